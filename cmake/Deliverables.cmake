@@ -1,0 +1,24 @@
+# The deliverables: shared libraries and the host executable, each made of the layer
+# libraries it contains. Only functions marked KV_EXPORT are visible from outside.
+function(kv_shared_library name)
+  cmake_parse_arguments(KV "" "" "LAYERS" ${ARGN})
+  set(_stub ${CMAKE_BINARY_DIR}/generated/${name}_module.cpp)
+  if(NOT EXISTS ${_stub})
+    file(WRITE ${_stub} "// ${name}: made of its layer libraries.\n")
+  endif()
+  add_library(${name} SHARED ${_stub})
+  # Every object of the layers goes in, so that their exports are kept.
+  set(_archives "")
+  foreach(_layer ${KV_LAYERS})
+    get_target_property(_type ${_layer} TYPE)
+    if(_type STREQUAL "STATIC_LIBRARY")
+      list(APPEND _archives $<TARGET_FILE:${_layer}>)
+      add_dependencies(${name} ${_layer})
+    endif()
+  endforeach()
+  target_link_options(${name} PRIVATE -Wl,--no-undefined
+                      LINKER:--whole-archive ${_archives} LINKER:--no-whole-archive)
+  target_link_libraries(${name} PRIVATE ${KV_LAYERS})
+endfunction()
+
+kv_shared_library(Qel3 LAYERS kv_core kv_platform)
