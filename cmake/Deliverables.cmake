@@ -21,4 +21,4 @@ function(kv_shared_library name)
   target_link_libraries(${name} PRIVATE ${KV_LAYERS})
 endfunction()
 
-kv_shared_library(Qel3 LAYERS kv_runtime kv_core kv_platform)
+kv_shared_library(Qel3 LAYERS kv_graphics kv_runtime kv_core kv_platform)
