@@ -1,0 +1,19 @@
+#pragma once
+// The process's own folder for scratch files (swap files, work bases, leftovers nobody else
+// reads). Made on first use under the temporary folder ($TMPDIR, else /tmp) with mode 0700,
+// so other users can neither read the files nor plant names in it; removed with everything in
+// it when the process ends normally.
+#include <filesystem>
+#include <string_view>
+
+namespace kv::platform {
+
+// The folder, made on first use. Throws std::system_error when it cannot be made.
+const std::filesystem::path& ScratchFolder();
+
+// A file named `name` (UTF-8, a plain file name without folders) in the scratch folder.
+// Throws std::invalid_argument for an empty name, "." or "..", or a name with a separator
+// ("/" or a backslash).
+std::filesystem::path ScratchPath(std::string_view name);
+
+}  // namespace kv::platform

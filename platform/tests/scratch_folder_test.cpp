@@ -1,0 +1,63 @@
+#include "platform/scratch_folder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace kv::platform {
+namespace {
+
+TEST(ScratchFolder, PathsAreFilesInTheFolder) {
+  const auto& folder = ScratchFolder();
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(&ScratchFolder(), &folder);
+  EXPECT_EQ(ScratchPath("KAVRO.VMX"), folder / "KAVRO.VMX");
+}
+
+TEST(ScratchFolder, RejectsNamesThatLeaveTheFolder) {
+  for (const std::string& name : {std::string(), std::string("."), std::string(".."), std::string("../x"),
+                                  std::string("a/b"), std::string("..\\x"), std::string("a\0b", 3)})
+    EXPECT_THROW(ScratchPath(name), std::invalid_argument) << name;
+}
+
+// The child below is a fresh run of this program, so it makes its own folder; it finds the
+// base folder through the environment and leaves the folder's name there for the parent.
+TEST(ScratchFolderDeathTest, MadePrivateUnderTmpdirAndRemovedAtNormalExit) {
+  constexpr const char* kBaseVar = "KV_SCRATCH_TEST_BASE";
+  std::optional<test::TempDir> own;
+  std::filesystem::path base;
+  if (const char* b = std::getenv(kBaseVar)) {
+    base = b;
+  } else {
+    own.emplace();
+    base = own->path();
+    setenv(kBaseVar, base.c_str(), 1);
+  }
+  EXPECT_EXIT(
+      {
+        setenv("TMPDIR", base.c_str(), 1);
+        const auto folder = ScratchFolder();
+        test::WriteFileBytes(base / "made", folder.string());
+        std::ofstream(ScratchPath("A.TMP")) << "x";
+        struct stat st {};
+        const bool ok = stat(folder.c_str(), &st) == 0 && (st.st_mode & 0777) == 0700 &&
+                        folder.parent_path() == base && std::filesystem::exists(folder / "A.TMP");
+        std::exit(ok ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  unsetenv(kBaseVar);
+  const std::filesystem::path made = test::ReadFileBytes(base / "made");
+  EXPECT_EQ(made.parent_path(), base);
+  EXPECT_EQ(made.filename().string().rfind("kavro-", 0), 0u) << made;
+  EXPECT_FALSE(std::filesystem::exists(made));
+}
+
+}  // namespace
+}  // namespace kv::platform
