@@ -1,0 +1,75 @@
+#include "core/real48.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "core/float_error.h"
+
+namespace kv {
+
+double Real48Decode(const Real48& r) {
+  const unsigned e = r.bytes[0];
+  if (e == 0) return 0.0;
+  uint64_t fraction = 0;
+  for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | r.bytes[i];
+  const bool negative = (fraction >> 39) & 1;
+  fraction &= (uint64_t{1} << 39) - 1;
+  // 40 significant bits and an exponent in -128..126: exact in a double.
+  const double m = 1.0 + static_cast<double>(fraction) * 0x1p-39;
+  const double v = std::ldexp(m, static_cast<int>(e) - 129);
+  return negative ? -v : v;
+}
+
+bool Real48TryEncode(double x, Real48& out) {
+  if (!std::isfinite(x)) return false;
+  if (x == 0.0) {
+    out = Real48{};
+    return true;
+  }
+  const uint64_t bits = std::bit_cast<uint64_t>(x);
+  const bool negative = bits >> 63;
+  int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  uint64_t significand;  // leading 1 at bit 63
+  if (exponent == 0) {
+    // Denormal double: far below the 6-byte range, but normalise to keep the rule uniform.
+    const int shift = std::countl_zero(mantissa);
+    significand = mantissa << shift;
+    exponent = -1022 - (shift - 11);
+  } else {
+    significand = (mantissa | (uint64_t{1} << 52)) << 11;
+    exponent -= 1023;
+  }
+  // Keep the top 40 bits, halves away from zero.
+  const bool roundUp = (significand >> 23) & 1;
+  significand &= ~((uint64_t{1} << 24) - 1);
+  if (roundUp) {
+    significand += uint64_t{1} << 24;
+    if (significand == 0) {  // carried out of bit 63
+      significand = uint64_t{1} << 63;
+      ++exponent;
+    }
+  }
+  const int e = exponent + 129;
+  if (e > 255) return false;
+  if (e <= 0) {
+    out = Real48{};
+    return true;
+  }
+  const uint64_t fraction = (significand >> 24) & ((uint64_t{1} << 39) - 1);
+  Real48 r;
+  r.bytes[0] = static_cast<uint8_t>(e);
+  for (int i = 1; i <= 5; ++i) r.bytes[i] = static_cast<uint8_t>(fraction >> (8 * (i - 1)));
+  if (negative) r.bytes[5] |= 0x80;
+  out = r;
+  return true;
+}
+
+Real48 Real48Encode(double x) {
+  Real48 r;
+  if (!Real48TryEncode(x, r)) throw EOverflow();
+  return r;
+}
+
+}  // namespace kv

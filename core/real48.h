@@ -1,0 +1,35 @@
+#pragma once
+// The 6-byte real: storage format of coordinates, lengths and angles in drawing records and
+// older routine interfaces. Computation always happens on the decoded double.
+//
+//   byte 0      byte 1..4             byte 5
+//   +--------+  +------------------+  +-+-------+
+//   | exp e  |  | fraction 0..31   |  |s| 32..38|     value = (-1)^s * 2^(e-129) * (1 + f/2^39)
+//   +--------+  +------------------+  +-+-------+     e = 0 means 0 whatever the other bytes hold
+//
+// No negative zero, infinity, not-a-number or denormal. Range 2^-128 .. 2^126 * (2 - 2^-39).
+#include <cstdint>
+
+namespace kv {
+
+struct Real48 {
+  uint8_t bytes[6];
+
+  friend bool operator==(const Real48&, const Real48&) = default;
+};
+static_assert(sizeof(Real48) == 6 && alignof(Real48) == 1);
+
+// Exact: every 6-byte real is a double.
+double Real48Decode(const Real48& r);
+
+// Rounds to 40 significant bits, halves away from zero. Magnitudes below 2^-128 after
+// rounding become 0 (sign dropped). Throws EOverflow for 2^127 or more, infinities and NaNs.
+Real48 Real48Encode(double x);
+
+// Same conversion without the exception: false (and `out` untouched) where Real48Encode throws.
+bool Real48TryEncode(double x, Real48& out);
+
+// The largest 6-byte real, 2^126 * (2 - 2^-39).
+inline constexpr double kReal48Max = (2.0 - 0x1p-39) * 0x1p126;
+
+}  // namespace kv
