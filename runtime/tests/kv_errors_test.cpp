@@ -1,0 +1,160 @@
+#include "runtime/kv_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "runtime/message_file_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv {
+namespace {
+
+using platform::FromUtf8;
+
+class KvErrorsTest : public ::testing::Test {
+ protected:
+  std::string Put(const std::string& bytes) {
+    test::WriteFileBytes(dir_ / "QEL.ERR", bytes);
+    return (dir_ / "QEL.ERR").string();
+  }
+  test::TempDir dir_;
+};
+
+const char* kTable =
+    "# test table\n"
+    "[KGR]\n"
+    "0 Первое\n"
+    "2   Третье с пробелами  \r\n"
+    "\n"
+    "[KAVRO]\n"
+    "116 Индекс вне границ массива\n"
+    "[KG]\n"
+    "1 короче\n"
+    "[kgr]\n"
+    "1 строчными\n";
+
+TEST_F(KvErrorsTest, MessagesByExactModuleNameAndNumber) {
+  TKvErrors errors;
+  errors.Open(Put(WriteMessageFile(ParseMessageTable(kTable))));
+  ASSERT_TRUE(errors.Opened());
+  struct Case {
+    const char* module;
+    int number;
+    const char* utf8;
+  };
+  for (const Case& k : {Case{"KGR", 0, "Первое"}, Case{"KGR", 1, ""},
+                        Case{"KGR", 2, "Третье с пробелами"},
+                        Case{"KAVRO", 116, "Индекс вне границ массива"}, Case{"KG", 1, "короче"},
+                        Case{"kgr", 1, "строчными"}, Case{"Kgr", 0, ""}, Case{"KAVR", 116, ""},
+                        Case{"NONE", 0, ""}}) {
+    SCOPED_TRACE(std::string(k.module) + " " + std::to_string(k.number));
+    EXPECT_EQ(errors.GetMessage(k.module, k.number), FromUtf8(k.utf8));
+  }
+  EXPECT_EQ(errors.FindModule("Kgr"), 0);
+  EXPECT_GT(errors.FindModule("KGR"), 0);
+  // Message 0 is the record at the block offset itself.
+  const std::string bytes = test::ReadFileBytes(dir_ / "QEL.ERR");
+  const int32_t at = errors.FindModule("KGR");
+  EXPECT_EQ(bytes.substr(at + 1, static_cast<uint8_t>(bytes[at])), FromUtf8("Первое"));
+  // Past the end of the file the read fails loudly.
+  EXPECT_THROW(errors.GetMessage("KAVRO", 100000), StreamError);
+  errors.Close();
+  EXPECT_EQ(errors.GetMessage("KGR", 0), "");
+}
+
+TEST_F(KvErrorsTest, IndexOrderInTheFileDoesNotMatter) {
+  std::string bytes = WriteMessageFile(ParseMessageTable(kTable));
+  int32_t high, at;
+  std::memcpy(&high, bytes.data() + 8, 4);
+  std::memcpy(&at, bytes.data() + 12, 4);
+  std::vector<std::string> records;
+  for (int i = 0; i <= high; ++i) records.push_back(bytes.substr(at + 92 * i, 92));
+  std::string reversed = bytes.substr(0, at);
+  for (auto it = records.rbegin(); it != records.rend(); ++it) reversed += *it;
+  TKvErrors errors;
+  errors.Open(Put(reversed));
+  EXPECT_EQ(errors.GetMessage("KAVRO", 116), FromUtf8("Индекс вне границ массива"));
+  EXPECT_EQ(errors.GetMessage("KG", 1), FromUtf8("короче"));
+}
+
+TEST_F(KvErrorsTest, ForeignOrMissingFilesGiveAnEmptyTable) {
+  const std::string good = WriteMessageFile(ParseMessageTable(kTable));
+  for (int i = 0; i < 5; ++i) {
+    std::string bad = good;
+    bad[i] = static_cast<char>(bad[i] ^ 0x20);
+    TKvErrors errors;
+    EXPECT_NO_THROW(errors.Open(Put(bad))) << i;
+    EXPECT_FALSE(errors.Opened());
+    EXPECT_EQ(errors.GetMessage("KGR", 0), "");
+  }
+  TKvErrors errors;
+  EXPECT_NO_THROW(errors.Open((dir_ / "MISSING.ERR").string()));
+  EXPECT_EQ(errors.GetMessage("KGR", 0), "");
+}
+
+TEST_F(KvErrorsTest, DamagedFilesRaiseTheFormatError) {
+  const std::string good = WriteMessageFile(ParseMessageTable(kTable));
+  auto patched = [&](size_t at, int32_t v) {
+    std::string b = good;
+    std::memcpy(b.data() + at, &v, 4);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  for (const Case& k : {Case{"cut header", good.substr(0, 10)},
+                        Case{"cut index", good.substr(0, good.size() - 50)},
+                        Case{"index offset past the end", patched(12, 1 << 30)},
+                        Case{"negative index offset", patched(12, -1)},
+                        Case{"huge count", patched(8, 1 << 29)},
+                        Case{"negative count", patched(8, -3)}}) {
+    SCOPED_TRACE(k.what);
+    TKvErrors errors;
+    try {
+      errors.Open(Put(k.bytes));
+      ADD_FAILURE() << "no error";
+    } catch (const KvErrorsFormatError& e) {
+      EXPECT_EQ(e.what(), FromUtf8("Ошибка формата файла"));
+    }
+    EXPECT_FALSE(errors.Opened());
+    EXPECT_EQ(errors.FindModule("KGR"), 0);
+  }
+}
+
+TEST(MessageTable, RejectsWhatTheFileCannotHold) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  for (const Case& k : {Case{"before a module", "1 text\n"},
+                        Case{"number twice", "[A]\n1 x\n1 y\n"},
+                        Case{"module twice", "[A]\n[A]\n"},
+                        Case{"no number", "[A]\nx text\n"},
+                        Case{"negative", "[A]\n-1 text\n"},
+                        Case{"glued", "[A]\n12text\n"},
+                        Case{"over 80 bytes", "[A]\n1 " + std::string(81, 'x') + "\n"},
+                        Case{"not 1251", "[A]\n1 \xe2\x82\xac\xe4\xb8\xad\n"},
+                        Case{"bad section", "[A\n"}}) {
+    EXPECT_THROW(ParseMessageTable(k.text), MessageTableError) << k.what;
+  }
+  EXPECT_EQ(ParseMessageTable("[A]\n1 " + std::string(80, 'x') + "\n").at("A").at(1).size(), 80u);
+}
+
+#ifdef KV_QEL_ERR
+TEST(QelErr, TheBuiltFileHoldsTheSystemsMessages) {
+  TKvErrors errors;
+  errors.Open(KV_QEL_ERR);
+  ASSERT_TRUE(errors.Opened());
+  EXPECT_EQ(errors.GetMessage("KAVRO", 88), FromUtf8("Модуль не установлен"));
+  EXPECT_EQ(errors.GetMessage("KAVRO", 116), FromUtf8("Индекс вне границ массива"));
+  EXPECT_EQ(errors.GetMessage("KGR", 12), FromUtf8("Неизвестный оператор"));
+  EXPECT_EQ(errors.GetMessage("kavro", 88), "");
+  for (int n : {86, 88, 131}) EXPECT_FALSE(errors.GetMessage("KAVRO", n).empty()) << n;
+}
+#endif
+
+}  // namespace
+}  // namespace kv
