@@ -47,6 +47,8 @@ struct HeapState {
   TMemoryManager previous;
   TMemoryManager current;
   TMemoryManager bound;
+  void (*addRef)() = nullptr;
+  void (*release)() = nullptr;
   std::string dllPath;
 };
 
@@ -129,6 +131,8 @@ void BorlndmmInstall() {
     m.UnregisterExpectedMemoryLeak = &DefaultLeakRegistration;
   }
   s.bound = m;
+  s.addRef = Bind<void (*)()>(kHeapAddRef);
+  s.release = Bind<void (*)()>(kHeapRelease);
   if (!s.installed) {
     BorlndmmAddRef();
     s.current = m;
@@ -137,11 +141,11 @@ void BorlndmmInstall() {
 }
 
 void BorlndmmAddRef() {
-  if (auto fn = Bind<void (*)()>(kHeapAddRef)) fn();
+  if (State().addRef) State().addRef();
 }
 
 void BorlndmmRelease() {
-  if (auto fn = Bind<void (*)()>(kHeapRelease)) fn();
+  if (State().release) State().release();
 }
 
 void SharedHeapInit() {
