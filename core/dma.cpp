@@ -95,6 +95,7 @@ void TDMA::GetItem(int32_t index, void* dst) { std::memmove(dst, ItemPtr(index),
 void TDMA::PutItems(int32_t index, const void* src, int32_t count) {
   if (count <= 0) return;
   if (index < 0) IndexError();
+  if (static_cast<int64_t>(index) + count - 1 > kMaxBlock) ReallocError();
   const size_t bytes = static_cast<size_t>(count) * ItemSize;
   const auto* s = static_cast<const uint8_t*>(src);
   // A source inside our own block would move with a reallocation.
@@ -110,6 +111,7 @@ void TDMA::PutItems(int32_t index, const void* src, int32_t count) {
 void TDMA::GetItems(int32_t index, void* dst, int32_t count) {
   if (count <= 0) return;
   if (index < 0) IndexError();
+  if (static_cast<int64_t>(index) + count - 1 > kMaxBlock) ReallocError();
   ItemPtr(index + count - 1);
   std::memmove(dst, Item(index), static_cast<size_t>(count) * ItemSize);
 }

@@ -1,0 +1,331 @@
+#include "core/vma.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "core/container_memory.h"
+#include "core/error_report.h"
+#include "core/page_geometry.h"
+#include "platform/message_box.h"
+#include "platform/terminator.h"
+
+namespace kv {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr int32_t kMaxIndex = std::numeric_limits<int32_t>::max() - 1;
+
+[[noreturn]] void TableError() { platform::FatalError("TVMA Error : memory reallocation error.", "VMA Error"); }
+[[noreturn]] void PageError() { platform::FatalError("TVMA Error : memory allocation error.", "VMA Error"); }
+[[noreturn]] void IndexError() { platform::FatalError("TVMA Error : index out of range.", "VMA Error"); }
+
+}  // namespace
+
+TVMA::TVMA(uint16_t recSize, uint16_t pageBytes, int32_t maxPages, std::string fileName, OpenMode mode)
+    : RecSize(recSize ? recSize : 1), FileName(std::move(fileName)), MaxPages(maxPages) {
+  const PageGeometry g = ComputePageGeometry(RecSize, pageBytes);
+  RecsPerPage = g.ItemsPerPage;
+  PageBytes = g.PageBytes;
+  Shift = g.Shift;
+  GrowTable(kPageTableStep - 1);
+  switch (mode) {
+    case OpenMode::Create: {
+      std::error_code ec;
+      fs::remove(FileName, ec);
+      break;
+    }
+    case OpenMode::Open:
+      OpenFile();
+      break;
+    case OpenMode::ReadOnly:
+      ReadOnly = true;
+      OpenFile();
+      break;
+  }
+}
+
+std::unique_ptr<TVMA> TVMA::Create(uint16_t recSize, uint16_t pageBytes, int32_t maxPages, std::string fileName) {
+  return std::make_unique<TVMA>(recSize, pageBytes, maxPages, std::move(fileName), OpenMode::Create);
+}
+std::unique_ptr<TVMA> TVMA::CreateOpen(uint16_t recSize, uint16_t pageBytes, int32_t maxPages, std::string fileName) {
+  return std::make_unique<TVMA>(recSize, pageBytes, maxPages, std::move(fileName), OpenMode::Open);
+}
+std::unique_ptr<TVMA> TVMA::CreateReadOnly(uint16_t recSize, uint16_t pageBytes, int32_t maxPages,
+                                           std::string fileName) {
+  return std::make_unique<TVMA>(recSize, pageBytes, maxPages, std::move(fileName), OpenMode::ReadOnly);
+}
+
+TVMA::~TVMA() { Destroy(); }
+
+void TVMA::OpenFile() {
+  std::error_code ec;
+  if (!fs::exists(FileName, ec)) return;
+  const uintmax_t size = fs::file_size(FileName, ec);
+  if (ec) {
+    // There, but not a file we can read (a folder, a dangling link...).
+    ReportRuntimeError(0, kReadErrorNumber, FileName.c_str());
+    return;
+  }
+  const int64_t last = std::min<int64_t>(static_cast<int64_t>(size / RecSize) - 1, kMaxIndex);
+  if (last < 0) return;
+  if (!File.Open(FileName, ReadOnly ? TFileStream::Mode::Read : TFileStream::Mode::ReadWrite)) {
+    ReportRuntimeError(0, kReadErrorNumber, FileName.c_str());
+    return;
+  }
+  FileHasData = true;
+  Last = static_cast<int32_t>(last);
+  const int32_t lastPage = Last >> Shift;
+  GrowTable(lastPage);
+  for (int32_t p = 0; p <= lastPage; ++p) PageTable[p].State = kPageOnDisk;
+  filePages_ = static_cast<int64_t>((size + PageBytes - 1) / PageBytes);
+}
+
+void TVMA::GrowTable(int32_t page) {
+  if (page <= PageHigh) return;
+  int64_t high = PageHigh;
+  while (high < page) high += kPageTableStep;
+  void* table = ContainerRealloc(PageTable, sizeof(TVMAPageEntry) * static_cast<size_t>(high + 1));
+  if (!table) TableError();
+  PageTable = static_cast<TVMAPageEntry*>(table);
+  std::fill(PageTable + PageHigh + 1, PageTable + high + 1, TVMAPageEntry{kPageEmpty, 0, nullptr});
+  PageHigh = static_cast<int32_t>(high);
+}
+
+void TVMA::ReleasePage(TVMAPageEntry& e, uint8_t newState) {
+  ContainerFree(e.Page);
+  e.Page = nullptr;
+  e.State = newState;
+  --PagesInMemory;
+}
+
+uint8_t* TVMA::AllocPage(int32_t forPage) {
+  bool residentBelow = false;  // a page kept in memory below the scan position
+  for (int32_t p = scanFrom_; p <= PageHigh && PagesInMemory >= MaxPages; ++p) {
+    TVMAPageEntry& e = PageTable[p];
+    const bool resident = e.State == kPageModified || e.State == kPageClean;
+    if (resident && !e.Locked) {
+      if (e.State == kPageClean) {
+        ReleasePage(e, kPageOnDisk);
+      } else if (ReadOnly) {
+        // Dropped unwritten; a page the file never held is empty again.
+        ReleasePage(e, p < filePages_ ? kPageOnDisk : kPageEmpty);
+      } else if (SavePage(p)) {
+        ReleasePage(e, kPageOnDisk);
+      }
+    }
+    if (e.State == kPageModified || e.State == kPageClean) residentBelow = true;
+    if (!residentBelow) scanFrom_ = p + 1;
+  }
+  void* page = ContainerAllocZero(PageBytes);
+  if (!page) PageError();
+  ++PagesInMemory;
+  scanFrom_ = std::min(scanFrom_, forPage);
+  return static_cast<uint8_t*>(page);
+}
+
+bool TVMA::LoadPage(int32_t page) {
+  uint8_t* buffer = PageTable[page].Page;
+  if (!File.IsOpen() &&
+      !File.Open(FileName, ReadOnly ? TFileStream::Mode::Read : TFileStream::Mode::ReadWrite)) {
+    ReportRuntimeError(0, kReadErrorNumber, FileName.c_str());
+    return false;
+  }
+  const int64_t at = static_cast<int64_t>(page) * PageBytes;
+  // A short last page fills only its leading bytes; nothing at all means the file lost it.
+  if (!File.SetPosition(at) || File.Read(buffer, PageBytes) == 0) {
+    std::memset(buffer, 0, PageBytes);
+    ReportRuntimeError(0, kReadErrorNumber, FileName.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool TVMA::SavePage(int32_t page) {
+  if (ReadOnly) {
+    const std::string text = "VMA Error : try write for read only object. File:" + FileName;
+    if (platform::MessageBox(text, "VMA Error", platform::MB_ABORTRETRYIGNORE | platform::MB_ICONERROR) ==
+        platform::IDABORT)
+      platform::EndProcess(1);
+    return false;
+  }
+  if (!File.IsOpen()) {
+    std::error_code ec;
+    const bool existed = fs::exists(FileName, ec);
+    if (!File.Open(FileName, FileHasData ? TFileStream::Mode::ReadWrite : TFileStream::Mode::Create)) {
+      ReportRuntimeError(0, kWriteErrorNumber, FileName.c_str());
+      return false;
+    }
+    if (!existed) createdFile_ = true;
+  }
+  FileHasData = true;
+  const int64_t at = static_cast<int64_t>(page) * PageBytes;
+  if (!File.SetPosition(at) || File.Write(PageTable[page].Page, PageBytes) != PageBytes || !File.Flush()) {
+    ReportRuntimeError(0, kWriteErrorNumber, FileName.c_str());
+    return false;
+  }
+  filePages_ = std::max<int64_t>(filePages_, page + 1);
+  return true;
+}
+
+void* TVMA::ItemPtr(int32_t index, TVMAPageEntry** pageEntry) {
+  if (index < 0 || index > kMaxIndex) IndexError();
+  if (index > Last) Last = index;
+  const int32_t page = index >> Shift;
+  GrowTable(page);
+  TVMAPageEntry* e = &PageTable[page];
+  if (e->State == kPageEmpty) {
+    e->Page = AllocPage(page);
+    e->State = kPageModified;
+  } else if (e->State == kPageOnDisk) {
+    e->Page = AllocPage(page);
+    e->State = kPageClean;
+    LoadPage(page);  // on failure the page stays zero-filled and clean: the next fault retries
+  }
+  if (pageEntry) *pageEntry = e;
+  return e->Page + static_cast<size_t>(index & (RecsPerPage - 1)) * RecSize;
+}
+
+void* TVMA::ItemPtrForWrite(int32_t index) {
+  TVMAPageEntry* e = nullptr;
+  void* p = ItemPtr(index, &e);
+  e->State = kPageModified;
+  e->Locked = 1;
+  return p;
+}
+
+void TVMA::PutRecord(int32_t index, const void* src) {
+  TVMAPageEntry* e = nullptr;
+  std::memmove(ItemPtr(index, &e), src, RecSize);
+  Cursor = index + 1;
+  // A page that cannot be written must not pass for equal to the file.
+  if (!SavePage(index >> Shift)) e->State = kPageModified;
+}
+
+template <typename Copy>
+void TVMA::CopyRecords(int32_t index, int32_t count, bool write, Copy copy) {
+  if (count <= 0) {
+    Cursor = index;
+    return;
+  }
+  if (index < 0 || static_cast<int64_t>(index) + count - 1 > kMaxIndex) IndexError();
+  const uint32_t mask = RecsPerPage - 1;
+  int32_t rec = index;
+  size_t done = 0;
+  int32_t left = count;
+  while (left > 0) {
+    TVMAPageEntry* e = nullptr;
+    uint8_t* p = static_cast<uint8_t*>(ItemPtr(rec, &e));
+    const int32_t n = std::min<int32_t>(left, static_cast<int32_t>(RecsPerPage - (rec & mask)));
+    const size_t bytes = static_cast<size_t>(n) * RecSize;
+    copy(p, done, bytes);
+    if (write) e->State = kPageModified;
+    rec += n;
+    done += bytes;
+    left -= n;
+  }
+  Last = std::max(Last, index + count - 1);
+  Cursor = index + count;
+}
+
+void TVMA::WriteRecords(int32_t index, const void* src, int32_t count) {
+  const auto* s = static_cast<const uint8_t*>(src);
+  CopyRecords(index, count, true, [s](uint8_t* page, size_t at, size_t n) { std::memcpy(page, s + at, n); });
+}
+
+void TVMA::ReadRecords(int32_t index, void* dst, int32_t count) {
+  auto* d = static_cast<uint8_t*>(dst);
+  CopyRecords(index, count, false, [d](uint8_t* page, size_t at, size_t n) { std::memcpy(d + at, page, n); });
+}
+
+void TVMA::WriteLine(std::string_view s) {
+  if (RecSize != 1) return;
+  if (!s.empty()) WriteNext(s.data(), static_cast<int32_t>(s.size()));
+  WriteNext("\r\n", 2);
+}
+
+void TVMA::ReadLine(std::string& s) {
+  s.clear();
+  if (RecSize != 1) return;
+  bool afterCr = false;
+  for (;;) {
+    const char c = *static_cast<const char*>(ItemPtr(Cursor));
+    ++Cursor;
+    if (c == '\n') break;
+    if (c == '\r') {
+      afterCr = true;
+    } else if (afterCr) {
+      --Cursor;  // the next line's first character
+      break;
+    } else {
+      s.push_back(c);
+    }
+    if (Cursor > Last) break;
+  }
+}
+
+void TVMA::Flush() {
+  for (int32_t p = 0; p <= PageHigh; ++p) {
+    TVMAPageEntry& e = PageTable[p];
+    e.Locked = 0;
+    if (e.State == kPageModified && !SavePage(p)) continue;  // kept in memory, still modified
+    if (e.State == kPageModified || e.State == kPageClean) ReleasePage(e, kPageOnDisk);
+  }
+}
+
+void TVMA::SetCount(int32_t count) {
+  const int32_t n = std::max(count - 1, 0);
+  for (int32_t p = (n >> Shift) + 1; p <= PageHigh; ++p) {
+    TVMAPageEntry& e = PageTable[p];
+    if (e.State == kPageModified || e.State == kPageClean)
+      ReleasePage(e, kPageEmpty);
+    else
+      e.State = kPageEmpty;
+    e.Locked = 0;
+  }
+  Last = n;
+}
+
+void TVMA::FreeAll() {
+  for (int32_t p = 0; p <= PageHigh; ++p) ContainerFree(PageTable[p].Page);
+  ContainerFree(PageTable);
+  PageTable = nullptr;
+  PageHigh = -1;
+  PagesInMemory = 0;
+  scanFrom_ = 0;
+  File.Close();
+}
+
+void TVMA::Destroy() {
+  FreeAll();
+  if (FileHasData && createdFile_) {
+    std::error_code ec;
+    fs::remove(FileName, ec);
+  }
+  createdFile_ = false;
+}
+
+bool TVMA::DestroySave() {
+  bool ok = true;
+  if (!ReadOnly)
+    for (int32_t p = 0; p <= PageHigh; ++p)
+      if (PageTable[p].State == kPageModified && !SavePage(p)) ok = false;
+  FreeAll();
+  if (!ReadOnly && FileHasData) {
+    const uintmax_t want = static_cast<uintmax_t>(Last + 1) * RecSize;
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(FileName, ec);
+    if (!ec && size != want) fs::resize_file(FileName, want, ec);
+    if (ec) {
+      ReportRuntimeError(0, kWriteErrorNumber, FileName.c_str());
+      ok = false;
+    }
+  }
+  createdFile_ = false;  // the file is kept
+  return ok;
+}
+
+}  // namespace kv
