@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
-#include "runtime/file_names.h"
+#include "platform/paths.h"
 
 namespace kv {
 namespace {
@@ -19,8 +19,9 @@ KvErrorsFormatError::KvErrorsFormatError()
 
 void TKvErrors::Open(std::string_view fileName) {
   Close();
-  const std::string disk = fname::FindDiskFile(fileName);
-  if (disk.empty() || !file_.Open(disk, TFileStream::Mode::Read)) return;
+  if (!platform::FileExists(fileName) ||
+      !file_.Open(platform::NativePath(fileName), TFileStream::Mode::Read))
+    return;
   try {
     uint8_t head[16];
     file_.ReadBuffer(head, sizeof head);

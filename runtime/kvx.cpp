@@ -1,6 +1,8 @@
 #include "runtime/kvx.h"
 
+#include "platform/ansi_text.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "runtime/file_names.h"
 #include "runtime/ide_library.h"
 
@@ -11,7 +13,7 @@ constexpr size_t kShortTextSize = 13;  // length byte and up to 12 characters
 constexpr int32_t kPlainHeaderSize = 352;
 constexpr int64_t kReservedHeaderBytes = 337;
 
-std::string Upper(std::string_view s) { return fname::AnsiUpper(s); }
+std::string Upper(std::string_view s) { return platform::AnsiUpperCase(s); }
 
 bool HasThreeLetterExt(std::string_view name) { return fname::ExtractFileExt(name).size() == 4; }
 
@@ -76,9 +78,9 @@ int32_t TKVX::OpenFile(std::string_view name) {
   if (const int32_t found = FindFile(name); found >= 0) return found;
   std::string full = Upper(fname::ExpandFileName(name));
   if (full.find(".KVX") == std::string::npos && full.find(".KVL") == std::string::npos)
-    full += fname::FileExists(full + ".KVL") ? ".KVL" : ".KVX";
-  const std::string disk = fname::FindDiskFile(full);
-  if (disk.empty()) return -1;
+    full += platform::FileExists(full + ".KVL") ? ".KVL" : ".KVX";
+  if (!platform::FileExists(full)) return -1;
+  const std::string disk = platform::NativePath(full);
   TKvxFileEntry entry;
   entry.FileName = full;
   entry.DiskPath = disk;
@@ -176,7 +178,8 @@ void TKVX::SetCurrent(int32_t index, std::string_view moduleName) {
   if (Current == ObjectModule) CloseObjectModule();
   Current = index;
   if (index == ObjectModule) {
-    const std::string disk = fname::FindDiskFile(WithoutExt(moduleName) + ".OBJ3");
+    const std::string object = WithoutExt(moduleName) + ".OBJ3";
+    const std::string disk = platform::FileExists(object) ? platform::NativePath(object) : "";
     auto store = std::make_unique<TKVXVMA>(PageSize, disk, PagesInMemory);
     objectStore_ = std::move(store);
     CodeStore = objectStore_.get();
@@ -246,7 +249,7 @@ bool TKVX::SwitchLibrary(std::string_view wanted) {
   if (found) return true;
   if (unqualified) {
     const std::string object = name + ".OBJ3";
-    if (fname::FileExists(object)) {
+    if (platform::FileExists(object)) {
       SetCurrent(ObjectModule, name);
       CodeBase = 0;
       PC = 0;
@@ -303,8 +306,8 @@ bool TKVX::ResourceExists(std::string_view wanted, uint8_t kind) {
   int32_t where = -1;
   if (FindResource(index, key, kind, &where)) return true;
   if (!ValidIndex(index) || unqualified) {
-    if (kind == rkind::Picture) return fname::FileExists(bare + ".BMP");
-    if (kind == rkind::Code) return fname::FileExists(bare + ".OBJ3");
+    if (kind == rkind::Picture) return platform::FileExists(bare + ".BMP");
+    if (kind == rkind::Code) return platform::FileExists(bare + ".OBJ3");
   }
   return false;
 }

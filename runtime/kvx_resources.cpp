@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/ansi_text.h"
 #include "runtime/file_names.h"
 
 namespace kv {
 
 int CompareResourceNames(std::string_view a, std::string_view b) {
-  return fname::AnsiCompareText(a, b);
+  return platform::AnsiCompareText(a, b);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/codepage.h"
+#include "platform/ansi_text.h"
 #include "runtime/file_names.h"
 #include "runtime/kvx_image_writer.h"
 #include "tests/support/temp_dir.h"
@@ -285,7 +286,7 @@ TEST_F(KvxTest, NameWithoutExtensionPrefersTheLibrary) {
   Put("prog.kvl", lib);
   TKVX kvx;
   ASSERT_EQ(kvx.OpenFile(Name("PROG")), 0);
-  EXPECT_EQ(kvx.Files[0].FileName, fname::AnsiUpper(Name("PROG.KVL")));
+  EXPECT_EQ(kvx.Files[0].FileName, platform::AnsiUpperCase(Name("PROG.KVL")));
   EXPECT_EQ(kvx.FindFile(Name("prog")), 0);
   EXPECT_EQ(kvx.FindFile(Name("PROG.KVX")), -1);
   EXPECT_EQ(kvx.OpenFile(Name("PROG.KVX")), 1);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/ansi_text.h"
 #include "runtime/file_names.h"
 #include "runtime/kvx_image_writer.h"
 
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     }
   }
   if (output.empty()) return Usage();
-  if (!moduleGiven) spec.ModuleName = kv::fname::AnsiUpper(FromUtf8(kv::fname::ExtractFileName(output)));
+  if (!moduleGiven) spec.ModuleName = kv::platform::AnsiUpperCase(FromUtf8(kv::fname::ExtractFileName(output)));
   try {
     const std::string image = kv::WriteKvxImage(spec);
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
