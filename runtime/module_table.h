@@ -1,0 +1,90 @@
+#pragma once
+// The module table: one dispatcher per statement module at a fixed index (the compiler
+// writes the indices into compiled code). A statement reaches its module's dispatcher with
+// its statement word at cell ArgBase and its arguments up to ArgEnd on the operand bus.
+//
+// Dispatch protocol (what every dispatcher may rely on):
+//   cell ArgBase: tag 0 start the module, 44 stop it, 100 + keyword code a statement
+//   cells ArgBase+1 .. ArgEnd: the arguments in source order (BusAddress/BusElementType say
+//   where variable arguments live)
+//   the dispatcher sets ErrorByte on failure, may rewrite cells and set ArgEnd, and may leave
+//   a cell tagged 92 (payload word 1 = result count) on top to have results written back.
+//
+// Fixed indices: 1 KGR, 2 KDB, 3 TPS, 4 KIMS, 5 KIGI, 6 VEZ, 9 GM3, 10 GPS, 11 SETS, 12 KGM,
+// 13 SHELL, 14 KBDE, 16 JEX, 18 JEX3R, 19 TREE; 0, 7, 8, 15 and 17 stay empty.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/short_string.h"
+
+namespace kv {
+
+inline constexpr int ModuleCount = 20;
+
+using TModuleDispatcher = void (*)();
+using TModuleExtraProc = void (*)(const std::string& text);
+
+// A module's own element types.
+class TSubSysObject {
+ public:
+  virtual ~TSubSysObject() = default;
+  virtual int32_t TypeSize(int32_t type) = 0;
+  virtual void FreeValue(int32_t type, void* address) = 0;
+  virtual std::string ValueAsText(int32_t type, void* address) = 0;
+  virtual void DebugPrint(int32_t type, void* address, std::string& text) = 0;
+};
+
+struct TModuleEntry {
+  TShortStr<11> Name;  // upper case
+  TModuleDispatcher Dispatcher = nullptr;  // none: the empty entry (error 88)
+  TModuleExtraProc ExtraProc = nullptr;
+  TSubSysObject* TypeProvider = nullptr;
+  uint8_t Running = 0;
+};
+
+extern TModuleEntry ModuleTable[ModuleCount];
+// The run-time error byte of the current statement.
+extern uint8_t ErrorByte;
+
+// What the dispatch needs of the interpreter around it; unset members do nothing.
+struct TModuleServices {
+  void (*ReportError)(int module, int number) = nullptr;
+  void (*ClearIoState)() = nullptr;
+  void (*ProcessMessages)() = nullptr;
+  bool (*NoProcessMessages)() = nullptr;  // a host switched the message pumping off
+  bool (*TakeEventPending)() = nullptr;   // reads and clears the event queue's flag
+  void (*ServeEvents)() = nullptr;
+  int (*WorkMode)() = nullptr;            // 2: silent
+  void (*SetEndOfWork)() = nullptr;
+};
+void SetModuleServices(const TModuleServices& services);
+
+// A module's initialisation claims its index. Names are cut to 11 characters.
+void QelRegisterModule(int index, std::string_view name, TModuleDispatcher dispatcher,
+                       TModuleExtraProc extraProc = nullptr,
+                       TSubSysObject* typeProvider = nullptr);
+// The interpreter start: no module is running.
+void QelClearModulesRunning();
+
+void QelStartModule(std::string_view name, int index, int argCount);
+// Running is cleared even when the dispatcher raises; the exception goes on.
+void QelStopSubsystem(int index);
+// The interpreter stop: modules 1..19 in order, each in its own guard.
+void QelStopAllModules();
+void QelCallModuleByName(uint8_t& index, std::string_view name);
+int32_t QelTypeElementSize(int32_t type, int module);
+
+struct TQelBlock {
+  int16_t Size = 0;
+  void* Data = nullptr;
+};
+void QelBlockAlloc(TQelBlock& block, int16_t size);
+void QelBlockFree(TQelBlock& block);
+
+// The SYSTEM instruction (payload: module index, argument count) and the module-call
+// instruction (the same payload), run on OperandBus.CurrentInstruction.
+void QelSystemStatement();
+void QelModuleCall();
+
+}  // namespace kv

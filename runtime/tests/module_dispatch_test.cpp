@@ -1,0 +1,438 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "runtime/module_table.h"
+#include "runtime/operand_bus.h"
+
+extern "C" int32_t GetSubSysIsRun(const char* name);
+
+namespace kv {
+namespace {
+
+// Heap strings as the bus holds them: int32 length, characters, a zero byte.
+void* NewHeapStr(const std::string& s) {
+  auto* p = static_cast<char*>(std::malloc(s.size() + 5));
+  const int32_t n = static_cast<int32_t>(s.size());
+  std::memcpy(p, &n, 4);
+  std::memcpy(p + 4, s.data(), s.size());
+  p[4 + s.size()] = 0;
+  return p;
+}
+
+struct FakeVariables : TBusVariables {
+  std::map<int, double> numbers;
+  std::map<int, std::string> strings;
+  std::map<int, double> v;
+  std::vector<std::pair<int, int>> elements;
+  int freed = 0;
+  void* CopyString(int code) override { return NewHeapStr(strings[code]); }
+  void TakeString(int code, void* s) override {
+    strings[code] = BusStringText(s);
+    FreeString(s);
+  }
+  void FreeString(void* s) override {
+    if (s) ++freed;
+    std::free(s);
+  }
+  double GetNumber(int code) override { return numbers[code]; }
+  void SetNumber(int code, double value) override { numbers[code] = value; }
+  double GetV(int n) override { return v[n]; }
+  void SetV(int n, double value) override { v[n] = value; }
+  void StoreTypedString(void*, void* s) override { FreeString(s); }
+  void SetElement(int kind, int number, const TOperandCell*) override {
+    elements.emplace_back(kind, number);
+  }
+  bool LoadTyped(const TOperandCell& in, int i) override {
+    OperandBus.BusElementType[i] = in.Word(0);
+    OperandBus.Cells[i].SetNumber(42);
+    return true;
+  }
+};
+
+struct Recorder {
+  std::vector<std::pair<int, int>> reports;
+  int pumped = 0, served = 0, endOfWork = 0;
+  bool pumpingOff = false, eventPending = false;
+  int workMode = 0;
+};
+Recorder* rec = nullptr;
+
+TModuleServices RecordingServices() {
+  TModuleServices s;
+  s.ReportError = [](int m, int n) { rec->reports.emplace_back(m, n); };
+  s.ProcessMessages = [] { ++rec->pumped; };
+  s.NoProcessMessages = [] { return rec->pumpingOff; };
+  s.TakeEventPending = [] { return std::exchange(rec->eventPending, false); };
+  s.ServeEvents = [] { ++rec->served; };
+  s.WorkMode = [] { return rec->workMode; };
+  s.SetEndOfWork = [] { ++rec->endOfWork; };
+  return s;
+}
+
+// What the test dispatcher saw.
+struct Seen {
+  std::vector<int16_t> words;
+  std::vector<std::vector<double>> args;
+  int calls = 0;
+  bool raise = false;
+  uint8_t error = 0;
+} seen;
+
+void TestDispatcher() {
+  TOperandBus& bus = OperandBus;
+  ++seen.calls;
+  seen.words.push_back(bus.Cells[bus.ArgBase()].Tag);
+  std::vector<double> args;
+  for (int i = bus.ArgBase() + 1; i <= bus.ArgEnd(); ++i) args.push_back(bus.Cells[i].Number());
+  seen.args.push_back(args);
+  if (seen.raise) throw std::runtime_error("module failure");
+  ErrorByte = seen.error;
+  // Statement 105 doubles its argument into the variable cell pushed before the statement.
+  if (bus.Cells[bus.ArgBase()].Tag == 105) {
+    const int result = bus.ArgBase() - 1;
+    bus.Cells[result].SetNumber(2 * bus.Cells[bus.ArgBase() + 1].Number());
+    bus.Cells[bus.ArgBase()] = MakeCell(tag::OpenArgList, 0);
+    bus.Cells[bus.ArgBase()].SetWord(1, 1);
+    bus.SetArgEnd(bus.ArgBase());
+  }
+}
+
+std::string gExtraText;
+
+class ModuleTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < ModuleCount; ++i) ModuleTable[i] = TModuleEntry{};
+    OperandBus = TOperandBus{};
+    ErrorByte = 0;
+    seen = Seen{};
+    rec = &recorder_;
+    SetModuleServices(RecordingServices());
+    SetBusVariables(&vars_);
+    QelRegisterModule(5, "KIGI", TestDispatcher);
+  }
+  void TearDown() override {
+    SetBusVariables(nullptr);
+    SetModuleServices({});
+    platform::SetMessageBoxResponder(nullptr);
+  }
+  void Push(TOperandCell c) { OperandBus.Cells[++OperandBus.BusTop] = c; }
+  TOperandCell Call(int16_t module, int16_t count, int16_t opcode) {
+    TOperandCell c = MakeCell(opcode, 0);
+    c.SetWord(0, module);
+    c.SetWord(1, count);
+    return c;
+  }
+  void System(int16_t module, int16_t count, const char* name = "KIGI") {
+    OperandBus.BusTop = 0;
+    if (count > 0) {
+      TOperandCell c = MakeCell(tag::String, 0);
+      c.SetPointer(NewHeapStr(name));
+      Push(c);
+    }
+    OperandBus.CurrentInstruction = Call(module, count, 35);
+    QelSystemStatement();
+  }
+  void Statement(int16_t word, std::vector<double> args, int16_t module = 5) {
+    Push(MakeCell(word, UndefinedValue));
+    for (double a : args) Push(MakeCell(tag::Number, a));
+    OperandBus.CurrentInstruction = Call(module, int16_t(args.size() + 1), tag::ModuleCall);
+    QelModuleCall();
+  }
+
+  Recorder recorder_;
+  FakeVariables vars_;
+};
+
+TEST_F(ModuleTableTest, StartStopAndRunningQueries) {
+  EXPECT_EQ(GetSubSysIsRun("NOSUCH"), 1);
+  EXPECT_EQ(GetSubSysIsRun("KIGI"), 0);
+  EXPECT_EQ(GetSubSysIsRun(""), 0);  // the empty entry 0
+  System(5, 1);
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.words.at(0), 0);
+  EXPECT_EQ(GetSubSysIsRun("kigi"), 1);
+  EXPECT_EQ(vars_.freed, 1);  // the name's string
+  EXPECT_EQ(OperandBus.BusTop, 0);
+  System(5, 1);  // already running: not called again
+  EXPECT_EQ(seen.calls, 1);
+  System(5, 0);
+  EXPECT_EQ(seen.words.at(1), 44);
+  EXPECT_EQ(GetSubSysIsRun("KIGI"), 0);
+  EXPECT_TRUE(recorder_.reports.empty());
+  System(5, 0);  // stopping a module that does not run
+  System(7, 1);  // nobody claimed index 7
+  EXPECT_EQ(recorder_.reports, (std::vector<std::pair<int, int>>{{0, 86}, {0, 88}}));
+  EXPECT_EQ(ModuleTable[7].Running, 0);
+
+  // A failed start reports the module's own error and leaves it stopped.
+  seen.error = 3;
+  System(5, 1);
+  EXPECT_EQ(recorder_.reports.back(), std::make_pair(5, 3));
+  EXPECT_EQ(ErrorByte, 0);
+  EXPECT_EQ(GetSubSysIsRun("KIGI"), 0);
+}
+
+TEST_F(ModuleTableTest, DispatcherSeesItsArgumentsAndWritesAResultBack) {
+  System(5, 1);
+  OperandBus.BusTop = 0;
+  vars_.numbers[1502] = 0;
+  Push(MakeCell(1502, 0));  // the variable that receives the result
+  Statement(105, {21});
+  ASSERT_EQ(seen.args.size(), 2u);
+  EXPECT_EQ(seen.words.at(1), 105);
+  EXPECT_EQ(seen.args.at(1), std::vector<double>{21});
+  EXPECT_EQ(vars_.numbers[1502], 42);
+  EXPECT_EQ(OperandBus.BusTop, 0);
+  EXPECT_EQ(recorder_.pumped, 1);
+
+  // A plain statement: ArgBase is the word, ArgEnd its last argument.
+  OperandBus.BusTop = 0;
+  Statement(110, {1, 2, 3});
+  EXPECT_EQ(seen.args.at(2), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(OperandBus.ArgBase(), 1);
+  EXPECT_EQ(OperandBus.ArgEnd(), 4);
+
+  // ErrorByte of a statement is reported under the module's index.
+  seen.error = 9;
+  OperandBus.BusTop = 0;
+  Statement(110, {});
+  EXPECT_EQ(recorder_.reports.back(), std::make_pair(5, 9));
+  EXPECT_EQ(ErrorByte, 0);
+  // A statement sent to an empty entry reports 88 under that entry.
+  OperandBus.BusTop = 0;
+  Statement(110, {}, 8);
+  EXPECT_EQ(recorder_.reports.back(), std::make_pair(8, 88));
+}
+
+TEST_F(ModuleTableTest, ArgumentCountThatDoesNotMatchTheBus) {
+  Push(MakeCell(110, UndefinedValue));
+  OperandBus.CurrentInstruction = Call(5, 4, tag::ModuleCall);
+  QelModuleCall();
+  EXPECT_EQ(seen.calls, 0);
+  EXPECT_EQ(recorder_.reports, (std::vector<std::pair<int, int>>{{0, 131}}));
+}
+
+TEST_F(ModuleTableTest, ExceptionsInADispatcher) {
+  struct Case {
+    int workMode;
+    int answer;
+    int boxes, endOfWork;
+  };
+  for (const Case& k : {Case{2, platform::IDABORT, 0, 1}, Case{0, platform::IDABORT, 1, 1},
+                        Case{0, platform::IDIGNORE, 1, 0}}) {
+    recorder_ = Recorder{};
+    recorder_.workMode = k.workMode;
+    int boxes = 0;
+    platform::SetMessageBoxResponder([&](const platform::MessageBoxRequest& r) {
+      ++boxes;
+      EXPECT_EQ(r.text, platform::FromUtf8("Сбой подсистемы KIGI"));
+      EXPECT_TRUE(r.flags & platform::MB_ICONERROR);
+      return k.answer;
+    });
+    seen.raise = true;
+    OperandBus.BusTop = 0;
+    Statement(110, {1});
+    EXPECT_EQ(boxes, k.boxes);
+    EXPECT_EQ(recorder_.endOfWork, k.endOfWork);
+    EXPECT_EQ(OperandBus.BusTop, 0);
+    EXPECT_EQ(recorder_.pumped, 0);  // no message pumping after a failure
+  }
+}
+
+TEST_F(ModuleTableTest, EventsAreServedEvenWithPumpingOff) {
+  recorder_.pumpingOff = true;
+  recorder_.eventPending = true;
+  Statement(110, {});
+  EXPECT_EQ(recorder_.pumped, 0);
+  EXPECT_EQ(recorder_.served, 1);
+  Statement(110, {});
+  EXPECT_EQ(recorder_.served, 1);  // the flag was taken
+}
+
+TEST_F(ModuleTableTest, StopClearsRunningWhenTheDispatcherRaises) {
+  System(5, 1);
+  seen.raise = true;
+  EXPECT_THROW(QelStopSubsystem(5), std::runtime_error);
+  EXPECT_EQ(ModuleTable[5].Running, 0);
+  EXPECT_THROW(System(5, 1), std::runtime_error);  // a start is not guarded
+  EXPECT_EQ(ModuleTable[5].Running, 0);
+}
+
+TEST_F(ModuleTableTest, StopAllGoesOnPastAFailingModule) {
+  QelRegisterModule(3, "TPS", TestDispatcher);
+  System(3, 1, "TPS");
+  System(5, 1);
+  seen.raise = true;
+  QelStopAllModules();
+  EXPECT_EQ(ModuleTable[3].Running, 0);
+  EXPECT_EQ(ModuleTable[5].Running, 0);
+  EXPECT_EQ(seen.calls, 4);
+}
+
+TEST_F(ModuleTableTest, CallByNameIsExact) {
+  uint8_t index = 99;
+  QelCallModuleByName(index, "KIGI");
+  EXPECT_EQ(index, 5);
+  EXPECT_EQ(seen.calls, 1);
+  QelCallModuleByName(index, "kigi");
+  EXPECT_EQ(index, 0);
+  QelRegisterModule(6, "LONGNAME", TestDispatcher);
+  QelCallModuleByName(index, "LONGNAMEXYZ");  // cut to 8 characters
+  EXPECT_EQ(index, 6);
+}
+
+TEST_F(ModuleTableTest, ExtraProcTakesTheVersionText) {
+  QelRegisterModule(18, "JEX3R", TestDispatcher, [](const std::string& t) { gExtraText = t; });
+  OperandBus.BusTop = 0;
+  Push(MakeCell(tag::String, 0));
+  TOperandCell version = MakeCell(tag::String, 0);
+  version.SetPointer(NewHeapStr("3.1"));
+  Push(version);
+  QelStartModule("JEX3R", 18, 2);
+  EXPECT_EQ(gExtraText, "3.1");
+  EXPECT_EQ(seen.calls, 0);
+  EXPECT_EQ(ModuleTable[18].Running, 1);
+  EXPECT_EQ(vars_.freed, 1);
+}
+
+TEST_F(ModuleTableTest, ElementSizesAndBlocks) {
+  struct Provider : TSubSysObject {
+    int32_t TypeSize(int32_t type) override { return type * 2; }
+    void FreeValue(int32_t, void*) override {}
+    std::string ValueAsText(int32_t, void*) override { return {}; }
+    void DebugPrint(int32_t, void*, std::string&) override {}
+  } provider;
+  QelRegisterModule(9, "GM3", TestDispatcher, nullptr, &provider);
+  struct Case {
+    int type, module, size;
+  };
+  for (const Case& k : {Case{11, 0, 8}, Case{12, 0, 4}, Case{13, 0, 4}, Case{32, 0, 0},
+                        Case{40, 9, 80}, Case{40, 5, 0}})
+    EXPECT_EQ(QelTypeElementSize(k.type, k.module), k.size) << k.type << " " << k.module;
+  TQelBlock block;
+  QelBlockAlloc(block, 100);
+  ASSERT_NE(block.Data, nullptr);
+  EXPECT_EQ(block.Size, 100);
+  std::memset(block.Data, 1, 100);
+  QelBlockFree(block);
+  EXPECT_EQ(block.Size, 0);
+  EXPECT_EQ(block.Data, nullptr);
+}
+
+class OperandBusTest : public ModuleTableTest {
+ protected:
+  void PushInstruction(int16_t code, double payload = UndefinedValue) {
+    OperandBus.CurrentInstruction = MakeCell(code, payload);
+    QelPushOperand();
+  }
+};
+
+TEST_F(OperandBusTest, PushRules) {
+  vars_.numbers[1501] = 77;
+  PushInstruction(1501);
+  PushInstruction(1501);
+  EXPECT_EQ(OperandBus.Cells[1].Number(), 77);
+  EXPECT_EQ(OperandBus.Cells[2].Number(), 0);  // reading the last error clears it
+
+  vars_.numbers[1602] = 3.5;
+  vars_.v[4] = 9;
+  vars_.strings[1101] = "abc";
+  OperandBus.BusTop = 0;
+  PushInstruction(1602);
+  EXPECT_EQ(OperandBus.Cells[1].Number(), 3.5);
+  PushInstruction(205);  // no operand of its own: relabels the value below
+  EXPECT_EQ(OperandBus.BusTop, 1);
+  EXPECT_EQ(OperandBus.Cells[1].Tag, 205);
+  PushInstruction(206, 12);  // with an operand: a new cell
+  EXPECT_EQ(OperandBus.BusTop, 2);
+  EXPECT_EQ(OperandBus.Cells[2].Number(), 12);
+
+  OperandBus.BusTop = 0;
+  OperandBus.Cells[1] = MakeCell(tag::Number, 4.2);
+  OperandBus.BusTop = 1;
+  PushInstruction(2000);  // V number taken from the bus
+  EXPECT_EQ(OperandBus.BusTop, 1);
+  EXPECT_EQ(OperandBus.Cells[1].Tag, 2004);
+  EXPECT_EQ(OperandBus.Cells[1].Number(), 9);
+  PushInstruction(2004);
+  EXPECT_EQ(OperandBus.Cells[2].Number(), 9);
+
+  PushInstruction(1101);
+  EXPECT_EQ(BusStringText(OperandBus.Cells[3].Pointer()), "abc");
+  EXPECT_TRUE(BusCellIsString(3));
+  // An index cell becomes one typed cell.
+  OperandBus.Cells[4] = MakeCell(tag::Number, 2);
+  OperandBus.BusTop = 4;
+  TOperandCell element = MakeCell(tag::ArrayElement, 0);
+  element.SetWord(0, 3);
+  OperandBus.CurrentInstruction = element;
+  QelPushOperand();
+  EXPECT_EQ(OperandBus.BusTop, 4);
+  EXPECT_EQ(OperandBus.Cells[4].Tag, tag::TypedVariable);
+  BusFreeCells(1, OperandBus.BusTop);
+  EXPECT_EQ(vars_.freed, 1);
+}
+
+TEST_F(OperandBusTest, OverflowIsAnError) {
+  OperandBus.BusTop = BusCells - 1;
+  EXPECT_THROW(PushInstruction(1602), BusOverflow);
+  EXPECT_EQ(OperandBus.BusTop, BusCells - 1);
+}
+
+TEST_F(OperandBusTest, TypeTests) {
+  struct Case {
+    int16_t tag;
+    int32_t type;
+    bool number, string;
+  };
+  for (const Case& k : {Case{99, 0, true, false}, Case{98, 0, false, true},
+                        Case{1001, 0, false, true}, Case{1400, 0, false, true},
+                        Case{1401, 0, false, false}, Case{1501, 0, true, false},
+                        Case{1600, 13, false, true}, Case{1600, 11, true, false},
+                        Case{1599, 13, false, true}, Case{1595, 12, true, false},
+                        Case{2005, 0, true, false}, Case{5, 0, false, false},
+                        Case{1598, 13, true, false}}) {
+    OperandBus.Cells[1].Tag = k.tag;
+    OperandBus.BusElementType[1] = k.type;
+    EXPECT_EQ(BusCellIsNumber(1), k.number) << k.tag << "/" << k.type;
+    EXPECT_EQ(BusCellIsString(1), k.string) << k.tag << "/" << k.type;
+  }
+}
+
+TEST_F(OperandBusTest, WriteBackStoresResultsIntoTheirVariables) {
+  TOperandBus& bus = OperandBus;
+  auto put = [&](TOperandCell c) { bus.Cells[++bus.BusTop] = c; };
+  put(MakeCell(2, 17));  // element L17 and its three values
+  put(MakeCell(0, 1));
+  put(MakeCell(0, 2));
+  put(MakeCell(0, 3));
+  TOperandCell s = MakeCell(1002, 0);
+  s.SetPointer(NewHeapStr("xyz"));
+  put(s);
+  put(MakeCell(1510, 6.5));
+  put(MakeCell(2003, -1));
+  put(MakeCell(1, 0));  // an element number 0 is skipped
+  put(MakeCell(0, 0));
+  put(MakeCell(0, 0));
+  put(MakeCell(0, 0));
+  put(MakeCell(tag::OpenArgList, 0));
+  bus.SetArgBase(1);
+  BusWriteBack();
+  EXPECT_EQ(vars_.elements, (std::vector<std::pair<int, int>>{{2, 17}}));
+  EXPECT_EQ(vars_.strings[1002], "xyz");
+  EXPECT_EQ(vars_.numbers[1510], 6.5);
+  EXPECT_EQ(vars_.v[3], -1);
+  EXPECT_EQ(bus.Cells[5].Pointer(), nullptr);  // ownership went to the variable
+}
+
+}  // namespace
+}  // namespace kv
