@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "core/library_folder.h"
 #include "platform/codepage.h"
+#include "platform/library.h"
 #include "platform/message_box.h"
 
 namespace kv {
@@ -20,7 +22,31 @@ void NotFound(const char* what) {
                        platform::MB_OK | platform::MB_ICONERROR);
 }
 
+// The library's path in the library folder; the bare name is the fallback.
+std::string FolderPath() { return GetDllPath(TIdeLibrary::FileName) + TIdeLibrary::FileName; }
+
 }  // namespace
+
+std::unique_ptr<TIdeLibrary> TIdeLibrary::FindLoaded() {
+  void* h = platform::GetModuleHandle(FolderPath());
+  if (!h) h = platform::GetModuleHandle(FileName);
+  return h ? std::make_unique<TIdeLibrary>(h, false) : nullptr;
+}
+
+std::unique_ptr<TIdeLibrary> TIdeLibrary::FindOrLoad() {
+  if (auto loaded = FindLoaded()) return loaded;
+  void* h = platform::LoadLibrary(FolderPath());
+  if (!h) h = platform::LoadLibrary(FileName);
+  return h ? std::make_unique<TIdeLibrary>(h, true) : nullptr;
+}
+
+TIdeLibrary::~TIdeLibrary() {
+  if (loadedHere_ && handle_) platform::FreeLibrary(handle_);
+}
+
+void* TIdeLibrary::Proc(const char* name) const {
+  return handle_ ? platform::GetProcAddress(handle_, name) : nullptr;
+}
 
 bool TIdeLibrary::ActivateDebugging() {
   auto f = reinterpret_cast<BoolProc>(Proc("ActivateDebugging"));
@@ -71,8 +97,3 @@ void IdeTellObjectModule(std::string_view file) {
 
 }  // namespace kv
 
-// TEMPORARY until the platform library loader lands.
-namespace kv {
-std::unique_ptr<TIdeLibrary> TIdeLibrary::FindLoaded() { return nullptr; }
-std::unique_ptr<TIdeLibrary> TIdeLibrary::FindOrLoad() { return nullptr; }
-}  // namespace kv

@@ -14,7 +14,11 @@ class TIdeLibrary {
   // Windows name of the library; found in the library folder, else by bare name.
   static constexpr const char* FileName = "KAVROIDE.DLL";
 
-  virtual ~TIdeLibrary() = default;
+  TIdeLibrary(void* handle, bool loadedHere) : handle_(handle), loadedHere_(loadedHere) {}
+  // A library this object loaded is freed with it.
+  ~TIdeLibrary();
+  TIdeLibrary(const TIdeLibrary&) = delete;
+  TIdeLibrary& operator=(const TIdeLibrary&) = delete;
 
   // The library when the process already has it loaded, else nullptr.
   static std::unique_ptr<TIdeLibrary> FindLoaded();
@@ -22,8 +26,8 @@ class TIdeLibrary {
   static std::unique_ptr<TIdeLibrary> FindOrLoad();
 
   // The address of an export, nullptr when it is missing.
-  virtual void* Proc(const char* name) = 0;
-  virtual bool LoadedHere() const = 0;
+  void* Proc(const char* name) const;
+  bool LoadedHere() const { return loadedHere_; }
 
   // Each call skips a missing function; the two message receivers say so in a box instead.
   bool ActivateDebugging();
@@ -35,6 +39,10 @@ class TIdeLibrary {
                       std::string_view subroutine, int32_t statementPc);
   void SetErrMessageDirect(std::string_view text);
   void StopKavroIDE();
+
+ private:
+  void* handle_;
+  bool loadedHere_;
 };
 
 // Tells a loaded development environment that a subroutine came from an object module.
