@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "runtime/xml_library.h"
 
 namespace kv {
@@ -87,7 +88,7 @@ void TXMLWriter::SetActive(bool flag) {
 
 void TXMLWriter::Open() {
   auto output = std::make_unique<Output>();
-  const std::string path = ToUtf8(WriterFileName);
+  const std::string path = platform::NativePath(WriterFileName);
   if (Compression >= 1 && Compression <= 9) {
     const char mode[] = {'w', 'b', static_cast<char>('0' + Compression), '\0'};
     output->gz = gzopen(path.c_str(), mode);

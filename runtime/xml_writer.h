@@ -1,6 +1,7 @@
 #pragma once
 // TXMLWriter: writes an XML document element by element straight to a file in Windows-1251.
-// Texts handed in (file name, names, values) are Windows-1251. Failures raise XmlWriterError
+// Texts handed in (file name, names, values) are Windows-1251; the file name is a path text
+// (either separator). Failures raise XmlWriterError
 // whose what() is the system's message (Windows-1251).
 #include <cstdint>
 #include <memory>

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "runtime/xml_library.h"
 #include "tests/support/temp_dir.h"
 
@@ -113,10 +114,10 @@ TEST(XmlWriter, DestroyingAnActiveWriterCompletesTheFile) {
 
 TEST(XmlWriter, FileNameIsTakenLiterally) {
   test::TempDir dir;
-  // Windows-1251 name with an escape-like sequence: no URI decoding, UTF-8 on disk.
+  // A Windows-1251 path text with a backslash and an escape-like sequence: no URI decoding.
   const std::string name = std::string("a%41 ") + kHello1251 + ".xml";
   TXMLWriter w;
-  w.SetFileName((dir.path().string() + "/") + name);
+  w.SetFileName(platform::PathTextFromNative(dir.path().string()) + "\\" + name);
   w.SetActive(true);
   w.StartNode("r");
   w.SetActive(false);
