@@ -18,6 +18,8 @@ void* ContainerRealloc(void* block, size_t bytes) {
 }
 
 void* ContainerAllocZero(size_t bytes) {
+  // calloc gets large zero blocks from the system without touching them.
+  if (!g_realloc.load(std::memory_order_relaxed)) return std::calloc(bytes ? bytes : 1, 1);
   void* block = ContainerRealloc(nullptr, bytes);
   if (block) std::memset(block, 0, bytes ? bytes : 1);
   return block;

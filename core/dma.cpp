@@ -63,13 +63,9 @@ TDMA::TDMA(uint16_t itemSize, int32_t capacity, uint16_t step, bool zeroFill)
 
 TDMA::~TDMA() { ContainerFree(Data); }
 
-void* TDMA::ItemPtr(int32_t index) {
-  if (index >= Capacity) {
-    Grow(index);
-  } else {
-    if (index < 0) IndexError();
-    if (index > Last) Last = index;
-  }
+void* TDMA::ItemPtrSlow(int32_t index) {
+  if (index < 0) IndexError();
+  Grow(index);
   return Item(index);
 }
 
@@ -204,6 +200,7 @@ bool TDMA::LoadFromStream(TStream& stream) {
   const int64_t dataBytes = (last + 1) * itemSize;
   if (last < -1 || capacity < 0 || last >= capacity || capacityBytes < capacity * itemSize)
     return false;
+  if (itemSize == 0 && last >= 0) return false;  // items of no bytes: nothing to count them by
   if (dataBytes > stream.Remaining()) return false;
   if (capacityBytes - dataBytes > kMaxLoadSlack) {
     capacityBytes = dataBytes + kMaxLoadSlack;

@@ -42,7 +42,11 @@ class TDMA {
 
   // Pointer to item Index, growing the array and raising Last as needed. Valid until the
   // next operation that may grow or reallocate.
-  void* ItemPtr(int32_t index);
+  void* ItemPtr(int32_t index) {
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(Capacity)) return ItemPtrSlow(index);
+    if (index > Last) Last = index;
+    return Item(index);
+  }
   // Grows by whole steps until Capacity > Index and sets Last := Index.
   void Grow(int32_t index);
 
@@ -83,6 +87,8 @@ class TDMA {
   int32_t Last = -1;
 
  protected:
+  // Growth and the negative-index stop, out of the inline path.
+  void* ItemPtrSlow(int32_t index);
   uint8_t* Item(int32_t index) const { return Data + static_cast<int64_t>(index) * ItemSize; }
 };
 

@@ -259,6 +259,7 @@ TEST(Dma, DamagedStoredArrayIsRefusedAndLeavesTheArrayAsItWas) {
       {"negative capacity", Header(4, 16, -4, -1, 1)},
       {"block smaller than capacity", Header(4, 15, 4, 0, 1) + std::string(4, 'x')},
       {"huge count without data", Header(65535, 0x7FFFFFFF, 32767, 32766, 1)},
+      {"items of no bytes", Header(0, 0, 0x7FFFFFFF, 0x7FFFFFF0, 1)},
   };
   for (const Case& c : cases) {
     TDMA a(4, 2, 2, false);
