@@ -1,0 +1,61 @@
+#include "graphics/vector_font.h"
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+constexpr double kBoxStart = 1e37;
+
+// The box is kept in 6-byte reals; a point beyond their range widens it to the range's end.
+Real48 ToReal48(double v) {
+  Real48 r;
+  if (Real48TryEncode(v, r)) return r;
+  return Real48Encode(std::signbit(v) ? -kReal48Max : kReal48Max);
+}
+
+}  // namespace
+
+TVectorFont::TVectorFont(std::string_view name, std::size_t, const uint8_t*)
+    : name_(FontNameUpper(name)) {}
+
+void TVectorFont::MeasurePoint(double x, double y) {
+  if (std::isnan(x) || std::isnan(y)) return;
+  if (x < Real48Decode(minX_)) minX_ = ToReal48(x);
+  if (x > Real48Decode(maxX_)) maxX_ = ToReal48(x);
+  if (y < Real48Decode(minY_)) minY_ = ToReal48(y);
+  if (y > Real48Decode(maxY_)) maxY_ = ToReal48(y);
+}
+
+void TVectorFont::MeasureText(std::string_view text, TFont2ViewStub& pen, Real48& width,
+                              Real48& height) {
+  minX_ = minY_ = Real48Encode(kBoxStart);
+  maxX_ = maxY_ = Real48Encode(-kBoxStart);
+  measuring_ = true;
+  try {
+    DrawText(text, pen);
+  } catch (...) {
+    measuring_ = false;
+    throw;
+  }
+  measuring_ = false;
+  width = ToReal48(Real48Decode(maxX_) - Real48Decode(minX_));
+  height = ToReal48(Real48Decode(maxY_) - Real48Decode(minY_));
+}
+
+std::string FontNameUpper(std::string_view name) {
+  std::string out(name);
+  for (char& ch : out) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b >= 'a' && b <= 'z') || b >= 0xE0)
+      ch = static_cast<char>(b - 0x20);
+    else if (b == 0xB8)  // yo
+      ch = static_cast<char>(0xA8);
+  }
+  return out;
+}
+
+double SlantShear(double slantDegrees) { return std::tan(slantDegrees / 57.29577951308232); }
+
+}  // namespace kv
