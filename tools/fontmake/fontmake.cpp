@@ -1,0 +1,555 @@
+// fontmake: builds the library's stroke fonts from the Hershey font data (.jhf files) and the
+// list of raster faces.
+//
+//   fontmake <hershey folder> <output folder> [<fixed-width font file>]
+//
+// writes <output>/FONT_FNT/*.FNT, <output>/FONT_BGI/*.CHR, <output>/HERSHEY.TXT (the data's
+// acknowledgements) and, given a font file, <output>/raster/ with a copy of it and faces.txt.
+// Every font covers the codes 33..255 of Windows-1251: Latin from the face's own Hershey set,
+// Cyrillic from the Hershey Cyrillic set; letters neither set has are composed from theirs.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Hershey units: x from the glyph's centre, y down, capitals from -12 to the baseline at 9.
+struct Pt {
+  double x, y;
+};
+using Stroke = std::vector<Pt>;
+
+struct Glyph {
+  bool defined = false;
+  double left = 0, right = 0;
+  std::vector<Stroke> strokes;
+};
+
+constexpr double kCapTop = -12, kBase = 9, kXTop = -5;
+
+// ---------------------------------------------------------------------------------------------
+// .jhf: "nnnnnccc" then ccc coordinate pairs, each character minus 'R'; the first pair is the
+// left and right side, " R" lifts the pen. A record may run over several lines.
+
+std::vector<Glyph> ReadJhf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::vector<Glyph> glyphs;
+  std::string line, record;
+  auto finish = [&glyphs, &file](const std::string& r) {
+    const int n = std::stoi(r.substr(5, 3));
+    const std::string d = r.substr(8);
+    if (n < 1 || static_cast<int>(d.size()) < 2 * n)
+      throw std::runtime_error("damaged record in " + file.string());
+    Glyph g;
+    g.defined = true;
+    g.left = d[0] - 'R';
+    g.right = d[1] - 'R';
+    Stroke s;
+    for (int k = 1; k < n; ++k) {
+      const char a = d[2 * k], b = d[2 * k + 1];
+      if (a == ' ' && b == 'R') {
+        if (!s.empty()) g.strokes.push_back(std::move(s));
+        s.clear();
+      } else {
+        s.push_back({double(a - 'R'), double(b - 'R')});
+      }
+    }
+    if (!s.empty()) g.strokes.push_back(std::move(s));
+    if (g.right <= g.left && !g.strokes.empty()) {
+      // A few records carry no sides (triplex J): take them from the strokes.
+      double lo = 1e9, hi = -1e9;
+      for (const auto& st : g.strokes)
+        for (const auto& p : st) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+      g.left = lo - 3;
+      g.right = hi + 3;
+    }
+    glyphs.push_back(std::move(g));
+  };
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() && record.empty()) continue;
+    record += line;
+    if (record.size() < 8) continue;
+    const int n = std::stoi(record.substr(5, 3));
+    if (static_cast<int>(record.size()) - 8 >= 2 * n) {
+      finish(record);
+      record.clear();
+    }
+  }
+  if (glyphs.size() < 95) throw std::runtime_error("too few glyphs in " + file.string());
+  return glyphs;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Composition of missing letters.
+
+Glyph Shift(Glyph g, double dx, double dy) {
+  for (auto& s : g.strokes)
+    for (auto& p : s) p = {p.x + dx, p.y + dy};
+  g.left += dx;
+  g.right += dx;
+  return g;
+}
+
+Glyph Scale(Glyph g, double sx, double sy, double cx = 0, double cy = kBase) {
+  for (auto& s : g.strokes)
+    for (auto& p : s) p = {cx + (p.x - cx) * sx, cy + (p.y - cy) * sy};
+  g.left = cx + (g.left - cx) * sx;
+  g.right = cx + (g.right - cx) * sx;
+  if (sx < 0) std::swap(g.left, g.right);
+  return g;
+}
+
+Glyph Merge(Glyph a, const Glyph& b) {
+  if (!a.defined) return b;
+  if (!b.defined) return a;
+  a.strokes.insert(a.strokes.end(), b.strokes.begin(), b.strokes.end());
+  a.left = std::min(a.left, b.left);
+  a.right = std::max(a.right, b.right);
+  return a;
+}
+
+Glyph Marks(std::vector<Stroke> strokes) {
+  Glyph g;
+  g.defined = true;
+  g.strokes = std::move(strokes);
+  return g;
+}
+
+// Side by side: b follows a, both keep their widths.
+Glyph Follow(const Glyph& a, const Glyph& b) {
+  Glyph r = Merge(a, Shift(b, a.right - b.left, 0));
+  r.left = a.left;
+  r.right = a.right + (b.right - b.left);
+  return r;
+}
+
+double TopOf(const Glyph& g) {
+  double top = 1e9;
+  for (const auto& s : g.strokes)
+    for (const auto& p : s) top = std::min(top, p.y);
+  return top;
+}
+
+double MidX(const Glyph& g) {
+  double lo = 1e9, hi = -1e9;
+  for (const auto& s : g.strokes)
+    for (const auto& p : s) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+  return lo <= hi ? (lo + hi) / 2 : 0;
+}
+
+// Two dots above a letter whose top is at `top`.
+Glyph Dieresis(const Glyph& base) {
+  const double y = TopOf(base) - 3, x = MidX(base);
+  return Merge(base, Marks({{{x - 4, y}, {x - 4, y - 1}}, {{x + 4, y}, {x + 4, y - 1}}}));
+}
+
+Glyph Acute(const Glyph& base) {
+  const double y = TopOf(base) - 2, x = MidX(base);
+  return Merge(base, Marks({{{x - 1, y}, {x + 3, y - 4}}}));
+}
+
+// Strokes lying wholly above `limit`, e.g. the breve of a short i.
+Glyph Above(const Glyph& g, double limit) {
+  Glyph r;
+  r.defined = true;
+  for (const auto& s : g.strokes)
+    if (std::all_of(s.begin(), s.end(), [limit](const Pt& p) { return p.y < limit; }))
+      r.strokes.push_back(s);
+  return r;
+}
+
+Glyph Below(const Glyph& g, double limit) {
+  Glyph r = g;
+  r.strokes.clear();
+  for (const auto& s : g.strokes)
+    if (!std::all_of(s.begin(), s.end(), [limit](const Pt& p) { return p.y < limit; }))
+      r.strokes.push_back(s);
+  return r;
+}
+
+Glyph Circle(double cx, double cy, double r) {
+  Stroke s;
+  for (int i = 0; i <= 16; ++i) {
+    const double a = i * M_PI / 8;
+    s.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  Glyph g = Marks({s});
+  g.left = cx - r - 3;
+  g.right = cx + r + 3;
+  return g;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One face: the 256 codes of Windows-1251.
+
+using Face = std::array<Glyph, 256>;
+
+Face MakeFace(const std::vector<Glyph>& latin, const std::vector<Glyph>& cyr) {
+  Face f;
+  auto L = [&latin](char c) { return latin.at(static_cast<unsigned char>(c) - 32); };
+  auto C = [&cyr](char c) { return cyr.at(static_cast<unsigned char>(c) - 32); };
+  for (int code = 32; code < 127; ++code) f[code] = latin.at(code - 32);
+
+  // Cyrillic capitals and small letters by their places in the Hershey Cyrillic set.
+  const char* capitals = "ABVGDEHZIEKLMNOPRSTYFX`JQW]$_CU^";
+  const char* smalls = "abvgd{hzieklmnoprstyfx%jqw|&~cu}";
+  for (int i = 0; i < 32; ++i) {
+    f[0xC0 + i] = C(capitals[i]);
+    f[0xE0 + i] = C(smalls[i]);
+  }
+  f[0xC5] = C('[');  // the set's 'E' place repeats I; E is at '['
+  const Glyph breve = Above(C('e'), kXTop);
+  f[0xC9] = Merge(C('I'), Shift(breve, 0, kCapTop - kXTop + 1));
+  // The set's small e-reversed is its capital; small is the capital brought to x-height.
+  f[0xFD] = Scale(C('C'), 0.85, (kBase - kXTop) / (kBase - kCapTop));
+
+  const Glyph space = L(' ');
+  const Glyph period = L('.'), comma = L(','), quote = L('\'');
+  const Glyph hyphen = L('-');
+  f[0xA0] = space;                                              // no-break space
+  f[0xAD] = hyphen;                                             // soft hyphen
+  f[0x82] = comma;                                              // low single quote
+  f[0x84] = Follow(comma, comma);                               // low double quote
+  f[0x85] = Follow(Follow(period, period), period);             // ellipsis
+  f[0x92] = quote;                                              // right single quote
+  f[0x91] = Scale(quote, -1, -1, 0, TopOf(quote) + 3.5);        // left single quote
+  f[0x94] = Follow(quote, quote);
+  f[0x93] = Follow(f[0x91], f[0x91]);
+  f[0x95] = Merge(space, Marks({{{-2, -5}, {2, -5}, {2, -1}, {-2, -1}, {-2, -5}},
+                               {{-1, -4}, {1, -4}, {1, -2}, {-1, -2}, {-1, -4}}}));
+  {
+    Glyph en = Marks({{{-6, 0}, {6, 0}}}), em = Marks({{{-11, 0}, {11, 0}}});
+    // Dashes at the hyphen's height.
+    double y = 0;
+    if (!hyphen.strokes.empty() && !hyphen.strokes[0].empty()) y = hyphen.strokes[0][0].y;
+    en = Shift(en, 0, y);
+    em = Shift(em, 0, y);
+    en.left = -8, en.right = 8, em.left = -12, em.right = 12;
+    f[0x96] = en;
+    f[0x97] = em;
+  }
+  {
+    Glyph dagger = Marks({{{0, -12}, {0, 12}}, {{-5, -5}, {5, -5}}});
+    dagger.left = -8, dagger.right = 8;
+    f[0x86] = dagger;
+    f[0x87] = Merge(dagger, Marks({{{-5, 5}, {5, 5}}}));
+  }
+  f[0x88] = Merge(Shift(L('C'), 1, 0), Marks({{{-9, -4}, {3, -4}}, {{-9, 0}, {3, 0}}}));
+  f[0x89] = Follow(L('%'), Scale(L('o'), 0.7, 0.7, 0, kBase));
+  f[0x99] = Scale(Follow(L('T'), L('M')), 0.45, 0.45, 0, kCapTop);  // trade mark
+
+  // Cyrillic letters of the other Slavic alphabets.
+  f[0x81] = Acute(f[0xC3]);                       // GJE
+  f[0x83] = Acute(f[0xE3]);
+  f[0x8D] = Acute(f[0xCA]);                       // KJE
+  f[0x9D] = Acute(f[0xEA]);
+  f[0x8A] = Follow(f[0xCB], f[0xDC]);             // LJE: el and soft sign
+  f[0x9A] = Follow(f[0xEB], f[0xFC]);
+  f[0x8C] = Follow(f[0xCD], f[0xDC]);             // NJE: en and soft sign
+  f[0x9C] = Follow(f[0xED], f[0xFC]);
+  // DZHE: an upturned pe with a tail under its middle.
+  f[0x8F] = Merge(Scale(f[0xCF], 1, -1, 0, (kCapTop + kBase) / 2),
+                  Marks({{{0, kBase}, {0, kBase + 4}}}));
+  f[0x9F] = Merge(Scale(f[0xEF], 1, -1, 0, (kXTop + kBase) / 2),
+                  Marks({{{0, kBase}, {0, kBase + 4}}}));
+  f[0xA1] = Merge(f[0xD3], Shift(breve, 0, kCapTop - kXTop + 1));  // short U
+  f[0xA2] = Merge(f[0xF3], breve);
+  f[0xA3] = L('J');
+  f[0xBC] = L('j');
+  f[0xB2] = L('I');
+  f[0xB3] = L('i');
+  f[0xBD] = L('S');
+  f[0xBE] = L('s');
+  f[0xAF] = Dieresis(L('I'));                     // YI
+  f[0xBF] = Dieresis(Below(L('i'), kXTop - 1));
+  f[0xA8] = Dieresis(f[0xC5]);                    // YO
+  f[0xB8] = Dieresis(f[0xE5]);
+  f[0xAA] = Scale(f[0xDD], -1, 1);                // Ukrainian IE: e-reversed turned round
+  f[0xBA] = Scale(f[0xFD], -1, 1);
+  {
+    // GHE with upturn: a stem rising from the right end of the top bar.
+    auto upturn = [](const Glyph& g, double top) {
+      double right = -1e9;
+      for (const auto& s : g.strokes)
+        for (const auto& p : s)
+          if (std::fabs(p.y - top) < 0.5) right = std::max(right, p.x);
+      return Merge(g, Marks({{{right, top}, {right, top - 4}}}));
+    };
+    f[0xA5] = upturn(f[0xC3], TopOf(f[0xC3]));
+    f[0xB4] = upturn(f[0xE3], TopOf(f[0xE3]));
+  }
+
+  // Signs.
+  {
+    const Glyph bar = L('|');
+    Glyph broken = Marks({{{0, -12}, {0, -3}}, {{0, 3}, {0, 12}}});
+    broken.left = bar.left, broken.right = bar.right;
+    f[0xA6] = broken;
+    Glyph negation = Marks({{{-8, -2}, {8, -2}, {8, 3}}});
+    negation.left = -12, negation.right = 12;
+    f[0xAC] = negation;
+    f[0xA9] = Merge(Circle(0, -1.5, 11), Scale(L('C'), 0.55, 0.55, 0, -1.5));
+    f[0xAE] = Merge(Circle(0, -1.5, 11), Scale(L('R'), 0.55, 0.55, 0, -1.5));
+    Glyph degree = Circle(0, -9, 3);
+    f[0xB0] = degree;
+    f[0xB1] = Merge(Shift(L('+'), 0, -3), Marks({{{-8, 7}, {8, 7}}}));
+    f[0xB5] = Merge(L('u'), Marks({{{L('u').left + 4, kXTop}, {L('u').left + 4, 16}}}));
+    f[0xB7] = Shift(period, 0, -8);
+    Glyph numero = Follow(L('N'), Scale(L('o'), 0.6, 0.6, 0, kCapTop + 6));
+    numero = Merge(numero, Marks({{{L('N').right + 2, -1}, {numero.right - 3, -1}}}));
+    f[0xB9] = numero;
+    f[0xAB] = Follow(Scale(L('<'), 0.6, 0.6, 0, -3), Scale(L('<'), 0.6, 0.6, 0, -3));
+    f[0xBB] = Follow(Scale(L('>'), 0.6, 0.6, 0, -3), Scale(L('>'), 0.6, 0.6, 0, -3));
+  }
+  // Left without a glyph: 0x80, 0x8E, 0x90, 0x9E (DJE, TSHE), 0x98, 0xA4, 0xA7, 0xB6, 127.
+  return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// .FNT: points on a 16 x 16 grid, x 0..15 and y -3..12, capitals 9 high, 12 units apart.
+
+struct GridPt {
+  int x, y;
+  bool operator==(const GridPt&) const = default;
+  bool operator<(const GridPt& o) const { return x != o.x ? x < o.x : y < o.y; }
+};
+
+uint8_t GridByte(GridPt p) { return static_cast<uint8_t>(p.x | ((p.y + 3) << 4)); }
+
+std::vector<uint8_t> FntGlyph(const Glyph& g) {
+  constexpr double k = 9.0 / (kBase - kCapTop);
+  std::vector<uint8_t> out;
+  if (!g.defined || g.strokes.empty()) return {255};
+  double lo = 1e9, hi = -1e9;
+  for (const auto& s : g.strokes)
+    for (const auto& p : s) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+  // Wide glyphs are narrowed to the grid; each is centred in its 12-unit cell.
+  const double sx = (hi - lo) * k > 14 ? 14 / (hi - lo) : k;
+  const double mid = (lo + hi) / 2;
+  std::set<std::pair<GridPt, GridPt>> drawn;
+  auto place = [&](const Pt& p) {
+    GridPt q{static_cast<int>(std::lround((p.x - mid) * sx + 6)),
+             static_cast<int>(std::lround((kBase - p.y) * k))};
+    q.x = std::clamp(q.x, 0, 15);
+    q.y = std::clamp(q.y, -3, 12);
+    if (q.x == 0 && q.y == -3) q.y = -2;   // the byte 0 ends a glyph
+    if (q.x == 15 && q.y == 12) q.x = 14;  // the byte 255 lifts the pen
+    return q;
+  };
+  std::vector<std::vector<GridPt>> strokes;
+  for (const auto& s : g.strokes) {
+    std::vector<GridPt> run;
+    for (const auto& p : s) {
+      const GridPt q = place(p);
+      if (!run.empty() && run.back() == q) continue;
+      if (!run.empty()) {
+        const auto key = std::minmax(run.back(), q);
+        if (drawn.count(key)) {  // already there: start over from this point
+          if (run.size() > 1) strokes.push_back(run);
+          run = {q};
+          continue;
+        }
+        drawn.insert(key);
+      }
+      run.push_back(q);
+    }
+    if (run.size() == 1) {
+      // A dot: one grid point draws nothing, so it becomes a unit stroke.
+      GridPt up{run[0].x, std::min(run[0].y + 1, 12)};
+      if (up == run[0]) up.y -= 1;
+      if (up.x == 15 && up.y == 12) up.x = 14;
+      run.push_back(up);
+    }
+    if (run.size() > 1) strokes.push_back(run);
+  }
+  for (const auto& run : strokes) {
+    if (!out.empty()) out.push_back(255);
+    for (const auto& q : run) out.push_back(GridByte(q));
+  }
+  if (out.empty()) return {255};
+  // 253 and 254 at the start would read as a scale prefix.
+  if (out[0] == 253 || out[0] == 254) out.insert(out.begin(), 255);
+  return out;
+}
+
+std::vector<uint8_t> MakeFnt(const Face& face) {
+  std::vector<uint8_t> data;
+  for (int code = 33; code <= 255; ++code) {
+    const auto glyph = FntGlyph(face[code]);
+    data.insert(data.end(), glyph.begin(), glyph.end());
+    data.push_back(0);
+  }
+  return data;
+}
+
+// ---------------------------------------------------------------------------------------------
+// .CHR: the BGI stroked layout, font units equal to Hershey units, origin on the baseline at
+// the glyph's left side.
+
+void PutWord(std::vector<uint8_t>& v, int w) {
+  v.push_back(static_cast<uint8_t>(w & 0xFF));
+  v.push_back(static_cast<uint8_t>((w >> 8) & 0xFF));
+}
+
+int Coord(double v) {
+  const int i = static_cast<int>(std::lround(v));
+  if (i < -63 || i > 63) throw std::runtime_error("glyph point out of the .CHR range");
+  return i & 0x7F;
+}
+
+std::vector<uint8_t> MakeChr(const Face& face, const std::string& name) {
+  constexpr int kFirst = 32, kCount = 224;
+  std::vector<uint8_t> offsets, widths, strokes;
+  for (int code = kFirst; code < kFirst + kCount; ++code) {
+    const Glyph& g = face[code];
+    PutWord(offsets, static_cast<int>(strokes.size()));
+    int width = 0;
+    if (g.defined) {
+      width = static_cast<int>(std::lround(g.right - g.left));
+      if (width < 0 || width > 255) throw std::runtime_error("glyph too wide for .CHR");
+      for (const auto& s : g.strokes)
+        for (std::size_t i = 0; i < s.size(); ++i) {
+          const int x = Coord(s[i].x - g.left), y = Coord(kBase - s[i].y);
+          PutWord(strokes, 0x80 | x | ((i ? 0x80 : 0) | y) << 8);
+        }
+    }
+    widths.push_back(static_cast<uint8_t>(width));
+    PutWord(strokes, 0);
+  }
+  if (strokes.size() > 0xFFFF) throw std::runtime_error("stroke data too large for .CHR");
+
+  std::vector<uint8_t> header(16, 0);
+  header[0] = '+';
+  header[1] = kCount & 0xFF;
+  header[2] = kCount >> 8;
+  header[4] = kFirst;
+  header[5] = (16 + 3 * kCount) & 0xFF;
+  header[6] = (16 + 3 * kCount) >> 8;
+  header[8] = static_cast<uint8_t>(kBase - kCapTop);  // capitals above the origin
+  header[9] = 0;                                      // baseline
+  header[10] = static_cast<uint8_t>(-7);              // descenders below it
+
+  const std::size_t fontSize = header.size() + offsets.size() + widths.size() + strokes.size();
+  std::string text = "PK\x08\x08" "BGI Stroked Font V1.1 - " + name +
+                     "\r\nGlyphs from the Hershey Fonts; see HERSHEY.TXT\r\n";
+  std::vector<uint8_t> file(text.begin(), text.end());
+  file.push_back(0x1A);
+  PutWord(file, 0x80);  // header size: the font header's offset
+  std::string four = (name + "    ").substr(0, 4);
+  file.insert(file.end(), four.begin(), four.end());
+  PutWord(file, static_cast<int>(fontSize));
+  file.push_back(1);  // version 1.1
+  file.push_back(1);
+  file.push_back(1);
+  file.push_back(0);
+  if (file.size() > 0x80) throw std::runtime_error("text header too long");
+  file.resize(0x80, 0);
+  for (const auto* part : {&header, &offsets, &widths, &strokes})
+    file.insert(file.end(), part->begin(), part->end());
+  return file;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void WriteFile(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+  WriteFile(file, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+const char* kAcknowledgement =
+    "The stroke fonts in FONT_FNT and FONT_BGI are made from the Hershey Fonts.\n"
+    "\n"
+    "- The Hershey Fonts were originally created by Dr. A. V. Hershey while working at the\n"
+    "  U. S. National Bureau of Standards.\n"
+    "- The format of the Font data in this distribution was originally created by\n"
+    "  James Hurt, Cognition, Inc., 900 Technology Park Drive, Billerica, MA 01821\n"
+    "  (mit-eddie!ci-dandelion!hurt)\n";
+
+// Raster faces by name and pixel height, all drawn with one fixed-width font.
+const std::pair<const char*, int> kRasterFaces[] = {
+    {"KT_SYSTEM16", 16},  {"KTW_COURE13", 13}, {"KTW_COURE16", 16},  {"KTW_COURE20", 20},
+    {"KTW_DIACAD", 16},   {"KTW_HELV13", 13},  {"KTW_HELV16", 16},   {"KTW_HELV20", 20},
+    {"KTW_HELV24", 24},   {"KTW_HELV29", 29},  {"KTW_SYSTEM16", 16}, {"KTW_TIMES13", 13},
+    {"KTW_TIMES16", 16},  {"KTW_TIMES19", 19}, {"KTW_TIMES21", 21},  {"KTW_VGAFIX15", 15},
+    {"KTW_VGASYS16", 16},
+};
+
+struct ChrPlan {
+  const char* name;
+  const char* latin;
+};
+
+// Each .CHR face and the Hershey set its Latin letters come from.
+const ChrPlan kChrFaces[] = {
+    {"LITT", "futural"}, {"SIMP", "rowmans"},  {"SANS", "futuram"},   {"SMAL", "futural"},
+    {"EURO", "futuram"}, {"TRIP", "rowmant"},  {"LCOM", "timesr"},    {"GOTH", "gothiceng"},
+    {"SCRT", "scripts"}, {"TSCR", "scriptc"},  {"TR", "timesr"},      {"FONTR", "rowmans"},
+    {"FONTR1", "rowmand"}, {"LCOMRUS", "timesr"}, {"SVAR", "futural"}, {"SV", "futural"},
+    {"SVARKA", "rowmans"}, {"TEST", "futural"},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: fontmake <hershey folder> <output folder> [<fixed-width font>]\n";
+    return 2;
+  }
+  try {
+    const fs::path hershey = argv[1], out = argv[2];
+    std::map<std::string, std::vector<Glyph>> sets;
+    auto set = [&](const std::string& name) -> const std::vector<Glyph>& {
+      auto it = sets.find(name);
+      if (it == sets.end()) it = sets.emplace(name, ReadJhf(hershey / (name + ".jhf"))).first;
+      return it->second;
+    };
+    const auto& cyrillic = set("cyrillic");
+
+    const Face plain = MakeFace(set("futural"), cyrillic);
+    const auto fnt = MakeFnt(plain);
+    WriteFile(out / "FONT_FNT" / "FONT.FNT", fnt);
+    WriteFile(out / "FONT_FNT" / "KAVRO.FNT", MakeFnt(MakeFace(set("rowmans"), cyrillic)));
+    for (const ChrPlan& plan : kChrFaces)
+      WriteFile(out / "FONT_BGI" / (std::string(plan.name) + ".CHR"),
+                MakeChr(MakeFace(set(plan.latin), cyrillic), plan.name));
+    WriteText(out / "HERSHEY.TXT", kAcknowledgement);
+
+    if (argc > 3) {
+      const fs::path font = argv[3];
+      const fs::path raster = out / "raster";
+      fs::create_directories(raster);
+      fs::copy_file(font, raster / font.filename(), fs::copy_options::overwrite_existing);
+      std::ostringstream faces;
+      faces << "# Raster faces: name=font file in this folder;pixel height\n";
+      for (const auto& [name, pixels] : kRasterFaces)
+        faces << name << '=' << font.filename().string() << ';' << pixels << '\n';
+      WriteText(raster / "faces.txt", faces.str());
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "fontmake: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
