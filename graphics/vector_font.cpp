@@ -21,17 +21,16 @@ TVectorFont::TVectorFont(std::string_view name, std::size_t, const uint8_t*)
     : name_(FontNameUpper(name)) {}
 
 void TVectorFont::MeasurePoint(double x, double y) {
-  if (std::isnan(x) || std::isnan(y)) return;
-  if (x < Real48Decode(minX_)) minX_ = ToReal48(x);
-  if (x > Real48Decode(maxX_)) maxX_ = ToReal48(x);
-  if (y < Real48Decode(minY_)) minY_ = ToReal48(y);
-  if (y > Real48Decode(maxY_)) maxY_ = ToReal48(y);
+  if (x < minX_) minX_ = x;
+  if (x > maxX_) maxX_ = x;
+  if (y < minY_) minY_ = y;
+  if (y > maxY_) maxY_ = y;
 }
 
 void TVectorFont::MeasureText(std::string_view text, TFont2ViewStub& pen, Real48& width,
                               Real48& height) {
-  minX_ = minY_ = Real48Encode(kBoxStart);
-  maxX_ = maxY_ = Real48Encode(-kBoxStart);
+  minX_ = minY_ = kBoxStart;
+  maxX_ = maxY_ = -kBoxStart;
   measuring_ = true;
   try {
     DrawText(text, pen);
@@ -40,8 +39,9 @@ void TVectorFont::MeasureText(std::string_view text, TFont2ViewStub& pen, Real48
     throw;
   }
   measuring_ = false;
-  width = ToReal48(Real48Decode(maxX_) - Real48Decode(minX_));
-  height = ToReal48(Real48Decode(maxY_) - Real48Decode(minY_));
+  auto stored = [](double v) { return Real48Decode(ToReal48(v)); };
+  width = ToReal48(stored(maxX_) - stored(minX_));
+  height = ToReal48(stored(maxY_) - stored(minY_));
 }
 
 std::string FontNameUpper(std::string_view name) {

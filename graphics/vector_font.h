@@ -39,7 +39,9 @@ class TVectorFont {
  private:
   std::string name_;
   bool measuring_ = false;
-  Real48 minX_{}, minY_{}, maxX_{}, maxY_{};
+  // The box is a box of 6-byte reals. Rounding keeps order, so the extremes are kept exact
+  // while measuring and rounded once at the end, which gives the same box.
+  double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
 };
 
 // Upper case of a Windows-1251 name (Latin and Cyrillic letters).
