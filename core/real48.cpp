@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/float_error.h"
 
@@ -21,26 +22,10 @@ double Real48Decode(const Real48& r) {
   return negative ? -v : v;
 }
 
-bool Real48TryEncode(double x, Real48& out) {
-  if (!std::isfinite(x)) return false;
-  if (x == 0.0) {
-    out = Real48{};
-    return true;
-  }
-  const uint64_t bits = std::bit_cast<uint64_t>(x);
-  const bool negative = bits >> 63;
-  int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
-  uint64_t significand;  // leading 1 at bit 63
-  if (exponent == 0) {
-    // Denormal double: far below the 6-byte range, but normalise to keep the rule uniform.
-    const int shift = std::countl_zero(mantissa);
-    significand = mantissa << shift;
-    exponent = -1022 - (shift - 11);
-  } else {
-    significand = (mantissa | (uint64_t{1} << 52)) << 11;
-    exponent -= 1023;
-  }
+namespace {
+
+// significand: the magnitude's bits with the leading 1 at bit 63; exponent: its power of two.
+bool EncodeSignificand(bool negative, int exponent, uint64_t significand, Real48& out) {
   // Keep the top 40 bits, halves away from zero.
   const bool roundUp = (significand >> 23) & 1;
   significand &= ~((uint64_t{1} << 24) - 1);
@@ -64,6 +49,50 @@ bool Real48TryEncode(double x, Real48& out) {
   if (negative) r.bytes[5] |= 0x80;
   out = r;
   return true;
+}
+
+}  // namespace
+
+bool Real48TryEncode(double x, Real48& out) {
+  if (!std::isfinite(x)) return false;
+  if (x == 0.0) {
+    out = Real48{};
+    return true;
+  }
+  const uint64_t bits = std::bit_cast<uint64_t>(x);
+  int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  uint64_t significand;
+  if (exponent == 0) {
+    // Denormal double: far below the 6-byte range, normalised to keep the rule uniform.
+    const int shift = std::countl_zero(mantissa);
+    significand = mantissa << shift;
+    exponent = -1022 - (shift - 11);
+  } else {
+    significand = (mantissa | (uint64_t{1} << 52)) << 11;
+    exponent -= 1023;
+  }
+  return EncodeSignificand(bits >> 63, exponent, significand, out);
+}
+
+bool Real48TryEncodeExt(long double x, Real48& out) {
+  if (!std::isfinite(x)) return false;
+  if (x == 0.0L) {
+    out = Real48{};
+    return true;
+  }
+  int exponent = 0;
+  const long double m = std::frexp(std::fabs(x), &exponent);  // [0.5, 1)
+  static_assert(std::numeric_limits<long double>::digits <= 64);
+  // Up to 64 significant bits: the scaled fraction is an exact integer.
+  const uint64_t significand = static_cast<uint64_t>(std::ldexp(m, 64));
+  return EncodeSignificand(std::signbit(x), exponent - 1, significand, out);
+}
+
+Real48 Real48EncodeExt(long double x) {
+  Real48 r;
+  if (!Real48TryEncodeExt(x, r)) throw EOverflow();
+  return r;
 }
 
 Real48 Real48Encode(double x) {

@@ -29,6 +29,11 @@ Real48 Real48Encode(double x);
 // Same conversion without the exception: false (and `out` untouched) where Real48Encode throws.
 bool Real48TryEncode(double x, Real48& out);
 
+// The same from an extended-precision intermediate, rounded once from its full significand
+// (no detour through double).
+Real48 Real48EncodeExt(long double x);
+bool Real48TryEncodeExt(long double x, Real48& out);
+
 // The largest 6-byte real, 2^126 * (2 - 2^-39).
 inline constexpr double kReal48Max = (2.0 - 0x1p-39) * 0x1p126;
 

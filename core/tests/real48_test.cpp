@@ -85,6 +85,20 @@ TEST(Real48, OverflowIsAnExplicitError) {
   }
 }
 
+TEST(Real48, ExtendedValuesRoundOnceFromTheirFullSignificand) {
+  // Through a double this would first become 1 + 2^-40, a half, and then go up.
+  EXPECT_EQ(Real48EncodeExt(1.0L + 0x1p-40L - 0x1p-62L), Real48Encode(1.0));
+  EXPECT_EQ(Real48EncodeExt(-(1.0L + 0x1p-40L)), Real48Encode(-(1.0 + 0x1p-39)));
+  EXPECT_EQ(Real48EncodeExt(2.0L - 0x1p-41L), Real48Encode(2.0));
+  EXPECT_EQ(Real48EncodeExt(1e-39L), Real48{});
+  EXPECT_THROW(Real48EncodeExt(0x1p127L), EOverflow);
+  EXPECT_THROW(Real48EncodeExt(1e4000L), EOverflow);  // beyond double, still an error
+  for (double v : {0.1, -2.5, 3.141592653589793, 1.7e38, 1e-38, -123456.789}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(Real48EncodeExt(v), Real48Encode(v));
+  }
+}
+
 TEST(Real48, EveryStoredValueRoundTripsBitExactly) {
   // Walk fractions and exponents; a decoded value must encode to the same six bytes.
   uint64_t seed = 0x9E3779B97F4A7C15ull;

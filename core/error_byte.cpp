@@ -1,0 +1,7 @@
+#include "core/error_byte.h"
+
+namespace kv {
+
+uint8_t ErrorByte = 0;
+
+}  // namespace kv
