@@ -14,12 +14,11 @@ double Real48Decode(const Real48& r) {
   if (e == 0) return 0.0;
   uint64_t fraction = 0;
   for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | r.bytes[i];
-  const bool negative = (fraction >> 39) & 1;
+  const uint64_t sign = (fraction >> 39) & 1;
   fraction &= (uint64_t{1} << 39) - 1;
-  // 40 significant bits and an exponent in -128..126: exact in a double.
-  const double m = 1.0 + static_cast<double>(fraction) * 0x1p-39;
-  const double v = std::ldexp(m, static_cast<int>(e) - 129);
-  return negative ? -v : v;
+  // 40 significant bits and a power of two in -128..126: the double holds it exactly.
+  const uint64_t exponent = e - 129 + 1023;
+  return std::bit_cast<double>((sign << 63) | (exponent << 52) | (fraction << 13));
 }
 
 namespace {
@@ -76,17 +75,27 @@ bool Real48TryEncode(double x, Real48& out) {
 }
 
 bool Real48TryEncodeExt(long double x, Real48& out) {
+  static_assert(std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10,
+                "x87 extended format expected");
   if (!std::isfinite(x)) return false;
   if (x == 0.0L) {
     out = Real48{};
     return true;
   }
-  int exponent = 0;
-  const long double m = std::frexp(std::fabs(x), &exponent);  // [0.5, 1)
-  static_assert(std::numeric_limits<long double>::digits <= 64);
-  // Up to 64 significant bits: the scaled fraction is an exact integer.
-  const uint64_t significand = static_cast<uint64_t>(std::ldexp(m, 64));
-  return EncodeSignificand(std::signbit(x), exponent - 1, significand, out);
+  // x87 extended: 64-bit significand with an explicit leading bit, then sign and exponent.
+  unsigned char raw[sizeof(long double)];
+  std::memcpy(raw, &x, sizeof x);
+  uint64_t significand;
+  uint16_t signExp;
+  std::memcpy(&significand, raw, 8);
+  std::memcpy(&signExp, raw + 8, 2);
+  int exponent = (signExp & 0x7FFF) - 16383;
+  if ((signExp & 0x7FFF) == 0) {  // denormal: normalise
+    const int shift = std::countl_zero(significand);
+    significand <<= shift;
+    exponent = -16382 - shift;
+  }
+  return EncodeSignificand(signExp >> 15, exponent, significand, out);
 }
 
 Real48 Real48EncodeExt(long double x) {

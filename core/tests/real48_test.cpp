@@ -110,6 +110,7 @@ TEST(Real48, EveryStoredValueRoundTripsBitExactly) {
     r.bytes[0] = static_cast<uint8_t>(1 + seed % 255);
     for (int k = 1; k < 6; ++k) r.bytes[k] = static_cast<uint8_t>(seed >> (8 * k));
     ASSERT_EQ(Real48Encode(Real48Decode(r)), r);
+    ASSERT_EQ(Real48EncodeExt(Real48Decode(r)), r);
   }
 }
 
