@@ -14,7 +14,7 @@ namespace kv {
 // Zero when the library is loaded (constant-initialised, so modules may register from
 // their own static initialisers in any order).
 TModuleEntry ModuleTable[ModuleCount];
-uint8_t ErrorByte = 0;
+// ErrorByte is defined in the core (core/error_byte.h): plane geometry sets it too.
 
 namespace {
 

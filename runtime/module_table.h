@@ -44,7 +44,7 @@ struct TModuleEntry {
 };
 
 extern TModuleEntry ModuleTable[ModuleCount];
-// The run-time error byte of the current statement.
+// The run-time error byte of the current statement (defined in the core).
 extern uint8_t ErrorByte;
 
 // What the dispatch needs of the interpreter around it; unset members do nothing.
