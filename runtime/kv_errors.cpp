@@ -7,13 +7,6 @@
 #include "platform/paths.h"
 
 namespace kv {
-namespace {
-
-// Length-prefixed order: bytes as unsigned, a prefix before the longer name.
-bool NameLess(std::string_view a, std::string_view b) { return a.compare(b) < 0; }
-
-}  // namespace
-
 KvErrorsFormatError::KvErrorsFormatError()
     : std::runtime_error(platform::FromUtf8("Ошибка формата файла")) {}
 
@@ -39,14 +32,8 @@ void TKvErrors::Open(std::string_view fileName) {
     for (int32_t i = 0; i <= high; ++i) {
       uint8_t rec[IndexRecordSize];
       file_.ReadBuffer(rec, sizeof rec);
-      TIndexRecord r;
-      r.Name.assign(reinterpret_cast<const char*>(rec + 1), std::min<size_t>(rec[0], 80));
-      std::memcpy(&r.Offset, rec + 84, 4);
-      std::memcpy(&r.Size, rec + 88, 4);
-      const auto pos = std::upper_bound(
-          index_.begin(), index_.end(), r.Name,
-          [](const std::string& n, const TIndexRecord& e) { return NameLess(n, e.Name); });
-      index_.insert(pos, std::move(r));
+      rec[0] = std::min<uint8_t>(rec[0], 80);
+      index_.Add(rec);
     }
   } catch (const StreamError&) {
     Close();
@@ -57,15 +44,21 @@ void TKvErrors::Open(std::string_view fileName) {
 
 void TKvErrors::Close() {
   file_.Close();
-  index_.clear();
+  index_.Destroy();
   opened_ = false;
 }
 
 int32_t TKvErrors::FindModule(std::string_view module) const {
-  const auto it = std::lower_bound(
-      index_.begin(), index_.end(), module,
-      [](const TIndexRecord& e, std::string_view n) { return NameLess(e.Name, n); });
-  return it != index_.end() && it->Name == module ? it->Offset : 0;
+  if (module.size() > 80) return 0;
+  uint8_t key[81] = {};
+  key[0] = static_cast<uint8_t>(module.size());
+  std::memcpy(key + 1, module.data(), module.size());
+  int32_t at = 0;
+  if (!index_.Find(key, at)) return 0;
+  int32_t offset;
+  // The key starts the record.
+  std::memcpy(&offset, static_cast<const uint8_t*>(index_.KeyAt(at)) + 84, 4);
+  return offset;
 }
 
 void TKvErrors::GetMessage(std::string_view module, int32_t number, std::string& text) {

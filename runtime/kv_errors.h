@@ -19,8 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "core/dma_sort.h"
 #include "core/stream.h"
 
 namespace kv {
@@ -59,14 +59,10 @@ class TKvErrors {
   bool Opened() const { return opened_; }
 
  private:
-  struct TIndexRecord {
-    std::string Name;
-    int32_t Offset;
-    int32_t Size;
-  };
   TFileStream file_;
   bool opened_ = false;
-  std::vector<TIndexRecord> index_;  // sorted by Name
+  // The file's 92-byte index records, keyed by the module name at offset 0.
+  TDMASort index_{IndexRecordSize, 0, 9200, 81, 0};
 };
 
 }  // namespace kv

@@ -45,8 +45,10 @@ int NewTop() {
 
 // The top cell, consumed and replaced (a cell below the statement word's value).
 int ReplaceTop() {
-  if (OperandBus.BusTop < 1) return NewTop();
-  return OperandBus.BusTop;
+  if (OperandBus.BusTop >= 1) return OperandBus.BusTop;
+  const int i = NewTop();  // nothing to consume: a missing value
+  OperandBus.Cells[i] = MakeCell(tag::Number, UndefinedValue);
+  return i;
 }
 
 int VNumber(const TOperandCell& c) {
