@@ -35,6 +35,8 @@ using Stroke = std::vector<Pt>;
 
 struct Glyph {
   bool defined = false;
+  bool heavy = false;  // from a face with doubled stems and serifs
+
   double left = 0, right = 0;
   std::vector<Stroke> strokes;
 };
@@ -45,18 +47,19 @@ constexpr double kCapTop = -12, kBase = 9, kXTop = -5;
 // .jhf: "nnnnnccc" then ccc coordinate pairs, each character minus 'R'; the first pair is the
 // left and right side, " R" lifts the pen. A record may run over several lines.
 
-std::vector<Glyph> ReadJhf(const fs::path& file) {
+std::vector<Glyph> ReadJhf(const fs::path& file, bool heavy) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + file.string());
   std::vector<Glyph> glyphs;
   std::string line, record;
-  auto finish = [&glyphs, &file](const std::string& r) {
+  auto finish = [&glyphs, &file, heavy](const std::string& r) {
     const int n = std::stoi(r.substr(5, 3));
     const std::string d = r.substr(8);
     if (n < 1 || static_cast<int>(d.size()) < 2 * n)
       throw std::runtime_error("damaged record in " + file.string());
     Glyph g;
     g.defined = true;
+    g.heavy = heavy;
     g.left = d[0] - 'R';
     g.right = d[1] - 'R';
     Stroke s;
@@ -119,6 +122,7 @@ Glyph Merge(Glyph a, const Glyph& b) {
   if (!a.defined) return b;
   if (!b.defined) return a;
   a.strokes.insert(a.strokes.end(), b.strokes.begin(), b.strokes.end());
+  a.heavy = a.heavy || b.heavy;
   a.left = std::min(a.left, b.left);
   a.right = std::max(a.right, b.right);
   return a;
@@ -330,9 +334,85 @@ struct GridPt {
   bool operator<(const GridPt& o) const { return x != o.x ? x < o.x : y < o.y; }
 };
 
+// Hershey's heavier faces draw thick stems as parallel strokes one unit apart and end stems in
+// serifs; on the coarse grid both turn to clutter. Segments that lie along a longer one within
+// a unit go, and so do short bars on the cap line, x-height or baseline that a stem meets in
+// their middle.
+Glyph Thinned(const Glyph& g) {
+  struct Seg {
+    Pt a, b;
+    std::size_t stroke;
+    bool keep = true;
+  };
+  std::vector<Seg> segs;
+  for (std::size_t i = 0; i < g.strokes.size(); ++i)
+    for (std::size_t k = 1; k < g.strokes[i].size(); ++k)
+      segs.push_back({g.strokes[i][k - 1], g.strokes[i][k], i});
+  auto length = [](const Seg& s) { return std::hypot(s.b.x - s.a.x, s.b.y - s.a.y); };
+  auto along = [&](const Seg& big, const Pt& p, double& t, double& off) {
+    const double dx = big.b.x - big.a.x, dy = big.b.y - big.a.y, len = std::hypot(dx, dy);
+    t = ((p.x - big.a.x) * dx + (p.y - big.a.y) * dy) / len;
+    off = std::fabs((p.x - big.a.x) * dy - (p.y - big.a.y) * dx) / len;
+  };
+  for (std::size_t i = 0; i < segs.size(); ++i) {
+    Seg& small = segs[i];
+    const double ls = length(small);
+    if (ls == 0) continue;
+    for (std::size_t j = 0; j < segs.size() && small.keep; ++j) {
+      const Seg& big = segs[j];
+      const double lb = length(big);
+      if (j == i || !big.keep || lb < ls || (lb == ls && j > i) || big.stroke == small.stroke)
+        continue;
+      const double cross = std::fabs((small.b.x - small.a.x) * (big.b.y - big.a.y) -
+                                     (small.b.y - small.a.y) * (big.b.x - big.a.x));
+      if (cross > 0.08 * ls * lb) continue;
+      double t1, o1, t2, o2;
+      along(big, small.a, t1, o1);
+      along(big, small.b, t2, o2);
+      if (o1 <= 1.2 && o2 <= 1.2 && std::min(t1, t2) >= -0.6 && std::max(t1, t2) <= lb + 0.6)
+        small.keep = false;
+    }
+  }
+  for (Seg& bar : segs) {
+    if (!bar.keep || bar.a.y != bar.b.y || length(bar) > 8) continue;
+    if (bar.a.y != kCapTop && bar.a.y != kBase && bar.a.y != kXTop) continue;
+    const double lo = std::min(bar.a.x, bar.b.x), hi = std::max(bar.a.x, bar.b.x);
+    for (const Seg& stem : segs) {
+      if (&stem == &bar || !stem.keep || stem.a.x != stem.b.x) continue;
+      const bool meets = stem.a.y == bar.a.y || stem.b.y == bar.a.y;
+      if (meets && stem.a.x > lo + 1.5 && stem.a.x < hi - 1.5) {
+        bar.keep = false;
+        break;
+      }
+    }
+  }
+  Glyph r = g;
+  r.strokes.clear();
+  Stroke run;
+  std::size_t runStroke = SIZE_MAX;
+  for (const Seg& s : segs) {
+    const bool joins = !run.empty() && runStroke == s.stroke && run.back().x == s.a.x &&
+                       run.back().y == s.a.y;
+    if (!s.keep || !joins) {
+      if (run.size() > 1) r.strokes.push_back(run);
+      run.clear();
+    }
+    if (!s.keep) continue;
+    if (run.empty()) run.push_back(s.a);
+    run.push_back(s.b);
+    runStroke = s.stroke;
+  }
+  if (run.size() > 1) r.strokes.push_back(run);
+  // Dots (single points) of the source stay as they were.
+  for (const auto& s : g.strokes)
+    if (s.size() == 1) r.strokes.push_back(s);
+  return r;
+}
+
 uint8_t GridByte(GridPt p) { return static_cast<uint8_t>(p.x | ((p.y + 3) << 4)); }
 
-std::vector<uint8_t> FntGlyph(const Glyph& g) {
+std::vector<uint8_t> FntGlyph(const Glyph& source) {
+  const Glyph g = source.heavy ? Thinned(source) : source;
   constexpr double k = 9.0 / (kBase - kCapTop);
   std::vector<uint8_t> out;
   if (!g.defined || g.strokes.empty()) return {255};
@@ -522,7 +602,8 @@ int main(int argc, char** argv) {
     std::map<std::string, std::vector<Glyph>> sets;
     auto set = [&](const std::string& name) -> const std::vector<Glyph>& {
       auto it = sets.find(name);
-      if (it == sets.end()) it = sets.emplace(name, ReadJhf(hershey / (name + ".jhf"))).first;
+      if (it == sets.end())
+        it = sets.emplace(name, ReadJhf(hershey / (name + ".jhf"), name == "cyrillic")).first;
       return it->second;
     };
     const auto& cyrillic = set("cyrillic");
