@@ -4,16 +4,18 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+#include "platform/library.h"
+
 namespace kv {
 
 namespace {
 
-char Upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 0x20) : ch; }
-
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
+    if (platform::AnsiUpperChar(a[i]) != platform::AnsiUpperChar(b[i])) return false;
   return true;
 }
 
@@ -33,9 +35,12 @@ std::filesystem::path FindEntry(const std::filesystem::path& folder, std::string
     const std::filesystem::path& p = it->path();
     std::error_code typeError;
     if (wantFolder ? !it->is_directory(typeError) : !it->is_regular_file(typeError)) continue;
-    const std::string file = p.filename().string();
+    // Names on disk are UTF-8, resource names Windows-1251.
+    const std::string file = platform::FromUtf8(p.filename().string());
     if (SameText(file, name)) return p;
-    if (!wantFolder && SameText(p.stem().string(), name) && !p.extension().empty()) return p;
+    if (!wantFolder && !p.extension().empty() &&
+        SameText(platform::FromUtf8(p.stem().string()), name))
+      return p;
   }
   return {};
 }
@@ -53,10 +58,14 @@ std::filesystem::path LocateFolder() {
   if (!g_chosenFolder.empty()) return isFolder(g_chosenFolder) ? g_chosenFolder : std::filesystem::path{};
   if (const char* env = std::getenv("KV_FONT_DIR"); env && *env)
     return isFolder(env) ? std::filesystem::path(env) : std::filesystem::path{};
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  const std::filesystem::path dir = exe.parent_path();
-  for (const auto& candidate : {dir / "fonts", dir.parent_path() / "lib" / "fonts"})
+  // Beside the library that holds this code, else beside (or one up from) the executable.
+  const std::filesystem::path module =
+      platform::ModuleFileOf(reinterpret_cast<const void*>(&GetResDllHandle));
+  const std::filesystem::path exeDir = platform::ExecutableFile().parent_path();
+  const std::filesystem::path candidates[] = {
+      module.empty() ? std::filesystem::path{} : module.parent_path() / "fonts",
+      exeDir / "fonts", exeDir.parent_path() / "lib" / "fonts"};
+  for (const auto& candidate : candidates)
     if (isFolder(candidate)) return candidate;
   return {};
 }
@@ -71,7 +80,7 @@ const std::vector<uint8_t>* TFontContainer::FindResource(std::string_view type,
   std::string key(type);
   key += '/';
   key += name;
-  for (char& ch : key) ch = Upper(ch);
+  key = platform::AnsiUpperCase(key);
   if (auto it = loaded_.find(key); it != loaded_.end()) return it->second.get();
 
   const std::filesystem::path typeFolder = FindEntry(folder_, type, true);

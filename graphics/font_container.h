@@ -33,8 +33,8 @@ class TFontContainer {
 
 // The library's font container, opened on first use and kept; nullptr while its folder
 // cannot be found (a later call looks again). The folder is, in this order: the one given to
-// SetFontContainerFolder, $KV_FONT_DIR, "fonts" beside the running executable, "lib/fonts"
-// beside the executable's folder.
+// SetFontContainerFolder, $KV_FONT_DIR, "fonts" beside the library holding this code, "fonts"
+// beside the running executable, "lib/fonts" beside the executable's folder.
 TFontContainer* GetResDllHandle();
 // Chooses the folder; the next GetResDllHandle opens it. A container already open is kept
 // aside, since loaded fonts point into it.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ansi_text.h"
+
 namespace kv {
 
 namespace {
@@ -18,7 +20,7 @@ Real48 ToReal48(double v) {
 }  // namespace
 
 TVectorFont::TVectorFont(std::string_view name, std::size_t, const uint8_t*)
-    : name_(FontNameUpper(name)) {}
+    : name_(platform::AnsiUpperCase(name)) {}
 
 void TVectorFont::MeasurePoint(double x, double y) {
   if (x < minX_) minX_ = x;
@@ -42,18 +44,6 @@ void TVectorFont::MeasureText(std::string_view text, TFont2ViewStub& pen, Real48
   auto stored = [](double v) { return Real48Decode(ToReal48(v)); };
   width = ToReal48(stored(maxX_) - stored(minX_));
   height = ToReal48(stored(maxY_) - stored(minY_));
-}
-
-std::string FontNameUpper(std::string_view name) {
-  std::string out(name);
-  for (char& ch : out) {
-    const auto b = static_cast<unsigned char>(ch);
-    if ((b >= 'a' && b <= 'z') || b >= 0xE0)
-      ch = static_cast<char>(b - 0x20);
-    else if (b == 0xB8)  // yo
-      ch = static_cast<char>(0xA8);
-  }
-  return out;
 }
 
 double SlantShear(double slantDegrees) { return std::tan(slantDegrees / 57.29577951308232); }

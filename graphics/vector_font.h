@@ -44,9 +44,6 @@ class TVectorFont {
   double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
 };
 
-// Upper case of a Windows-1251 name (Latin and Cyrillic letters).
-std::string FontNameUpper(std::string_view name);
-
 // Where a glyph point lands: glyph units (x, y) sheared by the slant factor, turned by the
 // direction (sine, cosine), scaled by `unit` and placed at the pen's position.
 struct TGlyphTransform {

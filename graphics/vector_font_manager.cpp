@@ -2,6 +2,7 @@
 
 #include "graphics/chr_font.h"
 #include "graphics/fnt_font.h"
+#include "platform/ansi_text.h"
 
 namespace kv {
 
@@ -19,7 +20,7 @@ TVectorFont* TFontManager::FindLoaded(std::string_view upperName) const {
 
 TVectorFont* TFontManager::GetFont(std::string_view name) {
   if (name.size() <= 4) return nullptr;
-  const std::string upper = FontNameUpper(name);
+  const std::string upper = platform::AnsiUpperCase(name);
   if (TVectorFont* font = FindLoaded(upper)) return font;
   TFontContainer* container = source_ ? source_() : nullptr;
   if (!container) return nullptr;

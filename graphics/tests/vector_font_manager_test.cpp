@@ -63,6 +63,16 @@ TEST_F(ManagerFixture, LoadsEachFormatOnceWhateverTheLetterCase) {
   EXPECT_EQ(manager.FindLoaded("NONE.FNT"), nullptr);
 }
 
+TEST_F(ManagerFixture, CyrillicNamesMatchTheirFilesInEitherCase) {
+  // "ШРИФТ.FNT" on disk (UTF-8), asked for as "шрифт.fnt" in Windows-1251.
+  test::WriteFileBytes(dir / "FONT_FNT" / "\xD0\xA8\xD0\xA0\xD0\x98\xD0\xA4\xD0\xA2.FNT",
+                       FntBytes());
+  TVectorFont* font = manager.GetFont("\xF8\xF0\xE8\xF4\xF2.fnt");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GetName(), "\xD8\xD0\xC8\xD4\xD2.FNT");
+  EXPECT_EQ(manager.GetFont("\xD8\xD0\xC8\xD4\xD2.FNT"), font);
+}
+
 TEST_F(ManagerFixture, NamesThatCannotBeFontsGiveNothing) {
   for (const char* name : {"", ".FNT", "ABCD", "A.TXT", "FONT.FNTX", "FONT", "NONE.FNT",
                            "FONT.CHR", "LITT.FNT", "../FONT_FNT/FONT.FNT", "FONT_FNT/FONT.FNT",
