@@ -10,6 +10,7 @@
 #include "core/container_memory.h"
 #include "core/error_report.h"
 #include "core/page_geometry.h"
+#include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/terminator.h"
 
@@ -35,7 +36,7 @@ TVMA::TVMA(uint16_t recSize, uint16_t pageBytes, int32_t maxPages, std::string f
   switch (mode) {
     case OpenMode::Create: {
       std::error_code ec;
-      fs::remove(FileName, ec);
+      if (!fs::is_directory(FileName, ec)) fs::remove(FileName, ec);
       break;
     }
     case OpenMode::Open:
@@ -61,19 +62,23 @@ std::unique_ptr<TVMA> TVMA::CreateReadOnly(uint16_t recSize, uint16_t pageBytes,
 
 TVMA::~TVMA() { Destroy(); }
 
+void TVMA::ReportIoError(int errorNumber) const {
+  ReportRuntimeError(0, errorNumber, platform::FromUtf8(FileName).c_str());
+}
+
 void TVMA::OpenFile() {
   std::error_code ec;
   if (!fs::exists(FileName, ec)) return;
   const uintmax_t size = fs::file_size(FileName, ec);
   if (ec) {
     // There, but not a file we can read (a folder, a dangling link...).
-    ReportRuntimeError(0, kReadErrorNumber, FileName.c_str());
+    ReportIoError(kReadErrorNumber);
     return;
   }
   const int64_t last = std::min<int64_t>(static_cast<int64_t>(size / RecSize) - 1, kMaxIndex);
   if (last < 0) return;
   if (!File.Open(FileName, ReadOnly ? TFileStream::Mode::Read : TFileStream::Mode::ReadWrite)) {
-    ReportRuntimeError(0, kReadErrorNumber, FileName.c_str());
+    ReportIoError(kReadErrorNumber);
     return;
   }
   FileHasData = true;
@@ -131,14 +136,14 @@ bool TVMA::LoadPage(int32_t page) {
   uint8_t* buffer = PageTable[page].Page;
   if (!File.IsOpen() &&
       !File.Open(FileName, ReadOnly ? TFileStream::Mode::Read : TFileStream::Mode::ReadWrite)) {
-    ReportRuntimeError(0, kReadErrorNumber, FileName.c_str());
+    ReportIoError(kReadErrorNumber);
     return false;
   }
   const int64_t at = static_cast<int64_t>(page) * PageBytes;
   // A short last page fills only its leading bytes; nothing at all means the file lost it.
   if (!File.SetPosition(at) || File.Read(buffer, PageBytes) == 0) {
     std::memset(buffer, 0, PageBytes);
-    ReportRuntimeError(0, kReadErrorNumber, FileName.c_str());
+    ReportIoError(kReadErrorNumber);
     return false;
   }
   return true;
@@ -146,7 +151,7 @@ bool TVMA::LoadPage(int32_t page) {
 
 bool TVMA::SavePage(int32_t page) {
   if (ReadOnly) {
-    const std::string text = "VMA Error : try write for read only object. File:" + FileName;
+    const std::string text = "VMA Error : try write for read only object. File:" + platform::FromUtf8(FileName);
     if (platform::MessageBox(text, "VMA Error", platform::MB_ABORTRETRYIGNORE | platform::MB_ICONERROR) ==
         platform::IDABORT)
       platform::EndProcess(1);
@@ -156,7 +161,7 @@ bool TVMA::SavePage(int32_t page) {
     std::error_code ec;
     const bool existed = fs::exists(FileName, ec);
     if (!File.Open(FileName, FileHasData ? TFileStream::Mode::ReadWrite : TFileStream::Mode::Create)) {
-      ReportRuntimeError(0, kWriteErrorNumber, FileName.c_str());
+      ReportIoError(kWriteErrorNumber);
       return false;
     }
     if (!existed) createdFile_ = true;
@@ -164,7 +169,7 @@ bool TVMA::SavePage(int32_t page) {
   FileHasData = true;
   const int64_t at = static_cast<int64_t>(page) * PageBytes;
   if (!File.SetPosition(at) || File.Write(PageTable[page].Page, PageBytes) != PageBytes || !File.Flush()) {
-    ReportRuntimeError(0, kWriteErrorNumber, FileName.c_str());
+    ReportIoError(kWriteErrorNumber);
     return false;
   }
   filePages_ = std::max<int64_t>(filePages_, page + 1);
@@ -320,7 +325,7 @@ bool TVMA::DestroySave() {
     const uintmax_t size = fs::file_size(FileName, ec);
     if (!ec && size != want) fs::resize_file(FileName, want, ec);
     if (ec) {
-      ReportRuntimeError(0, kWriteErrorNumber, FileName.c_str());
+      ReportIoError(kWriteErrorNumber);
       ok = false;
     }
   }

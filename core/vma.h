@@ -16,7 +16,8 @@
 // evicted. Eviction scans from page 0 upward and releases unlocked pages until fewer than
 // MaxPages remain.
 //
-// I/O errors of the page file are reported as run-time errors of module 0 with the file name:
+// I/O errors of the page file are reported as run-time errors of module 0 with the file name
+// (as Windows-1251 text):
 // 81 when a page cannot be read (or the file opened for reading), 80 when a page cannot be
 // written. The page then stays zero-filled, or stays in memory as modified.
 #include <cstddef>
@@ -47,7 +48,8 @@ class TVMA {
   static constexpr int kReadErrorNumber = 81;
   static constexpr int kWriteErrorNumber = 80;
 
-  // `fileName` is the file-system path of the page file.
+  // `fileName` is the file-system (UTF-8) path of the page file; the callers turn path texts
+  // into such paths.
   TVMA(uint16_t recSize, uint16_t pageBytes, int32_t maxPages, std::string fileName,
        OpenMode mode = OpenMode::Create);
   static std::unique_ptr<TVMA> Create(uint16_t recSize, uint16_t pageBytes, int32_t maxPages, std::string fileName);
@@ -109,6 +111,7 @@ class TVMA {
 
  private:
   void OpenFile();
+  void ReportIoError(int errorNumber) const;
   void GrowTable(int32_t page);
   uint8_t* AllocPage(int32_t forPage);
   bool LoadPage(int32_t page);

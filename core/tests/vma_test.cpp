@@ -10,6 +10,7 @@
 
 #include "core/container_memory.h"
 #include "core/error_report.h"
+#include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "tests/support/temp_dir.h"
 
@@ -328,7 +329,8 @@ TEST_F(VmaTest, DestroyDeletesOnlyAFileTheArrayCreated) {
 }
 
 TEST_F(VmaTest, WriteErrorIsReportedAndThePageStaysModified) {
-  const std::string path = Path("no/such/folder/pages.dat");  // the page file cannot be made
+  // The page file cannot be made; its name comes back as the system's own text.
+  const std::string path = Path("\xD0\xBD\xD0\xB5\xD1\x82/pages.dat");  // UTF-8 folder name
   {
     TVMA a(4, 16, 1, path);
     a.WriteRecords(0, "abcd", 1);
@@ -336,7 +338,8 @@ TEST_F(VmaTest, WriteErrorIsReportedAndThePageStaysModified) {
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_EQ(g_reports[0].module, 0);
     EXPECT_EQ(g_reports[0].number, TVMA::kWriteErrorNumber);
-    EXPECT_EQ(g_reports[0].detail, path);
+    EXPECT_EQ(g_reports[0].detail, platform::FromUtf8(path));
+    EXPECT_NE(g_reports[0].detail.find("\xED\xE5\xF2/pages.dat"), std::string::npos);
     EXPECT_EQ(a.PageTable[0].State, TVMA::kPageModified);
     EXPECT_EQ(a.PagesInMemory, 2);
     char rec[5] = {};
