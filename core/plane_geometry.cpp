@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 #include "core/error_byte.h"
 #include "core/float_error.h"
@@ -294,12 +295,14 @@ void DegToDMS(Real48 angle, int16_t& d, int16_t& m, int16_t& s) {
   s = static_cast<int16_t>(ss);
 }
 
-std::string RealToTrimmedStr(int32_t digits, Real48 x) {
+void RealToTrimmedStr(int32_t digits, Real48 x, ShortString& text) {
   digits = std::clamp(digits, 0, 200);
   const double v = Real48Decode(x);
   // Exact decimal expansion: a 6-byte real has at most 167 fraction digits.
   char buf[400];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, 180);
+  const int precision = std::max(170, digits + 1);
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, precision);
   std::string exact(buf, res.ptr);
   const size_t dot = exact.find('.');
   std::string kept = exact.substr(0, dot) + exact.substr(dot + 1, digits);
@@ -322,7 +325,7 @@ std::string RealToTrimmedStr(int32_t digits, Real48 x) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
   }
-  return s;
+  text = s;  // at most 241 characters
 }
 
 }  // namespace kv

@@ -9,9 +9,9 @@
 // thrown as EMathError (EOverflow for a result beyond the 6-byte range, EInvalidOp for the
 // square root of a negative number), except inside SegmentPolarD and SegmentPolarR2.
 #include <cstdint>
-#include <string>
 
 #include "core/real48.h"
+#include "core/short_string.h"
 
 namespace kv {
 
@@ -72,6 +72,6 @@ void CollinearSegmentsSpan(Real48 xa, Real48 xb, Real48 xc, Real48 xd, Real48 ya
 
 void DegToDMS(Real48 angle, int16_t& d, int16_t& m, int16_t& s);
 // Fixed-point text with `digits` decimals (0..200), trailing zeros and dot trimmed.
-std::string RealToTrimmedStr(int32_t digits, Real48 x);
+void RealToTrimmedStr(int32_t digits, Real48 x, ShortString& s);
 
 }  // namespace kv

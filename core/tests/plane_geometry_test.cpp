@@ -299,9 +299,17 @@ TEST(PlaneGeometry, RealToTrimmedStrTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.digits << " " << c.x);
-    EXPECT_EQ(RealToTrimmedStr(c.digits, R(c.x)), c.text);
+    ShortString s = ToShortString("stale");
+    RealToTrimmedStr(c.digits, R(c.x), s);
+    EXPECT_EQ(s.Str(), c.text);
   }
-  EXPECT_EQ(RealToTrimmedStr(2, R(1.7e38)).size(), 39u);
+  ShortString s;
+  RealToTrimmedStr(2, R(1.7e38), s);
+  EXPECT_EQ(s.Size(), 39u);
+  RealToTrimmedStr(500, R(-1.7e38), s);  // the widest text still fits
+  EXPECT_EQ(s.Size(), 40u);
+  RealToTrimmedStr(500, R(-0x1p-128), s);
+  EXPECT_EQ(s.Size(), 131u);  // "-0." and the 128 decimals of 2^-128, trailing zeros trimmed
 }
 
 }  // namespace
