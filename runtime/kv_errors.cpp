@@ -12,6 +12,7 @@ KvErrorsFormatError::KvErrorsFormatError()
 
 void TKvErrors::Open(std::string_view fileName) {
   Close();
+  fileName = fileName.substr(0, 255);  // a short string
   if (!platform::FileExists(fileName) ||
       !file_.Open(platform::NativePath(fileName), TFileStream::Mode::Read))
     return;

@@ -379,8 +379,17 @@ TEST_F(KvxTest, UnloadingKeepsTheIndexesOfLaterFiles) {
   ASSERT_EQ(kvx.OpenFile(Name("A")), 1);
   ASSERT_EQ(kvx.OpenFile(Name("B")), 2);
   // A picture a library lacks is found in the first file.
-  EXPECT_TRUE(kvx.ResourceExists(platform::FromUtf8((dir_ / "B").string()) + ":PIC.BMP",
-                                 rkind::Picture));
+  const std::string inB = platform::FromUtf8((dir_ / "B").string()) + ":PIC.BMP";
+  EXPECT_TRUE(kvx.ResourceExists(inB, rkind::Picture));
+  struct Sink : TStreamLoadable {
+    bool LoadFromStream(TStream& s) override {
+      got.resize(7);
+      return s.Read(got.data(), 7) == 7;
+    }
+    std::string got;
+  } picture;
+  EXPECT_TRUE(kvx.LoadPicture(inB, picture));
+  EXPECT_EQ(picture.got, "BM-main");
   ASSERT_TRUE(kvx.SwitchLibrary(Name("A") + ":A"));
   ASSERT_EQ(kvx.Current, 1);
   EXPECT_EQ(kvx.UnloadFile(Name("A")), 1);
