@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/heap_string.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/export.h"
@@ -14,7 +15,6 @@ namespace kv {
 // Zero when the library is loaded (constant-initialised, so modules may register from
 // their own static initialisers in any order).
 TModuleEntry ModuleTable[ModuleCount];
-// ErrorByte is defined in the core (core/error_byte.h): plane geometry sets it too.
 
 namespace {
 
@@ -82,10 +82,10 @@ void QelStartModule(std::string_view, int index, int argCount) {
   ErrorByte = 0;
   if (index == 18 && argCount == 2 && e.ExtraProc) {
     // The start takes a version text instead.
-    void* text = bus.Cells[2].Pointer();
-    bus.Cells[2].SetPointer(nullptr);
-    const std::string version = BusStringText(text);
-    BusFreeString(text);
+    PHeapStr text = bus.Cells[2].HeapStr();
+    bus.Cells[2].SetHeapStr(nullptr);
+    const std::string version = HeapStrToStr(text);
+    HeapStrFree(text);
     e.ExtraProc(version);
   } else {
     Dispatch(index);
@@ -166,10 +166,10 @@ void QelSystemStatement() {
     if (ValidIndex(index) && ModuleTable[index].Running) QelStopSubsystem(index);
     else Report(0, kErrNotRunning);
   } else {
-    void* nameCell = bus.Cells[1].Pointer();
-    const std::string name = BusStringText(nameCell).substr(0, 255);
-    bus.Cells[1].SetPointer(nullptr);
-    BusFreeString(nameCell);
+    PHeapStr nameCell = bus.Cells[1].HeapStr();
+    const std::string name = HeapStrToStr(nameCell).substr(0, 255);
+    bus.Cells[1].SetHeapStr(nullptr);
+    HeapStrFree(nameCell);
     QelStartModule(name, index, count);
   }
   bus.BusTop = 0;

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/error_byte.h"  // ErrorByte: the run-time error byte of the statement
 #include "core/short_string.h"
 
 namespace kv {
@@ -44,8 +45,6 @@ struct TModuleEntry {
 };
 
 extern TModuleEntry ModuleTable[ModuleCount];
-// The run-time error byte of the current statement (defined in the core).
-extern uint8_t ErrorByte;
 
 // What the dispatch needs of the interpreter around it; unset members do nothing.
 struct TModuleServices {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace kv {
 
@@ -15,14 +14,13 @@ TBusVariables* gVariables = nullptr;
 // With no store installed variables read as nothing and writes go nowhere.
 class TNoVariables final : public TBusVariables {
  public:
-  void* CopyString(int) override { return nullptr; }
-  void TakeString(int, void*) override {}
-  void FreeString(void*) override {}
+  PHeapStr CopyString(int) override { return nullptr; }
+  void TakeString(int, PHeapStr s) override { HeapStrDispose(s); }
   double GetNumber(int) override { return 0; }
   void SetNumber(int, double) override {}
   double GetV(int) override { return 0; }
   void SetV(int, double) override {}
-  void StoreTypedString(void*, void*) override {}
+  void StoreTypedString(void*, PHeapStr s) override { HeapStrDispose(s); }
   void SetElement(int, int, const TOperandCell*) override {}
   bool LoadTyped(const TOperandCell&, int) override { return false; }
 };
@@ -86,7 +84,7 @@ void QelPushOperand() {
   if (code >= 1001 && code <= 1401) {
     const int i = NewTop();
     bus.Cells[i].Tag = in.Tag;
-    bus.Cells[i].SetPointer(vars.CopyString(code));
+    bus.Cells[i].SetHeapStr(vars.CopyString(code));
   } else if (code == tag::LastErrorNumber) {
     // Reading the last error number clears it.
     const int i = NewTop();
@@ -137,11 +135,13 @@ void BusWriteBack() {
           vars.SetElement(t, static_cast<int>(std::lround(n)), &bus.Cells[i + 1]);
         i += 3;
       } else if (t <= 1400) {
-        vars.TakeString(t, c.Pointer());
-        c.SetPointer(nullptr);
+        PHeapStr s = c.HeapStr();
+        c.SetHeapStr(nullptr);
+        vars.TakeString(t, s);
       } else if (t == tag::TypedVariable && bus.BusElementType[i] == elem::String) {
-        vars.StoreTypedString(bus.BusAddress[i], c.Pointer());
-        c.SetPointer(nullptr);
+        PHeapStr s = c.HeapStr();
+        c.SetHeapStr(nullptr);
+        vars.StoreTypedString(bus.BusAddress[i], s);
       } else if (t < 1901) {
         vars.SetNumber(t, c.Number());
       } else if (t > 2000) {
@@ -154,24 +154,12 @@ void BusWriteBack() {
   }
 }
 
-std::string BusStringText(const void* heapString) {
-  if (!heapString) return {};
-  int32_t length;
-  std::memcpy(&length, heapString, sizeof length);
-  if (length <= 0) return {};
-  return std::string(static_cast<const char*>(heapString) + 4, static_cast<size_t>(length));
-}
-
-void BusFreeString(void* heapString) {
-  if (heapString) Vars().FreeString(heapString);
-}
-
 void BusFreeCells(int from, int to) {
-  TBusVariables& vars = Vars();
   for (int i = std::max(from, 1); i <= to && i < BusCells; ++i) {
     if (BusCellIsString(i)) {
-      vars.FreeString(OperandBus.Cells[i].Pointer());
-      OperandBus.Cells[i].SetPointer(nullptr);
+      PHeapStr s = OperandBus.Cells[i].HeapStr();
+      HeapStrFree(s);
+      OperandBus.Cells[i].SetHeapStr(nullptr);
     }
     OperandBus.Cells[i].Tag = 0;
   }

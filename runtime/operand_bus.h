@@ -11,7 +11,6 @@
 // String cells (tag 98 and the string-variable tags) own their heap string; whoever
 // consumes such a cell frees it.
 #include <cstdint>
-#include <string>
 
 #include "runtime/operand_cell.h"
 
@@ -23,17 +22,16 @@ inline constexpr int BusCells = 1024;
 class TBusVariables {
  public:
   virtual ~TBusVariables() = default;
-  // A fresh copy of string variable `code` (nullptr for the empty text); the caller owns it.
-  virtual void* CopyString(int code) = 0;
+  // A fresh copy of string variable `code` (nil for the empty text); the caller owns it.
+  virtual PHeapStr CopyString(int code) = 0;
   // Stores the string into variable `code`, taking ownership of it.
-  virtual void TakeString(int code, void* heapString) = 0;
-  virtual void FreeString(void* heapString) = 0;
+  virtual void TakeString(int code, PHeapStr s) = 0;
   virtual double GetNumber(int code) = 0;
   virtual void SetNumber(int code, double value) = 0;
   virtual double GetV(int n) = 0;
   virtual void SetV(int n, double value) = 0;
   // Stores the string into the string-typed variable at `address`, taking ownership of it.
-  virtual void StoreTypedString(void* address, void* heapString) = 0;
+  virtual void StoreTypedString(void* address, PHeapStr s) = 0;
   // Writes element `number` of the kind (1..4, 12; negative for reversed) from three cells.
   virtual void SetElement(int kind, int number, const TOperandCell* values) = 0;
   // Loads the typed-variable forms (1595, 1598, 1599, 1600) into the cell at `index`,
@@ -72,10 +70,6 @@ bool BusCellIsString(int i);
 void QelPushOperand();
 // Stores the result cells from ArgBase up to below BusTop into their variables.
 void BusWriteBack();
-// The text of a cell's heap string (int32 length, then the characters); "" for none.
-std::string BusStringText(const void* heapString);
-// Frees a cell's heap string through the variable store.
-void BusFreeString(void* heapString);
 // Frees the strings of cells from..to (inclusive) and clears their tags.
 void BusFreeCells(int from, int to);
 

@@ -28,6 +28,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/heap_string.h"
+
 namespace kv {
 
 // A value that is not there: an instruction with this payload carries no operand.
@@ -82,6 +84,10 @@ struct TOperandCell {
     return p;
   }
   void SetPointer(const void* p) { std::memcpy(Payload, &p, sizeof p); }
+
+  // The heap string a string cell owns.
+  PHeapStr HeapStr() const { return static_cast<PHeapStr>(Pointer()); }
+  void SetHeapStr(PHeapStr s) { SetPointer(s); }
 
   // 16-bit word n (0..3) of the payload.
   int16_t Word(int n) const {

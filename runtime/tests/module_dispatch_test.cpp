@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "core/heap_string.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "runtime/module_table.h"
@@ -17,36 +17,21 @@ extern "C" int32_t GetSubSysIsRun(const char* name);
 namespace kv {
 namespace {
 
-// Heap strings as the bus holds them: int32 length, characters, a zero byte.
-void* NewHeapStr(const std::string& s) {
-  auto* p = static_cast<char*>(std::malloc(s.size() + 5));
-  const int32_t n = static_cast<int32_t>(s.size());
-  std::memcpy(p, &n, 4);
-  std::memcpy(p + 4, s.data(), s.size());
-  p[4 + s.size()] = 0;
-  return p;
-}
-
 struct FakeVariables : TBusVariables {
   std::map<int, double> numbers;
   std::map<int, std::string> strings;
   std::map<int, double> v;
   std::vector<std::pair<int, int>> elements;
-  int freed = 0;
-  void* CopyString(int code) override { return NewHeapStr(strings[code]); }
-  void TakeString(int code, void* s) override {
-    strings[code] = BusStringText(s);
-    FreeString(s);
-  }
-  void FreeString(void* s) override {
-    if (s) ++freed;
-    std::free(s);
+  PHeapStr CopyString(int code) override { return HeapStrNew(strings[code]); }
+  void TakeString(int code, PHeapStr s) override {
+    strings[code] = HeapStrToStr(s);
+    HeapStrFree(s);
   }
   double GetNumber(int code) override { return numbers[code]; }
   void SetNumber(int code, double value) override { numbers[code] = value; }
   double GetV(int n) override { return v[n]; }
   void SetV(int n, double value) override { v[n] = value; }
-  void StoreTypedString(void*, void* s) override { FreeString(s); }
+  void StoreTypedString(void*, PHeapStr s) override { HeapStrFree(s); }
   void SetElement(int kind, int number, const TOperandCell*) override {
     elements.emplace_back(kind, number);
   }
@@ -135,7 +120,7 @@ class ModuleTableTest : public ::testing::Test {
     OperandBus.BusTop = 0;
     if (count > 0) {
       TOperandCell c = MakeCell(tag::String, 0);
-      c.SetPointer(NewHeapStr(name));
+      c.SetHeapStr(HeapStrNew(name));
       Push(c);
     }
     OperandBus.CurrentInstruction = Call(module, count, 35);
@@ -160,7 +145,7 @@ TEST_F(ModuleTableTest, StartStopAndRunningQueries) {
   EXPECT_EQ(seen.calls, 1);
   EXPECT_EQ(seen.words.at(0), 0);
   EXPECT_EQ(GetSubSysIsRun("kigi"), 1);
-  EXPECT_EQ(vars_.freed, 1);  // the name's string
+  EXPECT_EQ(OperandBus.Cells[1].HeapStr(), nullptr);  // the name's string was freed
   EXPECT_EQ(OperandBus.BusTop, 0);
   System(5, 1);  // already running: not called again
   EXPECT_EQ(seen.calls, 1);
@@ -295,13 +280,13 @@ TEST_F(ModuleTableTest, ExtraProcTakesTheVersionText) {
   OperandBus.BusTop = 0;
   Push(MakeCell(tag::String, 0));
   TOperandCell version = MakeCell(tag::String, 0);
-  version.SetPointer(NewHeapStr("3.1"));
+  version.SetHeapStr(HeapStrNew("3.1"));
   Push(version);
   QelStartModule("JEX3R", 18, 2);
   EXPECT_EQ(gExtraText, "3.1");
   EXPECT_EQ(seen.calls, 0);
   EXPECT_EQ(ModuleTable[18].Running, 1);
-  EXPECT_EQ(vars_.freed, 1);
+  EXPECT_EQ(OperandBus.Cells[2].HeapStr(), nullptr);
 }
 
 TEST_F(ModuleTableTest, ElementSizesAndBlocks) {
@@ -367,7 +352,7 @@ TEST_F(OperandBusTest, PushRules) {
   EXPECT_EQ(OperandBus.Cells[2].Number(), 9);
 
   PushInstruction(1101);
-  EXPECT_EQ(BusStringText(OperandBus.Cells[3].Pointer()), "abc");
+  EXPECT_EQ(HeapStrToStr(OperandBus.Cells[3].HeapStr()), "abc");
   EXPECT_TRUE(BusCellIsString(3));
   // An index cell becomes one typed cell.
   OperandBus.Cells[4] = MakeCell(tag::Number, 2);
@@ -378,8 +363,8 @@ TEST_F(OperandBusTest, PushRules) {
   QelPushOperand();
   EXPECT_EQ(OperandBus.BusTop, 4);
   EXPECT_EQ(OperandBus.Cells[4].Tag, tag::TypedVariable);
-  BusFreeCells(1, OperandBus.BusTop);
-  EXPECT_EQ(vars_.freed, 1);
+  BusFreeCells(1, OperandBus.BusTop);  // the sanitizer build sees a string left behind
+  EXPECT_EQ(OperandBus.Cells[3].HeapStr(), nullptr);
 }
 
 TEST_F(OperandBusTest, OverflowIsAnError) {
@@ -416,7 +401,7 @@ TEST_F(OperandBusTest, WriteBackStoresResultsIntoTheirVariables) {
   put(MakeCell(0, 2));
   put(MakeCell(0, 3));
   TOperandCell s = MakeCell(1002, 0);
-  s.SetPointer(NewHeapStr("xyz"));
+  s.SetHeapStr(HeapStrNew("xyz"));
   put(s);
   put(MakeCell(1510, 6.5));
   put(MakeCell(2003, -1));
@@ -431,7 +416,7 @@ TEST_F(OperandBusTest, WriteBackStoresResultsIntoTheirVariables) {
   EXPECT_EQ(vars_.strings[1002], "xyz");
   EXPECT_EQ(vars_.numbers[1510], 6.5);
   EXPECT_EQ(vars_.v[3], -1);
-  EXPECT_EQ(bus.Cells[5].Pointer(), nullptr);  // ownership went to the variable
+  EXPECT_EQ(bus.Cells[5].HeapStr(), nullptr);  // ownership went to the variable
 }
 
 }  // namespace
