@@ -10,6 +10,9 @@
 // are deep. Texts are 8-bit (Windows-1251). Allocation failures throw std::bad_alloc.
 //
 // Stream form: int32 n, then the n characters (no zero byte); nil is written as n = 0.
+//
+// Texts come in as string views: a long string (core/long_string.h) passes as LongStrView(s),
+// and a result goes back through LongStrNew(HeapStrView(p)).
 #include <cstdint>
 #include <string>
 #include <string_view>
