@@ -1,0 +1,10 @@
+#pragma once
+// The one application object of the process. Windows, canvases with text and the message
+// pump need it; it is made on first use (headless when QT_QPA_PLATFORM says so).
+namespace kv::platform {
+
+void EnsureApplication();
+// Handles the window messages that are waiting, then returns.
+void ProcessMessages();
+
+}  // namespace kv::platform

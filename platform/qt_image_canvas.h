@@ -1,0 +1,93 @@
+#pragma once
+// The canvas over a pixel image. Cosmetic lines, shapes and their fills are rasterised
+// here pixel by pixel, because Qt's own rules (antialiasing, end pixels, inclusive
+// rectangles, arc directions) are not the ones callers expect; wide pens and text go
+// through QPainter.
+#include <QImage>
+#include <QRegion>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace kv::platform {
+
+class TImageCanvas final : public TCanvas {
+ public:
+  explicit TImageCanvas(QImage* image) : image_(image) {}
+
+  int Width() const override { return image_->width(); }
+  int Height() const override { return image_->height(); }
+
+  void LineTo(std::int32_t x, std::int32_t y) override;
+  void Polyline(const std::vector<TPoint>& points) override;
+  void Polygon(const std::vector<TPoint>& points) override;
+  void SetPixel(std::int32_t x, std::int32_t y, TColor color) override;
+  TColor GetPixel(std::int32_t x, std::int32_t y) const override;
+  void FillRect(const TRect& rect) override;
+  void InvertRect(const TRect& rect) override;
+  void FrameRect(const TRect& rect) override;
+  void Rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) override;
+  void Ellipse(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) override;
+  void RoundRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                 std::int32_t cornerW, std::int32_t cornerH) override;
+  void Arc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
+           std::int32_t y3, std::int32_t x4, std::int32_t y4) override;
+  void Chord(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
+             std::int32_t y3, std::int32_t x4, std::int32_t y4) override;
+  void Pie(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
+           std::int32_t y3, std::int32_t x4, std::int32_t y4) override;
+  void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
+  void TextRect(const TRect& rect, std::int32_t x, std::int32_t y, std::string_view text) override;
+  int TextWidth(std::string_view text) const override;
+  int TextHeight(std::string_view text) const override;
+  TRegionKind SelectClipRgn(const TRegion* region) override;
+  int GetClipRgn(TRegion& out) const override;
+  bool HasClipRgn() const override { return hasClip_; }
+  TRegionKind IntersectClipRect(std::int32_t left, std::int32_t top, std::int32_t right,
+                                std::int32_t bottom) override;
+  TRegionKind ExcludeClipRect(std::int32_t left, std::int32_t top, std::int32_t right,
+                              std::int32_t bottom) override;
+  void Draw(std::int32_t x, std::int32_t y, const TBitmap& bitmap) override;
+  void BitBlt(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const TBitmap& src,
+              std::int32_t sx, std::int32_t sy, std::uint32_t rop) override;
+  void StretchDraw(const TRect& dest, const TBitmap& src) override;
+  void CopyRect(const TRect& dest, const TBitmap& src, const TRect& srcRect) override;
+  void TransparentBlt(const TRect& dest, const TBitmap& src, const TRect& srcRect, TColor transparent) override;
+  void AlphaBlend(const TRect& dest, const TBitmap& src, const TRect& srcRect, std::uint8_t alpha) override;
+
+  // The image was resized: the clip stays, the device bounds change.
+  void ImageChanged() { UpdateClipCache(); }
+
+ private:
+  struct PointF {
+    double x, y;
+  };
+  bool Visible(int x, int y) const;
+  void Plot(int x, int y, std::uint32_t qtColor, TPenMode mode);
+  void Span(int y, int x0, int x1, std::uint32_t qtColor, TPenMode mode);  // x1 exclusive
+  void BrushSpan(int y, int x0, int x1);
+  // Pixels of a one-pixel line without its last pixel, the dash pattern advancing.
+  struct OutPixel {
+    int x, y;
+    bool gap;  // a gap of a styled pen, drawn in the background when it is opaque
+  };
+  void CosmeticLine(int x0, int y0, int x1, int y1, std::vector<OutPixel>* collect);
+  void WidePolyline(const std::vector<TPoint>& pts, bool closed);
+  void Outline(const std::vector<TPoint>& pts, bool closed);
+  // Outline of the rounded vertices and the brush over the interior of the exact ones.
+  void Shape(const std::vector<PointF>& verts, bool closed, bool fill);
+  void Curve(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int kind);
+  void UpdateClipCache();
+  void BlitPixels(const TRect& dest, const TBitmap& src, const TRect& srcRect, int how,
+                  TColor key, std::uint8_t alpha, std::uint32_t rop);
+  bool BrushOpaque() const { return brush_.style == TBrushStyle::bsSolid; }
+  bool HatchBit(int x, int y) const;
+
+  QImage* image_;
+  bool hasClip_ = false;
+  QRegion clip_;
+  std::vector<QRect> clipRects_;  // clip intersected with the device
+  QRect clipBounds_;
+};
+
+}  // namespace kv::platform

@@ -1,0 +1,302 @@
+#include "platform/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/colors.h"
+
+namespace kv::platform {
+namespace {
+
+constexpr TColor kWhite = 0xFFFFFF, kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
+
+// Pixels of a window of the bitmap as text: '.' white, '#' the given colour, '?' other.
+std::vector<std::string> Art(const TBitmap& b, int w, int h, TColor ink) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < h; ++y) {
+    std::string row;
+    for (int x = 0; x < w; ++x) {
+      const TColor c = b.Pixel(x, y);
+      row += c == kWhite ? '.' : c == ink ? '#' : '?';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+int CountColor(const TBitmap& b, TColor c) {
+  int n = 0;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) n += b.Pixel(x, y) == c;
+  return n;
+}
+
+struct CanvasTest : ::testing::Test {
+  TBitmap bmp{40, 30};
+  TCanvas& c = bmp.Canvas();
+  void SetUp() override {
+    c.Pen() = {kRed, 1, TPenStyle::psSolid, TPenMode::pmCopy};
+    c.Brush() = {kBlue, TBrushStyle::bsSolid};
+  }
+};
+
+TEST_F(CanvasTest, LineToLeavesTheLastPixelOutInEveryDirection) {
+  struct Case {
+    TPoint from, to;
+  };
+  for (const Case& k : {Case{{2, 5}, {8, 5}}, Case{{8, 5}, {2, 5}}, Case{{3, 1}, {3, 9}}, Case{{1, 1}, {7, 7}},
+                        Case{{10, 2}, {4, 5}}}) {
+    bmp.Canvas().Brush() = {kWhite, TBrushStyle::bsSolid};
+    bmp.Canvas().FillRect({0, 0, 40, 30});
+    c.MoveTo(k.from.x, k.from.y);
+    c.LineTo(k.to.x, k.to.y);
+    const int expected = std::max(std::abs(k.to.x - k.from.x), std::abs(k.to.y - k.from.y));
+    EXPECT_EQ(CountColor(bmp, kRed), expected);
+    EXPECT_EQ(bmp.Pixel(k.from.x, k.from.y), kRed);
+    EXPECT_EQ(bmp.Pixel(k.to.x, k.to.y), kWhite);
+    EXPECT_EQ(c.PenPos(), k.to);
+  }
+}
+
+TEST_F(CanvasTest, XorPenInvertsAndASecondPassRestores) {
+  c.Pen().mode = TPenMode::pmXor;
+  c.MoveTo(0, 3);
+  c.LineTo(20, 3);
+  EXPECT_EQ(bmp.Pixel(5, 3), kRed ^ kWhite);
+  c.Ellipse(2, 2, 30, 20);
+  c.MoveTo(0, 3);
+  c.LineTo(20, 3);
+  c.Ellipse(2, 2, 30, 20);
+  EXPECT_EQ(CountColor(bmp, kWhite), 40 * 30);
+}
+
+TEST_F(CanvasTest, DashedLineGapsFollowTheBackgroundMode) {
+  c.Pen().style = TPenStyle::psDash;
+  c.Brush().style = TBrushStyle::bsClear;
+  c.MoveTo(0, 1);
+  c.LineTo(40, 1);
+  // 18 on, 6 off, then on again.
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(bmp.Pixel(x, 1), (x < 18 || x >= 24) ? kRed : kWhite) << x;
+  c.Brush() = {kBlue, TBrushStyle::bsSolid};
+  c.MoveTo(0, 2);
+  c.LineTo(40, 2);
+  EXPECT_EQ(bmp.Pixel(20, 2), kBlue);
+  EXPECT_EQ(bmp.Pixel(30, 2), kRed);
+  // The pattern runs on across LineTo and starts again at MoveTo.
+  c.Brush().style = TBrushStyle::bsClear;
+  c.Pen().style = TPenStyle::psDot;
+  c.MoveTo(0, 4);
+  c.LineTo(2, 4);
+  c.LineTo(6, 4);
+  EXPECT_EQ(Art(bmp, 8, 5, kRed)[4], "###.....");
+}
+
+TEST_F(CanvasTest, RectangleAndEllipseLeaveRightAndBottomOut) {
+  c.Rectangle(1, 1, 6, 5);
+  EXPECT_EQ(Art(bmp, 8, 6, kRed),
+            (std::vector<std::string>{"........", ".#####..", ".#???#..", ".#???#..", ".#####..", "........"}));
+  EXPECT_EQ(bmp.Pixel(3, 2), kBlue);
+  c.Pen().style = TPenStyle::psClear;
+  c.Rectangle(10, 1, 14, 4);  // no pen: one pixel smaller
+  EXPECT_EQ(bmp.Pixel(12, 2), kBlue);
+  EXPECT_EQ(bmp.Pixel(13, 2), kWhite);
+  EXPECT_EQ(bmp.Pixel(12, 3), kWhite);
+
+  c.Pen().style = TPenStyle::psSolid;
+  c.Brush().style = TBrushStyle::bsClear;
+  c.Ellipse(20, 10, 31, 21);  // 11 x 11, centre (25, 15), radius 5
+  EXPECT_EQ(bmp.Pixel(25, 10), kRed);
+  EXPECT_EQ(bmp.Pixel(20, 15), kRed);
+  EXPECT_EQ(bmp.Pixel(30, 15), kRed);
+  EXPECT_EQ(bmp.Pixel(25, 20), kRed);
+  EXPECT_EQ(bmp.Pixel(25, 15), kWhite);
+  for (int i = 9; i <= 21; ++i) {
+    EXPECT_EQ(bmp.Pixel(31, i), kWhite);
+    EXPECT_EQ(bmp.Pixel(i + 10, 21), kWhite);
+  }
+}
+
+TEST_F(CanvasTest, ArcsRunCounterClockwiseFromStartRadialToEndRadial) {
+  // Circle box 0..20, centre (10, 10). From the right (east) counter-clockwise to the top.
+  c.Arc(0, 0, 21, 21, 20, 10, 10, 0);
+  int ne = 0, other = 0;
+  for (int y = 0; y < 21; ++y)
+    for (int x = 0; x < 21; ++x)
+      if (bmp.Pixel(x, y) == kRed) (x >= 10 && y <= 10 ? ne : other)++;
+  EXPECT_GT(ne, 10);
+  EXPECT_EQ(other, 0);
+
+  // The same points the other way round give the other three quarters.
+  TBitmap b2(40, 30);
+  b2.Canvas().Pen().color = kRed;
+  b2.Canvas().Arc(0, 0, 21, 21, 10, 0, 20, 10);
+  EXPECT_EQ(b2.Pixel(0, 10), kRed);
+  EXPECT_EQ(b2.Pixel(10, 20), kRed);
+  EXPECT_EQ(b2.Pixel(17, 3), kWhite);
+
+  // Start and end on one radial: the whole ellipse.
+  TBitmap b3(40, 30);
+  b3.Canvas().Pen().color = kRed;
+  b3.Canvas().Arc(0, 0, 21, 21, 30, 10, 25, 10);
+  for (TPoint p : {TPoint{20, 10}, TPoint{10, 0}, TPoint{0, 10}, TPoint{10, 20}}) EXPECT_EQ(b3.Pixel(p.x, p.y), kRed);
+}
+
+TEST_F(CanvasTest, PieAndChordFillTheirSide) {
+  c.Pen().color = kRed;
+  c.Pie(0, 0, 21, 21, 20, 10, 0, 10);  // upper half with the centre
+  EXPECT_EQ(bmp.Pixel(10, 5), kBlue);
+  EXPECT_EQ(bmp.Pixel(10, 15), kWhite);
+  EXPECT_EQ(bmp.Pixel(5, 10), kRed);  // the radius along the diameter
+  TBitmap b(40, 30);
+  b.Canvas().Brush() = {kBlue, TBrushStyle::bsSolid};
+  b.Canvas().Chord(0, 0, 21, 21, 20, 10, 10, 0);
+  EXPECT_EQ(b.Pixel(16, 4), kBlue);
+  EXPECT_EQ(b.Pixel(8, 8), kWhite);
+}
+
+TEST_F(CanvasTest, PolygonFillsInsideWithItsOutline) {
+  c.Polygon({{2, 2}, {12, 2}, {12, 8}, {2, 8}});
+  EXPECT_EQ(bmp.Pixel(12, 8), kRed);
+  EXPECT_EQ(bmp.Pixel(7, 5), kBlue);
+  EXPECT_EQ(bmp.Pixel(13, 5), kWhite);
+  c.Pen().mode = TPenMode::pmXor;
+  c.Polygon({{20, 2}, {30, 2}, {25, 9}});
+  c.Polygon({{20, 2}, {30, 2}, {25, 9}});
+  EXPECT_EQ(bmp.Pixel(25, 2), kWhite);
+  EXPECT_EQ(bmp.Pixel(25, 4), kWhite);
+}
+
+TEST_F(CanvasTest, ClipRegionsLimitEveryPrimitive) {
+  TRegion a = TRegion::Rect(0, 0, 10, 10), b = TRegion::Rect(20, 0, 30, 10), both;
+  both.Combine(a, b, RGN_OR);
+  EXPECT_EQ(c.SelectClipRgn(&both), COMPLEXREGION);
+  c.FillRect({0, 0, 40, 30});
+  EXPECT_EQ(CountColor(bmp, kBlue), 200);
+  c.MoveTo(0, 20);
+  c.LineTo(40, 20);
+  EXPECT_EQ(CountColor(bmp, kRed), 0);
+
+  TRegion got;
+  EXPECT_EQ(c.GetClipRgn(got), 1);
+  EXPECT_TRUE(got == both);
+  // The canvas keeps its own copy.
+  both.Combine(a, a, RGN_COPY);
+  EXPECT_EQ(c.GetClipRgn(got), 1);
+  EXPECT_FALSE(got == both);
+
+  EXPECT_EQ(c.IntersectClipRect(5, 0, 25, 5), COMPLEXREGION);
+  EXPECT_EQ(c.ExcludeClipRect(0, 0, 100, 100), NULLREGION);
+  c.SelectClipRgn(nullptr);
+  EXPECT_FALSE(c.HasClipRgn());
+  EXPECT_EQ(c.GetClipRgn(got), 0);
+  EXPECT_EQ(c.ExcludeClipRect(0, 0, 40, 29), SIMPLEREGION);
+  c.Brush().color = kRed;
+  c.FillRect({0, 0, 40, 30});
+  EXPECT_EQ(CountColor(bmp, kRed), 40);
+}
+
+TEST(RegionTest, CombineModes) {
+  const TRegion a = TRegion::Rect(0, 0, 10, 10), b = TRegion::Rect(5, 0, 15, 10);
+  struct Case {
+    int mode;
+    int area;
+    TRegionKind kind;
+  };
+  for (const Case& k : {Case{RGN_AND, 50, SIMPLEREGION}, Case{RGN_OR, 150, SIMPLEREGION},
+                        Case{RGN_XOR, 100, COMPLEXREGION}, Case{RGN_DIFF, 50, SIMPLEREGION},
+                        Case{RGN_COPY, 100, SIMPLEREGION}}) {
+    TRegion r;
+    EXPECT_EQ(r.Combine(a, b, k.mode), k.kind) << k.mode;
+    int area = 0;
+    for (const TRect& rc : r.Rects()) area += rc.Width() * rc.Height();
+    EXPECT_EQ(area, k.area) << k.mode;
+  }
+  TRegion r;
+  EXPECT_EQ(r.Combine(a, b, 9), RGN_ERROR);
+  HRGN h = CreateRectRgn(10, 10, 0, 0);  // normalised
+  EXPECT_EQ(h->Bounds(), (TRect{0, 0, 10, 10}));
+  EXPECT_EQ(CombineRgn(h, h, nullptr, RGN_AND), RGN_ERROR);
+  EXPECT_EQ(CombineRgn(h, h, nullptr, RGN_COPY), SIMPLEREGION);
+  DeleteObject(h);
+  EXPECT_TRUE(TRegion::Rect(3, 3, 3, 9).IsEmpty());
+}
+
+TEST_F(CanvasTest, BlitsCopyInvertKeyAndBlend) {
+  TBitmap src(4, 4);
+  src.Canvas().Brush().color = RGB(200, 100, 0);
+  src.Canvas().FillRect({0, 0, 4, 4});
+  src.SetPixel(0, 0, kRed);
+
+  c.BitBlt(0, 0, 4, 4, src, 0, 0, SRCCOPY);
+  EXPECT_EQ(bmp.Pixel(0, 0), kRed);
+  EXPECT_EQ(bmp.Pixel(3, 3), RGB(200, 100, 0));
+  EXPECT_EQ(bmp.Pixel(4, 4), kWhite);
+  c.BitBlt(0, 0, 4, 4, src, 0, 0, SRCINVERT);
+  EXPECT_EQ(bmp.Pixel(2, 2), 0u);
+
+  c.TransparentBlt({10, 0, 14, 4}, src, {0, 0, 4, 4}, kRed);
+  EXPECT_EQ(bmp.Pixel(10, 0), kWhite);
+  EXPECT_EQ(bmp.Pixel(11, 0), RGB(200, 100, 0));
+
+  src.SetTransparent(true);
+  src.SetTransparentColor(RGB(200, 100, 0));
+  c.Draw(20, 0, src);
+  EXPECT_EQ(bmp.Pixel(20, 0), kRed);
+  EXPECT_EQ(bmp.Pixel(21, 1), kWhite);
+
+  c.AlphaBlend({30, 0, 34, 4}, src, {0, 0, 4, 4}, 128);
+  EXPECT_EQ(bmp.Pixel(31, 1), RGB(227, 177, 127));
+
+  c.StretchDraw({0, 10, 8, 18}, src);  // doubled: the red corner covers 2 x 2
+  EXPECT_EQ(bmp.Pixel(1, 11), kRed);
+  EXPECT_EQ(bmp.Pixel(2, 11), kWhite);
+}
+
+TEST_F(CanvasTest, TextUsesFontColourAndOpaqueBackground) {
+  c.Font().color = kRed;
+  const int w = c.TextWidth("AB"), h = c.TextHeight("AB");
+  ASSERT_GT(w, 0);
+  ASSERT_GT(h, 0);
+  EXPECT_GT(c.TextWidth("ABAB"), w);
+  c.TextOut(2, 2, "AB");
+  EXPECT_GT(CountColor(bmp, kRed), 0);
+  EXPECT_EQ(bmp.Pixel(2 + w - 1, 2 + h - 1) == kBlue || bmp.Pixel(2 + w - 1, 2 + h - 1) == kRed, true);
+  EXPECT_EQ(bmp.Pixel(2 + w, 2), kWhite);
+  const int before = CountColor(bmp, kBlue);
+  c.Brush().style = TBrushStyle::bsClear;
+  c.TextOut(2, 16, "\xC0\xC1");  // Cyrillic capitals in 1251
+  EXPECT_EQ(CountColor(bmp, kBlue), before);
+}
+
+TEST(BitmapTest, ResizeKeepsThePictureAndNewPixelsAreWhite) {
+  TBitmap b(3, 3);
+  b.SetPixel(1, 1, kRed);
+  b.SetWidth(6);
+  b.SetHeight(5);
+  EXPECT_EQ(b.Width(), 6);
+  EXPECT_EQ(b.Height(), 5);
+  EXPECT_EQ(b.Pixel(1, 1), kRed);
+  EXPECT_EQ(b.Pixel(5, 4), kWhite);
+  // The canvas follows the new size.
+  b.Canvas().Brush().color = kBlue;
+  b.Canvas().FillRect({0, 0, 100, 100});
+  EXPECT_EQ(b.Pixel(5, 4), kBlue);
+  TBitmap copy = b;
+  copy.SetPixel(0, 0, kRed);
+  EXPECT_EQ(b.Pixel(0, 0), kBlue);
+  EXPECT_TRUE(TBitmap().Empty());
+}
+
+TEST(ColorsTest, SystemColoursBecomeRgb) {
+  EXPECT_EQ(ColorToRGB(clBtnFace), RGB(212, 208, 200));
+  EXPECT_EQ(ColorToRGB(clWindow), kWhite);
+  EXPECT_EQ(ColorToRGB(clBtnShadow), RGB(128, 128, 128));
+  EXPECT_EQ(ColorToRGB(0x02123456), 0x123456u);
+  EXPECT_EQ(GetSysColor(99), 0u);
+}
+
+}  // namespace
+}  // namespace kv::platform
