@@ -10,13 +10,22 @@ namespace {
 constexpr double a = 0.70710678119, b = 0.57735026919, c = 0.40824829046, d = 0.81649658093;
 }  // namespace
 
-constinit const THomoMatrix HomoIdentity(TMat4{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
-constinit const THomoMatrix HomoRotY90(TMat4{{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}}});
-constinit const THomoMatrix HomoRotYMinus90(TMat4{{{0, 0, 1, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 0, 1}}});
-constinit const THomoMatrix HomoRotY180(TMat4{{{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, 0}, {0, 0, 0, 1}}});
-constinit const THomoMatrix HomoRotXMinus90(TMat4{{{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}}});
-constinit const THomoMatrix HomoRotX90(TMat4{{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}}});
-constinit const THomoMatrix HomoIsometric(TMat4{{{-a, -b, c, 0}, {a, -b, c, 0}, {0, b, d, 0}, {0, 0, 0, 1}}});
+// Rows first to last, each (x, y, z, w).
+constinit const THomoMatrix HomoIdentity(
+    TMat4{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}});
+constinit const THomoMatrix HomoRotY90(
+    TMat4{{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}}});
+constinit const THomoMatrix HomoRotYMinus90(
+    TMat4{{{0, 0, 1, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 0, 1}}});
+constinit const THomoMatrix HomoRotY180(
+    TMat4{{{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, 0}, {0, 0, 0, 1}}});
+constinit const THomoMatrix HomoRotXMinus90(
+    TMat4{{{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}}});
+constinit const THomoMatrix HomoRotX90(
+    TMat4{{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}}});
+// The decimal literals as they have always been, not the exact roots.
+constinit const THomoMatrix HomoIsometric(
+    TMat4{{{-a, -b, c, 0}, {a, -b, c, 0}, {0, b, d, 0}, {0, 0, 0, 1}}});
 
 void Mat4Identity(TMat4& m) {
   m = TMat4{};

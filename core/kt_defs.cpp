@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/float_error.h"
@@ -106,12 +107,13 @@ double SafeHypot(double a, double b) {
 }
 
 int32_t FloorTol(double x, double tol) {
-  // The truncation must fit an int32 (NaN fails this test too).
-  if (!(x > -2147483648.0 && x < 2147483648.0)) throw EInvalidOp();
-  int32_t n = x >= 0 ? static_cast<int32_t>(std::trunc(x))
-                     : -static_cast<int32_t>(std::trunc(-x)) - 1;
-  if (SameValueTol(n, x, tol)) --n;
-  return n;
+  // The result must fit an int32 (NaN fails this test too).
+  if (!(x > -2147483649.0 && x < 2147483648.0)) throw EInvalidOp();
+  int64_t n = x >= 0 ? static_cast<int64_t>(std::trunc(x))
+                     : -static_cast<int64_t>(std::trunc(-x)) - 1;
+  if (SameValueTol(static_cast<double>(n), x, tol)) --n;
+  if (n < INT32_MIN) throw EInvalidOp();
+  return static_cast<int32_t>(n);
 }
 
 double RoundToStep(double x, double step) {

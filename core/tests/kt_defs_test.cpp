@@ -38,6 +38,10 @@ TEST(KtDefs, FloorTolBeyondIntegerRangeIsAnError) {
   EXPECT_THROW(FloorTol(-3e9, 0), EInvalidOp);
   EXPECT_THROW(FloorTol(std::nan(""), 0), EInvalidOp);
   EXPECT_EQ(FloorTol(2147483647.5, 0), 2147483647);
+  EXPECT_EQ(FloorTol(-2147483647.5, 0), INT32_MIN);
+  EXPECT_THROW(FloorTol(-2147483648.0, 0), EInvalidOp);       // floor is below the range
+  EXPECT_THROW(FloorTol(-2147483647.0, 1.5), EInvalidOp);     // the tolerance step leaves it
+  EXPECT_EQ(FloorTol(-2147483647.0, 0), INT32_MIN);
 }
 
 TEST(KtDefs, RoundToStepTable) {

@@ -76,7 +76,9 @@ TEST(Real48, TinyValuesFlushToZeroWithoutSign) {
 TEST(Real48, OverflowIsAnExplicitError) {
   EXPECT_NO_THROW(Real48Encode(1.7e38));
   EXPECT_NO_THROW(Real48Encode(-kReal48Max));
-  for (double v : std::initializer_list<double>{1.8e38, -1.8e38, 0x1p127, 0x1p127 - 0x1p86, HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+  const double tooLarge[] = {1.8e38,   -1.8e38,   0x1p127,      0x1p127 - 0x1p86,
+                             HUGE_VAL, -HUGE_VAL, std::nan("")};
+  for (double v : tooLarge) {
     SCOPED_TRACE(v);
     EXPECT_THROW(Real48Encode(v), EOverflow);
     Real48 untouched = Bytes(1, 2, 3, 4, 5, 6);
