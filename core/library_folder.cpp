@@ -5,6 +5,7 @@
 
 #include "platform/codepage.h"
 #include "platform/library.h"
+#include "platform/paths.h"
 
 namespace kv {
 namespace {
@@ -55,9 +56,8 @@ std::string RegReadStringUserMachine(std::string_view Key, std::string_view Valu
 }
 
 std::string GetDllPath(std::string_view FileName) {
-  const auto exeFolder = platform::ExecutableFile().parent_path();
-  std::error_code ec;
-  if (!FileName.empty() && std::filesystem::exists(exeFolder / NativePath(FileName), ec)) return FolderText(exeFolder);
+  const std::string exeFolder = platform::IncludeTrailingSlash(platform::ExecutableFolder());
+  if (!FileName.empty() && platform::FileExists(exeFolder + std::string(FileName))) return exeFolder;
   return WithTrailingDelimiter(LibraryFolder());
 }
 

@@ -1,38 +1,15 @@
 #include "platform/ini_file.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include <unistd.h>
 
+#include "platform/ansi_text.h"
+
 namespace kv::platform {
 namespace {
-
-// Lower case of a Windows-1251 byte: Latin, the Russian block and the other Cyrillic pairs.
-unsigned char LowerAnsi(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  if (c >= 0xC0 && c <= 0xDF) return static_cast<unsigned char>(c + 32);
-  switch (c) {
-    case 0x80: return 0x90;
-    case 0x81: return 0x83;
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8D: return 0x9D;
-    case 0x8E: return 0x9E;
-    case 0x8F: return 0x9F;
-    case 0xA1: return 0xA2;
-    case 0xA3: return 0xBC;
-    case 0xA5: return 0xB4;
-    case 0xA8: return 0xB8;
-    case 0xAA: return 0xBA;
-    case 0xAF: return 0xBF;
-    case 0xB2: return 0xB3;
-    case 0xBD: return 0xBE;
-    default: return c;
-  }
-}
 
 std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -72,11 +49,7 @@ std::string Unquote(std::string_view v) {
 }  // namespace
 
 bool SameTextAnsi(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAnsi(static_cast<unsigned char>(a[i])) != LowerAnsi(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+  return AnsiSameText(a, b);
 }
 
 IniFile::IniFile(std::string_view text) {
