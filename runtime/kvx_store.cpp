@@ -16,6 +16,11 @@ bool TKVXAbstract::ReadCountedText(std::string& text) {
   return Read(text.data(), length);
 }
 
+PHeapStr TKVXAbstract::ReadHeapStr() {
+  std::string text;
+  return ReadCountedText(text) ? HeapStrNew(text) : nullptr;
+}
+
 // ---- TKVXVMA ----
 
 int32_t TKVXVMA::RoundPageSize(int32_t size) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/heap_string.h"
 #include "core/stream.h"
 #include "runtime/operand_cell.h"
 
@@ -33,6 +34,8 @@ class TKVXAbstract {
   void Seek(int64_t value, bool relative) { Position = relative ? Position + value : value; }
   // An int32 length and that many bytes; false on a negative length or one past the end.
   bool ReadCountedText(std::string& text);
+  // The same as a heap string (a block even for length 0); nil when the text is damaged.
+  PHeapStr ReadHeapStr();
 
   int64_t Size = -1;  // highest byte position held; -1 when empty
   int64_t Position = 0;

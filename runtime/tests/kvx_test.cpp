@@ -220,6 +220,15 @@ TEST_F(KvxTest, CellsAcrossPageBoundariesReadWholeUnderEviction) {
   EXPECT_FALSE(kvx.ReadInstruction(c));
 }
 
+TEST(KvxMem, CountedTextsStayInsideTheImage) {
+  const std::string image = std::string("\x03\0\0\0abc", 7) + std::string("\x05\0\0\0ab", 6);
+  TKVXMem store(image.data(), int64_t(image.size()));
+  PHeapStr s = store.ReadHeapStr();
+  EXPECT_EQ(HeapStrToStr(s), "abc");
+  HeapStrFree(s);
+  EXPECT_EQ(store.ReadHeapStr(), nullptr);  // 5 bytes claimed, 2 there
+}
+
 TEST(KvxPageSize, RoundsToAPowerOfTwo) {
   struct Case {
     int32_t in, out;
