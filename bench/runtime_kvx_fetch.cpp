@@ -15,15 +15,15 @@ namespace {
 constexpr int kCells = 200000;
 
 std::string Image() {
-  kv::TKvxImageSpec spec;
-  spec.ModuleName = "BENCH.KVX";
+  kv::TKvxImageContent content;
+  content.ModuleName = "BENCH.KVX";
   std::string code(size_t{kCells} * 10, '\0');
   for (int i = 0; i < kCells; ++i) {
     kv::TOperandCell c = kv::MakeCell(static_cast<int16_t>(101 + i % 500), i);
     std::memcpy(code.data() + static_cast<size_t>(i) * 10, &c, 10);
   }
-  spec.Resources.push_back({99, "BENCH", code, 0});
-  return kv::WriteKvxImage(spec);
+  content.Resources.push_back({99, "BENCH", code, 0});
+  return kv::WriteKvxImage(content);
 }
 
 const std::string& SharedImage() {

@@ -43,12 +43,12 @@ class Bytes {
 
 }  // namespace
 
-std::string WriteKvxImage(const TKvxImageSpec& spec) {
-  if (spec.Version < 181 || spec.Version > 183)
+std::string WriteKvxImage(const TKvxImageContent& content) {
+  if (content.Version < 181 || content.Version > 183)
     throw KvxImageError("object-code version must be 181, 182 or 183");
-  const bool counted = spec.Version == 183;
+  const bool counted = content.Version == 183;
 
-  std::vector<TKvxImageResource> items = spec.Resources;
+  std::vector<TKvxImageResource> items = content.Resources;
   // Code names carry the object-module extension, where the name form leaves room for it.
   for (auto& r : items)
     if (r.Kind == rkind::Code && fname::ExtractFileExt(r.Name).empty() &&
@@ -65,18 +65,18 @@ std::string WriteKvxImage(const TKvxImageSpec& spec) {
 
   Bytes head;
   head.Raw("KX");
-  head.U8(spec.Version);
+  head.U8(content.Version);
   head.I32(0);  // header size, patched below
   head.I32(static_cast<int32_t>(items.size()) - 1);
-  head.Name(spec.ModuleName, counted);
+  head.Name(content.ModuleName, counted);
   head.Zeros(kReserved);
   size_t headerSize = kPlainHeaderSize;
-  if (spec.Screen) {
-    head.I32(spec.Screen->first);
-    head.I32(spec.Screen->second);
-    if (spec.Version >= 182) {
-      head.Counted(spec.RuntimeName);
-      head.Counted(spec.HeaderText);
+  if (content.Screen) {
+    head.I32(content.Screen->first);
+    head.I32(content.Screen->second);
+    if (content.Version >= 182) {
+      head.Counted(content.RuntimeName);
+      head.Counted(content.HeaderText);
     }
     headerSize = head.Size();
   } else {

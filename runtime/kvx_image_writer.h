@@ -31,7 +31,7 @@ struct TKvxImageResource {
   int32_t TimeStamp = 0;
 };
 
-struct TKvxImageSpec {
+struct TKvxImageContent {
   uint8_t Version = 183;
   std::string ModuleName;  // with or without extension
   std::optional<std::pair<int32_t, int32_t>> Screen;
@@ -40,8 +40,8 @@ struct TKvxImageSpec {
   std::vector<TKvxImageResource> Resources;
 };
 
-// The image bytes; throws KvxImageError when the spec cannot be written (a version outside
+// The image bytes; throws KvxImageError when the content cannot be written (a version outside
 // 181..183, a name too long for the short form, an image past 2 GB).
-std::string WriteKvxImage(const TKvxImageSpec& spec);
+std::string WriteKvxImage(const TKvxImageContent& content);
 
 }  // namespace kv

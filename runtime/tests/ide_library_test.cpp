@@ -54,10 +54,10 @@ TEST(IdeLibrary, OptionalFunctionsOfALibraryFoundByName) {
 
   // A subroutine taken from an object module is told to the loaded environment.
   test::TempDir dir;
-  TKvxImageSpec spec;
-  spec.ModuleName = "MAIN.KVX";
-  spec.Resources = {{99, "MAIN", std::string(10, '\0'), 0}};
-  test::WriteFileBytes(dir / "main.kvx", WriteKvxImage(spec));
+  TKvxImageContent content;
+  content.ModuleName = "MAIN.KVX";
+  content.Resources = {{99, "MAIN", std::string(10, '\0'), 0}};
+  test::WriteFileBytes(dir / "main.kvx", WriteKvxImage(content));
   test::WriteFileBytes(dir / "sub.obj3", std::string(10, '\0'));
   const auto saved = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());

@@ -31,14 +31,14 @@ bool CellIs(const TOperandCell& c, int i, int16_t salt) {
   return c.Tag == static_cast<int16_t>(salt + i % 1000) && c.Number() == i * 1.5 + salt;
 }
 
-TKvxImageSpec Program(const std::string& module, std::vector<TKvxImageResource> extra = {},
+TKvxImageContent Program(const std::string& module, std::vector<TKvxImageResource> extra = {},
                       uint8_t version = 183) {
-  TKvxImageSpec spec;
-  spec.Version = version;
-  spec.ModuleName = module + ".KVX";
-  spec.Resources.push_back({99, module, Code(5, 1000), 0});
-  for (auto& r : extra) spec.Resources.push_back(r);
-  return spec;
+  TKvxImageContent content;
+  content.Version = version;
+  content.ModuleName = module + ".KVX";
+  content.Resources.push_back({99, module, Code(5, 1000), 0});
+  for (auto& r : extra) content.Resources.push_back(r);
+  return content;
 }
 
 class CurrentDir {
@@ -52,8 +52,8 @@ class CurrentDir {
 
 class KvxTest : public ::testing::Test {
  protected:
-  std::string Put(const std::string& file, const TKvxImageSpec& spec) {
-    return PutBytes(file, WriteKvxImage(spec));
+  std::string Put(const std::string& file, const TKvxImageContent& content) {
+    return PutBytes(file, WriteKvxImage(content));
   }
   std::string PutBytes(const std::string& file, const std::string& bytes) {
     fs::create_directories((dir_ / file).parent_path());
@@ -115,14 +115,14 @@ TEST_F(KvxTest, LoadSelectsTheProgramCodeAndReadsItsCells) {
 TEST_F(KvxTest, ShortNameVersionsLoadLikeCountedNames) {
   for (uint8_t version : {181, 182, 183}) {
     SCOPED_TRACE(int(version));
-    TKvxImageSpec spec = Program("TWELVECHARSX", {{99, "SUBROUTINE12", Code(2, 3000), 0},
+    TKvxImageContent content = Program("TWELVECHARSX", {{99, "SUBROUTINE12", Code(2, 3000), 0},
                                                   {1, "PICTURE1.BMP", "BM", 0}},
                                  version);
-    spec.ModuleName = "TWELVECHARSX";  // 12 characters: the most a short text holds
-    spec.Screen = std::make_pair(800, 600);
-    spec.RuntimeName = "KCAD";
-    spec.HeaderText = "text";
-    Put("v.kvx", spec);
+    content.ModuleName = "TWELVECHARSX";  // 12 characters: the most a short text holds
+    content.Screen = std::make_pair(800, 600);
+    content.RuntimeName = "KCAD";
+    content.HeaderText = "text";
+    Put("v.kvx", content);
     TKVX kvx(Name("V.KVX"));
     EXPECT_EQ(kvx.Files[0].ModuleName, "TWELVECHARSX");
     EXPECT_EQ(kvx.ScreenWidth, 800);
@@ -137,7 +137,7 @@ TEST_F(KvxTest, ShortNameVersionsLoadLikeCountedNames) {
     EXPECT_TRUE(CellIs(c, 0, 3000));
     EXPECT_TRUE(kvx.ResourceExists("PICTURE1.BMP", rkind::Picture));
   }
-  TKvxImageSpec tooLong = Program("THIRTEENCHARS", {}, 182);
+  TKvxImageContent tooLong = Program("THIRTEENCHARS", {}, 182);
   EXPECT_THROW(WriteKvxImage(tooLong), KvxImageError);
 }
 
@@ -187,11 +187,11 @@ TEST_F(KvxTest, HeaderSizeAbove352CarriesTheScreenSize) {
 TEST_F(KvxTest, CellsAcrossPageBoundariesReadWholeUnderEviction) {
   // 12000 cells from an offset that is not a multiple of 10: several cells straddle the
   // 16384-byte pages, and reading them out of order keeps evicting the four held pages.
-  TKvxImageSpec spec;
-  spec.ModuleName = "BIG";
-  spec.Resources.push_back({1, "A.BMP", std::string(123, 'x'), 0});
-  spec.Resources.push_back({99, "BIG", Code(12000, 7), 0});
-  Put("big.kvx", spec);
+  TKvxImageContent content;
+  content.ModuleName = "BIG";
+  content.Resources.push_back({1, "A.BMP", std::string(123, 'x'), 0});
+  content.Resources.push_back({99, "BIG", Code(12000, 7), 0});
+  Put("big.kvx", content);
   TKVX kvx(Name("BIG.KVX"));
   std::vector<int> order(12000);
   for (int i = 0; i < 12000; ++i) order[i] = i;
@@ -290,7 +290,7 @@ TEST_F(KvxTest, DamagedFilesAreRefused) {
 
 TEST_F(KvxTest, NameWithoutExtensionPrefersTheLibrary) {
   Put("PROG.KVX", Program("PROG"));
-  TKvxImageSpec lib = Program("PROG");
+  TKvxImageContent lib = Program("PROG");
   lib.ModuleName = "PROG.KVL";
   Put("prog.kvl", lib);
   TKVX kvx;
@@ -305,7 +305,7 @@ TEST_F(KvxTest, NameWithoutExtensionPrefersTheLibrary) {
 
 TEST_F(KvxTest, LibraryNamesResolveFromTheFirstFilesFolder) {
   Put("app/main.kvx", Program("MAIN", {{99, "LOCAL", Code(1, 100), 0}}));
-  TKvxImageSpec lib;
+  TKvxImageContent lib;
   lib.ModuleName = "LIB.KVL";
   lib.Resources = {{99, "SUB", Code(2, 200), 0}};
   Put("app/lib.kvl", lib);
@@ -379,7 +379,7 @@ TEST_F(KvxTest, MissingSubroutineRunsFromAnObjectModule) {
 TEST_F(KvxTest, UnloadingKeepsTheIndexesOfLaterFiles) {
   Put("main.kvx", Program("MAIN", {{1, "PIC.BMP", "BM-main", 0}}));
   for (const char* n : {"A", "B"}) {
-    TKvxImageSpec lib;
+    TKvxImageContent lib;
     lib.ModuleName = std::string(n) + ".KVL";
     lib.Resources = {{99, n, Code(1, 10), 0}};
     Put(std::string(n) + ".kvl", lib);

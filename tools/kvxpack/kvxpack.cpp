@@ -45,7 +45,7 @@ bool ParseInt(std::string_view s, int& v) {
 
 int main(int argc, char** argv) {
   using kv::platform::FromUtf8;
-  kv::TKvxImageSpec spec;
+  kv::TKvxImageContent content;
   std::string output;
   bool moduleGiven = false;
   for (int i = 1; i < argc; ++i) {
@@ -64,18 +64,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvxpack: cannot read %s\n", std::string(nv.substr(eq + 1)).c_str());
         return false;
       }
-      spec.Resources.push_back(std::move(r));
+      content.Resources.push_back(std::move(r));
       return true;
     };
     if (a == "--version") {
       const char* v = value();
       int n = 0;
       if (!v || !ParseInt(v, n) || n < 181 || n > 183) return Usage();
-      spec.Version = static_cast<uint8_t>(n);
+      content.Version = static_cast<uint8_t>(n);
     } else if (a == "--module") {
       const char* v = value();
       if (!v) return Usage();
-      spec.ModuleName = FromUtf8(v);
+      content.ModuleName = FromUtf8(v);
       moduleGiven = true;
     } else if (a == "--screen") {
       const char* v = value();
@@ -86,15 +86,15 @@ int main(int argc, char** argv) {
       if (x == std::string_view::npos || !ParseInt(s.substr(0, x), w) ||
           !ParseInt(s.substr(x + 1), h))
         return Usage();
-      spec.Screen = std::make_pair(w, h);
+      content.Screen = std::make_pair(w, h);
     } else if (a == "--runtime") {
       const char* v = value();
       if (!v) return Usage();
-      spec.RuntimeName = FromUtf8(v);
+      content.RuntimeName = FromUtf8(v);
     } else if (a == "--header-text") {
       const char* v = value();
       if (!v) return Usage();
-      spec.HeaderText = FromUtf8(v);
+      content.HeaderText = FromUtf8(v);
     } else if (a == "--code") {
       if (!resource(99)) return Usage();
     } else if (a == "--bitmap") {
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvxpack: cannot read %s\n", v);
         return 1;
       }
-      spec.Resources.push_back(std::move(r));
+      content.Resources.push_back(std::move(r));
     } else if (!a.empty() && a[0] == '-') {
       return Usage();
     } else if (output.empty()) {
@@ -119,9 +119,9 @@ int main(int argc, char** argv) {
     }
   }
   if (output.empty()) return Usage();
-  if (!moduleGiven) spec.ModuleName = kv::platform::AnsiUpperCase(FromUtf8(kv::fname::ExtractFileName(output)));
+  if (!moduleGiven) content.ModuleName = kv::platform::AnsiUpperCase(FromUtf8(kv::fname::ExtractFileName(output)));
   try {
-    const std::string image = kv::WriteKvxImage(spec);
+    const std::string image = kv::WriteKvxImage(content);
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     out.write(image.data(), static_cast<std::streamsize>(image.size()));
     out.close();
