@@ -4,7 +4,9 @@
 //   fontmake <hershey folder> <output folder> [<fixed-width font file>]
 //
 // writes <output>/FONT_FNT/*.FNT, <output>/FONT_BGI/*.CHR, <output>/HERSHEY.TXT (the data's
-// acknowledgements) and, given a font file, <output>/raster/ with a copy of it and faces.txt.
+// acknowledgements) and, given a font file, <output>/raster/ with a copy of it and faces.txt,
+// one line per raster face the system names: "KT_SYSTEM16=DejaVuSansMono.ttf;16" (face name,
+// font file in that folder, pixel height); the platform registers the file and maps the names.
 // Every font covers the codes 33..255 of Windows-1251: Latin from the face's own Hershey set,
 // Cyrillic from the Hershey Cyrillic set; letters neither set has are composed from theirs.
 #include <algorithm>
