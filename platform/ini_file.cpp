@@ -13,8 +13,9 @@ namespace {
 
 std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
   return s.substr(b, e - b);
 }
 
@@ -61,8 +62,12 @@ IniFile::IniFile(std::string_view text) {
     size_t nl = text.find('\n', pos);
     if (nl == std::string_view::npos) nl = text.size();
     std::string_view line = text.substr(pos, nl - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines_.emplace_back(line);
+    std::string end = nl < text.size() ? "\n" : "";
+    if (!end.empty() && !line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+      end = "\r\n";
+    }
+    lines_.push_back(Line{std::string(line), std::move(end)});
     pos = nl + 1;
   }
 }
@@ -84,8 +89,8 @@ bool IniFile::Load(const std::filesystem::path& file) {
 std::string IniFile::Text() const {
   std::string out;
   for (const auto& line : lines_) {
-    out += line;
-    out += eol_;
+    out += line.text;
+    out += line.end;
   }
   return out;
 }
@@ -119,10 +124,10 @@ bool IniFile::Save(const std::filesystem::path& file) const {
 std::optional<IniFile::Range> IniFile::FindSection(std::string_view section) const {
   const std::string_view wanted = Trim(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
-    const auto name = SectionName(lines_[i]);
+    const auto name = SectionName(lines_[i].text);
     if (!name || !SameTextAnsi(*name, wanted)) continue;
     size_t end = i + 1;
-    while (end < lines_.size() && !SectionName(lines_[end])) ++end;
+    while (end < lines_.size() && !SectionName(lines_[end].text)) ++end;
     return Range{i, end};
   }
   return std::nullopt;
@@ -131,7 +136,7 @@ std::optional<IniFile::Range> IniFile::FindSection(std::string_view section) con
 std::optional<size_t> IniFile::FindKey(const Range& range, std::string_view key) const {
   const std::string_view wanted = Trim(key);
   for (size_t i = range.header + 1; i < range.end; ++i) {
-    const auto kl = ParseKeyLine(lines_[i]);
+    const auto kl = ParseKeyLine(lines_[i].text);
     if (kl && SameTextAnsi(kl->key, wanted)) return i;
   }
   return std::nullopt;
@@ -148,7 +153,7 @@ std::optional<std::string> IniFile::Find(std::string_view section, std::string_v
   if (!range) return std::nullopt;
   const auto at = FindKey(*range, key);
   if (!at) return std::nullopt;
-  return Unquote(ParseKeyLine(lines_[*at])->value);
+  return Unquote(ParseKeyLine(lines_[*at].text)->value);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -158,23 +163,40 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
   return std::string(def);
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  // Texts that would read back as other lines, sections or keys are refused.
+  const auto breaks = [](std::string_view t) { return t.find_first_of("\r\n") != std::string_view::npos; };
+  if (breaks(section) || breaks(key) || breaks(value) || section.find(']') != std::string_view::npos ||
+      key.find('=') != std::string_view::npos || Trim(key).empty() || Trim(key).front() == ';' ||
+      Trim(key).front() == '[')
+    return false;
   const std::string line = std::string(Trim(key)) + "=" + std::string(value);
+  // A last line without its line end gets one before anything follows it.
+  if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = eol_;
   const auto range = FindSection(section);
   if (!range) {
-    lines_.push_back("[" + std::string(Trim(section)) + "]");
-    lines_.push_back(line);
-    return;
+    lines_.push_back(Line{"[" + std::string(Trim(section)) + "]", eol_});
+    lines_.push_back(Line{line, eol_});
+    return true;
   }
   if (const auto at = FindKey(*range, key)) {
     // Keep the key as the file spells it.
-    const auto kl = ParseKeyLine(lines_[*at]);
-    lines_[*at] = std::string(kl->key) + "=" + std::string(value);
-    return;
+    const auto kl = ParseKeyLine(lines_[*at].text);
+    lines_[*at].text = std::string(kl->key) + "=" + std::string(value);
+    return true;
   }
   size_t insert = range->end;
-  while (insert > range->header + 1 && Trim(lines_[insert - 1]).empty()) --insert;
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert), line);
+  while (insert > range->header + 1 && Trim(lines_[insert - 1].text).empty()) --insert;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert), Line{line, eol_});
+  return true;
+}
+
+bool IniFile::EnsureSection(std::string_view section) {
+  if (section.find_first_of("]\r\n") != std::string_view::npos) return false;
+  if (FindSection(section)) return true;
+  if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = eol_;
+  lines_.push_back(Line{"[" + std::string(Trim(section)) + "]", eol_});
+  return true;
 }
 
 bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
@@ -182,7 +204,7 @@ bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
   if (!range) return false;
   bool any = false;
   for (size_t i = range->end; i-- > range->header + 1;) {
-    const auto kl = ParseKeyLine(lines_[i]);
+    const auto kl = ParseKeyLine(lines_[i].text);
     if (kl && SameTextAnsi(kl->key, Trim(key))) {
       lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
       any = true;
@@ -204,7 +226,7 @@ bool IniFile::EraseSection(std::string_view section) {
 std::vector<std::string> IniFile::Sections() const {
   std::vector<std::string> out;
   for (const auto& line : lines_) {
-    const auto name = SectionName(line);
+    const auto name = SectionName(line.text);
     if (!name) continue;
     bool seen = false;
     for (const auto& s : out) seen = seen || SameTextAnsi(s, *name);
@@ -224,7 +246,7 @@ std::vector<std::pair<std::string, std::string>> IniFile::Values(std::string_vie
   const auto range = FindSection(section);
   if (!range) return out;
   for (size_t i = range->header + 1; i < range->end; ++i)
-    if (const auto kl = ParseKeyLine(lines_[i])) out.emplace_back(std::string(kl->key), Unquote(kl->value));
+    if (const auto kl = ParseKeyLine(lines_[i].text)) out.emplace_back(std::string(kl->key), Unquote(kl->value));
   return out;
 }
 
@@ -243,8 +265,8 @@ bool WritePrivateProfileString(std::string_view section, const char* key, const 
     ini.EraseSection(section);
   else if (!value)
     ini.DeleteKey(section, key);
-  else
-    ini.WriteString(section, key, value);
+  else if (!ini.WriteString(section, key, value))
+    return false;
   return ini.Save(file);
 }
 

@@ -33,8 +33,12 @@ class IniFile {
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
 
   // Replaces the key's line or adds one at the end of the section (the section at the end
-  // of the file when missing).
-  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  // of the file when missing). Refuses (false) texts that would read back as other lines:
+  // line breaks anywhere, "]" in the section, "=" in the key, or a key that is empty or
+  // begins with ";" or "[".
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  // Adds an empty section at the end when there is none of that name.
+  bool EnsureSection(std::string_view section);
   bool DeleteKey(std::string_view section, std::string_view key);
   bool EraseSection(std::string_view section);
 
@@ -52,8 +56,12 @@ class IniFile {
   std::optional<Range> FindSection(std::string_view section) const;
   std::optional<size_t> FindKey(const Range& range, std::string_view key) const;
 
-  std::vector<std::string> lines_;  // without their line ends
-  std::string eol_ = "\r\n";
+  struct Line {
+    std::string text;
+    std::string end;  // "\r\n", "\n", or "" for a last line without one
+  };
+  std::vector<Line> lines_;
+  std::string eol_ = "\r\n";  // for new lines: the file's first line end
 };
 
 // Windows-1251 letter-case-blind equality, as profile names compare.

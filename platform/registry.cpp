@@ -159,9 +159,7 @@ std::optional<RegistryKey> RegistryKey::Create(HKEY root, std::string_view subKe
   if (!ini.Load(file)) return std::nullopt;
   if (!KeyExists(ini, path)) {
     // An empty section marks the key; its parents exist through it.
-    std::string text = ini.Text();
-    text += "[" + path + "]\r\n";
-    if (!IniFile(text).Save(file)) return std::nullopt;
+    if (!ini.EnsureSection(path) || !ini.Save(file)) return std::nullopt;
   }
   return RegistryKey(root, std::move(path), KEY_ALL_ACCESS);
 }
@@ -193,8 +191,7 @@ bool RegistryKey::SetValue(std::string_view name, const RegistryValue& value) {
   const auto file = RegistryHiveFile(root_);
   IniFile ini;
   if (!ini.Load(file)) return false;
-  ini.WriteString(path_, ValueKey(name), EncodeValue(value));
-  return ini.Save(file);
+  return ini.WriteString(path_, ValueKey(name), EncodeValue(value)) && ini.Save(file);
 }
 
 bool RegistryKey::WriteString(std::string_view name, std::string_view text) {

@@ -87,10 +87,38 @@ TEST(IniFile, DeletesKeysAndSections) {
             "[Other]\r\nLeft=99\r\n");
 }
 
-TEST(IniFile, KeepsUnixLineEnds) {
-  IniFile ini("[A]\nx=1\n");
-  ini.WriteString("A", "y", "2");
-  EXPECT_EQ(ini.Text(), "[A]\nx=1\ny=2\n");
+TEST(IniFile, KeepsEachLinesEnd) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"[A]\nx=1\n", "[A]\nx=1\ny=2\n"},
+      {"[A]\r\nx=1", "[A]\r\nx=1\r\ny=2\r\n"},      // a missing last line end is added
+      {"[A]\nx=1\r\n", "[A]\nx=1\r\ny=2\n"},         // mixed ends stay; new lines take the first's
+      {"[A]\nx=1\r\r\n", "[A]\nx=1\r\r\ny=2\n"},
+  };
+  for (const auto& c : cases) {
+    IniFile ini(c.text);
+    EXPECT_EQ(ini.Text(), c.text);
+    EXPECT_TRUE(ini.WriteString("A", "y", "2"));
+    EXPECT_EQ(ini.Text(), c.expected) << c.text;
+  }
+}
+
+TEST(IniFile, RefusesTextsThatWouldReadBackAsOtherLines) {
+  IniFile ini("[A]\r\nx=1\r\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"A", "x", "1\r\n[B]\r\ny=2"}, {"A", "k=v", "1"}, {"A", "", "1"},  {"A", ";k", "1"},
+      {"A", "[k", "1"},                {"A]x", "k", "1"},  {"A\n", "k", "1"},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.key << c.value;
+  EXPECT_EQ(ini.Text(), "[A]\r\nx=1\r\n");
+  test::TempDir dir;
+  EXPECT_FALSE(WritePrivateProfileString("A", "x", "a\nb", dir / "f.ini"));
 }
 
 TEST(IniFile, ProfileCallsGoThroughTheFile) {
