@@ -65,8 +65,19 @@ std::string RealText(double v) {
   return std::string(buf, r.ptr);
 }
 
-void DupProc(void*, PHeapStr* place) { *place = HeapStrDup(*place); }
-void FreeProc(void*, PHeapStr* place) { HeapStrFree(*place); }
+// Places inside record values need not be aligned.
+void DupProc(void*, PHeapStr* place) {
+  PHeapStr h;
+  std::memcpy(&h, place, sizeof h);
+  h = HeapStrDup(h);
+  std::memcpy(place, &h, sizeof h);
+}
+void FreeProc(void*, PHeapStr* place) {
+  PHeapStr h;
+  std::memcpy(&h, place, sizeof h);
+  HeapStrFree(h);
+  std::memcpy(place, &h, sizeof h);
+}
 
 }  // namespace
 

@@ -75,6 +75,7 @@ std::string StripPathIndexes(std::string_view path);
 
 class TRec {
  public:
+  // place may be unaligned: read and write it with memcpy.
   using StringProc = void (*)(void* obj, PHeapStr* place);
 
   TRec();
