@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/codepage.h"
 #include "platform/library.h"
 #include "platform/paths.h"
 
@@ -16,18 +15,11 @@ std::optional<std::string>& Folder() {
 }
 
 std::string FolderText(const std::filesystem::path& folder) {
-  return WithTrailingDelimiter(platform::FromUtf8(folder.string()));
-}
-
-std::filesystem::path NativePath(std::string_view text) {
-  std::string utf8 = platform::ToUtf8(text);
-  for (auto& c : utf8)
-    if (c == '\\') c = '/';
-  return utf8;
+  return WithTrailingDelimiter(platform::PathTextFromNative(folder.string()));
 }
 
 void SetFolder(std::string folder) {
-  if (!folder.empty()) platform::AddLibrarySearchFolder(NativePath(folder));
+  if (!folder.empty()) platform::AddLibrarySearchFolder(platform::NativePath(folder));
   Folder() = std::move(folder);
 }
 

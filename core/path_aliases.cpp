@@ -71,35 +71,30 @@ std::string TKTCustomAliasesList::GetValue(int32_t Index) const {
 
 std::string TKTCustomAliasesList::ValueOf(std::string_view Name) const { return GetValue(IndexOf(Name)); }
 
-std::string TKTCustomAliasesList::ExpandMacros(std::string_view S, int32_t Upto) {
+std::string TKTCustomAliasesList::Walk(std::string_view S, int32_t Upto, bool expand) const {
   if (!InRange(Upto)) Upto = Count() - 1;
   std::string out(S);
   for (int32_t i = Upto; i >= 0; --i) {
     const auto& a = Items_[static_cast<size_t>(i)];
-    if (TakesPart(a.Kind)) out = ReplaceAllText(out, a.Macro, a.Value);
+    if (!TakesPart(a.Kind)) continue;
+    out = expand ? ReplaceAllText(out, a.Macro, a.Value) : ReplaceAllText(out, a.Value, a.Macro);
   }
   return out;
 }
 
-std::string TKTCustomAliasesList::CollapseMacros(std::string_view S, int32_t Upto) {
-  if (!InRange(Upto)) Upto = Count() - 1;
-  std::string out(S);
-  for (int32_t i = Upto; i >= 0; --i) {
-    const auto& a = Items_[static_cast<size_t>(i)];
-    if (TakesPart(a.Kind)) out = ReplaceAllText(out, a.Value, a.Macro);
-  }
-  return out;
-}
+std::string TKTCustomAliasesList::ExpandMacros(std::string_view S, int32_t Upto) { return Walk(S, Upto, true); }
+
+std::string TKTCustomAliasesList::CollapseMacros(std::string_view S, int32_t Upto) { return Walk(S, Upto, false); }
 
 // The first alias has no earlier ones: its macro form is its value and back.
 std::string TKTCustomAliasesList::MacroFormAt(int32_t Index) const {
   const auto& a = Items_[static_cast<size_t>(Index)];
-  return Index == 0 ? a.Value : const_cast<TKTCustomAliasesList*>(this)->CollapseMacros(a.Value, Index - 1);
+  return Index == 0 ? a.Value : Walk(a.Value, Index - 1, false);
 }
 
 std::string TKTCustomAliasesList::ValueAt(int32_t Index) const {
   const auto& a = Items_[static_cast<size_t>(Index)];
-  return Index == 0 ? a.MacroForm : const_cast<TKTCustomAliasesList*>(this)->ExpandMacros(a.MacroForm, Index - 1);
+  return Index == 0 ? a.MacroForm : Walk(a.MacroForm, Index - 1, true);
 }
 
 void TKTCustomAliasesList::RecomputeLaterValues(int32_t Index) {

@@ -102,6 +102,7 @@ class TKTCustomAliasesList : public TObjMapper, public IKTAliasesList {
 
  private:
   bool InRange(int32_t Index) const { return Index >= 0 && Index < Count(); }
+  std::string Walk(std::string_view S, int32_t Upto, bool expand) const;
   int32_t Finish(int32_t Index, int Flags);
   std::string MacroFormAt(int32_t Index) const;
   std::string ValueAt(int32_t Index) const;

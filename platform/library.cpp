@@ -7,7 +7,7 @@
 #include <sys/auxv.h>
 
 #include "platform/codepage.h"
-#include "platform/ini_file.h"
+#include "platform/ansi_text.h"
 
 namespace kv::platform {
 namespace {
@@ -28,7 +28,7 @@ std::string& LastError() {
 }
 
 bool EndsWithText(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && SameTextAnsi(s.substr(s.size() - suffix.size()), suffix);
+  return s.size() >= suffix.size() && AnsiSameText(s.substr(s.size() - suffix.size()), suffix);
 }
 
 struct SplitName {
@@ -56,7 +56,7 @@ std::filesystem::path FindInFolder(const std::filesystem::path& folder, const st
   if (std::filesystem::is_regular_file(exact, ec)) return exact;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = FromUtf8(it->path().filename().string());
-    if (SameTextAnsi(entry, linuxName) && std::filesystem::is_regular_file(it->path(), ec)) return it->path();
+    if (AnsiSameText(entry, linuxName) && std::filesystem::is_regular_file(it->path(), ec)) return it->path();
   }
   return {};
 }
