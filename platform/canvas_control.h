@@ -58,8 +58,14 @@ class TCanvasControl {
   void DispatchMouseMove(unsigned shift, int x, int y) { MouseMove(shift, x, y); }
   void DispatchMouseDown(TMouseButton button, unsigned shift, int x, int y);
   void DispatchMouseUp(TMouseButton button, unsigned shift, int x, int y);
-  // Erase then paint, as a window exposed again does.
+  // Paint, erasing first unless the control is opaque (invalidation and repaint).
   void DispatchPaint();
+  // The window was exposed: its background message, then Paint.
+  void DispatchExpose();
+
+  // An opaque control paints every pixel itself: invalidating it does not erase.
+  bool Opaque() const { return opaque_; }
+  void SetOpaque(bool value) { opaque_ = value; }
 
  protected:
   virtual void Paint() {}
@@ -68,6 +74,8 @@ class TCanvasControl {
   virtual void MouseDown(TMouseButton /*button*/, unsigned /*shift*/, int /*x*/, int /*y*/) {}
   virtual void MouseUp(TMouseButton /*button*/, unsigned /*shift*/, int /*x*/, int /*y*/) {}
   virtual void Click() {}
+  // Which buttons make a click when pressed and released inside.
+  virtual bool ClickButton(TMouseButton button) const { return button == mbLeft; }
   // Fills the client area in the control's colour; false leaves the surface as it is.
   virtual bool EraseBackground();
   virtual void DoFontChanged() {}
@@ -82,6 +90,7 @@ class TCanvasControl {
   TCursor cursor_ = crDefault;
   bool captured_ = false;
   bool paintPending_ = false;
+  bool opaque_ = false;
   bool pressed_[3] = {false, false, false};
 
   friend struct WindowAccess;

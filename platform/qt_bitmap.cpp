@@ -29,6 +29,8 @@ TBitmap::TBitmap(const TBitmap& other) : TBitmap() { *this = other; }
 TBitmap& TBitmap::operator=(const TBitmap& other) {
   if (this == &other) return *this;
   impl_->image = other.impl_->image.copy();
+  impl_->width = other.impl_->width;
+  impl_->height = other.impl_->height;
   impl_->canvas->ImageChanged();
   transparent_ = other.transparent_;
   transparentColor_ = other.transparentColor_;
@@ -37,8 +39,8 @@ TBitmap& TBitmap::operator=(const TBitmap& other) {
 
 TBitmap::~TBitmap() = default;
 
-int TBitmap::Width() const { return impl_->image.width(); }
-int TBitmap::Height() const { return impl_->image.height(); }
+int TBitmap::Width() const { return impl_->width; }
+int TBitmap::Height() const { return impl_->height; }
 void TBitmap::SetWidth(int width) { SetSize(width, Height()); }
 void TBitmap::SetHeight(int height) { SetSize(Width(), height); }
 bool TBitmap::Empty() const { return Width() == 0 || Height() == 0; }
@@ -54,6 +56,8 @@ void TBitmap::SetSize(int width, int height) {
     std::copy_n(reinterpret_cast<const std::uint32_t*>(old.constScanLine(y)), w,
                 reinterpret_cast<std::uint32_t*>(img.scanLine(y)));
   impl_->image = std::move(img);
+  impl_->width = width;
+  impl_->height = height;
   impl_->canvas->ImageChanged();
 }
 
@@ -79,6 +83,8 @@ bool TBitmap::LoadFromFile(const std::string& path) {
   QImage img;
   if (!img.load(QString::fromUtf8(path.c_str()))) return false;
   impl_->image = img.convertToFormat(QImage::Format_RGB32);
+  impl_->width = impl_->image.width();
+  impl_->height = impl_->image.height();
   impl_->canvas->ImageChanged();
   return true;
 }

@@ -93,6 +93,13 @@ void TCanvasControl::Update() {
 
 void TCanvasControl::DispatchPaint() {
   paintPending_ = false;
+  if (!opaque_) EraseBackground();
+  Paint();
+  if (window_) window_->update();
+}
+
+void TCanvasControl::DispatchExpose() {
+  paintPending_ = false;
   EraseBackground();
   Paint();
   if (window_) window_->update();
@@ -147,7 +154,7 @@ void TCanvasControl::DispatchMouseUp(TMouseButton button, unsigned shift, int x,
   pressed_[button] = false;
   MouseUp(button, shift, x, y);
   // A press and release inside the client area is a click.
-  if (wasPressed && x >= 0 && y >= 0 && x < width_ && y < height_) Click();
+  if (wasPressed && ClickButton(button) && x >= 0 && y >= 0 && x < width_ && y < height_) Click();
 }
 
 }  // namespace kv::platform

@@ -16,7 +16,8 @@ struct TRegion::Impl {
 class TImageCanvas;
 
 struct TBitmap::Impl {
-  QImage image;  // Format_RGB32
+  QImage image;  // Format_RGB32; null while either side is 0
+  int width = 0, height = 0;
   std::unique_ptr<TImageCanvas> canvas;
 };
 

@@ -131,6 +131,13 @@ void TCanvas::MoveTo(std::int32_t x, std::int32_t y) {
   styleStep_ = 0;
 }
 
+// The kind of the clip as far as it lies on the device.
+TRegionKind TImageCanvas::VisibleKind() const {
+  if (!hasClip_) return SIMPLEREGION;
+  if (clipRects_.empty()) return NULLREGION;
+  return clipRects_.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
 void TImageCanvas::UpdateClipCache() {
   const QRect device(0, 0, image_->width(), image_->height());
   clipRects_.clear();
@@ -663,8 +670,7 @@ TRegionKind TImageCanvas::SelectClipRgn(const TRegion* region) {
   hasClip_ = region != nullptr;
   clip_ = region ? region->impl().region : QRegion();
   UpdateClipCache();
-  if (!hasClip_) return SIMPLEREGION;
-  return clip_.isEmpty() ? NULLREGION : (clip_.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
+  return VisibleKind();
 }
 
 int TImageCanvas::GetClipRgn(TRegion& out) const {
@@ -679,7 +685,7 @@ TRegionKind TImageCanvas::IntersectClipRect(std::int32_t left, std::int32_t top,
   clip_ = hasClip_ ? clip_.intersected(r) : r;
   hasClip_ = true;
   UpdateClipCache();
-  return clip_.isEmpty() ? NULLREGION : (clip_.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
+  return VisibleKind();
 }
 
 TRegionKind TImageCanvas::ExcludeClipRect(std::int32_t left, std::int32_t top, std::int32_t right,
@@ -690,7 +696,7 @@ TRegionKind TImageCanvas::ExcludeClipRect(std::int32_t left, std::int32_t top, s
   clip_ = base.subtracted(r);
   hasClip_ = true;
   UpdateClipCache();
-  return clip_.isEmpty() ? NULLREGION : (clip_.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
+  return VisibleKind();
 }
 
 // how: 0 copy with rop, 1 colour key, 2 constant alpha. Scaled by nearest pixel.

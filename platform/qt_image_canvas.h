@@ -78,6 +78,7 @@ class TImageCanvas final : public TCanvas {
   void Shape(const std::vector<PointF>& verts, bool closed, bool fill);
   void Curve(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int kind);
   void UpdateClipCache();
+  TRegionKind VisibleKind() const;
   void BlitPixels(const TRect& dest, const TBitmap& src, const TRect& srcRect, int how,
                   TColor key, std::uint8_t alpha, std::uint32_t rop);
   bool BrushOpaque() const { return brush_.style == TBrushStyle::bsSolid; }

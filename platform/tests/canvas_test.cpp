@@ -288,6 +288,15 @@ TEST(BitmapTest, ResizeKeepsThePictureAndNewPixelsAreWhite) {
   copy.SetPixel(0, 0, kRed);
   EXPECT_EQ(b.Pixel(0, 0), kBlue);
   EXPECT_TRUE(TBitmap().Empty());
+  // One side at a time through an empty bitmap keeps both.
+  TBitmap e;
+  e.SetHeight(7);
+  EXPECT_EQ(e.Height(), 7);
+  EXPECT_TRUE(e.Empty());
+  e.SetWidth(4);
+  EXPECT_EQ(e.Width(), 4);
+  EXPECT_EQ(e.Height(), 7);
+  EXPECT_EQ(e.Pixel(3, 6), kWhite);
 }
 
 TEST(ColorsTest, SystemColoursBecomeRgb) {

@@ -1,0 +1,61 @@
+#include "graphics/kgr_view_state.h"
+
+#include <cmath>
+
+#include "graphics/kgr_view.h"
+
+namespace kv {
+
+TKGRView* GR = nullptr;
+
+void ScreenToWorldR(TKGRView& v, std::int32_t x, std::int32_t y, Real48& wx, Real48& wy) {
+  const double mirror = static_cast<double>(v.pixelViewport.top) + v.pixelViewport.bottom;
+  // A view without a transform gives 0 rather than a value no 6-byte real holds.
+  if (!Real48TryEncode((x - v.offsetX) / v.scaleX, wx)) wx = Real48Encode(0);
+  if (!Real48TryEncode((mirror - v.offsetY - y) / v.scaleY, wy)) wy = Real48Encode(0);
+}
+
+void WorldToScreenR(TKGRView& v, const Real48& wx, const Real48& wy, std::int32_t& x, std::int32_t& y,
+                    bool& overflow) {
+  const double mirror = static_cast<double>(v.pixelViewport.top) + v.pixelViewport.bottom;
+  // Both values pass through the 6-byte form; one beyond its range overflows too.
+  Real48 rx, ry;
+  const bool okX = Real48TryEncode(Real48Decode(wx) * v.scaleX + v.offsetX, rx);
+  const bool okY = Real48TryEncode(mirror - v.offsetY - Real48Decode(wy) * v.scaleY, ry);
+  const double fx = okX ? Real48Decode(rx) : 1e300, fy = okY ? Real48Decode(ry) : 1e300;
+  if (!(std::abs(fx) <= 32767) || !(std::abs(fy) <= 32767)) {
+    overflow = true;
+    return;
+  }
+  overflow = false;
+  x = static_cast<std::int32_t>(std::nearbyint(fx));
+  y = static_cast<std::int32_t>(std::nearbyint(fy));
+}
+
+void KgrSaveViewState(TKGRView& v, TKgrViewState& s) {
+  s.viewportLeft = v.pixelViewport.left;
+  s.viewportTop = v.pixelViewport.top;
+  s.viewportRight = v.pixelViewport.right;
+  s.viewportBottom = v.pixelViewport.bottom;
+  s.penColorIndex = v.penColorIndex;
+  s.lineStyle = v.lineType;
+  v.GetWorldWindow(s.xMin, s.xMax, s.yMin, s.yMax);
+  v.GetViewportFractions(s.fracLeft, s.fracRight, s.fracBottom, s.fracTop);
+}
+
+void KgrRestoreViewState(TKGRView& v, const TKgrViewState& s) {
+  v.pixelViewport = {s.viewportLeft, s.viewportTop, s.viewportRight, s.viewportBottom};
+  v.SetPenColorIndex(s.penColorIndex);
+  v.SetLineStyle(s.lineStyle);
+  v.SetWindow(s.xMin, s.yMin, s.xMax, s.yMax);
+  v.SetViewport(s.fracLeft, s.fracBottom, s.fracRight, s.fracTop);
+}
+
+void ScreenToWorldR(std::int32_t x, std::int32_t y, Real48& wx, Real48& wy) { ScreenToWorldR(*GR, x, y, wx, wy); }
+void WorldToScreenR(const Real48& wx, const Real48& wy, std::int32_t& x, std::int32_t& y, bool& overflow) {
+  WorldToScreenR(*GR, wx, wy, x, y, overflow);
+}
+void KgrSaveViewState(TKgrViewState& s) { KgrSaveViewState(*GR, s); }
+void KgrRestoreViewState(const TKgrViewState& s) { KgrRestoreViewState(*GR, s); }
+
+}  // namespace kv
