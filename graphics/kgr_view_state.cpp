@@ -39,8 +39,18 @@ void KgrSaveViewState(TKGRView& v, TKgrViewState& s) {
   s.viewportBottom = v.pixelViewport.bottom;
   s.penColorIndex = v.penColorIndex;
   s.lineStyle = v.lineType;
-  v.GetWorldWindow(s.xMin, s.xMax, s.yMin, s.yMax);
-  v.GetViewportFractions(s.fracLeft, s.fracRight, s.fracBottom, s.fracTop);
+  // The record is packed: read into locals, then store.
+  double w[4], f[4];
+  v.GetWorldWindow(w[0], w[1], w[2], w[3]);
+  v.GetViewportFractions(f[0], f[1], f[2], f[3]);
+  s.xMin = w[0];
+  s.xMax = w[1];
+  s.yMin = w[2];
+  s.yMax = w[3];
+  s.fracLeft = f[0];
+  s.fracRight = f[1];
+  s.fracBottom = f[2];
+  s.fracTop = f[3];
 }
 
 void KgrRestoreViewState(TKGRView& v, const TKgrViewState& s) {
