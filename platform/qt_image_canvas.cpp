@@ -494,6 +494,15 @@ void TImageCanvas::Curve(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
   const int yTop = std::max(t, clipBounds_.top() - 1), yBottom = std::min(b - 1, clipBounds_.bottom() + 1);
   const int xLeft = clipBounds_.left() - 1, xRight = clipBounds_.right() + 1;
   const bool wantOutline = pen_.style != TPenStyle::psClear;
+  const bool full = kind == 3 || sweep >= kTwoPi - 1e-12;
+  const bool styled = pen_.style != TPenStyle::psSolid;
+  // Whether a pixel lies in the swept angle, by cross products in the ellipse's own scaling.
+  const double su = std::cos(a0), sv = std::sin(a0), eu = std::cos(a0 + sweep), ev = std::sin(a0 + sweep);
+  auto inSweep = [&](double x, double y) {
+    const double u = (x - cx) * std::max(ry, 1e-9), v = (cy - y) * std::max(rx, 1e-9);
+    if (sweep <= std::numbers::pi) return su * v - sv * u >= 0 && u * ev - v * eu >= 0;
+    return !(eu * v - ev * u > 0 && u * sv - v * su > 0);
+  };
   for (int y = yTop; y <= yBottom; ++y) {
     int lo, hi, lu = 0, hu = -1, ld = 0, hd = -1;
     if (!range(y, lo, hi)) continue;
@@ -512,7 +521,8 @@ void TImageCanvas::Curve(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
     }
     auto addOutline = [&](int x) {
       if (x < xLeft || x > xRight) return;
-      outline.push_back({x, y, offset(param(x, y))});
+      if (!full && !inSweep(x, y)) return;
+      outline.push_back({x, y, styled ? offset(param(x, y)) : 0.0});
     };
     if (wantOutline) {
       if (in0 > in1) {
@@ -529,7 +539,6 @@ void TImageCanvas::Curve(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
     }
   }
 
-  const bool full = kind == 3 || sweep >= kTwoPi - 1e-12;
   const PointF p0 = pointAt(a0), p1 = pointAt(a0 + sweep), mid = pointAt(a0 + sweep / 2);
   auto side = [](const PointF& a, const PointF& bb, double x, double y) {
     return (bb.x - a.x) * (y - a.y) - (bb.y - a.y) * (x - a.x);
@@ -541,7 +550,7 @@ void TImageCanvas::Curve(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
       const double s = side(p0, p1, x, y);
       return s == 0 || (s > 0) == (midSide > 0);
     }
-    return offset(param(x, y)) <= sweep;  // pie
+    return inSweep(x, y);  // pie
   };
 
   if (fill) {
@@ -559,10 +568,8 @@ void TImageCanvas::Curve(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
   }
   if (!wantOutline) return;
 
-  std::vector<Pix> arc;
-  for (const Pix& p : outline)
-    if (full || p.key < sweep) arc.push_back(p);
-  std::sort(arc.begin(), arc.end(), [](const Pix& u, const Pix& v) { return u.key < v.key; });
+  std::vector<Pix>& arc = outline;
+  if (styled) std::sort(arc.begin(), arc.end(), [](const Pix& u, const Pix& v) { return u.key < v.key; });
   std::vector<OutPixel> pixels;
   const int saved = styleStep_;
   styleStep_ = 0;
@@ -578,11 +585,13 @@ void TImageCanvas::Curve(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
     CosmeticLine(c0.x, c0.y, s0.x, s0.y, &pixels);
   }
   styleStep_ = saved;
+  // The outline pixels of the ellipse are distinct; only the closing lines can meet them.
+  const bool closing = !full && kind != 0;
   std::unordered_set<std::int64_t> seen;
   const std::uint32_t penColor = ToQtPixel(pen_.color);
   const std::uint32_t gapColor = ToQtPixel(brush_.color);
   for (const OutPixel& px : pixels) {
-    if (!seen.insert(Key(px.x, px.y)).second) continue;
+    if (closing && !seen.insert(Key(px.x, px.y)).second) continue;
     if (!px.gap) {
       Plot(px.x, px.y, penColor, pen_.mode);
     } else if (BrushOpaque()) {
