@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/bitmap.h"
 #include "platform/colors.h"
 
 namespace kv {
@@ -72,6 +73,183 @@ void DrawGradientVertical(platform::TCanvas& canvas, TColor c1, TColor c2, const
     canvas.Brush().color = colour;
     canvas.FillRect({paint.left, t, paint.right, bt});
   });
+}
+
+}  // namespace kv
+
+namespace kv {
+
+platform::TColor ColorBlendSpill(TColor c1, TColor c2, double w1, double w2) {
+  const TColor a = platform::ColorToRGB(c1), b = platform::ColorToRGB(c2);
+  double v[3];
+  int out[3];
+  for (int i = 0; i < 3; ++i) v[i] = w1 * ((a >> (8 * i)) & 0xFF) + w2 * ((b >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 3; ++i) {
+    if (v[i] > 255) {
+      const double excess = v[i] - 255;
+      v[i] = 255;
+      for (int j = 0; j < i; ++j) out[j] = std::min(255, static_cast<int>(std::nearbyint(out[j] + excess)));
+      for (int j = i + 1; j < 3; ++j) v[j] += excess;
+    }
+    out[i] = std::min(255, static_cast<int>(std::nearbyint(v[i])));
+  }
+  return (c2 & 0xFF000000u) | static_cast<TColor>(out[0]) | (static_cast<TColor>(out[1]) << 8) |
+         (static_cast<TColor>(out[2]) << 16);
+}
+
+namespace {
+
+platform::TRect Intersect(const platform::TRect& a, const platform::TRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+void Fill(platform::TCanvas& canvas, TColor color, const platform::TRect& r) {
+  if (r.IsEmpty()) return;
+  canvas.Brush() = {platform::ColorToRGB(color), platform::TBrushStyle::bsSolid};
+  canvas.FillRect(r);
+}
+
+void Line(platform::TCanvas& canvas, TColor color, int x1, int y1, int x2, int y2) {
+  canvas.Pen().color = platform::ColorToRGB(color);
+  canvas.Pen().mode = platform::TPenMode::pmCopy;
+  canvas.Pen().style = platform::TPenStyle::psSolid;
+  canvas.Pen().width = 1;
+  canvas.MoveTo(x1, y1);
+  canvas.LineTo(x2, y2);
+}
+
+// A vertical gradient over rows [from, to) of the gradient rectangle, cut to the paint one.
+void VerticalPart(platform::TCanvas& canvas, TColor c1, TColor c2, const platform::TRect& paint,
+                  const platform::TRect& g, int from, int to, int steps) {
+  const platform::TRect band{g.left, from, g.right, to};
+  DrawGradientVertical(canvas, c1, c2, Intersect(paint, band), {g.left, from, g.right, to - 1}, steps);
+}
+
+// Square or rounded rings from the outside in; `colour(k)` is ring k's colour (1..8).
+template <typename Colour>
+void Rings(platform::TCanvas& canvas, platform::TRect r, Colour colour, bool topLeftOnly) {
+  for (int k = 1; k <= 8 && !r.IsEmpty(); ++k) {
+    canvas.Pen() = {platform::ColorToRGB(colour(k)), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
+    canvas.Brush().style = platform::TBrushStyle::bsClear;
+    if (topLeftOnly) {
+      canvas.MoveTo(r.left, r.bottom - 1);
+      canvas.LineTo(r.left, r.top + (k > 5 ? 1 : 0));
+      canvas.LineTo(r.right, r.top);
+    } else if (k <= 5) {
+      canvas.Rectangle(r.left, r.top, r.right, r.bottom);
+    } else {
+      canvas.RoundRect(r.left, r.top, r.right, r.bottom, k, k);
+    }
+    r = topLeftOnly ? platform::TRect{r.left + 1, r.top + 1, r.right, r.bottom}
+                    : platform::TRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  }
+  canvas.Brush().style = platform::TBrushStyle::bsSolid;
+}
+
+}  // namespace
+
+void DrawGradientQip(platform::TCanvas& canvas, TColor c1, TColor c2, const platform::TRect& paint,
+                     const platform::TRect& g) {
+  const int w = g.Width(), l = g.left;
+  const TColor m = ColorBlend(c1, c2, 0.5, 0.5);
+  auto part = [&](TColor a, TColor b, int from, int to) {
+    const platform::TRect band{l + from, g.top, l + to, g.bottom};
+    DrawGradientHorizontal(canvas, a, b, Intersect(paint, band), {l + from, g.top, l + to - 1, g.bottom},
+                           (to - from) / 2);
+  };
+  part(c1, m, 0, w / 8);
+  part(m, c2, w / 8, 3 * w / 8);
+  Fill(canvas, c2, Intersect(paint, {l + 3 * w / 8, g.top, l + 5 * w / 8, g.bottom}));
+  part(c2, m, 5 * w / 8, 7 * w / 8);
+  part(m, c1, w - w / 8, w);
+  // The band between 7w/8 and w - w/8 (a pixel at most, from rounding) takes the middle colour.
+  Fill(canvas, m, Intersect(paint, {l + 7 * w / 8, g.top, l + w - w / 8, g.bottom}));
+}
+
+void DrawGradientMac(platform::TCanvas& canvas, TColor c1, TColor c2, const platform::TRect& paint,
+                     const platform::TRect& g) {
+  DrawGradientQip(canvas, c1, ColorScale(c1, 1.15), paint, g);
+  for (int x = g.left; x < paint.right; x += 2)
+    if (x >= paint.left) Line(canvas, c2, x, paint.top, x, paint.bottom + 1);
+}
+
+void DrawGradientKt2006(platform::TCanvas& canvas, TColor c1, TColor c2, const platform::TRect& paint,
+                        const platform::TRect& g) {
+  Fill(canvas, c2, paint);
+  platform::TRegion saved;
+  const bool hadClip = canvas.GetClipRgn(saved) == 1;
+  if (!(paint == g)) canvas.IntersectClipRect(paint.left, paint.top, paint.right, paint.bottom);
+  Rings(canvas, g, [&](int k) { return ColorBlend(c1, c2, 0.98 - (k - 1) / 7.1428571429, (k - 1) / 7.0); }, false);
+  canvas.SelectClipRgn(hadClip ? &saved : nullptr);
+}
+
+void DrawGradientVelta(platform::TCanvas& canvas, TColor c1, TColor c2, const platform::TRect& paint,
+                       const platform::TRect& g) {
+  DrawGradientQip(canvas, ColorBlend(c2, c1, 0.9, 0.1), ColorBlend(c2, c1, 0.7, 0.3), paint, g);
+  platform::TRegion saved;
+  const bool hadClip = canvas.GetClipRgn(saved) == 1;
+  const platform::TBrushStyle style = canvas.Brush().style;
+  const TColor dark = ColorScale(c1, 0.75);
+  canvas.IntersectClipRect(g.left, g.top, g.right, g.top + 8);
+  Rings(canvas, g, [&](int k) { return ColorBlend(dark, c2, 0.98 - (k - 1) / 8.0, (k - 1) / 8.0); }, true);
+  canvas.SelectClipRgn(hadClip ? &saved : nullptr);
+  canvas.IntersectClipRect(g.left, g.top, g.left + 8, g.bottom);
+  Rings(canvas, g, [&](int k) { return ColorBlend(dark, c2, 0.98 - (k - 1) / 8.0, (k - 1) / 8.0); }, true);
+  canvas.SelectClipRgn(hadClip ? &saved : nullptr);
+  const TColor edge = ColorScale(c2, 0.96), inner = ColorScale(dark, 1.23);
+  Line(canvas, edge, g.left, g.bottom - 1, g.right - 1, g.bottom - 1);
+  Line(canvas, edge, g.right - 1, g.top, g.right - 1, g.bottom);
+  Line(canvas, inner, g.left + 4, g.bottom - 5, g.right - 5, g.bottom - 5);
+  Line(canvas, inner, g.right - 5, g.top + 4, g.right - 5, g.bottom - 4);
+  canvas.Brush().style = style;
+}
+
+void DrawGradientVista(platform::TCanvas& canvas, TColor c1, TColor c2, const platform::TRect& paint,
+                       const platform::TRect& g) {
+  const int split = g.top + static_cast<int>(std::nearbyint(g.Height() * 0.4));
+  VerticalPart(canvas, c1, ColorBlendSpill(c1, c2, 0.9, 0.1), paint, g, g.top, split, -1);
+  VerticalPart(canvas, ColorBlendSpill(c1, c2, 0.7, 0.3), c2, paint, g, split, g.bottom, -1);
+}
+
+void DrawGradientBar(platform::TCanvas& canvas, TColor c1, TColor c2, const platform::TRect& paint,
+                     const platform::TRect& g) {
+  const TColor m = ColorBlendSpill(c1, c2, 0.5, 0.5);
+  const int a = g.top + static_cast<int>(std::nearbyint(g.Height() * 0.2));
+  const int b = g.top + static_cast<int>(std::nearbyint(g.Height() * 0.8));
+  VerticalPart(canvas, c1, m, paint, g, g.top, a, -1);
+  Fill(canvas, m, Intersect(paint, {g.left, a, g.right, b}));
+  VerticalPart(canvas, m, c2, paint, g, b, g.bottom, -1);
+}
+
+void DrawGradientFlat(platform::TCanvas& canvas, TColor c1, TColor c2, const platform::TRect& paint,
+                      const platform::TRect& g) {
+  DrawGradientQip(canvas, 0xFFFFFF, 0xFFFFFF, paint, g);
+  Line(canvas, c1, g.left, g.top, g.right, g.top);
+  Line(canvas, c2, g.left, g.bottom - 1, g.right, g.bottom - 1);
+}
+
+void DrawGradientStyle(platform::TCanvas& canvas, TColor c1, TColor c2, int style, const platform::TRect& paint,
+                       const platform::TRect& gradient) {
+  switch (style) {
+    case gdKT2006: DrawGradientKt2006(canvas, c1, c2, paint, gradient); break;
+    case gdQIPStyle: DrawGradientQip(canvas, c1, c2, paint, gradient); break;
+    case gdVeltaStyle: DrawGradientVelta(canvas, c1, c2, paint, gradient); break;
+    case gdVistaStyle: DrawGradientVista(canvas, c1, c2, paint, gradient); break;
+    case gdBarStyle: DrawGradientBar(canvas, c1, c2, paint, gradient); break;
+    case gdFlatStyle: DrawGradientFlat(canvas, c1, c2, paint, gradient); break;
+    default: break;
+  }
+}
+
+void DrawGlassOverlay(platform::TCanvas& canvas, const platform::TRect& rect, TColor color) {
+  const int w = rect.Width(), h = rect.Height();
+  if (w <= 0 || h <= 0) return;
+  platform::TBitmap work(w, h);
+  const platform::TRect whole{0, 0, w, h};
+  const TColor dim = ColorScale(color, 0.9), bright = ColorScale(color, 2);
+  DrawGradientVertical(work.Canvas(), dim, bright, {0, 0, w, h / 2}, whole, -1);
+  DrawGradientVertical(work.Canvas(), bright, dim, {0, h / 2, w, h}, whole, -1);
+  canvas.AlphaBlend(rect, work, whole, 180);
 }
 
 }  // namespace kv

@@ -10,10 +10,47 @@ platform::TColor ColorScale(platform::TColor color, double factor);
 // w1 * c1 + w2 * c2 per component, limited to 255; the top byte from c2.
 platform::TColor ColorBlend(platform::TColor c1, platform::TColor c2, double w1, double w2);
 
+// Like ColorBlend, but a component above 255 spills its excess into the others.
+platform::TColor ColorBlendSpill(platform::TColor c1, platform::TColor c2, double w1, double w2);
+
+enum TKtGradientDirection {
+  gdHorizontal,
+  gdVertical,
+  gdVertical_1,
+  gdVertical_2,
+  gdMACStyle,
+  gdKT2006,
+  gdQIPStyle,
+  gdVeltaStyle,
+  gdVistaStyle,
+  gdBarStyle,
+  gdFlatStyle
+};
+
 // Steps of -1 or more than the size give one band per pixel; 0 gives one band.
 void DrawGradientHorizontal(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2,
                             const platform::TRect& paint, const platform::TRect& gradient, int steps);
 void DrawGradientVertical(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2,
                           const platform::TRect& paint, const platform::TRect& gradient, int steps);
+
+void DrawGradientQip(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2,
+                     const platform::TRect& paint, const platform::TRect& gradient);
+void DrawGradientMac(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2,
+                     const platform::TRect& paint, const platform::TRect& gradient);
+void DrawGradientKt2006(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2,
+                        const platform::TRect& paint, const platform::TRect& gradient);
+void DrawGradientVelta(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2,
+                       const platform::TRect& paint, const platform::TRect& gradient);
+void DrawGradientVista(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2,
+                       const platform::TRect& paint, const platform::TRect& gradient);
+void DrawGradientBar(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2,
+                     const platform::TRect& paint, const platform::TRect& gradient);
+void DrawGradientFlat(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2,
+                      const platform::TRect& paint, const platform::TRect& gradient);
+// Styles gdKT2006 .. gdFlatStyle; nothing for the others.
+void DrawGradientStyle(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2, int style,
+                       const platform::TRect& paint, const platform::TRect& gradient);
+// A glassy highlight blended over the rectangle with opacity 180.
+void DrawGlassOverlay(platform::TCanvas& canvas, const platform::TRect& rect, platform::TColor color);
 
 }  // namespace kv

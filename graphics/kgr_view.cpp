@@ -745,13 +745,15 @@ void TKGRView::FillRectGradient(std::int32_t x1, std::int32_t y1, std::int32_t x
                                 TColor c2, std::uint8_t style) {
   if (!ClampToViewport(x1, y1, x2, y2)) return;
   const bool c = ClipToViewport();
-  const platform::TRect rect{x1, y1, x2, y2};
+  const platform::TRect rect{x1, y1, x2 + 1, y2 + 1};
   OnBoth(false, [&](TCanvas& cv) {
     switch (style) {
       case 1: DrawGradientHorizontal(cv, c1, c2, rect, rect, x2 - x1 + 1); break;
       case 2: DrawGradientVertical(cv, c1, c2, rect, rect, y2 - y1 + 1); break;
+      case 3: DrawGradientQip(cv, c1, c2, rect, rect); break;
+      case 4: DrawGradientKt2006(cv, c1, c2, rect, rect); break;
+      case 5: DrawGradientMac(cv, c1, c2, rect, rect); break;
       default:
-        // The styled looks need the panel painters; a plain fill in the first colour meanwhile.
         cv.Brush() = {c1, TBrushStyle::bsSolid};
         cv.FillRect(rect);
         break;

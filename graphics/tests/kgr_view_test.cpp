@@ -465,6 +465,23 @@ TEST(KgrViewDrawing, ClippedFillsAndLines) {
   EXPECT_EQ(v->BackBuffer().Bitmap().Pixel(13, 8), platform::RGB(200, 100, 50));
 }
 
+TEST(KgrViewDrawing, ViewportGradients) {
+  auto v = MakeView(41, 21);
+  const platform::TBitmap& b = v->BackBuffer().Bitmap();
+  v->FillViewportGradient(0, 0, 0, 200, 0, 0, 1);
+  EXPECT_EQ(b.Pixel(0, 10), 0u);
+  EXPECT_GE(b.Pixel(40, 10) & 0xFF, 185u);
+  EXPECT_EQ(b.Pixel(20, 0), b.Pixel(20, 20));
+  v->FillViewportGradient(0, 0, 0, 200, 0, 0, 2);
+  EXPECT_EQ(b.Pixel(0, 0), b.Pixel(40, 0));
+  EXPECT_NE(b.Pixel(0, 0), b.Pixel(0, 20));
+  v->FillViewportGradient(9, 9, 9, 200, 0, 0, 7);  // unknown style: the first colour
+  EXPECT_EQ(b.Pixel(20, 10), platform::RGB(9, 9, 9));
+  v->FillViewportGradient(0, 0, 0, 200, 0, 0, 3);
+  EXPECT_EQ(b.Pixel(20, 10), platform::RGB(200, 0, 0));
+  EXPECT_EQ(v->Surface().Pixel(20, 10), platform::RGB(200, 0, 0));
+}
+
 TEST(KgrViewDrawing, LineEquationsAndMarkers) {
   auto v = MakeView(101, 101);
   v->SetWindow(-50, -50, 50, 50);

@@ -1,0 +1,249 @@
+#include "graphics/kt_panel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kv {
+
+using platform::TCanvas;
+using platform::TColor;
+using platform::TRect;
+
+void TSides::Assign(const TSides& other) {
+  SetTop(other.top_);
+  SetLeft(other.left_);
+  SetBottom(other.bottom_);
+  SetRight(other.right_);
+}
+
+void TSides::AssignTo(TSides& other) const {
+  other.top_ = top_;
+  other.bottom_ = bottom_;
+  other.left_ = left_;
+  other.right_ = right_;
+  if (other.OnChange) other.OnChange();
+}
+
+TCustomKtPanel::TCustomKtPanel() {
+  sides_.OnChange = [this] { MarkDirty(); };
+  SetOpaque(true);
+  dirty_ = false;
+}
+
+void TCustomKtPanel::SetViewStyle(TKtViewStyle v) { Change(viewStyle_, v); }
+
+void TCustomKtPanel::SetPanelColor(TColor v) {
+  if (v == Color()) return;
+  SetColor(v);
+  MarkDirty();
+}
+
+void TCustomKtPanel::SetBlendFactor(std::uint8_t v) {
+  if (v != blendFactor_) Change(blendFactor_, v);
+}
+
+void TCustomKtPanel::SetBlendColor(TColor v) {
+  if (v != blendColor_) Change(blendColor_, v);
+}
+
+void TCustomKtPanel::SetBkgBitmap(const platform::TBitmap& v) {
+  bkgBitmap_ = v;
+  MarkDirty();
+}
+
+TRect TCustomKtPanel::AdjustClientRect() const {
+  TRect r = ClientRect();
+  if (showCaption_) r.top += std::abs(const_cast<TCustomKtPanel*>(this)->Font().height) / 2 + 1;
+  return r;
+}
+
+void TCustomKtPanel::AssignTo(TCustomKtPanel& o) const {
+  o.bevelInner = bevelInner;
+  o.bevelOuter = bevelOuter;
+  o.blendColor_ = blendColor_;
+  o.caption_ = caption_;
+  o.SetColor(Color());
+  o.enabled = enabled;
+  o.endColor_ = endColor_;
+  o.Font() = const_cast<TCustomKtPanel*>(this)->Font();
+  o.gradient_ = gradient_;
+  o.gradStyle_ = gradStyle_;
+  o.penColor_ = penColor_;
+  o.showCaption_ = showCaption_;
+  sides_.AssignTo(o.sides_);
+  o.startColor_ = startColor_;
+  o.transparent_ = transparent_;
+  o.viewStyle_ = viewStyle_;
+  o.bevelWidth = bevelWidth;
+  o.MarkDirty();
+}
+
+void TCustomKtPanel::Bevel(TCanvas& canvas, TRect& r, TBevelCut cut, int gapFrom, int gapTo) {
+  if (cut == bvNone) return;
+  TColor tl = platform::clBtnHighlight, br = platform::clBtnShadow;
+  if (cut == bvLowered) std::swap(tl, br);
+  if (cut == bvSpace) tl = br = penColor_;
+  canvas.Pen() = {platform::ColorToRGB(tl), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
+  for (int i = 0; i < bevelWidth; ++i) {
+    // r is the frame less one pixel right and bottom: its edges are drawn inclusive.
+    canvas.Pen().color = platform::ColorToRGB(tl);
+    if (sides_.Top()) {
+      if (gapTo > gapFrom) {
+        canvas.MoveTo(r.left, r.top);
+        canvas.LineTo(std::min(gapFrom, r.right + 1), r.top);
+        if (gapTo < r.right) {
+          canvas.MoveTo(gapTo, r.top);
+          canvas.LineTo(r.right + 1, r.top);
+        }
+      } else {
+        canvas.MoveTo(r.left, r.top);
+        canvas.LineTo(r.right + 1, r.top);
+      }
+    }
+    if (sides_.Left()) {
+      canvas.MoveTo(r.left, r.top);
+      canvas.LineTo(r.left, r.bottom + 1);
+    }
+    canvas.Pen().color = platform::ColorToRGB(br);
+    if (sides_.Bottom()) {
+      canvas.MoveTo(r.left, r.bottom);
+      canvas.LineTo(r.right + 1, r.bottom);
+    }
+    if (sides_.Right()) {
+      canvas.MoveTo(r.right, r.top);
+      canvas.LineTo(r.right, r.bottom + 1);
+    }
+    if (sides_.Top()) ++r.top;
+    if (sides_.Left()) ++r.left;
+    if (sides_.Bottom()) --r.bottom;
+    if (sides_.Right()) --r.right;
+  }
+}
+
+void TCustomKtPanel::PaintTo(TCanvas& canvas) {
+  TColor start = startColor_, end = endColor_, color = Color();
+  if (blendFactor_ != 0) {
+    const double f = blendFactor_ / 255.0;
+    start = ColorBlend(start, blendColor_, 1 - f, f);
+    end = ColorBlend(end, blendColor_, 1 - f, f);
+    color = ColorBlend(color, blendColor_, 1 - f, f);
+  }
+  // A panel has no parent here whose background could show through.
+  TRect outer = ClientRect();
+  const int shrink = viewStyle_ == vsXP ? 1 : viewStyle_ == vsKT2006 ? 2 : 0;
+  TRect inner{outer.left + shrink, outer.top + shrink, outer.right - shrink, outer.bottom - shrink};
+  int w = 0, h = 0;
+  const bool caption = showCaption_ && !caption_.empty();
+  if (caption) {
+    canvas.Font() = Font();
+    canvas.Font().color = enabled ? Font().color : platform::ColorToRGB(platform::clGrayText);
+    w = canvas.TextWidth(caption_);
+    h = canvas.TextHeight(caption_);
+    outer.top += h / 2 + 1;
+    inner.top += h / 2 + 1;
+  }
+  if (!transparent_) {
+    if (gradient_) {
+      switch (gradStyle_) {
+        case gdHorizontal: DrawGradientHorizontal(canvas, start, end, inner, inner, Width()); break;
+        case gdVertical: DrawGradientVertical(canvas, start, end, inner, inner, Height()); break;
+        case gdVertical_1:
+        case gdVertical_2: {
+          const TColor m = ColorBlend(start, end, 0.5, 0.5);
+          auto band = [&](TColor a, TColor b, int from, int to) {
+            const int split = std::max(from, to - 7);
+            DrawGradientVertical(canvas, a, ColorBlend(a, b, 0.18, 0.82), {inner.left, from, inner.right, split},
+                                 {inner.left, from, inner.right, split}, Height());
+            DrawGradientVertical(canvas, ColorBlend(a, b, 0.17, 0.85), ColorScale(b, 0.97),
+                                 {inner.left, split, inner.right, to}, {inner.left, split, inner.right, to}, Height());
+          };
+          if (gradStyle_ == gdVertical_1) {
+            band(startColor_, endColor_, inner.top, 24);
+            canvas.Brush() = {platform::ColorToRGB(end), platform::TBrushStyle::bsSolid};
+            canvas.FillRect({inner.left, 24, inner.right, inner.bottom});
+          } else {
+            band(startColor_, m, inner.top, 24);
+            canvas.Brush() = {platform::ColorToRGB(m), platform::TBrushStyle::bsSolid};
+            canvas.FillRect({inner.left, 24, inner.right, inner.bottom - 24});
+            band(m, endColor_, inner.bottom - 24, inner.bottom);
+          }
+          break;
+        }
+        case gdMACStyle: DrawGradientMac(canvas, start, end, inner, inner); break;
+        case gdKT2006: DrawGradientKt2006(canvas, start, end, inner, inner); break;
+        default: DrawGradientStyle(canvas, start, end, gradStyle_, inner, inner); break;
+      }
+    } else {
+      canvas.Brush() = {platform::ColorToRGB(color), platform::TBrushStyle::bsSolid};
+      canvas.FillRect(inner);
+    }
+  }
+  TRect frame{outer.left, outer.top, outer.right - 1, outer.bottom - 1};
+  if (viewStyle_ == vsClassical) {
+    Bevel(canvas, frame, bevelOuter, caption ? bevelWidth + 4 : 0, caption ? w + bevelWidth + 6 : 0);
+    Bevel(canvas, frame, bevelInner, caption ? bevelWidth + 3 : 0, caption ? w + bevelWidth + 6 : 0);
+  } else {
+    const TColor c = viewStyle_ == vsXP ? ColorBlend(platform::clBackground, platform::clActiveBorder, 0.1, 0.7)
+                                        : penColor_;
+    canvas.Pen() = {platform::ColorToRGB(c), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
+    const int gapFrom = caption ? 5 : 0, gapTo = caption ? w + 7 : 0;
+    // Corners cut by two pixels.
+    canvas.Polyline({{frame.left + 2, frame.bottom}, {frame.left, frame.bottom - 2}, {frame.left, frame.top + 2},
+                     {frame.left + 2, frame.top}});
+    if (gapTo > gapFrom) {
+      canvas.MoveTo(frame.left + 2, frame.top);
+      canvas.LineTo(gapFrom, frame.top);
+      canvas.MoveTo(gapTo, frame.top);
+    }
+    canvas.Polyline({{std::max(frame.left + 2, gapTo), frame.top}, {frame.right - 2, frame.top},
+                     {frame.right, frame.top + 2}, {frame.right, frame.bottom - 2}, {frame.right - 2, frame.bottom},
+                     {frame.left + 2, frame.bottom}});
+    if (viewStyle_ == vsKT2006) {
+      canvas.Pen().color = platform::ColorToRGB(endColor_);
+      canvas.Brush().style = platform::TBrushStyle::bsClear;
+      canvas.Rectangle(frame.left + 1, frame.top + 1, frame.right, frame.bottom);
+    }
+  }
+  if (caption) {
+    canvas.Font() = Font();
+    if (!enabled) canvas.Font().color = platform::ColorToRGB(platform::clGrayText);
+    canvas.Brush().style = platform::TBrushStyle::bsClear;
+    canvas.TextOut(bevelWidth + 5, bevelWidth - 1, caption_);
+  }
+  if (OnPaint) OnPaint(*this, canvas);
+  DrawBkgPicture(canvas);
+}
+
+void TCustomKtPanel::DrawBkgPicture(TCanvas& canvas) {
+  if (bkgBitmap_.Empty()) return;
+  const int w = bkgBitmap_.Width(), h = bkgBitmap_.Height();
+  int x = 0, y = 0;
+  switch (bkgPictAlign_) {
+    case al_TopRight: x = Width() - w; break;
+    case al_BottomRight:
+      x = Width() - w;
+      y = Height() - h;
+      break;
+    case al_BottomLeft: y = Height() - h; break;
+    default: break;
+  }
+  // The area under the picture, the picture drawn into it without its key colour, blended back.
+  platform::TBitmap work(w, h);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) work.SetPixel(i, j, canvas.GetPixel(x + i, y + j) & 0xFFFFFF);
+  work.Canvas().TransparentBlt({0, 0, w, h}, bkgBitmap_, {0, 0, w, h}, bkgPictTransColor_);
+  canvas.AlphaBlend({x, y, x + w, y + h}, work, {0, 0, w, h}, bkgPictTransValue_);
+}
+
+void TCustomKtPanel::Paint() {
+  // Repainted off screen only when the size changed, a property changed or it is transparent.
+  if (offscreen_.Width() != Width() || offscreen_.Height() != Height()) {
+    offscreen_.SetSize(Width(), Height());
+    dirty_ = true;
+  }
+  if (dirty_ || transparent_) PaintTo(offscreen_.Canvas());
+  dirty_ = false;
+  Canvas().Draw(0, 0, offscreen_);
+}
+
+}  // namespace kv
