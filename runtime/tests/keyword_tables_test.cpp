@@ -1,0 +1,302 @@
+// The built-in vocabulary, its dictionaries, the module list and the keyword lookup.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ansi_text.h"
+#include "runtime/dictionary.h"
+#include "runtime/keyword_tables.h"
+#include "runtime/lexer.h"
+
+namespace kv {
+namespace {
+
+struct ModuleSize {
+  int index;
+  const char* name;
+  int entries;
+};
+
+// Module indexes and section sizes as the vocabulary is documented.
+const ModuleSize kModules[] = {
+    {0, "KAVRO", 148}, {1, "KGR", 55},   {2, "KDB", 42},    {3, "TPS", 103},  {4, "KIMS", 52},
+    {5, "KIGI", 5},    {6, "VEZ", 118},  {7, "DOCUM", 0},   {8, "TBL", 0},    {9, "GM3", 93},
+    {10, "GPS", 5},    {11, "SETS", 14}, {12, "KGM", 21},   {13, "SHELL", 31}, {14, "KBDE", 19},
+    {15, "KVM", 156},  {16, "JEX", 27},  {17, "CAM", 4},    {18, "JEX3R", 31}, {19, "TREE", 38},
+};
+
+TEST(KeywordTable, SectionSizesAndModuleOrderAreTheDocumentedOnes) {
+  TKAnalizator lex;  // sets the module list up
+  int total = 0, sections = 0;
+  for (const ModuleSize& m : kModules) {
+    SCOPED_TRACE(m.name);
+    EXPECT_EQ(ModuleList[m.index].Name, m.name);
+    TDic dic(m.name);
+    EXPECT_EQ(dic.Count(), m.entries);
+    ASSERT_NE(ModuleList[m.index].Dictionary, nullptr);
+    EXPECT_EQ(ModuleList[m.index].Dictionary->Count(), m.entries);
+    total += m.entries;
+    sections += m.entries > 0;
+    EXPECT_EQ(FindKeywordSection(m.name) != nullptr, m.entries > 0);
+  }
+  EXPECT_EQ(total, 962);
+  EXPECT_EQ(sections, 18);
+  EXPECT_EQ(KeywordCount, total);
+  EXPECT_EQ(KeywordSectionCount, sections);
+  // Sections are contiguous and cover the whole table.
+  int next = 0;
+  for (const TKeywordSection& s : KeywordSections) {
+    EXPECT_EQ(s.First, next) << s.Name;
+    next += s.Count;
+  }
+  EXPECT_EQ(next, KeywordCount);
+}
+
+TEST(KeywordTable, EntriesAreUpperCaseUniqueAndZeroPadded) {
+  for (const TKeywordSection& s : KeywordSections) {
+    std::set<std::string> names;
+    for (int i = s.First; i < s.First + s.Count; ++i) {
+      const TKeywordEntry& e = KeywordTable[i];
+      const std::string name(e.Name());
+      SCOPED_TRACE(std::string(s.Name) + " " + name);
+      ASSERT_GE(e.NameLength, 1);
+      ASSERT_LE(e.NameLength, 23);
+      for (int k = e.NameLength; k < 23; ++k) EXPECT_EQ(e.NameChars[k], 0);
+      EXPECT_EQ(platform::AnsiUpperCase(name), name);
+      EXPECT_TRUE(e.Kind == 0 || e.Kind == 1);
+      EXPECT_TRUE(names.insert(name).second) << "twice in its section";
+    }
+  }
+}
+
+struct Sample {
+  const char* section;
+  const char* name;
+  int code;
+  int kind;
+};
+
+// A spread of entries, the awkward ones (quotes, the backslash, the comma, synonyms, "$"
+// words, words shared by several sections) among them.
+const Sample kSamples[] = {
+    {"KAVRO", "PROGRAM", -50, 1},  {"KAVRO", "RESERVED", -16, 1}, {"KAVRO", "Z", 15, 1},
+    {"KAVRO", "K", 12, 1},         {"KAVRO", ";", 85, 1},         {"KAVRO", "NEXTFREE", 142, 1},
+    {"KAVRO", "LX", 13, 0},        {"KAVRO", "\"-\"", 48, 0},     {"KAVRO", "\">\"", 79, 0},
+    {"KAVRO", ",", 69, 0},         {"KAVRO", ":", 68, 0},         {"KAVRO", "\\", 84, 0},
+    {"KAVRO", "><", 72, 0},        {"KAVRO", "=<", 74, 0},        {"KAVRO", "EXECUTABLE", 121, 0},
+    {"KAVRO", "STRING", 113, 0},   {"KGR", "CLRVIEW", 73, 1},     {"KGR", "HP", 96, 0},
+    {"KGR", "DISP", 100, 0},       {"KDB", "MIN$", 15, 1},        {"KDB", "SETFLOATPRECISION", 78, 1},
+    {"KDB", "LIKE", 76, 0},        {"TPS", "ON", 2, 1},           {"TPS", "CUTS", 2, 0},
+    {"TPS", "NOLOOP", 92, 0},      {"KIMS", "SAVEFILE", 70, 1},   {"KIMS", "FONT", 67, 0},
+    {"KIGI", "SAVE", 5, 0},        {"VEZ", "STRING", 19, 1},      {"VEZ", "EXPORTXML", 108, 1},
+    {"VEZ", "INSERT", 6, 0},       {"VEZ", "NOSCALE", 75, 0},     {"GM3", "TOBASE3D", 46, 1},
+    {"GM3", "QUASIEQU", 87, 1},    {"GM3", "DISCR", 59, 0},       {"GM3", "SELECT", 90, 0},
+    {"GPS", "ANG", 2, 0},          {"SETS", "STRUCT$", 2, 1},     {"SETS", "STRING", 13, 0},
+    {"KGM", "TOLPROC", 22, 1},     {"KGM", "KGMTEST", 19, 0},     {"SHELL", "SETTIMER", 31, 1},
+    {"SHELL", "SFONT", 29, 0},     {"KBDE", "DBGRIDCOLUMN$", 17, 1}, {"KBDE", "COLWIDTH", 14, 0},
+    {"KVM", "CONTIN$", 35, 1},     {"KVM", "ISVALID", 62, 1},     {"KVM", "TRANS", 100, 0},
+    {"KVM", "BREPBLDR", 192, 0},   {"JEX", "JEXBASES$", 6, 1},    {"JEX", "GROUPREC", 53, 0},
+    {"JEX3R", "JEX", 1, 1},        {"JEX3R", "JEXLOADINI", 9, 1}, {"JEX3R", "TREEID", 60, 0},
+    {"CAM", "IMPORTPROFILES", 4, 1}, {"TREE", "TRUNCATETREE", 33, 1}, {"TREE", "COLWIDTH", 38, 0},
+};
+
+TEST(KeywordTable, SampleEntriesCarryTheirCodesAndKinds) {
+  for (const Sample& s : kSamples) {
+    SCOPED_TRACE(std::string(s.section) + " " + s.name);
+    TDic dic(s.section);
+    const TKeywordEntry* e = dic.Lookup(ShortString(s.name));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Code, s.code);
+    EXPECT_EQ(e->Kind, s.kind);
+  }
+}
+
+TEST(KeywordTable, Jex3rHoldsEveryJexWordWithItsCodeAndKind) {
+  TDic jex("JEX"), jex3r("JEX3R");
+  for (int32_t i = 0; i < jex.Count(); ++i) {
+    const TKeywordEntry* a = jex.Entry(i);
+    const TKeywordEntry* b = jex3r.Lookup(ShortString(a->Name()));
+    ASSERT_NE(b, nullptr) << a->Name();
+    EXPECT_EQ(b->Code, a->Code);
+    EXPECT_EQ(b->Kind, a->Kind);
+  }
+  EXPECT_EQ(jex3r.Count() - jex.Count(), 4);
+}
+
+TEST(Dictionary, SortsItsSectionAndSearchesByExactName) {
+  for (const TKeywordSection& s : KeywordSections) {
+    TDic dic(s.Name);
+    for (int32_t i = 1; i < dic.Count(); ++i)
+      EXPECT_LT(DmaCompareShortStr(dic.KeyAt(i - 1), dic.KeyAt(i)), 0) << s.Name << " at " << i;
+    for (int32_t i = 0; i < dic.Count(); ++i)
+      EXPECT_EQ(dic.Lookup(ShortString(dic.Entry(i)->Name())), dic.Entry(i));
+  }
+  TDic core("KAVRO");
+  EXPECT_EQ(core.Lookup(ShortString("print")), nullptr);  // the caller upper-cases
+  EXPECT_EQ(core.Lookup(ShortString("PRIN")), nullptr);
+  TDic none("DOCUM");
+  EXPECT_EQ(none.Count(), 0);
+  EXPECT_EQ(none.Last, -1);
+  EXPECT_EQ(none.Lookup(ShortString("PRINT")), nullptr);
+  TDic lower("kavro");  // section names are exact
+  EXPECT_EQ(lower.Count(), 0);
+}
+
+TEST(Dictionary, DestroyingLeavesTheBuiltInTableIntact) {
+  std::vector<TKeywordEntry> before;
+  {
+    TDic dic("KVM");
+    before.assign(reinterpret_cast<TKeywordEntry*>(dic.Data),
+                  reinterpret_cast<TKeywordEntry*>(dic.Data) + dic.Count());
+  }
+  TDic again("KVM");
+  ASSERT_EQ(again.Count(), static_cast<int32_t>(before.size()));
+  EXPECT_EQ(std::memcmp(again.Data, before.data(), before.size() * sizeof(TKeywordEntry)), 0);
+  EXPECT_NE(again.Lookup(ShortString("BREPBLDR")), nullptr);
+}
+
+// ---------------------------------------------------------------- lookup through the lexer
+
+class KeywordLookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lex.Reset();
+    ASSERT_EQ(lex.ActivateModule("KAVRO"), 0);
+    ASSERT_EQ(lex.ErrorCode, 0);
+  }
+  TKAnalizator lex;
+};
+
+TEST_F(KeywordLookup, CoreWordsSynonymsAndLetterCase) {
+  const struct {
+    const char* word;
+    int code;
+  } cases[] = {
+      {"PRINT", 40}, {"print", 40}, {"Print", 40}, {"#", 72},        {"<>", 72},
+      {"><", 72},    {">=", 73},    {"=>", 73},    {"LITER", 113},   {"string", 113},
+      {"ACTIONS", -17}, {"program", -50}, {"P", 1}, {"OFF", 41},     {"PRINTX", 0},
+      {"GROUT", 0},  {"", 0},       {"==", 0},
+  };
+  for (const auto& c : cases) {
+    lex.LastModule = -1;
+    EXPECT_EQ(lex.LookupWord(c.word, false), c.code) << c.word;
+    if (c.code != 0) {
+      EXPECT_EQ(lex.LastModule, 0) << c.word;
+    }
+  }
+  // Only the first 20 characters are looked up; a long word is simply no keyword.
+  EXPECT_EQ(lex.LookupWord(std::string(300, 'P'), false), 0);
+  EXPECT_EQ(lex.LookupWord(std::string("PRINT") + std::string(16, ' '), false), 0);
+}
+
+TEST_F(KeywordLookup, StatementPositionSkipsModifiers) {
+  EXPECT_EQ(lex.LookupWord("OFF", true), 0);
+  EXPECT_EQ(lex.LookupWord("STRING", true), 0);
+  EXPECT_EQ(lex.LookupWord("PRINT", true), 40);
+}
+
+TEST_F(KeywordLookup, ModuleWordsAndTheSearchOrder) {
+  EXPECT_EQ(lex.LookupWord("STRING", false), 113);
+  ASSERT_EQ(lex.ActivateModule("VEZ"), 6);
+  ASSERT_EQ(lex.ErrorCode, 0);
+  // Statement position: the core's STRING is a modifier, so VEZ's statement word wins and
+  // VEZ goes first.
+  EXPECT_EQ(lex.LookupWord("STRING", true), 119);
+  EXPECT_EQ(lex.LastModule, 6);
+  EXPECT_EQ(lex.SearchOrder[0], 6);
+  EXPECT_EQ(lex.SearchOrder[1], 0);
+  EXPECT_EQ(lex.SearchOrder[6], 5);
+  EXPECT_EQ(lex.SearchOrder[7], 7);
+  // Operand position follows the search order.
+  EXPECT_EQ(lex.LookupWord("STRING", false), 119);
+  EXPECT_EQ(lex.LookupWord("PRINT", true), 40);  // brings the core back to the front
+  EXPECT_EQ(lex.SearchOrder[0], 0);
+  EXPECT_EQ(lex.LookupWord("string", false), 113);
+  EXPECT_EQ(lex.LastModule, 0);
+  // Module words arrive as 100 + code.
+  ASSERT_EQ(lex.ActivateModule("kgr"), 1);
+  EXPECT_EQ(lex.LookupWord("GROUT", false), 102);
+  EXPECT_EQ(lex.LastModule, 1);
+  EXPECT_EQ(lex.LookupWord("Disp", false), 200);
+}
+
+TEST_F(KeywordLookup, ActivationErrors) {
+  const struct {
+    const char* name;
+    int result;
+    int error;
+  } cases[] = {
+      {"DOCUM", 7, 50}, {"TBL", 8, 50}, {"FOO", -1, 89}, {"", -1, 89},
+      {"KAVRO", 0, 84}, {"kgr", 1, 0},  {"KGR", 1, 84},  {"Tree", 19, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lex.ActivateModule(c.name), c.result) << c.name;
+    EXPECT_EQ(lex.ErrorCode, c.error) << c.name;
+  }
+  EXPECT_FALSE(ModuleList[7].Active);
+
+  int32_t index = 99;
+  lex.DeactivateModule("KAVRO", index);
+  EXPECT_EQ(lex.ErrorCode, 85);
+  EXPECT_TRUE(ModuleList[0].Active);
+  lex.DeactivateModule("FOO", index);
+  EXPECT_EQ(lex.ErrorCode, 86);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(lex.LookupWord("GROUT", false), 102);
+  lex.DeactivateModule("Kgr", index);
+  EXPECT_EQ(lex.ErrorCode, 0);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(lex.LookupWord("GROUT", false), 0);
+  // Switched off, it can be switched on again.
+  EXPECT_EQ(lex.ActivateModule("KGR"), 1);
+  EXPECT_EQ(lex.ErrorCode, 0);
+}
+
+TEST_F(KeywordLookup, MoveToFront) {
+  lex.MoveToFront(5);
+  const uint8_t moved[] = {5, 0, 1, 2, 3, 4, 6};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(lex.SearchOrder[i], moved[i]) << i;
+  lex.MoveToFront(5);
+  lex.MoveToFront(77);  // not present: nothing changes
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(lex.SearchOrder[i], moved[i]) << i;
+  EXPECT_EQ(lex.SearchOrder[19], 19);
+  EXPECT_EQ(lex.SearchHigh, 19);
+}
+
+TEST(KeywordLifecycle, DictionariesOutliveEveryLexerButTheLast) {
+  {
+    TKAnalizator first;
+    for (int i = 0; i < DicModuleCount; ++i) {
+      EXPECT_EQ(first.SearchOrder[i], i);
+      EXPECT_NE(ModuleList[i].Dictionary, nullptr);
+      EXPECT_TRUE(ModuleList[i].Active);  // until the first reset
+    }
+    EXPECT_EQ(first.SearchHigh, 19);
+    {
+      TKAnalizator second;
+    }
+    // The other lexer is still working with them.
+    ASSERT_NE(ModuleList[0].Dictionary, nullptr);
+    first.Reset();
+    first.ActivateModule("KAVRO");
+    EXPECT_EQ(first.LookupWord("PRINT", false), 40);
+  }
+  for (const TDicModule& m : ModuleList) EXPECT_EQ(m.Dictionary, nullptr);
+  {
+    TKAnalizator constants;
+    constants.FreeDictionaries = false;
+  }
+  EXPECT_NE(ModuleList[0].Dictionary, nullptr);
+  TKAnalizator later;
+  later.Reset();
+  later.ActivateModule("KAVRO");
+  later.ActivateModule("KVM");
+  EXPECT_EQ(later.LookupWord("BREPBLDR", false), 292);
+  EXPECT_EQ(later.LookupWord("EXECUTABLE", false), 121);
+}
+
+}  // namespace
+}  // namespace kv
