@@ -1101,4 +1101,76 @@ void TKGRView::DrawCurveSegment(bool first, TExtPoint (&points)[2], double cx, d
   if (hide) SetCursor(cursor);
 }
 
+// ---- markers, saved rectangles ----
+
+void TKGRView::DrawSquareMarker(double x, double y) {
+  const bool c = ClipToViewport();
+  const std::int32_t px = WorldToPixelX(x), py = WorldToPixelY(y);
+  OnBoth(false, [&](TCanvas& cv) {
+    for (int d : {3, 2}) {
+      cv.MoveTo(px - d, py - d);
+      cv.LineTo(px + d, py - d);
+      cv.LineTo(px + d, py + d);
+      cv.LineTo(px - d, py + d);
+      cv.LineTo(px - d, py - d);
+    }
+  });
+  if (c) RestoreClip();
+}
+
+void TKGRView::DrawLockMarker(std::int32_t& left, std::int32_t& top, double x, double y, double angle,
+                              std::int32_t& right, std::int32_t& bottom) {
+  const bool c = ClipToViewport();
+  const std::int32_t px = WorldToPixelX(x) + RoundEven(17 * std::cos(angle));
+  const std::int32_t py = WorldToPixelY(y) - RoundEven(17 * std::sin(angle));
+  OnBoth(false, [&](TCanvas& cv) {
+    cv.Brush() = {cv.Pen().color, TBrushStyle::bsClear};
+    cv.Ellipse(px - 4, py - 7, px + 5, py + 2);
+    cv.Ellipse(px - 3, py - 6, px + 4, py + 1);
+    cv.Brush().style = TBrushStyle::bsSolid;
+    cv.FillRect({px - 5, py - 2, px + 6, py + 8});
+  });
+  if (c) RestoreClip();
+  left = px - 5;
+  top = py - 7;
+  right = px + 6;
+  bottom = py + 8;
+}
+
+void TKGRView::SystemTextOut(std::string_view text, std::int32_t x, std::int32_t y, TColor back, TColor color) {
+  if (Font().name != "KT_SYSTEM16") Font().name = "KT_SYSTEM16";
+  DrawSystemText(text, x, y, back, color);
+}
+
+void TKGRView::SaveRectToBitmap(platform::TBitmap* bitmap, std::int32_t x, std::int32_t y, std::int32_t height,
+                                std::int32_t width) {
+  if (!bitmap || width < 0 || height < 0) return;
+  bitmap->SetSize(width, height);
+  bitmap->Canvas().CopyRect({0, 0, width, height}, backBuffer->GetGraphic(), {x, y, x + width, y + height});
+}
+
+void TKGRView::RestoreRectFromBitmap(platform::TBitmap* bitmap, std::int32_t x, std::int32_t y,
+                                     std::int32_t height, std::int32_t width) {
+  if (!bitmap) return;
+  width = std::min(width, bitmap->Width());
+  height = std::min(height, bitmap->Height());
+  if (width <= 0 || height <= 0) return;
+  const platform::TRect dest{x, y, x + width, y + height}, src{0, 0, width, height};
+  BufferCanvas().CopyRect(dest, *bitmap, src);
+  Canvas().CopyRect(dest, *bitmap, src);
+}
+
+void TKGRView::CopyPixelRect(std::int32_t sx, std::int32_t sy, std::int32_t tx, std::int32_t ty,
+                             std::int32_t height, std::int32_t width) {
+  if (width <= 0 || height <= 0) return;
+  // The source is read before either copy, so overlapping rectangles move as a whole.
+  platform::TBitmap part(width, height);
+  part.Canvas().CopyRect({0, 0, width, height}, backBuffer->GetGraphic(), {sx, sy, sx + width, sy + height});
+  const platform::TRect dest{tx, ty, tx + width, ty + height}, src{0, 0, width, height};
+  Canvas().CopyRect(dest, part, src);
+  BufferCanvas().CopyRect(dest, part, src);
+}
+
+std::string TKGRView::GetVectorFontName() const { return vectorFont ? vectorFont->GetName() : std::string(); }
+
 }  // namespace kv

@@ -165,6 +165,25 @@ class TKGRView : public platform::TCanvasControl {
   void FillRectGradient(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, platform::TColor c1,
                         platform::TColor c2, std::uint8_t style);
   void SetEraseBackground(bool value) { eraseBackground = value; }
+  void DrawSquareMarker(double x, double y);
+  void DrawLockMarker(std::int32_t& left, std::int32_t& top, double x, double y, double angle, std::int32_t& right,
+                      std::int32_t& bottom);
+  void SystemTextOut(std::string_view text, std::int32_t x, std::int32_t y, platform::TColor back,
+                     platform::TColor color);
+  void SaveRectToBitmap(platform::TBitmap* bitmap, std::int32_t x, std::int32_t y, std::int32_t height,
+                        std::int32_t width);
+  void RestoreRectFromBitmap(platform::TBitmap* bitmap, std::int32_t x, std::int32_t y, std::int32_t height,
+                             std::int32_t width);
+  void CopyPixelRect(std::int32_t sx, std::int32_t sy, std::int32_t tx, std::int32_t ty, std::int32_t height,
+                     std::int32_t width);
+  double GetTextDirection() const { return screenPen->direction; }
+  double GetTextHeight() const { return screenPen->height; }
+  double GetTextSlant() const { return screenPen->slant; }
+  double GetTextPosX() const { return screenPen->posX; }
+  double GetTextPosY() const { return screenPen->posY; }
+  void SetTextPosX(double x) { screenPen->posX = bufferPen->posX = x; }
+  void SetTextPosY(double y) { screenPen->posY = bufferPen->posY = y; }
+  std::string GetVectorFontName() const;
 
   platform::TCanvas& ScreenCanvas() { return Canvas(); }
   platform::TCanvas& BufferCanvas() { return backBuffer->GetCanvas(); }

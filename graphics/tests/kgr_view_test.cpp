@@ -500,6 +500,56 @@ TEST(KgrViewDrawing, LineEquationsAndMarkers) {
   EXPECT_EQ(b.Pixel(48, 52), kWhite);
 }
 
+TEST(KgrViewDrawing, PlainMarkersAndSavedRectangles) {
+  auto v = MakeView(101, 101);
+  v->SetWindow(-50, -50, 50, 50);
+  v->SetPenColorIndex(15);
+  const platform::TBitmap& b = v->BackBuffer().Bitmap();
+  v->DrawSquareMarker(0, 0);
+  EXPECT_EQ(Count(b, kWhite, {0, 0, 101, 101}), 24 + 16);  // squares of 7 and 5 pixels
+  EXPECT_EQ(b.Pixel(47, 47), kWhite);
+  EXPECT_EQ(b.Pixel(50, 50), 0u);
+  std::int32_t l, t, r, bt;
+  v->DrawLockMarker(l, t, 0, 0, 0, r, bt);
+  EXPECT_EQ((TPixelRect{l, t, r, bt}), (TPixelRect{62, 43, 73, 58}));
+  EXPECT_EQ(b.Pixel(67, 55), kWhite);  // the body
+
+  platform::TBitmap saved;
+  v->SaveRectToBitmap(&saved, 40, 40, 21, 21);
+  EXPECT_EQ(saved.Width(), 21);
+  EXPECT_EQ(saved.Pixel(7, 7), kWhite);
+  v->ClearView();
+  v->RestoreRectFromBitmap(&saved, 0, 0, 100, 100);  // limited to the bitmap
+  EXPECT_EQ(b.Pixel(7, 7), kWhite);
+  EXPECT_EQ(v->Surface().Pixel(7, 7), kWhite);
+  EXPECT_EQ(b.Pixel(21, 21), 0u);
+  v->CopyPixelRect(0, 0, 5, 5, 21, 21);  // overlapping move
+  EXPECT_EQ(b.Pixel(12, 12), kWhite);
+  EXPECT_EQ(v->Surface().Pixel(12, 12), kWhite);
+  v->SaveRectToBitmap(nullptr, 0, 0, 5, 5);
+  EXPECT_EQ(v->GetVectorFontName(), "");
+  v->SetTextPosX(4);
+  EXPECT_EQ(v->GetTextPosX(), 4);
+  EXPECT_EQ(v->BufferPen().posX, 4);
+}
+
+TEST(KgrViewDrawing, PixelCircleFarOutIsCut) {
+  auto v = MakeView(101, 101);
+  v->SetPenColorIndex(12);
+  const platform::TBitmap& b = v->BackBuffer().Bitmap();
+  // Beyond the drawing limit the circle is cut to the client and drawn as chords.
+  v->PixelCircle(50, 100000000 + 50, 100000000);
+  int drawn = 0;
+  for (int x = 0; x < 101; ++x) drawn += b.Pixel(x, 50) == 0x0000FFu;
+  EXPECT_GE(drawn, 95);
+  v->ClearView();
+  v->PixelCircle(50, 50, 10);
+  EXPECT_EQ(b.Pixel(59, 50), 0x0000FFu);  // the box leaves its right edge out
+  EXPECT_EQ(b.Pixel(60, 50), 0u);
+  EXPECT_EQ(b.Pixel(50, 40), 0x0000FFu);
+  EXPECT_EQ(b.Pixel(50, 50), 0u);
+}
+
 TEST(KgrViewCursor, CursorIsErasedAndRedrawnAroundMouseMoves) {
   auto v = MakeView(50, 40);
   std::vector<std::pair<int, int>> calls;
