@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <cstdlib>
 
 #include "platform/application.h"
 
@@ -10,6 +11,9 @@ void EnsureApplication() {
   static int argc = 1;
   static char name[] = "kavro";
   static char* argv[] = {name, nullptr};
+  // Without a display Qt would end the process; draw off screen instead.
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // Lives for the rest of the process: windows and fonts may be used until exit.
   new QApplication(argc, argv);
 }

@@ -144,6 +144,37 @@ TEST_F(CanvasTest, ArcsRunCounterClockwiseFromStartRadialToEndRadial) {
   for (TPoint p : {TPoint{20, 10}, TPoint{10, 0}, TPoint{0, 10}, TPoint{10, 20}}) EXPECT_EQ(b3.Pixel(p.x, p.y), kRed);
 }
 
+TEST_F(CanvasTest, SmallShapesMatchTheirPictures) {
+  c.Brush() = {kBlue, TBrushStyle::bsSolid};
+  c.Ellipse(0, 0, 11, 9);
+  c.Pie(16, 0, 24, 8, 24, 4, 20, 0);
+  c.Chord(24, 0, 30, 6, 30, 3, 24, 3);
+  c.Brush().style = TBrushStyle::bsClear;
+  c.Arc(11, 0, 16, 12, 16, 6, 13, 0);
+  std::vector<std::string> art;
+  for (int y = 0; y < 10; ++y) {
+    std::string row;
+    for (int x = 0; x < 30; ++x) {
+      const TColor p = bmp.Pixel(x, y);
+      row += p == kRed ? '#' : p == kBlue ? 'o' : p == kWhite ? '.' : '?';
+    }
+    art.push_back(row);
+  }
+  const std::vector<std::string> expected = {
+      "...#####............##...####.",  //
+      ".##ooooo##....#.....#o#.#oooo#",  //
+      ".#ooooooo#.....#....#oo##oooo#",  //
+      "#ooooooooo#....#....#oo######.",  //
+      "#ooooooooo#....#....###.......",  //
+      "#ooooooooo#....#..............",  //
+      ".#ooooooo#....................",  //
+      ".##ooooo##....................",  //
+      "...#####......................",  //
+      "..............................",
+  };
+  EXPECT_EQ(art, expected);
+}
+
 TEST_F(CanvasTest, PieAndChordFillTheirSide) {
   c.Pen().color = kRed;
   c.Pie(0, 0, 21, 21, 20, 10, 0, 10);  // upper half with the centre
