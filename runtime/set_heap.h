@@ -1,0 +1,104 @@
+#pragma once
+// SetHeap: numbered sets, each a growable array of fixed-size elements, paged to one swap
+// file. Only the descriptors stay in memory; the elements live in the TVMA's pages, one TVMA
+// record being one page.
+//
+// Element i (1..65535; 0 is taken as 1) of a set lies in slot (i - 1) div PerPage + 1, at byte
+// ((i - 1) mod PerPage) * ElemSize of that slot's page. Slots hold 1-based page numbers, 0 for
+// a slot that has no page yet. Page 0 is never handed out.
+//
+// Invariants of a descriptor:
+//   Slots.size() is SlotCount rounded up to a multiple of 40 (at least 40); the slots past
+//   SlotCount are 0;  0 <= Count <= SlotCount * PerPage;  every non-zero slot names a page no
+//   other slot of the store names, in page-table state 1, 3 or 4.
+//
+// Saved form (SaveToFile / SaveToStream, little-endian, no header):
+//   n pages of PageBytes bytes each: the swap file's records 0 .. n - 1 (record 0 unused)
+//   for each set in list order:  SlotCount uint16, Count int32, SlotCount page numbers uint16
+//   int32  PageBytes * n
+// Identifiers and element sizes are not stored: a file loads only into a store that declares
+// the same sets, in the same order, with the same element sizes.
+//
+// Failures set ErrorByte: 50 the set exists, 51 no such set, 52 an element beyond Count, a
+// page that cannot be taken, or an element size that does not fit a page. A successful call
+// leaves ErrorByte as it was. A saved file that cannot be read or is damaged is reported as
+// a read error (module 0, error 81, with the file name) and leaves the store as it was; one
+// that cannot be written as error 80.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/short_string.h"
+#include "core/vma.h"
+
+namespace kv {
+
+class TStream;
+
+struct TSetDesc {
+  int32_t Id = 0;
+  uint16_t ElemSize = 0;
+  uint16_t PerPage = 0;
+  uint16_t SlotCount = 0;
+  int32_t Count = 0;
+  uint8_t HasStrings = 0;
+  TSetDesc* Next = nullptr;
+  TSetDesc* Prev = nullptr;
+  std::vector<uint16_t> Slots;
+};
+
+// Page handling the two stores share. A page number is a TVMA record index.
+namespace store_pages {
+// The swap file for a store: the name part of `swapFileName` (Windows-1251, cut to 80
+// characters) in the process's scratch folder; a name with no usable file part gets a
+// fresh temporary name there. Throws std::system_error when the folder cannot be made.
+std::string SwapPath(std::string_view swapFileName);
+// The lowest page in state 0, else the one after the table; 0 when page numbers run out.
+uint16_t TakeNewPage(TVMA& vma);
+// Drops the page's buffer; the page is free (state 0) again.
+void FreePage(TVMA& vma, uint16_t page);
+// Capacity for `slots` slots: rounded up to a multiple of `step`, at least `step`.
+size_t SlotCapacity(uint32_t slots, uint32_t step);
+}  // namespace store_pages
+
+class SetHeap : public TVMA {
+ public:
+  static constexpr int32_t kMaxPages = 100;
+  static constexpr int32_t kCacheEmpty = 0xFFFFF;
+  static constexpr uint32_t kSlotStep = 40;
+  enum : uint8_t { kErrSetExists = 50, kErrNoSet = 51, kErrElement = 52 };
+
+  // Create.
+  SetHeap(uint16_t pageBytes, const ShortString& swapFileName);
+  // Destroy: frees every descriptor, then the pages; the swap file is erased.
+  ~SetHeap();
+  SetHeap(const SetHeap&) = delete;
+  SetHeap& operator=(const SetHeap&) = delete;
+
+  void NewSet(int32_t id, uint16_t elemSize);
+  TSetDesc* FindSet(int32_t id);
+  // Returns the element number written (0 on failure).
+  uint16_t PutElement(int32_t id, uint16_t index, const void* src);
+  void GetElement(int32_t id, uint16_t index, void* dst);
+  // Keeps elements 1 .. Index - 1; Index 0 also removes the set.
+  void Truncate(int32_t id, uint16_t index);
+  int32_t FreeId() const;
+
+  void SaveToFile(const ShortString& fileName);
+  void LoadFromFile(const ShortString& fileName);
+  // The saved form on a stream; false when writing failed or the data are damaged (a failed
+  // load leaves the store as it was).
+  bool SaveToStream(TStream& stream);
+  bool LoadFromStream(TStream& stream);
+
+  TSetDesc* FirstSet = nullptr;
+  TSetDesc* CacheDesc = nullptr;
+  int32_t CacheId = kCacheEmpty;
+
+ private:
+  uint8_t* ElementPtr(TSetDesc& d, uint16_t index, bool forWrite);
+  void Unlink(TSetDesc* d);
+};
+
+}  // namespace kv
