@@ -76,9 +76,9 @@ TKGRView::TKGRView(void*) {
   quarterTurn = false;
   colorOutput = true;
   backBuffer = std::make_unique<TWMFBITMAP>();
-  auto map = [this](std::int32_t& px, std::int32_t& py, double x, double y) { WorldToPixel(px, py, x, y); };
-  screenPen = std::make_unique<TFont2ViewCanvasStub>(Canvas(), map);
-  bufferPen = std::make_unique<TFont2ViewCanvasStub>(BufferCanvas(), map);
+  auto map = [this](double x, double y, std::int32_t& px, std::int32_t& py) { WorldToPixel(px, py, x, y); };
+  screenPen = std::make_unique<TFont2ViewCanvasStub>(&Canvas(), map);
+  bufferPen = std::make_unique<TFont2ViewCanvasStub>(&BufferCanvas(), map);
   systemFontChoice = true;
 }
 
@@ -547,8 +547,8 @@ bool TKGRView::ClickButton(platform::TMouseButton button) const {
 }
 
 void TKGRView::RebindBufferPen() {
-  auto map = [this](std::int32_t& px, std::int32_t& py, double x, double y) { WorldToPixel(px, py, x, y); };
-  bufferPen = std::make_unique<TFont2ViewCanvasStub>(BufferCanvas(), map);
+  auto map = [this](double x, double y, std::int32_t& px, std::int32_t& py) { WorldToPixel(px, py, x, y); };
+  bufferPen = std::make_unique<TFont2ViewCanvasStub>(&BufferCanvas(), map);
 }
 
 // ---- pixel operations ----

@@ -13,7 +13,7 @@
 
 #include "core/real48.h"
 #include "graphics/arc_geometry.h"
-#include "graphics/view_canvas_pen.h"
+#include "graphics/vector_font_canvas_pen.h"
 #include "graphics/wmf_bitmap.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
