@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "core/container_memory.h"
 #include "core/error_byte.h"
@@ -21,18 +22,33 @@ namespace store_pages {
 constexpr size_t kMaxNameLength = 80;
 constexpr uint32_t kMaxPage = 65535;
 
+namespace {
+// Swap files of living stores: a second store under the same name would delete the first
+// one's pages.
+std::set<std::string>& PathsInUse() {
+  static std::set<std::string> paths;
+  return paths;
+}
+}  // namespace
+
 std::string SwapPath(std::string_view swapFileName) {
   std::string_view name = swapFileName.substr(0, kMaxNameLength);
   const size_t sep = name.find_last_of("/\\:");
   if (sep != std::string_view::npos) name.remove_prefix(sep + 1);
-  if (name.empty() || name == "." || name == "..") {
+  std::string path;
+  if (!name.empty() && name != "." && name != "..")
+    path = platform::ScratchPath(platform::ToUtf8(name)).string();
+  for (int attempt = 0; path.empty() || PathsInUse().count(path); ++attempt) {
     const std::string folder = platform::FromUtf8(platform::ScratchFolder().string());
     const std::string made = MakeTempFileName("SWP", folder);
-    if (!made.empty()) return platform::NativePath(made);
-    name = "SWAP.TMP";
+    path = made.empty() ? platform::ScratchPath("SWAP" + std::to_string(attempt) + ".TMP").string()
+                        : platform::NativePath(made);
   }
-  return platform::ScratchPath(platform::ToUtf8(name)).string();
+  PathsInUse().insert(path);
+  return path;
 }
+
+void ReleaseSwapPath(const std::string& path) { PathsInUse().erase(path); }
 
 uint16_t TakeNewPage(TVMA& vma) {
   for (int32_t p = 1; p <= vma.PageHigh; ++p)
@@ -83,6 +99,8 @@ SetHeap::SetHeap(uint16_t pageBytes, const ShortString& swapFileName)
     : TVMA(pageBytes, pageBytes, kMaxPages, store_pages::SwapPath(swapFileName.View())) {}
 
 SetHeap::~SetHeap() {
+  Destroy();
+  store_pages::ReleaseSwapPath(FileName);
   while (FirstSet) {
     TSetDesc* d = FirstSet;
     FirstSet = d->Next;

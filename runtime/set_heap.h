@@ -51,9 +51,11 @@ struct TSetDesc {
 // Page handling the two stores share. A page number is a TVMA record index.
 namespace store_pages {
 // The swap file for a store: the name part of `swapFileName` (Windows-1251, cut to 80
-// characters) in the process's scratch folder; a name with no usable file part gets a
-// fresh temporary name there. Throws std::system_error when the folder cannot be made.
+// characters) in the process's scratch folder; a name with no usable file part, or one a
+// living store already uses, gets a fresh temporary name there. The path stays taken until
+// ReleaseSwapPath. Throws std::system_error when the folder cannot be made.
 std::string SwapPath(std::string_view swapFileName);
+void ReleaseSwapPath(const std::string& path);
 // The lowest page in state 0, else the one after the table; 0 when page numbers run out.
 uint16_t TakeNewPage(TVMA& vma);
 // Drops the page's buffer; the page is free (state 0) again.

@@ -234,6 +234,15 @@ uint8_t SetsCopyRecords(TSetsStores& stores, int32_t dstId, int32_t dstIndex, in
   return result;
 }
 
+void SetsPoolCheck(TSetsStores& stores) {
+  for (const TSetDesc* d = stores.Sets->FirstSet; d; d = d->Next)
+    if (d->Id > 0 && d->HasStrings) return;
+  const uint8_t saved = ErrorByte;
+  stores.Sets->Truncate(TSetsStores::kSetPool, 1);
+  ErrorByte = saved;
+  stores.SetPoolCounter = 0;
+}
+
 std::string SetsNumberText(double x) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, x);

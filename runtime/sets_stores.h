@@ -50,6 +50,10 @@ uint16_t SetsPoolPut(TSetsStores& stores, int32_t poolId, std::string_view text)
 // The text of pool element `element`; false when it cannot be read.
 bool SetsPoolGet(TSetsStores& stores, int32_t poolId, uint16_t element, std::string& text);
 
+// After a set is removed or emptied: when no program set (identifier above 0) is marked as
+// holding strings, pool -1 is emptied and its counter reset.
+void SetsPoolCheck(TSetsStores& stores);
+
 // Copies `count` records of structure srcId from record srcIndex on into structure dstId
 // from record dstIndex on. Fields are copied in position order while both structures have a
 // field of the same type and name there (STRING items with their length bytes, cut to the

@@ -72,6 +72,8 @@ StructHeap::StructHeap(uint16_t pageBytes, const ShortString& swapFileName)
     : TVMA(pageBytes, pageBytes, kMaxPages, store_pages::SwapPath(swapFileName.View())) {}
 
 StructHeap::~StructHeap() {
+  Destroy();
+  store_pages::ReleaseSwapPath(FileName);
   while (FirstStruct) {
     TStructDesc* d = FirstStruct;
     FirstStruct = d->Next;

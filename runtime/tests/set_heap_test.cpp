@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,35 @@ TEST_F(SetHeapTest, ManySlotsAndPagesBeyondMemoryGoThroughTheSwapFile) {
     EXPECT_EQ(ErrorByte, 0);
   }
   EXPECT_FALSE(std::filesystem::exists(swap));
+}
+
+TEST_F(SetHeapTest, LivingStoresNeverShareASwapFile) {
+  auto a = std::make_unique<SetHeap>(4096, ShortString("SAME.SWP"));
+  SetHeap b(4096, ShortString("D:\\OTHER\\SAME.SWP"));
+  EXPECT_EQ(a->FileName, platform::ScratchPath("SAME.SWP").string());
+  EXPECT_NE(b.FileName, a->FileName);
+  EXPECT_EQ(std::filesystem::path(b.FileName).parent_path(), platform::ScratchFolder());
+  // Both keep their pages through their own files.
+  a->NewSet(1, 4096);
+  b.NewSet(1, 4096);
+  std::vector<uint8_t> e(4096);
+  for (int i = 1; i <= 120; ++i) {
+    std::memset(e.data(), i, e.size());
+    a->PutElement(1, static_cast<uint16_t>(i), e.data());
+    std::memset(e.data(), 255 - i, e.size());
+    b.PutElement(1, static_cast<uint16_t>(i), e.data());
+  }
+  for (int i = 1; i <= 120; ++i) {
+    a->GetElement(1, static_cast<uint16_t>(i), e.data());
+    ASSERT_EQ(e[100], i);
+    b.GetElement(1, static_cast<uint16_t>(i), e.data());
+    ASSERT_EQ(e[100], 255 - i);
+  }
+  // The name is free again once its store is gone.
+  a.reset();
+  SetHeap c(4096, ShortString("SAME.SWP"));
+  EXPECT_EQ(c.FileName, platform::ScratchPath("SAME.SWP").string());
+  EXPECT_EQ(ErrorByte, 0);
 }
 
 // Three sets over several pages, one of them past the memory limit, so pages come from the

@@ -338,6 +338,28 @@ TEST_F(SetsExportsTest, SetCellsStringsAndTheirText) {
   HeapStrDispose(text);
 }
 
+TEST_F(SetsExportsTest, PoolIsEmptiedWhenNoProgramSetHoldsStrings) {
+  TOperandCell s{};
+  s.Tag = tag::String;
+  PHeapStr text = HeapStrNew("x");
+  s.SetHeapStr(text);
+  PutSetObjBlock(1, 1, s);
+  PutSetObjBlock(2, 1, s);
+  PutSetObjBlock(-3, 1, s);  // internal sets keep their strings in pool -2
+  EXPECT_EQ(stores_->SetPoolCounter, 2);
+  EXPECT_EQ(stores_->StructPoolCounter, 1);
+  SetErase(1);
+  SetsPoolCheck(*stores_);
+  EXPECT_EQ(stores_->SetPoolCounter, 2);
+  EXPECT_EQ(SetText(2), "\"x\"");
+  SetErase(2);
+  SetsPoolCheck(*stores_);
+  EXPECT_EQ(stores_->SetPoolCounter, 0);
+  EXPECT_EQ(stores_->Sets->FindSet(-1)->Count, 0);
+  EXPECT_EQ(SetText(-3), "\"x\"");
+  HeapStrDispose(text);
+}
+
 TEST_F(SetsExportsTest, SetTextGroupsAndLength) {
   const TOperandCell cells[] = {MakeCell(1, 0),  MakeCell(99, 1.5), MakeCell(99, -2),  MakeCell(99, 0),
                                 MakeCell(2, 0),  MakeCell(99, 1),   MakeCell(99, 2),   MakeCell(99, 3),
