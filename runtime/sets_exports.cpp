@@ -59,8 +59,9 @@ struct FieldItem {
   TVMAPageEntry* Entry;
 };
 
+// realForInteger: a real about to be written, which an INTEGER field must be able to hold.
 bool ReachItem(int32_t handle, int32_t index, const ShortString* name, int32_t element, bool stringField,
-               FieldItem& out) {
+               FieldItem& out, const double* realForInteger = nullptr) {
   TSetsStores* s = SetsStores();
   if (!s || !s->Structs) return false;
   StructHeap& heap = *s->Structs;
@@ -74,6 +75,8 @@ bool ReachItem(int32_t handle, int32_t index, const ShortString* name, int32_t e
   const uint32_t size = StructItemSize(f);
   const uint64_t end = f.Offset + static_cast<uint64_t>(element) * size;
   if (end > d->RecSize) return false;
+  int32_t rounded = 0;
+  if (realForInteger && f.Type == kFieldInteger && !RoundToInt32(*realForInteger, rounded)) return false;
   KeepErrorByte keep;
   TVMAPageEntry* e = nullptr;
   uint8_t* rec = heap.ElementAddress(handle, index, &e);
@@ -113,7 +116,7 @@ KV_EXPORT void KV_GetStruct(PLongStr* Text, int32_t StructId, int32_t Index, con
   try {
     KeepErrorByte keep;
     TSetsStores* s = SetsStores();
-    SetLongText(Text, s ? SetsStructText(*s, StructId, Index, FieldName ? FieldName->View() : "")
+    SetLongText(Text, s && s->Structs ? SetsStructText(*s, StructId, Index, FieldName ? FieldName->View() : "")
                         : platform::FromUtf8("*Ошибка: Подсистема SETS не загружена"));
   } catch (...) {
   }
@@ -323,7 +326,7 @@ KV_EXPORT int32_t PutStructFldReal(int32_t StructHandle, int32_t Index, const Sh
                                    int32_t Element) {
   try {
     FieldItem it;
-    if (!ReachItem(StructHandle, Index, FieldName, Element, false, it)) return 0;
+    if (!ReachItem(StructHandle, Index, FieldName, Element, false, it, &Value)) return 0;
     if (it.Field.Type == kFieldReal) {
       StoreItem<double>(it, Value);
       return 1;

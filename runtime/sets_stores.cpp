@@ -114,10 +114,15 @@ bool SetsStoresStart() {
 
 void SetsStoresStop() { g_stores.reset(); }
 
-void SetsRecreateStructs(std::string_view swapFileName) {
-  if (!g_stores) return;
+bool SetsRecreateStructs(std::string_view swapFileName) {
+  if (!g_stores) return false;
   g_stores->Structs.reset();
-  g_stores->Structs = std::make_unique<StructHeap>(TSetsStores::kStructPageBytes, ShortString(swapFileName));
+  try {
+    g_stores->Structs = std::make_unique<StructHeap>(TSetsStores::kStructPageBytes, ShortString(swapFileName));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 int32_t SetsPoolFor(int32_t setId) {

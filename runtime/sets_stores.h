@@ -39,8 +39,9 @@ TSetsStores* SetsStores();
 bool SetsStoresStart();
 // Frees both stores; their swap files are erased.
 void SetsStoresStop();
-// A new structure store under the swap file name given (e.g. "STRUCT.XXX"), the old one freed.
-void SetsRecreateStructs(std::string_view swapFileName);
+// A new structure store under the swap file name given (e.g. "STRUCT.XXX"), the old one freed;
+// false (and no structure store) when it cannot be made.
+bool SetsRecreateStructs(std::string_view swapFileName);
 
 // The pool that holds the strings of set `setId`.
 int32_t SetsPoolFor(int32_t setId);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,7 +105,7 @@ TEST_F(SetsExportsTest, StoresLiveInTheScratchFolderWithTheirNames) {
   EXPECT_EQ(stores_->Sets->FindSet(-1)->ElemSize, 256);
   EXPECT_EQ(stores_->Sets->FindSet(-2)->ElemSize, 256);
   EXPECT_EQ(stores_->Structs->PageBytes, 30720u);
-  SetsRecreateStructs("STRUCT.XXX");
+  ASSERT_TRUE(SetsRecreateStructs("STRUCT.XXX"));
   EXPECT_EQ(stores_->Structs->FileName, platform::ScratchPath("STRUCT.XXX").string());
   EXPECT_EQ(KV_GetStructX(), stores_->Structs.get());
 }
@@ -134,8 +135,11 @@ TEST_F(SetsExportsTest, IntegerAccessorsRoundHalvesToEven) {
   ASSERT_EQ(PutStructFldInt(1, 1, &handle, 123456, 1), 1);
   EXPECT_EQ(GetStructFldReal(1, 1, &handle, &r, 1), 1);
   EXPECT_EQ(r, 123456.0);
-  // A real too large for an INTEGER field is refused and leaves it alone.
+  // A real too large for an INTEGER field is refused and leaves it alone, also unwritten
+  // records.
   EXPECT_EQ(PutStructFldReal(1, 1, &handle, 1e12, 1), 0);
+  EXPECT_EQ(PutStructFldReal(1, 9, &handle, std::nan(""), 1), 0);
+  EXPECT_EQ(structs_->FindStruct(1)->Count, 1);
   int32_t v = 0;
   EXPECT_EQ(GetStructFldInt(1, 1, &handle, &v, 1), 1);
   EXPECT_EQ(v, 123456);
