@@ -48,9 +48,9 @@ TDic::~TDic() {
   Last = -1;
 }
 
-const TKeywordEntry* TDic::Lookup(const ShortString& key) const {
+const TKeywordEntry* TDic::LookupKey(const void* shortStringKey) const {
   int32_t index = 0;
-  if (!Find(&key, index)) return nullptr;
+  if (!Find(shortStringKey, index)) return nullptr;
   return Entry(index);
 }
 

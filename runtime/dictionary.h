@@ -27,8 +27,12 @@ class TDic : public TDMASort {
   // Destroy: detaches the entries first.
   ~TDic() override;
 
-  // The entry whose name is `key` (upper case, as a ShortString), or null.
-  const TKeywordEntry* Lookup(const ShortString& key) const;
+  // The entry whose name is `key` (upper case, a ShortString of any declared length), or null.
+  template <unsigned N>
+  const TKeywordEntry* Lookup(const TShortStr<N>& key) const {
+    return LookupKey(&key);
+  }
+  const TKeywordEntry* LookupKey(const void* shortStringKey) const;
   const TKeywordEntry* Entry(int32_t index) const {
     return reinterpret_cast<const TKeywordEntry*>(Data) + index;
   }

@@ -7,6 +7,7 @@
 
 #include "core/library_folder.h"
 #include "core/short_string.h"
+#include "core/string_helpers.h"
 #include "platform/ansi_text.h"
 
 namespace kv {
@@ -34,13 +35,17 @@ bool IsCompareChar(uint8_t c) { return c == '<' || c == '=' || c == '>'; }
 TKAnalizator::TKAnalizator() {
   ++gLiveLexers;
   InitModuleListNames();
+  // Flags are only touched for dictionaries made here: a lexer made during a translation
+  // (constant files) must not switch the translation's modules on.
   for (int i = 0; i < DicModuleCount; ++i) {
     TDicModule& m = ModuleList[i];
-    if (EnsureModuleDictionary(i)) {
-      m.Active = 1;
-    } else {
-      m.Active = 0;
-      ErrorCode = 50;
+    if (!m.Dictionary) {
+      if (EnsureModuleDictionary(i)) {
+        m.Active = 1;
+      } else {
+        m.Active = 0;
+        ErrorCode = 50;
+      }
     }
     SearchOrder[++SearchHigh] = static_cast<uint8_t>(i);
   }
@@ -54,7 +59,9 @@ TKAnalizator::~TKAnalizator() {
 // ---------------------------------------------------------------- dictionaries
 
 int32_t TKAnalizator::LookupWord(std::string_view word, bool statementOnly) {
-  const ShortString key(platform::AnsiUpperCase(word.substr(0, std::min(word.size(), kKeyLength))));
+  TShortStr<kKeyLength> key;  // only the length byte and the characters are compared
+  key.Length = static_cast<uint8_t>(std::min(word.size(), kKeyLength));
+  for (size_t i = 0; i < key.Length; ++i) key.Chars[i] = platform::AnsiUpperChar(word[i]);
   for (int32_t p = 0; p <= SearchHigh && p < DicModuleCount; ++p) {
     const int m = SearchOrder[p];
     if (m >= DicModuleCount) continue;
@@ -107,6 +114,15 @@ void TKAnalizator::MoveToFront(int32_t module) {
     SearchOrder[0] = static_cast<uint8_t>(module);
     return;
   }
+}
+
+bool TKAnalizator::ActivateCoreDictionary() {
+  ActivateModule("KAVRO");
+  if (ErrorCode == 0) return true;
+  // "Ошибка загрузки словаря KAV.DIC."
+  ShowInfoMessage("\xCE\xF8\xE8\xE1\xEA\xE0 \xE7\xE0\xE3\xF0\xF3\xE7\xEA\xE8 "
+                  "\xF1\xEB\xEE\xE2\xE0\xF0\xFF KAV.DIC.");
+  return false;
 }
 
 // ---------------------------------------------------------------- characters and lines

@@ -113,6 +113,10 @@ class TKAnalizator {
   // (unknown), or 85 with index 0 (the core stays on).
   void DeactivateModule(std::string_view name, int32_t& index);
   void MoveToFront(int32_t module);
+  // The start of every translation: switches the core vocabulary on; when that reports a
+  // pending error, says so in an information message ("Ошибка загрузки словаря KAV.DIC.")
+  // and goes on. False in that case.
+  bool ActivateCoreDictionary();
 
   // A lexer that only reads constant files leaves the shared dictionaries alone.
   bool FreeDictionaries = true;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/ansi_text.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
 #include "runtime/dictionary.h"
 #include "runtime/keyword_tables.h"
 #include "runtime/lexer.h"
@@ -255,6 +257,22 @@ TEST_F(KeywordLookup, ActivationErrors) {
   EXPECT_EQ(lex.ErrorCode, 0);
 }
 
+TEST(KeywordCore, SwitchingTheCoreOnTellsOfAFailure) {
+  std::vector<std::string> shown;
+  auto previous = platform::SetMessageBoxResponder([&](const platform::MessageBoxRequest& r) {
+    shown.push_back(r.text);
+    return platform::IDOK;
+  });
+  TKAnalizator lex;
+  lex.Reset();
+  EXPECT_TRUE(lex.ActivateCoreDictionary());
+  EXPECT_TRUE(shown.empty());
+  EXPECT_FALSE(lex.ActivateCoreDictionary());  // already on: a pending error
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], platform::FromUtf8("Ошибка загрузки словаря KAV.DIC."));
+  platform::SetMessageBoxResponder(previous);
+}
+
 TEST_F(KeywordLookup, MoveToFront) {
   lex.MoveToFront(5);
   const uint8_t moved[] = {5, 0, 1, 2, 3, 4, 6};
@@ -275,13 +293,15 @@ TEST(KeywordLifecycle, DictionariesOutliveEveryLexerButTheLast) {
       EXPECT_TRUE(ModuleList[i].Active);  // until the first reset
     }
     EXPECT_EQ(first.SearchHigh, 19);
+    first.Reset();
+    first.ActivateModule("KAVRO");
     {
-      TKAnalizator second;
+      TKAnalizator second;  // made in the middle of a translation
+      EXPECT_EQ(second.SearchHigh, 19);
+      for (int i = 1; i < DicModuleCount; ++i) EXPECT_FALSE(ModuleList[i].Active) << i;
     }
     // The other lexer is still working with them.
     ASSERT_NE(ModuleList[0].Dictionary, nullptr);
-    first.Reset();
-    first.ActivateModule("KAVRO");
     EXPECT_EQ(first.LookupWord("PRINT", false), 40);
   }
   for (const TDicModule& m : ModuleList) EXPECT_EQ(m.Dictionary, nullptr);
