@@ -27,6 +27,8 @@ class TConsole {
   virtual void ShowDisp() = 0;
   // The display belongs to the CAD editor (CLS leaves it alone).
   virtual bool IsEditorDisplay() const { return false; }
+  // Lets the application handle its pending window messages (after module statements).
+  virtual void ProcessMessages() {}
 
   virtual void ApIWrite(std::string_view text) = 0;
   virtual void ApIWriteLn(std::string_view text) = 0;

@@ -27,6 +27,7 @@ std::string ErrorContext;
 std::string LastErrorMessage;
 uint8_t MessagesOn = 1;
 uint8_t EditorDebugOn = 0;
+void* EditorLibrary = nullptr;
 bool IoErrorPending = false;
 
 namespace {
@@ -119,9 +120,14 @@ void QelReportError(int module, int number) {
       full = QelErrorText(module, number);
       if (io && gHooks.CloseTextFiles) gHooks.CloseTextFiles();
       const std::string sub = QelCurrentSubName();
-      if (EditorDebugOn && gHooks.EditorSetErrMessage) {
+      if (EditorDebugOn) {
+        using TSetErrMessage = void (*)(const char*, const char*, int32_t);
+        TSetErrMessage f = gHooks.EditorSetErrMessage;
+        if (!f && EditorLibrary)
+          f = reinterpret_cast<TSetErrMessage>(
+              platform::GetProcAddress(EditorLibrary, "SetErrMessage"));
         const std::string where = CurrentLibraryFile() + ":" + sub;
-        gHooks.EditorSetErrMessage(full.c_str(), where.c_str(), StatementPc);
+        if (f) f(full.c_str(), where.c_str(), StatementPc);
       }
       if (WorkMode == 1 && IdeLibrary)
         IdeLibrary->SetErrMessage(full, CurrentLibraryFile(), sub, StatementPc);

@@ -15,6 +15,9 @@ extern std::string ErrorContext;      // appended to the next message, then clea
 extern std::string LastErrorMessage;  // GETERRORMSG / SETERRORMSG
 extern uint8_t MessagesOn;
 extern uint8_t EditorDebugOn;
+// The CAD editor's library while it debugs a program; its "SetErrMessage" is looked up at
+// each report (a missing one is skipped).
+extern void* EditorLibrary;
 // An input/output error is pending: the next report gets the "i/o " prefix.
 extern bool IoErrorPending;
 
@@ -30,7 +33,7 @@ TErrorDialog SetErrorDialog(TErrorDialog dialog);
 // What the report needs of the interpreter around it.
 struct TErrorReportHooks {
   void (*CloseTextFiles)() = nullptr;  // keeps their read positions
-  // The CAD editor's "SetErrMessage" when it is loaded.
+  // Takes the place of the editor library's "SetErrMessage" (tests, an editor linked in).
   void (*EditorSetErrMessage)(const char* text, const char* where, int32_t pc) = nullptr;
 };
 void SetErrorReportHooks(const TErrorReportHooks& hooks);

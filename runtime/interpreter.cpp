@@ -217,6 +217,7 @@ void ClearIo() { IoErrorPending = false; }
 bool NoPump() { return NoProcessMessages != 0; }
 int CurrentWorkMode() { return WorkMode; }
 void EndWork() { EndOfWork = 1; }
+void PumpMessages() { Console().ProcessMessages(); }
 
 }  // namespace
 
@@ -229,6 +230,7 @@ void QelInstallServices() {
   s.ReportError = QelReportError;
   s.ClearIoState = ClearIo;
   s.NoProcessMessages = NoPump;
+  s.ProcessMessages = PumpMessages;
   s.WorkMode = CurrentWorkMode;
   s.SetEndOfWork = EndWork;
   SetModuleServices(s);

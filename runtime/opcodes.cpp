@@ -482,25 +482,21 @@ void OpNum() {
 // STR(x [: decimals [: width]]): a ":" cell carries its number, or (without one) the number
 // is the cell after it.
 void OpStr() {
-  int formats[2];
   int n = 0;
   int top = Top();
   double values[2] = {0, 0};
   // Collect up to two format groups from the top down.
   while (n < 2 && top >= 2) {
     if (Bus().Cells[top].Tag == 68 && Bus().Cells[top].HasOperand()) {
-      values[n] = Bus().Cells[top].Number();
-      formats[n++] = top;
+      values[n++] = Bus().Cells[top].Number();
       top -= 1;
     } else if (top >= 3 && Bus().Cells[top - 1].Tag == 68 && !Bus().Cells[top - 1].HasOperand()) {
-      values[n] = TakeNum(top);
-      formats[n++] = top - 1;
+      values[n++] = TakeNum(top);
       top -= 2;
     } else {
       break;
     }
   }
-  (void)formats;
   int decimals = 3, width = 0;
   if (n == 1) decimals = RoundInt(values[0]);
   if (n == 2) {

@@ -1,0 +1,110 @@
+// The interpreter on a numeric loop of 10^7 iterations (add, multiply, compare, jump), run
+// from a buffer and as a program held in memory; reports instructions per second.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/interpreter.h"
+#include "runtime/interpreter_state.h"
+#include "runtime/kvx_image_writer.h"
+#include "runtime/operand_cell.h"
+#include "runtime/variables.h"
+
+namespace {
+
+using kv::TOperandCell;
+
+constexpr int32_t kIterations = 10'000'000;
+constexpr int64_t kPerIteration = 13;
+
+TOperandCell Cell(int code, double v = 0) { return kv::MakeCell(static_cast<int16_t>(code), v); }
+TOperandCell Words(int code, int16_t w) {
+  TOperandCell c{};
+  c.Tag = static_cast<int16_t>(code);
+  c.SetWord(0, w);
+  return c;
+}
+TOperandCell Address(int code, int32_t d) {
+  TOperandCell c{};
+  c.Tag = static_cast<int16_t>(code);
+  std::memcpy(c.Payload, &d, sizeof d);
+  return c;
+}
+
+// i := 0; x := 1; loop: i := i + 1; x := x * 1.0000001; IF i < N THEN JUMP loop; END
+std::vector<TOperandCell> Loop(bool withHeader) {
+  std::vector<TOperandCell> code;
+  const int32_t base = withHeader ? 3 : 0;
+  if (withHeader) {
+    TOperandCell h{};
+    h.SetWord(0, 3);
+    code.push_back(h);
+    code.push_back(TOperandCell{});
+    code.push_back(TOperandCell{});
+  }
+  code.push_back(Cell(99, 0));
+  code.push_back(Words(92, 1601));
+  code.push_back(Cell(99, 1));
+  code.push_back(Words(92, 1602));
+  const int32_t loop = base + 4;
+  code.push_back(Cell(1601));
+  code.push_back(Cell(99, 1));
+  code.push_back(Cell(60));
+  code.push_back(Words(92, 1601));
+  code.push_back(Cell(1602));
+  code.push_back(Cell(99, 1.0000001));
+  code.push_back(Cell(62));
+  code.push_back(Words(92, 1602));
+  code.push_back(Cell(1601));
+  code.push_back(Cell(99, kIterations));
+  code.push_back(Cell(70));
+  code.push_back(Address(22, base + 17));
+  code.push_back(Address(21, loop));
+  code.push_back(Address(44, 0));
+  return code;
+}
+
+void Check(benchmark::State& state) {
+  if (kv::QelGetNumber(1601) != kIterations) state.SkipWithError("the loop did not run through");
+}
+
+void BM_InterpreterBufferLoop(benchmark::State& state) {
+  kv::QelStart("", nullptr, 0);
+  const std::vector<TOperandCell> code = Loop(false);
+  for (auto _ : state) {
+    kv::EndOfWork = 0;
+    kv::QelRunCamBuffer(code.data(), static_cast<int32_t>(code.size()));
+  }
+  Check(state);
+  kv::QelStop();
+  state.counters["instructions/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kIterations * kPerIteration,
+      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_InterpreterBufferLoop)->Unit(benchmark::kMillisecond);
+
+void BM_InterpreterProgramLoop(benchmark::State& state) {
+  const std::vector<TOperandCell> code = Loop(true);
+  kv::TKvxImageContent content;
+  content.ModuleName = "BENCH.KVX";
+  content.Resources.push_back(
+      {99, "BENCH", std::string(reinterpret_cast<const char*>(code.data()), code.size() * 10), 0});
+  const std::string image = kv::WriteKvxImage(content);
+  for (auto _ : state) {
+    kv::QelStart("bench.kvx", image.data(), static_cast<int64_t>(image.size()));
+    kv::QelLoadProgram();
+    kv::QelMainLoop();
+    state.PauseTiming();
+    Check(state);
+    kv::QelStop();
+    state.ResumeTiming();
+  }
+  state.counters["instructions/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kIterations * kPerIteration,
+      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_InterpreterProgramLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
