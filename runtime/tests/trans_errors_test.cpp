@@ -148,3 +148,20 @@ TEST_F(TransErrors, ProgressEveryHundredAndTwentyEightLines) {
 
 }  // namespace
 }  // namespace kv
+
+#ifdef KV_QEL_ERR
+namespace kv {
+namespace {
+
+// Every error the lexer and the dictionaries raise has its text in the library's message file.
+TEST(TransErrorMessages, TheMessageFileHoldsTheLexerAndDictionaryCodes) {
+  TKvErrors messages;
+  messages.Open(KV_QEL_ERR);
+  ASSERT_TRUE(messages.Opened());
+  for (int code : {1, 48, 50, 51, 84, 85, 86, 89})
+    EXPECT_FALSE(messages.GetMessage("KAVRO", code).empty()) << code;
+}
+
+}  // namespace
+}  // namespace kv
+#endif
