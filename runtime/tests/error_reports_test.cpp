@@ -6,6 +6,7 @@
 #include "core/error_report.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "platform/terminator.h"
 #include "runtime/error_reports.h"
 #include "runtime/module_table.h"
 #include "runtime/operand_bus.h"
@@ -145,6 +146,23 @@ TEST_F(ErrorReportsTest, EditorReceivesTheMessageWhileDebugging) {
   EXPECT_EQ(where, ":MAIN");
   EXPECT_EQ(OperandBus.BusTop, 0);
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ErrorReportsTest, DiskFullShowsItsMessageAndEndsTheProcess) {
+  struct Ended {
+    int code;
+  };
+  auto saved = platform::SetTerminateHook([](int code) { throw Ended{code}; });
+  try {
+    QelHaltDiskFull();
+    ADD_FAILURE() << "the process went on";
+  } catch (const Ended& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  platform::SetTerminateHook(saved);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, U("Нет свободного места на диске"));
+  EXPECT_EQ(boxes[0].flags & 0xF0, platform::MB_ICONERROR);
 }
 
 }  // namespace
