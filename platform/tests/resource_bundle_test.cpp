@@ -1,0 +1,208 @@
+#include "platform/resource_bundle.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace kv::platform {
+namespace {
+
+std::string Text(HRSRC r) { return std::string(reinterpret_cast<const char*>(r->Data), r->Size); }
+
+const std::string kProgram("\x7F" "ELF fake image\0with zeros", 26);
+
+class Bundle : public testing::Test {
+ protected:
+  Bundle() { test::WriteFileBytes(exe_, kProgram); }
+  // A writer holding the host's usual resources.
+  static TResourceBundleWriter Usual() {
+    TResourceBundleWriter w;
+    EXPECT_TRUE(w.Add(RT_RCDATA, "krn", "KavroX3"));
+    EXPECT_TRUE(w.Add("rcdata", "KVX", std::string("KVX\0\x01\x02", 6)));
+    EXPECT_TRUE(w.Add(RT_RCDATA, "KVP", ""));
+    EXPECT_TRUE(w.Add(RT_GROUP_ICON, "MainIcon", std::string("\0\0\1\0", 4)));
+    EXPECT_TRUE(w.Add(RT_RCDATA, "\xEF\xF0\xEE\xE3", "cyrillic name"));  // "прог"
+    return w;
+  }
+  test::TempDir dir_;
+  std::filesystem::path exe_ = dir_ / "plinex";
+  std::filesystem::path host_ = dir_ / "calc";
+};
+
+TEST_F(Bundle, WrittenResourcesAreFoundByTypeAndNameInAnyCase) {
+  ASSERT_TRUE(Usual().WriteExecutable(exe_, host_));
+  const std::string file = test::ReadFileBytes(host_);
+  EXPECT_EQ(file.substr(0, kProgram.size()), kProgram);  // the executable itself is untouched
+
+  TResourceBundle b;
+  ASSERT_TRUE(b.Open(host_));
+  ASSERT_EQ(b.Entries().size(), 5u);
+  HRSRC krn = b.FindResource("RcData", "Krn");
+  ASSERT_TRUE(krn);
+  EXPECT_EQ(krn->Name, "KRN");
+  EXPECT_EQ(Text(krn), "KavroX3");
+  EXPECT_EQ(b.LoadResource(krn), krn->Data);
+  EXPECT_EQ(Text(b.FindResource(RT_RCDATA, "KVX")), std::string("KVX\0\x01\x02", 6));
+  HRSRC kvp = b.FindResource(RT_RCDATA, "KVP");
+  ASSERT_TRUE(kvp);
+  EXPECT_EQ(TResourceBundle::SizeofResource(kvp), 0u);
+  EXPECT_TRUE(b.LoadResource(kvp));
+  EXPECT_EQ(Text(b.FindResource(RT_RCDATA, "\xCF\xD0\xCE\xC3")), "cyrillic name");  // "ПРОГ"
+  HICON icon = b.LoadIcon("MAINICON");
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->Size, 4u);
+
+  // Another type or name is not found.
+  EXPECT_FALSE(b.FindResource(RT_GROUP_ICON, "KRN"));
+  EXPECT_FALSE(b.FindResource(RT_RCDATA, "KEI"));
+  EXPECT_FALSE(b.LoadIcon("KRN"));
+  EXPECT_FALSE(b.FindResource("", "KRN"));
+  EXPECT_FALSE(b.LoadResource(nullptr));
+
+  // The same bytes given in memory read the same.
+  TResourceBundle m;
+  ASSERT_TRUE(m.Assign(file));
+  EXPECT_EQ(Text(m.FindResource(RT_RCDATA, "KRN")), "KavroX3");
+}
+
+TEST_F(Bundle, RewritingReplacesTheOldBundleAndKeepsWhatIsNotGivenAgain) {
+  ASSERT_TRUE(Usual().WriteExecutable(exe_, host_));
+  TResourceBundle first;
+  ASSERT_TRUE(first.Open(host_));
+
+  TResourceBundleWriter w;
+  ASSERT_TRUE(w.Add(RT_RCDATA, "KRN", "QEL"));
+  w.AddFrom(first);
+  ASSERT_EQ(w.Count(), 5u);
+  const auto again = dir_ / "again";
+  ASSERT_TRUE(w.WriteExecutable(host_, again));
+  EXPECT_EQ(test::ReadFileBytes(again), kProgram + w.Bytes());
+
+  TResourceBundle b;
+  ASSERT_TRUE(b.Open(again));
+  EXPECT_EQ(Text(b.FindResource(RT_RCDATA, "KRN")), "QEL");
+  EXPECT_EQ(Text(b.FindResource(RT_RCDATA, "KVX")), std::string("KVX\0\x01\x02", 6));
+
+  // Add on a held resource replaces its data.
+  ASSERT_TRUE(w.Add(RT_RCDATA, "krn", "Other"));
+  EXPECT_EQ(w.Count(), 5u);
+}
+
+TEST_F(Bundle, TheCopyKeepsTheExecutablesPermissions) {
+  ASSERT_EQ(chmod(exe_.c_str(), 0750), 0);
+  ASSERT_TRUE(Usual().WriteExecutable(exe_, host_));
+  struct stat st {};
+  ASSERT_EQ(stat(host_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0750u);
+}
+
+TEST_F(Bundle, WriterRefusesTextsTheLayoutCannotHold) {
+  TResourceBundleWriter w;
+  EXPECT_FALSE(w.Add("", "KRN", "x"));
+  EXPECT_FALSE(w.Add(RT_RCDATA, "", "x"));
+  EXPECT_FALSE(w.Add(RT_RCDATA, std::string(256, 'A'), "x"));
+  EXPECT_TRUE(w.Add(RT_RCDATA, std::string(255, 'A'), "x"));
+  std::string error;
+  EXPECT_FALSE(w.WriteExecutable(dir_ / "missing", host_, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(Bundle, FilesWithoutABundleHaveNoResources) {
+  TResourceBundle b;
+  EXPECT_FALSE(b.Open(exe_));
+  EXPECT_FALSE(b.Open(dir_ / "missing"));
+  EXPECT_FALSE(b.Assign(""));
+  EXPECT_TRUE(b.Empty());
+  // The test program is an executable without resources.
+  EXPECT_TRUE(ExecutableResources().Empty());
+  EXPECT_FALSE(ExecutableResources().FindResource(RT_RCDATA, "KRN"));
+}
+
+// Offsets into a file of one entry: header at 0, type "RCDATA" at 12, name "KRN" at 18,
+// data "KavroX3" at 21, trailer at 28.
+TEST_F(Bundle, DamagedLayoutsLeaveTheBundleEmpty) {
+  TResourceBundleWriter w;
+  ASSERT_TRUE(w.Add(RT_RCDATA, "KRN", "KavroX3"));
+  const std::string good = w.Bytes();
+  ASSERT_EQ(good.size(), 28u + kBundleTrailerSize);
+  auto poke = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+    std::string s = good;
+    for (uint8_t b : bytes) s[at++] = static_cast<char>(b);
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"magic", poke(28 + 16, {'X'})},
+      {"version", poke(28 + 12, {2})},
+      {"bundle size past the file", poke(28, {0xFF, 0xFF})},
+      {"bundle size below the trailer", poke(28, {23, 0})},
+      {"bundle size not at the first entry", poke(28, {51, 0})},
+      {"bundle size of 2^64-1", poke(28, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
+      {"count too high", poke(28 + 8, {2})},
+      {"count of 2^32-1", poke(28 + 8, {0xFF, 0xFF, 0xFF, 0xFF})},
+      {"count zero", poke(28 + 8, {0})},
+      {"empty type", poke(0, {0})},
+      {"empty name", poke(1, {0})},
+      {"data past the trailer", poke(4, {8})},
+      {"data size of 2^32-1", poke(4, {0xFF, 0xFF, 0xFF, 0xFF})},
+      {"data ends short of the trailer", poke(4, {6})},
+      {"cut trailer", good.substr(0, good.size() - 1)},
+      {"trailer only, of a longer bundle", good.substr(28)},
+  };
+  for (const auto& c : cases) {
+    TResourceBundle b;
+    EXPECT_FALSE(b.Assign(c.bytes)) << c.what;
+    EXPECT_TRUE(b.Empty()) << c.what;
+    EXPECT_FALSE(b.FindResource(RT_RCDATA, "KRN")) << c.what;
+    test::WriteFileBytes(host_, "prefix" + c.bytes);
+    EXPECT_FALSE(b.Open(host_)) << c.what;
+    EXPECT_TRUE(b.Empty()) << c.what;
+  }
+  TResourceBundle b;
+  EXPECT_TRUE(b.Assign(good));
+}
+
+TEST_F(Bundle, DamagedDataIsFoundButNotLoaded) {
+  ASSERT_TRUE(Usual().WriteExecutable(exe_, host_));
+  std::string file = test::ReadFileBytes(host_);
+  // Flip the first byte of the KVX and icon data, found where the reader places them.
+  {
+    TResourceBundle m;
+    ASSERT_TRUE(m.Assign(file));
+    const auto& first = m.Entries().front();
+    const uint8_t* bundleBase = first.Data - kBundleEntryHeaderSize - first.Type.size() - first.Name.size();
+    const size_t bundleStart = file.size() - static_cast<size_t>(BundleSizeOf(file));
+    for (HRSRC r : {m.FindResource(RT_RCDATA, "KVX"), m.FindResource(RT_GROUP_ICON, "MAINICON")}) {
+      ASSERT_TRUE(r);
+      const size_t at = bundleStart + static_cast<size_t>(r->Data - bundleBase);
+      file[at] = static_cast<char>(file[at] ^ 0x40);
+    }
+  }
+  test::WriteFileBytes(host_, file);
+  TResourceBundle b;
+  ASSERT_TRUE(b.Open(host_));
+  HRSRC kvx = b.FindResource(RT_RCDATA, "KVX");
+  ASSERT_TRUE(kvx);
+  EXPECT_FALSE(b.LoadResource(kvx));
+  EXPECT_FALSE(b.LoadIcon("MAINICON"));
+  EXPECT_TRUE(b.LoadResource(b.FindResource(RT_RCDATA, "KRN")));
+
+  // Rebuilding from it drops what is damaged.
+  TResourceBundleWriter w;
+  w.AddFrom(b);
+  EXPECT_EQ(w.Count(), 3u);
+}
+
+TEST(BundleCrc, MatchesTheIeeeCheckValue) {
+  EXPECT_EQ(BundleCrc32("123456789", 9), 0xCBF43926u);
+  EXPECT_EQ(BundleCrc32("", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kv::platform
