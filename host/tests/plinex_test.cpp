@@ -1,0 +1,136 @@
+// Hosts made by mkhost from plinex, run as their own processes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/host_program.h"
+#include "platform/resource_bundle.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace kv {
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string err;
+};
+
+// Runs the program with the arguments; standard error is kept.
+Outcome Spawn(const std::filesystem::path& program, const std::vector<std::string>& args,
+              const std::filesystem::path& errFile) {
+  std::vector<std::string> all{program.string()};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  Outcome out;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) out.code = WEXITSTATUS(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  out.err = test::ReadFileBytes(errFile);
+  return out;
+}
+
+class MadeHost : public testing::Test {
+ protected:
+  MadeHost() {
+    setenv("KV_HOST_TEST_LOG", (dir_ / "log.txt").c_str(), 1);
+    test::WriteFileBytes(dir_ / "prog.kvx", std::string("KVX\x01\x02", 5));
+    test::WriteFileBytes(dir_ / "app.ico", std::string("\0\0\1\0", 4));
+  }
+  ~MadeHost() override { unsetenv("KV_HOST_TEST_LOG"); }
+  // mkhost's exit code.
+  int Make(std::vector<std::string> args) {
+    args.push_back((dir_ / "calc").string());
+    return Spawn(KV_MKHOST, args, dir_ / "mkhost.err").code;
+  }
+  Outcome RunHost(const std::vector<std::string>& args = {}) { return Spawn(dir_ / "calc", args, dir_ / "calc.err"); }
+  std::string Log() const {
+    return std::filesystem::exists(dir_ / "log.txt") ? test::ReadFileBytes(dir_ / "log.txt") : std::string();
+  }
+  void Place(const char* library, const char* name) { std::filesystem::copy_file(library, dir_ / name); }
+  std::string Folder() const { return dir_.path().string() + "/"; }
+
+  test::TempDir dir_;
+};
+
+TEST_F(MadeHost, StartsItsProgramThroughTheLauncherAndAnswersItsExports) {
+  Place(KV_TEST_START_LIBRARY, "libKvLaunch.so");
+  ASSERT_EQ(Make({"--host", KV_PLINEX, "--krn", "KvLaunch", "--kvx", (dir_ / "prog.kvx").string(), "--kvp",
+                  "start", "--icon", (dir_ / "app.ico").string()}),
+            0);
+  const Outcome out = RunHost();
+  EXPECT_EQ(out.code, 0) << out.err;
+  EXPECT_EQ(Log(), "call=StartQELExe\nfile=" + Folder() + "calc.KVX\nstart=start\nwords=0,0,0\nimage=4b56580102\n"
+                   "title=AP1\npath=" + Folder() + "\nicon=set\n");
+}
+
+TEST_F(MadeHost, RemadeHostKeepsItsResourcesAndRunsTheRunTimeDirectly) {
+  Place(KV_TEST_START_LIBRARY, "libQel3.so");
+  ASSERT_EQ(Make({"--host", KV_PLINEX, "--krn", "KvLaunch", "--kvx", (dir_ / "prog.kvx").string()}), 0);
+  std::filesystem::rename(dir_ / "calc", dir_ / "first");
+  // Made again from the first host: only KRN changes.
+  ASSERT_EQ(Make({"--host", (dir_ / "first").string(), "--krn", "QEL"}), 0);
+  const Outcome out = RunHost({"1024x768"});
+  EXPECT_EQ(out.code, 0) << out.err;
+  EXPECT_EQ(Log(), "call=KV_RunEXE_Screen\nfile=" + Folder() + "calc.KVX\nimage=4b56580102\nscreen=1024x768\n"
+                   "title=AP1\npath=" + Folder() + "\nicon=null\n");
+}
+
+TEST_F(MadeHost, FailuresEndWithTheirExitCodeAndMessage) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> resources;
+    bool damageKvx;
+    int code;
+    const char* message;  // UTF-8, on standard error as no one answers the box
+  } cases[] = {
+      {"no KRN", {"--kvx", (dir_ / "prog.kvx").string()}, false, 1,
+       "Ошибка при запуске программы (не найден ресурс RunName), код \"1814"},
+      {"damaged KVX", {"--krn", "KvLaunch", "--kvx", (dir_ / "prog.kvx").string()}, true, 2,
+       "Ошибка при запуске программы, код \"13"},
+      {"missing library", {"--krn", "NoSuchLauncher", "--kvx", (dir_ / "prog.kvx").string()}, false, 1,
+       "Не найдена среда исполнения NoSuchLauncher.DLL"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--host", KV_PLINEX};
+    args.insert(args.end(), c.resources.begin(), c.resources.end());
+    std::filesystem::remove(dir_ / "calc");
+    ASSERT_EQ(Make(args), 0) << c.what;
+    if (c.damageKvx) {
+      std::string file = test::ReadFileBytes(dir_ / "calc");
+      const size_t at = file.rfind("KVX\x01\x02");
+      ASSERT_NE(at, std::string::npos);
+      file[at + 3] ^= 0x10;
+      test::WriteFileBytes(dir_ / "calc", file);
+      std::filesystem::permissions(dir_ / "calc", std::filesystem::perms::owner_all);
+    }
+    const Outcome out = RunHost();
+    EXPECT_EQ(out.code, c.code) << c.what << "\n" << out.err;
+    EXPECT_NE(out.err.find(c.message), std::string::npos) << c.what << "\n" << out.err;
+  }
+  EXPECT_EQ(Log(), "");  // nothing was started
+}
+
+TEST_F(MadeHost, PlinexWithoutResourcesSaysKrnIsMissing) {
+  const Outcome out = Spawn(KV_PLINEX, {}, dir_ / "plinex.err");
+  EXPECT_EQ(out.code, 1);
+  EXPECT_NE(out.err.find("не найден ресурс RunName"), std::string::npos) << out.err;
+}
+
+}  // namespace
+}  // namespace kv
