@@ -16,7 +16,8 @@
 //
 // Kind: 1 start of a contour, 2 straight segment, 3 arc; negative: the same kind traversed
 // the other way. Word2 and the parameters of other kinds belong to the geometric processor.
-// An element ends where the next element of its contour starts.
+// An element ends where the next element of its contour starts. The struct is packed, so
+// its doubles are unaligned: take fields by value, never by reference or pointer.
 //
 // Store state (one per process): the paged array (44-byte records, 1024-byte pages, at most
 // 2 pages in memory) and three positions: GpsReadPos, the index after the last element read;

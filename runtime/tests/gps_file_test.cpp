@@ -70,8 +70,8 @@ TEST_F(GpsFile, RecordLayoutMatchesTheHandWrittenBytes) {
   TGpsElement back{};
   std::memcpy(&back, kHandElement.data(), sizeof back);
   EXPECT_EQ(Bytes(back), kHandElement);
-  EXPECT_EQ(back.Kind, -3);
-  EXPECT_EQ(back.P3, 100.0);
+  EXPECT_EQ(+back.Kind, -3);
+  EXPECT_EQ(+back.P3, 100.0);
   EXPECT_EQ(getKontSize(), 44);
 }
 
@@ -197,9 +197,9 @@ TEST_F(GpsFile, ElementPutIntoTheFileByAnOutsideCommandIsRead) {
   EXPECT_EQ(Read(1), kHandElement);
   TGpsElement e{};
   ASSERT_TRUE(GpsReadElement(e, 1));
-  EXPECT_EQ(e.Kind, -3);
-  EXPECT_EQ(e.X, 1.5);
-  EXPECT_EQ(e.P1, 10.25);
+  EXPECT_EQ(+e.Kind, -3);
+  EXPECT_EQ(+e.X, 1.5);
+  EXPECT_EQ(+e.P1, 10.25);
 }
 
 TEST_F(GpsFile, ReadsOutsideTheRecordsFailWithoutGrowingTheStore) {
