@@ -45,16 +45,34 @@ Outcome Spawn(const std::filesystem::path& program, const std::vector<std::strin
   return out;
 }
 
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+// A host folder with two compiled programs: prog.kvx names the launcher KvLaunch in its
+// header, qel.kvx the run-time (the default).
 class MadeHost : public testing::Test {
  protected:
   MadeHost() {
     setenv("KV_HOST_TEST_LOG", (dir_ / "log.txt").c_str(), 1);
-    test::WriteFileBytes(dir_ / "prog.kvx", std::string("KVX\x01\x02", 5));
+    EXPECT_EQ(Spawn(KV_KVXPACK,
+                    {"--version", "182", "--screen", "640x480", "--runtime", "KvLaunch", "--module", "PROG",
+                     (dir_ / "prog.kvx").string()},
+                    dir_ / "kvxpack.err").code,
+              0);
+    EXPECT_EQ(Spawn(KV_KVXPACK, {"--module", "PROG", (dir_ / "qel.kvx").string()}, dir_ / "kvxpack.err").code, 0);
     test::WriteFileBytes(dir_ / "app.ico", std::string("\0\0\1\0", 4));
   }
   ~MadeHost() override { unsetenv("KV_HOST_TEST_LOG"); }
   // mkhost's exit code.
   int Make(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--host", KV_PLINEX});
     args.push_back((dir_ / "calc").string());
     return Spawn(KV_MKHOST, args, dir_ / "mkhost.err").code;
   }
@@ -62,33 +80,51 @@ class MadeHost : public testing::Test {
   std::string Log() const {
     return std::filesystem::exists(dir_ / "log.txt") ? test::ReadFileBytes(dir_ / "log.txt") : std::string();
   }
+  std::string Image(const char* program) const { return Hex(test::ReadFileBytes(dir_ / program)); }
   void Place(const char* library, const char* name) { std::filesystem::copy_file(library, dir_ / name); }
   std::string Folder() const { return dir_.path().string() + "/"; }
+  std::string Program(const char* name) const { return (dir_ / name).string(); }
 
   test::TempDir dir_;
 };
 
-TEST_F(MadeHost, StartsItsProgramThroughTheLauncherAndAnswersItsExports) {
+TEST_F(MadeHost, StartsItsProgramThroughTheLauncherItsHeaderNamesAndAnswersItsExports) {
   Place(KV_TEST_START_LIBRARY, "libKvLaunch.so");
-  ASSERT_EQ(Make({"--host", KV_PLINEX, "--krn", "KvLaunch", "--kvx", (dir_ / "prog.kvx").string(), "--kvp",
-                  "start", "--icon", (dir_ / "app.ico").string()}),
-            0);
+  ASSERT_EQ(Make({"--kvx", Program("prog.kvx"), "--kvp", "start", "--icon", Program("app.ico")}), 0);
   const Outcome out = RunHost();
   EXPECT_EQ(out.code, 0) << out.err;
-  EXPECT_EQ(Log(), "call=StartQELExe\nfile=" + Folder() + "calc.KVX\nstart=start\nwords=0,0,0\nimage=4b56580102\n"
-                   "title=AP1\npath=" + Folder() + "\nicon=set\n");
+  EXPECT_EQ(Log(), "call=StartQELExe\nfile=" + Folder() + "calc.KVX\nstart=start\nwords=0,0,0\nimage=" +
+                       Image("prog.kvx") + "\ntitle=AP1\npath=" + Folder() + "\nicon=set\n");
 }
 
 TEST_F(MadeHost, RemadeHostKeepsItsResourcesAndRunsTheRunTimeDirectly) {
   Place(KV_TEST_START_LIBRARY, "libQel3.so");
-  ASSERT_EQ(Make({"--host", KV_PLINEX, "--krn", "KvLaunch", "--kvx", (dir_ / "prog.kvx").string()}), 0);
+  ASSERT_EQ(Make({"--kvx", Program("prog.kvx")}), 0);
   std::filesystem::rename(dir_ / "calc", dir_ / "first");
   // Made again from the first host: only KRN changes.
-  ASSERT_EQ(Make({"--host", (dir_ / "first").string(), "--krn", "QEL"}), 0);
+  ASSERT_EQ(Spawn(KV_MKHOST, {"--host", Program("first"), "--krn", "QEL", Program("calc")}, dir_ / "mkhost.err").code,
+            0);
   const Outcome out = RunHost({"1024x768"});
   EXPECT_EQ(out.code, 0) << out.err;
-  EXPECT_EQ(Log(), "call=KV_RunEXE_Screen\nfile=" + Folder() + "calc.KVX\nimage=4b56580102\nscreen=1024x768\n"
-                   "title=AP1\npath=" + Folder() + "\nicon=null\n");
+  EXPECT_EQ(Log(), "call=KV_RunEXE_Screen\nfile=" + Folder() + "calc.KVX\nimage=" + Image("prog.kvx") +
+                       "\nscreen=1024x768\ntitle=AP1\npath=" + Folder() + "\nicon=null\n");
+}
+
+TEST_F(MadeHost, ProgramOfTheRunTimeStartsDirectly) {
+  Place(KV_TEST_START_LIBRARY, "libQel3.so");
+  ASSERT_EQ(Make({"--kvx", Program("qel.kvx")}), 0);
+  const Outcome out = RunHost({"0x0"});
+  EXPECT_EQ(out.code, 0) << out.err;
+  EXPECT_NE(Log().find("call=KV_RunEXE_Screen\n"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("\nscreen=-666x-666\n"), std::string::npos) << Log();
+}
+
+TEST_F(MadeHost, ToolRefusesWhatIsNotACompiledProgram) {
+  test::WriteFileBytes(dir_ / "junk.kvx", "KX not a program");
+  EXPECT_EQ(Make({"--kvx", Program("junk.kvx")}), 1);
+  EXPECT_EQ(Make({"--kvx", Program("missing.kvx")}), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "calc"));
+  EXPECT_EQ(Make({"--bogus"}), 2);
 }
 
 TEST_F(MadeHost, FailuresEndWithTheirExitCodeAndMessage) {
@@ -99,23 +135,22 @@ TEST_F(MadeHost, FailuresEndWithTheirExitCodeAndMessage) {
     int code;
     const char* message;  // UTF-8, on standard error as no one answers the box
   } cases[] = {
-      {"no KRN", {"--kvx", (dir_ / "prog.kvx").string()}, false, 1,
-       "Ошибка при запуске программы (не найден ресурс RunName), код \"1814"},
-      {"damaged KVX", {"--krn", "KvLaunch", "--kvx", (dir_ / "prog.kvx").string()}, true, 2,
-       "Ошибка при запуске программы, код \"13"},
-      {"missing library", {"--krn", "NoSuchLauncher", "--kvx", (dir_ / "prog.kvx").string()}, false, 1,
+      {"no KRN", {}, false, 1, "Ошибка при запуске программы (не найден ресурс RunName), код \"1814"},
+      {"no KVX", {"--krn", "KvLaunch"}, false, 1, "Ошибка при запуске программы  (не найден KVX-файл), код \"1814"},
+      {"damaged KVX", {"--kvx", Program("prog.kvx")}, true, 2, "Ошибка при запуске программы, код \"13"},
+      {"missing library", {"--krn", "NoSuchLauncher", "--kvx", Program("prog.kvx")}, false, 1,
        "Не найдена среда исполнения NoSuchLauncher.DLL"},
+      {"missing Qel3", {"--kvx", Program("qel.kvx")}, false, 1, "Ошибка при запуске программы (не найден "},
   };
+  Place(KV_TEST_START_LIBRARY, "libKvLaunch.so");
   for (const auto& c : cases) {
-    std::vector<std::string> args{"--host", KV_PLINEX};
-    args.insert(args.end(), c.resources.begin(), c.resources.end());
     std::filesystem::remove(dir_ / "calc");
-    ASSERT_EQ(Make(args), 0) << c.what;
+    ASSERT_EQ(Make(c.resources), 0) << c.what;
     if (c.damageKvx) {
       std::string file = test::ReadFileBytes(dir_ / "calc");
-      const size_t at = file.rfind("KVX\x01\x02");
+      const size_t at = file.rfind(test::ReadFileBytes(dir_ / "prog.kvx"));
       ASSERT_NE(at, std::string::npos);
-      file[at + 3] ^= 0x10;
+      file[at + 20] ^= 0x10;
       test::WriteFileBytes(dir_ / "calc", file);
       std::filesystem::permissions(dir_ / "calc", std::filesystem::perms::owner_all);
     }

@@ -5,8 +5,9 @@
 //          [--kvn TEXT] [--icon FILE.ICO] [--rcdata NAME=FILE]... OUTPUT
 //
 // --host is plinex beside this tool unless given; resources it already carries are kept
-// unless given again. KRN names the library that starts the program ("QEL" for the run-time
-// itself, else a launcher such as KavroX3). Texts are given in UTF-8 and stored in
+// unless given again. --kvx must be a compiled program (its header is checked). KRN names the
+// library that starts the program ("QEL" for the run-time itself, else a launcher such as
+// KavroX3); without --krn it is the one the program's header names. Texts are given in UTF-8 and stored in
 // Windows-1251; files are stored byte for byte.
 #include <cstdio>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/library.h"
 #include "platform/resource_bundle.h"
+#include "runtime/kvx.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
   std::filesystem::path host = ExecutableFile().parent_path() / "plinex";
   std::string output;
   TResourceBundleWriter writer;
+  bool krnGiven = false;
+  std::string programRunName;  // from the header of --kvx
   auto addFile = [&](const char* type, std::string_view name, const std::string& file) {
     std::string data;
     if (!ReadAll(file, data)) {
@@ -62,8 +66,24 @@ int main(int argc, char** argv) {
       host = argv[++i];
     } else if (arg == "--krn" && hasValue) {
       writer.Add(RT_RCDATA, "KRN", FromUtf8(argv[++i]));
+      krnGiven = true;
     } else if (arg == "--kvx" && hasValue) {
-      if (!addFile(RT_RCDATA, "KVX", argv[++i])) return 1;
+      const std::string file = argv[++i];
+      std::string image;
+      if (!ReadAll(file, image)) {
+        std::fprintf(stderr, "mkhost: cannot read %s\n", file.c_str());
+        return 1;
+      }
+      const auto program = kv::TKVX::CreateFromImage("PROGRAM.KVX", static_cast<int64_t>(image.size()), image.data());
+      if (program->FileHigh < 0) {
+        std::fprintf(stderr, "mkhost: %s is not a compiled program\n", file.c_str());
+        return 1;
+      }
+      programRunName = program->RuntimeName;
+      if (!writer.Add(RT_RCDATA, "KVX", image)) {
+        std::fprintf(stderr, "mkhost: %s is too large\n", file.c_str());
+        return 1;
+      }
     } else if (arg == "--kvp" && hasValue) {
       writer.Add(RT_RCDATA, "KVP", FromUtf8(argv[++i]));
     } else if (arg == "--kvp-file" && hasValue) {
@@ -84,6 +104,7 @@ int main(int argc, char** argv) {
     }
   }
   if (output.empty()) return Usage();
+  if (!krnGiven && !programRunName.empty()) writer.Add(RT_RCDATA, "KRN", programRunName);
 
   TResourceBundle old;
   old.Open(host);
