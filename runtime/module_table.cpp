@@ -140,8 +140,11 @@ void QelCallModuleByName(uint8_t& index, std::string_view name) {
 
 int32_t QelTypeElementSize(int32_t type, int module) {
   if (module == 0) {
-    if (type == 11) return 8;
-    return type == 12 || type == 13 ? 4 : 0;
+    // A string element holds a heap-string pointer, pointer-sized in memory.
+    if (type == elem::Double) return 8;
+    if (type == elem::Int32) return 4;
+    if (type == elem::String) return static_cast<int32_t>(sizeof(PHeapStr));
+    return 0;
   }
   if (!ValidIndex(module) || !ModuleTable[module].TypeProvider) return 0;
   return ModuleTable[module].TypeProvider->TypeSize(type);
@@ -217,10 +220,9 @@ void QelModuleCall() {
           return;
         }
         bus.BusTop = ClampTop(bus.ArgEnd());
-        if (ErrorByte != 0) {
-          Report(module, ErrorByte);
-          ErrorByte = 0;
-        }
+        // The report clears the byte itself, except in work mode 2 where the byte stays
+        // set so that a silent buffer run ends on it.
+        if (ErrorByte != 0) Report(module, ErrorByte);
       }
       if (bus.Cells[bus.BusTop].Tag == tag::OpenArgList && bus.BusTop > 0) {
         const int results = bus.Cells[bus.BusTop].Word(1);

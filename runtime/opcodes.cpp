@@ -700,7 +700,7 @@ uint8_t* ElementPlace(int arrayCell, double index, int32_t& type) {
     return nullptr;
   }
   type = desc->ElementType;
-  const int32_t size = QelDeclaredElementSize(type, desc->ModuleIndex);
+  const int32_t size = QelTypeElementSize(type, desc->ModuleIndex);
   const int32_t k = RoundInt(index);
   if (desc->Count == -1) {
     TDMA* a = ArrayAt(static_cast<uint8_t*>(Bus().BusAddress[arrayCell]));
@@ -748,7 +748,7 @@ void OpAssign() {
       uint8_t* a = ElementPlace(v - 1, Bus().Cells[v - 2].Number(), type);
       const TVarDescriptor* desc = DescriptorOf(v - 1);
       if (a && desc)
-        StoreTyped(a, type, QelDeclaredElementSize(type, desc->ModuleIndex), v);
+        StoreTyped(a, type, QelTypeElementSize(type, desc->ModuleIndex), v);
     }
   } else if (target == tag::TypedVariable) {
     uint8_t* a = QelDataBlockAddress(in.Offset(), 8);

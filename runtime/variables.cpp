@@ -181,7 +181,7 @@ bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
         if (!array || element < 0 || element > array->Last) return Fail(i, kErrIndex);
         a = static_cast<uint8_t*>(array->ItemPtr(element));
       } else {
-        const int32_t size = QelDeclaredElementSize(type, desc.ModuleIndex);
+        const int32_t size = QelTypeElementSize(type, desc.ModuleIndex);
         if (element < 0 || element >= desc.Count) return Fail(i, kErrIndex);
         a = QelDataBlockAddress(offset + element * size, std::max(size, LoadSize(type)));
         if (!a) return Fail(i, kErrIndex);
@@ -225,16 +225,6 @@ uint8_t* QelDataBlockAddress(int32_t offset, int32_t size) {
       int64_t{offset} + size > int64_t{f.DataBlockSize})
     return nullptr;
   return f.DataBlock + offset;
-}
-
-int32_t QelDeclaredElementSize(int32_t type, int module) {
-  if (module == 0) {
-    if (type == elem::Double) return 8;
-    if (type == elem::Int32) return 4;
-    if (type == elem::String) return static_cast<int32_t>(sizeof(PHeapStr));
-    return 0;
-  }
-  return QelTypeElementSize(type, module);
 }
 
 void QelSetDataBlock(int32_t size) {
@@ -589,7 +579,7 @@ void QelReleaseDeclared(TNextSub& frame, TCodeReader read) {
       typeModule = frame.Descriptors[d].ModuleIndex;
       count = frame.Descriptors[d].Count;
     }
-    const int32_t size = QelDeclaredElementSize(type, typeModule);
+    const int32_t size = QelTypeElementSize(type, typeModule);
     auto inBlock = [&frame](int64_t at, int64_t bytes) {
       return at >= 0 && bytes >= 0 && at + bytes <= frame.DataBlockSize;
     };
@@ -657,7 +647,7 @@ void QelOpCreateArray() {
     return;
   }
   const TVarDescriptor& desc = f.Descriptors[d];
-  const int32_t size = QelDeclaredElementSize(desc.ElementType, desc.ModuleIndex);
+  const int32_t size = QelTypeElementSize(desc.ElementType, desc.ModuleIndex);
   TDMA* old;
   std::memcpy(&old, slot, sizeof old);
   delete old;

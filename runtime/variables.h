@@ -141,8 +141,6 @@ void QelResetElement(int kind, int number);
 // Declared variables. The address of `size` bytes at `offset` of the current frame's data
 // block; nullptr when they do not lie inside it.
 uint8_t* QelDataBlockAddress(int32_t offset, int32_t size);
-// Element size of a descriptor's type in the data block (pointer-sized for strings).
-int32_t QelDeclaredElementSize(int32_t type, int module);
 // A fresh zero-filled data block of `size` bytes for the current frame (none for 0 or less).
 void QelSetDataBlock(int32_t size);
 // Releases the frame's declared variables through its release list.

@@ -232,6 +232,17 @@ TEST_F(InterpreterRunTest, BufferRunStopsOnAnErrorAndRestoresTheHooks) {
   EXPECT_EQ(ErrorByte, 78);
   EXPECT_TRUE(boxes.empty());
   ErrorByte = 0;
+  // A module statement's own error ends a silent run the same way.
+  QelRegisterModule(5, "KIGI", [] { ErrorByte = 4; });
+  CodeBuilder failingModule;
+  failingModule.Num(3).Words(93, 5, 1).Num(2).Assign(1606);
+  WorkMode = 2;
+  QelRunBuffer(failingModule.Data(), failingModule.Size());
+  WorkMode = 0;
+  EXPECT_EQ(QelGetNumber(1606), 0);
+  EXPECT_EQ(ErrorByte, 4);
+  EXPECT_TRUE(boxes.empty());
+  ErrorByte = 0;
   EXPECT_EQ(OpcodeEntry(21), &QelOpJump);
   QelRegisterModule(5, "", nullptr);
   // The jump of a buffer counts instructions.

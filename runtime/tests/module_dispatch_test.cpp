@@ -191,7 +191,9 @@ TEST_F(ModuleTableTest, DispatcherSeesItsArgumentsAndWritesAResultBack) {
   OperandBus.BusTop = 0;
   Statement(110, {});
   EXPECT_EQ(recorder_.reports.back(), std::make_pair(5, 9));
-  EXPECT_EQ(ErrorByte, 0);
+  EXPECT_EQ(ErrorByte, 9);  // clearing it is the report's decision (work mode 2 keeps it)
+  ErrorByte = 0;
+  seen.error = 0;
   // A statement sent to an empty entry reports 88 under that entry.
   OperandBus.BusTop = 0;
   Statement(110, {}, 8);
@@ -300,7 +302,7 @@ TEST_F(ModuleTableTest, ElementSizesAndBlocks) {
   struct Case {
     int type, module, size;
   };
-  for (const Case& k : {Case{11, 0, 8}, Case{12, 0, 4}, Case{13, 0, 4}, Case{32, 0, 0},
+  for (const Case& k : {Case{11, 0, 8}, Case{12, 0, 4}, Case{13, 0, 8}, Case{32, 0, 0},
                         Case{40, 9, 80}, Case{40, 5, 0}})
     EXPECT_EQ(QelTypeElementSize(k.type, k.module), k.size) << k.type << " " << k.module;
   TQelBlock block;
