@@ -163,4 +163,9 @@ std::filesystem::path ExecutableFile() {
   return ec ? std::filesystem::path() : path;
 }
 
+HMODULE ExecutableModule() {
+  static void* const handle = dlopen(nullptr, RTLD_NOW);
+  return handle;
+}
+
 }  // namespace kv::platform

@@ -43,5 +43,7 @@ void ClearLibrarySearchFolders();
 std::filesystem::path ModuleFileOf(const void* address);
 // The running executable's file.
 std::filesystem::path ExecutableFile();
+// The running executable as a module, for GetProcAddress of its own exports (the host's).
+HMODULE ExecutableModule();
 
 }  // namespace kv::platform

@@ -1,8 +1,6 @@
 // Stands in for the launcher (StartQELExe) and the run-time (KV_RunEXE_Screen): each call
 // appends what it was given, and what the host's exports answer, to the file named by
 // KV_HOST_TEST_LOG, one "key=value" per line. KV_HOST_TEST_THROW=1 makes StartQELExe throw.
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "platform/export.h"
+#include "platform/library.h"
 
 #ifndef KV_TEST_NO_START
 namespace {
@@ -34,12 +33,13 @@ std::string Hex(const void* data, int32_t size) {
 
 // The host's exports, looked up in the running executable as a library would.
 void WriteExports(std::FILE* f) {
-  void* exe = dlopen(nullptr, RTLD_NOW);
+  using kv::platform::GetProcAddress;
+  kv::platform::HMODULE exe = kv::platform::ExecutableModule();
   using Text = const char* (*)();
   using Icon = const void* (*)();
-  auto title = reinterpret_cast<Text>(dlsym(exe, "KV_GetApplicationTitle"));
-  auto path = reinterpret_cast<Text>(dlsym(exe, "GetComm\xD0\xBEnResoucesPath"));
-  auto icon = reinterpret_cast<Icon>(dlsym(exe, "KV_GetApplicationIcon"));
+  auto title = reinterpret_cast<Text>(GetProcAddress(exe, "KV_GetApplicationTitle"));
+  auto path = reinterpret_cast<Text>(GetProcAddress(exe, "GetComm\xD0\xBEnResoucesPath"));
+  auto icon = reinterpret_cast<Icon>(GetProcAddress(exe, "KV_GetApplicationIcon"));
   std::fprintf(f, "title=%s\n", title ? title() : "<none>");
   std::fprintf(f, "path=%s\n", path ? path() : "<none>");
   std::fprintf(f, "icon=%s\n", !icon ? "<none>" : icon() ? "set" : "null");
