@@ -207,10 +207,11 @@ void View3DGetAxes(double& tx, double& ty, double& tz, double& ex, double& ey, d
 }
 
 void View3DSetWindow(double x1, double y1, double x2, double y2) {
-  View3DAxesWindow[0] = Real48Encode(x1);
-  View3DAxesWindow[1] = Real48Encode(x2);
-  View3DAxesWindow[2] = Real48Encode(y1);
-  View3DAxesWindow[3] = Real48Encode(y2);
+  // Nothing is reported here: a value no 6-byte real holds leaves the window as it was.
+  Real48 w[4];
+  if (Real48TryEncode(x1, w[0]) && Real48TryEncode(x2, w[1]) && Real48TryEncode(y1, w[2]) &&
+      Real48TryEncode(y2, w[3]))
+    for (int i = 0; i < 4; ++i) View3DAxesWindow[i] = w[i];
 }
 
 double Atan2Full(double x, double y) {

@@ -335,6 +335,8 @@ TEST_F(View3DFixture, SavedViewComesBackAndTheAxesViewportIsSet) {
   gr.calls.clear();
   gr.textX = gr.textY = 99;
   View3DRestoreView(saved);
+  View3DSetWindow(0, 0, 1e300, 1);  // beyond the 6-byte range: the window stays
+  EXPECT_NEAR(Real48Decode(View3DAxesWindow[1]), 1.0, 1e-12);
   EXPECT_EQ(gr.calls, (std::vector<std::string>{"SetWindow", "SetViewport", "SetTextHeight",
                                                 "SetTextDirection", "SetLineStyle"}));
   EXPECT_EQ(gr.xMin, -160);
