@@ -131,6 +131,16 @@ HRGN CreateRectRgn(std::int32_t left, std::int32_t top, std::int32_t right, std:
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
 void DeleteObject(HRGN region);
 
+// Raster faces: fixed-size faces the system names ("KT_SYSTEM16") and the platform serves from
+// the outline font files listed in <folder>/faces.txt, one "NAME=file;cell height" a line. A
+// font whose name is such a face draws in that file's family with a cell of that height, its
+// own height ignored. The folder is looked up on first use: the one given here, else
+// $KV_FONT_DIR/raster, "fonts/raster" beside the library holding this code or beside the
+// executable, "lib/fonts/raster" beside the executable's folder. Giving a folder reads it anew.
+void SetRasterFaceFolder(const std::string& folder);  // a file-system path, UTF-8
+// Whether `name` (letter case ignored) is a raster face that could be registered.
+bool IsRasterFace(std::string_view name);
+
 class TBitmap;
 
 // Block transfers: destination D, source S.

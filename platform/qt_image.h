@@ -2,7 +2,9 @@
 // Inside the platform layer only: the Qt objects behind bitmaps, regions and canvases.
 #include <QImage>
 #include <QRegion>
+#include <QString>
 #include <memory>
+#include <string_view>
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -20,6 +22,17 @@ struct TBitmap::Impl {
   int width = 0, height = 0;
   std::unique_ptr<TImageCanvas> canvas;
 };
+
+// A raster face served by a fixed-width outline family drawn at `pixelSize`, one character in
+// each cell of cellWidth x cellHeight.
+struct TRasterFace {
+  QString family;
+  int cellHeight = 0;
+  int cellWidth = 0;
+  int pixelSize = 0;
+};
+// nullptr when `name` is no raster face that could be registered.
+const TRasterFace* FindRasterFace(std::string_view name);
 
 inline std::uint32_t ToQtPixel(TColor c) {
   return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);

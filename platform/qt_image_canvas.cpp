@@ -106,14 +106,17 @@ QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(
 
 QFont MakeQtFont(const TFont& font) {
   EnsureApplication();
-  QFont f(QString::fromUtf8(font.name.c_str()));
+  const TRasterFace* face = FindRasterFace(font.name);
+  QFont f(face ? face->family : QString::fromUtf8(font.name.c_str()));
   f.setStyleStrategy(QFont::NoAntialias);
   f.setBold((font.style & fsBold) != 0);
   f.setItalic((font.style & fsItalic) != 0);
   f.setUnderline((font.style & fsUnderline) != 0);
   f.setStrikeOut((font.style & fsStrikeOut) != 0);
   int h = font.height == 0 ? -13 : font.height;
-  if (h < 0) {
+  if (face) {
+    f.setPixelSize(face->pixelSize);
+  } else if (h < 0) {
     f.setPixelSize(-h);
   } else {
     // A positive height is the whole cell; shrink the size until the cell fits.
@@ -640,40 +643,68 @@ void TImageCanvas::Pie(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
   Curve(x1, y1, x2, y2, x3, y3, x4, y4, 2);
 }
 
+namespace {
+
+// Text laid out as the font would: a raster face puts every character in a cell of its own.
+struct TextLine {
+  QFont font;
+  int ascent = 0, width = 0, height = 0;
+  const TRasterFace* face = nullptr;
+  QString s;
+};
+
+TextLine Layout(const TFont& font, std::string_view text) {
+  TextLine t;
+  t.font = MakeQtFont(font);
+  const QFontMetrics fm(t.font);
+  t.s = QString::fromUtf8(ToUtf8(text).c_str());
+  t.ascent = fm.ascent();
+  t.face = FindRasterFace(font.name);
+  // One byte is one character in Windows-1251.
+  t.width = t.face ? static_cast<int>(text.size()) * t.face->cellWidth : fm.horizontalAdvance(t.s);
+  t.height = t.face ? t.face->cellHeight : fm.height();
+  return t;
+}
+
+void DrawLine(QPainter& p, const TextLine& t, int x, int y) {
+  if (!t.face) {
+    p.drawText(x, y + t.ascent, t.s);
+    return;
+  }
+  for (qsizetype i = 0; i < t.s.size(); ++i)
+    p.drawText(x + static_cast<int>(i) * t.face->cellWidth, y + t.ascent, QString(t.s[i]));
+}
+
+}  // namespace
+
 void TImageCanvas::TextRect(const TRect& rect, std::int32_t x, std::int32_t y, std::string_view text) {
-  const QFont f = MakeQtFont(font_);
-  const QFontMetrics fm(f);
-  const QString s = QString::fromUtf8(ToUtf8(text).c_str());
+  const TextLine t = Layout(font_, text);
   QPainter p(image_);
   p.setRenderHint(QPainter::TextAntialiasing, false);
   QRegion clip(rect.left, rect.top, rect.Width(), rect.Height());
   if (hasClip_) clip = clip.intersected(clip_);
   p.setClipRegion(clip);
   if (BrushOpaque()) p.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(brush_.color));
-  p.setFont(f);
+  p.setFont(t.font);
   p.setPen(ToQColor(font_.color));
-  p.drawText(x, y + fm.ascent(), s);
+  DrawLine(p, t, x, y);
 }
 
 void TImageCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
-  const QFont f = MakeQtFont(font_);
-  const QFontMetrics fm(f);
-  const QString s = QString::fromUtf8(ToUtf8(text).c_str());
+  const TextLine t = Layout(font_, text);
   QPainter p(image_);
   p.setRenderHint(QPainter::TextAntialiasing, false);
   if (hasClip_) p.setClipRegion(clip_);
-  if (BrushOpaque()) p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(brush_.color));
-  p.setFont(f);
+  if (BrushOpaque()) p.fillRect(QRect(x, y, t.width, t.height), ToQColor(brush_.color));
+  p.setFont(t.font);
   p.setPen(ToQColor(font_.color));
-  p.drawText(x, y + fm.ascent(), s);
-  pos_ = {x + fm.horizontalAdvance(s), y};
+  DrawLine(p, t, x, y);
+  pos_ = {x + t.width, y};
 }
 
-int TImageCanvas::TextWidth(std::string_view text) const {
-  return QFontMetrics(MakeQtFont(font_)).horizontalAdvance(QString::fromUtf8(ToUtf8(text).c_str()));
-}
+int TImageCanvas::TextWidth(std::string_view text) const { return Layout(font_, text).width; }
 
-int TImageCanvas::TextHeight(std::string_view) const { return QFontMetrics(MakeQtFont(font_)).height(); }
+int TImageCanvas::TextHeight(std::string_view text) const { return Layout(font_, text).height; }
 
 TRegionKind TImageCanvas::SelectClipRgn(const TRegion* region) {
   hasClip_ = region != nullptr;
