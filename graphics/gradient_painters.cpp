@@ -125,25 +125,67 @@ void VerticalPart(platform::TCanvas& canvas, TColor c1, TColor c2, const platfor
   DrawGradientVertical(canvas, c1, c2, Intersect(paint, band), {g.left, from, g.right, to - 1}, steps);
 }
 
-// Square or rounded rings from the outside in; `colour(k)` is ring k's colour (1..8).
-template <typename Colour>
-void Rings(platform::TCanvas& canvas, platform::TRect r, Colour colour, bool topLeftOnly) {
-  for (int k = 1; k <= 8 && !r.IsEmpty(); ++k) {
-    canvas.Pen() = {platform::ColorToRGB(colour(k)), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
-    canvas.Brush().style = platform::TBrushStyle::bsClear;
-    if (topLeftOnly) {
-      canvas.MoveTo(r.left, r.bottom - 1);
-      canvas.LineTo(r.left, r.top + (k > 5 ? 1 : 0));
-      canvas.LineTo(r.right, r.top);
-    } else if (k <= 5) {
-      canvas.Rectangle(r.left, r.top, r.right, r.bottom);
-    } else {
-      canvas.RoundRect(r.left, r.top, r.right, r.bottom, k, k);
+TColor Kt2006Ring(TColor c1, TColor c2, int k) { return ColorBlend(c1, c2, 0.98 - (k - 1) / 7.1428571429, (k - 1) / 7.0); }
+
+void SetPen(platform::TCanvas& canvas, TColor color) {
+  canvas.Pen() = {platform::ColorToRGB(color), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
+}
+
+// The three pixels at each corner of r, and for `outer` the two beyond them along the edges.
+void CornerPixels(platform::TCanvas& canvas, const platform::TRect& r, TColor color, bool near, bool outer) {
+  const TColor c = platform::ColorToRGB(color);
+  const int xs[2] = {r.left, r.right - 1}, ys[2] = {r.top, r.bottom - 1};
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      const int dx = i == 0 ? 1 : -1, dy = j == 0 ? 1 : -1, x = xs[i], y = ys[j];
+      if (near) {
+        canvas.SetPixel(x, y, c);
+        canvas.SetPixel(x + dx, y, c);
+        canvas.SetPixel(x, y + dy, c);
+      }
+      if (outer) {
+        canvas.SetPixel(x + 2 * dx, y, c);
+        canvas.SetPixel(x, y + 2 * dy, c);
+      }
     }
-    r = topLeftOnly ? platform::TRect{r.left + 1, r.top + 1, r.right, r.bottom}
-                    : platform::TRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+}
+
+// Eight rings from the outside in, 1-5 square, 6-8 rounded; corners of rings 2-8 take the
+// previous ring's colour so that they look round.
+void Kt2006Rings(platform::TCanvas& canvas, platform::TRect r, TColor c1, TColor c2) {
+  canvas.Brush().style = platform::TBrushStyle::bsClear;
+  for (int k = 1; k <= 8 && !r.IsEmpty(); ++k) {
+    SetPen(canvas, Kt2006Ring(c1, c2, k));
+    if (k <= 5)
+      canvas.Rectangle(r.left, r.top, r.right, r.bottom);
+    else
+      canvas.RoundRect(r.left, r.top, r.right, r.bottom, k, k);
+    if (k >= 2) CornerPixels(canvas, r, Kt2006Ring(c1, c2, k - 1), k <= 7, k >= 7);
+    r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
   }
   canvas.Brush().style = platform::TBrushStyle::bsSolid;
+}
+
+// Eight rings of which only the top and left edges move in; 6-8 rounded at the top-left.
+void VeltaRings(platform::TCanvas& canvas, const platform::TRect& g, TColor dark, TColor c2) {
+  for (int k = 1; k <= 8; ++k) {
+    const int l = g.left + k - 1, t = g.top + k - 1;
+    if (l >= g.right || t >= g.bottom) break;
+    SetPen(canvas, ColorBlend(dark, c2, 0.98 - (k - 1) / 8.0, (k - 1) / 8.0));
+    if (k <= 5) {
+      canvas.MoveTo(l, g.bottom);
+      canvas.LineTo(l, t);
+      canvas.LineTo(g.right, t);
+    } else {
+      // A quarter ellipse of k pixels joins the two edges.
+      const int half = k / 2;
+      canvas.MoveTo(l, g.bottom);
+      canvas.LineTo(l, t + half);
+      canvas.Arc(l, t, l + k, t + k, l + half, t, l, t + half);
+      canvas.MoveTo(l + half, t);
+      canvas.LineTo(g.right, t);
+    }
+  }
 }
 
 }  // namespace
@@ -179,8 +221,23 @@ void DrawGradientKt2006(platform::TCanvas& canvas, TColor c1, TColor c2, const p
   platform::TRegion saved;
   const bool hadClip = canvas.GetClipRgn(saved) == 1;
   if (!(paint == g)) canvas.IntersectClipRect(paint.left, paint.top, paint.right, paint.bottom);
-  Rings(canvas, g, [&](int k) { return ColorBlend(c1, c2, 0.98 - (k - 1) / 7.1428571429, (k - 1) / 7.0); }, false);
+  Kt2006Rings(canvas, g, c1, c2);
   canvas.SelectClipRgn(hadClip ? &saved : nullptr);
+}
+
+void DrawCaptionTab(platform::TCanvas& canvas, TColor c1, TColor c2, const platform::TRect& inner, int tabRight,
+                    int tabBottom) {
+  // Ring k runs two pixels inside the tab's frame lines, as the body's rings run inside its frame.
+  for (int k = 1; k <= 8; ++k) {
+    const int x = tabRight + 1 + k, y = tabBottom + 1 + k;
+    if (x >= inner.right || y >= inner.bottom) break;
+    SetPen(canvas, Kt2006Ring(c1, c2, k));
+    const int cut = k >= 6 ? 1 : 0;  // the inner rings turn round
+    canvas.MoveTo(x, inner.top + k - 1);
+    canvas.LineTo(x, y - cut + 1);
+    canvas.MoveTo(x - cut, y);
+    canvas.LineTo(inner.left + k - 2, y);
+  }
 }
 
 void DrawGradientVelta(platform::TCanvas& canvas, TColor c1, TColor c2, const platform::TRect& paint,
@@ -190,11 +247,12 @@ void DrawGradientVelta(platform::TCanvas& canvas, TColor c1, TColor c2, const pl
   const bool hadClip = canvas.GetClipRgn(saved) == 1;
   const platform::TBrushStyle style = canvas.Brush().style;
   const TColor dark = ColorScale(c1, 0.75);
+  // Only the top eight rows and the left eight columns show the rings.
   canvas.IntersectClipRect(g.left, g.top, g.right, g.top + 8);
-  Rings(canvas, g, [&](int k) { return ColorBlend(dark, c2, 0.98 - (k - 1) / 8.0, (k - 1) / 8.0); }, true);
+  VeltaRings(canvas, g, dark, c2);
   canvas.SelectClipRgn(hadClip ? &saved : nullptr);
   canvas.IntersectClipRect(g.left, g.top, g.left + 8, g.bottom);
-  Rings(canvas, g, [&](int k) { return ColorBlend(dark, c2, 0.98 - (k - 1) / 8.0, (k - 1) / 8.0); }, true);
+  VeltaRings(canvas, g, dark, c2);
   canvas.SelectClipRgn(hadClip ? &saved : nullptr);
   const TColor edge = ColorScale(c2, 0.96), inner = ColorScale(dark, 1.23);
   Line(canvas, edge, g.left, g.bottom - 1, g.right - 1, g.bottom - 1);

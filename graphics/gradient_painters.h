@@ -47,6 +47,11 @@ void DrawGradientBar(platform::TCanvas& canvas, platform::TColor c1, platform::T
                      const platform::TRect& paint, const platform::TRect& gradient);
 void DrawGradientFlat(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2,
                       const platform::TRect& paint, const platform::TRect& gradient);
+// The KT2006 rings bent around a caption tab cut out of the body's top-left corner: the tab
+// ends at column tabRight and row tabBottom, whose frame lines lie on them; `inner` is the
+// body the rings of DrawGradientKt2006 fill.
+void DrawCaptionTab(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2,
+                    const platform::TRect& inner, int tabRight, int tabBottom);
 // Styles gdKT2006 .. gdFlatStyle; nothing for the others.
 void DrawGradientStyle(platform::TCanvas& canvas, platform::TColor c1, platform::TColor c2, int style,
                        const platform::TRect& paint, const platform::TRect& gradient);

@@ -30,6 +30,55 @@ TCustomKtPanel::TCustomKtPanel() {
   dirty_ = false;
 }
 
+TCustomKtPanel::~TCustomKtPanel() {
+  SetParent(nullptr);
+  for (platform::TCanvasControl* child : children_)
+    if (auto* panel = dynamic_cast<TCustomKtPanel*>(child)) panel->parent_ = nullptr;
+}
+
+void TCustomKtPanel::SetParent(platform::TCanvasControl* parent) {
+  if (parent == parent_) return;
+  if (auto* old = dynamic_cast<TCustomKtPanel*>(parent_)) old->RemoveControl(*this);
+  parent_ = parent;
+  if (auto* now = dynamic_cast<TCustomKtPanel*>(parent_)) now->InsertControl(*this);
+  MarkDirty();
+}
+
+void TCustomKtPanel::InsertControl(platform::TCanvasControl& child) {
+  if (std::find(children_.begin(), children_.end(), &child) == children_.end()) children_.push_back(&child);
+}
+
+void TCustomKtPanel::RemoveControl(platform::TCanvasControl& child) {
+  children_.erase(std::remove(children_.begin(), children_.end(), &child), children_.end());
+}
+
+TColor TCustomKtPanel::XPCaptionColor() { return ColorBlend(platform::clHotLight, 0xFF0000, 0.6, 0.4); }
+
+void TCustomKtPanel::Resize() {
+  if (!gradient_ && !transparent_) return;
+  Invalidate();
+  // No visual themes here: panel children get a size message, the others a repaint.
+  for (platform::TCanvasControl* child : children_) {
+    if (auto* panel = dynamic_cast<TCustomKtPanel*>(child))
+      panel->Resize();
+    else
+      child->Invalidate();
+  }
+}
+
+void TCustomKtPanel::PaintParentBackground(TCanvas& canvas) {
+  if (!parent_) return;  // nothing lies under it
+  if (auto* panel = dynamic_cast<TCustomKtPanel*>(parent_)) {
+    // A panel's erase is its off-screen picture; the part under this panel shows through.
+    panel->RefreshOffscreen();
+    canvas.CopyRect(ClientRect(), panel->offscreen_,
+                    {Left(), Top(), Left() + Width(), Top() + Height()});
+    return;
+  }
+  canvas.Brush() = {platform::ColorToRGB(parent_->Color()), platform::TBrushStyle::bsSolid};
+  canvas.FillRect(ClientRect());
+}
+
 void TCustomKtPanel::SetViewStyle(TKtViewStyle v) { Change(viewStyle_, v); }
 
 void TCustomKtPanel::SetPanelColor(TColor v) {
@@ -128,11 +177,12 @@ void TCustomKtPanel::PaintTo(TCanvas& canvas) {
     end = ColorBlend(end, blendColor_, 1 - f, f);
     color = ColorBlend(color, blendColor_, 1 - f, f);
   }
-  // A panel has no parent here whose background could show through.
+  // These looks leave parts of the panel to whatever lies under it.
+  if (showCaption_ || transparent_ || viewStyle_ == vsXP || viewStyle_ == vsKT2006) PaintParentBackground(canvas);
   TRect outer = ClientRect();
   const int shrink = viewStyle_ == vsXP ? 1 : viewStyle_ == vsKT2006 ? 2 : 0;
   TRect inner{outer.left + shrink, outer.top + shrink, outer.right - shrink, outer.bottom - shrink};
-  int w = 0, h = 0;
+  int w = 0, h = 0, band = 0;
   const bool caption = showCaption_ && !caption_.empty();
   if (caption) {
     canvas.Font() = Font();
@@ -141,8 +191,17 @@ void TCustomKtPanel::PaintTo(TCanvas& canvas) {
     h = canvas.TextHeight(caption_);
     outer.top += h / 2 + 1;
     inner.top += h / 2 + 1;
+    if (viewStyle_ == vsKT2006) band = h / 2 + 1 + (h % 2);
   }
+  // The KT2006 caption sits in a tab cut out of the panel's top-left corner.
+  const bool ktCaption = viewStyle_ == vsKT2006 && caption;
+  const bool tabFits = ktCaption && w + 35 < outer.right;
+  const int tabRight = inner.left + w + 13;
   if (!transparent_) {
+    platform::TRegion savedClip;
+    const bool hadClip = canvas.GetClipRgn(savedClip) == 1;
+    if (ktCaption)
+      canvas.ExcludeClipRect(inner.left, inner.top, tabFits ? tabRight : inner.right, inner.top + band - 2);
     if (gradient_) {
       switch (gradStyle_) {
         case gdHorizontal: DrawGradientHorizontal(canvas, start, end, inner, inner, Width()); break;
@@ -150,7 +209,7 @@ void TCustomKtPanel::PaintTo(TCanvas& canvas) {
         case gdVertical_1:
         case gdVertical_2: {
           const TColor m = ColorBlend(start, end, 0.5, 0.5);
-          auto band = [&](TColor a, TColor b, int from, int to) {
+          auto titleBand = [&](TColor a, TColor b, int from, int to) {
             const int split = std::max(from, to - 7);
             DrawGradientVertical(canvas, a, ColorBlend(a, b, 0.18, 0.82), {inner.left, from, inner.right, split},
                                  {inner.left, from, inner.right, split}, Height());
@@ -158,55 +217,80 @@ void TCustomKtPanel::PaintTo(TCanvas& canvas) {
                                  {inner.left, split, inner.right, to}, {inner.left, split, inner.right, to}, Height());
           };
           if (gradStyle_ == gdVertical_1) {
-            band(startColor_, endColor_, inner.top, 24);
+            titleBand(startColor_, endColor_, inner.top, 24);
             canvas.Brush() = {platform::ColorToRGB(end), platform::TBrushStyle::bsSolid};
             canvas.FillRect({inner.left, 24, inner.right, inner.bottom});
           } else {
-            band(startColor_, m, inner.top, 24);
+            titleBand(startColor_, m, inner.top, 24);
             canvas.Brush() = {platform::ColorToRGB(m), platform::TBrushStyle::bsSolid};
             canvas.FillRect({inner.left, 24, inner.right, inner.bottom - 24});
-            band(m, endColor_, inner.bottom - 24, inner.bottom);
+            titleBand(m, endColor_, inner.bottom - 24, inner.bottom);
           }
           break;
         }
         case gdMACStyle: DrawGradientMac(canvas, start, end, inner, inner); break;
-        case gdKT2006: DrawGradientKt2006(canvas, start, end, inner, inner); break;
+        case gdKT2006: {
+          TRect g = inner;
+          if (ktCaption && !tabFits) g.top += band;
+          DrawGradientKt2006(canvas, start, end, g, g);
+          if (tabFits) DrawCaptionTab(canvas, start, end, inner, tabRight, outer.top + band);
+          break;
+        }
         default: DrawGradientStyle(canvas, start, end, gradStyle_, inner, inner); break;
       }
     } else {
       canvas.Brush() = {platform::ColorToRGB(color), platform::TBrushStyle::bsSolid};
       canvas.FillRect(inner);
     }
+    canvas.SelectClipRgn(hadClip ? &savedClip : nullptr);
   }
   TRect frame{outer.left, outer.top, outer.right - 1, outer.bottom - 1};
   if (viewStyle_ == vsClassical) {
     Bevel(canvas, frame, bevelOuter, caption ? bevelWidth + 4 : 0, caption ? w + bevelWidth + 6 : 0);
     Bevel(canvas, frame, bevelInner, caption ? bevelWidth + 3 : 0, caption ? w + bevelWidth + 6 : 0);
-  } else {
-    const TColor c = viewStyle_ == vsXP ? ColorBlend(platform::clBackground, platform::clActiveBorder, 0.1, 0.7)
-                                        : penColor_;
-    canvas.Pen() = {platform::ColorToRGB(c), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
+  } else if (viewStyle_ == vsXP) {
+    canvas.Pen() = {platform::ColorToRGB(ColorBlend(platform::clBackground, platform::clActiveBorder, 0.1, 0.7)), 1,
+                    platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
     const int gapFrom = caption ? 5 : 0, gapTo = caption ? w + 7 : 0;
-    // Corners cut by two pixels.
+    // Corners cut by two pixels; the top stays open under the caption.
     canvas.Polyline({{frame.left + 2, frame.bottom}, {frame.left, frame.bottom - 2}, {frame.left, frame.top + 2},
                      {frame.left + 2, frame.top}});
     if (gapTo > gapFrom) {
       canvas.MoveTo(frame.left + 2, frame.top);
       canvas.LineTo(gapFrom, frame.top);
-      canvas.MoveTo(gapTo, frame.top);
     }
     canvas.Polyline({{std::max(frame.left + 2, gapTo), frame.top}, {frame.right - 2, frame.top},
                      {frame.right, frame.top + 2}, {frame.right, frame.bottom - 2}, {frame.right - 2, frame.bottom},
                      {frame.left + 2, frame.bottom}});
-    if (viewStyle_ == vsKT2006) {
-      canvas.Pen().color = platform::ColorToRGB(endColor_);
-      canvas.Brush().style = platform::TBrushStyle::bsClear;
-      canvas.Rectangle(frame.left + 1, frame.top + 1, frame.right, frame.bottom);
+  } else {
+    if (ktCaption && !tabFits) frame.top += band;
+    const int l = frame.left, t = frame.top, r = frame.right, b = frame.bottom;
+    const TColor pen = platform::ColorToRGB(penColor_), line = platform::ColorToRGB(endColor_);
+    canvas.Pen() = {pen, 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
+    if (tabFits) {
+      // Under the caption the top runs a band lower and steps up after it.
+      const int low = t + band, x = tabRight;
+      canvas.Polyline({{l + 2, b}, {l, b - 2}, {l, low + 2}, {l + 2, low}, {x, low}, {x, t}});
+      canvas.Polyline({{x + 1, t}, {r - 2, t}, {r, t + 2}, {r, b - 2}, {r - 2, b}, {l + 2, b}});
+      const TColor soft = platform::ColorToRGB(ColorBlend(endColor_, penColor_, 0.8, 0.2));
+      canvas.SetPixel(x, t, soft);
+      canvas.SetPixel(x - 1, low - 1, soft);
+      canvas.Pen().color = line;
+      canvas.Polyline({{l + 1, b - 1}, {l + 1, low + 1}, {x + 1, low + 1}, {x + 1, t + 1}, {r - 1, t + 1},
+                       {r - 1, b - 1}, {l + 1, b - 1}});
+    } else {
+      canvas.Polyline({{l + 2, b}, {l, b - 2}, {l, t + 2}, {l + 2, t}, {r - 2, t}, {r, t + 2}, {r, b - 2},
+                       {r - 2, b}, {l + 2, b}});
+      canvas.Pen().color = line;
+      canvas.Polyline({{l + 1, b - 1}, {l + 1, t + 1}, {r - 1, t + 1}, {r - 1, b - 1}, {l + 1, b - 1}});
     }
   }
   if (caption) {
     canvas.Font() = Font();
-    if (!enabled) canvas.Font().color = platform::ColorToRGB(platform::clGrayText);
+    if (!enabled)
+      canvas.Font().color = platform::ColorToRGB(platform::clGrayText);
+    else if (viewStyle_ == vsXP)
+      canvas.Font().color = XPCaptionColor();
     canvas.Brush().style = platform::TBrushStyle::bsClear;
     canvas.TextOut(bevelWidth + 5, bevelWidth - 1, caption_);
   }
@@ -235,15 +319,25 @@ void TCustomKtPanel::DrawBkgPicture(TCanvas& canvas) {
   canvas.AlphaBlend({x, y, x + w, y + h}, work, {0, 0, w, h}, bkgPictTransValue_);
 }
 
-void TCustomKtPanel::Paint() {
-  // Repainted off screen only when the size changed, a property changed or it is transparent.
+void TCustomKtPanel::RefreshOffscreen() {
+  // Repainted only when the size changed, a property changed or it is transparent.
   if (offscreen_.Width() != Width() || offscreen_.Height() != Height()) {
     offscreen_.SetSize(Width(), Height());
     dirty_ = true;
   }
   if (dirty_ || transparent_) PaintTo(offscreen_.Canvas());
   dirty_ = false;
+}
+
+void TCustomKtPanel::Paint() {
+  RefreshOffscreen();
   Canvas().Draw(0, 0, offscreen_);
+}
+
+bool TCustomKtPanel::EraseBackground() {
+  if (offscreen_.Width() != Width() || offscreen_.Height() != Height()) RefreshOffscreen();
+  Canvas().Draw(0, 0, offscreen_);
+  return true;
 }
 
 }  // namespace kv

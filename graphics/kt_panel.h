@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "graphics/gradient_painters.h"
 #include "platform/bitmap.h"
@@ -46,8 +47,22 @@ class TCustomKtPanel : public platform::TCanvasControl {
  public:
   using TPaintEvent = std::function<void(TCustomKtPanel& sender, platform::TCanvas& canvas)>;
 
+  using TNotifyEvent = std::function<void(TCustomKtPanel& sender)>;
+
   TCustomKtPanel();
-  ~TCustomKtPanel() override = default;
+  ~TCustomKtPanel() override;
+
+  // The control the panel lies on. A panel parent lists its panel children; other child
+  // controls join a panel's list through InsertControl and leave it through RemoveControl
+  // before they go.
+  platform::TCanvasControl* Parent() const { return parent_; }
+  void SetParent(platform::TCanvasControl* parent);
+  void InsertControl(platform::TCanvasControl& child);
+  void RemoveControl(platform::TCanvasControl& child);
+  const std::vector<platform::TCanvasControl*>& Controls() const { return children_; }
+
+  // Caption colour of the XP look; without a visual-style service there is no theme colour.
+  static platform::TColor XPCaptionColor();
 
   void PaintTo(platform::TCanvas& canvas);
   void DrawBkgPicture(platform::TCanvas& canvas);
@@ -97,10 +112,19 @@ class TCustomKtPanel : public platform::TCanvasControl {
   bool enabled = true;
   bool doubleBuffered = true;
   TPaintEvent OnPaint;
+  TNotifyEvent OnMouseEnter, OnMouseLeave;
 
  protected:
   void Paint() override;
-  bool EraseBackground() override { return false; }
+  // The off-screen picture stands for the background.
+  bool EraseBackground() override;
+  void Resize() override;
+  void MouseEnter() override {
+    if (OnMouseEnter) OnMouseEnter(*this);
+  }
+  void MouseLeave() override {
+    if (OnMouseLeave) OnMouseLeave(*this);
+  }
 
  private:
   template <typename T>
@@ -113,6 +137,9 @@ class TCustomKtPanel : public platform::TCanvasControl {
     Invalidate();
   }
   void Bevel(platform::TCanvas& canvas, platform::TRect& r, TBevelCut cut, int gapFrom, int gapTo);
+  // Brings the off-screen picture up to the panel's size and properties.
+  void RefreshOffscreen();
+  void PaintParentBackground(platform::TCanvas& canvas);
 
   bool transparent_ = false, gradient_ = false, showCaption_ = false;
   TSides sides_;
@@ -129,6 +156,8 @@ class TCustomKtPanel : public platform::TCanvasControl {
   platform::TColor blendColor_ = 0xFFFFFF;
   platform::TBitmap offscreen_;
   bool dirty_ = false;
+  platform::TCanvasControl* parent_ = nullptr;
+  std::vector<platform::TCanvasControl*> children_;
 };
 
 class TKtPanel : public TCustomKtPanel {};

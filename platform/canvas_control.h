@@ -23,6 +23,8 @@ class TCanvasControl {
   TCanvasControl(const TCanvasControl&) = delete;
   TCanvasControl& operator=(const TCanvasControl&) = delete;
 
+  int Left() const { return left_; }
+  int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   int ClientWidth() const { return width_; }
@@ -58,6 +60,9 @@ class TCanvasControl {
   void DispatchMouseMove(unsigned shift, int x, int y) { MouseMove(shift, x, y); }
   void DispatchMouseDown(TMouseButton button, unsigned shift, int x, int y);
   void DispatchMouseUp(TMouseButton button, unsigned shift, int x, int y);
+  // The pointer came into or left the window.
+  void DispatchMouseEnter() { MouseEnter(); }
+  void DispatchMouseLeave() { MouseLeave(); }
   // Paint, erasing first unless the control is opaque (invalidation and repaint).
   void DispatchPaint();
   // The window was exposed: its background message, then Paint.
@@ -74,6 +79,8 @@ class TCanvasControl {
   virtual void MouseDown(TMouseButton /*button*/, unsigned /*shift*/, int /*x*/, int /*y*/) {}
   virtual void MouseUp(TMouseButton /*button*/, unsigned /*shift*/, int /*x*/, int /*y*/) {}
   virtual void Click() {}
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
   // Which buttons make a click when pressed and released inside.
   virtual bool ClickButton(TMouseButton button) const { return button == mbLeft; }
   // Fills the client area in the control's colour; false leaves the surface as it is.

@@ -1,3 +1,4 @@
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -57,6 +58,8 @@ struct TCanvasControl::Window : QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override {
     owner_->DispatchMouseUp(ButtonOf(e), ShiftOf(e), e->position().toPoint().x(), e->position().toPoint().y());
   }
+  void enterEvent(QEnterEvent*) override { owner_->DispatchMouseEnter(); }
+  void leaveEvent(QEvent*) override { owner_->DispatchMouseLeave(); }
   TCanvasControl* owner_;
 };
 

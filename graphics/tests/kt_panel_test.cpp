@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "graphics/gradient_painters.h"
 
@@ -221,6 +224,220 @@ TEST_F(PanelTest, OnPaintAndAssign) {
   EXPECT_EQ(q.GradStyle(), gdBarStyle);
   EXPECT_FALSE(q.Sides().Bottom());
   EXPECT_TRUE(q.Transparent());
+}
+
+TColor Kt2006Ring(TColor c1, TColor c2, int k) { return ColorBlend(c1, c2, 0.98 - (k - 1) / 7.1428571429, (k - 1) / 7.0); }
+
+TEST(GradientPainters, Kt2006CornersTakeThePreviousRing) {
+  const TColor c1 = RGB(0, 0, 0), c2 = RGB(0, 0, 200);
+  platform::TBitmap b(40, 30);
+  DrawGradientKt2006(b.Canvas(), c1, c2, {0, 0, 40, 30}, {0, 0, 40, 30});
+  struct Case {
+    int x, y, ring;
+  };
+  for (const Case& k : {Case{0, 0, 1}, Case{5, 0, 1}, Case{3, 1, 2},
+                        Case{1, 1, 1}, Case{2, 1, 1}, Case{1, 2, 1},      // ring 2's corner
+                        Case{38, 28, 1}, Case{37, 28, 1}, Case{38, 27, 1},  // and its far corner
+                        Case{6, 6, 6}, Case{7, 6, 6}, Case{8, 6, 6}, Case{6, 8, 6},  // ring 7's five
+                        Case{9, 7, 7}, Case{7, 9, 7}, Case{20, 7, 8}}) {
+    EXPECT_EQ(b.Pixel(k.x, k.y), Kt2006Ring(c1, c2, k.ring)) << k.x << "," << k.y;
+  }
+  EXPECT_EQ(b.Pixel(20, 15), c2);
+}
+
+TEST(GradientPainters, VeltaRingsMoveInFromTheTopLeftOnly) {
+  const TColor c1 = RGB(200, 100, 0), c2 = RGB(0, 50, 250), dark = ColorScale(c1, 0.75);
+  auto ring = [&](int k) { return ColorBlend(dark, c2, 0.98 - (k - 1) / 8.0, (k - 1) / 8.0); };
+  platform::TBitmap b(40, 30);
+  DrawGradientVelta(b.Canvas(), c1, c2, {0, 0, 40, 30}, {0, 0, 40, 30});
+  struct Case {
+    int x, y;
+    TColor expected;
+  };
+  for (const Case& k : {Case{0, 15, ring(1)}, Case{2, 15, ring(3)}, Case{15, 1, ring(2)}, Case{30, 4, ring(5)},
+                        Case{5, 12, ring(6)}, Case{12, 5, ring(6)}, Case{7, 20, ring(8)}, Case{25, 7, ring(8)},
+                        Case{39, 10, ColorScale(c2, 0.96)}, Case{10, 29, ColorScale(c2, 0.96)},
+                        Case{20, 25, ColorScale(dark, 1.23)}, Case{35, 15, ColorScale(dark, 1.23)}}) {
+    EXPECT_EQ(b.Pixel(k.x, k.y), k.expected) << k.x << "," << k.y;
+  }
+  // The rounded corner of ring 6 and everything past the eighth row and column show the body.
+  for (int k = 1; k <= 8; ++k) {
+    EXPECT_NE(b.Pixel(5, 5), ring(k));
+    EXPECT_NE(b.Pixel(20, 12), ring(k));
+  }
+  EXPECT_FALSE(b.Canvas().HasClipRgn());
+}
+
+TEST_F(PanelTest, MouseEnterAndLeaveReachTheirEvents) {
+  std::vector<std::string> seen;
+  p.OnMouseEnter = [&](TCustomKtPanel& s) { seen.push_back(&s == &p ? "enter" : "?"); };
+  p.DispatchMouseEnter();
+  p.DispatchMouseLeave();  // no handler: nothing
+  p.OnMouseLeave = [&](TCustomKtPanel& s) { seen.push_back(&s == &p ? "leave" : "?"); };
+  p.DispatchMouseLeave();
+  EXPECT_EQ(seen, (std::vector<std::string>{"enter", "leave"}));
+}
+
+TEST_F(PanelTest, XPCaptionTakesTheFallbackColour) {
+  EXPECT_EQ(TCustomKtPanel::XPCaptionColor(), RGB(0, 0, 179));
+  p.SetXPStyle(true);
+  p.SetShowCaption(true);
+  p.SetCaption("Ab");
+  p.Font().color = RGB(255, 0, 0);
+  auto count = [](const platform::TBitmap& b, TColor c) {
+    int n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) n += b.Pixel(x, y) == c;
+    return n;
+  };
+  const platform::TBitmap b = Painted();
+  EXPECT_GT(count(b, RGB(0, 0, 179)), 0);
+  EXPECT_EQ(count(b, RGB(255, 0, 0)), 0);
+  p.enabled = false;
+  const platform::TBitmap d = Painted();
+  EXPECT_EQ(count(d, RGB(0, 0, 179)), 0);
+  EXPECT_GT(count(d, RGB(128, 128, 128)), 0);
+}
+
+TEST(PanelParent, BackgroundComesFromTheParent) {
+  // A plain parent erases in its colour.
+  platform::TCanvasControl plain;
+  plain.SetColor(RGB(0, 100, 0));
+  plain.SetSize(100, 80);
+  TKtPanel child;
+  child.SetBounds(10, 10, 60, 40);
+  child.SetTransparent(true);
+  child.SetParent(&plain);
+  platform::TBitmap b(60, 40);
+  child.PaintTo(b.Canvas());
+  EXPECT_EQ(b.Pixel(30, 20), RGB(0, 100, 0));
+
+  // A panel parent shows its own picture, the part that lies under the child.
+  TKtPanel parent;
+  parent.SetSize(100, 80);
+  parent.SetGradient(true);
+  parent.SetGradStyle(gdVertical);
+  parent.SetStartColor(RGB(0, 0, 0));
+  parent.SetEndColor(RGB(0, 0, 240));
+  child.SetParent(&parent);
+  EXPECT_EQ(parent.Controls(), (std::vector<platform::TCanvasControl*>{&child}));
+  EXPECT_TRUE(plain.Color() == RGB(0, 100, 0));
+  platform::TBitmap whole(100, 80);
+  parent.PaintTo(whole.Canvas());
+  child.PaintTo(b.Canvas());
+  for (int y : {5, 20, 35}) EXPECT_EQ(b.Pixel(30, y), whole.Pixel(40, y + 10)) << y;
+  EXPECT_NE(b.Pixel(30, 5), b.Pixel(30, 35));
+
+  // Opaque classical panels keep their own fill.
+  child.SetTransparent(false);
+  child.SetPanelColor(RGB(9, 9, 9));
+  child.PaintTo(b.Canvas());
+  EXPECT_EQ(b.Pixel(30, 20), RGB(9, 9, 9));
+}
+
+TEST(PanelParent, ChildrenFollowTheirParentsLife) {
+  auto parent = std::make_unique<TKtPanel>();
+  TKtPanel a;
+  {
+    TKtPanel b;
+    a.SetParent(parent.get());
+    b.SetParent(parent.get());
+    EXPECT_EQ(parent->Controls().size(), 2u);
+    b.SetParent(&a);
+    EXPECT_EQ(parent->Controls(), (std::vector<platform::TCanvasControl*>{&a}));
+    EXPECT_EQ(a.Controls(), (std::vector<platform::TCanvasControl*>{&b}));
+  }
+  EXPECT_TRUE(a.Controls().empty());  // b left when it went
+  parent.reset();
+  EXPECT_EQ(a.Parent(), nullptr);
+}
+
+TEST(PanelParent, ResizeOfAGradientPanelRepaintsItsChildren) {
+  TKtPanel parent, panelChild;
+  platform::TCanvasControl other;
+  parent.SetSize(100, 80);
+  panelChild.SetSize(20, 20);
+  other.SetSize(20, 20);
+  panelChild.SetParent(&parent);
+  parent.InsertControl(other);
+  struct Case {
+    bool gradient, transparent, childGradient;
+    bool panelChildPending, otherPending;
+  };
+  int size = 100;
+  for (const Case& k : {Case{false, false, true, false, false}, Case{true, false, true, true, true},
+                        Case{false, true, false, false, true}}) {
+    parent.SetGradient(k.gradient);
+    parent.SetTransparent(k.transparent);
+    panelChild.SetGradient(k.childGradient);
+    for (platform::TCanvasControl* c : {static_cast<platform::TCanvasControl*>(&parent),
+                                        static_cast<platform::TCanvasControl*>(&panelChild), &other})
+      c->Repaint();
+    parent.SetSize(++size, 80);
+    // A panel child hears of it as a size message: it repaints only when its own look needs it.
+    EXPECT_EQ(panelChild.PaintPending(), k.panelChildPending) << k.gradient << k.transparent;
+    EXPECT_EQ(other.PaintPending(), k.otherPending) << k.gradient << k.transparent;
+  }
+  parent.RemoveControl(other);
+}
+
+struct CaptionTabTest : ::testing::Test {
+  platform::TCanvasControl back;
+  TKtPanel p;
+  int w = 0, h = 0;
+  static constexpr TColor kBack = RGB(0, 100, 0), kPen = RGB(255, 0, 255), kStart = RGB(0, 0, 0),
+                          kEnd = RGB(0, 0, 200);
+  void SetUp() override {
+    back.SetColor(kBack);
+    back.SetSize(200, 100);
+    p.SetParent(&back);
+    p.SetViewStyle(vsKT2006);
+    p.SetGradient(true);
+    p.SetGradStyle(gdKT2006);
+    p.SetStartColor(kStart);
+    p.SetEndColor(kEnd);
+    p.SetPenColor(kPen);
+    p.SetShowCaption(true);
+    p.SetCaption("Ab");
+    platform::TBitmap m(1, 1);
+    m.Canvas().Font() = p.Font();
+    w = m.Canvas().TextWidth("Ab");
+    h = m.Canvas().TextHeight("Ab");
+  }
+  platform::TBitmap Paint(int width, int height) {
+    p.SetSize(width, height);
+    platform::TBitmap b(width, height);
+    p.PaintTo(b.Canvas());
+    return b;
+  }
+};
+
+TEST_F(CaptionTabTest, FittingCaptionSitsInATab) {
+  const platform::TBitmap b = Paint(120, 60);
+  const int top = h / 2 + 1, band = h / 2 + 1 + h % 2, low = top + band, x = 2 + w + 13;
+  const TColor soft = ColorBlend(kEnd, kPen, 0.8, 0.2);
+  struct Case {
+    int x, y;
+    TColor expected;
+  };
+  for (const Case& k : {Case{3, top + 1, kBack}, Case{3, top, kBack},   // the tab is cut out of the body
+                        Case{3, low, kPen}, Case{x, top + 3, kPen}, Case{x + 5, top, kPen},
+                        Case{x, top, soft}, Case{x - 1, low - 1, soft},
+                        Case{3, low + 1, kEnd}, Case{x + 1, top + 3, kEnd}, Case{x + 5, top + 1, kEnd},
+                        Case{x + 4, low + 1, Kt2006Ring(kStart, kEnd, 3)},    // rings bend round the tab
+                        Case{6, low + 4, Kt2006Ring(kStart, kEnd, 3)}}) {
+    EXPECT_EQ(b.Pixel(k.x, k.y), k.expected) << k.x << "," << k.y;
+  }
+}
+
+TEST_F(CaptionTabTest, CaptionThatDoesNotFitLowersTheWholeTop) {
+  const int width = w + 30;  // w + 35 is not below the right edge
+  const platform::TBitmap b = Paint(width, 50);
+  const int top = h / 2 + 1, band = h / 2 + 1 + h % 2;
+  EXPECT_EQ(b.Pixel(width - 4, top + band), kPen);
+  EXPECT_EQ(b.Pixel(width - 4, top + 1), kBack);
+  EXPECT_EQ(b.Pixel(width - 4, top + band + 1), kEnd);
+  EXPECT_EQ(b.Pixel(width - 5, top + band + 2), Kt2006Ring(kStart, kEnd, 1));
 }
 
 }  // namespace
