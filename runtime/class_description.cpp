@@ -455,6 +455,10 @@ bool TClTrans::Property(TKClass* object) {
       SkipDeclaration();
       return true;
   }
+  // A property declared again (by a class over its parent) replaces the earlier one; two
+  // of one name would leave record values and their types apart.
+  object->DeleteProperty(object->FindProperty(name.c_str()));
+  if (type == kRecRecord) object->Records.DeleteField(name);
   const int32_t index = object->AddProperty(name, type);
   TKProperty* p = object->GetProperty(index);
   TFldDiscriptor* field = nullptr;

@@ -279,6 +279,17 @@ int32_t TKClass::AddProperty(std::string_view name, int32_t type) {
   return index;
 }
 
+void TKClass::DeleteProperty(int32_t index) {
+  TKProperty* p = Prop(index);
+  if (!p) return;
+  FreeValue(*p);
+  if (p->Type == kRecRecord) Records.DeleteField(HeapStrView(p->Name));
+  HeapStrFree(p->Name);
+  HeapStrFree(p->PutProc);
+  HeapStrFree(p->PropComment);
+  Properties.DeleteItem(index);
+}
+
 int32_t TKClass::AddMethod(std::string_view name) {
   TKMethod m;
   m.MethodName = HeapStrNew(name);

@@ -90,6 +90,8 @@ class TKClass final : public TAbstractKClass {
   bool IsVirtual() const;
   // A new property (access INTERNAL, kind 0, no value); returns its index.
   int32_t AddProperty(std::string_view name, int32_t type);
+  // Frees the property with its value (and its record type) and closes the gap.
+  void DeleteProperty(int32_t index);
   int32_t AddMethod(std::string_view name);
   TKClass* AddObject(std::string_view objectName);
   void DeleteObject(std::string_view objectName);

@@ -54,7 +54,7 @@ int32_t ReadArrayHeader(TStream& s, int itemSize) {
   const int32_t last = s.ReadLE<int32_t>();
   s.ReadLE<uint16_t>();
   if (size != itemSize) Damaged("bad record size");
-  if (last < -1 || static_cast<int64_t>(last + 1) * itemSize > s.Remaining())
+  if (last < -1 || (static_cast<int64_t>(last) + 1) * itemSize > s.Remaining())
     Damaged("record count past the end");
   return last + 1;
 }
@@ -94,7 +94,7 @@ void WriteStringList(TStream& s, const TDMA* list) {
 
 TDMA* ReadStringList(TStream& s) {
   const int32_t high = s.ReadLE<int32_t>();
-  if (high < -1 || static_cast<int64_t>(high + 1) * 4 > s.Remaining())
+  if (high < -1 || (static_cast<int64_t>(high) + 1) * 4 > s.Remaining())
     Damaged("string count past the end");
   auto* list = new TDMA(sizeof(PHeapStr), 8, 8, true);
   try {
@@ -297,6 +297,10 @@ void WriteKmdObject(TStream& s, TKClass& o, int32_t classIndex, int32_t ownerInd
   o.Records.SaveToStream(s);
 
   const int32_t np = o.PropertyHigh() + 1;
+  // A record value without its record type cannot be stored: it is left out.
+  auto stored = [&](const TKProperty& p) {
+    return p.Value && (p.Type != kRecRecord || o.Records.FindField(HeapStrView(p.Name)));
+  };
   WriteArrayHeader(s, kKmdPropertyRecordSize, np);
   for (int32_t i = 0; i < np; ++i) {
     const TKProperty& p = *o.GetProperty(i);
@@ -304,7 +308,7 @@ void WriteKmdObject(TStream& s, TKClass& o, int32_t classIndex, int32_t ownerInd
     uint8_t* q = rec;
     Put32(q, TextFlag(p.Name));
     Put32(q, p.Type);
-    Put32(q, Flag(p.Value));
+    Put32(q, stored(p) ? 1 : 0);
     Put32(q, p.Access);
     Put8(q, p.HasInitValue);
     Put8(q, 1);
@@ -321,7 +325,7 @@ void WriteKmdObject(TStream& s, TKClass& o, int32_t classIndex, int32_t ownerInd
     HeapStrWrite(s, p.Name);
     HeapStrWrite(s, p.PutProc);
     HeapStrWrite(s, p.PropComment);
-    if (p.Value) WriteValue(s, o, p);
+    if (stored(p)) WriteValue(s, o, p);
   }
 
   const int32_t nm = o.MethodHigh() + 1;
@@ -411,7 +415,7 @@ void ReadKmdObject(TStream& s, int version, TKClass& o, int32_t& ownerIndex) {
   if (version >= 3) ownerIndex = s.ReadLE<int32_t>();
   const int32_t high = s.ReadLE<int32_t>();
   if (version < 4) {
-    if (high < -1 || static_cast<int64_t>(high + 1) * 4 > s.Remaining())
+    if (high < -1 || (static_cast<int64_t>(high) + 1) * 4 > s.Remaining())
       Damaged("object count past the end");
     for (int32_t i = 0; i <= high; ++i) s.ReadLE<int32_t>();
   }
@@ -462,7 +466,7 @@ bool ReadModel(TStream& s, TClassTable& table, std::vector<TKClass*>& objects, u
   try {
     const int32_t high = s.ReadLE<int32_t>();
     // An object record takes at least 16 + 10 + 32 bytes.
-    if (high < -1 || static_cast<int64_t>(high + 1) * 58 > s.Remaining())
+    if (high < -1 || (static_cast<int64_t>(high) + 1) * 58 > s.Remaining())
       Damaged("object count past the end");
     for (int32_t i = 0; i <= high; ++i) {
       auto* o = new TKClass(nullptr, &table);

@@ -263,15 +263,24 @@ TEST(ClassDescriptionTest, MessageLinesNameFilePositionAndKind) {
 TEST(ClassDescriptionTest, ParentClassContentComesFirst) {
   test::TempDir dir;
   test::WriteFileBytes(dir.path() / "TBase.kcs",
-                       "TBase = CLASS(PART) PROPERTY A: INTEGER = 1; METHOD Go; END\n");
+                       "TBase = CLASS(PART) PROPERTY A: INTEGER = 1; R: RECORD X: INTEGER; END;"
+                       " METHOD Go; END\n");
   test::WriteFileBytes(dir.path() / "TLoop.kcs", "TLoop = CLASS(TLoop) END\n");
   std::vector<std::string> errors;
   TClassTable table;
   TKClass* o = new TKClass(nullptr, &table);
   TClTrans reader(errors, table);
   const std::string file = (dir.path() / "d.kcs").string();
-  EXPECT_EQ(reader.ReadClassText(file, "T = CLASS(TBase) PROPERTY B: INTEGER = 2; END", "Obj", o),
+  EXPECT_EQ(reader.ReadClassText(file,
+                                 "T = CLASS(TBase) PROPERTY B: INTEGER = 2;"
+                                 " R: RECORD S: STRING; END = ('s'); END",
+                                 "Obj", o),
             0);
+  // The class's own R replaces the parent's, record type and all.
+  EXPECT_EQ(o->FindProperty("R"), 2);
+  EXPECT_EQ(o->PropertyHigh(), 2);
+  EXPECT_EQ(o->Records.FindField("R.X"), nullptr);
+  EXPECT_EQ(Text(o->GetStringByName("R.S", "")), "s");
   EXPECT_EQ(HeapStrToStr(o->FClassName), "T");
   EXPECT_EQ(HeapStrToStr(o->SourceFile), "d.kcs");
   EXPECT_EQ(o->FindProperty("A"), 0);
