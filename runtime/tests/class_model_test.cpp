@@ -267,6 +267,45 @@ TEST(ClassModelTest, VersionTwoLinksOwnersByName) {
   t.DestroyAll();
 }
 
+// Version 1: a dropped text after each property name, strings as 256-byte short strings and
+// the count of an array of values before its current value.
+TEST(ClassModelTest, VersionOneReadsShortStringsAndCountFirst) {
+  auto shortString = [](const std::string& t) {
+    std::string b(256, '\0');
+    b[0] = static_cast<char>(t.size());
+    b.replace(1, t.size(), t);
+    return b;
+  };
+  Bytes f;
+  f.u8(1).b += "KAVRO Model";
+  f.i32(0);
+  f.str("TOld").str("Old").str("").str("").u8(0).i32(0).i32(0).u8(1);
+  f.header(36, 2);
+  f.i32(1).i32(0).i32(1).i32(0).u8(0).u8(1).u8(0).u8(0).i32(0).i32(0).i32(0).i32(0);
+  f.i32(1).i32(0).i32(1).i32(0).u8(0).u8(1).u8(0).u8(0).i32(5).i32(0).i32(0).i32(0);
+  f.str("Title").str("dropped").str("").str("");
+  f.b += shortString("Hello");
+  f.str("Words").str("dropped").str("").str("");
+  f.i32(2);
+  f.b += shortString("cur");
+  f.b += shortString("one");
+  f.b += shortString("two");
+  f.header(20, 0);
+  f.i32(-1).str("");
+  TClassTable t;
+  TMemoryStream in(f.b);
+  ASSERT_TRUE(t.LoadFromStream(in));
+  EXPECT_EQ(in.Remaining(), 0);
+  TKClass* o = t.Root();
+  EXPECT_EQ(Text(o->GetStringByName("Title", "")), "Hello");
+  EXPECT_EQ(Text(o->GetStringByName("Words", "")), "cur");
+  EXPECT_EQ(o->ArrayCount(1), 2);
+  std::string e;
+  o->GetElementText(1, 2, e);
+  EXPECT_EQ(e, "two");
+  t.DestroyAll();
+}
+
 TEST(ClassModelTest, VersionThreeLinksOwnersByIndex) {
   Bytes f;
   f.u8(3).b += "KAVRO Model";
