@@ -8,6 +8,11 @@ namespace kv {
 
 TKGRView* GR = nullptr;
 
+// Constant-initialised: set before any code of the library runs.
+constinit TKgrSearchFilters KgrSearchFilters = KgrSearchDefaults();
+
+void KgrSetSearchDefaults() { KgrSearchFilters = KgrSearchDefaults(); }
+
 void ScreenToWorldR(TKGRView& v, std::int32_t x, std::int32_t y, Real48& wx, Real48& wy) {
   const double mirror = static_cast<double>(v.pixelViewport.top) + v.pixelViewport.bottom;
   // A view without a transform gives 0 rather than a value no 6-byte real holds.

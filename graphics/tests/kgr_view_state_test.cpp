@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <functional>
+#include <set>
+
 #include "graphics/kgr_view.h"
 
 namespace kv {
@@ -77,6 +82,57 @@ TEST_F(ViewStateTest, SaveChangeRestore) {
   EXPECT_EQ(view.pixelViewport, (TPixelRect{0, 0, 320, 200}));
   EXPECT_EQ(view.penColorIndex, 12);
   EXPECT_EQ(view.lineType, 3);
+}
+
+TEST(SearchDefaults, FiltersAtLibraryStart) {
+  const TKgrSearchFilters& f = KgrSearchFilters;
+  const std::set<int> codes{4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 27, 29, 30, 31, 34, 35};
+  struct Case {
+    const TKgrByteSet* set;
+    std::function<bool(int)> member;
+    const char* name;
+  };
+  for (const Case& k : {Case{&f.elementCodes, [&](int n) { return codes.count(n) > 0; }, "element codes"},
+                        Case{&f.second, [](int n) { return n >= 1 && n <= 4; }, "second"},
+                        Case{&f.third, [](int n) { return n <= 15; }, "third"},
+                        Case{&f.fourth, [](int n) { return n >= 1; }, "fourth"},
+                        Case{&f.findFilter, [](int) { return false; }, "find"}})
+    for (int n = 0; n <= 255; ++n) EXPECT_EQ(k.set->Contains(n), k.member(n)) << k.name << " " << n;
+  EXPECT_EQ(f.caughtCircleFirstBytes, (std::array<std::uint8_t, 5>{}));
+}
+
+TEST(SearchDefaults, StoredFormAndReset) {
+  // Bit n mod 8 of byte n / 8, as the database keeps them.
+  const TKgrByteSet& codes = KgrSearchDefaults().elementCodes;
+  EXPECT_EQ(codes.bytes[0], 0xF0);  // 4..7
+  EXPECT_EQ(codes.bytes[1], 0xEF);  // 8..11, 13..15
+  EXPECT_EQ(codes.bytes[4], 0x0C);  // 34, 35
+  EXPECT_EQ(KgrSearchDefaults().fourth.bytes[0], 0xFE);
+  EXPECT_EQ(KgrSearchDefaults().fourth.bytes[31], 0xFF);
+  TKgrByteSet s;
+  for (int n : {-1, 256, 1000}) s.Include(n);
+  EXPECT_TRUE(s.Empty());
+  EXPECT_FALSE(s.Contains(-1));
+  EXPECT_FALSE(s.Contains(256));
+
+  KgrSearchFilters.elementCodes.Exclude(4);
+  KgrSearchFilters.findFilter.Include(200);
+  KgrSearchFilters.caughtCircleFirstBytes[3] = 7;
+  EXPECT_NE(KgrSearchFilters, KgrSearchDefaults());
+  KgrSetSearchDefaults();
+  EXPECT_EQ(KgrSearchFilters, KgrSearchDefaults());
+}
+
+TEST_F(ViewStateTest, SaveAndRestoreLeaveTheBlockAndTheFiltersAlone) {
+  TKgrViewState s{};
+  std::memset(s.block, 0xAB, sizeof s.block);
+  KgrSearchFilters.second.Include(100);
+  const TKgrSearchFilters before = KgrSearchFilters;
+  KgrSaveViewState(s);
+  KgrRestoreViewState(s);
+  for (const std::uint8_t b : s.block) EXPECT_EQ(b, 0xAB);
+  EXPECT_EQ(KgrSearchFilters, before);
+  KgrSetSearchDefaults();
 }
 
 }  // namespace
