@@ -1,0 +1,124 @@
+#include "platform/qt_dialog.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include "platform/application.h"
+#include "platform/canvas_control.h"
+#include "platform/codepage.h"
+#include "platform/qt_image.h"
+
+namespace kv::platform {
+namespace {
+
+unsigned ShiftOf(Qt::KeyboardModifiers m) {
+  unsigned s = 0;
+  if (m & Qt::ShiftModifier) s |= ssShift;
+  if (m & Qt::AltModifier) s |= ssAlt;
+  if (m & Qt::ControlModifier) s |= ssCtrl;
+  return s;
+}
+
+// Qt key to the virtual-key code: letters and digits are their upper-case characters.
+int VirtualKey(const QKeyEvent* e) {
+  const int k = e->key();
+  switch (k) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    default: break;
+  }
+  if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
+  // Cyrillic letters reach the form as their Windows-1251 upper-case byte.
+  const QString text = e->text().toUpper();
+  if (text.size() == 1) {
+    const std::string b = FromUtf8(text.toStdString());
+    if (b.size() == 1) return static_cast<unsigned char>(b[0]);
+  }
+  return 0;
+}
+
+class DialogWindow : public QDialog {
+ public:
+  DialogWindow(const TDialogWindowHooks& hooks, int w, int h) : hooks_(hooks), client_(w, h) {
+    setFixedSize(w, h);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (hooks_.paint) hooks_.paint(client_);
+    QPainter p(this);
+    p.drawImage(0, 0, client_.impl().image);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (hooks_.keyDown) hooks_.keyDown(VirtualKey(e), ShiftOf(e->modifiers()) | (e->key() == Qt::Key_Backtab ? static_cast<unsigned>(ssShift) : 0u));
+    After();
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (hooks_.keyUp) hooks_.keyUp(VirtualKey(e), ShiftOf(e->modifiers()));
+    After();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && hooks_.click)
+      hooks_.click(static_cast<int>(e->position().x()), static_cast<int>(e->position().y()));
+    After();
+  }
+  void closeEvent(QCloseEvent* e) override {
+    if (!closing_ && hooks_.closeBox) hooks_.closeBox();
+    e->accept();
+  }
+  // Tab and Escape belong to the form, not to Qt's dialog handling.
+  bool focusNextPrevChild(bool) override { return false; }
+  void reject() override {}
+
+ private:
+  void After() {
+    update();
+    if (hooks_.ended && hooks_.ended()) {
+      closing_ = true;
+      done(0);
+    }
+  }
+  TDialogWindowHooks hooks_;
+  TBitmap client_;
+  bool closing_ = false;
+};
+
+}  // namespace
+
+bool DisplayAvailable() {
+  EnsureApplication();
+  const QString name = QGuiApplication::platformName();
+  return name != "offscreen" && name != "minimal" && QGuiApplication::primaryScreen() != nullptr;
+}
+
+TPoint ScreenSize() {
+  EnsureApplication();
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect g = s->geometry();
+    if (g.width() > 0 && g.height() > 0) return {g.width(), g.height()};
+  }
+  return {800, 600};
+}
+
+void RunDialogWindow(const std::string& caption, int left, int top, int clientWidth,
+                     int clientHeight, const TDialogWindowHooks& hooks) {
+  EnsureApplication();
+  DialogWindow w(hooks, clientWidth > 0 ? clientWidth : 1, clientHeight > 0 ? clientHeight : 1);
+  w.setWindowTitle(QString::fromStdString(ToUtf8(caption)));
+  w.move(left, top);
+  w.exec();
+}
+
+}  // namespace kv::platform

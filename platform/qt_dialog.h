@@ -1,0 +1,41 @@
+#pragma once
+// A modal window on the display for forms drawn through the canvas: the window shows the
+// form's picture and hands keys, clicks and the close box back to it. Only used when a
+// display exists; tests and batch runs answer modal waits before it is reached.
+#include <functional>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+
+namespace kv::platform {
+
+// Virtual-key codes the forms handle.
+enum : int {
+  VK_TAB = 0x09,
+  VK_RETURN = 0x0D,
+  VK_ESCAPE = 0x1B,
+  VK_SPACE = 0x20,
+  VK_LEFT = 0x25,
+  VK_RIGHT = 0x27,
+};
+
+struct TDialogWindowHooks {
+  std::function<void(TBitmap& client)> paint;  // the client area at its size
+  std::function<void(int vk, unsigned shift)> keyDown;
+  std::function<void(int vk, unsigned shift)> keyUp;
+  std::function<void(int x, int y)> click;  // client coordinates
+  std::function<void()> closeBox;
+  std::function<bool()> ended;  // the form closed itself
+};
+
+// True when windows can be shown to a person (not the offscreen or minimal platform).
+bool DisplayAvailable();
+// The primary screen's size in pixels (800 x 600 when there is none).
+TPoint ScreenSize();
+// Shows a window of the client size at (left, top), runs the message loop until the hooks
+// say the form ended, then closes it. The caption is Windows-1251.
+void RunDialogWindow(const std::string& caption, int left, int top, int clientWidth,
+                     int clientHeight, const TDialogWindowHooks& hooks);
+
+}  // namespace kv::platform
