@@ -1,0 +1,173 @@
+#pragma once
+// The maker's speed button: a flat tool-bar button with a painted face in one of three looks,
+// a hover fade on a window timer (levels 4, 7 and 10 after 100, 160 and 220 ms), glyph strips,
+// groups of exclusive buttons, and an action link that leaves the glyph alone.
+#include <functional>
+#include <string>
+
+#include "graphics/kt_skin.h"
+#include "platform/bitmap.h"
+#include "platform/canvas_control.h"
+#include "platform/colors.h"
+
+namespace kv {
+
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
+
+// The parts of an action a speed button takes over.
+struct TKtAction {
+  std::string caption;
+  std::string hint;
+  bool enabled = true;
+  int imageIndex = -1;
+};
+
+class TKtSpeedButton;
+
+// Applies an action to its button; the image index is never passed on.
+class TKtSpeedButtonActionLink {
+ public:
+  explicit TKtSpeedButtonActionLink(TKtSpeedButton& client) : client_(client) {}
+  void SetCaption(const std::string& v);
+  void SetHint(const std::string& v);
+  void SetEnabled(bool v);
+  void SetImageIndex(int) {}
+
+ private:
+  TKtSpeedButton& client_;
+};
+
+class TKtSpeedButton : public platform::TCanvasControl {
+ public:
+  TKtSpeedButton();
+  ~TKtSpeedButton() override;
+
+  // The parent: its identity groups buttons, its colour shows at the corners. Without a
+  // parent the hover timer paints nothing.
+  void SetParent(const void* parent, platform::TColor parentColor);
+  const void* Parent() const { return parent_; }
+
+  platform::TColor StartColor() const { return startColor_; }
+  void SetStartColor(platform::TColor v) { startColor_ = v; Invalidate(); }
+  platform::TColor EndColor() const { return endColor_; }
+  void SetEndColor(platform::TColor v) { endColor_ = v; Invalidate(); }
+  bool Flat() const { return flat_; }
+  void SetFlat(bool v) { flat_ = v; }
+  TViewStyle ViewStyle() const { return viewStyle_; }
+  void SetViewStyle(TViewStyle v) { Change(viewStyle_, v); }
+  platform::TColor BlendColor() const { return blendColor_; }
+  void SetBlendColor(platform::TColor v) { Change(blendColor_, v); }
+  int BlendFactor() const { return blendFactor_; }
+  void SetBlendFactor(int v) { Change(blendFactor_, v < 0 ? 0 : v > 255 ? 255 : v); }
+  bool DrawHighlight() const { return drawHighlight_; }
+  void SetDrawHighlight(bool v) { Change(drawHighlight_, v); }
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& v) { caption_ = v; Invalidate(); }
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& v) { hint_ = v; }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool v) { Change(enabled_, v); }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v) { visible_ = v; }
+  // A strip of NumGlyphs pictures side by side: up, disabled, hot, down.
+  platform::TBitmap& Glyph() { return glyph_; }
+  int NumGlyphs() const { return numGlyphs_; }
+  void SetNumGlyphs(int v) { numGlyphs_ = v < 1 ? 1 : v > 4 ? 4 : v; Invalidate(); }
+  TButtonLayout Layout() const { return layout_; }
+  void SetLayout(TButtonLayout v) { layout_ = v; Invalidate(); }
+  int Margin() const { return margin_; }
+  void SetMargin(int v) { margin_ = v; Invalidate(); }
+  int Spacing() const { return spacing_; }
+  void SetSpacing(int v) { spacing_ = v; Invalidate(); }
+  bool RightToLeft() const { return rightToLeft_; }
+  void SetRightToLeft(bool v) { rightToLeft_ = v; Invalidate(); }
+
+  int GroupIndex() const { return groupIndex_; }
+  void SetGroupIndex(int v) { groupIndex_ = v; }
+  bool AllowAllUp() const { return allowAllUp_; }
+  void SetAllowAllUp(bool v) { allowAllUp_ = v; }
+  bool Down() const { return down_; }
+  void SetDown(bool v);
+
+  std::function<void()> OnClick;
+
+  // The action; its changes reach the button through ActionChange.
+  void SetAction(const TKtAction* action);
+  void ActionChange();
+
+  int HoverLevel() const { return hoverLevel_; }
+  bool MouseInControl() const { return inside_; }
+  bool ReleasedByMouse() const { return releasedByMouse_; }
+  TButtonState State() const { return state_; }
+  // The speed button whose fade runs, or none.
+  static TKtSpeedButton* HoveredButton();
+
+  // Draws the face as Paint does, into any canvas of the button's size.
+  void PaintTo(platform::TCanvas& canvas);
+
+ protected:
+  void Paint() override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
+  void MouseUp(platform::TMouseButton button, unsigned shift, int x, int y) override;
+  void Click() override;
+  bool EraseBackground() override { return false; }
+
+ private:
+  template <class T>
+  void Change(T& field, T v) {
+    if (field == v) return;
+    field = v;
+    Invalidate();
+  }
+  void TimerFired();
+  void StopHover();
+  void PaintClassic(platform::TCanvas& c, bool pressed);
+  void PaintCaptionAndGlyph(platform::TCanvas& c, bool pressed);
+
+  const void* parent_ = nullptr;
+  platform::TColor parentColor_ = platform::clBtnFace;
+  platform::TColor startColor_ = 0xFFFFFF;
+  platform::TColor endColor_ = platform::clBtnFace;
+  bool flat_ = false;
+  bool vclFlat_ = true;
+  TViewStyle viewStyle_ = vsClassic;
+  platform::TColor blendColor_ = 0xFFFFFF;
+  int blendFactor_ = 0;
+  bool drawHighlight_ = true;
+  std::string caption_, hint_;
+  bool enabled_ = true, visible_ = true;
+  platform::TBitmap glyph_;
+  int numGlyphs_ = 1;
+  TButtonLayout layout_ = blGlyphLeft;
+  int margin_ = -1, spacing_ = 4;
+  bool rightToLeft_ = false;
+  int groupIndex_ = 0;
+  bool allowAllUp_ = false;
+  bool down_ = false;
+  bool dragging_ = false;
+  TButtonState state_ = bsUp;
+  int hoverLevel_ = 4;
+  bool inside_ = false;
+  bool releasedByMouse_ = false;
+  const TKtAction* action_ = nullptr;
+  TKtSpeedButtonActionLink link_{*this};
+};
+
+// Where the glyph and the caption go in the client rectangle.
+struct TButtonLayoutResult {
+  platform::TPoint glyphPos;
+  platform::TRect textBounds;
+};
+TButtonLayoutResult CalcButtonLayout(const platform::TRect& client, int glyphWidth, int glyphHeight,
+                                     int textWidth, int textHeight, TButtonLayout layout, int margin,
+                                     int spacing, bool rightToLeft);
+
+// Draws a one-line caption centred in `bounds`, embossed when disabled.
+void DrawButtonCaption(platform::TCanvas& c, const platform::TRect& bounds, const std::string& caption,
+                       bool enabled, const platform::TFont& font);
+
+}  // namespace kv
