@@ -9,6 +9,8 @@
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
 #include "platform/colors.h"
+#include "platform/message_box.h"
+#include "runtime/error_reports.h"
 #include "platform/qt_dialog.h"
 #include "platform/scripted_answers.h"
 
@@ -457,6 +459,51 @@ int KtMessageDlgCentered(std::string_view msg, TMsgDlgType type, const std::vect
 
 int KtErrorDialog(const std::string& text, const std::vector<std::string>& buttons, int defaultButton) {
   return KtMessageDlgCentered(text, mtError, buttons, defaultButton);
+}
+
+int KtMessageBoxDisplay(const std::string& text, const std::string& caption, unsigned flags) {
+  using namespace platform;
+  struct Set {
+    std::vector<const char*> captions;  // UTF-8
+    std::vector<int> results;
+    int cancel;  // the result of closing the box otherwise (0: its default)
+  };
+  static const Set kSets[] = {
+      {{"ОК"}, {IDOK}, IDOK},
+      {{"ОК", "Отмена"}, {IDOK, IDCANCEL}, IDCANCEL},
+      {{"Прервать", "Повтор", "Пропустить"}, {IDABORT, IDRETRY, IDIGNORE}, 0},
+      {{"Да", "Нет", "Отмена"}, {IDYES, IDNO, IDCANCEL}, IDCANCEL},
+      {{"Да", "Нет"}, {IDYES, IDNO}, 0},
+      {{"Повтор", "Отмена"}, {IDRETRY, IDCANCEL}, IDCANCEL},
+  };
+  const unsigned setIndex = flags & 0xF;
+  const Set& set = kSets[setIndex <= 5 ? setIndex : 0];
+  std::vector<std::string> buttons;
+  for (const char* c : set.captions) buttons.push_back(FromUtf8(c));
+  const int count = static_cast<int>(buttons.size());
+  const int def = std::min(static_cast<int>((flags >> 8) & 0xF), count - 1) + 1;
+  TMsgDlgType type = mtCustom;
+  switch (flags & 0xF0) {
+    case MB_ICONERROR: type = mtError; break;
+    case MB_ICONQUESTION: type = mtConfirmation; break;
+    case MB_ICONWARNING: type = mtWarning; break;
+    case MB_ICONINFORMATION: type = mtInformation; break;
+    default: break;
+  }
+  // The box's own caption stands in for the custom dialog's title.
+  const std::string title = ApplicationTitle();
+  if (type == mtCustom && !caption.empty()) ApplicationTitle() = caption;
+  const int pressed = KtMessageDlgCentered(text, type, buttons, def);
+  ApplicationTitle() = title;
+  if (pressed >= 1 && pressed <= count) return set.results[static_cast<std::size_t>(pressed - 1)];
+  return set.cancel ? set.cancel : DefaultMessageBoxResult(flags);
+}
+
+void InstallKtMessageDialog() {
+  SetErrorDialog(KtErrorDialog);
+  platform::SetMessageBoxDisplay([](const platform::MessageBoxRequest& r) {
+    return KtMessageBoxDisplay(r.text, r.caption, r.flags);
+  });
 }
 
 }  // namespace kv

@@ -127,4 +127,11 @@ int KtMessageDlgCentered(std::string_view msg, TMsgDlgType type, const std::vect
 // The run-time error report's dialog in this form (install with SetErrorDialog).
 int KtErrorDialog(const std::string& text, const std::vector<std::string>& buttons, int defaultButton);
 
+// A platform message box (MB_ buttons, icon and default flags) shown in this form; closing it
+// otherwise gives the Cancel result where the box has one, else its default button.
+int KtMessageBoxDisplay(const std::string& text, const std::string& caption, unsigned flags);
+
+// Makes this dialog the run-time's error dialog and the message boxes' display back end.
+void InstallKtMessageDialog();
+
 }  // namespace kv

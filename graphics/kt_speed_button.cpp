@@ -258,7 +258,7 @@ void TKtSpeedButton::PaintCaptionAndGlyph(TCanvas& c, bool pressed) {
     else if (pressed && count >= 4) index = 3;
     else if (inside_ && enabled_ && !pressed && count >= 3) index = 2;
     const TRect src{index * gw, 0, index * gw + gw, gh};
-    const TColor key = glyph_.Pixel(src.left, gh - 1);
+    const TColor key = glyph_.Pixel(0, gh - 1);  // the strip's bottom-left pixel
     const TRect dst{lay.glyphPos.x, lay.glyphPos.y, lay.glyphPos.x + gw, lay.glyphPos.y + gh};
     if (state_ == bsDisabled && count == 1) {
       // Embossed: the glyph's shape in highlight, one pixel down-right, then in shadow.

@@ -276,6 +276,48 @@ TEST(SpeedButtonAction, TakesCaptionHintEnabledButNotTheGlyph) {
   EXPECT_EQ(b.Glyph().Pixel(3, 3), 0x123456u);
 }
 
+TEST(SpeedButtonGlyph, StripPictureByState) {
+  const TColor up = 0x0000FF, disabled = 0x00FF00, hot = 0xFF0000, down = 0x00FFFF, key = 0xFF00FF;
+  const TColor colours[4] = {up, disabled, hot, down};
+  auto make = [&](TKtSpeedButton& b, int count) {
+    b.SetBounds(0, 0, 40, 24);
+    b.Glyph().SetSize(8 * count, 8);
+    for (int i = 0; i < count; ++i) {
+      b.Glyph().Canvas().Brush().color = colours[i];
+      b.Glyph().Canvas().FillRect({8 * i, 0, 8 * i + 8, 8});
+      b.Glyph().SetPixel(8 * i, 7, key);
+    }
+    b.SetNumGlyphs(count);
+  };
+  // The glyph is centred at (16, 8); pressed faces shift it by a pixel.
+  struct Case {
+    int count;
+    TColor upC, disabledC, hotC, downC;
+  } cases[] = {{4, up, disabled, hot, down}, {3, up, disabled, hot, up}, {2, up, disabled, up, up}};
+  for (const auto& c : cases) {
+    TKtSpeedButton b;
+    make(b, c.count);
+    b.Repaint();
+    EXPECT_EQ(b.Surface().Pixel(20, 12), c.upC) << c.count;
+    EXPECT_NE(b.Surface().Pixel(16, 15), key) << "transparent corner, " << c.count;
+    b.SetEnabled(false);
+    b.Repaint();
+    EXPECT_EQ(b.Surface().Pixel(20, 12), c.disabledC) << c.count;
+    b.SetEnabled(true);
+    b.DispatchMouseEnter();
+    EXPECT_EQ(b.Surface().Pixel(20, 12), c.hotC) << c.count;
+    b.DispatchMouseDown(platform::mbLeft, 0, 5, 5);
+    EXPECT_EQ(b.Surface().Pixel(21, 13), c.downC) << c.count;
+  }
+  // A single disabled glyph is embossed: its shape in shadow over a highlight copy.
+  TKtSpeedButton single;
+  make(single, 1);
+  single.SetEnabled(false);
+  single.Repaint();
+  EXPECT_EQ(single.Surface().Pixel(20, 12), platform::ColorToRGB(platform::clBtnShadow));
+  EXPECT_EQ(single.Surface().Pixel(24, 16), platform::ColorToRGB(platform::clBtnHighlight));
+}
+
 TEST(SpeedButtonLayout, GlyphAndCaptionPositions) {
   const TRect client{0, 0, 100, 24};
   struct Case {

@@ -7,6 +7,7 @@
 #include "graphics/tests/golden_image.h"
 #include "platform/canvas_control.h"
 #include "platform/clipboard.h"
+#include "platform/message_box.h"
 #include "platform/qt_dialog.h"
 #include "runtime/error_reports.h"
 
@@ -155,8 +156,39 @@ TEST_F(ShownDialog, ErrorReportsRouteThroughIt) {
   });
   EXPECT_EQ(KtErrorDialog("bad", {"a", "b"}, 1), 2);
   EXPECT_EQ(caption, TMessageForm::CaptionOf(mtError));
-  const auto previous = SetErrorDialog(KtErrorDialog);
-  EXPECT_EQ(SetErrorDialog(previous), &KtErrorDialog);
+  InstallKtMessageDialog();
+  EXPECT_EQ(SetErrorDialog(nullptr), &KtErrorDialog);
+  platform::SetMessageBoxDisplay(nullptr);
+}
+
+TEST_F(ShownDialog, PlatformMessageBoxesShowInIt) {
+  InstallKtMessageDialog();
+  SetErrorDialog(nullptr);
+  std::vector<std::string> captions;
+  std::string caption;
+  int focused = -1;
+  auto press = [&](int index) {
+    SetMessageDialogResponder([&, index](TMessageForm& f) {
+      captions.clear();
+      for (const auto& b : f.Buttons()) captions.push_back(b.caption);
+      caption = f.Caption();
+      focused = f.FocusedButton();
+      if (index < 0) f.CloseBox();
+      else f.ClickButton(index);
+    });
+  };
+  press(1);
+  EXPECT_EQ(platform::MessageBox("q", "Title", platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION), platform::IDNO);
+  EXPECT_EQ(captions, (std::vector<std::string>{kDa, kNet, kOtmena}));
+  EXPECT_EQ(caption, TMessageForm::CaptionOf(mtConfirmation));
+  press(-1);
+  EXPECT_EQ(platform::MessageBox("q", "Title", platform::MB_YESNOCANCEL), platform::IDCANCEL);
+  EXPECT_EQ(caption, "Title");  // no icon: the box's caption
+  EXPECT_EQ(platform::MessageBox("q", "", platform::MB_YESNO | platform::MB_DEFBUTTON2), platform::IDNO);
+  EXPECT_EQ(focused, 1);
+  press(0);
+  EXPECT_EQ(platform::MessageBox("q", "", platform::MB_ABORTRETRYIGNORE), platform::IDABORT);
+  platform::SetMessageBoxDisplay(nullptr);
 }
 
 TEST(MessageDialogUnanswered, TakesTheDefaultButtonWithoutWaiting) {
