@@ -13,6 +13,7 @@
 #include "platform/scratch_folder.h"
 #include "runtime/console.h"
 #include "runtime/error_reports.h"
+#include "runtime/external_statements.h"
 #include "runtime/file_names.h"
 #include "runtime/ide_library.h"
 #include "runtime/interpreter_state.h"
@@ -282,6 +283,7 @@ bool QelStart(std::string_view programFileName, const void* image, int64_t image
   }
   QelInitVariables();
   QelFillOpcodeTable();
+  QelStartExternalStatements();
   UseProgramCode();
   ReleaseRun();
   return true;
@@ -353,6 +355,7 @@ void QelStop() {
   ReleaseRun();
   SetErrorMessageTable(nullptr);
   MessageTable.reset();
+  QelStopExternalStatements();
   try {
     QelFreeVariables();
   } catch (...) {

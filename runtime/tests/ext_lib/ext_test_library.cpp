@@ -1,0 +1,40 @@
+// Functions of known signatures for the outside-call tests.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/export.h"
+
+namespace {
+int calls = 0;
+const char kReplaced[] = "from the library";
+}  // namespace
+
+KV_EXPORT double KvExtScale(double a, double b) { return a * b; }
+KV_EXPORT int32_t KvExtAddInt(int32_t a, int32_t b) { return a + b; }
+KV_EXPORT int32_t KvExtLength(const char* s) { return static_cast<int32_t>(std::strlen(s)); }
+KV_EXPORT void KvExtIncrement(int32_t* p) { *p += 1; }
+KV_EXPORT double KvExtDoubleIt(double* p) {
+  *p *= 2;
+  return *p;
+}
+// Upper-cases the text in place.
+KV_EXPORT void KvExtUpper(char** s) {
+  for (char* c = *s; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+}
+// Points the text at one of its own.
+KV_EXPORT void KvExtReplace(char** s) { *s = const_cast<char*>(kReplaced); }
+// A text result through the first parameter.
+KV_EXPORT void KvExtGreeting(char** result, const char* name) {
+  std::snprintf(*result, 1024, "Hello, %s", name);
+}
+// Arguments of every kind in one call: the sum of the numbers and the length of the text.
+KV_EXPORT double KvExtMix(double a, int32_t b, const char* c, double* d) {
+  const double r = a + b + static_cast<double>(std::strlen(c)) + *d;
+  *d = r;
+  return r;
+}
+KV_EXPORT int32_t KvExtCalls() { return ++calls; }
+KV_EXPORT void KvExtThrow() { throw std::runtime_error("failed"); }

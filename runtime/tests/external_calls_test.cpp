@@ -1,0 +1,202 @@
+#include "runtime/external_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/codepage.h"
+#include "runtime/interpreter_state.h"
+#include "runtime/lib_cache.h"
+#include "runtime/operand_bus.h"
+#include "runtime/tests/interpreter_fixture.h"
+
+namespace kv {
+namespace {
+
+using test::CodeBuilder;
+
+const std::string kLib = std::string(KV_EXT_TEST_LIB_DIR) + "/KvExtTest.dll";
+
+class RunDllTest : public test::InterpreterTest {
+ protected:
+  void SetUp() override {
+    InterpreterTest::SetUp();
+    QelSetDataBlock(64);
+  }
+  void TearDown() override {
+    ProgramFolder.clear();
+    InterpreterTest::TearDown();
+  }
+  // Calls `function` of `library` with the cells `args` puts on the bus; the cell
+  // `result` (when given) receives the value.
+  void Call(const std::string& library, const std::function<void(CodeBuilder&)>& args,
+            const std::string& function, const std::function<void(CodeBuilder&)>& result = {}) {
+    CodeBuilder c;
+    if (library == "EXECUTABLE")
+      c.Op(121);
+    else
+      c.Str(library);
+    args(c);
+    if (result) result(c);
+    c.Str(function).Address(18, result ? 1 : 0).End();
+    Run(c);
+    EXPECT_EQ(OperandBus.BusTop, 0);
+  }
+  int32_t Int(int32_t offset) {
+    int32_t v;
+    std::memcpy(&v, QelDataBlockAddress(offset, 4), 4);
+    return v;
+  }
+  void SetInt(int32_t offset, int32_t v) { std::memcpy(QelDataBlockAddress(offset, 4), &v, 4); }
+  double Dbl(int32_t offset) {
+    double v;
+    std::memcpy(&v, QelDataBlockAddress(offset, 8), 8);
+    return v;
+  }
+  PHeapStr& TypedStr(int32_t offset) {
+    return *reinterpret_cast<PHeapStr*>(QelDataBlockAddress(offset, sizeof(PHeapStr)));
+  }
+};
+
+TEST_F(RunDllTest, DoublesGoInAndTheDoubleResultComesBack) {
+  Call(kLib, [](CodeBuilder& c) { c.Num(2.5).Num(4); }, "KvExtScale",
+       [](CodeBuilder& c) { c.Op(1502); });
+  EXPECT_DOUBLE_EQ(QelGetNumber(1502), 10.0);
+  // A double-typed variable takes the result too.
+  Call(kLib, [](CodeBuilder& c) { c.Num(1.5).Num(3); }, "KvExtScale",
+       [](CodeBuilder& c) { c.WordOffset(1600, 11, 24); });
+  EXPECT_DOUBLE_EQ(Dbl(24), 4.5);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(RunDllTest, Int32VariablesGoByValueAndByAddress) {
+  SetInt(0, 7);
+  SetInt(4, 35);
+  Call(kLib, [](CodeBuilder& c) { c.WordOffset(1600, 12, 0).WordOffset(1600, 12, 4); },
+       "KvExtAddInt", [](CodeBuilder& c) { c.WordOffset(1600, 12, 8); });
+  EXPECT_EQ(Int(8), 42);
+  Call(kLib, [](CodeBuilder& c) { c.Op(108).WordOffset(1600, 12, 0); }, "KvExtIncrement");
+  EXPECT_EQ(Int(0), 8);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(RunDllTest, NumberVariablesByAddressReceiveWhatTheFunctionLeft) {
+  QelSetNumber(1505, 3.25);
+  Call(kLib, [](CodeBuilder& c) { c.Op(108).Op(1505); }, "KvExtDoubleIt",
+       [](CodeBuilder& c) { c.Op(1506); });
+  EXPECT_DOUBLE_EQ(QelGetNumber(1505), 6.5);
+  EXPECT_DOUBLE_EQ(QelGetNumber(1506), 6.5);
+}
+
+TEST_F(RunDllTest, StringsGoByValueAndByAddress) {
+  Call(kLib, [](CodeBuilder& c) { c.Str("abcdefghijk"); }, "KvExtLength",
+       [](CodeBuilder& c) { c.WordOffset(1600, 12, 0); });
+  EXPECT_EQ(Int(0), 11);
+
+  QelSetString(1001, "mixed Case");
+  Call(kLib, [](CodeBuilder& c) { c.Op(108).Op(1001); }, "KvExtUpper");
+  EXPECT_EQ(Text(1001), "MIXED CASE");
+  // The function may point the text elsewhere.
+  Call(kLib, [](CodeBuilder& c) { c.Op(108).Op(1001); }, "KvExtReplace");
+  EXPECT_EQ(Text(1001), "from the library");
+
+  TypedStr(16) = HeapStrNew("typed");
+  Call(kLib, [](CodeBuilder& c) { c.Op(108).WordOffset(1600, 13, 16); }, "KvExtUpper");
+  EXPECT_EQ(HeapStrToStr(TypedStr(16)), "TYPED");
+  // Without the marker the variable is left as it was.
+  Call(kLib, [](CodeBuilder& c) { c.WordOffset(1600, 13, 16); }, "KvExtLength",
+       [](CodeBuilder& c) { c.WordOffset(1600, 12, 0); });
+  EXPECT_EQ(Int(0), 5);
+  EXPECT_EQ(HeapStrToStr(TypedStr(16)), "TYPED");
+}
+
+TEST_F(RunDllTest, AStringResultComesThroughTheFirstParameter) {
+  QelSetString(1002, "old");
+  Call(kLib, [](CodeBuilder& c) { c.Str("World"); }, "KvExtGreeting",
+       [](CodeBuilder& c) { c.Op(1002); });
+  EXPECT_EQ(Text(1002), "Hello, World");
+  TypedStr(16) = HeapStrNew("old");
+  Call(kLib, [](CodeBuilder& c) { c.Str("there"); }, "KvExtGreeting",
+       [](CodeBuilder& c) { c.WordOffset(1600, 13, 16); });
+  EXPECT_EQ(HeapStrToStr(TypedStr(16)), "Hello, there");
+}
+
+TEST_F(RunDllTest, EveryKindInOneCallKeepsTheSourceOrder) {
+  SetInt(0, 7);
+  QelSetNumber(1503, 10);
+  Call(kLib,
+       [](CodeBuilder& c) { c.Num(1.5).WordOffset(1600, 12, 0).Str("abcd").Op(108).Op(1503); },
+       "KvExtMix", [](CodeBuilder& c) { c.Op(1504); });
+  EXPECT_DOUBLE_EQ(QelGetNumber(1504), 1.5 + 7 + 4 + 10);
+  EXPECT_DOUBLE_EQ(QelGetNumber(1503), 22.5);
+}
+
+TEST_F(RunDllTest, TheHostExecutableIsALibraryToo) {
+  Call("EXECUTABLE", [](CodeBuilder& c) { c.Str("2.5"); }, "atof",
+       [](CodeBuilder& c) { c.Op(1502); });
+  EXPECT_DOUBLE_EQ(QelGetNumber(1502), 2.5);
+}
+
+TEST_F(RunDllTest, ALibraryStaysCachedBetweenCalls) {
+  for (int k = 1; k <= 3; ++k) {
+    Call(kLib, [](CodeBuilder&) {}, "KvExtCalls", [](CodeBuilder& c) { c.WordOffset(1600, 12, 0); });
+    EXPECT_EQ(Int(0), k);
+  }
+  EXPECT_EQ(ExternalLibCache().Slots()[0].Name, kLib);
+  EXPECT_EQ(ExternalLibCache().Slots()[0].Score, 15);
+}
+
+TEST_F(RunDllTest, MissingLibraryOrFunctionIsReportedWithItsContext) {
+  const struct {
+    std::string library, function;
+    int error;
+    std::vector<std::string> context;
+  } cases[] = {
+      {"/nowhere/NoSuchLib.dll", "F", 134,
+       {platform::FromUtf8(" (библиотека:/nowhere/NoSuchLib.dll)")}},
+      {kLib, "KvExtNoSuchFunction", 135,
+       {platform::FromUtf8(" (библиотека:") + kLib + ")",
+        platform::FromUtf8("  (функция:KvExtNoSuchFunction)")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.function);
+    boxes.clear();
+    // The argument strings are freed on the way out (the sanitizer build sees leaks).
+    Call(c.library, [](CodeBuilder& b) { b.Str("an argument").Num(1); }, c.function,
+         [](CodeBuilder& b) { b.Op(1002); });
+    EXPECT_EQ(LastError(), c.error);
+    ASSERT_EQ(boxes.size(), 1u);
+    for (const auto& part : c.context)
+      EXPECT_NE(boxes[0].text.find(part), std::string::npos) << boxes[0].text;
+  }
+}
+
+TEST_F(RunDllTest, AnExceptionInTheCallIsReported) {
+  Call(kLib, [](CodeBuilder&) {}, "KvExtThrow");
+  EXPECT_EQ(LastError(), 136);
+}
+
+TEST_F(RunDllTest, BareNamesComeFromTheProgramFolderNeverFromTheCurrentOne) {
+  const auto saved = std::filesystem::current_path();
+  std::filesystem::current_path(KV_EXT_TEST_LIB_DIR);
+  ProgramFolder.clear();
+  Call("KvExtTest.dll", [](CodeBuilder& c) { c.Num(2).Num(3); }, "KvExtScale",
+       [](CodeBuilder& c) { c.Op(1502); });
+  EXPECT_EQ(LastError(), 134);
+  std::filesystem::current_path(saved);
+
+  ProgramFolder = std::string(KV_EXT_TEST_LIB_DIR) + "/";
+  Call("KvExtTest.dll", [](CodeBuilder& c) { c.Num(2).Num(3); }, "KvExtScale",
+       [](CodeBuilder& c) { c.Op(1502); });
+  EXPECT_DOUBLE_EQ(QelGetNumber(1502), 6);
+}
+
+TEST_F(RunDllTest, TheCurrentFolderIsRestoredAfterTheCall) {
+  const auto saved = std::filesystem::current_path();
+  Call("EXECUTABLE", [](CodeBuilder& c) { c.Str("/"); }, "chdir");
+  EXPECT_EQ(std::filesystem::current_path(), saved);
+}
+
+}  // namespace
+}  // namespace kv
