@@ -1,0 +1,133 @@
+#include "runtime/external_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "runtime/interpreter_state.h"
+#include "runtime/operand_bus.h"
+#include "runtime/tests/interpreter_fixture.h"
+#include "runtime/text_files.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv {
+namespace {
+
+using test::CodeBuilder;
+
+TEST(SplitExternalCommand, TheRestOfTheCommandGoesInFrontOfTheParameters) {
+  const struct {
+    std::string command, parameters, wantCommand, wantParameters;
+  } cases[] = {
+      {"\"C:\\Program Files\\x.exe\" -x", "p", "\"C:\\Program Files\\x.exe\"", " -x p"},
+      {"\"C:\\Program Files\\x.exe\" -x", "", "\"C:\\Program Files\\x.exe\"", " -x"},
+      {"\"C:\\a b\\x.exe\"", "p", "\"C:\\a b\\x.exe\"", "p"},
+      {"notepad file.txt", "", "notepad", " file.txt"},
+      {"notepad a b", "c", "notepad", " a b c"},
+      {"prog", "q", "prog", "q"},
+      {"\"unclosed quote", "q", "\"unclosed quote", "q"},
+  };
+  for (const auto& c : cases) {
+    std::string command = c.command, parameters = c.parameters;
+    SplitExternalCommand(command, parameters);
+    EXPECT_EQ(command, c.wantCommand) << c.command;
+    EXPECT_EQ(parameters, c.wantParameters) << c.command;
+  }
+}
+
+class ExternalCommandTest : public test::InterpreterTest {
+ protected:
+  void WriteScript(const std::filesystem::path& file, const std::string& body) {
+    test::WriteFileBytes(file, "#!/bin/sh\n" + body);
+    chmod(file.c_str(), 0755);
+  }
+  // A script that writes its arguments, one a line, into `args` beside it.
+  void WriteRecorder(const std::filesystem::path& file) {
+    WriteScript(file,
+                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n");
+  }
+  void Exec(const std::string& command, const std::string* parameters) {
+    // Through variables: a literal cannot hold a double quote.
+    QelSetString(1003, command);
+    CodeBuilder c;
+    c.Op(1003);
+    if (parameters) {
+      QelSetString(1004, *parameters);
+      c.Op(1004);
+    }
+    c.Words(79, parameters ? 2 : 1).End();
+    Run(c);
+    EXPECT_EQ(OperandBus.BusTop, 0);
+  }
+  std::string Folder() { return platform::PathTextFromNative(dir.path().string()); }
+  test::TempDir dir;
+};
+
+TEST_F(ExternalCommandTest, AQuotedPathWithBlanksAndAParameterRunWithoutAShell) {
+  std::filesystem::create_directories(dir / "my tools");
+  WriteRecorder(dir / "my tools" / "run me");
+  const std::string params = "a;touch pwned \"two words\"";
+  Exec("\"" + Folder() + "/my tools/run me\" -x", &params);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(test::ReadFileBytes(dir / "my tools" / "args"), "-x\na;touch\npwned\ntwo words\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST_F(ExternalCommandTest, ABatchFileRunsWithItsArgumentsAfterIt) {
+  WriteRecorder(dir / "job.bat");
+  chmod((dir / "job.bat").c_str(), 0644);
+  const std::string params = "one $(id)";
+  Exec(Folder() + "\\JOB.BAT", &params);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(test::ReadFileBytes(dir / "args"), "one\n$(id)\n");
+}
+
+TEST_F(ExternalCommandTest, ADocumentGoesToTheDesktopOpener) {
+  WriteRecorder(dir / "opener");
+  test::WriteFileBytes(dir / "notes.txt", "text");
+  setenv("KV_DOCUMENT_OPENER", (dir / "opener").c_str(), 1);
+  Exec(Folder() + "/notes.txt", nullptr);
+  unsetenv("KV_DOCUMENT_OPENER");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(test::ReadFileBytes(dir / "args"), (dir / "notes.txt").string() + "\n");
+}
+
+TEST_F(ExternalCommandTest, ACommandThatDoesNotStartIsReportedWithItsText) {
+  const std::string params = "p1";
+  Exec(Folder() + "/absent -q", &params);
+  EXPECT_EQ(LastError(), 126);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(" (" + Folder() + "/absent  -q p1)"), std::string::npos)
+      << boxes[0].text;
+}
+
+TEST_F(ExternalCommandTest, OpenReadFilesAreClosedAndContinueWhereTheyWere) {
+  test::WriteFileBytes(dir / "data.txt", "1 2 3\r\n");
+  const std::string name = Folder() + "/data.txt";
+  Run(CodeBuilder().Op(1502).Str(name).Words(39, 1).End());
+  EXPECT_EQ(QelGetNumber(1502), 1);
+  WriteScript(dir / "noop", "exit 0\n");
+  Exec(Folder() + "/noop", nullptr);
+  ASSERT_EQ(TextFileTable.size(), 1u);
+  EXPECT_EQ(TextFileTable[0].TextFile->FileMode(), TTextFile::Mode::Closed);
+  Run(CodeBuilder().Op(1502).Str(name).Words(39, 1).End());
+  EXPECT_EQ(QelGetNumber(1502), 2);
+}
+
+TEST_F(ExternalCommandTest, TheProgramFolderIsCurrentAgainAfterwards) {
+  const auto saved = std::filesystem::current_path();
+  ProgramFolder = Folder() + "/";
+  WriteScript(dir / "noop", "exit 3\n");
+  Exec(Folder() + "/noop", nullptr);
+  EXPECT_EQ(std::filesystem::current_path(), dir.path());
+  std::filesystem::current_path(saved);
+  ProgramFolder.clear();
+}
+
+}  // namespace
+}  // namespace kv
