@@ -25,6 +25,8 @@ class RunDllTest : public test::InterpreterTest {
     QelSetDataBlock(64);
   }
   void TearDown() override {
+    // The block has no descriptors to release its text by.
+    HeapStrFree(TypedStr(16));
     ProgramFolder.clear();
     InterpreterTest::TearDown();
   }
