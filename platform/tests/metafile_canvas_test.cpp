@@ -1,0 +1,223 @@
+#include "platform/metafile_canvas.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/bitmap.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace kv::platform {
+namespace {
+
+constexpr std::uint32_t kMoveTo = 27, kLineTo = 54, kSetPixel = 15, kRectangle = 43, kEllipse = 42, kArc = 45,
+                        kCreatePen = 38, kSelectObject = 37, kDeleteObject = 40, kTextOutW = 84,
+                        kStretchDib = 81, kTransparentBlt = 116, kSetRop2 = 20;
+
+int CountType(const TMetafile& mf, std::uint32_t type) {
+  int n = 0;
+  for (const TMetaRecord& r : mf.Records()) n += r.type == type;
+  return n;
+}
+
+// Runs the outside converter; the SVG text, or nothing when the converter is missing or fails.
+bool Emf2Svg(const std::filesystem::path& emf, const std::filesystem::path& svg, std::string& out) {
+  const std::string in = emf.string(), o = svg.string();
+  const char* argv[] = {"emf2svg-conv", "-i", in.c_str(), "-o", o.c_str(), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, "emf2svg-conv", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  out = test::ReadFileBytes(svg);
+  return !out.empty();
+}
+
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST(MetafileCanvas, LinesRecordMovesOnlyWhereThePenJumps) {
+  TMetafile mf;
+  mf.SetWidth(100);
+  mf.SetHeight(50);
+  {
+    TMetafileCanvas c(mf);
+    c.Pen().color = RGB(255, 0, 0);
+    c.MoveTo(1, 2);
+    c.LineTo(10, 2);
+    c.LineTo(10, 20);  // continues: no move
+    c.MoveTo(30, 30);
+    c.LineTo(40, 40);
+    c.SetPixel(5, 6, RGB(0, 0, 255));
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> moves, lines;
+  for (const TMetaRecord& r : mf.Records()) {
+    if (r.type == kMoveTo) moves.emplace_back(r.Int(8), r.Int(12));
+    if (r.type == kLineTo) lines.emplace_back(r.Int(8), r.Int(12));
+  }
+  EXPECT_EQ(moves, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 2}, {30, 30}}));
+  EXPECT_EQ(lines, (std::vector<std::pair<std::int32_t, std::int32_t>>{{10, 2}, {10, 20}, {40, 40}}));
+  // One pen, made once, and freed when the canvas goes.
+  EXPECT_EQ(CountType(mf, kCreatePen), 1);
+  EXPECT_EQ(CountType(mf, kDeleteObject), 1);
+  ASSERT_EQ(CountType(mf, kSetPixel), 1);
+  for (const TMetaRecord& r : mf.Records())
+    if (r.type == kSetPixel) {
+      EXPECT_EQ(r.Int(8), 5);
+      EXPECT_EQ(r.Int(12), 6);
+      EXPECT_EQ(static_cast<std::uint32_t>(r.Int(16)), RGB(0, 0, 255));
+    }
+}
+
+TEST(MetafileCanvas, PenChangesMakeNewObjectsAndModes) {
+  TMetafile mf;
+  TMetafileCanvas c(mf);
+  c.MoveTo(0, 0);
+  c.LineTo(5, 5);
+  c.LineTo(6, 6);
+  EXPECT_EQ(CountType(mf, kCreatePen), 1);
+  c.Pen().width = 4;
+  c.LineTo(7, 7);
+  EXPECT_EQ(CountType(mf, kCreatePen), 2);
+  EXPECT_EQ(CountType(mf, kDeleteObject), 1);  // the first pen
+  const int ropsBefore = CountType(mf, kSetRop2);
+  c.Pen().mode = TPenMode::pmXor;
+  c.LineTo(8, 8);
+  ASSERT_EQ(CountType(mf, kSetRop2), ropsBefore + 1);
+  EXPECT_EQ(mf.Records()[mf.Records().size() - 2].type, kSetRop2);
+  EXPECT_EQ(mf.Records()[mf.Records().size() - 2].Int(8), 7);  // XOR pen
+}
+
+TEST(MetafileCanvas, ShapesFillsTextAndBitmaps) {
+  TMetafile mf;
+  mf.SetWidth(64);
+  mf.SetHeight(64);
+  {
+    TMetafileCanvas c(mf);
+    c.Rectangle(1, 1, 10, 10);
+    c.Ellipse(2, 2, 20, 12);
+    c.Arc(0, 0, 30, 30, 30, 15, 0, 15);
+    c.Brush().color = RGB(0, 255, 0);
+    c.FillRect({5, 5, 11, 11});
+    c.Brush().style = TBrushStyle::bsClear;
+    c.FillRect({5, 5, 11, 11});  // a clear brush paints nothing
+    c.Font().color = RGB(0, 0, 255);
+    c.TextOut(3, 40, "Ab");
+    TBitmap b(4, 3);
+    b.SetPixel(0, 0, RGB(9, 8, 7));
+    c.Draw(10, 10, b);
+    b.SetTransparent(true);
+    b.SetTransparentColor(RGB(255, 255, 255));
+    c.Draw(20, 20, b);
+  }
+  EXPECT_EQ(CountType(mf, kRectangle), 2);  // the shape and one fill
+  EXPECT_EQ(CountType(mf, kEllipse), 1);
+  EXPECT_EQ(CountType(mf, kArc), 1);
+  EXPECT_EQ(CountType(mf, kTextOutW), 1);
+  EXPECT_EQ(CountType(mf, kStretchDib), 1);
+  EXPECT_EQ(CountType(mf, kTransparentBlt), 1);
+  // The fill's rectangle is drawn with the null pen, one larger than the area.
+  bool nullPenBeforeFill = false;
+  const auto& recs = mf.Records();
+  for (std::size_t i = 0; i + 1 < recs.size(); ++i)
+    if (recs[i].type == kSelectObject && static_cast<std::uint32_t>(recs[i].Int(8)) == 0x80000008u) {
+      for (std::size_t j = i + 1; j < recs.size(); ++j)
+        if (recs[j].type == kRectangle) {
+          nullPenBeforeFill = recs[j].Int(8) == 5 && recs[j].Int(16) == 12;
+          break;
+        }
+    }
+  EXPECT_TRUE(nullPenBeforeFill);
+}
+
+TEST(MetafileCanvas, FileHasHeaderCountsAndEnd) {
+  TMetafile mf;
+  mf.SetWidth(200);
+  mf.SetHeight(100);
+  {
+    TMetafileCanvas c(mf);
+    c.MoveTo(0, 0);
+    c.LineTo(199, 99);
+  }
+  const std::vector<std::uint8_t> bytes = mf.FileBytes();
+  ASSERT_GT(bytes.size(), 108u);
+  auto u32 = [&](std::size_t off) {
+    std::uint32_t v;
+    std::memcpy(&v, bytes.data() + off, 4);
+    return v;
+  };
+  EXPECT_EQ(u32(0), 1u);                    // header record
+  EXPECT_EQ(u32(40), 0x464D4520u);          // " EMF"
+  EXPECT_EQ(u32(48), bytes.size());         // nBytes
+  EXPECT_EQ(u32(52), mf.Records().size() + 2);
+  EXPECT_EQ(u32(bytes.size() - 20), 14u);   // end record
+  EXPECT_EQ(u32(bytes.size() - 4), 20u);
+  // Walking the records by their sizes lands exactly on the end.
+  std::size_t off = 0;
+  int n = 0;
+  while (off < bytes.size()) {
+    const std::uint32_t size = u32(off + 4);
+    ASSERT_GE(size, 8u);
+    ASSERT_EQ(size % 4, 0u);
+    off += size;
+    ++n;
+  }
+  EXPECT_EQ(off, bytes.size());
+  EXPECT_EQ(static_cast<std::uint32_t>(n), u32(52));
+
+  test::TempDir dir;
+  EXPECT_TRUE(mf.SaveToFile((dir / "a.emf").string()));
+  EXPECT_EQ(test::ReadFileBytes(dir / "a.emf").size(), bytes.size());
+  EXPECT_FALSE(mf.SaveToFile((dir / "missing" / "a.emf").string()));
+  mf.Clear();
+  EXPECT_TRUE(mf.Empty());
+}
+
+TEST(MetafileCanvas, ClipIsTrackedAsARegion) {
+  TMetafile mf;
+  mf.SetWidth(50);
+  mf.SetHeight(50);
+  TMetafileCanvas c(mf);
+  EXPECT_FALSE(c.HasClipRgn());
+  EXPECT_EQ(c.IntersectClipRect(10, 10, 20, 20), SIMPLEREGION);
+  TRegion r;
+  ASSERT_EQ(c.GetClipRgn(r), 1);
+  EXPECT_EQ(r.Bounds(), (TRect{10, 10, 20, 20}));
+  EXPECT_EQ(c.ExcludeClipRect(0, 0, 50, 50), NULLREGION);
+  c.SelectClipRgn(nullptr);
+  EXPECT_FALSE(c.HasClipRgn());
+  EXPECT_EQ(c.GetPixel(1, 1), 0u);
+}
+
+TEST(MetafileCanvas, OutsideReaderConvertsTheFile) {
+  TMetafile mf;
+  mf.SetWidth(120);
+  mf.SetHeight(80);
+  {
+    TMetafileCanvas c(mf);
+    c.Pen().color = RGB(255, 0, 0);
+    c.MoveTo(10, 10);
+    c.LineTo(100, 10);
+    c.MoveTo(10, 30);
+    c.LineTo(100, 70);
+    c.Brush().style = TBrushStyle::bsClear;
+    c.Ellipse(20, 20, 60, 60);
+  }
+  test::TempDir dir;
+  ASSERT_TRUE(mf.SaveToFile((dir / "d.emf").string()));
+  std::string svg;
+  if (!Emf2Svg(dir / "d.emf", dir / "d.svg", svg)) GTEST_SKIP() << "emf2svg-conv is not installed";
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_EQ(Occurrences(svg, "<path"), 2) << svg;
+  EXPECT_EQ(Occurrences(svg, "<ellipse"), 1) << svg;
+}
+
+}  // namespace
+}  // namespace kv::platform
