@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/kt_defs.h"
 #include "graphics/gradient_painters.h"
@@ -715,8 +716,21 @@ void TKGRView::ClearView() {
   if (cursorShown) DrawCursor();
 }
 
+// The viewport's edges from its fractions, one pixel wider to the right and bottom; the
+// fills' own clamp to the pixel viewport cuts the extra pixel. False on an arithmetic error.
+static bool FractionFillRect(double fl, double fr, double fb, double ft, int w, int h, TPixelRect& out) {
+  const double w1 = w - 1, h1 = h - 1;
+  const double v[4] = {w1 * fl, h1 * (1 - ft), w1 * fr, (1 - fb) * h1};
+  for (double d : v)
+    if (!std::isfinite(d) || std::abs(d) > 2e9) return false;
+  out = {RoundEven(v[0]), RoundEven(v[1]), RoundEven(v[2]) + 1, RoundEven(v[3]) + 1};
+  return true;
+}
+
 void TKGRView::FillViewportIndex(std::uint8_t index) {
-  PixelFillRectIndex(pixelViewport.left, pixelViewport.top, pixelViewport.right, pixelViewport.bottom, index);
+  TPixelRect e;
+  if (FractionFillRect(fracLeft, fracRight, fracBottom, fracTop, ClientWidth(), ClientHeight(), e))
+    PixelFillRectIndex(e.left, e.top, e.right, e.bottom, index);
 }
 
 void TKGRView::ClearViewport() {
@@ -725,20 +739,24 @@ void TKGRView::ClearViewport() {
 }
 
 void TKGRView::FillViewportRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  PixelFillRect(pixelViewport.left, pixelViewport.top, pixelViewport.right, pixelViewport.bottom,
-                platform::RGB(r, g, b));
+  TPixelRect e;
+  if (FractionFillRect(fracLeft, fracRight, fracBottom, fracTop, ClientWidth(), ClientHeight(), e))
+    PixelFillRect(e.left, e.top, e.right, e.bottom, platform::RGB(r, g, b));
 }
 
 void TKGRView::FillViewportColor(TColor color) {
-  PixelFillRectClipped(pixelViewport.left, pixelViewport.top, pixelViewport.right, pixelViewport.bottom, color);
+  TPixelRect e;
+  if (FractionFillRect(fracLeft, fracRight, fracBottom, fracTop, ClientWidth(), ClientHeight(), e))
+    PixelFillRectClipped(e.left, e.top, e.right, e.bottom, color);
 }
 
 void TKGRView::ClearViewportBack() { FillViewportColor(backColor); }
 
 void TKGRView::FillViewportGradient(std::uint8_t r1, std::uint8_t g1, std::uint8_t b1, std::uint8_t r2,
                                     std::uint8_t g2, std::uint8_t b2, std::uint8_t style) {
-  FillRectGradient(pixelViewport.left, pixelViewport.top, pixelViewport.right + 1, pixelViewport.bottom + 1,
-                   platform::RGB(r1, g1, b1), platform::RGB(r2, g2, b2), style);
+  TPixelRect e;
+  if (FractionFillRect(fracLeft, fracRight, fracBottom, fracTop, ClientWidth(), ClientHeight(), e))
+    FillRectGradient(e.left, e.top, e.right, e.bottom, platform::RGB(r1, g1, b1), platform::RGB(r2, g2, b2), style);
 }
 
 void TKGRView::FillRectGradient(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, TColor c1,
@@ -877,8 +895,21 @@ bool TKGRView::SelectVectorFont(std::string_view name) {
   return true;
 }
 
+bool TKGRView::HaveVectorFont() {
+  if (vectorFont) return true;
+  if (!missingFontReported) {
+    missingFontReported = true;
+    if (OnMissingVectorFont) {
+      OnMissingVectorFont(*this);
+    } else {
+      std::fputs("KGR: no vector font is loaded; vector text is not drawn\n", stderr);
+    }
+  }
+  return false;
+}
+
 void TKGRView::VectorTextOut(std::string_view text) {
-  if (!vectorFont) return;
+  if (!HaveVectorFont()) return;
   const bool c = ClipToViewport();
   if (ScreenTarget(true)) vectorFont->DrawText(text, *screenPen);
   vectorFont->DrawText(text, *bufferPen);
@@ -886,7 +917,10 @@ void TKGRView::VectorTextOut(std::string_view text) {
 }
 
 void TKGRView::MeasureVectorText(std::string_view text, Real48& width, Real48& widthNoSlant, Real48& height) {
-  if (!vectorFont) return;
+  if (!HaveVectorFont()) {
+    width = widthNoSlant = height = Real48Encode(0.0);
+    return;
+  }
   vectorFont->MeasureText(text, *screenPen, width, height);
   if (screenPen->slant != 0) {
     const double slant = screenPen->slant;
@@ -900,7 +934,7 @@ void TKGRView::MeasureVectorText(std::string_view text, Real48& width, Real48& w
 }
 
 double TKGRView::VectorTextWidth(std::string_view text) {
-  return vectorFont ? vectorFont->TextWidth(text, *screenPen) : 0;
+  return HaveVectorFont() ? vectorFont->TextWidth(text, *screenPen) : 0;
 }
 
 // ---- world-coordinate drawing ----
@@ -1030,7 +1064,11 @@ void TKGRView::DrawArc(double cx, double cy, double x1, double y1, double x2, do
     }
     return;
   }
-  // Far out of pixel range: clip the circle against the circle round the window.
+  DrawArcThroughWindow(cx, cy, x1, y1, x2, y2, r);
+}
+
+void TKGRView::DrawArcThroughWindow(double cx, double cy, double x1, double y1, double x2, double y2, double r) {
+  // Clip the circle against the circle round the window.
   const double wcx = (xMin_ + xMax_) / 2, wcy = (yMin_ + yMax_) / 2;
   const double R = std::hypot(xMax_ - xMin_, yMax_ - yMin_) / 2;
   const double eps = std::min(1 / scaleX, 1 / scaleY) * 0.0001 * 0.0001;

@@ -229,8 +229,17 @@ class TKGRView : public platform::TCanvasControl {
   std::int32_t metafilePenWidths[4] = {4, 2, 2, 2};
 
   TMouseMoveEvent OnMouseMove;
+  // Called once per view when vector text is asked for while no vector font is current;
+  // unassigned, a line goes to standard error.
+  std::function<void(TKGRView& sender)> OnMissingVectorFont;
+  bool missingFontReported = false;
 
  protected:
+  // Arcs beyond pixel range: the circle is cut against the circle round the world window and
+  // drawn as chains of short lines. r >= 0; the arc runs counter-clockwise from (x1, y1).
+  void DrawArcThroughWindow(double cx, double cy, double x1, double y1, double x2, double y2, double r);
+  // False (reported once) while no vector font is current.
+  bool HaveVectorFont();
   void Paint() override;
   void Resize() override;
   void MouseMove(unsigned shift, int x, int y) override;

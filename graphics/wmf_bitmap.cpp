@@ -2,24 +2,51 @@
 
 namespace kv {
 
-TWMFBITMAP::TWMFBITMAP() = default;
-TWMFBITMAP::~TWMFBITMAP() = default;
+TWMFBITMAP::TWMFBITMAP() : metafile(std::make_unique<platform::TMetafile>()) {}
 
-// No metafile recorder exists on this platform yet: a recording cannot start, and the
-// buffer stays a bitmap. Ending a recording (empty name) always succeeds.
-bool TWMFBITMAP::SwitchToMetafile(const std::string& name, std::int32_t, std::int32_t) {
-  keepSize = false;
-  if (!name.empty()) return false;
-  SaveRecording();
+TWMFBITMAP::~TWMFBITMAP() { FreeRecordingCanvas(); }
+
+void TWMFBITMAP::FreeRecordingCanvas() {
+  recorder.reset();
   recordingCanvas = nullptr;
+}
+
+bool TWMFBITMAP::SwitchToMetafile(const std::string& name, std::int32_t height, std::int32_t width) {
+  keepSize = false;
+  if (!name.empty()) {
+    FreeRecordingCanvas();
+    if (recording) {
+      const bool saved = SaveRecording();
+      metafile = std::make_unique<platform::TMetafile>();
+      if (!saved) return false;
+    }
+    metafile->Clear();
+    metafile->SetEnhanced(true);
+    recording = true;
+    metafile->SetHeight(height);
+    metafile->SetWidth(width);
+    recorder = std::make_unique<platform::TMetafileCanvas>(*metafile);
+    recordingCanvas = recorder.get();
+    fileName = name;
+    monochrome = true;
+    return true;
+  }
+  FreeRecordingCanvas();
+  const bool saved = SaveRecording();
+  metafile->Clear();
   recording = false;
   monochrome = false;
-  return true;
+  return saved;
 }
 
 platform::TCanvas& TWMFBITMAP::GetCanvas() {
-  if (recording && recordingCanvas) return *recordingCanvas;
-  return bitmap.Canvas();
+  if (!recording) return bitmap.Canvas();
+  if (!recorder) {
+    // Drawing goes on after what was recorded.
+    recorder = std::make_unique<platform::TMetafileCanvas>(*metafile);
+    recordingCanvas = recorder.get();
+  }
+  return *recordingCanvas;
 }
 
 void TWMFBITMAP::SetHeight(std::int32_t h) {
@@ -30,8 +57,11 @@ void TWMFBITMAP::SetWidth(std::int32_t w) {
   if (!recording) bitmap.SetWidth(w);
 }
 
-void TWMFBITMAP::SaveRecording() {
-  // Only a recording is written; there is none without a recorder.
+bool TWMFBITMAP::SaveRecording() {
+  if (!recording) return true;
+  FreeRecordingCanvas();
+  if (fileName.empty()) return true;
+  return metafile->SaveToFile(fileName);
 }
 
 void TWMFBITMAP::SaveViewState(std::int32_t height, std::int32_t width, std::uint8_t alignment) {

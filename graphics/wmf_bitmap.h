@@ -1,11 +1,14 @@
 #pragma once
 // TWMFBITMAP: the back buffer of a drawing surface. A bitmap of the window's size; the
-// surface paints the window from it.
+// surface paints the window from it. On request it records into an enhanced metafile
+// instead, written to a file when the recording ends.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/metafile_canvas.h"
 
 namespace kv {
 
@@ -15,16 +18,22 @@ class TWMFBITMAP {
   virtual ~TWMFBITMAP();
 
   // Starts recording into a metafile written to `fileName`, or with an empty name ends a
-  // recording. False on any failure.
+  // recording. A recording still running is written to its own file first. False on any
+  // failure (a file that cannot be written).
   virtual bool SwitchToMetafile(const std::string& fileName, std::int32_t height, std::int32_t width);
 
+  // The recording canvas while recording (made again over the recorded content when it was
+  // freed), else the bitmap's.
   platform::TCanvas& GetCanvas();
   void SetHeight(std::int32_t h);
   void SetWidth(std::int32_t w);
-  // What the surface paints.
+  // What the surface paints: the bitmap keeps the last screen picture while recording.
   const platform::TBitmap& GetGraphic() const { return bitmap; }
   platform::TBitmap& Bitmap() { return bitmap; }
-  void SaveRecording();
+  platform::TMetafile& Metafile() { return *metafile; }
+  // While recording: the recording canvas is freed and the metafile written to the file
+  // name (nothing is written without one). False when writing fails.
+  bool SaveRecording();
   void SaveViewState(std::int32_t height, std::int32_t width, std::uint8_t alignment);
   void GetViewState(std::int32_t& height, std::int32_t& width, std::uint8_t& alignment) const;
 
@@ -36,6 +45,11 @@ class TWMFBITMAP {
   bool keepSize = false;
   bool recording = false;
   bool monochrome = false;
+
+ private:
+  void FreeRecordingCanvas();
+  std::unique_ptr<platform::TMetafile> metafile;
+  std::unique_ptr<platform::TMetafileCanvas> recorder;  // behind recordingCanvas
 };
 
 }  // namespace kv

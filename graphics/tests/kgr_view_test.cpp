@@ -593,11 +593,10 @@ TEST(KgrViewBuffer, ResizeFollowsUnlessKeepSize) {
   v->BackBuffer().keepSize = true;
   v->SetSize(20, 20);
   EXPECT_EQ(v->BackBuffer().Bitmap().Width(), 70);
-  // A recording cannot start without a metafile recorder; ending one always can.
-  EXPECT_FALSE(v->BackBuffer().SwitchToMetafile("out.emf", 10, 10));
+  // A recording starts without a file being written and clears keep size.
+  EXPECT_TRUE(v->BackBuffer().SwitchToMetafile("", 10, 10));
   EXPECT_FALSE(v->BackBuffer().keepSize);
   EXPECT_FALSE(v->BackBuffer().recording);
-  EXPECT_TRUE(v->BackBuffer().SwitchToMetafile("", 10, 10));
   v->BackBuffer().SaveViewState(1, 2, 3);
   std::int32_t h, w;
   std::uint8_t a;
