@@ -1,5 +1,6 @@
 #include "runtime/external_statements.h"
 
+#include "runtime/error_reports.h"
 #include "runtime/external_calls.h"
 #include "runtime/external_command.h"
 #include "runtime/lib_cache.h"
@@ -15,6 +16,10 @@ void QelStartExternalStatements() {
   QelRegisterOpcode(79, QelOpExecCommand);
   QelClearExternalLibs();
   QelFreeTextFiles();
+  // A report of a pending input/output error closes the files, keeping their positions.
+  TErrorReportHooks hooks;
+  hooks.CloseTextFiles = QelCloseTextFiles;
+  SetErrorReportHooks(hooks);
 }
 
 void QelStopExternalStatements() {

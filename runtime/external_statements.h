@@ -4,7 +4,8 @@
 namespace kv {
 
 // After the opcode table is filled: claims RUNDLL (18), INPUT (39), PRINT (40) and the
-// external command (79), forgets the cached libraries and empties the file table.
+// external command (79), forgets the cached libraries, empties the file table and lets
+// error reports close the files.
 void QelStartExternalStatements();
 // Closes every text file and frees the cached libraries.
 void QelStopExternalStatements();

@@ -7,6 +7,7 @@
 #include "core/string_helpers.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "runtime/module_table.h"
 #include "runtime/operand_bus.h"
 #include "runtime/tests/interpreter_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -137,6 +138,42 @@ TEST_F(TextFilesTest, AnUnreadableNumberIsReported) {
   Input([](CodeBuilder& b) { b.Op(1502); }, Name("bad.txt"));
   EXPECT_EQ(LastError(), 69);
   EXPECT_EQ(QelGetNumber(1502), 9);
+  // An input/output error: the report says so and closes the files.
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind(" i/o 69", 0), 0u) << boxes[0].text;
+  ASSERT_EQ(TextFileTable.size(), 1u);
+  EXPECT_EQ(TextFileTable[0].TextFile->FileMode(), TTextFile::Mode::Closed);
+}
+
+// A module's own type that prints itself over two lines.
+class TTwoLineType final : public TSubSysObject {
+ public:
+  int32_t TypeSize(int32_t) override { return 4; }
+  void FreeValue(int32_t, void*) override {}
+  std::string ValueAsText(int32_t, void*) override { return {}; }
+  void DebugPrint(int32_t type, void* address, std::string& text) override {
+    int32_t v;
+    std::memcpy(&v, address, 4);
+    text = "type " + std::to_string(type) + "\r\nvalue " + std::to_string(v);
+  }
+};
+
+TEST_F(TextFilesTest, AValueOfAModuleTypeIsPrintedByItsModule) {
+  TTwoLineType provider;
+  QelRegisterModule(3, "TESTMOD", [] {}, nullptr, &provider);
+  QelSetDataBlock(16);
+  const int32_t v = 77;
+  std::memcpy(QelDataBlockAddress(8, 4), &v, 4);
+  TOperandCell value{};
+  value.Tag = 100;
+  value.SetWord(0, 41);
+  value.SetOffset(3);
+  Print([&](CodeBuilder& b) {
+    b.cells.push_back(value);
+    b.Num(8);
+  });
+  QelRegisterModule(3, "", nullptr);
+  EXPECT_EQ(Console(), "type 41\nvalue 77\n");
 }
 
 TEST_F(TextFilesTest, FilesThatCannotBeOpenedAreReported) {
