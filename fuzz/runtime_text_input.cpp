@@ -1,0 +1,74 @@
+// Reads a text file of the input's bytes with INPUT statements: numbers, words and whole
+// lines in an order the first input byte picks, until the end of the file. Checks that every
+// statement leaves the bus empty and that the run stops at the end of the file.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "runtime/error_reports.h"
+#include "runtime/interpreter.h"
+#include "runtime/interpreter_state.h"
+#include "runtime/operand_bus.h"
+#include "runtime/tests/code_builder.h"
+#include "runtime/text_files.h"
+#include "runtime/variables.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Machine {
+  std::string folder;
+  Machine() {
+    folder = (fs::temp_directory_path() / "kvfuzz-text-XXXXXX").string();
+    if (!mkdtemp(folder.data())) std::abort();
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    if (!kv::QelStart("", nullptr, 0)) std::abort();
+  }
+  ~Machine() {
+    kv::QelStop();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+};
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Machine machine;
+  if (size < 1) return 0;
+  const uint8_t pattern = data[0];
+  const std::string file = machine.folder + "/input.txt";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  }
+  kv::MessagesOn = 0;
+  kv::QelFreeTextFiles();
+  kv::QelSetNumber(1501, 0);
+  for (int statement = 0; statement < 64; ++statement) {
+    kv::test::CodeBuilder code;
+    // Two bits an item: a number, a word, a whole line, or a number to the line end.
+    for (int item = 0; item < 3; ++item) {
+      switch ((pattern >> (2 * ((statement + item) % 4))) & 3) {
+        case 0: code.Op(1502); break;
+        case 1: code.Op(1001); break;
+        case 2: code.Op(1002).Op(66); break;
+        default: code.Op(1503).Op(66); break;
+      }
+    }
+    code.Str(file).Words(39, 1).End();
+    kv::EndOfWork = 0;
+    kv::QelRunCamBuffer(code.Data(), code.Size());
+    Check(kv::OperandBus.BusTop == 0);
+    if (kv::QelGetNumber(1501) == 68) break;
+  }
+  kv::QelFreeTextFiles();
+  return 0;
+}
