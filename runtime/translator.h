@@ -1,0 +1,214 @@
+#pragma once
+// TSTR: the translator of the language. It compiles one program or subroutine text into
+// 10-byte instruction cells and a block of module information.
+//
+// Code layout of a translated text:
+//   cell 0        {0; w = 3; d = data size}
+//   cell 1        {0; w = descriptor count; d = first descriptor cell}
+//   cell 2        {0; w = initialisation cells; d = first of them}
+//   cells 3 ..    the statements, ending with {44} (END) or {43} (SUBEND)
+//   then, only when there are declared variables: the array descriptors, the record block
+//   (tag 20000 cells) and the initialisation list.
+//
+// Module information (Info, little-endian):
+//   0   byte 5, then six int32: line table (25), number names, string names, declarations,
+//       record table (-1 when none), procedure map
+//   25  one int32 source line per instruction, then the name sections (int32 length and
+//       characters each), the 33-byte declarations and their names, the record table and
+//       the procedure map.
+//
+// Names resolved while reading (ReadWord): a known string variable reads as token 97, a
+// constant of an active block as 99 or 98 with WordCode 109.
+//
+// Parse routines start on the first token of their construct and leave the current token on
+// the first token after it. Statements that this file does not translate are left to
+// overrides of TranslateStatement.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/lexer.h"
+#include "runtime/operand_cell.h"
+#include "runtime/rec.h"
+
+namespace kv {
+
+class TStream;
+
+struct TProcEntry {
+  std::string Name;  // at most 34 characters
+  int32_t Entry = 0;  // instruction index of the first parameter cell
+  int32_t ParamCount = 0;
+  int32_t Line = 0;
+};
+
+struct TLabel {
+  int32_t Label = 0;
+  int32_t Address = -1;             // -1 while undefined
+  std::vector<int32_t> Waiting;     // jumps waiting for the address
+};
+
+// A declared variable; stored in the module information as 29 bytes (a name place, six int32
+// and Bound).
+struct TDeclaredVar {
+  std::string Name;
+  int32_t ElementType = 0;  // 11 REAL, 12 INTEGER, 13 STRING, 14 .. 17 elements
+  int32_t Descriptor = -1;
+  int32_t Offset = 0;
+  int32_t Size = 0;
+  int32_t Count = 1;        // 1 scalar, n > 1 fixed array, -1 dynamic array
+  int32_t Module = 0;
+  uint8_t Bound = 0;        // left out of the initialisation list
+};
+
+struct TArrayDescriptor {
+  int16_t ElementType = 0;
+  int16_t Module = 0;
+  int32_t Count = 0;
+};
+
+class TSTR : public TKAnalizator {
+ public:
+  static constexpr int32_t NumberSlotFirst = 1501, NumberSlotLast = 1901;
+  static constexpr int32_t StringSlotFirst = 1001, StringSlotLast = 1401;
+  static constexpr int32_t UndefinedLabelAddress = 2147483647;
+
+  TSTR();
+  ~TSTR() override;
+
+  void ReadWord(bool statementOnly) override;
+  void Reset() override;
+  void Error(int32_t code, int32_t module = 0, std::string_view extra = {}) override;
+  int32_t LookupName(std::string_view name, int32_t& index) override;
+  int32_t LookupStringVariable(std::string_view name) override;
+  virtual void Patch(int32_t index, int16_t tag, int32_t d);
+  virtual void Emit(const TOperandCell& cell);
+
+  void Prepare(const std::vector<std::string>* source, std::string_view fileName,
+               std::string_view unitName);
+  void TranslateProgram();
+  void TranslateLine();
+  // One statement; the current token is its first token (read with statement words first).
+  virtual void TranslateStatement(const TTokenSet& stop);
+  // The object module: Code items 0 .. highest, 10 bytes each.
+  bool SaveCode(TStream& stream) const;
+  bool SaveObjectModule(std::string_view pathText) const;
+
+  // -- emission
+  void EmitNumber(int16_t tag, double value);
+  void EmitWords(int16_t tag, int16_t w1, int16_t w2 = 0, int16_t w3 = 0);
+  void EmitWordOffset(int16_t tag, int16_t w, int32_t d);
+  void EmitAddress(int16_t tag, int32_t d);
+  void EmitOperation(int32_t operation, uint8_t kind);
+  // A string literal's cells; a closing quote is added unless the text ends with one.
+  void EmitText(std::string_view text);
+  // Drops the instructions from `pc` on (a lookahead that emitted what it should not have).
+  void Rewind(int32_t pc);
+
+  // -- labels
+  void JumpToLabel(int32_t n);
+  void DefineLabel(int32_t n);
+  void CheckLabels();  // error 27 for every label still waited for
+
+  // -- variables
+  // Number-variable lookup: a code, or 0 for a new name (then placed at NextNumberSlot).
+  int32_t LookupNumberVariable(std::string_view name);
+  int32_t ResolveStringVariable(std::string_view name);
+  // The caller creates the name the last lookup placed at the next slot; 0 when full.
+  int32_t CreateNumberVariable();
+  int32_t CreateStringVariable();
+  void DeclareVariable(std::string_view name, int32_t module, int32_t typeWord, uint8_t bound,
+                       int32_t count);
+  void DeclareRecordVariable(std::string_view name, int32_t count);
+  void DeclarationStatement(const TTokenSet& stop);
+  // The declared variable at sorted position `index` (LookupIndex), or null.
+  TDeclaredVar* DeclaredAt(int32_t index);
+  int32_t FindDeclared(std::string_view name) const;  // sorted position or -1
+  static int32_t ElementSize(int32_t elementType);
+
+  // -- expressions and conditions
+  void NumberExpression(const TTokenSet& stop);
+  void StringExpression(const TTokenSet& stop);
+  void Condition(const TTokenSet& stop);
+  // Any expression: a string one when IsStringStart, else a number one. True for strings.
+  bool Expression(const TTokenSet& stop);
+  bool IsStringStart();
+  void Primary(const TTokenSet& stop);
+  // A modifier or module word w (current token) with its value.
+  void TaggedValue(int16_t w, const TTokenSet& stop);
+  // rec.field[...].sub: pushes the field (1595). The current token is the record name.
+  // With allowWhole an array field written without index stops the selection (whole set,
+  // nothing emitted) so LEN can take its count.
+  TFldDiscriptor* RecordSelection(const TTokenSet& stop, bool allowWhole, bool& whole,
+                                  bool load = true);
+
+  // Hooks for constructs compiled elsewhere: a bracketed operand list after "[" (current
+  // token: the first one inside) and the ACTIONS functions (current token: ACTIONS).
+  virtual void OperandList(int32_t module, int32_t count, const TTokenSet& stop);
+  virtual void ActionsFunction(bool stringResult, const TTokenSet& stop);
+
+  // -- fields
+  std::vector<TProcEntry> ProcTable;  // sorted by name, ignoring letter case
+  std::vector<TLabel> Labels;
+  std::vector<uint8_t> Info;
+  int32_t LookupIndex = -1;
+  uint8_t ListCount = 0;
+  int32_t DataSize = 0;
+  std::vector<TOperandCell> Code;
+  std::string NumberNames[NumberSlotLast - NumberSlotFirst + 1];
+  std::string StringNames[StringSlotLast - StringSlotFirst + 1];
+  std::vector<TDeclaredVar> Declared;   // declaration order
+  std::vector<int32_t> DeclaredSorted;  // indexes into Declared, by name
+  std::vector<TArrayDescriptor> Descriptors;
+  int32_t NextNumberSlot = 1601;
+  int32_t NextStringSlot = 1101;
+  int32_t ProcCounter = 0;
+  TRec Records;
+  int32_t EmitEnd = 0;
+  int32_t PC = 0;
+  int32_t InfoPos = 25;
+  // Lookaheads that read ahead without reporting.
+  bool Quiet = false;
+
+  std::string& NumberName(int32_t slot) { return NumberNames[slot - NumberSlotFirst]; }
+  std::string& StringName(int32_t slot) { return StringNames[slot - StringSlotFirst]; }
+
+ private:
+  // The lexer's whole position, for lookaheads that themselves peek (Mark keeps one level).
+  struct TLexState {
+    uint8_t Ch, EndOfText;
+    int32_t Token, Pos, LineSize, LineNo, StmtLine, TextOffset, WordCode, ErrorCode, LastModule;
+    std::string Line, Word, StringValue;
+    double NumberValue;
+    uint8_t ListCount;
+    bool Quiet;
+  };
+  TLexState SaveLexState() const;
+  void RestoreLexState(const TLexState& s);
+  void AppendDataBlockDescription();
+  void CompleteModuleInfo();
+  void InfoInt32(int32_t at, int32_t v);
+  void InfoAppend(const void* data, size_t n);
+  void InfoAppendInt32(int32_t v);
+  void InfoAppendText(std::string_view s);
+  void SetHeaderCell(int32_t index, int16_t w, int32_t d);
+  void EndStatement(bool subEnd);
+  void ReadRecordFields(TFldDiscriptor* parent);
+  void Term(const TTokenSet& stop);
+  void Factor(const TTokenSet& stop);
+  void StringOperand(const TTokenSet& stop);
+  void StringFactor(const TTokenSet& stop);
+  void OrTerm(const TTokenSet& stop);
+  void Relation(const TTokenSet& stop);
+  void DeclaredOperand(const TDeclaredVar& v, const TTokenSet& stop);
+  void LenFunction(const TTokenSet& stop);
+  bool ExpectToken(int32_t token, int32_t code, const TTokenSet& stop);
+  bool RelationInParentheses();
+  bool RecordFieldIsString();
+};
+
+// Names compare ignoring letter case (Windows-1251 rules).
+bool SameTransName(std::string_view a, std::string_view b);
+
+}  // namespace kv
