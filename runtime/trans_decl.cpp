@@ -79,6 +79,8 @@ int32_t TSTR::LookupNumberVariable(std::string_view name) {
   for (int32_t s = NumberSlotFirst; s <= tag::GlobalNumberLast && !NumberName(s).empty(); ++s)
     if (SameTransName(NumberName(s), key)) return s;
   if (NextNumberSlot >= NumberSlotLast) {
+    for (int32_t s = tag::FrameNumberFirst; s < NextNumberSlot; ++s)
+      if (SameTransName(NumberName(s), key)) return s;
     Error(32);
     return 0;
   }
@@ -111,6 +113,8 @@ int32_t TSTR::ResolveStringVariable(std::string_view name) {
   for (int32_t s = StringSlotFirst; s <= tag::GlobalStringLast && !StringName(s).empty(); ++s)
     if (SameTransName(StringName(s), key)) return s;
   if (NextStringSlot >= StringSlotLast) {
+    for (int32_t s = tag::FrameStringFirst; s < NextStringSlot; ++s)
+      if (SameTransName(StringName(s), key)) return s;
     Error(33);
     return 0;
   }

@@ -97,6 +97,13 @@ class TranslatorTest : public ::testing::Test {
     t->TranslateProgram();
   }
 
+  // A prepared translator over an empty text.
+  void Start() {
+    lines.clear();
+    t->codes.clear();
+    t->Prepare(&lines, "", "");
+  }
+
   // Translates the statements of `setup` (one line each), then compiles `expr` with `parse`
   // and returns the cells the expression emitted.
   template <class Parse>
