@@ -269,7 +269,7 @@ void CTrans::LoadBlock(const std::string& file, const std::string& name, const s
     lex.FreeDictionaries = false;
     lex.Source = &lines;
     lex.FileName = file;
-    lex.ActivateCoreDictionary();
+    if (!ModuleList[0].Active) lex.ActivateCoreDictionary();
     lex.StartLine();
     while (!lex.EndOfText) {
       lex.NextToken(true, false);

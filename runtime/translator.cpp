@@ -282,6 +282,12 @@ void TSTR::TranslateStatement(const TTokenSet& stop) {
       EndStatement(Token == 43);
       return;
     case TokNumber: {
+      if (WordCode == 109) {  // a constant
+        NextToken(false, false);
+        Error(Token == 75 ? 15 : Token == 68 ? 144 : 1);
+        SkipStatement();
+        return;
+      }
       // «n:» defines a label; the statement after the colon is one of its own.
       const double n = NumberValue;
       NextToken(false, false);

@@ -112,7 +112,8 @@ class TranslatorTest : public ::testing::Test {
     const size_t setupLines = lines.size();
     lines.push_back(expr);
     t->codes.clear();
-    t->Prepare(&lines, "", "");
+    t->extras.clear();
+    t->Prepare(&lines, "TEST.KVS", "");
     for (const std::string& n : vars)
       if (t->LookupNumberVariable(n) == 0) t->CreateNumberVariable();
     while (static_cast<size_t>(t->LineNo) < setupLines && !t->EndOfText) t->TranslateLine();
