@@ -134,6 +134,15 @@ TEST_F(TranslatedRunTest, DeclaredVariablesAreAddressedInTheDataBlock) {
   EXPECT_DOUBLE_EQ(QelGetNumber(1700), 1 + 2 * 3 + 7 + 100);
 }
 
+const std::vector<TOperandCell>* gReleaseCode = nullptr;
+bool ReadReleaseCode(int32_t index, TOperandCell& cell) {
+  if (index < 0 || static_cast<size_t>(index) >= gReleaseCode->size()) return false;
+  cell = (*gReleaseCode)[static_cast<size_t>(index)];
+  return true;
+}
+
+// The program's data block is set up by its header cells and released through the
+// initialisation list: the dynamic array and every string (of arrays and of the record) go.
 TEST_F(TranslatedRunTest, TranslatedProgramWithDeclarationsRuns) {
   lines = {"AA, BB : REAL", "TXT : ARRAY 3 OF STRING", "DYN : ARRAY OF INTEGER",
            "REC : RECORD NAME : STRING; T : ARRAY 2 OF STRING END", "JUMP 7", "7: END"};
@@ -145,6 +154,27 @@ TEST_F(TranslatedRunTest, TranslatedProgramWithDeclarationsRuns) {
   Run(b);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(ErrorByte, 0);
+  TNextSub& frame = *Variables.Current;
+  ASSERT_EQ(frame.DataBlockSize, t.DataSize);
+  const int32_t ptr = static_cast<int32_t>(sizeof(void*));
+  const int32_t dyn = 16 + 3 * ptr;
+  TDMA* array = nullptr;
+  std::memcpy(&array, QelDataBlockAddress(dyn, ptr), sizeof array);
+  EXPECT_NE(array, nullptr);  // created by the declaration
+  const auto putString = [](int32_t offset, const char* text) {
+    PHeapStr s = HeapStrNew(text);
+    std::memcpy(QelDataBlockAddress(offset, sizeof s), &s, sizeof s);
+  };
+  putString(16 + ptr, "array element");
+  putString(dyn + ptr, "record name");
+  putString(dyn + 3 * ptr, "record array element");
+  gReleaseCode = &t.Code;
+  QelReleaseDeclared(frame, ReadReleaseCode);
+  for (int32_t at : {16 + ptr, dyn, dyn + ptr, dyn + 3 * ptr}) {
+    void* p = nullptr;
+    std::memcpy(&p, QelDataBlockAddress(at, ptr), sizeof p);
+    EXPECT_EQ(p, nullptr) << at;
+  }
 }
 
 }  // namespace
