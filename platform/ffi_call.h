@@ -30,7 +30,8 @@ struct TFfiValue {
 bool FfiCall(void* function, const std::vector<TFfiArg>& args, TFfiResult result,
              TFfiValue& value);
 
-// The running executable as a library handle: its exported functions are found by name.
+// The running executable as a library handle: its exported functions, and those of the
+// libraries it was started with, are found by name.
 void* OwnExecutableHandle();
 
 }  // namespace kv::platform
