@@ -232,5 +232,23 @@ TEST(KgrViewText, VectorTextWithoutAFontIsReportedOnce) {
   EXPECT_EQ(Count(v->BackBuffer().Bitmap(), 0, {0, 0, 50, 40}), 50 * 40);
 }
 
+TEST(KgrViewPixels, ViewportFillsFollowTheFractions) {
+  auto v = MakeView(41, 21);
+  const platform::TBitmap& b = v->BackBuffer().Bitmap();
+  v->SetViewport(0, 0, 0.5, 1);  // left half: pixels 0..20
+  v->FillViewportIndex(12);        // the extra pixel is cut by the pixel viewport
+  EXPECT_EQ(Count(b, 0x0000FF, {0, 0, 41, 21}), 21 * 21);
+  v->ClearView();
+  // A wider pixel viewport does not widen the fill beyond the fractions' extra pixel.
+  v->SetViewportRect(0, 0, 40, 20);
+  v->FillViewportIndex(12);
+  EXPECT_EQ(Count(b, 0x0000FF, {0, 0, 41, 21}), 22 * 21);
+  EXPECT_EQ(b.Pixel(22, 10), 0u);
+  v->SetViewportRect(5, 0, 40, 20);  // a narrower one cuts it
+  v->FillViewportRGB(0, 255, 0);
+  EXPECT_EQ(Count(b, 0x00FF00, {0, 0, 41, 21}), 17 * 21);
+  EXPECT_EQ(b.Pixel(4, 10), 0x0000FFu);
+}
+
 }  // namespace
 }  // namespace kv

@@ -228,5 +228,52 @@ TEST(MetafileSurface, OutsideReaderConvertsARecordedDrawing) {
   EXPECT_EQ(paths, 5) << svg;
 }
 
+TEST(MetafileSurface, PixelPrimitivesGoToTheRecordingAlone) {
+  test::TempDir dir;
+  auto v = MakeSurface((dir / "q.emf").string());
+  const platform::TMetafile& mf = *v->Metafile();
+  auto count = [&](std::uint32_t type) {
+    int n = 0;
+    for (const platform::TMetaRecord& r : mf.Records()) n += r.type == type;
+    return n;
+  };
+  constexpr std::uint32_t kSetPixel = 15, kRectangle = 43, kStretchDib = 81, kText = 84, kArc = 45;
+  v->PutPixel(-1, 5);  // outside the viewport
+  EXPECT_EQ(count(kSetPixel), 0);
+  v->PutPixel(3, 5);
+  EXPECT_EQ(count(kSetPixel), 1);
+  v->SetViewportRect(10, 10, 20, 20);
+  v->PixelFillRectIndex(0, 0, 100, 100, 4);  // clamped: the rectangle is the viewport's
+  ASSERT_EQ(count(kRectangle), 1);
+  for (const platform::TMetaRecord& r : mf.Records())
+    if (r.type == kRectangle) {
+      EXPECT_EQ((std::vector<int>{r.Int(8), r.Int(12), r.Int(16), r.Int(20)}), (std::vector<int>{10, 10, 22, 22}));
+    }
+  v->PixelFillRectIndexRaw(0, 0, 100, 100, 4);  // raw: not clamped
+  EXPECT_EQ(count(kRectangle), 2);
+  v->InvertTextBar(0, 0, 30, 0xFFFFFF);
+  ASSERT_EQ(count(kStretchDib), 1);
+  for (const platform::TMetaRecord& r : mf.Records())
+    if (r.type == kStretchDib) {
+      EXPECT_EQ(static_cast<std::uint32_t>(r.Int(68)), platform::SRCINVERT);
+    }
+  v->SystemTextOutAt("Ab", 1, 1, 0xFFFFFF, 0);
+  v->ViewFontTextOut("Cd", 1, 20, 0);
+  EXPECT_EQ(count(kText), 2);
+  v->PixelCircle(100, 100, 10);
+  EXPECT_EQ(count(kArc), 1);
+  v->PixelCircle(5000, 5000, 10);  // wholly outside: nothing
+  EXPECT_EQ(count(kArc), 1);
+  // The window canvas and the back buffer got none of it.
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(v->BackBuffer().Bitmap().Pixel(x, 5), 0xFFFFFFu);
+  // Text pen settings reach the recording's pen only.
+  v->SetTextHeight(7);
+  v->SetTextPos(1, 2);
+  EXPECT_EQ(v->ScreenPen().height, 7);
+  EXPECT_EQ(v->ScreenPen().posY, 2);
+  EXPECT_NE(v->BufferPen().height, 7);
+  EXPECT_EQ(v->ScreenPen().Canvas(), v->RecordingCanvas());
+}
+
 }  // namespace
 }  // namespace kv
