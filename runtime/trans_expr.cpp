@@ -95,11 +95,13 @@ void TSTR::Factor(const TTokenSet& stop) {
     EmitNumber(static_cast<int16_t>(t == 81 ? 96 : t), 0);
     return;
   }
-  const bool moduleWord = t > 100 && t <= 200 && LastModule > 0;
+  const int32_t wordModule = LastModule;  // PeekToken below looks words up again
+  const bool moduleWord = t > 100 && t <= 200 && wordModule > 0;
   if (IsModifierWord(t) || moduleWord || t == 109) {
     if ((moduleWord || t == 109) && PeekToken(false) == 82) {
+      // The core word CONST before "[" stands for the SHELL module's CONST.
       const int32_t code = t == 109 ? 116 : t;
-      const int32_t module = t == 109 ? 13 : LastModule;
+      const int32_t module = t == 109 ? 13 : wordModule;
       EmitNumber(static_cast<int16_t>(code), 0);
       NextToken(false, false);  // "["
       NextToken(true, false);

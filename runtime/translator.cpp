@@ -192,6 +192,36 @@ bool TSTR::SaveObjectModule(std::string_view pathText) const {
   }
 }
 
+// ---------------------------------------------------------------- procedures
+
+namespace {
+bool NameBefore(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<uint8_t>(platform::AnsiUpperChar(a[i]));
+    const auto y = static_cast<uint8_t>(platform::AnsiUpperChar(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+}  // namespace
+
+bool TSTR::AddProcedure(const TProcEntry& entry) {
+  TProcEntry e = entry;
+  if (e.Name.size() > 34) e.Name.resize(34);
+  auto at = std::lower_bound(ProcTable.begin(), ProcTable.end(), e.Name,
+                             [](const TProcEntry& p, const std::string& n) { return NameBefore(p.Name, n); });
+  if (at != ProcTable.end() && SameTransName(at->Name, e.Name)) return false;
+  ProcTable.insert(at, std::move(e));
+  return true;
+}
+
+TProcEntry* TSTR::FindProcedure(std::string_view name) {
+  auto at = std::lower_bound(ProcTable.begin(), ProcTable.end(), name,
+                             [](const TProcEntry& p, std::string_view n) { return NameBefore(p.Name, n); });
+  return at != ProcTable.end() && SameTransName(at->Name, name) ? &*at : nullptr;
+}
+
 // ---------------------------------------------------------------- labels
 
 void TSTR::JumpToLabel(int32_t n) {

@@ -106,6 +106,11 @@ class TSTR : public TKAnalizator {
   // Drops the instructions from `pc` on (a lookahead that emitted what it should not have).
   void Rewind(int32_t pc);
 
+  // -- procedures (ProcTable stays sorted by name, ignoring letter case)
+  // False when the name is taken.
+  bool AddProcedure(const TProcEntry& entry);
+  TProcEntry* FindProcedure(std::string_view name);
+
   // -- labels
   void JumpToLabel(int32_t n);
   void DefineLabel(int32_t n);

@@ -225,3 +225,30 @@ TEST_F(TranslatorTest, ExpressionErrors) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(TranslatorTest, ModuleWordsTakeTaggedValues) {
+  lines = {"SCALE 5 + SCALE(II) * 2", "CONST[] + 1"};
+  t->Prepare(&lines, "", "");
+  ASSERT_GE(t->ActivateModule("KGR"), 0);
+  t->LookupNumberVariable("II");
+  t->CreateNumberVariable();
+  t->StartLine();
+  t->NextToken(false, false);
+  t->NumberExpression({85, 100});
+  // The value after a word is a whole expression: here «(II) * 2».
+  EXPECT_CELLS(t->Code, (std::vector<TOperandCell>{N(105, 5), N(1601), N(99, 2), N(62),
+                                                   N(105, UndefinedValue), N(60)}));
+  t->Code.clear();
+  t->PC = 0;
+  t->StartLine();
+  t->NextToken(false, false);
+  t->NumberExpression({85, 100});
+  EXPECT_CELLS(t->Code, (std::vector<TOperandCell>{N(116), N(99, 1), N(60)}));
+  EXPECT_TRUE(t->codes.empty());
+}
+
+}  // namespace
+}  // namespace kv::test

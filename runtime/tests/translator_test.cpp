@@ -178,6 +178,34 @@ TEST_F(TranslatorTest, ModuleInformation) {
   EXPECT_TRUE(t->NumberName(1501).empty());
 }
 
+TEST_F(TranslatorTest, ProcedureMapIsSortedByName) {
+  lines = {"END"};
+  t->Prepare(&lines, "", "");
+  ASSERT_TRUE(t->AddProcedure(TProcEntry{"ZETA", 5, 0, 2}));
+  ASSERT_TRUE(t->AddProcedure(TProcEntry{"alpha", 9, 1, 3}));
+  EXPECT_FALSE(t->AddProcedure(TProcEntry{"Zeta", 7, 0, 4}));
+  ASSERT_NE(t->FindProcedure("ALPHA"), nullptr);
+  EXPECT_EQ(t->FindProcedure("ALPHA")->Entry, 9);
+  t->TranslateProgram();
+  const std::vector<uint8_t>& info = t->Info;
+  const size_t map = static_cast<size_t>(InfoInt(info, 21));
+  EXPECT_EQ(InfoInt(info, map), 100 * 44);
+  EXPECT_EQ(InfoInt(info, map + 4), 100);
+  EXPECT_EQ(info[map + 8] | info[map + 9] << 8, 44);
+  EXPECT_EQ(info[map + 10] | info[map + 11] << 8, 100);
+  EXPECT_EQ(InfoInt(info, map + 12), 1);  // highest index
+  EXPECT_EQ(InfoInt(info, map + 16), 0);
+  EXPECT_EQ(InfoInt(info, map + 20), 4);
+  const size_t item = map + 24;
+  EXPECT_EQ(InfoInt(info, item), 90);
+  EXPECT_EQ(info[item + 4], 5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&info[item + 5]), 5), "alpha");
+  EXPECT_EQ(InfoInt(info, item + 40), 3);
+  EXPECT_EQ(InfoInt(info, item + 44), 50);
+  EXPECT_EQ(InfoInt(info, item + 84), 2);
+  EXPECT_EQ(info.size(), item + 88);
+}
+
 TEST_F(TranslatorTest, ObjectModuleHoldsTheCells) {
   Translate({"AA : REAL", "END"});
   TempDir dir;
