@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "runtime/class_model.h"
+#include "core/unaligned.h"
 
 namespace kv {
 
@@ -31,11 +32,6 @@ bool ReadWholeFile(std::string_view file, std::string& text) {
 std::string FolderOf(std::string_view file) {
   const size_t cut = file.find_last_of("\\/");
   return cut == std::string_view::npos ? std::string() : std::string(file.substr(0, cut + 1));
-}
-
-template <typename T>
-void Store(void* p, T v) {
-  std::memcpy(p, &v, sizeof v);
 }
 
 // Stores a scalar read into buf as the property's value; buf's text is freed.
@@ -245,23 +241,23 @@ bool TClTrans::ScalarValue(int32_t type, uint8_t* place) {
   switch (type) {
     case kRecString:
       if (Token != kTokString) return false;
-      Store(place, HeapStrNew(StrValue));
+      StoreUnaligned(place, HeapStrNew(StrValue));
       return true;
     case kRecChar:
       if (Token != kTokString) return false;
-      Store(place, StrValue.empty() ? '\0' : StrValue[0]);
+      StoreUnaligned(place, StrValue.empty() ? '\0' : StrValue[0]);
       return true;
     case kRecInteger:
       if (Token != kTokInteger) return false;
-      Store(place, IntValue);
+      StoreUnaligned(place, IntValue);
       return true;
     case kRecReal:
       if (Token != kTokInteger && Token != kTokReal) return false;
-      Store(place, RealValue);
+      StoreUnaligned(place, RealValue);
       return true;
     case kRecBoolean:
       if (Token != kKwTrue && Token != kKwFalse) return false;
-      Store(place, static_cast<uint8_t>(BoolValue ? 1 : 0));
+      StoreUnaligned(place, static_cast<uint8_t>(BoolValue ? 1 : 0));
       return true;
     default: return false;
   }

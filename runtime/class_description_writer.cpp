@@ -11,28 +11,11 @@
 #include "runtime/class_model.h"
 #include "runtime/kmd_io.h"
 #include "runtime/model_export.h"
+#include "core/unaligned.h"
 
 namespace kv {
 
 namespace {
-
-template <typename T>
-T Load(const void* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-const char* TypeName(int32_t type) {
-  switch (type) {
-    case kRecString: return "STRING";
-    case kRecInteger: return "INTEGER";
-    case kRecReal: return "REAL";
-    case kRecBoolean: return "BOOLEAN";
-    case kRecChar: return "CHAR";
-    default: return "";
-  }
-}
 
 // Descriptions have no escapes: a text with a single quote is written in double quotes, and
 // quotes of both kinds or line ends cannot stand in a literal at all (they become spaces and
@@ -50,14 +33,14 @@ std::string Quoted(std::string_view text) {
 
 std::string Constant(int32_t type, const void* p) {
   switch (type) {
-    case kRecString: return Quoted(HeapStrView(Load<PHeapStr>(p)));
+    case kRecString: return Quoted(HeapStrView(LoadUnaligned<PHeapStr>(p)));
     case kRecChar: {
-      const char c = Load<char>(p);
+      const char c = LoadUnaligned<char>(p);
       return Quoted(c ? std::string(1, c) : std::string());
     }
-    case kRecInteger: return std::to_string(Load<int32_t>(p));
-    case kRecReal: return ModelRealText(Load<double>(p), 11);
-    case kRecBoolean: return Load<uint8_t>(p) ? "TRUE" : "FALSE";
+    case kRecInteger: return std::to_string(LoadUnaligned<int32_t>(p));
+    case kRecReal: return ModelRealText(LoadUnaligned<double>(p), 11);
+    case kRecBoolean: return LoadUnaligned<uint8_t>(p) ? "TRUE" : "FALSE";
     default: return {};
   }
 }
@@ -107,7 +90,7 @@ void RecordLines(Lines& lines, std::string head, const TFldDiscriptor* f, int le
         RecordLines(lines, line, sub.get(), level + 1);
         line = indent + "END";
       } else {
-        line += TypeName(sub->Kind);
+        line += RecKindWord(sub->Kind);
       }
       if (!sub->Comment.empty() && !sub->HasSubFields()) line += ", " + Quoted(sub->Comment);
       lines.Add(line + ";");
@@ -190,9 +173,9 @@ bool WriteDescription(const std::string& file, TKClass& o, int depth) {
       if (p.Value) line += " = " + FieldValue(o.Records, f, static_cast<uint8_t*>(p.Value));
     } else {
       if (p.Kind == kKindList) line += "ARRAY OF ";
-      line += TypeName(p.Type);
+      line += RecKindWord(p.Type);
       if (p.Kind == kKindArray && p.ArrayData) {
-        const int32_t n = Load<int32_t>(p.ArrayData);
+        const int32_t n = LoadUnaligned<int32_t>(p.ArrayData);
         const int32_t size = ModelTypeSize(p.Type);
         std::vector<std::string> items;
         for (int32_t k = 0; k < n; ++k)
@@ -249,7 +232,7 @@ bool WriteDescription(const std::string& file, TKClass& o, int depth) {
       line = pass == 0 ? "    IMPORT(" : "    EXPORT(";
       std::vector<std::string> names;
       for (int32_t k = 0; k < list->Count(); ++k)
-        names.push_back(HeapStrToStr(Load<PHeapStr>(list->Data + static_cast<int64_t>(k) * list->ItemSize)));
+        names.push_back(HeapStrToStr(LoadUnaligned<PHeapStr>(list->Data + static_cast<int64_t>(k) * list->ItemSize)));
       names.back() += ")";
       Wrapped(line, lines, names, ", ", 71, "      ");
     }

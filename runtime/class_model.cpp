@@ -8,6 +8,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/message_box.h"
+#include "core/unaligned.h"
 
 namespace kv {
 
@@ -32,17 +33,6 @@ int32_t LeadingIndex(std::string_view rest) {
   return i;
 }
 
-template <typename T>
-T Load(const void* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename T>
-void Store(void* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
 TDMA* NewList(int32_t elementSize) {
   return new TDMA(static_cast<uint16_t>(elementSize > 0 ? elementSize : 1), 8, 8, true);
 }
@@ -50,7 +40,7 @@ TDMA* NewList(int32_t elementSize) {
 void FreeStringList(TDMA* list) {
   if (!list) return;
   for (int32_t i = 0; i <= list->Last; ++i) {
-    PHeapStr h = Load<PHeapStr>(list->Data + static_cast<int64_t>(i) * list->ItemSize);
+    PHeapStr h = LoadUnaligned<PHeapStr>(list->Data + static_cast<int64_t>(i) * list->ItemSize);
     HeapStrFree(h);
   }
 }
@@ -60,7 +50,7 @@ TDMA* CopyList(const TDMA* src, int32_t type) {
   for (int32_t i = 0; i <= src->Last; ++i) {
     const uint8_t* item = src->Data + static_cast<int64_t>(i) * src->ItemSize;
     if (type == kRecString) {
-      PHeapStr h = HeapStrDup(Load<PHeapStr>(item));
+      PHeapStr h = HeapStrDup(LoadUnaligned<PHeapStr>(item));
       copy->PutItem(i, &h);
     } else {
       copy->PutItem(i, item);
@@ -100,11 +90,11 @@ const char* TypeWord(int32_t type) {
 // Text of one scalar of a type at p.
 std::string ScalarText(int32_t type, const void* p, int digits) {
   switch (type) {
-    case kRecString: return HeapStrToStr(Load<PHeapStr>(p));
-    case kRecInteger: return std::to_string(Load<int32_t>(p));
-    case kRecReal: return ModelRealText(Load<double>(p), digits);
-    case kRecBoolean: return Load<uint8_t>(p) ? "TRUE" : "FALSE";
-    case kRecChar: return std::string(1, Load<char>(p));
+    case kRecString: return HeapStrToStr(LoadUnaligned<PHeapStr>(p));
+    case kRecInteger: return std::to_string(LoadUnaligned<int32_t>(p));
+    case kRecReal: return ModelRealText(LoadUnaligned<double>(p), digits);
+    case kRecBoolean: return LoadUnaligned<uint8_t>(p) ? "TRUE" : "FALSE";
+    case kRecChar: return std::string(1, LoadUnaligned<char>(p));
     default: return {};
   }
 }
@@ -221,9 +211,9 @@ void TKClass::FreeValue(TKProperty& p) {
   }
   if (p.ArrayData) {
     if (p.Type == kRecString) {
-      const int32_t n = Load<int32_t>(p.ArrayData);
+      const int32_t n = LoadUnaligned<int32_t>(p.ArrayData);
       for (int32_t i = 0; i < n; ++i) {
-        PHeapStr h = Load<PHeapStr>(p.ArrayData + 4 + static_cast<int64_t>(i) * sizeof(PHeapStr));
+        PHeapStr h = LoadUnaligned<PHeapStr>(p.ArrayData + 4 + static_cast<int64_t>(i) * sizeof(PHeapStr));
         HeapStrFree(h);
       }
     }
@@ -459,36 +449,36 @@ std::string StoreScalar(int32_t type, void* place, std::string_view text, bool e
   changed = false;
   switch (type) {
     case kRecString: {
-      PHeapStr old = Load<PHeapStr>(place);
+      PHeapStr old = LoadUnaligned<PHeapStr>(place);
       changed = existed && old && HeapStrView(old) != text;
       HeapStrAssign(old, text);
-      Store(place, old);
+      StoreUnaligned(place, old);
       return std::string(text);
     }
     case kRecInteger: {
       int32_t v = 0;
       const bool ok = ParseInt(text, v);
-      changed = existed && Load<int32_t>(place) != v;
-      Store(place, v);
+      changed = existed && LoadUnaligned<int32_t>(place) != v;
+      StoreUnaligned(place, v);
       return ok ? std::to_string(v) : std::string();
     }
     case kRecReal: {
       double v = 0;
       const bool ok = ParseReal(text, v);
-      changed = existed && std::fabs(Load<double>(place) - v) > 1e-9;
-      Store(place, v);
+      changed = existed && std::fabs(LoadUnaligned<double>(place) - v) > 1e-9;
+      StoreUnaligned(place, v);
       return ok ? ModelRealText(v, 15) : std::string();
     }
     case kRecBoolean: {
       const uint8_t v = platform::AnsiUpperCase(text) == "TRUE" ? 1 : 0;
-      changed = existed && Load<uint8_t>(place) != v;
-      Store(place, v);
+      changed = existed && LoadUnaligned<uint8_t>(place) != v;
+      StoreUnaligned(place, v);
       return v ? "TRUE" : "FALSE";
     }
     case kRecChar: {
       const char v = text.empty() ? '\0' : text[0];
-      changed = existed && Load<char>(place) != v;
-      Store(place, v);
+      changed = existed && LoadUnaligned<char>(place) != v;
+      StoreUnaligned(place, v);
       return text.empty() ? std::string() : std::string(1, v);
     }
     default: return {};
@@ -542,21 +532,21 @@ void TKClass::SetChangeCallback(TChangeProc code, void* data) {
 uint8_t TKClass::GetBoolean(int32_t index, uint8_t def) {
   TKProperty* p = Prop(index);
   if (!p || !p->Value || p->Kind == kKindList || p->Type != kRecBoolean) return def;
-  return Load<uint8_t>(p->Value);
+  return LoadUnaligned<uint8_t>(p->Value);
 }
 
 double TKClass::GetReal(int32_t index, double def) {
   TKProperty* p = Prop(index);
   if (!p || !p->Value || p->Kind == kKindList) return def;
-  if (p->Type == kRecReal) return Load<double>(p->Value);
-  if (p->Type == kRecInteger) return Load<int32_t>(p->Value);
+  if (p->Type == kRecReal) return LoadUnaligned<double>(p->Value);
+  if (p->Type == kRecInteger) return LoadUnaligned<int32_t>(p->Value);
   return def;
 }
 
 int32_t TKClass::GetInteger(int32_t index, int32_t def) {
   TKProperty* p = Prop(index);
   if (!p || !p->Value || p->Kind == kKindList || p->Type != kRecInteger) return def;
-  return Load<int32_t>(p->Value);
+  return LoadUnaligned<int32_t>(p->Value);
 }
 
 PHeapStr TKClass::GetString(int32_t index, const char* def) {
@@ -571,22 +561,22 @@ PHeapStr TKClass::GetString(int32_t index, const char* def) {
 uint8_t TKClass::GetBooleanByName(const char* path, uint8_t def) {
   int32_t type, kind;
   void* p = path ? GetDataByPath(path, type, false, kind) : nullptr;
-  return p && type == kRecBoolean && kind == 0 ? Load<uint8_t>(p) : def;
+  return p && type == kRecBoolean && kind == 0 ? LoadUnaligned<uint8_t>(p) : def;
 }
 
 double TKClass::GetRealByName(const char* path, double def) {
   int32_t type, kind;
   void* p = path ? GetDataByPath(path, type, false, kind) : nullptr;
   if (!p || kind != 0) return def;
-  if (type == kRecReal) return Load<double>(p);
-  if (type == kRecInteger) return Load<int32_t>(p);
+  if (type == kRecReal) return LoadUnaligned<double>(p);
+  if (type == kRecInteger) return LoadUnaligned<int32_t>(p);
   return def;
 }
 
 int32_t TKClass::GetIntegerByName(const char* path, int32_t def) {
   int32_t type, kind;
   void* p = path ? GetDataByPath(path, type, false, kind) : nullptr;
-  return p && type == kRecInteger && kind == 0 ? Load<int32_t>(p) : def;
+  return p && type == kRecInteger && kind == 0 ? LoadUnaligned<int32_t>(p) : def;
 }
 
 PHeapStr TKClass::GetStringByName(const char* path, const char* def) {
@@ -696,9 +686,9 @@ void TKClass::SetPropertyData(int32_t handle, const void* data, bool notify) {
     uint8_t* place;
     if (!data || !ResolveField(handle, p, f, place) || f->HasSubFields()) return;
     if (f->Kind == kRecString) {
-      PHeapStr old = Load<PHeapStr>(place);
+      PHeapStr old = LoadUnaligned<PHeapStr>(place);
       HeapStrFree(old);
-      Store(place, HeapStrDup(static_cast<PHeapStr>(const_cast<void*>(data))));
+      StoreUnaligned(place, HeapStrDup(static_cast<PHeapStr>(const_cast<void*>(data))));
     } else {
       std::memcpy(place, data, static_cast<size_t>(RecKindSize(f->Kind)));
     }
@@ -748,7 +738,7 @@ void* TKClass::GetDataByPath(std::string_view path, int32_t& type, bool, int32_t
     if (off < 0 || off + Records.OneElementSize(f) > ValueSize(*p)) return nullptr;
     type = f->HasSubFields() ? kRecRecord : f->Kind;
     kind = f->Elements() > 1 && !one ? 1 : 0;
-    if (type == kRecString && kind == 0) return Load<PHeapStr>(value + off);
+    if (type == kRecString && kind == 0) return LoadUnaligned<PHeapStr>(value + off);
     return value + off;
   }
   if (p->Kind == kKindList) {
@@ -761,7 +751,7 @@ void* TKClass::GetDataByPath(std::string_view path, int32_t& type, bool, int32_t
     }
     if (i < 1 || i > list->Count()) return nullptr;
     uint8_t* item = list->Data + static_cast<int64_t>(i - 1) * list->ItemSize;
-    return type == kRecString ? static_cast<void*>(Load<PHeapStr>(item)) : item;
+    return type == kRecString ? static_cast<void*>(LoadUnaligned<PHeapStr>(item)) : item;
   }
   type = p->Type;
   if (!rest.empty()) return nullptr;
@@ -788,9 +778,9 @@ bool TKClass::SetDataByPath(std::string_view path, const void* data, bool, bool 
       Records.FreeFieldData(f, place, sp);
       Records.CopyFieldData(data, place, sp, f);
     } else if (f->Kind == kRecString) {
-      PHeapStr old = Load<PHeapStr>(place);
+      PHeapStr old = LoadUnaligned<PHeapStr>(place);
       HeapStrFree(old);
-      Store(place, static_cast<PHeapStr>(const_cast<void*>(data)));
+      StoreUnaligned(place, static_cast<PHeapStr>(const_cast<void*>(data)));
     } else if (data) {
       const int32_t n = one ? 1 : f->Elements();
       std::memcpy(place, data, static_cast<size_t>(n * RecKindSize(f->Kind)));
@@ -806,9 +796,9 @@ bool TKClass::SetDataByPath(std::string_view path, const void* data, bool, bool 
       if (i < 1 || i > list->Count()) return false;
       uint8_t* item = list->Data + static_cast<int64_t>(i - 1) * list->ItemSize;
       if (p->Type == kRecString) {
-        PHeapStr old = Load<PHeapStr>(item);
+        PHeapStr old = LoadUnaligned<PHeapStr>(item);
         HeapStrFree(old);
-        Store(item, static_cast<PHeapStr>(const_cast<void*>(data)));
+        StoreUnaligned(item, static_cast<PHeapStr>(const_cast<void*>(data)));
       } else if (data) {
         std::memcpy(item, data, static_cast<size_t>(list->ItemSize));
       }
@@ -933,14 +923,14 @@ int32_t TKClass::ArrayLengthByName(const char* path) {
 int32_t TKClass::ArrayCount(int32_t index) {
   TKProperty* p = Prop(index);
   if (!p || !p->ArrayData) return -1;
-  return Load<int32_t>(p->ArrayData);
+  return LoadUnaligned<int32_t>(p->ArrayData);
 }
 
 void TKClass::GetElementText(int32_t index, int32_t element, std::string& text) {
   text.clear();
   TKProperty* p = Prop(index);
   if (!p || !p->ArrayData) return;
-  const int32_t n = Load<int32_t>(p->ArrayData);
+  const int32_t n = LoadUnaligned<int32_t>(p->ArrayData);
   if (element < 1 || element > n) return;
   const int32_t size = ModelTypeSize(p->Type);
   text = ScalarText(p->Type, p->ArrayData + 4 + static_cast<int64_t>(element - 1) * size, 11);
@@ -978,20 +968,20 @@ void TKClass::AppendArrayValue(int32_t index) {
   TKProperty* p = Prop(index);
   if (!p || p->Kind != kKindArray || p->Type == kRecRecord) return;
   const int32_t size = ModelTypeSize(p->Type);
-  const int32_t n = p->ArrayData ? Load<int32_t>(p->ArrayData) : 0;
+  const int32_t n = p->ArrayData ? LoadUnaligned<int32_t>(p->ArrayData) : 0;
   auto* grown = static_cast<uint8_t*>(
       std::realloc(p->ArrayData, 4 + static_cast<size_t>(n + 1) * static_cast<size_t>(size)));
   if (!grown) throw std::bad_alloc();
   p->ArrayData = grown;
   uint8_t* slot = grown + 4 + static_cast<int64_t>(n) * size;
   if (p->Type == kRecString) {
-    Store(slot, HeapStrDup(static_cast<PHeapStr>(p->Value)));
+    StoreUnaligned(slot, HeapStrDup(static_cast<PHeapStr>(p->Value)));
   } else if (p->Value) {
     std::memcpy(slot, p->Value, static_cast<size_t>(size));
   } else {
     std::memset(slot, 0, static_cast<size_t>(size));
   }
-  Store(grown, n + 1);
+  StoreUnaligned(grown, n + 1);
 }
 
 bool TKClass::AnswersImport(std::string_view name, bool exportOnly, int32_t& type, void*& value) {

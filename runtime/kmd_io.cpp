@@ -8,6 +8,7 @@
 #include "core/stream.h"
 #include "platform/message_box.h"
 #include "runtime/class_model.h"
+#include "core/unaligned.h"
 
 namespace kv {
 
@@ -16,17 +17,6 @@ namespace {
 const char kMagic[11] = {'K', 'A', 'V', 'R', 'O', ' ', 'M', 'o', 'd', 'e', 'l'};
 
 [[noreturn]] void Damaged(const char* what) { throw StreamError(std::string("model file: ") + what); }
-
-template <typename T>
-T Load(const void* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename T>
-void Store(void* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
 
 void Put8(uint8_t*& p, uint8_t v) { *p++ = v; }
 void Put32(uint8_t*& p, int32_t v) {
@@ -89,7 +79,7 @@ void WriteStringList(TStream& s, const TDMA* list) {
   const int32_t n = list ? list->Count() : 0;
   s.WriteLE<int32_t>(n - 1);
   for (int32_t i = 0; i < n; ++i)
-    HeapStrWrite(s, Load<PHeapStr>(list->Data + static_cast<int64_t>(i) * list->ItemSize));
+    HeapStrWrite(s, LoadUnaligned<PHeapStr>(list->Data + static_cast<int64_t>(i) * list->ItemSize));
 }
 
 TDMA* ReadStringList(TStream& s) {
@@ -162,16 +152,16 @@ void ReadStoredRecord(TStream& s, const TRec& rec, const TFldDiscriptor* f, uint
 }
 
 void WriteStringPlace(void* stream, PHeapStr* place) {
-  HeapStrWrite(*static_cast<TStream*>(stream), Load<PHeapStr>(place));
+  HeapStrWrite(*static_cast<TStream*>(stream), LoadUnaligned<PHeapStr>(place));
 }
 void ReadStringPlace(void* stream, PHeapStr* place) {
-  Store(place, ReadStr(*static_cast<TStream*>(stream)));
+  StoreUnaligned(place, ReadStr(*static_cast<TStream*>(stream)));
 }
 
 // One scalar of a non-record type.
 void WriteScalar(TStream& s, int32_t type, const void* p, int version) {
   if (type == kRecString) {
-    PHeapStr h = Load<PHeapStr>(p);
+    PHeapStr h = LoadUnaligned<PHeapStr>(p);
     if (version == 1)
       WriteShortString(s, h);
     else
@@ -183,7 +173,7 @@ void WriteScalar(TStream& s, int32_t type, const void* p, int version) {
 
 void ReadScalar(TStream& s, int32_t type, void* p, int version) {
   if (type == kRecString) {
-    Store(p, version == 1 ? ReadShortString(s) : ReadStr(s));
+    StoreUnaligned(p, version == 1 ? ReadShortString(s) : ReadStr(s));
     return;
   }
   s.ReadBuffer(p, static_cast<size_t>(ModelTypeSize(type)));
@@ -215,7 +205,7 @@ void WriteValue(TStream& s, TKClass& o, TKProperty& p) {
     s.WriteBuffer(p.Value, static_cast<size_t>(ModelTypeSize(p.Type)));
   }
   if (p.Kind == kKindArray) {
-    const int32_t n = p.ArrayData ? Load<int32_t>(p.ArrayData) : 0;
+    const int32_t n = p.ArrayData ? LoadUnaligned<int32_t>(p.ArrayData) : 0;
     s.WriteLE<int32_t>(n);
     const int32_t size = ModelTypeSize(p.Type);
     for (int32_t i = 0; i < n; ++i)
@@ -231,7 +221,7 @@ void ReadArrayElements(TStream& s, TKProperty& p, int32_t n, int version) {
   if (!p.ArrayData) throw std::bad_alloc();
   for (int32_t i = 0; i < n; ++i) {
     ReadScalar(s, p.Type, p.ArrayData + 4 + static_cast<int64_t>(i) * size, version);
-    Store(p.ArrayData, i + 1);  // freed correctly even when a later element fails
+    StoreUnaligned(p.ArrayData, i + 1);  // freed correctly even when a later element fails
   }
 }
 
@@ -376,12 +366,12 @@ void ReadKmdObject(TStream& s, int version, TKClass& o, int32_t& ownerIndex) {
     uint8_t rec[kKmdPropertyRecordSize];
     s.ReadBuffer(rec, sizeof rec);
     TKProperty p;
-    p.Type = Load<int32_t>(rec + 4);
-    hasValue[static_cast<size_t>(i)] = Load<int32_t>(rec + 8) != 0;
-    p.Access = Load<int32_t>(rec + 12);
+    p.Type = LoadUnaligned<int32_t>(rec + 4);
+    hasValue[static_cast<size_t>(i)] = LoadUnaligned<int32_t>(rec + 8) != 0;
+    p.Access = LoadUnaligned<int32_t>(rec + 12);
     p.HasInitValue = rec[16];
     p.Inter = rec[18];
-    p.Kind = Load<int32_t>(rec + 20);
+    p.Kind = LoadUnaligned<int32_t>(rec + 20);
     if (!KnownType(p.Type)) Damaged("unknown property type");
     if (p.Kind != kKindSingle && p.Kind != kKindList && p.Kind != kKindArray)
       Damaged("unknown property kind");

@@ -9,30 +9,13 @@
 #include "platform/paths.h"
 #include "platform/tree_model.h"
 #include "runtime/class_model.h"
+#include "core/unaligned.h"
 
 namespace kv {
 
 const char kModelExportContact[] = "models@kavro.example";
 
 namespace {
-
-template <typename T>
-T Load(const void* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-const char* UpperTypeWord(int32_t type) {
-  switch (type) {
-    case kRecString: return "STRING";
-    case kRecInteger: return "INTEGER";
-    case kRecReal: return "REAL";
-    case kRecBoolean: return "BOOLEAN";
-    case kRecChar: return "CHAR";
-    default: return "";
-  }
-}
 
 const char* LowerTypeWord(int32_t type) {
   switch (type) {
@@ -59,10 +42,10 @@ std::string ExportValue(const TKProperty& p) {
   if (!p.Value || p.Kind == kKindList || p.Type == kRecRecord) return {};
   switch (p.Type) {
     case kRecString: return "'" + HeapStrToStr(static_cast<PHeapStr>(p.Value)) + "'";
-    case kRecChar: return "'" + std::string(1, Load<char>(p.Value)) + "'";
-    case kRecInteger: return std::to_string(Load<int32_t>(p.Value));
-    case kRecReal: return ModelRealText(Load<double>(p.Value), 11);
-    case kRecBoolean: return Load<uint8_t>(p.Value) ? "TRUE" : "FALSE";
+    case kRecChar: return "'" + std::string(1, LoadUnaligned<char>(p.Value)) + "'";
+    case kRecInteger: return std::to_string(LoadUnaligned<int32_t>(p.Value));
+    case kRecReal: return ModelRealText(LoadUnaligned<double>(p.Value), 11);
+    case kRecBoolean: return LoadUnaligned<uint8_t>(p.Value) ? "TRUE" : "FALSE";
     default: return {};
   }
 }
@@ -82,7 +65,7 @@ void ObjectSection(std::string& out, TKClass& o) {
     const TKProperty& p = *o.GetProperty(i);
     Line(out, HeapStrToStr(p.Name));
     Line(out, "  " + HeapStrToStr(p.PropComment));
-    Line(out, std::string("  ") + (p.Kind == kKindList ? "ARRAY OF " : "") + UpperTypeWord(p.Type));
+    Line(out, std::string("  ") + (p.Kind == kKindList ? "ARRAY OF " : "") + RecKindWord(p.Type));
     Line(out, "  " + ExportValue(p));
     Line(out, std::string("  ") + AccessWord(p.Access));
   }
@@ -96,16 +79,16 @@ void ObjectSection(std::string& out, TKClass& o) {
 std::string BrowserScalar(int32_t type, const void* p, bool inList) {
   switch (type) {
     case kRecString: {
-      const std::string s = HeapStrToStr(Load<PHeapStr>(p));
+      const std::string s = HeapStrToStr(LoadUnaligned<PHeapStr>(p));
       return inList ? "\"" + s + "\"" : s;
     }
     case kRecChar: {
-      const std::string s(1, Load<char>(p));
+      const std::string s(1, LoadUnaligned<char>(p));
       return inList ? "\"" + s + "\"" : s;
     }
-    case kRecInteger: return std::to_string(Load<int32_t>(p));
-    case kRecReal: return ModelRealText(Load<double>(p), 11);
-    case kRecBoolean: return Load<uint8_t>(p) ? "1" : "0";
+    case kRecInteger: return std::to_string(LoadUnaligned<int32_t>(p));
+    case kRecReal: return ModelRealText(LoadUnaligned<double>(p), 11);
+    case kRecBoolean: return LoadUnaligned<uint8_t>(p) ? "1" : "0";
     default: return {};
   }
 }

@@ -92,6 +92,17 @@ int32_t RecKindSize(int32_t kind) {
   }
 }
 
+const char* RecKindWord(int32_t kind) {
+  switch (kind) {
+    case kRecString: return "STRING";
+    case kRecInteger: return "INTEGER";
+    case kRecReal: return "REAL";
+    case kRecBoolean: return "BOOLEAN";
+    case kRecChar: return "CHAR";
+    default: return "";
+  }
+}
+
 int32_t RecStoredKindSize(int32_t kind) { return kind == kRecString ? 4 : RecKindSize(kind); }
 
 std::string StripPathIndexes(std::string_view path) {

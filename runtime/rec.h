@@ -51,6 +51,8 @@ enum : int32_t {
 int32_t RecKindSize(int32_t kind);
 // The size of kinds 0 to 4 in stored model files (string places are 4 bytes there).
 int32_t RecStoredKindSize(int32_t kind);
+// The upper-case type word of kinds 0 to 4 in description and export texts; "" otherwise.
+const char* RecKindWord(int32_t kind);
 
 struct TFldDiscriptor;
 using RecType = std::vector<std::unique_ptr<TFldDiscriptor>>;

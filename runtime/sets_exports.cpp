@@ -9,6 +9,7 @@
 #include "core/heap_string.h"
 #include "platform/codepage.h"
 #include "runtime/sets_stores.h"
+#include "core/unaligned.h"
 
 using namespace kv;
 
@@ -83,13 +84,6 @@ bool ReachItem(int32_t handle, int32_t index, const ShortString* name, int32_t e
   if (!rec) return false;
   out = {f, rec + f.Offset + static_cast<size_t>(element - 1) * size, e};
   return true;
-}
-
-template <typename T>
-T LoadItem(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
 }
 
 template <typename T>
@@ -266,11 +260,11 @@ KV_EXPORT int32_t GetStructFldInt(int32_t StructHandle, int32_t Index, const Sho
     FieldItem it;
     if (!Value || !ReachItem(StructHandle, Index, FieldName, Element, false, it)) return 0;
     if (it.Field.Type == kFieldInteger) {
-      *Value = LoadItem<int32_t>(it.Item);
+      *Value = LoadUnaligned<int32_t>(it.Item);
       return 1;
     }
     int32_t v = 0;
-    if (!RoundToInt32(LoadItem<double>(it.Item), v)) return 0;
+    if (!RoundToInt32(LoadUnaligned<double>(it.Item), v)) return 0;
     *Value = v;
     return 1;
   } catch (...) {
@@ -283,7 +277,7 @@ KV_EXPORT int32_t GetStructFldReal(int32_t StructHandle, int32_t Index, const Sh
   try {
     FieldItem it;
     if (!Value || !ReachItem(StructHandle, Index, FieldName, Element, false, it)) return 0;
-    *Value = it.Field.Type == kFieldReal ? LoadItem<double>(it.Item) : LoadItem<int32_t>(it.Item);
+    *Value = it.Field.Type == kFieldReal ? LoadUnaligned<double>(it.Item) : LoadUnaligned<int32_t>(it.Item);
     return 1;
   } catch (...) {
     return 0;

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/scratch_folder.h"
 #include "runtime/operand_cell.h"
+#include "core/unaligned.h"
 
 namespace kv {
 namespace {
@@ -50,13 +51,6 @@ bool ReadCell(SetHeap& heap, int32_t setId, int64_t index, TOperandCell& cell) {
 
 bool IsPoolStringTag(int16_t tag) { return tag == tag::String || (tag >= 1000 && tag < 1500); }
 
-template <typename T>
-T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 std::string IntText(int64_t v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -67,14 +61,14 @@ std::string ItemText(const TStructField& f, const uint8_t* rec, uint16_t recSize
   const uint32_t size = StructItemSize(f);
   if (f.Count == 0 || size == 0 || static_cast<uint32_t>(f.Offset) + size > recSize) return {};
   const uint8_t* p = rec + f.Offset;
-  auto num = [&](int i) { return SetsNumberText(Load<double>(p + 8 * i)); };
+  auto num = [&](int i) { return SetsNumberText(LoadUnaligned<double>(p + 8 * i)); };
   std::string t;
   switch (f.Type) {
     case kFieldCell:
-      t = "Code:" + IntText(Load<int16_t>(p)) + ", Num:" + SetsNumberText(Load<double>(p + 2));
+      t = "Code:" + IntText(LoadUnaligned<int16_t>(p)) + ", Num:" + SetsNumberText(LoadUnaligned<double>(p + 2));
       break;
     case kFieldReal: t = num(0); break;
-    case kFieldInteger: t = IntText(Load<int32_t>(p)); break;
+    case kFieldInteger: t = IntText(LoadUnaligned<int32_t>(p)); break;
     case kFieldString: {
       const size_t n = std::min<size_t>({p[0], f.Length, 255});
       t = "\"" + std::string(reinterpret_cast<const char*>(p + 1), n) + "\"";
@@ -83,8 +77,8 @@ std::string ItemText(const TStructField& f, const uint8_t* rec, uint16_t recSize
     case kFieldPoint: t = "X:" + num(0) + ", Y:" + num(1); break;
     case kFieldLine: t = "A:" + num(0) + ", B:" + num(1) + ", C:" + num(2); break;
     case kFieldCircle: t = "X:" + num(0) + ", Y:" + num(1) + ", R:" + num(2); break;
-    case kFieldRange: t = "Start:" + IntText(Load<int32_t>(p)) + ", Stop:" + IntText(Load<int32_t>(p + 4)); break;
-    case kFieldSetRef: t = "Set:" + IntText(Load<int16_t>(p)); break;
+    case kFieldRange: t = "Start:" + IntText(LoadUnaligned<int32_t>(p)) + ", Stop:" + IntText(LoadUnaligned<int32_t>(p + 4)); break;
+    case kFieldSetRef: t = "Set:" + IntText(LoadUnaligned<int16_t>(p)); break;
     default: break;
   }
   if (t.size() > kMaxItemText) t.resize(kMaxItemText);
@@ -156,8 +150,8 @@ namespace {
 // The target's set emptied and filled with the source set's elements.
 uint8_t CopySetRef(TSetsStores& stores, const uint8_t* srcField, uint8_t* dstField) {
   SetHeap& sets = *stores.Sets;
-  int16_t dstSet = Load<int16_t>(dstField);
-  const int16_t srcSet = Load<int16_t>(srcField);
+  int16_t dstSet = LoadUnaligned<int16_t>(dstField);
+  const int16_t srcSet = LoadUnaligned<int16_t>(srcField);
   if (dstSet != 0 && sets.FindSet(dstSet)) sets.Truncate(dstSet, 1);
   if (srcSet == 0 || !sets.FindSet(srcSet)) return 0;
   if (dstSet == 0) {
