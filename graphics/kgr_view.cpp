@@ -128,8 +128,12 @@ double TKGRView::GetAspect() {
   return static_cast<double>(ClientWidth() - 1) / static_cast<double>(ClientHeight() - 1);
 }
 
-void TKGRView::UpdateViewportPixels() {
-  const int w1 = ClientWidth() - 1, h1 = ClientHeight() - 1;
+void TKGRView::UpdateViewportPixels() { ViewportPixelsFor(ClientWidth(), ClientHeight()); }
+
+void TKGRView::UpdateTransform() { TransformFor(ClientWidth(), ClientHeight()); }
+
+void TKGRView::ViewportPixelsFor(int width, int height) {
+  const int w1 = width - 1, h1 = height - 1;
   pixelViewport.left = RoundEven(fracLeft * w1);
   pixelViewport.top = h1 - RoundEven(h1 * fracTop);
   pixelViewport.right = RoundEven(w1 * fracRight);
@@ -137,9 +141,9 @@ void TKGRView::UpdateViewportPixels() {
   UpdateTransform();
 }
 
-void TKGRView::UpdateTransform() {
+void TKGRView::TransformFor(int width, int height) {
   if (xMax_ - xMin_ == 0 || yMax_ - yMin_ == 0) return;
-  const double w1 = ClientWidth() - 1, h1 = ClientHeight() - 1;
+  const double w1 = width - 1, h1 = height - 1;
   scaleX = w1 * (fracRight - fracLeft) / (xMax_ - xMin_);
   scaleY = h1 * (fracTop - fracBottom) / (yMax_ - yMin_);
   offsetX = w1 * fracLeft - scaleX * xMin_;

@@ -235,6 +235,9 @@ class TKGRView : public platform::TCanvasControl {
   bool missingFontReported = false;
 
  protected:
+  // The pixel viewport and the world-to-pixel transform for a surface of this size.
+  void ViewportPixelsFor(int width, int height);
+  void TransformFor(int width, int height);
   // Arcs beyond pixel range: the circle is cut against the circle round the world window and
   // drawn as chains of short lines. r >= 0; the arc runs counter-clockwise from (x1, y1).
   void DrawArcThroughWindow(double cx, double cy, double x1, double y1, double x2, double y2, double r);

@@ -20,8 +20,6 @@ namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr TColor kDimMask = 0x76767676;
 
-std::int32_t RoundEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
-
 // Angle of (dx, dy) in 0..2pi; 0 next to the centre and just below a full turn.
 double PolarOfPoint(double dx, double dy) {
   const double d = std::hypot(dx, dy);
@@ -99,23 +97,9 @@ bool TKGRViewWMF::SwitchToMetafile(const std::string& name, std::int32_t height,
 
 // ---- geometry on the surface's own size ----
 
-void TKGRViewWMF::UpdateViewportPixels() {
-  const int w1 = Width() - 1, h1 = Height() - 1;
-  pixelViewport.left = RoundEven(fracLeft * w1);
-  pixelViewport.top = h1 - RoundEven(h1 * fracTop);
-  pixelViewport.right = RoundEven(w1 * fracRight);
-  pixelViewport.bottom = h1 - RoundEven(h1 * fracBottom);
-  UpdateTransform();
-}
+void TKGRViewWMF::UpdateViewportPixels() { ViewportPixelsFor(Width(), Height()); }
 
-void TKGRViewWMF::UpdateTransform() {
-  if (xMax_ - xMin_ == 0 || yMax_ - yMin_ == 0) return;
-  const double w1 = Width() - 1, h1 = Height() - 1;
-  scaleX = w1 * (fracRight - fracLeft) / (xMax_ - xMin_);
-  scaleY = h1 * (fracTop - fracBottom) / (yMax_ - yMin_);
-  offsetX = w1 * fracLeft - scaleX * xMin_;
-  offsetY = h1 - h1 * fracTop - scaleY * yMin_;
-}
+void TKGRViewWMF::UpdateTransform() { TransformFor(Width(), Height()); }
 
 void TKGRViewWMF::SetViewport(double left, double bottom, double right, double top) {
   fracLeft = left;
