@@ -8,6 +8,7 @@
 #include "core/page_geometry.h"
 #include "core/stream.h"
 #include "platform/terminator.h"
+#include "core/unaligned.h"
 
 namespace kv {
 namespace {
@@ -17,14 +18,6 @@ namespace {
 }
 
 [[noreturn]] void IndexError() { platform::FatalError("TDiMA Error : negative index.", "DiMA Error"); }
-
-template <typename T>
-T Get(const uint8_t*& p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  p += sizeof value;
-  return value;
-}
 
 }  // namespace
 
@@ -175,11 +168,11 @@ bool TDiMA::LoadFromStream(TStream& stream) {
     return false;
   }
   const uint8_t* h = header;
-  const uint32_t itemSize = Get<uint16_t>(h);
-  Get<int32_t>(h);  // reserved
-  Get<int32_t>(h);  // the first copy of Last is not used
-  const int32_t last = Get<int32_t>(h);
-  const uint32_t storedPerPage = Get<uint16_t>(h);
+  const uint32_t itemSize = LoadUnalignedAdvance<uint16_t>(h);
+  LoadUnalignedAdvance<int32_t>(h);  // reserved
+  LoadUnalignedAdvance<int32_t>(h);  // the first copy of Last is not used
+  const int32_t last = LoadUnalignedAdvance<int32_t>(h);
+  const uint32_t storedPerPage = LoadUnalignedAdvance<uint16_t>(h);
   if (itemSize == 0 || last < -1) return false;
   const int64_t dataBytes = (static_cast<int64_t>(last) + 1) * itemSize;
   if (dataBytes > stream.Remaining()) return false;

@@ -8,6 +8,7 @@
 #include "core/container_memory.h"
 #include "core/stream.h"
 #include "platform/terminator.h"
+#include "core/unaligned.h"
 
 namespace kv {
 namespace {
@@ -39,14 +40,6 @@ template <typename T>
 void Put(uint8_t*& p, T value) {
   std::memcpy(p, &value, sizeof value);
   p += sizeof value;
-}
-
-template <typename T>
-T Get(const uint8_t*& p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  p += sizeof value;
-  return value;
 }
 
 }  // namespace
@@ -190,11 +183,11 @@ bool TDMA::LoadFromStream(TStream& stream) {
     return false;
   }
   const uint8_t* p = header;
-  const int64_t itemSize = Get<uint16_t>(p);
-  int64_t capacityBytes = Get<int32_t>(p);
-  int64_t capacity = Get<int32_t>(p);
-  const int64_t last = Get<int32_t>(p);
-  uint16_t step = Get<uint16_t>(p);
+  const int64_t itemSize = LoadUnalignedAdvance<uint16_t>(p);
+  int64_t capacityBytes = LoadUnalignedAdvance<int32_t>(p);
+  int64_t capacity = LoadUnalignedAdvance<int32_t>(p);
+  const int64_t last = LoadUnalignedAdvance<int32_t>(p);
+  uint16_t step = LoadUnalignedAdvance<uint16_t>(p);
   if (step == 0) step = 1;
 
   const int64_t dataBytes = (last + 1) * itemSize;

@@ -20,4 +20,12 @@ void StoreUnaligned(void* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
+// Reads a value and moves the cursor past it.
+template <typename T>
+T LoadUnalignedAdvance(const unsigned char*& p) {
+  const T v = LoadUnaligned<T>(p);
+  p += sizeof v;
+  return v;
+}
+
 }  // namespace kv
