@@ -1117,16 +1117,22 @@ void TKGRView::DrawCurveSegment(bool first, TExtPoint (&points)[2], double cx, d
   const bool hide = first && OnDrawCursor && Canvas().Pen().mode == TPenMode::pmXor;
   const platform::TCursor cursor = Cursor();
   if (hide) SetCursor(platform::crNone);
+  DrawFlattenedSegment(first, points, cx, cy, r, eps, 1.0L);
+  if (hide) SetCursor(cursor);
+}
+
+void TKGRView::DrawFlattenedSegment(bool first, TExtPoint (&points)[2], double cx, double cy, double r, double eps,
+                                    long double tolerance) {
   const double s = std::max(scaleX, scaleY);
   TExtPoint m;
   const long double h = CurveFlatness(points[1], points[0], m, cx, cy, r, eps);
   auto pix = [&](const TExtPoint& p, std::int32_t& x, std::int32_t& y) {
     WorldToPixel(x, y, static_cast<double>(p.x), static_cast<double>(p.y));
   };
-  if (h * s >= 1.0L) {
+  if (h * s >= tolerance) {
     TExtPoint a[2] = {points[0], m}, b[2] = {m, points[1]};
-    DrawCurveSegment(false, a, cx, cy, r, eps);
-    DrawCurveSegment(false, b, cx, cy, r, eps);
+    DrawFlattenedSegment(false, a, cx, cy, r, eps, tolerance);
+    DrawFlattenedSegment(false, b, cx, cy, r, eps, tolerance);
   } else if (first) {
     std::int32_t x0, y0, xm, ym, x1, y1;
     pix(points[1], x1, y1);
@@ -1140,7 +1146,6 @@ void TKGRView::DrawCurveSegment(bool first, TExtPoint (&points)[2], double cx, d
     pix(points[1], x1, y1);
     PixelLine(x0, y0, x1, y1);
   }
-  if (hide) SetCursor(cursor);
 }
 
 // ---- markers, saved rectangles ----

@@ -235,6 +235,9 @@ class TKGRView : public platform::TCanvasControl {
   bool missingFontReported = false;
 
  protected:
+  // Curve pieces halved until their flatness times the scale is below `tolerance` pixels.
+  void DrawFlattenedSegment(bool first, TExtPoint (&points)[2], double cx, double cy, double r, double eps,
+                            long double tolerance);
   // The pixel viewport and the world-to-pixel transform for a surface of this size.
   void ViewportPixelsFor(int width, int height);
   void TransformFor(int width, int height);

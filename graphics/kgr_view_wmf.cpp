@@ -373,29 +373,8 @@ void TKGRViewWMF::VectorTextOut(std::string_view text) {
 
 void TKGRViewWMF::DrawCurveSegment(bool first, TExtPoint (&points)[2], double cx, double cy, double r,
                                    double eps) {
-  const double s = std::max(scaleX, scaleY);
-  TExtPoint m;
-  const long double h = CurveFlatness(points[1], points[0], m, cx, cy, r, eps);
-  auto pix = [&](const TExtPoint& p, std::int32_t& x, std::int32_t& y) {
-    WorldToPixel(x, y, static_cast<double>(p.x), static_cast<double>(p.y));
-  };
-  if (h * s >= 0.1L) {
-    TExtPoint a[2] = {points[0], m}, b[2] = {m, points[1]};
-    DrawCurveSegment(false, a, cx, cy, r, eps);
-    DrawCurveSegment(false, b, cx, cy, r, eps);
-  } else if (first) {
-    std::int32_t x0, y0, xm, ym, x1, y1;
-    pix(points[1], x1, y1);
-    pix(m, xm, ym);
-    pix(points[0], x0, y0);
-    PixelLine(x1, y1, xm, ym);
-    PixelLine(xm, ym, x0, y0);
-  } else {
-    std::int32_t x0, y0, x1, y1;
-    pix(points[0], x0, y0);
-    pix(points[1], x1, y1);
-    PixelLine(x0, y0, x1, y1);
-  }
+  // A recorded picture keeps its curves finer than the screen: a tenth of a pixel.
+  DrawFlattenedSegment(first, points, cx, cy, r, eps, 0.1L);
 }
 
 void TKGRViewWMF::DrawArcFlattened(double cx, double cy, double x1, double y1, double x2, double y2, double r) {
