@@ -175,20 +175,24 @@ void TKGRView::SetWindowKeepAspect(double xMin, double yMin, double xMax, double
 }
 
 void TKGRView::SetViewport(double left, double bottom, double right, double top) {
+  SetViewportFor(left, bottom, right, top, ClientWidth(), ClientHeight());
+}
+
+void TKGRView::SetViewportFor(double left, double bottom, double right, double top, int width, int height) {
   fracLeft = left;
   fracBottom = bottom;
   fracRight = right;
   fracTop = top;
   UpdateViewportPixels();
   savedViewport = pixelViewport;
-  const int w1 = ClientWidth() - 1, h1 = ClientHeight() - 1;
+  const int w1 = width - 1, h1 = height - 1;
   // A client one pixel wide or high cannot give fractions back; those keep the given values.
   if (w1 != 0) {
     fracLeft = static_cast<double>(pixelViewport.left) / w1;
     fracRight = static_cast<double>(pixelViewport.right) / w1;
     if (h1 != 0) {
-      fracBottom = static_cast<double>(ClientHeight() - pixelViewport.bottom - 1) / h1;
-      fracTop = static_cast<double>(ClientHeight() - pixelViewport.top - 1) / h1;
+      fracBottom = static_cast<double>(height - pixelViewport.bottom - 1) / h1;
+      fracTop = static_cast<double>(height - pixelViewport.top - 1) / h1;
     }
   }
   pixelViewport.left = std::max(pixelViewport.left, viewportLimit.left);

@@ -240,6 +240,8 @@ class TKGRView : public platform::TCanvasControl {
                             long double tolerance);
   // The pixel viewport and the world-to-pixel transform for a surface of this size.
   void ViewportPixelsFor(int width, int height);
+  // SetViewport on a surface of this size.
+  void SetViewportFor(double left, double bottom, double right, double top, int width, int height);
   void TransformFor(int width, int height);
   // Arcs beyond pixel range: the circle is cut against the circle round the world window and
   // drawn as chains of short lines. r >= 0; the arc runs counter-clockwise from (x1, y1).

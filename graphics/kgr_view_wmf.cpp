@@ -102,25 +102,7 @@ void TKGRViewWMF::UpdateViewportPixels() { ViewportPixelsFor(Width(), Height());
 void TKGRViewWMF::UpdateTransform() { TransformFor(Width(), Height()); }
 
 void TKGRViewWMF::SetViewport(double left, double bottom, double right, double top) {
-  fracLeft = left;
-  fracBottom = bottom;
-  fracRight = right;
-  fracTop = top;
-  UpdateViewportPixels();
-  savedViewport = pixelViewport;
-  const int w1 = Width() - 1, h1 = Height() - 1;
-  if (w1 != 0) {
-    fracLeft = static_cast<double>(pixelViewport.left) / w1;
-    fracRight = static_cast<double>(pixelViewport.right) / w1;
-    if (h1 != 0) {
-      fracBottom = static_cast<double>(Height() - pixelViewport.bottom - 1) / h1;
-      fracTop = static_cast<double>(Height() - pixelViewport.top - 1) / h1;
-    }
-  }
-  pixelViewport.left = std::max(pixelViewport.left, viewportLimit.left);
-  pixelViewport.top = std::max(pixelViewport.top, viewportLimit.top);
-  pixelViewport.right = std::min(pixelViewport.right, viewportLimit.right);
-  pixelViewport.bottom = std::min(pixelViewport.bottom, viewportLimit.bottom);
+  SetViewportFor(left, bottom, right, top, Width(), Height());
 }
 
 void TKGRViewWMF::ReinitBuffers() {
