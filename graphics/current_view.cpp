@@ -1,0 +1,26 @@
+#include "graphics/current_view.h"
+
+#include "graphics/kgr_view.h"
+
+namespace kv {
+
+namespace {
+TKGRView* currentView = nullptr;
+}
+
+TKGRView* GR() { return currentView; }
+
+TKGRView* SetGR(TKGRView* view) {
+  TKGRView* previous = currentView;
+  currentView = view;
+  return previous;
+}
+
+// Nothing is drawn through it before the console start sets it.
+TLineOutputProc LineOutputProc = nullptr;
+
+void DrawSegmentOnGR(double x1, double y1, double x2, double y2) {
+  if (currentView) currentView->DrawSegment(x1, y1, x2, y2);
+}
+
+}  // namespace kv
