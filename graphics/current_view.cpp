@@ -16,9 +16,6 @@ TKGRView* SetGR(TKGRView* view) {
   return previous;
 }
 
-// Nothing is drawn through it before the console start sets it.
-TLineOutputProc LineOutputProc = nullptr;
-
 void DrawSegmentOnGR(double x1, double y1, double x2, double y2) {
   if (currentView) currentView->DrawSegment(x1, y1, x2, y2);
 }
