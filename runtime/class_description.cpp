@@ -111,6 +111,19 @@ void TClTrans::SkipDeclaration() {
   if (Token == kTokSemicolon) NextToken();
 }
 
+bool TClTrans::OptionalComment(std::string& comment) {
+  if (Token != kTokComma) return true;
+  NextToken();
+  if (Token != kTokString) {
+    Error(20);
+    SkipDeclaration();
+    return false;
+  }
+  comment = StrValue;
+  NextToken();
+  return true;
+}
+
 void TClTrans::ReadDescription(TKClass* object, std::string_view objectName) {
   auto nameObject = [&] {
     if (HeapStrLength(object->FClassName) > 0 && !object->IsVirtual()) {
@@ -365,16 +378,7 @@ bool TClTrans::RecordFields(TKClass* object, TFldDiscriptor* parent) {
       case kKwRecord: {
         field = rec.AddSubField(parent, name, kRecRecord, count);
         NextToken();
-        if (Token == kTokComma) {
-          NextToken();
-          if (Token != kTokString) {
-            Error(20);
-            SkipDeclaration();
-            continue;
-          }
-          field->Comment = StrValue;
-          NextToken();
-        }
+        if (!OptionalComment(field->Comment)) continue;
         if (depth_ + static_cast<int>(parents_.size()) > kMaxDepth) return false;
         RecordFields(object, field);
         if (Token != kKwEnd) {
@@ -389,16 +393,7 @@ bool TClTrans::RecordFields(TKClass* object, TFldDiscriptor* parent) {
         continue;
     }
     NextToken();
-    if (Token == kTokComma) {
-      NextToken();
-      if (Token != kTokString) {
-        Error(20);
-        SkipDeclaration();
-        continue;
-      }
-      field->Comment = StrValue;
-      NextToken();
-    }
+    if (!OptionalComment(field->Comment)) continue;
     if (Token != kTokSemicolon) {
       Error(7);
       SkipDeclaration();
@@ -468,16 +463,7 @@ bool TClTrans::Property(TKClass* object) {
     object->Records.AddField(name, isArray ? count : 1);
     field = object->Records.Fields.back().get();
     NextToken();
-    if (Token == kTokComma) {
-      NextToken();
-      if (Token != kTokString) {
-        Error(20);
-        SkipDeclaration();
-        return true;
-      }
-      field->Comment = StrValue;
-      NextToken();
-    }
+    if (!OptionalComment(field->Comment)) return true;
     RecordFields(object, field);
     if (Token != kKwEnd) {
       Error(1);

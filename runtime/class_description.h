@@ -42,6 +42,9 @@ class TClTrans : public TAnalizator {
   bool Objects(TKClass* object);
   bool Methods(TKClass* object);
   void SkipDeclaration();
+  // ", comment text" after a declaration; false (error 20, declaration skipped) when the
+  // comma is not followed by a text.
+  bool OptionalComment(std::string& comment);
   bool IsSectionWord() const;
   std::string Resolve(std::string_view name) const;
   int32_t ReadNested(std::string_view file, std::string_view objectName, TKClass* object);
