@@ -1,0 +1,273 @@
+// kvrun: translates a program text (Windows-1251) and runs it without a window.
+//
+//   kvrun [-k] PROGRAM [SUBROUTINE...]      translate and run
+//   kvrun -o FILE.OBJ3 PROGRAM              write the object module only
+//   kvrun --lib FILE.KVL SUBROUTINE...      pack translated subroutines into a library
+//
+// Subroutine texts given after the program are packed into the program beside it, each under
+// its file name without extension (upper case), so CALL finds them by that name.
+// Console output goes to standard output (UTF-8), console input comes from standard input;
+// translator messages and run-time error reports go to standard error. A run-time error ends
+// the run unless -k is given (then the run goes on as after "Ignore").
+// Exit codes: 0 success, 1 translation failed (or bad usage / unreadable files), 2 a run-time
+// error was reported.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "runtime/console.h"
+#include "runtime/const_blocks.h"
+#include "runtime/error_reports.h"
+#include "runtime/file_names.h"
+#include "runtime/interpreter.h"
+#include "runtime/interpreter_state.h"
+#include "runtime/kvx_image_writer.h"
+#include "runtime/lexer.h"
+#include "runtime/translator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Usage() {
+  std::fputs(
+      "usage: kvrun [-k] PROGRAM [SUBROUTINE...]\n"
+      "       kvrun -o FILE.OBJ3 PROGRAM\n"
+      "       kvrun --lib FILE.KVL SUBROUTINE...\n",
+      stderr);
+  return 1;
+}
+
+void ToStderr(std::string_view ansi) {
+  const std::string utf8 = kv::platform::ToUtf8(ansi);
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
+bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  if (in.bad()) return false;
+  lines.assign(1, std::string());
+  for (char c : text) {
+    if (c == '\n') {
+      if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  return true;
+}
+
+// The name a translated text is packed and called under: its file name without extension,
+// in upper case (Windows-1251).
+std::string CodeName(const std::string& path) {
+  const std::string stem = fs::path(path).stem().string();
+  return kv::platform::AnsiUpperCase(kv::platform::FromUtf8(stem));
+}
+
+// Translates one text; false (after its messages) when it has errors.
+bool Translate(const std::string& path, std::string& code) {
+  std::vector<std::string> lines;
+  if (!ReadLines(path, lines)) {
+    std::fprintf(stderr, "kvrun: cannot read %s\n", path.c_str());
+    return false;
+  }
+  kv::CTrans constants;
+  constants.BaseFolder = kv::platform::FromUtf8(fs::path(path).parent_path().string());
+  kv::TSTR t;
+  constants.SetAnalizator(&t);
+  kv::TTransErrorList errors;
+  t.ErrorList = &errors;
+  t.Prepare(&lines, kv::platform::FromUtf8(fs::path(path).filename().string()), "");
+  t.TranslateProgram();
+  for (const kv::TTransErrorLine& line : errors.Lines()) ToStderr(line.Text);
+  if (t.ErrorCount != 0) {
+    if (errors.Count() == 0) std::fprintf(stderr, "kvrun: %s: translation failed\n", path.c_str());
+    return false;
+  }
+  code.assign(reinterpret_cast<const char*>(t.Code.data()),
+              t.Code.size() * sizeof(kv::TOperandCell));
+  return true;
+}
+
+bool WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  out.close();
+  if (!out) std::fprintf(stderr, "kvrun: cannot write %s\n", path.c_str());
+  return static_cast<bool>(out);
+}
+
+// Translates the texts into the resources of an image; the first names the module.
+bool BuildImage(const std::vector<std::string>& texts, const std::string& moduleName,
+                std::string& image) {
+  kv::TKvxImageContent content;
+  content.ModuleName = moduleName;
+  bool ok = true;
+  for (const std::string& path : texts) {
+    kv::TKvxImageResource r;
+    r.Kind = 99;
+    r.Name = CodeName(path);
+    if (!Translate(path, r.Data)) {
+      ok = false;
+      continue;
+    }
+    for (const kv::TKvxImageResource& other : content.Resources)
+      if (other.Name == r.Name) {
+        std::fprintf(stderr, "kvrun: two texts named %s\n", path.c_str());
+        return false;
+      }
+    content.Resources.push_back(std::move(r));
+  }
+  if (!ok) return false;
+  try {
+    image = kv::WriteKvxImage(content);
+  } catch (const kv::KvxImageError& e) {
+    std::fprintf(stderr, "kvrun: %s\n", e.what());
+    return false;
+  }
+  return true;
+}
+
+// The console of a run: the headless console's output, lines typed in from standard input.
+class TStdioConsole final : public kv::TConsole {
+ public:
+  void ApIInit() override { Base().ApIInit(); }
+  void ApIClose() override { Base().ApIClose(); }
+  bool DisplayExists() const override { return Base().DisplayExists(); }
+  void HideDisp() override { Base().HideDisp(); }
+  void ShowDisp() override { Base().ShowDisp(); }
+  void ApIWrite(std::string_view text) override { Base().ApIWrite(text); }
+  void ApIWriteLn(std::string_view text) override { Base().ApIWriteLn(text); }
+  void ApIWriteAt(std::string_view text, int32_t column, int32_t row,
+                  uint8_t attribute) override {
+    Base().ApIWriteAt(text, column, row, attribute);
+  }
+  // At the end of the input no line can be read: the run ends rather than waiting forever.
+  bool ApIReadLine(std::string& text, int32_t, int32_t, kv::TKeyFilter filter,
+                   const kv::TExitKeys&, int, int, int) override {
+    std::string line;
+    text.clear();
+    if (!std::getline(std::cin, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (char c : kv::platform::FromUtf8(line))
+      if (!filter || filter(c)) text += c;
+    return true;
+  }
+  void ClearScreen() override { Base().ClearScreen(); }
+  void SetTextColours(int charColour, int backColour) override {
+    Base().SetTextColours(charColour, backColour);
+  }
+  int CharColour() const override { return Base().CharColour(); }
+  int BackColour() const override { return Base().BackColour(); }
+  int32_t CursorColumn() const override { return Base().CursorColumn(); }
+  int32_t CursorRow() const override { return Base().CursorRow(); }
+
+ private:
+  static kv::THeadlessConsole& Base() { return kv::HeadlessConsole(); }
+};
+
+int gRunErrors = 0;
+bool gKeepGoing = false;
+
+int ReportToStderr(const std::string& text, const std::vector<std::string>&, int) {
+  ++gRunErrors;
+  ToStderr(text);
+  return gKeepGoing ? 1 : 2;  // Ignore or Abort
+}
+
+// QEL.ERR: beside the run-time library (../lib), else beside this program.
+std::string MessageFile() {
+  const fs::path bin = kv::platform::NativePath(kv::platform::ExecutableFolder());
+  for (const fs::path& p : {bin / ".." / "lib" / "QEL.ERR", bin / "QEL.ERR"}) {
+    std::error_code ec;
+    if (fs::exists(p, ec)) return fs::weakly_canonical(p, ec).string();
+  }
+  return {};
+}
+
+int Run(const std::vector<std::string>& texts) {
+  std::error_code ec;
+  const fs::path program = fs::absolute(texts.front(), ec);
+  const std::string moduleName = CodeName(texts.front());
+  std::string image;
+  if (!BuildImage(texts, moduleName, image)) return 1;
+
+  TStdioConsole console;
+  kv::SetConsole(&console);
+  kv::SetErrorDialog(ReportToStderr);
+  const fs::path kvxPath = program.parent_path() / (program.stem().string() + ".KVX");
+  const std::string kvxName = kv::platform::FromUtf8(kvxPath.string());
+  int rc = 0;
+  if (!kv::QelStart(kvxName, image.data(), static_cast<int64_t>(image.size())) ||
+      !kv::QelLoadProgram()) {
+    std::fprintf(stderr, "kvrun: cannot start %s\n", texts.front().c_str());
+    rc = 2;
+  } else {
+    kv::QelMainLoop();
+  }
+  kv::QelStop();
+  kv::SetConsole(nullptr);
+  std::fflush(stdout);
+  if (rc == 0 && gRunErrors > 0) rc = 2;
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string objectOut, libraryOut;
+  std::vector<std::string> texts;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "-o" || a == "--lib") {
+      if (i + 1 >= argc) return Usage();
+      (a == "-o" ? objectOut : libraryOut) = argv[++i];
+    } else if (a == "-k") {
+      gKeepGoing = true;
+    } else if (a == "-h" || a == "--help") {
+      Usage();
+      return 0;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return Usage();
+    } else {
+      texts.emplace_back(a);
+    }
+  }
+  if (texts.empty() || (!objectOut.empty() && !libraryOut.empty())) return Usage();
+
+  const std::string messages = MessageFile();
+  if (!messages.empty()) {
+    kv::QelSetMessageFile(messages);
+    kv::TKAnalizator::MessageFileName = messages;
+  }
+
+  if (!objectOut.empty()) {
+    if (texts.size() != 1) return Usage();
+    std::string code;
+    if (!Translate(texts.front(), code)) return 1;
+    return WriteFile(objectOut, code) ? 0 : 1;
+  }
+  if (!libraryOut.empty()) {
+    std::string image;
+    const std::string module = kv::platform::AnsiUpperCase(
+        kv::platform::FromUtf8(fs::path(libraryOut).filename().string()));
+    if (!BuildImage(texts, module, image)) return 1;
+    return WriteFile(libraryOut, image) ? 0 : 1;
+  }
+  return Run(texts);
+}

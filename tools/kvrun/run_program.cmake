@@ -1,0 +1,88 @@
+# Runs one test program through kvrun in a fresh folder and checks what it did.
+#   -DKVRUN=kvrun -DTEXT=dir/NAME.kav -DWORK=folder -DEXTRA="file;file"
+# Files beside NAME.kav (see tests/data/programs/README.md):
+#   NAME.out   expected standard output (required)
+#   NAME.in    standard input
+#   NAME.rc    expected exit code (default 0)
+#   NAME.err   lines that must each occur in standard error
+#   NAME.args  further kvrun options, one per line
+#   NAME.d/    copied into the folder; a sub-folder X.KVL.d becomes the library X.KVL packed
+#              from its .kav texts; other .kav texts there are packed into the program
+cmake_minimum_required(VERSION 3.20)
+get_filename_component(_dir ${TEXT} DIRECTORY)
+get_filename_component(_name ${TEXT} NAME_WE)
+set(_base ${_dir}/${_name})
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(COPY ${TEXT} DESTINATION ${WORK})
+foreach(_f ${EXTRA})
+  file(COPY ${_f} DESTINATION ${WORK})
+endforeach()
+# Nothing of the run reaches the user's own folders.
+set(ENV{XDG_CONFIG_HOME} ${WORK}/.home/config)
+set(ENV{XDG_DATA_HOME} ${WORK}/.home/data)
+set(ENV{XDG_DOCUMENTS_DIR} ${WORK}/.home/documents)
+set(ENV{KV_MACHINE_CONFIG} ${WORK}/.home/machine)
+set(ENV{HOME} ${WORK}/.home)
+set(ENV{KV_PROGRAM_DIR} ${WORK})
+
+set(_subs "")
+if(IS_DIRECTORY ${_base}.d)
+  file(COPY ${_base}.d/ DESTINATION ${WORK})
+  file(GLOB _libs LIST_DIRECTORIES true ${WORK}/*.KVL.d ${WORK}/*.kvl.d)
+  foreach(_lib ${_libs})
+    string(REGEX REPLACE "\\.d$" "" _out ${_lib})
+    file(GLOB _lib_texts ${_lib}/*.kav)
+    list(SORT _lib_texts)
+    execute_process(COMMAND ${KVRUN} --lib ${_out}.tmp ${_lib_texts}
+                    RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+    if(NOT _rc EQUAL 0)
+      message(FATAL_ERROR "packing ${_lib} failed (${_rc}):\n${_err}")
+    endif()
+    file(REMOVE_RECURSE ${_lib})
+    file(RENAME ${_out}.tmp ${_out})
+  endforeach()
+  file(GLOB _subs ${WORK}/*.kav)
+  list(REMOVE_ITEM _subs ${WORK}/${_name}.kav)
+  list(SORT _subs)
+endif()
+
+set(_args "")
+if(EXISTS ${_base}.args)
+  file(STRINGS ${_base}.args _args)
+endif()
+set(_input "")
+if(EXISTS ${_base}.in)
+  set(_input INPUT_FILE ${_base}.in)
+endif()
+execute_process(COMMAND ${KVRUN} ${_args} ${WORK}/${_name}.kav ${_subs}
+                WORKING_DIRECTORY ${WORK}
+                ${_input}
+                OUTPUT_VARIABLE _out ERROR_VARIABLE _err RESULT_VARIABLE _rc)
+
+set(_expected_rc 0)
+if(EXISTS ${_base}.rc)
+  file(STRINGS ${_base}.rc _expected_rc LIMIT_COUNT 1)
+  string(STRIP "${_expected_rc}" _expected_rc)
+endif()
+file(READ ${_base}.out _expected_out)
+set(_failed "")
+if(NOT "${_rc}" STREQUAL "${_expected_rc}")
+  string(APPEND _failed "exit code ${_rc}, expected ${_expected_rc}\n")
+endif()
+if(NOT "${_out}" STREQUAL "${_expected_out}")
+  string(APPEND _failed "standard output differs\n--- expected\n${_expected_out}\n--- actual\n${_out}\n---\n")
+endif()
+if(EXISTS ${_base}.err)
+  file(STRINGS ${_base}.err _wanted ENCODING UTF-8)
+  foreach(_line ${_wanted})
+    string(FIND "${_err}" "${_line}" _at)
+    if(_at EQUAL -1)
+      string(APPEND _failed "standard error lacks: ${_line}\n")
+    endif()
+  endforeach()
+endif()
+if(_failed)
+  message(FATAL_ERROR "${_name}:\n${_failed}standard error:\n${_err}")
+endif()
