@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "runtime/console.h"
 #include "runtime/error_reports.h"
+#include "runtime/frames.h"
 #include "runtime/interpreter_state.h"
 #include "runtime/module_table.h"
 #include "runtime/operand_bus.h"
@@ -921,19 +922,26 @@ void QelFillOpcodeTable() {
       OpPushUnchanged);
   set({-12, -4, -3, -2, -1, 1, 2, 3, 4, 12}, OpElementPush);
   set({0}, QelOpCodeHeader);
+  set({19}, QelOpImport);
   set({20}, OpCommon);
   set({21}, QelOpJump);
   set({22}, OpIf);
   set({30}, OpMessages);
+  set({31}, QelOpSub);
+  set({32}, QelOpCall);
   set({33}, OpKill);
   set({34}, OpTrase);
   set({35}, QelSystemStatement);
+  set({36}, QelOpExport);
   set({37}, OpBegin);
+  set({38}, QelOpProc);
   set({42}, OpColor);
+  set({43}, QelOpSubEnd);
   set({44}, OpEnd);
   set({46}, Unary<Asin>);
   set({47}, Unary<Acos>);
   set({48}, Unary<Neg>);
+  set({49}, QelOpReturn);
   set({50}, Unary<Sin>);
   set({51}, Unary<Cos>);
   set({52}, Unary<Tan>);
@@ -957,6 +965,7 @@ void QelFillOpcodeTable() {
   set({74}, Compare<74>);
   set({75}, Compare<75>);
   set({76}, OpArrayCount);
+  set({78}, QelOpMethod);
   set({77}, OpSetLength);
   set({86}, OpCopy);
   set({87}, OpPos);

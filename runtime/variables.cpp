@@ -11,6 +11,7 @@
 #include "platform/export.h"
 #include "platform/message_box.h"
 #include "runtime/error_reports.h"
+#include "runtime/frames.h"
 #include "runtime/geo_usage.h"
 #include "runtime/interpreter_state.h"
 #include "runtime/module_table.h"
@@ -69,11 +70,6 @@ void FreeStrings(std::vector<PHeapStr>& v) {
   v.clear();
 }
 
-void FreeFrame(TNextSub* f) {
-  FreeStrings(f->Strings);
-  std::free(f->DataBlock);
-  delete f;
-}
 
 // The store seen from the operand bus.
 class TStoreOnBus final : public TBusVariables {
@@ -218,6 +214,13 @@ void ReleaseValue(int32_t type, int module, uint8_t* address) {
 
 }  // namespace
 
+void QelFreeFrame(TNextSub* f) {
+  FreeStrings(f->Strings);
+  std::free(f->DataBlock);
+  QelFreeParamList(f->Params);
+  delete f;
+}
+
 uint8_t* QelDataBlockAddress(int32_t offset, int32_t size) {
   if (!VariablesCreated) return nullptr;
   const TNextSub& f = Frame();
@@ -263,6 +266,8 @@ void QelFreeVariables() {
   s.GlobalNumbers.clear();
   s.HighestGlobalString = 0;
   ModelFileName.clear();
+  // Inner procedures give their caller's stores back first.
+  QelUnwindProcFrames();
   // The running code describes the current frame's declared variables.
   if (s.Current && Code.ReadAt) {
     try {
@@ -275,7 +280,7 @@ void QelFreeVariables() {
   while (f) {
     TNextSub* caller = f->Caller;
     if (f->Kind == 1) delete f;
-    else FreeFrame(f);
+    else QelFreeFrame(f);
     f = caller;
   }
   s.Root = s.Current = nullptr;

@@ -24,8 +24,15 @@ namespace kv {
 
 class TDMA;
 class tGeomExtElem;
-struct TParamEntry;    // the subroutine calls' parameter list
-struct TModelBinding;  // bindings of IMPORT and EXPORT
+struct TParamEntry;    // the subroutine calls' parameter list (frames.h)
+
+// A variable of a frame bound to a property of the model object by IMPORT or EXPORT.
+struct TModelBinding {
+  int32_t Code = 0;          // variable code, or 1598/1600 for declared variables
+  void* Address = nullptr;   // the declared variable's place in the data block
+  int32_t ElementType = 0;   // element type, or the descriptor index of a 1598 variable
+  int32_t Property = -1;
+};
 
 inline constexpr int MaxElementNumber = 32767;
 
@@ -64,7 +71,8 @@ static_assert(sizeof(TVarDescriptor) == 10 && sizeof(TOperandCell) == 10);
 struct TNextSub {
   uint8_t Kind = 0;
   std::string Name;
-  int32_t CallerCodeBase = 0, CallerPc = 0, CallerLibrary = 0;
+  int64_t CallerCodeBase = 0;
+  int32_t CallerPc = 0, CallerLibrary = 0;
   int32_t ClassIndex = -1;
   std::vector<TPointElement> Points;
   std::vector<double> Values;  // V; index n - 1
@@ -74,6 +82,7 @@ struct TNextSub {
   std::vector<double> Numbers;     // codes 1601..
   std::vector<PHeapStr> Strings;   // codes 1101..; owned
   int32_t HighestString = 1100, HighestNumber = 1600;
+  std::vector<TModelBinding> Exports, Imports;
   TParamEntry* Params = nullptr;
   TNextSub* Caller = nullptr;
   uint8_t* DataBlock = nullptr;    // calloc
@@ -112,6 +121,8 @@ void QelNoteElementAssigned(int kind, int number);
 
 void QelInitVariables();
 void QelFreeVariables();
+// Frees a popped frame with everything it owns (its parameter list too).
+void QelFreeFrame(TNextSub* frame);
 
 double QelGetNumber(int code);
 void QelSetNumber(int code, double value);

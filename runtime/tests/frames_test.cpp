@@ -1,0 +1,518 @@
+// Calls between hand-assembled subroutines packed into a program image and libraries: frames,
+// value-result parameters, inner procedures, the return and the library bookkeeping.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "core/heap_string.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "runtime/class_model.h"
+#include "runtime/console.h"
+#include "runtime/error_reports.h"
+#include "runtime/frames.h"
+#include "runtime/file_names.h"
+#include "runtime/frames_recording.h"
+#include "runtime/interpreter.h"
+#include "runtime/interpreter_state.h"
+#include "runtime/kvx.h"
+#include "runtime/kvx_image_writer.h"
+#include "runtime/model_aliases.h"
+#include "runtime/opcodes.h"
+#include "runtime/tests/code_builder.h"
+#include "runtime/variables.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::test {
+namespace {
+
+using Codes = std::map<std::string, CodeBuilder>;
+
+std::vector<std::string> gReports;
+
+int RecordReport(const std::string& text, const std::vector<std::string>&, int) {
+  gReports.push_back(text);
+  return 1;  // Ignore: the run goes on
+}
+
+std::string Image(const Codes& codes, const std::string& module) {
+  TKvxImageContent content;
+  content.ModuleName = module;
+  for (const auto& [name, code] : codes) {
+    TKvxImageResource r;
+    r.Kind = 99;
+    r.Name = name;
+    r.Data = code.Bytes();
+    content.Resources.push_back(std::move(r));
+  }
+  return WriteKvxImage(content);
+}
+
+// Assigns the number literal v to variable `code`.
+CodeBuilder& Set(CodeBuilder& b, int code, double v) { return b.Num(v).Assign(code); }
+
+class FramesTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    QelSetMessageFile(KV_QEL_ERR);
+    savedBox_ = platform::SetMessageBoxResponder(
+        [](const platform::MessageBoxRequest&) { return platform::IDIGNORE; });
+    savedDialog_ = SetErrorDialog(RecordReport);
+    gReports.clear();
+    HeadlessConsole().Capture = true;
+    HeadlessConsole().Output.clear();
+    cwd_ = std::filesystem::current_path();
+  }
+  void TearDown() override {
+    QelStop();
+    ProgramModel = nullptr;
+    EditorSubRunActive = 0;
+    SetDogSubRecorders({});
+    SetErrorDialog(savedDialog_);
+    HeadlessConsole().Capture = false;
+    platform::SetMessageBoxResponder(savedBox_);
+    std::filesystem::current_path(cwd_);
+  }
+
+  // Packs the codes into MAIN.KVX (the program is "MAIN") and runs it to its end; the
+  // variables stay for the checks until TearDown.
+  // `started` runs between the start and the run (test-only statements register there).
+  void Run(const Codes& codes, void (*started)() = nullptr) {
+    image_ = Image(codes, "MAIN");
+    const std::string file = platform::FromUtf8((dir.path() / "MAIN.KVX").string());
+    ASSERT_TRUE(QelStart(file, image_.data(), static_cast<int64_t>(image_.size())));
+    ASSERT_TRUE(QelLoadProgram());
+    if (started) started();
+    QelMainLoop();
+  }
+  void WriteLibrary(const std::string& file, const Codes& codes) {
+    WriteFileBytes(dir.path() / file, Image(codes, file));
+  }
+  double Number(int code) { return QelGetNumber(code); }
+  std::string Text(int code) { return HeapStrToStr(QelGetString(code)); }
+  bool Reported(int number) {
+    const std::string key = " " + std::to_string(number) + " MONITOR";
+    for (const std::string& r : gReports)
+      if (r.rfind(key, 0) == 0) return true;
+    return false;
+  }
+
+  TempDir dir;
+
+ protected:
+  std::string image_;
+  std::filesystem::path cwd_;
+  platform::MessageBoxResponder savedBox_;
+  TErrorDialog savedDialog_ = nullptr;
+};
+
+// SUB with two number parameters that multiplies the first by 10 and sets the second to 99.
+CodeBuilder TimesTen() {
+  CodeBuilder b;
+  b.Header().Op(1601).Op(1602).Op(31);
+  b.Op(1601).Num(10).Op(62).Assign(1601);
+  Set(b, 1602, 99);
+  return b.Op(43);
+}
+
+TEST_F(FramesTest, NumberVariableComesBackChangedAndLiteralIsLeftAlone) {
+  CodeBuilder main;
+  main.Header();
+  Set(main, 1601, 5);
+  Set(main, 1602, 7);
+  main.Str("TIMES").Op(1601).Num(7).Op(32);  // TIMES(A, 7)
+  main.Str("TIMES").Op(1602).Op(1601).Op(32);  // TIMES(B, A)
+  Set(main, 1603, 1).End();
+  Run({{"MAIN", main}, {"TIMES", TimesTen()}});
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1601), 99);  // 5 * 10, then the second parameter of the second call
+  EXPECT_EQ(Number(1602), 70);
+  EXPECT_EQ(Number(1603), 1);
+  EXPECT_EQ(Variables.CallDepth, 1);
+  EXPECT_EQ(Variables.FrameCount, 1);
+  EXPECT_EQ(Variables.Current, Variables.Root);
+}
+
+TEST_F(FramesTest, CalleeVariablesAreItsOwn) {
+  CodeBuilder sub;
+  sub.Header().Op(31);
+  Set(sub, 1601, 42);
+  sub.Op(1601).Assign(1502).Op(43);  // a global sees the callee's own 1601
+  CodeBuilder main;
+  main.Header();
+  Set(main, 1601, 1);
+  main.Str("SETS").Op(32);
+  main.End();
+  Run({{"MAIN", main}, {"SETS", sub}});
+  EXPECT_TRUE(gReports.empty());
+  EXPECT_EQ(Number(1601), 1);
+  EXPECT_EQ(Number(1502), 42);
+}
+
+TEST_F(FramesTest, StringVariableComesBackAndStringLiteralIsLeftAlone) {
+  CodeBuilder sub;
+  sub.Header().Op(1101).Op(1102).Op(31);
+  sub.Op(1101).Str("!").Op(91).Assign(1101);
+  sub.Str("changed").Assign(1102).Op(43);
+  CodeBuilder main;
+  main.Header();
+  main.Str("abc").Assign(1101);
+  main.Str("BANG").Op(1101).Str("lit").Op(32);
+  main.Op(1102).Assign(1103);
+  main.End();
+  Run({{"MAIN", main}, {"BANG", sub}});
+  EXPECT_TRUE(gReports.empty());
+  EXPECT_EQ(Text(1101), "abc!");
+  EXPECT_EQ(Text(1102), "");
+}
+
+TEST_F(FramesTest, ArgumentCountAndKindErrorsReturnAtOnce) {
+  struct Case {
+    const char* name;
+    int error;
+    const char* context;
+    std::vector<int> args;  // number literals; 0 pushes a string literal
+  } cases[] = {
+      {"more arguments than parameters", 63, "(Подпрограмма TIMES)", {1, 2, 3}},
+      {"fewer arguments than parameters", 62, "(Подпрограмма TIMES)", {1}},
+      {"a string for a number", 60, "", {0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodeBuilder sub = TimesTen();
+    CodeBuilder main;
+    main.Header();
+    main.Str("TIMES");
+    for (int a : c.args) {
+      if (a == 0) main.Str("x");
+      else main.Num(a);
+    }
+    main.Op(32);
+    Set(main, 1605, 1).End();
+    gReports.clear();
+    Run({{"MAIN", main}, {"TIMES", sub}});
+    ASSERT_EQ(gReports.size(), 1u);
+    EXPECT_TRUE(Reported(c.error)) << gReports.front();
+    EXPECT_NE(gReports.front().find(platform::FromUtf8(c.context)), std::string::npos);
+    // The callee did not run past its SUB; the caller went on after the call.
+    EXPECT_EQ(Number(1602), 0);
+    EXPECT_EQ(Number(1605), 1);
+    EXPECT_EQ(Variables.CallDepth, 1);
+    QelStop();
+  }
+}
+
+TEST_F(FramesTest, UnknownSubroutineSubOutsideACallAndSubEndAtTheTop) {
+  {
+    CodeBuilder main;
+    main.Header().Str("nosuch").Op(32);
+    Set(main, 1601, 1).End();
+    Run({{"MAIN", main}});
+    ASSERT_EQ(gReports.size(), 1u);
+    EXPECT_TRUE(Reported(61));
+    EXPECT_NE(gReports[0].find(platform::FromUtf8("(Подпрограмма: NOSUCH)")), std::string::npos);
+    EXPECT_EQ(Number(1601), 1);
+    QelStop();
+  }
+  {
+    gReports.clear();
+    CodeBuilder main;
+    main.Header().Op(31);
+    Set(main, 1601, 1).End();
+    Run({{"MAIN", main}});
+    EXPECT_TRUE(Reported(91));
+    EXPECT_EQ(Number(1601), 0);  // the run ended
+    QelStop();
+  }
+  {
+    gReports.clear();
+    CodeBuilder main;
+    main.Header().Op(43);
+    Set(main, 1601, 1).End();
+    Run({{"MAIN", main}});
+    EXPECT_TRUE(Reported(54));
+    EXPECT_NE(gReports[0].find(platform::FromUtf8("(Подпрограмма MAIN)")), std::string::npos);
+  }
+}
+
+// Test-only statements: -50 defines P 3 = (1, 2) in the current frame; -51 copies P 1 of the
+// current frame into globals 1510 and 1511 and then makes it (x + 1, y * 2).
+void DefineP3() {
+  double x = 1, y = 2, z = 0;
+  QelElementVarAccess(true, 1, 3, x, y, z);
+}
+void ChangeP1() {
+  double x = 0, y = 0, z = 0;
+  QelElementVarAccess(false, 1, 1, x, y, z);
+  QelSetNumber(1510, x);
+  QelSetNumber(1511, y);
+  x += 1;
+  y *= 2;
+  QelElementVarAccess(true, 1, 1, x, y, z);
+}
+
+TEST_F(FramesTest, ElementArgumentIsPassedInAndOut) {
+  CodeBuilder callee;
+  callee.Header().Op(1, 1).Op(31).Op(-51).Op(43);
+  CodeBuilder main;
+  main.Header().Op(-50).Str("ELEM").Op(1, 3).Op(32);
+  main.Str("KEEP").Op(1, 4).Op(32).End();  // an undefined element stays undefined
+  CodeBuilder keep;
+  keep.Header().Op(1, 2).Op(31).Op(43);
+  Run({{"MAIN", main}, {"ELEM", callee}, {"KEEP", keep}}, [] {
+    QelRegisterOpcode(-50, DefineP3);
+    QelRegisterOpcode(-51, ChangeP1);
+  });
+  EXPECT_TRUE(gReports.empty());
+  double x = 0, y = 0, z = 0;
+  QelElementVarAccess(false, 1, 3, x, y, z);
+  EXPECT_EQ(x, 2);
+  EXPECT_EQ(y, 4);
+  EXPECT_NE(z, UndefinedValue);
+  QelElementVarAccess(false, 1, 4, x, y, z);
+  EXPECT_EQ(z, UndefinedValue);
+}
+
+void NoteLibName() { QelSetString(1001, QelCurrentLibName()); }
+void UnlinkOwnLibrary() { QelSetNumber(1506, QelUnlinkLib("lib")); }
+
+// LIB.KVL: PART1(N, S$) keeps N in 1502, appends "y" to S$, notes its library and calls
+// its sibling PART2, which sets 1503; PART3 unlinks its own library.
+void WriteLib(FramesTest& t, void (FramesTest::*write)(const std::string&, const Codes&)) {
+  CodeBuilder part1;
+  part1.Header().Op(1601).Op(1101).Op(31);
+  part1.Op(1601).Assign(1502);
+  part1.Op(1101).Str("y").Op(91).Assign(1101);
+  part1.Op(-52).Str("PART2").Op(32).Op(43);
+  CodeBuilder part2;
+  part2.Header().Op(31);
+  Set(part2, 1503, 3).Op(43);
+  CodeBuilder part3;
+  part3.Header().Op(31).Op(-53);
+  Set(part3, 1504, 1).Op(43);
+  (t.*write)("LIB.KVL", {{"PART1", part1}, {"PART2", part2}, {"PART3", part3}});
+}
+
+TEST_F(FramesTest, LibrarySubroutineRunsInItsLibraryAndReturns) {
+  WriteLib(*this, &FramesTest::WriteLibrary);
+  CodeBuilder main;
+  main.Header().Str("x").Assign(1101);
+  main.Str("LIB:PART1").Num(2).Op(1101).Op(32);
+  main.Str("LIB:PART1").Num(4).Str("lit").Op(32);
+  main.Op(-52).End();
+  Run({{"MAIN", main}}, [] {
+    QelRegisterOpcode(-52, NoteLibName);
+  });
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1502), 4);
+  EXPECT_EQ(Number(1503), 3);
+  EXPECT_EQ(Text(1101), "xy");
+  // Noted last by the program itself, after the returns.
+  const std::string main_name = Text(1001);
+  EXPECT_EQ(main_name.substr(main_name.size() - 8), "MAIN.KVX");
+}
+
+TEST_F(FramesTest, UnlinkingTheRunningLibraryPopsItsFrame) {
+  WriteLib(*this, &FramesTest::WriteLibrary);
+  CodeBuilder main;
+  main.Header().Str("LIB:PART3").Op(32);
+  Set(main, 1505, 1).End();
+  Run({{"MAIN", main}}, [] { QelRegisterOpcode(-53, UnlinkOwnLibrary); });
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1504), 0);  // the rest of PART3 never ran
+  EXPECT_EQ(Number(1505), 1);
+  EXPECT_GE(Number(1506), 1);
+  EXPECT_EQ(Variables.CallDepth, 1);
+  EXPECT_LT(Program->FindFile(platform::FromUtf8((dir.path() / "LIB.KVL").string())), 0);
+}
+
+TEST_F(FramesTest, SubEndOfTheRunsOwnSubroutineEndsTheRun) {
+  CodeBuilder main;
+  main.Header();
+  Set(main, 1601, 5);
+  main.Str("TIMES").Op(1601).Num(7).Op(32);
+  Set(main, 1603, 1).End();
+  Run({{"MAIN", main}, {"TIMES", TimesTen()}}, [] { Variables.RunBaseLevel = 2; });
+  EXPECT_TRUE(gReports.empty());
+  EXPECT_EQ(Variables.CallDepth, 2);
+  EXPECT_EQ(Number(1601), 50);  // the callee's own variable: the frame is still there
+  Variables.RunBaseLevel = 0;
+  QelReturnFromSub();
+  EXPECT_EQ(Variables.CallDepth, 1);
+  EXPECT_EQ(Number(1601), 50);
+  EXPECT_EQ(Number(1603), 0);
+}
+
+TEST_F(FramesTest, InnerProcedureWorksOnItsCallersVariables) {
+  CodeBuilder main;
+  main.Header();
+  Set(main, 1601, 1);
+  Set(main, 1603, 3);
+  main.Num(5).Address(38, 14);  // DOIT(5)
+  main.Op(1601).Assign(1602);
+  main.Op(1603).Address(38, 14);  // DOIT(KK)
+  main.End();
+  ASSERT_EQ(main.Here(), 14);
+  main.Op(1601);  // PROC DOIT(II)
+  main.Op(1601).Num(2).Op(60).Assign(1601).Op(49, 5.5);
+  Run({{"MAIN", main}});
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1602), 7);
+  EXPECT_EQ(Number(1603), 5);
+  EXPECT_EQ(Number(1601), 5);
+  EXPECT_EQ(Variables.FrameCount, 1);
+  EXPECT_EQ(Variables.Current, Variables.Root);
+}
+
+// A program whose one declared variable (offset 0) is an array of REAL described by
+// `count` (-1 dynamic); the dynamic one is created and released through the release list.
+CodeBuilder ArrayProgram(int32_t count, bool release, const std::vector<TOperandCell>& body,
+                         bool sub) {
+  CodeBuilder b;
+  const int32_t size = count == -1 ? 8 : 8 * count;
+  b.Header(size, 1, 0, release ? 1 : 0, 0);
+  if (count == -1 && release) b.WordOffset(37, 0, 0);
+  for (const TOperandCell& c : body) b.cells.push_back(c);
+  b.Address(sub ? 43 : 44, 0);
+  const int32_t descriptor = b.Here();
+  b.WordOffset(11, 0, count);
+  const int32_t releaseAt = b.Here();
+  b.WordOffset(0, 0x0100, 0);  // descriptor 0, module 0, an array, offset 0
+  b.cells[1].SetOffset(descriptor);
+  b.cells[2].SetOffset(releaseAt);
+  return b;
+}
+
+TEST_F(FramesTest, DynamicArraysAreSharedAndFixedOnesCopiedBothWays) {
+  // GROW(A : dynamic): SETLEN(A, 3); element 2 := element 2 * 2 when it has one
+  CodeBuilder grow;
+  grow.WordOffset(1598, 0, 0).Op(31);
+  grow.WordOffset(1598, 0, 0).Num(3).Op(77);
+  grow.Num(2).WordOffset(1598, 0, 0).Num(2).WordOffset(1599, 0, 0).Num(2).Op(62).Words(92, 1599);
+  CodeBuilder shared;
+  shared.Str("GROW").WordOffset(1598, 0, 0).Op(32);
+  shared.WordOffset(76, 0, 0).Assign(1601);
+  Run({{"MAIN", ArrayProgram(-1, true, shared.cells, false)},
+       {"GROW", ArrayProgram(-1, false, grow.cells, true)}});
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1601), 3);
+  QelStop();
+
+  // The caller's fixed array of 3: element 2 = 7.5 goes in, comes back doubled.
+  CodeBuilder fixed;
+  fixed.Num(2).WordOffset(1598, 0, 0).Num(7.5).Words(92, 1599);
+  fixed.Str("GROW").WordOffset(1598, 0, 0).Op(32);
+  fixed.Num(2).WordOffset(1599, 0, 0).Assign(1602);
+  Run({{"MAIN", ArrayProgram(3, false, fixed.cells, false)},
+       {"GROW", ArrayProgram(-1, false, grow.cells, true)}});
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1602), 15);
+}
+
+std::vector<std::string> gCalls;
+int gReturns = 0;
+
+TEST_F(FramesTest, EditorRunsRecordCallsAndExpandAliases) {
+  WriteLib(*this, &FramesTest::WriteLibrary);
+  const std::string ini = ModelAliasFile();
+  ASSERT_TRUE(platform::ForceDirectories(fname::ExtractFilePath(ini)));
+  WriteFileBytes(platform::NativePath(ini),
+                 "[ModelAliases]\r\nCount=2\r\nAlias1Name=other\r\nAlias1Path=/nowhere/\r\n"
+                 "Alias2Name=Parts\r\nAlias2Path=" +
+                     dir.path().string() + "/\r\n");
+  CodeBuilder main;
+  main.Header().Str("{parts}LIB:PART2").Op(32).Str("TIMES").Num(1).Num(2).Op(32).End();
+  gCalls.clear();
+  gReturns = 0;
+  Run({{"MAIN", main}, {"TIMES", TimesTen()}}, [] {
+    EditorSubRunActive = 1;
+    SetDogSubRecorders({[](std::string_view n) { gCalls.emplace_back(n); }, [] { ++gReturns; }});
+  });
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1503), 3);
+  ASSERT_EQ(gCalls.size(), 1u);  // only names with an alias prefix are recorded
+  EXPECT_EQ(gCalls[0], "{PARTS}LIB:PART2");
+  EXPECT_EQ(gReturns, 2);
+}
+
+TEST(ModelAliases, PrefixIsExpandedFromTheSettingsFile) {
+  TempDir dir;
+  const std::string ini = platform::FromUtf8((dir.path() / "kcad33.ini").string());
+  WriteFileBytes(dir.path() / "kcad33.ini",
+                 "[ModelAliases]\r\nCount=2\r\nAlias1Name=Std\r\nAlias1Path={MODEL}\\Std\\\r\n"
+                 "Alias2Name=LIBS\r\nAlias2Path=C:\\Libs\\\r\nAlias3Name=late\r\nAlias3Path=x\r\n");
+  const std::string exe = platform::IncludeTrailingSlash(platform::ExecutableFolder());
+  struct Case {
+    const char* name;
+    std::string expanded;
+  } cases[] = {
+      {"{std}PARTS:BOLT", exe + "Model\\Std\\PARTS:BOLT"},
+      {"{LIBS}SUB", "C:\\Libs\\SUB"},
+      {"{late}SUB", "{late}SUB"},  // beyond Count
+      {"{none}SUB", "{none}SUB"},
+      {"PLAIN", "PLAIN"},
+      {"{open", "{open"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandModelAliasFrom(c.name, ini), c.expanded) << c.name;
+  EXPECT_EQ(ExpandModelAliasFrom("{std}X", ini + ".missing"), "{std}X");
+}
+
+// The model: root object ROOT with the real property WIDTH = 2.5 and the method DRAW in
+// SHAPES.KVL, whose DRAW imports WIDTH, doubles it and exports it.
+struct TestModel {
+  TClassTable table;
+  TKClass* root = nullptr;
+  int32_t width = -1;
+  TestModel() {
+    root = new TKClass(nullptr, &table);
+    root->FObjectName = HeapStrNew("Root");
+    root->FClassName = HeapStrNew("ROOTCLASS");
+    width = root->AddProperty("WIDTH", 2);
+    root->SetReal(width, 2.5);
+    const int32_t m = root->AddMethod("Draw");
+    TAbstractKClass* a = root;
+    a->GetMethod(m)->MethodFile = HeapStrNew("shapes");
+  }
+  ~TestModel() { table.DestroyAll(); }
+};
+
+TestModel* gModel = nullptr;
+
+TEST_F(FramesTest, MethodRunsInItsClassWithImportsAndExports) {
+  CodeBuilder draw;
+  draw.Header().Op(31);
+  draw.Str("WIDTH").Op(1601).Op(19);
+  draw.Op(1601).Num(2).Op(62).Assign(1601);
+  draw.Str("WIDTH").Op(1601).Op(36);
+  draw.Op(1601).Assign(1502).Op(43);
+  WriteLibrary("SHAPES.KVL", {{"DRAW", draw}});
+  CodeBuilder main;
+  main.Header().Str("root.draw").Op(78).Str("ROOT.NOPE").Op(78).Str("OTHER.DRAW").Op(78).End();
+  TestModel model;
+  gModel = &model;
+  Run({{"MAIN", main}}, [] { ProgramModel = &gModel->table; });
+  EXPECT_EQ(Number(1502), 5);
+  EXPECT_DOUBLE_EQ(model.root->GetReal(model.width, 0), 5);
+  ASSERT_EQ(gReports.size(), 2u);
+  EXPECT_TRUE(Reported(99));
+  EXPECT_NE(gReports[0].find(platform::FromUtf8("(объект:ROOT метод:NOPE)")), std::string::npos);
+  EXPECT_TRUE(Reported(97));
+  ErrorByte = 0;
+  QelStop();
+  ProgramModel = nullptr;
+
+  gReports.clear();
+  CodeBuilder none;
+  none.Header().Str("ROOT.DRAW").Op(78).Str("W").Op(1601).Op(19).End();
+  Run({{"MAIN", none}});
+  ASSERT_EQ(gReports.size(), 2u);
+  EXPECT_TRUE(Reported(96));
+}
+
+}  // namespace
+}  // namespace kv::test
