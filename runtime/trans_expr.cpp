@@ -24,6 +24,10 @@ bool TSTR::ExpectToken(int32_t token, int32_t code, const TTokenSet& stop) {
   return Token == token;
 }
 
+void TSTR::SkipTo(const TTokenSet& stop) {
+  while (!stop.Has(Token) && Token != TokEndOfLine && !EndOfText) NextToken(false, false);
+}
+
 // ---------------------------------------------------------------- numbers
 
 void TSTR::NumberExpression(const TTokenSet& stop) {
@@ -118,6 +122,10 @@ void TSTR::Factor(const TTokenSet& stop) {
 
 void TSTR::TaggedValue(int16_t w, const TTokenSet& stop) {
   NextToken(false, false);
+  TaggedValueAt(w, stop);
+}
+
+void TSTR::TaggedValueAt(int16_t w, const TTokenSet& stop) {
   if (Token == TokNumber) {
     EmitNumber(w, NumberValue);
     NextToken(false, false);
@@ -261,7 +269,7 @@ TFldDiscriptor* TSTR::RecordSelection(const TTokenSet& stop, bool allowWhole, bo
   for (;;) {
     if (!d) {
       Error(155);
-      Expect({}, stop, 0);
+      SkipTo(stop);
       return nullptr;
     }
     if (d->Count != 1) {
@@ -271,7 +279,7 @@ TFldDiscriptor* TSTR::RecordSelection(const TTokenSet& stop, bool allowWhole, bo
           return d;
         }
         Error(115);
-        Expect({}, stop, 0);
+        SkipTo(stop);
         return nullptr;
       }
       NextToken(false, false);
@@ -308,8 +316,10 @@ TFldDiscriptor* TSTR::RecordSelection(const TTokenSet& stop, bool allowWhole, bo
     d = Records.FindField(path);
     NextToken(false, false);
   }
-  if (!load) return d;
   const int32_t rest = d->Offset + constant - onBus;
+  SelectionComputed = computed;
+  SelectionOffset = computed ? rest : d->Offset + constant;
+  if (!load) return d;
   if (!computed) {
     EmitNumber(tag::Number, d->Offset + constant);
   } else {

@@ -275,6 +275,9 @@ void TSTR::TranslateProgram() {
 void TSTR::TranslateLine() {
   static const TTokenSet kStop{TokSemicolon, TokEndOfLine};
   StartLine();
+  BlockDepth = 0;
+  LoopDepth = 0;
+  PendingExits.clear();
   do {
     NextToken(false, true);
     StmtLine = LineNo;
@@ -285,95 +288,6 @@ void TSTR::TranslateLine() {
       if (Token != TokSemicolon) SkipStatement();
     }
   } while (Token == TokSemicolon && !EndOfText);
-}
-
-void TSTR::EndStatement(bool subEnd) {
-  if (subEnd) {
-    if (SubDepth < 1) {
-      Error(24);
-    } else {
-      --SubDepth;
-    }
-    if (ErrorCode != 0) return;
-  } else if (SubDepth > 0) {
-    Error(53);
-    return;
-  }
-  CheckLabels();
-  ErrorCode = 0;
-  EmitAddress(subEnd ? 43 : 44, 0);
-  EndOfText = 1;
-}
-
-void TSTR::TranslateStatement(const TTokenSet& stop) {
-  switch (Token) {
-    case 43:
-    case 44:
-      EndStatement(Token == 43);
-      return;
-    case TokNumber: {
-      if (WordCode == 109) {  // a constant
-        NextToken(false, false);
-        Error(Token == 75 ? 15 : Token == 68 ? 144 : 1);
-        SkipStatement();
-        return;
-      }
-      // «n:» defines a label; the statement after the colon is one of its own.
-      const double n = NumberValue;
-      NextToken(false, false);
-      if (Token != 68) {
-        Error(30);
-        SkipStatement();
-        return;
-      }
-      DefineLabel(static_cast<int32_t>(std::lround(n)));
-      NextToken(false, true);
-      StmtLine = LineNo;
-      if (Token != TokSemicolon && Token != TokEndOfLine) TranslateStatement(stop);
-      return;
-    }
-    case TokString: {
-      NextToken(false, false);
-      Error(Token == 75 ? 15 : Token == 68 ? 144 : 1);
-      SkipStatement();
-      return;
-    }
-    case 21:  // JUMP n
-      NextToken(false, false);
-      if (Token != TokNumber) {
-        Error(30);
-        SkipStatement();
-        return;
-      }
-      JumpToLabel(static_cast<int32_t>(std::lround(NumberValue)));
-      NextToken(false, false);
-      return;
-    case TokName:
-    case TokStrVariable: {
-      const int32_t next = PeekToken(false);
-      if (next == 68 || next == 69) DeclarationStatement(stop);
-      return;
-    }
-    case 109:
-      if (CTrans::Global) {
-        CTrans::Global->ConstStatement();
-      } else {
-        SkipStatement();
-      }
-      return;
-    default:
-      return;
-  }
-}
-
-void TSTR::OperandList(int32_t, int32_t, const TTokenSet& stop) {
-  Expect({TokRightBracket}, stop, 25);
-  if (Token == TokRightBracket) NextToken(false, true);
-}
-
-void TSTR::ActionsFunction(bool, const TTokenSet& stop) {
-  Error(1);
-  Expect({}, stop, 0);
 }
 
 // ---------------------------------------------------------------- data block description

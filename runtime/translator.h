@@ -142,6 +142,8 @@ class TSTR : public TKAnalizator {
   void Primary(const TTokenSet& stop);
   // A modifier or module word w (current token) with its value.
   void TaggedValue(int16_t w, const TTokenSet& stop);
+  // The same with the value's first token current.
+  void TaggedValueAt(int16_t w, const TTokenSet& stop);
   // rec.field[...].sub: pushes the field (1595). The current token is the record name.
   // With allowWhole an array field written without index stops the selection (whole set,
   // nothing emitted) so LEN can take its count.
@@ -152,6 +154,53 @@ class TSTR : public TKAnalizator {
   // token: the first one inside) and the ACTIONS functions (current token: ACTIONS).
   virtual void OperandList(int32_t module, int32_t count, const TTokenSet& stop);
   virtual void ActionsFunction(bool stringResult, const TTokenSet& stop);
+
+  // -- statements: dispatch and control flow (trans_stmt.cpp). Each starts on its first
+  // token and leaves the current token on the first one after the statement.
+  void EndStatement(bool subEnd);
+  void LabelStatement(const TTokenSet& stop);
+  void JumpStatement();
+  void BlockStatement(const TTokenSet& stop);
+  void IfStatement(const TTokenSet& stop);
+  void ForStatement(const TTokenSet& stop);
+  void WhileStatement(const TTokenSet& stop);
+  void RepeatStatement(const TTokenSet& stop);
+  void CaseStatement(const TTokenSet& stop);
+  void ExitStatement(int32_t word);  // BREAK 130, CONTINUE 131
+  // The body of a compound statement: the next token (line ends skipped) starts it.
+  void BodyStatement(const TTokenSet& stop);
+  // Patches the pending exits of the loop at LoopDepth: BREAK to `exit`, CONTINUE to `next`.
+  void PatchExits(int32_t exit, int32_t next);
+
+  // -- assignments and element definitions (trans_assign.cpp)
+  void NameStatement(const TTokenSet& stop);
+  void Assignment(const TTokenSet& stop);
+  void StringAssignment(const TTokenSet& stop);
+  void VAssignment(const TTokenSet& stop);
+  void ElementDefinition(const TTokenSet& stop);
+  void CommonStatement();
+
+  // -- module statements (trans_module.cpp)
+  void ModuleStatement(int32_t module, const TTokenSet& stop);
+  void SystemStatement(const TTokenSet& stop);
+
+  // ACTIONS.operation as a statement (form 0), a number function (1) or a string function
+  // (2); the current token is ACTIONS.
+  void ActionsOperation(uint8_t form, const TTokenSet& stop);
+
+  // Where the last record selection ends: the constant offset of the field, or with
+  // SelectionComputed the constant still to be added to the offset on the bus.
+  int32_t SelectionOffset = 0;
+  bool SelectionComputed = false;
+
+  struct TPendingExit {
+    int32_t Word = 0;   // 130 BREAK, 131 CONTINUE
+    int32_t Depth = 0;  // loop depth, -1 once patched
+    int32_t Jump = 0;   // index of its {21}
+  };
+  uint8_t BlockDepth = 0;
+  int32_t LoopDepth = 0;
+  std::vector<TPendingExit> PendingExits;
 
   // -- fields
   std::vector<TProcEntry> ProcTable;  // sorted by name, ignoring letter case
@@ -198,7 +247,6 @@ class TSTR : public TKAnalizator {
   void InfoAppendInt32(int32_t v);
   void InfoAppendText(std::string_view s);
   void SetHeaderCell(int32_t index, int16_t w, int32_t d);
-  void EndStatement(bool subEnd);
   void ReadRecordFields(TFldDiscriptor* parent);
   void Term(const TTokenSet& stop);
   void Factor(const TTokenSet& stop);
@@ -209,6 +257,8 @@ class TSTR : public TKAnalizator {
   void DeclaredOperand(const TDeclaredVar& v, const TTokenSet& stop);
   void LenFunction(const TTokenSet& stop);
   bool ExpectToken(int32_t token, int32_t code, const TTokenSet& stop);
+  // Skips tokens, reporting nothing, up to one of `stop`, the end of the line or the text.
+  void SkipTo(const TTokenSet& stop);
   bool RelationInParentheses();
   bool RecordFieldIsString();
 };

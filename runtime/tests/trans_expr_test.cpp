@@ -246,7 +246,7 @@ TEST_F(TranslatorTest, ModuleWordsTakeTaggedValues) {
   t->StartLine();
   t->NextToken(false, false);
   t->NumberExpression({85, 100});
-  EXPECT_CELLS(t->Code, (std::vector<TOperandCell>{N(116), N(99, 1), N(60)}));
+  EXPECT_CELLS(t->Code, (std::vector<TOperandCell>{N(116), W(93, 13, 1), N(99, 1), N(60)}));
   EXPECT_TRUE(t->codes.empty());
 }
 
