@@ -2,11 +2,15 @@
 // the interpreter.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include <string>
 #include <vector>
 
 #include "runtime/tests/interpreter_fixture.h"
 #include "runtime/tests/translator_fixture.h"
+#include "runtime/variables.h"
 
 namespace kv::test {
 namespace {
@@ -64,6 +68,100 @@ TEST_F(TranslatorTest, WhileWithBreakInABlock) {
                                 N(1601), N(99, 2), N(75), A(22, 18), A(21, 19),
                                 A(21, 5),
                                 A(44, 0)}));
+}
+
+// Translated programs run by the interpreter; their number variables are read afterwards.
+class TranslatedProgramTest : public InterpreterTest {
+ protected:
+  void SetUp() override {
+    InterpreterTest::SetUp();
+    ctrans = std::make_unique<CTrans>();
+    ctrans->SetAnalizator(&t);
+  }
+  void TearDown() override {
+    ctrans.reset();
+    InterpreterTest::TearDown();
+  }
+  // Translates and runs; false when the translation reported errors.
+  bool Run(std::vector<std::string> text) {
+    lines = std::move(text);
+    t.codes.clear();
+    t.Prepare(&lines, "RUN.KVS", "");
+    t.TranslateProgram();
+    if (t.ErrorCount != 0) return false;
+    if (t.DataSize > 0) QelSetDataBlock(t.DataSize);
+    CodeBuilder b;
+    b.cells = t.Code;
+    InterpreterTest::Run(b);
+    return true;
+  }
+  // The value of a number variable of the program, by its name.
+  double Value(const std::string& name) {
+    for (int32_t s = 1601; s < 1901; ++s)
+      if (SameTransName(names[s - 1601], name)) return QelGetNumber(s);
+    ADD_FAILURE() << "no variable " << name;
+    return 0;
+  }
+  bool Translated(std::vector<std::string> text) {
+    const bool ok = Run(std::move(text));
+    // The names are cleared when the module information is written; look them up again
+    // from the line table's companion: the number names section.
+    names.assign(300, std::string());
+    const std::vector<uint8_t>& info = t.Info;
+    int32_t at = 0, end = 0;
+    std::memcpy(&at, info.data() + 5, 4);
+    std::memcpy(&end, info.data() + 9, 4);
+    for (int32_t slot = 1501; at + 4 <= end; ++slot) {
+      int32_t n = 0;
+      std::memcpy(&n, info.data() + at, 4);
+      if (slot >= 1601) names[slot - 1601].assign(reinterpret_cast<const char*>(info.data()) + at + 4, n);
+      at += 4 + n;
+    }
+    return ok;
+  }
+
+  RecordingTranslator t;
+  std::unique_ptr<CTrans> ctrans;
+  std::vector<std::string> lines;
+  std::vector<std::string> names;
+};
+
+TEST_F(TranslatedProgramTest, LoopsCount) {
+  struct Case {
+    std::vector<std::string> text;
+    double n, last;
+  } cases[] = {
+      {{"NN = 0; LL = 0", "FOR II = 1 TO 3 DO BEGIN NN = NN + 1; LL = II END", "END"}, 3, 3},
+      {{"NN = 0; LL = 0", "FOR II = 3 TO 1 DO NN = NN + 1", "END"}, 0, 0},
+      {{"NN = 0; LL = 0", "FOR II = 10 TO 1 STEP -3 DO BEGIN NN = NN + 1; LL = II END", "END"}, 4, 1},
+      // the step's sign known only when the loop runs
+      {{"NN = 0; LL = 0; SS = -2", "FOR II = 5 TO 1 STEP SS DO BEGIN NN = NN + 1; LL = II END", "END"}, 3, 1},
+      {{"NN = 0; LL = 0; SS = 2", "FOR II = 5 TO 1 STEP -SS DO BEGIN NN = NN + 1; LL = II END", "END"}, 3, 1},
+      {{"NN = 0; LL = 0; SS = 2", "FOR II = 1 TO 6 STEP SS DO BEGIN NN = NN + 1; LL = II END", "END"}, 3, 5},
+      // a step of 0 with the start past the limit runs no pass, as with "<="
+      {{"NN = 0; LL = 0; SS = 0", "FOR II = 5 TO 1 STEP SS DO NN = NN + 1", "END"}, 0, 0},
+      {{"NN = 0; LL = 0", "WHILE NN < 5 DO BEGIN NN = NN + 1; IF NN = 2 THEN BREAK END", "END"}, 2, 0},
+      {{"NN = 0; LL = 0", "REPEAT NN = NN + 1", "IF NN < 3 THEN CONTINUE", "LL = LL + 1 UNTIL NN >= 5", "END"}, 5, 3},
+      {{"NN = 0; LL = 0", "FOR II = 1 TO 5 DO BEGIN IF II = 2 THEN CONTINUE; NN = NN + 1; LL = II END", "END"}, 4, 5},
+      {{"NN = 0; LL = 0", "10: NN = NN + 1; IF NN < 4 THEN JUMP 10", "END"}, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text[1]);
+    ASSERT_TRUE(Translated(c.text)) << ::testing::PrintToString(t.codes);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Value("NN"), c.n);
+    EXPECT_EQ(Value("LL"), c.last);
+  }
+}
+
+TEST_F(TranslatedProgramTest, CaseChoosesItsBranch) {
+  for (const auto& [selector, expected] : std::vector<std::pair<int, double>>{{1, 10}, {3, 20}, {5, 20}, {7, 99}, {6, 30}}) {
+    SCOPED_TRACE(selector);
+    ASSERT_TRUE(Translated({"NN = " + std::to_string(selector), "CASE NN OF", "1: RR = 10", "2..5: RR = 20",
+                            "6, 8: RR = 30", "ELSE RR = 99", "END", "END"}))
+        << ::testing::PrintToString(t.codes);
+    EXPECT_EQ(Value("RR"), expected);
+  }
 }
 
 }  // namespace
