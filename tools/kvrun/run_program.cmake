@@ -6,6 +6,7 @@
 #   NAME.rc    expected exit code (default 0)
 #   NAME.err   lines that must each occur in standard error
 #   NAME.args  further kvrun options, one per line
+#   NAME.copy  lines "FROM TO": files of the run's folder copied under another name first
 #   NAME.d/    copied into the folder; a sub-folder X.KVL.d becomes the library X.KVL packed
 #              from its .kav texts; other .kav texts there are packed into the program
 cmake_minimum_required(VERSION 3.20)
@@ -46,6 +47,16 @@ if(IS_DIRECTORY ${_base}.d)
   file(GLOB _subs ${WORK}/*.kav)
   list(REMOVE_ITEM _subs ${WORK}/${_name}.kav)
   list(SORT _subs)
+endif()
+
+if(EXISTS ${_base}.copy)
+  file(STRINGS ${_base}.copy _copies)
+  foreach(_line ${_copies})
+    separate_arguments(_pair UNIX_COMMAND "${_line}")
+    list(GET _pair 0 _from)
+    list(GET _pair 1 _to)
+    file(COPY_FILE ${WORK}/${_from} ${WORK}/${_to})
+  endforeach()
 endif()
 
 set(_args "")
