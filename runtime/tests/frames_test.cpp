@@ -367,6 +367,24 @@ TEST_F(FramesTest, InnerProcedureWorksOnItsCallersVariables) {
   EXPECT_EQ(Number(1601), 5);
   EXPECT_EQ(Variables.FrameCount, 1);
   EXPECT_EQ(Variables.Current, Variables.Root);
+  QelStop();
+
+  // A subroutine that ends inside a procedure body, and a program that does: the
+  // procedures' frames give their stores back before their subroutine goes.
+  CodeBuilder sub;
+  sub.Header().Op(31).Str("in").Assign(1101).Num(4).Address(38, 8);
+  ASSERT_EQ(sub.Here(), 8);
+  sub.Op(1601).Op(1101).Str("!").Op(91).Assign(1101).Op(1601).Assign(1502).Op(43);
+  CodeBuilder ends;
+  ends.Header().Str("ENDS").Op(32).Str("kept").Assign(1101).Num(1).Address(38, 9);
+  ASSERT_EQ(ends.Here(), 9);
+  ends.Op(1602).End();
+  Run({{"MAIN", ends}, {"ENDS", sub}});
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1502), 4);
+  EXPECT_EQ(Variables.CallDepth, 1);
+  EXPECT_EQ(Variables.FrameCount, 2);  // the program's own procedure is still running
+  EXPECT_EQ(Text(1101), "kept");
 }
 
 // A program whose one declared variable (offset 0) is an array of REAL described by
