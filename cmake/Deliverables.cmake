@@ -22,3 +22,5 @@ function(kv_shared_library name)
 endfunction()
 
 kv_shared_library(Qel3 LAYERS kv_graphics kv_runtime kv_core kv_platform)
+# Loading the run-time library installs the graphics services (display console, KGR module).
+target_sources(Qel3 PRIVATE ${PROJECT_SOURCE_DIR}/graphics/load/qel3_load.cpp)

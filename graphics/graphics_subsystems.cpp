@@ -1,0 +1,53 @@
+#include "graphics/graphics_subsystems.h"
+
+#include "graphics/display_form.h"
+#include "runtime/console.h"
+
+namespace kv {
+namespace {
+
+// Stands for the display console until it is first used, so that installing it (at library
+// load) makes no window, surface or application object yet.
+class TDeferredDisplayConsole final : public TConsole {
+ public:
+  void ApIInit() override { DisplayConsole().ApIInit(); }
+  void ApIClose() override {
+    if (LiveDisplayConsole()) LiveDisplayConsole()->ApIClose();
+  }
+  bool DisplayExists() const override { return LiveDisplayConsole() && LiveDisplayConsole()->DisplayExists(); }
+  void HideDisp() override {
+    if (LiveDisplayConsole()) LiveDisplayConsole()->HideDisp();
+  }
+  void ShowDisp() override {
+    if (LiveDisplayConsole()) LiveDisplayConsole()->ShowDisp();
+  }
+  void ProcessMessages() override {
+    if (LiveDisplayConsole()) LiveDisplayConsole()->ProcessMessages();
+  }
+  void ApIWrite(std::string_view text) override { DisplayConsole().ApIWrite(text); }
+  void ApIWriteLn(std::string_view text) override { DisplayConsole().ApIWriteLn(text); }
+  void ApIWriteAt(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute) override {
+    DisplayConsole().ApIWriteAt(text, column, row, attribute);
+  }
+  bool ApIReadLine(std::string& text, std::int32_t column, std::int32_t row, TKeyFilter filter,
+                   const TExitKeys& exitKeys, int backColour, int charColour, int width) override {
+    return DisplayConsole().ApIReadLine(text, column, row, filter, exitKeys, backColour, charColour, width);
+  }
+  void ClearScreen() override { DisplayConsole().ClearScreen(); }
+  void SetTextColours(int charColour, int backColour) override {
+    DisplayConsole().SetTextColours(charColour, backColour);
+  }
+  int CharColour() const override { return DisplayConsole().CharColour(); }
+  int BackColour() const override { return DisplayConsole().BackColour(); }
+  std::int32_t CursorColumn() const override { return DisplayConsole().CursorColumn(); }
+  std::int32_t CursorRow() const override { return DisplayConsole().CursorRow(); }
+};
+
+}  // namespace
+
+void InstallGraphicsSubsystems() {
+  static TDeferredDisplayConsole console;
+  SetConsole(&console);
+}
+
+}  // namespace kv
