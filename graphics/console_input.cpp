@@ -333,6 +333,8 @@ bool ConsolePump() {
   return false;
 }
 
+bool ApIInputExhausted() { return gStarved > 0; }
+
 bool ApIKeyPressed() {
   if (!Keyboard().KeyWaiting && !ConsolePump()) Starve();
   return Keyboard().KeyWaiting;

@@ -106,6 +106,10 @@ void DeliverMouseMove(unsigned shift, int x, int y);
 // nothing, the next scripted event. False when no input can come any more.
 bool ConsolePump();
 
+// True after a round of the message loop found that no input can come (no window on a
+// screen, script used up): a polling loop then takes its default instead of polling on.
+bool ApIInputExhausted();
+
 bool ApIKeyPressed();
 void ApIReadKey();
 void ApIWaitAnyInput();

@@ -223,6 +223,17 @@ TEST_F(ConsoleInput, EndOfWorkReleasesTheWaits) {
   EXPECT_TRUE(LineEdit().Finished);
 }
 
+TEST_F(ConsoleInput, PollsTellWhenInputIsUsedUp) {
+  SetScriptedInput("{Click 2 2}");
+  EXPECT_FALSE(ApIKeyPressed());  // the round brought the click
+  EXPECT_FALSE(ApIInputExhausted());
+  EXPECT_TRUE(ApIMouseClicked());
+  EXPECT_FALSE(ApIKeyPressed());
+  EXPECT_TRUE(ApIInputExhausted());
+  Keyboard().KeyDown('A', 0);
+  EXPECT_FALSE(ApIInputExhausted());
+}
+
 TEST_F(ConsoleInput, PollingForInputThatCannotComeEndsTheRun) {
   testing::internal::CaptureStderr();
   int polls = 0;
