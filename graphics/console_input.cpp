@@ -336,8 +336,12 @@ bool ConsolePump() {
 bool ApIInputExhausted() { return gStarved > 0; }
 
 bool ApIKeyPressed() {
-  if (!Keyboard().KeyWaiting && !ConsolePump()) Starve();
-  return Keyboard().KeyWaiting;
+  if (Keyboard().KeyWaiting) return true;
+  if (ConsolePump()) return Keyboard().KeyWaiting;
+  Starve();
+  // Nothing can come: a key is said to be there, and reading it takes the default, so
+  // that a loop polling for a key ends.
+  return true;
 }
 
 void ApIReadKey() {
@@ -345,8 +349,10 @@ void ApIReadKey() {
   while (!k.KeyWaiting && !EndOfWork) {
     if (ConsolePump()) continue;
     SayDefault("a key (Enter)");
+    const int starved = gStarved;  // a default is no input
     k.KeyDown(platform::VK_RETURN, 0);
     k.KeyPress('\r');
+    gStarved = starved;
   }
   const TKeyCode c = TranslateKey(k.Key, k.Shift, k.Char, {ApIKeyKind, ApIKeyCode});
   ApIKeyKind = c.Kind;
@@ -399,8 +405,10 @@ void ApIWaitMouseClick() {
   while (!m.Pressed && !m.Held && !EndOfWork) {
     if (ConsolePump()) continue;
     SayDefault("a mouse click (left button)");
+    const int starved = gStarved;
     DeliverMouseDown(mbLeft, ssLeft, ApIMouseX, ApIMouseY);
     DeliverMouseUp(mbLeft, 0, ApIMouseX, ApIMouseY);
+    gStarved = starved;
   }
   ApIKeyCode = m.Pressed ? m.PressButtons : ApIMouseButtons;
   m.Pressed = false;

@@ -110,6 +110,7 @@ bool ConsolePump();
 // screen, script used up): a polling loop then takes its default instead of polling on.
 bool ApIInputExhausted();
 
+// True when a key is waiting, and when none can come any more (ApIReadKey then takes Enter).
 bool ApIKeyPressed();
 void ApIReadKey();
 void ApIWaitAnyInput();

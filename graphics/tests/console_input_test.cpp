@@ -228,16 +228,27 @@ TEST_F(ConsoleInput, PollsTellWhenInputIsUsedUp) {
   EXPECT_FALSE(ApIKeyPressed());  // the round brought the click
   EXPECT_FALSE(ApIInputExhausted());
   EXPECT_TRUE(ApIMouseClicked());
-  EXPECT_FALSE(ApIKeyPressed());
+  EXPECT_FALSE(ApIMouseClicked());
   EXPECT_TRUE(ApIInputExhausted());
+  // A key poll then says a key is there, and reading it gives Enter.
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(ApIKeyPressed());
+  ApIReadKey();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no input"), std::string::npos);
+  EXPECT_EQ(ApIKeyKind, 2);
   Keyboard().KeyDown('A', 0);
   EXPECT_FALSE(ApIInputExhausted());
 }
 
 TEST_F(ConsoleInput, PollingForInputThatCannotComeEndsTheRun) {
   testing::internal::CaptureStderr();
+  // A program waiting for Esc, which never comes.
   int polls = 0;
-  while (!ApIKeyPressed() && !EndOfWork && polls < 100000) ++polls;
+  for (; !EndOfWork && polls < 100000; ++polls) {
+    if (!ApIKeyPressed()) continue;
+    ApIReadKey();
+    if (ApIKeyKind == 1) break;
+  }
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(EndOfWork, 1);
   EXPECT_LT(polls, 100000);
