@@ -1,4 +1,4 @@
-// A translated loop of 10^7 iterations, «S = S + I * 2», run from its program image; the
+// A translated loop of 10^7 iterations, «SS = SS + II * 2», run from its program image; the
 // same loop's Lua 5.4 time comes from tools/bench_lua_loop.sh.
 #include <benchmark/benchmark.h>
 
@@ -17,9 +17,9 @@
 namespace {
 
 const std::vector<std::string> kProgram = {
-    "S = 0",
-    "FOR I = 1 TO 10000000 DO S = S + I * 2",
-    "PRINT S",
+    "SS = 0",
+    "FOR II = 1 TO 10000000 DO SS = SS + II * 2",
+    "PRINT SS",
     "END",
 };
 

@@ -16,18 +16,22 @@ constexpr int kLines = 100'000;
 
 std::vector<std::string> Program() {
   static const char* const kShapes[] = {
-      "A%d = A%d + B * 2 - (C / 3)",
-      "IF A%d > 10 AND B < 5 THEN C = C + A%d",
-      "S$ = S$ + \"x%d\"; T$ = COPY(S$, 1, %d)",
-      "FOR I = 1 TO %d DO B = B + I",
-      "WHILE C > %d DO C = C - 1",
-      "PRINT \"line\", A%d : 8 : 2, LEN(S$) + %d",
+      "QQ%d = QQ%d + BB * 2 - (CC / 3)",
+      "IF QQ%d > 10 AND BB < 5 THEN CC = CC + QQ%d",
+      "SS$ = SS$ + \"x%d\"; TT$ = COPY(SS$, 1, %d)",
+      "FOR II = 1 TO %d DO BB = BB + II",
+      "WHILE CC > %d DO CC = CC - 1",
+      "PRINT \"line\", QQ%d : 8 : 2, LEN(SS$) + %d",
   };
   std::vector<std::string> lines;
   lines.reserve(kLines + 1);
   char buf[128];
-  for (int i = 0; i < kLines; ++i) {
-    const int v = i % 50;  // fifty variables A0 .. A49
+  // The variables are assigned before they are read.
+  lines.emplace_back("BB = 1; CC = 2; SS$ = \"\"; TT$ = \"\"");
+  for (int v = 0; v < 50; ++v) lines.push_back("QQ" + std::to_string(v) + " = " + std::to_string(v));
+  while (lines.size() < static_cast<size_t>(kLines)) {
+    const int i = static_cast<int>(lines.size());
+    const int v = i % 50;  // fifty variables QQ0 .. QQ49
     std::snprintf(buf, sizeof buf, kShapes[i % 6], v, v);
     lines.emplace_back(buf);
   }
