@@ -266,7 +266,12 @@ void QelFreeVariables() {
   s.GlobalNumbers.clear();
   s.HighestGlobalString = 0;
   ModelFileName.clear();
-  // Inner procedures give their caller's stores back first.
+  // Calls still running are left one by one, each releasing its declared variables through
+  // its own code (inner procedures give their caller's stores back first).
+  try {
+    while (s.Current && s.Current->Caller) QelLeaveSubFrame();
+  } catch (...) {
+  }
   QelUnwindProcFrames();
   // The running code describes the current frame's declared variables.
   if (s.Current && Code.ReadAt) {

@@ -432,6 +432,29 @@ TEST_F(FramesTest, DynamicArraysAreSharedAndFixedOnesCopiedBothWays) {
   EXPECT_EQ(Number(1602), 15);
 }
 
+TEST_F(FramesTest, AnEndInsideACallReleasesEveryFramesDeclaredVariables) {
+  CodeBuilder calls;
+  calls.Str("STOP").WordOffset(1598, 0, 0).Op(32);
+  Set(calls, 1601, 1);
+  CodeBuilder stop;
+  stop.WordOffset(1598, 0, 0).Op(31).WordOffset(1598, 0, 0).Num(2).Op(77).End();
+  // The callee's own dynamic array, released by its own release list.
+  CodeBuilder own;
+  own.Op(31).WordOffset(37, 0, 0).WordOffset(1598, 0, 0).Num(5).Op(77).End();
+  Run({{"MAIN", ArrayProgram(-1, true, calls.cells, false)},
+       {"STOP", ArrayProgram(-1, false, stop.cells, true)}});
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1601), 0);
+  EXPECT_EQ(Variables.CallDepth, 2);
+  QelStop();  // the shared array is released once, by the caller (a leak or a double free
+              // shows under the sanitizers)
+  CodeBuilder main;
+  main.Header().Str("OWN").Op(32).End();
+  Run({{"MAIN", main}, {"OWN", ArrayProgram(-1, true, own.cells, true)}});
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Variables.CallDepth, 2);
+}
+
 std::vector<std::string> gCalls;
 int gReturns = 0;
 
