@@ -10,7 +10,8 @@
 // translator messages and run-time error reports go to standard error. A run-time error ends
 // the run unless -k is given (then the run goes on as after "Ignore").
 // Exit codes: 0 success, 1 translation failed (or bad usage / unreadable files), 2 a run-time
-// error was reported.
+// error was reported or the program asked for input past the end of standard input (the run
+// ends there).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -162,7 +163,11 @@ class TStdioConsole final : public kv::TConsole {
                    const kv::TExitKeys&, int, int, int) override {
     std::string line;
     text.clear();
-    if (!std::getline(std::cin, line)) return false;
+    if (!std::getline(std::cin, line)) {
+      InputEnded = true;
+      kv::EndOfWork = 1;
+      return false;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     for (char c : kv::platform::FromUtf8(line))
       if (!filter || filter(c)) text += c;
@@ -176,6 +181,8 @@ class TStdioConsole final : public kv::TConsole {
   int BackColour() const override { return Base().BackColour(); }
   int32_t CursorColumn() const override { return Base().CursorColumn(); }
   int32_t CursorRow() const override { return Base().CursorRow(); }
+
+  bool InputEnded = false;
 
  private:
   static kv::THeadlessConsole& Base() { return kv::HeadlessConsole(); }
@@ -223,6 +230,10 @@ int Run(const std::vector<std::string>& texts) {
   kv::QelStop();
   kv::SetConsole(nullptr);
   std::fflush(stdout);
+  if (console.InputEnded) {
+    std::fputs("kvrun: the program asked for more input than standard input holds\n", stderr);
+    rc = 2;
+  }
   if (rc == 0 && gRunErrors > 0) rc = 2;
   return rc;
 }
