@@ -11,6 +11,7 @@
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/display_window.h"
+#include "platform/library.h"
 #include "platform/message_box.h"
 #include "runtime/interpreter_state.h"
 
@@ -117,8 +118,12 @@ void TDisplayConsole::ApIInit() {
     ev.MouseMove = [](unsigned s, int x, int y) { DeliverMouseMove(s, x, y); };
     TDisp* form = disp_.get();
     ev.CloseRequest = [form] { form->FormCloseQuery(); };
-    disp_->SetCaption(ProgramFileName.empty() ? std::string("KAVRO") : platform::FromUtf8(ProgramFileName));
+    disp_->SetCaption("KAVRO");
   }
+  // The host executable names the application.
+  using TTitle = const char* (*)();
+  if (auto title = reinterpret_cast<TTitle>(platform::GetProcAddress(platform::ExecutableModule(), "KV_GetApplicationTitle")))
+    if (const char* text = title(); text && *text) disp_->SetCaption(text);
   int left = kDefaultLeft, top = kDefaultTop;
   if (ApISavedLeft >= 0 && ApISavedTop >= 0) {
     left = ApISavedLeft;
