@@ -318,7 +318,16 @@ bool TDisplayConsole::ApIReadLine(std::string& text, std::int32_t column, std::i
   edit.KeyFilter = filter;
   edit.SetFinished(false);
   edit.Begin(text, 255);
-  edit.OnChange = [&] { ShowLine(edit.Text, column, row, width, fore, back); };
+  // The caret stays inside the shown width.
+  auto placeCaret = [&] {
+    if (!disp_) return;
+    const std::int32_t at = column - 1 + static_cast<std::int32_t>(std::min<std::size_t>(edit.Caret, width - 1));
+    disp_->Window().SetCaret({at * ApICellWidth, (row - 1) * ApICellHeight, at * ApICellWidth + 2, row * ApICellHeight});
+  };
+  edit.OnChange = [&] {
+    ShowLine(edit.Text, column, row, width, fore, back);
+    placeCaret();
+  };
   // The key that started the editing goes into it: a character or Backspace is typed,
   // after Enter the text stays with the caret at its end.
   if (ApIKeyKind == 0 || ApIKeyKind == 8)
@@ -326,6 +335,7 @@ bool TDisplayConsole::ApIReadLine(std::string& text, std::int32_t column, std::i
   else if (ApIKeyKind == 2)
     edit.Selected = false;
   ShowLine(edit.Text, column, row, width, fore, back);
+  placeCaret();
   bool defaulted = false;
   while (!edit.Finished && !EndOfWork) {
     if (ConsolePump()) continue;
@@ -334,6 +344,7 @@ bool TDisplayConsole::ApIReadLine(std::string& text, std::int32_t column, std::i
     edit.SetFinished(true);
   }
   text = edit.Text;
+  if (disp_) disp_->Window().SetCaret({});
   edit.Active = false;
   edit.OnChange = nullptr;
   edit.KeyFilter = nullptr;

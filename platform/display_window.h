@@ -58,6 +58,9 @@ class TDisplayWindow {
   void SetCursor(TCursor cursor);
   // Moves the pointer to client pixel (x, y).
   void SetCursorPos(int x, int y);
+  // The text caret, drawn inverted over the content; an empty rectangle hides it.
+  void SetCaret(const TRect& caret);
+  const TRect& Caret() const { return caret_; }
 
   struct Widget;
 
@@ -68,6 +71,7 @@ class TDisplayWindow {
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool visible_ = false;
   TCursor cursor_ = crDefault;
+  TRect caret_;
   friend struct Widget;
 };
 

@@ -97,6 +97,11 @@ struct TDisplayWindow::Widget : QWidget {
       p.drawImage(0, 0, owner_->content_->impl().image);
     else
       p.fillRect(rect(), Qt::black);
+    const TRect& c = owner_->caret_;
+    if (!c.IsEmpty()) {
+      p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      p.fillRect(QRect(c.left, c.top, c.Width(), c.Height()), Qt::white);
+    }
   }
   void keyPressEvent(QKeyEvent* e) override {
     const unsigned shift = ShiftOf(e->modifiers());
@@ -198,6 +203,11 @@ void TDisplayWindow::SetCursor(TCursor cursor) {
     case crCross: widget_->setCursor(Qt::CrossCursor); break;
     default: widget_->setCursor(Qt::ArrowCursor); break;
   }
+}
+
+void TDisplayWindow::SetCaret(const TRect& caret) {
+  caret_ = caret;
+  Refresh();
 }
 
 void TDisplayWindow::SetCursorPos(int x, int y) {

@@ -148,6 +148,32 @@ TEST_F(DisplayForm, ReadLineTakesFilteredKeysUntilAnExitKey) {
   EXPECT_EQ(ApIKeyCode, 'r');
 }
 
+TEST_F(DisplayForm, ReadLineShowsTheCaretWhereTheNextCharacterGoes) {
+  TExitKeys exit;
+  exit.set(VK_RETURN);
+  std::vector<platform::TRect> carets;
+  const char* keys[] = {"a", "b", "{Left}", "{Enter}"};
+  std::size_t next = 0;
+  auto previous = platform::SetInputResponder([&]() -> std::optional<platform::TInputEvent> {
+    carets.push_back(con.Disp()->Window().Caret());
+    if (next == std::size(keys)) return std::nullopt;
+    std::vector<platform::TInputEvent> ev;
+    platform::ParseInputScript(keys[next++], ev);
+    return ev.front();
+  });
+  std::string text;
+  ASSERT_TRUE(con.ApIReadLine(text, 10, 3, nullptr, exit, 0, 7, 0));
+  platform::SetInputResponder(previous);
+  EXPECT_EQ(text, "ab");
+  ASSERT_EQ(carets.size(), 4u);
+  const int top = 2 * 16, bottom = 3 * 16;
+  EXPECT_EQ(carets[0], (platform::TRect{9 * 8, top, 9 * 8 + 2, bottom}));
+  EXPECT_EQ(carets[1], (platform::TRect{10 * 8, top, 10 * 8 + 2, bottom}));
+  EXPECT_EQ(carets[2], (platform::TRect{11 * 8, top, 11 * 8 + 2, bottom}));
+  EXPECT_EQ(carets[3], (platform::TRect{10 * 8, top, 10 * 8 + 2, bottom}));
+  EXPECT_TRUE(con.Disp()->Window().Caret().IsEmpty());
+}
+
 TEST_F(DisplayForm, ReadLineShowsOnlyItsWidthAndEndsOnUp) {
   TExitKeys exit;
   exit.set(VK_UP);
