@@ -118,6 +118,7 @@ void TDisplayConsole::ApIInit() {
     ev.MouseMove = [](unsigned s, int x, int y) { DeliverMouseMove(s, x, y); };
     TDisp* form = disp_.get();
     ev.CloseRequest = [form] { form->FormCloseQuery(); };
+    ev.BeforePaint = [this] { FrontControl().Update(); };
     disp_->SetCaption("KAVRO");
   }
   // The host executable names the application.
@@ -206,13 +207,13 @@ platform::TCanvasControl& TDisplayConsole::FrontControl() {
   return *panel_;
 }
 
-const platform::TBitmap& TDisplayConsole::ScreenSurface() const {
-  if (ApIScreenMode == kGraphicScreen) return view_->Surface();
-  return panel_->Surface();
+const platform::TBitmap& TDisplayConsole::ScreenSurface() {
+  FrontControl().Update();
+  return FrontControl().Surface();
 }
 
 void TDisplayConsole::ShowFront() {
-  if (disp_) disp_->Window().SetContent(&ScreenSurface());
+  if (disp_) disp_->Window().SetContent(&FrontControl().Surface());
 }
 
 void TDisplayConsole::ShowTextScreen() {

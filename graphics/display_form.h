@@ -123,7 +123,7 @@ class TDisplayConsole final : public TConsole {
   TTextPanel& TextPanel() { return *panel_; }
   // The control in front and its pixels, as the screen shows them.
   platform::TCanvasControl& FrontControl();
-  const platform::TBitmap& ScreenSurface() const;
+  const platform::TBitmap& ScreenSurface();
   // The pointer over the view (pointer hide and show).
   void SetPointer(platform::TCursor cursor);
 

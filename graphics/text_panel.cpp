@@ -121,7 +121,9 @@ void TTextPanel::Scroll() {
     Chars[maxY_ - 1][c] = ' ';
     Cells[maxY_ - 1][c] = {Color(), ColorChr};
   }
-  Repaint();
+  // The whole panel is drawn again before it is next shown (Update, or the window's paint),
+  // so a run of scrolling lines costs one repaint, not one each.
+  Invalidate();
 }
 
 void TTextPanel::GetBlock(std::uint8_t* buffer, std::int32_t column, std::int32_t width, std::int32_t count,

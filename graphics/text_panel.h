@@ -33,6 +33,7 @@ class TTextPanel : public platform::TCanvasControl {
   void WriteAt(std::string_view text, std::int32_t column, std::int32_t row, platform::TColor charColor,
                platform::TColor backColor);
   void Write(std::string_view text);
+  // On the last row the screen scrolls; the panel is repainted on its next Update.
   void WriteLn(std::string_view text);
   void SetBackColor(platform::TColor color) { SetColor(color); }
   platform::TColor GetBackColor() const { return Color(); }

@@ -26,6 +26,8 @@ class TDisplayWindow {
     std::function<void(unsigned shift, int x, int y)> MouseMove;
     // The user asked to close the window; it never closes by itself.
     std::function<void()> CloseRequest;
+    // Before the content goes to the screen (a pending paint of the control is done here).
+    std::function<void()> BeforePaint;
   };
 
   TDisplayWindow();

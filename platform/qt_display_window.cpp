@@ -92,6 +92,7 @@ struct TDisplayWindow::Widget : QWidget {
     timer_.start(40);
   }
   void paintEvent(QPaintEvent*) override {
+    if (owner_->Events.BeforePaint) owner_->Events.BeforePaint();
     QPainter p(this);
     if (owner_->content_ && !owner_->content_->Empty())
       p.drawImage(0, 0, owner_->content_->impl().image);

@@ -127,7 +127,10 @@ TEST(TextPanel, WriteLnOnTheLastRowScrollsEveryRowUp) {
   EXPECT_EQ(p->CellAt(1, 30).Fore, p->ColorChr);
   EXPECT_EQ(p->CursorColumn(), 1);
   EXPECT_EQ(p->CursorRow(), 30);
-  // The screen shows it: the last row is blank, the first carries the moved colours.
+  // The screen shows it once repainted: the last row is blank, the first carries the moved
+  // colours.
+  EXPECT_TRUE(p->PaintPending());
+  p->Update();
   for (int c = 1; c <= 6; ++c) EXPECT_EQ(InkIn(*p, c, 30, 0), 0) << c;
   EXPECT_GT(InkIn(*p, 10, 1, 0), 0);
 }
