@@ -22,6 +22,7 @@
 #include "runtime/module_table.h"
 #include "runtime/opcodes.h"
 #include "runtime/operand_bus.h"
+#include "runtime/sets_module.h"
 #include "runtime/variables.h"
 
 namespace kv {
@@ -277,6 +278,7 @@ bool QelStart(std::string_view programFileName, const void* image, int64_t image
   TraceOn = 0;
   MessagesOn = 1;
   QelClearModulesRunning();
+  QelRegisterSetsModule();
   try {
     CleanScratchFolder();
   } catch (...) {

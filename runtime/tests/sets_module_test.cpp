@@ -1,0 +1,584 @@
+#include "runtime/sets_module.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "core/heap_string.h"
+#include "core/unaligned.h"
+#include "runtime/module_table.h"
+#include "runtime/operand_bus.h"
+#include "runtime/sets_database.h"
+#include "runtime/sets_exports.h"
+#include "runtime/sets_stores.h"
+
+namespace kv {
+namespace {
+
+constexpr double U = UndefinedValue;
+
+TOperandCell W(int16_t code, double value = U) { return MakeCell(code, value); }
+TOperandCell N(double v) { return MakeCell(tag::Number, v); }
+TOperandCell S(std::string_view text) {
+  TOperandCell c{};
+  c.Tag = tag::String;
+  c.SetHeapStr(HeapStrNew(text));
+  return c;
+}
+const TOperandCell kSemi = W(85), kColon = W(68);
+// Words of the module (100 + code) and the core's field-type words.
+enum : int16_t {
+  SET = 101, STRUCT = 102, DEFINE = 103, DISPOSE = 104, LENOFSET = 105, TOSET = 106, SORT = 107,
+  SIZE = 108, FREESID = 109, TYPESET = 118, NOTYPE = 110, REAL = 111, INTEGER = 112, STRING = 113,
+  POINT = 114, KONTUR = 117, QUERY = 103, TABL = 105, BASE = 130, TABLE = 101, GETDATA = 187,
+};
+
+// What a statement left: its error and the result cells from the word's cell to ArgEnd.
+struct Outcome {
+  uint8_t Error = 0;
+  std::vector<TOperandCell> Cells;
+  int16_t Extra = 0;
+
+  double Num(size_t i) const { return Cells.at(i).Number(); }
+  std::string Str(size_t i) const { return HeapStrToStr(Cells.at(i).HeapStr()); }
+};
+
+class SetsModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ErrorByte = 0;
+    OperandBus.ExtraCells = 0;
+    Run({W(0)});
+    ASSERT_NE(SetsStores(), nullptr);
+  }
+  void TearDown() override {
+    Run({W(44)});
+    EXPECT_EQ(SetsStores(), nullptr);
+    ErrorByte = 0;
+  }
+
+  // One statement with its cells from bus cell 1 on.
+  Outcome Run(std::vector<TOperandCell> cells) {
+    TOperandBus& bus = OperandBus;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      bus.Cells[i + 1] = cells[i];
+      bus.BusElementType[i + 1] = 0;
+    }
+    bus.SetArgBase(1);
+    bus.SetArgEnd(static_cast<int>(cells.size()));
+    bus.BusTop = static_cast<int>(cells.size());
+    bus.ExtraCells = 0;
+    ErrorByte = 0;
+    SetsDispatch();
+    Outcome o;
+    o.Error = ErrorByte;
+    o.Extra = bus.ExtraCells;
+    ErrorByte = 0;
+    const int end = bus.ArgEnd();
+    if (end > bus.ArgBase()) {
+      for (int i = 1; i < end; ++i) o.Cells.push_back(bus.Cells[i]);
+      EXPECT_EQ(bus.Cells[end].Tag, 0) << "the cell after the results is marked";
+    }
+    // The bus owns result strings; the test takes them.
+    for (TOperandCell& c : o.Cells)
+      if (c.Tag == tag::String) owned_.push_back(c.HeapStr());
+    for (int i = 1; i <= static_cast<int>(cells.size()) + 1 && i < BusCells; ++i) bus.Cells[i] = TOperandCell{};
+    return o;
+  }
+  uint8_t Err(std::vector<TOperandCell> cells) { return Run(std::move(cells)).Error; }
+
+  ~SetsModuleTest() override {
+    for (PHeapStr s : owned_) HeapStrDispose(s);
+  }
+
+  TSetsStores& Stores() { return *SetsStores(); }
+  std::vector<PHeapStr> owned_;
+};
+
+TEST_F(SetsModuleTest, ToSetAndSetRoundTrip) {
+  ASSERT_EQ(Err({W(TOSET, 5), kSemi, N(1), S("two"), N(3)}), 0);
+  // The string lies in pool -1; the set holds its element number.
+  TOperandCell raw{};
+  ASSERT_EQ(GetSetEl(5, 2, &raw), 1);
+  EXPECT_EQ(raw.Tag, tag::String);
+  EXPECT_EQ(raw.Word(0), 1);
+  EXPECT_TRUE(Stores().Sets->FindSet(5)->HasStrings);
+
+  Outcome all = Run({W(SET, 5)});
+  ASSERT_EQ(all.Error, 0);
+  ASSERT_EQ(all.Cells.size(), 3u);
+  EXPECT_EQ(all.Cells[0].Tag, tag::Number);
+  EXPECT_EQ(all.Num(0), 1);
+  EXPECT_EQ(all.Str(1), "two");
+  EXPECT_EQ(all.Num(2), 3);
+  EXPECT_EQ(all.Extra, 2) << "cells beyond the word's own";
+
+  // TOSET 5, 2; 7 overwrites element 2 only.
+  ASSERT_EQ(Err({W(TOSET, 5), N(2), kSemi, N(7)}), 0);
+  EXPECT_EQ(KV_GetLenOfSet(5), 3);
+  Outcome one = Run({W(SET, 5), N(2)});
+  ASSERT_EQ(one.Cells.size(), 1u);
+  EXPECT_EQ(one.Num(0), 7);
+  Outcome some = Run({W(SET, 5), N(2), W(SIZE, 5)});
+  ASSERT_EQ(some.Cells.size(), 2u) << "cut at Count";
+  EXPECT_EQ(some.Num(1), 3);
+
+  // A word without its own number takes the one after it.
+  Outcome later = Run({W(SET), N(5), N(3)});
+  ASSERT_EQ(later.Error, 0);
+  ASSERT_EQ(later.Cells.size(), 1u);
+  EXPECT_EQ(later.Num(0), 3);
+}
+
+TEST_F(SetsModuleTest, StatementErrors) {
+  ASSERT_EQ(Err({W(TOSET, 5), kSemi, N(1)}), 0);
+  struct Case {
+    const char* what;
+    std::vector<TOperandCell> cells;
+    uint8_t error;
+  };
+  const std::vector<Case> cases = {
+      {"no such set", {W(SET, 6)}, 3},
+      {"set number out of range", {W(SET, 0)}, 5},
+      {"set number not a number", {W(SET), S("x")}, 1},
+      {"too many operands", {W(SET, 5), N(1), N(2)}, 4},
+      {"element out of range", {W(SET, 5), N(70000)}, 5},
+      {"TOSET without ;", {W(TOSET, 5), N(1), S("a")}, 2},
+      {"TOSET start out of range", {W(TOSET, 5), N(65535), kSemi, N(1)}, 5},
+      {"unknown statement", {W(120, 1), S("left over")}, 12},
+      {"DISPOSE of a missing set", {W(DISPOSE), W(SET, 9)}, 3},
+      {"DISPOSE of a missing structure", {W(DISPOSE), W(STRUCT, 9)}, 10},
+      {"DISPOSE number out of range", {W(DISPOSE), W(SET, 40000)}, 5},
+      {"FREESID of something else", {W(FREESID), N(1)}, 28},
+      {"TYPESET beyond Count", {W(TYPESET, 5), N(2)}, 5},
+      {"TYPESET of a missing set", {W(TYPESET, 6), N(1)}, 3},
+      {"TYPESET index not a number", {W(TYPESET, 5), S("x")}, 18},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Err(c.cells), c.error) << c.what;
+}
+
+TEST_F(SetsModuleTest, LenOfSetCountsAndCuts) {
+  Outcome missing = Run({W(LENOFSET, 5)});
+  ASSERT_EQ(missing.Cells.size(), 1u);
+  EXPECT_EQ(missing.Num(0), 0);
+  EXPECT_EQ(missing.Extra, 0);
+  ASSERT_EQ(Err({W(TOSET, 5), kSemi, N(1), S("b"), N(3)}), 0);
+  ASSERT_EQ(Err({W(LENOFSET, 5), kSemi, N(10)}), 0);
+  EXPECT_EQ(KV_GetLenOfSet(5), 3);
+  ASSERT_EQ(Err({W(LENOFSET, 5), kSemi, N(1)}), 0);
+  EXPECT_EQ(Run({W(LENOFSET, 5)}).Num(0), 1);
+  // Cut to nothing: the set keeps its number, and with no program set holding strings the
+  // pool is emptied.
+  EXPECT_EQ(KV_GetLenOfSet(-1), 1);
+  ASSERT_EQ(Err({W(LENOFSET, 5), kSemi, N(0)}), 0);
+  EXPECT_NE(Stores().Sets->FindSet(5), nullptr);
+  EXPECT_EQ(KV_GetLenOfSet(-1), 0);
+  EXPECT_EQ(Stores().SetPoolCounter, 0);
+}
+
+TEST_F(SetsModuleTest, DisposeSetZeroKeepsInternalSets) {
+  ASSERT_EQ(Err({W(TOSET, 1), kSemi, S("a")}), 0);
+  ASSERT_EQ(Err({W(TOSET, 2), kSemi, N(2)}), 0);
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, W(SET), W(REAL)}), 0);
+  ASSERT_EQ(Err({W(STRUCT, 1), kColon, W(SET), kSemi, N(4), S("in -2")}), 0);
+  EXPECT_EQ(Run({W(FREESID), W(SET)}).Num(0), 3);
+
+  ASSERT_EQ(Err({W(DISPOSE), W(SET, 0)}), 0);
+  EXPECT_EQ(Stores().Sets->FindSet(1), nullptr);
+  EXPECT_EQ(Stores().Sets->FindSet(2), nullptr);
+  EXPECT_EQ(KV_GetLenOfSet(-1), 0);
+  EXPECT_EQ(KV_GetLenOfSet(-3), 2) << "the structure's set stays";
+  EXPECT_EQ(Run({W(FREESID), W(SET)}).Num(0), 1);
+  // Its string still reads back through the structure.
+  Outcome read = Run({W(STRUCT, 1), W(SET)});
+  ASSERT_EQ(read.Cells.size(), 2u);
+  EXPECT_EQ(read.Str(1), "in -2");
+
+  // DISPOSE STRUCT 0 starts the structures afresh, named swap file and all.
+  ASSERT_EQ(Err({W(DISPOSE), W(STRUCT, 0)}), 0);
+  EXPECT_EQ(Stores().Structs->FindStruct(1), nullptr);
+  EXPECT_EQ(Stores().Sets->FindSet(-3), nullptr);
+  EXPECT_EQ(Stores().InternalSetCounter, -2);
+  EXPECT_NE(Stores().Structs->FileName.find("STRUCT.XXX"), std::string::npos);
+  EXPECT_EQ(Run({W(FREESID), W(STRUCT)}).Num(0), 1);
+}
+
+std::vector<TStructField> FieldsOf(int id) {
+  const TStructDesc* d = SetsStores()->Structs->FindStruct(id);
+  return d ? std::vector<TStructField>(d->Fields.begin(), d->Fields.begin() + d->FieldCount)
+           : std::vector<TStructField>{};
+}
+
+TEST_F(SetsModuleTest, DefineFromFieldLists) {
+  // The same name twice keeps the first; STRING 0 is 255 characters.
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("value"), kSemi, W(REAL), S("Value"), kSemi, W(INTEGER),
+                 S("Name"), kSemi, W(STRING, 0), S("pts"), kSemi, W(POINT), N(3)}),
+            0);
+  std::vector<TStructField> f = FieldsOf(1);
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[0].Name.Str(), "VALUE");
+  EXPECT_EQ(f[0].Type, 11);
+  EXPECT_EQ(f[1].Name.Str(), "NAME");
+  EXPECT_EQ(f[1].Length, 255);
+  EXPECT_EQ(f[2].Count, 3);
+  EXPECT_EQ(f[2].Offset, 8 + 256);
+  EXPECT_EQ(Stores().Structs->FindStruct(1)->RecSize, 8 + 256 + 48);
+
+  // From other structures, each name once.
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 2), kColon, S("extra"), kSemi, W(INTEGER), W(SET)}), 0);
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 3), kSemi, W(STRUCT, 1), W(STRUCT, 2), W(STRUCT, 1)}), 0);
+  EXPECT_EQ(FieldsOf(3).size(), 5u);
+
+  struct Case {
+    const char* what;
+    std::vector<TOperandCell> cells;
+    uint8_t error;
+  };
+  const std::vector<Case> cases = {
+      {"without STRUCT", {W(DEFINE), W(SET, 4)}, 6},
+      {"number out of range", {W(DEFINE), W(STRUCT, 0), kColon, W(REAL)}, 11},
+      {"declared already", {W(DEFINE), W(STRUCT, 1), kColon, W(REAL)}, 7},
+      {"neither : nor ;", {W(DEFINE), W(STRUCT, 4), W(REAL)}, 8},
+      {"unknown form", {W(DEFINE), W(STRUCT, 4), kSemi, N(1)}, 8},
+      {"GETDATA without a name", {W(DEFINE), W(STRUCT, 4), kSemi, W(GETDATA)}, 8},
+      {"unknown field type", {W(DEFINE), W(STRUCT, 4), kColon, N(5)}, 9},
+      {"name without ;", {W(DEFINE), W(STRUCT, 4), kColon, S("a"), W(REAL)}, 15},
+      {"STRING too long", {W(DEFINE), W(STRUCT, 4), kColon, W(STRING, 256)}, 15},
+      {"count out of range", {W(DEFINE), W(STRUCT, 4), kColon, W(REAL), N(40000)}, 15},
+      {"SET after SET", {W(DEFINE), W(STRUCT, 4), kColon, W(SET), W(SET)}, 23},
+      {"SET after a structure with one", {W(DEFINE), W(STRUCT, 4), kColon, W(STRUCT, 2), W(SET)}, 23},
+      {"named SET", {W(DEFINE), W(STRUCT, 4), kColon, S("s"), kSemi, W(SET)}, 24},
+      {"SET with a count", {W(DEFINE), W(STRUCT, 4), kColon, W(SET), N(2)}, 22},
+      {"missing source structure", {W(DEFINE), W(STRUCT, 4), kSemi, W(STRUCT, 9)}, 10},
+      {"record too large", {W(DEFINE), W(STRUCT, 4), kColon, W(REAL), N(3841)}, 16},
+      {"no fields", {W(DEFINE), W(STRUCT, 4), kColon}, 16},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Err(c.cells), c.error) << c.what;
+  EXPECT_EQ(Stores().Structs->FindStruct(4), nullptr) << "a failed DEFINE declares nothing";
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 4), kColon, W(REAL), N(3840)}), 0) << "30720 bytes fit";
+}
+
+TEST_F(SetsModuleTest, DefineFromElementLayouts) {
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 3), kSemi, W(GETDATA), S("cut")}), 0);
+  std::vector<TStructField> f = FieldsOf(3);
+  // The head's eight values (Handle holds two) and the six of CUT.
+  ASSERT_EQ(f.size(), 13u);
+  EXPECT_EQ(f[0].Name.Str(), "HANDLE");
+  EXPECT_EQ(f[0].Count, 2);
+  EXPECT_EQ(f[6].Name.Str(), "BLOCK");
+  EXPECT_EQ(f[7].Name.Str(), "NAME");
+  EXPECT_EQ(f[12].Name.Str(), "Y2");
+  EXPECT_EQ(Stores().Structs->FindStruct(3)->RecSize, 8 + 4 + 8 + 8 + 4 + 4 + 4 + 8 + 4 + 32);
+
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 4), kSemi, W(GETDATA), S("NOSUCHKIND")}), 0);
+  EXPECT_EQ(FieldsOf(4).size(), 7u) << "the element head alone";
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 5), kSemi, W(GETDATA), S("ELEMKON")}), 0);
+  EXPECT_EQ(FieldsOf(5)[0].Name.Str(), "CODE") << "no head";
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 6), kSemi, W(GETDATA), S("FORMAT")}), 0);
+  EXPECT_EQ(FieldsOf(6).back().Count, 15);
+  EXPECT_EQ(FieldsOf(6).back().Length, 40);
+}
+
+TEST_F(SetsModuleTest, FieldsWriteAndReadBack) {
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("r"), kSemi, W(REAL), S("i"), kSemi, W(INTEGER), N(2),
+                 S("s"), kSemi, W(STRING, 4), S("p"), kSemi, W(POINT), S("k"), kSemi, W(KONTUR), S("c"), kSemi,
+                 W(NOTYPE), W(SET)}),
+            0);
+  ASSERT_EQ(Err({W(STRUCT, 1), N(3), kColon, S("r"), kSemi, N(1.5), kColon, S("i"), N(2), kSemi, N(2.5),
+                 kColon, S("s"), kSemi, S("abcdefgh"), kColon, W(POINT), kSemi, W(1, 4), N(10), N(20), N(0),
+                 kColon, S("k"), kSemi, W(12, 1), N(3), N(7), N(0), kColon, S("c"), kSemi, S("cell text")}),
+            0);
+  EXPECT_EQ(Stores().Structs->FindStruct(1)->Count, 3);
+  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("r")}).Num(0), 1.5);
+  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("i"), N(2)}).Num(0), 2) << "halves to even";
+  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("i")}).Num(0), 0);
+  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("s")}).Str(0), "abcd") << "cut to the field's length";
+  Outcome p = Run({W(STRUCT, 1), N(3), W(POINT)});
+  ASSERT_EQ(p.Cells.size(), 4u);
+  EXPECT_EQ(p.Cells[0].Tag, 1);
+  EXPECT_EQ(p.Num(1), 10);
+  EXPECT_EQ(p.Num(2), 20);
+  EXPECT_EQ(p.Extra, 3);
+  Outcome k = Run({W(STRUCT, 1), N(3), S("k")});
+  ASSERT_EQ(k.Cells.size(), 4u);
+  EXPECT_EQ(k.Cells[0].Tag, 12);
+  EXPECT_EQ(k.Num(2), 7);
+  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("c")}).Str(0), "cell text");
+
+  // The set-reference field declares its set on first write and appends after.
+  ASSERT_EQ(Err({W(STRUCT, 1), N(3), kColon, W(SET), kSemi, N(1), S("x")}), 0);
+  ASSERT_EQ(Err({W(STRUCT, 1), N(3), kColon, W(SET), kSemi, N(3)}), 0);
+  Outcome all = Run({W(STRUCT, 1), N(3), W(SET)});
+  ASSERT_EQ(all.Cells.size(), 3u);
+  EXPECT_EQ(all.Str(1), "x");
+  EXPECT_EQ(all.Num(2), 3);
+  Outcome two = Run({W(STRUCT, 1), N(3), W(SET), N(2), W(SIZE, 9)});
+  ASSERT_EQ(two.Cells.size(), 2u);
+  EXPECT_EQ(two.Num(1), 3);
+  Outcome len = Run({W(LENOFSET, 1), W(STRUCT, 3)});
+  EXPECT_EQ(len.Num(0), 3);
+  // A record whose reference is still 0: an empty set, and no identifier is used up.
+  EXPECT_EQ(Run({W(LENOFSET, 1), W(STRUCT, 2)}).Num(0), 0);
+  EXPECT_EQ(Stores().InternalSetCounter, -3);
+  EXPECT_EQ(Err({W(STRUCT, 1), N(2), W(SET)}), 21);
+
+  struct Case {
+    const char* what;
+    std::vector<TOperandCell> cells;
+    uint8_t error;
+  };
+  const std::vector<Case> cases = {
+      {"no such structure", {W(STRUCT, 2), S("r")}, 10},
+      {"structure out of range", {W(STRUCT, 0), S("r")}, 11},
+      {"record out of range", {W(STRUCT, 1), N(0), S("r")}, 17},
+      {"no such field", {W(STRUCT, 1), S("zz")}, 14},
+      {"a word that is not a field type", {W(STRUCT, 1), W(SIZE)}, 12},
+      {"item above Count", {W(STRUCT, 1), S("i"), N(3)}, 15},
+      {"; missing", {W(STRUCT, 1), kColon, S("r"), S("x")}, 13},
+      {"string into REAL", {W(STRUCT, 1), kColon, S("r"), kSemi, S("1")}, 14},
+      {"number into STRING", {W(STRUCT, 1), kColon, S("s"), kSemi, N(1)}, 14},
+      {"L element into POINT", {W(STRUCT, 1), kColon, S("p"), kSemi, W(2, 1), N(1), N(2), N(3)}, 14},
+      {"no field operand", {W(STRUCT, 1), N(2)}, 12},
+  };
+  for (const Case& c : cases) {
+    Outcome o = Run(c.cells);
+    EXPECT_EQ(o.Error, c.error) << c.what;
+    ASSERT_EQ(o.Cells.size(), 1u) << c.what;
+    EXPECT_EQ(o.Num(0), 0) << "a failing STRUCT leaves 0: " << c.what;
+  }
+  EXPECT_EQ(Err({W(LENOFSET, 1), W(STRUCT, 0)}), 17);
+  EXPECT_EQ(Err({W(LENOFSET, 2), W(STRUCT, 1)}), 10);
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 2), kColon, W(REAL)}), 0);
+  EXPECT_EQ(Err({W(LENOFSET, 2), W(STRUCT, 1)}), 14);
+}
+
+TEST_F(SetsModuleTest, SortByIntegerAndStringKeys) {
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("k"), kSemi, W(INTEGER), S("t"), kSemi, W(STRING, 8)}), 0);
+  const std::vector<std::pair<int, const char*>> rows = {{70000, "a"}, {5, "b"}, {5, "a"}, {-1, "z"},
+                                                         {70000, ""},  {5, "ab"}, {12, "q"}};
+  for (size_t r = 0; r < rows.size(); ++r)
+    ASSERT_EQ(Err({W(STRUCT, 1), N(static_cast<double>(r + 1)), kColon, S("k"), kSemi, N(rows[r].first), kColon,
+                   S("t"), kSemi, S(rows[r].second)}),
+              0);
+  ASSERT_EQ(Err({W(SORT), W(STRUCT, 1), N(1), N(7), S("K"), S("t")}), 0);
+  const std::vector<std::pair<int, std::string>> want = {{-1, "z"}, {5, "a"},      {5, "ab"}, {5, "b"},
+                                                         {12, "q"}, {70000, ""}, {70000, "a"}};
+  for (size_t r = 0; r < want.size(); ++r) {
+    EXPECT_EQ(Run({W(STRUCT, 1), N(static_cast<double>(r + 1)), S("k")}).Num(0), want[r].first) << r;
+    EXPECT_EQ(Run({W(STRUCT, 1), N(static_cast<double>(r + 1)), S("t")}).Str(0), want[r].second) << r;
+  }
+  EXPECT_EQ(Err({W(SORT), W(STRUCT, 1), N(1), N(7)}), 28);
+  EXPECT_EQ(Err({W(SORT), W(STRUCT, 1), N(1), N(7), S("nope")}), 14);
+  EXPECT_EQ(Err({W(SORT), W(STRUCT, 1), N(1), N(7), N(2)}), 18);
+  EXPECT_EQ(Err({W(SORT), W(STRUCT, 2), N(1), N(7), S("k")}), 10);
+  EXPECT_EQ(Err({W(SORT), W(SET, 1), N(1), N(7), S("k")}), 18);
+}
+
+TEST_F(SetsModuleTest, SortManyRecordsOverPages) {
+  // 300-byte records: 102 to a page, so the sort crosses pages.
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("k"), kSemi, W(REAL), S("pad"), kSemi, W(STRING, 255),
+                 S("n"), kSemi, W(INTEGER), N(9)}),
+            0);
+  const int n = 500;
+  for (int r = 1; r <= n; ++r)
+    ASSERT_EQ(Err({W(STRUCT, 1), N(r), kColon, S("k"), kSemi, N((r * 7919) % 1000 / 10.0), kColon, S("n"),
+                   kSemi, N(r)}),
+              0);
+  ASSERT_EQ(Err({W(SORT), W(STRUCT, 1), N(1), N(n), S("k")}), 0);
+  std::vector<int> seen(n + 1, 0);
+  double last = -1;
+  for (int r = 1; r <= n; ++r) {
+    const double k = Run({W(STRUCT, 1), N(r), S("k")}).Num(0);
+    EXPECT_GE(k, last) << r;
+    last = k;
+    ++seen.at(static_cast<size_t>(Run({W(STRUCT, 1), N(r), S("n")}).Num(0)));
+  }
+  for (int r = 1; r <= n; ++r) EXPECT_EQ(seen[static_cast<size_t>(r)], 1) << "every record kept once";
+}
+
+TEST_F(SetsModuleTest, OverlappingCopyWithinOneStructure) {
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("v"), kSemi, W(REAL)}), 0);
+  for (int r = 1; r <= 3; ++r) ASSERT_EQ(Err({W(STRUCT, 1), N(r), kColon, S("v"), kSemi, N(r)}), 0);
+  // STRUCT 1, 2 ; 1, 1, 3 with the STRUCT word's cell last.
+  ASSERT_EQ(Err({W(STRUCT, 1), N(2), kSemi, N(1), N(1), W(STRUCT, 3)}), 0);
+  for (int r = 1; r <= 4; ++r)
+    EXPECT_EQ(Run({W(STRUCT, 1), N(r), S("v")}).Num(0), r == 1 ? 1 : r - 1) << r;
+  EXPECT_EQ(Err({W(STRUCT, 1), kSemi, N(1), N(1)}), 18);
+  EXPECT_EQ(Err({W(STRUCT, 1), kSemi, N(2), W(STRUCT, 1)}), 10);
+  EXPECT_EQ(Err({W(STRUCT, 1), kSemi, N(1), N(0), W(STRUCT)}), 17);
+  EXPECT_EQ(Err({W(STRUCT, 1), kSemi, N(1), N(1), W(STRUCT, 0)}), 19);
+}
+
+// A query of two rows and a table the tests define.
+class FakeDatabase final : public TKbdeServices, public TDBAccess {
+ public:
+  struct Row {
+    double Num;
+    std::string Text;
+  };
+  std::vector<Row> rows = {{2.5, "first"}, {-7, "second row"}};
+  size_t at = 0;
+  std::vector<std::pair<std::string, std::string>> fields = {{"Amount", "Float"}, {"Label", "String"},
+                                                             {"Small", "Smallint"}, {"When", "Date"}};
+
+  int32_t KbdeFindQuery(int32_t n) override { return n == 7 ? 0 : -1; }
+  int32_t KbdeFindTable(int32_t n) override { return n == 8 ? 0 : -1; }
+  int32_t KbdeQueryFieldCount(int32_t) override { return static_cast<int32_t>(fields.size()); }
+  int32_t KbdeTableFieldCount(int32_t) override { return -1; }
+  std::string KbdeQueryFieldName(int32_t, int32_t n) override { return fields.at(n - 1).first; }
+  std::string KbdeTableFieldName(int32_t, int32_t) override { return {}; }
+  std::string KbdeQueryFieldTypeName(int32_t, int32_t n, int32_t& size) override {
+    size = n == 2 ? 6 : 0;
+    return fields.at(n - 1).second;
+  }
+  std::string KbdeTableFieldTypeName(int32_t, int32_t, int32_t& size) override { return size = 0, "Unknown"; }
+  void KbdeQueryFieldValue(int32_t, tFieldMark& mark, std::string& text, double& value) override {
+    const Row& r = rows.at(at);
+    value = mark.Name == "Small" ? r.Num * 2 : r.Num;
+    text = mark.Name == "When" ? "2026-12-15" : r.Text;
+  }
+  void KbdeTableFieldValue(int32_t, tFieldMark&, std::string&, double&) override {}
+  int32_t KbdeQueryEof(int32_t) override { return at >= rows.size() ? 1 : 0; }
+  int32_t KbdeTableEof(int32_t) override { return 1; }
+  void KbdeQueryNext(int32_t) override { ++at; }
+  void KbdeTableNext(int32_t) override {}
+
+  bool TableFieldList(std::string_view db, std::string_view table, TFldList& list) override {
+    if (db != "parts.kdb" || table != "PARTS") {
+      ErrorByte = 5;
+      return false;
+    }
+    list = {{"Id", 3, 0}, {"Weight", 7, 0}, {"Title", 12, 30}, {"Made", 13, 0}, {"Flag", 0, 0}};
+    return true;
+  }
+};
+
+class SetsDatabaseTest : public SetsModuleTest {
+ protected:
+  void SetUp() override {
+    SetsModuleTest::SetUp();
+    SetKbdeServices(&db_);
+    SetDBAccess(&db_);
+  }
+  void TearDown() override {
+    SetKbdeServices(nullptr);
+    SetDBAccess(nullptr);
+    SetsModuleTest::TearDown();
+  }
+  FakeDatabase db_;
+};
+
+TEST_F(SetsDatabaseTest, StructuresFromQueriesAndTheirRecords) {
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kSemi, W(QUERY, 7)}), 0);
+  std::vector<TStructField> f = FieldsOf(1);
+  ASSERT_EQ(f.size(), 4u);
+  EXPECT_EQ(f[0].Name.Str(), "AMOUNT");
+  EXPECT_EQ(f[0].Type, 11);
+  EXPECT_EQ(f[1].Type, 13);
+  EXPECT_EQ(f[1].Length, 6);
+  EXPECT_EQ(f[2].Type, 12);
+  EXPECT_EQ(f[3].Length, 10);
+
+  // Three records asked for, two in the dataset: filling stops at its end.
+  ASSERT_EQ(Err({W(STRUCT, 1), N(2), kSemi, W(QUERY, 7), N(3)}), 0);
+  EXPECT_EQ(Run({W(STRUCT, 1), N(2), S("amount")}).Num(0), 2.5);
+  EXPECT_EQ(Run({W(STRUCT, 1), N(2), S("label")}).Str(0), "first");
+  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("label")}).Str(0), "second") << "cut to the field's size";
+  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("small")}).Num(0), -14);
+  EXPECT_EQ(Run({W(STRUCT, 1), N(3), S("when")}).Str(0), "2026-12-15");
+  EXPECT_EQ(Stores().Structs->FindStruct(1)->Count, 3);
+  EXPECT_EQ(Run({W(STRUCT, 1), N(4), S("amount")}).Num(0), 0) << "nothing past the data";
+
+  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(QUERY, 9)}), 32);
+  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(TABL, 9)}), 29);
+  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(TABL, 8)}), 30);
+  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(QUERY, 0)}), 11);
+  EXPECT_EQ(Err({W(STRUCT, 1), kSemi, W(QUERY, 9)}), 32);
+  EXPECT_EQ(Err({W(STRUCT, 1), kSemi, W(QUERY, 7), N(0)}), 19);
+  db_.fields.push_back({"Blob", "Blob"});
+  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(QUERY, 7)}), 31);
+  EXPECT_EQ(Stores().Structs->FindStruct(2), nullptr);
+}
+
+TEST_F(SetsDatabaseTest, StructuresFromKdbTables) {
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kSemi, W(BASE), S("parts.kdb"), W(TABLE), S("PARTS")}), 0);
+  std::vector<TStructField> f = FieldsOf(1);
+  ASSERT_EQ(f.size(), 5u);
+  EXPECT_EQ(f[0].Type, 12);
+  EXPECT_EQ(f[1].Type, 11);
+  EXPECT_EQ(f[2].Length, 30);
+  EXPECT_EQ(f[3].Length, 10);
+  EXPECT_EQ(f[4].Length, 1);
+  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(BASE), S("parts.kdb"), W(TABLE), S("NONE")}), 5);
+  EXPECT_EQ(Err({W(DEFINE), W(STRUCT, 2), kSemi, W(BASE), S("parts.kdb")}), 25);
+  EXPECT_EQ(ErrorByte, 0);
+}
+
+TEST(SetsDatabaseDefaultTest, KnowsNoQueryOrTable) {
+  int32_t size = 1;
+  EXPECT_EQ(KbdeServices().KbdeFindQuery(1), -1);
+  EXPECT_EQ(KbdeServices().KbdeFindTable(1), -1);
+  EXPECT_EQ(KbdeServices().KbdeQueryFieldTypeName(1, 1, size), "Unknown");
+  EXPECT_EQ(size, 0);
+  TFldList list;
+  ErrorByte = 0;
+  EXPECT_FALSE(DBAccess().TableFieldList("a", "b", list));
+  EXPECT_EQ(ErrorByte, 5);
+  ErrorByte = 0;
+}
+
+// The statements through the module table, as compiled code calls them.
+TEST(SetsModuleTableTest, RegisteredAsModuleElevenAndCalledThroughTheBus) {
+  QelRegisterSetsModule();
+  EXPECT_EQ(ModuleTable[SetsModuleIndex].Name.Str(), "SETS");
+  std::vector<std::pair<int, int>> reports;
+  static std::vector<std::pair<int, int>>* seen;
+  seen = &reports;
+  TModuleServices services;
+  services.ReportError = [](int m, int n) {
+    seen->emplace_back(m, n);
+    ErrorByte = 0;
+  };
+  SetModuleServices(services);
+  QelClearModulesRunning();
+  QelStartModule("SETS", SetsModuleIndex, 1);
+  ASSERT_EQ(ModuleTable[SetsModuleIndex].Running, 1);
+
+  TOperandBus& bus = OperandBus;
+  auto call = [&](std::vector<TOperandCell> cells) {
+    bus.BusTop = 0;
+    bus.ExtraCells = 0;
+    for (const TOperandCell& c : cells) bus.Cells[++bus.BusTop] = c;
+    TOperandCell instr{};
+    instr.Tag = tag::ModuleCall;
+    instr.SetWord(0, SetsModuleIndex);
+    instr.SetWord(1, static_cast<int16_t>(cells.size()));
+    bus.CurrentInstruction = instr;
+    QelModuleCall();
+  };
+  call({W(TOSET, 3), kSemi, N(4), S("five")});
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(bus.BusTop, 0);
+  call({W(SET, 9)});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], std::make_pair(SetsModuleIndex, 3));
+  // As a function: the results stay on the bus.
+  call({W(SET, 3)});
+  ASSERT_EQ(bus.BusTop, 2);
+  EXPECT_EQ(bus.Cells[1].Number(), 4);
+  PHeapStr s = bus.Cells[2].HeapStr();
+  EXPECT_EQ(HeapStrToStr(s), "five");
+  HeapStrFree(s);
+  bus.BusTop = 0;
+
+  QelStopSubsystem(SetsModuleIndex);
+  EXPECT_EQ(SetsStores(), nullptr);
+  SetModuleServices(TModuleServices{});
+}
+
+}  // namespace
+}  // namespace kv
