@@ -11,6 +11,7 @@
 #include "platform/export.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder.h"
+#include "runtime/action_manager.h"
 #include "runtime/console.h"
 #include "runtime/error_reports.h"
 #include "runtime/external_statements.h"
@@ -235,6 +236,8 @@ void QelInstallServices() {
   s.ProcessMessages = PumpMessages;
   s.WorkMode = CurrentWorkMode;
   s.SetEndOfWork = EndWork;
+  s.TakeEventPending = TakeEventPending;
+  s.ServeEvents = ServeOneEvent;
   SetModuleServices(s);
   InstallCoreErrorReporter();
 }
@@ -285,6 +288,7 @@ bool QelStart(std::string_view programFileName, const void* image, int64_t image
   }
   QelInitVariables();
   QelFillOpcodeTable();
+  QelStartEventStatements();
   QelStartExternalStatements();
   UseProgramCode();
   ReleaseRun();
@@ -319,6 +323,7 @@ bool QelLoadProgram() {
   ErrorByte = 0;
   EndOfWork = 0;
   OperandBus.SetArgBase(0);
+  ActionManagerCreate();
   if (!Program->Files.empty() && Program->Current >= 0 &&
       static_cast<size_t>(Program->Current) < Program->Files.size()) {
     const std::string& module = Program->Files[static_cast<size_t>(Program->Current)].ModuleName;
@@ -369,6 +374,7 @@ void QelStop() {
     ErrorByte = 0;
   }
   EndOfWork = 1;
+  ActionManagerFree();
   try {
     Program.reset();
   } catch (...) {
