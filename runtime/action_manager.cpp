@@ -136,6 +136,7 @@ void SetModuleMessageProc(int module, TModuleMsgProc proc) {
 }
 
 void SetEventCallServices(const TEventCallServices& services) { gCalls = services; }
+TEventCallServices EventCallServices() { return gCalls; }
 
 TKTActionManager::TKTActionManager()
     : Handlers(kHeaderSize, sizeof(THandler), 0, kStep), Queue(sizeof(TQueueEntry), 0, kStep, true) {}

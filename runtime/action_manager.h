@@ -90,6 +90,10 @@ struct TEventCallServices {
   void (*ReleaseWaits)() = nullptr;
 };
 void SetEventCallServices(const TEventCallServices& services);
+// The services over the interpreter's own subroutine calls (the interpreter start installs
+// them; a display or console adds ReleaseWaits through SetEventCallServices).
+void QelInstallEventCalls();
+TEventCallServices EventCallServices();
 
 class TKTActionManager {
  public:

@@ -289,6 +289,7 @@ bool QelStart(std::string_view programFileName, const void* image, int64_t image
   QelInitVariables();
   QelFillOpcodeTable();
   QelStartEventStatements();
+  QelInstallEventCalls();
   QelStartExternalStatements();
   UseProgramCode();
   ReleaseRun();
