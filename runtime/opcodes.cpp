@@ -745,6 +745,19 @@ void OpAssign() {
     if (v < 3) {
       Report(kErrOperands);
     } else {
+      // Translated code names the array by its descriptor in a number cell; the array
+      // lies at the store's offset.
+      TOperandCell& array = Bus().Cells[v - 1];
+      if (array.Tag == tag::Number) {
+        uint8_t* place = QelDataBlockAddress(in.Offset(), 1);
+        if (!place) {
+          Report(kErrIndex);
+          QelClearBus();
+          return;
+        }
+        array.Tag = tag::DeclaredVariable;
+        Bus().BusAddress[v - 1] = place;
+      }
       int32_t type = 0;
       uint8_t* a = ElementPlace(v - 1, Bus().Cells[v - 2].Number(), type);
       const TVarDescriptor* desc = DescriptorOf(v - 1);

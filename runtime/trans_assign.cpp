@@ -47,7 +47,10 @@ void TSTR::Assignment(const TTokenSet& stop) {
   if (code == 132) {
     bool whole = false;
     TFldDiscriptor* f = RecordSelection(inner, false, whole, false);
-    if (!f) return;
+    if (!f) {
+      SkipStatement();
+      return;
+    }
     if (f->Kind == kRecRecord) {
       // A whole record has no value of its own to receive.
       Error(112);

@@ -243,6 +243,8 @@ void TSTR::LenFunction(const TTokenSet& stop) {
       } else if (f && f->Kind == kRecRecord) {
         Error(156);
       } else if (f) {
+        EmitNumber(tag::Number, SelectionOffset);
+        if (SelectionComputed) EmitNumber(60, 0);
         EmitWordOffset(tag::TypedAtOffset, static_cast<int16_t>(f->Kind), 0);
         EmitNumber(88, 0);
       }

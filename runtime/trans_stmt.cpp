@@ -114,10 +114,10 @@ void TSTR::EndStatement(bool subEnd) {
       Error(24);
     } else {
       --SubDepth;
-    }
-    if (ErrorCode != 0) {
-      NextToken(false, false);
-      return;
+      if (ErrorCode != 0) {
+        NextToken(false, false);
+        return;
+      }
     }
   } else if (SubDepth > 0) {
     Error(53);
@@ -534,6 +534,7 @@ void TSTR::CaseStatement(const TTokenSet& stop) {
   for (int32_t k : toEnd) Patch(k, 21, PC);
   if (Token != kEnd) {
     Error(110);
+    SkipStatement();
     return;
   }
   NextToken(false, false);

@@ -70,6 +70,49 @@ TEST_F(TranslatorTest, WhileWithBreakInABlock) {
                                 A(44, 0)}));
 }
 
+TEST_F(TranslatorTest, ControlStatementErrorsAndTheirLines) {
+  struct Case {
+    std::vector<std::string> text;
+    std::vector<int32_t> codes;
+    std::vector<int32_t> lines;
+  } cases[] = {
+      {{"AA = 1", "IF AA > 1 AA = 2", "END"}, {11}, {2}},
+      {{"AA = 1", "IF AA = 1 THEN BB = 1 ELSE 5", "END"}, {5}, {2}},
+      {{"FOR 5 = 1 TO 2 DO AA = 1", "END"}, {15}, {1}},
+      {{"FOR II 1 TO 2 DO JUMP 1", "1: END"}, {8}, {1}},
+      {{"FOR II = 1 2 DO AA = 1", "END"}, {14}, {1}},
+      {{"FOR II = 1 TO 2 AA = 1", "END"}, {18}, {1}},
+      {{"FOR V(1) = 1 TO 2 DO AA = 1", "END"}, {29}, {1}},
+      {{"FOR II = 1 TO 2 STEP QQ DO AA = 1", "END"}, {19}, {1}},
+      {{"FOR II = 1 TO 2 STEP \"x\" DO AA = 1", "END"}, {35}, {1}},
+      {{"ARR : ARRAY 3 OF REAL", "FOR ARR = 1 TO 2 DO AA = 1", "END"}, {119}, {2}},
+      {{"AA = 1", "WHILE AA > 1 AA = 2", "END"}, {18}, {2}},
+      {{"REPEAT AA = 1", "", "END"}, {52}, {3}},
+      {{"AA = 1", "CASE AA 1: BB = 1", "END"}, {108}, {2}},
+      {{"AA = 1", "CASE AA OF", "X: BB = 1", "END", "END"}, {30}, {3}},
+      {{"AA = 1", "CASE AA OF", "1 BB = 1", "END", "END"}, {109}, {3}},
+      {{"AA = 1", "CASE AA OF", "ELSE BB = 1", "BB = 2", "END"}, {110}, {4}},
+      {{"BREAK", "END"}, {149}, {1}},
+      {{"AA = 1; CONTINUE", "END"}, {150}, {1}},
+      {{"AA = 1 2", "END"}, {31}, {1}},
+      {{"SUBEND"}, {24}, {1}},
+      {{"BEGIN", "SUBEND", "END", "END"}, {23}, {2}},
+      {{"BEGIN AA = 1", "END"}, {51}, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text[0] + " / " + c.text[1 % c.text.size()]);
+    Translate(c.text);
+    EXPECT_EQ(t->codes, c.codes);
+    EXPECT_EQ(t->errorLines, c.lines);
+  }
+}
+
+TEST_F(TranslatorTest, TextAfterTheFinalEndIsNotRead) {
+  Translate({"BEGIN AA = 1 END", "END", "this ( is \" not read"});
+  EXPECT_TRUE(t->codes.empty());
+  EXPECT_CELLS(Body(*t), (Cells{N(99, 1), W(92, 1601), A(44, 0)}));
+}
+
 // Translated programs run by the interpreter; their number variables are read afterwards.
 class TranslatedProgramTest : public InterpreterTest {
  protected:
@@ -89,7 +132,6 @@ class TranslatedProgramTest : public InterpreterTest {
     t.Prepare(&lines, "RUN.KVS", "");
     t.TranslateProgram();
     if (t.ErrorCount != 0) return false;
-    if (t.DataSize > 0) QelSetDataBlock(t.DataSize);
     CodeBuilder b;
     b.cells = t.Code;
     InterpreterTest::Run(b);
@@ -162,6 +204,42 @@ TEST_F(TranslatedProgramTest, CaseChoosesItsBranch) {
         << ::testing::PrintToString(t.codes);
     EXPECT_EQ(Value("RR"), expected);
   }
+}
+
+TEST_F(TranslatedProgramTest, ArraysAndRecordsKeepTheirValues) {
+  ASSERT_TRUE(Translated({"ARR : ARRAY 3 OF REAL", "NI : ARRAY 2 OF INTEGER", "DYN : ARRAY OF REAL",
+                          "REC : RECORD X : REAL; K : ARRAY 3 OF INTEGER; S : STRING END",
+                          "TXT : ARRAY 2 OF STRING", "FF : REAL; KK : INTEGER",
+                          "FOR II = 1 TO 3 DO ARR[II] = II * 10",
+                          "ARR[1] = ARR[1] + 1",
+                          "NI[2] = 2.6; KK = 7.4; FF = 0.25",
+                          "DYN[1] = 5; DYN[II] = 7",
+                          "FOR JJ = 1 TO 3 DO REC.K[JJ] = JJ * 100",
+                          "REC.X = 1.5",
+                          "TXT[2] = \"ab\"; REC.S = TXT[2] + \"c\"",
+                          "S1 = ARR[1] + ARR[2] + ARR[3]",
+                          "S2 = NI[2] + KK + FF",
+                          "S3 = DYN[1] + DYN[4]",
+                          "S4 = REC.K[1] + REC.K[2] + REC.K[3] + REC.X",
+                          "S5 = LEN(REC.S) + LEN(TXT[2])",
+                          "END"}))
+      << ::testing::PrintToString(t.codes);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Value("S1"), 61);
+  EXPECT_EQ(Value("S2"), 3 + 7 + 0.25);
+  EXPECT_EQ(Value("S3"), 12);
+  EXPECT_EQ(Value("S4"), 601.5);
+  EXPECT_EQ(Value("S5"), 5);
+}
+
+TEST_F(TranslatedProgramTest, StringAndVAssignments) {
+  ASSERT_TRUE(Translated({"A$ = \"abc\" + \"defghijkl\"", "B$ = COPY(A$, 4, 3)", "V 5 = 2; II = 1; V(II + 1) = 9",
+                          "NN = LEN(A$) * 100 + NUM(\"1\") * 0 + V 5 * 10 + V 2", "END"}))
+      << ::testing::PrintToString(t.codes);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Text(1101), "abcdefghijkl");
+  EXPECT_EQ(Text(1102), "def");
+  EXPECT_EQ(Value("NN"), 1200 + 20 + 9);
 }
 
 }  // namespace

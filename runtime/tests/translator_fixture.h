@@ -20,11 +20,13 @@ class RecordingTranslator : public TSTR {
     if (!Quiet) {
       codes.push_back(code);
       extras.emplace_back(extra);
+      errorLines.push_back(LineNo);
     }
     TSTR::Error(code, module, extra);
   }
   std::vector<int32_t> codes;
   std::vector<std::string> extras;
+  std::vector<int32_t> errorLines;
 };
 
 // {tag; double}
@@ -93,6 +95,7 @@ class TranslatorTest : public ::testing::Test {
     lines = std::move(text);
     t->codes.clear();
     t->extras.clear();
+    t->errorLines.clear();
     t->Prepare(&lines, name, "");
     t->TranslateProgram();
   }

@@ -1,0 +1,218 @@
+// Assignments, element definitions, module statements, SYSTEM and COMMON: their code and
+// their errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/opcodes.h"
+#include "runtime/tests/translator_fixture.h"
+
+namespace kv::test {
+namespace {
+
+using Cells = std::vector<TOperandCell>;
+
+// The cells of the last line's statements (between the earlier lines' code and END).
+class StatementTest : public TranslatorTest {
+ protected:
+  Cells Last(std::vector<std::string> setup, const std::string& line) {
+    std::vector<std::string> before = setup;
+    before.push_back("END");
+    Translate(before);
+    const size_t from = EndIndex();
+    setup.push_back(line);
+    setup.push_back("END");
+    Translate(setup);
+    const size_t to = EndIndex();
+    if (to < from) return {};
+    return Cells(t->Code.begin() + static_cast<long>(from), t->Code.begin() + static_cast<long>(to));
+  }
+  // The program's END cell (the data-block description follows it).
+  size_t EndIndex() const {
+    for (size_t i = 3; i < t->Code.size(); ++i) {
+      const TOperandCell& c = t->Code[i];
+      if (c.Tag == 44 && AddressOf(c) == 0) return i;
+    }
+    return t->Code.size();
+  }
+  // The text cells of a literal.
+  static Cells Text(const std::string& s) {
+    std::string q = s + "\"";
+    Cells r;
+    for (size_t at = 0; at < q.size(); at += 8) {
+      TOperandCell c{};
+      c.Tag = 98;
+      std::memcpy(c.Payload, q.data() + at, std::min<size_t>(8, q.size() - at));
+      r.push_back(c);
+    }
+    return r;
+  }
+  static Cells Join(std::initializer_list<Cells> parts) {
+    Cells r;
+    for (const Cells& p : parts) r.insert(r.end(), p.begin(), p.end());
+    return r;
+  }
+};
+
+TEST_F(StatementTest, NumberStringAndVAssignments) {
+  EXPECT_CELLS(Last({}, "SS = 1"), (Cells{N(99, 1), W(92, 1601)}));
+  EXPECT_TRUE(t->codes.empty());
+  EXPECT_CELLS(Last({"B$ = \"\""}, "S$ = \"A\" + B$"), Join({Text("A"), {N(1101), N(91), W(92, 1102)}}));
+  EXPECT_CELLS(Last({}, "V 5 = 2"), (Cells{N(99, 2), W(92, 2005)}));
+  EXPECT_CELLS(Last({"II = 1"}, "V(II + 1) = 2"), (Cells{N(1601), N(99, 1), N(60), N(99, 2), W(92, 2000)}));
+  EXPECT_CELLS(Last({"II = 1"}, "V II = 2"), (Cells{N(1601), N(99, 2), W(92, 2000)}));
+  // Names are cut to 8 characters, so both address one variable.
+  EXPECT_CELLS(Last({"NAMELONGER = 1"}, "NAMELONGX = 2"), (Cells{N(99, 2), W(92, 1601)}));
+  EXPECT_TRUE(t->codes.empty());
+}
+
+TEST_F(StatementTest, StringLiteralsTakeCellsOfEightCharacters) {
+  // Exactly 8 characters: the closing quote goes into a second cell with 7 zero bytes.
+  const Cells cells = Last({}, "S$ = \"12345678\"");
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cells[0].Payload), 8), "12345678");
+  EXPECT_EQ(cells[1].Tag, 98);
+  EXPECT_EQ(cells[1].Payload[0], '"');
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(cells[1].Payload[i], 0);
+  EXPECT_CELLS(Last({}, "S$ = \"twelve chars\""), Join({Text("twelve chars"), {W(92, 1101)}}));
+}
+
+TEST_F(StatementTest, DeclaredVariablesAndArrayElements) {
+  const std::vector<std::string> decl = {"II = 1", "AA : REAL", "NN : INTEGER", "ARR : ARRAY 3 OF REAL",
+                                         "TXT : ARRAY 3 OF STRING", "DYN : ARRAY OF INTEGER"};
+  // offsets: AA 0, NN 8, ARR 12 (descriptor 0), TXT 36 (descriptor 1), DYN 36 + 3 strings
+  const int32_t p = static_cast<int32_t>(sizeof(PHeapStr));
+  const int32_t dyn = 36 + 3 * p;
+  EXPECT_CELLS(Last(decl, "AA = 2"), (Cells{N(99, 2), WO(92, 1600, 0)}));
+  EXPECT_CELLS(Last(decl, "NN = 2"), (Cells{N(99, 2), WO(92, 1597, 8)}));
+  EXPECT_CELLS(Last(decl, "ARR[3] = 2"), (Cells{N(99, 2), WO(92, 1600, 12 + 16)}));
+  EXPECT_CELLS(Last(decl, "TXT[2] = \"x\""), Join({Text("x"), {WO(92, 1596, 36 + p)}}));
+  EXPECT_CELLS(Last(decl, "ARR[II] = 5"), (Cells{N(1601), WO(99, 0, 8), N(99, 5), WO(92, 1599, 12)}));
+  EXPECT_CELLS(Last(decl, "DYN[3] = 1"), (Cells{N(99, 3), WO(99, 2, 0), N(99, 1), WO(92, 1599, dyn)}));
+  EXPECT_CELLS(Last(decl, "DYN[II + 1] = 1"),
+               (Cells{N(1601), N(99, 1), N(60), WO(99, 2, 0), N(99, 1), WO(92, 1599, dyn)}));
+  EXPECT_TRUE(t->codes.empty());
+}
+
+TEST_F(StatementTest, RecordFields) {
+  const std::vector<std::string> decl = {"II = 1", "REC : RECORD X : REAL; N : INTEGER; S : STRING; "
+                                                   "K : ARRAY 2 OF INTEGER END"};
+  const int32_t p = static_cast<int32_t>(sizeof(PHeapStr));
+  EXPECT_CELLS(Last(decl, "REC.X = 1"), (Cells{N(99, 1), WO(92, 1600, 0)}));
+  EXPECT_CELLS(Last(decl, "REC.N = 1"), (Cells{N(99, 1), WO(92, 1597, 8)}));
+  EXPECT_CELLS(Last(decl, "REC.S = \"a\""), Join({Text("a"), {WO(92, 1596, 12)}}));
+  EXPECT_CELLS(Last(decl, "REC.K[2] = 1"), (Cells{N(99, 1), WO(92, 1597, 12 + p + 4)}));
+  // A computed index: the field's place is loaded, then stored through in the second step.
+  EXPECT_CELLS(Last(decl, "REC.K[II] = 3"),
+               (Cells{N(99, 12 + p), N(99, 4), N(1601), A(-16, 2), N(99, 1), N(61), N(62), N(60), N(99, 0), N(60),
+                      WO(1595, 1, 0), N(99, 3), WO(92, 201, 1597)}));
+  EXPECT_TRUE(t->codes.empty());
+}
+
+TEST_F(StatementTest, AssignmentErrors) {
+  const std::vector<std::string> decl = {"AA : REAL", "ARR : ARRAY 3 OF REAL", "DYN : ARRAY OF REAL",
+                                         "REC : RECORD X : REAL END"};
+  struct Case {
+    const char* line;
+    std::vector<int32_t> codes;
+  } cases[] = {
+      {"XX YY", {5}},
+      {"XX 1", {5}},
+      {"AA[1] = 2", {114}},
+      {"AA 2", {5}},
+      {"ARR = 1", {115}},
+      {"ARR[4] = 1", {116}},
+      {"ARR[0] = 1", {116}},
+      {"DYN[0] = 1", {116}},
+      {"ARR[] = 1", {35}},
+      {"ARR[1 = 2", {113}},
+      {"ARR[1] 2", {8}},
+      {"REC.Y = 1", {155}},
+      {"V = 1", {35}},
+      {"V QQ = 1", {19}},
+      {"S$ 1", {8}},
+      {"P1 X 10", {35}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Last(decl, c.line);
+    EXPECT_EQ(t->codes, c.codes);
+  }
+}
+
+TEST_F(StatementTest, ElementDefinitions) {
+  EXPECT_CELLS(Last({}, "P1 = X 10, Y 20"), (Cells{N(1, 1), N(5, 10), N(6, 20), W(93, 10, 6)}));
+  // A negative word, a nested list and an element reference inside the list.
+  EXPECT_CELLS(Last({}, "L2 = P1, -P3"), (Cells{N(2, 2), N(1, 1), N(-1, 3), W(93, 10, 12)}));
+  EXPECT_CELLS(Last({}, "C1 = P[X 1, Y 2], R 5"),
+               (Cells{N(3, 1), N(1), N(5, 1), N(6, 2), W(93, 10, 6), N(9, 5), W(93, 10, 9)}));
+  EXPECT_TRUE(t->codes.empty());
+  Last({}, "P1 = X 10, )");
+  EXPECT_EQ(t->codes, (std::vector<int32_t>{25}));
+}
+
+TEST_F(StatementTest, ModuleStatementsAfterSystem) {
+  const std::vector<std::string> kgr = {"SYSTEM KGR", "II = 1"};
+  EXPECT_CELLS(Last(kgr, "DRAW X 10, Y 20"), (Cells{N(150), N(5, 10), N(6, 20), W(93, 1, 3)}));
+  EXPECT_CELLS(Last(kgr, "DRAW A > 5"), (Cells{N(150), N(7), N(81), N(99, 5), W(93, 1, 4)}));
+  // A value expression is relabelled by its word; a word alone stands as {w; 0}.
+  EXPECT_CELLS(Last(kgr, "DRAW X II + 1, SETXOR"),
+               (Cells{N(150), N(1601), N(99, 1), N(60), N(5, UndefinedValue), N(189), W(93, 1, 4)}));
+  EXPECT_CELLS(Last(kgr, "DRAW X -2, P1"), (Cells{N(150), N(5, -2), N(1, 1), W(93, 1, 6)}));
+  EXPECT_CELLS(Last(kgr, "TEXT \"ab\""), Join({{N(151)}, Text("ab"), {W(93, 1, 2)}}));
+  EXPECT_TRUE(t->codes.empty());
+  // A core word of a code above 100 at the start of a statement is a statement of module 0.
+  EXPECT_CELLS(Last({}, "RECORD 1"), (Cells{N(132), N(99, 1), W(93, 0, 2)}));
+  Last(kgr, "DRAW 5[X 1]");
+  EXPECT_EQ(t->codes, (std::vector<int32_t>{10}));
+  Last(kgr, "DRAW -II");
+  EXPECT_EQ(t->codes, (std::vector<int32_t>{9}));
+  // KGR's DRIVE has the code of CASE: the module's word wins at the start of a statement.
+  EXPECT_CELLS(Last(kgr, "DRIVE 1"), (Cells{N(103), N(99, 1), W(93, 1, 2)}));
+}
+
+TEST_F(StatementTest, SystemSwitchesModules) {
+  EXPECT_CELLS(Last({}, "SYSTEM KGR"), Join({Text("KGR"), {W(35, 1, 1)}}));
+  EXPECT_CELLS(Last({}, "SYSTEM KGR(\"opt\")"), Join({Text("KGR"), Text("opt"), {W(35, 1, 2)}}));
+  EXPECT_CELLS(Last({"SYSTEM KGR"}, "SYSTEM KGR OFF"), (Cells{W(35, 1, -1)}));
+  EXPECT_TRUE(t->codes.empty());
+  // After OFF the module's words are names again.
+  Translate({"SYSTEM KGR", "SYSTEM KGR OFF", "DRAW = 1", "END"});
+  EXPECT_TRUE(t->codes.empty());
+  EXPECT_CELLS(Cells(t->Code.end() - 3, t->Code.end() - 1), (Cells{N(99, 1), W(92, 1601)}));
+  struct Case {
+    std::vector<std::string> text;
+    int32_t code;
+  } cases[] = {
+      {{"SYSTEM DOCUM"}, 50}, {{"SYSTEM KAVRO OFF"}, 85}, {{"SYSTEM FOO"}, 89},
+      {{"SYSTEM KGR", "SYSTEM KGR"}, 84}, {{"SYSTEM FOO OFF"}, 86}, {{"SYSTEM 5"}, 38},
+      {{"SYSTEM KGR(5)"}, 127}, {{"SYSTEM KGR(\"a\""}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.back());
+    const Cells cells = Last(std::vector<std::string>(c.text.begin(), c.text.end() - 1), c.text.back());
+    EXPECT_EQ(t->codes, (std::vector<int32_t>{c.code}));
+    EXPECT_TRUE(cells.empty()) << Describe(cells);
+  }
+}
+
+TEST_F(StatementTest, CommonGivesGlobalSlots) {
+  Translate({"COMMON G1, G$, HH", "G1 = 1; G$ = \"a\"", "XX = 2", "END"});
+  EXPECT_TRUE(t->codes.empty());
+  EXPECT_CELLS(Cells(t->Code.begin() + 3, t->Code.end()),
+               Join({{W(20, 1504, 1002)}, {N(99, 1), W(92, 1502)}, Text("a"), {W(92, 1001)},
+                     {N(99, 2), W(92, 1601)}, {A(44, 0)}}));
+  Translate({"COMMON G1, G$", "END"});
+  EXPECT_CELLS(Cells(t->Code.begin() + 3, t->Code.begin() + 4), (Cells{W(20, 1503, 1002)}));
+  Translate({"XX = 1", "COMMON G1", "END"});
+  EXPECT_EQ(t->codes, (std::vector<int32_t>{49}));
+  // More than 92 global numbers.
+  std::string names = "COMMON G0";
+  for (int i = 1; i < 93; ++i) names += ", G" + std::to_string(i);
+  Translate({names, "END"});
+  EXPECT_EQ(t->codes, (std::vector<int32_t>{117}));
+}
+
+}  // namespace
+}  // namespace kv::test
