@@ -135,8 +135,18 @@ class TranslatedProgramTest : public InterpreterTest {
     CodeBuilder b;
     b.cells = t.Code;
     InterpreterTest::Run(b);
+    // What the end of a frame would release: the declared strings and arrays.
+    if (t.DataSize > 0 && Variables.Current) {
+      gCode = &t.Code;
+      QelReleaseDeclared(*Variables.Current, [](int32_t index, TOperandCell& cell) {
+        if (index < 0 || static_cast<size_t>(index) >= gCode->size()) return false;
+        cell = (*gCode)[static_cast<size_t>(index)];
+        return true;
+      });
+    }
     return true;
   }
+  static inline const std::vector<TOperandCell>* gCode = nullptr;
   // The value of a number variable of the program, by its name.
   double Value(const std::string& name) {
     for (int32_t s = 1601; s < 1901; ++s)
