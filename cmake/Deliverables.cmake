@@ -17,8 +17,10 @@ function(kv_shared_library name)
     endif()
   endforeach()
   target_link_options(${name} PRIVATE -Wl,--no-undefined
+                      -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/shared_library.map
                       LINKER:--whole-archive ${_archives} LINKER:--no-whole-archive)
   target_link_libraries(${name} PRIVATE ${KV_LAYERS})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/shared_library.map)
 endfunction()
 
 kv_shared_library(Qel3 LAYERS kv_graphics kv_runtime kv_core kv_platform)

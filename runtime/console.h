@@ -29,6 +29,17 @@ class TConsole {
   virtual bool IsEditorDisplay() const { return false; }
   // Lets the application handle its pending window messages (after module statements).
   virtual void ProcessMessages() {}
+  // The display form as the exported run-time API reaches it: caption (Windows-1251),
+  // window handle, focus, placement (client area of the window size in use).
+  virtual void SetCaption(std::string_view text) { (void)text; }
+  virtual std::string Caption() const { return {}; }
+  virtual void* WindowHandle() const { return nullptr; }
+  virtual void FocusDisp() {}
+  virtual int32_t DispLeft() const { return 0; }
+  virtual int32_t DispTop() const { return 0; }
+  virtual void ApIPlaceWindow(int32_t left, int32_t top) { (void)left, (void)top; }
+  // Ends a pending line input, key wait and mouse wait: the work is ended.
+  virtual void ReleaseWaits() {}
 
   virtual void ApIWrite(std::string_view text) = 0;
   virtual void ApIWriteLn(std::string_view text) = 0;
@@ -63,6 +74,9 @@ class THeadlessConsole final : public TConsole {
   void HideDisp() override { visible_ = false; }
   void ShowDisp() override { visible_ = exists_; }
   bool Visible() const { return visible_; }
+  void SetCaption(std::string_view text) override { caption_ = std::string(text); }
+  std::string Caption() const override { return caption_; }
+  void ReleaseWaits() override { ++WaitsReleased; }
 
   void ApIWrite(std::string_view text) override;
   void ApIWriteLn(std::string_view text) override;
@@ -85,11 +99,13 @@ class THeadlessConsole final : public TConsole {
   std::string Output;  // Windows-1251, lines end in "\n"
   std::deque<std::string> Input;
   int Clears = 0;
+  int WaitsReleased = 0;
 
  private:
   void Emit(std::string_view text);
   bool exists_ = false;
   bool visible_ = true;
+  std::string caption_;
   int char_ = 7, back_ = 0;
   int32_t column_ = 1, row_ = 1;
 };

@@ -1,0 +1,177 @@
+// Class models loaded through the exported API.
+#include "runtime/api_model.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "core/heap_string.h"
+#include "core/stream.h"
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "runtime/api.h"
+#include "runtime/api_exports.h"
+#include "runtime/class_model.h"
+#include "runtime/file_names.h"
+#include "runtime/interpreter_state.h"
+#include "runtime/kvx.h"
+
+namespace kv {
+namespace {
+
+std::unique_ptr<TClassTable> gTable;
+
+// Reads a class table out of the program's resources.
+class TTableSink final : public TStreamLoadable {
+ public:
+  explicit TTableSink(TClassTable& table) : table_(table) {}
+  bool LoadFromStream(TStream& stream) override { return loaded = table_.LoadFromStream(stream); }
+  bool loaded = false;
+
+ private:
+  TClassTable& table_;
+};
+
+TClassTable& NewTable() {
+  FreeModel();
+  gTable = std::make_unique<TClassTable>();
+  return *gTable;
+}
+
+bool HasRoot() { return gTable && gTable->Root(); }
+
+}  // namespace
+
+TClassTable* ModelTable() { return gTable.get(); }
+
+TKClass* RootClass() { return gTable ? gTable->Root() : nullptr; }
+
+void FreeModel() {
+  if (!gTable) return;
+  gTable->DestroyAll();
+  gTable.reset();
+}
+
+bool LoadModelFile(std::string_view file) {
+  TClassTable& table = NewTable();
+  bool ok = false;
+  try {
+    TFileStream stream;
+    ok = stream.Open(platform::NativePath(file), TFileStream::Mode::Read) && table.LoadFromStream(stream);
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok || !HasRoot()) {
+    FreeModel();
+    return false;
+  }
+  return true;
+}
+
+bool LoadProgramClassTable() {
+  if (!Program) return false;
+  TTableSink sink(NewTable());
+  try {
+    Program->LoadClassTable(sink, false);
+  } catch (...) {
+    sink.loaded = false;
+  }
+  if (!sink.loaded || !HasRoot()) {
+    FreeModel();
+    return false;
+  }
+  return true;
+}
+
+std::string ClassNameOf(TKClass* object) { return object ? HeapStrToStr(object->ClassName()) : std::string(); }
+
+std::string RootLibraryName() {
+  TKClass* root = RootClass();
+  if (!root) return {};
+  PHeapStr name = root->GetStringByName("LibName", "");
+  std::string text = HeapStrToStr(name);
+  HeapStrDispose(name);
+  return text;
+}
+
+const std::string& NoModelFileText() {
+  static const std::string t = platform::FromUtf8("Нет файла модели ");
+  return t;
+}
+const std::string& BadModelFormatText() {
+  static const std::string t = platform::FromUtf8("Не верный формат файла модели ");
+  return t;
+}
+const std::string& ModelNotLoadedText() {
+  static const std::string t = platform::FromUtf8("Модель не загружена");
+  return t;
+}
+const std::string& NoMethodNameText() {
+  static const std::string t = platform::FromUtf8("Не указано имя метода");
+  return t;
+}
+
+}  // namespace kv
+
+using namespace kv;
+
+namespace {
+
+void LoadModel(std::string_view given) {
+  std::string name(given);
+  if (fname::ExtractFileExt(name).empty()) name += ".KVX";
+  const bool known = Program && Program->FindFile(name) >= 0;
+  if (!known && !platform::FileExists(name)) {
+    ApiErrorBox(NoModelFileText() + name);
+    return;
+  }
+  ProgramFolder = fname::ExtractFilePath(name);
+  if (ProgramFolder.empty()) {
+    ProgramFolder = platform::IncludeTrailingSlash(platform::CurrentFolderText());
+  } else {
+    std::error_code ec;
+    std::filesystem::current_path(platform::NativePath(ProgramFolder), ec);
+  }
+  name = fname::ExtractFileName(name);
+  const std::string ext = fname::ExtractFileExt(name);
+  if (!platform::AnsiSameText(ext, ".KVX") && !platform::AnsiSameText(ext, ".KVL")) {
+    if (LoadModelFile(name)) {
+      ModelFileName = name;
+    } else {
+      ModelFileName.clear();
+      ApiErrorBox(BadModelFormatText() + name);
+    }
+    return;
+  }
+  if (!ModelFileName.empty() || !Program) return;
+  Program->Load(name);
+  ProgramFileName = fname::ChangeFileExt(name, "");
+  if (!LoadProgramClassTable()) ModelFileName.clear();
+}
+
+}  // namespace
+
+KV_EXPORT void KX_LoadModel(PLongStr name) {
+  try {
+    LoadModel(LongStrView(name));
+  } catch (...) {
+  }
+}
+
+KV_EXPORT void KX_LoadModelPChar(const char* name) {
+  try {
+    LoadModel(name ? std::string_view(name) : std::string_view());
+  } catch (...) {
+  }
+}
+
+KV_EXPORT void KX_UnLoadModel() {
+  try {
+    FreeModel();
+  } catch (...) {
+  }
+  ModelFileName.clear();
+}
+
+KV_EXPORT TClassTable* GetKClassTable() { return ModelTable(); }
