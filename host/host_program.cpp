@@ -34,12 +34,17 @@ size_t FileNameStart(std::string_view path) {
 
 std::string FolderOf(std::string_view path) { return std::string(path.substr(0, FileNameStart(path))); }
 
-// The executable's folder when the library lies there, else the library folder.
+// The executable's folder when the library lies there, else the library folder; a library
+// in neither is looked for in the "lib" folder beside the executable's (bin/plinex with
+// lib/libQel3.so, as the build and an installation lay them out).
 std::string HostDllPath(std::string_view exePath, std::string_view fileName) {
+  const std::string file(fileName);
   const std::string exeFolder = FolderOf(exePath);
-  if (!exeFolder.empty() && !platform::FindLibraryFile(exeFolder + std::string(fileName)).empty())
-    return exeFolder;
-  return WithTrailingDelimiter(LibraryFolder());
+  if (!exeFolder.empty() && !platform::FindLibraryFile(exeFolder + file).empty()) return exeFolder;
+  const std::string libraryFolder = WithTrailingDelimiter(LibraryFolder());
+  if (!platform::FindLibraryFile(libraryFolder + file).empty() || exeFolder.empty()) return libraryFolder;
+  const std::string beside = exeFolder + "../lib/";
+  return platform::FindLibraryFile(beside + file).empty() ? libraryFolder : beside;
 }
 
 std::string ResourceText(const platform::TResourceBundle& resources, platform::HRSRC r) {

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 
 #include "host/host_program.h"
 #include "platform/resource_bundle.h"
+#include "runtime/tests/code_builder.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -159,6 +162,61 @@ TEST_F(MadeHost, FailuresEndWithTheirExitCodeAndMessage) {
     EXPECT_NE(out.err.find(c.message), std::string::npos) << c.what << "\n" << out.err;
   }
   EXPECT_EQ(Log(), "");  // nothing was started
+}
+
+// The build's layout: the host in bin/, the run-time in lib/ beside it.
+TEST_F(MadeHost, HostFindsTheRunTimeInTheLibFolderBesideItsOwnAndRunsItsProgram) {
+  std::filesystem::create_directories(dir_ / "bin");
+  std::filesystem::create_directories(dir_ / "lib");
+  std::filesystem::create_symlink(KV_QEL3_LIBRARY, dir_ / "lib" / "libQel3.so");
+  // PRINT "ran" into out.txt (beside the program file), END.
+  test::CodeBuilder code;
+  code.Header().Str("ran").Str("out.txt").Words(40, 1).End();
+  test::WriteFileBytes(dir_ / "prog.obj3", code.Bytes());
+  ASSERT_EQ(Spawn(KV_KVXPACK,
+                  {"--module", "PROG", "--screen", "320x200", "--code", "PROG=" + Program("prog.obj3"),
+                   Program("real.kvx")},
+                  dir_ / "kvxpack.err").code,
+            0);
+  ASSERT_EQ(Spawn(KV_MKHOST, {"--host", KV_PLINEX, "--kvx", Program("real.kvx"), (dir_ / "bin" / "calc").string()},
+                  dir_ / "mkhost.err").code,
+            0);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const Outcome out = Spawn(dir_ / "bin" / "calc", {}, dir_ / "calc.err");
+  EXPECT_EQ(out.code, 0) << out.err;
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "bin" / "out.txt")) << out.err;
+  EXPECT_EQ(test::ReadFileBytes(dir_ / "bin" / "out.txt"), "ran\r\n");
+}
+
+TEST(Qel3Library, ExportsItsApiByNameAndNothingOfItsInnards) {
+  test::TempDir dir;
+  const std::filesystem::path list = dir / "nm.txt";
+  const std::string command = std::string("nm -D --defined-only ") + KV_QEL3_LIBRARY + " > " + list.string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::set<std::string> names;
+  std::istringstream in(test::ReadFileBytes(list));
+  for (std::string line; std::getline(in, line);) {
+    const size_t blank = line.rfind(' ');
+    if (blank != std::string::npos) names.insert(line.substr(blank + 1));
+  }
+  for (const char* wanted :
+       {"Call_KAVRO", "GetHandle", "KV_Path", "KV_idePath", "KV_SetMainForm", "KV_SetFocus", "KV_OpenBMP",
+        "KX_StartInterpretatorEXE", "KX_StartInterpretator", "KX_StartInterpretatorPChar", "KX_EnterInterpretator",
+        "KX_Call", "KX_StopInterpretator", "KV_Run", "KV_RunEXE", "KV_RunEXE_Screen", "KV_StartDebug",
+        "KX_GetResolution", "KV_GetInterReturnCode", "KV_GetEndWork", "ResetEndWork", "KV_BreakQEL",
+        "KV_BreakDebug", "KV_SetWorkMode", "SetWaitNextStep", "KV_ResetOpenKvx", "KX_LoadModel",
+        "KX_LoadModelPChar", "KX_UnLoadModel", "KX_CallMethod", "KX_EventMethod", "KX_EventMethodPChar",
+        "GetKClassTable", "KX_CallKvlSub", "KCADCallSub", "GetBusQEL", "KV_GetSub", "OpenQEL", "CloseQEL",
+        "KCAD_PutVar", "KCAD_PutStr", "KV_GetVar", "KV_GetStr", "KV_GetV", "KV_GetG", "KV_GetNewVar",
+        "KV_RunBuff", "KV_RunKavroCAM", "QelStart", "QelLoadProgram", "QelMainLoop", "QelStop"})
+    EXPECT_EQ(names.count(wanted), 1u) << wanted;
+  for (const std::string& name : names) {
+    // C++ names (and so every internal function and template of the library) stay hidden.
+    EXPECT_NE(name.rfind("_Z", 0), 0u) << name;
+    EXPECT_EQ(name.find("kv::"), std::string::npos) << name;
+  }
+  EXPECT_EQ(names.count("QelRunProgram"), 0u);
+  EXPECT_EQ(names.count("QelRunSubByName"), 0u);
 }
 
 TEST_F(MadeHost, PlinexWithoutResourcesSaysKrnIsMissing) {
