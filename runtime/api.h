@@ -6,12 +6,15 @@
 // program in one call (KV_RunEXE_Screen, KV_RunEXE, KV_Run) or starts the interpreter, loads
 // a program or model, calls into it as often as it likes and stops it again.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/screen_metrics.h"
 
 namespace kv {
+
+struct TOperandBus;
 
 // Set by Call_KAVRO (and by KV_StartDebug from the display form).
 extern void* HostWindow;
@@ -65,6 +68,23 @@ void AssignLongStr(char** target, std::string_view text);
 std::string NumberText(double v);
 // Frees the CAM program when it is loaded.
 void FreeCamLibrary();
+
+// A copy of the operand bus (cells, addresses, element types, top, header) that Restore
+// puts back. The strings of the saved cells stay owned by the copy's cells: whoever empties
+// the bus meanwhile sets its top to 0 without freeing them.
+class TSavedBus {
+ public:
+  TSavedBus();
+  ~TSavedBus();
+  TSavedBus(const TSavedBus&) = delete;
+  TSavedBus& operator=(const TSavedBus&) = delete;
+  void Restore();
+
+ private:
+  std::unique_ptr<TOperandBus> bus_;
+};
+// Top and header to 0, the strings left to their saved copy.
+void EmptyBusKeepingStrings();
 
 // Error and information boxes of the API (caption empty; Windows-1251 texts).
 void ApiErrorBox(std::string_view text);

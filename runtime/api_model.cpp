@@ -14,8 +14,10 @@
 #include "runtime/api_exports.h"
 #include "runtime/class_model.h"
 #include "runtime/file_names.h"
+#include "runtime/frames.h"
 #include "runtime/interpreter_state.h"
 #include "runtime/kvx.h"
+#include "runtime/variables.h"
 
 namespace kv {
 namespace {
@@ -33,9 +35,11 @@ class TTableSink final : public TStreamLoadable {
   TClassTable& table_;
 };
 
+// The frames' method calls read the same table.
 TClassTable& NewTable() {
   FreeModel();
   gTable = std::make_unique<TClassTable>();
+  ProgramModel = gTable.get();
   return *gTable;
 }
 
@@ -49,6 +53,7 @@ TKClass* RootClass() { return gTable ? gTable->Root() : nullptr; }
 
 void FreeModel() {
   if (!gTable) return;
+  if (ProgramModel == gTable.get()) ProgramModel = nullptr;
   gTable->DestroyAll();
   gTable.reset();
 }
@@ -85,6 +90,13 @@ bool LoadProgramClassTable() {
 }
 
 std::string ClassNameOf(TKClass* object) { return object ? HeapStrToStr(object->ClassName()) : std::string(); }
+
+std::string RootMethodSpec(std::string_view method) {
+  const bool inMethod = VariablesCreated && Variables.Current && Variables.Current->ClassIndex >= 0;
+  const std::string root = RootClass() ? HeapStrToStr(RootClass()->ObjectName()) : std::string();
+  if (inMethod || root.empty()) return std::string(method);
+  return root + "." + std::string(method);
+}
 
 std::string RootLibraryName() {
   TKClass* root = RootClass();

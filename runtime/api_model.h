@@ -22,6 +22,9 @@ bool LoadProgramClassTable();
 // The class's name, and the root's library (its property LibName).
 std::string ClassNameOf(TKClass* object);
 std::string RootLibraryName();
+// The method as a call names it: "<root object>.<method>", or the method alone inside a
+// method of the model (and for a root without an object name, which the call then finds).
+std::string RootMethodSpec(std::string_view method);
 
 // "Нет файла модели ", "Не верный формат файла модели ", "Модель не загружена",
 // "Не указано имя метода" (Windows-1251).

@@ -7,6 +7,7 @@
 #include "platform/library.h"
 #include "platform/paths.h"
 #include "runtime/api.h"
+#include "runtime/api_calls.h"
 #include "runtime/api_exports.h"
 #include "runtime/api_model.h"
 #include "runtime/console.h"
@@ -102,6 +103,20 @@ void QelRunProgram(std::string_view name, bool fromImage, bool load) {
   EndOfWork = 0;
   SetProgramCaption(file);
   if (load) QelLoadProgram();
+  if (!sub.empty()) {
+    bool entered = false;
+    if (platform::AnsiSameText(fname::ExtractFileExt(file), ".KVL")) {
+      entered = CallSubroutineFromBus(sub);
+    } else if (RootClass()) {
+      entered = CallMethodFromBus(RootMethodSpec(sub));
+    }
+    // A subroutine that is not there runs nothing, not the file's main code.
+    if (!entered) {
+      ErrorByte = 0;
+      return;
+    }
+    Variables.RunBaseLevel = Variables.CallDepth;
+  }
   if (ErrorByte != 0) {
     ErrorByte = 0;
     return;

@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "runtime/api.h"
+#include "runtime/operand_bus.h"
 
 namespace kv {
 
@@ -55,6 +56,17 @@ void SplitRunSpec(std::string_view spec, std::string& file, std::string& subrout
   }
   file = std::string(spec.substr(0, colon));
   subroutine = std::string(spec.substr(colon + 1));
+}
+
+TSavedBus::TSavedBus() : bus_(std::make_unique<TOperandBus>(OperandBus)) {}
+TSavedBus::~TSavedBus() = default;
+void TSavedBus::Restore() { OperandBus = *bus_; }
+
+void EmptyBusKeepingStrings() {
+  OperandBus.BusTop = 0;
+  OperandBus.SetArgBase(0);
+  OperandBus.SetArgEnd(0);
+  OperandBus.ExtraCells = 0;
 }
 
 void ApiErrorBox(std::string_view text) { platform::MessageBox(text, "", platform::MB_OK | platform::MB_ICONERROR); }

@@ -29,12 +29,11 @@ bool IsStringTag(int tag) { return tag == tag::String || (tag >= 1001 && tag <= 
 // The bus, program counter and error byte a nested evaluation leaves as it found them.
 class TSavedMachine {
  public:
-  explicit TSavedMachine(bool restoreError)
-      : bus_(std::make_unique<TOperandBus>(OperandBus)), error_(ErrorByte), restoreError_(restoreError) {
+  explicit TSavedMachine(bool restoreError) : error_(ErrorByte), restoreError_(restoreError) {
     if (Program) pc_ = Program->PC;
   }
   ~TSavedMachine() {
-    OperandBus = *bus_;
+    bus_.Restore();
     if (Program) Program->PC = pc_;
     if (restoreError_) ErrorByte = error_;
   }
@@ -42,17 +41,11 @@ class TSavedMachine {
   TSavedMachine& operator=(const TSavedMachine&) = delete;
 
  private:
-  std::unique_ptr<TOperandBus> bus_;
+  TSavedBus bus_;
   int32_t pc_ = 0;
   uint8_t error_;
   bool restoreError_;
 };
-
-void EmptyBus() {
-  OperandBus.BusTop = 0;
-  OperandBus.SetArgBase(0);
-  OperandBus.SetArgEnd(0);
-}
 
 const std::string& NotInitialisedText() {
   static const std::string t = platform::FromUtf8("массив не проинициализирован");
@@ -196,7 +189,7 @@ KV_EXPORT void KV_RunBuff(PLongStr* text, const TOperandCell* code, int32_t coun
   WorkMode = 2;
   try {
     TSavedMachine saved(true);
-    EmptyBus();
+    EmptyBusKeepingStrings();
     ErrorByte = 0;
     bool failed = false;
     try {
@@ -245,7 +238,7 @@ KV_EXPORT void KV_RunKavroCAM(const TOperandCell* code, int32_t count) {
   EditorDebugOn = 1;
   try {
     TSavedMachine saved(false);
-    EmptyBus();
+    EmptyBusKeepingStrings();
     ErrorByte = 0;
     try {
       QelRunCamBuffer(code, code ? count : 0);

@@ -40,6 +40,8 @@ class TConsole {
   virtual void ApIPlaceWindow(int32_t left, int32_t top) { (void)left, (void)top; }
   // Ends a pending line input, key wait and mouse wait: the work is ended.
   virtual void ReleaseWaits() {}
+  // Clears the key and mouse flags, so that no earlier release ends the next wait.
+  virtual void ResetWaits() {}
 
   virtual void ApIWrite(std::string_view text) = 0;
   virtual void ApIWriteLn(std::string_view text) = 0;

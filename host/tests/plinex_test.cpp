@@ -205,7 +205,8 @@ TEST(Qel3Library, ExportsItsApiByNameAndNothingOfItsInnards) {
         "KX_Call", "KX_StopInterpretator", "KV_Run", "KV_RunEXE", "KV_RunEXE_Screen", "KV_StartDebug",
         "KX_GetResolution", "KV_GetInterReturnCode", "KV_GetEndWork", "ResetEndWork", "KV_BreakQEL",
         "KV_BreakDebug", "KV_SetWorkMode", "SetWaitNextStep", "KV_ResetOpenKvx", "KX_LoadModel",
-        "KX_LoadModelPChar", "KX_UnLoadModel", "GetKClassTable", "GetBusQEL", "KV_GetSub", "OpenQEL", "CloseQEL",
+        "KX_LoadModelPChar", "KX_UnLoadModel", "KX_CallMethod", "KX_EventMethod", "KX_EventMethodPChar",
+        "GetKClassTable", "KX_CallKvlSub", "KCADCallSub", "GetBusQEL", "KV_GetSub", "OpenQEL", "CloseQEL",
         "KCAD_PutVar", "KCAD_PutStr", "KV_GetVar", "KV_GetStr", "KV_GetV", "KV_GetG", "KV_GetNewVar",
         "KV_RunBuff", "KV_RunKavroCAM", "QelStart", "QelLoadProgram", "QelMainLoop", "QelStop"})
     EXPECT_EQ(names.count(wanted), 1u) << wanted;

@@ -62,6 +62,7 @@ class ApiTest : public ::testing::Test {
   }
   void TearDown() override {
     KX_StopInterpretator();
+    KX_UnLoadModel();  // a model outlives the run until it is unloaded
     StepCallback = nullptr;
     WorkMode = 0;
     InterReturnCode = 1;
