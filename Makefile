@@ -33,8 +33,10 @@ fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 
-run:
-	@echo "Nothing to run yet: the system has no runnable program so far (see README.md)."
+# The demo program of examples/: translated, packed into a host executable and run (in a
+# window when there is a display, else offscreen, printing the path of its picture).
+run: build
+	@./examples/run_demo.sh build
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

@@ -4,6 +4,7 @@
 #include "core/library_folder.h"
 #include "platform/library.h"
 #include "platform/paths.h"
+#include "runtime/action_manager.h"
 #include "runtime/api.h"
 #include "runtime/api_exports.h"
 #include "runtime/error_reports.h"
@@ -21,6 +22,7 @@ KV_EXPORT void* OpenQEL(PLongStr name) {
                             platform::GetProcAddress(EditorLibrary, "KCADGetModelFullPath"))
                       : nullptr;
     StartInterpreter(LongStrView(name), 0, nullptr, 0);
+    ActionManagerCreate();
     EditorDebugOn = 1;
   } catch (...) {
   }
@@ -29,6 +31,8 @@ KV_EXPORT void* OpenQEL(PLongStr name) {
 
 KV_EXPORT void CloseQEL() {
   StopInterpreter();
+  // The editor's errors no longer go to the editor once it has let the run-time go.
+  EditorDebugOn = 0;
   if (EditorLibrary) platform::FreeLibrary(EditorLibrary);
   EditorLibrary = nullptr;
   KCADGetModelFullPath = nullptr;

@@ -9,6 +9,7 @@
 #include "runtime/api.h"
 #include "runtime/api_calls.h"
 #include "runtime/api_exports.h"
+#include "runtime/action_manager.h"
 #include "runtime/api_model.h"
 #include "runtime/console.h"
 #include "runtime/error_reports.h"
@@ -233,6 +234,7 @@ KV_EXPORT void KV_BreakQEL() {
   EndOfWork = 1;
   try {
     Console().ReleaseWaits();
+    if (const auto release = EventCallServices().ReleaseWaits) release();
   } catch (...) {
   }
   Variables.RunBaseLevel = 0;

@@ -7,9 +7,11 @@
 #include "core/error_byte.h"
 #include "core/heap_string.h"
 #include "core/stream.h"
+#include "runtime/action_manager.h"
 #include "runtime/api_calls.h"
 #include "runtime/api_model.h"
 #include "runtime/class_model.h"
+#include "runtime/error_reports.h"
 #include "runtime/opcodes.h"
 #include "runtime/operand_bus.h"
 #include "runtime/rec.h"
@@ -170,6 +172,22 @@ TEST_F(ApiCallsTest, EditorCallTakesTheBusItFilled) {
   KV_BreakQEL();
   EXPECT_EQ(KCADCallSub(), 999);
   EXPECT_EQ(Output(), "got\n");
+}
+
+TEST_F(ApiCallsTest, EditorOpensAndClosesTheRunTime) {
+  KX_StopInterpretator();
+  ActionManagerFree();
+  EXPECT_EQ(OpenQEL(Arg(Path("MAIN.KVX"))), &OperandBus);
+  EXPECT_EQ(HostKind, 0);
+  EXPECT_EQ(WorkMode, 1);
+  EXPECT_EQ(EditorDebugOn, 1);
+  EXPECT_NE(ActionManager(), nullptr);
+  EXPECT_EQ(KV_GetInterReturnCode(), 4);
+  CloseQEL();
+  EXPECT_EQ(EditorDebugOn, 0);
+  EXPECT_EQ(EditorLibrary, nullptr);  // no editor library beside the run-time here
+  EXPECT_EQ(KV_GetInterReturnCode(), 2);
+  HostKind = 1;
 }
 
 TEST_F(ApiCallsTest, MethodsAndEventsOfTheLoadedModel) {
