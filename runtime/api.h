@@ -60,7 +60,8 @@ void QelRunSubStandalone(std::string_view name);
 void QelRunSubWithSetup(void (*setup)());
 
 // "C:\PROGS\LIB.KVL:INIT" -> file and subroutine; a ":" after a drive letter does not split.
-void SplitRunSpec(std::string_view spec, std::string& file, std::string& subroutine);
+// False when the text has no ":" that splits it (file := the whole text).
+bool SplitRunSpec(std::string_view spec, std::string& file, std::string& subroutine);
 
 // Replaces the caller's long-string variable by the text.
 void AssignLongStr(char** target, std::string_view text);

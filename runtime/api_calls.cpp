@@ -150,8 +150,7 @@ void RunStandalone(std::string_view givenName, void (*setup)()) {
 
 void CallMethodSpec(std::string_view spec) {
   std::string file, method;
-  SplitRunSpec(spec, file, method);
-  if (method.empty() && spec.find(':') == std::string_view::npos) {
+  if (!SplitRunSpec(spec, file, method)) {
     method = file;
     file.clear();
   }
@@ -194,8 +193,7 @@ void EventMethod(std::string_view spec) {
     return;
   }
   std::string file, method;
-  SplitRunSpec(spec, file, method);
-  if (spec.find(':') == std::string_view::npos || (method.empty() && file == spec)) method = file;
+  if (!SplitRunSpec(spec, file, method)) method = file;
   if (method.empty()) {
     ApiErrorBox(NoMethodNameText());
     return;

@@ -44,18 +44,20 @@ void ScreenRequest(int32_t& width, int32_t& height, platform::TWorkArea area) {
   if (height > area.Height) height = area.Height;
 }
 
-void SplitRunSpec(std::string_view spec, std::string& file, std::string& subroutine) {
+bool SplitRunSpec(std::string_view spec, std::string& file, std::string& subroutine) {
   size_t colon = spec.rfind(':');
   // "C:\..." is a drive, not a subroutine.
-  if (colon == 1 && spec.size() > 2 && spec[2] == '\\' && std::isalpha(static_cast<unsigned char>(spec[0])))
+  if (colon == 1 && spec.size() > 2 && (spec[2] == '\\' || spec[2] == '/') &&
+      std::isalpha(static_cast<unsigned char>(spec[0])))
     colon = std::string_view::npos;
   if (colon == std::string_view::npos) {
     file = std::string(spec);
     subroutine.clear();
-    return;
+    return false;
   }
   file = std::string(spec.substr(0, colon));
   subroutine = std::string(spec.substr(colon + 1));
+  return true;
 }
 
 TSavedBus::TSavedBus() : bus_(std::make_unique<TOperandBus>(OperandBus)) {}

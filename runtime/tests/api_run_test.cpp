@@ -35,6 +35,29 @@ TEST(ApiScreenRequest, WorkAreaCutsAndFillsTheRequest) {
   }
 }
 
+TEST(ApiRunSpec, FileAndSubroutineSplitAtTheLastColonButNotAtADrive) {
+  struct {
+    const char* spec;
+    bool split;
+    const char* file;
+    const char* sub;
+  } cases[] = {
+      {"C:\\PROGS\\DEMO", false, "C:\\PROGS\\DEMO", ""},
+      {"C:\\PROGS\\LIB.KVL:INIT", true, "C:\\PROGS\\LIB.KVL", "INIT"},
+      {"MODEL.KMD:RUN", true, "MODEL.KMD", "RUN"},
+      {"C:/K/A.KVL:B", true, "C:/K/A.KVL", "B"},
+      {"C:A", true, "C", "A"},  // no separator after it: not a drive
+      {"RUN", false, "RUN", ""},
+      {"LIB:", true, "LIB", ""},
+  };
+  for (const auto& c : cases) {
+    std::string file, sub;
+    EXPECT_EQ(SplitRunSpec(c.spec, file, sub), c.split) << c.spec;
+    EXPECT_EQ(file, c.file) << c.spec;
+    EXPECT_EQ(sub, c.sub) << c.spec;
+  }
+}
+
 TEST_F(ApiRunTest, RunExeScreenRunsTheImageInTheSizeItAsksFor) {
   const std::string image = ProgramImage("CALC", test::Printing("ran"), std::make_pair(640, 480));
   struct {
