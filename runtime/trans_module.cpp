@@ -336,7 +336,8 @@ void TSTR::ActionsOperation(uint8_t form, const TTokenSet& stop) {
       Expression(inner);
       ++arguments;
     }
-    if (paren && ExpectToken(kRightParen, 2, stop)) NextToken(false, false);
+    // The arguments are a list closed by ")", so they need the parenthesised form.
+    if ((paren || arguments > 0) && ExpectToken(kRightParen, 2, stop)) NextToken(false, false);
     EmitNumber(tag::Number, arguments);
   }
   EmitOperation(op, form);

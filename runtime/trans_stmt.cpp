@@ -59,6 +59,7 @@ void TSTR::TranslateStatement(const TTokenSet& stop) {
       return;
     // -- assignments, element definitions, module statements
     case TokName:
+      if (TranslateCallStatement(stop)) return;  // a procedure's name
       NameStatement(stop);
       return;
     case TokStrVariable:
@@ -87,8 +88,9 @@ void TSTR::TranslateStatement(const TTokenSet& stop) {
         SkipStatement();
       }
       return;
-    // -- subroutines, calls, input and output
+    // -- subroutines, calls, input and output (trans_calls.cpp, trans_io.cpp)
     default:
+      if (TranslateCallStatement(stop) || TranslateIoStatement(stop)) return;
       // The remaining core words of codes 101 .. 499 (RECORD, ADDHND ...) read as the
       // statement of module 0.
       if (Token > 100 && Token < 500) ModuleStatement(0, stop);

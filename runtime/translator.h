@@ -202,6 +202,39 @@ class TSTR : public TKAnalizator {
   int32_t LoopDepth = 0;
   std::vector<TPendingExit> PendingExits;
 
+  // -- subroutines, calls, model bindings and the program header (trans_calls.cpp);
+  //    console and file input and output and the remaining simple, model and display
+  //    statements (trans_io.cpp). Each dispatcher returns false when the current token
+  //    begins none of its statements.
+  bool TranslateCallStatement(const TTokenSet& stop);
+  bool TranslateIoStatement(const TTokenSet& stop);
+  void SubStatement(const TTokenSet& stop);
+  void ProcStatement(const TTokenSet& stop);
+  void ReturnStatement();
+  void ProcedureCall(const TProcEntry& proc, const TTokenSet& stop);
+  void CallStatement(const TTokenSet& stop);
+  void MethodStatement(const TTokenSet& stop);
+  void ExternalCommand(const TTokenSet& stop);
+  void RunDllStatement(const TTokenSet& stop);
+  void BindingStatement(bool exportList, const TTokenSet& stop);
+  void ProgramHeader(const TTokenSet& stop);
+  void PrintInputStatement(bool input, const TTokenSet& stop);
+  void ModelStatement(int32_t word, const TTokenSet& stop);
+  void PropertyStatement(bool get, const TTokenSet& stop);
+  void SetLenStatement(const TTokenSet& stop);
+  // Whether the token after the current one begins a string operand; reads nothing.
+  bool NextIsStringOperand();
+  // Characters from the current one (blanks skipped first) up to the end of the line or one
+  // of `delimiters`; the current character is left on the delimiter.
+  std::string ReadRawText(std::string_view delimiters);
+  // A name given as raw text or as a string expression; leaves the token after it. False
+  // when the raw text was empty (error 38).
+  bool RawOrStringName(std::string_view delimiters, const TTokenSet& stop);
+  // "(" item {"," item} ")" of calls and procedures. allowK admits K elements, wholeArrays
+  // passes declared arrays as a whole; proc, when given, checks each argument against the
+  // procedure's parameter cells. Returns the number of items.
+  int32_t ArgumentList(bool allowK, bool wholeArrays, const TProcEntry* proc, const TTokenSet& stop);
+
   // -- fields
   std::vector<TProcEntry> ProcTable;  // sorted by name, ignoring letter case
   std::vector<TLabel> Labels;
@@ -261,6 +294,20 @@ class TSTR : public TKAnalizator {
   void SkipTo(const TTokenSet& stop);
   bool RelationInParentheses();
   bool RecordFieldIsString();
+  // Helpers of the call and input/output statements.
+  enum class TArgKind { Element, String, WholeArray, Number };
+  TArgKind ArgumentItem(bool allowK, bool wholeArrays, int16_t& elementTag, const TTokenSet& stop);
+  void FormatValues(int32_t max, const TTokenSet& stop);
+  void BindingItem(bool exportList, const TTokenSet& stop);
+  // A variable that receives a value (INPUT, RUNDLL, GETPROP); new string and number names
+  // are created. Returns the tag of the reference's last cell, 0 after an error 15.
+  int32_t ReceivingVariable(bool wholeArrays, bool wholeRecords, const TTokenSet& stop);
+  // A whole record variable or record-kind field: its type signature and {132; offset}.
+  bool WholeRecordOperand(const TTokenSet& stop);
+  // The type after «name :»: ARRAY [n] OF type, or a type word. False after an error.
+  bool ReadParameterType(int32_t& type, int32_t& module, int32_t& count, const TTokenSet& stop);
+  std::vector<TOperandCell> CutCode(int32_t from);
+  void EmitCells(const std::vector<TOperandCell>& cells);
 };
 
 // Names compare ignoring letter case (Windows-1251 rules).
