@@ -211,6 +211,7 @@ int16_t RecordSetRef(TSetsStores& stores, int32_t structId, int32_t record) {
   const int k = StructFindField(d->Fields.data(), d->FieldCount, kFieldSetRef, "");
   if (!k) Fail(14);
   const uint16_t offset = d->Fields[k - 1].Offset;
+  if (offset + 2u > d->RecSize) Fail(14);
   TVMAPageEntry* e = nullptr;
   const uint8_t saved = ErrorByte;
   uint8_t* rec = heap.ElementAddress(structId, record, &e);
@@ -401,7 +402,11 @@ void SortStatement(TStatement& st) {
     const int k = name.empty() ? 0 : StructFindField(d->Fields.data(), d->FieldCount, kFieldCell, name);
     if (!k) Fail(14);
     const TStructField& f = d->Fields[k - 1];
-    keys.push_back({f.Type, f.Offset, f.Length});
+    // A key with no item inside the record compares equal.
+    if (f.Count > 0 && static_cast<uint32_t>(f.Offset) + StructItemSize(f) <= d->RecSize)
+      keys.push_back({f.Type, f.Offset, f.Length});
+    else
+      keys.push_back({0, 0, 0});
   }
   if (keys.empty()) Fail(28);
   // Records beyond the last one written are not sorted into the data.

@@ -63,6 +63,11 @@ uint8_t TypeOfFieldWord(int16_t t) {
   }
 }
 
+// The field's first item must lie inside the record.
+void CheckFieldPlace(const TStructDesc& d, const TStructField& f) {
+  if (f.Count == 0 || static_cast<uint32_t>(f.Offset) + StructItemSize(f) > d.RecSize) Fail(15);
+}
+
 // The field operand: a name or a field-type word.
 const TStructField& FieldOperand(TStatement& st, const TStructDesc& d) {
   int k = 0;
@@ -76,16 +81,19 @@ const TStructField& FieldOperand(TStatement& st, const TStructDesc& d) {
     Fail(12);
   }
   if (!k) Fail(14);
+  CheckFieldPlace(d, d.Fields[k - 1]);
   return d.Fields[k - 1];
 }
 
-// Item number 1..Count (0 taken as 1).
+// Item number 1..Count (0 taken as 1); a field declared with no items has none to reach.
 uint16_t ItemOperand(TStatement& st, const TStructField& f) {
-  if (!st.AtNumber()) return 1;
-  int64_t item = 0;
-  if (!RoundedIn(st.Number(15), 0, f.Count, item)) Fail(15);
-  return static_cast<uint16_t>(std::max<int64_t>(item, 1));
+  int64_t item = 1;
+  if (st.AtNumber() && !RoundedIn(st.Number(15), 0, f.Count, item)) Fail(15);
+  item = std::max<int64_t>(item, 1);
+  if (item > f.Count) Fail(15);
+  return static_cast<uint16_t>(item);
 }
+
 
 uint8_t* ItemAt(uint8_t* rec, const TStructField& f, uint16_t item) {
   return rec + f.Offset + static_cast<size_t>(item - 1) * StructItemSize(f);
@@ -203,14 +211,19 @@ void WriteSetRef(TStatement& st, const TTarget& t, const TStructField& f, uint16
 
 void WriteGroup(TStatement& st, const TTarget& t) {
   const TStructField& f = FieldOperand(st, *t.Desc);
-  const bool haveItem = st.AtNumber();
+  if (f.Type == kFieldSetRef) {
+    // The number after a set reference is the set element to write from.
+    int64_t from = 0;
+    const bool haveFrom = st.AtNumber();
+    if (haveFrom && !RoundedIn(st.Number(15), 0, 65534, from)) Fail(15);
+    if (!st.AtTag(kSemicolon)) Fail(13);
+    ++st.Pos;
+    WriteSetRef(st, t, f, static_cast<uint16_t>(std::max<int64_t>(from, 1)), haveFrom);
+    return;
+  }
   const uint16_t item = ItemOperand(st, f);
   if (!st.AtTag(kSemicolon)) Fail(13);
   ++st.Pos;
-  if (f.Type == kFieldSetRef) {
-    WriteSetRef(st, t, f, haveItem ? item : 0, haveItem);
-    return;
-  }
   if (!st.Has()) Fail(14);
   const int i = st.Pos;
   const int16_t vt = st.Tag();

@@ -356,6 +356,23 @@ TEST_F(SetsModuleTest, FieldsWriteAndReadBack) {
   EXPECT_EQ(Err({W(LENOFSET, 2), W(STRUCT, 1)}), 14);
 }
 
+TEST_F(SetsModuleTest, FieldsWithoutItemsAndSetElementsFromAnIndex) {
+  // A field declared with no items takes no room and cannot be reached.
+  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("a"), kSemi, W(REAL), S("none"), kSemi, W(STRING, 9), N(0),
+                 W(SET)}),
+            0);
+  EXPECT_EQ(Stores().Structs->FindStruct(1)->RecSize, 8 + 2);
+  EXPECT_EQ(Err({W(STRUCT, 1), S("none")}), 15);
+  EXPECT_EQ(Err({W(STRUCT, 1), kColon, S("none"), kSemi, S("x")}), 15);
+  EXPECT_EQ(Err({W(SORT), W(STRUCT, 1), N(1), N(2), S("none")}), 0);
+  // Writing a set reference from element 3 on leaves 1 and 2 empty.
+  ASSERT_EQ(Err({W(STRUCT, 1), kColon, W(SET), N(3), kSemi, N(30), N(40)}), 0);
+  Outcome all = Run({W(STRUCT, 1), W(SET)});
+  ASSERT_EQ(all.Cells.size(), 4u);
+  EXPECT_EQ(all.Num(2), 30);
+  EXPECT_EQ(all.Num(3), 40);
+}
+
 TEST_F(SetsModuleTest, SortByIntegerAndStringKeys) {
   ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("k"), kSemi, W(INTEGER), S("t"), kSemi, W(STRING, 8)}), 0);
   const std::vector<std::pair<int, const char*>> rows = {{70000, "a"}, {5, "b"}, {5, "a"}, {-1, "z"},
