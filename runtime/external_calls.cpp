@@ -9,6 +9,7 @@
 #include "core/heap_string.h"
 #include "platform/ffi_call.h"
 #include "platform/library.h"
+#include "runtime/action_manager.h"
 #include "runtime/error_reports.h"
 #include "runtime/lib_cache.h"
 #include "runtime/opcodes.h"
@@ -238,7 +239,21 @@ void QelOpRunDll() {
       byAddress = false;
     }
     platform::TFfiValue value;
-    if (!platform::FfiCall(fn, args, rtype, value)) {
+    // No program event is handled while the outside library has control.
+    bool called = false;
+    {
+      TKTActionManager* queue = ActionManager();
+      const uint8_t stopped = queue ? queue->Stopped : 0;
+      if (queue) queue->SetStopped(1);
+      struct TResume {
+        uint8_t Stopped;
+        ~TResume() {
+          if (TKTActionManager* q = ActionManager()) q->SetStopped(Stopped);
+        }
+      } resume{stopped};
+      called = platform::FfiCall(fn, args, rtype, value);
+    }
+    if (!called) {
       QelReportError(0, kErrCallFailed);
       Finish();
       return;

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "platform/codepage.h"
+#include "platform/library.h"
+#include "runtime/action_manager.h"
 #include "runtime/interpreter_state.h"
 #include "runtime/lib_cache.h"
 #include "runtime/operand_bus.h"
@@ -138,6 +140,30 @@ TEST_F(RunDllTest, TheHostExecutableIsALibraryToo) {
   Call("EXECUTABLE", [](CodeBuilder& c) { c.Str("2.5"); }, "atof",
        [](CodeBuilder& c) { c.Op(1502); });
   EXPECT_DOUBLE_EQ(QelGetNumber(1502), 2.5);
+}
+
+extern "C" int32_t AM_MessagesEnabled();
+
+TEST_F(RunDllTest, TheEventQueueIsStoppedWhileTheLibraryHasControl) {
+  platform::HMODULE lib = platform::LoadLibrary(kLib);
+  ASSERT_NE(lib, platform::HMODULE{});
+  auto setProbe = reinterpret_cast<void (*)(double (*)())>(platform::GetProcAddress(lib, "KvExtSetProbe"));
+  ASSERT_NE(setProbe, nullptr);
+  setProbe([] { return static_cast<double>(AM_MessagesEnabled()); });
+  ActionManagerCreate();
+  Call(kLib, [](CodeBuilder&) {}, "KvExtProbe", [](CodeBuilder& c) { c.Op(1502); });
+  EXPECT_EQ(QelGetNumber(1502), 0) << "stopped during the call";
+  EXPECT_EQ(AM_MessagesEnabled(), 1) << "and running again after it";
+  // A queue stopped before stays stopped.
+  ActionManager()->SetStopped(1);
+  Call(kLib, [](CodeBuilder&) {}, "KvExtThrow");
+  EXPECT_EQ(AM_MessagesEnabled(), 0);
+  ActionManager()->SetStopped(0);
+  Call(kLib, [](CodeBuilder&) {}, "KvExtThrow");
+  EXPECT_EQ(AM_MessagesEnabled(), 1) << "also after a failed call";
+  ActionManagerFree();
+  setProbe(nullptr);
+  platform::FreeLibrary(lib);
 }
 
 TEST_F(RunDllTest, ALibraryStaysCachedBetweenCalls) {

@@ -38,3 +38,9 @@ KV_EXPORT double KvExtMix(double a, int32_t b, const char* c, double* d) {
 }
 KV_EXPORT int32_t KvExtCalls() { return ++calls; }
 KV_EXPORT void KvExtThrow() { throw std::runtime_error("failed"); }
+// A probe the test sets: called while the library has control, its value is the result.
+namespace {
+double (*probe)() = nullptr;
+}
+KV_EXPORT void KvExtSetProbe(double (*p)()) { probe = p; }
+KV_EXPORT double KvExtProbe() { return probe ? probe() : -100; }
