@@ -208,7 +208,17 @@ TEST(Qel3Library, ExportsItsApiByNameAndNothingOfItsInnards) {
         "KX_LoadModelPChar", "KX_UnLoadModel", "KX_CallMethod", "KX_EventMethod", "KX_EventMethodPChar",
         "GetKClassTable", "KX_CallKvlSub", "KCADCallSub", "GetBusQEL", "KV_GetSub", "OpenQEL", "CloseQEL",
         "KCAD_PutVar", "KCAD_PutStr", "KV_GetVar", "KV_GetStr", "KV_GetV", "KV_GetG", "KV_GetNewVar",
-        "KV_RunBuff", "KV_RunKavroCAM", "QelStart", "QelLoadProgram", "QelMainLoop", "QelStop"})
+        "KV_RunBuff", "KV_RunKavroCAM", "QelStart", "QelLoadProgram", "QelMainLoop", "QelStop",
+        "AM_MessagesEnabled", "AM_ProcessMessages", "AM_ProcessMessage", "AM_StopMessageProcessing",
+        "AM_ResumeMessageProcessing", "AM_AddHandler", "AM_InsertHandler", "AM_DeleteHandler", "AM_SendMessage",
+        "AM_SendMessage_NoExport", "AM_PostMessage", "AM_PostMessageOnce", "AM_TerminateMessage", "AM_MakeExport",
+        "KV_RegisterMsgProc", "KV_RegisterMsgProcObj", "KV_UnregisterMsgProc", "KV_UnregisterMsgProcObj",
+        "KV_RegisterSubsysProc", "KV_RegisterSubsysProcObj", "KV_UnregisterSubsysProc",
+        "KV_UnregisterSubsysProcObj", "KV_RegisterRawMsgProc", "KV_UnregisterRawMsgProc", "KV_BeginWinMsgLoop",
+        "KV_QELOnMessage", "SetGlobalFlagNoProcessMessages", "KV_GetSet", "KV_GetLenOfSet", "KV_GetStruct",
+        "GetSetSize", "GetSetEl", "PutSetEl", "GetSetObjBlock", "PutSetObjBlock", "SetFreeId", "SetErase",
+        "KV_GetStructX", "GetStructFldStr", "GetStructFldInt", "GetStructFldReal", "PutStructFldStr",
+        "PutStructFldInt", "PutStructFldReal"})
     EXPECT_EQ(names.count(wanted), 1u) << wanted;
   for (const std::string& name : names) {
     // C++ names (and so every internal function and template of the library) stay hidden.
