@@ -1,0 +1,83 @@
+#pragma once
+// Inside the KGR module: the statements, called by KgrDispatch with KgrStatement set, and
+// the bus helpers they share.
+#include <cstdint>
+#include <string>
+
+#include "graphics/kgr_module.h"
+#include "runtime/operand_bus.h"
+
+namespace kv {
+
+class TKGRView;
+
+namespace kgr {
+
+// Statement codes (statement word tag - 100) and the tags of words read as modifiers.
+namespace code {
+inline constexpr int32_t GROUT = 2, DRIVE = 3, WINDOW = 4, SCALE = 5, SHIFT = 6, VIEW = 7, FONT = 8,
+                         SHSC = 12, CLIPAREA = 15, DRAW = 50, TEXT = 51, GETPOS = 52, DRAW3D = 53,
+                         GRMODE = 61, GRCOL = 62, GRBACK = 63, SETLINE = 64, VECTOR = 65, GRCLS = 67,
+                         HARDCOPY = 68, SAVEWIND = 69, RESTWIND = 70, GETINFO = 72, CLRVIEW = 73,
+                         Rotate = 100, Start = -100, End = -56;
+}
+namespace word {
+inline constexpr int16_t P = 1, L = 2, C = 3, O = 4, X = 5, Y = 6, A = 7, M = 8, K = 12, Z = 15,
+                         Off = 41, Separator = 85, Results = 92, Grout = 102, Drive = 103, Window = 104,
+                         Scale = 105, Shift = 106, View = 107, Font = 108, Into = 109, Prop = 111,
+                         Coords = 113, Italic = 114, Grmode = 161, Grcol = 162, Grback = 163,
+                         Setline = 164, Vector = 165, NoModify = 174, Display = 180, SetXor = 189,
+                         H = 190, Wmf = 199, Disp = 200, Curve3D = 101, TwoPoint = 103, FiveValue = 104;
+}
+// Module error numbers.
+namespace err {
+inline constexpr uint8_t Kind = 1, Count = 2, EmptyView = 3, Mode = 4, Number = 5, FontName = 6, Right = 7,
+                         Bottom = 8, Undefined = 9, Unknown = 13, TextPos = 14, Factor = 15, Grout = 16,
+                         FileName = 18, NotPoint = 20, EmptyRect = 21, Column = 25, Row = 26, Italic = 31,
+                         NotNumberVar = 32, VarCount = 33, NotStringVar = 34, SecondAngle = 35,
+                         DirectionAndAngles = 36, ClipArea = 69;
+}
+
+inline TOperandCell& Cell(int i) { return OperandBus.Cells[i]; }
+inline int16_t TagAt(int i) { return OperandBus.Cells[i].Tag; }
+inline double NumAt(int i) { return OperandBus.Cells[i].Number(); }
+// Nearest integer, halves to even, kept inside int32.
+int32_t RoundInt(double v);
+uint8_t Clamp255(double v);
+// The value through a 6-byte real (kept as it is where a 6-byte real cannot hold it).
+double Through48(double v);
+// Takes the string out of cell i (the cell no longer owns it).
+std::string TakeString(int i);
+// Appends the statement's program text to the recording XML graphics base, if any.
+void RecordStatement(const std::string& text);
+// The redraw subroutine of the interactive SHIFT, SCALE and 3-D rotation (empty: none).
+void SetRedrawSub(const std::string& name);
+
+// Settings and pictures.
+void Grout();
+void Grmode();
+void Grcol();
+void Grback();
+void Setline();
+void Grcls();
+void Font();
+void Clrview();
+void Window();
+void View();
+void ShiftOrScale(bool scale);
+void Drive();
+void ClipArea();
+void SaveWind();
+void RestWind();
+// Drawing and text.
+void DrawItems(bool threeD, int32_t first, int32_t last);
+void Text();
+// 3-D view.
+void Vector();
+void PlaneView(uint8_t kind, double depth);
+// Picking and query.
+void GetPos();
+void GetInfo();
+
+}  // namespace kgr
+}  // namespace kv

@@ -1,0 +1,244 @@
+// DRAW and DRAW3D over element items, TEXT, and the contour drawer.
+#include <cmath>
+
+#include "core/real48.h"
+#include "core/string_helpers.h"
+#include "core/view3d.h"
+#include "core/view3d_curves.h"
+#include "graphics/current_view.h"
+#include "graphics/kgr_statements.h"
+#include "graphics/kgr_view.h"
+#include "graphics/view3d_adapters.h"
+#include "runtime/gps_file.h"
+#include "runtime/variables.h"
+
+namespace kv {
+
+void KgrDrawContour(int32_t first, int32_t last) {
+  TKGRView* v = GR();
+  if (!v) return;
+  TGpsElement p{};
+  if (!GpsReadElement(p, first)) return;
+  v->MoveTo(p.X, p.Y);
+  for (int64_t i = int64_t{first} + 1; i <= last; ++i) {
+    TGpsElement n{};
+    if (!GpsReadElement(n, static_cast<int32_t>(i))) return;
+    const int kind = std::abs(p.Kind);
+    if (kind == 2) {
+      v->LineTo(n.X, n.Y);
+    } else if (kind == 3) {
+      v->DrawArc(p.P1, p.P2, p.X, p.Y, n.X, n.Y, p.P3);
+      v->MoveTo(n.X, n.Y);
+    }
+    p = n;
+  }
+}
+
+namespace kgr {
+
+namespace {
+
+TKgrStatement& S() { return KgrStatement; }
+
+// Direction in (-pi, pi] from (x2, y2) to (x1, y1), the differences held as 6-byte reals.
+double DirectionAngle48(double x1, double y1, double x2, double y2) {
+  const double dx = Through48(x1 - x2), dy = Through48(y1 - y2);
+  if (std::fabs(dx) + std::fabs(dy) < 1e-5) return 0;
+  return std::atan2(dy, dx);
+}
+
+bool ElementNumber(double v, int& n) {
+  n = RoundInt(v);
+  return n > 0 && n < MaxElementNumber;
+}
+
+// GR's pen colour and line style, put back after a statement that changes them per item.
+struct TPenKeeper {
+  TKGRView& v;
+  uint8_t color;
+  int32_t line;
+  explicit TPenKeeper(TKGRView& view) : v(view), color(view.penColorIndex), line(view.lineType) {}
+  void Restore() {
+    if (v.penColorIndex != color) v.SetPenColorIndex(color);
+    if (v.lineType != line) v.SetLineStyle(line);
+    v.SetCopyMode();
+  }
+};
+
+}  // namespace
+
+void PlaneView(uint8_t kind, double depth) {
+  View3DPopMatrix();
+  TMat4 m;
+  Mat4StandardView(m, kind, Through48(depth));
+  View3DPushMatrix(m);
+}
+
+void DrawItems(bool threeD, int32_t first, int32_t last) {
+  TKGRView& v = *GR();
+  TPenKeeper pen(v);
+  bool axes = false;
+  if (threeD) {
+    View3DPushMatrix(KgrViewMatrix);
+    View3DThickness = 0;
+  }
+  for (int i = first; i <= last;) {
+    const int16_t t = TagAt(i);
+    int cells = 1;
+    switch (t) {
+      case word::P: case word::L: case word::C: case word::O: case word::A: case word::K: case word::X:
+        cells = 4;
+        break;
+      case word::M: cells = 7; break;
+      default: break;
+    }
+    if (t == word::O || (t == word::X && !threeD)) cells = 5;
+    else if (t == word::A) cells = 6;
+    else if (t == word::X) cells = 1;
+    if (i + cells - 1 > last) {  // an item cut short
+      S().Error = err::Kind;
+      break;
+    }
+    auto val = [i](int k) { return NumAt(i + k); };
+    if ((t == word::P || t == word::L || t == word::C || t == word::K) && val(3) == UndefinedValue) {
+      S().Error = err::Undefined;
+      break;
+    }
+    switch (t) {
+      case word::P:
+        if (threeD) View3DPointXY(val(1), val(2));
+        else v.DrawCrossMarker(val(1), val(2));
+        break;
+      case word::L:
+        if (threeD) View3DLineByEquation(val(1), val(2), val(3));
+        else v.DrawLineEquation(val(1), val(2), val(3));
+        break;
+      case word::C:
+        if (threeD) View3DCircle(val(1), val(2), val(3));
+        else v.DrawCircle(val(1), val(2), val(3));
+        break;
+      case word::O:
+        if (threeD) View3DLineXY(val(1), val(2), val(3), val(4));
+        else v.DrawSegment(val(1), val(2), val(3), val(4));
+        break;
+      case word::X:
+        if (threeD) PlaneView(4, val(0));
+        else v.DrawSegment(val(1), val(2), val(3), val(4));
+        break;
+      case word::Y: case word::Z:
+        if (threeD) PlaneView(t == word::Y ? 2 : 0, val(0));
+        else S().Error = err::Kind;
+        break;
+      case word::A: {
+        constexpr double kRad = 3.14159265358979323846 / 180;
+        Cell(i + 3).SetNumber(val(3) * kRad);
+        Cell(i + 4).SetNumber(val(4) * kRad);
+        const double cx = val(1), cy = val(2), a1 = val(3), a2 = val(4), r = val(5), R = std::fabs(r);
+        const double sx = cx + R * std::cos(a1), sy = cy + R * std::sin(a1);
+        const double ex = cx + R * std::cos(a2), ey = cy + R * std::sin(a2);
+        if (threeD) View3DArc(cx, cy, sx, sy, ex, ey, r);
+        else v.DrawArc(cx, cy, sx, sy, ex, ey, r);
+        break;
+      }
+      case word::M:
+        View3DLine(val(1), val(2), val(3), val(4), val(5), val(6));
+        break;
+      case word::K:
+        if (threeD) View3DContour(RoundInt(val(1)), RoundInt(val(2)));
+        else KgrDrawContour(RoundInt(val(1)), RoundInt(val(2)));
+        break;
+      case word::Curve3D: {
+        if (!threeD) break;
+        const int32_t n = RoundInt(val(0));
+        TGm3Curve curve;
+        if (n > 0 && Gm3CurveExists(n) && Gm3GetCurve(n, curve)) {
+          View3DPopMatrix();
+          View3DPushMatrix(curve.Matrix);
+          View3DContour(curve.First, curve.Last);
+          View3DPopMatrix();
+        } else {
+          S().Error = err::Kind;
+        }
+        break;
+      }
+      case word::TwoPoint: {
+        int n;
+        TTwoPointElement e{};
+        if (ElementNumber(val(0), n)) QelGetTwoPointElement(n, e);
+        if (!e.Defined) S().Error = err::Undefined;
+        else if (threeD) View3DLineXY(e.V[0], e.V[1], e.V[2], e.V[3]);
+        else v.DrawSegment(e.V[0], e.V[1], e.V[2], e.V[3]);
+        break;
+      }
+      case word::FiveValue: {
+        int n;
+        TFiveValueElement e{};
+        if (ElementNumber(val(0), n)) QelGetFiveValueElement(n, e);
+        if (!e.Defined) {
+          S().Error = err::Undefined;
+          break;
+        }
+        const double cx = e.V[0], cy = e.V[1], sx = e.V[2], sy = e.V[3];
+        const double end = DirectionAngle48(sx, sy, cx, cy) + e.V[4];
+        const double R = std::hypot(sx - cx, sy - cy);
+        const double ex = cx + R * std::cos(end), ey = cy + R * std::sin(end);
+        if (threeD) View3DArc(cx, cy, sx, sy, ex, ey, R);
+        else v.DrawArc(cx, cy, sx, sy, ex, ey, R);
+        break;
+      }
+      case word::Grcol: v.SetPenColorIndex(RoundInt(val(0))); break;
+      case word::Setline: v.SetLineStyle(RoundInt(val(0))); break;
+      case word::Vector:
+        if (threeD) axes = true;
+        else S().Error = err::Kind;
+        break;
+      case word::SetXor: v.SetXorMode(); break;
+      case word::H:
+        if (threeD) View3DThickness = val(0);
+        else S().Error = err::Kind;
+        break;
+      default: S().Error = err::Kind; break;
+    }
+    i += cells;
+  }
+  if (threeD) {
+    View3DPopMatrix();
+    View3DThickness = 0;
+    if (axes) View3DRedrawAxes();
+  }
+  pen.Restore();
+}
+
+void Text() {
+  TKGRView& v = *GR();
+  TPenKeeper pen(v);
+  for (int i = S().Position; i <= S().End; ++i) {
+    const int16_t t = TagAt(i);
+    const double value = NumAt(i);
+    if (BusCellIsString(i)) {
+      v.VectorTextOut(StrToOem(TakeString(i)));
+    } else if (t == word::P) {
+      if (i + 3 <= S().End && NumAt(i + 3) != UndefinedValue) v.SetTextPos(NumAt(i + 1), NumAt(i + 2));
+      else S().Error = err::TextPos;
+      // The point's value cells are its own, defined or not.
+      i += 3;
+    } else if (t == word::A) {
+      v.SetTextDirection(value);
+    } else if (t == word::Italic) {
+      if (value >= 60) S().Error = err::Italic;
+      else v.SetTextSlant(value);
+    } else if (t == word::Grcol) {
+      v.SetPenColorIndex(RoundInt(value));
+    } else if (t == word::Setline) {
+      v.SetLineStyle(RoundInt(value));
+    } else if (t == word::H) {
+      v.SetTextHeight(value);
+    } else {
+      S().Error = err::Kind;
+    }
+  }
+  pen.Restore();
+}
+
+}  // namespace kgr
+}  // namespace kv

@@ -1,0 +1,140 @@
+#include "graphics/view3d_adapters.h"
+
+#include "core/view3d_services.h"
+#include "graphics/current_view.h"
+#include "graphics/kgr_console.h"
+#include "graphics/kgr_module.h"
+#include "graphics/kgr_view.h"
+#include "runtime/gps_file.h"
+
+namespace kv {
+
+namespace {
+
+// Every operation goes to the GR of the moment; without one nothing is drawn and the
+// readings are zero.
+class TGRSurface final : public TView3DSurface {
+ public:
+  void GetWorldWindow(double& xMin, double& xMax, double& yMin, double& yMax) override {
+    xMin = xMax = yMin = yMax = 0;
+    if (TKGRView* v = GR()) v->GetWorldWindow(xMin, xMax, yMin, yMax);
+  }
+  void GetViewportFractions(double& left, double& right, double& bottom, double& top) override {
+    left = right = bottom = top = 0;
+    if (TKGRView* v = GR()) v->GetViewportFractions(left, right, bottom, top);
+  }
+  void SetWindow(double x1, double y1, double x2, double y2) override {
+    if (TKGRView* v = GR()) v->SetWindow(x1, y1, x2, y2);
+  }
+  void SetWindowKeepAspect(double x1, double y1, double x2, double y2) override {
+    if (TKGRView* v = GR()) v->SetWindowKeepAspect(x1, y1, x2, y2);
+  }
+  void SetViewport(double left, double bottom, double right, double top) override {
+    if (TKGRView* v = GR()) v->SetViewport(left, bottom, right, top);
+  }
+  uint32_t ControlColor() override { return GR() ? GR()->Color() : 0; }
+  int32_t LineStyle() override { return GR() ? GR()->lineType : 0; }
+  double TextHeight() override { return GR() ? GR()->GetTextHeight() : 0; }
+  double TextDirection() override { return GR() ? GR()->GetTextDirection() : 0; }
+  void GetTextPos(double& x, double& y) override {
+    x = GR() ? GR()->GetTextPosX() : 0;
+    y = GR() ? GR()->GetTextPosY() : 0;
+  }
+  void SetTextHeight(double h) override {
+    if (TKGRView* v = GR()) v->SetTextHeight(h);
+  }
+  void SetTextDirection(double a) override {
+    if (TKGRView* v = GR()) v->SetTextDirection(a);
+  }
+  void SetTextPos(double x, double y) override {
+    if (TKGRView* v = GR()) v->SetTextPos(x, y);
+  }
+  void SetLineStyle(int32_t t) override {
+    if (TKGRView* v = GR()) v->SetLineStyle(t);
+  }
+  void SetXorMode() override {
+    if (TKGRView* v = GR()) v->SetXorMode();
+  }
+  void SetCopyMode() override {
+    if (TKGRView* v = GR()) v->SetCopyMode();
+  }
+  void LockScreen() override {
+    if (TKGRView* v = GR()) v->LockScreen();
+  }
+  void UnlockScreen() override {
+    if (TKGRView* v = GR()) v->UnlockScreen();
+  }
+  void Paint() override {
+    if (TKGRView* v = GR()) v->Repaint();
+  }
+  void DrawSegment(double x1, double y1, double x2, double y2) override {
+    if (TKGRView* v = GR()) v->DrawSegment(x1, y1, x2, y2);
+  }
+  void DrawCrossMarker(double x, double y) override {
+    if (TKGRView* v = GR()) v->DrawCrossMarker(x, y);
+  }
+  void DrawLineEquation(double a, double b, double c) override {
+    if (TKGRView* v = GR()) v->DrawLineEquation(a, b, c);
+  }
+  void VectorTextOut(std::string_view text) override {
+    if (TKGRView* v = GR()) v->VectorTextOut(text);
+  }
+  int32_t Left() override { return GR() ? GR()->Left() : 0; }
+  int32_t Top() override { return GR() ? GR()->Top() : 0; }
+  int32_t Width() override { return GR() ? GR()->Width() : 0; }
+  int32_t Height() override { return GR() ? GR()->Height() : 0; }
+};
+
+class TConsoleToolkit final : public TView3DToolkit {
+ public:
+  bool MouseClicked() override { return KgrConsole().MouseClicked(); }
+  bool MouseDown() override { return KgrConsole().MouseDown(); }
+  bool KeyPressed() override { return KgrConsole().KeyPressed(); }
+  void ReadKey(uint8_t& kind, uint8_t& code) override { KgrConsole().ReadKey(kind, code); }
+  uint8_t WaitMouseClick() override { return KgrConsole().WaitMouseClick(); }
+  void SetMousePos(int32_t x, int32_t y) override { KgrConsole().SetMousePos(x, y); }
+  uint16_t MouseX() override { return KgrConsole().MouseX(); }
+  uint16_t MouseY() override { return KgrConsole().MouseY(); }
+  bool MouseEnabled() override { return KgrConsole().MouseEnabled(); }
+  void HidePointer() override { KgrConsole().HidePointer(); }
+  void ShowPointer() override { KgrConsole().ShowPointer(); }
+  int32_t DisplayClientWidth() override { return KgrConsole().DisplayClientWidth(); }
+  int32_t DisplayClientHeight() override { return KgrConsole().DisplayClientHeight(); }
+  void RunSubByName(std::string_view name) override {
+    if (KgrRunSubProc) KgrRunSubProc(name);
+  }
+};
+
+class TGpsContours final : public TView3DContourSource {
+ public:
+  bool ReadElement(int32_t index, TView3DContourElement& e) override {
+    TGpsElement g{};
+    if (!GpsReadElement(g, index)) return false;
+    e.Kind = g.Kind;
+    e.X = g.X;
+    e.Y = g.Y;
+    e.CX = g.P1;
+    e.CY = g.P2;
+    e.R = g.P3;
+    return true;
+  }
+};
+
+TGRSurface surface;
+TConsoleToolkit toolkit;
+TGpsContours contours;
+
+}  // namespace
+
+void InstallView3DAdapters() {
+  View3DGR = &surface;
+  View3DToolkit = &toolkit;
+  View3DContours = &contours;
+}
+
+// No GM3 object store yet: no curve is defined and no header is read.
+bool Gm3CurveExists(int32_t) { return false; }
+
+bool Gm3GetCurve(int32_t, TGm3Curve&) { return false; }
+
+}  // namespace kv

@@ -1,0 +1,26 @@
+#pragma once
+// The 3-D view's services over this layer: GR as its drawing surface, the KGR console as
+// its keyboard, mouse and display form, the GPS element file as its contour store; and the
+// stored 3-D curves of the GM3 object store, which does not exist yet, so every curve reads
+// as not defined.
+#include <cstdint>
+
+#include "core/homo_matrix.h"
+
+namespace kv {
+
+// Installs the adapters into the 3-D view (core/view3d_services.h).
+void InstallView3DAdapters();
+
+// A curve's header: its placement and its contour records.
+struct TGm3Curve {
+  TMat4 Matrix = {};
+  int32_t First = 0, Last = 0;
+};
+
+// True when the curve's index entry is defined.
+bool Gm3CurveExists(int32_t number);
+// The header of an existing curve; false (curve untouched) otherwise.
+bool Gm3GetCurve(int32_t number, TGm3Curve& curve);
+
+}  // namespace kv
