@@ -111,10 +111,10 @@ void AfterDrawing(bool drawing) {
 void RunDrawingGroup() {
   TKgrStatement& s = KgrStatement;
   switch (s.Code) {
-    case code::DRAW: DrawItems(false, s.Position, s.End); break;
-    case code::DRAW3D: DrawItems(true, s.Position, s.End); break;
-    case code::TEXT: Text(); break;
-    case code::GETPOS: GetPos(); break;
+    case code::DRAW: KgrDrawItems(false, s.Position, s.End); break;
+    case code::DRAW3D: KgrDrawItems(true, s.Position, s.End); break;
+    case code::TEXT: KgrText(); break;
+    case code::GETPOS: KgrGetPos(); break;
     case code::SAVEWIND: SaveWind(); break;
     case code::RESTWIND: RestWind(); break;
     case code::CLRVIEW: Clrview(); break;
@@ -143,7 +143,7 @@ void RunOther() {
     case code::SETLINE: Setline(); break;
     case code::VECTOR: break;  // already run
     case code::GRCLS: Grcls(); break;
-    case code::GETINFO: GetInfo(); break;
+    case code::GETINFO: KgrGetInfo(); break;
     case code::Start: ModuleStart(); break;
     case code::End: IoErrorPending = false; break;
     default: s.Error = err::Unknown; break;
@@ -171,7 +171,7 @@ void KgrDispatch() {
     ErrorByte = 0;
     return;
   }
-  if (s.Code == code::VECTOR) Vector();
+  if (s.Code == code::VECTOR) KgrVector();
   if (InDrawingGroup(s.Code)) {
     if (GraphOutputMode == 0) s.Code = code::DRAW;
     else RunDrawingGroup();

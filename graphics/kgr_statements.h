@@ -70,14 +70,14 @@ void ClipArea();
 void SaveWind();
 void RestWind();
 // Drawing and text.
-void DrawItems(bool threeD, int32_t first, int32_t last);
-void Text();
+void KgrDrawItems(bool threeD, int32_t first, int32_t last);
+void KgrText();
 // 3-D view.
-void Vector();
-void PlaneView(uint8_t kind, double depth);
+void KgrVector();
+void KgrPlaneView(uint8_t kind, double depth);
 // Picking and query.
-void GetPos();
-void GetInfo();
+void KgrGetPos();
+void KgrGetInfo();
 
 }  // namespace kgr
 }  // namespace kv

@@ -67,14 +67,14 @@ struct TPenKeeper {
 
 }  // namespace
 
-void PlaneView(uint8_t kind, double depth) {
+void KgrPlaneView(uint8_t kind, double depth) {
   View3DPopMatrix();
   TMat4 m;
   Mat4StandardView(m, kind, Through48(depth));
   View3DPushMatrix(m);
 }
 
-void DrawItems(bool threeD, int32_t first, int32_t last) {
+void KgrDrawItems(bool threeD, int32_t first, int32_t last) {
   TKGRView& v = *GR();
   TPenKeeper pen(v);
   bool axes = false;
@@ -122,11 +122,11 @@ void DrawItems(bool threeD, int32_t first, int32_t last) {
         else v.DrawSegment(val(1), val(2), val(3), val(4));
         break;
       case word::X:
-        if (threeD) PlaneView(4, val(0));
+        if (threeD) KgrPlaneView(4, val(0));
         else v.DrawSegment(val(1), val(2), val(3), val(4));
         break;
       case word::Y: case word::Z:
-        if (threeD) PlaneView(t == word::Y ? 2 : 0, val(0));
+        if (threeD) KgrPlaneView(t == word::Y ? 2 : 0, val(0));
         else S().Error = err::Kind;
         break;
       case word::A: {
@@ -209,7 +209,7 @@ void DrawItems(bool threeD, int32_t first, int32_t last) {
   pen.Restore();
 }
 
-void Text() {
+void KgrText() {
   TKGRView& v = *GR();
   TPenKeeper pen(v);
   for (int i = S().Position; i <= S().End; ++i) {

@@ -299,6 +299,8 @@ void TPicker::Run() {
         else if (code == 60 && step_ < (clip_.bottom - clip_.top) / 2) step_ *= 2;
       }
     }
+    // The work was ended meanwhile (the display closed): take the point as it stands.
+    if (EndOfWork) done = true;
     if (!done) ShowCoords();
   }
   HideCoords();
@@ -368,12 +370,12 @@ bool StringAnswer(int16_t keyword, std::string& out) {
 
 }  // namespace
 
-void GetPos() {
+void KgrGetPos() {
   TPicker picker(*GR(), KgrConsole());
   picker.Run();
 }
 
-void GetInfo() {
+void KgrGetInfo() {
   TKgrStatement& s = KgrStatement;
   TOperandBus& bus = OperandBus;
   int result = bus.ArgBase();

@@ -95,7 +95,7 @@ void InteractiveShiftOrScale(bool scale) {
     RunRedraw();
     v.UnlockScreen();
     v.Repaint();
-  } while (console.MouseDown() && ErrorByte == 0);
+  } while (console.MouseDown() && ErrorByte == 0 && !EndOfWork);
 }
 
 // The console rectangle in pixels, counted from 0.

@@ -5,7 +5,7 @@
 
 namespace kv::kgr {
 
-void Vector() {
+void KgrVector() {
   TKgrStatement& s = KgrStatement;
   SetRedrawSub("");
   uint8_t axisMode = 3;
