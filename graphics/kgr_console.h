@@ -1,8 +1,8 @@
 #pragma once
 // What the KGR module uses of the display form and its text console: sizes, screen switches,
 // keyboard and mouse waits and the console text under the coordinates line of GETPOS.
-// The display form's console puts itself here; until one does, a console without a display
-// answers (the sizes of GR, no keys, no mouse, every wait ends at once).
+// By default these are the display form's (graphics/display_form.h, graphics/console_input.h);
+// tests put a console of their own here.
 #include <cstdint>
 #include <string_view>
 
@@ -48,9 +48,9 @@ class TKgrConsole {
   virtual uint8_t BackColour() = 0;
 };
 
-// The console in use: the installed one, else the one without a display.
+// The console in use: the installed one, else the display form's.
 TKgrConsole& KgrConsole();
-// Installs a console (nullptr: back to the one without a display); returns the previous one.
+// Installs a console (nullptr: back to the display form's); returns the previous one.
 TKgrConsole* SetKgrConsole(TKgrConsole* console);
 
 }  // namespace kv
