@@ -226,7 +226,7 @@ int32_t FixedBytesAvailable(const TNextSub* frame, const uint8_t* place) {
 int32_t FixedCount(const TNextSub* frame, const TArraySide& s) {
   const int32_t size = QelTypeElementSize(s.Desc->ElementType, s.Desc->ModuleIndex);
   if (size <= 0 || !frame->DataBlock || s.Place < frame->DataBlock) return 0;
-  return std::min(s.Desc->Count, FixedBytesAvailable(frame, s.Place) / size);
+  return std::max(0, std::min(s.Desc->Count, FixedBytesAvailable(frame, s.Place) / size));
 }
 
 TDMA* NewArray(const TVarDescriptor& d) {
@@ -310,6 +310,19 @@ void CollectArray(TParamEntry& e) {
   }
 }
 
+// A dynamic array the callee shares with its caller stays the caller's: the callee's slot
+// lets go of it before the callee's variables are released.
+void ForgetSharedArrays(TParamEntry* list) {
+  for (TParamEntry* e = list; e; e = e->Next) {
+    if (e->CalleeTag != tag::DeclaredVariable || !e->CalleeAddress || !e->CallerAddress) continue;
+    TDMA* mine = nullptr;
+    TDMA* theirs = nullptr;
+    std::memcpy(&mine, e->CalleeAddress, sizeof mine);
+    std::memcpy(&theirs, e->CallerAddress, sizeof theirs);
+    if (mine && mine == theirs) std::memset(e->CalleeAddress, 0, sizeof mine);
+  }
+}
+
 // --- the return --------------------------------------------------------------------------------
 
 void ReturnFromSub(bool pass) {
@@ -326,6 +339,7 @@ void ReturnFromSub(bool pass) {
   TNextSub* frame = SubFrame();
   if (!frame) return;
   if (pass && ErrorByte == 0) QelCollectResults(*frame);
+  ForgetSharedArrays(frame->Params);
   TParamEntry* list = frame->Params;
   frame->Params = nullptr;
   QelLeaveSubFrame();
@@ -437,6 +451,7 @@ void QelLeaveSubFrame() {
   if (!f || !f->Caller) return;  // the root frame stays until the variables go
   --v.CallDepth;
   --v.FrameCount;
+  ForgetSharedArrays(f->Params);
   // The release list lies in the frame's own code, which is still current.
   if (Code.ReadAt) {
     try {

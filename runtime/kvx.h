@@ -69,7 +69,8 @@ class TKVX {
   bool SwitchLibrary(std::string_view name);
   // False when the cell does not lie inside the current code (the cell is then zero).
   bool ReadInstruction(TOperandCell& cell);
-  void SetInstructionIndex(int32_t n) { PC = 10 * n; }
+  // An index no code reaches (from damaged code) leaves PC past every image: the next read fails.
+  void SetInstructionIndex(int32_t n) { PC = n >= 0 && n <= 200'000'000 ? 10 * n : 2'000'000'000; }
   std::string CurrentFileName() const;
   bool LoadPicture(std::string_view name, TStreamLoadable& graphic);
   bool ResourceExists(std::string_view name, uint8_t kind);

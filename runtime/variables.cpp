@@ -610,6 +610,8 @@ void QelReleaseDeclared(TNextSub& frame, TCodeReader read) {
           std::memset(frame.DataBlock + offset, 0, sizeof array);
         }
       } else {
+        // Elements without a size (a type no module knows) are one place, not `count`.
+        if (size <= 0) count = std::min(count, 1);
         for (int32_t e = 0; e < count; ++e) {
           const int64_t at = int64_t{offset} + int64_t{e} * size;
           if (!inBlock(at, std::max<int32_t>(size, 1))) break;

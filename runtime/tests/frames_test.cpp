@@ -430,6 +430,14 @@ TEST_F(FramesTest, DynamicArraysAreSharedAndFixedOnesCopiedBothWays) {
        {"GROW", ArrayProgram(-1, false, grow.cells, true)}});
   EXPECT_TRUE(gReports.empty()) << gReports.front();
   EXPECT_EQ(Number(1602), 15);
+  QelStop();
+
+  // A callee that lists its parameter for release (and made an array of its own first)
+  // still leaves the shared array to its caller.
+  Run({{"MAIN", ArrayProgram(-1, true, shared.cells, false)},
+       {"GROW", ArrayProgram(-1, true, grow.cells, true)}});
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1601), 3);
 }
 
 TEST_F(FramesTest, AnEndInsideACallReleasesEveryFramesDeclaredVariables) {
