@@ -109,7 +109,7 @@ void DogSaveBitmapRect(std::string_view fileName, int32_t left, int32_t top, int
   const int64_t w = int64_t{right} - left + 1, h = int64_t{bottom} - top + 1;
   if (w <= 0 || h <= 0 || w > 65535 || h > 65535)
     throw DogFileError("empty picture rectangle for " + std::string(fileName));
-  const platform::TBitmap& source = buffer.GetGraphic();
+  const platform::TBitmap& source = buffer.Bitmap();
   const uint32_t rowBytes = static_cast<uint32_t>((w * 3 + 3) & ~int64_t{3});
   const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(h);
   std::vector<uint8_t> out;

@@ -499,7 +499,7 @@ void TKGRView::RestoreClipRegions(const TClipRegions& pair) { SelectClipRegions(
 
 void TKGRView::Paint() {
   if (screenLocked) return;
-  Canvas().Draw(0, 0, backBuffer->GetGraphic());
+  backBuffer->GetGraphic().Draw(Canvas());
 }
 
 bool TKGRView::EraseBackground() {
@@ -1197,7 +1197,7 @@ void TKGRView::SaveRectToBitmap(platform::TBitmap* bitmap, std::int32_t x, std::
                                 std::int32_t width) {
   if (!bitmap || width < 0 || height < 0) return;
   bitmap->SetSize(width, height);
-  bitmap->Canvas().CopyRect({0, 0, width, height}, backBuffer->GetGraphic(), {x, y, x + width, y + height});
+  bitmap->Canvas().CopyRect({0, 0, width, height}, backBuffer->Bitmap(), {x, y, x + width, y + height});
 }
 
 void TKGRView::RestoreRectFromBitmap(platform::TBitmap* bitmap, std::int32_t x, std::int32_t y,
@@ -1216,7 +1216,7 @@ void TKGRView::CopyPixelRect(std::int32_t sx, std::int32_t sy, std::int32_t tx, 
   if (width <= 0 || height <= 0) return;
   // The source is read before either copy, so overlapping rectangles move as a whole.
   platform::TBitmap part(width, height);
-  part.Canvas().CopyRect({0, 0, width, height}, backBuffer->GetGraphic(), {sx, sy, sx + width, sy + height});
+  part.Canvas().CopyRect({0, 0, width, height}, backBuffer->Bitmap(), {sx, sy, sx + width, sy + height});
   const platform::TRect dest{tx, ty, tx + width, ty + height}, src{0, 0, width, height};
   Canvas().CopyRect(dest, part, src);
   BufferCanvas().CopyRect(dest, part, src);

@@ -2,6 +2,18 @@
 
 namespace kv {
 
+void TBufferGraphic::Draw(platform::TCanvas& canvas) const {
+  if (metafile)
+    metafile->Play(canvas);
+  else if (bitmap)
+    canvas.Draw(0, 0, *bitmap);
+}
+
+TBufferGraphic TWMFBITMAP::GetGraphic() const {
+  if (recording) return {nullptr, metafile.get()};
+  return {&bitmap, nullptr};
+}
+
 TWMFBITMAP::TWMFBITMAP() : metafile(std::make_unique<platform::TMetafile>()) {}
 
 TWMFBITMAP::~TWMFBITMAP() { FreeRecordingCanvas(); }

@@ -12,6 +12,14 @@
 
 namespace kv {
 
+// The picture a back buffer shows: its metafile while recording, else its bitmap.
+struct TBufferGraphic {
+  const platform::TBitmap* bitmap = nullptr;
+  const platform::TMetafile* metafile = nullptr;
+  // At the canvas's origin; a metafile is played over what the canvas holds.
+  void Draw(platform::TCanvas& canvas) const;
+};
+
 class TWMFBITMAP {
  public:
   TWMFBITMAP();
@@ -27,8 +35,8 @@ class TWMFBITMAP {
   platform::TCanvas& GetCanvas();
   void SetHeight(std::int32_t h);
   void SetWidth(std::int32_t w);
-  // What the surface paints: the bitmap keeps the last screen picture while recording.
-  const platform::TBitmap& GetGraphic() const { return bitmap; }
+  // What the surface paints.
+  TBufferGraphic GetGraphic() const;
   platform::TBitmap& Bitmap() { return bitmap; }
   platform::TMetafile& Metafile() { return *metafile; }
   // While recording: the recording canvas is freed and the metafile written to the file

@@ -417,7 +417,16 @@ TRegionKind TMetafileCanvas::SelectClipRgn(const TRegion* region) {
   if (!region) {
     hasClip_ = false;
     clip_ = TRegion();
-    mf_.Append(U_EMREXTSELECTCLIPRGN_set(U_RGN_COPY, nullptr));
+    // The record library makes no record without region data; a copy of no data is the
+    // default clip, so it is written here.
+    auto* rec = static_cast<std::uint32_t*>(std::malloc(16));
+    if (rec) {
+      rec[0] = U_EMR_EXTSELECTCLIPRGN;
+      rec[1] = 16;
+      rec[2] = 0;
+      rec[3] = U_RGN_COPY;
+      mf_.Append(reinterpret_cast<char*>(rec));
+    }
     return SIMPLEREGION;
   }
   clip_ = *region;

@@ -44,6 +44,9 @@ class TMetafile {
   std::vector<std::uint8_t> FileBytes() const;
   // False when the file cannot be written.
   bool SaveToFile(const std::string& path) const;
+  // Replays the records on a canvas at its origin, over what it holds; the canvas's pen,
+  // brush, font, clip and position come out unchanged, and the picture stays inside its clip.
+  void Play(TCanvas& canvas) const;
 
   // For recording canvases: takes a record made by the record library (freed here).
   void Append(char* record);

@@ -413,7 +413,7 @@ TEST_F(DisplayForm, DrawSegmentOnGRDrawsOnTheView) {
   LineOutputProc(0, 5, 10, 5);
   int white = 0;
   for (int x = 0; x < 640; ++x)
-    for (int y = 200; y < 280; ++y) white += v.BackBuffer().GetGraphic().Pixel(x, y) == 0xFFFFFFu;
+    for (int y = 200; y < 280; ++y) white += v.BackBuffer().Bitmap().Pixel(x, y) == 0xFFFFFFu;
   EXPECT_GT(white, 100);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/colors.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv {
 namespace {
@@ -602,6 +603,29 @@ TEST(KgrViewBuffer, ResizeFollowsUnlessKeepSize) {
   std::uint8_t a;
   v->BackBuffer().GetViewState(h, w, a);
   EXPECT_EQ(h * 100 + w * 10 + a, 123);
+}
+
+TEST(KgrViewBuffer, WhileRecordingTheWindowPaintsTheRecording) {
+  test::TempDir dir;
+  auto v = MakeView(50, 40);  // black background, white pen
+  v->PixelLine(0, 5, 49, 5);  // into the bitmap
+  ASSERT_TRUE(v->BackBuffer().SwitchToMetafile((dir / "p.emf").string(), 40, 50));
+  v->RebindBufferPen();
+  v->BackBuffer().monochrome = false;
+  v->SetPenColorIndex(12);
+  v->PixelLine(0, 20, 49, 20);  // into the recording
+  platform::TCanvas& screen = v->Canvas();
+  screen.Brush() = {platform::RGB(0, 255, 0), platform::TBrushStyle::bsSolid};
+  screen.FillRect({0, 0, 50, 40});
+  v->Repaint();
+  EXPECT_EQ(v->Surface().Pixel(10, 20), platform::RGB(255, 0, 0));
+  EXPECT_EQ(v->Surface().Pixel(10, 5), 0u);
+  EXPECT_EQ(v->Surface().Pixel(10, 30), 0u);
+  // Ended, the window shows the bitmap again, which never saw the recorded line.
+  ASSERT_TRUE(v->BackBuffer().SwitchToMetafile("", 0, 0));
+  v->Repaint();
+  EXPECT_EQ(v->Surface().Pixel(10, 5), kWhite);
+  EXPECT_EQ(v->Surface().Pixel(10, 20), 0u);
 }
 
 TEST(KgrViewText, SelectingAnUnknownVectorFontKeepsTheCurrent) {

@@ -221,3 +221,94 @@ TEST(MetafileCanvas, OutsideReaderConvertsTheFile) {
 
 }  // namespace
 }  // namespace kv::platform
+
+namespace kv::platform {
+namespace {
+
+// The same drawing on any canvas.
+void DrawScene(TCanvas& c) {
+  c.Pen() = {RGB(200, 0, 0), 1, TPenStyle::psDash, TPenMode::pmCopy};
+  c.MoveTo(2, 3);
+  c.LineTo(60, 3);
+  c.Pen() = {RGB(0, 90, 0), 1, TPenStyle::psSolid, TPenMode::pmXor};
+  c.MoveTo(5, 0);
+  c.LineTo(5, 40);
+  c.LineTo(40, 40);
+  c.Pen().mode = TPenMode::pmCopy;
+  c.Brush() = {RGB(0, 0, 180), TBrushStyle::bsSolid};
+  c.FillRect({10, 10, 20, 18});
+  c.InvertRect({12, 12, 30, 14});
+  c.Brush().style = TBrushStyle::bsClear;
+  c.Ellipse(30, 5, 55, 25);
+  c.Arc(8, 20, 38, 44, 38, 32, 8, 32);
+  c.SetPixel(1, 1, RGB(1, 2, 3));
+  c.Polyline({{40, 30}, {50, 44}, {60, 30}});
+  c.IntersectClipRect(0, 0, 50, 48);
+  c.Brush() = {RGB(250, 250, 0), TBrushStyle::bsSolid};
+  c.FillRect({45, 44, 64, 48});
+  c.SelectClipRgn(nullptr);
+  TBitmap glyph(4, 4);
+  glyph.Canvas().Brush() = {RGB(0, 255, 0), TBrushStyle::bsSolid};
+  glyph.Canvas().FillRect({0, 0, 4, 4});
+  glyph.SetPixel(1, 1, RGB(255, 0, 255));
+  c.TransparentBlt({56, 8, 60, 12}, glyph, {0, 0, 4, 4}, RGB(0, 255, 0));
+  c.Draw(56, 14, glyph);
+  c.Font().color = RGB(0, 0, 0);
+  c.Brush() = {RGB(255, 255, 255), TBrushStyle::bsSolid};
+  c.TextOut(2, 46, "Ab\xC6");
+}
+
+TEST(MetafilePlayback, DrawsWhatTheRasterCanvasDraws) {
+  TBitmap direct(64, 64);
+  DrawScene(direct.Canvas());
+  TMetafile mf;
+  mf.SetWidth(64);
+  mf.SetHeight(64);
+  {
+    TMetafileCanvas rec(mf);
+    DrawScene(rec);
+  }
+  TBitmap played(64, 64);
+  TCanvas& c = played.Canvas();
+  c.Pen() = {RGB(9, 9, 9), 3, TPenStyle::psDot, TPenMode::pmNot};
+  c.Brush() = {RGB(7, 7, 7), TBrushStyle::bsCross};
+  c.MoveTo(11, 12);
+  mf.Play(c);
+  int differing = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) differing += direct.Pixel(x, y) != played.Pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  // The canvas's own state is back.
+  EXPECT_EQ(c.Pen().width, 3);
+  EXPECT_EQ(c.Pen().mode, TPenMode::pmNot);
+  EXPECT_EQ(c.Brush().style, TBrushStyle::bsCross);
+  EXPECT_EQ(c.PenPos(), (TPoint{11, 12}));
+  EXPECT_FALSE(c.HasClipRgn());
+}
+
+TEST(MetafilePlayback, StaysInsideTheCanvasClipAndSkipsDamagedRecords) {
+  TMetafile mf;
+  {
+    TMetafileCanvas rec(mf);
+    rec.SelectClipRgn(nullptr);  // the picture's own "no clipping"
+    rec.Brush() = {RGB(255, 0, 0), TBrushStyle::bsSolid};
+    rec.FillRect({0, 0, 20, 20});
+  }
+  // A polyline claiming more points than it holds, and a record cut short.
+  for (const std::uint32_t words : {7u, 3u}) {
+    auto* raw = static_cast<std::uint32_t*>(std::calloc(words, 4));
+    raw[0] = words == 7 ? 4u : 54u;  // EMR_POLYLINE, EMR_LINETO
+    raw[1] = words * 4;
+    if (words == 7) raw[6] = 1000000;
+    mf.Append(reinterpret_cast<char*>(raw));
+  }
+  TBitmap b(20, 20);
+  b.Canvas().IntersectClipRect(0, 0, 10, 20);
+  mf.Play(b.Canvas());
+  EXPECT_EQ(b.Pixel(5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(b.Pixel(15, 5), RGB(255, 255, 255));
+  EXPECT_TRUE(b.Canvas().HasClipRgn());
+}
+
+}  // namespace
+}  // namespace kv::platform
