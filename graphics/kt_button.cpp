@@ -85,7 +85,7 @@ void TKtButton::KeyUp(int vk) {
 }
 
 void TKtButton::Paint() {
-  if (!visible_) return;
+  if (!Visible()) return;
   platform::TBitmap& work = WorkBitmaps()[viewStyle_];
   work.SetSize(Width(), Height());
   PaintTo(work.Canvas());

@@ -30,8 +30,6 @@ class TKtButton : public platform::TCanvasControl {
     enabled_ = v;
     Invalidate();
   }
-  bool Visible() const { return visible_; }
-  void SetVisible(bool v) { visible_ = v; }
   bool Focused() const { return focused_; }
   void SetFocused(bool v) {
     focused_ = v;
@@ -66,7 +64,7 @@ class TKtButton : public platform::TCanvasControl {
   platform::TColor parentColor_ = platform::clBtnFace;
   TViewStyle viewStyle_ = vsClassic;
   std::string caption_;
-  bool enabled_ = true, visible_ = true, focused_ = false;
+  bool enabled_ = true, focused_ = false;
   bool spacePressed_ = false;
   bool over_ = false;
   bool mouseDown_ = false;

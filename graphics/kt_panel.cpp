@@ -32,8 +32,10 @@ TCustomKtPanel::TCustomKtPanel() {
 
 TCustomKtPanel::~TCustomKtPanel() {
   SetParent(nullptr);
-  for (platform::TCanvasControl* child : children_)
+  for (platform::TCanvasControl* child : children_) {
     if (auto* panel = dynamic_cast<TCustomKtPanel*>(child)) panel->parent_ = nullptr;
+    child->SetLayoutParent(nullptr);
+  }
 }
 
 void TCustomKtPanel::SetParent(platform::TCanvasControl* parent) {
@@ -45,23 +47,38 @@ void TCustomKtPanel::SetParent(platform::TCanvasControl* parent) {
 }
 
 void TCustomKtPanel::InsertControl(platform::TCanvasControl& child) {
-  if (std::find(children_.begin(), children_.end(), &child) == children_.end()) children_.push_back(&child);
+  if (std::find(children_.begin(), children_.end(), &child) != children_.end()) return;
+  children_.push_back(&child);
+  child.SetLayoutParent(this);
+  Realign();
 }
 
 void TCustomKtPanel::RemoveControl(platform::TCanvasControl& child) {
   children_.erase(std::remove(children_.begin(), children_.end(), &child), children_.end());
+  if (child.LayoutParent() == this) child.SetLayoutParent(nullptr);
+  Realign();
 }
 
-TColor TCustomKtPanel::XPCaptionColor() { return ColorBlend(platform::clHotLight, 0xFF0000, 0.6, 0.4); }
+void TCustomKtPanel::Realign() { AlignControls(children_, AdjustClientRect(), Width(), Height()); }
+
+TColor TCustomKtPanel::XPCaptionColor() {
+  TColor themed;
+  if (platform::GetThemeColor(platform::TThemeColor::GroupBoxText, themed)) return themed;
+  return ColorBlend(platform::clHotLight, 0xFF0000, 0.6, 0.4);
+}
 
 void TCustomKtPanel::Resize() {
+  Realign();
   if (!gradient_ && !transparent_) return;
   Invalidate();
-  // No visual themes here: panel children get a size message, the others a repaint.
+  // Their pictures depend on this panel's: with themes the panels among them are repainted,
+  // without they hear of the size; every other child is repainted.
+  const bool themes = platform::ThemesEnabled();
   for (platform::TCanvasControl* child : children_) {
-    if (auto* panel = dynamic_cast<TCustomKtPanel*>(child))
+    auto* panel = dynamic_cast<TCustomKtPanel*>(child);
+    if (panel && !themes)
       panel->Resize();
-    else
+    else if (child->Visible() || panel)
       child->Invalidate();
   }
 }
@@ -79,7 +96,10 @@ void TCustomKtPanel::PaintParentBackground(TCanvas& canvas) {
   canvas.FillRect(ClientRect());
 }
 
-void TCustomKtPanel::SetViewStyle(TKtViewStyle v) { Change(viewStyle_, v); }
+void TCustomKtPanel::SetViewStyle(TKtViewStyle v) {
+  Change(viewStyle_, v);
+  Realign();
+}
 
 void TCustomKtPanel::SetPanelColor(TColor v) {
   if (v == Color()) return;
@@ -107,23 +127,44 @@ TRect TCustomKtPanel::AdjustClientRect() const {
 }
 
 void TCustomKtPanel::AssignTo(TCustomKtPanel& o) const {
+  auto& self = const_cast<TCustomKtPanel&>(*this);
+  o.SetAlign(Align());
+  o.SetAlignWithMargins(AlignWithMargins());
+  o.SetAnchors(Anchors());
+  o.SetAutoSize(AutoSize());
   o.bevelInner = bevelInner;
   o.bevelOuter = bevelOuter;
+  o.bevelWidth = bevelWidth;
   o.blendColor_ = blendColor_;
+  o.borderWidth = borderWidth;
   o.caption_ = caption_;
   o.SetColor(Color());
+  o.SetConstraints(Constraints());
+  o.ctl3D = ctl3D;
   o.enabled = enabled;
   o.endColor_ = endColor_;
-  o.Font() = const_cast<TCustomKtPanel*>(this)->Font();
+  o.Font() = self.Font();
   o.gradient_ = gradient_;
   o.gradStyle_ = gradStyle_;
+  o.SetHint(Hint());
+  o.locked = locked;
+  o.Margins() = Margins();
   o.penColor_ = penColor_;
   o.showCaption_ = showCaption_;
+  o.SetShowHint(ShowHint());
   sides_.AssignTo(o.sides_);
   o.startColor_ = startColor_;
+  o.SetTag(Tag());
   o.transparent_ = transparent_;
   o.viewStyle_ = viewStyle_;
-  o.bevelWidth = bevelWidth;
+  o.SetVisible(Visible());
+  o.parentColor = parentColor;
+  o.parentCtl3D = parentCtl3D;
+  o.parentFont = parentFont;
+  o.parentShowHint = parentShowHint;
+  // Last, so that the new size lays the other's children out with everything above.
+  o.SetBounds(Left(), Top(), Width(), Height());
+  o.Realign();
   o.MarkDirty();
 }
 
@@ -329,14 +370,31 @@ void TCustomKtPanel::RefreshOffscreen() {
   dirty_ = false;
 }
 
+void TCustomKtPanel::PaintChildren(TCanvas& canvas, bool windowed) {
+  for (platform::TCanvasControl* child : children_) {
+    if (!child->Visible() || child->Windowed() != windowed) continue;
+    child->Repaint();
+    canvas.Draw(child->Left(), child->Top(), child->Surface());
+  }
+}
+
 void TCustomKtPanel::Paint() {
   RefreshOffscreen();
-  Canvas().Draw(0, 0, offscreen_);
+  // The windowed children go into the off-screen picture before it is shown, so the panel
+  // never shows without them; the others paint on the panel afterwards.
+  composed_ = offscreen_;
+  PaintChildren(composed_.Canvas(), true);
+  Canvas().Draw(0, 0, composed_);
+  PaintChildren(Canvas(), false);
 }
 
 bool TCustomKtPanel::EraseBackground() {
-  if (offscreen_.Width() != Width() || offscreen_.Height() != Height()) RefreshOffscreen();
-  Canvas().Draw(0, 0, offscreen_);
+  if (composed_.Width() != Width() || composed_.Height() != Height()) {
+    RefreshOffscreen();
+    composed_ = offscreen_;
+    PaintChildren(composed_.Canvas(), true);
+  }
+  Canvas().Draw(0, 0, composed_);
   return true;
 }
 

@@ -61,8 +61,10 @@ class TCustomKtPanel : public platform::TCanvasControl {
   void RemoveControl(platform::TCanvasControl& child);
   const std::vector<platform::TCanvasControl*>& Controls() const { return children_; }
 
-  // Caption colour of the XP look; without a visual-style service there is no theme colour.
+  // Caption colour of the XP look: the theme's group-box text colour when themes are on.
   static platform::TColor XPCaptionColor();
+  // Lays the children out again in the client area less the caption.
+  void Realign();
 
   void PaintTo(platform::TCanvas& canvas);
   void DrawBkgPicture(platform::TCanvas& canvas);
@@ -90,7 +92,10 @@ class TCustomKtPanel : public platform::TCanvasControl {
   platform::TColor EndColor() const { return endColor_; }
   void SetEndColor(platform::TColor v) { Change(endColor_, v); }
   bool ShowCaption() const { return showCaption_; }
-  void SetShowCaption(bool v) { Change(showCaption_, v); }
+  void SetShowCaption(bool v) {
+    Change(showCaption_, v);
+    Realign();
+  }
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& v) { Change(caption_, v); }
   void SetPanelColor(platform::TColor v);
@@ -109,7 +114,10 @@ class TCustomKtPanel : public platform::TCanvasControl {
 
   TBevelCut bevelInner = bvNone, bevelOuter = bvRaised;
   int bevelWidth = 1;
+  int borderWidth = 0;
   bool enabled = true;
+  bool ctl3D = true, locked = false;
+  bool parentColor = false, parentCtl3D = true, parentFont = true, parentShowHint = true;
   bool doubleBuffered = true;
   TPaintEvent OnPaint;
   TNotifyEvent OnMouseEnter, OnMouseLeave;
@@ -140,6 +148,8 @@ class TCustomKtPanel : public platform::TCanvasControl {
   // Brings the off-screen picture up to the panel's size and properties.
   void RefreshOffscreen();
   void PaintParentBackground(platform::TCanvas& canvas);
+  // Each visible child of the kind paints itself and its picture goes onto the canvas.
+  void PaintChildren(platform::TCanvas& canvas, bool windowed);
 
   bool transparent_ = false, gradient_ = false, showCaption_ = false;
   TSides sides_;
@@ -154,7 +164,8 @@ class TCustomKtPanel : public platform::TCanvasControl {
   TBkgPictAlign bkgPictAlign_ = al_TopLeft;
   std::uint8_t blendFactor_ = 0;
   platform::TColor blendColor_ = 0xFFFFFF;
-  platform::TBitmap offscreen_;
+  platform::TBitmap offscreen_;  // the panel's own picture
+  platform::TBitmap composed_;   // with the windowed children on it
   bool dirty_ = false;
   platform::TCanvasControl* parent_ = nullptr;
   std::vector<platform::TCanvasControl*> children_;

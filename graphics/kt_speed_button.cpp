@@ -116,7 +116,7 @@ void TKtSpeedButton::TimerFired() {
   const auto id = reinterpret_cast<std::uintptr_t>(this);
   platform::KillTimer(TimerOwner(vsKC2006), id);
   platform::KillTimer(TimerOwner(vsKC7), id);
-  if (parent_ && visible_) Repaint();
+  if (parent_ && Visible()) Repaint();
   if (viewStyle_ != vsClassic && hoverLevel_ < 10) {
     hoverLevel_ += 3;
     platform::SetTimer(TimerOwner(viewStyle_), id, 60, [this] { TimerFired(); });
@@ -124,7 +124,7 @@ void TKtSpeedButton::TimerFired() {
 }
 
 void TKtSpeedButton::MouseLeave() {
-  if (inside_ && enabled_ && visible_ && !dragging_) {
+  if (inside_ && enabled_ && Visible() && !dragging_) {
     inside_ = false;
     StopHover();
     Repaint();

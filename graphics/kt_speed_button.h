@@ -65,12 +65,8 @@ class TKtSpeedButton : public platform::TCanvasControl {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& v) { caption_ = v; Invalidate(); }
-  const std::string& Hint() const { return hint_; }
-  void SetHint(const std::string& v) { hint_ = v; }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool v) { Change(enabled_, v); }
-  bool Visible() const { return visible_; }
-  void SetVisible(bool v) { visible_ = v; }
   // A strip of NumGlyphs pictures side by side: up, disabled, hot, down.
   platform::TBitmap& Glyph() { return glyph_; }
   int NumGlyphs() const { return numGlyphs_; }
@@ -103,6 +99,9 @@ class TKtSpeedButton : public platform::TCanvasControl {
   TButtonState State() const { return state_; }
   // The speed button whose fade runs, or none.
   static TKtSpeedButton* HoveredButton();
+
+  // A graphic control: it paints on its parent's canvas.
+  bool Windowed() const override { return false; }
 
   // Draws the face as Paint does, into any canvas of the button's size.
   void PaintTo(platform::TCanvas& canvas);
@@ -138,8 +137,8 @@ class TKtSpeedButton : public platform::TCanvasControl {
   platform::TColor blendColor_ = 0xFFFFFF;
   int blendFactor_ = 0;
   bool drawHighlight_ = true;
-  std::string caption_, hint_;
-  bool enabled_ = true, visible_ = true;
+  std::string caption_;
+  bool enabled_ = true;
   platform::TBitmap glyph_;
   int numGlyphs_ = 1;
   TButtonLayout layout_ = blGlyphLeft;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -15,6 +17,29 @@ namespace kv::platform {
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftState : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 enum TCursor { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3 };
+
+// Where a control sits in its parent's client area when the parent lays out its children.
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+
+struct TMargins {
+  int left = 3, top = 3, right = 3, bottom = 3;
+  bool operator==(const TMargins&) const = default;
+};
+
+// 0 means no limit.
+struct TSizeConstraints {
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+  bool operator==(const TSizeConstraints&) const = default;
+};
+
+// Visual styles. Off unless switched on, so that pictures look alike on every machine; when on,
+// theme colours come from the platform's widget style.
+bool ThemesEnabled();
+void SetThemesEnabled(bool value);
+enum class TThemeColor { GroupBoxText, ButtonFace, Window };
+// False when themes are off.
+bool GetThemeColor(TThemeColor which, TColor& out);
 
 class TCanvasControl {
  public:
@@ -30,8 +55,45 @@ class TCanvasControl {
   int ClientWidth() const { return width_; }
   int ClientHeight() const { return height_; }
   TRect ClientRect() const { return TRect{0, 0, width_, height_}; }
+  // The size is kept inside the constraints.
   void SetBounds(int left, int top, int width, int height);
   void SetSize(int width, int height) { SetBounds(left_, top_, width, height); }
+
+  // Layout properties; the parent that lays out its children reads them.
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign value) { align_ = value; }
+  bool AlignWithMargins() const { return alignWithMargins_; }
+  void SetAlignWithMargins(bool value) { alignWithMargins_ = value; }
+  TMargins& Margins() { return margins_; }
+  const TMargins& Margins() const { return margins_; }
+  unsigned Anchors() const { return anchors_; }
+  void SetAnchors(unsigned value) { anchors_ = value; }
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool value) { autoSize_ = value; }
+  const TSizeConstraints& Constraints() const { return constraints_; }
+  void SetConstraints(const TSizeConstraints& value);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool value) { visible_ = value; }
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& value) { hint_ = value; }
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool value) { showHint_ = value; }
+  std::intptr_t Tag() const { return tag_; }
+  void SetTag(std::intptr_t value) { tag_ = value; }
+  // A windowed control has a window of its own; the others paint on their parent's canvas.
+  virtual bool Windowed() const { return true; }
+
+  // The control that lays this one out; moving or sizing the control outside a layout pass
+  // makes its present distances to that parent's edges the ones its anchors keep.
+  TCanvasControl* LayoutParent() const { return layoutParent_; }
+  void SetLayoutParent(TCanvasControl* parent);
+  // Lays out children in `rect`, the parent's client area less its frame: the aligned ones in
+  // the order top, bottom, left, right, client, each taking its strip off what is left (with
+  // its margins when it aligns with them); the others keep to their anchors as the parent
+  // grows or shrinks from the size it had when their anchors were taken. Invisible children
+  // take no part.
+  static void AlignControls(const std::vector<TCanvasControl*>& children, TRect rect, int parentWidth,
+                            int parentHeight);
 
   TColor Color() const { return color_; }
   void SetColor(TColor color) { color_ = color; }
@@ -93,6 +155,20 @@ class TCanvasControl {
   TBitmap surface_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   TColor color_ = 0x8000000F;
+  TAlign align_ = alNone;
+  bool alignWithMargins_ = false;
+  TMargins margins_;
+  unsigned anchors_ = akLeft | akTop;
+  bool autoSize_ = false;
+  TSizeConstraints constraints_;
+  bool visible_ = true;
+  std::string hint_;
+  bool showHint_ = false;
+  std::intptr_t tag_ = 0;
+  TCanvasControl* layoutParent_ = nullptr;
+  TRect anchorBounds_;
+  int anchorParentWidth_ = 0, anchorParentHeight_ = 0;
+  bool aligning_ = false;
   TFont font_;
   TCursor cursor_ = crDefault;
   bool captured_ = false;

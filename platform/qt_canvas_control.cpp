@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QApplication>
+#include <QPalette>
 
 #include "platform/application.h"
 #include "platform/canvas_control.h"
@@ -63,22 +66,126 @@ struct TCanvasControl::Window : QWidget {
   TCanvasControl* owner_;
 };
 
+namespace {
+bool gThemes = false;
+}
+
+bool ThemesEnabled() { return gThemes; }
+void SetThemesEnabled(bool value) { gThemes = value; }
+
+bool GetThemeColor(TThemeColor which, TColor& out) {
+  if (!gThemes) return false;
+  EnsureApplication();
+  const QPalette palette = QApplication::palette();
+  QColor c;
+  switch (which) {
+    case TThemeColor::GroupBoxText: c = palette.color(QPalette::Active, QPalette::WindowText); break;
+    case TThemeColor::ButtonFace: c = palette.color(QPalette::Active, QPalette::Button); break;
+    case TThemeColor::Window: c = palette.color(QPalette::Active, QPalette::Base); break;
+  }
+  out = RGB(c.red(), c.green(), c.blue());
+  return true;
+}
+
 TCanvasControl::TCanvasControl() = default;
 TCanvasControl::~TCanvasControl() = default;
 
 void TCanvasControl::SetBounds(int left, int top, int width, int height) {
   left_ = left;
   top_ = top;
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  const TSizeConstraints& k = constraints_;
+  if (k.maxWidth > 0) width = std::min(width, k.maxWidth);
+  if (k.maxHeight > 0) height = std::min(height, k.maxHeight);
+  width = std::max({width, k.minWidth, 0});
+  height = std::max({height, k.minHeight, 0});
   const bool resized = width != width_ || height != height_;
   width_ = width;
   height_ = height;
+  if (layoutParent_ && !aligning_) {
+    anchorBounds_ = {left_, top_, left_ + width_, top_ + height_};
+    anchorParentWidth_ = layoutParent_->Width();
+    anchorParentHeight_ = layoutParent_->Height();
+  }
   if (window_) window_->setGeometry(left, top, width, height);
   if (!resized) return;
   surface_.SetSize(width, height);
   Resize();
   Invalidate();
+}
+
+void TCanvasControl::SetLayoutParent(TCanvasControl* parent) {
+  layoutParent_ = parent;
+  if (!parent) return;
+  anchorBounds_ = {left_, top_, left_ + width_, top_ + height_};
+  anchorParentWidth_ = parent->Width();
+  anchorParentHeight_ = parent->Height();
+}
+
+void TCanvasControl::AlignControls(const std::vector<TCanvasControl*>& children, TRect rect, int parentWidth,
+                                   int parentHeight) {
+  auto place = [](TCanvasControl* c, int l, int t, int w, int h) {
+    c->aligning_ = true;
+    c->SetBounds(l, t, w, h);
+    c->aligning_ = false;
+  };
+  // Strips in the order of their alignment; within one, by position, then by list order.
+  for (const TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
+    std::vector<TCanvasControl*> group;
+    for (TCanvasControl* c : children)
+      if (c && c->Visible() && c->align_ == align) group.push_back(c);
+    std::stable_sort(group.begin(), group.end(), [align](const TCanvasControl* a, const TCanvasControl* b) {
+      switch (align) {
+        case alTop: return a->top_ < b->top_;
+        case alBottom: return a->top_ + a->height_ > b->top_ + b->height_;
+        case alLeft: return a->left_ < b->left_;
+        case alRight: return a->left_ + a->width_ > b->left_ + b->width_;
+        default: return false;
+      }
+    });
+    for (TCanvasControl* c : group) {
+      const TMargins m = c->alignWithMargins_ ? c->margins_ : TMargins{0, 0, 0, 0};
+      const int spanW = std::max(0, rect.Width() - m.left - m.right);
+      const int spanH = std::max(0, rect.Height() - m.top - m.bottom);
+      switch (align) {
+        case alTop:
+          place(c, rect.left + m.left, rect.top + m.top, spanW, c->height_);
+          rect.top += c->height_ + m.top + m.bottom;
+          break;
+        case alBottom:
+          place(c, rect.left + m.left, rect.bottom - m.bottom - c->height_, spanW, c->height_);
+          rect.bottom -= c->height_ + m.top + m.bottom;
+          break;
+        case alLeft:
+          place(c, rect.left + m.left, rect.top + m.top, c->width_, spanH);
+          rect.left += c->width_ + m.left + m.right;
+          break;
+        case alRight:
+          place(c, rect.right - m.right - c->width_, rect.top + m.top, c->width_, spanH);
+          rect.right -= c->width_ + m.left + m.right;
+          break;
+        default: place(c, rect.left + m.left, rect.top + m.top, spanW, spanH); break;
+      }
+    }
+  }
+  for (TCanvasControl* c : children) {
+    if (!c || !c->Visible() || c->align_ != alNone || c->layoutParent_ == nullptr) continue;
+    const int dw = parentWidth - c->anchorParentWidth_, dh = parentHeight - c->anchorParentHeight_;
+    const TRect& a = c->anchorBounds_;
+    int l = a.left, t = a.top, w = a.Width(), h = a.Height();
+    const unsigned k = c->anchors_;
+    if ((k & akLeft) && (k & akRight)) w += dw;
+    else if (k & akRight) l += dw;
+    else if (!(k & akLeft)) l += dw / 2;
+    if ((k & akTop) && (k & akBottom)) h += dh;
+    else if (k & akBottom) t += dh;
+    else if (!(k & akTop)) t += dh / 2;
+    place(c, l, t, w, h);
+  }
+}
+
+void TCanvasControl::SetConstraints(const TSizeConstraints& value) {
+  constraints_ = value;
+  SetBounds(left_, top_, width_, height_);
 }
 
 TCanvas& TCanvasControl::Canvas() { return surface_.Canvas(); }

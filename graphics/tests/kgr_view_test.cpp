@@ -617,13 +617,13 @@ TEST(KgrViewBuffer, WhileRecordingTheWindowPaintsTheRecording) {
   platform::TCanvas& screen = v->Canvas();
   screen.Brush() = {platform::RGB(0, 255, 0), platform::TBrushStyle::bsSolid};
   screen.FillRect({0, 0, 50, 40});
-  v->Repaint();
+  v->DispatchExpose();
   EXPECT_EQ(v->Surface().Pixel(10, 20), platform::RGB(255, 0, 0));
   EXPECT_EQ(v->Surface().Pixel(10, 5), 0u);
   EXPECT_EQ(v->Surface().Pixel(10, 30), 0u);
   // Ended, the window shows the bitmap again, which never saw the recorded line.
   ASSERT_TRUE(v->BackBuffer().SwitchToMetafile("", 0, 0));
-  v->Repaint();
+  v->DispatchExpose();
   EXPECT_EQ(v->Surface().Pixel(10, 5), kWhite);
   EXPECT_EQ(v->Surface().Pixel(10, 20), 0u);
 }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "graphics/gradient_painters.h"
+#include "graphics/kt_speed_button.h"
 
 namespace kv {
 namespace {
@@ -438,6 +440,204 @@ TEST_F(CaptionTabTest, CaptionThatDoesNotFitLowersTheWholeTop) {
   EXPECT_EQ(b.Pixel(width - 4, top + 1), kBack);
   EXPECT_EQ(b.Pixel(width - 4, top + band + 1), kEnd);
   EXPECT_EQ(b.Pixel(width - 5, top + band + 2), Kt2006Ring(kStart, kEnd, 1));
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+using platform::TRect;
+
+TRect BoundsOf(const platform::TCanvasControl& c) {
+  return {c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()};
+}
+
+TEST(PanelLayout, AlignedChildrenTakeStripsOfTheClientArea) {
+  TKtPanel p;
+  p.SetSize(100, 80);
+  platform::TCanvasControl top1, top2, bottom, left, right, client;
+  top2.SetSize(10, 8);
+  top1.SetSize(10, 10);
+  bottom.SetSize(10, 12);
+  left.SetSize(15, 10);
+  right.SetSize(20, 10);
+  right.SetAlignWithMargins(true);
+  right.Margins() = {1, 2, 3, 4};
+  struct Placed {
+    platform::TCanvasControl* c;
+    platform::TAlign align;
+  };
+  for (const Placed& k : {Placed{&client, platform::alClient}, Placed{&right, platform::alRight},
+                          Placed{&top2, platform::alTop}, Placed{&bottom, platform::alBottom},
+                          Placed{&left, platform::alLeft}, Placed{&top1, platform::alTop}}) {
+    k.c->SetAlign(k.align);
+    p.InsertControl(*k.c);
+  }
+  // Strips of one side keep the order of their places: the later top strip went below.
+  EXPECT_EQ(BoundsOf(top2), (TRect{0, 0, 100, 8}));
+  EXPECT_EQ(BoundsOf(top1), (TRect{0, 8, 100, 18}));
+  top1.SetBounds(0, -5, 100, 10);
+  p.Realign();
+  EXPECT_EQ(BoundsOf(top1), (TRect{0, 0, 100, 10}));
+  EXPECT_EQ(BoundsOf(top2), (TRect{0, 10, 100, 18}));
+  EXPECT_EQ(BoundsOf(bottom), (TRect{0, 68, 100, 80}));
+  EXPECT_EQ(BoundsOf(left), (TRect{0, 18, 15, 68}));
+  EXPECT_EQ(BoundsOf(right), (TRect{100 - 3 - 20, 20, 97, 64}));
+  EXPECT_EQ(BoundsOf(client), (TRect{15, 18, 76, 68}));
+
+  // A caption lowers the client area; the strips follow at once, and again on a resize.
+  p.SetShowCaption(true);
+  const int drop = std::abs(p.Font().height) / 2 + 1;
+  EXPECT_EQ(top1.Top(), drop);
+  p.SetSize(120, 90);
+  EXPECT_EQ(BoundsOf(bottom), (TRect{0, 78, 120, 90}));
+  EXPECT_EQ(client.Width(), 120 - 15 - 24);
+  // An invisible child takes no strip.
+  left.SetVisible(false);
+  p.Realign();
+  EXPECT_EQ(client.Left(), 0);
+  for (platform::TCanvasControl* c : {&top1, &top2, &bottom, &left, &right, &client}) p.RemoveControl(*c);
+}
+
+TEST(PanelLayout, AnchorsKeepTheirDistancesAsTheParentResizes) {
+  TKtPanel p;
+  p.SetSize(100, 80);
+  struct Case {
+    unsigned anchors;
+    TRect after;  // the parent grown by 20 x 10
+  };
+  using namespace platform;
+  const Case cases[] = {
+      {akLeft | akTop, {10, 20, 40, 40}},
+      {akRight | akBottom, {30, 30, 60, 50}},
+      {akLeft | akRight | akTop | akBottom, {10, 20, 60, 50}},
+      {0, {20, 25, 50, 45}},  // none: the middle keeps its place
+  };
+  for (const Case& k : cases) {
+    TCanvasControl c;
+    c.SetBounds(10, 20, 30, 20);
+    c.SetAnchors(k.anchors);
+    p.InsertControl(c);
+    p.SetSize(120, 90);
+    EXPECT_EQ(BoundsOf(c), k.after) << k.anchors;
+    p.SetSize(100, 80);
+    EXPECT_EQ(BoundsOf(c), (TRect{10, 20, 40, 40})) << k.anchors;
+    // Moved by hand, the new place is what the anchors keep.
+    c.SetBounds(0, 0, 30, 20);
+    p.SetSize(120, 90);
+    EXPECT_EQ(c.Left(), k.after.left - 10) << k.anchors;
+    p.SetSize(100, 80);
+    p.RemoveControl(c);
+  }
+}
+
+TEST(PanelLayout, ConstraintsLimitTheSize) {
+  platform::TCanvasControl c;
+  c.SetConstraints({20, 0, 50, 30});
+  c.SetSize(10, 40);
+  EXPECT_EQ(c.Width(), 20);
+  EXPECT_EQ(c.Height(), 30);
+  c.SetSize(80, 5);
+  EXPECT_EQ(c.Width(), 50);
+  EXPECT_EQ(c.Height(), 5);
+}
+
+TEST(PanelDoubleBuffer, ChildrenAreInThePaintedPicture) {
+  TKtPanel p;
+  p.SetSize(80, 60);
+  p.bevelOuter = bvNone;
+  p.SetPanelColor(RGB(0, 0, 90));
+  TKtPanel child;
+  child.SetBounds(10, 10, 20, 20);
+  child.bevelOuter = bvNone;
+  child.SetPanelColor(RGB(200, 0, 0));
+  child.SetParent(&p);
+  TKtSpeedButton button;
+  button.SetBounds(40, 10, 20, 20);
+  button.SetParent(&p, RGB(0, 0, 90));
+  p.InsertControl(button);
+  button.SetVisible(false);
+  p.Repaint();
+  EXPECT_EQ(p.Surface().Pixel(15, 15), RGB(200, 0, 0));
+  EXPECT_EQ(p.Surface().Pixel(5, 5), RGB(0, 0, 90));
+  EXPECT_EQ(p.Surface().Pixel(50, 20), RGB(0, 0, 90));
+  // The graphic control paints on the panel after the picture is copied.
+  button.SetVisible(true);
+  p.Repaint();
+  EXPECT_NE(p.Surface().Pixel(50, 20), RGB(0, 0, 90));
+  EXPECT_EQ(p.Surface().Pixel(50, 20), button.Surface().Pixel(10, 10));
+  // A changed child shows at the next paint of the panel, and the background message after
+  // a resize brings the children along.
+  child.SetPanelColor(RGB(0, 200, 0));
+  p.SetSize(81, 60);
+  p.DispatchExpose();
+  EXPECT_EQ(p.Surface().Pixel(15, 15), RGB(0, 200, 0));
+  p.RemoveControl(button);
+}
+
+TEST(PanelAssign, LayoutPropertiesGoAlong) {
+  TKtPanel a, b;
+  a.SetBounds(3, 4, 50, 40);
+  a.SetAlign(platform::alLeft);
+  a.SetAlignWithMargins(true);
+  a.Margins() = {5, 6, 7, 8};
+  a.SetAnchors(platform::akRight);
+  a.SetAutoSize(true);
+  a.SetConstraints({10, 10, 60, 60});
+  a.SetHint("tip");
+  a.SetShowHint(true);
+  a.SetTag(77);
+  a.SetVisible(false);
+  a.borderWidth = 2;
+  a.ctl3D = false;
+  a.locked = true;
+  a.parentColor = true;
+  a.parentCtl3D = false;
+  a.parentFont = false;
+  a.parentShowHint = false;
+  a.SetBlendFactor(40);  // not among the assigned properties
+  a.AssignTo(b);
+  EXPECT_EQ(BoundsOf(b), (TRect{3, 4, 53, 44}));
+  EXPECT_EQ(b.Align(), platform::alLeft);
+  EXPECT_TRUE(b.AlignWithMargins());
+  EXPECT_EQ(b.Margins(), (platform::TMargins{5, 6, 7, 8}));
+  EXPECT_EQ(b.Anchors(), unsigned{platform::akRight});
+  EXPECT_TRUE(b.AutoSize());
+  EXPECT_EQ(b.Constraints(), (platform::TSizeConstraints{10, 10, 60, 60}));
+  EXPECT_EQ(b.Hint(), "tip");
+  EXPECT_TRUE(b.ShowHint());
+  EXPECT_EQ(b.Tag(), 77);
+  EXPECT_FALSE(b.Visible());
+  EXPECT_EQ(b.borderWidth, 2);
+  EXPECT_FALSE(b.ctl3D);
+  EXPECT_TRUE(b.locked);
+  EXPECT_TRUE(b.parentColor);
+  EXPECT_FALSE(b.parentCtl3D);
+  EXPECT_FALSE(b.parentFont);
+  EXPECT_FALSE(b.parentShowHint);
+  EXPECT_EQ(b.BlendFactor(), 0);
+}
+
+TEST(PanelThemes, XPCaptionColourFollowsTheThemeWhenOn) {
+  platform::TColor themed = 0;
+  EXPECT_FALSE(platform::GetThemeColor(platform::TThemeColor::GroupBoxText, themed));
+  const TColor fallback = ColorBlend(platform::clHotLight, 0xFF0000, 0.6, 0.4);
+  EXPECT_EQ(TCustomKtPanel::XPCaptionColor(), fallback);
+  platform::SetThemesEnabled(true);
+  ASSERT_TRUE(platform::GetThemeColor(platform::TThemeColor::GroupBoxText, themed));
+  EXPECT_EQ(TCustomKtPanel::XPCaptionColor(), themed);
+  // With themes a panel child of a resized gradient panel is repainted, not sent a size.
+  TKtPanel parent, child;
+  parent.SetSize(50, 50);
+  parent.SetGradient(true);
+  child.SetSize(10, 10);
+  child.SetParent(&parent);
+  child.Repaint();
+  parent.SetSize(60, 50);
+  EXPECT_TRUE(child.PaintPending());
+  platform::SetThemesEnabled(false);
 }
 
 }  // namespace
