@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "graphics/library_strings.h"
 #include "platform/canvas_control.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"
@@ -138,12 +139,18 @@ TMessageForm::TMessageForm() {}
 
 void TMessageForm::SetApplicationTitle(std::string title) { ApplicationTitle() = std::move(title); }
 
+namespace {
+bool gRightToLeft = false;
+}
+
+void TMessageForm::SetApplicationRightToLeft(bool value) { gRightToLeft = value; }
+
 std::string TMessageForm::CaptionOf(TMsgDlgType type) {
   switch (type) {
-    case mtWarning: return "\xC2\xED\xE8\xEC\xE0\xED\xE8\xE5";                                  // Внимание
-    case mtError: return "\xCE\xF8\xE8\xE1\xEA\xE0";                                            // Ошибка
-    case mtInformation: return "\xC8\xED\xF4\xEE\xF0\xEC\xE0\xF6\xE8\xFF";                      // Информация
-    case mtConfirmation: return "\xCF\xEE\xE4\xF2\xE2\xE5\xF0\xE6\xE4\xE5\xED\xE8\xE5";         // Подтверждение
+    case mtWarning: return LoadLibraryString(kStrDialogWarning);
+    case mtError: return LoadLibraryString(kStrDialogError);
+    case mtInformation: return LoadLibraryString(kStrDialogInformation);
+    case mtConfirmation: return LoadLibraryString(kStrDialogConfirmation);
     case mtCustom: break;
   }
   return ApplicationTitle();
@@ -152,6 +159,7 @@ std::string TMessageForm::CaptionOf(TMsgDlgType type) {
 void TMessageForm::Build(std::string_view msg, TMsgDlgType type, const std::vector<std::string>& buttons,
                          int defaultButton, const TDialogTextMetrics& m, platform::TPoint screen) {
   type_ = (type >= mtWarning && type <= mtCustom) ? type : mtCustom;
+  rightToLeft_ = gRightToLeft;
   const int cx = AverageCharWidth(m);
   const int cy = m.TextHeight("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const int hMargin = MulDiv(8, cx, 4);
@@ -186,7 +194,9 @@ void TMessageForm::Build(std::string_view msg, TMsgDlgType type, const std::vect
 
   caption_ = CaptionOf(type_);
   imageBounds_ = hasIcon_ ? TRect{hMargin, vMargin, hMargin + 32, vMargin + 32} : TRect{};
-  const int msgLeft = iconTextWidth - textWidth + hMargin;
+  int msgLeft = iconTextWidth - textWidth + hMargin;
+  // A label that reads right to left keeps its distance from the right edge instead.
+  if (rightToLeft_) msgLeft = clientWidth_ - msgLeft - textWidth;
   messageBounds_ = TRect{msgLeft, vMargin, msgLeft + textWidth, vMargin + textHeight};
 
   copyText_ = std::string(45, '-') + "\r\n" + std::string(msg) + "\r\n" + std::string(45, '-');
@@ -391,7 +401,8 @@ void TMessageForm::PaintClient(TCanvas& c) const {
     // Tabs are laid out by the wrap; on screen they show as the gap they make.
     std::string shown = l;
     std::replace(shown.begin(), shown.end(), '\t', ' ');
-    c.TextOut(messageBounds_.left, y, shown);
+    const int x = rightToLeft_ ? messageBounds_.right - c.TextWidth(shown) : messageBounds_.left;
+    c.TextOut(x, y, shown);
     y += lineHeight_;
   }
   for (std::size_t i = 0; i < buttons_.size(); ++i)
@@ -441,7 +452,7 @@ int KtMessageDlgCentered(std::string_view msg, TMsgDlgType type, const std::vect
   }
   const int count = static_cast<int>(buttons.size());
   if (auto scripted = platform::NextScriptedAnswer()) return (*scripted >= 0 && *scripted <= count) ? *scripted : 0;
-  if (platform::DisplayAvailable()) {
+  if (platform::DialogWindowsAvailable()) {
     TMessageForm& f = *form;
     platform::TDialogWindowHooks hooks;
     hooks.paint = [&f](platform::TBitmap& client) { f.PaintClient(client.Canvas()); };

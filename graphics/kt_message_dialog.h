@@ -46,6 +46,9 @@ class TMessageForm {
   static std::string CaptionOf(TMsgDlgType type);
   // The title the custom dialog shows.
   static void SetApplicationTitle(std::string title);
+  // The application's reading order, which every dialog built afterwards takes.
+  static void SetApplicationRightToLeft(bool value);
+  bool RightToLeft() const { return rightToLeft_; }
 
   // Lays the dialog out for the message and buttons.
   void Build(std::string_view msg, TMsgDlgType type, const std::vector<std::string>& buttons,
@@ -91,6 +94,7 @@ class TMessageForm {
   std::string caption_;
   std::string copyText_ = "* no message *";
   TMsgDlgType type_ = mtCustom;
+  bool rightToLeft_ = false;
   bool hasIcon_ = false;
   int clientWidth_ = 0, clientHeight_ = 0, left_ = 0, top_ = 0;
   platform::TRect imageBounds_, messageBounds_;

@@ -182,9 +182,15 @@ void TKtSpeedButton::PaintTo(TCanvas& c) {
   if (viewStyle_ != vsClassic) gTimerWindow[viewStyle_] = true;
   const bool pressed = state_ == bsDown || state_ == bsExclusive;
   const bool hover = inside_ && enabled_;
-  c.Brush().style = platform::TBrushStyle::bsSolid;
-  c.Brush().color = platform::ColorToRGB(parentColor_);
-  c.FillRect({0, 0, w, h});
+  // An idle flat button on a tool bar stands on the bar's own background, unless it is a
+  // transparent classic one.
+  if (toolBar_ && flat_ && !pressed && !hover && (viewStyle_ != vsClassic || !transparent_)) {
+    toolBar_(c, {Left(), Top()});
+  } else {
+    c.Brush().style = platform::TBrushStyle::bsSolid;
+    c.Brush().color = platform::ColorToRGB(parentColor_);
+    c.FillRect({0, 0, w, h});
+  }
   switch (viewStyle_) {
     case vsKC2006: {
       const int set = pressed ? 13 : hover ? std::clamp(hoverLevel_, 4, 10) / 3 * 3 + 1 : 1;

@@ -54,6 +54,16 @@ class TKtSpeedButton : public platform::TCanvasControl {
   void SetEndColor(platform::TColor v) { endColor_ = v; Invalidate(); }
   bool Flat() const { return flat_; }
   void SetFlat(bool v) { flat_ = v; }
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool v) { Change(transparent_, v); }
+  // A tool bar the button stands on paints its background under the button: the painter
+  // draws so that the tool bar's point `origin` (the button's place on it) lands at the
+  // canvas's (0, 0). None: the button is not on a tool bar.
+  using TToolBarBackground = std::function<void(platform::TCanvas& canvas, platform::TPoint origin)>;
+  void SetToolBar(TToolBarBackground painter) {
+    toolBar_ = std::move(painter);
+    Invalidate();
+  }
   TViewStyle ViewStyle() const { return viewStyle_; }
   void SetViewStyle(TViewStyle v) { Change(viewStyle_, v); }
   platform::TColor BlendColor() const { return blendColor_; }
@@ -133,6 +143,8 @@ class TKtSpeedButton : public platform::TCanvasControl {
   platform::TColor endColor_ = platform::clBtnFace;
   bool flat_ = false;
   bool vclFlat_ = true;
+  bool transparent_ = true;
+  TToolBarBackground toolBar_;
   TViewStyle viewStyle_ = vsClassic;
   platform::TColor blendColor_ = 0xFFFFFF;
   int blendFactor_ = 0;

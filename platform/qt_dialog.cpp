@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 #include "platform/application.h"
 #include "platform/canvas_control.h"
 #include "platform/codepage.h"
@@ -49,11 +51,71 @@ int VirtualKey(const QKeyEvent* e) {
   return 0;
 }
 
-class DialogWindow : public QDialog {
+TDialogWindowDriver& Driver() {
+  static TDialogWindowDriver driver;
+  return driver;
+}
+
+// Qt key and text of a virtual-key code.
+std::pair<int, QString> QtKeyOf(int vk) {
+  switch (vk) {
+    case VK_TAB: return {Qt::Key_Tab, "\t"};
+    case VK_RETURN: return {Qt::Key_Return, "\r"};
+    case VK_ESCAPE: return {Qt::Key_Escape, QString()};
+    case VK_SPACE: return {Qt::Key_Space, " "};
+    case VK_LEFT: return {Qt::Key_Left, QString()};
+    case VK_RIGHT: return {Qt::Key_Right, QString()};
+    default: break;
+  }
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return {vk, QString(QChar(vk))};
+  // A Windows-1251 letter.
+  const QString text = QString::fromStdString(ToUtf8(std::string(1, static_cast<char>(vk))));
+  return {text.isEmpty() ? 0 : static_cast<int>(text.at(0).toUpper().unicode()), text};
+}
+
+Qt::KeyboardModifiers ModifiersOf(unsigned shift) {
+  Qt::KeyboardModifiers m;
+  if (shift & ssShift) m |= Qt::ShiftModifier;
+  if (shift & ssAlt) m |= Qt::AltModifier;
+  if (shift & ssCtrl) m |= Qt::ControlModifier;
+  return m;
+}
+
+class DialogWindow : public QDialog, public TDialogWindowProbe {
  public:
   DialogWindow(const TDialogWindowHooks& hooks, int w, int h) : hooks_(hooks), client_(w, h) {
     setFixedSize(w, h);
   }
+
+  std::string Caption() const override { return FromUtf8(windowTitle().toStdString()); }
+  TBitmap Picture() const override {
+    const QImage shot = const_cast<DialogWindow*>(this)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    TBitmap b(shot.width(), shot.height());
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QRgb p = shot.pixel(x, y);
+        b.SetPixel(x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
+      }
+    return b;
+  }
+  void Key(int vk, unsigned shift) override {
+    const auto [key, text] = QtKeyOf(vk);
+    const Qt::Key k = (key == Qt::Key_Tab && (shift & ssShift)) ? Qt::Key_Backtab : static_cast<Qt::Key>(key);
+    QKeyEvent press(QEvent::KeyPress, k, ModifiersOf(shift), text);
+    QCoreApplication::sendEvent(this, &press);
+    if (!isVisible()) return;
+    QKeyEvent release(QEvent::KeyRelease, k, ModifiersOf(shift), text);
+    QCoreApplication::sendEvent(this, &release);
+  }
+  void Click(int x, int y) override {
+    const QPointF at(x, y), global = mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
+  }
+  void CloseBox() override { close(); }
+  bool Open() const override { return isVisible(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -103,6 +165,12 @@ bool DisplayAvailable() {
   return name != "offscreen" && name != "minimal" && QGuiApplication::primaryScreen() != nullptr;
 }
 
+TDialogWindowDriver SetDialogWindowDriver(TDialogWindowDriver driver) {
+  return std::exchange(Driver(), std::move(driver));
+}
+
+bool DialogWindowsAvailable() { return Driver() != nullptr || DisplayAvailable(); }
+
 TPoint ScreenSize() {
   EnsureApplication();
   if (QScreen* s = QGuiApplication::primaryScreen()) {
@@ -118,6 +186,14 @@ void RunDialogWindow(const std::string& caption, int left, int top, int clientWi
   DialogWindow w(hooks, clientWidth > 0 ? clientWidth : 1, clientHeight > 0 ? clientHeight : 1);
   w.setWindowTitle(QString::fromStdString(ToUtf8(caption)));
   w.move(left, top);
+  if (Driver()) {
+    // The driver acts once the window is up; a window it leaves open is closed for it.
+    QTimer::singleShot(0, &w, [&w] {
+      const TDialogWindowDriver driver = Driver();
+      driver(w);
+      if (w.isVisible()) w.close();
+    });
+  }
   w.exec();
 }
 

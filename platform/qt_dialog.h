@@ -31,6 +31,28 @@ struct TDialogWindowHooks {
 
 // True when windows can be shown to a person (not the offscreen or minimal platform).
 bool DisplayAvailable();
+
+// A dialog window as a test sees it once it is shown: its picture and caption, and input
+// delivered as the window system would deliver it.
+class TDialogWindowProbe {
+ public:
+  virtual ~TDialogWindowProbe() = default;
+  virtual std::string Caption() const = 0;  // Windows-1251
+  // The client area as the window shows it.
+  virtual TBitmap Picture() const = 0;
+  // A key pressed and released; `vk` is a virtual-key code the window knows.
+  virtual void Key(int vk, unsigned shift) = 0;
+  virtual void Click(int x, int y) = 0;
+  virtual void CloseBox() = 0;
+  virtual bool Open() const = 0;
+};
+// Set, dialog windows are shown on any platform, also offscreen, and the driver is called
+// with the window once it is shown; it acts on it and returns (an open window then takes its
+// close box). Returns the previous driver.
+using TDialogWindowDriver = std::function<void(TDialogWindowProbe& window)>;
+TDialogWindowDriver SetDialogWindowDriver(TDialogWindowDriver driver);
+// A display, or a test driver.
+bool DialogWindowsAvailable();
 // The primary screen's size in pixels (800 x 600 when there is none).
 TPoint ScreenSize();
 // Shows a window of the client size at (left, top), runs the message loop until the hooks

@@ -437,3 +437,54 @@ TEST(ButtonPicture, RowMatchesGolden) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(SpeedButtonToolBar, IdleFlatButtonsStandOnTheBarsBackground) {
+  struct Case {
+    TViewStyle look;
+    bool flat, transparent, hover, pressed;
+    bool barPainted;
+  } cases[] = {
+      {vsKC2006, true, true, false, false, true},
+      {vsKC7, true, true, false, false, true},
+      {vsClassic, true, false, false, false, true},
+      {vsClassic, true, true, false, false, false},  // transparent classic: no bar
+      {vsKC7, false, true, false, false, false},     // not flat
+      {vsKC7, true, true, true, false, false},       // hovered
+      {vsKC2006, true, true, false, true, false},    // pressed
+  };
+  const int parent = 0;
+  for (const Case& k : cases) {
+    TKtSpeedButton b;
+    b.SetParent(&parent, platform::RGB(0, 0, 90));
+    b.SetBounds(30, 4, 40, 20);
+    b.SetViewStyle(k.look);
+    b.SetFlat(k.flat);
+    b.SetTransparent(k.transparent);
+    b.SetGroupIndex(1);
+    b.SetAllowAllUp(true);
+    std::vector<platform::TPoint> calls;
+    b.SetToolBar([&calls](platform::TCanvas& c, platform::TPoint origin) {
+      calls.push_back(origin);
+      c.Brush() = {platform::RGB(origin.x, origin.y, 7), platform::TBrushStyle::bsSolid};
+      c.FillRect({0, 0, c.Width(), c.Height()});
+    });
+    if (k.hover) b.DispatchMouseEnter();
+    if (k.pressed) b.SetDown(true);
+    calls.clear();
+    b.Repaint();
+    EXPECT_EQ(!calls.empty(), k.barPainted) << k.look << k.flat << k.transparent << k.hover << k.pressed;
+    if (!calls.empty()) {
+      EXPECT_EQ(calls[0], (platform::TPoint{30, 4}));
+    }
+    // The idle flat classic look draws no face: the bar itself shows, or the parent's colour.
+    if (k.look == vsClassic) {
+      EXPECT_EQ(b.Surface().Pixel(2, 2), k.barPainted ? platform::RGB(30, 4, 7) : platform::RGB(0, 0, 90));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv

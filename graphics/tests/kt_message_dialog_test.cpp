@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
+#include "graphics/library_strings.h"
 #include "graphics/tests/golden_image.h"
 #include "platform/canvas_control.h"
 #include "platform/clipboard.h"
+#include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/qt_dialog.h"
 #include "runtime/error_reports.h"
@@ -83,6 +87,21 @@ TEST(MessageDialogLayout, CustomLongAndButtonless) {
   EXPECT_EQ(bare.ClientWidth(), 7 + 18 + 32 + 28);
   EXPECT_EQ(bare.ClientHeight(), 39 + 23 + 16 + 26);
   EXPECT_EQ(bare.FocusedButton(), -1);
+}
+
+TEST(MessageDialogLayout, RightToLeftMirrorsTheMessage) {
+  TMessageForm ltr, rtl;
+  ltr.Build("Hello", mtConfirmation, {kDa, kNet, kOtmena}, 2, FixedMetrics(), kScreen);
+  TMessageForm::SetApplicationRightToLeft(true);
+  rtl.Build("Hello", mtConfirmation, {kDa, kNet, kOtmena}, 2, FixedMetrics(), kScreen);
+  TMessageForm::SetApplicationRightToLeft(false);
+  EXPECT_FALSE(ltr.RightToLeft());
+  EXPECT_TRUE(rtl.RightToLeft());
+  const platform::TRect l = ltr.MessageBounds(), r = rtl.MessageBounds();
+  EXPECT_EQ(l.left, 14 + 32 + 18);
+  EXPECT_EQ(r.left, rtl.ClientWidth() - l.right);
+  EXPECT_EQ(r.Width(), l.Width());
+  EXPECT_EQ(rtl.ClientWidth(), ltr.ClientWidth());
 }
 
 TEST(MessageDialogText, WrapsAtWordsAndKeepsLongWords) {
@@ -210,6 +229,84 @@ TEST(MessageDialogUnanswered, ScriptedAnswersAreTakenInOrder) {
         std::exit(a * 100 + b * 10 + c + 1);
       },
       ::testing::ExitedWithCode(201), "");
+}
+
+TEST(MessageDialogCaptions, AreTheLibrarysStringResources) {
+  struct Case {
+    TMsgDlgType type;
+    std::uint32_t id;
+    const char* text;  // UTF-8
+  };
+  for (const Case& k : {Case{mtWarning, 65120, "Внимание"}, Case{mtError, 65121, "Ошибка"},
+                        Case{mtInformation, 65122, "Информация"}, Case{mtConfirmation, 65123, "Подтверждение"}}) {
+    EXPECT_EQ(LoadLibraryString(k.id), platform::FromUtf8(k.text)) << k.id;
+    EXPECT_EQ(TMessageForm::CaptionOf(k.type), LoadLibraryString(k.id)) << k.id;
+  }
+  EXPECT_EQ(LoadLibraryString(65124), "");
+}
+
+// The dialog shown in its window on the offscreen platform, answered through the window.
+class DialogWindow : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::SetDialogWindowDriver(nullptr); }
+  static std::unique_ptr<TMessageForm> Layout() {
+    return CreateKtMessageDialog("Save?", mtConfirmation, {"&" + kDa, kNet, kOtmena}, 2);
+  }
+  int Show(std::function<void(platform::TDialogWindowProbe&)> act) {
+    platform::SetDialogWindowDriver(std::move(act));
+    return KtMessageDlgCentered("Save?", mtConfirmation, {"&" + kDa, kNet, kOtmena}, 2);
+  }
+};
+
+TEST_F(DialogWindow, ShowsTheFormAndAnswersKeysClicksAndTheCloseBox) {
+  ASSERT_FALSE(platform::DisplayAvailable());
+  std::string caption;
+  platform::TBitmap shown;
+  EXPECT_EQ(Show([&](platform::TDialogWindowProbe& w) {
+              caption = w.Caption();
+              shown = w.Picture();
+              w.Key(platform::VK_RETURN, 0);
+            }),
+            2);
+  EXPECT_EQ(caption, TMessageForm::CaptionOf(mtConfirmation));
+  const auto form = Layout();
+  platform::TBitmap painted(form->ClientWidth(), form->ClientHeight());
+  form->PaintClient(painted.Canvas());
+  ASSERT_EQ(shown.Width(), painted.Width());
+  ASSERT_EQ(shown.Height(), painted.Height());
+  int differing = 0;
+  for (int y = 0; y < shown.Height(); ++y)
+    for (int x = 0; x < shown.Width(); ++x) differing += shown.Pixel(x, y) != painted.Pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(test::MatchesGolden(shown, "message_dialog_window.png"));
+
+  const platform::TRect first = form->Buttons()[0].bounds;
+  struct Case {
+    const char* what;
+    std::function<void(platform::TDialogWindowProbe&)> act;
+    int result;
+  } cases[] = {
+      {"close box", [](platform::TDialogWindowProbe& w) { w.CloseBox(); }, 0},
+      {"escape", [](platform::TDialogWindowProbe& w) { w.Key(platform::VK_ESCAPE, 0); }, 0},
+      {"tab space", [](platform::TDialogWindowProbe& w) { w.Key(platform::VK_TAB, 0); w.Key(platform::VK_SPACE, 0); }, 3},
+      {"accelerator", [](platform::TDialogWindowProbe& w) { w.Key(0xC4, 0); }, 1},
+      {"click", [&](platform::TDialogWindowProbe& w) { w.Click(first.left + 3, first.top + 3); }, 1},
+      {"left alone", [](platform::TDialogWindowProbe&) {}, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Show(c.act), c.result) << c.what;
+}
+
+TEST_F(DialogWindow, CtrlCInTheWindowLeavesTheTextOnTheClipboard) {
+  platform::SetClipboardText("before");
+  bool openAfterCopy = false;
+  Show([&](platform::TDialogWindowProbe& w) {
+    w.Key('C', platform::ssCtrl);
+    openAfterCopy = w.Open();
+    w.CloseBox();
+  });
+  EXPECT_TRUE(openAfterCopy);
+  const std::string line(45, '-');
+  EXPECT_EQ(platform::GetClipboardText(), line + "\r\nSave?\r\n" + line);
 }
 
 TEST(MessageDialogPicture, MatchesGolden) {
