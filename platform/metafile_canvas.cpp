@@ -1,6 +1,7 @@
 #include "platform/metafile_canvas.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,6 +138,12 @@ std::vector<std::uint8_t> TMetafile::FileBytes() const {
 }
 
 bool TMetafile::SaveToFile(const std::string& path) const {
+  if (!enhanced_) return SaveWmfToFile(path);
+  if (path.size() >= 4) {
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".wmf") return SaveWmfToFile(path);
+  }
   const std::vector<std::uint8_t> bytes = FileBytes();
   if (bytes.empty() || path.empty()) return false;
   std::FILE* f = std::fopen(path.c_str(), "wb");

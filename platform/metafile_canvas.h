@@ -1,6 +1,6 @@
 #pragma once
 // Enhanced metafiles: TMetafile holds the drawing records of one picture and writes them as a
-// standard .emf file; TMetafileCanvas records every canvas call into one as EMF records
+// standard .emf file (or, for the older readers, a .wmf file); TMetafileCanvas records every canvas call into one as EMF records
 // (pen, brush and font objects are created and selected when their state changes). The
 // records keep GDI's own conventions, so a reader replays exactly the calls made.
 #include <cstdint>
@@ -42,8 +42,11 @@ class TMetafile {
   bool Empty() const { return records_.empty(); }
   // The whole file: header, records, end record.
   std::vector<std::uint8_t> FileBytes() const;
-  // False when the file cannot be written.
+  // A metafile that is not enhanced, or a file named .wmf (any letter case), is written as a
+  // placeable Windows metafile, any other as an enhanced one. False when the file cannot be written.
   bool SaveToFile(const std::string& path) const;
+  // The records as a placeable Windows metafile of 16-bit coordinates.
+  bool SaveWmfToFile(const std::string& path) const;
   // Replays the records on a canvas at its origin, over what it holds; the canvas's pen,
   // brush, font, clip and position come out unchanged, and the picture stays inside its clip.
   void Play(TCanvas& canvas) const;

@@ -228,6 +228,30 @@ TEST(MetafileSurface, OutsideReaderConvertsARecordedDrawing) {
   EXPECT_EQ(paths, 5) << svg;
 }
 
+TEST(MetafileSurface, RecordingNamedWmfIsReadByTheOlderFormatsReader) {
+  test::TempDir dir;
+  auto v = MakeSurface((dir / "s.wmf").string());
+  v->DrawSegment(-10, 10, 10, 10);
+  v->SetLineStyle(3);
+  v->DrawSegment(-10, 0, 10, 0);
+  ASSERT_TRUE(v->SwitchToMetafile("", 0, 0));
+  const std::string bytes = test::ReadFileBytes(dir / "s.wmf");
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\xD7\xCD\xC6\x9A"));  // placeable Windows metafile
+  const std::string in = (dir / "s.wmf").string(), out = (dir / "s.svg").string();
+  const char* argv[] = {"wmf2svg", "-o", out.c_str(), in.c_str(), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, "wmf2svg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+    GTEST_SKIP() << "wmf2svg is not installed";
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string svg = test::ReadFileBytes(dir / "s.svg");
+  int lines = 0;
+  for (std::size_t p = svg.find("<line"); p != std::string::npos; p = svg.find("<line", p + 1)) ++lines;
+  EXPECT_EQ(lines, 5) << svg;
+}
+
 TEST(MetafileSurface, PixelPrimitivesGoToTheRecordingAlone) {
   test::TempDir dir;
   auto v = MakeSurface((dir / "q.emf").string());

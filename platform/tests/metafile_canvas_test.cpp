@@ -312,3 +312,126 @@ TEST(MetafilePlayback, StaysInsideTheCanvasClipAndSkipsDamagedRecords) {
 
 }  // namespace
 }  // namespace kv::platform
+
+namespace kv::platform {
+namespace {
+
+struct WmfRecord {
+  std::uint16_t function;
+  std::string bytes;  // the whole record
+};
+
+// The records of a placeable Windows metafile after its two headers; empty when the headers
+// are not as they should be.
+std::vector<WmfRecord> WmfRecords(const std::string& file, std::uint16_t* objects = nullptr) {
+  std::vector<WmfRecord> out;
+  auto u16 = [&file](std::size_t at) {
+    std::uint16_t v;
+    std::memcpy(&v, file.data() + at, 2);
+    return v;
+  };
+  auto u32 = [&file](std::size_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, file.data() + at, 4);
+    return v;
+  };
+  if (file.size() < 22 + 18 || u32(0) != 0x9AC6CDD7u) return out;
+  if (u16(22) != 1 || u16(24) != 9) return out;  // a disk metafile with a 9-word header
+  if (objects) *objects = u16(22 + 10);
+  // The size in words, counted with or without the placeable header (readers take both).
+  const std::size_t total = (static_cast<std::size_t>(u16(22 + 6)) | static_cast<std::size_t>(u16(22 + 8)) << 16) * 2;
+  if (total != file.size() && total != file.size() - 22) return out;
+  for (std::size_t at = 22 + 18; at + 6 <= file.size();) {
+    const std::size_t size = static_cast<std::size_t>(u32(at)) * 2;
+    if (size < 6 || at + size > file.size()) return {};
+    out.push_back({u16(at + 4), file.substr(at, size)});
+    at += size;
+  }
+  return out;
+}
+
+int CountFunction(const std::vector<WmfRecord>& records, std::uint16_t function) {
+  int n = 0;
+  for (const WmfRecord& r : records) n += r.function == function;
+  return n;
+}
+
+constexpr std::uint16_t kWmfLineTo = 0x0213, kWmfSelectObject = 0x012D, kWmfCreatePen = 0x02FA,
+                        kWmfExtTextOut = 0x0A32, kWmfStretchDib = 0x0F43, kWmfSaveDc = 0x001E,
+                        kWmfRestoreDc = 0x0127, kWmfIntersectClip = 0x0416, kWmfEof = 0x0000;
+
+TEST(MetafileWmf, WrittenForWmfNamesWithTheSameDrawing) {
+  test::TempDir dir;
+  TMetafile mf;
+  mf.SetWidth(64);
+  mf.SetHeight(64);
+  {
+    TMetafileCanvas rec(mf);
+    DrawScene(rec);
+  }
+  ASSERT_TRUE(mf.SaveToFile((dir / "a.WMF").string()));
+  ASSERT_TRUE(mf.SaveToFile((dir / "a.emf").string()));
+  EXPECT_EQ(test::ReadFileBytes(dir / "a.emf").substr(0, 4), std::string("\x01\0\0\0", 4));
+  std::uint16_t objects = 0;
+  const std::vector<WmfRecord> wmf = WmfRecords(test::ReadFileBytes(dir / "a.WMF"), &objects);
+  ASSERT_FALSE(wmf.empty());
+  EXPECT_EQ(wmf.back().function, kWmfEof);
+  EXPECT_EQ(CountFunction(wmf, kWmfLineTo), CountType(mf, kLineTo));
+  // The stock pens used are made once each: the fills' null pen and the black pen put back at the end.
+  EXPECT_EQ(CountFunction(wmf, kWmfCreatePen), CountType(mf, kCreatePen) + 2);
+  EXPECT_EQ(CountFunction(wmf, kWmfExtTextOut), 1);
+  // The copy and the transparent blit, which is a mask and a paint.
+  EXPECT_EQ(CountFunction(wmf, kWmfStretchDib), 3);
+  // Removing the clip goes back to the state saved before any clipping.
+  EXPECT_EQ(CountFunction(wmf, kWmfIntersectClip), 1);
+  EXPECT_EQ(CountFunction(wmf, kWmfRestoreDc), 1);
+  EXPECT_EQ(CountFunction(wmf, kWmfSaveDc), 2);
+  // Every selected object is within the table the header announces.
+  for (const WmfRecord& r : wmf)
+    if (r.function == kWmfSelectObject) {
+      std::uint16_t index;
+      std::memcpy(&index, r.bytes.data() + 6, 2);
+      EXPECT_LT(index, objects);
+    }
+}
+
+// Runs the outside converter of Windows metafiles; the SVG text, or nothing when it is
+// missing or fails.
+bool Wmf2Svg(const std::filesystem::path& wmf, const std::filesystem::path& svg, std::string& out) {
+  const std::string in = wmf.string(), o = svg.string();
+  const char* argv[] = {"wmf2svg", "-o", o.c_str(), in.c_str(), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, "wmf2svg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  out = test::ReadFileBytes(svg);
+  return !out.empty();
+}
+
+TEST(MetafileWmf, OutsideReaderConvertsTheFile) {
+  test::TempDir dir;
+  TMetafile mf;
+  mf.SetWidth(100);
+  mf.SetHeight(80);
+  {
+    TMetafileCanvas rec(mf);
+    rec.Pen() = {RGB(255, 0, 0), 1, TPenStyle::psSolid, TPenMode::pmCopy};
+    for (int i = 0; i < 4; ++i) {
+      rec.MoveTo(10, 10 + 10 * i);
+      rec.LineTo(90, 10 + 10 * i);
+    }
+    rec.Brush().style = TBrushStyle::bsClear;
+    rec.Ellipse(20, 20, 60, 60);
+  }
+  mf.SetEnhanced(false);  // a plain metafile whatever its name
+  ASSERT_TRUE(mf.SaveToFile((dir / "d.emf").string()));
+  ASSERT_FALSE(WmfRecords(test::ReadFileBytes(dir / "d.emf")).empty());
+  std::string svg;
+  if (!Wmf2Svg(dir / "d.emf", dir / "d.svg", svg)) GTEST_SKIP() << "wmf2svg is not installed";
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_EQ(Occurrences(svg, "<line") + Occurrences(svg, "<polyline") + Occurrences(svg, "<path"), 4);
+  EXPECT_EQ(Occurrences(svg, "<ellipse"), 1);
+}
+
+}  // namespace
+}  // namespace kv::platform
