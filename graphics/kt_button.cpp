@@ -122,11 +122,13 @@ void TKtButton::PaintTo(TCanvas& c) {
   const bool pressed = over_ && (spacePressed_ || mouseDown_);
   const bool pressedKey = spacePressed_ || (over_ && mouseDown_);
   const TRect all{0, 0, w, h};
+  const bool themes = platform::ThemesEnabled();
   switch (viewStyle_) {
     case vsClassic: PaintStandard(c, pressedKey); break;
     case vsKC2006: {
       const int set = pressedKey ? 13 : (over_ && enabled_) ? 4 : 1;
       DrawSkinBitmaps(c, all, set, 0xFFFFFF, 0);
+      if (themes) break;  // the standard themed frame goes round it below
       if (focused_) {
         c.Brush().style = platform::TBrushStyle::bsSolid;
         c.Brush().color = ColorScale(platform::clBtnFace, 0.75);
@@ -146,11 +148,18 @@ void TKtButton::PaintTo(TCanvas& c) {
       c.Brush().color = platform::ColorToRGB(parentColor_);
       c.FillRect(all);
       const TSkinState state = pressed ? skPressed : over_ ? skHot : enabled_ ? skNormal : skDisabled;
-      DrawSkinButtonFace(c, all, 0xFF, true, 0, over_ ? 11 : 0, over_, state, 0);
+      DrawSkinButtonFace(c, all, 0xFF, true, themes ? 2 : 0, over_ ? 11 : 0, over_, state, 0);
       break;
     }
   }
   DrawButtonCaption(c, all, caption_, enabled_, Font());
+  if (themes && viewStyle_ != vsClassic) {
+    // The standard painting keeps the outer three pixels: the themed frame.
+    platform::TBitmap standard(w, h);
+    PaintStandard(standard.Canvas(), pressedKey);
+    for (const TRect& band : {TRect{0, 0, w, 3}, TRect{0, h - 3, w, h}, TRect{0, 3, 3, h - 3}, TRect{w - 3, 3, w, h - 3}})
+      if (!band.IsEmpty()) c.CopyRect(band, standard, band);
+  }
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "graphics/gradient_painters.h"
+#include "platform/canvas_control.h"
 #include "platform/colors.h"
 
 namespace kv {
@@ -95,8 +96,9 @@ TBitmap MakeSkinPicture(int index) {
 }
 
 void TintSkinPictures(std::array<TBitmap, kSkinPictureCount>& pictures, TColor btnFace) {
-  // The reference is taken the way an unthemed screen takes it.
-  const double ref = static_cast<double>(pictures[0].Pixel(6, 33) & 0xFFFFFF);
+  // The reference pixel of button1_l lies higher with visual themes on.
+  const int refY = platform::ThemesEnabled() ? 22 : 33;
+  const double ref = static_cast<double>(pictures[0].Pixel(6, refY) & 0xFFFFFF);
   if (ref <= 0) return;
   for (auto& p : pictures)
     for (int y = 0; y < p.Height(); ++y)

@@ -358,6 +358,16 @@ TEST(SkinColours, BaseColourAndTint) {
   TintSkinPictures(pics, platform::RGB(200, 100, 50));
   EXPECT_EQ(pics[0].Pixel(6, 33), platform::RGB(200, 100, 50));  // the reference itself
   EXPECT_EQ(pics[5].Pixel(1, 1), platform::RGB(100, 50, 25));    // half of it
+
+  // With visual themes the reference is pixel (6, 22).
+  for (auto& p : pics) p.SetSize(10, 40);
+  pics[0].SetPixel(6, 22, 0x202020);
+  pics[0].SetPixel(6, 33, 0x404040);
+  platform::SetThemesEnabled(true);
+  TintSkinPictures(pics, platform::RGB(200, 100, 50));
+  platform::SetThemesEnabled(false);
+  EXPECT_EQ(pics[0].Pixel(6, 22), platform::RGB(200, 100, 50));
+  EXPECT_EQ(pics[0].Pixel(6, 33), platform::RGB(255, 200, 100));
 }
 
 TEST(KtButton, SpaceClicksAndUiStateAnswer) {
@@ -483,6 +493,35 @@ TEST(SpeedButtonToolBar, IdleFlatButtonsStandOnTheBarsBackground) {
     if (k.look == vsClassic) {
       EXPECT_EQ(b.Surface().Pixel(2, 2), k.barPainted ? platform::RGB(30, 4, 7) : platform::RGB(0, 0, 90));
     }
+  }
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(KtButton, WithThemesTheStandardFrameGoesRoundTheSkin) {
+  auto paint = [](TViewStyle look) {
+    TKtButton b;
+    b.SetBounds(0, 0, 80, 26);
+    b.SetCaption("OK");
+    b.SetViewStyle(look);
+    b.Repaint();
+    return b.Surface();
+  };
+  const struct {
+    int x, y;
+  } frame[] = {{0, 10}, {1, 10}, {2, 10}, {40, 0}, {40, 2}, {40, 25}, {79, 10}, {77, 10}};
+  for (const TViewStyle look : {vsKC2006, vsKC7}) {
+    platform::SetThemesEnabled(true);
+    const TBitmap themed = paint(look), standard = paint(vsClassic);
+    platform::SetThemesEnabled(false);
+    const TBitmap own = paint(look);
+    for (const auto& p : frame) EXPECT_EQ(themed.Pixel(p.x, p.y), standard.Pixel(p.x, p.y)) << look << p.x << p.y;
+    EXPECT_NE(themed.Pixel(10, 10), standard.Pixel(10, 10)) << look;  // the face stays the look's
+    EXPECT_NE(own.Pixel(1, 10), standard.Pixel(1, 10)) << look;       // without themes its own frame
   }
 }
 
