@@ -370,11 +370,10 @@ void TCustomKtPanel::RefreshOffscreen() {
   dirty_ = false;
 }
 
-void TCustomKtPanel::PaintChildren(TCanvas& canvas, bool windowed) {
+void TCustomKtPanel::PaintChildren(TCanvas& canvas, const platform::TBitmap& picture, bool windowed) {
   for (platform::TCanvasControl* child : children_) {
     if (!child->Visible() || child->Windowed() != windowed) continue;
-    child->Repaint();
-    canvas.Draw(child->Left(), child->Top(), child->Surface());
+    child->PaintOn(canvas, picture);
   }
 }
 
@@ -383,16 +382,16 @@ void TCustomKtPanel::Paint() {
   // The windowed children go into the off-screen picture before it is shown, so the panel
   // never shows without them; the others paint on the panel afterwards.
   composed_ = offscreen_;
-  PaintChildren(composed_.Canvas(), true);
+  PaintChildren(composed_.Canvas(), composed_, true);
   Canvas().Draw(0, 0, composed_);
-  PaintChildren(Canvas(), false);
+  PaintChildren(Canvas(), Surface(), false);
 }
 
 bool TCustomKtPanel::EraseBackground() {
   if (composed_.Width() != Width() || composed_.Height() != Height()) {
     RefreshOffscreen();
     composed_ = offscreen_;
-    PaintChildren(composed_.Canvas(), true);
+    PaintChildren(composed_.Canvas(), composed_, true);
   }
   Canvas().Draw(0, 0, composed_);
   return true;

@@ -148,8 +148,8 @@ class TCustomKtPanel : public platform::TCanvasControl {
   // Brings the off-screen picture up to the panel's size and properties.
   void RefreshOffscreen();
   void PaintParentBackground(platform::TCanvas& canvas);
-  // Each visible child of the kind paints itself and its picture goes onto the canvas.
-  void PaintChildren(platform::TCanvas& canvas, bool windowed);
+  // Each visible child of the kind paints itself onto the canvas, which shows `picture`.
+  void PaintChildren(platform::TCanvas& canvas, const platform::TBitmap& picture, bool windowed);
 
   bool transparent_ = false, gradient_ = false, showCaption_ = false;
   TSides sides_;

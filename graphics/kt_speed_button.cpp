@@ -170,6 +170,13 @@ void TKtSpeedButton::Paint() {
   Canvas().Draw(0, 0, work);
 }
 
+void TKtSpeedButton::PaintOn(TCanvas& canvas, const platform::TBitmap& parent) {
+  backdrop_ = &parent;
+  Repaint();
+  backdrop_ = nullptr;
+  canvas.Draw(Left(), Top(), Surface());
+}
+
 void TKtSpeedButton::PaintTo(TCanvas& c) {
   const int w = Width(), h = Height();
   if (w <= 0 || h <= 0) return;
@@ -186,6 +193,8 @@ void TKtSpeedButton::PaintTo(TCanvas& c) {
   // transparent classic one.
   if (toolBar_ && flat_ && !pressed && !hover && (viewStyle_ != vsClassic || !transparent_)) {
     toolBar_(c, {Left(), Top()});
+  } else if (backdrop_ && transparent_ && viewStyle_ == vsClassic && flat_ && !pressed && !hover) {
+    c.CopyRect({0, 0, w, h}, *backdrop_, {Left(), Top(), Left() + w, Top() + h});
   } else {
     c.Brush().style = platform::TBrushStyle::bsSolid;
     c.Brush().color = platform::ColorToRGB(parentColor_);

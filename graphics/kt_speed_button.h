@@ -110,8 +110,10 @@ class TKtSpeedButton : public platform::TCanvasControl {
   // The speed button whose fade runs, or none.
   static TKtSpeedButton* HoveredButton();
 
-  // A graphic control: it paints on its parent's canvas.
+  // A graphic control: it paints on its parent's canvas, which a transparent idle flat
+  // classic button lets show through.
   bool Windowed() const override { return false; }
+  void PaintOn(platform::TCanvas& canvas, const platform::TBitmap& parent) override;
 
   // Draws the face as Paint does, into any canvas of the button's size.
   void PaintTo(platform::TCanvas& canvas);
@@ -145,6 +147,7 @@ class TKtSpeedButton : public platform::TCanvasControl {
   bool vclFlat_ = true;
   bool transparent_ = true;
   TToolBarBackground toolBar_;
+  const platform::TBitmap* backdrop_ = nullptr;  // the parent's picture while painting on it
   TViewStyle viewStyle_ = vsClassic;
   platform::TColor blendColor_ = 0xFFFFFF;
   int blendFactor_ = 0;

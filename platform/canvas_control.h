@@ -82,6 +82,9 @@ class TCanvasControl {
   void SetTag(std::intptr_t value) { tag_ = value; }
   // A windowed control has a window of its own; the others paint on their parent's canvas.
   virtual bool Windowed() const { return true; }
+  // Paints the control and puts its picture on its parent's canvas at its place; `parent` is
+  // the parent's picture as it stands, for controls that let it show through.
+  virtual void PaintOn(TCanvas& canvas, const TBitmap& parent);
 
   // The control that lays this one out; moving or sizing the control outside a layout pass
   // makes its present distances to that parent's edges the ones its anchors keep.

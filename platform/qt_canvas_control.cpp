@@ -183,6 +183,11 @@ void TCanvasControl::AlignControls(const std::vector<TCanvasControl*>& children,
   }
 }
 
+void TCanvasControl::PaintOn(TCanvas& canvas, const TBitmap&) {
+  Repaint();
+  canvas.Draw(left_, top_, surface_);
+}
+
 void TCanvasControl::SetConstraints(const TSizeConstraints& value) {
   constraints_ = value;
   SetBounds(left_, top_, width_, height_);

@@ -577,6 +577,31 @@ TEST(PanelDoubleBuffer, ChildrenAreInThePaintedPicture) {
   p.RemoveControl(button);
 }
 
+TEST(PanelDoubleBuffer, TransparentFlatButtonLetsThePanelShowThrough) {
+  TKtPanel p;
+  p.SetSize(80, 40);
+  p.bevelOuter = bvNone;
+  p.SetGradient(true);
+  p.SetGradStyle(gdHorizontal);
+  p.SetStartColor(RGB(0, 0, 0));
+  p.SetEndColor(RGB(250, 0, 0));
+  TKtSpeedButton button;
+  button.SetBounds(20, 10, 30, 20);
+  button.SetParent(&p, RGB(0, 0, 90));
+  button.SetFlat(true);
+  p.InsertControl(button);
+  platform::TBitmap own(80, 40);
+  p.PaintTo(own.Canvas());
+  p.Repaint();
+  EXPECT_NE(own.Pixel(22, 15), own.Pixel(45, 15));
+  for (const int x : {22, 35, 45}) EXPECT_EQ(p.Surface().Pixel(x, 15), own.Pixel(x, 15)) << x;
+  // Not transparent, the button stands on its parent's colour.
+  button.SetTransparent(false);
+  p.Repaint();
+  EXPECT_EQ(p.Surface().Pixel(35, 15), RGB(0, 0, 90));
+  p.RemoveControl(button);
+}
+
 TEST(PanelAssign, LayoutPropertiesGoAlong) {
   TKtPanel a, b;
   a.SetBounds(3, 4, 50, 40);
