@@ -2,6 +2,7 @@
 // their errors.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,67 @@ TEST_F(StatementTest, CommonGivesGlobalSlots) {
   for (int i = 1; i < 93; ++i) names += ", G" + std::to_string(i);
   Translate({names, "END"});
   EXPECT_EQ(t->codes, (std::vector<int32_t>{117}));
+}
+
+TEST_F(StatementTest, LenOfARecordsStringFieldLoadsTheField) {
+  EXPECT_CELLS(Last({"AA : REAL", "REC : RECORD X : REAL; S : STRING END"}, "NN = LEN(REC.S)"),
+               (Cells{N(99, 16), WO(1595, 0, 0), N(88), W(92, 1601)}));
+  EXPECT_TRUE(t->codes.empty());
+}
+
+// ACTIONS operations compiled with the current token on ACTIONS.
+TEST_F(TranslatorTest, ActionsOperations) {
+  auto compile = [&](const std::string& text, uint8_t form) {
+    lines = {"II = 1", text};
+    t->codes.clear();
+    t->Prepare(&lines, "A.KVS", "");
+    t->TranslateLine();
+    const int32_t start = t->PC;
+    t->StartLine();
+    t->NextToken(false, true);
+    if (form == 0) {
+      t->ActionsOperation(0, {85, 100});
+    } else {
+      t->NumberExpression({85, 100});
+    }
+    return std::vector<TOperandCell>(t->Code.begin() + start, t->Code.end());
+  };
+  auto op = [](int32_t operation, uint8_t kind) {
+    TOperandCell c = A(-17, operation);
+    c.Payload[4] = kind;
+    return c;
+  };
+  auto text = [](const std::string& s) {
+    std::string q = s + "\"";
+    TOperandCell c{};
+    c.Tag = 98;
+    std::memcpy(c.Payload, q.data(), q.size());
+    return c;
+  };
+  EXPECT_CELLS(compile("ACTIONS.CUREVENT + 1", 1), (Cells{op(140, 1), N(99, 1), N(60)}));
+  EXPECT_CELLS(compile("ACTIONS.ADDHND(DOIT, 5)", 0), (Cells{A(99, 31), text("DOIT"), N(99, 5), op(133, 0)}));
+  EXPECT_CELLS(compile("ACTIONS.ADDHND METHOD OBJ.RUN, II, \"p\"", 0),
+               (Cells{A(99, 78), A(99, 666), text("OBJ"), text("RUN"), N(1601), text("p"), op(133, 0)}));
+  EXPECT_CELLS(compile("ACTIONS.INSERTHND METHOD RUN, 2", 0),
+               (Cells{A(99, 78), A(99, 107), text("RUN"), N(99, 2), op(134, 0)}));
+  EXPECT_CELLS(compile("ACTIONS.SENDMSG(7, II, 2)", 0), (Cells{N(99, 7), N(1601), N(99, 2), N(99, 2), op(136, 0)}));
+  EXPECT_CELLS(compile("ACTIONS.TERMMSG", 0), (Cells{op(139, 0)}));
+  EXPECT_TRUE(t->codes.empty());
+  struct Case {
+    const char* text;
+    uint8_t form;
+    int32_t code;
+  } errors[] = {
+      {"ACTIONS CUREVENT", 1, 133},
+      {"ACTIONS.SIN", 1, 157},
+      {"ACTIONS.TERMMSG", 1, 1},
+      {"ACTIONS.ADDHND(DOIT, 1)", 1, 1},
+  };
+  for (const Case& c : errors) {
+    SCOPED_TRACE(c.text);
+    compile(c.text, c.form);
+    EXPECT_EQ(t->codes, (std::vector<int32_t>{c.code}));
+  }
 }
 
 }  // namespace
