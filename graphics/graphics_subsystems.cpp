@@ -1,6 +1,7 @@
 #include "graphics/graphics_subsystems.h"
 
 #include "graphics/display_form.h"
+#include "graphics/kgr_module.h"
 #include "runtime/console.h"
 
 namespace kv {
@@ -41,6 +42,39 @@ class TDeferredDisplayConsole final : public TConsole {
   int BackColour() const override { return DisplayConsole().BackColour(); }
   std::int32_t CursorColumn() const override { return DisplayConsole().CursorColumn(); }
   std::int32_t CursorRow() const override { return DisplayConsole().CursorRow(); }
+
+  // The form as the exported run-time API reaches it (nothing while there is none).
+  void SetCaption(std::string_view text) override {
+    if (TDisp* d = Form()) d->SetCaption(text);
+  }
+  std::string Caption() const override {
+    TDisp* d = Form();
+    return d ? d->Caption() : std::string();
+  }
+  void* WindowHandle() const override {
+    TDisp* d = Form();
+    return d ? &d->Window() : nullptr;
+  }
+  void FocusDisp() override {
+    if (TDisp* d = Form(); d && d->Visible()) d->Focus();
+  }
+  std::int32_t DispLeft() const override {
+    TDisp* d = Form();
+    return d ? d->Left() : 0;
+  }
+  std::int32_t DispTop() const override {
+    TDisp* d = Form();
+    return d ? d->Top() : 0;
+  }
+  void ApIPlaceWindow(std::int32_t left, std::int32_t top) override {
+    if (Form()) LiveDisplayConsole()->ApIPlaceWindow(left, top);
+  }
+
+ private:
+  static TDisp* Form() {
+    TDisplayConsole* c = LiveDisplayConsole();
+    return c ? c->Disp() : nullptr;
+  }
 };
 
 }  // namespace
@@ -48,6 +82,7 @@ class TDeferredDisplayConsole final : public TConsole {
 void InstallGraphicsSubsystems() {
   static TDeferredDisplayConsole console;
   SetConsole(&console);
+  InstallKgrModule();
 }
 
 }  // namespace kv

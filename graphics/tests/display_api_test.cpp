@@ -1,0 +1,39 @@
+// The display form as the exported run-time API reaches it through the installed console.
+#include <gtest/gtest.h>
+
+#include "graphics/display_form.h"
+#include "graphics/graphics_subsystems.h"
+#include "runtime/console.h"
+#include "runtime/interpreter_state.h"
+
+namespace kv {
+namespace {
+
+TEST(DisplayApi, CaptionHandleAndPlaceOfTheFormThroughTheConsole) {
+  TConsole* previous = SetConsole(nullptr);
+  InstallGraphicsSubsystems();
+  TConsole& console = Console();
+  console.ApIClose();
+  EXPECT_EQ(console.WindowHandle(), nullptr);  // no form yet
+  console.SetCaption("ignored");
+  EXPECT_EQ(console.Caption(), "");
+  DisplayWidth = 320;
+  DisplayHeight = 200;
+  console.ApIInit();
+  TDisp* form = DisplayConsole().Disp();
+  ASSERT_NE(form, nullptr);
+  console.SetCaption("KAVRO - \xC4\xC5\xCC\xCE");
+  EXPECT_EQ(form->Caption(), "KAVRO - \xC4\xC5\xCC\xCE");
+  EXPECT_EQ(console.Caption(), form->Caption());
+  EXPECT_EQ(console.WindowHandle(), &form->Window());
+  console.ApIPlaceWindow(30, 40);
+  EXPECT_EQ(console.DispLeft(), 30);
+  EXPECT_EQ(console.DispTop(), 40);
+  console.FocusDisp();  // a hidden form is left alone; a shown one takes the focus
+  console.ApIClose();
+  DisplayWidth = DisplayHeight = 0;
+  SetConsole(previous);
+}
+
+}  // namespace
+}  // namespace kv
