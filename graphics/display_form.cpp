@@ -314,6 +314,20 @@ bool TDisplayConsole::ApIReadLine(std::string& text, std::int32_t column, std::i
   row = std::max(row, 1);
   if (width <= 0) width = std::max<std::int32_t>(ApIColumns - column + 1, 1);
   const TColor fore = ApIPalette(charColour), back = ApIPalette(backColour);
+  if (LineSource) {
+    std::string line;
+    if (EndOfWork || !LineSource(line)) {
+      EndOfWork = 1;
+      return false;
+    }
+    text.clear();
+    for (char c : line)
+      if (!filter || filter(c)) text += c;
+    ShowLine(text, column, row, width, fore, back);
+    ApIKeyKind = 2;
+    ApIKeyCode = 0x0D;
+    return true;
+  }
   TLineEdit& edit = LineEdit();
   edit.ExitKeys = exitKeys;
   edit.KeyFilter = filter;

@@ -127,8 +127,12 @@ class TDisplayConsole final : public TConsole {
   // The pointer over the view (pointer hide and show).
   void SetPointer(platform::TCursor cursor);
 
-  // Written text also goes to standard output (UTF-8), for runners without a screen.
+  // Written text also goes to standard output (UTF-8), for runners without a screen; lines
+  // typed in are echoed too.
   bool EchoToStdout = false;
+  // Where line input comes from instead of the keyboard (a runner's standard input): false
+  // when no line can come, which ends the work. The line is shown where it was asked for.
+  std::function<bool(std::string& line)> LineSource;
 
  private:
   void FitSurfaces();

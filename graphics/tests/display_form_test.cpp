@@ -228,6 +228,30 @@ TEST_F(DisplayForm, ReadLineReportsTheEndOfWork) {
   EXPECT_FALSE(con.ApIReadLine(text, 1, 1, nullptr, exit, 0, 7, 0));
 }
 
+TEST_F(DisplayForm, LinesFromASourceAreFilteredShownAndEndTheWorkWhenUsedUp) {
+  std::vector<std::string> lines = {"4x2"};
+  con.LineSource = [&](std::string& line) {
+    if (lines.empty()) return false;
+    line = lines.front();
+    lines.erase(lines.begin());
+    return true;
+  };
+  platform::SetScriptedInput("9{Enter}");  // the keyboard is not asked
+  TExitKeys exit;
+  exit.set(VK_RETURN);
+  std::string text;
+  EXPECT_TRUE(con.ApIReadLine(text, 2, 2, &Digits, exit, 0, 7, 0));
+  EXPECT_EQ(text, "42");
+  EXPECT_EQ(Cells(2, 2, 3), "42 ");
+  EXPECT_EQ(ApIKeyKind, 2);
+  EXPECT_FALSE(con.ApIReadLine(text, 2, 3, nullptr, exit, 0, 7, 0));
+  EXPECT_EQ(EndOfWork, 1);
+  con.LineSource = nullptr;
+  EndOfWork = 0;
+  ApIReadKey();
+  EXPECT_EQ(ApIKeyCode, '9');
+}
+
 TEST_F(DisplayForm, TextRectanglesAreSavedAndRestored) {
   ApIWriteAt("ABCDE", 2, 2, 0x1E);
   ApIWriteAt("FGHIJ", 2, 3, 0x4F);
