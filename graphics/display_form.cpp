@@ -13,6 +13,7 @@
 #include "platform/display_window.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
+#include "runtime/action_manager.h"
 #include "runtime/interpreter_state.h"
 
 namespace kv {
@@ -63,6 +64,13 @@ void TDisp::Focus() { window_->Focus(); }
 void TDisp::FormCloseQuery() {
   if (OnCloseBox && OnCloseBox()) {
     ReleaseConsoleWaits();
+    return;
+  }
+  // A program with a handler for message -1 decides itself.
+  if (TKTActionManager* queue = ActionManager(); queue && !queue->HandlerNames(-1).empty()) {
+    ReleaseConsoleWaits();
+    queue->PostMessage(-1, nullptr);
+    EventPending = 1;
     return;
   }
   if (platform::MessageBox("\xcf\xf0\xe5\xf0\xe2\xe0\xf2\xfc\x20\xe2\xfb\xef\xee\xeb\xed\xe5\xed\xe8\xe5\x20"
@@ -141,6 +149,10 @@ void TDisplayConsole::ApIInit() {
   ShowTextScreen();
   SetGR(view_.get());
   LineOutputProc = &DrawSegmentOnGR;
+  // The end of the work (message -2, the API's breaks) ends the console's waits.
+  TEventCallServices services = EventCallServices();
+  services.ReleaseWaits = &ReleaseConsoleWaits;
+  SetEventCallServices(services);
   ApIPlaceWindow(left, top);
   view_->ClearView();
   panel_->Clear();

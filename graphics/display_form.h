@@ -60,8 +60,7 @@ class TDisp {
   // The user's close box: the form never closes by itself (see FormCloseQuery).
   void FormCloseQuery();
   bool CloseSent = false;
-  // The program's event queue takes the close box when this returns true (a handler for
-  // message -1 is registered and the message was posted); unset or false: the user is asked.
+  // Takes the close box before the program's event queue when it returns true (hosts, tests).
   static std::function<bool()> OnCloseBox;
 
   platform::TDisplayWindow& Window() { return *window_; }

@@ -64,6 +64,7 @@ void QelInstallEventCalls() {
   s.WriteExports = QelWriteExports;
   s.ReadImports = QelReadImports;
   s.SetFrameProperty = SetProperty;
+  s.ReleaseWaits = EventCallServices().ReleaseWaits;  // the display's, installed before
   SetEventCallServices(s);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/display_window.h"
 #include "platform/message_box.h"
 #include "platform/scripted_input.h"
+#include "runtime/action_manager.h"
 #include "runtime/interpreter_state.h"
 
 namespace kv {
@@ -350,6 +351,36 @@ TEST_F(DisplayForm, CloseBoxOnNoGoesOnAndAHandlerTakesItWithoutAsking) {
   EXPECT_EQ(posted, 1);
   EXPECT_EQ(EndOfWork, 0);
   EXPECT_TRUE(Keyboard().KeyWaiting);
+}
+
+TEST_F(DisplayForm, CloseBoxGoesToTheProgramsHandlerOfMessageMinusOne) {
+  ActionManagerCreate();
+  ActionManager()->AddHandler("ONCLOSE", -1, nullptr, 0);
+  EventPending = 0;
+  auto previous = platform::SetMessageBoxResponder([](const platform::MessageBoxRequest&) -> int {
+    ADD_FAILURE() << "asked although the program handles the close box";
+    return platform::IDYES;
+  });
+  con.Disp()->FormCloseQuery();
+  platform::SetMessageBoxResponder(previous);
+  ASSERT_EQ(ActionManager()->QueueLength(), 1);
+  EXPECT_EQ(ActionManager()->QueuedId(0), -1);
+  EXPECT_EQ(EventPending, 1);
+  EXPECT_TRUE(Keyboard().KeyWaiting);
+  EXPECT_EQ(EndOfWork, 0);
+  ActionManagerFree();
+  EventPending = 0;
+}
+
+TEST_F(DisplayForm, TheEndOfWorkMessageReleasesTheConsoleWaits) {
+  ActionManagerCreate();
+  EXPECT_FALSE(Keyboard().KeyWaiting);
+  ActionManager()->SendMessage(-2, nullptr, 0);
+  EXPECT_EQ(EndOfWork, 1);
+  EXPECT_TRUE(Keyboard().KeyWaiting);
+  EXPECT_TRUE(Mouse().Held);
+  EXPECT_TRUE(LineEdit().Finished);
+  ActionManagerFree();
 }
 
 TEST_F(DisplayForm, CloseRemembersThePlaceAndASecondCloseDoesNothing) {
