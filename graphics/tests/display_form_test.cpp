@@ -6,6 +6,7 @@
 #include "graphics/console_input.h"
 #include "graphics/current_view.h"
 #include "graphics/graphics_subsystems.h"
+#include "graphics/kgr_module.h"
 #include "graphics/kgr_view.h"
 #include "graphics/text_panel.h"
 #include "platform/display_window.h"
@@ -13,6 +14,7 @@
 #include "platform/scripted_input.h"
 #include "runtime/action_manager.h"
 #include "runtime/interpreter_state.h"
+#include "runtime/module_table.h"
 
 namespace kv {
 namespace {
@@ -448,8 +450,10 @@ TEST_F(DisplayForm, EchoedOutputGoesToStandardOutputAsUtf8) {
 
 TEST_F(DisplayForm, InstalledAsTheRunTimesConsole) {
   TConsole* previous = SetConsole(nullptr);
+  ModuleTable[KgrModuleIndex] = TModuleEntry{};
   InstallGraphicsSubsystems();
   EXPECT_NE(&Console(), &HeadlessConsole());
+  EXPECT_EQ(ModuleTable[KgrModuleIndex].Dispatcher, &KgrDispatch);
   Console().ApIWriteLn("via console");
   EXPECT_EQ(Cells(1, 1, 11), "via console");
   Console().SetTextColours(12, 1);
