@@ -1,5 +1,6 @@
 #include "graphics/graphics_subsystems.h"
 
+#include "graphics/console_input.h"
 #include "graphics/display_form.h"
 #include "graphics/kgr_module.h"
 #include "runtime/console.h"
@@ -69,6 +70,8 @@ class TDeferredDisplayConsole final : public TConsole {
   void ApIPlaceWindow(std::int32_t left, std::int32_t top) override {
     if (Form()) LiveDisplayConsole()->ApIPlaceWindow(left, top);
   }
+  void ReleaseWaits() override { ReleaseConsoleWaits(); }
+  void ResetWaits() override { ResetConsoleInput(); }
 
  private:
   static TDisp* Form() {

@@ -1,6 +1,7 @@
 // The display form as the exported run-time API reaches it through the installed console.
 #include <gtest/gtest.h>
 
+#include "graphics/console_input.h"
 #include "graphics/display_form.h"
 #include "graphics/graphics_subsystems.h"
 #include "runtime/console.h"
@@ -30,6 +31,15 @@ TEST(DisplayApi, CaptionHandleAndPlaceOfTheFormThroughTheConsole) {
   EXPECT_EQ(console.DispLeft(), 30);
   EXPECT_EQ(console.DispTop(), 40);
   console.FocusDisp();  // a hidden form is left alone; a shown one takes the focus
+  // A break ends the waits; the next run starts with none released.
+  LineEdit().Finished = false;
+  console.ReleaseWaits();
+  EXPECT_TRUE(Keyboard().KeyWaiting);
+  EXPECT_TRUE(Mouse().Held);
+  EXPECT_TRUE(LineEdit().Finished);
+  console.ResetWaits();
+  EXPECT_FALSE(Keyboard().KeyWaiting);
+  EXPECT_FALSE(Mouse().Held);
   console.ApIClose();
   DisplayWidth = DisplayHeight = 0;
   SetConsole(previous);
