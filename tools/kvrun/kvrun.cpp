@@ -1,6 +1,6 @@
 // kvrun: translates a program text (Windows-1251) and runs it without a window.
 //
-//   kvrun [-k] PROGRAM [SUBROUTINE...]      translate and run
+//   kvrun [-k] [--model FILE] PROGRAM [SUBROUTINE...]      translate and run
 //   kvrun -o FILE.OBJ3 PROGRAM              write the object module only
 //   kvrun --lib FILE.KVL SUBROUTINE...      pack translated subroutines into a library
 //
@@ -12,6 +12,8 @@
 // Exit codes: 0 success, 1 translation failed (or bad usage / unreadable files), 2 a run-time
 // error was reported or the program asked for input past the end of standard input (the run
 // ends there).
+// --model loads a class model for the run: a model file (.KMD) or a class description
+// (.KCS, its root object named after the file), whose methods METHOD calls.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,10 +27,14 @@
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "runtime/api_model.h"
+#include "runtime/class_description.h"
+#include "runtime/class_model.h"
 #include "runtime/console.h"
 #include "runtime/const_blocks.h"
 #include "runtime/error_reports.h"
 #include "runtime/file_names.h"
+#include "runtime/frames.h"
 #include "runtime/interpreter.h"
 #include "runtime/interpreter_state.h"
 #include "runtime/kvx_image_writer.h"
@@ -41,7 +47,7 @@ namespace fs = std::filesystem;
 
 int Usage() {
   std::fputs(
-      "usage: kvrun [-k] PROGRAM [SUBROUTINE...]\n"
+      "usage: kvrun [-k] [--model FILE.KMD|FILE.KCS] PROGRAM [SUBROUTINE...]\n"
       "       kvrun -o FILE.OBJ3 PROGRAM\n"
       "       kvrun --lib FILE.KVL SUBROUTINE...\n",
       stderr);
@@ -207,10 +213,34 @@ std::string MessageFile() {
   return {};
 }
 
-int Run(const std::vector<std::string>& texts) {
+// The model of the run; false (after its messages) when it cannot be read.
+bool LoadModel(const fs::path& file) {
+  const std::string name = kv::platform::FromUtf8(file.string());
+  if (kv::platform::AnsiUpperCase(kv::fname::ExtractFileExt(name)) != ".KCS") {
+    if (kv::LoadModelFile(name)) return true;
+    std::fprintf(stderr, "kvrun: cannot load the model %s\n", file.string().c_str());
+    return false;
+  }
+  std::vector<std::string> errors;
+  kv::TKClass* root = nullptr;
+  const bool ok = kv::CompileModel(name, CodeName(file.string()), root, errors);
+  for (const std::string& e : errors) ToStderr(e);
+  if (!ok) return false;
+  kv::ProgramModel = &kv::GlobalClassTable();
+  return true;
+}
+
+void FreeModels() {
+  kv::ProgramModel = nullptr;
+  kv::FreeModel();
+  kv::GlobalClassTable().DestroyAll();
+}
+
+int Run(const std::vector<std::string>& texts, const std::string& model) {
   std::error_code ec;
   const fs::path program = fs::absolute(texts.front(), ec);
   const std::string moduleName = CodeName(texts.front());
+  const fs::path modelFile = model.empty() ? fs::path() : fs::absolute(model, ec);
   std::string image;
   if (!BuildImage(texts, moduleName, image)) return 1;
 
@@ -224,10 +254,13 @@ int Run(const std::vector<std::string>& texts) {
       !kv::QelLoadProgram()) {
     std::fprintf(stderr, "kvrun: cannot start %s\n", texts.front().c_str());
     rc = 2;
+  } else if (!modelFile.empty() && !LoadModel(modelFile)) {
+    rc = 1;
   } else {
     kv::QelMainLoop();
   }
   kv::QelStop();
+  FreeModels();
   kv::SetConsole(nullptr);
   std::fflush(stdout);
   if (console.InputEnded) {
@@ -241,13 +274,16 @@ int Run(const std::vector<std::string>& texts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string objectOut, libraryOut;
+  std::string objectOut, libraryOut, model;
   std::vector<std::string> texts;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "-o" || a == "--lib") {
       if (i + 1 >= argc) return Usage();
       (a == "-o" ? objectOut : libraryOut) = argv[++i];
+    } else if (a == "--model") {
+      if (i + 1 >= argc) return Usage();
+      model = argv[++i];
     } else if (a == "-k") {
       gKeepGoing = true;
     } else if (a == "-h" || a == "--help") {
@@ -280,5 +316,5 @@ int main(int argc, char** argv) {
     if (!BuildImage(texts, module, image)) return 1;
     return WriteFile(libraryOut, image) ? 0 : 1;
   }
-  return Run(texts);
+  return Run(texts, model);
 }
