@@ -173,6 +173,17 @@ TEST_F(StatementTest, ModuleStatementsAfterSystem) {
   EXPECT_CELLS(Last(kgr, "DRIVE 1"), (Cells{N(103), N(99, 1), W(93, 1, 2)}));
 }
 
+TEST_F(StatementTest, ModuleStatementsPutTheirModuleFirst) {
+  // SHIFT is a KGR statement word (106) and a VEZ modifier (162): the module of the
+  // statement decides, since its word moves it to the front of the search.
+  const std::vector<std::string> both = {"SYSTEM KGR", "SYSTEM VEZ"};
+  EXPECT_CELLS(Last(both, "STROKE SHIFT 5"), (Cells{N(118), N(162, 5), W(93, 6, 2)}));
+  EXPECT_CELLS(Last(both, "DRAW SHIFT 5"), (Cells{N(150), N(106, 5), W(93, 1, 2)}));
+  // A nested list right after a word: {w; 0}, then the list of the word's module.
+  EXPECT_CELLS(Last(both, "DRAW P[X 1]"), (Cells{N(150), N(1), N(5, 1), W(93, 10, 5), W(93, 1, 5)}));
+  EXPECT_TRUE(t->codes.empty());
+}
+
 TEST_F(StatementTest, SystemSwitchesModules) {
   EXPECT_CELLS(Last({}, "SYSTEM KGR"), Join({Text("KGR"), {W(35, 1, 1)}}));
   EXPECT_CELLS(Last({}, "SYSTEM KGR(\"opt\")"), Join({Text("KGR"), Text("opt"), {W(35, 1, 2)}}));

@@ -96,6 +96,7 @@ TEST_F(TranslatorTest, ControlStatementErrorsAndTheirLines) {
       {{"AA = 1; CONTINUE", "END"}, {150}, {1}},
       {{"AA = 1 2", "END"}, {31}, {1}},
       {{"SUBEND"}, {24}, {1}},
+      {{"SUB (AA)", "END", "SUBEND"}, {53}, {2}},
       {{"BEGIN", "SUBEND", "END", "END"}, {23}, {2}},
       {{"BEGIN AA = 1", "END"}, {51}, {2}},
   };
