@@ -108,6 +108,19 @@ TEST_F(TranslatorTest, ControlStatementErrorsAndTheirLines) {
   }
 }
 
+TEST_F(TranslatorTest, EachCellCarriesTheLineOfItsStatement) {
+  // The loop's increment belongs to the line where its body ended.
+  Translate({"FOR II = 1 TO 2 DO", "  SS = II", "END"});
+  ASSERT_TRUE(t->codes.empty());
+  std::vector<int32_t> lineOf;
+  for (size_t i = 0; i < t->Code.size(); ++i) {
+    int32_t n = 0;
+    std::memcpy(&n, t->Info.data() + 25 + 4 * i, 4);
+    lineOf.push_back(n);
+  }
+  EXPECT_EQ(lineOf, (std::vector<int32_t>{0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3}));
+}
+
 TEST_F(TranslatorTest, TextAfterTheFinalEndIsNotRead) {
   Translate({"BEGIN AA = 1 END", "END", "this ( is \" not read"});
   EXPECT_TRUE(t->codes.empty());
