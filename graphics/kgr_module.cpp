@@ -16,6 +16,7 @@
 #include "graphics/view3d_adapters.h"
 #include "platform/codepage.h"
 #include "platform/terminator.h"
+#include "runtime/api.h"
 #include "runtime/error_reports.h"
 #include "runtime/interpreter_state.h"
 #include "runtime/module_table.h"
@@ -24,7 +25,7 @@ namespace kv {
 
 TKgrStatement KgrStatement;
 TMat4 KgrViewMatrix = {};
-TKgrRunSubProc KgrRunSubProc = nullptr;
+TKgrRunSubProc KgrRunSubProc = QelRunSubByName;
 TKgrRecordProc KgrRecordProc = nullptr;
 
 namespace kgr {

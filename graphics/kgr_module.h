@@ -32,7 +32,8 @@ extern TKgrStatement KgrStatement;
 extern TMat4 KgrViewMatrix;
 
 // Runs a subroutine of the running program to its end (the redraw of the interactive SHIFT,
-// SCALE and 3-D rotation). Set by the run-time API; null: nothing runs.
+// SCALE and 3-D rotation): the run-time API's nested call; tests put their own here, null runs
+// nothing.
 using TKgrRunSubProc = void (*)(std::string_view name);
 extern TKgrRunSubProc KgrRunSubProc;
 

@@ -17,6 +17,7 @@
 #include "graphics/kgr_console.h"
 #include "graphics/kgr_module.h"
 #include "graphics/kgr_view.h"
+#include "runtime/api.h"
 #include "runtime/interpreter_state.h"
 #include "runtime/operand_bus.h"
 #include "runtime/variables.h"
@@ -202,6 +203,7 @@ struct TStatement {
 class KgrFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    EndOfWork = 0;
     QelInitVariables();
     view = std::make_unique<TProbeView>();
     view->SetSize(800, 600);
@@ -220,7 +222,7 @@ class KgrFixture : public ::testing::Test {
     SetKgrConsole(nullptr);
     View3DReset();
     LineOutputProc = nullptr;
-    KgrRunSubProc = nullptr;
+    KgrRunSubProc = QelRunSubByName;
     GraphOutputMode = 2;
     ScreenMode = 2;
     ErrorByte = 0;
