@@ -83,7 +83,10 @@ bool Send(bool post) {
   TOperandBus& bus = OperandBus;
   const int top = bus.BusTop;
   if (top < 2 || bus.Cells[top].Tag != tag::Number) return false;
-  const int32_t n = WordOf(top);
+  // The count is a number; a count cell in the int32 form is taken too.
+  const double count = bus.Cells[top].Number();
+  const int32_t n = count >= 0 && count < BusCells && count == std::floor(count) ? static_cast<int32_t>(count)
+                                                                               : WordOf(top);
   if (n < 0 || n + 2 != top || !BusCellIsNumber(1)) return false;
   const int32_t msgId = MessageNumber(bus.Cells[1].Number());
   TMsgParams* block = MsgParamsAlloc(n);

@@ -100,9 +100,13 @@ void ExplicitFields(TStatement& st, TFieldList& list) {
       if (w.HasOperand() && !RoundedIn(w.Number(), 0, 255, len)) Fail(15);
       length = static_cast<uint16_t>(len == 0 ? 255 : len);
     }
-    int64_t count = 1;
+    // The count is the number after the word (INTEGER 3 is one cell), or one after the
+    // STRING length; 0 or none is one item.
+    int64_t count = 0;
+    const TOperandCell& w = st.Cell(cell);
+    if (type != kFieldString && w.HasOperand() && !RoundedIn(w.Number(), 0, kMaxId, count)) Fail(15);
     if (st.AtNumber() && !RoundedIn(st.Number(15), 0, kMaxId, count)) Fail(15);
-    list.Add(MakeField(name, type, static_cast<uint16_t>(count), length));
+    list.Add(MakeField(name, type, static_cast<uint16_t>(count == 0 ? 1 : count), length));
   }
 }
 

@@ -450,11 +450,10 @@ TEST_F(EventStatementsTest, AddSendProcessAndAsk) {
   Append(code, Word(666));
   code.Str("Obj").Str("M").Num(5).Str("A").Str("B");
   Append(code, Actions(133, 0));
-  code.Num(5).Str("x").Num(2.5);
-  Append(code, Word(2));
+  code.Num(5).Str("x").Num(2.5).Num(2);
   Append(code, Actions(136, 0));
   code.Num(5);
-  Append(code, Word(0));
+  Append(code, Word(0));  // the count in its int32 form
   Append(code, Actions(137, 0));
   // NEXTFREE and PROCMSG as functions.
   Append(code, Actions(142, 1));
@@ -480,7 +479,7 @@ TEST_F(EventStatementsTest, MalformedListsAreErrorOne) {
       [&](test::CodeBuilder& c) { c.Str("H"); Append(c, Actions(134, 0)); },          // no number
       [&](test::CodeBuilder& c) { c.Str("H").Num(1).Num(2); Append(c, Actions(133, 0)); },  // a number name
       [&](test::CodeBuilder& c) { c.Str("5"); Append(c, Word(0)); Append(c, Actions(136, 0)); },  // no number
-      [&](test::CodeBuilder& c) { c.Num(5).Num(1); Append(c, Word(3)); Append(c, Actions(137, 0)); },  // count
+      [&](test::CodeBuilder& c) { c.Num(5).Num(1).Num(3); Append(c, Actions(137, 0)); },  // count
       [&](test::CodeBuilder& c) { Append(c, Actions(139, 1)); },  // TERMMSG is no function
   };
   for (size_t i = 0; i < cases.size(); ++i) {

@@ -356,15 +356,20 @@ TEST_F(SetsModuleTest, FieldsWriteAndReadBack) {
   EXPECT_EQ(Err({W(LENOFSET, 2), W(STRUCT, 1)}), 14);
 }
 
-TEST_F(SetsModuleTest, FieldsWithoutItemsAndSetElementsFromAnIndex) {
-  // A field declared with no items takes no room and cannot be reached.
-  ASSERT_EQ(Err({W(DEFINE), W(STRUCT, 1), kColon, S("a"), kSemi, W(REAL), S("none"), kSemi, W(STRING, 9), N(0),
-                 W(SET)}),
+TEST_F(SetsModuleTest, ItemCountsAndSetElementsFromAnIndex) {
+  // The count is the type word's own number or the number after it; 0 is one item.
+  ASSERT_EQ(Err({W(DEFINE, 0), W(STRUCT, 1), kColon, S("a"), kSemi, W(REAL, 0), S("b"), kSemi, W(INTEGER, 3),
+                 S("c"), kSemi, W(STRING, 9), N(0), S("d"), kSemi, W(STRING, 2), N(4), W(SET, 0)}),
             0);
-  EXPECT_EQ(Stores().Structs->FindStruct(1)->RecSize, 8 + 2);
-  EXPECT_EQ(Err({W(STRUCT, 1), S("none")}), 15);
-  EXPECT_EQ(Err({W(STRUCT, 1), kColon, S("none"), kSemi, S("x")}), 15);
-  EXPECT_EQ(Err({W(SORT), W(STRUCT, 1), N(1), N(2), S("none")}), 0);
+  std::vector<TStructField> f = FieldsOf(1);
+  ASSERT_EQ(f.size(), 5u);
+  EXPECT_EQ(f[0].Count, 1);
+  EXPECT_EQ(f[1].Count, 3);
+  EXPECT_EQ(f[2].Count, 1);
+  EXPECT_EQ(f[3].Count, 4);
+  EXPECT_EQ(Stores().Structs->FindStruct(1)->RecSize, 8 + 12 + 10 + 12 + 2);
+  EXPECT_EQ(Err({W(DEFINE, 0), W(STRUCT, 2), kColon, W(INTEGER, 40000)}), 15);
+  EXPECT_EQ(Err({W(STRUCT, 1), S("b"), N(4)}), 15);
   // Writing a set reference from element 3 on leaves 1 and 2 empty.
   ASSERT_EQ(Err({W(STRUCT, 1), kColon, W(SET), N(3), kSemi, N(30), N(40)}), 0);
   Outcome all = Run({W(STRUCT, 1), W(SET)});
