@@ -1,5 +1,7 @@
 #include "runtime/kvx.h"
 
+#include <cstring>
+
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -262,7 +264,13 @@ bool TKVX::SwitchLibrary(std::string_view wanted) {
 bool TKVX::ReadInstruction(TOperandCell& cell) {
   bool ok = false;
   if (CodeStore && CodeBase >= 0) {
-    ok = CodeStore->ReadCell(CodeBase + PC, cell);
+    const int64_t at = CodeBase + PC;
+    if (CodeStore->Direct && at >= 0 && at + static_cast<int64_t>(sizeof cell) <= CodeStore->Size + 1) {
+      std::memcpy(&cell, CodeStore->Direct + at, sizeof cell);
+      ok = true;
+    } else {
+      ok = CodeStore->ReadCell(at, cell);
+    }
   } else {
     cell = TOperandCell{};
   }

@@ -174,6 +174,7 @@ TKVXMem::TKVXMem(const void* image, int64_t size) {
   Size = std::max<int64_t>(size, 0) - 1;
   stream_ = std::make_unique<TKVXMemoryStream>(Image, static_cast<size_t>(Size + 1));
   Stream = stream_.get();
+  Direct = Image;
 }
 
 bool TKVXMem::CopyOut(int64_t from, uint8_t* to, int64_t count) const {
@@ -198,6 +199,7 @@ bool TKVXMem::Read(void* buffer, int64_t count) {
 
 void TKVXMem::Close() {
   Image = nullptr;
+  Direct = nullptr;
   Size = -1;
   Stream = nullptr;
   stream_.reset();

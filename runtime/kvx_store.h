@@ -40,6 +40,9 @@ class TKVXAbstract {
   int64_t Size = -1;  // highest byte position held; -1 when empty
   int64_t Position = 0;
   TStream* Stream = nullptr;
+  // All Size + 1 bytes when they lie in memory (the instruction fetch copies from here
+  // without a call); nullptr for paged stores.
+  const uint8_t* Direct = nullptr;
 };
 
 class TKVXVMA final : public TKVXAbstract {
