@@ -3,6 +3,8 @@
 #include "graphics/console_input.h"
 #include "graphics/display_form.h"
 #include "graphics/kgr_module.h"
+#include "graphics/kt_message_dialog.h"
+#include "platform/qt_dialog.h"
 #include "runtime/console.h"
 
 namespace kv {
@@ -12,7 +14,16 @@ namespace {
 // load) makes no window, surface or application object yet.
 class TDeferredDisplayConsole final : public TConsole {
  public:
-  void ApIInit() override { DisplayConsole().ApIInit(); }
+  void ApIInit() override {
+    DisplayConsole().ApIInit();
+    // Where dialog windows reach a person, message boxes and error reports show in the
+    // system's own dialog; batch and offscreen runs keep the platform's answerable boxes.
+    static bool ownDialogs = false;
+    if (!ownDialogs && platform::DialogWindowsAvailable()) {
+      InstallKtMessageDialog();
+      ownDialogs = true;
+    }
+  }
   void ApIClose() override {
     if (LiveDisplayConsole()) LiveDisplayConsole()->ApIClose();
   }

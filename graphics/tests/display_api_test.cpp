@@ -4,6 +4,10 @@
 #include "graphics/console_input.h"
 #include "graphics/display_form.h"
 #include "graphics/graphics_subsystems.h"
+#include "graphics/kt_message_dialog.h"
+#include "platform/message_box.h"
+#include "platform/qt_dialog.h"
+#include "runtime/error_reports.h"
 #include "runtime/console.h"
 #include "runtime/interpreter_state.h"
 
@@ -42,6 +46,23 @@ TEST(DisplayApi, CaptionHandleAndPlaceOfTheFormThroughTheConsole) {
   EXPECT_FALSE(Mouse().Held);
   console.ApIClose();
   DisplayWidth = DisplayHeight = 0;
+  SetConsole(previous);
+}
+
+TEST(DisplayApi, OwnMessageDialogOnlyWhereDialogWindowsCanBeShown) {
+  TConsole* previous = SetConsole(nullptr);
+  TErrorDialog before = SetErrorDialog(nullptr);
+  InstallGraphicsSubsystems();
+  Console().ApIInit();  // offscreen: the platform's boxes stay
+  EXPECT_NE(SetErrorDialog(nullptr), &KtErrorDialog);
+  Console().ApIClose();
+  platform::SetDialogWindowDriver([](platform::TDialogWindowProbe&) {});
+  Console().ApIInit();
+  EXPECT_EQ(SetErrorDialog(nullptr), &KtErrorDialog);
+  Console().ApIClose();
+  platform::SetDialogWindowDriver(nullptr);
+  platform::SetMessageBoxDisplay(nullptr);
+  SetErrorDialog(before);
   SetConsole(previous);
 }
 
