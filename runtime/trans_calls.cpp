@@ -207,6 +207,21 @@ bool TSTR::ReadParameterType(int32_t& type, int32_t& module, int32_t& count, con
   return true;
 }
 
+void TSTR::DeclareListVariable(std::string_view name, int32_t module, int32_t typeWord, uint8_t bound, int32_t count) {
+  const int32_t pc = PC;
+  DeclareVariable(name, module, typeWord, bound, count);
+  const std::vector<TOperandCell> made = CutCode(pc);
+  ListCreations.insert(ListCreations.end(), made.begin(), made.end());
+}
+
+void TSTR::HoistListCreations(int32_t listStart) {
+  if (ListCreations.empty()) return;
+  const std::vector<TOperandCell> list = CutCode(listStart);
+  EmitCells(ListCreations);
+  EmitCells(list);
+  ListCreations.clear();
+}
+
 // ---------------------------------------------------------------- SUB
 
 void TSTR::SubStatement(const TTokenSet& stop) {
@@ -225,6 +240,8 @@ void TSTR::SubStatement(const TTokenSet& stop) {
     seen.push_back(n);
     return false;
   };
+  const int32_t listStart = PC;
+  ListCreations.clear();
   if (Token == 66) {
     NextToken(true, false);
     while (Token != 67) {
@@ -243,7 +260,7 @@ void TSTR::SubStatement(const TTokenSet& stop) {
           } else {
             const size_t declared = Declared.size();
             const int32_t stringSlot = NextStringSlot;
-            DeclareVariable(name, module, type, 1, count);
+            DeclareListVariable(name, module, type, 1, count);
             if (NextStringSlot != stringSlot) {
               EmitNumber(static_cast<int16_t>(stringSlot), 0);
             } else if (Declared.size() != declared) {
@@ -287,6 +304,7 @@ void TSTR::SubStatement(const TTokenSet& stop) {
     }
     if (ExpectToken(67, 2, stop)) NextToken(false, false);
   }
+  HoistListCreations(listStart);
   EmitNumber(31, 0);
   if (ErrorCode == 0) ++SubDepth;
 }
@@ -594,7 +612,7 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
       if (count != 1) count = -1;  // bound arrays follow the property's size
       const size_t before = Declared.size();
       const int32_t stringSlot = NextStringSlot;
-      DeclareVariable(name, module, type, exportList ? 1 : 0, count);
+      DeclareListVariable(name, module, type, exportList ? 1 : 0, count);
       if (NextStringSlot != stringSlot) {
         EmitNumber(static_cast<int16_t>(stringSlot), 0);
       } else if (Declared.size() != before) {
@@ -646,6 +664,14 @@ void TSTR::BindingStatement(bool exportList, const TTokenSet& stop) {
   const TTokenSet inner = stop + TTokenSet{69};
   constexpr int32_t kBatch = 400;
   int32_t pending = 0, total = 0;
+  int32_t batchStart = PC;
+  ListCreations.clear();
+  auto flush = [&] {
+    HoistListCreations(batchStart);
+    EmitNumber(op, 0);
+    batchStart = PC;
+    pending = 0;
+  };
   NextToken(false, false);
   while (!StatementEnds(Token) && !EndOfText) {
     if (Token != TokName && Token != TokStrVariable) {
@@ -655,14 +681,11 @@ void TSTR::BindingStatement(bool exportList, const TTokenSet& stop) {
     }
     BindingItem(exportList, inner);
     ++total;
-    if (++pending == kBatch) {
-      EmitNumber(op, 0);
-      pending = 0;
-    }
+    if (++pending == kBatch) flush();
     if (Token != 69) break;
     NextToken(false, false);
   }
-  if (pending > 0 || total == 0) EmitNumber(op, 0);
+  if (pending > 0 || total == 0) flush();
 }
 
 // ---------------------------------------------------------------- program header

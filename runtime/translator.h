@@ -308,6 +308,12 @@ class TSTR : public TKAnalizator {
   bool ReadParameterType(int32_t& type, int32_t& module, int32_t& count, const TTokenSet& stop);
   std::vector<TOperandCell> CutCode(int32_t from);
   void EmitCells(const std::vector<TOperandCell>& cells);
+  // Array creations ({37}) of a parameter or binding list: they empty the bus, so they run
+  // before the list's first cell.
+  std::vector<TOperandCell> ListCreations;
+  void DeclareListVariable(std::string_view name, int32_t module, int32_t typeWord, uint8_t bound,
+                           int32_t count);
+  void HoistListCreations(int32_t listStart);
 };
 
 // Names compare ignoring letter case (Windows-1251 rules).

@@ -62,9 +62,10 @@ TEST_F(TransCallsTest, SubHeadGivesEveryParameterItsCell) {
   EXPECT_EQ(t->Declared[0].Bound, 1);  // a typed parameter is no variable of the frame's own
 
   // Strings typed either way get a slot and a cell; arrays are passed whole; V and elements.
+  // A dynamic array is created before the first parameter cell: the creation empties the bus.
   EXPECT_CELLS(
       Body({"SUB F(S : STRING, LONGSTRINGNAME$ : STRING, ARR : ARRAY OF REAL, V 3, P1, NN)", "SUBEND"}),
-      (Cells{C(N(1101)), C(N(1102)), C(WO(37, 0, 0)), C(WO(1598, 0, 0)), C(N(2003)), C(N(1, 1)), C(N(1601)), C(N(31))}
+      (Cells{C(WO(37, 0, 0)), C(N(1101)), C(N(1102)), C(WO(1598, 0, 0)), C(N(2003)), C(N(1, 1)), C(N(1601)), C(N(31))}
            .v));
   EXPECT_TRUE(t->codes.empty());
 }
@@ -268,7 +269,7 @@ TEST_F(TransCallsTest, CommonGivesGlobalSlots) {
 TEST_F(TransCallsTest, BindingsPairNamesWithReferences) {
   const int16_t ptr = static_cast<int16_t>(sizeof(void*));
   EXPECT_CELLS(Body({"IMPORT WIDTH, NAME$, LIST : ARRAY 5 OF REAL, RR : REAL, T$ : STRING", "END"}),
-               (Cells{Txt("WIDTH"), C(N(1601)), Txt("NAME$"), C(N(1101)), Txt("LIST"), C(WO(37, 0, 0)),
+               (Cells{C(WO(37, 0, 0)), Txt("WIDTH"), C(N(1601)), Txt("NAME$"), C(N(1101)), Txt("LIST"),
                       C(WO(1598, 0, 0)), Txt("RR"), C(WO(1600, 11, ptr)), Txt("T$"), C(N(1102)), C(N(19))}
                     .v));
   EXPECT_TRUE(t->codes.empty());
