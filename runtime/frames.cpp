@@ -226,7 +226,8 @@ int32_t FixedBytesAvailable(const TNextSub* frame, const uint8_t* place) {
 int32_t FixedCount(const TNextSub* frame, const TArraySide& s) {
   const int32_t size = QelTypeElementSize(s.Desc->ElementType, s.Desc->ModuleIndex);
   if (size <= 0 || !frame->DataBlock || s.Place < frame->DataBlock) return 0;
-  return std::max(0, std::min(s.Desc->Count, FixedBytesAvailable(frame, s.Place) / size));
+  // The descriptor is packed: its count is taken by value, never bound by reference.
+  return std::max(0, std::min(int32_t{s.Desc->Count}, FixedBytesAvailable(frame, s.Place) / size));
 }
 
 TDMA* NewArray(const TVarDescriptor& d) {
