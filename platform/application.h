@@ -4,6 +4,9 @@
 namespace kv::platform {
 
 void EnsureApplication();
+// Windows made from now on stay off screen even where a display exists (batch runners);
+// call before the application object is made.
+void PreferOffscreen();
 // Handles the window messages that are waiting, then returns.
 void ProcessMessages();
 

@@ -18,6 +18,10 @@ void EnsureApplication() {
   new QApplication(argc, argv);
 }
 
+void PreferOffscreen() {
+  if (!QCoreApplication::instance()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
 void ProcessMessages() {
   EnsureApplication();
   QCoreApplication::processEvents();

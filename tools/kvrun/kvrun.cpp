@@ -1,4 +1,4 @@
-// kvrun: translates a program text (Windows-1251) and runs it without a window.
+// kvrun: translates a program text (Windows-1251) and runs it with its display form off screen.
 //
 //   kvrun [-k] [--model FILE] PROGRAM [SUBROUTINE...]      translate and run
 //   kvrun -o FILE.OBJ3 PROGRAM              write the object module only
@@ -6,7 +6,8 @@
 //
 // Subroutine texts given after the program are packed into the program beside it, each under
 // its file name without extension (upper case), so CALL finds them by that name.
-// Console output goes to standard output (UTF-8), console input comes from standard input;
+// Console output goes to standard output (UTF-8), console input comes from standard input
+// (KGR statements draw on the off-screen view);
 // translator messages and run-time error reports go to standard error. A run-time error ends
 // the run unless -k is given (then the run goes on as after "Ignore").
 // Exit codes: 0 success, 1 translation failed (or bad usage / unreadable files), 2 a run-time
@@ -24,7 +25,10 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/display_form.h"
+#include "graphics/graphics_subsystems.h"
 #include "platform/ansi_text.h"
+#include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "runtime/api_model.h"
@@ -150,49 +154,20 @@ bool BuildImage(const std::vector<std::string>& texts, const std::string& module
   return true;
 }
 
-// The console of a run: the headless console's output, lines typed in from standard input.
-class TStdioConsole final : public kv::TConsole {
- public:
-  void ApIInit() override { Base().ApIInit(); }
-  void ApIClose() override { Base().ApIClose(); }
-  bool DisplayExists() const override { return Base().DisplayExists(); }
-  void HideDisp() override { Base().HideDisp(); }
-  void ShowDisp() override { Base().ShowDisp(); }
-  void ApIWrite(std::string_view text) override { Base().ApIWrite(text); }
-  void ApIWriteLn(std::string_view text) override { Base().ApIWriteLn(text); }
-  void ApIWriteAt(std::string_view text, int32_t column, int32_t row,
-                  uint8_t attribute) override {
-    Base().ApIWriteAt(text, column, row, attribute);
-  }
-  // At the end of the input no line can be read: the run ends rather than waiting forever.
-  bool ApIReadLine(std::string& text, int32_t, int32_t, kv::TKeyFilter filter,
-                   const kv::TExitKeys&, int, int, int) override {
-    std::string line;
-    text.clear();
-    if (!std::getline(std::cin, line)) {
-      InputEnded = true;
-      kv::EndOfWork = 1;
-      return false;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    for (char c : kv::platform::FromUtf8(line))
-      if (!filter || filter(c)) text += c;
-    return true;
-  }
-  void ClearScreen() override { Base().ClearScreen(); }
-  void SetTextColours(int charColour, int backColour) override {
-    Base().SetTextColours(charColour, backColour);
-  }
-  int CharColour() const override { return Base().CharColour(); }
-  int BackColour() const override { return Base().BackColour(); }
-  int32_t CursorColumn() const override { return Base().CursorColumn(); }
-  int32_t CursorRow() const override { return Base().CursorRow(); }
+// Standard input as the display console's line source; at its end no line can come and the
+// run ends rather than waiting forever.
+bool gInputEnded = false;
 
-  bool InputEnded = false;
-
- private:
-  static kv::THeadlessConsole& Base() { return kv::HeadlessConsole(); }
-};
+bool ReadStdinLine(std::string& line) {
+  std::string utf8;
+  if (!std::getline(std::cin, utf8)) {
+    gInputEnded = true;
+    return false;
+  }
+  if (!utf8.empty() && utf8.back() == '\r') utf8.pop_back();
+  line = kv::platform::FromUtf8(utf8);
+  return true;
+}
 
 int gRunErrors = 0;
 bool gKeepGoing = false;
@@ -244,8 +219,12 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   std::string image;
   if (!BuildImage(texts, moduleName, image)) return 1;
 
-  TStdioConsole console;
-  kv::SetConsole(&console);
+  // The display form draws off screen; its console's text goes to standard output.
+  kv::platform::PreferOffscreen();
+  kv::InstallGraphicsSubsystems();
+  kv::TDisplayConsole& console = kv::DisplayConsole();
+  console.EchoToStdout = true;
+  console.LineSource = ReadStdinLine;
   kv::SetErrorDialog(ReportToStderr);
   const fs::path kvxPath = program.parent_path() / (program.stem().string() + ".KVX");
   const std::string kvxName = kv::platform::FromUtf8(kvxPath.string());
@@ -261,9 +240,8 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   }
   kv::QelStop();
   FreeModels();
-  kv::SetConsole(nullptr);
   std::fflush(stdout);
-  if (console.InputEnded) {
+  if (gInputEnded) {
     std::fputs("kvrun: the program asked for more input than standard input holds\n", stderr);
     rc = 2;
   }
