@@ -31,7 +31,10 @@ bool RoundedIn(double v, int64_t lo, int64_t hi, int64_t& out) {
 
 double TStatement::WordValue(int wordCell, uint8_t notNumber) {
   const TOperandCell& w = Cell(wordCell);
-  if (w.HasOperand()) return w.Number();
+  // A compiled statement word carries 0 and has its number in the next cell; no statement
+  // takes 0 as its own number.
+  const bool own = w.HasOperand() && !(wordCell == Word && w.Number() == 0 && AtNumber());
+  if (own) return w.Number();
   if (AtNumber()) return Cell(Pos++).Number();
   Fail(notNumber);
 }

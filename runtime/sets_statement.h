@@ -55,7 +55,8 @@ struct TStatement {
   bool AtNumber() const { return Has() && BusCellIsNumber(Pos); }
   bool AtString() const { return Has() && BusCellIsString(Pos); }
 
-  // The number a word cell carries; a word without one takes the number that follows it.
+  // The number a word cell carries; a word without one (the statement word also when it
+  // carries 0) takes the number that follows it.
   // `notNumber` when neither is there.
   double WordValue(int wordCell, uint8_t notNumber);
   // The next operand as a number (error `notNumber` otherwise).

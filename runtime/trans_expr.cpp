@@ -14,6 +14,13 @@ bool IsRelational(int32_t t) { return t >= 70 && t <= 75; }
 bool IsModifierWord(int32_t t) { return (t >= 5 && t <= 11) || t == 15; }
 bool IsWhole(double v) { return v == std::floor(v) && std::fabs(v) < 1e9; }
 
+// Module words whose statements give a result, so that word(arguments) is a call; other
+// module words before "(" label the value that follows them.
+bool IsModuleFunctionWord(int32_t module, int32_t code) {
+  // SETS: SET, STRUCT, LENOFSET, TYPESET
+  return module == 11 && (code == 101 || code == 102 || code == 105 || code == 118);
+}
+
 }  // namespace
 
 bool TSTR::ExpectToken(int32_t token, int32_t code, const TTokenSet& stop) {
@@ -112,12 +119,34 @@ void TSTR::Factor(const TTokenSet& stop) {
       OperandList(module, 1, stop);
       return;
     }
+    if (moduleWord && IsModuleFunctionWord(wordModule, t) && PeekToken(false) == 66) {
+      ModuleFunction(static_cast<int16_t>(t), wordModule, stop);
+      return;
+    }
     if (t != 109) {
       TaggedValue(static_cast<int16_t>(t), stop);
       return;
     }
   }
   Expect({}, stop, 41);
+}
+
+void TSTR::ModuleFunction(int16_t code, int32_t module, const TTokenSet& stop) {
+  EmitNumber(code, 0);
+  NextToken(false, false);  // "("
+  NextToken(true, false);
+  const TTokenSet inner = stop + TTokenSet{67, 69};
+  int32_t count = 1;
+  if (Token != 67) {
+    for (;;) {
+      Expression(inner);
+      ++count;
+      if (Token != 69) break;
+      NextToken(true, false);
+    }
+  }
+  EmitWords(tag::ModuleCall, static_cast<int16_t>(module), static_cast<int16_t>(count));
+  if (ExpectToken(67, 2, stop)) NextToken(false, false);
 }
 
 void TSTR::TaggedValue(int16_t w, const TTokenSet& stop) {

@@ -144,6 +144,9 @@ class TSTR : public TKAnalizator {
   void TaggedValue(int16_t w, const TTokenSet& stop);
   // The same with the value's first token current.
   void TaggedValueAt(int16_t w, const TTokenSet& stop);
+  // A module word written as a function, word(arguments): the module runs the statement and
+  // leaves its result on the bus. The current token is the word, "(" follows it.
+  void ModuleFunction(int16_t code, int32_t module, const TTokenSet& stop);
   // rec.field[...].sub: pushes the field (1595). The current token is the record name.
   // With allowWhole an array field written without index stops the selection (whole set,
   // nothing emitted) so LEN can take its count.

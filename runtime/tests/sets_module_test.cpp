@@ -134,6 +134,23 @@ TEST_F(SetsModuleTest, ToSetAndSetRoundTrip) {
   EXPECT_EQ(later.Num(0), 3);
 }
 
+TEST_F(SetsModuleTest, CompiledStatementWordsTakeTheirNumberFromTheNextCell) {
+  // A compiled statement word carries 0 and its number follows it.
+  ASSERT_EQ(Err({W(TOSET, 0), N(5), kSemi, N(10), N(20), N(30)}), 0);
+  EXPECT_EQ(KV_GetLenOfSet(5), 3);
+  ASSERT_EQ(Err({W(TOSET, 0), N(5), N(2), kSemi, N(25)}), 0);
+  EXPECT_EQ(Run({W(LENOFSET, 0), N(5)}).Num(0), 3);
+  Outcome one = Run({W(SET, 0), N(5), N(2)});
+  ASSERT_EQ(one.Error, 0);
+  ASSERT_EQ(one.Cells.size(), 1u);
+  EXPECT_EQ(one.Num(0), 25);
+  EXPECT_EQ(Run({W(TYPESET, 0), N(5), N(1)}).Num(0), tag::Number);
+  EXPECT_EQ(Err({W(TOSET, 0), kSemi, N(1)}), 5) << "no number at all";
+  // An operand word's 0 is its own number: DISPOSE SET 0 empties every set.
+  ASSERT_EQ(Err({W(DISPOSE, 0), W(SET, 0)}), 0);
+  EXPECT_EQ(Stores().Sets->FindSet(5), nullptr);
+}
+
 TEST_F(SetsModuleTest, StatementErrors) {
   ASSERT_EQ(Err({W(TOSET, 5), kSemi, N(1)}), 0);
   struct Case {

@@ -223,6 +223,29 @@ TEST_F(TranslatorTest, ExpressionErrors) {
   }
 }
 
+TEST_F(TranslatorTest, SetsFunctionWordsCallTheModule) {
+  lines = {"LENOFSET(5) + 1", "SET(II, 2) * 2", "LENOFSET 5"};
+  t->Prepare(&lines, "", "");
+  ASSERT_GE(t->ActivateModule("SETS"), 0);
+  t->LookupNumberVariable("II");
+  t->CreateNumberVariable();
+  const std::vector<std::vector<TOperandCell>> expected = {
+      {N(105, 0), N(99, 5), W(93, 11, 2), N(99, 1), N(60)},
+      {N(101, 0), N(1601), N(99, 2), W(93, 11, 3), N(99, 2), N(62)},
+      // Without parentheses the word still labels its value.
+      {N(105, 5)},
+  };
+  for (const auto& cells : expected) {
+    t->Code.clear();
+    t->PC = 0;
+    t->StartLine();
+    t->NextToken(false, false);
+    t->NumberExpression({85, 100});
+    EXPECT_CELLS(t->Code, cells);
+  }
+  EXPECT_TRUE(t->codes.empty());
+}
+
 }  // namespace
 }  // namespace kv::test
 
