@@ -11,28 +11,6 @@
 namespace kv::test {
 namespace {
 
-// A string literal's cells: the text and its closing quote, 8 characters a cell.
-std::vector<TOperandCell> Txt(std::string s) {
-  s += '"';
-  std::vector<TOperandCell> cells;
-  for (size_t at = 0; at < s.size(); at += 8) {
-    TOperandCell c{};
-    c.Tag = 98;
-    std::memcpy(c.Payload, s.data() + at, std::min<size_t>(8, s.size() - at));
-    cells.push_back(c);
-  }
-  return cells;
-}
-
-// Cells joined from single cells and literals.
-struct Cells {
-  std::vector<TOperandCell> v;
-  Cells(std::initializer_list<std::vector<TOperandCell>> parts) {
-    for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
-  }
-};
-std::vector<TOperandCell> C(const TOperandCell& c) { return {c}; }
-
 class TransCallsTest : public TranslatorTest {
  protected:
   // The statements' cells: from the first after the header up to (without) the last END or

@@ -13,26 +13,6 @@
 namespace kv::test {
 namespace {
 
-std::vector<TOperandCell> Txt(std::string s) {
-  s += '"';
-  std::vector<TOperandCell> cells;
-  for (size_t at = 0; at < s.size(); at += 8) {
-    TOperandCell c{};
-    c.Tag = 98;
-    std::memcpy(c.Payload, s.data() + at, std::min<size_t>(8, s.size() - at));
-    cells.push_back(c);
-  }
-  return cells;
-}
-
-struct Cells {
-  std::vector<TOperandCell> v;
-  Cells(std::initializer_list<std::vector<TOperandCell>> parts) {
-    for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
-  }
-};
-std::vector<TOperandCell> C(const TOperandCell& c) { return {c}; }
-
 class TransIoTest : public TranslatorTest {
  protected:
   // The cells of the last line's statement, after the setup lines.

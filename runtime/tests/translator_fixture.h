@@ -3,7 +3,9 @@
 // helpers that build the cells expected from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -55,6 +57,28 @@ inline TOperandCell A(int tag, int32_t d) {
   std::memcpy(c.Payload, &d, sizeof d);
   return c;
 }
+
+// A string literal's cells: the text and its closing quote, 8 characters a cell.
+inline std::vector<TOperandCell> Txt(std::string s) {
+  s += '"';
+  std::vector<TOperandCell> cells;
+  for (size_t at = 0; at < s.size(); at += 8) {
+    TOperandCell c{};
+    c.Tag = 98;
+    std::memcpy(c.Payload, s.data() + at, std::min<size_t>(8, s.size() - at));
+    cells.push_back(c);
+  }
+  return cells;
+}
+
+// Cells joined from single cells and literals.
+struct Cells {
+  std::vector<TOperandCell> v;
+  Cells(std::initializer_list<std::vector<TOperandCell>> parts) {
+    for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+  }
+};
+inline std::vector<TOperandCell> C(const TOperandCell& c) { return {c}; }
 
 inline std::string Describe(const TOperandCell& c) {
   std::ostringstream s;
