@@ -1,7 +1,9 @@
 // METHOD calls and the IMPORT and EXPORT bindings of a frame to its model object.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/dma.h"
 #include "core/error_byte.h"
@@ -17,6 +19,7 @@
 #include "runtime/kvx.h"
 #include "runtime/opcodes.h"
 #include "runtime/operand_bus.h"
+#include "runtime/rec.h"
 
 namespace kv {
 
@@ -155,9 +158,149 @@ void ReadArray(const TModelBinding& b, const TKProperty& p) {
   }
 }
 
+// --- whole record variables -------------------------------------------------------------------
+
+// String places (offsets within the record) of the frame's record variable at `offset`, read
+// from the record descriptions its code carries ahead of the release list. `name`, when
+// given, must be the variable's name as well. Code without descriptions has no record with
+// string fields; false when the descriptions exist but name no such record.
+bool VariableStringPlaces(std::string_view name, int32_t offset, std::vector<int32_t>& places) {
+  places.clear();
+  if (!Code.ReadAt || !Variables.Current) return true;
+  const int32_t start = Variables.Current->ReleaseListIndex;
+  TOperandCell cell{};
+  if (start <= 0 || !Code.ReadAt(start, cell) || cell.Tag != tag::BlockHeader ||
+      cell.Word(0) != 0 || cell.Offset() <= 1)
+    return true;
+  const int64_t end = int64_t{start} + cell.Offset();
+  const std::string wanted = platform::AnsiUpperCase(name);
+  int64_t at = int64_t{start} + 1;
+  while (at < end) {
+    TOperandCell head{}, base{};
+    if (!Code.ReadAt(static_cast<int32_t>(at), head) || head.Tag != tag::BlockHeader) break;
+    const int32_t cells = head.Word(0);
+    if (cells < 3 || at + cells > end) break;
+    if (!Code.ReadAt(static_cast<int32_t>(at + 1), base)) break;
+    std::string typeName;
+    for (int32_t k = 2; k < cells; ++k) {
+      TOperandCell n{};
+      if (!Code.ReadAt(static_cast<int32_t>(at + k), n)) return false;
+      const char* text = reinterpret_cast<const char*>(n.Payload);
+      typeName.append(text, strnlen(text, 6));
+      if (strnlen(text, 6) < 6) break;
+    }
+    const bool sameName = wanted.empty() || platform::AnsiUpperCase(typeName) == wanted;
+    if (sameName && base.Offset() == offset) {
+      const int32_t list = head.Offset();
+      const int32_t count = base.Word(0);
+      if (count < 0) return false;
+      for (int32_t k = 0; k < count; ++k) {
+        TOperandCell f{};
+        if (!Code.ReadAt(list + k, f) || f.Tag != elem::String) return false;
+        places.push_back(f.Offset() - base.Offset());
+      }
+      return true;
+    }
+    at += cells;
+  }
+  return false;
+}
+
+// The record type of a record property and its value's size, with the string places a value
+// of it has; nullptr when the class does not describe it.
+TFldDiscriptor* PropertyRecord(TKClass& c, const TKProperty& p, int32_t& size,
+                               std::vector<int32_t>& places) {
+  places.clear();
+  TFldDiscriptor* f = c.Records.FindField(HeapStrView(p.Name));
+  size = f ? c.ValueSize(p) : 0;
+  if (!f || size <= 0) return nullptr;
+  std::vector<uint8_t> probe(static_cast<size_t>(size));
+  struct Collect {
+    uint8_t* base;
+    int32_t size;
+    std::vector<int32_t>* out;
+    bool inside = true;
+  } collect{probe.data(), size, &places};
+  c.Records.ForEachString(
+      probe.data(), f,
+      [](void* obj, PHeapStr* place) {
+        auto* k = static_cast<Collect*>(obj);
+        const auto at = reinterpret_cast<uint8_t*>(place) - k->base;
+        if (at < 0 || at + static_cast<int64_t>(sizeof(PHeapStr)) > k->size) k->inside = false;
+        else k->out->push_back(static_cast<int32_t>(at));
+      },
+      &collect, f->Count);
+  if (!collect.inside) return nullptr;
+  std::sort(places.begin(), places.end());
+  return f;
+}
+
+// The record variable of binding `b` and the property's record agree: the value fits the
+// variable's place in the data block and both keep their strings at the same places.
+bool RecordsAgree(TKClass& c, const TKProperty& p, const TModelBinding& b, std::string_view name,
+                  int32_t& size, std::vector<int32_t>& places) {
+  TNextSub& frame = *Variables.Current;
+  if (!b.Address || !frame.DataBlock) return false;
+  const int64_t offset = static_cast<uint8_t*>(b.Address) - frame.DataBlock;
+  if (offset < 0 || offset >= frame.DataBlockSize) return false;
+  std::vector<int32_t> own;
+  if (!PropertyRecord(c, p, size, places)) return false;
+  if (offset + size > frame.DataBlockSize) return false;
+  if (!VariableStringPlaces(name, static_cast<int32_t>(offset), own)) return false;
+  std::sort(own.begin(), own.end());
+  return own == places;
+}
+
+void ForPlaces(uint8_t* data, const std::vector<int32_t>& places, PHeapStr (*change)(PHeapStr)) {
+  for (int32_t at : places) {
+    PHeapStr s;
+    std::memcpy(&s, data + at, sizeof s);
+    s = change(s);
+    std::memcpy(data + at, &s, sizeof s);
+  }
+}
+
+PHeapStr FreeString(PHeapStr s) {
+  HeapStrFree(s);
+  return nullptr;
+}
+
+PHeapStr CopyString(PHeapStr s) { return s ? HeapStrDup(s) : nullptr; }
+
+// The property's record value into the record variable (cleared when the property has none).
+void ReadRecord(TKClass& c, const TKProperty& p, const TModelBinding& b) {
+  int32_t size = 0;
+  std::vector<int32_t> places;
+  if (!RecordsAgree(c, p, b, {}, size, places)) return;
+  auto* data = static_cast<uint8_t*>(b.Address);
+  ForPlaces(data, places, FreeString);
+  if (!p.Value) {
+    std::memset(data, 0, static_cast<size_t>(size));
+    return;
+  }
+  std::memcpy(data, p.Value, static_cast<size_t>(size));
+  ForPlaces(data, places, CopyString);
+}
+
+void WriteRecord(TKClass& c, const TModelBinding& b) {
+  TKProperty* p = PropertyOf(&c, b.Property);
+  int32_t size = 0;
+  std::vector<int32_t> places;
+  if (!p || !RecordsAgree(c, *p, b, {}, size, places)) return;
+  c.SetPropertyData(b.Property, b.Address, false);
+}
+
+bool IsRecordBinding(const TModelBinding& b) {
+  return b.Code == tag::TypedVariable && b.ElementType == elem::Record;
+}
+
 void ReadBinding(TKClass& c, const TModelBinding& b) {
   TKProperty* p = PropertyOf(&c, b.Property);
   if (!p) return;
+  if (IsRecordBinding(b)) {
+    if (p->Type == kPropRecord) ReadRecord(c, *p, b);
+    return;
+  }
   if (b.Code == tag::DeclaredVariable) {
     if (!p->Value) {
       QelReportError(0, kErrNoData);
@@ -186,7 +329,7 @@ void ReadBinding(TKClass& c, const TModelBinding& b) {
       StoreText(b, std::string_view(&ch, 1));
       break;
     }
-    default: break;  // record values travel with GETPROP and PUTPROP
+    default: break;
   }
 }
 
@@ -195,6 +338,10 @@ std::string IntegerText(int32_t v) { return std::to_string(v); }
 void WriteBinding(TKClass& c, const TModelBinding& b) {
   TKProperty* p = PropertyOf(&c, b.Property);
   if (!p || b.Code == tag::DeclaredVariable) return;  // arrays share the property's list
+  if (IsRecordBinding(b)) {
+    if (p->Type == kPropRecord && p->Kind == kKindSingle) WriteRecord(c, b);
+    return;
+  }
   std::string text;
   if (b.Code == tag::TypedVariable) {
     if (!b.Address) return;
@@ -286,6 +433,17 @@ void Bind(bool exporting) {
           delete own;
         }
         if (b.Address) std::memcpy(b.Address, &list, sizeof list);
+      }
+    } else if (IsRecordBinding(b)) {
+      int32_t size = 0;
+      std::vector<int32_t> places;
+      if (p->Type != kPropRecord || !RecordsAgree(*c, *p, b, name, size, places)) {
+        ReportWith(kindErr, context);
+        continue;
+      }
+      if (exporting && p->Kind != kKindSingle) {
+        ReportWith(kErrNotPlain, context);
+        continue;
       }
     } else {
       const int32_t type = BindingType(b);
