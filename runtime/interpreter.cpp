@@ -16,6 +16,7 @@
 #include "runtime/error_reports.h"
 #include "runtime/external_statements.h"
 #include "runtime/file_names.h"
+#include "runtime/frames.h"
 #include "runtime/ide_library.h"
 #include "runtime/interpreter_state.h"
 #include "runtime/kv_errors.h"
@@ -124,6 +125,30 @@ void InstructionFailed(int number) {
   QelReportError(0, number);
 }
 
+// The failure of one instruction thrown out of `body`: reported, and the run goes on; false
+// when one came.
+template <class Body>
+bool Guarded(Body&& body) {
+  try {
+    body();
+    return true;
+  } catch (const BusOverflow&) {
+    InstructionFailed(kErrBusOverflow);
+  } catch (const std::bad_alloc&) {
+    InstructionFailed(125);
+  } catch (...) {
+    InstructionFailed(kErrInternal);
+  }
+  return false;
+}
+
+constexpr int kOpCall = 32;
+constexpr int kOpProc = 38;
+
+inline bool IsCall(int code) { return code == kOpCall || code == kOpProc; }
+
+void RunCallFromBuffer(int code, bool stopOnError);
+
 // One fetch-execute step; false when the loop ends.
 enum class TStep { Pushed, Handled, Ended };
 
@@ -140,7 +165,8 @@ inline TStep Step() {
     QelPushOperand();
     return TStep::Pushed;
   }
-  OpcodeEntry(code)();
+  if (gInBuffer && IsCall(code)) RunCallFromBuffer(code, false);
+  else OpcodeEntry(code)();
   return EndOfWork ? TStep::Ended : TStep::Handled;
 }
 
@@ -148,7 +174,7 @@ inline TStep Step() {
 // instruction are reported and the loop goes on.
 void RunLoop(bool stepped) {
   for (;;) {
-    try {
+    const bool ended = Guarded([stepped] {
       for (;;) {
         const TStep s = Step();
         if (s == TStep::Ended) return;
@@ -165,38 +191,55 @@ void RunLoop(bool stepped) {
           if (EndOfWork) return;
         }
       }
-    } catch (const BusOverflow&) {
-      InstructionFailed(kErrBusOverflow);
-    } catch (const std::bad_alloc&) {
-      InstructionFailed(125);
-    } catch (...) {
-      InstructionFailed(kErrInternal);
-    }
-    if (EndOfWork) return;
+    });
+    if (ended || EndOfWork) return;
   }
 }
 
 // The buffer run of QelRunBuffer: a fixed number of instructions, stopping on an error.
 void RunCounted(int32_t count) {
   for (;;) {
-    try {
+    const bool ended = Guarded([count] {
       while (gBufferPc < count && ErrorByte == 0) {
         TOperandBus& bus = OperandBus;
         if (!Code.Fetch()) return;
         const int code = bus.CurrentInstruction.Tag;
         if (code > OpcodeLast || code < OpcodeLowest) QelPushOperand();
+        else if (IsCall(code)) RunCallFromBuffer(code, true);
         else OpcodeEntry(code)();
       }
-      return;
-    } catch (const BusOverflow&) {
-      InstructionFailed(kErrBusOverflow);
-    } catch (const std::bad_alloc&) {
-      InstructionFailed(125);
-    } catch (...) {
-      InstructionFailed(kErrInternal);
-    }
-    if (ErrorByte != 0 || gBufferPc >= count) return;
+    });
+    if (ended || ErrorByte != 0 || gBufferPc >= count) return;
   }
+}
+
+// A CALL or PROC met in a buffer runs its subroutine from the program's code, and the buffer
+// goes on after the call. The new frame keeps the paused program's place, so the program goes
+// on where it was; frames that an error or the end of the work leaves open are closed here.
+void RunCallFromBuffer(int code, bool stopOnError) {
+  const TOperandCell* buffer = gBuffer;
+  const int32_t count = gBufferCount, resume = gBufferPc;
+  const int32_t frames = Variables.FrameCount;
+  const int32_t pc = ProgramPc();
+  const auto inCall = [frames] { return VariablesCreated && Variables.FrameCount > frames; };
+  const auto stopped = [stopOnError] { return EndOfWork || (stopOnError && ErrorByte != 0); };
+  UseProgramCode();
+  Guarded([code] { OpcodeEntry(code)(); });
+  while (inCall() && !stopped()) {
+    Guarded([&] {
+      while (inCall() && !stopped())
+        if (Step() == TStep::Ended) return;
+    });
+  }
+  while (inCall()) {
+    const int32_t before = Variables.FrameCount;
+    if (Variables.Current->Kind == 1) QelLeaveProcFrame();
+    else QelLeaveSubFrame();
+    if (Variables.FrameCount >= before) break;
+  }
+  if (Program) Program->PC = pc;
+  UseBufferCode(buffer, count);
+  gBufferPc = resume;
 }
 
 // Everything the previous run left behind.

@@ -207,6 +207,51 @@ TEST_F(FramesTest, ArgumentCountAndKindErrorsReturnAtOnce) {
   }
 }
 
+TEST_F(FramesTest, CallsInABufferRunTheProgramsSubroutinesAndTheBufferGoesOn) {
+  CodeBuilder main;
+  main.Header();
+  Set(main, 1601, 5).End();
+  const int32_t doit = main.Here();
+  main.Op(1604);  // PROC DOIT(II): KK = II + 1
+  main.Op(1604).Num(1).Op(60).Assign(1603).Op(49);
+  CodeBuilder bad;  // stops on a call of a subroutine nobody has
+  bad.Header().Op(31).Str("nosuch").Op(32);
+  Set(bad, 1502, 1).Op(43);
+  Run({{"MAIN", main}, {"TIMES", TimesTen()}, {"BAD", bad}});
+  ASSERT_TRUE(gReports.empty()) << gReports.front();
+  EndOfWork = 0;
+  const int32_t programPc = Program->PC;
+
+  CodeBuilder buffer;  // TIMES(A, 7), DOIT(2), then the value A + KK
+  buffer.Str("TIMES").Op(1601).Num(7).Op(32);
+  buffer.Num(2).Address(38, doit);
+  buffer.Op(1601).Op(1603).Op(60);
+  QelRunBuffer(buffer.Data(), buffer.Size());
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  ASSERT_EQ(OperandBus.BusTop, 1);
+  EXPECT_EQ(OperandBus.Cells[1].Number(), 53);
+  QelClearBus();
+  EXPECT_EQ(Variables.FrameCount, 1);
+  EXPECT_EQ(Variables.Current, Variables.Root);
+  EXPECT_EQ(Program->PC, programPc);
+
+  // An error inside the callee of a silent evaluation stops the buffer; the callee's frame
+  // does not outlive the run.
+  CodeBuilder failing;
+  failing.Str("BAD").Op(32).Num(1);
+  WorkMode = 2;
+  QelRunBuffer(failing.Data(), failing.Size());
+  WorkMode = 0;
+  EXPECT_EQ(ErrorByte, 61);
+  EXPECT_EQ(Number(1502), 0);
+  EXPECT_EQ(OperandBus.BusTop, 0);
+  EXPECT_EQ(Variables.CallDepth, 1);
+  EXPECT_EQ(Variables.FrameCount, 1);
+  EXPECT_EQ(Variables.Current, Variables.Root);
+  EXPECT_EQ(Program->PC, programPc);
+  ErrorByte = 0;
+}
+
 TEST_F(FramesTest, UnknownSubroutineSubOutsideACallAndSubEndAtTheTop) {
   {
     CodeBuilder main;
