@@ -250,6 +250,16 @@ TEST_F(FramesTest, CallsInABufferRunTheProgramsSubroutinesAndTheBufferGoesOn) {
   EXPECT_EQ(Variables.Current, Variables.Root);
   EXPECT_EQ(Program->PC, programPc);
   ErrorByte = 0;
+
+  // The CAM buffer runs like the main loop, to its END.
+  CodeBuilder cam;
+  cam.Str("TIMES").Op(1601).Num(7).Op(32).Num(1).Assign(1503).End();
+  QelRunCamBuffer(cam.Data(), cam.Size());
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1601), 500);
+  EXPECT_EQ(Number(1503), 1);
+  EXPECT_EQ(Variables.FrameCount, 1);
+  EXPECT_EQ(Program->PC, programPc);
 }
 
 TEST_F(FramesTest, UnknownSubroutineSubOutsideACallAndSubEndAtTheTop) {
