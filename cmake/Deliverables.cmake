@@ -16,7 +16,12 @@ function(kv_shared_library name)
       add_dependencies(${name} ${_layer})
     endif()
   endforeach()
-  target_link_options(${name} PRIVATE -Wl,--no-undefined
+  # Clang links its sanitizer runtimes into executables only: a fuzzing build's library
+  # leaves those symbols to the program that loads it.
+  if(NOT KV_BUILD_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+  target_link_options(${name} PRIVATE
                       -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/shared_library.map
                       LINKER:--whole-archive ${_archives} LINKER:--no-whole-archive)
   target_link_libraries(${name} PRIVATE ${KV_LAYERS})
