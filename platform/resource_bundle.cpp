@@ -147,8 +147,11 @@ bool TResourceBundle::Parse() {
     const uint64_t need = kBundleEntryHeaderSize + typeLen + nameLen + dataSize;
     if (need > trailerAt - at) break;
     TResourceInfo info;
-    info.Type.assign(reinterpret_cast<const char*>(h + 12), typeLen);
-    info.Name.assign(reinterpret_cast<const char*>(h + 12 + typeLen), nameLen);
+    // Upper-cased again: a bundle written elsewhere may keep lower-case letters, and lookups
+    // must still find it.
+    info.Type = AnsiUpperCase(std::string_view(reinterpret_cast<const char*>(h + 12), typeLen));
+    info.Name = AnsiUpperCase(
+        std::string_view(reinterpret_cast<const char*>(h + 12 + typeLen), nameLen));
     info.Data = h + 12 + typeLen + nameLen;
     info.Size = static_cast<uint32_t>(dataSize);
     info.Crc = Get32(h + 8);

@@ -644,7 +644,7 @@ void QelOpCommon() {
     Variables.GlobalStrings.resize(static_cast<size_t>(last - 1000), nullptr);
     Variables.HighestGlobalString = last;
   }
-  OperandBus.BusTop = 0;
+  QelClearBus();
 }
 
 void QelOpCreateArray() {
@@ -655,7 +655,7 @@ void QelOpCreateArray() {
   uint8_t* slot = QelDataBlockAddress(in.Offset(), sizeof(TDMA*));
   if (d >= f.Descriptors.size() || !slot) {
     QelReportError(0, kErrConstruct);
-    OperandBus.BusTop = 0;
+    QelClearBus();
     return;
   }
   const TVarDescriptor& desc = f.Descriptors[d];
@@ -665,12 +665,12 @@ void QelOpCreateArray() {
   delete old;
   TDMA* array = new TDMA(static_cast<uint16_t>(std::clamp(size, 1, 65535)), 0, kArrayStep, true);
   std::memcpy(slot, &array, sizeof array);
-  OperandBus.BusTop = 0;
+  QelClearBus();
 }
 
 void QelOpKill() {
   QelKillElements(OperandBus.CurrentInstruction.Word(0));
-  OperandBus.BusTop = 0;
+  QelClearBus();
 }
 
 std::string QelCurrentSubName() {

@@ -168,6 +168,21 @@ TEST_F(Bundle, DamagedLayoutsLeaveTheBundleEmpty) {
   EXPECT_TRUE(b.Assign(good));
 }
 
+TEST_F(Bundle, LowerCaseTextsWrittenElsewhereAreFound) {
+  ASSERT_TRUE(Usual().WriteExecutable(exe_, host_));
+  std::string file = test::ReadFileBytes(host_);
+  const size_t at = file.rfind("RCDATAKRN");
+  ASSERT_NE(at, std::string::npos);
+  file.replace(at, 9, "RcDatakrn");
+  TResourceBundle b;
+  ASSERT_TRUE(b.Assign(file));
+  HRSRC krn = b.FindResource(RT_RCDATA, "KRN");
+  ASSERT_TRUE(krn);
+  EXPECT_EQ(krn->Type, "RCDATA");
+  EXPECT_EQ(krn->Name, "KRN");
+  EXPECT_EQ(Text(krn), "KavroX3");
+}
+
 TEST_F(Bundle, DamagedDataIsFoundButNotLoaded) {
   ASSERT_TRUE(Usual().WriteExecutable(exe_, host_));
   std::string file = test::ReadFileBytes(host_);
