@@ -113,8 +113,10 @@ int64_t StoredSize(const TRec& rec, const TFldDiscriptor* f) {
 
 void WriteStoredRecord(TStream& s, const TRec& rec, const TFldDiscriptor* f, const uint8_t* data,
                        int32_t count) {
+  // Fields of no bytes are not stored, however many elements they have.
   if (f->HasSubFields()) {
     const int32_t size = rec.ElementSize(f);
+    if (size <= 0) return;
     for (int32_t e = 0; e < count; ++e)
       for (const auto& sub : *f->SubFields)
         WriteStoredRecord(s, rec, sub.get(),
@@ -123,6 +125,7 @@ void WriteStoredRecord(TStream& s, const TRec& rec, const TFldDiscriptor* f, con
     return;
   }
   const int32_t size = RecKindSize(f->Kind);
+  if (size <= 0) return;
   for (int32_t e = 0; e < count; ++e) {
     if (f->Kind == kRecString)
       s.WriteLE<int32_t>(0);  // the text follows among the record's strings
@@ -133,8 +136,10 @@ void WriteStoredRecord(TStream& s, const TRec& rec, const TFldDiscriptor* f, con
 
 void ReadStoredRecord(TStream& s, const TRec& rec, const TFldDiscriptor* f, uint8_t* data,
                       int32_t count) {
+  // Fields of no bytes are not stored, however many elements they have.
   if (f->HasSubFields()) {
     const int32_t size = rec.ElementSize(f);
+    if (size <= 0) return;
     for (int32_t e = 0; e < count; ++e)
       for (const auto& sub : *f->SubFields)
         ReadStoredRecord(s, rec, sub.get(),
@@ -143,6 +148,7 @@ void ReadStoredRecord(TStream& s, const TRec& rec, const TFldDiscriptor* f, uint
     return;
   }
   const int32_t size = RecKindSize(f->Kind);
+  if (size <= 0) return;
   for (int32_t e = 0; e < count; ++e) {
     if (f->Kind == kRecString)
       s.ReadLE<int32_t>();

@@ -371,6 +371,7 @@ void TRec::ForEachString(void* data, const TFldDiscriptor* d, StringProc proc, v
   auto* p = static_cast<uint8_t*>(data);
   if (d->HasSubFields()) {
     const int32_t size = ElementSize(d);
+    if (size <= 0) return;  // a record of no bytes holds no strings, however many elements
     for (int32_t e = 0; e < count; ++e) {
       uint8_t* base = p + static_cast<int64_t>(e) * size;
       for (const auto& s : *d->SubFields)
