@@ -823,6 +823,8 @@ int QelPushCell(const TOperandCell& cell) {
 void QelClearBus() {
   BusFreeCells(1, OperandBus.BusTop);
   OperandBus.BusTop = 0;
+  // Results a module function left for an enclosing module call that never came.
+  OperandBus.ExtraCells = 0;
 }
 
 void QelOpUnassigned() {

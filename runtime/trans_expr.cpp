@@ -119,7 +119,8 @@ void TSTR::Factor(const TTokenSet& stop) {
       OperandList(module, 1, stop);
       return;
     }
-    if (moduleWord && IsModuleFunctionWord(wordModule, t) && PeekToken(false) == 66) {
+    LastModule = wordModule;
+    if (moduleWord && AtModuleFunction()) {
       ModuleFunction(static_cast<int16_t>(t), wordModule, stop);
       return;
     }
@@ -131,11 +132,25 @@ void TSTR::Factor(const TTokenSet& stop) {
   Expect({}, stop, 41);
 }
 
+bool TSTR::AtModuleFunction(bool stringForm) {
+  if (stringForm != (Token == TokModuleStrWord)) return false;
+  const int32_t code = stringForm ? WordCode : Token;
+  const int32_t module = LastModule;
+  if (code <= 100 || code > 200 || module <= 0 || !IsModuleFunctionWord(module, code)) return false;
+  const int32_t wordCode = WordCode;
+  const bool call = PeekToken(false) == 66;
+  LastModule = module;  // the look-ahead looked words up again
+  WordCode = wordCode;
+  return call;
+}
+
 void TSTR::ModuleFunction(int16_t code, int32_t module, const TTokenSet& stop) {
   EmitNumber(code, 0);
   NextToken(false, false);  // "("
   NextToken(true, false);
   const TTokenSet inner = stop + TTokenSet{67, 69};
+  // The arguments go to the module, not into the list of an enclosing statement.
+  const int32_t listCount = ListCount;
   int32_t count = 1;
   if (Token != 67) {
     for (;;) {
@@ -145,6 +160,7 @@ void TSTR::ModuleFunction(int16_t code, int32_t module, const TTokenSet& stop) {
       NextToken(true, false);
     }
   }
+  ListCount = listCount;
   EmitWords(tag::ModuleCall, static_cast<int16_t>(module), static_cast<int16_t>(count));
   if (ExpectToken(67, 2, stop)) NextToken(false, false);
 }
@@ -158,7 +174,7 @@ void TSTR::TaggedValueAt(int16_t w, const TTokenSet& stop) {
   if (Token == TokNumber) {
     EmitNumber(w, NumberValue);
     NextToken(false, false);
-  } else if (Token == TokName || Token == 61 || Token == 66 || Token == 80) {
+  } else if (Token == TokName || Token == 61 || Token == 66 || Token == 80 || AtModuleFunction()) {
     NumberExpression(stop);
     EmitNumber(w, UndefinedValue);
   } else {
@@ -548,6 +564,10 @@ void TSTR::StringFactor(const TTokenSet& stop) {
       EmitNumber(-25, 0);
       return;
     case TokModuleStrWord: {
+      if (AtModuleFunction(true)) {
+        ModuleFunction(static_cast<int16_t>(WordCode), LastModule, stop);
+        return;
+      }
       const int32_t code = WordCode;
       const int32_t module = LastModule;
       if (PeekToken(false) == 82) {

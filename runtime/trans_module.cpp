@@ -48,8 +48,9 @@ void TSTR::OperandList(int32_t module, int32_t count, const TTokenSet& stop) {
     } else if (IsStringStart()) {
       StringExpression(inner);
       ++count;
-    } else if (t == TokName || t == kLeftParen || t == 80) {
+    } else if (t == TokName || t == kLeftParen || t == 80 || AtModuleFunction()) {
       NumberExpression(inner);
+      if (sign < 0 && IsModuleWord(t)) EmitNumber(48, 0);
       ++count;
     } else if (IsElementWord(t) || (t >= 5 && t <= 11) || t == 15 || IsModuleWord(t)) {
       const bool element = IsElementWord(t);
@@ -65,7 +66,7 @@ void TSTR::OperandList(int32_t module, int32_t count, const TTokenSet& stop) {
         if (module != 0 && module != 10 && module != g) MoveToFront(module);
       } else {
         const bool valueFollows = Token == TokName || Token == kMinus || Token == kLeftParen || Token == 80 ||
-                                  Token == TokNumber;
+                                  Token == TokNumber || AtModuleFunction();
         const bool tagged = element || t == 5 || t == 6 || valueFollows;
         if (tagged) {
           TaggedValueAt(w, inner + TTokenSet{kEquals, kLeftBracket});
@@ -95,6 +96,10 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
   EmitNumber(static_cast<int16_t>(Token), 0);
   MoveToFront(module);
   int32_t count = 1;
+  // Where a value is expected (after a separator, or after a word as its value), a module
+  // function such as LENOFSET(5) runs and gives the value; elsewhere its word labels the
+  // value in parentheses after it, as in «DISPOSE SET (NN)».
+  bool valueExpected = false;
   NextToken(false, false);
   for (;;) {
     // Separators; a statement goes on to the next line only after one of them.
@@ -106,6 +111,7 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
         ++count;
       }
       NextToken(true, false);
+      valueExpected = true;
       continue;
     }
     // A word operand: [-] an element, modifier or module word, then its value.
@@ -118,8 +124,11 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
     int16_t w = 0;
     int32_t wordModule = 0;
     bool element = false;
-    const bool isWord = IsElementWord(Token) || (Token >= 5 && Token <= 11) || (Token >= 13 && Token <= 15) ||
-                        Token == 29 || Token == kOff || IsModuleWord(Token);
+    const bool call = valueExpected && AtModuleFunction();
+    valueExpected = false;
+    const bool isWord = !call && (IsElementWord(Token) || (Token >= 5 && Token <= 11) ||
+                                  (Token >= 13 && Token <= 15) || Token == 29 || Token == kOff ||
+                                  IsModuleWord(Token));
     if (isWord) {
       if (minus) wordSign = -1;
       minus = false;
@@ -139,6 +148,13 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
       EmitNumber(w, 0);
       ++count;
       valueDone = true;
+    } else if (call || (isWord && AtModuleFunction())) {
+      ListCount = 0;
+      NumberExpression(inner + TTokenSet{kLeftBracket});
+      count += 1 + ListCount;
+      if (w != 0) EmitNumber(w, UndefinedValue);
+      else if (minus) EmitNumber(48, 0);
+      valueDone = true;
     } else if (Token == TokName || Token == 80) {
       const TProcEntry* proc = Token == TokName ? FindProcedure(Word) : nullptr;
       if (minus && !isWord) {
@@ -154,10 +170,8 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
         ListCount = 0;
         NumberExpression(inner + TTokenSet{kLeftBracket});
         count += 1 + ListCount;
-        if (w != 0) {
-          EmitNumber(w, UndefinedValue);
-          ++count;
-        }
+        // The word relabels the value on the bus; it adds no cell.
+        if (w != 0) EmitNumber(w, UndefinedValue);
       }
       valueDone = true;
     } else if (Token == kLeftParen || Token == 89) {
@@ -174,7 +188,6 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
         count += 1 + ListCount;
         if (w != 0) {
           EmitNumber(w, UndefinedValue);
-          ++count;
         } else if (minus) {
           EmitNumber(48, 0);
         }

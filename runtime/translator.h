@@ -144,9 +144,12 @@ class TSTR : public TKAnalizator {
   void TaggedValue(int16_t w, const TTokenSet& stop);
   // The same with the value's first token current.
   void TaggedValueAt(int16_t w, const TTokenSet& stop);
-  // A module word written as a function, word(arguments): the module runs the statement and
-  // leaves its result on the bus. The current token is the word, "(" follows it.
+  // A module word written as a function, word(arguments) or word$(arguments): the module runs
+  // the statement and leaves its result on the bus. The current token is the word, "(" follows.
   void ModuleFunction(int16_t code, int32_t module, const TTokenSet& stop);
+  // The current token is a module word that gives a result (with "$" for the string form) and
+  // "(" follows it. The word's LastModule and WordCode stay as they were.
+  bool AtModuleFunction(bool stringForm = false);
   // rec.field[...].sub: pushes the field (1595). The current token is the record name.
   // With allowWhole an array field written without index stops the selection (whole set,
   // nothing emitted) so LEN can take its count.

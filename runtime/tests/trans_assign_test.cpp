@@ -159,7 +159,9 @@ TEST_F(StatementTest, ModuleStatementsAfterSystem) {
   EXPECT_CELLS(Last(kgr, "DRAW A > 5"), (Cells{N(150), N(7), N(81), N(99, 5), W(93, 1, 4)}));
   // A value expression is relabelled by its word; a word alone stands as {w; 0}.
   EXPECT_CELLS(Last(kgr, "DRAW X II + 1, SETXOR"),
-               (Cells{N(150), N(1601), N(99, 1), N(60), N(5, UndefinedValue), N(189), W(93, 1, 4)}));
+               (Cells{N(150), N(1601), N(99, 1), N(60), N(5, UndefinedValue), N(189), W(93, 1, 3)}));
+  // An element word with a computed number: the element's four cells.
+  EXPECT_CELLS(Last(kgr, "DRAW P II"), (Cells{N(150), N(1601), N(1, UndefinedValue), W(93, 1, 5)}));
   EXPECT_CELLS(Last(kgr, "DRAW X -2, P1"), (Cells{N(150), N(5, -2), N(1, 1), W(93, 1, 6)}));
   EXPECT_CELLS(Last(kgr, "TEXT \"ab\""), Join({{N(151)}, Text("ab"), {W(93, 1, 2)}}));
   EXPECT_TRUE(t->codes.empty());
@@ -181,6 +183,37 @@ TEST_F(StatementTest, ModuleStatementsPutTheirModuleFirst) {
   EXPECT_CELLS(Last(both, "DRAW SHIFT 5"), (Cells{N(150), N(106, 5), W(93, 1, 2)}));
   // A nested list right after a word: {w; 0}, then the list of the word's module.
   EXPECT_CELLS(Last(both, "DRAW P[X 1]"), (Cells{N(150), N(1), N(5, 1), W(93, 10, 5), W(93, 1, 5)}));
+  EXPECT_TRUE(t->codes.empty());
+}
+
+TEST_F(StatementTest, ModuleFunctionsAmongModuleStatementOperands) {
+  const std::vector<std::string> sets = {"SYSTEM SETS", "NN = 1"};
+  struct Case {
+    const char* line;
+    Cells cells;
+  } cases[] = {
+      // Where a value is expected the function runs first; its result is one operand.
+      {"TOSET 6 = LENOFSET(5) * 2",
+       {N(106), N(99, 6), N(85), N(105), N(99, 5), W(93, 11, 2), N(99, 2), N(62), W(93, 11, 4)}},
+      {"TOSET 6, LENOFSET(6) + 1 = 7",
+       {N(106), N(99, 6), N(105), N(99, 6), W(93, 11, 2), N(99, 1), N(60), N(85), N(99, 7), W(93, 11, 5)}},
+      {"TOSET 7 = -LENOFSET(5)", {N(106), N(99, 7), N(85), N(105), N(99, 5), W(93, 11, 2), N(48), W(93, 11, 4)}},
+      {"TOSET 7 = SET$(5, 1)", {N(106), N(99, 7), N(85), N(101), N(99, 5), N(99, 1), W(93, 11, 3), W(93, 11, 4)}},
+      // The arguments' own lists do not count for the enclosing statement.
+      {"TOSET 7 = LENOFSET((5, 6))",
+       {N(106), N(99, 7), N(85), N(105), N(99, 5), N(99, 6), W(93, 11, 2), W(93, 11, 4)}},
+      // Right after the statement word or a value, the word labels the value after it.
+      {"DISPOSE SET (NN)", {N(104), N(1601), N(101, UndefinedValue), W(93, 11, 2)}},
+      {"LENOFSET 5 STRUCT (NN)", {N(105), N(99, 5), N(1601), N(102, UndefinedValue), W(93, 11, 3)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_CELLS(Last(sets, c.line), c.cells);
+    EXPECT_TRUE(t->codes.empty());
+  }
+  // In a bracketed list an item may be a function too.
+  EXPECT_CELLS(Last({"SYSTEM SETS", "SYSTEM KGR"}, "P1 = X 1, Y LENOFSET(5)"),
+               (Cells{N(1, 1), N(5, 1), N(105), N(99, 5), W(93, 11, 2), N(6, UndefinedValue), W(93, 10, 6)}));
   EXPECT_TRUE(t->codes.empty());
 }
 

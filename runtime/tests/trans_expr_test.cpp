@@ -275,3 +275,30 @@ TEST_F(TranslatorTest, ModuleWordsTakeTaggedValues) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(TranslatorTest, SetsStringFunctionsCallTheModule) {
+  const std::vector<std::string> sets = {"SYSTEM SETS"};
+  struct Case {
+    char kind;  // s string expression, c condition
+    const char* text;
+    Cells cells;
+  } cases[] = {
+      {'s', "SET$(5, 2) + \"x\"", Join({{N(101), N(99, 5), N(99, 2), W(93, 11, 3)}, Txt("x"), {N(91)}})},
+      {'s', "STRUCT$(1, 1, \"NAME\")", Join({{N(102), N(99, 1), N(99, 1)}, Txt("NAME"), {W(93, 11, 4)}})},
+      // The string form makes a relation compare strings.
+      {'c', "SET$(5, 1) = \"ab\"", Join({{N(101), N(99, 5), N(99, 1), W(93, 11, 3)}, Txt("ab"), {N(75)}})},
+      // Without parentheses the word labels its value.
+      {'s', "SET$ 5", {N(101, 5)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_CELLS(c.kind == 's' ? String(sets, c.text) : Cond(sets, c.text), c.cells);
+    EXPECT_TRUE(t->codes.empty());
+  }
+}
+
+}  // namespace
+}  // namespace kv::test
