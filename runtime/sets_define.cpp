@@ -51,20 +51,6 @@ struct TFieldList {
   }
 };
 
-uint8_t TypeOfWord(int16_t t) {
-  switch (t) {
-    case kWordNoType: return kFieldCell;
-    case kWordReal: return kFieldReal;
-    case kWordInteger: return kFieldInteger;
-    case kWordString: return kFieldString;
-    case kWordPoint: return kFieldPoint;
-    case kWordLine: return kFieldLine;
-    case kWordCircle: return kFieldCircle;
-    case kWordKontur: return kFieldRange;
-    default: return 0;
-  }
-}
-
 // Form 1: ": [name ;] type [count] | SET | STRUCT m, ..."
 void ExplicitFields(TStatement& st, TFieldList& list) {
   while (st.Has()) {
@@ -90,7 +76,7 @@ void ExplicitFields(TStatement& st, TFieldList& list) {
       list.AddStruct(st.Stores, st.WordValue(cell, 11));
       continue;
     }
-    const uint8_t type = TypeOfWord(t);
+    const uint8_t type = FieldTypeOfWord(t);
     if (!type) Fail(9);
     const int cell = st.Pos++;
     uint16_t length = 0;
@@ -223,6 +209,34 @@ uint8_t DatasetFieldType(std::string_view typeName, int32_t size, uint16_t& leng
   return 0;
 }
 
+TDataset::TDataset(bool table, int32_t number) : Db(KbdeServices()), Table(table), Number(number) {
+  if ((Table ? Db.KbdeFindTable(Number) : Db.KbdeFindQuery(Number)) < 0) Fail(Table ? 29 : 32);
+  Count = Table ? Db.KbdeTableFieldCount(Number) : Db.KbdeQueryFieldCount(Number);
+  if (Count < 0) Fail(30);
+}
+
+std::string TDataset::FieldName(int32_t n) const {
+  return Table ? Db.KbdeTableFieldName(Number, n) : Db.KbdeQueryFieldName(Number, n);
+}
+
+uint8_t TDataset::FieldType(int32_t n, uint16_t& length) const {
+  int32_t size = 0;
+  const std::string type = Table ? Db.KbdeTableFieldTypeName(Number, n, size) : Db.KbdeQueryFieldTypeName(Number, n, size);
+  return DatasetFieldType(type, size, length);
+}
+
+void TDataset::FieldValue(tFieldMark& mark, std::string& text, double& value) const {
+  if (Table) Db.KbdeTableFieldValue(Number, mark, text, value);
+  else Db.KbdeQueryFieldValue(Number, mark, text, value);
+}
+
+bool TDataset::Eof() const { return (Table ? Db.KbdeTableEof(Number) : Db.KbdeQueryEof(Number)) != 0; }
+
+void TDataset::Next() const {
+  if (Table) Db.KbdeTableNext(Number);
+  else Db.KbdeQueryNext(Number);
+}
+
 namespace {
 
 // Form 4: "; QUERY q" or "; TABL t".
@@ -232,20 +246,12 @@ void DatasetFields(TStatement& st, TFieldList& list) {
   int64_t q = 0;
   if (!RoundedIn(st.WordValue(cell, 11), 1, 0x7FFFFFFF, q)) Fail(11);
   if (st.Has()) Fail(4);
-  const int32_t number = static_cast<int32_t>(q);
-  TKbdeServices& db = KbdeServices();
-  if ((table ? db.KbdeFindTable(number) : db.KbdeFindQuery(number)) < 0) Fail(table ? 29 : 32);
-  const int32_t count = table ? db.KbdeTableFieldCount(number) : db.KbdeQueryFieldCount(number);
-  if (count < 0) Fail(30);
-  for (int32_t n = 1; n <= count; ++n) {
-    const std::string name = table ? db.KbdeTableFieldName(number, n) : db.KbdeQueryFieldName(number, n);
-    int32_t size = 0;
-    const std::string type =
-        table ? db.KbdeTableFieldTypeName(number, n, size) : db.KbdeQueryFieldTypeName(number, n, size);
+  const TDataset data(table, static_cast<int32_t>(q));
+  for (int32_t n = 1; n <= data.FieldCount(); ++n) {
     uint16_t length = 0;
-    const uint8_t t = DatasetFieldType(type, size, length);
+    const uint8_t t = data.FieldType(n, length);
     if (!t) Fail(31);
-    list.Add(MakeField(name, t, 1, length));
+    list.Add(MakeField(data.FieldName(n), t, 1, length));
   }
 }
 

@@ -86,6 +86,20 @@ bool ReachItem(int32_t handle, int32_t index, const ShortString* name, int32_t e
   return true;
 }
 
+// The field accessors: `use` works on the item reached; 0 when it cannot be reached or
+// anything fails on the way.
+template <typename Use>
+int32_t OnItem(int32_t handle, int32_t index, const ShortString* name, int32_t element, bool stringField, Use&& use,
+               const double* realForInteger = nullptr) {
+  try {
+    FieldItem it;
+    if (!ReachItem(handle, index, name, element, stringField, it, realForInteger)) return 0;
+    return use(it);
+  } catch (...) {
+    return 0;
+  }
+}
+
 template <typename T>
 void StoreItem(FieldItem& it, T v) {
   std::memcpy(it.Item, &v, sizeof v);
@@ -241,24 +255,20 @@ KV_EXPORT void* KV_GetStructX() {
 
 KV_EXPORT int32_t GetStructFldStr(int32_t StructHandle, int32_t Index, const ShortString* FieldName, uint8_t* Dest,
                                   int32_t Max, int32_t Element) {
-  try {
-    FieldItem it;
-    if (!Dest || !ReachItem(StructHandle, Index, FieldName, Element, true, it)) return 0;
+  if (!Dest) return 0;
+  return OnItem(StructHandle, Index, FieldName, Element, true, [&](FieldItem& it) {
     const size_t limit = std::min<size_t>({it.Field.Length, 255, Max < 0 ? 0u : static_cast<size_t>(Max)});
     const size_t n = std::min<size_t>(it.Item[0], limit);
     Dest[0] = static_cast<uint8_t>(n);
     std::memcpy(Dest + 1, it.Item + 1, n);
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 KV_EXPORT int32_t GetStructFldInt(int32_t StructHandle, int32_t Index, const ShortString* FieldName, int32_t* Value,
                                   int32_t Element) {
-  try {
-    FieldItem it;
-    if (!Value || !ReachItem(StructHandle, Index, FieldName, Element, false, it)) return 0;
+  if (!Value) return 0;
+  return OnItem(StructHandle, Index, FieldName, Element, false, [&](FieldItem& it) {
     if (it.Field.Type == kFieldInteger) {
       *Value = LoadUnaligned<int32_t>(it.Item);
       return 1;
@@ -267,69 +277,52 @@ KV_EXPORT int32_t GetStructFldInt(int32_t StructHandle, int32_t Index, const Sho
     if (!RoundToInt32(LoadUnaligned<double>(it.Item), v)) return 0;
     *Value = v;
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 KV_EXPORT int32_t GetStructFldReal(int32_t StructHandle, int32_t Index, const ShortString* FieldName, double* Value,
                                    int32_t Element) {
-  try {
-    FieldItem it;
-    if (!Value || !ReachItem(StructHandle, Index, FieldName, Element, false, it)) return 0;
+  if (!Value) return 0;
+  return OnItem(StructHandle, Index, FieldName, Element, false, [&](FieldItem& it) {
     *Value = it.Field.Type == kFieldReal ? LoadUnaligned<double>(it.Item) : LoadUnaligned<int32_t>(it.Item);
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 KV_EXPORT int32_t PutStructFldStr(int32_t StructHandle, int32_t Index, const ShortString* FieldName,
                                   const ShortString* Text, int32_t Element) {
-  try {
-    FieldItem it;
-    if (!Text || !ReachItem(StructHandle, Index, FieldName, Element, true, it)) return 0;
-    const size_t room = std::min<size_t>(it.Field.Length, 255);
-    const size_t n = std::min(Text->Size(), room);
-    it.Item[0] = static_cast<uint8_t>(n);
-    std::memcpy(it.Item + 1, Text->Chars, n);
-    std::memset(it.Item + 1 + n, 0, it.Field.Length - n);
+  if (!Text) return 0;
+  return OnItem(StructHandle, Index, FieldName, Element, true, [&](FieldItem& it) {
+    SetsPutItemText(it.Item, it.Field.Length, Text->View());
     it.Entry->State = TVMA::kPageModified;
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 KV_EXPORT int32_t PutStructFldInt(int32_t StructHandle, int32_t Index, const ShortString* FieldName, int32_t Value,
                                   int32_t Element) {
-  try {
-    FieldItem it;
-    if (!ReachItem(StructHandle, Index, FieldName, Element, false, it)) return 0;
+  return OnItem(StructHandle, Index, FieldName, Element, false, [&](FieldItem& it) {
     if (it.Field.Type == kFieldInteger)
       StoreItem<int32_t>(it, Value);
     else
       StoreItem<double>(it, Value);
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 KV_EXPORT int32_t PutStructFldReal(int32_t StructHandle, int32_t Index, const ShortString* FieldName, double Value,
                                    int32_t Element) {
-  try {
-    FieldItem it;
-    if (!ReachItem(StructHandle, Index, FieldName, Element, false, it, &Value)) return 0;
-    if (it.Field.Type == kFieldReal) {
-      StoreItem<double>(it, Value);
-      return 1;
-    }
-    int32_t v = 0;
-    if (!RoundToInt32(Value, v)) return 0;
-    StoreItem<int32_t>(it, v);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return OnItem(
+      StructHandle, Index, FieldName, Element, false,
+      [&](FieldItem& it) {
+        if (it.Field.Type == kFieldReal) {
+          StoreItem<double>(it, Value);
+          return 1;
+        }
+        int32_t v = 0;
+        if (!RoundToInt32(Value, v)) return 0;
+        StoreItem<int32_t>(it, v);
+        return 1;
+      },
+      &Value);
 }

@@ -49,6 +49,20 @@ std::string TStatement::Text(uint8_t notString) {
   return HeapStrToStr(Cell(Pos++).HeapStr());
 }
 
+uint8_t FieldTypeOfWord(int16_t word) {
+  switch (word) {
+    case kWordNoType: return kFieldCell;
+    case kWordReal: return kFieldReal;
+    case kWordInteger: return kFieldInteger;
+    case kWordString: return kFieldString;
+    case kWordPoint: return kFieldPoint;
+    case kWordLine: return kFieldLine;
+    case kWordCircle: return kFieldCircle;
+    case kWordKontur: return kFieldRange;
+    default: return 0;
+  }
+}
+
 void TStatement::PushNumber(double v, int16_t t) { Results.push_back(MakeCell(t, v)); }
 
 void TStatement::PushString(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/operand_bus.h"
+#include "runtime/sets_database.h"
 #include "runtime/sets_stores.h"
 
 namespace kv::sets {
@@ -71,6 +72,30 @@ struct TStatement {
 
 // A number rounded to the nearest integer, halves to even, inside lo..hi; false otherwise.
 bool RoundedIn(double v, int64_t lo, int64_t hi, int64_t& out);
+
+// The structure field type of a field-type word: NOTYPE or IN, REAL, INTEGER, STRING, POINT,
+// LINE, CIRCLE, KONTUR; 0 for any other operand.
+uint8_t FieldTypeOfWord(int16_t word);
+
+// A query (`table` false) or table of the database module by its number: error 29 (no such
+// table), 32 (no such query) or 30 (its fields cannot be listed) when it cannot be used.
+class TDataset {
+ public:
+  TDataset(bool table, int32_t number);
+  int32_t FieldCount() const { return Count; }
+  std::string FieldName(int32_t n) const;
+  // Structure field type of field n (0: none; DatasetFieldType), STRING lengths in `length`.
+  uint8_t FieldType(int32_t n, uint16_t& length) const;
+  void FieldValue(tFieldMark& mark, std::string& text, double& value) const;
+  bool Eof() const;
+  void Next() const;
+
+ private:
+  TKbdeServices& Db;
+  bool Table;
+  int32_t Number;
+  int32_t Count = 0;
+};
 
 // Handlers in sets_define.cpp and sets_struct_statement.cpp.
 void DefineStatement(TStatement& st);

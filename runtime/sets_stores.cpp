@@ -186,11 +186,9 @@ uint8_t CopyRecord(TSetsStores& stores, const TStructDesc& dst, uint8_t* to, con
     if (a.Type == kFieldString) {
       for (uint16_t i = 0; i < items; ++i) {
         const uint8_t* si = s + static_cast<size_t>(i) * (a.Length + 1u);
-        uint8_t* di = d + static_cast<size_t>(i) * (b.Length + 1u);
-        const size_t n = std::min<size_t>({si[0], a.Length, b.Length});
-        di[0] = static_cast<uint8_t>(n);
-        std::memcpy(di + 1, si + 1, n);
-        std::memset(di + 1 + n, 0, b.Length - n);
+        const size_t n = std::min<size_t>(si[0], a.Length);
+        SetsPutItemText(d + static_cast<size_t>(i) * (b.Length + 1u), b.Length,
+                        std::string_view(reinterpret_cast<const char*>(si + 1), n));
       }
     } else if (a.Type == kFieldSetRef) {
       for (uint16_t i = 0; i < items; ++i)
@@ -231,6 +229,13 @@ uint8_t SetsCopyRecords(TSetsStores& stores, int32_t dstId, int32_t dstIndex, in
   }
   ErrorByte = saved;
   return result;
+}
+
+void SetsPutItemText(uint8_t* item, uint16_t length, std::string_view text) {
+  const size_t n = std::min<size_t>({text.size(), length, 255});
+  item[0] = static_cast<uint8_t>(n);
+  std::memmove(item + 1, text.data(), n);
+  std::memset(item + 1 + n, 0, length - n);
 }
 
 void SetsPoolCheck(TSetsStores& stores) {

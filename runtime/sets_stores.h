@@ -51,6 +51,10 @@ uint16_t SetsPoolPut(TSetsStores& stores, int32_t poolId, std::string_view text)
 // The text of pool element `element`; false when it cannot be read.
 bool SetsPoolGet(TSetsStores& stores, int32_t poolId, uint16_t element, std::string& text);
 
+// Writes `text` into a STRING item of `length` characters: the length byte, the text cut to
+// the length, the rest zeroed.
+void SetsPutItemText(uint8_t* item, uint16_t length, std::string_view text);
+
 // After a set is removed or emptied: when no program set (identifier above 0) is marked as
 // holding strings, pool -1 is emptied and its counter reset.
 void SetsPoolCheck(TSetsStores& stores);

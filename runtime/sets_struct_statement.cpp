@@ -47,20 +47,9 @@ std::vector<uint8_t> RecordCopy(TSetsStores& stores, const TTarget& t) {
   return std::vector<uint8_t>(p, p + t.Desc->RecSize);
 }
 
+// Here SET and TOSET name the set-reference field.
 uint8_t TypeOfFieldWord(int16_t t) {
-  switch (t) {
-    case kWordNoType: return kFieldCell;
-    case kWordReal: return kFieldReal;
-    case kWordInteger: return kFieldInteger;
-    case kWordString: return kFieldString;
-    case kWordPoint: return kFieldPoint;
-    case kWordLine: return kFieldLine;
-    case kWordCircle: return kFieldCircle;
-    case kWordKontur: return kFieldRange;
-    case kWordSet:
-    case kWordToSet: return kFieldSetRef;
-    default: return 0;
-  }
+  return t == kWordSet || t == kWordToSet ? uint8_t{kFieldSetRef} : FieldTypeOfWord(t);
 }
 
 // The field's first item must lie inside the record.
@@ -263,11 +252,7 @@ void WriteGroup(TStatement& st, const TTarget& t) {
     case kFieldString: {
       if (!BusCellIsString(i)) Fail(14);
       const std::string text = st.Text(14);
-      const size_t n = std::min<size_t>(text.size(), f.Length);
-      uint8_t* p = ItemAt(RecordForWrite(st.Stores, t), f, item);
-      p[0] = static_cast<uint8_t>(n);
-      std::memcpy(p + 1, text.data(), n);
-      std::memset(p + 1 + n, 0, f.Length - n);
+      SetsPutItemText(ItemAt(RecordForWrite(st.Stores, t), f, item), f.Length, text);
       return;
     }
     case kFieldPoint:
@@ -343,40 +328,31 @@ void FillFromDataset(TStatement& st, const TTarget& t) {
   if (!RoundedIn(st.WordValue(cell, 19), 1, kMaxRecordNumber, q)) Fail(19);
   if (st.AtNumber() && !RoundedIn(st.Number(19), 1, kMaxRecordNumber, count)) Fail(19);
   if (st.Has()) Fail(4);
-  const int32_t number = static_cast<int32_t>(q);
-  TKbdeServices& db = KbdeServices();
-  if ((table ? db.KbdeFindTable(number) : db.KbdeFindQuery(number)) < 0) Fail(table ? 29 : 32);
-  const int32_t fields = table ? db.KbdeTableFieldCount(number) : db.KbdeQueryFieldCount(number);
-  if (fields < 0) Fail(30);
+  const TDataset data(table, static_cast<int32_t>(q));
   struct TMapped {
     tFieldMark Mark;
     TStructField Field;
   };
   std::vector<TMapped> mapped;
   const TStructDesc& d = *t.Desc;
-  for (int32_t n = 1; n <= fields; ++n) {
-    const std::string name = table ? db.KbdeTableFieldName(number, n) : db.KbdeQueryFieldName(number, n);
-    int32_t size = 0;
-    const std::string type =
-        table ? db.KbdeTableFieldTypeName(number, n, size) : db.KbdeQueryFieldTypeName(number, n, size);
+  for (int32_t n = 1; n <= data.FieldCount(); ++n) {
+    const std::string name = data.FieldName(n);
     uint16_t length = 0;
-    if (!DatasetFieldType(type, size, length)) continue;
+    if (!data.FieldType(n, length)) continue;
     const int k = name.empty() ? 0 : StructFindField(d.Fields.data(), d.FieldCount, kFieldCell, name);
     if (!k) continue;
     const TStructField& f = d.Fields[k - 1];
     if (f.Type != kFieldReal && f.Type != kFieldInteger && f.Type != kFieldString) continue;
     mapped.push_back({tFieldMark{n, name}, f});
   }
-  auto eof = [&] { return (table ? db.KbdeTableEof(number) : db.KbdeQueryEof(number)) != 0; };
-  for (int64_t r = 0; r < count && !eof(); ++r) {
+  for (int64_t r = 0; r < count && !data.Eof(); ++r) {
     const int64_t record = static_cast<int64_t>(t.Record) + r;
     if (record > kMaxRecordNumber) Fail(17);
     const TTarget target{t.Id, static_cast<int32_t>(record), t.Desc};
     for (TMapped& m : mapped) {
       std::string text;
       double value = 0;
-      if (table) db.KbdeTableFieldValue(number, m.Mark, text, value);
-      else db.KbdeQueryFieldValue(number, m.Mark, text, value);
+      data.FieldValue(m.Mark, text, value);
       uint8_t* p = RecordForWrite(st.Stores, target) + m.Field.Offset;
       if (m.Field.Type == kFieldReal) {
         StoreUnaligned<double>(p, value);
@@ -384,14 +360,10 @@ void FillFromDataset(TStatement& st, const TTarget& t) {
         int32_t v = 0;
         if (RoundToInt32(value, v)) StoreUnaligned<int32_t>(p, v);
       } else {
-        const size_t len = std::min<size_t>(text.size(), m.Field.Length);
-        p[0] = static_cast<uint8_t>(len);
-        std::memcpy(p + 1, text.data(), len);
-        std::memset(p + 1 + len, 0, m.Field.Length - len);
+        SetsPutItemText(p, m.Field.Length, text);
       }
     }
-    if (table) db.KbdeTableNext(number);
-    else db.KbdeQueryNext(number);
+    data.Next();
   }
 }
 
