@@ -96,9 +96,9 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
   EmitNumber(static_cast<int16_t>(Token), 0);
   MoveToFront(module);
   int32_t count = 1;
-  // Where a value is expected (after a separator, or after a word as its value), a module
-  // function such as LENOFSET(5) runs and gives the value; elsewhere its word labels the
-  // value in parentheses after it, as in «DISPOSE SET (NN)».
+  // A module function such as LENOFSET(5) runs and gives a value where a value is expected
+  // (after a separator, or after a word as its value) and in the statements of other modules;
+  // elsewhere its word labels the value in parentheses after it, as in «DISPOSE SET (NN)».
   bool valueExpected = false;
   NextToken(false, false);
   for (;;) {
@@ -124,7 +124,7 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
     int16_t w = 0;
     int32_t wordModule = 0;
     bool element = false;
-    const bool call = valueExpected && AtModuleFunction();
+    const bool call = AtModuleFunction() && (valueExpected || LastModule != module);
     valueExpected = false;
     const bool isWord = !call && (IsElementWord(Token) || (Token >= 5 && Token <= 11) ||
                                   (Token >= 13 && Token <= 15) || Token == 29 || Token == kOff ||

@@ -211,6 +211,10 @@ TEST_F(StatementTest, ModuleFunctionsAmongModuleStatementOperands) {
     EXPECT_CELLS(Last(sets, c.line), c.cells);
     EXPECT_TRUE(t->codes.empty());
   }
+  // In another module's statement a function runs wherever it stands.
+  EXPECT_CELLS(Last({"SYSTEM SETS", "SYSTEM KGR"}, "GRCOL LENOFSET(5)"),
+               (Cells{N(162), N(105), N(99, 5), W(93, 11, 2), W(93, 1, 2)}));
+  EXPECT_TRUE(t->codes.empty());
   // In a bracketed list an item may be a function too.
   EXPECT_CELLS(Last({"SYSTEM SETS", "SYSTEM KGR"}, "P1 = X 1, Y LENOFSET(5)"),
                (Cells{N(1, 1), N(5, 1), N(105), N(99, 5), W(93, 11, 2), N(6, UndefinedValue), W(93, 10, 6)}));
