@@ -208,10 +208,22 @@ bool TSTR::ReadParameterType(int32_t& type, int32_t& module, int32_t& count, con
 }
 
 void TSTR::DeclareListVariable(std::string_view name, int32_t module, int32_t typeWord, uint8_t bound, int32_t count) {
+  const size_t declared = Declared.size();
+  const int32_t stringSlot = NextStringSlot;
   const int32_t pc = PC;
   DeclareVariable(name, module, typeWord, bound, count);
   const std::vector<TOperandCell> made = CutCode(pc);
   ListCreations.insert(ListCreations.end(), made.begin(), made.end());
+  if (NextStringSlot != stringSlot) {
+    EmitNumber(static_cast<int16_t>(stringSlot), 0);
+  } else if (Declared.size() != declared) {
+    const TDeclaredVar& v = Declared.back();
+    if (v.Count == 1) {
+      EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(v.ElementType), v.Offset);
+    } else {
+      EmitWordOffset(tag::DeclaredVariable, static_cast<int16_t>(v.Descriptor), v.Offset);
+    }
+  }
 }
 
 void TSTR::HoistListCreations(int32_t listStart) {
@@ -258,19 +270,7 @@ void TSTR::SubStatement(const TTokenSet& stop) {
           if (isString && !(type == 113 && module == 0)) {
             Error(130);
           } else {
-            const size_t declared = Declared.size();
-            const int32_t stringSlot = NextStringSlot;
             DeclareListVariable(name, module, type, 1, count);
-            if (NextStringSlot != stringSlot) {
-              EmitNumber(static_cast<int16_t>(stringSlot), 0);
-            } else if (Declared.size() != declared) {
-              const TDeclaredVar& v = Declared.back();
-              if (v.Count == 1) {
-                EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(v.ElementType), v.Offset);
-              } else {
-                EmitWordOffset(tag::DeclaredVariable, static_cast<int16_t>(v.Descriptor), v.Offset);
-              }
-            }
           }
           NextToken(false, false);
         } else if (isString) {
@@ -513,27 +513,18 @@ void TSTR::RunDllStatement(const TTokenSet& stop) {
       target.assign(1, c);
       targetCode = tag::TypedVariable;
     }
-    if (!ExpectToken(75, 8, stop)) {
-      SkipStatement();
-      return;
-    }
+    if (!ExpectOrSkip(75, 8, stop)) return;
   }
   // The library: the program itself, a string expression or raw text up to ":".
   if (PeekToken(false) == 121) {
     NextToken(false, false);
     EmitNumber(121, 0);
     NextToken(false, false);
-    if (!ExpectToken(68, 109, stop)) {
-      SkipStatement();
-      return;
-    }
+    if (!ExpectOrSkip(68, 109, stop)) return;
   } else if (NextIsStringOperand()) {
     NextToken(false, false);
     StringExpression(inner);
-    if (!ExpectToken(68, 109, stop)) {
-      SkipStatement();
-      return;
-    }
+    if (!ExpectOrSkip(68, 109, stop)) return;
   } else {
     std::string library = ReadRawText(":");
     while (!library.empty() && library.back() == ' ') library.pop_back();
@@ -610,19 +601,7 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
         return;
       }
       if (count != 1) count = -1;  // bound arrays follow the property's size
-      const size_t before = Declared.size();
-      const int32_t stringSlot = NextStringSlot;
       DeclareListVariable(name, module, type, exportList ? 1 : 0, count);
-      if (NextStringSlot != stringSlot) {
-        EmitNumber(static_cast<int16_t>(stringSlot), 0);
-      } else if (Declared.size() != before) {
-        const TDeclaredVar& v = Declared.back();
-        if (v.Count == 1) {
-          EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(v.ElementType), v.Offset);
-        } else {
-          EmitWordOffset(tag::DeclaredVariable, static_cast<int16_t>(v.Descriptor), v.Offset);
-        }
-      }
       NextToken(false, false);
       return;
     }

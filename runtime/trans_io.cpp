@@ -78,15 +78,9 @@ bool TSTR::TranslateIoStatement(const TTokenSet& stop) {
     case -20: {  // ENTERMSGLOOP()
       const int16_t op = static_cast<int16_t>(Token);
       NextToken(false, false);
-      if (!ExpectToken(66, 9, stop)) {
-        SkipStatement();
-        return true;
-      }
+      if (!ExpectOrSkip(66, 9, stop)) return true;
       NextToken(false, false);
-      if (!ExpectToken(67, 2, stop)) {
-        SkipStatement();
-        return true;
-      }
+      if (!ExpectOrSkip(67, 2, stop)) return true;
       NextToken(false, false);
       EmitNumber(op, 0);
       return true;
@@ -181,10 +175,7 @@ void TSTR::ModelStatement(int32_t word, const TTokenSet& stop) {
   }
   if (Token == 19) {  // LOADMODEL IMPORT, file
     NextToken(false, false);
-    if (!ExpectToken(69, 10, stop)) {
-      SkipStatement();
-      return;
-    }
+    if (!ExpectOrSkip(69, 10, stop)) return;
     NextToken(true, false);
     StringExpression(stop);
     EmitNumber(13, 0);
@@ -271,16 +262,10 @@ bool TSTR::WholeRecordOperand(const TTokenSet& stop) {
 void TSTR::PropertyStatement(bool get, const TTokenSet& stop) {
   const TTokenSet inner = stop + TTokenSet{67, 69};
   NextToken(false, false);
-  if (!ExpectToken(66, 9, stop)) {
-    SkipStatement();
-    return;
-  }
+  if (!ExpectOrSkip(66, 9, stop)) return;
   NextToken(true, false);
   StringExpression(inner);
-  if (!ExpectToken(69, 10, inner)) {
-    SkipStatement();
-    return;
-  }
+  if (!ExpectOrSkip(69, 10, inner)) return;
   NextToken(true, false);
   if (get) {
     ReceivingVariable(true, true, inner);
@@ -313,10 +298,7 @@ void TSTR::PropertyStatement(bool get, const TTokenSet& stop) {
 void TSTR::SetLenStatement(const TTokenSet& stop) {
   const TTokenSet inner = stop + TTokenSet{67, 69};
   NextToken(false, false);
-  if (!ExpectToken(66, 9, stop)) {
-    SkipStatement();
-    return;
-  }
+  if (!ExpectOrSkip(66, 9, stop)) return;
   NextToken(true, false);
   const int32_t pos = Token == TokName ? FindDeclared(Word) : -1;
   const TDeclaredVar* v = pos >= 0 ? DeclaredAt(pos) : nullptr;
@@ -327,16 +309,10 @@ void TSTR::SetLenStatement(const TTokenSet& stop) {
   }
   EmitWordOffset(tag::DeclaredVariable, static_cast<int16_t>(v->Descriptor), v->Offset);
   NextToken(false, false);
-  if (!ExpectToken(69, 10, inner)) {
-    SkipStatement();
-    return;
-  }
+  if (!ExpectOrSkip(69, 10, inner)) return;
   NextToken(true, false);
   NumberExpression(inner);
-  if (!ExpectToken(67, 2, stop)) {
-    SkipStatement();
-    return;
-  }
+  if (!ExpectOrSkip(67, 2, stop)) return;
   NextToken(false, false);
   EmitNumber(77, 0);
 }

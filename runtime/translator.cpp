@@ -30,9 +30,6 @@ void TSTR::Reset() {
   TKAnalizator::Reset();
   EmitEnd = 0;
   PC = 0;
-  ErrorCode = 0;
-  EndOfText = 0;
-  ErrorCount = 0;
   NextNumberSlot = 1601;
   NextStringSlot = 1101;
   ProcCounter = 0;
@@ -69,6 +66,12 @@ void TSTR::Prepare(const std::vector<std::string>* source, std::string_view file
 void TSTR::Error(int32_t code, int32_t module, std::string_view extra) {
   if (Quiet) return;
   TKAnalizator::Error(code, module, extra);
+}
+
+bool TSTR::ExpectOrSkip(int32_t token, int32_t code, const TTokenSet& stop) {
+  if (ExpectToken(token, code, stop)) return true;
+  SkipStatement();
+  return false;
 }
 
 // ---------------------------------------------------------------- names while reading

@@ -296,6 +296,8 @@ class TSTR : public TKAnalizator {
   void DeclaredOperand(const TDeclaredVar& v, const TTokenSet& stop);
   void LenFunction(const TTokenSet& stop);
   bool ExpectToken(int32_t token, int32_t code, const TTokenSet& stop);
+  // ExpectToken, and the rest of the statement skipped when the token is not there.
+  bool ExpectOrSkip(int32_t token, int32_t code, const TTokenSet& stop);
   // Skips tokens, reporting nothing, up to one of `stop`, the end of the line or the text.
   void SkipTo(const TTokenSet& stop);
   bool RelationInParentheses();
@@ -317,6 +319,8 @@ class TSTR : public TKAnalizator {
   // Array creations ({37}) of a parameter or binding list: they empty the bus, so they run
   // before the list's first cell.
   std::vector<TOperandCell> ListCreations;
+  // Declares a variable of such a list, its creations kept aside, and emits the list's cell
+  // for it (nothing when the declaration failed).
   void DeclareListVariable(std::string_view name, int32_t module, int32_t typeWord, uint8_t bound,
                            int32_t count);
   void HoistListCreations(int32_t listStart);
