@@ -303,28 +303,30 @@ int32_t TKAnalizator::PeekToken(bool skipLineEnds) {
   return t;
 }
 
+namespace {
+
+// The scanner's state that Mark keeps and Restore puts back, each field with its copy.
+template <class F>
+void EachMarkedField(TKAnalizator& a, F&& f) {
+  f(a.Ch, a.SavedCh);
+  f(a.Token, a.SavedToken);
+  f(a.Pos, a.SavedPos);
+  f(a.LineSize, a.SavedLineSize);
+  f(a.Line, a.SavedLine);
+  f(a.LineNo, a.SavedLineNo);
+  f(a.StmtLine, a.SavedStmtLine);
+  f(a.Word, a.SavedWord);
+  f(a.TextOffset, a.SavedTextOffset);
+}
+
+}  // namespace
+
 void TKAnalizator::Mark() {
-  SavedCh = Ch;
-  SavedToken = Token;
-  SavedPos = Pos;
-  SavedLineSize = LineSize;
-  SavedLine = Line;
-  SavedLineNo = LineNo;
-  SavedStmtLine = StmtLine;
-  SavedWord = Word;
-  SavedTextOffset = TextOffset;
+  EachMarkedField(*this, [](auto& live, auto& saved) { saved = live; });
 }
 
 void TKAnalizator::Restore() {
-  Ch = SavedCh;
-  Token = SavedToken;
-  Pos = SavedPos;
-  LineSize = SavedLineSize;
-  Line = SavedLine;
-  LineNo = SavedLineNo;
-  StmtLine = SavedStmtLine;
-  Word = SavedWord;
-  TextOffset = SavedTextOffset;
+  EachMarkedField(*this, [](auto& live, auto& saved) { live = saved; });
 }
 
 void TKAnalizator::Expect(const TTokenSet& allowed, const TTokenSet& follow, int32_t code) {
