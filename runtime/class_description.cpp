@@ -111,14 +111,17 @@ void TClTrans::SkipDeclaration() {
   if (Token == kTokSemicolon) NextToken();
 }
 
+bool TClTrans::ExpectOrSkip(int32_t token, int code) {
+  if (Token == token) return true;
+  Error(code);
+  SkipDeclaration();
+  return false;
+}
+
 bool TClTrans::OptionalComment(std::string& comment) {
   if (Token != kTokComma) return true;
   NextToken();
-  if (Token != kTokString) {
-    Error(20);
-    SkipDeclaration();
-    return false;
-  }
+  if (!ExpectOrSkip(kTokString, 20)) return false;
   comment = StrValue;
   NextToken();
   return true;
@@ -344,27 +347,15 @@ bool TClTrans::RecordFields(TKClass* object, TFldDiscriptor* parent) {
   while (Token == kTokIdent) {
     const std::string name = TokenText;
     NextToken();
-    if (Token != kTokColon) {
-      Error(12);
-      SkipDeclaration();
-      continue;
-    }
+    if (!ExpectOrSkip(kTokColon, 12)) continue;
     NextToken();
     int32_t count = 1;
     if (Token == kKwArray) {
       NextToken();
-      if (Token != kTokInteger) {
-        Error(19);
-        SkipDeclaration();
-        continue;
-      }
+      if (!ExpectOrSkip(kTokInteger, 19)) continue;
       count = IntValue;
       NextToken();
-      if (Token != kKwOf) {
-        Error(15);
-        SkipDeclaration();
-        continue;
-      }
+      if (!ExpectOrSkip(kKwOf, 15)) continue;
       NextToken();
     }
     TFldDiscriptor* field = nullptr;
@@ -394,11 +385,7 @@ bool TClTrans::RecordFields(TKClass* object, TFldDiscriptor* parent) {
     }
     NextToken();
     if (!OptionalComment(field->Comment)) continue;
-    if (Token != kTokSemicolon) {
-      Error(7);
-      SkipDeclaration();
-      continue;
-    }
+    if (!ExpectOrSkip(kTokSemicolon, 7)) continue;
     NextToken();
   }
   return true;
@@ -407,11 +394,7 @@ bool TClTrans::RecordFields(TKClass* object, TFldDiscriptor* parent) {
 bool TClTrans::Property(TKClass* object) {
   const std::string name = TokenText;
   NextToken();
-  if (Token != kTokColon) {
-    Error(12);
-    SkipDeclaration();
-    return true;
-  }
+  if (!ExpectOrSkip(kTokColon, 12)) return true;
   NextToken();
   int32_t type = -1;
   int32_t kind = kKindSingle;
@@ -426,11 +409,7 @@ bool TClTrans::Property(TKClass* object) {
     } else {
       count = 0;
     }
-    if (Token != kKwOf) {
-      Error(15);
-      SkipDeclaration();
-      return true;
-    }
+    if (!ExpectOrSkip(kKwOf, 15)) return true;
     NextToken();
   }
   switch (Token) {
@@ -465,11 +444,7 @@ bool TClTrans::Property(TKClass* object) {
     NextToken();
     if (!OptionalComment(field->Comment)) return true;
     RecordFields(object, field);
-    if (Token != kKwEnd) {
-      Error(1);
-      SkipDeclaration();
-      return true;
-    }
+    if (!ExpectOrSkip(kKwEnd, 1)) return true;
     object->Records.Rebuild();
     p = object->GetProperty(index);
     p->Kind = kind;
@@ -519,11 +494,7 @@ bool TClTrans::Property(TKClass* object) {
         return true;
       }
     } else if (isArray) {
-      if (Token != kTokLParen) {
-        Error(25);
-        SkipDeclaration();
-        return true;
-      }
+      if (!ExpectOrSkip(kTokLParen, 25)) return true;
       NextToken();
       while (Token != kTokRParen) {
         uint8_t buf[8] = {};
@@ -538,9 +509,7 @@ bool TClTrans::Property(TKClass* object) {
         NextToken();
         if (Token == kTokComma) {
           NextToken();
-        } else if (Token != kTokRParen) {
-          Error(29);
-          SkipDeclaration();
+        } else if (!ExpectOrSkip(kTokRParen, 29)) {
           return true;
         }
       }
@@ -575,11 +544,7 @@ bool TClTrans::Property(TKClass* object) {
       p->Inter = 1;
     } else if (Token == kKwPut) {
       NextToken();
-      if (Token != kTokString) {
-        Error(18);
-        SkipDeclaration();
-        return true;
-      }
+      if (!ExpectOrSkip(kTokString, 18)) return true;
       HeapStrFree(p->PutProc);
       p->PutProc = HeapStrNew(StrValue);
     } else {
@@ -599,17 +564,9 @@ bool TClTrans::Objects(TKClass* object) {
   while (Token == kTokIdent) {
     const std::string objectName = TokenText;
     NextToken();
-    if (Token != kTokColon) {
-      Error(12);
-      SkipDeclaration();
-      continue;
-    }
+    if (!ExpectOrSkip(kTokColon, 12)) continue;
     NextToken();
-    if (Token != kTokIdent) {
-      Error(6);
-      SkipDeclaration();
-      continue;
-    }
+    if (!ExpectOrSkip(kTokIdent, 6)) continue;
     const std::string className = TokenText;
     std::string file = className + ".kcs";
     std::string comment;
@@ -618,11 +575,7 @@ bool TClTrans::Objects(TKClass* object) {
     NextToken();
     if (Token == kKwIn) {
       NextToken();
-      if (Token != kTokString) {
-        Error(22);
-        SkipDeclaration();
-        continue;
-      }
+      if (!ExpectOrSkip(kTokString, 22)) continue;
       file = StrValue;
       NextToken();
     }
@@ -681,11 +634,7 @@ bool TClTrans::Methods(TKClass* object) {
     bool failed = false;
     if (Token == kKwIn) {
       NextToken();
-      if (Token != kTokString) {
-        Error(23);
-        SkipDeclaration();
-        continue;
-      }
+      if (!ExpectOrSkip(kTokString, 23)) continue;
       object->GetMethod(index)->MethodFile = HeapStrNew(StrValue);
       NextToken();
     }

@@ -42,6 +42,8 @@ class TClTrans : public TAnalizator {
   bool Objects(TKClass* object);
   bool Methods(TKClass* object);
   void SkipDeclaration();
+  // True when the token is there; otherwise the error is listed and the declaration skipped.
+  bool ExpectOrSkip(int32_t token, int code);
   // ", comment text" after a declaration; false (error 20, declaration skipped) when the
   // comma is not followed by a text.
   bool OptionalComment(std::string& comment);
