@@ -111,50 +111,42 @@ int64_t StoredSize(const TRec& rec, const TFldDiscriptor* f) {
   return one * f->Elements();
 }
 
-void WriteStoredRecord(TStream& s, const TRec& rec, const TFldDiscriptor* f, const uint8_t* data,
-                       int32_t count) {
-  // Fields of no bytes are not stored, however many elements they have.
+// Visits the stored scalars of `count` elements of `f` at `data`, sub-fields in their order.
+// Fields of no bytes are not stored, however many elements they have.
+template <class Byte, class Visit>
+void EachStoredScalar(const TRec& rec, const TFldDiscriptor* f, Byte* data, int32_t count, const Visit& visit) {
   if (f->HasSubFields()) {
     const int32_t size = rec.ElementSize(f);
     if (size <= 0) return;
     for (int32_t e = 0; e < count; ++e)
       for (const auto& sub : *f->SubFields)
-        WriteStoredRecord(s, rec, sub.get(),
-                          data + static_cast<int64_t>(e) * size + (sub->Offset - f->Offset),
-                          sub->Elements());
+        EachStoredScalar(rec, sub.get(), data + static_cast<int64_t>(e) * size + (sub->Offset - f->Offset),
+                         sub->Elements(), visit);
     return;
   }
   const int32_t size = RecKindSize(f->Kind);
   if (size <= 0) return;
-  for (int32_t e = 0; e < count; ++e) {
-    if (f->Kind == kRecString)
+  for (int32_t e = 0; e < count; ++e) visit(f->Kind, data + static_cast<int64_t>(e) * size, size);
+}
+
+void WriteStoredRecord(TStream& s, const TRec& rec, const TFldDiscriptor* f, const uint8_t* data,
+                       int32_t count) {
+  EachStoredScalar(rec, f, data, count, [&s](int32_t kind, const uint8_t* p, int32_t size) {
+    if (kind == kRecString)
       s.WriteLE<int32_t>(0);  // the text follows among the record's strings
     else
-      s.WriteBuffer(data + static_cast<int64_t>(e) * size, static_cast<size_t>(size));
-  }
+      s.WriteBuffer(p, static_cast<size_t>(size));
+  });
 }
 
 void ReadStoredRecord(TStream& s, const TRec& rec, const TFldDiscriptor* f, uint8_t* data,
                       int32_t count) {
-  // Fields of no bytes are not stored, however many elements they have.
-  if (f->HasSubFields()) {
-    const int32_t size = rec.ElementSize(f);
-    if (size <= 0) return;
-    for (int32_t e = 0; e < count; ++e)
-      for (const auto& sub : *f->SubFields)
-        ReadStoredRecord(s, rec, sub.get(),
-                         data + static_cast<int64_t>(e) * size + (sub->Offset - f->Offset),
-                         sub->Elements());
-    return;
-  }
-  const int32_t size = RecKindSize(f->Kind);
-  if (size <= 0) return;
-  for (int32_t e = 0; e < count; ++e) {
-    if (f->Kind == kRecString)
+  EachStoredScalar(rec, f, data, count, [&s](int32_t kind, uint8_t* p, int32_t size) {
+    if (kind == kRecString)
       s.ReadLE<int32_t>();
     else
-      s.ReadBuffer(data + static_cast<int64_t>(e) * size, static_cast<size_t>(size));
-  }
+      s.ReadBuffer(p, static_cast<size_t>(size));
+  });
 }
 
 void WriteStringPlace(void* stream, PHeapStr* place) {
