@@ -65,6 +65,19 @@ void StoreTypedString(void* address, const std::string& text) {
   std::memcpy(address, &fresh, sizeof fresh);
 }
 
+// The argument's text or number by value, or by address with the cell's tag to write back
+// to (0: nothing comes back).
+platform::TFfiArg PassText(TExternalArg& a, bool byAddress, int32_t backKind) {
+  if (!byAddress) return platform::TFfiArg::Pointer(a.TextPtr);
+  a.Kind = backKind;
+  return platform::TFfiArg::Pointer(&a.TextPtr);
+}
+platform::TFfiArg PassNumber(TExternalArg& a, bool byAddress, int32_t backKind) {
+  if (!byAddress) return platform::TFfiArg::Double(a.Value);
+  a.Kind = backKind;
+  return platform::TFfiArg::Pointer(&a.Value);
+}
+
 // Builds the argument of cell i; false when nothing is pushed for it.
 bool Marshal(int i, bool byAddress, TExternalArg& a, std::vector<platform::TFfiArg>& args) {
   TOperandBus& bus = OperandBus;
@@ -75,27 +88,17 @@ bool Marshal(int i, bool byAddress, TExternalArg& a, std::vector<platform::TFfiA
   if (t == tag::Number) {
     // A literal has no variable behind it: a copy's address, nothing written back.
     a.Value = c.Number();
-    args.push_back(byAddress ? TFfiArg::Pointer(&a.Value) : TFfiArg::Double(a.Value));
+    args.push_back(PassNumber(a, byAddress, 0));
     return true;
   }
   if (t == tag::String || IsStringVar(t)) {
     a.SetText(CellText(i));
-    if (byAddress) {
-      if (t != tag::String) a.Kind = t;
-      args.push_back(TFfiArg::Pointer(&a.TextPtr));
-    } else {
-      args.push_back(TFfiArg::Pointer(a.TextPtr));
-    }
+    args.push_back(PassText(a, byAddress, t == tag::String ? 0 : t));
     return true;
   }
   if (IsNumberVar(t)) {
     a.Value = c.Number();
-    if (byAddress) {
-      a.Kind = t;
-      args.push_back(TFfiArg::Pointer(&a.Value));
-    } else {
-      args.push_back(TFfiArg::Double(a.Value));
-    }
+    args.push_back(PassNumber(a, byAddress, t));
     return true;
   }
   if (t == tag::TypedVariable) {
@@ -110,21 +113,11 @@ bool Marshal(int i, bool byAddress, TExternalArg& a, std::vector<platform::TFfiA
     }
     if (type == elem::String) {
       a.SetText(CellText(i));
-      if (byAddress) {
-        a.Kind = t;
-        args.push_back(TFfiArg::Pointer(&a.TextPtr));
-      } else {
-        args.push_back(TFfiArg::Pointer(a.TextPtr));
-      }
+      args.push_back(PassText(a, byAddress, t));
       return true;
     }
     std::memcpy(&a.Value, address, sizeof a.Value);
-    if (byAddress) {
-      a.Kind = t;
-      args.push_back(TFfiArg::Pointer(&a.Value));
-    } else {
-      args.push_back(TFfiArg::Double(a.Value));
-    }
+    args.push_back(PassNumber(a, byAddress, t));
     return true;
   }
   return false;
