@@ -65,11 +65,19 @@ void LeaveFramesAbove(int32_t depth) {
   }
 }
 
-// Runs the entered subroutine until it returns to the level it was entered at.
-void RunEntered() {
-  Variables.RunBaseLevel = Variables.CallDepth;
+// Runs the entered subroutine until it returns to the level it was entered at, then leaves
+// every frame above `depth`, also when the run ended by an exception (its pending i/o error
+// goes with it).
+void RunAndLeave(int32_t depth) {
+  try {
+    Variables.RunBaseLevel = Variables.CallDepth;
+    EndOfWork = 0;
+    QelMainLoop();
+  } catch (...) {
+    IoErrorPending = false;
+  }
   EndOfWork = 0;
-  QelMainLoop();
+  LeaveFramesAbove(depth);
 }
 
 // The nested call of QelRunSubByName and of the standalone runs; the name is on the bus.
@@ -81,13 +89,7 @@ void NestedCallOfBus(std::string_view messageName) {
     ErrorByte = 0;
     ApiInfoBox(NoSubText(messageName));
   } else {
-    try {
-      RunEntered();
-    } catch (...) {
-      IoErrorPending = false;
-    }
-    EndOfWork = 0;
-    LeaveFramesAbove(depth);
+    RunAndLeave(depth);
     IoErrorPending = false;
   }
   Variables.RunBaseLevel = base;
@@ -237,14 +239,7 @@ void RunModelMethod(const std::string& method, bool loadProgram) {
     ApiErrorBox(ModelNotLoadedText());
     return;
   }
-  if (CallMethodFromBus(RootMethodSpec(method))) {
-    try {
-      RunEntered();
-    } catch (...) {
-    }
-    EndOfWork = 0;
-    LeaveFramesAbove(depth);
-  }
+  if (CallMethodFromBus(RootMethodSpec(method))) RunAndLeave(depth);
   // A method that is not there has been reported; nothing else runs.
   ErrorByte = 0;
   IoErrorPending = false;
@@ -303,14 +298,8 @@ KV_EXPORT void KX_CallKvlSub(PLongStr name) {
       ErrorByte = kErrNoSub;
     } else {
       InterReturnCode = 4;
-      try {
-        RunEntered();
-      } catch (...) {
-        // The frame is left and the levels put back; nothing more crosses the export.
-        IoErrorPending = false;
-      }
-      EndOfWork = 0;
-      LeaveFramesAbove(depth);
+      // The frame is left and the levels put back; nothing more crosses the export.
+      RunAndLeave(depth);
       IoErrorPending = false;
     }
   } catch (...) {
@@ -346,14 +335,7 @@ KV_EXPORT int32_t KCADCallSub() {
       ApiInfoBox(NoSubText(name));
       if (ErrorByte == 0) ErrorByte = kErrNoSub;
     } else {
-      Variables.RunBaseLevel = Variables.CallDepth;
-      try {
-        QelMainLoop();
-      } catch (...) {
-        IoErrorPending = false;
-      }
-      EndOfWork = 0;
-      LeaveFramesAbove(depth);
+      RunAndLeave(depth);
     }
     result = ErrorByte;
   } catch (...) {
