@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
@@ -217,6 +218,17 @@ bool FileExists(std::string_view pathText) {
 bool DirectoryExists(std::string_view pathText) {
   struct stat st;
   return ::stat(NativePath(pathText).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ReadNativeFile(const std::string& nativePath, std::string& out) {
+  std::ifstream in(nativePath, std::ios::binary);
+  if (!in) return false;
+  try {
+    out.assign(std::istreambuf_iterator<char>(in), {});
+  } catch (const std::ios_base::failure&) {
+    return false;  // a read error (a folder opens but cannot be read)
+  }
+  return !in.bad();
 }
 
 bool ForceDirectories(std::string_view pathText) {

@@ -53,6 +53,8 @@ bool FileExists(std::string_view pathText);     // an existing file that is not 
 bool DirectoryExists(std::string_view pathText);
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool ForceDirectories(std::string_view pathText);
+// The whole file at a Linux path, byte for byte; false when it cannot be opened or read.
+bool ReadNativeFile(const std::string& nativePath, std::string& out);
 
 // References of the form %NAME% replaced by the process environment's values (names are
 // matched exactly first, then ignoring letter case); references to undefined names and a

@@ -129,6 +129,20 @@ TEST(Paths, ForceDirectoriesMakesTheWholeChain) {
   EXPECT_FALSE(ForceDirectories(WindowsText(dir.path()) + "\\file\\sub"));
 }
 
+TEST(Paths, ReadNativeFileKeepsEveryByte) {
+  test::TempDir dir;
+  const std::string bytes("a\r\n\0\xFF\x1A z", 8);
+  test::WriteFileBytes(dir / "f.bin", bytes);
+  std::string got = "old";
+  ASSERT_TRUE(ReadNativeFile((dir / "f.bin").string(), got));
+  EXPECT_EQ(got, bytes);
+  test::WriteFileBytes(dir / "empty", "");
+  ASSERT_TRUE(ReadNativeFile((dir / "empty").string(), got));
+  EXPECT_EQ(got, "");
+  EXPECT_FALSE(ReadNativeFile((dir / "missing").string(), got));
+  EXPECT_FALSE(ReadNativeFile(dir.path().string(), got));  // a folder
+}
+
 TEST(Paths, EnvironmentReferences) {
   ScopedEnv one("KV_PATHS_ONE", "/opt/one");
   ScopedEnv word("KV_PATHS_WORD", "Слово");

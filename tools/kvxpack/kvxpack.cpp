@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "platform/codepage.h"
 #include "platform/ansi_text.h"
+#include "platform/paths.h"
 #include "runtime/file_names.h"
 #include "runtime/kvx_image_writer.h"
 
@@ -27,13 +27,6 @@ int Usage() {
       "               [--bitmap NAME=FILE]... OUTPUT\n",
       stderr);
   return 2;
-}
-
-bool ReadAll(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
 }
 
 bool ParseInt(std::string_view s, int& v) {
@@ -60,7 +53,7 @@ int main(int argc, char** argv) {
       kv::TKvxImageResource r;
       r.Kind = kind;
       r.Name = FromUtf8(nv.substr(0, eq));
-      if (!ReadAll(std::string(nv.substr(eq + 1)), r.Data)) {
+      if (!kv::platform::ReadNativeFile(std::string(nv.substr(eq + 1)), r.Data)) {
         std::fprintf(stderr, "kvxpack: cannot read %s\n", std::string(nv.substr(eq + 1)).c_str());
         return false;
       }
@@ -105,7 +98,7 @@ int main(int argc, char** argv) {
       kv::TKvxImageResource r;
       r.Kind = 50;
       r.Name = "MODEL.KMD";
-      if (!ReadAll(v, r.Data)) {
+      if (!kv::platform::ReadNativeFile(v, r.Data)) {
         std::fprintf(stderr, "kvxpack: cannot read %s\n", v);
         return 1;
       }

@@ -10,13 +10,12 @@
 // KavroX3); without --krn it is the one the program's header names. Texts are given in UTF-8 and stored in
 // Windows-1251; files are stored byte for byte.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "platform/codepage.h"
 #include "platform/library.h"
+#include "platform/paths.h"
 #include "platform/resource_bundle.h"
 #include "runtime/kvx.h"
 
@@ -32,13 +31,6 @@ int Usage() {
   return 2;
 }
 
-bool ReadAll(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +41,7 @@ int main(int argc, char** argv) {
   std::string programRunName;  // from the header of --kvx
   auto addFile = [&](const char* type, std::string_view name, const std::string& file) {
     std::string data;
-    if (!ReadAll(file, data)) {
+    if (!ReadNativeFile(file, data)) {
       std::fprintf(stderr, "mkhost: cannot read %s\n", file.c_str());
       return false;
     }
@@ -70,7 +62,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--kvx" && hasValue) {
       const std::string file = argv[++i];
       std::string image;
-      if (!ReadAll(file, image)) {
+      if (!ReadNativeFile(file, image)) {
         std::fprintf(stderr, "mkhost: cannot read %s\n", file.c_str());
         return 1;
       }
