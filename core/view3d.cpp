@@ -448,16 +448,17 @@ double MouseTurn(int32_t delta, int32_t size, double per) {
 }
 
 void RotateWithRedraw(TView3DSurface& gr, TView3DToolkit& tk, const TView3DSavedView& saved) {
-  int32_t refX = tk.MouseX(), refY = tk.MouseY();
+  TKeyboardMouse& in = tk.Input();
+  int32_t refX = in.MouseX(), refY = in.MouseY();
   do {
-    tk.MouseClicked();
-    const int32_t dx = tk.MouseX() - refX, dy = tk.MouseY() - refY;
+    in.MouseClicked();
+    const int32_t dx = in.MouseX() - refX, dy = in.MouseY() - refY;
     const double da = MouseTurn(dx, gr.Width(), 70), de = MouseTurn(dy, gr.Height(), 35);
     if (da != 0 || de != 0) {
       View3D.Azimuth -= da;
       View3D.Elevation += de;
-      refX = tk.MouseX();
-      refY = tk.MouseY();
+      refX = in.MouseX();
+      refY = in.MouseY();
       View3DBuildMatrix();
       gr.LockScreen();
       gr.SetCopyMode();
@@ -468,44 +469,45 @@ void RotateWithRedraw(TView3DSurface& gr, TView3DToolkit& tk, const TView3DSaved
       View3DShowAxes();
       if (ErrorByte != 0) break;
     }
-  } while (tk.MouseDown());
+  } while (in.MouseDown());
   View3DShowAxes();
   gr.SetCopyMode();
   View3DRestoreView(saved);
 }
 
 void RotateInteractively(TView3DSurface& gr, TView3DToolkit& tk, const TView3DSavedView& saved) {
+  TKeyboardMouse& in = tk.Input();
   const View3DState start = View3D;
   View3DBuildMatrix();
-  const bool mouse = tk.MouseEnabled();
+  const bool mouse = in.MouseEnabled();
   int32_t savedX = 0, savedY = 0, refX = 0, refY = 0;
   if (mouse) {
-    savedX = tk.MouseX();
-    savedY = tk.MouseY();
-    tk.HidePointer();
-    tk.SetMousePos(gr.Left() + gr.Width() / 2, gr.Top() + gr.Height() / 2);
-    refX = tk.MouseX();
-    refY = tk.MouseY();
+    savedX = in.MouseX();
+    savedY = in.MouseY();
+    in.HidePointer();
+    in.SetMousePos(gr.Left() + gr.Width() / 2, gr.Top() + gr.Height() / 2);
+    refX = in.MouseX();
+    refY = in.MouseY();
   }
   uint8_t kind = 0, code = 0;
   for (;;) {
     if (mouse) {
-      tk.MouseClicked();
-      const int32_t dx = tk.MouseX() - refX, dy = tk.MouseY() - refY;
-      const double da = MouseTurn(dx, tk.DisplayClientWidth(), 70);
-      const double de = MouseTurn(dy, tk.DisplayClientHeight(), 35);
+      in.MouseClicked();
+      const int32_t dx = in.MouseX() - refX, dy = in.MouseY() - refY;
+      const double da = MouseTurn(dx, in.DisplayClientWidth(), 70);
+      const double de = MouseTurn(dy, in.DisplayClientHeight(), 35);
       if (da != 0 || de != 0) {
         View3D.Azimuth -= da;
         View3D.Elevation += de;
-        refX = tk.MouseX();
-        refY = tk.MouseY();
+        refX = in.MouseX();
+        refY = in.MouseY();
         View3DUpdateAxes();
       }
     }
-    const bool key = tk.KeyPressed();
-    if (!key && !tk.MouseDown()) continue;
+    const bool key = in.KeyPressed();
+    if (!key && !in.MouseDown()) continue;
     if (key) {
-      tk.ReadKey(kind, code);
+      in.ReadKey(kind, code);
       if (kind == 3) {
         const double step = View3DRotateStep;
         bool turned = true;
@@ -522,7 +524,7 @@ void RotateInteractively(TView3DSurface& gr, TView3DToolkit& tk, const TView3DSa
         if (code == '-') View3DRotateStep /= 2;
       }
     } else {
-      kind = tk.WaitMouseClick() % 2 ? 2 : 1;
+      kind = in.WaitMouseClick() % 2 ? 2 : 1;
     }
     if (kind == 1 || kind == 2) break;
   }
@@ -530,8 +532,8 @@ void RotateInteractively(TView3DSurface& gr, TView3DToolkit& tk, const TView3DSa
   gr.SetCopyMode();
   View3DRestoreView(saved);
   if (mouse) {
-    tk.SetMousePos(savedX, savedY);
-    tk.ShowPointer();
+    in.SetMousePos(savedX, savedY);
+    in.ShowPointer();
   }
   if (kind == 1) {
     View3D = start;

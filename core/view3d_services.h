@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/keyboard_mouse.h"
+
 namespace kv {
 
 // The operations of the current graphics view GR that the 3-D view uses. World coordinates,
@@ -49,27 +51,14 @@ class TView3DSurface {
   virtual int32_t Height() = 0;
 };
 
-// The window toolkit's keyboard and mouse, the display form and the nested subroutine call,
-// as the interactive rotation uses them.
+// The window toolkit's keyboard and mouse and the nested subroutine call, as the interactive
+// rotation uses them.
 class TView3DToolkit {
  public:
   virtual ~TView3DToolkit() = default;
 
-  virtual bool MouseClicked() = 0;  // processes pending messages
-  virtual bool MouseDown() = 0;     // true while a button is held
-  virtual bool KeyPressed() = 0;    // true when a key is waiting
-  // Waits for a key: kind 0 character, 1 and 2 keys that end input, 3 scan code.
-  virtual void ReadKey(uint8_t& kind, uint8_t& code) = 0;
-  // Waits for a press and release; the button number (1 left, 2 right).
-  virtual uint8_t WaitMouseClick() = 0;
-  virtual void SetMousePos(int32_t x, int32_t y) = 0;
-  virtual uint16_t MouseX() = 0;
-  virtual uint16_t MouseY() = 0;
-  virtual bool MouseEnabled() = 0;
-  virtual void HidePointer() = 0;
-  virtual void ShowPointer() = 0;
-  virtual int32_t DisplayClientWidth() = 0;
-  virtual int32_t DisplayClientHeight() = 0;
+  // The keyboard and mouse in use.
+  virtual TKeyboardMouse& Input() = 0;
   // Runs a subroutine of the running program to its end.
   virtual void RunSubByName(std::string_view name) = 0;
 };

@@ -87,19 +87,7 @@ class TGRSurface final : public TView3DSurface {
 
 class TConsoleToolkit final : public TView3DToolkit {
  public:
-  bool MouseClicked() override { return KgrConsole().MouseClicked(); }
-  bool MouseDown() override { return KgrConsole().MouseDown(); }
-  bool KeyPressed() override { return KgrConsole().KeyPressed(); }
-  void ReadKey(uint8_t& kind, uint8_t& code) override { KgrConsole().ReadKey(kind, code); }
-  uint8_t WaitMouseClick() override { return KgrConsole().WaitMouseClick(); }
-  void SetMousePos(int32_t x, int32_t y) override { KgrConsole().SetMousePos(x, y); }
-  uint16_t MouseX() override { return KgrConsole().MouseX(); }
-  uint16_t MouseY() override { return KgrConsole().MouseY(); }
-  bool MouseEnabled() override { return KgrConsole().MouseEnabled(); }
-  void HidePointer() override { KgrConsole().HidePointer(); }
-  void ShowPointer() override { KgrConsole().ShowPointer(); }
-  int32_t DisplayClientWidth() override { return KgrConsole().DisplayClientWidth(); }
-  int32_t DisplayClientHeight() override { return KgrConsole().DisplayClientHeight(); }
+  TKeyboardMouse& Input() override { return KgrConsole(); }
   void RunSubByName(std::string_view name) override {
     if (KgrRunSubProc) KgrRunSubProc(name);
   }

@@ -382,8 +382,9 @@ TEST_F(View3DFixture, AxisCrossDrawsTheProjectedEndsWithoutTranslation) {
 }
 
 // A toolkit answering from a script of events; once the script is out, it ends the input.
-class ScriptedToolkit : public TView3DToolkit {
+class ScriptedToolkit : public TView3DToolkit, public TKeyboardMouse {
  public:
+  TKeyboardMouse& Input() override { return *this; }
   struct Event {
     enum Type { Key, Move, Button, Held } type;  // Held: a button still down
     uint8_t kind = 0, code = 0;

@@ -42,16 +42,17 @@ TEST_F(View3DAdapters, SurfaceIsTheGROfTheMoment) {
 
 TEST_F(View3DAdapters, ToolkitIsTheConsole) {
   ASSERT_NE(View3DToolkit, nullptr);
+  TKeyboardMouse& input = View3DToolkit->Input();
   console.Scan(72);
-  ASSERT_TRUE(View3DToolkit->KeyPressed());
+  ASSERT_TRUE(input.KeyPressed());
   uint8_t kind = 0, code = 0;
-  View3DToolkit->ReadKey(kind, code);
+  input.ReadKey(kind, code);
   EXPECT_EQ(kind, 3);
   EXPECT_EQ(code, 72);
-  View3DToolkit->SetMousePos(7, 9);
-  EXPECT_EQ(View3DToolkit->MouseX(), 7);
-  EXPECT_EQ(View3DToolkit->MouseY(), 9);
-  EXPECT_EQ(View3DToolkit->DisplayClientWidth(), 800);
+  input.SetMousePos(7, 9);
+  EXPECT_EQ(input.MouseX(), 7);
+  EXPECT_EQ(input.MouseY(), 9);
+  EXPECT_EQ(input.DisplayClientWidth(), 800);
   // Keys turn the view in the rotation; Enter keeps the turn.
   View3DState before;
   View3DGetState(before);
