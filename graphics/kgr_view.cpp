@@ -100,16 +100,7 @@ void TKGRView::Loaded() {
   backBuffer->SetWidth(Width());
   Canvas().Font() = Font();
   BufferCanvas().Font() = Font();
-  currentX = currentY = 0;
-  pixelViewport = savedViewport = viewportLimit = {0, 0, ClientWidth(), ClientHeight()};
-  fracLeft = 0;
-  fracRight = 1;
-  fracBottom = 0;
-  fracTop = 1;
-  xMin_ = -160;
-  xMax_ = 160;
-  yMin_ = -100;
-  yMax_ = 100;
+  ResetWindowState({0, 0, ClientWidth(), ClientHeight()});
   SetViewport(0, 0, 1, 1);
   SetWindowKeepAspect(-160, -100, 160, 100);
   ClearView();
@@ -220,12 +211,9 @@ void TKGRView::ResetViewport() {
   SetWindowKeepAspect(xMin_, yMin_ + h, xMax_, yMax_ - h);
 }
 
-void TKGRView::ReinitBuffers() {
-  backBuffer->SetHeight(Height());
-  backBuffer->SetWidth(Width());
-  BufferCanvas().Font() = Font();
+void TKGRView::ResetWindowState(const TPixelRect& viewport) {
   currentX = currentY = 0;
-  pixelViewport = savedViewport = viewportLimit = {0, 0, ClientWidth() - 1, ClientHeight() - 1};
+  pixelViewport = savedViewport = viewportLimit = viewport;
   fracLeft = 0;
   fracRight = 1;
   fracBottom = 0;
@@ -234,6 +222,13 @@ void TKGRView::ReinitBuffers() {
   xMax_ = 160;
   yMin_ = -100;
   yMax_ = 100;
+}
+
+void TKGRView::ReinitBuffers() {
+  backBuffer->SetHeight(Height());
+  backBuffer->SetWidth(Width());
+  BufferCanvas().Font() = Font();
+  ResetWindowState({0, 0, ClientWidth() - 1, ClientHeight() - 1});
   Canvas().Font() = Font();
   SetLineStyle(1);
   SetCursor(platform::crArrow);
@@ -562,7 +557,7 @@ void TKGRView::RebindBufferPen() {
 
 // ---- pixel operations ----
 
-bool TKGRView::ClampToViewport(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) {
+bool TKGRView::ClampToViewport(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) const {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   x1 = std::max(x1, pixelViewport.left);
@@ -570,6 +565,45 @@ bool TKGRView::ClampToViewport(std::int32_t& x1, std::int32_t& y1, std::int32_t&
   x2 = std::min(x2, pixelViewport.right);
   y2 = std::min(y2, pixelViewport.bottom);
   return x1 <= x2 && y1 <= y2;
+}
+
+bool TKGRView::ClampSpan(std::int32_t& x1, std::int32_t& x2, std::int32_t y) const {
+  if (y < pixelViewport.top || y > pixelViewport.bottom) return false;
+  if (x1 > x2) std::swap(x1, x2);
+  if (x1 > pixelViewport.right || x2 < pixelViewport.left) return false;
+  x1 = std::clamp(x1, pixelViewport.left, pixelViewport.right);
+  x2 = std::clamp(x2, pixelViewport.left, pixelViewport.right);
+  return true;
+}
+
+bool TKGRView::BoxOffSurface(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) const {
+  return (x1 < 0 && x2 < 0) || (x1 > Width() && x2 > Width()) || (y1 < 0 && y2 < 0) ||
+         (y1 > Height() && y2 > Height());
+}
+
+bool TKGRView::CircleOffSurface(std::int32_t cx, std::int32_t cy, std::int32_t r) const {
+  const std::int64_t x = cx, y = cy, rr = r;
+  return x + rr < 0 || x - rr > Width() || y + rr < 0 || y - rr > Height();
+}
+
+bool TKGRView::CircleBeyondDrawingLimit(std::int32_t cx, std::int32_t cy, std::int32_t r) {
+  const std::int64_t x = cx, y = cy, rr = r;
+  const std::int64_t limit = kDrawingCoordinateLimit;
+  return 2 * (x + y) > limit || (x + y) - 2 * rr > limit || (x + y) + 2 * rr > limit;
+}
+
+TColor TKGRView::MixedColor(std::uint8_t index1, std::uint8_t index2, std::uint8_t index3) {
+  const TColor a = KgrPaletteColor(index1), b = KgrPaletteColor(index2), c = KgrPaletteColor(index3);
+  TColor mix = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    mix |= (((2 * ((a >> shift) & 0xFF)) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF)) >> 2) << shift;
+  return mix;
+}
+
+TColor TKGRView::ShadedRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t shade) {
+  const int k = (shade + 1) % 256;
+  auto ch = [k](int c) { return std::min(255, (c * k) >> 6); };
+  return platform::RGB(ch(r), ch(g), ch(b));
 }
 
 void TKGRView::PutPixel(std::int32_t x, std::int32_t y) {
@@ -602,11 +636,9 @@ void TKGRView::PixelLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std:
 }
 
 void TKGRView::PixelCircle(std::int32_t cx, std::int32_t cy, std::int32_t r) {
-  const std::int64_t x = cx, y = cy, rr = r;
-  if (x + rr < 0 || x - rr > Width() || y + rr < 0 || y - rr > Height()) return;
+  if (CircleOffSurface(cx, cy, r)) return;
   const bool c = ClipToViewport();
-  const std::int64_t limit = kDrawingCoordinateLimit;
-  if (2 * (x + y) > limit || (x + y) - 2 * rr > limit || (x + y) + 2 * rr > limit) {
+  if (CircleBeyondDrawingLimit(cx, cy, r)) {
     TCutArray cuts;
     if (GdiClipCircleToRect({0, 0, Width() - 1, Height() - 1}, cx, cy, cuts, r))
       DrawCutArcs(ScreenTarget(true), &BufferCanvas(), cx, cy, r, cuts);
@@ -618,16 +650,14 @@ void TKGRView::PixelCircle(std::int32_t cx, std::int32_t cy, std::int32_t r) {
 
 void TKGRView::PixelArc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
                         std::int32_t y3, std::int32_t x4, std::int32_t y4) {
-  if ((x1 < 0 && x2 < 0) || (x1 > Width() && x2 > Width()) || (y1 < 0 && y2 < 0) || (y1 > Height() && y2 > Height()))
-    return;
+  if (BoxOffSurface(x1, y1, x2, y2)) return;
   const bool c = ClipToViewport();
   OnBoth(true, [&](TCanvas& cv) { cv.Arc(x1, y1, x2, y2, x3, y3, x4, y4); });
   if (c) RestoreClip();
 }
 
 void TKGRView::PixelEllipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  if ((x1 < 0 && x2 < 0) || (x1 > Width() && x2 > Width()) || (y1 < 0 && y2 < 0) || (y1 > Height() && y2 > Height()))
-    return;
+  if (BoxOffSurface(x1, y1, x2, y2)) return;
   for (TCanvas* cv : {&Canvas(), &BufferCanvas()})
     if (cv->Brush().style != TBrushStyle::bsClear) cv->Brush().style = TBrushStyle::bsClear;
   const bool c = ClipToViewport();
@@ -636,11 +666,7 @@ void TKGRView::PixelEllipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, s
 }
 
 void TKGRView::HSpanColor(std::int32_t x1, std::int32_t x2, std::int32_t y, TColor color) {
-  if (y < pixelViewport.top || y > pixelViewport.bottom) return;
-  if (x1 > x2) std::swap(x1, x2);
-  if (x1 > pixelViewport.right || x2 < pixelViewport.left) return;
-  x1 = std::clamp(x1, pixelViewport.left, pixelViewport.right);
-  x2 = std::clamp(x2, pixelViewport.left, pixelViewport.right);
+  if (!ClampSpan(x1, x2, y)) return;
   if (x1 == x2) {
     OnBoth(false, [&](TCanvas& cv) { cv.SetPixel(x1, y, color); });
     return;
@@ -661,14 +687,12 @@ void TKGRView::HSpanColor(std::int32_t x1, std::int32_t x2, std::int32_t y, TCol
 }
 
 void TKGRView::HSpanIndex(std::int32_t x1, std::int32_t x2, std::int32_t y, std::uint8_t index, std::uint8_t shade) {
-  HSpanColor(x1, x2, y, shadeTable[index & 15][shade % 125]);
+  HSpanColor(x1, x2, y, ShadeColor(index, shade));
 }
 
 void TKGRView::HSpanRGB(std::int32_t x1, std::int32_t x2, std::int32_t y, std::uint8_t r, std::uint8_t g,
                         std::uint8_t b, std::uint8_t shade) {
-  const int k = (shade + 1) % 256;
-  auto ch = [k](int c) { return std::min(255, (c * k) >> 6); };
-  HSpanColor(x1, x2, y, platform::RGB(ch(r), ch(g), ch(b)));
+  HSpanColor(x1, x2, y, ShadedRGB(r, g, b, shade));
 }
 
 void TKGRView::PixelFillRectRaw(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, TColor color) {
@@ -708,11 +732,7 @@ void TKGRView::PixelFillRectIndex(std::int32_t x1, std::int32_t y1, std::int32_t
 
 void TKGRView::PixelFillRectMixed(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                                   std::uint8_t index1, std::uint8_t index2, std::uint8_t index3) {
-  const TColor a = KgrPaletteColor(index1), b = KgrPaletteColor(index2), c = KgrPaletteColor(index3);
-  TColor mix = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    mix |= (((2 * ((a >> shift) & 0xFF)) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF)) >> 2) << shift;
-  PixelFillRect(x1, y1, x2, y2, mix);
+  PixelFillRect(x1, y1, x2, y2, MixedColor(index1, index2, index3));
 }
 
 void TKGRView::ClearView() {

@@ -235,6 +235,21 @@ class TKGRView : public platform::TCanvasControl {
   bool missingFontReported = false;
 
  protected:
+  // The current point, the viewports and the world window of a fresh view.
+  void ResetWindowState(const TPixelRect& viewport);
+  // The rectangle ordered and cut to the pixel viewport; false when nothing of it is inside.
+  bool ClampToViewport(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) const;
+  // The same for a row's span x1..x2 at y.
+  bool ClampSpan(std::int32_t& x1, std::int32_t& x2, std::int32_t y) const;
+  // Bounding boxes and circles that lie wholly off the surface draw nothing.
+  bool BoxOffSurface(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) const;
+  bool CircleOffSurface(std::int32_t cx, std::int32_t cy, std::int32_t r) const;
+  // A circle whose arc the platform cannot take whole; it is drawn in cut pieces.
+  static bool CircleBeyondDrawingLimit(std::int32_t cx, std::int32_t cy, std::int32_t r);
+  // Twice the first colour and once each of the others, channel by channel.
+  static platform::TColor MixedColor(std::uint8_t index1, std::uint8_t index2, std::uint8_t index3);
+  // The colour scaled by (shade + 1) / 64, each channel at most 255.
+  static platform::TColor ShadedRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t shade);
   // Curve pieces halved until their flatness times the scale is below `tolerance` pixels.
   void DrawFlattenedSegment(bool first, TExtPoint (&points)[2], double cx, double cy, double r, double eps,
                             long double tolerance);
@@ -269,7 +284,6 @@ class TKGRView : public platform::TCanvasControl {
     f(BufferCanvas());
   }
   void BothPens(const std::function<void(platform::TPen&)>& f);
-  bool ClampToViewport(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2);
   void HSpanColor(std::int32_t x1, std::int32_t x2, std::int32_t y, platform::TColor color);
   void DrawSystemText(std::string_view text, std::int32_t x, std::int32_t y, platform::TColor back,
                       platform::TColor color);

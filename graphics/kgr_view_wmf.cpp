@@ -106,16 +106,7 @@ void TKGRViewWMF::SetViewport(double left, double bottom, double right, double t
 }
 
 void TKGRViewWMF::ReinitBuffers() {
-  currentX = currentY = 0;
-  pixelViewport = savedViewport = viewportLimit = {0, 0, Width(), Height()};
-  fracLeft = 0;
-  fracRight = 1;
-  fracBottom = 0;
-  fracTop = 1;
-  xMin_ = -160;
-  xMax_ = 160;
-  yMin_ = -100;
-  yMax_ = 100;
+  ResetWindowState({0, 0, Width(), Height()});
   if (recordingCanvas) recordingCanvas->Font() = Font();
   SelectVectorFont("FONT.FNT");
   SetLineStyle(1);
@@ -197,11 +188,7 @@ void TKGRViewWMF::PixelLineRaw(std::int32_t x1, std::int32_t y1, std::int32_t x2
 void TKGRViewWMF::SpanColor(std::int32_t x1, std::int32_t x2, std::int32_t y, TColor color) {
   TCanvas* rc = recordingCanvas.get();
   if (!rc) return;
-  if (y < pixelViewport.top || y > pixelViewport.bottom) return;
-  if (x1 > x2) std::swap(x1, x2);
-  if (x1 > pixelViewport.right || x2 < pixelViewport.left) return;
-  x1 = std::clamp(x1, pixelViewport.left, pixelViewport.right);
-  x2 = std::clamp(x2, pixelViewport.left, pixelViewport.right);
+  if (!ClampSpan(x1, x2, y)) return;
   if (x1 == x2) {
     rc->SetPixel(x1, y, color);
     return;
@@ -224,9 +211,7 @@ void TKGRViewWMF::HSpanIndex(std::int32_t x1, std::int32_t x2, std::int32_t y, s
 
 void TKGRViewWMF::HSpanRGB(std::int32_t x1, std::int32_t x2, std::int32_t y, std::uint8_t r, std::uint8_t g,
                            std::uint8_t b, std::uint8_t shade) {
-  const int k = (shade + 1) % 256;
-  auto ch = [k](int c) { return std::min(255, (c * k) >> 6); };
-  SpanColor(x1, x2, y, platform::RGB(ch(r), ch(g), ch(b)));
+  SpanColor(x1, x2, y, ShadedRGB(r, g, b, shade));
 }
 
 void TKGRViewWMF::PixelFillRectIndexRaw(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
@@ -242,13 +227,7 @@ void TKGRViewWMF::PixelFillRectIndexRaw(std::int32_t x1, std::int32_t y1, std::i
 void TKGRViewWMF::FillClamped(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, TColor color) {
   TCanvas* rc = recordingCanvas.get();
   if (!rc) return;
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  x1 = std::max(x1, pixelViewport.left);
-  y1 = std::max(y1, pixelViewport.top);
-  x2 = std::min(x2, pixelViewport.right);
-  y2 = std::min(y2, pixelViewport.bottom);
-  if (x1 > x2 || y1 > y2) return;
+  if (!ClampToViewport(x1, y1, x2, y2)) return;
   rc->Brush() = {color, TBrushStyle::bsSolid};
   rc->FillRect({x1, y1, x2 + 1, y2 + 1});
 }
@@ -260,20 +239,14 @@ void TKGRViewWMF::PixelFillRectIndex(std::int32_t x1, std::int32_t y1, std::int3
 
 void TKGRViewWMF::PixelFillRectMixed(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                                      std::uint8_t index1, std::uint8_t index2, std::uint8_t index3) {
-  const TColor a = KgrPaletteColor(index1), b = KgrPaletteColor(index2), c = KgrPaletteColor(index3);
-  TColor mix = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    mix |= (((2 * ((a >> shift) & 0xFF)) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF)) >> 2) << shift;
-  FillClamped(x1, y1, x2, y2, mix);
+  FillClamped(x1, y1, x2, y2, MixedColor(index1, index2, index3));
 }
 
 void TKGRViewWMF::PixelCircle(std::int32_t cx, std::int32_t cy, std::int32_t r) {
   TCanvas* rc = recordingCanvas.get();
   if (!rc) return;
-  const std::int64_t x = cx, y = cy, rr = r;
-  if (x + rr < 0 || x - rr > Width() || y + rr < 0 || y - rr > Height()) return;
-  const std::int64_t limit = kDrawingCoordinateLimit;
-  if (2 * (x + y) > limit || (x + y) - 2 * rr > limit || (x + y) + 2 * rr > limit) {
+  if (CircleOffSurface(cx, cy, r)) return;
+  if (CircleBeyondDrawingLimit(cx, cy, r)) {
     TCutArray cuts;
     if (GdiClipCircleToRect({0, 0, Width() - 1, Height() - 1}, cx, cy, cuts, r))
       DrawCutArcs(nullptr, rc, cx, cy, r, cuts);
@@ -286,16 +259,14 @@ void TKGRViewWMF::PixelArc(std::int32_t x1, std::int32_t y1, std::int32_t x2, st
                            std::int32_t y3, std::int32_t x4, std::int32_t y4) {
   TCanvas* rc = recordingCanvas.get();
   if (!rc) return;
-  if ((x1 < 0 && x2 < 0) || (x1 > Width() && x2 > Width()) || (y1 < 0 && y2 < 0) || (y1 > Height() && y2 > Height()))
-    return;
+  if (BoxOffSurface(x1, y1, x2, y2)) return;
   rc->Arc(x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 void TKGRViewWMF::PixelEllipse(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   TCanvas* rc = recordingCanvas.get();
   if (!rc) return;
-  if ((x1 < 0 && x2 < 0) || (x1 > Width() && x2 > Width()) || (y1 < 0 && y2 < 0) || (y1 > Height() && y2 > Height()))
-    return;
+  if (BoxOffSurface(x1, y1, x2, y2)) return;
   rc->Brush().style = TBrushStyle::bsClear;
   rc->Ellipse(x1, y1, x2, y2);
 }
