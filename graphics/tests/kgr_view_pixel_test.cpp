@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "graphics/kgr_view.h"
+#include "graphics/tests/view_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {
@@ -14,19 +15,8 @@ using platform::TColor;
 
 constexpr std::uint32_t kMoveTo = 27, kLineTo = 54, kArc = 45, kSetPixel = 15, kCreatePen = 38;
 
-std::unique_ptr<TKGRView> MakeView(int w, int h) {
-  auto v = std::make_unique<TKGRView>();
-  v->SetSize(w, h);
-  v->Loaded();
-  return v;
-}
-
-int Count(const platform::TBitmap& b, TColor c, platform::TRect r) {
-  int n = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) n += b.Pixel(x, y) == c;
-  return n;
-}
+using test::CountPixels;
+using test::MakeView;
 
 bool SamePicture(const platform::TBitmap& a, const platform::TBitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
@@ -52,11 +42,11 @@ TEST(KgrViewPixels, FillsCoverBothCornersInEitherOrder) {
   auto v = MakeView(30, 30);
   const platform::TBitmap& b = v->BackBuffer().Bitmap();
   v->PixelFillRect(10, 10, 5, 5, 0x00FF00);
-  EXPECT_EQ(Count(b, 0x00FF00, {0, 0, 30, 30}), 36);
-  EXPECT_EQ(Count(b, 0x00FF00, {5, 5, 11, 11}), 36);
-  EXPECT_EQ(Count(v->Surface(), 0x00FF00, {5, 5, 11, 11}), 36);
+  EXPECT_EQ(CountPixels(b, 0x00FF00, {0, 0, 30, 30}), 36);
+  EXPECT_EQ(CountPixels(b, 0x00FF00, {5, 5, 11, 11}), 36);
+  EXPECT_EQ(CountPixels(v->Surface(), 0x00FF00, {5, 5, 11, 11}), 36);
   v->PixelFillRectRaw(20, 20, 20, 20, 0xFF0000);  // a single pixel
-  EXPECT_EQ(Count(b, 0xFF0000, {0, 0, 30, 30}), 1);
+  EXPECT_EQ(CountPixels(b, 0xFF0000, {0, 0, 30, 30}), 1);
 }
 
 TEST(KgrViewPixels, SpansSetPixelsOrChangeThePen) {
@@ -66,19 +56,19 @@ TEST(KgrViewPixels, SpansSetPixelsOrChangeThePen) {
   const TColor c = v->ShadeColor(12, 100);
   ASSERT_NE(c, pen);
   v->HSpanIndex(5, 5, 3, 12, 100);
-  EXPECT_EQ(Count(b, c, {0, 0, 40, 20}), 1);
+  EXPECT_EQ(CountPixels(b, c, {0, 0, 40, 20}), 1);
   // Ends less than 8 apart, given right to left: pixel by pixel, the pen stays.
   v->HSpanIndex(12, 5, 4, 12, 100);
-  EXPECT_EQ(Count(b, c, {5, 4, 13, 5}), 8);
+  EXPECT_EQ(CountPixels(b, c, {5, 4, 13, 5}), 8);
   EXPECT_EQ(v->BufferCanvas().Pen().color, pen);
   EXPECT_EQ(v->ScreenCanvas().Pen().color, pen);
   v->HSpanIndex(5, 13, 5, 12, 100);  // 8 apart: both pens take the colour
-  EXPECT_EQ(Count(b, c, {5, 5, 14, 6}), 9);
+  EXPECT_EQ(CountPixels(b, c, {5, 5, 14, 6}), 9);
   EXPECT_EQ(v->BufferCanvas().Pen().color, c);
   EXPECT_EQ(v->ScreenCanvas().Pen().color, c);
   EXPECT_EQ(v->penColorIndex, 15);  // the stored pen is not touched
   v->HSpanIndex(0, 39, 25, 12, 100);  // below the viewport
-  EXPECT_EQ(Count(b, c, {0, 0, 40, 20}), 18);
+  EXPECT_EQ(CountPixels(b, c, {0, 0, 40, 20}), 18);
 
   struct Case {
     std::uint8_t shade;
@@ -163,10 +153,10 @@ TEST(KgrViewPixels, TransparentBitmapsLeaveTheirKeyColourOut) {
   const platform::TBitmap& b = v->BackBuffer().Bitmap();
   EXPECT_EQ(b.Pixel(6, 6), 0x0000FFu);
   EXPECT_EQ(b.Pixel(5, 5), 0x123456u);
-  EXPECT_EQ(Count(b, 0x123456, {0, 0, 20, 20}), 399);
+  EXPECT_EQ(CountPixels(b, 0x123456, {0, 0, 20, 20}), 399);
   bmp.SetTransparent(false);
   v->DrawBitmap(bmp, 5, 5);
-  EXPECT_EQ(Count(b, 0xFFFFFF, {5, 5, 9, 9}), 15);
+  EXPECT_EQ(CountPixels(b, 0xFFFFFF, {5, 5, 9, 9}), 15);
 }
 
 TEST(KgrViewWorld, ArcsGoToTheArcPrimitiveWithTheirEndsInOrder) {
@@ -229,7 +219,7 @@ TEST(KgrViewText, VectorTextWithoutAFontIsReportedOnce) {
   EXPECT_EQ(v->VectorTextWidth("ABC"), 0);
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(v->GetTextPosX(), 3);  // nothing drawn, nothing moved
-  EXPECT_EQ(Count(v->BackBuffer().Bitmap(), 0, {0, 0, 50, 40}), 50 * 40);
+  EXPECT_EQ(CountPixels(v->BackBuffer().Bitmap(), 0, {0, 0, 50, 40}), 50 * 40);
 }
 
 TEST(KgrViewPixels, ViewportFillsFollowTheFractions) {
@@ -237,16 +227,16 @@ TEST(KgrViewPixels, ViewportFillsFollowTheFractions) {
   const platform::TBitmap& b = v->BackBuffer().Bitmap();
   v->SetViewport(0, 0, 0.5, 1);  // left half: pixels 0..20
   v->FillViewportIndex(12);        // the extra pixel is cut by the pixel viewport
-  EXPECT_EQ(Count(b, 0x0000FF, {0, 0, 41, 21}), 21 * 21);
+  EXPECT_EQ(CountPixels(b, 0x0000FF, {0, 0, 41, 21}), 21 * 21);
   v->ClearView();
   // A wider pixel viewport does not widen the fill beyond the fractions' extra pixel.
   v->SetViewportRect(0, 0, 40, 20);
   v->FillViewportIndex(12);
-  EXPECT_EQ(Count(b, 0x0000FF, {0, 0, 41, 21}), 22 * 21);
+  EXPECT_EQ(CountPixels(b, 0x0000FF, {0, 0, 41, 21}), 22 * 21);
   EXPECT_EQ(b.Pixel(22, 10), 0u);
   v->SetViewportRect(5, 0, 40, 20);  // a narrower one cuts it
   v->FillViewportRGB(0, 255, 0);
-  EXPECT_EQ(Count(b, 0x00FF00, {0, 0, 41, 21}), 17 * 21);
+  EXPECT_EQ(CountPixels(b, 0x00FF00, {0, 0, 41, 21}), 17 * 21);
   EXPECT_EQ(b.Pixel(4, 10), 0x0000FFu);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/colors.h"
+#include "graphics/tests/view_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {
@@ -14,19 +15,8 @@ using platform::TColor;
 
 constexpr TColor kWhite = 0xFFFFFF;
 
-std::unique_ptr<TKGRView> MakeView(int w, int h) {
-  auto v = std::make_unique<TKGRView>();
-  v->SetSize(w, h);
-  v->Loaded();
-  return v;
-}
-
-int Count(const platform::TBitmap& b, TColor c, platform::TRect r) {
-  int n = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) n += b.Pixel(x, y) == c;
-  return n;
-}
+using test::CountPixels;
+using test::MakeView;
 
 TEST(KgrViewTransform, AfterLoadedTheWindowFitsTheClient) {
   auto v = MakeView(321, 201);
@@ -257,8 +247,8 @@ TEST(KgrViewClip, ClipToViewportOnceAndRestore) {
   EXPECT_FALSE(v->ClipToViewport());
   EXPECT_TRUE(v->screenVisible);
   v->PixelFillRectRaw(0, 0, 49, 39, 0x00FF00);
-  EXPECT_EQ(Count(v->BackBuffer().Bitmap(), 0x00FF00, {0, 0, 50, 40}), 100);
-  EXPECT_EQ(Count(v->Surface(), 0x00FF00, {0, 0, 50, 40}), 100);
+  EXPECT_EQ(CountPixels(v->BackBuffer().Bitmap(), 0x00FF00, {0, 0, 50, 40}), 100);
+  EXPECT_EQ(CountPixels(v->Surface(), 0x00FF00, {0, 0, 50, 40}), 100);
   v->RestoreClip();
   EXPECT_FALSE(v->ScreenCanvas().HasClipRgn());
   EXPECT_FALSE(v->BufferCanvas().HasClipRgn());
@@ -270,7 +260,7 @@ TEST(KgrViewClip, ClipToViewportOnceAndRestore) {
   ASSERT_NE(v->savedClip, nullptr);
   v->ClipToViewport();
   v->PixelFillRectRaw(0, 0, 49, 39, 0x0000FF);
-  EXPECT_EQ(Count(v->BackBuffer().Bitmap(), 0x0000FF, {0, 0, 50, 40}), 50);
+  EXPECT_EQ(CountPixels(v->BackBuffer().Bitmap(), 0x0000FF, {0, 0, 50, 40}), 50);
   v->RestoreClip();
   platform::TRegion r;
   EXPECT_EQ(v->BufferCanvas().GetClipRgn(r), 1);
@@ -292,8 +282,8 @@ TEST(KgrViewClip, CombineWithoutAClipStartsFromTheWholeCanvas) {
   // "and" on unclipped canvases leaves the rectangle, not nothing.
   EXPECT_TRUE(v->CombineClipRect(5, 5, 15, 10, platform::RGN_AND));
   v->PixelFillRectRaw(0, 0, 49, 39, 0x00FF00);
-  EXPECT_EQ(Count(v->Surface(), 0x00FF00, {0, 0, 50, 40}), 50);
-  EXPECT_EQ(Count(v->BackBuffer().Bitmap(), 0x00FF00, {0, 0, 50, 40}), 50);
+  EXPECT_EQ(CountPixels(v->Surface(), 0x00FF00, {0, 0, 50, 40}), 50);
+  EXPECT_EQ(CountPixels(v->BackBuffer().Bitmap(), 0x00FF00, {0, 0, 50, 40}), 50);
 
   struct Case {
     int mode;
@@ -343,16 +333,16 @@ TEST(KgrViewDrawing, LockedDrawingShowsOnlyAfterRepaint) {
   v->LockScreen();
   v->MoveTo(-20, 0);
   v->LineTo(20, 0);
-  EXPECT_EQ(Count(v->Surface(), 0x0000FF, {0, 0, 50, 40}), 0);
-  const int inBuffer = Count(v->BackBuffer().Bitmap(), 0x0000FF, {0, 0, 50, 40});
+  EXPECT_EQ(CountPixels(v->Surface(), 0x0000FF, {0, 0, 50, 40}), 0);
+  const int inBuffer = CountPixels(v->BackBuffer().Bitmap(), 0x0000FF, {0, 0, 50, 40});
   EXPECT_GT(inBuffer, 0);
   v->Repaint();  // while locked the window stays as it was
-  EXPECT_EQ(Count(v->Surface(), 0x0000FF, {0, 0, 50, 40}), 0);
+  EXPECT_EQ(CountPixels(v->Surface(), 0x0000FF, {0, 0, 50, 40}), 0);
   v->UnlockScreen();
-  EXPECT_EQ(Count(v->Surface(), 0x0000FF, {0, 0, 50, 40}), 0);
+  EXPECT_EQ(CountPixels(v->Surface(), 0x0000FF, {0, 0, 50, 40}), 0);
   v->Invalidate();
   v->Update();
-  EXPECT_EQ(Count(v->Surface(), 0x0000FF, {0, 0, 50, 40}), inBuffer);
+  EXPECT_EQ(CountPixels(v->Surface(), 0x0000FF, {0, 0, 50, 40}), inBuffer);
 }
 
 TEST(KgrViewDrawing, XorLinesToggleAndCopyLinesStay) {
@@ -361,16 +351,16 @@ TEST(KgrViewDrawing, XorLinesToggleAndCopyLinesStay) {
   v->SetPenColorIndex(15);
   v->MoveTo(10, 50);
   v->LineTo(90, 50);
-  EXPECT_EQ(Count(v->Surface(), kWhite, {0, 0, 101, 101}), 81);  // end pixel included
+  EXPECT_EQ(CountPixels(v->Surface(), kWhite, {0, 0, 101, 101}), 81);  // end pixel included
   v->SetXorMode();
   v->DrawSegment(50, 10, 50, 90);
   // Dimmed white XOR black, and the crossing pixel white XOR dim.
   EXPECT_EQ(v->Surface().Pixel(50, 20), 0x767676u);
   EXPECT_EQ(v->Surface().Pixel(50, 50), 0x898989u);
   v->DrawSegment(50, 10, 50, 90);
-  EXPECT_EQ(Count(v->Surface(), kWhite, {0, 0, 101, 101}), 81);
-  EXPECT_EQ(Count(v->Surface(), 0, {0, 0, 101, 101}), 101 * 101 - 81);
-  EXPECT_EQ(Count(v->BackBuffer().Bitmap(), 0, {0, 0, 101, 101}), 101 * 101 - 81);
+  EXPECT_EQ(CountPixels(v->Surface(), kWhite, {0, 0, 101, 101}), 81);
+  EXPECT_EQ(CountPixels(v->Surface(), 0, {0, 0, 101, 101}), 101 * 101 - 81);
+  EXPECT_EQ(CountPixels(v->BackBuffer().Bitmap(), 0, {0, 0, 101, 101}), 101 * 101 - 81);
 }
 
 TEST(KgrViewDrawing, DashedLineTypeLeavesGaps) {
@@ -393,13 +383,13 @@ TEST(KgrViewDrawing, ArcsRunCounterClockwiseInTheWorld) {
   const TColor red = 0x0000FF;
   const platform::TBitmap& b = v->BackBuffer().Bitmap();
   v->DrawArc(0, 0, 40, 0, 0, 40, 40);  // first quadrant, upper right on the screen
-  const int ur = Count(b, red, {50, 0, 101, 51}), rest = Count(b, red, {0, 0, 50, 101}) + Count(b, red, {51, 51, 101, 101});
+  const int ur = CountPixels(b, red, {50, 0, 101, 51}), rest = CountPixels(b, red, {0, 0, 50, 101}) + CountPixels(b, red, {51, 51, 101, 101});
   EXPECT_GT(ur, 40);
   EXPECT_LE(rest, 2);
   v->ClearView();
   v->DrawArc(0, 0, 40, 0, 0, 40, -40);  // negative radius: the other three quarters
-  EXPECT_LE(Count(b, red, {52, 0, 101, 49}), 0);
-  EXPECT_GT(Count(b, red, {0, 51, 101, 101}), 80);
+  EXPECT_LE(CountPixels(b, red, {52, 0, 101, 49}), 0);
+  EXPECT_GT(CountPixels(b, red, {0, 51, 101, 101}), 80);
   v->ClearView();
   v->DrawArc(0, 0, 40, 0, 40, 0, 40);  // start = end: the full circle
   EXPECT_EQ(b.Pixel(90, 50), red);
@@ -427,21 +417,21 @@ TEST(KgrViewDrawing, LargeCirclesTakeTheGeometricPath) {
   // A window inside the disc: nothing.
   v->ClearView();
   v->DrawCircle(0, 0, 1000);
-  EXPECT_EQ(Count(b, 0x0000FF, {0, 0, 101, 101}), 0);
+  EXPECT_EQ(CountPixels(b, 0x0000FF, {0, 0, 101, 101}), 0);
   // Radius below a pixel: one pixel; only the vertical radius zero: a line of 2 rx + 1.
   v->DrawCircle(0, 0, 0.2);
-  EXPECT_EQ(Count(b, 0x0000FF, {0, 0, 101, 101}), 1);
+  EXPECT_EQ(CountPixels(b, 0x0000FF, {0, 0, 101, 101}), 1);
   v->ClearView();
   v->SetWindow(-50, -5000, 50, 5000);
   v->DrawCircle(0, 0, 3);
-  EXPECT_EQ(Count(b, 0x0000FF, {0, 0, 101, 101}), 7);
+  EXPECT_EQ(CountPixels(b, 0x0000FF, {0, 0, 101, 101}), 7);
 }
 
 TEST(KgrViewDrawing, ClippedFillsAndLines) {
   auto v = MakeView(60, 40);
   v->SetViewportRect(10, 5, 29, 14);
   v->PixelFillRect(0, 0, 59, 39, 0x00FF00);
-  EXPECT_EQ(Count(v->BackBuffer().Bitmap(), 0x00FF00, {0, 0, 60, 40}), 20 * 10);
+  EXPECT_EQ(CountPixels(v->BackBuffer().Bitmap(), 0x00FF00, {0, 0, 60, 40}), 20 * 10);
   EXPECT_EQ(v->BackBuffer().Bitmap().Pixel(29, 14), 0x00FF00u);
   EXPECT_EQ(v->BackBuffer().Bitmap().Pixel(30, 14), 0u);
   v->PixelFillRectMixed(40, 30, 50, 35, 15, 0, 0);  // outside the viewport: nothing
@@ -489,15 +479,15 @@ TEST(KgrViewDrawing, LineEquationsAndMarkers) {
   v->SetPenColorIndex(15);
   const platform::TBitmap& b = v->BackBuffer().Bitmap();
   v->DrawLineEquation(0, 1, -5);  // y = 5
-  EXPECT_EQ(Count(b, kWhite, {0, 45, 101, 46}), 101);
+  EXPECT_EQ(CountPixels(b, kWhite, {0, 45, 101, 46}), 101);
   v->ClearView();
   v->DrawLineEquation(1, 0, -5);  // x = 5
-  EXPECT_EQ(Count(b, kWhite, {55, 0, 56, 101}), 101);
+  EXPECT_EQ(CountPixels(b, kWhite, {55, 0, 56, 101}), 101);
   v->ClearView();
   v->DrawSegment(-80, -80, -60, 60);  // both ends left of the window
-  EXPECT_EQ(Count(b, kWhite, {0, 0, 101, 101}), 0);
+  EXPECT_EQ(CountPixels(b, kWhite, {0, 0, 101, 101}), 0);
   v->DrawCrossMarker(0, 0);
-  EXPECT_EQ(Count(b, kWhite, {0, 0, 101, 101}), 9);
+  EXPECT_EQ(CountPixels(b, kWhite, {0, 0, 101, 101}), 9);
   EXPECT_EQ(b.Pixel(48, 52), kWhite);
 }
 
@@ -507,7 +497,7 @@ TEST(KgrViewDrawing, PlainMarkersAndSavedRectangles) {
   v->SetPenColorIndex(15);
   const platform::TBitmap& b = v->BackBuffer().Bitmap();
   v->DrawSquareMarker(0, 0);
-  EXPECT_EQ(Count(b, kWhite, {0, 0, 101, 101}), 24 + 16);  // squares of 7 and 5 pixels
+  EXPECT_EQ(CountPixels(b, kWhite, {0, 0, 101, 101}), 24 + 16);  // squares of 7 and 5 pixels
   EXPECT_EQ(b.Pixel(47, 47), kWhite);
   EXPECT_EQ(b.Pixel(50, 50), 0u);
   std::int32_t l, t, r, bt;
@@ -645,13 +635,13 @@ TEST(KgrViewText, SelectingAnUnknownVectorFontKeepsTheCurrent) {
 TEST(KgrViewText, RasterTextAndInvertBar) {
   auto v = MakeView(80, 40);
   v->SystemTextOutAt("AB", 2, 2, 0x00FF00, 0x0000FF);
-  EXPECT_GT(Count(v->BackBuffer().Bitmap(), 0x0000FF, {0, 0, 80, 40}), 0);
-  EXPECT_GT(Count(v->Surface(), 0x00FF00, {0, 0, 80, 40}), 0);
+  EXPECT_GT(CountPixels(v->BackBuffer().Bitmap(), 0x0000FF, {0, 0, 80, 40}), 0);
+  EXPECT_GT(CountPixels(v->Surface(), 0x00FF00, {0, 0, 80, 40}), 0);
   const platform::TBitmap before = v->BackBuffer().Bitmap();
   v->InvertTextBar(0, 20, 30, 0xFFFFFF);
   EXPECT_EQ(v->BackBuffer().Bitmap().Pixel(5, 21), 0xFFFFFFu);
   v->InvertTextBar(0, 20, 30, 0xFFFFFF);
-  EXPECT_EQ(Count(v->BackBuffer().Bitmap(), 0, {0, 0, 80, 40}), Count(before, 0, {0, 0, 80, 40}));
+  EXPECT_EQ(CountPixels(v->BackBuffer().Bitmap(), 0, {0, 0, 80, 40}), CountPixels(before, 0, {0, 0, 80, 40}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "graphics/tests/view_test_support.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -177,19 +178,7 @@ TEST(MetafileSurface, PensAreBlackUntilColourOutputIsOn) {
   EXPECT_GT(v->Metafile()->Records().size(), before);
 }
 
-int LinesInFile(const std::filesystem::path& file) {
-  const std::string b = test::ReadFileBytes(file);
-  int n = 0;
-  for (std::size_t off = 0; off + 8 <= b.size();) {
-    std::uint32_t type, size;
-    std::memcpy(&type, b.data() + off, 4);
-    std::memcpy(&size, b.data() + off + 4, 4);
-    if (size < 8) break;
-    n += type == kLineTo;
-    off += size;
-  }
-  return n;
-}
+using test::LinesInFile;
 
 TEST(MetafileSurface, StartsAndEndsKeepEveryRecording) {
   test::TempDir dir;

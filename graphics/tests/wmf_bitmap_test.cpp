@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "graphics/tests/view_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {
@@ -18,20 +19,7 @@ int Lines(const platform::TMetafile& mf) {
   return n;
 }
 
-// Line records in a written file.
-int LinesInFile(const std::filesystem::path& file) {
-  const std::string b = test::ReadFileBytes(file);
-  int n = 0;
-  for (std::size_t off = 0; off + 8 <= b.size();) {
-    std::uint32_t type, size;
-    std::memcpy(&type, b.data() + off, 4);
-    std::memcpy(&size, b.data() + off + 4, 4);
-    if (size < 8) break;
-    n += type == kLineTo;
-    off += size;
-  }
-  return n;
-}
+using test::LinesInFile;
 
 void DrawLines(TWMFBITMAP& buf, int n) {
   platform::TCanvas& c = buf.GetCanvas();
