@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/tests/interpreter_fixture.h"
-#include "runtime/tests/translator_fixture.h"
+#include "runtime/tests/translated_run_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {
@@ -210,29 +209,12 @@ TEST_F(TransIoTest, PropertyErrors) {
 
 // ---------------------------------------------------------------- run
 
-class TransIoRunTest : public InterpreterTest {
+class TransIoRunTest : public TranslatedRunFixture {
  protected:
-  void SetUp() override {
-    InterpreterTest::SetUp();
-    ctrans = std::make_unique<CTrans>();
-    ctrans->SetAnalizator(&t);
-  }
-  void TearDown() override {
-    ctrans.reset();
-    InterpreterTest::TearDown();
-  }
   void RunText(std::vector<std::string> text) {
-    lines = std::move(text);
-    t.Prepare(&lines, "P.KVS", "");
-    t.TranslateProgram();
-    ASSERT_EQ(t.ErrorCount, 0) << ::testing::PrintToString(t.codes);
-    CodeBuilder b;
-    b.cells = t.Code;
-    Run(b);
+    ASSERT_TRUE(TranslateText(std::move(text), "P.KVS")) << ::testing::PrintToString(t.codes);
+    Run(TranslatedCode());
   }
-  RecordingTranslator t;
-  std::unique_ptr<CTrans> ctrans;
-  std::vector<std::string> lines;
 };
 
 TEST_F(TransIoRunTest, PrintWritesTheConsoleAndFiles) {

@@ -6,23 +6,13 @@
 
 #include "core/error_byte.h"
 #include "runtime/opcodes.h"
-#include "runtime/tests/interpreter_fixture.h"
-#include "runtime/tests/translator_fixture.h"
+#include "runtime/tests/translated_run_fixture.h"
 
 namespace kv::test {
 namespace {
 
-class TranslatedRunTest : public InterpreterTest {
+class TranslatedRunTest : public TranslatedRunFixture {
  protected:
-  void SetUp() override {
-    InterpreterTest::SetUp();
-    ctrans = std::make_unique<CTrans>();
-    ctrans->SetAnalizator(&t);
-  }
-  void TearDown() override {
-    ctrans.reset();
-    InterpreterTest::TearDown();
-  }
   // Compiles `expr` after the declarations and stores its value in `target`: cells ready to
   // run, or empty when the translation reported errors.
   CodeBuilder Compile(const std::vector<std::string>& decl, const std::string& expr, bool string, bool condition,
@@ -49,10 +39,6 @@ class TranslatedRunTest : public InterpreterTest {
     b.Assign(target).End();
     return b;
   }
-
-  RecordingTranslator t;
-  std::unique_ptr<CTrans> ctrans;
-  std::vector<std::string> lines;
 };
 
 TEST_F(TranslatedRunTest, NumberExpressionsAndConditionsEvaluate) {

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/tests/interpreter_fixture.h"
-#include "runtime/tests/translator_fixture.h"
+#include "runtime/tests/translated_run_fixture.h"
 #include "runtime/variables.h"
 
 namespace kv::test {
@@ -128,27 +127,12 @@ TEST_F(TranslatorTest, TextAfterTheFinalEndIsNotRead) {
 }
 
 // Translated programs run by the interpreter; their number variables are read afterwards.
-class TranslatedProgramTest : public InterpreterTest {
+class TranslatedProgramTest : public TranslatedRunFixture {
  protected:
-  void SetUp() override {
-    InterpreterTest::SetUp();
-    ctrans = std::make_unique<CTrans>();
-    ctrans->SetAnalizator(&t);
-  }
-  void TearDown() override {
-    ctrans.reset();
-    InterpreterTest::TearDown();
-  }
   // Translates and runs; false when the translation reported errors.
   bool Run(std::vector<std::string> text) {
-    lines = std::move(text);
-    t.codes.clear();
-    t.Prepare(&lines, "RUN.KVS", "");
-    t.TranslateProgram();
-    if (t.ErrorCount != 0) return false;
-    CodeBuilder b;
-    b.cells = t.Code;
-    InterpreterTest::Run(b);
+    if (!TranslateText(std::move(text), "RUN.KVS")) return false;
+    InterpreterTest::Run(TranslatedCode());
     // What the end of a frame would release: the declared strings and arrays.
     if (t.DataSize > 0 && Variables.Current) {
       gCode = &t.Code;
@@ -186,9 +170,6 @@ class TranslatedProgramTest : public InterpreterTest {
     return ok;
   }
 
-  RecordingTranslator t;
-  std::unique_ptr<CTrans> ctrans;
-  std::vector<std::string> lines;
   std::vector<std::string> names;
 };
 
