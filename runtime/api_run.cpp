@@ -34,6 +34,16 @@ void SetProgramCaption(std::string_view file) {
   Console().SetCaption(ProgramCaption);
 }
 
+// The display size a host asks for (16 bits of each), the run marked as the host's.
+void HostDisplay(uint32_t width, uint32_t height) {
+  const auto w = static_cast<uint16_t>(width), h = static_cast<uint16_t>(height);
+  DisplayWidth = static_cast<int16_t>(w);
+  DisplayHeight = static_cast<int16_t>(h);
+  RequestedWidth = w;
+  RequestedHeight = h;
+  HostKind = 1;
+}
+
 }  // namespace
 
 void StartInterpreter(std::string_view name, uint8_t runMode, const void* image, int32_t imageSize) {
@@ -163,12 +173,7 @@ KV_EXPORT void KX_StopInterpretator() { StopInterpreter(); }
 
 KV_EXPORT void KV_Run(PLongStr name, uint32_t width, uint32_t height) {
   try {
-    const auto w = static_cast<uint16_t>(width), h = static_cast<uint16_t>(height);
-    DisplayWidth = static_cast<int16_t>(w);
-    DisplayHeight = static_cast<int16_t>(h);
-    RequestedWidth = w;
-    RequestedHeight = h;
-    HostKind = 1;
+    HostDisplay(width, height);
     StartInterpreter({}, 0, nullptr, 0);
     QelRunProgram(LongStrView(name), false, true);
   } catch (...) {
@@ -197,12 +202,7 @@ KV_EXPORT void KV_RunEXE(PLongStr name, const void* image, int32_t imageSize) {
 
 KV_EXPORT void KV_StartDebug(PLongStr name, uint32_t width, uint32_t height, void* debugger, TKvStepProc step) {
   try {
-    const auto w = static_cast<uint16_t>(width), h = static_cast<uint16_t>(height);
-    DisplayWidth = static_cast<int16_t>(w);
-    DisplayHeight = static_cast<int16_t>(h);
-    RequestedWidth = w;
-    RequestedHeight = h;
-    HostKind = 1;
+    HostDisplay(width, height);
     IdeLibrary = debugger ? std::make_unique<TIdeLibrary>(debugger, false) : nullptr;
     IdeLoadedByRunTime = 0;
     StepCallback = step;
