@@ -69,6 +69,9 @@ const std::vector<int>& Pattern(TPenStyle style) {
   }
 }
 
+// Every pattern's length divides this, so the step counter is kept below it.
+constexpr int kPatternCycle = 24;
+
 // True while step lies in an "on" run of the pattern.
 bool PatternOn(const std::vector<int>& pattern, int step) {
   if (pattern.empty()) return true;
@@ -210,26 +213,54 @@ void TImageCanvas::BrushSpan(int y, int x0, int x1) {
 }
 
 void TImageCanvas::CosmeticLine(int x0, int y0, int x1, int y1, std::vector<OutPixel>* collect) {
-  const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+  const std::int64_t dx = std::abs(std::int64_t{x1} - x0), dy = std::abs(std::int64_t{y1} - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  const int steps = std::max(dx, dy);
+  const std::int64_t steps = std::max(dx, dy);
+  const int firstStep = styleStep_;
+  styleStep_ = static_cast<int>((firstStep + steps) % kPatternCycle);
+  if (steps == 0) return;
+  // Bresenham over the major axis; the error starts half way so the line is symmetric. The
+  // major coordinate moves on every step and the minor one has moved
+  // ceil((i * minor - major / 2) / major) times before step i, so the steps outside the
+  // visible columns (or rows) are skipped without walking them: a line from far outside the
+  // picture costs no more than its visible part.
+  const bool xMajor = dx > dy;
+  const std::int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  const int start = xMajor ? x0 : y0, dir = xMajor ? sx : sy;
+  const QRect visible = hasClip_ ? clipBounds_ : QRect(0, 0, image_->width(), image_->height());
+  if (visible.isEmpty()) return;
+  const std::int64_t low = xMajor ? visible.left() : visible.top();
+  const std::int64_t high = xMajor ? visible.right() : visible.bottom();
+  std::int64_t first = dir > 0 ? low - start : start - high;
+  std::int64_t last = dir > 0 ? high - start : start - low;
+  first = std::max<std::int64_t>(first, 0);
+  last = std::min(last, steps - 1);
+  if (first > last) return;
+  const __int128 ahead = static_cast<__int128>(first) * minor - major / 2;
+  const std::int64_t moved = static_cast<std::int64_t>(
+      ahead <= 0 ? -(-ahead / major) : (ahead + major - 1) / major);
+  const std::int64_t slack =
+      static_cast<std::int64_t>(major / 2 + static_cast<__int128>(moved) * major -
+                                static_cast<__int128>(first) * minor);
+  std::int64_t err = xMajor ? slack : -slack;
+  std::int64_t x = x0 + (xMajor ? first : moved) * sx;
+  std::int64_t y = y0 + (xMajor ? moved : first) * sy;
+
   const auto& pattern = Pattern(pen_.style);
   const std::uint32_t penColor = ToQtPixel(pen_.color);
   const std::uint32_t gapColor = ToQtPixel(brush_.color);
   const bool opaqueGaps = BrushOpaque();
-  int x = x0, y = y0;
-  // Bresenham over the major axis; the error starts half way so the line is symmetric.
-  int err = (dx > dy ? dx : -dy) / 2;
-  for (int i = 0; i < steps; ++i) {
-    const bool on = PatternOn(pattern, styleStep_++);
+  for (std::int64_t i = first; i <= last; ++i) {
+    const int px = static_cast<int>(x), py = static_cast<int>(y);
+    const bool on = PatternOn(pattern, static_cast<int>((firstStep + i) % kPatternCycle));
     if (collect) {
-      collect->push_back({x, y, !on});
+      collect->push_back({px, py, !on});
     } else if (on) {
-      Plot(x, y, penColor, pen_.mode);
+      Plot(px, py, penColor, pen_.mode);
     } else if (opaqueGaps) {
-      Plot(x, y, gapColor, pen_.mode);
+      Plot(px, py, gapColor, pen_.mode);
     }
-    const int e2 = err;
+    const std::int64_t e2 = err;
     if (e2 > -dx) {
       err -= dy;
       x += sx;

@@ -61,6 +61,63 @@ TEST_F(CanvasTest, LineToLeavesTheLastPixelOutInEveryDirection) {
   }
 }
 
+// The pixels of a one-pixel line walked step by step, the last one left out.
+std::vector<TPoint> WalkedLine(int x0, int y0, int x1, int y1) {
+  const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = (dx > dy ? dx : -dy) / 2, x = x0, y = y0;
+  std::vector<TPoint> out;
+  for (int i = 0; i < std::max(dx, dy); ++i) {
+    out.push_back({x, y});
+    const int e2 = err;
+    if (e2 > -dx) err -= dy, x += sx;
+    if (e2 < dy) err += dx, y += sy;
+  }
+  return out;
+}
+
+TEST_F(CanvasTest, LinesFromOutsideThePictureHitTheSamePixels) {
+  // Ends far outside on every side, at slopes on both sides of 45 degrees, with and without
+  // a clip rectangle that cuts the picture.
+  const TPoint ends[] = {{-37, 11}, {75, 19}, {13, -52}, {29, 64}, {-20, -25}, {60, 44},
+                         {5, 7},    {39, 0},  {-300, 14}, {20, 333}, {-1, 29}, {40, 30}};
+  for (bool clipped : {false, true}) {
+    for (const TPoint& a : ends) {
+      for (const TPoint& b : ends) {
+        c.Brush() = {kWhite, TBrushStyle::bsSolid};
+        c.SelectClipRgn(nullptr);
+        c.FillRect({0, 0, 40, 30});
+        if (clipped) c.IntersectClipRect(6, 4, 31, 23);
+        c.MoveTo(a.x, a.y);
+        c.LineTo(b.x, b.y);
+        TBitmap expected(40, 30);
+        expected.Canvas().Brush() = {kWhite, TBrushStyle::bsSolid};
+        expected.Canvas().FillRect({0, 0, 40, 30});
+        for (const TPoint& p : WalkedLine(a.x, a.y, b.x, b.y)) {
+          const bool inside = clipped ? p.x >= 6 && p.x < 31 && p.y >= 4 && p.y < 23
+                                      : p.x >= 0 && p.x < 40 && p.y >= 0 && p.y < 30;
+          if (inside) expected.SetPixel(p.x, p.y, kRed);
+        }
+        ASSERT_EQ(Art(bmp, 40, 30, kRed), Art(expected, 40, 30, kRed))
+            << (clipped ? "clipped " : "") << a.x << "," << a.y << " -> " << b.x << "," << b.y;
+      }
+    }
+  }
+}
+
+TEST_F(CanvasTest, LineAcrossTheWholeCoordinateRangeDrawsItsVisiblePart) {
+  c.MoveTo(-2147483647, 10);
+  c.LineTo(2147483647, 10);
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(bmp.Pixel(x, 10), kRed) << x;
+  EXPECT_EQ(CountColor(bmp, kRed), 40);
+  // The dash pattern goes on from where the long line left it.
+  c.Pen().style = TPenStyle::psDot;
+  c.Brush().style = TBrushStyle::bsClear;
+  c.MoveTo(0, 20);
+  c.LineTo(2147483647, 20);
+  for (int x = 0; x < 12; ++x) EXPECT_EQ(bmp.Pixel(x, 20) == kRed, x % 6 < 3) << x;
+}
+
 TEST_F(CanvasTest, XorPenInvertsAndASecondPassRestores) {
   c.Pen().mode = TPenMode::pmXor;
   c.MoveTo(0, 3);
