@@ -653,7 +653,8 @@ void QelOpCreateArray() {
   TNextSub& f = Frame();
   const size_t d = static_cast<size_t>(in.Word(0));
   uint8_t* slot = QelDataBlockAddress(in.Offset(), sizeof(TDMA*));
-  if (d >= f.Descriptors.size() || !slot) {
+  // Only a dynamic array has a place for an array pointer, which its release frees.
+  if (d >= f.Descriptors.size() || !slot || f.Descriptors[d].Count != -1) {
     QelReportError(0, kErrConstruct);
     QelClearBus();
     return;
