@@ -1,5 +1,6 @@
 #include "runtime/interpreter.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -23,6 +24,7 @@
 #include "runtime/kvx.h"
 #include "runtime/module_table.h"
 #include "runtime/opcodes.h"
+#include "runtime/opcodes_inline.h"
 #include "runtime/operand_bus.h"
 #include "runtime/sets_module.h"
 #include "runtime/variables.h"
@@ -149,25 +151,322 @@ inline bool IsCall(int code) { return code == kOpCall || code == kOpProc; }
 
 void RunCallFromBuffer(int code, bool stopOnError);
 
+// The next instruction into CurrentInstruction, as Code.Fetch does it, without the calls.
+inline bool FetchInline() {
+  TOperandCell& cell = OperandBus.CurrentInstruction;
+  if (gInBuffer) {
+    if (gBufferPc < 0 || gBufferPc >= gBufferCount) {
+      ++gBufferPc;
+      cell = TOperandCell{};
+      return false;
+    }
+    CopyCell(cell, &gBuffer[gBufferPc++]);
+    return true;
+  }
+  TKVX* p = Program.get();
+  return p && p->ReadInstruction(cell);
+}
+
+// A number or V variable of the store pushed as QelPushOperand does it; false for the other
+// codes and while another variable store serves the bus.
+inline bool PushStoreNumber(int code) {
+  const bool number = (code >= 1502 && code <= tag::GlobalNumberLast) ||
+                      (code >= tag::FrameNumberFirst && code < tag::VVariableFromBus);
+  if (!(number || code > tag::VVariableFromBus) || !QelBusReadsStore()) return false;
+  TOperandBus& bus = OperandBus;
+  if (bus.BusTop >= BusCells - 1) throw BusOverflow{};
+  const int i = ++bus.BusTop;
+  bus.Cells[i] = MakeCell(static_cast<int16_t>(code),
+                          number ? QelNumberAt(code) : QelVAt(code - 2000));
+  return true;
+}
+
+// JUMP through whatever handler the table holds for 21, its usual ones inline.
+inline void Jump() {
+  const TOpcodeHandler h = OpcodeEntry(21);
+  const int32_t target = AddressOf(OperandBus.CurrentInstruction);
+  if (h == &QelOpBufferJump && gInBuffer) {
+    gBufferPc = target;
+  } else if (h == &QelOpJump && !gInBuffer && Program && Program->PC / 10 != 1 && target >= 0) {
+    Program->SetInstructionIndex(target);
+  } else {
+    h();
+  }
+}
+
+// Runs the handler the table holds for the code; the hottest ones inline while the table
+// holds the usual handler.
+inline void Execute(int code) {
+  const TOpcodeHandler h = OpcodeEntry(code);
+#define KV_INLINE_OP(c, handler) \
+  case c:                        \
+    if (h == &handler) return handler(); \
+    break;
+  switch (code) {
+    KV_INLINE_OP(99, QelOpPushUnchanged)
+    KV_INLINE_OP(60, QelOpBinary<60>)
+    KV_INLINE_OP(61, QelOpBinary<61>)
+    KV_INLINE_OP(62, QelOpBinary<62>)
+    KV_INLINE_OP(63, QelOpBinary<63>)
+    KV_INLINE_OP(70, QelOpCompare<70>)
+    KV_INLINE_OP(71, QelOpCompare<71>)
+    KV_INLINE_OP(72, QelOpCompare<72>)
+    KV_INLINE_OP(73, QelOpCompare<73>)
+    KV_INLINE_OP(74, QelOpCompare<74>)
+    KV_INLINE_OP(75, QelOpCompare<75>)
+    case 92:
+      if (h == &QelOpAssign && QelAssignNumberInline()) return;
+      break;
+    case 21:
+      return Jump();
+    case 22:
+      if (h == &QelOpIf) {
+        TOperandBus& bus = OperandBus;
+        const double v = bus.BusTop >= 1 ? QelTakeBusNumber(bus.BusTop) : 0;
+        if (bus.BusTop >= 1) --bus.BusTop;
+        if (v < 0.1) Jump();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+#undef KV_INLINE_OP
+  h();
+}
+
 // One fetch-execute step; false when the loop ends.
 enum class TStep { Pushed, Handled, Ended };
 
 inline TStep Step() {
   TOperandBus& bus = OperandBus;
-  if (bus.BusTop == 0) StatementPc = QelProgramCounter();
-  if (!Code.Fetch()) {
+  if (bus.BusTop == 0) StatementPc = gInBuffer ? gBufferPc : ProgramPc();
+  if (!FetchInline()) {
     InstructionFailed(kErrOutsideCode);
     EndOfWork = 1;
     return TStep::Ended;
   }
   const int code = bus.CurrentInstruction.Tag;
   if (code > OpcodeLast || code < OpcodeLowest) {
-    QelPushOperand();
+    if (!PushStoreNumber(code)) QelPushOperand();
     return TStep::Pushed;
   }
   if (gInBuffer && IsCall(code)) RunCallFromBuffer(code, false);
-  else OpcodeEntry(code)();
+  else Execute(code);
   return EndOfWork ? TStep::Ended : TStep::Handled;
+}
+
+// --- the run without a debugger: locals for the program counter and the bus top ----------
+//
+// RunFast runs what Step runs, with the program counter and BusTop held in locals (memory
+// gets every change at once, so any handler, report or exception sees the true state) and the
+// commonest instructions done in place. An inline form only ever does the error-free path of
+// its handler; whenever an operand would take the handler elsewhere (a string, a missing
+// operand, a fault to report, a full bus) the handler itself runs. After any handler the
+// locals are read again, since it may switch the code, the frame or the variable store.
+
+// The code of a program run: the running code store, when it lies in memory.
+struct TProgramSource {
+  TKVX* p = nullptr;
+  const uint8_t* code = nullptr;
+  int64_t base = 0, limit = -1;
+  int32_t pc = 0;
+
+  bool Load() {
+    p = Program.get();
+    if (gInBuffer || !p || !p->CodeStore || !p->CodeStore->Direct || p->CodeBase < 0) return false;
+    code = p->CodeStore->Direct;
+    base = p->CodeBase;
+    limit = p->CodeStore->Size + 1 - static_cast<int64_t>(sizeof(TOperandCell));
+    pc = p->PC;
+    return true;
+  }
+  int32_t Counter() const { return pc; }
+  // The cell at the counter, or nullptr when it lies outside (Step then reports it).
+  const uint8_t* Next() {
+    const int64_t at = base + pc;
+    if (at < 0 || at > limit) return nullptr;
+    pc += 10;
+    p->PC = pc;
+    return code + at;
+  }
+  // A JUMP the usual handler would make to `target`; false when it would do otherwise.
+  bool Jump(TOpcodeHandler h, int32_t target) {
+    if (h != &QelOpJump || pc / 10 == 1 || target < 0) return false;
+    p->SetInstructionIndex(target);
+    pc = p->PC;
+    return true;
+  }
+};
+
+// The code of a buffer run (QelRunCamBuffer).
+struct TBufferSource {
+  int32_t pc = 0;
+
+  bool Load() {
+    if (!gInBuffer) return false;
+    pc = gBufferPc;
+    return true;
+  }
+  int32_t Counter() const { return pc; }
+  const uint8_t* Next() {
+    if (pc < 0 || pc >= gBufferCount) return nullptr;
+    const TOperandCell* c = &gBuffer[pc];
+    gBufferPc = ++pc;
+    return reinterpret_cast<const uint8_t*>(c);
+  }
+  bool Jump(TOpcodeHandler h, int32_t target) {
+    if (h != &QelOpBufferJump) return false;
+    gBufferPc = pc = target;
+    return true;
+  }
+};
+
+// The operand value of a cell that holds no string (a string would be freed and read as 0).
+inline bool PlainNumber(int i, double& v) {
+  if (BusCellIsString(i)) return false;
+  v = OperandBus.Cells[i].Number();
+  return true;
+}
+
+template <int Op>
+inline bool ArithmeticInline(int& top) {
+  double a, b;
+  if (top < 2 || !PlainNumber(top, b) || !PlainNumber(top - 1, a)) return false;
+  double r;
+  if constexpr (Op == 60) r = a + b;
+  else if constexpr (Op == 61) r = a - b;
+  else if constexpr (Op == 62) r = a * b;
+  else {
+    if (std::fabs(b) <= FloatEps) return false;
+    r = a / b;
+  }
+  if (!std::isfinite(r)) return false;
+  OperandBus.BusTop = --top;
+  QelSetNumberCell(top, r);
+  return true;
+}
+
+template <int Op>
+inline bool CompareInline(int& top) {
+  double a, b;
+  if (top < 2 || !PlainNumber(top, b) || !PlainNumber(top - 1, a)) return false;
+  bool result;
+  if constexpr (Op == 70) result = a < b;
+  else if constexpr (Op == 71) result = a > b;
+  else if constexpr (Op == 72) result = !(a == b);
+  else if constexpr (Op == 73) result = a >= b;
+  else if constexpr (Op == 74) result = a <= b;
+  else result = a == b;
+  OperandBus.BusTop = --top;
+  OperandBus.Cells[top].SetNumber(result ? 1 : 0);
+  return true;
+}
+
+enum class TFast { Ended, Leave };
+
+// Runs until EndOfWork (Ended) or until an instruction needs Step (Leave).
+template <class Source>
+TFast RunFast() {
+  Source src;
+  if (!src.Load()) return TFast::Leave;
+  TOperandBus& bus = OperandBus;
+  int top = bus.BusTop;
+  bool store = QelBusReadsStore();
+  for (;;) {
+    if (top == 0) StatementPc = src.Counter();
+    const uint8_t* ip = src.Next();
+    if (!ip) return TFast::Leave;
+    CopyCell(bus.CurrentInstruction, ip);
+    const int code = bus.CurrentInstruction.Tag;
+    bool done = false;
+    if (code > OpcodeLast || code < OpcodeLowest) {
+      const bool number = (code >= 1502 && code <= tag::GlobalNumberLast) ||
+                          (code >= tag::FrameNumberFirst && code < tag::VVariableFromBus);
+      if (store && (number || code > tag::VVariableFromBus) && top < BusCells - 1) {
+        bus.BusTop = ++top;
+        bus.Cells[top] = MakeCell(static_cast<int16_t>(code),
+                                  number ? QelNumberAt(code) : QelVAt(code - 2000));
+      } else {
+        QelPushOperand();
+        if (!src.Load()) return TFast::Leave;
+        top = bus.BusTop;
+        store = QelBusReadsStore();
+      }
+      continue;  // as in Step: a push is not followed by the end-of-work check
+    }
+    const TOpcodeHandler h = OpcodeEntry(code);
+    switch (code) {
+      case 99:
+        if (h == &QelOpPushUnchanged && top < BusCells - 1) {
+          bus.BusTop = ++top;
+          CopyCell(bus.Cells[top], ip);
+          bus.BusElementType[top] = 0;
+          done = true;
+        }
+        break;
+      case 60: done = h == &QelOpBinary<60> && ArithmeticInline<60>(top); break;
+      case 61: done = h == &QelOpBinary<61> && ArithmeticInline<61>(top); break;
+      case 62: done = h == &QelOpBinary<62> && ArithmeticInline<62>(top); break;
+      case 63: done = h == &QelOpBinary<63> && ArithmeticInline<63>(top); break;
+      case 70: done = h == &QelOpCompare<70> && CompareInline<70>(top); break;
+      case 71: done = h == &QelOpCompare<71> && CompareInline<71>(top); break;
+      case 72: done = h == &QelOpCompare<72> && CompareInline<72>(top); break;
+      case 73: done = h == &QelOpCompare<73> && CompareInline<73>(top); break;
+      case 74: done = h == &QelOpCompare<74> && CompareInline<74>(top); break;
+      case 75: done = h == &QelOpCompare<75> && CompareInline<75>(top); break;
+      case 92:
+        if (h == &QelOpAssign && top >= 1 && !BusCellIsString(top) && VariablesCreated) {
+          const int target = bus.CurrentInstruction.Word(0);
+          const double x = bus.Cells[top].Number();
+          if ((target >= 1501 && target <= tag::GlobalNumberLast) ||
+              (target >= tag::FrameNumberFirst && target <= 1900)) {
+            QelNumberPut(target, x);
+            done = true;
+          } else if (target > tag::VVariableFromBus) {
+            QelVPut(target - 2000, x);
+            done = true;
+          }
+          if (done) {
+            QelClearBusInline();
+            top = 0;
+          }
+        }
+        break;
+      case 21:
+        done = src.Jump(h, AddressOf(bus.CurrentInstruction));
+        break;
+      case 22:
+        if (h == &QelOpIf) {
+          double v = 0;
+          if (top >= 1 && !PlainNumber(top, v)) break;
+          if (top >= 1) bus.BusTop = --top;
+          done = v >= 0.1 || src.Jump(OpcodeEntry(21), AddressOf(bus.CurrentInstruction));
+          if (!done) {
+            // The condition is taken: the jump goes through whatever handler 21 holds.
+            OpcodeEntry(21)();
+            if (EndOfWork) return TFast::Ended;
+            if (!src.Load()) return TFast::Leave;
+            top = bus.BusTop;
+            store = QelBusReadsStore();
+            continue;
+          }
+        }
+        break;
+      default:
+        break;
+    }
+    if (!done) {
+      if (gInBuffer && IsCall(code)) RunCallFromBuffer(code, false);
+      else h();
+      if (EndOfWork) return TFast::Ended;
+      if (!src.Load()) return TFast::Leave;
+      top = bus.BusTop;
+      store = QelBusReadsStore();
+      continue;
+    }
+    if (EndOfWork) return TFast::Ended;
+  }
 }
 
 // Runs until EndOfWork; `stepped` calls the debugger between statements. Exceptions of one
@@ -176,6 +475,10 @@ void RunLoop(bool stepped) {
   for (;;) {
     const bool ended = Guarded([stepped] {
       for (;;) {
+        if (!stepped) {
+          if ((gInBuffer ? RunFast<TBufferSource>() : RunFast<TProgramSource>()) == TFast::Ended)
+            return;
+        }
         const TStep s = Step();
         if (s == TStep::Ended) return;
         if (!stepped || s == TStep::Pushed || !StepCallback) continue;
@@ -201,12 +504,15 @@ void RunCounted(int32_t count) {
   for (;;) {
     const bool ended = Guarded([count] {
       while (gBufferPc < count && ErrorByte == 0) {
-        TOperandBus& bus = OperandBus;
-        if (!Code.Fetch()) return;
-        const int code = bus.CurrentInstruction.Tag;
-        if (code > OpcodeLast || code < OpcodeLowest) QelPushOperand();
-        else if (IsCall(code)) RunCallFromBuffer(code, true);
-        else OpcodeEntry(code)();
+        if (!FetchInline()) return;
+        const int code = OperandBus.CurrentInstruction.Tag;
+        if (code > OpcodeLast || code < OpcodeLowest) {
+          if (!PushStoreNumber(code)) QelPushOperand();
+        } else if (IsCall(code)) {
+          RunCallFromBuffer(code, true);
+        } else {
+          Execute(code);
+        }
       }
     });
     if (ended || ErrorByte != 0 || gBufferPc >= count) return;

@@ -261,19 +261,10 @@ bool TKVX::SwitchLibrary(std::string_view wanted) {
   return false;
 }
 
-bool TKVX::ReadInstruction(TOperandCell& cell) {
+bool TKVX::ReadStoredInstruction(TOperandCell& cell) {
   bool ok = false;
-  if (CodeStore && CodeBase >= 0) {
-    const int64_t at = CodeBase + PC;
-    if (CodeStore->Direct && at >= 0 && at + static_cast<int64_t>(sizeof cell) <= CodeStore->Size + 1) {
-      std::memcpy(&cell, CodeStore->Direct + at, sizeof cell);
-      ok = true;
-    } else {
-      ok = CodeStore->ReadCell(at, cell);
-    }
-  } else {
-    cell = TOperandCell{};
-  }
+  if (CodeStore && CodeBase >= 0) ok = CodeStore->ReadCell(CodeBase + PC, cell);
+  else cell = TOperandCell{};
   PC += 10;
   return ok;
 }

@@ -10,6 +10,7 @@
 //   Files only grows; an unloaded entry stays as "#del" so later indexes keep their meaning.
 //   PC is a multiple of 10 counted from CodeBase.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,7 +69,19 @@ class TKVX {
   int32_t ResolveLibraryName(std::string& name, bool& unqualified);
   bool SwitchLibrary(std::string_view name);
   // False when the cell does not lie inside the current code (the cell is then zero).
-  bool ReadInstruction(TOperandCell& cell);
+  // Inline for code held in memory: the interpreter fetches every instruction through it.
+  bool ReadInstruction(TOperandCell& cell) {
+    const TKVXAbstract* store = CodeStore;
+    if (store && store->Direct && CodeBase >= 0) {
+      const int64_t at = CodeBase + PC;
+      if (at >= 0 && at <= store->Size + 1 - static_cast<int64_t>(sizeof cell)) {
+        CopyCell(cell, store->Direct + at);
+        PC += 10;
+        return true;
+      }
+    }
+    return ReadStoredInstruction(cell);
+  }
   // An index no code reaches (from damaged code) leaves PC past every image: the next read fails.
   void SetInstructionIndex(int32_t n) { PC = n >= 0 && n <= 200'000'000 ? 10 * n : 2'000'000'000; }
   std::string CurrentFileName() const;
@@ -95,6 +108,7 @@ class TKVX {
   bool ValidIndex(int32_t index) const {
     return index >= 0 && index <= FileHigh && Files[static_cast<size_t>(index)].Store;
   }
+  bool ReadStoredInstruction(TOperandCell& cell);
   void DropLastEntry();
   void CloseObjectModule();
   bool ParseHeader(TKvxFileEntry& entry);

@@ -17,6 +17,7 @@
 #include "runtime/frames.h"
 #include "runtime/interpreter_state.h"
 #include "runtime/module_table.h"
+#include "runtime/opcodes_inline.h"
 #include "runtime/operand_bus.h"
 #include "runtime/variables.h"
 
@@ -30,8 +31,8 @@ namespace {
 constexpr double kDegToRad = 0.01745329252;
 constexpr double kRadToDeg = 1 / 0.01745329252;
 constexpr int kErrConstruct = 1;
-constexpr int kErrArithmetic = 28;
-constexpr int kErrOperands = 54;
+constexpr int kErrArithmetic = kErrArithmeticFault;
+constexpr int kErrOperands = kErrOperandsMissing;
 constexpr int kErrString = 65;
 constexpr int kErrAcos = 70;
 constexpr int kErrRoundDigits = 71;
@@ -39,7 +40,6 @@ constexpr int kErrLog = 74;
 constexpr int kErrNotNumber = 75;
 constexpr int kErrTan = 76;
 constexpr int kErrSqrt = 77;
-constexpr int kErrDivide = 78;
 constexpr int kErrNum = 79;
 constexpr int kErrIndex = 116;
 constexpr int kErrNegativeLength = 123;
@@ -64,28 +64,9 @@ int32_t RoundInt(double v) {
   return static_cast<int32_t>(r);
 }
 
-PHeapStr CellStr(int i) { return static_cast<PHeapStr>(Bus().Cells[i].Pointer()); }
-
-// Takes the string out of cell i (nil when the cell holds none); the caller owns it.
-PHeapStr TakeStr(int i) {
-  if (i < 1 || !BusCellIsString(i)) return nullptr;
-  PHeapStr s = CellStr(i);
-  Bus().Cells[i].SetPointer(nullptr);
-  return s;
-}
-
-// The number in cell i; a string there is freed and counts as 0.
-double TakeNum(int i) {
-  if (i < 1) return 0;
-  if (BusCellIsString(i)) {
-    PHeapStr s = TakeStr(i);
-    HeapStrFree(s);
-    return 0;
-  }
-  return Bus().Cells[i].Number();
-}
-
-void SetNumberCell(int i, double v) { Bus().Cells[i] = MakeCell(tag::Number, v); }
+PHeapStr TakeStr(int i) { return QelTakeBusString(i); }
+double TakeNum(int i) { return QelTakeBusNumber(i); }
+void SetNumberCell(int i, double v) { QelSetNumberCell(i, v); }
 void SetStringCell(int i, PHeapStr s) {
   Bus().Cells[i].Tag = tag::String;
   Bus().Cells[i].SetPointer(s);
@@ -102,8 +83,6 @@ int OperandCell() {
 bool Integral(double x, double eps) { return std::fabs(x - std::trunc(x)) <= eps; }
 
 // --- pushes --------------------------------------------------------------------------------
-
-void OpPushUnchanged() { QelPushCell(Bus().CurrentInstruction); }
 
 void OpModifier() {
   const TOperandCell& in = Bus().CurrentInstruction;
@@ -256,90 +235,16 @@ double Power(double a, double b) {
   return UndefinedValue;
 }
 
-// Binary operators: the result goes into the lower cell, BusTop drops by one.
-template <int Op>
-void Binary() {
-  if (Top() < 2) {
-    Report(kErrOperands);
-    const int i = OperandCell();
-    SetNumberCell(i, 0);
-    Top() = i;
-    return;
-  }
-  const double b = TakeNum(Top());
-  --Top();
-  const int i = Top();
-  const double a = TakeNum(i);
-  double r = 0;
-  switch (Op) {
-    case 60: r = a + b; break;
-    case 61: r = a - b; break;
-    case 62: r = a * b; break;
-    case 63:
-      if (std::fabs(b) <= FloatEps) {
-        Report(kErrDivide);
-        r = 0;
-      } else {
-        r = a / b;
-      }
-      break;
-    case 64: r = Power(a, b); break;
-  }
-  if (Op != 64 && !std::isfinite(r)) {
-    Report(kErrArithmetic);
-    r = UndefinedValue;
-  }
-  SetNumberCell(i, r);
-}
-
-// Comparisons: 1 or 0 in the lower cell. Strings compare as texts; the result cell is then a
-// number (it no longer holds a string to free).
-template <int Op>
-void Compare() {
-  if (Top() < 2) {
-    Report(kErrOperands);
-    const int i = OperandCell();
-    TakeNum(i);
-    SetNumberCell(i, 0);
-    Top() = i;
-    return;
-  }
-  const int hi = Top(), lo = Top() - 1;
-  int c = 0;
-  bool unordered = false;
-  if (BusCellIsString(lo)) {
-    const bool bothStrings = BusCellIsString(hi);
-    PHeapStr a = TakeStr(lo);
-    PHeapStr b = bothStrings ? TakeStr(hi) : nullptr;
-    if (!bothStrings) TakeNum(hi);
-    const int32_t k = HeapStrCompare(a, b);
-    c = k < 0 ? -1 : (k > 0 ? 1 : 0);
-    HeapStrFree(a);
-    HeapStrFree(b);
-    if (Op == 75 && !bothStrings) unordered = true;  // "=" needs two strings
-    Bus().Cells[lo].Tag = tag::Number;
-    Bus().BusElementType[lo] = 0;
-  } else {
-    const double b = TakeNum(hi);
-    const double a = Bus().Cells[lo].Number();
-    c = a < b ? -1 : (a > b ? 1 : 0);
-    unordered = std::isnan(a) || std::isnan(b);
-  }
-  bool result;
-  switch (Op) {
-    case 70: result = c < 0; break;
-    case 71: result = c > 0; break;
-    case 72: result = c != 0; break;
-    case 73: result = c >= 0; break;
-    case 74: result = c <= 0; break;
-    default: result = c == 0; break;
-  }
-  if (unordered) result = Op == 72;
-  Bus().Cells[lo].SetNumber(result ? 1 : 0);
-  Top() = lo;
-}
-
 // --- strings -------------------------------------------------------------------------------
+
+// The two texts of a binary string operation (a below b), taken; the result goes into the
+// lower cell, whose index comes back.
+int TakeTwoTexts(PHeapStr& a, PHeapStr& b) {
+  b = TakeStr(Top());
+  const int i = --Top();
+  a = TakeStr(i);
+  return i;
+}
 
 void OpConcat() {
   if (Top() < 2) {
@@ -351,12 +256,8 @@ void OpConcat() {
     Top() = i;
     return;
   }
-  PHeapStr b = TakeStr(Top());
-  if (!b) TakeNum(Top());
-  --Top();
-  const int i = Top();
-  PHeapStr a = TakeStr(i);
-  if (!a) TakeNum(i);
+  PHeapStr a, b;
+  const int i = TakeTwoTexts(a, b);
   PHeapStr r = HeapStrConcat(a, b);
   HeapStrFree(a);
   HeapStrFree(b);
@@ -375,7 +276,6 @@ void OpCopy() {
   Top() -= 2;
   const int i = Top();
   PHeapStr s = TakeStr(i);
-  if (!s) TakeNum(i);
   if (from >= 0 && count >= 0) {
     PHeapStr r = nullptr;
     try {
@@ -395,19 +295,11 @@ void OpCopy() {
 
 void OpPos() {
   if (Top() < 2) {
-    Report(kErrOperands);
-    const int i = OperandCell();
-    TakeNum(i);
-    SetNumberCell(i, 0);
-    Top() = i;
+    QelOperandsMissing();
     return;
   }
-  PHeapStr s = TakeStr(Top());
-  if (!s) TakeNum(Top());
-  --Top();
-  const int i = Top();
-  PHeapStr sub = TakeStr(i);
-  if (!sub) TakeNum(i);
+  PHeapStr sub, s;
+  const int i = TakeTwoTexts(sub, s);
   const std::string_view hay = HeapStrView(s), needle = HeapStrView(sub);
   double r = 0;
   if (!needle.empty()) {
@@ -422,7 +314,6 @@ void OpPos() {
 void OpLen() {
   const int i = OperandCell();
   PHeapStr s = TakeStr(i);
-  if (!s) TakeNum(i);
   const double n = HeapStrLength(s);
   HeapStrFree(s);
   SetNumberCell(i, n);
@@ -431,7 +322,6 @@ void OpLen() {
 void OpUpcase() {
   const int i = OperandCell();
   PHeapStr s = TakeStr(i);
-  if (!s) TakeNum(i);
   HeapStrUpper(s);
   SetStringCell(i, s);
 }
@@ -445,7 +335,6 @@ void OpChr() {
 void OpOrd() {
   const int i = OperandCell();
   PHeapStr s = TakeStr(i);
-  if (!s) TakeNum(i);
   const std::string_view v = HeapStrView(s);
   const double r = v.empty() ? 0 : static_cast<unsigned char>(v[0]);
   HeapStrFree(s);
@@ -559,12 +448,6 @@ void OpReserved() {
   else if (v < 1) r = 1;
   if (r != v) ReportWith(kErrIndex, " (" + QelNumberText(v) + ")");
   SetNumberCell(i, r);
-}
-
-void OpIf() {
-  const double v = Top() >= 1 ? TakeNum(Top()) : 0;
-  if (Top() >= 1) --Top();
-  if (v < 0.1) OpcodeEntry(21)();
 }
 
 void OpMessages() {
@@ -681,7 +564,6 @@ void StoreTyped(uint8_t* address, int32_t type, int32_t size, int v) {
     std::memcpy(address, &x, sizeof x);
   } else if (type == elem::String) {
     PHeapStr s = TakeStr(v);
-    if (!s) TakeNum(v);
     PHeapStr old;
     std::memcpy(&old, address, sizeof old);
     HeapStrFree(old);
@@ -721,7 +603,9 @@ uint8_t* ElementPlace(int arrayCell, double index, int32_t& type) {
   return QelDataBlockAddress(static_cast<int32_t>(at), std::max(size, 1));
 }
 
-void OpAssign() {
+}  // namespace
+
+void QelOpAssign() {
   const TOperandCell in = Bus().CurrentInstruction;
   const int target = in.Word(0);
   const int v = Top();
@@ -731,7 +615,6 @@ void OpAssign() {
   }
   if (target >= 1001 && target <= 1401) {
     PHeapStr s = TakeStr(v);
-    if (!s) TakeNum(v);
     QelTakeString(target, s);
   } else if (target == tag::StringByRef) {
     uint8_t* a = QelDataBlockAddress(in.Offset(), sizeof(PHeapStr));
@@ -803,6 +686,8 @@ void OpAssign() {
   QelClearBus();
 }
 
+namespace {
+
 void OpCommon() { QelOpCommon(); }
 void OpKill() { QelOpKill(); }
 void OpBegin() { QelOpCreateArray(); }
@@ -811,13 +696,32 @@ void OpBegin() { QelOpCreateArray(); }
 
 // --- shared --------------------------------------------------------------------------------
 
-int QelPushCell(const TOperandCell& cell) {
-  TOperandBus& bus = OperandBus;
-  if (bus.BusTop >= BusCells - 1) throw BusOverflow{};
-  const int i = ++bus.BusTop;
-  bus.Cells[i] = cell;
-  bus.BusElementType[i] = 0;
-  return i;
+void QelOperandsMissing() {
+  Report(kErrOperands);
+  const int i = OperandCell();
+  TakeNum(i);
+  SetNumberCell(i, 0);
+  Top() = i;
+}
+
+double QelPower(double a, double b) { return Power(a, b); }
+
+int QelCompareStrings(int lo, int hi, bool& bothStrings) {
+  bothStrings = BusCellIsString(hi);
+  PHeapStr a = TakeStr(lo);
+  PHeapStr b = bothStrings ? TakeStr(hi) : nullptr;
+  const int32_t k = HeapStrCompare(a, b);
+  HeapStrFree(a);
+  HeapStrFree(b);
+  Bus().Cells[lo].Tag = tag::Number;
+  Bus().BusElementType[lo] = 0;
+  return k < 0 ? -1 : (k > 0 ? 1 : 0);
+}
+
+void QelOpIf() {
+  const double v = Top() >= 1 ? TakeNum(Top()) : 0;
+  if (Top() >= 1) --Top();
+  if (v < 0.1) OpcodeEntry(21)();
 }
 
 void QelClearBus() {
@@ -934,13 +838,13 @@ void QelFillOpcodeTable() {
   set({-15, -11, -10, -9, -8, -7, -6, -5, 5, 6, 7, 8, 9, 10, 11, 15, 29}, OpModifier);
   set({-14, -13, 13, 14, 23, 24, 25, 26, 27, 28, 41, 45, 66, 67, 68, 69, 80, 81, 82, 83, 84,
        85, 97, 99, 100},
-      OpPushUnchanged);
+      QelOpPushUnchanged);
   set({-12, -4, -3, -2, -1, 1, 2, 3, 4, 12}, OpElementPush);
   set({0}, QelOpCodeHeader);
   set({19}, QelOpImport);
   set({20}, OpCommon);
   set({21}, QelOpJump);
-  set({22}, OpIf);
+  set({22}, QelOpIf);
   set({30}, OpMessages);
   set({31}, QelOpSub);
   set({32}, QelOpCall);
@@ -967,18 +871,18 @@ void QelFillOpcodeTable() {
   set({57}, Unary<Ln>);
   set({58}, OpRound);
   set({59}, Unary<Log>);
-  set({60}, Binary<60>);
-  set({61}, Binary<61>);
-  set({62}, Binary<62>);
-  set({63}, Binary<63>);
-  set({64}, Binary<64>);
+  set({60}, QelOpBinary<60>);
+  set({61}, QelOpBinary<61>);
+  set({62}, QelOpBinary<62>);
+  set({63}, QelOpBinary<63>);
+  set({64}, QelOpBinary<64>);
   set({65}, OpCls);
-  set({70}, Compare<70>);
-  set({71}, Compare<71>);
-  set({72}, Compare<72>);
-  set({73}, Compare<73>);
-  set({74}, Compare<74>);
-  set({75}, Compare<75>);
+  set({70}, QelOpCompare<70>);
+  set({71}, QelOpCompare<71>);
+  set({72}, QelOpCompare<72>);
+  set({73}, QelOpCompare<73>);
+  set({74}, QelOpCompare<74>);
+  set({75}, QelOpCompare<75>);
   set({76}, OpArrayCount);
   set({78}, QelOpMethod);
   set({77}, OpSetLength);
@@ -988,7 +892,7 @@ void QelFillOpcodeTable() {
   set({89}, OpNum);
   set({90}, OpStr);
   set({91}, OpConcat);
-  set({92}, OpAssign);
+  set({92}, QelOpAssign);
   set({93}, QelModuleCall);
   set({94}, OpUpcase);
   set({95}, OpChr);

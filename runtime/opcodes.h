@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/operand_bus.h"
 #include "runtime/operand_cell.h"
 
 namespace kv {
@@ -53,9 +54,18 @@ void QelOpUnassigned();
 void QelOpJump();        // program runs
 void QelOpBufferJump();  // buffer runs
 void QelOpCodeHeader();
+void QelOpAssign();
+void QelOpIf();
 
 // Pushes a new cell (BusOverflow when the bus is full).
-int QelPushCell(const TOperandCell& cell);
+inline int QelPushCell(const TOperandCell& cell) {
+  TOperandBus& bus = OperandBus;
+  if (bus.BusTop >= BusCells - 1) throw BusOverflow{};
+  const int i = ++bus.BusTop;
+  CopyCell(bus.Cells[i], &cell);
+  bus.BusElementType[i] = 0;
+  return i;
+}
 // Frees the strings of every cell and empties the bus.
 void QelClearBus();
 

@@ -9,8 +9,6 @@ TOperandBus OperandBus;
 
 namespace {
 
-TBusVariables* gVariables = nullptr;
-
 // With no store installed variables read as nothing and writes go nowhere.
 class TNoVariables final : public TBusVariables {
  public:
@@ -25,14 +23,10 @@ class TNoVariables final : public TBusVariables {
   bool LoadTyped(const TOperandCell&, int) override { return false; }
 };
 
-TBusVariables& Vars() {
-  static TNoVariables none;
-  return gVariables ? *gVariables : none;
-}
+TNoVariables gNoVariables;
 
-bool IsStringTag(int tag) { return tag == tag::String || (tag >= 1001 && tag <= 1400); }
-bool IsTypedTag(int tag) {
-  return tag == tag::TypedAtOffset || tag == tag::ArrayElement || tag == tag::TypedVariable;
+TBusVariables& Vars() {
+  return InstalledBusVariables ? *InstalledBusVariables : gNoVariables;
 }
 
 // Index of a new top cell.
@@ -56,24 +50,12 @@ int VNumber(const TOperandCell& c) {
 
 }  // namespace
 
+TBusVariables* InstalledBusVariables = nullptr;
+
 TBusVariables* SetBusVariables(TBusVariables* variables) {
-  TBusVariables* old = gVariables;
-  gVariables = variables;
+  TBusVariables* old = InstalledBusVariables;
+  InstalledBusVariables = variables;
   return old;
-}
-
-bool BusCellIsNumber(int i) {
-  const int t = OperandBus.Cells[i].Tag;
-  if (t == tag::Number) return true;
-  if (t < 1501) return false;
-  if (IsTypedTag(t)) return OperandBus.BusElementType[i] != elem::String;
-  return true;
-}
-
-bool BusCellIsString(int i) {
-  const int t = OperandBus.Cells[i].Tag;
-  if (IsStringTag(t)) return true;
-  return IsTypedTag(t) && OperandBus.BusElementType[i] == elem::String;
 }
 
 void QelPushOperand() {

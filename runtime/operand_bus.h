@@ -62,9 +62,30 @@ struct BusOverflow {};
 
 // Installs the variable store the bus reads and writes; returns the previous one.
 TBusVariables* SetBusVariables(TBusVariables* variables);
+// The one installed (nil: none); the interpreter reads the store's numbers directly when it
+// is the variable store itself.
+extern TBusVariables* InstalledBusVariables;
 
-bool BusCellIsNumber(int i);
-bool BusCellIsString(int i);
+inline bool BusTagIsString(int t) { return t == tag::String || (t >= 1001 && t <= 1400); }
+inline bool BusTagIsTyped(int t) {
+  return t == tag::TypedAtOffset || t == tag::ArrayElement || t == tag::TypedVariable;
+}
+
+// Inline: the opcode handlers ask this of nearly every operand.
+inline bool BusCellIsNumber(int i) {
+  const int t = OperandBus.Cells[i].Tag;
+  if (t == tag::Number) return true;
+  if (t < 1501) return false;
+  if (BusTagIsTyped(t)) return OperandBus.BusElementType[i] != elem::String;
+  return true;
+}
+
+inline bool BusCellIsString(int i) {
+  const int t = OperandBus.Cells[i].Tag;
+  if (t < 1001) return t == tag::String;  // numbers first: the common case
+  if (t <= 1400) return true;
+  return BusTagIsTyped(t) && OperandBus.BusElementType[i] == elem::String;
+}
 
 // Turns CurrentInstruction (code above 100 in absolute value) into a bus cell.
 void QelPushOperand();

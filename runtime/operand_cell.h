@@ -111,6 +111,14 @@ struct TOperandCell {
 static_assert(sizeof(TOperandCell) == 10, "TOperandCell is a stored 10-byte layout");
 static_assert(sizeof(void*) <= sizeof(TOperandCell::Payload));
 
+// Copies a cell as its two fields (payload, then tag) rather than as 8 + 2 bytes, so that a
+// later read of the payload or of the tag is served from one store.
+inline void CopyCell(TOperandCell& to, const void* from) {
+  const uint8_t* p = static_cast<const uint8_t*>(from);
+  std::memcpy(to.Payload, p + sizeof to.Tag, sizeof to.Payload);
+  std::memcpy(&to.Tag, p, sizeof to.Tag);
+}
+
 inline TOperandCell MakeCell(int16_t tag, double number) {
   TOperandCell c{};
   c.Tag = tag;

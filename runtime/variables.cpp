@@ -214,6 +214,8 @@ void ReleaseValue(int32_t type, int module, uint8_t* address) {
 
 }  // namespace
 
+TBusVariables* const QelStoreBusVariables = &gStoreOnBus;
+
 void QelFreeFrame(TNextSub* f) {
   FreeStrings(f->Strings);
   std::free(f->DataBlock);

@@ -140,6 +140,52 @@ void QelTakeString(int code, PHeapStr value);
 void QelGetV(int n, double& value);
 void QelSetV(int n, double value);
 
+// The store as the bus sees it; the interpreter reads number variables directly only while
+// this one is installed (tests install others).
+extern TBusVariables* const QelStoreBusVariables;
+inline bool QelBusReadsStore() {
+  return VariablesCreated && InstalledBusVariables == QelStoreBusVariables;
+}
+
+// The interpreter's inline forms of QelGetNumber, QelSetNumber, QelGetV and QelSetV for the
+// plain number codes (1502..1594 global, 1601..2000 of the frame) and V variables; they need
+// VariablesCreated. A write that would grow the store takes the full path.
+inline double QelNumberAt(int code) {
+  if (code <= tag::GlobalNumberLast) {
+    const size_t i = static_cast<size_t>(code - 1501);
+    return i < Variables.GlobalNumbers.size() ? Variables.GlobalNumbers[i] : 0;
+  }
+  const TNextSub& f = *Variables.Current;
+  if (code > f.HighestNumber) return 0;
+  const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
+  return i < f.Numbers.size() ? f.Numbers[i] : 0;
+}
+inline void QelNumberPut(int code, double value) {
+  if (code <= tag::GlobalNumberLast) {
+    const size_t i = static_cast<size_t>(code - 1501);
+    if (i < Variables.GlobalNumbers.size()) Variables.GlobalNumbers[i] = value;
+    else QelSetNumber(code, value);
+    return;
+  }
+  TNextSub& f = *Variables.Current;
+  const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
+  if (i >= f.Numbers.size()) {
+    QelSetNumber(code, value);
+    return;
+  }
+  f.Numbers[i] = value;
+  if (code > f.HighestNumber) f.HighestNumber = code;
+}
+inline double QelVAt(int n) {
+  const std::vector<double>& v = Variables.Current->Values;
+  return static_cast<size_t>(n) <= v.size() ? v[static_cast<size_t>(n) - 1] : 0;
+}
+inline void QelVPut(int n, double value) {
+  std::vector<double>& v = Variables.Current->Values;
+  if (n > 0 && static_cast<size_t>(n) <= v.size()) v[static_cast<size_t>(n) - 1] = value;
+  else QelSetV(n, value);
+}
+
 void QelElementVarAccess(bool write, int kind, int number, double& first, double& second,
                          double& third);
 void QelPutTwoPointElement(int number, const TTwoPointElement& rec);
