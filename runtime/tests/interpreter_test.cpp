@@ -188,6 +188,79 @@ TEST_F(InterpreterRunTest, SteppedLoopCallsTheDebuggerPerStatement) {
   EXPECT_EQ(QelGetNumber(1601), 42);
 }
 
+// The loop runs the commonest instructions in place; the operands their handlers treat
+// apart must still get the handler's result and error in a program run.
+TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErrors) {
+  CurrentDir cd(dir_.path());
+  struct Case {
+    const char* name;
+    CodeBuilder code;  // after the header; leaves its result in 1601
+    double expected;
+    int error;
+  };
+  auto body = [] {
+    CodeBuilder b;
+    b.Header();
+    return b;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"a string in a sum counts as 0", body().Str("AB").Num(2).Op(60).Assign(1601).End(), 2, 0});
+  cases.push_back({"a string in a product", body().Num(3).Str("AB").Op(62).Assign(1601).End(), 0, 0});
+  cases.push_back({"a string compared with a number", body().Num(1).Str("AB").Op(73).Assign(1601).End(), 1, 0});
+  cases.push_back({"a string assigned to a number", body().Num(4).Assign(1601).Str("AB").Assign(1601).End(), 0, 0});
+  cases.push_back({"division by zero", body().Num(7).Num(0).Op(63).Assign(1601).End(), 0, 78});
+  cases.push_back({"overflow", body().Num(1e308).Num(10).Op(62).Assign(1601).End(), UndefinedValue, 28});
+  cases.push_back({"a comparison short of an operand", body().Num(1).Op(74).Assign(1601).End(), 0, 54});
+  {
+    // IF on a string takes it as 0 and jumps; on 1 it goes on.
+    CodeBuilder b = body();
+    b.Str("X").If(8).Num(1).Assign(1601).End();  // 3..7 (the string is one cell)
+    b.Num(1).If(13).Num(5).Assign(1601).End();   // 8..12
+    b.Num(6).Assign(1601).End();                 // 13..
+    cases.push_back({"IF on a string", b, 5, 0});
+  }
+  {
+    // V variables and globals are written and read back in place.
+    CodeBuilder b = body();
+    b.Num(2).Assign(2003).Num(5).Assign(1520).Op(2003).Op(1520).Op(62).Op(2009).Op(60);
+    b.Assign(1601).End();
+    cases.push_back({"V and global numbers", b, 10, 0});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunImage(Image("PROG", c.code));
+    EXPECT_EQ(QelGetNumber(1601), c.expected);
+    EXPECT_EQ(QelGetNumber(1501), c.error);
+    EXPECT_EQ(OperandBus.BusTop, 0);
+    QelStop();
+  }
+}
+
+int gClaimed = 0;
+
+// A module may claim any code: the loop must run the claimed handler, not its own copy.
+TEST_F(InterpreterRunTest, ACodeClaimedByAModuleRunsItsHandler) {
+  CurrentDir cd(dir_.path());
+  CodeBuilder b;
+  b.Header().Num(1).Num(2).Op(0).Assign(1601).End();
+  for (int code : {99, 60, 61, 62, 63, 70, 72, 92, 22}) {
+    SCOPED_TRACE(code);
+    b.cells[5].Tag = static_cast<int16_t>(code == 99 || code == 92 ? 61 : code);
+    const std::string image = Image("PROG", b);
+    ASSERT_TRUE(QelStart("prog.kvx", image.data(), static_cast<int64_t>(image.size())));
+    ASSERT_TRUE(QelLoadProgram());
+    gClaimed = 0;
+    QelRegisterOpcode(code, [] {
+      ++gClaimed;
+      QelClearBus();
+    });
+    QelMainLoop();
+    EXPECT_GE(gClaimed, 1);
+    EXPECT_EQ(QelGetNumber(1601), 0);  // the claimed handler left nothing to assign
+    QelStop();
+  }
+}
+
 int gStopped = 0;
 
 TEST_F(InterpreterRunTest, StopGoesOnAfterAModuleStopThrows) {
