@@ -167,74 +167,6 @@ inline bool FetchInline() {
   return p && p->ReadInstruction(cell);
 }
 
-// A number or V variable of the store pushed as QelPushOperand does it; false for the other
-// codes and while another variable store serves the bus.
-inline bool PushStoreNumber(int code) {
-  const bool number = (code >= 1502 && code <= tag::GlobalNumberLast) ||
-                      (code >= tag::FrameNumberFirst && code < tag::VVariableFromBus);
-  if (!(number || code > tag::VVariableFromBus) || !QelBusReadsStore()) return false;
-  TOperandBus& bus = OperandBus;
-  if (bus.BusTop >= BusCells - 1) throw BusOverflow{};
-  const int i = ++bus.BusTop;
-  bus.Cells[i] = MakeCell(static_cast<int16_t>(code),
-                          number ? QelNumberAt(code) : QelVAt(code - 2000));
-  return true;
-}
-
-// JUMP through whatever handler the table holds for 21, its usual ones inline.
-inline void Jump() {
-  const TOpcodeHandler h = OpcodeEntry(21);
-  const int32_t target = AddressOf(OperandBus.CurrentInstruction);
-  if (h == &QelOpBufferJump && gInBuffer) {
-    gBufferPc = target;
-  } else if (h == &QelOpJump && !gInBuffer && Program && Program->PC / 10 != 1 && target >= 0) {
-    Program->SetInstructionIndex(target);
-  } else {
-    h();
-  }
-}
-
-// Runs the handler the table holds for the code; the hottest ones inline while the table
-// holds the usual handler.
-inline void Execute(int code) {
-  const TOpcodeHandler h = OpcodeEntry(code);
-#define KV_INLINE_OP(c, handler) \
-  case c:                        \
-    if (h == &handler) return handler(); \
-    break;
-  switch (code) {
-    KV_INLINE_OP(99, QelOpPushUnchanged)
-    KV_INLINE_OP(60, QelOpBinary<60>)
-    KV_INLINE_OP(61, QelOpBinary<61>)
-    KV_INLINE_OP(62, QelOpBinary<62>)
-    KV_INLINE_OP(63, QelOpBinary<63>)
-    KV_INLINE_OP(70, QelOpCompare<70>)
-    KV_INLINE_OP(71, QelOpCompare<71>)
-    KV_INLINE_OP(72, QelOpCompare<72>)
-    KV_INLINE_OP(73, QelOpCompare<73>)
-    KV_INLINE_OP(74, QelOpCompare<74>)
-    KV_INLINE_OP(75, QelOpCompare<75>)
-    case 92:
-      if (h == &QelOpAssign && QelAssignNumberInline()) return;
-      break;
-    case 21:
-      return Jump();
-    case 22:
-      if (h == &QelOpIf) {
-        TOperandBus& bus = OperandBus;
-        const double v = bus.BusTop >= 1 ? QelTakeBusNumber(bus.BusTop) : 0;
-        if (bus.BusTop >= 1) --bus.BusTop;
-        if (v < 0.1) Jump();
-        return;
-      }
-      break;
-    default:
-      break;
-  }
-#undef KV_INLINE_OP
-  h();
-}
-
 // One fetch-execute step; false when the loop ends.
 enum class TStep { Pushed, Handled, Ended };
 
@@ -248,11 +180,11 @@ inline TStep Step() {
   }
   const int code = bus.CurrentInstruction.Tag;
   if (code > OpcodeLast || code < OpcodeLowest) {
-    if (!PushStoreNumber(code)) QelPushOperand();
+    QelPushOperand();
     return TStep::Pushed;
   }
   if (gInBuffer && IsCall(code)) RunCallFromBuffer(code, false);
-  else Execute(code);
+  else OpcodeEntry(code)();
   return EndOfWork ? TStep::Ended : TStep::Handled;
 }
 
@@ -329,10 +261,15 @@ inline bool PlainNumber(int i, double& v) {
   return true;
 }
 
+// The two top cells as numbers (a below b), when both hold plain numbers.
+inline bool TwoPlainNumbers(int top, double& a, double& b) {
+  return top >= 2 && PlainNumber(top, b) && PlainNumber(top - 1, a);
+}
+
 template <int Op>
 inline bool ArithmeticInline(int& top) {
   double a, b;
-  if (top < 2 || !PlainNumber(top, b) || !PlainNumber(top - 1, a)) return false;
+  if (!TwoPlainNumbers(top, a, b)) return false;
   double r;
   if constexpr (Op == 60) r = a + b;
   else if constexpr (Op == 61) r = a - b;
@@ -350,7 +287,7 @@ inline bool ArithmeticInline(int& top) {
 template <int Op>
 inline bool CompareInline(int& top) {
   double a, b;
-  if (top < 2 || !PlainNumber(top, b) || !PlainNumber(top - 1, a)) return false;
+  if (!TwoPlainNumbers(top, a, b)) return false;
   bool result;
   if constexpr (Op == 70) result = a < b;
   else if constexpr (Op == 71) result = a > b;
@@ -377,8 +314,12 @@ TFast RunFast() {
     if (top == 0) StatementPc = src.Counter();
     const uint8_t* ip = src.Next();
     if (!ip) return TFast::Leave;
-    CopyCell(bus.CurrentInstruction, ip);
-    const int code = bus.CurrentInstruction.Tag;
+    // The handlers read CurrentInstruction; the loop reads its own copy, one load less on
+    // the way to the dispatch.
+    TOperandCell in;
+    CopyCell(in, ip);
+    CopyCell(bus.CurrentInstruction, &in);
+    const int code = in.Tag;
     bool done = false;
     if (code > OpcodeLast || code < OpcodeLowest) {
       const bool number = (code >= 1502 && code <= tag::GlobalNumberLast) ||
@@ -417,7 +358,7 @@ TFast RunFast() {
       case 75: done = h == &QelOpCompare<75> && CompareInline<75>(top); break;
       case 92:
         if (h == &QelOpAssign && top >= 1 && !BusCellIsString(top) && VariablesCreated) {
-          const int target = bus.CurrentInstruction.Word(0);
+          const int target = in.Word(0);
           const double x = bus.Cells[top].Number();
           if ((target >= 1501 && target <= tag::GlobalNumberLast) ||
               (target >= tag::FrameNumberFirst && target <= 1900)) {
@@ -434,14 +375,14 @@ TFast RunFast() {
         }
         break;
       case 21:
-        done = src.Jump(h, AddressOf(bus.CurrentInstruction));
+        done = src.Jump(h, AddressOf(in));
         break;
       case 22:
         if (h == &QelOpIf) {
           double v = 0;
           if (top >= 1 && !PlainNumber(top, v)) break;
           if (top >= 1) bus.BusTop = --top;
-          done = v >= 0.1 || src.Jump(OpcodeEntry(21), AddressOf(bus.CurrentInstruction));
+          done = v >= 0.1 || src.Jump(OpcodeEntry(21), AddressOf(in));
           if (!done) {
             // The condition is taken: the jump goes through whatever handler 21 holds.
             OpcodeEntry(21)();
@@ -506,13 +447,9 @@ void RunCounted(int32_t count) {
       while (gBufferPc < count && ErrorByte == 0) {
         if (!FetchInline()) return;
         const int code = OperandBus.CurrentInstruction.Tag;
-        if (code > OpcodeLast || code < OpcodeLowest) {
-          if (!PushStoreNumber(code)) QelPushOperand();
-        } else if (IsCall(code)) {
-          RunCallFromBuffer(code, true);
-        } else {
-          Execute(code);
-        }
+        if (code > OpcodeLast || code < OpcodeLowest) QelPushOperand();
+        else if (IsCall(code)) RunCallFromBuffer(code, true);
+        else OpcodeEntry(code)();
       }
     });
     if (ended || ErrorByte != 0 || gBufferPc >= count) return;

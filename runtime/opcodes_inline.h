@@ -127,23 +127,4 @@ void QelOpCompare() {
   bus.BusTop = lo;
 }
 
-// The assignment of a number to a number or V variable, as QelOpAssign does it; false (and
-// nothing done) for every other target, which QelOpAssign then serves.
-inline bool QelAssignNumberInline() {
-  TOperandBus& bus = OperandBus;
-  const int target = bus.CurrentInstruction.Word(0);
-  const int v = bus.BusTop;
-  if (v < 1 || !VariablesCreated) return false;
-  if ((target >= 1501 && target <= tag::GlobalNumberLast) ||
-      (target >= tag::FrameNumberFirst && target <= 1900)) {
-    QelNumberPut(target, QelTakeBusNumber(v));
-  } else if (target > tag::VVariableFromBus) {
-    QelVPut(target - 2000, QelTakeBusNumber(v));
-  } else {
-    return false;
-  }
-  QelClearBusInline();
-  return true;
-}
-
 }  // namespace kv
