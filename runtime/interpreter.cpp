@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -324,10 +325,27 @@ TFast RunFast() {
     if (code > OpcodeLast || code < OpcodeLowest) {
       const bool number = (code >= 1502 && code <= tag::GlobalNumberLast) ||
                           (code >= tag::FrameNumberFirst && code < tag::VVariableFromBus);
+      uint8_t* place = nullptr;
       if (store && (number || code > tag::VVariableFromBus) && top < BusCells - 1) {
         bus.BusTop = ++top;
-        bus.Cells[top] = MakeCell(static_cast<int16_t>(code),
-                                  number ? QelNumberAt(code) : QelVAt(code - 2000));
+        SetNumberCell(bus.Cells[top], static_cast<int16_t>(code),
+                      number ? QelNumberAt(code) : QelVAt(code - 2000));
+      } else if (code == tag::TypedVariable && store && top < BusCells - 1 &&
+                 (in.Word(0) == elem::Double || in.Word(0) == elem::Int32) &&
+                 (place = QelDataBlockAddress(in.Offset(), in.Word(0) == elem::Double ? 8 : 4))) {
+        // A declared number, as the store's LoadTyped gives it.
+        bus.BusTop = ++top;
+        TOperandCell& c = bus.Cells[top];
+        c.Tag = tag::TypedVariable;
+        if (in.Word(0) == elem::Double) {
+          std::memcpy(c.Payload, place, 8);
+        } else {
+          int32_t k;
+          std::memcpy(&k, place, sizeof k);
+          c.SetNumber(k);
+        }
+        bus.BusAddress[top] = place;
+        bus.BusElementType[top] = in.Word(0);
       } else {
         QelPushOperand();
         if (!src.Load()) return TFast::Leave;
@@ -367,6 +385,13 @@ TFast RunFast() {
           } else if (target > tag::VVariableFromBus) {
             QelVPut(target - 2000, x);
             done = true;
+          } else if (target == tag::TypedVariable) {
+            // The payload as it is, as QelOpAssign stores it.
+            if (uint8_t* a = QelDataBlockAddress(in.Offset(), 8)) {
+              std::memcpy(a, bus.Cells[top].Payload, 8);
+              bus.Cells[top].SetPointer(nullptr);
+              done = true;
+            }
           }
           if (done) {
             QelClearBusInline();

@@ -197,7 +197,13 @@ double RoundTo(double x, double n) {
   if (std::fabs(x) <= FloatEps3) return 0;
   // Negative digit counts round to tens, hundreds, ...
   const double d = std::round(n);
-  const double f = d >= 0 ? std::round(std::pow(10.0, d)) : std::pow(10.0, d);
+  // Powers up to 10^22 are exact doubles: no pow call for the usual digit counts.
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double f = d >= 0 && d <= 22 ? kPowersOfTen[static_cast<int>(d)]
+                   : d >= 0          ? std::round(std::pow(10.0, d))
+                                     : std::pow(10.0, d);
   if (!(f > 0) || !std::isfinite(f)) return x;
   const double r = x > 0 ? std::trunc(x * f + 0.5) / f : std::trunc(x * f - 0.5) / f;
   return std::isfinite(r) ? r : x;

@@ -39,7 +39,7 @@ inline double QelTakeBusNumber(int i) {
   return OperandBus.Cells[i].Number();
 }
 
-inline void QelSetNumberCell(int i, double v) { OperandBus.Cells[i] = MakeCell(tag::Number, v); }
+inline void QelSetNumberCell(int i, double v) { SetNumberCell(OperandBus.Cells[i], tag::Number, v); }
 
 // QelClearBus without the call.
 inline void QelClearBusInline() {

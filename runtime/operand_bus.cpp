@@ -70,7 +70,7 @@ void QelPushOperand() {
   } else if (code == tag::LastErrorNumber) {
     // Reading the last error number clears it.
     const int i = NewTop();
-    bus.Cells[i] = MakeCell(in.Tag, vars.GetNumber(code));
+    SetNumberCell(bus.Cells[i], in.Tag, vars.GetNumber(code));
     vars.SetNumber(code, 0);
   } else if (code == tag::TypedAtOffset || code == tag::ArrayElement) {
     // The offset or index on top is replaced by the variable's value.
@@ -91,10 +91,10 @@ void QelPushOperand() {
                      : MakeCell(tag::Number, UndefinedValue);
   } else if (code > tag::VVariableFromBus) {
     const int i = NewTop();
-    bus.Cells[i] = MakeCell(in.Tag, vars.GetV(code - 2000));
+    SetNumberCell(bus.Cells[i], in.Tag, vars.GetV(code - 2000));
   } else if (code >= 1502 && code < tag::VVariableFromBus) {
     const int i = NewTop();
-    bus.Cells[i] = MakeCell(in.Tag, vars.GetNumber(code));
+    SetNumberCell(bus.Cells[i], in.Tag, vars.GetNumber(code));
   } else if (in.HasOperand() || bus.BusTop < 1) {
     const int i = NewTop();
     bus.Cells[i] = in;

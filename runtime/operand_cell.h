@@ -119,6 +119,12 @@ inline void CopyCell(TOperandCell& to, const void* from) {
   std::memcpy(&to.Tag, p, sizeof to.Tag);
 }
 
+// Writes a number cell in place, field by field (see CopyCell).
+inline void SetNumberCell(TOperandCell& c, int16_t tag, double number) {
+  c.SetNumber(number);
+  c.Tag = tag;
+}
+
 inline TOperandCell MakeCell(int16_t tag, double number) {
   TOperandCell c{};
   c.Tag = tag;

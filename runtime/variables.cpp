@@ -223,15 +223,6 @@ void QelFreeFrame(TNextSub* f) {
   delete f;
 }
 
-uint8_t* QelDataBlockAddress(int32_t offset, int32_t size) {
-  if (!VariablesCreated) return nullptr;
-  const TNextSub& f = Frame();
-  if (!f.DataBlock || offset < 0 || size < 0 ||
-      int64_t{offset} + size > int64_t{f.DataBlockSize})
-    return nullptr;
-  return f.DataBlock + offset;
-}
-
 void QelSetDataBlock(int32_t size) {
   TNextSub& f = Frame();
   std::free(f.DataBlock);

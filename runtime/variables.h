@@ -196,8 +196,16 @@ void QelKillElements(int kind);
 void QelResetElement(int kind, int number);
 
 // Declared variables. The address of `size` bytes at `offset` of the current frame's data
-// block; nullptr when they do not lie inside it.
-uint8_t* QelDataBlockAddress(int32_t offset, int32_t size);
+// block; nullptr when they do not lie inside it (inline: every declared variable's read and
+// write asks it).
+inline uint8_t* QelDataBlockAddress(int32_t offset, int32_t size) {
+  if (!VariablesCreated) return nullptr;
+  const TNextSub& f = *Variables.Current;
+  if (!f.DataBlock || offset < 0 || size < 0 ||
+      int64_t{offset} + size > int64_t{f.DataBlockSize})
+    return nullptr;
+  return f.DataBlock + offset;
+}
 // A fresh zero-filled data block of `size` bytes for the current frame (none for 0 or less).
 void QelSetDataBlock(int32_t size);
 // Releases the frame's declared variables through its release list.

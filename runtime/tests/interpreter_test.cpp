@@ -226,6 +226,13 @@ TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErro
     b.Assign(1601).End();
     cases.push_back({"V and global numbers", b, 10, 0});
   }
+  {
+    // Declared numbers: a REAL at 0 and an INTEGER at 8 of the data block.
+    CodeBuilder b;
+    b.Header(16).Num(2.5).WordOffset(92, 1600, 0).Num(7).WordOffset(92, 1597, 8);
+    b.WordOffset(1600, 11, 0).WordOffset(1600, 12, 8).Op(62).Assign(1601).End();
+    cases.push_back({"declared REAL and INTEGER", b, 17.5, 0});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunImage(Image("PROG", c.code));
