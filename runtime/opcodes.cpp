@@ -730,12 +730,7 @@ void QelOpIf() {
   if (v < 0.1) OpcodeEntry(21)();
 }
 
-void QelClearBus() {
-  BusFreeCells(1, OperandBus.BusTop);
-  OperandBus.BusTop = 0;
-  // Results a module function left for an enclosing module call that never came.
-  OperandBus.ExtraCells = 0;
-}
+void QelClearBus() { QelClearBusInline(); }
 
 void QelOpUnassigned() {
   const int code = OperandBus.CurrentInstruction.Tag;

@@ -41,7 +41,7 @@ inline double QelTakeBusNumber(int i) {
 
 inline void QelSetNumberCell(int i, double v) { SetNumberCell(OperandBus.Cells[i], tag::Number, v); }
 
-// QelClearBus without the call.
+// QelClearBus without the call: frees the strings of every cell and empties the bus.
 inline void QelClearBusInline() {
   TOperandBus& bus = OperandBus;
   for (int i = 1; i <= bus.BusTop && i < BusCells; ++i) {
@@ -53,6 +53,8 @@ inline void QelClearBusInline() {
     bus.Cells[i].Tag = 0;
   }
   bus.BusTop = 0;
+  // Results a module function left for an enclosing module call that never came.
+  bus.ExtraCells = 0;
 }
 
 // A binary operator or comparison short of operands: reported, and 0 is its result.
