@@ -211,6 +211,8 @@ TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErro
   cases.push_back({"division by zero", body().Num(7).Num(0).Op(63).Assign(1601).End(), 0, 78});
   cases.push_back({"overflow", body().Num(1e308).Num(10).Op(62).Assign(1601).End(), UndefinedValue, 28});
   cases.push_back({"a comparison short of an operand", body().Num(1).Op(74).Assign(1601).End(), 0, 54});
+  // The string is freed (the leak check of the sanitized build sees it otherwise).
+  cases.push_back({"a sum short of an operand", body().Str("AB").Op(60).Assign(1601).End(), 0, 54});
   {
     // IF on a string takes it as 0 and jumps; on 1 it goes on.
     CodeBuilder b = body();
