@@ -1,12 +1,15 @@
 #include "runtime/interpreter.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
 
+#include "core/dma.h"
 #include "core/error_byte.h"
 #include "core/heap_string.h"
 #include "core/long_string.h"
@@ -301,6 +304,48 @@ inline bool CompareInline(int& top) {
   return true;
 }
 
+// The element of a REAL or INTEGER array that a 1599 instruction reads with the index in cell
+// `top`, found as the store's LoadTyped finds it; nullptr for anything else, which LoadTyped
+// then serves (its errors included).
+inline uint8_t* NumberElementPlace(const TOperandCell& in, int top, int32_t& type) {
+  const TNextSub& f = *Variables.Current;
+  const int d = in.Word(0);
+  if (d < 0 || static_cast<size_t>(d) >= f.Descriptors.size()) return nullptr;
+  const TVarDescriptor& desc = f.Descriptors[static_cast<size_t>(d)];
+  type = desc.ElementType;
+  if (type != elem::Double && type != elem::Int32) return nullptr;
+  const double x = std::round(OperandBus.Cells[top].Number());
+  if (!(x >= 1 && x <= 2147483647.0)) return nullptr;
+  const int32_t element = static_cast<int32_t>(x) - 1;  // the index counts from 1
+  if (desc.Count == -1) {
+    uint8_t* slot = QelDataBlockAddress(in.Offset(), sizeof(TDMA*));
+    TDMA* array = nullptr;
+    if (slot) std::memcpy(&array, slot, sizeof array);
+    if (!array || element > array->Last) return nullptr;
+    return static_cast<uint8_t*>(array->ItemPtr(element));
+  }
+  if (desc.ModuleIndex != 0 || element >= desc.Count) return nullptr;
+  const int32_t size = type == elem::Double ? 8 : 4;
+  const int64_t at = int64_t{in.Offset()} + int64_t{element} * size;
+  if (at > INT32_MAX) return nullptr;
+  return QelDataBlockAddress(static_cast<int32_t>(at), size);
+}
+
+// A REAL or INTEGER value at `place` into the cell, as the store's LoadTyped loads it.
+inline void LoadNumberCell(int i, uint8_t* place, int32_t type) {
+  TOperandCell& c = OperandBus.Cells[i];
+  if (type == elem::Double) {
+    std::memcpy(c.Payload, place, 8);
+  } else {
+    int32_t k;
+    std::memcpy(&k, place, sizeof k);
+    c.SetNumber(k);
+  }
+  c.Tag = tag::TypedVariable;
+  OperandBus.BusAddress[i] = place;
+  OperandBus.BusElementType[i] = type;
+}
+
 enum class TFast { Ended, Leave };
 
 // Runs until EndOfWork (Ended) or until an instruction needs Step (Leave).
@@ -326,6 +371,7 @@ TFast RunFast() {
       const bool number = (code >= 1502 && code <= tag::GlobalNumberLast) ||
                           (code >= tag::FrameNumberFirst && code < tag::VVariableFromBus);
       uint8_t* place = nullptr;
+      int32_t type = 0;
       if (store && (number || code > tag::VVariableFromBus) && top < BusCells - 1) {
         bus.BusTop = ++top;
         SetNumberCell(bus.Cells[top], static_cast<int16_t>(code),
@@ -333,19 +379,13 @@ TFast RunFast() {
       } else if (code == tag::TypedVariable && store && top < BusCells - 1 &&
                  (in.Word(0) == elem::Double || in.Word(0) == elem::Int32) &&
                  (place = QelDataBlockAddress(in.Offset(), in.Word(0) == elem::Double ? 8 : 4))) {
-        // A declared number, as the store's LoadTyped gives it.
+        // A declared number.
         bus.BusTop = ++top;
-        TOperandCell& c = bus.Cells[top];
-        c.Tag = tag::TypedVariable;
-        if (in.Word(0) == elem::Double) {
-          std::memcpy(c.Payload, place, 8);
-        } else {
-          int32_t k;
-          std::memcpy(&k, place, sizeof k);
-          c.SetNumber(k);
-        }
-        bus.BusAddress[top] = place;
-        bus.BusElementType[top] = in.Word(0);
+        LoadNumberCell(top, place, in.Word(0));
+      } else if (code == tag::ArrayElement && store && top >= 1 && !BusCellIsString(top) &&
+                 (place = NumberElementPlace(in, top, type))) {
+        // An element of a number array takes the place of its index.
+        LoadNumberCell(top, place, type);
       } else {
         QelPushOperand();
         if (!src.Load()) return TFast::Leave;
@@ -385,6 +425,12 @@ TFast RunFast() {
           } else if (target > tag::VVariableFromBus) {
             QelVPut(target - 2000, x);
             done = true;
+          } else if (target == tag::IntegerByRef) {
+            if (uint8_t* a = QelDataBlockAddress(in.Offset(), 4)) {
+              const int32_t k = QelRoundInt(x);
+              std::memcpy(a, &k, sizeof k);
+              done = true;
+            }
           } else if (target == tag::TypedVariable) {
             // The payload as it is, as QelOpAssign stores it.
             if (uint8_t* a = QelDataBlockAddress(in.Offset(), 8)) {

@@ -58,11 +58,7 @@ void ReportWith(int number, const std::string& context) {
   QelReportError(0, number);
 }
 
-int32_t RoundInt(double v) {
-  const double r = std::round(v);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return r > 0 ? 2147483647 : -2147483647 - 1;
-  return static_cast<int32_t>(r);
-}
+int32_t RoundInt(double v) { return QelRoundInt(v); }
 
 PHeapStr TakeStr(int i) { return QelTakeBusString(i); }
 double TakeNum(int i) { return QelTakeBusNumber(i); }

@@ -19,6 +19,13 @@ inline constexpr int kErrOperandsMissing = 54;
 inline constexpr int kErrArithmeticFault = 28;
 inline constexpr int kErrDivideByZero = 78;
 
+// The nearest int32, saturated at its ends (INTEGER stores and counts).
+inline int32_t QelRoundInt(double v) {
+  const double r = std::round(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return r > 0 ? 2147483647 : -2147483647 - 1;
+  return static_cast<int32_t>(r);
+}
+
 // Takes the string out of cell i (nil when the cell holds none); the caller owns it.
 inline PHeapStr QelTakeBusString(int i) {
   if (i < 1 || !BusCellIsString(i)) return nullptr;

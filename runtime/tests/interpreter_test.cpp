@@ -235,6 +235,21 @@ TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErro
     b.WordOffset(1600, 11, 0).WordOffset(1600, 12, 8).Op(62).Assign(1601).End();
     cases.push_back({"declared REAL and INTEGER", b, 17.5, 0});
   }
+  // A fixed array of 3 REAL at 0 (descriptor 0): element 2 is written, then element `index`
+  // read back into 1601.
+  auto element = [](double index) {
+    CodeBuilder b;
+    b.Header(24, 1, 0);
+    b.Num(2).Num(0).Num(4.5).WordOffset(92, 1599, 0);
+    b.Num(index).WordOffset(1599, 0, 0).Assign(1601).End();
+    b.cells[1].SetOffset(b.Here());
+    b.Words(11, 0);
+    b.cells.back().SetOffset(3);
+    return b;
+  };
+  cases.push_back({"an array element", element(2.2), 4.5, 0});
+  cases.push_back({"an element past the end", element(4), 0, 116});
+  cases.push_back({"element 0", element(0), 0, 116});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunImage(Image("PROG", c.code));
