@@ -1,5 +1,6 @@
-// A translated loop of 10^7 iterations, «SS = SS + II * 2», run from its program image; the
-// same loop's Lua 5.4 time comes from tools/bench_lua_loop.sh.
+// A translated loop of 10^7 iterations, «SS = SS + II * 2», run from its program image (the
+// same loop's Lua 5.4 time comes from tools/bench_lua_loop.sh), and the same sum over declared
+// variables and an array.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,13 +24,27 @@ const std::vector<std::string> kProgram = {
     "END",
 };
 
-void BM_TranslatedLoop10M(benchmark::State& state) {
+// The same count over declared variables and an array, as geometry programs keep their data.
+const std::vector<std::string> kDeclaredProgram = {
+    "SS : REAL",
+    "II, KK : INTEGER",
+    "AA : ARRAY 4 OF REAL",
+    "AA[1] = 2; AA[2] = 2; AA[3] = 2; AA[4] = 2",
+    "SS = 0; KK = 1",
+    "FOR II = 1 TO 10000000 DO BEGIN SS = SS + II * AA[KK]; KK = KK + 1; IF KK > 4 THEN KK = 1 END",
+    "PRINT SS",
+    "END",
+};
+
+// Translates the text, runs it from its program image once per benchmark iteration and checks
+// what it printed.
+void RunTranslated(benchmark::State& state, const std::vector<std::string>& text) {
   kv::CTrans constants;
   kv::TSTR t;
   constants.SetAnalizator(&t);
   kv::TTransErrorList errors;
   t.ErrorList = &errors;
-  t.Prepare(&kProgram, "LOOP.KAV", "");
+  t.Prepare(&text, "LOOP.KAV", "");
   t.TranslateProgram();
   if (t.ErrorCount != 0) {
     state.SkipWithError(errors.Count() ? kv::platform::ToUtf8(errors[0].Text).c_str()
@@ -58,6 +73,13 @@ void BM_TranslatedLoop10M(benchmark::State& state) {
   state.counters["iterations/s"] = benchmark::Counter(
       1e7 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_TranslatedLoop10M(benchmark::State& state) { RunTranslated(state, kProgram); }
 BENCHMARK(BM_TranslatedLoop10M)->Unit(benchmark::kMillisecond);
+
+void BM_TranslatedDeclaredLoop10M(benchmark::State& state) {
+  RunTranslated(state, kDeclaredProgram);
+}
+BENCHMARK(BM_TranslatedDeclaredLoop10M)->Unit(benchmark::kMillisecond);
 
 }  // namespace
