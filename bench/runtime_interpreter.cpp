@@ -1,11 +1,14 @@
 // The interpreter on a numeric loop of 10^7 iterations (add, multiply, compare, jump), run
-// from a buffer and as a program held in memory; reports instructions per second.
+// from a buffer, as a program held in memory and as one read from its file; reports
+// instructions per second.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/scratch_folder.h"
 #include "runtime/interpreter.h"
 #include "runtime/interpreter_state.h"
 #include "runtime/kvx_image_writer.h"
@@ -106,5 +109,32 @@ void BM_InterpreterProgramLoop(benchmark::State& state) {
       benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_InterpreterProgramLoop)->Unit(benchmark::kMillisecond);
+
+// The same program read from its file, page by page.
+void BM_InterpreterFileLoop(benchmark::State& state) {
+  const std::vector<TOperandCell> code = Loop(true);
+  kv::TKvxImageContent content;
+  content.ModuleName = "BENCH.KVX";
+  content.Resources.push_back(
+      {99, "BENCH", std::string(reinterpret_cast<const char*>(code.data()), code.size() * 10), 0});
+  const std::string image = kv::WriteKvxImage(content);
+  // The process's scratch folder goes at its end.
+  const std::string file = kv::platform::ScratchPath("BENCH.KVX").string();
+  std::ofstream(file, std::ios::binary)
+      .write(image.data(), static_cast<std::streamsize>(image.size()));
+  for (auto _ : state) {
+    kv::QelStart(file, nullptr, 0);
+    kv::QelLoadProgram();
+    kv::QelMainLoop();
+    state.PauseTiming();
+    Check(state);
+    kv::QelStop();
+    state.ResumeTiming();
+  }
+  state.counters["instructions/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kIterations * kPerIteration,
+      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_InterpreterFileLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -201,30 +201,42 @@ inline TStep Step() {
 // operand, a fault to report, a full bus) the handler itself runs. After any handler the
 // locals are read again, since it may switch the code, the frame or the variable store.
 
-// The code of a program run: the running code store, when it lies in memory.
+// The code of a program run, read in place from the store's window (all of a program held
+// in memory, the loaded page of a paged one).
 struct TProgramSource {
   TKVX* p = nullptr;
-  const uint8_t* code = nullptr;
-  int64_t base = 0, limit = -1;
+  TKVXAbstract* store = nullptr;
+  const uint8_t* window = nullptr;
+  int64_t base = 0, first = 0, end = 0;
   int32_t pc = 0;
 
   bool Load() {
     p = Program.get();
-    if (gInBuffer || !p || !p->CodeStore || !p->CodeStore->Direct || p->CodeBase < 0) return false;
-    code = p->CodeStore->Direct;
+    if (gInBuffer || !p || !p->CodeStore || p->CodeBase < 0) return false;
+    store = p->CodeStore;
     base = p->CodeBase;
-    limit = p->CodeStore->Size + 1 - static_cast<int64_t>(sizeof(TOperandCell));
+    window = nullptr;
+    first = end = 0;
     pc = p->PC;
     return true;
   }
   int32_t Counter() const { return pc; }
-  // The cell at the counter, or nullptr when it lies outside (Step then reports it).
+  // The cell at the counter, or nullptr when it is not wholly in one window (Step then reads
+  // it, or reports it outside the code).
   const uint8_t* Next() {
     const int64_t at = base + pc;
-    if (at < 0 || at > limit) return nullptr;
+    if (at < first || at + static_cast<int64_t>(sizeof(TOperandCell)) > end) {
+      // Nothing else reads the store between two handlers, so the window stays valid.
+      window = at >= 0 ? store->Window(at, first, end) : nullptr;
+      if (!window || at + static_cast<int64_t>(sizeof(TOperandCell)) > end) {
+        window = nullptr;
+        first = end = 0;
+        return nullptr;
+      }
+    }
     pc += 10;
     p->PC = pc;
-    return code + at;
+    return window + (at - first);
   }
   // A JUMP the usual handler would make to `target`; false when it would do otherwise.
   bool Jump(TOpcodeHandler h, int32_t target) {

@@ -8,6 +8,13 @@
 
 namespace kv {
 
+const uint8_t* TKVXAbstract::Window(int64_t offset, int64_t& first, int64_t& end) {
+  if (!Direct || offset < 0 || offset > Size) return nullptr;
+  first = 0;
+  end = Size + 1;
+  return Direct;
+}
+
 bool TKVXAbstract::ReadCountedText(std::string& text) {
   int32_t length = 0;
   if (!Read(&length, sizeof length)) return false;
@@ -123,6 +130,14 @@ bool TKVXVMA::CopyOut(int64_t from, uint8_t* to, int64_t count) {
     count -= n;
   }
   return whole;
+}
+
+const uint8_t* TKVXVMA::Window(int64_t offset, int64_t& first, int64_t& end) {
+  const uint8_t* page = PageFor(offset);
+  if (!page) return nullptr;
+  first = offset & ~int64_t{PageSize - 1};
+  end = std::min<int64_t>(first + PageSize, Size + 1);
+  return page;
 }
 
 bool TKVXVMA::ReadCell(int64_t offset, TOperandCell& cell) {

@@ -27,6 +27,10 @@ class TKVXAbstract {
   virtual bool ReadCell(int64_t offset, TOperandCell& cell) = 0;
   // Copies `count` bytes from Position and advances it; false when some lay past the end.
   virtual bool Read(void* buffer, int64_t count) = 0;
+  // Bytes that can be read in place from `offset` on, until the next read of this store: the
+  // offsets they hold are [first, end), and the result is the address of `first`; nullptr when
+  // none. In memory that is all the data; a paged store gives the page, loading it.
+  virtual const uint8_t* Window(int64_t offset, int64_t& first, int64_t& end);
   // Releases pages and streams; never deletes the file.
   virtual void Close() = 0;
   virtual bool HasData() const = 0;
@@ -63,6 +67,7 @@ class TKVXVMA final : public TKVXAbstract {
   bool IsOpen() const { return file_.IsOpen(); }
   bool ReadCell(int64_t offset, TOperandCell& cell) override;
   bool Read(void* buffer, int64_t count) override;
+  const uint8_t* Window(int64_t offset, int64_t& first, int64_t& end) override;
   void Close() override;
   bool HasData() const override { return HasDataFlag != 0; }
 

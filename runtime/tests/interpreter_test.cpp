@@ -260,6 +260,27 @@ TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErro
   }
 }
 
+// A program read from its file in pages: the loop reads instructions in place page by page,
+// cells lying across two pages included, and jumps back across pages.
+TEST_F(InterpreterRunTest, ProgramFromAFileRunsAcrossItsPages) {
+  CurrentDir cd(dir_.path());
+  CodeBuilder b;
+  b.Header().Num(0).Assign(1601).Num(0).Assign(1602);  // 0..6
+  const int32_t loop = b.Here();
+  for (int k = 0; k < 1000; ++k) b.Op(1601).Num(1).Op(60).Assign(1601);  // 40 000 bytes
+  b.Op(1602).Num(1).Op(60).Assign(1602);
+  b.Op(1602).Num(3).Op(70).If(b.Here() + 2).Jump(loop).End();
+  ASSERT_GT(b.Size() * 10, 2 * TKVX::PageSize);
+  test::WriteFileBytes(dir_ / "PAGED.KVX", Image("PAGED", b));
+  ASSERT_TRUE(QelStart("PAGED.KVX", nullptr, 0));
+  ASSERT_TRUE(QelLoadProgram());
+  ASSERT_EQ(Program->CodeStore->Direct, nullptr);
+  QelMainLoop();
+  EXPECT_EQ(QelGetNumber(1601), 3000);
+  EXPECT_EQ(QelGetNumber(1602), 3);
+  EXPECT_EQ(QelGetNumber(1501), 0);
+}
+
 int gClaimed = 0;
 
 // A module may claim any code: the loop must run the claimed handler, not its own copy.
