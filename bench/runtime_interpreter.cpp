@@ -88,15 +88,22 @@ void BM_InterpreterBufferLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_InterpreterBufferLoop)->Unit(benchmark::kMillisecond);
 
-void BM_InterpreterProgramLoop(benchmark::State& state) {
+// The loop as a program image.
+std::string LoopImage() {
   const std::vector<TOperandCell> code = Loop(true);
   kv::TKvxImageContent content;
   content.ModuleName = "BENCH.KVX";
   content.Resources.push_back(
       {99, "BENCH", std::string(reinterpret_cast<const char*>(code.data()), code.size() * 10), 0});
-  const std::string image = kv::WriteKvxImage(content);
+  return kv::WriteKvxImage(content);
+}
+
+// Starts (from the image, or from the file when `image` is nil), loads and runs the program
+// once per iteration.
+void RunProgram(benchmark::State& state, const std::string& name, const std::string* image) {
   for (auto _ : state) {
-    kv::QelStart("bench.kvx", image.data(), static_cast<int64_t>(image.size()));
+    kv::QelStart(name, image ? image->data() : nullptr,
+                 image ? static_cast<int64_t>(image->size()) : 0);
     kv::QelLoadProgram();
     kv::QelMainLoop();
     state.PauseTiming();
@@ -108,32 +115,21 @@ void BM_InterpreterProgramLoop(benchmark::State& state) {
       static_cast<double>(state.iterations()) * kIterations * kPerIteration,
       benchmark::Counter::kIsRate);
 }
+
+void BM_InterpreterProgramLoop(benchmark::State& state) {
+  const std::string image = LoopImage();
+  RunProgram(state, "bench.kvx", &image);
+}
 BENCHMARK(BM_InterpreterProgramLoop)->Unit(benchmark::kMillisecond);
 
 // The same program read from its file, page by page.
 void BM_InterpreterFileLoop(benchmark::State& state) {
-  const std::vector<TOperandCell> code = Loop(true);
-  kv::TKvxImageContent content;
-  content.ModuleName = "BENCH.KVX";
-  content.Resources.push_back(
-      {99, "BENCH", std::string(reinterpret_cast<const char*>(code.data()), code.size() * 10), 0});
-  const std::string image = kv::WriteKvxImage(content);
+  const std::string image = LoopImage();
   // The process's scratch folder goes at its end.
   const std::string file = kv::platform::ScratchPath("BENCH.KVX").string();
   std::ofstream(file, std::ios::binary)
       .write(image.data(), static_cast<std::streamsize>(image.size()));
-  for (auto _ : state) {
-    kv::QelStart(file, nullptr, 0);
-    kv::QelLoadProgram();
-    kv::QelMainLoop();
-    state.PauseTiming();
-    Check(state);
-    kv::QelStop();
-    state.ResumeTiming();
-  }
-  state.counters["instructions/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kIterations * kPerIteration,
-      benchmark::Counter::kIsRate);
+  RunProgram(state, file, nullptr);
 }
 BENCHMARK(BM_InterpreterFileLoop)->Unit(benchmark::kMillisecond);
 
