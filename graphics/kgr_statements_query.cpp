@@ -238,9 +238,17 @@ void TPicker::Move(int key) {
   c_.SetMousePos(cur_.x, cur_.y);
 }
 
+// A point's three value cells, which picking overwrites with numbers: a damaged program may
+// have put strings there.
+bool PointValues(int at) {
+  for (int k = 1; k <= 3; ++k)
+    if (BusCellIsString(at + k)) return false;
+  return true;
+}
+
 void TPicker::Run() {
   const int p = S().Position;
-  if (S().End < p + 3 || TagAt(p) != word::P) {
+  if (S().End < p + 3 || TagAt(p) != word::P || !PointValues(p)) {
     Fail(err::NotPoint);
     return;
   }
@@ -248,6 +256,10 @@ void TPicker::Run() {
   Cell(p + 3).SetNumber(0);
   anchor_ = cur_;
   if (S().End >= p + 7 && TagAt(p + 4) == word::P) {
+    if (!PointValues(p + 4)) {
+      Fail(err::NotPoint);
+      return;
+    }
     items_ = 8;
     if (!PointPixel(p + 4, cur_)) {
       cur_ = {anchor_.x + 2, anchor_.y + 2};

@@ -160,10 +160,20 @@ TEST_F(KgrQuery, PickingErrorsDropTheStatement) {
       {{Elem(word::P, 1, 1, 1, 0)[0], Elem(word::P, 1, 1, 1, 0)[1], Elem(word::P, 1, 1, 1, 0)[2],
         Elem(word::P, 1, 1, 1, 0)[3], Word(word::Coords, 1), Num(38)},
        err::Row},
+      // Strings where picking writes numbers (a damaged program) are left alone.
+      {{Elem(word::P, 1, 1, 1, 0)[0], Num(1), Str("y"), Num(0)}, err::NotPoint},
+      {{Elem(word::P, 1, 1, 1, 0)[0], Elem(word::P, 1, 1, 1, 0)[1], Elem(word::P, 1, 1, 1, 0)[2],
+        Elem(word::P, 1, 1, 1, 0)[3], Elem(word::P, 2, 1, 1, 0)[0], Str("x"), Num(1), Num(0)},
+       err::NotPoint},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ((TStatement(code::GETPOS) << c.ops).Run(), c.error);
+    TStatement pick(code::GETPOS);
+    pick << c.ops;
+    EXPECT_EQ(pick.Run(), c.error);
     EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase());
+    // The statement's cells were dropped, strings freed, none overwritten by a number.
+    for (size_t i = 1; i < pick.cells.size(); ++i)
+      if (pick.cells[i].Tag == tag::String) EXPECT_EQ(OperandBus.Cells[i + 1].HeapStr(), nullptr) << i;
   }
 }
 
