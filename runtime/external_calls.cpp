@@ -154,6 +154,24 @@ class TFolderKeeper {
   std::filesystem::path saved_;
 };
 
+// Holds the program event queue for the whole statement, its error reports included: no
+// handler may run while the bus holds the call. A queue held before stays held.
+class TQueueHold {
+ public:
+  TQueueHold() {
+    if (TKTActionManager* queue = ActionManager()) {
+      stopped_ = queue->Stopped;
+      queue->SetStopped(1);
+    }
+  }
+  ~TQueueHold() {
+    if (TKTActionManager* queue = ActionManager()) queue->SetStopped(stopped_);
+  }
+
+ private:
+  uint8_t stopped_ = 0;
+};
+
 void Finish() {
   ErrorContext.clear();
   QelClearBus();
@@ -164,10 +182,11 @@ void Finish() {
 void QelOpRunDll() {
   TOperandBus& bus = OperandBus;
   TFolderKeeper folder;
+  TQueueHold hold;
+  ErrorContext.clear();
   const bool wantsResult = AddressOf(bus.CurrentInstruction) > 0;
   const int top = bus.BusTop;
   if (top < 2 || !BusCellIsString(top)) {
-    ErrorContext.clear();
     QelReportError(0, kErrNoFunction);
     Finish();
     return;
@@ -179,7 +198,6 @@ void QelOpRunDll() {
   void* library = nullptr;
   if (bus.Cells[1].Tag == kTagExecutable) {
     library = platform::OwnExecutableHandle();
-    ErrorContext.clear();
   } else {
     for (int i = 1; i <= lastArg && !library; ++i) {
       if (!BusCellIsString(i)) continue;
@@ -232,21 +250,7 @@ void QelOpRunDll() {
       byAddress = false;
     }
     platform::TFfiValue value;
-    // No program event is handled while the outside library has control.
-    bool called = false;
-    {
-      TKTActionManager* queue = ActionManager();
-      const uint8_t stopped = queue ? queue->Stopped : 0;
-      if (queue) queue->SetStopped(1);
-      struct TResume {
-        uint8_t Stopped;
-        ~TResume() {
-          if (TKTActionManager* q = ActionManager()) q->SetStopped(Stopped);
-        }
-      } resume{stopped};
-      called = platform::FfiCall(fn, args, rtype, value);
-    }
-    if (!called) {
+    if (!platform::FfiCall(fn, args, rtype, value)) {
       QelReportError(0, kErrCallFailed);
       Finish();
       return;

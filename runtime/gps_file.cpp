@@ -141,12 +141,11 @@ KV_EXPORT kv::TGpsElement* GetKontEL(kv::TGpsElement* element, int32_t index) {
   try {
     *element = kv::TGpsElement{};
     kv::TVMA* store = kv::GpsStore();
-    if (!store || index < 0 || index > store->Last) return nullptr;
-    store->ReadRecords(index, element, 1);
-    return element;
+    if (store && index >= 0 && index <= store->Last) store->ReadRecords(index, element, 1);
   } catch (...) {
-    return nullptr;
+    *element = kv::TGpsElement{};
   }
+  return element;
 }
 
 KV_EXPORT int32_t getKontSize() { return kv::kGpsRecordSize; }

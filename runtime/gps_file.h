@@ -96,9 +96,10 @@ KV_EXPORT int32_t GetGpsPosition();
 // read back as zeros if the store grows over them again. Ignored without a store or when n is
 // negative or above the number of records.
 KV_EXPORT void TruncGpsFile(int32_t n);
-// Copies record `index` into *element; the cursor becomes index + 1. Returns element, or null
-// (with *element zeroed when given) without a store, without an element or for an index
-// past the records in use.
+// Copies record `index` into *element; the cursor becomes index + 1. Returns element (null
+// only when it is null). Without a store or for an index outside the records in use the
+// element comes back zeroed (kind 0: no element), so a caller that reads through the result
+// never meets a null.
 KV_EXPORT kv::TGpsElement* GetKontEL(kv::TGpsElement* element, int32_t index);
 // The size of one element record: 44.
 KV_EXPORT int32_t getKontSize();

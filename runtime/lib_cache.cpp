@@ -71,12 +71,16 @@ namespace {
 
 void* PlatformLoad(std::string_view name) {
   std::string text(name);
-  if (!platform::IsAbsolutePathText(text) && !ProgramFolder.empty()) {
-    const std::string inProgramFolder = platform::IncludeTrailingSlash(ProgramFolder) + text;
+  if (!platform::IsAbsolutePathText(text)) {
     bool hasFolder = false;
     for (char c : text) hasFolder = hasFolder || platform::IsPathDelimiter(c);
-    // A relative folder never means the current one.
-    if (hasFolder || !platform::FindLibraryFile(inProgramFolder).empty()) text = inProgramFolder;
+    // A relative folder never means the current one: without a program folder it means none.
+    if (ProgramFolder.empty()) {
+      if (hasFolder) return nullptr;
+    } else {
+      const std::string inProgramFolder = platform::IncludeTrailingSlash(ProgramFolder) + text;
+      if (hasFolder || !platform::FindLibraryFile(inProgramFolder).empty()) text = inProgramFolder;
+    }
   }
   return platform::LoadLibrary(text);
 }

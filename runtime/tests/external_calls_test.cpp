@@ -161,6 +161,19 @@ TEST_F(RunDllTest, TheEventQueueIsStoppedWhileTheLibraryHasControl) {
   ActionManager()->SetStopped(0);
   Call(kLib, [](CodeBuilder&) {}, "KvExtThrow");
   EXPECT_EQ(AM_MessagesEnabled(), 1) << "also after a failed call";
+  // Error reports come while the queue is still stopped: no handler runs in the middle of
+  // the statement.
+  std::vector<int32_t> duringReports;
+  auto saved = platform::SetMessageBoxResponder([&](const platform::MessageBoxRequest&) {
+    duringReports.push_back(AM_MessagesEnabled());
+    return platform::IDIGNORE;
+  });
+  Call("/nowhere/NoSuchLib.dll", [](CodeBuilder&) {}, "F");
+  Call(kLib, [](CodeBuilder&) {}, "KvExtNoSuchFunction");
+  Call(kLib, [](CodeBuilder&) {}, "KvExtThrow");
+  platform::SetMessageBoxResponder(saved);
+  EXPECT_EQ(duringReports, (std::vector<int32_t>{0, 0, 0}));
+  EXPECT_EQ(AM_MessagesEnabled(), 1);
   ActionManagerFree();
   setProbe(nullptr);
   platform::FreeLibrary(lib);
@@ -207,11 +220,27 @@ TEST_F(RunDllTest, AnExceptionInTheCallIsReported) {
 
 TEST_F(RunDllTest, BareNamesComeFromTheProgramFolderNeverFromTheCurrentOne) {
   const auto saved = std::filesystem::current_path();
-  std::filesystem::current_path(KV_EXT_TEST_LIB_DIR);
+  const std::filesystem::path libDir(KV_EXT_TEST_LIB_DIR);
   ProgramFolder.clear();
-  Call("KvExtTest.dll", [](CodeBuilder& c) { c.Num(2).Num(3); }, "KvExtScale",
-       [](CodeBuilder& c) { c.Op(1502); });
-  EXPECT_EQ(LastError(), 134);
+  // Without a program folder, neither a bare name nor a relative folder reaches the current one.
+  const struct {
+    std::filesystem::path current;
+    std::string name;
+  } cases[] = {
+      {libDir, "KvExtTest.dll"},
+      {libDir, "./KvExtTest.dll"},
+      {libDir, ".\\KvExtTest.dll"},
+      {libDir.parent_path(), libDir.filename().string() + "/KvExtTest.dll"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::current_path(c.current);
+    QelSetNumber(1502, -1);
+    Call(c.name, [](CodeBuilder& b) { b.Num(2).Num(3); }, "KvExtScale",
+         [](CodeBuilder& b) { b.Op(1502); });
+    EXPECT_EQ(LastError(), 134);
+    EXPECT_EQ(QelGetNumber(1502), -1);
+  }
   std::filesystem::current_path(saved);
 
   ProgramFolder = std::string(KV_EXT_TEST_LIB_DIR) + "/";

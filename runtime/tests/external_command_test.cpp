@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "runtime/gps_file.h"
 #include "runtime/interpreter_state.h"
 #include "runtime/operand_bus.h"
 #include "runtime/tests/interpreter_fixture.h"
@@ -117,6 +118,24 @@ TEST_F(ExternalCommandTest, OpenReadFilesAreClosedAndContinueWhereTheyWere) {
   EXPECT_EQ(TextFileTable[0].TextFile->FileMode(), TTextFile::Mode::Closed);
   Run(CodeBuilder().Op(1502).Str(name).Words(39, 1).End());
   EXPECT_EQ(QelGetNumber(1502), 2);
+}
+
+TEST_F(ExternalCommandTest, TheCommandSeesTheElementsWrittenSoFar) {
+  GpsCreateStore();
+  const TGpsElement e{2, 7, 1.5, -2, 0, 0, 0};
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(GpsWriteElement(e, i));
+  const std::string gps = platform::NativePath(GpsFileName());
+  WriteScript(dir / "copy", "cp \"" + gps + "\" \"$(dirname \"$0\")/seen\"\n");
+  Exec(Folder() + "/copy", nullptr);
+  EXPECT_TRUE(boxes.empty());
+  const std::string one(reinterpret_cast<const char*>(&e), sizeof e);
+  EXPECT_EQ(test::ReadFileBytes(dir / "seen"), one + one + one);
+  // The store goes on over the same file.
+  ASSERT_TRUE(GpsWriteElement(e, 3));
+  EXPECT_EQ(GetGpsPosition(), 3);
+  GpsCloseStore();
+  EXPECT_EQ(test::ReadFileBytes(gps), one + one + one + one);
+  std::filesystem::remove(gps);
 }
 
 TEST_F(ExternalCommandTest, TheProgramFolderIsCurrentAgainAfterwards) {

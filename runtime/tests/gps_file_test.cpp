@@ -36,6 +36,9 @@ TGpsElement Numbered(int i) {
           i * 0.125};
 }
 
+// A zeroed element: kind 0, no element.
+const std::string kZero(44, '\0');
+
 std::string Bytes(const TGpsElement& e) { return std::string(reinterpret_cast<const char*>(&e), sizeof e); }
 
 class GpsFile : public testing::Test {
@@ -61,7 +64,8 @@ class GpsFile : public testing::Test {
   }
   static std::string Read(int index) {
     TGpsElement e{};
-    return GetKontEL(&e, index) == &e ? Bytes(e) : std::string("(none)");
+    e.Kind = 99;  // must be overwritten
+    return GetKontEL(&e, index) == &e ? Bytes(e) : std::string("(not the element)");
   }
 };
 
@@ -127,7 +131,7 @@ TEST_F(GpsFile, PositionsFollowReadsAndWrites) {
   ASSERT_TRUE(GpsReadElement(e, 7));
   EXPECT_EQ(GpsReadPos, 8);
   EXPECT_EQ(GpsStore()->Cursor, 8);
-  EXPECT_NE(GetKontEL(&e, 2), nullptr);  // the export moves the cursor, not GpsReadPos
+  EXPECT_EQ(GetKontEL(&e, 2), &e);  // the export moves the cursor, not GpsReadPos
   EXPECT_EQ(GpsStore()->Cursor, 3);
   EXPECT_EQ(GpsReadPos, 8);
 }
@@ -141,7 +145,7 @@ TEST_F(GpsFile, CreateErasesAnEarlierFileAndAnOpenStore) {
   GpsCreateStore();
   EXPECT_EQ(GpsHighWater, 0);
   EXPECT_EQ(GpsStore()->Count(), 0);
-  EXPECT_EQ(Read(0), "(none)");
+  EXPECT_EQ(Read(0), kZero);
 }
 
 TEST_F(GpsFile, ClosingWithNothingWrittenLeavesNoFile) {
@@ -203,7 +207,7 @@ TEST_F(GpsFile, ElementPutIntoTheFileByAnOutsideCommandIsRead) {
 }
 
 TEST_F(GpsFile, ReadsOutsideTheRecordsFailWithoutGrowingTheStore) {
-  EXPECT_EQ(Read(0), "(none)");  // no store
+  EXPECT_EQ(Read(0), kZero);  // no store
   TGpsElement e = HandElement();
   EXPECT_FALSE(GpsReadElement(e, 0));
   EXPECT_EQ(Bytes(e), std::string(44, '\0'));
@@ -215,7 +219,7 @@ TEST_F(GpsFile, ReadsOutsideTheRecordsFailWithoutGrowingTheStore) {
   const int32_t bad[] = {-1, 6, 7, 1000, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
   for (int32_t index : bad) {
     e = HandElement();
-    EXPECT_EQ(GetKontEL(&e, index), nullptr) << index;
+    EXPECT_EQ(GetKontEL(&e, index), &e) << index;
     EXPECT_EQ(Bytes(e), std::string(44, '\0')) << index;
     e = HandElement();
     EXPECT_FALSE(GpsReadElement(e, index)) << index;
@@ -242,7 +246,7 @@ TEST_F(GpsFile, TruncKeepsTheRecordsBelowN) {
   EXPECT_EQ(GpsWritePos, 6);
   EXPECT_EQ(GpsHighWater, 6);
   EXPECT_EQ(Read(4), Bytes(Numbered(4)));
-  EXPECT_EQ(Read(5), "(none)");
+  EXPECT_EQ(Read(5), kZero);
 
   // Growing again over the dropped records finds zeros, not the old elements, on the kept
   // page and on the dropped ones alike.
@@ -264,7 +268,7 @@ TEST_F(GpsFile, TruncAfterAFlushCutsTheFileOnClose) {
   EXPECT_EQ(FileBytes(), RangeBytes(0, 17));
   TruncGpsFile(0);  // nothing kept
   EXPECT_EQ(GetGpsPosition(), 0);
-  EXPECT_EQ(Read(0), "(none)");
+  EXPECT_EQ(Read(0), kZero);
   EXPECT_EQ(GpsHighWater, 1);
   GpsCloseStore();
   EXPECT_EQ(FileBytes(), "");
