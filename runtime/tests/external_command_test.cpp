@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "runtime/console.h"
 #include "runtime/gps_file.h"
 #include "runtime/interpreter_state.h"
 #include "runtime/operand_bus.h"
@@ -39,6 +41,35 @@ TEST(SplitExternalCommand, TheRestOfTheCommandGoesInFrontOfTheParameters) {
     EXPECT_EQ(parameters, c.wantParameters) << c.command;
   }
 }
+
+// The headless console with a hook on every message pump.
+class TPumpingConsole final : public TConsole {
+ public:
+  explicit TPumpingConsole(std::function<void()> onPump) : onPump_(std::move(onPump)) {}
+  void ProcessMessages() override { onPump_(); }
+  void ApIInit() override { h().ApIInit(); }
+  void ApIClose() override { h().ApIClose(); }
+  bool DisplayExists() const override { return h().DisplayExists(); }
+  void HideDisp() override { h().HideDisp(); }
+  void ShowDisp() override { h().ShowDisp(); }
+  void ApIWrite(std::string_view t) override { h().ApIWrite(t); }
+  void ApIWriteLn(std::string_view t) override { h().ApIWriteLn(t); }
+  void ApIWriteAt(std::string_view t, int32_t c, int32_t r, uint8_t a) override { h().ApIWriteAt(t, c, r, a); }
+  bool ApIReadLine(std::string& t, int32_t c, int32_t r, TKeyFilter f, const TExitKeys& k, int b, int ch,
+                   int w) override {
+    return h().ApIReadLine(t, c, r, f, k, b, ch, w);
+  }
+  void ClearScreen() override { h().ClearScreen(); }
+  void SetTextColours(int c, int b) override { h().SetTextColours(c, b); }
+  int CharColour() const override { return h().CharColour(); }
+  int BackColour() const override { return h().BackColour(); }
+  int32_t CursorColumn() const override { return h().CursorColumn(); }
+  int32_t CursorRow() const override { return h().CursorRow(); }
+
+ private:
+  static THeadlessConsole& h() { return HeadlessConsole(); }
+  std::function<void()> onPump_;
+};
 
 class ExternalCommandTest : public test::InterpreterTest {
  protected:
@@ -118,6 +149,24 @@ TEST_F(ExternalCommandTest, OpenReadFilesAreClosedAndContinueWhereTheyWere) {
   EXPECT_EQ(TextFileTable[0].TextFile->FileMode(), TTextFile::Mode::Closed);
   Run(CodeBuilder().Op(1502).Str(name).Words(39, 1).End());
   EXPECT_EQ(QelGetNumber(1502), 2);
+}
+
+TEST_F(ExternalCommandTest, WindowMessagesArePumpedWhileTheCommandRuns) {
+  // The script waits (a few seconds at most) for the mark the first pump leaves.
+  WriteScript(dir / "waiter",
+              "d=$(dirname \"$0\"); n=0\n"
+              "while [ ! -f \"$d/pumped\" ] && [ $n -lt 100 ]; do sleep 0.05; n=$((n+1)); done\n"
+              "[ -f \"$d/pumped\" ] && echo seen > \"$d/result\"\n");
+  int pumps = 0;
+  TPumpingConsole console([&] {
+    if (++pumps == 1) test::WriteFileBytes(dir / "pumped", "");
+  });
+  TConsole* saved = SetConsole(&console);
+  Exec(Folder() + "/waiter", nullptr);
+  SetConsole(saved);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(test::ReadFileBytes(dir / "result"), "seen\n");
+  EXPECT_GE(pumps, 2) << "while waiting and once more when it has ended";
 }
 
 TEST_F(ExternalCommandTest, TheCommandSeesTheElementsWrittenSoFar) {
