@@ -85,6 +85,19 @@ TEST_F(RunDllTest, Int32VariablesGoByValueAndByAddress) {
   EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(RunDllTest, DoubleVariablesGoByValueAndByAddress) {
+  const double start = 1.25;
+  std::memcpy(QelDataBlockAddress(32, 8), &start, 8);
+  Call(kLib, [](CodeBuilder& c) { c.WordOffset(1600, 11, 32).Num(4); }, "KvExtScale",
+       [](CodeBuilder& c) { c.Op(1502); });
+  EXPECT_DOUBLE_EQ(QelGetNumber(1502), 5);
+  Call(kLib, [](CodeBuilder& c) { c.Op(108).WordOffset(1600, 11, 32); }, "KvExtDoubleIt",
+       [](CodeBuilder& c) { c.Op(1503); });
+  EXPECT_DOUBLE_EQ(Dbl(32), 2.5);
+  EXPECT_DOUBLE_EQ(QelGetNumber(1503), 2.5);
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(RunDllTest, NumberVariablesByAddressReceiveWhatTheFunctionLeft) {
   QelSetNumber(1505, 3.25);
   Call(kLib, [](CodeBuilder& c) { c.Op(108).Op(1505); }, "KvExtDoubleIt",
