@@ -201,6 +201,19 @@ TEST_F(RunDllTest, ALibraryStaysCachedBetweenCalls) {
   EXPECT_EQ(ExternalLibCache().Slots()[0].Score, 15);
 }
 
+TEST_F(RunDllTest, TheStopUnloadsTheCachedLibraries) {
+  Call(kLib, [](CodeBuilder&) {}, "KvExtCalls", [](CodeBuilder& c) { c.WordOffset(1600, 12, 0); });
+  ASSERT_NE(platform::GetModuleHandle(kLib), nullptr);
+  QelStop();
+  EXPECT_EQ(ExternalLibCache().Slots()[0].Handle, nullptr);
+  EXPECT_EQ(platform::GetModuleHandle(kLib), nullptr);
+  // Loaded anew, the library starts from scratch.
+  ASSERT_TRUE(QelStart("", nullptr, 0));
+  QelSetDataBlock(64);
+  Call(kLib, [](CodeBuilder&) {}, "KvExtCalls", [](CodeBuilder& c) { c.WordOffset(1600, 12, 0); });
+  EXPECT_EQ(Int(0), 1);
+}
+
 TEST_F(RunDllTest, MissingLibraryOrFunctionIsReportedWithItsContext) {
   const struct {
     std::string library, function;
