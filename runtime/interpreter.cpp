@@ -204,10 +204,13 @@ inline TStep Step() {
 // The code of a program run, read in place from the store's window (all of a program held
 // in memory, the loaded page of a paged one).
 struct TProgramSource {
+  static constexpr int64_t kNoWindow = INT64_MAX / 2;
   TKVX* p = nullptr;
   TKVXAbstract* store = nullptr;
   const uint8_t* window = nullptr;
-  int64_t base = 0, first = 0, end = 0;
+  int64_t base = 0;
+  int64_t lo = kNoWindow;  // whole cells of the window start at lo .. lo + span
+  uint64_t span = 0;
   int32_t pc = 0;
 
   bool Load() {
@@ -216,7 +219,15 @@ struct TProgramSource {
     store = p->CodeStore;
     base = p->CodeBase;
     window = nullptr;
-    first = end = 0;
+    lo = kNoWindow;
+    span = 0;
+    constexpr int64_t kCell = sizeof(TOperandCell);
+    if (store->Direct && store->Size + 1 >= kCell) {
+      // Held in memory: one window over all of it.
+      window = store->Direct;
+      lo = 0;
+      span = static_cast<uint64_t>(store->Size + 1 - kCell);
+    }
     pc = p->PC;
     return true;
   }
@@ -225,18 +236,26 @@ struct TProgramSource {
   // it, or reports it outside the code).
   const uint8_t* Next() {
     const int64_t at = base + pc;
-    if (at < first || at + static_cast<int64_t>(sizeof(TOperandCell)) > end) {
-      // Nothing else reads the store between two handlers, so the window stays valid.
-      window = at >= 0 ? store->Window(at, first, end) : nullptr;
-      if (!window || at + static_cast<int64_t>(sizeof(TOperandCell)) > end) {
-        window = nullptr;
-        first = end = 0;
-        return nullptr;
-      }
-    }
+    if (static_cast<uint64_t>(at - lo) > span && !Refill(at)) return nullptr;
     pc += 10;
     p->PC = pc;
-    return window + (at - first);
+    return window + (at - lo);
+  }
+  // The window holding the cell at `at`. Nothing else reads the store between two handlers,
+  // so a window stays valid until the next Load.
+  bool Refill(int64_t at) {
+    constexpr int64_t kCell = sizeof(TOperandCell);
+    int64_t first = 0, end = 0;
+    window = at >= 0 ? store->Window(at, first, end) : nullptr;
+    if (!window || at + kCell > end) {
+      window = nullptr;
+      lo = kNoWindow;
+      span = 0;
+      return false;
+    }
+    lo = first;
+    span = static_cast<uint64_t>(end - kCell - first);
+    return true;
   }
   // A JUMP the usual handler would make to `target`; false when it would do otherwise.
   bool Jump(TOpcodeHandler h, int32_t target) {
