@@ -2,8 +2,81 @@
 
 #include <dlfcn.h>
 #include <ffi.h>
+#include <setjmp.h>
+#include <signal.h>
+
+#include <mutex>
 
 namespace kv::platform {
+
+namespace {
+
+// A fault of the called code (a bad address, an illegal instruction, an integer division by
+// zero) ends that call instead of the process. The handlers are in place while a call runs;
+// a fault anywhere else goes to the handler that was there before.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+constexpr int kFaultCount = sizeof kFaultSignals / sizeof kFaultSignals[0];
+
+struct sigaction gPrevious[kFaultCount];
+std::mutex gGuardLock;
+int gGuardDepth = 0;
+thread_local sigjmp_buf* tCallJump = nullptr;
+
+void OnFault(int sig, siginfo_t* info, void* context) {
+  if (sigjmp_buf* jump = tCallJump) {
+    tCallJump = nullptr;
+    siglongjmp(*jump, sig);
+  }
+  for (int k = 0; k < kFaultCount; ++k) {
+    if (kFaultSignals[k] != sig) continue;
+    const struct sigaction& before = gPrevious[k];
+    if (before.sa_flags & SA_SIGINFO) {
+      before.sa_sigaction(sig, info, context);
+    } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+      before.sa_handler(sig);
+    } else {
+      // Back to the default: the faulting instruction runs again and ends the process.
+      signal(sig, SIG_DFL);
+    }
+    return;
+  }
+}
+
+class TFaultGuard {
+ public:
+  TFaultGuard() {
+    std::lock_guard lock(gGuardLock);
+    if (gGuardDepth++ > 0) return;
+    struct sigaction action {};
+    action.sa_sigaction = OnFault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int k = 0; k < kFaultCount; ++k) sigaction(kFaultSignals[k], &action, &gPrevious[k]);
+  }
+  ~TFaultGuard() {
+    std::lock_guard lock(gGuardLock);
+    if (--gGuardDepth > 0) return;
+    for (int k = 0; k < kFaultCount; ++k) sigaction(kFaultSignals[k], &gPrevious[k], nullptr);
+  }
+};
+
+// Calls through libffi; false when the called code faulted.
+bool GuardedCall(ffi_cif* cif, void* function, void* out, void** values) {
+  TFaultGuard guard;
+  // Whichever way the call ends (also by an exception), a call from within a call finds
+  // its own jump again.
+  struct TRestore {
+    sigjmp_buf* Outer;
+    ~TRestore() { tCallJump = Outer; }
+  } restore{tCallJump};
+  sigjmp_buf jump;
+  if (sigsetjmp(jump, 1) != 0) return false;
+  tCallJump = &jump;
+  ffi_call(cif, FFI_FN(function), out, values);
+  return true;
+}
+
+}  // namespace
 
 bool FfiCall(void* function, const std::vector<TFfiArg>& args, TFfiResult result,
              TFfiValue& value) {
@@ -40,7 +113,7 @@ bool FfiCall(void* function, const std::vector<TFfiArg>& args, TFfiResult result
     double d;
     ffi_arg i;
   } out{};
-  ffi_call(&cif, FFI_FN(function), &out, n ? values.data() : nullptr);
+  if (!GuardedCall(&cif, function, &out, n ? values.data() : nullptr)) return false;
   if (result == TFfiResult::Double) value.D = out.d;
   if (result == TFfiResult::Int32) value.I = static_cast<int32_t>(out.i);
   return true;

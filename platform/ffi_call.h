@@ -26,7 +26,10 @@ struct TFfiValue {
   int32_t I = 0;
 };
 
-// False (nothing called) when the call cannot be prepared.
+// False when the call cannot be prepared (nothing is called) or when the called code faults
+// (a bad address, an illegal instruction, an integer division by zero): the call is
+// abandoned where it was and the process goes on. A fault elsewhere meanwhile is handled as
+// it was before.
 bool FfiCall(void* function, const std::vector<TFfiArg>& args, TFfiResult result,
              TFfiValue& value);
 

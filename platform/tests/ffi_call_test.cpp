@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/library.h"
 
@@ -62,6 +63,38 @@ TEST(FfiCall, TheExecutableHandleFindsTheProcessFunctions) {
   TFfiValue v;
   ASSERT_TRUE(FfiCall(atof, {TFfiArg::Pointer(const_cast<char*>("2.5"))}, TFfiResult::Double, v));
   EXPECT_DOUBLE_EQ(v.D, 2.5);
+}
+
+// A store where no memory is mapped: the call faults.
+volatile uintptr_t nowhere = 64;
+extern "C" void WriteNowhere() { *reinterpret_cast<volatile int*>(nowhere) = 1; }
+extern "C" void Throw() { throw std::runtime_error("thrown"); }
+// A call that itself makes a faulting call: 2 when that one was abandoned.
+extern "C" int32_t FaultWithin() {
+  TFfiValue v;
+  return FfiCall(reinterpret_cast<void*>(&WriteNowhere), {}, TFfiResult::None, v) ? 1 : 2;
+}
+
+TEST(FfiCall, AFaultInTheCalledCodeEndsTheCallNotTheProcess) {
+  TFfiValue v;
+  void* const fault = reinterpret_cast<void*>(&WriteNowhere);
+  EXPECT_FALSE(FfiCall(fault, {}, TFfiResult::None, v));
+  EXPECT_FALSE(FfiCall(fault, {}, TFfiResult::None, v)) << "and again";
+  // After an exception has gone through a call, a fault still ends only its own call.
+  EXPECT_THROW(FfiCall(reinterpret_cast<void*>(&Throw), {}, TFfiResult::None, v), std::runtime_error);
+  EXPECT_FALSE(FfiCall(fault, {}, TFfiResult::None, v));
+  // A fault in a call within a call ends the inner one only.
+  ASSERT_TRUE(FfiCall(reinterpret_cast<void*>(&FaultWithin), {}, TFfiResult::Int32, v));
+  EXPECT_EQ(v.I, 2);
+  voidCalls = 0;
+  ASSERT_TRUE(FfiCall(reinterpret_cast<void*>(&Touch), {}, TFfiResult::None, v));
+  EXPECT_EQ(voidCalls, 1);
+}
+
+TEST(FfiCallDeathTest, AFaultOutsideACallStillEndsTheProcess) {
+  TFfiValue v;
+  ASSERT_FALSE(FfiCall(reinterpret_cast<void*>(&WriteNowhere), {}, TFfiResult::None, v));
+  EXPECT_DEATH(WriteNowhere(), "");
 }
 
 }  // namespace

@@ -239,9 +239,20 @@ TEST_F(RunDllTest, MissingLibraryOrFunctionIsReportedWithItsContext) {
   }
 }
 
-TEST_F(RunDllTest, AnExceptionInTheCallIsReported) {
-  Call(kLib, [](CodeBuilder&) {}, "KvExtThrow");
-  EXPECT_EQ(LastError(), 136);
+TEST_F(RunDllTest, AnExceptionOrAFaultInTheCallIsReportedAndTheRunGoesOn) {
+  for (const char* function : {"KvExtThrow", "KvExtFault"}) {
+    SCOPED_TRACE(function);
+    boxes.clear();
+    QelSetNumber(1505, 1);
+    Call(kLib, [](CodeBuilder& c) { c.Op(108).Op(1505); }, function);
+    EXPECT_EQ(LastError(), 136);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(platform::FromUtf8("  (функция:") + function + ")"), std::string::npos)
+        << boxes[0].text;
+    EXPECT_EQ(QelGetNumber(1505), 1) << "nothing is written back";
+    Call(kLib, [](CodeBuilder& c) { c.Num(2).Num(3); }, "KvExtScale", [](CodeBuilder& c) { c.Op(1502); });
+    EXPECT_DOUBLE_EQ(QelGetNumber(1502), 6);
+  }
 }
 
 TEST_F(RunDllTest, BareNamesComeFromTheProgramFolderNeverFromTheCurrentOne) {

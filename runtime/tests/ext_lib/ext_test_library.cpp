@@ -38,6 +38,11 @@ KV_EXPORT double KvExtMix(double a, int32_t b, const char* c, double* d) {
 }
 KV_EXPORT int32_t KvExtCalls() { return ++calls; }
 KV_EXPORT void KvExtThrow() { throw std::runtime_error("failed"); }
+// Stores where no memory is mapped.
+namespace {
+volatile uintptr_t nowhere = 64;
+}
+KV_EXPORT void KvExtFault() { *reinterpret_cast<volatile int*>(nowhere) = 1; }
 // A probe the test sets: called while the library has control, its value is the result.
 namespace {
 double (*probe)() = nullptr;
