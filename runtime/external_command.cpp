@@ -33,6 +33,12 @@ std::string Extension(const std::string& s) {
   return StrToUpper(s.substr(dot));
 }
 
+bool HasFolder(const std::string& s) {
+  for (char c : s)
+    if (platform::IsPathDelimiter(c)) return true;
+  return platform::HasDrivePrefix(s);
+}
+
 }  // namespace
 
 void SplitExternalCommand(std::string& command, std::string& parameters) {
@@ -51,12 +57,26 @@ void SplitExternalCommand(std::string& command, std::string& parameters) {
 
 std::vector<std::string> ExternalCommandArgv(const std::string& commandText,
                                              const std::string& parameters) {
-  const std::string command = Unquoted(commandText);
+  std::string command = Unquoted(commandText);
   if (command.empty()) return {};
+  // A bare name means the file beside the program, else a program along the PATH, never
+  // whatever the current folder holds.
+  bool bare = !HasFolder(command);
+  if (bare && !ProgramFolder.empty()) {
+    const std::string beside = platform::IncludeTrailingSlash(ProgramFolder) + command;
+    if (platform::FileExists(beside) || !platform::FindProgram(beside).empty()) {
+      command = beside;
+      bare = false;
+    }
+  }
   const std::vector<std::string> args = platform::SplitArguments(parameters);
   std::vector<std::string> argv;
   const std::string ext = Extension(command);
-  if ((ext == ".BAT" || ext == ".SH") && platform::FileExists(command)) {
+  if (bare) {
+    const std::string program = platform::FindProgram(command);
+    if (program.empty()) return {};
+    argv = {program};
+  } else if ((ext == ".BAT" || ext == ".SH") && platform::FileExists(command)) {
     argv = {"/bin/sh", platform::PathTextFromNative(platform::NativePath(command))};
   } else if (std::string program = platform::FindProgram(command); !program.empty()) {
     argv = {program};

@@ -5,7 +5,9 @@
 // The command text names the program; the parameter text becomes its arguments, split at
 // blanks (double quotes group), and is never read by a shell, so nothing in it can add a
 // command. A ".BAT" or ".SH" file runs under /bin/sh with the arguments after it; a file
-// that is no program is opened with the desktop's opener.
+// that is no program is opened with the desktop's opener. A bare name (no folder) is the
+// file of that name beside the program, else a program along the PATH; the current folder
+// is never searched.
 #include <string>
 #include <vector>
 

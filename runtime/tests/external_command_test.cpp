@@ -187,6 +187,35 @@ TEST_F(ExternalCommandTest, TheCommandSeesTheElementsWrittenSoFar) {
   std::filesystem::remove(gps);
 }
 
+TEST_F(ExternalCommandTest, ABareNameIsTheFileBesideTheProgramNeverOneInTheCurrentFolder) {
+  std::filesystem::create_directories(dir / "prog");
+  std::filesystem::create_directories(dir / "cwd");
+  WriteRecorder(dir / "prog" / "helper");
+  WriteRecorder(dir / "cwd" / "other");
+  WriteRecorder(dir / "cwd" / "job.bat");
+  test::WriteFileBytes(dir / "cwd" / "notes.txt", "text");
+  setenv("KV_DOCUMENT_OPENER", (dir / "cwd" / "other").c_str(), 1);
+  const auto saved = std::filesystem::current_path();
+  ProgramFolder = Folder() + "/prog/";
+  const std::string params = "a b";
+  std::filesystem::current_path(dir / "cwd");
+  Exec("HELPER.EXE", &params);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(test::ReadFileBytes(dir / "prog" / "args"), "a\nb\n");
+  for (const char* name : {"other", "job.bat", "notes.txt"}) {
+    SCOPED_TRACE(name);
+    boxes.clear();
+    std::filesystem::current_path(dir / "cwd");
+    Exec(name, nullptr);
+    EXPECT_EQ(LastError(), 126);
+    EXPECT_EQ(boxes.size(), 1u);
+  }
+  unsetenv("KV_DOCUMENT_OPENER");
+  EXPECT_FALSE(std::filesystem::exists(dir / "cwd" / "args"));
+  std::filesystem::current_path(saved);
+  ProgramFolder.clear();
+}
+
 TEST_F(ExternalCommandTest, TheProgramFolderIsCurrentAgainAfterwards) {
   const auto saved = std::filesystem::current_path();
   ProgramFolder = Folder() + "/";
