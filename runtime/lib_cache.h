@@ -42,7 +42,7 @@ class TExternalLibCache {
 // The run-time's cache over the platform's loader. Bare library names are looked for in the
 // program's folder first, then where the platform's loader looks (the library folders and
 // the system's path, never the current folder); a relative folder is taken from the
-// program's folder.
+// program's folder, and without a program folder such a name is not loaded.
 TExternalLibCache& ExternalLibCache();
 
 void* QelLoadExternalLib(std::string_view name);
