@@ -41,6 +41,13 @@ inline constexpr uint8_t Kind = 1, Count = 2, EmptyView = 3, Mode = 4, Number = 
 inline TOperandCell& Cell(int i) { return OperandBus.Cells[i]; }
 inline int16_t TagAt(int i) { return OperandBus.Cells[i].Tag; }
 inline double NumAt(int i) { return OperandBus.Cells[i].Number(); }
+// Whether a cell from..to holds a string: value cells a statement reads or writes as numbers,
+// where a damaged program may have put one.
+inline bool StringAmong(int from, int to) {
+  for (int i = from; i <= to; ++i)
+    if (BusCellIsString(i)) return true;
+  return false;
+}
 // Nearest integer, halves to even, kept inside int32.
 int32_t RoundInt(double v);
 uint8_t Clamp255(double v);

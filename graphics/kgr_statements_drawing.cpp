@@ -95,7 +95,7 @@ void KgrDrawItems(bool threeD, int32_t first, int32_t last) {
     if (t == word::O || (t == word::X && !threeD)) cells = 5;
     else if (t == word::A) cells = 6;
     else if (t == word::X) cells = 1;
-    if (i + cells - 1 > last) {  // an item cut short
+    if (i + cells - 1 > last || StringAmong(i + 1, i + cells - 1)) {  // cut short or damaged
       S().Error = err::Kind;
       break;
     }

@@ -238,17 +238,9 @@ void TPicker::Move(int key) {
   c_.SetMousePos(cur_.x, cur_.y);
 }
 
-// A point's three value cells, which picking overwrites with numbers: a damaged program may
-// have put strings there.
-bool PointValues(int at) {
-  for (int k = 1; k <= 3; ++k)
-    if (BusCellIsString(at + k)) return false;
-  return true;
-}
-
 void TPicker::Run() {
   const int p = S().Position;
-  if (S().End < p + 3 || TagAt(p) != word::P || !PointValues(p)) {
+  if (S().End < p + 3 || TagAt(p) != word::P || StringAmong(p + 1, p + 3)) {
     Fail(err::NotPoint);
     return;
   }
@@ -256,7 +248,7 @@ void TPicker::Run() {
   Cell(p + 3).SetNumber(0);
   anchor_ = cur_;
   if (S().End >= p + 7 && TagAt(p + 4) == word::P) {
-    if (!PointValues(p + 4)) {
+    if (StringAmong(p + 5, p + 7)) {
       Fail(err::NotPoint);
       return;
     }

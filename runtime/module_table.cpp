@@ -168,6 +168,9 @@ void QelSystemStatement() {
   if (count <= 0) {
     if (ValidIndex(index) && ModuleTable[index].Running) QelStopSubsystem(index);
     else Report(0, kErrNotRunning);
+  } else if (bus.BusTop < 1 || !BusCellIsString(1)) {
+    BusFreeCells(1, bus.BusTop);  // a damaged program: no name to start
+    Report(0, kErrNoModule);
   } else {
     PHeapStr nameCell = bus.Cells[1].HeapStr();
     const std::string name = HeapStrToStr(nameCell).substr(0, 255);

@@ -164,6 +164,15 @@ TEST_F(ModuleTableTest, StartStopAndRunningQueries) {
   EXPECT_EQ(recorder_.reports.back(), std::make_pair(5, 3));
   EXPECT_EQ(ErrorByte, 0);
   EXPECT_EQ(GetSubSysIsRun("KIGI"), 0);
+
+  // A damaged program with a number where the name belongs starts nothing.
+  OperandBus.BusTop = 0;
+  Push(MakeCell(tag::Number, 5));
+  OperandBus.CurrentInstruction = Call(5, 1, 35);
+  QelSystemStatement();
+  EXPECT_EQ(recorder_.reports.back(), std::make_pair(0, 88));
+  EXPECT_EQ(GetSubSysIsRun("KIGI"), 0);
+  EXPECT_EQ(OperandBus.BusTop, 0);
 }
 
 TEST_F(ModuleTableTest, DispatcherSeesItsArgumentsAndWritesAResultBack) {
