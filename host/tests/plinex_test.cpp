@@ -218,7 +218,7 @@ TEST(Qel3Library, ExportsItsApiByNameAndNothingOfItsInnards) {
         "KV_QELOnMessage", "SetGlobalFlagNoProcessMessages", "KV_GetSet", "KV_GetLenOfSet", "KV_GetStruct",
         "GetSetSize", "GetSetEl", "PutSetEl", "GetSetObjBlock", "PutSetObjBlock", "SetFreeId", "SetErase",
         "KV_GetStructX", "GetStructFldStr", "GetStructFldInt", "GetStructFldReal", "PutStructFldStr",
-        "PutStructFldInt", "PutStructFldReal"})
+        "PutStructFldInt", "PutStructFldReal", "GetGpsPosition", "TruncGpsFile", "GetKontEL", "getKontSize"})
     EXPECT_EQ(names.count(wanted), 1u) << wanted;
   for (const std::string& name : names) {
     // C++ names (and so every internal function and template of the library) stay hidden.
