@@ -482,7 +482,7 @@ TFast RunFast() {
       case 22:
         if (h == &QelOpIf) {
           double v = 0;
-          if (top >= 1 && !PlainNumber(top, v)) break;
+          if (top > 1 || (top == 1 && !PlainNumber(top, v))) break;
           if (top >= 1) bus.BusTop = --top;
           done = v >= 0.1 || src.Jump(OpcodeEntry(21), AddressOf(in));
           if (!done) {

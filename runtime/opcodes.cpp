@@ -723,6 +723,9 @@ int QelCompareStrings(int lo, int hi, bool& bothStrings) {
 void QelOpIf() {
   const double v = Top() >= 1 ? TakeNum(Top()) : 0;
   if (Top() >= 1) --Top();
+  // A condition over a function with several results (SET of a whole set) leaves the others
+  // below it; the statement ends here, so they go too.
+  if (Top() > 0) QelClearBus();
   if (v < 0.1) OpcodeEntry(21)();
 }
 
