@@ -102,6 +102,7 @@ class TDisplayConsole final : public TConsole {
   int BackColour() const override { return backColour_; }
   std::int32_t CursorColumn() const override;
   std::int32_t CursorRow() const override;
+  std::int32_t Columns() const override { return ApIColumns; }
 
   void ApIPlaceWindow(std::int32_t left, std::int32_t top);
   void SetWindSize(std::int32_t width, std::int32_t height);

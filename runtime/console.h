@@ -57,6 +57,8 @@ class TConsole {
   virtual int BackColour() const = 0;
   virtual int32_t CursorColumn() const = 0;
   virtual int32_t CursorRow() const = 0;
+  // Columns of a console line; 0 when lines have no end.
+  virtual int32_t Columns() const { return 0; }
 };
 
 // The console in use: the installed one, else the headless one.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/error_byte.h"
 #include "core/file_helpers.h"
@@ -161,14 +163,53 @@ bool ParseReal(const std::string& text, double& value) {
   return r.ec == std::errc() && r.ptr == e;
 }
 
+// The statement's cells while the line editor runs other statements re-entrantly.
+struct TSavedBus {
+  int32_t Top = 0;
+  std::vector<TOperandCell> Cells;
+  std::vector<void*> Addresses;
+  std::vector<int32_t> Types;
+
+  void Save() {
+    const TOperandBus& bus = Bus();
+    Top = std::clamp(bus.BusTop, 0, BusCells - 1);
+    Cells.assign(bus.Cells + 1, bus.Cells + 1 + Top);
+    Addresses.assign(bus.BusAddress + 1, bus.BusAddress + 1 + Top);
+    Types.assign(bus.BusElementType + 1, bus.BusElementType + 1 + Top);
+  }
+  void Restore() const {
+    TOperandBus& bus = Bus();
+    std::copy(Cells.begin(), Cells.end(), bus.Cells + 1);
+    std::copy(Addresses.begin(), Addresses.end(), bus.BusAddress + 1);
+    std::copy(Types.begin(), Types.end(), bus.BusElementType + 1);
+    bus.BusTop = Top;
+  }
+};
+
+// Edits a line at the cursor; the cursor then stands after the text, or on the next line
+// when the text reaches past the last column.
 bool ConsoleLine(std::string& text, bool numeric) {
   TConsole& con = Console();
   TExitKeys keys;
   keys.set(VK_RETURN);
   keys.set(VK_UP);
   const TKeyFilter filter = numeric ? +[](char c) { return KeyFilterFloat(c) != 0; } : nullptr;
-  return con.ApIReadLine(text, con.CursorColumn(), con.CursorRow(), filter, keys,
-                         con.BackColour(), con.CharColour(), 255);
+  const int32_t column = con.CursorColumn(), row = con.CursorRow();
+  TSavedBus saved;
+  saved.Save();
+  const bool read =
+      con.ApIReadLine(text, column, row, filter, keys, con.BackColour(), con.CharColour(), 0);
+  saved.Restore();
+  if (!read) return false;
+  const int64_t after = int64_t{column} + static_cast<int64_t>(text.size());
+  const int32_t columns = con.Columns();
+  if (columns > 0 && after > columns) {
+    MoveCursor(column, row);
+    con.ApIWriteLn("");
+  } else {
+    MoveCursor(static_cast<int32_t>(std::min<int64_t>(after, int64_t{INT32_MAX})), row);
+  }
+  return true;
 }
 
 bool IsStringVariableCell(int i) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 
 #include "core/string_helpers.h"
 #include "platform/codepage.h"
@@ -231,6 +232,71 @@ TEST_F(TextFilesTest, ConsoleInputShowsThePromptAndFiltersNumbers) {
   EXPECT_EQ(QelGetNumber(1502), 3.25);
   EXPECT_EQ(Text(1001), "some text");
   EXPECT_EQ(Console(), "X=");
+}
+
+// A console whose line editor runs another statement meanwhile (it leaves the bus as that
+// statement left it) and whose lines are `columns` wide.
+class TReentrantConsole final : public TConsole {
+ public:
+  std::deque<std::string> Lines;
+  int32_t Column = 1, Row = 1, Width = 0;
+
+  void ApIInit() override {}
+  void ApIClose() override {}
+  bool DisplayExists() const override { return true; }
+  void HideDisp() override {}
+  void ShowDisp() override {}
+  void ApIWrite(std::string_view text) override { Column += static_cast<int32_t>(text.size()); }
+  void ApIWriteLn(std::string_view) override {
+    Column = 1;
+    ++Row;
+  }
+  void ApIWriteAt(std::string_view text, int32_t column, int32_t row, uint8_t) override {
+    Column = column;
+    Row = row;
+    ApIWrite(text);
+  }
+  bool ApIReadLine(std::string& text, int32_t, int32_t, TKeyFilter, const TExitKeys&, int, int,
+                   int) override {
+    TOperandBus& bus = OperandBus;
+    for (int i = 1; i <= 3; ++i) {
+      bus.Cells[i] = TOperandCell{};
+      bus.Cells[i].Tag = tag::Number;
+      bus.BusAddress[i] = nullptr;
+    }
+    bus.BusTop = 0;
+    text = Lines.empty() ? std::string() : Lines.front();
+    if (!Lines.empty()) Lines.pop_front();
+    return true;
+  }
+  void ClearScreen() override {}
+  void SetTextColours(int, int) override {}
+  int CharColour() const override { return 7; }
+  int BackColour() const override { return 0; }
+  int32_t CursorColumn() const override { return Column; }
+  int32_t CursorRow() const override { return Row; }
+  int32_t Columns() const override { return Width; }
+};
+
+TEST_F(TextFilesTest, ConsoleInputKeepsItsCellsAndPutsTheCursorAfterTheText) {
+  TReentrantConsole con;
+  TConsole* old = SetConsole(&con);
+  con.Lines = {"4", "text"};
+  con.Width = 10;
+  con.Column = 3;
+  con.Row = 2;
+  Input([](CodeBuilder& b) { b.Op(1502).Op(1001); });
+  EXPECT_EQ(QelGetNumber(1502), 4);
+  EXPECT_EQ(Text(1001), "text");
+  EXPECT_EQ(con.Column, 8);  // 3 + "4" + "text"
+  EXPECT_EQ(con.Row, 2);
+  // A text reaching past the last column leaves the cursor on the next line.
+  con.Lines = {"abc"};
+  Input([](CodeBuilder& b) { b.Op(1002); });
+  EXPECT_EQ(Text(1002), "abc");
+  EXPECT_EQ(con.Column, 1);
+  EXPECT_EQ(con.Row, 3);
+  SetConsole(old);
 }
 
 }  // namespace
