@@ -160,7 +160,8 @@ bool ParseReal(const std::string& text, double& value) {
   if (b != e && *b == '+') ++b;
   if (b == e) return false;
   const auto r = std::from_chars(b, e, value);
-  return r.ec == std::errc() && r.ptr == e;
+  // "nan" and "inf" are words, not numbers.
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(value);
 }
 
 // The statement's cells while the line editor runs other statements re-entrantly.

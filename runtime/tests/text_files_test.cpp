@@ -146,6 +146,21 @@ TEST_F(TextFilesTest, AnUnreadableNumberIsReported) {
   EXPECT_EQ(TextFileTable[0].TextFile->FileMode(), TTextFile::Mode::Closed);
 }
 
+TEST_F(TextFilesTest, OnlyDecimalNumbersAreReadAsNumbers) {
+  const struct {
+    const char* text;
+    double value;  // 9: refused, the variable keeps its value
+  } cases[] = {{"-1.5e2", -150}, {"+.5", 0.5}, {"nan", 9}, {"inf", 9}, {"1.2.3", 9}, {"--1", 9}};
+  for (const auto& c : cases) {
+    test::WriteFileBytes(dir / "n.txt", std::string(c.text) + "\r\n");
+    QelSetNumber(1502, 9);
+    QelSetNumber(1501, 0);
+    Input([](CodeBuilder& b) { b.Op(1502); }, Name("n.txt"), kRestart);
+    EXPECT_EQ(QelGetNumber(1502), c.value) << c.text;
+    EXPECT_EQ(LastError() == 69, c.value == 9) << c.text;
+  }
+}
+
 // A module's own type that prints itself over two lines.
 class TTwoLineType final : public TSubSysObject {
  public:
