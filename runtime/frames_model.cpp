@@ -368,6 +368,15 @@ void WriteBinding(TKClass& c, const TModelBinding& b) {
   c.NormaliseText(b.Property, text);
 }
 
+// The dynamic array at `place` is the one the caller passed (the caller keeps it).
+bool SharedWithCaller(const TNextSub& frame, const void* place, const TDMA* array) {
+  for (const TParamEntry* e = frame.Params; e; e = e->Next)
+    if (e->CalleeTag == tag::DeclaredVariable && e->CalleeAddress == place && e->CallerAddress &&
+        ArrayAt(e->CallerAddress) == array)
+      return true;
+  return false;
+}
+
 // The bus pairs (name, variable) into bindings of the current frame.
 void Bind(bool exporting) {
   TOperandBus& bus = Bus();
@@ -423,7 +432,7 @@ void Bind(bool exporting) {
           p->Value = list;
         }
         TDMA* own = ArrayAt(b.Address);
-        if (own && own != list) {
+        if (own && own != list && !SharedWithCaller(frame, b.Address, own)) {
           if (d->ElementType == elem::String)
             for (int32_t k = 0; k <= own->Last; ++k) {
               PHeapStr s;
