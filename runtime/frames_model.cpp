@@ -84,6 +84,17 @@ bool TypeMatches(int32_t propertyType, int32_t elementType) {
   }
 }
 
+// A whole array binds only to a list of its own element kind: it shares or copies the list's
+// items as they are.
+bool ArrayTypeMatches(int32_t propertyType, int32_t elementType) {
+  switch (propertyType) {
+    case kPropString: return elementType == elem::String;
+    case kPropInteger: return elementType == elem::Int32;
+    case kPropReal: return elementType == elem::Double;
+    default: return false;
+  }
+}
+
 TDMA* ArrayAt(void* place) {
   TDMA* a = nullptr;
   if (place) std::memcpy(&a, place, sizeof a);
@@ -416,8 +427,8 @@ void Bind(bool exporting) {
     b.Property = index;
     if (b.Code == tag::DeclaredVariable) {
       const TVarDescriptor* d = Descriptor(b);
-      if (!d || d->Count != -1 || !TypeMatches(p->Type, d->ElementType) ||
-          (p->Type == kPropString) != (d->ElementType == elem::String)) {
+      if (!d || d->Count != -1 || d->ModuleIndex != 0 || !ArrayTypeMatches(p->Type, d->ElementType) ||
+          (!exporting && p->Kind != kKindList)) {
         ReportWith(kindErr, context);
         continue;
       }
