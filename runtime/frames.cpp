@@ -324,6 +324,18 @@ void ForgetSharedArrays(TParamEntry* list) {
   }
 }
 
+// Exported whole arrays are not on the frame's release list; the arrays of those the model
+// refused are still the frame's own and go with it.
+void FreeRefusedExports(TNextSub& frame) {
+  for (const TModelBinding& b : frame.Exports) {
+    if (b.Code != tag::DeclaredVariable || b.Property >= 0 || !b.Address) continue;
+    TArraySide side;
+    if (!ArraySide(&frame, b.ElementType, b.Address, side) || !side.IsDynamic()) continue;
+    FreeArray(side.Dynamic(), *side.Desc);
+    side.SetDynamic(nullptr);
+  }
+}
+
 // --- the return --------------------------------------------------------------------------------
 
 void ReturnFromSub(bool pass) {
@@ -453,6 +465,7 @@ void QelLeaveSubFrame() {
   --v.CallDepth;
   --v.FrameCount;
   ForgetSharedArrays(f->Params);
+  FreeRefusedExports(*f);
   // The release list lies in the frame's own code, which is still current.
   if (Code.ReadAt) {
     try {
@@ -785,6 +798,7 @@ int32_t QelUnlinkLib(std::string_view fileName) {
       if (!part.empty() && part == wanted) {
         TNextSub* frame = SubFrame();
         if (frame) {
+          ForgetSharedArrays(frame->Params);
           QelFreeParamList(frame->Params);
           frame->Params = nullptr;
         }

@@ -413,6 +413,19 @@ void Bind(bool exporting) {
     b.Address = bus.BusAddress[v];
     if (b.Code == tag::TypedVariable) b.ElementType = bus.BusElementType[v];
     else if (b.Code == tag::DeclaredVariable) b.ElementType = bus.Cells[v].Word(0);
+    // Exported whole arrays are left out of the frame's release list (the model owns them);
+    // one the model did not take is remembered so that the frame's end frees it.
+    auto refuse = [&](int err) {
+      ReportWith(err, context);
+      if (exporting && b.Code == tag::DeclaredVariable && b.Address &&
+          std::none_of(frame.Exports.begin(), frame.Exports.end(),
+                       [&](const TModelBinding& x) { return x.Address == b.Address; }))
+      {
+        TModelBinding refused = b;
+        refused.Property = -1;  // not bound
+        frame.Exports.push_back(refused);
+      }
+    };
     int32_t index = c->FindProperty(name.c_str());
     if (index < 0) {
       std::string cut = name;
@@ -421,7 +434,7 @@ void Bind(bool exporting) {
     }
     TKProperty* p = PropertyOf(c, index);
     if (!p) {
-      ReportWith(importErr, context);
+      refuse(importErr);
       continue;
     }
     b.Property = index;
@@ -429,12 +442,12 @@ void Bind(bool exporting) {
       const TVarDescriptor* d = Descriptor(b);
       if (!d || d->Count != -1 || d->ModuleIndex != 0 || !ArrayTypeMatches(p->Type, d->ElementType) ||
           (!exporting && p->Kind != kKindList)) {
-        ReportWith(kindErr, context);
+        refuse(kindErr);
         continue;
       }
       if (exporting) {
         if (p->Kind != kKindList) {
-          ReportWith(kErrNotPlain, context);
+          refuse(kErrNotPlain);
           continue;
         }
         TDMA* list = static_cast<TDMA*>(p->Value);
@@ -476,6 +489,10 @@ void Bind(bool exporting) {
         continue;
       }
     }
+    if (exporting && b.Code == tag::DeclaredVariable)
+      std::erase_if(frame.Exports, [&](const TModelBinding& x) {
+        return x.Address == b.Address && x.Property < 0;
+      });
     (exporting ? frame.Exports : frame.Imports).push_back(b);
   }
   QelClearBus();

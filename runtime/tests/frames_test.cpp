@@ -495,6 +495,22 @@ TEST_F(FramesTest, DynamicArraysAreSharedAndFixedOnesCopiedBothWays) {
   EXPECT_EQ(Number(1601), 3);
 }
 
+TEST_F(FramesTest, UnlinkingTheRunningLibraryLeavesTheCallersSharedArray) {
+  // LIB.KVL HOLD(A : dynamic, listed for release) unlinks its own library.
+  CodeBuilder hold;
+  hold.WordOffset(1598, 0, 0).Op(31).Op(-53);
+  WriteLibrary("LIB.KVL", {{"HOLD", ArrayProgram(-1, true, hold.cells, true)}});
+  CodeBuilder main;
+  main.WordOffset(1598, 0, 0).Num(2).Op(77);
+  main.Str("LIB:HOLD").WordOffset(1598, 0, 0).Op(32);
+  main.WordOffset(76, 0, 0).Assign(1601);
+  Run({{"MAIN", ArrayProgram(-1, true, main.cells, false)}},
+      [] { QelRegisterOpcode(-53, UnlinkOwnLibrary); });
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Variables.CallDepth, 1);
+  EXPECT_EQ(Number(1601), 2);
+}
+
 TEST_F(FramesTest, AnEndInsideACallReleasesEveryFramesDeclaredVariables) {
   CodeBuilder calls;
   calls.Str("STOP").WordOffset(1598, 0, 0).Op(32);
