@@ -181,6 +181,13 @@ bool ArraySide(const TNextSub* frame, int32_t descriptor, void* place, TArraySid
     return false;
   side.Desc = &frame->Descriptors[static_cast<size_t>(descriptor)];
   side.Place = static_cast<uint8_t*>(place);
+  // A dynamic array's place holds its pointer, which must lie whole inside the data block.
+  if (side.IsDynamic()) {
+    const uint8_t* block = frame->DataBlock;
+    if (!block || side.Place < block ||
+        side.Place + sizeof(TDMA*) > block + frame->DataBlockSize)
+      return false;
+  }
   return true;
 }
 
