@@ -16,6 +16,7 @@
 #include "runtime/error_reports.h"
 #include "runtime/frames.h"
 #include "runtime/interpreter_state.h"
+#include "runtime/model_statements.h"
 #include "runtime/module_table.h"
 #include "runtime/opcodes_inline.h"
 #include "runtime/operand_bus.h"
@@ -832,8 +833,11 @@ void QelFillOpcodeTable() {
   set({-27}, OpSetFloatPrec);
   set({-26}, OpSetErrorMsg);
   set({-25}, OpGetErrorMsg);
+  set({-24}, QelOpUnloadModel);
   set({-22}, OpHideDisp);
   set({-21}, OpShowDisp);
+  set({-19}, QelOpGetProp);
+  set({-18}, QelOpPutProp);
   set({-16}, OpReserved);
   set({-15, -11, -10, -9, -8, -7, -6, -5, 5, 6, 7, 8, 9, 10, 11, 15, 29}, OpModifier);
   set({-14, -13, 13, 14, 23, 24, 25, 26, 27, 28, 41, 45, 66, 67, 68, 69, 80, 81, 82, 83, 84,
@@ -841,6 +845,8 @@ void QelFillOpcodeTable() {
       QelOpPushUnchanged);
   set({-12, -4, -3, -2, -1, 1, 2, 3, 4, 12}, OpElementPush);
   set({0}, QelOpCodeHeader);
+  set({16}, QelOpSaveModel);
+  set({17}, QelOpLoadModel);
   set({19}, QelOpImport);
   set({20}, OpCommon);
   set({21}, QelOpJump);

@@ -1,0 +1,13 @@
+#pragma once
+// The statements on the class model: GETPROP and PUTPROP (a property by path), SAVEMODEL,
+// LOADMODEL (with its IMPORT, RESET and VIRTUAL forms) and UNLOADMODEL.
+
+namespace kv {
+
+void QelOpUnloadModel();  // -24
+void QelOpGetProp();      // -19
+void QelOpPutProp();      // -18
+void QelOpSaveModel();    // 16
+void QelOpLoadModel();    // 17
+
+}  // namespace kv
