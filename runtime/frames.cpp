@@ -320,14 +320,16 @@ void CollectArray(TParamEntry& e) {
 
 // A dynamic array the callee shares with its caller stays the caller's: the callee's slot
 // lets go of it before the callee's variables are released.
-void ForgetSharedArrays(TParamEntry* list) {
-  for (TParamEntry* e = list; e; e = e->Next) {
-    if (e->CalleeTag != tag::DeclaredVariable || !e->CalleeAddress || !e->CallerAddress) continue;
-    TDMA* mine = nullptr;
-    TDMA* theirs = nullptr;
-    std::memcpy(&mine, e->CalleeAddress, sizeof mine);
-    std::memcpy(&theirs, e->CallerAddress, sizeof theirs);
-    if (mine && mine == theirs) std::memset(e->CalleeAddress, 0, sizeof mine);
+void ForgetSharedArrays(TNextSub& frame) {
+  for (TParamEntry* e = frame.Params; e; e = e->Next) {
+    if (e->CalleeTag != tag::DeclaredVariable) continue;
+    TArraySide mine, theirs;
+    if (!ArraySide(&frame, e->Second(), e->CalleeAddress, mine) ||
+        !ArraySide(frame.Caller, e->First(), e->CallerAddress, theirs) || !mine.IsDynamic() ||
+        !theirs.IsDynamic())
+      continue;
+    TDMA* own = mine.Dynamic();
+    if (own && own == theirs.Dynamic()) mine.SetDynamic(nullptr);
   }
 }
 
@@ -359,7 +361,7 @@ void ReturnFromSub(bool pass) {
   TNextSub* frame = SubFrame();
   if (!frame) return;
   if (pass && ErrorByte == 0) QelCollectResults(*frame);
-  ForgetSharedArrays(frame->Params);
+  ForgetSharedArrays(*frame);
   TParamEntry* list = frame->Params;
   frame->Params = nullptr;
   QelLeaveSubFrame();
@@ -471,7 +473,7 @@ void QelLeaveSubFrame() {
   if (!f || !f->Caller) return;  // the root frame stays until the variables go
   --v.CallDepth;
   --v.FrameCount;
-  ForgetSharedArrays(f->Params);
+  ForgetSharedArrays(*f);
   FreeRefusedExports(*f);
   // The release list lies in the frame's own code, which is still current.
   if (Code.ReadAt) {
@@ -805,7 +807,7 @@ int32_t QelUnlinkLib(std::string_view fileName) {
       if (!part.empty() && part == wanted) {
         TNextSub* frame = SubFrame();
         if (frame) {
-          ForgetSharedArrays(frame->Params);
+          ForgetSharedArrays(*frame);
           QelFreeParamList(frame->Params);
           frame->Params = nullptr;
         }
