@@ -37,10 +37,6 @@ constexpr int kErrImportKind = 105;
 constexpr int kErrNoData = 106;
 constexpr int kErrExportKind = 107;
 
-// Property types (0 string, 1 integer, 2 real, 3 boolean, 4 character, 6 record).
-constexpr int32_t kPropString = 0, kPropInteger = 1, kPropReal = 2, kPropBoolean = 3,
-                  kPropChar = 4, kPropRecord = 6;
-
 TOperandBus& Bus() { return OperandBus; }
 std::string Ansi(const char* utf8) { return platform::FromUtf8(utf8); }
 
@@ -71,13 +67,13 @@ int32_t BindingType(const TModelBinding& b) {
 
 bool TypeMatches(int32_t propertyType, int32_t elementType) {
   switch (propertyType) {
-    case kPropString:
-    case kPropChar:
+    case kRecString:
+    case kRecChar:
       return elementType == elem::String;
-    case kPropInteger:
-    case kPropBoolean:
+    case kRecInteger:
+    case kRecBoolean:
       return elementType == elem::Int32 || elementType == elem::Double;
-    case kPropReal:
+    case kRecReal:
       return elementType == elem::Double || elementType == elem::Int32;
     default:
       return false;
@@ -88,9 +84,9 @@ bool TypeMatches(int32_t propertyType, int32_t elementType) {
 // items as they are.
 bool ArrayTypeMatches(int32_t propertyType, int32_t elementType) {
   switch (propertyType) {
-    case kPropString: return elementType == elem::String;
-    case kPropInteger: return elementType == elem::Int32;
-    case kPropReal: return elementType == elem::Double;
+    case kRecString: return elementType == elem::String;
+    case kRecInteger: return elementType == elem::Int32;
+    case kRecReal: return elementType == elem::Double;
     default: return false;
   }
 }
@@ -309,7 +305,7 @@ void ReadBinding(TKClass& c, const TModelBinding& b) {
   TKProperty* p = PropertyOf(&c, b.Property);
   if (!p) return;
   if (IsRecordBinding(b)) {
-    if (p->Type == kPropRecord) ReadRecord(c, *p, b);
+    if (p->Type == kRecRecord) ReadRecord(c, *p, b);
     return;
   }
   if (b.Code == tag::DeclaredVariable) {
@@ -326,16 +322,16 @@ void ReadBinding(TKClass& c, const TModelBinding& b) {
     return;
   }
   switch (p->Type) {
-    case kPropString: {
+    case kRecString: {
       PHeapStr s = c.GetString(b.Property, "");
       StoreText(b, HeapStrView(s));
       HeapStrFree(s);
       break;
     }
-    case kPropInteger: StoreNumber(b, c.GetInteger(b.Property, 0)); break;
-    case kPropReal: StoreNumber(b, c.GetReal(b.Property, 0)); break;
-    case kPropBoolean: StoreNumber(b, c.GetBoolean(b.Property, 0) ? 1 : 0); break;
-    case kPropChar: {
+    case kRecInteger: StoreNumber(b, c.GetInteger(b.Property, 0)); break;
+    case kRecReal: StoreNumber(b, c.GetReal(b.Property, 0)); break;
+    case kRecBoolean: StoreNumber(b, c.GetBoolean(b.Property, 0) ? 1 : 0); break;
+    case kRecChar: {
       const char ch = *static_cast<const char*>(p->Value);
       StoreText(b, std::string_view(&ch, 1));
       break;
@@ -350,7 +346,7 @@ void WriteBinding(TKClass& c, const TModelBinding& b) {
   TKProperty* p = PropertyOf(&c, b.Property);
   if (!p || b.Code == tag::DeclaredVariable) return;  // arrays share the property's list
   if (IsRecordBinding(b)) {
-    if (p->Type == kPropRecord && p->Kind == kKindSingle) WriteRecord(c, b);
+    if (p->Type == kRecRecord && p->Kind == kKindSingle) WriteRecord(c, b);
     return;
   }
   std::string text;
@@ -470,7 +466,7 @@ void Bind(bool exporting) {
     } else if (IsRecordBinding(b)) {
       int32_t size = 0;
       std::vector<int32_t> places;
-      if (p->Type != kPropRecord || !RecordsAgree(*c, *p, b, name, size, places)) {
+      if (p->Type != kRecRecord || !RecordsAgree(*c, *p, b, name, size, places)) {
         ReportWith(kindErr, context);
         continue;
       }
@@ -480,7 +476,7 @@ void Bind(bool exporting) {
       }
     } else {
       const int32_t type = BindingType(b);
-      if (p->Type == kPropRecord || !TypeMatches(p->Type, type)) {
+      if (p->Type == kRecRecord || !TypeMatches(p->Type, type)) {
         ReportWith(kindErr, context);
         continue;
       }

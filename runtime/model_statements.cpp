@@ -28,6 +28,7 @@
 #include "runtime/opcodes.h"
 #include "runtime/opcodes_inline.h"
 #include "runtime/operand_bus.h"
+#include "runtime/rec.h"
 #include "runtime/variables.h"
 
 namespace kv {
@@ -43,11 +44,18 @@ constexpr int kErrBadModel = 104;
 constexpr int kErrNoFile = 128;
 constexpr int kErrCompile = 129;
 constexpr int kErrNoPath = 158;
-// Property types.
-constexpr int32_t kPropString = 0, kPropInteger = 1, kPropReal = 2, kPropBoolean = 3,
-                  kPropRecord = 6;
 // The record variable's cell: its data-block offset, its type signature in the cell below.
 constexpr int16_t kRecordTag = 132;
+
+bool HasModel() { return ProgramModel && ProgramModel->Root(); }
+
+// No model: the statement's cells go and error 96 is reported.
+bool ModelMissing() {
+  if (HasModel()) return false;
+  QelClearBus();
+  QelReportError(0, kErrNoModel);
+  return true;
+}
 
 TOperandBus& Bus() { return OperandBus; }
 
@@ -125,9 +133,9 @@ const TVarDescriptor* DescriptorOf(const TOperandCell& c) {
 
 // A dynamic array's element type fits a list property of `type`.
 bool ListFits(int32_t type, int32_t elementType) {
-  return (type == kPropInteger && elementType == elem::Int32) ||
-         (type == kPropString && elementType == elem::String) ||
-         (type == kPropReal && elementType == elem::Double);
+  return (type == kRecInteger && elementType == elem::Int32) ||
+         (type == kRecString && elementType == elem::String) ||
+         (type == kRecReal && elementType == elem::Double);
 }
 
 // The slot of the dynamic array of the 1598 cell i, its element type in `elementType`.
@@ -206,21 +214,21 @@ bool GetTyped(TKClass& c, const std::string& path, int32_t type, int top) {
   void* address = Bus().BusAddress[top];
   const int32_t et = Bus().BusElementType[top];
   if (!address) return false;
-  if (et == elem::Int32 && (type == kPropInteger || type == kPropReal || type == kPropBoolean)) {
+  if (et == elem::Int32 && (type == kRecInteger || type == kRecReal || type == kRecBoolean)) {
     int32_t v = 0;
-    if (type == kPropInteger) v = c.GetIntegerByName(path.c_str(), 0);
-    else if (type == kPropReal) v = QelRoundInt(c.GetRealByName(path.c_str(), 0));
+    if (type == kRecInteger) v = c.GetIntegerByName(path.c_str(), 0);
+    else if (type == kRecReal) v = QelRoundInt(c.GetRealByName(path.c_str(), 0));
     else v = c.GetBooleanByName(path.c_str(), 0) ? 1 : 0;
     std::memcpy(address, &v, sizeof v);
     return true;
   }
-  if (et == elem::Double && (type == kPropInteger || type == kPropReal)) {
-    const double v = type == kPropInteger ? c.GetIntegerByName(path.c_str(), 0)
+  if (et == elem::Double && (type == kRecInteger || type == kRecReal)) {
+    const double v = type == kRecInteger ? c.GetIntegerByName(path.c_str(), 0)
                                           : c.GetRealByName(path.c_str(), 0);
     std::memcpy(address, &v, sizeof v);
     return true;
   }
-  if (et == elem::String && type == kPropString) {
+  if (et == elem::String && type == kRecString) {
     PHeapStr old;
     std::memcpy(&old, address, sizeof old);
     HeapStrFree(old);
@@ -238,19 +246,19 @@ int GetInto(TKClass& c, const std::string& path, int top) {
   const int t = Bus().Cells[top].Tag;
   bool done = false;
   if (t == kRecordTag) {
-    if (type == kPropRecord) return GetRecord(c, path, top);
-  } else if (type == kPropRecord) {
+    if (type == kRecRecord) return GetRecord(c, path, top);
+  } else if (type == kRecRecord) {
   } else if (t == tag::DeclaredVariable) {
     done = kind == 1 && GetList(c, path, type, top);
   } else if (kind == 1) {
   } else if (t == tag::TypedVariable) {
     done = GetTyped(c, path, type, top);
   } else if (IsStringVariable(t)) {
-    if ((done = type == kPropString)) QelTakeString(t, c.GetStringByName(path.c_str(), ""));
+    if ((done = type == kRecString)) QelTakeString(t, c.GetStringByName(path.c_str(), ""));
   } else if (IsNumberVariable(t)) {
-    if (type == kPropInteger) StoreNumberVariable(t, c.GetIntegerByName(path.c_str(), 0));
-    else if (type == kPropReal) StoreNumberVariable(t, c.GetRealByName(path.c_str(), 0));
-    done = type == kPropInteger || type == kPropReal;
+    if (type == kRecInteger) StoreNumberVariable(t, c.GetIntegerByName(path.c_str(), 0));
+    else if (type == kRecReal) StoreNumberVariable(t, c.GetRealByName(path.c_str(), 0));
+    done = type == kRecInteger || type == kRecReal;
   }
   return done ? 0 : kErrKind;
 }
@@ -259,7 +267,7 @@ bool PutFrom(TKClass& c, const std::string& path, int top) {
   int32_t type = -1, kind = 0;
   c.PathTypeInfo(path, type, kind);
   const int t = Bus().Cells[top].Tag;
-  if (type == kPropRecord) {
+  if (type == kRecRecord) {
     if (t != kRecordTag || top < 3 || !BusCellIsString(top - 1)) return false;
     const std::string signature = BusText(top - 1);
     const TFldDiscriptor* f = c.Records.FindField(path);
@@ -277,16 +285,16 @@ bool PutFrom(TKClass& c, const std::string& path, int top) {
     if (array == PropertyValue(c, path)) return true;  // the variable is the property
     return c.SetDataByName(path, array);
   }
-  if (type == kPropString) {
+  if (type == kRecString) {
     if (!BusCellIsString(top)) return false;
     return c.SetTextByName(path, BusText(top).c_str());
   }
   if (!BusCellIsNumber(top) || t == tag::DeclaredVariable) return false;
   const double v = Bus().Cells[top].Number();
   switch (type) {
-    case kPropInteger: return c.SetIntegerByName(path.c_str(), QelRoundInt(v));
-    case kPropReal: return c.SetRealByName(path.c_str(), v);
-    case kPropBoolean: return c.SetBooleanByName(path.c_str(), v != 0 ? 1 : 0);
+    case kRecInteger: return c.SetIntegerByName(path.c_str(), QelRoundInt(v));
+    case kRecReal: return c.SetRealByName(path.c_str(), v);
+    case kRecBoolean: return c.SetBooleanByName(path.c_str(), v != 0 ? 1 : 0);
     default: return false;
   }
 }
@@ -295,11 +303,7 @@ bool PutFrom(TKClass& c, const std::string& path, int top) {
 
 void QelOpGetProp() {
   const int top = Bus().BusTop;
-  if (!ProgramModel || !ProgramModel->Root()) {
-    QelClearBus();
-    QelReportError(0, kErrNoModel);
-    return;
-  }
+  if (ModelMissing()) return;
   std::string given, path;
   TKClass* c = top >= 2 ? PathOfCell1(given, path) : nullptr;
   if (!c) {
@@ -314,11 +318,7 @@ void QelOpGetProp() {
 
 void QelOpPutProp() {
   const int top = Bus().BusTop;
-  if (!ProgramModel || !ProgramModel->Root()) {
-    QelClearBus();
-    QelReportError(0, kErrNoModel);
-    return;
-  }
+  if (ModelMissing()) return;
   std::string given, path;
   TKClass* c = top >= 2 ? PathOfCell1(given, path) : nullptr;
   const std::string context = " property path: " + given;
@@ -335,8 +335,6 @@ void QelOpPutProp() {
 // --- SAVEMODEL, LOADMODEL, UNLOADMODEL -----------------------------------------------------
 
 namespace {
-
-bool HasModel() { return ProgramModel && ProgramModel->Root(); }
 
 std::string UpperExt(std::string_view file) {
   return platform::AnsiUpperCase(fname::ExtractFileExt(file));
@@ -463,11 +461,7 @@ void ReplaceObject(const std::string& file, std::string path) {
 
 void QelOpSaveModel() {
   const int top = Bus().BusTop;
-  if (!HasModel()) {
-    QelClearBus();
-    QelReportError(0, kErrNoModel);
-    return;
-  }
+  if (ModelMissing()) return;
   if (top < 1 || !BusCellIsString(1) || (top >= 2 && !BusCellIsString(2))) {
     QelClearBus();
     QelReportError(0, kErrNotString);
