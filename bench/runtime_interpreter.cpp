@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "platform/scratch_folder.h"
-#include "runtime/interpreter.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/kvx_image_writer.h"
-#include "runtime/operand_cell.h"
-#include "runtime/variables.h"
+#include "runtime/api/program_run.h"
+#include "runtime/image/kvx_image_writer.h"
+#include "runtime/image/operand_cell.h"
+#include "runtime/vm/interpreter.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/variables.h"
 
 namespace {
 

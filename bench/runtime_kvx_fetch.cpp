@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime/kvx.h"
-#include "runtime/kvx_image_writer.h"
+#include "runtime/image/kvx.h"
+#include "runtime/image/kvx_image_writer.h"
 
 namespace {
 

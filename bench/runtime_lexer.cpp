@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/lexer.h"
+#include "runtime/translator/lexer.h"
 
 namespace {
 

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "runtime/console.h"
 #include "platform/codepage.h"
-#include "runtime/const_blocks.h"
-#include "runtime/interpreter.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/kvx_image_writer.h"
-#include "runtime/trans_errors.h"
-#include "runtime/translator.h"
+#include "runtime/api/program_run.h"
+#include "runtime/image/kvx_image_writer.h"
+#include "runtime/translator/const_blocks.h"
+#include "runtime/translator/trans_errors.h"
+#include "runtime/translator/translator.h"
+#include "runtime/vm/console.h"
+#include "runtime/vm/interpreter.h"
+#include "runtime/vm/interpreter_state.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "runtime/const_blocks.h"
-#include "runtime/trans_errors.h"
-#include "runtime/translator.h"
+#include "runtime/translator/const_blocks.h"
+#include "runtime/translator/trans_errors.h"
+#include "runtime/translator/translator.h"
 
 namespace {
 

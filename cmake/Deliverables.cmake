@@ -28,6 +28,12 @@ function(kv_shared_library name)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/shared_library.map)
 endfunction()
 
-kv_shared_library(Qel3 LAYERS kv_graphics kv_runtime kv_core kv_platform)
-# Loading the run-time library installs the graphics services (display console, KGR module).
-target_sources(Qel3 PRIVATE ${PROJECT_SOURCE_DIR}/graphics/load/qel3_load.cpp)
+set(KV_RUNTIME_LAYERS kv_runtime_api kv_runtime_translator kv_runtime_calls kv_runtime_events
+    kv_runtime_sets kv_runtime_model kv_runtime_io kv_runtime_vm kv_runtime_image)
+# Layers above the graphics window name their deliverable with kv_part_of().
+get_property(_qel3_layers GLOBAL PROPERTY KV_LAYERS_Qel3)
+kv_shared_library(Qel3 LAYERS ${_qel3_layers} kv_graphics ${KV_RUNTIME_LAYERS} kv_core kv_platform)
+# Loading the run-time library installs the services of its layers (the display console, the
+# statement modules).
+get_property(_qel3_load GLOBAL PROPERTY KV_LOAD_SOURCES_Qel3)
+target_sources(Qel3 PRIVATE ${_qel3_load})

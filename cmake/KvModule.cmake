@@ -30,3 +30,17 @@ function(kv_module name)
     endif()
   endif()
 endfunction()
+
+# kv_part_of(<deliverable> <layer target>...)
+#   The layers a deliverable is made of (cmake/Deliverables.cmake builds it from them).
+function(kv_part_of deliverable)
+  set_property(GLOBAL APPEND PROPERTY KV_LAYERS_${deliverable} ${ARGN})
+endfunction()
+
+# kv_load_source(<deliverable> <source>...)
+#   Sources compiled into the deliverable itself, not into a layer: the code that runs when the
+#   library is loaded and puts a layer's services into the run-time. Such a constructor names
+#   its layer's rank as priority (__attribute__((constructor(N)))) so lower layers come first.
+function(kv_load_source deliverable)
+  set_property(GLOBAL APPEND PROPERTY KV_LOAD_SOURCES_${deliverable} ${ARGN})
+endfunction()

@@ -13,9 +13,9 @@
 #include "graphics/current_view.h"
 #include "graphics/kgr_module.h"
 #include "graphics/kgr_view.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/operand_bus.h"
-#include "runtime/variables.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/operand_bus.h"
+#include "runtime/vm/variables.h"
 
 namespace {
 

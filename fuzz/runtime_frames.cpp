@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "platform/message_box.h"
-#include "runtime/error_reports.h"
-#include "runtime/interpreter.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/kvx_image_writer.h"
-#include "runtime/opcodes.h"
-#include "runtime/variables.h"
+#include "runtime/api/program_run.h"
+#include "runtime/image/kvx_image_writer.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/interpreter.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/variables.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 
 #include "core/error_report.h"
 #include "core/stream.h"
-#include "runtime/gps_file.h"
+#include "runtime/io/gps_file.h"
 
 namespace {
 namespace fs = std::filesystem;

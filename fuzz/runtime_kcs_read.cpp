@@ -5,8 +5,8 @@
 
 #include "core/stream.h"
 #include "platform/message_box.h"
-#include "runtime/class_description.h"
-#include "runtime/class_model.h"
+#include "runtime/model/class_description.h"
+#include "runtime/model/class_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = [] {

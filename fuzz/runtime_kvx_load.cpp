@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/kvx.h"
+#include "runtime/image/kvx.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/error_byte.h"
 #include "core/stream.h"
-#include "runtime/set_heap.h"
+#include "runtime/sets/set_heap.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "core/error_byte.h"
 #include "core/heap_string.h"
-#include "runtime/operand_bus.h"
-#include "runtime/sets_module.h"
-#include "runtime/sets_stores.h"
+#include "runtime/sets/sets_module.h"
+#include "runtime/sets/sets_stores.h"
+#include "runtime/vm/operand_bus.h"
 
 namespace {
 

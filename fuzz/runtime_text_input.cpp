@@ -8,13 +8,14 @@
 #include <string>
 #include <system_error>
 
-#include "runtime/error_reports.h"
-#include "runtime/interpreter.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/operand_bus.h"
+#include "runtime/api/program_run.h"
+#include "runtime/io/text_files.h"
 #include "runtime/tests/code_builder.h"
-#include "runtime/text_files.h"
-#include "runtime/variables.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/interpreter.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/operand_bus.h"
+#include "runtime/vm/variables.h"
 
 namespace {
 namespace fs = std::filesystem;

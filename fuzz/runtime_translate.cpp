@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/const_blocks.h"
-#include "runtime/translator.h"
+#include "runtime/translator/const_blocks.h"
+#include "runtime/translator/translator.h"
 
 namespace {
 

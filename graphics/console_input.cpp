@@ -11,7 +11,7 @@
 #include "platform/display_window.h"
 #include "platform/scripted_input.h"
 #include "platform/virtual_keys.h"
-#include "runtime/interpreter_state.h"
+#include "runtime/vm/interpreter_state.h"
 
 namespace kv {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/canvas_control.h"
-#include "runtime/console.h"
+#include "runtime/vm/console.h"
 
 namespace kv {
 

@@ -13,8 +13,8 @@
 #include "platform/display_window.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
-#include "runtime/action_manager.h"
-#include "runtime/interpreter_state.h"
+#include "runtime/events/action_manager.h"
+#include "runtime/vm/interpreter_state.h"
 
 namespace kv {
 

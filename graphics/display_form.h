@@ -13,7 +13,7 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/canvas_control.h"
-#include "runtime/console.h"
+#include "runtime/vm/console.h"
 
 namespace kv {
 

@@ -10,8 +10,8 @@
 #include "graphics/wmf_bitmap.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/kvx.h"
+#include "runtime/image/kvx.h"
+#include "runtime/vm/interpreter_state.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 #include "graphics/kgr_module.h"
 #include "graphics/kt_message_dialog.h"
 #include "platform/qt_dialog.h"
-#include "runtime/console.h"
+#include "runtime/vm/console.h"
 
 namespace kv {
 namespace {

@@ -16,10 +16,10 @@
 #include "graphics/view3d_adapters.h"
 #include "platform/codepage.h"
 #include "platform/terminator.h"
-#include "runtime/api.h"
-#include "runtime/error_reports.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/module_table.h"
+#include "runtime/api/api.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/module_table.h"
 
 namespace kv {
 

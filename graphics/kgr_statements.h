@@ -5,7 +5,7 @@
 #include <string>
 
 #include "graphics/kgr_module.h"
-#include "runtime/operand_bus.h"
+#include "runtime/vm/operand_bus.h"
 
 namespace kv {
 

@@ -9,8 +9,8 @@
 #include "graphics/kgr_statements.h"
 #include "graphics/kgr_view.h"
 #include "graphics/view3d_adapters.h"
-#include "runtime/gps_file.h"
-#include "runtime/variables.h"
+#include "runtime/io/gps_file.h"
+#include "runtime/vm/variables.h"
 
 namespace kv {
 

@@ -12,8 +12,8 @@
 #include "graphics/kgr_console.h"
 #include "graphics/kgr_statements.h"
 #include "graphics/kgr_view.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/variables.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/variables.h"
 
 namespace kv::kgr {
 

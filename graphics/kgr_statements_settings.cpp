@@ -14,7 +14,7 @@
 #include "graphics/kgr_view.h"
 #include "graphics/wmf_bitmap.h"
 #include "platform/paths.h"
-#include "runtime/interpreter_state.h"
+#include "runtime/vm/interpreter_state.h"
 
 namespace kv::kgr {
 

@@ -11,9 +11,9 @@
 #include "platform/codepage.h"
 #include "platform/colors.h"
 #include "platform/message_box.h"
-#include "runtime/error_reports.h"
 #include "platform/qt_dialog.h"
 #include "platform/scripted_answers.h"
+#include "runtime/vm/error_reports.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 #include "graphics/kgr_console.h"
 #include "graphics/kgr_module.h"
 #include "graphics/kgr_view.h"
-#include "runtime/gps_file.h"
+#include "runtime/io/gps_file.h"
 
 namespace kv {
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/file_names.h"
 #include "core/library_folder.h"
 #include "host/screen_size.h"
 #include "platform/codepage.h"
@@ -27,19 +28,13 @@ void ShowErrorWithCode(const std::string& text, uint32_t code) {
   ShowError(text + " \"" + std::to_string(code));
 }
 
-size_t FileNameStart(std::string_view path) {
-  const size_t sep = path.find_last_of("\\/:");
-  return sep == std::string_view::npos ? 0 : sep + 1;
-}
-
-std::string FolderOf(std::string_view path) { return std::string(path.substr(0, FileNameStart(path))); }
 
 // The executable's folder when the library lies there, else the library folder; a library
 // in neither is looked for in the "lib" folder beside the executable's (bin/plinex with
 // lib/libQel3.so, as the build and an installation lay them out).
 std::string HostDllPath(std::string_view exePath, std::string_view fileName) {
   const std::string file(fileName);
-  const std::string exeFolder = FolderOf(exePath);
+  const std::string exeFolder = fname::ExtractFilePath(exePath);
   if (!exeFolder.empty() && !platform::FindLibraryFile(exeFolder + file).empty()) return exeFolder;
   const std::string libraryFolder = WithTrailingDelimiter(LibraryFolder());
   if (!platform::FindLibraryFile(libraryFolder + file).empty() || exeFolder.empty()) return libraryFolder;
@@ -112,16 +107,7 @@ THostState& HostState() {
 }
 
 std::string BareRunName(std::string_view name) {
-  const std::string file(name.substr(FileNameStart(name)));
-  const size_t dot = file.rfind('.');
-  return dot == std::string::npos ? file : file.substr(0, dot);
-}
-
-std::string ChangeFileExt(std::string_view path, std::string_view ext) {
-  const size_t start = FileNameStart(path);
-  const size_t dot = path.rfind('.');
-  const size_t end = dot == std::string_view::npos || dot < start ? path.size() : dot;
-  return std::string(path.substr(0, end)) + std::string(ext);
+  return fname::ChangeFileExt(fname::ExtractFileName(name), "");
 }
 
 int RunPlinex(const platform::TResourceBundle& resources, std::string_view exePathText,
@@ -140,7 +126,7 @@ int RunPlinex(const platform::TResourceBundle& resources, std::string_view exePa
   state.RunName = LongString(BareRunName(ResourceText(resources, krn)));
   state.Icon = resources.LoadIcon("MAINICON");
   state.StartText = LongString(ResourceText(resources, resources.FindResource(RT_RCDATA, "KVP")));
-  state.ProgramFileName = LongString(ChangeFileExt(exePath, ".KVX"));
+  state.ProgramFileName = LongString(fname::ChangeFileExt(exePath, ".KVX"));
 
   platform::HRSRC kvx = resources.FindResource(RT_RCDATA, "KVX");
   if (!kvx) {

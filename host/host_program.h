@@ -54,8 +54,6 @@ int RunPlinex(const platform::TResourceBundle& resources, std::string_view exePa
 
 // "C:\K\KavroX3.dll" -> "KavroX3".
 std::string BareRunName(std::string_view name);
-// The path with its extension (after the last "." of the file name) replaced, or added.
-std::string ChangeFileExt(std::string_view path, std::string_view ext);
 
 // The exports the libraries look up on the executable.
 inline constexpr char kGetApplicationIconName[] = "KV_GetApplicationIcon";

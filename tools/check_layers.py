@@ -12,6 +12,13 @@ import sys
 RANKS = [
     ["platform"],
     ["core"],
+    ["runtime/image"],
+    ["runtime/vm"],
+    ["runtime/io", "runtime/model", "runtime/sets"],
+    ["runtime/events"],
+    ["runtime/calls"],
+    ["runtime/translator"],
+    ["runtime/api"],
     ["runtime"],
     ["graphics"],
     ["graphicsdb"],

@@ -5,6 +5,6 @@
 
 namespace {
 
-__attribute__((constructor)) void InstallOnLoad() { kv::InstallGraphicsSubsystems(); }
+__attribute__((constructor(200))) void InstallOnLoad() { kv::InstallGraphicsSubsystems(); }
 
 }  // namespace

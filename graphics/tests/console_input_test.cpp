@@ -4,7 +4,7 @@
 
 #include "platform/scripted_input.h"
 #include "platform/virtual_keys.h"
-#include "runtime/interpreter_state.h"
+#include "runtime/vm/interpreter_state.h"
 
 namespace kv {
 namespace {

@@ -7,9 +7,9 @@
 #include "graphics/kt_message_dialog.h"
 #include "platform/message_box.h"
 #include "platform/qt_dialog.h"
-#include "runtime/error_reports.h"
-#include "runtime/console.h"
-#include "runtime/interpreter_state.h"
+#include "runtime/vm/console.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/interpreter_state.h"
 
 namespace kv {
 namespace {

@@ -12,9 +12,9 @@
 #include "platform/display_window.h"
 #include "platform/message_box.h"
 #include "platform/scripted_input.h"
-#include "runtime/action_manager.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/module_table.h"
+#include "runtime/events/action_manager.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/module_table.h"
 
 namespace kv {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/view3d_curves.h"
 #include "graphics/kgr_statements.h"
 #include "graphics/tests/kgr_fixture.h"
-#include "runtime/gps_file.h"
+#include "runtime/io/gps_file.h"
 
 namespace kv::test {
 namespace {

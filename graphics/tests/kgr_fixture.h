@@ -17,10 +17,10 @@
 #include "graphics/kgr_console.h"
 #include "graphics/kgr_module.h"
 #include "graphics/kgr_view.h"
-#include "runtime/api.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/operand_bus.h"
-#include "runtime/variables.h"
+#include "runtime/api/api.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/operand_bus.h"
+#include "runtime/vm/variables.h"
 
 namespace kv::test {
 

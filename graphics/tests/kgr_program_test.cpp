@@ -7,11 +7,12 @@
 
 #include "graphics/tests/kgr_fixture.h"
 #include "platform/message_box.h"
-#include "runtime/console.h"
-#include "runtime/const_blocks.h"
-#include "runtime/interpreter.h"
-#include "runtime/module_table.h"
-#include "runtime/translator.h"
+#include "runtime/api/program_run.h"
+#include "runtime/translator/const_blocks.h"
+#include "runtime/translator/translator.h"
+#include "runtime/vm/console.h"
+#include "runtime/vm/interpreter.h"
+#include "runtime/vm/module_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {

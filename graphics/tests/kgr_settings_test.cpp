@@ -8,7 +8,7 @@
 #include "graphics/tests/kgr_fixture.h"
 #include "platform/codepage.h"
 #include "platform/terminator.h"
-#include "runtime/module_table.h"
+#include "runtime/vm/module_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {

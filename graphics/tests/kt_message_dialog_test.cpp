@@ -13,7 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/qt_dialog.h"
-#include "runtime/error_reports.h"
+#include "runtime/vm/error_reports.h"
 
 namespace kv {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/view3d_services.h"
 #include "graphics/tests/kgr_fixture.h"
 #include "graphics/view3d_adapters.h"
-#include "runtime/gps_file.h"
+#include "runtime/io/gps_file.h"
 
 namespace kv::test {
 namespace {

@@ -1,3 +1,4 @@
+#include "core/file_names.h"
 #include "host/host_program.h"
 
 #include <cstdlib>
@@ -25,9 +26,9 @@ TEST(HostNames, RunNameAndProgramFileName) {
   EXPECT_EQ(BareRunName("KavroX3.dll"), "KavroX3");
   EXPECT_EQ(BareRunName("C:\\Program Files\\Kavro\\KavroX3.dll"), "KavroX3");
   EXPECT_EQ(BareRunName("/opt/kavro/my.run.so"), "my.run");
-  EXPECT_EQ(ChangeFileExt("/opt/k/calc", ".KVX"), "/opt/k/calc.KVX");
-  EXPECT_EQ(ChangeFileExt("C:\\K\\calc.exe", ".KVX"), "C:\\K\\calc.KVX");
-  EXPECT_EQ(ChangeFileExt("/opt/k.d/calc", ".KVX"), "/opt/k.d/calc.KVX");
+  EXPECT_EQ(fname::ChangeFileExt("/opt/k/calc", ".KVX"), "/opt/k/calc.KVX");
+  EXPECT_EQ(fname::ChangeFileExt("C:\\K\\calc.exe", ".KVX"), "C:\\K\\calc.KVX");
+  EXPECT_EQ(fname::ChangeFileExt("/opt/k.d/calc", ".KVX"), "/opt/k.d/calc.KVX");
 }
 
 // A host folder with a stand-in library, the host's resources and its messages.

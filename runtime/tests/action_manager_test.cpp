@@ -1,4 +1,4 @@
-#include "runtime/action_manager.h"
+#include "runtime/events/action_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 
 #include "core/heap_string.h"
 #include "core/long_string.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/opcodes.h"
-#include "runtime/operand_bus.h"
 #include "runtime/tests/interpreter_fixture.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/operand_bus.h"
 
 extern "C" {
 int32_t AM_MessagesEnabled();

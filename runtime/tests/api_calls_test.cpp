@@ -1,5 +1,6 @@
 // Calls into the loaded program: library subroutines, model methods, nested calls from native
 // code and the CAD editor's calls over the bus it filled.
+#include "runtime/api/program_run.h"
 #include "runtime/tests/api_fixture.h"
 
 #include <map>
@@ -7,15 +8,15 @@
 #include "core/error_byte.h"
 #include "core/heap_string.h"
 #include "core/stream.h"
-#include "runtime/action_manager.h"
-#include "runtime/api_calls.h"
-#include "runtime/api_model.h"
-#include "runtime/class_model.h"
-#include "runtime/error_reports.h"
-#include "runtime/opcodes.h"
-#include "runtime/operand_bus.h"
-#include "runtime/rec.h"
-#include "runtime/variables.h"
+#include "runtime/api/api_calls.h"
+#include "runtime/events/action_manager.h"
+#include "runtime/model/class_model.h"
+#include "runtime/model/program_model.h"
+#include "runtime/model/rec.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/operand_bus.h"
+#include "runtime/vm/variables.h"
 
 namespace kv {
 namespace {

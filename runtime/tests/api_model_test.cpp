@@ -4,9 +4,9 @@
 #include "core/heap_string.h"
 #include "core/stream.h"
 #include "platform/bitmap.h"
-#include "runtime/api_model.h"
-#include "runtime/class_model.h"
-#include "runtime/rec.h"
+#include "runtime/model/class_model.h"
+#include "runtime/model/program_model.h"
+#include "runtime/model/rec.h"
 
 namespace kv {
 namespace {

@@ -2,7 +2,7 @@
 #include "runtime/tests/api_fixture.h"
 
 #include "core/error_byte.h"
-#include "runtime/variables.h"
+#include "runtime/vm/variables.h"
 
 namespace kv {
 namespace {

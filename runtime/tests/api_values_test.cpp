@@ -6,8 +6,8 @@
 #include "core/dma.h"
 #include "core/error_byte.h"
 #include "core/short_string.h"
-#include "runtime/operand_bus.h"
-#include "runtime/variables.h"
+#include "runtime/vm/operand_bus.h"
+#include "runtime/vm/variables.h"
 
 namespace kv {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/class_description.h"
+#include "runtime/model/class_description.h"
 
 #include <cstring>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include "core/stream.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "runtime/class_model.h"
+#include "runtime/model/class_model.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

@@ -1,4 +1,4 @@
-#include "runtime/class_model.h"
+#include "runtime/model/class_model.h"
 
 #include <cstring>
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "core/stream.h"
 #include "platform/message_box.h"
-#include "runtime/kmd_io.h"
+#include "runtime/model/kmd_io.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

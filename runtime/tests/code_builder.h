@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/operand_cell.h"
+#include "runtime/image/operand_cell.h"
 
 namespace kv::test {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/console.h"
+#include "runtime/vm/console.h"
 
 namespace kv {
 namespace {

@@ -7,10 +7,10 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/terminator.h"
-#include "runtime/error_reports.h"
-#include "runtime/module_table.h"
-#include "runtime/operand_bus.h"
 #include "runtime/tests/interpreter_fixture.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/operand_bus.h"
 
 namespace kv {
 namespace {

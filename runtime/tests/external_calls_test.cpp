@@ -1,4 +1,5 @@
-#include "runtime/external_calls.h"
+#include "runtime/api/program_run.h"
+#include "runtime/calls/external_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,11 @@
 
 #include "platform/codepage.h"
 #include "platform/library.h"
-#include "runtime/action_manager.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/lib_cache.h"
-#include "runtime/operand_bus.h"
+#include "runtime/calls/lib_cache.h"
+#include "runtime/events/action_manager.h"
 #include "runtime/tests/interpreter_fixture.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/operand_bus.h"
 
 namespace kv {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/external_command.h"
+#include "runtime/calls/external_command.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,12 +9,12 @@
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "runtime/console.h"
-#include "runtime/gps_file.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/operand_bus.h"
+#include "runtime/io/gps_file.h"
+#include "runtime/io/text_files.h"
 #include "runtime/tests/interpreter_fixture.h"
-#include "runtime/text_files.h"
+#include "runtime/vm/console.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/operand_bus.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

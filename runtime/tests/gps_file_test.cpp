@@ -1,4 +1,4 @@
-#include "runtime/gps_file.h"
+#include "runtime/io/gps_file.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "runtime/ide_library.h"
+#include "runtime/image/ide_library.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include "platform/codepage.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
-#include "runtime/kvx.h"
-#include "runtime/kvx_image_writer.h"
+#include "runtime/image/kvx.h"
+#include "runtime/image/kvx_image_writer.h"
 #include "tests/support/temp_dir.h"
 
 #ifdef KV_IDE_STUB_DIR

@@ -8,12 +8,13 @@
 
 #include "core/heap_string.h"
 #include "platform/message_box.h"
-#include "runtime/console.h"
-#include "runtime/error_reports.h"
-#include "runtime/interpreter.h"
-#include "runtime/interpreter_state.h"
+#include "runtime/api/program_run.h"
 #include "runtime/tests/code_builder.h"
-#include "runtime/variables.h"
+#include "runtime/vm/console.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/interpreter.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/variables.h"
 
 namespace kv::test {
 

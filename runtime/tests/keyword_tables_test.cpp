@@ -9,9 +9,9 @@
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "runtime/dictionary.h"
-#include "runtime/keyword_tables.h"
-#include "runtime/lexer.h"
+#include "runtime/translator/dictionary.h"
+#include "runtime/translator/keyword_tables.h"
+#include "runtime/translator/lexer.h"
 
 namespace kv {
 namespace {

@@ -1,11 +1,11 @@
-#include "runtime/kv_errors.h"
+#include "runtime/vm/kv_errors.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/codepage.h"
-#include "runtime/message_file_writer.h"
+#include "runtime/vm/message_file_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

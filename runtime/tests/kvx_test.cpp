@@ -1,4 +1,4 @@
-#include "runtime/kvx.h"
+#include "runtime/image/kvx.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <random>
 
-#include "platform/codepage.h"
+#include "core/file_names.h"
 #include "platform/ansi_text.h"
-#include "runtime/file_names.h"
-#include "runtime/kvx_image_writer.h"
+#include "platform/codepage.h"
+#include "runtime/image/kvx_image_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/kvx.h"
+#include "runtime/image/kvx.h"
 #include "tests/support/temp_dir.h"
 
 #ifdef KV_KVXPACK

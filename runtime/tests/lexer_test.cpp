@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/lexer.h"
+#include "runtime/translator/lexer.h"
 
 namespace kv {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/lib_cache.h"
+#include "runtime/calls/lib_cache.h"
 
 #include <gtest/gtest.h>
 

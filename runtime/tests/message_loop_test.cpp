@@ -1,4 +1,4 @@
-#include "runtime/message_loop.h"
+#include "runtime/events/message_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/action_manager.h"
-#include "runtime/interpreter_state.h"
-#include "runtime/opcodes.h"
-#include "runtime/operand_bus.h"
+#include "runtime/events/action_manager.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/operand_bus.h"
 
 extern "C" {
 int32_t KV_RegisterMsgProc(kv::TPlainProc Proc);

@@ -1,4 +1,4 @@
-#include "runtime/model_export.h"
+#include "runtime/model/model_export.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "core/dma.h"
 #include "platform/codepage.h"
 #include "platform/tree_model.h"
-#include "runtime/class_model.h"
+#include "runtime/model/class_model.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

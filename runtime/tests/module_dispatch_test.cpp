@@ -9,8 +9,8 @@
 #include "core/heap_string.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "runtime/module_table.h"
-#include "runtime/operand_bus.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/operand_bus.h"
 
 extern "C" int32_t GetSubSysIsRun(const char* name);
 

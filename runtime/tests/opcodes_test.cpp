@@ -6,9 +6,9 @@
 
 #include "core/heap_string.h"
 #include "platform/codepage.h"
-#include "runtime/opcodes.h"
-#include "runtime/operand_bus.h"
 #include "runtime/tests/interpreter_fixture.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/operand_bus.h"
 
 extern "C" uint8_t GetMessagesFlag();
 

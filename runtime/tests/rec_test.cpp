@@ -1,4 +1,4 @@
-#include "runtime/rec.h"
+#include "runtime/model/rec.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -10,7 +10,7 @@
 
 #include "core/dma.h"
 #include "core/stream.h"
-#include "runtime/xml_writer.h"
+#include "runtime/model/xml_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

@@ -1,4 +1,4 @@
-#include "runtime/set_heap.h"
+#include "runtime/sets/set_heap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/sets_exports.h"
+#include "runtime/sets/sets_exports.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "core/heap_string.h"
 #include "platform/codepage.h"
 #include "platform/scratch_folder.h"
-#include "runtime/sets_stores.h"
+#include "runtime/sets/sets_stores.h"
 
 namespace kv {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/sets_module.h"
+#include "runtime/sets/sets_module.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include "core/error_byte.h"
 #include "core/heap_string.h"
 #include "core/unaligned.h"
-#include "runtime/module_table.h"
-#include "runtime/operand_bus.h"
-#include "runtime/sets_database.h"
-#include "runtime/sets_exports.h"
-#include "runtime/sets_stores.h"
+#include "runtime/sets/sets_database.h"
+#include "runtime/sets/sets_exports.h"
+#include "runtime/sets/sets_stores.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/operand_bus.h"
 
 namespace kv {
 namespace {

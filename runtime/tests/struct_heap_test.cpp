@@ -1,4 +1,4 @@
-#include "runtime/struct_heap.h"
+#include "runtime/sets/struct_heap.h"
 
 #include <gtest/gtest.h>
 

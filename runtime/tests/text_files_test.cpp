@@ -1,4 +1,4 @@
-#include "runtime/text_files.h"
+#include "runtime/io/text_files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "core/string_helpers.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "runtime/module_table.h"
-#include "runtime/operand_bus.h"
 #include "runtime/tests/interpreter_fixture.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/operand_bus.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

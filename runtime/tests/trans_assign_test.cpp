@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/opcodes.h"
 #include "runtime/tests/translator_fixture.h"
+#include "runtime/vm/opcodes.h"
 
 namespace kv::test {
 namespace {

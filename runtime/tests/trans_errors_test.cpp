@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/lexer.h"
-#include "runtime/message_file_writer.h"
-#include "runtime/trans_errors.h"
+#include "runtime/translator/lexer.h"
+#include "runtime/translator/trans_errors.h"
+#include "runtime/vm/message_file_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/error_byte.h"
-#include "runtime/opcodes.h"
 #include "runtime/tests/translated_run_fixture.h"
+#include "runtime/vm/opcodes.h"
 
 namespace kv::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/tests/translated_run_fixture.h"
-#include "runtime/variables.h"
+#include "runtime/vm/variables.h"
 
 namespace kv::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/opcodes.h"
 #include "runtime/tests/translator_fixture.h"
+#include "runtime/vm/opcodes.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {

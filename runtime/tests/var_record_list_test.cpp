@@ -1,4 +1,4 @@
-#include "runtime/var_record_list.h"
+#include "runtime/events/var_record_list.h"
 
 #include <cstdlib>
 #include <cstring>

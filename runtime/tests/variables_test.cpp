@@ -4,11 +4,11 @@
 
 #include "core/heap_string.h"
 #include "platform/codepage.h"
-#include "runtime/error_reports.h"
-#include "runtime/geo_usage.h"
-#include "runtime/operand_bus.h"
 #include "runtime/tests/interpreter_fixture.h"
-#include "runtime/variables.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/geo_usage.h"
+#include "runtime/vm/operand_bus.h"
+#include "runtime/vm/variables.h"
 
 extern "C" void ResetEl(int32_t kind, int32_t number);
 

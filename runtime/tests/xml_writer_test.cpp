@@ -1,4 +1,4 @@
-#include "runtime/xml_writer.h"
+#include "runtime/model/xml_writer.h"
 
 #include <functional>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
-#include "runtime/xml_library.h"
+#include "runtime/model/xml_library.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "runtime/message_file_writer.h"
+#include "runtime/vm/message_file_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "core/file_names.h"
 #include "platform/ansi_text.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
-#include "runtime/file_names.h"
-#include "runtime/kvx_image_writer.h"
+#include "runtime/image/kvx_image_writer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/library.h"
 #include "platform/paths.h"
 #include "platform/resource_bundle.h"
-#include "runtime/kvx.h"
+#include "runtime/image/kvx.h"
 
 namespace {
 

@@ -1,0 +1,151 @@
+#include "runtime/io/gps_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "core/file_helpers.h"
+#include "core/vma.h"
+#include "platform/paths.h"
+
+namespace kv {
+namespace fs = std::filesystem;
+
+int32_t GpsReadPos = 0;
+int32_t GpsWritePos = 0;
+int32_t GpsHighWater = 0;
+
+namespace {
+
+// The paged array addresses records 0 .. int32 max - 1.
+constexpr int32_t kMaxIndex = std::numeric_limits<int32_t>::max() - 1;
+
+std::unique_ptr<TVMA> gStore;
+
+struct GpsPaths {
+  std::string text;    // Windows-1251 path text
+  std::string native;  // the file-system path
+};
+
+const GpsPaths& Paths() {
+  static const GpsPaths paths = [] {
+    std::string folder = GetLocalAppDataFolder(true);
+    // A folder that cannot be made still names the file, so failures are reported with it.
+    if (folder.empty()) folder = platform::UserDataFolder();
+    GpsPaths p;
+    p.text = platform::IncludeTrailingSlash(folder) + "GPS.DAT";
+    p.native = platform::NativePath(p.text);
+    return p;
+  }();
+  return paths;
+}
+
+std::unique_ptr<TVMA> MakeStore(bool create) {
+  const std::string& file = Paths().native;
+  return create ? TVMA::Create(kGpsRecordSize, kGpsPageBytes, kGpsMaxPages, file)
+                : TVMA::CreateOpen(kGpsRecordSize, kGpsPageBytes, kGpsMaxPages, file);
+}
+
+int32_t AfterIndex(int64_t index) {
+  return static_cast<int32_t>(std::min<int64_t>(index + 1, std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+const std::string& GpsFileName() { return Paths().text; }
+
+TVMA* GpsStore() { return gStore.get(); }
+
+void GpsCreateStore() {
+  gStore.reset();
+  gStore = MakeStore(true);
+  GpsReadPos = 0;
+  GpsWritePos = 0;
+  GpsHighWater = 0;
+}
+
+void GpsCloseStore() {
+  if (!gStore) return;
+  if (GpsHighWater > 0) {
+    gStore->DestroySave();
+  } else {
+    gStore->Destroy();
+    // The file was erased when the store was made, so whatever is there now is a leftover.
+    std::error_code ec;
+    if (fs::is_regular_file(Paths().native, ec)) fs::remove(Paths().native, ec);
+  }
+  gStore.reset();
+}
+
+void GpsFlushStore() {
+  if (!gStore || GpsHighWater <= 0) return;
+  const int32_t cursor = gStore->Cursor;
+  gStore->DestroySave();
+  gStore.reset();
+  gStore = MakeStore(false);
+  gStore->Cursor = cursor;
+}
+
+bool GpsReadElement(TGpsElement& element, int32_t index) {
+  element = TGpsElement{};
+  if (!gStore || index < 0 || index > gStore->Last) return false;
+  gStore->ReadRecords(index, &element, 1);
+  GpsReadPos = index + 1;
+  return true;
+}
+
+bool GpsWriteElement(const TGpsElement& element, int32_t index) {
+  if (!gStore || index < 0 || index > kMaxIndex) return false;
+  gStore->WriteRecords(index, &element, 1);
+  GpsWritePos = index + 1;
+  GpsHighWater = std::max(GpsHighWater, GpsWritePos);
+  return true;
+}
+
+}  // namespace kv
+
+KV_EXPORT int32_t GetGpsPosition() {
+  const kv::TVMA* store = kv::GpsStore();
+  return store ? std::max(store->Last, 0) : 0;
+}
+
+KV_EXPORT void TruncGpsFile(int32_t n) {
+  try {
+    kv::TVMA* store = kv::GpsStore();
+    if (!store || n < 0 || n > store->Count()) return;
+    // Records past n on the last kept page would come back if the store grew over them.
+    const int32_t perPage = static_cast<int32_t>(store->RecsPerPage);
+    const int32_t keptPage = n > 0 ? (n - 1) / perPage : 0;
+    const int32_t clearTo = std::min(store->Last, keptPage * perPage + perPage - 1);
+    if (clearTo >= n) {
+      const int32_t cursor = store->Cursor;
+      const std::vector<kv::TGpsElement> zeros(static_cast<size_t>(clearTo - n + 1), kv::TGpsElement{});
+      store->WriteRecords(n, zeros.data(), static_cast<int32_t>(zeros.size()));
+      store->Cursor = cursor;
+    }
+    store->SetCount(n);
+    if (n == 0) store->Last = -1;  // nothing kept, not even record 0
+    const int32_t pos = kv::AfterIndex(n);
+    kv::GpsReadPos = pos;
+    kv::GpsWritePos = pos;
+    kv::GpsHighWater = pos;
+  } catch (...) {
+  }
+}
+
+KV_EXPORT kv::TGpsElement* GetKontEL(kv::TGpsElement* element, int32_t index) {
+  if (!element) return nullptr;
+  try {
+    *element = kv::TGpsElement{};
+    kv::TVMA* store = kv::GpsStore();
+    if (store && index >= 0 && index <= store->Last) store->ReadRecords(index, element, 1);
+  } catch (...) {
+    *element = kv::TGpsElement{};
+  }
+  return element;
+}
+
+KV_EXPORT int32_t getKontSize() { return kv::kGpsRecordSize; }

@@ -1,0 +1,15 @@
+#pragma once
+// The class model's part of subroutine frames: METHOD calls, the IMPORT and EXPORT bindings of
+// a method's variables to its object's properties, and their reading and writing around calls.
+namespace kv {
+
+// Properties bound by IMPORT are read into the current method's variables; those bound by
+// EXPORT are written from them.
+void QelReadImports();
+void QelWriteExports();
+
+void QelOpImport();  // 19
+void QelOpExport();  // 36
+void QelOpMethod();  // 78
+
+}  // namespace kv

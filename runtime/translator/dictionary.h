@@ -1,0 +1,61 @@
+#pragma once
+// Dictionaries of the translator and the module list.
+//
+// TDic is a sorted array over one section of the built-in keyword table (key: the entry's
+// name, exact bytes). It does not own its items: they stay in the table, so destroying a
+// dictionary never frees them, and a later one finds the section already sorted.
+//
+// ModuleList holds one entry per module index of the module table; Active says whether the
+// module's words are keywords of the text being translated. The list and its dictionaries are
+// shared by every translator of the process (one translation at a time).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/dma_sort.h"
+#include "core/short_string.h"
+#include "runtime/translator/keyword_tables.h"
+
+namespace kv {
+
+class TDic : public TDMASort {
+ public:
+  // Create: points at the section named `sectionName` and sorts it by name. A name without
+  // a section gives an empty dictionary.
+  explicit TDic(std::string_view sectionName);
+  // Destroy: detaches the entries first.
+  ~TDic() override;
+
+  // The entry whose name is `key` (upper case, a ShortString of any declared length), or null.
+  template <unsigned N>
+  const TKeywordEntry* Lookup(const TShortStr<N>& key) const {
+    return LookupKey(&key);
+  }
+  const TKeywordEntry* LookupKey(const void* shortStringKey) const;
+  const TKeywordEntry* Entry(int32_t index) const {
+    return reinterpret_cast<const TKeywordEntry*>(Data) + index;
+  }
+};
+
+inline constexpr int DicModuleCount = 20;
+
+struct TDicModule {
+  std::string Name;
+  uint8_t Active = 0;
+  std::unique_ptr<TDic> Dictionary;  // null until the first translator creates it
+};
+
+extern TDicModule ModuleList[DicModuleCount];
+
+// The module names, once, in module-index order: KAVRO (the core), KGR, KDB, TPS, KIMS, KIGI,
+// VEZ, DOCUM, TBL, GM3, GPS, SETS, KGM, SHELL, KBDE, KVM, JEX, CAM, JEX3R, TREE.
+void InitModuleListNames();
+// Creates the module's dictionary when it has none. False when that failed.
+bool EnsureModuleDictionary(int index);
+void FreeModuleDictionaries();
+void DeactivateAllModules();
+// Index of the module named `name` ignoring letter case, or -1.
+int FindDicModule(std::string_view name);
+
+}  // namespace kv

@@ -1,0 +1,722 @@
+// Subroutine heads, inner procedures, calls of subroutines, methods, programs and library
+// functions, model-bound variables and the program header.
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/translator/translator.h"
+
+namespace kv {
+
+namespace {
+
+// Raw names end at these characters (and at the end of the line).
+constexpr std::string_view kCallNameDelimiters = " !\"(+,/;<=>[]|";
+constexpr std::string_view kProgramDelimiters = " \"+,/;<=>[]|";
+constexpr std::string_view kParameterDelimiters = "(;[]";
+constexpr std::string_view kFunctionDelimiters = " (;";
+
+constexpr size_t kNameLength = 8;
+constexpr size_t kProcNameLength = 34;
+
+bool IsElementWord(int32_t t) { return (t >= 1 && t <= 4) || t == 12; }
+bool StatementEnds(int32_t t) { return t == TokSemicolon || t == TokEndOfLine; }
+
+std::string NumberKey(std::string_view name) { return std::string(name.substr(0, kNameLength)); }
+std::string StringKey(std::string_view name) {
+  std::string key(name);
+  if (key.size() > kNameLength + 1 && key.back() == '$') key = key.substr(0, kNameLength) + "$";
+  return key;
+}
+
+// Raw text as a string literal. A literal ends at its first double quote, so the text is cut
+// there: the cells after it would run as literals of their own.
+void EmitRawText(TSTR& t, std::string_view text) { t.EmitText(text.substr(0, text.find('"'))); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- dispatch
+
+bool TSTR::TranslateCallStatement(const TTokenSet& stop) {
+  switch (Token) {
+    case TokName: {
+      const TProcEntry* p = FindProcedure(Word);
+      if (!p) return false;
+      const TProcEntry proc = *p;
+      ProcedureCall(proc, stop);
+      return true;
+    }
+    case 31: SubStatement(stop); return true;
+    case 38: ProcStatement(stop); return true;
+    case 49: ReturnStatement(); return true;
+    case 32: CallStatement(stop); return true;
+    case 78: MethodStatement(stop); return true;
+    case 71: ExternalCommand(stop); return true;
+    case 19: BindingStatement(false, stop); return true;
+    case 36: BindingStatement(true, stop); return true;
+    case TokActions: ActionsOperation(0, stop); return true;
+    case -50:
+    case -49: ProgramHeader(stop); return true;
+    case 108:
+      if (LastModule != 0) return false;  // a module's word of the same code
+      RunDllStatement(stop);
+      return true;
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------- shared pieces
+
+bool TSTR::NextIsStringOperand() {
+  const int32_t pc = PC;
+  const TLexState saved = SaveLexState();
+  Quiet = true;
+  NextToken(false, false);
+  const bool s = IsStringStart();
+  RestoreLexState(saved);
+  Rewind(pc);
+  return s;
+}
+
+std::string TSTR::ReadRawText(std::string_view delimiters) {
+  // Ch is 0 at the end of the line; reading stops there, so no next line is fetched.
+  while (Ch == ' ') NextChar();
+  std::string s;
+  while (Ch != 0 && delimiters.find(static_cast<char>(Ch)) == std::string_view::npos) {
+    s += static_cast<char>(Ch);
+    NextChar();
+  }
+  return s;
+}
+
+bool TSTR::RawOrStringName(std::string_view delimiters, const TTokenSet& stop) {
+  if (NextIsStringOperand()) {
+    NextToken(false, false);
+    StringExpression(stop);
+    return true;
+  }
+  const std::string name = ReadRawText(delimiters);
+  Token = TokString;  // a neutral token: what follows is read afresh
+  if (name.empty()) {
+    Error(38);
+    NextToken(false, false);
+    return false;
+  }
+  EmitRawText(*this, name);
+  NextToken(false, false);
+  return true;
+}
+
+std::vector<TOperandCell> TSTR::CutCode(int32_t from) {
+  std::vector<TOperandCell> cells;
+  if (from < PC) cells.assign(Code.begin() + from, Code.begin() + PC);
+  Rewind(from);
+  return cells;
+}
+
+void TSTR::EmitCells(const std::vector<TOperandCell>& cells) {
+  for (const TOperandCell& c : cells) Emit(c);
+}
+
+TSTR::TArgKind TSTR::ArgumentItem(bool allowK, bool wholeArrays, int16_t& elementTag, const TTokenSet& stop) {
+  // The first real token behind any opening parentheses decides the kind.
+  TArgKind kind = TArgKind::Number;
+  int parens = 0;
+  {
+    const int32_t pc = PC;
+    const TLexState saved = SaveLexState();
+    Quiet = true;
+    while (Token == 66 && !EndOfText) {
+      NextToken(true, false);
+      ++parens;
+    }
+    if (IsElementWord(Token)) {
+      kind = TArgKind::Element;
+      elementTag = static_cast<int16_t>(Token);
+    } else if (IsStringStart()) {
+      kind = TArgKind::String;
+    } else if (wholeArrays && Token == TokName) {
+      const int32_t pos = FindDeclared(Word);
+      if (pos >= 0 && DeclaredAt(pos)->Count != 1 && PeekToken(false) != 82) kind = TArgKind::WholeArray;
+    }
+    RestoreLexState(saved);
+    Rewind(pc);
+  }
+  switch (kind) {
+    case TArgKind::String: StringExpression(stop); return kind;
+    case TArgKind::Number: NumberExpression(stop); return kind;
+    default: break;
+  }
+  const TTokenSet inner = stop + TTokenSet{67};
+  for (int i = 0; i < parens; ++i) NextToken(true, false);
+  if (kind == TArgKind::Element) {
+    if (Token == 12 && !allowK) Error(54);
+    TaggedValue(static_cast<int16_t>(Token), inner);
+  } else {
+    const TDeclaredVar& v = *DeclaredAt(FindDeclared(Word));
+    EmitWordOffset(tag::DeclaredVariable, static_cast<int16_t>(v.Descriptor), v.Offset);
+    NextToken(false, false);
+  }
+  for (int i = 0; i < parens; ++i)
+    if (ExpectToken(67, 2, stop)) NextToken(false, false);
+  return kind;
+}
+
+int32_t TSTR::ArgumentList(bool allowK, bool wholeArrays, const TProcEntry* proc, const TTokenSet& stop) {
+  const TTokenSet inner = stop + TTokenSet{67, 69};
+  int32_t n = 0;
+  NextToken(true, false);
+  if (Token != 67) {
+    for (;;) {
+      int16_t elementTag = 0;
+      const TArgKind kind = ArgumentItem(allowK, wholeArrays, elementTag, inner);
+      if (proc && n < proc->ParamCount) {
+        const size_t at = static_cast<size_t>(proc->Entry) + static_cast<size_t>(n);
+        const int16_t want = at < Code.size() ? Code[at].Tag : 0;
+        bool fits = true;
+        switch (kind) {
+          case TArgKind::Element: fits = want == elementTag; break;
+          case TArgKind::String: fits = want >= tag::GlobalStringFirst && want <= 1401; break;
+          default: fits = want >= tag::LastErrorNumber; break;
+        }
+        if (!fits) Error(60);
+      }
+      ++n;
+      if (Token != 69) break;
+      NextToken(true, false);
+    }
+  }
+  if (ExpectToken(67, 2, stop)) NextToken(false, false);
+  return n;
+}
+
+bool TSTR::ReadParameterType(int32_t& type, int32_t& module, int32_t& count, const TTokenSet& stop) {
+  count = 1;
+  NextToken(false, false);
+  if (Token == 120) {  // ARRAY [n] OF
+    NextToken(false, false);
+    count = -1;
+    if (Token == TokNumber) {
+      count = static_cast<int32_t>(std::lround(std::min(NumberValue, 1e9)));
+      NextToken(false, false);
+    }
+    if (!ExpectToken(104, 108, stop)) return false;
+    NextToken(false, false);
+  }
+  type = Token;
+  module = type > 100 ? LastModule : 0;
+  return true;
+}
+
+void TSTR::DeclareListVariable(std::string_view name, int32_t module, int32_t typeWord, uint8_t bound, int32_t count) {
+  const size_t declared = Declared.size();
+  const int32_t stringSlot = NextStringSlot;
+  const int32_t pc = PC;
+  DeclareVariable(name, module, typeWord, bound, count);
+  const std::vector<TOperandCell> made = CutCode(pc);
+  ListCreations.insert(ListCreations.end(), made.begin(), made.end());
+  if (NextStringSlot != stringSlot) {
+    EmitNumber(static_cast<int16_t>(stringSlot), 0);
+  } else if (Declared.size() != declared) {
+    const TDeclaredVar& v = Declared.back();
+    if (v.Count == 1) {
+      EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(v.ElementType), v.Offset);
+    } else {
+      EmitWordOffset(tag::DeclaredVariable, static_cast<int16_t>(v.Descriptor), v.Offset);
+    }
+  }
+}
+
+void TSTR::HoistListCreations(int32_t listStart) {
+  if (ListCreations.empty()) return;
+  const std::vector<TOperandCell> list = CutCode(listStart);
+  EmitCells(ListCreations);
+  EmitCells(list);
+  ListCreations.clear();
+}
+
+// ---------------------------------------------------------------- SUB
+
+void TSTR::SubStatement(const TTokenSet& stop) {
+  if (PC > 3) {
+    Error(22);
+    SkipStatement();
+    return;
+  }
+  const TTokenSet inner = stop + TTokenSet{67, 69};
+  NextToken(false, false);
+  if (Token != 66 && !StatementEnds(Token)) NextToken(false, false);  // the name
+  std::vector<std::string> seen;
+  auto nameTaken = [&](const std::string& n) {
+    for (const auto& o : seen)
+      if (SameTransName(o, n)) return true;
+    seen.push_back(n);
+    return false;
+  };
+  const int32_t listStart = PC;
+  ListCreations.clear();
+  if (Token == 66) {
+    NextToken(true, false);
+    while (Token != 67) {
+      if (Token == TokName || Token == TokStrVariable) {
+        const bool isString = Token == TokStrVariable;
+        const std::string name = isString ? StringKey(Word) : NumberKey(Word);
+        if (nameTaken(name)) Error(118);
+        NextToken(false, false);
+        if (Token == 68) {
+          // The type words are core words, whatever module was used last.
+          MoveToFront(0);
+          int32_t type = 0, module = 0, count = 1;
+          if (!ReadParameterType(type, module, count, inner)) break;
+          if (isString && !(type == 113 && module == 0)) {
+            Error(130);
+          } else {
+            DeclareListVariable(name, module, type, 1, count);
+          }
+          NextToken(false, false);
+        } else if (isString) {
+          if (NextStringSlot >= StringSlotLast) {
+            Error(33);
+          } else {
+            StringName(NextStringSlot) = name;
+            EmitNumber(static_cast<int16_t>(NextStringSlot++), 0);
+          }
+        } else {
+          if (NextNumberSlot >= NumberSlotLast) {
+            Error(32);
+          } else {
+            NumberName(NextNumberSlot) = name;
+            EmitNumber(static_cast<int16_t>(NextNumberSlot++), 0);
+          }
+        }
+      } else if (Token == 80) {
+        Primary(inner);
+      } else if (Token >= 1 && Token <= 4) {
+        TaggedValue(static_cast<int16_t>(Token), inner);
+      } else {
+        Error(26);
+        while (Token != 69 && Token != 67 && !StatementEnds(Token) && !EndOfText) NextToken(false, false);
+      }
+      if (Token == 69) {
+        NextToken(true, false);
+        continue;
+      }
+      if (Token != 67) break;
+    }
+    if (ExpectToken(67, 2, stop)) NextToken(false, false);
+  }
+  HoistListCreations(listStart);
+  EmitNumber(31, 0);
+  if (ErrorCode == 0) ++SubDepth;
+}
+
+// ---------------------------------------------------------------- inner procedures
+
+void TSTR::ProcStatement(const TTokenSet& stop) {
+  NextToken(false, false);
+  if (Token != TokName) {
+    Error(38);
+    SkipStatement();
+    return;
+  }
+  const int32_t errors = ErrorCount;
+  std::string name = Word;
+  const bool known = FindProcedure(name.substr(0, kProcNameLength)) != nullptr;
+  if (known) Error(47);
+  ++ProcCounter;
+  JumpToLabel(-ProcCounter);
+  if (name.size() > kProcNameLength) {
+    Error(59);
+    name.resize(kProcNameLength);
+  }
+  TProcEntry entry;
+  entry.Name = name;
+  entry.Entry = PC;
+  entry.Line = StmtLine;
+  const bool added = !known && AddProcedure(entry);
+  NextToken(false, false);
+  int32_t count = 0;
+  if (Token == 66) count = ArgumentList(false, false, nullptr, stop);
+  if (TProcEntry* p = added ? FindProcedure(name) : nullptr) p->ParamCount = count;
+  if (ErrorCount != errors) {
+    if (added) {
+      ProcTable.erase(std::remove_if(ProcTable.begin(), ProcTable.end(),
+                                     [&](const TProcEntry& p) { return SameTransName(p.Name, name); }),
+                      ProcTable.end());
+    }
+    --ProcCounter;
+  }
+}
+
+void TSTR::ReturnStatement() {
+  EmitNumber(49, 5.5);
+  // A RETURN outside any procedure only empties the bus; it closes no procedure (label 0
+  // would be a label of the program's own).
+  if (ProcCounter > 0) DefineLabel(-ProcCounter);
+  NextToken(false, false);
+}
+
+void TSTR::ProcedureCall(const TProcEntry& proc, const TTokenSet& stop) {
+  EmitEnd = proc.Entry;
+  NextToken(false, false);
+  int32_t count = 0;
+  if (Token == 66) count = ArgumentList(false, false, &proc, stop);
+  if (count < proc.ParamCount) Error(62);
+  if (count > proc.ParamCount) Error(63);
+  EmitAddress(38, proc.Entry);
+}
+
+// ---------------------------------------------------------------- CALL, METHOD, ">"
+
+void TSTR::CallStatement(const TTokenSet& stop) {
+  const TTokenSet inner = stop + TTokenSet{66};
+  RawOrStringName(kCallNameDelimiters, inner);
+  if (Token == 66) {
+    ArgumentList(false, true, nullptr, stop);
+  } else if (!StatementEnds(Token)) {
+    Error(42);
+    SkipStatement();
+  }
+  EmitNumber(32, 0);
+}
+
+void TSTR::MethodStatement(const TTokenSet& stop) {
+  RawOrStringName(kCallNameDelimiters, stop);
+  if (!StatementEnds(Token)) {
+    Error(42);
+    SkipStatement();
+  }
+  EmitNumber(78, 0);
+}
+
+void TSTR::ExternalCommand(const TTokenSet& stop) {
+  const TTokenSet inner = stop + TTokenSet{66};
+  int16_t parts = 1;
+  if (NextIsStringOperand()) {
+    NextToken(false, false);
+    StringExpression(inner);
+    if (!StatementEnds(Token) && Token != 66) {
+      if (IsStringStart()) {
+        StringExpression(inner);
+      } else {
+        // The parameter text starts after the last blank before the current position.
+        int32_t b = std::min<int32_t>(Pos - 1, static_cast<int32_t>(Line.size())) - 1;
+        while (b >= 0 && Line[static_cast<size_t>(b)] != ' ') --b;
+        Pos = b + 1;
+        NextChar();
+        EmitRawText(*this, ReadRawText(kParameterDelimiters));
+        Token = TokString;
+        NextToken(false, false);
+      }
+      parts = 2;
+    }
+  } else {
+    const std::string program = ReadRawText(kProgramDelimiters);
+    if (program.empty()) Error(38);
+    EmitRawText(*this, program);
+    while (Ch == ' ') NextChar();
+    if (Ch != 0 && Ch != ';' && Ch != '!' && Ch != '(') {
+      EmitRawText(*this, ReadRawText(kParameterDelimiters));
+      parts = 2;
+    }
+    Token = TokString;
+    NextToken(false, false);
+  }
+  if (Token == 66) ArgumentList(true, false, nullptr, stop);
+  EmitWords(79, parts);
+}
+
+// ---------------------------------------------------------------- RUNDLL
+
+int32_t TSTR::ReceivingVariable(bool wholeArrays, bool wholeRecords, const TTokenSet& stop) {
+  if (Token == TokStrVariable) {
+    int32_t code = ResolveStringVariable(Word);
+    if (code == 0 && ErrorCode != 33) code = CreateStringVariable();
+    NextToken(false, false);
+    if (code == 0) return 0;
+    EmitNumber(static_cast<int16_t>(code), 0);
+    return code;
+  }
+  if (Token == 80) {
+    const int32_t pc = PC;
+    Primary(stop);
+    return PC > pc ? Code[static_cast<size_t>(PC - 1)].Tag : 0;
+  }
+  if (Token != TokName) {
+    Error(15);
+    SkipTo(stop);
+    return 0;
+  }
+  int32_t index = 0;
+  const int32_t code = LookupName(Word, index);
+  if (code == 1600) {
+    const TDeclaredVar& v = *DeclaredAt(LookupIndex);
+    if (wholeArrays && v.Count != 1 && PeekToken(false) != 82) {
+      EmitWordOffset(tag::DeclaredVariable, static_cast<int16_t>(v.Descriptor), v.Offset);
+      NextToken(false, false);
+      return tag::DeclaredVariable;
+    }
+    const int32_t pc = PC;
+    DeclaredOperand(v, stop);
+    return PC > pc ? Code[static_cast<size_t>(PC - 1)].Tag : 0;
+  }
+  if (code == 132) {
+    if (wholeRecords) {
+      if (WholeRecordOperand(stop)) return 132;
+      if (ErrorCode == 57) return 0;
+    }
+    const int32_t pc = PC;
+    bool whole = false;
+    const TFldDiscriptor* f = RecordSelection(stop, false, whole);
+    if (!f || PC <= pc) return 0;
+    return Code[static_cast<size_t>(PC - 1)].Tag;
+  }
+  int32_t slot = code;
+  if (slot == 0 && ErrorCode != 32) slot = CreateNumberVariable();
+  NextToken(false, false);
+  if (slot == 0) return 0;
+  EmitNumber(static_cast<int16_t>(slot), 0);
+  return slot;
+}
+
+void TSTR::RunDllStatement(const TTokenSet& stop) {
+  const TTokenSet inner = stop + TTokenSet{67, 68, 69, 75};
+  // A target comes first when an "=" stands before any ":" in the rest of the line.
+  bool hasTarget = false;
+  for (size_t i = static_cast<size_t>(std::max(Pos - 1, 0)); i < Line.size(); ++i) {
+    if (Line[i] == ':') break;
+    if (Line[i] == '=') {
+      hasTarget = true;
+      break;
+    }
+  }
+  std::vector<TOperandCell> target;
+  int32_t targetCode = 0;
+  if (hasTarget) {
+    NextToken(false, false);
+    const int32_t pc = PC;
+    targetCode = ReceivingVariable(false, false, inner);
+    if (targetCode == 0) {
+      SkipStatement();
+      return;
+    }
+    target = CutCode(pc);
+    // A field at a constant offset is addressed as a typed variable.
+    if (targetCode == tag::TypedAtOffset && target.size() == 2 && target[0].Tag == tag::Number) {
+      const int32_t kind = target[1].Word(0);
+      const int16_t type = static_cast<int16_t>(kind == kRecString    ? elem::String
+                                                : kind == kRecInteger ? elem::Int32
+                                                                      : elem::Double);
+      TOperandCell c{};
+      c.Tag = tag::TypedVariable;
+      c.SetWord(0, type);
+      c.SetOffset(static_cast<int32_t>(target[0].Number()));
+      target.assign(1, c);
+      targetCode = tag::TypedVariable;
+    }
+    if (!ExpectOrSkip(75, 8, stop)) return;
+  }
+  // The library: the program itself, a string expression or raw text up to ":".
+  if (PeekToken(false) == 121) {
+    NextToken(false, false);
+    EmitNumber(121, 0);
+    NextToken(false, false);
+    if (!ExpectOrSkip(68, 109, stop)) return;
+  } else if (NextIsStringOperand()) {
+    NextToken(false, false);
+    StringExpression(inner);
+    if (!ExpectOrSkip(68, 109, stop)) return;
+  } else {
+    std::string library = ReadRawText(":");
+    while (!library.empty() && library.back() == ' ') library.pop_back();
+    if (Ch != ':') {
+      Error(109);
+      Token = TokString;
+      NextToken(false, false);
+      SkipStatement();
+      return;
+    }
+    if (library.empty()) Error(38);
+    EmitRawText(*this, library);
+    NextChar();  // past ":"
+  }
+  while (Ch == ' ') NextChar();
+  if (Ch == '"') NextChar();
+  const std::string function = ReadRawText(kFunctionDelimiters);
+  if (function.empty()) Error(38);
+  Token = TokString;
+  NextToken(false, false);
+  if (Token == 66) {
+    NextToken(true, false);
+    while (Token != 67) {
+      if (Token == 64) {  // ^ variable: passed by address
+        NextToken(false, false);
+        const bool variable = Token == TokStrVariable || Token == TokName;
+        if (!variable) {
+          Error(15);
+          SkipTo(inner);
+        } else {
+          EmitAddress(108, 0);
+          ReceivingVariable(false, false, inner);
+        }
+      } else {
+        Expression(inner);
+      }
+      if (Token != 69) break;
+      NextToken(true, false);
+    }
+    if (ExpectToken(67, 2, stop)) NextToken(false, false);
+  }
+  EmitCells(target);
+  EmitRawText(*this, function);
+  EmitAddress(18, targetCode);
+}
+
+// ---------------------------------------------------------------- IMPORT, EXPORT
+
+void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
+  const std::string name = Word;
+  const bool isString = Token == TokStrVariable;
+  EmitText(name);
+  NextToken(false, false);
+  if (Token == 68) {
+    int32_t index = 0;
+    const bool declared = FindDeclared(name) >= 0;
+    if (!declared) {
+      const bool known = LookupStringVariable(name) != 0 || (!isString && LookupName(name, index) != 0);
+      int32_t type = 0, module = 0, count = 1;
+      if (!ReadParameterType(type, module, count, stop)) return;
+      if (known) {
+        Error(118);
+        SkipTo(stop);
+        return;
+      }
+      if (type == 132 && module == 0) {
+        DeclareRecordVariable(name, std::max(count, 1));
+        EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(elem::Record), Records.Fields.back()->Offset);
+        return;
+      }
+      if (isString && !(type == 113 && module == 0)) {
+        Error(130);
+        NextToken(false, false);
+        return;
+      }
+      if (count != 1) count = -1;  // bound arrays follow the property's size
+      DeclareListVariable(name, module, type, exportList ? 1 : 0, count);
+      NextToken(false, false);
+      return;
+    }
+    // Already declared: the type adds nothing.
+    while (Token != 69 && !StatementEnds(Token) && !EndOfText) NextToken(false, false);
+  }
+  if (isString) {
+    int32_t code = ResolveStringVariable(name);
+    if (code == 0 && ErrorCode != 33) code = CreateStringVariable();
+    if (code != 0) EmitNumber(static_cast<int16_t>(code), 0);
+    return;
+  }
+  int32_t index = 0;
+  const int32_t code = LookupName(name, index);
+  if (code == 1600) {
+    TDeclaredVar& v = *DeclaredAt(LookupIndex);
+    if (v.Count == -1) {
+      if (exportList) v.Bound = 1;
+      EmitWordOffset(tag::DeclaredVariable, static_cast<int16_t>(v.Descriptor), v.Offset);
+    } else {
+      EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(v.ElementType), v.Offset);
+    }
+    return;
+  }
+  if (code == 132) {
+    for (const auto& f : Records.Fields)
+      if (SameTransName(f->Name, name)) {
+        EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(elem::Record), f->Offset);
+        return;
+      }
+  }
+  int32_t slot = code;
+  if (slot == 0 && ErrorCode != 32) slot = CreateNumberVariable();
+  if (slot != 0) EmitNumber(static_cast<int16_t>(slot), 0);
+}
+
+void TSTR::BindingStatement(bool exportList, const TTokenSet& stop) {
+  const int16_t op = exportList ? 36 : 19;
+  const TTokenSet inner = stop + TTokenSet{69};
+  constexpr int32_t kBatch = 400;
+  int32_t pending = 0, total = 0;
+  int32_t batchStart = PC;
+  ListCreations.clear();
+  auto flush = [&] {
+    HoistListCreations(batchStart);
+    EmitNumber(op, 0);
+    batchStart = PC;
+    pending = 0;
+  };
+  NextToken(false, false);
+  while (!StatementEnds(Token) && !EndOfText) {
+    if (Token != TokName && Token != TokStrVariable) {
+      Error(164);
+      SkipStatement();
+      break;
+    }
+    BindingItem(exportList, inner);
+    ++total;
+    if (++pending == kBatch) flush();
+    if (Token != 69) break;
+    NextToken(false, false);
+  }
+  if (pending > 0 || total == 0) flush();
+}
+
+// ---------------------------------------------------------------- program header
+
+void TSTR::ProgramHeader(const TTokenSet& stop) {
+  NextToken(false, true);
+  for (;;) {
+    while (StatementEnds(Token) && !EndOfText) NextToken(true, true);
+    StmtLine = LineNo;
+    switch (Token) {
+      case -48:  // MODULES "a", "b"
+      case -47:  // PICTS
+        for (;;) {
+          NextToken(false, false);
+          if (Token != TokString) {
+            Error(127);
+            SkipStatement();
+            break;
+          }
+          NextToken(false, false);
+          if (Token != 69) break;
+        }
+        continue;
+      case -46:  // KMD "file"
+      case -45:  // ENVIRONMENT
+      case -44:  // ICON
+        NextToken(false, false);
+        if (Token != TokString) {
+          Error(127);
+          SkipStatement();
+        } else {
+          NextToken(false, false);
+        }
+        continue;
+      case -50:
+      case -49:
+        Error(161);
+        NextToken(false, false);
+        continue;
+      case 37:  // BEGIN: the program's statements follow
+        NextToken(false, true);
+        StmtLine = LineNo;
+        if (!StatementEnds(Token)) TranslateStatement(stop);
+        return;
+      case 43:
+      case 44: TranslateStatement(stop); return;
+      default:
+        Error(162);
+        SkipStatement();
+        return;
+    }
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,300 @@
+// Variables of the translator: number and string slots, declared variables and record
+// variables.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ansi_text.h"
+#include "runtime/translator/translator.h"
+
+namespace kv {
+
+namespace {
+
+constexpr size_t kNameLength = 8;
+
+int CompareNames(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<uint8_t>(platform::AnsiUpperChar(a[i]));
+    const auto y = static_cast<uint8_t>(platform::AnsiUpperChar(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool IsFieldNameToken(int32_t t) {
+  // a name, or one of the one-letter words P .. Z, LX, LY, V
+  return t == TokName || (t >= 1 && t <= 15) || t == 80;
+}
+
+}  // namespace
+
+int32_t TSTR::ElementSize(int32_t elementType) {
+  switch (elementType) {
+    case elem::Double: return 8;
+    case elem::Int32: return 4;
+    case elem::String: return static_cast<int32_t>(sizeof(PHeapStr));  // a heap-string pointer
+    default: return 0;
+  }
+}
+
+// ---------------------------------------------------------------- lookups
+
+int32_t TSTR::FindDeclared(std::string_view name) const {
+  auto it = std::lower_bound(DeclaredSorted.begin(), DeclaredSorted.end(), name,
+                             [this](int32_t i, std::string_view n) {
+                               return CompareNames(Declared[static_cast<size_t>(i)].Name, n) < 0;
+                             });
+  if (it == DeclaredSorted.end() || CompareNames(Declared[static_cast<size_t>(*it)].Name, name) != 0) return -1;
+  return static_cast<int32_t>(it - DeclaredSorted.begin());
+}
+
+TDeclaredVar* TSTR::DeclaredAt(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= DeclaredSorted.size()) return nullptr;
+  return &Declared[static_cast<size_t>(DeclaredSorted[static_cast<size_t>(index)])];
+}
+
+int32_t TSTR::LookupName(std::string_view name, int32_t& index) {
+  const int32_t pos = FindDeclared(name);
+  if (pos >= 0) {
+    LookupIndex = pos;
+    index = pos;
+    return 1600;
+  }
+  LookupIndex = -1;
+  if (name.find('.') == std::string_view::npos) {
+    for (const auto& f : Records.Fields) {
+      if (SameTransName(f->Name, name)) {
+        index = f->Number;
+        return 132;
+      }
+    }
+  }
+  index = -1;
+  return LookupNumberVariable(name);
+}
+
+int32_t TSTR::LookupNumberVariable(std::string_view name) {
+  const std::string_view key = name.substr(0, kNameLength);
+  for (int32_t s = NumberSlotFirst; s <= tag::GlobalNumberLast && !NumberName(s).empty(); ++s)
+    if (SameTransName(NumberName(s), key)) return s;
+  if (NextNumberSlot >= NumberSlotLast) {
+    for (int32_t s = tag::FrameNumberFirst; s < NextNumberSlot; ++s)
+      if (SameTransName(NumberName(s), key)) return s;
+    Error(32);
+    return 0;
+  }
+  NumberName(NextNumberSlot) = std::string(key);
+  for (int32_t s = tag::FrameNumberFirst; s <= NextNumberSlot; ++s)
+    if (SameTransName(NumberName(s), key)) return s < NextNumberSlot ? s : 0;
+  return 0;
+}
+
+int32_t TSTR::CreateNumberVariable() {
+  if (NextNumberSlot >= NumberSlotLast) return 0;
+  return NextNumberSlot++;
+}
+
+int32_t TSTR::LookupStringVariable(std::string_view name) {
+  for (int32_t s = StringSlotFirst; s <= tag::GlobalStringLast && !StringName(s).empty(); ++s)
+    if (SameTransName(StringName(s), name)) return s;
+  for (int32_t s = tag::FrameStringFirst; s < NextStringSlot; ++s)
+    if (SameTransName(StringName(s), name)) return s;
+  return 0;
+}
+
+int32_t TSTR::ResolveStringVariable(std::string_view name) {
+  std::string key(name);
+  if (name.size() > kNameLength + 1) {
+    const int32_t code = LookupStringVariable(name);
+    if (code != 0) return code;
+    if (key.back() == '$') key = key.substr(0, kNameLength) + "$";
+  }
+  for (int32_t s = StringSlotFirst; s <= tag::GlobalStringLast && !StringName(s).empty(); ++s)
+    if (SameTransName(StringName(s), key)) return s;
+  if (NextStringSlot >= StringSlotLast) {
+    for (int32_t s = tag::FrameStringFirst; s < NextStringSlot; ++s)
+      if (SameTransName(StringName(s), key)) return s;
+    Error(33);
+    return 0;
+  }
+  StringName(NextStringSlot) = key;
+  for (int32_t s = tag::FrameStringFirst; s <= NextStringSlot; ++s)
+    if (SameTransName(StringName(s), key)) return s < NextStringSlot ? s : 0;
+  return 0;
+}
+
+int32_t TSTR::CreateStringVariable() {
+  if (NextStringSlot >= StringSlotLast) return 0;
+  return NextStringSlot++;
+}
+
+// ---------------------------------------------------------------- declarations
+
+void TSTR::DeclareVariable(std::string_view name, int32_t module, int32_t typeWord, uint8_t bound,
+                           int32_t count) {
+  if (module > 0) {
+    Error(112);  // no module provides types to the translator
+    return;
+  }
+  if (typeWord < 111 || typeWord > 117) {
+    Error(111);
+    return;
+  }
+  if (typeWord == 113 && count == 1) {
+    if (NextStringSlot >= StringSlotLast) {
+      Error(33);
+      return;
+    }
+    StringName(NextStringSlot++) = std::string(name);
+    return;
+  }
+  TDeclaredVar v;
+  v.Name = std::string(name);
+  v.ElementType = typeWord - 100;
+  v.Offset = DataSize;
+  v.Size = count > 0 ? count * ElementSize(v.ElementType) : 0;
+  v.Count = count;
+  v.Bound = bound;
+  if (count > 1 || count == -1) {
+    Descriptors.push_back(TArrayDescriptor{static_cast<int16_t>(v.ElementType), 0, count});
+    v.Descriptor = static_cast<int32_t>(Descriptors.size()) - 1;
+    if (count == -1) {
+      v.Size = static_cast<int32_t>(sizeof(void*));  // the array object's place
+      EmitWordOffset(37, static_cast<int16_t>(v.Descriptor), v.Offset);
+    }
+  }
+  DataSize += v.Size;
+  Declared.push_back(v);
+  const auto at = std::lower_bound(DeclaredSorted.begin(), DeclaredSorted.end(), v.Name,
+                                   [this](int32_t i, const std::string& n) {
+                                     return CompareNames(Declared[static_cast<size_t>(i)].Name, n) < 0;
+                                   });
+  DeclaredSorted.insert(at, static_cast<int32_t>(Declared.size()) - 1);
+}
+
+void TSTR::DeclarationStatement(const TTokenSet& stop) {
+  std::vector<std::string> names;
+  auto take = [&](bool first) {
+    if (Token != TokName && Token != TokStrVariable) {
+      Error(164);
+      return false;
+    }
+    const std::string n = Word;
+    int32_t index = 0;
+    bool known = FindDeclared(n) >= 0 || LookupStringVariable(n) != 0;
+    if (!known) known = LookupName(n, index) == 132;
+    if (!known && first && Token == TokName) known = LookupNumberVariable(n) != 0;
+    for (const auto& o : names) known = known || SameTransName(o, n);
+    if (known) Error(118);
+    names.push_back(n);
+    return true;
+  };
+  if (!take(true)) {
+    SkipStatement();
+    return;
+  }
+  NextToken(false, false);
+  while (Token == 69) {
+    NextToken(false, false);
+    if (!take(false)) {
+      SkipStatement();
+      return;
+    }
+    NextToken(false, false);
+  }
+  if (!ExpectToken(68, 109, stop)) return;
+  NextToken(false, false);
+  int32_t count = 1;
+  if (Token == 120) {  // ARRAY [n] OF
+    NextToken(false, false);
+    count = -1;
+    if (Token == TokNumber) {
+      count = static_cast<int32_t>(std::lround(std::min(NumberValue, 1e9)));
+      NextToken(false, false);
+    }
+    if (!ExpectToken(104, 108, stop)) return;
+    NextToken(false, false);
+  }
+  const int32_t type = Token;
+  const int32_t module = type > 100 ? LastModule : 0;
+  if (type == 132 && module == 0) {
+    if (names.size() != 1) {
+      Error(163);
+      SkipStatement();
+      return;
+    }
+    if (count < 1) {
+      Error(165);
+      SkipStatement();
+      return;
+    }
+    DeclareRecordVariable(names[0], count);
+    return;
+  }
+  for (const auto& n : names) DeclareVariable(n, module, type, 0, count);
+  NextToken(false, false);
+}
+
+void TSTR::DeclareRecordVariable(std::string_view name, int32_t count) {
+  Records.AddField(name, count);
+  TFldDiscriptor* top = Records.Fields.back().get();
+  top->Kind = kRecRecord;
+  ReadRecordFields(top);
+  top->Offset = DataSize;
+  Records.Rebuild();
+  DataSize += Records.FieldSize(top);
+  NextToken(false, false);  // the token after END
+}
+
+void TSTR::ReadRecordFields(TFldDiscriptor* parent) {
+  for (;;) {
+    NextToken(true, false);
+    if (Token == 44 || EndOfText) return;
+    if (Token == TokSemicolon) continue;
+    if (!IsFieldNameToken(Token)) {
+      Error(153);
+      continue;
+    }
+    const std::string fieldName = Word;
+    NextToken(false, false);
+    if (Token != 68) {
+      Error(109);
+      continue;
+    }
+    NextToken(false, false);
+    int32_t count = 1;
+    if (Token == 120) {
+      NextToken(false, false);
+      if (Token != TokNumber) {
+        Error(30);
+        continue;
+      }
+      if (NumberValue != std::floor(NumberValue) || NumberValue > 1e9) {
+        Error(154);
+        continue;
+      }
+      count = static_cast<int32_t>(NumberValue);
+      NextToken(false, false);
+      if (Token != 104) {
+        Error(108);
+        continue;
+      }
+      NextToken(false, false);
+    }
+    int32_t kind;
+    switch (Token) {
+      case 111: kind = kRecReal; break;
+      case 112: kind = kRecInteger; break;
+      case 113: kind = kRecString; break;
+      case 132: kind = kRecRecord; break;
+      default:
+        Error(112);
+        continue;
+    }
+    TFldDiscriptor* f = Records.AddSubField(parent, fieldName, kind, count);
+    if (kind == kRecRecord && f) ReadRecordFields(f);
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,851 @@
+#include "runtime/vm/frames.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/dma.h"
+#include "core/error_byte.h"
+#include "core/file_names.h"
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+#include "platform/export.h"
+#include "runtime/image/kvx.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/frames_recording.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/model_aliases.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/operand_bus.h"
+
+namespace kv {
+
+namespace {
+TFrameModelLinks gModelLinks;
+}  // namespace
+
+void QelSetFrameModelLinks(const TFrameModelLinks& links) { gModelLinks = links; }
+
+
+TClassTable* ProgramModel = nullptr;
+
+namespace {
+
+constexpr int kErrOutsideSub = 54;
+constexpr int kErrKinds = 60;
+constexpr int kErrNoSub = 61;
+constexpr int kErrTooFew = 62;
+constexpr int kErrTooMany = 63;
+constexpr int kErrNoCaller = 91;
+
+TOperandBus& Bus() { return OperandBus; }
+
+int32_t RoundInt(double v) {
+  const double r = std::round(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return 0;
+  return static_cast<int32_t>(r);
+}
+
+bool IsElementTag(int t) { return (t >= 1 && t <= 4) || (t >= -4 && t <= -1); }
+bool IsStringCode(int t) { return t >= 1001 && t <= 1401; }
+bool IsNumberCode(int t) {
+  return (t >= 1501 && t <= tag::GlobalNumberLast) || (t >= tag::FrameNumberFirst && t <= 2000);
+}
+bool IsStringKind(int t) { return t == tag::String || IsStringCode(t) || t == tag::StringByRef; }
+
+std::string Ansi(const char* utf8) { return platform::FromUtf8(utf8); }
+
+void ReportWith(int number, const std::string& context) {
+  ErrorContext = context;
+  QelReportError(0, number);
+}
+
+std::string SubContext(std::string_view name) { return Ansi(" (Подпрограмма ") + std::string(name) + ")"; }
+
+std::string TypesContext(int caller, int callee) {
+  return Ansi(" (Типы ") + std::to_string(caller) + Ansi(" и ") + std::to_string(callee) + ")";
+}
+
+// The frame's stores pass to `to` (an inner procedure takes them over while it runs and
+// gives them back when it ends).
+void MoveStores(TNextSub& from, TNextSub& to) {
+  to.Points = std::move(from.Points);
+  to.Values = std::move(from.Values);
+  to.Lines = std::move(from.Lines);
+  to.Circles = std::move(from.Circles);
+  to.Others = std::move(from.Others);
+  to.FiveValueElements = std::move(from.FiveValueElements);
+  to.TwoPointElements = std::move(from.TwoPointElements);
+  to.Numbers = std::move(from.Numbers);
+  to.Strings = std::move(from.Strings);
+  to.HighestString = from.HighestString;
+  to.HighestNumber = from.HighestNumber;
+  to.Exports = std::move(from.Exports);
+  to.Imports = std::move(from.Imports);
+  to.DataBlock = from.DataBlock;
+  to.DataBlockSize = from.DataBlockSize;
+  to.Descriptors = std::move(from.Descriptors);
+  to.ReleaseListIndex = from.ReleaseListIndex;
+  to.ReleaseCount = from.ReleaseCount;
+  from.Strings.clear();
+  from.DataBlock = nullptr;
+  from.DataBlockSize = 0;
+  from.ReleaseCount = 0;
+}
+
+// The innermost subroutine frame (inner procedure frames skipped).
+TNextSub* SubFrame() {
+  TNextSub* f = Variables.Current;
+  while (f && f->Kind == 1) f = f->Caller;
+  return f;
+}
+
+// Pops the current inner procedure frame; its parameter list is handed to the caller.
+TParamEntry* PopProcFrame() {
+  TNextSub* f = Variables.Current;
+  TNextSub* caller = f->Caller;
+  MoveStores(*f, *caller);
+  TParamEntry* list = f->Params;
+  f->Params = nullptr;
+  Variables.Current = caller;
+  --Variables.FrameCount;
+  delete f;
+  return list;
+}
+
+// The name part that names the library: before the second ":" when there are two ("C:\LIB:SUB"),
+// else before the first; empty when there is none.
+std::string LibraryPart(std::string_view name) {
+  const size_t first = name.find(':');
+  if (first == std::string_view::npos) return {};
+  const size_t second = name.find(':', first + 1);
+  return std::string(name.substr(0, second == std::string_view::npos ? first : second));
+}
+
+// Moves the argument in bus cell i into a new entry.
+TParamEntry* ArgumentEntry(int i) {
+  TOperandBus& bus = Bus();
+  TOperandCell& c = bus.Cells[i];
+  auto* e = new TParamEntry();
+  const int t = c.Tag;
+  e->CallerTag = e->CalleeTag = t;
+  if (t == tag::TypedVariable) {
+    e->CallerAddress = bus.BusAddress[i];
+    const int32_t type = bus.BusElementType[i];
+    if (type == elem::Int32) {
+      e->CallerTag = e->CalleeTag = tag::IntegerByRef;
+      e->SetNumber(c.Number());
+    } else if (type == elem::String) {
+      e->CallerTag = e->CalleeTag = tag::StringByRef;
+      e->SetText(c.HeapStr());
+      c.SetPointer(nullptr);
+    } else {
+      std::memcpy(e->Value, c.Payload, sizeof e->Value);
+    }
+  } else if (t == tag::DeclaredVariable) {
+    e->CallerAddress = bus.BusAddress[i];
+    e->SetFirst(c.Word(0));
+  } else if (BusCellIsString(i)) {
+    e->SetText(c.HeapStr());
+    c.SetPointer(nullptr);
+  } else if (IsElementTag(t)) {
+    e->SetFirst(RoundInt(c.Number()));
+  } else {
+    std::memcpy(e->Value, c.Payload, sizeof e->Value);
+  }
+  return e;
+}
+
+// Bus cells top .. first become the frame's parameter list, in argument order.
+void CollectArguments(TNextSub& frame, int first) {
+  TOperandBus& bus = Bus();
+  for (int i = bus.BusTop; i >= first; --i) {
+    TParamEntry* e = ArgumentEntry(i);
+    e->Next = frame.Params;
+    frame.Params = e;
+  }
+}
+
+// --- whole declared arrays -------------------------------------------------------------------
+
+struct TArraySide {
+  const TVarDescriptor* Desc = nullptr;
+  uint8_t* Place = nullptr;  // the variable in the data block
+  TDMA* Dynamic() const {
+    TDMA* a = nullptr;
+    if (Place) std::memcpy(&a, Place, sizeof a);
+    return a;
+  }
+  void SetDynamic(TDMA* a) const { std::memcpy(Place, &a, sizeof a); }
+  bool IsDynamic() const { return Desc->Count == -1; }
+};
+
+bool ArraySide(const TNextSub* frame, int32_t descriptor, void* place, TArraySide& side) {
+  if (!frame || !place || descriptor < 0 ||
+      static_cast<size_t>(descriptor) >= frame->Descriptors.size())
+    return false;
+  side.Desc = &frame->Descriptors[static_cast<size_t>(descriptor)];
+  side.Place = static_cast<uint8_t*>(place);
+  // A dynamic array's place holds its pointer, which must lie whole inside the data block.
+  if (side.IsDynamic()) {
+    const uint8_t* block = frame->DataBlock;
+    if (!block || side.Place < block ||
+        side.Place + sizeof(TDMA*) > block + frame->DataBlockSize)
+      return false;
+  }
+  return true;
+}
+
+// Elements that copy safely: numbers by bytes, strings as fresh copies.
+bool CopyableType(const TVarDescriptor& d) {
+  return d.ModuleIndex == 0 && (d.ElementType == elem::Double || d.ElementType == elem::Int32 ||
+                                d.ElementType == elem::String);
+}
+
+void CopyElements(uint8_t* to, const uint8_t* from, int32_t count, const TVarDescriptor& d) {
+  if (d.ElementType == elem::String) {
+    for (int32_t k = 0; k < count; ++k) {
+      PHeapStr s, old;
+      std::memcpy(&s, from + k * sizeof s, sizeof s);
+      std::memcpy(&old, to + k * sizeof old, sizeof old);
+      HeapStrFree(old);
+      s = HeapStrDup(s);
+      std::memcpy(to + k * sizeof s, &s, sizeof s);
+    }
+    return;
+  }
+  const int32_t size = d.ElementType == elem::Int32 ? 4 : 8;
+  std::memmove(to, from, static_cast<size_t>(count) * static_cast<size_t>(size));
+}
+
+void FreeArray(TDMA* a, const TVarDescriptor& d) {
+  if (!a) return;
+  if (d.ModuleIndex == 0 && d.ElementType == elem::String) {
+    for (int32_t k = 0; k <= a->Last; ++k) {
+      PHeapStr s;
+      std::memcpy(&s, a->ItemPtr(k), sizeof s);
+      HeapStrFree(s);
+    }
+  }
+  delete a;
+}
+
+int32_t FixedBytesAvailable(const TNextSub* frame, const uint8_t* place) {
+  return static_cast<int32_t>(frame->DataBlock + frame->DataBlockSize - place);
+}
+
+// Count of elements of a fixed array that lie inside its frame's data block.
+int32_t FixedCount(const TNextSub* frame, const TArraySide& s) {
+  const int32_t size = QelTypeElementSize(s.Desc->ElementType, s.Desc->ModuleIndex);
+  if (size <= 0 || !frame->DataBlock || s.Place < frame->DataBlock) return 0;
+  // The descriptor is packed: its count is taken by value, never bound by reference.
+  return std::max(0, std::min(int32_t{s.Desc->Count}, FixedBytesAvailable(frame, s.Place) / size));
+}
+
+TDMA* NewArray(const TVarDescriptor& d) {
+  const int32_t size = QelTypeElementSize(d.ElementType, d.ModuleIndex);
+  return new TDMA(static_cast<uint16_t>(std::clamp(size, 1, 65535)), 0, 16, true);
+}
+
+// The caller's array into the callee's (direction 1).
+int PassArrayIn(TParamEntry& e) {
+  TNextSub* callee = Variables.Current;
+  TNextSub* caller = callee ? callee->Caller : nullptr;
+  TArraySide from, to;
+  if (!ArraySide(caller, e.First(), e.CallerAddress, from) ||
+      !ArraySide(callee, e.Second(), e.CalleeAddress, to))
+    return kErrKinds;
+  if (from.Desc->ElementType != to.Desc->ElementType ||
+      from.Desc->ModuleIndex != to.Desc->ModuleIndex)
+    return kErrKinds;
+  if (from.IsDynamic() && to.IsDynamic()) {
+    TDMA* own = to.Dynamic();
+    TDMA* shared = from.Dynamic();
+    if (own != shared) FreeArray(own, *to.Desc);
+    to.SetDynamic(shared);
+    return 0;
+  }
+  if (!CopyableType(*to.Desc)) return kErrKinds;
+  const int32_t size = QelTypeElementSize(to.Desc->ElementType, 0);
+  if (from.IsDynamic()) {
+    TDMA* a = from.Dynamic();
+    const int32_t n = std::min(FixedCount(callee, to), a ? a->Count() : 0);
+    for (int32_t k = 0; k < n; ++k)
+      CopyElements(to.Place + k * size, static_cast<uint8_t*>(a->ItemPtr(k)), 1, *to.Desc);
+  } else if (to.IsDynamic()) {
+    TDMA* a = to.Dynamic();
+    if (!a) {
+      a = NewArray(*to.Desc);
+      to.SetDynamic(a);
+    }
+    const int32_t n = FixedCount(caller, from);
+    for (int32_t k = 0; k < n; ++k)
+      CopyElements(static_cast<uint8_t*>(a->ItemPtr(k)), from.Place + k * size, 1, *to.Desc);
+  } else {
+    const int32_t n = std::min(FixedCount(caller, from), FixedCount(callee, to));
+    CopyElements(to.Place, from.Place, n, *to.Desc);
+  }
+  return 0;
+}
+
+// The callee's array back into the caller's (before the return).
+void CollectArray(TParamEntry& e) {
+  TNextSub* callee = Variables.Current;
+  TNextSub* caller = callee ? callee->Caller : nullptr;
+  TArraySide to, from;
+  if (!ArraySide(caller, e.First(), e.CallerAddress, to) ||
+      !ArraySide(callee, e.Second(), e.CalleeAddress, from))
+    return;
+  if (to.Desc->ElementType != from.Desc->ElementType ||
+      to.Desc->ModuleIndex != from.Desc->ModuleIndex || !CopyableType(*to.Desc))
+    return;
+  if (to.IsDynamic() && from.IsDynamic()) return;  // shared
+  const int32_t size = QelTypeElementSize(to.Desc->ElementType, 0);
+  if (to.IsDynamic()) {
+    TDMA* a = to.Dynamic();
+    if (!a) {
+      a = NewArray(*to.Desc);
+      to.SetDynamic(a);
+    }
+    const int32_t n = FixedCount(callee, from);
+    for (int32_t k = 0; k < n; ++k)
+      CopyElements(static_cast<uint8_t*>(a->ItemPtr(k)), from.Place + k * size, 1, *to.Desc);
+  } else if (from.IsDynamic()) {
+    TDMA* a = from.Dynamic();
+    const int32_t n = std::min(FixedCount(caller, to), a ? a->Count() : 0);
+    for (int32_t k = 0; k < n; ++k)
+      CopyElements(to.Place + k * size, static_cast<uint8_t*>(a->ItemPtr(k)), 1, *to.Desc);
+    FreeArray(a, *from.Desc);
+    from.SetDynamic(nullptr);
+  } else {
+    const int32_t n = std::min(FixedCount(caller, to), FixedCount(callee, from));
+    CopyElements(to.Place, from.Place, n, *to.Desc);
+  }
+}
+
+// A dynamic array the callee shares with its caller stays the caller's: the callee's slot
+// lets go of it before the callee's variables are released.
+void ForgetSharedArrays(TNextSub& frame) {
+  for (TParamEntry* e = frame.Params; e; e = e->Next) {
+    if (e->CalleeTag != tag::DeclaredVariable) continue;
+    TArraySide mine, theirs;
+    if (!ArraySide(&frame, e->Second(), e->CalleeAddress, mine) ||
+        !ArraySide(frame.Caller, e->First(), e->CallerAddress, theirs) || !mine.IsDynamic() ||
+        !theirs.IsDynamic())
+      continue;
+    TDMA* own = mine.Dynamic();
+    if (own && own == theirs.Dynamic()) mine.SetDynamic(nullptr);
+  }
+}
+
+// Exported whole arrays are not on the frame's release list; the arrays of those the model
+// refused are still the frame's own and go with it.
+void FreeRefusedExports(TNextSub& frame) {
+  for (const TModelBinding& b : frame.Exports) {
+    if (b.Code != tag::DeclaredVariable || b.Property >= 0 || !b.Address) continue;
+    TArraySide side;
+    if (!ArraySide(&frame, b.ElementType, b.Address, side) || !side.IsDynamic()) continue;
+    FreeArray(side.Dynamic(), *side.Desc);
+    side.SetDynamic(nullptr);
+  }
+}
+
+// --- the return --------------------------------------------------------------------------------
+
+void ReturnFromSub(bool pass) {
+  TVariableStore& v = Variables;
+  if (v.CallDepth == v.RunBaseLevel) {
+    EndOfWork = 1;
+    return;
+  }
+  if (gModelLinks.WriteExports) gModelLinks.WriteExports();
+  if (v.CallDepth <= 1) {
+    ReportWith(kErrOutsideSub, SubContext(QelCurrentSubName()));
+    return;
+  }
+  TNextSub* frame = SubFrame();
+  if (!frame) return;
+  if (pass && ErrorByte == 0) QelCollectResults(*frame);
+  ForgetSharedArrays(*frame);
+  TParamEntry* list = frame->Params;
+  frame->Params = nullptr;
+  QelLeaveSubFrame();
+  if (gModelLinks.ReadImports) gModelLinks.ReadImports();
+  if (pass && ErrorByte == 0) {
+    const int err = QelPassParameters(0, list);
+    if (err) {
+      QelFreeParamList(list);
+      list = nullptr;
+      QelReportError(0, err);
+    }
+  }
+  QelFreeParamList(list);
+  if (EditorSubRunActive) DogRecordSubReturn();
+}
+
+}  // namespace
+
+// --- parameter entries -------------------------------------------------------------------------
+
+double TParamEntry::Number() const {
+  double v;
+  std::memcpy(&v, Value, sizeof v);
+  return v;
+}
+void TParamEntry::SetNumber(double v) {
+  if (HoldsString) SetText(nullptr);
+  HoldsString = false;
+  std::memcpy(Value, &v, sizeof v);
+}
+PHeapStr TParamEntry::Text() const {
+  if (!HoldsString) return nullptr;
+  PHeapStr s;
+  std::memcpy(&s, Value, sizeof s);
+  return s;
+}
+void TParamEntry::SetText(PHeapStr s) {
+  if (HoldsString) {
+    PHeapStr old = Text();
+    if (old != s) HeapStrFree(old);
+  }
+  std::memset(Value, 0, sizeof Value);
+  std::memcpy(Value, &s, sizeof s);
+  HoldsString = true;
+}
+int32_t TParamEntry::First() const {
+  int32_t v;
+  std::memcpy(&v, Value, sizeof v);
+  return v;
+}
+int32_t TParamEntry::Second() const {
+  int32_t v;
+  std::memcpy(&v, Value + 4, sizeof v);
+  return v;
+}
+void TParamEntry::SetFirst(int32_t v) { std::memcpy(Value, &v, sizeof v); }
+void TParamEntry::SetSecond(int32_t v) { std::memcpy(Value + 4, &v, sizeof v); }
+
+void QelFreeParamList(TParamEntry* list) {
+  while (list) {
+    TParamEntry* next = list->Next;
+    if (list->HoldsString) {
+      PHeapStr s = list->Text();
+      HeapStrFree(s);
+    }
+    delete list;
+    list = next;
+  }
+}
+
+// --- frames ----------------------------------------------------------------------------------
+
+bool QelEnterSubFrame(std::string_view name) {
+  if (!VariablesCreated || !Program) return false;
+  TVariableStore& v = Variables;
+  TNextSub& caller = *v.Current;
+  caller.CallerCodeBase = Program->CodeBase;
+  caller.CallerPc = Program->PC;
+  caller.CallerLibrary = Program->Current;
+  ++v.CallDepth;
+  ++v.FrameCount;
+  auto* f = new TNextSub();
+  f->Kind = 0;
+  f->Caller = &caller;
+  f->ClassIndex = caller.ClassIndex;
+  std::string frameName = platform::AnsiUpperCase(name);
+  if (!frameName.empty() && frameName.front() == ':') frameName.erase(0, 1);
+  f->Name = std::move(frameName);
+  v.Current = f;
+  const bool switched = Program->SwitchLibrary(name);
+  if (!switched && Program->Current != TKVX::ObjectModule) {
+    QelLeaveSubFrame();
+    return false;
+  }
+  return true;
+}
+
+void QelUnwindProcFrames() {
+  if (!VariablesCreated) return;
+  while (Variables.Current && Variables.Current->Kind == 1 && Variables.Current->Caller)
+    QelFreeParamList(PopProcFrame());
+}
+
+void QelLeaveSubFrame() {
+  if (!VariablesCreated) return;
+  QelUnwindProcFrames();
+  TVariableStore& v = Variables;
+  TNextSub* f = v.Current;
+  if (!f || !f->Caller) return;  // the root frame stays until the variables go
+  --v.CallDepth;
+  --v.FrameCount;
+  ForgetSharedArrays(*f);
+  FreeRefusedExports(*f);
+  // The release list lies in the frame's own code, which is still current.
+  if (Code.ReadAt) {
+    try {
+      QelReleaseDeclared(*f, Code.ReadAt);
+    } catch (...) {
+    }
+  }
+  v.Current = f->Caller;
+  QelFreeFrame(f);
+  if (!Program) return;
+  TNextSub& c = *v.Current;
+  const int32_t lib = c.CallerLibrary;
+  if (lib == TKVX::ObjectModule) {
+    Program->SetCurrent(TKVX::ObjectModule, LibraryPart(c.Name).empty() ? c.Name : LibraryPart(c.Name));
+  } else if (lib >= 0 && lib <= Program->FileHigh && Program->Files[static_cast<size_t>(lib)].Store) {
+    Program->SetCurrent(lib);
+  } else {
+    // The caller's file has been unloaded: nothing of it can run any more.
+    Program->Current = TKVX::NoFile;
+    Program->CodeStore = nullptr;
+    Program->CodeStream = nullptr;
+  }
+  Program->CodeBase = c.CallerCodeBase;
+  Program->PC = c.CallerPc;
+}
+
+void QelLeaveProcFrame() {
+  if (!VariablesCreated || !Variables.Current || Variables.Current->Kind != 1) return;
+  QelFreeParamList(PopProcFrame());
+}
+
+// --- CALL --------------------------------------------------------------------------------------
+
+void QelCallSubByName(int flag) {
+  TOperandBus& bus = Bus();
+  std::string name;
+  if (bus.BusTop >= 1 && BusCellIsString(1)) {
+    PHeapStr s = bus.Cells[1].HeapStr();
+    name = platform::AnsiUpperCase(HeapStrView(s));
+    HeapStrFree(s);
+    bus.Cells[1].SetPointer(nullptr);
+  }
+  if (EditorSubRunActive && !name.empty() && name.front() == '{') {
+    DogRecordSubCall(name);
+    name = platform::AnsiUpperCase(ExpandModelAlias(name));
+  }
+  bool entered = false;
+  if (!name.empty() && VariablesCreated && Program && Program->ResourceExists(name, 99)) {
+    if (flag != CallNoExport && Variables.Current->ClassIndex >= 0 && gModelLinks.WriteExports)
+      gModelLinks.WriteExports();
+    entered = QelEnterSubFrame(name);
+    if (entered) CollectArguments(*Variables.Current, 2);
+  }
+  QelClearBus();
+  if (!entered) ReportWith(kErrNoSub, Ansi(" (Подпрограмма: ") + name + ")");
+}
+
+void QelCallSubStatement() { QelCallSubByName(0); }
+
+void QelOpCall() { QelCallSubStatement(); }
+
+// --- SUB ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Matches the parameter cells on the bus with the frame's list; 0 or an error number.
+int MatchParameters(TNextSub& frame, std::string& context) {
+  TOperandBus& bus = Bus();
+  TParamEntry* e = frame.Params;
+  const std::string subContext = SubContext(frame.Name);
+  for (int i = 1; i <= bus.BusTop; ++i) {
+    const TOperandCell& c = bus.Cells[i];
+    const int t = c.Tag;
+    if (!e) {
+      context = subContext;
+      return kErrTooFew;
+    }
+    if (IsElementTag(t) != IsElementTag(e->CallerTag) ||
+        (IsElementTag(t) && t != e->CallerTag)) {
+      context = TypesContext(e->CallerTag, t);
+      return kErrKinds;
+    }
+    e->CalleeTag = t;
+    if (t == tag::DeclaredVariable) {
+      if (e->CallerTag != tag::DeclaredVariable) return kErrKinds;
+      e->CalleeAddress = bus.BusAddress[i];
+      e->SetSecond(c.Word(0));
+    } else if (t == tag::TypedVariable) {
+      e->CalleeAddress = bus.BusAddress[i];
+      if (bus.BusElementType[i] == elem::Int32) e->CalleeTag = tag::IntegerByRef;
+      else if (bus.BusElementType[i] == elem::String) e->CalleeTag = tag::StringByRef;
+      else if (bus.BusElementType[i] != elem::Double) return kErrKinds;
+    } else if (IsElementTag(t)) {
+      e->SetSecond(RoundInt(c.Number()));
+      for (int k = 0; k < 3; ++k) {
+        e = e->Next;
+        if (!e) {
+          context = subContext;
+          return kErrTooFew;
+        }
+      }
+      i += 3;
+    }
+    e = e->Next;
+  }
+  if (e) {
+    context = subContext;
+    return kErrTooMany;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void QelOpSub() {
+  if (!VariablesCreated || Variables.CallDepth <= 1) {
+    QelClearBus();
+    QelReportError(0, kErrNoCaller);
+    EndOfWork = 1;
+    return;
+  }
+  TNextSub& frame = *Variables.Current;
+  std::string context;
+  int err = 0;
+  try {
+    err = MatchParameters(frame, context);
+    if (!err) err = QelPassParameters(1, frame.Params);
+    if (err && context.empty()) context = ErrorContext;
+  } catch (...) {
+  }
+  ErrorContext.clear();
+  QelClearBus();
+  if (err) {
+    ReturnFromSub(false);
+    ReportWith(err, context);
+  }
+}
+
+// --- passing -----------------------------------------------------------------------------------
+
+int QelPassParameters(int direction, TParamEntry* list) {
+  const bool in = direction == 1;
+  for (TParamEntry* e = list; e; e = e->Next) {
+    const int t = in ? e->CalleeTag : e->CallerTag;
+    void* address = in ? e->CalleeAddress : e->CallerAddress;
+    if (IsElementTag(t)) {
+      if (e->CallerTag != e->CalleeTag) {
+        ErrorContext = TypesContext(e->CallerTag, e->CalleeTag);
+        return kErrKinds;
+      }
+      TParamEntry* v1 = e->Next;
+      TParamEntry* v2 = v1 ? v1->Next : nullptr;
+      TParamEntry* v3 = v2 ? v2->Next : nullptr;
+      if (!v3) return 0;
+      // An element that was not defined (third value undefined) is left alone.
+      if (v3->Number() != UndefinedValue) {
+        double a = v1->Number(), b = v2->Number(), c = v3->Number();
+        QelElementVarAccess(true, t, in ? e->Second() : e->First(), a, b, c);
+      }
+      e = v3;
+      continue;
+    }
+    if (in && (IsStringCode(t) || t == tag::StringByRef) && !IsStringKind(e->CallerTag))
+      return kErrKinds;
+    if (in && (t == tag::TypedVariable || t == tag::IntegerByRef || IsNumberCode(t) || t > 2000) &&
+        e->HoldsString)
+      return kErrKinds;
+    if (t == tag::TypedVariable) {
+      if (address) std::memcpy(address, e->Value, 8);
+    } else if (t == tag::IntegerByRef) {
+      if (address) {
+        const int32_t x = RoundInt(e->Number());
+        std::memcpy(address, &x, sizeof x);
+      }
+    } else if (t == tag::StringByRef) {
+      if (address && e->HoldsString) {
+        PHeapStr old;
+        std::memcpy(&old, address, sizeof old);
+        HeapStrFree(old);
+        PHeapStr s = e->Text();
+        std::memcpy(address, &s, sizeof s);
+        e->HoldsString = false;
+      }
+    } else if (t == tag::DeclaredVariable) {
+      if (in) {
+        const int err = PassArrayIn(*e);
+        if (err) return err;
+      }
+    } else if (IsStringCode(t)) {
+      if (e->HoldsString) {
+        QelTakeString(t, e->Text());
+        e->HoldsString = false;
+      }
+    } else if (IsNumberCode(t)) {
+      QelSetNumber(t, e->Number());
+    } else if (t > 2000) {
+      if (e->Number() != UndefinedValue) QelSetV(t - 2000, e->Number());
+    }
+    // Anything else is a literal: nothing receives it.
+  }
+  return 0;
+}
+
+void QelCollectResults(TNextSub& frame) {
+  for (TParamEntry* e = frame.Params; e; e = e->Next) {
+    const int t = e->CalleeTag;
+    if (IsElementTag(t)) {
+      TParamEntry* v1 = e->Next;
+      TParamEntry* v2 = v1 ? v1->Next : nullptr;
+      TParamEntry* v3 = v2 ? v2->Next : nullptr;
+      if (!v3) return;
+      double a = 0, b = 0, c = 0;
+      QelElementVarAccess(false, t, e->Second(), a, b, c);
+      v1->SetNumber(a);
+      v2->SetNumber(b);
+      v3->SetNumber(c);
+      e = v3;
+    } else if (t > 2000) {
+      double x = 0;
+      QelGetV(t - 2000, x);
+      e->SetNumber(x);
+    } else if (t == tag::TypedVariable) {
+      if (e->CalleeAddress) {
+        double x;
+        std::memcpy(&x, e->CalleeAddress, sizeof x);
+        e->SetNumber(x);
+      }
+    } else if (t == tag::IntegerByRef) {
+      if (e->CalleeAddress) {
+        int32_t x;
+        std::memcpy(&x, e->CalleeAddress, sizeof x);
+        e->SetNumber(x);
+      }
+    } else if (IsNumberCode(t)) {
+      e->SetNumber(QelGetNumber(t));
+    } else if (IsStringCode(t)) {
+      if (e->CallerTag != tag::String) e->SetText(HeapStrDup(QelGetString(t)));
+    } else if (t == tag::StringByRef) {
+      if (e->CallerTag != tag::String && e->CalleeAddress) {
+        PHeapStr s;
+        std::memcpy(&s, e->CalleeAddress, sizeof s);
+        e->SetText(HeapStrDup(s));
+      }
+    } else if (t == tag::DeclaredVariable) {
+      CollectArray(*e);
+    }
+  }
+}
+
+// Called with the list detached from the frame; see ReturnFromSub.
+void QelReturnFromSub() { ReturnFromSub(true); }
+
+void QelOpSubEnd() {
+  QelClearBus();
+  QelReturnFromSub();
+}
+
+// --- PROC and RETURN ---------------------------------------------------------------------------
+
+void QelOpProc() {
+  if (!VariablesCreated || !Code.Index || !Code.SetIndex || !Code.Fetch) {
+    QelClearBus();
+    return;
+  }
+  TOperandBus& bus = Bus();
+  const int32_t body = AddressOf(bus.CurrentInstruction);
+  TVariableStore& v = Variables;
+  TNextSub& caller = *v.Current;
+  caller.CallerPc = Code.Index();
+  ++v.FrameCount;
+  auto* f = new TNextSub();
+  f->Kind = 1;
+  f->Name = caller.Name;
+  f->ClassIndex = caller.ClassIndex;
+  f->Caller = &caller;
+  MoveStores(caller, *f);
+  v.Current = f;
+  for (int i = 1; i <= bus.BusTop; ++i)
+    if (IsElementTag(bus.Cells[i].Tag)) bus.Cells[i].SetNumber(RoundInt(bus.Cells[i].Number()));
+  CollectArguments(*f, 1);
+  QelClearBus();
+  Code.SetIndex(body);
+  f->BodyPc = body;
+  // The instructions at the body name the receiving variables, one per argument entry.
+  for (TParamEntry* e = f->Params; e; e = e->Next) {
+    if (!Code.Fetch()) break;
+    const TOperandCell in = bus.CurrentInstruction;
+    e->CalleeTag = in.Tag;
+    if (in.Tag == tag::TypedVariable) {
+      const int32_t type = in.Word(0);
+      e->CalleeAddress = QelDataBlockAddress(in.Offset(), type == elem::Int32 ? 4 : 8);
+      if (type == elem::Int32) e->CalleeTag = tag::IntegerByRef;
+      else if (type == elem::String) e->CalleeTag = tag::StringByRef;
+    } else if (IsElementTag(in.Tag)) {
+      e->SetSecond(RoundInt(in.Number()));
+      for (int k = 0; k < 3 && e->Next; ++k) e = e->Next;
+    }
+  }
+  f->BodyPc = Code.Index();
+  const int err = QelPassParameters(1, f->Params);
+  if (err) QelReportError(0, err);
+  bus.BusTop = 0;
+}
+
+void QelOpReturn() {
+  if (!VariablesCreated || !Variables.Current || Variables.Current->Kind != 1) {
+    QelClearBus();
+    return;
+  }
+  QelClearBus();
+  QelCollectResults(*Variables.Current);
+  TParamEntry* list = PopProcFrame();
+  const int err = QelPassParameters(0, list);
+  QelFreeParamList(list);
+  if (err) QelReportError(0, err);
+  if (Code.SetIndex) Code.SetIndex(Variables.Current->CallerPc);
+}
+
+// --- current library ---------------------------------------------------------------------------
+
+std::string QelCurrentLibName() { return Program ? Program->CurrentFileName() : std::string(); }
+
+int32_t QelUnlinkLib(std::string_view fileName) {
+  if (!Program) return 0;
+  try {
+    const std::string wanted = fname::ChangeFileExt(platform::AnsiUpperCase(fileName), "");
+    if (VariablesCreated && Variables.Current && Variables.Current->Caller) {
+      const std::string part =
+          fname::ChangeFileExt(platform::AnsiUpperCase(LibraryPart(Variables.Current->Name)), "");
+      // The frame goes first, while its code (and release list) can still be read.
+      if (!part.empty() && part == wanted) {
+        TNextSub* frame = SubFrame();
+        if (frame) {
+          ForgetSharedArrays(*frame);
+          QelFreeParamList(frame->Params);
+          frame->Params = nullptr;
+        }
+        QelLeaveSubFrame();
+      }
+    }
+    return Program->UnloadFile(fileName);
+  } catch (...) {
+    return -1;
+  }
+}
+
+}  // namespace kv
+
+// --- exports -----------------------------------------------------------------------------------
+
+KV_EXPORT const char* GetCurrentLibName() {
+  static std::string name;
+  try {
+    name = kv::QelCurrentLibName();
+    return name.empty() ? nullptr : name.c_str();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+KV_EXPORT int32_t UnlinkLib(const char* fileName) {
+  try {
+    return kv::QelUnlinkLib(fileName ? std::string_view(fileName) : std::string_view());
+  } catch (...) {
+    return -1;
+  }
+}

@@ -1,0 +1,99 @@
+#pragma once
+// Subroutine frames and calls: CALL, SUB, SUBEND, PROC, RETURN, METHOD, IMPORT and EXPORT.
+//
+// Every call pushes a frame (TNextSub, variables.h) that owns the callee's variables.
+// Arguments travel in a TParamEntry list in argument order: copied into the callee at SUB
+// and back into the caller's variables at SUBEND (value-result passing); literals are never
+// written back; whole dynamic arrays are shared.
+//
+//   CALL  "NAME" args {32}    caller: saves code base, PC and file into its frame, pushes
+//                             the callee's frame, switches to the callee's code
+//   SUB   params {31}         callee: matches the list against its parameters, passes in
+//   SUBEND {43}               callee: collects the results, pops, passes out
+//   PROC  args {38; d=entry}  inner procedure of the same code: a frame of kind 1 that works
+//                             on its caller's variables; RETURN {49} ends it
+//
+// A PROC frame holds its caller's stores while it is current (they are moved into it and
+// back), so the variable store always reads the current frame.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/vm/variables.h"
+
+namespace kv {
+
+class TClassTable;
+
+// One argument on its way. An element argument takes four entries: the element (the caller's
+// number in the first int32 of Value, the callee's in the second) and its three values.
+struct TParamEntry {
+  int32_t CallerTag = 0;
+  int32_t CalleeTag = 0;
+  void* CallerAddress = nullptr;
+  void* CalleeAddress = nullptr;
+  TParamEntry* Next = nullptr;
+  uint8_t Value[8] = {};
+  // Value holds a heap string the entry owns.
+  bool HoldsString = false;
+
+  double Number() const;
+  void SetNumber(double v);
+  PHeapStr Text() const;
+  void SetText(PHeapStr s);  // takes ownership; frees a string held before
+  int32_t First() const;
+  int32_t Second() const;
+  void SetFirst(int32_t v);
+  void SetSecond(int32_t v);
+};
+
+// Frees a parameter list with the strings it still holds.
+void QelFreeParamList(TParamEntry* list);
+
+// The class table of the loaded model; null while no model is loaded. The model statements
+// set it.
+extern TClassTable* ProgramModel;
+
+inline constexpr int CallNoExport = 1;  // flag of QelCallSubByName / QelCallMethodByName
+
+// False when the callee's code cannot be made current (the frame is popped again).
+bool QelEnterSubFrame(std::string_view name);
+void QelLeaveSubFrame();
+void QelLeaveProcFrame();
+// CALL with the name in bus cell 1 and the arguments above it. CallNoExport: the calling
+// frame's exports are not written to the model first.
+void QelCallSubByName(int flag);
+void QelCallSubStatement();
+void QelCallMethodByName(int flag);
+void QelCallMethodStatement();
+// Direction 1: into the callee (the current frame); 0: into the caller. Returns 0, or the
+// error number found (ErrorContext then says where).
+int QelPassParameters(int direction, TParamEntry* list);
+void QelCollectResults(TNextSub& frame);
+// SUBEND.
+void QelReturnFromSub();
+// The class model's part of calls, set by the model layer: a method's imported properties
+// are read into its variables after a return into it, its exported ones written back before
+// it calls or returns.
+struct TFrameModelLinks {
+  void (*ReadImports)() = nullptr;
+  void (*WriteExports)() = nullptr;
+};
+void QelSetFrameModelLinks(const TFrameModelLinks& links);
+// Pops every inner procedure frame above the current subroutine frame, giving its stores
+// back (the end of a run inside a procedure).
+void QelUnwindProcFrames();
+
+// The opcode handlers.
+void QelOpSub();      // 31
+void QelOpCall();     // 32
+void QelOpProc();     // 38
+void QelOpSubEnd();   // 43
+void QelOpReturn();   // 49
+
+// Name of the program or library file whose code runs now (empty when none).
+std::string QelCurrentLibName();
+// 0 without a program object; -1 on failure; else what the program object's unload gave.
+int32_t QelUnlinkLib(std::string_view fileName);
+
+}  // namespace kv

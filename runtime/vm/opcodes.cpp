@@ -1,0 +1,900 @@
+#include "runtime/vm/opcodes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/dma.h"
+#include "core/error_byte.h"
+#include "core/heap_string.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "runtime/vm/console.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/frames.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/opcodes_inline.h"
+#include "runtime/vm/operand_bus.h"
+#include "runtime/vm/variables.h"
+
+namespace kv {
+
+TOpcodeHandler OpcodeTable[OpcodeLast - OpcodeLowest + 1];
+TCodeAccess Code;
+
+namespace {
+
+constexpr double kDegToRad = 0.01745329252;
+constexpr double kRadToDeg = 1 / 0.01745329252;
+constexpr int kErrConstruct = 1;
+constexpr int kErrArithmetic = kErrArithmeticFault;
+constexpr int kErrOperands = kErrOperandsMissing;
+constexpr int kErrString = 65;
+constexpr int kErrAcos = 70;
+constexpr int kErrRoundDigits = 71;
+constexpr int kErrLog = 74;
+constexpr int kErrNotNumber = 75;
+constexpr int kErrTan = 76;
+constexpr int kErrSqrt = 77;
+constexpr int kErrNum = 79;
+constexpr int kErrIndex = 116;
+constexpr int kErrNegativeLength = 123;
+constexpr int kErrFreeValue = 124;
+constexpr int kErrNoMemory = 125;
+constexpr int kErrBadCode = 190;
+// Block sizes beyond this are damage, not a program's data.
+constexpr int32_t kMaxDataBlock = 1 << 28;
+
+TOperandBus& Bus() { return OperandBus; }
+int& Top() { return OperandBus.BusTop; }
+
+void Report(int number) { QelReportError(0, number); }
+void ReportWith(int number, const std::string& context) {
+  ErrorContext = context;
+  QelReportError(0, number);
+}
+
+int32_t RoundInt(double v) { return QelRoundInt(v); }
+
+PHeapStr TakeStr(int i) { return QelTakeBusString(i); }
+double TakeNum(int i) { return QelTakeBusNumber(i); }
+void SetNumberCell(int i, double v) { QelSetNumberCell(i, v); }
+void SetStringCell(int i, PHeapStr s) {
+  Bus().Cells[i].Tag = tag::String;
+  Bus().Cells[i].SetPointer(s);
+  Bus().BusElementType[i] = 0;
+}
+
+// A missing operand: the result goes into a fresh cell.
+int OperandCell() {
+  if (Top() >= 1) return Top();
+  Report(kErrOperands);
+  return QelPushCell(MakeCell(tag::Number, 0));
+}
+
+bool Integral(double x, double eps) { return std::fabs(x - std::trunc(x)) <= eps; }
+
+// --- pushes --------------------------------------------------------------------------------
+
+void OpModifier() {
+  const TOperandCell& in = Bus().CurrentInstruction;
+  if (in.HasOperand() || Top() < 1) QelPushCell(in);
+  else Bus().Cells[Top()].Tag = in.Tag;
+}
+
+void OpElementPush() {
+  const TOperandCell& in = Bus().CurrentInstruction;
+  int i;
+  if (in.HasOperand()) {
+    i = QelPushCell(in);
+  } else {
+    i = OperandCell();
+    Bus().Cells[i].SetNumber(TakeNum(i));
+    Bus().Cells[i].Tag = in.Tag;
+  }
+  const double n = std::round(Bus().Cells[i].Number());
+  const int number = n > 0 && n < MaxElementNumber ? static_cast<int>(n) : 0;
+  double v[3] = {0, 0, 0};
+  QelElementVarAccess(false, in.Tag, number, v[0], v[1], v[2]);
+  for (double x : v) QelPushCell(MakeCell(0, x));
+}
+
+void OpStringLiteral() {
+  std::string text;
+  TOperandCell cell = Bus().CurrentInstruction;
+  for (;;) {
+    const char* p = reinterpret_cast<const char*>(cell.Payload);
+    const char* q = static_cast<const char*>(std::memchr(p, '"', sizeof cell.Payload));
+    if (q) {
+      text.append(p, static_cast<size_t>(q - p));
+      break;
+    }
+    text.append(p, sizeof cell.Payload);
+    if (!Code.Fetch || !Code.Fetch()) {
+      Report(kErrConstruct);  // the literal runs past the end of the code
+      break;
+    }
+    cell = Bus().CurrentInstruction;
+  }
+  const int i = QelPushCell(MakeCell(tag::String, 0));
+  Bus().Cells[i].SetPointer(HeapStrNew(text));
+}
+
+// --- numbers -------------------------------------------------------------------------------
+
+template <double (*F)(double)>
+void Unary() {
+  const int i = OperandCell();
+  const double r = F(TakeNum(i));
+  SetNumberCell(i, r);
+}
+
+double Neg(double x) { return -x; }
+double Sin(double x) { return std::sin(x * kDegToRad); }
+double Cos(double x) { return std::cos(x * kDegToRad); }
+double Atn(double x) { return std::atan(x) * kRadToDeg; }
+double Abs(double x) { return std::fabs(x); }
+double Sgn(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+double Asin(double x) {
+  const double a = std::fabs(x);
+  if (a < 1) return std::atan(x / std::sqrt(1 - x * x)) * kRadToDeg;
+  if (a == 1) return 90 * x;
+  Report(kErrNotNumber);
+  return 0;
+}
+double Acos(double x) {
+  const double a = std::fabs(x);
+  if (a < FloatEps) return 90;
+  if (a > 1) {
+    Report(kErrAcos);
+    return 0;
+  }
+  double t = std::atan(std::sqrt(1 - x * x) / x) * kRadToDeg;
+  if (x < 0) t += 180;
+  return t;
+}
+double Tan(double x) {
+  const double c = std::cos(x * kDegToRad);
+  if (std::fabs(c) > FloatEps) return std::sin(x * kDegToRad) / c;
+  Report(kErrTan);
+  return 0;
+}
+double Sqr(double x) {
+  if (x < 0) {
+    Report(kErrSqrt);
+    return 0;
+  }
+  return std::sqrt(x);
+}
+double Ln(double x) {
+  if (x <= 0) {
+    Report(kErrLog);
+    return 0;
+  }
+  return std::log(x);
+}
+double Log(double x) {
+  if (x <= FloatEps) {
+    Report(kErrLog);
+    return 0;
+  }
+  return std::log10(x);
+}
+
+double RoundTo(double x, double n) {
+  if (!Integral(n, FloatEps)) {
+    Report(kErrRoundDigits);
+    return x;
+  }
+  if (std::fabs(x) <= FloatEps3) return 0;
+  // Negative digit counts round to tens, hundreds, ...
+  const double d = std::round(n);
+  // Powers up to 10^22 are exact doubles: no pow call for the usual digit counts.
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double f = d >= 0 && d <= 22 ? kPowersOfTen[static_cast<int>(d)]
+                   : d >= 0          ? std::round(std::pow(10.0, d))
+                                     : std::pow(10.0, d);
+  if (!(f > 0) || !std::isfinite(f)) return x;
+  const double r = x > 0 ? std::trunc(x * f + 0.5) / f : std::trunc(x * f - 0.5) / f;
+  return std::isfinite(r) ? r : x;
+}
+
+// ROUND(x, n) is marked by the payload 2 (two values on the bus).
+void OpRound() {
+  if (Bus().CurrentInstruction.Number() == 2 && Top() >= 2) {
+    const double n = TakeNum(Top());
+    --Top();
+    const int i = Top();
+    SetNumberCell(i, RoundTo(TakeNum(i), n));
+    return;
+  }
+  const int i = OperandCell();
+  SetNumberCell(i, RoundTo(TakeNum(i), 0));
+}
+
+// a ^ b. A negative base has a real power only for whole exponents and for roots of odd
+// degree (b = 1/k, k odd); anything else is an arithmetic error, not a number.
+double Power(double a, double b) {
+  if (std::fabs(a) < FloatEps) return 0;
+  const double r = std::exp(b * std::log(std::fabs(a)));
+  if (!std::isfinite(r)) {
+    Report(kErrArithmetic);
+    return UndefinedValue;
+  }
+  if (a > 0) return r;
+  if (Integral(b, FloatEps)) return std::fmod(std::round(b), 2.0) != 0 ? -r : r;
+  if (b != 0) {
+    const double k = 1 / b;
+    if (Integral(k, FloatEps) && std::fmod(std::round(k), 2.0) != 0) return -r;
+  }
+  Report(kErrArithmetic);
+  return UndefinedValue;
+}
+
+// --- strings -------------------------------------------------------------------------------
+
+// The two texts of a binary string operation (a below b), taken; the result goes into the
+// lower cell, whose index comes back.
+int TakeTwoTexts(PHeapStr& a, PHeapStr& b) {
+  b = TakeStr(Top());
+  const int i = --Top();
+  a = TakeStr(i);
+  return i;
+}
+
+void OpConcat() {
+  if (Top() < 2) {
+    Report(kErrOperands);
+    const int i = OperandCell();
+    PHeapStr s = TakeStr(i);
+    HeapStrFree(s);
+    SetStringCell(i, nullptr);
+    Top() = i;
+    return;
+  }
+  PHeapStr a, b;
+  const int i = TakeTwoTexts(a, b);
+  PHeapStr r = HeapStrConcat(a, b);
+  HeapStrFree(a);
+  HeapStrFree(b);
+  SetStringCell(i, r);
+}
+
+void OpCopy() {
+  if (Top() < 3) {
+    Report(kErrOperands);
+    QelClearBus();
+    SetStringCell(QelPushCell(MakeCell(tag::String, 0)), nullptr);
+    return;
+  }
+  const double count = std::round(TakeNum(Top()));
+  const double from = std::round(TakeNum(Top() - 1));
+  Top() -= 2;
+  const int i = Top();
+  PHeapStr s = TakeStr(i);
+  if (from >= 0 && count >= 0) {
+    PHeapStr r = nullptr;
+    try {
+      r = HeapStrCopy(s, static_cast<int32_t>(std::min(from, 2147483647.0)),
+                      static_cast<int32_t>(std::min(count, 2147483647.0)));
+    } catch (...) {
+      Report(kErrString);
+      r = nullptr;
+    }
+    HeapStrFree(s);
+    SetStringCell(i, r);
+  } else {
+    Report(kErrString);
+    SetStringCell(i, s);
+  }
+}
+
+void OpPos() {
+  if (Top() < 2) {
+    QelOperandsMissing();
+    return;
+  }
+  PHeapStr sub, s;
+  const int i = TakeTwoTexts(sub, s);
+  const std::string_view hay = HeapStrView(s), needle = HeapStrView(sub);
+  double r = 0;
+  if (!needle.empty()) {
+    const size_t at = hay.find(needle);
+    if (at != std::string_view::npos) r = static_cast<double>(at + 1);
+  }
+  HeapStrFree(s);
+  HeapStrFree(sub);
+  SetNumberCell(i, r);
+}
+
+void OpLen() {
+  const int i = OperandCell();
+  PHeapStr s = TakeStr(i);
+  const double n = HeapStrLength(s);
+  HeapStrFree(s);
+  SetNumberCell(i, n);
+}
+
+void OpUpcase() {
+  const int i = OperandCell();
+  PHeapStr s = TakeStr(i);
+  HeapStrUpper(s);
+  SetStringCell(i, s);
+}
+
+void OpChr() {
+  const int i = OperandCell();
+  const char c = static_cast<char>(RoundInt(TakeNum(i)) & 0xFF);
+  SetStringCell(i, HeapStrNew(std::string_view(&c, 1)));
+}
+
+void OpOrd() {
+  const int i = OperandCell();
+  PHeapStr s = TakeStr(i);
+  const std::string_view v = HeapStrView(s);
+  const double r = v.empty() ? 0 : static_cast<unsigned char>(v[0]);
+  HeapStrFree(s);
+  SetNumberCell(i, r);
+}
+
+bool ParseNumber(std::string_view t, double& value) {
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty()) return false;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  return ec == std::errc() && end == t.data() + t.size();
+}
+
+void OpNum() {
+  const int i = OperandCell();
+  PHeapStr s = TakeStr(i);
+  if (!s) {
+    SetNumberCell(i, TakeNum(i));  // a number stays what it is
+    return;
+  }
+  std::string text(HeapStrView(s));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.empty()) text = "0";
+  double v = 0;
+  if (ParseNumber(text, v)) {
+    HeapStrFree(s);
+    SetNumberCell(i, v);
+  } else {
+    ReportWith(kErrNum, platform::FromUtf8(" (Значение: ") + std::string(HeapStrView(s)) + ")");
+    HeapStrFree(s);
+    SetStringCell(i, nullptr);
+  }
+}
+
+// STR(x [: decimals [: width]]): a ":" cell carries its number, or (without one) the number
+// is the cell after it.
+void OpStr() {
+  int n = 0;
+  int top = Top();
+  double values[2] = {0, 0};
+  // Collect up to two format groups from the top down.
+  while (n < 2 && top >= 2) {
+    if (Bus().Cells[top].Tag == 68 && Bus().Cells[top].HasOperand()) {
+      values[n++] = Bus().Cells[top].Number();
+      top -= 1;
+    } else if (top >= 3 && Bus().Cells[top - 1].Tag == 68 && !Bus().Cells[top - 1].HasOperand()) {
+      values[n++] = TakeNum(top);
+      top -= 2;
+    } else {
+      break;
+    }
+  }
+  int decimals = 3, width = 0;
+  if (n == 1) decimals = RoundInt(values[0]);
+  if (n == 2) {
+    decimals = RoundInt(values[1]);
+    width = RoundInt(values[0]);
+  }
+  Top() = top;
+  const int i = OperandCell();
+  const double x = TakeNum(i);
+  SetStringCell(i, HeapStrNew(QelNumberText(x, decimals, width)));
+}
+
+// --- statements ----------------------------------------------------------------------------
+
+void OpSetFloatPrec() {
+  if (Top() < 1 || !BusCellIsNumber(Top())) {
+    Report(kErrNotNumber);
+    QelClearBus();
+    return;
+  }
+  const double x = Bus().Cells[Top()].Number();
+  FloatEps = x;
+  FloatEps3 = x * x * x;
+}
+
+void OpSetErrorMsg() {
+  if (Top() < 1 || !BusCellIsString(Top())) {
+    Report(kErrNotNumber);
+    QelClearBus();
+    return;
+  }
+  PHeapStr s = TakeStr(Top());
+  LastErrorMessage = HeapStrToStr(s);
+  HeapStrFree(s);
+  --Top();
+}
+
+void OpGetErrorMsg() {
+  const int i = QelPushCell(MakeCell(tag::String, 0));
+  Bus().Cells[i].SetPointer(HeapStrNew(LastErrorMessage));
+}
+
+void OpHideDisp() {
+  if (Console().DisplayExists()) Console().HideDisp();
+  QelClearBus();
+}
+
+void OpShowDisp() {
+  if (Console().DisplayExists()) Console().ShowDisp();
+  QelClearBus();
+}
+
+void OpReserved() {
+  const int32_t n = AddressOf(Bus().CurrentInstruction);
+  const int i = OperandCell();
+  const double v = TakeNum(i);
+  double r = v;
+  if (v > n) r = n;
+  else if (v < 1) r = 1;
+  if (r != v) ReportWith(kErrIndex, " (" + QelNumberText(v) + ")");
+  SetNumberCell(i, r);
+}
+
+void OpMessages() {
+  MessagesOn = Bus().CurrentInstruction.Word(0) != 0;
+  QelClearBus();
+}
+
+void OpTrase() {
+  TraceOn = Bus().CurrentInstruction.Word(0) != 0;
+  QelClearBus();
+}
+
+void OpEnd() { EndOfWork = 1; }
+
+void OpColor() {
+  const int top = Top();
+  if (top >= 1) {
+    TConsole& con = Console();
+    int fg = con.CharColour(), bg = con.BackColour();
+    if (!BusCellIsString(1)) fg = RoundInt(Bus().Cells[1].Number()) & 15;
+    if (top > 1 && !BusCellIsString(top)) bg = RoundInt(Bus().Cells[top].Number()) & 15;
+    con.SetTextColours(fg, bg);
+  }
+  QelClearBus();
+}
+
+void OpCls() {
+  if (!Console().IsEditorDisplay()) Console().ClearScreen();
+  QelClearBus();
+}
+
+TDMA* ArrayAt(uint8_t* slot) {
+  TDMA* a = nullptr;
+  if (slot) std::memcpy(&a, slot, sizeof a);
+  return a;
+}
+
+void OpArrayCount() {
+  TDMA* a = ArrayAt(QelDataBlockAddress(Bus().CurrentInstruction.Offset(), sizeof(TDMA*)));
+  QelPushCell(MakeCell(tag::Number, a ? a->Count() : 0));
+}
+
+const TVarDescriptor* DescriptorOf(int cell) {
+  if (!VariablesCreated || cell < 1) return nullptr;
+  const TOperandCell& c = Bus().Cells[cell];
+  if (c.Tag != tag::DeclaredVariable) return nullptr;
+  const auto& d = Variables.Current->Descriptors;
+  const size_t k = static_cast<size_t>(c.Word(0));
+  return k < d.size() ? &d[k] : nullptr;
+}
+
+void FreeElement(int32_t type, int module, void* address) {
+  if (module == 0) {
+    if (type == elem::String) {
+      PHeapStr s;
+      std::memcpy(&s, address, sizeof s);
+      HeapStrFree(s);
+    }
+  } else if (module < ModuleCount && ModuleTable[module].TypeProvider) {
+    ModuleTable[module].TypeProvider->FreeValue(type, address);
+  }
+}
+
+void OpSetLength() {
+  if (Top() < 2) {
+    Report(kErrOperands);
+    QelClearBus();
+    return;
+  }
+  int32_t n = RoundInt(TakeNum(Top()));
+  const int cell = Top() - 1;
+  const TVarDescriptor* desc = DescriptorOf(cell);
+  TDMA* a = desc && desc->Count == -1
+                ? ArrayAt(static_cast<uint8_t*>(Bus().BusAddress[cell]))
+                : nullptr;
+  if (!a) {
+    Report(122);
+    QelClearBus();
+    return;
+  }
+  if (n < 0) {
+    Report(kErrNegativeLength);
+    n = 0;
+  }
+  if (n > a->Count()) {
+    try {
+      a->Grow(n - 1);
+    } catch (const std::bad_alloc&) {
+      ReportWith(kErrNoMemory, " (" + std::to_string(n) + ")");
+    }
+  } else if (n < a->Count()) {
+    try {
+      for (int32_t e = n; e <= a->Last; ++e)
+        FreeElement(desc->ElementType, desc->ModuleIndex, a->ItemPtr(e));
+    } catch (...) {
+      const std::string name = desc->ModuleIndex < ModuleCount
+                                    ? ModuleTable[desc->ModuleIndex].Name.Str()
+                                    : std::string();
+      ReportWith(kErrFreeValue, name);
+    }
+    // Cut items are zeroed so that growing again gives empty elements.
+    std::memset(a->ItemPtr(n > 0 ? n : 0), 0,
+                static_cast<size_t>(a->Last - n + 1) * static_cast<size_t>(a->ItemSize));
+    a->Last = n - 1;
+  }
+  QelClearBus();
+}
+
+// Stores cell `v` into `size` bytes of element type `type` at `address` (ownership of a
+// string moves).
+void StoreTyped(uint8_t* address, int32_t type, int32_t size, int v) {
+  if (type == elem::Int32) {
+    const int32_t x = RoundInt(TakeNum(v));
+    std::memcpy(address, &x, sizeof x);
+  } else if (type == elem::String) {
+    PHeapStr s = TakeStr(v);
+    PHeapStr old;
+    std::memcpy(&old, address, sizeof old);
+    HeapStrFree(old);
+    std::memcpy(address, &s, sizeof s);
+  } else {
+    if (BusCellIsString(v)) TakeNum(v);
+    std::memcpy(address, Bus().Cells[v].Payload, static_cast<size_t>(std::clamp(size, 0, 8)));
+  }
+}
+
+// The element `index` (1-based) of the array variable in `arrayCell`: its address, or
+// nullptr after error 116.
+uint8_t* ElementPlace(int arrayCell, double index, int32_t& type) {
+  const TVarDescriptor* desc = DescriptorOf(arrayCell);
+  if (!desc) {
+    Report(kErrIndex);
+    return nullptr;
+  }
+  type = desc->ElementType;
+  const int32_t size = QelTypeElementSize(type, desc->ModuleIndex);
+  const int32_t k = RoundInt(index);
+  if (desc->Count == -1) {
+    TDMA* a = ArrayAt(static_cast<uint8_t*>(Bus().BusAddress[arrayCell]));
+    if (!a || k < 1 || k >= MaxElementNumber * 1024) {
+      Report(kErrIndex);
+      return nullptr;
+    }
+    return static_cast<uint8_t*>(a->ItemPtr(k - 1));
+  }
+  if (k < 1 || k > desc->Count) {
+    Report(kErrIndex);
+    return nullptr;
+  }
+  uint8_t* base = static_cast<uint8_t*>(Bus().BusAddress[arrayCell]);
+  const uint8_t* block = Variables.Current->DataBlock;
+  const int64_t at = (base - block) + int64_t{k - 1} * size;
+  return QelDataBlockAddress(static_cast<int32_t>(at), std::max(size, 1));
+}
+
+}  // namespace
+
+void QelOpAssign() {
+  const TOperandCell in = Bus().CurrentInstruction;
+  const int target = in.Word(0);
+  const int v = Top();
+  if (v < 1) {
+    Report(kErrOperands);
+    return;
+  }
+  if (target >= 1001 && target <= 1401) {
+    PHeapStr s = TakeStr(v);
+    QelTakeString(target, s);
+  } else if (target == tag::StringByRef) {
+    uint8_t* a = QelDataBlockAddress(in.Offset(), sizeof(PHeapStr));
+    if (a) StoreTyped(a, elem::String, sizeof(PHeapStr), v);
+    else Report(kErrIndex);
+  } else if (target == tag::IntegerByRef) {
+    uint8_t* a = QelDataBlockAddress(in.Offset(), 4);
+    if (a) StoreTyped(a, elem::Int32, 4, v);
+    else Report(kErrIndex);
+  } else if (target == tag::ArrayElement) {
+    if (v < 3) {
+      Report(kErrOperands);
+    } else {
+      // Translated code names the array by its descriptor in a number cell; the array
+      // lies at the store's offset.
+      TOperandCell& array = Bus().Cells[v - 1];
+      if (array.Tag == tag::Number) {
+        uint8_t* place = QelDataBlockAddress(in.Offset(), 1);
+        if (!place) {
+          Report(kErrIndex);
+          QelClearBus();
+          return;
+        }
+        array.Tag = tag::DeclaredVariable;
+        Bus().BusAddress[v - 1] = place;
+      }
+      int32_t type = 0;
+      uint8_t* a = ElementPlace(v - 1, Bus().Cells[v - 2].Number(), type);
+      const TVarDescriptor* desc = DescriptorOf(v - 1);
+      if (a && desc)
+        StoreTyped(a, type, QelTypeElementSize(type, desc->ModuleIndex), v);
+    }
+  } else if (target == tag::TypedVariable) {
+    uint8_t* a = QelDataBlockAddress(in.Offset(), 8);
+    if (a) std::memcpy(a, Bus().Cells[v].Payload, 8);
+    else Report(kErrIndex);
+    Bus().Cells[v].SetPointer(nullptr);  // a string there now belongs to the variable
+  } else if (target >= 100 && target <= 200) {
+    // First step: the element's place replaces the index and array cells.
+    if (v < 2) {
+      Report(kErrOperands);
+      QelClearBus();
+      return;
+    }
+    int32_t type = 0;
+    uint8_t* a = ElementPlace(v, Bus().Cells[v - 1].Number(), type);
+    BusFreeCells(v, v);
+    Top() = v - 1;
+    Bus().Cells[v - 1] = MakeCell(tag::TypedVariable, 0);
+    Bus().BusAddress[v - 1] = a;
+    Bus().BusElementType[v - 1] = type;
+    return;
+  } else if (target == 201) {
+    if (v >= 2 && Bus().Cells[v - 1].Tag == tag::TypedVariable && Bus().BusAddress[v - 1]) {
+      const int32_t type = Bus().BusElementType[v - 1];
+      StoreTyped(static_cast<uint8_t*>(Bus().BusAddress[v - 1]), type,
+                 type == elem::Int32 ? 4 : 8, v);
+      Bus().BusElementType[v - 1] = 0;
+    }
+  } else if (target == tag::VVariableFromBus) {
+    if (v >= 2) QelSetV(RoundInt(TakeNum(v - 1)), TakeNum(v));
+  } else if (target > tag::VVariableFromBus) {
+    QelSetV(target - 2000, TakeNum(v));
+  } else if (target >= 1901 && target <= 1999) {
+    TakeNum(v);
+  } else {
+    QelSetNumber(target, TakeNum(v));
+  }
+  QelClearBus();
+}
+
+namespace {
+
+void OpCommon() { QelOpCommon(); }
+void OpKill() { QelOpKill(); }
+void OpBegin() { QelOpCreateArray(); }
+
+}  // namespace
+
+// --- shared --------------------------------------------------------------------------------
+
+void QelOperandsMissing() {
+  Report(kErrOperands);
+  const int i = OperandCell();
+  TakeNum(i);
+  SetNumberCell(i, 0);
+  Top() = i;
+}
+
+double QelPower(double a, double b) { return Power(a, b); }
+
+int QelCompareStrings(int lo, int hi, bool& bothStrings) {
+  bothStrings = BusCellIsString(hi);
+  PHeapStr a = TakeStr(lo);
+  PHeapStr b = bothStrings ? TakeStr(hi) : nullptr;
+  const int32_t k = HeapStrCompare(a, b);
+  HeapStrFree(a);
+  HeapStrFree(b);
+  Bus().Cells[lo].Tag = tag::Number;
+  Bus().BusElementType[lo] = 0;
+  return k < 0 ? -1 : (k > 0 ? 1 : 0);
+}
+
+void QelOpIf() {
+  const double v = Top() >= 1 ? TakeNum(Top()) : 0;
+  if (Top() >= 1) --Top();
+  // A condition over a function with several results (SET of a whole set) leaves the others
+  // below it; the statement ends here, so they go too.
+  if (Top() > 0) QelClearBus();
+  if (v < 0.1) OpcodeEntry(21)();
+}
+
+void QelClearBus() { QelClearBusInline(); }
+
+void QelOpUnassigned() {
+  const int code = OperandBus.CurrentInstruction.Tag;
+  QelClearBus();
+  ReportWith(kErrBadCode, " (" + std::to_string(code) + ")");
+}
+
+void QelOpJump() {
+  // The first instruction of the code: a block header written as a jump.
+  if (Code.Index && Code.Index() == 1) {
+    QelOpCodeHeader();
+    return;
+  }
+  const int32_t target = AddressOf(OperandBus.CurrentInstruction);
+  if (target < 0) {
+    Report(192);
+    EndOfWork = 1;
+    return;
+  }
+  if (Code.SetIndex) Code.SetIndex(target);
+}
+
+void QelOpBufferJump() {
+  const int32_t target = AddressOf(OperandBus.CurrentInstruction);
+  if (Code.SetIndex) Code.SetIndex(target);
+}
+
+void QelOpCodeHeader() {
+  const TOperandCell head = OperandBus.CurrentInstruction;
+  if (head.Payload[0] != 3) {
+    platform::MessageBox(platform::FromUtf8("Неподдерживаемая версия объектного кода."), "",
+                         platform::MB_OK | platform::MB_ICONERROR);
+    EndOfWork = 1;
+    return;
+  }
+  if (!VariablesCreated || !Code.Fetch) return;
+  const int32_t size = head.Offset();
+  if (size > kMaxDataBlock) {
+    ReportWith(kErrNoMemory, " (" + std::to_string(size) + ")");
+    EndOfWork = 1;
+    return;
+  }
+  QelSetDataBlock(size);
+  if (!Code.Fetch()) return;
+  if (size > 0) {
+    const TOperandCell d = OperandBus.CurrentInstruction;
+    const int count = d.Word(0);
+    const int32_t at = d.Offset();
+    auto& descriptors = Variables.Current->Descriptors;
+    for (int k = 0; k < count; ++k) {
+      TOperandCell cell;
+      if (!Code.ReadAt || !Code.ReadAt(at + k, cell)) break;
+      TVarDescriptor desc;
+      std::memcpy(&desc, &cell, sizeof desc);
+      descriptors.push_back(desc);
+    }
+  }
+  if (!Code.Fetch()) return;
+  const TOperandCell rel = OperandBus.CurrentInstruction;
+  Variables.Current->ReleaseCount = rel.Word(0);
+  Variables.Current->ReleaseListIndex = rel.Offset();
+}
+
+std::string QelFixedText(double value, int decimals, int width) {
+  decimals = std::clamp(decimals, 0, 30);
+  width = std::clamp(width, 0, 255);
+  char buf[512];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  std::string text = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+  if (text.size() < static_cast<size_t>(width))
+    text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+std::string QelNumberText(double value, int decimals, int width) {
+  std::string text = QelFixedText(value, decimals, width);
+  if (text.find('.') == std::string::npos) return text;
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == '0') --end;
+  if (end > 0 && text[end - 1] == '.') --end;
+  if (width == 0) {
+    text.resize(end);
+    if (text == "-0") text = "0";
+  } else {
+    for (size_t k = end; k < text.size(); ++k) text[k] = ' ';
+  }
+  return text;
+}
+
+void QelRegisterOpcode(int code, TOpcodeHandler handler) {
+  if (code < OpcodeLowest || code > OpcodeLast) return;
+  OpcodeEntry(code) = handler ? handler : QelOpUnassigned;
+}
+
+void QelFillOpcodeTable() {
+  for (TOpcodeHandler& h : OpcodeTable) h = QelOpUnassigned;
+  auto set = [](std::initializer_list<int> codes, TOpcodeHandler h) {
+    for (int c : codes) OpcodeEntry(c) = h;
+  };
+  set({-27}, OpSetFloatPrec);
+  set({-26}, OpSetErrorMsg);
+  set({-25}, OpGetErrorMsg);
+  set({-22}, OpHideDisp);
+  set({-21}, OpShowDisp);
+  set({-16}, OpReserved);
+  set({-15, -11, -10, -9, -8, -7, -6, -5, 5, 6, 7, 8, 9, 10, 11, 15, 29}, OpModifier);
+  set({-14, -13, 13, 14, 23, 24, 25, 26, 27, 28, 41, 45, 66, 67, 68, 69, 80, 81, 82, 83, 84,
+       85, 97, 99, 100},
+      QelOpPushUnchanged);
+  set({-12, -4, -3, -2, -1, 1, 2, 3, 4, 12}, OpElementPush);
+  set({0}, QelOpCodeHeader);
+  set({20}, OpCommon);
+  set({21}, QelOpJump);
+  set({22}, QelOpIf);
+  set({30}, OpMessages);
+  set({31}, QelOpSub);
+  set({32}, QelOpCall);
+  set({33}, OpKill);
+  set({34}, OpTrase);
+  set({35}, QelSystemStatement);
+  set({37}, OpBegin);
+  set({38}, QelOpProc);
+  set({42}, OpColor);
+  set({43}, QelOpSubEnd);
+  set({44}, OpEnd);
+  set({46}, Unary<Asin>);
+  set({47}, Unary<Acos>);
+  set({48}, Unary<Neg>);
+  set({49}, QelOpReturn);
+  set({50}, Unary<Sin>);
+  set({51}, Unary<Cos>);
+  set({52}, Unary<Tan>);
+  set({53}, Unary<Atn>);
+  set({54}, Unary<Sqr>);
+  set({55}, Unary<Abs>);
+  set({56}, Unary<Sgn>);
+  set({57}, Unary<Ln>);
+  set({58}, OpRound);
+  set({59}, Unary<Log>);
+  set({60}, QelOpBinary<60>);
+  set({61}, QelOpBinary<61>);
+  set({62}, QelOpBinary<62>);
+  set({63}, QelOpBinary<63>);
+  set({64}, QelOpBinary<64>);
+  set({65}, OpCls);
+  set({70}, QelOpCompare<70>);
+  set({71}, QelOpCompare<71>);
+  set({72}, QelOpCompare<72>);
+  set({73}, QelOpCompare<73>);
+  set({74}, QelOpCompare<74>);
+  set({75}, QelOpCompare<75>);
+  set({76}, OpArrayCount);
+  set({77}, OpSetLength);
+  set({86}, OpCopy);
+  set({87}, OpPos);
+  set({88}, OpLen);
+  set({89}, OpNum);
+  set({90}, OpStr);
+  set({91}, OpConcat);
+  set({92}, QelOpAssign);
+  set({93}, QelModuleCall);
+  set({94}, OpUpcase);
+  set({95}, OpChr);
+  set({96}, OpOrd);
+  set({98}, OpStringLiteral);
+}
+
+}  // namespace kv

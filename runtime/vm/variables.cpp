@@ -1,0 +1,681 @@
+#include "runtime/vm/variables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/dma.h"
+#include "platform/codepage.h"
+#include "platform/export.h"
+#include "platform/message_box.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/frames.h"
+#include "runtime/vm/geo_usage.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/opcodes.h"
+
+namespace kv {
+
+TVariableStore Variables;
+bool VariablesCreated = false;
+TDataDefProc DataDefProc = nullptr;
+tGeomExtElem* GeomUsageRoot = nullptr;
+TGeomObjectPointsProc GeomObjectPointsProc = nullptr;
+
+namespace {
+
+constexpr int kErrIndex = 116;
+constexpr int kErrConstruct = 1;
+constexpr int kGlobalNumberSlots = 1598 - 1501 + 1;
+constexpr int kFrameNumberLast = 2000;
+constexpr int kFrameStringLast = 1401;
+// A dynamic array grows by this many items at a time.
+constexpr uint16_t kArrayStep = 16;
+
+void Box(const char* utf8) {
+  platform::MessageBox(platform::FromUtf8(utf8), "", platform::MB_OK | platform::MB_ICONERROR);
+}
+
+TNextSub& Frame() { return *Variables.Current; }
+
+// Element `number` (1-based) of a frame's array, grown to hold it.
+template <class T>
+T& Slot(std::vector<T>& v, int number) {
+  if (static_cast<size_t>(number) > v.size()) v.resize(static_cast<size_t>(number), T{});
+  return v[static_cast<size_t>(number) - 1];
+}
+
+bool ValidNumber(int number) { return number > 0 && number < MaxElementNumber; }
+
+std::vector<TThreeValueElement>* ThreeValueArray(int kind) {
+  switch (kind) {
+    case 2: return &Frame().Lines;
+    case 3: return &Frame().Circles;
+    case 4: return &Frame().Others;
+    default: return nullptr;
+  }
+}
+
+int32_t RoundInt(double v) {
+  const double r = std::round(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return 0;
+  return static_cast<int32_t>(r);
+}
+
+void FreeStrings(std::vector<PHeapStr>& v) {
+  for (PHeapStr& s : v) HeapStrFree(s);
+  v.clear();
+}
+
+
+// The store seen from the operand bus.
+class TStoreOnBus final : public TBusVariables {
+ public:
+  PHeapStr CopyString(int code) override { return HeapStrDup(QelGetString(code)); }
+  void TakeString(int code, PHeapStr s) override { QelTakeString(code, s); }
+  double GetNumber(int code) override { return QelGetNumber(code); }
+  void SetNumber(int code, double value) override { QelSetNumber(code, value); }
+  double GetV(int n) override {
+    double v = 0;
+    QelGetV(n, v);
+    return v;
+  }
+  void SetV(int n, double value) override { QelSetV(n, value); }
+  void StoreTypedString(void* address, PHeapStr s) override {
+    if (!address) {
+      HeapStrDispose(s);
+      return;
+    }
+    PHeapStr old;
+    std::memcpy(&old, address, sizeof old);
+    HeapStrFree(old);
+    std::memcpy(address, &s, sizeof s);
+  }
+  void SetElement(int kind, int number, const TOperandCell* values) override {
+    double a = values[0].Number(), b = values[1].Number(), c = values[2].Number();
+    QelElementVarAccess(true, kind, number, a, b, c);
+  }
+  bool LoadTyped(const TOperandCell& in, int index) override;
+};
+
+TStoreOnBus gStoreOnBus;
+
+// Loads the value at `address` of element type `type` into bus cell i.
+void LoadValue(int i, uint8_t* address, int32_t type) {
+  TOperandBus& bus = OperandBus;
+  bus.BusAddress[i] = address;
+  bus.BusElementType[i] = type;
+  TOperandCell& c = bus.Cells[i];
+  if (type == elem::Int32) {
+    int32_t v;
+    std::memcpy(&v, address, sizeof v);
+    c.SetNumber(v);
+  } else if (type == elem::String) {
+    PHeapStr s;
+    std::memcpy(&s, address, sizeof s);
+    c.SetPointer(HeapStrDup(s));
+  } else if (type == elem::Record) {
+    c.SetNumber(0);
+  } else {
+    std::memcpy(c.Payload, address, sizeof c.Payload);
+  }
+}
+
+int32_t LoadSize(int32_t type) {
+  if (type == elem::Int32) return 4;
+  if (type == elem::String) return static_cast<int32_t>(sizeof(PHeapStr));
+  if (type == elem::Record) return 0;
+  return 8;
+}
+
+bool Fail(int i, int number) {
+  OperandBus.BusAddress[i] = nullptr;
+  OperandBus.Cells[i].SetNumber(0);
+  QelReportError(0, number);
+  return false;
+}
+
+bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
+  if (!VariablesCreated) return false;
+  TOperandBus& bus = OperandBus;
+  TNextSub& f = Frame();
+  const int32_t offset = in.Offset();
+  switch (in.Tag) {
+    case tag::TypedAtOffset: {
+      static const int32_t kTypes[] = {elem::String, elem::Int32, elem::Double};
+      const int w = in.Word(0);
+      if (w < 0 || w > 2) return Fail(i, kErrConstruct);
+      const int32_t type = kTypes[w];
+      uint8_t* a = QelDataBlockAddress(RoundInt(bus.Cells[i].Number()), LoadSize(type));
+      if (!a) return Fail(i, kErrIndex);
+      LoadValue(i, a, type);
+      return true;
+    }
+    case tag::DeclaredVariable: {
+      const int d = in.Word(0);
+      if (d < 0 || static_cast<size_t>(d) >= f.Descriptors.size()) return Fail(i, kErrConstruct);
+      uint8_t* a = QelDataBlockAddress(offset, 1);
+      if (!a) return Fail(i, kErrIndex);
+      bus.BusAddress[i] = a;
+      bus.BusElementType[i] = f.Descriptors[static_cast<size_t>(d)].ElementType;
+      return true;
+    }
+    case tag::ArrayElement: {
+      const int d = in.Word(0);
+      if (d < 0 || static_cast<size_t>(d) >= f.Descriptors.size()) return Fail(i, kErrConstruct);
+      const TVarDescriptor& desc = f.Descriptors[static_cast<size_t>(d)];
+      const int32_t type = desc.ElementType;
+      const int32_t element = RoundInt(bus.Cells[i].Number()) - 1;  // the index counts from 1
+      uint8_t* a = nullptr;
+      if (desc.Count == -1) {
+        uint8_t* slot = QelDataBlockAddress(offset, sizeof(TDMA*));
+        TDMA* array = nullptr;
+        if (slot) std::memcpy(&array, slot, sizeof array);
+        if (!array || element < 0 || element > array->Last) return Fail(i, kErrIndex);
+        a = static_cast<uint8_t*>(array->ItemPtr(element));
+      } else {
+        const int32_t size = QelTypeElementSize(type, desc.ModuleIndex);
+        if (element < 0 || element >= desc.Count) return Fail(i, kErrIndex);
+        a = QelDataBlockAddress(offset + element * size, std::max(size, LoadSize(type)));
+        if (!a) return Fail(i, kErrIndex);
+      }
+      LoadValue(i, a, type);
+      return true;
+    }
+    case tag::TypedVariable: {
+      const int32_t type = in.Word(0);
+      uint8_t* a = QelDataBlockAddress(offset, LoadSize(type));
+      if (!a) return Fail(i, kErrIndex);
+      LoadValue(i, a, type);
+      bus.Cells[i].Tag = tag::TypedVariable;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void ReleaseValue(int32_t type, int module, uint8_t* address) {
+  if (module == 0) {
+    if (type == elem::String) {
+      PHeapStr s;
+      std::memcpy(&s, address, sizeof s);
+      HeapStrFree(s);
+      std::memset(address, 0, sizeof s);
+    }
+    return;
+  }
+  if (module < ModuleCount && ModuleTable[module].TypeProvider)
+    ModuleTable[module].TypeProvider->FreeValue(type, address);
+}
+
+}  // namespace
+
+TBusVariables* const QelStoreBusVariables = &gStoreOnBus;
+
+void QelFreeFrame(TNextSub* f) {
+  FreeStrings(f->Strings);
+  std::free(f->DataBlock);
+  QelFreeParamList(f->Params);
+  delete f;
+}
+
+void QelSetDataBlock(int32_t size) {
+  TNextSub& f = Frame();
+  std::free(f.DataBlock);
+  f.DataBlock = nullptr;
+  f.DataBlockSize = 0;
+  f.Descriptors.clear();
+  if (size > 0) {
+    f.DataBlock = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 1));
+    if (!f.DataBlock) throw std::bad_alloc();
+    f.DataBlockSize = size;
+  }
+}
+
+void QelInitVariables() {
+  if (VariablesCreated) QelFreeVariables();
+  TVariableStore& s = Variables;
+  s.GlobalNumbers.assign(1, 0.0);
+  s.GlobalStrings.clear();
+  s.HighestGlobalString = 0;
+  s.RunBaseLevel = 0;
+  s.Root = new TNextSub();
+  s.Current = s.Root;
+  s.KElements.clear();
+  s.CallDepth = 1;
+  s.FrameCount = 1;
+  VariablesCreated = true;
+  SetBusVariables(&gStoreOnBus);
+}
+
+void QelFreeVariables() {
+  if (!VariablesCreated) return;
+  TVariableStore& s = Variables;
+  FreeStrings(s.GlobalStrings);
+  s.GlobalNumbers.clear();
+  s.HighestGlobalString = 0;
+  ModelFileName.clear();
+  // Calls still running are left one by one, each releasing its declared variables through
+  // its own code (inner procedures give their caller's stores back first).
+  try {
+    while (s.Current && s.Current->Caller) QelLeaveSubFrame();
+  } catch (...) {
+  }
+  QelUnwindProcFrames();
+  // The running code describes the current frame's declared variables.
+  if (s.Current && Code.ReadAt) {
+    try {
+      QelReleaseDeclared(*s.Current, Code.ReadAt);
+    } catch (...) {
+    }
+  }
+  // Pop every frame; PROC frames share their caller's arrays and own none of them.
+  TNextSub* f = s.Current;
+  while (f) {
+    TNextSub* caller = f->Caller;
+    if (f->Kind == 1) delete f;
+    else QelFreeFrame(f);
+    f = caller;
+  }
+  s.Root = s.Current = nullptr;
+  s.KElements.clear();
+  s.CallDepth = s.FrameCount = 0;
+  VariablesCreated = false;
+}
+
+double QelGetNumber(int code) {
+  if (!VariablesCreated) return 0;
+  if (code == tag::ArrayElement || code == tag::TypedVariable) {
+    Box("Попытка чтения по коду 1600. Зафиксируйте ситуацию и сообщите разработчикам");
+    return 0;
+  }
+  if (code >= 1501 && code <= 1598) {
+    const size_t i = static_cast<size_t>(code - 1501);
+    return i < Variables.GlobalNumbers.size() ? Variables.GlobalNumbers[i] : 0;
+  }
+  if (code >= tag::FrameNumberFirst && code <= Frame().HighestNumber) {
+    const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
+    return i < Frame().Numbers.size() ? Frame().Numbers[i] : 0;
+  }
+  return 0;
+}
+
+void QelSetNumber(int code, double value) {
+  if (!VariablesCreated) return;
+  if (code == tag::ArrayElement || code == tag::TypedVariable) {
+    Box("Попытка записи по коду 1600. Зафиксируйте ситуацию и сообщите разработчикам");
+    return;
+  }
+  if (code >= 1501 && code <= 1598) {
+    // Beyond the size COMMON gave the block grows: compiled code stays within it anyway.
+    std::vector<double>& g = Variables.GlobalNumbers;
+    const size_t i = static_cast<size_t>(code - 1501);
+    if (i >= g.size()) g.resize(std::min<size_t>(i + 1, kGlobalNumberSlots), 0.0);
+    g[i] = value;
+  } else if (code >= tag::FrameNumberFirst && code <= kFrameNumberLast) {
+    TNextSub& f = Frame();
+    const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
+    if (i >= f.Numbers.size()) f.Numbers.resize(i + 1, 0.0);
+    f.Numbers[i] = value;
+    f.HighestNumber = std::max(f.HighestNumber, code);
+  }
+}
+
+void QelStoreNumber(int code, void* target, int32_t elementType, double value) {
+  if (code == tag::TypedVariable) {
+    if (!target) return;
+    if (elementType == elem::Int32) {
+      const int32_t v = RoundInt(value);
+      std::memcpy(target, &v, sizeof v);
+    } else if (elementType == elem::Double) {
+      std::memcpy(target, &value, sizeof value);
+    }
+  } else if (code > kFrameNumberLast) {
+    QelSetV(code - 2000, value);
+  } else {
+    QelSetNumber(code, value);
+  }
+}
+
+void QelStoreCell(int i) {
+  if (i < 1 || i >= BusCells) return;
+  TOperandBus& bus = OperandBus;
+  TOperandCell& c = bus.Cells[i];
+  const int t = c.Tag;
+  if (t == tag::TypedVariable) {
+    void* a = bus.BusAddress[i];
+    const int32_t type = bus.BusElementType[i];
+    if (type == elem::String) {
+      gStoreOnBus.StoreTypedString(a, c.HeapStr());
+      c.SetPointer(nullptr);
+    } else if (a && type == elem::Double) {
+      const double v = c.Number();
+      std::memcpy(a, &v, sizeof v);
+    } else if (a && type == elem::Int32) {
+      const int32_t v = RoundInt(c.Number());
+      std::memcpy(a, &v, sizeof v);
+    }
+  } else if (t >= 1001 && t <= kFrameStringLast) {
+    PHeapStr s = static_cast<PHeapStr>(c.Pointer());
+    QelSetStringBlock(t, s);
+    HeapStrFree(s);
+    c.SetPointer(nullptr);
+  } else if (t >= 1501 && t <= 1599) {
+    QelSetNumber(t, c.Number());
+  } else if (t >= tag::FrameNumberFirst && t <= kFrameNumberLast) {
+    QelSetNumber(t, c.Number());
+  } else if (t > kFrameNumberLast) {
+    QelSetV(t - 2000, c.Number());
+  }
+}
+
+PHeapStr* QelStringSlot(int code) {
+  if (!VariablesCreated) return nullptr;
+  if (code >= 1001 && code <= 1100) {
+    const size_t i = static_cast<size_t>(code - 1001);
+    return i < Variables.GlobalStrings.size() ? &Variables.GlobalStrings[i] : nullptr;
+  }
+  if (code >= tag::FrameStringFirst && code <= Frame().HighestString) {
+    const size_t i = static_cast<size_t>(code - tag::FrameStringFirst);
+    return i < Frame().Strings.size() ? &Frame().Strings[i] : nullptr;
+  }
+  return nullptr;
+}
+
+PHeapStr QelGetString(int code) {
+  PHeapStr* slot = QelStringSlot(code);
+  return slot ? *slot : nullptr;
+}
+
+void QelTakeString(int code, PHeapStr value) {
+  if (!VariablesCreated || code == tag::ArrayElement || code == tag::TypedVariable) {
+    if (VariablesCreated)
+      Box("Попытка записи по коду 1600. Зафиксируйте ситуацию и сообщите разработчикам");
+    HeapStrDispose(value);
+    return;
+  }
+  std::vector<PHeapStr>* v = nullptr;
+  size_t i = 0;
+  if (code >= 1001 && code <= 1100) {
+    v = &Variables.GlobalStrings;
+    i = static_cast<size_t>(code - 1001);
+    Variables.HighestGlobalString = std::max({Variables.HighestGlobalString, 1000, code});
+  } else if (code >= tag::FrameStringFirst && code <= kFrameStringLast) {
+    v = &Frame().Strings;
+    i = static_cast<size_t>(code - tag::FrameStringFirst);
+    Frame().HighestString = std::max(Frame().HighestString, code);
+  } else {
+    HeapStrDispose(value);
+    return;
+  }
+  // The strings below a new highest code read as empty texts (nil).
+  if (i >= v->size()) v->resize(i + 1, nullptr);
+  HeapStrFree((*v)[i]);
+  (*v)[i] = value;
+}
+
+void QelSetStringBlock(int code, PHeapStr value) { QelTakeString(code, HeapStrDup(value)); }
+
+void QelSetString(int code, std::string_view text) { QelTakeString(code, HeapStrNew(text)); }
+
+void QelGetV(int n, double& value) {
+  if (!VariablesCreated || n <= 0) return;
+  const std::vector<double>& v = Frame().Values;
+  value = static_cast<size_t>(n) <= v.size() ? v[static_cast<size_t>(n) - 1] : 0;
+}
+
+void QelSetV(int n, double value) {
+  if (!VariablesCreated || n <= 0 || n >= MaxElementNumber) return;
+  Slot(Frame().Values, n) = value;
+}
+
+void QelNoteElementAssigned(int kind, int number) {
+  if (!GeomUsageRoot) return;
+  if (GeomUsageRoot->FirstIs(kind, number) && GeomObjectPointsProc)
+    GeomObjectPointsProc(GeomUsageRoot);
+  GeomUsageRoot->Clear();
+}
+
+void QelElementVarAccess(bool write, int kind, int number, double& first, double& second,
+                         double& third) {
+  const int k = std::abs(kind);
+  if (!VariablesCreated || !ValidNumber(number)) {
+    if (!write) third = UndefinedValue;
+    return;
+  }
+  if (!write) {
+    if (EditorDebugOn && GeomUsageRoot) GeomUsageRoot->GetSubElem(k, number);
+    bool defined = false;
+    double stored3 = 0;
+    if (k == 1) {
+      const TPointElement& e = Slot(Frame().Points, number);
+      first = e.X;
+      second = e.Y;
+      defined = e.Defined;
+    } else if (auto* arr = ThreeValueArray(k)) {
+      const TThreeValueElement& e = Slot(*arr, number);
+      first = e.V[0];
+      second = e.V[1];
+      stored3 = e.V[2];
+      defined = e.Defined;
+    } else if (k == 12) {
+      const TKElement& e = Slot(Variables.KElements, number);
+      first = e.A;
+      second = e.B;
+      defined = e.Defined;
+    } else if (k == 80) {
+      Box("REVER * Обращение по коду 80");
+      return;
+    } else {
+      Box("REVER * Недопустимый код ");
+      return;
+    }
+    third = defined ? stored3 : UndefinedValue;
+    return;
+  }
+  if (k == 1) {
+    Slot(Frame().Points, number) = TPointElement{first, second, 1};
+  } else if (auto* arr = ThreeValueArray(k)) {
+    Slot(*arr, number) = TThreeValueElement{{first, second, third}, 1};
+  } else if (k == 12) {
+    Slot(Variables.KElements, number) = TKElement{RoundInt(first), RoundInt(second), 1};
+  } else if (k == 80) {
+    Box("REVER * Обращение по коду 80");
+    return;
+  } else if (k == 104) {
+    return;
+  } else {
+    platform::MessageBox(platform::FromUtf8("REVER * Недопустимый код ") + std::to_string(k),
+                         "", platform::MB_OK | platform::MB_ICONERROR);
+    return;
+  }
+  if (EditorDebugOn) {
+    if (DataDefProc) {
+      const double values[3] = {first, second, third};
+      const std::string sub = QelCurrentSubName();
+      DataDefProc(k, number, values, sub.c_str(), StatementPc);
+    }
+    QelNoteElementAssigned(k, number);
+  }
+}
+
+void QelPutTwoPointElement(int number, const TTwoPointElement& rec) {
+  if (!VariablesCreated || !ValidNumber(number)) return;
+  TTwoPointElement e = rec;
+  e.Defined = 1;
+  // The point with the smaller x first; on equal x the smaller y.
+  if (e.V[2] < e.V[0] || (e.V[2] == e.V[0] && e.V[3] < e.V[1])) {
+    std::swap(e.V[0], e.V[2]);
+    std::swap(e.V[1], e.V[3]);
+  }
+  Slot(Frame().TwoPointElements, number) = e;
+}
+
+void QelGetTwoPointElement(int number, TTwoPointElement& rec) {
+  if (!VariablesCreated || !ValidNumber(number)) return;
+  rec = Slot(Frame().TwoPointElements, number);
+}
+
+void QelPutFiveValueElement(int number, const TFiveValueElement& rec) {
+  if (!VariablesCreated || !ValidNumber(number)) return;
+  Slot(Frame().FiveValueElements, number) = rec;
+}
+
+void QelGetFiveValueElement(int number, TFiveValueElement& rec) {
+  if (!VariablesCreated || !ValidNumber(number)) return;
+  rec = Slot(Frame().FiveValueElements, number);
+}
+
+void QelKillElements(int kind) {
+  if (!VariablesCreated) return;
+  TNextSub& f = Frame();
+  switch (kind) {
+    case 1: f.Points.clear(); f.Points.shrink_to_fit(); break;
+    case 2: f.Lines.clear(); f.Lines.shrink_to_fit(); break;
+    case 3: f.Circles.clear(); f.Circles.shrink_to_fit(); break;
+    case 4: f.Others.clear(); f.Others.shrink_to_fit(); break;
+    case 12: Variables.KElements.clear(); Variables.KElements.shrink_to_fit(); break;
+    case 2000: f.Values.clear(); f.Values.shrink_to_fit(); break;
+    default: break;
+  }
+}
+
+void QelResetElement(int kind, int number) {
+  if (!VariablesCreated || !ValidNumber(number)) return;
+  TNextSub& f = Frame();
+  auto clear = [number](auto& v) {
+    if (static_cast<size_t>(number) <= v.size()) v[static_cast<size_t>(number) - 1].Defined = 0;
+  };
+  switch (std::abs(kind)) {
+    case 1: clear(f.Points); break;
+    case 2: clear(f.Lines); break;
+    case 3: clear(f.Circles); break;
+    case 4: clear(f.Others); break;
+    case 12: clear(Variables.KElements); break;
+    case 103: clear(f.TwoPointElements); break;
+    case 104: clear(f.FiveValueElements); break;
+    default: break;
+  }
+}
+
+void QelReleaseDeclared(TNextSub& frame, TCodeReader read) {
+  if (frame.ReleaseCount <= 0 || !frame.DataBlock) return;
+  int32_t index = frame.ReleaseListIndex;
+  TOperandCell cell;
+  if (read(index, cell) && cell.Tag == tag::BlockHeader) index += cell.Offset();
+  for (int n = 0; n < frame.ReleaseCount; ++n) {
+    if (!read(index + n, cell)) break;
+    const int module = cell.Payload[0];
+    const bool isArray = cell.Payload[1] == 1;
+    const int32_t offset = cell.Offset();
+    int32_t type = static_cast<uint16_t>(cell.Tag);
+    int32_t count = 1;
+    int typeModule = module;
+    if (isArray) {
+      const size_t d = static_cast<size_t>(cell.Tag);
+      if (d >= frame.Descriptors.size()) continue;
+      type = frame.Descriptors[d].ElementType;
+      typeModule = frame.Descriptors[d].ModuleIndex;
+      count = frame.Descriptors[d].Count;
+    }
+    const int32_t size = QelTypeElementSize(type, typeModule);
+    auto inBlock = [&frame](int64_t at, int64_t bytes) {
+      return at >= 0 && bytes >= 0 && at + bytes <= frame.DataBlockSize;
+    };
+    try {
+      if (isArray && count == -1) {
+        if (!inBlock(offset, sizeof(TDMA*))) continue;
+        TDMA* array;
+        std::memcpy(&array, frame.DataBlock + offset, sizeof array);
+        if (array) {
+          try {
+            for (int32_t e = 0; e <= array->Last; ++e)
+              ReleaseValue(type, typeModule, static_cast<uint8_t*>(array->ItemPtr(e)));
+          } catch (...) {
+            Box(typeModule == 0 ? "Ошибка освобождения строки из массива"
+                                : "Ошибка освобождения динамического массива");
+          }
+          delete array;
+          std::memset(frame.DataBlock + offset, 0, sizeof array);
+        }
+      } else {
+        // Elements without a size (a type no module knows) are one place, not `count`.
+        if (size <= 0) count = std::min(count, 1);
+        for (int32_t e = 0; e < count; ++e) {
+          const int64_t at = int64_t{offset} + int64_t{e} * size;
+          if (!inBlock(at, std::max<int32_t>(size, 1))) break;
+          ReleaseValue(type, typeModule, frame.DataBlock + at);
+        }
+      }
+    } catch (...) {
+      if (typeModule != 0) {
+        const std::string name =
+            typeModule < ModuleCount ? ModuleTable[typeModule].Name.Str() : std::string();
+        platform::MessageBox(platform::FromUtf8("Ошибка освобождения переменной в подсистеме ") +
+                                 name,
+                             "", platform::MB_OK | platform::MB_ICONERROR);
+      } else {
+        Box("Ошибка освобождения строковой переменной");
+      }
+    }
+  }
+}
+
+void QelOpCommon() {
+  if (!VariablesCreated) return;
+  const TOperandCell& in = OperandBus.CurrentInstruction;
+  const int n = in.Word(0), s = in.Word(1);
+  std::vector<double>& g = Variables.GlobalNumbers;
+  const int slots = std::min(n - 1501, kGlobalNumberSlots);
+  if (slots > 0 && g.size() < static_cast<size_t>(slots)) g.resize(static_cast<size_t>(slots), 0.0);
+  if (s > 1001 && Variables.HighestGlobalString < s - 1) {
+    const int last = std::min(s - 1, 1100);
+    Variables.GlobalStrings.resize(static_cast<size_t>(last - 1000), nullptr);
+    Variables.HighestGlobalString = last;
+  }
+  QelClearBus();
+}
+
+void QelOpCreateArray() {
+  if (!VariablesCreated) return;
+  const TOperandCell& in = OperandBus.CurrentInstruction;
+  TNextSub& f = Frame();
+  const size_t d = static_cast<size_t>(in.Word(0));
+  uint8_t* slot = QelDataBlockAddress(in.Offset(), sizeof(TDMA*));
+  // Only a dynamic array has a place for an array pointer, which its release frees.
+  if (d >= f.Descriptors.size() || !slot || f.Descriptors[d].Count != -1) {
+    QelReportError(0, kErrConstruct);
+    QelClearBus();
+    return;
+  }
+  const TVarDescriptor& desc = f.Descriptors[d];
+  const int32_t size = QelTypeElementSize(desc.ElementType, desc.ModuleIndex);
+  TDMA* old;
+  std::memcpy(&old, slot, sizeof old);
+  delete old;
+  TDMA* array = new TDMA(static_cast<uint16_t>(std::clamp(size, 1, 65535)), 0, kArrayStep, true);
+  std::memcpy(slot, &array, sizeof array);
+  QelClearBus();
+}
+
+void QelOpKill() {
+  QelKillElements(OperandBus.CurrentInstruction.Word(0));
+  QelClearBus();
+}
+
+std::string QelCurrentSubName() {
+  return VariablesCreated && Variables.Current ? Variables.Current->Name : std::string();
+}
+
+}  // namespace kv
+
+KV_EXPORT void ResetEl(int32_t kind, int32_t number) {
+  try {
+    kv::QelResetElement(kind, number);
+  } catch (...) {
+  }
+}

@@ -1,0 +1,222 @@
+#pragma once
+// The variable store: global and frame numbers and strings, the V array, the element
+// variables and the declared variables of a frame's data block. One store per process,
+// from QelStart to QelStop.
+//
+// Codes:   1001..1100 global strings      1101..1401 strings of the frame
+//          1501..1598 global numbers      1601..2000 numbers of the frame
+//          2000 + n   V variable n of the frame
+// Element numbers count from 1 in each kind and stop below MaxElementNumber; an element
+// record ends with its defined byte.
+//
+// Data block of a frame: a zero-filled block of declared variables described by its
+// descriptor table. A string slot holds a PHeapStr and a dynamic array slot a TDMA*, each
+// pointer-sized; every access is checked against the block's size.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/heap_string.h"
+#include "runtime/vm/operand_bus.h"
+
+namespace kv {
+
+class TDMA;
+class tGeomExtElem;
+struct TParamEntry;    // the subroutine calls' parameter list (frames.h)
+
+// A variable of a frame bound to a property of the model object by IMPORT or EXPORT.
+struct TModelBinding {
+  int32_t Code = 0;          // variable code, or 1598/1600 for declared variables
+  void* Address = nullptr;   // the declared variable's place in the data block
+  int32_t ElementType = 0;   // element type, or the descriptor index of a 1598 variable
+  int32_t Property = -1;
+};
+
+inline constexpr int MaxElementNumber = 32767;
+
+#pragma pack(push, 1)
+struct TPointElement {
+  double X, Y;
+  uint8_t Defined;
+};
+struct TThreeValueElement {
+  double V[3];
+  uint8_t Defined;
+};
+struct TKElement {
+  int32_t A, B;
+  uint8_t Defined;
+};
+struct TTwoPointElement {
+  double V[4];  // x1, y1, x2, y2
+  uint8_t Defined;
+};
+struct TFiveValueElement {
+  double V[5];
+  uint8_t Defined;
+};
+// A declared variable's description: the layout of a compiled instruction.
+struct TVarDescriptor {
+  uint16_t ElementType;
+  uint16_t ModuleIndex;
+  int32_t Count;  // -1: a dynamic array
+  uint16_t Spare;
+};
+#pragma pack(pop)
+static_assert(sizeof(TVarDescriptor) == 10 && sizeof(TOperandCell) == 10);
+
+// A frame: one per active call. PROC frames share their caller's arrays (Kind 1).
+struct TNextSub {
+  uint8_t Kind = 0;
+  std::string Name;
+  int64_t CallerCodeBase = 0;
+  int32_t CallerPc = 0, CallerLibrary = 0;
+  int32_t ClassIndex = -1;
+  std::vector<TPointElement> Points;
+  std::vector<double> Values;  // V; index n - 1
+  std::vector<TThreeValueElement> Lines, Circles, Others;
+  std::vector<TFiveValueElement> FiveValueElements;
+  std::vector<TTwoPointElement> TwoPointElements;
+  std::vector<double> Numbers;     // codes 1601..
+  std::vector<PHeapStr> Strings;   // codes 1101..; owned
+  int32_t HighestString = 1100, HighestNumber = 1600;
+  std::vector<TModelBinding> Exports, Imports;
+  TParamEntry* Params = nullptr;
+  TNextSub* Caller = nullptr;
+  uint8_t* DataBlock = nullptr;    // calloc
+  int32_t DataBlockSize = 0;
+  std::vector<TVarDescriptor> Descriptors;
+  int32_t ReleaseListIndex = 0;
+  int16_t ReleaseCount = 0;
+  int32_t BodyPc = 0;
+};
+
+// Reads instruction `index` of the running code; false when it lies outside.
+using TCodeReader = bool (*)(int32_t index, TOperandCell& cell);
+
+struct TVariableStore {
+  std::vector<double> GlobalNumbers;     // 1501..
+  std::vector<PHeapStr> GlobalStrings;   // 1001..; owned
+  int32_t HighestGlobalString = 0;       // 1000 once grown
+  std::vector<TKElement> KElements;      // global
+  TNextSub* Root = nullptr;
+  TNextSub* Current = nullptr;
+  int32_t CallDepth = 0, FrameCount = 0, RunBaseLevel = 0;
+};
+
+extern TVariableStore Variables;
+extern bool VariablesCreated;
+
+// Callbacks of an attached CAD editor: the element display and the geometric object usage.
+using TDataDefProc = void (*)(int32_t kind, int32_t number, const double* values,
+                              const char* subName, int32_t statementPc);
+extern TDataDefProc DataDefProc;
+extern tGeomExtElem* GeomUsageRoot;
+using TGeomObjectPointsProc = void (*)(tGeomExtElem* root);
+extern TGeomObjectPointsProc GeomObjectPointsProc;
+// Hands the usage root to the editor when it lists the assigned object first; clears it.
+void QelNoteElementAssigned(int kind, int number);
+
+void QelInitVariables();
+void QelFreeVariables();
+// Frees a popped frame with everything it owns (its parameter list too).
+void QelFreeFrame(TNextSub* frame);
+
+double QelGetNumber(int code);
+void QelSetNumber(int code, double value);
+void QelStoreNumber(int code, void* target, int32_t elementType, double value);
+void QelStoreCell(int busIndex);
+
+// The stored text (nil for the empty one); the store keeps it, the caller copies.
+PHeapStr QelGetString(int code);
+PHeapStr* QelStringSlot(int code);
+void QelSetStringBlock(int code, PHeapStr value);  // stores a copy
+void QelSetString(int code, std::string_view text);
+// Stores `value` itself (ownership passes to the store).
+void QelTakeString(int code, PHeapStr value);
+
+void QelGetV(int n, double& value);
+void QelSetV(int n, double value);
+
+// The store as the bus sees it; the interpreter reads number variables directly only while
+// this one is installed (tests install others).
+extern TBusVariables* const QelStoreBusVariables;
+inline bool QelBusReadsStore() {
+  return VariablesCreated && InstalledBusVariables == QelStoreBusVariables;
+}
+
+// The interpreter's inline forms of QelGetNumber, QelSetNumber, QelGetV and QelSetV for the
+// plain number codes (1502..1594 global, 1601..2000 of the frame) and V variables; they need
+// VariablesCreated. A write that would grow the store takes the full path.
+inline double QelNumberAt(int code) {
+  if (code <= tag::GlobalNumberLast) {
+    const size_t i = static_cast<size_t>(code - 1501);
+    return i < Variables.GlobalNumbers.size() ? Variables.GlobalNumbers[i] : 0;
+  }
+  const TNextSub& f = *Variables.Current;
+  if (code > f.HighestNumber) return 0;
+  const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
+  return i < f.Numbers.size() ? f.Numbers[i] : 0;
+}
+inline void QelNumberPut(int code, double value) {
+  if (code <= tag::GlobalNumberLast) {
+    const size_t i = static_cast<size_t>(code - 1501);
+    if (i < Variables.GlobalNumbers.size()) Variables.GlobalNumbers[i] = value;
+    else QelSetNumber(code, value);
+    return;
+  }
+  TNextSub& f = *Variables.Current;
+  const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
+  if (i >= f.Numbers.size()) {
+    QelSetNumber(code, value);
+    return;
+  }
+  f.Numbers[i] = value;
+  if (code > f.HighestNumber) f.HighestNumber = code;
+}
+inline double QelVAt(int n) {
+  const std::vector<double>& v = Variables.Current->Values;
+  return static_cast<size_t>(n) <= v.size() ? v[static_cast<size_t>(n) - 1] : 0;
+}
+inline void QelVPut(int n, double value) {
+  std::vector<double>& v = Variables.Current->Values;
+  if (n > 0 && static_cast<size_t>(n) <= v.size()) v[static_cast<size_t>(n) - 1] = value;
+  else QelSetV(n, value);
+}
+
+void QelElementVarAccess(bool write, int kind, int number, double& first, double& second,
+                         double& third);
+void QelPutTwoPointElement(int number, const TTwoPointElement& rec);
+void QelGetTwoPointElement(int number, TTwoPointElement& rec);
+void QelPutFiveValueElement(int number, const TFiveValueElement& rec);
+void QelGetFiveValueElement(int number, TFiveValueElement& rec);
+void QelKillElements(int kind);
+void QelResetElement(int kind, int number);
+
+// Declared variables. The address of `size` bytes at `offset` of the current frame's data
+// block; nullptr when they do not lie inside it (inline: every declared variable's read and
+// write asks it).
+inline uint8_t* QelDataBlockAddress(int32_t offset, int32_t size) {
+  if (!VariablesCreated) return nullptr;
+  const TNextSub& f = *Variables.Current;
+  if (!f.DataBlock || offset < 0 || size < 0 ||
+      int64_t{offset} + size > int64_t{f.DataBlockSize})
+    return nullptr;
+  return f.DataBlock + offset;
+}
+// A fresh zero-filled data block of `size` bytes for the current frame (none for 0 or less).
+void QelSetDataBlock(int32_t size);
+// Releases the frame's declared variables through its release list.
+void QelReleaseDeclared(TNextSub& frame, TCodeReader read);
+
+// Handlers of COMMON, BEGIN and KILL.
+void QelOpCommon();
+void QelOpCreateArray();
+void QelOpKill();
+
+// The current subroutine's name.
+std::string QelCurrentSubName();
+
+}  // namespace kv
