@@ -1,0 +1,131 @@
+#include "platform/xml_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace kv::platform {
+namespace {
+
+std::vector<std::string> ChildNames(const TXmlNode& node) {
+  std::vector<std::string> names;
+  for (TXmlNode c = node.FirstChild(); c; c = c.Next()) names.push_back(c.Name());
+  return names;
+}
+
+TEST(XmlDocument, ReadsWindows1251AndWalksElementsAndAttributes) {
+  TXmlDocument doc;
+  doc.LoadFromBytes(
+      "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+      "<Root>\n  <!-- note -->\n  <A x=\"1\" name=\"\xD1\xEB\xEE\xE9 1\" y=\"&lt;&amp;&#10;\"/>\n"
+      "  <B>text <![CDATA[<raw>]]> more</B>\n  <A/>\n</Root>\n");
+  const TXmlNode root = doc.Root();
+  ASSERT_TRUE(root.IsElement());
+  EXPECT_TRUE(root.NameIs("Root"));
+  EXPECT_FALSE(root.NameIs("root"));
+  EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"A", "B", "A"}));
+  EXPECT_EQ(root.ChildCount(), 3u);
+
+  const TXmlNode a = root.Child("A");
+  std::vector<std::string> attributes;
+  for (TXmlNode at = a.FirstAttribute(); at; at = at.Next()) {
+    EXPECT_TRUE(at.IsAttribute());
+    attributes.push_back(at.Name());
+  }
+  EXPECT_EQ(attributes, (std::vector<std::string>{"x", "name", "y"}));
+  std::string text;
+  ASSERT_TRUE(a.Attribute("name").Value(text));
+  EXPECT_EQ(text, "\xD1\xEB\xEE\xE9 1");
+  ASSERT_TRUE(a.Attribute("y").Value(text));
+  EXPECT_EQ(text, "<&\n");
+  EXPECT_FALSE(a.Attribute("z"));
+  EXPECT_FALSE(a.Value(text));  // no text: null
+  ASSERT_TRUE(root.Child("B").Value(text));
+  EXPECT_EQ(text, "text <raw> more");
+  EXPECT_FALSE(root.Value(text));  // holds elements
+  EXPECT_FALSE(a.Child("B"));
+}
+
+TEST(XmlDocument, RefusesWhatItMustNotRead) {
+  const char* cases[] = {
+      "<Root><A></Root>",
+      "",
+      "<Root/><Second/>",
+      // A document type declaration is refused whole: no entity of it is expanded, no
+      // outside file is read.
+      "<?xml version=\"1.0\"?><!DOCTYPE Root [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
+      "<Root>&b;</Root>",
+      "<!DOCTYPE Root SYSTEM \"/etc/passwd\"><Root/>",
+      "<!DOCTYPE Root [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><Root>&x;</Root>",
+      "<Root>&undefined;</Root>",
+  };
+  for (const char* bytes : cases) {
+    TXmlDocument doc;
+    EXPECT_THROW(doc.LoadFromBytes(bytes), XmlDocumentError) << bytes;
+    EXPECT_FALSE(doc.Root());
+  }
+  TXmlDocument doc;
+  try {
+    doc.LoadFromBytes("<!DOCTYPE Root [<!ENTITY a \"x\">]><Root>&a;</Root>");
+    FAIL();
+  } catch (const XmlDocumentError& e) {
+    EXPECT_NE(std::string(e.what()).find("\xCE\xE1\xFA\xFF\xE2\xEB\xE5\xED\xE8\xE5"), std::string::npos);  // "Объявление"
+  }
+  try {
+    doc.LoadFromBytes("<Root>\n<A>\n</Root>");
+    FAIL();
+  } catch (const XmlDocumentError& e) {
+    EXPECT_NE(std::string(e.what()).find("3"), std::string::npos) << e.what();  // the line
+  }
+}
+
+TEST(XmlDocument, WritesWindows1251WithTextKeptLiteral) {
+  TXmlDocument doc;
+  TXmlNode root = doc.CreateRoot("Root");
+  TXmlNode a = root.AddChild("A");
+  a.SetAttribute("name", "\xD1\xEB\xEE\xE9 \"1\" <&>");
+  a.SetAttribute("name", "\xD1\xEB\xEE\xE9 2");  // replaces
+  a.SetAttribute("ctl", std::string("a\x01" "b\tc", 5));
+  TXmlNode t = root.AddChild("T");
+  t.SetText("\nline &amp; <x>\n\n");
+  root.AddChild("Empty").SetText("");
+  EXPECT_THROW(root.AddChild("bad name"), XmlDocumentError);
+  EXPECT_THROW(a.SetAttribute("", "v"), XmlDocumentError);
+
+  const std::string bytes = doc.SaveToBytes();
+  EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n", 0), 0u) << bytes;
+  EXPECT_NE(bytes.find("name=\"\xD1\xEB\xEE\xE9 2\""), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("<Empty/>"), std::string::npos) << bytes;
+
+  TXmlDocument again;
+  again.LoadFromBytes(bytes);
+  std::string text;
+  ASSERT_TRUE(again.Root().Child("A").Attribute("ctl").Value(text));
+  EXPECT_EQ(text, "a?b\tc");
+  ASSERT_TRUE(again.Root().Child("T").Value(text));
+  EXPECT_EQ(text, "\nline &amp; <x>\n\n");
+  EXPECT_FALSE(again.Root().Child("Empty").Value(text));
+  EXPECT_EQ(again.SaveToBytes(), bytes);
+}
+
+TEST(XmlDocument, SavesToFilesAndReadsThem) {
+  test::TempDir dir;
+  const std::string file = (dir / "doc.xml").string();
+  TXmlDocument doc;
+  doc.CreateRoot("Root").SetAttribute("v", "1");
+  doc.SaveToFile(file);
+  TXmlDocument read;
+  read.LoadFromFile(file);
+  std::string v;
+  ASSERT_TRUE(read.Root().Attribute("v").Value(v));
+  EXPECT_EQ(v, "1");
+  EXPECT_THROW(read.LoadFromFile((dir / "missing.xml").string()), XmlDocumentError);
+  EXPECT_THROW(doc.SaveToFile((dir / "no" / "such" / "folder.xml").string()), XmlDocumentError);
+  EXPECT_THROW(TXmlDocument().SaveToBytes(), XmlDocumentError);
+}
+
+}  // namespace
+}  // namespace kv::platform

@@ -1,0 +1,99 @@
+#pragma once
+// TXmlDocument: an XML document held whole in memory, over libxml2. It is read from a file or
+// from bytes and walked, or built and written in one piece.
+//
+// Names and texts on this side are Windows-1251; a file may come in any encoding its
+// declaration names. Written documents declare and use "windows-1251". Characters that XML
+// cannot hold (control characters other than tab, line feed and carriage return) and those
+// the code page has no place for are read and written as '?'.
+//
+// Reading is closed to the outside: no document type declaration is accepted (so neither
+// a DTD nor an entity of one is ever loaded or expanded) and nothing is fetched from the
+// network.
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kv::platform {
+
+// what(): the reason, Windows-1251.
+class XmlDocumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A light handle to an element or an attribute of a document; it lives as long as the node
+// it names. A default handle names nothing.
+class TXmlNode {
+ public:
+  TXmlNode() = default;
+
+  explicit operator bool() const { return node_ != nullptr; }
+  bool IsElement() const;
+  bool IsAttribute() const;
+
+  // The name as written.
+  std::string Name() const;
+  // Exact (letter case counts).
+  bool NameIs(std::string_view name) const;
+
+  // The node's value: an attribute's text; for an element, its text when it holds text and
+  // no child element. False for an element without text (empty, or with children) and for
+  // a handle naming nothing: that value is null.
+  bool Value(std::string& text) const;
+
+  // Child elements and attributes, in document order; text between elements is not a child.
+  TXmlNode FirstChild() const;
+  // The next element after this one among its parent's children, or for an attribute the
+  // next attribute of its element.
+  TXmlNode Next() const;
+  TXmlNode Child(std::string_view name) const;
+  size_t ChildCount() const;
+  TXmlNode FirstAttribute() const;
+  TXmlNode Attribute(std::string_view name) const;
+
+  // Building (elements only). Names must be XML names: XmlDocumentError otherwise.
+  TXmlNode AddChild(std::string_view name);
+  // Replaces an attribute of the same name.
+  void SetAttribute(std::string_view name, std::string_view value);
+  // Replaces the element's text; an empty text leaves the element empty.
+  void SetText(std::string_view text);
+
+ private:
+  friend class TXmlDocument;
+  explicit TXmlNode(void* node) : node_(node) {}
+  void* node_ = nullptr;  // xmlNode* or xmlAttr*
+};
+
+class TXmlDocument {
+ public:
+  TXmlDocument();
+  ~TXmlDocument();
+  TXmlDocument(const TXmlDocument&) = delete;
+  TXmlDocument& operator=(const TXmlDocument&) = delete;
+
+  // Replace the document. A file that cannot be read, or bytes that are not a well-formed
+  // document (or hold a document type declaration), raise XmlDocumentError with the reason
+  // and the line; the document is then empty.
+  void LoadFromFile(std::string_view pathText);
+  void LoadFromBytes(std::string_view bytes);
+
+  // The document element, or nothing.
+  TXmlNode Root() const;
+  // Starts a new document with this document element.
+  TXmlNode CreateRoot(std::string_view name);
+
+  // The document as written to a file: the declaration with "windows-1251", elements
+  // indented by two blanks where they hold no text.
+  std::string SaveToBytes() const;
+  // Writes the bytes to a file beside the old one and puts it in the old one's place only
+  // when it is complete (platform/file_write.h): a failure raises XmlDocumentError and leaves
+  // the old file as it was.
+  void SaveToFile(std::string_view pathText) const;
+
+ private:
+  void* doc_ = nullptr;  // xmlDoc*
+};
+
+}  // namespace kv::platform
