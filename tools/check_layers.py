@@ -21,6 +21,8 @@ RANKS = [
     ["runtime/api"],
     ["runtime"],
     ["graphics"],
+    ["graphicsdb/ui"],
+    ["graphicsdb/xml"],
     ["graphicsdb"],
     ["shell"],
     ["data", "dialogs", "geometry/gps"],
