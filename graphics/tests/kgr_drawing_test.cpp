@@ -229,7 +229,8 @@ TEST_F(KgrDrawing, TextSettingsAndTheirErrors) {
 }
 
 TEST_F(KgrDrawing, TextWritesWithThePenAdvancing) {
-  if (!view->VectorFont()) GTEST_SKIP() << "no FONT.FNT beside the library";
+  ASSERT_NE(view->VectorFont(), nullptr)
+      << "no FONT.FNT in lib/fonts beside the program: the build makes it from hershey-fonts-data";
   ASSERT_EQ((TStatement(code::TEXT) << Elem(word::P, 1, 1, 1, 0) << Str("A")).Run(), 0);
   const double afterA = view->GetTextPosX();
   EXPECT_GT(afterA, 1);

@@ -1,8 +1,6 @@
 #include "graphics/kgr_view_wmf.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstring>
@@ -10,9 +8,8 @@
 #include <numbers>
 
 #include "graphics/tests/view_test_support.h"
+#include "tests/support/outside_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace kv {
 namespace {
@@ -55,15 +52,10 @@ std::unique_ptr<TKGRViewWMF> MakeSurface(const std::string& file) {
 
 Pt ToWorld(const Pt& p) { return {p.x / 10 - 20, 20 - p.y / 10}; }
 
-bool Emf2Svg(const std::filesystem::path& emf, const std::filesystem::path& svg, std::string& out) {
-  const std::string in = emf.string(), o = svg.string();
-  const char* argv[] = {"emf2svg-conv", "-i", in.c_str(), "-o", o.c_str(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "emf2svg-conv", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  out = test::ReadFileBytes(svg);
-  return !out.empty();
+// Runs the outside converter; the SVG text, or nothing when it fails.
+std::string Emf2Svg(const std::filesystem::path& emf, const std::filesystem::path& svg) {
+  if (test::RunOutsideProgram(test::kEmf2Svg, {"-i", emf.string(), "-o", svg.string()}) != 0) return {};
+  return test::ReadFileBytes(svg);
 }
 
 TEST(MetafileSurface, DashedSegmentRecordsItsDashesInWorldUnits) {
@@ -210,8 +202,8 @@ TEST(MetafileSurface, OutsideReaderConvertsARecordedDrawing) {
   v->SetLineStyle(3);
   v->DrawSegment(-10, 0, 10, 0);  // four dashes
   ASSERT_TRUE(v->SwitchToMetafile("", 0, 0));
-  std::string svg;
-  if (!Emf2Svg(dir / "s.emf", dir / "s.svg", svg)) GTEST_SKIP() << "emf2svg-conv is not installed";
+  const std::string svg = Emf2Svg(dir / "s.emf", dir / "s.svg");
+  ASSERT_FALSE(svg.empty()) << "emf2svg-conv failed";
   int paths = 0;
   for (std::size_t p = svg.find("<path"); p != std::string::npos; p = svg.find("<path", p + 1)) ++paths;
   EXPECT_EQ(paths, 5) << svg;
@@ -227,14 +219,7 @@ TEST(MetafileSurface, RecordingNamedWmfIsReadByTheOlderFormatsReader) {
   const std::string bytes = test::ReadFileBytes(dir / "s.wmf");
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(bytes.substr(0, 4), std::string("\xD7\xCD\xC6\x9A"));  // placeable Windows metafile
-  const std::string in = (dir / "s.wmf").string(), out = (dir / "s.svg").string();
-  const char* argv[] = {"wmf2svg", "-o", out.c_str(), in.c_str(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "wmf2svg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-    GTEST_SKIP() << "wmf2svg is not installed";
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(test::RunOutsideProgram(test::kWmf2Svg, {"-o", (dir / "s.svg").string(), (dir / "s.wmf").string()}), 0);
   const std::string svg = test::ReadFileBytes(dir / "s.svg");
   int lines = 0;
   for (std::size_t p = svg.find("<line"); p != std::string::npos; p = svg.find("<line", p + 1)) ++lines;

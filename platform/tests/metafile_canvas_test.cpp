@@ -1,16 +1,13 @@
 #include "platform/metafile_canvas.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
 
 #include "platform/bitmap.h"
+#include "tests/support/outside_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace kv::platform {
 namespace {
@@ -25,16 +22,10 @@ int CountType(const TMetafile& mf, std::uint32_t type) {
   return n;
 }
 
-// Runs the outside converter; the SVG text, or nothing when the converter is missing or fails.
-bool Emf2Svg(const std::filesystem::path& emf, const std::filesystem::path& svg, std::string& out) {
-  const std::string in = emf.string(), o = svg.string();
-  const char* argv[] = {"emf2svg-conv", "-i", in.c_str(), "-o", o.c_str(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "emf2svg-conv", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  out = test::ReadFileBytes(svg);
-  return !out.empty();
+// Runs the outside converter; the SVG text, or nothing when the converter fails.
+std::string Emf2Svg(const std::filesystem::path& emf, const std::filesystem::path& svg) {
+  if (test::RunOutsideProgram(test::kEmf2Svg, {"-i", emf.string(), "-o", svg.string()}) != 0) return {};
+  return test::ReadFileBytes(svg);
 }
 
 int Occurrences(const std::string& text, const std::string& what) {
@@ -212,8 +203,8 @@ TEST(MetafileCanvas, OutsideReaderConvertsTheFile) {
   }
   test::TempDir dir;
   ASSERT_TRUE(mf.SaveToFile((dir / "d.emf").string()));
-  std::string svg;
-  if (!Emf2Svg(dir / "d.emf", dir / "d.svg", svg)) GTEST_SKIP() << "emf2svg-conv is not installed";
+  const std::string svg = Emf2Svg(dir / "d.emf", dir / "d.svg");
+  ASSERT_FALSE(svg.empty()) << "emf2svg-conv failed";
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_EQ(Occurrences(svg, "<path"), 2) << svg;
   EXPECT_EQ(Occurrences(svg, "<ellipse"), 1) << svg;
@@ -395,17 +386,10 @@ TEST(MetafileWmf, WrittenForWmfNamesWithTheSameDrawing) {
     }
 }
 
-// Runs the outside converter of Windows metafiles; the SVG text, or nothing when it is
-// missing or fails.
-bool Wmf2Svg(const std::filesystem::path& wmf, const std::filesystem::path& svg, std::string& out) {
-  const std::string in = wmf.string(), o = svg.string();
-  const char* argv[] = {"wmf2svg", "-o", o.c_str(), in.c_str(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "wmf2svg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  out = test::ReadFileBytes(svg);
-  return !out.empty();
+// Runs the outside converter of Windows metafiles; the SVG text, or nothing when it fails.
+std::string Wmf2Svg(const std::filesystem::path& wmf, const std::filesystem::path& svg) {
+  if (test::RunOutsideProgram(test::kWmf2Svg, {"-o", svg.string(), wmf.string()}) != 0) return {};
+  return test::ReadFileBytes(svg);
 }
 
 TEST(MetafileWmf, OutsideReaderConvertsTheFile) {
@@ -426,8 +410,8 @@ TEST(MetafileWmf, OutsideReaderConvertsTheFile) {
   mf.SetEnhanced(false);  // a plain metafile whatever its name
   ASSERT_TRUE(mf.SaveToFile((dir / "d.emf").string()));
   ASSERT_FALSE(WmfRecords(test::ReadFileBytes(dir / "d.emf")).empty());
-  std::string svg;
-  if (!Wmf2Svg(dir / "d.emf", dir / "d.svg", svg)) GTEST_SKIP() << "wmf2svg is not installed";
+  const std::string svg = Wmf2Svg(dir / "d.emf", dir / "d.svg");
+  ASSERT_FALSE(svg.empty()) << "wmf2svg failed";
   EXPECT_NE(svg.find("<svg"), std::string::npos);
   EXPECT_EQ(Occurrences(svg, "<line") + Occurrences(svg, "<polyline") + Occurrences(svg, "<path"), 4);
   EXPECT_EQ(Occurrences(svg, "<ellipse"), 1);
