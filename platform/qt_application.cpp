@@ -1,10 +1,33 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <sys/stat.h>
 
 #include "platform/application.h"
+#include "platform/scratch_folder.h"
 
 namespace kv::platform {
+namespace {
+
+// Qt wants a private run-time folder and warns on standard error when the session has none
+// (batch runs, CI, su): give it one inside the scratch folder, which goes with the process.
+void EnsureRuntimeFolder() {
+  if (const char* dir = std::getenv("XDG_RUNTIME_DIR"); dir && *dir) return;
+  try {
+    const std::filesystem::path dir = ScratchFolder() / "runtime";
+    std::error_code ec;
+    std::filesystem::create_directory(dir, ec);
+    if (ec || chmod(dir.c_str(), 0700) != 0) return;
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+  } catch (const std::system_error&) {
+    // No scratch folder: Qt falls back to its own choice, with its warning.
+  }
+}
+
+}  // namespace
 
 void EnsureApplication() {
   if (QCoreApplication::instance()) return;
@@ -14,6 +37,7 @@ void EnsureApplication() {
   // Without a display Qt would end the process; draw off screen instead.
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  EnsureRuntimeFolder();
   // Lives for the rest of the process: windows and fonts may be used until exit.
   new QApplication(argc, argv);
 }

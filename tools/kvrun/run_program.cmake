@@ -4,7 +4,8 @@
 #   NAME.out   expected standard output (required)
 #   NAME.in    standard input
 #   NAME.rc    expected exit code (default 0)
-#   NAME.err   lines that must each occur in standard error
+#   NAME.err   lines that must each occur in standard error; without it standard error
+#              must stay empty
 #   NAME.args  further kvrun options, one per line
 #   NAME.copy  lines "FROM TO": files of the run's folder copied under another name first
 #   NAME.d/    copied into the folder; a sub-folder X.KVL.d becomes the library X.KVL packed
@@ -27,6 +28,8 @@ set(ENV{XDG_DOCUMENTS_DIR} ${WORK}/.home/documents)
 set(ENV{KV_MACHINE_CONFIG} ${WORK}/.home/machine)
 set(ENV{HOME} ${WORK}/.home)
 set(ENV{KV_PROGRAM_DIR} ${WORK})
+# As in a batch run or CI: no session run-time folder.
+unset(ENV{XDG_RUNTIME_DIR})
 
 set(_subs "")
 if(IS_DIRECTORY ${_base}.d)
@@ -93,6 +96,8 @@ if(EXISTS ${_base}.err)
       string(APPEND _failed "standard error lacks: ${_line}\n")
     endif()
   endforeach()
+elseif(NOT "${_err}" STREQUAL "")
+  string(APPEND _failed "standard error is not empty\n")
 endif()
 if(_failed)
   message(FATAL_ERROR "${_name}:\n${_failed}standard error:\n${_err}")
