@@ -51,12 +51,14 @@ TEST(Terminator, HookSeesExitCode) {
     int code;
   };
   auto previous = SetTerminateHook([](int code) { throw Ended{code}; });
+  int seen = -1;  // stays so when the hook is not called
   try {
     EndProcess(7);
   } catch (const Ended& e) {
-    EXPECT_EQ(e.code, 7);
+    seen = e.code;
   }
   SetTerminateHook(previous);
+  EXPECT_EQ(seen, 7);
 }
 
 }  // namespace

@@ -64,6 +64,44 @@ TEST_F(KvErrorsTest, MessagesByExactModuleNameAndNumber) {
   EXPECT_EQ(errors.GetMessage("KGR", 0), "");
 }
 
+// A message file spelled out byte by byte, so that a layout mistake the writer and the reader
+// share cannot pass. Two modules: "KGR" with messages 0 (empty) and 1 ("Ок"), "X" with
+// message 0 ("x"). `pad` fills the bytes the reader must not read: the header's three after
+// "ERR20", the index records' three after the name, the tails of the texts.
+std::string HandMadeFile(char pad) {
+  const auto tail = [&](size_t n) { return std::string(n, pad); };
+  std::string f;
+  f += "ERR20" + tail(3);
+  f += std::string("\x01\x00\x00\x00", 4);  // 8: highest index record number: 1
+  f += std::string("\x03\x01\x00\x00", 4);  // 12: index at 259
+  // 16: block of "KGR", 162 bytes
+  f += std::string("\x00", 1) + tail(80);       // message 0: empty
+  f += std::string("\x02\xCE\xEA", 3) + tail(78);  // message 1: "Ок"
+  // 178: block of "X", 81 bytes
+  f += "\x01x" + tail(79);
+  // 259: the index, sorted by name
+  f += "\x03KGR" + std::string(77, '\0') + tail(3);
+  f += std::string("\x10\x00\x00\x00\xA2\x00\x00\x00", 8);  // block at 16, 162 bytes
+  f += "\x01X" + std::string(79, '\0') + tail(3);
+  f += std::string("\xB2\x00\x00\x00\x51\x00\x00\x00", 8);  // block at 178, 81 bytes
+  return f;
+}
+
+TEST_F(KvErrorsTest, FileMadeByHandIsReadAndWrittenAlike) {
+  const std::string zeroPadded = HandMadeFile('\0');
+  ASSERT_EQ(zeroPadded.size(), 259u + 2 * 92);
+  EXPECT_EQ(WriteMessageFile(ParseMessageTable("[KGR]\n1 Ок\n[X]\n0 x\n")), zeroPadded);
+
+  TKvErrors errors;
+  errors.Open(Put(HandMadeFile('\xEE')));
+  ASSERT_TRUE(errors.Opened());
+  EXPECT_EQ(errors.FindModule("KGR"), 16);
+  EXPECT_EQ(errors.FindModule("X"), 178);
+  EXPECT_EQ(errors.GetMessage("KGR", 0), "");
+  EXPECT_EQ(errors.GetMessage("KGR", 1), "\xCE\xEA");
+  EXPECT_EQ(errors.GetMessage("X", 0), "x");
+}
+
 TEST_F(KvErrorsTest, IndexOrderInTheFileDoesNotMatter) {
   std::string bytes = WriteMessageFile(ParseMessageTable(kTable));
   int32_t high, at;

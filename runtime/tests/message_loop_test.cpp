@@ -129,11 +129,13 @@ TEST_F(MessageLoopTest, TwiceRegisteredIsTwoEntriesAndOneRemovalTakesBoth) {
   KV_UnregisterMsgProc(Counting);
   EXPECT_EQ(MsgLoopController()->MsgProcs.Count(), 0);
   EXPECT_THROW(MsgLoopController()->MsgProcs.GetItem(0), std::out_of_range);
+  std::string what = "no exception";
   try {
     MsgLoopController()->SubsysProcs.GetItem(1);
   } catch (const std::out_of_range& e) {
-    EXPECT_STREQ(e.what(), "TMsgProcList.GetItem");
+    what = e.what();
   }
+  EXPECT_EQ(what, "TMsgProcList.GetItem");
 }
 
 void EntersAgain() {
