@@ -42,7 +42,7 @@ void Check(bool ok) {
 }
 
 kv::TGpsElement Element(int32_t seed) {
-  return {static_cast<int16_t>(seed), static_cast<int16_t>(seed >> 16), seed * 0.5, -seed * 0.25, 1.0, 2.0, 3.0};
+  return {static_cast<int16_t>(seed), static_cast<int16_t>(seed >> 16), seed * 0.5, seed * -0.25, 1.0, 2.0, 3.0};
 }
 
 }  // namespace

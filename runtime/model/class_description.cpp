@@ -17,8 +17,11 @@ namespace kv {
 
 namespace {
 
-// Deeper trees are runaway descriptions, not models.
+// Deeper trees (and records) are runaway descriptions, not models; stored models hold no
+// deeper records either.
 constexpr int kMaxDepth = 64;
+constexpr int kErrTooDeep = 30;
+constexpr int kErrTooLarge = 31;
 
 bool Same(std::string_view a, std::string_view b) { return platform::AnsiSameText(a, b); }
 
@@ -342,8 +345,12 @@ bool TClTrans::RecordValue(TKClass* object, TFldDiscriptor* field, uint8_t* plac
   return true;
 }
 
-bool TClTrans::RecordFields(TKClass* object, TFldDiscriptor* parent) {
+bool TClTrans::RecordFields(TKClass* object, TFldDiscriptor* parent, int depth) {
   TRec& rec = object->Records;
+  if (depth > kMaxDepth) {
+    Error(kErrTooDeep);
+    return false;
+  }
   while (Token == kTokIdent) {
     const std::string name = TokenText;
     NextToken();
@@ -370,8 +377,7 @@ bool TClTrans::RecordFields(TKClass* object, TFldDiscriptor* parent) {
         field = rec.AddSubField(parent, name, kRecRecord, count);
         NextToken();
         if (!OptionalComment(field->Comment)) continue;
-        if (depth_ + static_cast<int>(parents_.size()) > kMaxDepth) return false;
-        RecordFields(object, field);
+        if (!RecordFields(object, field, depth + 1)) return false;
         if (Token != kKwEnd) {
           Error(1);
           return false;
@@ -443,9 +449,19 @@ bool TClTrans::Property(TKClass* object) {
     field = object->Records.Fields.back().get();
     NextToken();
     if (!OptionalComment(field->Comment)) return true;
-    RecordFields(object, field);
+    if (!RecordFields(object, field, 1)) return false;
     if (!ExpectOrSkip(kKwEnd, 1)) return true;
     object->Records.Rebuild();
+    if (!object->Records.FieldFits(field)) {
+      // Its value could not be given a block.
+      Error(kErrTooLarge);
+      object->DeleteProperty(object->FindProperty(name.c_str()));
+      object->Records.DeleteField(name);
+      object->Records.Rebuild();
+      NextToken();  // past its END
+      SkipDeclaration();
+      return true;
+    }
     p = object->GetProperty(index);
     p->Kind = kind;
   } else if (isArray) {

@@ -36,7 +36,8 @@ class TClTrans : public TAnalizator {
   // Each returns false when the section stops at a missing ";".
   bool Properties(TKClass* object);
   bool Property(TKClass* object);
-  bool RecordFields(TKClass* object, TFldDiscriptor* parent);
+  // Depth counts the record levels, the property's own being 1.
+  bool RecordFields(TKClass* object, TFldDiscriptor* parent, int depth);
   bool RecordValue(TKClass* object, TFldDiscriptor* field, uint8_t* place);
   bool ScalarValue(int32_t type, uint8_t* place);
   bool Objects(TKClass* object);

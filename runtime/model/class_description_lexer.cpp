@@ -38,7 +38,7 @@ const struct {
     {"PROFILE", kKwProfile}, {"GRSEGM", kKwGrsegm},   {"BASE", kKwBase},
 };
 
-const char* const kMessages[29] = {
+const char* const kMessages[31] = {
       "\xCD\xE5\xE4\xEE\xEF\xF3\xF1\xF2\xE8\xEC\xFB\xE9 \xF1\xE8\xEC\xE2\xEE\xEB",  // 1 Недопустимый символ
       "\xCD\xE5\xF2 \xE7\xE0\xEA\xF0\xFB\xE2\xE0\xFE\xF9\xE5\xE9 \xEA\xE0\xE2\xFB\xF7\xEA\xE8",  // 2 Нет закрывающей кавычки
       "\xCD\xE5\xE4\xEE\xEF\xF3\xF1\xF2\xE8\xEC\xFB\xE9 \xF4\xEE\xF0\xEC\xE0\xF2 \xF7\xE8\xF1\xEB\xE0",  // 3 Недопустимый формат числа
@@ -68,6 +68,8 @@ const char* const kMessages[29] = {
       "C\xEE\xE2\xEF\xE0\xE4\xE5\xED\xE8\xE5 \xE8\xEC\xE5\xED\xE8 \xEE\xE1\xFA\xE5\xEA\xF2\xE0",  // 27 Cовпадение имени объекта
       "\xCD\xE5 \xF3\xEA\xE0\xE7\xE0\xED \xF0\xE0\xE7\xEC\xE5\xF0 \xEC\xE0\xF1\xF1\xE8\xE2\xE0 \xE4\xEB\xFF RECORD",  // 28 Не указан размер массива для RECORD
       "\xCE\xE6\xE8\xE4\xE0\xEB\xEE\xF1\xFC \",\"",  // 29 Ожидалось ","
+      "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE3\xEB\xF3\xE1\xEE\xEA\xE0\xFF \xE2\xEB\xEE\xE6\xE5\xED\xED\xEE\xF1\xF2\xFC \xE7\xE0\xEF\xE8\xF1\xE5\xE9",  // 30 Слишком глубокая вложенность записей
+      "\xD1\xEB\xE8\xF8\xEA\xEE\xEC \xE1\xEE\xEB\xFC\xF8\xEE\xE9 \xF0\xE0\xE7\xEC\xE5\xF0 \xE7\xE0\xEF\xE8\xF1\xE8",  // 31 Слишком большой размер записи
 };
 
 bool IsLetter(char c) {
@@ -78,7 +80,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-const char* ClassMessageText(int n) { return n >= 1 && n <= 29 ? kMessages[n - 1] : ""; }
+const char* ClassMessageText(int n) { return n >= 1 && n <= 31 ? kMessages[n - 1] : ""; }
 
 TKavroDic::TKavroDic() : entries_(sizeof(DicItem), 64, 16, sizeof(TShortStr<9>), 0) {
   for (const auto& w : kWords) {

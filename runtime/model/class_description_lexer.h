@@ -79,7 +79,7 @@ class TKavroDic {
   TDMASort entries_;
 };
 
-// The message texts 1 to 29 (Windows-1251); empty for other numbers.
+// The message texts 1 to 31 (Windows-1251); empty for other numbers.
 const char* ClassMessageText(int n);
 
 class TAnalizator {

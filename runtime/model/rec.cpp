@@ -3,6 +3,7 @@
 #include <libxml/tree.h>
 
 #include <charconv>
+#include <climits>
 #include <cstring>
 
 #include "core/dma.h"
@@ -224,24 +225,47 @@ std::string TRec::FieldPath(const TFldDiscriptor* d) const {
   return path;
 }
 
-int32_t TRec::FieldSize(const TFldDiscriptor* d) const {
-  if (!d) return 0;
-  int64_t one = 0;
-  if (d->HasSubFields()) {
-    for (const auto& s : *d->SubFields) one += FieldSize(s.get());
-  } else {
-    one = RecKindSize(d->Kind);
-  }
-  return static_cast<int32_t>(one * d->Elements());
+namespace {
+
+// Sizes are summed and multiplied in 64 bits and held at kSizeCap, one past the largest
+// layout there can be, so a damaged or absurd description never overflows.
+constexpr int64_t kSizeCap = int64_t{INT32_MAX} + 1;
+
+int64_t CapSize(int64_t v) { return v < kSizeCap ? v : kSizeCap; }
+int32_t AsInt32(int64_t v) { return static_cast<int32_t>(v < INT32_MAX ? v : INT32_MAX); }
+
+int64_t SubFieldsSize64(const TFldDiscriptor* d);
+
+int64_t FieldSize64(const TFldDiscriptor* d) {
+  const int64_t one = d->HasSubFields() ? SubFieldsSize64(d) : RecKindSize(d->Kind);
+  return CapSize(one * d->Elements());  // both at most 2^31: no overflow
 }
+
+int64_t SubFieldsSize64(const TFldDiscriptor* d) {
+  int64_t sum = 0;
+  for (const auto& s : *d->SubFields) sum = CapSize(sum + FieldSize64(s.get()));
+  return sum;
+}
+
+}  // namespace
+
+int32_t TRec::FieldSize(const TFldDiscriptor* d) const { return d ? AsInt32(FieldSize64(d)) : 0; }
 
 int32_t TRec::ElementSize(const TFldDiscriptor* d) const {
   if (!d) return 0;
   if (!Dirty && d->Size > 0) return d->Size;
   if (!d->HasSubFields()) return 0;
-  int32_t sum = 0;
-  for (const auto& s : *d->SubFields) sum += FieldSize(s.get());
-  return sum;
+  return AsInt32(SubFieldsSize64(d));
+}
+
+bool TRec::FieldFits(const TFldDiscriptor* top) const {
+  return top && top->Offset >= 0 && top->Offset + FieldSize64(top) <= INT32_MAX;
+}
+
+bool TRec::LayoutFits() const {
+  for (const auto& f : Fields)
+    if (!FieldFits(f.get())) return false;
+  return true;
 }
 
 int32_t TRec::OneElementSize(const TFldDiscriptor* d) const {
@@ -262,16 +286,17 @@ int32_t TRec::FieldSizeByPath(std::string_view path) const {
 void TRec::Layout(TFldDiscriptor* top) {
   // One running position: a record sub-field advances it by one element through its own
   // sub-fields, then by the rest of its elements.
+  // Counted in 64 bits: only a layout that LayoutFits refuses could pass INT32_MAX.
   struct L {
     TRec* rec;
-    void Run(TFldDiscriptor* f, int32_t& pos) {
-      f->Offset = pos;
+    void Run(TFldDiscriptor* f, int64_t& pos) {
+      f->Offset = AsInt32(pos);
       if (f->SubFields)
         for (auto& s : *f->SubFields) Run(s.get(), pos);
-      pos += rec->FieldSize(f) - rec->ElementSize(f);
+      pos += int64_t{rec->FieldSize(f)} - rec->ElementSize(f);
     }
   } l{this};
-  int32_t pos = top->Offset;
+  int64_t pos = top->Offset;
   if (top->SubFields)
     for (auto& s : *top->SubFields) l.Run(s.get(), pos);
 }
@@ -575,6 +600,10 @@ void TRec::LoadFromStream(TStream& stream, int32_t version) {
   } catch (...) {
     Clear();
     throw;
+  }
+  if (!LayoutFits()) {
+    Clear();
+    throw StreamError("record description: layout too large");
   }
   Rebuild();
 }

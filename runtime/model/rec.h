@@ -100,6 +100,7 @@ class TRec {
   TFldDiscriptor* FieldByNumber(int32_t number);
   std::string FieldPath(const TFldDiscriptor* d) const;
 
+  // Sizes above INT32_MAX read as INT32_MAX; LayoutFits tells whether any is.
   int32_t FieldSize(const TFldDiscriptor* d) const;
   int32_t ElementSize(const TFldDiscriptor* d) const;
   // One element: ElementSize of a record field, RecKindSize otherwise.
@@ -111,6 +112,11 @@ class TRec {
   void LayoutByNumber(int32_t number);
   void LayoutByPath(std::string_view path);
   void Rebuild();
+  // The top-level field lies, with all its elements, within 0 .. INT32_MAX of its owner's
+  // storage; LayoutFits: every one does. Descriptions from files or program text that do not
+  // fit are refused.
+  bool FieldFits(const TFldDiscriptor* top) const;
+  bool LayoutFits() const;
 
   std::string TypeSignature(std::string_view path) const;
   bool SameType(std::string_view path, std::string_view signature) const;
@@ -124,8 +130,8 @@ class TRec {
 
   void SaveToStream(TStream& stream) const;
   void SaveToDMA(TDMA& dma, int32_t& pos) const;
-  // Damaged input (counts or lengths past the end, absurd nesting) throws StreamError and
-  // leaves the description empty.
+  // Damaged input (counts or lengths past the end, absurd nesting, a layout that does not
+  // fit) throws StreamError and leaves the description empty.
   void LoadFromStream(TStream& stream, int32_t version);
 
   RecType Fields;

@@ -170,7 +170,7 @@ class ClassMessagesTest : public ::testing::TestWithParam<MessageCase> {};
 
 // The message number of a listed line: its text after the position part.
 int MessageNumber(const std::string& line) {
-  for (int n = 1; n <= 29; ++n) {
+  for (int n = 1; n <= 31; ++n) {
     const std::string t = ClassMessageText(n);
     if (line.size() >= t.size() && line.compare(line.size() - t.size(), t.size(), t) == 0 &&
         (t != ClassMessageText(7) || line.find(ClassMessageText(8)) == std::string::npos))
@@ -228,7 +228,28 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"T = CLASS(PART) METHOD M IN ; END", {23}},
         MessageCase{"T = CLASS(PART) METHOD M, IMPORT A); END", {25}},
         MessageCase{"T = CLASS(PART) METHOD M, IMPORT(A; END", {11}},
-        MessageCase{"T = CLASS(PART) { never closed", {9, 1}}));
+        MessageCase{"T = CLASS(PART) { never closed", {9, 1}},
+        // A record whose value would pass 2 GB.
+        MessageCase{"T = CLASS(PART) PROPERTY A: ARRAY 100000 OF RECORD B: ARRAY 100000 OF REAL; "
+                    "END; C: INTEGER; END",
+                    {31}}));
+
+TEST(ClassDescriptionTest, RecordsNestedPastTheLimitAreRefused) {
+  std::string text = "T = CLASS(PART) PROPERTY A: RECORD ";
+  for (int i = 0; i < 20000; ++i) text += "B: RECORD ";
+  text += "X: REAL; ";
+  for (int i = 0; i <= 20000; ++i) text += "END; ";
+  text += "END";
+  std::vector<std::string> errors;
+  TClassTable table;
+  TKClass* root = new TKClass(nullptr, &table);
+  TClTrans reader(errors, table);
+  reader.ReadClassText("t.kcs", text, "Root", root);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(MessageNumber(errors.front()), 30);
+  EXPECT_LE(errors.size(), 3u);
+  table.DestroyAll();
+}
 
 TEST(ClassDescriptionTest, MessageLinesNameFilePositionAndKind) {
   test::TempDir dir;

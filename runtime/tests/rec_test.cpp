@@ -223,6 +223,11 @@ TEST(RecTest, DamagedStreamsThrowAndLeaveNothing) {
       {1, -5},                   // negative name length
       {1, 500},                  // name past the end
       {1, 0, 6, 1, 0, 0, 9999},  // sub-field count past the end
+      // layouts past 2 GB: element counts that multiply over it, an offset that starts there
+      {1, 0, 6, 100000, 0, 0, 1, 0, 2, 100000, 0, 0, 0},
+      {1, 0, 6, 1, 0, 0, 2, 0, 2, 268435455, 0, 0, 0, 0, 1, 2, 0, 0, 0},
+      {1, 0, 6, 1, 2147483640, 0, 1, 0, 2, 1, 0, 0, 0},
+      {1, 0, 6, 1, -8, 0, 1, 0, 2, 1, 0, 0, 0},
   };
   for (const auto& words : damaged) {
     TMemoryStream m;

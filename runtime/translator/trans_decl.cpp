@@ -11,6 +11,8 @@ namespace kv {
 namespace {
 
 constexpr size_t kNameLength = 8;
+// A data block past 2 GB: its offsets would not fit the instructions.
+constexpr int32_t kErrDataTooLarge = 125;
 
 int CompareNames(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
@@ -153,16 +155,18 @@ void TSTR::DeclareVariable(std::string_view name, int32_t module, int32_t typeWo
   v.Name = std::string(name);
   v.ElementType = typeWord - 100;
   v.Offset = DataSize;
-  v.Size = count > 0 ? count * ElementSize(v.ElementType) : 0;
+  // A dynamic array takes the place of its array object.
+  const int64_t size = count == -1 ? int64_t{sizeof(void*)}
+                       : count > 0 ? int64_t{count} * ElementSize(v.ElementType)
+                                   : 0;
+  if (!DataBlockTakes(size)) return;
+  v.Size = static_cast<int32_t>(size);
   v.Count = count;
   v.Bound = bound;
   if (count > 1 || count == -1) {
     Descriptors.push_back(TArrayDescriptor{static_cast<int16_t>(v.ElementType), 0, count});
     v.Descriptor = static_cast<int32_t>(Descriptors.size()) - 1;
-    if (count == -1) {
-      v.Size = static_cast<int32_t>(sizeof(void*));  // the array object's place
-      EmitWordOffset(37, static_cast<int16_t>(v.Descriptor), v.Offset);
-    }
+    if (count == -1) EmitWordOffset(37, static_cast<int16_t>(v.Descriptor), v.Offset);
   }
   DataSize += v.Size;
   Declared.push_back(v);
@@ -243,11 +247,22 @@ void TSTR::DeclareRecordVariable(std::string_view name, int32_t count) {
   ReadRecordFields(top);
   top->Offset = DataSize;
   Records.Rebuild();
-  DataSize += Records.FieldSize(top);
+  if (Records.FieldFits(top)) {
+    DataSize += Records.FieldSize(top);
+  } else {
+    Error(kErrDataTooLarge);
+  }
   NextToken(false, false);  // the token after END
 }
 
+bool TSTR::DataBlockTakes(int64_t size) {
+  if (size <= INT32_MAX - int64_t{DataSize}) return true;
+  Error(kErrDataTooLarge);
+  return false;
+}
+
 void TSTR::ReadRecordFields(TFldDiscriptor* parent) {
+  const TNestingLevel level(*this);
   for (;;) {
     NextToken(true, false);
     if (Token == 44 || EndOfText) return;

@@ -38,6 +38,7 @@ void TSTR::SkipTo(const TTokenSet& stop) {
 // ---------------------------------------------------------------- numbers
 
 void TSTR::NumberExpression(const TTokenSet& stop) {
+  const TNestingLevel level(*this);
   const TTokenSet inner = stop + TTokenSet{60, 61};
   bool negate = false;
   if (Token == 60 || Token == 61) {
@@ -195,6 +196,7 @@ void TSTR::Primary(const TTokenSet& stop) {
         EmitNumber(static_cast<int16_t>(tag::VVariableFromBus + NumberValue), 0);
         NextToken(false, false);
       } else {
+        const TNestingLevel level(*this);
         Primary(stop);
         EmitNumber(tag::VVariableFromBus, 0);
       }
@@ -451,6 +453,7 @@ bool TSTR::Expression(const TTokenSet& stop) {
 }
 
 void TSTR::StringExpression(const TTokenSet& stop) {
+  const TNestingLevel level(*this);
   const TTokenSet inner = stop + TTokenSet{60, 67};
   bool open = false;
   if (Token == 66) {
@@ -591,6 +594,7 @@ void TSTR::StringFactor(const TTokenSet& stop) {
 // ---------------------------------------------------------------- conditions
 
 void TSTR::Condition(const TTokenSet& stop) {
+  const TNestingLevel level(*this);
   const TTokenSet inner = stop + TTokenSet{23};
   OrTerm(inner);
   while (Token == 23) {

@@ -16,6 +16,7 @@ constexpr int32_t kBreak = 130, kContinue = 131;
 }  // namespace
 
 void TSTR::TranslateStatement(const TTokenSet& stop) {
+  const TNestingLevel level(*this);
   StmtLine = LineNo;
   // A module's statement word can carry the code of a core word (KGR's DRIVE is 103, like
   // CASE), so the module decides first.

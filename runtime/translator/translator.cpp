@@ -19,6 +19,22 @@ bool SameTransName(std::string_view a, std::string_view b) {
   return true;
 }
 
+namespace {
+
+constexpr int32_t kErrTooDeep = 166;
+
+// Thrown by a nesting level past NestingMax, caught where the line's translation began.
+struct TNestingTooDeep {};
+
+}  // namespace
+
+TSTR::TNestingLevel::TNestingLevel(TSTR& t) : t_(t) {
+  if (++t_.Nesting > NestingMax) {
+    --t_.Nesting;
+    throw TNestingTooDeep{};
+  }
+}
+
 TSTR::TSTR() = default;
 TSTR::~TSTR() {
   if (CTrans::Global && CTrans::Global->Translator == this) CTrans::Global->Translator = nullptr;
@@ -281,16 +297,23 @@ void TSTR::TranslateLine() {
   BlockDepth = 0;
   LoopDepth = 0;
   PendingExits.clear();
-  do {
-    NextToken(false, true);
-    StmtLine = LineNo;
-    TranslateStatement(kStop);
-    if (EndOfText) return;
-    if (Token != TokSemicolon && Token != TokEndOfLine) {
-      Expect(kStop, {}, 31);
-      if (Token != TokSemicolon) SkipStatement();
-    }
-  } while (Token == TokSemicolon && !EndOfText);
+  try {
+    do {
+      NextToken(false, true);
+      StmtLine = LineNo;
+      TranslateStatement(kStop);
+      if (EndOfText) return;
+      if (Token != TokSemicolon && Token != TokEndOfLine) {
+        Expect(kStop, {}, 31);
+        if (Token != TokSemicolon) SkipStatement();
+      }
+    } while (Token == TokSemicolon && !EndOfText);
+  } catch (const TNestingTooDeep&) {
+    // The rest of the text is not read: every construct still open would only add errors.
+    Quiet = false;
+    Error(kErrTooDeep);
+    EndOfText = 1;
+  }
 }
 
 // ---------------------------------------------------------------- data block description

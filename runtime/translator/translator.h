@@ -127,6 +127,8 @@ class TSTR : public TKAnalizator {
                        int32_t count);
   void DeclareRecordVariable(std::string_view name, int32_t count);
   void DeclarationStatement(const TTokenSet& stop);
+  // Whether the data block can grow by `size` bytes; error 125 when it cannot.
+  bool DataBlockTakes(int64_t size);
   // The declared variable at sorted position `index` (LookupIndex), or null.
   TDeclaredVar* DeclaredAt(int32_t index);
   int32_t FindDeclared(std::string_view name) const;  // sorted position or -1
@@ -204,7 +206,7 @@ class TSTR : public TKAnalizator {
     int32_t Depth = 0;  // loop depth, -1 once patched
     int32_t Jump = 0;   // index of its {21}
   };
-  uint8_t BlockDepth = 0;
+  int32_t BlockDepth = 0;
   int32_t LoopDepth = 0;
   std::vector<TPendingExit> PendingExits;
 
@@ -263,6 +265,23 @@ class TSTR : public TKAnalizator {
   int32_t InfoPos = 25;
   // Lookaheads that read ahead without reporting.
   bool Quiet = false;
+
+  // Statements and expressions nest at most this deep; deeper text is refused (error 166)
+  // long before the recursion could run out of stack, also on a small default stack.
+  static constexpr int32_t NestingMax = 1000;
+  int32_t Nesting = 0;
+  // One level of nesting, held by each routine that recursion passes through; past
+  // NestingMax it throws, and TranslateLine abandons the text.
+  class TNestingLevel {
+   public:
+    explicit TNestingLevel(TSTR& t);
+    ~TNestingLevel() { --t_.Nesting; }
+    TNestingLevel(const TNestingLevel&) = delete;
+    TNestingLevel& operator=(const TNestingLevel&) = delete;
+
+   private:
+    TSTR& t_;
+  };
 
   std::string& NumberName(int32_t slot) { return NumberNames[slot - NumberSlotFirst]; }
   std::string& StringName(int32_t slot) { return StringNames[slot - StringSlotFirst]; }

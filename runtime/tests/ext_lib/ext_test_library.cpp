@@ -13,9 +13,12 @@ const char kReplaced[] = "from the library";
 }  // namespace
 
 KV_EXPORT double KvExtScale(double a, double b) { return a * b; }
-KV_EXPORT int32_t KvExtAddInt(int32_t a, int32_t b) { return a + b; }
+// Integers wrap as the machine's do, without undefined behaviour.
+KV_EXPORT int32_t KvExtAddInt(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 KV_EXPORT int32_t KvExtLength(const char* s) { return static_cast<int32_t>(std::strlen(s)); }
-KV_EXPORT void KvExtIncrement(int32_t* p) { *p += 1; }
+KV_EXPORT void KvExtIncrement(int32_t* p) { *p = KvExtAddInt(*p, 1); }
 KV_EXPORT double KvExtDoubleIt(double* p) {
   *p *= 2;
   return *p;
