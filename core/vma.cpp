@@ -62,8 +62,9 @@ std::unique_ptr<TVMA> TVMA::CreateReadOnly(uint16_t recSize, uint16_t pageBytes,
 
 TVMA::~TVMA() { Destroy(); }
 
-void TVMA::ReportIoError(int errorNumber) const {
-  ReportRuntimeError(0, errorNumber, platform::FromUtf8(FileName).c_str());
+void TVMA::ReportIoError(int errorNumber) {
+  IoFailed = true;
+  if (ReportIoErrors) ReportRuntimeError(0, errorNumber, platform::FromUtf8(FileName).c_str());
 }
 
 void TVMA::OpenFile() {

@@ -19,7 +19,8 @@
 // I/O errors of the page file are reported as run-time errors of module 0 with the file name
 // (as Windows-1251 text):
 // 81 when a page cannot be read (or the file opened for reading), 80 when a page cannot be
-// written. The page then stays zero-filled, or stays in memory as modified.
+// written. The page then stays zero-filled, or stays in memory as modified. Every such
+// failure also sets IoFailed; an owner that handles failures itself clears ReportIoErrors.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -108,10 +109,12 @@ class TVMA {
   int32_t MaxPages = 0;
   TFileStream File;
   bool ReadOnly = false;
+  bool ReportIoErrors = true;
+  bool IoFailed = false;  // set by every failure, cleared only by the owner
 
  private:
   void OpenFile();
-  void ReportIoError(int errorNumber) const;
+  void ReportIoError(int errorNumber);
   void GrowTable(int32_t page);
   uint8_t* AllocPage(int32_t forPage);
   bool LoadPage(int32_t page);

@@ -3,8 +3,12 @@
 #include <cstdio>
 
 #include "platform/codepage.h"
+#include "platform/export.h"
 
 namespace kv {
+
+uint8_t ApIInsideCad = 0;
+
 namespace {
 TConsole* gInstalled = nullptr;
 }  // namespace
@@ -70,3 +74,8 @@ void THeadlessConsole::ClearScreen() {
 }
 
 }  // namespace kv
+
+KV_EXPORT uint8_t SetKCADFlag(uint8_t flag) {
+  kv::ApIInsideCad = flag;
+  return flag;
+}

@@ -61,6 +61,10 @@ class TConsole {
   virtual int32_t Columns() const { return 0; }
 };
 
+// 1 while the run-time works inside the CAD editor (SetKCADFlag): the console keeps the
+// editor's display form, and the graphics base calls back into the editor.
+extern uint8_t ApIInsideCad;
+
 // The console in use: the installed one, else the headless one.
 TConsole& Console();
 // Installs the window toolkit's console (nullptr: back to the headless one); returns the

@@ -1,0 +1,97 @@
+#include "graphicsdb/kcad/kcad_functions.h"
+
+#include <string>
+
+#include "core/library_folder.h"
+#include "platform/export.h"
+#include "platform/library.h"
+#include "platform/paths.h"
+#include "runtime/vm/console.h"
+#include "runtime/vm/error_reports.h"
+
+namespace kv {
+namespace {
+
+constexpr const char* kNames[kKcadFunctionCount] = {
+#define KCAD_NAME(n) #n,
+#include "graphicsdb/kcad/kcad_names.inc"
+#undef KCAD_NAME
+};
+
+void* gHandle = nullptr;
+bool gLoadedHere = false;
+void* gEntries[kKcadFunctionCount] = {};
+
+std::string EditorLibraryFile() { return WithTrailingDelimiter(platform::ModuleFolder()) + "kcad.dll"; }
+
+}  // namespace
+
+const char* KcadFunctionName(TKcadFn fn) {
+  const int i = static_cast<int>(fn);
+  return i >= 0 && i < kKcadFunctionCount ? kNames[i] : "";
+}
+
+bool KcadAttached() { return ApIInsideCad != 0 && gHandle != nullptr; }
+
+void* KcadEntry(TKcadFn fn) {
+  const int i = static_cast<int>(fn);
+  if (!KcadAttached() || i < 0 || i >= kKcadFunctionCount) return nullptr;
+  return gEntries[i];
+}
+
+void* KcadLookup(const char* name) {
+  return KcadAttached() ? platform::GetProcAddress(gHandle, name) : nullptr;
+}
+
+void KcadToolsBind(std::string_view libraryFile) {
+  void* handle = nullptr;
+  bool here = false;
+  if (EditorLibrary) {
+    handle = EditorLibrary;
+  } else {
+    handle = platform::LoadLibrary(libraryFile);
+    here = handle != nullptr;
+  }
+  if (!handle) return;
+  // One reference of our own at most: a new binding drops the one the last binding took.
+  if (gLoadedHere && gHandle) platform::FreeLibrary(gHandle);
+  gHandle = handle;
+  gLoadedHere = here;
+  for (int i = 0; i < kKcadFunctionCount; ++i) gEntries[i] = platform::GetProcAddress(handle, kNames[i]);
+}
+
+void KcadToolsRelease() {
+  if (gLoadedHere && gHandle) {
+    platform::FreeLibrary(gHandle);
+    gHandle = nullptr;
+    gLoadedHere = false;
+    for (void*& e : gEntries) e = nullptr;
+  }
+}
+
+void* KcadLibrary() { return gHandle; }
+bool KcadLoadedHere() { return gLoadedHere; }
+
+bool KcadGetNotch() {
+  using Fn = TDogBool (*)();
+  void* handle = gHandle ? gHandle : EditorLibrary;
+  if (handle) {
+    auto f = reinterpret_cast<Fn>(platform::GetProcAddress(handle, "KCADGetNotch"));
+    return f ? f() != 0 : true;
+  }
+  void* own = platform::LoadLibrary(EditorLibraryFile());
+  if (!own) return true;
+  auto f = reinterpret_cast<Fn>(platform::GetProcAddress(own, "KCADGetNotch"));
+  const bool notch = f ? f() != 0 : true;
+  platform::FreeLibrary(own);
+  return notch;
+}
+
+}  // namespace kv
+
+KV_EXPORT void KcadToolsIni() {
+  try {
+    kv::KcadToolsBind(kv::EditorLibraryFile());
+  } catch (...) {
+  }
+}

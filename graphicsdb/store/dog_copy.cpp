@@ -1,0 +1,248 @@
+// Copying a record (copyRecordFromAddr): the copy is appended to the segment's end, moved
+// by (+d, -d); a table takes its cells along, a contour its elements, a model header the
+// whole model with a new id and a matrix record of the move.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/unaligned.h"
+#include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/store/dog_store.h"
+
+namespace kv {
+namespace {
+
+struct TCopyItem {
+  std::vector<uint8_t> Bytes;
+  bool Cell = false;  // a table cell: its owner becomes the copied table
+};
+
+void Move(uint8_t* record, int at, double by) {
+  const double v = Real48Decode(LoadUnaligned<Real48>(record + at));
+  // A value that is not given stays not given.
+  if (std::fabs(v) >= kDogUndefined / 2) return;
+  Real48 moved;
+  if (Real48TryEncode(v + by, moved)) StoreUnaligned(record + at, moved);
+}
+
+void MoveInt16(uint8_t* record, int at, double by) {
+  const long v = LoadUnaligned<int16_t>(record + at) + std::lround(by);
+  const long clamped = std::max<long>(std::numeric_limits<int16_t>::min(), std::min<long>(v, INT16_MAX));
+  StoreUnaligned(record + at, static_cast<int16_t>(clamped));
+}
+
+void MoveXY(uint8_t* r, std::initializer_list<int> xs, std::initializer_list<int> ys, double d) {
+  for (int at : xs) Move(r, at, d);
+  for (int at : ys) Move(r, at, -d);
+}
+
+// The coordinate fields of each copied kind.
+void Displace(std::vector<uint8_t>& bytes, double d) {
+  uint8_t* r = bytes.data();
+  switch (r[0]) {
+    case kDogContourLast:
+    case kDogContourLine:
+    case kDogContourArc: {
+      MoveXY(r, {offsetof(TDogContourElement, X)}, {offsetof(TDogContourElement, Y)}, d);
+      const int16_t kind = LoadUnaligned<int16_t>(r + offsetof(TDogContourElement, Kind));
+      if (kind == 3 || kind == -3) {
+        MoveXY(r, {offsetof(TDogContourElement, A)}, {offsetof(TDogContourElement, B)}, d);
+      } else if (kind == 2) {
+        // a x + b y + c = 0 moved by (d, -d).
+        const double a = Real48Decode(LoadUnaligned<Real48>(r + offsetof(TDogContourElement, A)));
+        const double b = Real48Decode(LoadUnaligned<Real48>(r + offsetof(TDogContourElement, B)));
+        Move(r, offsetof(TDogContourElement, C), b * d - a * d);
+      }
+      break;
+    }
+    case kDogSizeL:
+      MoveXY(r, {offsetof(TDogSizeL, X1), offsetof(TDogSizeL, X2)}, {offsetof(TDogSizeL, Y1), offsetof(TDogSizeL, Y2)}, d);
+      MoveInt16(r, offsetof(TDogSizeL, TextX), d);
+      MoveInt16(r, offsetof(TDogSizeL, TextY), -d);
+      break;
+    case kDogSizeR:
+      MoveXY(r, {offsetof(TDogSizeR, CX)}, {offsetof(TDogSizeR, CY)}, d);
+      MoveInt16(r, offsetof(TDogSizeR, TextX), d);
+      MoveInt16(r, offsetof(TDogSizeR, TextY), -d);
+      break;
+    case kDogSizeA:
+      MoveXY(r, {offsetof(TDogSizeA, CX), offsetof(TDogSizeA, LX)}, {offsetof(TDogSizeA, CY), offsetof(TDogSizeA, LY)}, d);
+      MoveInt16(r, offsetof(TDogSizeA, TextX), d);
+      MoveInt16(r, offsetof(TDogSizeA, TextY), -d);
+      break;
+    case kDogFormat:
+      MoveXY(r, {offsetof(TDogFormat, X)}, {offsetof(TDogFormat, Y)}, d);
+      break;
+    case kDogTable:
+      MoveXY(r, {offsetof(TDogTable, X)}, {offsetof(TDogTable, Y)}, d);
+      break;
+    case kDogPoz:
+      MoveXY(r, {offsetof(TDogPoz, X1), offsetof(TDogPoz, X2)}, {offsetof(TDogPoz, Y1), offsetof(TDogPoz, Y2)}, d);
+      break;
+    case kDogTrs: {
+      uint8_t& count = r[offsetof(TDogTrs, Count)];
+      if (count == 0 || count > 20) count = 2;
+      for (int k = 0; k < count; ++k)
+        MoveXY(r, {static_cast<int>(offsetof(TDogTrs, X) + 6 * k)}, {static_cast<int>(offsetof(TDogTrs, Y) + 6 * k)}, d);
+      break;
+    }
+    case kDogSher:
+      MoveXY(r, {offsetof(TDogSher, X)}, {offsetof(TDogSher, Y)}, d);
+      break;
+    case kDogCut:
+      MoveXY(r, {offsetof(TDogCut, X1), offsetof(TDogCut, X2)}, {offsetof(TDogCut, Y1), offsetof(TDogCut, Y2)}, d);
+      break;
+    case kDogCrk:
+      MoveXY(r, {offsetof(TDogCrk, CX)}, {offsetof(TDogCrk, CY)}, d);
+      break;
+    case kDogArc:
+      MoveXY(r, {offsetof(TDogArc, CX)}, {offsetof(TDogArc, CY)}, d);
+      break;
+    case kDogBox:
+      MoveXY(r, {offsetof(TDogBox, X)}, {offsetof(TDogBox, Y)}, d);
+      break;
+    case kDogString:
+      MoveXY(r, {offsetof(TDogString, X)}, {offsetof(TDogString, Y)}, d);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Copyable(uint8_t code) {
+  switch (code) {
+    case kDogSizeL: case kDogSizeR: case kDogSizeA: case kDogFormat: case kDogTable: case kDogPoz:
+    case kDogTrs: case kDogSher: case kDogCut: case kDogCrk: case kDogArc: case kDogBox: case kDogString:
+    case kDogKont:
+      return true;
+    default:
+      return false;
+  }
+}
+
+TCopyItem Take(double d, bool displace) {
+  TCopyItem item;
+  const int length = DogRecordLength(Dog.Offset);
+  item.Bytes.assign(DogRecordPtr(), DogRecordPtr() + length);
+  if (displace) Displace(item.Bytes, d);
+  return item;
+}
+
+// The copyable record at the position with what travels with it; the position ends on the
+// first record behind them.
+void CollectElement(std::vector<TCopyItem>& items, double d) {
+  const uint8_t code = DogCode();
+  items.push_back(Take(d, true));
+  if (code == kDogTable) {
+    while (DogStep() == kDogTableCell) {
+      items.push_back(Take(d, false));
+      items.back().Cell = true;
+    }
+  } else if (code == kDogKont) {
+    const uint16_t n = LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count));
+    uint8_t next = DogStep();
+    for (uint16_t i = 0; i < n && next >= kDogContourLast && next <= kDogContourArc; ++i) {
+      items.push_back(Take(d, true));
+      next = DogStep();
+    }
+  } else {
+    DogStep();
+  }
+}
+
+TCopyItem MatrixOfMove(double d) {
+  TDogModelMatrix m{};
+  m.Code = kDogModelMatrix;
+  m.Length = sizeof m;
+  m.DX = Real48Encode(d);
+  m.DY = Real48Encode(-d);
+  m.Scale = Real48Encode(1);
+  TCopyItem item;
+  item.Bytes.assign(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m);
+  return item;
+}
+
+// The model whose header is at the position, with a new id.
+void CollectModel(std::vector<TCopyItem>& items, double d) {
+  if (DogRecordLength(Dog.Offset) < static_cast<int>(sizeof(TDogModel))) return;
+  const uint32_t id = LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id));
+  const uint32_t newId = ++Dog.LastModelId;
+  items.push_back(Take(d, false));
+  StoreUnaligned(items.back().Bytes.data() + offsetof(TDogModel, Id), newId);
+  uint8_t code = DogStep();
+  while (code == kDogModelMatrix) {
+    items.push_back(Take(d, false));
+    code = DogStep();
+  }
+  items.push_back(MatrixOfMove(d));
+  while (code != kDogEnd) {
+    if (code == kDogModelEnd && LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModelEnd, Id)) == id) break;
+    if (Copyable(code)) {
+      CollectElement(items, d);
+      code = DogCode();
+    } else {
+      code = DogStep();
+    }
+  }
+  TDogModelEnd end{kDogModelEnd, {0, 0}, static_cast<int32_t>(newId)};
+  TCopyItem item;
+  item.Bytes.assign(reinterpret_cast<uint8_t*>(&end), reinterpret_cast<uint8_t*>(&end) + sizeof end);
+  items.push_back(std::move(item));
+}
+
+double Displacement() {
+  double d = 10;
+  if (auto env = KcadFunction<TKcadEnvInfoFn>(TKcadFn::EnvInfo)) {
+    int32_t style = 0, colour = 0, snap = 0, layer = 0, one = 0, ortho = 0, font = 0, code = 0, view = 0;
+    double size = 0, grid = 0;
+    ShortString name;
+    const TDogSavedPosition at = DogSavePositionState();
+    env(&style, &colour, &snap, &layer, &one, &ortho, &font, &size, &grid, &code, &name, &view);
+    DogRestorePositionState(at);
+    if (std::isfinite(grid)) d = 2 * grid;
+  }
+  return d;
+}
+
+}  // namespace
+
+void DogCopyRecord(bool undo, int32_t page, int32_t offset, bool report, int32_t* done, int32_t* code,
+                   int32_t* outPage, int32_t* outOffset) {
+  if (page < 0 || offset < 0) return;
+  const TDogSavedPosition saved = DogSavePositionState();
+  if (!DogSetPointer(page, offset)) return;
+  const double d = Displacement();
+  if (undo)
+    if (auto put = KcadFunction<TKcadVoidFn>(TKcadFn::CallUndoPut)) put();
+  DogSetPointer(page, offset);
+  const uint8_t source = DogRecordFits(Dog.Offset) ? DogCode() : uint8_t{kDogEnd};
+  std::vector<TCopyItem> items;
+  if (source == kDogModel) CollectModel(items, d);
+  else if (Copyable(source)) CollectElement(items, d);
+  TDogAddress first{-1, -1}, table{-1, -1};
+  for (TCopyItem& item : items) {
+    if (item.Cell) {
+      StoreUnaligned(item.Bytes.data() + offsetof(TDogTableCell, OwnerPage), static_cast<int16_t>(table.Page));
+      StoreUnaligned(item.Bytes.data() + offsetof(TDogTableCell, OwnerOffset), static_cast<int16_t>(table.Offset));
+    }
+    if (!DogAddRecord(item.Bytes[0], static_cast<int>(item.Bytes.size()))) continue;
+    std::memcpy(DogRecordPtr(), item.Bytes.data(), item.Bytes.size());
+    Dog.Dirty = 1;
+    const TDogAddress at{Dog.CurrentPage, Dog.Offset};
+    if (first.Page < 0) first = at;
+    if (item.Bytes[0] == kDogTable) table = at;
+  }
+  DogFlushPage();
+  if (report) {
+    if (done) *done = 1;
+    if (first.Page >= 0) {
+      if (code) *code = source;
+      if (outPage) *outPage = first.Page;
+      if (outOffset) *outOffset = first.Offset;
+    }
+  }
+  DogRestorePositionState(saved);
+}
+
+}  // namespace kv

@@ -1,0 +1,122 @@
+#pragma once
+// A fresh base 1 in a folder of the test's own, records written and read back by hand, and
+// the stand-in editor library.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "core/real48.h"
+#include "core/unaligned.h"
+#include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/store/dog_store.h"
+#include "platform/library.h"
+#include "runtime/vm/console.h"
+#include "runtime/vm/error_reports.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::test {
+
+inline TDogCut Line(double x1, double y1, double x2, double y2, int16_t number = 0) {
+  TDogCut c{};
+  c.Head.Code = kDogCut;
+  c.Head.Layer = 1;
+  c.Head.Color = 7;
+  c.Head.Number = number;
+  c.Head.LineType = 1;
+  c.X1 = Real48Encode(x1);
+  c.X2 = Real48Encode(x2);
+  c.Y1 = Real48Encode(y1);
+  c.Y2 = Real48Encode(y2);
+  return c;
+}
+
+template <typename T>
+TDogAddress Append(const T& record) {
+  TDogAddress at{-1, -1};
+  EXPECT_TRUE(DogAppendBytes(reinterpret_cast<const uint8_t*>(&record), sizeof record, at));
+  return at;
+}
+
+inline double R(const Real48& r) { return Real48Decode(r); }
+
+// The codes of the current segment's stream from its header on (the header's included).
+inline std::vector<int> WalkCodes() {
+  std::vector<int> codes;
+  if (!DogReadPage(Dog.Segment)) return codes;
+  for (uint8_t c = DogCode(); codes.push_back(c), c != kDogEnd; c = DogStep()) {
+    if (codes.size() > 100000) break;
+  }
+  return codes;
+}
+
+// The codes behind the layer records.
+inline std::vector<int> ElementCodes() {
+  std::vector<int> all = WalkCodes(), out;
+  for (int c : all)
+    if (c != kDogSegment && c != kDogFontTable && c != kDogLayer) out.push_back(c);
+  return out;
+}
+
+class DogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ApIInsideCad = 0;
+    EditorLibrary = nullptr;
+    KcadToolsRelease();
+    ErrorByte = 0;
+    DogCacheReset();
+    file_ = (dir_ / "test.dog").string();
+    DogCreateNewBase(1, file_);
+    ASSERT_TRUE(Dog.Base[1].Open);
+    DogReadPage(0);
+    Dog.Segment = 0;
+  }
+  void TearDown() override {
+    if (Dog.Base[2].Open) DogCloseBase(2);
+    if (Dog.Base[1].Open) DogCloseBase(1);
+    Dog.CurrentBase = 0;
+    ApIInsideCad = 0;
+    KcadToolsRelease();
+    if (stub_) {
+      EditorLibrary = nullptr;
+      platform::FreeLibrary(stub_);
+      stub_ = nullptr;
+    }
+  }
+
+  // Reopens base 1 from its file.
+  void Reopen() {
+    DogCloseBase(1);
+    DogOpenBase(1, file_);
+    ASSERT_TRUE(Dog.Base[1].Open);
+    DogReadPage(0);
+    Dog.Segment = 0;
+  }
+
+  std::string FileBytes() const { return ReadFileBytes(file_); }
+
+  // The stand-in editor as if the editor had started the run-time inside itself.
+  void AttachStub() {
+    stub_ = platform::LoadLibrary(KV_KCAD_STUB);
+    ASSERT_NE(stub_, nullptr) << platform::LastLibraryError();
+    EditorLibrary = stub_;
+    KcadToolsBind("");
+    ApIInsideCad = 1;
+    StubCall<void (*)()>("StubReset")();
+  }
+  template <typename Fn>
+  Fn StubCall(const char* name) {
+    return reinterpret_cast<Fn>(platform::GetProcAddress(stub_, name));
+  }
+  std::string StubLog() { return StubCall<const char* (*)()>("StubLog")(); }
+
+  TempDir dir_;
+  std::string file_;
+  void* stub_ = nullptr;
+};
+
+}  // namespace kv::test
