@@ -17,11 +17,13 @@ int DogRecordLengthIn(const uint8_t* page, int32_t offset, int32_t pageSize) {
   if (code == kDogEnd) return 0;
   if (!DogValidCode(code) || code == kDogUnused12) return -1;
   if (code == kDogContinue) return offset + kDogContinuationSize <= pageSize ? kDogContinuationSize : -1;
-  int length = kDogRecordSize[code];
+  int length;
   if (DogOwnLength(code)) {
     if (offset + 3 > pageSize) return -1;
     length = LoadUnaligned<uint16_t>(page + offset + 1);
     if (length < 3) return -1;
+  } else {
+    length = kDogRecordSize[code];
   }
   if (offset + length >= pageSize) return -1;
   return length;

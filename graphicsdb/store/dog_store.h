@@ -102,7 +102,7 @@ void DogEndSegment();
 // stays on it and 23 follows it. DogNewRecord takes the table length. False (nothing
 // written) without a loaded page or for a length that no page holds.
 bool DogAddRecord(uint8_t code, int length);
-inline bool DogNewRecord(uint8_t code) { return DogAddRecord(code, kDogRecordSize[code]); }
+inline bool DogNewRecord(uint8_t code) { return code < kDogCodeCount && DogAddRecord(code, kDogRecordSize[code]); }
 // AddRecord of the exports: the whole record; false for bytes that are no appendable record.
 bool DogAppendBytes(const uint8_t* bytes, int length, TDogAddress& at);
 

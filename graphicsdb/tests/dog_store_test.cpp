@@ -185,15 +185,15 @@ TEST_F(Store, PositionCacheFindsNewestFirstAndWalksWhenNotCached) {
   DogCacheAdd(kDogCut, 5);
   TDogRefEntry e{kDogCut, 5, -1, -1};
   ASSERT_TRUE(DogCacheFind(e));
-  EXPECT_EQ(e.Page, a.Page);
-  EXPECT_EQ(e.Offset, a.Offset);
+  EXPECT_EQ(+e.Page, a.Page);
+  EXPECT_EQ(+e.Offset, a.Offset);
   // Number 6 was never cached: the walk of the segment finds it.
   const TDogAddress b = Append(Line(0, 0, 1, 1, 6));
   DogSegmEnd();
   TDogRefEntry f{kDogCut, 6, -1, -1};
   ASSERT_TRUE(DogCacheFind(f));
-  EXPECT_EQ(f.Page, b.Page);
-  EXPECT_EQ(f.Offset, b.Offset);
+  EXPECT_EQ(+f.Page, b.Page);
+  EXPECT_EQ(+f.Offset, b.Offset);
   TDogRefEntry g{kDogCrk, 5, -1, -1};
   ErrorByte = 0;
   EXPECT_FALSE(DogCacheFind(g));
@@ -246,7 +246,7 @@ TEST_F(Store, LayersAreSavedByNumberAndVisibilityFollowsThem) {
   EXPECT_FALSE(DogLayerUsable(7));
   Reopen();
   EXPECT_EQ(Dog.Base[1].Layers[7].Name.Str(), "seven");
-  EXPECT_EQ(Dog.Base[1].Layers[7].Frozen, 1);
+  EXPECT_EQ(+Dog.Base[1].Layers[7].Frozen, 1);
   TDogSegmentHeader h;
   ASSERT_TRUE(DogGetSegmHeader(0, h));
   EXPECT_FALSE(DogSetHas(h.Visible, 7));

@@ -182,8 +182,8 @@ TEST_F(EditorLink, CopiedTableTakesItsCellsAndContourItsElements) {
     ASSERT_EQ(DogStep(), kDogTableCell);
     TDogTableCell c;
     std::memcpy(&c, DogRecordPtr(), sizeof c);
-    EXPECT_EQ(c.OwnerPage, page);
-    EXPECT_EQ(c.OwnerOffset, offset);
+    EXPECT_EQ(+c.OwnerPage, page);
+    EXPECT_EQ(+c.OwnerOffset, offset);
   }
   EXPECT_EQ(DogStep(), kDogEnd);
 
@@ -196,7 +196,7 @@ TEST_F(EditorLink, CopiedTableTakesItsCellsAndContourItsElements) {
   EXPECT_EQ(R(got[0].Y), -9);
   EXPECT_EQ(R(got[0].A), 15) << "an arc's centre moves with it";
   EXPECT_EQ(R(got[0].B), -5);
-  EXPECT_EQ(got[1].Code, kDogContourLast);
+  EXPECT_EQ(+got[1].Code, kDogContourLast);
   DynArrayFree(elements);
 }
 

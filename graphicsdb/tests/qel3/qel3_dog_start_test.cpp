@@ -49,4 +49,17 @@ TEST(Qel3DogStart, BaseStartsInTheDataFolderAndLeavesTheCurrentFolderAlone) {
   fs::current_path(previous);
 }
 
+TEST(Qel3DogStart, TheEditorsRecordFunctionsAreExportedByName) {
+  void* lib = dlopen(KV_QEL3_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  for (const char* name :
+       {"GetData1", "SetNextRecord", "SetSegmEnd", "EndSegment", "AddRecord", "SizeRecord", "SetPointer",
+        "GetBaseAdr", "GetCodeByAdr", "GetBuff", "GetBuffByAdr", "PutBuff", "PutCurrentBuffer", "GetSegmHeader",
+        "PutSegmHeader", "CorrectShell", "GetBaseInfo", "getExtLayers", "saveLayer", "saveLayers", "DogLayerUsable",
+        "BaseIsEmpty", "TruncBase", "SetInsertModelFlag", "TruncDogBase", "deleteRecord", "deleteRecordFromAddr",
+        "deleteRecordsInRange", "copyRecordFromAddr", "Close1", "DogStart", "DogStop", "baseClose", "SetFontSize",
+        "getElemCode", "getCut", "getArc", "getCircle", "getBox", "getKont", "KcadToolsIni", "SetKCADFlag"})
+    EXPECT_NE(dlsym(lib, name), nullptr) << name;
+}
+
 }  // namespace
