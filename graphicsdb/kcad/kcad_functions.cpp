@@ -24,6 +24,16 @@ void* gEntries[kKcadFunctionCount] = {};
 
 std::string EditorLibraryFile() { return WithTrailingDelimiter(platform::ModuleFolder()) + "kcad.dll"; }
 
+// The handle bound, unless it was the editor's own and the editor has let the run-time go
+// (CloseQEL freed it): then the table is empty.
+void* LiveHandle() {
+  if (gHandle && !gLoadedHere && gHandle != EditorLibrary) {
+    gHandle = nullptr;
+    for (void*& e : gEntries) e = nullptr;
+  }
+  return gHandle;
+}
+
 }  // namespace
 
 const char* KcadFunctionName(TKcadFn fn) {
@@ -31,7 +41,7 @@ const char* KcadFunctionName(TKcadFn fn) {
   return i >= 0 && i < kKcadFunctionCount ? kNames[i] : "";
 }
 
-bool KcadAttached() { return ApIInsideCad != 0 && gHandle != nullptr; }
+bool KcadAttached() { return ApIInsideCad != 0 && LiveHandle() != nullptr; }
 
 void* KcadEntry(TKcadFn fn) {
   const int i = static_cast<int>(fn);
@@ -69,12 +79,12 @@ void KcadToolsRelease() {
   }
 }
 
-void* KcadLibrary() { return gHandle; }
+void* KcadLibrary() { return LiveHandle(); }
 bool KcadLoadedHere() { return gLoadedHere; }
 
 bool KcadGetNotch() {
   using Fn = TDogBool (*)();
-  void* handle = gHandle ? gHandle : EditorLibrary;
+  void* handle = LiveHandle() ? gHandle : EditorLibrary;
   if (handle) {
     auto f = reinterpret_cast<Fn>(platform::GetProcAddress(handle, "KCADGetNotch"));
     return f ? f() != 0 : true;

@@ -29,6 +29,9 @@ TEST_F(EditorLink, OpenQelsHandleIsNeverLoadedAgainNorFreed) {
   KcadToolsRelease();
   EXPECT_EQ(KcadLibrary(), stub_) << "the editor's own handle stays";
   EXPECT_NE(KcadEntry(TKcadFn::EnvInfo), nullptr);
+  EditorLibrary = nullptr;  // the editor let the run-time go
+  EXPECT_EQ(KcadLibrary(), nullptr);
+  EXPECT_EQ(KcadEntry(TKcadFn::EnvInfo), nullptr);
 }
 
 TEST_F(EditorLink, OwnLoadedLibraryIsFreedAtModuleEndAndTheTableEmptied) {
@@ -237,6 +240,39 @@ TEST_F(EditorLink, UncopyableRecordIsReportedDoneAndNotCopied) {
   EXPECT_EQ(done, 1);
   EXPECT_EQ(page, -7);
   EXPECT_EQ(ElementCodes(), (std::vector<int>{kDogFill, kDogEnd}));
+}
+
+TEST_F(EditorLink, ContourIsReadWithItsElementRecords) {
+  TDogKont k{};
+  k.Head.Code = kDogKont;
+  k.Count = 3;
+  const TDogAddress ka = Append(k);
+  const uint8_t codes[3] = {kDogContourLine, kDogContourArc, kDogContourLast};
+  for (int i = 0; i < 3; ++i) {
+    TDogContourElement e{};
+    e.Code = codes[i];
+    e.X = Real48Encode(i);
+    Append(e);
+  }
+  kontElems elements = nullptr;
+  getKont(&elements, ka.Page, ka.Offset);
+  ASSERT_EQ(DynArrayLength(elements), 3);
+  for (int i = 0; i < 3; ++i) {
+    const auto& e = static_cast<const TDogContourElement*>(elements)[i];
+    EXPECT_EQ(+e.Code, codes[i]);
+    EXPECT_EQ(R(e.X), i);
+  }
+  k.Count = 0;
+  const TDogAddress empty = Append(k);
+  getKont(&elements, empty.Page, empty.Offset);
+  EXPECT_EQ(elements, nullptr);
+}
+
+TEST_F(EditorLink, NotchIsTheEditorsAnswerAndOnWithoutIt) {
+  EXPECT_TRUE(KcadGetNotch());
+  AttachStub();
+  StubCall<void (*)(bool)>("StubSetNotch")(false);
+  EXPECT_FALSE(KcadGetNotch());
 }
 
 TEST_F(EditorLink, ReadersCopyOnlyTheirCodeAndLeaveThePositionAlone) {
