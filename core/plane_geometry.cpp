@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "core/error_byte.h"
@@ -64,6 +65,20 @@ void PolarD(Ext x1, Ext y1, Ext x2, Ext y2, Store store, double& len, double& an
 }
 
 }  // namespace
+
+double Geo48DirectionAngle(double x, double y, double x0, double y0) {
+  const double dx = Through48(x - x0), dy = Through48(y - y0);
+  if (std::fabs(dx) + std::fabs(dy) <= 1e-5) return 0;
+  if (std::fabs(dy) < 1e-5) return dx >= 0 ? 0 : std::numbers::pi;
+  if (std::fabs(dx) <= 1e-5) return dy > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
+  const double t = std::atan(dy / dx);
+  return dx < 0 ? t + std::numbers::pi : t;
+}
+
+double Geo48DirectionAngle2Pi(double x, double y, double x0, double y0) {
+  const double a = Geo48DirectionAngle(x, y, x0, y0);
+  return a < 0 ? a + 2 * std::numbers::pi : a;
+}
 
 int32_t SignE5(double x) { return x < -1e-5 ? -1 : (x > 1e-5 ? 1 : 0); }
 

@@ -53,6 +53,11 @@ void LineThroughPointDir(double dx, double dy, double x, double y, double& a, do
 void LineNormalForm(double x, double y, double offset, double angle, double& a, double& b,
                     double& c);
 double LineDirectionAngle(double a, double b, double c);  // in (-pi, pi]
+// Direction of the vector from (x0, y0) to (x, y) in [-pi/2, 3pi/2), its differences held as
+// 6-byte reals and judged with 1e-5: 0 for a null vector, 0 or pi when dy is below the
+// tolerance, +-pi/2 when dx is. Callers that want [0, 2pi) take Geo48DirectionAngle2Pi.
+double Geo48DirectionAngle(double x, double y, double x0, double y0);
+double Geo48DirectionAngle2Pi(double x, double y, double x0, double y0);
 // ErrorByte := 0, or 1 (x, y untouched) when |det| <= 1e-4.
 void Solve2x2D(double a1, double b1, double c1, double a2, double b2, double c2, double& x,
                double& y);

@@ -8,6 +8,7 @@
 //   +--------+  +------------------+  +-+-------+     e = 0 means 0 whatever the other bytes hold
 //
 // No negative zero, infinity, not-a-number or denormal. Range 2^-128 .. 2^126 * (2 - 2^-39).
+#include <bit>
 #include <cstdint>
 
 namespace kv {
@@ -33,6 +34,22 @@ bool Real48TryEncode(double x, Real48& out);
 // (no detour through double).
 Real48 Real48EncodeExt(long double x);
 bool Real48TryEncodeExt(long double x, Real48& out);
+
+// The value as it reads back after being stored as a 6-byte real (Real48Decode of
+// Real48TryEncode, in a few bit operations: routines that hold their intermediate values as
+// 6-byte reals call it at every step). A value beyond the 6-byte range (or not finite) is
+// returned unchanged; one below it becomes 0.
+inline double Through48(double v) {
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  const uint64_t sign = bits & (uint64_t{1} << 63);
+  // Half of the last kept fraction bit added to the magnitude: halves away from zero, and a
+  // carry out of the fraction raises the exponent as it should.
+  const uint64_t magnitude = ((bits & ~sign) + (uint64_t{1} << 12)) & ~((uint64_t{1} << 13) - 1);
+  const int exponent = static_cast<int>(magnitude >> 52) - 1023;
+  if (exponent > 126) return v;  // also infinities and NaNs
+  if (exponent < -128) return 0.0;
+  return std::bit_cast<double>(sign | magnitude);
+}
 
 // The largest 6-byte real, 2^126 * (2 - 2^-39).
 inline constexpr double kReal48Max = (2.0 - 0x1p-39) * 0x1p126;

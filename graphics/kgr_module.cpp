@@ -6,7 +6,6 @@
 #include "core/error_byte.h"
 #include "core/heap_string.h"
 #include "core/long_string.h"
-#include "core/real48.h"
 #include "core/view3d.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_console.h"
@@ -41,11 +40,6 @@ int32_t RoundInt(double v) {
 uint8_t Clamp255(double v) {
   const int32_t n = RoundInt(v);
   return static_cast<uint8_t>(n < 0 ? 0 : n > 255 ? 255 : n);
-}
-
-double Through48(double v) {
-  Real48 r;
-  return Real48TryEncode(v, r) ? Real48Decode(r) : v;
 }
 
 std::string TakeString(int i) {

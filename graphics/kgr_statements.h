@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/real48.h"  // Through48
 #include "graphics/kgr_module.h"
 #include "runtime/vm/operand_bus.h"
 
@@ -51,8 +52,6 @@ inline bool StringAmong(int from, int to) {
 // Nearest integer, halves to even, kept inside int32.
 int32_t RoundInt(double v);
 uint8_t Clamp255(double v);
-// The value through a 6-byte real (kept as it is where a 6-byte real cannot hold it).
-double Through48(double v);
 // Takes the string out of cell i (the cell no longer owns it).
 std::string TakeString(int i);
 // Appends the statement's program text to the recording XML graphics base, if any.

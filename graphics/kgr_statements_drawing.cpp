@@ -1,6 +1,7 @@
 // DRAW and DRAW3D over element items, TEXT, and the contour drawer.
 #include <cmath>
 
+#include "core/plane_geometry.h"
 #include "core/real48.h"
 #include "core/string_helpers.h"
 #include "core/view3d.h"
@@ -39,13 +40,6 @@ namespace kgr {
 namespace {
 
 TKgrStatement& S() { return KgrStatement; }
-
-// Direction in (-pi, pi] from (x2, y2) to (x1, y1), the differences held as 6-byte reals.
-double DirectionAngle48(double x1, double y1, double x2, double y2) {
-  const double dx = Through48(x1 - x2), dy = Through48(y1 - y2);
-  if (std::fabs(dx) + std::fabs(dy) < 1e-5) return 0;
-  return std::atan2(dy, dx);
-}
 
 bool ElementNumber(double v, int& n) {
   n = RoundInt(v);
@@ -179,7 +173,7 @@ void KgrDrawItems(bool threeD, int32_t first, int32_t last) {
           break;
         }
         const double cx = e.V[0], cy = e.V[1], sx = e.V[2], sy = e.V[3];
-        const double end = DirectionAngle48(sx, sy, cx, cy) + e.V[4];
+        const double end = Geo48DirectionAngle(sx, sy, cx, cy) + e.V[4];
         const double R = std::hypot(sx - cx, sy - cy);
         const double ex = cx + R * std::cos(end), ey = cy + R * std::sin(end);
         if (threeD) View3DArc(cx, cy, sx, sy, ex, ey, R);

@@ -173,6 +173,25 @@ TEST(PlaneGeometry, LineNormalFormAndDirection) {
   }
 }
 
+TEST(PlaneGeometry, Geo48DirectionAngleTable) {
+  struct Case {
+    double x, y, x0, y0, angle, angle2Pi;
+  } const cases[] = {
+      {-1, -1, 0, 0, 5 * kPi / 4, 5 * kPi / 4},  // beyond pi, not -3pi/4
+      {-1, 0, 0, 0, kPi, kPi},
+      {0, -1, 0, 0, -kPi / 2, 3 * kPi / 2},
+      {4e-6, 4e-6, 0, 0, 0, 0},  // a null vector within the tolerance
+      {1, -1, 0, 0, -kPi / 4, 7 * kPi / 4},
+      {-3, 9e-6, 0, 0, kPi, kPi},   // dy below 1e-5: on the axis
+      {1e-5, 2, 0, 0, kPi / 2, kPi / 2},  // dx at 1e-5 still counts as 0
+      {5, 7, 2, 3, std::atan(4.0 / 3.0), std::atan(4.0 / 3.0)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(Geo48DirectionAngle(c.x, c.y, c.x0, c.y0), c.angle) << c.x << " " << c.y;
+    EXPECT_DOUBLE_EQ(Geo48DirectionAngle2Pi(c.x, c.y, c.x0, c.y0), c.angle2Pi) << c.x << " " << c.y;
+  }
+}
+
 TEST(PlaneGeometry, Solve2x2) {
   double x = 5, y = 6;
   ErrorByte = 9;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 #include "core/float_error.h"
 
@@ -113,6 +116,29 @@ TEST(Real48, EveryStoredValueRoundTripsBitExactly) {
     for (int k = 1; k < 6; ++k) r.bytes[k] = static_cast<uint8_t>(seed >> (8 * k));
     ASSERT_EQ(Real48Encode(Real48Decode(r)), r);
     ASSERT_EQ(Real48EncodeExt(Real48Decode(r)), r);
+  }
+}
+
+TEST(Real48, Through48IsTheStoredValue) {
+  // Random bit patterns across the whole double range, and the edges of the 6-byte range.
+  std::vector<double> values = {0.0, -0.0, 1e-5, -1e-5, 0x1p-128, 0x1p-129, -0x1p-129, kReal48Max,
+                                0x1p127, -0x1p127, (2.0 - 0x1p-41) * 0x1p126, 1.0 + 0x1p-40,
+                                1.0 + 0x1p-40 + 0x1p-52, 5e-324, std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  uint64_t seed = 0x2545F4914F6CDD1Dull;
+  for (int i = 0; i < 20000; ++i) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    // Exponents mostly near the 6-byte range, so that both sides of its ends are met.
+    const uint64_t exponent = 1023 - 140 + seed % 280;
+    values.push_back(std::bit_cast<double>((seed & 0x800FFFFFFFFFFFFFull) | (exponent << 52)));
+  }
+  for (double v : values) {
+    Real48 r;
+    const double want = Real48TryEncode(v, r) ? Real48Decode(r) : v;
+    const double got = Through48(v);
+    ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want)) << v;
   }
 }
 

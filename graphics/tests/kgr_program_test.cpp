@@ -12,31 +12,10 @@
 #include "runtime/translator/translator.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/interpreter.h"
-#include "runtime/vm/module_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {
 namespace {
-
-// The geometric processor's element definition as far as these programs use it: a circle
-// from X, Y and R (R is the modifier of tag 9).
-void CircleDefinitions() {
-  TOperandBus& bus = OperandBus;
-  const int base = bus.ArgBase();
-  if (bus.Cells[0].Tag == 0 || bus.Cells[base].Tag != 3) {
-    bus.SetArgEnd(base);
-    return;
-  }
-  double v[3] = {0, 0, 0};
-  for (int i = base + 1; i <= bus.ArgEnd(); ++i) {
-    const int16_t t = bus.Cells[i].Tag;
-    if (t == 5) v[0] = bus.Cells[i].Number();
-    if (t == 6) v[1] = bus.Cells[i].Number();
-    if (t == 9) v[2] = bus.Cells[i].Number();
-  }
-  QelElementVarAccess(true, 3, static_cast<int>(bus.Cells[base].Number()), v[0], v[1], v[2]);
-  bus.SetArgEnd(base);
-}
 
 class KgrProgram : public testing::Test {
  protected:
@@ -55,11 +34,9 @@ class KgrProgram : public testing::Test {
     SetGR(view.get());
     SetKgrConsole(&console);
     InstallKgrModule();
-    QelRegisterModule(10, "GPS", CircleDefinitions);
   }
   void TearDown() override {
     QelStop();
-    ModuleTable[10] = TModuleEntry{};
     SetGR(nullptr);
     SetKgrConsole(nullptr);
     View3DReset();
@@ -79,16 +56,6 @@ class KgrProgram : public testing::Test {
     QelRunCamBuffer(t.Code.data(), static_cast<int32_t>(t.Code.size()));
     return true;
   }
-  platform::TColor At(double x, double y) {
-    return view->BackBuffer().Bitmap().Pixel(view->WorldToPixelX(x), view->WorldToPixelY(y));
-  }
-  bool Near(double x, double y, platform::TColor c) {
-    const int px = view->WorldToPixelX(x), py = view->WorldToPixelY(y);
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (view->BackBuffer().Bitmap().Pixel(px + dx, py + dy) == c) return true;
-    return false;
-  }
 
   std::unique_ptr<TKGRView> view;
   TScriptConsole console;
@@ -97,21 +64,6 @@ class KgrProgram : public testing::Test {
  private:
   platform::MessageBoxResponder saved_;
 };
-
-TEST_F(KgrProgram, CircleDefinedAndDrawnIntoTheWindowShows) {
-  ASSERT_TRUE(Run({"SYSTEM KGR", "GRMODE 1", "WINDOW 0, 0, 10, 10", "C1 = X 5, Y 5, R 4", "GRCOL 12",
-                   "DRAW C1", "END"}));
-  EXPECT_TRUE(boxes.empty()) << boxes.front();
-  TKGRView probe;
-  probe.SetSize(4, 4);
-  probe.Loaded();
-  probe.SetPenColorIndex(12);
-  const platform::TColor pen = probe.BufferCanvas().Pen().color;
-  EXPECT_TRUE(Near(9, 5, pen));
-  EXPECT_TRUE(Near(5, 1, pen));
-  EXPECT_FALSE(Near(5, 5, pen));
-  EXPECT_FALSE(Near(8, 8, pen));
-}
 
 TEST_F(KgrProgram, ModuleErrorsAreReportedAndTheStateStays) {
   ASSERT_TRUE(Run({"SYSTEM KGR", "GROUT 1", "GROUT 3", "END"}));

@@ -218,7 +218,8 @@ TEST(Qel3Library, ExportsItsApiByNameAndNothingOfItsInnards) {
         "KV_QELOnMessage", "SetGlobalFlagNoProcessMessages", "KV_GetSet", "KV_GetLenOfSet", "KV_GetStruct",
         "GetSetSize", "GetSetEl", "PutSetEl", "GetSetObjBlock", "PutSetObjBlock", "SetFreeId", "SetErase",
         "KV_GetStructX", "GetStructFldStr", "GetStructFldInt", "GetStructFldReal", "PutStructFldStr",
-        "PutStructFldInt", "PutStructFldReal", "GetGpsPosition", "TruncGpsFile", "GetKontEL", "getKontSize"})
+        "PutStructFldInt", "PutStructFldReal", "GetGpsPosition", "TruncGpsFile", "GetKontEL", "getKontSize",
+        "kcadToolsOnGPS"})
     EXPECT_EQ(names.count(wanted), 1u) << wanted;
   for (const std::string& name : names) {
     // C++ names (and so every internal function and template of the library) stay hidden.

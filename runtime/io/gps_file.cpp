@@ -53,6 +53,9 @@ int32_t AfterIndex(int64_t index) {
   return static_cast<int32_t>(std::min<int64_t>(index + 1, std::numeric_limits<int32_t>::max()));
 }
 
+// Index 0 is no record: the high-water mark of a store with records is above 1.
+bool RecordWritten() { return GpsHighWater > 1; }
+
 }  // namespace
 
 const std::string& GpsFileName() { return Paths().text; }
@@ -62,14 +65,14 @@ TVMA* GpsStore() { return gStore.get(); }
 void GpsCreateStore() {
   gStore.reset();
   gStore = MakeStore(true);
-  GpsReadPos = 0;
-  GpsWritePos = 0;
-  GpsHighWater = 0;
+  GpsReadPos = 1;
+  GpsWritePos = 1;
+  GpsHighWater = 1;
 }
 
 void GpsCloseStore() {
   if (!gStore) return;
-  if (GpsHighWater > 0) {
+  if (RecordWritten()) {
     gStore->DestroySave();
   } else {
     gStore->Destroy();
@@ -81,7 +84,7 @@ void GpsCloseStore() {
 }
 
 void GpsFlushStore() {
-  if (!gStore || GpsHighWater <= 0) return;
+  if (!gStore || !RecordWritten()) return;
   const int32_t cursor = gStore->Cursor;
   gStore->DestroySave();
   gStore.reset();
@@ -115,19 +118,23 @@ KV_EXPORT int32_t GetGpsPosition() {
 KV_EXPORT void TruncGpsFile(int32_t n) {
   try {
     kv::TVMA* store = kv::GpsStore();
-    if (!store || n < 0 || n > store->Count()) return;
-    // Records past n on the last kept page would come back if the store grew over them.
+    if (!store || (n > 0 && n > store->Last)) return;
+    if (n < 0) n = 0;
+    // Indices 0 .. n stay (index 0 is no record; with n = 0 nothing stays at all).
+    const int32_t keep = n > 0 ? n + 1 : 0;
+    // Records past the kept ones on the last kept page would come back if the store grew
+    // over them.
     const int32_t perPage = static_cast<int32_t>(store->RecsPerPage);
-    const int32_t keptPage = n > 0 ? (n - 1) / perPage : 0;
+    const int32_t keptPage = keep > 0 ? (keep - 1) / perPage : 0;
     const int32_t clearTo = std::min(store->Last, keptPage * perPage + perPage - 1);
-    if (clearTo >= n) {
+    if (clearTo >= keep) {
       const int32_t cursor = store->Cursor;
-      const std::vector<kv::TGpsElement> zeros(static_cast<size_t>(clearTo - n + 1), kv::TGpsElement{});
-      store->WriteRecords(n, zeros.data(), static_cast<int32_t>(zeros.size()));
+      const std::vector<kv::TGpsElement> zeros(static_cast<size_t>(clearTo - keep + 1), kv::TGpsElement{});
+      store->WriteRecords(keep, zeros.data(), static_cast<int32_t>(zeros.size()));
       store->Cursor = cursor;
     }
-    store->SetCount(n);
-    if (n == 0) store->Last = -1;  // nothing kept, not even record 0
+    store->SetCount(keep);
+    if (keep == 0) store->Last = -1;
     const int32_t pos = kv::AfterIndex(n);
     kv::GpsReadPos = pos;
     kv::GpsWritePos = pos;

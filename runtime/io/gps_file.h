@@ -22,7 +22,9 @@
 // Store state (one per process): the paged array (44-byte records, 1024-byte pages, at most
 // 2 pages in memory) and three positions: GpsReadPos, the index after the last element read;
 // GpsWritePos, the index after the last element written; GpsHighWater, the highest
-// GpsWritePos reached (0: nothing written, so closing leaves no file behind).
+// GpsWritePos reached. Records count from 1: record n is index n (index 0 stays unused), so
+// a new store has its positions at 1, and closing keeps the file only when the high-water
+// mark is above 1.
 //
 // Reading never grows the store: an index past the highest one in use reads as a zero
 // element and reports failure, so that probing for the end of a contour adds no records.
@@ -71,12 +73,12 @@ const std::string& GpsFileName();
 TVMA* GpsStore();
 
 // A new store over a new file (an existing GPS.DAT is erased; an open store is dropped
-// first); the positions become 0.
+// first); the positions become 1.
 void GpsCreateStore();
-// With something written, the pages are saved and the file is kept, cut to the records in
+// With a record written, the pages are saved and the file is kept, cut to the records in
 // use; otherwise the store goes and so does its file.
 void GpsCloseStore();
-// With something written, saves as GpsCloseStore does and opens the store again over the
+// With a record written, saves as GpsCloseStore does and opens the store again over the
 // same file; the positions and the cursor are kept. Otherwise nothing happens.
 void GpsFlushStore();
 
@@ -92,9 +94,9 @@ bool GpsWriteElement(const TGpsElement& element, int32_t index);
 
 // The highest element index in use; 0 without a store (or with an empty one).
 KV_EXPORT int32_t GetGpsPosition();
-// Keeps the records below index n and sets the three positions to n + 1. Records dropped
-// read back as zeros if the store grows over them again. Ignored without a store or when n is
-// negative or above the number of records.
+// Keeps records 1 .. n and sets the three positions to n + 1; n <= 0 empties the store
+// (positions 1). Records dropped read back as zeros if the store grows over them again.
+// Ignored without a store or when n is above the number of records.
 KV_EXPORT void TruncGpsFile(int32_t n);
 // Copies record `index` into *element; the cursor becomes index + 1. Returns element (null
 // only when it is null). Without a store or for an index outside the records in use the

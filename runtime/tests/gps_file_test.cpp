@@ -114,10 +114,10 @@ TEST_F(GpsFile, ManyPagesRoundTripThroughMemoryFileAndReopen) {
 }
 
 TEST_F(GpsFile, PositionsFollowReadsAndWrites) {
-  GpsCreateStore();
-  EXPECT_EQ(GpsReadPos, 0);
-  EXPECT_EQ(GpsWritePos, 0);
-  EXPECT_EQ(GpsHighWater, 0);
+  GpsCreateStore();  // records count from 1
+  EXPECT_EQ(GpsReadPos, 1);
+  EXPECT_EQ(GpsWritePos, 1);
+  EXPECT_EQ(GpsHighWater, 1);
   WriteRange(1, 10);
   EXPECT_EQ(GetGpsPosition(), 10);
   EXPECT_EQ(GpsWritePos, 11);
@@ -143,7 +143,7 @@ TEST_F(GpsFile, CreateErasesAnEarlierFileAndAnOpenStore) {
   EXPECT_EQ(GetGpsPosition(), 0);
   WriteRange(0, 40);
   GpsCreateStore();
-  EXPECT_EQ(GpsHighWater, 0);
+  EXPECT_EQ(GpsHighWater, 1);
   EXPECT_EQ(GpsStore()->Count(), 0);
   EXPECT_EQ(Read(0), kZero);
 }
@@ -168,7 +168,7 @@ TEST_F(GpsFile, FlushWithoutWritesChangesNothing) {
   GpsFlushStore();
   EXPECT_EQ(GpsStore(), before);
   EXPECT_FALSE(fs::exists(File()));
-  EXPECT_EQ(GpsHighWater, 0);
+  EXPECT_EQ(GpsHighWater, 1);
   GpsCloseStore();
   GpsFlushStore();  // no store: nothing to do
   EXPECT_EQ(GpsStore(), nullptr);
@@ -227,7 +227,7 @@ TEST_F(GpsFile, ReadsOutsideTheRecordsFailWithoutGrowingTheStore) {
   }
   EXPECT_EQ(GetKontEL(nullptr, 1), nullptr);
   EXPECT_EQ(GetGpsPosition(), 5);
-  EXPECT_EQ(GpsReadPos, 0);
+  EXPECT_EQ(GpsReadPos, 1);
   EXPECT_EQ(GpsStore()->Cursor, 6);
 
   for (int32_t index : {-1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()})
@@ -237,25 +237,24 @@ TEST_F(GpsFile, ReadsOutsideTheRecordsFailWithoutGrowingTheStore) {
   EXPECT_EQ(FileBytes(), RangeBytes(0, 5));
 }
 
-TEST_F(GpsFile, TruncKeepsTheRecordsBelowN) {
+TEST_F(GpsFile, TruncKeepsRecordsOneToN) {
   GpsCreateStore();
   WriteRange(1, 40);
   TruncGpsFile(5);
-  EXPECT_EQ(GetGpsPosition(), 4);
+  EXPECT_EQ(GetGpsPosition(), 5);
   EXPECT_EQ(GpsReadPos, 6);
   EXPECT_EQ(GpsWritePos, 6);
   EXPECT_EQ(GpsHighWater, 6);
-  EXPECT_EQ(Read(4), Bytes(Numbered(4)));
-  EXPECT_EQ(Read(5), kZero);
+  EXPECT_EQ(Read(5), Bytes(Numbered(5)));
+  EXPECT_EQ(Read(6), kZero);
 
   // Growing again over the dropped records finds zeros, not the old elements, on the kept
   // page and on the dropped ones alike.
   ASSERT_TRUE(GpsWriteElement(HandElement(), 20));
-  const std::string zero(44, '\0');
-  for (int i : {5, 6, 15, 16, 19}) EXPECT_EQ(Read(i), zero) << i;
+  for (int i : {6, 15, 16, 19}) EXPECT_EQ(Read(i), kZero) << i;
   GpsCloseStore();
-  std::string want = std::string(44, '\0') + RangeBytes(1, 4);
-  for (int i = 5; i < 20; ++i) want += zero;
+  std::string want = kZero + RangeBytes(1, 5);
+  for (int i = 6; i < 20; ++i) want += kZero;
   EXPECT_EQ(FileBytes(), want + kHandElement);
 }
 
@@ -265,32 +264,42 @@ TEST_F(GpsFile, TruncAfterAFlushCutsTheFileOnClose) {
   GpsFlushStore();
   TruncGpsFile(18);
   GpsFlushStore();
-  EXPECT_EQ(FileBytes(), RangeBytes(0, 17));
+  EXPECT_EQ(FileBytes(), RangeBytes(0, 18));
   TruncGpsFile(0);  // nothing kept
   EXPECT_EQ(GetGpsPosition(), 0);
   EXPECT_EQ(Read(0), kZero);
   EXPECT_EQ(GpsHighWater, 1);
-  GpsCloseStore();
-  EXPECT_EQ(FileBytes(), "");
+  GpsCloseStore();  // no record left: no file either
+  EXPECT_FALSE(fs::exists(File()));
 }
 
-TEST_F(GpsFile, TruncRefusesCountsOutsideTheStore) {
+TEST_F(GpsFile, TruncEmptiesForNoRecordsAndRefusesCountsAboveTheStore) {
   TruncGpsFile(3);  // no store
   EXPECT_EQ(GpsStore(), nullptr);
 
   GpsCreateStore();
-  WriteRange(0, 9);
-  for (int32_t n : {-1, 11, 1000, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+  WriteRange(1, 9);
+  for (int32_t n : {10, 11, 1000, std::numeric_limits<int32_t>::max()}) {
     TruncGpsFile(n);
-    EXPECT_EQ(GpsStore()->Count(), 10) << n;
+    EXPECT_EQ(GetGpsPosition(), 9) << n;
     EXPECT_EQ(GpsWritePos, 10) << n;
     EXPECT_EQ(GpsHighWater, 10) << n;
   }
-  TruncGpsFile(10);  // the whole store: only the positions move
+  TruncGpsFile(9);  // the whole store: only the positions move
   EXPECT_EQ(GpsStore()->Count(), 10);
-  EXPECT_EQ(GpsHighWater, 11);
+  EXPECT_EQ(GpsHighWater, 10);
+  for (int32_t n : {-1, std::numeric_limits<int32_t>::min()}) {
+    WriteRange(1, 3);
+    TruncGpsFile(n);  // the editor passes -1 to empty the store
+    EXPECT_EQ(GpsStore()->Count(), 0) << n;
+    EXPECT_EQ(GetGpsPosition(), 0) << n;
+    EXPECT_EQ(GpsReadPos, 1) << n;
+    EXPECT_EQ(GpsWritePos, 1) << n;
+    EXPECT_EQ(GpsHighWater, 1) << n;
+  }
+  WriteRange(1, 2);
   GpsCloseStore();
-  EXPECT_EQ(FileBytes(), RangeBytes(0, 9));
+  EXPECT_EQ(FileBytes(), kZero + RangeBytes(1, 2));
 }
 
 }  // namespace

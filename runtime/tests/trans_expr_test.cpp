@@ -44,6 +44,9 @@ TEST_F(TranslatorTest, NumberExpressionsKeepTheLanguageBinding) {
       {"+ 2 ^ II", {N(99, 2), N(1601), N(64)}},
       {"X 5", {N(5, 5)}},
       {"Y(II + 1)", {N(1601), N(99, 1), N(60), N(6, UndefinedValue)}},
+      // A query before "[" is a list for the geometric processor, its own cell counted.
+      {"M[P1, P2] * 2", {N(8), N(1, 1), N(1, 2), W(93, 10, 9), N(99, 2), N(62)}},
+      {"2 + X[-C3]", {N(99, 2), N(5), N(-3, 3), W(93, 10, 5), N(60)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -110,10 +110,12 @@ void TSTR::Factor(const TTokenSet& stop) {
   const int32_t wordModule = LastModule;  // PeekToken below looks words up again
   const bool moduleWord = t > 100 && t <= 200 && wordModule > 0;
   if (IsModifierWord(t) || moduleWord || t == 109) {
-    if ((moduleWord || t == 109) && PeekToken(false) == 82) {
+    // A query X, Y, A, M, R, D or N before "[" asks the geometric processor for its value.
+    const bool query = t >= 5 && t <= 11;
+    if ((moduleWord || t == 109 || query) && PeekToken(false) == 82) {
       // The core word CONST before "[" stands for the SHELL module's CONST.
       const int32_t code = t == 109 ? 116 : t;
-      const int32_t module = t == 109 ? 13 : wordModule;
+      const int32_t module = t == 109 ? 13 : query ? 10 : wordModule;
       EmitNumber(static_cast<int16_t>(code), 0);
       NextToken(false, false);  // "["
       NextToken(true, false);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/file_names.h"
+#include "geometry/gps/gps_module.h"
 #include "graphics/display_form.h"
 #include "graphics/graphics_subsystems.h"
 #include "platform/ansi_text.h"
@@ -223,6 +224,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   // The display form draws off screen; its console's text goes to standard output.
   kv::platform::PreferOffscreen();
   kv::InstallGraphicsSubsystems();
+  kv::InstallGpsModule();
   kv::TDisplayConsole& console = kv::DisplayConsole();
   console.EchoToStdout = true;
   console.LineSource = ReadStdinLine;

@@ -1,0 +1,268 @@
+#include "geometry/gps/geo48.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/error_byte.h"
+#include "core/plane_geometry.h"
+#include "core/real48.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kEps = 1e-5;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+double T(double v) { return Through48(v); }
+
+void Fail(uint8_t code) { ErrorByte = code; }
+
+}  // namespace
+
+int32_t Geo48SignTol(double value) {
+  const double v = T(value);
+  return v < -kEps ? -1 : v > kEps ? 1 : 0;
+}
+
+void Geo48AngleSinCos(double angle, double& sine, double& cosine) {
+  auto snap = [](double v) {
+    const double m = std::fabs(v);
+    if (m > 0.999999) return static_cast<double>(Geo48SignTol(v));
+    return m < 1e-6 ? 0.0 : v;
+  };
+  cosine = snap(std::cos(angle));
+  sine = snap(std::sin(angle));
+}
+
+bool Geo48NormalizeLine(double& a, double& b, double& c) {
+  if (std::fabs(a) >= 1) {
+    a = Geo48SignTol(a);
+    b = 0;
+  }
+  if (std::fabs(b) >= 1) {
+    b = Geo48SignTol(b);
+    a = 0;
+  }
+  if (!GpsPositiv) return false;
+  if (b < -kEps || (std::fabs(b) <= kEps && a > 0)) {
+    a = -a;
+    b = -b;
+    c = -c;
+    return true;
+  }
+  return false;
+}
+
+void Geo48CrossLines() {
+  const TGpsLine& l1 = GpsLine[1];
+  const TGpsLine& l2 = GpsLine[2];
+  const double det = T(l1.A * l2.B - l2.A * l1.B);
+  if (std::fabs(det) <= 1e-7) return Fail(gpserr::Parallel);
+  GpsRes[1] = (l2.C * l1.B - l1.C * l2.B) / det;
+  GpsRes[2] = (l1.C * l2.A - l2.C * l1.A) / det;
+}
+
+void Geo48CrossLineCircle() {
+  const TGpsLine& l = GpsLine[1];
+  const double x = GpsX[1], y = GpsY[1], r = GpsR[1];
+  const double d = T(l.A * x + l.B * y + l.C);
+  const double g = T(std::fabs(r) - std::fabs(d));
+  if (g < -kEps) return Fail(r != 0 ? gpserr::LineMissesCircle : gpserr::LineMissesPoint);
+  const double h = g > kEps ? T(GpsSide * std::sqrt(r * r - d * d)) : 0.0;
+  GpsRes[1] = x - d * l.A - h * l.B;
+  GpsRes[2] = y - d * l.B + h * l.A;
+}
+
+void Geo48CrossCircles() {
+  const double r1 = T(std::fabs(GpsR[1])), r2 = T(std::fabs(GpsR[2]));
+  const double dx = GpsX[2] - GpsX[1], dy = GpsY[2] - GpsY[1];
+  const double d = T(std::sqrt(dx * dx + dy * dy));
+  if (d <= kEps) {
+    Fail(gpserr::SameCentre);
+  } else if (T(d - (r1 + r2)) > kEps || T(d - std::fabs(r1 - r2)) < -kEps) {
+    Fail(gpserr::CirclesApart);
+  } else {
+    TGpsLine& l = GpsLine[1];
+    l.A = dx / d;
+    l.B = dy / d;
+    const double mx = T((GpsX[1] + GpsX[2]) / 2), my = T((GpsY[1] + GpsY[2]) / 2);
+    const double q = T((r2 - r1) / d);
+    l.C = -my * l.B - mx * l.A + q * (r1 + r2) / 2;
+    Geo48CrossLineCircle();
+    if (ErrorByte != 0) Fail(gpserr::CirclesApart);
+  }
+  if (ErrorByte != 0 && (GpsR[1] == 0 || GpsR[2] == 0)) Fail(gpserr::NoCrossingPoint);
+}
+
+double Geo48LengthAlongElement(const TGpsElement& e, const TGpsElement& f) {
+  const int kind = std::abs(e.Kind);
+  if (kind == 2) {
+    const double dx = T(f.X - e.X), dy = T(f.Y - e.Y);
+    if (std::fabs(dx) < kEps) return T(std::fabs(dy));
+    if (std::fabs(dy) < kEps) return T(std::fabs(dx));
+    return T(std::sqrt(dx * dx + dy * dy));
+  }
+  if (kind != 3) return 0;
+  GpsRes[1] = Geo48DirectionAngle2Pi(e.X, e.Y, e.P1, e.P2);
+  GpsRes[2] = Geo48DirectionAngle2Pi(f.X, f.Y, e.P1, e.P2);
+  if (e.Kind > 0) {
+    if (GpsRes[2] < GpsRes[1]) GpsRes[1] -= kTwoPi;
+  } else if (GpsRes[2] > GpsRes[1]) {
+    GpsRes[2] -= kTwoPi;
+  }
+  GpsRes[3] = GpsRes[2] - GpsRes[1];
+  if (std::fabs(GpsRes[3]) < kEps) GpsRes[3] = Geo48SignTol(e.P3) * kTwoPi;  // a full circle
+  return T(std::fabs(e.P3 * GpsRes[3]));
+}
+
+void Geo48ReflectPoint(double& x, double& y) {
+  const TGpsLine& l = GpsLine[1];
+  GpsRes[1] = l.A * x + l.B * y + 2 * l.C;
+  GpsRes[2] = l.B * x - l.A * y;
+  x = l.B * GpsRes[2] - l.A * GpsRes[1];
+  y = -l.B * GpsRes[1] - l.A * GpsRes[2];
+}
+
+void Geo48LineThroughPoints(double x1, double y1, double x2, double y2) {
+  x1 = T(x1);
+  y1 = T(y1);
+  x2 = T(x2);
+  y2 = T(y2);
+  const double dx = T(x2 - x1), dy = T(y2 - y1);
+  double a, b, c;
+  if (std::fabs(dx) < kEps) {
+    if (std::fabs(dy) < kEps) return Fail(gpserr::CoincidentPoints);
+    a = dy > 0 ? -1 : 1;
+    b = 0;
+    c = -a * x1;
+  } else if (std::fabs(dy) < kEps) {
+    a = 0;
+    b = dx > 0 ? 1 : -1;
+    c = -b * y1;
+  } else {
+    const double len = T(std::sqrt(dx * dx + dy * dy));
+    a = -dy / len;
+    b = dx / len;
+    c = -(x1 * a + y1 * b);
+  }
+  GpsRes[1] = a;
+  GpsRes[2] = b;
+  GpsRes[3] = c;
+}
+
+void Geo48TangentTwoCircles() {
+  const double dx = T(GpsX[2] - GpsX[1]), dy = T(GpsY[2] - GpsY[1]), dr = T(GpsR[2] - GpsR[1]);
+  const double d2 = T(dx * dx + dy * dy);
+  double w = T(d2 - dr * dr);
+  if (std::fabs(w) < kEps) w = 0;
+  if (std::sqrt(d2) <= kEps || w <= -kEps) return Fail(gpserr::NoTangent);
+  const double s = T(std::sqrt(w));
+  double a = (dx * dr - dy * s) / d2;
+  double b = (dx * s + dy * dr) / d2;
+  GpsRes[3] = GpsR[1] - (GpsX[1] * a + GpsY[1] * b);
+  if (std::fabs(a) > 1 || std::fabs(b) > 1) {
+    a = std::round(std::fabs(a)) * Geo48SignTol(a);
+    b = std::round(std::fabs(b)) * Geo48SignTol(b);
+  }
+  GpsRes[1] = a;
+  GpsRes[2] = b;
+}
+
+void Geo48CrossOffsetLines() {
+  const TGpsLine& l1 = GpsLine[1];
+  const TGpsLine& l2 = GpsLine[2];
+  const double det = T(l1.A * l2.B - l2.A * l1.B);
+  if (std::fabs(det) <= kEps) return Fail(gpserr::Parallel);
+  const double r = GpsR[1];
+  const double c1 = T(l1.C - r), c2 = T(l2.C - r);
+  GpsRes[1] = (c2 * l1.B - c1 * l2.B) / det;
+  GpsRes[2] = (c1 * l2.A - c2 * l1.A) / det;
+  GpsRes[3] = r;
+}
+
+void Geo48TangentCircleLineCircle(int32_t mode) {
+  const double r = GpsR[2];
+  TGpsLine& l = GpsLine[1];
+  if (std::abs(mode) == 2) GpsSide = -GpsSide;
+  if (mode < 0) {
+    if (!GpsPositiv || l.B < 0 || (l.B == 0 && l.A > 0)) GpsSide = -GpsSide;
+  }
+  const double c = l.C, r1 = GpsR[1];
+  l.C = c - r;
+  GpsR[1] = r1 - r;
+  const uint8_t before = ErrorByte;
+  Geo48CrossLineCircle();
+  if (ErrorByte != before) Fail(gpserr::NoTangent);
+  else GpsRes[3] = r;
+  l.C = c;
+  GpsR[1] = r1;
+}
+
+void Geo48TangentCircleTwoCircles() {
+  const double r = GpsR[3];
+  const double dx = GpsX[2] - GpsX[1], dy = GpsY[2] - GpsY[1];
+  if (T(std::sqrt(dx * dx + dy * dy)) <= kEps) return Fail(gpserr::SameCentre);
+  const double r1 = GpsR[1], r2 = GpsR[2];
+  GpsR[1] = r1 - r;
+  GpsR[2] = r2 - r;
+  const uint8_t before = ErrorByte;
+  Geo48CrossCircles();
+  if (ErrorByte != before) Fail(gpserr::NoTangent);
+  else GpsRes[3] = r;
+  GpsR[1] = r1;
+  GpsR[2] = r2;
+}
+
+void Geo48MakeLineElement(TGpsElement& e, double x2, double y2) {
+  Geo48LineThroughPoints(e.X, e.Y, x2, y2);
+  e.P1 = GpsRes[1];
+  e.P2 = GpsRes[2];
+  e.P3 = GpsRes[3];
+  e.Kind = 2;
+}
+
+bool Geo48PointInSegment(double x1, double y1, double x2, double y2) {
+  x1 = T(x1);
+  y1 = T(y1);
+  x2 = T(x2);
+  y2 = T(y2);
+  const double px = GpsRes[1], py = GpsRes[2];
+  auto between = [](double v, double a, double b) { return a <= b ? a <= v && v <= b : b <= v && v <= a; };
+  if (std::fabs(x2 - x1) > kEps) {
+    if (between(px, x1, x2)) return true;
+  } else if (std::fabs(y2 - y1) > kEps) {
+    if (between(py, y1, y2)) return true;
+  }
+  return (std::fabs(px - x1) <= kEps && std::fabs(py - y1) <= kEps) ||
+         (std::fabs(px - x2) <= kEps && std::fabs(py - y2) <= kEps);
+}
+
+bool Geo48PointInArc(int32_t dir, double x1, double y1, double x2, double y2, double px, double py) {
+  x1 = T(x1);
+  y1 = T(y1);
+  x2 = T(x2);
+  y2 = T(y2);
+  px = T(px);
+  py = T(py);
+  if (std::fabs(px - x1) < kEps && std::fabs(py - y1) < kEps) return true;
+  if (std::fabs(px - x2) < kEps && std::fabs(py - y2) < kEps) return true;
+  return dir * ((x2 - x1) * (py - y1) - (px - x1) * (y2 - y1)) <= 1e-10;
+}
+
+bool Geo48PointOnElement(const TGpsElement& e, const TGpsElement& f) {
+  const double x = GpsX[1], y = GpsY[1];
+  const int kind = std::abs(e.Kind);
+  if (kind == 2) {
+    if (std::fabs(e.P1 * x + e.P2 * y + e.P3) >= kEps) return false;
+    return Geo48PointInSegment(e.X, e.Y, f.X, f.Y);
+  }
+  if (kind == 3) {
+    const double dx = e.P1 - x, dy = e.P2 - y;
+    if (std::fabs(dx * dx + dy * dy - e.P3 * e.P3) >= 1e-7) return false;
+    return Geo48PointInArc(e.Kind > 0 ? 1 : -1, e.X, e.Y, f.X, f.Y, GpsRes[1], GpsRes[2]);
+  }
+  return false;
+}
+
+}  // namespace kv

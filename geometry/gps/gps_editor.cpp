@@ -1,0 +1,61 @@
+// The CAD editor's link to the geometric processor: kcadToolsOnGPS binds the editor's
+// functions that hear of element definitions while the editor follows a running program.
+#include <memory>
+#include <string>
+
+#include "core/library_folder.h"
+#include "geometry/gps/gps_handlers.h"
+#include "platform/export.h"
+#include "platform/library.h"
+#include "platform/paths.h"
+#include "runtime/vm/console.h"  // ApIInsideCad
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/geo_usage.h"
+#include "runtime/vm/variables.h"
+
+namespace kv {
+
+namespace {
+
+// The editor's record of an element's reference points and what it depends on.
+using TKcadSetObjectPoints = void (*)(int32_t, int32_t, int32_t, int32_t, int32_t, double, double, int32_t,
+                                      int32_t, int32_t, int32_t, int32_t, int32_t);
+TKcadSetObjectPoints gSetObjectPoints = nullptr;
+
+std::unique_ptr<tGeomExtElem> gUsageRoot;
+
+template <typename F>
+F Bind(platform::HMODULE editor, const char* name) {
+  return editor ? reinterpret_cast<F>(platform::GetProcAddress(editor, name)) : nullptr;
+}
+
+}  // namespace
+
+void GpsReportCircleCentre(int32_t circle, int32_t point, double x, double y) {
+  if (!ApIInsideCad || !gSetObjectPoints) return;
+  gSetObjectPoints(103, circle, -1, 101, point, x, y, 99, 0, 0, 0, 0, 0);
+}
+
+}  // namespace kv
+
+using namespace kv;
+
+KV_EXPORT void kcadToolsOnGPS() {
+  try {
+    platform::HMODULE editor = EditorLibrary;
+    platform::HMODULE loaded = nullptr;
+    if (!editor) {
+      // The editor calls this itself, so loading it again only finds the library in memory.
+      loaded = platform::LoadLibrary(WithTrailingDelimiter(platform::ModuleFolder()) + "kcad.dll");
+      editor = loaded;
+    }
+    // Without an editor nothing stays bound.
+    gSetObjectPoints = Bind<TKcadSetObjectPoints>(editor, "kcadSetObjectPoints");
+    DataDefProc = Bind<TDataDefProc>(editor, "DataDef");
+    GeomObjectPointsProc = Bind<TGeomObjectPointsProc>(editor, "kcadSetGeomObjectPoints");
+    gUsageRoot = std::make_unique<tGeomExtElem>(0, 0);
+    GeomUsageRoot = gUsageRoot.get();
+    if (loaded) platform::FreeLibrary(loaded);
+  } catch (...) {
+  }
+}

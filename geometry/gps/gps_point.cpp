@@ -1,0 +1,132 @@
+// The point function P: one point into GpsRes[1..2] (GpsRes[3] := 0), its construction chosen
+// by the variant code and, where two share a code, by the order code.
+#include <cmath>
+
+#include "core/error_byte.h"
+#include "core/plane_geometry.h"
+#include "geometry/gps/geo48.h"
+#include "geometry/gps/gps_handlers.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kEps = 1e-5;
+
+void Result(double x, double y) {
+  GpsRes[1] = x;
+  GpsRes[2] = y;
+}
+
+// (x0, y0) + distance * (cos, sin) of the angle.
+void Polar(double x0, double y0, double distance, double angle) {
+  double s, c;
+  Geo48AngleSinCos(angle, s, c);
+  Result(x0 + distance * c, y0 + distance * s);
+}
+
+// The point of the circle about c of radius r towards q.
+void TowardsPoint(double cx, double cy, double r, double qx, double qy) {
+  const double dx = qx - cx, dy = qy - cy;
+  if (std::fabs(dx) < kEps) return Result(cx, cy + Geo48SignTol(dy) * r);
+  if (std::fabs(dy) < kEps) return Result(cx + Geo48SignTol(dx) * r, cy);
+  const double d = std::sqrt(dx * dx + dy * dy);
+  Result(cx + r * dx / d, cy + r * dy / d);
+}
+
+void LineAndPointAtDistance() {
+  const TGpsLine& l = GpsLine[1];
+  const double d = l.A * GpsX[1] + l.B * GpsY[1] + l.C;
+  if (std::fabs(d) < kEps) return Result(GpsX[1] + GpsM * l.B, GpsY[1] - GpsM * l.A);
+  if (std::fabs(GpsM) < std::fabs(d)) {
+    ErrorByte = gpserr::TooShort;
+    return;
+  }
+  GpsR[1] = std::fabs(GpsM);
+  GpsSide = -GpsSide;
+  Geo48CrossLineCircle();
+  GpsSide = -GpsSide;
+}
+
+void TwoPointsAndAngle() {
+  switch (GpsOrderCode) {
+    case 41:
+      // The point into slot 1 and the origin into slot 2, through slot 3.
+      GpsX[3] = GpsX[1], GpsY[3] = GpsY[1];
+      GpsX[1] = GpsX[2], GpsY[1] = GpsY[2];
+      GpsX[2] = GpsX[3], GpsY[2] = GpsY[3];
+      [[fallthrough]];
+    case 14:
+      GpsPointFromFrame(GpsRes[1], GpsRes[2]);
+      return;
+    case 11:
+      GpsTurnAbout(GpsX[1], GpsY[1], GpsX[2], GpsY[2], GpsA[1], GpsRes[1], GpsRes[2]);
+      return;
+    default:
+      ErrorByte = gpserr::Order;
+  }
+}
+
+// The point that has in system 1 the coordinates point 2 has in system 3.
+void FromFrameToFrame() {
+  if (GpsOrderCode != 414) {
+    ErrorByte = gpserr::Order;
+    return;
+  }
+  double s2, c2, s1, c1;
+  Geo48AngleSinCos(GpsA[2], s2, c2);
+  Geo48AngleSinCos(GpsA[1], s1, c1);
+  const double dx = GpsX[2] - GpsX[3], dy = GpsY[2] - GpsY[3];
+  const double u = dx * c2 + dy * s2;
+  const double v = -dx * s2 + dy * c2;
+  Result(GpsX[1] + u * c1 - v * s1, GpsY[1] + u * s1 + v * c1);
+}
+
+}  // namespace
+
+void GpsPointFunction() {
+  const double x1 = GpsX[1], y1 = GpsY[1], x2 = GpsX[2], y2 = GpsY[2];
+  const TGpsLine& l = GpsLine[1];
+  switch (GpsVariantCode) {
+    case 2: Geo48CrossLines(); break;
+    case 4:
+      if (std::fabs(l.B) <= kEps) ErrorByte = gpserr::AxisParallel;
+      else Result(x1, -(l.A * x1 + l.C) / l.B);
+      break;
+    case 28:
+      if (std::fabs(l.A) <= kEps) ErrorByte = gpserr::AxisParallel;
+      else Result(-(l.B * y1 + l.C) / l.A, y1);
+      break;
+    case 30:
+    case 759: Result(x1, y1); break;
+    case 31: {
+      double x = x1, y = y1;
+      Geo48ReflectPoint(x, y);
+      Result(x, y);
+      break;
+    }
+    case 60: Result(x1 + x2, y1 + y2); break;
+    case 141: TwoPointsAndAngle(); break;
+    case 252: FromFrameToFrame(); break;
+    case 274: LineAndPointAtDistance(); break;
+    case 303:
+      Polar(x2, y2, GpsM * std::hypot(x1 - x2, y1 - y2), Geo48DirectionAngle(x1, y1, x2, y2));
+      break;
+    case 324: Polar(0, 0, GpsM, GpsA[1]); break;
+    case 354:
+    case 435: Polar(x1, y1, GpsM, GpsA[1]); break;
+    case 760: Geo48CrossLineCircle(); break;
+    case 789:
+      if (GpsOrderCode == 13) TowardsPoint(x2, y2, GpsR[1], x1, y1);
+      else TowardsPoint(x1, y1, GpsR[1], x2, y2);
+      break;
+    case 840: Polar(x1, y1, GpsR[1], GpsA[1]); break;
+    case 1518: Geo48CrossCircles(); break;
+    default: ErrorByte = gpserr::Variant; break;
+  }
+  // "Точка      # "
+  GpsPrintOut("\xD2\xEE\xF7\xEA\xE0      # ", {{"  X = ", GpsRes[1]}, {"  Y = ", GpsRes[2]}});
+  GpsRes[3] = 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,139 @@
+// The element queries X, Y, A, M, R, D and N: one number into GpsRes[1]. The query's own cell
+// is classified like an operand, so its value takes slot 1 of its register family and the
+// operands of that family follow it (in X of a point the point's x is GpsX[2]).
+#include <cmath>
+#include <numbers>
+
+#include "core/error_byte.h"
+#include "core/plane_geometry.h"
+#include "geometry/gps/geo48.h"
+#include "geometry/gps/gps_handlers.h"
+#include "runtime/image/operand_cell.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kEps = 1e-5;
+constexpr double kToDegrees = 180 / std::numbers::pi;
+
+// An angle from arctan into the direction's half plane (degrees).
+double Unfold(double t, bool back) {
+  if (!back) return t;
+  return t > 0 ? t - 180 : t + 180;
+}
+
+double LineAngle(const TGpsLine& l) {
+  if (std::fabs(l.B) < kEps) return l.A < 0 ? 90 : 270;
+  return Unfold(std::atan(-l.A / l.B) * kToDegrees, l.B < 0);
+}
+
+double AngleBetweenLines(const TGpsLine& l1, const TGpsLine& l2) {
+  const double c = l1.A * l2.A + l1.B * l2.B;
+  const double s = l1.A * l2.B - l1.B * l2.A;
+  if (std::fabs(c) < kEps) return 90.0 * Geo48SignTol(s);
+  return Unfold(std::atan(s / c) * kToDegrees, c < 0);
+}
+
+double DistanceOfParallels() {
+  const uint8_t positiv = GpsPositiv;
+  GpsPositiv = 1;
+  TGpsLine& l1 = GpsLine[1];
+  TGpsLine& l2 = GpsLine[2];
+  Geo48NormalizeLine(l1.A, l1.B, l1.C);
+  Geo48NormalizeLine(l2.A, l2.B, l2.C);
+  GpsPositiv = positiv;
+  if (std::fabs(l1.A * l2.B - l1.B * l2.A) >= kEps) {
+    ErrorByte = gpserr::NotParallel;
+    return 0;
+  }
+  return std::fabs(l1.C - l2.C);
+}
+
+double CentreLineDistance() {
+  const TGpsLine& l = GpsLine[1];
+  return std::fabs(l.A * GpsX[1] + l.B * GpsY[1] + l.C);
+}
+
+double CircleLineGap() {
+  const double gap = CentreLineDistance() - std::fabs(GpsR[1]);
+  return std::fabs(gap) < kEps ? 0 : gap;
+}
+
+double CirclesGap() {
+  const double d = std::hypot(GpsX[2] - GpsX[1], GpsY[2] - GpsY[1]);
+  if (d <= kEps) return UndefinedValue;
+  const double r1 = std::fabs(GpsR[1]), r2 = std::fabs(GpsR[2]);
+  const double apart = d - (r1 + r2), inside = d - std::fabs(r1 - r2);
+  if (apart > kEps) return apart;
+  if (inside < -kEps) return std::fabs(inside);
+  return 0;
+}
+
+double LineCircleCrossings() {
+  const double d = CentreLineDistance(), r = std::fabs(GpsR[1]);
+  if (std::fabs(d - r) < kEps) return 1;
+  return r > d ? 2 : 0;
+}
+
+double CircleCrossings() {
+  const double d = std::hypot(GpsX[2] - GpsX[1], GpsY[2] - GpsY[1]);
+  const double r1 = std::fabs(GpsR[1]), r2 = std::fabs(GpsR[2]);
+  const uint8_t before = ErrorByte;
+  Geo48CrossCircles();
+  if (ErrorByte != before) {
+    ErrorByte = before;
+    return 0;
+  }
+  if (std::fabs(d - (r1 + r2)) < kEps || std::fabs(d - std::fabs(r1 - r2)) < kEps) return 1;
+  return 2;
+}
+
+}  // namespace
+
+void GpsElementQuery() {
+  double& res = GpsRes[1];
+  switch (GpsVariantCode) {
+    // Coordinates.
+    case 33:
+    case 762:
+    case 114: res = GpsX[2]; break;
+    case 57:
+    case 786:
+    case 138: res = GpsY[2]; break;
+    case 63:
+    case 792:
+    case 1521: res = GpsX[3] - GpsX[2]; break;
+    case 87:
+    case 816:
+    case 1545: res = GpsY[3] - GpsY[2]; break;
+    // Angles, in degrees.
+    case 82: res = LineAngle(GpsLine[1]); break;
+    case 83: res = AngleBetweenLines(GpsLine[1], GpsLine[2]); break;
+    case 111: res = Geo48DirectionAngle(GpsX[1], GpsY[1], 0, 0) * kToDegrees; break;
+    case 141:
+      if (std::fabs(GpsX[2] - GpsX[1]) < kEps && std::fabs(GpsY[2] - GpsY[1]) < kEps) res = 0;
+      else res = Geo48DirectionAngle(GpsX[2], GpsY[2], GpsX[1], GpsY[1]) * kToDegrees;
+      break;
+    case 192: res = GpsA[2] * kToDegrees; break;
+    // Distances.
+    case 303: res = std::hypot(GpsX[2] - GpsX[1], GpsY[2] - GpsY[1]); break;
+    case 274: res = CentreLineDistance(); break;
+    case 245: res = DistanceOfParallels(); break;
+    case 1003: res = CircleLineGap(); break;
+    case 1032: {
+      const double gap = std::hypot(GpsX[2] - GpsX[1], GpsY[2] - GpsY[1]) - std::fabs(GpsR[1]);
+      res = std::fabs(gap) < kEps ? 0 : gap;
+      break;
+    }
+    case 1761: res = CirclesGap(); break;
+    // Radius and diameter (the query's own value is in GpsR[1]).
+    case 1488: res = GpsStatementCode == 10 ? 2 * GpsR[2] : GpsR[2]; break;
+    // Counts.
+    case 7321: res = LineCircleCrossings(); break;
+    case 8079: res = CircleCrossings(); break;
+    default: ErrorByte = gpserr::Variant; break;
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,250 @@
+// Circles through or touching three objects (points, lines, circles), taken in operand order.
+// Each object is one equation in the centre (x, y) and the radius r:
+//   line:            A x + B y + C = r
+//   point or circle: (x - xi)^2 + (y - yi)^2 = (r - ri)^2   (ri = 0 for a point; a circle
+//                    given negated, ri < 0, is touched from outside with distance r + |ri|)
+// The first point or circle is the pivot; its equation taken from the other quadratic ones
+// leaves two linear equations u x + v y + w = k r, which give x and y as linear functions of
+// r; put into the pivot's equation they leave a quadratic in r. Of its two solutions the one
+// whose touching points run counter-clockwise in operand order is taken.
+#include <cmath>
+#include <cstdlib>
+
+#include "core/error_byte.h"
+#include "core/plane_geometry.h"
+#include "core/real48.h"
+#include "geometry/gps/geo48.h"
+#include "geometry/gps/gps_handlers.h"
+
+namespace kv {
+
+namespace {
+
+struct TObject {
+  int Kind;  // 1 point, 2 line, 3 circle
+  double X, Y, R;
+  TGpsLine Line;
+};
+
+struct TLinear {
+  double U, V, W, K;  // u x + v y + w = k r
+};
+
+struct TCandidate {
+  double X, Y, R;
+};
+
+// A value carried as a 6-byte real, tiny magnitudes taken as 0.
+double V(double v) {
+  v = Through48(v);
+  return std::fabs(v) < 1e-7 ? 0 : v;
+}
+
+// The objects in operand order; false when the order code does not name three of them.
+bool Objects(TObject (&o)[3]) {
+  int digits[3], count = 0;
+  for (int32_t code = GpsOrderCode; code > 0; code /= 10) {
+    if (count == 3) return false;
+    digits[count++] = code % 10;
+  }
+  if (count != 3) return false;
+  int xy = 0, r = 0, line = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int kind = digits[2 - k];
+    TObject& ob = o[k];
+    ob = TObject{kind, 0, 0, 0, {}};
+    if (kind == 2) {
+      if (line == kGpsSlots) return false;
+      ob.Line = GpsLine[++line];
+    } else if (kind == 1 || kind == 3) {
+      if (xy == kGpsSlots || (kind == 3 && r == kGpsSlots)) return false;
+      ++xy;
+      ob.X = GpsX[xy];
+      ob.Y = GpsY[xy];
+      if (kind == 3) ob.R = GpsR[++r];
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Where the candidate touches the object, and the direction of that point from its centre.
+bool Touch(const TCandidate& c, const TObject& ob, double& px, double& py, double& angle) {
+  GpsX[1] = c.X;
+  GpsY[1] = c.Y;
+  GpsR[1] = c.R;
+  if (ob.Kind == 2) {
+    GpsLine[1] = ob.Line;
+    Geo48CrossLineCircle();
+  } else {
+    GpsX[2] = ob.X;
+    GpsY[2] = ob.Y;
+    GpsR[2] = ob.R;
+    Geo48CrossCircles();
+  }
+  if (ErrorByte != 0) return false;
+  px = GpsRes[1];
+  py = GpsRes[2];
+  angle = Geo48DirectionAngle(px, py, c.X, c.Y);
+  return true;
+}
+
+enum class TVerdict { Accept, Reject, Fail };
+
+TVerdict Judge(const TCandidate& c, const TObject (&o)[3]) {
+  double px[3], py[3], a[3];
+  for (int k = 0; k < 3; ++k) {
+    if (!Touch(c, o[k], px[k], py[k], a[k])) {
+      ErrorByte = gpserr::NoTangentCandidate;
+      return TVerdict::Fail;
+    }
+  }
+  auto dist = [&](int i, int j) { return std::hypot(px[i] - px[j], py[i] - py[j]); };
+  const double d01 = dist(0, 1), d12 = dist(1, 2), d20 = dist(2, 0);
+  if (d01 < 0.1 && d12 < 0.1 && d20 < 0.1) {
+    ErrorByte = gpserr::NoTangentCircle;
+    return TVerdict::Fail;
+  }
+  const bool counterClockwise =
+      (a[0] < a[1] && a[1] < a[2]) || (a[1] < a[2] && a[2] < a[0]) || (a[2] < a[0] && a[0] < a[1]);
+  // Two touching points in one place with the third as far from both.
+  const bool pair = (d01 < 0.1 && std::fabs(d12 - d20) < 0.1) || (d12 < 0.1 && std::fabs(d20 - d01) < 0.1) ||
+                    (d20 < 0.1 && std::fabs(d01 - d12) < 0.1);
+  return counterClockwise || pair ? TVerdict::Accept : TVerdict::Reject;
+}
+
+bool Residuals(const TCandidate& c, const TObject (&o)[3]) {
+  if (c.R <= 1e-10) return false;
+  for (const TObject& ob : o) {
+    const double residual = ob.Kind == 2 ? ob.Line.A * c.X + ob.Line.B * c.Y + ob.Line.C - c.R
+                                         : std::hypot(c.X - ob.X, c.Y - ob.Y) - std::fabs(c.R - ob.R);
+    if (std::fabs(residual) > 0.01) return false;
+  }
+  return true;
+}
+
+void Solve() {
+  TObject o[3];
+  if (!Objects(o)) {
+    ErrorByte = gpserr::Order;
+    return;
+  }
+  int pivot = -1;
+  for (int k = 0; k < 3 && pivot < 0; ++k)
+    if (o[k].Kind != 2) pivot = k;
+  if (pivot < 0) {
+    ErrorByte = gpserr::NoTangentCircle;
+    return;
+  }
+  const TObject& p = o[pivot];
+  TLinear eq[2];
+  int n = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (k == pivot) continue;
+    const TObject& ob = o[k];
+    if (ob.Kind == 2) {
+      eq[n++] = {V(ob.Line.A), V(ob.Line.B), V(ob.Line.C), 1};
+    } else {
+      eq[n++] = {V(-2 * (ob.X - p.X)), V(-2 * (ob.Y - p.Y)),
+                 V((ob.X * ob.X + ob.Y * ob.Y - ob.R * ob.R) - (p.X * p.X + p.Y * p.Y - p.R * p.R)),
+                 V(-2 * (ob.R - p.R))};
+    }
+  }
+  const TLinear& e1 = eq[0];
+  const TLinear& e2 = eq[1];
+  // x = (alpha r + beta) / D, y = (gamma r + delta) / D
+  const double d = V(e1.U * e2.V - e2.U * e1.V);
+  const double alpha = V(e1.K * e2.V - e2.K * e1.V), beta = V(e2.W * e1.V - e1.W * e2.V);
+  const double gamma = V(e1.U * e2.K - e2.U * e1.K), delta = V(e2.U * e1.W - e1.U * e2.W);
+  // The pivot's equation: a r^2 + 2 b r + c = 0.
+  const double b1 = V(beta - d * p.X), d1 = V(delta - d * p.Y);
+  double a = V(alpha * alpha + gamma * gamma - d * d);
+  const double b = V(alpha * b1 + gamma * d1 + d * d * p.R);
+  const double c = V(b1 * b1 + d1 * d1 - d * d * p.R * p.R);
+  if (a == 0 && b == 0) {
+    ErrorByte = gpserr::NoTangentCircle;
+    return;
+  }
+  double r1 = 0, r2 = 0;
+  if (a != 0) {
+    double q = V((b / a) * (b / a) - c / a);
+    if (std::fabs(q) > 1e11 && std::fabs(a) < 0.1 && b != 0) a = 0;
+    if (a != 0) {
+      if (q < -0.1) {
+        ErrorByte = gpserr::NoTangentCircle;
+        return;
+      }
+      if (q < 1e-5) q = 0;
+      r1 = V(-b / a + std::sqrt(q));
+      r2 = V(-b / a - std::sqrt(q));
+    }
+  }
+  if (a == 0) r1 = r2 = V(-c / (2 * b));
+  if (r1 <= 0) {
+    ErrorByte = gpserr::NoTangentCircle;
+    return;
+  }
+  TCandidate cand[2];
+  bool single = false;
+  if (d != 0) {
+    cand[0] = {(alpha * r1 + beta) / d, (gamma * r1 + delta) / d, r1};
+    if (r2 <= 0) single = true;
+    else cand[1] = {(alpha * r2 + beta) / d, (gamma * r2 + delta) / d, r2};
+  } else {
+    // The two linear equations are one line of centres; the circles about the pivot meet it.
+    const TLinear* line = nullptr;
+    double g = 0;
+    for (const TLinear& e : eq) {
+      g = std::hypot(e.U, e.V);
+      if (g >= 1e-10) {
+        line = &e;
+        break;
+      }
+    }
+    if (!line) {
+      ErrorByte = gpserr::NoTangentCircle;
+      return;
+    }
+    const double nx = line->U / g, ny = line->V / g, pp = (line->W - line->K * r1) / g;
+    const double dist = nx * p.X + ny * p.Y + pp;
+    const double h = std::fabs(r1 - p.R) - std::fabs(dist);
+    if (h < -1e-6) {
+      ErrorByte = gpserr::NoTangentCandidate;
+      return;
+    }
+    const double t = h < 0.01 ? 0 : std::sqrt((r1 - p.R) * (r1 - p.R) - dist * dist);
+    const double fx = p.X - dist * nx, fy = p.Y - dist * ny;
+    cand[0] = {fx - t * ny, fy + t * nx, r1};
+    cand[1] = {fx + t * ny, fy - t * nx, r2};
+  }
+  int chosen = 0;
+  if (!single && !(std::fabs(cand[0].R - cand[1].R) < 0.01 && std::fabs(cand[0].X - cand[1].X) < 0.01 &&
+                   std::fabs(cand[0].Y - cand[1].Y) < 0.01)) {
+    chosen = GpsVariantCode == 8838 ? 1 : 0;
+    for (;;) {
+      const TVerdict v = Judge(cand[chosen], o);
+      if (v == TVerdict::Fail) return;
+      if (v == TVerdict::Accept) break;
+      if (chosen == 1) {
+        ErrorByte = gpserr::NoTangentCandidate;
+        return;
+      }
+      chosen = 1;
+    }
+  }
+  const TCandidate& win = cand[chosen];
+  if (!Residuals(win, o)) {
+    ErrorByte = gpserr::NoTangentCandidate;
+    return;
+  }
+  GpsRes[1] = win.X;
+  GpsRes[2] = win.Y;
+  GpsRes[3] = win.R;
+}
+
+}  // namespace
+
+void GpsTangentCircles() { Solve(); }
+
+}  // namespace kv
