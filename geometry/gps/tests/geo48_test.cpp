@@ -297,11 +297,12 @@ TEST_F(Geo48, PointOnLineAndArcElements) {
 TEST_F(Geo48, MakeLineElementFromItsStart) {
   TGpsElement e{1, 5, 1, 1, 0, 0, 0};
   Geo48MakeLineElement(e, 1, 4);
-  EXPECT_EQ(e.Kind, 2);
-  EXPECT_EQ(e.Word2, 5);
-  EXPECT_EQ(e.P1, -1);
-  EXPECT_EQ(e.P2, 0);
-  EXPECT_EQ(e.P3, 1);
+  // Packed fields are compared by value.
+  EXPECT_EQ(+e.Kind, 2);
+  EXPECT_EQ(+e.Word2, 5);
+  EXPECT_EQ(+e.P1, -1);
+  EXPECT_EQ(+e.P2, 0);
+  EXPECT_EQ(+e.P3, 1);
 }
 
 }  // namespace

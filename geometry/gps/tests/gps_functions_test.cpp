@@ -61,6 +61,7 @@ TEST_F(GpsFunctions, PointVariants) {
       {"P1 = L3, Y 7", 1, 1, 3, 7, 0},
       {"P1 = L2, Y 7", 1, 1, 0, 0, 0, 11},
       {"P1 = C3", 1, 1, 8, 0, 0},
+      {"P1 = -P2", 1, 1, 1, 5, 0},         // a point has no direction
       {"P1 = L2, P2", 1, 1, 1, -1, 0},     // mirrored in y = 2
       {"P1 = P2, P4", 1, 1, 4, 9, 0},      // vector sum
       {"P1 = P2, P3, A 90", 1, 1, -5, 1, 0},
@@ -240,6 +241,14 @@ TEST_F(GpsFunctions, TangentCirclesTouchEveryObject) {
     EXPECT_NEAR(5 - c[0], c[2], 1e-6);
     EXPECT_NEAR(std::hypot(c[0], c[1]), c[2] + 1, 1e-6);
   }
+}
+
+TEST_F(GpsFunctions, AngWithAContourMAndAnAngleIsItsOwnVariant) {
+  Define(12, 1, 1, 5, 0);
+  ASSERT_TRUE(Run({"SYSTEM GPS", "P1 = K1, M 2, A 30", "P2 = K1, M 2, ANG 30"}));
+  EXPECT_EQ(GpsVariantCode, 2512);
+  EXPECT_EQ(FirstError(), 13);
+  ASSERT_EQ(reports.size(), 2u);
 }
 
 TEST_F(GpsFunctions, FrameFromPointAndAngle) {
