@@ -6,6 +6,20 @@
 
 #include "graphicsdb/ui/undo_lists.h"
 #include "platform/xml_document.h"
+#include "platform/xml_stream_writer.h"
+
+namespace {
+
+std::string Written(const kv::tUndoRedo& history) {
+  std::string bytes;
+  kv::platform::TXmlStreamWriter out(bytes);
+  out.StartElement("UndoList");
+  history.WriteXml(out);
+  if (!out.Finish()) std::abort();
+  return bytes;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::platform::TXmlDocument doc;
@@ -17,17 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::tUndoRedo history(nullptr);
   history.ReadXml(doc.Root(), size % 2 == 0);
 
-  kv::platform::TXmlDocument out;
-  kv::platform::TXmlNode node = out.CreateRoot("UndoList");
-  history.WriteXml(node);
-  const std::string once = out.SaveToBytes();
+  const std::string once = Written(history);
   kv::platform::TXmlDocument again;
   again.LoadFromBytes(once);
   kv::tUndoRedo read(nullptr);
   read.ReadXml(again.Root(), false);
-  kv::platform::TXmlDocument out2;
-  kv::platform::TXmlNode node2 = out2.CreateRoot("UndoList");
-  read.WriteXml(node2);
-  if (out2.SaveToBytes() != once) std::abort();
+  if (Written(read) != once) std::abort();
   return 0;
 }

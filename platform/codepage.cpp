@@ -66,6 +66,18 @@ ByteMap BuildRecodeMap(CodePage from, CodePage to) {
   return map;
 }
 
+// The byte of every character of the upper half by its code point (0: none); the code pages'
+// characters all lie below U+2600.
+using ReverseMap = std::array<unsigned char, 0x2600>;
+
+ReverseMap BuildReverseMap(CodePage page) {
+  ReverseMap map{};
+  const char16_t* high = HighHalf(page);
+  for (int c = 127; c >= 0; --c)  // the first byte wins where two share a character
+    if (high[c] != 0 && high[c] < map.size()) map[high[c]] = static_cast<unsigned char>(0x80 + c);
+  return map;
+}
+
 std::string Recode(std::string_view text, const ByteMap& map) {
   std::string out(text);
   for (char& c : out) {
@@ -94,7 +106,8 @@ std::string ToUtf8(std::string_view text, CodePage page) {
 }
 
 std::string FromUtf8(std::string_view utf8, CodePage page) {
-  const char16_t* high = HighHalf(page);
+  static const ReverseMap reverse1251 = BuildReverseMap(CodePage::Ansi1251);
+  static const ReverseMap reverse866 = BuildReverseMap(CodePage::Oem866);
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
@@ -103,14 +116,9 @@ std::string FromUtf8(std::string_view utf8, CodePage page) {
       out += static_cast<char>(cp);
       continue;
     }
-    char byte = '?';
-    for (int c = 0; c < 128; ++c) {
-      if (high[c] != 0 && high[c] == cp) {
-        byte = static_cast<char>(0x80 + c);
-        break;
-      }
-    }
-    out += byte;
+    const auto& reverse = page == CodePage::Ansi1251 ? reverse1251 : reverse866;
+    const char byte = cp < reverse.size() ? static_cast<char>(reverse[cp]) : '\0';
+    out += byte ? byte : '?';
   }
   return out;
 }

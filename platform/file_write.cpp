@@ -19,8 +19,6 @@ long RealWrite(int fd, const void* data, size_t size) { return static_cast<long>
 
 FileWriteFn g_write = &RealWrite;
 
-std::string Reason(int err) { return FromUtf8(std::strerror(err)); }
-
 }  // namespace
 
 FileWriteFn SetFileWrite(FileWriteFn fn) {
@@ -29,60 +27,70 @@ FileWriteFn SetFileWrite(FileWriteFn fn) {
   return previous;
 }
 
-bool ReplaceFileContents(std::string_view pathText, std::string_view bytes, std::string& error) {
-  std::string target = NativePath(pathText);
+TFileReplacement::TFileReplacement(std::string_view pathText) : target_(NativePath(pathText)) {
   struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
   if (exists) {
     if (S_ISDIR(old.st_mode)) {
-      error = Reason(EISDIR);
-      return false;
+      Fail(EISDIR);
+      return;
     }
-    if (::access(target.c_str(), W_OK) != 0) {
-      error = Reason(errno);
-      return false;
+    if (::access(target_.c_str(), W_OK) != 0) {
+      Fail(errno);
+      return;
     }
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-      target = real;
+    if (char* real = ::realpath(target_.c_str(), nullptr)) {
+      target_ = real;
       std::free(real);
     }
   }
-
   // A name of our own beside the target, so the final rename stays on one file system.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temp = target + ".~" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+    temp_ = target_ + ".~" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) {
-    error = Reason(errno);
-    return false;
+  if (fd_ < 0) {
+    temp_.clear();
+    Fail(errno);
+    return;
   }
+  if (exists && ::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno);
+}
 
-  int err = 0;
-  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
-  size_t done = 0;
-  while (!err && done < bytes.size()) {
-    const size_t chunk = bytes.size() - done < static_cast<size_t>(INT_MAX) ? bytes.size() - done : INT_MAX;
-    const long n = g_write(fd, bytes.data() + done, chunk);
-    if (n < 0) {
-      if (errno != EINTR) err = errno ? errno : EIO;
-    } else if (n == 0) {
-      err = EIO;
-    } else {
-      done += static_cast<size_t>(n);
+TFileReplacement::~TFileReplacement() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void TFileReplacement::Fail(int err) {
+  if (error_.empty()) error_ = FromUtf8(std::strerror(err ? err : EIO));
+}
+
+bool TFileReplacement::Write(const void* data, size_t size) {
+  if (!error_.empty()) return false;
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const long n = g_write(fd_, p, size < static_cast<size_t>(INT_MAX) ? size : INT_MAX);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Fail(n < 0 ? errno : EIO);
+      return false;
     }
+    p += n;
+    size -= static_cast<size_t>(n);
   }
-  if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
-  if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err) {
-    ::unlink(temp.c_str());
-    error = Reason(err);
-    return false;
-  }
+  return true;
+}
+
+bool TFileReplacement::Commit() {
+  if (!error_.empty()) return false;
+  if (::fsync(fd_) != 0) Fail(errno);
+  if (::close(fd_) != 0) Fail(errno);
+  fd_ = -1;
+  if (error_.empty() && ::rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+  if (!error_.empty()) return false;
+  temp_.clear();
   return true;
 }
 

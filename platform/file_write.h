@@ -7,12 +7,32 @@
 
 namespace kv::platform {
 
-// Writes `bytes` as the whole new content of the file at the path text: into a new file
-// beside it, flushed to the disk, then put in the old file's place in one step (a link is
+// A new content for the file at a path text, written into a new file beside it and put in
+// the old file's place by Commit in one step, after it is flushed to the disk (a link is
 // followed, so its target is replaced). A file that exists and may not be written is not
-// replaced. On failure the old file stays as it was, nothing else is left behind, and `error`
-// says why (Windows-1251).
-bool ReplaceFileContents(std::string_view pathText, std::string_view bytes, std::string& error);
+// replaced. Until Commit succeeds the old file stays as it was; a replacement that is not
+// committed leaves nothing behind.
+class TFileReplacement {
+ public:
+  explicit TFileReplacement(std::string_view pathText);
+  ~TFileReplacement();
+  TFileReplacement(const TFileReplacement&) = delete;
+  TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+  // False after a failure (this one or an earlier one).
+  bool Write(const void* data, size_t size);
+  bool Commit();
+  // Why it failed (Windows-1251); empty while all is well.
+  const std::string& Error() const { return error_; }
+
+ private:
+  void Fail(int err);
+
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  std::string error_;
+};
 
 // The one call that writes those bytes, so that tests can make a write fail midway. Same
 // contract as POSIX write(2); null restores it. Returns the previous one.

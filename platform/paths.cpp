@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
@@ -221,14 +220,24 @@ bool DirectoryExists(std::string_view pathText) {
 }
 
 bool ReadNativeFile(const std::string& nativePath, std::string& out) {
-  std::ifstream in(nativePath, std::ios::binary);
-  if (!in) return false;
-  try {
-    out.assign(std::istreambuf_iterator<char>(in), {});
-  } catch (const std::ios_base::failure&) {
-    return false;  // a read error (a folder opens but cannot be read)
+  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  std::string bytes;
+  // The size is a first guess only: a file may grow while it is read, or report none.
+  if (ok && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size) + 1);
+  char chunk[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<size_t>(n));
   }
-  return !in.bad();
+  ::close(fd);
+  if (ok) out = std::move(bytes);
+  return ok;
 }
 
 bool ForceDirectories(std::string_view pathText) {

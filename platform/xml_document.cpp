@@ -1,5 +1,10 @@
 #include "platform/xml_document.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -7,16 +12,12 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
-#include <libxml/xmlsave.h>
 
 #include "platform/codepage.h"
-#include "platform/file_write.h"
 #include "platform/paths.h"
 
 namespace kv::platform {
 namespace {
-
-constexpr char kEncoding[] = "windows-1251";
 
 void StartLibrary() {
   static std::once_flag started;
@@ -24,7 +25,6 @@ void StartLibrary() {
 }
 
 xmlNodePtr AsNode(void* p) { return static_cast<xmlNodePtr>(p); }
-const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 const char* C(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 
 bool IsAscii(std::string_view s) {
@@ -33,27 +33,10 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
-// Windows-1251 to the UTF-8 libxml2 keeps, with what XML cannot hold made '?'.
-std::string ToXmlText(std::string_view text) {
-  std::string utf8 = ToUtf8(text);
-  for (char& c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') c = '?';
-  }
-  return utf8;
-}
-
 std::string FromXmlText(const xmlChar* utf8) {
   if (!utf8) return {};
   const std::string_view s(C(utf8));
   return IsAscii(s) ? std::string(s) : FromUtf8(s);
-}
-
-std::string CheckedName(std::string_view name) {
-  std::string utf8 = ToUtf8(name);
-  if (utf8.empty() || xmlValidateName(X(utf8.c_str()), 0) != 0)
-    throw XmlDocumentError(FromUtf8("Недопустимое имя в XML: ") + std::string(name));
-  return utf8;
 }
 
 bool SameName(const xmlChar* have, std::string_view want) {
@@ -153,43 +136,6 @@ TXmlNode TXmlNode::Attribute(std::string_view name) const {
   return TXmlNode();
 }
 
-TXmlNode TXmlNode::AddChild(std::string_view name) {
-  if (!IsElement()) throw XmlDocumentError(FromUtf8("Узел XML не является элементом"));
-  xmlNodePtr child = xmlNewChild(AsNode(node_), nullptr, X(CheckedName(name).c_str()), nullptr);
-  if (!child) throw std::bad_alloc();
-  return TXmlNode(child);
-}
-
-void TXmlNode::SetAttribute(std::string_view name, std::string_view value) {
-  if (!IsElement()) throw XmlDocumentError(FromUtf8("Узел XML не является элементом"));
-  const std::string n = CheckedName(name);
-  if (!xmlSetProp(AsNode(node_), X(n.c_str()), X(ToXmlText(value).c_str()))) throw std::bad_alloc();
-}
-
-void TXmlNode::SetText(std::string_view text) {
-  if (!IsElement()) throw XmlDocumentError(FromUtf8("Узел XML не является элементом"));
-  xmlNodePtr n = AsNode(node_);
-  // xmlNodeSetContent would read entity references out of the text; this keeps it literal.
-  xmlNodePtr c = n->children;
-  while (c) {
-    xmlNodePtr next = c->next;
-    if (c->type != XML_ELEMENT_NODE) {
-      xmlUnlinkNode(c);
-      xmlFreeNode(c);
-    }
-    c = next;
-  }
-  if (text.empty()) return;
-  const std::string utf8 = ToXmlText(text);
-  xmlNodePtr t = xmlNewDocTextLen(n->doc, X(utf8.c_str()), static_cast<int>(utf8.size()));
-  if (!t) throw std::bad_alloc();
-  xmlNodePtr first = n->children;
-  if (first ? !xmlAddPrevSibling(first, t) : !xmlAddChild(n, t)) {
-    xmlFreeNode(t);
-    throw std::bad_alloc();
-  }
-}
-
 TXmlDocument::TXmlDocument() { StartLibrary(); }
 
 TXmlDocument::~TXmlDocument() {
@@ -197,25 +143,61 @@ TXmlDocument::~TXmlDocument() {
 }
 
 void TXmlDocument::LoadFromFile(std::string_view pathText) {
-  std::string bytes;
-  if (!ReadNativeFile(NativePath(pathText), bytes)) {
-    if (doc_) xmlFreeDoc(static_cast<xmlDocPtr>(doc_));
-    doc_ = nullptr;
+  Clear();
+  // Read as the parser goes, in the pieces it asks for.
+  const int fd = ::open(NativePath(pathText).c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
     throw XmlDocumentError(FromUtf8("Не могу прочитать файл (") + std::string(pathText) + ")");
   }
-  LoadFromBytes(bytes);
+  int handle = fd;
+  const auto read = [](void* context, char* buffer, int size) -> int {
+    for (;;) {
+      const ssize_t n = ::read(*static_cast<int*>(context), buffer, static_cast<size_t>(size));
+      if (n >= 0 || errno != EINTR) return static_cast<int>(n);
+    }
+  };
+  xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(nullptr, nullptr, read, nullptr, &handle, XML_CHAR_ENCODING_NONE);
+  if (!ctxt) {
+    ::close(fd);
+    throw std::bad_alloc();
+  }
+  try {
+    Parse(ctxt);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
 }
 
 void TXmlDocument::LoadFromBytes(std::string_view bytes) {
-  if (doc_) xmlFreeDoc(static_cast<xmlDocPtr>(doc_));
-  doc_ = nullptr;
+  Clear();
   if (bytes.size() > static_cast<size_t>(INT_MAX))
     throw XmlDocumentError(FromUtf8("Документ XML слишком велик"));
-
   if (bytes.empty()) throw XmlDocumentError(FromUtf8("Ошибка в документе XML: документ пуст"));
-
   xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
   if (!ctxt) throw std::bad_alloc();
+  Parse(ctxt);
+}
+
+void TXmlDocument::Clear() {
+  if (doc_) xmlFreeDoc(static_cast<xmlDocPtr>(doc_));
+  doc_ = nullptr;
+}
+
+// Parses with the context given (and frees it): no document type, nothing from the network,
+// no message on the terminal.
+void TXmlDocument::Parse(void* context) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+  // Some failures (an encoding that does not convert) go to libxml2's own error channel.
+  struct GenericErrorsOff {
+    xmlGenericErrorFunc func = xmlGenericError;
+    void* data = xmlGenericErrorContext;
+    GenericErrorsOff() { xmlSetGenericErrorFunc(nullptr, &Quiet); }
+    ~GenericErrorsOff() { xmlSetGenericErrorFunc(data, func); }
+  } quiet;
   ParseState state;
   ctxt->_private = &state;
   ctxt->sax->internalSubset = &RefuseDoctype;
@@ -253,41 +235,6 @@ void TXmlDocument::LoadFromBytes(std::string_view bytes) {
 TXmlNode TXmlDocument::Root() const {
   if (!doc_) return TXmlNode();
   return TXmlNode(xmlDocGetRootElement(static_cast<xmlDocPtr>(doc_)));
-}
-
-TXmlNode TXmlDocument::CreateRoot(std::string_view name) {
-  const std::string n = CheckedName(name);
-  if (doc_) xmlFreeDoc(static_cast<xmlDocPtr>(doc_));
-  doc_ = xmlNewDoc(X("1.0"));
-  if (!doc_) throw std::bad_alloc();
-  xmlNodePtr root = xmlNewDocNode(static_cast<xmlDocPtr>(doc_), nullptr, X(n.c_str()), nullptr);
-  if (!root) throw std::bad_alloc();
-  xmlDocSetRootElement(static_cast<xmlDocPtr>(doc_), root);
-  return TXmlNode(root);
-}
-
-std::string TXmlDocument::SaveToBytes() const {
-  if (!doc_) throw XmlDocumentError(FromUtf8("Документ XML пуст"));
-  xmlBufferPtr buffer = xmlBufferCreate();
-  if (!buffer) throw std::bad_alloc();
-  xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, kEncoding, XML_SAVE_FORMAT);
-  bool ok = save != nullptr;
-  if (ok) {
-    ok = xmlSaveDoc(save, static_cast<xmlDocPtr>(doc_)) >= 0;
-    ok = xmlSaveClose(save) >= 0 && ok;
-  }
-  std::string out;
-  if (ok) out.assign(C(xmlBufferContent(buffer)), static_cast<size_t>(xmlBufferLength(buffer)));
-  xmlBufferFree(buffer);
-  if (!ok) throw XmlDocumentError(FromUtf8("Не удалось записать документ XML в кодировке ") + kEncoding);
-  return out;
-}
-
-void TXmlDocument::SaveToFile(std::string_view pathText) const {
-  const std::string bytes = SaveToBytes();
-  std::string error;
-  if (!ReplaceFileContents(pathText, bytes, error))
-    throw XmlDocumentError(FromUtf8("Ошибка записи файла (") + std::string(pathText) + "): " + error);
 }
 
 }  // namespace kv::platform

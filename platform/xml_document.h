@@ -1,11 +1,9 @@
 #pragma once
-// TXmlDocument: an XML document held whole in memory, over libxml2. It is read from a file or
-// from bytes and walked, or built and written in one piece.
+// TXmlDocument: an XML document read whole into memory from a file or from bytes and walked,
+// over libxml2. (Documents are written by TXmlStreamWriter, platform/xml_stream_writer.h.)
 //
 // Names and texts on this side are Windows-1251; a file may come in any encoding its
-// declaration names. Written documents declare and use "windows-1251". Characters that XML
-// cannot hold (control characters other than tab, line feed and carriage return) and those
-// the code page has no place for are read and written as '?'.
+// declaration names. Characters the code page has no place for read as '?'.
 //
 // Reading is closed to the outside: no document type declaration is accepted (so neither
 // a DTD nor an entity of one is ever loaded or expanded) and nothing is fetched from the
@@ -53,13 +51,6 @@ class TXmlNode {
   TXmlNode FirstAttribute() const;
   TXmlNode Attribute(std::string_view name) const;
 
-  // Building (elements only). Names must be XML names: XmlDocumentError otherwise.
-  TXmlNode AddChild(std::string_view name);
-  // Replaces an attribute of the same name.
-  void SetAttribute(std::string_view name, std::string_view value);
-  // Replaces the element's text; an empty text leaves the element empty.
-  void SetText(std::string_view text);
-
  private:
   friend class TXmlDocument;
   explicit TXmlNode(void* node) : node_(node) {}
@@ -81,18 +72,11 @@ class TXmlDocument {
 
   // The document element, or nothing.
   TXmlNode Root() const;
-  // Starts a new document with this document element.
-  TXmlNode CreateRoot(std::string_view name);
-
-  // The document as written to a file: the declaration with "windows-1251", elements
-  // indented by two blanks where they hold no text.
-  std::string SaveToBytes() const;
-  // Writes the bytes to a file beside the old one and puts it in the old one's place only
-  // when it is complete (platform/file_write.h): a failure raises XmlDocumentError and leaves
-  // the old file as it was.
-  void SaveToFile(std::string_view pathText) const;
 
  private:
+  void Clear();
+  void Parse(void* context);
+
   void* doc_ = nullptr;  // xmlDoc*
 };
 

@@ -9,21 +9,23 @@ namespace {
 
 using platform::TBufferCoord;
 using platform::TXmlNode;
+using platform::TXmlStreamWriter;
 
 TBufferCoord ReadPos(const TXmlNode& node) {
   return {XmlGetNodeInteger(node.Attribute("char"), 0), XmlGetNodeInteger(node.Attribute("line"), 0)};
 }
 
-void WritePos(TXmlNode& parent, const char* name, const TBufferCoord& pos) {
-  TXmlNode n = parent.AddChild(name);
-  n.SetAttribute("char", std::to_string(pos.Char));
-  n.SetAttribute("line", std::to_string(pos.Line));
+void WritePos(TXmlStreamWriter& out, const char* name, const TBufferCoord& pos) {
+  out.StartElement(name);
+  out.Attribute("char", std::to_string(pos.Char));
+  out.Attribute("line", std::to_string(pos.Line));
+  out.EndElement();
 }
 
 }  // namespace
 
 void tUndoItem::LoadFromXml(const TXmlNode&, int32_t&) {}
-void tUndoItem::SaveToXml(TXmlNode&) const {}
+void tUndoItem::SaveToXml(TXmlStreamWriter&) const {}
 
 tUndoItemSynEditChange::tUndoItemSynEditChange(TSynEditUndoItems items)
     : tUndoItem(kUndoKindSynEditChange), Items(std::move(items)) {}
@@ -37,14 +39,15 @@ void ReadSynEditUndoItem(const TXmlNode& node, platform::TSynEditUndoItem& item)
   item.ChangeEndPos = ReadPos(node.Child("changeEndPos"));
 }
 
-void WriteSynEditUndoItem(TXmlNode& parent, const platform::TSynEditUndoItem& item) {
-  TXmlNode n = parent.AddChild("synMemoUndoItem");
-  n.SetAttribute("changeReason", std::to_string(item.ChangeReason));
-  n.SetAttribute("changeSelMode", std::to_string(item.ChangeSelMode));
-  n.SetAttribute("changeStr", item.ChangeStr);
-  n.SetAttribute("changeNumber", std::to_string(item.ChangeNumber));
-  WritePos(n, "changeStartPos", item.ChangeStartPos);
-  WritePos(n, "changeEndPos", item.ChangeEndPos);
+void WriteSynEditUndoItem(TXmlStreamWriter& out, const platform::TSynEditUndoItem& item) {
+  out.StartElement("synMemoUndoItem");
+  out.Attribute("changeReason", std::to_string(item.ChangeReason));
+  out.Attribute("changeSelMode", std::to_string(item.ChangeSelMode));
+  out.Attribute("changeStr", item.ChangeStr);
+  out.Attribute("changeNumber", std::to_string(item.ChangeNumber));
+  WritePos(out, "changeStartPos", item.ChangeStartPos);
+  WritePos(out, "changeEndPos", item.ChangeEndPos);
+  out.EndElement();
 }
 
 void tUndoItemSynEditChange::LoadFromXml(const TXmlNode& node, int32_t& counter) {
@@ -59,10 +62,10 @@ void tUndoItemSynEditChange::LoadFromXml(const TXmlNode& node, int32_t& counter)
   }
 }
 
-void tUndoItemSynEditChange::SaveToXml(TXmlNode& node) const {
-  node.SetAttribute("reason", "synMemoChange");
+void tUndoItemSynEditChange::SaveToXml(TXmlStreamWriter& out) const {
+  out.Attribute("reason", "synMemoChange");
   for (const auto& item : Items)
-    if (item) WriteSynEditUndoItem(node, *item);
+    if (item) WriteSynEditUndoItem(out, *item);
 }
 
 }  // namespace kv

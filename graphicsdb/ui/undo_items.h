@@ -19,6 +19,7 @@
 
 #include "platform/text_editor_undo.h"
 #include "platform/xml_document.h"
+#include "platform/xml_stream_writer.h"
 
 namespace kv {
 
@@ -31,9 +32,10 @@ class tUndoItem {
   tUndoItem(const tUndoItem&) = delete;
   tUndoItem& operator=(const tUndoItem&) = delete;
 
-  // Both do nothing here. Reading adds 1 to counter for every editor record it takes.
+  // Both do nothing here. Reading adds 1 to counter for every editor record it takes;
+  // writing goes into the item's element, just opened.
   virtual void LoadFromXml(const platform::TXmlNode& node, int32_t& counter);
-  virtual void SaveToXml(platform::TXmlNode& node) const;
+  virtual void SaveToXml(platform::TXmlStreamWriter& out) const;
 
   uint8_t Kind;
 };
@@ -49,13 +51,13 @@ class tUndoItemSynEditChange : public tUndoItem {
   // index p; children of other names leave their places empty.
   void LoadFromXml(const platform::TXmlNode& node, int32_t& counter) override;
   // Empty entries are left out.
-  void SaveToXml(platform::TXmlNode& node) const override;
+  void SaveToXml(platform::TXmlStreamWriter& out) const override;
 
   TSynEditUndoItems Items;
 };
 
 // One editor record from its "synMemoUndoItem" element, and back.
 void ReadSynEditUndoItem(const platform::TXmlNode& node, platform::TSynEditUndoItem& item);
-void WriteSynEditUndoItem(platform::TXmlNode& parent, const platform::TSynEditUndoItem& item);
+void WriteSynEditUndoItem(platform::TXmlStreamWriter& out, const platform::TSynEditUndoItem& item);
 
 }  // namespace kv

@@ -32,12 +32,13 @@ bool tUndoList::ReadXml(const platform::TXmlNode& node, bool limit) {
   return limit && counter >= kOldFormLimit;
 }
 
-void tUndoList::WriteXml(platform::TXmlNode& node) const {
+void tUndoList::WriteXml(platform::TXmlStreamWriter& out) const {
   for (int32_t i = std::max(0, LastIndex() - (kWrittenChanges - 1)); i <= LastIndex(); ++i) {
     const tUndoItem* item = Item(i);
     if (!item) continue;
-    platform::TXmlNode child = node.AddChild("UndoItem");
-    item->SaveToXml(child);
+    out.StartElement("UndoItem");
+    item->SaveToXml(out);
+    out.EndElement();
   }
 }
 

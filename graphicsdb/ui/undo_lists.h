@@ -9,6 +9,7 @@
 #include "graphicsdb/ui/undo_items.h"
 #include "platform/text_editor_undo.h"
 #include "platform/xml_document.h"
+#include "platform/xml_stream_writer.h"
 
 namespace kv {
 
@@ -34,8 +35,9 @@ class tUndoList {
   // of "screenChange" and any other is passed over). True when limit is set and the changes
   // and records read number at least kOldFormLimit.
   bool ReadXml(const platform::TXmlNode& node, bool limit);
-  // The newest kWrittenChanges entries, oldest first.
-  void WriteXml(platform::TXmlNode& node) const;
+  // The newest kWrittenChanges entries, oldest first, into the history's element, just
+  // opened.
+  void WriteXml(platform::TXmlStreamWriter& out) const;
 
  private:
   std::vector<std::unique_ptr<tUndoItem>> items_;
@@ -48,7 +50,7 @@ class tUndoRedo {
   void Clear();
   // The undo list only.
   bool ReadXml(const platform::TXmlNode& node, bool limit) { return UndoList.ReadXml(node, limit); }
-  void WriteXml(platform::TXmlNode& node) const { UndoList.WriteXml(node); }
+  void WriteXml(platform::TXmlStreamWriter& out) const { UndoList.WriteXml(out); }
 
   tUndoList UndoList;
   tUndoList RedoList;

@@ -82,49 +82,17 @@ TEST(XmlDocument, RefusesWhatItMustNotRead) {
   }
 }
 
-TEST(XmlDocument, WritesWindows1251WithTextKeptLiteral) {
-  TXmlDocument doc;
-  TXmlNode root = doc.CreateRoot("Root");
-  TXmlNode a = root.AddChild("A");
-  a.SetAttribute("name", "\xD1\xEB\xEE\xE9 \"1\" <&>");
-  a.SetAttribute("name", "\xD1\xEB\xEE\xE9 2");  // replaces
-  a.SetAttribute("ctl", std::string("a\x01" "b\tc", 5));
-  TXmlNode t = root.AddChild("T");
-  t.SetText("\nline &amp; <x>\n\n");
-  root.AddChild("Empty").SetText("");
-  EXPECT_THROW(root.AddChild("bad name"), XmlDocumentError);
-  EXPECT_THROW(a.SetAttribute("", "v"), XmlDocumentError);
-
-  const std::string bytes = doc.SaveToBytes();
-  EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n", 0), 0u) << bytes;
-  EXPECT_NE(bytes.find("name=\"\xD1\xEB\xEE\xE9 2\""), std::string::npos) << bytes;
-  EXPECT_NE(bytes.find("<Empty/>"), std::string::npos) << bytes;
-
-  TXmlDocument again;
-  again.LoadFromBytes(bytes);
-  std::string text;
-  ASSERT_TRUE(again.Root().Child("A").Attribute("ctl").Value(text));
-  EXPECT_EQ(text, "a?b\tc");
-  ASSERT_TRUE(again.Root().Child("T").Value(text));
-  EXPECT_EQ(text, "\nline &amp; <x>\n\n");
-  EXPECT_FALSE(again.Root().Child("Empty").Value(text));
-  EXPECT_EQ(again.SaveToBytes(), bytes);
-}
-
-TEST(XmlDocument, SavesToFilesAndReadsThem) {
+TEST(XmlDocument, ReadsFiles) {
   test::TempDir dir;
   const std::string file = (dir / "doc.xml").string();
+  test::WriteFileBytes(file, "<Root v=\"1\"/>");
   TXmlDocument doc;
-  doc.CreateRoot("Root").SetAttribute("v", "1");
-  doc.SaveToFile(file);
-  TXmlDocument read;
-  read.LoadFromFile(file);
+  doc.LoadFromFile(file);
   std::string v;
-  ASSERT_TRUE(read.Root().Attribute("v").Value(v));
+  ASSERT_TRUE(doc.Root().Attribute("v").Value(v));
   EXPECT_EQ(v, "1");
-  EXPECT_THROW(read.LoadFromFile((dir / "missing.xml").string()), XmlDocumentError);
-  EXPECT_THROW(doc.SaveToFile((dir / "no" / "such" / "folder.xml").string()), XmlDocumentError);
-  EXPECT_THROW(TXmlDocument().SaveToBytes(), XmlDocumentError);
+  EXPECT_THROW(doc.LoadFromFile((dir / "missing.xml").string()), XmlDocumentError);
+  EXPECT_FALSE(doc.Root());
 }
 
 }  // namespace

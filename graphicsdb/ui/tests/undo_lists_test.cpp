@@ -13,6 +13,17 @@ namespace {
 using platform::TSynEditUndoItem;
 using platform::TXmlDocument;
 using platform::TXmlNode;
+using platform::TXmlStreamWriter;
+
+// The history written into an "UndoList" element, read back as a document.
+void WriteAndRead(const tUndoList& list, TXmlDocument& doc) {
+  std::string bytes;
+  TXmlStreamWriter out(bytes);
+  out.StartElement("UndoList");
+  list.WriteXml(out);
+  ASSERT_TRUE(out.Finish());
+  doc.LoadFromBytes(bytes);
+}
 
 TSynEditUndoItems Records(std::vector<int32_t> numbers) {
   TSynEditUndoItems items;
@@ -44,9 +55,8 @@ TEST(UndoList, WritesTheNewestHundredOldestFirst) {
     tUndoList list;
     for (int32_t i = 0; i < c.changes; ++i) list.Add(Records({i}));
     TXmlDocument doc;
-    TXmlNode root = doc.CreateRoot("UndoList");
-    list.WriteXml(root);
-    const std::vector<int32_t> numbers = WrittenNumbers(root);
+    WriteAndRead(list, doc);
+    const std::vector<int32_t> numbers = WrittenNumbers(doc.Root());
     ASSERT_EQ(numbers.size(), c.written) << c.changes;
     for (size_t k = 0; k < numbers.size(); ++k) EXPECT_EQ(numbers[k], c.first + static_cast<int32_t>(k));
   }
@@ -68,11 +78,8 @@ TEST(UndoList, RecordsSurviveTheirXmlForm) {
   history.UndoList.Add(std::move(items));
   history.RedoList.Add(Records({1}));  // the redo list has no XML form
 
-  TXmlDocument doc;
-  TXmlNode root = doc.CreateRoot("UndoList");
-  history.WriteXml(root);
   TXmlDocument again;
-  again.LoadFromBytes(doc.SaveToBytes());
+  WriteAndRead(history.UndoList, again);
 
   tUndoRedo read(nullptr);
   EXPECT_FALSE(read.ReadXml(again.Root(), true));
@@ -123,9 +130,8 @@ TEST(UndoList, ReadsOnlyMemoChangesAndKeepsRecordPositions) {
 
   // Written back, the empty place is skipped.
   TXmlDocument out;
-  TXmlNode root = out.CreateRoot("UndoList");
-  list.WriteXml(root);
-  TXmlNode item = root.FirstChild();
+  WriteAndRead(list, out);
+  TXmlNode item = out.Root().FirstChild();
   ASSERT_TRUE(item);
   EXPECT_EQ(item.ChildCount(), 1u);
   EXPECT_EQ(XmlGetNodeInteger(item.FirstChild().Attribute("changeNumber"), 0), 5);
