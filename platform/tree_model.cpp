@@ -10,6 +10,23 @@ TTreeNode* TTreeNode::AddChild(std::string_view text) {
   return Children.back().get();
 }
 
+std::unique_ptr<TTreeNode> TTreeNode::TakeChild(const TTreeNode* child) {
+  for (auto it = Children.begin(); it != Children.end(); ++it) {
+    if (it->get() != child) continue;
+    std::unique_ptr<TTreeNode> taken = std::move(*it);
+    Children.erase(it);
+    taken->Parent = nullptr;
+    return taken;
+  }
+  return nullptr;
+}
+
+TTreeNode* TTreeNode::AdoptChild(std::unique_ptr<TTreeNode> child) {
+  child->Parent = this;
+  Children.push_back(std::move(child));
+  return Children.back().get();
+}
+
 void TTreeNode::EnsureColumns(size_t count) {
   if (ColumnText.size() < count) ColumnText.resize(count);
 }

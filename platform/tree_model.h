@@ -16,11 +16,17 @@ struct TTreeNode {
   int ImageIndex = -1;
   int StateImageIndex = -1;
   void* Data = nullptr;
+  // Texts an owner keeps with the item (keys, numbers); a view does not show them.
+  std::vector<std::string> DataStrings;
   bool Expanded = false;
   TTreeNode* Parent = nullptr;
   std::vector<std::unique_ptr<TTreeNode>> Children;
 
   TTreeNode* AddChild(std::string_view text);
+  // Takes a child (with its children) out of this item; null when it is not a child here.
+  std::unique_ptr<TTreeNode> TakeChild(const TTreeNode* child);
+  // Appends a node taken elsewhere as the last child.
+  TTreeNode* AdoptChild(std::unique_ptr<TTreeNode> child);
   // Grows the column list to at least `count` texts.
   void EnsureColumns(size_t count);
   void SetColumn(size_t column, std::string_view text);
