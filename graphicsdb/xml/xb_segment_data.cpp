@@ -34,6 +34,8 @@ bool Assign(T& field, const T& value) {
 void tXBLayer::SetNumber(int32_t number) {
   Number = number;
   if (Owner) {
+    // The highest number stays at least every layer's, so that a new layer never takes it.
+    Owner->highestLayer_ = std::max(Owner->highestLayer_, number);
     Owner->SortLayers();
     Owner->MarkChanged();
   }

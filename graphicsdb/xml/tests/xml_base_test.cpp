@@ -287,6 +287,9 @@ TEST(XmlBase, LayersKeepTheirOrderAndTheHighestNumber) {
   EXPECT_TRUE(s.GetLayer(0)->Filtred && s.GetLayer(1)->Filtred);
   EXPECT_EQ(s.GetLayer(5), nullptr);
   EXPECT_EQ(s.GetLayer(-1), nullptr);
+  s.GetLayer(0)->SetNumber(12);
+  EXPECT_EQ(s.HighestLayerNumber(), 12);  // a layer renumbered above the highest raises it
+  EXPECT_EQ(s.GetLayer(1)->Number, 12);
 }
 
 TEST(XmlBase, ModelsFollowTheirLinesAndResetClearsTheSheet) {
