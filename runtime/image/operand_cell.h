@@ -7,64 +7,25 @@
 //        +-------+-------+-------+-------+-------+-------+-------+-------+-------+-------+
 //
 //   Payload read as:   one double (numbers, most operands)
-//                      one pointer (8 bytes in memory: the string of a tag-98 cell)
+//                      one pointer (8 bytes in memory: the string of a string cell)
 //                      words: W0 = cell bytes 2..3, W1 = cell bytes 4..5 (module index and
-//                             argument count of 35 and 93; W1 = result count of a 92 cell)
-//                      1598..1600: W0 = descriptor or type, int32 offset in cell bytes 4..7
+//                             argument count of a module call; W1 = result count of an
+//                             open argument list)
+//                      typed places: W0 = descriptor or type, int32 offset in cell bytes 4..7
 //
 // Little-endian, packed, no padding: compiled files hold these cells back to back, and the
-// instruction n of a code module lies at code base + 10 * n.
-//
-// Tags (instruction codes and bus tags use one numbering):
-//   -27 .. 100     opcodes (element kinds 1..4, 12 and their negatives, modifier words, ...)
-//   92 open argument list, 93 module call, 98 string, 99 number
-//   101 .. 1000    statement word of a module (100 + keyword code)
-//   1001 .. 1100   global string variable        1101 .. 1400  string of the frame
-//   1501 .. 1594   global number variable        1601 .. 1999  number of the frame
-//   1595 typed variable at a computed offset     1598 whole declared variable
-//   1599 element of a declared array             1600 typed variable in the data block
-//   2000 V variable numbered from the bus        2000 + n      V variable n
-//   20000          block header in compiled code (never pushed)
+// instruction n of a code module lies at code base + 10 * n. What the tags mean is in
+// instruction_codes.h.
 #include <cstdint>
 #include <cstring>
 
 #include "core/heap_string.h"
+#include "runtime/image/instruction_codes.h"
 
 namespace kv {
 
 // A value that is not there: an instruction with this payload carries no operand.
 inline constexpr double UndefinedValue = 1e37;
-
-namespace tag {
-inline constexpr int16_t OpenArgList = 92;
-inline constexpr int16_t ModuleCall = 93;
-inline constexpr int16_t String = 98;
-inline constexpr int16_t Number = 99;
-inline constexpr int16_t StatementWordBase = 100;
-inline constexpr int16_t GlobalStringFirst = 1001;
-inline constexpr int16_t GlobalStringLast = 1100;
-inline constexpr int16_t FrameStringFirst = 1101;
-inline constexpr int16_t FrameStringLast = 1400;
-inline constexpr int16_t LastErrorNumber = 1501;
-inline constexpr int16_t GlobalNumberLast = 1594;
-inline constexpr int16_t TypedAtOffset = 1595;
-inline constexpr int16_t StringByRef = 1596;
-inline constexpr int16_t IntegerByRef = 1597;
-inline constexpr int16_t DeclaredVariable = 1598;
-inline constexpr int16_t ArrayElement = 1599;
-inline constexpr int16_t TypedVariable = 1600;
-inline constexpr int16_t FrameNumberFirst = 1601;
-inline constexpr int16_t VVariableFromBus = 2000;
-inline constexpr int16_t BlockHeader = 20000;
-}  // namespace tag
-
-// Element types of variables in a frame's data block; other codes belong to modules.
-namespace elem {
-inline constexpr int32_t Double = 11;
-inline constexpr int32_t Int32 = 12;
-inline constexpr int32_t String = 13;
-inline constexpr int32_t Record = 32;
-}  // namespace elem
 
 #pragma pack(push, 1)
 struct TOperandCell {

@@ -493,12 +493,12 @@ void SetsDispatch() {
   // A number at the base: the word is the cell below it.
   if (bus.Cells[word].Tag == tag::Number && word > 1) --word;
   const int16_t code = bus.Cells[word].Tag;
-  if (code == 0) {
+  if (code == module::StartWord) {
     if (!SetsStoresStart()) ErrorByte = 5;
     bus.SetArgEnd(bus.ArgBase());
     return;
   }
-  if (code == 44) {
+  if (code == module::StopWord) {
     SetsStoresStop();
     bus.SetArgEnd(bus.ArgBase());
     return;
@@ -511,15 +511,15 @@ void SetsDispatch() {
   } else {
     try {
       switch (code) {
-        case 101: SetStatement(st); break;
-        case 102: StructStatement(st); break;
-        case 103: DefineStatement(st); break;
-        case 104: DisposeStatement(st); break;
-        case 105: LenOfSetStatement(st); break;
-        case 106: ToSetStatement(st); break;
-        case 107: SortStatement(st); break;
-        case 109: FreeIdStatement(st); break;
-        case 118: TypeSetStatement(st); break;
+        case sets::kWordSet: SetStatement(st); break;
+        case sets::kWordStruct: StructStatement(st); break;
+        case sets::kWordDefine: DefineStatement(st); break;
+        case sets::kWordDispose: DisposeStatement(st); break;
+        case sets::kWordLenOfSet: LenOfSetStatement(st); break;
+        case sets::kWordToSet: ToSetStatement(st); break;
+        case sets::kWordSort: SortStatement(st); break;
+        case sets::kWordFreesId: FreeIdStatement(st); break;
+        case sets::kWordTypeSet: TypeSetStatement(st); break;
         default: failure = 12; break;
       }
     } catch (const TSetsFailure& f) {
@@ -533,7 +533,7 @@ void SetsDispatch() {
   if (failure) {
     FreeResults(st.Results);
     ErrorByte = failure;
-    if (code == 102) {
+    if (code == sets::kWordStruct) {
       bus.Cells[word] = MakeCell(tag::Number, 0);
       bus.Cells[word + 1].Tag = 0;
       bus.SetArgEnd(word + 1);

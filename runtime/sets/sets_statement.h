@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/sets/sets_database.h"
+#include "runtime/sets/sets_module.h"
 #include "runtime/sets/sets_stores.h"
 #include "runtime/vm/operand_bus.h"
 
@@ -16,11 +17,8 @@ namespace kv::sets {
 enum : int16_t {
   kColon = 68,
   kSemicolon = 85,
-  kWordSet = 101,
-  kWordStruct = 102,
   kWordQuery = 103,
   kWordTabl = 105,
-  kWordToSet = 106,
   kWordSize = 108,
   kWordNoType = 110,  // also IN
   kWordReal = 111,

@@ -39,7 +39,7 @@ int32_t CTrans::Store(const void* data, size_t n) {
 }
 
 int32_t CTrans::ValueSize(const std::vector<uint8_t>& values, const TConstEntry& e) {
-  if (e.Type == 11) return 8;
+  if (e.Type == elem::Double) return 8;
   int32_t len = 0;
   std::memcpy(&len, values.data() + e.Position, 4);
   return 4 + len;
@@ -121,9 +121,9 @@ void CTrans::ConstStatement() {
     return;
   }
   t.NextToken(false, false);
-  if (t.Token == 68) {
+  if (t.Token == kw::Colon) {
     Definition(t, name, ownKey, true);
-  } else if (t.Token == 110) {
+  } else if (t.Token == kw::In) {
     Import(name);
   } else {
     t.Error(143);
@@ -142,14 +142,14 @@ void CTrans::Definition(TKAnalizator& lex, const std::string& name, const std::s
   for (;;) {
     lex.NextToken(true, false);
     const bool isName = lex.Token == TokName ||
-                        ((lex.Token == TokNumber || lex.Token == TokString) && lex.WordCode == 109);
+                        ((lex.Token == TokNumber || lex.Token == TokString) && lex.WordCode == kw::Const);
     if (lex.Token == TokStrVariable || lex.Token == TokModuleStrWord) {
       lex.Error(145);
       while (lex.Token != TokSemicolon && lex.Token != TokNumber && lex.Token != TokString &&
              lex.Token != TokEndOfLine && !lex.EndOfText)
         lex.NextToken(false, false);
       if (lex.Token == TokNumber || lex.Token == TokString) lex.NextToken(false, false);
-      if (lex.Token == 69) continue;
+      if (lex.Token == kw::Comma) continue;
       return;
     }
     if (!isName) {
@@ -166,33 +166,33 @@ void CTrans::Definition(TKAnalizator& lex, const std::string& name, const std::s
       if (lex.LookupName(item, index) != 0 || lex.LookupStringVariable(item) != 0) lex.Error(145);
     }
     lex.NextToken(false, false);
-    if (lex.Token != 75) {
+    if (lex.Token != kw::Equal) {
       lex.Error(8);
       return;
     }
     lex.NextToken(false, false);
     double sign = 1;
-    if (lex.Token == 61) {  // a signed number constant stores the negative value
+    if (lex.Token == kw::Minus) {  // a signed number constant stores the negative value
       sign = -1;
       lex.NextToken(false, false);
     }
     if (lex.Token == TokNumber) {
       const double v = sign * lex.NumberValue;
-      if (!clash) b.Entries.push_back(TConstEntry{item, 11, Store(&v, sizeof v)});
+      if (!clash) b.Entries.push_back(TConstEntry{item, elem::Double, Store(&v, sizeof v)});
     } else if (lex.Token == TokString && sign > 0) {
       const std::string text = BareLiteralText(lex.StringValue);
       const int32_t len = static_cast<int32_t>(text.size());
       if (!clash) {
         const int32_t at = Store(&len, 4);
         Store(text.data(), text.size());
-        b.Entries.push_back(TConstEntry{item, 13, at});
+        b.Entries.push_back(TConstEntry{item, elem::String, at});
       }
     } else {
       lex.Error(141);
       return;
     }
     lex.NextToken(false, false);
-    if (lex.Token != 69) return;
+    if (lex.Token != kw::Comma) return;
   }
 }
 
@@ -273,12 +273,12 @@ void CTrans::LoadBlock(const std::string& file, const std::string& name, const s
     lex.StartLine();
     while (!lex.EndOfText) {
       lex.NextToken(true, false);
-      if (lex.Token != 109) continue;
+      if (lex.Token != kw::Const) continue;
       lex.Mark();
       lex.NextToken(true, false);
       if (lex.Token == TokString && platform::AnsiUpperCase(BareLiteralText(lex.StringValue)) == name) {
         lex.NextToken(false, false);
-        if (lex.Token == 68) {
+        if (lex.Token == kw::Colon) {
           found = true;
           break;
         }

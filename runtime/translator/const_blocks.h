@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/image/instruction_codes.h"
+
 namespace kv {
 
 class TKAnalizator;
@@ -18,7 +20,7 @@ class TSTR;
 
 struct TConstEntry {
   std::string Name;
-  int32_t Type = 11;      // 11 number, 13 string
+  int32_t Type = elem::Double;  // or elem::String
   int32_t Position = 0;   // in Values
 };
 

@@ -15,6 +15,7 @@
 
 #include "core/dma_sort.h"
 #include "core/short_string.h"
+#include "runtime/image/instruction_codes.h"
 #include "runtime/translator/keyword_tables.h"
 
 namespace kv {
@@ -38,7 +39,7 @@ class TDic : public TDMASort {
   }
 };
 
-inline constexpr int DicModuleCount = 20;
+inline constexpr int DicModuleCount = module::Count;
 
 struct TDicModule {
   std::string Name;

@@ -71,7 +71,7 @@ int32_t TKAnalizator::LookupWord(std::string_view word, bool statementOnly) {
     if (!e || (statementOnly && !e->IsStatement())) continue;
     LastModule = m;
     if (statementOnly && p > 0) MoveToFront(m);
-    return e->Code + (m > 0 ? 100 : 0);
+    return e->Code + (m > module::Core ? tag::StatementWordBase : 0);
   }
   return 0;
 }

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/image/instruction_codes.h"
 #include "runtime/translator/dictionary.h"
 #include "runtime/translator/trans_errors.h"
 #include "runtime/vm/kv_errors.h"
@@ -43,10 +44,15 @@ enum : int32_t {
   TokString = 98,
   TokNumber = 99,
   TokEndOfLine = 100,
-  TokActions = -17,
-  TokRightBracket = 83,
-  TokSemicolon = 85,
+  TokActions = kw::Actions,
+  TokRightBracket = kw::RightBracket,
+  TokSemicolon = kw::Semicolon,
+  // Words of a statement module: 100 + the word's code.
+  TokModuleWordFirst = 101,
+  TokModuleWordLast = 200,
 };
+
+inline bool IsModuleWordCode(int32_t t) { return t >= TokModuleWordFirst && t <= TokModuleWordLast; }
 
 // Token sets of Expect: codes 0 .. 255; any other code is never a member.
 class TTokenSet {

@@ -7,8 +7,6 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kEquals = 75, kLeftBracket = 82, kRightBracket = 83, kColon = 68, kComma = 69;
-
 bool IsWholeNumber(double v) { return v == std::floor(v) && std::fabs(v) < 1e9; }
 
 // The store target of a typed place in the data block.
@@ -19,20 +17,21 @@ int16_t StoreWord(int32_t elementType) {
 }
 
 bool StartsExpression(int32_t t) {
-  return t == TokName || t == TokNumber || t == 66 || t == 80 || t == 60 || t == 61 ||
-         (t >= 46 && t <= 59) || t == 81 || t == 87 || t == 88 || t == 89 || (t >= 5 && t <= 11) || t == 15 ||
-         t == TokActions || t > 100;
+  return t == TokName || t == TokNumber || t == kw::LeftParen || t == kw::V || t == kw::Plus ||
+         t == kw::Minus || (t >= kw::Asin && t <= kw::Log) || t == kw::Ord || t == kw::Pos ||
+         t == kw::Len || t == kw::Num || (t >= kw::X && t <= kw::N) || t == kw::Z || t == TokActions ||
+         t > tag::StatementWordBase;
 }
 
 }  // namespace
 
 void TSTR::NameStatement(const TTokenSet& stop) {
   const int32_t next = PeekToken(false);
-  if (next == kColon || next == kComma) {
+  if (next == kw::Colon || next == kw::Comma) {
     DeclarationStatement(stop);
     return;
   }
-  if (next == kEquals || next == TokField || next == kLeftBracket) {
+  if (next == kw::Equal || next == TokField || next == kw::LeftBracket) {
     Assignment(stop);
     return;
   }
@@ -41,129 +40,135 @@ void TSTR::NameStatement(const TTokenSet& stop) {
 }
 
 void TSTR::Assignment(const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{kEquals, kRightBracket};
   int32_t index = 0;
   const int32_t code = LookupName(Word, index);
-  if (code == 132) {
-    bool whole = false;
-    TFldDiscriptor* f = RecordSelection(inner, false, whole, false);
-    if (!f) {
-      SkipStatement();
-      return;
-    }
-    if (f->Kind == kRecRecord) {
-      // A whole record has no value of its own to receive.
-      Error(112);
-      SkipStatement();
-      return;
-    }
-    const int16_t target = f->Kind == kRecString ? tag::StringByRef
-                           : f->Kind == kRecInteger ? tag::IntegerByRef
-                                                    : tag::TypedVariable;
-    const bool computed = SelectionComputed;
-    const int32_t offset = SelectionOffset;
-    if (computed) {
-      EmitNumber(tag::Number, offset);
-      EmitNumber(60, 0);
-      EmitWordOffset(tag::TypedAtOffset, static_cast<int16_t>(f->Kind), 0);
-    }
-    if (!ExpectToken(kEquals, 8, stop)) return;
-    NextToken(true, false);
-    if (f->Kind == kRecString) {
-      StringExpression(stop);
-    } else {
-      NumberExpression(stop);
-    }
-    if (computed) {
-      EmitWordOffset(92, 201, target);
-    } else {
-      EmitWordOffset(92, target, offset);
-    }
+  if (code == LookupRecord) {
+    RecordFieldAssignment(stop);
     return;
   }
-  if (code == 1600) {
-    const TDeclaredVar v = *DeclaredAt(LookupIndex);
-    const bool strings = v.ElementType == elem::String;
-    NextToken(false, false);
-    if (v.Count == 1) {
-      if (Token == kLeftBracket) {
-        Error(114);
-        SkipStatement();
-        return;
-      }
-      if (!ExpectToken(kEquals, 8, stop)) return;
-      NextToken(true, false);
-      if (strings) {
-        StringExpression(stop);
-      } else {
-        NumberExpression(stop);
-      }
-      EmitWordOffset(92, StoreWord(v.ElementType), v.Offset);
-      return;
-    }
-    if (!ExpectToken(kLeftBracket, 115, stop)) return;
-    NextToken(false, false);
-    if (!StartsExpression(Token)) {
-      Error(35);
-      SkipStatement();
-      return;
-    }
-    const int32_t es = ElementSize(v.ElementType);
-    bool constant = false;
-    int32_t i = 0;
-    if (Token == TokNumber && IsWholeNumber(NumberValue) && PeekToken(false) == kRightBracket) {
-      i = static_cast<int32_t>(NumberValue);
-      if ((v.Count > 0 && (i < 1 || i > v.Count)) || i < 1) Error(116);
-      if (v.Count > 0) {
-        constant = true;
-      } else {
-        EmitNumber(tag::Number, i);
-      }
-      NextToken(false, false);
-    } else {
-      NumberExpression(inner);
-    }
-    if (!ExpectToken(kRightBracket, 113, stop)) return;
-    NextToken(false, false);
-    // The array's descriptor; the element's place comes from the store's offset.
-    if (!constant) EmitWordOffset(tag::Number, static_cast<int16_t>(v.Descriptor), v.Count > 0 ? es : 0);
-    if (!ExpectToken(kEquals, 8, stop)) return;
-    NextToken(true, false);
-    if (strings) {
-      StringExpression(stop);
-    } else {
-      NumberExpression(stop);
-    }
-    if (constant) {
-      EmitWordOffset(92, StoreWord(v.ElementType), v.Offset + es * (i - 1));
-    } else {
-      EmitWordOffset(92, tag::ArrayElement, v.Offset);
-    }
+  if (code == LookupDeclared) {
+    DeclaredAssignment(*DeclaredAt(LookupIndex), stop);
     return;
   }
   // A number variable; a new name takes the next local slot.
   int32_t target = code;
   if (target == 0) target = CreateNumberVariable();
   NextToken(false, false);
-  if (!ExpectToken(kEquals, 8, stop)) return;
+  if (!ExpectToken(kw::Equal, 8, stop)) return;
   NextToken(true, false);
   NumberExpression(stop);
-  if (target != 0) EmitWords(92, static_cast<int16_t>(target));
+  if (target != 0) EmitWords(op::Assign, static_cast<int16_t>(target));
+}
+
+void TSTR::RecordFieldAssignment(const TTokenSet& stop) {
+  const TTokenSet inner = stop + TTokenSet{kw::Equal, kw::RightBracket};
+  bool whole = false;
+  TFldDiscriptor* f = RecordSelection(inner, false, whole, false);
+  if (!f) {
+    SkipStatement();
+    return;
+  }
+  if (f->Kind == kRecRecord) {
+    // A whole record has no value of its own to receive.
+    Error(112);
+    SkipStatement();
+    return;
+  }
+  const int16_t target = f->Kind == kRecString    ? tag::StringByRef
+                         : f->Kind == kRecInteger ? tag::IntegerByRef
+                                                  : tag::TypedVariable;
+  const bool computed = SelectionComputed;
+  const int32_t offset = SelectionOffset;
+  if (computed) {
+    EmitNumber(tag::Number, offset);
+    EmitNumber(op::Add, 0);
+    EmitWordOffset(tag::TypedAtOffset, static_cast<int16_t>(f->Kind), 0);
+  }
+  if (!ExpectToken(kw::Equal, 8, stop)) return;
+  NextToken(true, false);
+  if (f->Kind == kRecString) {
+    StringExpression(stop);
+  } else {
+    NumberExpression(stop);
+  }
+  if (computed) {
+    EmitWordOffset(op::Assign, tag::StoreAtPlace, target);
+  } else {
+    EmitWordOffset(op::Assign, target, offset);
+  }
+}
+
+void TSTR::DeclaredAssignment(const TDeclaredVar& declared, const TTokenSet& stop) {
+  const TDeclaredVar v = declared;  // lookups below may move the declarations
+  const TTokenSet inner = stop + TTokenSet{kw::Equal, kw::RightBracket};
+  const bool strings = v.ElementType == elem::String;
+  auto value = [&] {
+    if (!ExpectToken(kw::Equal, 8, stop)) return false;
+    NextToken(true, false);
+    if (strings) {
+      StringExpression(stop);
+    } else {
+      NumberExpression(stop);
+    }
+    return true;
+  };
+  NextToken(false, false);
+  if (v.Count == 1) {
+    if (Token == kw::LeftBracket) {
+      Error(114);
+      SkipStatement();
+      return;
+    }
+    if (value()) EmitWordOffset(op::Assign, StoreWord(v.ElementType), v.Offset);
+    return;
+  }
+  if (!ExpectToken(kw::LeftBracket, 115, stop)) return;
+  NextToken(false, false);
+  if (!StartsExpression(Token)) {
+    Error(35);
+    SkipStatement();
+    return;
+  }
+  const int32_t es = ElementSize(v.ElementType);
+  bool constant = false;
+  int32_t i = 0;
+  if (Token == TokNumber && IsWholeNumber(NumberValue) && PeekToken(false) == kw::RightBracket) {
+    i = static_cast<int32_t>(NumberValue);
+    if ((v.Count > 0 && (i < 1 || i > v.Count)) || i < 1) Error(116);
+    if (v.Count > 0) {
+      constant = true;
+    } else {
+      EmitNumber(tag::Number, i);
+    }
+    NextToken(false, false);
+  } else {
+    NumberExpression(inner);
+  }
+  if (!ExpectToken(kw::RightBracket, 113, stop)) return;
+  NextToken(false, false);
+  // The array's descriptor; the element's place comes from the store's offset.
+  if (!constant) EmitWordOffset(tag::Number, static_cast<int16_t>(v.Descriptor), v.Count > 0 ? es : 0);
+  if (!value()) return;
+  if (constant) {
+    EmitWordOffset(op::Assign, StoreWord(v.ElementType), v.Offset + es * (i - 1));
+  } else {
+    EmitWordOffset(op::Assign, tag::ArrayElement, v.Offset);
+  }
 }
 
 void TSTR::StringAssignment(const TTokenSet& stop) {
   const int32_t next = PeekToken(false);
-  if (next == kColon || next == kComma) {
+  if (next == kw::Colon || next == kw::Comma) {
     DeclarationStatement(stop);
     return;
   }
   int32_t target = ResolveStringVariable(Word);
   if (target == 0 && ErrorCode != 33) target = CreateStringVariable();
   NextToken(false, false);
-  if (!ExpectToken(kEquals, 8, stop)) return;
+  if (!ExpectToken(kw::Equal, 8, stop)) return;
   NextToken(true, false);
   StringExpression(stop);
-  if (target != 0) EmitWords(92, static_cast<int16_t>(target));
+  if (target != 0) EmitWords(op::Assign, static_cast<int16_t>(target));
 }
 
 void TSTR::VAssignment(const TTokenSet& stop) {
@@ -176,34 +181,34 @@ void TSTR::VAssignment(const TTokenSet& stop) {
   } else if (Token == TokName) {
     int32_t index = 0;
     const int32_t code = LookupName(Word, index);
-    if (code == 0 || code == 132) {
+    if (code == 0 || code == LookupRecord) {
       Error(19);
       SkipStatement();
       return;
     }
-    Primary(stop + TTokenSet{kEquals});
-  } else if (Token == 66) {
-    Primary(stop + TTokenSet{kEquals});
+    Primary(stop + TTokenSet{kw::Equal});
+  } else if (Token == kw::LeftParen) {
+    Primary(stop + TTokenSet{kw::Equal});
   } else {
     Error(35);
     SkipStatement();
     return;
   }
-  if (!ExpectToken(kEquals, 8, stop)) return;
+  if (!ExpectToken(kw::Equal, 8, stop)) return;
   NextToken(true, false);
   NumberExpression(stop);
-  EmitWords(92, static_cast<int16_t>(target));
+  EmitWords(op::Assign, static_cast<int16_t>(target));
 }
 
 void TSTR::ElementDefinition(const TTokenSet& stop) {
-  TaggedValue(static_cast<int16_t>(Token), stop + TTokenSet{kEquals, kLeftBracket});
-  if (Token != kEquals && Token != kLeftBracket) {
+  TaggedValue(static_cast<int16_t>(Token), stop + TTokenSet{kw::Equal, kw::LeftBracket});
+  if (Token != kw::Equal && Token != kw::LeftBracket) {
     Error(35);
     SkipStatement();
     return;
   }
   NextToken(true, false);
-  OperandList(10, 4, stop);
+  OperandList(module::Gps, 4, stop);
 }
 
 void TSTR::CommonStatement() {
@@ -249,10 +254,10 @@ void TSTR::CommonStatement() {
       }
     }
     NextToken(false, false);
-    if (Token != kComma) break;
+    if (Token != kw::Comma) break;
     NextToken(true, false);
   }
-  EmitWords(20, static_cast<int16_t>(nextGlobalNumber()), static_cast<int16_t>(nextGlobalString()));
+  EmitWords(op::Common, static_cast<int16_t>(nextGlobalNumber()), static_cast<int16_t>(nextGlobalString()));
   NextNumberSlot = savedNumber;
   NextStringSlot = savedString;
 }

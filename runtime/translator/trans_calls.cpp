@@ -17,8 +17,10 @@ constexpr std::string_view kFunctionDelimiters = " (;";
 
 constexpr size_t kNameLength = 8;
 constexpr size_t kProcNameLength = 34;
+// The payload RETURN has always carried; nothing reads it.
+constexpr double kReturnMarker = 5.5;
 
-bool IsElementWord(int32_t t) { return (t >= 1 && t <= 4) || t == 12; }
+bool IsElementWord(int32_t t) { return (t >= kw::P && t <= kw::O) || t == kw::K; }
 bool StatementEnds(int32_t t) { return t == TokSemicolon || t == TokEndOfLine; }
 
 std::string NumberKey(std::string_view name) { return std::string(name.substr(0, kNameLength)); }
@@ -45,18 +47,18 @@ bool TSTR::TranslateCallStatement(const TTokenSet& stop) {
       ProcedureCall(proc, stop);
       return true;
     }
-    case 31: SubStatement(stop); return true;
-    case 38: ProcStatement(stop); return true;
-    case 49: ReturnStatement(); return true;
-    case 32: CallStatement(stop); return true;
-    case 78: MethodStatement(stop); return true;
-    case 71: ExternalCommand(stop); return true;
-    case 19: BindingStatement(false, stop); return true;
-    case 36: BindingStatement(true, stop); return true;
+    case kw::Sub: SubStatement(stop); return true;
+    case kw::Proc: ProcStatement(stop); return true;
+    case kw::Return: ReturnStatement(); return true;
+    case kw::Call: CallStatement(stop); return true;
+    case kw::Method: MethodStatement(stop); return true;
+    case kw::Greater: ExternalCommand(stop); return true;  // "> program"
+    case kw::Import: BindingStatement(false, stop); return true;
+    case kw::Export: BindingStatement(true, stop); return true;
     case TokActions: ActionsOperation(0, stop); return true;
-    case -50:
-    case -49: ProgramHeader(stop); return true;
-    case 108:
+    case kw::Program:
+    case kw::Library: ProgramHeader(stop); return true;
+    case kw::RunDll:
       if (LastModule != 0) return false;  // a module's word of the same code
       RunDllStatement(stop);
       return true;
@@ -125,7 +127,7 @@ TSTR::TArgKind TSTR::ArgumentItem(bool allowK, bool wholeArrays, int16_t& elemen
     const int32_t pc = PC;
     const TLexState saved = SaveLexState();
     Quiet = true;
-    while (Token == 66 && !EndOfText) {
+    while (Token == kw::LeftParen && !EndOfText) {
       NextToken(true, false);
       ++parens;
     }
@@ -136,7 +138,8 @@ TSTR::TArgKind TSTR::ArgumentItem(bool allowK, bool wholeArrays, int16_t& elemen
       kind = TArgKind::String;
     } else if (wholeArrays && Token == TokName) {
       const int32_t pos = FindDeclared(Word);
-      if (pos >= 0 && DeclaredAt(pos)->Count != 1 && PeekToken(false) != 82) kind = TArgKind::WholeArray;
+      if (pos >= 0 && DeclaredAt(pos)->Count != 1 && PeekToken(false) != kw::LeftBracket)
+        kind = TArgKind::WholeArray;
     }
     RestoreLexState(saved);
     Rewind(pc);
@@ -146,10 +149,10 @@ TSTR::TArgKind TSTR::ArgumentItem(bool allowK, bool wholeArrays, int16_t& elemen
     case TArgKind::Number: NumberExpression(stop); return kind;
     default: break;
   }
-  const TTokenSet inner = stop + TTokenSet{67};
+  const TTokenSet inner = stop + TTokenSet{kw::RightParen};
   for (int i = 0; i < parens; ++i) NextToken(true, false);
   if (kind == TArgKind::Element) {
-    if (Token == 12 && !allowK) Error(54);
+    if (Token == kw::K && !allowK) Error(54);
     TaggedValue(static_cast<int16_t>(Token), inner);
   } else {
     const TDeclaredVar& v = *DeclaredAt(FindDeclared(Word));
@@ -157,15 +160,15 @@ TSTR::TArgKind TSTR::ArgumentItem(bool allowK, bool wholeArrays, int16_t& elemen
     NextToken(false, false);
   }
   for (int i = 0; i < parens; ++i)
-    if (ExpectToken(67, 2, stop)) NextToken(false, false);
+    if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
   return kind;
 }
 
 int32_t TSTR::ArgumentList(bool allowK, bool wholeArrays, const TProcEntry* proc, const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{67, 69};
+  const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Comma};
   int32_t n = 0;
   NextToken(true, false);
-  if (Token != 67) {
+  if (Token != kw::RightParen) {
     for (;;) {
       int16_t elementTag = 0;
       const TArgKind kind = ArgumentItem(allowK, wholeArrays, elementTag, inner);
@@ -175,35 +178,35 @@ int32_t TSTR::ArgumentList(bool allowK, bool wholeArrays, const TProcEntry* proc
         bool fits = true;
         switch (kind) {
           case TArgKind::Element: fits = want == elementTag; break;
-          case TArgKind::String: fits = want >= tag::GlobalStringFirst && want <= 1401; break;
+          case TArgKind::String: fits = want >= tag::GlobalStringFirst && want <= StringSlotLast; break;
           default: fits = want >= tag::LastErrorNumber; break;
         }
         if (!fits) Error(60);
       }
       ++n;
-      if (Token != 69) break;
+      if (Token != kw::Comma) break;
       NextToken(true, false);
     }
   }
-  if (ExpectToken(67, 2, stop)) NextToken(false, false);
+  if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
   return n;
 }
 
 bool TSTR::ReadParameterType(int32_t& type, int32_t& module, int32_t& count, const TTokenSet& stop) {
   count = 1;
   NextToken(false, false);
-  if (Token == 120) {  // ARRAY [n] OF
+  if (Token == kw::Array) {  // ARRAY [n] OF
     NextToken(false, false);
     count = -1;
     if (Token == TokNumber) {
       count = static_cast<int32_t>(std::lround(std::min(NumberValue, 1e9)));
       NextToken(false, false);
     }
-    if (!ExpectToken(104, 108, stop)) return false;
+    if (!ExpectToken(kw::Of, 108, stop)) return false;
     NextToken(false, false);
   }
   type = Token;
-  module = type > 100 ? LastModule : 0;
+  module = type > tag::StatementWordBase ? LastModule : module::Core;
   return true;
 }
 
@@ -242,9 +245,9 @@ void TSTR::SubStatement(const TTokenSet& stop) {
     SkipStatement();
     return;
   }
-  const TTokenSet inner = stop + TTokenSet{67, 69};
+  const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Comma};
   NextToken(false, false);
-  if (Token != 66 && !StatementEnds(Token)) NextToken(false, false);  // the name
+  if (Token != kw::LeftParen && !StatementEnds(Token)) NextToken(false, false);  // the name
   std::vector<std::string> seen;
   auto nameTaken = [&](const std::string& n) {
     for (const auto& o : seen)
@@ -254,20 +257,20 @@ void TSTR::SubStatement(const TTokenSet& stop) {
   };
   const int32_t listStart = PC;
   ListCreations.clear();
-  if (Token == 66) {
+  if (Token == kw::LeftParen) {
     NextToken(true, false);
-    while (Token != 67) {
+    while (Token != kw::RightParen) {
       if (Token == TokName || Token == TokStrVariable) {
         const bool isString = Token == TokStrVariable;
         const std::string name = isString ? StringKey(Word) : NumberKey(Word);
         if (nameTaken(name)) Error(118);
         NextToken(false, false);
-        if (Token == 68) {
+        if (Token == kw::Colon) {
           // The type words are core words, whatever module was used last.
-          MoveToFront(0);
+          MoveToFront(module::Core);
           int32_t type = 0, module = 0, count = 1;
           if (!ReadParameterType(type, module, count, inner)) break;
-          if (isString && !(type == 113 && module == 0)) {
+          if (isString && !(type == kw::String && module == module::Core)) {
             Error(130);
           } else {
             DeclareListVariable(name, module, type, 1, count);
@@ -288,24 +291,25 @@ void TSTR::SubStatement(const TTokenSet& stop) {
             EmitNumber(static_cast<int16_t>(NextNumberSlot++), 0);
           }
         }
-      } else if (Token == 80) {
+      } else if (Token == kw::V) {
         Primary(inner);
-      } else if (Token >= 1 && Token <= 4) {
+      } else if (Token >= kw::P && Token <= kw::O) {
         TaggedValue(static_cast<int16_t>(Token), inner);
       } else {
         Error(26);
-        while (Token != 69 && Token != 67 && !StatementEnds(Token) && !EndOfText) NextToken(false, false);
+        while (Token != kw::Comma && Token != kw::RightParen && !StatementEnds(Token) && !EndOfText)
+          NextToken(false, false);
       }
-      if (Token == 69) {
+      if (Token == kw::Comma) {
         NextToken(true, false);
         continue;
       }
-      if (Token != 67) break;
+      if (Token != kw::RightParen) break;
     }
-    if (ExpectToken(67, 2, stop)) NextToken(false, false);
+    if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
   }
   HoistListCreations(listStart);
-  EmitNumber(31, 0);
+  EmitNumber(op::Sub, 0);
   if (ErrorCode == 0) ++SubDepth;
 }
 
@@ -335,7 +339,7 @@ void TSTR::ProcStatement(const TTokenSet& stop) {
   const bool added = !known && AddProcedure(entry);
   NextToken(false, false);
   int32_t count = 0;
-  if (Token == 66) count = ArgumentList(false, false, nullptr, stop);
+  if (Token == kw::LeftParen) count = ArgumentList(false, false, nullptr, stop);
   if (TProcEntry* p = added ? FindProcedure(name) : nullptr) p->ParamCount = count;
   if (ErrorCount != errors) {
     if (added) {
@@ -348,7 +352,7 @@ void TSTR::ProcStatement(const TTokenSet& stop) {
 }
 
 void TSTR::ReturnStatement() {
-  EmitNumber(49, 5.5);
+  EmitNumber(op::Return, kReturnMarker);
   // A RETURN outside any procedure only empties the bus; it closes no procedure (label 0
   // would be a label of the program's own).
   if (ProcCounter > 0) DefineLabel(-ProcCounter);
@@ -359,24 +363,24 @@ void TSTR::ProcedureCall(const TProcEntry& proc, const TTokenSet& stop) {
   EmitEnd = proc.Entry;
   NextToken(false, false);
   int32_t count = 0;
-  if (Token == 66) count = ArgumentList(false, false, &proc, stop);
+  if (Token == kw::LeftParen) count = ArgumentList(false, false, &proc, stop);
   if (count < proc.ParamCount) Error(62);
   if (count > proc.ParamCount) Error(63);
-  EmitAddress(38, proc.Entry);
+  EmitAddress(op::Proc, proc.Entry);
 }
 
 // ---------------------------------------------------------------- CALL, METHOD, ">"
 
 void TSTR::CallStatement(const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{66};
+  const TTokenSet inner = stop + TTokenSet{kw::LeftParen};
   RawOrStringName(kCallNameDelimiters, inner);
-  if (Token == 66) {
+  if (Token == kw::LeftParen) {
     ArgumentList(false, true, nullptr, stop);
   } else if (!StatementEnds(Token)) {
     Error(42);
     SkipStatement();
   }
-  EmitNumber(32, 0);
+  EmitNumber(op::Call, 0);
 }
 
 void TSTR::MethodStatement(const TTokenSet& stop) {
@@ -385,16 +389,16 @@ void TSTR::MethodStatement(const TTokenSet& stop) {
     Error(42);
     SkipStatement();
   }
-  EmitNumber(78, 0);
+  EmitNumber(op::Method, 0);
 }
 
 void TSTR::ExternalCommand(const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{66};
+  const TTokenSet inner = stop + TTokenSet{kw::LeftParen};
   int16_t parts = 1;
   if (NextIsStringOperand()) {
     NextToken(false, false);
     StringExpression(inner);
-    if (!StatementEnds(Token) && Token != 66) {
+    if (!StatementEnds(Token) && Token != kw::LeftParen) {
       if (IsStringStart()) {
         StringExpression(inner);
       } else {
@@ -421,8 +425,8 @@ void TSTR::ExternalCommand(const TTokenSet& stop) {
     Token = TokString;
     NextToken(false, false);
   }
-  if (Token == 66) ArgumentList(true, false, nullptr, stop);
-  EmitWords(79, parts);
+  if (Token == kw::LeftParen) ArgumentList(true, false, nullptr, stop);
+  EmitWords(op::ExecCommand, parts);
 }
 
 // ---------------------------------------------------------------- RUNDLL
@@ -436,7 +440,7 @@ int32_t TSTR::ReceivingVariable(bool wholeArrays, bool wholeRecords, const TToke
     EmitNumber(static_cast<int16_t>(code), 0);
     return code;
   }
-  if (Token == 80) {
+  if (Token == kw::V) {
     const int32_t pc = PC;
     Primary(stop);
     return PC > pc ? Code[static_cast<size_t>(PC - 1)].Tag : 0;
@@ -448,9 +452,9 @@ int32_t TSTR::ReceivingVariable(bool wholeArrays, bool wholeRecords, const TToke
   }
   int32_t index = 0;
   const int32_t code = LookupName(Word, index);
-  if (code == 1600) {
+  if (code == LookupDeclared) {
     const TDeclaredVar& v = *DeclaredAt(LookupIndex);
-    if (wholeArrays && v.Count != 1 && PeekToken(false) != 82) {
+    if (wholeArrays && v.Count != 1 && PeekToken(false) != kw::LeftBracket) {
       EmitWordOffset(tag::DeclaredVariable, static_cast<int16_t>(v.Descriptor), v.Offset);
       NextToken(false, false);
       return tag::DeclaredVariable;
@@ -459,9 +463,9 @@ int32_t TSTR::ReceivingVariable(bool wholeArrays, bool wholeRecords, const TToke
     DeclaredOperand(v, stop);
     return PC > pc ? Code[static_cast<size_t>(PC - 1)].Tag : 0;
   }
-  if (code == 132) {
+  if (code == LookupRecord) {
     if (wholeRecords) {
-      if (WholeRecordOperand(stop)) return 132;
+      if (WholeRecordOperand(stop)) return tag::WholeRecord;
       if (ErrorCode == 57) return 0;
     }
     const int32_t pc = PC;
@@ -479,7 +483,7 @@ int32_t TSTR::ReceivingVariable(bool wholeArrays, bool wholeRecords, const TToke
 }
 
 void TSTR::RunDllStatement(const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{67, 68, 69, 75};
+  const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Colon, kw::Comma, kw::Equal};
   // A target comes first when an "=" stands before any ":" in the rest of the line.
   bool hasTarget = false;
   for (size_t i = static_cast<size_t>(std::max(Pos - 1, 0)); i < Line.size(); ++i) {
@@ -513,18 +517,18 @@ void TSTR::RunDllStatement(const TTokenSet& stop) {
       target.assign(1, c);
       targetCode = tag::TypedVariable;
     }
-    if (!ExpectOrSkip(75, 8, stop)) return;
+    if (!ExpectOrSkip(kw::Equal, 8, stop)) return;
   }
   // The library: the program itself, a string expression or raw text up to ":".
-  if (PeekToken(false) == 121) {
+  if (PeekToken(false) == kw::Executable) {
     NextToken(false, false);
-    EmitNumber(121, 0);
+    EmitNumber(tag::OwnExecutable, 0);
     NextToken(false, false);
-    if (!ExpectOrSkip(68, 109, stop)) return;
+    if (!ExpectOrSkip(kw::Colon, 109, stop)) return;
   } else if (NextIsStringOperand()) {
     NextToken(false, false);
     StringExpression(inner);
-    if (!ExpectOrSkip(68, 109, stop)) return;
+    if (!ExpectOrSkip(kw::Colon, 109, stop)) return;
   } else {
     std::string library = ReadRawText(":");
     while (!library.empty() && library.back() == ' ') library.pop_back();
@@ -545,30 +549,30 @@ void TSTR::RunDllStatement(const TTokenSet& stop) {
   if (function.empty()) Error(38);
   Token = TokString;
   NextToken(false, false);
-  if (Token == 66) {
+  if (Token == kw::LeftParen) {
     NextToken(true, false);
-    while (Token != 67) {
-      if (Token == 64) {  // ^ variable: passed by address
+    while (Token != kw::RightParen) {
+      if (Token == kw::Caret) {  // ^ variable: passed by address
         NextToken(false, false);
         const bool variable = Token == TokStrVariable || Token == TokName;
         if (!variable) {
           Error(15);
           SkipTo(inner);
         } else {
-          EmitAddress(108, 0);
+          EmitAddress(tag::ByAddress, 0);
           ReceivingVariable(false, false, inner);
         }
       } else {
         Expression(inner);
       }
-      if (Token != 69) break;
+      if (Token != kw::Comma) break;
       NextToken(true, false);
     }
-    if (ExpectToken(67, 2, stop)) NextToken(false, false);
+    if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
   }
   EmitCells(target);
   EmitRawText(*this, function);
-  EmitAddress(18, targetCode);
+  EmitAddress(op::RunDll, targetCode);
 }
 
 // ---------------------------------------------------------------- IMPORT, EXPORT
@@ -578,7 +582,7 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
   const bool isString = Token == TokStrVariable;
   EmitText(name);
   NextToken(false, false);
-  if (Token == 68) {
+  if (Token == kw::Colon) {
     int32_t index = 0;
     const bool declared = FindDeclared(name) >= 0;
     if (!declared) {
@@ -590,12 +594,12 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
         SkipTo(stop);
         return;
       }
-      if (type == 132 && module == 0) {
+      if (type == kw::Record && module == module::Core) {
         DeclareRecordVariable(name, std::max(count, 1));
         EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(elem::Record), Records.Fields.back()->Offset);
         return;
       }
-      if (isString && !(type == 113 && module == 0)) {
+      if (isString && !(type == kw::String && module == module::Core)) {
         Error(130);
         NextToken(false, false);
         return;
@@ -606,7 +610,7 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
       return;
     }
     // Already declared: the type adds nothing.
-    while (Token != 69 && !StatementEnds(Token) && !EndOfText) NextToken(false, false);
+    while (Token != kw::Comma && !StatementEnds(Token) && !EndOfText) NextToken(false, false);
   }
   if (isString) {
     int32_t code = ResolveStringVariable(name);
@@ -616,7 +620,7 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
   }
   int32_t index = 0;
   const int32_t code = LookupName(name, index);
-  if (code == 1600) {
+  if (code == LookupDeclared) {
     TDeclaredVar& v = *DeclaredAt(LookupIndex);
     if (v.Count == -1) {
       if (exportList) v.Bound = 1;
@@ -626,7 +630,7 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
     }
     return;
   }
-  if (code == 132) {
+  if (code == LookupRecord) {
     for (const auto& f : Records.Fields)
       if (SameTransName(f->Name, name)) {
         EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(elem::Record), f->Offset);
@@ -639,15 +643,15 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
 }
 
 void TSTR::BindingStatement(bool exportList, const TTokenSet& stop) {
-  const int16_t op = exportList ? 36 : 19;
-  const TTokenSet inner = stop + TTokenSet{69};
+  const int16_t bind = exportList ? op::Export : op::Import;
+  const TTokenSet inner = stop + TTokenSet{kw::Comma};
   constexpr int32_t kBatch = 400;
   int32_t pending = 0, total = 0;
   int32_t batchStart = PC;
   ListCreations.clear();
   auto flush = [&] {
     HoistListCreations(batchStart);
-    EmitNumber(op, 0);
+    EmitNumber(bind, 0);
     batchStart = PC;
     pending = 0;
   };
@@ -661,7 +665,7 @@ void TSTR::BindingStatement(bool exportList, const TTokenSet& stop) {
     BindingItem(exportList, inner);
     ++total;
     if (++pending == kBatch) flush();
-    if (Token != 69) break;
+    if (Token != kw::Comma) break;
     NextToken(false, false);
   }
   if (pending > 0 || total == 0) flush();
@@ -675,8 +679,8 @@ void TSTR::ProgramHeader(const TTokenSet& stop) {
     while (StatementEnds(Token) && !EndOfText) NextToken(true, true);
     StmtLine = LineNo;
     switch (Token) {
-      case -48:  // MODULES "a", "b"
-      case -47:  // PICTS
+      case kw::Modules:  // MODULES "a", "b"
+      case kw::Picts:
         for (;;) {
           NextToken(false, false);
           if (Token != TokString) {
@@ -685,12 +689,12 @@ void TSTR::ProgramHeader(const TTokenSet& stop) {
             break;
           }
           NextToken(false, false);
-          if (Token != 69) break;
+          if (Token != kw::Comma) break;
         }
         continue;
-      case -46:  // KMD "file"
-      case -45:  // ENVIRONMENT
-      case -44:  // ICON
+      case kw::Kmd:  // KMD "file"
+      case kw::Environment:
+      case kw::Icon:
         NextToken(false, false);
         if (Token != TokString) {
           Error(127);
@@ -699,18 +703,18 @@ void TSTR::ProgramHeader(const TTokenSet& stop) {
           NextToken(false, false);
         }
         continue;
-      case -50:
-      case -49:
+      case kw::Program:
+      case kw::Library:
         Error(161);
         NextToken(false, false);
         continue;
-      case 37:  // BEGIN: the program's statements follow
+      case kw::Begin:  // the program's statements follow
         NextToken(false, true);
         StmtLine = LineNo;
         if (!StatementEnds(Token)) TranslateStatement(stop);
         return;
-      case 43:
-      case 44: TranslateStatement(stop); return;
+      case kw::SubEnd:
+      case kw::End: TranslateStatement(stop); return;
       default:
         Error(162);
         SkipStatement();

@@ -26,7 +26,7 @@ int CompareNames(std::string_view a, std::string_view b) {
 
 bool IsFieldNameToken(int32_t t) {
   // a name, or one of the one-letter words P .. Z, LX, LY, V
-  return t == TokName || (t >= 1 && t <= 15) || t == 80;
+  return t == TokName || (t >= kw::P && t <= kw::Z) || t == kw::V;
 }
 
 }  // namespace
@@ -61,14 +61,14 @@ int32_t TSTR::LookupName(std::string_view name, int32_t& index) {
   if (pos >= 0) {
     LookupIndex = pos;
     index = pos;
-    return 1600;
+    return LookupDeclared;
   }
   LookupIndex = -1;
   if (name.find('.') == std::string_view::npos) {
     for (const auto& f : Records.Fields) {
       if (SameTransName(f->Name, name)) {
         index = f->Number;
-        return 132;
+        return LookupRecord;
       }
     }
   }
@@ -139,11 +139,11 @@ void TSTR::DeclareVariable(std::string_view name, int32_t module, int32_t typeWo
     Error(112);  // no module provides types to the translator
     return;
   }
-  if (typeWord < 111 || typeWord > 117) {
+  if (typeWord < kw::Real || typeWord > kw::Kontur) {
     Error(111);
     return;
   }
-  if (typeWord == 113 && count == 1) {
+  if (typeWord == kw::String && count == 1) {
     if (NextStringSlot >= StringSlotLast) {
       Error(33);
       return;
@@ -153,7 +153,7 @@ void TSTR::DeclareVariable(std::string_view name, int32_t module, int32_t typeWo
   }
   TDeclaredVar v;
   v.Name = std::string(name);
-  v.ElementType = typeWord - 100;
+  v.ElementType = typeWord - kw::TypeWordBase;
   v.Offset = DataSize;
   // A dynamic array takes the place of its array object.
   const int64_t size = count == -1 ? int64_t{sizeof(void*)}
@@ -166,7 +166,7 @@ void TSTR::DeclareVariable(std::string_view name, int32_t module, int32_t typeWo
   if (count > 1 || count == -1) {
     Descriptors.push_back(TArrayDescriptor{static_cast<int16_t>(v.ElementType), 0, count});
     v.Descriptor = static_cast<int32_t>(Descriptors.size()) - 1;
-    if (count == -1) EmitWordOffset(37, static_cast<int16_t>(v.Descriptor), v.Offset);
+    if (count == -1) EmitWordOffset(op::CreateArray, static_cast<int16_t>(v.Descriptor), v.Offset);
   }
   DataSize += v.Size;
   Declared.push_back(v);
@@ -187,7 +187,7 @@ void TSTR::DeclarationStatement(const TTokenSet& stop) {
     const std::string n = Word;
     int32_t index = 0;
     bool known = FindDeclared(n) >= 0 || LookupStringVariable(n) != 0;
-    if (!known) known = LookupName(n, index) == 132;
+    if (!known) known = LookupName(n, index) == LookupRecord;
     if (!known && first && Token == TokName) known = LookupNumberVariable(n) != 0;
     for (const auto& o : names) known = known || SameTransName(o, n);
     if (known) Error(118);
@@ -199,7 +199,7 @@ void TSTR::DeclarationStatement(const TTokenSet& stop) {
     return;
   }
   NextToken(false, false);
-  while (Token == 69) {
+  while (Token == kw::Comma) {
     NextToken(false, false);
     if (!take(false)) {
       SkipStatement();
@@ -207,22 +207,22 @@ void TSTR::DeclarationStatement(const TTokenSet& stop) {
     }
     NextToken(false, false);
   }
-  if (!ExpectToken(68, 109, stop)) return;
+  if (!ExpectToken(kw::Colon, 109, stop)) return;
   NextToken(false, false);
   int32_t count = 1;
-  if (Token == 120) {  // ARRAY [n] OF
+  if (Token == kw::Array) {  // ARRAY [n] OF
     NextToken(false, false);
     count = -1;
     if (Token == TokNumber) {
       count = static_cast<int32_t>(std::lround(std::min(NumberValue, 1e9)));
       NextToken(false, false);
     }
-    if (!ExpectToken(104, 108, stop)) return;
+    if (!ExpectToken(kw::Of, 108, stop)) return;
     NextToken(false, false);
   }
   const int32_t type = Token;
-  const int32_t module = type > 100 ? LastModule : 0;
-  if (type == 132 && module == 0) {
+  const int32_t module = type > tag::StatementWordBase ? LastModule : module::Core;
+  if (type == kw::Record && module == module::Core) {
     if (names.size() != 1) {
       Error(163);
       SkipStatement();
@@ -265,7 +265,7 @@ void TSTR::ReadRecordFields(TFldDiscriptor* parent) {
   const TNestingLevel level(*this);
   for (;;) {
     NextToken(true, false);
-    if (Token == 44 || EndOfText) return;
+    if (Token == kw::End || EndOfText) return;
     if (Token == TokSemicolon) continue;
     if (!IsFieldNameToken(Token)) {
       Error(153);
@@ -273,13 +273,13 @@ void TSTR::ReadRecordFields(TFldDiscriptor* parent) {
     }
     const std::string fieldName = Word;
     NextToken(false, false);
-    if (Token != 68) {
+    if (Token != kw::Colon) {
       Error(109);
       continue;
     }
     NextToken(false, false);
     int32_t count = 1;
-    if (Token == 120) {
+    if (Token == kw::Array) {
       NextToken(false, false);
       if (Token != TokNumber) {
         Error(30);
@@ -291,7 +291,7 @@ void TSTR::ReadRecordFields(TFldDiscriptor* parent) {
       }
       count = static_cast<int32_t>(NumberValue);
       NextToken(false, false);
-      if (Token != 104) {
+      if (Token != kw::Of) {
         Error(108);
         continue;
       }
@@ -299,10 +299,10 @@ void TSTR::ReadRecordFields(TFldDiscriptor* parent) {
     }
     int32_t kind;
     switch (Token) {
-      case 111: kind = kRecReal; break;
-      case 112: kind = kRecInteger; break;
-      case 113: kind = kRecString; break;
-      case 132: kind = kRecRecord; break;
+      case kw::Real: kind = kRecReal; break;
+      case kw::Integer: kind = kRecInteger; break;
+      case kw::String: kind = kRecString; break;
+      case kw::Record: kind = kRecRecord; break;
       default:
         Error(112);
         continue;

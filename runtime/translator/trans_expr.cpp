@@ -4,21 +4,24 @@
 // repeated, and a function word takes one primary as its argument («SIN 30 + 1»).
 #include <cmath>
 
+#include "runtime/sets/sets_module.h"
 #include "runtime/translator/translator.h"
 
 namespace kv {
 
 namespace {
 
-bool IsRelational(int32_t t) { return t >= 70 && t <= 75; }
-bool IsModifierWord(int32_t t) { return (t >= 5 && t <= 11) || t == 15; }
+bool IsRelational(int32_t t) { return t >= kw::Less && t <= kw::Equal; }
+bool IsModifierWord(int32_t t) { return (t >= kw::X && t <= kw::N) || t == kw::Z; }
 bool IsWhole(double v) { return v == std::floor(v) && std::fabs(v) < 1e9; }
+
+constexpr int32_t kShellConst = 116;  // the SHELL module's CONST
 
 // Module words whose statements give a result, so that word(arguments) is a call; other
 // module words before "(" label the value that follows them.
 bool IsModuleFunctionWord(int32_t module, int32_t code) {
-  // SETS: SET, STRUCT, LENOFSET, TYPESET
-  return module == 11 && (code == 101 || code == 102 || code == 105 || code == 118);
+  return module == module::Sets && (code == sets::kWordSet || code == sets::kWordStruct ||
+                                    code == sets::kWordLenOfSet || code == sets::kWordTypeSet);
 }
 
 }  // namespace
@@ -39,15 +42,15 @@ void TSTR::SkipTo(const TTokenSet& stop) {
 
 void TSTR::NumberExpression(const TTokenSet& stop) {
   const TNestingLevel level(*this);
-  const TTokenSet inner = stop + TTokenSet{60, 61};
+  const TTokenSet inner = stop + TTokenSet{kw::Plus, kw::Minus};
   bool negate = false;
-  if (Token == 60 || Token == 61) {
-    negate = Token == 61;
+  if (Token == kw::Plus || Token == kw::Minus) {
+    negate = Token == kw::Minus;
     NextToken(true, false);
   }
   Term(inner);
-  if (negate) EmitNumber(48, 0);
-  while (Token == 60 || Token == 61) {
+  if (negate) EmitNumber(op::Negate, 0);
+  while (Token == kw::Plus || Token == kw::Minus) {
     const int16_t op = static_cast<int16_t>(Token);
     NextToken(true, false);
     Term(inner);
@@ -56,9 +59,9 @@ void TSTR::NumberExpression(const TTokenSet& stop) {
 }
 
 void TSTR::Term(const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{62, 63};
+  const TTokenSet inner = stop + TTokenSet{kw::Times, kw::Slash};
   Factor(inner);
-  while (Token == 62 || Token == 63) {
+  while (Token == kw::Times || Token == kw::Slash) {
     const int16_t op = static_cast<int16_t>(Token);
     NextToken(true, false);
     Factor(inner);
@@ -68,12 +71,12 @@ void TSTR::Term(const TTokenSet& stop) {
 
 void TSTR::Factor(const TTokenSet& stop) {
   const int32_t t = Token;
-  if (t == TokNumber || t == 80 || t == 66 || t == TokName) {
-    Primary(stop + TTokenSet{64});
-    if (Token == 64) {
+  if (t == TokNumber || t == kw::V || t == kw::LeftParen || t == TokName) {
+    Primary(stop + TTokenSet{kw::Caret});
+    if (Token == kw::Caret) {
       NextToken(true, false);
       Primary(stop);
-      EmitNumber(64, 0);
+      EmitNumber(op::Power, 0);
     }
     return;
   }
@@ -81,41 +84,41 @@ void TSTR::Factor(const TTokenSet& stop) {
     ActionsFunction(false, stop);
     return;
   }
-  if (t >= 46 && t <= 59) {
+  if (t >= kw::Asin && t <= kw::Log) {
     NextToken(false, false);
     Primary(stop);
     EmitNumber(static_cast<int16_t>(t), 0);
     return;
   }
-  if (t == 81 || t == 87 || t == 88 || t == 89) {
+  if (t == kw::Ord || t == kw::Pos || t == kw::Len || t == kw::Num) {
     NextToken(false, false);
-    if (!ExpectToken(66, 9, stop)) return;
+    if (!ExpectToken(kw::LeftParen, 9, stop)) return;
     NextToken(true, false);
-    const TTokenSet inner = stop + TTokenSet{67, 69};
-    if (t == 88) {
+    const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Comma};
+    if (t == kw::Len) {
       LenFunction(inner);
       return;
     }
     StringExpression(inner);
-    if (t == 87) {
-      if (!ExpectToken(69, 10, inner)) return;
+    if (t == kw::Pos) {
+      if (!ExpectToken(kw::Comma, 10, inner)) return;
       NextToken(true, false);
       StringExpression(inner);
     }
-    if (!ExpectToken(67, 2, stop)) return;
+    if (!ExpectToken(kw::RightParen, 2, stop)) return;
     NextToken(false, false);
-    EmitNumber(static_cast<int16_t>(t == 81 ? 96 : t), 0);
+    EmitNumber(static_cast<int16_t>(t == kw::Ord ? op::Ord : t), 0);
     return;
   }
   const int32_t wordModule = LastModule;  // PeekToken below looks words up again
-  const bool moduleWord = t > 100 && t <= 200 && wordModule > 0;
-  if (IsModifierWord(t) || moduleWord || t == 109) {
+  const bool moduleWord = IsModuleWordCode(t) && wordModule > 0;
+  if (IsModifierWord(t) || moduleWord || t == kw::Const) {
     // A query X, Y, A, M, R, D or N before "[" asks the geometric processor for its value.
-    const bool query = t >= 5 && t <= 11;
-    if ((moduleWord || t == 109 || query) && PeekToken(false) == 82) {
+    const bool query = t >= kw::X && t <= kw::N;
+    if ((moduleWord || t == kw::Const || query) && PeekToken(false) == kw::LeftBracket) {
       // The core word CONST before "[" stands for the SHELL module's CONST.
-      const int32_t code = t == 109 ? 116 : t;
-      const int32_t module = t == 109 ? 13 : query ? 10 : wordModule;
+      const int32_t code = t == kw::Const ? kShellConst : t;
+      const int32_t module = t == kw::Const ? module::Shell : query ? module::Gps : wordModule;
       EmitNumber(static_cast<int16_t>(code), 0);
       NextToken(false, false);  // "["
       NextToken(true, false);
@@ -127,7 +130,7 @@ void TSTR::Factor(const TTokenSet& stop) {
       ModuleFunction(static_cast<int16_t>(t), wordModule, stop);
       return;
     }
-    if (t != 109) {
+    if (t != kw::Const) {
       TaggedValue(static_cast<int16_t>(t), stop);
       return;
     }
@@ -139,9 +142,9 @@ bool TSTR::AtModuleFunction(bool stringForm) {
   if (stringForm != (Token == TokModuleStrWord)) return false;
   const int32_t code = stringForm ? WordCode : Token;
   const int32_t module = LastModule;
-  if (code <= 100 || code > 200 || module <= 0 || !IsModuleFunctionWord(module, code)) return false;
+  if (!IsModuleWordCode(code) || module <= 0 || !IsModuleFunctionWord(module, code)) return false;
   const int32_t wordCode = WordCode;
-  const bool call = PeekToken(false) == 66;
+  const bool call = PeekToken(false) == kw::LeftParen;
   LastModule = module;  // the look-ahead looked words up again
   WordCode = wordCode;
   return call;
@@ -151,21 +154,21 @@ void TSTR::ModuleFunction(int16_t code, int32_t module, const TTokenSet& stop) {
   EmitNumber(code, 0);
   NextToken(false, false);  // "("
   NextToken(true, false);
-  const TTokenSet inner = stop + TTokenSet{67, 69};
+  const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Comma};
   // The arguments go to the module, not into the list of an enclosing statement.
   const int32_t listCount = ListCount;
   int32_t count = 1;
-  if (Token != 67) {
+  if (Token != kw::RightParen) {
     for (;;) {
       Expression(inner);
       ++count;
-      if (Token != 69) break;
+      if (Token != kw::Comma) break;
       NextToken(true, false);
     }
   }
   ListCount = listCount;
-  EmitWords(tag::ModuleCall, static_cast<int16_t>(module), static_cast<int16_t>(count));
-  if (ExpectToken(67, 2, stop)) NextToken(false, false);
+  EmitWords(op::ModuleCall, static_cast<int16_t>(module), static_cast<int16_t>(count));
+  if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
 }
 
 void TSTR::TaggedValue(int16_t w, const TTokenSet& stop) {
@@ -177,7 +180,8 @@ void TSTR::TaggedValueAt(int16_t w, const TTokenSet& stop) {
   if (Token == TokNumber) {
     EmitNumber(w, NumberValue);
     NextToken(false, false);
-  } else if (Token == TokName || Token == 61 || Token == 66 || Token == 80 || AtModuleFunction()) {
+  } else if (Token == TokName || Token == kw::Minus || Token == kw::LeftParen || Token == kw::V ||
+             AtModuleFunction()) {
     NumberExpression(stop);
     EmitNumber(w, UndefinedValue);
   } else {
@@ -191,11 +195,11 @@ void TSTR::Primary(const TTokenSet& stop) {
       EmitNumber(tag::Number, NumberValue);
       NextToken(false, false);
       return;
-    case 80: {  // V n, V primary
+    case kw::V: {  // V n, V primary
       NextToken(false, false);
       if (Token == TokNumber && IsWhole(NumberValue) && NumberValue >= 0 &&
           NumberValue <= 32767 - tag::VVariableFromBus) {
-        EmitNumber(static_cast<int16_t>(tag::VVariableFromBus + NumberValue), 0);
+        EmitNumber(tag::VVariable(static_cast<int>(NumberValue)), 0);
         NextToken(false, false);
       } else {
         const TNestingLevel level(*this);
@@ -204,24 +208,24 @@ void TSTR::Primary(const TTokenSet& stop) {
       }
       return;
     }
-    case 66: {
-      const TTokenSet inner = stop + TTokenSet{67, 69};
+    case kw::LeftParen: {
+      const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Comma};
       NextToken(true, false);
       NumberExpression(inner);
-      while (Token == 69) {
+      while (Token == kw::Comma) {
         ++ListCount;
         NextToken(true, false);
         NumberExpression(inner);
       }
-      if (ExpectToken(67, 2, stop)) NextToken(false, false);
+      if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
       return;
     }
     case TokName: {
       int32_t index = 0;
       const int32_t code = LookupName(Word, index);
-      if (code == 1600) {
+      if (code == LookupDeclared) {
         DeclaredOperand(*DeclaredAt(LookupIndex), stop);
-      } else if (code == 132) {
+      } else if (code == LookupRecord) {
         bool whole = false;
         RecordSelection(stop, false, whole);
       } else if (code != 0) {
@@ -245,7 +249,7 @@ void TSTR::DeclaredOperand(const TDeclaredVar& v, const TTokenSet& stop) {
     EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(v.ElementType), v.Offset);
     return;
   }
-  if (!ExpectToken(82, 115, stop)) return;
+  if (!ExpectToken(kw::LeftBracket, 115, stop)) return;
   NextToken(false, false);
   if (Token == TokNumber && IsWhole(NumberValue) && PeekToken(false) == TokRightBracket) {
     const double i = NumberValue;
@@ -271,18 +275,19 @@ void TSTR::LenFunction(const TTokenSet& stop) {
   if (Token == TokName) {
     int32_t index = 0;
     const int32_t code = LookupName(Word, index);
-    if (code == 1600 && DeclaredAt(LookupIndex)->Count != 1 && PeekToken(false) != 82) {
+    if (code == LookupDeclared && DeclaredAt(LookupIndex)->Count != 1 &&
+        PeekToken(false) != kw::LeftBracket) {
       const TDeclaredVar& v = *DeclaredAt(LookupIndex);
       if (v.Count == -1) {
-        EmitWordOffset(76, 0, v.Offset);
+        EmitWordOffset(op::ArrayCount, 0, v.Offset);
       } else {
         EmitNumber(tag::Number, v.Count);
       }
       NextToken(false, false);
-      if (ExpectToken(67, 2, stop)) NextToken(false, false);
+      if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
       return;
     }
-    if (code == 132) {
+    if (code == LookupRecord) {
       const int32_t start = PC;
       bool whole = false;
       TFldDiscriptor* f = RecordSelection(stop, true, whole, false);
@@ -293,18 +298,18 @@ void TSTR::LenFunction(const TTokenSet& stop) {
         Error(156);
       } else if (f) {
         EmitNumber(tag::Number, SelectionOffset);
-        if (SelectionComputed) EmitNumber(60, 0);
+        if (SelectionComputed) EmitNumber(op::Add, 0);
         EmitWordOffset(tag::TypedAtOffset, static_cast<int16_t>(f->Kind), 0);
-        EmitNumber(88, 0);
+        EmitNumber(op::Len, 0);
       }
-      if (ExpectToken(67, 2, stop)) NextToken(false, false);
+      if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
       return;
     }
   }
   StringExpression(stop);
-  if (!ExpectToken(67, 2, stop)) return;
+  if (!ExpectToken(kw::RightParen, 2, stop)) return;
   NextToken(false, false);
-  EmitNumber(88, 0);
+  EmitNumber(op::Len, 0);
 }
 
 // ---------------------------------------------------------------- record fields
@@ -324,7 +329,7 @@ TFldDiscriptor* TSTR::RecordSelection(const TTokenSet& stop, bool allowWhole, bo
       return nullptr;
     }
     if (d->Count != 1) {
-      if (Token != 82) {
+      if (Token != kw::LeftBracket) {
         if (allowWhole && Token != TokField) {
           whole = true;
           return d;
@@ -346,13 +351,13 @@ TFldDiscriptor* TSTR::RecordSelection(const TTokenSet& stop, bool allowWhole, bo
         EmitNumber(tag::Number, d->Offset);
         EmitNumber(tag::Number, es);
         NumberExpression(stop + TTokenSet{TokRightBracket});
-        EmitAddress(-16, count);
+        EmitAddress(op::CheckIndex, count);
         EmitNumber(tag::Number, 1);
-        EmitNumber(61, 0);
-        EmitNumber(62, 0);
-        EmitNumber(60, 0);
-        if (constant != 0) EmitNumber(60, 0);
-        if (computed) EmitNumber(60, 0);
+        EmitNumber(op::Subtract, 0);
+        EmitNumber(op::Multiply, 0);
+        EmitNumber(op::Add, 0);
+        if (constant != 0) EmitNumber(op::Add, 0);
+        if (computed) EmitNumber(op::Add, 0);
         onBus += d->Offset;
         constant = 0;
         computed = true;
@@ -375,7 +380,7 @@ TFldDiscriptor* TSTR::RecordSelection(const TTokenSet& stop, bool allowWhole, bo
     EmitNumber(tag::Number, d->Offset + constant);
   } else {
     EmitNumber(tag::Number, rest);
-    EmitNumber(60, 0);
+    EmitNumber(op::Add, 0);
   }
   EmitWordOffset(tag::TypedAtOffset, static_cast<int16_t>(d->Kind), 0);
   return d;
@@ -425,18 +430,18 @@ bool TSTR::IsStringStart() {
     case TokString:
     case TokStrVariable:
     case TokModuleStrWord:
-    case 86:
-    case 90:
-    case 94:
-    case 95:
-    case -25:
+    case kw::Copy:
+    case kw::Str:
+    case kw::Upcase:
+    case kw::Chr:
+    case kw::GetErrorMsg:
       return true;
     case TokName: {
       const int32_t pos = FindDeclared(Word);
       if (pos >= 0) return DeclaredAt(pos)->ElementType == elem::String;
       int32_t index = 0;
       const int32_t saved = LookupIndex;
-      const bool isRecord = LookupName(Word, index) == 132;
+      const bool isRecord = LookupName(Word, index) == LookupRecord;
       LookupIndex = saved;
       return isRecord && RecordFieldIsString();
     }
@@ -456,38 +461,38 @@ bool TSTR::Expression(const TTokenSet& stop) {
 
 void TSTR::StringExpression(const TTokenSet& stop) {
   const TNestingLevel level(*this);
-  const TTokenSet inner = stop + TTokenSet{60, 67};
+  const TTokenSet inner = stop + TTokenSet{kw::Plus, kw::RightParen};
   bool open = false;
-  if (Token == 66) {
+  if (Token == kw::LeftParen) {
     open = true;
     NextToken(true, false);
   }
   StringOperand(inner);
   for (;;) {
-    if (open && Token == 67) {
+    if (open && Token == kw::RightParen) {
       NextToken(false, false);
       open = false;
     }
-    if (Token != 60) break;
+    if (Token != kw::Plus) break;
     NextToken(true, false);
     StringOperand(inner);
-    EmitNumber(91, 0);
+    EmitNumber(op::Concat, 0);
   }
-  if (open && ExpectToken(67, 2, stop)) NextToken(false, false);
+  if (open && ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
 }
 
 void TSTR::StringOperand(const TTokenSet& stop) {
-  if (Token != 66) {
+  if (Token != kw::LeftParen) {
     StringFactor(stop);
     return;
   }
   NextToken(true, false);
-  StringExpression(stop + TTokenSet{67});
-  if (ExpectToken(67, 2, stop)) NextToken(false, false);
+  StringExpression(stop + TTokenSet{kw::RightParen});
+  if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
 }
 
 void TSTR::StringFactor(const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{67, 68, 69};
+  const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Colon, kw::Comma};
   const int32_t t = Token;
   switch (t) {
     case TokString:
@@ -507,66 +512,66 @@ void TSTR::StringFactor(const TTokenSet& stop) {
     case TokName:
       Primary(stop);
       return;
-    case 86: {  // COPY(s, from, count)
+    case kw::Copy: {  // COPY(s, from, count)
       NextToken(false, false);
-      if (!ExpectToken(66, 9, stop)) return;
+      if (!ExpectToken(kw::LeftParen, 9, stop)) return;
       NextToken(true, false);
       StringExpression(inner);
-      if (!ExpectToken(69, 35, inner)) return;
+      if (!ExpectToken(kw::Comma, 35, inner)) return;
       NextToken(true, false);
       NumberExpression(inner);
-      if (!ExpectToken(69, 35, inner)) return;
+      if (!ExpectToken(kw::Comma, 35, inner)) return;
       NextToken(true, false);
       NumberExpression(inner);
-      if (!ExpectToken(67, 2, stop)) return;
+      if (!ExpectToken(kw::RightParen, 2, stop)) return;
       NextToken(false, false);
-      EmitNumber(86, 0);
+      EmitNumber(op::Copy, 0);
       return;
     }
-    case 90: {  // STR(x [: width [: decimals]])
+    case kw::Str: {  // STR(x [: width [: decimals]])
       NextToken(false, false);
-      if (!ExpectToken(66, 9, stop)) return;
+      if (!ExpectToken(kw::LeftParen, 9, stop)) return;
       NextToken(true, false);
       NumberExpression(inner);
-      while (Token == 68) {
+      while (Token == kw::Colon) {
         NextToken(true, false);
         if (Token == TokNumber) {
-          EmitNumber(68, NumberValue);
+          EmitNumber(op::Format, NumberValue);
           NextToken(false, false);
-        } else if (Token == TokName || Token == 66 || Token == 80) {
-          EmitNumber(68, UndefinedValue);
+        } else if (Token == TokName || Token == kw::LeftParen || Token == kw::V) {
+          EmitNumber(op::Format, UndefinedValue);
           NumberExpression(inner);
         } else {
           Expect({}, inner, 39);
         }
       }
-      if (!ExpectToken(67, 2, stop)) return;
+      if (!ExpectToken(kw::RightParen, 2, stop)) return;
       NextToken(false, false);
-      EmitNumber(90, 0);
+      EmitNumber(op::Str, 0);
       return;
     }
-    case 94:
-    case 95: {  // UPCASE(s), CHR(n)
+    case kw::Upcase:
+    case kw::Chr: {  // UPCASE(s), CHR(n)
       NextToken(false, false);
-      if (!ExpectToken(66, 9, stop)) return;
+      if (!ExpectToken(kw::LeftParen, 9, stop)) return;
       NextToken(true, false);
-      if (t == 94) {
+      if (t == kw::Upcase) {
         StringExpression(inner);
       } else {
         NumberExpression(inner);
       }
-      if (!ExpectToken(67, 2, stop)) return;
+      if (!ExpectToken(kw::RightParen, 2, stop)) return;
       NextToken(false, false);
       EmitNumber(static_cast<int16_t>(t), 0);
       return;
     }
-    case -25:  // GETERRORMSG()
+    case kw::GetErrorMsg:  // GETERRORMSG()
       NextToken(false, false);
-      if (Token == 66) {
+      if (Token == kw::LeftParen) {
         NextToken(false, false);
-        if (ExpectToken(67, 2, stop)) NextToken(false, false);
+        if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
       }
-      EmitNumber(-25, 0);
+      EmitNumber(op::GetErrorMsg, 0);
       return;
     case TokModuleStrWord: {
       if (AtModuleFunction(true)) {
@@ -575,7 +580,7 @@ void TSTR::StringFactor(const TTokenSet& stop) {
       }
       const int32_t code = WordCode;
       const int32_t module = LastModule;
-      if (PeekToken(false) == 82) {
+      if (PeekToken(false) == kw::LeftBracket) {
         EmitNumber(static_cast<int16_t>(code), 0);
         NextToken(false, false);
         NextToken(true, false);
@@ -597,22 +602,22 @@ void TSTR::StringFactor(const TTokenSet& stop) {
 
 void TSTR::Condition(const TTokenSet& stop) {
   const TNestingLevel level(*this);
-  const TTokenSet inner = stop + TTokenSet{23};
+  const TTokenSet inner = stop + TTokenSet{kw::And};
   OrTerm(inner);
-  while (Token == 23) {
+  while (Token == kw::And) {
     NextToken(true, false);
     OrTerm(inner);
-    EmitNumber(62, 0);
+    EmitNumber(op::Multiply, 0);
   }
 }
 
 void TSTR::OrTerm(const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{24};
+  const TTokenSet inner = stop + TTokenSet{kw::Or};
   Relation(inner);
-  while (Token == 24) {
+  while (Token == kw::Or) {
     NextToken(true, false);
     Relation(inner);
-    EmitNumber(60, 0);
+    EmitNumber(op::Add, 0);
   }
 }
 
@@ -624,8 +629,8 @@ bool TSTR::RelationInParentheses() {
   while (depth > 0 && !EndOfText) {
     NextToken(false, false);
     if (Token == TokEndOfLine) break;
-    if (Token == 66) ++depth;
-    if (Token == 67) --depth;
+    if (Token == kw::LeftParen) ++depth;
+    if (Token == kw::RightParen) --depth;
     if (IsRelational(Token)) {
       found = true;
       break;
@@ -636,16 +641,17 @@ bool TSTR::RelationInParentheses() {
 }
 
 void TSTR::Relation(const TTokenSet& stop) {
-  if (Token == 66 && RelationInParentheses()) {
+  if (Token == kw::LeftParen && RelationInParentheses()) {
     NextToken(true, false);
-    Condition(stop + TTokenSet{67});
-    if (ExpectToken(67, 2, stop)) NextToken(false, false);
+    Condition(stop + TTokenSet{kw::RightParen});
+    if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
     return;
   }
-  const TTokenSet inner = stop + TTokenSet{70, 71, 72, 73, 74, 75};
+  const TTokenSet relations{kw::Less, kw::Greater, kw::NotEqual, kw::GreaterEqual, kw::LessEqual, kw::Equal};
+  const TTokenSet inner = stop + relations;
   const bool strings = Expression(inner);
   if (!IsRelational(Token)) {
-    Expect({70, 71, 72, 73, 74, 75}, stop, 6);
+    Expect(relations, stop, 6);
     if (!IsRelational(Token)) return;
   }
   const int16_t op = static_cast<int16_t>(Token);

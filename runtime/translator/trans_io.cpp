@@ -18,25 +18,25 @@ bool IsWhole(double v) { return v == std::floor(v) && std::fabs(v) < 1e9; }
 
 bool TSTR::TranslateIoStatement(const TTokenSet& stop) {
   switch (Token) {
-    case 39:
-    case 40: PrintInputStatement(Token == 39, stop); return true;
-    case 30:    // MESSAGES [OFF]
-    case 34: {  // TRASE [OFF]
-      const int16_t op = static_cast<int16_t>(Token);
+    case kw::Input:
+    case kw::Print: PrintInputStatement(Token == kw::Input, stop); return true;
+    case kw::Messages:  // MESSAGES [OFF]
+    case kw::Trase: {   // TRASE [OFF]
+      const int16_t code = static_cast<int16_t>(Token);
       NextToken(false, false);
       int16_t on = 1;
-      if (Token == 41) {
+      if (Token == kw::Off) {
         on = 0;
         NextToken(false, false);
       }
-      EmitWords(op, on);
+      EmitWords(code, on);
       return true;
     }
-    case 33: {  // KILL P | L | C | O | K | V
+    case kw::Kill: {  // KILL P | L | C | O | K | V
       NextToken(false, false);
       const int32_t w = Token;
-      if ((w >= 1 && w <= 4) || w == 12 || w == 80) {
-        EmitWords(33, static_cast<int16_t>(w == 80 ? tag::VVariableFromBus : w));
+      if ((w >= kw::P && w <= kw::O) || w == kw::K || w == kw::V) {
+        EmitWords(op::Kill, static_cast<int16_t>(w == kw::V ? tag::VVariableFromBus : w));
         NextToken(false, false);
       } else {
         Error(20);
@@ -44,54 +44,54 @@ bool TSTR::TranslateIoStatement(const TTokenSet& stop) {
       }
       return true;
     }
-    case 42: {  // COLOR expression [, expression]
-      const TTokenSet inner = stop + TTokenSet{69};
+    case kw::Color: {  // COLOR expression [, expression]
+      const TTokenSet inner = stop + TTokenSet{kw::Comma};
       NextToken(false, false);
       NumberExpression(inner);
-      if (Token == 69) {
+      if (Token == kw::Comma) {
         NextToken(true, false);
         NumberExpression(stop);
       }
-      EmitNumber(42, 0);
+      EmitNumber(op::Color, 0);
       return true;
     }
-    case 65:  // CLS
-      EmitNumber(65, 0);
+    case kw::Cls:
+      EmitNumber(op::Cls, 0);
       NextToken(false, false);
       return true;
-    case -27:  // SETFLOATPREC number
+    case kw::SetFloatPrec:  // SETFLOATPREC number
       NextToken(false, false);
       NumberExpression(stop);
-      EmitNumber(-27, 0);
+      EmitNumber(op::SetFloatPrec, 0);
       return true;
-    case -26:    // SETERRORMSG string
-    case -24: {  // UNLOADMODEL string
-      const int16_t op = static_cast<int16_t>(Token);
+    case kw::SetErrorMsg:    // SETERRORMSG string
+    case kw::UnloadModel: {  // UNLOADMODEL string
+      const int16_t code = static_cast<int16_t>(Token);
       NextToken(false, false);
       StringExpression(stop);
-      EmitNumber(op, 0);
+      EmitNumber(code, 0);
       return true;
     }
-    case -23:    // LEAVEMSGLOOP()
-    case -22:    // HIDEDISP()
-    case -21:    // SHOWDISP()
-    case -20: {  // ENTERMSGLOOP()
-      const int16_t op = static_cast<int16_t>(Token);
+    case kw::LeaveMsgLoop:    // LEAVEMSGLOOP()
+    case kw::HideDisp:        // HIDEDISP()
+    case kw::ShowDisp:        // SHOWDISP()
+    case kw::EnterMsgLoop: {  // ENTERMSGLOOP()
+      const int16_t code = static_cast<int16_t>(Token);
       NextToken(false, false);
-      if (!ExpectOrSkip(66, 9, stop)) return true;
+      if (!ExpectOrSkip(kw::LeftParen, 9, stop)) return true;
       NextToken(false, false);
-      if (!ExpectOrSkip(67, 2, stop)) return true;
+      if (!ExpectOrSkip(kw::RightParen, 2, stop)) return true;
       NextToken(false, false);
-      EmitNumber(op, 0);
+      EmitNumber(code, 0);
       return true;
     }
-    case -19:
-    case -18: PropertyStatement(Token == -19, stop); return true;
-    case 101:
-    case 102:
-    case 105:
+    case kw::GetProp:
+    case kw::PutProp: PropertyStatement(Token == kw::GetProp, stop); return true;
+    case kw::SaveModel:
+    case kw::LoadModel:
+    case kw::SetLen:
       if (LastModule != 0) return false;  // a module's word of the same code
-      if (Token == 105) {
+      if (Token == kw::SetLen) {
         SetLenStatement(stop);
       } else {
         ModelStatement(Token, stop);
@@ -104,13 +104,13 @@ bool TSTR::TranslateIoStatement(const TTokenSet& stop) {
 // ---------------------------------------------------------------- PRINT and INPUT
 
 void TSTR::FormatValues(int32_t max, const TTokenSet& stop) {
-  for (int32_t n = 0; n < max && Token == 68; ++n) {
+  for (int32_t n = 0; n < max && Token == kw::Colon; ++n) {
     NextToken(true, false);
     if (Token == TokNumber) {
-      EmitNumber(68, NumberValue);
+      EmitNumber(op::Format, NumberValue);
       NextToken(false, false);
-    } else if (Token == TokName || Token == 66 || Token == 80) {
-      EmitNumber(68, UndefinedValue);
+    } else if (Token == TokName || Token == kw::LeftParen || Token == kw::V) {
+      EmitNumber(op::Format, UndefinedValue);
       NumberExpression(stop);
     } else {
       Expect({}, stop, 39);
@@ -119,10 +119,14 @@ void TSTR::FormatValues(int32_t max, const TTokenSet& stop) {
 }
 
 void TSTR::PrintInputStatement(bool input, const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{68, 69, 70, 71, 72, 76, 77};
+  // After the items: "#" (no line end), then "<" or ">" (the file from its start) or ">>" or
+  // "<<" (where it stands) and the file.
+  const TTokenSet inner =
+      stop + TTokenSet{kw::Colon, kw::Comma, kw::Less, kw::Greater, kw::NotEqual, kw::Append, kw::Prepend};
   NextToken(false, false);
   auto itemsEnd = [this] {
-    return StatementEnds(Token) || Token == 72 || Token == 70 || Token == 71 || Token == 76 || Token == 77 || EndOfText;
+    return StatementEnds(Token) || Token == kw::NotEqual || Token == kw::Less || Token == kw::Greater ||
+           Token == kw::Append || Token == kw::Prepend || EndOfText;
   };
   if (!itemsEnd()) {
     for (;;) {
@@ -135,18 +139,18 @@ void TSTR::PrintInputStatement(bool input, const TTokenSet& stop) {
         NumberExpression(inner);
         FormatValues(2, inner);
       }
-      if (Token != 69) break;
+      if (Token != kw::Comma) break;
       NextToken(false, false);
     }
   }
-  if (Token == 72) {  // "#": no line end
-    EmitNumber(66, 0);
+  if (Token == kw::NotEqual) {  // "#": no line end
+    EmitNumber(op::LeftParen, 0);
     NextToken(false, false);
   }
   int16_t file = 0;
-  if (Token == 70 || Token == 71) {
+  if (Token == kw::Less || Token == kw::Greater) {
     file = -1;  // restart the file
-  } else if (Token == 76 || Token == 77) {
+  } else if (Token == kw::Append || Token == kw::Prepend) {
     file = 1;  // go on where it stands
   }
   if (file != 0) {
@@ -156,40 +160,40 @@ void TSTR::PrintInputStatement(bool input, const TTokenSet& stop) {
       SkipStatement();
     }
   }
-  EmitWords(input ? 39 : 40, file);
+  EmitWords(input ? op::Input : op::Print, file);
 }
 
 // ---------------------------------------------------------------- models and properties
 
 void TSTR::ModelStatement(int32_t word, const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{69};
+  const TTokenSet inner = stop + TTokenSet{kw::Comma};
   NextToken(false, false);
-  if (word == 101) {  // SAVEMODEL file [, object]
+  if (word == kw::SaveModel) {  // SAVEMODEL file [, object]
     StringExpression(inner);
-    if (Token == 69) {
+    if (Token == kw::Comma) {
       NextToken(true, false);
       StringExpression(stop);
     }
-    EmitNumber(16, 0);
+    EmitNumber(op::SaveModel, 0);
     return;
   }
-  if (Token == 19) {  // LOADMODEL IMPORT, file
+  if (Token == kw::Import) {  // LOADMODEL IMPORT, file
     NextToken(false, false);
-    if (!ExpectOrSkip(69, 10, stop)) return;
+    if (!ExpectOrSkip(kw::Comma, 10, stop)) return;
     NextToken(true, false);
     StringExpression(stop);
-    EmitNumber(13, 0);
-    EmitNumber(17, 0);
+    EmitNumber(op::LoadImportForm, 0);
+    EmitNumber(op::LoadModel, 0);
     return;
   }
   StringExpression(inner);
-  if (Token == 69) {
+  if (Token == kw::Comma) {
     NextToken(true, false);
-    int16_t op = 0;
-    if (Token == 106) {
-      op = 14;  // RESET method
-    } else if (Token == 107) {
-      op = 15;  // VIRTUAL class
+    int16_t form = 0;
+    if (Token == kw::Reset) {
+      form = op::LoadResetForm;  // RESET method
+    } else if (Token == kw::Virtual) {
+      form = op::LoadVirtualForm;  // VIRTUAL class
     } else {
       Error(132);
       SkipStatement();
@@ -197,9 +201,9 @@ void TSTR::ModelStatement(int32_t word, const TTokenSet& stop) {
     }
     NextToken(false, false);
     StringExpression(stop);
-    EmitNumber(op, 0);
+    EmitNumber(form, 0);
   }
-  EmitNumber(17, 0);
+  EmitNumber(op::LoadModel, 0);
 }
 
 bool TSTR::WholeRecordOperand(const TTokenSet& stop) {
@@ -232,7 +236,7 @@ bool TSTR::WholeRecordOperand(const TTokenSet& stop) {
       SkipTo(stop);
       return false;
     }
-    if (d->Count != 1 && Token == 82) {
+    if (d->Count != 1 && Token == kw::LeftBracket) {
       NextToken(false, false);
       const int32_t count = d->Elements();
       if (Token != TokNumber || !IsWhole(NumberValue)) {
@@ -255,17 +259,17 @@ bool TSTR::WholeRecordOperand(const TTokenSet& stop) {
     NextToken(false, false);
   }
   EmitText(Records.TypeSignature(path));
-  EmitAddress(132, d->Offset + constant);
+  EmitAddress(tag::WholeRecord, d->Offset + constant);
   return true;
 }
 
 void TSTR::PropertyStatement(bool get, const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{67, 69};
+  const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Comma};
   NextToken(false, false);
-  if (!ExpectOrSkip(66, 9, stop)) return;
+  if (!ExpectOrSkip(kw::LeftParen, 9, stop)) return;
   NextToken(true, false);
   StringExpression(inner);
-  if (!ExpectOrSkip(69, 10, inner)) return;
+  if (!ExpectOrSkip(kw::Comma, 10, inner)) return;
   NextToken(true, false);
   if (get) {
     ReceivingVariable(true, true, inner);
@@ -274,11 +278,11 @@ void TSTR::PropertyStatement(bool get, const TTokenSet& stop) {
     if (Token == TokName) {
       int32_t index = 0;
       const int32_t code = LookupName(Word, index);
-      if (code == 132) {
+      if (code == LookupRecord) {
         done = WholeRecordOperand(inner) || ErrorCode == 57;
-      } else if (code == 1600) {
+      } else if (code == LookupDeclared) {
         const TDeclaredVar& v = *DeclaredAt(LookupIndex);
-        if (v.Count != 1 && PeekToken(false) != 82) {
+        if (v.Count != 1 && PeekToken(false) != kw::LeftBracket) {
           EmitWordOffset(tag::DeclaredVariable, static_cast<int16_t>(v.Descriptor), v.Offset);
           NextToken(false, false);
           done = true;
@@ -287,18 +291,18 @@ void TSTR::PropertyStatement(bool get, const TTokenSet& stop) {
     }
     if (!done) Expression(inner);
   }
-  if (Token == 67) NextToken(false, false);
+  if (Token == kw::RightParen) NextToken(false, false);
   if (!StatementEnds(Token)) {
     Error(3);
     SkipStatement();
   }
-  EmitNumber(get ? -19 : -18, 0);
+  EmitNumber(get ? op::GetProp : op::PutProp, 0);
 }
 
 void TSTR::SetLenStatement(const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{67, 69};
+  const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Comma};
   NextToken(false, false);
-  if (!ExpectOrSkip(66, 9, stop)) return;
+  if (!ExpectOrSkip(kw::LeftParen, 9, stop)) return;
   NextToken(true, false);
   const int32_t pos = Token == TokName ? FindDeclared(Word) : -1;
   const TDeclaredVar* v = pos >= 0 ? DeclaredAt(pos) : nullptr;
@@ -309,12 +313,12 @@ void TSTR::SetLenStatement(const TTokenSet& stop) {
   }
   EmitWordOffset(tag::DeclaredVariable, static_cast<int16_t>(v->Descriptor), v->Offset);
   NextToken(false, false);
-  if (!ExpectOrSkip(69, 10, inner)) return;
+  if (!ExpectOrSkip(kw::Comma, 10, inner)) return;
   NextToken(true, false);
   NumberExpression(inner);
-  if (!ExpectOrSkip(67, 2, stop)) return;
+  if (!ExpectOrSkip(kw::RightParen, 2, stop)) return;
   NextToken(false, false);
-  EmitNumber(77, 0);
+  EmitNumber(op::SetLength, 0);
 }
 
 }  // namespace kv

@@ -1,5 +1,5 @@
 // Statements of the statement modules, their operand lists, SYSTEM and the program event
-// operations. A module statement is its word, the operand cells and {93; module; cells}.
+// operations. A module statement is its word, the operand cells and {ModuleCall; module; cells}.
 #include <cstring>
 
 #include "runtime/translator/dictionary.h"
@@ -9,29 +9,42 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kMinus = 61, kLeftParen = 66, kRightParen = 67, kComma = 69, kEquals = 75,
-                  kLeftBracket = 82, kRightBracket = 83, kOff = 41;
+bool IsElementWord(int32_t t) { return (t >= kw::P && t <= kw::O) || t == kw::K; }
+bool IsModifierWord(int32_t t) { return (t >= kw::X && t <= kw::N) || t == kw::Z; }
+bool IsModuleWord(int32_t t) { return IsModuleWordCode(t); }
+bool IsRelation(int32_t t) { return t >= kw::Less && t <= kw::Equal; }
 
-bool IsElementWord(int32_t t) { return (t >= 1 && t <= 4) || t == 12; }
-bool IsModuleWord(int32_t t) { return t >= 101 && t <= 200; }
+// The separators between the operands of a module statement; all but "," become cells.
+bool IsOperandSeparator(int32_t t) {
+  return t == kw::And || t == kw::Or || t == kw::Colon || t == kw::Comma ||
+         (t >= kw::Less && t <= kw::Prepend) || t == kw::Backslash;
+}
+int16_t SeparatorCell(int32_t t) {
+  if (IsRelation(t)) return op::ModuleRelation(static_cast<int16_t>(t));
+  return static_cast<int16_t>(t == kw::Backslash ? op::LeftParen : t);
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------- bracketed operand lists
 
 void TSTR::OperandList(int32_t module, int32_t count, const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{kComma, kRightBracket};
+  const TTokenSet inner = stop + TTokenSet{kw::Comma, kw::RightBracket};
+  // A nested list reads the words of its own module first (the core and GPS need no move).
+  auto bringForward = [this](int32_t m, int32_t other) {
+    if (m != module::Core && m != module::Gps && m != other) MoveToFront(m);
+  };
   for (;;) {
     int32_t sign = 1;
-    if (Token == kMinus) {
+    if (Token == kw::Minus) {
       sign = -1;
       NextToken(true, false);
-      const bool allowed = IsElementWord(Token) || (Token >= 5 && Token <= 14) || IsModuleWord(Token) ||
-                           Token == TokNumber || Token == kOff || Token == kRightBracket || IsStringStart();
+      const bool allowed = IsElementWord(Token) || (Token >= kw::X && Token <= kw::LY) || IsModuleWord(Token) ||
+                           Token == TokNumber || Token == kw::Off || Token == kw::RightBracket || IsStringStart();
       if (!allowed) {
         Error(25);
-        SkipTo(TTokenSet{kComma, kRightBracket} + stop);
-        if (Token == kComma) {
+        SkipTo(TTokenSet{kw::Comma, kw::RightBracket} + stop);
+        if (Token == kw::Comma) {
           NextToken(true, false);
           continue;
         }
@@ -39,60 +52,173 @@ void TSTR::OperandList(int32_t module, int32_t count, const TTokenSet& stop) {
       }
     }
     const int32_t t = Token;
-    if (t == kRightBracket) {
+    if (t == kw::RightBracket) {
       // an empty item
-    } else if (t == TokNumber || t == 13 || t == 14 || t == kOff) {
+    } else if (t == TokNumber || t == kw::LX || t == kw::LY || t == kw::Off) {
       EmitNumber(static_cast<int16_t>(t == TokNumber ? tag::Number : t), sign * (t == TokNumber ? NumberValue : 1));
       ++count;
       NextToken(false, false);
     } else if (IsStringStart()) {
       StringExpression(inner);
       ++count;
-    } else if (t == TokName || t == kLeftParen || t == 80 || AtModuleFunction()) {
+    } else if (t == TokName || t == kw::LeftParen || t == kw::V || AtModuleFunction()) {
       NumberExpression(inner);
-      if (sign < 0 && IsModuleWord(t)) EmitNumber(48, 0);
+      if (sign < 0 && IsModuleWord(t)) EmitNumber(op::Negate, 0);
       ++count;
-    } else if (IsElementWord(t) || (t >= 5 && t <= 11) || t == 15 || IsModuleWord(t)) {
+    } else if (IsElementWord(t) || IsModifierWord(t) || IsModuleWord(t)) {
       const bool element = IsElementWord(t);
       const int16_t w = static_cast<int16_t>(t * sign);
       const int32_t g = LastModule;
       count += element ? 4 : 1;
       NextToken(element, false);
-      if (Token == kEquals || Token == kLeftBracket) {
+      if (Token == kw::Equal || Token == kw::LeftBracket) {
         EmitNumber(w, 0);
-        if (g != 0 && g != 10 && g != module) MoveToFront(g);
+        bringForward(g, module);
         NextToken(true, false);
         OperandList(g, element ? 4 : 1, inner);
-        if (module != 0 && module != 10 && module != g) MoveToFront(module);
+        bringForward(module, g);
       } else {
-        const bool valueFollows = Token == TokName || Token == kMinus || Token == kLeftParen || Token == 80 ||
-                                  Token == TokNumber || AtModuleFunction();
-        const bool tagged = element || t == 5 || t == 6 || valueFollows;
+        const bool valueFollows = Token == TokName || Token == kw::Minus || Token == kw::LeftParen ||
+                                  Token == kw::V || Token == TokNumber || AtModuleFunction();
+        const bool tagged = element || t == kw::X || t == kw::Y || valueFollows;
         if (tagged) {
-          TaggedValueAt(w, inner + TTokenSet{kEquals, kLeftBracket});
-          if (Token == kEquals || Token == kLeftBracket) {
+          TaggedValueAt(w, inner + TTokenSet{kw::Equal, kw::LeftBracket});
+          if (Token == kw::Equal || Token == kw::LeftBracket) {
             NextToken(true, false);
             OperandList(g, element ? 4 : 1, inner);
           }
-        } else if (Token == kComma || Token == kRightBracket) {
+        } else if (Token == kw::Comma || Token == kw::RightBracket) {
           EmitNumber(w, 0);
         }
       }
     } else {
       Error(25);
-      SkipTo(TTokenSet{kComma, kRightBracket} + stop);
+      SkipTo(TTokenSet{kw::Comma, kw::RightBracket} + stop);
     }
-    if (Token != kComma) break;
+    if (Token != kw::Comma) break;
     NextToken(true, false);
   }
-  EmitWords(tag::ModuleCall, static_cast<int16_t>(module == 0 ? 10 : module), static_cast<int16_t>(count));
-  if (Token == kRightBracket) NextToken(false, true);
+  // A list of core words (element definitions) goes to the GPS module.
+  const int32_t called = module == module::Core ? module::Gps : module;
+  EmitWords(op::ModuleCall, static_cast<int16_t>(called), static_cast<int16_t>(count));
+  if (Token == kw::RightBracket) NextToken(false, true);
 }
 
 // ---------------------------------------------------------------- module statements
 
+// A word operand of a module statement: [-] an element, modifier or module word.
+struct TSTR::TModuleOperand {
+  int16_t Word = 0;  // signed; 0 when the operand has no word
+  int32_t Module = 0;
+  bool Element = false;
+  bool IsWord = false;
+  bool Call = false;   // a module function that gives the value
+  bool Minus = false;  // a "-" before the value
+};
+
+void TSTR::ReadModuleWord(TModuleOperand& o, int32_t module, bool valueExpected, int32_t& count) {
+  if (Token == kw::Minus) {
+    o.Minus = true;
+    NextToken(false, false);
+  }
+  o.Call = AtModuleFunction() && (valueExpected || LastModule != module);
+  o.IsWord = !o.Call && (IsElementWord(Token) || IsModifierWord(Token) || Token == kw::LX || Token == kw::LY ||
+                         Token == kw::Step || Token == kw::Off || IsModuleWord(Token));
+  if (!o.IsWord) return;
+  const int32_t sign = o.Minus ? -1 : 1;
+  o.Minus = false;
+  o.Element = IsElementWord(Token);
+  o.Word = static_cast<int16_t>(Token * sign);
+  o.Module = LastModule;
+  if (o.Element) count += 3;
+  NextToken(false, false);
+  if (Token == kw::Minus) {
+    o.Minus = true;
+    NextToken(false, false);
+  }
+}
+
+TSTR::TOperandValue TSTR::ModuleOperandValue(const TModuleOperand& o, const TTokenSet& inner, int32_t& count) {
+  const int16_t w = o.Word;
+  // A value on the bus that the word relabels (it adds no cell of its own).
+  auto numberValue = [&] {
+    ListCount = 0;
+    NumberExpression(inner + TTokenSet{kw::LeftBracket});
+    count += 1 + ListCount;
+  };
+  if (o.IsWord && Token == kw::LeftBracket) {
+    EmitNumber(w, 0);
+    ++count;
+    return TOperandValue::Done;
+  }
+  if (o.Call || (o.IsWord && AtModuleFunction())) {
+    numberValue();
+    if (w != 0) EmitNumber(w, UndefinedValue);
+    else if (o.Minus) EmitNumber(op::Negate, 0);
+    return TOperandValue::Done;
+  }
+  if (Token == TokName || Token == kw::V) {
+    const TProcEntry* proc = Token == TokName ? FindProcedure(Word) : nullptr;
+    if (o.Minus && !o.IsWord) {
+      Error(9);
+      SkipTo(inner);
+      return TOperandValue::Skipped;
+    }
+    if (proc) {
+      EmitNumber(w, proc->Entry);
+      ++count;
+      NextToken(false, false);
+    } else {
+      numberValue();
+      if (w != 0) EmitNumber(w, UndefinedValue);
+    }
+    return TOperandValue::Done;
+  }
+  if (Token == kw::LeftParen || Token == kw::Num) {
+    if (Token == kw::LeftParen && PeekToken(false) == TokModuleStrWord) {
+      if (w != 0) {
+        EmitNumber(w, 0);
+        ++count;
+      }
+      StringExpression(inner + TTokenSet{kw::LeftBracket});
+      ++count;
+    } else {
+      numberValue();
+      if (w != 0) {
+        EmitNumber(w, UndefinedValue);
+      } else if (o.Minus) {
+        EmitNumber(op::Negate, 0);
+      }
+    }
+    return TOperandValue::Done;
+  }
+  if (Token == TokNumber) {
+    EmitNumber(w != 0 ? w : tag::Number, (o.Minus ? -1 : 1) * NumberValue);
+    ++count;
+    NextToken(false, false);
+    return TOperandValue::Done;
+  }
+  if (IsStringStart()) {
+    if (w != 0) {
+      EmitNumber(w, 0);
+      ++count;
+    }
+    StringExpression(inner + TTokenSet{kw::LeftBracket});
+    ++count;
+    return TOperandValue::Done;
+  }
+  if (o.IsWord) {
+    EmitNumber(w, 0);  // the word alone, like OFF
+    ++count;
+    return TOperandValue::Done;
+  }
+  return TOperandValue::None;
+}
+
 void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{kComma, 68, 23, 24, 70, 71, 72, 73, 74, 75, 76, 77, 84};
+  const TTokenSet inner =
+      stop + TTokenSet{kw::Comma, kw::Colon, kw::And, kw::Or, kw::Less, kw::Greater, kw::NotEqual,
+                       kw::GreaterEqual, kw::LessEqual, kw::Equal, kw::Append, kw::Prepend, kw::Backslash};
   EmitNumber(static_cast<int16_t>(Token), 0);
   MoveToFront(module);
   int32_t count = 1;
@@ -103,130 +229,36 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
   NextToken(false, false);
   for (;;) {
     // Separators; a statement goes on to the next line only after one of them.
-    const int32_t t = Token;
-    if (t == 23 || t == 24 || t == 68 || t == kComma || (t >= 70 && t <= 77) || t == 84) {
-      if (t != kComma) {
-        const int16_t cell = static_cast<int16_t>(t >= 70 && t <= 75 ? t + 10 : t == 84 ? 66 : t);
-        EmitNumber(cell, 0);
+    if (IsOperandSeparator(Token)) {
+      if (Token != kw::Comma) {
+        EmitNumber(SeparatorCell(Token), 0);
         ++count;
       }
       NextToken(true, false);
       valueExpected = true;
       continue;
     }
-    // A word operand: [-] an element, modifier or module word, then its value.
-    int32_t wordSign = 1;
-    bool minus = false;
-    if (Token == kMinus) {
-      minus = true;
-      NextToken(false, false);
-    }
-    int16_t w = 0;
-    int32_t wordModule = 0;
-    bool element = false;
-    const bool call = AtModuleFunction() && (valueExpected || LastModule != module);
+    TModuleOperand o;
+    ReadModuleWord(o, module, valueExpected, count);
     valueExpected = false;
-    const bool isWord = !call && (IsElementWord(Token) || (Token >= 5 && Token <= 11) ||
-                                  (Token >= 13 && Token <= 15) || Token == 29 || Token == kOff ||
-                                  IsModuleWord(Token));
-    if (isWord) {
-      if (minus) wordSign = -1;
-      minus = false;
-      element = IsElementWord(Token);
-      w = static_cast<int16_t>(Token * wordSign);
-      wordModule = LastModule;
-      if (element) count += 3;
-      NextToken(false, false);
-      if (Token == kMinus) {
-        minus = true;
-        NextToken(false, false);
-      }
-    }
-    const double sign = minus ? -1 : 1;
-    bool valueDone = false;
-    if (isWord && Token == kLeftBracket) {
-      EmitNumber(w, 0);
-      ++count;
-      valueDone = true;
-    } else if (call || (isWord && AtModuleFunction())) {
-      ListCount = 0;
-      NumberExpression(inner + TTokenSet{kLeftBracket});
-      count += 1 + ListCount;
-      if (w != 0) EmitNumber(w, UndefinedValue);
-      else if (minus) EmitNumber(48, 0);
-      valueDone = true;
-    } else if (Token == TokName || Token == 80) {
-      const TProcEntry* proc = Token == TokName ? FindProcedure(Word) : nullptr;
-      if (minus && !isWord) {
-        Error(9);
-        SkipTo(inner);
-        continue;
-      }
-      if (proc) {
-        EmitNumber(w, proc->Entry);
-        ++count;
-        NextToken(false, false);
-      } else {
-        ListCount = 0;
-        NumberExpression(inner + TTokenSet{kLeftBracket});
-        count += 1 + ListCount;
-        // The word relabels the value on the bus; it adds no cell.
-        if (w != 0) EmitNumber(w, UndefinedValue);
-      }
-      valueDone = true;
-    } else if (Token == kLeftParen || Token == 89) {
-      if (Token == kLeftParen && PeekToken(false) == TokModuleStrWord) {
-        if (w != 0) {
-          EmitNumber(w, 0);
-          ++count;
-        }
-        StringExpression(inner + TTokenSet{kLeftBracket});
-        ++count;
-      } else {
-        ListCount = 0;
-        NumberExpression(inner + TTokenSet{kLeftBracket});
-        count += 1 + ListCount;
-        if (w != 0) {
-          EmitNumber(w, UndefinedValue);
-        } else if (minus) {
-          EmitNumber(48, 0);
-        }
-      }
-      valueDone = true;
-    } else if (Token == TokNumber) {
-      EmitNumber(w != 0 ? w : tag::Number, sign * NumberValue);
-      ++count;
-      NextToken(false, false);
-      valueDone = true;
-    } else if (IsStringStart()) {
-      if (w != 0) {
-        EmitNumber(w, 0);
-        ++count;
-      }
-      StringExpression(inner + TTokenSet{kLeftBracket});
-      ++count;
-      valueDone = true;
-    } else if (isWord) {
-      EmitNumber(w, 0);  // the word alone, like OFF
-      ++count;
-      valueDone = true;
-    }
-    if (!valueDone) break;
+    const TOperandValue value = ModuleOperandValue(o, inner, count);
+    if (value == TOperandValue::Skipped) continue;
+    if (value == TOperandValue::None) break;
     MoveToFront(module);
-    if (Token == kLeftBracket) {
-      if (!isWord) {
+    if (Token == kw::LeftBracket) {
+      if (!o.IsWord) {
         Error(10);
         SkipStatement();
         return;
       }
-      const bool other = wordModule != module && wordModule > 0;
-      if (other) MoveToFront(wordModule);
+      const bool other = o.Module != module && o.Module > 0;
+      if (other) MoveToFront(o.Module);
       NextToken(true, false);
-      OperandList(wordModule, element ? 4 : 1, inner);
+      OperandList(o.Module, o.Element ? 4 : 1, inner);
       if (other) MoveToFront(module);
     }
   }
-  EmitWords(tag::ModuleCall, static_cast<int16_t>(module), static_cast<int16_t>(count));
+  EmitWords(op::ModuleCall, static_cast<int16_t>(module), static_cast<int16_t>(count));
 }
 
 // ---------------------------------------------------------------- SYSTEM
@@ -234,14 +266,14 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
 void TSTR::SystemStatement(const TTokenSet& stop) {
   NextToken(false, false);
   // A module's name may itself be a word of an active module (JEX).
-  if (Token != TokName && !(Token > 100 && LastModule > 0)) {
+  if (Token != TokName && !(Token > tag::StatementWordBase && LastModule > 0)) {
     Error(38);
     SkipStatement();
     return;
   }
   std::string name = Word.substr(0, 8);
   NextToken(false, false);
-  if (Token == kOff) {
+  if (Token == kw::Off) {
     int32_t index = -1;
     DeactivateModule(name, index);
     NextToken(false, false);
@@ -249,12 +281,12 @@ void TSTR::SystemStatement(const TTokenSet& stop) {
       Error(ErrorCode);
       return;
     }
-    EmitWords(35, static_cast<int16_t>(index), -1);
+    EmitWords(op::System, static_cast<int16_t>(index), -1);
     return;
   }
   std::string text;
   bool withText = false;
-  if (Token == kLeftParen) {
+  if (Token == kw::LeftParen) {
     NextToken(false, false);
     if (Token != TokString) {
       Error(127);
@@ -264,7 +296,7 @@ void TSTR::SystemStatement(const TTokenSet& stop) {
     text = StringValue;
     withText = true;
     NextToken(false, false);
-    if (!ExpectToken(kRightParen, 2, stop)) return;
+    if (!ExpectToken(kw::RightParen, 2, stop)) return;
     NextToken(false, false);
   }
   const int32_t index = ActivateModule(name);
@@ -274,7 +306,7 @@ void TSTR::SystemStatement(const TTokenSet& stop) {
   }
   EmitText(name);
   if (withText) EmitText(text);
-  EmitWords(35, static_cast<int16_t>(index), withText ? 2 : 1);
+  EmitWords(op::System, static_cast<int16_t>(index), withText ? 2 : 1);
 }
 
 // ---------------------------------------------------------------- program event operations
@@ -282,7 +314,7 @@ void TSTR::SystemStatement(const TTokenSet& stop) {
 void TSTR::ActionsFunction(bool stringResult, const TTokenSet& stop) { ActionsOperation(stringResult ? 2 : 1, stop); }
 
 void TSTR::ActionsOperation(uint8_t form, const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{kComma, kRightParen};
+  const TTokenSet inner = stop + TTokenSet{kw::Comma, kw::RightParen};
   NextToken(false, false);
   if (Token != TokField) {
     Error(133);
@@ -291,66 +323,67 @@ void TSTR::ActionsOperation(uint8_t form, const TTokenSet& stop) {
   }
   NextToken(false, false);
   const int32_t op = Token;
-  if (op < 133 || op > 142) {
+  if (op < kw::AddHnd || op > kw::NextFree) {
     Error(157);
     SkipTo(stop);
     return;
   }
-  if ((form == 2 && op != 141) || (form != 0 && (op <= 137 || op == 139))) {
+  // Only PROCMSG, CUREVENT, CURHND and NEXTFREE give values, and only CURHND a string.
+  if ((form == 2 && op != kw::CurHnd) || (form != 0 && (op <= kw::PostMsg || op == kw::TermMsg))) {
     Error(1);
     SkipTo(stop);
     return;
   }
   NextToken(false, false);
-  if (op >= 133 && op <= 135) {
-    const bool paren = Token == kLeftParen;
+  if (op >= kw::AddHnd && op <= kw::DeleteHnd) {
+    const bool paren = Token == kw::LeftParen;
     if (paren) NextToken(true, false);
     bool method = false;
-    if (Token == 78) {  // METHOD name [. name]
+    if (Token == kw::Method) {  // METHOD name [. name]
       method = true;
       NextToken(false, false);
-      EmitAddress(tag::Number, 78);
+      EmitAddress(tag::Number, kw::Method);
       const int32_t placeholder = PC;
-      EmitAddress(tag::Number, 107);
+      EmitAddress(tag::Number, kw::Virtual);
       EmitText(Word);
       NextToken(false, false);
       if (Token == TokField) {
         NextToken(false, false);
-        Patch(placeholder, tag::Number, 666);
+        Patch(placeholder, tag::Number, kw::ObjectMethodHandler);
         EmitText(Word);
         NextToken(false, false);
       }
     } else if (IsStringStart()) {
       StringExpression(inner);
     } else if (Token == TokName) {
-      EmitAddress(tag::Number, 31);
+      EmitAddress(tag::Number, kw::Sub);
       EmitText(Word);
       NextToken(false, false);
     } else {
       Error(7);
       SkipTo(inner);
     }
-    if (ExpectToken(kComma, 10, inner)) {
+    if (ExpectToken(kw::Comma, 10, inner)) {
       NextToken(true, false);
       NumberExpression(inner);
-      while (method && Token == kComma) {
+      while (method && Token == kw::Comma) {
         NextToken(true, false);
         StringExpression(inner);
       }
     }
-    if (paren && ExpectToken(kRightParen, 2, stop)) NextToken(false, false);
-  } else if (op == 136 || op == 137) {  // SENDMSG, POSTMSG (event [, arguments])
-    const bool paren = Token == kLeftParen;
+    if (paren && ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
+  } else if (op == kw::SendMsg || op == kw::PostMsg) {  // (event [, arguments])
+    const bool paren = Token == kw::LeftParen;
     if (paren) NextToken(true, false);
     NumberExpression(inner);
     int32_t arguments = 0;
-    while (Token == kComma) {
+    while (Token == kw::Comma) {
       NextToken(true, false);
       Expression(inner);
       ++arguments;
     }
     // The arguments are a list closed by ")", so they need the parenthesised form.
-    if ((paren || arguments > 0) && ExpectToken(kRightParen, 2, stop)) NextToken(false, false);
+    if ((paren || arguments > 0) && ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
     EmitNumber(tag::Number, arguments);
   }
   EmitOperation(op, form);

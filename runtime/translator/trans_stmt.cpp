@@ -1,5 +1,5 @@
-// Statement dispatch and control flow. Forward jumps are emitted with d = 0 and patched once
-// their target is known; {22} pops a truth value and jumps when it is false.
+// Statement dispatch and control flow. Forward jumps (JUMP, IF) are emitted with address 0 and
+// patched once their target is known; IF pops a truth value and jumps when it is false.
 #include <cmath>
 
 #include "runtime/translator/const_blocks.h"
@@ -9,9 +9,20 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kSubEnd = 43, kEnd = 44, kElse = 26, kThen = 25, kTo = 28, kStep = 29, kDo = 45,
-                  kUntil = 16, kOf = 104, kColon = 68, kComma = 69, kEquals = 75, kMinus = 61;
-constexpr int32_t kBreak = 130, kContinue = 131;
+// Statement words read as tokens 101 .. 499.
+constexpr int32_t kCoreStatementLast = 500;
+
+// One level of LoopDepth for the life of a loop statement.
+class TLoopLevel {
+ public:
+  explicit TLoopLevel(int32_t& depth) : depth_(depth) { ++depth_; }
+  ~TLoopLevel() { --depth_; }
+  TLoopLevel(const TLoopLevel&) = delete;
+  TLoopLevel& operator=(const TLoopLevel&) = delete;
+
+ private:
+  int32_t& depth_;
+};
 
 }  // namespace
 
@@ -20,42 +31,42 @@ void TSTR::TranslateStatement(const TTokenSet& stop) {
   StmtLine = LineNo;
   // A module's statement word can carry the code of a core word (KGR's DRIVE is 103, like
   // CASE), so the module decides first.
-  if (Token > 100 && Token < 500 && LastModule > 0) {
+  if (Token > tag::StatementWordBase && Token < kCoreStatementLast && LastModule > 0) {
     ModuleStatement(LastModule, stop);
     return;
   }
   switch (Token) {
-    case kSubEnd:
-    case kEnd:
-      EndStatement(Token == kSubEnd);
+    case kw::SubEnd:
+    case kw::End:
+      EndStatement(Token == kw::SubEnd);
       return;
     case TokNumber:
     case TokString:
       LabelStatement(stop);
       return;
-    case 21:
+    case kw::Jump:
       JumpStatement();
       return;
-    case 37:
+    case kw::Begin:
       BlockStatement(stop);
       return;
-    case 22:
+    case kw::If:
       IfStatement(stop);
       return;
-    case 27:
+    case kw::For:
       ForStatement(stop);
       return;
-    case 18:
+    case kw::While:
       WhileStatement(stop);
       return;
-    case 17:
+    case kw::Repeat:
       RepeatStatement(stop);
       return;
-    case 103:
+    case kw::Case:
       CaseStatement(stop);
       return;
-    case kBreak:
-    case kContinue:
+    case kw::Break:
+    case kw::Continue:
       ExitStatement(Token);
       return;
     // -- assignments, element definitions, module statements
@@ -66,23 +77,23 @@ void TSTR::TranslateStatement(const TTokenSet& stop) {
     case TokStrVariable:
       StringAssignment(stop);
       return;
-    case 80:
+    case kw::V:
       VAssignment(stop);
       return;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 12:
+    case kw::P:
+    case kw::L:
+    case kw::C:
+    case kw::O:
+    case kw::K:
       ElementDefinition(stop);
       return;
-    case 35:
+    case kw::System:
       SystemStatement(stop);
       return;
-    case 20:
+    case kw::Common:
       CommonStatement();
       return;
-    case 109:
+    case kw::Const:
       if (CTrans::Global) {
         CTrans::Global->ConstStatement();
       } else {
@@ -94,7 +105,7 @@ void TSTR::TranslateStatement(const TTokenSet& stop) {
       if (TranslateCallStatement(stop) || TranslateIoStatement(stop)) return;
       // The remaining core words of codes 101 .. 499 (RECORD, ADDHND ...) read as the
       // statement of module 0.
-      if (Token > 100 && Token < 500) ModuleStatement(0, stop);
+      if (Token > tag::StatementWordBase && Token < kCoreStatementLast) ModuleStatement(module::Core, stop);
       return;
   }
 }
@@ -129,20 +140,20 @@ void TSTR::EndStatement(bool subEnd) {
   }
   CheckLabels();
   ErrorCode = 0;
-  EmitAddress(subEnd ? 43 : 44, 0);
+  EmitAddress(subEnd ? op::SubEnd : op::End, 0);
   EndOfText = 1;
 }
 
 void TSTR::LabelStatement(const TTokenSet& stop) {
-  if (Token == TokString || WordCode == 109) {  // a literal or a constant cannot be a label
+  if (Token == TokString || WordCode == kw::Const) {  // a literal or a constant cannot be a label
     NextToken(false, false);
-    Error(Token == kEquals ? 15 : Token == kColon ? 144 : 1);
+    Error(Token == kw::Equal ? 15 : Token == kw::Colon ? 144 : 1);
     SkipStatement();
     return;
   }
   const double n = NumberValue;
   NextToken(false, false);
-  if (Token != kColon) {
+  if (Token != kw::Colon) {
     Error(30);
     SkipStatement();
     return;
@@ -165,10 +176,10 @@ void TSTR::JumpStatement() {
 
 void TSTR::BlockStatement(const TTokenSet& stop) {
   ++BlockDepth;
-  const TTokenSet inner = stop + TTokenSet{kEnd};
+  const TTokenSet inner = stop + TTokenSet{kw::End};
   NextToken(true, true);
   for (;;) {
-    if (Token == kEnd) {
+    if (Token == kw::End) {
       --BlockDepth;
       NextToken(false, false);
       return;
@@ -179,13 +190,13 @@ void TSTR::BlockStatement(const TTokenSet& stop) {
       const int32_t first = Token;
       TranslateStatement(inner);
       if (EndOfText) return;
-      if (Token != TokSemicolon && Token != TokEndOfLine && Token != kEnd) {
-        Expect({TokSemicolon, kEnd}, inner, 31);
-        if (Token != TokSemicolon && Token != kEnd) SkipStatement();
+      if (Token != TokSemicolon && Token != TokEndOfLine && Token != kw::End) {
+        Expect({TokSemicolon, kw::End}, inner, 31);
+        if (Token != TokSemicolon && Token != kw::End) SkipStatement();
       }
       // A statement that neither emitted nor read anything must not stall the block.
-      if (Token == first && PC == pc && Token != kEnd) NextToken(false, false);
-      if (Token == kEnd) continue;
+      if (Token == first && PC == pc && Token != kw::End) NextToken(false, false);
+      if (Token == kw::End) continue;
     }
     NextToken(true, true);
   }
@@ -195,27 +206,27 @@ void TSTR::BlockStatement(const TTokenSet& stop) {
 
 void TSTR::IfStatement(const TTokenSet& stop) {
   NextToken(false, false);
-  Condition(stop + TTokenSet{kThen});
-  if (!ExpectToken(kThen, 11, stop)) return;
+  Condition(stop + TTokenSet{kw::Then});
+  if (!ExpectToken(kw::Then, 11, stop)) return;
   const int32_t j = PC;
-  EmitAddress(22, 0);
-  BodyStatement(stop + TTokenSet{kElse});
+  EmitAddress(op::If, 0);
+  BodyStatement(stop + TTokenSet{kw::Else});
   if (Token == TokEndOfLine && !EndOfText) {
     // An ELSE that starts the next line still belongs to this IF.
     const TLexState saved = SaveLexState();
     Quiet = true;
     NextToken(true, true);
-    const bool elseNext = Token == kElse;
+    const bool elseNext = Token == kw::Else;
     RestoreLexState(saved);
     if (elseNext) NextToken(true, true);
   }
-  if (Token != kElse) {
-    Patch(j, 22, PC);
+  if (Token != kw::Else) {
+    Patch(j, op::If, PC);
     return;
   }
-  Patch(j, 22, PC + 1);
+  Patch(j, op::If, PC + 1);
   const int32_t k = PC;
-  EmitAddress(21, 0);
+  EmitAddress(op::Jump, 0);
   NextToken(true, true);
   if (Token == TokNumber) {
     Error(5);
@@ -223,7 +234,7 @@ void TSTR::IfStatement(const TTokenSet& stop) {
   } else {
     TranslateStatement(stop);
   }
-  Patch(k, 21, PC);
+  Patch(k, op::Jump, PC);
 }
 
 // ---------------------------------------------------------------- loops
@@ -231,7 +242,7 @@ void TSTR::IfStatement(const TTokenSet& stop) {
 void TSTR::PatchExits(int32_t exit, int32_t next) {
   for (TPendingExit& e : PendingExits) {
     if (e.Depth != LoopDepth) continue;
-    Patch(e.Jump, 21, e.Word == kBreak ? exit : next);
+    Patch(e.Jump, op::Jump, e.Word == kw::Break ? exit : next);
     e.Depth = -1;
   }
   while (!PendingExits.empty() && PendingExits.back().Depth == -1) PendingExits.pop_back();
@@ -239,225 +250,222 @@ void TSTR::PatchExits(int32_t exit, int32_t next) {
 
 void TSTR::ExitStatement(int32_t word) {
   if (LoopDepth < 1) {
-    Error(word == kBreak ? 149 : 150);
+    Error(word == kw::Break ? 149 : 150);
     SkipStatement();
     return;
   }
   PendingExits.push_back(TPendingExit{word, LoopDepth, PC});
-  EmitAddress(21, 0);
+  EmitAddress(op::Jump, 0);
   NextToken(false, false);
 }
 
 // The loop variable of FOR: its push and store forms.
-namespace {
-struct TLoopVariable {
+struct TSTR::TLoopVariable {
   enum Kind { Number, Declared, V } kind = Number;
   int32_t code = 0;  // number variable or V code
   int32_t type = 0, offset = 0;
 };
-}  // namespace
 
-void TSTR::ForStatement(const TTokenSet& stop) {
-  ++LoopDepth;
-  const TTokenSet inner = stop + TTokenSet{kTo, kStep, kDo};
-  NextToken(false, false);
-  TLoopVariable var;
-  if (Token == TokName) {
-    int32_t index = 0;
-    const int32_t code = LookupName(Word, index);
-    if (code == 1600) {
-      const TDeclaredVar& d = *DeclaredAt(LookupIndex);
-      if (d.Count != 1) {
-        Error(119);
-        SkipStatement();
-        --LoopDepth;
-        return;
-      }
-      var.kind = TLoopVariable::Declared;
-      var.type = d.ElementType;
-      var.offset = d.Offset;
-    } else if (code == 132) {
-      Error(15);
-      SkipStatement();
-      --LoopDepth;
-      return;
-    } else {
-      var.code = code != 0 ? code : CreateNumberVariable();
-      if (var.code == 0) {
-        SkipStatement();
-        --LoopDepth;
-        return;
-      }
-    }
-  } else if (Token == 80) {
+// The step of FOR: a literal, or a variable whose sign is only known when the loop runs.
+struct TSTR::TLoopStep {
+  bool literal = true, negative = false;
+  double value = 1;
+  TOperandCell push{};
+};
+
+bool TSTR::ReadLoopVariable(TLoopVariable& var) {
+  if (Token == kw::V) {
     NextToken(false, false);
-    if (Token != TokNumber || NumberValue < 0 || NumberValue > 32767 - 2000 ||
+    if (Token != TokNumber || NumberValue < 0 || NumberValue > 32767 - tag::VVariableFromBus ||
         NumberValue != std::floor(NumberValue)) {
       Error(29);
-      SkipStatement();
-      --LoopDepth;
-      return;
+      return false;
     }
     var.kind = TLoopVariable::V;
-    var.code = 2000 + static_cast<int32_t>(NumberValue);
-  } else {
+    var.code = tag::VVariable(static_cast<int32_t>(NumberValue));
+    return true;
+  }
+  if (Token != TokName) {
     Error(15);
+    return false;
+  }
+  int32_t index = 0;
+  const int32_t code = LookupName(Word, index);
+  if (code == LookupDeclared) {
+    const TDeclaredVar& d = *DeclaredAt(LookupIndex);
+    if (d.Count != 1) {
+      Error(119);
+      return false;
+    }
+    var.kind = TLoopVariable::Declared;
+    var.type = d.ElementType;
+    var.offset = d.Offset;
+    return true;
+  }
+  if (code == LookupRecord) {
+    Error(15);
+    return false;
+  }
+  var.code = code != 0 ? code : CreateNumberVariable();
+  return var.code != 0;
+}
+
+void TSTR::EmitLoopVariable(const TLoopVariable& var) {
+  if (var.kind == TLoopVariable::Declared) {
+    EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(var.type), var.offset);
+  } else {
+    EmitNumber(static_cast<int16_t>(var.code), 0);
+  }
+}
+
+void TSTR::EmitLoopStore(const TLoopVariable& var) {
+  if (var.kind == TLoopVariable::Declared) {
+    const int16_t target = var.type == elem::Int32 ? tag::IntegerByRef : tag::TypedVariable;
+    EmitWordOffset(op::Assign, target, var.offset);
+  } else {
+    EmitWords(op::Assign, static_cast<int16_t>(var.code));
+  }
+}
+
+void TSTR::ReadLoopStep(TLoopStep& step, const TTokenSet& stop) {
+  NextToken(false, false);
+  if (Token == kw::Minus) {
+    step.negative = true;
+    NextToken(false, false);
+  }
+  if (Token == TokNumber) {
+    step.value = step.negative ? -NumberValue : NumberValue;
+    NextToken(false, false);
+  } else if (Token == TokName) {
+    step.literal = false;
+    int32_t index = 0;
+    const int32_t code = LookupName(Word, index);
+    if (code == LookupDeclared && DeclaredAt(LookupIndex)->Count == 1) {
+      const TDeclaredVar& d = *DeclaredAt(LookupIndex);
+      step.push.Tag = tag::TypedVariable;
+      step.push.SetWord(0, static_cast<int16_t>(d.ElementType));
+      step.push.SetOffset(d.Offset);
+    } else if (code != 0 && code != LookupDeclared && code != LookupRecord) {
+      step.push = MakeCell(static_cast<int16_t>(code), 0);
+    } else {
+      Error(19);
+    }
+    NextToken(false, false);
+  } else {
+    Expect({kw::Do}, stop, 35);
+  }
+}
+
+void TSTR::EmitLoopStep(const TLoopStep& step) {
+  if (step.literal) {
+    EmitNumber(tag::Number, step.value);
+    return;
+  }
+  Emit(step.push);
+  if (step.negative) EmitNumber(op::Negate, 0);
+}
+
+void TSTR::EmitLoopTest(const TLoopStep& step) {
+  if (step.literal) {
+    // A negative step counts down.
+    EmitNumber(step.value < 0 ? op::GreaterEqual : op::LessEqual, 0);
+    return;
+  }
+  // (v - limit) * SGN(SGN(step) + 0.5) <= 0: "v <= limit" for a step of 0 or more,
+  // "v >= limit" for a negative one.
+  EmitNumber(op::Subtract, 0);
+  EmitLoopStep(step);
+  EmitNumber(op::Sgn, 0);
+  EmitNumber(tag::Number, 0.5);
+  EmitNumber(op::Add, 0);
+  EmitNumber(op::Sgn, 0);
+  EmitNumber(op::Multiply, 0);
+  EmitNumber(tag::Number, 0);
+  EmitNumber(op::LessEqual, 0);
+}
+
+void TSTR::ForStatement(const TTokenSet& stop) {
+  const TLoopLevel level(LoopDepth);
+  const TTokenSet inner = stop + TTokenSet{kw::To, kw::Step, kw::Do};
+  NextToken(false, false);
+  TLoopVariable var;
+  if (!ReadLoopVariable(var)) {
     SkipStatement();
-    --LoopDepth;
     return;
   }
   NextToken(false, false);
-  if (!ExpectToken(kEquals, 8, stop)) {
-    --LoopDepth;
-    return;
-  }
+  if (!ExpectToken(kw::Equal, 8, stop)) return;
   NextToken(true, false);
   NumberExpression(inner);
   const int32_t l0 = PC;
-  auto push = [&] {
-    if (var.kind == TLoopVariable::Declared) {
-      EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(var.type), var.offset);
-    } else {
-      EmitNumber(static_cast<int16_t>(var.code), 0);
-    }
-  };
-  if (var.kind == TLoopVariable::Declared) {
-    EmitWordOffset(92, static_cast<int16_t>(var.type == elem::Int32 ? tag::IntegerByRef : tag::TypedVariable),
-                   var.offset);
-  } else {
-    EmitWords(92, static_cast<int16_t>(var.code));
-  }
-  if (!ExpectToken(kTo, 14, stop)) {
-    --LoopDepth;
-    return;
-  }
-  push();
+  EmitLoopStore(var);
+  if (!ExpectToken(kw::To, 14, stop)) return;
+  EmitLoopVariable(var);
   NextToken(true, false);
   NumberExpression(inner);
-  // The step: a literal, or a variable whose sign is only known when the loop runs.
-  bool literalStep = true, negative = false;
-  double step = 1;
-  TOperandCell stepPush{};
-  if (Token == kStep) {
-    NextToken(false, false);
-    if (Token == kMinus) {
-      negative = true;
-      NextToken(false, false);
-    }
-    if (Token == TokNumber) {
-      step = negative ? -NumberValue : NumberValue;
-      NextToken(false, false);
-    } else if (Token == TokName) {
-      literalStep = false;
-      int32_t index = 0;
-      const int32_t code = LookupName(Word, index);
-      if (code == 1600 && DeclaredAt(LookupIndex)->Count == 1) {
-        const TDeclaredVar& d = *DeclaredAt(LookupIndex);
-        stepPush.Tag = tag::TypedVariable;
-        stepPush.SetWord(0, static_cast<int16_t>(d.ElementType));
-        stepPush.SetOffset(d.Offset);
-      } else if (code != 0 && code != 1600 && code != 132) {
-        stepPush = MakeCell(static_cast<int16_t>(code), 0);
-      } else {
-        Error(19);
-      }
-      NextToken(false, false);
-    } else {
-      Expect({kDo}, stop, 35);
-    }
-  }
-  if (!ExpectToken(kDo, 18, stop)) {
-    --LoopDepth;
-    return;
-  }
-  auto pushStep = [&] {
-    if (literalStep) {
-      EmitNumber(tag::Number, step);
-      return;
-    }
-    Emit(stepPush);
-    if (negative) EmitNumber(48, 0);
-  };
-  if (literalStep) {
-    // A negative step counts down.
-    EmitNumber(step < 0 ? 73 : 74, 0);
-  } else {
-    // (v - limit) * SGN(SGN(step) + 0.5) <= 0: "v <= limit" for a step of 0 or more,
-    // "v >= limit" for a negative one.
-    EmitNumber(61, 0);
-    pushStep();
-    EmitNumber(56, 0);
-    EmitNumber(tag::Number, 0.5);
-    EmitNumber(60, 0);
-    EmitNumber(56, 0);
-    EmitNumber(62, 0);
-    EmitNumber(tag::Number, 0);
-    EmitNumber(74, 0);
-  }
+  TLoopStep step;
+  if (Token == kw::Step) ReadLoopStep(step, stop);
+  if (!ExpectToken(kw::Do, 18, stop)) return;
+  EmitLoopTest(step);
   const int32_t e = PC;
-  EmitAddress(22, 0);
+  EmitAddress(op::If, 0);
   BodyStatement(stop);
   StmtLine = LineNo;
   const int32_t lc = PC;
-  push();
-  pushStep();
-  EmitNumber(60, 0);
-  EmitAddress(21, l0);
-  Patch(e, 22, PC);
+  EmitLoopVariable(var);
+  EmitLoopStep(step);
+  EmitNumber(op::Add, 0);
+  EmitAddress(op::Jump, l0);
+  Patch(e, op::If, PC);
   PatchExits(PC, lc);
-  --LoopDepth;
 }
 
 void TSTR::WhileStatement(const TTokenSet& stop) {
-  ++LoopDepth;
+  const TLoopLevel level(LoopDepth);
   const int32_t l0 = PC;
   NextToken(false, false);
-  Condition(stop + TTokenSet{kDo});
-  if (!ExpectToken(kDo, 18, stop)) {
-    --LoopDepth;
-    return;
-  }
+  Condition(stop + TTokenSet{kw::Do});
+  if (!ExpectToken(kw::Do, 18, stop)) return;
   const int32_t e = PC;
-  EmitAddress(22, 0);
+  EmitAddress(op::If, 0);
   BodyStatement(stop);
-  EmitAddress(21, l0);
-  Patch(e, 22, PC);
+  EmitAddress(op::Jump, l0);
+  Patch(e, op::If, PC);
   PatchExits(PC, l0);
-  --LoopDepth;
 }
 
 void TSTR::RepeatStatement(const TTokenSet& stop) {
   ++LoopDepth;
   const int32_t l0 = PC;
-  const TTokenSet inner = stop + TTokenSet{kUntil};
+  const TTokenSet inner = stop + TTokenSet{kw::Until};
   NextToken(true, true);
   for (;;) {
-    if (Token == kUntil || Token == kEnd || Token == kSubEnd || (EndOfText && Token == TokEndOfLine)) break;
+    if (Token == kw::Until || Token == kw::End || Token == kw::SubEnd || (EndOfText && Token == TokEndOfLine)) break;
     if (Token != TokSemicolon && Token != TokEndOfLine) {
       const int32_t pc = PC;
       const int32_t first = Token;
       TranslateStatement(inner);
       if (EndOfText) break;
-      if (Token != TokSemicolon && Token != TokEndOfLine && Token != kUntil) {
-        Expect({TokSemicolon, kUntil}, inner, 31);
-        if (Token != TokSemicolon && Token != kUntil) SkipStatement();
+      if (Token != TokSemicolon && Token != TokEndOfLine && Token != kw::Until) {
+        Expect({TokSemicolon, kw::Until}, inner, 31);
+        if (Token != TokSemicolon && Token != kw::Until) SkipStatement();
       }
-      if (Token == first && PC == pc && Token != kUntil) NextToken(false, false);
-      if (Token == kUntil) continue;
+      if (Token == first && PC == pc && Token != kw::Until) NextToken(false, false);
+      if (Token == kw::Until) continue;
     }
     NextToken(true, true);
   }
-  if (Token != kUntil) {
+  if (Token != kw::Until) {
     Error(52);
     --LoopDepth;
     // The END (or SUBEND) still closes the text.
-    if ((Token == kEnd || Token == kSubEnd) && !EndOfText) TranslateStatement(stop);
+    if ((Token == kw::End || Token == kw::SubEnd) && !EndOfText) TranslateStatement(stop);
     return;
   }
   const int32_t lc = PC;
   NextToken(false, false);
   Condition(stop);
-  EmitAddress(22, l0);
+  EmitAddress(op::If, l0);
   PatchExits(PC, lc);
   --LoopDepth;
 }
@@ -465,7 +473,7 @@ void TSTR::RepeatStatement(const TTokenSet& stop) {
 // ---------------------------------------------------------------- CASE
 
 void TSTR::CaseStatement(const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{kOf, kColon, kComma, kElse, kEnd};
+  const TTokenSet inner = stop + TTokenSet{kw::Of, kw::Colon, kw::Comma, kw::Else, kw::End};
   NextToken(false, false);
   NumberExpression(inner);
   // One hidden variable serves every CASE of the text.
@@ -475,19 +483,19 @@ void TSTR::CaseStatement(const TTokenSet& stop) {
     SkipStatement();
     return;
   }
-  EmitWords(92, static_cast<int16_t>(hidden));
-  if (!ExpectToken(kOf, 108, stop)) return;
+  EmitWords(op::Assign, static_cast<int16_t>(hidden));
+  if (!ExpectToken(kw::Of, 108, stop)) return;
   std::vector<int32_t> toEnd;
   NextToken(true, true);
   for (;;) {
     while (Token == TokSemicolon || (Token == TokEndOfLine && !EndOfText)) NextToken(true, true);
-    if (Token == kElse || Token == kEnd || EndOfText) break;
+    if (Token == kw::Else || Token == kw::End || EndOfText) break;
     // Labels: n, or a range "a..b" read as two numbers in a row, joined by ",".
     bool first = true;
     for (;;) {
       if (Token != TokNumber) {
         Error(30);
-        SkipTo(TTokenSet{kColon, kEnd} + stop);
+        SkipTo(TTokenSet{kw::Colon, kw::End} + stop);
         break;
       }
       const double a = NumberValue;
@@ -495,47 +503,47 @@ void TSTR::CaseStatement(const TTokenSet& stop) {
       if (Token == TokNumber) {
         EmitNumber(static_cast<int16_t>(hidden), 0);
         EmitNumber(tag::Number, a);
-        EmitNumber(73, 0);
+        EmitNumber(op::GreaterEqual, 0);
         EmitNumber(static_cast<int16_t>(hidden), 0);
         EmitNumber(tag::Number, NumberValue);
-        EmitNumber(74, 0);
-        EmitNumber(62, 0);
+        EmitNumber(op::LessEqual, 0);
+        EmitNumber(op::Multiply, 0);
         NextToken(false, false);
       } else {
         EmitNumber(static_cast<int16_t>(hidden), 0);
         EmitNumber(tag::Number, a);
-        EmitNumber(75, 0);
+        EmitNumber(op::Equal, 0);
       }
-      if (!first) EmitNumber(60, 0);
+      if (!first) EmitNumber(op::Add, 0);
       first = false;
-      if (Token != kComma) break;
+      if (Token != kw::Comma) break;
       NextToken(true, false);
     }
-    if (Token != kColon) {
-      Expect({kColon}, stop + TTokenSet{kEnd}, 109);
-      if (Token != kColon) {
-        if (Token == kEnd || EndOfText) break;
+    if (Token != kw::Colon) {
+      Expect({kw::Colon}, stop + TTokenSet{kw::End}, 109);
+      if (Token != kw::Colon) {
+        if (Token == kw::End || EndOfText) break;
         NextToken(true, true);
         continue;
       }
     }
     const int32_t j = PC;
-    EmitAddress(22, 0);
+    EmitAddress(op::If, 0);
     BodyStatement(inner);
     toEnd.push_back(PC);
-    EmitAddress(21, 0);
-    Patch(j, 22, PC);
-    if (Token != TokSemicolon && Token != TokEndOfLine && Token != kElse && Token != kEnd) {
-      Expect({TokSemicolon, kElse, kEnd}, inner, 31);
+    EmitAddress(op::Jump, 0);
+    Patch(j, op::If, PC);
+    if (Token != TokSemicolon && Token != TokEndOfLine && Token != kw::Else && Token != kw::End) {
+      Expect({TokSemicolon, kw::Else, kw::End}, inner, 31);
       if (Token == TokEndOfLine && EndOfText) break;
     }
   }
-  if (Token == kElse) {
+  if (Token == kw::Else) {
     BodyStatement(inner);
     while (Token == TokSemicolon || (Token == TokEndOfLine && !EndOfText)) NextToken(true, true);
   }
-  for (int32_t k : toEnd) Patch(k, 21, PC);
-  if (Token != kEnd) {
+  for (int32_t k : toEnd) Patch(k, op::Jump, PC);
+  if (Token != kw::End) {
     Error(110);
     SkipStatement();
     return;

@@ -46,12 +46,12 @@ void TSTR::Reset() {
   TKAnalizator::Reset();
   EmitEnd = 0;
   PC = 0;
-  NextNumberSlot = 1601;
-  NextStringSlot = 1101;
+  NextNumberSlot = tag::FrameNumberFirst;
+  NextStringSlot = tag::FrameStringFirst;
   ProcCounter = 0;
   for (auto& s : NumberNames) s.clear();
   for (auto& s : StringNames) s.clear();
-  NumberName(1501) = "ERROR";
+  NumberName(tag::LastErrorNumber) = "ERROR";
   ProcTable.clear();
   Labels.clear();
   Code.clear();
@@ -102,8 +102,8 @@ void TSTR::ReadWord(bool statementOnly) {
   }
   const TConstEntry* entry = nullptr;
   if (CTrans::Global && CTrans::Global->FindConstant(Word, entry)) {
-    WordCode = 109;
-    if (entry->Type == 11) {
+    WordCode = kw::Const;
+    if (entry->Type == elem::Double) {
       Token = TokNumber;
       NumberValue = CTrans::Global->NumberOf(*entry);
     } else {
@@ -173,7 +173,7 @@ void TSTR::EmitAddress(int16_t tag, int32_t d) {
 
 void TSTR::EmitOperation(int32_t operation, uint8_t kind) {
   TOperandCell c{};
-  c.Tag = -17;
+  c.Tag = op::Actions;
   std::memcpy(c.Payload, &operation, sizeof operation);
   c.Payload[4] = kind;
   Emit(c);
@@ -247,15 +247,15 @@ void TSTR::JumpToLabel(int32_t n) {
   for (TLabel& l : Labels) {
     if (l.Label != n) continue;
     if (l.Address >= 0) {
-      EmitAddress(21, l.Address);
+      EmitAddress(op::Jump, l.Address);
     } else {
       l.Waiting.push_back(PC);
-      EmitAddress(21, UndefinedLabelAddress);
+      EmitAddress(op::Jump, UndefinedLabelAddress);
     }
     return;
   }
   Labels.push_back(TLabel{n, -1, {PC}});
-  EmitAddress(21, UndefinedLabelAddress);
+  EmitAddress(op::Jump, UndefinedLabelAddress);
 }
 
 void TSTR::DefineLabel(int32_t n) {
@@ -265,7 +265,7 @@ void TSTR::DefineLabel(int32_t n) {
       Error(43);
       return;
     }
-    for (int32_t j : l.Waiting) Patch(j, 21, PC);
+    for (int32_t j : l.Waiting) Patch(j, op::Jump, PC);
     l.Waiting.clear();
     l.Address = PC;
     return;
@@ -282,9 +282,9 @@ void TSTR::CheckLabels() {
 
 void TSTR::TranslateProgram() {
   SubDepth = 0;
-  EmitWordOffset(0, 3, 0);
-  EmitWordOffset(0, 0, 0);
-  EmitWordOffset(0, 0, 0);
+  EmitWordOffset(op::CodeHeader, op::CodeVersion, 0);
+  EmitWordOffset(op::CodeHeader, 0, 0);
+  EmitWordOffset(op::CodeHeader, 0, 0);
   while (!EndOfText) TranslateLine();
   if (ErrorCount == 0 && DataSize > 0) AppendDataBlockDescription();
   CompleteModuleInfo();
@@ -319,7 +319,7 @@ void TSTR::TranslateLine() {
 // ---------------------------------------------------------------- data block description
 
 void TSTR::AppendDataBlockDescription() {
-  SetHeaderCell(0, 3, DataSize);
+  SetHeaderCell(0, op::CodeVersion, DataSize);
   if (!Descriptors.empty()) {
     SetHeaderCell(1, static_cast<int16_t>(Descriptors.size()), PC);
     for (const TArrayDescriptor& d : Descriptors) {

@@ -3,12 +3,12 @@
 // 10-byte instruction cells and a block of module information.
 //
 // Code layout of a translated text:
-//   cell 0        {0; w = 3; d = data size}
-//   cell 1        {0; w = descriptor count; d = first descriptor cell}
-//   cell 2        {0; w = initialisation cells; d = first of them}
-//   cells 3 ..    the statements, ending with {44} (END) or {43} (SUBEND)
+//   cell 0        {CodeHeader; w = CodeVersion; d = data size}
+//   cell 1        {CodeHeader; w = descriptor count; d = first descriptor cell}
+//   cell 2        {CodeHeader; w = initialisation cells; d = first of them}
+//   cells 3 ..    the statements, ending with {End} or {SubEnd}
 //   then, only when there are declared variables: the array descriptors, the record block
-//   (tag 20000 cells) and the initialisation list.
+//   (BlockHeader cells) and the initialisation list.
 //
 // Module information (Info, little-endian):
 //   0   byte 5, then six int32: line table (25), number names, string names, declarations,
@@ -17,8 +17,8 @@
 //       characters each), the 33-byte declarations and their names, the record table and
 //       the procedure map.
 //
-// Names resolved while reading (ReadWord): a known string variable reads as token 97, a
-// constant of an active block as 99 or 98 with WordCode 109.
+// Names resolved while reading (ReadWord): a known string variable reads as TokStrVariable, a
+// constant of an active block as TokNumber or TokString with WordCode kw::Const.
 //
 // Parse routines start on the first token of their construct and leave the current token on
 // the first token after it. Statements that this file does not translate are left to
@@ -53,7 +53,7 @@ struct TLabel {
 // and Bound).
 struct TDeclaredVar {
   std::string Name;
-  int32_t ElementType = 0;  // 11 REAL, 12 INTEGER, 13 STRING, 14 .. 17 elements
+  int32_t ElementType = 0;  // elem:: of REAL, INTEGER, STRING; 14 .. 17 elements
   int32_t Descriptor = -1;
   int32_t Offset = 0;
   int32_t Size = 0;
@@ -70,9 +70,12 @@ struct TArrayDescriptor {
 
 class TSTR : public TKAnalizator {
  public:
-  static constexpr int32_t NumberSlotFirst = 1501, NumberSlotLast = 1901;
-  static constexpr int32_t StringSlotFirst = 1001, StringSlotLast = 1401;
+  // Variable slots, each range ending one past its last slot.
+  static constexpr int32_t NumberSlotFirst = tag::LastErrorNumber, NumberSlotLast = tag::FrameNumberLast + 1;
+  static constexpr int32_t StringSlotFirst = tag::GlobalStringFirst, StringSlotLast = tag::FrameStringLast + 1;
   static constexpr int32_t UndefinedLabelAddress = 2147483647;
+  // What LookupName finds besides number variables: a declared variable, a record variable.
+  static constexpr int32_t LookupDeclared = tag::TypedVariable, LookupRecord = kw::Record;
 
   TSTR();
   ~TSTR() override;
@@ -174,7 +177,7 @@ class TSTR : public TKAnalizator {
   void WhileStatement(const TTokenSet& stop);
   void RepeatStatement(const TTokenSet& stop);
   void CaseStatement(const TTokenSet& stop);
-  void ExitStatement(int32_t word);  // BREAK 130, CONTINUE 131
+  void ExitStatement(int32_t word);  // BREAK or CONTINUE
   // The body of a compound statement: the next token (line ends skipped) starts it.
   void BodyStatement(const TTokenSet& stop);
   // Patches the pending exits of the loop at LoopDepth: BREAK to `exit`, CONTINUE to `next`.
@@ -202,9 +205,9 @@ class TSTR : public TKAnalizator {
   bool SelectionComputed = false;
 
   struct TPendingExit {
-    int32_t Word = 0;   // 130 BREAK, 131 CONTINUE
+    int32_t Word = 0;   // kw::Break or kw::Continue
     int32_t Depth = 0;  // loop depth, -1 once patched
-    int32_t Jump = 0;   // index of its {21}
+    int32_t Jump = 0;   // index of its JUMP
   };
   int32_t BlockDepth = 0;
   int32_t LoopDepth = 0;
@@ -256,8 +259,8 @@ class TSTR : public TKAnalizator {
   std::vector<TDeclaredVar> Declared;   // declaration order
   std::vector<int32_t> DeclaredSorted;  // indexes into Declared, by name
   std::vector<TArrayDescriptor> Descriptors;
-  int32_t NextNumberSlot = 1601;
-  int32_t NextStringSlot = 1101;
+  int32_t NextNumberSlot = tag::FrameNumberFirst;
+  int32_t NextStringSlot = tag::FrameStringFirst;
   int32_t ProcCounter = 0;
   TRec Records;
   int32_t EmitEnd = 0;
@@ -329,13 +332,13 @@ class TSTR : public TKAnalizator {
   // A variable that receives a value (INPUT, RUNDLL, GETPROP); new string and number names
   // are created. Returns the tag of the reference's last cell, 0 after an error 15.
   int32_t ReceivingVariable(bool wholeArrays, bool wholeRecords, const TTokenSet& stop);
-  // A whole record variable or record-kind field: its type signature and {132; offset}.
+  // A whole record variable or record-kind field: its type signature and {WholeRecord; offset}.
   bool WholeRecordOperand(const TTokenSet& stop);
   // The type after «name :»: ARRAY [n] OF type, or a type word. False after an error.
   bool ReadParameterType(int32_t& type, int32_t& module, int32_t& count, const TTokenSet& stop);
   std::vector<TOperandCell> CutCode(int32_t from);
   void EmitCells(const std::vector<TOperandCell>& cells);
-  // Array creations ({37}) of a parameter or binding list: they empty the bus, so they run
+  // Array creations (CreateArray) of a parameter or binding list: they empty the bus, so they run
   // before the list's first cell.
   std::vector<TOperandCell> ListCreations;
   // Declares a variable of such a list, its creations kept aside, and emits the list's cell
@@ -343,6 +346,30 @@ class TSTR : public TKAnalizator {
   void DeclareListVariable(std::string_view name, int32_t module, int32_t typeWord, uint8_t bound,
                            int32_t count);
   void HoistListCreations(int32_t listStart);
+  // The assignment to a record field or a declared variable (current token: its name).
+  void RecordFieldAssignment(const TTokenSet& stop);
+  void DeclaredAssignment(const TDeclaredVar& declared, const TTokenSet& stop);
+  // The operands of a module statement.
+  struct TModuleOperand;
+  enum class TOperandValue { Done, None, Skipped };
+  // [-] word [-] with the current token on the first of them; the element's three value
+  // cells count.
+  void ReadModuleWord(TModuleOperand& o, int32_t module, bool valueExpected, int32_t& count);
+  // The value after the word (or without one); None when no operand starts here, Skipped
+  // after an error.
+  TOperandValue ModuleOperandValue(const TModuleOperand& o, const TTokenSet& inner, int32_t& count);
+  // The pieces of FOR.
+  struct TLoopVariable;
+  struct TLoopStep;
+  // The variable after FOR (current token); false after its error was reported.
+  bool ReadLoopVariable(TLoopVariable& var);
+  void EmitLoopVariable(const TLoopVariable& var);
+  void EmitLoopStore(const TLoopVariable& var);
+  // STEP [-] number or variable (current token: STEP).
+  void ReadLoopStep(TLoopStep& step, const TTokenSet& stop);
+  void EmitLoopStep(const TLoopStep& step);
+  // The condition that keeps the loop going (the variable and the limit are on the bus).
+  void EmitLoopTest(const TLoopStep& step);
 };
 
 // Names compare ignoring letter case (Windows-1251 rules).

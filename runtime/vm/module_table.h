@@ -18,10 +18,11 @@
 
 #include "core/error_byte.h"  // ErrorByte: the run-time error byte of the statement
 #include "core/short_string.h"
+#include "runtime/image/instruction_codes.h"
 
 namespace kv {
 
-inline constexpr int ModuleCount = 20;
+inline constexpr int ModuleCount = module::Count;
 
 using TModuleDispatcher = void (*)();
 using TModuleExtraProc = void (*)(const std::string& text);
