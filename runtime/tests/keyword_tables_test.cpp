@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "runtime/translator/dictionary.h"
 #include "runtime/translator/keyword_tables.h"
+#include "runtime/sets/sets_module.h"
 #include "runtime/translator/lexer.h"
 
 namespace kv {
@@ -24,10 +25,13 @@ struct ModuleSize {
 
 // Module indexes and section sizes as the vocabulary is documented.
 const ModuleSize kModules[] = {
-    {0, "KAVRO", 148}, {1, "KGR", 55},   {2, "KDB", 42},    {3, "TPS", 103},  {4, "KIMS", 52},
-    {5, "KIGI", 5},    {6, "VEZ", 118},  {7, "DOCUM", 0},   {8, "TBL", 0},    {9, "GM3", 93},
-    {10, "GPS", 5},    {11, "SETS", 14}, {12, "KGM", 21},   {13, "SHELL", 31}, {14, "KBDE", 19},
-    {15, "KVM", 156},  {16, "JEX", 27},  {17, "CAM", 4},    {18, "JEX3R", 31}, {19, "TREE", 38},
+    {module::Core, "KAVRO", 148}, {module::Kgr, "KGR", 55},     {module::Kdb, "KDB", 42},
+    {module::Tps, "TPS", 103},    {module::Kims, "KIMS", 52},   {module::Kigi, "KIGI", 5},
+    {module::Vez, "VEZ", 118},    {module::Docum, "DOCUM", 0},  {module::Tbl, "TBL", 0},
+    {module::Gm3, "GM3", 93},     {module::Gps, "GPS", 5},      {module::Sets, "SETS", 14},
+    {module::Kgm, "KGM", 21},     {module::Shell, "SHELL", 31}, {module::Kbde, "KBDE", 19},
+    {module::Kvm, "KVM", 156},    {module::Jex, "JEX", 27},     {module::Cam, "CAM", 4},
+    {module::Jex3r, "JEX3R", 31}, {module::Tree, "TREE", 38},
 };
 
 TEST(KeywordTable, SectionSizesAndModuleOrderAreTheDocumentedOnes) {
@@ -114,6 +118,68 @@ TEST(KeywordTable, SampleEntriesCarryTheirCodesAndKinds) {
     EXPECT_EQ(e->Code, s.code);
     EXPECT_EQ(e->Kind, s.kind);
   }
+}
+
+// The names the translator, the interpreter and the statement modules share stand for the
+// codes the core section gives the words.
+TEST(KeywordTable, TheSharedVocabularyNamesTheCoreSectionsCodes) {
+  const struct {
+    const char* name;
+    int32_t code;
+  } words[] = {
+      {"PROGRAM", kw::Program},   {"LIBRARY", kw::Library},     {"MODULES", kw::Modules},
+      {"PICTS", kw::Picts},       {"KMD", kw::Kmd},             {"ENVIRONMENT", kw::Environment},
+      {"ICON", kw::Icon},         {"SETFLOATPREC", kw::SetFloatPrec}, {"SETERRORMSG", kw::SetErrorMsg},
+      {"GETERRORMSG", kw::GetErrorMsg}, {"UNLOADMODEL", kw::UnloadModel},
+      {"LEAVEMSGLOOP", kw::LeaveMsgLoop}, {"HIDEDISP", kw::HideDisp}, {"SHOWDISP", kw::ShowDisp},
+      {"ENTERMSGLOOP", kw::EnterMsgLoop}, {"GETPROP", kw::GetProp}, {"PUTPROP", kw::PutProp},
+      {"ACTIONS", kw::Actions},   {"RESERVED", kw::Reserved},   {"P", kw::P},
+      {"L", kw::L},               {"C", kw::C},                 {"O", kw::O},
+      {"K", kw::K},               {"X", kw::X},                 {"Y", kw::Y},
+      {"N", kw::N},               {"Z", kw::Z},                 {"LX", kw::LX},
+      {"LY", kw::LY},             {"UNTIL", kw::Until},         {"REPEAT", kw::Repeat},
+      {"WHILE", kw::While},       {"IMPORT", kw::Import},       {"COMMON", kw::Common},
+      {"JUMP", kw::Jump},         {"IF", kw::If},               {"AND", kw::And},
+      {"OR", kw::Or},             {"THEN", kw::Then},           {"ELSE", kw::Else},
+      {"FOR", kw::For},           {"TO", kw::To},               {"STEP", kw::Step},
+      {"MESSAGES", kw::Messages}, {"SUB", kw::Sub},             {"CALL", kw::Call},
+      {"KILL", kw::Kill},         {"TRASE", kw::Trase},         {"SYSTEM", kw::System},
+      {"EXPORT", kw::Export},     {"BEGIN", kw::Begin},         {"PROC", kw::Proc},
+      {"INPUT", kw::Input},       {"PRINT", kw::Print},         {"OFF", kw::Off},
+      {"COLOR", kw::Color},       {"SUBEND", kw::SubEnd},       {"END", kw::End},
+      {"DO", kw::Do},             {"ASIN", kw::Asin},           {"LOG", kw::Log},
+      {"RETURN", kw::Return},     {"+", kw::Plus},              {"-", kw::Minus},
+      {"*", kw::Times},           {"/", kw::Slash},             {"^", kw::Caret},
+      {"CLS", kw::Cls},           {"(", kw::LeftParen},         {")", kw::RightParen},
+      {":", kw::Colon},           {",", kw::Comma},             {"<", kw::Less},
+      {">", kw::Greater},         {"#", kw::NotEqual},          {">=", kw::GreaterEqual},
+      {"<=", kw::LessEqual},      {"=", kw::Equal},             {">>", kw::Append},
+      {"<<", kw::Prepend},        {"METHOD", kw::Method},       {"V", kw::V},
+      {"ORD", kw::Ord},           {"[", kw::LeftBracket},       {"]", kw::RightBracket},
+      {"\\", kw::Backslash},      {";", kw::Semicolon},         {"COPY", kw::Copy},
+      {"POS", kw::Pos},           {"LEN", kw::Len},             {"NUM", kw::Num},
+      {"STR", kw::Str},           {"UPCASE", kw::Upcase},       {"CHR", kw::Chr},
+      {"SAVEMODEL", kw::SaveModel}, {"LOADMODEL", kw::LoadModel}, {"CASE", kw::Case},
+      {"OF", kw::Of},             {"SETLEN", kw::SetLen},       {"RESET", kw::Reset},
+      {"VIRTUAL", kw::Virtual},   {"RUNDLL", kw::RunDll},       {"CONST", kw::Const},
+      {"IN", kw::In},             {"REAL", kw::Real},           {"INTEGER", kw::Integer},
+      {"STRING", kw::String},     {"KONTUR", kw::Kontur},       {"ARRAY", kw::Array},
+      {"EXECUTABLE", kw::Executable}, {"BREAK", kw::Break},     {"CONTINUE", kw::Continue},
+      {"RECORD", kw::Record},     {"ADDHND", kw::AddHnd},       {"INSERTHND", kw::InsertHnd},
+      {"DELETEHND", kw::DeleteHnd}, {"SENDMSG", kw::SendMsg},   {"POSTMSG", kw::PostMsg},
+      {"PROCMSG", kw::ProcMsg},   {"TERMMSG", kw::TermMsg},     {"CUREVENT", kw::CurEvent},
+      {"CURHND", kw::CurHnd},     {"NEXTFREE", kw::NextFree},
+  };
+  TDic core("KAVRO");
+  for (const auto& w : words) {
+    const TKeywordEntry* e = core.Lookup(ShortString(w.name));
+    ASSERT_NE(e, nullptr) << w.name;
+    EXPECT_EQ(e->Code, w.code) << w.name;
+  }
+  // A SETS word reads as 100 + its code, the code its dispatcher switches on.
+  TDic setsWords("SETS");
+  EXPECT_EQ(tag::StatementWordBase + setsWords.Lookup(ShortString("LENOFSET"))->Code, sets::kWordLenOfSet);
+  EXPECT_EQ(tag::StatementWordBase + setsWords.Lookup(ShortString("TYPESET"))->Code, sets::kWordTypeSet);
 }
 
 TEST(KeywordTable, Jex3rHoldsEveryJexWordWithItsCodeAndKind) {
