@@ -5,10 +5,11 @@
 #include <string_view>
 
 #include "core/homo_matrix.h"
+#include "runtime/image/instruction_codes.h"
 
 namespace kv {
 
-inline constexpr int KgrModuleIndex = 1;
+inline constexpr int KgrModuleIndex = module::Kgr;
 
 // Registers the module in the module table and installs the 3-D view's adapters over GR,
 // the console and the contour store.

@@ -23,8 +23,8 @@
 namespace kv {
 namespace {
 
-bool IsNumberTag(int tag) { return tag == tag::Number || (tag >= 1501 && tag <= 1901); }
-bool IsStringTag(int tag) { return tag == tag::String || (tag >= 1001 && tag <= 1401); }
+bool IsNumberTag(int t) { return t == tag::Number || (t >= tag::LastErrorNumber && t <= tag::FrameNumberLast + 1); }
+bool IsStringTag(int t) { return t == tag::String || (t >= tag::GlobalStringFirst && t <= tag::StringStoreLast); }
 
 // The bus, program counter and error byte a nested evaluation leaves as it found them.
 class TSavedMachine {

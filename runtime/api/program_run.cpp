@@ -4,6 +4,7 @@
 #include "platform/export.h"
 #include "runtime/calls/external_statements.h"
 #include "runtime/events/action_manager.h"
+#include "runtime/io/text_files.h"
 #include "runtime/model/model_statements.h"
 #include "runtime/sets/sets_module.h"
 #include "runtime/vm/interpreter.h"
@@ -17,6 +18,7 @@ void StartServices() {
   QelInstallModelStatements();
   QelStartEventStatements();
   QelInstallEventCalls();
+  QelStartTextFileStatements();
   QelStartExternalStatements();
 }
 

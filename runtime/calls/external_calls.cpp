@@ -23,14 +23,9 @@ namespace {
 constexpr int kErrNoLibrary = 134;
 constexpr int kErrNoFunction = 135;
 constexpr int kErrCallFailed = 136;
-constexpr int16_t kTagExecutable = 121;
-constexpr int16_t kTagByAddress = 108;
 
-bool IsStringVar(int t) { return t >= tag::GlobalStringFirst && t <= tag::FrameStringLast + 1; }
-bool IsNumberVar(int t) {
-  return (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
-         (t >= tag::FrameNumberFirst && t < tag::VVariableFromBus);
-}
+bool IsStringVar(int t) { return t >= tag::GlobalStringFirst && t <= tag::StringStoreLast; }
+bool IsNumberVar(int t) { return tag::IsNumberVariable(t); }
 
 // One argument's storage; the addresses handed to the function point in here.
 struct TExternalArg {
@@ -196,7 +191,7 @@ void QelOpRunDll() {
   const int lastArg = wantsResult ? top - 2 : top - 1;
 
   void* library = nullptr;
-  if (bus.Cells[1].Tag == kTagExecutable) {
+  if (bus.Cells[1].Tag == tag::OwnExecutable) {
     library = platform::OwnExecutableHandle();
   } else {
     for (int i = 1; i <= lastArg && !library; ++i) {
@@ -241,7 +236,7 @@ void QelOpRunDll() {
     }
     bool byAddress = false;
     for (int i = 2; i <= lastArg; ++i) {
-      if (bus.Cells[i].Tag == kTagByAddress) {
+      if (bus.Cells[i].Tag == tag::ByAddress) {
         byAddress = true;
         continue;
       }
@@ -269,6 +264,6 @@ void QelOpRunDll() {
   Finish();
 }
 
-void QelRegisterRunDll() { QelRegisterOpcode(18, QelOpRunDll); }
+void QelRegisterRunDll() { QelRegisterOpcode(op::RunDll, QelOpRunDll); }
 
 }  // namespace kv

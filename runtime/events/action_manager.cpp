@@ -31,7 +31,7 @@ TEventCallServices gCalls;
 TModuleMsgProc gModuleMsgProcs[ModuleCount] = {};
 
 bool IsStringParam(const TMsgParam& p) {
-  if (p.Tag == tag::String || (p.Tag >= 1001 && p.Tag <= 1401)) return true;
+  if (p.Tag == tag::String || (p.Tag >= tag::GlobalStringFirst && p.Tag <= tag::StringStoreLast)) return true;
   return p.ElemType == elem::String &&
          (p.Tag == tag::TypedAtOffset || p.Tag == tag::ArrayElement || p.Tag == tag::TypedVariable);
 }

@@ -17,8 +17,6 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kWordSub = 31, kWordMethod = 78, kWordVirtual = 107, kWordQualified = 666;
-
 int32_t WordOf(int i) { return AddressOf(OperandBus.Cells[i]); }
 bool IsWordCell(int i, int32_t word) {
   return i <= OperandBus.BusTop && OperandBus.Cells[i].Tag == tag::Number && WordOf(i) == word;
@@ -39,16 +37,16 @@ bool Register(bool atFront) {
   uint8_t kind = 0;
   if (i <= top && BusCellIsString(i)) {
     name = TextOf(i++);
-  } else if (IsWordCell(i, kWordSub) || IsWordCell(i, kWordMethod)) {
-    kind = WordOf(i) == kWordMethod ? 1 : 0;
+  } else if (IsWordCell(i, kw::Sub) || IsWordCell(i, kw::Method)) {
+    kind = WordOf(i) == kw::Method ? 1 : 0;
     ++i;
-    if (IsWordCell(i, kWordQualified)) {
+    if (IsWordCell(i, kw::ObjectMethodHandler)) {
       ++i;
       if (i + 1 > top || !BusCellIsString(i) || !BusCellIsString(i + 1)) return false;
       name = TextOf(i) + "." + TextOf(i + 1);
       i += 2;
     } else {
-      if (IsWordCell(i, kWordVirtual)) ++i;
+      if (IsWordCell(i, kw::Virtual)) ++i;
       if (i > top || !BusCellIsString(i)) return false;
       name = TextOf(i++);
     }
@@ -122,36 +120,36 @@ void QelOpActions() {
   if (form != 0) {
     // A function: no arguments, its value on top of the expression.
     switch (op) {
-      case 138: QelPushCell(MakeCell(tag::Number, m ? m->ProcessOne(0) : 0)); return;
-      case 140: QelPushCell(MakeCell(tag::Number, m ? m->CurrentId : 0)); return;
-      case 141: {
+      case kw::ProcMsg: QelPushCell(MakeCell(tag::Number, m ? m->ProcessOne(0) : 0)); return;
+      case kw::CurEvent: QelPushCell(MakeCell(tag::Number, m ? m->CurrentId : 0)); return;
+      case kw::CurHnd: {
         TOperandCell c{};
         c.Tag = tag::String;
         c.SetHeapStr(HeapStrNew(m ? m->CurrentHandler : std::string()));
         QelPushCell(c);
         return;
       }
-      case 142: QelPushCell(MakeCell(tag::Number, m ? m->NextFreeId() : 0)); return;
+      case kw::NextFree: QelPushCell(MakeCell(tag::Number, m ? m->NextFreeId() : 0)); return;
       default: QelReportError(0, 1); return;
     }
   }
   bool ok = true;
   const bool pending = ErrorByte != 0;
   switch (op) {
-    case 133:
-    case 134: ok = !pending && Register(op == 134); break;
-    case 135: ok = Delete(); break;
-    case 136:
-    case 137: ok = Send(op == 137); break;
-    case 138:
+    case kw::AddHnd:
+    case kw::InsertHnd: ok = !pending && Register(op == kw::InsertHnd); break;
+    case kw::DeleteHnd: ok = Delete(); break;
+    case kw::SendMsg:
+    case kw::PostMsg: ok = Send(op == kw::PostMsg); break;
+    case kw::ProcMsg:
       if (m) m->ProcessOne(0);
       break;
-    case 139:
+    case kw::TermMsg:
       if (m) m->Terminate();
       break;
-    case 140:
-    case 141:
-    case 142: break;
+    case kw::CurEvent:
+    case kw::CurHnd:
+    case kw::NextFree: break;
     default: ok = false; break;
   }
   QelClearBus();
@@ -159,9 +157,9 @@ void QelOpActions() {
 }
 
 void QelStartEventStatements() {
-  QelRegisterOpcode(-17, QelOpActions);
-  QelRegisterOpcode(-20, QelOpEnterMsgLoop);
-  QelRegisterOpcode(-23, QelOpLeaveMsgLoop);
+  QelRegisterOpcode(op::Actions, QelOpActions);
+  QelRegisterOpcode(op::EnterMsgLoop, QelOpEnterMsgLoop);
+  QelRegisterOpcode(op::LeaveMsgLoop, QelOpLeaveMsgLoop);
 }
 
 }  // namespace kv

@@ -138,6 +138,10 @@ inline constexpr int16_t Method = 78;
 inline constexpr int16_t ExecCommand = 79;
 // A relation between the operands of a module statement: Less .. Equal moved up by ten.
 inline constexpr int16_t WordLess = 80;
+inline constexpr int16_t WordGreater = 81;
+inline constexpr int16_t WordNotEqual = 82;
+inline constexpr int16_t WordGreaterEqual = 83;
+inline constexpr int16_t WordLessEqual = 84;
 inline constexpr int16_t WordEqual = 85;
 inline constexpr int16_t Copy = 86;
 inline constexpr int16_t Pos = 87;
@@ -167,6 +171,11 @@ inline constexpr int16_t ModuleCall = op::ModuleCall;
 inline constexpr int16_t String = op::StringLiteral;  // owns its heap string
 inline constexpr int16_t Number = op::Number;
 inline constexpr int16_t StatementWordBase = 100;
+// In PRINT: a module's own typed value, its type in word 0 and its module as offset, the
+// value's offset in the data block in the next cell.
+inline constexpr int16_t ModuleValue = 100;
+// The three value cells an element reference pushes after its number.
+inline constexpr int16_t ElementValue = 0;
 // In an outside call (RUNDLL): the next argument goes by address; the library is the host's
 // own executable.
 inline constexpr int16_t ByAddress = 108;
@@ -177,6 +186,9 @@ inline constexpr int16_t GlobalStringFirst = 1001;
 inline constexpr int16_t GlobalStringLast = 1100;
 inline constexpr int16_t FrameStringFirst = 1101;
 inline constexpr int16_t FrameStringLast = 1400;
+// Pushes and stores of string variables take codes up to here, one past the frame's last
+// string; the type tests of the bus count strings up to FrameStringLast.
+inline constexpr int16_t StringStoreLast = 1401;
 inline constexpr int16_t LastErrorNumber = 1501;
 inline constexpr int16_t GlobalNumberFirst = 1502;
 inline constexpr int16_t GlobalNumberLast = 1594;

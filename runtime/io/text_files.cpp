@@ -28,9 +28,6 @@ constexpr int kErrEndOfFile = 68;
 constexpr int kErrBadNumber = 69;
 constexpr int kErrCannotWrite = 80;
 constexpr int kErrCannotRead = 81;
-constexpr int16_t kTagSeparator = 66;
-constexpr int16_t kTagFormat = 68;
-constexpr int16_t kTagModuleValue = 100;
 constexpr uint16_t kRestartBit = 0x8000;
 
 TOperandBus& Bus() { return OperandBus; }
@@ -58,7 +55,7 @@ bool OpenEntry(TTextFileEntry& e, bool write, bool restart) {
 // The format numbers after cell i: ":" cells carry theirs, or the number follows them.
 int ReadFormat(int i, int top, double* values, int wanted, int& count) {
   count = 0;
-  while (count < wanted && i + 1 <= top && Bus().Cells[i + 1].Tag == kTagFormat) {
+  while (count < wanted && i + 1 <= top && Bus().Cells[i + 1].Tag == op::Format) {
     const TOperandCell& colon = Bus().Cells[i + 1];
     if (colon.HasOperand()) {
       values[count++] = colon.Number();
@@ -101,7 +98,7 @@ void MoveCursor(int column, int row) {
 bool IsNumberCell(int i, bool console) {
   const int t = Bus().Cells[i].Tag;
   if (t == tag::Number || t >= tag::LastErrorNumber) return true;
-  return console ? (t >= 7 && t <= 11) : (t >= 5 && t <= 11);
+  return console ? (t >= op::A && t <= op::N) : (t >= op::X && t <= op::N);
 }
 
 void PrintModuleValue(int& i, int top) {
@@ -364,25 +361,25 @@ void QelOpPrint() {
       else if (IsNumberCell(i, false))
         i = QelFormatNumber(true, i, bus.Cells[i].Number(), file);
     }
-    if (top < 1 || bus.Cells[top].Tag != kTagSeparator) file->Write("\r\n");
+    if (top < 1 || bus.Cells[top].Tag != op::LeftParen) file->Write("\r\n");
     file->Flush();
   } else {
     const int top = bus.BusTop;
     for (int i = 1; i <= top; ++i) {
       const TOperandCell& c = bus.Cells[i];
-      if (c.Tag == 5) {
+      if (c.Tag == op::X) {
         MoveCursor(RoundFormat(c.Number()), Console().CursorRow());
-      } else if (c.Tag == 6) {
+      } else if (c.Tag == op::Y) {
         MoveCursor(Console().CursorColumn(), RoundFormat(c.Number()));
       } else if (BusCellIsString(i)) {
         i = QelWriteString(nullptr, true, false, i);
-      } else if (c.Tag == kTagModuleValue) {
+      } else if (c.Tag == tag::ModuleValue) {
         PrintModuleValue(i, top);
       } else if (IsNumberCell(i, true)) {
         i = QelFormatNumber(false, i, c.Number(), nullptr);
       }
     }
-    if (top < 1 || bus.Cells[top].Tag != kTagSeparator) Console().ApIWriteLn("");
+    if (top < 1 || bus.Cells[top].Tag != op::LeftParen) Console().ApIWriteLn("");
   }
   EndStatement();
   IoErrorPending = false;
@@ -406,7 +403,7 @@ void QelOpInput() {
   const int top = bus.BusTop;
   for (int i = 1; i <= top; ++i) {
     const TOperandCell& c = bus.Cells[i];
-    const bool toLineEnd = i + 1 <= top && bus.Cells[i + 1].Tag == kTagSeparator;
+    const bool toLineEnd = i + 1 <= top && bus.Cells[i + 1].Tag == op::LeftParen;
     if (c.Tag == tag::String) {
       if (!file) Console().ApIWrite(HeapStrView(c.HeapStr()));
       BusFreeCells(i, i);
@@ -454,6 +451,16 @@ void QelOpInput() {
     if (toLineEnd && i + 1 == top) ++i;
   }
   EndStatement();
+}
+
+void QelStartTextFileStatements() {
+  QelRegisterOpcode(op::Input, QelOpInput);
+  QelRegisterOpcode(op::Print, QelOpPrint);
+  QelFreeTextFiles();
+  // A report of a pending input/output error closes the files, keeping their positions.
+  TErrorReportHooks hooks;
+  hooks.CloseTextFiles = QelCloseTextFiles;
+  SetErrorReportHooks(hooks);
 }
 
 }  // namespace kv

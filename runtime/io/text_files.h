@@ -46,7 +46,11 @@ int QelFormatNumber(bool toFile, int index, double value, TTextFile* file);
 // of the last cell used.
 int QelWriteString(TTextFile* file, bool freeIt, bool toFile, int index);
 
-void QelOpPrint();  // opcode 40
-void QelOpInput();  // opcode 39
+void QelOpPrint();
+void QelOpInput();
+
+// After the opcode table is filled: claims INPUT and PRINT, empties the file table and lets
+// error reports close the files.
+void QelStartTextFileStatements();
 
 }  // namespace kv

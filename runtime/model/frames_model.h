@@ -8,8 +8,8 @@ namespace kv {
 void QelReadImports();
 void QelWriteExports();
 
-void QelOpImport();  // 19
-void QelOpExport();  // 36
-void QelOpMethod();  // 78
+void QelOpImport();
+void QelOpExport();
+void QelOpMethod();
 
 }  // namespace kv

@@ -46,7 +46,6 @@ constexpr int kErrNoFile = 128;
 constexpr int kErrCompile = 129;
 constexpr int kErrNoPath = 158;
 // The record variable's cell: its data-block offset, its type signature in the cell below.
-constexpr int16_t kRecordTag = 132;
 
 bool HasModel() { return ProgramModel && ProgramModel->Root(); }
 
@@ -246,7 +245,7 @@ int GetInto(TKClass& c, const std::string& path, int top) {
   c.PathTypeInfo(path, type, kind);
   const int t = Bus().Cells[top].Tag;
   bool done = false;
-  if (t == kRecordTag) {
+  if (t == tag::WholeRecord) {
     if (type == kRecRecord) return GetRecord(c, path, top);
   } else if (type == kRecRecord) {
   } else if (t == tag::DeclaredVariable) {
@@ -269,7 +268,7 @@ bool PutFrom(TKClass& c, const std::string& path, int top) {
   c.PathTypeInfo(path, type, kind);
   const int t = Bus().Cells[top].Tag;
   if (type == kRecRecord) {
-    if (t != kRecordTag || top < 3 || !BusCellIsString(top - 1)) return false;
+    if (t != tag::WholeRecord || top < 3 || !BusCellIsString(top - 1)) return false;
     const std::string signature = BusText(top - 1);
     const TFldDiscriptor* f = c.Records.FindField(path);
     if (!f || !c.Records.SameType(path, signature)) return false;
@@ -505,14 +504,15 @@ void QelOpSaveModel() {
 void QelOpLoadModel() {
   const int top = Bus().BusTop;
   const int option = top >= 2 && !BusCellIsString(top) ? Bus().Cells[top].Tag : 0;
-  if (top < 1 || !BusCellIsString(1) || (option != 0 && option != 13 && option != 15) ||
-      (option == 15 && (top < 3 || !BusCellIsString(2)))) {
+  if (top < 1 || !BusCellIsString(1) ||
+      (option != 0 && option != op::LoadImportForm && option != op::LoadVirtualForm) ||
+      (option == op::LoadVirtualForm && (top < 3 || !BusCellIsString(2)))) {
     QelClearBus();
-    QelReportError(0, option == 14 ? kErrConstruct : kErrNotString);
+    QelReportError(0, option == op::LoadResetForm ? kErrConstruct : kErrNotString);
     return;
   }
   std::string file = BusText(1);
-  const std::string name = option == 15 ? BusText(2) : std::string();
+  const std::string name = option == op::LoadVirtualForm ? BusText(2) : std::string();
   QelClearBus();
   if (fname::ExtractFileExt(file).empty()) file += ".KMD";
   if (!platform::FileExists(file)) {
@@ -520,9 +520,9 @@ void QelOpLoadModel() {
     return;
   }
   const TKeptCallback kept;
-  if (option == 15) {
+  if (option == op::LoadVirtualForm) {
     ReplaceObject(file, name);
-  } else if (option == 13) {
+  } else if (option == op::LoadImportForm) {
     LoadValuesIntoProgramModel(file);
     ReadImportsAgain();
   } else if (UpperExt(file) == ".KCS") {
@@ -552,14 +552,14 @@ void QelOpUnloadModel() {
 }
 
 void QelInstallModelStatements() {
-  QelRegisterOpcode(-24, QelOpUnloadModel);
-  QelRegisterOpcode(-19, QelOpGetProp);
-  QelRegisterOpcode(-18, QelOpPutProp);
-  QelRegisterOpcode(16, QelOpSaveModel);
-  QelRegisterOpcode(17, QelOpLoadModel);
-  QelRegisterOpcode(19, QelOpImport);
-  QelRegisterOpcode(36, QelOpExport);
-  QelRegisterOpcode(78, QelOpMethod);
+  QelRegisterOpcode(op::UnloadModel, QelOpUnloadModel);
+  QelRegisterOpcode(op::GetProp, QelOpGetProp);
+  QelRegisterOpcode(op::PutProp, QelOpPutProp);
+  QelRegisterOpcode(op::SaveModel, QelOpSaveModel);
+  QelRegisterOpcode(op::LoadModel, QelOpLoadModel);
+  QelRegisterOpcode(op::Import, QelOpImport);
+  QelRegisterOpcode(op::Export, QelOpExport);
+  QelRegisterOpcode(op::Method, QelOpMethod);
   TFrameModelLinks links;
   links.ReadImports = QelReadImports;
   links.WriteExports = QelWriteExports;

@@ -8,11 +8,10 @@ namespace kv {
 // QelFillOpcodeTable) and links the frames to the model.
 void QelInstallModelStatements();
 
-
-void QelOpUnloadModel();  // -24
-void QelOpGetProp();      // -19
-void QelOpPutProp();      // -18
-void QelOpSaveModel();    // 16
-void QelOpLoadModel();    // 17
+void QelOpUnloadModel();
+void QelOpGetProp();
+void QelOpPutProp();
+void QelOpSaveModel();
+void QelOpLoadModel();
 
 }  // namespace kv

@@ -83,7 +83,7 @@ int16_t NewInternalSet(TSetsStores& stores, uint8_t err) {
 
 namespace {
 
-bool IsPoolTag(int16_t t) { return t == tag::String || (t >= 1001 && t <= 1400); }
+bool IsPoolTag(int16_t t) { return t == tag::String || tag::IsStringVariable(t); }
 
 // Writes one element, mapping a store failure to error 5.
 void PutRaw(SetHeap& heap, int32_t setId, uint16_t index, const TOperandCell& cell) {

@@ -265,11 +265,11 @@ std::string SetsSetText(TSetsStores& stores, int32_t setId, int32_t from, int32_
   for (int64_t i = first; i <= last;) {
     if (!ReadCell(heap, setId, i, c)) break;
     std::string piece;
-    if (c.Tag == 1) {
+    if (c.Tag == op::Point) {
       if (!ReadCell(heap, setId, i + 1, a) || !ReadCell(heap, setId, i + 2, b)) break;
       piece = "P(" + SetsNumberText(a.Number()) + "," + SetsNumberText(b.Number()) + ")";
       i += 4;
-    } else if (c.Tag == 2 || c.Tag == 3) {
+    } else if (c.Tag == op::Line || c.Tag == op::Circle) {
       if (!ReadCell(heap, setId, i + 1, a) || !ReadCell(heap, setId, i + 2, b) || !ReadCell(heap, setId, i + 3, e))
         break;
       piece = "L(" + SetsNumberText(a.Number()) + "," + SetsNumberText(b.Number()) + "," +

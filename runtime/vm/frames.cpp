@@ -49,9 +49,10 @@ int32_t RoundInt(double v) {
 }
 
 bool IsElementTag(int t) { return (t >= 1 && t <= 4) || (t >= -4 && t <= -1); }
-bool IsStringCode(int t) { return t >= 1001 && t <= 1401; }
+bool IsStringCode(int t) { return t >= tag::GlobalStringFirst && t <= tag::StringStoreLast; }
 bool IsNumberCode(int t) {
-  return (t >= 1501 && t <= tag::GlobalNumberLast) || (t >= tag::FrameNumberFirst && t <= 2000);
+  return (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
+         (t >= tag::FrameNumberFirst && t <= tag::VVariableFromBus);
 }
 bool IsStringKind(int t) { return t == tag::String || IsStringCode(t) || t == tag::StringByRef; }
 
@@ -646,7 +647,7 @@ int QelPassParameters(int direction, TParamEntry* list) {
     }
     if (in && (IsStringCode(t) || t == tag::StringByRef) && !IsStringKind(e->CallerTag))
       return kErrKinds;
-    if (in && (t == tag::TypedVariable || t == tag::IntegerByRef || IsNumberCode(t) || t > 2000) &&
+    if (in && (t == tag::TypedVariable || t == tag::IntegerByRef || IsNumberCode(t) || t > tag::VVariableFromBus) &&
         e->HoldsString)
       return kErrKinds;
     if (t == tag::TypedVariable) {
@@ -677,8 +678,8 @@ int QelPassParameters(int direction, TParamEntry* list) {
       }
     } else if (IsNumberCode(t)) {
       QelSetNumber(t, e->Number());
-    } else if (t > 2000) {
-      if (e->Number() != UndefinedValue) QelSetV(t - 2000, e->Number());
+    } else if (t > tag::VVariableFromBus) {
+      if (e->Number() != UndefinedValue) QelSetV(t - tag::VVariableFromBus, e->Number());
     }
     // Anything else is a literal: nothing receives it.
   }
@@ -699,9 +700,9 @@ void QelCollectResults(TNextSub& frame) {
       v2->SetNumber(b);
       v3->SetNumber(c);
       e = v3;
-    } else if (t > 2000) {
+    } else if (t > tag::VVariableFromBus) {
       double x = 0;
-      QelGetV(t - 2000, x);
+      QelGetV(t - tag::VVariableFromBus, x);
       e->SetNumber(x);
     } else if (t == tag::TypedVariable) {
       if (e->CalleeAddress) {

@@ -85,11 +85,11 @@ void QelSetFrameModelLinks(const TFrameModelLinks& links);
 void QelUnwindProcFrames();
 
 // The opcode handlers.
-void QelOpSub();      // 31
-void QelOpCall();     // 32
-void QelOpProc();     // 38
-void QelOpSubEnd();   // 43
-void QelOpReturn();   // 49
+void QelOpSub();
+void QelOpCall();
+void QelOpProc();
+void QelOpSubEnd();
+void QelOpReturn();
 
 // Name of the program or library file whose code runs now (empty when none).
 std::string QelCurrentLibName();

@@ -53,9 +53,11 @@ double FloatEps3 = 1e-12;
 
 namespace {
 
+constexpr int32_t kCellBytes = sizeof(TOperandCell);
 constexpr int kErrBusOverflow = 191;
 constexpr int kErrOutsideCode = 192;
 constexpr int kErrInternal = 193;
+constexpr int kErrNoMemory = 125;
 
 std::string gMessageFile;
 TRunServices gServices;
@@ -63,7 +65,7 @@ TRunServices gServices;
 // --- code access: the program object --------------------------------------------------------
 
 bool ProgramFetch() { return Program && Program->ReadInstruction(OperandBus.CurrentInstruction); }
-int32_t ProgramIndex() { return Program ? Program->PC / 10 : 0; }
+int32_t ProgramIndex() { return Program ? Program->PC / kCellBytes : 0; }
 void ProgramSetIndex(int32_t n) {
   if (Program) Program->SetInstructionIndex(n);
 }
@@ -103,7 +105,7 @@ bool BufferReadAt(int32_t index, TOperandCell& cell) {
 
 void UseProgramCode() {
   Code = TCodeAccess{ProgramFetch, ProgramIndex, ProgramSetIndex, ProgramReadAt};
-  OpcodeEntry(21) = QelOpJump;
+  OpcodeEntry(op::Jump) = QelOpJump;
   gInBuffer = false;
 }
 
@@ -112,7 +114,7 @@ void UseBufferCode(const TOperandCell* buffer, int32_t count) {
   gBufferCount = buffer ? count : 0;
   gBufferPc = 0;
   Code = TCodeAccess{BufferFetch, BufferIndex, BufferSetIndex, BufferReadAt};
-  OpcodeEntry(21) = QelOpBufferJump;
+  OpcodeEntry(op::Jump) = QelOpBufferJump;
   gInBuffer = true;
 }
 
@@ -137,17 +139,14 @@ bool Guarded(Body&& body) {
   } catch (const BusOverflow&) {
     InstructionFailed(kErrBusOverflow);
   } catch (const std::bad_alloc&) {
-    InstructionFailed(125);
+    InstructionFailed(kErrNoMemory);
   } catch (...) {
     InstructionFailed(kErrInternal);
   }
   return false;
 }
 
-constexpr int kOpCall = 32;
-constexpr int kOpProc = 38;
-
-inline bool IsCall(int code) { return code == kOpCall || code == kOpProc; }
+inline bool IsCall(int code) { return code == op::Call || code == op::Proc; }
 
 void RunCallFromBuffer(int code, bool stopOnError);
 
@@ -233,7 +232,7 @@ struct TProgramSource {
   const uint8_t* Next() {
     const int64_t at = base + pc;
     if (static_cast<uint64_t>(at - lo) > span && !Refill(at)) return nullptr;
-    pc += 10;
+    pc += kCellBytes;
     p->PC = pc;
     return window + (at - lo);
   }
@@ -255,7 +254,7 @@ struct TProgramSource {
   }
   // A JUMP the usual handler would make to `target`; false when it would do otherwise.
   bool Jump(TOpcodeHandler h, int32_t target) {
-    if (h != &QelOpJump || pc / 10 == 1 || target < 0) return false;
+    if (h != &QelOpJump || pc / kCellBytes == 1 || target < 0) return false;
     p->SetInstructionIndex(target);
     pc = p->PC;
     return true;
@@ -302,9 +301,9 @@ inline bool ArithmeticInline(int& top) {
   double a, b;
   if (!TwoPlainNumbers(top, a, b)) return false;
   double r;
-  if constexpr (Op == 60) r = a + b;
-  else if constexpr (Op == 61) r = a - b;
-  else if constexpr (Op == 62) r = a * b;
+  if constexpr (Op == op::Add) r = a + b;
+  else if constexpr (Op == op::Subtract) r = a - b;
+  else if constexpr (Op == op::Multiply) r = a * b;
   else {
     if (std::fabs(b) <= FloatEps) return false;
     r = a / b;
@@ -320,11 +319,11 @@ inline bool CompareInline(int& top) {
   double a, b;
   if (!TwoPlainNumbers(top, a, b)) return false;
   bool result;
-  if constexpr (Op == 70) result = a < b;
-  else if constexpr (Op == 71) result = a > b;
-  else if constexpr (Op == 72) result = !(a == b);
-  else if constexpr (Op == 73) result = a >= b;
-  else if constexpr (Op == 74) result = a <= b;
+  if constexpr (Op == op::Less) result = a < b;
+  else if constexpr (Op == op::Greater) result = a > b;
+  else if constexpr (Op == op::NotEqual) result = !(a == b);
+  else if constexpr (Op == op::GreaterEqual) result = a >= b;
+  else if constexpr (Op == op::LessEqual) result = a <= b;
   else result = a == b;
   OperandBus.BusTop = --top;
   OperandBus.Cells[top].SetNumber(result ? 1 : 0);
@@ -395,14 +394,14 @@ TFast RunFast() {
     const int code = in.Tag;
     bool done = false;
     if (code > OpcodeLast || code < OpcodeLowest) {
-      const bool number = (code >= 1502 && code <= tag::GlobalNumberLast) ||
+      const bool number = (code >= tag::GlobalNumberFirst && code <= tag::GlobalNumberLast) ||
                           (code >= tag::FrameNumberFirst && code < tag::VVariableFromBus);
       uint8_t* place = nullptr;
       int32_t type = 0;
       if (store && (number || code > tag::VVariableFromBus) && top < BusCells - 1) {
         bus.BusTop = ++top;
         SetNumberCell(bus.Cells[top], static_cast<int16_t>(code),
-                      number ? QelNumberAt(code) : QelVAt(code - 2000));
+                      number ? QelNumberAt(code) : QelVAt(code - tag::VVariableFromBus));
       } else if (code == tag::TypedVariable && store && top < BusCells - 1 &&
                  (in.Word(0) == elem::Double || in.Word(0) == elem::Int32) &&
                  (place = QelDataBlockAddress(in.Offset(), in.Word(0) == elem::Double ? 8 : 4))) {
@@ -423,7 +422,7 @@ TFast RunFast() {
     }
     const TOpcodeHandler h = OpcodeEntry(code);
     switch (code) {
-      case 99:
+      case op::Number:
         if (h == &QelOpPushUnchanged && top < BusCells - 1) {
           bus.BusTop = ++top;
           CopyCell(bus.Cells[top], ip);
@@ -431,26 +430,26 @@ TFast RunFast() {
           done = true;
         }
         break;
-      case 60: done = h == &QelOpBinary<60> && ArithmeticInline<60>(top); break;
-      case 61: done = h == &QelOpBinary<61> && ArithmeticInline<61>(top); break;
-      case 62: done = h == &QelOpBinary<62> && ArithmeticInline<62>(top); break;
-      case 63: done = h == &QelOpBinary<63> && ArithmeticInline<63>(top); break;
-      case 70: done = h == &QelOpCompare<70> && CompareInline<70>(top); break;
-      case 71: done = h == &QelOpCompare<71> && CompareInline<71>(top); break;
-      case 72: done = h == &QelOpCompare<72> && CompareInline<72>(top); break;
-      case 73: done = h == &QelOpCompare<73> && CompareInline<73>(top); break;
-      case 74: done = h == &QelOpCompare<74> && CompareInline<74>(top); break;
-      case 75: done = h == &QelOpCompare<75> && CompareInline<75>(top); break;
-      case 92:
+      case op::Add: done = h == &QelOpBinary<op::Add> && ArithmeticInline<op::Add>(top); break;
+      case op::Subtract: done = h == &QelOpBinary<op::Subtract> && ArithmeticInline<op::Subtract>(top); break;
+      case op::Multiply: done = h == &QelOpBinary<op::Multiply> && ArithmeticInline<op::Multiply>(top); break;
+      case op::Divide: done = h == &QelOpBinary<op::Divide> && ArithmeticInline<op::Divide>(top); break;
+      case op::Less: done = h == &QelOpCompare<op::Less> && CompareInline<op::Less>(top); break;
+      case op::Greater: done = h == &QelOpCompare<op::Greater> && CompareInline<op::Greater>(top); break;
+      case op::NotEqual: done = h == &QelOpCompare<op::NotEqual> && CompareInline<op::NotEqual>(top); break;
+      case op::GreaterEqual: done = h == &QelOpCompare<op::GreaterEqual> && CompareInline<op::GreaterEqual>(top); break;
+      case op::LessEqual: done = h == &QelOpCompare<op::LessEqual> && CompareInline<op::LessEqual>(top); break;
+      case op::Equal: done = h == &QelOpCompare<op::Equal> && CompareInline<op::Equal>(top); break;
+      case op::Assign:
         if (h == &QelOpAssign && top >= 1 && !BusCellIsString(top) && VariablesCreated) {
           const int target = in.Word(0);
           const double x = bus.Cells[top].Number();
-          if ((target >= 1501 && target <= tag::GlobalNumberLast) ||
-              (target >= tag::FrameNumberFirst && target <= 1900)) {
+          if ((target >= tag::LastErrorNumber && target <= tag::GlobalNumberLast) ||
+              (target >= tag::FrameNumberFirst && target <= tag::FrameNumberLast)) {
             QelNumberPut(target, x);
             done = true;
           } else if (target > tag::VVariableFromBus) {
-            QelVPut(target - 2000, x);
+            QelVPut(target - tag::VVariableFromBus, x);
             done = true;
           } else if (target == tag::IntegerByRef) {
             if (uint8_t* a = QelDataBlockAddress(in.Offset(), 4)) {
@@ -472,18 +471,18 @@ TFast RunFast() {
           }
         }
         break;
-      case 21:
+      case op::Jump:
         done = src.Jump(h, AddressOf(in));
         break;
-      case 22:
+      case op::If:
         if (h == &QelOpIf) {
           double v = 0;
           if (top > 1 || (top == 1 && !PlainNumber(top, v))) break;
           if (top >= 1) bus.BusTop = --top;
-          done = v >= 0.1 || src.Jump(OpcodeEntry(21), AddressOf(in));
+          done = v >= 0.1 || src.Jump(OpcodeEntry(op::Jump), AddressOf(in));
           if (!done) {
             // The condition is taken: the jump goes through whatever handler 21 holds.
-            OpcodeEntry(21)();
+            OpcodeEntry(op::Jump)();
             if (EndOfWork) return TFast::Ended;
             if (!src.Load()) return TFast::Leave;
             top = bus.BusTop;

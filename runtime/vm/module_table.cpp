@@ -21,8 +21,6 @@ namespace {
 constexpr int kErrNotRunning = 86;
 constexpr int kErrNoModule = 88;
 constexpr int kErrArgCount = 131;
-constexpr int16_t kStartWord = 0;
-constexpr int16_t kStopWord = 44;
 
 TModuleServices gServices;
 
@@ -78,9 +76,9 @@ void QelStartModule(std::string_view, int index, int argCount) {
   TOperandBus& bus = OperandBus;
   bus.SetArgBase(1);
   bus.SetArgEnd(1);
-  bus.Cells[1].Tag = kStartWord;
+  bus.Cells[1].Tag = module::StartWord;
   ErrorByte = 0;
-  if (index == 18 && argCount == 2 && e.ExtraProc) {
+  if (index == module::Jex3r && argCount == 2 && e.ExtraProc) {
     // The start takes a version text instead.
     PHeapStr text = bus.Cells[2].HeapStr();
     bus.Cells[2].SetHeapStr(nullptr);
@@ -103,7 +101,7 @@ void QelStartModule(std::string_view, int index, int argCount) {
 void QelStopSubsystem(int index) {
   if (!ValidIndex(index) || !ModuleTable[index].Running) return;
   TOperandBus& bus = OperandBus;
-  bus.Cells[1].Tag = kStopWord;
+  bus.Cells[1].Tag = module::StopWord;
   bus.SetArgBase(1);
   bus.SetArgEnd(1);
   try {

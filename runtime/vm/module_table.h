@@ -4,14 +4,15 @@
 // its statement word at cell ArgBase and its arguments up to ArgEnd on the operand bus.
 //
 // Dispatch protocol (what every dispatcher may rely on):
-//   cell ArgBase: tag 0 start the module, 44 stop it, 100 + keyword code a statement
+//   cell ArgBase: module::StartWord start the module, module::StopWord stop it, 100 + keyword
+//   code a statement
 //   cells ArgBase+1 .. ArgEnd: the arguments in source order (BusAddress/BusElementType say
 //   where variable arguments live)
 //   the dispatcher sets ErrorByte on failure, may rewrite cells and set ArgEnd, and may leave
-//   a cell tagged 92 (payload word 1 = result count) on top to have results written back.
+//   a cell tagged tag::OpenArgList (payload word 1 = result count) on top to have results
+//   written back.
 //
-// Fixed indices: 1 KGR, 2 KDB, 3 TPS, 4 KIMS, 5 KIGI, 6 VEZ, 9 GM3, 10 GPS, 11 SETS, 12 KGM,
-// 13 SHELL, 14 KBDE, 16 JEX, 18 JEX3R, 19 TREE; 0, 7, 8, 15 and 17 stay empty.
+// Fixed indices: module:: in instruction_codes.h; 0, 7, 8, 15 and 17 stay empty.
 #include <cstdint>
 #include <string>
 #include <string_view>

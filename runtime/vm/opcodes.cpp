@@ -46,6 +46,8 @@ constexpr int kErrNegativeLength = 123;
 constexpr int kErrFreeValue = 124;
 constexpr int kErrNoMemory = 125;
 constexpr int kErrBadCode = 190;
+constexpr int kErrNotDynamicArray = 122;
+constexpr int kErrOutsideCode = 192;
 // Block sizes beyond this are damage, not a program's data.
 constexpr int32_t kMaxDataBlock = 1 << 28;
 
@@ -100,7 +102,7 @@ void OpElementPush() {
   const int number = n > 0 && n < MaxElementNumber ? static_cast<int>(n) : 0;
   double v[3] = {0, 0, 0};
   QelElementVarAccess(false, in.Tag, number, v[0], v[1], v[2]);
-  for (double x : v) QelPushCell(MakeCell(0, x));
+  for (double x : v) QelPushCell(MakeCell(tag::ElementValue, x));
 }
 
 void OpStringLiteral() {
@@ -133,20 +135,20 @@ void Unary() {
   SetNumberCell(i, r);
 }
 
-double Neg(double x) { return -x; }
-double Sin(double x) { return std::sin(x * kDegToRad); }
-double Cos(double x) { return std::cos(x * kDegToRad); }
-double Atn(double x) { return std::atan(x) * kRadToDeg; }
-double Abs(double x) { return std::fabs(x); }
-double Sgn(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
-double Asin(double x) {
+double FnNeg(double x) { return -x; }
+double FnSin(double x) { return std::sin(x * kDegToRad); }
+double FnCos(double x) { return std::cos(x * kDegToRad); }
+double FnAtn(double x) { return std::atan(x) * kRadToDeg; }
+double FnAbs(double x) { return std::fabs(x); }
+double FnSgn(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+double FnAsin(double x) {
   const double a = std::fabs(x);
   if (a < 1) return std::atan(x / std::sqrt(1 - x * x)) * kRadToDeg;
   if (a == 1) return 90 * x;
   Report(kErrNotNumber);
   return 0;
 }
-double Acos(double x) {
+double FnAcos(double x) {
   const double a = std::fabs(x);
   if (a < FloatEps) return 90;
   if (a > 1) {
@@ -157,27 +159,27 @@ double Acos(double x) {
   if (x < 0) t += 180;
   return t;
 }
-double Tan(double x) {
+double FnTan(double x) {
   const double c = std::cos(x * kDegToRad);
   if (std::fabs(c) > FloatEps) return std::sin(x * kDegToRad) / c;
   Report(kErrTan);
   return 0;
 }
-double Sqr(double x) {
+double FnSqr(double x) {
   if (x < 0) {
     Report(kErrSqrt);
     return 0;
   }
   return std::sqrt(x);
 }
-double Ln(double x) {
+double FnLn(double x) {
   if (x <= 0) {
     Report(kErrLog);
     return 0;
   }
   return std::log(x);
 }
-double Log(double x) {
+double FnLog(double x) {
   if (x <= FloatEps) {
     Report(kErrLog);
     return 0;
@@ -220,7 +222,7 @@ void OpRound() {
 
 // a ^ b. A negative base has a real power only for whole exponents and for roots of odd
 // degree (b = 1/k, k odd); anything else is an arithmetic error, not a number.
-double Power(double a, double b) {
+double FnPower(double a, double b) {
   if (std::fabs(a) < FloatEps) return 0;
   const double r = std::exp(b * std::log(std::fabs(a)));
   if (!std::isfinite(r)) {
@@ -379,10 +381,10 @@ void OpStr() {
   double values[2] = {0, 0};
   // Collect up to two format groups from the top down.
   while (n < 2 && top >= 2) {
-    if (Bus().Cells[top].Tag == 68 && Bus().Cells[top].HasOperand()) {
+    if (Bus().Cells[top].Tag == op::Format && Bus().Cells[top].HasOperand()) {
       values[n++] = Bus().Cells[top].Number();
       top -= 1;
-    } else if (top >= 3 && Bus().Cells[top - 1].Tag == 68 && !Bus().Cells[top - 1].HasOperand()) {
+    } else if (top >= 3 && Bus().Cells[top - 1].Tag == op::Format && !Bus().Cells[top - 1].HasOperand()) {
       values[n++] = TakeNum(top);
       top -= 2;
     } else {
@@ -526,7 +528,7 @@ void OpSetLength() {
                 ? ArrayAt(static_cast<uint8_t*>(Bus().BusAddress[cell]))
                 : nullptr;
   if (!a) {
-    Report(122);
+    Report(kErrNotDynamicArray);
     QelClearBus();
     return;
   }
@@ -615,7 +617,7 @@ void QelOpAssign() {
     Report(kErrOperands);
     return;
   }
-  if (target >= 1001 && target <= 1401) {
+  if (target >= tag::GlobalStringFirst && target <= tag::StringStoreLast) {
     PHeapStr s = TakeStr(v);
     QelTakeString(target, s);
   } else if (target == tag::StringByRef) {
@@ -654,7 +656,7 @@ void QelOpAssign() {
     if (a) std::memcpy(a, Bus().Cells[v].Payload, 8);
     else Report(kErrIndex);
     Bus().Cells[v].SetPointer(nullptr);  // a string there now belongs to the variable
-  } else if (target >= 100 && target <= 200) {
+  } else if (target >= tag::ElementPlaceFirst && target <= tag::ElementPlaceLast) {
     // First step: the element's place replaces the index and array cells.
     if (v < 2) {
       Report(kErrOperands);
@@ -669,7 +671,7 @@ void QelOpAssign() {
     Bus().BusAddress[v - 1] = a;
     Bus().BusElementType[v - 1] = type;
     return;
-  } else if (target == 201) {
+  } else if (target == tag::StoreAtPlace) {
     if (v >= 2 && Bus().Cells[v - 1].Tag == tag::TypedVariable && Bus().BusAddress[v - 1]) {
       const int32_t type = Bus().BusElementType[v - 1];
       StoreTyped(static_cast<uint8_t*>(Bus().BusAddress[v - 1]), type,
@@ -679,8 +681,8 @@ void QelOpAssign() {
   } else if (target == tag::VVariableFromBus) {
     if (v >= 2) QelSetV(RoundInt(TakeNum(v - 1)), TakeNum(v));
   } else if (target > tag::VVariableFromBus) {
-    QelSetV(target - 2000, TakeNum(v));
-  } else if (target >= 1901 && target <= 1999) {
+    QelSetV(target - tag::VVariableFromBus, TakeNum(v));
+  } else if (target > tag::FrameNumberLast && target < tag::VVariableFromBus) {
     TakeNum(v);
   } else {
     QelSetNumber(target, TakeNum(v));
@@ -706,7 +708,7 @@ void QelOperandsMissing() {
   Top() = i;
 }
 
-double QelPower(double a, double b) { return Power(a, b); }
+double QelPower(double a, double b) { return FnPower(a, b); }
 
 int QelCompareStrings(int lo, int hi, bool& bothStrings) {
   bothStrings = BusCellIsString(hi);
@@ -726,7 +728,7 @@ void QelOpIf() {
   // A condition over a function with several results (SET of a whole set) leaves the others
   // below it; the statement ends here, so they go too.
   if (Top() > 0) QelClearBus();
-  if (v < 0.1) OpcodeEntry(21)();
+  if (v < 0.1) OpcodeEntry(op::Jump)();
 }
 
 void QelClearBus() { QelClearBusInline(); }
@@ -745,7 +747,7 @@ void QelOpJump() {
   }
   const int32_t target = AddressOf(OperandBus.CurrentInstruction);
   if (target < 0) {
-    Report(192);
+    Report(kErrOutsideCode);
     EndOfWork = 1;
     return;
   }
@@ -759,7 +761,7 @@ void QelOpBufferJump() {
 
 void QelOpCodeHeader() {
   const TOperandCell head = OperandBus.CurrentInstruction;
-  if (head.Payload[0] != 3) {
+  if (head.Payload[0] != op::CodeVersion) {
     platform::MessageBox(platform::FromUtf8("Неподдерживаемая версия объектного кода."), "",
                          platform::MB_OK | platform::MB_ICONERROR);
     EndOfWork = 1;
@@ -829,72 +831,74 @@ void QelFillOpcodeTable() {
   auto set = [](std::initializer_list<int> codes, TOpcodeHandler h) {
     for (int c : codes) OpcodeEntry(c) = h;
   };
-  set({-27}, OpSetFloatPrec);
-  set({-26}, OpSetErrorMsg);
-  set({-25}, OpGetErrorMsg);
-  set({-22}, OpHideDisp);
-  set({-21}, OpShowDisp);
-  set({-16}, OpReserved);
-  set({-15, -11, -10, -9, -8, -7, -6, -5, 5, 6, 7, 8, 9, 10, 11, 15, 29}, OpModifier);
-  set({-14, -13, 13, 14, 23, 24, 25, 26, 27, 28, 41, 45, 66, 67, 68, 69, 80, 81, 82, 83, 84,
-       85, 97, 99, 100},
+  using namespace op;
+  set({SetFloatPrec}, OpSetFloatPrec);
+  set({SetErrorMsg}, OpSetErrorMsg);
+  set({GetErrorMsg}, OpGetErrorMsg);
+  set({HideDisp}, OpHideDisp);
+  set({ShowDisp}, OpShowDisp);
+  set({CheckIndex}, OpReserved);
+  set({-Z, -N, -D, -R, -M, -A, -Y, -X, X, Y, A, M, R, D, N, Z, Step}, OpModifier);
+  set({-LY, -LX, LX, LY, And, Or, Then, Else, For, To, Off, Do, LeftParen, RightParen, Format, Comma,
+       WordLess, WordGreater, WordNotEqual, WordGreaterEqual, WordLessEqual, WordEqual, StrVarWord, Number,
+       LineEndWord},
       QelOpPushUnchanged);
-  set({-12, -4, -3, -2, -1, 1, 2, 3, 4, 12}, OpElementPush);
-  set({0}, QelOpCodeHeader);
-  set({20}, OpCommon);
-  set({21}, QelOpJump);
-  set({22}, QelOpIf);
-  set({30}, OpMessages);
-  set({31}, QelOpSub);
-  set({32}, QelOpCall);
-  set({33}, OpKill);
-  set({34}, OpTrase);
-  set({35}, QelSystemStatement);
-  set({37}, OpBegin);
-  set({38}, QelOpProc);
-  set({42}, OpColor);
-  set({43}, QelOpSubEnd);
-  set({44}, OpEnd);
-  set({46}, Unary<Asin>);
-  set({47}, Unary<Acos>);
-  set({48}, Unary<Neg>);
-  set({49}, QelOpReturn);
-  set({50}, Unary<Sin>);
-  set({51}, Unary<Cos>);
-  set({52}, Unary<Tan>);
-  set({53}, Unary<Atn>);
-  set({54}, Unary<Sqr>);
-  set({55}, Unary<Abs>);
-  set({56}, Unary<Sgn>);
-  set({57}, Unary<Ln>);
-  set({58}, OpRound);
-  set({59}, Unary<Log>);
-  set({60}, QelOpBinary<60>);
-  set({61}, QelOpBinary<61>);
-  set({62}, QelOpBinary<62>);
-  set({63}, QelOpBinary<63>);
-  set({64}, QelOpBinary<64>);
-  set({65}, OpCls);
-  set({70}, QelOpCompare<70>);
-  set({71}, QelOpCompare<71>);
-  set({72}, QelOpCompare<72>);
-  set({73}, QelOpCompare<73>);
-  set({74}, QelOpCompare<74>);
-  set({75}, QelOpCompare<75>);
-  set({76}, OpArrayCount);
-  set({77}, OpSetLength);
-  set({86}, OpCopy);
-  set({87}, OpPos);
-  set({88}, OpLen);
-  set({89}, OpNum);
-  set({90}, OpStr);
-  set({91}, OpConcat);
-  set({92}, QelOpAssign);
-  set({93}, QelModuleCall);
-  set({94}, OpUpcase);
-  set({95}, OpChr);
-  set({96}, OpOrd);
-  set({98}, OpStringLiteral);
+  set({-KElement, -Contour, -Circle, -Line, -Point, Point, Line, Circle, Contour, KElement}, OpElementPush);
+  set({CodeHeader}, QelOpCodeHeader);
+  set({Common}, OpCommon);
+  set({Jump}, QelOpJump);
+  set({If}, QelOpIf);
+  set({Messages}, OpMessages);
+  set({Sub}, QelOpSub);
+  set({Call}, QelOpCall);
+  set({Kill}, OpKill);
+  set({Trase}, OpTrase);
+  set({System}, QelSystemStatement);
+  set({CreateArray}, OpBegin);
+  set({Proc}, QelOpProc);
+  set({Color}, OpColor);
+  set({SubEnd}, QelOpSubEnd);
+  set({End}, OpEnd);
+  set({Asin}, Unary<FnAsin>);
+  set({Acos}, Unary<FnAcos>);
+  set({Negate}, Unary<FnNeg>);
+  set({Return}, QelOpReturn);
+  set({Sin}, Unary<FnSin>);
+  set({Cos}, Unary<FnCos>);
+  set({Tan}, Unary<FnTan>);
+  set({Atn}, Unary<FnAtn>);
+  set({Sqr}, Unary<FnSqr>);
+  set({Abs}, Unary<FnAbs>);
+  set({Sgn}, Unary<FnSgn>);
+  set({Ln}, Unary<FnLn>);
+  set({Round}, OpRound);
+  set({Log}, Unary<FnLog>);
+  set({Add}, QelOpBinary<Add>);
+  set({Subtract}, QelOpBinary<Subtract>);
+  set({Multiply}, QelOpBinary<Multiply>);
+  set({Divide}, QelOpBinary<Divide>);
+  set({Power}, QelOpBinary<Power>);
+  set({Cls}, OpCls);
+  set({Less}, QelOpCompare<Less>);
+  set({Greater}, QelOpCompare<Greater>);
+  set({NotEqual}, QelOpCompare<NotEqual>);
+  set({GreaterEqual}, QelOpCompare<GreaterEqual>);
+  set({LessEqual}, QelOpCompare<LessEqual>);
+  set({Equal}, QelOpCompare<Equal>);
+  set({ArrayCount}, OpArrayCount);
+  set({SetLength}, OpSetLength);
+  set({Copy}, OpCopy);
+  set({Pos}, OpPos);
+  set({Len}, OpLen);
+  set({Num}, OpNum);
+  set({Str}, OpStr);
+  set({Concat}, OpConcat);
+  set({Assign}, QelOpAssign);
+  set({ModuleCall}, QelModuleCall);
+  set({Upcase}, OpUpcase);
+  set({Chr}, OpChr);
+  set({Ord}, OpOrd);
+  set({StringLiteral}, OpStringLiteral);
 }
 
 }  // namespace kv

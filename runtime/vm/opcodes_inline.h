@@ -82,16 +82,16 @@ void QelOpBinary() {
   const int i = --bus.BusTop;
   const double a = QelTakeBusNumber(i);
   double r = 0;
-  if constexpr (Op == 60) r = a + b;
-  else if constexpr (Op == 61) r = a - b;
-  else if constexpr (Op == 62) r = a * b;
-  else if constexpr (Op == 63) {
+  if constexpr (Op == op::Add) r = a + b;
+  else if constexpr (Op == op::Subtract) r = a - b;
+  else if constexpr (Op == op::Multiply) r = a * b;
+  else if constexpr (Op == op::Divide) {
     if (std::fabs(b) <= FloatEps) QelReportError(0, kErrDivideByZero);
     else r = a / b;
   } else {
     r = QelPower(a, b);
   }
-  if (Op != 64 && !std::isfinite(r)) {
+  if (Op != op::Power && !std::isfinite(r)) {
     QelReportError(0, kErrArithmeticFault);
     r = UndefinedValue;
   }
@@ -117,7 +117,7 @@ void QelOpCompare() {
   if (BusCellIsString(lo)) {
     bool bothStrings = false;
     c = QelCompareStrings(lo, hi, bothStrings);
-    if (Op == 75 && !bothStrings) unordered = true;  // "=" needs two strings
+    if (Op == op::Equal && !bothStrings) unordered = true;  // "=" needs two strings
   } else {
     const double b = QelTakeBusNumber(hi);
     const double a = bus.Cells[lo].Number();
@@ -125,13 +125,13 @@ void QelOpCompare() {
     unordered = std::isnan(a) || std::isnan(b);
   }
   bool result;
-  if constexpr (Op == 70) result = c < 0;
-  else if constexpr (Op == 71) result = c > 0;
-  else if constexpr (Op == 72) result = c != 0;
-  else if constexpr (Op == 73) result = c >= 0;
-  else if constexpr (Op == 74) result = c <= 0;
+  if constexpr (Op == op::Less) result = c < 0;
+  else if constexpr (Op == op::Greater) result = c > 0;
+  else if constexpr (Op == op::NotEqual) result = c != 0;
+  else if constexpr (Op == op::GreaterEqual) result = c >= 0;
+  else if constexpr (Op == op::LessEqual) result = c <= 0;
   else result = c == 0;
-  if (unordered) result = Op == 72;
+  if (unordered) result = Op == op::NotEqual;
   bus.Cells[lo].SetNumber(result ? 1 : 0);
   bus.BusTop = lo;
 }

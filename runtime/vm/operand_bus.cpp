@@ -45,7 +45,7 @@ int ReplaceTop() {
 
 int VNumber(const TOperandCell& c) {
   const double n = std::round(c.Number());
-  return n >= 1 && n <= 32767 - 2000 ? static_cast<int>(n) : 0;
+  return n >= 1 && n <= 32767 - tag::VVariableFromBus ? static_cast<int>(n) : 0;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void QelPushOperand() {
   const TOperandCell in = bus.CurrentInstruction;
   const int code = in.Tag;
   TBusVariables& vars = Vars();
-  if (code >= 1001 && code <= 1401) {
+  if (code >= tag::GlobalStringFirst && code <= tag::StringStoreLast) {
     const int i = NewTop();
     bus.Cells[i].Tag = in.Tag;
     bus.Cells[i].SetHeapStr(vars.CopyString(code));
@@ -87,12 +87,12 @@ void QelPushOperand() {
   } else if (code == tag::VVariableFromBus) {
     const int i = ReplaceTop();
     const int n = VNumber(bus.Cells[i]);
-    bus.Cells[i] = n ? MakeCell(static_cast<int16_t>(2000 + n), vars.GetV(n))
+    bus.Cells[i] = n ? MakeCell(tag::VVariable(n), vars.GetV(n))
                      : MakeCell(tag::Number, UndefinedValue);
   } else if (code > tag::VVariableFromBus) {
     const int i = NewTop();
-    SetNumberCell(bus.Cells[i], in.Tag, vars.GetV(code - 2000));
-  } else if (code >= 1502 && code < tag::VVariableFromBus) {
+    SetNumberCell(bus.Cells[i], in.Tag, vars.GetV(code - tag::VVariableFromBus));
+  } else if (code >= tag::GlobalNumberFirst && code < tag::VVariableFromBus) {
     const int i = NewTop();
     SetNumberCell(bus.Cells[i], in.Tag, vars.GetNumber(code));
   } else if (in.HasOperand() || bus.BusTop < 1) {
@@ -111,12 +111,12 @@ void BusWriteBack() {
     for (int i = bus.ArgBase(); i >= 1 && i < bus.BusTop && i < BusCells; ++i) {
       TOperandCell& c = bus.Cells[i];
       const int t = c.Tag;
-      if (t < 1000) {
+      if (t < tag::GlobalStringFirst - 1) {
         const double n = c.Number();
         if (i + 3 < BusCells && n > 0 && n < 32767)
           vars.SetElement(t, static_cast<int>(std::lround(n)), &bus.Cells[i + 1]);
         i += 3;
-      } else if (t <= 1400) {
+      } else if (t <= tag::FrameStringLast) {
         PHeapStr s = c.HeapStr();
         c.SetHeapStr(nullptr);
         vars.TakeString(t, s);
@@ -124,10 +124,10 @@ void BusWriteBack() {
         PHeapStr s = c.HeapStr();
         c.SetHeapStr(nullptr);
         vars.StoreTypedString(bus.BusAddress[i], s);
-      } else if (t < 1901) {
+      } else if (t <= tag::FrameNumberLast) {
         vars.SetNumber(t, c.Number());
-      } else if (t > 2000) {
-        vars.SetV(t - 2000, c.Number());
+      } else if (t > tag::VVariableFromBus) {
+        vars.SetV(t - tag::VVariableFromBus, c.Number());
       }
     }
   } catch (...) {

@@ -5,7 +5,7 @@
 //   cell 0         header: Tag = ArgBase (first cell of the statement being dispatched),
 //                  payload word 0 = ArgEnd (its last argument cell)
 //   cells 1..1023  operands, cell 1 at the bottom; BusTop = the topmost used (0: empty)
-//   BusAddress[i]      where the variable of cell i lives (tags 1598, 1599, 1600)
+//   BusAddress[i]      where the variable of cell i lives (the typed places of tag::)
 //   BusElementType[i]  that variable's element type (11, 12, 13, 32 or a module's code)
 //
 // String cells (tag 98 and the string-variable tags) own their heap string; whoever
@@ -34,8 +34,9 @@ class TBusVariables {
   virtual void StoreTypedString(void* address, PHeapStr s) = 0;
   // Writes element `number` of the kind (1..4, 12; negative for reversed) from three cells.
   virtual void SetElement(int kind, int number, const TOperandCell* values) = 0;
-  // Loads the typed-variable forms (1595, 1598, 1599, 1600) into the cell at `index`,
-  // setting BusAddress and BusElementType; false on an error already reported.
+  // Loads the typed places (TypedAtOffset, DeclaredVariable, ArrayElement, TypedVariable)
+  // into the cell at `index`, setting BusAddress and BusElementType; false on an error
+  // already reported.
   virtual bool LoadTyped(const TOperandCell& instruction, int index) = 0;
 };
 
@@ -66,7 +67,7 @@ TBusVariables* SetBusVariables(TBusVariables* variables);
 // is the variable store itself.
 extern TBusVariables* InstalledBusVariables;
 
-inline bool BusTagIsString(int t) { return t == tag::String || (t >= 1001 && t <= 1400); }
+inline bool BusTagIsString(int t) { return t == tag::String || tag::IsStringVariable(t); }
 inline bool BusTagIsTyped(int t) {
   return t == tag::TypedAtOffset || t == tag::ArrayElement || t == tag::TypedVariable;
 }
@@ -75,15 +76,15 @@ inline bool BusTagIsTyped(int t) {
 inline bool BusCellIsNumber(int i) {
   const int t = OperandBus.Cells[i].Tag;
   if (t == tag::Number) return true;
-  if (t < 1501) return false;
+  if (t < tag::LastErrorNumber) return false;
   if (BusTagIsTyped(t)) return OperandBus.BusElementType[i] != elem::String;
   return true;
 }
 
 inline bool BusCellIsString(int i) {
   const int t = OperandBus.Cells[i].Tag;
-  if (t < 1001) return t == tag::String;  // numbers first: the common case
-  if (t <= 1400) return true;
+  if (t < tag::GlobalStringFirst) return t == tag::String;  // numbers first: the common case
+  if (t <= tag::FrameStringLast) return true;
   return BusTagIsTyped(t) && OperandBus.BusElementType[i] == elem::String;
 }
 

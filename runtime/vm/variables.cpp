@@ -29,9 +29,11 @@ namespace {
 
 constexpr int kErrIndex = 116;
 constexpr int kErrConstruct = 1;
-constexpr int kGlobalNumberSlots = 1598 - 1501 + 1;
-constexpr int kFrameNumberLast = 2000;
-constexpr int kFrameStringLast = 1401;
+constexpr int kGlobalNumberSlots = StoreGlobalNumberLast - tag::LastErrorNumber + 1;
+constexpr int kFrameNumberLast = StoreFrameNumberLast;
+constexpr int kFrameStringLast = StoreFrameStringLast;
+// The element kinds of the two-point and five-value records.
+constexpr int kTwoPointKind = 103, kFiveValueKind = 104;
 // A dynamic array grows by this many items at a time.
 constexpr uint16_t kArrayStep = 16;
 
@@ -293,8 +295,8 @@ double QelGetNumber(int code) {
     Box("Попытка чтения по коду 1600. Зафиксируйте ситуацию и сообщите разработчикам");
     return 0;
   }
-  if (code >= 1501 && code <= 1598) {
-    const size_t i = static_cast<size_t>(code - 1501);
+  if (code >= tag::LastErrorNumber && code <= StoreGlobalNumberLast) {
+    const size_t i = static_cast<size_t>(code - tag::LastErrorNumber);
     return i < Variables.GlobalNumbers.size() ? Variables.GlobalNumbers[i] : 0;
   }
   if (code >= tag::FrameNumberFirst && code <= Frame().HighestNumber) {
@@ -310,10 +312,10 @@ void QelSetNumber(int code, double value) {
     Box("Попытка записи по коду 1600. Зафиксируйте ситуацию и сообщите разработчикам");
     return;
   }
-  if (code >= 1501 && code <= 1598) {
+  if (code >= tag::LastErrorNumber && code <= StoreGlobalNumberLast) {
     // Beyond the size COMMON gave the block grows: compiled code stays within it anyway.
     std::vector<double>& g = Variables.GlobalNumbers;
-    const size_t i = static_cast<size_t>(code - 1501);
+    const size_t i = static_cast<size_t>(code - tag::LastErrorNumber);
     if (i >= g.size()) g.resize(std::min<size_t>(i + 1, kGlobalNumberSlots), 0.0);
     g[i] = value;
   } else if (code >= tag::FrameNumberFirst && code <= kFrameNumberLast) {
@@ -335,7 +337,7 @@ void QelStoreNumber(int code, void* target, int32_t elementType, double value) {
       std::memcpy(target, &value, sizeof value);
     }
   } else if (code > kFrameNumberLast) {
-    QelSetV(code - 2000, value);
+    QelSetV(code - tag::VVariableFromBus, value);
   } else {
     QelSetNumber(code, value);
   }
@@ -359,24 +361,24 @@ void QelStoreCell(int i) {
       const int32_t v = RoundInt(c.Number());
       std::memcpy(a, &v, sizeof v);
     }
-  } else if (t >= 1001 && t <= kFrameStringLast) {
+  } else if (t >= tag::GlobalStringFirst && t <= kFrameStringLast) {
     PHeapStr s = static_cast<PHeapStr>(c.Pointer());
     QelSetStringBlock(t, s);
     HeapStrFree(s);
     c.SetPointer(nullptr);
-  } else if (t >= 1501 && t <= 1599) {
+  } else if (t >= tag::LastErrorNumber && t <= tag::ArrayElement) {  // the number store refuses 1599
     QelSetNumber(t, c.Number());
   } else if (t >= tag::FrameNumberFirst && t <= kFrameNumberLast) {
     QelSetNumber(t, c.Number());
   } else if (t > kFrameNumberLast) {
-    QelSetV(t - 2000, c.Number());
+    QelSetV(t - tag::VVariableFromBus, c.Number());
   }
 }
 
 PHeapStr* QelStringSlot(int code) {
   if (!VariablesCreated) return nullptr;
-  if (code >= 1001 && code <= 1100) {
-    const size_t i = static_cast<size_t>(code - 1001);
+  if (code >= tag::GlobalStringFirst && code <= tag::GlobalStringLast) {
+    const size_t i = static_cast<size_t>(code - tag::GlobalStringFirst);
     return i < Variables.GlobalStrings.size() ? &Variables.GlobalStrings[i] : nullptr;
   }
   if (code >= tag::FrameStringFirst && code <= Frame().HighestString) {
@@ -400,10 +402,10 @@ void QelTakeString(int code, PHeapStr value) {
   }
   std::vector<PHeapStr>* v = nullptr;
   size_t i = 0;
-  if (code >= 1001 && code <= 1100) {
+  if (code >= tag::GlobalStringFirst && code <= tag::GlobalStringLast) {
     v = &Variables.GlobalStrings;
-    i = static_cast<size_t>(code - 1001);
-    Variables.HighestGlobalString = std::max({Variables.HighestGlobalString, 1000, code});
+    i = static_cast<size_t>(code - tag::GlobalStringFirst);
+    Variables.HighestGlobalString = std::max({Variables.HighestGlobalString, tag::GlobalStringFirst - 1, code});
   } else if (code >= tag::FrameStringFirst && code <= kFrameStringLast) {
     v = &Frame().Strings;
     i = static_cast<size_t>(code - tag::FrameStringFirst);
@@ -534,12 +536,12 @@ void QelKillElements(int kind) {
   if (!VariablesCreated) return;
   TNextSub& f = Frame();
   switch (kind) {
-    case 1: f.Points.clear(); f.Points.shrink_to_fit(); break;
-    case 2: f.Lines.clear(); f.Lines.shrink_to_fit(); break;
-    case 3: f.Circles.clear(); f.Circles.shrink_to_fit(); break;
-    case 4: f.Others.clear(); f.Others.shrink_to_fit(); break;
-    case 12: Variables.KElements.clear(); Variables.KElements.shrink_to_fit(); break;
-    case 2000: f.Values.clear(); f.Values.shrink_to_fit(); break;
+    case op::Point: f.Points.clear(); f.Points.shrink_to_fit(); break;
+    case op::Line: f.Lines.clear(); f.Lines.shrink_to_fit(); break;
+    case op::Circle: f.Circles.clear(); f.Circles.shrink_to_fit(); break;
+    case op::Contour: f.Others.clear(); f.Others.shrink_to_fit(); break;
+    case op::KElement: Variables.KElements.clear(); Variables.KElements.shrink_to_fit(); break;
+    case tag::VVariableFromBus: f.Values.clear(); f.Values.shrink_to_fit(); break;
     default: break;
   }
 }
@@ -551,13 +553,13 @@ void QelResetElement(int kind, int number) {
     if (static_cast<size_t>(number) <= v.size()) v[static_cast<size_t>(number) - 1].Defined = 0;
   };
   switch (std::abs(kind)) {
-    case 1: clear(f.Points); break;
-    case 2: clear(f.Lines); break;
-    case 3: clear(f.Circles); break;
-    case 4: clear(f.Others); break;
-    case 12: clear(Variables.KElements); break;
-    case 103: clear(f.TwoPointElements); break;
-    case 104: clear(f.FiveValueElements); break;
+    case op::Point: clear(f.Points); break;
+    case op::Line: clear(f.Lines); break;
+    case op::Circle: clear(f.Circles); break;
+    case op::Contour: clear(f.Others); break;
+    case op::KElement: clear(Variables.KElements); break;
+    case kTwoPointKind: clear(f.TwoPointElements); break;
+    case kFiveValueKind: clear(f.FiveValueElements); break;
     default: break;
   }
 }
@@ -630,11 +632,11 @@ void QelOpCommon() {
   const TOperandCell& in = OperandBus.CurrentInstruction;
   const int n = in.Word(0), s = in.Word(1);
   std::vector<double>& g = Variables.GlobalNumbers;
-  const int slots = std::min(n - 1501, kGlobalNumberSlots);
+  const int slots = std::min(n - tag::LastErrorNumber, kGlobalNumberSlots);
   if (slots > 0 && g.size() < static_cast<size_t>(slots)) g.resize(static_cast<size_t>(slots), 0.0);
-  if (s > 1001 && Variables.HighestGlobalString < s - 1) {
-    const int last = std::min(s - 1, 1100);
-    Variables.GlobalStrings.resize(static_cast<size_t>(last - 1000), nullptr);
+  if (s > tag::GlobalStringFirst && Variables.HighestGlobalString < s - 1) {
+    const int last = std::min(s - 1, static_cast<int>(tag::GlobalStringLast));
+    Variables.GlobalStrings.resize(static_cast<size_t>(last - (tag::GlobalStringFirst - 1)), nullptr);
     Variables.HighestGlobalString = last;
   }
   QelClearBus();

@@ -36,6 +36,12 @@ struct TModelBinding {
 
 inline constexpr int MaxElementNumber = 32767;
 
+// The store's code ranges (the header above); compiled code uses the narrower ones of
+// instruction_codes.h.
+inline constexpr int StoreGlobalNumberLast = 1598;
+inline constexpr int StoreFrameNumberLast = 2000;
+inline constexpr int StoreFrameStringLast = tag::StringStoreLast;
+
 #pragma pack(push, 1)
 struct TPointElement {
   double X, Y;
@@ -81,7 +87,7 @@ struct TNextSub {
   std::vector<TTwoPointElement> TwoPointElements;
   std::vector<double> Numbers;     // codes 1601..
   std::vector<PHeapStr> Strings;   // codes 1101..; owned
-  int32_t HighestString = 1100, HighestNumber = 1600;
+  int32_t HighestString = tag::FrameStringFirst - 1, HighestNumber = tag::FrameNumberFirst - 1;  // none yet
   std::vector<TModelBinding> Exports, Imports;
   TParamEntry* Params = nullptr;
   TNextSub* Caller = nullptr;
@@ -152,7 +158,7 @@ inline bool QelBusReadsStore() {
 // VariablesCreated. A write that would grow the store takes the full path.
 inline double QelNumberAt(int code) {
   if (code <= tag::GlobalNumberLast) {
-    const size_t i = static_cast<size_t>(code - 1501);
+    const size_t i = static_cast<size_t>(code - tag::LastErrorNumber);
     return i < Variables.GlobalNumbers.size() ? Variables.GlobalNumbers[i] : 0;
   }
   const TNextSub& f = *Variables.Current;
@@ -162,7 +168,7 @@ inline double QelNumberAt(int code) {
 }
 inline void QelNumberPut(int code, double value) {
   if (code <= tag::GlobalNumberLast) {
-    const size_t i = static_cast<size_t>(code - 1501);
+    const size_t i = static_cast<size_t>(code - tag::LastErrorNumber);
     if (i < Variables.GlobalNumbers.size()) Variables.GlobalNumbers[i] = value;
     else QelSetNumber(code, value);
     return;
