@@ -37,3 +37,11 @@ kv_shared_library(Qel3 LAYERS ${_qel3_layers} kv_graphics ${KV_RUNTIME_LAYERS} k
 # statement modules).
 get_property(_qel3_load GLOBAL PROPERTY KV_LOAD_SOURCES_Qel3)
 target_sources(Qel3 PRIVATE ${_qel3_load})
+
+# The CAD editor library: its layers name it with kv_part_of(KCAD ...); it calls the run-time
+# library's exports.
+get_property(_kcad_layers GLOBAL PROPERTY KV_LAYERS_KCAD)
+if(_kcad_layers)
+  kv_shared_library(KCAD LAYERS ${_kcad_layers})
+  target_link_libraries(KCAD PRIVATE Qel3)
+endif()

@@ -1,10 +1,10 @@
-# kv_module(<name> [DEPS <targets>...])
+# kv_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...] [TEST_LABELS <labels>...])
 #   One folder, one static position-independent library `kv_<name>`: every .cpp of the
 #   folder (not its tests/) is a source. Headers are included from the source root as
 #   "<folder>/<file>.h". When the folder has tests/*.cpp they become the test program
-#   `kv_<name>_tests`, registered with CTest.
+#   `kv_<name>_tests`, registered with CTest (its tests carry TEST_LABELS).
 function(kv_module name)
-  cmake_parse_arguments(KV "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(KV "" "" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(_sources)
     add_library(kv_${name} STATIC ${_sources})
@@ -24,9 +24,13 @@ function(kv_module name)
                             GTest::gtest GTest::gmock)
       target_compile_definitions(kv_${name}_tests PRIVATE
                                  KV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+      set(_labels "")
+      if(KV_TEST_LABELS)
+        set(_labels LABELS "${KV_TEST_LABELS}")
+      endif()
       gtest_discover_tests(kv_${name}_tests
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KV_TEST=1")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KV_TEST=1" ${_labels})
     endif()
   endif()
 endfunction()

@@ -217,16 +217,18 @@ void Solve2x2D(double a1, double b1, double c1, double a2, double b2, double c2,
   y = static_cast<double>((Ext{c1} * a2 - Ext{c2} * a1) / det);
 }
 
-void Solve2x2R(double a1, double b1, double c1, double a2, double b2, double c2, double& x,
-               double& y) {
-  Solve2x2RParallel = 0;
+bool Solve2x2RWithin(double a1, double b1, double c1, double a2, double b2, double c2,
+                     double tol, double& x, double& y) {
   const Ext det = Stored(Ext{a1} * b2 - Ext{a2} * b1);
-  if (std::fabs(det) <= 1e-4) {
-    Solve2x2RParallel = 1;
-    return;
-  }
+  if (std::fabs(det) <= tol) return false;
   x = static_cast<double>((Ext{b1} * c2 - Ext{b2} * c1) / det);
   y = static_cast<double>((Ext{c1} * a2 - Ext{c2} * a1) / det);
+  return true;
+}
+
+void Solve2x2R(double a1, double b1, double c1, double a2, double b2, double c2, double& x,
+               double& y) {
+  Solve2x2RParallel = Solve2x2RWithin(a1, b1, c1, a2, b2, c2, 1e-4, x, y) ? 0 : 1;
 }
 
 double PointLineDistance(double a, double b, double c, double x, double y) {
@@ -286,6 +288,29 @@ void CollinearSegmentsSpan(Real48 xa, Real48 xb, Real48 xc, Real48 xd, Real48 ya
   y1 = ys[hi];
   x2 = xs[lo];
   y2 = ys[lo];
+}
+
+double GpsPolarAngle(Real48 dy, Real48 dx) {
+  const Ext y = Val(dy), x = Val(dx);
+  if (std::fabs(y) < 1e-5) return x < 0 ? static_cast<double>(kPi) : 0.0;
+  if (std::fabs(x) < 1e-5) return static_cast<double>(y < 0 ? 3 * kPi / 2 : kPi / 2);
+  Ext t = std::atan(y / x);
+  if (x < 0)
+    t += kPi;
+  else if (t < 0)
+    t += 2 * kPi;
+  return static_cast<double>(t);
+}
+
+bool GpsBetweenE5(double a, double b, double r) {
+  if (a < b) return a - 1e-5 <= r && r <= b + 1e-5;
+  if (a > b) return b - 1e-5 <= r && r <= a + 1e-5;
+  return false;
+}
+
+double Distance2D(double x1, double y1, double x2, double y2) {
+  const Ext dx = Ext{x2} - x1, dy = Ext{y2} - y1;
+  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
 }
 
 void DegToDMS(Real48 angle, int16_t& d, int16_t& m, int16_t& s) {

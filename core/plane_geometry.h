@@ -64,6 +64,9 @@ void Solve2x2D(double a1, double b1, double c1, double a2, double b2, double c2,
 // The same with det rounded to a 6-byte real; reports through Solve2x2RParallel.
 void Solve2x2R(double a1, double b1, double c1, double a2, double b2, double c2, double& x,
                double& y);
+// Solve2x2R's rule with the caller's tolerance: false (x, y untouched) when |det| <= tol.
+bool Solve2x2RWithin(double a1, double b1, double c1, double a2, double b2, double c2,
+                     double tol, double& x, double& y);
 double PointLineDistance(double a, double b, double c, double x, double y);
 void PerpendicularFoot(Real48 x1, Real48 y1, Real48 x2, Real48 y2, Real48 xp, Real48 yp,
                        double& x, double& y);
@@ -74,6 +77,12 @@ bool PointOnSegmentR(Real48 x1, Real48 y1, Real48 x2, Real48 y2, Real48 x, Real4
 // by x, or by y when A and B share their x within 0.01. Ties go to the later point.
 void CollinearSegmentsSpan(Real48 xa, Real48 xb, Real48 xc, Real48 xd, Real48 ya, Real48 yb,
                            Real48 yc, Real48 yd, Real48& x1, Real48& y1, Real48& x2, Real48& y2);
+
+// Polar angle of (dx, dy) in [0, 2*pi): exact on the axes (a component within 1e-5 of 0).
+double GpsPolarAngle(Real48 dy, Real48 dx);
+// r between a and b, ends widened by 1e-5; never when a == b.
+bool GpsBetweenE5(double a, double b, double r);
+double Distance2D(double x1, double y1, double x2, double y2);
 
 void DegToDMS(Real48 angle, int16_t& d, int16_t& m, int16_t& s);
 // Fixed-point text with `digits` decimals (0..200), trailing zeros and dot trimmed.

@@ -216,6 +216,42 @@ TEST(PlaneGeometry, Solve2x2) {
   EXPECT_EQ(y, 1);
 }
 
+TEST(PlaneGeometry, Solve2x2RWithinTakesTheCallersTolerance) {
+  double x = 7, y = 7;
+  // det 5e-5: solvable at 1e-5, parallel at 1e-4 (outputs kept).
+  EXPECT_FALSE(Solve2x2RWithin(1, 1, -3, 2, 2.00005, 0, 1e-4, x, y));
+  EXPECT_EQ(x, 7);
+  EXPECT_TRUE(Solve2x2RWithin(1, 1, -3, 2, 2.00005, 0, 1e-5, x, y));
+  EXPECT_NEAR(x + y, 3, 1e-6);
+}
+
+TEST(PlaneGeometry, GpsPolarAngleTable) {
+  const struct {
+    double dx, dy, angle;
+  } cases[] = {
+      {1, 0, 0},           {-1, 0, kPi},          {0, 2, kPi / 2},  {0, -2, 3 * kPi / 2},
+      {3, 5e-6, 0},        {-3, -5e-6, kPi},      {5e-6, 1, kPi / 2},
+      {1, 1, kPi / 4},     {-1, 1, 3 * kPi / 4},  {-1, -1, 5 * kPi / 4},
+      {1, -1, 7 * kPi / 4}, {0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+    const double a = GpsPolarAngle(R(c.dy), R(c.dx));
+    EXPECT_NEAR(a, c.angle, 1e-12);
+    EXPECT_GE(a, 0);
+    EXPECT_LT(a, 2 * kPi);
+  }
+}
+
+TEST(PlaneGeometry, GpsBetweenE5AndDistance2D) {
+  EXPECT_TRUE(GpsBetweenE5(1, 2, 1 - 0.9e-5));
+  EXPECT_TRUE(GpsBetweenE5(2, 1, 2 + 0.9e-5));
+  EXPECT_FALSE(GpsBetweenE5(1, 2, 2 + 2e-5));
+  EXPECT_FALSE(GpsBetweenE5(2, 1, 1 - 2e-5));
+  EXPECT_FALSE(GpsBetweenE5(1, 1, 1));  // no span at all
+  EXPECT_DOUBLE_EQ(Distance2D(1, 1, 4, 5), 5);
+}
+
 TEST(PlaneGeometry, PointLineDistance) {
   EXPECT_NEAR(PointLineDistance(0, 1, -1, 5, 4), 3, 1e-12);  // y = 1
   EXPECT_NEAR(PointLineDistance(0.6, -0.8, 0, 3, -4), 5, 1e-12);

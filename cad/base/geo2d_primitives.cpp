@@ -1,0 +1,377 @@
+#include "cad/base/geo2d_primitives.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "cad/base/geo2d_block.h"
+#include "core/plane_geometry.h"
+
+namespace kv::cad {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTol = 1e-5;
+
+TGeo2dCoreBlock& B() { return Geo2dCoreBlock; }
+
+bool Check(int16_t code) { return code == 0 || Geo2dFail(code); }
+
+}  // namespace
+
+int16_t Geo2dLineThroughPointsAt(double x1, double y1, double x2, double y2, double* line) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  double a, b, c;
+  if (std::fabs(dx) < kTol) {
+    if (std::fabs(dy) < kTol) return kGeo2dCoincident;
+    a = dy > 0 ? -1 : 1;
+    b = 0;
+    c = -a * x1;
+  } else if (std::fabs(dy) < kTol) {
+    a = 0;
+    b = dx > 0 ? 1 : -1;
+    c = -b * y1;
+  } else {
+    const double d = std::sqrt(dx * dx + dy * dy);
+    a = -dy / d;
+    b = dx / d;
+    c = -(a * x1 + b * y1);
+  }
+  line[0] = a;
+  line[1] = b;
+  line[2] = c;
+  return 0;
+}
+
+int16_t Geo2dCrossLinesAt(const double* l1, const double* l2, double& x, double& y) {
+  const double det = l1[0] * l2[1] - l2[0] * l1[1];
+  if (std::fabs(det) <= 1e-7) return kGeo2dParallel;
+  x = (l1[1] * l2[2] - l2[1] * l1[2]) / det;
+  y = (l2[0] * l1[2] - l1[0] * l2[2]) / det;
+  return 0;
+}
+
+int16_t Geo2dCrossLineCircleAt(const double* line, double cx, double cy, double r, int side,
+                               double& x, double& y) {
+  const double a = line[0], b = line[1];
+  const double g = a * cx + b * cy + line[2];
+  const double diff = std::fabs(r) - std::fabs(g);
+  if (diff < -kTol) return r != 0 ? kGeo2dLineMissesCircle : kGeo2dPointOffLine;
+  const double h = diff <= kTol ? 0.0 : side * std::sqrt(r * r - g * g);
+  x = cx - g * a - h * b;
+  y = cy - g * b + h * a;
+  return 0;
+}
+
+int16_t Geo2dCrossCirclesAt(double x1, double y1, double r1, double x2, double y2, double r2,
+                            int side, double& x, double& y, double* radical) {
+  const double d = std::hypot(x2 - x1, y2 - y1);
+  int16_t code = 0;
+  double line[3] = {0, 0, 0};
+  const double s = std::fabs(r1) + std::fabs(r2);
+  if (d <= kTol) {
+    code = kGeo2dConcentric;
+  } else if (d - s > kTol || d - std::fabs(std::fabs(r1) - std::fabs(r2)) < -kTol) {
+    code = kGeo2dCirclesApart;
+  } else {
+    line[0] = (x2 - x1) / d;
+    line[1] = (y2 - y1) / d;
+    line[2] = -line[1] * (y1 + y2) / 2 - line[0] * (x1 + x2) / 2 +
+              s * (std::fabs(r2) - std::fabs(r1)) / (2 * d);
+    if (radical)
+      for (int i = 0; i < 3; ++i) radical[i] = line[i];
+    if (Geo2dCrossLineCircleAt(line, x1, y1, r1, side, x, y) != 0) code = kGeo2dCirclesApart;
+  }
+  if (code != 0 && (r1 == 0 || r2 == 0)) code = kGeo2dNotOnCircle;
+  return code;
+}
+
+void Geo2dMirrorPointIn(const double* line, double& x, double& y) {
+  const double a = line[0], b = line[1], c = line[2];
+  const double mx = x * (b * b - a * a) - 2 * a * b * y - 2 * a * c;
+  const double my = y * (a * a - b * b) - 2 * a * b * x - 2 * b * c;
+  x = mx;
+  y = my;
+}
+
+bool Geo2dLineThroughPoints(double x1, double y1, double x2, double y2) {
+  double line[3];
+  if (!Check(Geo2dLineThroughPointsAt(x1, y1, x2, y2, line))) return false;
+  B().RX = line[0];
+  B().RY = line[1];
+  B().RV = line[2];
+  return true;
+}
+
+bool Geo2dCrossLines() { return Check(Geo2dCrossLinesAt(B().L[0], B().L[1], B().RX, B().RY)); }
+
+bool Geo2dCrossLineCircle() {
+  return Check(
+      Geo2dCrossLineCircleAt(B().L[0], B().X[0], B().Y[0], B().R[0], B().Side, B().RX, B().RY));
+}
+
+bool Geo2dCrossCircles() {
+  auto& b = B();
+  return Check(Geo2dCrossCirclesAt(b.X[0], b.Y[0], b.R[0], b.X[1], b.Y[1], b.R[1], b.Side, b.RX,
+                                   b.RY, b.L[0]));
+}
+
+void Geo2dMirrorPoint(double& x, double& y) { Geo2dMirrorPointIn(B().L[0], x, y); }
+
+bool Geo2dCommonTangent() {
+  auto& b = B();
+  const double dx = b.X[1] - b.X[0], dy = b.Y[1] - b.Y[0];
+  const double q = dx * dx + dy * dy;
+  const double dr = b.R[1] - b.R[0];
+  double g = q - dr * dr;
+  if (std::fabs(g) <= kTol) g = 0;
+  if (q <= 1e-10 || g <= -kTol) return Geo2dFail(kGeo2dNoSolution);
+  const double h = std::sqrt(g);
+  double a = -(dy * h - dx * dr) / q;
+  double bb = (dx * h + dy * dr) / q;
+  if (std::fabs(a) > 1 || std::fabs(bb) > 1) {
+    a = std::copysign(std::round(std::fabs(a)), a);
+    bb = std::copysign(std::round(std::fabs(bb)), bb);
+  }
+  b.RX = a;
+  b.RY = bb;
+  b.RV = b.R[0] - (a * b.X[0] + bb * b.Y[0]);
+  return true;
+}
+
+bool Geo2dCircleTwoLines() {
+  auto& b = B();
+  const double* l1 = b.L[0];
+  const double* l2 = b.L[1];
+  const double r = b.R[0];
+  const double det = l1[0] * l2[1] - l2[0] * l1[1];
+  if (std::fabs(det) <= kTol) return Geo2dFail(kGeo2dParallel);
+  b.RX = (l1[1] * (l2[2] - r) - l2[1] * (l1[2] - r)) / det;
+  b.RY = (l2[0] * (l1[2] - r) - l1[0] * (l2[2] - r)) / det;
+  b.RV = r;
+  return true;
+}
+
+bool Geo2dCircleLineRadius(int flip) {
+  auto& b = B();
+  int side = b.Side;
+  if (flip == -2 || flip == 2) side = -side;
+  const bool canonical = !(b.L[0][1] < 0 || (b.L[0][1] == 0 && b.L[0][0] > 0));
+  if (flip < 0 && (!Geo2dNormaliseLines || !canonical)) side = -side;
+  const double shifted[3] = {b.L[0][0], b.L[0][1], b.L[0][2] - b.R[1]};
+  double x = 0, y = 0;
+  if (Geo2dCrossLineCircleAt(shifted, b.X[0], b.Y[0], b.R[0] - b.R[1], side, x, y) != 0)
+    return Geo2dFail(kGeo2dNoSolution);
+  b.RX = x;
+  b.RY = y;
+  b.RV = b.R[1];
+  return true;
+}
+
+bool Geo2dCircleCirclesRadius() {
+  auto& b = B();
+  if (std::hypot(b.X[1] - b.X[0], b.Y[1] - b.Y[0]) <= kTol) return Geo2dFail(kGeo2dConcentric);
+  double x = 0, y = 0;
+  if (Geo2dCrossCirclesAt(b.X[0], b.Y[0], b.R[0] - b.R[2], b.X[1], b.Y[1], b.R[1] - b.R[2],
+                          b.Side, x, y) != 0)
+    return Geo2dFail(kGeo2dNoSolution);
+  b.RX = x;
+  b.RY = y;
+  b.RV = b.R[2];
+  return true;
+}
+
+double Geo2dPointAngle(double x, double y, double x0, double y0) {
+  const double dx = x - x0, dy = y - y0;
+  if (std::fabs(dx) + std::fabs(dy) <= kTol) return 0;
+  if (std::fabs(dy) < kTol) return dx >= 0 ? 0 : kPi;
+  if (std::fabs(dx) < kTol) return dy > 0 ? kPi / 2 : -kPi / 2;
+  double t = std::atan(dy / dx);
+  if (dx < 0) t += kPi;
+  return t;
+}
+
+bool Geo2dInSpan(double xa, double ya, double xb, double yb, double x, double y) {
+  if (std::fabs(xa - xb) <= kTol) {
+    if (std::fabs(ya - yb) <= kTol)
+      return (std::fabs(x - xa) <= kTol && std::fabs(y - ya) <= kTol) ||
+             (std::fabs(x - xb) <= kTol && std::fabs(y - yb) <= kTol);
+    return (ya <= y) != (yb <= y);
+  }
+  return (xa <= x) != (xb <= x);
+}
+
+bool Geo2dOnSegment(double xa, double ya, double xb, double yb) {
+  return Geo2dInSpan(xa, ya, xb, yb, B().RX, B().RY);
+}
+
+bool Geo2dOnArc(int dir, double xs, double ys, double xe, double ye, double x, double y) {
+  if ((std::fabs(x - xs) <= kTol && std::fabs(y - ys) <= kTol) ||
+      (std::fabs(x - xe) <= kTol && std::fabs(y - ye) <= kTol))
+    return true;
+  const double cross = (xe - xs) * (y - ys) - (ye - ys) * (x - xs);
+  return dir * cross <= kTol;
+}
+
+bool Geo2dOnElementAt(const TGeo2dContourElem& r, const TGeo2dContourElem& next, double x,
+                      double y) {
+  switch (std::abs(r.Kind)) {
+    case kGeo2dLineElem:
+      return std::fabs(r.A * x + r.B * y + r.C) < kTol && Geo2dInSpan(r.X, r.Y, next.X, next.Y, x, y);
+    case kGeo2dArcElem: {
+      const double dx = x - r.A, dy = y - r.B;
+      return std::fabs(dx * dx + dy * dy - r.C * r.C) < 1e-10 &&
+             Geo2dOnArc(r.Kind > 0 ? 1 : -1, r.X, r.Y, next.X, next.Y, x, y);
+    }
+    default:
+      return false;
+  }
+}
+
+bool Geo2dOnElement(const TGeo2dContourElem& r, const TGeo2dContourElem& next) {
+  return Geo2dOnElementAt(r, next, B().X[0], B().Y[0]);
+}
+
+double Geo2dElementLength(const TGeo2dContourElem& r, const TGeo2dContourElem& next) {
+  if (std::abs(r.Kind) == kGeo2dLineElem) {
+    const double dx = std::fabs(next.X - r.X), dy = std::fabs(next.Y - r.Y);
+    if (dx < kTol) return dy;
+    if (dy < kTol) return dx;
+    return std::sqrt(dx * dx + dy * dy);
+  }
+  if (std::abs(r.Kind) != kGeo2dArcElem) return 0;
+  double start = GpsPolarAngle(Real48Encode(r.Y - r.B), Real48Encode(r.X - r.A));
+  double end = GpsPolarAngle(Real48Encode(next.Y - r.B), Real48Encode(next.X - r.A));
+  if (r.Kind > 0) {
+    if (end < start) start -= 2 * kPi;
+  } else if (end > start) {
+    end -= 2 * kPi;
+  }
+  double sweep = end - start;
+  if (std::fabs(sweep) < kTol) sweep = r.Kind > 0 ? 2 * kPi : -2 * kPi;
+  return std::fabs(r.C * sweep);
+}
+
+bool Geo2dLineElement(TGeo2dContourElem& r, double x, double y) {
+  double line[3];
+  if (!Check(Geo2dLineThroughPointsAt(r.X, r.Y, x, y, line))) return false;
+  for (int i = 0; i < 2; ++i) {
+    if (std::fabs(line[i]) < kTol) line[i] = 0;
+    if (std::fabs(line[i]) > 0.999999999) line[i] = line[i] < 0 ? -1 : 1;
+  }
+  r.Kind = (line[1] < 0 || (line[1] == 0 && line[0] > 0)) ? -kGeo2dLineElem : kGeo2dLineElem;
+  r.A = line[0];
+  r.B = line[1];
+  r.C = line[2];
+  return true;
+}
+
+bool Geo2dLineNormalise(double& a, double& b, double& c) {
+  if (std::fabs(a) > 1) {
+    a = a < 0 ? -1 : 1;
+    b = 0;
+  } else if (std::fabs(b) > 1) {
+    b = b < 0 ? -1 : 1;
+    a = 0;
+  }
+  if (Geo2dNormaliseLines && (b < -kTol || (std::fabs(b) <= kTol && a > 0))) {
+    a = -a;
+    b = -b;
+    c = -c;
+    return true;
+  }
+  return false;
+}
+
+bool Geo2dWithinElement(const TGeo2dContourElem& e, const TGeo2dContourElem& next, double x,
+                        double y) {
+  if (std::abs(e.Kind) == kGeo2dArcElem)
+    return Geo2dOnArc(e.Kind > 0 ? 1 : -1, e.X, e.Y, next.X, next.Y, x, y);
+  const bool alongX = std::fabs(next.X - e.X) >= std::fabs(next.Y - e.Y);
+  return alongX ? GpsBetweenE5(e.X, next.X, x) : GpsBetweenE5(e.Y, next.Y, y);
+}
+
+bool Geo2dElementsCross(const TGeo2dContourElem& a, const TGeo2dContourElem& an,
+                        const TGeo2dContourElem& b, const TGeo2dContourElem& bn, double& x,
+                        double& y) {
+  const bool lineA = std::abs(a.Kind) == kGeo2dLineElem, lineB = std::abs(b.Kind) == kGeo2dLineElem;
+  const bool arcA = std::abs(a.Kind) == kGeo2dArcElem, arcB = std::abs(b.Kind) == kGeo2dArcElem;
+  auto onBoth = [&](double px, double py) {
+    return Geo2dWithinElement(a, an, px, py) && Geo2dWithinElement(b, bn, px, py);
+  };
+  if (lineA && lineB) {
+    const double la[3] = {a.A, a.B, a.C}, lb[3] = {b.A, b.B, b.C};
+    double px, py;
+    if (Geo2dCrossLinesAt(la, lb, px, py) != 0 || !onBoth(px, py)) return false;
+    x = px;
+    y = py;
+    return true;
+  }
+  if ((lineA && arcB) || (arcA && lineB)) {
+    const TGeo2dContourElem& ln = lineA ? a : b;
+    const TGeo2dContourElem& arc = lineA ? b : a;
+    const double l[3] = {ln.A, ln.B, ln.C};
+    for (int side : {1, -1}) {
+      double px, py;
+      if (Geo2dCrossLineCircleAt(l, arc.A, arc.B, arc.C, side, px, py) == 0 && onBoth(px, py)) {
+        x = px;
+        y = py;
+        return true;
+      }
+    }
+    return false;
+  }
+  if (arcA && arcB) {
+    for (int side : {1, -1}) {
+      double px, py;
+      if (Geo2dCrossCirclesAt(a.A, a.B, a.C, b.A, b.B, b.C, side, px, py) == 0 && onBoth(px, py)) {
+        x = px;
+        y = py;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void Geo2dElementDirection(const TGeo2dContourElem& r, double x, double y, double& dx,
+                           double& dy) {
+  if (std::abs(r.Kind) == kGeo2dArcElem) {
+    // Counter-clockwise travel turns the radius vector left.
+    const double rx = x - r.A, ry = y - r.B;
+    const double len = std::hypot(rx, ry);
+    const double s = r.Kind > 0 ? 1.0 : -1.0;
+    dx = len > 0 ? -s * ry / len : 0;
+    dy = len > 0 ? s * rx / len : 0;
+    return;
+  }
+  dx = r.B;
+  dy = -r.A;
+}
+
+bool Geo2dSameElement(const TGeo2dContourElem& a, const TGeo2dContourElem& b) {
+  if (a.Kind != b.Kind) return false;
+  const int kind = std::abs(a.Kind);
+  if (kind != kGeo2dLineElem && kind != kGeo2dArcElem) return false;
+  return std::fabs(a.A - b.A) < kTol && std::fabs(a.B - b.B) < kTol && std::fabs(a.C - b.C) < kTol;
+}
+
+TGeo2dContourElem Geo2dNodeRecord(double x, double y) {
+  TGeo2dContourElem r{};
+  r.Kind = kGeo2dNode;
+  r.X = x;
+  r.Y = y;
+  return r;
+}
+
+TGeo2dContourElem Geo2dArcRecord(double x, double y, double cx, double cy, double r) {
+  TGeo2dContourElem e{};
+  e.Kind = r < 0 ? -kGeo2dArcElem : kGeo2dArcElem;
+  e.X = x;
+  e.Y = y;
+  e.A = cx;
+  e.B = cy;
+  e.C = r;
+  return e;
+}
+
+}  // namespace kv::cad
