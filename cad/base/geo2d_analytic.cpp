@@ -85,11 +85,6 @@ bool Geo2dSameLine(double a1, double b1, double c1, double a2, double b2, double
   return std::fabs(a1 * b2 - a2 * b1) < kTol && std::fabs(c1 - c2) < kTol;
 }
 
-void Geo2dProjectPointOnLine(double& x, double& y, double a, double b, double c, double px, double py) {
-  const double d = a * px + b * py + c;
-  x = px - a * d;
-  y = py - b * d;
-}
 
 void Geo2dCrossTwoPointLines(double& x, double& y, double x1, double y1, double x2, double y2,
                              double x3, double y3, double x4, double y4) {
@@ -117,9 +112,6 @@ bool Geo2dLineIsAxial(double a, double b) {
          (1 - std::fabs(b) < kTol && std::fabs(a) < kTol);
 }
 
-double Geo2dDistance(double x1, double y1, double x2, double y2) {
-  return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
-}
 
 bool Geo2dSamePoint(double x1, double y1, double x2, double y2) {
   return std::fabs(x1 - x2) < kTol && std::fabs(y1 - y2) < kTol;
@@ -140,25 +132,7 @@ void Geo2dNearerPoint(double& x, double& y, double rx, double ry, double x1, dou
   }
 }
 
-bool Geo2dInSegmentSpan(double x1, double y1, double x2, double y2, double px, double py) {
-  auto between = [](double a, double b, double v) {
-    return (std::min(a, b) <= v && v <= std::max(a, b)) || std::fabs(v - a) < kTol ||
-           std::fabs(v - b) < kTol;
-  };
-  if (std::fabs(x1 - x2) <= kTol) {
-    if (std::fabs(y1 - y2) <= kTol) return false;
-    return between(y1, y2, py);
-  }
-  return between(x1, x2, px);
-}
 
-double Geo2dPointSegmentDistance(double px, double py, double x1, double y1, double x2, double y2,
-                                 double a, double b, double c) {
-  double fx, fy;
-  Geo2dProjectPointOnLine(fx, fy, a, b, c, px, py);
-  if (Geo2dInSegmentSpan(x1, y1, x2, y2, fx, fy)) return Geo2dDistance(px, py, fx, fy);
-  return std::min(Geo2dDistance(px, py, x1, y1), Geo2dDistance(px, py, x2, y2));
-}
 
 void Geo2dSinCos(double& s, double& c, double angle) {
   auto snap = [](double v) {
@@ -365,10 +339,14 @@ void Geo2dArcCentreOnLine(int32_t flag, double& cx, double& cy, double x1, doubl
 
 double Geo2dPointArcDistance(double px, double py, double cx, double cy, double xs, double ys,
                              double xe, double ye, double r) {
-  double qx, qy;
-  Geo2dPointOnCircleDeg(qx, qy, cx, cy, std::fabs(r), Geo2dVectorAngleDeg(cx, cy, px, py));
+  // The circle's point towards P (at angle 0 for P at the centre), without the trigonometry.
+  const double dx = px - cx, dy = py - cy;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  const double ar = std::fabs(r);
+  const double qx = len <= 1e-4 ? cx + ar : cx + ar * dx / len;
+  const double qy = len <= 1e-4 ? cy : cy + ar * dy / len;
   const double cross = (qy - ys) * (xe - xs) - (qx - xs) * (ye - ys);
-  if (cross * (r > 0 ? -1 : 1) >= 0) return std::fabs(std::fabs(r) - Geo2dDistance(px, py, cx, cy));
+  if (cross * (r > 0 ? -1 : 1) >= 0) return std::fabs(ar - len);
   return std::min(Geo2dDistance(px, py, xs, ys), Geo2dDistance(px, py, xe, ye));
 }
 

@@ -1,5 +1,6 @@
 #include "cad/base/geo2d_contour_build.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -283,10 +284,7 @@ struct Spiral {
     At(0.5, n, hx, hy);
     const double ax = x1 - x0, ay = y1 - y0, bx = x2 - x0, by = y2 - y0;
     const double d = 2 * (ax * by - ay * bx);
-    if (std::fabs(d) < 1e-300) {
-      const double len = std::hypot(bx, by);
-      return len > 0 ? std::fabs(bx * (hy - y0) - by * (hx - x0)) / len : 0;
-    }
+    if (std::fabs(d) < 1e-300) return 1e308;  // no arc through them
     const double ux = (by * (ax * ax + ay * ay) - ay * (bx * bx + by * by)) / d;
     const double uy = (ax * (bx * bx + by * by) - bx * (ax * ax + ay * ay)) / d;
     return std::fabs(std::hypot(hx - x0 - ux, hy - y0 - uy) - std::hypot(ux, uy));
@@ -325,7 +323,8 @@ void Geo2dSpiralToPoints() {
   // Points fill the stack after its header and the start line.
   const int maxSteps = (TStack::kBytes - sizeof(TGeo2dStackHeader) - sizeof(TGeo2dStackGeometry)) /
                            sizeof(TGeo2dStackPoint) - 1;
-  int n = 1;
+  // Steps of at most a quarter turn, so that three samples never fold onto one ray.
+  int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-9)));
   while (n <= maxSteps && !(sp.Deviation(n) < std::fabs(m))) ++n;
   if (n > maxSteps) {
     b.Error = kGeo2dTooMany;
@@ -457,7 +456,9 @@ void Geo2dSmoothContour() {
     const Cubic cu{px[i - 1], py[i - 1], c * tx[i - 1], c * ty[i - 1],
                    3 * dx - c * (2 * tx[i - 1] + tx[i]), 3 * dy - c * (2 * ty[i - 1] + ty[i]),
                    c * (tx[i - 1] + tx[i]) - 2 * dx, c * (ty[i - 1] + ty[i]) - 2 * dy};
-    int n = 1;
+    // From two steps on: with one, the first and the last step are the same and a symmetric
+    // S-shaped span would pass as its chord.
+    int n = 2;
     while (n < 100000 && !(cu.StepDeviation(0, 1.0 / n) < m && cu.StepDeviation(1.0 - 1.0 / n, 1.0) < m))
       ++n;
     for (int k = 1; k < n && static_cast<double>(k) / n <= 0.9999999; ++k) {

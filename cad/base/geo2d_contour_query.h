@@ -8,7 +8,7 @@
 
 namespace kv::cad {
 
-constexpr int kGeo2dMaxCrossings = 1024;
+constexpr int kGeo2dMaxCrossings = 4096;
 
 // Point X1, Y1: the nearest contour point into X2, Y2 and its element into N1; RV the least
 // distance when K1 is negative, else the greatest.

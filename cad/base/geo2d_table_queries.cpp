@@ -42,13 +42,18 @@ struct Box {
   }
 };
 
+bool OnArcSide(double xs, double ys, double xe, double ye, double r, double px, double py) {
+  if (std::fabs(xs - xe) < 1e-5 && std::fabs(ys - ye) < 1e-5) return true;
+  const double cross = (py - ys) * (xe - xs) - (px - xs) * (ye - ys);
+  const double sign = r < -1e-5 ? -1 : (r > 1e-5 ? 1 : 0);  // SignE5
+  return sign * cross < 0;
+}
+
 }  // namespace
 
 bool Geo2dPointOnArcSide(double xs, double ys, double xe, double ye, double, double, double r,
                          double px, double py) {
-  if (std::fabs(xs - xe) < 1e-5 && std::fabs(ys - ye) < 1e-5) return true;
-  const double cross = (py - ys) * (xe - xs) - (px - xs) * (ye - ys);
-  return SignE5(r) * cross < 0;
+  return OnArcSide(xs, ys, xe, ye, r, px, py);
 }
 
 void Geo2dGeometryExtents(double& minX, double& minY, double& maxX, double& maxY, int32_t ownerKey,
@@ -66,19 +71,19 @@ void Geo2dGeometryExtents(double& minX, double& minY, double& maxX, double& maxY
   });
   ForEntries<TGeo2dContourHead>(KigiKontElemTable.get(), pass, [&](int32_t, const TGeo2dContourHead& h) {
     if (!Geo2dValidRange(h.First, h.Last)) return;
-    TGeo2dContourElem r = Geo2dGetRecord(h.First);
-    for (int32_t i = h.First; i < h.Last; ++i) {
-      const TGeo2dContourElem next = Geo2dGetRecord(i + 1);
-      box.Add(r.X, r.Y);
-      if (std::abs(r.Kind) == kGeo2dArcElem) {
-        const double a = std::fabs(r.C);
-        const double xs[4] = {r.A + a, r.A - a, r.A, r.A}, ys[4] = {r.B, r.B, r.B + a, r.B - a};
-        for (int k = 0; k < 4; ++k)
-          if (Geo2dPointOnArcSide(r.X, r.Y, next.X, next.Y, r.A, r.B, r.C, xs[k], ys[k]))
-            box.Add(xs[k], ys[k]);
+    TGeo2dContourElem r{};
+    Geo2dForRecords(h.First, h.Last, [&](int32_t i, const TGeo2dContourElem& next) {
+      if (i > h.First) {
+        box.Add(r.X, r.Y);
+        if (std::abs(r.Kind) == kGeo2dArcElem) {
+          const double a = std::fabs(r.C);
+          const double xs[4] = {r.A + a, r.A - a, r.A, r.A}, ys[4] = {r.B, r.B, r.B + a, r.B - a};
+          for (int k = 0; k < 4; ++k)
+            if (OnArcSide(r.X, r.Y, next.X, next.Y, r.C, xs[k], ys[k])) box.Add(xs[k], ys[k]);
+        }
       }
       r = next;
-    }
+    });
     box.Add(r.X, r.Y);
   });
   const double refX = box.empty ? 0 : (box.minX + box.maxX) / 2;
@@ -113,18 +118,17 @@ void Geo2dContourFindNearest(int16_t key, int32_t& contour, int32_t& record, dou
   auto pass = [&](const TGeo2dTableHead& h) { return h.OwnerKey == key && InSet(layers, h.Layer); };
   ForEntries<TGeo2dContourHead>(KigiKontElemTable.get(), pass, [&](int32_t n, const TGeo2dContourHead& h) {
     if (!Geo2dValidRange(h.First, h.Last)) return;
-    TGeo2dContourElem r = Geo2dGetRecord(h.First);
-    for (int32_t i = h.First; i < h.Last; ++i) {
-      const TGeo2dContourElem next = Geo2dGetRecord(i + 1);
+    TGeo2dContourElem r{};
+    Geo2dForRecords(h.First, h.Last, [&](int32_t i, const TGeo2dContourElem& next) {
       const int k = std::abs(r.Kind);
-      if (k == kGeo2dLineElem || k == kGeo2dArcElem) {
+      if (i > h.First && (k == kGeo2dLineElem || k == kGeo2dArcElem)) {
         const double d = k == kGeo2dLineElem
                              ? Geo2dPointSegmentDistance(px, py, r.X, r.Y, next.X, next.Y, r.A, r.B, r.C)
                              : Geo2dPointArcDistance(px, py, r.A, r.B, r.X, r.Y, next.X, next.Y, r.C);
         if (d <= dist) {
           dist = d;
           contour = n;
-          record = i;
+          record = i - 1;
           kind = k;
           double* data = k == kGeo2dLineElem ? lineData : arcData;
           data[0] = r.A;
@@ -133,7 +137,7 @@ void Geo2dContourFindNearest(int16_t key, int32_t& contour, int32_t& record, dou
         }
       }
       r = next;
-    }
+    });
   });
 }
 
@@ -143,16 +147,15 @@ namespace {
 // than `best` (squared).
 bool NearestRecord(const TGeo2dContourHead& h, double px, double py, double& best, int32_t& index) {
   bool found = false;
-  for (int32_t i = h.First; i <= h.Last; ++i) {
-    const auto* r = static_cast<const TGeo2dContourElem*>(KigiKontList->ItemPtr(i));
-    const double dx = r->X - px, dy = r->Y - py;
+  Geo2dForRecords(h.First, h.Last, [&](int32_t i, const TGeo2dContourElem& r) {
+    const double dx = r.X - px, dy = r.Y - py;
     const double d = dx * dx + dy * dy;
     if (d < best) {
       best = d;
       index = i - h.First + 1;
       found = true;
     }
-  }
+  });
   return found;
 }
 

@@ -22,6 +22,10 @@ int16_t Geo2dCurrentLayer = 0;
 namespace {
 
 constexpr int32_t kReserved = 10;
+// Pages of the store held in memory (64 records, 3 KB each): 96 MB, about two million records.
+// The picking queries walk every record on each mouse move; with the 16 pages a 1990s editor
+// kept, every walk would read the whole file again.
+constexpr int32_t kStorePagesInMemory = 32768;
 
 std::unique_ptr<TDMA> MakeTable(uint16_t itemSize) {
   auto table = std::make_unique<TDMA>(itemSize, 100, 100, false);
@@ -36,7 +40,7 @@ void CreateGeometryTables(const std::filesystem::path& workFolder) {
   Geo2dStack.Count = 0;
   const std::filesystem::path file =
       workFolder.empty() ? platform::ScratchPath("KCAD.GPS") : workFolder / "KCAD.GPS";
-  KigiKontList = TVMA::Create(sizeof(TGeo2dContourElem), 4096, 16, file.string());
+  KigiKontList = TVMA::Create(sizeof(TGeo2dContourElem), 4096, kStorePagesInMemory, file.string());
   KigiPointTable = MakeTable(sizeof(TGeo2dPointEntry));
   KigiLineTable = MakeTable(sizeof(TGeo2dElementEntry));
   KigiCircleTable = MakeTable(sizeof(TGeo2dElementEntry));

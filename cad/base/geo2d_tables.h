@@ -25,6 +25,7 @@
 //    24     8   A      line A, or arc centre x
 //    32     8   B      line B, or arc centre y
 //    40     8   C      line C (unit normal, along the travel), or signed arc radius
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -115,6 +116,17 @@ inline TGeo2dContourElem Geo2dGetRecord(int32_t index) {
   return r;
 }
 void Geo2dPutRecord(int32_t index, const TGeo2dContourElem& record);
+// Calls visit(index, record) for the records first .. last in order, a page at a time; the
+// visitor must not use the store itself.
+template <typename Visit>
+void Geo2dForRecords(int32_t first, int32_t last, Visit visit) {
+  const int32_t mask = static_cast<int32_t>(KigiKontList->RecsPerPage) - 1;
+  for (int32_t i = first; i <= last;) {
+    const auto* p = static_cast<const TGeo2dContourElem*>(KigiKontList->ItemPtr(i));
+    const int32_t end = std::min(last, i | mask);
+    for (; i <= end; ++i, ++p) visit(i, *p);
+  }
+}
 // Appends at the store's cursor.
 void Geo2dAppendRecord(const TGeo2dContourElem& record);
 // True when first .. last is a record range of the store.

@@ -1,14 +1,17 @@
 // How far K1 can move along A1 before it touches K2.
 //
-// Every pair of elements is tried: a vertex of one moving onto the other (line or circle), the
-// points of an arc whose normal is a line's normal moving onto that line, and two arcs whose
-// circles come to touch. The least travel not below -1e-8 whose contact point lies on both
-// elements wins; the contact point is the one on K2. A pair that meets now and has contacts
-// both behind and ahead overlaps: no positive travel exists (31).
+// In the travel frame (along u = (cos A1, sin A1), across v) both contours are cut at every
+// breakpoint (element ends and the arcs' extremes across) into bands of the across range they
+// share. Within a band, K1 spans from its rearmost to its frontmost point and K2's points ahead
+// of that front are the ones K1 can meet: K1's front element faces K2's nearest element ahead.
+// Their gap along u is least at a band's edge (a vertex against the other element) or where an
+// arc's normal turns to the other element's (arc against line, arc against arc); the least gap
+// over all bands is the travel, its point on K2 the contact. A point of K2 strictly inside K1's
+// span in some band means the contours already overlap (31); touching, or sliding along each
+// other, does not. No facing pair at all is no contact (30).
 //
-// Each contour's profile across the direction of travel is kept within 407 breakpoints (element
-// ends and the arcs' extremes across) and 271 bands (runs of the common across range over which
-// one element is the contour's front towards the other); beyond them the result is error 5.
+// Each contour keeps within 407 breakpoints and 271 bands (runs of the shared range over which
+// one element faces the other contour); beyond them the result is error 5.
 #include "cad/base/geo2d_travel.h"
 
 #include <algorithm>
@@ -24,232 +27,171 @@ namespace {
 
 constexpr int kMaxBreakpoints = 407;
 constexpr int kMaxBands = 271;
+constexpr double kSlack = 1e-8;
 
+struct Frame {
+  double ux, uy;
+  double Along(double x, double y) const { return x * ux + y * uy; }
+  double Across(double x, double y) const { return -x * uy + y * ux; }
+  void Plane(double along, double across, double& x, double& y) const {
+    x = along * ux - across * uy;
+    y = along * uy + across * ux;
+  }
+};
+
+// An element in the travel frame.
 struct Elem {
   TGeo2dContourElem e, next;
-  bool IsLine() const { return std::abs(e.Kind) == kGeo2dLineElem; }
-  bool IsArc() const { return std::abs(e.Kind) == kGeo2dArcElem; }
+  bool arc;
+  double s0, a0, s1, a1;  // along and across of the ends
+  double cs, ca, r;       // an arc's centre along, across and |radius|
+
+  // The element's along value at across `a` on branch `branch` (arcs: +1 the far side along u,
+  // -1 the near side; lines: 0).
+  double AlongAt(double a, int branch) const {
+    if (!arc) return s0 + (a - a0) * (s1 - s0) / (a1 - a0);
+    const double e2 = r * r - (a - ca) * (a - ca);
+    return cs + branch * std::sqrt(std::max(e2, 0.0));
+  }
   bool Within(double x, double y) const { return Geo2dWithinElement(e, next, x, y); }
 };
 
-std::vector<Elem> ElementsOf(const Geo2dContourRef& c) {
+struct Value {
+  double along;
+  int elem;
+  int branch;
+};
+
+std::vector<Elem> ElementsOf(const Geo2dContourRef& c, const Frame& f) {
   std::vector<Elem> out;
   out.reserve(c.Elements());
   TGeo2dContourElem e = c.StartRecord();
   for (int32_t r = c.First; r < c.Last; ++r) {
     const TGeo2dContourElem next = Geo2dGetRecord(r + 1);
-    if (std::abs(e.Kind) == kGeo2dLineElem || std::abs(e.Kind) == kGeo2dArcElem) out.push_back({e, next});
+    const int kind = std::abs(e.Kind);
+    if (kind == kGeo2dLineElem || kind == kGeo2dArcElem) {
+      Elem el{e, next, kind == kGeo2dArcElem, f.Along(e.X, e.Y), f.Across(e.X, e.Y),
+              f.Along(next.X, next.Y), f.Across(next.X, next.Y), f.Along(e.A, e.B),
+              f.Across(e.A, e.B), std::fabs(e.C)};
+      out.push_back(el);
+    }
     e = next;
   }
   return out;
 }
 
-struct Frame {
-  double ux, uy;  // along
-  double Along(double x, double y) const { return x * ux + y * uy; }
-  double Across(double x, double y) const { return -x * uy + y * ux; }
-};
-
-// The arc's extremes across the direction, when they lie on it.
-int ArcBreakpoints(const Elem& el, const Frame& f, double* xs, double* ys) {
-  const double r = std::fabs(el.e.C);
+// The arc's extremes across, when they lie on it.
+int ArcExtremes(const Elem& el, const Frame& f, double* across) {
   int n = 0;
   for (int s : {1, -1}) {
-    const double x = el.e.A - s * f.uy * r, y = el.e.B + s * f.ux * r;
-    if (el.Within(x, y)) {
-      xs[n] = x;
-      ys[n] = y;
-      ++n;
-    }
+    double x, y;
+    f.Plane(el.cs, el.ca + s * el.r, x, y);
+    if (el.Within(x, y)) across[n++] = el.ca + s * el.r;
   }
   return n;
 }
 
-struct Profile {
-  std::vector<double> across;  // breakpoints
-  double lo = 1.7e38, hi = -1.7e38;
-};
-
-bool BuildProfile(const std::vector<Elem>& els, const Frame& f, Profile& p) {
-  auto add = [&](double x, double y) {
-    const double a = f.Across(x, y);
-    p.across.push_back(a);
-    p.lo = std::min(p.lo, a);
-    p.hi = std::max(p.hi, a);
+// Breakpoints of a contour; false past the limit.
+bool Breakpoints(const std::vector<Elem>& els, const Frame& f, std::vector<double>& cuts,
+                 double& lo, double& hi) {
+  size_t count = 0;
+  auto add = [&](double a) {
+    cuts.push_back(a);
+    lo = std::min(lo, a);
+    hi = std::max(hi, a);
+    ++count;
   };
   for (size_t i = 0; i < els.size(); ++i) {
-    add(els[i].e.X, els[i].e.Y);
-    if (els[i].IsArc()) {
-      double xs[2], ys[2];
-      const int n = ArcBreakpoints(els[i], f, xs, ys);
-      for (int k = 0; k < n; ++k) add(xs[k], ys[k]);
+    add(els[i].a0);
+    if (els[i].arc) {
+      double a[2];
+      const int n = ArcExtremes(els[i], f, a);
+      for (int k = 0; k < n; ++k) add(a[k]);
     }
-    if (i + 1 == els.size()) add(els[i].next.X, els[i].next.Y);
-    if (static_cast<int>(p.across.size()) > kMaxBreakpoints) return false;
+    if (i + 1 == els.size()) add(els[i].a1);
   }
-  return true;
+  return count <= kMaxBreakpoints;
 }
 
-// The element's front along value at across `a` (the greatest when `front` is +1, the least
-// when -1); false when the element has no point there.
-bool FrontAt(const Elem& el, const Frame& f, double a, int front, double& along) {
-  if (el.IsLine()) {
-    const double a0 = f.Across(el.e.X, el.e.Y), a1 = f.Across(el.next.X, el.next.Y);
-    if (std::fabs(a1 - a0) < 1e-12 || a < std::min(a0, a1) || a > std::max(a0, a1)) return false;
-    const double t = (a - a0) / (a1 - a0);
-    const double s0 = f.Along(el.e.X, el.e.Y), s1 = f.Along(el.next.X, el.next.Y);
-    along = s0 + t * (s1 - s0);
-    return true;
-  }
-  const double r = std::fabs(el.e.C);
-  const double e = a - f.Across(el.e.A, el.e.B);
-  if (std::fabs(e) > r) return false;
-  const double h = std::sqrt(r * r - e * e);
-  bool found = false;
-  for (int s : {1, -1}) {
-    const double along0 = f.Along(el.e.A, el.e.B) + s * h;
-    // Back from (along, across) to the plane.
-    const double x = along0 * f.ux - a * f.uy, y = along0 * f.uy + a * f.ux;
-    if (!el.Within(x, y)) continue;
-    if (!found || front * along0 > front * along) along = along0;
-    found = true;
-  }
-  return found;
-}
-
-// Runs of the common range [lo, hi] over which one element is the contour's front.
-int CountBands(const std::vector<Elem>& els, const Frame& f, const Profile& p, double lo,
-               double hi, int front) {
-  std::vector<double> cuts{lo, hi};
-  for (double a : p.across)
-    if (a > lo && a < hi) cuts.push_back(a);
-  std::sort(cuts.begin(), cuts.end());
-  int bands = 0, current = -2;
-  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-    if (cuts[i + 1] - cuts[i] <= 1e-9) continue;
-    const double mid = (cuts[i] + cuts[i + 1]) / 2;
-    int best = -1;
-    double bestAlong = 0;
-    for (size_t k = 0; k < els.size(); ++k) {
-      double along = 0;
-      if (FrontAt(els[k], f, mid, front, along) && (best < 0 || front * along > front * bestAlong)) {
-        best = static_cast<int>(k);
-        bestAlong = along;
-      }
+// The contour's points at across `a`.
+void ValuesAt(const std::vector<Elem>& els, const Frame& f, double a, std::vector<Value>& out) {
+  out.clear();
+  for (size_t k = 0; k < els.size(); ++k) {
+    const Elem& el = els[k];
+    if (!el.arc) {
+      if (std::fabs(el.a1 - el.a0) < 1e-12 || a < std::min(el.a0, el.a1) || a > std::max(el.a0, el.a1))
+        continue;
+      out.push_back({el.AlongAt(a, 0), static_cast<int>(k), 0});
+      continue;
     }
-    if (best != current) {
-      if (best >= 0) ++bands;
-      current = best;
+    if (std::fabs(a - el.ca) > el.r) continue;
+    for (int b : {1, -1}) {
+      const double s = el.AlongAt(a, b);
+      double x, y;
+      f.Plane(s, a, x, y);
+      if (el.Within(x, y)) out.push_back({s, static_cast<int>(k), b});
     }
   }
-  return bands;
 }
 
-struct Contact {
-  double t;
-  double x, y;  // on K2
+struct Best {
+  double t = 1.7e38;
+  double x = 0, y = 0;  // on K2
+  void Offer(double gap, double along2, double across, const Frame& f) {
+    if (gap < -kSlack || gap >= t) return;
+    t = std::max(gap, 0.0);
+    f.Plane(along2, across, x, y);
+  }
 };
 
-// Contacts of one element pair, K1's element `a` moving along u.
-class PairContacts {
- public:
-  PairContacts(const Elem& a, const Elem& b, const Frame& f) : a_(a), b_(b), f_(f) {}
-
-  void Collect() {
-    // Vertices of a onto b, of b onto a (moving back), arcs onto lines, arcs onto arcs.
-    VerticesOnto(a_, b_, 1);
-    VerticesOnto(b_, a_, -1);
-    if (a_.IsArc() && b_.IsLine()) ArcOntoLine(a_, b_, 1);
-    if (a_.IsLine() && b_.IsArc()) ArcOntoLine(b_, a_, -1);
-    if (a_.IsArc() && b_.IsArc()) ArcOntoArc();
+// Counts runs of one element facing the other contour.
+struct BandCounter {
+  int bands = 0;
+  int current = -1;
+  void See(int elem) {
+    if (elem != current) ++bands;
+    current = elem;
   }
-
-  std::vector<Contact> found;
-
- private:
-  // Point (x, y) of the moving side's element `from` going along w = dir * u onto `to`;
-  // `dir` +1: the point is K1's, -1: it is K2's.
-  void PointOnto(double x, double y, const Elem& to, int dir) {
-    const double wx = dir * f_.ux, wy = dir * f_.uy;
-    if (to.IsLine()) {
-      const double den = to.e.A * wx + to.e.B * wy;
-      if (std::fabs(den) < 1e-12) return;
-      const double t = -(to.e.A * x + to.e.B * y + to.e.C) / den;
-      Accept(t, x + t * wx, y + t * wy, to, dir, x, y);
-      return;
-    }
-    const double dx = x - to.e.A, dy = y - to.e.B;
-    const double dw = dx * wx + dy * wy;
-    const double disc = dw * dw - (dx * dx + dy * dy) + to.e.C * to.e.C;
-    if (disc < 0) return;
-    const double root = std::sqrt(disc);
-    for (double t : {-dw - root, -dw + root}) Accept(t, x + t * wx, y + t * wy, to, dir, x, y);
-  }
-
-  // A contact of a point moved to (qx, qy) on `to`, the point started at (px, py).
-  void Accept(double t, double qx, double qy, const Elem& to, int dir, double px, double py) {
-    if (!to.Within(qx, qy)) return;
-    if (dir > 0)
-      found.push_back({t, qx, qy});
-    else
-      found.push_back({t, px, py});
-  }
-
-  void VerticesOnto(const Elem& from, const Elem& to, int dir) {
-    PointOnto(from.e.X, from.e.Y, to, dir);
-    PointOnto(from.next.X, from.next.Y, to, dir);
-    if (from.IsArc()) {
-      double xs[2], ys[2];
-      const int n = ArcBreakpoints(from, f_, xs, ys);
-      for (int k = 0; k < n; ++k) PointOnto(xs[k], ys[k], to, dir);
-    }
-  }
-
-  // The arc's points whose normal is the line's normal.
-  void ArcOntoLine(const Elem& arc, const Elem& line, int dir) {
-    const double r = std::fabs(arc.e.C);
-    for (int s : {1, -1}) {
-      const double x = arc.e.A + s * r * line.e.A, y = arc.e.B + s * r * line.e.B;
-      if (arc.Within(x, y)) PointOnto(x, y, line, dir);
-    }
-  }
-
-  void ArcOntoArc() {
-    const double r1 = std::fabs(a_.e.C), r2 = std::fabs(b_.e.C);
-    const double dx = a_.e.A - b_.e.A, dy = a_.e.B - b_.e.B;
-    const double du = dx * f_.ux + dy * f_.uy;
-    for (double s : {r1 + r2, std::fabs(r1 - r2)}) {
-      if (s <= 0) continue;
-      const double disc = du * du - (dx * dx + dy * dy) + s * s;
-      if (disc < 0) continue;
-      const double root = std::sqrt(disc);
-      for (double t : {-du - root, -du + root}) {
-        // Centre of the moved arc; the contact on the line of centres.
-        const double cx = a_.e.A + t * f_.ux, cy = a_.e.B + t * f_.uy;
-        const double vx = cx - b_.e.A, vy = cy - b_.e.B;
-        const double len = std::hypot(vx, vy);
-        if (len < 1e-12) continue;
-        double qx, qy;
-        if (s == r1 + r2 || r2 >= r1) {
-          qx = b_.e.A + r2 * vx / len;
-          qy = b_.e.B + r2 * vy / len;
-        } else {
-          qx = cx - r1 * vx / len;
-          qy = cy - r1 * vy / len;
-        }
-        if (b_.Within(qx, qy) && a_.Within(qx - t * f_.ux, qy - t * f_.uy)) found.push_back({t, qx, qy});
-      }
-    }
-  }
-
-  const Elem& a_;
-  const Elem& b_;
-  const Frame& f_;
+  void Gap() { current = -1; }
 };
 
-bool MeetNow(const Elem& a, const Elem& b) {
-  double x, y;
-  return Geo2dElementsCross(a.e, a.next, b.e, b.next, x, y);
+// The least gap between K1's element p (branch bp) and K2's element q (branch bq) over the
+// band [lo, hi]; false when the gap turns negative in it (the elements cross).
+bool BandGap(const Elem& p, int bp, const Elem& q, int bq, double lo, double hi, const Frame& f,
+             Best& best) {
+  bool crossing = false;
+  auto offer = [&](double a) {
+    const double s2 = q.AlongAt(a, bq);
+    const double gap = s2 - p.AlongAt(a, bp);
+    if (gap < -1e-7) crossing = true;
+    best.Offer(gap, s2, a, f);
+  };
+  offer(lo);
+  offer(hi);
+  // Inside the band the gap is least where the two slopes meet: an arc's point whose normal is
+  // a line's, or two circles touching on their line of centres.
+  auto inside = [&](double a) { return a > lo && a < hi; };
+  auto slope = [](const Elem& line) { return (line.s1 - line.s0) / (line.a1 - line.a0); };
+  auto onSlope = [](const Elem& arc, int branch, double k) {
+    return arc.ca - branch * arc.r * k / std::sqrt(1 + k * k);
+  };
+  if (p.arc && !q.arc) {
+    const double a = onSlope(p, bp, slope(q));
+    if (inside(a)) offer(a);
+  } else if (!p.arc && q.arc) {
+    const double a = onSlope(q, bq, slope(p));
+    if (inside(a)) offer(a);
+  } else if (p.arc && q.arc) {
+    const double e = q.ca - p.ca;
+    for (double s : {p.r + q.r, std::fabs(p.r - q.r)}) {
+      if (s <= 0 || std::fabs(e) > s) continue;
+      // The contact at p's radius from p's centre, towards q's centre unless p lies inside q.
+      const double sign = (s == p.r + q.r || p.r >= q.r) ? 1 : -1;
+      const double a = p.ca + sign * p.r * e / s;
+      if (inside(a)) offer(a);
+    }
+  }
+  return !crossing;
 }
 
 }  // namespace
@@ -258,41 +200,68 @@ void Geo2dTravelDistance() {
   auto& blk = Geo2dCoreBlock;
   Geo2dContourRef c1, c2;
   if (!Geo2dContourOf(0, c1) || !Geo2dContourOf(1, c2)) return;
-  const std::vector<Elem> k1 = ElementsOf(c1), k2 = ElementsOf(c2);
-  if (k1.size() == 1 && k2.size() == 1 && k1[0].IsArc() && k2[0].IsArc() &&
-      k1[0].e.A == k2[0].e.A && k1[0].e.B == k2[0].e.B && std::fabs(k1[0].e.C) == std::fabs(k2[0].e.C)) {
-    blk.Error = kGeo2dContoursCoincide;
-    return;
-  }
   double cs, sn;
   Geo2dAxisSinCos(blk.A[0], cs, sn);
   const Frame f{cs, sn};
-  Profile p1, p2;
-  if (!BuildProfile(k1, f, p1) || !BuildProfile(k2, f, p2)) {
+  const std::vector<Elem> k1 = ElementsOf(c1, f), k2 = ElementsOf(c2, f);
+  if (k1.size() == 1 && k2.size() == 1 && k1[0].arc && k2[0].arc && k1[0].e.A == k2[0].e.A &&
+      k1[0].e.B == k2[0].e.B && k1[0].r == k2[0].r) {
+    blk.Error = kGeo2dContoursCoincide;
+    return;
+  }
+  std::vector<double> cuts;
+  double lo1 = 1.7e38, hi1 = -1.7e38, lo2 = 1.7e38, hi2 = -1.7e38;
+  if (!Breakpoints(k1, f, cuts, lo1, hi1) || !Breakpoints(k2, f, cuts, lo2, hi2)) {
     blk.Error = kGeo2dLineMissesCircle;
     return;
   }
-  const double lo = std::max(p1.lo, p2.lo), hi = std::min(p1.hi, p2.hi);
-  if (lo < hi && (CountBands(k1, f, p1, lo, hi, 1) > kMaxBands ||
-                  CountBands(k2, f, p2, lo, hi, -1) > kMaxBands)) {
-    blk.Error = kGeo2dLineMissesCircle;
-    return;
-  }
-  Contact best{1.7e38, 0, 0};
-  for (const Elem& a : k1) {
-    for (const Elem& b : k2) {
-      PairContacts pair(a, b, f);
-      pair.Collect();
-      bool behind = false, ahead = false;
-      for (const Contact& c : pair.found) {
-        if (c.t < -1e-8) behind = true;
-        if (c.t > 1e-8) ahead = true;
-        if (c.t >= -1e-8 && c.t < best.t) best = {std::max(c.t, 0.0), c.x, c.y};
-      }
-      if (behind && ahead && MeetNow(a, b)) {
+  const double lo = std::max(lo1, lo2), hi = std::min(hi1, hi2);
+  std::vector<double> edges{lo, hi};
+  for (double a : cuts)
+    if (a > lo && a < hi) edges.push_back(a);
+  std::sort(edges.begin(), edges.end());
+
+  Best best;
+  BandCounter bands1, bands2;
+  std::vector<Value> v1, v2;
+  for (size_t i = 0; lo < hi && i + 1 < edges.size(); ++i) {
+    const double a0 = edges[i], a1 = edges[i + 1];
+    if (a1 - a0 <= 1e-9) continue;
+    const double mid = (a0 + a1) / 2;
+    ValuesAt(k1, f, mid, v1);
+    ValuesAt(k2, f, mid, v2);
+    if (v1.empty() || v2.empty()) {
+      bands1.Gap();
+      bands2.Gap();
+      continue;
+    }
+    const Value* front = &v1[0];
+    double back = v1[0].along;
+    for (const Value& v : v1) {
+      if (v.along > front->along) front = &v;
+      back = std::min(back, v.along);
+    }
+    const Value* ahead = nullptr;
+    for (const Value& v : v2) {
+      if (v.along > back + kSlack && v.along < front->along - kSlack) {
         blk.Error = kGeo2dContoursCoincide;
         return;
       }
+      if (v.along >= front->along - kSlack && (!ahead || v.along < ahead->along)) ahead = &v;
+    }
+    bands1.See(front->elem);
+    if (!ahead) {
+      bands2.Gap();
+      continue;
+    }
+    bands2.See(ahead->elem);
+    if (bands1.bands > kMaxBands || bands2.bands > kMaxBands) {
+      blk.Error = kGeo2dLineMissesCircle;
+      return;
+    }
+    if (!BandGap(k1[front->elem], front->branch, k2[ahead->elem], ahead->branch, a0, a1, f, best)) {
+      blk.Error = kGeo2dContoursCoincide;
+      return;
     }
   }
   if (best.t >= 1.7e38) {
