@@ -30,7 +30,7 @@ function(kv_module name)
       endif()
       gtest_discover_tests(kv_${name}_tests
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KV_TEST=1" ${_labels})
+        PROPERTIES ${_labels} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KV_TEST=1")
     endif()
   endif()
 endfunction()

@@ -305,17 +305,28 @@ void Geo2dNearestPointOnCircle(double& x, double& y, double cx, double cy, doubl
   Geo2dLineCircleCrossNearest(x, y, cx, cy, r, a, b, c, px, py);
 }
 
-void Geo2dArcTangentAtStart(double& cx, double& cy, double& r, double x1, double y1, double x2,
-                            double y2, double a, double b, double c) {
+namespace {
+
+// The crossing of the line (a, b, c) with the perpendicular bisector of P1 P2 (errors 7, 1).
+bool CentreOnBisector(double x1, double y1, double x2, double y2, double a, double b, double c,
+                      double& cx, double& cy) {
   Geo2dError = 0;
   double ca, cb, cc;
   Geo2dLineByPoints(ca, cb, cc, x1, y1, x2, y2);
-  if (Geo2dError) return;
+  if (Geo2dError) return false;
   double bis[3];
   Bisector(ca, cb, x1, y1, x2, y2, bis);
+  Geo2dSolve2x2R4(cx, cy, a, b, c, bis[0], bis[1], bis[2]);
+  return Geo2dError == 0;
+}
+
+}  // namespace
+
+void Geo2dArcTangentAtStart(double& cx, double& cy, double& r, double x1, double y1, double x2,
+                            double y2, double a, double b, double c) {
+  // The centre lies on the normal at P1.
   double ox = 0, oy = 0;
-  Geo2dSolve2x2R4(ox, oy, -b, a, b * x1 - a * y1, bis[0], bis[1], bis[2]);
-  if (Geo2dError) return;
+  if (!CentreOnBisector(x1, y1, x2, y2, -b, a, b * x1 - a * y1, ox, oy)) return;
   cx = ox;
   cy = oy;
   r = SignE5(a * ox + b * oy + c) * Geo2dDistance(ox, oy, x2, y2);
@@ -323,15 +334,8 @@ void Geo2dArcTangentAtStart(double& cx, double& cy, double& r, double x1, double
 
 void Geo2dArcCentreOnLine(int32_t flag, double& cx, double& cy, double x1, double y1, double x2,
                           double y2, double a, double b, double c, double& r) {
-  Geo2dError = 0;
-  double ca, cb, cc;
-  Geo2dLineByPoints(ca, cb, cc, x1, y1, x2, y2);
-  if (Geo2dError) return;
-  double bis[3];
-  Bisector(ca, cb, x1, y1, x2, y2, bis);
   double ox = 0, oy = 0;
-  Geo2dSolve2x2R4(ox, oy, a, b, c, bis[0], bis[1], bis[2]);
-  if (Geo2dError) return;
+  if (!CentreOnBisector(x1, y1, x2, y2, a, b, c, ox, oy)) return;
   cx = ox;
   cy = oy;
   r = flag * SignE5(a * (y2 - y1) - b * (x2 - x1)) * Geo2dDistance(ox, oy, x2, y2);

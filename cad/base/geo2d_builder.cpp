@@ -43,6 +43,17 @@ int32_t Extend(TGeo2dContourElem& e, double x, double y) {
   return at;
 }
 
+// The end node becomes a line element to (x, y); its index, or -1.
+int32_t AppendLine(double x, double y) {
+  TGeo2dContourElem e;
+  const int32_t at = Extend(e, x, y);
+  if (at < 0) return at;
+  e.Kind = kGeo2dLineElem;
+  Geo2dLineByPoints(e.A, e.B, e.C, e.X, e.Y, x, y);
+  Geo2dPutRecord(at, e);
+  return at;
+}
+
 void MakeArc(TGeo2dContourElem& e, double cx, double cy, double r) {
   e.Kind = static_cast<int16_t>(kGeo2dArcElem * SignE5(r));
   e.A = cx;
@@ -74,24 +85,15 @@ void Geo2dContourBegin(int32_t ref, int32_t& number, double x, double y) {
 }
 
 void Geo2dContourAddLine(int32_t ref, double x, double y) {
-  TGeo2dContourElem e;
-  const int32_t at = Extend(e, x, y);
+  const int32_t at = AppendLine(x, y);
   if (at < 0) return;
-  e.Kind = kGeo2dLineElem;
-  Geo2dLineByPoints(e.A, e.B, e.C, e.X, e.Y, x, y);
-  Geo2dPutRecord(at, e);
   Geo2dContourSetElemRef(at, ref);
   Geo2dContourSetElemRef(at + 1, 0);
 }
 
 void Geo2dContourAddLineToPoint(int32_t ref, double x, double y) {
-  TGeo2dContourElem e;
-  const int32_t at = Extend(e, x, y);
-  if (at < 0) return;
-  e.Kind = kGeo2dLineElem;
-  Geo2dLineByPoints(e.A, e.B, e.C, e.X, e.Y, x, y);
-  Geo2dPutRecord(at, e);
-  Geo2dContourSetElemRef(at + 1, ref);
+  const int32_t at = AppendLine(x, y);
+  if (at >= 0) Geo2dContourSetElemRef(at + 1, ref);
 }
 
 void Geo2dContourAddArc(int32_t ref, double cx, double cy, double r, double xe, double ye) {

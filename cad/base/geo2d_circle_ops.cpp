@@ -65,19 +65,8 @@ void Scaled() {
 }
 
 void ElementArc() {
-  auto& b = B();
-  Geo2dContourRef c;
-  if (!Geo2dContourOf(0, c)) return;
-  if (b.N[0] <= 0 || b.N[0] > c.Elements()) {
-    b.Error = kGeo2dBeyondContour;
-    return;
-  }
-  const TGeo2dContourElem r = c.Element(b.N[0]);
-  if (std::abs(r.Kind) != kGeo2dArcElem) {
-    b.Error = kGeo2dNotArc;
-    return;
-  }
-  Result(r.A, r.B, std::fabs(r.C));
+  TGeo2dContourElem r;
+  if (Geo2dNumberedElement(kGeo2dArcElem, kGeo2dNotArc, r)) Result(r.A, r.B, std::fabs(r.C));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "cad/base/geo2d_contour.h"
 
+#include <cstdlib>
+
 #include "cad/base/geo2d_block.h"
 #include "cad/base/geo2d_primitives.h"
 
@@ -11,6 +13,15 @@ bool Geo2dContourOf(int k, Geo2dContourRef& c) {
   c.First = kk[1];
   c.Last = kk[2];
   return Geo2dValidRange(c.First, c.Last) || Geo2dFail(kGeo2dInvalid);
+}
+
+bool Geo2dNumberedElement(int kind, int16_t wrongKind, TGeo2dContourElem& r) {
+  const int32_t n = Geo2dCoreBlock.N[0];
+  Geo2dContourRef c;
+  if (!Geo2dContourOf(0, c)) return false;
+  if (n <= 0 || n > c.Elements()) return Geo2dFail(kGeo2dBeyondContour);
+  r = c.Element(n);
+  return std::abs(r.Kind) == kind || Geo2dFail(wrongKind);
 }
 
 void Geo2dWorkList::Start(double x, double y) {

@@ -23,6 +23,9 @@ struct Geo2dContourRef {
 
 // K1 (k = 0) or K2 (k = 1) of the block; error 24 when its records are not in the store.
 bool Geo2dContourOf(int k, Geo2dContourRef& c);
+// Element N1 of K1 when it is a line or arc as `kind` asks: error 29 beyond the contour,
+// `wrongKind` for another kind.
+bool Geo2dNumberedElement(int kind, int16_t wrongKind, TGeo2dContourElem& r);
 
 // Elements of a contour being made, each starting at its stored point; the last one ends at
 // (EndX, EndY), which is the start point while the list is empty. An element that continues

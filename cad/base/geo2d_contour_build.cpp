@@ -152,10 +152,11 @@ void Geo2dChainContour() {
       }
       b.Side = static_cast<int16_t>(side);
       if (!Fillet(prev, next, Geo2dStackValue(n), cur)) return;
-      auto* item = static_cast<TGeo2dStackGeometry*>(Geo2dStack.Resize(n, sizeof(TGeo2dStackGeometry)));
+      // Items are packed: copied, never addressed as structs.
+      void* item = Geo2dStack.Resize(n, sizeof(TGeo2dStackGeometry));
       if (!item) return;
-      item->Kind = static_cast<int16_t>(kGeo2dCircle * prev.sign);
-      std::memcpy(item->V, cur.v, sizeof cur.v);
+      TGeo2dStackGeometry circle{static_cast<int16_t>(kGeo2dCircle * prev.sign), {cur.v[0], cur.v[1], cur.v[2]}};
+      std::memcpy(item, &circle, sizeof circle);
     } else if (!ReadOperand(n, cur)) {
       b.Error = kGeo2dChainKind;
       return;

@@ -87,6 +87,22 @@ Rotation RotationOf(double theta, double cx, double cy, double tx, double ty) {
   return r;
 }
 
+// n copies, copy i moved by placement(i), each joined to the one before (the same element at a
+// junction becomes one).
+template <typename Placement>
+void WriteCopies(const Geo2dContourRef& c, int32_t n, Placement placement) {
+  Geo2dWorkList w;
+  for (int32_t i = 0; i < n; ++i) {
+    Geo2dWorkList copy;
+    if (!CopyMapped(c, placement(i), 1.0, copy)) return;
+    if (i == 0)
+      w = copy;
+    else
+      Append(w, copy);
+  }
+  w.Write();
+}
+
 // The point where a line is touched from (x, y): the foot of the perpendicular.
 void FootOn(const TGeo2dContourElem& line, double x, double y, double& fx, double& fy) {
   const double d = line.A * x + line.B * y + line.C;
@@ -241,16 +257,7 @@ void Geo2dLinearArray() {
   }
   const TGeo2dContourElem s = c.StartRecord(), e = c.EndRecord();
   const double dx = e.X - s.X, dy = e.Y - s.Y;
-  Geo2dWorkList w;
-  for (int32_t i = 0; i < n; ++i) {
-    Geo2dWorkList copy;
-    if (!CopyMapped(c, RotationOf(0, 0, 0, i * dx, i * dy), 1.0, copy)) return;
-    if (i == 0)
-      w = copy;
-    else
-      Append(w, copy);
-  }
-  w.Write();
+  WriteCopies(c, n, [&](int32_t i) { return RotationOf(0, 0, 0, i * dx, i * dy); });
 }
 
 void Geo2dCircularArray() {
@@ -267,16 +274,7 @@ void Geo2dCircularArray() {
     return;
   }
   const double step = Geo2dPointAngle(e.X, e.Y, px, py) - Geo2dPointAngle(s.X, s.Y, px, py);
-  Geo2dWorkList w;
-  for (int32_t i = 0; i < n; ++i) {
-    Geo2dWorkList copy;
-    if (!CopyMapped(c, RotationOf(i * step, px, py, 0, 0), 1.0, copy)) return;
-    if (i == 0)
-      w = copy;
-    else
-      Append(w, copy);
-  }
-  w.Write();
+  WriteCopies(c, n, [&](int32_t i) { return RotationOf(i * step, px, py, 0, 0); });
 }
 
 void Geo2dSubContourByNumber() {

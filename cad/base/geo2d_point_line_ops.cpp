@@ -44,21 +44,11 @@ void ElementStart() {
 
 // The line of element N1.
 void ElementLine() {
-  auto& b = B();
-  Geo2dContourRef c;
-  if (!Geo2dContourOf(0, c)) return;
-  if (b.N[0] <= 0 || b.N[0] > c.Elements()) {
-    b.Error = kGeo2dBeyondContour;
-    return;
-  }
-  const TGeo2dContourElem r = c.Element(b.N[0]);
-  if (std::abs(r.Kind) != kGeo2dLineElem) {
-    b.Error = kGeo2dNotLine;
-    return;
-  }
-  b.RX = r.A;
-  b.RY = r.B;
-  b.RV = r.C;
+  TGeo2dContourElem r;
+  if (!Geo2dNumberedElement(kGeo2dLineElem, kGeo2dNotLine, r)) return;
+  B().RX = r.A;
+  B().RY = r.B;
+  B().RV = r.C;
 }
 
 // The point of the circle (cx, cy, r) on the ray from its centre through (px, py).

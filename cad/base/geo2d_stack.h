@@ -10,7 +10,8 @@
 //
 // Item 1 is the definition header, items 2 .. Count the operands in written order. Every
 // operand begins with its int16 kind (negative: written with a minus sign); the doubles of the
-// geometric items start at the next 8-byte boundary.
+// geometric items start at the next 8-byte boundary of the item. Items follow each other
+// without padding, so they are copied in and out, never addressed in place.
 #include <cstddef>
 #include <cstdint>
 

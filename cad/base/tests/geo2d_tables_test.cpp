@@ -103,9 +103,8 @@ TEST_F(StackTest, ItemsAreContiguousAndResizeMovesTheOnesBehind) {
   EXPECT_EQ(Geo2dStack.Offsets[0], 0);
   EXPECT_EQ(Geo2dStack.Offsets[1], 0);
 
-  auto* grown = static_cast<TGeo2dStackGeometry*>(Geo2dStack.Resize(2, 32));
-  ASSERT_NE(grown, nullptr);
-  EXPECT_EQ(grown->Kind, kGeo2dX);  // the item's start stays
+  ASSERT_NE(Geo2dStack.Resize(2, 32), nullptr);
+  EXPECT_EQ(Geo2dStackKind(2), kGeo2dX);  // the item's start stays
   EXPECT_EQ(Geo2dStack.ItemSize(2), 32);
   EXPECT_EQ(Geo2dStack.Offsets[3], 48);
   EXPECT_EQ(Geo2dStackKind(3), kGeo2dY);
