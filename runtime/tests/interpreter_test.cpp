@@ -189,8 +189,9 @@ TEST_F(InterpreterRunTest, SteppedLoopCallsTheDebuggerPerStatement) {
   EXPECT_EQ(QelGetNumber(1601), 42);
 }
 
-// The loop runs the commonest instructions in place; the operands their handlers treat
-// apart must still get the handler's result and error in a program run.
+// The loop runs the commonest instructions in place through its handlers' own common cases:
+// a run through the loop and a stepped run, which runs every instruction's handler, give the
+// same results and errors, for the operands the handlers treat apart too.
 TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErrors) {
   CurrentDir cd(dir_.path());
   struct Case {
@@ -204,16 +205,17 @@ TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErro
     b.Header();
     return b;
   };
+  using namespace op;
   std::vector<Case> cases;
-  cases.push_back({"a string in a sum counts as 0", body().Str("AB").Num(2).Op(60).Assign(1601).End(), 2, 0});
-  cases.push_back({"a string in a product", body().Num(3).Str("AB").Op(62).Assign(1601).End(), 0, 0});
-  cases.push_back({"a string compared with a number", body().Num(1).Str("AB").Op(73).Assign(1601).End(), 1, 0});
+  cases.push_back({"a string in a sum counts as 0", body().Str("AB").Num(2).Op(Add).Assign(1601).End(), 2, 0});
+  cases.push_back({"a string in a product", body().Num(3).Str("AB").Op(Multiply).Assign(1601).End(), 0, 0});
+  cases.push_back({"a string compared with a number", body().Num(1).Str("AB").Op(GreaterEqual).Assign(1601).End(), 1, 0});
   cases.push_back({"a string assigned to a number", body().Num(4).Assign(1601).Str("AB").Assign(1601).End(), 0, 0});
-  cases.push_back({"division by zero", body().Num(7).Num(0).Op(63).Assign(1601).End(), 0, 78});
-  cases.push_back({"overflow", body().Num(1e308).Num(10).Op(62).Assign(1601).End(), UndefinedValue, 28});
-  cases.push_back({"a comparison short of an operand", body().Num(1).Op(74).Assign(1601).End(), 0, 54});
+  cases.push_back({"division by zero", body().Num(7).Num(0).Op(Divide).Assign(1601).End(), 0, 78});
+  cases.push_back({"overflow", body().Num(1e308).Num(10).Op(Multiply).Assign(1601).End(), UndefinedValue, 28});
+  cases.push_back({"a comparison short of an operand", body().Num(1).Op(LessEqual).Assign(1601).End(), 0, 54});
   // The string is freed (the leak check of the sanitized build sees it otherwise).
-  cases.push_back({"a sum short of an operand", body().Str("AB").Op(60).Assign(1601).End(), 0, 54});
+  cases.push_back({"a sum short of an operand", body().Str("AB").Op(Add).Assign(1601).End(), 0, 54});
   {
     // IF on a string takes it as 0 and jumps; on 1 it goes on.
     CodeBuilder b = body();
@@ -223,17 +225,33 @@ TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErro
     cases.push_back({"IF on a string", b, 5, 0});
   }
   {
+    // A NaN is not below 0.1: IF goes on.
+    CodeBuilder b = body();
+    b.Str("nan").Op(Num).If(9).Num(1).Assign(1601).End();  // 3..8
+    b.Num(2).Assign(1601).End();                           // 9..
+    cases.push_back({"IF on a NaN", b, 1, 0});
+  }
+  {
+    // NaN compares unequal, and no order holds for it.
+    CodeBuilder b = body();
+    b.Str("nan").Op(Num).Assign(1602);
+    b.Op(1602).Op(1602).Op(NotEqual).Op(1602).Num(1).Op(Less).Op(1602).Num(1).Op(GreaterEqual);
+    b.Op(Add).Op(1602).Op(1602).Op(Equal).Op(Add).Num(10).Op(Multiply).Op(Add).Assign(1601).End();
+    cases.push_back({"comparisons of a NaN", b, 1, 0});
+  }
+  {
     // V variables and globals are written and read back in place.
     CodeBuilder b = body();
-    b.Num(2).Assign(2003).Num(5).Assign(1520).Op(2003).Op(1520).Op(62).Op(2009).Op(60);
+    b.Num(2).Assign(2003).Num(5).Assign(1520).Op(2003).Op(1520).Op(Multiply).Op(2009).Op(Add);
     b.Assign(1601).End();
     cases.push_back({"V and global numbers", b, 10, 0});
   }
   {
     // Declared numbers: a REAL at 0 and an INTEGER at 8 of the data block.
     CodeBuilder b;
-    b.Header(16).Num(2.5).WordOffset(92, 1600, 0).Num(7).WordOffset(92, 1597, 8);
-    b.WordOffset(1600, 11, 0).WordOffset(1600, 12, 8).Op(62).Assign(1601).End();
+    b.Header(16).Num(2.5).WordOffset(Assign, tag::TypedVariable, 0).Num(7).WordOffset(Assign, tag::IntegerByRef, 8);
+    b.WordOffset(tag::TypedVariable, elem::Double, 0).WordOffset(tag::TypedVariable, elem::Int32, 8);
+    b.Op(Multiply).Assign(1601).End();
     cases.push_back({"declared REAL and INTEGER", b, 17.5, 0});
   }
   // A fixed array of 3 REAL at 0 (descriptor 0): element 2 is written, then element `index`
@@ -241,10 +259,10 @@ TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErro
   auto element = [](double index) {
     CodeBuilder b;
     b.Header(24, 1, 0);
-    b.Num(2).Num(0).Num(4.5).WordOffset(92, 1599, 0);
-    b.Num(index).WordOffset(1599, 0, 0).Assign(1601).End();
+    b.Num(2).Num(0).Num(4.5).WordOffset(Assign, tag::ArrayElement, 0);
+    b.Num(index).WordOffset(tag::ArrayElement, 0, 0).Assign(1601).End();
     b.cells[1].SetOffset(b.Here());
-    b.Words(11, 0);
+    b.Words(elem::Double, 0);
     b.cells.back().SetOffset(3);
     return b;
   };
@@ -252,12 +270,15 @@ TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErro
   cases.push_back({"an element past the end", element(4), 0, 116});
   cases.push_back({"element 0", element(0), 0, 116});
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RunImage(Image("PROG", c.code));
-    EXPECT_EQ(QelGetNumber(1601), c.expected);
-    EXPECT_EQ(QelGetNumber(1501), c.error);
-    EXPECT_EQ(OperandBus.BusTop, 0);
-    QelStop();
+    for (const int32_t mode : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + (mode ? ", stepped" : ", in the loop"));
+      WorkMode = mode;
+      RunImage(Image("PROG", c.code));
+      EXPECT_EQ(QelGetNumber(1601), c.expected);
+      EXPECT_EQ(QelGetNumber(1501), c.error);
+      EXPECT_EQ(OperandBus.BusTop, 0);
+      QelStop();
+    }
   }
 }
 

@@ -26,6 +26,7 @@
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/opcodes_inline.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/typed_places.h"
 #include "runtime/vm/variables.h"
 
 namespace kv {
@@ -191,10 +192,10 @@ inline TStep Step() {
 //
 // RunFast runs what Step runs, with the program counter and BusTop held in locals (memory
 // gets every change at once, so any handler, report or exception sees the true state) and the
-// commonest instructions done in place. An inline form only ever does the error-free path of
-// its handler; whenever an operand would take the handler elsewhere (a string, a missing
-// operand, a fault to report, a full bus) the handler itself runs. After any handler the
-// locals are read again, since it may switch the code, the frame or the variable store.
+// commonest instructions done in place. What the loop does in place is its handler's own
+// common case, the same inline function the handler begins with (opcodes_inline.h), or the
+// store's own load (typed_places.h); whenever an operand would take the handler elsewhere (a
+// string, a missing operand, a fault to report, a full bus) the handler itself runs.
 
 // The code of a program run, read in place from the store's window (all of a program held
 // in memory, the loaded page of a paged one).
@@ -254,7 +255,7 @@ struct TProgramSource {
   }
   // A JUMP the usual handler would make to `target`; false when it would do otherwise.
   bool Jump(TOpcodeHandler h, int32_t target) {
-    if (h != &QelOpJump || pc / kCellBytes == 1 || target < 0) return false;
+    if (h != &QelOpJump || !QelPlainJump(pc / kCellBytes, target)) return false;
     p->SetInstructionIndex(target);
     pc = p->PC;
     return true;
@@ -284,92 +285,104 @@ struct TBufferSource {
   }
 };
 
-// The operand value of a cell that holds no string (a string would be freed and read as 0).
-inline bool PlainNumber(int i, double& v) {
-  if (BusCellIsString(i)) return false;
-  v = OperandBus.Cells[i].Number();
-  return true;
-}
-
-// The two top cells as numbers (a below b), when both hold plain numbers.
-inline bool TwoPlainNumbers(int top, double& a, double& b) {
-  return top >= 2 && PlainNumber(top, b) && PlainNumber(top - 1, a);
-}
-
-template <int Op>
-inline bool ArithmeticInline(int& top) {
-  double a, b;
-  if (!TwoPlainNumbers(top, a, b)) return false;
-  double r;
-  if constexpr (Op == op::Add) r = a + b;
-  else if constexpr (Op == op::Subtract) r = a - b;
-  else if constexpr (Op == op::Multiply) r = a * b;
-  else {
-    if (std::fabs(b) <= FloatEps) return false;
-    r = a / b;
+// An operand the loop pushes itself, read from the store as its LoadTyped, QelGetNumber and
+// QelGetV read it: number and V variables, REAL and INTEGER variables and array elements.
+// False leaves the operand to QelPushOperand.
+[[gnu::always_inline]] inline bool PushStoreOperand(const TOperandCell& in, int& top) {
+  TOperandBus& bus = OperandBus;
+  const int code = in.Tag;
+  const bool room = top < BusCells - 1;
+  if ((code >= tag::GlobalNumberFirst && code <= tag::GlobalNumberLast) ||
+      (code >= tag::FrameNumberFirst && code < tag::VVariableFromBus)) {
+    if (!room) return false;
+    bus.BusTop = ++top;
+    SetNumberCell(bus.Cells[top], static_cast<int16_t>(code), QelNumberAt(code));
+    return true;
   }
-  if (!std::isfinite(r)) return false;
-  OperandBus.BusTop = --top;
-  QelSetNumberCell(top, r);
-  return true;
-}
-
-template <int Op>
-inline bool CompareInline(int& top) {
-  double a, b;
-  if (!TwoPlainNumbers(top, a, b)) return false;
-  bool result;
-  if constexpr (Op == op::Less) result = a < b;
-  else if constexpr (Op == op::Greater) result = a > b;
-  else if constexpr (Op == op::NotEqual) result = !(a == b);
-  else if constexpr (Op == op::GreaterEqual) result = a >= b;
-  else if constexpr (Op == op::LessEqual) result = a <= b;
-  else result = a == b;
-  OperandBus.BusTop = --top;
-  OperandBus.Cells[top].SetNumber(result ? 1 : 0);
-  return true;
-}
-
-// The element of a REAL or INTEGER array that a 1599 instruction reads with the index in cell
-// `top`, found as the store's LoadTyped finds it; nullptr for anything else, which LoadTyped
-// then serves (its errors included).
-inline uint8_t* NumberElementPlace(const TOperandCell& in, int top, int32_t& type) {
-  const TNextSub& f = *Variables.Current;
-  const int d = in.Word(0);
-  if (d < 0 || static_cast<size_t>(d) >= f.Descriptors.size()) return nullptr;
-  const TVarDescriptor& desc = f.Descriptors[static_cast<size_t>(d)];
-  type = desc.ElementType;
-  if (type != elem::Double && type != elem::Int32) return nullptr;
-  const double x = std::round(OperandBus.Cells[top].Number());
-  if (!(x >= 1 && x <= 2147483647.0)) return nullptr;
-  const int32_t element = static_cast<int32_t>(x) - 1;  // the index counts from 1
-  if (desc.Count == -1) {
-    uint8_t* slot = QelDataBlockAddress(in.Offset(), sizeof(TDMA*));
-    TDMA* array = nullptr;
-    if (slot) std::memcpy(&array, slot, sizeof array);
-    if (!array || element > array->Last) return nullptr;
-    return static_cast<uint8_t*>(array->ItemPtr(element));
+  if (code > tag::VVariableFromBus) {
+    if (!room) return false;
+    bus.BusTop = ++top;
+    SetNumberCell(bus.Cells[top], static_cast<int16_t>(code), QelVAt(code - tag::VVariableFromBus));
+    return true;
   }
-  if (desc.ModuleIndex != 0 || element >= desc.Count) return nullptr;
-  const int32_t size = type == elem::Double ? 8 : 4;
-  const int64_t at = int64_t{in.Offset()} + int64_t{element} * size;
-  if (at > INT32_MAX) return nullptr;
-  return QelDataBlockAddress(static_cast<int32_t>(at), size);
+  if (code == tag::TypedVariable) {
+    // A declared number.
+    const int32_t type = in.Word(0);
+    if (!room || (type != elem::Double && type != elem::Int32)) return false;
+    uint8_t* place = QelDataBlockAddress(in.Offset(), QelLoadSize(type));
+    if (!place) return false;
+    bus.BusTop = ++top;
+    bus.Cells[top].Tag = tag::TypedVariable;
+    QelLoadValue(top, place, type);
+    return true;
+  }
+  if (code == tag::ArrayElement && top >= 1 && !BusCellIsString(top)) {
+    // An element of a number array takes the place of its index.
+    const TNextSub& f = *Variables.Current;
+    const int d = in.Word(0);
+    if (d < 0 || static_cast<size_t>(d) >= f.Descriptors.size()) return false;
+    const TVarDescriptor& desc = f.Descriptors[static_cast<size_t>(d)];
+    const int32_t type = desc.ElementType;
+    if ((type != elem::Double && type != elem::Int32) || (desc.Count != -1 && desc.ModuleIndex != 0))
+      return false;
+    const double x = std::round(bus.Cells[top].Number());
+    if (!(x >= 1 && x <= 2147483647.0)) return false;
+    const int32_t size = QelLoadSize(type);
+    uint8_t* place = QelArrayElementPlace(desc, in.Offset(), static_cast<int32_t>(x) - 1, size, size);
+    if (!place) return false;
+    bus.Cells[top].Tag = tag::TypedVariable;
+    QelLoadValue(top, place, type);
+    return true;
+  }
+  return false;
 }
 
-// A REAL or INTEGER value at `place` into the cell, as the store's LoadTyped loads it.
-inline void LoadNumberCell(int i, uint8_t* place, int32_t type) {
-  TOperandCell& c = OperandBus.Cells[i];
-  if (type == elem::Double) {
-    std::memcpy(c.Payload, place, 8);
-  } else {
-    int32_t k;
-    std::memcpy(&k, place, sizeof k);
-    c.SetNumber(k);
+// What became of an instruction the loop offered to do in place.
+enum class TInPlace {
+  Done,     // done, the locals still hold
+  Handler,  // its handler must run
+  Ran,      // a handler ran: the locals are to be read again
+};
+
+// The instruction `code` (its handler `h`) done in place through its handler's own common
+// case; `top` follows the bus.
+template <class Source>
+inline TInPlace RunInPlace(Source& src, int code, TOpcodeHandler h, const TOperandCell& in, int& top) {
+  auto done = [](bool inPlace) { return inPlace ? TInPlace::Done : TInPlace::Handler; };
+  switch (code) {
+    case op::Number:
+      if (h != &QelOpPushUnchanged) return TInPlace::Handler;
+      top = QelPushCell(in);
+      return TInPlace::Done;
+    case op::Add: return done(h == &QelOpBinary<op::Add> && QelBinaryOnNumbers<op::Add>(top));
+    case op::Subtract: return done(h == &QelOpBinary<op::Subtract> && QelBinaryOnNumbers<op::Subtract>(top));
+    case op::Multiply: return done(h == &QelOpBinary<op::Multiply> && QelBinaryOnNumbers<op::Multiply>(top));
+    case op::Divide: return done(h == &QelOpBinary<op::Divide> && QelBinaryOnNumbers<op::Divide>(top));
+    case op::Less: return done(h == &QelOpCompare<op::Less> && QelCompareOnNumbers<op::Less>(top));
+    case op::Greater: return done(h == &QelOpCompare<op::Greater> && QelCompareOnNumbers<op::Greater>(top));
+    case op::NotEqual: return done(h == &QelOpCompare<op::NotEqual> && QelCompareOnNumbers<op::NotEqual>(top));
+    case op::GreaterEqual:
+      return done(h == &QelOpCompare<op::GreaterEqual> && QelCompareOnNumbers<op::GreaterEqual>(top));
+    case op::LessEqual:
+      return done(h == &QelOpCompare<op::LessEqual> && QelCompareOnNumbers<op::LessEqual>(top));
+    case op::Equal: return done(h == &QelOpCompare<op::Equal> && QelCompareOnNumbers<op::Equal>(top));
+    case op::Assign:
+      if (h != &QelOpAssign || !QelAssignNumber(in, top)) return TInPlace::Handler;
+      QelClearBusInline();
+      top = 0;
+      return TInPlace::Done;
+    case op::Jump: return done(src.Jump(h, AddressOf(in)));
+    case op::If: {
+      if (h != &QelOpIf) return TInPlace::Handler;
+      const bool jump = QelConditionFalse(QelTakeCondition());
+      top = OperandBus.BusTop;
+      if (!jump || src.Jump(OpcodeEntry(op::Jump), AddressOf(in))) return TInPlace::Done;
+      // The jump goes through whatever handler JUMP holds.
+      OpcodeEntry(op::Jump)();
+      return TInPlace::Ran;
+    }
+    default: return TInPlace::Handler;
   }
-  c.Tag = tag::TypedVariable;
-  OperandBus.BusAddress[i] = place;
-  OperandBus.BusElementType[i] = type;
 }
 
 enum class TFast { Ended, Leave };
@@ -382,6 +395,14 @@ TFast RunFast() {
   TOperandBus& bus = OperandBus;
   int top = bus.BusTop;
   bool store = QelBusReadsStore();
+  // After any handler the locals are read again: it may switch the code, the frame or the
+  // variable store.
+  auto reload = [&] {
+    if (!src.Load()) return false;
+    top = bus.BusTop;
+    store = QelBusReadsStore();
+    return true;
+  };
   for (;;) {
     if (top == 0) StatementPc = src.Counter();
     const uint8_t* ip = src.Next();
@@ -392,118 +413,21 @@ TFast RunFast() {
     CopyCell(in, ip);
     CopyCell(bus.CurrentInstruction, &in);
     const int code = in.Tag;
-    bool done = false;
     if (code > OpcodeLast || code < OpcodeLowest) {
-      const bool number = (code >= tag::GlobalNumberFirst && code <= tag::GlobalNumberLast) ||
-                          (code >= tag::FrameNumberFirst && code < tag::VVariableFromBus);
-      uint8_t* place = nullptr;
-      int32_t type = 0;
-      if (store && (number || code > tag::VVariableFromBus) && top < BusCells - 1) {
-        bus.BusTop = ++top;
-        SetNumberCell(bus.Cells[top], static_cast<int16_t>(code),
-                      number ? QelNumberAt(code) : QelVAt(code - tag::VVariableFromBus));
-      } else if (code == tag::TypedVariable && store && top < BusCells - 1 &&
-                 (in.Word(0) == elem::Double || in.Word(0) == elem::Int32) &&
-                 (place = QelDataBlockAddress(in.Offset(), in.Word(0) == elem::Double ? 8 : 4))) {
-        // A declared number.
-        bus.BusTop = ++top;
-        LoadNumberCell(top, place, in.Word(0));
-      } else if (code == tag::ArrayElement && store && top >= 1 && !BusCellIsString(top) &&
-                 (place = NumberElementPlace(in, top, type))) {
-        // An element of a number array takes the place of its index.
-        LoadNumberCell(top, place, type);
-      } else {
+      if (!(store && PushStoreOperand(in, top))) {
         QelPushOperand();
-        if (!src.Load()) return TFast::Leave;
-        top = bus.BusTop;
-        store = QelBusReadsStore();
+        if (!reload()) return TFast::Leave;
       }
       continue;  // as in Step: a push is not followed by the end-of-work check
     }
     const TOpcodeHandler h = OpcodeEntry(code);
-    switch (code) {
-      case op::Number:
-        if (h == &QelOpPushUnchanged && top < BusCells - 1) {
-          bus.BusTop = ++top;
-          CopyCell(bus.Cells[top], ip);
-          bus.BusElementType[top] = 0;
-          done = true;
-        }
-        break;
-      case op::Add: done = h == &QelOpBinary<op::Add> && ArithmeticInline<op::Add>(top); break;
-      case op::Subtract: done = h == &QelOpBinary<op::Subtract> && ArithmeticInline<op::Subtract>(top); break;
-      case op::Multiply: done = h == &QelOpBinary<op::Multiply> && ArithmeticInline<op::Multiply>(top); break;
-      case op::Divide: done = h == &QelOpBinary<op::Divide> && ArithmeticInline<op::Divide>(top); break;
-      case op::Less: done = h == &QelOpCompare<op::Less> && CompareInline<op::Less>(top); break;
-      case op::Greater: done = h == &QelOpCompare<op::Greater> && CompareInline<op::Greater>(top); break;
-      case op::NotEqual: done = h == &QelOpCompare<op::NotEqual> && CompareInline<op::NotEqual>(top); break;
-      case op::GreaterEqual: done = h == &QelOpCompare<op::GreaterEqual> && CompareInline<op::GreaterEqual>(top); break;
-      case op::LessEqual: done = h == &QelOpCompare<op::LessEqual> && CompareInline<op::LessEqual>(top); break;
-      case op::Equal: done = h == &QelOpCompare<op::Equal> && CompareInline<op::Equal>(top); break;
-      case op::Assign:
-        if (h == &QelOpAssign && top >= 1 && !BusCellIsString(top) && VariablesCreated) {
-          const int target = in.Word(0);
-          const double x = bus.Cells[top].Number();
-          if ((target >= tag::LastErrorNumber && target <= tag::GlobalNumberLast) ||
-              (target >= tag::FrameNumberFirst && target <= tag::FrameNumberLast)) {
-            QelNumberPut(target, x);
-            done = true;
-          } else if (target > tag::VVariableFromBus) {
-            QelVPut(target - tag::VVariableFromBus, x);
-            done = true;
-          } else if (target == tag::IntegerByRef) {
-            if (uint8_t* a = QelDataBlockAddress(in.Offset(), 4)) {
-              const int32_t k = QelRoundInt(x);
-              std::memcpy(a, &k, sizeof k);
-              done = true;
-            }
-          } else if (target == tag::TypedVariable) {
-            // The payload as it is, as QelOpAssign stores it.
-            if (uint8_t* a = QelDataBlockAddress(in.Offset(), 8)) {
-              std::memcpy(a, bus.Cells[top].Payload, 8);
-              bus.Cells[top].SetPointer(nullptr);
-              done = true;
-            }
-          }
-          if (done) {
-            QelClearBusInline();
-            top = 0;
-          }
-        }
-        break;
-      case op::Jump:
-        done = src.Jump(h, AddressOf(in));
-        break;
-      case op::If:
-        if (h == &QelOpIf) {
-          double v = 0;
-          if (top > 1 || (top == 1 && !PlainNumber(top, v))) break;
-          if (top >= 1) bus.BusTop = --top;
-          done = v >= 0.1 || src.Jump(OpcodeEntry(op::Jump), AddressOf(in));
-          if (!done) {
-            // The condition is taken: the jump goes through whatever handler 21 holds.
-            OpcodeEntry(op::Jump)();
-            if (EndOfWork) return TFast::Ended;
-            if (!src.Load()) return TFast::Leave;
-            top = bus.BusTop;
-            store = QelBusReadsStore();
-            continue;
-          }
-        }
-        break;
-      default:
-        break;
-    }
-    if (!done) {
+    const TInPlace r = RunInPlace(src, code, h, in, top);
+    if (r == TInPlace::Handler) {
       if (gInBuffer && IsCall(code)) RunCallFromBuffer(code, false);
       else h();
-      if (EndOfWork) return TFast::Ended;
-      if (!src.Load()) return TFast::Leave;
-      top = bus.BusTop;
-      store = QelBusReadsStore();
-      continue;
     }
     if (EndOfWork) return TFast::Ended;
+    if (r != TInPlace::Done && !reload()) return TFast::Leave;
   }
 }
 

@@ -611,6 +611,10 @@ uint8_t* ElementPlace(int arrayCell, double index, int32_t& type) {
 
 void QelOpAssign() {
   const TOperandCell in = Bus().CurrentInstruction;
+  if (QelAssignNumber(in, Top())) {
+    QelClearBus();
+    return;
+  }
   const int target = in.Word(0);
   const int v = Top();
   if (v < 1) {
@@ -723,12 +727,7 @@ int QelCompareStrings(int lo, int hi, bool& bothStrings) {
 }
 
 void QelOpIf() {
-  const double v = Top() >= 1 ? TakeNum(Top()) : 0;
-  if (Top() >= 1) --Top();
-  // A condition over a function with several results (SET of a whole set) leaves the others
-  // below it; the statement ends here, so they go too.
-  if (Top() > 0) QelClearBus();
-  if (v < 0.1) OpcodeEntry(op::Jump)();
+  if (QelConditionFalse(QelTakeCondition())) OpcodeEntry(op::Jump)();
 }
 
 void QelClearBus() { QelClearBusInline(); }
@@ -740,18 +739,19 @@ void QelOpUnassigned() {
 }
 
 void QelOpJump() {
+  const int32_t next = Code.Index ? Code.Index() : 0;
+  const int32_t target = AddressOf(OperandBus.CurrentInstruction);
+  if (QelPlainJump(next, target)) {
+    if (Code.SetIndex) Code.SetIndex(target);
+    return;
+  }
   // The first instruction of the code: a block header written as a jump.
-  if (Code.Index && Code.Index() == 1) {
+  if (next == 1) {
     QelOpCodeHeader();
     return;
   }
-  const int32_t target = AddressOf(OperandBus.CurrentInstruction);
-  if (target < 0) {
-    Report(kErrOutsideCode);
-    EndOfWork = 1;
-    return;
-  }
-  if (Code.SetIndex) Code.SetIndex(target);
+  Report(kErrOutsideCode);
+  EndOfWork = 1;
 }
 
 void QelOpBufferJump() {

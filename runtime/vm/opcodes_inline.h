@@ -1,10 +1,11 @@
 #pragma once
 // The handlers of the instructions that nearly every statement runs: number pushes,
-// arithmetic, comparisons, the assignment of a number. They are inline so that the
-// interpreter's loop runs them without a call; the opcode table holds the very same
-// functions, and the loop runs its inline copy only while the table still holds them
-// (a module may claim a code for itself). Included by the opcode table and the interpreter.
+// arithmetic, comparisons, the assignment of a number, IF and JUMP. The interpreter's loop
+// runs their common cases in place through the same inline functions, and only while the
+// opcode table still holds these handlers (a module may claim a code for itself). Included by
+// the opcode table and the interpreter.
 #include <cmath>
+#include <cstring>
 
 #include "core/heap_string.h"
 #include "runtime/vm/error_reports.h"
@@ -70,70 +71,189 @@ double QelPower(double a, double b);
 
 inline void QelOpPushUnchanged() { QelPushCell(OperandBus.CurrentInstruction); }
 
-// Binary operators: the result goes into the lower cell, BusTop drops by one.
+// --- the instructions the interpreter's loop runs in place ------------------------------
+//
+// Each handler below begins with its common case as an inline function of its own, and the
+// loop runs that very function: whatever the loop does in place is the handler's own code.
+
+// The two top cells as numbers (a below b) when neither holds a string.
+inline bool QelTwoPlainNumbers(int top, double& a, double& b) {
+  if (top < 2 || BusCellIsString(top) || BusCellIsString(top - 1)) return false;
+  b = OperandBus.Cells[top].Number();
+  a = OperandBus.Cells[top - 1].Number();
+  return true;
+}
+
+// a op b; false when the operation faults (a divisor within FloatEps, a result that is no
+// finite number). The power reports its own faults and never fails here.
+template <int Op>
+inline bool QelArithmetic(double a, double b, double& r) {
+  if constexpr (Op == op::Power) {
+    r = QelPower(a, b);
+    return true;
+  } else {
+    if constexpr (Op == op::Add) r = a + b;
+    else if constexpr (Op == op::Subtract) r = a - b;
+    else if constexpr (Op == op::Multiply) r = a * b;
+    else {
+      if (std::fabs(b) <= FloatEps) return false;
+      r = a / b;
+    }
+    return std::isfinite(r);
+  }
+}
+
+// The report and the value of a faulted operation.
+template <int Op>
+double QelArithmeticFault(double b) {
+  if (Op == op::Divide && std::fabs(b) <= FloatEps) {
+    QelReportError(0, kErrDivideByZero);
+    return 0;
+  }
+  QelReportError(0, kErrArithmeticFault);
+  return UndefinedValue;
+}
+
+// Two plain numbers and no fault: the result goes into the lower cell and `top` drops by one.
+template <int Op>
+inline bool QelBinaryOnNumbers(int& top) {
+  double a, b, r;
+  if (!QelTwoPlainNumbers(top, a, b) || !QelArithmetic<Op>(a, b, r)) return false;
+  OperandBus.BusTop = --top;
+  QelSetNumberCell(top, r);
+  return true;
+}
+
+// Binary operators: the result goes into the lower cell, BusTop drops by one; a string
+// operand counts as 0.
 template <int Op>
 void QelOpBinary() {
   TOperandBus& bus = OperandBus;
-  if (bus.BusTop < 2) {
+  int top = bus.BusTop;
+  if (QelBinaryOnNumbers<Op>(top)) return;
+  if (top < 2) {
     QelOperandsMissing();
     return;
   }
-  const double b = QelTakeBusNumber(bus.BusTop);
+  const double b = QelTakeBusNumber(top);
   const int i = --bus.BusTop;
   const double a = QelTakeBusNumber(i);
-  double r = 0;
-  if constexpr (Op == op::Add) r = a + b;
-  else if constexpr (Op == op::Subtract) r = a - b;
-  else if constexpr (Op == op::Multiply) r = a * b;
-  else if constexpr (Op == op::Divide) {
-    if (std::fabs(b) <= FloatEps) QelReportError(0, kErrDivideByZero);
-    else r = a / b;
-  } else {
-    r = QelPower(a, b);
-  }
-  if (Op != op::Power && !std::isfinite(r)) {
-    QelReportError(0, kErrArithmeticFault);
-    r = UndefinedValue;
-  }
+  double r;
+  if (!QelArithmetic<Op>(a, b, r)) r = QelArithmeticFault<Op>(b);
   QelSetNumberCell(i, r);
+}
+
+// The comparison Op of two numbers, exact; a NaN is unordered: only "#" holds.
+template <int Op>
+inline bool QelCompareNumbers(double a, double b) {
+  if constexpr (Op == op::Less) return a < b;
+  else if constexpr (Op == op::Greater) return a > b;
+  else if constexpr (Op == op::NotEqual) return !(a == b);
+  else if constexpr (Op == op::GreaterEqual) return a >= b;
+  else if constexpr (Op == op::LessEqual) return a <= b;
+  else return a == b;
+}
+
+// The comparison Op of an order c (-1, 0, 1).
+template <int Op>
+inline bool QelOrderHolds(int c) {
+  if constexpr (Op == op::Less) return c < 0;
+  else if constexpr (Op == op::Greater) return c > 0;
+  else if constexpr (Op == op::NotEqual) return c != 0;
+  else if constexpr (Op == op::GreaterEqual) return c >= 0;
+  else if constexpr (Op == op::LessEqual) return c <= 0;
+  else return c == 0;
 }
 
 // The order of two string cells (lo against hi), both taken; `bothStrings` false when hi
 // holds a number.
 int QelCompareStrings(int lo, int hi, bool& bothStrings);
 
+// Two plain numbers: 1 or 0 in the lower cell, `top` drops by one.
+template <int Op>
+inline bool QelCompareOnNumbers(int& top) {
+  double a, b;
+  if (!QelTwoPlainNumbers(top, a, b)) return false;
+  OperandBus.BusTop = --top;
+  OperandBus.Cells[top].SetNumber(QelCompareNumbers<Op>(a, b) ? 1 : 0);
+  return true;
+}
+
 // Comparisons: 1 or 0 in the lower cell. Strings compare as texts; the result cell is then a
 // number (it no longer holds a string to free).
 template <int Op>
 void QelOpCompare() {
   TOperandBus& bus = OperandBus;
-  if (bus.BusTop < 2) {
+  int top = bus.BusTop;
+  if (QelCompareOnNumbers<Op>(top)) return;
+  if (top < 2) {
     QelOperandsMissing();
     return;
   }
-  const int hi = bus.BusTop, lo = bus.BusTop - 1;
-  int c = 0;
-  bool unordered = false;
+  const int hi = top, lo = top - 1;
+  bool result;
   if (BusCellIsString(lo)) {
     bool bothStrings = false;
-    c = QelCompareStrings(lo, hi, bothStrings);
-    if (Op == op::Equal && !bothStrings) unordered = true;  // "=" needs two strings
+    const int c = QelCompareStrings(lo, hi, bothStrings);
+    result = QelOrderHolds<Op>(c) && (Op != op::Equal || bothStrings);  // "=" needs two strings
   } else {
     const double b = QelTakeBusNumber(hi);
-    const double a = bus.Cells[lo].Number();
-    c = a < b ? -1 : (a > b ? 1 : 0);
-    unordered = std::isnan(a) || std::isnan(b);
+    result = QelCompareNumbers<Op>(bus.Cells[lo].Number(), b);
   }
-  bool result;
-  if constexpr (Op == op::Less) result = c < 0;
-  else if constexpr (Op == op::Greater) result = c > 0;
-  else if constexpr (Op == op::NotEqual) result = c != 0;
-  else if constexpr (Op == op::GreaterEqual) result = c >= 0;
-  else if constexpr (Op == op::LessEqual) result = c <= 0;
-  else result = c == 0;
-  if (unordered) result = Op == op::NotEqual;
   bus.Cells[lo].SetNumber(result ? 1 : 0);
   bus.BusTop = lo;
 }
+
+// The assignment of a plain number to a number or V variable or to a REAL or INTEGER place;
+// false leaves every other target and operand to QelOpAssign, which begins with this.
+[[gnu::always_inline]] inline bool QelAssignNumber(const TOperandCell& in, int top) {
+  if (top < 1 || BusCellIsString(top) || !VariablesCreated) return false;
+  TOperandCell& value = OperandBus.Cells[top];
+  const int target = in.Word(0);
+  const double x = value.Number();
+  if ((target >= tag::LastErrorNumber && target <= tag::GlobalNumberLast) ||
+      (target >= tag::FrameNumberFirst && target <= tag::FrameNumberLast)) {
+    QelNumberPut(target, x);
+    return true;
+  }
+  if (target > tag::VVariableFromBus) {
+    QelVPut(target - tag::VVariableFromBus, x);
+    return true;
+  }
+  if (target == tag::IntegerByRef) {
+    uint8_t* a = QelDataBlockAddress(in.Offset(), 4);
+    if (!a) return false;
+    const int32_t k = QelRoundInt(x);
+    std::memcpy(a, &k, sizeof k);
+    return true;
+  }
+  if (target == tag::TypedVariable) {
+    // The payload as it is: the 8 bytes of the value.
+    uint8_t* a = QelDataBlockAddress(in.Offset(), 8);
+    if (!a) return false;
+    std::memcpy(a, value.Payload, 8);
+    value.SetPointer(nullptr);
+    return true;
+  }
+  return false;
+}
+
+// A number counts as false below 0.1 (so a NaN counts as true).
+inline bool QelConditionFalse(double v) { return v < 0.1; }
+
+// The truth value on top, taken (0 on an empty bus). A condition over a function with several
+// results (SET of a whole set) leaves the others below it; the statement ends here, so they
+// go too.
+inline double QelTakeCondition() {
+  TOperandBus& bus = OperandBus;
+  const double v = bus.BusTop >= 1 ? QelTakeBusNumber(bus.BusTop) : 0;
+  if (bus.BusTop >= 1) --bus.BusTop;
+  if (bus.BusTop > 0) QelClearBusInline();
+  return v;
+}
+
+// A JUMP from the instruction before `next` to `target` that only moves the program counter:
+// not the first instruction of the code (that one is the block header), not outside the code.
+inline bool QelPlainJump(int32_t next, int32_t target) { return next != 1 && target >= 0; }
 
 }  // namespace kv

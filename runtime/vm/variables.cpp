@@ -16,6 +16,7 @@
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/opcodes.h"
+#include "runtime/vm/typed_places.h"
 
 namespace kv {
 
@@ -105,34 +106,6 @@ class TStoreOnBus final : public TBusVariables {
 
 TStoreOnBus gStoreOnBus;
 
-// Loads the value at `address` of element type `type` into bus cell i.
-void LoadValue(int i, uint8_t* address, int32_t type) {
-  TOperandBus& bus = OperandBus;
-  bus.BusAddress[i] = address;
-  bus.BusElementType[i] = type;
-  TOperandCell& c = bus.Cells[i];
-  if (type == elem::Int32) {
-    int32_t v;
-    std::memcpy(&v, address, sizeof v);
-    c.SetNumber(v);
-  } else if (type == elem::String) {
-    PHeapStr s;
-    std::memcpy(&s, address, sizeof s);
-    c.SetPointer(HeapStrDup(s));
-  } else if (type == elem::Record) {
-    c.SetNumber(0);
-  } else {
-    std::memcpy(c.Payload, address, sizeof c.Payload);
-  }
-}
-
-int32_t LoadSize(int32_t type) {
-  if (type == elem::Int32) return 4;
-  if (type == elem::String) return static_cast<int32_t>(sizeof(PHeapStr));
-  if (type == elem::Record) return 0;
-  return 8;
-}
-
 bool Fail(int i, int number) {
   OperandBus.BusAddress[i] = nullptr;
   OperandBus.Cells[i].SetNumber(0);
@@ -151,9 +124,9 @@ bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
       const int w = in.Word(0);
       if (w < 0 || w > 2) return Fail(i, kErrConstruct);
       const int32_t type = kTypes[w];
-      uint8_t* a = QelDataBlockAddress(RoundInt(bus.Cells[i].Number()), LoadSize(type));
+      uint8_t* a = QelDataBlockAddress(RoundInt(bus.Cells[i].Number()), QelLoadSize(type));
       if (!a) return Fail(i, kErrIndex);
-      LoadValue(i, a, type);
+      QelLoadValue(i, a, type);
       return true;
     }
     case tag::DeclaredVariable: {
@@ -171,27 +144,17 @@ bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
       const TVarDescriptor& desc = f.Descriptors[static_cast<size_t>(d)];
       const int32_t type = desc.ElementType;
       const int32_t element = RoundInt(bus.Cells[i].Number()) - 1;  // the index counts from 1
-      uint8_t* a = nullptr;
-      if (desc.Count == -1) {
-        uint8_t* slot = QelDataBlockAddress(offset, sizeof(TDMA*));
-        TDMA* array = nullptr;
-        if (slot) std::memcpy(&array, slot, sizeof array);
-        if (!array || element < 0 || element > array->Last) return Fail(i, kErrIndex);
-        a = static_cast<uint8_t*>(array->ItemPtr(element));
-      } else {
-        const int32_t size = QelTypeElementSize(type, desc.ModuleIndex);
-        if (element < 0 || element >= desc.Count) return Fail(i, kErrIndex);
-        a = QelDataBlockAddress(offset + element * size, std::max(size, LoadSize(type)));
-        if (!a) return Fail(i, kErrIndex);
-      }
-      LoadValue(i, a, type);
+      const int32_t size = desc.Count == -1 ? 0 : QelTypeElementSize(type, desc.ModuleIndex);
+      uint8_t* a = QelArrayElementPlace(desc, offset, element, size, QelLoadSize(type));
+      if (!a) return Fail(i, kErrIndex);
+      QelLoadValue(i, a, type);
       return true;
     }
     case tag::TypedVariable: {
       const int32_t type = in.Word(0);
-      uint8_t* a = QelDataBlockAddress(offset, LoadSize(type));
+      uint8_t* a = QelDataBlockAddress(offset, QelLoadSize(type));
       if (!a) return Fail(i, kErrIndex);
-      LoadValue(i, a, type);
+      QelLoadValue(i, a, type);
       bus.Cells[i].Tag = tag::TypedVariable;
       return true;
     }
@@ -295,13 +258,12 @@ double QelGetNumber(int code) {
     Box("Попытка чтения по коду 1600. Зафиксируйте ситуацию и сообщите разработчикам");
     return 0;
   }
+  if ((code >= tag::LastErrorNumber && code <= tag::GlobalNumberLast) ||
+      (code >= tag::FrameNumberFirst && code <= kFrameNumberLast))
+    return QelNumberAt(code);
   if (code >= tag::LastErrorNumber && code <= StoreGlobalNumberLast) {
     const size_t i = static_cast<size_t>(code - tag::LastErrorNumber);
     return i < Variables.GlobalNumbers.size() ? Variables.GlobalNumbers[i] : 0;
-  }
-  if (code >= tag::FrameNumberFirst && code <= Frame().HighestNumber) {
-    const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
-    return i < Frame().Numbers.size() ? Frame().Numbers[i] : 0;
   }
   return 0;
 }
@@ -426,8 +388,7 @@ void QelSetString(int code, std::string_view text) { QelTakeString(code, HeapStr
 
 void QelGetV(int n, double& value) {
   if (!VariablesCreated || n <= 0) return;
-  const std::vector<double>& v = Frame().Values;
-  value = static_cast<size_t>(n) <= v.size() ? v[static_cast<size_t>(n) - 1] : 0;
+  value = QelVAt(n);
 }
 
 void QelSetV(int n, double value) {

@@ -153,9 +153,9 @@ inline bool QelBusReadsStore() {
   return VariablesCreated && InstalledBusVariables == QelStoreBusVariables;
 }
 
-// The interpreter's inline forms of QelGetNumber, QelSetNumber, QelGetV and QelSetV for the
-// plain number codes (1502..1594 global, 1601..2000 of the frame) and V variables; they need
-// VariablesCreated. A write that would grow the store takes the full path.
+// The reads and writes of the plain number codes (1501..1594 global, 1601..2000 of the frame)
+// and of V variables, inline for the interpreter's loop; QelGetNumber and QelGetV read through
+// them. They need VariablesCreated. A write that would grow the store takes the full path.
 inline double QelNumberAt(int code) {
   if (code <= tag::GlobalNumberLast) {
     const size_t i = static_cast<size_t>(code - tag::LastErrorNumber);
