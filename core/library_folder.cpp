@@ -70,6 +70,8 @@ void InitHostLibraryFolder() {
   SetFolder(std::move(folder));
 }
 
+void SetLibraryFolder(std::string folder) { SetFolder(WithTrailingDelimiter(std::move(folder))); }
+
 void InitModuleLibraryFolder() {
   SetFolder(FolderText(platform::ModuleFileOf(reinterpret_cast<const void*>(&InitModuleLibraryFolder)).parent_path()));
 }

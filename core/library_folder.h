@@ -30,6 +30,8 @@ std::string GetKavroIDEPath();
 const std::string& LibraryFolder();
 void InitHostLibraryFolder();
 void InitModuleLibraryFolder();
+// A program that carries the run-time inside itself (a runner, a test) names the folder.
+void SetLibraryFolder(std::string folder);
 
 // A folder text with a trailing delimiter ("/" added when it has none).
 std::string WithTrailingDelimiter(std::string folder);

@@ -1,6 +1,5 @@
 #pragma once
-// Puts the graphics layer's services into the run-time: the display console in place of the
-// headless one, and the graphics statement module.
+// Puts the graphics layer's services into the run-time: the graphics statement module.
 namespace kv {
 
 void InstallGraphicsSubsystems();

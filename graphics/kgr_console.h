@@ -1,8 +1,8 @@
 #pragma once
 // What the KGR module uses of the display form and its text console: sizes, screen switches,
 // keyboard and mouse waits (TKeyboardMouse) and the console text under the coordinates line of GETPOS.
-// By default these are the display form's (graphics/display_form.h, graphics/console_input.h);
-// tests put a console of their own here.
+// The window toolkit puts the console's in place (SetDefaultKgrConsole); until it does, a
+// headless one answers; tests install a console of their own.
 #include <cstdint>
 #include <string_view>
 
@@ -34,9 +34,11 @@ class TKgrConsole : public TKeyboardMouse {
   virtual uint8_t BackColour() = 0;
 };
 
-// The console in use: the installed one, else the display form's.
+// The console in use: the installed one, else the default one, else the headless one.
 TKgrConsole& KgrConsole();
-// Installs a console (nullptr: back to the display form's); returns the previous one.
+// Installs a console (nullptr: back to the default); returns the previous one.
 TKgrConsole* SetKgrConsole(TKgrConsole* console);
+// The console that stands when none is installed (the window toolkit's).
+void SetDefaultKgrConsole(TKgrConsole* console);
 
 }  // namespace kv

@@ -486,9 +486,11 @@ int KtMessageBoxDisplay(const std::string& text, const std::string& caption, uns
       {{"Да", "Нет", "Отмена"}, {IDYES, IDNO, IDCANCEL}, IDCANCEL},
       {{"Да", "Нет"}, {IDYES, IDNO}, 0},
       {{"Повтор", "Отмена"}, {IDRETRY, IDCANCEL}, IDCANCEL},
+      {{"ОК"}, {IDOK}, IDOK},
+      {{"Прервать", "Пропустить"}, {IDABORT, IDIGNORE}, 0},
   };
   const unsigned setIndex = flags & 0xF;
-  const Set& set = kSets[setIndex <= 5 ? setIndex : 0];
+  const Set& set = kSets[setIndex <= 7 ? setIndex : 0];
   std::vector<std::string> buttons;
   for (const char* c : set.captions) buttons.push_back(FromUtf8(c));
   const int count = static_cast<int>(buttons.size());

@@ -9,5 +9,7 @@ void EnsureApplication();
 void PreferOffscreen();
 // Handles the window messages that are waiting, then returns.
 void ProcessMessages();
+// Waits for the next window event, at most `milliseconds`, and handles what came.
+void WaitForEvents(int milliseconds);
 
 }  // namespace kv::platform

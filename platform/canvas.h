@@ -140,6 +140,12 @@ void DeleteObject(HRGN region);
 void SetRasterFaceFolder(const std::string& folder);  // a file-system path, UTF-8
 // Whether `name` (letter case ignored) is a raster face that could be registered.
 bool IsRasterFace(std::string_view name);
+// A font resource file registered for this process: a face list as faces.txt is, its font
+// files named relative to the list's own folder. Its faces come before the folder's. Returns
+// the number of faces it added (0 when the file is missing or names none); removing takes
+// them back.
+int AddFontResource(const std::string& file);  // a file-system path, UTF-8
+bool RemoveFontResource(const std::string& file);
 
 class TBitmap;
 

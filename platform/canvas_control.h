@@ -16,7 +16,19 @@ namespace kv::platform {
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftState : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
-enum TCursor { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3 };
+// Built-in pointers are negative; 1 and up select the application's cursor table
+// (platform/cursors.h).
+enum TCursor { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crSizeAll = -4, crIBeam = -5, crSize = -6 };
+
+// The window system's window of a control, for placing other windows on it; opaque outside
+// the platform.
+struct TNativeWindow;
+// Keyboard focus to the window (when it can be shown); its stacking among its siblings.
+void FocusWindow(TNativeWindow* window);
+bool WindowFocused(TNativeWindow* window);
+void BringWindowToFront(TNativeWindow* window);
+
+class TPopupMenu;
 
 // Where a control sits in its parent's client area when the parent lays out its children.
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -73,7 +85,8 @@ class TCanvasControl {
   const TSizeConstraints& Constraints() const { return constraints_; }
   void SetConstraints(const TSizeConstraints& value);
   bool Visible() const { return visible_; }
-  void SetVisible(bool value) { visible_ = value; }
+  // While the control sits in a parent window, this shows or hides its window too.
+  void SetVisible(bool value);
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& value) { hint_ = value; }
   bool ShowHint() const { return showHint_; }
@@ -121,8 +134,24 @@ class TCanvasControl {
   bool MouseCaptured() const { return captured_; }
   void Show();
 
+  // The control's window goes into `parent`; nullptr takes it out again (a control without a
+  // parent window is shown nowhere). Position and size are the parent's client coordinates.
+  void SetParentWindow(TNativeWindow* parent);
+  TNativeWindow* ParentWindow() const { return parentWindow_; }
+  // The control's own window (made on first use), to place other windows on the control.
+  TNativeWindow* NativeWindow();
+  void BringToFront();
+
+  // What a user of the control hooks to its mouse (VCL's OnMouseDown, OnMouseUp, OnMouseMove),
+  // called after the control's own handling.
+  std::function<void(TMouseButton button, unsigned shift, int x, int y)> MouseDownHandler, MouseUpHandler;
+  std::function<void(unsigned shift, int x, int y)> MouseMoveHandler;
+  // Pops up on a right-button release when its AutoPopup is set (not owned).
+  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+
   // Entry points of the window's input; tests call them as the window would.
-  void DispatchMouseMove(unsigned shift, int x, int y) { MouseMove(shift, x, y); }
+  void DispatchMouseMove(unsigned shift, int x, int y);
   void DispatchMouseDown(TMouseButton button, unsigned shift, int x, int y);
   void DispatchMouseUp(TMouseButton button, unsigned shift, int x, int y);
   // The pointer came into or left the window.
@@ -154,7 +183,10 @@ class TCanvasControl {
 
  private:
   struct Window;
+  void MakeWindow();
   std::unique_ptr<Window> window_;
+  TNativeWindow* parentWindow_ = nullptr;
+  TPopupMenu* popupMenu_ = nullptr;
   TBitmap surface_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   TColor color_ = 0x8000000F;

@@ -16,6 +16,7 @@ enum : unsigned {
   MB_YESNOCANCEL = 0x3,
   MB_YESNO = 0x4,
   MB_RETRYCANCEL = 0x5,
+  MB_ABORTIGNORE = 0x7,  // not the Windows API's: the buttons Abort and Ignore
   MB_ICONERROR = 0x10,
   MB_ICONQUESTION = 0x20,
   MB_ICONWARNING = 0x30,

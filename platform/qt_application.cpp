@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -49,6 +51,20 @@ void PreferOffscreen() {
 void ProcessMessages() {
   EnsureApplication();
   QCoreApplication::processEvents();
+}
+
+void WaitForEvents(int milliseconds) {
+  EnsureApplication();
+  // One timer for every wait: it only wakes the event loop.
+  static QTimer* wake = [] {
+    auto* t = new QTimer;
+    t->setSingleShot(true);
+    t->setTimerType(Qt::PreciseTimer);
+    return t;
+  }();
+  wake->start(std::max(milliseconds, 0));
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  wake->stop();
 }
 
 }  // namespace kv::platform

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -10,6 +11,9 @@
 #include "platform/canvas_control.h"
 #include "platform/colors.h"
 #include "platform/qt_image.h"
+#include "platform/qt_keys.h"
+#include "platform/qt_widgets.h"
+#include "platform/popup_menu.h"
 
 namespace kv::platform {
 
@@ -20,18 +24,7 @@ struct WindowAccess {
 
 namespace {
 
-unsigned ShiftOf(const QMouseEvent* e) {
-  unsigned s = 0;
-  const auto m = e->modifiers();
-  if (m & Qt::ShiftModifier) s |= ssShift;
-  if (m & Qt::AltModifier) s |= ssAlt;
-  if (m & Qt::ControlModifier) s |= ssCtrl;
-  const auto b = e->buttons();
-  if (b & Qt::LeftButton) s |= ssLeft;
-  if (b & Qt::RightButton) s |= ssRight;
-  if (b & Qt::MiddleButton) s |= ssMiddle;
-  return s;
-}
+unsigned ShiftOf(const QMouseEvent* e) { return QtShiftOf(e->modifiers(), e->buttons()); }
 
 TMouseButton ButtonOf(const QMouseEvent* e) {
   if (e->button() == Qt::RightButton) return mbRight;
@@ -46,6 +39,16 @@ struct TCanvasControl::Window : QWidget {
   explicit Window(TCanvasControl* owner) : owner_(owner) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Keys go to the form the control sits on, as the console wants them.
+    setFocusPolicy(Qt::NoFocus);
+  }
+  // Windows placed on the control belong to their own objects: they leave with it, unharmed.
+  ~Window() override {
+    for (QObject* o : children())
+      if (auto* w = qobject_cast<QWidget*>(o)) {
+        w->hide();
+        w->setParent(nullptr);
+      }
   }
   void paintEvent(QPaintEvent*) override {
     if (owner_->paintPending_) WindowAccess::Paint(*owner_);
@@ -60,6 +63,14 @@ struct TCanvasControl::Window : QWidget {
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     owner_->DispatchMouseUp(ButtonOf(e), ShiftOf(e), e->position().toPoint().x(), e->position().toPoint().y());
+  }
+  // A control with the focus hands its keys to its window's own handling.
+  void keyPressEvent(QKeyEvent* e) override { ForwardKey(e); }
+  void keyReleaseEvent(QKeyEvent* e) override { ForwardKey(e); }
+  bool focusNextPrevChild(bool) override { return false; }
+  void ForwardKey(QKeyEvent* e) {
+    if (QWidget* top = window(); top && top != this) QCoreApplication::sendEvent(top, e);
+    e->accept();
   }
   void enterEvent(QEnterEvent*) override { owner_->DispatchMouseEnter(); }
   void leaveEvent(QEvent*) override { owner_->DispatchMouseLeave(); }
@@ -231,12 +242,7 @@ bool TCanvasControl::EraseBackground() {
 
 void TCanvasControl::SetCursor(TCursor cursor) {
   cursor_ = cursor;
-  if (!window_) return;
-  switch (cursor) {
-    case crNone: window_->setCursor(Qt::BlankCursor); break;
-    case crCross: window_->setCursor(Qt::CrossCursor); break;
-    default: window_->setCursor(Qt::ArrowCursor); break;
-  }
+  if (window_) window_->setCursor(QtCursorOf(cursor));
 }
 
 void TCanvasControl::SetCapture() {
@@ -249,27 +255,97 @@ void TCanvasControl::ReleaseCapture() {
   if (window_) window_->releaseMouse();
 }
 
-void TCanvasControl::Show() {
+void TCanvasControl::MakeWindow() {
+  if (window_) return;
   EnsureApplication();
-  if (!window_) {
-    window_ = std::make_unique<Window>(this);
-    window_->setGeometry(left_, top_, width_, height_);
-    SetCursor(cursor_);
-  }
+  window_ = std::make_unique<Window>(this);
+  window_->setGeometry(left_, top_, width_, height_);
+  window_->setCursor(QtCursorOf(cursor_));
+}
+
+void TCanvasControl::Show() {
+  MakeWindow();
   window_->show();
+}
+
+void TCanvasControl::SetVisible(bool value) {
+  visible_ = value;
+  if (window_ && parentWindow_) window_->setVisible(value);
+}
+
+void TCanvasControl::SetParentWindow(TNativeWindow* parent) {
+  if (parent == parentWindow_ && (parent || !window_)) return;
+  parentWindow_ = parent;
+  if (!parent) {
+    if (window_) {
+      window_->hide();
+      window_->setParent(nullptr);
+    }
+    return;
+  }
+  MakeWindow();
+  window_->setParent(ToQt(parent));
+  window_->setGeometry(left_, top_, width_, height_);
+  window_->setVisible(visible_);
+}
+
+TNativeWindow* TCanvasControl::NativeWindow() {
+  MakeWindow();
+  return FromQt(window_.get());
+}
+
+void TCanvasControl::BringToFront() {
+  if (window_) window_->raise();
+}
+
+void TCanvasControl::DispatchMouseMove(unsigned shift, int x, int y) {
+  MouseMove(shift, x, y);
+  if (MouseMoveHandler) MouseMoveHandler(shift, x, y);
 }
 
 void TCanvasControl::DispatchMouseDown(TMouseButton button, unsigned shift, int x, int y) {
   pressed_[button] = true;
   MouseDown(button, shift, x, y);
+  if (MouseDownHandler) MouseDownHandler(button, shift, x, y);
 }
 
 void TCanvasControl::DispatchMouseUp(TMouseButton button, unsigned shift, int x, int y) {
   const bool wasPressed = pressed_[button];
   pressed_[button] = false;
   MouseUp(button, shift, x, y);
+  if (MouseUpHandler) MouseUpHandler(button, shift, x, y);
   // A press and release inside the client area is a click.
   if (wasPressed && ClickButton(button) && x >= 0 && y >= 0 && x < width_ && y < height_) Click();
+  if (button == mbRight && popupMenu_ && popupMenu_->AutoPopup) {
+    const QPoint at = window_ ? window_->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+    popupMenu_->Popup(at.x(), at.y());
+  }
+}
+
+void FocusWindow(TNativeWindow* window) {
+  if (QWidget* w = ToQt(window)) {
+    w->setFocusPolicy(w->focusPolicy() == Qt::NoFocus ? Qt::StrongFocus : w->focusPolicy());
+    w->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+bool WindowFocused(TNativeWindow* window) {
+  QWidget* w = ToQt(window);
+  return w && w->hasFocus();
+}
+
+void BringWindowToFront(TNativeWindow* window) {
+  if (QWidget* w = ToQt(window)) w->raise();
+}
+
+TBitmap GrabWidget(QWidget* widget) {
+  const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  TBitmap b(shot.width(), shot.height());
+  for (int y = 0; y < shot.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+    for (int x = 0; x < shot.width(); ++x) b.SetPixel(x, y, FromQtPixel(row[x]));
+  }
+  return b;
 }
 
 }  // namespace kv::platform

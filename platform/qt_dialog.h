@@ -7,18 +7,10 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/virtual_keys.h"  // the keys the forms handle
 
 namespace kv::platform {
 
-// Virtual-key codes the forms handle.
-enum : int {
-  VK_TAB = 0x09,
-  VK_RETURN = 0x0D,
-  VK_ESCAPE = 0x1B,
-  VK_SPACE = 0x20,
-  VK_LEFT = 0x25,
-  VK_RIGHT = 0x27,
-};
 
 struct TDialogWindowHooks {
   std::function<void(TBitmap& client)> paint;  // the client area at its size

@@ -8,47 +8,23 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/application.h"
+#include "platform/application_events.h"
+#include "platform/qt_keys.h"
 #include "platform/message_loop.h"
 
 namespace kv::platform {
 namespace {
 
 TMessageHandler gHandler;
+std::vector<TApplicationEvents*> gAppEvents;
 std::deque<TMsg> gQueue;
 bool gTerminated = false;
 
 uint32_t Now() {
   return static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
-}
-
-// The virtual-key code of a key: letters and digits are their upper-case characters.
-uintptr_t VirtualKey(int key) {
-  if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) return key;
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
-  switch (key) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: return 0x09;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    default: return 0;
-  }
 }
 
 bool Translate(QObject* target, QEvent* e, TMsg& m) {
@@ -60,7 +36,7 @@ bool Translate(QObject* target, QEvent* e, TMsg& m) {
     case QEvent::KeyRelease: {
       auto* k = static_cast<QKeyEvent*>(e);
       m.Message = e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
-      m.WParam = VirtualKey(k->key());
+      m.WParam = VirtualKeyOf(k->key());
       return true;
     }
     case QEvent::MouseButtonPress:
@@ -89,11 +65,13 @@ bool Translate(QObject* target, QEvent* e, TMsg& m) {
 class TMessageFilter final : public QObject {
  public:
   bool eventFilter(QObject* target, QEvent* e) override {
-    if (!gHandler.Proc || !target->isWindowType()) return false;
+    if ((!gHandler.Proc && gAppEvents.empty()) || !target->isWindowType()) return false;
     TMsg m;
     if (!Translate(target, e, m)) return false;
     bool handled = false;
-    gHandler.Proc(m, handled, gHandler.Data);
+    for (std::size_t i = 0; i < gAppEvents.size() && !handled; ++i)
+      if (gAppEvents[i]->OnMessage) gAppEvents[i]->OnMessage(m, handled);
+    if (!handled && gHandler.Proc) gHandler.Proc(m, handled, gHandler.Data);
     return handled;
   }
 };
@@ -109,6 +87,13 @@ void InstallFilter() {
 }  // namespace
 
 TMessageHandler GetMessageHandler() { return gHandler; }
+
+TApplicationEvents::TApplicationEvents() {
+  InstallFilter();
+  gAppEvents.push_back(this);
+}
+
+TApplicationEvents::~TApplicationEvents() { std::erase(gAppEvents, this); }
 
 void SetMessageHandler(TMessageHandler handler) {
   if (handler.Proc) InstallFilter();

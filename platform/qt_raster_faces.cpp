@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/library.h"
@@ -26,6 +28,8 @@ struct Faces {
   bool loaded = false;
   fs::path chosen;
   QHash<QString, TRasterFace> byName;  // upper-case name
+  // Registered font resource files and their faces, before the folder's.
+  std::vector<std::pair<fs::path, QHash<QString, TRasterFace>>> resources;
   QHash<QString, QString> familyOfFile;  // registered once per process, whatever the folder
 };
 
@@ -48,9 +52,15 @@ fs::path LocateFolder() {
   return {};
 }
 
-// The file name stays inside the folder: no separators, no "..".
-bool PlainFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+// The file name stays inside the folder: no "..", nothing absolute; sub-folders only where
+// `nested` allows them.
+bool PlainFileName(const std::string& name, bool nested = false) {
+  if (name.empty() || name.find('\\') != std::string::npos) return false;
+  if (!nested) return name != "." && name != ".." && name.find('/') == std::string::npos;
+  if (name.front() == '/') return false;
+  for (const auto& part : fs::path(name))
+    if (part == ".." || part == ".") return false;
+  return true;
 }
 
 QString FamilyOf(const fs::path& file) {
@@ -79,14 +89,10 @@ int PixelSizeFor(const QString& family, int cell) {
   return best;
 }
 
-void Load() {
-  Faces& st = State();
-  st.loaded = true;
-  st.byName.clear();
-  EnsureApplication();
-  const fs::path folder = LocateFolder();
-  if (folder.empty()) return;
-  std::ifstream in(folder / "faces.txt");
+// The faces of a list file; font files are named relative to `folder`.
+QHash<QString, TRasterFace> ReadFaceList(const fs::path& list, const fs::path& folder, bool nested) {
+  QHash<QString, TRasterFace> faces;
+  std::ifstream in(list);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -99,7 +105,7 @@ void Load() {
     const char* last = line.data() + line.size();
     const auto [end, err] = std::from_chars(first, last, cell);
     // A cell beyond this is no raster face but a damaged line.
-    if (err != std::errc() || end != last || cell < 1 || cell > 256 || !PlainFileName(file)) continue;
+    if (err != std::errc() || end != last || cell < 1 || cell > 256 || !PlainFileName(file, nested)) continue;
     const QString family = FamilyOf(folder / file);
     if (family.isEmpty()) continue;
     const QString name = QString::fromUtf8(line.data(), static_cast<qsizetype>(eq)).trimmed().toUpper();
@@ -108,8 +114,19 @@ void Load() {
     f.setStyleStrategy(QFont::NoAntialias);
     f.setPixelSize(face.pixelSize);
     face.cellWidth = std::max(1, static_cast<int>(std::lround(QFontMetricsF(f).horizontalAdvance(QChar('0')))));
-    st.byName.insert(name, face);
+    faces.insert(name, face);
   }
+  return faces;
+}
+
+void Load() {
+  Faces& st = State();
+  st.loaded = true;
+  st.byName.clear();
+  EnsureApplication();
+  const fs::path folder = LocateFolder();
+  if (folder.empty()) return;
+  st.byName = ReadFaceList(folder / "faces.txt", folder, false);
 }
 
 }  // namespace
@@ -121,9 +138,35 @@ void SetRasterFaceFolder(const std::string& folder) {
 
 const TRasterFace* FindRasterFace(std::string_view name) {
   Faces& st = State();
+  const QString key = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUpper();
+  for (const auto& [file, faces] : st.resources)
+    if (const auto it = faces.constFind(key); it != faces.constEnd()) return &*it;
   if (!st.loaded) Load();
-  const auto it = st.byName.constFind(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUpper());
+  const auto it = st.byName.constFind(key);
   return it == st.byName.constEnd() ? nullptr : &*it;
+}
+
+int AddFontResource(const std::string& file) {
+  EnsureApplication();
+  std::error_code ec;
+  const fs::path list = fs::absolute(fs::path(file), ec);
+  if (ec || !fs::is_regular_file(list, ec)) return 0;
+  QHash<QString, TRasterFace> faces = ReadFaceList(list, list.parent_path(), true);
+  const int added = static_cast<int>(faces.size());
+  if (added > 0) State().resources.emplace_back(list, std::move(faces));
+  return added;
+}
+
+bool RemoveFontResource(const std::string& file) {
+  std::error_code ec;
+  const fs::path list = fs::absolute(fs::path(file), ec);
+  auto& r = State().resources;
+  for (auto it = r.begin(); it != r.end(); ++it)
+    if (it->first == list) {
+      r.erase(it);
+      return true;
+    }
+  return false;
 }
 
 bool IsRasterFace(std::string_view name) { return FindRasterFace(name) != nullptr; }

@@ -28,6 +28,7 @@ RANKS = [
     ["graphicsdb/ui"],
     ["graphicsdb/xml"],
     ["graphicsdb"],
+    ["shell/console"],
     ["shell"],
     ["data", "dialogs", "geometry/gps"],
     ["geometry/curves"],

@@ -7,7 +7,7 @@
 #include "graphics/kt_button.h"
 #include "graphics/kt_skin.h"
 #include "graphics/kt_speed_button.h"
-#include "graphics/tests/golden_image.h"
+#include "tests/support/golden_image.h"
 #include "platform/qt_dialog.h"
 #include "platform/timer.h"
 

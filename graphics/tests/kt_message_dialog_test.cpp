@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "graphics/library_strings.h"
-#include "graphics/tests/golden_image.h"
+#include "tests/support/golden_image.h"
 #include "platform/canvas_control.h"
 #include "platform/clipboard.h"
 #include "platform/codepage.h"

@@ -596,7 +596,7 @@ const ChrPlan kChrFaces[] = {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: fontmake <hershey folder> <output folder> [<fixed-width font>]\n";
+    std::cerr << "usage: fontmake <hershey folder> <output folder> [<fixed-width font> [<font resource file>]]\n";
     return 2;
   }
   try {
@@ -629,6 +629,15 @@ int main(int argc, char** argv) {
       for (const auto& [name, pixels] : kRasterFaces)
         faces << name << '=' << font.filename().string() << ';' << pixels << '\n';
       WriteText(raster / "faces.txt", faces.str());
+      // The console's font resource file: the same faces, named from the file's own folder.
+      if (argc > 4) {
+        const fs::path resource = fs::absolute(argv[4]);
+        const fs::path relative = fs::relative(fs::absolute(raster / font.filename()), resource.parent_path());
+        std::ostringstream list;
+        list << "# Font resource file: name=font file from this folder;pixel height\n";
+        for (const auto& [name, pixels] : kRasterFaces) list << name << '=' << relative.generic_string() << ';' << pixels << '\n';
+        WriteText(resource, list.str());
+      }
     }
   } catch (const std::exception& e) {
     std::cerr << "fontmake: " << e.what() << '\n';

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "core/file_names.h"
+#include "core/library_folder.h"
 #include "geometry/gps/gps_module.h"
-#include "graphics/display_form.h"
 #include "graphics/graphics_subsystems.h"
 #include "platform/ansi_text.h"
 #include "platform/application.h"
@@ -39,6 +39,7 @@
 #include "runtime/model/class_model.h"
 #include "runtime/model/program_model.h"
 #include "runtime/translator/const_blocks.h"
+#include "shell/console/run_time_console.h"
 #include "runtime/translator/lexer.h"
 #include "runtime/translator/translator.h"
 #include "runtime/vm/console.h"
@@ -180,14 +181,19 @@ int ReportToStderr(const std::string& text, const std::vector<std::string>&, int
   return gKeepGoing ? 1 : 2;  // Ignore or Abort
 }
 
-// QEL.ERR: beside the run-time library (../lib), else beside this program.
-std::string MessageFile() {
+// The run-time library's folder (../lib), else this program's: QEL.ERR, the fonts and the
+// resource library lie there.
+fs::path LibraryFolder() {
   const fs::path bin = kv::platform::NativePath(kv::platform::ExecutableFolder());
-  for (const fs::path& p : {bin / ".." / "lib" / "QEL.ERR", bin / "QEL.ERR"}) {
-    std::error_code ec;
-    if (fs::exists(p, ec)) return fs::weakly_canonical(p, ec).string();
-  }
-  return {};
+  std::error_code ec;
+  if (fs::exists(bin / ".." / "lib" / "QEL.ERR", ec)) return fs::weakly_canonical(bin / ".." / "lib", ec);
+  return bin;
+}
+
+std::string MessageFile() {
+  const fs::path file = LibraryFolder() / "QEL.ERR";
+  std::error_code ec;
+  return fs::exists(file, ec) ? file.string() : std::string();
 }
 
 // The model of the run; false (after its messages) when it cannot be read.
@@ -225,7 +231,8 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::platform::PreferOffscreen();
   kv::InstallGraphicsSubsystems();
   kv::InstallGpsModule();
-  kv::TDisplayConsole& console = kv::DisplayConsole();
+  kv::InstallConsole();
+  kv::TConsoleRunner& console = kv::ConsoleRunner();
   console.EchoToStdout = true;
   console.LineSource = ReadStdinLine;
   kv::SetErrorDialog(ReportToStderr);
@@ -278,6 +285,7 @@ int main(int argc, char** argv) {
   }
   if (texts.empty() || (!objectOut.empty() && !libraryOut.empty())) return Usage();
 
+  kv::SetLibraryFolder(kv::platform::PathTextFromNative(LibraryFolder().string()));
   const std::string messages = MessageFile();
   if (!messages.empty()) {
     kv::QelSetMessageFile(messages);

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "core/heap_string.h"
-#include "graphics/display_form.h"
 #include "graphics/kgr_statements.h"
 #include "graphics/tests/kgr_fixture.h"
 #include "platform/scripted_input.h"
+#include "shell/console/console_setup.h"
+#include "shell/console/console_state.h"
+#include "shell/console/run_time_console.h"
+#include "shell/console/tests/console_fixture.h"
 
 namespace kv::test {
 namespace {
@@ -15,10 +18,15 @@ using namespace kv::kgr;
 class KgrOnDisplay : public testing::Test {
  protected:
   void SetUp() override {
+    UseBuiltLibraryFolder();
     platform::SetScriptedInput("");
     EndOfWork = 0;
     QelInitVariables();
+    InstallConsole();
     ApIClose();
+    ConsoleUnitInit();
+    SetApICurrentView(ApIView(2));
+    ApICurrentTextPanel = ApITextPanel(2);
     SetWindSize(800, 600);
     ApIInit();
     InstallKgrModule();
@@ -30,6 +38,7 @@ class KgrOnDisplay : public testing::Test {
     platform::SetScriptedInput("");
     EndOfWork = 0;
     ApIClose();
+    SetDefaultKgrConsole(nullptr);
     View3DReset();
     GraphOutputMode = ScreenMode = 2;
     QelFreeVariables();

@@ -1,8 +1,10 @@
-#include "graphics/console_input.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/scripted_input.h"
+#include "shell/console/console_exports.h"
+#include "shell/console/console_waits.h"
+#include "shell/console/keyboard.h"
+#include "shell/console/line_edit.h"
 #include "platform/virtual_keys.h"
 #include "runtime/vm/interpreter_state.h"
 
@@ -255,23 +257,49 @@ TEST_F(ConsoleInput, PollingForInputThatCannotComeEndsTheRun) {
   EXPECT_NE(err.find("the run ends"), std::string::npos) << err;
 }
 
-TEST_F(ConsoleInput, LineEditorEditsAndFinishesOnAnExitKey) {
-  TLineEdit& e = LineEdit();
-  e.ExitKeys.reset();
-  e.ExitKeys.set(platform::VK_RETURN);
-  e.SetFinished(false);
-  e.Begin("old", 10);
-  SetScriptedInput("n{Left}{Left}X{End}ab{Backspace}{Home}{Del}{Enter}tail");
-  while (!e.Finished) ASSERT_TRUE(ConsolePump());
-  e.Active = false;
-  // "old" was selected, so "n" replaced it: "Xn", "Xnab", "Xna", then Delete at the start.
-  EXPECT_EQ(e.Text, "na");
-  EXPECT_TRUE(Keyboard().KeyWaiting);
+// The keys of the table as a host forwards them.
+TEST_F(ConsoleInput, HostKeysThroughTheExports) {
+  struct Case {
+    std::uint16_t key;
+    std::uint8_t shift;
+    char typed;
+    bool delivered;
+    TKeyCode want;
+  } cases[] = {
+      {VK_SHIFT, ssShift, 0, false, {}},
+      {'Q', ssShift, 'Q', true, {0x00, 'Q'}},
+      {VK_TAB, ssShift, 0, true, {0x03, 0x0F}},
+      {platform::VK_RETURN, ssCtrl, '\n', true, {0x09, 0x0A}},
+      {'X', ssAlt, 0, true, {0x03, 0x2D}},
+      {VK_F11, ssCtrl, 0, true, {0x03, 0x89}},
+  };
+  for (const Case& c : cases) {
+    ResetKey();
+    std::uint16_t key = c.key;
+    QELKeyDown(&key, c.shift);
+    char typed = c.typed;
+    if (typed) QELKeyPress(&typed);
+    QELKeyUp(&key, c.shift);
+    EXPECT_EQ(Keyboard().KeyWaiting, c.delivered) << std::hex << c.key;
+    if (!c.delivered) continue;
+    ApIReadKey();
+    EXPECT_EQ((TKeyCode{ApIKeyKind, ApIKeyCode}), c.want) << std::hex << c.key;
+  }
+  // The CAD editor's pair does the same; the pseudo key sets the fields only.
+  std::uint16_t esc = VK_ESCAPE;
+  DKeyDown(&esc, 0);
   ApIReadKey();
-  EXPECT_EQ(ApIKeyKind, 2);
-  // The rest of the script is still there.
+  EXPECT_EQ(ApIKeyKind, 1);
+  QELKeyPsevdoDown(VK_F1, 0, 1);
   ApIReadKey();
-  EXPECT_EQ(ApIKeyCode, 't');
+  EXPECT_EQ((TKeyCode{ApIKeyKind, ApIKeyCode}), (TKeyCode{0x04, 0x3B}));
+  // Negative mouse coordinates of a host are stored as 0.
+  MDOWN(1, ssRight, -5, -9);
+  EXPECT_EQ(ApIMouseX, 0);
+  EXPECT_EQ(ApIMouseY, 0);
+  EXPECT_EQ(ApIMouseButtons, 2);
+  MUp(1, 0, 3, 4);
+  EXPECT_FALSE(Mouse().Held);
 }
 
 TEST_F(ConsoleInput, ShiftFlagsFollowTheBiosLayout) {
@@ -279,6 +307,12 @@ TEST_F(ConsoleInput, ShiftFlagsFollowTheBiosLayout) {
   EXPECT_EQ(ApIShiftFlags(), 3 + 0x104);
   Keyboard().KeyDown(VK_MENU, ssAlt);
   EXPECT_EQ(ApIShiftFlags(), 8);
+  // Insert and Caps Lock toggle with their keys.
+  const bool insert = Keyboard().Insert;
+  Keyboard().KeyDown(VK_INSERT, 0);
+  EXPECT_EQ((ApIShiftFlags() & 0x80) != 0, !insert);
+  Keyboard().KeyDown(VK_INSERT, 0);
+  EXPECT_EQ((ApIShiftFlags() & 0x80) != 0, insert);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// An application-events component: while it exists, every window-system message the
+// application handles reaches its OnMessage first (as the message handler of
+// platform/message_loop.h sees it); setting `handled` stops the message.
+#include <functional>
+
+#include "platform/message_loop.h"
+
+namespace kv::platform {
+
+class TApplicationEvents {
+ public:
+  TApplicationEvents();
+  ~TApplicationEvents();
+  TApplicationEvents(const TApplicationEvents&) = delete;
+  TApplicationEvents& operator=(const TApplicationEvents&) = delete;
+
+  std::function<void(TMsg& msg, bool& handled)> OnMessage;
+};
+
+}  // namespace kv::platform

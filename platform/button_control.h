@@ -1,0 +1,42 @@
+#pragma once
+// A push button window; OnEnter is called when it receives the keyboard focus.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/canvas_control.h"
+
+namespace kv::platform {
+
+class TButtonControl {
+ public:
+  TButtonControl();
+  ~TButtonControl();
+  TButtonControl(const TButtonControl&) = delete;
+  TButtonControl& operator=(const TButtonControl&) = delete;
+
+  std::function<void()> OnEnter;
+
+  void SetParentWindow(TNativeWindow* parent);
+  TNativeWindow* NativeWindow();
+  void SetBounds(int left, int top, int width, int height);
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetCaption(std::string_view ansi);
+  std::string Caption() const;
+  void SetVisible(bool visible);
+  bool Visible() const;
+  // The focus reaching the button, as the window system reports it.
+  void DispatchEnter();
+
+  struct Widget;
+
+ private:
+  std::unique_ptr<Widget> widget_;
+  bool visible_ = true;
+};
+
+}  // namespace kv::platform

@@ -1,0 +1,22 @@
+#pragma once
+// Inside the platform layer only: the Qt widgets behind native windows, pointers and fonts.
+#include <QCursor>
+#include <QFont>
+#include <QWidget>
+
+#include "platform/canvas.h"
+#include "platform/canvas_control.h"
+
+namespace kv::platform {
+
+inline QWidget* ToQt(TNativeWindow* window) { return reinterpret_cast<QWidget*>(window); }
+inline TNativeWindow* FromQt(QWidget* widget) { return reinterpret_cast<TNativeWindow*>(widget); }
+
+// The pointer shape of a cursor value (built-in or from the application's cursor table).
+QCursor QtCursorOf(int cursor);
+// The Qt font of a system font (raster faces by their names).
+QFont MakeQtFont(const TFont& font);
+// The widget's pixels as the window system would show them.
+TBitmap GrabWidget(QWidget* widget);
+
+}  // namespace kv::platform

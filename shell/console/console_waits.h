@@ -1,0 +1,44 @@
+#pragma once
+// The console's waits for keys and clicks. Input reaches them from the windows (the display
+// form, the console surfaces, a host's panel) and, when nobody sits at the screen, from a test
+// or batch script (platform/scripted_input.h: a responder, else KV_KEYS), one event per round
+// of the message loop; keys go into the line editor's edit while an editing runs. Nothing
+// waits for a person who cannot come: with no window on a screen and the script used up, a
+// wait ends at once with its default (Enter for a key or a line, a left click where the mouse
+// is) and says so on standard error, and a program that keeps polling for input that can
+// never come is ended through the end-of-work flag. A wait that finds nothing while input can
+// come waits for the next window event, at most 1 ms, so it does not spin.
+#include <cstdint>
+
+namespace kv {
+
+// One round: the window's waiting messages, and when they brought nothing, the next scripted
+// event, else (input can come) a wait of at most 1 ms. False when no input can come any more.
+bool ConsolePump();
+// True after a round found that no input can come: a polling loop then takes its default.
+bool ApIInputExhausted();
+// Says that a default was taken (the first few times) and counts towards ending the run.
+void ConsoleDefaultTaken(const char* what);
+// A new console: no rounds without input counted, the defaults said again.
+void ResetConsoleDefaults();
+// Input can come although no window is on a screen (benchmarks of the idle wait).
+void SetConsoleInputExpected(bool expected);
+
+bool ApIKeyPressed();
+void ApIReadKey();
+void ApIWaitAnyInput();
+bool ApIMouseDown();
+bool ApIMouseMoved();
+// A press arrived since the last call (polling click waits).
+bool ApIMouseClicked();
+void ApIWaitMouseClick();
+void ApIWaitMouseDown();
+void ApISetMousePos(std::int32_t x, std::int32_t y);
+void ApIShowPointer();
+void ApIHidePointer();
+// The keyboard state in the PC BIOS flag layout: 3 Shift, 0x104 Ctrl, 8 Alt, 0x10 Scroll
+// Lock, 0x20 Num Lock, 0x40 Caps Lock, 0x80 Insert.
+// The lock states toggle with their keys as a PC keyboard's do.
+std::uint16_t ApIShiftFlags();
+
+}  // namespace kv
