@@ -9,7 +9,8 @@ void EnsureApplication();
 void PreferOffscreen();
 // Handles the window messages that are waiting, then returns.
 void ProcessMessages();
-// Waits for the next window event, at most `milliseconds`, and handles what came.
+// Waits for the next window event, at most `milliseconds` (negative: as long as it takes),
+// and handles what came.
 void WaitForEvents(int milliseconds);
 
 }  // namespace kv::platform

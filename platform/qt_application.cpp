@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -62,7 +61,7 @@ void WaitForEvents(int milliseconds) {
     t->setTimerType(Qt::PreciseTimer);
     return t;
   }();
-  wake->start(std::max(milliseconds, 0));
+  if (milliseconds >= 0) wake->start(milliseconds);
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   wake->stop();
 }

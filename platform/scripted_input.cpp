@@ -178,6 +178,12 @@ TInputResponder SetInputResponder(TInputResponder responder) {
 
 void SetScriptedInput(std::string_view utf8) { Load(TheScript(), utf8); }
 
+bool ScriptedInputMayCome() {
+  if (Responder()) return true;
+  const Script& s = TheScript();
+  return !s.loaded ? std::getenv("KV_KEYS") != nullptr : !s.events.empty();
+}
+
 std::optional<TInputEvent> NextScriptedInput() {
   if (Responder()) return Responder()();
   Script& s = TheScript();

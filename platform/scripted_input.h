@@ -40,5 +40,7 @@ TInputResponder SetInputResponder(TInputResponder responder);
 void SetScriptedInput(std::string_view utf8);
 // The next scripted event: the responder's, else the script's.
 std::optional<TInputEvent> NextScriptedInput();
+// A responder is installed or the script has events left (KV_KEYS not read yet counts).
+bool ScriptedInputMayCome();
 
 }  // namespace kv::platform

@@ -172,8 +172,11 @@ TEST_F(KgrQuery, PickingErrorsDropTheStatement) {
     EXPECT_EQ(pick.Run(), c.error);
     EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase());
     // The statement's cells were dropped, strings freed, none overwritten by a number.
-    for (size_t i = 1; i < pick.cells.size(); ++i)
-      if (pick.cells[i].Tag == tag::String) EXPECT_EQ(OperandBus.Cells[i + 1].HeapStr(), nullptr) << i;
+    for (size_t i = 1; i < pick.cells.size(); ++i) {
+      if (pick.cells[i].Tag == tag::String) {
+        EXPECT_EQ(OperandBus.Cells[i + 1].HeapStr(), nullptr) << i;
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/application_events.h"
 
 namespace kv::platform {
 namespace {
@@ -47,6 +48,33 @@ TEST(MessageLoopTest, WindowInputBecomesMessagesForTheHandler) {
   EXPECT_EQ(seen.messages[2].Message, WM_RBUTTONDOWN);
   EXPECT_EQ(seen.messages[2].LParam, (4 << 16) | 3);
   EXPECT_EQ(window.keys, 1) << "the handled key goes no further";
+}
+
+TEST(MessageLoopTest, ApplicationEventsSeeMessagesBeforeTheHandler) {
+  EnsureApplication();
+  TRecordingWindow window;
+  TSeen seen;
+  SetMessageHandler({Handler, &seen});
+  int heard = 0;
+  {
+    TApplicationEvents events;
+    events.OnMessage = [&](TMsg& m, bool& handled) {
+      ++heard;
+      handled = m.WParam == 'B';
+    };
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier));
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier));
+    for (int i = 0; i < 5 && heard < 2; ++i) HandleMessage();
+  }
+  // Gone with the component.
+  QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier));
+  for (int i = 0; i < 5 && seen.messages.size() < 2; ++i) HandleMessage();
+  SetMessageHandler({});
+  EXPECT_EQ(heard, 2);
+  ASSERT_EQ(seen.messages.size(), 2u);  // B stopped at the component
+  EXPECT_EQ(seen.messages[0].WParam, 'C');
+  EXPECT_EQ(seen.messages[1].WParam, 'D');
+  EXPECT_EQ(window.keys, 2);
 }
 
 TEST(MessageLoopTest, OwnMessagesComeFirstAndHandlingWaitsOnlyATick) {

@@ -28,6 +28,9 @@ std::uint64_t gLastEvents = 0;
 bool gExpected = false;
 constexpr int kStarvedLimit = 1000;
 constexpr int kDefaultsReported = 10;
+// While only window events can bring input, a wait sleeps until one comes; this tick keeps a
+// loop's own checks going meanwhile.
+constexpr int kIdleTick = 50;
 
 void Starve() {
   if (EndOfWork) return;
@@ -92,8 +95,16 @@ void ResetConsoleDefaults() {
 }
 
 bool ConsolePump() {
+  // With a person at the screen a wait handles what came or lets the time pass: at most 1 ms
+  // while a script may still answer, else until the next window event; a script's event is
+  // taken only when the window brought nothing.
   const bool person = InputCanCome();
-  if (person) ProcessMessages();
+  if (person) {
+    if (ConsoleInputEvents() != gLastEvents)
+      ProcessMessages();
+    else
+      WaitForEvents(ScriptedInputMayCome() ? 1 : kIdleTick);
+  }
   if (ConsoleInputEvents() != gLastEvents) {
     gLastEvents = ConsoleInputEvents();
     gStarved = 0;
@@ -105,11 +116,7 @@ bool ConsolePump() {
     gStarved = 0;
     return true;
   }
-  if (person) {
-    WaitForEvents(1);
-    return true;
-  }
-  return false;
+  return person;
 }
 
 bool ApIInputExhausted() { return gStarved > 0 && ConsoleInputEvents() == gLastEvents; }

@@ -7,13 +7,14 @@
 // wait ends at once with its default (Enter for a key or a line, a left click where the mouse
 // is) and says so on standard error, and a program that keeps polling for input that can
 // never come is ended through the end-of-work flag. A wait that finds nothing while input can
-// come waits for the next window event, at most 1 ms, so it does not spin.
+// come waits for the next window event, so it does not spin: at most 1 ms while a responder or
+// script may still answer, else until the event comes (a 50 ms tick keeps the loop's checks).
 #include <cstdint>
 
 namespace kv {
 
 // One round: the window's waiting messages, and when they brought nothing, the next scripted
-// event, else (input can come) a wait of at most 1 ms. False when no input can come any more.
+// event, else (input can come) a wait as above. False when no input can come any more.
 bool ConsolePump();
 // True after a round found that no input can come: a polling loop then takes its default.
 bool ApIInputExhausted();
