@@ -55,23 +55,32 @@ void ApISetScreenMode(std::uint8_t request) {
   }
 }
 
-void ApIWriteAt(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute) {
+namespace {
+
+void WriteInAttribute(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute,
+                      bool systemFont) {
   const TColor fore = ApIPalette(attribute & 15), back = ApIPalette(attribute >> 4);
   if (ApIScreenMode == kTextScreen) {
     if (ApICurrentTextPanel) ApICurrentTextPanel->WriteAt(text, column, row, fore, back);
   } else if (ApIScreenMode == kGraphicScreen) {
-    TextOnView(text, column, row, back, fore);
+    TKGRView* view = ApICurrentView();
+    if (!view) return;
+    const std::int32_t x = (column - 1) * ApICellWidth, y = (row - 1) * ApICellHeight;
+    if (systemFont)
+      view->SystemTextOut(text, x, y, back, fore);
+    else
+      view->SystemTextOutAt(text, x, y, back, fore);
   }
 }
 
+}  // namespace
+
+void ApIWriteAt(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute) {
+  WriteInAttribute(text, column, row, attribute, false);
+}
+
 void ApIWriteSystemFontAt(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute) {
-  const TColor fore = ApIPalette(attribute & 15), back = ApIPalette(attribute >> 4);
-  if (ApIScreenMode == kTextScreen) {
-    if (ApICurrentTextPanel) ApICurrentTextPanel->WriteAt(text, column, row, fore, back);
-  } else if (ApIScreenMode == kGraphicScreen) {
-    if (TKGRView* view = ApICurrentView())
-      view->SystemTextOut(text, (column - 1) * ApICellWidth, (row - 1) * ApICellHeight, back, fore);
-  }
+  WriteInAttribute(text, column, row, attribute, true);
 }
 
 void ApIWrite(std::string_view text) {
