@@ -8,7 +8,7 @@
 #include "geometry/gps/gps_handlers.h"
 #include "geometry/gps/gps_registers.h"
 #include "graphics/current_view.h"
-#include "graphics/display_form.h"
+#include "shell/console/console_state.h"
 #include "graphics/kgr_console.h"
 #include "graphics/kgr_module.h"
 #include "graphics/kgr_view.h"

@@ -8,6 +8,7 @@
 namespace kv {
 
 uint8_t ApIInsideCad = 0;
+uint8_t ApICadInspector = 0;
 
 namespace {
 TConsole* gInstalled = nullptr;
@@ -77,5 +78,10 @@ void THeadlessConsole::ClearScreen() {
 
 KV_EXPORT uint8_t SetKCADFlag(uint8_t flag) {
   kv::ApIInsideCad = flag;
+  return flag;
+}
+
+KV_EXPORT uint8_t SetKCADInspFlag(uint8_t flag) {
+  kv::ApICadInspector = flag;
   return flag;
 }

@@ -64,6 +64,9 @@ class TConsole {
 // 1 while the run-time works inside the CAD editor (SetKCADFlag): the console keeps the
 // editor's display form, and the graphics base calls back into the editor.
 extern uint8_t ApIInsideCad;
+// 1 while the CAD editor's object inspector is active (SetKCADInspFlag); the graphics base
+// reads it.
+extern uint8_t ApICadInspector;
 
 // The console in use: the installed one, else the headless one.
 TConsole& Console();

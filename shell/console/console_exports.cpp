@@ -127,13 +127,3 @@ KV_EXPORT void QELSetMOVE(void* view) {
 
 KV_EXPORT void* SetGRtoPrinter(void* view) { return kv::SetGRtoPrinter(static_cast<kv::TKGRView*>(view)); }
 KV_EXPORT void* RestoreGR() { return kv::RestoreGR(); }
-
-KV_EXPORT uint8_t SetKCADFlag(uint8_t flag) {
-  kv::ApIInsideCad = flag;
-  return flag;
-}
-
-KV_EXPORT uint8_t SetKCADInspFlag(uint8_t flag) {
-  kv::ApICadInspector = flag;
-  return flag;
-}

@@ -46,5 +46,7 @@ KV_EXPORT void QELSwithToWMF(void* view, const char* fileName, int32_t height, i
 KV_EXPORT void QELSetMOVE(void* view);
 KV_EXPORT void* SetGRtoPrinter(void* view);
 KV_EXPORT void* RestoreGR();
+// Inside the CAD editor; the editor's object inspector. The run-time defines them
+// (runtime/vm/console.cpp), since the graphics base reads the flags.
 KV_EXPORT uint8_t SetKCADFlag(uint8_t flag);
 KV_EXPORT uint8_t SetKCADInspFlag(uint8_t flag);

@@ -26,8 +26,6 @@ std::uint8_t ApICellHeight = 16, ApICellWidth = 8;
 std::uint16_t ApIWindowWidth = 640, ApIWindowHeight = 480;
 std::int32_t ApISavedLeft = -1, ApISavedTop = -1, ApISavedWidth = -1, ApISavedHeight = -1;
 std::int32_t ApIDisplayClosed = 0;
-std::uint8_t ApIInsideCad = 0;
-std::uint8_t ApICadInspector = 0;
 std::uint8_t ApIPointerVisible = 1;
 std::uint8_t ApIMousePresent = 1;
 double ApINoLimit = 1e37;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/canvas.h"
+#include "runtime/vm/console.h"
 
 namespace kv {
 
@@ -52,8 +53,8 @@ extern std::uint16_t ApIWindowWidth, ApIWindowHeight;
 // Where the display form was when it last closed; -1 each for none.
 extern std::int32_t ApISavedLeft, ApISavedTop, ApISavedWidth, ApISavedHeight;
 extern std::int32_t ApIDisplayClosed;
-extern std::uint8_t ApIInsideCad;     // running inside the CAD editor
-extern std::uint8_t ApICadInspector;  // the CAD editor's object inspector is active
+// ApIInsideCad and ApICadInspector (the CAD editor's flags) are the run-time's
+// (runtime/vm/console.h): the graphics base below reads them.
 extern std::uint8_t ApIPointerVisible;
 extern std::uint8_t ApIMousePresent;
 // The value input dialogs take for an absent limit.

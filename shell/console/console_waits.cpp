@@ -146,7 +146,7 @@ void ApIReadKey() {
     if (ConsolePump()) continue;
     ConsoleDefaultTaken("a key (Enter)");
     const int starved = gStarved;  // a default is no input
-    k.KeyDown(VK_RETURN, 0);
+    k.KeyDown(platform::VK_RETURN, 0);
     k.KeyPress('\r');
     gLastEvents = ConsoleInputEvents();
     gStarved = starved;

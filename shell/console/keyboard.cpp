@@ -59,7 +59,7 @@ struct TNavKey {
 };
 constexpr TNavKey kNavKeys[] = {
     {VK_PRIOR, 0x49, 0x84}, {VK_NEXT, 0x51, 0x76},  {VK_END, 0x4F, 0x75},   {VK_HOME, 0x47, 0x77},
-    {VK_LEFT, 0x4B, 0x73},  {VK_UP, 0x48, 0x8D},    {VK_RIGHT, 0x4D, 0x74}, {VK_DOWN, 0x50, 0x91},
+    {VK_LEFT, 0x4B, 0x73},  {platform::VK_UP, 0x48, 0x8D},    {VK_RIGHT, 0x4D, 0x74}, {VK_DOWN, 0x50, 0x91},
     {VK_INSERT, 0x52, 0x92}, {VK_DELETE, 0x53, 0x93},
 };
 
@@ -142,7 +142,7 @@ TKeyCode TranslateKey(std::uint8_t key, std::uint8_t shift, std::uint8_t ch, TKe
       if (none) return {0x00, 0x09};
       if (sh) return {0x03, 0x0F};
       return keep;
-    case VK_RETURN:
+    case platform::VK_RETURN:
       if (none) return {0x02, 0x0D};
       if ((ctrl || many) && (shift & ssCtrl)) return {0x09, 0x0A};
       return keep;
