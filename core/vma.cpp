@@ -106,30 +106,35 @@ void TVMA::ReleasePage(TVMAPageEntry& e, uint8_t newState) {
   e.Page = nullptr;
   e.State = newState;
   --PagesInMemory;
+  const int32_t page = static_cast<int32_t>(&e - PageTable);
+  const auto at = std::lower_bound(resident_.begin(), resident_.end(), page);
+  if (at != resident_.end() && *at == page) resident_.erase(at);
 }
 
 uint8_t* TVMA::AllocPage(int32_t forPage) {
-  bool residentBelow = false;  // a page kept in memory below the scan position
-  for (int32_t p = scanFrom_; p <= PageHigh && PagesInMemory >= MaxPages; ++p) {
+  for (size_t i = 0; i < resident_.size() && PagesInMemory >= MaxPages;) {
+    const int32_t p = resident_[i];
     TVMAPageEntry& e = PageTable[p];
-    const bool resident = e.State == kPageModified || e.State == kPageClean;
-    if (resident && !e.Locked) {
+    bool released = false;
+    if (!e.Locked) {
       if (e.State == kPageClean) {
         ReleasePage(e, kPageOnDisk);
+        released = true;
       } else if (ReadOnly) {
         // Dropped unwritten; a page the file never held is empty again.
         ReleasePage(e, p < filePages_ ? kPageOnDisk : kPageEmpty);
+        released = true;
       } else if (SavePage(p)) {
         ReleasePage(e, kPageOnDisk);
+        released = true;
       }
     }
-    if (e.State == kPageModified || e.State == kPageClean) residentBelow = true;
-    if (!residentBelow) scanFrom_ = p + 1;
+    if (!released) ++i;  // the release took it out of the list
   }
   void* page = ContainerAllocZero(PageBytes);
   if (!page) PageError();
   ++PagesInMemory;
-  scanFrom_ = std::min(scanFrom_, forPage);
+  resident_.insert(std::lower_bound(resident_.begin(), resident_.end(), forPage), forPage);
   return static_cast<uint8_t*>(page);
 }
 
@@ -301,7 +306,7 @@ void TVMA::FreeAll() {
   PageTable = nullptr;
   PageHigh = -1;
   PagesInMemory = 0;
-  scanFrom_ = 0;
+  resident_.clear();
   File.Close();
 }
 

@@ -12,9 +12,10 @@
 //   1  in memory, modified (or new)
 //   3  in the file only
 //   4  in memory, equal to the file
-// Invariant: PagesInMemory == number of entries in states 1 and 4. A locked page is never
-// evicted. Eviction scans from page 0 upward and releases unlocked pages until fewer than
-// MaxPages remain.
+// Invariant: PagesInMemory == number of entries in states 1 and 4, and those pages are listed
+// in ascending order in the resident list. A locked page is never evicted. Eviction releases
+// the lowest-numbered unlocked pages in memory until fewer than MaxPages remain; it walks the
+// resident list, so a page fault costs the same however many pages the file holds.
 //
 // I/O errors of the page file are reported as run-time errors of module 0 with the file name
 // (as Windows-1251 text):
@@ -26,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/stream.h"
 
@@ -126,7 +128,7 @@ class TVMA {
 
   bool createdFile_ = false;  // this object made the file: only then Destroy deletes it
   int64_t filePages_ = 0;     // pages the file holds
-  int32_t scanFrom_ = 0;      // no page below this one is in memory
+  std::vector<int32_t> resident_;  // the pages in memory, ascending
 };
 
 }  // namespace kv

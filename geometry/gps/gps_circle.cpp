@@ -2,11 +2,13 @@
 // construction runs (the sign picks sides in tangent constructions); the stored radius is
 // its absolute value, the print-out shows it with its sign.
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "geometry/gps/geo48.h"
+#include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_handlers.h"
 #include "runtime/vm/opcodes_inline.h"
 
@@ -143,6 +145,13 @@ void GpsCircleFunction() {
     case 1489: TouchLineAndCircle(); break;
     case 1518: TouchTwoCirclesFromPairs(); break;
     case 2247: Geo48TangentCircleTwoCircles(); break;
+    case 8748: {
+      TGpsElement e{};
+      if (!GpsContourRecord(GpsN, false, e)) break;
+      if (std::abs(e.Kind) != 3) ErrorByte = gpserr::NotArc;
+      else Result(e.P1, e.P2, std::fabs(e.P3));
+      break;
+    }
     case 32:
     case 61:
     case 90:

@@ -1,10 +1,12 @@
 // The line function L: one line in normal form into GpsRes[1..3] (A, B, C), normalised by
 // Geo48NormalizeLine, so that lines are stored with a unit normal and the direction (B, -A).
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "core/error_byte.h"
 #include "geometry/gps/geo48.h"
+#include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_handlers.h"
 
 namespace kv {
@@ -112,6 +114,13 @@ void GpsLineFunction() {
     case 789: TangentFromPoint(); break;
     case 840: LineAtAngle(x1, y1, GpsA[1], GpsR[1]); break;
     case 1518: Geo48TangentTwoCircles(); break;
+    case 8748: {
+      TGpsElement e{};
+      if (!GpsContourRecord(GpsN, false, e)) break;
+      if (std::abs(e.Kind) != 2) ErrorByte = gpserr::NotLine;
+      else Result(e.P1, e.P2, e.P3);
+      break;
+    }
     default: ErrorByte = gpserr::Variant; break;
   }
   if (ErrorByte == 0) Geo48NormalizeLine(GpsRes[1], GpsRes[2], GpsRes[3]);

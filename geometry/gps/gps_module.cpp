@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/error_byte.h"
+#include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_handlers.h"
 #include "geometry/gps/gps_registers.h"
 #include "graphics/current_view.h"
@@ -83,9 +84,10 @@ void RunHandler(int code) {
     case gpscode::L: GpsLineFunction(); break;
     case gpscode::C: GpsCircleFunction(); break;
     case gpscode::O: GpsFrameFunction(); break;
+    case gpscode::K: GpsContourStatement(); break;
     default:
       if (code >= gpscode::X && code <= gpscode::N) GpsElementQuery();
-      else ErrorByte = gpserr::Variant;  // contours and the segment and arc statements come later
+      else ErrorByte = gpserr::Variant;  // the segment and arc statements come later
       break;
   }
 }

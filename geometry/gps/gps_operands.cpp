@@ -115,6 +115,7 @@ class TClassifier {
     }
     if (ErrorByte != 0) return;
     if (numbersN >= 2) GpsOrderCode = 999;
+    if (GpsStatementCode == gpscode::K && n.K == 2) n.R = 0;
     GpsVariantCode = n.Lines + 3 * n.X + 27 * n.Y + 81 * n.A + 243 * n.M + 729 * n.R + 2187 * n.K +
                      6561 * n.N + 19683 * n.Arcs + 59049 * n.Segments + 177147 * n.Trim;
     if (GpsVariantCode == 2511 && n.Ang) GpsVariantCode = 2512;
@@ -220,6 +221,35 @@ class TClassifier {
   int i_;
 };
 
+// K from elements, points or values: the variant comes from the first operand alone and the
+// statement reads its operands itself; every element operand must be defined.
+void ContourEntry() {
+  GpsWritePos = GpsHighWater;
+  const TOperandBus& bus = OperandBus;
+  const int p = GpsArgPos;
+  auto kindAt = [&](int i) { return i <= GpsArgEnd ? std::abs(bus.Cells[i].Tag) : 0; };
+  const int first = kindAt(p);
+  if (first == 1 || first == gpstag::Segment) {
+    GpsVariantCode = kindAt(p + 4) == 1 ? 2 : 1;
+  } else if (first == 2 || first == 3) {
+    GpsVariantCode = kindAt(p + 4) == 1 ? 3 : 1;
+  } else if (first == 8) {
+    GpsVariantCode = kindAt(p + 1) == 9 && kindAt(p + 2) == 10 ? 9 : 8;
+  } else {
+    ErrorByte = gpserr::Variant;
+    return;
+  }
+  for (int i = p; i <= GpsArgEnd;) {
+    if (!IsElementKind(std::abs(bus.Cells[i].Tag))) {
+      ++i;
+      continue;
+    }
+    if (i + 3 > GpsArgEnd) return void(ErrorByte = gpserr::Kind);
+    if (bus.Cells[i + 3].Number() == UndefinedValue) return void(ErrorByte = gpserr::Undefined);
+    i += 4;
+  }
+}
+
 }  // namespace
 
 void GpsReadOperands() {
@@ -233,6 +263,10 @@ void GpsReadOperands() {
   else GpsArgPos = w0;
   GpsVariantCode = 0;
   GpsOrderCode = 0;
+  if (code == gpscode::K) {
+    const int first = GpsArgPos <= GpsArgEnd ? std::abs(OperandBus.Cells[GpsArgPos].Tag) : 0;
+    if (first != 4 && first != 12) return ContourEntry();
+  }
   TClassifier(GpsArgPos).Run();
 }
 

@@ -5,6 +5,7 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "geometry/gps/geo48.h"
+#include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_handlers.h"
 
 namespace kv {
@@ -122,6 +123,11 @@ void GpsPointFunction() {
       break;
     case 840: Polar(x1, y1, GpsR[1], GpsA[1]); break;
     case 1518: Geo48CrossCircles(); break;
+    case 8748: {
+      TGpsElement e{};
+      if (GpsContourRecord(GpsN, true, e)) Result(e.X, e.Y);
+      break;
+    }
     default: ErrorByte = gpserr::Variant; break;
   }
   // "Точка      # "

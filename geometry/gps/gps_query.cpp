@@ -7,6 +7,7 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "geometry/gps/geo48.h"
+#include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_handlers.h"
 #include "runtime/image/operand_cell.h"
 
@@ -127,11 +128,21 @@ void GpsElementQuery() {
       break;
     }
     case 1761: res = CirclesGap(); break;
+    case 2430: res = GpsContourLength(); break;
     // Radius and diameter (the query's own value is in GpsR[1]).
     case 1488: res = GpsStatementCode == 10 ? 2 * GpsR[2] : GpsR[2]; break;
     // Counts.
     case 7321: res = LineCircleCrossings(); break;
     case 8079: res = CircleCrossings(); break;
+    case 8748: {
+      if (GpsOrderCode != 999) {
+        res = GpsK[1].Last - GpsK[1].First;
+        break;
+      }
+      TGpsElement e{};
+      if (GpsContourRecord(GpsN, false, e)) res = e.Kind;
+      break;
+    }
     default: ErrorByte = gpserr::Variant; break;
   }
 }

@@ -76,10 +76,12 @@ extern TGpsCounts GpsCount;
 namespace gpserr {
 inline constexpr uint8_t Undefined = 1, NumberPair = 2, Kind = 3, Parallel = 4, LineMissesCircle = 5,
                          LineMissesPoint = 6, NoTangent = 7, CirclesApart = 8, SameCentre = 9, Order = 10,
-                         AxisParallel = 11, TooShort = 12, Variant = 13, NotParallel = 14,
-                         NoCrossingPoint = 19, NoTangentCircle = 21, NoTangentCandidate = 22,
-                         CoincidentPoints = 23, SolutionNumber = 26, NotArc = 27, NotLine = 28,
-                         ElementNumber = 29, ZeroNormal = 32, Segment = 35, Arc = 36;
+                         AxisParallel = 11, TooShort = 12, Variant = 13, NotParallel = 14, FilletPair = 15,
+                         ChainKind = 17, NoCrossingPoint = 19, NoContour = 20, NoTangentCircle = 21,
+                         NoTangentCandidate = 22, CoincidentPoints = 23, Fillet = 24, SolutionNumber = 26,
+                         NotArc = 27, NotLine = 28, ElementNumber = 29, NoContact = 30, Crossing = 31,
+                         ZeroNormal = 32, NotOnContour = 33, BeforeStart = 34, Segment = 35, Arc = 36,
+                         Joint = 37, WrongSide = 99;
 }
 
 }  // namespace kv

@@ -1,0 +1,53 @@
+#pragma once
+// Contours: runs of element records in the GPS element file. Records first .. last - 1 are
+// lines (kind +-2, normal form) and arcs (kind +-3, centre and signed radius; positive
+// counter-clockwise), each running from its own point to the next record's point; record
+// last is the end point (kind 1). The sign of a kind is the direction of travel.
+//
+// The operations read the contour GpsK[1] and append a new one at the write position; the
+// contour statement K sets the write position to the high-water mark first, so every new
+// contour follows everything stored. Records a failed operation wrote before its failure
+// stay in the file. The NC, 3-D and solid modules call them with the registers set the same
+// way.
+#include <cstdint>
+
+#include "geometry/gps/gps_registers.h"
+
+namespace kv {
+
+// Element file access for the contour operations. A read past the records gives a zero
+// record (kind 0) and still moves the read position, so that walks always end.
+bool GpsReadRecord(TGpsElement& e, int32_t n);
+bool GpsReadNextRecord(TGpsElement& e);
+void GpsAppendRecord(const TGpsElement& e);
+// The element file exists (the module start made it); a contour statement without it makes
+// it as the start would, so that its records have a place.
+void GpsEnsureStore();
+
+// The contour statement K: the result range of records into GpsRes[1..2], GpsRes[3] := 0.
+void GpsContourStatement();
+
+// Record operations.
+void GpsReverseContour();
+void GpsMirrorContour();
+void GpsSubContour();
+void GpsPolylineContour();
+void GpsTransformContour(double tx, double ty, double cx, double cy, double angle);
+void GpsScaleContour();
+
+// Other forms of K.
+void GpsChainContour();
+void GpsSmoothContour();
+void GpsSpiralContour();
+void GpsSplineContour();
+void GpsVertexFillet();
+void GpsJoinContours();
+
+// The length of contour GpsK[1] into GpsM (and returned).
+double GpsContourLength();
+// Element n of contour GpsK[1] (record first + n - 1) into e; error 29 unless 1 <= n and
+// first + n <= last, or first + n <= last + 1 with `withEnd` (n one past the elements names
+// the end point).
+bool GpsContourRecord(int32_t n, bool withEnd, TGpsElement& e);
+
+}  // namespace kv
