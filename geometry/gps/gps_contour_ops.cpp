@@ -28,15 +28,22 @@ bool SameGeometry(const TGpsElement& a, const TGpsElement& b) {
 template <typename Map>
 void Copy(Map map, bool scaleRadius, double factor) {
   const int32_t last = GpsK[1].Last;
+  // The record's fields are packed: mapped through locals.
+  auto mapPoint = [&](TGpsElement& e) {
+    double x = e.X, y = e.Y;
+    map(x, y);
+    e.X = x;
+    e.Y = y;
+  };
   TGpsElement e2{};
   GpsReadNextRecord(e2);
-  map(e2.X, e2.Y);
+  mapPoint(e2);
   const bool join = (GpsVariantCode == 8778 || GpsVariantCode == 8748) && GpsArgPos > 0;
   bool first = true;
   while (GpsReadPos <= last && ErrorByte == 0) {
     TGpsElement e1{};
     GpsReadNextRecord(e1);
-    map(e1.X, e1.Y);
+    mapPoint(e1);
     const int kind = std::abs(e2.Kind);
     if (kind == 2) {
       Geo48MakeLineElement(e2, e1.X, e1.Y);
