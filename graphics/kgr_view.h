@@ -153,6 +153,10 @@ class TKGRView : public platform::TCanvasControl {
   virtual void RebindBufferPen();                                                      // 82
 
   // --- plain operations ---
+  // The class the surface is of: the editor's printing view answers "TKGRViewPr", and its
+  // cancel flag stops a printing walk.
+  virtual std::string_view ViewClassName() const { return "TKGRView"; }
+  virtual bool PrintCancelled() const { return false; }
   void GetWorldWindow(double& xMin, double& xMax, double& yMin, double& yMax) const;
   void GetViewportFractions(double& left, double& right, double& bottom, double& top) const;
   void SetShowCursor(bool value);
@@ -225,6 +229,7 @@ class TKGRView : public platform::TCanvasControl {
   bool quarterTurn = false;
   double pivotX = 0, pivotY = 0;
   bool colorOutput = true;
+  bool noTextRejection = false;  // texts are drawn even when they lie off the world window
   bool systemFontChoice = true;
   std::int32_t metafilePenWidths[4] = {4, 2, 2, 2};
 

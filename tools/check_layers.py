@@ -27,6 +27,8 @@ RANKS = [
     ["graphicsdb/editorlink"],
     ["graphicsdb/ui"],
     ["graphicsdb/xml"],
+    ["graphicsdb/output"],
+    ["graphicsdb/draw"],
     ["graphicsdb"],
     ["shell/console"],
     ["shell"],

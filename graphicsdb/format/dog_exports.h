@@ -59,3 +59,36 @@ KV_EXPORT void getKont(kv::kontElems* elements, int32_t page, int32_t offset);
 
 // The editor function table.
 KV_EXPORT void KcadToolsIni();
+
+// The output layer's shell and text width.
+KV_EXPORT void PointShell(kv::Real48 x, kv::Real48 y);
+KV_EXPORT void ArcShell(kv::Real48 cx, kv::Real48 cy, kv::Real48 xs, kv::Real48 ys, kv::Real48 xe, kv::Real48 ye,
+                        kv::Real48 radius);
+// The text as a zero-ended UTF-16 string.
+KV_EXPORT double TextWidth(const char16_t* text, uint8_t font, kv::Real48 height);
+
+// Drawing records, and the segment output.
+KV_EXPORT void Draw_elem(uint8_t mode, int32_t colour, void* info);
+KV_EXPORT void ReDrawElement();
+KV_EXPORT void DOG_DRAW(int32_t page, int32_t offset, int32_t colour, int32_t mode, int32_t* code, void* info);
+KV_EXPORT void DrawCut(const void* record, uint8_t mode, int32_t colour);
+KV_EXPORT void DrawBox(const void* record, uint8_t mode, int32_t colour);
+KV_EXPORT void BaseOut();
+KV_EXPORT void baseBmpOut();
+KV_EXPORT int32_t calcBaseOut();
+KV_EXPORT void ShowFromAdr(int32_t page, int32_t offset, uint8_t fit, uint8_t points);
+KV_EXPORT void ShowTillAdr(int32_t page, int32_t offset, uint8_t skipActive);
+KV_EXPORT void ShowRange(int32_t pageFrom, int32_t offsetFrom, int32_t pageTo, int32_t offsetTo, int32_t colour,
+                         uint8_t mode, int32_t* code, void* info);
+KV_EXPORT void DrawActiveSet();
+KV_EXPORT void showBlockBase();
+KV_EXPORT void GetShell(double* xMin, double* yMin, double* xMax, double* yMax);
+KV_EXPORT void SetSolidBrush();
+KV_EXPORT uint8_t GetClearFlag();
+KV_EXPORT uint8_t GetLoopFlag();
+KV_EXPORT uint8_t GetLoopExitFlag();
+KV_EXPORT uint8_t GetHatchExistsFlag();
+KV_EXPORT void SetClearFlag(uint8_t flag);
+KV_EXPORT void SetLoopFlag(uint8_t flag);
+KV_EXPORT void SetLoopExitFlag(uint8_t flag);
+KV_EXPORT void SetHatchExistsFlag(uint8_t flag);

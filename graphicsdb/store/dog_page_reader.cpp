@@ -53,6 +53,18 @@ void TDogPageReader::OpenNew(std::string_view fileName, uint16_t pageSize) {
   Open(fileName, pageSize);
 }
 
+void TDogPageReader::OpenCopyOf(const TDogPageReader& other) {
+  Close();
+  FileName = other.FileName;
+  PageSize = other.PageSize;
+  Check(other.buffer_ != nullptr && file_.Open(platform::NativePath(FileName), TFileStream::Mode::Read), "open");
+  buffer_ = std::make_unique<uint8_t[]>(PageSize);
+  std::memcpy(buffer_.get(), other.buffer_.get(), PageSize);
+  CurrentPage = other.CurrentPage;
+  Cursor = other.Cursor;
+  Dirty = false;
+}
+
 void TDogPageReader::WriteEmptyBase() {
   ClearPage();
   CurrentPage = 0;

@@ -37,6 +37,9 @@ class TDogPageReader {
   void Open(std::string_view fileName, uint16_t pageSize);
   // Erases the file first, so a new base is made.
   void OpenNew(std::string_view fileName, uint16_t pageSize);
+  // A reader of its own over another's file, standing where that one stands and seeing its
+  // page as it is in the buffer (written or not); it only reads.
+  void OpenCopyOf(const TDogPageReader& other);
   // Writes a dirty page back and closes the file.
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }

@@ -9,6 +9,7 @@ namespace kv {
 
 uint8_t ApIInsideCad = 0;
 uint8_t ApICadInspector = 0;
+uint8_t ApIDisplayState = 0;
 
 namespace {
 TConsole* gInstalled = nullptr;

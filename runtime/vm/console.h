@@ -67,6 +67,8 @@ extern uint8_t ApIInsideCad;
 // 1 while the CAD editor's object inspector is active (SetKCADInspFlag); the graphics base
 // reads it.
 extern uint8_t ApICadInspector;
+// The display form's state as the graphics base reads it: while 1 or 3 it shows no drawing.
+extern uint8_t ApIDisplayState;
 
 // The console in use: the installed one, else the headless one.
 TConsole& Console();
