@@ -29,6 +29,8 @@ RANKS = [
     ["graphicsdb/xml"],
     ["graphicsdb/output"],
     ["graphicsdb/draw"],
+    ["graphicsdb/blocks"],
+    ["graphicsdb/statements"],
     ["graphicsdb"],
     ["shell/console"],
     ["shell"],

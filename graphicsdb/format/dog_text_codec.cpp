@@ -1,5 +1,6 @@
 #include "graphicsdb/format/dog_text_codec.h"
 
+#include "core/string_helpers.h"
 #include "platform/codepage.h"
 
 namespace kv {
@@ -63,6 +64,14 @@ std::string DogTextEncode(std::string_view program) {
   flush();
   return out;
 }
+
+std::string XbFloatToText(double x) {
+  std::string text = FloatToShortText(x);
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string XbAngleToText(double radians) { return XbFloatToText(radians * 57.295779513082320877); }
 
 std::string DogProgramLiteral(std::string_view name) {
   std::string out;

@@ -18,6 +18,11 @@ namespace kv {
 std::string DogTextDecode(std::string_view stored);
 std::string DogTextEncode(std::string_view program);
 
+// Numbers of program text: at most 11 significant digits, no trailing zeros or point; an
+// angle (radians) is written in degrees.
+std::string XbFloatToText(double x);
+std::string XbAngleToText(double radians);
+
 // A name the codec does not cover (bitmap, font, pattern names) as a program-text string
 // expression: quoted pieces, with a '"' or a control character joined in as CHR(n):
 // a"b -> "a" + CHR(34) + "b".

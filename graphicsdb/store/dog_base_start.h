@@ -39,6 +39,8 @@ struct TDogBaseState {
   Real48 BlockShell[4] = {};
   Real48 TextHeight = {}, DoubleHeight = {}, Height07 = {};
   uint8_t CurrentLayer = 1;
+  uint16_t CurrentBlock = 0;   // the block being defined, 0 = none
+  uint8_t ModelFlags = 0;      // bit 0: records belong to a block model
   uint8_t GraphicsOutput = 1;  // drawing to the view is on
   TDogPosition Saved = {};
 };

@@ -29,6 +29,7 @@
 #include "core/library_folder.h"
 #include "geometry/gps/gps_module.h"
 #include "graphics/graphics_subsystems.h"
+#include "graphicsdb/statements/vez_module.h"
 #include "platform/ansi_text.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
@@ -231,6 +232,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::platform::PreferOffscreen();
   kv::InstallGraphicsSubsystems();
   kv::InstallGpsModule();
+  kv::InstallVezModule();
   kv::InstallConsole();
   kv::TConsoleRunner& console = kv::ConsoleRunner();
   console.EchoToStdout = true;

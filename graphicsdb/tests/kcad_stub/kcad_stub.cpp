@@ -15,6 +15,7 @@ std::string gLog;
 double gGrid = 2.5;
 bool gIs33 = true;
 bool gNotch = false;
+bool gSimpleModel = false;
 std::string gConfPath;
 
 void Log(const std::string& line) { gLog += line + "\n"; }
@@ -26,12 +27,15 @@ STUB_EXPORT void StubReset() { gLog.clear(); }
 STUB_EXPORT void StubSetGrid(double grid) { gGrid = grid; }
 STUB_EXPORT void StubSetIs33(bool is33) { gIs33 = is33; }
 STUB_EXPORT void StubSetNotch(bool notch) { gNotch = notch; }
+STUB_EXPORT void StubSetSimpleModel(bool on) { gSimpleModel = on; }
 STUB_EXPORT void StubSetConfPath(const char* path) { gConfPath = path ? path : ""; }
 
 STUB_EXPORT uint8_t kcadIs33() {
   Log("kcadIs33");
   return gIs33;
 }
+
+STUB_EXPORT uint8_t KcadSimpleModelMode() { return gSimpleModel; }
 
 STUB_EXPORT void CallMakeUndo() { Log("CallMakeUndo"); }
 STUB_EXPORT void CallUndoPut() { Log("CallUndoPut"); }

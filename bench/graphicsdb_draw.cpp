@@ -1,0 +1,76 @@
+// Redrawing a segment of line records with BaseOut, into the offscreen view and as a
+// shell-only pass, at 10^5 and 10^6 records. Per-record time should not grow with the base.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "core/real48.h"
+#include "graphics/current_view.h"
+#include "graphics/kgr_view.h"
+#include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/store/dog_base_start.h"
+#include "graphicsdb/store/dog_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string BaseFile() { return (fs::temp_directory_path() / "kv_bench_draw.dog").string(); }
+
+struct TBase {
+  std::unique_ptr<kv::TKGRView> view;
+  explicit TBase(int64_t lines) {
+    view = std::make_unique<kv::TKGRView>();
+    view->SetSize(800, 600);
+    view->Loaded();
+    view->SetWindow(-400, -300, 400, 300);
+    view->LockScreen();
+    kv::SetGR(view.get());
+    kv::DogCreateNewBase(1, BaseFile());
+    kv::DogReadPage(0);
+    kv::TDogAddress at;
+    for (int64_t i = 0; i < lines; ++i) {
+      kv::TDogCut c{};
+      c.Head.Code = kv::kDogCut;
+      c.Head.Layer = 1;
+      c.Head.Color = 10;
+      c.Head.LineType = 1;
+      const double a = (i % 360) * 0.0174533;
+      c.X2 = kv::Real48Encode(280 * std::cos(a));
+      c.Y2 = kv::Real48Encode(280 * std::sin(a));
+      kv::DogAppendBytes(reinterpret_cast<const uint8_t*>(&c), sizeof c, at);
+    }
+    kv::DogFlushPage();
+  }
+  ~TBase() {
+    kv::DogCloseBase(1);
+    kv::SetGR(nullptr);
+    std::error_code ec;
+    fs::remove(BaseFile(), ec);
+  }
+};
+
+void Redraw(benchmark::State& state, bool shellOnly) {
+  TBase base(state.range(0));
+  for (auto _ : state) {
+    kv::DogOut.ShellFlag = shellOnly;
+    kv::DogOut.ShellOnly = shellOnly;
+    kv::DogResetShell();
+    kv::DogLoadVisibleLayers();
+    kv::DogBaseOut();
+  }
+  kv::DogOut = {};
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_BaseOutIntoView(benchmark::State& state) { Redraw(state, false); }
+void BM_BaseOutShellOnly(benchmark::State& state) { Redraw(state, true); }
+BENCHMARK(BM_BaseOutIntoView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseOutShellOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include "graphicsdb/statements/vez_module.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/error_byte.h"
+#include "graphics/current_view.h"
+#include "graphics/kgr_view.h"
+#include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/statements/vez_statements.h"
+#include "graphicsdb/store/dog_base_start.h"
+#include "graphicsdb/store/dog_store.h"
+#include "platform/scratch_folder.h"
+#include "runtime/vm/console.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/operand_bus.h"
+
+namespace kv {
+
+TVezStatement Vez;
+
+namespace {
+
+constexpr int kFirstCode = 101, kLastCode = 208;
+TVezHandler gHandlers[kLastCode + 1] = {};
+
+// Statements drawn inside the viewport's clip.
+bool ClippedCode(int32_t c) {
+  return (c >= 104 && c <= 119) || c == 136 || c == 145 || c == 147 || c == 172 || c == 185;
+}
+
+// Statements after which a font changed by their walk is selected back.
+bool RestoresFont(int32_t c) {
+  return c == 132 || c == 137 || c == 138 || c == 139 || c == 142 || c == 143 || c == 172;
+}
+
+// Where the bus ends after the statement: its results stay, or the handler set it.
+int32_t EndAfter(int32_t c, int32_t start) {
+  switch (c) {
+    case 142: return start + 8;
+    case 143: return start + 1;
+    case 145: return start + 4;
+    case 173: return start + 2;
+    default: return start;
+  }
+}
+
+bool HandlerSetsEnd(int32_t c) { return c == 144 || c == 150 || c == 186 || c == 191 || c == 201; }
+
+void ModuleStart() {
+  if (ApIInsideCad) {
+    KcadToolsBind(std::string());
+    Dog.AutoUndo = 1;
+  } else {
+    DogStart();
+  }
+}
+
+void ModuleEnd() {
+  Dog.AutoUndo = 1;
+  if (ApIInsideCad) KcadToolsRelease();
+  else DogStop();
+  std::error_code ec;
+  std::filesystem::remove(VezTempBaseFile(), ec);
+}
+
+}  // namespace
+
+const std::string& VezTempBaseFile() {
+  static const std::string file = platform::ScratchPath("temp.dog").string();
+  return file;
+}
+
+void VezSetHandler(int code, TVezHandler handler) {
+  if (code >= kFirstCode && code <= kLastCode) gHandlers[code] = handler;
+}
+
+TVezHandler VezHandler(int code) {
+  return code >= kFirstCode && code <= kLastCode ? gHandlers[code] : nullptr;
+}
+
+void VezDispatch() {
+  TOperandBus& bus = OperandBus;
+  ErrorByte = 0;
+  DogOut.ShellFlag = 1;
+  Vez.Start = bus.ArgBase();
+  Vez.End = bus.ArgEnd();
+  Vez.Count = Vez.End - Vez.Start + 1;
+  const int32_t tag = bus.Cells[Vez.Start].Tag;
+  Vez.Code = tag;
+  if (tag == vez::kStart) {
+    ModuleStart();
+    return;
+  }
+  if (tag == vez::kEnd) {
+    ModuleEnd();
+    return;
+  }
+  TKGRView* view = GR();
+  const int32_t current = view ? view->lineType : 1;
+  const uint8_t style = static_cast<uint8_t>(current >= 1 && current <= 4 ? current : 1);
+  Vez.LineType = style;
+  const std::string font = view ? view->GetVectorFontName().substr(0, 12) : std::string();
+  // Inside the editor's debugger running a plain program only LAYER works.
+  if (tag != vez::kLayer && KcadAttached())
+    if (auto simple = KcadFunction<TKcadBoolFn>(TKcadFn::KcadSimpleModelMode); simple && simple()) {
+      ErrorByte = 55;
+      BusFreeCells(Vez.Start + 1, Vez.End);
+      bus.SetArgEnd(Vez.Start);
+      return;
+    }
+  const bool clip = view && ClippedCode(tag) && view->ClipToViewport();
+  if (TVezHandler handler = VezHandler(tag)) {
+    try {
+      handler();
+    } catch (const EDogIoError&) {
+      ErrorByte = 1;
+    }
+  } else if (tag != vez::kUpdate) {
+    ErrorByte = 55;
+  }
+  if (!HandlerSetsEnd(tag)) {
+    const int32_t end = EndAfter(tag, Vez.Start);
+    BusFreeCells(end + 1, Vez.End);
+    bus.SetArgEnd(end);
+  }
+  view = GR();
+  if (view) {
+    if (clip) view->RestoreClip();
+    view->SetLineStyle(style);
+    if (RestoresFont(tag) && view->GetVectorFontName().substr(0, 12) != font && !font.empty())
+      view->SelectVectorFont(font);
+  }
+}
+
+void InstallVezModule() {
+  QelRegisterModule(kVezModuleIndex, "VEZ", VezDispatch);
+  InstallVezGeometryStatements();
+  InstallVezOutputStatements();
+}
+
+}  // namespace kv

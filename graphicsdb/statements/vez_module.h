@@ -1,0 +1,49 @@
+#pragma once
+// The VEZ statement module (module table entry 6): the dispatcher that prepares the drawing
+// state, runs a statement's handler, and restores the state whatever the handler did.
+//
+//   bus cell Start    the statement word: 0 module start, 44 module end, 101..208 statements
+//   cells Start+1 .. End   the operands
+//
+// Operand tags: 99 number, 98 string, 1001..1400 string variables, 1501.. numeric variables,
+// the core words with their values in their own payload (N 11, A 7, R 9, LX 13, LY 14 ...),
+// and 4-cell elements: P 1 (number; x; y; status, 1e37 = no value), C 3 (number; x; y;
+// radius, 1e37 = no value). VEZ modifiers carry 100 + their code (TYPL 158, AXIS 159 ...).
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+inline constexpr int kVezModuleIndex = 6;
+
+struct TVezStatement {
+  int32_t Start = 0;
+  int32_t End = 0;
+  int32_t Count = 0;  // the word included
+  int32_t Code = 0;
+  uint8_t LineType = 1;  // the view's line style at the statement's start, or its TYPL
+};
+extern TVezStatement Vez;
+
+using TVezHandler = void (*)();
+// The handler of a statement code (101..208); null answers error 55.
+void VezSetHandler(int code, TVezHandler handler);
+TVezHandler VezHandler(int code);
+
+void VezDispatch();
+// Registers the module in entry 6 and its handlers.
+void InstallVezModule();
+
+// The scratch base of the module ("temp.dog" in the process's scratch folder).
+const std::string& VezTempBaseFile();
+
+namespace vez {
+// Module words and modifiers (tags).
+inline constexpr int16_t kP = 1, kL = 2, kC = 3, kX = 5, kY = 6, kA = 7, kR = 9, kD = 10, kN = 11, kK = 12,
+                         kLX = 13, kLY = 14, kStep = 29, kRgt = 153, kLeft = 154, kTypl = 158, kAxis = 159;
+// Statement codes.
+inline constexpr int32_t kStart = 0, kEnd = 44, kPoz = 110, kTrs = 111, kCut = 114, kCrk = 115, kArc = 116,
+                         kBox = 117, kLayer = 164, kOutSegm = 132, kOutTree = 133, kOutBmp = 182, kUpdate = 189;
+}  // namespace vez
+
+}  // namespace kv

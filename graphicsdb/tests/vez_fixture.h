@@ -1,0 +1,81 @@
+#pragma once
+// The VEZ module started alone over an offscreen view, statements put on the operand bus as
+// the interpreter puts them, and the recorded program text taken down.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/heap_string.h"
+#include "graphicsdb/statements/vez_module.h"
+#include "graphicsdb/statements/vez_recording.h"
+#include "graphicsdb/tests/draw_fixture.h"
+#include "runtime/vm/operand_bus.h"
+
+namespace kv::test {
+
+inline TOperandCell NumCell(double v) { return MakeCell(tag::Number, v); }
+inline TOperandCell WordCell(int16_t t, double v = 0) { return MakeCell(t, v); }
+inline TOperandCell StrCell(std::string_view s) {
+  TOperandCell c = MakeCell(tag::String, 0);
+  c.SetHeapStr(HeapStrNew(s));
+  return c;
+}
+// A point or circle operand: the number, two values and the status (or radius).
+inline std::vector<TOperandCell> ElemCells(int16_t kind, double x, double y, double third = 0, int number = 0) {
+  return {MakeCell(kind, number), NumCell(x), NumCell(y), NumCell(third)};
+}
+inline std::vector<TOperandCell> Pt(double x, double y, int number = 0) { return ElemCells(vez::kP, x, y, 0, number); }
+inline std::vector<TOperandCell> NoPoint() { return ElemCells(vez::kP, 0, 0, 1e37); }
+
+struct TVezStatement {
+  explicit TVezStatement(int code) { cells.push_back(MakeCell(static_cast<int16_t>(code), 0)); }
+  TVezStatement& operator<<(const TOperandCell& c) {
+    cells.push_back(c);
+    return *this;
+  }
+  TVezStatement& operator<<(const std::vector<TOperandCell>& v) {
+    cells.insert(cells.end(), v.begin(), v.end());
+    return *this;
+  }
+  int Run() {
+    for (size_t i = 0; i < cells.size(); ++i) OperandBus.Cells[i + 1] = cells[i];
+    OperandBus.SetArgBase(1);
+    OperandBus.SetArgEnd(static_cast<int>(cells.size()));
+    OperandBus.BusTop = static_cast<int>(cells.size());
+    VezDispatch();
+    return ErrorByte;
+  }
+  std::vector<TOperandCell> cells;
+};
+
+class VezTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    DogCloseBase(1);
+    InstallVezModule();
+    TVezStatement(vez::kStart).Run();
+    ASSERT_TRUE(Dog.Base[1].Open);
+    DogRecorder = {};
+    DogRecorder.Recording = true;
+    DogRecorder.XmlLoaded = true;
+    DogRecorder.Commands = &recorded;
+  }
+  void TearDown() override {
+    TVezStatement(vez::kEnd).Run();
+    DogRecorder = {};
+    DrawTest::TearDown();
+  }
+  // The element records of the root segment, behind its layers.
+  std::vector<std::vector<uint8_t>> Records() {
+    std::vector<std::vector<uint8_t>> out;
+    if (!DogReadPage(0)) return out;
+    for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep())
+      if (DogElementCode(c)) out.emplace_back(DogRecordPtr(), DogRecordPtr() + DogRecordLength(Dog.Offset));
+    return out;
+  }
+  std::vector<std::string> recorded;
+};
+
+}  // namespace kv::test
