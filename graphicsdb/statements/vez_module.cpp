@@ -9,6 +9,7 @@
 #include "graphics/kgr_view.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/statements/vez_recording.h"
 #include "graphicsdb/statements/vez_statements.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
@@ -56,6 +57,9 @@ void ModuleStart() {
   } else {
     DogStart();
   }
+  // A base left by an earlier run goes, saved first when it changed.
+  DogXmlRelease();
+  DogSetRecording(false);
 }
 
 void ModuleEnd() {
@@ -64,6 +68,8 @@ void ModuleEnd() {
   else DogStop();
   std::error_code ec;
   std::filesystem::remove(VezTempBaseFile(), ec);
+  DogXmlRelease();
+  DogSetRecording(false);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ bool DogReadFileNameOperand(int n) {
     return false;
   }
   std::string text = vez::TakeString(i).substr(0, 255);
-  if (!DogRecorder.XmlLoaded && !text.empty()) text = platform::AnsiToOem(text);
+  if (!DogXmlBaseActive() && !text.empty()) text = platform::AnsiToOem(text);
   DogSegments.Operand = text;
   return true;
 }

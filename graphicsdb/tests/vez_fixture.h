@@ -10,6 +10,9 @@
 #include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/statements/vez_recording.h"
 #include "graphicsdb/tests/draw_fixture.h"
+#include "runtime/translator/const_blocks.h"
+#include "runtime/translator/translator.h"
+#include "runtime/vm/error_reports.h"
 #include "runtime/vm/operand_bus.h"
 
 namespace kv::test {
@@ -49,6 +52,21 @@ struct TVezStatement {
   std::vector<TOperandCell> cells;
 };
 
+// The errors the translator finds in a program text, each as its message line.
+inline std::vector<std::string> TranslationErrors(std::vector<std::string> lines) {
+  CTrans constants;
+  TSTR t;
+  constants.SetAnalizator(&t);
+  TTransErrorList errors;
+  t.ErrorList = &errors;
+  t.Prepare(&lines, "RECORDED.KAV", "");
+  t.TranslateProgram();
+  std::vector<std::string> out;
+  for (const TTransErrorLine& line : errors.Lines()) out.push_back(line.Text);
+  if (t.ErrorCount != 0 && out.empty()) out.push_back("translation failed");
+  return out;
+}
+
 class VezTest : public DrawTest {
  protected:
   void SetUp() override {
@@ -57,16 +75,19 @@ class VezTest : public DrawTest {
     InstallVezModule();
     TVezStatement(vez::kStart).Run();
     ASSERT_TRUE(Dog.Base[1].Open);
-    DogRecorder = {};
-    DogRecorder.Recording = true;
-    DogRecorder.XmlLoaded = true;
-    DogRecorder.Commands = &recorded;
+    DogXml.Base = DogNewXmlBase((dir_ / "drawing.sgb").string());
+    segment = DogXml.Base->FindSegment(1);
+    ASSERT_NE(segment, nullptr);
+    DogXml.Base->SetCurrentSegment(segment);
+    DogSetRecording(true);
   }
   void TearDown() override {
     TVezStatement(vez::kEnd).Run();
-    DogRecorder = {};
+    DogXml.Base.reset();
+    DogSetRecording(false);
     DrawTest::TearDown();
   }
+  const std::vector<std::string>& Recorded() { return segment->ProgramLines(); }
   // The element records of the root segment, behind its layers.
   std::vector<std::vector<uint8_t>> Records() {
     std::vector<std::vector<uint8_t>> out;
@@ -75,7 +96,7 @@ class VezTest : public DrawTest {
       if (DogElementCode(c)) out.emplace_back(DogRecordPtr(), DogRecordPtr() + DogRecordLength(Dog.Offset));
     return out;
   }
-  std::vector<std::string> recorded;
+  tXBSegmentData* segment = nullptr;
 };
 
 }  // namespace kv::test

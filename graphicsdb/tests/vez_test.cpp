@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "graphics/kgr_module.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/tests/vez_fixture.h"
@@ -47,7 +48,7 @@ TEST_F(Vez, CutWritesAndRecordsEachPairWithItsOwnNumber) {
   EXPECT_EQ(records[1][10], 3) << "the view's line style";
   EXPECT_EQ(RealAt(records[1], offsetof(TDogCut, Y1)), 10);
   EXPECT_EQ(log.items, (std::vector<std::string>{"line 0 0 10 0", "line 10 10 0 10"}));
-  EXPECT_EQ(recorded, (std::vector<std::string>{"cut p[x(0), y(0)], p[x(10), y(0)]",
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"cut p[x(0), y(0)], p[x(10), y(0)]",
                                                 "cut n.5, p[x(10), y(10)], p[x(0), y(10)]"}));
   EXPECT_EQ(view->lineType, 3);
 }
@@ -61,8 +62,8 @@ TEST_F(Vez, LineTypeBetweenTwoLinesChangesTheSecondOnly) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0][10], 1);
   EXPECT_EQ(records[1][10], 2);
-  ASSERT_EQ(recorded.size(), 3u);
-  EXPECT_EQ(recorded[1], "setLine 2");
+  ASSERT_EQ(Recorded().size(), 3u);
+  EXPECT_EQ(Recorded()[1], "setLine 2");
   EXPECT_EQ(view->lineType, 1) << "restored after the statement";
 }
 
@@ -76,7 +77,7 @@ TEST_F(Vez, CircleOfTheLargestRadiusBeforeAxisGetsCentreLines) {
   EXPECT_EQ(records[0][offsetof(TDogCrk, Axis)], 0);
   EXPECT_EQ(records[1][offsetof(TDogCrk, Axis)], 1);
   EXPECT_EQ(log.items.back(), "line 0 -22 0 22");
-  EXPECT_EQ(recorded.back(), "crk p[x(0), y(0)], 20, axis");
+  EXPECT_EQ(Recorded().back(), "crk p[x(0), y(0)], 20, axis");
 }
 
 TEST_F(Vez, ThreadArcAndCircleOperandAndArcByAngles) {
@@ -95,7 +96,7 @@ TEST_F(Vez, ThreadArcAndCircleOperandAndArcByAngles) {
   EXPECT_EQ(RealAt(records[1], offsetof(TDogCrk, Radius)), 7);
   EXPECT_EQ(RealAt(records[2], offsetof(TDogArc, Radius)), 5) << "the radius's absolute value";
   EXPECT_NEAR(RealAt(records[2], offsetof(TDogArc, EndAngle)), M_PI, 1e-9);
-  EXPECT_EQ(recorded, (std::vector<std::string>{"crk n.3, p[x(1), y(2)], r(4)", "crk p[x(5), y(6)], 7",
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"crk n.3, p[x(1), y(2)], r(4)", "crk p[x(5), y(6)], 7",
                                                 "arc p[x(0), y(0)], 5, a(90), a(180)"}));
 }
 
@@ -108,7 +109,7 @@ TEST_F(Vez, BoxRecordsItsCornerAngleSizesAndAxisFlags) {
   EXPECT_NEAR(RealAt(records[0], offsetof(TDogBox, Angle)), M_PI / 6, 1e-9);
   EXPECT_EQ(RealAt(records[0], offsetof(TDogBox, Height)), -10);
   EXPECT_EQ(records[0][offsetof(TDogBox, AxisY)], 1);
-  EXPECT_EQ(recorded, (std::vector<std::string>{"box p[x(1), y(1)], a(30), 20, -10, ly"}));
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"box p[x(1), y(1)], a(30), 20, -10, ly"}));
 }
 
 TEST_F(Vez, PositionAndSectionLineRecordTheirTextsAsLiterals) {
@@ -126,8 +127,8 @@ TEST_F(Vez, PositionAndSectionLineRecordTheirTextsAsLiterals) {
   EXPECT_EQ(p.Text[0].Str(), "a\"bA") << "the first 4 characters, stored";
   EXPECT_EQ(p.Text[1].Str(), "12");
   EXPECT_EQ(p.Right, 1);
-  EXPECT_EQ(recorded[0], "poz p[x(0), y(0)], p[x(10), y(10)], rgt, \"a%22bA\", \"12\"");
-  EXPECT_EQ(recorded[1], "trs \"B\", left, p[x(0), y(0)], p[x(5), y(0)]");
+  EXPECT_EQ(Recorded()[0], "poz p[x(0), y(0)], p[x(10), y(10)], rgt, \"a%22bA\", \"12\"");
+  EXPECT_EQ(Recorded()[1], "trs \"B\", left, p[x(0), y(0)], p[x(5), y(0)]");
 }
 
 TEST_F(Vez, FrozenLayerGetsItsRecordsAndTextButNoDrawing) {
@@ -143,16 +144,16 @@ TEST_F(Vez, FrozenLayerGetsItsRecordsAndTextButNoDrawing) {
   ASSERT_EQ(poz.Run(), 0);
   EXPECT_EQ(Records().size(), 2u);
   EXPECT_TRUE(log.items.empty());
-  EXPECT_EQ(recorded.size(), 2u) << "a rebuilt base keeps them";
+  EXPECT_EQ(Recorded().size(), 2u) << "a rebuilt base keeps them";
 }
 
 TEST_F(Vez, RecordingWithoutAnXmlBaseWritesNothing) {
-  DogRecorder.XmlLoaded = false;
+  DogXml.Base.reset();
   TVezStatement s(vez::kCut);
   s << Pt(0, 0) << Pt(1, 1);
   ASSERT_EQ(s.Run(), 0);
   EXPECT_TRUE(Records().empty());
-  EXPECT_TRUE(recorded.empty());
+  EXPECT_TRUE(Recorded().empty());
 }
 
 struct ErrorCase {
@@ -254,6 +255,80 @@ TEST_F(Vez, SimpleModelModeLetsOnlyLayerRun) {
   EXPECT_TRUE(Records().empty());
   StubCall<void (*)(bool)>("StubSetSimpleModel")(false);
   EXPECT_EQ(s.Run(), 0);
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(Vez, RecordedLinesAndKgrsReachTheBaseWhichTheModuleEndSaves) {
+  TVezStatement cut(vez::kCut);
+  cut << Pt(0, 0) << Pt(10, 0);
+  ASSERT_EQ(cut.Run(), 0);
+  ASSERT_NE(KgrRecordProc, nullptr);
+  KgrRecordProc("grcol 4");
+  EXPECT_TRUE(DogXml.Base->Modified());
+  const std::string file = DogXml.Base->FileName();
+  TVezStatement(vez::kEnd).Run();
+  EXPECT_EQ(DogXml.Base, nullptr);
+  EXPECT_EQ(KgrRecordProc, nullptr) << "recording ends with the module";
+  auto back = tXMLBase::CreateFromFile(file, nullptr, nullptr);
+  EXPECT_EQ(back->FindSegment(1)->ProgramLines(),
+            (std::vector<std::string>{"cut p[x(0), y(0)], p[x(10), y(0)]", "grcol 4"}));
+  TVezStatement(vez::kStart).Run();
+}
+
+TEST_F(Vez, FailedSaveIsReportedAndTheBaseStaysChanged) {
+  DogXml.Base = DogNewXmlBase((dir_ / "no such folder" / "drawing.sgb").string());
+  ASSERT_TRUE(DogXml.Base->Modified());
+  static std::string shown;
+  shown.clear();
+  const uint8_t messages = MessagesOn;
+  MessagesOn = 1;
+  auto previous = SetErrorDialog([](const std::string& text, const std::vector<std::string>&, int) {
+    shown = text;
+    return 1;
+  });
+  EXPECT_FALSE(DogXmlSave());
+  SetErrorDialog(previous);
+  MessagesOn = messages;
+  EXPECT_NE(shown.find(" 1 VEZ : "), std::string::npos) << shown;
+  EXPECT_TRUE(DogXml.Base->Modified());
+  DogXml.Base.reset();
+}
+
+TEST_F(Vez, RecordedTextTranslatesAgain) {
+  TVezStatement cut(vez::kCut);
+  cut << WordCell(kN, 5) << Pt(0.5, -1.25) << Pt(1e-7, 12345.678901234);
+  ASSERT_EQ(cut.Run(), 0);
+  TVezStatement crk(vez::kCrk);
+  crk << Pt(1, 2) << NumCell(10) << WordCell(kAxis) << WordCell(kR, 3);
+  ASSERT_EQ(crk.Run(), 0);
+  TVezStatement box(vez::kBox);
+  box << Pt(1, 1) << WordCell(kA, 30) << NumCell(20) << NumCell(-10) << WordCell(vez::kLX);
+  ASSERT_EQ(box.Run(), 0);
+  TVezStatement arc(vez::kArc);
+  arc << Pt(0, 0) << NumCell(5) << WordCell(kA, 0) << WordCell(kA, 90) << WordCell(kTypl, 3);
+  ASSERT_EQ(arc.Run(), 0);
+  TVezStatement poz(vez::kPoz);
+  poz << Pt(0, 0) << Pt(10, 10) << StrCell("\"%\nx") << WordCell(kRgt);
+  ASSERT_EQ(poz.Run(), 0);
+  TVezStatement trs(vez::kTrs);
+  trs << StrCell("\"") << Pt(0, 0) << Pt(5, 0);
+  ASSERT_EQ(trs.Run(), 0);
+  std::vector<std::string> lines{"system kgr", "system gps", "system vez", "positiv off"};
+  for (const std::string& l : Recorded()) {
+    EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << l;
+    lines.push_back(l);
+  }
+  lines.push_back("END");
+  EXPECT_EQ(TranslationErrors(lines), std::vector<std::string>{}) << [&] {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    return all;
+  }();
 }
 
 }  // namespace
