@@ -33,6 +33,7 @@ RANKS = [
     ["graphicsdb/statements"],
     ["graphicsdb"],
     ["shell/console"],
+    ["shell/toolkit"],
     ["shell"],
     ["data", "dialogs", "geometry/gps"],
     ["geometry/curves"],
