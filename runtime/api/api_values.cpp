@@ -1,5 +1,7 @@
 // Values for the debugger, nested evaluation of instruction buffers and the CAM run.
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -93,18 +95,30 @@ std::string ItemsText(int32_t count, int32_t item, int32_t type, int32_t module,
   return text + "]";
 }
 
+// The place of one value to show: a pointer only where the run-time put one (plain zeros read
+// as nil), a number only where no pointer lies; nullptr otherwise. Reading makes no place.
+const uint8_t* ShownPlace(int64_t offset, int32_t size, TPlace kind) {
+  if (offset < 0 || offset > INT32_MAX) return nullptr;
+  const uint8_t* a = QelDataBlockAddress(static_cast<int32_t>(offset), size);
+  if (!a) return nullptr;
+  if (kind == TPlace::Plain) return QelDataBlockNumber(static_cast<int32_t>(offset), std::min(size, 8));
+  if (QelHoldsPointer(*Variables.Current, a, kind)) return a;
+  return std::all_of(a, a + size, [](uint8_t b) { return b == 0; }) ? a : nullptr;
+}
+
 std::string TypedVariableText(int32_t type, int32_t index, int32_t module, int32_t offset, int32_t item) {
   const int32_t size = QelTypeElementSize(type, module);
   if (size <= 0) return "type error";
+  const TPlace kind = QelPlaceOfType(type, module);
   if (index < 0) {
-    const uint8_t* a = QelDataBlockAddress(offset, size);
+    const uint8_t* a = ShownPlace(offset, size, kind);
     return a ? ValueText(type, module, a) : std::string();
   }
   const TNextSub* frame = Variables.Current;
   if (!frame || static_cast<size_t>(index) >= frame->Descriptors.size()) return {};
   const TVarDescriptor& d = frame->Descriptors[static_cast<size_t>(index)];
   if (d.Count == -1) {
-    const uint8_t* slot = QelDataBlockAddress(offset, sizeof(TDMA*));
+    const uint8_t* slot = ShownPlace(offset, sizeof(TDMA*), QelArrayPlaceOf(d.ElementType, d.ModuleIndex));
     TDMA* array = nullptr;
     if (slot) std::memcpy(&array, slot, sizeof array);
     if (!array) return NotInitialisedText();
@@ -113,7 +127,7 @@ std::string TypedVariableText(int32_t type, int32_t index, int32_t module, int32
                      [&](int32_t i) { return static_cast<const uint8_t*>(array->ItemPtr(i)); });
   }
   return ItemsText(d.Count, item, type, module,
-                   [&](int32_t i) -> const uint8_t* { return QelDataBlockAddress(offset + i * size, size); });
+                   [&](int32_t i) { return ShownPlace(int64_t{offset} + int64_t{i} * size, size, kind); });
 }
 
 }  // namespace

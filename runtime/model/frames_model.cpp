@@ -257,7 +257,7 @@ bool RecordsAgree(TKClass& c, const TKProperty& p, const TModelBinding& b, std::
   if (offset + size > frame.DataBlockSize) return false;
   if (!VariableStringPlaces(name, static_cast<int32_t>(offset), own)) return false;
   std::sort(own.begin(), own.end());
-  return own == places;
+  return own == places && QelRecordPlaces(frame, frame.DataBlock + offset, size, places);
 }
 
 void ForPlaces(uint8_t* data, const std::vector<int32_t>& places, PHeapStr (*change)(PHeapStr)) {

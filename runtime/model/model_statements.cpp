@@ -146,9 +146,25 @@ uint8_t* ArraySlot(int i, int32_t& elementType) {
   return static_cast<uint8_t*>(Bus().BusAddress[i]);
 }
 
-// The record variable of the 132 cell i, with the record's layout in `f`; size bytes long.
-uint8_t* RecordPlace(int i, int32_t size) {
-  return QelDataBlockAddress(AddressOf(Bus().Cells[i]), std::max(size, 1));
+// The record variable of the 132 cell i, holding a value of the model's record `f` (its
+// strings where the model's value has them); nullptr when it does not.
+uint8_t* RecordPlace(int i, TKClass& c, const TFldDiscriptor* f, std::string_view path, int32_t size) {
+  uint8_t* place = QelDataBlockAddress(AddressOf(Bus().Cells[i]), std::max(size, 1));
+  if (!place || !f) return nullptr;
+  struct Collect {
+    uint8_t* base;
+    std::vector<int32_t> at;
+  } strings{place, {}};
+  const bool one = !path.empty() && path.back() == ']';
+  c.Records.ForEachString(
+      place, f,
+      [](void* obj, PHeapStr* s) {
+        auto* k = static_cast<Collect*>(obj);
+        k->at.push_back(static_cast<int32_t>(reinterpret_cast<uint8_t*>(s) - k->base));
+      },
+      &strings, one ? 1 : f->Elements());
+  std::sort(strings.at.begin(), strings.at.end());
+  return QelRecordPlaces(*Variables.Current, place, size, strings.at) ? place : nullptr;
 }
 
 // The list property's own array, which a variable may share through IMPORT.
@@ -177,8 +193,8 @@ int GetRecord(TKClass& c, const std::string& path, int top) {
   int32_t size = 0;
   void* copy = c.GetRecordCopy(path, own, size);
   if (!copy) return kErrKind;
-  uint8_t* place = RecordPlace(top, size);
   const TFldDiscriptor* f = c.Records.FindField(path);
+  uint8_t* place = RecordPlace(top, c, f, path, size);
   if (!place || !f) {
     c.Records.FreeFieldData(f, copy, path);
     std::free(copy);
@@ -273,7 +289,7 @@ bool PutFrom(TKClass& c, const std::string& path, int top) {
     const TFldDiscriptor* f = c.Records.FindField(path);
     if (!f || !c.Records.SameType(path, signature)) return false;
     const int32_t size = c.Records.FieldSize(f);
-    uint8_t* place = RecordPlace(top, size);
+    uint8_t* place = RecordPlace(top, c, f, path, size);
     return place && c.SetRecordByName(path, signature, place);
   }
   if (kind == 1) {

@@ -481,6 +481,19 @@ void FreeOperandStrings(int from, int to) {
     }
 }
 
+// The statement at `word` failed: its error, and STRUCT leaves its number 0.
+void Refuse(int word, int16_t code, uint8_t failure) {
+  TOperandBus& bus = OperandBus;
+  ErrorByte = failure;
+  if (code == kWordStruct) {
+    bus.Cells[word] = MakeCell(tag::Number, 0);
+    bus.Cells[word + 1].Tag = 0;
+    bus.SetArgEnd(word + 1);
+  } else {
+    bus.SetArgEnd(bus.ArgBase());
+  }
+}
+
 }  // namespace
 }  // namespace sets
 
@@ -504,11 +517,15 @@ void SetsDispatch() {
     return;
   }
   TSetsStores* stores = SetsStores();
+  if (!stores) {
+    // Not started (a program that never ran the module's start).
+    FreeOperandStrings(word + 1, end);
+    Refuse(word, code, 12);
+    return;
+  }
   TStatement st{*stores, word, word + 1, end, {}};
   uint8_t failure = 0;
-  if (!stores) {
-    failure = 12;
-  } else {
+  {
     try {
       switch (code) {
         case sets::kWordSet: SetStatement(st); break;
@@ -532,14 +549,7 @@ void SetsDispatch() {
   FreeOperandStrings(word + 1, end);
   if (failure) {
     FreeResults(st.Results);
-    ErrorByte = failure;
-    if (code == sets::kWordStruct) {
-      bus.Cells[word] = MakeCell(tag::Number, 0);
-      bus.Cells[word + 1].Tag = 0;
-      bus.SetArgEnd(word + 1);
-    } else {
-      bus.SetArgEnd(bus.ArgBase());
-    }
+    Refuse(word, code, failure);
     return;
   }
   const int count = static_cast<int>(st.Results.size());

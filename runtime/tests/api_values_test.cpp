@@ -122,7 +122,7 @@ TEST_F(ApiValuesTest, TypedVariableTexts) {
   const int32_t n = 77;
   std::memcpy(QelDataBlockAddress(32, 4), &n, 4);
   PHeapStr str = HeapStrNew("ab");
-  std::memcpy(QelDataBlockAddress(40, 8), &str, 8);
+  std::memcpy(QelDataBlockPointer(40, TPlace::String), &str, 8);
 
   OutText text;
   KV_GetNewVar(text.ptr(), elem::Double, statics, 0, 0, 0);
@@ -139,7 +139,7 @@ TEST_F(ApiValuesTest, TypedVariableTexts) {
     array.PutItem(i, &v);
   }
   TDMA* arrayPtr = &array;
-  std::memcpy(QelDataBlockAddress(24, 8), &arrayPtr, 8);
+  std::memcpy(QelDataBlockPointer(24, TPlace::Array), &arrayPtr, 8);
   KV_GetNewVar(text.ptr(), elem::Int32, dynamic, 0, 24, 0);
   EXPECT_EQ(text.str(), "[10, 11]");
   KV_GetNewVar(text.ptr(), elem::Int32, -1, 0, 32, 0);

@@ -60,7 +60,7 @@ class RunDllTest : public test::InterpreterTest {
     return v;
   }
   PHeapStr& TypedStr(int32_t offset) {
-    return *reinterpret_cast<PHeapStr*>(QelDataBlockAddress(offset, sizeof(PHeapStr)));
+    return *reinterpret_cast<PHeapStr*>(QelDataBlockPointer(offset, TPlace::String));
   }
 };
 

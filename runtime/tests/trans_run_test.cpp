@@ -149,7 +149,7 @@ TEST_F(TranslatedRunTest, TranslatedProgramWithDeclarationsRuns) {
   EXPECT_NE(array, nullptr);  // created by the declaration
   const auto putString = [](int32_t offset, const char* text) {
     PHeapStr s = HeapStrNew(text);
-    std::memcpy(QelDataBlockAddress(offset, sizeof s), &s, sizeof s);
+    std::memcpy(QelDataBlockPointer(offset, TPlace::String), &s, sizeof s);
   };
   putString(16 + ptr, "array element");
   putString(dyn + ptr, "record name");

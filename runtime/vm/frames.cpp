@@ -189,14 +189,17 @@ bool ArraySide(const TNextSub* frame, int32_t descriptor, void* place, TArraySid
     return false;
   side.Desc = &frame->Descriptors[static_cast<size_t>(descriptor)];
   side.Place = static_cast<uint8_t*>(place);
-  // A dynamic array's place holds its pointer, which must lie whole inside the data block.
-  if (side.IsDynamic()) {
-    const uint8_t* block = frame->DataBlock;
-    if (!block || side.Place < block ||
-        side.Place + sizeof(TDMA*) > block + frame->DataBlockSize)
-      return false;
-  }
-  return true;
+  TNextSub& f = const_cast<TNextSub&>(*frame);
+  // A dynamic array's place holds its pointer, which must lie whole inside the data block;
+  // a fixed array's elements inside it hold their element type's kind.
+  if (side.IsDynamic())
+    return QelPointerPlace(f, side.Place, QelArrayPlaceOf(side.Desc->ElementType, side.Desc->ModuleIndex));
+  const TVarDescriptor& d = *side.Desc;
+  const int32_t size = QelTypeElementSize(d.ElementType, d.ModuleIndex);
+  if (size <= 0 || !f.DataBlock || side.Place < f.DataBlock) return true;
+  const int64_t inside = (f.DataBlock + f.DataBlockSize - side.Place) / size;
+  return QelPlacesHold(f, side.Place, std::min<int64_t>(d.Count, inside), size,
+                       QelPlaceOfType(d.ElementType, d.ModuleIndex));
 }
 
 // Elements that copy safely: numbers by bytes, strings as fresh copies.
@@ -773,7 +776,8 @@ void QelOpProc() {
     e->CalleeTag = in.Tag;
     if (in.Tag == tag::TypedVariable) {
       const int32_t type = in.Word(0);
-      e->CalleeAddress = QelDataBlockAddress(in.Offset(), type == elem::Int32 ? 4 : 8);
+      e->CalleeAddress = type == elem::String ? QelDataBlockPointer(in.Offset(), TPlace::String)
+                                              : QelDataBlockNumber(in.Offset(), type == elem::Int32 ? 4 : 8);
       if (type == elem::Int32) e->CalleeTag = tag::IntegerByRef;
       else if (type == elem::String) e->CalleeTag = tag::StringByRef;
     } else if (IsElementTag(in.Tag)) {

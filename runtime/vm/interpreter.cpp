@@ -309,7 +309,7 @@ struct TBufferSource {
     // A declared number.
     const int32_t type = in.Word(0);
     if (!room || (type != elem::Double && type != elem::Int32)) return false;
-    uint8_t* place = QelDataBlockAddress(in.Offset(), QelLoadSize(type));
+    uint8_t* place = QelDataBlockNumber(in.Offset(), QelLoadSize(type));
     if (!place) return false;
     bus.BusTop = ++top;
     bus.Cells[top].Tag = tag::TypedVariable;
@@ -328,7 +328,8 @@ struct TBufferSource {
     const double x = std::round(bus.Cells[top].Number());
     if (!(x >= 1 && x <= 2147483647.0)) return false;
     const int32_t size = QelLoadSize(type);
-    uint8_t* place = QelArrayElementPlace(desc, in.Offset(), static_cast<int32_t>(x) - 1, size, size);
+    bool damaged = false;
+    uint8_t* place = QelArrayElementPlace(desc, in.Offset(), static_cast<int32_t>(x) - 1, size, size, damaged);
     if (!place) return false;
     bus.Cells[top].Tag = tag::TypedVariable;
     QelLoadValue(top, place, type);
@@ -667,6 +668,12 @@ void QelRunCamBuffer(const TOperandCell* buffer, int32_t count) {
 
 void QelStopInterpreter() {
   ReleaseRun();
+  // Strings a broken statement left on the bus go with the run.
+  try {
+    QelClearBus();
+  } catch (...) {
+    OperandBus.BusTop = 0;
+  }
   SetErrorMessageTable(nullptr);
   MessageTable.reset();
   if (gServices.StopBegin) gServices.StopBegin();

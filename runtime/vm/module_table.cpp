@@ -34,6 +34,8 @@ void ClearIo() {
 // An index no module has claimed: error 88.
 void EmptyEntry() {
   ErrorByte = kErrNoModule;
+  // Nothing takes the statement: its cells are dropped, their strings with them.
+  BusFreeCells(OperandBus.ArgBase(), OperandBus.ArgEnd());
   OperandBus.SetArgEnd(OperandBus.ArgBase());
 }
 
@@ -202,6 +204,8 @@ void QelModuleCall() {
         bus.SetArgBase(0);
         Report(0, kErrArgCount);
         bus.BusTop = ClampTop(end);
+        // The cell below the call is dropped next: a string there goes with it.
+        if (bus.BusTop >= 1 && BusCellIsString(bus.BusTop)) BusFreeCells(bus.BusTop, bus.BusTop);
       } else {
         try {
           Dispatch(module);

@@ -117,8 +117,8 @@ void OpStringLiteral() {
     }
     text.append(p, sizeof cell.Payload);
     if (!Code.Fetch || !Code.Fetch()) {
-      Report(kErrConstruct);  // the literal runs past the end of the code
-      break;
+      Report(kErrConstruct);  // the literal runs past the end of the code: nothing to push
+      return;
     }
     cell = Bus().CurrentInstruction;
   }
@@ -490,7 +490,8 @@ TDMA* ArrayAt(uint8_t* slot) {
 }
 
 void OpArrayCount() {
-  TDMA* a = ArrayAt(QelDataBlockAddress(Bus().CurrentInstruction.Offset(), sizeof(TDMA*)));
+  const uint8_t* slot = QelDataBlockAddress(Bus().CurrentInstruction.Offset(), sizeof(TDMA*));
+  TDMA* a = slot ? QelArrayIn(*Variables.Current, slot) : nullptr;
   QelPushCell(MakeCell(tag::Number, a ? a->Count() : 0));
 }
 
@@ -595,7 +596,10 @@ uint8_t* ElementPlace(int arrayCell, double index, int32_t& type) {
       Report(kErrIndex);
       return nullptr;
     }
-    return static_cast<uint8_t*>(a->ItemPtr(k - 1));
+    // Grown to hold it; items smaller than the type's are not this array's.
+    uint8_t* item = a->ItemSize >= std::max(size, 1) ? static_cast<uint8_t*>(a->ItemPtr(k - 1)) : nullptr;
+    if (!item) Report(QelErrDamagedProgram);
+    return item;
   }
   if (k < 1 || k > desc->Count) {
     Report(kErrIndex);
@@ -604,7 +608,20 @@ uint8_t* ElementPlace(int arrayCell, double index, int32_t& type) {
   uint8_t* base = static_cast<uint8_t*>(Bus().BusAddress[arrayCell]);
   const uint8_t* block = Variables.Current->DataBlock;
   const int64_t at = (base - block) + int64_t{k - 1} * size;
-  return QelDataBlockAddress(static_cast<int32_t>(at), std::max(size, 1));
+  if (at < 0 || at > INT32_MAX) {
+    Report(kErrIndex);
+    return nullptr;
+  }
+  uint8_t* place = QelDataBlockAddress(static_cast<int32_t>(at), std::max(size, 1));
+  if (!place) {
+    Report(kErrIndex);
+    return nullptr;
+  }
+  const TPlace kind = QelPlaceOfType(type, desc->ModuleIndex);
+  place = kind == TPlace::Plain ? QelDataBlockNumber(static_cast<int32_t>(at), std::min(std::max(size, 1), 8))
+                                : QelPointerPlace(*Variables.Current, place, kind, std::max(size, 1));
+  if (!place) Report(QelErrDamagedProgram);
+  return place;
 }
 
 }  // namespace
@@ -625,13 +642,13 @@ void QelOpAssign() {
     PHeapStr s = TakeStr(v);
     QelTakeString(target, s);
   } else if (target == tag::StringByRef) {
-    uint8_t* a = QelDataBlockAddress(in.Offset(), sizeof(PHeapStr));
-    if (a) StoreTyped(a, elem::String, sizeof(PHeapStr), v);
-    else Report(kErrIndex);
+    const bool inside = QelDataBlockAddress(in.Offset(), sizeof(PHeapStr));
+    if (uint8_t* a = QelDataBlockPointer(in.Offset(), TPlace::String)) StoreTyped(a, elem::String, sizeof(PHeapStr), v);
+    else Report(inside ? QelErrDamagedProgram : kErrIndex);
   } else if (target == tag::IntegerByRef) {
-    uint8_t* a = QelDataBlockAddress(in.Offset(), 4);
-    if (a) StoreTyped(a, elem::Int32, 4, v);
-    else Report(kErrIndex);
+    const bool inside = QelDataBlockAddress(in.Offset(), 4);
+    if (uint8_t* a = QelDataBlockNumber(in.Offset(), 4)) StoreTyped(a, elem::Int32, 4, v);
+    else Report(inside ? QelErrDamagedProgram : kErrIndex);
   } else if (target == tag::ArrayElement) {
     if (v < 3) {
       Report(kErrOperands);
@@ -656,10 +673,10 @@ void QelOpAssign() {
         StoreTyped(a, type, QelTypeElementSize(type, desc->ModuleIndex), v);
     }
   } else if (target == tag::TypedVariable) {
-    uint8_t* a = QelDataBlockAddress(in.Offset(), 8);
-    if (a) std::memcpy(a, Bus().Cells[v].Payload, 8);
-    else Report(kErrIndex);
-    Bus().Cells[v].SetPointer(nullptr);  // a string there now belongs to the variable
+    // A number's place takes a number, never a string's pointer.
+    const bool inside = QelDataBlockAddress(in.Offset(), 8);
+    if (uint8_t* a = QelDataBlockNumber(in.Offset(), 8)) StoreTyped(a, elem::Double, 8, v);
+    else Report(inside ? QelErrDamagedProgram : kErrIndex);
   } else if (target >= tag::ElementPlaceFirst && target <= tag::ElementPlaceLast) {
     // First step: the element's place replaces the index and array cells.
     if (v < 2) {

@@ -221,7 +221,7 @@ void QelOpCompare() {
     return true;
   }
   if (target == tag::IntegerByRef) {
-    uint8_t* a = QelDataBlockAddress(in.Offset(), 4);
+    uint8_t* a = QelDataBlockNumber(in.Offset(), 4);
     if (!a) return false;
     const int32_t k = QelRoundInt(x);
     std::memcpy(a, &k, sizeof k);
@@ -229,7 +229,7 @@ void QelOpCompare() {
   }
   if (target == tag::TypedVariable) {
     // The payload as it is: the 8 bytes of the value.
-    uint8_t* a = QelDataBlockAddress(in.Offset(), 8);
+    uint8_t* a = QelDataBlockNumber(in.Offset(), 8);
     if (!a) return false;
     std::memcpy(a, value.Payload, 8);
     value.SetPointer(nullptr);

@@ -3,6 +3,7 @@
 // definition for the variable store's LoadTyped and for the interpreter's loop, which reads
 // REAL and INTEGER variables and array elements in place.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -43,23 +44,43 @@ inline void QelLoadValue(int i, uint8_t* address, int32_t type) {
   }
 }
 
+// The place of a declared element of `type` (of `module`, `size` bytes) at `offset`: a
+// string's pointer place, a module value's place, or plain bytes for a number; nullptr when
+// the place holds another kind (or lies outside the block).
+inline uint8_t* QelTypedPlace(int32_t offset, int32_t type, int32_t module = 0, int32_t size = 0) {
+  const TPlace kind = QelPlaceOfType(type, module);
+  if (kind == TPlace::Plain) return QelDataBlockNumber(offset, QelLoadSize(type));
+  return QelDataBlockPointer(offset, kind, kind == TPlace::Value ? std::max(size, 1) : int32_t{sizeof(void*)});
+}
+
 // The place of element `element` (counting from 0) of the declared array `desc` whose
 // variable lies at `offset` in the data block, for elements of `size` bytes loaded as
-// `loadSize`; nullptr when the element lies outside the array.
+// `loadSize`; nullptr when the element lies outside the array, and then `damaged` says
+// whether the places hold another kind than the array's.
 inline uint8_t* QelArrayElementPlace(const TVarDescriptor& desc, int32_t offset, int32_t element,
-                                     int32_t size, int32_t loadSize) {
+                                     int32_t size, int32_t loadSize, bool& damaged) {
+  damaged = false;
   if (element < 0) return nullptr;
   if (desc.Count == -1) {
     uint8_t* slot = QelDataBlockAddress(offset, sizeof(TDMA*));
+    if (!slot) return nullptr;
+    if (!QelPointerPlace(*Variables.Current, slot, QelArrayPlaceOf(desc.ElementType, desc.ModuleIndex))) {
+      damaged = true;
+      return nullptr;
+    }
     TDMA* array = nullptr;
-    if (slot) std::memcpy(&array, slot, sizeof array);
+    std::memcpy(&array, slot, sizeof array);
     if (!array || element > array->Last) return nullptr;
-    return static_cast<uint8_t*>(array->ItemPtr(element));
+    uint8_t* item = QelArrayItem(array, element, loadSize);
+    damaged = !item;
+    return item;
   }
   if (element >= desc.Count) return nullptr;
   const int64_t at = int64_t{offset} + int64_t{element} * size;
-  if (at > INT32_MAX) return nullptr;
-  return QelDataBlockAddress(static_cast<int32_t>(at), std::max(size, loadSize));
+  if (at > INT32_MAX || !QelDataBlockAddress(static_cast<int32_t>(at), std::max(size, loadSize))) return nullptr;
+  uint8_t* place = QelTypedPlace(static_cast<int32_t>(at), desc.ElementType, desc.ModuleIndex, size);
+  damaged = !place;
+  return place;
 }
 
 }  // namespace kv

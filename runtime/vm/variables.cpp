@@ -1,6 +1,7 @@
 #include "runtime/vm/variables.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,8 @@ constexpr int kFrameStringLast = StoreFrameStringLast;
 constexpr int kTwoPointKind = 103, kFiveValueKind = 104;
 // A dynamic array grows by this many items at a time.
 constexpr uint16_t kArrayStep = 16;
+// On the kind byte of a pointer place's first byte.
+constexpr uint8_t kPlaceStart = 0x80;
 
 void Box(const char* utf8) {
   platform::MessageBox(platform::FromUtf8(utf8), "", platform::MB_OK | platform::MB_ICONERROR);
@@ -124,8 +127,10 @@ bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
       const int w = in.Word(0);
       if (w < 0 || w > 2) return Fail(i, kErrConstruct);
       const int32_t type = kTypes[w];
-      uint8_t* a = QelDataBlockAddress(RoundInt(bus.Cells[i].Number()), QelLoadSize(type));
-      if (!a) return Fail(i, kErrIndex);
+      const int32_t at = RoundInt(bus.Cells[i].Number());
+      if (!QelDataBlockAddress(at, QelLoadSize(type))) return Fail(i, kErrIndex);
+      uint8_t* a = QelTypedPlace(at, type);
+      if (!a) return Fail(i, QelErrDamagedProgram);
       QelLoadValue(i, a, type);
       return true;
     }
@@ -134,8 +139,16 @@ bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
       if (d < 0 || static_cast<size_t>(d) >= f.Descriptors.size()) return Fail(i, kErrConstruct);
       uint8_t* a = QelDataBlockAddress(offset, 1);
       if (!a) return Fail(i, kErrIndex);
+      // The whole array: its pointer place, or every element's place.
+      const TVarDescriptor& desc = f.Descriptors[static_cast<size_t>(d)];
+      const bool fits =
+          desc.Count == -1
+              ? QelPointerPlace(f, a, QelArrayPlaceOf(desc.ElementType, desc.ModuleIndex)) != nullptr
+              : QelPlacesHold(f, a, desc.Count, QelTypeElementSize(desc.ElementType, desc.ModuleIndex),
+                              QelPlaceOfType(desc.ElementType, desc.ModuleIndex));
+      if (!fits) return Fail(i, QelErrDamagedProgram);
       bus.BusAddress[i] = a;
-      bus.BusElementType[i] = f.Descriptors[static_cast<size_t>(d)].ElementType;
+      bus.BusElementType[i] = desc.ElementType;
       return true;
     }
     case tag::ArrayElement: {
@@ -145,15 +158,18 @@ bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
       const int32_t type = desc.ElementType;
       const int32_t element = RoundInt(bus.Cells[i].Number()) - 1;  // the index counts from 1
       const int32_t size = desc.Count == -1 ? 0 : QelTypeElementSize(type, desc.ModuleIndex);
-      uint8_t* a = QelArrayElementPlace(desc, offset, element, size, QelLoadSize(type));
-      if (!a) return Fail(i, kErrIndex);
+      bool damaged = false;
+      uint8_t* a = QelArrayElementPlace(desc, offset, element, size, QelLoadSize(type), damaged);
+      if (!a) return Fail(i, damaged ? QelErrDamagedProgram : kErrIndex);
       QelLoadValue(i, a, type);
       return true;
     }
     case tag::TypedVariable: {
       const int32_t type = in.Word(0);
-      uint8_t* a = QelDataBlockAddress(offset, QelLoadSize(type));
-      if (!a) return Fail(i, kErrIndex);
+      if (!QelDataBlockAddress(offset, QelLoadSize(type))) return Fail(i, kErrIndex);
+      // A whole record is read by the layout of whatever takes it.
+      uint8_t* a = type == elem::Record ? QelDataBlockAddress(offset, 0) : QelTypedPlace(offset, type);
+      if (!a) return Fail(i, QelErrDamagedProgram);
       QelLoadValue(i, a, type);
       bus.Cells[i].Tag = tag::TypedVariable;
       return true;
@@ -181,8 +197,44 @@ void ReleaseValue(int32_t type, int module, uint8_t* address) {
 
 TBusVariables* const QelStoreBusVariables = &gStoreOnBus;
 
+namespace {
+
+// Pointers the run-time put into the block that no release took (a damaged module's BEGIN
+// or string at a place its release list does not name) go with the block; a whole array the
+// model took through EXPORT stays the model's.
+void FreeUnreleased(TNextSub& f) {
+  if (!f.DataBlock) return;
+  const uint8_t* kinds = QelPlaceKinds(f);
+  for (int32_t at = 0; at < f.DataBlockSize; ++at) {
+    if (!(kinds[at] & kPlaceStart)) continue;
+    const auto kind = static_cast<TPlace>(kinds[at] & ~kPlaceStart);
+    uint8_t* place = f.DataBlock + at;
+    void* p;
+    std::memcpy(&p, place, sizeof p);
+    if (!p) continue;
+    const bool exported = std::any_of(f.Exports.begin(), f.Exports.end(), [&](const TModelBinding& b) {
+      return b.Property >= 0 && b.Address == place;
+    });
+    if (kind == TPlace::String) {
+      ReleaseValue(elem::String, 0, place);
+    } else if ((kind == TPlace::Array || kind == TPlace::StringArray || kind == TPlace::ValueArray) &&
+               !exported) {
+      auto* a = static_cast<TDMA*>(p);
+      if (kind == TPlace::StringArray)
+        for (int32_t e = 0; e <= a->Last; ++e) ReleaseValue(elem::String, 0, static_cast<uint8_t*>(a->ItemPtr(e)));
+      delete a;
+    }
+  }
+}
+
+}  // namespace
+
 void QelFreeFrame(TNextSub* f) {
   FreeStrings(f->Strings);
+  try {
+    FreeUnreleased(*f);
+  } catch (...) {
+  }
   std::free(f->DataBlock);
   QelFreeParamList(f->Params);
   delete f;
@@ -190,15 +242,105 @@ void QelFreeFrame(TNextSub* f) {
 
 void QelSetDataBlock(int32_t size) {
   TNextSub& f = Frame();
+  FreeUnreleased(f);  // a header run again (damaged code jumping back to it)
   std::free(f.DataBlock);
   f.DataBlock = nullptr;
   f.DataBlockSize = 0;
   f.Descriptors.clear();
   if (size > 0) {
-    f.DataBlock = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 1));
+    // The data, then its place kinds.
+    f.DataBlock = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 2));
     if (!f.DataBlock) throw std::bad_alloc();
     f.DataBlockSize = size;
   }
+}
+
+uint8_t* QelPointerPlace(TNextSub& f, void* address, TPlace kind, int32_t size) {
+  auto* a = static_cast<uint8_t*>(address);
+  if (!a || !f.DataBlock || size < 1 || a < f.DataBlock ||
+      a - f.DataBlock > int64_t{f.DataBlockSize} - size)
+    return nullptr;
+  uint8_t* k = QelPlaceKinds(f) + (a - f.DataBlock);
+  const auto mark = static_cast<uint8_t>(kind);
+  if (k[0] == (mark | kPlaceStart)) {
+    for (int32_t i = 1; i < size; ++i)
+      if (k[i] != mark) return nullptr;
+    return a;
+  }
+  for (int32_t i = 0; i < size; ++i)
+    if (k[i] != 0 || a[i] != 0) return nullptr;
+  k[0] = mark | kPlaceStart;
+  std::memset(k + 1, mark, static_cast<size_t>(size - 1));
+  return a;
+}
+
+uint8_t* QelDataBlockPointer(int32_t offset, TPlace kind, int32_t size) {
+  uint8_t* a = QelDataBlockAddress(offset, size);
+  return a ? QelPointerPlace(*Variables.Current, a, kind, size) : nullptr;
+}
+
+bool QelHoldsPointer(const TNextSub& f, const void* address, TPlace kind) {
+  const auto* a = static_cast<const uint8_t*>(address);
+  if (!a || !f.DataBlock || a < f.DataBlock || a >= f.DataBlock + f.DataBlockSize) return false;
+  return QelPlaceKinds(f)[a - f.DataBlock] == (static_cast<uint8_t>(kind) | kPlaceStart);
+}
+
+bool QelPlacesHold(TNextSub& f, void* address, int64_t count, int32_t size, TPlace kind) {
+  auto* a = static_cast<uint8_t*>(address);
+  if (count <= 0 || size <= 0) return true;
+  if (!a || !f.DataBlock || a < f.DataBlock || count > (int64_t{f.DataBlockSize} - (a - f.DataBlock)) / size)
+    return false;
+  if (kind == TPlace::Plain) {
+    const uint8_t* k = QelPlaceKinds(f) + (a - f.DataBlock);
+    return std::all_of(k, k + count * size, [](uint8_t b) { return b == 0; });
+  }
+  for (int64_t i = 0; i < count; ++i)
+    if (!QelPointerPlace(f, a + i * size, kind, size)) return false;
+  return true;
+}
+
+bool QelRecordPlaces(TNextSub& f, uint8_t* base, int32_t size, const std::vector<int32_t>& strings) {
+  if (size <= 0) return true;
+  if (!base || !f.DataBlock || base < f.DataBlock || base - f.DataBlock > int64_t{f.DataBlockSize} - size)
+    return false;
+  const uint8_t* kinds = QelPlaceKinds(f) + (base - f.DataBlock);
+  constexpr int32_t kPtr = sizeof(void*);
+  int32_t at = 0;
+  for (int32_t s : strings) {
+    if (s < at || s > size - kPtr) return false;
+    for (; at < s; ++at)
+      if (kinds[at] != 0) return false;
+    if (!QelPointerPlace(f, base + s, TPlace::String)) return false;
+    at = s + kPtr;
+  }
+  for (; at < size; ++at)
+    if (kinds[at] != 0) return false;
+  return true;
+}
+
+TPlace QelPlaceOfType(int32_t type, int32_t module) {
+  if (module != 0) return TPlace::Value;
+  return type == elem::String ? TPlace::String : TPlace::Plain;
+}
+
+TPlace QelArrayPlaceOf(int32_t type, int32_t module) {
+  if (module != 0) return TPlace::ValueArray;
+  return type == elem::String ? TPlace::StringArray : TPlace::Array;
+}
+
+TDMA* QelArrayIn(const TNextSub& f, const void* address) {
+  for (TPlace k : {TPlace::Array, TPlace::StringArray, TPlace::ValueArray}) {
+    if (!QelHoldsPointer(f, address, k)) continue;
+    TDMA* a;
+    std::memcpy(&a, address, sizeof a);
+    return a;
+  }
+  return nullptr;
+}
+
+uint8_t* QelArrayItem(TDMA* a, int64_t element, int32_t bytes) {
+  if (!a || element < 0 || element > a->Last || a->ItemSize < bytes) return nullptr;
+  return static_cast<uint8_t*>(a->ItemPtr(static_cast<int32_t>(element)));
 }
 
 void QelInitVariables() {
@@ -551,7 +693,10 @@ void QelReleaseDeclared(TNextSub& frame, TCodeReader read) {
     };
     try {
       if (isArray && count == -1) {
-        if (!inBlock(offset, sizeof(TDMA*))) continue;
+        // Only a pointer the run-time put there (a damaged list may name anything).
+        if (!inBlock(offset, sizeof(TDMA*)) ||
+            !QelHoldsPointer(frame, frame.DataBlock + offset, QelArrayPlaceOf(type, typeModule)))
+          continue;
         TDMA* array;
         std::memcpy(&array, frame.DataBlock + offset, sizeof array);
         if (array) {
@@ -568,10 +713,12 @@ void QelReleaseDeclared(TNextSub& frame, TCodeReader read) {
       } else {
         // Elements without a size (a type no module knows) are one place, not `count`.
         if (size <= 0) count = std::min(count, 1);
-        for (int32_t e = 0; e < count; ++e) {
+        const TPlace kind = QelPlaceOfType(type, typeModule);
+        for (int32_t e = 0; e < count && kind != TPlace::Plain; ++e) {
           const int64_t at = int64_t{offset} + int64_t{e} * size;
           if (!inBlock(at, std::max<int32_t>(size, 1))) break;
-          ReleaseValue(type, typeModule, frame.DataBlock + at);
+          if (QelHoldsPointer(frame, frame.DataBlock + at, kind))
+            ReleaseValue(type, typeModule, frame.DataBlock + at);
         }
       }
     } catch (...) {
@@ -616,6 +763,11 @@ void QelOpCreateArray() {
     return;
   }
   const TVarDescriptor& desc = f.Descriptors[d];
+  if (!QelPointerPlace(f, slot, QelArrayPlaceOf(desc.ElementType, desc.ModuleIndex))) {
+    QelReportError(0, QelErrDamagedProgram);
+    QelClearBus();
+    return;
+  }
   const int32_t size = QelTypeElementSize(desc.ElementType, desc.ModuleIndex);
   TDMA* old;
   std::memcpy(&old, slot, sizeof old);

@@ -11,8 +11,22 @@
 //
 // Data block of a frame: a zero-filled block of declared variables described by its
 // descriptor table. A string slot holds a PHeapStr and a dynamic array slot a TDMA*, each
-// pointer-sized; every access is checked against the block's size.
+// pointer-sized; every access is checked against the block's size and the kind of its place.
+//
+// Place kinds: the block is followed in the same allocation by one kind byte per data byte.
+//
+//   data  | DataBlockSize bytes ...                 | kinds | DataBlockSize bytes ...     |
+//   kind  0 plain (numbers, bytes)   k | 0x80 first byte of a pointer place of kind k,
+//         k on its other bytes       (k: TPlace: a string, a module's value, a dynamic
+//                                    array of numbers, of strings or of module values)
+//
+// Every byte starts plain and zero. A place becomes a pointer place when a pointer is first
+// asked of it while all its bytes are still zero (a null pointer) and stays one for the
+// block's life; numbers are read and written only where no pointer place lies. So whatever
+// numbers compiled code writes, a damaged module's included, none is ever taken for a
+// string or an array, and every pointer read from a block is one the run-time put there.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -202,8 +216,8 @@ void QelKillElements(int kind);
 void QelResetElement(int kind, int number);
 
 // Declared variables. The address of `size` bytes at `offset` of the current frame's data
-// block; nullptr when they do not lie inside it (inline: every declared variable's read and
-// write asks it).
+// block; nullptr when they do not lie inside it. Only for the place of a whole variable that
+// is then read by its kind below.
 inline uint8_t* QelDataBlockAddress(int32_t offset, int32_t size) {
   if (!VariablesCreated) return nullptr;
   const TNextSub& f = *Variables.Current;
@@ -212,6 +226,57 @@ inline uint8_t* QelDataBlockAddress(int32_t offset, int32_t size) {
     return nullptr;
   return f.DataBlock + offset;
 }
+
+enum class TPlace : uint8_t { Plain = 0, String = 1, Value = 2, Array = 3, StringArray = 4, ValueArray = 5 };
+// Reported when compiled code asks a place for another kind than it holds.
+inline constexpr int QelErrDamagedProgram = 194;
+
+// The kind bytes of a frame's data block (see above).
+inline uint8_t* QelPlaceKinds(const TNextSub& f) { return f.DataBlock + f.DataBlockSize; }
+
+// `size` bytes (at most 8) of a number at `offset` of the current block: nullptr when they
+// do not lie inside it or overlap a pointer place (inline: every declared number asks it).
+inline uint8_t* QelDataBlockNumber(int32_t offset, int32_t size) {
+  uint8_t* a = QelDataBlockAddress(offset, size);
+  if (!a) return nullptr;
+  const uint8_t* k = a + Variables.Current->DataBlockSize;
+  // The kinds of a number's bytes, all at once for the two sizes numbers have.
+  if (size == 8) {
+    uint64_t m;
+    std::memcpy(&m, k, sizeof m);
+    return m ? nullptr : a;
+  }
+  if (size == 4) {
+    uint32_t m;
+    std::memcpy(&m, k, sizeof m);
+    return m ? nullptr : a;
+  }
+  uint8_t any = 0;
+  for (int32_t i = 0; i < size; ++i) any |= k[i];
+  return any ? nullptr : a;
+}
+
+// The pointer place of `kind` at `address` in frame f (`size` bytes, a pointer's unless a
+// module says otherwise); made one when its bytes are still plain zeros. nullptr when it
+// lies outside the block or holds anything else.
+uint8_t* QelPointerPlace(TNextSub& f, void* address, TPlace kind, int32_t size = sizeof(void*));
+uint8_t* QelDataBlockPointer(int32_t offset, TPlace kind, int32_t size = sizeof(void*));
+// Whether a pointer place of `kind` already starts at `address` of frame f (nothing is made).
+bool QelHoldsPointer(const TNextSub& f, const void* address, TPlace kind);
+// `count` elements of `size` bytes from `address` of frame f, each a place of `kind`
+// (Plain: no pointer place among them); false when any is not.
+bool QelPlacesHold(TNextSub& f, void* address, int64_t count, int32_t size, TPlace kind);
+// A record's `size` bytes at `base` of frame f, with strings at the sorted offsets `strings`
+// (from base) and plain bytes elsewhere; false when the places hold other kinds.
+bool QelRecordPlaces(TNextSub& f, uint8_t* base, int32_t size, const std::vector<int32_t>& strings);
+// The kind that holds a declared element of `type` of `module` (0: the core types), and the
+// kind of a dynamic array of them.
+TPlace QelPlaceOfType(int32_t type, int32_t module);
+TPlace QelArrayPlaceOf(int32_t type, int32_t module);
+// The dynamic array of any kind at `address` of frame f; nullptr when none is there.
+TDMA* QelArrayIn(const TNextSub& f, const void* address);
+// Item `element` (from 0) of array a when it holds at least `bytes` bytes; else nullptr.
+uint8_t* QelArrayItem(TDMA* a, int64_t element, int32_t bytes);
 // A fresh zero-filled data block of `size` bytes for the current frame (none for 0 or less).
 void QelSetDataBlock(int32_t size);
 // Releases the frame's declared variables through its release list.
