@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
-"""Fails when a folder includes a header of a layer above it.
+"""Fails when a folder includes a header of a layer above it, or a header of the platform's
+libraries outside platform/.
 
 Layers, bottom first; a folder may include its own headers and those of lower layers.
 Folders of one rank are siblings and do not include each other. tests/, bench/, fuzz/ and
 tools/ may include anything.
+
+Only platform/ includes what it stands in front of: Qt, POSIX, iconv, libffi, libxml2, the
+database clients and the other libraries of its table (libzip, PCRE2, OpenSSL, chmlib,
+libuemf). Tests, benchmarks, fuzz targets and tools may (a test waits for the process it
+starts). A file that includes one by design is listed in ALLOWED with the reason.
 """
 import pathlib
 import re
@@ -50,6 +56,27 @@ RANKS = [
 ]
 FREE = ("tests", "bench", "fuzz", "tools", "examples")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+ANGLE_INCLUDE = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
+
+PLATFORM_HEADERS = re.compile(
+    r"^("
+    r"Q[A-Za-z0-9_]*(/.*)?|Qt[A-Za-z0-9_]*/.*|Qsci/.*|q[a-z0-9_]+\.h"  # Qt, QScintilla
+    r"|(sys|netinet|arpa)/.*|unistd\.h|fcntl\.h|dlfcn\.h|spawn\.h|pthread\.h|dirent\.h"
+    r"|poll\.h|termios\.h|pwd\.h|grp\.h|sched\.h|semaphore\.h|syslog\.h|glob\.h|fnmatch\.h"
+    r"|libgen\.h|wordexp\.h|strings\.h|utime\.h|netdb\.h|langinfo\.h"  # POSIX
+    r"|iconv\.h|ffi\.h|libxml/.*"
+    r"|ibase\.h|firebird/.*|sqlite3\.h|shapefil\.h|mdbtools\.h|mdbsql\.h"  # databases
+    r"|zip\.h|pcre2\.h|openssl/.*|chm_lib\.h|uemf.*\.h"
+    r")$")
+
+# Outside platform/ by design: the XML writer is specified over libxml2's text writer (with its
+# gzip output), the record reader over libxml2's nodes, and the library check over libxml2
+# itself; libxml2 is a dependency of the system, not a stand-in for a Windows service.
+ALLOWED = {
+    "runtime/model/xml_writer.cpp": ("libxml/",),
+    "runtime/model/xml_library.cpp": ("libxml/",),
+    "runtime/model/rec.cpp": ("libxml/",),
+}
 
 
 def layer_of(rel):
@@ -61,6 +88,15 @@ def layer_of(rel):
                 if best is None or len(folder) > len(best[1]):
                     best = (rank, folder)
     return best
+
+
+def platform_fault(rel, own, in_tests, header):
+    """Why the angle include of `header` in `rel` is a fault, or None."""
+    if own[1] == "platform" or in_tests or not PLATFORM_HEADERS.match(header):
+        return None
+    if header.startswith(ALLOWED.get(rel, ())):
+        return None
+    return f"{own[1]} includes <{header}>, which only platform/ includes"
 
 
 def main(root):
@@ -78,6 +114,12 @@ def main(root):
         # Tests beside a layer's code may include the test support as well.
         in_tests = "/tests/" in rel
         for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            angle = ANGLE_INCLUDE.match(line)
+            if angle:
+                fault = platform_fault(rel, own, in_tests, angle.group(1))
+                if fault:
+                    faults.append(f"{rel}:{number}: {fault}")
+                continue
             m = INCLUDE.match(line)
             if not m:
                 continue
