@@ -7,12 +7,12 @@ function(kv_shared_library name)
     file(WRITE ${_stub} "// ${name}: made of its layer libraries.\n")
   endif()
   add_library(${name} SHARED ${_stub})
-  # Every object of the layers goes in, so that their exports are kept.
-  set(_archives "")
+  # Every object of the layers goes in as an object, so that their exports are kept; the
+  # layers' archives only bring their usage requirements.
   foreach(_layer ${KV_LAYERS})
     get_target_property(_type ${_layer} TYPE)
     if(_type STREQUAL "STATIC_LIBRARY")
-      list(APPEND _archives $<TARGET_FILE:${_layer}>)
+      target_sources(${name} PRIVATE $<TARGET_OBJECTS:${_layer}>)
       add_dependencies(${name} ${_layer})
     endif()
   endforeach()
@@ -21,9 +21,11 @@ function(kv_shared_library name)
   if(NOT KV_BUILD_FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
+  # Nothing that comes from an archive (a layer another deliverable is made of, a static
+  # library of the system) is exported.
   target_link_options(${name} PRIVATE
                       -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/shared_library.map
-                      LINKER:--whole-archive ${_archives} LINKER:--no-whole-archive)
+                      -Wl,--exclude-libs,ALL)
   target_link_libraries(${name} PRIVATE ${KV_LAYERS})
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/shared_library.map)
 endfunction()
