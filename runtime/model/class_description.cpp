@@ -397,156 +397,148 @@ bool TClTrans::RecordFields(TKClass* object, TFldDiscriptor* parent, int depth) 
   return true;
 }
 
-bool TClTrans::Property(TKClass* object) {
-  const std::string name = TokenText;
-  NextToken();
-  if (!ExpectOrSkip(kTokColon, 12)) return true;
-  NextToken();
-  int32_t type = -1;
-  int32_t kind = kKindSingle;
-  int32_t count = 1;
-  bool isArray = false;
+// The type of a property: [ARRAY [n] OF] type word.
+struct TClTrans::TPropertyType {
+  int32_t Type = -1;
+  bool IsArray = false;
+  int32_t Count = 1;  // the array's count; 0 when none was given
+};
+
+bool TClTrans::PropertyType(TPropertyType& t) {
   if (Token == kKwArray) {
-    isArray = true;
+    t.IsArray = true;
     NextToken();
     if (Token == kTokInteger) {
-      count = IntValue;
+      t.Count = IntValue;
       NextToken();
     } else {
-      count = 0;
+      t.Count = 0;
     }
-    if (!ExpectOrSkip(kKwOf, 15)) return true;
+    if (!ExpectOrSkip(kKwOf, 15)) return false;
     NextToken();
   }
   switch (Token) {
-    case kKwInteger: type = kRecInteger; break;
-    case kKwReal: type = kRecReal; break;
+    case kKwInteger: t.Type = kRecInteger; return true;
+    case kKwReal: t.Type = kRecReal; return true;
     case kKwString:
-    case kKwSet: type = kRecString; break;
-    case kKwBoolean: type = kRecBoolean; break;
-    case kKwChar: type = kRecChar; break;
-    case kKwRecord: type = kRecRecord; break;
+    case kKwSet: t.Type = kRecString; return true;
+    case kKwBoolean: t.Type = kRecBoolean; return true;
+    case kKwChar: t.Type = kRecChar; return true;
+    case kKwRecord: t.Type = kRecRecord; return true;
     default:
       Error(14);
       SkipDeclaration();
-      return true;
+      return false;
   }
-  // A property declared again (by a class over its parent) replaces the earlier one; two
-  // of one name would leave record values and their types apart.
-  object->DeleteProperty(object->FindProperty(name.c_str()));
-  if (type == kRecRecord) object->Records.DeleteField(name);
-  const int32_t index = object->AddProperty(name, type);
-  TKProperty* p = object->GetProperty(index);
-  TFldDiscriptor* field = nullptr;
-  if (type == kRecRecord) {
-    if (isArray && count <= 0) {
-      Error(28);
-      count = 1;
-      isArray = false;
-    }
-    if (isArray) kind = kKindList;
-    object->Records.AddField(name, isArray ? count : 1);
-    field = object->Records.Fields.back().get();
-    NextToken();
-    if (!OptionalComment(field->Comment)) return true;
-    if (!RecordFields(object, field, 1)) return false;
-    if (!ExpectOrSkip(kKwEnd, 1)) return true;
-    object->Records.Rebuild();
-    if (!object->Records.FieldFits(field)) {
-      // Its value could not be given a block.
-      Error(kErrTooLarge);
-      object->DeleteProperty(object->FindProperty(name.c_str()));
-      object->Records.DeleteField(name);
-      object->Records.Rebuild();
-      NextToken();  // past its END
-      SkipDeclaration();
-      return true;
-    }
-    p = object->GetProperty(index);
-    p->Kind = kind;
-  } else if (isArray) {
-    object->MakeList(index);
-    p = object->GetProperty(index);
-  }
-  NextToken();
+}
 
-  // An array of values with a count: the type followed directly by its values.
-  if (!isArray && type != kRecRecord && Token == kTokLParen) {
-    object->MakeArray(index);
+TClTrans::TStep TClTrans::RecordProperty(TKClass* object, const std::string& name, int32_t index,
+                                         TPropertyType& t, TFldDiscriptor*& field) {
+  if (t.IsArray && t.Count <= 0) {
+    Error(28);
+    t.Count = 1;
+    t.IsArray = false;
+  }
+  object->Records.AddField(name, t.IsArray ? t.Count : 1);
+  field = object->Records.Fields.back().get();
+  NextToken();
+  if (!OptionalComment(field->Comment)) return TStep::Next;
+  if (!RecordFields(object, field, 1)) return TStep::Stop;
+  if (!ExpectOrSkip(kKwEnd, 1)) return TStep::Next;
+  object->Records.Rebuild();
+  if (!object->Records.FieldFits(field)) {
+    // Its value could not be given a block.
+    Error(kErrTooLarge);
+    object->DeleteProperty(object->FindProperty(name.c_str()));
+    object->Records.DeleteField(name);
+    object->Records.Rebuild();
+    NextToken();  // past its END
+    SkipDeclaration();
+    return TStep::Next;
+  }
+  object->GetProperty(index)->Kind = t.IsArray ? kKindList : kKindSingle;
+  return TStep::Go;
+}
+
+void TClTrans::ValuesAfterType(TKClass* object, int32_t index, int32_t type) {
+  object->MakeArray(index);
+  NextToken();
+  while (true) {
+    uint8_t buf[8] = {};
+    if (!ScalarValue(type, buf)) {
+      Error(16);
+      break;
+    }
+    SetFromBuffer(*object, index, type, buf);
+    object->AppendArrayValue(index);
     NextToken();
-    while (true) {
+    if (Token == kTokComma) {
+      NextToken();
+      continue;
+    }
+    if (Token != kTokRParen) Error(11);
+    break;
+  }
+  if (Token == kTokRParen) NextToken();
+}
+
+bool TClTrans::InitialValue(TKClass* object, int32_t index, const TPropertyType& t,
+                            TFldDiscriptor* field, const std::string& name) {
+  NextToken();
+  if (t.Type == kRecRecord) {
+    const int32_t size = object->Records.FieldSize(field);
+    auto* value = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size > 0 ? size : 1), 1));
+    if (!RecordValue(object, field, value)) {
+      object->Records.FreeFieldData(field, value, name);
+      std::free(value);
+      SkipDeclaration();
+      return false;
+    }
+    TKProperty* p = object->GetProperty(index);
+    p->Value = value;
+    p->HasInitValue = 1;
+    return true;
+  }
+  if (t.IsArray) {
+    if (!ExpectOrSkip(kTokLParen, 25)) return false;
+    NextToken();
+    while (Token != kTokRParen) {
       uint8_t buf[8] = {};
-      if (!ScalarValue(type, buf)) {
+      if (ScalarValue(t.Type, buf)) {
+        AppendToList(*object->GetProperty(index), buf);
+      } else if (Token != kTokInteger && Token != kTokReal && Token != kTokString &&
+                 Token != kKwTrue && Token != kKwFalse) {
         Error(16);
-        break;
-      }
-      SetFromBuffer(*object, index, type, buf);
-      object->AppendArrayValue(index);
+        SkipDeclaration();
+        return false;
+      }  // a constant of another type is skipped
       NextToken();
       if (Token == kTokComma) {
         NextToken();
-        continue;
+      } else if (!ExpectOrSkip(kTokRParen, 29)) {
+        return false;
       }
-      if (Token != kTokRParen) Error(11);
-      break;
     }
-    if (Token == kTokRParen) NextToken();
-    p = object->GetProperty(index);
-  }
-
-  if (Token == kTokEqual) {
     NextToken();
-    if (type == kRecRecord) {
-      const int32_t size = object->Records.FieldSize(field);
-      auto* value = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size > 0 ? size : 1), 1));
-      if (RecordValue(object, field, value)) {
-        p = object->GetProperty(index);
-        p->Value = value;
-        p->HasInitValue = 1;
-      } else {
-        object->Records.FreeFieldData(field, value, name);
-        std::free(value);
-        SkipDeclaration();
-        return true;
-      }
-    } else if (isArray) {
-      if (!ExpectOrSkip(kTokLParen, 25)) return true;
-      NextToken();
-      while (Token != kTokRParen) {
-        uint8_t buf[8] = {};
-        if (ScalarValue(type, buf)) {
-          AppendToList(*object->GetProperty(index), buf);
-        } else if (Token != kTokInteger && Token != kTokReal && Token != kTokString &&
-                   Token != kKwTrue && Token != kKwFalse) {
-          Error(16);
-          SkipDeclaration();
-          return true;
-        }  // a constant of another type is skipped
-        NextToken();
-        if (Token == kTokComma) {
-          NextToken();
-        } else if (!ExpectOrSkip(kTokRParen, 29)) {
-          return true;
-        }
-      }
-      NextToken();
-      object->GetProperty(index)->HasInitValue = 1;
-    } else {
-      uint8_t buf[8] = {};
-      if (!ScalarValue(type, buf)) {
-        Error(16);
-        SkipDeclaration();
-        return true;
-      }
-      SetFromBuffer(*object, index, type, buf);
-      object->GetProperty(index)->HasInitValue = 1;
-      NextToken();
-    }
+    object->GetProperty(index)->HasInitValue = 1;
+    return true;
   }
+  uint8_t buf[8] = {};
+  if (!ScalarValue(t.Type, buf)) {
+    Error(16);
+    SkipDeclaration();
+    return false;
+  }
+  SetFromBuffer(*object, index, t.Type, buf);
+  object->GetProperty(index)->HasInitValue = 1;
+  NextToken();
+  return true;
+}
 
+bool TClTrans::PropertyAttributes(TKClass* object, int32_t index) {
   while (Token == kTokComma) {
     NextToken();
-    p = object->GetProperty(index);
+    TKProperty* p = object->GetProperty(index);
     if (Token == kTokString) {
       HeapStrFree(p->PropComment);
       p->PropComment = HeapStrNew(StrValue);
@@ -560,7 +552,7 @@ bool TClTrans::Property(TKClass* object) {
       p->Inter = 1;
     } else if (Token == kKwPut) {
       NextToken();
-      if (!ExpectOrSkip(kTokString, 18)) return true;
+      if (!ExpectOrSkip(kTokString, 18)) return false;
       HeapStrFree(p->PutProc);
       p->PutProc = HeapStrNew(StrValue);
     } else {
@@ -568,6 +560,33 @@ bool TClTrans::Property(TKClass* object) {
     }
     NextToken();
   }
+  return true;
+}
+
+bool TClTrans::Property(TKClass* object) {
+  const std::string name = TokenText;
+  NextToken();
+  if (!ExpectOrSkip(kTokColon, 12)) return true;
+  NextToken();
+  TPropertyType t;
+  if (!PropertyType(t)) return true;
+  // A property declared again (by a class over its parent) replaces the earlier one; two
+  // of one name would leave record values and their types apart.
+  object->DeleteProperty(object->FindProperty(name.c_str()));
+  if (t.Type == kRecRecord) object->Records.DeleteField(name);
+  const int32_t index = object->AddProperty(name, t.Type);
+  TFldDiscriptor* field = nullptr;
+  if (t.Type == kRecRecord) {
+    const TStep step = RecordProperty(object, name, index, t, field);
+    if (step != TStep::Go) return step == TStep::Next;
+  } else if (t.IsArray) {
+    object->MakeList(index);
+  }
+  NextToken();
+  // An array of values with a count: the type followed directly by its values.
+  if (!t.IsArray && t.Type != kRecRecord && Token == kTokLParen) ValuesAfterType(object, index, t.Type);
+  if (Token == kTokEqual && !InitialValue(object, index, t, field, name)) return true;
+  if (!PropertyAttributes(object, index)) return true;
   if (Token != kTokSemicolon) {
     Error(7);
     return false;

@@ -36,6 +36,21 @@ class TClTrans : public TAnalizator {
   // Each returns false when the section stops at a missing ";".
   bool Properties(TKClass* object);
   bool Property(TKClass* object);
+  // The pieces of a property. Where a declaration goes after one of them: on, over (the
+  // section goes on with the next declaration), or the section stops.
+  struct TPropertyType;
+  enum class TStep { Go, Next, Stop };
+  // False after the error was listed and the declaration skipped.
+  bool PropertyType(TPropertyType& t);
+  TStep RecordProperty(TKClass* object, const std::string& name, int32_t index, TPropertyType& t,
+                       TFldDiscriptor*& field);
+  // "(value, ...)" right after the type.
+  void ValuesAfterType(TKClass* object, int32_t index, int32_t type);
+  // "= value"; false after the declaration was skipped.
+  bool InitialValue(TKClass* object, int32_t index, const TPropertyType& t, TFldDiscriptor* field,
+                    const std::string& name);
+  // ", attribute" ...; false after the declaration was skipped.
+  bool PropertyAttributes(TKClass* object, int32_t index);
   // Depth counts the record levels, the property's own being 1.
   bool RecordFields(TKClass* object, TFldDiscriptor* parent, int depth);
   bool RecordValue(TKClass* object, TFldDiscriptor* field, uint8_t* place);

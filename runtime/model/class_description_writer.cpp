@@ -147,79 +147,66 @@ std::string FolderOf(std::string_view file) {
   return cut == std::string_view::npos ? std::string() : std::string(file.substr(0, cut + 1));
 }
 
-bool WriteDescription(const std::string& file, TKClass& o, int depth) {
-  Lines lines;
-  lines.Add("//   Kavro 1.98     Class Definition File      " + ModelExportDate());
-  lines.Add("//   KMD Version: " + std::to_string(kKmdVersion));
-  lines.Add("//   Class Name: " + HeapStrToStr(o.FClassName));
-  lines.Add("");
-  std::string head = HeapStrLength(o.FClassName) ? HeapStrToStr(o.FClassName) : "NoNameClass";
-  head += " = CLASS(PART)";
-  if (o.ReadOnly) head += ", READONLY";
-  lines.Add(head);
-
-  if (o.Records.Dirty) o.Records.Rebuild();
-  lines.Add("PROPERTY");
-  for (int32_t i = 0; i <= o.PropertyHigh(); ++i) {
-    const TKProperty& p = *o.GetProperty(i);
-    const std::string name = HeapStrToStr(p.Name);
-    std::string line = "  " + name + ": ";
-    if (p.Type == kRecRecord) {
-      const TFldDiscriptor* f = o.Records.FindField(name);
-      if (!f) continue;
-      if (p.Kind == kKindList) line += "ARRAY " + std::to_string(f->Elements()) + " OF ";
-      RecordLines(lines, line, f, 1);
-      line = "  END";
-      if (p.Value) line += " = " + FieldValue(o.Records, f, static_cast<uint8_t*>(p.Value));
-    } else {
-      if (p.Kind == kKindList) line += "ARRAY OF ";
-      line += RecKindWord(p.Type);
-      if (p.Kind == kKindArray && p.ArrayData) {
-        const int32_t n = LoadUnaligned<int32_t>(p.ArrayData);
-        const int32_t size = ModelTypeSize(p.Type);
+// The line (or lines) of one property; none for a record property without its layout.
+void PropertyLines(Lines& lines, TKClass& o, const TKProperty& p) {
+  const std::string name = HeapStrToStr(p.Name);
+  std::string line = "  " + name + ": ";
+  if (p.Type == kRecRecord) {
+    const TFldDiscriptor* f = o.Records.FindField(name);
+    if (!f) return;
+    if (p.Kind == kKindList) line += "ARRAY " + std::to_string(f->Elements()) + " OF ";
+    RecordLines(lines, line, f, 1);
+    line = "  END";
+    if (p.Value) line += " = " + FieldValue(o.Records, f, static_cast<uint8_t*>(p.Value));
+  } else {
+    if (p.Kind == kKindList) line += "ARRAY OF ";
+    line += RecKindWord(p.Type);
+    if (p.Kind == kKindArray && p.ArrayData) {
+      const int32_t n = LoadUnaligned<int32_t>(p.ArrayData);
+      const int32_t size = ModelTypeSize(p.Type);
+      std::vector<std::string> items;
+      for (int32_t k = 0; k < n; ++k)
+        items.push_back(Constant(p.Type, p.ArrayData + 4 + static_cast<int64_t>(k) * size));
+      line += "(";
+      const std::string under(line.size(), ' ');
+      if (items.empty()) {
+        line += ")";
+      } else {
+        items.back() += ")";
+        Wrapped(line, lines, items, ",", 80, under);
+      }
+    }
+    if (p.Value) {
+      if (p.Kind == kKindList) {
+        const auto* list = static_cast<const TDMA*>(p.Value);
         std::vector<std::string> items;
-        for (int32_t k = 0; k < n; ++k)
-          items.push_back(Constant(p.Type, p.ArrayData + 4 + static_cast<int64_t>(k) * size));
-        line += "(";
-        const std::string under(line.size(), ' ');
+        for (int32_t k = 0; k < list->Count(); ++k)
+          items.push_back(Constant(p.Type, list->Data + static_cast<int64_t>(k) * list->ItemSize));
+        line += " = (";
         if (items.empty()) {
           line += ")";
         } else {
           items.back() += ")";
-          Wrapped(line, lines, items, ",", 80, under);
+          Wrapped(line, lines, items, ", ", 75, "    ");
         }
-      }
-      if (p.Value) {
-        if (p.Kind == kKindList) {
-          const auto* list = static_cast<const TDMA*>(p.Value);
-          std::vector<std::string> items;
-          for (int32_t k = 0; k < list->Count(); ++k)
-            items.push_back(Constant(p.Type, list->Data + static_cast<int64_t>(k) * list->ItemSize));
-          line += " = (";
-          if (items.empty()) {
-            line += ")";
-          } else {
-            items.back() += ")";
-            Wrapped(line, lines, items, ", ", 75, "    ");
-          }
-        } else if (p.Type == kRecString) {
-          line += " = " + Quoted(HeapStrView(static_cast<PHeapStr>(p.Value)));
-        } else {
-          line += " = " + Constant(p.Type, p.Value);
-        }
+      } else if (p.Type == kRecString) {
+        line += " = " + Quoted(HeapStrView(static_cast<PHeapStr>(p.Value)));
+      } else {
+        line += " = " + Constant(p.Type, p.Value);
       }
     }
-    if (p.Access == kAccessExport) line += ", EXPORT";
-    if (p.Access == kAccessImport) line += ", IMPORT";
-    if (p.Access == kAccessImpex) line += ", IMPEX";
-    if (p.Inter) line += ", INTER";
-    if (HeapStrLength(p.PutProc)) line += ", PUT " + Quoted(HeapStrView(p.PutProc));
-    if (p.Type != kRecRecord && HeapStrLength(p.PropComment))
-      line += ", " + Quoted(HeapStrView(p.PropComment));
-    lines.Add(line + ";");
   }
+  if (p.Access == kAccessExport) line += ", EXPORT";
+  if (p.Access == kAccessImport) line += ", IMPORT";
+  if (p.Access == kAccessImpex) line += ", IMPEX";
+  if (p.Inter) line += ", INTER";
+  if (HeapStrLength(p.PutProc)) line += ", PUT " + Quoted(HeapStrView(p.PutProc));
+  if (p.Type != kRecRecord && HeapStrLength(p.PropComment))
+    line += ", " + Quoted(HeapStrView(p.PropComment));
+  lines.Add(line + ";");
+}
 
-  lines.Add("METHOD");
+void MethodLines(Lines& lines, TKClass& o) {
   for (int32_t i = 0; i <= o.MethodHigh(); ++i) {
     const TKMethod& m = *o.GetMethod(i);
     std::string line = "  " + HeapStrToStr(m.MethodName);
@@ -238,9 +225,12 @@ bool WriteDescription(const std::string& file, TKClass& o, int depth) {
     }
     lines.Add(line + ";");
   }
+}
 
-  lines.Add("OBJECT");
-  const std::string folder = FolderOf(file);
+// The objects' lines; the sub-objects with a description of their own come back with the
+// files to write them to.
+std::vector<std::pair<TKClass*, std::string>> ObjectLines(Lines& lines, TKClass& o,
+                                                         const std::string& folder) {
   std::vector<std::pair<TKClass*, std::string>> subs;
   for (TKClass* sub : o.Objects) {
     std::string line = "  " + HeapStrToStr(sub->FObjectName) + ": ";
@@ -273,6 +263,27 @@ bool WriteDescription(const std::string& file, TKClass& o, int depth) {
     }
     lines.Add(line + ";");
   }
+  return subs;
+}
+
+bool WriteDescription(const std::string& file, TKClass& o, int depth) {
+  Lines lines;
+  lines.Add("//   Kavro 1.98     Class Definition File      " + ModelExportDate());
+  lines.Add("//   KMD Version: " + std::to_string(kKmdVersion));
+  lines.Add("//   Class Name: " + HeapStrToStr(o.FClassName));
+  lines.Add("");
+  std::string head = HeapStrLength(o.FClassName) ? HeapStrToStr(o.FClassName) : "NoNameClass";
+  head += " = CLASS(PART)";
+  if (o.ReadOnly) head += ", READONLY";
+  lines.Add(head);
+
+  if (o.Records.Dirty) o.Records.Rebuild();
+  lines.Add("PROPERTY");
+  for (int32_t i = 0; i <= o.PropertyHigh(); ++i) PropertyLines(lines, o, *o.GetProperty(i));
+  lines.Add("METHOD");
+  MethodLines(lines, o);
+  lines.Add("OBJECT");
+  const auto subs = ObjectLines(lines, o, FolderOf(file));
   lines.Add("END");
 
   TFileStream out;

@@ -63,7 +63,7 @@ TKProperty* PropertyOf(TKClass* c, int32_t index) {
 // The element type a binding's variable holds: 13 string, 12 integer, 11 real.
 int32_t BindingType(const TModelBinding& b) {
   if (b.Code == tag::TypedVariable || b.Code == tag::DeclaredVariable) return b.ElementType;
-  if (b.Code >= 1001 && b.Code <= 1401) return elem::String;
+  if (b.Code >= tag::GlobalStringFirst && b.Code <= tag::StringStoreLast) return elem::String;
   return elem::Double;
 }
 
@@ -99,7 +99,7 @@ TDMA* ArrayAt(void* place) {
   return a;
 }
 
-// The frame's descriptor of a 1598 binding.
+// The frame's descriptor of a whole declared variable's binding.
 const TVarDescriptor* Descriptor(const TModelBinding& b) {
   const auto& d = Variables.Current->Descriptors;
   return b.ElementType >= 0 && static_cast<size_t>(b.ElementType) < d.size()
@@ -369,7 +369,7 @@ void WriteBinding(TKClass& c, const TModelBinding& b) {
     } else {
       return;
     }
-  } else if (b.Code >= 1001 && b.Code <= 1401) {
+  } else if (b.Code >= tag::GlobalStringFirst && b.Code <= tag::StringStoreLast) {
     text = HeapStrToStr(QelGetString(b.Code));
   } else {
     text = ModelRealText(QelGetNumber(b.Code), 15);
@@ -384,6 +384,49 @@ bool SharedWithCaller(const TNextSub& frame, const void* place, const TDMA* arra
         ArrayAt(e->CallerAddress) == array)
       return true;
   return false;
+}
+
+// A whole dynamic array bound to a list property: 0, or the error that refuses it. An
+// exported array becomes the property's list (its own array goes, unless the caller passed it
+// and still uses it).
+int BindArray(TNextSub& frame, const TModelBinding& b, TKProperty& p, bool exporting, int kindErr) {
+  const TVarDescriptor* d = Descriptor(b);
+  if (!d || d->Count != -1 || d->ModuleIndex != 0 || !ArrayTypeMatches(p.Type, d->ElementType) ||
+      (!exporting && p.Kind != kKindList))
+    return kindErr;
+  if (!exporting) return 0;
+  if (p.Kind != kKindList) return kErrNotPlain;
+  TDMA* list = static_cast<TDMA*>(p.Value);
+  if (!list) {
+    list = new TDMA(static_cast<uint16_t>(std::max(ModelTypeSize(p.Type), 1)), 0, 16, true);
+    p.Value = list;
+  }
+  TDMA* own = ArrayAt(b.Address);
+  if (own && own != list && !SharedWithCaller(frame, b.Address, own)) {
+    if (d->ElementType == elem::String)
+      for (int32_t k = 0; k <= own->Last; ++k) {
+        PHeapStr s;
+        std::memcpy(&s, own->ItemPtr(k), sizeof s);
+        HeapStrFree(s);
+      }
+    delete own;
+  }
+  if (b.Address) std::memcpy(b.Address, &list, sizeof list);
+  return 0;
+}
+
+// A value or a record bound to a property: 0, or the error that refuses it.
+int BindValue(TKClass& c, const TKProperty& p, const TModelBinding& b, const std::string& name,
+              bool exporting, int kindErr) {
+  if (IsRecordBinding(b)) {
+    int32_t size = 0;
+    std::vector<int32_t> places;
+    if (p.Type != kRecRecord || !RecordsAgree(c, p, b, name, size, places)) return kindErr;
+  } else if (p.Type == kRecRecord || !TypeMatches(p.Type, BindingType(b))) {
+    return kindErr;
+  }
+  if (exporting && p.Kind != kKindSingle) return kErrNotPlain;
+  return 0;
 }
 
 // The bus pairs (name, variable) into bindings of the current frame.
@@ -436,56 +479,11 @@ void Bind(bool exporting) {
       continue;
     }
     b.Property = index;
-    if (b.Code == tag::DeclaredVariable) {
-      const TVarDescriptor* d = Descriptor(b);
-      if (!d || d->Count != -1 || d->ModuleIndex != 0 || !ArrayTypeMatches(p->Type, d->ElementType) ||
-          (!exporting && p->Kind != kKindList)) {
-        refuse(kindErr);
-        continue;
-      }
-      if (exporting) {
-        if (p->Kind != kKindList) {
-          refuse(kErrNotPlain);
-          continue;
-        }
-        TDMA* list = static_cast<TDMA*>(p->Value);
-        if (!list) {
-          list = new TDMA(static_cast<uint16_t>(std::max(ModelTypeSize(p->Type), 1)), 0, 16, true);
-          p->Value = list;
-        }
-        TDMA* own = ArrayAt(b.Address);
-        if (own && own != list && !SharedWithCaller(frame, b.Address, own)) {
-          if (d->ElementType == elem::String)
-            for (int32_t k = 0; k <= own->Last; ++k) {
-              PHeapStr s;
-              std::memcpy(&s, own->ItemPtr(k), sizeof s);
-              HeapStrFree(s);
-            }
-          delete own;
-        }
-        if (b.Address) std::memcpy(b.Address, &list, sizeof list);
-      }
-    } else if (IsRecordBinding(b)) {
-      int32_t size = 0;
-      std::vector<int32_t> places;
-      if (p->Type != kRecRecord || !RecordsAgree(*c, *p, b, name, size, places)) {
-        ReportWith(kindErr, context);
-        continue;
-      }
-      if (exporting && p->Kind != kKindSingle) {
-        ReportWith(kErrNotPlain, context);
-        continue;
-      }
-    } else {
-      const int32_t type = BindingType(b);
-      if (p->Type == kRecRecord || !TypeMatches(p->Type, type)) {
-        ReportWith(kindErr, context);
-        continue;
-      }
-      if (exporting && p->Kind != kKindSingle) {
-        ReportWith(kErrNotPlain, context);
-        continue;
-      }
+    const int err = b.Code == tag::DeclaredVariable ? BindArray(frame, b, *p, exporting, kindErr)
+                                                     : BindValue(*c, *p, b, name, exporting, kindErr);
+    if (err) {
+      refuse(err);
+      continue;
     }
     if (exporting && b.Code == tag::DeclaredVariable)
       std::erase_if(frame.Exports, [&](const TModelBinding& x) {

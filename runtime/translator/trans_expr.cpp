@@ -492,9 +492,7 @@ void TSTR::StringOperand(const TTokenSet& stop) {
 }
 
 void TSTR::StringFactor(const TTokenSet& stop) {
-  const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Colon, kw::Comma};
-  const int32_t t = Token;
-  switch (t) {
+  switch (Token) {
     case TokString:
       EmitText(StringValue);
       NextToken(false, false);
@@ -512,6 +510,36 @@ void TSTR::StringFactor(const TTokenSet& stop) {
     case TokName:
       Primary(stop);
       return;
+    case kw::Copy:
+    case kw::Str:
+    case kw::Upcase:
+    case kw::Chr:
+      StringFunction(stop);
+      return;
+    case kw::GetErrorMsg:  // GETERRORMSG()
+      NextToken(false, false);
+      if (Token == kw::LeftParen) {
+        NextToken(false, false);
+        if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
+      }
+      EmitNumber(op::GetErrorMsg, 0);
+      return;
+    case TokModuleStrWord:
+      ModuleStringWord(stop);
+      return;
+    case TokActions:
+      ActionsFunction(true, stop);
+      return;
+    default:
+      Expect({}, stop, 7);
+  }
+}
+
+// COPY(s, from, count), STR(x [: width [: decimals]]), UPCASE(s), CHR(n).
+void TSTR::StringFunction(const TTokenSet& stop) {
+  const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Colon, kw::Comma};
+  const int32_t t = Token;
+  switch (t) {
     case kw::Copy: {  // COPY(s, from, count)
       NextToken(false, false);
       if (!ExpectToken(kw::LeftParen, 9, stop)) return;
@@ -565,36 +593,26 @@ void TSTR::StringFactor(const TTokenSet& stop) {
       EmitNumber(static_cast<int16_t>(t), 0);
       return;
     }
-    case kw::GetErrorMsg:  // GETERRORMSG()
-      NextToken(false, false);
-      if (Token == kw::LeftParen) {
-        NextToken(false, false);
-        if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
-      }
-      EmitNumber(op::GetErrorMsg, 0);
-      return;
-    case TokModuleStrWord: {
-      if (AtModuleFunction(true)) {
-        ModuleFunction(static_cast<int16_t>(WordCode), LastModule, stop);
-        return;
-      }
-      const int32_t code = WordCode;
-      const int32_t module = LastModule;
-      if (PeekToken(false) == kw::LeftBracket) {
-        EmitNumber(static_cast<int16_t>(code), 0);
-        NextToken(false, false);
-        NextToken(true, false);
-        OperandList(module, 1, stop);
-      } else {
-        TaggedValue(static_cast<int16_t>(code), stop);
-      }
-      return;
-    }
-    case TokActions:
-      ActionsFunction(true, stop);
-      return;
     default:
-      Expect({}, stop, 7);
+      return;
+  }
+}
+
+// A module word written with "$": its function, a bracketed operand list or a tagged value.
+void TSTR::ModuleStringWord(const TTokenSet& stop) {
+  if (AtModuleFunction(true)) {
+    ModuleFunction(static_cast<int16_t>(WordCode), LastModule, stop);
+    return;
+  }
+  const int32_t code = WordCode;
+  const int32_t module = LastModule;
+  if (PeekToken(false) == kw::LeftBracket) {
+    EmitNumber(static_cast<int16_t>(code), 0);
+    NextToken(false, false);
+    NextToken(true, false);
+    OperandList(module, 1, stop);
+  } else {
+    TaggedValue(static_cast<int16_t>(code), stop);
   }
 }
 

@@ -313,6 +313,8 @@ class TSTR : public TKAnalizator {
   void Factor(const TTokenSet& stop);
   void StringOperand(const TTokenSet& stop);
   void StringFactor(const TTokenSet& stop);
+  void StringFunction(const TTokenSet& stop);
+  void ModuleStringWord(const TTokenSet& stop);
   void OrTerm(const TTokenSet& stop);
   void Relation(const TTokenSet& stop);
   void DeclaredOperand(const TDeclaredVar& v, const TTokenSet& stop);
