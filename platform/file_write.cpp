@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,55 @@ long RealWrite(int fd, const void* data, size_t size) { return static_cast<long>
 FileWriteFn g_write = &RealWrite;
 
 }  // namespace
+
+namespace {
+
+int64_t RealFreeSpace(std::string_view folderText) {
+  struct statvfs v {};
+  if (::statvfs(NativePath(folderText.empty() ? std::string_view(".") : folderText).c_str(), &v) != 0) return -1;
+  return static_cast<int64_t>(v.f_bavail) * static_cast<int64_t>(v.f_frsize);
+}
+
+FreeSpaceFn g_freeSpace = &RealFreeSpace;
+
+std::string ErrorText(int err) { return FromUtf8(std::strerror(err)); }
+
+}  // namespace
+
+int64_t FreeDiskSpace(std::string_view folderText) { return g_freeSpace(folderText); }
+
+FreeSpaceFn SetFreeSpaceSource(FreeSpaceFn fn) {
+  FreeSpaceFn previous = g_freeSpace;
+  g_freeSpace = fn ? fn : &RealFreeSpace;
+  return previous;
+}
+
+bool CommitFileOver(std::string_view tempPathText, std::string_view targetPathText, std::string& error) {
+  const std::string temp = NativePath(tempPathText), target = NativePath(targetPathText);
+  auto fail = [&](int err) {
+    error = ErrorText(err);
+    ::unlink(temp.c_str());
+    return false;
+  };
+  const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(err);
+  }
+  ::close(fd);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+  const size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  error.clear();
+  return true;
+}
 
 FileWriteFn SetFileWrite(FileWriteFn fn) {
   FileWriteFn previous = g_write;

@@ -2,6 +2,7 @@
 // Files replaced whole: a document, a settings file, anything the user would lose if a
 // failed write left half of it behind.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,18 @@ class TFileReplacement {
   int fd_ = -1;
   std::string error_;
 };
+
+// A finished file (written and closed by its maker) put in the target's place in one step:
+// flushed to the disk first, renamed over the target, the folder flushed. A kill at any
+// moment leaves the old target or the new one whole. False (error set) on a failure; the
+// temporary file is then removed.
+bool CommitFileOver(std::string_view tempPathText, std::string_view targetPathText, std::string& error);
+
+// Bytes free for this user in the file system of the folder (path text); -1 when unknown.
+// Tests put a source of their own in (null: the real one).
+using FreeSpaceFn = int64_t (*)(std::string_view folderText);
+int64_t FreeDiskSpace(std::string_view folderText);
+FreeSpaceFn SetFreeSpaceSource(FreeSpaceFn fn);
 
 // The one call that writes those bytes, so that tests can make a write fail midway. Same
 // contract as POSIX write(2); null restores it. Returns the previous one.

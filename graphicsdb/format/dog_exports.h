@@ -49,6 +49,18 @@ KV_EXPORT void DogStop();
 KV_EXPORT int32_t baseClose(uint8_t upgrade, int32_t key);
 KV_EXPORT void SetFontSize(int32_t n);
 
+// Segments, the font table and compaction.
+KV_EXPORT int32_t MakeSegm(int32_t parent, int32_t* created, const kv::ShortString* name);
+KV_EXPORT int32_t RenSegm(int32_t segment, const kv::ShortString* name);
+KV_EXPORT kv::TDogBool SubSegmExists(int32_t segment);
+KV_EXPORT int32_t DeleteSegm(int32_t segment);
+KV_EXPORT void ClearSegm(int32_t segment);
+KV_EXPORT kv::TDogFontTable* GetFntTab(kv::TDogFontTable* dest);
+KV_EXPORT void SetFntTab(kv::TDogFontTable table);
+KV_EXPORT int32_t comprBase(const kv::ShortString* name, uint8_t upgrade, int32_t key);
+// The base switched to a file (an XML graphics base: its scratch base and the XML base).
+KV_EXPORT kv::TDogBool OpenOldBase(const kv::ShortString* name);
+
 // Record access that leaves the store's position as it was.
 KV_EXPORT int32_t getElemCode(int32_t page, int32_t offset);
 KV_EXPORT void getCut(kv::TDogCut* buffer, int32_t page, int32_t offset);

@@ -145,6 +145,7 @@ void InstallVezModule() {
   QelRegisterModule(kVezModuleIndex, "VEZ", VezDispatch);
   InstallVezGeometryStatements();
   InstallVezOutputStatements();
+  InstallVezSegmentStatements();
 }
 
 }  // namespace kv

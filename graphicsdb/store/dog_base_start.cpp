@@ -12,6 +12,8 @@
 #include "graphics/kgr_view.h"
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/store/dog_compaction.h"
+#include "graphicsdb/store/dog_segments.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -76,6 +78,9 @@ void DogStart() {
   if (Dog.Base[2].Open) DogCloseBase(2);
   if (Dog.Base[1].Open) DogCloseBase(1);
   Dog.CurrentBase = 0;
+  DogFreeSegmentList(1);
+  DogFreeSegmentList(2);
+  DogSegments.Working = DogSegments.Addressed = 0;
   std::string base1;
   ChooseFolders(s.Folder, base1);
   DogCreateNewBase(1, base1);
@@ -120,16 +125,23 @@ void DogStop() {
 }
 
 int32_t DogBaseClose(uint8_t upgrade, int32_t key) {
-  (void)upgrade;
-  (void)key;
   if (!Dog.Base[1].Open) return -1;
   DogSelectBase(1);
   if (Dog.Modified) {
     DogEndSegment();
     DogPutSegmentShell();
   }
+  const std::string name = Dog.Base[1].FileName;
   DogCloseBase(1);
-  return 0;
+  DogFreeSegmentList(1);
+  // A base that had nothing in it was erased by its close.
+  if (!platform::FileExists(name)) return key;
+  try {
+    return DogComprBase(name, upgrade != 0, key);
+  } catch (const EDogIoError&) {
+    ErrorByte = 1;
+    return key;
+  }
 }
 
 void DogSetFontSize(int32_t n) {
@@ -237,7 +249,7 @@ void DogCheckBaseVersion() {
   std::memset(version + 4, ' ', 3);
   if (std::memcmp(version, kDogOldVersion, 7) == 0) {
     const std::string name = Dog.Base[1].FileName;
-    DogBaseClose(1, 0);
+    DogBaseClose(1, -1);
     DogOpenBase(1, name);
     return;
   }

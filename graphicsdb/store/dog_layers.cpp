@@ -112,6 +112,21 @@ void DogTruncateAtRemembered() {
   if (previous == 2) DogSelectBase(2);
 }
 
+void DogSetFontTable(const TDogFontTable& table) {
+  TDogFontTable t = table;
+  t.Code = kDogFontTable;
+  t.Length = sizeof t;
+  const TDogSavedPosition at = DogSavePositionState();
+  if (DogReadPage(0) && Dog.Page[sizeof(TDogSegmentHeader)] == kDogFontTable) {
+    std::memcpy(Dog.Page + sizeof(TDogSegmentHeader), &t, sizeof t);
+    Dog.Dirty = 1;
+    DogWritePage();
+  }
+  Dog.Base[1].Fonts = t;
+  Dog.FontTable = t;
+  DogRestorePositionState(at);
+}
+
 void DogLayersToSet(int32_t setId) {
   TSetsStores* stores = SetsStores();
   if (!stores || !stores->Sets) return;

@@ -302,16 +302,24 @@ void DogNotifyEditor(bool force) {
   }
 }
 
-bool DogAddRecord(uint8_t code, int length) {
+int32_t DogNewPageNumber() {
+  const TDogBase& b = DogCurrentBase();
+  const int32_t count = b.File ? b.File->Count() : 0;
+  return count == Dog.CurrentPage ? count + 1 : count;
+}
+
+bool DogAddRecord(uint8_t code, int length, bool tellEditor) {
   if (length < 1 || length > kDogPageSize - kDogContinuationSize) return false;
   if (Dog.CurrentPage < 0) return false;
   if (DogCode() != kDogEnd) DogSegmEnd();
   const bool base1 = Dog.CurrentBase != 2;
-  if (base1 && NotifiedCode(code)) DogEditorUndo();
+  const bool editor = base1 && tellEditor;
+  if (editor && NotifiedCode(code)) DogEditorUndo();
+  if (base1) Dog.Modified = 1;
   if (kDogPageSize - Dog.Offset - length < kDogContinuationSize) {
     const int32_t count = DogCurrentBase().File->Count();
-    int32_t next = count == Dog.CurrentPage ? count + 1 : count;
-    if (base1) {
+    int32_t next = DogNewPageNumber();
+    if (editor) {
       // The editor's generation 3.3 goes on at the next page number; a page another
       // segment holds is never taken for it.
       auto is33 = KcadFunction<TKcadBoolFn>(TKcadFn::kcadIs33);
@@ -332,7 +340,7 @@ bool DogAddRecord(uint8_t code, int length) {
   std::memset(Dog.Page + Dog.Offset, 0, static_cast<size_t>(length));
   Dog.Page[Dog.Offset] = code;
   Dog.Dirty = 1;
-  if (base1) DogNotifyEditor(false);
+  if (editor) DogNotifyEditor(false);
   Dog.Page[Dog.Offset + length] = kDogEnd;
   Dog.LastWritten = {Dog.CurrentPage, Dog.Offset};
   return true;

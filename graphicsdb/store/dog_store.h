@@ -101,7 +101,11 @@ void DogEndSegment();
 // when it does not leave 5 bytes free; the new record is zero but its code, the position
 // stays on it and 23 follows it. DogNewRecord takes the table length. False (nothing
 // written) without a loaded page or for a length that no page holds.
-bool DogAddRecord(uint8_t code, int length);
+// Without tellEditor the editor hears nothing of it (records the store makes itself).
+bool DogAddRecord(uint8_t code, int length, bool tellEditor = true);
+// The page a new page of the selected base gets: the file's page count, one more when that
+// is the work page not yet written.
+int32_t DogNewPageNumber();
 inline bool DogNewRecord(uint8_t code) { return code < kDogCodeCount && DogAddRecord(code, kDogRecordSize[code]); }
 // AddRecord of the exports: the whole record; false for bytes that are no appendable record.
 bool DogAppendBytes(const uint8_t* bytes, int length, TDogAddress& at);
@@ -126,6 +130,10 @@ void DogCreateNewBase(int n, std::string_view fileName);
 void DogCloseBase(int n);
 // The base just opened is new (it had no pages).
 bool DogBaseCameOutNew();
+
+// The font table behind the root header (code 28 and size 163 whatever the record says), in
+// the file, the main base's copy and the current one; the position stays.
+void DogSetFontTable(const TDogFontTable& table);
 
 // Layers of the selected base.
 bool DogLayerUsable(int n);

@@ -7,6 +7,8 @@
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_base_start.h"
+#include "graphicsdb/store/dog_compaction.h"
+#include "graphicsdb/store/dog_segments.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/ansi_text.h"
 
@@ -236,3 +238,42 @@ KV_EXPORT int32_t baseClose(uint8_t upgrade, int32_t key) {
 }
 
 KV_EXPORT void SetFontSize(int32_t n) { kv::DogSetFontSize(n); }
+
+KV_EXPORT int32_t MakeSegm(int32_t parent, int32_t* created, const kv::ShortString* name) {
+  return Guard([&] {
+    int32_t made = 0;
+    const int32_t r = kv::DogMakeSegm(parent, made, name ? name->View() : std::string_view());
+    if (r == 0 && created) *created = made;
+    return r;
+  }, int32_t{2});
+}
+
+KV_EXPORT int32_t RenSegm(int32_t segment, const kv::ShortString* name) {
+  return Guard([&] { return kv::DogRenSegm(segment, name ? name->View() : std::string_view()); });
+}
+
+KV_EXPORT kv::TDogBool SubSegmExists(int32_t segment) {
+  return Guard([&] { return kv::TDogBool{kv::DogSubSegmExists(segment)}; });
+}
+
+KV_EXPORT int32_t DeleteSegm(int32_t segment) {
+  return Guard([&] { return kv::DogDeleteSegm(segment); });
+}
+
+KV_EXPORT void ClearSegm(int32_t segment) {
+  Guard([&] { kv::DogClearSegm(segment); });
+}
+
+KV_EXPORT kv::TDogFontTable* GetFntTab(kv::TDogFontTable* dest) {
+  if (dest) *dest = Dog.FontTable;
+  return &Dog.FontTable;
+}
+
+KV_EXPORT void SetFntTab(kv::TDogFontTable table) {
+  Guard([&] { kv::DogSetFontTable(table); });
+}
+
+KV_EXPORT int32_t comprBase(const kv::ShortString* name, uint8_t upgrade, int32_t key) {
+  if (!name) return key;
+  return Guard([&] { return kv::DogComprBase(name->View(), upgrade != 0, key); }, key);
+}

@@ -85,6 +85,8 @@ void DeactivateAllModules() {
 int FindDicModule(std::string_view name) {
   InitModuleListNames();
   if (name.empty()) return -1;
+  // The graphics base's programs start the VEZ module under its other name.
+  if (platform::AnsiSameText(name, "DOG")) name = "VEZ";
   for (int i = 0; i < DicModuleCount; ++i)
     if (platform::AnsiSameText(ModuleList[i].Name, name)) return i;
   return -1;

@@ -1,0 +1,220 @@
+// Compaction of a .dog base and its safe replacement of the file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/store/dog_base_start.h"
+#include "graphicsdb/store/dog_compaction.h"
+#include "graphicsdb/store/dog_segments.h"
+#include "graphicsdb/tests/dog_fixture.h"
+#include "platform/file_write.h"
+
+namespace kv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Compaction : public DogTest {
+ protected:
+  // Compacts base 1 and opens the result.
+  int32_t Compact(bool upgrade = false, int32_t key = -1) {
+    DogCloseBase(1);
+    const int32_t r = DogComprBase(file_, upgrade, key);
+    Reopen();
+    return r;
+  }
+  std::vector<std::vector<uint8_t>> Elements(int32_t segment = 0) {
+    std::vector<std::vector<uint8_t>> out;
+    if (!DogReadPage(segment)) return out;
+    for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep())
+      if (c != kDogSegment && c != kDogFontTable && c != kDogLayer)
+        out.emplace_back(DogRecordPtr(), DogRecordPtr() + DogRecordLength(Dog.Offset));
+    return out;
+  }
+};
+
+TEST_F(Compaction, FillersGoAndTheRestKeepsItsOrder) {
+  std::vector<TDogAddress> at;
+  for (int i = 0; i < 4; ++i) at.push_back(Append(Line(i, 0, i, 1)));
+  ASSERT_TRUE(DogSetPointer(at[1].Page, at[1].Offset));
+  DogDeleteRecord(false);
+  Compact();
+  const auto e = Elements();
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(R(LoadUnaligned<Real48>(e[0].data() + offsetof(TDogCut, X1))), 0);
+  EXPECT_EQ(R(LoadUnaligned<Real48>(e[1].data() + offsetof(TDogCut, X1))), 2);
+  EXPECT_EQ(R(LoadUnaligned<Real48>(e[2].data() + offsetof(TDogCut, X1))), 3);
+}
+
+TEST_F(Compaction, StrokeWhoseCircleWentIsDroppedWithItsList) {
+  TDogCrk c{};
+  c.Head.Code = kDogCrk;
+  c.Head.Layer = 1;
+  c.Radius = Real48Encode(5);
+  const TDogAddress circle = Append(c);
+  TDogStroke st{};
+  st.Head.Code = kDogStroke;
+  st.Head.Layer = 1;
+  Append(st);
+  uint8_t list[17] = {kDogRefList, 17, 0, 0, 0, 0, 1, 0, 0, 0, kDogCrk, 0, 0};
+  StoreUnaligned<int16_t>(list + 13, static_cast<int16_t>(circle.Page));
+  StoreUnaligned<int16_t>(list + 15, static_cast<int16_t>(circle.Offset));
+  TDogAddress at;
+  ASSERT_TRUE(DogAppendBytes(list, sizeof list, at));
+  Append(Line(1, 1, 2, 2));
+  ASSERT_TRUE(DogSetPointer(circle.Page, circle.Offset));
+  DogDeleteRecord(false);
+  Compact();
+  const auto e = Elements();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0][0], kDogCut);
+}
+
+TEST_F(Compaction, TableCellFollowsItsMovedTableAndColoursStay) {
+  Append(Line(0, 0, 1, 1));
+  const TDogAddress gone = Append(Line(0, 0, 1, 1));
+  TDogTable t{};
+  t.Head.Code = kDogTable;
+  t.Head.Layer = 1;
+  t.Head.Color = 255;
+  const TDogAddress table = Append(t);
+  TDogTableCell cell{};
+  cell.Head.Code = kDogTableCell;
+  cell.Head.Layer = 1;
+  cell.Head.Color = 200;
+  cell.Head.FontSlot = 3;
+  cell.OwnerPage = static_cast<int16_t>(table.Page);
+  cell.OwnerOffset = static_cast<int16_t>(table.Offset);
+  Append(cell);
+  ASSERT_TRUE(DogSetPointer(gone.Page, gone.Offset));
+  DogDeleteRecord(false);
+  Compact();
+  TDogAddress newTable{-1, -1};
+  DogReadPage(0);
+  for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep()) {
+    if (c == kDogTable) {
+      newTable = {Dog.CurrentPage, Dog.Offset};
+      EXPECT_EQ(DogRecordPtr()[offsetof(TDogElementHeader, Color)], 255) << "drawn in the background";
+    }
+    if (c == kDogTableCell) {
+      TDogTableCell copy;
+      std::memcpy(&copy, DogRecordPtr(), sizeof copy);
+      EXPECT_EQ(+copy.OwnerPage, newTable.Page);
+      EXPECT_EQ(+copy.OwnerOffset, newTable.Offset);
+      EXPECT_NE(newTable.Offset, table.Offset) << "the table moved";
+      EXPECT_EQ(+copy.Head.Color, 200);
+    }
+  }
+}
+
+TEST_F(Compaction, KeyOfASubSegmentGetsItsNewFirstPage) {
+  int32_t a = -1, b = -1;
+  ASSERT_EQ(DogMakeSegm(0, a, "A"), 0);
+  ASSERT_EQ(DogMakeSegm(0, b, "B"), 0);
+  DogReadPage(0);
+  Dog.Segment = 0;
+  Append(Line(0, 0, 1, 1));
+  DogCloseBase(1);
+  const int32_t moved = DogComprBase(file_, false, b);
+  Reopen();
+  TDogSegmentHeader root;
+  ASSERT_TRUE(DogGetSegmHeader(0, root));
+  EXPECT_EQ(moved, root.Sub[1]);
+  TDogSegmentHeader h;
+  ASSERT_TRUE(DogGetSegmHeader(moved, h));
+  EXPECT_EQ(h.Name.Str(), "B");
+  EXPECT_EQ(h.Parent, 0);
+  DogCloseBase(1);
+  EXPECT_EQ(DogComprBase(file_, false, -1), -1);
+  Reopen();
+}
+
+TEST_F(Compaction, OldVersionGetsItsLayersAndTheVersionText) {
+  // A "1.8w" base: a root with its font table and a sub-segment, no layer records.
+  DogCloseBase(1);
+  std::string page0(kDogPageSize, '\0'), page1(kDogPageSize, '\0');
+  TDogSegmentHeader root = DogNewRootHeader();
+  std::memcpy(reinterpret_cast<uint8_t*>(&root) + kDogVersionOffset, "1.8w   ", 7);
+  root.Sub[0] = 1;
+  std::memcpy(page0.data(), &root, sizeof root);
+  const TDogFontTable fonts = DogNewFontTable();
+  std::memcpy(page0.data() + sizeof root, &fonts, sizeof fonts);
+  const TDogCut line = Line(0, 0, 5, 5);
+  std::memcpy(page0.data() + sizeof root + sizeof fonts, &line, sizeof line);
+  page0[sizeof root + sizeof fonts + sizeof line] = kDogEnd;
+  TDogSegmentHeader sub = DogNewRootHeader();
+  sub.Name = "SUB";
+  std::memcpy(page1.data(), &sub, sizeof sub);
+  page1[sizeof sub] = kDogEnd;
+  WriteFileBytes(file_, page0 + page1);
+  DogComprBase(file_, true, -1);
+  Reopen();
+  const std::string b = FileBytes();
+  EXPECT_EQ(b.substr(7, 7), "1.9w   ");
+  const std::vector<int> codes = WalkCodes();
+  ASSERT_GE(codes.size(), 2u + 255 + 2);
+  EXPECT_EQ(codes[1], kDogFontTable);
+  for (int i = 0; i < 255; ++i) ASSERT_EQ(codes[2 + i], kDogLayer) << i;
+  EXPECT_EQ(codes[257], kDogCut);
+  TDogSegmentHeader r;
+  ASSERT_TRUE(DogGetSegmHeader(0, r));
+  ASSERT_GT(r.Sub[0], 0);
+  Dog.Segment = r.Sub[0];
+  const std::vector<int> subCodes = WalkCodes();
+  ASSERT_EQ(subCodes.size(), 1u + 255 + 1);
+  EXPECT_EQ(subCodes[1], kDogLayer);
+  EXPECT_EQ(Dog.Base[1].Layers[1].InUse, 1);
+}
+
+TEST_F(Compaction, TooLittleSpaceLeavesTheFileAlone) {
+  Append(Line(0, 0, 1, 1));
+  DogCloseBase(1);
+  const std::string before = FileBytes();
+  auto previous = platform::SetFreeSpaceSource([](std::string_view) -> int64_t { return 4096; });
+  ErrorByte = 0;
+  EXPECT_EQ(DogComprBase(file_, false, 7), 7);
+  platform::SetFreeSpaceSource(previous);
+  EXPECT_EQ(ErrorByte, 104);
+  ErrorByte = 0;
+  EXPECT_EQ(FileBytes(), before);
+  Reopen();
+}
+
+TEST_F(Compaction, AKillAtAnyStepLeavesAWholeBase) {
+  std::vector<TDogAddress> at;
+  for (int i = 0; i < 400; ++i) at.push_back(Append(Line(i, 0, i, 1)));
+  ASSERT_TRUE(DogSetPointer(at[0].Page, at[0].Offset));
+  DogDeleteRecord(false);
+  DogCloseBase(1);
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    static int killAt;
+    killAt = step;
+    const std::string copy = (dir_ / ("copy" + std::to_string(step) + ".dog")).string();
+    fs::copy_file(file_, copy);
+    EXPECT_EXIT(
+        {
+          DogCompactionStep = [](int s) {
+            if (s == killAt) _exit(9);
+          };
+          DogComprBase(copy, false, -1);
+        },
+        ::testing::ExitedWithCode(9), "");
+    // The base there is whole: old (399 lines and a filler) or new (399 lines).
+    DogOpenBase(1, copy);
+    ASSERT_TRUE(Dog.Base[1].Open);
+    DogReadPage(0);
+    Dog.Segment = 0;
+    int lines = 0;
+    for (int c : WalkCodes()) lines += c == kDogCut;
+    EXPECT_EQ(lines, 399);
+    DogCloseBase(1);
+  }
+  Reopen();
+}
+
+}  // namespace
+}  // namespace kv::test
