@@ -126,7 +126,7 @@ TEST_F(Compaction, KeyOfASubSegmentGetsItsNewFirstPage) {
   TDogSegmentHeader h;
   ASSERT_TRUE(DogGetSegmHeader(moved, h));
   EXPECT_EQ(h.Name.Str(), "B");
-  EXPECT_EQ(h.Parent, 0);
+  EXPECT_EQ(int(h.Parent), 0);
   DogCloseBase(1);
   EXPECT_EQ(DogComprBase(file_, false, -1), -1);
   Reopen();

@@ -115,7 +115,7 @@ TEST_F(Segments, ListOfASelfReferencingTreeEnds) {
   const TDogSegmentList& list = DogSegmentListOf(1);
   ASSERT_EQ(list.Nodes.size(), 2u);
   ASSERT_TRUE(DogGetSegmHeader(a, h));
-  EXPECT_EQ(h.Sub[2], 0) << "the stale reference is repaired";
+  EXPECT_EQ(int(h.Sub[2]), 0) << "the stale reference is repaired";
 }
 
 TEST_F(Segments, ListingPrefixesDrawTheTree) {

@@ -87,7 +87,11 @@ class VezTest : public DrawTest {
     DogSetRecording(false);
     DrawTest::TearDown();
   }
-  const std::vector<std::string>& Recorded() { return segment->ProgramLines(); }
+  // The text recorded into the root segment; none once the test dropped the base.
+  std::vector<std::string> Recorded() {
+    if (!DogXml.Base) return {};
+    return segment->ProgramLines();
+  }
   // The element records of the root segment, behind its layers.
   std::vector<std::vector<uint8_t>> Records() {
     std::vector<std::vector<uint8_t>> out;
