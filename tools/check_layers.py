@@ -41,6 +41,7 @@ RANKS = [
     ["shell/console"],
     ["shell/toolkit"],
     ["shell"],
+    ["data/kbde"],
     ["data", "dialogs", "geometry/gps"],
     ["geometry/curves"],
     ["geometry/nc", "geometry/gm3"],

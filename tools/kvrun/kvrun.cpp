@@ -27,6 +27,7 @@
 
 #include "core/file_names.h"
 #include "core/library_folder.h"
+#include "data/kbde/kbde_module.h"
 #include "geometry/gps/gps_module.h"
 #include "graphics/graphics_subsystems.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -233,6 +234,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::InstallGraphicsSubsystems();
   kv::InstallGpsModule();
   kv::InstallVezModule();
+  kv::InstallKbdeModule();
   kv::InstallConsole();
   kv::TConsoleRunner& console = kv::ConsoleRunner();
   console.EchoToStdout = true;

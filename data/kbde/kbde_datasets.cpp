@@ -1,0 +1,273 @@
+#include "data/kbde/kbde_datasets.h"
+
+#include "core/error_byte.h"
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+
+namespace kv::kbde {
+
+namespace db = platform::db;
+
+namespace {
+
+TDataSetSlot* Slot(TKind kind, int32_t number) {
+  auto& table = kind == TKind::Query ? Kbde().Queries : Kbde().Tables;
+  TDataSetSlot* s = table.At(table.Find(number));
+  if (!s) {
+    ErrorByte = kind == TKind::Query ? 13 : 21;
+    return nullptr;
+  }
+  if (!s->DataSet) {
+    ErrorByte = kind == TKind::Query ? 14 : 22;
+    return nullptr;
+  }
+  return s;
+}
+
+std::vector<std::string> Split(const std::string& text, char at) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(at, start);
+    out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+db::TDataset* KbdeDataSet(TKind kind, int32_t number) {
+  TDataSetSlot* s = Slot(kind, number);
+  return s ? s->DataSet.get() : nullptr;
+}
+
+int32_t NavigationCode(const std::string& name) {
+  if (name == "first" || name == "findfirst") return -30;
+  if (name == "last" || name == "findlast") return -31;
+  if (name == "next" || name == "findnext") return -32;
+  return -33;
+}
+
+void KbdeFieldValue(TKind kind, int32_t number, int32_t record, int32_t fieldNumber, const std::string& fieldName,
+                    std::string& text, double& value) {
+  ClearLast();
+  db::TDataset* ds = KbdeDataSet(kind, number);
+  if (!ds) return;
+  ReadField(*ds, record, fieldNumber, fieldName, text, value, -18, -19);
+}
+
+int32_t KbdeFieldCount(TKind kind, int32_t number) {
+  ClearLast();
+  db::TDataset* ds = KbdeDataSet(kind, number);
+  if (!ds) return -1;
+  int32_t r = -1;
+  Guarded(-20, [&] {
+    if (!ds->Active()) ds->Open();
+    r = static_cast<int32_t>(ds->Fields().size());
+  });
+  return r;
+}
+
+std::string KbdeFieldName(TKind kind, int32_t number, int32_t field) {
+  ClearLast();
+  db::TDataset* ds = KbdeDataSet(kind, number);
+  if (!ds) return {};
+  std::string r;
+  Guarded(-21, [&] {
+    if (!ds->Active()) ds->Open();
+    if (field < 1 || field > static_cast<int32_t>(ds->Fields().size()))
+      throw db::TDbError(platform::FromUtf8("Нет поля с номером ") + std::to_string(field));
+    r = ds->Fields()[static_cast<size_t>(field - 1)].name;
+  });
+  return r;
+}
+
+std::string KbdeFieldTypeName(TKind kind, int32_t number, int32_t field, int32_t& size) {
+  ClearLast();
+  size = 0;
+  db::TDataset* ds = KbdeDataSet(kind, number);
+  if (!ds) return {};
+  std::string r;
+  Guarded(-22, [&] {
+    if (!ds->Active()) ds->Open();
+    if (field < 1 || field > static_cast<int32_t>(ds->Fields().size()))
+      throw db::TDbError(platform::FromUtf8("Нет поля с номером ") + std::to_string(field));
+    const db::TDbField& f = ds->Fields()[static_cast<size_t>(field - 1)];
+    r = std::string(db::FieldTypeName(static_cast<int>(f.type)));
+    size = f.size;
+    Kbde().LastCode = f.size;
+  });
+  return r;
+}
+
+bool KbdeProperty(TKind kind, int32_t number, const std::string& name, double& value) {
+  static const char* const kQuery[] = {"active", "fieldcount", "blockreadsize", "isempty", "recordcount", "bof", "eof"};
+  static const char* const kTable[] = {"active", "exists", "canmodify", "state", "fieldcount", "blockreadsize",
+                                       "isempty", "recno", "recordcount", "bof", "eof"};
+  bool known = false;
+  if (kind == TKind::Query) {
+    for (const char* p : kQuery) known = known || name == p;
+  } else {
+    for (const char* p : kTable) known = known || name == p;
+  }
+  if (!known) return false;
+  if (name == "fieldcount") {
+    value = KbdeFieldCount(kind, number);
+    return true;
+  }
+  ClearLast();
+  value = -1;
+  TDataSetSlot* s = Slot(kind, number);
+  if (!s) {
+    if (name == "active") ErrorByte = 13;
+    return true;
+  }
+  db::TDataset& ds = *s->DataSet;
+  auto flag = [](bool b) { return b ? 1.0 : 0.0; };
+  if (name == "active") Guarded(-99, [&] { value = flag(ds.Active()); });
+  else if (name == "exists") Guarded(-42, [&] {
+    if (!ds.Connection()->Connected()) ds.Connection()->Open();
+    bool found = false;
+    for (const std::string& t : ds.Connection()->TableNames())
+      found = found || platform::AnsiUpperCase(t) == platform::AnsiUpperCase(ds.TableName());
+    value = flag(found);
+  });
+  else if (name == "canmodify") Guarded(-43, [&] { value = flag(ds.CanModify() && !s->ReadOnlyEngine); });
+  else if (name == "state") value = static_cast<double>(ds.State());
+  else if (name == "blockreadsize") value = 0;
+  else if (name == "isempty") Guarded(-25, [&] { value = flag(!ds.Active() || ds.IsEmpty()); });
+  else if (name == "recno") Guarded(-26, [&] { value = ds.Active() ? ds.RecNo() : -1; if (!ds.Active()) throw db::TDbError(platform::FromUtf8("Набор данных закрыт")); });
+  else if (name == "recordcount") Guarded(-27, [&] {
+    if (!ds.Active()) throw db::TDbError(platform::FromUtf8("Набор данных закрыт"));
+    value = ds.RecordCount();
+  });
+  else if (name == "bof") value = ds.Active() ? flag(ds.Bof()) : 1;
+  else if (name == "eof") value = ds.Active() ? flag(ds.Eof()) : 1;
+  return true;
+}
+
+bool KbdeNavigate(TKind kind, int32_t number, const std::string& name) {
+  if (name != "first" && name != "last" && name != "next" && name != "prior") return false;
+  ClearLast();
+  db::TDataset* ds = KbdeDataSet(kind, number);
+  if (!ds) return true;
+  Guarded(NavigationCode(name), [&] {
+    if (name == "first") ds->First();
+    else if (name == "last") ds->Last();
+    else if (name == "next") ds->Next();
+    else ds->Prior();
+  });
+  return true;
+}
+
+void KbdeMoveBy(TKind kind, int32_t number, int32_t distance) {
+  ClearLast();
+  db::TDataset* ds = KbdeDataSet(kind, number);
+  if (!ds) return;
+  Guarded(-34, [&] { Kbde().LastCode = ds->MoveBy(distance); });
+}
+
+void KbdeSetBlockReadSize(TKind kind, int32_t number, int32_t) {
+  ClearLast();
+  KbdeDataSet(kind, number);  // the rows are read whole: the size changes nothing
+}
+
+void KbdeLocate(TKind kind, int32_t number, std::string keyFields, const std::string& keyValues, bool caseInsensitive,
+                bool partialKey) {
+  ClearLast();
+  db::TDataset* ds = KbdeDataSet(kind, number);
+  if (!ds) return;
+  for (char& c : keyFields)
+    if (c == '|') c = ';';
+  Guarded(-35, [&] { Kbde().LastCode = ds->Locate(keyFields, Split(keyValues, '|'), caseInsensitive, partialKey) ? 1 : 0; });
+}
+
+void KbdeFilter(TKind kind, int32_t number, const std::string& text, bool caseInsensitive, bool noPartialCompare) {
+  ClearLast();
+  db::TDataset* ds = KbdeDataSet(kind, number);
+  if (!ds) return;
+  Guarded(text.empty() ? -37 : -36, [&] { ds->SetFilter(text, caseInsensitive, noPartialCompare); });
+}
+
+void KbdeValueForms(TStatement& st, TKind kind, int32_t number, int i, bool text) {
+  std::string out;
+  double value = text ? 0 : 1;
+  if (st.IsString(i)) {
+    if (st.Has(i + 1)) Fail(text ? (kind == TKind::Table ? 11 : 9) : 9);
+    const std::string written = st.TakeString(i);
+    const std::string name = platform::AnsiLowerCase(written);
+    double property = 0;
+    if (!text && KbdeProperty(kind, number, name, property)) {
+      st.ReturnNumber(property);
+      return;
+    }
+    KbdeFieldValue(kind, number, -1, -1, written, out, value);
+  } else if (st.IsNumber(i)) {
+    const int32_t k = st.Int(i, 1, kMaxNumber, 5);
+    if (!st.Has(i + 1)) {
+      KbdeFieldValue(kind, number, -1, k, "", out, value);
+    } else {
+      if (st.Has(i + 2)) Fail(9);
+      if (st.IsNumber(i + 1)) KbdeFieldValue(kind, number, k, st.Int(i + 1, 1, kMaxNumber, 5), "", out, value);
+      else if (st.IsString(i + 1)) KbdeFieldValue(kind, number, k, -1, st.TakeString(i + 1), out, value);
+      else Fail(17);
+    }
+  } else {
+    Fail(text && kind == TKind::Table ? 11 : 17);
+  }
+  if (text) st.ReturnText(out);
+  else st.ReturnNumber(value == 1 && ErrorByte ? 0 : value);
+}
+
+void KbdeLocateForm(TStatement& st, TKind kind, int32_t number, int i) {
+  std::string fields, values;
+  bool ci = false, partial = false;
+  while (st.Has(i)) {
+    if (!st.IsString(i)) Fail(8);
+    const std::string name = st.TakeName(i++);
+    if (name == "keyfields" || name == "keyvalues") {
+      st.Semicolon(i);
+      ++i;
+      if (!st.IsString(i)) Fail(8);
+      (name == "keyfields" ? fields : values) = st.TakeString(i++);
+    } else if (name == "caseinsensitive") {
+      ci = true;
+    } else if (name == "partialkey") {
+      partial = true;
+    } else {
+      Fail(9);
+    }
+  }
+  if (fields.empty() || values.empty()) Fail(6);
+  KbdeLocate(kind, number, fields, values, ci, partial);
+}
+
+void KbdeFilterForm(TStatement& st, TKind kind, int32_t number, int i) {
+  st.Semicolon(i);
+  ++i;
+  std::string text;
+  bool ci = false, noPartial = false;
+  bool first = true;
+  while (st.Has(i)) {
+    if (!st.IsString(i)) Fail(8);
+    const std::string piece = st.TakeString(i++);
+    const std::string lower = platform::AnsiLowerCase(piece);
+    if (lower == "caseinsensitive") {
+      ci = true;
+      continue;
+    }
+    if (lower == "nopartialcompare") {
+      noPartial = true;
+      continue;
+    }
+    // Pieces join as "sql" joins them: no blank after a text ending in a quote.
+    if (!first && !(text.back() == '"' || text.back() == '\'')) text += ' ';
+    text += piece;
+    first = text.empty();
+  }
+  KbdeFilter(kind, number, text, ci, noPartial);
+}
+
+}  // namespace kv::kbde

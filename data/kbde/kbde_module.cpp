@@ -1,0 +1,263 @@
+#include "data/kbde/kbde_module.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/error_byte.h"
+#include "core/heap_string.h"
+#include "data/kbde/kbde_services.h"
+#include "data/kbde/kbde_statement.h"
+#include "platform/ansi_text.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/variables.h"
+
+namespace kv {
+
+namespace kbde {
+
+std::string TStatement::TakeString(int i) const {
+  TOperandCell& c = Cell(i);
+  PHeapStr s = c.HeapStr();
+  std::string text = HeapStrToStr(s);
+  HeapStrFree(s);
+  c.SetHeapStr(nullptr);
+  return text;
+}
+
+std::string TStatement::TakeName(int i) const { return platform::AnsiLowerCase(TakeString(i)); }
+
+int32_t TStatement::Int(int i, int64_t lo, int64_t hi, uint8_t range) const {
+  const double v = Number(i);
+  if (!std::isfinite(v)) Fail(range);
+  const double r = std::nearbyint(v);
+  if (r < static_cast<double>(lo) || r > static_cast<double>(hi)) Fail(range);
+  return static_cast<int32_t>(r);
+}
+
+int32_t TStatement::WordNumber(int i, int64_t lo, int64_t hi, uint8_t range) const { return Int(i, lo, hi, range); }
+
+void TStatement::Semicolon(int i, uint8_t missing, uint8_t other) const {
+  if (!Has(i)) Fail(missing);
+  if (!IsTag(i, kSemicolon)) Fail(other);
+}
+
+void TStatement::ReturnNumber(double v) {
+  Cell(Word) = MakeCell(tag::Number, v);
+  HasResult = true;
+}
+
+void TStatement::ReturnText(const std::string& text) {
+  TOperandCell c{};
+  c.Tag = tag::String;
+  c.SetHeapStr(HeapStrNew(text));
+  Cell(Word) = c;
+  HasResult = true;
+}
+
+void ClearLast() {
+  Kbde().LastCode = 0;
+  Kbde().LastText.clear();
+}
+
+void Guarded(int32_t ownCode, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const TKbdeFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    Kbde().LastCode = ownCode;
+    Kbde().LastText = e.what();
+    ErrorContext = e.what();
+    ErrorByte = 30;
+  }
+}
+
+void ReadField(platform::db::TDataset& ds, int32_t record, int32_t fieldNumber, const std::string& fieldName,
+               std::string& text, double& value, int32_t insideCode, int32_t positionCode) {
+  const bool number = value != 0;
+  if (record > 0) {
+    bool moved = false;
+    Guarded(positionCode, [&] {
+      ds.SetRecNo(record);
+      moved = true;
+    });
+    if (!moved) return;
+  }
+  Guarded(insideCode, [&] {
+    const platform::db::TDbValue& v = fieldNumber > 0 ? ds.Value(fieldNumber - 1) : ds.ValueByName(fieldName);
+    if (number) value = v.AsNumber();
+    else text = v.AsText();
+  });
+}
+
+void KbdeGetForm(TStatement& st, int first, const TFieldReader& read) {
+  TOperandBus& bus = OperandBus;
+  int out = st.Word;
+  int strings = 0;
+  uint8_t late = 0;
+  int i = first;
+  if (!st.Has(i)) Fail(6);
+  while (st.Has(i)) {
+    const int t = st.Cell(i).Tag;
+    const bool stringVar = BusCellIsString(i) && t != tag::String;
+    const bool numberVar = !stringVar && t >= tag::LastErrorNumber;
+    if (!stringVar && !numberVar) Fail(16);
+    if (!st.Has(i + 1)) Fail(6);
+    if (!st.IsTag(i + 1, kSemicolon)) Fail(7);
+    const int f = i + 2;
+    int32_t fieldNumber = -1;
+    std::string fieldName;
+    if (st.IsNumber(f)) fieldNumber = st.Int(f, 1, kMaxNumber, 5);
+    else if (st.IsString(f)) fieldName = st.TakeString(f);
+    else Fail(17);
+    std::string text;
+    double value = numberVar ? 1 : 0;
+    ErrorByte = 0;
+    read(fieldNumber, fieldName, text, value);
+    if (ErrorByte) {
+      late = ErrorByte;
+      value = 0;
+    }
+    ErrorByte = 0;
+    if (numberVar) {
+      QelStoreNumber(t, bus.BusAddress[i], bus.BusElementType[i], value);
+    } else {
+      PHeapStr old = st.Cell(i).HeapStr();
+      HeapStrFree(old);
+      st.Cell(i).SetHeapStr(nullptr);
+      TOperandCell c = st.Cell(i);
+      c.SetHeapStr(HeapStrNew(text));
+      bus.Cells[out] = c;
+      bus.BusAddress[out] = bus.BusAddress[i];
+      bus.BusElementType[out] = bus.BusElementType[i];
+      if (out != i) st.Cell(i).Tag = 0;
+      ++out;
+      ++strings;
+    }
+    i += 3;
+  }
+  // Strings left in the operands after the copies are the statement's to free.
+  BusFreeCells(out + 1, st.Count);
+  TOperandCell mark{};
+  mark.Tag = tag::OpenArgList;
+  mark.SetWord(1, static_cast<int16_t>(strings));
+  bus.Cells[out] = mark;
+  st.Count = out;
+  st.GetList = true;
+  ErrorByte = late;
+}
+
+TDataSetSlot& QuerySlot(int32_t number) {
+  TDataSetSlot* s = Kbde().Queries.At(Kbde().Queries.Find(number));
+  if (!s) Fail(13);
+  if (!s->DataSet) Fail(14);
+  return *s;
+}
+
+TDataSetSlot& TableSlot(int32_t number) {
+  TDataSetSlot* s = Kbde().Tables.At(Kbde().Tables.Find(number));
+  if (!s) Fail(21);
+  if (!s->DataSet) Fail(22);
+  return *s;
+}
+
+namespace {
+
+void KbdeStart() {
+  // A run that ended without module end leaves objects: they go as at module end.
+  KbdeFreeAll();
+  Kbde().OwnQueryTransactions = false;
+}
+
+void KbdeResult(TStatement& st, bool text) {
+  if (st.Has(st.Word + 1)) Fail(9);
+  if (text) st.ReturnText(Kbde().LastText);
+  else st.ReturnNumber(Kbde().LastCode);
+}
+
+void KbdeFreeId(TStatement& st) {
+  const int i = st.Word + 1;
+  if (!st.Has(i)) Fail(6);
+  switch (st.Cell(i).Tag) {
+    case kWordDb: st.ReturnNumber(Kbde().Databases.NextNumber()); break;
+    case kWordQuery: st.ReturnNumber(Kbde().Queries.NextNumber()); break;
+    case kWordTabl: st.ReturnNumber(Kbde().Tables.NextNumber()); break;
+    case kWordGrid: st.ReturnNumber(1); break;  // no grids yet: every number is free
+    default: Fail(26);
+  }
+}
+
+void Run(TStatement& st, int word) {
+  switch (word) {
+    case 101: KbdeDbStatement(st); break;
+    case 102: KbdeDbStringStatement(st); break;
+    case 103: KbdeQueryStatement(st); break;
+    case 104: KbdeQueryStringStatement(st); break;
+    case 105: KbdeTableStatement(st); break;
+    case 106: KbdeTableStringStatement(st); break;
+    case 107: KbdeResult(st, false); break;
+    case 108: KbdeResult(st, true); break;
+    case 113: KbdeFreeId(st); break;
+    case 114: KbdeDbListStringStatement(st); break;
+    case 115: KbdeDbListStatement(st); break;
+    default: Fail(26);
+  }
+}
+
+}  // namespace
+}  // namespace kbde
+
+void KbdeDispatch() {
+  using namespace kbde;
+  TOperandBus& bus = OperandBus;
+  TStatement st;
+  st.Word = bus.ArgBase();
+  st.Count = std::min<int>(bus.ArgEnd(), BusCells - 2);
+  if (st.Word < 1 || st.Word >= BusCells) {
+    ErrorByte = 26;
+    return;
+  }
+  const int word = std::abs(bus.Cells[st.Word].Tag);
+  if (word == module::StartWord) {
+    KbdeStart();
+    return;
+  }
+  if (word == module::StopWord) {
+    KbdeFreeAll();
+    return;
+  }
+  try {
+    Run(st, word);
+  } catch (const TKbdeFailure& f) {
+    BusFreeCells(st.Word + 1, st.Count);
+    bus.SetArgEnd(st.Word);
+    ErrorByte = f.Code;
+    return;
+  } catch (const std::bad_alloc&) {
+    BusFreeCells(st.Word + 1, st.Count);
+    bus.SetArgEnd(st.Word);
+    ErrorByte = 30;
+    return;
+  }
+  if (st.GetList) {
+    bus.SetArgEnd(st.Count);
+    return;
+  }
+  BusFreeCells(st.Word + 1, st.Count);
+  if (st.HasResult) {
+    bus.Cells[st.Word + 1].Tag = 0;
+    bus.BusAddress[st.Word] = nullptr;
+    bus.BusElementType[st.Word] = 0;
+    bus.SetArgEnd(st.Word + 1);
+  } else {
+    bus.SetArgEnd(st.Word);
+  }
+}
+
+void InstallKbdeModule() {
+  QelRegisterModule(module::Kbde, "KBDE", KbdeDispatch);
+  kbde::InstallKbdeServices();
+}
+
+}  // namespace kv

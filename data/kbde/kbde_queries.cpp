@@ -1,0 +1,228 @@
+// QUERY and QUERY$: numbered queries over a database object or a BDE name.
+#include "core/error_byte.h"
+#include "data/kbde/kbde_connection.h"
+#include "data/kbde/kbde_datasets.h"
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+
+namespace kv::kbde {
+
+namespace db = platform::db;
+
+namespace {
+
+void KbdeQueryCreate(int32_t number, int32_t database, const std::string& alias) {
+  ClearLast();
+  TKbdeState& k = Kbde();
+  if (k.Queries.Find(number) >= 0) {
+    ErrorByte = 12;
+    return;
+  }
+  TDatabaseSlot* d = nullptr;
+  if (database != -99) {
+    d = k.Databases.At(k.Databases.Find(database));
+    if (!d) {
+      ErrorByte = 2;
+      return;
+    }
+  }
+  TDataSetSlot* slot = nullptr;
+  for (auto& s : k.Queries.Items)
+    if (s.Number == -1) {
+      slot = &s;
+      break;
+    }
+  if (!slot) slot = &k.Queries.Items.emplace_back();
+  k.Queries.ResetCache();
+  *slot = TDataSetSlot{};
+  slot->Number = number;
+  slot->Database = database;
+  Guarded(-12, [&] {
+    if (!d) {
+      if (alias.empty()) throw db::TDbError(platform::FromUtf8("не найден объект Database или не указан алиас!"));
+      slot->BackEnd = TBackEnd::Bde;
+      slot->OwnConnection = KbdeBdeConnection(alias);
+      slot->DataSet = std::make_unique<db::TDataset>(slot->OwnConnection.get());
+    } else {
+      if (!d->Connection) throw db::TDbError(platform::FromUtf8("не найден объект Database или не указан алиас!"));
+      slot->BackEnd = d->BackEnd;
+      slot->ReadOnlyEngine = d->ReadOnly;
+      slot->DataSet = std::make_unique<db::TDataset>(d->Connection.get());
+    }
+  });
+}
+
+void KbdeQueryDestroy(int32_t number) {
+  ClearLast();
+  TKbdeState& k = Kbde();
+  TDataSetSlot* s = k.Queries.At(k.Queries.Find(number));
+  if (!s) {
+    ErrorByte = 13;
+    return;
+  }
+  s->Number = -1;
+  k.Queries.ResetCache();
+  if (!s->DataSet) {
+    ErrorByte = 14;
+    return;
+  }
+  Guarded(-13, [&] {
+    s->DataSet.reset();
+    s->OwnConnection.reset();
+  });
+}
+
+void WithQuery(int32_t number, int32_t code, const std::function<void(TDataSetSlot&, db::TDataset&)>& work) {
+  ClearLast();
+  TKbdeState& k = Kbde();
+  TDataSetSlot* s = k.Queries.At(k.Queries.Find(number));
+  if (!s) {
+    ErrorByte = 13;
+    return;
+  }
+  if (!s->DataSet) {
+    ErrorByte = 14;
+    return;
+  }
+  Guarded(code, [&] { work(*s, *s->DataSet); });
+}
+
+void KbdeQueryExecSql(int32_t number, const std::string& text) {
+  WithQuery(number, -14, [&](TDataSetSlot& s, db::TDataset& ds) {
+    ds.SetSql(text);
+    db::TDbConnection* c = ds.Connection();
+    if (!c->Connected()) c->Open();
+    const int64_t rows = c->Execute(text);
+    if (s.BackEnd == TBackEnd::Ado) Kbde().LastCode = static_cast<int32_t>(rows);
+    ds.SetSql({});
+  });
+}
+
+void KbdeQueryUpdates(int32_t number, bool apply) {
+  WithQuery(number, -17, [&](TDataSetSlot& s, db::TDataset& ds) {
+    if (s.BackEnd != TBackEnd::InterBase)
+      throw db::TDbError(platform::FromUtf8("Операция неприменима к данному типу Query"));
+    db::TDbConnection* c = ds.Connection();
+    if (c->InTransaction()) {
+      if (apply) c->Commit();
+      else c->Rollback();
+    }
+    ds.Close();
+    if (!ds.Sql().empty()) ds.Open();
+  });
+}
+
+void Assign(TStatement& st, int32_t n, int i) {
+  st.Semicolon(i);
+  ++i;
+  int32_t database = -99;
+  std::string alias;
+  if (st.IsTag(i, kWordDb)) database = st.WordNumber(i, 1, kMaxNumber, 5);
+  else if (st.IsString(i)) alias = st.TakeString(i);
+  else Fail(18);
+  ++i;
+  if (st.Has(i)) {
+    // One option at most; the rest is not read.
+    if (!st.IsString(i)) Fail(8);
+    const std::string option = st.TakeName(i);
+    if (option == "timeout") {
+      if (!st.IsTag(i + 1, kSemicolon)) Fail(7);
+    } else if (option != "unidirectional" && option != "requestlive") {
+      Fail(9);
+    }
+  }
+  KbdeQueryCreate(n, database, alias);
+}
+
+}  // namespace
+
+void KbdeQueryStatement(TStatement& st) {
+  int i = st.Word + 1;
+  const bool get = st.IsTag(i, kWordGet);
+  if (!get && !st.IsNumber(i)) Fail(15);
+  const int32_t n = st.Int(i, 1, kMaxNumber, 5);
+  ++i;
+  if (!st.Has(i)) Fail(6);
+  if (st.IsTag(i, kColon)) {
+    ++i;
+    if (!st.Has(i)) Fail(6);
+    if (get) {
+      KbdeGetForm(st, i, [&](int32_t field, const std::string& name, std::string& text, double& value) {
+        KbdeFieldValue(TKind::Query, n, -1, field, name, text, value);
+      });
+      return;
+    }
+    if (!st.IsString(i)) Fail(8);
+    const std::string method = st.TakeName(i++);
+    if (method == "assign") return Assign(st, n, i);
+    if (method == "applyupdates" || method == "cancelupdates") return KbdeQueryUpdates(n, method == "applyupdates");
+    if (method == "execsql") {
+      st.Semicolon(i);
+      ++i;
+      if (!st.Has(i)) Fail(6);
+      if (!st.IsString(i)) Fail(8);
+      return KbdeQueryExecSql(n, st.TakeString(i));
+    }
+    if (method == "sql") {
+      st.Semicolon(i);
+      ++i;
+      std::string text;
+      for (bool first = true; st.Has(i); first = false) {
+        if (!st.IsString(i)) Fail(8);
+        const std::string piece = st.TakeString(i++);
+        if (!first && !text.empty() && text.back() != '"' && text.back() != '\'') text += ' ';
+        text += piece;
+      }
+      WithQuery(n, -14, [&](TDataSetSlot&, db::TDataset& ds) { ds.SetSql(text); });
+      return;
+    }
+    if (method == "locate") return KbdeLocateForm(st, TKind::Query, n, i);
+    if (method == "filter") return KbdeFilterForm(st, TKind::Query, n, i);
+    if (method == "blockreadsize" || method == "moveby") {
+      st.Semicolon(i);
+      ++i;
+      if (!st.IsNumber(i)) Fail(19);
+      if (method == "moveby") KbdeMoveBy(TKind::Query, n, st.Int(i, -kMaxNumber, kMaxNumber, 5));
+      else KbdeSetBlockReadSize(TKind::Query, n, st.Int(i, 1, kMaxNumber, 5));
+      return;
+    }
+    if (st.Has(i)) Fail(9);
+    if (KbdeNavigate(TKind::Query, n, method)) return;
+    if (method == "destroy") return KbdeQueryDestroy(n);
+    if (method == "open") return WithQuery(n, -15, [](TDataSetSlot&, db::TDataset& ds) { ds.Open(); });
+    if (method == "close") return WithQuery(n, -17, [](TDataSetSlot&, db::TDataset& ds) { ds.Close(); });
+    Fail(10);
+  }
+  if (get) Fail(7);
+  KbdeValueForms(st, TKind::Query, n, i, false);
+}
+
+void KbdeQueryStringStatement(TStatement& st) {
+  int i = st.Word + 1;
+  if (!st.IsNumber(i)) Fail(15);
+  const int32_t n = st.Int(i, 1, kMaxNumber, 5);
+  ++i;
+  if (!st.Has(i)) Fail(6);
+  if (st.IsString(i)) {
+    const std::string written = st.TakeString(i);
+    const std::string name = platform::AnsiLowerCase(written);
+    if (name == "fieldname" || name == "fieldtype") {
+      if (!st.Has(i + 1)) Fail(6);
+      if (!st.IsNumber(i + 1)) Fail(19);
+      const int32_t k = st.Int(i + 1, 1, kMaxNumber, 5);
+      if (st.Has(i + 2)) Fail(9);
+      int32_t size = 0;
+      st.ReturnText(name == "fieldname" ? KbdeFieldName(TKind::Query, n, k) : KbdeFieldTypeName(TKind::Query, n, k, size));
+      return;
+    }
+    if (st.Has(i + 1)) Fail(9);
+    std::string text;
+    double mode = 0;
+    KbdeFieldValue(TKind::Query, n, -1, -1, written, text, mode);
+    st.ReturnText(text);
+    return;
+  }
+  KbdeValueForms(st, TKind::Query, n, i, true);
+}
+
+}  // namespace kv::kbde

@@ -1,0 +1,9 @@
+// Part of libQel3.so only: loading the library puts the KBDE statement module into the
+// run-time's module table and its field access into the SETS module's interface.
+#include "data/kbde/kbde_module.h"
+
+namespace {
+
+__attribute__((constructor(500))) void InstallOnLoad() { kv::InstallKbdeModule(); }
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "platform/database_aliases.h"
+
+#include <cstdlib>
+
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+
+namespace kv::platform::db {
+
+std::string AliasFilePath() {
+  if (const char* v = std::getenv("KV_DB_ALIASES"); v && *v) return v;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string base = config && *config == '/' ? config : HomeFolder() + "/.config";
+  return base + "/kavro3/aliases.ini";
+}
+
+std::vector<TDbAlias> ReadAliases() {
+  IniFile ini;
+  std::vector<TDbAlias> out;
+  if (!ini.Load(AliasFilePath())) return out;
+  for (const std::string& section : ini.Sections()) {
+    TDbAlias a;
+    a.name = section;
+    const std::string driver = AnsiUpperCase(ini.ReadString(section, "Driver", "FOLDER"));
+    a.driver = driver == "FIREBIRD" ? TDbDriver::Firebird
+               : driver == "SQLITE" ? TDbDriver::Sqlite
+               : driver == "JET"    ? TDbDriver::Jet
+                                    : TDbDriver::Folder;
+    a.path = NativePath(ini.ReadString(section, "Path", ""));
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+std::optional<TDbAlias> FindAlias(std::string_view name) {
+  for (auto& a : ReadAliases())
+    if (AnsiUpperCase(a.name) == AnsiUpperCase(name)) return a;
+  return std::nullopt;
+}
+
+std::string FolderTablesFile(std::string_view folderText) {
+  // A folder that is not there fails when the database is opened.
+  return NativePath(folderText.empty() ? std::string_view(".") : folderText) + "/kavro.sqlite";
+}
+
+TConnectionPairs ParseConnectionString(std::string_view t) {
+  TConnectionPairs out;
+  size_t i = 0;
+  auto blanks = [&] {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+  };
+  while (i < t.size()) {
+    blanks();
+    if (i < t.size() && t[i] == ';') {
+      ++i;
+      continue;
+    }
+    if (i >= t.size()) break;
+    const size_t eq = t.find('=', i);
+    if (eq == std::string_view::npos) throw TDbError(FromUtf8("Ошибка в строке соединения: ") + std::string(t));
+    std::string key(t.substr(i, eq - i));
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    i = eq + 1;
+    blanks();
+    std::string value;
+    if (i < t.size() && (t[i] == '"' || t[i] == '\'')) {
+      const char q = t[i++];
+      for (;;) {
+        if (i >= t.size()) throw TDbError(FromUtf8("Ошибка в строке соединения: ") + std::string(t));
+        if (t[i] == q) {
+          if (i + 1 < t.size() && t[i + 1] == q) {
+            value += q;
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        value += t[i++];
+      }
+      blanks();
+      if (i < t.size() && t[i] != ';') throw TDbError(FromUtf8("Ошибка в строке соединения: ") + std::string(t));
+    } else {
+      const size_t end = std::min(t.find(';', i), t.size());
+      value = std::string(t.substr(i, end - i));
+      while (!value.empty() && value.back() == ' ') value.pop_back();
+      i = end;
+    }
+    out.emplace_back(std::move(key), std::move(value));
+  }
+  return out;
+}
+
+std::string QuoteConnectionValue(std::string_view value) {
+  const bool plain = value.find_first_of(";'\"") == std::string_view::npos && !value.empty() &&
+                     value.front() != ' ' && value.back() != ' ';
+  if (plain) return std::string(value);
+  std::string out = "\"";
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string ConnectionValue(const TConnectionPairs& pairs, std::string_view key) {
+  std::string value;
+  for (const auto& [k, v] : pairs)
+    if (AnsiUpperCase(k) == AnsiUpperCase(key)) value = v;
+  return value;
+}
+
+std::unique_ptr<TDbConnection> NewConnection(TDbDriver driver, const std::string& path, const std::string& user,
+                                             const std::string& password) {
+  switch (driver) {
+    case TDbDriver::Firebird: return NewFirebirdConnection(path, user, password);
+    case TDbDriver::Sqlite: return NewSqliteConnection(path);
+    case TDbDriver::Folder: return NewSqliteConnection(FolderTablesFile(path));
+    case TDbDriver::Jet: break;
+  }
+  throw TDbError(FromUtf8("Файлы Jet открываются только для чтения и здесь не поддерживаются"));
+}
+
+}  // namespace kv::platform::db

@@ -1,0 +1,50 @@
+#pragma once
+// Where named databases live: the alias table, an ini file with one section per alias
+//   [NAME]
+//   Driver=FIREBIRD | SQLITE | FOLDER
+//   Path=the database file, or the folder of local tables
+// read from $KV_DB_ALIASES, else $XDG_CONFIG_HOME/kavro3/aliases.ini (~/.config when unset).
+// A folder of local tables keeps the tables made there in one SQLite file, kavro.sqlite.
+//
+// Also the connection-string grammar ("key=value;key=value", a value in double or single
+// quotes may hold ";" and doubles its own quote).
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/database.h"
+
+namespace kv::platform::db {
+
+enum class TDbDriver : uint8_t { Firebird, Sqlite, Folder, Jet };
+
+struct TDbAlias {
+  std::string name;
+  TDbDriver driver = TDbDriver::Folder;
+  std::string path;  // native
+};
+
+std::string AliasFilePath();
+// Aliases in file order.
+std::vector<TDbAlias> ReadAliases();
+std::optional<TDbAlias> FindAlias(std::string_view name);  // letter case ignored
+
+// The SQLite file of a folder of local tables.
+std::string FolderTablesFile(std::string_view folderText);
+
+using TConnectionPairs = std::vector<std::pair<std::string, std::string>>;
+// Keys keep their spelling; values lose their quotes. A malformed text throws TDbError.
+TConnectionPairs ParseConnectionString(std::string_view text);
+// The value as the grammar reads it back unchanged.
+std::string QuoteConnectionValue(std::string_view value);
+// The last value of a key (letter case ignored), empty when absent.
+std::string ConnectionValue(const TConnectionPairs& pairs, std::string_view key);
+
+// A connection to the target (no attachment made yet).
+std::unique_ptr<TDbConnection> NewConnection(TDbDriver driver, const std::string& path, const std::string& user,
+                                             const std::string& password);
+
+}  // namespace kv::platform::db

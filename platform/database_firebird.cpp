@@ -1,0 +1,472 @@
+// Firebird databases through the client library: a file path opens the database with the
+// embedded engine (no server), "host:path" reaches a server. Statements are prepared with
+// their values bound; outside an explicit transaction each runs in one of its own, committed
+// when it succeeds and rolled back when it fails.
+#include <ibase.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/ansi_text.h"
+#include "platform/database.h"
+
+namespace kv::platform::db {
+
+namespace {
+
+std::string StatusText(const ISC_STATUS* status) {
+  std::string text;
+  char buf[512];
+  const ISC_STATUS* p = status;
+  while (fb_interpret(buf, sizeof buf, &p) > 0) {
+    if (!text.empty()) text += "\n";
+    text += buf;
+  }
+  return text.empty() ? std::string("Firebird error") : text;
+}
+
+void Check(const ISC_STATUS* status) {
+  if (status[0] == 1 && status[1] != 0) throw TDbError(StatusText(status));
+}
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// XSQLDA of n columns with a buffer per column.
+struct TSqlda {
+  std::vector<char> block;
+  std::vector<std::vector<char>> data;
+  std::vector<short> nulls;
+  explicit TSqlda(int n) : block(XSQLDA_LENGTH(n < 1 ? 1 : n), 0) {
+    get()->version = SQLDA_VERSION1;
+    get()->sqln = static_cast<ISC_SHORT>(n < 1 ? 1 : n);
+  }
+  XSQLDA* get() { return reinterpret_cast<XSQLDA*>(block.data()); }
+  // Buffers for the described output columns.
+  void Allocate() {
+    XSQLDA* d = get();
+    data.assign(static_cast<size_t>(d->sqld), {});
+    nulls.assign(static_cast<size_t>(d->sqld), 0);
+    for (int i = 0; i < d->sqld; ++i) {
+      XSQLVAR& v = d->sqlvar[i];
+      const int type = v.sqltype & ~1;
+      size_t size = v.sqllen;
+      if (type == SQL_VARYING) size += 2;
+      data[static_cast<size_t>(i)].assign(size + 1, 0);
+      v.sqldata = data[static_cast<size_t>(i)].data();
+      v.sqlind = &nulls[static_cast<size_t>(i)];
+      v.sqltype = static_cast<ISC_SHORT>(type | 1);
+    }
+  }
+};
+
+TDbField FieldOf(const XSQLVAR& v) {
+  TDbField f;
+  f.name = std::string(v.aliasname, static_cast<size_t>(v.aliasname_length));
+  const int type = v.sqltype & ~1;
+  switch (type) {
+    case SQL_TEXT:
+    case SQL_VARYING: f.type = TFieldType::String; f.size = v.sqllen; break;
+    case SQL_SHORT: f.type = v.sqlscale < 0 ? TFieldType::BCD : TFieldType::Smallint; break;
+    case SQL_LONG: f.type = v.sqlscale < 0 ? TFieldType::BCD : TFieldType::Integer; break;
+    case SQL_INT64: f.type = v.sqlscale < 0 ? TFieldType::BCD : TFieldType::Largeint; break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: f.type = TFieldType::Float; break;
+    case SQL_TYPE_DATE: f.type = TFieldType::Date; break;
+    case SQL_TYPE_TIME: f.type = TFieldType::Time; break;
+    case SQL_TIMESTAMP: f.type = TFieldType::DateTime; break;
+    case SQL_BLOB: f.type = v.sqlsubtype == 1 ? TFieldType::Memo : TFieldType::Blob; break;
+    case SQL_BOOLEAN: f.type = TFieldType::Boolean; break;
+    default: f.type = TFieldType::Unknown; break;
+  }
+  return f;
+}
+
+std::string DateText(const tm& t) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
+  return buf;
+}
+std::string TimeText(const tm& t) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+  return buf;
+}
+
+int64_t Scaled(int64_t v, int scale, double& real) {
+  real = static_cast<double>(v);
+  for (int i = 0; i < -scale; ++i) real /= 10;
+  return v;
+}
+
+class TFirebirdConnection final : public TDbConnection {
+ public:
+  TFirebirdConnection(std::string database, std::string user, std::string password, bool create)
+      : database_(std::move(database)), user_(std::move(user)), password_(std::move(password)), create_(create) {}
+  ~TFirebirdConnection() override {
+    try {
+      Close();
+    } catch (...) {
+    }
+  }
+
+  void Open() override {
+    if (db_) return;
+    std::vector<char> dpb{isc_dpb_version1};
+    auto add = [&](char item, std::string_view value) {
+      dpb.push_back(item);
+      dpb.push_back(static_cast<char>(value.size()));
+      dpb.insert(dpb.end(), value.begin(), value.end());
+    };
+    add(isc_dpb_user_name, user_.empty() ? "SYSDBA" : user_);
+    if (!password_.empty()) add(isc_dpb_password, password_);
+    add(isc_dpb_lc_ctype, "WIN1251");
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    const bool local = database_.find(':') == std::string::npos || database_.find(":/") == 1;
+    if (create_ && local && !std::filesystem::exists(database_)) {
+      add(isc_dpb_set_db_charset, "WIN1251");
+      isc_create_database(status, 0, database_.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0);
+    } else {
+      isc_attach_database(status, 0, database_.c_str(), &db, static_cast<short>(dpb.size()), dpb.data());
+    }
+    Check(status);
+    db_ = db;
+  }
+
+  void Close() override {
+    if (!db_) return;
+    ISC_STATUS_ARRAY status{};
+    if (tr_) {
+      isc_rollback_transaction(status, &tr_);
+      tr_ = 0;
+    }
+    isc_detach_database(status, &db_);
+    db_ = 0;
+    Check(status);
+  }
+  bool Connected() const override { return db_ != 0; }
+
+  void StartTransaction() override {
+    if (tr_) throw TDbError("transaction is already active");
+    tr_ = Begin();
+  }
+  void Commit() override {
+    if (!tr_) throw TDbError("transaction is not active");
+    ISC_STATUS_ARRAY status{};
+    isc_commit_transaction(status, &tr_);
+    Check(status);
+    tr_ = 0;
+  }
+  void Rollback() override {
+    if (!tr_) throw TDbError("transaction is not active");
+    ISC_STATUS_ARRAY status{};
+    isc_rollback_transaction(status, &tr_);
+    Check(status);
+    tr_ = 0;
+  }
+  bool InTransaction() const override { return tr_ != 0; }
+
+  int64_t Execute(std::string_view sql, const std::vector<TDbValue>& params) override {
+    int64_t count = 0;
+    Run(sql, params, nullptr, &count);
+    return count;
+  }
+  TDbResult Query(std::string_view sql, const std::vector<TDbValue>& params) override {
+    TDbResult out;
+    Run(sql, params, &out, nullptr);
+    return out;
+  }
+  TDbValue InsertReturningRowId(std::string_view sql, const std::vector<TDbValue>& params) override {
+    TDbResult out;
+    Run(std::string(sql) + " RETURNING RDB$DB_KEY", params, &out, nullptr);
+    return out.rows.empty() || out.rows[0].empty() ? TDbValue{} : out.rows[0][0];
+  }
+
+  std::vector<std::string> TableNames() override {
+    std::vector<std::string> names;
+    for (auto& row : Query("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                           "AND RDB$VIEW_BLR IS NULL ORDER BY 1", {}).rows)
+      names.push_back(TrimRight(row[0].AsText()));
+    return names;
+  }
+  std::vector<std::string> IndexNames(std::string_view table) override {
+    std::vector<std::string> names;
+    for (auto& row : Query("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME = ? AND "
+                           "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$' ORDER BY 1",
+                           {TDbValue::Of(AnsiUpperCase(table))}).rows)
+      names.push_back(TrimRight(row[0].AsText()));
+    return names;
+  }
+
+  std::vector<std::string> IndexFields(std::string_view index) override {
+    std::vector<std::string> names;
+    for (auto& row : Query("SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = ? "
+                           "ORDER BY RDB$FIELD_POSITION", {TDbValue::Of(AnsiUpperCase(index))}).rows)
+      names.push_back(TrimRight(row[0].AsText()));
+    return names;
+  }
+  std::string IndexSql(std::string_view name, std::string_view table, const std::vector<std::string>& fields,
+                       bool unique, bool descending) const override {
+    std::string sql = std::string("CREATE ") + (unique ? "UNIQUE " : "") + (descending ? "DESCENDING " : "") +
+                      "INDEX " + QuoteIdentifier(name) + " ON " + QuoteIdentifier(table) + " (";
+    for (size_t i = 0; i < fields.size(); ++i) sql += (i ? ", " : "") + QuoteIdentifier(fields[i]);
+    return sql + ")";
+  }
+
+  // Unquoted names in program SQL are upper case in the catalogue; quoting the upper-case
+  // form finds the same object.
+  std::string QuoteIdentifier(std::string_view name) const override {
+    return "\"" + AnsiUpperCase(CheckedIdentifier(name)) + "\"";
+  }
+  std::string RowIdColumn() const override { return "RDB$DB_KEY"; }
+  bool CanRenameTables() const override { return false; }
+
+  int32_t NativeHandle() const override { return db_ ? static_cast<int32_t>(db_) : -1; }
+  int32_t NativeTransactionHandle() const override { return tr_ ? static_cast<int32_t>(tr_) : -1; }
+
+ private:
+  isc_tr_handle Begin() {
+    if (!db_) throw TDbError("database is not open");
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                               isc_tpb_rec_version, isc_tpb_wait};
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    isc_start_transaction(status, &tr, 1, &db_, static_cast<unsigned short>(sizeof tpb), tpb);
+    Check(status);
+    return tr;
+  }
+
+  void Run(std::string_view sql, const std::vector<TDbValue>& params, TDbResult* out, int64_t* count) {
+    if (!db_) throw TDbError("database is not open");
+    const bool own = tr_ == 0;
+    isc_tr_handle tr = own ? Begin() : tr_;
+    try {
+      RunIn(tr, sql, params, out, count);
+    } catch (...) {
+      if (own) {
+        ISC_STATUS_ARRAY status{};
+        isc_rollback_transaction(status, &tr);
+      }
+      throw;
+    }
+    if (own) {
+      ISC_STATUS_ARRAY status{};
+      isc_commit_transaction(status, &tr);
+      Check(status);
+    }
+  }
+
+  struct TStatementHandle {
+    isc_stmt_handle h = 0;
+    ~TStatementHandle() {
+      if (h) {
+        ISC_STATUS_ARRAY status{};
+        isc_dsql_free_statement(status, &h, DSQL_drop);
+      }
+    }
+  };
+
+  void RunIn(isc_tr_handle& tr, std::string_view sql, const std::vector<TDbValue>& params, TDbResult* out,
+             int64_t* count) {
+    ISC_STATUS_ARRAY status{};
+    TStatementHandle st;
+    isc_dsql_allocate_statement(status, &db_, &st.h);
+    Check(status);
+    TSqlda outDa(20);
+    const std::string text(sql);
+    isc_dsql_prepare(status, &tr, &st.h, 0, text.c_str(), 3, outDa.get());
+    Check(status);
+    if (outDa.get()->sqld > outDa.get()->sqln) {
+      TSqlda wider(outDa.get()->sqld);
+      isc_dsql_describe(status, &st.h, 1, wider.get());
+      Check(status);
+      outDa = std::move(wider);
+    }
+    outDa.Allocate();
+
+    TSqlda inDa(static_cast<int>(params.size()));
+    std::vector<std::vector<char>> inData(params.size());
+    std::vector<short> inNulls(params.size(), 0);
+    if (!params.empty()) {
+      isc_dsql_describe_bind(status, &st.h, 1, inDa.get());
+      Check(status);
+      if (inDa.get()->sqld != static_cast<int>(params.size()))
+        throw TDbError("the statement takes " + std::to_string(inDa.get()->sqld) + " values, " +
+                       std::to_string(params.size()) + " given");
+      for (size_t i = 0; i < params.size(); ++i) Bind(inDa.get()->sqlvar[i], params[i], inData[i], inNulls[i]);
+    }
+    XSQLDA* in = params.empty() ? nullptr : inDa.get();
+
+    const int type = StatementType(st.h);
+    const int columns = outDa.get()->sqld;
+    if (out) {
+      out->fields.clear();
+      for (int i = 0; i < columns; ++i) out->fields.push_back(FieldOf(outDa.get()->sqlvar[i]));
+    }
+    if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+      isc_dsql_execute(status, &tr, &st.h, 1, in);
+      Check(status);
+      for (;;) {
+        const ISC_STATUS rc = isc_dsql_fetch(status, &st.h, 1, outDa.get());
+        if (rc == 100) break;
+        Check(status);
+        if (out) out->rows.push_back(Row(tr, outDa.get()));
+      }
+    } else if (columns > 0) {
+      isc_dsql_execute2(status, &tr, &st.h, 1, in, outDa.get());
+      Check(status);
+      if (out) out->rows.push_back(Row(tr, outDa.get()));
+    } else {
+      isc_dsql_execute(status, &tr, &st.h, 1, in);
+      Check(status);
+    }
+    if (count) *count = AffectedRows(st.h);
+  }
+
+  int StatementType(isc_stmt_handle& h) {
+    ISC_STATUS_ARRAY status{};
+    const char items[] = {isc_info_sql_stmt_type};
+    char buf[16] = {};
+    isc_dsql_sql_info(status, &h, sizeof items, items, sizeof buf, buf);
+    Check(status);
+    if (buf[0] != isc_info_sql_stmt_type) return 0;
+    const short len = static_cast<short>(isc_vax_integer(buf + 1, 2));
+    return static_cast<int>(isc_vax_integer(buf + 3, len));
+  }
+
+  int64_t AffectedRows(isc_stmt_handle& h) {
+    ISC_STATUS_ARRAY status{};
+    const char items[] = {isc_info_sql_records};
+    char buf[64] = {};
+    isc_dsql_sql_info(status, &h, sizeof items, items, sizeof buf, buf);
+    if (status[1] || buf[0] != isc_info_sql_records) return 0;
+    int64_t total = 0;
+    const char* p = buf + 3;
+    while (p < buf + sizeof buf && *p != isc_info_end) {
+      const char item = *p++;
+      const short len = static_cast<short>(isc_vax_integer(p, 2));
+      p += 2;
+      const int64_t n = isc_vax_integer(p, len);
+      p += len;
+      if (item == isc_info_req_update_count || item == isc_info_req_delete_count ||
+          item == isc_info_req_insert_count)
+        total += n;
+    }
+    return total;
+  }
+
+  static void Bind(XSQLVAR& v, const TDbValue& value, std::vector<char>& data, short& null) {
+    v.sqlind = &null;
+    switch (value.kind) {
+      case TDbValue::Kind::Null:
+        null = -1;
+        data.assign(static_cast<size_t>(v.sqllen) + 2, 0);
+        v.sqltype = static_cast<ISC_SHORT>((v.sqltype & ~1) | 1);
+        break;
+      case TDbValue::Kind::Integer:
+        data.resize(8);
+        std::memcpy(data.data(), &value.integer, 8);
+        v.sqltype = SQL_INT64 | 1;
+        v.sqlscale = 0;
+        v.sqllen = 8;
+        break;
+      case TDbValue::Kind::Real:
+        data.resize(8);
+        std::memcpy(data.data(), &value.real, 8);
+        v.sqltype = SQL_DOUBLE | 1;
+        v.sqlscale = 0;
+        v.sqllen = 8;
+        break;
+      case TDbValue::Kind::Text:
+        data.assign(value.text.begin(), value.text.end());
+        if (data.empty()) data.push_back(0);
+        v.sqltype = SQL_TEXT | 1;
+        v.sqllen = static_cast<ISC_SHORT>(value.text.size());
+        break;
+    }
+    v.sqldata = data.data();
+  }
+
+  TDbValue BlobText(isc_tr_handle& tr, ISC_QUAD id) {
+    ISC_STATUS_ARRAY status{};
+    isc_blob_handle blob = 0;
+    isc_open_blob2(status, &db_, &tr, &blob, &id, 0, nullptr);
+    Check(status);
+    std::string text;
+    char buf[4096];
+    for (;;) {
+      unsigned short got = 0;
+      const ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof buf, buf);
+      if (rc != 0 && rc != isc_segment) break;
+      text.append(buf, got);
+    }
+    isc_close_blob(status, &blob);
+    return TDbValue::Of(std::move(text));
+  }
+
+  std::vector<TDbValue> Row(isc_tr_handle& tr, XSQLDA* d) {
+    std::vector<TDbValue> row(static_cast<size_t>(d->sqld));
+    for (int i = 0; i < d->sqld; ++i) {
+      const XSQLVAR& v = d->sqlvar[i];
+      if (*v.sqlind < 0) continue;
+      const char* p = v.sqldata;
+      TDbValue& x = row[static_cast<size_t>(i)];
+      double real = 0;
+      switch (v.sqltype & ~1) {
+        case SQL_TEXT: x = TDbValue::Of(std::string(p, static_cast<size_t>(v.sqllen))); break;
+        case SQL_VARYING: {
+          short len = 0;
+          std::memcpy(&len, p, 2);
+          x = TDbValue::Of(std::string(p + 2, static_cast<size_t>(len)));
+          break;
+        }
+        case SQL_SHORT: case SQL_LONG: case SQL_INT64: {
+          int64_t n = 0;
+          if ((v.sqltype & ~1) == SQL_SHORT) { int16_t s; std::memcpy(&s, p, 2); n = s; }
+          else if ((v.sqltype & ~1) == SQL_LONG) { int32_t l; std::memcpy(&l, p, 4); n = l; }
+          else std::memcpy(&n, p, 8);
+          if (v.sqlscale < 0) {
+            Scaled(n, v.sqlscale, real);
+            x = TDbValue::Of(real);
+          } else {
+            x = TDbValue::Of(n);
+          }
+          break;
+        }
+        case SQL_FLOAT: { float f; std::memcpy(&f, p, 4); x = TDbValue::Of(static_cast<double>(f)); break; }
+        case SQL_DOUBLE: case SQL_D_FLOAT: std::memcpy(&real, p, 8); x = TDbValue::Of(real); break;
+        case SQL_TYPE_DATE: { tm t{}; isc_decode_sql_date(reinterpret_cast<const ISC_DATE*>(p), &t); x = TDbValue::Of(DateText(t)); break; }
+        case SQL_TYPE_TIME: { tm t{}; isc_decode_sql_time(reinterpret_cast<const ISC_TIME*>(p), &t); x = TDbValue::Of(TimeText(t)); break; }
+        case SQL_TIMESTAMP: {
+          tm t{};
+          isc_decode_timestamp(reinterpret_cast<const ISC_TIMESTAMP*>(p), &t);
+          x = TDbValue::Of(DateText(t) + " " + TimeText(t));
+          break;
+        }
+        case SQL_BLOB: { ISC_QUAD q; std::memcpy(&q, p, sizeof q); x = BlobText(tr, q); break; }
+        case SQL_BOOLEAN: x = TDbValue::Of(static_cast<int64_t>(*p != 0)); break;
+        default: break;
+      }
+    }
+    return row;
+  }
+
+  std::string database_, user_, password_;
+  bool create_;
+  isc_db_handle db_ = 0;
+  isc_tr_handle tr_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TDbConnection> NewFirebirdConnection(std::string database, std::string user, std::string password,
+                                                     bool create) {
+  return std::make_unique<TFirebirdConnection>(std::move(database), std::move(user), std::move(password), create);
+}
+
+}  // namespace kv::platform::db

@@ -1,0 +1,227 @@
+// SQLite databases: one file, statements prepared with bound values.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/database.h"
+
+namespace kv::platform::db {
+
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+// The declared type of a column as a field type; the size of "VARCHAR(n)".
+TDbField FieldOfDeclared(const char* name, const char* declared, int firstValueType) {
+  TDbField f;
+  f.name = name ? name : "";
+  const std::string d = Upper(declared ? declared : "");
+  auto sizeIn = [&](int def) {
+    const size_t open = d.find('(');
+    return open == std::string::npos ? def : std::max(1, std::atoi(d.c_str() + open + 1));
+  };
+  if (d.empty()) {
+    // An expression: its first value says what it is.
+    if (firstValueType == SQLITE_INTEGER) f.type = TFieldType::Integer;
+    else if (firstValueType == SQLITE_FLOAT) f.type = TFieldType::Float;
+    else if (firstValueType == SQLITE_BLOB) f.type = TFieldType::Blob;
+    else { f.type = TFieldType::String; f.size = 255; }
+  } else if (d.find("BIGINT") != std::string::npos) f.type = TFieldType::Largeint;
+  else if (d.find("SMALLINT") != std::string::npos) f.type = TFieldType::Smallint;
+  else if (d.find("INT") != std::string::npos) f.type = TFieldType::Integer;
+  else if (d.find("BOOL") != std::string::npos) f.type = TFieldType::Boolean;
+  else if (d.find("TIMESTAMP") != std::string::npos || d.find("DATETIME") != std::string::npos) f.type = TFieldType::DateTime;
+  else if (d.find("DATE") != std::string::npos) f.type = TFieldType::Date;
+  else if (d.find("TIME") != std::string::npos) f.type = TFieldType::Time;
+  else if (d.find("CHAR") != std::string::npos) { f.type = TFieldType::String; f.size = sizeIn(255); }
+  else if (d.find("TEXT") != std::string::npos || d.find("CLOB") != std::string::npos) f.type = TFieldType::Memo;
+  else if (d.find("BLOB") != std::string::npos) f.type = TFieldType::Blob;
+  else if (d.find("REAL") != std::string::npos || d.find("FLOA") != std::string::npos ||
+           d.find("DOUB") != std::string::npos || d.find("NUM") != std::string::npos ||
+           d.find("DEC") != std::string::npos) f.type = TFieldType::Float;
+  else { f.type = TFieldType::String; f.size = 255; }
+  return f;
+}
+
+class TSqliteConnection final : public TDbConnection {
+ public:
+  explicit TSqliteConnection(std::string path) : path_(std::move(path)) {}
+  ~TSqliteConnection() override { Close(); }
+
+  void Open() override {
+    if (db_) return;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      sqlite3_close(db);
+      throw TDbError(message + ": " + path_);
+    }
+    sqlite3_busy_timeout(db, 2000);
+    db_ = db;
+  }
+  void Close() override {
+    if (!db_) return;
+    if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    inTransaction_ = false;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+  bool Connected() const override { return db_ != nullptr; }
+
+  void StartTransaction() override {
+    Exec("BEGIN");
+    inTransaction_ = true;
+  }
+  void Commit() override {
+    Exec("COMMIT");
+    inTransaction_ = false;
+  }
+  void Rollback() override {
+    Exec("ROLLBACK");
+    inTransaction_ = false;
+  }
+  bool InTransaction() const override { return inTransaction_; }
+
+  int64_t Execute(std::string_view sql, const std::vector<TDbValue>& params) override {
+    Statement st(*this, sql, params);
+    while (st.Step()) {
+    }
+    return sqlite3_changes(db_);
+  }
+
+  TDbResult Query(std::string_view sql, const std::vector<TDbValue>& params) override {
+    TDbResult out;
+    Statement st(*this, sql, params);
+    const int n = sqlite3_column_count(st.stmt);
+    bool first = true;
+    while (st.Step()) {
+      if (first) {
+        Describe(st.stmt, n, out);
+        first = false;
+      }
+      std::vector<TDbValue> row(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = Column(st.stmt, i);
+      out.rows.push_back(std::move(row));
+    }
+    if (first) Describe(st.stmt, n, out);
+    return out;
+  }
+
+  TDbValue InsertReturningRowId(std::string_view sql, const std::vector<TDbValue>& params) override {
+    Execute(sql, params);
+    return TDbValue::Of(static_cast<int64_t>(sqlite3_last_insert_rowid(db_)));
+  }
+
+  std::vector<std::string> TableNames() override {
+    std::vector<std::string> names;
+    for (auto& row : Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name", {}).rows)
+      names.push_back(row[0].AsText());
+    return names;
+  }
+  std::vector<std::string> IndexNames(std::string_view table) override {
+    std::vector<std::string> names;
+    for (auto& row : Query("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL ORDER BY name",
+                           {TDbValue::Of(std::string(table))}).rows)
+      names.push_back(row[0].AsText());
+    return names;
+  }
+
+  std::vector<std::string> IndexFields(std::string_view index) override {
+    std::vector<std::string> names;
+    for (auto& row : Query("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {TDbValue::Of(std::string(index))}).rows)
+      names.push_back(row[0].AsText());
+    return names;
+  }
+  std::string IndexSql(std::string_view name, std::string_view table, const std::vector<std::string>& fields,
+                       bool unique, bool descending) const override {
+    std::string sql = std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " + QuoteIdentifier(name) + " ON " +
+                      QuoteIdentifier(table) + " (";
+    for (size_t i = 0; i < fields.size(); ++i)
+      sql += (i ? ", " : "") + QuoteIdentifier(fields[i]) + (descending ? " DESC" : "");
+    return sql + ")";
+  }
+
+  std::string QuoteIdentifier(std::string_view name) const override {
+    return "\"" + CheckedIdentifier(name) + "\"";
+  }
+  std::string RowIdColumn() const override { return "rowid"; }
+  bool CanRenameTables() const override { return true; }
+
+ private:
+  struct Statement {
+    TSqliteConnection& c;
+    sqlite3_stmt* stmt = nullptr;
+    Statement(TSqliteConnection& conn, std::string_view sql, const std::vector<TDbValue>& params) : c(conn) {
+      if (!c.db_) throw TDbError("database is not open");
+      if (sqlite3_prepare_v2(c.db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        throw TDbError(sqlite3_errmsg(c.db_));
+      for (size_t i = 0; i < params.size(); ++i) {
+        const int k = static_cast<int>(i + 1);
+        const TDbValue& v = params[i];
+        switch (v.kind) {
+          case TDbValue::Kind::Null: sqlite3_bind_null(stmt, k); break;
+          case TDbValue::Kind::Integer: sqlite3_bind_int64(stmt, k, v.integer); break;
+          case TDbValue::Kind::Real: sqlite3_bind_double(stmt, k, v.real); break;
+          case TDbValue::Kind::Text:
+            sqlite3_bind_text(stmt, k, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+      }
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    bool Step() {
+      if (!stmt) return false;  // an empty statement (only blanks or a comment)
+      const int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_ROW) return true;
+      if (rc == SQLITE_DONE) return false;
+      throw TDbError(sqlite3_errmsg(c.db_));
+    }
+  };
+
+  void Exec(const char* sql) {
+    if (!db_) throw TDbError("database is not open");
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+      const std::string message = error ? error : "";
+      sqlite3_free(error);
+      throw TDbError(message);
+    }
+  }
+
+  static void Describe(sqlite3_stmt* st, int n, TDbResult& out) {
+    out.fields.clear();
+    for (int i = 0; i < n; ++i)
+      out.fields.push_back(FieldOfDeclared(sqlite3_column_name(st, i), sqlite3_column_decltype(st, i),
+                                           sqlite3_column_type(st, i)));
+  }
+
+  static TDbValue Column(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+      case SQLITE_INTEGER: return TDbValue::Of(static_cast<int64_t>(sqlite3_column_int64(st, i)));
+      case SQLITE_FLOAT: return TDbValue::Of(sqlite3_column_double(st, i));
+      case SQLITE_NULL: return {};
+      default: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+        return TDbValue::Of(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, i))));
+      }
+    }
+  }
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  bool inTransaction_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TDbConnection> NewSqliteConnection(std::string path) {
+  return std::make_unique<TSqliteConnection>(std::move(path));
+}
+
+}  // namespace kv::platform::db
