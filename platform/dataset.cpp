@@ -507,6 +507,8 @@ std::vector<int32_t> TDataset::KeyFields() const {
 
 void TDataset::SortByIndex() {
   if (indexFields_.empty() && indexName_.empty()) return;
+  // An index that is gone no longer orders the rows.
+  if (indexFields_.empty() && conn_->IndexFields(indexName_).empty()) return;
   const std::vector<int32_t> fields = KeyFields();
   std::stable_sort(rows_.begin(), rows_.end(), [&](const TRow& a, const TRow& b) {
     for (int32_t f : fields) {
@@ -556,6 +558,7 @@ void TDataset::DeleteIndex(std::string_view name) {
   RequireTable();
   if (!conn_->Connected()) conn_->Open();
   conn_->Execute("DROP INDEX " + Quoted(name));
+  if (AnsiUpperCase(name) == AnsiUpperCase(indexName_)) indexName_.clear();
 }
 
 int TDataset::CompareKey(const TRow& row, const std::vector<TDbValue>& keys, const std::vector<int32_t>& fields) const {

@@ -10,6 +10,9 @@
 #   NAME.copy  lines "FROM TO": files of the run's folder copied under another name first
 #   NAME.d/    copied into the folder; a sub-folder X.KVL.d becomes the library X.KVL packed
 #              from its .kav texts; other .kav texts there are packed into the program
+#   NAME.isql  an isql-fb script run in the folder before the program (it makes the Firebird
+#              databases the program uses; -DISQL=isql-fb)
+#   NAME.check an isql-fb script run after the program; its output must equal NAME.check.out
 cmake_minimum_required(VERSION 3.20)
 get_filename_component(_dir ${TEXT} DIRECTORY)
 get_filename_component(_name ${TEXT} NAME_WE)
@@ -62,6 +65,14 @@ if(EXISTS ${_base}.copy)
   endforeach()
 endif()
 
+if(EXISTS ${_base}.isql)
+  execute_process(COMMAND ${ISQL} -q -i ${_base}.isql WORKING_DIRECTORY ${WORK}
+                  RESULT_VARIABLE _rc OUTPUT_VARIABLE _isql_out ERROR_VARIABLE _isql_err)
+  if(NOT _rc EQUAL 0 OR NOT "${_isql_err}" STREQUAL "")
+    message(FATAL_ERROR "${_name}.isql failed (${_rc}):\n${_isql_out}${_isql_err}")
+  endif()
+endif()
+
 set(_args "")
 if(EXISTS ${_base}.args)
   file(STRINGS ${_base}.args _args)
@@ -98,6 +109,14 @@ if(EXISTS ${_base}.err)
   endforeach()
 elseif(NOT "${_err}" STREQUAL "")
   string(APPEND _failed "standard error is not empty\n")
+endif()
+if(EXISTS ${_base}.check)
+  execute_process(COMMAND ${ISQL} -q -i ${_base}.check WORKING_DIRECTORY ${WORK}
+                  OUTPUT_VARIABLE _check_out ERROR_VARIABLE _check_err)
+  file(READ ${_base}.check.out _check_expected)
+  if(NOT "${_check_out}${_check_err}" STREQUAL "${_check_expected}")
+    string(APPEND _failed "isql-fb reads otherwise\n--- expected\n${_check_expected}\n--- actual\n${_check_out}${_check_err}\n---\n")
+  endif()
 endif()
 if(_failed)
   message(FATAL_ERROR "${_name}:\n${_failed}standard error:\n${_err}")
