@@ -146,6 +146,7 @@ void InstallVezModule() {
   InstallVezGeometryStatements();
   InstallVezOutputStatements();
   InstallVezSegmentStatements();
+  InstallVezBrowserStatements();
 }
 
 }  // namespace kv
