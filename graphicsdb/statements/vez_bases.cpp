@@ -281,6 +281,13 @@ bool DogXmlLoadSegment(tXBSegmentData& segment) {
     ErrorByte = kSegmentProgram;
     return false;
   }
+  // An empty program draws nothing: nothing to run.
+  bool empty = true;
+  for (const std::string& line : segment.ProgramLines()) empty = empty && Trimmed(line).empty();
+  if (empty) {
+    ToRootEnd();
+    return true;
+  }
   // Run it, recording off, the statement's own state kept.
   const TVezStatement statement = Vez;
   const uint8_t messages = MessagesOn;
@@ -298,6 +305,11 @@ bool DogXmlLoadSegment(tXBSegmentData& segment) {
   saved.Restore();
   Vez = statement;
   ToRootEnd();
+  if (result != 0) {
+    // The drawing is incomplete: say so rather than show part of it as the segment.
+    ErrorByte = kSegmentProgram;
+    ErrorContext = " : " + segment.Name();
+  }
   return result == 0;
 }
 

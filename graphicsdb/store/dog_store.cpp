@@ -120,7 +120,15 @@ void InitBase(int n) {
   Dog.InsertModel = 0;
   Dog.RememberedPage = -1;
   gCameOutNew = false;
-  b.File = TVMA::CreateOpen(kDogPageSize, kDogPageSize, kPageCache, platform::NativePath(b.FileName));
+  // A base in a folder that does not exist cannot be made: an open error, not a full disk
+  // at the first page written.
+  const std::filesystem::path native(platform::NativePath(b.FileName));
+  std::error_code ec;
+  if (native.has_parent_path() && !std::filesystem::is_directory(native.parent_path(), ec)) {
+    ErrorByte = 5;
+    return;
+  }
+  b.File = TVMA::CreateOpen(kDogPageSize, kDogPageSize, kPageCache, native.string());
   b.File->ReportIoErrors = false;
   Dog.CurrentPage = -1;
   Dog.Dirty = 0;
