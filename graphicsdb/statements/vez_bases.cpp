@@ -27,6 +27,7 @@
 #include "runtime/vm/console.h"
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/variables.h"
 
 namespace kv {
 namespace {
@@ -287,6 +288,13 @@ bool DogXmlLoadSegment(tXBSegmentData& segment) {
   if (empty) {
     ToRootEnd();
     return true;
+  }
+  // Without a running program there is nothing to run it in.
+  if (!VariablesCreated) {
+    ErrorByte = kSegmentProgram;
+    ErrorContext = " : " + segment.Name();
+    ToRootEnd();
+    return false;
   }
   // Run it, recording off, the statement's own state kept.
   const TVezStatement statement = Vez;

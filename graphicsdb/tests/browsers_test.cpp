@@ -180,6 +180,7 @@ TEST_F(Browsers, OperandErrorsComeBeforeAnythingIsShown) {
     TVezStatement s(c.code);
     s << c.operands;
     EXPECT_EQ(s.Run(), c.error) << c.code;
+    BusFreeCells(1, static_cast<int>(s.cells.size()));
     ErrorByte = 0;
   }
   EXPECT_TRUE(console.modes.empty());
