@@ -1,0 +1,157 @@
+// The dataset layer over SQLite and embedded Firebird files in a scratch folder.
+#include <gtest/gtest.h>
+
+#include "platform/database.h"
+#include "platform/dataset.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::platform::db {
+namespace {
+
+enum class TEngine { Sqlite, Firebird };
+
+class DatasetTest : public ::testing::TestWithParam<TEngine> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == TEngine::Sqlite) conn_ = NewSqliteConnection((dir_ / "t.sqlite").string());
+    else conn_ = NewFirebirdConnection((dir_ / "t.fdb").string(), "SYSDBA", "", true);
+    conn_->Open();
+    conn_->Execute("create table parts (id integer, name varchar(20))");
+    conn_->Execute("insert into parts values (?, ?)", {TDbValue::Of(int64_t{1}), TDbValue::Of(std::string("same"))});
+    conn_->Execute("insert into parts values (?, ?)", {TDbValue::Of(int64_t{2}), TDbValue::Of(std::string("same"))});
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (auto& r : conn_->Query("select name from parts order by id").rows) out.push_back(r[0].AsText());
+    return out;
+  }
+
+  test::TempDir dir_;
+  std::unique_ptr<TDbConnection> conn_;
+};
+
+TEST_P(DatasetTest, EditWritesTheShownRowEvenAmongEqualRows) {
+  TDataset t(conn_.get());
+  t.SetTableName("parts");
+  t.Open();
+  t.Last();
+  t.Edit();
+  t.SetFieldText(t.FieldIndex("NAME"), "second");
+  t.Post();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"same", "second"}));
+  t.First();
+  t.Delete();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"second"}));
+}
+
+TEST_P(DatasetTest, CachedUpdatesGoInOneStepOrNotAtAll) {
+  conn_->Execute("create unique index parts_id on parts (id)");
+  TDataset t(conn_.get());
+  t.SetTableName("parts");
+  t.CachedUpdates = true;
+  t.Open();
+  t.Append();
+  t.SetFieldText(0, "3");
+  t.SetFieldText(1, "new");
+  t.Post();
+  t.Append();
+  t.SetFieldText(0, "1");  // a duplicate key: the engine refuses it
+  t.Post();
+  EXPECT_EQ(t.RecordCount(), 4);
+  EXPECT_THROW(t.ApplyUpdates(), TDbError);
+  EXPECT_EQ(Names().size(), 2u);  // the first insert was rolled back with the failing one
+  EXPECT_TRUE(t.HasCachedUpdates());
+  t.Last();
+  t.Delete();  // drop the duplicate, then the rest applies
+  t.ApplyUpdates();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"same", "same", "new"}));
+  EXPECT_FALSE(t.HasCachedUpdates());
+}
+
+TEST_P(DatasetTest, ValuesAreBoundNeverSpliced) {
+  const std::string text = "');delete from parts";
+  conn_->Execute("insert into parts values (?, ?)", {TDbValue::Of(int64_t{3}), TDbValue::Of(text)});
+  EXPECT_EQ(Names().back(), text);
+  EXPECT_EQ(Names().size(), 3u);
+  TDataset t(conn_.get());
+  t.SetTableName("parts; drop table parts");
+  EXPECT_THROW(t.Open(), TDbError);
+  EXPECT_EQ(conn_->TableNames().size(), 1u);
+}
+
+TEST_P(DatasetTest, FailedStatementInTransactionKeepsEarlierWork) {
+  conn_->StartTransaction();
+  conn_->Execute("insert into parts values (3, 'kept')");
+  EXPECT_THROW(conn_->Execute("insert into nowhere values (1)"), TDbError);
+  conn_->Commit();
+  EXPECT_EQ(Names().size(), 3u);
+  conn_->StartTransaction();
+  conn_->Execute("insert into parts values (4, 'gone')");
+  conn_->Rollback();
+  EXPECT_EQ(Names().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatasetTest, ::testing::Values(TEngine::Sqlite, TEngine::Firebird),
+                         [](const auto& info) { return info.param == TEngine::Sqlite ? "Sqlite" : "Firebird"; });
+
+TEST(DatasetNavigation, BofEofAndMoveBy) {
+  test::TempDir dir;
+  auto conn = NewSqliteConnection((dir / "n.sqlite").string());
+  conn->Open();
+  conn->Execute("create table t (a integer)");
+  for (int i = 1; i <= 3; ++i) conn->Execute("insert into t values (?)", {TDbValue::Of(int64_t{i})});
+  TDataset q(conn.get());
+  q.SetSql("select a from t order by a");
+  q.Open();
+  EXPECT_TRUE(q.Bof());
+  EXPECT_FALSE(q.Eof());
+  EXPECT_EQ(q.MoveBy(5), 2);
+  EXPECT_TRUE(q.Eof());
+  EXPECT_EQ(q.Value(0).AsNumber(), 3);
+  EXPECT_EQ(q.MoveBy(-1), -1);
+  EXPECT_FALSE(q.Eof());
+  q.Next();
+  EXPECT_FALSE(q.Eof());  // on the last row, not past it
+  q.Next();
+  EXPECT_TRUE(q.Eof());
+  EXPECT_THROW(q.Edit(), TDbError);  // a query is read-only
+}
+
+TEST(DatasetFilter, SyntaxAndOptions) {
+  test::TempDir dir;
+  auto conn = NewSqliteConnection((dir / "f.sqlite").string());
+  conn->Open();
+  conn->Execute("create table t (a integer, s varchar(10))");
+  conn->Execute("insert into t values (1, 'Alpha'), (2, 'beta'), (3, NULL), (10, 'o''k')");
+  TDataset q(conn.get());
+  q.SetSql("select * from t");
+  q.Open();
+  struct Case {
+    const char* filter;
+    bool ci, noPartial;
+    int count;
+  } cases[] = {
+      {"a > 1", false, false, 3},
+      {"a >= 2 and a < 10", false, false, 2},
+      {"not (a = 1) or s = 'Alpha'", false, false, 4},
+      {"s = 'alpha'", false, false, 0},
+      {"s = 'alpha'", true, false, 1},
+      {"s = 'b*'", false, false, 1},
+      {"s = 'b*'", false, true, 0},
+      {"s is null", false, false, 1},
+      {"s is not null and [a] <> 2", false, false, 2},
+      {"s = 'o''k'", false, false, 1},
+      {"a = 10", false, false, 1},  // numbers compare as numbers, not as texts
+  };
+  for (const Case& c : cases) {
+    q.SetFilter(c.filter, c.ci, c.noPartial);
+    EXPECT_EQ(q.RecordCount(), c.count) << c.filter;
+  }
+  for (const char* bad : {"a >", "(a = 1", "a = 'open", "a ~ 1", "nosuch = 1"})
+    EXPECT_THROW(q.SetFilter(bad, false, false), TDbError) << bad;
+  q.SetFilter("", false, false);
+  EXPECT_EQ(q.RecordCount(), 4);
+}
+
+}  // namespace
+}  // namespace kv::platform::db
