@@ -106,8 +106,9 @@ class TDbConnection {
   virtual int32_t NativeTransactionHandle() const { return -1; }
 };
 
-// A SQLite database file (made when missing).
-std::unique_ptr<TDbConnection> NewSqliteConnection(std::string path);
+// A SQLite database file (made when missing). With `dbaseFolder`, the folder's dBASE files
+// are tables of the connection too.
+std::unique_ptr<TDbConnection> NewSqliteConnection(std::string path, std::string dbaseFolder = {});
 // A Firebird database: a file path (embedded engine) or "host:path" (a server). The text
 // encoding is WIN1251. A missing file is made on Open when `create` is set.
 std::unique_ptr<TDbConnection> NewFirebirdConnection(std::string database, std::string user,

@@ -40,11 +40,6 @@ std::optional<TDbAlias> FindAlias(std::string_view name) {
   return std::nullopt;
 }
 
-std::string FolderTablesFile(std::string_view folderText) {
-  // A folder that is not there fails when the database is opened.
-  return NativePath(folderText.empty() ? std::string_view(".") : folderText) + "/kavro.sqlite";
-}
-
 TConnectionPairs ParseConnectionString(std::string_view t) {
   TConnectionPairs out;
   size_t i = 0;
@@ -117,7 +112,10 @@ std::unique_ptr<TDbConnection> NewConnection(TDbDriver driver, const std::string
   switch (driver) {
     case TDbDriver::Firebird: return NewFirebirdConnection(path, user, password);
     case TDbDriver::Sqlite: return NewSqliteConnection(path);
-    case TDbDriver::Folder: return NewSqliteConnection(FolderTablesFile(path));
+    case TDbDriver::Folder: {
+      const std::string folder = NativePath(path.empty() ? std::string_view(".") : std::string_view(path));
+      return NewSqliteConnection(folder + "/kavro.sqlite", folder);
+    }
     case TDbDriver::Jet: break;
   }
   throw TDbError(FromUtf8("Файлы Jet открываются только для чтения и здесь не поддерживаются"));

@@ -4,7 +4,8 @@
 //   Driver=FIREBIRD | SQLITE | FOLDER
 //   Path=the database file, or the folder of local tables
 // read from $KV_DB_ALIASES, else $XDG_CONFIG_HOME/kavro3/aliases.ini (~/.config when unset).
-// A folder of local tables keeps the tables made there in one SQLite file, kavro.sqlite.
+// A folder of local tables: its dBASE files (NAME.dbf is table NAME) and one SQLite file,
+// kavro.sqlite, for the tables made there; SQL over the folder runs in SQLite.
 //
 // Also the connection-string grammar ("key=value;key=value", a value in double or single
 // quotes may hold ";" and doubles its own quote).
@@ -31,9 +32,6 @@ std::string AliasFilePath();
 // Aliases in file order.
 std::vector<TDbAlias> ReadAliases();
 std::optional<TDbAlias> FindAlias(std::string_view name);  // letter case ignored
-
-// The SQLite file of a folder of local tables.
-std::string FolderTablesFile(std::string_view folderText);
 
 using TConnectionPairs = std::vector<std::pair<std::string, std::string>>;
 // Keys keep their spelling; values lose their quotes. A malformed text throws TDbError.

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/database.h"
+#include "platform/database_dbase.h"
 
 namespace kv::platform::db {
 
@@ -50,7 +51,8 @@ TDbField FieldOfDeclared(const char* name, const char* declared, int firstValueT
 
 class TSqliteConnection final : public TDbConnection {
  public:
-  explicit TSqliteConnection(std::string path) : path_(std::move(path)) {}
+  TSqliteConnection(std::string path, std::string dbaseFolder)
+      : path_(std::move(path)), dbaseFolder_(std::move(dbaseFolder)) {}
   ~TSqliteConnection() override { Close(); }
 
   void Open() override {
@@ -64,6 +66,14 @@ class TSqliteConnection final : public TDbConnection {
     }
     sqlite3_busy_timeout(db, 2000);
     db_ = db;
+    if (!dbaseFolder_.empty()) {
+      try {
+        AttachDbaseTables(db_, dbaseFolder_);
+      } catch (...) {
+        Close();
+        throw;
+      }
+    }
   }
   void Close() override {
     if (!db_) return;
@@ -120,7 +130,8 @@ class TSqliteConnection final : public TDbConnection {
 
   std::vector<std::string> TableNames() override {
     std::vector<std::string> names;
-    for (auto& row : Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name", {}).rows)
+    for (auto& row : Query("SELECT name FROM (SELECT name, type FROM sqlite_master UNION ALL SELECT name, type FROM "
+                           "sqlite_temp_master) WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name", {}).rows)
       names.push_back(row[0].AsText());
     return names;
   }
@@ -213,15 +224,15 @@ class TSqliteConnection final : public TDbConnection {
     }
   }
 
-  std::string path_;
+  std::string path_, dbaseFolder_;
   sqlite3* db_ = nullptr;
   bool inTransaction_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<TDbConnection> NewSqliteConnection(std::string path) {
-  return std::make_unique<TSqliteConnection>(std::move(path));
+std::unique_ptr<TDbConnection> NewSqliteConnection(std::string path, std::string dbaseFolder) {
+  return std::make_unique<TSqliteConnection>(std::move(path), std::move(dbaseFolder));
 }
 
 }  // namespace kv::platform::db

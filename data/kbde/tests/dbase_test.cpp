@@ -1,0 +1,99 @@
+// dBASE files of a folder of local tables: read, edited, appended to and deleted from through
+// the dataset, and joined with the folder's SQLite tables by one SQL text.
+#include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include "platform/database.h"
+#include "platform/database_aliases.h"
+#include "platform/dataset.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::platform::db {
+namespace {
+
+// parts.dbf: ID N(5), NAME C(10), W N(8.2), MADE D; two records, the second deleted.
+void MakeParts(const std::string& path) {
+  DBFHandle h = DBFCreate(path.c_str());
+  ASSERT_NE(h, nullptr);
+  DBFAddField(h, "ID", FTInteger, 5, 0);
+  DBFAddField(h, "NAME", FTString, 10, 0);
+  DBFAddField(h, "W", FTDouble, 8, 2);
+  DBFAddNativeFieldType(h, "MADE", 'D', 8, 0);
+  const struct {
+    int id;
+    const char* name;
+    double w;
+    const char* made;
+  } rows[] = {{1, "bolt", 2.5, "20240131"}, {2, "gone", 1, "20240201"}, {3, "nut", 0.25, "20231224"}};
+  for (int r = 0; r < 3; ++r) {
+    DBFWriteIntegerAttribute(h, r, 0, rows[r].id);
+    DBFWriteStringAttribute(h, r, 1, rows[r].name);
+    DBFWriteDoubleAttribute(h, r, 2, rows[r].w);
+    DBFWriteAttributeDirectly(h, r, 3, const_cast<char*>(rows[r].made));
+  }
+  DBFMarkRecordDeleted(h, 1, 1);
+  DBFClose(h);
+}
+
+std::vector<std::string> DbfNames(const std::string& path) {
+  std::vector<std::string> out;
+  DBFHandle h = DBFOpen(path.c_str(), "rb");
+  for (int r = 0; h && r < DBFGetRecordCount(h); ++r)
+    if (!DBFIsRecordDeleted(h, r)) out.push_back(DBFReadStringAttribute(h, r, 1));
+  if (h) DBFClose(h);
+  return out;
+}
+
+TEST(DbaseFolder, TablesReadAndWrittenThroughShapelib) {
+  test::TempDir dir;
+  const std::string dbf = (dir / "parts.dbf").string();
+  MakeParts(dbf);
+  auto conn = NewConnection(TDbDriver::Folder, dir.path().string(), "", "");
+  conn->Open();
+  EXPECT_EQ(conn->TableNames(), (std::vector<std::string>{"parts"}));
+
+  TDataset t(conn.get());
+  t.SetTableName("parts");
+  t.Open();
+  ASSERT_EQ(t.RecordCount(), 2);  // the deleted record is not shown
+  EXPECT_EQ(t.Fields()[1].type, TFieldType::String);
+  EXPECT_EQ(t.Fields()[1].size, 10);
+  EXPECT_EQ(t.Fields()[2].type, TFieldType::Float);
+  EXPECT_EQ(t.Fields()[3].type, TFieldType::Date);
+  EXPECT_EQ(t.ValueByName("MADE").AsText(), "31.01.2024");
+  t.Last();
+  EXPECT_EQ(t.ValueByName("NAME").AsText(), "nut");
+  t.Edit();
+  t.SetFieldText(1, "washer");
+  t.Post();
+  t.Append();
+  t.SetFieldText(0, "4");
+  t.SetFieldText(1, "pin");
+  t.SetFieldText(3, "05.06.2025");
+  t.Post();
+  t.First();
+  t.Delete();
+  EXPECT_EQ(DbfNames(dbf), (std::vector<std::string>{"washer", "pin"}));
+
+  // A value too long for its field is refused, and nothing is written.
+  t.Last();
+  t.Edit();
+  t.SetFieldText(1, "much too long a name");
+  EXPECT_THROW(t.Post(), TDbError);
+  EXPECT_EQ(DbfNames(dbf), (std::vector<std::string>{"washer", "pin"}));
+  t.Cancel();
+
+  // SQL over the folder: a table made there joins the dBASE file.
+  conn->Execute("create table stock (id integer, qty integer)");
+  conn->Execute("insert into stock values (4, 12)");
+  TDataset q(conn.get());
+  q.SetSql("select p.name, s.qty from parts p join stock s on s.id = p.id");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.Value(0).AsText(), "pin");
+  EXPECT_EQ(q.Value(1).AsNumber(), 12);
+  EXPECT_EQ(conn->TableNames(), (std::vector<std::string>{"parts", "stock"}));
+}
+
+}  // namespace
+}  // namespace kv::platform::db

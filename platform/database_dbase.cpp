@@ -1,0 +1,289 @@
+#include "platform/database_dbase.h"
+
+#include <shapefil.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/database.h"
+
+namespace kv::platform::db {
+
+namespace {
+
+struct TDbfTable {
+  sqlite3_vtab base{};
+  DBFHandle dbf = nullptr;
+  std::string path;
+};
+
+struct TDbfCursor {
+  sqlite3_vtab_cursor base{};
+  int record = 0;
+};
+
+DBFHandle Handle(sqlite3_vtab* v) { return reinterpret_cast<TDbfTable*>(v)->dbf; }
+
+std::string Unquoted(const char* arg) {
+  std::string s = arg ? arg : "";
+  if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"')) s = s.substr(1, s.size() - 2);
+  return s;
+}
+
+int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
+  if (argc < 4) {
+    *error = sqlite3_mprintf("a dBASE table needs its file");
+    return SQLITE_ERROR;
+  }
+  auto* t = new TDbfTable;
+  t->path = Unquoted(argv[3]);
+  t->dbf = DBFOpen(t->path.c_str(), "rb+");
+  if (!t->dbf) t->dbf = DBFOpen(t->path.c_str(), "rb");
+  if (!t->dbf) {
+    *error = sqlite3_mprintf("cannot open %s", t->path.c_str());
+    delete t;
+    return SQLITE_ERROR;
+  }
+  std::string sql = "CREATE TABLE x(";
+  const int n = DBFGetFieldCount(t->dbf);
+  for (int i = 0; i < n; ++i) {
+    char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+    int width = 0, decimals = 0;
+    const DBFFieldType type = DBFGetFieldInfo(t->dbf, i, name, &width, &decimals);
+    std::string column = "\"";
+    for (const char* p = name; *p; ++p) column += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+    column += "\" ";
+    switch (type) {
+      case FTInteger: column += width > 9 ? "BIGINT" : "INTEGER"; break;
+      case FTDouble: column += decimals > 0 ? "DOUBLE" : (width > 9 ? "BIGINT" : "INTEGER"); break;
+      case FTLogical: column += "BOOLEAN"; break;
+      case FTDate: column += "DATE"; break;
+      default: column += "VARCHAR(" + std::to_string(width) + ")"; break;
+    }
+    sql += (i ? ", " : "") + column;
+  }
+  sql += n ? ")" : "dummy)";
+  const int rc = sqlite3_declare_vtab(db, sql.c_str());
+  if (rc != SQLITE_OK) {
+    DBFClose(t->dbf);
+    delete t;
+    return rc;
+  }
+  *out = &t->base;
+  return SQLITE_OK;
+}
+
+int Disconnect(sqlite3_vtab* v) {
+  auto* t = reinterpret_cast<TDbfTable*>(v);
+  DBFClose(t->dbf);
+  delete t;
+  return SQLITE_OK;
+}
+
+// DROP TABLE deletes the file.
+int Destroy(sqlite3_vtab* v) {
+  const std::string path = reinterpret_cast<TDbfTable*>(v)->path;
+  Disconnect(v);
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  return SQLITE_OK;
+}
+
+int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
+  info->estimatedCost = DBFGetRecordCount(Handle(v)) + 1.0;
+  return SQLITE_OK;
+}
+
+int Open(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+  *out = &(new TDbfCursor)->base;
+  return SQLITE_OK;
+}
+int Close(sqlite3_vtab_cursor* c) {
+  delete reinterpret_cast<TDbfCursor*>(c);
+  return SQLITE_OK;
+}
+
+void SkipDeleted(TDbfCursor* c) {
+  DBFHandle h = Handle(c->base.pVtab);
+  while (c->record < DBFGetRecordCount(h) && DBFIsRecordDeleted(h, c->record)) ++c->record;
+}
+
+int Filter(sqlite3_vtab_cursor* c, int, const char*, int, sqlite3_value**) {
+  auto* cur = reinterpret_cast<TDbfCursor*>(c);
+  cur->record = 0;
+  SkipDeleted(cur);
+  return SQLITE_OK;
+}
+int Next(sqlite3_vtab_cursor* c) {
+  auto* cur = reinterpret_cast<TDbfCursor*>(c);
+  ++cur->record;
+  SkipDeleted(cur);
+  return SQLITE_OK;
+}
+int Eof(sqlite3_vtab_cursor* c) {
+  auto* cur = reinterpret_cast<TDbfCursor*>(c);
+  return cur->record >= DBFGetRecordCount(Handle(c->pVtab));
+}
+
+int Column(sqlite3_vtab_cursor* c, sqlite3_context* ctx, int field) {
+  DBFHandle h = Handle(c->pVtab);
+  const int r = reinterpret_cast<TDbfCursor*>(c)->record;
+  if (field >= DBFGetFieldCount(h) || DBFIsAttributeNULL(h, r, field)) {
+    sqlite3_result_null(ctx);
+    return SQLITE_OK;
+  }
+  int width = 0, decimals = 0;
+  const DBFFieldType type = DBFGetFieldInfo(h, field, nullptr, &width, &decimals);
+  switch (type) {
+    case FTInteger: sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(DBFReadDoubleAttribute(h, r, field))); break;
+    case FTDouble:
+      if (decimals > 0) sqlite3_result_double(ctx, DBFReadDoubleAttribute(h, r, field));
+      else sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(DBFReadDoubleAttribute(h, r, field)));
+      break;
+    case FTLogical: {
+      const char* l = DBFReadLogicalAttribute(h, r, field);
+      sqlite3_result_int(ctx, l && std::strchr("TtYy", *l) != nullptr);
+      break;
+    }
+    case FTDate: {
+      const std::string d = DBFReadStringAttribute(h, r, field);
+      if (d.size() >= 8) {
+        const std::string shown = d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4);
+        sqlite3_result_text(ctx, shown.c_str(), -1, SQLITE_TRANSIENT);
+      } else {
+        sqlite3_result_null(ctx);
+      }
+      break;
+    }
+    default: sqlite3_result_text(ctx, DBFReadStringAttribute(h, r, field), -1, SQLITE_TRANSIENT); break;
+  }
+  return SQLITE_OK;
+}
+
+int Rowid(sqlite3_vtab_cursor* c, sqlite3_int64* id) {
+  *id = reinterpret_cast<TDbfCursor*>(c)->record + 1;
+  return SQLITE_OK;
+}
+
+// Whether the value can be stored in the field: texts within the width, dates as dd.mm.yyyy.
+bool Fits(DBFHandle h, int field, sqlite3_value* v) {
+  if (sqlite3_value_type(v) == SQLITE_NULL) return true;
+  int width = 0, decimals = 0;
+  const DBFFieldType type = DBFGetFieldInfo(h, field, nullptr, &width, &decimals);
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  if (type == FTDate) {
+    int d = 0, m = 0, y = 0;
+    return text && std::sscanf(text, "%d.%d.%d", &d, &m, &y) == 3;
+  }
+  if (type == FTString) return !text || static_cast<int>(std::strlen(text)) <= width;
+  return true;
+}
+
+bool WriteField(DBFHandle h, int r, int field, sqlite3_value* v) {
+  if (sqlite3_value_type(v) == SQLITE_NULL) return DBFWriteNULLAttribute(h, r, field);
+  int width = 0, decimals = 0;
+  const DBFFieldType type = DBFGetFieldInfo(h, field, nullptr, &width, &decimals);
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  switch (type) {
+    case FTInteger: return DBFWriteIntegerAttribute(h, r, field, sqlite3_value_int(v));
+    case FTDouble: return DBFWriteDoubleAttribute(h, r, field, sqlite3_value_double(v));
+    case FTLogical: return DBFWriteLogicalAttribute(h, r, field, sqlite3_value_int(v) ? 'T' : 'F');
+    case FTDate: {
+      // dd.mm.yyyy in, yyyymmdd stored
+      int d = 0, m = 0, y = 0;
+      if (!text || std::sscanf(text, "%d.%d.%d", &d, &m, &y) != 3) return false;
+      char stored[16];
+      std::snprintf(stored, sizeof stored, "%04d%02d%02d", y % 10000, m % 100, d % 100);
+      return DBFWriteAttributeDirectly(h, r, field, stored);
+    }
+    default:
+      if (text && static_cast<int>(std::strlen(text)) > width) return false;
+      return DBFWriteStringAttribute(h, r, field, text ? text : "");
+  }
+}
+
+int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
+  DBFHandle h = Handle(v);
+  if (argc == 1) {
+    const int r = static_cast<int>(sqlite3_value_int64(argv[0])) - 1;
+    if (!DBFMarkRecordDeleted(h, r, 1)) return SQLITE_ERROR;
+    DBFUpdateHeader(h);
+    return SQLITE_OK;
+  }
+  // Every value is checked before the first is written, so a refused row changes nothing.
+  for (int f = 0; f < DBFGetFieldCount(h) && f + 2 < argc; ++f) {
+    if (!Fits(h, f, argv[f + 2])) {
+      v->zErrMsg = sqlite3_mprintf("value does not fit field %d of the dBASE table", f + 1);
+      return SQLITE_CONSTRAINT;
+    }
+  }
+  int r;
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    r = DBFGetRecordCount(h);
+    *rowid = r + 1;
+  } else {
+    r = static_cast<int>(sqlite3_value_int64(argv[0])) - 1;
+  }
+  for (int f = 0; f < DBFGetFieldCount(h) && f + 2 < argc; ++f) {
+    if (!WriteField(h, r, f, argv[f + 2])) {
+      v->zErrMsg = sqlite3_mprintf("value does not fit field %d of the dBASE table", f + 1);
+      return SQLITE_CONSTRAINT;
+    }
+  }
+  DBFUpdateHeader(h);
+  return SQLITE_OK;
+}
+
+sqlite3_module MakeModule() {
+  sqlite3_module m{};
+  m.iVersion = 1;
+  m.xCreate = Connect;
+  m.xConnect = Connect;
+  m.xBestIndex = BestIndex;
+  m.xDisconnect = Disconnect;
+  m.xDestroy = Destroy;
+  m.xOpen = Open;
+  m.xClose = Close;
+  m.xFilter = Filter;
+  m.xNext = Next;
+  m.xEof = Eof;
+  m.xColumn = Column;
+  m.xRowid = Rowid;
+  m.xUpdate = Update;
+  return m;
+}
+
+const sqlite3_module kDbfModule = MakeModule();
+
+}  // namespace
+
+void AttachDbaseTables(sqlite3* db, const std::string& folder) {
+  if (sqlite3_create_module(db, "kavro_dbf", &kDbfModule, nullptr) != SQLITE_OK) throw TDbError(sqlite3_errmsg(db));
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::filesystem::path& p = entry.path();
+    std::string ext = p.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".dbf" || !entry.is_regular_file()) continue;
+    const std::string name = p.stem().string();
+    try {
+      CheckedIdentifier(name);  // a file whose name is no identifier stays out
+    } catch (const TDbError&) {
+      continue;
+    }
+    std::string path;
+    for (char c : p.string()) path += c == '\'' ? std::string("''") : std::string(1, c);
+    const std::string sql = "CREATE VIRTUAL TABLE temp.\"" + name + "\" USING kavro_dbf('" + path + "')";
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      const std::string message = error ? error : "";
+      sqlite3_free(error);
+      throw TDbError(message);
+    }
+  }
+}
+
+}  // namespace kv::platform::db
