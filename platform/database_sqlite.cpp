@@ -58,7 +58,8 @@ class TSqliteConnection final : public TDbConnection {
   void Open() override {
     if (db_) return;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection serves the user-interface thread only: no locking inside the engine.
+    const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       sqlite3_close(db);

@@ -76,6 +76,7 @@ void TDataset::Open() {
     std::string sql = "SELECT t." + conn_->RowIdColumn() + ", t.* FROM " + Quoted(table_) + " t";
     result = conn_->Query(sql);
     if (!result.fields.empty()) result.fields.erase(result.fields.begin());
+    rows_.reserve(result.rows.size());
     for (auto& r : result.rows) {
       TRow row;
       row.id = r.front();
@@ -84,6 +85,7 @@ void TDataset::Open() {
     }
   } else {
     result = conn_->Query(sql_);
+    rows_.reserve(result.rows.size());
     for (auto& r : result.rows) rows_.push_back(TRow{std::move(r), {}, TRowStatus::Clean});
   }
   fields_ = std::move(result.fields);

@@ -103,16 +103,20 @@ std::string KbdeFieldTypeName(TKind kind, int32_t number, int32_t field, int32_t
 }
 
 bool KbdeProperty(TKind kind, int32_t number, const std::string& name, double& value) {
-  static const char* const kQuery[] = {"active", "fieldcount", "blockreadsize", "isempty", "recordcount", "bof", "eof"};
-  static const char* const kTable[] = {"active", "exists", "canmodify", "state", "fieldcount", "blockreadsize",
-                                       "isempty", "recno", "recordcount", "bof", "eof"};
-  bool known = false;
-  if (kind == TKind::Query) {
-    for (const char* p : kQuery) known = known || name == p;
-  } else {
-    for (const char* p : kTable) known = known || name == p;
+  // The end-of-data test comes once per row of a program's loop: it is looked at first.
+  const bool eof = name == "eof";
+  if (!eof) {
+    static const char* const kQuery[] = {"active", "fieldcount", "blockreadsize", "isempty", "recordcount", "bof"};
+    static const char* const kTable[] = {"active", "exists", "canmodify", "state", "fieldcount", "blockreadsize",
+                                         "isempty", "recno", "recordcount", "bof"};
+    bool known = false;
+    if (kind == TKind::Query) {
+      for (const char* p : kQuery) known = known || name == p;
+    } else {
+      for (const char* p : kTable) known = known || name == p;
+    }
+    if (!known) return false;
   }
-  if (!known) return false;
   if (name == "fieldcount") {
     value = KbdeFieldCount(kind, number);
     return true;

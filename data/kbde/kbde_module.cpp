@@ -56,21 +56,16 @@ void TStatement::ReturnText(const std::string& text) {
 }
 
 void ClearLast() {
-  Kbde().LastCode = 0;
-  Kbde().LastText.clear();
+  TKbdeState& k = Kbde();
+  k.LastCode = 0;
+  if (!k.LastText.empty()) k.LastText.clear();
 }
 
-void Guarded(int32_t ownCode, const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const TKbdeFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    Kbde().LastCode = ownCode;
-    Kbde().LastText = e.what();
-    ErrorContext = e.what();
-    ErrorByte = 30;
-  }
+void RecordFailure(int32_t ownCode, const char* message) {
+  Kbde().LastCode = ownCode;
+  Kbde().LastText = message;
+  ErrorContext = message;
+  ErrorByte = 30;
 }
 
 void ReadField(platform::db::TDataset& ds, int32_t record, int32_t fieldNumber, const std::string& fieldName,

@@ -5,6 +5,7 @@
 // to the statement position and the run-time error byte.
 #include <cstdint>
 #include <functional>
+#include <exception>
 #include <string>
 
 #include "data/kbde/kbde_objects.h"
@@ -59,9 +60,22 @@ struct TStatement {
   void ReturnText(const std::string& text);
 };
 
-// The guarded object operation: runs `work`, and turns an engine failure into the operation's
-// own code in LastCode, its message in LastText and error 30 with the message.
-void Guarded(int32_t ownCode, const std::function<void()>& work);
+// An engine failure caught by a guarded operation: its own code in LastCode, the message in
+// LastText and error 30 with the message.
+void RecordFailure(int32_t ownCode, const char* message);
+
+// The guarded object operation: runs `work`; an engine failure is recorded, a statement
+// error goes on.
+template <class TWork>
+void Guarded(int32_t ownCode, TWork&& work) {
+  try {
+    work();
+  } catch (const TKbdeFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    RecordFailure(ownCode, e.what());
+  }
+}
 // LastCode := 0, LastText := empty.
 void ClearLast();
 
