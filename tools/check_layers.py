@@ -35,6 +35,7 @@ RANKS = [
     ["graphicsdb/xml"],
     ["graphicsdb/output"],
     ["graphicsdb/draw"],
+    ["graphicsdb/annotations"],
     ["graphicsdb/blocks"],
     ["graphicsdb/statements"],
     ["graphicsdb"],

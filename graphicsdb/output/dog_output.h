@@ -23,6 +23,7 @@ struct TDogOutputState {
   uint8_t ShellOnly = 0;
   uint8_t OutlineText = 0;     // every text as its outline box
   double MinTextPixels = 0;    // texts drawn smaller show as their box
+  uint8_t TextFrame = 0;       // a dragged record: its texts as their frames
 };
 extern TDogOutputState DogOut;
 

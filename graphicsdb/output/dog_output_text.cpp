@@ -87,7 +87,7 @@ void DogOutText(bool oem, uint8_t font, std::string_view text, double height, do
   }
   DogSetColor(colour);
   DogSetLineStyle(lineStyle);
-  if (DogOut.OutlineText == 0 && height * v.scaleX >= DogOut.MinTextPixels) {
+  if (DogOut.OutlineText == 0 && DogOut.TextFrame == 0 && height * v.scaleX >= DogOut.MinTextPixels) {
     v.SetTextPos(x, y);
     v.SetTextDirection(angle);
     v.SetTextHeight(height);

@@ -7,7 +7,9 @@
 #include "core/error_byte.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
+#include "graphicsdb/annotations/dog_annotation_drawers.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_recording.h"
 #include "graphicsdb/statements/vez_statements.h"
@@ -147,6 +149,10 @@ void InstallVezModule() {
   InstallVezOutputStatements();
   InstallVezSegmentStatements();
   InstallVezBrowserStatements();
+  InstallVezDimensionStatements();
+  InstallVezAnnotationStatements();
+  InstallVezLayerStatements();
+  InstallAnnotationDrawers();
 }
 
 }  // namespace kv

@@ -1,0 +1,465 @@
+#include "graphicsdb/blocks/dog_area_hide.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/unaligned.h"
+#include "graphicsdb/blocks/dog_area_contour.h"
+#include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/store/dog_base_start.h"
+#include "graphicsdb/store/dog_store.h"
+
+namespace kv {
+namespace {
+
+constexpr double kTol = 0.001;
+constexpr double kTwoPi = 2 * M_PI;
+constexpr size_t kMaxPieces = 65535;
+
+double D(const Real48& r) { return Real48Decode(r); }
+double D(const uint8_t* r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r + at)); }
+
+struct TPt {
+  double X, Y;
+};
+
+TDogContourPiece Straight(double x1, double y1, double x2, double y2, uint8_t colour, uint8_t type) {
+  TDogContourPiece p{};
+  p.Kind = 2;
+  p.Colour = colour;
+  p.LineType = type;
+  p.A1 = Real48Encode(x1);
+  p.A2 = Real48Encode(y1);
+  p.B1 = Real48Encode(x2);
+  p.B2 = Real48Encode(y2);
+  return p;
+}
+
+// An arc piece runs counter-clockwise from its start to its end with a positive radius.
+TDogContourPiece ArcPiece(double cx, double cy, TPt s, TPt e, double r, uint8_t colour, uint8_t type) {
+  if (r < 0) std::swap(s, e);
+  TDogContourPiece p{};
+  p.Kind = 3;
+  p.Colour = colour;
+  p.LineType = type;
+  p.A1 = Real48Encode(cx);
+  p.A2 = Real48Encode(cy);
+  p.B1 = Real48Encode(s.X);
+  p.B2 = Real48Encode(s.Y);
+  p.C1 = Real48Encode(e.X);
+  p.C2 = Real48Encode(e.Y);
+  p.R = Real48Encode(std::fabs(r));
+  return p;
+}
+
+TPt Start(const TDogContourPiece& p) { return p.Kind == 3 ? TPt{D(p.B1), D(p.B2)} : TPt{D(p.A1), D(p.A2)}; }
+TPt End(const TDogContourPiece& p) { return p.Kind == 3 ? TPt{D(p.C1), D(p.C2)} : TPt{D(p.B1), D(p.B2)}; }
+bool Same(TPt a, TPt b) { return DogNearlyEqual(a.X, b.X) && DogNearlyEqual(a.Y, b.Y); }
+bool FullCircle(const TDogContourPiece& p) { return p.Kind == 3 && Same(Start(p), End(p)); }
+
+double Angle(const TDogContourPiece& p, TPt q) { return std::atan2(q.Y - D(p.A2), q.X - D(p.A1)); }
+double From(const TDogContourPiece& p) { return Angle(p, Start(p)); }
+double Extent(const TDogContourPiece& p) {
+  if (FullCircle(p)) return kTwoPi;
+  double e = Angle(p, End(p)) - From(p);
+  while (e <= 0) e += kTwoPi;
+  return e;
+}
+// The angle of q counted counter-clockwise from the arc's start, in [0, 2pi).
+double Along(const TDogContourPiece& p, TPt q) {
+  double d = Angle(p, q) - From(p);
+  while (d < 0) d += kTwoPi;
+  while (d >= kTwoPi) d -= kTwoPi;
+  return d;
+}
+
+bool OnPiece(const TDogContourPiece& p, TPt q) {
+  if (p.Kind != 3) {
+    const TPt a = Start(p), b = End(p);
+    const double len = std::hypot(b.X - a.X, b.Y - a.Y);
+    if (len < 1e-12) return Same(a, q);
+    const double t = ((q.X - a.X) * (b.X - a.X) + (q.Y - a.Y) * (b.Y - a.Y)) / len;
+    return t >= -kTol && t <= len + kTol;
+  }
+  if (FullCircle(p)) return true;
+  const double r = D(p.R), slack = r > 0 ? kTol / r : 0;
+  const double d = Along(p, q);
+  return d <= Extent(p) + slack || d >= kTwoPi - slack;
+}
+
+// The points where the carriers of two pieces meet (line or circle).
+std::vector<TPt> CarrierCrossings(const TDogContourPiece& a, const TDogContourPiece& b) {
+  std::vector<TPt> out;
+  if (a.Kind != 3 && b.Kind != 3) {
+    const TPt p = Start(a), q = End(a), r = Start(b), s = End(b);
+    const double dx1 = q.X - p.X, dy1 = q.Y - p.Y, dx2 = s.X - r.X, dy2 = s.Y - r.Y;
+    const double det = dx1 * dy2 - dy1 * dx2;
+    if (std::fabs(det) < 1e-12) return out;
+    const double t = ((r.X - p.X) * dy2 - (r.Y - p.Y) * dx2) / det;
+    out.push_back({p.X + t * dx1, p.Y + t * dy1});
+    return out;
+  }
+  if (a.Kind == 3 && b.Kind != 3) return CarrierCrossings(b, a);
+  const double cx = D(b.A1), cy = D(b.A2), r = D(b.R);
+  if (a.Kind != 3) {
+    const TPt p = Start(a), q = End(a);
+    const double dx = q.X - p.X, dy = q.Y - p.Y, len2 = dx * dx + dy * dy;
+    if (len2 < 1e-24) return out;
+    const double t0 = ((cx - p.X) * dx + (cy - p.Y) * dy) / len2;
+    const TPt foot{p.X + t0 * dx, p.Y + t0 * dy};
+    const double h2 = r * r - ((foot.X - cx) * (foot.X - cx) + (foot.Y - cy) * (foot.Y - cy));
+    if (h2 < -kTol * kTol) return out;
+    const double h = std::sqrt(std::max(0.0, h2) / len2);
+    out.push_back({foot.X - h * dx, foot.Y - h * dy});
+    if (h > 0) out.push_back({foot.X + h * dx, foot.Y + h * dy});
+    return out;
+  }
+  const double ax = D(a.A1), ay = D(a.A2), ra = D(a.R);
+  const double dx = cx - ax, dy = cy - ay, d = std::hypot(dx, dy);
+  if (d < 1e-12 || d > ra + r + kTol || d < std::fabs(ra - r) - kTol) return out;
+  const double l = (ra * ra - r * r + d * d) / (2 * d), h = std::sqrt(std::max(0.0, ra * ra - l * l));
+  const TPt m{ax + l * dx / d, ay + l * dy / d};
+  out.push_back({m.X - h * dy / d, m.Y + h * dx / d});
+  if (h > 0) out.push_back({m.X + h * dy / d, m.Y - h * dx / d});
+  return out;
+}
+
+// A piece cut at its crossings with the outline into spans, each marked inside or not.
+std::vector<TDogContourPiece> Split(const TDogContourPiece& p, const TDogAreaContour& area) {
+  std::vector<TPt> cuts;
+  for (const TDogContourPiece& e : area.Elements)
+    for (TPt q : CarrierCrossings(p, e))
+      if (OnPiece(p, q) && OnPiece(e, q)) cuts.push_back(q);
+  std::vector<TDogContourPiece> spans;
+  auto add = [&](TDogContourPiece s, TPt mid) {
+    s.Inside = DogContourContains(area, mid.X, mid.Y);
+    spans.push_back(s);
+  };
+  if (p.Kind != 3) {
+    const TPt a = Start(p), b = End(p);
+    cuts.insert(cuts.begin(), a);
+    cuts.push_back(b);
+    auto dist = [&](TPt q) { return std::hypot(q.X - a.X, q.Y - a.Y); };
+    std::stable_sort(cuts.begin() + 1, cuts.end(), [&](TPt x, TPt y) { return dist(x) < dist(y); });
+    std::vector<TPt> points;
+    for (TPt q : cuts)
+      if (points.empty() || !Same(points.back(), q)) points.push_back(q);
+    for (size_t k = 0; k + 1 < points.size(); ++k) {
+      TDogContourPiece s = p;
+      s.A1 = Real48Encode(points[k].X);
+      s.A2 = Real48Encode(points[k].Y);
+      s.B1 = Real48Encode(points[k + 1].X);
+      s.B2 = Real48Encode(points[k + 1].Y);
+      add(s, {(points[k].X + points[k + 1].X) / 2, (points[k].Y + points[k + 1].Y) / 2});
+    }
+    return spans;
+  }
+  // Arcs are ordered by their angle from the start, so spans follow the arc whatever its
+  // sweep; a whole circle is cut from its first crossing round to it again.
+  const bool full = FullCircle(p);
+  if (full && cuts.empty()) return spans;
+  TDogContourPiece base = p;
+  if (full) {
+    base.B1 = base.C1 = Real48Encode(cuts[0].X);
+    base.B2 = base.C2 = Real48Encode(cuts[0].Y);
+  }
+  const double extent = full ? kTwoPi : Extent(base);
+  std::vector<double> at;
+  for (TPt q : cuts) {
+    const double d = Along(base, q);
+    if (d > 0 && d < extent) at.push_back(d);
+  }
+  at.insert(at.begin(), 0.0);
+  at.push_back(extent);
+  std::sort(at.begin() + 1, at.end() - 1);
+  const double cx = D(p.A1), cy = D(p.A2), r = D(p.R), from = From(base);
+  auto point = [&](double d) { return TPt{cx + r * std::cos(from + d), cy + r * std::sin(from + d)}; };
+  std::vector<double> kept;
+  for (double d : at)
+    if (kept.empty() || !Same(point(kept.back()), point(d)) || (d == extent && kept.size() == 1 && !full))
+      kept.push_back(d);
+  if (kept.size() == 1) kept.push_back(extent);
+  for (size_t k = 0; k + 1 < kept.size(); ++k) {
+    TDogContourPiece s = p;
+    const TPt a = point(kept[k]), b = point(kept[k + 1]);
+    s.B1 = Real48Encode(a.X);
+    s.B2 = Real48Encode(a.Y);
+    s.C1 = Real48Encode(b.X);
+    s.C2 = Real48Encode(b.Y);
+    add(s, point((kept[k] + kept[k + 1]) / 2));
+  }
+  return spans;
+}
+
+// The outline pieces of the record at the position (a contour's from its element records);
+// the position stays.
+std::vector<TDogContourPiece> PiecesOf(uint8_t code) {
+  std::vector<TDogContourPiece> out;
+  const uint8_t* r = DogRecordPtr();
+  const uint8_t colour = r[offsetof(TDogElementHeader, Color)];
+  const uint8_t type = r[offsetof(TDogElementHeader, LineType)];
+  switch (code) {
+    case kDogCut:
+      out.push_back(Straight(D(r, offsetof(TDogCut, X1)), D(r, offsetof(TDogCut, Y1)), D(r, offsetof(TDogCut, X2)),
+                             D(r, offsetof(TDogCut, Y2)), colour, type));
+      break;
+    case kDogHatchLine:
+      out.push_back(Straight(D(r, offsetof(TDogHatchLine, X1)), D(r, offsetof(TDogHatchLine, Y1)),
+                             D(r, offsetof(TDogHatchLine, X2)), D(r, offsetof(TDogHatchLine, Y2)), colour, 2));
+      break;
+    case kDogArc: {
+      const double cx = D(r, offsetof(TDogArc, CX)), cy = D(r, offsetof(TDogArc, CY)), rad = D(r, offsetof(TDogArc, Radius));
+      const double a1 = D(r, offsetof(TDogArc, StartAngle)), a2 = D(r, offsetof(TDogArc, EndAngle)), ar = std::fabs(rad);
+      out.push_back(ArcPiece(cx, cy, {cx + ar * std::cos(a1), cy + ar * std::sin(a1)},
+                             {cx + ar * std::cos(a2), cy + ar * std::sin(a2)}, rad, colour, type));
+      break;
+    }
+    case kDogCrk: {
+      const double cx = D(r, offsetof(TDogCrk, CX)), cy = D(r, offsetof(TDogCrk, CY)), rad = std::fabs(D(r, offsetof(TDogCrk, Radius)));
+      out.push_back(ArcPiece(cx, cy, {cx + rad, cy}, {cx + rad, cy}, rad, colour, type));
+      if (r[offsetof(TDogCrk, Axis)]) {
+        out.push_back(Straight(cx - (rad + 2), cy, cx + (rad + 2), cy, colour, 4));
+        out.push_back(Straight(cx, cy + (rad + 2), cx, cy - (rad + 2), colour, 4));
+      }
+      break;
+    }
+    case kDogBox: {
+      const double w = D(r, offsetof(TDogBox, Width)), h = D(r, offsetof(TDogBox, Height));
+      const double x0 = D(r, offsetof(TDogBox, X)), y0 = D(r, offsetof(TDogBox, Y)), t = D(r, offsetof(TDogBox, Angle));
+      const double c = std::cos(t), s = std::sin(t);
+      auto at = [&](double u, double v) { return TPt{x0 + u * c - v * s, y0 + u * s + v * c}; };
+      const TPt k[5] = {at(0, 0), at(w, 0), at(w, h), at(0, h), at(0, 0)};
+      for (int i = 0; i < 4; ++i) out.push_back(Straight(k[i].X, k[i].Y, k[i + 1].X, k[i + 1].Y, colour, type));
+      const double ox = w < 0 ? -2 : 2, oy = h < 0 ? -2 : 2;
+      if (r[offsetof(TDogBox, AxisX)]) {
+        const TPt a = at(-ox, h / 2), b = at(w + ox, h / 2);
+        out.push_back(Straight(a.X, a.Y, b.X, b.Y, colour, 4));
+      }
+      if (r[offsetof(TDogBox, AxisY)]) {
+        const TPt a = at(w / 2, h + oy), b = at(w / 2, -oy);
+        out.push_back(Straight(a.X, a.Y, b.X, b.Y, colour, 4));
+      }
+      break;
+    }
+    case kDogKont: {
+      const TDogSavedPosition at = DogSavePositionState();
+      const uint16_t n = LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count));
+      uint8_t e[sizeof(TDogContourElement)];
+      DogStep();
+      for (int i = 1; i < n; ++i) {
+        const uint8_t c = DogCode();
+        if (c < kDogContourLast || c > kDogContourArc) break;
+        std::memcpy(e, DogRecordPtr(), sizeof e);
+        const uint8_t next = DogStep();
+        if (next < kDogContourLast || next > kDogContourArc) break;
+        const uint8_t* f = DogRecordPtr();
+        const TPt a{D(e, offsetof(TDogContourElement, X)), D(e, offsetof(TDogContourElement, Y))};
+        const TPt b{D(f, offsetof(TDogContourElement, X)), D(f, offsetof(TDogContourElement, Y))};
+        if (c == kDogContourLine)
+          out.push_back(Straight(a.X, a.Y, b.X, b.Y, colour, type));
+        else if (c == kDogContourArc)
+          out.push_back(ArcPiece(D(e, offsetof(TDogContourElement, A)), D(e, offsetof(TDogContourElement, B)), a, b,
+                                 D(e, offsetof(TDogContourElement, C)), colour, type));
+      }
+      DogRestorePositionState(at);
+      break;
+    }
+    default:
+      break;
+  }
+  for (TDogContourPiece& p : out) {
+    p.Page = Dog.CurrentPage;
+    p.Offset = Dog.Offset;
+  }
+  return out;
+}
+
+bool Taken(uint8_t code) {
+  return code == kDogCut || code == kDogCrk || code == kDogArc || code == kDogBox || code == kDogKont ||
+         code == kDogHatchLine;
+}
+
+// The hatch of a generated line becomes plain lines: its definition a filler, each of its
+// lines behind it a line record with a filler in its remaining bytes.
+void ExplodeHatch() {
+  const uint8_t* line = DogRecordPtr();
+  const int32_t page = LoadUnaligned<int32_t>(line + offsetof(TDogHatchLine, OwnerPage));
+  const int32_t offset = LoadUnaligned<int32_t>(line + offsetof(TDogHatchLine, OwnerOffset));
+  const TDogSavedPosition at = DogSavePositionState();
+  if (DogSetPointer(page, offset) && DogCode() == kDogHatch) {
+    uint8_t* h = DogRecordPtr();
+    h[0] = kDogFiller;
+    StoreUnaligned<uint16_t>(h + 1, sizeof(TDogHatch));
+    Dog.Dirty = 1;
+    DogWritePage();
+    bool first = true;
+    uint8_t style[4] = {};
+    for (uint8_t c = DogStep(); c == kDogHatchLine; c = DogStep()) {
+      uint8_t* r = DogRecordPtr();
+      if (LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage)) != page ||
+          LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset)) != offset)
+        break;
+      TDogHatchLine old;
+      std::memcpy(&old, r, sizeof old);
+      if (first) {
+        std::memcpy(style, r + offsetof(TDogHatchLine, Block), 4);  // block, layer, colour
+        first = false;
+      }
+      TDogCut cut{};
+      cut.Head.Code = kDogCut;
+      std::memcpy(&cut.Head.Block, style, 2);
+      cut.Head.Layer = style[2];
+      cut.Head.Color = style[3];
+      cut.Head.Flags = old.Flags;
+      cut.Head.LineType = 2;
+      cut.X1 = old.X1;
+      cut.Y1 = old.Y1;
+      cut.X2 = old.X2;
+      cut.Y2 = old.Y2;
+      std::memcpy(r, &cut, sizeof cut);
+      r[sizeof cut] = kDogFiller;
+      StoreUnaligned<uint16_t>(r + sizeof cut + 1, sizeof(TDogHatchLine) - sizeof(TDogCut));
+      Dog.Dirty = 1;
+    }
+    DogFlushPage();
+    Dog.Modified = 1;
+  }
+  DogRestorePositionState(at);
+}
+
+void WriteBack(const TDogContourPiece& p) {
+  const uint8_t type = p.ReplaceType ? p.ReplaceType : p.LineType;
+  if (p.Kind != 3) {
+    if (!DogNewRecord(kDogCut)) return;
+    TDogCut c{};
+    c.Head.Code = kDogCut;
+    c.Head.Layer = DogBase.CurrentLayer;
+    c.Head.Color = p.Colour;
+    c.Head.LineType = type;
+    c.X1 = p.A1;
+    c.Y1 = p.A2;
+    c.X2 = p.B1;
+    c.Y2 = p.B2;
+    std::memcpy(DogRecordPtr(), &c, sizeof c);
+  } else if (Same(Start(p), End(p))) {
+    if (!DogNewRecord(kDogCrk)) return;
+    TDogCrk c{};
+    c.Head.Code = kDogCrk;
+    c.Head.Layer = DogBase.CurrentLayer;
+    c.Head.Color = p.Colour;
+    c.Head.LineType = type;
+    c.CX = p.A1;
+    c.CY = p.A2;
+    c.Radius = p.R;
+    std::memcpy(DogRecordPtr(), &c, sizeof c);
+  } else {
+    if (!DogNewRecord(kDogArc)) return;
+    TDogArc a{};
+    a.Head.Code = kDogArc;
+    a.Head.Layer = DogBase.CurrentLayer;
+    a.Head.Color = p.Colour;
+    a.Head.LineType = type;
+    a.StartAngle = Real48Encode(Angle(p, Start(p)));
+    a.EndAngle = Real48Encode(Angle(p, End(p)));
+    a.CX = p.A1;
+    a.CY = p.A2;
+    a.Radius = p.R;
+    std::memcpy(DogRecordPtr(), &a, sizeof a);
+  }
+  Dog.Dirty = 1;
+  Dog.Modified = 1;
+}
+
+}  // namespace
+
+void DogAreaHide(int32_t group, uint8_t lineType) {
+  const int32_t segment = Dog.Segment;
+  if (!DogReadPage(segment) || DogCode() != kDogSegment) return;
+  uint8_t visible[32];
+  std::memcpy(visible, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
+  auto eligible = [&](uint8_t code) {
+    return Taken(code) && DogSetHas(visible, DogRecordPtr()[offsetof(TDogElementHeader, Layer)]);
+  };
+  auto groupOf = [] { return LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogElementHeader, Block)); };
+
+  std::vector<TDogContourPiece> outline;
+  for (uint8_t c = DogStep(); c != kDogEnd; c = DogStep())
+    if (eligible(c) && static_cast<int32_t>(groupOf()) == group) {
+      std::vector<TDogContourPiece> p = PiecesOf(c);
+      if (outline.size() + p.size() > kMaxPieces) continue;
+      outline.insert(outline.end(), p.begin(), p.end());
+    }
+  if (outline.empty()) return;
+  TDogAreaContour area;
+  DogContourBuild(area, outline.data(), static_cast<int>(outline.size()));
+
+  // The candidates: everything that reaches the area's box but the outline itself.
+  struct TRecordPieces {
+    TDogAddress At;
+    std::vector<TDogContourPiece> Pieces;
+  };
+  std::vector<TRecordPieces> candidates;
+  size_t listed = outline.size();
+  auto outlineHas = [&](int32_t page, int32_t offset) {
+    for (const TDogContourPiece& p : outline)
+      if (p.Page == page && p.Offset == offset) return true;
+    return false;
+  };
+  DogReadPage(segment);
+  for (uint8_t c = DogStep(); c != kDogEnd; c = DogStep()) {
+    if (!eligible(c)) continue;
+    if (outlineHas(Dog.CurrentPage, Dog.Offset)) continue;
+    std::vector<TDogContourPiece> p = PiecesOf(c);
+    if (p.empty()) continue;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const TDogContourPiece& q : p) DogElementBox(q, x0, y0, x1, y1);
+    if (x1 < area.XMin || x0 > area.XMax || y1 < area.YMin || y0 > area.YMax) continue;
+    candidates.push_back({{Dog.CurrentPage, Dog.Offset}, std::move(p)});
+  }
+
+  // Each candidate's spans, as long as the list holds all of them; a record that does not
+  // fit stays as it is.
+  struct TRecordSpans {
+    TDogAddress At;
+    std::vector<TDogContourPiece> Spans;
+  };
+  std::vector<TRecordSpans> split;
+  for (const TRecordPieces& c : candidates) {
+    if (listed + c.Pieces.size() > kMaxPieces) continue;
+    TRecordSpans s{c.At, {}};
+    for (const TDogContourPiece& p : c.Pieces) {
+      std::vector<TDogContourPiece> spans = Split(p, area);
+      s.Spans.insert(s.Spans.end(), spans.begin(), spans.end());
+    }
+    if (s.Spans.empty()) continue;  // a whole circle that crosses nothing
+    if (listed + c.Pieces.size() + s.Spans.size() > kMaxPieces) continue;
+    listed += c.Pieces.size() + s.Spans.size();
+    split.push_back(std::move(s));
+  }
+
+  std::vector<TDogContourPiece> kept;
+  for (TRecordSpans& s : split) {
+    if (!DogSetPointer(s.At.Page, s.At.Offset)) continue;
+    if (DogCode() == kDogHatchLine) ExplodeHatch();
+    DogDeleteRecord(true);
+    for (TDogContourPiece& p : s.Spans) {
+      if (p.Inside && lineType) {
+        p.ReplaceType = lineType;
+        p.Inside = 0;
+      }
+      if (!p.Inside) kept.push_back(p);
+    }
+  }
+  DogReadPage(segment);
+  DogSegmEnd();
+  for (const TDogContourPiece& p : kept) WriteBack(p);
+  DogFlushPage();
+  DogContourFree(area);
+  DogReadPage(segment);
+  DogSegmEnd();
+}
+
+}  // namespace kv

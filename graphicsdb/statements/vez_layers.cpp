@@ -1,0 +1,498 @@
+// The layer and group statements: LAYER, FRIZE, UNFRIZE, CLRLAYER, DEFBLOCK, EDBLOCK,
+// GETBLOCK, DRBLOCK, DELBLOCK, CLRBLOCK, MAXBLOCK, AREAHIDE, CONNECT and DOGINFO. Those that
+// change records or the segment header work on the addressed segment and leave the base
+// position where it was.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/error_byte.h"
+#include "core/heap_string.h"
+#include "core/unaligned.h"
+#include "graphicsdb/blocks/dog_area_hide.h"
+#include "graphicsdb/draw/dog_draw_dispatch.h"
+#include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/statements/vez_annotation_common.h"
+#include "graphicsdb/statements/vez_module.h"
+#include "graphicsdb/statements/vez_recording.h"
+#include "graphicsdb/store/dog_base_start.h"
+#include "graphicsdb/store/dog_segments.h"
+#include "runtime/image/operand_cell.h"
+#include "runtime/sets/sets_stores.h"
+
+namespace kv {
+
+bool (*VezFindElement)(double x, double y, TDogAddress& found) = nullptr;
+
+namespace {
+
+using namespace vez;
+
+bool Fail(uint8_t e) {
+  ErrorByte = e;
+  return false;
+}
+
+// `N n` with |n| in 1..255 as the only kind of operand at i.
+bool LayerOperand(int i, uint8_t& layer) {
+  if (TagAt(i) != kN) return Fail(113);
+  const double v = std::fabs(std::nearbyint(Value(i)));
+  if (!(v >= 1 && v <= 255)) return Fail(115);
+  layer = static_cast<uint8_t>(v);
+  return true;
+}
+
+bool IgnoreLayerCommand() {
+  using TIntFn = int32_t (*)();
+  auto f = KcadFunction<TIntFn>(TKcadFn::kcadIgnoreLayerCommand);
+  return f && f() == 1;
+}
+
+// Works on the addressed segment's header page; the position is restored afterwards.
+template <typename F>
+void OnAddressedHeader(F work) {
+  const TDogSavedPosition at = DogSavePositionState();
+  if (DogReadPage(DogSegments.Addressed) && DogCode() == kDogSegment) {
+    work(Dog.Page + offsetof(TDogSegmentHeader, Visible));
+    std::memcpy(DogBase.LayerFilter, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
+    Dog.Dirty = 1;
+    DogWritePage();
+  }
+  DogRestorePositionState(at);
+}
+
+void SaveLayerState(uint8_t n, bool frozen, bool keepFrozen = false) {
+  TDogLayerRecord layer = DogCurrentBase().Layers[n];
+  layer.Number = n;
+  layer.InUse = 1;
+  if (!keepFrozen) layer.Frozen = frozen;
+  DogSaveLayer(layer);
+}
+
+tXBLayer* XmlLayer(uint8_t n) {
+  tXBSegmentData* s = DogXmlSegment();
+  if (!s) return nullptr;
+  tXBLayer* l = s->FindLayer(n);
+  return l ? l : s->AddLayer(n);
+}
+
+// Every record of the addressed segment, from its header on; `visit` sees the position.
+template <typename F>
+void ForEachRecord(F visit) {
+  const TDogSavedPosition at = DogSavePositionState();
+  if (DogReadPage(DogSegments.Addressed))
+    for (uint8_t c = DogStep(); c != kDogEnd; c = DogStep()) visit(c);
+  DogRestorePositionState(at);
+}
+
+uint16_t GroupOf(const uint8_t* r) { return LoadUnaligned<uint16_t>(r + offsetof(TDogElementHeader, Block)); }
+bool GroupCode(uint8_t c) { return (c >= 4 && c <= 27) || c == 29; }
+
+// ------------------------------------------------------------------------------ LAYER
+
+void Layer() {
+  const int i = Vez.Start + 1;
+  if (i > Vez.End) {
+    ErrorByte = 113;
+    return;
+  }
+  if (TagAt(i) != kN) {
+    if (!IsNumber(i)) {
+      ErrorByte = 113;
+      return;
+    }
+    DogLayersToSet(static_cast<int32_t>(std::lround(std::clamp(Value(i), -2e9, 2e9))));
+    return;
+  }
+  uint8_t n = 0;
+  if (!LayerOperand(i, n)) return;
+  const bool ignore = IgnoreLayerCommand();
+  if (n != DogBase.CurrentLayer) {
+    DogBase.CurrentLayer = n;
+    const TDogSavedPosition at = DogSavePositionState();
+    if (DogReadPage(DogSegments.Addressed) && DogCode() == kDogSegment) {
+      Dog.Page[offsetof(TDogSegmentHeader, CurrentLayer)] = n;
+      if (!ignore) DogSetPut(Dog.Page + offsetof(TDogSegmentHeader, Visible), n, true);
+      std::memcpy(DogBase.LayerFilter, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
+      Dog.Dirty = 1;
+      DogWritePage();
+    }
+    DogRestorePositionState(at);
+    SaveLayerState(n, false, ignore);
+  }
+  if (DogXmlBaseActive()) {
+    DogRecordText("layer n." + std::to_string(n));
+    if (tXBSegmentData* s = DogXmlSegment(); s && !s->FindLayer(n)) s->AddLayer(n);
+  }
+}
+
+// ------------------------------------------------------------------------ FRIZE, UNFRIZE
+
+void Freeze(bool freeze) {
+  const int i = Vez.Start + 1;
+  uint8_t n = 0;
+  if (i <= Vez.End) {
+    if (i != Vez.End) {
+      ErrorByte = 113;
+      return;
+    }
+    if (!LayerOperand(i, n)) return;
+    if (freeze && n == DogBase.CurrentLayer) {
+      ErrorByte = 116;
+      return;
+    }
+  }
+  const uint8_t current = DogBase.CurrentLayer;
+  OnAddressedHeader([&](uint8_t* visible) {
+    if (n) {
+      DogSetPut(visible, n, !freeze);
+    } else {
+      std::memset(visible, 0, 32);
+      for (int k = 1; k <= 255; ++k)
+        if (!freeze || k == current) DogSetPut(visible, k, true);
+    }
+  });
+  if (n) {
+    SaveLayerState(n, freeze);
+    if (tXBLayer* l = XmlLayer(n)) l->SetFrozen(freeze);
+    return;
+  }
+  TDogLayerRecord table[kDogLastLayer];
+  for (int k = 1; k <= 255; ++k) {
+    table[k - 1] = DogCurrentBase().Layers[k];
+    table[k - 1].Number = static_cast<uint8_t>(k);
+    table[k - 1].InUse = 1;
+    table[k - 1].Frozen = freeze && k != current;
+  }
+  // Every layer record at once; the visible set they give is the one just written.
+  for (int k = 1; k <= 255; ++k) DogSaveLayer(table[k - 1]);
+  if (tXBSegmentData* s = DogXmlSegment())
+    for (int k = 0; k <= s->LayerHigh(); ++k)
+      if (tXBLayer* l = s->GetLayer(k); l && (!freeze || l->Number != current)) l->SetFrozen(freeze);
+}
+
+void Frize() { Freeze(true); }
+void Unfrize() { Freeze(false); }
+
+// --------------------------------------------------------------------------- CLRLAYER
+
+void ClrLayer() {
+  uint8_t n = 0;
+  if (Vez.End != Vez.Start + 1) {
+    ErrorByte = 113;
+    return;
+  }
+  if (!LayerOperand(Vez.Start + 1, n)) return;
+  ForEachRecord([&](uint8_t c) {
+    const bool kind = (c >= 4 && c <= 20) || (c >= 25 && c <= 27) || c == 29 || c == 30 || c == 34 || c == 35;
+    if (kind && DogRecordPtr()[offsetof(TDogElementHeader, Layer)] == n) DogDeleteRecord(false);
+  });
+  DogFlushPage();
+  Dog.Modified = 1;
+}
+
+// ------------------------------------------------------------------------------ groups
+
+// `N n` with 0 <= n <= 65535.
+bool GroupOperand(int i, uint16_t& group) {
+  if (TagAt(i) != kN) return Fail(113);
+  const double v = std::nearbyint(Value(i));
+  if (!(v >= 0 && v <= 65535)) return Fail(115);
+  group = static_cast<uint16_t>(v);
+  return true;
+}
+
+void DefBlock() {
+  uint16_t n = 0;
+  if (Vez.Start + 1 > Vez.End) {
+    ErrorByte = 114;
+    return;
+  }
+  if (GroupOperand(Vez.Start + 1, n)) DogBase.CurrentBlock = n;
+}
+
+// EDBLOCK and GETBLOCK: the search point, the group and the result variables.
+struct TBlockOperands {
+  bool HavePoint = false;
+  double X = 0, Y = 0;
+  bool HaveGroup = false;
+  uint16_t Group = 0;
+  int Variables[3] = {0, 0, 0};
+  int VariableCount = 0;
+};
+
+bool ReadBlockOperands(TBlockOperands& o, bool groupAllowed, int maxVariables, uint8_t tooMany) {
+  for (int i = Vez.Start + 1; i <= Vez.End;) {
+    const int16_t t = TagAt(i);
+    if (t == kP) {
+      TElementOperand p;
+      if (!ElementAt(i, p)) return Fail(113);
+      if (!o.HavePoint) {
+        if (!p.Defined) return Fail(111);
+        o.HavePoint = true;
+        o.X = p.X;
+        o.Y = p.Y;
+      }
+      i += 4;
+    } else if (t == kN && groupAllowed) {
+      if (!GroupOperand(i, o.Group)) return false;
+      o.HaveGroup = true;
+      ++i;
+    } else if (IsNumberVariable(i)) {
+      if (o.VariableCount == maxVariables) return Fail(tooMany);
+      o.Variables[o.VariableCount++] = i;
+      ++i;
+    } else {
+      return Fail(113);
+    }
+  }
+  return true;
+}
+
+bool FindAt(double x, double y, TDogAddress& found) { return VezFindElement && VezFindElement(x, y, found); }
+
+void EdBlock() {
+  TBlockOperands o;
+  if (!ReadBlockOperands(o, true, 1, 113)) return;
+  if (o.VariableCount == 0 || o.Group == 0 || !o.HavePoint) {
+    ErrorByte = 114;
+    return;
+  }
+  const TDogSavedPosition at = DogSavePositionState();
+  TDogAddress found{-1, -1};
+  const bool ok = FindAt(o.X, o.Y, found) && DogSetPointer(found.Page, found.Offset);
+  if (ok) {
+    StoreUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogElementHeader, Block), o.Group);
+    Dog.Dirty = 1;
+    DogWritePage();
+  }
+  DogRestorePositionState(at);
+  SetNumberVariable(o.Variables[0], ok ? 1 : 0);
+}
+
+void GetBlock() {
+  TBlockOperands o;
+  if (!ReadBlockOperands(o, false, 2, 112)) return;
+  if (o.VariableCount < 2 || !o.HavePoint) {
+    ErrorByte = 114;
+    return;
+  }
+  const TDogSavedPosition at = DogSavePositionState();
+  TDogAddress found{-1, -1};
+  double group = 0;
+  const bool ok = FindAt(o.X, o.Y, found) && DogSetPointer(found.Page, found.Offset);
+  if (ok) group = GroupOf(DogRecordPtr());
+  DogRestorePositionState(at);
+  SetNumberVariable(o.Variables[0], group);
+  SetNumberVariable(o.Variables[1], ok ? 1 : 0);
+}
+
+void AddToActiveSet(int32_t id, int32_t page, int32_t offset) {
+  TSetsStores* stores = SetsStores();
+  if (!stores || !stores->Sets || DogInActiveSet(page, offset)) return;
+  SetHeap& heap = *stores->Sets;
+  if (!heap.FindSet(id)) heap.NewSet(id, sizeof(TOperandCell));
+  TSetDesc* set = heap.FindSet(id);
+  if (!set || set->Count + 2 > 65535) return;
+  for (int32_t v : {page, offset}) {
+    TOperandCell c{};
+    c.Tag = tag::Number;
+    c.SetNumber(v);
+    heap.PutElement(id, static_cast<uint16_t>(set->Count + 1), &c);
+  }
+}
+
+void DrBlock() {
+  if (!DogDrawingOn()) return;
+  uint16_t n = 0;
+  bool haveGroup = false, collect = false;
+  int32_t colour = -1;
+  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
+    const int16_t t = TagAt(i);
+    if (t == kN) {
+      if (!GroupOperand(i, n)) return;
+      haveGroup = true;
+    } else if (t == kShift) {
+      colour = static_cast<int32_t>(std::lround(std::clamp(Value(i), -1.0, 2e9)));
+    } else if (t == kKcadActSet) {
+      collect = true;
+    } else {
+      ErrorByte = 113;
+      return;
+    }
+  }
+  if (!haveGroup) {
+    ErrorByte = 114;
+    return;
+  }
+  if (n == 0) return;
+  const int32_t set = collect && DogWalkHooks.ActiveSetNumber ? DogWalkHooks.ActiveSetNumber() : 0;
+  ForEachRecord([&](uint8_t c) {
+    if (!DogElementCode(c) || GroupOf(DogRecordPtr()) != n) return;
+    const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
+    DogDrawElem(0, colour, nullptr);
+    if (set > 0) AddToActiveSet(set, page, offset);
+  });
+}
+
+bool GroupRequired(uint16_t& n) {
+  if (Vez.Start + 1 > Vez.End) return Fail(114);
+  if (Vez.End != Vez.Start + 1) return Fail(113);
+  return GroupOperand(Vez.Start + 1, n);
+}
+
+void DelBlock() {
+  uint16_t n = 0;
+  if (!GroupRequired(n) || n == 0) return;
+  ForEachRecord([&](uint8_t c) {
+    if (GroupCode(c) && GroupOf(DogRecordPtr()) == n) DogDeleteRecord(false);
+  });
+  DogFlushPage();
+  Dog.Modified = 1;
+}
+
+void ClrBlock() {
+  if (Vez.End > Vez.Start) {
+    ErrorByte = 112;
+    return;
+  }
+  ForEachRecord([&](uint8_t c) {
+    if (GroupCode(c) && GroupOf(DogRecordPtr()) != 0) {
+      StoreUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogElementHeader, Block), 0);
+      Dog.Dirty = 1;
+    }
+  });
+  DogFlushPage();
+  Dog.Modified = 1;
+}
+
+void MaxBlock() {
+  const int i = Vez.Start + 1;
+  if (i > Vez.End) {
+    ErrorByte = 114;
+    return;
+  }
+  if (i != Vez.End || !IsNumberVariable(i)) {
+    ErrorByte = 113;
+    return;
+  }
+  uint16_t highest = 0;
+  ForEachRecord([&](uint8_t c) {
+    if (GroupCode(c)) highest = std::max(highest, GroupOf(DogRecordPtr()));
+  });
+  SetNumberVariable(i, highest);
+}
+
+// --------------------------------------------------------------------------- AREAHIDE
+
+void AreaHide() {
+  int i = Vez.Start + 1;
+  if (i > Vez.End || TagAt(i) != kN) {
+    ErrorByte = 113;
+    return;
+  }
+  const double group = std::nearbyint(Value(i));
+  if (!(group > 0)) {
+    ErrorByte = 100;
+    return;
+  }
+  uint8_t lineType = 0;
+  if (++i <= Vez.End) {
+    if (TagAt(i) != kTypl || i != Vez.End) {
+      ErrorByte = 113;
+      return;
+    }
+    const double t = std::nearbyint(Value(i));
+    if (!(t >= 1 && t <= 4)) {
+      ErrorByte = 78;
+      return;
+    }
+    lineType = static_cast<uint8_t>(t);
+  }
+  DogAreaHide(static_cast<int32_t>(std::min(group, 2e9)), lineType);
+  ErrorByte = 0;
+}
+
+// ---------------------------------------------------------------------------- CONNECT
+
+void Connect() {
+  if (Vez.End != Vez.Start + 2 || !IsString(Vez.Start + 1) || !IsString(Vez.Start + 2)) {
+    ErrorByte = 113;
+    return;
+  }
+  const std::string text = TakeString(Vez.Start + 1), name = TakeString(Vez.Start + 2);
+  TDogSegmentHeader h;
+  if (DogGetSegmHeader(DogSegments.Addressed, h)) {
+    h.Connection = std::string_view(text).substr(0, 78);
+    h.ConnectionName = std::string_view(name).substr(0, 8);
+    DogPutSegmHeader(DogSegments.Addressed, h);
+  }
+}
+
+// ---------------------------------------------------------------------------- DOGINFO
+
+// "\\" and the names of the levels below the root down to the segment.
+std::string SegmentPath(int32_t page) {
+  const TDogSavedPosition at = DogSavePositionState();
+  std::string path;
+  TDogSegmentHeader h;
+  for (int depth = 0; page != 0 && depth < kDogPathLevels && DogGetSegmHeader(page, h); ++depth) {
+    path = "\\" + h.Name.Str() + path;
+    page = h.Parent;
+  }
+  DogRestorePositionState(at);
+  return path.empty() ? "\\" : path;
+}
+
+void DogInfo() {
+  const int s = Vez.Start, a = s + 1, b = s + 2;
+  if (Vez.End != b || !IsStringVariable(a) || !IsStringVariable(b)) {
+    ErrorByte = 113;
+    return;
+  }
+  std::string file, path;
+  if (DogXmlBaseActive()) {
+    file = DogXml.Base->FileName();
+    if (tXBSegmentData* segment = DogXmlSegment()) path = DogXml.Base->GetSegmentPath(segment->Id());
+  } else {
+    file = Dog.Base[1].FileName;
+    path = SegmentPath(DogSegments.Working);
+  }
+  // The two variables move over the statement word and the interpreter stores them.
+  TOperandCell results[2] = {Cell(a), Cell(b)};
+  for (TOperandCell& c : results) {
+    PHeapStr old = c.HeapStr();
+    HeapStrFree(old);
+  }
+  results[0].SetHeapStr(HeapStrNew(file));
+  results[1].SetHeapStr(HeapStrNew(path));
+  Cell(s) = results[0];
+  Cell(a) = results[1];
+  Cell(b) = MakeCell(tag::OpenArgList, 0);
+  Cell(b).SetWord(1, 2);
+}
+
+}  // namespace
+
+void InstallVezLayerStatements() {
+  VezSetHandler(kLayer, Layer);
+  VezSetHandler(kFrize, Frize);
+  VezSetHandler(kUnfrize, Unfrize);
+  VezSetHandler(kClrLayer, ClrLayer);
+  VezSetHandler(kDefBlock, DefBlock);
+  VezSetHandler(kEdBlock, EdBlock);
+  VezSetHandler(kGetBlock, GetBlock);
+  VezSetHandler(kDrBlock, DrBlock);
+  VezSetHandler(kDelBlock, DelBlock);
+  VezSetHandler(kClrBlock, ClrBlock);
+  VezSetHandler(kMaxBlock, MaxBlock);
+  VezSetHandler(kAreaHide, AreaHide);
+  VezSetHandler(kConnect, Connect);
+  VezSetHandler(kDogInfo, DogInfo);
+}
+
+}  // namespace kv
