@@ -9,6 +9,7 @@
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/tests/vez_fixture.h"
+#include "tests/support/golden_image.h"
 #include "runtime/vm/variables.h"
 
 namespace kv::test {
@@ -263,6 +264,46 @@ TEST_F(VezAnnotations, StringWritesOneRecordPerPositionedTextAndMeasuresTheLast)
   TVezStatement bad(kString);
   bad << NumCell(1);
   EXPECT_EQ(bad.Run(), 86);
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+using namespace vez;
+
+// A sheet with its title block, a dimension and a table, drawn by the statements into the
+// offscreen view with the build's stroke font.
+TEST_F(VezTest, SheetWithADimensionAndATableMatchesItsPicture) {
+  view->SetSize(330, 450);
+  view->Loaded();
+  view->SetWindow(-5, -5, 215, 295);
+  view->FillViewportIndex(15);
+  ASSERT_TRUE(view->SelectVectorFont("SANS.CHR"));
+  view->SetPenColorIndex(0);
+  DogLastTable = {};
+  DogBase.TextHeight = Real48Encode(3.5);
+  DogBase.Height07 = Real48Encode(2.45);
+  TVezStatement sheet(kFormat);
+  sheet << Pt(0, 0) << WordCell(kN, 1) << StrCell("Petrov") << WordCell(kN, 12) << StrCell("Flange$plate");
+  ASSERT_EQ(sheet.Run(), 0);
+  TVezStatement size(kSizeL);
+  size << Pt(40, 150) << Pt(140, 150) << WordCell(kA, 90) << WordCell(kM, 20) << WordCell(kSize, 0) << NumCell(0.1)
+       << NumCell(-0.2);
+  ASSERT_EQ(size.Run(), 0);
+  TVezStatement radius(kSizeR);
+  radius << ElemCells(kC, 90, 220, 25) << WordCell(kD) << WordCell(kSize, 0) << WordCell(kA, 30);
+  ASSERT_EQ(radius.Run(), 0);
+  TVezStatement table(kGTabl);
+  table << Pt(30, 120) << WordCell(kX, 30) << WordCell(kN, 3) << WordCell(kY, 8) << WordCell(kN, 2);
+  ASSERT_EQ(table.Run(), 0);
+  TVezStatement cells(kGTablOut);
+  cells << WordCell(kMode, 2) << NumCell(1) << NumCell(1) << StrCell("Pos") << NumCell(2) << NumCell(3)
+        << StrCell("12");
+  ASSERT_EQ(cells.Run(), 0);
+  EXPECT_TRUE(MatchesGolden(view->BackBuffer().Bitmap(), "graphicsdb_sheet.png"));
 }
 
 }  // namespace
