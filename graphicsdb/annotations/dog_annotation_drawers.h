@@ -31,9 +31,9 @@ void DogDrawFormat(const uint8_t* record, uint8_t mode, int32_t colour);
 
 // The last table: the one GTABLOUT fills, made by GTABL and by drawing a table or its cell.
 struct TDogLastTable {
-  bool Exists = false;
   TDogAddress Address = {-1, -1};
   TDogTable Record = {};
+  bool Exists = false;
 };
 extern TDogLastTable DogLastTable;
 

@@ -2,11 +2,13 @@
 // and FONTSIZE, the text height of every annotation.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
+#include "core/unaligned.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/annotations/dog_annotation_drawers.h"
@@ -153,7 +155,8 @@ void Format() {
 
 // ------------------------------------------------------------------------------ GTABL
 
-std::string RunLength(const char* word, const int16_t* values, int count) {
+std::string RunLength(const char* word, const std::vector<int16_t>& values) {
+  const int count = static_cast<int>(values.size());
   std::string text;
   for (int k = 0; k < count;) {
     int run = 1;
@@ -181,9 +184,9 @@ void GTabl() {
   };
   auto add = [&](double v) -> bool {
     uint8_t& count = list == 1 ? r.Columns : r.Rows;
-    int16_t* values = list == 1 ? r.Width : r.Height;
+    uint8_t* values = reinterpret_cast<uint8_t*>(list == 1 ? r.Width : r.Height);
     if (count == 30) return false;
-    values[count++] = ElementNumber(v);
+    StoreUnaligned<int16_t>(values + 2 * count++, ElementNumber(v));
     return true;
   };
   for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
@@ -206,7 +209,8 @@ void GTabl() {
       if (list == 0) return fail(62);
       const uint8_t count = list == 1 ? r.Columns : r.Rows;
       if (count == 0) return fail(62);
-      const int16_t last = (list == 1 ? r.Width : r.Height)[count - 1];
+      const int16_t last =
+          LoadUnaligned<int16_t>(reinterpret_cast<const uint8_t*>(list == 1 ? r.Width : r.Height) + 2 * (count - 1));
       const double times = std::nearbyint(Value(i));
       for (int k = 1; k < times; ++k)
         if (!add(last)) return fail(60);
@@ -220,7 +224,10 @@ void GTabl() {
   if (!havePoint) return fail(63);
   if (r.Columns == 0 || r.Rows == 0) return fail(64);
   n.Store();
-  DogRecordText("gTabl " + PointText(x, y) + RunLength("x", r.Width, r.Columns) + RunLength("y", r.Height, r.Rows));
+    std::vector<int16_t> widths(r.Columns), heights(r.Rows);
+  std::memcpy(widths.data(), r.Width, widths.size() * sizeof(int16_t));
+  std::memcpy(heights.data(), r.Height, heights.size() * sizeof(int16_t));
+  DogRecordText("gTabl " + PointText(x, y) + RunLength("x", widths) + RunLength("y", heights));
   DrawCurrentRecord();
   std::memcpy(&DogLastTable.Record, &r, sizeof r);
   DogLastTable.Address = {n.At.Page, n.At.Offset};

@@ -333,7 +333,13 @@ void SizeA() {
   r.Leader = count == 2;
   double difference = (a[1] - a[0]) / kDegree;
   if (difference <= 0) difference += 360;
-  if (o.SizeGiven && o.Size == 0) DegToDMS(Real48Encode(difference), r.Degrees, r.Minutes, r.Seconds);
+  if (o.SizeGiven && o.Size == 0) {
+    int16_t d = 0, m = 0, sec = 0;
+    DegToDMS(Real48Encode(difference), d, m, sec);
+    r.Degrees = d;
+    r.Minutes = m;
+    r.Seconds = sec;
+  }
   r.Head.FontSlot = DogFontNumber();
   n.Store();
   const TElementOperand& c = points[0];

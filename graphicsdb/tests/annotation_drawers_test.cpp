@@ -89,8 +89,8 @@ TEST_F(Annotations, UndefinedValueIsMeasuredAndWrittenBackWithTheTextPosition) {
   EXPECT_NEAR(Real48Decode(r.Value), 30, 1e-9);
   EXPECT_NEAR(Real48Decode(r.Angle), M_PI / 2, 1e-9) << "the angle is normalised and stored";
   EXPECT_TRUE(Has("text 30 11.769 9.167 h3.500")) << ::testing::PrintToString(log.items);
-  EXPECT_EQ(r.TextX, 12);
-  EXPECT_EQ(r.TextY, 8);
+  EXPECT_EQ(int{r.TextX}, 12);
+  EXPECT_EQ(int{r.TextY}, 8);
   EXPECT_EQ(DogDraw.RecalcDimension, 0);
 }
 
@@ -147,10 +147,10 @@ TEST_F(Annotations, RadiusDimensionDrawsItsKindsLines) {
 TEST_F(Annotations, RadiusTextOutsideRaisesTheShelfAndStandsOnIt) {
   TDogSizeR r = SizeR(1, 5, 0);
   DogDrawSizeR(B(r), 0, 7);
-  EXPECT_EQ(r.Shelf, 8) << "1.5 L rounded";
+  EXPECT_EQ(int{r.Shelf}, 8) << "1.5 L rounded";
   // Shelf from the circle at 5 + 8 = 13 along x; the text 2 beyond it, h/3 above.
-  EXPECT_EQ(r.TextX, 15);
-  EXPECT_EQ(r.TextY, 1);
+  EXPECT_EQ(int{r.TextX}, 15);
+  EXPECT_EQ(int{r.TextY}, 1);
   EXPECT_TRUE(Has("text 5 15 0.833 h2.500")) << ::testing::PrintToString(log.items);
 }
 
