@@ -36,6 +36,7 @@ RANKS = [
     ["graphicsdb/output"],
     ["graphicsdb/draw"],
     ["graphicsdb/annotations"],
+    ["graphicsdb/search"],
     ["graphicsdb/blocks"],
     ["graphicsdb/statements"],
     ["graphicsdb"],

@@ -1,0 +1,277 @@
+#include "graphicsdb/search/dog_find_element.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/intersections.h"
+#include "core/short_string.h"
+#include "core/unaligned.h"
+#include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/search/dog_hit_tests.h"
+#include "graphicsdb/store/dog_store.h"
+
+namespace kv {
+namespace {
+
+using Ext = long double;
+
+double R(const uint8_t* r, size_t offset) { return Real48Decode(LoadUnaligned<Real48>(r + offset)); }
+
+const TDogFindFilters& NoFilters() {
+  static const TDogFindFilters none;
+  return none;
+}
+
+// The text record's rotated box at its insert point.
+void TryTextRecord() {
+  TDogString t;
+  std::memcpy(&t, DogRecordPtr(), sizeof t);
+  const double h = Real48Decode(t.Height);
+  const double w = DogTextWidth(t.Text.Str(), t.Head.FontSlot, h);
+  FindTryTextBox(Real48Decode(t.X), Real48Decode(t.Y), h, Real48Decode(t.Angle), w);
+}
+
+// The geometry of a record whose reference points or outline touch the box.
+void TryGeometry(uint8_t code, const TDogFindFilters& filters) {
+  TDogFindState& f = DogFind;
+  const uint8_t* r = DogRecordPtr();
+  const bool line = filters.Line.Has(r[offsetof(TDogElementHeader, LineType)]);
+  auto point16 = [&](size_t ox, size_t oy) {
+    FindTryPoint(LoadUnaligned<int16_t>(r + ox), LoadUnaligned<int16_t>(r + oy));
+  };
+  switch (code) {
+    case kDogSizeL: point16(64, 66); break;
+    case kDogSizeR: point16(135, 137); break;
+    case kDogSizeA: point16(65, 67); break;
+    case kDogFormat: FindTryPoint(R(r, 11), R(r, 17)); break;
+    case kDogTable: FindTryPoint(R(r, 12), R(r, 18)); break;
+    case kDogTableCell:
+      f.CandX = f.FindX;
+      f.CandY = f.FindY;
+      f.CandDist = f.Zone();
+      FindTakeCandidate();
+      break;
+    case kDogPoz:
+      FindTryPoint(R(r, 10), R(r, 22));
+      FindTryPoint(R(r, 16), R(r, 28));
+      break;
+    case kDogTrs: {
+      uint8_t& count = DogRecordPtr()[offsetof(TDogTrs, Count)];
+      if (count < 1 || count > 20) {
+        count = 2;
+        Dog.Dirty = 1;
+      }
+      for (int i = 1; i <= count; ++i) FindTryPoint(R(r, 6 + 6 * i), R(r, 126 + 6 * i));
+      break;
+    }
+    case kDogSher: {
+      const double x = R(r, 10), y = R(r, 16);
+      const Ext d = std::hypot(static_cast<Ext>(x) - f.FindX, static_cast<Ext>(y) - f.FindY) / 10;
+      if (d <= f.Zone() && d <= f.FindBestDist) {
+        f.CandX = x;
+        f.CandY = y;
+        f.CandDist = static_cast<double>(d);
+        FindTakeCandidate();
+      }
+      break;
+    }
+    case kDogCut:
+      if (line) FindTrySegment(R(r, 11), R(r, 23), R(r, 17), R(r, 29));
+      break;
+    case kDogCrk:
+      if (line) {
+        const double xc = R(r, 12), yc = R(r, 18), rad = R(r, 24);
+        FindTryArc(false, xc, yc, xc + rad, yc, xc + rad, yc, rad);
+      }
+      break;
+    case kDogArc:
+      if (line) FindTryArcRecord(true);
+      break;
+    case kDogBox:
+      if (line) {
+        BoxOutline();
+        FindTryBox(true);
+      }
+      break;
+    case kDogString: FindTryPoint(R(r, 9), R(r, 15)); break;
+    case kDogKont:
+      if (line) FindTryKont(true, false);
+      break;
+    case kDogHatchLine: {
+      // A piece of line: its nearest point is the line piece's.
+      double x, y, d;
+      SegmentNearestPoint(LoadUnaligned<Real48>(r + 17), LoadUnaligned<Real48>(r + 23), LoadUnaligned<Real48>(r + 29),
+                          LoadUnaligned<Real48>(r + 35), Real48Encode(f.FindX), Real48Encode(f.FindY), x, y, d);
+      if (d <= f.Zone() && d <= f.FindBestDist) {
+        const int32_t page = LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage));
+        const int32_t offset = LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset));
+        f.CandX = x;
+        f.CandY = y;
+        f.CandDist = d;
+        int32_t index = -1;
+        const int32_t modelId = f.FindModelId;
+        const std::string modelName = f.FindModelName;
+        if (FindHatchListIndex(page, offset, index)) {
+          f.FindModelId = f.FindHatchList[static_cast<size_t>(index)].ModelId;
+          f.FindModelName = f.FindHatchList[static_cast<size_t>(index)].ModelName;
+        }
+        FindTakeCandidateAt(page, offset);
+        f.Caught = {f.Caught.Kind, kDogHatch, page, offset};
+        f.FindModelId = modelId;
+        f.FindModelName = modelName;
+      }
+      break;
+    }
+    case kDogBitmap: FindTryPoint(R(r, 8), R(r, 14)); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+TDogFindFiltersHook DogFindFilters = NoFilters;
+
+bool DogFindElement(double& distance, bool applyFilters) {
+  TDogFindState& f = DogFind;
+  const TDogFindFilters& filters = applyFilters ? DogFindFilters() : NoFilters();
+  f.FindedAdr = {-1, 0};
+  f.FindedModelId = f.FindModelId = 0;
+  f.FindedModelName.clear();
+  f.FindModelName.clear();
+  bool insideFiltered = false;
+  f.FindBestDist = kDogFar;
+  distance = kDogFar;
+  FindPrepareZone();
+  FindStartSegmentWalk(false);
+  f.FindHatchList.clear();
+  for (;;) {
+    const uint8_t code = DogStep();
+    if (code == kDogEnd) break;
+    const uint8_t* r = DogRecordPtr();
+    if (code == kDogHatch) {
+      FindHatchListAdd();
+    } else if (code == kDogModel) {
+      if (filters.Type.Has(kDogModel)) {
+        f.FindModelId = LoadUnaligned<int32_t>(r + offsetof(TDogModel, Id));
+        TShortStr<255> name;
+        std::memcpy(&name, r + 3, std::min<size_t>(sizeof name, 256));
+        f.FindModelName = name.Str();
+      } else {
+        insideFiltered = true;
+      }
+    } else if (code == kDogModelEnd) {
+      f.FindModelId = 0;
+      f.FindModelName.clear();
+      insideFiltered = false;
+    }
+    if (!FindRecordTakesPart(code)) continue;
+    const uint8_t layer = r[offsetof(TDogElementHeader, Layer)];
+    if (applyFilters && (insideFiltered || !filters.Type.Has(code) ||
+                         !filters.Colour.Has(r[offsetof(TDogElementHeader, Color)]) || !filters.Layer.Has(layer)))
+      continue;
+    const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
+    if (ElementInFindBox()) TryGeometry(code, filters);
+    else if (code == kDogString) TryTextRecord();
+    if (Dog.CurrentPage != page || Dog.Offset != offset) DogSetPointer(page, offset);
+  }
+  if (!(f.Zone() >= f.FindBestDist)) return false;
+  f.FindX = Real48Decode(f.FindedPoint[0]);
+  f.FindY = Real48Decode(f.FindedPoint[1]);
+  distance = f.FindBestDist;
+  return true;
+}
+
+bool DogFindStrokes(int32_t& count) {
+  TDogFindState& f = DogFind;
+  f.FindCodes = TDogCodeSet::Of({kDogCut, kDogCrk, kDogArc, kDogBox, kDogKont});
+  double d = 0;
+  if (!DogFindElement(d, false)) return false;
+  const TDogAddress element = f.FindedAdr;
+  f.FindCodes = TDogCodeSet::Of({kDogStroke, kDogFill, kDogStrokeU});
+  FindStartSegmentWalk(false);
+  for (;;) {
+    const uint8_t code = DogStep();
+    if (code == kDogEnd) break;
+    if (!FindRecordTakesPart(code)) continue;
+    const TDogAddress hatching{Dog.CurrentPage, Dog.Offset};
+    f.FindedAdr = hatching;
+    // The boundary list follows the hatching's record.
+    if (DogStep() != kDogRefList) {
+      DogSetPointer(hatching.Page, hatching.Offset);
+      continue;
+    }
+    const uint8_t* list = DogRecordPtr();
+    TDogRefListHead head;
+    std::memcpy(&head, list, sizeof head);
+    count = head.Count;
+    bool uses = false;
+    for (int i = 0; i < head.Count && !uses; ++i) {
+      TDogRefEntry e;
+      std::memcpy(&e, list + sizeof head + static_cast<size_t>(i) * sizeof e, sizeof e);
+      uses = e.Page == element.Page && e.Offset == element.Offset;
+    }
+    DogSetPointer(hatching.Page, hatching.Offset);
+    if (uses) return true;
+  }
+  f.FindedAdr = {-1, 0};
+  return false;
+}
+
+}  // namespace kv
+
+KV_EXPORT void SetFindRangeL(int32_t page, int32_t offset) { kv::DogFind.FindRangeL = {page >= 0, page, offset}; }
+KV_EXPORT void SetFindRangeR(int32_t page, int32_t offset) { kv::DogFind.FindRangeR = {page >= 0, page, offset}; }
+KV_EXPORT void ResetFindRange() {
+  kv::DogFind.FindRangeL.Active = false;
+  kv::DogFind.FindRangeR.Active = false;
+}
+KV_EXPORT void PrepareFind(double x, double y, const kv::TDogCodeSet* codes) {
+  kv::DogFind.FindX = x;
+  kv::DogFind.FindY = y;
+  if (codes) kv::DogFind.FindCodes = *codes;
+}
+
+KV_EXPORT kv::TDogBool FindElement(double* distance, uint8_t applyFilters) {
+  try {
+    double d = kv::kDogFar;
+    const bool found = kv::DogFindElement(d, applyFilters != 0);
+    if (distance) *distance = d;
+    return found;
+  } catch (...) {
+    return 0;
+  }
+}
+
+KV_EXPORT kv::TDogBool FindStrokes(int32_t* count) {
+  try {
+    int32_t n = 0;
+    const bool found = kv::DogFindStrokes(n);
+    if (count) *count = n;
+    return found;
+  } catch (...) {
+    return 0;
+  }
+}
+
+KV_EXPORT void GetFinded(int32_t* page, int32_t* offset) {
+  if (page) *page = kv::DogFind.FindedAdr.Page;
+  if (offset) *offset = kv::DogFind.FindedAdr.Offset;
+}
+
+KV_EXPORT void BreakFinded() { kv::DogFind.FindedAdr.Page = -1; }
+
+KV_EXPORT int32_t setFindZone(int32_t zone) {
+  kv::DogFind.FindZonePixels = zone;
+  return zone;
+}
+
+KV_EXPORT kv::TDogBool getCathedElem(int32_t* kind, int32_t* code, int32_t* page, int32_t* offset) {
+  const kv::TDogCaught& c = kv::DogFind.Caught;
+  if (kind) *kind = c.Kind;
+  if (code) *code = c.Code;
+  if (page) *page = c.Page;
+  if (offset) *offset = c.Offset;
+  return c.Kind > 0;
+}

@@ -1,0 +1,184 @@
+#include "graphicsdb/search/dog_find_point.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/intersections.h"
+#include "core/unaligned.h"
+#include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/search/dog_find_state.h"
+#include "graphicsdb/search/dog_hit_tests.h"
+#include "graphicsdb/store/dog_store.h"
+
+namespace kv {
+namespace {
+
+using Ext = long double;
+
+double R(const uint8_t* r, size_t offset) { return Real48Decode(LoadUnaligned<Real48>(r + offset)); }
+
+// The common frame: every record of the current segment that takes part and touches the box
+// gets fn; true when the best candidate lies strictly within the catch radius.
+template <typename Fn>
+bool Walk(Fn fn) {
+  TDogFindState& f = DogFind;
+  f.FindBestDist = kDogFar;
+  FindPrepareZone();
+  FindStartSegmentWalk(false);
+  for (;;) {
+    const uint8_t code = DogStep();
+    if (code == kDogEnd) break;
+    if (!FindRecordTakesPart(code) || !ElementInFindBox()) continue;
+    const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
+    fn(code);
+    // A contour's elements were stepped over; the walk goes on behind them from its record.
+    if (Dog.CurrentPage != page || Dog.Offset != offset) DogSetPointer(page, offset);
+  }
+  if (!(f.Diag() > f.FindBestDist)) return false;
+  f.FindX = Real48Decode(f.FindedPoint[0]);
+  f.FindY = Real48Decode(f.FindedPoint[1]);
+  return true;
+}
+
+}  // namespace
+
+bool FindNearestCharPoint() {
+  return Walk([](uint8_t code) {
+    const uint8_t* r = DogRecordPtr();
+    switch (code) {
+      case kDogCut:
+        FindTryPoint(R(r, 11), R(r, 23));
+        FindTryPoint(R(r, 17), R(r, 29));
+        break;
+      case kDogCrk: {
+        const double x = R(r, 12), y = R(r, 18);
+        const Ext d = std::hypot(static_cast<Ext>(x) - DogFind.FindX, static_cast<Ext>(y) - DogFind.FindY);
+        if (d < DogFind.FindBestDist) FindTryPoint(x, y);
+        break;
+      }
+      case kDogArc: FindTryArcRecord(false); break;
+      case kDogBox: FindTryBox(false); break;
+      case kDogKont: FindTryKont(false, false); break;
+      default: break;
+    }
+  });
+}
+
+bool FindNearestOnElement() {
+  return Walk([](uint8_t code) {
+    const uint8_t* r = DogRecordPtr();
+    switch (code) {
+      case kDogCut: FindTrySegment(R(r, 11), R(r, 23), R(r, 17), R(r, 29)); break;
+      case kDogCrk: {
+        const double xc = R(r, 12), yc = R(r, 18), rad = R(r, 24);
+        FindTryArc(false, xc, yc, xc + rad, yc, xc + rad, yc, rad);
+        break;
+      }
+      case kDogArc: FindTryArcRecord(true); break;
+      case kDogBox: FindTryBox(true); break;
+      case kDogKont: FindTryKont(true, false); break;
+      default: break;
+    }
+  });
+}
+
+bool DogFindCircle(double x, double y, double& xc, double& yc, double& r) {
+  TDogFindState& f = DogFind;
+  f.FindX = x;
+  f.FindY = y;
+  f.FindCodes = TDogCodeSet::Of({kDogCrk, kDogArc, kDogKont});
+  f.FindBestDist = kDogFar;
+  FindPrepareZone();
+  FindStartSegmentWalk(false);
+  double bx = 0, by = 0, br = 0;
+  // A clockwise arc is stored with a negative radius: its distance is from |R|, the radius
+  // handed back keeps the sign.
+  auto offer = [&](double cx, double cy, double rad, Ext d) {
+    if (d < f.FindBestDist) {
+      f.FindBestDist = static_cast<double>(d);
+      bx = cx;
+      by = cy;
+      br = rad;
+    }
+  };
+  for (;;) {
+    const uint8_t code = DogStep();
+    if (code == kDogEnd) break;
+    if (!FindRecordTakesPart(code)) continue;
+    const uint8_t* rec = DogRecordPtr();
+    if (code == kDogCrk || code == kDogArc) {
+      const size_t o = code == kDogCrk ? 12 : 23;
+      const double cx = R(rec, o), cy = R(rec, o + 6), rad = R(rec, o + 12);
+      offer(cx, cy, rad, std::fabs(std::hypot(static_cast<Ext>(cx) - x, static_cast<Ext>(cy) - y) - std::fabs(rad)));
+    } else if (code == kDogKont) {
+      const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
+      const uint16_t n = LoadUnaligned<uint16_t>(rec + offsetof(TDogKont, Count));
+      TDogContourElement prev{};
+      for (uint16_t i = 0; i < n; ++i) {
+        const uint8_t c = DogStep();
+        if (c < 1 || c > 3) break;
+        TDogContourElement cur;
+        std::memcpy(&cur, DogRecordPtr(), sizeof cur);
+        if (i > 0 && prev.Code == 3) {
+          double px, py, d;
+          ArcNearestPoint(prev.A, prev.B, prev.X, prev.Y, cur.X, cur.Y, prev.C, Real48Encode(x), Real48Encode(y),
+                          px, py, d);
+          offer(Real48Decode(prev.A), Real48Decode(prev.B), Real48Decode(prev.C), d);
+        }
+        prev = cur;
+      }
+      DogSetPointer(page, offset);
+    }
+  }
+  if (!(f.Diag() > f.FindBestDist)) return false;
+  xc = bx;
+  yc = by;
+  r = br;
+  return true;
+}
+
+}  // namespace kv
+
+KV_EXPORT kv::TDogBool FindPoint(double* x, double* y, const kv::TDogCodeSet* codes) {
+  try {
+    if (!x || !y || !codes) return 0;
+    kv::DogFind.FindX = *x;
+    kv::DogFind.FindY = *y;
+    kv::DogFind.FindCodes = *codes;
+    if (!kv::FindNearestCharPoint()) return 0;
+    *x = kv::DogFind.FindX;
+    *y = kv::DogFind.FindY;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+KV_EXPORT kv::TDogBool FindPointInElement(double* x, double* y, const kv::TDogCodeSet* codes) {
+  try {
+    if (!x || !y || !codes) return 0;
+    kv::DogFind.FindX = *x;
+    kv::DogFind.FindY = *y;
+    kv::DogFind.FindCodes = *codes;
+    if (!kv::FindNearestOnElement()) return 0;
+    *x = kv::DogFind.FindX;
+    *y = kv::DogFind.FindY;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+KV_EXPORT kv::TDogBool FindCircle(double x, double y, double* xc, double* yc, double* r) {
+  try {
+    double cx = 0, cy = 0, rad = 0;
+    if (!kv::DogFindCircle(x, y, cx, cy, rad)) return 0;
+    if (xc) *xc = cx;
+    if (yc) *yc = cy;
+    if (r) *r = rad;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}

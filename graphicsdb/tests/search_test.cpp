@@ -1,0 +1,258 @@
+// The searches of the current segment: the tolerance, the point and circle searches, the
+// element search per record code, the counted walk.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/current_view.h"
+#include "graphics/kgr_view.h"
+#include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/search/dog_find_element.h"
+#include "graphicsdb/search/dog_find_point.h"
+#include "graphicsdb/search/dog_find_state.h"
+#include "graphicsdb/tests/dog_fixture.h"
+
+KV_EXPORT kv::TDogBool FindPoint(double* x, double* y, const kv::TDogCodeSet* codes);
+KV_EXPORT kv::TDogBool FindPointInElement(double* x, double* y, const kv::TDogCodeSet* codes);
+
+namespace kv::test {
+namespace {
+
+TDogCrk Circle(double x, double y, double r) {
+  TDogCrk c{};
+  c.Head.Code = kDogCrk;
+  c.Head.Layer = 1;
+  c.Head.Color = 7;
+  c.Head.LineType = 1;
+  c.CX = Real48Encode(x);
+  c.CY = Real48Encode(y);
+  c.Radius = Real48Encode(r);
+  return c;
+}
+
+TDogArc Arc(double x, double y, double r, double a1, double a2) {
+  TDogArc a{};
+  a.Head.Code = kDogArc;
+  a.Head.Layer = 1;
+  a.Head.Color = 7;
+  a.Head.LineType = 1;
+  a.CX = Real48Encode(x);
+  a.CY = Real48Encode(y);
+  a.Radius = Real48Encode(r);
+  a.StartAngle = Real48Encode(a1);
+  a.EndAngle = Real48Encode(a2);
+  return a;
+}
+
+class Search : public DogTest {
+ protected:
+  void SetUp() override {
+    DogTest::SetUp();
+    previous_ = SetGR(nullptr);  // no view: scale 0
+    DogFind = TDogFindState{};
+    DogReadPage(0);
+    Dog.Segment = 0;
+    DogSegmEnd();
+  }
+  void TearDown() override {
+    SetGR(previous_);
+    DogTest::TearDown();
+  }
+  // FindPoint at (x, y) over the codes: the point it gives, or nothing.
+  bool Point(double& x, double& y, std::initializer_list<int> codes) {
+    const TDogCodeSet set = TDogCodeSet::Of(codes);
+    return ::FindPoint(&x, &y, &set) != 0;
+  }
+  bool Element(double x, double y, std::initializer_list<int> codes, double& d) {
+    DogFind.FindX = x;
+    DogFind.FindY = y;
+    DogFind.FindCodes = TDogCodeSet::Of(codes);
+    return DogFindElement(d, false);
+  }
+  TKGRView* previous_ = nullptr;
+};
+
+TEST_F(Search, ZoneIsThePixelsWithoutAViewAndTheirWorldSizeWithOne) {
+  DogFind.FindX = 1;
+  DogFind.FindY = 2;
+  FindPrepareZone();
+  EXPECT_EQ(DogFind.Zone(), 10);
+  EXPECT_NEAR(DogFind.Diag(), 10 * std::sqrt(2.0), 1e-9);
+  EXPECT_EQ(DogFind.BoxXMin(), -9);
+  EXPECT_EQ(DogFind.BoxYMax(), 12);
+  TKGRView view;
+  view.SetSize(400, 200);
+  view.Loaded();
+  view.SetWindow(0, 0, 200, 100);  // 2 pixels a unit
+  SetGR(&view);
+  FindPrepareZone();
+  ASSERT_GT(view.scaleX, 1.9);
+  EXPECT_NEAR(DogFind.Zone(), 10 / view.scaleX, 1e-9);
+  SetGR(nullptr);
+}
+
+TEST_F(Search, LineEndsAreCaughtStrictlyWithinTheCatchRadius) {
+  FindPrepareZone();
+  const double diag = DogFind.Diag();
+  Append(Line(diag, 0, -50, 0));
+  double x = 0, y = 0;
+  EXPECT_FALSE(Point(x, y, {kDogCut})) << "exactly at the catch radius";
+  EXPECT_EQ(x, 0);
+  Append(Line(diag - 1e-6, 0, -60, 0));
+  EXPECT_TRUE(Point(x, y, {kDogCut})) << "slightly nearer";
+  EXPECT_NEAR(x, diag - 1e-6, 1e-9);
+  x = y = 0;
+  EXPECT_FALSE(Point(x, y, {kDogString, kDogSizeL})) << "texts and dimensions are never snapped to";
+}
+
+TEST_F(Search, EqualCandidatesTheLaterWinsAndTheEarlierCircle) {
+  Append(Line(5, 0, 5, 40));
+  const TDogAddress second = Append(Line(-5, 0, -5, 40));
+  double x = 0, y = 0;
+  ASSERT_TRUE(Point(x, y, {kDogCut}));
+  EXPECT_EQ(x, -5);
+  EXPECT_EQ(DogFind.FindedAdr.Page, second.Page);
+  EXPECT_EQ(DogFind.FindedAdr.Offset, second.Offset);
+  double d = 0;
+  ASSERT_TRUE(Element(0, 20, {kDogCut}, d));
+  EXPECT_EQ(d, 5);
+  EXPECT_EQ(DogFind.FindedAdr.Offset, second.Offset);
+
+  Append(Circle(30, 0, 10));
+  Append(Circle(50, 0, 10));
+  double xc = 0, yc = 0, r = 0;
+  ASSERT_TRUE(DogFindCircle(40, 0, xc, yc, r));
+  EXPECT_EQ(xc, 30) << "the earlier of two at the same distance";
+}
+
+TEST_F(Search, ArcsStoredClockwiseAreCaughtWithTheirSign) {
+  Append(Arc(0, 0, -20, 0, M_PI / 2));
+  double xc = 1, yc = 1, r = 0;
+  ASSERT_TRUE(DogFindCircle(20.5, 0, xc, yc, r));
+  EXPECT_EQ(xc, 0);
+  EXPECT_EQ(r, -20);
+  double x = 21, y = 0.5;
+  const TDogCodeSet arcs = TDogCodeSet::Of({kDogArc});
+  ASSERT_TRUE(::FindPointInElement(&x, &y, &arcs));
+  EXPECT_NEAR(std::hypot(x, y), 20, 1e-6) << "on the curve";
+}
+
+TEST_F(Search, CircleCentreIsAPointButNotOnTheCurve) {
+  Append(Circle(0, 0, 40));
+  double x = 3, y = 0;
+  ASSERT_TRUE(Point(x, y, {kDogCrk}));
+  EXPECT_EQ(x, 0);
+  x = 3;
+  const TDogCodeSet circles = TDogCodeSet::Of({kDogCrk});
+  EXPECT_FALSE(::FindPointInElement(&x, &y, &circles));
+  EXPECT_EQ(x, 3);
+}
+
+TEST_F(Search, ElementSearchPerRecordCode) {
+  // A text turned upright at the origin, 13 high, five characters of font 0: 60 wide.
+  TDogString text{};
+  text.Head.Code = kDogString;
+  text.Head.Layer = 1;
+  text.Height = Real48Encode(13);
+  text.Angle = Real48Encode(M_PI / 2);
+  text.Text = "HELLO";
+  const TDogAddress textAt = Append(text);
+  // A hatch and one of its generated lines.
+  TDogHatch hatch{};
+  hatch.Head.Code = kDogHatch;
+  hatch.Head.Layer = 1;
+  const TDogAddress hatchAt = Append(hatch);
+  TDogHatchLine cut{};
+  cut.Code = kDogHatchLine;
+  cut.Length = sizeof cut;
+  cut.Layer = 1;
+  cut.OwnerPage = hatchAt.Page;
+  cut.OwnerOffset = hatchAt.Offset;
+  cut.X1 = Real48Encode(200);
+  cut.Y1 = Real48Encode(0);
+  cut.X2 = Real48Encode(300);
+  cut.Y2 = Real48Encode(0);
+  Append(cut);
+  // A section line whose point count was lost, its two points at (500, 0) and (600, 0).
+  TDogTrs trs{};
+  trs.Head.Code = kDogTrs;
+  trs.Head.Layer = 1;
+  trs.X[0] = Real48Encode(500);
+  trs.X[1] = Real48Encode(600);
+  const TDogAddress trsAt = Append(trs);
+  // A table at (1000, 0) with a cell of row 0 and one of row 1, column 1 (20 by 8).
+  TDogTable table{};
+  table.Head.Code = kDogTable;
+  table.Head.Layer = 1;
+  table.X = Real48Encode(1000);
+  table.Width[0] = 20;
+  table.Height[0] = 8;
+  const TDogAddress tableAt = Append(table);
+  TDogTableCell cell{};
+  cell.Head.Code = kDogTableCell;
+  cell.Head.Layer = 1;
+  cell.OwnerPage = static_cast<int16_t>(tableAt.Page);
+  cell.OwnerOffset = static_cast<int16_t>(tableAt.Offset);
+  cell.Column = 1;
+  cell.Row = 0;
+  Append(cell);
+
+  struct {
+    double x, y;
+    std::vector<int> codes;
+    bool found;
+    TDogAddress at;
+    double distance;
+  } cases[] = {
+      {-6, 40, {kDogString}, true, textAt, 0},     // inside the turned box, far from its point
+      {-20, 40, {kDogString}, false, {}, 0},       // beside it
+      {250, 3, {kDogHatchLine}, true, hatchAt, 3},  // the hatch of the line
+      {600, 2, {kDogTrs}, true, trsAt, 2},          // the second of the two points
+      {1005, -3, {kDogTableCell}, false, {}, 0},    // row 0 is no cell
+  };
+  for (const auto& c : cases) {
+    DogFind.FindX = c.x;
+    DogFind.FindY = c.y;
+    DogFind.FindCodes = TDogCodeSet{};
+    for (int code : c.codes) DogFind.FindCodes.Add(code);
+    double d = -1;
+    EXPECT_EQ(DogFindElement(d, false), c.found) << c.x;
+    if (!c.found) continue;
+    EXPECT_EQ(DogFind.FindedAdr.Page, c.at.Page) << c.x;
+    EXPECT_EQ(DogFind.FindedAdr.Offset, c.at.Offset) << c.x;
+    EXPECT_NEAR(d, c.distance, 1e-9) << c.x;
+  }
+  ASSERT_TRUE(DogReadPage(trsAt.Page));
+  EXPECT_EQ(Dog.Page[trsAt.Offset + offsetof(TDogTrs, Count)], 2) << "the count is mended in the page";
+
+  // A cell of row 1 holds the pick inside it.
+  cell.Row = 1;
+  const TDogAddress cellAt = Append(cell);
+  double d = 0;
+  ASSERT_TRUE(Element(1005, -3, {kDogTableCell}, d));
+  EXPECT_EQ(DogFind.FindedAdr.Offset, cellAt.Offset);
+}
+
+TEST_F(Search, FindNextCountsMatchesToTheEnd) {
+  DogFind.FindCodes = TDogCodeSet::Of({kDogCut});
+  const TDogAddress first = Append(Line(0, 0, 1, 1));
+  Append(Circle(0, 0, 1));
+  const TDogAddress last = Append(Circle(0, 0, 2));
+  DogReadPage(0);
+  Dog.Segment = 0;
+  EXPECT_FALSE(DogFindNext(3, true, false));
+  EXPECT_EQ(DogFind.FindedAdr.Page, -1) << "left unchanged";
+  DogReadPage(0);
+  ASSERT_TRUE(DogFindNext(1, true, false));
+  EXPECT_EQ(DogFind.FindedAdr.Offset, first.Offset);
+  DogReadPage(0);
+  ASSERT_TRUE(DogFindNext(0, true, false));
+  EXPECT_EQ(DogFind.FindedAdr.Offset, last.Offset) << "the last record before the end";
+}
+
+}  // namespace
+}  // namespace kv::test
