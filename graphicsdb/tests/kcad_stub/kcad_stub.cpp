@@ -89,3 +89,23 @@ STUB_EXPORT void kcadGetConfPath(char** path) {
   std::memcpy(text, gConfPath.c_str(), gConfPath.size() + 1);
   *path = text;
 }
+
+// The caught-circle slots as the graphics base hands them over: in use, 7 spare bytes, the
+// centre and the time.
+struct StubCircle {
+  uint8_t inUse;
+  uint8_t spare[7];
+  double x, y, time;
+};
+
+STUB_EXPORT void kcadShineCatchedCircle(StubCircle slot, int32_t number) {
+  char line[96];
+  std::snprintf(line, sizeof line, "kcadShineCatchedCircle %d %g %g", number, slot.x, slot.y);
+  Log(line);
+}
+
+STUB_EXPORT void kcadDimDownCatchedCircle(StubCircle slot, int32_t number) {
+  char line[96];
+  std::snprintf(line, sizeof line, "kcadDimDownCatchedCircle %d %g %g", number, slot.x, slot.y);
+  Log(line);
+}

@@ -1,0 +1,255 @@
+#include "graphicsdb/search/dog_crossings.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "core/intersections.h"
+#include "core/plane_geometry.h"
+#include "core/unaligned.h"
+#include "graphicsdb/search/dog_find_state.h"
+#include "graphicsdb/search/dog_hit_tests.h"
+#include "graphicsdb/store/dog_store.h"
+
+namespace kv {
+namespace {
+
+constexpr int16_t kParallelApart = 11, kOneLine = 99;
+constexpr double kTwoPi = 2 * M_PI;
+
+using TPoint = std::pair<double, double>;
+
+double V(const Real48& r) { return Real48Decode(r); }
+Real48 Q(double v) { return Real48Encode(v); }
+double R(const uint8_t* r, size_t offset) { return V(LoadUnaligned<Real48>(r + offset)); }
+
+bool Near(const TPoint& a, const TPoint& b) {
+  return std::fabs(a.first - b.first) < 0.001 && std::fabs(a.second - b.second) < 0.001;
+}
+
+void AddItem(std::vector<TCrossItem>& items, uint8_t kind, const TDogAddress& at, double x1, double y1, double x2,
+             double y2, double xc = 0, double yc = 0, double r = 0) {
+  if (kind == 2 && std::fabs(x1 - x2) < 0.001 && std::fabs(y1 - y2) < 0.001) return;
+  if (kind == 3 && std::fabs(r) < 0.001) return;
+  items.push_back({at.Page, at.Offset, kind, Q(x1), Q(y1), Q(x2), Q(y2), Q(xc), Q(yc), Q(r)});
+}
+
+bool Closed(const TCrossItem& a) {
+  return a.Kind == 3 && std::fabs(V(a.X1) - V(a.X2)) < 0.001 && std::fabs(V(a.Y1) - V(a.Y2)) < 0.001;
+}
+
+// Passes of neighbour swaps until the keys ascend (or descend); equal keys keep their order.
+void Passes(std::vector<TPoint>& p, std::vector<double>& keys, bool descending) {
+  bool swapped = true;
+  while (swapped) {
+    swapped = false;
+    for (size_t k = 1; k < p.size(); ++k) {
+      const bool out = descending ? keys[k] > keys[k - 1] : keys[k] < keys[k - 1];
+      if (out) {
+        std::swap(p[k], p[k - 1]);
+        std::swap(keys[k], keys[k - 1]);
+        swapped = true;
+      }
+    }
+  }
+}
+
+void SortAlongLine(std::vector<TPoint>& p) {
+  if (p.empty()) return;
+  std::vector<double> d(p.size());
+  for (size_t k = 0; k < p.size(); ++k) d[k] = std::hypot(p[k].first - p[0].first, p[k].second - p[0].second);
+  d[0] = 0;
+  Passes(p, d, false);
+  for (size_t k = 0; k + 1 < p.size();) {
+    if (Near(p[k + 1], p[k])) p.erase(p.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    else ++k;
+  }
+}
+
+void SortAlongArc(const TCrossItem& item, std::vector<TPoint>& p, bool closed) {
+  if (p.empty()) return;
+  const double xc = V(item.Xc), yc = V(item.Yc), r = V(item.R);
+  std::vector<double> a(p.size());
+  for (size_t k = 0; k < p.size(); ++k) a[k] = Geo48DirectionAngle2Pi(p[k].first, p[k].second, xc, yc);
+  if (std::fabs(a[0]) > 1e-5) {
+    const double shift = kTwoPi - a[0];
+    for (double& v : a) {
+      v += shift;
+      while (v >= kTwoPi) v -= kTwoPi;
+    }
+  }
+  for (double& v : a)
+    if (std::fabs(v - a[0]) < 0.001 || std::fabs(v - kTwoPi) < 0.001) v = 0;
+  for (double& v : a)
+    if (v < 0.001) v = r > 0 ? 0 : kTwoPi;
+  Passes(p, a, r <= 0);
+  if (closed) {
+    p.push_back(p.front());
+    a.push_back(a.front());
+  }
+  for (size_t k = 0; k + 1 < p.size();) {
+    if (std::fabs(a[k + 1] - a[k]) < 0.001) {
+      p.erase(p.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+      a.erase(a.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    } else {
+      ++k;
+    }
+  }
+}
+
+// The crossings of item i with item j added to i's list.
+void CrossPair(const TCrossItem& i, const TCrossItem& j, std::vector<TPoint>& list) {
+  if (i.Kind == 2 && j.Kind == 2) {
+    double x = 0, y = 0;
+    CrossLineLine(x, y, i.X1, i.Y1, i.X2, i.Y2, j.X1, j.Y1, j.X2, j.Y2);
+    if (GeoState == 0) {
+      const Real48 qx = Q(x), qy = Q(y);
+      if (PointOnSegmentR(i.X1, i.Y1, i.X2, i.Y2, qx, qy) && PointOnSegmentR(j.X1, j.Y1, j.X2, j.Y2, qx, qy))
+        list.emplace_back(x, y);
+    } else if (GeoState == kOneLine) {
+      if (PointOnSegmentR(i.X1, i.Y1, i.X2, i.Y2, j.X1, j.Y1)) list.emplace_back(V(j.X1), V(j.Y1));
+      if (PointOnSegmentR(i.X1, i.Y1, i.X2, i.Y2, j.X2, j.Y2)) list.emplace_back(V(j.X2), V(j.Y2));
+    }
+    return;
+  }
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool ok1 = false, ok2 = false;
+  if (i.Kind == 3 && j.Kind == 3) {
+    ArcArcIntersect(i.Xc, i.Yc, i.X1, i.Y1, i.X2, i.Y2, i.R, j.Xc, j.Yc, j.X1, j.Y1, j.X2, j.Y2, j.R, x1, y1, x2, y2,
+                    ok1, ok2);
+  } else {
+    const TCrossItem& s = i.Kind == 2 ? i : j;
+    const TCrossItem& a = i.Kind == 2 ? j : i;
+    SegmentArcCrossing(s.X1, s.Y1, s.X2, s.Y2, a.Xc, a.Yc, a.X1, a.Y1, a.X2, a.Y2, a.R, x1, y1, x2, y2, ok1, ok2);
+  }
+  if (ok1) list.emplace_back(x1, y1);
+  if (ok2) list.emplace_back(x2, y2);
+}
+
+}  // namespace
+
+void CrossLineLine(double& x, double& y, Real48 x1, Real48 y1, Real48 x2, Real48 y2, Real48 x3, Real48 y3,
+                   Real48 x4, Real48 y4) {
+  x = y = 0;
+  double a1, b1, c1, a2, b2, c2;
+  LineThroughPoints(x1, y1, x2, y2, a1, b1, c1);
+  if (GeoState == 7) return;
+  LineThroughPoints(x3, y3, x4, y4, a2, b2, c2);
+  if (GeoState == 7) return;
+  GeoState = 0;
+  const long double det = static_cast<long double>(a1) * b2 - static_cast<long double>(a2) * b1;
+  if (std::fabs(det) > 0.0001L) {
+    x = static_cast<double>((static_cast<long double>(b1) * c2 - static_cast<long double>(b2) * c1) / det);
+    y = static_cast<double>((static_cast<long double>(a2) * c1 - static_cast<long double>(a1) * c2) / det);
+    return;
+  }
+  // Parallel: the feet of both lines on the perpendicular through the origin.
+  const long double fx1 = -static_cast<long double>(a1) * c1, fy1 = -static_cast<long double>(b1) * c1;
+  const long double fx2 = -static_cast<long double>(a2) * c2, fy2 = -static_cast<long double>(b2) * c2;
+  GeoState = std::hypot(fx1 - fx2, fy1 - fy2) > 0.0001L ? kParallelApart : kOneLine;
+}
+
+std::vector<TCrossItem> CrossItems(const std::vector<TDogAddress>& adrs, bool& interrupted) {
+  std::vector<TCrossItem> items;
+  int32_t polls = 0;
+  interrupted = false;
+  for (const TDogAddress& at : adrs) {
+    if (FindPollBreak(polls)) {
+      interrupted = true;
+      return items;
+    }
+    if (!DogSetPointer(at.Page, at.Offset)) continue;
+    const uint8_t* r = DogRecordPtr();
+    switch (DogCode()) {
+      case kDogCut: AddItem(items, 2, at, R(r, 11), R(r, 23), R(r, 17), R(r, 29)); break;
+      case kDogCrk: {
+        const double xc = R(r, 12), yc = R(r, 18), rad = std::fabs(R(r, 24));
+        AddItem(items, 3, at, xc + rad, yc, xc + rad, yc, xc, yc, rad);
+        break;
+      }
+      case kDogArc: {
+        double a1 = R(r, 11), a2 = R(r, 17);
+        const double xc = R(r, 23), yc = R(r, 29), rad = R(r, 35), ar = std::fabs(rad);
+        // A clockwise arc runs counter-clockwise from its end to its start.
+        if (rad < 0) std::swap(a1, a2);
+        AddItem(items, 3, at, xc + ar * std::cos(a1), yc + ar * std::sin(a1), xc + ar * std::cos(a2),
+                yc + ar * std::sin(a2), xc, yc, ar);
+        break;
+      }
+      case kDogBox: {
+        const double ox = R(r, 11), oy = R(r, 17), a = R(r, 23), w = R(r, 31), h = R(r, 37);
+        const double c = std::cos(a), s = std::sin(a), cp = std::cos(a + M_PI / 2), sp = std::sin(a + M_PI / 2);
+        const double p1x = ox + w * c, p1y = oy + w * s, p2x = p1x + h * cp, p2y = p1y + h * sp;
+        const double p3x = p2x - w * c, p3y = p2y - w * s;
+        AddItem(items, 2, at, ox, oy, p1x, p1y);
+        AddItem(items, 2, at, p1x, p1y, p2x, p2y);
+        AddItem(items, 2, at, p2x, p2y, p3x, p3y);
+        AddItem(items, 2, at, p3x, p3y, ox, oy);
+        break;
+      }
+      case kDogKont: {
+        const uint16_t n = LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count));
+        TDogContourElement prev{};
+        for (uint16_t i = 0; i < n; ++i) {
+          const uint8_t code = DogStep();
+          if (code < 1 || code > 3) break;
+          TDogContourElement cur;
+          std::memcpy(&cur, DogRecordPtr(), sizeof cur);
+          if (i > 0 && prev.Code == 2 && SegmentInFindBox(V(prev.X), V(prev.Y), V(cur.X), V(cur.Y))) {
+            AddItem(items, 2, at, V(prev.X), V(prev.Y), V(cur.X), V(cur.Y));
+          } else if (i > 0 && prev.Code == 3) {
+            const double rad = V(prev.C);
+            if (rad > 0 && ArcInFindBox(V(prev.A), V(prev.B), V(prev.X), V(prev.Y), V(cur.X), V(cur.Y), rad))
+              AddItem(items, 3, at, V(prev.X), V(prev.Y), V(cur.X), V(cur.Y), V(prev.A), V(prev.B), rad);
+            else if (rad <= 0 &&
+                     ArcInFindBox(V(prev.A), V(prev.B), V(cur.X), V(cur.Y), V(prev.X), V(prev.Y), std::fabs(rad)))
+              AddItem(items, 3, at, V(cur.X), V(cur.Y), V(prev.X), V(prev.Y), V(prev.A), V(prev.B), std::fabs(rad));
+          }
+          prev = cur;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  return items;
+}
+
+void CrossElements(const std::vector<TDogAddress>& adrs, std::vector<TDogCrossPoint>& pts) {
+  pts.clear();
+  bool interrupted = false;
+  const std::vector<TCrossItem> items = CrossItems(adrs, interrupted);
+  if (interrupted) return;
+  int32_t polls = 0;
+  std::vector<TPoint> list;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (FindPollBreak(polls)) return;
+    const TCrossItem& a = items[i];
+    const bool closed = Closed(a);
+    list.clear();
+    if (!closed) {
+      list.emplace_back(V(a.X1), V(a.Y1));
+      list.emplace_back(V(a.X2), V(a.Y2));
+    }
+    for (size_t j = 0; j < items.size(); ++j) {
+      if (j == i) continue;
+      if (FindPollBreak(polls)) return;
+      CrossPair(a, items[j], list);
+    }
+    if (a.Kind == 2) {
+      if (list.size() > 2) SortAlongLine(list);
+    } else if (closed && list.size() < 2) {
+      list.assign({{V(a.X1), V(a.Y1)}, {V(a.X2), V(a.Y2)}});
+    } else {
+      SortAlongArc(a, list, closed);
+    }
+    for (const TPoint& p : list) {
+      TDogCrossPoint c{};
+      c.X = Q(p.first);
+      c.Y = Q(p.second);
+      pts.push_back(c);
+    }
+  }
+}
+
+}  // namespace kv
