@@ -133,10 +133,10 @@ bool KontInFindBox(bool restore) {
   return hit;
 }
 
-void BoxOutline() {
-  const uint8_t* r = DogRecordPtr();
-  const double x0 = R(r, offsetof(TDogBox, X)), y0 = R(r, offsetof(TDogBox, Y)), a = R(r, offsetof(TDogBox, Angle));
-  const double w = R(r, offsetof(TDogBox, Width)), h = R(r, offsetof(TDogBox, Height));
+namespace {
+
+// The rectangle (0, 0)..(w, h) turned by a about (x0, y0) into the outline arrays.
+void Outline(double x0, double y0, double a, double w, double h) {
   const double lx[5] = {0, w, w, 0, 0}, ly[5] = {0, 0, h, h, 0};
   const Ext c = std::cos(static_cast<Ext>(a)), s = std::sin(static_cast<Ext>(a));
   for (int i = 0; i < 5; ++i) {
@@ -145,19 +145,21 @@ void BoxOutline() {
   }
 }
 
+}  // namespace
+
+void BoxOutline() {
+  const uint8_t* r = DogRecordPtr();
+  Outline(R(r, offsetof(TDogBox, X)), R(r, offsetof(TDogBox, Y)), R(r, offsetof(TDogBox, Angle)),
+          R(r, offsetof(TDogBox, Width)), R(r, offsetof(TDogBox, Height)));
+}
+
+// The picture hangs below its position.
 void BitmapOutline() {
   TDogBitmap b;
   std::memcpy(&b, DogRecordPtr(), sizeof b);
   double w = 0, h = 0;
   if (!DogBitmapExtent(b, w, h)) w = h = 0;
-  h = -h;
-  const double x0 = V(b.X), y0 = V(b.Y), a = V(b.Angle);
-  const double lx[5] = {0, w, w, 0, 0}, ly[5] = {0, 0, h, h, 0};
-  const Ext c = std::cos(static_cast<Ext>(a)), s = std::sin(static_cast<Ext>(a));
-  for (int i = 0; i < 5; ++i) {
-    FindOutlineX[i] = Real48EncodeExt(x0 + lx[i] * c - ly[i] * s);
-    FindOutlineY[i] = Real48EncodeExt(y0 + lx[i] * s + ly[i] * c);
-  }
+  Outline(V(b.X), V(b.Y), V(b.Angle), w, -h);
 }
 
 bool BoxInFindBox() {

@@ -10,26 +10,17 @@
 #include "graphicsdb/search/dog_crossing_snap.h"
 #include "graphicsdb/search/dog_crossings.h"
 #include "graphicsdb/search/dog_find_state.h"
-#include "graphicsdb/tests/dog_fixture.h"
+#include "graphicsdb/tests/search_fixture.h"
 #include "platform/local_clock.h"
 
 namespace kv::test {
 namespace {
 
-class Crossings : public DogTest {
+class Crossings : public SearchTest {
  protected:
   void SetUp() override {
-    DogTest::SetUp();
-    previous_ = SetGR(nullptr);
-    DogFind = TDogFindState{};
+    SearchTest::SetUp();
     DogFind.FindCodes = TDogCodeSet::All();
-    DogReadPage(0);
-    Dog.Segment = 0;
-    DogSegmEnd();
-  }
-  void TearDown() override {
-    SetGR(previous_);
-    DogTest::TearDown();
   }
   // The points of the elements' crossing lists, as "x,y" with three decimals.
   static std::vector<std::string> Points(const std::vector<TDogAddress>& adrs) {
@@ -44,7 +35,6 @@ class Crossings : public DogTest {
     std::snprintf(s, sizeof s, "%.3f", std::fabs(v) < 5e-4 ? 0.0 : v);
     return s;
   }
-  TKGRView* previous_ = nullptr;
 };
 
 using Strings = std::vector<std::string>;

@@ -14,7 +14,7 @@
 #include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/search/dog_find_point.h"
 #include "graphicsdb/search/dog_find_state.h"
-#include "graphicsdb/tests/dog_fixture.h"
+#include "graphicsdb/tests/search_fixture.h"
 
 KV_EXPORT kv::TDogBool FindPoint(double* x, double* y, const kv::TDogCodeSet* codes);
 KV_EXPORT kv::TDogBool FindPointInElement(double* x, double* y, const kv::TDogCodeSet* codes);
@@ -48,20 +48,8 @@ TDogArc Arc(double x, double y, double r, double a1, double a2) {
   return a;
 }
 
-class Search : public DogTest {
+class Search : public SearchTest {
  protected:
-  void SetUp() override {
-    DogTest::SetUp();
-    previous_ = SetGR(nullptr);  // no view: scale 0
-    DogFind = TDogFindState{};
-    DogReadPage(0);
-    Dog.Segment = 0;
-    DogSegmEnd();
-  }
-  void TearDown() override {
-    SetGR(previous_);
-    DogTest::TearDown();
-  }
   // FindPoint at (x, y) over the codes: the point it gives, or nothing.
   bool Point(double& x, double& y, std::initializer_list<int> codes) {
     const TDogCodeSet set = TDogCodeSet::Of(codes);
@@ -73,7 +61,6 @@ class Search : public DogTest {
     DogFind.FindCodes = TDogCodeSet::Of(codes);
     return DogFindElement(d, false);
   }
-  TKGRView* previous_ = nullptr;
 };
 
 TEST_F(Search, ZoneIsThePixelsWithoutAViewAndTheirWorldSizeWithOne) {
