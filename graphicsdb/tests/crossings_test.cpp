@@ -112,8 +112,8 @@ TEST_F(Crossings, TheSixthCaughtCircleReplacesTheOldestAndDimsIt) {
   DogCatchCircle(9, 9);
   EXPECT_EQ(StubLog(), std::string("kcadShineCatchedCircle 2 1 0\nkcadDimDownCatchedCircle 1 0 0\n"
                                    "kcadShineCatchedCircle 1 9 9\n"));
-  EXPECT_EQ(DogCaughtCircles[0].X, 9);
-  EXPECT_EQ(DogCaughtCircles[0].Time, now);
+  EXPECT_EQ(+DogCaughtCircles[0].X, 9);
+  EXPECT_EQ(+DogCaughtCircles[0].Time, now);
   platform::SetLocalClock(previous);
 }
 

@@ -102,12 +102,12 @@ TEST_F(Search, EqualCandidatesTheLaterWinsAndTheEarlierCircle) {
   double x = 0, y = 0;
   ASSERT_TRUE(Point(x, y, {kDogCut}));
   EXPECT_EQ(x, -5);
-  EXPECT_EQ(DogFind.FindedAdr.Page, second.Page);
-  EXPECT_EQ(DogFind.FindedAdr.Offset, second.Offset);
+  EXPECT_EQ(+DogFind.FindedAdr.Page, +second.Page);
+  EXPECT_EQ(+DogFind.FindedAdr.Offset, +second.Offset);
   double d = 0;
   ASSERT_TRUE(Element(0, 20, {kDogCut}, d));
   EXPECT_EQ(d, 5);
-  EXPECT_EQ(DogFind.FindedAdr.Offset, second.Offset);
+  EXPECT_EQ(+DogFind.FindedAdr.Offset, +second.Offset);
 
   Append(Circle(30, 0, 10));
   Append(Circle(50, 0, 10));
@@ -209,8 +209,8 @@ TEST_F(Search, ElementSearchPerRecordCode) {
     double d = -1;
     EXPECT_EQ(DogFindElement(d, false), c.found) << c.x;
     if (!c.found) continue;
-    EXPECT_EQ(DogFind.FindedAdr.Page, c.at.Page) << c.x;
-    EXPECT_EQ(DogFind.FindedAdr.Offset, c.at.Offset) << c.x;
+    EXPECT_EQ(+DogFind.FindedAdr.Page, +c.at.Page) << c.x;
+    EXPECT_EQ(+DogFind.FindedAdr.Offset, +c.at.Offset) << c.x;
     EXPECT_NEAR(d, c.distance, 1e-9) << c.x;
   }
   ASSERT_TRUE(DogReadPage(trsAt.Page));
@@ -221,7 +221,7 @@ TEST_F(Search, ElementSearchPerRecordCode) {
   const TDogAddress cellAt = Append(cell);
   double d = 0;
   ASSERT_TRUE(Element(1005, -3, {kDogTableCell}, d));
-  EXPECT_EQ(DogFind.FindedAdr.Offset, cellAt.Offset);
+  EXPECT_EQ(+DogFind.FindedAdr.Offset, +cellAt.Offset);
 }
 
 TEST_F(Search, FindNextCountsMatchesToTheEnd) {
@@ -232,13 +232,13 @@ TEST_F(Search, FindNextCountsMatchesToTheEnd) {
   DogReadPage(0);
   Dog.Segment = 0;
   EXPECT_FALSE(DogFindNext(3, true, false));
-  EXPECT_EQ(DogFind.FindedAdr.Page, -1) << "left unchanged";
+  EXPECT_EQ(+DogFind.FindedAdr.Page, -1) << "left unchanged";
   DogReadPage(0);
   ASSERT_TRUE(DogFindNext(1, true, false));
-  EXPECT_EQ(DogFind.FindedAdr.Offset, first.Offset);
+  EXPECT_EQ(+DogFind.FindedAdr.Offset, +first.Offset);
   DogReadPage(0);
   ASSERT_TRUE(DogFindNext(0, true, false));
-  EXPECT_EQ(DogFind.FindedAdr.Offset, last.Offset) << "the last record before the end";
+  EXPECT_EQ(+DogFind.FindedAdr.Offset, +last.Offset) << "the last record before the end";
 }
 
 }  // namespace
