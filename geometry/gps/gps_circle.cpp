@@ -8,6 +8,7 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "geometry/gps/geo48.h"
+#include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_handlers.h"
 #include "runtime/vm/opcodes_inline.h"
@@ -145,6 +146,7 @@ void GpsCircleFunction() {
     case 1489: TouchLineAndCircle(); break;
     case 1518: TouchTwoCirclesFromPairs(); break;
     case 2247: Geo48TangentCircleTwoCircles(); break;
+    case 2217: GpsContourPointDistance(); break;
     case 8748: {
       TGpsElement e{};
       if (!GpsContourRecord(GpsN, false, e)) break;

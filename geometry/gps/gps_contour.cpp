@@ -8,6 +8,7 @@
 #include "core/plane_geometry.h"
 #include "core/real48.h"
 #include "geometry/gps/gps_contour.h"
+#include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_handlers.h"
 #include "runtime/io/gps_file.h"
 #include "runtime/vm/operand_bus.h"
@@ -94,6 +95,13 @@ void FromContour() {
       GpsScaleContour();
       break;
     case 2511: Transform(GpsM * std::cos(a1), GpsM * std::sin(a1), 0, 0, 0); break;
+    case 2247: GpsContourCutBetween(); break;
+    case 2430: GpsOffsetContour(false); break;
+    case 2512: GpsOffsetContour(true); break;
+    case 4455:
+      GpsContourContactDistance();
+      if (ErrorByte == 0) Transform(GpsM * std::cos(a1), GpsM * std::sin(a1), 0, 0, 0);
+      break;
     case 4374:
       if (GpsArgEnd - w0 > 8) GpsJoinContours();
       break;

@@ -10,6 +10,7 @@
 // stay in the file. The NC, 3-D and solid modules call them with the registers set the same
 // way.
 #include <cstdint>
+#include <vector>
 
 #include "geometry/gps/gps_registers.h"
 
@@ -20,6 +21,8 @@ namespace kv {
 bool GpsReadRecord(TGpsElement& e, int32_t n);
 bool GpsReadNextRecord(TGpsElement& e);
 void GpsAppendRecord(const TGpsElement& e);
+// Records first .. last of the contour, read at once (a missing one reads as kind 0).
+std::vector<TGpsElement> GpsLoadContour(const TGpsContourRef& k);
 // The element file exists (the module start made it); a contour statement without it makes
 // it as the start would, so that its records have a place.
 void GpsEnsureStore();

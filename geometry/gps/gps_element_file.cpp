@@ -24,6 +24,14 @@ bool GpsReadNextRecord(TGpsElement& e) { return GpsReadRecord(e, GpsReadPos); }
 
 void GpsAppendRecord(const TGpsElement& e) { GpsWriteElement(e, GpsWritePos); }
 
+std::vector<TGpsElement> GpsLoadContour(const TGpsContourRef& k) {
+  std::vector<TGpsElement> r;
+  if (k.Last < k.First) return r;
+  r.resize(static_cast<size_t>(int64_t{k.Last} - k.First + 1));
+  for (size_t i = 0; i < r.size(); ++i) GpsReadRecord(r[i], k.First + static_cast<int32_t>(i));
+  return r;
+}
+
 void GpsEnsureStore() {
   if (GpsStore()) return;
   GpsCreateStore();

@@ -7,6 +7,7 @@
 #include "core/error_byte.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
+#include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_handlers.h"
 
 namespace kv {
@@ -121,6 +122,8 @@ void GpsLineFunction() {
       else Result(e.P1, e.P2, e.P3);
       break;
     }
+    case 2217: GpsContourTangentLine(true); break;
+    case 2268: GpsContourTangentLine(false); break;
     default: ErrorByte = gpserr::Variant; break;
   }
   if (ErrorByte == 0) Geo48NormalizeLine(GpsRes[1], GpsRes[2], GpsRes[3]);

@@ -6,6 +6,7 @@
 #include "core/plane_geometry.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
+#include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_handlers.h"
 
 namespace kv {
@@ -128,6 +129,22 @@ void GpsPointFunction() {
       if (GpsContourRecord(GpsN, true, e)) Result(e.X, e.Y);
       break;
     }
+    case 2217:
+      GpsK[1].Number = -std::abs(GpsK[1].Number);
+      GpsContourPointDistance();
+      Result(GpsX[2], GpsY[2]);
+      break;
+    case 2460:
+      GpsPointAlongContour();
+      if (ErrorByte == 0) Result(GpsX[1], GpsY[1]);
+      break;
+    case 4455:
+      GpsContourContactDistance();
+      if (ErrorByte == 0) Result(GpsX[1], GpsY[1]);
+      break;
+    case 8749: GpsContourIntersections(nullptr, false); break;
+    case 9507: GpsContourCircleCrossings(); break;
+    case 10935: GpsContourContourIntersections(); break;
     default: ErrorByte = gpserr::Variant; break;
   }
   // "Точка      # "

@@ -8,6 +8,7 @@
 #include "core/plane_geometry.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
+#include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_handlers.h"
 #include "runtime/image/operand_cell.h"
 
@@ -129,6 +130,29 @@ void GpsElementQuery() {
     }
     case 1761: res = CirclesGap(); break;
     case 2430: res = GpsContourLength(); break;
+    case 2460:
+      GpsK[1].Number = -std::abs(GpsK[1].Number);
+      GpsContourPointDistance();
+      res = GpsRes[3];
+      break;
+    case 2490: GpsContourLengthBetween(); res = GpsM; break;
+    case 4698: GpsContourContactDistance(); res = GpsM; break;
+    case 8778: GpsContourElementAt(GpsX[1], GpsY[1]); res = GpsN; break;
+    case 8749:
+    case 9507: {
+      GpsN = 1;
+      const int32_t count = GpsVariantCode == 8749 ? GpsContourIntersections(nullptr, false) : GpsContourCircleCrossings();
+      ErrorByte = 0;
+      res = count;
+      break;
+    }
+    case 10935: {
+      GpsN = 1;
+      const int32_t count = GpsContourContourIntersections();
+      if (ErrorByte != gpserr::BeforeStart) ErrorByte = 0;
+      res = count;
+      break;
+    }
     // Radius and diameter (the query's own value is in GpsR[1]).
     case 1488: res = GpsStatementCode == 10 ? 2 * GpsR[2] : GpsR[2]; break;
     // Counts.

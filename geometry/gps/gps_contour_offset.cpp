@@ -1,0 +1,461 @@
+// The equidistant of a contour: every element moved sideways, outer corners closed by arcs
+// about the vertices (or by extending the elements where the turn is small), inner corners
+// cut back to the crossing, and the loops the offset makes cut out.
+//
+// Word2 of each record in the working list marks it: 0 an offset element, 1 a cap arc, -1 a
+// loop candidate (an element that may belong to a loop, resolved at the end).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "core/real48.h"
+#include "geometry/gps/geo48.h"
+#include "geometry/gps/gps_contour.h"
+#include "geometry/gps/gps_contour_analysis.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kEps = 1e-5;
+constexpr int16_t kPlain = 0, kCap = 1, kLoop = -1;
+
+bool Coincide(double x1, double y1, double x2, double y2) {
+  return std::fabs(x1 - x2) < kEps && std::fabs(y1 - y2) < kEps;
+}
+
+bool IsArc(const TGpsElement& e) { return std::abs(e.Kind) == 3; }
+
+struct TPoint {
+  double X, Y;
+};
+
+// An offset element with its own end point.
+struct TPiece {
+  TGpsElement E;
+  TPoint End;
+};
+
+TGpsElement Record(int16_t kind, int16_t marker, double x, double y, double p1, double p2, double p3) {
+  TGpsElement e{};
+  e.Kind = kind;
+  e.Word2 = marker;
+  e.X = x;
+  e.Y = y;
+  e.P1 = p1;
+  e.P2 = p2;
+  e.P3 = p3;
+  return e;
+}
+
+// A line element from a to b with the given marker (kind 2 even when they coincide).
+TGpsElement LineRecord(TPoint a, TPoint b, int16_t marker) {
+  TGpsElement e = Record(2, marker, a.X, a.Y, 0, 1, -a.Y);
+  const uint8_t before = ErrorByte;
+  Geo48MakeLineElement(e, b.X, b.Y);
+  ErrorByte = before;
+  e.Word2 = marker;
+  return e;
+}
+
+// Whether the point lies on the element from e to `end` (a line's extent, an arc's span).
+bool OnPiece(const TGpsElement& e, TPoint end, double x, double y) {
+  GpsRes[1] = x;
+  GpsRes[2] = y;
+  if (!IsArc(e)) return Geo48PointInSegment(e.X, e.Y, end.X, end.Y);
+  return Geo48PointInArc(e.Kind > 0 ? 1 : -1, e.X, e.Y, end.X, end.Y, x, y);
+}
+
+// Crossing of two elements (line or circle), solution `side`; false when they miss.
+bool CrossElements(const TGpsElement& a, const TGpsElement& b, int side, double& x, double& y) {
+  const uint8_t before = ErrorByte;
+  ErrorByte = 0;
+  GpsSide = side;
+  if (!IsArc(a) && !IsArc(b)) {
+    GpsLine[1] = TGpsLine{a.P1, a.P2, a.P3};
+    GpsLine[2] = TGpsLine{b.P1, b.P2, b.P3};
+    const double det = a.P1 * b.P2 - b.P1 * a.P2;
+    if (std::fabs(det) <= 1e-7) ErrorByte = gpserr::Parallel;
+    else Geo48CrossLines();
+  } else if (IsArc(a) != IsArc(b)) {
+    const TGpsElement& l = IsArc(a) ? b : a;
+    const TGpsElement& c = IsArc(a) ? a : b;
+    GpsLine[1] = TGpsLine{l.P1, l.P2, l.P3};
+    GpsX[1] = c.P1;
+    GpsY[1] = c.P2;
+    GpsR[1] = c.P3;
+    Geo48CrossLineCircle();
+  } else {
+    GpsX[1] = a.P1;
+    GpsY[1] = a.P2;
+    GpsR[1] = a.P3;
+    GpsX[2] = b.P1;
+    GpsY[2] = b.P2;
+    GpsR[2] = b.P3;
+    Geo48CrossCircles();
+  }
+  const bool ok = ErrorByte == 0;
+  ErrorByte = before;
+  x = GpsRes[1];
+  y = GpsRes[2];
+  return ok;
+}
+
+// An arc piece also keeps to the extent of its chord.
+bool OnChordSpan(const TPiece& p, double x, double y) {
+  if (!IsArc(p.E)) return true;
+  GpsRes[1] = x;
+  GpsRes[2] = y;
+  return Geo48PointInSegment(p.E.X, p.E.Y, p.End.X, p.End.Y);
+}
+
+class TOffset {
+ public:
+  TOffset(const std::vector<TGpsElement>& k, double m, double limit) : k_(k), m_(m), limit_(limit) {}
+
+  bool Run(std::vector<TGpsElement>& out) {
+    const size_t n = k_.size() - 1;  // elements
+    const TPoint first{k_[0].X, k_[0].Y}, last{k_[n].X, k_[n].Y};
+    closed_ = Coincide(first.X, first.Y, last.X, last.Y);
+    bool junction = false;
+    TPoint joint{};
+    if (closed_ && n >= 2) junction = ClosingJunction(joint);
+    // Start cap about the first point, from the point offset to the other side.
+    const TPiece p0 = Shift(0);
+    list_.push_back(Record(static_cast<int16_t>(-3 * Geo48SignTol(m_)), kCap, 0, 0, first.X, first.Y, -m_));
+    OppositeStart(list_.back());
+    TPiece p = p0;
+    for (size_t i = 1; i < n; ++i) {
+      TPiece next = Shift(i);
+      if (Coincide(p.End.X, p.End.Y, next.E.X, next.E.Y)) list_.push_back(p.E);
+      else Corner(i, p, next);
+      p = next;
+    }
+    list_.push_back(p.E);
+    list_.push_back(Record(static_cast<int16_t>(-3 * Geo48SignTol(m_)), kCap, p.End.X, p.End.Y, last.X, last.Y, -m_));
+    list_.push_back(Record(1, kPlain, 2 * last.X - p.End.X, 2 * last.Y - p.End.Y, 0, 0, 0));
+    if (closed_) Close(junction, joint);
+    RemoveLoops();
+    if (!closed_) OpenEnds();
+    if (list_.size() <= 1) return false;
+    out = std::move(list_);
+    return true;
+  }
+
+ private:
+  // Element i moved sideways by m.
+  TPiece Shift(size_t i) const {
+    const TGpsElement& e = k_[i];
+    const TGpsElement& f = k_[i + 1];
+    TPiece p{e, {f.X, f.Y}};
+    p.E.Word2 = kPlain;
+    if (!IsArc(e)) {
+      p.E.P3 = e.P3 - m_;
+      p.E.X = e.X + m_ * e.P1;
+      p.E.Y = e.Y + m_ * e.P2;
+      p.End = {f.X + m_ * e.P1, f.Y + m_ * e.P2};
+      return p;
+    }
+    const double r = e.P3, q = -m_ / r;
+    p.E.X = e.X + (e.X - e.P1) * q;
+    p.E.Y = e.Y + (e.Y - e.P2) * q;
+    p.End = {f.X + (f.X - e.P1) * q, f.Y + (f.Y - e.P2) * q};
+    p.E.P3 = Through48(r - m_);
+    if (Geo48SignTol(r) != Geo48SignTol(r - m_)) {
+      if (r - m_ == 0) p.E.P3 = Geo48SignTol(e.Kind) * 1.2e-5;
+      else p.E.Word2 = kLoop;  // turned inside out
+    }
+    return p;
+  }
+
+  // The start cap begins on the far side of the first point.
+  void OppositeStart(TGpsElement& cap) const {
+    const TGpsElement& e = k_[0];
+    if (!IsArc(e)) {
+      cap.X = e.X - m_ * e.P1;
+      cap.Y = e.Y - m_ * e.P2;
+    } else {
+      const double q = m_ / e.P3;
+      cap.X = e.X + (e.X - e.P1) * q;
+      cap.Y = e.Y + (e.Y - e.P2) * q;
+    }
+  }
+
+  // The connecting arc about the vertex from P's end.
+  TGpsElement CornerArc(TPoint from, TPoint v) const {
+    return Record(static_cast<int16_t>(-3 * Geo48SignTol(m_)), kPlain, from.X, from.Y, v.X, v.Y, -m_);
+  }
+
+  // Whether the corner at the start of element i is outer, and the side that picks the
+  // crossing of the offset elements for a small outer turn.
+  bool Outer(size_t i, int& side, double& turn) const {
+    const TGpsElement& e0 = k_[i - 1];
+    const TGpsElement& e = k_[i];
+    const TGpsElement& f = k_[i + 1];
+    const TPoint v{e.X, e.Y};
+    const bool mPos = m_ > 0;
+    side = 1;
+    if (!IsArc(e0) && !IsArc(e)) {
+      const double w = e0.P1 * f.X + e0.P2 * f.Y + e0.P3;
+      turn = e0.P1 * e.P1 + e0.P2 * e.P2;
+      return mPos != (w > -kEps);
+    }
+    if (!IsArc(e0)) {  // line to arc
+      const double r = e.P3;
+      const double t = e0.P2 * (e.P1 - v.X) - e0.P1 * (e.P2 - v.Y);
+      side = Geo48SignTol(t);
+      turn = (e0.P1 * (e.P1 - v.X) + e0.P2 * (e.P2 - v.Y)) / r;
+      if (std::fabs(t) < kEps) return mPos != (r < 0);
+      return ((t > 0) != (r > 0)) != mPos;
+    }
+    if (!IsArc(e)) {  // arc to line
+      const double r0 = e0.P3;
+      const double t = (v.X - e0.P1) * (f.X - v.X) + (v.Y - e0.P2) * (f.Y - v.Y);
+      side = -Geo48SignTol(t);
+      turn = (e.P1 * (e0.P1 - v.X) + e.P2 * (e0.P2 - v.Y)) / r0;
+      if (std::fabs(t) < kEps) return mPos != (r0 < 0);
+      return ((t > 0) != (r0 > 0)) != mPos;
+    }
+    const double r0 = e0.P3, r = e.P3;
+    const double t = (e0.P1 - v.X) * (e.P2 - v.Y) - (e0.P2 - v.Y) * (e.P1 - v.X);
+    side = -Geo48SignTol(t);
+    if (side == 0) side = 1;
+    turn = ((e.P1 - v.X) * (e0.P1 - v.X) + (e.P2 - v.Y) * (e0.P2 - v.Y)) / (r0 * r);
+    if (std::fabs(t) >= kEps) return (((t > 0) != (r0 > 0)) != (r > 0)) != mPos;
+    if ((r0 > 0) == (r > 0)) return mPos != (r0 < 0);
+    if (std::fabs(r0) < std::fabs(r)) return mPos != (r0 < 0);
+    return mPos != (r0 > 0);
+  }
+
+  void Corner(size_t i, const TPiece& p, TPiece& next) {
+    int side = 1;
+    double turn = 0;
+    const TPoint v{k_[i].X, k_[i].Y};
+    if (Outer(i, side, turn)) {
+      double x, y;
+      if (turn > limit_) {
+        if (!IsArc(p.E) && !IsArc(next.E)) {
+          list_.push_back(p.E);
+          if (CrossElements(p.E, next.E, 1, x, y)) next.E.X = x, next.E.Y = y;
+          return;
+        }
+        if (CrossElements(p.E, next.E, side, x, y)) {
+          list_.push_back(p.E);
+          next.E.X = x;
+          next.E.Y = y;
+          return;
+        }
+      }
+      list_.push_back(p.E);
+      list_.push_back(CornerArc(p.End, v));
+      return;
+    }
+    // Inner: the offset elements cut back to their crossing when it lies on both.
+    double x = 0, y = 0;
+    bool found;
+    if (!IsArc(p.E) && !IsArc(next.E)) {
+      found = CrossElements(p.E, next.E, 1, x, y);
+    } else {
+      // The side whose solution on the elements themselves is the vertex.
+      double ux, uy;
+      int s = 1;
+      if (CrossElements(k_[i - 1], k_[i], 1, ux, uy) && !Coincide(ux, uy, v.X, v.Y)) s = -1;
+      found = CrossElements(p.E, next.E, s, x, y);
+      double vx, vy;
+      if (found && CrossElements(k_[i - 1], k_[i], -s, vx, vy) &&
+          CrossElements(k_[i - 1], k_[i], s, ux, uy) && ux == vx && uy == vy) {
+        double x2, y2;
+        if (CrossElements(p.E, next.E, -s, x2, y2)) {
+          GpsRes[1] = x2;
+          GpsRes[2] = y2;
+          if (Geo48PointInSegment(p.E.X, p.E.Y, x, y)) x = x2, y = y2;
+        }
+      }
+    }
+    if (found && OnPiece(p.E, p.End, x, y) && OnPiece(next.E, next.End, x, y) && OnChordSpan(p, x, y) &&
+        OnChordSpan(next, x, y)) {
+      list_.push_back(p.E);
+      next.E.X = x;
+      next.E.Y = y;
+      return;
+    }
+    // Unresolved here (also parallel offset lines of a reversal): P and a connector that
+    // the loop removal settles.
+    list_.push_back(p.E);
+    list_.push_back(LineRecord(p.End, {next.E.X, next.E.Y}, kLoop));
+  }
+
+  // The junction of the last and the first offset element at the closing vertex, by the
+  // small-turn rule alone.
+  bool ClosingJunction(TPoint& joint) const {
+    const size_t n = k_.size() - 1;
+    const TPiece a = Shift(n - 1), b = Shift(0);
+    double x, y;
+    if (!IsArc(a.E) && !IsArc(b.E)) {
+      if (a.E.P1 * b.E.P1 + a.E.P2 * b.E.P2 <= limit_) return false;
+      if (!CrossElements(a.E, b.E, 1, x, y)) return false;
+      joint = {x, y};
+      return true;
+    }
+    // As an outer small turn at the first vertex with the last element before it.
+    std::vector<TGpsElement> ring = {k_[n - 1], k_[0], k_[1]};
+    TOffset probe(ring, m_, limit_);
+    int side;
+    double turn;
+    if (!probe.Outer(1, side, turn) || turn <= limit_) return false;
+    if (!CrossElements(a.E, b.E, side, x, y)) return false;
+    joint = {x, y};
+    return true;
+  }
+
+  void Close(bool junction, TPoint joint) {
+    const TGpsElement start = list_.front();
+    const size_t endCap = list_.size() - 2;
+    list_.erase(list_.begin());
+    TGpsElement& cap = list_[endCap - 1];
+    const bool onStartCap =
+        std::fabs(std::hypot(cap.X - start.P1, cap.Y - start.P2) - std::fabs(start.P3)) < kEps &&
+        Geo48PointInArc(start.Kind > 0 ? 1 : -1, start.X, start.Y, list_.front().X, list_.front().Y, cap.X, cap.Y);
+    if (!onStartCap) {
+      cap.Word2 = kLoop;
+    } else if (Coincide(cap.X, cap.Y, list_.front().X, list_.front().Y)) {
+      list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(endCap - 1));
+    } else if (junction) {
+      list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(endCap - 1));
+      list_.front().X = joint.X;
+      list_.front().Y = joint.Y;
+    }
+    ClosingPoint();
+  }
+
+  void ClosingPoint() {
+    TGpsElement& end = list_.back();
+    end = Record(1, kPlain, list_.front().X, list_.front().Y, 0, 0, 0);
+  }
+
+  // Elements of the list (all but the final point record).
+  size_t Elements() const { return list_.size() - 1; }
+  TPoint EndOf(size_t i) const { return {list_[i + 1].X, list_[i + 1].Y}; }
+
+  // Where elements a and b cross on both, if they do.
+  bool Meet(size_t a, size_t b, double& x, double& y) const {
+    const TGpsElement& ea = list_[a];
+    const TGpsElement& eb = list_[b];
+    const TPoint ta = EndOf(a), tb = EndOf(b);
+    if (!IsArc(ea) && !IsArc(eb)) {
+      const double a0 = std::min(ea.X, ta.X), a1 = std::max(ea.X, ta.X);
+      const double b0 = std::min(eb.X, tb.X), b1 = std::max(eb.X, tb.X);
+      if (a1 < b0 - kEps || b1 < a0 - kEps) return false;
+      if (!CrossElements(ea, eb, 1, x, y)) return false;
+      return OnPiece(ea, ta, x, y) && OnPiece(eb, tb, x, y);
+    }
+    for (int side : {1, -1}) {
+      if (CrossElements(ea, eb, side, x, y) && OnPiece(ea, ta, x, y) && OnPiece(eb, tb, x, y)) return true;
+    }
+    return false;
+  }
+
+  // Pairs (k - q, k + p) by growing distance; the records between the first crossing pair
+  // go. True when the candidate was resolved.
+  bool Resolve(size_t k) {
+    const int64_t n = static_cast<int64_t>(Elements());
+    for (int64_t m = 1; m < n; ++m) {
+      bool inRange = false;
+      for (int64_t step = 0; step < 2 * m - 1; ++step) {
+        // (m,1), (1,m), (m,2), (2,m), ..., (m,m)
+        const int64_t p = step % 2 == 0 ? m : 1 + step / 2;
+        const int64_t q = step % 2 == 0 ? 1 + step / 2 : m;
+        int64_t a = static_cast<int64_t>(k) - q, b = static_cast<int64_t>(k) + p;
+        if (closed_) {
+          if (p + q > n - 2) continue;
+          a = (a + n) % n;
+          b = b % n;
+        } else if (a < 0 || b >= n) {
+          continue;
+        }
+        inRange = true;
+        if (list_[a].Word2 == kLoop || list_[b].Word2 == kLoop) continue;
+        double x, y;
+        if (!Meet(static_cast<size_t>(a), static_cast<size_t>(b), x, y)) continue;
+        Cut(static_cast<size_t>(a), static_cast<size_t>(b), x, y);
+        return true;
+      }
+      if (!inRange) break;
+    }
+    return false;
+  }
+
+  // Deletes the records after a up to before b (wrapping on a closed contour); b starts at
+  // the crossing.
+  void Cut(size_t a, size_t b, double x, double y) {
+    std::vector<bool> drop(list_.size(), false);
+    const size_t n = Elements();
+    for (size_t i = (a + 1) % n; i != b; i = (i + 1) % n) drop[i] = true;
+    TGpsElement& later = list_[b];
+    if (std::fabs(later.X - x) > 1e-6 || std::fabs(later.Y - y) > 1e-6) {
+      later.X = x;
+      later.Y = y;
+    }
+    std::vector<TGpsElement> kept;
+    for (size_t i = 0; i < list_.size(); ++i)
+      if (!drop[i]) kept.push_back(list_[i]);
+    list_ = std::move(kept);
+    if (closed_) ClosingPoint();
+  }
+
+  void RemoveLoops() {
+    for (int pass = 0; pass < 1000; ++pass) {
+      bool any = false, left = false;
+      for (size_t k = 0; k < Elements(); ++k) {
+        if (list_[k].Word2 != kLoop) continue;
+        if (Resolve(k)) {
+          any = true;
+          k = static_cast<size_t>(-1);  // the list changed: from the first record again
+          continue;
+        }
+        left = true;
+      }
+      if (!left || !any) break;
+    }
+  }
+
+  void OpenEnds() {
+    if (!list_.empty() && list_.front().Word2 == kCap) list_.erase(list_.begin());
+    if (list_.size() >= 2 && list_[list_.size() - 2].Word2 == kCap) {
+      list_.pop_back();
+      list_.back().Kind = 1;
+      list_.back().Word2 = kPlain;
+    }
+  }
+
+  const std::vector<TGpsElement>& k_;
+  double m_, limit_;
+  bool closed_ = false;
+  std::vector<TGpsElement> list_;
+};
+
+}  // namespace
+
+void GpsOffsetContour(bool angleLimit) {
+  const double limit = Through48(angleLimit ? std::cos(GpsA[1]) : 0.96);
+  GpsM = Through48(GpsM - Geo48SignTol(GpsM) * 0.00012);
+  const std::vector<TGpsElement> k = GpsLoadContour(GpsK[1]);
+  if (ErrorByte != 0) return;
+  if (k.size() < 2) {
+    ErrorByte = gpserr::NoContour;
+    return;
+  }
+  std::vector<TGpsElement> out;
+  const int32_t side = GpsSide;
+  const bool ok = TOffset(k, GpsM, limit).Run(out);
+  GpsSide = side;
+  if (!ok) {
+    ErrorByte = gpserr::NoContour;
+    return;
+  }
+  for (const TGpsElement& e : out) GpsAppendRecord(e);
+}
+
+}  // namespace kv
