@@ -11,6 +11,7 @@
 #include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_handlers.h"
+#include "geometry/gps/gps_segment_arc.h"
 #include "runtime/vm/opcodes_inline.h"
 
 namespace kv {
@@ -147,6 +148,11 @@ void GpsCircleFunction() {
     case 1518: TouchTwoCirclesFromPairs(); break;
     case 2247: Geo48TangentCircleTwoCircles(); break;
     case 2217: GpsContourPointDistance(); break;
+    case 19683: {
+      const TGpsArc& a = GpsArcArg[1];
+      Result(a.V[0], a.V[1], GpsArcRadius(a));
+      break;
+    }
     case 8748: {
       TGpsElement e{};
       if (!GpsContourRecord(GpsN, false, e)) break;

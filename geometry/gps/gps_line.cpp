@@ -9,6 +9,7 @@
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_handlers.h"
+#include "geometry/gps/gps_segment_arc.h"
 
 namespace kv {
 
@@ -123,6 +124,11 @@ void GpsLineFunction() {
       break;
     }
     case 2217: GpsContourTangentLine(true); break;
+    case 59049: {
+      const TGpsSegment& s = GpsSegmentArg[1];
+      Geo48LineThroughPoints(s.V[0], s.V[1], s.V[2], s.V[3]);
+      break;
+    }
     case 2268: GpsContourTangentLine(false); break;
     default: ErrorByte = gpserr::Variant; break;
   }

@@ -8,6 +8,7 @@
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_handlers.h"
 #include "geometry/gps/gps_registers.h"
+#include "geometry/gps/gps_segment_arc.h"
 #include "graphics/current_view.h"
 #include "shell/console/console_state.h"
 #include "graphics/kgr_console.h"
@@ -85,9 +86,12 @@ void RunHandler(int code) {
     case gpscode::C: GpsCircleFunction(); break;
     case gpscode::O: GpsFrameFunction(); break;
     case gpscode::K: GpsContourStatement(); break;
+    case gpscode::Gcut: GpsCutStatement(); break;
+    case gpscode::Garc: GpsArcStatement(); break;
+    case gpscode::Trim: GpsTrimStatement(); break;
     default:
       if (code >= gpscode::X && code <= gpscode::N) GpsElementQuery();
-      else ErrorByte = gpserr::Variant;  // the segment and arc statements come later
+      else ErrorByte = gpserr::Variant;
       break;
   }
 }

@@ -8,6 +8,7 @@
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_handlers.h"
+#include "geometry/gps/gps_segment_arc.h"
 
 namespace kv {
 
@@ -143,6 +144,16 @@ void GpsPointFunction() {
       if (ErrorByte == 0) Result(GpsX[1], GpsY[1]);
       break;
     case 8749: GpsContourIntersections(nullptr, false); break;
+    case 19683:
+    case 26244: GpsArcPoint(GpsArcArg[1], GpsSolutionNumber(), GpsRes[1], GpsRes[2]); break;
+    case 59049:
+    case 65610: {
+      const TGpsSegment& s = GpsSegmentArg[1];
+      const int32_t n = GpsSolutionNumber();
+      if (n == 1 || n == 2) Result(s.V[2 * n - 2], s.V[2 * n - 1]);
+      else ErrorByte = gpserr::Variant;
+      break;
+    }
     case 9507: GpsContourCircleCrossings(); break;
     case 10935: GpsContourContourIntersections(); break;
     default: ErrorByte = gpserr::Variant; break;

@@ -10,6 +10,7 @@
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_handlers.h"
+#include "geometry/gps/gps_segment_arc.h"
 #include "runtime/image/operand_cell.h"
 
 namespace kv {
@@ -130,6 +131,27 @@ void GpsElementQuery() {
     }
     case 1761: res = CirclesGap(); break;
     case 2430: res = GpsContourLength(); break;
+    // Segments and arcs.
+    case 59052:
+    case 65613:
+    case 59076:
+    case 65637: {
+      const int32_t n = GpsSolutionNumber();
+      const bool y = GpsVariantCode == 59076 || GpsVariantCode == 65637;
+      if (n == 1 || n == 2) res = GpsSegmentArg[1].V[2 * n - 2 + (y ? 1 : 0)];
+      else ErrorByte = gpserr::Variant;
+      break;
+    }
+    case 19764: res = GpsArcArg[1].V[4] * kToDegrees; break;
+    case 26325: {
+      const TGpsArc& a = GpsArcArg[1];
+      const double start = GpsArcStartAngle(a) * kToDegrees;
+      if (GpsN == 1) res = start >= 360 ? start - 360 : start;
+      else if (GpsN == 2) res = start + a.V[4] * kToDegrees;
+      else ErrorByte = gpserr::Variant;
+      break;
+    }
+    case 20412: res = GpsArcRadius(GpsArcArg[1]); break;
     case 2460:
       GpsK[1].Number = -std::abs(GpsK[1].Number);
       GpsContourPointDistance();
