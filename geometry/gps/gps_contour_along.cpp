@@ -219,8 +219,9 @@ void WalkForward(const std::vector<TGpsElement>& k, double px, double py, double
     if (kind == 2) {
       if (std::fabs(e.P1 * px + e.P2 * py + e.P3) >= kEps) continue;
       const bool alongX = std::fabs(e.X - f.X) > std::fabs(e.Y - f.Y);
-      const double lo = alongX ? std::min(e.X, f.X) : std::min(e.Y, f.Y);
-      const double hi = alongX ? std::max(e.X, f.X) : std::max(e.Y, f.Y);
+      // The record's fields are packed: taken by value.
+      const double a = alongX ? e.X : e.Y, b = alongX ? f.X : f.Y;
+      const double lo = std::min(a, b), hi = std::max(a, b);
       const double v = alongX ? px : py;
       if (lo == hi || v < lo - kEps || v > hi + kEps) continue;
       found = true;

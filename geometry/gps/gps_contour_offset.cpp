@@ -345,8 +345,9 @@ class TOffset {
     const TGpsElement& eb = list_[b];
     const TPoint ta = EndOf(a), tb = EndOf(b);
     if (!IsArc(ea) && !IsArc(eb)) {
-      const double a0 = std::min(ea.X, ta.X), a1 = std::max(ea.X, ta.X);
-      const double b0 = std::min(eb.X, tb.X), b1 = std::max(eb.X, tb.X);
+      const double ax = ea.X, bx = eb.X;  // packed fields, by value
+      const double a0 = std::min(ax, ta.X), a1 = std::max(ax, ta.X);
+      const double b0 = std::min(bx, tb.X), b1 = std::max(bx, tb.X);
       if (a1 < b0 - kEps || b1 < a0 - kEps) return false;
       if (!CrossElements(ea, eb, 1, x, y)) return false;
       return OnPiece(ea, ta, x, y) && OnPiece(eb, tb, x, y);

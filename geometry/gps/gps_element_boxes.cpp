@@ -18,7 +18,8 @@ TGpsBox GpsElementBox(const TGpsElement& e, const TGpsElement& f) {
     const double r = std::fabs(e.P3);
     b = {e.P1 - r, e.P2 - r, e.P1 + r, e.P2 + r};
   } else {
-    b = {std::min(e.X, f.X), std::min(e.Y, f.Y), std::max(e.X, f.X), std::max(e.Y, f.Y)};
+    const double x1 = e.X, y1 = e.Y, x2 = f.X, y2 = f.Y;  // packed fields, by value
+    b = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
   }
   b.X0 -= kMargin;
   b.Y0 -= kMargin;

@@ -275,12 +275,12 @@ TEST_F(GpsAnalysis, PointsOnTheContourLengthsAndPieces) {
   std::vector<TGpsElement> cut = Appended(from);
   ASSERT_EQ(cut.size(), 3u);
   EXPECT_EQ(cut[0].Kind, 2);
-  EXPECT_EQ(cut[0].X, 6);
-  EXPECT_EQ(cut[0].Y, 2);
-  EXPECT_EQ(cut[1].X, 6);
-  EXPECT_EQ(cut[1].Y, 4);
+  EXPECT_EQ(+cut[0].X, 6);
+  EXPECT_EQ(+cut[0].Y, 2);
+  EXPECT_EQ(+cut[1].X, 6);
+  EXPECT_EQ(+cut[1].Y, 4);
   EXPECT_EQ(cut[2].Kind, 1);
-  EXPECT_EQ(cut[2].X, 3);
+  EXPECT_EQ(+cut[2].X, 3);
 
   // From a vertex to the closing point: the cut starts with the element beginning there and
   // reaches the contour's end.
@@ -289,9 +289,9 @@ TEST_F(GpsAnalysis, PointsOnTheContourLengthsAndPieces) {
   GpsContourCutBetween();
   cut = Appended(from);
   ASSERT_EQ(cut.size(), 3u);
-  EXPECT_EQ(cut[0].X, 6);
-  EXPECT_EQ(cut[0].Y, 4);
-  EXPECT_EQ(cut[0].P2, -1);  // the top element, towards -x
+  EXPECT_EQ(+cut[0].X, 6);
+  EXPECT_EQ(+cut[0].Y, 4);
+  EXPECT_EQ(+cut[0].P2, -1);  // the top element, towards -x
   EXPECT_EQ(cut[2].Kind, 1);
 
   from = GpsWritePos;
@@ -512,13 +512,13 @@ TEST_F(GpsAnalysis, OffsetsOfTheRectangle) {
   for (size_t i = 0; i < 8; ++i) {
     EXPECT_EQ(std::abs(out[i].Kind), i % 2 == 0 ? 2 : 3) << i;
     if (i % 2 == 1) {
-      EXPECT_NEAR(out[i].P3, d, 1e-9);
+      EXPECT_NEAR(+out[i].P3, d, 1e-9);
     }
   }
-  EXPECT_NEAR(out[0].P3, -(-d), 1e-9);  // y = -d: C = d
+  EXPECT_NEAR(+out[0].P3, -(-d), 1e-9);  // y = -d: C = d
   EXPECT_EQ(out[8].Kind, 1);
-  EXPECT_NEAR(out[8].X, out[0].X, 1e-12);
-  EXPECT_NEAR(out[8].Y, out[0].Y, 1e-12);
+  EXPECT_NEAR(+out[8].X, double(out[0].X), 1e-12);
+  EXPECT_NEAR(+out[8].Y, double(out[0].Y), 1e-12);
   EXPECT_NEAR(Length(out), 20 + 2 * kPi * d, 1e-6);
   EXPECT_NEAR(GpsM, -d, 1e-9);
 
@@ -532,8 +532,8 @@ TEST_F(GpsAnalysis, OffsetsOfTheRectangle) {
   ASSERT_EQ(out.size(), 5u);
   const Pt corners[] = {{d, d}, {6 - d, d}, {6 - d, 4 - d}, {d, 4 - d}, {d, d}};
   for (size_t i = 0; i < 5; ++i) {
-    EXPECT_NEAR(out[i].X, corners[i].x, 1e-9) << i;
-    EXPECT_NEAR(out[i].Y, corners[i].y, 1e-9) << i;
+    EXPECT_NEAR(+out[i].X, corners[i].x, 1e-9) << i;
+    EXPECT_NEAR(+out[i].Y, corners[i].y, 1e-9) << i;
   }
   EXPECT_NEAR(Length(out), 12.00096, 1e-6);
 }
@@ -553,12 +553,12 @@ TEST_F(GpsAnalysis, OffsetCornersSmallTurnsAndLoops) {
     ASSERT_EQ(out.size(), angle ? 4u : 3u);
     if (angle) {
       EXPECT_EQ(std::abs(out[1].Kind), 3);
-      EXPECT_EQ(out[1].P1, 10);
-      EXPECT_EQ(out[1].P2, 0);
+      EXPECT_EQ(+out[1].P1, 10);
+      EXPECT_EQ(+out[1].P2, 0);
     } else {
       TGpsElement a = out[0], b = out[1];
-      EXPECT_NEAR(a.P1 * b.X + a.P2 * b.Y + a.P3, 0, 1e-9);  // the joint is on both lines
-      EXPECT_NEAR(out[1].P1 * out[1].X + out[1].P2 * out[1].Y + out[1].P3, 0, 1e-9);
+      EXPECT_NEAR(a.P1 * double(b.X) + double(a.P2) * double(b.Y) + double(a.P3), 0, 1e-9);  // the joint is on both lines
+      EXPECT_NEAR(+out[1].P1 * double(out[1].X) + double(out[1].P2) * double(out[1].Y) + double(out[1].P3), 0, 1e-9);
     }
     EXPECT_EQ(out.back().Kind, 1);
   }
@@ -572,12 +572,12 @@ TEST_F(GpsAnalysis, OffsetCornersSmallTurnsAndLoops) {
   ASSERT_EQ(ErrorByte, 0);
   std::vector<TGpsElement> out = Appended(from);
   ASSERT_GE(out.size(), 3u);
-  EXPECT_EQ(out[0].X, 0);
-  EXPECT_NEAR(out[0].Y, 1 - 0.00012, 1e-9);
+  EXPECT_EQ(+out[0].X, 0);
+  EXPECT_NEAR(+out[0].Y, 1 - 0.00012, 1e-9);
   EXPECT_EQ(out[1].Word2, -1);
-  EXPECT_EQ(out[1].X, 10);
-  EXPECT_NEAR(out[1].Y, 1 - 0.00012, 1e-9);
-  EXPECT_NEAR(out[2].Y, -(1 - 0.00012), 1e-9);
+  EXPECT_EQ(+out[1].X, 10);
+  EXPECT_NEAR(+out[1].Y, 1 - 0.00012, 1e-9);
+  EXPECT_NEAR(+out[2].Y, -(1 - 0.00012), 1e-9);
 
   // A fillet smaller than the inward offset turns inside out and is cut away: the lines
   // meet at their crossing.
@@ -601,8 +601,8 @@ TEST_F(GpsAnalysis, OffsetCornersSmallTurnsAndLoops) {
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0].Kind, 2);
   EXPECT_EQ(out[1].Kind, 2);
-  EXPECT_NEAR(out[1].X, 10 - (2 - 0.00012), 1e-9);
-  EXPECT_NEAR(out[1].Y, 2 - 0.00012, 1e-9);
+  EXPECT_NEAR(+out[1].X, 10 - (2 - 0.00012), 1e-9);
+  EXPECT_NEAR(+out[1].Y, 2 - 0.00012, 1e-9);
   EXPECT_EQ(out[2].Kind, 1);
 
   // Nothing left: error 20, nothing written.
