@@ -6,6 +6,7 @@
 #include "core/intersections.h"
 #include "core/short_string.h"
 #include "core/unaligned.h"
+#include "graphicsdb/annotations/dog_dimension_layout.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/output/dog_output.h"
@@ -31,6 +32,18 @@ void TryTextRecord() {
   const double h = Real48Decode(t.Height);
   const double w = DogTextWidth(t.Text.Str(), t.Head.FontSlot, h);
   FindTryTextBox(Real48Decode(t.X), Real48Decode(t.Y), h, Real48Decode(t.Angle), w);
+}
+
+// A dimension's text box, laid out as its drawer lays it out.
+void TryDimensionText(uint8_t code) {
+  const uint8_t* r = DogRecordPtr();
+  double x = 0, y = 0, w = 0, angle = 0;
+  bool ok = false;
+  size_t height = 0;
+  if (code == kDogSizeL) ok = SizeLTextBox(r, x, y, w, angle), height = 152;
+  else if (code == kDogSizeR) ok = SizeRTextBox(r, x, y, w, angle), height = 143;
+  else if (code == kDogSizeA) ok = SizeATextBox(r, x, y, w, angle), height = 153;
+  if (ok) FindTryTextBox(x, y, R(r, height), angle, w);
 }
 
 // The geometry of a record whose reference points or outline touch the box.
@@ -174,6 +187,7 @@ bool DogFindElement(double& distance, bool applyFilters) {
     const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
     if (ElementInFindBox()) TryGeometry(code, filters);
     else if (code == kDogString) TryTextRecord();
+    else if (code == kDogSizeL || code == kDogSizeR || code == kDogSizeA) TryDimensionText(code);
     if (Dog.CurrentPage != page || Dog.Offset != offset) DogSetPointer(page, offset);
   }
   if (!(f.Zone() >= f.FindBestDist)) return false;

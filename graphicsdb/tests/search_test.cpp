@@ -10,7 +10,9 @@
 
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
+#include "graphicsdb/annotations/dog_dimension_layout.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/search/dog_crossing_snap.h"
 #include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/search/dog_find_point.h"
 #include "graphicsdb/search/dog_find_state.h"
@@ -18,6 +20,9 @@
 
 KV_EXPORT kv::TDogBool FindPoint(double* x, double* y, const kv::TDogCodeSet* codes);
 KV_EXPORT kv::TDogBool FindPointInElement(double* x, double* y, const kv::TDogCodeSet* codes);
+KV_EXPORT void SetFindRangeL(int32_t page, int32_t offset);
+KV_EXPORT void SetFindRangeR(int32_t page, int32_t offset);
+KV_EXPORT void ResetFindRange();
 
 namespace kv::test {
 namespace {
@@ -222,6 +227,74 @@ TEST_F(Search, ElementSearchPerRecordCode) {
   double d = 0;
   ASSERT_TRUE(Element(1005, -3, {kDogTableCell}, d));
   EXPECT_EQ(+DogFind.FindedAdr.Offset, +cellAt.Offset);
+}
+
+TEST_F(Search, ADimensionIsFoundByItsDrawnText) {
+  TDogSizeL dim{};
+  dim.Head.Code = kDogSizeL;
+  dim.Head.Layer = 1;
+  dim.X1 = Real48Encode(0);
+  dim.X2 = Real48Encode(300);
+  dim.Angle = Real48Encode(M_PI / 2);
+  dim.Offset = Real48Encode(8);
+  dim.Value = Real48Encode(300);
+  dim.Shift = 9999;
+  dim.Height = Real48Encode(3.5);
+  dim.TolHeight = Real48Encode(2.45);
+  const TDogAddress at = Append(dim);
+  double x = 0, y = 0, w = 0, angle = 0;
+  ASSERT_TRUE(SizeLTextBox(reinterpret_cast<const uint8_t*>(&dim), x, y, w, angle));
+  ASSERT_GT(w, 0);
+  // Inside the text, far from the stored text position and every defining point.
+  const double px = x + (w / 2) * std::cos(angle) - 1.5 * std::sin(angle);
+  const double py = y + (w / 2) * std::sin(angle) + 1.5 * std::cos(angle);
+  double d = -1;
+  ASSERT_TRUE(Element(px, py, {kDogSizeL}, d));
+  EXPECT_EQ(d, 0);
+  EXPECT_EQ(+DogFind.FindedAdr.Offset, +at.Offset);
+  EXPECT_FALSE(Element(px, py + 40, {kDogSizeL}, d));
+}
+
+TEST_F(Search, RangeBoundsLimitTheAreaSearch) {
+  const TDogAddress first = Append(Line(0, 0, 10, 0));
+  const TDogAddress second = Append(Line(0, 1, 10, 1));
+  const TDogAddress third = Append(Line(0, 2, 10, 2));
+  DogFind.FindCodes = TDogCodeSet::Of({kDogCut});
+  std::vector<TDogAddress> found;
+  DogFindInArr(-5, -5, 15, 5, found);
+  EXPECT_EQ(found.size(), 3u);
+  // The walk starts on the left bound and steps from there, like from the segment header.
+  ::SetFindRangeL(first.Page, first.Offset);
+  ::SetFindRangeR(second.Page, second.Offset);
+  found.clear();
+  DogFindInArr(-5, -5, 15, 5, found);
+  ASSERT_EQ(found.size(), 1u) << "the record at the right bound is still walked";
+  EXPECT_EQ(+found[0].Offset, +second.Offset);
+  ::SetFindRangeL(-1, 0);
+  found.clear();
+  DogFindInArr(-5, -5, 15, 5, found);
+  EXPECT_EQ(found.size(), 2u) << "from the start again";
+  ::ResetFindRange();
+  EXPECT_EQ(DogFind.FindRangeR.Offset, second.Offset) << "the address stays";
+  found.clear();
+  DogFindInArr(5, 1.5, 6, 2.5, found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(+found[0].Offset, +third.Offset);
+}
+
+TEST_F(Search, PollsLetMessagesInOnlyWithThePumpFlag) {
+  DogFind.InterruptRequest = 1;
+  int32_t counter = 0;
+  bool stopped = false;
+  for (int i = 0; i < 1000; ++i) stopped = stopped || FindPollBreak(counter);
+  EXPECT_FALSE(stopped);
+  DogFind.PumpMessages = 1;
+  counter = 0;
+  int polls = 0;
+  while (!FindPollBreak(counter) && polls < 1000) ++polls;
+  EXPECT_EQ(polls, 499) << "the 500th poll returns the request";
+  DogFind.PumpMessages = 0;
+  DogFind.InterruptRequest = 0;
 }
 
 TEST_F(Search, FindNextCountsMatchesToTheEnd) {
