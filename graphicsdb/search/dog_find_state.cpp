@@ -8,6 +8,8 @@
 #include "graphics/kgr_view.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
+#include "runtime/image/operand_cell.h"
+#include "runtime/sets/sets_stores.h"
 #include "runtime/vm/console.h"
 
 namespace kv {
@@ -100,6 +102,34 @@ int32_t FindPageIndex() {
     if (page == Dog.CurrentPage) return i;
   }
   return boxes->Count() - 1;
+}
+
+bool FindAddHatchCuts(int32_t page, int32_t offset, int32_t setId) {
+  TSetsStores* stores = SetsStores();
+  if (!stores || !stores->Sets) return false;
+  SetHeap& heap = *stores->Sets;
+  TSetDesc* set = heap.FindSet(setId);
+  if (!set) return false;
+  if (!DogSetPointer(page, offset)) return false;
+  bool matched = false;
+  for (uint8_t code = DogStep(); code != kDogEnd; code = DogStep()) {
+    const uint8_t* r = DogRecordPtr();
+    const bool cut = code == kDogHatchLine && LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage)) == page &&
+                     LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset)) == offset;
+    // The cut lines of one hatch follow each other.
+    if (!cut) {
+      if (matched) break;
+      continue;
+    }
+    matched = true;
+    const int32_t count = set->Count;
+    const TOperandCell cells[2] = {MakeCell(tag::Number, Dog.CurrentPage), MakeCell(tag::Number, Dog.Offset)};
+    heap.PutElement(setId, static_cast<uint16_t>(count + 1), &cells[0]);
+    heap.PutElement(setId, static_cast<uint16_t>(count + 2), &cells[1]);
+    set = heap.FindSet(setId);
+    if (!set) return false;
+  }
+  return true;
 }
 
 void FindHatchListAdd() {

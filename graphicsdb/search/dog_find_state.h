@@ -106,6 +106,10 @@ bool FindPollBreak(int32_t& counter);
 // number); the highest index when no entry is for it, -1 for an empty index.
 int32_t FindPageIndex();
 
+// The cut lines (34) of the hatch at (page, offset) appended to the area search's result set
+// `setId` (10-byte number cells, page then offset); false without that set.
+bool FindAddHatchCuts(int32_t page, int32_t offset, int32_t setId);
+
 void FindHatchListAdd();
 bool FindHatchListIndex(int32_t page, int32_t offset, int32_t& index);
 bool FindHatchListLookup(int32_t page, int32_t offset, int32_t& hatchPage, int32_t& hatchOffset);

@@ -17,6 +17,8 @@
 #include "graphicsdb/search/dog_find_point.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/tests/search_fixture.h"
+#include "runtime/image/operand_cell.h"
+#include "runtime/sets/sets_stores.h"
 
 KV_EXPORT kv::TDogBool FindPoint(double* x, double* y, const kv::TDogCodeSet* codes);
 KV_EXPORT kv::TDogBool FindPointInElement(double* x, double* y, const kv::TDogCodeSet* codes);
@@ -295,6 +297,39 @@ TEST_F(Search, PollsLetMessagesInOnlyWithThePumpFlag) {
   EXPECT_EQ(polls, 499) << "the 500th poll returns the request";
   DogFind.PumpMessages = 0;
   DogFind.InterruptRequest = 0;
+}
+
+TEST_F(Search, HatchCutsJoinTheAreaSearchSet) {
+  TDogHatch hatch{};
+  hatch.Head.Code = kDogHatch;
+  hatch.Head.Layer = 1;
+  const TDogAddress h = Append(hatch);
+  TDogHatchLine cut{};
+  cut.Code = kDogHatchLine;
+  cut.Length = sizeof cut;
+  cut.Layer = 1;
+  cut.OwnerPage = h.Page;
+  cut.OwnerOffset = h.Offset;
+  const TDogAddress c1 = Append(cut), c2 = Append(cut);
+  Append(Line(0, 0, 1, 1));
+  const TDogAddress other = Append(cut);  // after another record: not this hatch's run
+  (void)other;
+  ASSERT_TRUE(SetsStoresStart());
+  SetHeap& heap = *SetsStores()->Sets;
+  heap.NewSet(7, sizeof(TOperandCell));
+  EXPECT_FALSE(FindAddHatchCuts(h.Page, h.Offset, 8)) << "no such set";
+  ASSERT_TRUE(FindAddHatchCuts(h.Page, h.Offset, 7));
+  TSetDesc* set = heap.FindSet(7);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->Count, 4);
+  std::vector<double> values;
+  for (uint16_t i = 1; i <= 4; ++i) {
+    TOperandCell cell{};
+    heap.GetElement(7, i, &cell);
+    values.push_back(cell.Number());
+  }
+  EXPECT_EQ(values, (std::vector<double>{double(c1.Page), double(c1.Offset), double(c2.Page), double(c2.Offset)}));
+  SetsStoresStop();
 }
 
 TEST_F(Search, FindNextCountsMatchesToTheEnd) {
