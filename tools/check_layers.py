@@ -43,7 +43,7 @@ RANKS = [
     ["shell/console"],
     ["shell/toolkit"],
     ["shell"],
-    ["data/kbde"],
+    ["data/kbde", "dialogs/evaluators"],
     ["data", "dialogs", "geometry/gps"],
     ["geometry/curves"],
     ["geometry/nc", "geometry/gm3"],
