@@ -37,7 +37,9 @@ struct TEditControl::Widget : QLineEdit {
   void keyPressEvent(QKeyEvent* e) override {
     std::uint16_t key = VirtualKeyOf(e->key());
     const unsigned shift = QtShiftOf(e->modifiers()) | (e->key() == Qt::Key_Backtab ? unsigned(ssShift) : 0u);
-    if (owner_->Events.KeyDown) {
+    // A character with no key code of its own ("*", "(", "^") is only typed; a key the hook
+    // clears is swallowed.
+    if (owner_->Events.KeyDown && key != 0) {
       const QPointer<Widget> alive(this);
       owner_->Events.KeyDown(key, shift);
       if (!alive) return;

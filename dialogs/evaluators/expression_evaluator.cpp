@@ -118,6 +118,10 @@ class TRewriter {
     if (cad_) {
       r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
     } else {
+      // Fixed notation, at most 20 decimals, of the value to a double's 15 sure digits (so
+      // that 5 * SIN(30) reads 2.5).
+      r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+      std::from_chars(buf, r.ptr, x);
       r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
       const std::string_view shortest(buf, static_cast<size_t>(r.ptr - buf));
       const size_t point = shortest.find('.');

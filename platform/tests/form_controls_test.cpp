@@ -84,6 +84,10 @@ TEST(EditControl, KeysFiltersChangesAndCharacters) {
   EXPECT_EQ(changes, 5);  // set, typed b, A, c, Backspace (x and F1 changed nothing)
   edit.SetText("\xc0\xe1");
   EXPECT_EQ(edit.Text(), "\xc0\xe1");
+  // Characters that have no key code of their own are typed all the same.
+  edit.SetText("");
+  for (char c : std::string("2*(3)^2")) edit.SendKey(0, 0, c);
+  EXPECT_EQ(edit.Text(), "2*(3)^2");
 }
 
 std::string CursorBytes(int w, int h, int hotX, int hotY) {

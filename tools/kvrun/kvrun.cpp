@@ -28,6 +28,7 @@
 #include "core/file_names.h"
 #include "core/library_folder.h"
 #include "data/kbde/kbde_module.h"
+#include "dialogs/kims/kims_module.h"
 #include "geometry/gps/gps_module.h"
 #include "graphics/graphics_subsystems.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -232,6 +233,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   // The display form draws off screen; its console's text goes to standard output.
   kv::platform::PreferOffscreen();
   kv::InstallGraphicsSubsystems();
+  kv::InstallKimsModule();
   kv::InstallGpsModule();
   kv::InstallVezModule();
   kv::InstallKbdeModule();

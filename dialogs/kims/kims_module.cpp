@@ -1,0 +1,87 @@
+#include "dialogs/kims/kims_module.h"
+
+#include "core/error_byte.h"
+#include "dialogs/kims/kims_operands.h"
+#include "dialogs/kims/kims_state.h"
+#include "runtime/image/instruction_codes.h"
+#include "runtime/vm/module_table.h"
+#include "shell/console/console_fonts.h"
+
+namespace kv {
+
+namespace {
+
+// Words that may leave results on the bus.
+bool MayReturn(int word) {
+  switch (word) {
+    case 105: case 116: case 140: case 144: case 148: case 152: case 162: case 164: case 166: case 168:
+    case 169: case 170:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Serve(int word) {
+  switch (word) {
+    case 109: KimsErrMes(); break;
+    case 116: KimsCurPos(); break;
+    case 143: KimsHotKeyStatement(); break;
+    case 148: KimsCalc(); break;
+    case 151: KimsHelpData(); break;
+    case 153: KimsColours(); break;
+    case 106: case 107: case 108:
+      // Parts of a menu definition, which is never open without the menu statements.
+      ErrorByte = kimserr::OutsideDefinition;
+      break;
+    default:
+      // MENUFILE and the statements of the menus, fields, frames, buttons, file lists and
+      // the text editor and help windows, which this module does not serve yet.
+      ErrorByte = kimserr::NotServed;
+      break;
+  }
+}
+
+}  // namespace
+
+void KimsStart() {
+  Kims.Defining = 0;
+  Kims.HotKey = {};
+  Kims.DrawFrame = true;
+  Kims.StartItem = 1;
+  Kims.ChosenFile.clear();
+  Kims.HelpFile.clear();
+  Kims.DirectoryPrefix.clear();
+  Kims.CalcMemory = 1e37;
+  Kims.LastItem = 255;
+  Kims.HelpColours = {Kims.MenuColours[0], 0x31, Kims.MenuColours[2], Kims.MenuColours[3]};
+  Kims.MenuColours = {0x79, 0x1B, 0x3E, 0x4F};
+  Kims.ConsoleFont = ApIFontIndexByName("SYSTEM16.FNR");
+  if (Kims.ConsoleFont == 0) ErrorByte = kimserr::NoConsoleFont;
+}
+
+void KimsStop() { Kims.Defining = 0; }
+
+void KimsDispatch() {
+  TOperandBus& bus = OperandBus;
+  const int w0 = bus.ArgBase();
+  if (w0 <= 0 || w0 >= BusCells) {
+    bus.SetArgBase(1);
+    ErrorByte = kimserr::NotServed;
+    return;
+  }
+  const int word = bus.Cells[w0].Tag;
+  Kims.Word = word;
+  if (word == module::StartWord) {
+    KimsStart();
+  } else if (word == module::StopWord) {
+    KimsStop();
+  } else {
+    Serve(word);
+  }
+  if (ErrorByte != 0 || !MayReturn(word)) KimsDropOperands();
+}
+
+void InstallKimsModule() { QelRegisterModule(module::Kims, "KIMS", KimsDispatch); }
+
+}  // namespace kv

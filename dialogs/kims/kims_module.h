@@ -1,0 +1,31 @@
+#pragma once
+// The KIMS statement module (module table entry 4): character-screen dialogs. The
+// dispatcher reads the statement off the operand bus and hands it to its handler; a
+// statement that returns nothing, and every failed one, leaves no operands on the bus.
+#include <string_view>
+
+namespace kv {
+
+void KimsDispatch();
+void KimsStart();
+void KimsStop();
+void InstallKimsModule();
+
+// The statements served here.
+void KimsTopLineMessage(std::string_view text, unsigned char attribute);  // ERRMES and the like
+void KimsWaitAnyInput();
+void KimsErrMes();
+void KimsCurPos();
+void KimsHotKeyStatement();
+void KimsHelpData();
+void KimsColours();
+void KimsCalc();
+
+// Error numbers of the module.
+namespace kimserr {
+inline constexpr int Word = 1, TooManyColours = 2, NotNumbers = 5, NotString = 6, OutsideDefinition = 9,
+                     ErrMesText = 34, NotServed = 40, HotKeyVariable = 43, NoMenuEnded = 47,
+                     HelpFileName = 51, CalcNotNumber = 54, NoConsoleFont = 59;
+}
+
+}  // namespace kv

@@ -1,0 +1,40 @@
+#include "dialogs/kims/kims_operands.h"
+
+#include <algorithm>
+
+#include "core/heap_string.h"
+#include "runtime/vm/variables.h"
+
+namespace kv {
+
+std::string KimsText(int i) { return std::string(HeapStrView(OperandBus.Cells[i].HeapStr())); }
+
+TKimsOperands KimsStatementOperands() {
+  const int w0 = OperandBus.ArgBase();
+  return {w0 + 1, std::min<int>(OperandBus.ArgEnd(), BusCells - 1)};
+}
+
+void KimsDropOperands() {
+  const TKimsOperands ops = KimsStatementOperands();
+  if (ops.Count() > 0) BusFreeCells(ops.First, ops.Last);
+  OperandBus.SetArgEnd(OperandBus.ArgBase());
+}
+
+void KimsStoreNumber(int i, double value) {
+  QelStoreNumber(KimsTag(i), OperandBus.BusAddress[i], OperandBus.BusElementType[i], value);
+}
+
+}  // namespace kv
+
+namespace kv {
+
+void KimsStoreString(int i, std::string_view text) {
+  const int t = KimsTag(i);
+  if (tag::IsStringVariable(t)) {
+    QelSetString(t, text);
+  } else if (InstalledBusVariables && OperandBus.BusAddress[i]) {
+    InstalledBusVariables->StoreTypedString(OperandBus.BusAddress[i], HeapStrNew(text));
+  }
+}
+
+}  // namespace kv

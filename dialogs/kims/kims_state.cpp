@@ -1,0 +1,17 @@
+#include "dialogs/kims/kims_state.h"
+
+namespace kv {
+
+TKimsState Kims;
+
+const std::array<std::uint8_t, 8>& KimsFrameChars(int style) {
+  static constexpr std::array<std::array<std::uint8_t, 8>, 4> kStyles{{
+      {0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},  // single
+      {0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC},  // double
+      {0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},  // double across, single down
+      {0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD},  // single across, double down
+  }};
+  return kStyles[static_cast<std::size_t>(style >= 1 && style <= 4 ? style - 1 : 0)];
+}
+
+}  // namespace kv

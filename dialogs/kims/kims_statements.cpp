@@ -1,0 +1,168 @@
+// The small KIMS statements: ERRMES, CURPOS, HOTKEY, HELPDATA, KIMSCOL and CALC.
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "dialogs/evaluators/expression_evaluator.h"
+#include "dialogs/kims/kims_calculator.h"
+#include "dialogs/kims/kims_module.h"
+#include "dialogs/kims/kims_operands.h"
+#include "dialogs/kims/kims_state.h"
+#include "runtime/vm/variables.h"
+#include "shell/console/console_output.h"
+#include "shell/console/console_state.h"
+#include "shell/console/console_waits.h"
+
+namespace kv {
+
+namespace {
+
+// The numbers from cell `from` on; `end` is the first cell that is not one.
+std::vector<double> NumbersFrom(int from, int last, int& end) {
+  std::vector<double> numbers;
+  end = from;
+  while (end <= last && KimsIsNumber(end)) numbers.push_back(KimsNumber(end++));
+  return numbers;
+}
+
+}  // namespace
+
+void KimsWaitAnyInput() {
+  while (!ApIKeyPressed() && !ApIMouseDown()) {
+    if (ApIInputExhausted()) {
+      ConsoleDefaultTaken("any key (Enter)");
+      return;
+    }
+  }
+  if (ApIKeyPressed()) ApIReadKey();
+  else ApIWaitMouseDown();
+}
+
+void KimsTopLineMessage(std::string_view text, unsigned char attribute) {
+  if (text.empty()) return;
+  Kims.KeyBar = false;
+  const int columns = ApIColumns;
+  std::unique_ptr<TApIScreenSave> save;
+  ApISaveScreenRect(save, 1, 1, 1, columns);
+  std::string row(static_cast<size_t>(columns), ' ');
+  const std::string_view shown = text.substr(0, static_cast<size_t>(std::max(0, columns - 2)));
+  const int start = std::max(0, columns / 2 - static_cast<int>(shown.size()) / 2);
+  row.replace(static_cast<size_t>(start), shown.size(), shown);
+  row.resize(static_cast<size_t>(columns));
+  ApIWriteAt(row, 1, 1, attribute);
+  KimsWaitAnyInput();
+  ApIRestoreScreenRect(save, true);
+  Kims.KeyBar = true;
+}
+
+void KimsErrMes() {
+  const TKimsOperands ops = KimsStatementOperands();
+  if (ops.Count() < 1 || !KimsIsString(ops.First)) {
+    ErrorByte = kimserr::ErrMesText;
+    return;
+  }
+  KimsTopLineMessage(KimsText(ops.First), 0x4F);
+}
+
+void KimsCurPos() {
+  if (Kims.LastItem == 255) {
+    ErrorByte = kimserr::NoMenuEnded;
+    return;
+  }
+  KimsDropOperands();
+  TOperandBus& bus = OperandBus;
+  const int w0 = bus.ArgBase();
+  bus.Cells[w0] = MakeCell(tag::Number, Kims.LastItem);
+  bus.SetArgEnd(w0 + 1);
+}
+
+void KimsHotKeyStatement() {
+  const TKimsOperands ops = KimsStatementOperands();
+  if (ops.Count() < 1 || !KimsIsNumberVariable(ops.First)) {
+    ErrorByte = kimserr::HotKeyVariable;
+    return;
+  }
+  TKimsHotKey& h = Kims.HotKey;
+  h.Code = KimsTag(ops.First);
+  h.Address = OperandBus.BusAddress[ops.First];
+  h.ElementType = OperandBus.BusElementType[ops.First];
+  h.SubName = QelCurrentSubName().substr(0, 80);
+}
+
+void KimsHelpData() {
+  const TKimsOperands ops = KimsStatementOperands();
+  if (ops.Count() < 1 || !KimsIsString(ops.First)) {
+    ErrorByte = kimserr::HelpFileName;
+    return;
+  }
+  int end;
+  const std::vector<double> numbers = NumbersFrom(ops.First + 1, ops.Last, end);
+  if (numbers.size() > 8) {
+    ErrorByte = kimserr::TooManyColours;
+  } else if (end <= ops.Last) {
+    ErrorByte = kimserr::NotNumbers;
+  }
+  if (ErrorByte != 0) return;
+  Kims.HelpFile = KimsText(ops.First).substr(0, 80);
+  KimsSetColourPairs(Kims.HelpColours, numbers.data(), static_cast<int>(numbers.size()));
+}
+
+void KimsColours() {
+  const TKimsOperands ops = KimsStatementOperands();
+  int end;
+  const std::vector<double> numbers = NumbersFrom(ops.First, ops.Last, end);
+  if (numbers.size() > 8) {
+    ErrorByte = kimserr::TooManyColours;
+    return;
+  }
+  KimsSetColourPairs(Kims.MenuColours, numbers.data(), static_cast<int>(numbers.size()));
+}
+
+void KimsCalc() {
+  const TKimsOperands ops = KimsStatementOperands();
+  const int target = ops.First;
+  const bool numeric = ops.Count() >= 1 && KimsIsNumberVariable(target);
+  const bool text = ops.Count() >= 1 && BusCellIsString(target) && KimsTag(target) >= tag::GlobalStringFirst;
+  if (ops.Count() >= 3 && (numeric || text) && KimsTag(target + 1) == kimsword::Separator &&
+      KimsIsString(target + 2)) {
+    std::string value = KimsText(target + 2);
+    KimsCalcExpression(value);
+    const bool failed = ErrorByte != 0;
+    if (text) {
+      KimsStoreString(target, failed ? "0" : value);
+    } else {
+      double number = 0;
+      if (!failed) {
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (ec != std::errc() || end != value.data() + value.size()) {
+          number = 0;
+          ErrorByte = kimserr::CalcNotNumber;
+        }
+      }
+      KimsStoreNumber(target, number);
+    }
+    KimsDropOperands();
+    return;
+  }
+  // The window; MENUCOL with up to four numbers colours it for this call.
+  const auto colours = Kims.CalcColours;
+  for (int i = ops.First; i <= ops.Last; ++i) {
+    if (KimsTag(i) != kimsword::MenuCol) continue;
+    int end;
+    const std::vector<double> numbers = NumbersFrom(i + 1, ops.Last, end);
+    KimsSetColourPairs(Kims.CalcColours, numbers.data(), static_cast<int>(std::min<size_t>(numbers.size(), 4)));
+    break;
+  }
+  Kims.KeyBar = false;
+  double value = Kims.CalcMemory;
+  std::string formula;
+  KimsCalculator(value, formula);
+  Kims.CalcMemory = value;
+  Kims.CalcColours = colours;
+  if (value != 1e37 && numeric) KimsStoreNumber(target, value);
+  KimsDropOperands();
+}
+
+}  // namespace kv
