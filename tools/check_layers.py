@@ -38,6 +38,7 @@ RANKS = [
     ["graphicsdb/annotations"],
     ["graphicsdb/search"],
     ["graphicsdb/blocks"],
+    ["graphicsdb/exchange"],
     ["graphicsdb/statements"],
     ["graphicsdb"],
     ["shell/console"],

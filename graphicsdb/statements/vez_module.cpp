@@ -149,6 +149,7 @@ void InstallVezModule() {
   InstallVezOutputStatements();
   InstallVezSegmentStatements();
   InstallVezBrowserStatements();
+  InstallVezExchangeStatements();
   InstallVezDimensionStatements();
   InstallVezAnnotationStatements();
   InstallVezLayerStatements();

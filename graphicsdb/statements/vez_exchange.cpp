@@ -1,0 +1,71 @@
+// EXPORTDXF: the current segment written as a DXF file.
+#include <cmath>
+#include <string>
+
+#include "core/error_byte.h"
+#include "graphicsdb/exchange/dog_exchange.h"
+#include "graphicsdb/statements/vez_module.h"
+#include "graphicsdb/statements/vez_statements.h"
+
+namespace kv {
+namespace {
+
+using namespace vez;
+
+constexpr int32_t kExportDxf = 207;
+constexpr int16_t kWindow = 104, kFract = 151;
+
+void ExportDxf() {
+  if (Vez.End <= Vez.Start) {
+    ErrorByte = 114;
+    return;
+  }
+  TDogDxfExport r;
+  bool haveFile = false;
+  for (int i = Vez.Start + 1; i <= Vez.End;) {
+    const int16_t t = TagAt(i);
+    if (IsString(i)) {
+      (haveFile ? r.Template : r.File) = TakeString(i).substr(0, 255);
+      if (!haveFile && r.File.empty()) {
+        ErrorByte = 114;
+        return;
+      }
+      haveFile = true;
+      ++i;
+    } else if (t == kWindow) {
+      if (i + 3 > Vez.End || !IsNumber(i + 1) || !IsNumber(i + 2) || !IsNumber(i + 3)) {
+        ErrorByte = 114;
+        return;
+      }
+      r.UseWindow = true;
+      r.X1 = Value(i);
+      r.Y1 = Value(i + 1);
+      r.X2 = Value(i + 2);
+      r.Y2 = Value(i + 3);
+      i += 4;
+    } else if (t == kFract) {
+      const double v = Value(i);
+      if (!(v >= 0)) {
+        ErrorByte = 113;
+        return;
+      }
+      r.Decimals = static_cast<int32_t>(std::lround(std::fmin(v, 15)));
+      ++i;
+    } else {
+      ErrorByte = 113;
+      return;
+    }
+  }
+  if (!haveFile) {
+    ErrorByte = 114;
+    return;
+  }
+  const int32_t result = DogExportDxf(r);
+  if (result != 0) ErrorByte = static_cast<uint8_t>(result);
+}
+
+}  // namespace
+
+void InstallVezExchangeStatements() { VezSetHandler(kExportDxf, ExportDxf); }
+
+}  // namespace kv

@@ -1,0 +1,176 @@
+// EXPORTDXF: a segment written as DXF and read back by ezdxf (readfile, audit), the writer's
+// groups, numbers, handles, texts and bulges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/library_folder.h"
+#include "graphicsdb/exchange/dog_dxf_writer.h"
+#include "graphicsdb/exchange/dog_exchange.h"
+#include "graphicsdb/tests/vez_fixture.h"
+
+namespace kv::test {
+namespace {
+
+constexpr int kExportDxf = 207;
+constexpr int16_t kFract = 151;
+
+std::string ReadText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class DxfExport : public VezTest {
+ protected:
+  void SetUp() override {
+    VezTest::SetUp();
+    DogXml.Base.reset();
+    DogSetRecording(false);
+    SetLibraryFolder(std::string(KV_LIB_DIR) + "/");
+    file = (dir_ / "out.dxf").string();
+  }
+  // ezdxf's reading of the file: the audit's error count, then one line per entity.
+  std::vector<std::string> Ezdxf() {
+    const std::string script = (dir_ / "read.py").string(), out = (dir_ / "read.txt").string();
+    std::ofstream(script) << "import sys, ezdxf\n"
+                             "doc = ezdxf.readfile(sys.argv[1])\n"
+                             "print('errors', len(doc.audit().errors))\n"
+                             "for e in doc.modelspace():\n"
+                             "    t = e.dxftype()\n"
+                             "    s = t + ' ' + e.dxf.handle\n"
+                             "    if t == 'ARC': s += ' %.2f %.2f' % (e.dxf.start_angle, e.dxf.end_angle)\n"
+                             "    if t == 'TEXT': s += ' ' + e.dxf.text\n"
+                             "    if t == 'POLYLINE': s += ' ' + ' '.join('%.2f' % v.dxf.bulge for v in e.vertices)\n"
+                             "    print(s)\n";
+    const std::string command = "/usr/bin/python3 " + script + " " + file + " > " + out + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadText(out);
+    std::vector<std::string> lines;
+    std::istringstream in(ReadText(out));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  int Export(std::vector<TOperandCell> extra = {}) {
+    TVezStatement s(kExportDxf);
+    s << StrCell(file) << extra;
+    return s.Run();
+  }
+  TDogString Text(const std::string& t, double x) {
+    TDogString r{};
+    r.Head.Code = kDogString;
+    r.Head.Layer = 1;
+    r.Head.FontSlot = 0;
+    r.X = Real48Encode(x);
+    r.Height = Real48Encode(2.5);
+    r.Text = t;
+    return r;
+  }
+  std::string file;
+};
+
+TEST_F(DxfExport, ASegmentReadsBackWithItsEntitiesAndHandles) {
+  Append(Line(0, 0, 10, 0));
+  TDogCrk c{};
+  c.Head = {kDogCrk, 0, 0, 1, 7, 0, 0, 1};
+  c.CX = Real48Encode(5);
+  c.Radius = Real48Encode(2);
+  Append(c);
+  TDogArc a{};
+  a.Head = {kDogArc, 0, 0, 1, 7, 0, 0, 1};
+  a.Radius = Real48Encode(4);
+  a.StartAngle = Real48Encode(350 * M_PI / 180);
+  a.EndAngle = Real48Encode(10 * M_PI / 180);
+  Append(a);
+  Append(Text("50%", 0));
+  Append(Text("two\nlines", 20));
+  ASSERT_EQ(Export(), 0);
+  EXPECT_EQ(Ezdxf(), (std::vector<std::string>{"errors 0", "LINE 3", "CIRCLE 4", "ARC 5 350.00 370.00", "TEXT 6 50%%%",
+                                               "TEXT 7 two^Jlines"}));
+  const std::string text = ReadText(file);
+  EXPECT_NE(text.find(" 50\r\n350.00\r\n 51\r\n370.00\r\n"), std::string::npos);
+  EXPECT_NE(text.find("$LIMMIN"), std::string::npos);
+  EXPECT_NE(text.find("\r\n 40\r\n2.00\r\n"), std::string::npos) << "two decimals";
+}
+
+TEST_F(DxfExport, DecimalsKindsAndErrors) {
+  Append(Line(0, 0, 10.123456, 0));
+  Append(Text("T", 0));
+  ASSERT_EQ(Export({WordCell(kFract, 4)}), 0);
+  EXPECT_NE(ReadText(file).find("\r\n 11\r\n10.1235\r\n"), std::string::npos) << "FRACT 4";
+  // The text kind off: no entities, the header still there.
+  TDogDxfExport r;
+  r.File = file;
+  r.Kinds.fill(0);
+  ASSERT_EQ(DogExportDxf(r), 0);
+  EXPECT_EQ(Ezdxf(), std::vector<std::string>{"errors 0"});
+  r.Template = (dir_ / "none.dxf").string();
+  EXPECT_EQ(DogExportDxf(r), 138);
+  r.Template.clear();
+  r.File = (dir_ / "no" / "such" / "x.dxf").string();
+  EXPECT_EQ(DogExportDxf(r), 137);
+  EXPECT_EQ(TVezStatement(kExportDxf).Run(), 114);
+  EXPECT_EQ((TVezStatement(kExportDxf) << StrCell("")).Run(), 114);
+  EXPECT_EQ(Export({WordCell(kFract, -1)}), 113);
+  EXPECT_EQ(Export({WordCell(104, 0), NumCell(0)}), 114) << "the window needs four numbers";
+}
+
+TEST_F(DxfExport, TwoLocksAndARestoreLeaveOutputOff) {
+  DogBase.GraphicsOutput = 1;
+  DogLockGraphOutput();
+  DogLockGraphOutput();
+  DogRestoreGraphOutput();
+  EXPECT_EQ(DogBase.GraphicsOutput, 0) << "the second lock saved the switched-off state";
+  DogBase.GraphicsOutput = 1;
+}
+
+TEST_F(DxfExport, HandlesCountInHexadecimalAndEmptyTextsTakeNone) {
+  TDxfWriter w;
+  ASSERT_EQ(w.Open(std::string(KV_LIB_DIR) + "/stub.dxf", file), 0);
+  w.WriteHeader(0, 0, 1, 1);
+  w.Text("", 0, 0, 0, 0, 0, 1);
+  for (int i = 0; i < 16; ++i) w.Point(0, i, 0);
+  ASSERT_TRUE(w.Close());
+  const std::string text = ReadText(file);
+  EXPECT_NE(text.find("POINT\r\n  5\r\n3\r\n"), std::string::npos);
+  EXPECT_NE(text.find("POINT\r\n  5\r\nF\r\n"), std::string::npos);
+  EXPECT_NE(text.find("POINT\r\n  5\r\n12\r\n"), std::string::npos) << "the sixteenth";
+  EXPECT_EQ(Ezdxf().front(), "errors 0");
+}
+
+TEST_F(DxfExport, ContoursArePolylinesWithBulgesAndAFullCircleACircle) {
+  EXPECT_NEAR(TDxfWriter::Bulge(10, 0, 0, 10, 0, 0, 1), 0.41421356, 1e-6);
+  EXPECT_NEAR(TDxfWriter::Bulge(10, 0, 0, 10, 0, 0, -1), -2.41421356, 1e-6);
+  auto element = [](uint8_t code, double x, double y, double cx, double cy, double r) {
+    TDogContourElement e{};
+    e.Code = code;
+    e.Kind = code;
+    e.X = Real48Encode(x);
+    e.Y = Real48Encode(y);
+    e.A = Real48Encode(cx);
+    e.B = Real48Encode(cy);
+    e.C = Real48Encode(r);
+    return e;
+  };
+  TDogKont k{};
+  k.Head = {kDogKont, 0, 0, 1, 7, 0, 0, 1};
+  k.Count = 3;
+  Append(k);
+  Append(element(3, 10, 0, 0, 0, 10));  // a quarter counter-clockwise
+  Append(element(2, 0, 10, 0, 0, 0));
+  Append(element(1, -10, 10, 0, 0, 0));
+  k.Count = 2;
+  Append(k);
+  Append(element(3, 50, 0, 40, 0, 10));
+  Append(element(1, 50, 0, 0, 0, 0));
+  ASSERT_EQ(Export(), 0);
+  EXPECT_EQ(Ezdxf(), (std::vector<std::string>{"errors 0", "POLYLINE 3 0.41 0.00 0.00", "CIRCLE 8"}));
+}
+
+}  // namespace
+}  // namespace kv::test
