@@ -35,6 +35,20 @@ bool SameLine(const TGpsElement& e, const TGpsLine& l, double s) {
 
 void SetCrossingCount(int32_t count) { OperandBus.Cells[0].SetWord(1, static_cast<int16_t>(count)); }
 
+// Header word 2 := the count; crossing GpsN into GpsRes (error 26 past the count).
+int32_t GiveCrossing(const std::vector<TGpsCrossing>& points) {
+  const int32_t count = static_cast<int32_t>(points.size());
+  SetCrossingCount(count);
+  if (GpsN > count) {
+    ErrorByte = gpserr::SolutionNumber;
+    return count;
+  }
+  GpsRes[1] = points[GpsN - 1].X;
+  GpsRes[2] = points[GpsN - 1].Y;
+  GpsRes[3] = 0;
+  return count;
+}
+
 // Runs the crossing operation; true when it gave a point. Its error is cleared.
 template <typename Op>
 bool Crossed(Op op) {
@@ -118,31 +132,22 @@ int32_t GpsContourIntersections(TGpsCrossingBlock* all, bool allFlag) {
     }
     ErrorByte = 0;
   }
+  GpsSortCrossings(points, 0, byY, descending);
+  if (!allFlag) return GiveCrossing(points);
   const int32_t count = static_cast<int32_t>(points.size());
   SetCrossingCount(count);
-  if (!allFlag && GpsN > count) {
-    ErrorByte = gpserr::SolutionNumber;
-    return count;
+  if (!all) return count;
+  TQelBlock block;
+  QelBlockAlloc(block, static_cast<int16_t>(count * 20));
+  all->Size = block.Size;
+  all->Count = static_cast<int16_t>(count);
+  all->Data = block.Data;
+  auto* bytes = static_cast<unsigned char*>(block.Data);
+  for (int32_t i = 0; i < count && bytes; ++i) {
+    std::memcpy(bytes + 16 * i, &points[i].X, 8);
+    std::memcpy(bytes + 16 * i + 8, &points[i].Y, 8);
+    std::memcpy(bytes + 16 * count + 4 * i, &points[i].Record, 4);
   }
-  GpsSortCrossings(points, 0, byY, descending);
-  if (allFlag) {
-    if (!all) return count;
-    TQelBlock block;
-    QelBlockAlloc(block, static_cast<int16_t>(count * 20));
-    all->Size = block.Size;
-    all->Count = static_cast<int16_t>(count);
-    all->Data = block.Data;
-    auto* bytes = static_cast<unsigned char*>(block.Data);
-    for (int32_t i = 0; i < count && bytes; ++i) {
-      std::memcpy(bytes + 16 * i, &points[i].X, 8);
-      std::memcpy(bytes + 16 * i + 8, &points[i].Y, 8);
-      std::memcpy(bytes + 16 * count + 4 * i, &points[i].Record, 4);
-    }
-    return count;
-  }
-  GpsRes[1] = points[GpsN - 1].X;
-  GpsRes[2] = points[GpsN - 1].Y;
-  GpsRes[3] = 0;
   return count;
 }
 
@@ -193,16 +198,7 @@ int32_t GpsContourCircleCrossings() {
   GpsX[1] = cx;
   GpsY[1] = cy;
   GpsR[1] = cr;
-  const int32_t count = static_cast<int32_t>(points.size());
-  SetCrossingCount(count);
-  if (GpsN > count) {
-    ErrorByte = gpserr::SolutionNumber;
-    return count;
-  }
-  GpsRes[1] = points[GpsN - 1].X;
-  GpsRes[2] = points[GpsN - 1].Y;
-  GpsRes[3] = 0;
-  return count;
+  return GiveCrossing(points);
 }
 
 void GpsContourPointDistance() {

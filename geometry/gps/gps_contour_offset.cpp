@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "core/error_byte.h"
@@ -14,6 +15,7 @@
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
+#include "geometry/gps/gps_element_boxes.h"
 
 namespace kv {
 
@@ -358,32 +360,57 @@ class TOffset {
     return false;
   }
 
-  // Pairs (k - q, k + p) by growing distance; the records between the first crossing pair
-  // go. True when the candidate was resolved.
-  bool Resolve(size_t k) {
-    const int64_t n = static_cast<int64_t>(Elements());
-    for (int64_t m = 1; m < n; ++m) {
-      bool inRange = false;
-      for (int64_t step = 0; step < 2 * m - 1; ++step) {
-        // (m,1), (1,m), (m,2), (2,m), ..., (m,m)
-        const int64_t p = step % 2 == 0 ? m : 1 + step / 2;
-        const int64_t q = step % 2 == 0 ? 1 + step / 2 : m;
-        int64_t a = static_cast<int64_t>(k) - q, b = static_cast<int64_t>(k) + p;
-        if (closed_) {
-          if (p + q > n - 2) continue;
-          a = (a + n) % n;
-          b = b % n;
-        } else if (a < 0 || b >= n) {
-          continue;
-        }
-        inRange = true;
-        if (list_[a].Word2 == kLoop || list_[b].Word2 == kLoop) continue;
-        double x, y;
-        if (!Meet(static_cast<size_t>(a), static_cast<size_t>(b), x, y)) continue;
-        Cut(static_cast<size_t>(a), static_cast<size_t>(b), x, y);
-        return true;
+  // The pairs of elements at least two apart whose boxes meet, neither a candidate: only
+  // these can cross. Made again after every cut.
+  void BoxPairs() {
+    pairs_.clear();
+    const size_t n = Elements();
+    TGpsElementBoxes boxes(list_);
+    std::vector<size_t> near;
+    for (size_t i = 0; i < n; ++i) {
+      if (list_[i].Word2 == kLoop) continue;
+      boxes.Candidates(GpsElementBox(list_[i], list_[i + 1]), near);
+      for (size_t j : near) {
+        if (j < i + 2 || list_[j].Word2 == kLoop) continue;
+        if (closed_ && n - (j - i) < 2) continue;
+        pairs_.push_back({i, j});
       }
-      if (!inRange) break;
+    }
+    pairsValid_ = true;
+  }
+
+  // Pairs (k - q, k + p) by growing distance, (1,1), (2,1), (1,2), (2,2), (3,1), (1,3), ...
+  // (indexes wrap on a closed contour, where the two stay at least 2 apart); the records
+  // between the first pair that crosses go. True when the candidate was resolved. Only the
+  // pairs whose boxes meet are tried, in that order.
+  bool Resolve(size_t k) {
+    if (!pairsValid_) BoxPairs();
+    const int64_t n = static_cast<int64_t>(Elements());
+    const int64_t kk = static_cast<int64_t>(k);
+    struct TOption {
+      int64_t M, Pos;
+      size_t A, B;
+    };
+    std::vector<TOption> options;
+    auto consider = [&](int64_t a, int64_t b, int64_t q, int64_t p) {
+      if (p < 1 || q < 1 || (closed_ && p + q > n - 2)) return;
+      const int64_t m = std::max(p, q);
+      const int64_t pos = p == m && q < m ? 2 * (q - 1) : q == m && p < m ? 2 * (p - 1) + 1 : 2 * (m - 1);
+      options.push_back({m, pos, static_cast<size_t>(a), static_cast<size_t>(b)});
+    };
+    for (auto [i0, j0] : pairs_) {
+      const int64_t i = static_cast<int64_t>(i0), j = static_cast<int64_t>(j0);
+      if (i < kk && kk < j) consider(i, j, kk - i, j - kk);
+      else if (closed_) consider(j, i, (kk - j + n) % n, (i - kk + n) % n);
+    }
+    std::sort(options.begin(), options.end(),
+              [](const TOption& x, const TOption& y) { return x.M != y.M ? x.M < y.M : x.Pos < y.Pos; });
+    for (const TOption& o : options) {
+      double x, y;
+      if (!Meet(o.A, o.B, x, y)) continue;
+      Cut(o.A, o.B, x, y);
+      pairsValid_ = false;
+      return true;
     }
     return false;
   }
@@ -435,6 +462,8 @@ class TOffset {
   double m_, limit_;
   bool closed_ = false;
   std::vector<TGpsElement> list_;
+  std::vector<std::pair<size_t, size_t>> pairs_;
+  bool pairsValid_ = false;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kv {
@@ -47,21 +48,40 @@ TGpsElementBoxes::TGpsElementBoxes(const std::vector<TGpsElement>& records) {
   cellH_ = (all_.Y1 - all_.Y0) / ny_;
   if (!(cellW_ > 0)) cellW_ = 1;
   if (!(cellH_ > 0)) cellH_ = 1;
-  cells_.resize(static_cast<size_t>(nx_) * ny_);
-  for (size_t i = 0; i < n; ++i) {
-    const TGpsBox& b = boxes_[i];
-    const int x0 = std::clamp(static_cast<int>((b.X0 - all_.X0) / cellW_), 0, nx_ - 1);
-    const int x1 = std::clamp(static_cast<int>((b.X1 - all_.X0) / cellW_), 0, nx_ - 1);
-    const int y0 = std::clamp(static_cast<int>((b.Y0 - all_.Y0) / cellH_), 0, ny_ - 1);
-    const int y1 = std::clamp(static_cast<int>((b.Y1 - all_.Y0) / cellH_), 0, ny_ - 1);
-    if (int64_t{x1 - x0 + 1} * (y1 - y0 + 1) > 16) {
-      wide_.push_back(i);
-      continue;
+  // Cells as one array of element numbers with their starts (a counting sort).
+  std::vector<int> x0s(n), x1s(n), y0s(n), y1s(n);
+  start_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < n; ++i) {
+      if (pass == 0) {
+        const TGpsBox& b = boxes_[i];
+        x0s[i] = CellX(b.X0), x1s[i] = CellX(b.X1), y0s[i] = CellY(b.Y0), y1s[i] = CellY(b.Y1);
+        if (int64_t{x1s[i] - x0s[i] + 1} * (y1s[i] - y0s[i] + 1) > 16) {
+          wide_.push_back(i);
+          x0s[i] = -1;
+          continue;
+        }
+      }
+      if (x0s[i] < 0) continue;
+      for (int y = y0s[i]; y <= y1s[i]; ++y)
+        for (int x = x0s[i]; x <= x1s[i]; ++x) {
+          const size_t c = static_cast<size_t>(y) * nx_ + x;
+          if (pass == 0) ++start_[c + 1];
+          else items_[fill_[c]++] = i;
+        }
     }
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) cells_[static_cast<size_t>(y) * nx_ + x].push_back(i);
+    if (pass == 0) {
+      for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+      items_.resize(start_.back());
+      fill_.assign(start_.begin(), start_.end() - 1);
+    }
   }
+  fill_.clear();
+  fill_.shrink_to_fit();
 }
+
+int TGpsElementBoxes::CellX(double x) const { return std::clamp(static_cast<int>((x - all_.X0) / cellW_), 0, nx_ - 1); }
+int TGpsElementBoxes::CellY(double y) const { return std::clamp(static_cast<int>((y - all_.Y0) / cellH_), 0, ny_ - 1); }
 
 void TGpsElementBoxes::Candidates(const TGpsBox& box, std::vector<size_t>& out) {
   out.clear();
@@ -76,13 +96,12 @@ void TGpsElementBoxes::Candidates(const TGpsBox& box, std::vector<size_t>& out) 
     if (boxes_[i].Meets(box)) out.push_back(i);
   };
   for (size_t i : wide_) take(i);
-  const int x0 = std::clamp(static_cast<int>((box.X0 - all_.X0) / cellW_), 0, nx_ - 1);
-  const int x1 = std::clamp(static_cast<int>((box.X1 - all_.X0) / cellW_), 0, nx_ - 1);
-  const int y0 = std::clamp(static_cast<int>((box.Y0 - all_.Y0) / cellH_), 0, ny_ - 1);
-  const int y1 = std::clamp(static_cast<int>((box.Y1 - all_.Y0) / cellH_), 0, ny_ - 1);
+  const int x0 = CellX(box.X0), x1 = CellX(box.X1), y0 = CellY(box.Y0), y1 = CellY(box.Y1);
   for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-      for (size_t i : cells_[static_cast<size_t>(y) * nx_ + x]) take(i);
+    for (int x = x0; x <= x1; ++x) {
+      const size_t c = static_cast<size_t>(y) * nx_ + x;
+      for (size_t k = start_[c]; k < start_[c + 1]; ++k) take(items_[k]);
+    }
   std::sort(out.begin(), out.end());
 }
 

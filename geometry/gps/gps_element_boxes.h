@@ -30,7 +30,10 @@ class TGpsElementBoxes {
   TGpsBox all_{};
   double cellW_ = 1, cellH_ = 1;
   int nx_ = 1, ny_ = 1;
-  std::vector<std::vector<size_t>> cells_;
+  int CellX(double x) const;
+  int CellY(double y) const;
+  std::vector<size_t> start_, fill_;  // cell c holds items_[start_[c] .. start_[c + 1])
+  std::vector<size_t> items_;
   std::vector<size_t> wide_;  // boxes over too many cells, tried every time
   std::vector<unsigned> stamp_;
   unsigned round_ = 0;
