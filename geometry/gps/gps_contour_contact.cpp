@@ -231,14 +231,25 @@ class TVBuckets {
     n_ = std::clamp<int>(static_cast<int>(s.size()), 1, 1 << 16);
     w_ = (hi - lo_) / n_;
     if (!(w_ > 0)) w_ = 1;
-    b_.resize(n_);
-    for (size_t i = 0; i < s.size(); ++i) {
-      const int a = Index(s[i].Lo()), z = Index(s[i].Hi());
-      if (z - a > 64) {
-        wide_.push_back(i);
-        continue;
+    // Buckets as one array of segment numbers with their starts (a counting sort).
+    start_.assign(static_cast<size_t>(n_) + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t i = 0; i < s.size(); ++i) {
+        const int a = Index(s[i].Lo()), z = Index(s[i].Hi());
+        if (z - a > 64) {
+          if (pass == 0) wide_.push_back(i);
+          continue;
+        }
+        for (int k = a; k <= z; ++k) {
+          if (pass == 0) ++start_[k + 1];
+          else items_[fill_[k]++] = i;
+        }
       }
-      for (int k = a; k <= z; ++k) b_[k].push_back(i);
+      if (pass == 0) {
+        for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
+        items_.resize(start_.back());
+        fill_.assign(start_.begin(), start_.end() - 1);
+      }
     }
     stamp_.assign(s.size(), 0);
   }
@@ -254,7 +265,7 @@ class TVBuckets {
     };
     for (size_t i : wide_) take(i);
     for (int k = Index(lo - kEps); k <= Index(hi + kEps); ++k)
-      for (size_t i : b_[k]) take(i);
+      for (size_t j = start_[k]; j < start_[k + 1]; ++j) take(items_[j]);
     std::sort(out.begin(), out.end());
   }
 
@@ -263,7 +274,7 @@ class TVBuckets {
   const std::vector<TSegment>& s_;
   double lo_ = 0, w_ = 1;
   int n_ = 1;
-  std::vector<std::vector<size_t>> b_;
+  std::vector<size_t> start_, fill_, items_;
   std::vector<size_t> wide_;
   std::vector<unsigned> stamp_;
   unsigned round_ = 0;
