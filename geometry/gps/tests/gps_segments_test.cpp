@@ -181,6 +181,32 @@ TEST_F(GpsSegments, FilletsFitTheCornerAndCutThePieces) {
   EXPECT_NEAR(std::hypot(f.cx, f.cy - 5), 3 + 1, 1e-4);                // and touching the circle
 }
 
+TEST_F(GpsSegments, FilletOfTwoArcsTouchesBothAndCutsThemAtTheTangentPoints) {
+  // The right half of the circle about (0,0) and the left half of the one about (8,0), both
+  // of radius 5, cross at (4, 3) and (4, -3); N picks the corner.
+  for (int n : {1, 2}) {
+    SCOPED_TRACE(n);
+    Restart();
+    ASSERT_TRUE(Run({"SYSTEM GPS", "GARC 1 = C[0, 0, 5], A 270, A 90", "GARC 2 = C[8, 0, 5], A 90, A 270",
+                     "GARC 9 = TRIM, GARC 1, GARC 2, R 1, N " + std::to_string(n)}));
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    const ArcV f = Arc(9), a1 = Arc(1), a2 = Arc(2);
+    EXPECT_NEAR(std::hypot(f.sx - f.cx, f.sy - f.cy), 1, 1e-6);
+    // N 1: outside the first circle and inside the second at the upper crossing; N 2 the
+    // other way round at the lower one.
+    EXPECT_NEAR(std::hypot(f.cx, f.cy), n == 1 ? 6 : 4, 1e-6);
+    EXPECT_NEAR(std::hypot(f.cx - 8, f.cy), n == 1 ? 4 : 6, 1e-6);
+    EXPECT_NEAR(f.cy, n == 1 ? 2.9047 : -2.9047, 1e-4);
+    EXPECT_GT(f.w, 0);
+    // Each arc now ends where the fillet touches it.
+    for (const ArcV& a : {a1, a2}) {
+      const double r = std::hypot(a.sx - a.cx, a.sy - a.cy);
+      const double t = std::atan2(a.sy - a.cy, a.sx - a.cx) + a.w;
+      EXPECT_NEAR(std::hypot(a.cx + r * std::cos(t) - f.cx, a.cy + r * std::sin(t) - f.cy), 1, 1e-4);
+    }
+  }
+}
+
 TEST_F(GpsSegments, QueriesOfSegmentsAndArcs) {
   Shapes();
   ASSERT_TRUE(Run({"SYSTEM GPS", "P9 = GARC 1, N 3", "AA = A[GARC 1, N 1]", "RR = R[GARC 1]", "XX = X[GCUT 7, N 2]",
