@@ -292,6 +292,8 @@ void GpsContourContactDistance() {
   }
   TContactSweep sweep(GpsA[1]);
   std::vector<TSegment> s1, s2;
+  s1.reserve(k1.size());
+  s2.reserve(k2.size());
   if (!sweep.Build(k1, 1, s1) || !sweep.Build(k2, -1, s2)) {
     ErrorByte = gpserr::LineMissesCircle;  // more arc vertices than a contour may have
     return;
