@@ -1,7 +1,9 @@
 #include "dialogs/kims/kims_module.h"
 
 #include "core/error_byte.h"
+#include "dialogs/kims/kims_buttons.h"
 #include "dialogs/kims/kims_operands.h"
+#include "dialogs/kims/kims_picture_library.h"
 #include "dialogs/kims/kims_state.h"
 #include "runtime/image/instruction_codes.h"
 #include "runtime/vm/module_table.h"
@@ -30,13 +32,19 @@ void Serve(int word) {
     case 148: KimsCalc(); break;
     case 151: KimsHelpData(); break;
     case 153: KimsColours(); break;
+    case 149: KimsFrameStatement(); break;
+    case 154: KimsBorder(); break;
+    case 156: KimsBorderLine(); break;
+    case 160: KimsButton(); break;
+    case 162: KimsCheckButton(); break;
+    case 164: KimsButtonCode(); break;
     case 106: case 107: case 108:
       // Parts of a menu definition, which is never open without the menu statements.
       ErrorByte = kimserr::OutsideDefinition;
       break;
     default:
-      // MENUFILE and the statements of the menus, fields, frames, buttons, file lists and
-      // the text editor and help windows, which this module does not serve yet.
+      // MENUFILE and the statements of the menus, fields, file lists and the text editor
+      // and help windows, which this module does not serve yet.
       ErrorByte = kimserr::NotServed;
       break;
   }
@@ -57,10 +65,14 @@ void KimsStart() {
   Kims.HelpColours = {Kims.MenuColours[0], 0x31, Kims.MenuColours[2], Kims.MenuColours[3]};
   Kims.MenuColours = {0x79, 0x1B, 0x3E, 0x4F};
   Kims.ConsoleFont = ApIFontIndexByName("SYSTEM16.FNR");
+  KimsButtons().clear();
   if (Kims.ConsoleFont == 0) ErrorByte = kimserr::NoConsoleFont;
 }
 
-void KimsStop() { Kims.Defining = 0; }
+void KimsStop() {
+  Kims.Defining = 0;
+  KimsButtons().clear();
+}
 
 void KimsDispatch() {
   TOperandBus& bus = OperandBus;

@@ -20,6 +20,8 @@ void KimsHotKeyStatement();
 void KimsHelpData();
 void KimsColours();
 void KimsCalc();
+void KimsBorder();
+void KimsBorderLine();
 
 // Error numbers of the module.
 namespace kimserr {

@@ -9,6 +9,12 @@ namespace kv {
 
 std::string KimsText(int i) { return std::string(HeapStrView(OperandBus.Cells[i].HeapStr())); }
 
+std::vector<double> KimsWordNumbers(int word, int last) {
+  std::vector<double> numbers{KimsNumber(word)};
+  for (int i = word + 1; i <= last && KimsIsNumber(i); ++i) numbers.push_back(KimsNumber(i));
+  return numbers;
+}
+
 TKimsOperands KimsStatementOperands() {
   const int w0 = OperandBus.ArgBase();
   return {w0 + 1, std::min<int>(OperandBus.ArgEnd(), BusCells - 1)};

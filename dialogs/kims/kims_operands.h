@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/vm/operand_bus.h"
 
@@ -28,6 +29,10 @@ inline bool KimsIsStringVariable(int i) { return tag::IsStringVariable(KimsTag(i
 inline bool KimsIsNumberVariable(int i) { return KimsTag(i) >= tag::LastErrorNumber && BusCellIsNumber(i); }
 inline double KimsNumber(int i) { return OperandBus.Cells[i].Number(); }
 std::string KimsText(int i);
+
+// An operand word's numbers: the first stands in the word's own cell, the rest follow it as
+// number cells ("X 3, 4", "MENUCOL 1, 2").
+std::vector<double> KimsWordNumbers(int word, int last);
 
 // The statement's operand cells: the word's cell is ArgBase, operands run to ArgEnd.
 struct TKimsOperands {

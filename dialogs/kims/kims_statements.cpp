@@ -150,8 +150,7 @@ void KimsCalc() {
   const auto colours = Kims.CalcColours;
   for (int i = ops.First; i <= ops.Last; ++i) {
     if (KimsTag(i) != kimsword::MenuCol) continue;
-    int end;
-    const std::vector<double> numbers = NumbersFrom(i + 1, ops.Last, end);
+    const std::vector<double> numbers = KimsWordNumbers(i, ops.Last);
     KimsSetColourPairs(Kims.CalcColours, numbers.data(), static_cast<int>(std::min<size_t>(numbers.size(), 4)));
     break;
   }

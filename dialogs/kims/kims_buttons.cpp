@@ -1,0 +1,310 @@
+#include "dialogs/kims/kims_buttons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "dialogs/kims/kims_draw.h"
+#include "dialogs/kims/kims_module.h"
+#include "dialogs/kims/kims_operands.h"
+#include "dialogs/kims/kims_state.h"
+#include "graphics/kgr_view.h"
+#include "shell/console/console_fonts.h"
+#include "shell/console/console_state.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kUnknownButton = 55, kNoNumber = 56, kOffTheConsole = 57, kNoPicture = 58;
+constexpr int kMenuWord = 105, kClickLeft = 10001, kClickRight = 10002;
+
+void ReadKeys(TKimsButton& b, int from, int last, int& used) {
+  size_t k = 0;
+  used = from;
+  for (int i = from; i <= last && (KimsIsString(i) || KimsIsNumber(i)); ++i, ++used) {
+    // A button keeps six keys; further ones are ignored.
+    if (KimsIsString(i)) {
+      for (char c : KimsText(i))
+        if (k < b.Keys.size()) b.Keys[k++] = static_cast<std::uint8_t>(c);
+    } else if (const int v = static_cast<int>(KimsNumber(i)); v != 0 && k < b.Keys.size()) {
+      b.Keys[k++] = static_cast<std::uint16_t>(v);
+    }
+  }
+}
+
+// Defines a button from the statement's operands; false with the error byte set.
+bool Define(const TKimsOperands& ops) {
+  TKimsButton b;
+  b.Number = static_cast<std::uint16_t>(KimsNumber(ops.First));
+  int width = -1, height = -1;
+  bool pressedGiven = false;
+  for (int i = ops.First + 1; i <= ops.Last; ++i) {
+    const int t = KimsTag(i);
+    if (KimsIsString(i)) {
+      b.FirstText = KimsText(i).substr(0, 250);
+      if (i + 1 <= ops.Last && KimsIsString(i + 1)) b.SecondText = KimsText(++i).substr(0, 80);
+    } else if (t == kimsword::Bmp) {
+      // Picture buttons need the graphics base's picture services.
+      ErrorByte = kNoPicture;
+      return false;
+    } else if (t == kimsword::X || t == kimsword::Y || t == kimsword::M || t == kimsword::MenuCol ||
+               t == kimsword::RetVol) {
+      const std::vector<double> n = KimsWordNumbers(i, ops.Last);
+      i += static_cast<int>(n.size()) - 1;
+      if (t == kimsword::X) {
+        b.X = static_cast<int>(n[0]);
+        if (n.size() > 1) width = static_cast<int>(n[1]);
+      } else if (t == kimsword::Y) {
+        b.Y = static_cast<int>(n[0]);
+        if (n.size() > 1) height = static_cast<int>(n[1]);
+      } else if (t == kimsword::M) {
+        b.ReleasedBevel = std::max(0, static_cast<int>(n[0]));
+        if (n.size() > 1) {
+          b.PressedBevel = static_cast<int>(n[1]);
+          pressedGiven = true;
+        }
+      } else if (t == kimsword::MenuCol) {
+        for (double v : n)
+          if (v < 0 || v > 255) {
+            ErrorByte = kimserr::Word;
+            return false;
+          }
+        b.TextColour = static_cast<std::uint8_t>(n[0]);
+        if (n.size() > 1) b.Background = static_cast<std::uint8_t>(n[1]);
+        if (n.size() > 2) b.HotColour = static_cast<std::uint8_t>(n[2]);
+      } else {
+        // RETVOL n, or RETVOL = n.
+        double code = n[0];
+        if (n.size() == 1 && i + 2 <= ops.Last && KimsTag(i + 1) == kimsword::Separator && KimsIsNumber(i + 2)) {
+          code = KimsNumber(i + 2);
+          i += 2;
+        } else if (n.size() > 1) {
+          code = n[1];
+        }
+        b.Code = std::round(code);
+      }
+    } else if (t == kimsword::HotKey) {
+      int used;
+      if (KimsNumber(i) != 0) b.Keys[0] = static_cast<std::uint16_t>(KimsNumber(i));
+      ReadKeys(b, i + 1, ops.Last, used);
+      i = used - 1;
+    } else if (t == kimsword::CheckBut) {
+      const std::vector<double> n = KimsWordNumbers(i, ops.Last);
+      if (n.size() >= 3) {
+        b.FillColour = std::clamp(static_cast<int>(n[0]), 0, 255) | std::clamp(static_cast<int>(n[1]), 0, 255) << 8 |
+                       std::clamp(static_cast<int>(n[2]), 0, 255) << 16;
+        i += 2;
+      }
+    } else if (t == kimsword::Mask) {
+      b.Transparent = true;
+    } else if (t == kMenuWord) {
+      b.Stretch = true;
+    } else if (t == kimsword::NoFill) {
+      b.NoFill = true;
+    } else if (t == kimsword::Pixel) {
+      b.Pixel = true;
+    } else if (t == kimsword::Font && i + 1 <= ops.Last && KimsIsString(i + 1)) {
+      b.FontName = KimsText(++i).substr(0, 12);
+    }
+  }
+  if (!pressedGiven) b.PressedBevel = b.ReleasedBevel;
+  size_t hot;
+  std::string first = KimsButtonLabel(b.FirstText, hot), second = KimsButtonLabel(b.SecondText, hot);
+  const size_t longer = std::max(first.size(), second.size());
+  if (b.Pixel) {
+    ApISelectFont(b.FontName.empty() ? Kims.ConsoleFont : ApIFontIndexByName(b.FontName));
+    const int bevels = 2 * b.ReleasedBevel;
+    if (width < 0) width = static_cast<int>(longer) * ApICellWidth + 4 + bevels;
+    if (height < 0) height = ApICellHeight + bevels;
+    b.X -= 1;
+    b.Y -= 1;
+    b.Width = width - 1;
+    b.Height = height - 1;
+  } else {
+    if (width < 0) width = static_cast<int>(longer) + 2;
+    if (height < 0) height = 1;
+    b.Width = width;
+    b.Height = height;
+    if (b.X > ApIColumns || b.Y > ApIRows || b.X + width - 1 > ApIColumns || b.Y + height - 1 > ApIRows) {
+      ErrorByte = kOffTheConsole;
+      return false;
+    }
+  }
+  KimsButtons()[b.Number] = std::move(b);
+  return true;
+}
+
+// The label in the button's colours with its hot letter; underlined when both colours agree.
+void DrawLabel(const TKimsButton& b, const std::string& text, int column, int row, std::uint8_t attribute,
+               size_t hot) {
+  const std::uint8_t hotAttribute = static_cast<std::uint8_t>((attribute & 0xF0) | (b.HotColour & 15));
+  KimsWriteCells(text, column, row, attribute);
+  if (hot == std::string::npos || hot >= text.size()) return;
+  KimsWriteCells(text.substr(hot, 1), column + static_cast<int>(hot), row, hotAttribute);
+  if ((b.HotColour & 15) != (b.TextColour & 15) || !KimsOnGraphicScreen()) return;
+  if (TKGRView* v = ApICurrentView()) {
+    const TKimsRect cell = KimsCellRect(column + static_cast<int>(hot), row, 1, 1);
+    const int y = ApIWindowHeight == 350 ? cell.Y2 : cell.Y2 - 2;
+    const std::uint8_t pen = v->penColorIndex;
+    v->SetPenColorIndex(b.HotColour & 15);
+    v->PixelLine(cell.X1, y, cell.X2, y);
+    v->SetPenColorIndex(pen);
+  }
+}
+
+void Draw(const TKimsButton& b, bool pressed) {
+  size_t hot;
+  const std::string& source = pressed && !b.SecondText.empty() ? b.SecondText : b.FirstText;
+  std::string text = KimsButtonLabel(source, hot);
+  const std::uint8_t attribute = static_cast<std::uint8_t>((b.Background & 15) << 4 | (b.TextColour & 15));
+  const int bevel = pressed ? b.PressedBevel : b.ReleasedBevel;
+  if (b.Pixel) {
+    TKGRView* v = ApICurrentView();
+    if (!v) return;
+    const TPixelRect clip = v->pixelViewport;
+    v->ResetViewport();
+    ApISelectFont(b.FontName.empty() ? Kims.ConsoleFont : ApIFontIndexByName(b.FontName));
+    const TKimsRect r{b.X, b.Y, b.X + b.Width, b.Y + b.Height};
+    if (!b.NoFill) {
+      if (b.FillColour >= 0) v->PixelFillRect(r.X1, r.Y1, r.X2, r.Y2, static_cast<platform::TColor>(b.FillColour));
+      else v->PixelFillRectIndex(r.X1, r.Y1, r.X2, r.Y2, b.Background & 15);
+    }
+    const int room = std::max(0, (b.Width + 1 - 2 * b.ReleasedBevel) / std::max<int>(1, ApICellWidth));
+    if (static_cast<int>(text.size()) > room) text.resize(static_cast<size_t>(room));
+    const int textWidth = static_cast<int>(text.size()) * ApICellWidth;
+    int x = !text.empty() && text.back() == ' ' ? r.X1 + ApICharWidth('A') : r.X1 + (b.Width + 1 - textWidth) / 2 + 1;
+    const int y = b.Height + 1 > ApICellHeight ? r.Y1 + (b.Height + 1 - ApICellHeight) / 2 : r.Y1;
+    if (pressed && (hot != std::string::npos || b.ReleasedBevel == b.PressedBevel)) ++x;
+    const platform::TColor back = ApIPalette(b.Background), fore = ApIPalette(b.TextColour);
+    v->SystemTextOutColored(text, x, y, back, fore);
+    if (hot != std::string::npos && hot < text.size()) {
+      const int hx = x + static_cast<int>(hot) * ApICellWidth;
+      if ((b.HotColour & 15) != (b.TextColour & 15)) {
+        v->SystemTextOutColored(text.substr(hot, 1), hx, y, back, ApIPalette(b.HotColour));
+      } else {
+        const int uy = ApIWindowHeight == 350 ? y + ApICellHeight - 1 : y + ApICellHeight - 3;
+        const std::uint8_t pen = v->penColorIndex;
+        v->SetPenColorIndex(b.HotColour & 15);
+        v->PixelLine(hx, uy, hx + ApICellWidth - 1, uy);
+        v->SetPenColorIndex(pen);
+      }
+    }
+    if (bevel > 0) {
+      if (pressed) KimsBevelSunkenPx(r, false, bevel, b.Background);
+      else KimsBevelRaisedPx(r, false, bevel, b.Background);
+    }
+    v->pixelViewport = clip;
+    return;
+  }
+  if (!b.NoFill) KimsFillCells(b.X, b.Y, b.Width, b.Height, attribute);
+  if (static_cast<int>(text.size()) > b.Width) text.resize(static_cast<size_t>(b.Width));
+  const int column = b.X + (b.Width - static_cast<int>(text.size())) / 2;
+  DrawLabel(b, text, column, b.Y + (b.Height - 1) / 2, attribute, hot);
+  if (KimsOnGraphicScreen() && bevel > 0) {
+    if (pressed) KimsFrameSunken(b.X, b.Y, b.Width, b.Height, "", false, bevel, attribute);
+    else KimsFrameRaised(b.X, b.Y, b.Width, b.Height, "", false, bevel, attribute);
+  }
+}
+
+void ReturnNumber(double value) {
+  KimsDropOperands();
+  TOperandBus& bus = OperandBus;
+  const int w0 = bus.ArgBase();
+  bus.Cells[w0] = MakeCell(tag::Number, value);
+  bus.SetArgEnd(w0 + 1);
+}
+
+}  // namespace
+
+std::map<std::uint16_t, TKimsButton>& KimsButtons() {
+  static std::map<std::uint16_t, TKimsButton> buttons;
+  return buttons;
+}
+
+std::string KimsButtonLabel(const std::string& text, std::size_t& hot) {
+  hot = std::string::npos;
+  const size_t open = text.find('~');
+  if (open == std::string::npos) return text;
+  const size_t close = text.find('~', open + 1);
+  std::string shown = text;
+  if (close != std::string::npos) shown.erase(close, 1);
+  shown.erase(open, 1);
+  if (close != std::string::npos && close > open + 1) hot = open;
+  return shown;
+}
+
+void KimsButton() {
+  const TKimsOperands ops = KimsStatementOperands();
+  if (ops.Count() < 1 || !KimsIsNumber(ops.First)) {
+    ErrorByte = kNoNumber;
+    return;
+  }
+  const bool drawOnly = ops.Count() == 1 || (ops.Count() == 2 && KimsTag(ops.Last) == kimsword::Down);
+  if (!drawOnly) {
+    Define(ops);
+    return;
+  }
+  const auto found = KimsButtons().find(static_cast<std::uint16_t>(KimsNumber(ops.First)));
+  if (found == KimsButtons().end()) {
+    ErrorByte = kUnknownButton;
+    return;
+  }
+  Draw(found->second, ops.Count() == 2);
+}
+
+void KimsCheckButton() {
+  const TKimsOperands ops = KimsStatementOperands();
+  int key = ops.Count() >= 1 && KimsIsNumber(ops.First) ? static_cast<int>(KimsNumber(ops.First)) : 0;
+  int x = ApIColumns + 1, y = ApIRows + 1, highest = 65535, lowest = 1;
+  bool pixel = false;
+  for (int i = ops.First; i <= ops.Last; ++i) {
+    const int t = KimsTag(i);
+    const int v = static_cast<int>(KimsNumber(i));
+    if (t == kimsword::X) x = v;
+    else if (t == kimsword::Y) y = v;
+    else if (t == kimsword::Max) highest = v;
+    else if (t == kimsword::Min) lowest = v;
+    else if (t == kimsword::Pixel) pixel = true;
+  }
+  // The click's place in pixels and in cells.
+  int px = x, py = y, column = x, row = y;
+  if (pixel) {
+    column = ApICellWidth ? x / ApICellWidth + 1 : x;
+    row = ApICellHeight ? y / ApICellHeight + 1 : y;
+  } else {
+    px = (x - 1) * ApICellWidth;
+    py = (y - 1) * ApICellHeight;
+  }
+  int hit = 0;
+  const auto& buttons = KimsButtons();
+  for (auto it = buttons.rbegin(); key != 0 && it != buttons.rend() && hit == 0; ++it) {
+    const TKimsButton& b = it->second;
+    if (b.Number < lowest || b.Number > highest) continue;
+    if (key == kClickLeft || key == kClickRight) {
+      const bool in = b.Pixel ? (b.X <= px && px <= b.X + b.Width && b.Y <= py && py <= b.Y + b.Height)
+                              : (b.X <= column && column < b.X + b.Width && b.Y <= row && row < b.Y + b.Height);
+      if (in) hit = b.Number;
+    } else if (std::find(b.Keys.begin(), b.Keys.end(), static_cast<std::uint16_t>(key)) != b.Keys.end()) {
+      hit = b.Number;
+    }
+  }
+  ReturnNumber(hit);
+}
+
+void KimsButtonCode() {
+  const TKimsOperands ops = KimsStatementOperands();
+  if (ops.Count() < 1 || !KimsIsNumber(ops.First)) {
+    ErrorByte = kNoNumber;
+    return;
+  }
+  const auto found = KimsButtons().find(static_cast<std::uint16_t>(KimsNumber(ops.First)));
+  if (found == KimsButtons().end()) {
+    ErrorByte = kUnknownButton;
+    return;
+  }
+  ReturnNumber(found->second.Code);
+}
+
+}  // namespace kv

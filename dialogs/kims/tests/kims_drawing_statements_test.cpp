@@ -1,0 +1,214 @@
+// BORDER, BORDERL, BUTTON, CHECKBUT, BUTCODE and FRAME through the module's dispatcher on the
+// console's text screen (and BORDER once on the graphic screen).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/error_byte.h"
+#include "dialogs/kims/kims_buttons.h"
+#include "dialogs/kims/kims_module.h"
+#include "dialogs/kims/kims_operands.h"
+#include "dialogs/kims/kims_picture_library.h"
+#include "dialogs/kims/kims_state.h"
+#include "graphics/kgr_view.h"
+#include "graphics/wmf_bitmap.h"
+#include "shell/console/console_output.h"
+#include "shell/console/tests/console_fixture.h"
+#include "shell/toolkit/tests/bus_cells.h"
+
+namespace kv::test {
+namespace {
+
+class KimsDrawing : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    ConsoleTest::SetUp();
+    ErrorByte = 0;
+    KimsStart();
+    ErrorByte = 0;
+  }
+  void TearDown() override {
+    KimsStop();
+    Kims = {};
+    ErrorByte = 0;
+    ConsoleTest::TearDown();
+  }
+  // Runs the statement whose word and operands `cells` holds from cell 1; the error byte.
+  int Run(TBusCells& cells) {
+    OperandBus.SetArgBase(cells.First());
+    OperandBus.SetArgEnd(cells.Last());
+    ErrorByte = 0;
+    KimsDispatch();
+    return ErrorByte;
+  }
+  double Result() const { return OperandBus.Cells[OperandBus.ArgBase()].Number(); }
+  std::string Row(int row, int column, int count) { return Cells(column, row, count); }
+};
+
+TEST_F(KimsDrawing, BorderDrawsTheStyleAtItsPlaceOrTheWholeConsole) {
+  TBusCells box;
+  box.Word(154).Num(2).Str("Box").Word(kimsword::X, 10).Num(20).Word(kimsword::Y, 5).Num(8);
+  ASSERT_EQ(Run(box), 0);
+  EXPECT_EQ(Row(5, 10, 20), "\xC9" + std::string(7, '\xCD') + "Box" + std::string(8, '\xCD') + "\xBB");
+  EXPECT_EQ(Row(12, 10, 1), "\xC8");
+  EXPECT_EQ(Row(12, 29, 1), "\xBC");
+  EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase()) << "nothing is left on the bus";
+
+  TBusCells whole;
+  whole.Word(154);
+  ASSERT_EQ(Run(whole), 0);
+  EXPECT_EQ(Row(1, 1, 1), "\xDA");
+  EXPECT_EQ(Row(ApIRows, ApIColumns, 1), "\xD9");
+}
+
+TEST_F(KimsDrawing, BorderLineWithBothLengthsIsHorizontal) {
+  ApIWriteAt("..........................", 1, 4, 0x07);
+  TBusCells line;
+  line.Word(156).Word(kimsword::X, 5).Num(10).Word(kimsword::Y, 3).Num(4).Word(kimsword::MenuCol, 15).Num(4);
+  ASSERT_EQ(Run(line), 0);
+  EXPECT_EQ(panel().CellAt(5, 3).Back, ApIPalette(4));
+  EXPECT_EQ(panel().CellAt(14, 3).Back, ApIPalette(4));
+  EXPECT_NE(panel().CellAt(15, 3).Back, ApIPalette(4));
+  EXPECT_EQ(Row(4, 5, 1), ".") << "not vertical";
+}
+
+TEST_F(KimsDrawing, ButtonsAreDefinedDrawnFoundAndReplaced) {
+  TBusCells define;
+  define.Word(160).Num(3).Str("~O~pen").Word(kimsword::X, 2).Word(kimsword::Y, 2).Word(kimsword::MenuCol, 0).Num(7).Num(4)
+      .Word(kimsword::RetVol, 42).Word(kimsword::HotKey).Str("oO").Num(13).Num(1).Num(2).Num(3).Num(4);
+  ASSERT_EQ(Run(define), 0);
+  const TKimsButton& b = KimsButtons().at(3);
+  EXPECT_EQ(b.Width, 6);
+  EXPECT_EQ(b.Keys, (std::array<std::uint16_t, 6>{'o', 'O', 13, 1, 2, 3})) << "a seventh key is ignored";
+  TBusCells draw;
+  draw.Word(160).Num(3);
+  ASSERT_EQ(Run(draw), 0);
+  EXPECT_EQ(Row(2, 2, 6), " Open ");
+  EXPECT_EQ(panel().CellAt(3, 2).Fore, ApIPalette(4)) << "the hot letter";
+  EXPECT_EQ(panel().CellAt(4, 2).Fore, ApIPalette(0));
+
+  TBusCells click;
+  click.Word(162).Num(10001).Word(kimsword::X, 3).Word(kimsword::Y, 2);
+  ASSERT_EQ(Run(click), 0);
+  EXPECT_EQ(Result(), 3);
+  TBusCells key;
+  key.Word(162).Num(13);
+  ASSERT_EQ(Run(key), 0);
+  EXPECT_EQ(Result(), 3);
+  TBusCells none;
+  none.Word(162).Num(0);
+  ASSERT_EQ(Run(none), 0);
+  EXPECT_EQ(Result(), 0);
+  TBusCells code;
+  code.Word(164).Num(3);
+  ASSERT_EQ(Run(code), 0);
+  EXPECT_EQ(Result(), 42);
+
+  TBusCells again;
+  again.Word(160).Num(3).Str("Close").Word(kimsword::X, 30).Word(kimsword::Y, 4);
+  ASSERT_EQ(Run(again), 0);
+  EXPECT_EQ(KimsButtons().size(), 1u);
+  EXPECT_EQ(KimsButtons().at(3).FirstText, "Close");
+}
+
+TEST_F(KimsDrawing, ButtonErrors) {
+  struct TCase {
+    std::function<void(TBusCells&)> cells;
+    int error;
+  } cases[] = {
+      {[](TBusCells& c) { c.Word(160).Str("x"); }, 56},
+      {[](TBusCells& c) { c.Word(160).Num(9); }, 55},
+      {[](TBusCells& c) { c.Word(164).Num(9); }, 55},
+      {[](TBusCells& c) { c.Word(160).Num(1).Str("x").Word(kimsword::MenuCol, 300); }, 1},
+      {[](TBusCells& c) { c.Word(160).Num(1).Str("wide").Word(kimsword::X, ApIColumns - 2); }, 57},
+  };
+  for (auto& c : cases) {
+    TBusCells cells;
+    c.cells(cells);
+    EXPECT_EQ(Run(cells), c.error);
+  }
+}
+
+// A library with an uncompressed picture "ONE" and a compressed one "TWO".
+std::string Library() {
+  auto u16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; };
+  auto entry = [&](std::string name, std::string record) {
+    std::string head = u16(static_cast<int>(12 + record.size()));
+    head += static_cast<char>(name.size());
+    name.resize(8, '\0');
+    return head + name + '\0' + record;
+  };
+  // Row 2, column 3: "AB" in 0x1E.
+  const std::string one = u16(160 + 4) + u16(9) + '\x04' + "A\x1E" "B\x1E";
+  // Row 1, column 1, compressed: "X" and five blanks, all in 0x4F.
+  const std::string two = u16(1) + u16(0) + '\x0C' + std::string("X\0\x05 \0\0", 6) + std::string("\0\x06\x4F\0\0", 5);
+  return entry("ONE", one) + entry("TWO", two) + u16(0);
+}
+
+TEST_F(KimsDrawing, FrameShowsAPictureByNameOrNumber) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kims_frame_test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "PICS.FRL", std::ios::binary) << Library();
+  const std::string name = (dir / "pics.dat").string();
+
+  TBusCells byNumber;
+  byNumber.Word(149).Str(name).Num(2);
+  ASSERT_EQ(Run(byNumber), 0);
+  EXPECT_EQ(Row(1, 1, 7), "X     " + Row(1, 7, 1));
+  EXPECT_EQ(panel().CellAt(2, 1).Back, ApIPalette(4));
+
+  TBusCells byName;
+  byName.Word(149).Str(name).Str("one").Word(kimsword::X, 10).Word(kimsword::Y, 6);
+  ASSERT_EQ(Run(byName), 0);
+  EXPECT_EQ(Row(6, 10, 2), "AB");
+  EXPECT_EQ(panel().CellAt(11, 6).Fore, ApIPalette(14));
+
+  struct TCase {
+    std::function<void(TBusCells&)> cells;
+    int error;
+  } cases[] = {
+      {[&](TBusCells& c) { c.Word(149).Str(name).Num(3); }, 49},
+      {[&](TBusCells& c) { c.Word(149).Str(name).Str("NONE"); }, 49},
+      {[&](TBusCells& c) { c.Word(149).Str((dir / "missing").string()); }, 48},
+      {[&](TBusCells& c) { c.Word(149).Num(1); }, 50},
+      {[&](TBusCells& c) { c.Word(149).Str(name).Word(kimsword::X, 500); }, 50},
+  };
+  for (auto& c : cases) {
+    TBusCells cells;
+    c.cells(cells);
+    EXPECT_EQ(Run(cells), c.error);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(KimsPictureLibrary, StreamsExpandAndAreBounded) {
+  std::string out;
+  size_t used = 0;
+  ASSERT_TRUE(KimsExpandStream(std::string("\x41\x00\x05\x20\x00\x00", 6), used, out, 2000));
+  EXPECT_EQ(out, "A     ");
+  EXPECT_EQ(used, 6u);
+  out.clear();
+  ASSERT_TRUE(KimsExpandStream(std::string("\0\x02x\0\0", 5), used, out, 2000));
+  EXPECT_EQ(out, std::string(512, 'x')) << "counts 1 to 3 are multiples of 256";
+  out.clear();
+  EXPECT_FALSE(KimsExpandStream(std::string("\0\x03x\0\x03x\0\x03x\0\0", 11), used, out, 2000))
+      << "a picture past 4,000 bytes of cells";
+  TKimsPicture p;
+  EXPECT_EQ(KimsFindPicture(std::string("\x0A\x00", 2), "", 1, p), kFrlNoPicture) << "an entry shorter than its head";
+}
+
+TEST_F(KimsDrawing, BorderOnTheGraphicScreenIsARaisedFrame) {
+  ApISetScreenMode(1);
+  TBusCells box;
+  box.Word(154).Num(2).Word(kimsword::X, 2).Num(10).Word(kimsword::Y, 2).Num(4).Word(kimsword::MenuCol, 15).Num(1);
+  ASSERT_EQ(Run(box), 0);
+  const platform::TBitmap& b = view().BackBuffer().Bitmap();
+  const int x = ApICellWidth, y = ApICellHeight;
+  EXPECT_EQ(b.Pixel(x, y + 5), ApIPalette(9)) << "light on the left";
+  EXPECT_EQ(b.Pixel(11 * ApICellWidth - 1, y + 5), ApIPalette(0)) << "dark on the right";
+  EXPECT_EQ(b.Pixel(x + 5, y + 5), ApIPalette(1)) << "filled in the background";
+}
+
+}  // namespace
+}  // namespace kv::test
