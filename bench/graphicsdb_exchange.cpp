@@ -1,0 +1,77 @@
+// DXF export of a base of 100k lines (i*0.1, 0)-(i*0.1, 10), 10k circles at (i, 20) of
+// radius 0.5 and 10k texts "T"i at (i, 30) of height 0.25, through doExportDXF's path. Beside
+// it tools/ezdxf_write_bench.py writes the same drawing as R12 with ezdxf and prints its time.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/library_folder.h"
+#include "core/real48.h"
+#include "graphicsdb/exchange/dog_exchange.h"
+#include "graphicsdb/store/dog_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kv::Real48Encode;
+
+std::string Temp(const char* name) { return (fs::temp_directory_path() / name).string(); }
+
+template <typename T>
+void Put(const T& r) {
+  kv::TDogAddress at;
+  kv::DogAppendBytes(reinterpret_cast<const uint8_t*>(&r), sizeof r, at);
+}
+
+void MakeDrawing() {
+  kv::DogCreateNewBase(1, Temp("kv_bench_exchange.dog"));
+  kv::DogReadPage(0);
+  kv::Dog.Segment = 0;
+  kv::DogSegmEnd();
+  for (int i = 0; i < 100000; ++i) {
+    kv::TDogCut c{};
+    c.Head = {kv::kDogCut, 0, 0, 1, 7, 0, 0, 1};
+    c.X1 = c.X2 = Real48Encode(i * 0.1);
+    c.Y2 = Real48Encode(10);
+    Put(c);
+  }
+  for (int i = 0; i < 10000; ++i) {
+    kv::TDogCrk c{};
+    c.Head = {kv::kDogCrk, 0, 0, 1, 7, 0, 0, 1};
+    c.CX = Real48Encode(i);
+    c.CY = Real48Encode(20);
+    c.Radius = Real48Encode(0.5);
+    Put(c);
+  }
+  for (int i = 0; i < 10000; ++i) {
+    kv::TDogString t{};
+    t.Head.Code = kv::kDogString;
+    t.Head.Layer = 1;
+    t.X = Real48Encode(i);
+    t.Y = Real48Encode(30);
+    t.Height = Real48Encode(0.25);
+    t.Text = "T" + std::to_string(i);
+    Put(t);
+  }
+  kv::DogFlushPage();
+}
+
+void BM_ExportDxf120k(benchmark::State& state) {
+  kv::SetLibraryFolder(std::string(KV_BENCH_LIB_DIR) + "/");
+  MakeDrawing();
+  kv::TDogDxfExport r;
+  r.File = Temp("kv_bench_exchange.dxf");
+  for (auto _ : state)
+    if (kv::DogExportDxf(r) != 0) state.SkipWithError("export failed");
+  state.SetItemsProcessed(state.iterations() * 120000);
+  kv::DogCloseBase(1);
+  std::error_code ec;
+  fs::remove(Temp("kv_bench_exchange.dog"), ec);
+  fs::remove(r.File, ec);
+}
+BENCHMARK(BM_ExportDxf120k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
