@@ -50,7 +50,7 @@ int32_t EndAfter(int32_t c, int32_t start) {
   }
 }
 
-bool HandlerSetsEnd(int32_t c) { return c == 144 || c == 150 || c == 186 || c == 191 || c == 201; }
+bool HandlerSetsEnd(int32_t c) { return c == 144 || c == 150 || c == 190 || c == 186 || c == 191 || c == 201; }
 
 void ModuleStart() {
   if (ApIInsideCad) {
@@ -150,6 +150,7 @@ void InstallVezModule() {
   InstallVezSegmentStatements();
   InstallVezBrowserStatements();
   InstallVezExchangeStatements();
+  InstallVezSnapStatements();
   InstallVezDimensionStatements();
   InstallVezAnnotationStatements();
   InstallVezLayerStatements();

@@ -109,3 +109,5 @@ STUB_EXPORT void kcadDimDownCatchedCircle(StubCircle slot, int32_t number) {
   std::snprintf(line, sizeof line, "kcadDimDownCatchedCircle %d %g %g", number, slot.x, slot.y);
   Log(line);
 }
+
+STUB_EXPORT double KCADGetGridStep() { return gGrid; }

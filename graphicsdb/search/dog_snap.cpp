@@ -1,0 +1,305 @@
+#include "graphicsdb/search/dog_snap.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/unaligned.h"
+#include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/search/dog_crossing_snap.h"
+#include "graphicsdb/search/dog_find_element.h"
+#include "graphicsdb/search/dog_find_point.h"
+#include "graphicsdb/search/dog_hit_tests.h"
+#include "graphicsdb/store/dog_store.h"
+
+namespace kv {
+
+TDogSnapState DogSnap;
+
+namespace {
+
+using Ext = long double;
+
+double R(const uint8_t* r, size_t offset) { return Real48Decode(LoadUnaligned<Real48>(r + offset)); }
+
+const TDogCodeSet& SnapCodes() {
+  static const TDogCodeSet codes = TDogCodeSet::Of({4, 5, 6, 7, 8, 10, 11, 13, 14, 15, 16, 17, 19, 20, 35});
+  return codes;
+}
+
+bool Bit(int n) { return (DogSnap.Set[0] >> n & 1) != 0; }
+
+// The record passes the attribute filters, and lines, circles, arcs, boxes and contours the
+// line filter.
+bool PassesFilters(uint8_t code) {
+  const TDogFindFilters& f = DogFindFilters();
+  const uint8_t* r = DogRecordPtr();
+  if (!f.Type.Has(code) || !f.Colour.Has(r[offsetof(TDogElementHeader, Color)]) ||
+      !f.Layer.Has(r[offsetof(TDogElementHeader, Layer)]))
+    return false;
+  const bool lined = code == kDogCut || code == kDogCrk || code == kDogArc || code == kDogBox || code == kDogKont;
+  return !lined || f.Line.Has(r[offsetof(TDogElementHeader, LineType)]);
+}
+
+bool AtRangeEnd() {
+  return DogSnap.RangeEnd.Page >= 0 && Dog.CurrentPage == DogSnap.RangeEnd.Page && Dog.Offset == DogSnap.RangeEnd.Offset;
+}
+
+// The walk of a snap kind over the filtered records; false when an interrupt stopped it.
+template <typename Fn>
+bool SnapWalk(Fn fn) {
+  TDogFindState& f = DogFind;
+  f.FindBestDist = kDogFar;
+  f.FindCodes = SnapCodes();
+  FindStartSegmentWalk(false);
+  int32_t polls = 0;
+  for (;;) {
+    const uint8_t code = DogStep();
+    if (code == kDogEnd || AtRangeEnd()) break;
+    if (FindPollBreak(polls)) return false;
+    if (!FindRecordTakesPart(code) || !PassesFilters(code)) continue;
+    const TDogAddress at{Dog.CurrentPage, Dog.Offset};
+    fn(code);
+    if (Dog.CurrentPage != at.Page || Dog.Offset != at.Offset) DogSetPointer(at.Page, at.Offset);
+  }
+  return true;
+}
+
+bool Within() { return DogFind.FindBestDist < DogFind.Diag(); }
+
+void CharPoints(uint8_t code) {
+  const uint8_t* r = DogRecordPtr();
+  auto point16 = [&](size_t ox, size_t oy) {
+    FindTryPoint(LoadUnaligned<int16_t>(r + ox), LoadUnaligned<int16_t>(r + oy));
+  };
+  switch (code) {
+    case kDogSizeL: point16(64, 66); break;
+    case kDogSizeR: point16(135, 137); break;
+    case kDogSizeA: point16(65, 67); break;
+    case kDogFormat: FindTryPoint(R(r, 11), R(r, 17)); break;
+    case kDogTable: FindTryPoint(R(r, 12), R(r, 18)); break;
+    case kDogPoz:
+      FindTryPoint(R(r, 10), R(r, 22));
+      FindTryPoint(R(r, 16), R(r, 28));
+      break;
+    case kDogTrs: {
+      uint8_t& count = DogRecordPtr()[offsetof(TDogTrs, Count)];
+      if (count < 1 || count > 20) count = 2;
+      for (int i = 1; i <= count; ++i) FindTryPoint(R(r, 6 + 6 * i), R(r, 126 + 6 * i));
+      break;
+    }
+    case kDogSher: FindTryPoint(R(r, 10), R(r, 16)); break;
+    case kDogString: FindTryPoint(R(r, 9), R(r, 15)); break;
+    case kDogBitmap: FindTryPoint(R(r, 8), R(r, 14)); break;
+    case kDogCut:
+      FindTryPoint(R(r, 11), R(r, 23));
+      FindTryPoint(R(r, 17), R(r, 29));
+      break;
+    case kDogCrk: {
+      // The first of the centre and the four quadrant points that lies in the pick square.
+      const double xc = R(r, 12), yc = R(r, 18), rad = std::fabs(R(r, 24));
+      const double pts[5][2] = {{xc, yc}, {xc - rad, yc}, {xc + rad, yc}, {xc, yc - rad}, {xc, yc + rad}};
+      for (const auto& p : pts)
+        if (PointInFindBox(p[0], p[1])) {
+          FindTryPoint(p[0], p[1]);
+          break;
+        }
+      break;
+    }
+    case kDogArc:
+      if (ElementInFindBox()) FindTryArcRecord(false);
+      break;
+    case kDogBox:
+      BoxOutline();
+      FindTryBox(false);
+      break;
+    case kDogKont:
+      if (ElementInFindBox()) FindTryKont(false, false);
+      break;
+    default: break;
+  }
+}
+
+// The middle of the element at the found address: a line's midpoint, the middle of an arc's
+// sweep, a contour span's middle; circles and arcs enter the caught-circle table.
+bool MiddleOfFound(double& x, double& y) {
+  if (DogFind.FindedAdr.Page < 0 || !DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset)) return false;
+  const uint8_t* r = DogRecordPtr();
+  switch (DogCode()) {
+    case kDogCut:
+      x = (R(r, 11) + R(r, 17)) / 2;
+      y = (R(r, 23) + R(r, 29)) / 2;
+      return true;
+    case kDogArc: {
+      double a1 = R(r, 11), a2 = R(r, 17);
+      const double xc = R(r, 23), yc = R(r, 29), rad = std::fabs(R(r, 35));
+      if (R(r, 35) < 0) std::swap(a1, a2);
+      while (a2 < a1) a2 += 2 * M_PI;
+      x = xc + rad * std::cos((a1 + a2) / 2);
+      y = yc + rad * std::sin((a1 + a2) / 2);
+      DogCatchCircle(xc, yc);
+      return true;
+    }
+    case kDogCrk:
+      DogCatchCircle(R(r, 12), R(r, 18));
+      x = Real48Decode(DogFind.FindedPoint[0]);
+      y = Real48Decode(DogFind.FindedPoint[1]);
+      return true;
+    default:
+      x = Real48Decode(DogFind.FindedPoint[0]);
+      y = Real48Decode(DogFind.FindedPoint[1]);
+      return true;
+  }
+}
+
+}  // namespace
+
+bool DogFindPointInMiddle(double& x, double& y, const TDogCodeSet& codes) {
+  DogFind.FindX = x;
+  DogFind.FindY = y;
+  DogFind.FindCodes = codes;
+  DogFind.FindedAdr = {-1, 0};
+  if (!FindNearestOnElement() && DogFind.FindBestDist >= kDogFar) return false;
+  return MiddleOfFound(x, y);
+}
+
+int32_t DogSnapSearch() {
+  TDogFindState& f = DogFind;
+  TDogSnapState& s = DogSnap;
+  const TDogAddress before{Dog.CurrentPage, Dog.Offset};
+  const TDogAddress found = f.FindedAdr;
+  const int32_t previousKind = f.Caught.Kind;
+  f.SearchActive = 1;
+  f.FindX = s.X;
+  f.FindY = s.Y;
+  FindPrepareZone();
+  if (KcadAttached())
+    if (auto catches = KcadFunction<void (*)(uint8_t*)>(TKcadFn::kcadGetCatches)) catches(s.Set);
+  int32_t kind = 0;
+  double x = s.X, y = s.Y;
+  auto finish = [&] {
+    f.SearchActive = 0;
+    f.InterruptRequest = 0;
+  };
+  // 1: characteristic points.
+  if (Bit(1)) {
+    if (!SnapWalk(CharPoints)) return finish(), f.Caught.Kind;
+    if (Within()) {
+      kind = 1;
+      x = Real48Decode(f.FindedPoint[0]);
+      y = Real48Decode(f.FindedPoint[1]);
+    }
+  }
+  // 5: middle points.
+  if (kind == 0 && Bit(5)) {
+    f.FindX = s.X;
+    f.FindY = s.Y;
+    f.FindedAdr = {-1, 0};
+    double mx = s.X, my = s.Y;
+    f.FindCodes = SnapCodes();
+    if (FindNearestOnElement() && MiddleOfFound(mx, my) && PointInFindBox(mx, my)) {
+      kind = 5;
+      x = mx;
+      y = my;
+    }
+    if (f.InterruptRequest) return finish(), f.Caught.Kind;
+  }
+  // 6: crossings.
+  if (kind == 0 && Bit(6)) {
+    double cx = s.X, cy = s.Y;
+    f.FindCodes = SnapCodes();
+    if (DogPointOfCrossing(cx, cy)) {
+      kind = 6;
+      x = cx;
+      y = cy;
+      if (f.InterruptRequest) return finish(), f.Caught.Kind;
+    }
+  }
+  // 2: nearest points on elements.
+  if (kind == 0 && Bit(2)) {
+    f.FindX = s.X;
+    f.FindY = s.Y;
+    f.FindCodes = SnapCodes();
+    if (FindNearestOnElement()) {
+      kind = 2;
+      x = f.FindX;
+      y = f.FindY;
+    }
+    if (f.InterruptRequest) return finish(), f.Caught.Kind;
+  }
+  // 4: the editor's grid, halves to even.
+  if (kind == 0 && Bit(4) && KcadAttached())
+    if (auto step = KcadFunction<TKcadDoubleFn>(TKcadFn::KCADGetGridStep)) {
+      const double g = step();
+      if (g > 0) {
+        x = std::nearbyint(s.X / g) * g;
+        y = std::nearbyint(s.Y / g) * g;
+        kind = 4;
+      }
+    }
+  // 7: the segment's base point, in the editor.
+  if (kind == 0 && KcadAttached()) {
+    TDogSegmentHeader h;
+    if (DogGetSegmHeader(Dog.Segment, h)) {
+      const double bx = Real48Decode(h.BaseX), by = Real48Decode(h.BaseY);
+      if (PointInFindBox(bx, by) && std::hypot(bx - s.X, by - s.Y) <= f.Zone()) {
+        kind = 7;
+        x = bx;
+        y = by;
+      }
+    }
+  }
+  if (kind == 0 && previousKind == 7) {
+    x = s.CaughtX;
+    y = s.CaughtY;
+  }
+  s.CaughtX = x;
+  s.CaughtY = y;
+  f.Caught.Kind = kind;
+  DogSetPointer(before.Page, before.Offset);
+  f.FindedAdr = found;
+  finish();
+  return kind;
+}
+
+}  // namespace kv
+
+KV_EXPORT kv::TDogBool callFindInBase(const uint8_t* set, double x, double y, double* outX, double* outY,
+                                      uint8_t skipActive, int32_t rangePage, int32_t rangeOffset) {
+  try {
+    kv::TDogSnapState& s = kv::DogSnap;
+    if (set) std::memcpy(s.Set, set, sizeof s.Set);
+    s.X = x;
+    s.Y = y;
+    s.SkipActiveSet = skipActive != 0;
+    s.RangeEnd = {rangePage, rangeOffset};
+    const int32_t kind = kv::DogSnapSearch();
+    if (outX) *outX = s.CaughtX;
+    if (outY) *outY = s.CaughtY;
+    return kind > 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+KV_EXPORT void fibInterrupt(uint8_t request, int32_t a, int32_t b, int32_t c, int32_t d) {
+  if (!kv::DogFind.SearchActive) return;
+  kv::DogFind.InterruptRequest = request;
+  const int32_t values[4] = {a, b, c, d};
+  std::memcpy(kv::DogSnap.InterruptValues, values, sizeof values);
+}
+
+KV_EXPORT uint8_t getBlockMoveFlag(uint8_t* pumping, uint8_t* active) {
+  if (pumping) *pumping = kv::DogFind.PumpMessages;
+  if (active) *active = kv::DogFind.SearchActive;
+  return kv::DogFind.SearchActive;
+}
+
+KV_EXPORT kv::TDogBool FindPointInMiddle(double* x, double* y, const kv::TDogCodeSet* codes) {
+  try {
+    if (!x || !y || !codes) return 0;
+    return kv::DogFindPointInMiddle(*x, *y, *codes);
+  } catch (...) {
+    return 0;
+  }
+}

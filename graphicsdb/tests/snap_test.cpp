@@ -1,0 +1,125 @@
+// The snapping search: the order of the snap kinds, the grid, interrupts, the middle point and
+// the DOGFIND statement's operands.
+#include <gtest/gtest.h>
+
+#include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/search/dog_snap.h"
+#include "graphicsdb/tests/search_fixture.h"
+#include "graphicsdb/tests/vez_fixture.h"
+
+KV_EXPORT void fibInterrupt(uint8_t request, int32_t a, int32_t b, int32_t c, int32_t d);
+KV_EXPORT uint8_t getBlockMoveFlag(uint8_t* pumping, uint8_t* active);
+KV_EXPORT kv::TDogBool callFindInBase(const uint8_t* set, double x, double y, double* outX, double* outY,
+                                      uint8_t skipActive, int32_t rangePage, int32_t rangeOffset);
+
+namespace kv::test {
+namespace {
+
+class Snap : public SearchTest {
+ protected:
+  // callFindInBase with the kinds given by their bits.
+  bool Find(std::initializer_list<int> bits, double& x, double& y) {
+    uint8_t set[32] = {};
+    for (int b : bits) set[0] = static_cast<uint8_t>(set[0] | 1 << b);
+    return callFindInBase(set, x, y, &x, &y, 0, -1, 0) != 0;
+  }
+};
+
+TEST_F(Snap, ACharacteristicPointBeatsANearerProjection) {
+  Append(Line(0, 0, 100, 0));
+  double x = 3, y = 1;
+  ASSERT_TRUE(Find({1, 2}, x, y));
+  EXPECT_EQ(DogFind.Caught.Kind, 1);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  x = 3, y = 1;
+  ASSERT_TRUE(Find({2}, x, y));
+  EXPECT_EQ(DogFind.Caught.Kind, 2);
+  EXPECT_NEAR(x, 3, 1e-9);
+  EXPECT_NEAR(y, 0, 1e-9);
+  x = 3, y = 50;
+  EXPECT_FALSE(Find({1, 2}, x, y));
+  EXPECT_EQ(DogFind.Caught.Kind, 0);
+}
+
+TEST_F(Snap, GridNodesRoundHalvesToEven) {
+  AttachStub();
+  StubCall<void (*)(double)>("StubSetGrid")(10);
+  struct {
+    double x, y, gx, gy;
+  } cases[] = {{14.9, -15, 10, -20}, {25, 35, 20, 40}};
+  for (const auto& c : cases) {
+    double x = c.x, y = c.y;
+    ASSERT_TRUE(Find({4}, x, y));
+    EXPECT_EQ(DogFind.Caught.Kind, 4);
+    EXPECT_EQ(x, c.gx);
+    EXPECT_EQ(y, c.gy);
+  }
+  StubCall<void (*)(double)>("StubSetGrid")(2.5);
+}
+
+TEST_F(Snap, AnInterruptKeepsThePreviousCatch) {
+  Append(Line(0, 0, 10, 0));
+  double x = 3, y = 1;
+  ASSERT_TRUE(Find({2}, x, y));
+  for (int i = 0; i < 600; ++i) Append(Line(1000, i, 1010, i));
+  fibInterrupt(1, 0, 0, 0, 0);
+  EXPECT_EQ(DogFind.InterruptRequest, 0) << "no search runs: nothing stored";
+  DogFind.PumpMessages = 1;
+  DogFind.InterruptRequest = 1;  // as a handler would set it while the walk pumps
+  double px = 5, py = 5;
+  Find({1}, px, py);
+  EXPECT_EQ(DogFind.Caught.Kind, 2);
+  EXPECT_NEAR(DogSnap.CaughtX, 3, 1e-9);
+  uint8_t pumping = 0, active = 1;
+  EXPECT_EQ(getBlockMoveFlag(&pumping, &active), 0);
+  EXPECT_EQ(pumping, 1);
+  EXPECT_EQ(active, 0);
+  EXPECT_EQ(DogFind.InterruptRequest, 0) << "cleared after the search";
+  DogFind.PumpMessages = 0;
+}
+
+TEST_F(Snap, ARangeEndStopsTheSearch) {
+  const TDogAddress first = Append(Line(0, 0, 10, 0));
+  Append(Line(0, 50, 10, 50));
+  uint8_t set[32] = {1 << 1};
+  double x = 0, y = 51;
+  EXPECT_TRUE(callFindInBase(set, 0, 51, &x, &y, 0, -1, 0));
+  EXPECT_FALSE(callFindInBase(set, 0, 51, &x, &y, 0, first.Page, first.Offset));
+}
+
+TEST_F(Snap, MiddlePointsOfTheNearestElement) {
+  Append(Line(0, 0, 10, 0));
+  double x = 2, y = 0.5;
+  ASSERT_TRUE(DogFindPointInMiddle(x, y, TDogCodeSet::Of({kDogCut})));
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 0);
+  x = 4.5, y = 0.5;
+  ASSERT_TRUE(Find({5}, x, y));
+  EXPECT_EQ(DogFind.Caught.Kind, 5);
+  EXPECT_EQ(x, 5);
+  x = -8, y = 0.5;  // the line's end is near, its middle beyond the square
+  EXPECT_FALSE(Find({5}, x, y)) << "the middle lies outside the pick square";
+}
+
+class SnapStatement : public VezTest {};
+
+TEST_F(SnapStatement, OperandErrors) {
+  struct {
+    std::vector<TOperandCell> operands;
+    int error;
+  } cases[] = {
+      {{}, 114},
+      {{StrCell("x")}, 113},
+      {NoPoint(), 111},
+  };
+  for (auto& c : cases) {
+    TVezStatement s(190);
+    s << c.operands;
+    EXPECT_EQ(s.Run(), c.error);
+    ErrorByte = 0;
+  }
+}
+
+}  // namespace
+}  // namespace kv::test
