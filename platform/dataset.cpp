@@ -74,7 +74,9 @@ void TDataset::Open() {
   originals_.clear();
   if (IsTable()) {
     std::string sql = "SELECT t." + conn_->RowIdColumn() + ", t.* FROM " + Quoted(table_) + " t";
-    result = conn_->Query(sql);
+    if (!where_.empty()) sql += " WHERE " + where_;
+    if (!orderBy_.empty()) sql += " ORDER BY " + orderBy_;
+    result = conn_->Query(sql, whereParams_);
     if (!result.fields.empty()) result.fields.erase(result.fields.begin());
     rows_.reserve(result.rows.size());
     for (auto& r : result.rows) {

@@ -33,6 +33,14 @@ class TDataset {
   void SetSql(std::string sql) { Close(); sql_ = std::move(sql); }
   const std::string& Sql() const { return sql_; }
   void SetTableName(std::string name) { Close(); table_ = std::move(name); }
+  // A table's rows narrowed and ordered in SQL: `where` and `orderBy` are SQL texts of
+  // quoted names with "?" for each of `params` (the table is "t" in them).
+  void SetTableSelection(std::string where, std::vector<TDbValue> params, std::string orderBy) {
+    Close();
+    where_ = std::move(where);
+    whereParams_ = std::move(params);
+    orderBy_ = std::move(orderBy);
+  }
   const std::string& TableName() const { return table_; }
   bool IsTable() const { return !table_.empty(); }
   bool ReadOnly = false;
@@ -121,7 +129,8 @@ class TDataset {
   void Move(int32_t to);
 
   TDbConnection* conn_;
-  std::string sql_, table_, indexFields_, indexName_;
+  std::string sql_, table_, indexFields_, indexName_, where_, orderBy_;
+  std::vector<TDbValue> whereParams_;
   std::vector<TDbField> fields_;
   std::vector<TRow> rows_;
   std::vector<size_t> visible_;

@@ -45,6 +45,7 @@ RANKS = [
     ["shell/toolkit"],
     ["shell"],
     ["data/kbde", "dialogs/evaluators"],
+    ["data/kdb"],
     ["data", "dialogs", "geometry/gps"],
     ["geometry/curves"],
     ["geometry/nc", "geometry/gm3"],

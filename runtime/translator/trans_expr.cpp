@@ -20,6 +20,11 @@ constexpr int32_t kShellConst = 116;  // the SHELL module's CONST
 // Module words whose statements give a result, so that word(arguments) is a call; other
 // module words before "(" label the value that follows them.
 bool IsModuleFunctionWord(int32_t module, int32_t code) {
+  if (module == module::Kdb) {
+    // COUNT, SUM, AVG, MINV, MAXV, CURDATE and CURTIME give a value.
+    const int32_t k = code - tag::StatementWordBase;
+    return (k >= 12 && k <= 16) || k == 40 || k == 41;
+  }
   if (module == module::Kbde) {
     // Every KBDE word but BDEDBLIST and the modifiers gives a value.
     const int32_t k = code - tag::StatementWordBase;

@@ -29,6 +29,7 @@
 #include "core/library_folder.h"
 #include "data/kbde/kbde_module.h"
 #include "dialogs/kims/kims_module.h"
+#include "data/kdb/kdb_module.h"
 #include "geometry/gps/gps_module.h"
 #include "graphics/graphics_subsystems.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -237,6 +238,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::InstallGpsModule();
   kv::InstallVezModule();
   kv::InstallKbdeModule();
+  kv::InstallKdbModule();
   kv::InstallConsole();
   kv::TConsoleRunner& console = kv::ConsoleRunner();
   console.EchoToStdout = true;

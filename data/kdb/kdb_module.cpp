@@ -1,0 +1,520 @@
+#include "data/kdb/kdb_module.h"
+
+#include <cmath>
+#include <ctime>
+#include <memory>
+
+#include "core/error_byte.h"
+#include "core/heap_string.h"
+#include "data/kdb/kdb_statement.h"
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+#include "platform/database.h"
+#include "runtime/sets/sets_database.h"
+#include "runtime/sets/sets_stores.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/variables.h"
+
+namespace kv {
+
+namespace kdb {
+
+namespace db = platform::db;
+using platform::FromUtf8;
+
+namespace {
+
+std::unique_ptr<TKdbAccess> gAccess;
+double gResult = 0;  // the last result value for BASERES
+
+// The BASERES target; a variable of a subroutine is written only while the frame that was
+// current at BASERES is current again.
+struct TResultTarget {
+  int16_t Code = 0;
+  void* Address = nullptr;
+  int32_t Type = 0;
+  const TNextSub* Frame = nullptr;
+  int32_t Depth = 0;
+} gTarget;
+
+void StoreResult() {
+  if (gTarget.Code <= 0) return;
+  if (gTarget.Code > tag::GlobalNumberLast &&
+      (Variables.Current != gTarget.Frame || Variables.CallDepth != gTarget.Depth))
+    return;
+  double value = gResult;
+  if (ErrorByte >= 30 && ErrorByte <= 34) {
+    value = -static_cast<double>(ErrorByte);
+    if (ErrorByte > 30) ErrorByte = 0;
+  }
+  QelStoreNumber(gTarget.Code, gTarget.Address, gTarget.Type, value);
+}
+
+std::string CurrentDateText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%d-%02d-%04d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
+  return buf;
+}
+
+std::string CurrentTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+  return buf;
+}
+
+void OpenTable(TKdbStatement& st, TKdbAccess& a, const std::string& base, int32_t key, bool newChannel) {
+  if (!st.AtString()) {
+    KdbError(1, "");
+    StoreResult();
+    return;
+  }
+  const std::string table = st.TakeString();
+  TCondition condition;
+  if (!KdbBuildCondition(st, a, condition)) {
+    StoreResult();
+    return;
+  }
+  a.OpenChannel(base, table, key, std::move(condition), newChannel);
+}
+
+void ChannelStatement(TKdbStatement& st, TKdbAccess& a) {
+  if (!st.AtNumber()) return KdbError(3, "");
+  const int32_t key = static_cast<int32_t>(std::lround(st.Cell(st.Pos++).Number()));
+  if (!st.Has()) return a.SelectChannel(key);
+  if (!st.AtTag(kSemicolon)) return KdbError(13, "");
+  if (key == 0) return KdbError(38, "");
+  ++st.Pos;
+  if (!st.AtTag(kWordBase)) return KdbError(51, "");
+  ++st.Pos;
+  if (!st.AtString()) return KdbError(1, "");
+  const std::string base = st.TakeString();
+  if (!st.AtTag(kWordTable)) return;
+  ++st.Pos;
+  OpenTable(st, a, base, key, true);
+}
+
+void CloseStatement(TKdbStatement& st, TKdbAccess& a) {
+  if (!st.Has()) return a.CloseBase({});
+  if (st.AtTag(kWordChannel)) {
+    const double v = st.Cell(st.Pos).Number();
+    if (v < 1) return KdbError(40, "");
+    return a.CloseChannelByKey(static_cast<int32_t>(std::lround(v)));
+  }
+  if (st.AtString()) return a.CloseBase(st.TakeString());
+  KdbError(13, "");
+}
+
+void NewTableStatement(TKdbStatement& st, TKdbAccess& a) {
+  if (!st.Has()) return KdbError(51, "");
+  if (!st.AtString()) return KdbError(1, "");
+  const std::string table = st.TakeString();
+  if (st.AtString() && st.Pos + 1 <= st.Count && BusCellIsString(st.Pos + 1)) st.TakeString();  // the comment
+  TFldList fields;
+  while (st.Has()) {
+    if (!st.AtString()) return KdbError(1, "");
+    TFldEntry f;
+    f.Name = st.TakeString();
+    if (!st.AtTag(kSemicolon)) return KdbError(12, "");
+    ++st.Pos;
+    if (!st.AtString()) return KdbError(1, "");
+    f.Kind = TypeCodeByName(st.TakeString());
+    f.Length = -1;
+    if (f.Kind == kString) {
+      f.Length = 255;
+      if (st.AtNumber()) {
+        const double w = st.Cell(st.Pos++).Number();
+        if (w < 1 || w > 255) return KdbError(54, "");
+        f.Length = static_cast<int16_t>(std::lround(w));
+      }
+    }
+    fields.push_back(std::move(f));
+  }
+  if (fields.empty()) return KdbError(51, "");
+  a.CreateTable(table, fields);
+}
+
+void StringsToSet(int32_t setId, const std::vector<std::string>& texts) {
+  TSetsStores* stores = SetsStores();
+  if (!stores || !stores->Sets) return;
+  SetHeap& heap = *stores->Sets;
+  const uint8_t saved = ErrorByte;
+  if (heap.FindSet(setId)) heap.Truncate(setId, 1);
+  else heap.NewSet(setId, sizeof(TOperandCell));
+  TSetDesc* d = heap.FindSet(setId);
+  ErrorByte = saved;
+  if (!d) return;
+  std::vector<uint8_t> element(std::max<size_t>(d->ElemSize, sizeof(TOperandCell)), 0);
+  uint16_t index = 0;
+  for (const std::string& text : texts) {
+    const uint16_t at = SetsPoolPut(*stores, SetsPoolFor(setId), text);
+    if (!at) break;
+    TOperandCell cell{};
+    cell.Tag = tag::String;
+    cell.SetWord(0, static_cast<int16_t>(at));
+    std::fill(element.begin(), element.end(), 0);
+    std::memcpy(element.data(), &cell, sizeof cell);
+    heap.PutElement(setId, ++index, element.data());
+  }
+  if (TSetDesc* now = heap.FindSet(setId)) now->HasStrings = 1;
+}
+
+void InfoStatement(TKdbStatement& st, TKdbAccess& a) {
+  if (!st.AtTag(kWordBase)) return KdbError(13, "");
+  ++st.Pos;
+  if (!st.AtString()) return KdbError(1, "");
+  const std::string base = st.TakeString();
+  if (!st.AtTag(kWordTable)) return KdbError(13, "");
+  if (st.Pos == st.Count) {
+    const int32_t set = static_cast<int32_t>(std::lround(st.Cell(st.Pos).Number()));
+    StringsToSet(set, a.TableNames(base));
+    return;
+  }
+  ++st.Pos;
+  if (!st.AtString()) return KdbError(1, "");
+  const std::string table = st.TakeString();
+  if (!st.AtTag(kWordTable)) return KdbError(13, "");
+  const int32_t s1 = static_cast<int32_t>(std::lround(st.Cell(st.Pos++).Number()));
+  int32_t s2 = 0;
+  if (st.AtTag(kWordTable)) s2 = static_cast<int32_t>(std::lround(st.Cell(st.Pos++).Number()));
+  TFldList list;
+  if (!a.GetTableInfo(base, table, list)) return;
+  std::vector<std::string> names, types;
+  for (const TFldEntry& f : list) {
+    names.push_back(f.Name);
+    types.push_back(TypeNameByCode(f.Kind) + (f.Kind == kString ? ", " + std::to_string(f.Length) : ""));
+  }
+  StringsToSet(s1, names);
+  if (s2) StringsToSet(s2, types);
+}
+
+// RECNO n after the other operands.
+bool PositionRecord(TKdbStatement& st, TKdbAccess& a) {
+  if (st.Has()) {
+    if (!st.AtTag(kWordRecNo)) {
+      KdbError(17, "");
+      return false;
+    }
+    const double v = std::nearbyint(st.Cell(st.Pos++).Number());
+    if (v < 1) {
+      KdbError(29, "");
+      return false;
+    }
+    a.MoveTo(static_cast<int32_t>(v));
+  }
+  gResult = a.CurrentRecNo();
+  return ErrorByte == 0;
+}
+
+void GetStatement(TKdbStatement& st, TKdbAccess& a) {
+  struct TTarget {
+    int Cell;
+    int32_t Field;
+    bool Text;
+  };
+  std::vector<TTarget> targets;
+  TOperandBus& bus = OperandBus;
+  int out = st.Word;
+  while (st.Has() && st.Cell(st.Pos).Tag >= tag::GlobalStringFirst && st.Cell(st.Pos).Tag != kWordRecNo) {
+    const int var = st.Pos;
+    const bool stringVar = BusCellIsString(var);
+    if (st.Pos + 1 > st.Count || st.Cell(st.Pos + 1).Tag != kSemicolon) {
+      KdbError(12, "");
+      break;
+    }
+    st.Pos += 2;
+    if (!st.AtString()) {
+      KdbError(7, "");
+      break;
+    }
+    const std::string name = st.TakeString();
+    const int32_t field = a.FindField(name);
+    if (field < 0) {
+      KdbError(7, FromUtf8(" Поле: ") + name);
+      break;
+    }
+    const bool text = IsTextType(LangTypeOf(a.CurrentChannel()->DataSet->Fields()[static_cast<size_t>(field)]));
+    if (text && !stringVar) {
+      KdbError(1, "");
+      break;
+    }
+    if (!text && stringVar) {
+      KdbError(3, "");
+      break;
+    }
+    bus.Cells[out] = bus.Cells[var];
+    bus.BusAddress[out] = bus.BusAddress[var];
+    bus.BusElementType[out] = bus.BusElementType[var];
+    if (out != var && stringVar) bus.Cells[var].SetHeapStr(nullptr);
+    targets.push_back({out, field, text});
+    ++out;
+  }
+  auto freeTargets = [&] {
+    for (const TTarget& t : targets)
+      if (t.Text) {
+        PHeapStr s = bus.Cells[t.Cell].HeapStr();
+        HeapStrFree(s);
+        bus.Cells[t.Cell].SetHeapStr(nullptr);
+      }
+  };
+  if (ErrorByte || !PositionRecord(st, a)) {
+    freeTargets();
+    StoreResult();
+    return;
+  }
+  if (!a.CurrentChannel()) {
+    freeTargets();
+    KdbError(28, FromUtf8(" Текущий канал не задан "));
+    StoreResult();
+    return;
+  }
+  if (a.AtEnd() || a.CurrentChannel()->DataSet->IsEmpty()) {
+    freeTargets();
+    KdbError(30, FromUtf8(" Достигнут конец таблицы"));
+    StoreResult();
+    return;
+  }
+  std::vector<db::TDbValue> values;
+  for (const TTarget& t : targets) values.push_back(a.Value(t.Field, true));
+  a.Next();
+  for (size_t i = 0; i < targets.size(); ++i) {
+    TOperandCell& c = bus.Cells[targets[i].Cell];
+    if (targets[i].Text) {
+      PHeapStr old = c.HeapStr();
+      HeapStrFree(old);
+      c.SetHeapStr(HeapStrNew(values[i].AsText()));
+      QelStoreCell(targets[i].Cell);
+    } else {
+      QelStoreNumber(c.Tag, bus.BusAddress[targets[i].Cell], bus.BusElementType[targets[i].Cell], values[i].AsNumber());
+    }
+  }
+  StoreResult();
+}
+
+void WriteStatement(TKdbStatement& st, TKdbAccess& a, bool update) {
+  std::vector<TKdbAccess::TWrite> writes;
+  while (st.AtString()) {
+    const std::string name = st.TakeString();
+    if (!st.AtTag(kSemicolon)) {
+      KdbError(12, "");
+      break;
+    }
+    ++st.Pos;
+    const int32_t field = a.FindField(name);
+    if (field < 0) {
+      KdbError(7, FromUtf8(" Поле: ") + name);
+      break;
+    }
+    const uint8_t type = LangTypeOf(a.CurrentChannel()->DataSet->Fields()[static_cast<size_t>(field)]);
+    if (IsTextType(type)) {
+      if (!st.AtString()) {
+        KdbError(1, "");
+        break;
+      }
+      std::string text = st.TakeString();
+      std::string date;
+      if (type == kDate && KdbDateText(text, date)) text = date;
+      writes.push_back({field, db::TDbValue::Of(std::move(text))});
+    } else {
+      if (!st.AtNumber()) {
+        KdbError(3, "");
+        break;
+      }
+      const double v = st.Cell(st.Pos++).Number();
+      writes.push_back({field, IsNumericType(type) && type >= kSingle ? db::TDbValue::Of(v)
+                                                                         : db::TDbValue::Of(static_cast<int64_t>(std::lround(v)))});
+    }
+  }
+  if (ErrorByte) return StoreResult();
+  if (update) {
+    if (!PositionRecord(st, a)) return StoreResult();
+    a.UpdateRecord(writes);
+    if (!ErrorByte) a.Next();
+  } else {
+    try {
+      a.InsertRecord(writes);
+    } catch (const std::exception& e) {
+      KdbError(1, std::string(" ") + e.what());
+    }
+    gResult = a.GetBaseRes();
+  }
+  StoreResult();
+}
+
+void DeleteStatement(TKdbStatement& st, TKdbAccess& a) {
+  if (PositionRecord(st, a)) a.DeleteRecord(-1);
+  StoreResult();
+}
+
+void AggregateStatement(TKdbStatement& st, TKdbAccess& a, int word) {
+  if (word == 112) {
+    if (st.Has()) KdbError(51, "");
+    st.ReturnNumber(a.RecordCount());
+    return;
+  }
+  if (!st.AtString()) {
+    KdbError(51, "");
+    StoreResult();
+    return;
+  }
+  const std::string field = st.TakeString();
+  const int32_t index = a.FindField(field);
+  const uint8_t type = index >= 0 ? LangTypeOf(a.CurrentChannel()->DataSet->Fields()[static_cast<size_t>(index)]) : uint8_t{kChar};
+  const bool numeric = index >= 0 && IsNumericType(type);
+  try {
+    if (word == 113 || word == 114) {
+      if (index < 0) return KdbError(1, FromUtf8(" Поле: ") + field);
+      if (!numeric) {
+        KdbError(6, "");
+        StoreResult();
+        return;
+      }
+      st.ReturnNumber(a.Aggregate(word == 113 ? "SUM" : "AVG", field).AsNumber());
+      return;
+    }
+    const db::TDbValue v = a.Aggregate(word == 115 ? "MIN" : "MAX", field);
+    if (numeric) st.ReturnNumber(v.AsNumber());
+    else st.ReturnText(v.AsText());
+  } catch (const std::exception& e) {
+    KdbError(1, std::string(" ") + e.what());
+  }
+}
+
+void Run(TKdbStatement& st, int word) {
+  TKdbAccess* a = gAccess.get();
+  if (!a) return KdbError(13, "");  // the module was not started
+  switch (word) {
+    case 101: {
+      TKdbAccess& access = *a;
+      OpenTable(st, access, {}, 0, false);
+      return;
+    }
+    case 103: return NewTableStatement(st, *a);
+    case 106: return InfoStatement(st, *a);
+    case 109: return WriteStatement(st, *a, true);
+    case 110: return WriteStatement(st, *a, false);
+    case 111: return DeleteStatement(st, *a);
+    case 112: case 113: case 114: case 115: case 116: return AggregateStatement(st, *a, word);
+    case 128: {
+      if (!st.Has()) return KdbError(51, "");
+      if (!st.AtString()) return KdbError(1, "");
+      const std::string text = st.TakeString();
+      const std::string comment = st.AtString() ? st.TakeString() : std::string();
+      return a->CreateBase(text, comment);
+    }
+    case 130:
+      if (!st.AtString()) return KdbError(1, "");
+      return a->OpenBase(st.TakeString());
+    case 131: return CloseStatement(st, *a);
+    case 132: {
+      if (!st.Has() || st.Cell(st.Pos).Tag < tag::LastErrorNumber || BusCellIsString(st.Pos)) return KdbError(4, "");
+      gTarget = {st.Cell(st.Pos).Tag, OperandBus.BusAddress[st.Pos], OperandBus.BusElementType[st.Pos],
+                 Variables.Current, Variables.CallDepth};
+      return;
+    }
+    case 134: return GetStatement(st, *a);
+    case 135: return ChannelStatement(st, *a);
+    case 140: return st.ReturnText(CurrentDateText());
+    case 141: return st.ReturnText(CurrentTimeText());
+    case 178: {
+      int32_t n = 11;
+      if (st.AtNumber()) n = static_cast<int32_t>(std::lround(st.Cell(st.Pos).Number()));
+      return a->SetFloatPrecision(n);
+    }
+    default: return KdbError(13, "");
+  }
+}
+
+// GetTableInfo for the SETS module's structures from KDB tables.
+class TKdbTables final : public TDBAccess {
+ public:
+  bool TableFieldList(std::string_view database, std::string_view table, TFldList& list) override {
+    list.clear();
+    if (!gAccess) {
+      ErrorByte = 5;
+      return false;
+    }
+    return gAccess->GetTableInfo(std::string(database), std::string(table), list);
+  }
+};
+
+}  // namespace
+
+std::string TKdbStatement::TakeString() {
+  PHeapStr s = Cell(Pos).HeapStr();
+  std::string text = HeapStrToStr(s);
+  HeapStrFree(s);
+  Cell(Pos).SetHeapStr(nullptr);
+  ++Pos;
+  return text;
+}
+
+void TKdbStatement::ReturnNumber(double v) {
+  Cell(Word) = MakeCell(tag::Number, v);
+  HasResult = true;
+}
+
+void TKdbStatement::ReturnText(const std::string& text) {
+  TOperandCell c{};
+  c.Tag = tag::String;
+  c.SetHeapStr(HeapStrNew(text));
+  Cell(Word) = c;
+  HasResult = true;
+}
+
+TKdbAccess* KdbAccess() { return gAccess.get(); }
+
+}  // namespace kdb
+
+void KdbDispatch() {
+  using namespace kdb;
+  TOperandBus& bus = OperandBus;
+  ErrorByte = 0;
+  TKdbStatement st;
+  st.Word = bus.ArgBase();
+  st.Count = std::min<int>(bus.ArgEnd(), BusCells - 2);
+  st.Pos = st.Word + 1;
+  if (st.Word < 1 || st.Word >= BusCells) {
+    ErrorByte = 13;
+    return;
+  }
+  const int word = std::abs(bus.Cells[st.Word].Tag);
+  if (word == module::StartWord) {
+    gAccess = std::make_unique<TKdbAccess>();
+    gTarget = {};
+    return;
+  }
+  if (word == module::StopWord) {
+    gAccess.reset();
+    return;
+  }
+  try {
+    Run(st, word);
+  } catch (const std::exception& e) {
+    KdbError(1, std::string(" ") + e.what());
+  }
+  // Strings the statement did not take are its own to free.
+  BusFreeCells(st.HasResult ? st.Word + 1 : st.Word + 1, st.Count);
+  if (st.HasResult) {
+    bus.Cells[st.Word + 1].Tag = 0;
+    bus.BusAddress[st.Word] = nullptr;
+    bus.BusElementType[st.Word] = 0;
+    bus.SetArgEnd(st.Word + 1);
+  } else {
+    bus.SetArgEnd(st.Word);
+  }
+}
+
+void InstallKdbModule() {
+  static kdb::TKdbTables tables;
+  QelRegisterModule(module::Kdb, "KDB", KdbDispatch);
+  SetDBAccess(&tables);
+}
+
+}  // namespace kv
