@@ -34,14 +34,13 @@ struct TResultTarget {
   int16_t Code = 0;
   void* Address = nullptr;
   int32_t Type = 0;
-  const TNextSub* Frame = nullptr;
-  int32_t Depth = 0;
+  uint64_t Frame = 0;  // the serial of the frame current at BASERES
 } gTarget;
 
 void StoreResult() {
   if (gTarget.Code <= 0) return;
   if (gTarget.Code > tag::GlobalNumberLast &&
-      (Variables.Current != gTarget.Frame || Variables.CallDepth != gTarget.Depth))
+      (!Variables.Current || Variables.Current->Serial != gTarget.Frame))
     return;
   double value = gResult;
   if (ErrorByte >= 30 && ErrorByte <= 34) {
@@ -415,7 +414,7 @@ void Run(TKdbStatement& st, int word) {
     case 132: {
       if (!st.Has() || st.Cell(st.Pos).Tag < tag::LastErrorNumber || BusCellIsString(st.Pos)) return KdbError(4, "");
       gTarget = {st.Cell(st.Pos).Tag, OperandBus.BusAddress[st.Pos], OperandBus.BusElementType[st.Pos],
-                 Variables.Current, Variables.CallDepth};
+                 Variables.Current ? Variables.Current->Serial : 0};
       return;
     }
     case 134: return GetStatement(st, *a);

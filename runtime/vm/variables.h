@@ -88,7 +88,11 @@ struct TVarDescriptor {
 static_assert(sizeof(TVarDescriptor) == 10 && sizeof(TOperandCell) == 10);
 
 // A frame: one per active call. PROC frames share their caller's arrays (Kind 1).
+// Serials of frames: a frame is told apart from a later one at the same address.
+inline uint64_t LastFrameSerial = 0;
+
 struct TNextSub {
+  uint64_t Serial = ++LastFrameSerial;
   uint8_t Kind = 0;
   std::string Name;
   int64_t CallerCodeBase = 0;

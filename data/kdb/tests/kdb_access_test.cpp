@@ -1,0 +1,223 @@
+// The KDB back end: base texts, channels, record positions, the condition builder and the
+// written rows, over folder bases in a scratch folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/error_byte.h"
+#include "core/heap_string.h"
+#include "data/kdb/kdb_access.h"
+#include "data/kdb/kdb_statement.h"
+#include "platform/codepage.h"
+#include "runtime/vm/error_reports.h"
+#include "runtime/vm/operand_bus.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::kdb {
+namespace {
+
+namespace db = platform::db;
+
+class KdbAccessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    ErrorByte = 0;
+    ErrorContext.clear();
+  }
+  void TearDown() override {
+    access_.reset();
+    std::filesystem::current_path(old_);
+    ErrorByte = 0;
+    ErrorContext.clear();
+  }
+  // Base "shop" with table parts (A STRING 20, B INTEGER, C DATE) and `rows` rows.
+  TKdbAccess& Shop(int rows) {
+    access_->CreateBase("shop", "");
+    EXPECT_EQ(ErrorByte, 0);
+    access_->CreateTable("parts", {{"A", kString, 20}, {"B", kInteger, -1}, {"C", kDate, -1}});
+    EXPECT_EQ(ErrorByte, 0) << ErrorContext;
+    for (int i = 1; i <= rows; ++i)
+      access_->InsertRecord({{0, db::TDbValue::Of(std::string(i == 2 ? "O'Neil" : "same"))},
+                             {1, db::TDbValue::Of(int64_t{i})},
+                             {2, db::TDbValue::Of(std::string("0" + std::to_string(i) + ".03.2019"))}});
+    return *access_;
+  }
+
+  test::TempDir dir_;
+  std::filesystem::path old_;
+  std::unique_ptr<TKdbAccess> access_ = std::make_unique<TKdbAccess>();
+};
+
+TEST_F(KdbAccessTest, CreatedColumnsHaveTheirTypes) {
+  TKdbAccess& a = Shop(0);
+  const auto& f = a.CurrentChannel()->DataSet->Fields();
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[0].type, db::TFieldType::String);
+  EXPECT_EQ(f[0].size, 20);
+  EXPECT_EQ(f[1].type, db::TFieldType::Integer);
+  EXPECT_EQ(f[2].type, db::TFieldType::Date);
+  TFldList list;
+  ASSERT_TRUE(a.GetTableInfo("shop", "parts", list));
+  EXPECT_EQ(list[0].Kind, kString);
+  EXPECT_EQ(list[0].Length, 20);
+  EXPECT_EQ(list[2].Kind, kDate);
+}
+
+TEST_F(KdbAccessTest, ExistingBaseAndTableAreOpenedWithError49) {
+  Shop(1);
+  access_->CloseBase({});
+  access_->CreateBase("shop", "");
+  EXPECT_EQ(ErrorByte, 49);
+  ErrorByte = 0;
+  ASSERT_NE(access_->CurrentBase(), nullptr);  // opened all the same
+  access_->CreateTable("parts", {{"Z", kInteger, -1}});
+  EXPECT_EQ(ErrorByte, 49);
+  ASSERT_NE(access_->CurrentChannel(), nullptr);
+  EXPECT_EQ(access_->RecordCount(), 1);  // the old table, not a new one
+}
+
+TEST_F(KdbAccessTest, BaseTexts) {
+  access_->OpenBase("ADO, C:\\Data\\Parts.KDB");
+  EXPECT_EQ(ErrorByte, 23);  // Jet files cannot be read here
+  ASSERT_EQ(access_->Bases.size(), 1u);
+  EXPECT_EQ(access_->Bases[0].Name, "ADO, C:\\Data\\Parts");
+  EXPECT_EQ(access_->Bases[0].Path, "C:\\Data\\Parts");
+  EXPECT_EQ(access_->Bases[0].Kind, 3);
+  ErrorByte = 0;
+  access_->OpenBase("IB, , USERNAME=SYSDBA");
+  EXPECT_EQ(ErrorByte, 23);
+  ErrorByte = 0;
+  access_->OpenBase("IB, nowhere.fdb, USERNAME=SYSDBA, PASSWORD=secret");
+  EXPECT_EQ(ErrorByte, 23);
+  EXPECT_EQ(ErrorContext.find("secret"), std::string::npos) << ErrorContext;
+  ErrorByte = 0;
+  std::filesystem::create_directory("Parts");
+  access_->OpenBase("Parts");  // a folder under the current folder
+  EXPECT_EQ(ErrorByte, 0) << ErrorContext;
+  const int32_t parts = access_->CurBase;
+  access_->OpenBase("ADO, c:\\data\\PARTS");  // already there in other letters: selected only
+  EXPECT_EQ(access_->CurBase, 0);
+  EXPECT_EQ(access_->Bases.size(), 4u);
+  access_->OpenBase("parts");
+  EXPECT_EQ(access_->CurBase, parts);
+}
+
+TEST_F(KdbAccessTest, MovesPastTheEndAndCountsBack) {
+  TKdbAccess& a = Shop(3);
+  a.OpenChannel({}, "parts", 0, {}, false);
+  a.MoveTo(3);
+  EXPECT_EQ(a.RecalcRecNo(), 3);
+  EXPECT_EQ(a.CurrentChannel()->DataSet->RecNo(), 3);
+  a.MoveTo(1);
+  a.MoveTo(9);
+  EXPECT_EQ(ErrorByte, 30);
+  EXPECT_NE(ErrorContext.find(platform::FromUtf8("Достигнута последняя запись в таблице")), std::string::npos);
+  EXPECT_TRUE(a.EndReached);
+  EXPECT_EQ(a.CurrentRecNo(), 3);
+}
+
+TEST_F(KdbAccessTest, WritesChangeTheChannelsOwnRowAmongEqualOnes) {
+  TKdbAccess& a = Shop(3);
+  a.OpenChannel({}, "parts", 0, {" t.\"A\" = ?", {db::TDbValue::Of(std::string("same"))}, " t.\"B\""}, false);
+  ASSERT_EQ(a.RecordCount(), 2);
+  a.MoveTo(2);
+  a.UpdateRecord({{0, db::TDbValue::Of(std::string("changed"))}});
+  EXPECT_EQ(ErrorByte, 0) << ErrorContext;
+  auto& conn = *a.CurrentBase()->Connection;
+  const auto rows = conn.Query("select A from parts order by B").rows;
+  EXPECT_EQ(rows[0][0].AsText(), "same");
+  EXPECT_EQ(rows[2][0].AsText(), "changed");
+  // An empty channel writes nothing.
+  a.OpenChannel({}, "parts", 0, {" t.\"B\" > ?", {db::TDbValue::Of(100.0)}, ""}, false);
+  a.UpdateRecord({{0, db::TDbValue::Of(std::string("ghost"))}});
+  EXPECT_EQ(ErrorByte, 30);
+  EXPECT_TRUE(conn.Query("select A from parts where A = 'ghost'").rows.empty());
+}
+
+// The bus of a statement: cells from 1 on, returns the statement.
+class Cells {
+ public:
+  Cells& Text(const std::string& s) {
+    TOperandCell c{};
+    c.Tag = tag::String;
+    c.SetHeapStr(HeapStrNew(s));
+    OperandBus.Cells[++n_] = c;
+    return *this;
+  }
+  Cells& Tag(int16_t t, double v = 0) {
+    OperandBus.Cells[++n_] = MakeCell(t, v);
+    return *this;
+  }
+  Cells& Number(double v) { return Tag(tag::Number, v); }
+  TKdbStatement Statement() const {
+    TKdbStatement st;
+    st.Word = 0;
+    st.Pos = 1;
+    st.Count = n_;
+    return st;
+  }
+  ~Cells() { BusFreeCells(1, n_); }
+
+ private:
+  int n_ = 0;
+};
+
+TEST_F(KdbAccessTest, ConditionsBindEveryValue) {
+  Shop(0);
+  {
+    Cells cells;
+    cells.Tag(kWordWhere).Tag(kWordNot).Text("A").Tag(kSemicolon).Text("O'Neil").Tag(kAnd).Text("A").Tag(kWordLike)
+        .Text("B*?").Tag(kOr).Text("C").Tag(kSemicolon).Text("1-2-2019").Tag(kWordSorted).Text("A").Text("B");
+    TKdbStatement st = cells.Statement();
+    TCondition c;
+    ASSERT_TRUE(KdbBuildCondition(st, *access_, c));
+    EXPECT_EQ(c.Sql, " NOT t.\"A\" = ? AND t.\"A\" LIKE ? OR t.\"C\" = ?");
+    ASSERT_EQ(c.Params.size(), 3u);
+    EXPECT_EQ(c.Params[0].AsText(), "O'Neil");
+    EXPECT_EQ(c.Params[1].AsText(), "B%_");
+    EXPECT_EQ(c.Params[2].AsText(), "01.02.2019");
+    EXPECT_EQ(c.OrderBy, "t.\"A\", t.\"B\"");
+  }
+  struct Case {
+    const char* what;
+    std::function<void(Cells&)> cells;
+    uint8_t error;
+  } cases[] = {
+      {"field not a string", [](Cells& c) { c.Tag(kWordWhere).Number(1).Tag(kSemicolon).Number(1); }, 1},
+      {"no comparison", [](Cells& c) { c.Tag(kWordWhere).Text("A").Text("x"); }, 15},
+      {"LIKE with a number", [](Cells& c) { c.Tag(kWordWhere).Text("A").Tag(kWordLike).Number(5); }, 1},
+      {"no value", [](Cells& c) { c.Tag(kWordWhere).Text("A").Tag(kSemicolon); }, 1},
+      {"other connector", [](Cells& c) { c.Tag(kWordWhere).Text("A").Tag(kSemicolon).Number(1).Text("A"); }, 13},
+      {"a field name that is no identifier",
+       [](Cells& c) { c.Tag(kWordWhere).Text("A\" = 1 or \"B").Tag(kSemicolon).Number(1); }, 28},
+      {"sort field not a string", [](Cells& c) { c.Tag(kWordSorted).Number(2); }, 1},
+  };
+  for (const Case& k : cases) {
+    ErrorByte = 0;
+    Cells cells;
+    k.cells(cells);
+    TKdbStatement st = cells.Statement();
+    TCondition c;
+    EXPECT_FALSE(KdbBuildCondition(st, *access_, c)) << k.what;
+    EXPECT_EQ(ErrorByte, k.error) << k.what;
+  }
+}
+
+TEST(KdbTypes, NamesAndCodes) {
+  EXPECT_EQ(TypeCodeByName("string"), kString);
+  EXPECT_EQ(TypeCodeByName("Date"), kDate);
+  EXPECT_EQ(TypeCodeByName("nonsense"), kChar);
+  EXPECT_EQ(TypeNameByCode(kLongInt), "LONGINT");
+  EXPECT_EQ(TypeNameByCode(0x80 | kReal), "REAL");
+  EXPECT_EQ(TypeNameByCode(14), "ERROR");
+  std::string d;
+  EXPECT_TRUE(KdbDateText("5-3-2019", d));
+  EXPECT_EQ(d, "05.03.2019");
+  EXPECT_FALSE(KdbDateText("5-3.2019", d));
+  EXPECT_FALSE(KdbDateText("31-13-2019", d));
+}
+
+}  // namespace
+}  // namespace kv::kdb
