@@ -44,6 +44,7 @@ RANKS = [
     ["shell/console"],
     ["shell/toolkit"],
     ["shell"],
+    ["data/common"],
     ["data/kbde", "dialogs/evaluators"],
     ["data/kdb"],
     ["data", "dialogs", "geometry/gps"],

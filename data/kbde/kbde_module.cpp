@@ -5,6 +5,7 @@
 
 #include "core/error_byte.h"
 #include "core/heap_string.h"
+#include "data/common/statement_results.h"
 #include "data/kbde/kbde_services.h"
 #include "data/kbde/kbde_statement.h"
 #include "platform/ansi_text.h"
@@ -43,15 +44,12 @@ void TStatement::Semicolon(int i, uint8_t missing, uint8_t other) const {
 }
 
 void TStatement::ReturnNumber(double v) {
-  Cell(Word) = MakeCell(tag::Number, v);
+  data::ReturnNumberAt(Word, v);
   HasResult = true;
 }
 
 void TStatement::ReturnText(const std::string& text) {
-  TOperandCell c{};
-  c.Tag = tag::String;
-  c.SetHeapStr(HeapStrNew(text));
-  Cell(Word) = c;
+  data::ReturnTextAt(Word, text);
   HasResult = true;
 }
 
@@ -239,15 +237,7 @@ void KbdeDispatch() {
     bus.SetArgEnd(st.Count);
     return;
   }
-  BusFreeCells(st.Word + 1, st.Count);
-  if (st.HasResult) {
-    bus.Cells[st.Word + 1].Tag = 0;
-    bus.BusAddress[st.Word] = nullptr;
-    bus.BusElementType[st.Word] = 0;
-    bus.SetArgEnd(st.Word + 1);
-  } else {
-    bus.SetArgEnd(st.Word);
-  }
+  data::FinishStatement(st.Word, st.Count, st.HasResult);
 }
 
 void InstallKbdeModule() {

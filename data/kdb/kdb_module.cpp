@@ -6,12 +6,12 @@
 
 #include "core/error_byte.h"
 #include "core/heap_string.h"
+#include "data/common/statement_results.h"
 #include "data/kdb/kdb_statement.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/database.h"
 #include "runtime/sets/sets_database.h"
-#include "runtime/sets/sets_stores.h"
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/variables.h"
@@ -139,30 +139,7 @@ void NewTableStatement(TKdbStatement& st, TKdbAccess& a) {
   a.CreateTable(table, fields);
 }
 
-void StringsToSet(int32_t setId, const std::vector<std::string>& texts) {
-  TSetsStores* stores = SetsStores();
-  if (!stores || !stores->Sets) return;
-  SetHeap& heap = *stores->Sets;
-  const uint8_t saved = ErrorByte;
-  if (heap.FindSet(setId)) heap.Truncate(setId, 1);
-  else heap.NewSet(setId, sizeof(TOperandCell));
-  TSetDesc* d = heap.FindSet(setId);
-  ErrorByte = saved;
-  if (!d) return;
-  std::vector<uint8_t> element(std::max<size_t>(d->ElemSize, sizeof(TOperandCell)), 0);
-  uint16_t index = 0;
-  for (const std::string& text : texts) {
-    const uint16_t at = SetsPoolPut(*stores, SetsPoolFor(setId), text);
-    if (!at) break;
-    TOperandCell cell{};
-    cell.Tag = tag::String;
-    cell.SetWord(0, static_cast<int16_t>(at));
-    std::fill(element.begin(), element.end(), 0);
-    std::memcpy(element.data(), &cell, sizeof cell);
-    heap.PutElement(setId, ++index, element.data());
-  }
-  if (TSetDesc* now = heap.FindSet(setId)) now->HasStrings = 1;
-}
+void StringsToSet(int32_t setId, const std::vector<std::string>& texts) { data::NamesToSet(setId, texts); }
 
 void InfoStatement(TKdbStatement& st, TKdbAccess& a) {
   if (!st.AtTag(kWordBase)) return KdbError(13, "");
@@ -455,15 +432,12 @@ std::string TKdbStatement::TakeString() {
 }
 
 void TKdbStatement::ReturnNumber(double v) {
-  Cell(Word) = MakeCell(tag::Number, v);
+  data::ReturnNumberAt(Word, v);
   HasResult = true;
 }
 
 void TKdbStatement::ReturnText(const std::string& text) {
-  TOperandCell c{};
-  c.Tag = tag::String;
-  c.SetHeapStr(HeapStrNew(text));
-  Cell(Word) = c;
+  data::ReturnTextAt(Word, text);
   HasResult = true;
 }
 
@@ -498,16 +472,7 @@ void KdbDispatch() {
   } catch (const std::exception& e) {
     KdbError(1, std::string(" ") + e.what());
   }
-  // Strings the statement did not take are its own to free.
-  BusFreeCells(st.HasResult ? st.Word + 1 : st.Word + 1, st.Count);
-  if (st.HasResult) {
-    bus.Cells[st.Word + 1].Tag = 0;
-    bus.BusAddress[st.Word] = nullptr;
-    bus.BusElementType[st.Word] = 0;
-    bus.SetArgEnd(st.Word + 1);
-  } else {
-    bus.SetArgEnd(st.Word);
-  }
+  data::FinishStatement(st.Word, st.Count, st.HasResult);
 }
 
 void InstallKdbModule() {
