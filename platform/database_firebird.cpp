@@ -10,6 +10,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/database.h"
+#include "platform/leak_suppressions.h"
 
 namespace kv::platform::db {
 
@@ -116,6 +117,7 @@ class TFirebirdConnection final : public TDbConnection {
 
   void Open() override {
     if (db_) return;
+    KeepLeakSuppressions();
     std::vector<char> dpb{isc_dpb_version1};
     auto add = [&](char item, std::string_view value) {
       dpb.push_back(item);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/application.h"
+#include "platform/leak_suppressions.h"
 #include "platform/scratch_folder.h"
 
 namespace kv::platform {
@@ -31,6 +32,7 @@ void EnsureRuntimeFolder() {
 }  // namespace
 
 void EnsureApplication() {
+  KeepLeakSuppressions();
   if (QCoreApplication::instance()) return;
   static int argc = 1;
   static char name[] = "kavro";
@@ -68,8 +70,3 @@ void WaitForEvents(int milliseconds) {
 
 }  // namespace kv::platform
 
-// Font configuration keeps caches for the life of the process, and the Firebird client its
-// character-set converters; they are not our leaks.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libfbclient.so\n";
-}

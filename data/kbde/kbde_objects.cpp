@@ -27,6 +27,7 @@ TKbdeState& Kbde() {
 
 void KbdeFreeAll() {
   TKbdeState& k = Kbde();
+  k.OutsideQueries.clear();
   for (auto& t : k.Tables.Items) {
     try {
       t.DataSet.reset();

@@ -72,6 +72,9 @@ struct TKbdeState {
   int32_t LastCode = 0;
   std::string LastText;
   bool OwnQueryTransactions = false;
+  // Queries made for other libraries (QEL_CreateQuery); they live until the module ends, as
+  // the objects they were made from do.
+  std::vector<std::unique_ptr<platform::db::TDataset>> OutsideQueries;
 };
 
 TKbdeState& Kbde();

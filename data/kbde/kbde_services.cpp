@@ -1,7 +1,5 @@
 // What other subsystems and libraries reach of the KBDE objects: the field access the SETS
 // module uses, and the exports by number.
-#include <set>
-
 #include "core/error_byte.h"
 #include "data/kbde/kbde_datasets.h"
 #include "data/kbde/kbde_services.h"
@@ -45,18 +43,13 @@ class TKbdeFieldAccess final : public TKbdeServices {
   }
 };
 
-// Queries made by QEL_CreateQuery; their callers own them.
-std::set<const void*>& OutsideQueries() {
-  static std::set<const void*> made;
-  return made;
-}
-
 platform::db::TDataset* KnownDataSet(const void* object) {
   if (!object) return nullptr;
   for (auto* table : {&Kbde().Queries, &Kbde().Tables})
     for (auto& s : table->Items)
       if (s.DataSet.get() == object) return s.DataSet.get();
-  if (OutsideQueries().count(object)) return static_cast<platform::db::TDataset*>(const_cast<void*>(object));
+  for (auto& q : Kbde().OutsideQueries)
+    if (q.get() == object) return q.get();
   return nullptr;
 }
 
@@ -108,9 +101,7 @@ KV_EXPORT void* QEL_CreateQuery(void* dataset) {
   try {
     kv::platform::db::TDataset* ds = KnownDataSet(dataset);
     if (!ds) return nullptr;
-    auto* made = new kv::platform::db::TDataset(ds->Connection());
-    OutsideQueries().insert(made);
-    return made;
+    return Kbde().OutsideQueries.emplace_back(std::make_unique<kv::platform::db::TDataset>(ds->Connection())).get();
   } catch (...) {
     return nullptr;
   }
