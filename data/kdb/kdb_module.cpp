@@ -8,6 +8,7 @@
 #include "core/heap_string.h"
 #include "data/common/statement_results.h"
 #include "data/kdb/kdb_statement.h"
+#include "data/kdb/kdb_structures.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/database.h"
@@ -188,7 +189,26 @@ bool PositionRecord(TKdbStatement& st, TKdbAccess& a) {
   return ErrorByte == 0;
 }
 
+void GetIntoStructure(TKdbStatement& st, TKdbAccess& a, int32_t structId, int32_t element) {
+  TStructDesc* d = KdbStructure(structId, element);
+  if (!d) return;
+  if (!PositionRecord(st, a)) return StoreResult();
+  if (!a.CurrentChannel()) {
+    KdbError(28, FromUtf8(" Текущий канал не задан "));
+    return StoreResult();
+  }
+  if (a.AtEnd() || a.CurrentChannel()->DataSet->IsEmpty()) {
+    KdbError(30, FromUtf8(" Достигнут конец таблицы"));
+    return StoreResult();
+  }
+  KdbRecordToStructure(a, structId, element, *d);
+  a.Next();
+  if (ErrorByte) StoreResult();
+}
+
 void GetStatement(TKdbStatement& st, TKdbAccess& a) {
+  int32_t structId = 0, element = 0;
+  if (KdbStructureOperands(st, structId, element)) return GetIntoStructure(st, a, structId, element);
   struct TTarget {
     int Cell;
     int32_t Field;
@@ -275,7 +295,14 @@ void GetStatement(TKdbStatement& st, TKdbAccess& a) {
 
 void WriteStatement(TKdbStatement& st, TKdbAccess& a, bool update) {
   std::vector<TKdbAccess::TWrite> writes;
-  while (st.AtString()) {
+  int32_t structId = 0, element = 0;
+  const bool structure = KdbStructureOperands(st, structId, element);
+  if (structure) {
+    TStructDesc* d = KdbStructure(structId, element);
+    if (!d) return StoreResult();
+    writes = KdbStructureToValues(a, structId, element, *d);
+  }
+  while (!structure && st.AtString()) {
     const std::string name = st.TakeString();
     if (!st.AtTag(kSemicolon)) {
       KdbError(12, "");
