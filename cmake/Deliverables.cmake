@@ -46,4 +46,15 @@ get_property(_kcad_layers GLOBAL PROPERTY KV_LAYERS_KCAD)
 if(_kcad_layers)
   kv_shared_library(KCAD LAYERS ${_kcad_layers})
   target_link_libraries(KCAD PRIVATE Qel3)
+  # Its bitmap resources, drawn by tools/kcadres, go into its bundle after each link.
+  add_custom_command(TARGET KCAD POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:kcadres> $<TARGET_FILE:KCAD>
+    COMMENT "Packing the bitmaps of libKCAD.so"
+    VERBATIM)
+  add_dependencies(KCAD kcadres)
+  if(TARGET kv_cad_base_editor_tests)
+    # The editor tests check the bundle of the library as built.
+    add_dependencies(kv_cad_base_editor_tests KCAD)
+    target_compile_definitions(kv_cad_base_editor_tests PRIVATE KV_KCAD_LIBRARY="$<TARGET_FILE:KCAD>")
+  endif()
 endif()

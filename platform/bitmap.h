@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/canvas.h"
 
@@ -37,6 +38,8 @@ class TBitmap {
   // PNG or BMP by the file name's extension; false on failure.
   bool SaveToFile(const std::string& path) const;
   bool LoadFromFile(const std::string& path);
+  // A picture file's bytes (BMP, PNG; any depth); false when they do not decode.
+  bool LoadFromBytes(std::string_view bytes);
 
   struct Impl;
   Impl& impl() const { return *impl_; }

@@ -79,9 +79,22 @@ bool TBitmap::SaveToFile(const std::string& path) const {
   return impl_->image.save(QString::fromUtf8(path.c_str()));
 }
 
+static bool AdoptImage(TBitmap& b, const QImage& img);
+
 bool TBitmap::LoadFromFile(const std::string& path) {
   QImage img;
   if (!img.load(QString::fromUtf8(path.c_str()))) return false;
+  return AdoptImage(*this, img);
+}
+
+bool TBitmap::LoadFromBytes(std::string_view bytes) {
+  QImage img;
+  if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) return false;
+  return AdoptImage(*this, img);
+}
+
+static bool AdoptImage(TBitmap& b, const QImage& img) {
+  TBitmap::Impl* impl_ = &b.impl();
   impl_->image = img.convertToFormat(QImage::Format_RGB32);
   impl_->width = impl_->image.width();
   impl_->height = impl_->image.height();

@@ -79,6 +79,22 @@ void TSTR::Prepare(const std::vector<std::string>* source, std::string_view file
   ActivateCoreDictionary();
 }
 
+bool TSTR::IsDictionaryWord(const ShortString& word) const {
+  TShortStr<23> key;  // the longest name a keyword entry holds
+  if (word.Length > 23) return false;
+  key.Length = word.Length;
+  std::memcpy(key.Chars, word.Chars, key.Length);
+  for (int32_t p = 0; p <= SearchHigh && p < DicModuleCount; ++p) {
+    const int m = SearchOrder[p];
+    if (m < DicModuleCount && ModuleList[m].Dictionary && ModuleList[m].Dictionary->Lookup(key)) return true;
+  }
+  return false;
+}
+
+bool TSTR::IsDictionaryWordOf(void* translator, const ShortString& word) {
+  return translator && static_cast<const TSTR*>(translator)->IsDictionaryWord(word);
+}
+
 void TSTR::Error(int32_t code, int32_t module, std::string_view extra) {
   if (Quiet) return;
   TKAnalizator::Error(code, module, extra);

@@ -90,6 +90,11 @@ class TSTR : public TKAnalizator {
 
   void Prepare(const std::vector<std::string>* source, std::string_view fileName,
                std::string_view unitName);
+  // Whether `word` (upper case) is a key of any dictionary the translator has loaded, active
+  // or not: the program editor colours every word the language knows.
+  bool IsDictionaryWord(const ShortString& word) const;
+  // The same as a lookup callback with the translator as its data (null: not known).
+  static bool IsDictionaryWordOf(void* translator, const ShortString& word);
   void TranslateProgram();
   void TranslateLine();
   // One statement; the current token is its first token (read with statement words first).

@@ -1,0 +1,197 @@
+#include <Qsci/qscilexercustom.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QColor>
+#include <QFont>
+
+#include <algorithm>
+
+#include "platform/application.h"
+#include "platform/codepage.h"
+#include "platform/colors.h"
+#include "platform/program_editor.h"
+#include "platform/qt_widgets.h"
+
+namespace kv::platform {
+
+namespace {
+
+QColor QtColorOf(TColor c) {
+  const TColor rgb = ColorToRGB(c);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+// Byte offsets in `utf8` where each character begins, and its size at the end: the n-th
+// Windows-1251 byte of the line is the n-th character.
+std::vector<int> CharacterStarts(const std::string& utf8) {
+  std::vector<int> starts;
+  for (size_t i = 0; i < utf8.size(); ++i)
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) starts.push_back(static_cast<int>(i));
+  starts.push_back(static_cast<int>(utf8.size()));
+  return starts;
+}
+
+std::string AnsiOfCharacters(const std::string& utf8, const std::vector<int>& starts) {
+  std::string ansi = FromUtf8(utf8);
+  if (ansi.size() + 1 == starts.size()) return ansi;
+  // A character the code page cannot hold may not come back as one byte: one at a time.
+  ansi.clear();
+  for (size_t k = 0; k + 1 < starts.size(); ++k) {
+    const std::string one = FromUtf8(utf8.substr(starts[k], starts[k + 1] - starts[k]));
+    ansi.push_back(one.size() == 1 ? one[0] : '?');
+  }
+  return ansi;
+}
+
+class TokenLexer : public QsciLexerCustom {
+ public:
+  explicit TokenLexer(QObject* parent) : QsciLexerCustom(parent) {}
+
+  const char* language() const override { return "program"; }
+  QString description(int style) const override {
+    return style >= 0 && style < TProgramEditor::kStyleCount ? QString::number(style) : QString();
+  }
+
+  void styleText(int start, int end) override {
+    QsciScintilla* e = editor();
+    if (!e || end <= start) return;
+    const int first = static_cast<int>(e->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start));
+    const int last = static_cast<int>(e->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, end - 1));
+    for (int line = first; line <= last; ++line) StyleLine(*e, line);
+  }
+
+  TLineTokenizer tokenizer;
+  std::vector<TEditorToken> tokens;
+
+ private:
+  void StyleLine(QsciScintilla& e, int line) {
+    const int begin = static_cast<int>(e.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line));
+    const int lineEnd = static_cast<int>(e.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line));
+    const int next = line + 1 < e.lines()
+                         ? static_cast<int>(e.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line + 1))
+                         : lineEnd;
+    std::string utf8 = e.text(line).toStdString();
+    utf8.resize(std::min<size_t>(utf8.size(), static_cast<size_t>(lineEnd - begin)));
+    const std::vector<int> starts = CharacterStarts(utf8);
+    const int chars = static_cast<int>(starts.size()) - 1;
+    tokens.clear();
+    if (tokenizer) tokenizer(AnsiOfCharacters(utf8, starts), tokens);
+    startStyling(begin);
+    int done = 0;  // characters styled
+    for (const TEditorToken& t : tokens) {
+      const int from = std::clamp(t.start, done, chars);
+      const int to = std::clamp(t.start + std::max(t.length, 0), from, chars);
+      if (from > done) setStyling(starts[from] - starts[done], 0);
+      if (to > from) setStyling(starts[to] - starts[from], std::clamp(t.style, 0, TProgramEditor::kStyleCount - 1));
+      done = to;
+    }
+    if (done < chars) setStyling(starts[chars] - starts[done], 0);
+    if (next > lineEnd) setStyling(next - lineEnd, 0);
+  }
+};
+
+}  // namespace
+
+struct TProgramEditor::Widget : QsciScintilla {
+  Widget() {
+    setUtf8(true);
+    lexer = new TokenLexer(this);
+    QFont font("DejaVu Sans Mono");
+    font.setPixelSize(13);
+    lexer->setDefaultFont(font);
+    for (int i = 0; i < kStyleCount; ++i) ApplyStyle(i);
+    setLexer(lexer);
+  }
+
+  void ApplyStyle(int i) {
+    const TEditorStyle& s = styles[i];
+    lexer->setColor(s.foreground == clNone ? QColor(Qt::black) : QtColorOf(s.foreground), i);
+    lexer->setPaper(s.background == clNone ? QColor(Qt::white) : QtColorOf(s.background), i);
+    QFont f = lexer->defaultFont(i);
+    f.setBold(s.fontStyle & fsBold);
+    f.setItalic(s.fontStyle & fsItalic);
+    f.setUnderline(s.fontStyle & fsUnderline);
+    lexer->setFont(f, i);
+  }
+
+  void Colourise() { SendScintilla(SCI_COLOURISE, 0L, -1L); }
+
+  TokenLexer* lexer;
+  TEditorStyle styles[kStyleCount];
+};
+
+TProgramEditor::TProgramEditor() {
+  EnsureApplication();
+  widget_ = std::make_unique<Widget>();
+}
+
+TProgramEditor::~TProgramEditor() = default;
+
+void TProgramEditor::SetParentWindow(TNativeWindow* parent) {
+  widget_->setParent(ToQt(parent));
+  if (parent) widget_->show();
+}
+
+TNativeWindow* TProgramEditor::NativeWindow() { return FromQt(widget_.get()); }
+
+void TProgramEditor::SetBounds(int left, int top, int width, int height) {
+  widget_->setGeometry(left, top, width, height);
+}
+
+void TProgramEditor::SetText(std::string_view ansi) {
+  widget_->setText(QString::fromStdString(ToUtf8(ansi)));
+  widget_->Colourise();
+}
+
+std::string TProgramEditor::Text() const { return FromUtf8(widget_->text().toStdString()); }
+
+int TProgramEditor::LineCount() const { return widget_->lines(); }
+
+std::string TProgramEditor::Line(int index) const {
+  if (index < 0 || index >= widget_->lines()) return {};
+  std::string s = widget_->text(index).toStdString();
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return FromUtf8(s);
+}
+
+void TProgramEditor::SetStyle(int index, const TEditorStyle& style) {
+  if (index < 0 || index >= kStyleCount) return;
+  widget_->styles[index] = style;
+  widget_->ApplyStyle(index);
+  Recolour();
+}
+
+TEditorStyle TProgramEditor::Style(int index) const {
+  return index >= 0 && index < kStyleCount ? widget_->styles[index] : TEditorStyle{};
+}
+
+void TProgramEditor::SetTokenizer(TLineTokenizer tokenizer) {
+  widget_->lexer->tokenizer = std::move(tokenizer);
+  Recolour();
+}
+
+void TProgramEditor::Recolour() {
+  widget_->SendScintilla(QsciScintilla::SCI_CLEARDOCUMENTSTYLE);
+  widget_->Colourise();
+}
+
+int TProgramEditor::StyleAt(int position) const {
+  if (position < 0) return -1;
+  const std::string utf8 = widget_->text().toStdString();
+  const std::vector<int> starts = CharacterStarts(utf8);
+  if (position + 1 >= static_cast<int>(starts.size())) return -1;
+  widget_->Colourise();
+  return static_cast<int>(widget_->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, starts[position]));
+}
+
+void TProgramEditor::SetSelectionColors(TColor foreground, TColor background) {
+  widget_->setSelectionForegroundColor(QtColorOf(foreground));
+  widget_->setSelectionBackgroundColor(QtColorOf(background));
+}
+
+void TProgramEditor::SetCaretLineColor(TColor background) {
+  widget_->setCaretLineVisible(true);
+  widget_->setCaretLineBackgroundColor(QtColorOf(background));
+}
+
+}  // namespace kv::platform
