@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "cad/base/kt_paint.h"
 #include "graphics/gradient_painters.h"
 #include "graphics/text_rotated.h"
 #include "platform/bitmap.h"
@@ -20,19 +21,7 @@ namespace {
 
 constexpr int kDragThreshold = 4;  // pixels the mouse moves before a press becomes a drag
 
-void Line(TCanvas& c, TColor color, int x0, int y0, int x1, int y1) {
-  c.Pen().color = ColorToRGB(color);
-  c.MoveTo(x0, y0);
-  c.LineTo(x1, y1);
-}
-
 void Pixel(TCanvas& c, int x, int y, TColor color) { c.SetPixel(x, y, ColorToRGB(color)); }
-
-void Fill(TCanvas& c, const TRect& r, TColor color) {
-  c.Brush().style = TBrushStyle::bsSolid;
-  c.Brush().color = ColorToRGB(color);
-  c.FillRect(r);
-}
 
 // The strip's tabs are measured with the control's font on a canvas of their own.
 TCanvas& MeasureCanvas() {
@@ -309,7 +298,7 @@ void TKtTabControl::Paint() {
 
 void TKtTabControl::PaintBackground(TCanvas& c) {
   // The strip shows the parent's background: the control's colour.
-  Fill(c, ClientRect(), Color());
+  KtFill(c, ClientRect(), Color());
   TRect page = AdjustedClientRect();
   page.left -= 2, page.top -= 2;
   if (tabPosition_ == tpRight) page.bottom += 2;
@@ -318,7 +307,7 @@ void TKtTabControl::PaintBackground(TCanvas& c) {
     DrawGradientVertical(c, ColorScale(clInfoBk, 1.1), ColorBlend(clInfoBk, clWhite, 0.5, 0.45), page,
                          TRect{0, 0, Width(), Height()}, Height());
   else
-    Fill(c, page, bkgColor_);
+    KtFill(c, page, bkgColor_);
 }
 
 void TKtTabControl::PaintTopFrame(TCanvas& c, const TRect& active) {
@@ -331,20 +320,20 @@ void TKtTabControl::PaintTopFrame(TCanvas& c, const TRect& active) {
   const TColor inner = IsFlat ? borderColor_ : clBtnHighlight;
   c.Pen().width = 1;
   if (X0 < W) {
-    Line(c, dark, X0, TH + 2, X0, 3);
-    Line(c, dark, X0 + 3, 1, X0 + TW + 1, 1);
-    Line(c, dark, X0 + TW + 3, 4, X0 + TW + 3, TH + 2);
-    Line(c, dark, X0 + TW + 3, TH + 2, W - 3, TH + 2);
+    KtLine(c, dark, X0, TH + 2, X0, 3);
+    KtLine(c, dark, X0 + 3, 1, X0 + TW + 1, 1);
+    KtLine(c, dark, X0 + TW + 3, 4, X0 + TW + 3, TH + 2);
+    KtLine(c, dark, X0 + TW + 3, TH + 2, W - 3, TH + 2);
   } else {
-    Line(c, dark, 0, TH + 2, W - 3, TH + 2);
+    KtLine(c, dark, 0, TH + 2, W - 3, TH + 2);
   }
-  Line(c, dark, W - 3, TH + 2, W - 3, H - 3);
-  Line(c, dark, W - 3, H - 3, 0, H - 3);
-  Line(c, dark, 0, H - 3, 0, TH + 2);
-  if (X0 < W) Line(c, dark, 0, TH + 2, X0, TH + 2);
+  KtLine(c, dark, W - 3, TH + 2, W - 3, H - 3);
+  KtLine(c, dark, W - 3, H - 3, 0, H - 3);
+  KtLine(c, dark, 0, H - 3, 0, TH + 2);
+  if (X0 < W) KtLine(c, dark, 0, TH + 2, X0, TH + 2);
   c.Pen().color = ColorToRGB(inner);
   if (X0 < W) {
-    Line(c, inner, X0 + 3, 2, X0 + TW + 1, 2);
+    KtLine(c, inner, X0 + 3, 2, X0 + TW + 1, 2);
     c.Polyline({{X0 + TW + 2, 4}, {X0 + TW + 2, TH + 3}, {W - 4, TH + 3}, {W - 4, H - 4}, {1, H - 4},
                 {1, TH + 3}, {X0 + 1, TH + 3}, {X0 + 1, 3}});
     Pixel(c, X0 + TW + 2, TH + 3, inner);
@@ -378,10 +367,10 @@ void TKtTabControl::PaintSideFrame(TCanvas& c, const TRect& active) {
     c.Polyline({{page.left + i, page.top + i}, {page.right - i, page.top + i}, {page.right - i, page.bottom - i},
                 {page.left + i, page.bottom - i}, {page.left + i, page.top + i}});
   }
-  Line(c, clActiveBorder, 1, H - 2, W - 1, H - 2);
+  KtLine(c, clActiveBorder, 1, H - 2, W - 1, H - 2);
   if (left) {
-    Line(c, clActiveBorder, W - 2, 1, W - 2, H - 1);
-    Line(c, ColorScale(clActiveBorder, 1.1), W - 1, 2, W - 1, H);
+    KtLine(c, clActiveBorder, W - 2, 1, W - 2, H - 1);
+    KtLine(c, ColorScale(clActiveBorder, 1.1), W - 1, 2, W - 1, H);
   }
   if (tabIndex_ < 0) return;
   // The active tab opens into the page.
@@ -416,7 +405,7 @@ void TKtTabControl::PaintActiveTab(TCanvas& c, const TRect& active) {
   if (gradientTabs_)
     DrawGradientVertical(c, clWhite, ColorScale(clInfoBk, 1.1), r, r, active.Height() + 3);
   else
-    Fill(c, r, activeTabBkgColor_);
+    KtFill(c, r, activeTabBkgColor_);
   const TKtImageList* list = hotImages_ ? hotImages_ : Images;
   if (list)
     list->Draw(c, active.left + (active.Width() - list->Width()) / 2, active.top + (active.Height() - list->Height()) / 2,
@@ -432,7 +421,7 @@ void TKtTabControl::PaintHighlight(TCanvas& c, const TRect& fill, int split, int
     if (b <= a) return;
     const TRect r = vertical ? TRect{fill.left, a, fill.right, b} : TRect{a, fill.top, b, fill.bottom};
     if (b - a <= 1)
-      Fill(c, r, peak);
+      KtFill(c, r, peak);
     else if (vertical)
       DrawGradientVertical(c, c1, c2, r, r, b - a);
     else
@@ -455,7 +444,7 @@ void TKtTabControl::PaintInactiveTab(TCanvas& c, int i, const TRect& active) {
   if (tabPosition_ == tpTop) {
     const int l = r.left, w = r.Width(), TH = StripDepth();
     if (!followsActive) {
-      Line(c, T1, l, TH + 1, l, 4);
+      KtLine(c, T1, l, TH + 1, l, 4);
       Pixel(c, l, 4, T2), Pixel(c, l + 1, 3, T2), Pixel(c, l + 2, 2, T2);
       Pixel(c, l, 3, T3), Pixel(c, l + 1, 2, T3);
       Pixel(c, l + 1, 4, T4), Pixel(c, l + 2, 3, T4);
@@ -466,16 +455,16 @@ void TKtTabControl::PaintInactiveTab(TCanvas& c, int i, const TRect& active) {
     Pixel(c, e - 2, 2, T2), Pixel(c, e - 1, 3, T2), Pixel(c, e, 4, T2);
     Pixel(c, e - 1, 2, T3), Pixel(c, e, 3, T3);
     Pixel(c, e - 2, 3, T4), Pixel(c, e - 1, 4, T4);
-    Line(c, T1, l + 3, 2, e - 2, 2);
-    if (!beforeActive) Line(c, T1, e, 5, e, TH + 2);
+    KtLine(c, T1, l + 3, 2, e - 2, 2);
+    if (!beforeActive) KtLine(c, T1, e, 5, e, TH + 2);
     fill = {l + 2, r.top + 2, r.right - k1 - 2, r.bottom};
   } else {
     // Turned: the outer edge is the left (tpLeft) or right side of the tab.
     const bool left = tabPosition_ == tpLeft;
     const int outer = left ? r.left : r.right - 1;
-    Line(c, T1, outer, r.top + 3, outer, r.bottom - k);
-    Line(c, T1, outer + (left ? 3 : -3), r.top, left ? r.right : r.left, r.top);
-    if (!beforeActive) Line(c, T1, outer + (left ? 3 : -3), r.bottom - k + 2, left ? r.right : r.left, r.bottom - k + 2);
+    KtLine(c, T1, outer, r.top + 3, outer, r.bottom - k);
+    KtLine(c, T1, outer + (left ? 3 : -3), r.top, left ? r.right : r.left, r.top);
+    if (!beforeActive) KtLine(c, T1, outer + (left ? 3 : -3), r.bottom - k + 2, left ? r.right : r.left, r.bottom - k + 2);
     Pixel(c, outer + (left ? 1 : -1), r.top + 1, T2), Pixel(c, outer + (left ? 2 : -2), r.top, T3);
     Pixel(c, outer, r.top + 2, T4);
     fill = left ? TRect{r.left + 2, r.top + 2, r.right, r.bottom - k1 - 2}
@@ -483,7 +472,7 @@ void TKtTabControl::PaintInactiveTab(TCanvas& c, int i, const TRect& active) {
   }
   if (gradientTabs_) {
     const TColor rest = ColorBlend(clInfoBk, clWhite, 0.2, 0.75);
-    Fill(c, fill, rest);
+    KtFill(c, fill, rest);
     TRect band = fill;
     if (tabPosition_ == tpTop) band.bottom = std::min(fill.bottom, fill.top + 4);
     else if (tabPosition_ == tpLeft) band.right = std::min(fill.right, fill.left + 4);
@@ -501,17 +490,17 @@ void TKtTabControl::PaintInactiveTab(TCanvas& c, int i, const TRect& active) {
     PaintHighlight(c, fill, tabPosition_ == tpTop ? (fill.left + fill.right) / 2 : (fill.top + fill.bottom) / 2,
                    fadeLevel_);
   } else {
-    Fill(c, fill, tabBkgColor_);
+    KtFill(c, fill, tabBkgColor_);
   }
   if (Images)
     Images->Draw(c, r.left + (active.Width() - Images->Width()) / 2,
                  r.top + (active.Height() - Images->Height()) / 2 + 2, i);
   if (tabPosition_ == tpTop) {
     const int l = r.left, w = r.Width(), TH = StripDepth();
-    Line(c, clWhite, l + 3, 3, l + w - k1 - 4, 3);
+    KtLine(c, clWhite, l + 3, 3, l + w - k1 - 4, 3);
     const TColor side = ColorScale(T1, 1.7);
-    if (!followsActive) Line(c, side, l + 1, 5, l + 1, TH + 2);
-    Line(c, side, l + w - k1 - 3, 5, l + w - k1 - 3, TH + 2);
+    if (!followsActive) KtLine(c, side, l + 1, 5, l + 1, TH + 2);
+    KtLine(c, side, l + w - k1 - 3, 5, l + w - k1 - 3, TH + 2);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cad/base/kt_paint.h"
 #include "cad/base/parent_background.h"
 #include "graphics/gradient_painters.h"
 #include "platform/bitmap.h"
@@ -17,14 +18,8 @@ using namespace platform;  // the system colours
 
 namespace {
 
-void Line(TCanvas& c, TColor color, int x0, int y0, int x1, int y1) {
-  c.Pen().color = ColorToRGB(color);
-  c.MoveTo(x0, y0);
-  c.LineTo(x1, y1);
-}
-
 void Line3(TCanvas& c, TColor color, int x0, int y0, int x1, int y1, int x2, int y2) {
-  Line(c, color, x0, y0, x1, y1);
+  KtLine(c, color, x0, y0, x1, y1);
   c.LineTo(x2, y2);
 }
 
@@ -145,7 +140,7 @@ void TKtToolBar::PaintButtons(TCanvas& c, TPoint p) {
     DrawButton(c, b, state);
     if (b.Style == tbsDropDown) {
       const int x0 = b.Bounds.left + ButtonWidth - 1, y = ButtonHeight / 2 + b.Bounds.top - 1;
-      Line(c, clBtnShadow, x0 + 9, y, x0 + 3, y);
+      KtLine(c, clBtnShadow, x0 + 9, y, x0 + 3, y);
       c.Pen().color = ColorScale(clBtnShadow, 1.1);
       c.LineTo(x0 + 6, y + 3);
       c.LineTo(x0 + 9, y);
@@ -166,15 +161,15 @@ void TKtToolBar::DrawButton(TCanvas& c, const TKtToolButton& b, unsigned state) 
   TColor face = ColorBlend(clWhite, clBtnFace, 0.47, 0.47);
   if (hot) face = ColorScale(face, 1.03);
   if (pressed) {
-    Line(c, clBtnShadow, L, T + H - 3, L, T);
-    Line(c, clBtnShadow, L + 1, T, L + W - 2, T);
-    Line(c, ColorScale(clBtnHighlight, 0.8), L + W - 1, T + 1, L + W - 1, T + H - 1);
-    Line(c, ColorScale(clBtnHighlight, 0.8), L + W - 2, T + H - 1, L, T + H - 1);
+    KtLine(c, clBtnShadow, L, T + H - 3, L, T);
+    KtLine(c, clBtnShadow, L + 1, T, L + W - 2, T);
+    KtLine(c, ColorScale(clBtnHighlight, 0.8), L + W - 1, T + 1, L + W - 1, T + H - 1);
+    KtLine(c, ColorScale(clBtnHighlight, 0.8), L + W - 2, T + H - 1, L, T + H - 1);
     Line3(c, ColorScale(face, 1.03), L + 1, T + H - 4, L + W - 3, T + H - 4, L + W - 3, T + 2);
     Line3(c, ColorScale(face, 1.05), L + 1, T + H - 3, L + W - 2, T + H - 3, L + W - 2, T + 1);
-    Line(c, ColorScale(face, 1.07), L + 2, T + H - 2, L + W - 2, T + H - 2);
-    Line(c, ColorScale(face, 0.92), L + 2, T + 1, L + W - 1, T + 1);
-    Line(c, ColorScale(face, 0.95), L + 1, T + 2, L + W - 2, T + 2);
+    KtLine(c, ColorScale(face, 1.07), L + 2, T + H - 2, L + W - 2, T + H - 2);
+    KtLine(c, ColorScale(face, 0.92), L + 2, T + 1, L + W - 1, T + 1);
+    KtLine(c, ColorScale(face, 0.95), L + 1, T + 2, L + W - 2, T + 2);
     c.SetPixel(L + 1, T + 1, ColorScale(face, 0.8));
     c.SetPixel(L + W - 2, T, ColorBlend(face, clBtnShadow, 0.4, 0.6));
     c.SetPixel(L, T + H - 2, ColorBlend(face, clBtnShadow, 0.4, 0.6));
@@ -184,15 +179,15 @@ void TKtToolBar::DrawButton(TCanvas& c, const TKtToolButton& b, unsigned state) 
     c.Brush().color = face;
     c.FillRect({L + 1, T + 3, L + W - 3, T + H - 4});
   } else if (!Flat || hot) {
-    Line(c, ColorScale(clBtnHighlight, 0.85), L, T + H - 3, L, T);
-    Line(c, ColorScale(clBtnHighlight, 0.85), L + 1, T, L + W - 1, T);
-    Line(c, clBtnShadow, L + W - 1, T + 1, L + W - 1, T + H - 1);
-    Line(c, clBtnShadow, L + W - 2, T + H - 1, L, T + H - 1);
+    KtLine(c, ColorScale(clBtnHighlight, 0.85), L, T + H - 3, L, T);
+    KtLine(c, ColorScale(clBtnHighlight, 0.85), L + 1, T, L + W - 1, T);
+    KtLine(c, clBtnShadow, L + W - 1, T + 1, L + W - 1, T + H - 1);
+    KtLine(c, clBtnShadow, L + W - 2, T + H - 1, L, T + H - 1);
     const bool text = b.Style == tbsTextButton;
     TColor base = (hot && !Flat) || text ? ColorScale(clBtnFace, 1.05) : ColorToRGB(clBtnFace);
     TColor light = clWhite;
-    Line(c, ColorScale(base, 0.97), L + 2, T + H - 3, L + W - 2, T + H - 3);
-    Line(c, ColorScale(base, 0.92), L + 1, T + H - 2, L + W - 2, T + H - 2);
+    KtLine(c, ColorScale(base, 0.97), L + 2, T + H - 3, L + W - 2, T + H - 3);
+    KtLine(c, ColorScale(base, 0.92), L + 1, T + H - 2, L + W - 2, T + H - 2);
     c.SetPixel(L + 1, T + 1, ColorScale(clBtnHighlight, 0.9));
     c.SetPixel(L + W - 1, T + 1, ColorBlend(clBtnHighlight, clBtnShadow, 0.4, 0.4));
     c.SetPixel(L, T + H - 2, ColorBlend(clBtnHighlight, clBtnHighlight, 0.5, 0.5));
@@ -205,8 +200,8 @@ void TKtToolBar::DrawButton(TCanvas& c, const TKtToolButton& b, unsigned state) 
     DrawGradientVertical(c, light, ColorScale(base, 1.1), left, left, H);
   }
   if (b.Style == tbsDropDown && (hot || pressed)) {
-    Line(c, clBtnShadow, L + ButtonWidth - 1, T + 3, L + ButtonWidth - 1, T + H - 3);
-    Line(c, ColorScale(clBtnHighlight, 0.8), L + ButtonWidth, T + 3, L + ButtonWidth, T + H - 3);
+    KtLine(c, clBtnShadow, L + ButtonWidth - 1, T + 3, L + ButtonWidth - 1, T + H - 3);
+    KtLine(c, ColorScale(clBtnHighlight, 0.8), L + ButtonWidth, T + 3, L + ButtonWidth, T + H - 3);
   }
   if ((b.Style == tbsTextButton || b.ImageIndex == -1) && !b.Caption.empty()) {
     TRect r{L + 1, T + 1, L + W - 1, T + H - 1};

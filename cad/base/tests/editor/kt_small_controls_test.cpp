@@ -26,12 +26,18 @@ bool ShowsTile(const TBitmap& surface, int x0, int y0, const TBitmap& strip, int
   return true;
 }
 
+// A form painted green, for controls that stand on their parent's background.
+struct GreenForm : platform::TCanvasControl {
+  GreenForm() {
+    SetBounds(0, 0, 200, 60);
+    Canvas().Brush().color = platform::RGB(10, 120, 10);
+    Canvas().FillRect(ClientRect());
+  }
+};
+
 TEST(KtGlyphButtons, GlyphByStateAndSide) {
   const TBitmap rb = DrawRadioGlyphs(), cb = DrawCheckGlyphs();
-  platform::TCanvasControl form;
-  form.SetBounds(0, 0, 200, 60);
-  form.Canvas().Brush().color = platform::RGB(10, 120, 10);
-  form.Canvas().FillRect(form.ClientRect());
+  GreenForm form;
   TKtRadioButton radio;
   radio.SetLayoutParent(&form);
   radio.SetBounds(10, 10, 100, 21);
@@ -164,10 +170,7 @@ TEST(KtTrackBar, HintFollowsTheThumbOfAVerticalBar) {
 }
 
 TEST(KtTrackBar, StandsOnItsParentsBackground) {
-  platform::TCanvasControl form;
-  form.SetBounds(0, 0, 200, 60);
-  form.Canvas().Brush().color = platform::RGB(10, 120, 10);
-  form.Canvas().FillRect(form.ClientRect());
+  GreenForm form;
   TKTTrackBar bar;
   bar.SetLayoutParent(&form);
   bar.SetBounds(10, 10, 120, 30);
