@@ -58,3 +58,17 @@ if(_kcad_layers)
     target_compile_definitions(kv_cad_base_editor_tests PRIVATE KV_KCAD_LIBRARY="$<TARGET_FILE:KCAD>")
   endif()
 endif()
+
+# The launcher library: its layers name it with kv_part_of(KavroX3 ...). It loads the run-time
+# library at run time, by name, and never links it.
+get_property(_x3_layers GLOBAL PROPERTY KV_LAYERS_KavroX3)
+if(_x3_layers)
+  kv_shared_library(KavroX3 LAYERS ${_x3_layers})
+  get_property(_x3_load GLOBAL PROPERTY KV_LOAD_SOURCES_KavroX3)
+  target_sources(KavroX3 PRIVATE ${_x3_load})
+  add_dependencies(KavroX3 Qel3)
+  if(TARGET kv_launcher_tests)
+    add_dependencies(kv_launcher_tests KavroX3)
+    target_compile_definitions(kv_launcher_tests PRIVATE KV_KAVROX3_LIBRARY="$<TARGET_FILE:KavroX3>")
+  endif()
+endif()
