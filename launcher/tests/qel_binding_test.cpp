@@ -1,4 +1,5 @@
 #include "launcher/qel_binding.h"
+#include "launcher/struct_access.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,14 @@ TEST(QelBinding, LoadingFindsTheRunTimeByTheLibraryFolderAndSaysWhenItCannot) {
   KavroLoadQELLibrary();
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(QelBinding().BoundCount(), 2u);
+  // The builders' field operations go through the binding; a missing one answers false.
+  const TStructFields fields = LoadedStructFields();
+  int32_t v = 0;
+  EXPECT_TRUE(fields.GetInt(1, 1, "Tag", v, 1));
+  EXPECT_EQ(v, 42);
+  std::string text;
+  EXPECT_FALSE(fields.GetStr(1, 1, "Caption", text, 1));
+  EXPECT_FALSE(fields.PutInt(1, 1, "Tag", 3, 1));
   ::testing::internal::CaptureStderr();
   KavroUnloadQELLibrary();
   EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind("QEL Unload from ", 0), 0u);
