@@ -2,6 +2,7 @@
 
 #include "core/error_byte.h"
 #include "dialogs/kims/kims_buttons.h"
+#include "dialogs/kims/kims_help.h"
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_picture_library.h"
 #include "dialogs/kims/kims_state.h"
@@ -26,6 +27,7 @@ bool MayReturn(int word) {
 
 void Serve(int word) {
   switch (word) {
+    case 104: KimsHelpStatement(); break;
     case 109: KimsErrMes(); break;
     case 116: KimsCurPos(); break;
     case 143: KimsHotKeyStatement(); break;
@@ -43,8 +45,8 @@ void Serve(int word) {
       ErrorByte = kimserr::OutsideDefinition;
       break;
     default:
-      // MENUFILE and the statements of the menus, fields, file lists and the text editor
-      // and help windows, which this module does not serve yet.
+      // MENUFILE and the statements of the menus, fields, file lists and the text editor,
+      // which this module does not serve yet.
       ErrorByte = kimserr::NotServed;
       break;
   }
@@ -66,12 +68,14 @@ void KimsStart() {
   Kims.MenuColours = {0x79, 0x1B, 0x3E, 0x4F};
   Kims.ConsoleFont = ApIFontIndexByName("SYSTEM16.FNR");
   KimsButtons().clear();
+  KimsHelpStart();
   if (Kims.ConsoleFont == 0) ErrorByte = kimserr::NoConsoleFont;
 }
 
 void KimsStop() {
   Kims.Defining = 0;
   KimsButtons().clear();
+  KimsHelpStop();
 }
 
 void KimsDispatch() {

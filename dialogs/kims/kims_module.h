@@ -20,6 +20,7 @@ void KimsHotKeyStatement();
 void KimsHelpData();
 void KimsColours();
 void KimsCalc();
+void KimsHelpStatement();
 void KimsBorder();
 void KimsBorderLine();
 
@@ -27,7 +28,7 @@ void KimsBorderLine();
 namespace kimserr {
 inline constexpr int Word = 1, TooManyColours = 2, NotNumbers = 5, NotString = 6, OutsideDefinition = 9,
                      ErrMesText = 34, NotServed = 40, HotKeyVariable = 43, NoMenuEnded = 47,
-                     HelpFileName = 51, CalcNotNumber = 54, NoConsoleFont = 59;
+                     HelpFileName = 51, HelpTarget = 53, CalcNotNumber = 54, NoConsoleFont = 59;
 }
 
 }  // namespace kv

@@ -7,9 +7,13 @@
 #include "core/error_byte.h"
 #include "dialogs/evaluators/expression_evaluator.h"
 #include "dialogs/kims/kims_calculator.h"
+#include "dialogs/kims/kims_help.h"
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_state.h"
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
 #include "runtime/vm/variables.h"
 #include "shell/console/console_output.h"
 #include "shell/console/console_state.h"
@@ -118,6 +122,32 @@ void KimsColours() {
     return;
   }
   KimsSetColourPairs(Kims.MenuColours, numbers.data(), static_cast<int>(numbers.size()));
+}
+
+void KimsHelpStatement() {
+  const TKimsOperands ops = KimsStatementOperands();
+  if (ops.Count() < 1 || !KimsIsString(ops.First)) {
+    ErrorByte = kimserr::NotString;
+    return;
+  }
+  Kims.HelpTopic = platform::AnsiUpperCase(KimsText(ops.First)).substr(0, 7);
+  if (!platform::FileExists(Kims.HelpFile + ".HLP")) {
+    KimsTopLineMessage(platform::FromUtf8("Не найден файл справочника ") + Kims.HelpFile + ".HLP", 0x4F);
+    return;
+  }
+  const auto& c = Kims.HelpColours;
+  KimsHelpSetColours(c[0], c[1], c[2], c[3]);
+  int target = 0;
+  for (int i = ops.First + 1; i <= ops.Last; ++i) {
+    if (KimsIsStringVariable(i) || (KimsTag(i) >= tag::LastErrorNumber && BusCellIsString(i))) {
+      target = i;
+    } else if (KimsTag(i) != kimsword::Save) {
+      ErrorByte = kimserr::HelpTarget;
+      return;
+    }
+  }
+  const std::string chosen = KimsHelp(Kims.HelpFile, Kims.HelpTopic);
+  if (target != 0 && !chosen.empty()) KimsStoreString(target, chosen);
 }
 
 void KimsCalc() {
