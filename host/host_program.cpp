@@ -88,7 +88,7 @@ int RunLauncher(const std::string& exePath, const void* image, int32_t imageSize
   // An exception out of the launcher means the program did not end normally: say so in the
   // exit code rather than report success.
   try {
-    start(state.ProgramFileName.get(), state.StartText.get(), 0, 0, 0, image, imageSize);
+    start(state.ProgramFileName.get(), state.StartText.get(), 0, nullptr, nullptr, image, imageSize);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "plinex: %s: %s\n", platform::ToUtf8(path).c_str(), e.what());
     return kHostExitStartFailed;

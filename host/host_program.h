@@ -29,8 +29,10 @@ inline constexpr uint32_t kErrorProcNotFound = 127;
 inline constexpr uint32_t kErrorResourceNameNotFound = 1814;
 
 // The start calls of the libraries. Long strings are lent for the call.
-using TStartQELExe = void (*)(PLongStr programFileName, PLongStr startText, int32_t hostWord1,
-                              int32_t hostWord2, int32_t hostWord3, const void* image, int32_t imageSize);
+// The host words: a window handle, and the data and procedure of a hook the launcher calls
+// around an extension window.
+using TStartQELExe = void (*)(PLongStr programFileName, PLongStr startText, int32_t hostWindow,
+                              void* hookData, void* hookProc, const void* image, int32_t imageSize);
 using TKV_RunEXE_Screen = void (*)(PLongStr programFileName, const void* image, int32_t imageSize,
                                    int32_t screenWidth, int32_t screenHeight);
 

@@ -39,7 +39,7 @@ TStartRunTime LoadedStartRunTime(std::string& missing) {
     return e;
   };
   if (!b.Loaded()) missing = kRunTimeLibraryName;
-  using FStart = void (*)(PLongStr, int32_t, const void*, int32_t);
+  using FStart = void (*)(PLongStr, uint8_t, const void*, int32_t);
   using FName = void (*)(PLongStr);
   using FVoid = void (*)();
   const auto start = reinterpret_cast<FStart>(need("KX_StartInterpretatorEXE"));

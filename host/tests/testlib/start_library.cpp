@@ -52,11 +52,12 @@ std::FILE* Log() {
 
 }  // namespace
 
-KV_EXPORT void StartQELExe(const char* programFileName, const char* startText, int32_t w1, int32_t w2,
-                           int32_t w3, const void* image, int32_t imageSize) {
+KV_EXPORT void StartQELExe(const char* programFileName, const char* startText, int32_t w1, void* w2,
+                           void* w3, const void* image, int32_t imageSize) {
   if (std::FILE* f = Log()) {
-    std::fprintf(f, "call=StartQELExe\nfile=%s\nstart=%s\nwords=%d,%d,%d\nimage=%s\n",
-                 LongText(programFileName).c_str(), LongText(startText).c_str(), w1, w2, w3,
+    std::fprintf(f, "call=StartQELExe\nfile=%s\nstart=%s\nwords=%d,%ld,%ld\nimage=%s\n",
+                 LongText(programFileName).c_str(), LongText(startText).c_str(), w1,
+                 static_cast<long>(reinterpret_cast<intptr_t>(w2)), static_cast<long>(reinterpret_cast<intptr_t>(w3)),
                  Hex(image, imageSize).c_str());
     WriteExports(f);
     std::fclose(f);
