@@ -1,0 +1,123 @@
+// KDB record statements beside SQLite itself, in one run: 1,000 sequential GET and UPDATE on
+// a 10,000-row folder base against the same reads and updates by row id through SQLite, and
+// a GET walk of 10,000 rows against the dataset layer's own walk.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/error_byte.h"
+#include "data/kdb/kdb_access.h"
+#include "platform/database.h"
+#include "platform/dataset.h"
+
+namespace {
+
+namespace db = kv::platform::db;
+using kv::kdb::TKdbAccess;
+
+constexpr int kRows = 10000;
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    auto p = std::filesystem::temp_directory_path() / ("kv_bench_kdb_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(p / "base");
+    auto c = db::NewSqliteConnection((p / "base" / "kavro.sqlite").string());
+    c->Open();
+    c->Execute("create table parts (id integer, name varchar(20), w double precision)");
+    c->StartTransaction();
+    for (int i = 0; i < kRows; ++i)
+      c->Execute("insert into parts values (?, ?, ?)",
+                 {db::TDbValue::Of(int64_t{i}), db::TDbValue::Of("part " + std::to_string(i)), db::TDbValue::Of(i * 0.5)});
+    c->Commit();
+    return p.string();
+  }();
+  return folder;
+}
+
+TKdbAccess& Access() {
+  static TKdbAccess a;
+  if (a.Bases.empty()) a.OpenBase(Folder() + "/base");
+  return a;
+}
+
+void KdbGetAndUpdate(benchmark::State& state) {
+  TKdbAccess& a = Access();
+  for (auto _ : state) {
+    a.OpenChannel({}, "parts", 0, {}, false);
+    double sum = 0;
+    for (int i = 0; i < 1000; ++i) {
+      sum += a.Value(0, true).AsNumber() + a.Value(2, true).AsNumber();
+      a.Next();
+      a.UpdateRecord({{2, db::TDbValue::Of(i * 1.0)}});
+      a.Next();
+    }
+    kv::ErrorByte = 0;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void SqliteGetAndUpdate(benchmark::State& state) {
+  Folder();
+  sqlite3* h = nullptr;
+  sqlite3_open((Folder() + "/base/kavro.sqlite").c_str(), &h);
+  for (auto _ : state) {
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(h, "select rowid, id, w from parts", -1, &read, nullptr);
+    sqlite3_prepare_v2(h, "update parts set w = ? where rowid = ?", -1, &write, nullptr);
+    double sum = 0;
+    for (int i = 0; i < 1000 && sqlite3_step(read) == SQLITE_ROW; ++i) {
+      sum += sqlite3_column_int64(read, 1) + sqlite3_column_double(read, 2);
+      if (sqlite3_step(read) != SQLITE_ROW) break;
+      sqlite3_bind_double(write, 1, i * 1.0);
+      sqlite3_bind_int64(write, 2, sqlite3_column_int64(read, 0));
+      sqlite3_step(write);
+      sqlite3_reset(write);
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    benchmark::DoNotOptimize(sum);
+  }
+  sqlite3_close(h);
+}
+
+void KdbGetWalk(benchmark::State& state) {
+  TKdbAccess& a = Access();
+  for (auto _ : state) {
+    a.OpenChannel({}, "parts", 0, {}, false);
+    double sum = 0;
+    while (!a.AtEnd()) {
+      sum += a.Value(0, true).AsNumber() + a.Value(2, true).AsNumber();
+      a.Value(1, true);
+      a.Next();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void DatasetWalk(benchmark::State& state) {
+  Folder();
+  auto c = db::NewSqliteConnection(Folder() + "/base/kavro.sqlite");
+  c->Open();
+  for (auto _ : state) {
+    db::TDataset ds(c.get());
+    ds.SetTableName("parts");
+    ds.Open();
+    double sum = 0;
+    while (!ds.Eof()) {
+      sum += ds.Value(0).AsNumber() + ds.Value(2).AsNumber();
+      ds.Value(1).AsText();
+      ds.Next();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(SqliteGetAndUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(KdbGetAndUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(DatasetWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(KdbGetWalk)->Unit(benchmark::kMillisecond);
