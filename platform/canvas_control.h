@@ -18,7 +18,8 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftState : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 // Built-in pointers are negative; 1 and up select the application's cursor table
 // (platform/cursors.h).
-enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crSizeAll = -4, crIBeam = -5, crSize = -6 };
+enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crSizeAll = -4, crIBeam = -5, crSize = -6,
+                     crSizeNWSE = -7, crSizeNESW = -8, crSizeNS = -9, crSizeWE = -10 };
 
 // The window system's window of a control, for placing other windows on it; opaque outside
 // the platform.

@@ -102,6 +102,10 @@ QCursor QtCursorOf(int cursor) {
     case crSizeAll: return Qt::SizeAllCursor;
     case crIBeam: return Qt::IBeamCursor;
     case crSize: return Qt::SizeFDiagCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
     default: break;
   }
   if (cursor > 0)

@@ -179,6 +179,7 @@ void TImageCanvas::Span(int y, int x0, int x1, std::uint32_t qtColor, TPenMode m
     if (y < r.top() || y > r.bottom()) continue;
     const int a = std::max(x0, r.left());
     const int b = std::min(x1, r.right() + 1);
+    if (a >= b) continue;  // a clip rectangle of this row beside the span
     if (mode == TPenMode::pmCopy) {
       std::fill(line + std::max(a, 0), line + std::max(b, 0), qtColor | 0xFF000000u);
     } else {

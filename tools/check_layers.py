@@ -43,6 +43,7 @@ RANKS = [
     ["graphicsdb"],
     ["shell/console"],
     ["shell/toolkit"],
+    ["shell/windows"],
     ["shell"],
     ["data/common"],
     ["data/kbde", "dialogs/evaluators"],
