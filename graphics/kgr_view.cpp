@@ -700,6 +700,8 @@ void TKGRView::PixelFillRectRaw(std::int32_t x1, std::int32_t y1, std::int32_t x
   if (y1 > y2) std::swap(y1, y2);
   OnBoth(false, [&](TCanvas& cv) {
     cv.Brush().color = color;
+    // A text drawn on a clear background leaves the brush clear; a fill is solid.
+    if (cv.Brush().style == TBrushStyle::bsClear) cv.Brush().style = TBrushStyle::bsSolid;
     cv.FillRect({x1, y1, x2 + 1, y2 + 1});
   });
 }

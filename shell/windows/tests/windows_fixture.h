@@ -22,6 +22,7 @@
 #include "shell/windows/khi_window.h"
 #include "shell/windows/obj_window.h"
 #include "shell/windows/shell_state.h"
+#include "tests/support/golden_image.h"
 #include "shell/windows/window_manager.h"
 
 namespace kv::test {
@@ -75,10 +76,10 @@ class WindowsTest : public testing::Test {
     SetWindSize(800, 600);
     ApIInit();
     ResetConsoleInput();
-    manager = std::make_unique<TKhiWindowManager>();
-    SetShellManager(manager.get());
     now = 1000;
     SetShellClock([this] { return now; });
+    manager = std::make_unique<TKhiWindowManager>();
+    SetShellManager(manager.get());
   }
   void TearDown() override {
     platform::SetInputResponder(nullptr);
