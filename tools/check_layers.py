@@ -44,6 +44,7 @@ RANKS = [
     ["shell/console"],
     ["shell/toolkit"],
     ["shell/windows"],
+    ["shell/module"],
     ["shell"],
     ["data/common"],
     ["data/kbde", "dialogs/evaluators"],

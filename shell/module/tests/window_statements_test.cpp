@@ -1,0 +1,217 @@
+// The SHELL module's start, stop and dispatch, and its window statements, driven by operand
+// cells laid out as the translator leaves them.
+#include <gtest/gtest.h>
+
+#include "core/error_byte.h"
+#include "core/heap_string.h"
+#include "core/library_folder.h"
+#include "platform/scripted_input.h"
+#include "runtime/image/instruction_codes.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/operand_bus.h"
+#include "shell/console/console_setup.h"
+#include "shell/console/console_state.h"
+#include "shell/console/keyboard.h"
+#include "shell/module/shell_module.h"
+#include "shell/toolkit/tests/bus_cells.h"
+#include "shell/windows/khi_window.h"
+#include "shell/windows/shell_state.h"
+#include "shell/windows/window_manager.h"
+
+namespace kv::test {
+namespace {
+
+class ShellStatements : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetLibraryFolder(KV_LIB_DIR);
+    platform::SetScriptedInput("");
+    EndOfWork = 0;
+    ApIClose();
+    ConsoleUnitInit();
+    SetApICurrentView(ApIView(2));
+    ApICurrentTextPanel = ApITextPanel(2);
+    SetWindSize(800, 600);
+    ApIInit();
+    ResetConsoleInput();
+    InstallShellModule();
+    Control(0);
+  }
+  void TearDown() override {
+    Control(44);
+    EndOfWork = 0;
+    ApIClose();
+  }
+  static void Control(int code) {
+    OperandBus.Cells[1] = TOperandCell{};
+    OperandBus.Cells[1].Tag = static_cast<std::int16_t>(code);
+    OperandBus.SetArgBase(1);
+    OperandBus.SetArgEnd(1);
+    ShellDispatch();
+  }
+  // Runs the statement of the cells; the error byte it left.
+  static int Run(TBusCells& cells) {
+    ErrorByte = 0;
+    OperandBus.SetArgBase(cells.First());
+    OperandBus.SetArgEnd(cells.Last());
+    ShellDispatch();
+    return ErrorByte;
+  }
+  static double Number() { return OperandBus.Cells[OperandBus.ArgBase()].Number(); }
+  static std::string Text() { return std::string(HeapStrView(OperandBus.Cells[OperandBus.ArgBase()].HeapStr())); }
+  static TKhiWindowManager& Manager() { return *ShellManager(); }
+  // CREATE WIN w TYPE kind, then the parameters the caller adds.
+  static TBusCells& CreateWindow(TBusCells& c, double w, std::string_view kind) {
+    return c.Word(shw::Create).Word(shw::Win, w).Word(shw::Type).Str(kind);
+  }
+};
+
+TEST_F(ShellStatements, ConstantsLiveAsLongAsTheModule) {
+  TBusCells query;
+  query.Word(shw::Const).Str("sh_timer");
+  EXPECT_EQ(Run(query), 0);
+  EXPECT_EQ(Number(), 19003);
+  TBusCells define;
+  define.Word(shw::Const).Param("MINE", 5).Param("mine", 6);
+  EXPECT_EQ(Run(define), 8);  // the second one of the same new name
+  TBusCells mine;
+  mine.Word(shw::Const).Str("MINE");
+  EXPECT_EQ(Run(mine), 0);
+  EXPECT_EQ(Number(), 5);
+  Control(44);
+  Control(0);
+  TBusCells again;
+  again.Word(shw::Const).Str("MINE");
+  EXPECT_EQ(Run(again), 10);
+  EXPECT_EQ(Number(), 0);
+  TBusCells wrong;
+  wrong.Word(shw::Const).Num(3);
+  EXPECT_EQ(Run(wrong), 9);
+}
+
+TEST_F(ShellStatements, CodesAreDispatchedByTheirAbsoluteValue) {
+  TBusCells negative;
+  negative.Word(-shw::FreeId);
+  EXPECT_EQ(Run(negative), 0);
+  EXPECT_EQ(Number(), 1);
+  for (int word : {110, 124, 140}) {
+    TBusCells c;
+    c.Word(word);
+    EXPECT_EQ(Run(c), 1) << word;
+  }
+}
+
+TEST_F(ShellStatements, CreatingWindows) {
+  TBusCells sys;
+  CreateWindow(sys, 0, "syswind").Param("CAPTION", "Main").Param("NOEXITKEY", 1);
+  EXPECT_EQ(Run(sys), 0);
+  TBusCells a;
+  CreateWindow(a, 1, "objwind").Param("X", 50).Param("SIZEX", 200).Param("COLOUR", 3);
+  EXPECT_EQ(Run(a), 16);  // made, with the unknown name reported
+  ASSERT_NE(Manager().ShellFindWindow(1), nullptr);
+  EXPECT_EQ(Manager().ShellFindWindow(1)->width, 200);
+  TKhiWindow* first = Manager().ShellFindWindow(1);
+  TBusCells again;
+  CreateWindow(again, 1, "OBJPANEL");
+  EXPECT_EQ(Run(again), 5);
+  EXPECT_EQ(Manager().ShellFindWindow(1), first);
+  TBusCells unknown;
+  CreateWindow(unknown, 2, "NOSUCH");
+  EXPECT_EQ(Run(unknown), 3);
+  TBusCells noWindow;
+  noWindow.Word(shw::Create).Word(shw::Win, 7).Word(shw::Obj, 1).Word(shw::Type).Str("TBUTTON");
+  EXPECT_EQ(Run(noWindow), 4);
+  TBusCells skipped;
+  skipped.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 1).Param("X", 1);
+  EXPECT_EQ(Run(skipped), 0);
+  TBusCells form;
+  form.Word(shw::Create).Word(shw::Win, 1).Num(3);
+  EXPECT_EQ(Run(form), 1);
+}
+
+TEST_F(ShellStatements, QueriesAndProperties) {
+  TBusCells tab;
+  tab.Word(shw::TabNum).Num(-1);
+  EXPECT_EQ(Run(tab), 0);
+  EXPECT_EQ(Number(), -1);
+  for (double w : {0, 1, 2, 4}) {
+    TBusCells c;
+    CreateWindow(c, w, w == 0 ? "SYSWIND" : "OBJWIND").Param("CAPTION", "W");
+    ASSERT_EQ(Run(c), 0);
+  }
+  TBusCells free;
+  free.Word(shw::FreeId);
+  Run(free);
+  EXPECT_EQ(Number(), 3);
+  TBusCells top;
+  top.Word(shw::TabNum).Num(-1);
+  Run(top);
+  EXPECT_EQ(Number(), 4);
+  TBusCells set;
+  set.Word(shw::Win).Num(2).Word(shw::Colon).Param("caption", "Second").Param("BKGCOLOR", 3);
+  EXPECT_EQ(Run(set), 0);
+  TBusCells get;
+  get.Word(shw::Win).Num(2).Str("CAPTION");
+  EXPECT_EQ(Run(get), 0);
+  EXPECT_EQ(Text(), "Second");
+  TBusCells kind;
+  kind.Word(shw::WinS).Num(2).Word(shw::Type);
+  EXPECT_EQ(Run(kind), 0);
+  EXPECT_EQ(Text(), "OBJWIND");
+  TBusCells position;
+  position.Word(shw::Win).Num(2);
+  Run(position);
+  EXPECT_EQ(Number(), 3);
+  struct TCase {
+    std::function<void(TBusCells&)> cells;
+    int error;
+  } cases[] = {
+      {[](TBusCells& c) { c.Word(shw::Win).Num(2).Num(5).Str("CAPTION"); }, 11},
+      {[](TBusCells& c) { c.Word(shw::Win).Num(2).Num(5).Word(shw::Colon).Param("X", 1); }, 15},
+      {[](TBusCells& c) { c.Word(shw::Win).Num(9).Str("CAPTION"); }, 4},
+      {[](TBusCells& c) { c.Word(shw::Win).Num(2).Word(shw::Colon).Param("NOSUCH", 1); }, 13},
+      {[](TBusCells& c) { c.Word(shw::Win).Num(2).Word(shw::NoShow).Num(1); }, 1},
+      {[](TBusCells& c) { c.Word(shw::WinS).Num(2); }, 1},
+      {[](TBusCells& c) { c.Word(shw::TabNum).Num(9).Num(1); }, 4},
+  };
+  for (const TCase& c : cases) {
+    TBusCells cells;
+    c.cells(cells);
+    EXPECT_EQ(Run(cells), c.error);
+  }
+}
+
+TEST_F(ShellStatements, RemoveAndDispatch) {
+  for (double w : {0, 1}) {
+    TBusCells c;
+    CreateWindow(c, w, w == 0 ? "SYSWIND" : "OBJWIND");
+    ASSERT_EQ(Run(c), 0);
+  }
+  TBusCells zero;
+  zero.Word(shw::Remove).Word(shw::Win, 0);
+  EXPECT_EQ(Run(zero), 6);
+  TBusCells missing;
+  missing.Word(shw::Remove).Word(shw::Win, 9);
+  EXPECT_EQ(Run(missing), 0);
+  TBusCells remove;
+  remove.Word(shw::Remove).Word(shw::Win, 1);
+  EXPECT_EQ(Run(remove), 0);
+  EXPECT_EQ(Manager().Queue.Count, 1);
+  // DISPATCH returns the close to the program and closes the window.
+  TBusCells dispatch;
+  dispatch.Word(shw::Dispatch);
+  EXPECT_EQ(Run(dispatch), 0);
+  EXPECT_EQ(Number(), 30001);
+  EXPECT_EQ(Manager().ShellFindWindow(1), nullptr);
+  // Every window hidden: nothing to wait for.
+  TBusCells hide;
+  hide.Word(shw::Win).Num(0).Word(shw::Colon).Param("ISVISABLE", 0);
+  ASSERT_EQ(Run(hide), 0);
+  TBusCells last;
+  last.Word(shw::Dispatch);
+  EXPECT_EQ(Run(last), 2);
+  EXPECT_TRUE(EndOfWork);
+}
+
+}  // namespace
+}  // namespace kv::test

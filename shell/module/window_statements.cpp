@@ -1,0 +1,509 @@
+// The statements that build and manage windows and controls: CREATE, REMOVE, SHOWALL,
+// REFRESH, SETFOCUS, DISPATCH, WIN, WIN$, TABNUM, FREEID and CONST.
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "core/real48.h"
+#include "core/string_helpers.h"
+#include "graphics/kgr_view.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/operand_bus.h"
+#include "shell/console/console_state.h"
+#include "shell/module/shell_module.h"
+#include "shell/toolkit/named_operands.h"
+#include "shell/toolkit/shell_constants.h"
+#include "shell/windows/event_loop.h"
+#include "shell/windows/khi_object.h"
+#include "shell/windows/khi_window.h"
+#include "shell/windows/obj_window.h"
+#include "shell/windows/shell_state.h"
+#include "shell/windows/window_manager.h"
+
+namespace kv {
+namespace {
+
+TKhiWindowManager& Manager() { return *ShellManager(); }
+
+// Numbers carried by WIN and OBJ cells of CREATE, REMOVE, REFRESH and FREEID: truncated,
+// without tolerance or limits.
+std::int32_t Truncated(int i) {
+  const double v = std::trunc(CellNumber(i));
+  return v != v ? 0 : static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+std::string KindName(int i) {
+  std::string kind = StrUpper(CellString(i)).substr(0, 8);
+  FreeCellString(i);
+  return kind;
+}
+
+bool AnyTagged(int from, int to, int tag) {
+  for (int i = from; i <= to; ++i)
+    if (CellTag(i) == tag) return true;
+  return false;
+}
+
+// Error 16 for the first parameter nobody took.
+void CheckParamsUsed(int first, int last) {
+  for (int i = first; i < last; i += 3)
+    if (CellIsString(i) && OperandBus.Cells[i].HeapStr()) {
+      Fail(16);
+      return;
+    }
+}
+
+void CreateWindow(int first, int last) {
+  const std::int32_t number = Truncated(first + 1);
+  if (!CellIsString(first + 3)) {
+    Fail(1);
+    return;
+  }
+  const std::string kind = KindName(first + 3);
+  const bool shown = !AnyTagged(first + 4, last, shw::NoShow);
+  std::unique_ptr<TKhiWindow> window;
+  std::int32_t status = -1;
+  if (kind == "OBJWIND") {
+    auto* w = new TKhiObjWindow;
+    window.reset(w);
+    status = w->Construct(first + 4, last);
+  } else if (kind == "OBJPANEL") {
+    auto* w = new TKhiObjPanel;
+    window.reset(w);
+    status = w->Construct(first + 4, last);
+  } else if (kind == "SYSWIND") {
+    auto* w = new TKhiSysWindow;
+    window.reset(w);
+    status = w->Construct(first + 4, last);
+  } else {
+    Fail(3);
+    return;
+  }
+  CheckParamsUsed(first + 4, last);
+  if (status != 0 && status != -2) {
+    Fail(3);
+    return;
+  }
+  // A number in use keeps its window; the new one goes, as an object number in use does.
+  if (!Manager().WindowNumberFree(number)) {
+    Fail(5);
+    return;
+  }
+  Manager().AddWindow(number, window.release(), shown);
+}
+
+void CreateControls(int first, int last) {
+  TKhiWindow* window = Manager().ShellFindWindow(BusNumberToInt16(Truncated(first + 1)));
+  if (!window) {
+    Manager().LookupError = 0;
+    Fail(4);
+    return;
+  }
+  for (int i = first + 2; i <= last;) {
+    if (CellTag(i) != shw::Obj) {
+      ++i;
+      continue;
+    }
+    int end = i + 1;
+    while (end <= last && CellTag(end) != shw::Obj) ++end;
+    const std::int32_t n = Truncated(i);
+    if (window->NumberUsed(n)) {
+      Fail(5);
+      return;
+    }
+    if (CellTag(i + 1) == shw::Type) {
+      if (!CellIsString(i + 2)) {
+        Fail(1);
+        return;
+      }
+      KindName(i + 2);
+      // The control kinds come with their own classes; none is known here yet.
+      Fail(3);
+      return;
+    }
+    i = end;
+  }
+}
+
+void Create() {
+  const int first = StatementFirst(), last = StatementLast();
+  if (CellTag(first + 1) != shw::Win) {
+    Fail(1);
+  } else if (CellTag(first + 2) == shw::Type) {
+    CreateWindow(first, last);
+  } else if (CellTag(first + 2) == shw::Obj) {
+    CreateControls(first, last);
+  } else {
+    Fail(1);
+  }
+  EndStatement();
+}
+
+void Remove() {
+  const int first = StatementFirst(), last = StatementLast();
+  const bool noShow = AnyTagged(first + 1, last, shw::NoShow);
+  int i = first + 1;
+  if (CellTag(i) == shw::NoShow) ++i;
+  bool anyGroup = false;
+  while (i <= last) {
+    if (CellTag(i) != shw::Win) {
+      Fail(1);
+      while (i <= last && CellTag(i) != shw::Win) ++i;
+      continue;
+    }
+    anyGroup = true;
+    const std::int32_t w = Truncated(i);
+    int j = i + 1;
+    bool objects = false;
+    for (; j <= last && CellTag(j) != shw::Win; ++j) {
+      if (CellTag(j) != shw::Obj) continue;
+      objects = true;
+      Manager().RemoveWindowObject(w, Truncated(j), !noShow);
+    }
+    if (!objects) {
+      if (w == 0) {
+        Fail(6);
+      } else if (TKhiWindow* window = Manager().ShellFindWindow(w)) {
+        Manager().Queue.PostEvent(TShellEvent::Message(nullptr, window, nullptr, nullptr, SH_CLOSEWIND));
+      } else {
+        Manager().LookupError = 0;
+      }
+    }
+    i = j;
+  }
+  if (!anyGroup) Fail(4);
+  EndStatement();
+}
+
+void ShowAll() {
+  Manager().ShowAllWindows();
+  Manager().RepaintScreenArea(Manager().Screen());
+  EndStatement();
+}
+
+void Refresh() {
+  const int first = StatementFirst(), last = StatementLast();
+  TKhiWindowManager& m = Manager();
+  if (CellTag(first + 1) == shw::Win) {
+    TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(Truncated(first + 1)));
+    if (!w) {
+      m.LookupError = 0;
+      Fail(4);
+    } else if (CellTag(first + 2) == shw::Obj) {
+      if (TKhiObject* o = w->ObjectByNumber(BusNumberToInt16(CellNumber(first + 2))))
+        m.DrawObjectWithOverlap(w, o);
+      m.LookupError = 0;
+    } else if (first + 2 <= last) {
+      std::int32_t x1, x2, y1, y2;
+      if (ReadRangePair(first + 2, last, x1, x2, y1, y2)) m.DrawWindowArea(w, {x1, y1, x2, y2});
+    } else {
+      m.DrawWindowArea(w, w->Rect());
+    }
+  } else {
+    std::int32_t x1, x2, y1, y2;
+    if (ReadRangePair(first + 1, last, x1, x2, y1, y2)) m.RepaintScreenArea({x1, y1, x2, y2});
+  }
+  EndStatement();
+}
+
+void SetFocusStatement() {
+  const int first = StatementFirst(), last = StatementLast();
+  TKhiWindowManager& m = Manager();
+  if (CellTag(first + 1) != shw::Win || (first + 2 <= last && CellTag(first + 2) != shw::Obj)) {
+    Fail(1);
+  } else {
+    TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(CellNumber(first + 1)));
+    if (first + 2 > last) {
+      if (w)
+        m.ActivateWindow(w);
+      else
+        Fail(4);
+    } else {
+      TKhiObject* o = w ? w->ObjectByNumber(BusNumberToInt16(CellNumber(first + 2))) : nullptr;
+      if (o)
+        w->SetFocus(o, true);
+      else
+        Fail(11);
+    }
+    m.LookupError = 0;
+  }
+  EndStatement();
+}
+
+void Dispatch() {
+  TKhiWindowManager& m = Manager();
+  const std::uint8_t inDispatch = ShellInDispatch;
+  ShellInDispatch = 1;
+  const TShellEvent savedEvent = *m.Current;
+  double value = 0;
+  if (m.Count > 0 && !m.AnyWindowVisible()) {
+    Fail(2);
+    EndOfWork = 1;
+  } else {
+    const int first = StatementFirst(), last = StatementLast();
+    std::vector<TOperandCell> saved(OperandBus.Cells + first, OperandBus.Cells + last + 1);
+    const std::int32_t top = OperandBus.BusTop;
+    ShellDispatchEvents(m, true);
+    const TShellEvent& e = *m.Current;
+    if (e.Kind == 3 && e.Code == SH_CLOSEWIND && e.ToWindow) {
+      auto* w = dynamic_cast<TKhiWindow*>(e.ToWindow);
+      const std::int32_t number = w ? m.WindowNumberOf(w) : -1;
+      m.LookupError = 0;
+      if (number >= 0)
+        m.RemoveWindow(number, dynamic_cast<TKhiWindow*>(e.FromWindow), dynamic_cast<TKhiObject*>(e.FromObject));
+    }
+    std::copy(saved.begin(), saved.end(), OperandBus.Cells + first);
+    OperandBus.SetArgBase(first);
+    OperandBus.SetArgEnd(last);
+    OperandBus.BusTop = top;
+    value = m.CurrentEventCode();
+  }
+  ResultNumber(value);
+  *m.Current = savedEvent;
+  ShellInDispatch = inDispatch;
+}
+
+// --- WIN and WIN$ ---
+
+void ResultProperty(const TPropValue& v) {
+  if (v.IsString())
+    ResultString(v.Text);
+  else
+    ResultNumber(v.Number);
+}
+
+void SetProperties(TKhiRect* target, TKhiWindow* window, TKhiObject* object, int from, int last, bool noShow) {
+  TKhiWindowManager& m = Manager();
+  const TShRect old = object ? object->ScreenRect : window->Rect();
+  bool changed = false;
+  for (int i = from; i < last; i += 3) {
+    if (!CellIsString(i) || CellTag(i + 1) != shw::Semicolon) {
+      Fail(1);
+      break;
+    }
+    const std::string name = StrUpper(CellString(i)).substr(0, 80);
+    FreeCellString(i);
+    TPropValue value;
+    const int v = i + 2;
+    if (CellIsString(v)) {
+      value = TPropValue::Str(CellString(v));
+    } else if (CellIsNumber(v) || (CellTag(v) >= 5 && CellTag(v) <= 11)) {
+      value = TPropValue::Num(CellNumber(v));
+    } else {
+      Fail(13);
+      break;
+    }
+    bool one = false;
+    const std::int32_t status = target->SetProperty(name, value, one);
+    if (status == kPropUnknown || status == kPropWrongType) {
+      Fail(13);
+      break;
+    }
+    if (status != 0) {
+      Fail(1);
+      break;
+    }
+    changed |= one;
+  }
+  if (object) window->PlaceObject(object);
+  if (!noShow && changed) {
+    const TShRect now = object ? object->ScreenRect : window->Rect();
+    m.RepaintDifference(old, now);
+    if (object)
+      m.DrawObjectWithOverlap(window, object);
+    else
+      m.DrawWindowArea(window, window->Rect());
+  }
+}
+
+void WinStatement(bool textual) {
+  const int first = StatementFirst(), last = StatementLast();
+  TKhiWindowManager& m = Manager();
+  if (!CellIsNumber(first + 1)) {
+    Fail(1);
+    EndStatement();
+    return;
+  }
+  const std::int32_t w = BusNumberToInt16(CellNumber(first + 1));
+  TKhiWindow* window = m.ShellFindWindow(w);
+  m.LookupError = 0;
+  int next = first + 2;
+  TKhiObject* object = nullptr;
+  bool hasObject = false;
+  std::int32_t o = 0;
+  if (next <= last && CellIsNumber(next)) {
+    hasObject = true;
+    o = BusNumberToInt16(CellNumber(next));
+    ++next;
+  }
+  if (next > last) {
+    if (textual) {
+      Fail(1);
+      EndStatement();
+    } else if (!hasObject) {
+      ResultNumber(window ? m.WindowIndexOfNumber(w) : (w < 0 && m.Active ? m.Count : 0));
+    } else if (!window) {
+      Fail(4);
+      EndStatement();
+    } else {
+      ResultNumber(o < 0 ? window->ChildCount : window->PositionOfNumber(o));
+    }
+    return;
+  }
+  if (!window) {
+    Fail(4);
+    EndStatement();
+    return;
+  }
+  if (hasObject) {
+    object = window->ObjectByNumber(o);
+    m.LookupError = 0;
+  }
+  TKhiRect* target = hasObject ? static_cast<TKhiRect*>(object) : window;
+  const int tag = CellTag(next);
+  if (tag == shw::NoShow || tag == shw::Colon) {
+    const bool noShow = tag == shw::NoShow;
+    if (noShow && CellTag(next + 1) != shw::Colon) {
+      Fail(1);
+    } else if (hasObject && !object) {
+      Fail(15);
+    } else {
+      SetProperties(target, window, object, next + (noShow ? 2 : 1), last, noShow);
+    }
+    EndStatement();
+    return;
+  }
+  if (hasObject && !object) {
+    Fail(11);
+    EndStatement();
+    return;
+  }
+  if (textual && tag == shw::Type) {
+    ResultString(target->GetKindName());
+    return;
+  }
+  if (!CellIsString(next)) {
+    Fail(1);
+    EndStatement();
+    return;
+  }
+  const std::string name = StrUpper(CellString(next)).substr(0, 80);
+  TPropValue value;
+  if (target->GetProperty(name, value) != kPropDone) {
+    Fail(1);
+    EndStatement();
+    return;
+  }
+  ResultProperty(value);
+}
+
+void Win() { WinStatement(false); }
+void WinS() { WinStatement(true); }
+
+void TabNum() {
+  const int first = StatementFirst(), last = StatementLast();
+  TKhiWindowManager& m = Manager();
+  const int count = last - first;
+  if (count < 1 || count > 2 || !CellIsNumber(first + 1) || (count == 2 && !CellIsNumber(first + 2))) {
+    Fail(1);
+    EndStatement();
+    return;
+  }
+  const std::int32_t a = BusNumberToInt16(CellNumber(first + 1));
+  if (count == 1) {
+    double v = -1;
+    if (m.Count > 0) {
+      if (a >= 1 && a <= m.Count) v = m.Table[a].Number;
+      else if (a < 0) v = m.Table[m.Count].Number;
+    }
+    ResultNumber(v);
+    return;
+  }
+  TKhiWindow* w = m.ShellFindWindow(a);
+  m.LookupError = 0;
+  if (!w) {
+    Fail(4);
+    EndStatement();
+    return;
+  }
+  const std::int32_t p = BusNumberToInt16(CellNumber(first + 2));
+  double v = -1;
+  if (p >= 1 && p <= w->ChildCount) {
+    TKhiWindow::TNode* node = w->First;
+    for (std::int32_t i = 1; i < p; ++i) node = node->Next;
+    v = node->Number;
+  } else if (p < 0) {
+    v = w->Current ? w->ObjectNumber(w->Current) : -1;
+  }
+  ResultNumber(v);
+}
+
+void FreeId() {
+  const int first = StatementFirst(), last = StatementLast();
+  TKhiWindowManager& m = Manager();
+  if (last == first) {
+    ResultNumber(m.FreeWindowNumber());
+    return;
+  }
+  if (CellTag(first + 1) == shw::Win && last == first + 1) {
+    TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(Truncated(first + 1)));
+    m.LookupError = 0;
+    if (!w) Fail(4);
+    ResultNumber(w ? w->FreeObjectNumber() : 0);
+    return;
+  }
+  Fail(1);
+  ResultNumber(m.FreeWindowNumber());
+}
+
+void Const() {
+  const int first = StatementFirst(), last = StatementLast();
+  TShConst& table = *ShellConstants();
+  if (last == first + 1) {
+    if (!CellIsString(first + 1)) {
+      Fail(9);
+      EndStatement();
+      return;
+    }
+    std::int32_t status = 0;
+    const double v = table.Find(CellString(first + 1), status);
+    if (status != 0) Fail(10);
+    ResultNumber(status == 0 ? v : 0);
+    return;
+  }
+  for (int i = first + 1; i <= last; i += 3) {
+    if (!CellIsString(i) || CellTag(i + 1) != shw::Semicolon || i + 2 > last || !CellIsNumber(i + 2)) {
+      Fail(9);
+      break;
+    }
+    std::int32_t status = 0;
+    const std::string name = CellString(i);
+    table.Find(name, status);
+    if (status == 0) {
+      Fail(8);
+      break;
+    }
+    table.Add(name, Real48Encode(CellNumber(i + 2)));
+  }
+  EndStatement();
+}
+
+}  // namespace
+
+void InstallWindowStatements() {
+  SetShellStatement(shw::Create, Create);
+  SetShellStatement(shw::Win, Win);
+  SetShellStatement(shw::ShowAll, ShowAll);
+  SetShellStatement(shw::SetFocus, SetFocusStatement);
+  SetShellStatement(shw::Dispatch, Dispatch);
+  SetShellStatement(shw::Remove, Remove);
+  SetShellStatement(shw::TabNum, TabNum);
+  SetShellStatement(shw::FreeId, FreeId);
+  SetShellStatement(shw::Const, Const);
+  SetShellStatement(shw::WinS, WinS);
+  SetShellStatement(shw::Refresh, Refresh);
+}
+
+}  // namespace kv
