@@ -44,6 +44,7 @@
 #include "runtime/model/program_model.h"
 #include "runtime/translator/const_blocks.h"
 #include "shell/console/run_time_console.h"
+#include "shell/module/shell_module.h"
 #include "runtime/translator/lexer.h"
 #include "runtime/translator/translator.h"
 #include "runtime/vm/console.h"
@@ -240,6 +241,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::InstallKbdeModule();
   kv::InstallKdbModule();
   kv::InstallConsole();
+  kv::InstallShellModule();
   kv::TConsoleRunner& console = kv::ConsoleRunner();
   console.EchoToStdout = true;
   console.LineSource = ReadStdinLine;
