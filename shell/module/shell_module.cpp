@@ -154,6 +154,7 @@ void ShellDispatch() {
 void InstallShellModule() {
   QelRegisterModule(kShellModuleIndex, "SHELL", ShellDispatch);
   InstallWindowStatements();
+  InstallMessageStatements();
 }
 
 }  // namespace kv

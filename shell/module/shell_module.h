@@ -16,7 +16,9 @@ inline constexpr int kShellModuleIndex = 13;
 namespace shw {
 inline constexpr int Create = 101, Win = 102, Type = 103, Obj = 104, ShowAll = 106, SetFocus = 107,
                      Dispatch = 108, Remove = 109, TabNum = 111, FreeId = 114, NoShow = 115, Const = 116,
-                     WinS = 117, Refresh = 118;
+                     WinS = 117, Refresh = 118, Message = 119, SLine = 120, SColor = 121, MessageS = 122,
+                     RetVal = 123, Send = 126, Post = 127, SText = 128, SFont = 129, SCircle = 130,
+                     SetTimer = 131;
 inline constexpr int Colon = 68, Semicolon = 85;
 }  // namespace shw
 
@@ -49,5 +51,6 @@ void FreeCellString(int i);
 using TShellStatement = void (*)();
 void SetShellStatement(int code, TShellStatement statement);
 void InstallWindowStatements();
+void InstallMessageStatements();
 
 }  // namespace kv

@@ -23,7 +23,11 @@ constexpr int kSubroutineMissing = 61;
 // usual few cells stay on the stack.
 class TBusCopy {
  public:
-  explicit TBusCopy(int top) : top_(std::clamp(top, 0, BusCells - 1)), busTop_(OperandBus.BusTop) {
+  explicit TBusCopy(int top)
+      : top_(std::clamp(top, 0, BusCells - 1)),
+        busTop_(OperandBus.BusTop),
+        extraCells_(OperandBus.ExtraCells),
+        instruction_(OperandBus.CurrentInstruction) {
     if (top_ <= 0) return;
     if (top_ >= kInline) heap_ = std::make_unique<TCopy<BusCells>>();
     Copy(OperandBus.Cells, Cells(), top_ + 1);
@@ -32,6 +36,9 @@ class TBusCopy {
   }
   void Restore() {
     OperandBus.BusTop = busTop_;
+    // The statement that called the handler goes on with its own instruction.
+    OperandBus.ExtraCells = extraCells_;
+    OperandBus.CurrentInstruction = instruction_;
     if (top_ <= 0) return;
     Copy(Cells(), OperandBus.Cells, top_ + 1);
     Copy(Types(), OperandBus.BusElementType, top_);
@@ -56,6 +63,8 @@ class TBusCopy {
 
   int top_;
   std::int32_t busTop_;
+  std::int16_t extraCells_;
+  TOperandCell instruction_;
   TCopy<kInline> inline_;
   std::unique_ptr<TCopy<BusCells>> heap_;
 };

@@ -35,7 +35,8 @@ TEST_F(Children, NumbersAreFreedAndUsedOnce) {
   EXPECT_EQ(window->RemoveObject(1, false), 1);  // no children at all
   for (std::int32_t n : {5, 3, 7}) Add(n);
   EXPECT_EQ(window->FreeObjectNumber(), 1);
-  EXPECT_FALSE(window->AddObject(new TBlock(0, 0, 1, 1, 1), 3) ? true : false);
+  TBlock refused(0, 0, 1, 1, 1);  // a refused object stays the caller's
+  EXPECT_FALSE(window->AddObject(&refused, 3));
   EXPECT_EQ(window->PositionOfNumber(7), 3);
   EXPECT_EQ(window->PositionOfNumber(9), 0);
   EXPECT_EQ(window->ObjectByNumber(9), nullptr);

@@ -1,0 +1,263 @@
+// The statements of messages, pixel drawing and the timer: MESSAGE, MESSAGE$, RETVAL, SEND,
+// POST, SLINE, SCIRCLE, STEXT and SETTIMER.
+#include <optional>
+
+#include "core/string_helpers.h"
+#include "graphics/kgr_view.h"
+#include "runtime/vm/operand_bus.h"
+#include "shell/console/console_fonts.h"
+#include "shell/console/console_state.h"
+#include "shell/module/shell_module.h"
+#include "shell/toolkit/named_operands.h"
+#include "shell/windows/event_loop.h"
+#include "shell/windows/khi_object.h"
+#include "shell/windows/khi_window.h"
+#include "shell/windows/shell_state.h"
+#include "shell/windows/window_manager.h"
+
+namespace kv {
+namespace {
+
+TKhiWindowManager& Manager() { return *ShellManager(); }
+
+void ReadMessage(bool textual) {
+  const int first = StatementFirst(), last = StatementLast();
+  if (CellTag(first + 1) == shw::Colon) {
+    if (textual) {
+      Fail(1);
+      EndStatement();
+      return;
+    }
+    for (int i = first + 2; i < last; i += 3) {
+      if (!CellIsString(i) || CellTag(i + 1) != shw::Semicolon) {
+        Fail(1);
+        break;
+      }
+      const std::string name = StrUpper(CellString(i)).substr(0, 80);
+      FreeCellString(i);
+      TPropValue value;
+      if (CellIsString(i + 2)) {
+        value = TPropValue::Str(CellString(i + 2));
+      } else if (CellIsNumber(i + 2)) {
+        value = TPropValue::Num(CellNumber(i + 2));
+      } else {
+        Fail(1);
+        break;
+      }
+      if (ShellMessage().SetProperty(name, value) != kPropDone) {
+        Fail(1);
+        break;
+      }
+    }
+    EndStatement();
+    return;
+  }
+  if (!CellIsString(first + 1)) {
+    if (textual) {
+      Fail(1);
+      EndStatement();
+    }
+    return;
+  }
+  const std::string name = StrUpper(CellString(first + 1)).substr(0, 80);
+  FreeCellString(first + 1);
+  TPropValue value;
+  if (ShellMessage().GetProperty(name, value) != kPropDone) {
+    Fail(1);
+    EndStatement();
+    return;
+  }
+  if (value.IsString())
+    ResultString(value.Text);
+  else
+    ResultNumber(value.Number);
+}
+
+void Message() { ReadMessage(false); }
+void MessageS() { ReadMessage(true); }
+
+void RetVal() {
+  const int first = StatementFirst();
+  if (CellTag(first + 1) == shw::Colon) ReadMessage(false);
+}
+
+// The message of SEND and POST from its triples; nullopt after an error.
+std::optional<TShellEvent> BuildMessage() {
+  const int first = StatementFirst(), last = StatementLast();
+  if (CellTag(first + 1) != shw::Message || CellTag(first + 2) != shw::Colon || last < first + 3) {
+    Fail(1);
+    return std::nullopt;
+  }
+  std::optional<std::int32_t> toWin, toObj;
+  std::int32_t code = 0;
+  for (int i = first + 3; i + 2 <= last; i += 3) {
+    if (!CellIsString(i) || CellTag(i + 1) != shw::Semicolon || !CellIsNumber(i + 2)) {
+      Fail(1);
+      return std::nullopt;
+    }
+    const std::string name = StrUpper(CellString(i)).substr(0, 8);
+    FreeCellString(i);
+    std::int32_t v = BusNumberToInt16(CellNumber(i + 2));
+    if (name == "TOWIN" || name == "TOOBJ") {
+      std::optional<std::int32_t>& field = name == "TOWIN" ? toWin : toObj;
+      if (field) {
+        Fail(7);
+        return std::nullopt;
+      }
+      field = v < 0 ? -1 : v;
+    } else if (name == "CODE") {
+      code = v;
+    } else {
+      Fail(1);
+      return std::nullopt;
+    }
+  }
+  TKhiWindowManager& m = Manager();
+  TShellEvent e = TShellEvent::Message(m.HandlerWindow, nullptr, m.HandlerObject, nullptr, code);
+  if (!toWin) {
+    e.ToWindow = m.HandlerWindow;
+  } else if (*toWin >= 0) {
+    e.ToWindow = m.ShellFindWindow(*toWin);
+    m.LookupError = 0;
+    if (!e.ToWindow) {
+      Fail(4);
+      return std::nullopt;
+    }
+  }
+  if (toObj && *toObj >= 0) {
+    auto* w = dynamic_cast<TKhiWindow*>(e.ToWindow);
+    e.ToObject = w ? w->ObjectByNumber(*toObj) : nullptr;
+    m.LookupError = 0;
+    if (!e.ToObject) {
+      Fail(11);
+      return std::nullopt;
+    }
+  }
+  if (e.Code == 0) {
+    if (!m.HandlerObject) {
+      Fail(7);
+      return std::nullopt;
+    }
+    e.Code = m.HandlerObject->CodeId;
+  }
+  return e;
+}
+
+void Send() {
+  if (std::optional<TShellEvent> e = BuildMessage()) ShellSendEvent(Manager(), *e);
+  EndStatement();
+}
+
+void Post() {
+  if (std::optional<TShellEvent> e = BuildMessage(); e && e->Code != 0) Manager().Queue.PostEvent(*e);
+  EndStatement();
+}
+
+void SLine() {
+  const int first = StatementFirst();
+  TKGRView* v = ApICurrentView();
+  bool numbers = true;
+  for (int i = 1; i <= 4; ++i) numbers &= CellIsNumber(first + i);
+  if (!numbers) {
+    Fail(1);
+  } else if (v) {
+    const TKhiWindowManager& m = Manager();
+    const int colour = CellTag(first + 5) == shw::SColor ? BusNumberToInt16(CellNumber(first + 5)) : 15;
+    v->SetPenColorIndex(static_cast<std::uint8_t>(colour));
+    v->PixelLine(BusNumberToInt16(CellNumber(first + 1)) + m.OriginX, BusNumberToInt16(CellNumber(first + 2)) + m.OriginY,
+                 BusNumberToInt16(CellNumber(first + 3)) + m.OriginX, BusNumberToInt16(CellNumber(first + 4)) + m.OriginY);
+  }
+  EndStatement();
+}
+
+void SCircle() {
+  const int first = StatementFirst(), last = StatementLast();
+  std::int32_t x = 0, y = 0, r = 10, colour = 15;
+  bool ok = last > first;
+  for (int i = first + 1; ok && i <= last; ++i) {
+    if (CellTag(i) == shw::SColor) {
+      colour = BusNumberToInt16(CellNumber(i));
+    } else if (CellIsNumber(i) && CellIsNumber(i + 1) && CellIsNumber(i + 2) && i + 2 <= last) {
+      x = BusNumberToInt16(CellNumber(i));
+      y = BusNumberToInt16(CellNumber(i + 1));
+      r = BusNumberToInt16(CellNumber(i + 2));
+      i += 2;
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    Fail(1);
+  } else if (TKGRView* v = ApICurrentView()) {
+    const TKhiWindowManager& m = Manager();
+    v->SetPenColorIndex(static_cast<std::uint8_t>(colour));
+    v->PixelCircle(x + m.OriginX, y + m.OriginY, r);
+  }
+  EndStatement();
+}
+
+void SText() {
+  const int first = StatementFirst(), last = StatementLast();
+  std::string text, font = "System";
+  std::int32_t x = 0, y = 0, colour = 15;
+  for (int i = first + 1; i <= last; ++i) {
+    if (CellTag(i) == shw::SColor) {
+      colour = BusNumberToInt16(CellNumber(i));
+    } else if (CellTag(i) == shw::SFont) {
+      font = CellString(i);
+      FreeCellString(i);
+    } else if (CellIsString(i)) {
+      text = CellString(i);
+      FreeCellString(i);
+    } else if (CellIsNumber(i) && i + 1 <= last && CellIsNumber(i + 1)) {
+      x = BusNumberToInt16(CellNumber(i));
+      y = BusNumberToInt16(CellNumber(++i));
+    } else {
+      Fail(1);
+      return;
+    }
+  }
+  TKGRView* v = ApICurrentView();
+  if (!v) return;
+  if (const int index = ApIFontIndexByName(font)) ApISelectFont(index);
+  const TKhiWindowManager& m = Manager();
+  v->SetPenColorIndex(static_cast<std::uint8_t>(colour));
+  v->ViewFontTextOut(text, x + m.OriginX, y + m.OriginY, ApIPalette(colour & 15));
+}
+
+void SetTimer() {
+  const int first = StatementFirst(), last = StatementLast();
+  TKhiWindowManager& m = Manager();
+  for (int i = first + 1; i <= last; ++i) {
+    if (CellTag(i) == shw::Win) {
+      m.TimerWindow = m.ShellFindWindow(BusNumberToInt16(CellNumber(i)));
+      m.LookupError = 0;
+    } else if (CellTag(i) == shw::Obj) {
+      m.TimerObject = m.TimerWindow ? m.TimerWindow->ObjectByNumber(BusNumberToInt16(CellNumber(i))) : nullptr;
+      m.LookupError = 0;
+    } else if (CellIsNumber(i)) {
+      const double v = CellNumber(i);
+      if (v > 0) m.TimerPeriod = BusNumberToInt16(v) / 2;
+      m.TimerStart = ShellNow();
+    } else {
+      Fail(1);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void InstallMessageStatements() {
+  SetShellStatement(shw::Message, Message);
+  SetShellStatement(shw::MessageS, MessageS);
+  SetShellStatement(shw::RetVal, RetVal);
+  SetShellStatement(shw::Send, Send);
+  SetShellStatement(shw::Post, Post);
+  SetShellStatement(shw::SLine, SLine);
+  SetShellStatement(shw::SCircle, SCircle);
+  SetShellStatement(shw::SText, SText);
+  SetShellStatement(shw::SetTimer, SetTimer);
+}
+
+}  // namespace kv
