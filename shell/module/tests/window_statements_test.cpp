@@ -58,7 +58,13 @@ class ShellStatements : public testing::Test {
     return ErrorByte;
   }
   static double Number() { return OperandBus.Cells[OperandBus.ArgBase()].Number(); }
-  static std::string Text() { return std::string(HeapStrView(OperandBus.Cells[OperandBus.ArgBase()].HeapStr())); }
+  // The text result, its cell freed (the next statement's cells start there too).
+  static std::string Text() {
+    const int first = OperandBus.ArgBase();
+    std::string text(HeapStrView(OperandBus.Cells[first].HeapStr()));
+    BusFreeCells(first, first);
+    return text;
+  }
   static TKhiWindowManager& Manager() { return *ShellManager(); }
   // CREATE WIN w TYPE kind, then the parameters the caller adds.
   static TBusCells& CreateWindow(TBusCells& c, double w, std::string_view kind) {
