@@ -1,42 +1,19 @@
 // MESSAGE, RETVAL, SEND, POST, SLINE, SCIRCLE, STEXT and SETTIMER on operand cells.
 #include <gtest/gtest.h>
 
-#include "core/error_byte.h"
-#include "core/heap_string.h"
-#include "core/library_folder.h"
 #include "graphics/arc_geometry.h"
 #include "graphics/kgr_view.h"
-#include "platform/scripted_input.h"
-#include "runtime/vm/interpreter_state.h"
-#include "runtime/vm/operand_bus.h"
-#include "shell/console/console_setup.h"
-#include "shell/console/console_state.h"
-#include "shell/console/keyboard.h"
-#include "shell/module/shell_module.h"
-#include "shell/toolkit/tests/bus_cells.h"
 #include "shell/windows/khi_object.h"
 #include "shell/windows/khi_window.h"
-#include "shell/windows/shell_state.h"
-#include "shell/windows/window_manager.h"
+#include "shell/module/tests/shell_module_fixture.h"
 
 namespace kv::test {
 namespace {
 
-class MessageStatements : public testing::Test {
+class MessageStatements : public ShellModuleTest {
  protected:
   void SetUp() override {
-    SetLibraryFolder(KV_LIB_DIR);
-    platform::SetScriptedInput("");
-    EndOfWork = 0;
-    ApIClose();
-    ConsoleUnitInit();
-    SetApICurrentView(ApIView(2));
-    ApICurrentTextPanel = ApITextPanel(2);
-    SetWindSize(800, 600);
-    ApIInit();
-    ResetConsoleInput();
-    InstallShellModule();
-    Control(0);
+    ShellModuleTest::SetUp();
     for (double w : {0, 1}) {
       TBusCells c;
       c.Word(shw::Create).Word(shw::Win, w).Word(shw::Type).Str(w == 0 ? "SYSWIND" : "OBJWIND");
@@ -44,26 +21,6 @@ class MessageStatements : public testing::Test {
     }
     window = Manager().ShellFindWindow(1);
   }
-  void TearDown() override {
-    Control(44);
-    EndOfWork = 0;
-    ApIClose();
-  }
-  static void Control(int code) {
-    OperandBus.Cells[1] = TOperandCell{};
-    OperandBus.Cells[1].Tag = static_cast<std::int16_t>(code);
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(1);
-    ShellDispatch();
-  }
-  static int Run(TBusCells& cells) {
-    ErrorByte = 0;
-    OperandBus.SetArgBase(cells.First());
-    OperandBus.SetArgEnd(cells.Last());
-    ShellDispatch();
-    return ErrorByte;
-  }
-  static TKhiWindowManager& Manager() { return *ShellManager(); }
   static TBusCells& Message(TBusCells& c, int word) { return c.Word(word).Word(shw::Message).Word(shw::Colon); }
   TKhiWindow* window = nullptr;
 };

@@ -2,70 +2,14 @@
 // cells laid out as the translator leaves them.
 #include <gtest/gtest.h>
 
-#include "core/error_byte.h"
-#include "core/heap_string.h"
-#include "core/library_folder.h"
-#include "platform/scripted_input.h"
-#include "runtime/image/instruction_codes.h"
-#include "runtime/vm/interpreter_state.h"
-#include "runtime/vm/operand_bus.h"
-#include "shell/console/console_setup.h"
-#include "shell/console/console_state.h"
-#include "shell/console/keyboard.h"
-#include "shell/module/shell_module.h"
-#include "shell/toolkit/tests/bus_cells.h"
 #include "shell/windows/khi_window.h"
-#include "shell/windows/shell_state.h"
-#include "shell/windows/window_manager.h"
+#include "shell/module/tests/shell_module_fixture.h"
 
 namespace kv::test {
 namespace {
 
-class ShellStatements : public testing::Test {
+class ShellStatements : public ShellModuleTest {
  protected:
-  void SetUp() override {
-    SetLibraryFolder(KV_LIB_DIR);
-    platform::SetScriptedInput("");
-    EndOfWork = 0;
-    ApIClose();
-    ConsoleUnitInit();
-    SetApICurrentView(ApIView(2));
-    ApICurrentTextPanel = ApITextPanel(2);
-    SetWindSize(800, 600);
-    ApIInit();
-    ResetConsoleInput();
-    InstallShellModule();
-    Control(0);
-  }
-  void TearDown() override {
-    Control(44);
-    EndOfWork = 0;
-    ApIClose();
-  }
-  static void Control(int code) {
-    OperandBus.Cells[1] = TOperandCell{};
-    OperandBus.Cells[1].Tag = static_cast<std::int16_t>(code);
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(1);
-    ShellDispatch();
-  }
-  // Runs the statement of the cells; the error byte it left.
-  static int Run(TBusCells& cells) {
-    ErrorByte = 0;
-    OperandBus.SetArgBase(cells.First());
-    OperandBus.SetArgEnd(cells.Last());
-    ShellDispatch();
-    return ErrorByte;
-  }
-  static double Number() { return OperandBus.Cells[OperandBus.ArgBase()].Number(); }
-  // The text result, its cell freed (the next statement's cells start there too).
-  static std::string Text() {
-    const int first = OperandBus.ArgBase();
-    std::string text(HeapStrView(OperandBus.Cells[first].HeapStr()));
-    BusFreeCells(first, first);
-    return text;
-  }
-  static TKhiWindowManager& Manager() { return *ShellManager(); }
   // CREATE WIN w TYPE kind, then the parameters the caller adds.
   static TBusCells& CreateWindow(TBusCells& c, double w, std::string_view kind) {
     return c.Word(shw::Create).Word(shw::Win, w).Word(shw::Type).Str(kind);
