@@ -31,6 +31,16 @@ void FitCells(TPlace& p, int minWidth, int minHeight) {
   if (p.Height < minHeight || p.Row + p.Height - 1 > ApIRows) p.Height = ApIRows - p.Row + 1;
 }
 
+// "X n [size]" or "Y n [size]" at cell i: the position and the size when given. Returns the
+// last cell the word took.
+int ReadPlaceWord(int i, int last, TPlace& p, int& width, int& height) {
+  const std::vector<double> n = KimsWordNumbers(i, last);
+  const bool x = KimsTag(i) == kimsword::X;
+  (x ? p.Column : p.Row) = static_cast<int>(n[0]);
+  if (n.size() > 1) (x ? width : height) = static_cast<int>(n[1]);
+  return i + static_cast<int>(n.size()) - 1;
+}
+
 // Runs a graphic drawing with the view's clipping kept.
 template <typename F>
 void KeepingClip(F draw) {
@@ -59,10 +69,7 @@ void KimsBorder() {
     } else if (KimsIsString(i)) {
       title = KimsText(i);
     } else if (t == kimsword::X || t == kimsword::Y) {
-      const std::vector<double> n = KimsWordNumbers(i, ops.Last);
-      (t == kimsword::X ? p.Column : p.Row) = static_cast<int>(n[0]);
-      if (n.size() > 1) (t == kimsword::X ? p.Width : p.Height) = static_cast<int>(n[1]);
-      i += static_cast<int>(n.size()) - 1;
+      i = ReadPlaceWord(i, ops.Last, p, p.Width, p.Height);
     } else if (t == kimsword::M) {
       bevel = std::clamp(static_cast<int>(KimsNumber(i)), 0, 18);
     } else if (t == kimsword::MenuCol) {
@@ -129,10 +136,7 @@ void KimsBorderLine() {
     if (KimsIsNumber(i)) {
       style = static_cast<int>(KimsNumber(i)) == 2 ? 2 : 1;
     } else if (t == kimsword::X || t == kimsword::Y) {
-      const std::vector<double> n = KimsWordNumbers(i, ops.Last);
-      (t == kimsword::X ? p.Column : p.Row) = static_cast<int>(n[0]);
-      if (n.size() > 1) (t == kimsword::X ? across : down) = static_cast<int>(n[1]);
-      i += static_cast<int>(n.size()) - 1;
+      i = ReadPlaceWord(i, ops.Last, p, across, down);
     } else if (t == kimsword::M) {
       width = std::clamp(static_cast<int>(KimsNumber(i)), 1, 12);
     } else if (t == kimsword::MenuCol) {
