@@ -88,6 +88,10 @@ class TParentObj {
   void CloseApplication() { Form.CloseForm(); }
 
  protected:
+  // The routine of the root class, whatever its name (the run-time reports an empty one).
+  void RunRoutine(std::string_view routine) {
+    if (eventMethod_) eventMethod_(routine);
+  }
   TStructAccess& access_;
 
  private:

@@ -62,7 +62,10 @@ class TStructAccess {
                      std::vector<std::string>* target, std::vector<std::string>& holder, std::string_view listName);
   void WriteListField(int32_t st, int32_t el, std::string_view label, const std::vector<std::string>& strings,
                       bool& ok, std::string_view listName);
-  // The field operation itself, nothing reported.
+  // The field operations themselves, nothing reported.
+  bool GetStr(int32_t st, int32_t el, std::string_view field, std::string& out, int32_t index) {
+    return f_.GetStr && f_.GetStr(st, el, field, out, index);
+  }
   bool PutInt(int32_t st, int32_t el, std::string_view field, int32_t value, int32_t index) {
     return f_.PutInt && f_.PutInt(st, el, field, value, index);
   }
