@@ -214,15 +214,18 @@ void SText() {
       y = BusNumberToInt16(CellNumber(++i));
     } else {
       Fail(1);
+      EndStatement();
       return;
     }
   }
-  TKGRView* v = ApICurrentView();
-  if (!v) return;
-  if (const int index = ApIFontIndexByName(font)) ApISelectFont(index);
-  const TKhiWindowManager& m = Manager();
-  v->SetPenColorIndex(static_cast<std::uint8_t>(colour));
-  v->ViewFontTextOut(text, x + m.OriginX, y + m.OriginY, ApIPalette(colour & 15));
+  if (TKGRView* v = ApICurrentView()) {
+    if (const int index = ApIFontIndexByName(font)) ApISelectFont(index);
+    const TKhiWindowManager& m = Manager();
+    v->SetPenColorIndex(static_cast<std::uint8_t>(colour));
+    v->ViewFontTextOut(text, x + m.OriginX, y + m.OriginY, ApIPalette(colour & 15));
+  }
+  // Operands left on the bus would reach the next statement.
+  EndStatement();
 }
 
 void SetTimer() {
@@ -241,9 +244,10 @@ void SetTimer() {
       m.TimerStart = ShellNow();
     } else {
       Fail(1);
-      return;
+      break;
     }
   }
+  EndStatement();
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ TEST_F(MessageStatements, SetTimerArmsAndTargets) {
   zero.Word(shw::SetTimer).Num(0);
   Run(zero);
   EXPECT_EQ(Manager().TimerPeriod, 500);
+  EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase());  // nothing left for the next statement
   TBusCells wrong;
   wrong.Word(shw::SetTimer).Str("x");
   EXPECT_EQ(Run(wrong), 1);
