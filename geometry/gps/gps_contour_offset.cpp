@@ -409,7 +409,6 @@ class TOffset {
       double x, y;
       if (!Meet(o.A, o.B, x, y)) continue;
       Cut(o.A, o.B, x, y);
-      pairsValid_ = false;
       return true;
     }
     return false;
@@ -426,11 +425,42 @@ class TOffset {
       later.X = x;
       later.Y = y;
     }
+    std::vector<size_t> moved(list_.size());  // new index of each kept record
     std::vector<TGpsElement> kept;
-    for (size_t i = 0; i < list_.size(); ++i)
+    for (size_t i = 0; i < list_.size(); ++i) {
+      moved[i] = kept.size();
       if (!drop[i]) kept.push_back(list_[i]);
+    }
     list_ = std::move(kept);
     if (closed_) ClosingPoint();
+    if (!pairsValid_) return;
+    // The pairs go on with the records' new indexes; those of the two records that changed
+    // (and, closed, of the first and last elements, whose joint may have moved) are found
+    // again.
+    std::vector<size_t> changed = {moved[a], moved[b]};
+    if (closed_) changed.push_back(0), changed.push_back(Elements() - 1);
+    auto isChanged = [&](size_t i) { return std::find(changed.begin(), changed.end(), i) != changed.end(); };
+    std::vector<std::pair<size_t, size_t>> next;
+    for (auto [i, j] : pairs_) {
+      if (drop[i] || drop[j]) continue;
+      const size_t ni = moved[i], nj = moved[j];
+      if (isChanged(ni) || isChanged(nj)) continue;
+      next.push_back({ni, nj});
+    }
+    const size_t m = Elements();
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (size_t c : changed) {
+      if (c >= m || list_[c].Word2 == kLoop) continue;
+      const TGpsBox box = GpsElementBox(list_[c], list_[c + 1]);
+      for (size_t j = 0; j < m; ++j) {
+        if (j == c || list_[j].Word2 == kLoop || (isChanged(j) && j < c)) continue;
+        const size_t lo = std::min(c, j), hi = std::max(c, j);
+        if (hi < lo + 2 || (closed_ && m - (hi - lo) < 2)) continue;
+        if (GpsElementBox(list_[j], list_[j + 1]).Meets(box)) next.push_back({lo, hi});
+      }
+    }
+    pairs_ = std::move(next);
   }
 
   void RemoveLoops() {

@@ -605,6 +605,33 @@ TEST_F(GpsAnalysis, OffsetCornersSmallTurnsAndLoops) {
   EXPECT_NEAR(+out[1].Y, 2 - 0.00012, 1e-9);
   EXPECT_EQ(out[2].Kind, 1);
 
+  // A rounded rectangle whose four fillets all turn inside out: every loop goes and the
+  // lines meet at their crossings.
+  {
+    GpsWritePos = GpsHighWater;
+    const int32_t start = GpsWritePos;
+    const Pt corners[] = {{0.5, 0}, {9.5, 0}, {10, 0.5}, {10, 5.5}, {9.5, 6}, {0.5, 6}, {0, 5.5}, {0, 0.5}};
+    const Pt centres[] = {{9.5, 0.5}, {9.5, 5.5}, {0.5, 5.5}, {0.5, 0.5}};
+    for (int i = 0; i < 4; ++i) {
+      TGpsElement line{};
+      line.X = corners[2 * i].x, line.Y = corners[2 * i].y;
+      Geo48MakeLineElement(line, corners[2 * i + 1].x, corners[2 * i + 1].y);
+      GpsAppendRecord(line);
+      Arc(corners[2 * i + 1], centres[i].x, centres[i].y, 0.5);
+    }
+    Point({0.5, 0});
+    GpsK[1] = {1, start, GpsWritePos - 1};
+    GpsM = 1;
+    from = GpsWritePos = GpsHighWater;
+    GpsOffsetContour(false);
+    ASSERT_EQ(ErrorByte, 0);
+    out = Appended(from);
+    const double d = 1 - 0.00012;
+    ASSERT_EQ(out.size(), 5u);
+    for (const TGpsElement& r : out) EXPECT_NE(r.Word2, -1);
+    EXPECT_NEAR(Length(out), 2 * (10 - 2 * d) + 2 * (6 - 2 * d), 1e-6);
+  }
+
   // Nothing left: error 20, nothing written.
   GpsK[1] = {1, first, first};
   from = GpsWritePos = GpsHighWater;
