@@ -20,6 +20,7 @@
 #include "shell/windows/khi_object.h"
 #include "shell/windows/obj_window.h"
 #include "shell/windows/shell_state.h"
+#include "shell/windows/tests/test_console.h"
 #include "shell/windows/window_manager.h"
 
 namespace {
@@ -61,12 +62,7 @@ struct TScreen {
   std::unique_ptr<TKhiWindowManager> manager;
   TScreen() {
     SetLibraryFolder(platform::ExecutableFolder() + "/../lib");
-    ApIClose();
-    ConsoleUnitInit();
-    SetApICurrentView(ApIView(2));
-    ApICurrentTextPanel = ApITextPanel(2);
-    SetWindSize(800, 600);
-    ApIInit();
+    test::OpenTestConsole(800, 600);
     manager = std::make_unique<TKhiWindowManager>();
     SetShellManager(manager.get());
     auto* sys = new TKhiSysWindow;

@@ -18,6 +18,7 @@
 #include "shell/module/shell_module.h"
 #include "shell/toolkit/tests/bus_cells.h"
 #include "shell/windows/shell_state.h"
+#include "shell/windows/tests/test_console.h"
 #include "shell/windows/window_manager.h"
 
 namespace kv::test {
@@ -28,12 +29,7 @@ class ShellModuleTest : public testing::Test {
     SetLibraryFolder(KV_LIB_DIR);
     platform::SetScriptedInput("");
     EndOfWork = 0;
-    ApIClose();
-    ConsoleUnitInit();
-    SetApICurrentView(ApIView(2));
-    ApICurrentTextPanel = ApITextPanel(2);
-    SetWindSize(800, 600);
-    ApIInit();
+    OpenTestConsole(800, 600);
     ResetConsoleInput();
     InstallShellModule();
     Control(0);

@@ -22,6 +22,7 @@
 #include "shell/windows/khi_window.h"
 #include "shell/windows/obj_window.h"
 #include "shell/windows/shell_state.h"
+#include "shell/windows/tests/test_console.h"
 #include "tests/support/golden_image.h"
 #include "shell/windows/window_manager.h"
 
@@ -68,13 +69,7 @@ class WindowsTest : public testing::Test {
     platform::SetScriptedInput("");
     EndOfWork = 0;
     DisplayWidth = DisplayHeight = 0;
-    ApIClose();
-    ApIHostKind = hkOwnForm;
-    ConsoleUnitInit();
-    SetApICurrentView(ApIView(2));
-    ApICurrentTextPanel = ApITextPanel(2);
-    SetWindSize(800, 600);
-    ApIInit();
+    OpenTestConsole(800, 600);
     ResetConsoleInput();
     now = 1000;
     SetShellClock([this] { return now; });
