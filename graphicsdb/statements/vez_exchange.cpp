@@ -1,9 +1,14 @@
-// EXPORTDXF: the current segment written as a DXF file.
+// EXPORTDXF and EXPORTXML: the current segment written as a DXF or an XML file.
 #include <cmath>
 #include <string>
 
 #include "core/error_byte.h"
+#include <filesystem>
+
 #include "graphicsdb/exchange/dog_exchange.h"
+#include "graphicsdb/exchange/dog_xml_export.h"
+#include "platform/ansi_text.h"
+#include "platform/paths.h"
 #include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/statements/vez_statements.h"
 
@@ -12,7 +17,7 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kExportDxf = 207;
+constexpr int32_t kExportDxf = 207, kExportXml = 208;
 constexpr int16_t kWindow = 104, kFract = 151;
 
 void ExportDxf() {
@@ -64,8 +69,31 @@ void ExportDxf() {
   if (result != 0) ErrorByte = static_cast<uint8_t>(result);
 }
 
+// EXPORTXML: the current segment as an XML file; a name beginning "{temp}\" is in the temporary folder.
+void ExportXml() {
+  if (Vez.End != Vez.Start + 1) {
+    ErrorByte = Vez.End <= Vez.Start ? 114 : 112;
+    return;
+  }
+  if (!IsString(Vez.Start + 1)) {
+    ErrorByte = 113;
+    return;
+  }
+  std::string file = TakeString(Vez.Start + 1).substr(0, 255);
+  if (file.empty()) {
+    ErrorByte = 114;
+    return;
+  }
+  if (file.size() >= 7 && platform::AnsiSameText(file.substr(0, 7), "{temp}\\"))
+    file = platform::PathTextFromNative(std::filesystem::temp_directory_path().string()) + "/" + file.substr(7);
+  if (!DogExportXml(file)) ErrorByte = 137;
+}
+
 }  // namespace
 
-void InstallVezExchangeStatements() { VezSetHandler(kExportDxf, ExportDxf); }
+void InstallVezExchangeStatements() {
+  VezSetHandler(kExportDxf, ExportDxf);
+  VezSetHandler(kExportXml, ExportXml);
+}
 
 }  // namespace kv

@@ -1,0 +1,324 @@
+#include "graphicsdb/exchange/dog_xml_export.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/real48.h"
+#include "core/short_string.h"
+#include "core/unaligned.h"
+#include "graphics/current_view.h"
+#include "graphics/kgr_view.h"
+#include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/store/dog_base_start.h"
+#include "graphicsdb/store/dog_store.h"
+#include "graphicsdb/format/dog_abi.h"
+#include "platform/codepage.h"
+#include "platform/export.h"
+#include "platform/file_write.h"
+#include "platform/xml_stream_writer.h"
+
+namespace kv {
+namespace {
+
+struct TNode {
+  std::string Name;
+  std::vector<std::pair<std::string, std::string>> Attributes;
+  std::vector<std::unique_ptr<TNode>> Children;
+  TNode* Add(std::string name) {
+    Children.push_back(std::make_unique<TNode>());
+    Children.back()->Name = std::move(name);
+    return Children.back().get();
+  }
+  void Set(std::string name, std::string value) { Attributes.emplace_back(std::move(name), std::move(value)); }
+  const std::string* Get(std::string_view name) const {
+    for (const auto& a : Attributes)
+      if (a.first == name) return &a.second;
+    return nullptr;
+  }
+};
+
+struct TDoc {
+  TNode Root;
+  TNode* Layers = nullptr;
+  TNode* Data = nullptr;
+  TNode* Current = nullptr;
+};
+TDoc* gDoc = nullptr;
+
+const char* const kColours[16] = {"clBlack",    "clNavy",    "clGreen", "clBlue",  "clMaroon",  "clPurple",
+                                  "clOlive",    "clGray",    "clDarkGray", "clSkyBlue", "clLime", "clAqua",
+                                  "clRed",      "clFuchsia", "clYellow",   "clWhite"};
+
+// The step names of table columns (X) and rows (Y), pair k for column and row k.
+std::string StepName(bool column, int k) {
+  static const int kFirst[4][2] = {{1, 1}, {3, 2}, {2, 3}, {4, 4}};
+  const int n = k <= 4 ? kFirst[k - 1][column ? 0 : 1] : k;
+  return std::string(column ? "stepX" : "stepY") + std::to_string(n);
+}
+
+class TRecord {
+ public:
+  TRecord(const uint8_t* r, TNode* node) : r_(r), n_(node) {}
+  void Int(const char* name, size_t o) { n_->Set(name, std::to_string(r_[o])); }
+  void Int16(const char* name, size_t o) { n_->Set(name, std::to_string(LoadUnaligned<int16_t>(r_ + o))); }
+  void Real(const std::string& name, size_t o) {
+    n_->Set(name, XmlExportReal(Real48Decode(LoadUnaligned<Real48>(r_ + o))));
+  }
+  void Bool(const char* name, size_t o) { n_->Set(name, r_[o] ? "True" : "False"); }
+  void Text(const std::string& name, size_t o, bool oem) {
+    TShortStr<255> s;
+    const uint8_t length = r_[o];
+    std::memcpy(&s, r_ + o, 1u + length);
+    const std::string t = s.Str();
+    n_->Set(name, XmlExportText(oem ? platform::OemToAnsi(t) : t));
+  }
+
+ private:
+  const uint8_t* r_;
+  TNode* n_;
+};
+
+void Element(const uint8_t* r) {
+  TDoc& d = *gDoc;
+  const uint8_t code = r[0];
+  if (code == kDogHatchLine) {
+    // Its hatch's node takes its lines.
+    const std::string page = std::to_string(LoadUnaligned<int32_t>(r + 9));
+    const std::string offset = std::to_string(LoadUnaligned<int32_t>(r + 13));
+    for (const auto& c : d.Data->Children)
+      if (c->Name == "hatch" && c->Get("o1") && *c->Get("o1") == page && c->Get("o2") && *c->Get("o2") == offset) {
+        d.Current = c.get();
+        break;
+      }
+    return;
+  }
+  static const char* const kNames[37] = {nullptr, nullptr, nullptr, nullptr, "sizeL", "sizeR", "sizeA", "format",
+                                         "gTabl", "gTablOut", "poz", "trs", nullptr, "sher", "cut", "crk", "arc",
+                                         "box", "stroke", "text", "kont", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, "strokeU", "hatch", "model", "modelEnd"};
+  if (code > 36 || !kNames[code]) return;
+  TNode* n = d.Data->Add(kNames[code]);
+  d.Current = n;
+  TRecord f(r, n);
+  if (code != kDogModel && code != kDogModelEnd) {
+    f.Int("Layer", 5);
+    n->Set("color", XmlExportColour(r[6]));
+  }
+  switch (code) {
+    case kDogSizeL:
+      f.Int("sFract", 9), f.Real("wl", 10), f.Real("a1", 16), f.Real("valSize", 22), f.Real("o1", 28);
+      f.Real("o2", 34), f.Real("x1", 40), f.Real("y1", 52), f.Real("x2", 46), f.Real("y2", 58);
+      f.Int16("ux", 64), f.Int16("uy", 66), f.Int16("txShift", 68), f.Text("tx1", 70, true), f.Text("tx2", 111, true);
+      f.Real("h1", 152), f.Real("h2", 158);
+      break;
+    case kDogSizeR:
+      f.Int("tip", 9), f.Int("sFract", 10), f.Real("x1", 11), f.Real("y1", 17), f.Real("r", 23), f.Real("a1", 29);
+      f.Real("valSize", 35), f.Text("tx1", 41, true), f.Text("tx2", 82, true), f.Real("o1", 123), f.Real("o2", 129);
+      f.Int16("ux", 135), f.Int16("uy", 137), f.Int16("wl", 139), f.Int16("txShift", 141), f.Real("h1", 143);
+      f.Real("h2", 149);
+      break;
+    case kDogSizeA:
+      f.Real("x1", 9), f.Real("y1", 21), f.Real("x2", 15), f.Real("y2", 27), f.Real("a1", 33), f.Real("a2", 39);
+      f.Real("r", 45), f.Real("r2", 51), f.Int16("angG", 57), f.Int16("angM", 59), f.Int16("angS", 61);
+      f.Int("sFract", 63), f.Bool("pol", 64), f.Int16("ux", 65), f.Int16("uy", 67), f.Text("tx1", 69, true);
+      f.Text("tx2", 110, true), f.Int16("txShift", 151), f.Real("h1", 153), f.Real("h2", 159);
+      break;
+    case kDogFormat:
+      f.Int("formSize", 9), f.Bool("rot", 10), f.Real("x1", 11), f.Real("y1", 17);
+      for (int k = 1; k <= 15; ++k) f.Int(("flag" + std::to_string(k)).c_str(), 22 + k);
+      for (int k = 1; k <= 15; ++k) f.Int(("high" + std::to_string(k)).c_str(), 37 + k);
+      for (int k = 1; k <= 15; ++k) f.Text("text" + std::to_string(k), 53 + 41 * (k - 1), true);
+      break;
+    case kDogTable: {
+      f.Int("a1", 10), f.Int("a2", 11), f.Real("x1", 12), f.Real("y1", 18);
+      const int columns = r[10] > 30 ? 30 : r[10], rows = r[11] > 30 ? 30 : r[11];
+      for (int k = 1; k <= columns; ++k) f.Int16(StepName(true, k).c_str(), 24 + 2 * (k - 1));
+      for (int k = 1; k <= rows; ++k) f.Int16(StepName(false, k).c_str(), 84 + 2 * (k - 1));
+      break;
+    }
+    case kDogTableCell:
+      f.Real("h", 11), f.Int("mode", 17), f.Int("x1", 22), f.Int("y1", 23), f.Text("tx1", 24, true);
+      break;
+    case kDogPoz: {
+      f.Int("num", 9), f.Real("x1", 10), f.Real("y1", 22), f.Real("x2", 16), f.Real("y2", 28), f.Bool("rgt", 34);
+      const int num = r[9] > 6 ? 6 : r[9];
+      for (int k = 1; k <= num; ++k) f.Text("text" + std::to_string(k), 35 + 5 * (k - 1), true);
+      f.Real("h", 65);
+      break;
+    }
+    case kDogTrs: {
+      f.Int("num", 9);
+      n->Set("tx1", XmlExportText(platform::OemToAnsi(std::string(1, static_cast<char>(r[10])))));
+      f.Bool("rgt", 11);
+      const int num = r[9] > 20 ? 20 : r[9];
+      for (int k = 1; k <= num; ++k) {
+        f.Real("x" + std::to_string(k), 12 + 6 * (k - 1));
+        f.Real("y" + std::to_string(k), 132 + 6 * (k - 1));
+      }
+      f.Real("h", 252);
+      break;
+    }
+    case kDogSher:
+      f.Int("mode", 9), f.Real("x1", 10), f.Real("y1", 16), f.Text("tx1", 22, true), f.Real("a1", 43), f.Real("h1", 49);
+      break;
+    case kDogCut: f.Int("lineType", 10), f.Real("x1", 11), f.Real("y1", 23), f.Real("x2", 17), f.Real("y2", 29); break;
+    case kDogCrk: f.Int("lineType", 10), f.Bool("axis", 11), f.Real("x1", 12), f.Real("y1", 18), f.Real("r", 24); break;
+    case kDogArc:
+      f.Int("lineType", 10), f.Real("a1", 11), f.Real("a2", 17), f.Real("x1", 23), f.Real("y1", 29), f.Real("r", 35);
+      break;
+    case kDogBox:
+      f.Int("lineType", 10), f.Real("x1", 11), f.Real("y1", 17), f.Real("a1", 23), f.Bool("lx", 29), f.Bool("ly", 30);
+      f.Real("l1", 31), f.Real("l2", 37);
+      break;
+    case kDogStroke: f.Real("a1", 8), f.Real("ux", 14); break;
+    case kDogString: f.Real("x1", 9), f.Real("y1", 15), f.Real("a1", 21), f.Real("h", 27), f.Text("tx1", 33, true); break;
+    case kDogKont: f.Int("lineType", 10); break;
+    case kDogStrokeU: f.Real("a1", 8), f.Text("name", 14, false); break;
+    case kDogHatch:
+      f.Real("x1", 10), f.Real("y1", 16), f.Real("a1", 22), f.Real("ux", 28);
+      n->Set("o1", std::to_string(Dog.CurrentPage));
+      n->Set("o2", std::to_string(Dog.Offset));
+      break;
+    case kDogModel: f.Text("name", 3, false); break;
+    default: break;
+  }
+}
+
+// The view's line style, as the primitive was drawn.
+int32_t ViewLineType() {
+  const TKGRView* v = GR();
+  return v && v->lineType >= 1 ? v->lineType : 1;
+}
+
+TNode* Primitive(const char* name) { return gDoc && gDoc->Current ? gDoc->Current->Add(name) : nullptr; }
+
+void XmlLine(double x1, double y1, double x2, double y2, int32_t, int32_t) {
+  if (TNode* n = Primitive("cut")) {
+    n->Set("lineType", std::to_string(ViewLineType()));
+    n->Set("x1", XmlExportReal(x1)), n->Set("y1", XmlExportReal(y1));
+    n->Set("x2", XmlExportReal(x2)), n->Set("y2", XmlExportReal(y2));
+  }
+}
+void XmlCircle(double cx, double cy, double r, int32_t, int32_t) {
+  if (TNode* n = Primitive("crk")) {
+    n->Set("lineType", std::to_string(ViewLineType()));
+    n->Set("x1", XmlExportReal(cx)), n->Set("y1", XmlExportReal(cy)), n->Set("r", XmlExportReal(r));
+  }
+}
+void XmlArcAngles(double cx, double cy, double a1, double a2, double r, int32_t, int32_t) {
+  if (TNode* n = Primitive("arc")) {
+    n->Set("lineType", std::to_string(ViewLineType()));
+    n->Set("x1", XmlExportReal(cx)), n->Set("y1", XmlExportReal(cy));
+    n->Set("a1", XmlExportReal(a1)), n->Set("a2", XmlExportReal(a2)), n->Set("r", XmlExportReal(r));
+  }
+}
+void XmlArcPoints(double cx, double cy, double xs, double ys, double xe, double ye, double r) {
+  if (TNode* n = Primitive("arc")) {
+    n->Set("x1", XmlExportReal(cx)), n->Set("y1", XmlExportReal(cy));
+    n->Set("x2", XmlExportReal(xs)), n->Set("y2", XmlExportReal(ys));
+    n->Set("x3", XmlExportReal(xe)), n->Set("y3", XmlExportReal(ye)), n->Set("r", XmlExportReal(r));
+  }
+}
+void XmlText(bool, std::string_view text, double height, double angle, double x, double y, int32_t, int32_t) {
+  if (TNode* n = Primitive("text")) {
+    n->Set("x1", XmlExportReal(x)), n->Set("y1", XmlExportReal(y)), n->Set("a1", XmlExportReal(angle));
+    n->Set("h", XmlExportReal(height)), n->Set("text", XmlExportText(std::string(text)));
+  }
+}
+
+void Write(platform::TXmlStreamWriter& w, const TNode& n) {
+  w.StartElement(n.Name);
+  for (const auto& a : n.Attributes) w.Attribute(a.first, a.second);
+  for (const auto& c : n.Children) Write(w, *c);
+  w.EndElement();
+}
+
+}  // namespace
+
+std::string XmlExportReal(double v) {
+  char s[40];
+  std::snprintf(s, sizeof s, "%.15g", v);
+  return s;
+}
+
+std::string XmlExportText(std::string text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 32 && b != '\t' && b != '\n' && b != '\r') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", b);
+      out += hex;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string XmlExportColour(int colour) {
+  return colour >= 0 && colour <= 15 ? kColours[colour] : "x" + std::to_string(colour);
+}
+
+bool DogExportXml(const std::string& file) {
+  TDoc doc;
+  doc.Root.Name = "Root";
+  doc.Layers = doc.Root.Add("Layers");
+  doc.Data = doc.Root.Add("Data");
+  for (int k = 1; k <= kDogLastLayer; ++k) {
+    const TDogLayerRecord& l = DogCurrentBase().Layers[k];
+    if (!l.InUse) continue;
+    TNode* n = doc.Layers->Add("Layer");
+    n->Set("num", std::to_string(k));
+    n->Set("name", XmlExportText(l.Name.Str()));
+    n->Set("frozen", l.Frozen ? "True" : "False");
+  }
+  const TDogExportHooks hooks = DogExport;
+  const uint8_t graphics = DogBase.GraphicsOutput;
+  gDoc = &doc;
+  DogExport = {};
+  DogExport.XmlRecord = Element;
+  DogExport.Line = XmlLine;
+  DogExport.Circle = XmlCircle;
+  DogExport.Arc = XmlArcAngles;
+  DogExport.XmlArc = XmlArcPoints;
+  DogExport.Text = XmlText;
+  DogOut.ExportMode = 2;
+  DogBase.GraphicsOutput = 0;
+  const TDogSavedPosition at = DogSavePositionState();
+  auto restore = [&] {
+    DogOut.ExportMode = 0;
+    DogExport = hooks;
+    DogBase.GraphicsOutput = graphics;
+    gDoc = nullptr;
+  };
+  try {
+    DogLoadVisibleLayers();
+    DogBaseOut();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  DogRestorePositionState(at);
+  restore();
+  platform::TFileReplacement out(file);
+  platform::TXmlStreamWriter w(out);
+  Write(w, doc.Root);
+  return w.Finish() && out.Commit();
+}
+
+}  // namespace kv
+
+KV_EXPORT kv::TDogBool exportXML(const kv::ShortString* file) {
+  try {
+    return file && kv::DogExportXml(file->Str());
+  } catch (...) {
+    return 0;
+  }
+}

@@ -1,0 +1,92 @@
+// EXPORTXML: a segment as an XML document, read back with xmllint and the document reader.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphicsdb/exchange/dog_xml_export.h"
+#include "graphicsdb/tests/vez_fixture.h"
+#include "platform/process.h"
+#include "platform/xml_document.h"
+
+namespace kv::test {
+namespace {
+
+class XmlExport : public VezTest {
+ protected:
+  void SetUp() override {
+    VezTest::SetUp();
+    DogXml.Base.reset();
+    DogSetRecording(false);
+    file = (dir_ / "out.xml").string();
+  }
+  // The names and attributes of the children of a node, "name a=v b=v".
+  static std::vector<std::string> Children(const platform::TXmlNode& parent) {
+    std::vector<std::string> out;
+    for (platform::TXmlNode c = parent.FirstChild(); c; c = c.Next()) {
+      if (!c.IsElement()) continue;
+      std::string line = c.Name();
+      for (platform::TXmlNode a = c.FirstAttribute(); a; a = a.Next()) {
+        std::string v;
+        a.Value(v);
+        line += " " + a.Name() + "=" + v;
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+  std::string file;
+};
+
+TEST_F(XmlExport, ElementsCarryTheirFieldsAndTheirPrimitives) {
+  TDogCut line = Line(0, 0, 2.5, -0.125);
+  line.Head.Color = 20;
+  Append(line);
+  TDogTable table{};
+  table.Head.Code = kDogTable;
+  table.Head.Layer = 1;
+  table.Head.Color = 7;
+  table.Columns = 3;
+  table.Rows = 1;
+  table.Width[0] = 10, table.Width[1] = 20, table.Width[2] = 30;
+  table.Height[0] = 8;
+  Append(table);
+  TDogString text{};
+  text.Head.Code = kDogString;
+  text.Head.Layer = 1;
+  text.Height = Real48Encode(2.5);
+  text.Text = std::string("a\x01\xA0");  // a control byte and an 866 letter
+  Append(text);
+  ASSERT_EQ((TVezStatement(208) << StrCell(file)).Run(), 0);
+
+  const int64_t pid = platform::StartProcess({"xmllint", "--noout", file});
+  ASSERT_GE(pid, 0);
+  EXPECT_EQ(platform::WaitProcess(pid, 50, [] {}), 0);
+  platform::TXmlDocument doc;
+  doc.LoadFromFile(file);
+  const platform::TXmlNode root = doc.Root();
+  ASSERT_TRUE(root.NameIs("Root"));
+  const std::vector<std::string> layers = Children(root.Child("Layers"));
+  ASSERT_FALSE(layers.empty());
+  EXPECT_EQ(layers.front().substr(0, 15), "Layer num=1 nam") << "layers in use only";
+  for (const std::string& l : layers) EXPECT_EQ(l.find("num=2 "), std::string::npos) << "layer 2 is not in use";
+  const std::vector<std::string> data = Children(root.Child("Data"));
+  ASSERT_EQ(data.size(), 3u);
+  EXPECT_EQ(data[0], "cut Layer=1 color=x20 lineType=1 x1=0 y1=0 x2=2.5 y2=-0.125");
+  EXPECT_EQ(data[1], "gTabl Layer=1 color=clGray a1=3 a2=1 x1=0 y1=0 stepX1=10 stepX3=20 stepX2=30 stepY1=8");
+  EXPECT_EQ(data[2].substr(0, 52), "text Layer=1 color=clBlack x1=0 y1=0 a1=0 h=2.5 tx1=");
+  EXPECT_EQ(data[2].substr(52), "a%01\xE0") << "the control byte in the %XX form, the letter in 1251";
+  const std::vector<std::string> drawn = Children(root.Child("Data").FirstChild());
+  ASSERT_FALSE(drawn.empty()) << "the line's primitive";
+  EXPECT_EQ(drawn.front().substr(0, 4), "cut ");
+}
+
+TEST_F(XmlExport, OperandErrors) {
+  EXPECT_EQ(TVezStatement(208).Run(), 114);
+  EXPECT_EQ((TVezStatement(208) << StrCell("")).Run(), 114);
+  EXPECT_EQ((TVezStatement(208) << NumCell(1)).Run(), 113);
+  EXPECT_EQ((TVezStatement(208) << StrCell((dir_ / "no" / "x.xml").string())).Run(), 137);
+}
+
+}  // namespace
+}  // namespace kv::test
