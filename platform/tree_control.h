@@ -30,7 +30,7 @@ class TTreeControl {
   virtual void MouseDown(TMouseButton button, unsigned shift, int x, int y);  // 3
 
   TTreeModel Items;
-  std::vector<TTreeHeaderSection> Sections{TTreeHeaderSection{}};
+  std::vector<TTreeHeaderSection> Sections = std::vector<TTreeHeaderSection>(1);
   bool MultiSelect = false;
   bool MultiSelectLevel0 = false;  // a multiple selection stays on one level of the tree
   bool AlwaysKeepSelection = false;
