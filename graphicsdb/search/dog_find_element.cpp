@@ -51,34 +51,14 @@ void TryGeometry(uint8_t code, const TDogFindFilters& filters) {
   TDogFindState& f = DogFind;
   const uint8_t* r = DogRecordPtr();
   const bool line = filters.Line.Has(r[offsetof(TDogElementHeader, LineType)]);
-  auto point16 = [&](size_t ox, size_t oy) {
-    FindTryPoint(LoadUnaligned<int16_t>(r + ox), LoadUnaligned<int16_t>(r + oy));
-  };
+  if (FindTryReferencePoints(code)) return;
   switch (code) {
-    case kDogSizeL: point16(64, 66); break;
-    case kDogSizeR: point16(135, 137); break;
-    case kDogSizeA: point16(65, 67); break;
-    case kDogFormat: FindTryPoint(R(r, 11), R(r, 17)); break;
-    case kDogTable: FindTryPoint(R(r, 12), R(r, 18)); break;
     case kDogTableCell:
       f.CandX = f.FindX;
       f.CandY = f.FindY;
       f.CandDist = f.Zone();
       FindTakeCandidate();
       break;
-    case kDogPoz:
-      FindTryPoint(R(r, 10), R(r, 22));
-      FindTryPoint(R(r, 16), R(r, 28));
-      break;
-    case kDogTrs: {
-      uint8_t& count = DogRecordPtr()[offsetof(TDogTrs, Count)];
-      if (count < 1 || count > 20) {
-        count = 2;
-        Dog.Dirty = 1;
-      }
-      for (int i = 1; i <= count; ++i) FindTryPoint(R(r, 6 + 6 * i), R(r, 126 + 6 * i));
-      break;
-    }
     case kDogSher: {
       const double x = R(r, 10), y = R(r, 16);
       const Ext d = std::hypot(static_cast<Ext>(x) - f.FindX, static_cast<Ext>(y) - f.FindY) / 10;
@@ -108,7 +88,6 @@ void TryGeometry(uint8_t code, const TDogFindFilters& filters) {
         FindTryBox(true);
       }
       break;
-    case kDogString: FindTryPoint(R(r, 9), R(r, 15)); break;
     case kDogKont:
       if (line) FindTryKont(true, false);
       break;
@@ -137,7 +116,6 @@ void TryGeometry(uint8_t code, const TDogFindFilters& filters) {
       }
       break;
     }
-    case kDogBitmap: FindTryPoint(R(r, 8), R(r, 14)); break;
     default: break;
   }
 }

@@ -364,6 +364,36 @@ void FindTryArcRecord(bool onCurve) {
   if (a1 > a2) FindTryPoint(xc + ar, yc);
 }
 
+bool FindTryReferencePoints(uint8_t code) {
+  const uint8_t* r = DogRecordPtr();
+  auto point16 = [&](size_t ox, size_t oy) {
+    FindTryPoint(LoadUnaligned<int16_t>(r + ox), LoadUnaligned<int16_t>(r + oy));
+  };
+  switch (code) {
+    case kDogSizeL: point16(64, 66); return true;
+    case kDogSizeR: point16(135, 137); return true;
+    case kDogSizeA: point16(65, 67); return true;
+    case kDogFormat: FindTryPoint(R(r, 11), R(r, 17)); return true;
+    case kDogTable: FindTryPoint(R(r, 12), R(r, 18)); return true;
+    case kDogPoz:
+      FindTryPoint(R(r, 10), R(r, 22));
+      FindTryPoint(R(r, 16), R(r, 28));
+      return true;
+    case kDogTrs: {
+      uint8_t& count = DogRecordPtr()[offsetof(TDogTrs, Count)];
+      if (count < 1 || count > 20) {
+        count = 2;
+        Dog.Dirty = 1;
+      }
+      for (int i = 1; i <= count; ++i) FindTryPoint(R(r, 6 + 6 * i), R(r, 126 + 6 * i));
+      return true;
+    }
+    case kDogString: FindTryPoint(R(r, 9), R(r, 15)); return true;
+    case kDogBitmap: FindTryPoint(R(r, 8), R(r, 14)); return true;
+    default: return false;
+  }
+}
+
 void FindTryTextBox(double x0, double y0, double h, double angle, double w) {
   TDogFindState& f = DogFind;
   const Ext c = std::cos(static_cast<Ext>(angle)), s = std::sin(static_cast<Ext>(angle));

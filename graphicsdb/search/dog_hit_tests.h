@@ -36,5 +36,9 @@ void FindTryKont(bool onCurve, bool special);
 void FindTryBox(bool edges);
 void FindTryArcRecord(bool onCurve);
 void FindTryTextBox(double x0, double y0, double h, double angle, double w);
+// The reference points of the annotation, text and bitmap records (4, 5, 6, 7, 8, 10, 11, 19,
+// 35) offered with FindTryPoint; false for another code. A section line's lost point count
+// is mended to 2 in the page.
+bool FindTryReferencePoints(uint8_t code);
 
 }  // namespace kv

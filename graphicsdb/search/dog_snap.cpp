@@ -69,28 +69,9 @@ bool Within() { return DogFind.FindBestDist < DogFind.Diag(); }
 
 void CharPoints(uint8_t code) {
   const uint8_t* r = DogRecordPtr();
-  auto point16 = [&](size_t ox, size_t oy) {
-    FindTryPoint(LoadUnaligned<int16_t>(r + ox), LoadUnaligned<int16_t>(r + oy));
-  };
+  if (FindTryReferencePoints(code)) return;
   switch (code) {
-    case kDogSizeL: point16(64, 66); break;
-    case kDogSizeR: point16(135, 137); break;
-    case kDogSizeA: point16(65, 67); break;
-    case kDogFormat: FindTryPoint(R(r, 11), R(r, 17)); break;
-    case kDogTable: FindTryPoint(R(r, 12), R(r, 18)); break;
-    case kDogPoz:
-      FindTryPoint(R(r, 10), R(r, 22));
-      FindTryPoint(R(r, 16), R(r, 28));
-      break;
-    case kDogTrs: {
-      uint8_t& count = DogRecordPtr()[offsetof(TDogTrs, Count)];
-      if (count < 1 || count > 20) count = 2;
-      for (int i = 1; i <= count; ++i) FindTryPoint(R(r, 6 + 6 * i), R(r, 126 + 6 * i));
-      break;
-    }
     case kDogSher: FindTryPoint(R(r, 10), R(r, 16)); break;
-    case kDogString: FindTryPoint(R(r, 9), R(r, 15)); break;
-    case kDogBitmap: FindTryPoint(R(r, 8), R(r, 14)); break;
     case kDogCut:
       FindTryPoint(R(r, 11), R(r, 23));
       FindTryPoint(R(r, 17), R(r, 29));
