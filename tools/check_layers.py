@@ -35,7 +35,7 @@ RANKS = [
     ["graphicsdb/xml"],
     ["graphicsdb/output"],
     ["graphicsdb/draw"],
-    ["graphicsdb/annotations"],
+    ["graphicsdb/annotations", "graphicsdb/fills"],
     ["graphicsdb/search"],
     ["graphicsdb/blocks"],
     ["graphicsdb/exchange"],

@@ -15,6 +15,7 @@ namespace kv {
 void InstallVezDimensionStatements();
 void InstallVezAnnotationStatements();
 void InstallVezLayerStatements();
+void InstallVezFillStatements();
 
 }  // namespace kv
 

@@ -8,6 +8,7 @@
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/annotations/dog_annotation_drawers.h"
+#include "graphicsdb/fills/dog_fill_drawers.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/output/dog_output.h"
@@ -154,7 +155,9 @@ void InstallVezModule() {
   InstallVezDimensionStatements();
   InstallVezAnnotationStatements();
   InstallVezLayerStatements();
+  InstallVezFillStatements();
   InstallAnnotationDrawers();
+  InstallFillDrawers();
 }
 
 }  // namespace kv

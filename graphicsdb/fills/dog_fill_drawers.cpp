@@ -1,0 +1,129 @@
+#include "graphicsdb/fills/dog_fill_drawers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/unaligned.h"
+#include "graphics/current_view.h"
+#include "graphics/kgr_view.h"
+#include "graphicsdb/draw/dog_draw_dispatch.h"
+#include "graphicsdb/draw/dog_drawers.h"
+#include "graphicsdb/fills/dog_edge_list.h"
+#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/store/dog_store.h"
+
+namespace kv {
+namespace {
+
+double D(const uint8_t* r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r + at)); }
+
+bool ShellOnly() { return DogOut.ShellFlag == 1 && DogOut.ShellOnly; }
+
+// The drawers walk the base from the record they draw: only the store's current record.
+bool IsCurrentRecord(const uint8_t* r) { return Dog.CurrentPage >= 0 && r == DogRecordPtr(); }
+
+void Mode(uint8_t mode, int32_t colour) {
+  if (TKGRView* v = GR()) {
+    if (mode != 0) v->SetXorMode();
+    else v->SetCopyMode();
+  }
+  DogSetColor(colour);
+}
+
+}  // namespace
+
+void DogDrawFill(const uint8_t* r, uint8_t mode, int32_t colour) {
+  TKGRView* v = GR();
+  if (!IsCurrentRecord(r) || ShellOnly() || !DogDrawingOn() || !v) return;
+  if (std::fabs(v->scaleX) < 1e-6 || std::fabs(v->scaleY) < 1e-6) return;
+  const uint8_t layer = r[offsetof(TDogElementHeader, Layer)];
+  const TDogEdgeList list = DogBuildEdgeList([](double x, double y, double& gx, double& gy) {
+    gx = x * kDogGridUnits;
+    gy = y * kDogGridUnits;
+  });
+  if (!list.Valid) return;
+  int32_t left, top, right, bottom;
+  v->GetViewportRect(left, top, right, bottom);
+  int32_t rowA = v->WorldToPixelY(static_cast<double>(list.YMin) / kDogGridUnits);
+  int32_t rowB = v->WorldToPixelY(static_cast<double>(list.YMax) / kDogGridUnits);
+  if (rowA > rowB) std::swap(rowA, rowB);
+  rowA = std::max(rowA, std::min(top, bottom));
+  rowB = std::min(rowB, std::max(top, bottom));
+  Mode(mode, colour);
+  DogSetLineStyle(1);
+  for (int32_t row = rowA; row <= rowB; ++row) {
+    double wx, wy;
+    v->PixelToWorld(left, row, wx, wy);
+    const double gy = std::nearbyint(wy * kDogGridUnits);
+    if (!(std::fabs(gy) < 9e18)) continue;
+    for (const TDogSpan& s : DogScanLine(list, static_cast<int64_t>(gy))) {
+      int32_t x1, y1, x2, y2;
+      v->WorldToPixel(x1, y1, static_cast<double>(s.X1) / kDogGridUnits, wy);
+      v->WorldToPixel(x2, y2, static_cast<double>(s.X2) / kDogGridUnits, wy);
+      v->PixelLine(x1, y1, x2, y2);
+    }
+  }
+  for (const TDogEdge& e : list.Edges) {
+    DogSetColor(e.Colour);
+    DogSetLineStyle(e.LineType);
+    const double g = kDogGridUnits;
+    if (e.Kind == 1) DogOutLine(layer, e.X1 / g, e.Y1 / g, e.X2 / g, e.Y2 / g);
+    else DogOutArcShell(e.CX / g, e.CY / g, e.X1 / g, e.Y1 / g, e.X2 / g, e.Y2 / g, e.SignedRadius);
+  }
+}
+
+void DogDrawStroke(const uint8_t* r, uint8_t mode, int32_t colour) {
+  TKGRView* v = GR();
+  if (!IsCurrentRecord(r) || ShellOnly() || !v) return;
+  const double spacing = D(r, offsetof(TDogStroke, Step));
+  if (!(spacing >= 0.001)) return;
+  if (DogOut.ExportMode == 2 && DogExport.XmlRecord) DogExport.XmlRecord(r);
+  const double a = D(r, offsetof(TDogStroke, Angle));
+  const double c = std::cos(a), s = std::sin(a);
+  const uint8_t layer = r[offsetof(TDogShortHeader, Layer)];
+  auto rotate = [c, s](double x, double y, double& gx, double& gy) {
+    gx = (x * c + y * s) * kDogGridUnits;
+    gy = (y * c - x * s) * kDogGridUnits;
+  };
+  const TDogEdgeList list = DogBuildEdgeList(rotate);
+  if (!list.Valid) return;
+  // The window in the rotated grid; a window beyond the 32-bit grid draws nothing.
+  double xMin, xMax, yMin, yMax;
+  v->GetWorldWindow(xMin, xMax, yMin, yMax);
+  double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest(), cornerY = 0;
+  for (auto [x, y] : {std::pair{xMin, yMin}, {xMax, yMin}, {xMin, yMax}, {xMax, yMax}}) {
+    double gx, gy;
+    rotate(x, y, gx, gy);
+    if (!(std::fabs(gx) < 2147483647.0 && std::fabs(gy) < 2147483647.0)) return;
+    lo = std::min(lo, gy);
+    hi = std::max(hi, gy);
+    if (x == xMax && y == yMax) cornerY = std::nearbyint(gy);
+  }
+  const int64_t top = std::min<int64_t>(list.YMax, static_cast<int64_t>(std::floor(hi)));
+  const int64_t bottom = std::max<int64_t>(list.YMin, static_cast<int64_t>(std::ceil(lo)));
+  if (top < bottom) return;
+  // In 32 bits: a spacing past the 16-bit grid step never wraps, and 0 is never a step.
+  const int64_t step = static_cast<int64_t>(std::nearbyint(spacing * kDogGridUnits));
+  if (step <= 0) return;
+  Mode(mode, colour);
+  DogSetLineStyle(2);
+  const int64_t y0 = static_cast<int64_t>(cornerY);
+  int64_t y = y0 - ((y0 - top) / step) * step;
+  if (y > top) y -= step;
+  for (; y >= bottom; y -= step) {
+    for (const TDogSpan& span : DogScanLine(list, y)) {
+      const double g = kDogGridUnits, yy = static_cast<double>(y);
+      const double x1 = static_cast<double>(span.X1), x2 = static_cast<double>(span.X2);
+      DogOutLine(layer, (x1 * c - yy * s) / g, (yy * c + x1 * s) / g, (x2 * c - yy * s) / g, (yy * c + x2 * s) / g);
+    }
+  }
+}
+
+void InstallFillDrawers() {
+  DogRecordDrawers[kDogStroke] = DogDrawStroke;
+  DogRecordDrawers[kDogFill] = DogDrawFill;
+}
+
+}  // namespace kv

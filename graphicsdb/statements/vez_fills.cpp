@@ -1,0 +1,187 @@
+// FILL, STROKE and STROKEU: a fill or hatching record followed by the reference list (24)
+// of its boundary elements, named by their numbers. A boundary that fails leaves the record
+// without its list.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "core/unaligned.h"
+#include "graphicsdb/draw/dog_draw_dispatch.h"
+#include "graphicsdb/format/dog_text_codec.h"
+#include "graphicsdb/statements/vez_annotation_common.h"
+#include "graphicsdb/statements/vez_module.h"
+#include "graphicsdb/statements/vez_recording.h"
+#include "graphicsdb/store/dog_base_start.h"
+#include "runtime/vm/console.h"
+
+namespace kv {
+namespace {
+
+using namespace vez;
+
+constexpr int kMaxBoundaries = 291;
+
+// The boundary operands read into entries, with their recorded text.
+struct TBoundary {
+  std::vector<TDogRefEntry> Entries;
+  std::string Text;
+};
+
+// A boundary operand at i: CUT, CRK, ARC, BOX n or a contour K; false (the error set) for any
+// other operand, a number not found or too many.
+bool ReadBoundary(int& i, TBoundary& b) {
+  const int16_t t = TagAt(i);
+  TDogRefEntry e{};
+  int width = 1;
+  switch (t) {
+    case kCut: e.Code = kDogCut; b.Text += ", cut "; break;
+    case kCrk: e.Code = kDogCrk; b.Text += ", crk "; break;
+    case kArc: e.Code = kDogArc; b.Text += ", arc "; break;
+    case kBox: e.Code = kDogBox; b.Text += ", box "; break;
+    case kK:
+      e.Code = kDogKont;
+      b.Text += ", k.";
+      width = 4;
+      break;
+    default:
+      ErrorByte = 1;
+      return false;
+  }
+  if (b.Entries.size() == kMaxBoundaries) {
+    ErrorByte = 1;
+    return false;
+  }
+  e.Number = ElementNumber(Value(i));
+  b.Text += std::to_string(e.Number);
+  if (!DogCacheFind(e)) return false;  // error 3
+  b.Entries.push_back(e);
+  i += width;
+  return true;
+}
+
+// The list behind the record just appended; the position is put back on the record.
+void WriteRefList(const TDogSavedPosition& record, const TBoundary& b) {
+  const int n = static_cast<int>(b.Entries.size());
+  const int length = 7 * n + 10;
+  kDogRecordSize[kDogRefList] = static_cast<int16_t>(length);
+  DogRestorePositionState(record);
+  if (DogAddRecord(kDogRefList, length)) {
+    uint8_t* r = DogRecordPtr();
+    StoreUnaligned<uint16_t>(r + 1, static_cast<uint16_t>(length));
+    StoreUnaligned<int16_t>(r + offsetof(TDogRefListHead, Count), static_cast<int16_t>(n));
+    std::memcpy(r + 10, b.Entries.data(), static_cast<size_t>(7 * n));
+    Dog.Dirty = 1;
+  }
+}
+
+// After the list: drawn on the record unless drawing is off, and recorded.
+void Finish(const TDogSavedPosition& record, const std::string& text) {
+  if (ApIDisplayState != 1 && ApIDisplayState != 3) {
+    DogWritePage();
+    DogRestorePositionState(record);
+    if (CurrentLayerUsable()) DrawCurrentRecord();
+  }
+  DogRestorePositionState(record);
+  DogRecordText(text);
+  Dog.Dirty = 1;
+}
+
+void Fill() {
+  if (DogRecordingBlocked()) return;
+  if (!NewElementRecord(kDogFill)) return;
+  const TDogSavedPosition at = DogSavePositionState();
+  TBoundary b;
+  for (int i = Vez.Start + 1; i <= Vez.End;)
+    if (!ReadBoundary(i, b)) return;
+  WriteRefList(at, b);
+  Finish(at, "fill " + (b.Text.size() > 2 ? b.Text.substr(2) : std::string()));
+}
+
+void Stroke() {
+  if (DogRecordingBlocked()) return;
+  uint8_t* r = NewElementRecord(kDogStroke);
+  if (!r) return;
+  const TDogSavedPosition at = DogSavePositionState();
+  double angle = 0.7853981634, step = 6;
+  auto store = [&] {
+    DogRestorePositionState(at);
+    StoreUnaligned(DogRecordPtr() + offsetof(TDogStroke, Angle), R48(angle));
+    StoreUnaligned(DogRecordPtr() + offsetof(TDogStroke, Step), R48(step));
+    Dog.Dirty = 1;
+  };
+  store();
+  TBoundary b;
+  for (int i = Vez.Start + 1; i <= Vez.End;) {
+    const int16_t t = TagAt(i);
+    if (t == kA) {
+      angle = Value(i) * M_PI / 180;
+      ++i;
+    } else if (t == kStep) {
+      step = std::max(Value(i), 0.1);
+      ++i;
+    } else if (!ReadBoundary(i, b)) {
+      return store();
+    }
+  }
+  store();
+  WriteRefList(at, b);
+  Finish(at, "stroke a(" + XbAngleToText(angle) + "), step " + XbFloatToText(step) + b.Text);
+}
+
+void StrokeU() {
+  if (DogRecordingBlocked()) return;
+  if (!NewElementRecord(kDogStrokeU)) return;
+  const TDogSavedPosition at = DogSavePositionState();
+  TDogStrokeU u;
+  std::memcpy(&u, DogRecordPtr(), sizeof u);
+  auto store = [&] {
+    DogRestorePositionState(at);
+    std::memcpy(DogRecordPtr(), &u, sizeof u);
+    Dog.Dirty = 1;
+  };
+  int i = Vez.Start + 1;
+  if (i > Vez.End || TagAt(i) != kA) {
+    ErrorByte = 1;
+    return store();
+  }
+  const double angle = Value(i++) * M_PI / 180;
+  u.Angle = R48(angle);
+  if (i > Vez.End || !IsNumber(i) || !(Value(i) > 0.1)) {
+    ErrorByte = 1;
+    return store();
+  }
+  const double scale = Value(i++);
+  u.Scale = R48(scale);
+  if (i > Vez.End || !IsString(i)) {
+    ErrorByte = 1;
+    return store();
+  }
+  std::string name = TakeString(i++);
+  if (name.size() > 8) {
+    ErrorByte = 1;
+    return store();
+  }
+  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  u.Pattern = name;
+  store();
+  TBoundary b;
+  while (i <= Vez.End)
+    if (!ReadBoundary(i, b)) return;
+  WriteRefList(at, b);
+  Finish(at, "strokeU a(" + XbAngleToText(angle) + "), " + XbFloatToText(scale) + ", " + DogProgramLiteral(name) +
+                 b.Text);
+}
+
+}  // namespace
+
+void InstallVezFillStatements() {
+  VezSetHandler(147, Fill);
+  VezSetHandler(118, Stroke);
+  VezSetHandler(185, StrokeU);
+}
+
+}  // namespace kv

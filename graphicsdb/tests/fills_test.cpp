@@ -1,0 +1,177 @@
+// Fills and stroke hatchings: the edge list's scan lines, the drawers and FILL, STROKE and
+// STROKEU with their reference lists.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphicsdb/fills/dog_edge_list.h"
+#include "graphicsdb/fills/dog_fill_drawers.h"
+#include "graphicsdb/statements/vez_annotation_common.h"
+#include "graphicsdb/tests/vez_fixture.h"
+
+namespace kv::test {
+namespace {
+
+using namespace vez;
+
+class Fills : public VezTest {
+ protected:
+  // Lines 1..n through the points, closed; numbered 1..n.
+  void Polygon(std::vector<std::pair<double, double>> p) {
+    for (size_t k = 0; k < p.size(); ++k) {
+      const auto a = p[k], b = p[(k + 1) % p.size()];
+      TVezStatement s(vez::kCut);
+      s << WordCell(kN, static_cast<double>(k + 1)) << Pt(a.first, a.second) << Pt(b.first, b.second);
+      ASSERT_EQ(s.Run(), 0);
+    }
+  }
+  TVezStatement Bounded(int code, int lines) {
+    TVezStatement s(code);
+    for (int k = 1; k <= lines; ++k) s << WordCell(vez::kCut, k);
+    return s;
+  }
+  // The first record of the code in the root segment becomes the current one.
+  bool SeekCode(uint8_t code) {
+    DogReadPage(0);
+    for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep())
+      if (c == code) return true;
+    return false;
+  }
+  // The edge list of the fill or stroke record at the position.
+  TDogEdgeList Edges(int index) {
+    DogReadPage(0);
+    int seen = 0;
+    for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep())
+      if ((c == kDogFill || c == kDogStroke) && seen++ == index)
+        return DogBuildEdgeList([](double x, double y, double& gx, double& gy) {
+          gx = x * kDogGridUnits;
+          gy = y * kDogGridUnits;
+        });
+    return {};
+  }
+};
+
+TEST_F(Fills, FillAndStrokeWriteTheirRecordAndAListOfTheBoundary) {
+  Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  ASSERT_EQ(Bounded(147, 4).Run(), 0);
+  TVezStatement stroke = Bounded(118, 4);
+  stroke << WordCell(kStep, 0.05);
+  ASSERT_EQ(stroke.Run(), 0);
+  DogReadPage(0);
+  std::vector<TDogAddress> lines;
+  std::vector<int> codes;
+  std::vector<std::vector<uint8_t>> lists;
+  for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep()) {
+    if (c == kDogCut) lines.push_back({Dog.CurrentPage, Dog.Offset});
+    if (c == kDogCut || c == kDogFill || c == kDogStroke || c == kDogRefList) codes.push_back(c);
+    if (c == kDogRefList) lists.emplace_back(DogRecordPtr(), DogRecordPtr() + DogRecordLength(Dog.Offset));
+    if (c == kDogStroke)
+      EXPECT_NEAR(Real48Decode(LoadUnaligned<Real48>(DogRecordPtr() + offsetof(TDogStroke, Step))), 0.1, 1e-9);
+  }
+  EXPECT_EQ(codes, (std::vector<int>{14, 14, 14, 14, 27, 24, 18, 24}));
+  ASSERT_EQ(lists.size(), 2u);
+  for (const auto& l : lists) {
+    ASSERT_EQ(l.size(), 38u);
+    EXPECT_EQ(LoadUnaligned<int16_t>(l.data() + 6), 4);
+    for (int k = 0; k < 4; ++k) {
+      TDogRefEntry e;
+      std::memcpy(&e, l.data() + 10 + 7 * k, sizeof e);
+      EXPECT_EQ(e.Code, kDogCut);
+      EXPECT_EQ(e.Number, k + 1);
+      EXPECT_EQ(e.Page, lines[k].Page);
+      EXPECT_EQ(e.Offset, lines[k].Offset);
+    }
+  }
+  EXPECT_EQ(Recorded()[4], "fill cut 1, cut 2, cut 3, cut 4");
+  EXPECT_EQ(Recorded()[5], "stroke a(45), step 0.1, cut 1, cut 2, cut 3, cut 4");
+}
+
+TEST_F(Fills, BoundaryErrorsLeaveTheRecordWithoutItsList) {
+  Polygon({{0, 0}, {10, 0}, {10, 10}});
+  TVezStatement missing(147);
+  missing << WordCell(vez::kCut, 9);
+  EXPECT_EQ(missing.Run(), 3);
+  TVezStatement wrong(118);
+  wrong << StrCell("x");
+  EXPECT_EQ(wrong.Run(), 1);
+  TVezStatement pattern(185);
+  pattern << WordCell(kA, 0) << NumCell(0.1);
+  EXPECT_EQ(pattern.Run(), 1) << "a scale not above 0.1";
+  std::vector<int> codes;
+  for (const auto& r : Records()) codes.push_back(r[0]);
+  EXPECT_EQ(codes, (std::vector<int>{14, 14, 14, 27, 18, 29}));
+}
+
+TEST_F(Fills, SquareRowsHaveOneSpanAndDiamondVerticesMerge) {
+  Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  ASSERT_EQ(Bounded(147, 4).Run(), 0);
+  const TDogEdgeList square = Edges(0);
+  ASSERT_TRUE(square.Valid);
+  EXPECT_EQ(square.YMin, 0);
+  EXPECT_EQ(square.YMax, 5000);
+  for (int64_t y : {0, 1, 2500, 5000}) EXPECT_EQ(DogScanLine(square, y).size(), 1u) << y;
+  EXPECT_TRUE(DogScanLine(square, 5001).empty());
+
+  Polygon({{20, 5}, {25, 10}, {30, 5}, {25, 0}});  // lines 1..4 again: the newest count
+  ASSERT_EQ(Bounded(147, 4).Run(), 0);
+  const TDogEdgeList diamond = Edges(1);
+  const auto middle = DogScanLine(diamond, 2500);
+  ASSERT_EQ(middle.size(), 1u);
+  EXPECT_EQ(middle[0].X1, 10000);
+  EXPECT_EQ(middle[0].X2, 15000);
+  EXPECT_TRUE(DogScanLine(diamond, 5000).empty()) << "the top vertex is one crossing";
+}
+
+TEST_F(Fills, StrokeLinesLieAtMultiplesOfTheStepFromTheWindowCorner) {
+  Polygon({{0.5, 0.25}, {10.5, 0.25}, {10.5, 10.25}, {0.5, 10.25}});
+  LogExports();
+  TVezStatement s = Bounded(118, 4);
+  s << WordCell(kA, 0) << WordCell(kStep, 1);
+  ASSERT_EQ(s.Run(), 0);
+  std::vector<std::string> expected;
+  for (int y = 10; y >= 1; --y) expected.push_back("line 0.500 " + std::to_string(y) + " 10.500 " + std::to_string(y));
+  EXPECT_EQ(log.items, expected);
+}
+
+TEST_F(Fills, StrokeThatCannotBeComputedDrawsNothing) {
+  Polygon({{0, -60}, {10, -60}, {10, 60}, {0, 60}});
+  TVezStatement s = Bounded(118, 4);
+  s << WordCell(kA, 0) << WordCell(kStep, 1);
+  ASSERT_EQ(s.Run(), 0);
+  LogExports();
+  auto drawWithStep = [&](double step) {
+    log.items.clear();
+    ASSERT_TRUE(SeekCode(kDogStroke));
+    StoreUnaligned(DogRecordPtr() + offsetof(TDogStroke, Step), Real48Encode(step));
+    DogDrawStroke(DogRecordPtr(), 0, 7);
+  };
+  drawWithStep(0.0005);
+  EXPECT_TRUE(log.items.empty()) << "a spacing below 0.001";
+  drawWithStep(131.5);
+  EXPECT_EQ(log.items, (std::vector<std::string>{"line 0 50 10 50"})) << "a grid step past 16 bits does not wrap";
+  view->SetWindow(-1e7, -1e7, 1e7, 1e7);
+  drawWithStep(1);
+  EXPECT_TRUE(log.items.empty()) << "a window beyond the grid";
+}
+
+TEST_F(Fills, FillPaintsTheRegionRowByRow) {
+  view->FillViewportIndex(15);
+  view->SetPenColorIndex(1);
+  Polygon({{-50, -20}, {50, -20}, {50, 20}, {-50, 20}});
+  TVezStatement s = Bounded(147, 4);
+  ASSERT_EQ(s.Run(), 0);
+  const platform::TColor ink = At(0, 0);
+  EXPECT_NE(ink, At(80, 0)) << "outside stays";
+  for (double y : {-15.0, 0.0, 15.0})
+    for (double x : {-45.0, 0.0, 45.0}) EXPECT_EQ(At(x, y), ink) << x << " " << y;
+  // A boundary record that is no longer the line it was: nothing is filled.
+  ASSERT_TRUE(SeekCode(kDogCut));
+  DogDeleteRecord(false);
+  view->FillViewportIndex(15);
+  ASSERT_TRUE(SeekCode(kDogFill));
+  DogDrawFill(DogRecordPtr(), 0, 7);
+  EXPECT_NE(At(0, 0), ink);
+}
+
+}  // namespace
+}  // namespace kv::test
