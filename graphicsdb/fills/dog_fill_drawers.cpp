@@ -124,6 +124,7 @@ void DogDrawStroke(const uint8_t* r, uint8_t mode, int32_t colour) {
 void InstallFillDrawers() {
   DogRecordDrawers[kDogStroke] = DogDrawStroke;
   DogRecordDrawers[kDogFill] = DogDrawFill;
+  DogDrawBitmapRecord = DogDrawBitmapRecordImpl;
 }
 
 }  // namespace kv

@@ -12,6 +12,11 @@ void DogDrawFill(const uint8_t* record, uint8_t mode, int32_t colour);
 // neighbouring hatchings line up.
 void DogDrawStroke(const uint8_t* record, uint8_t mode, int32_t colour);
 
+struct TDogInfoArea;
+// The picture of a bitmap record; the info area receives its pixel rectangle.
+void DogDrawBitmapRecordImpl(const uint8_t* record, uint8_t mode, int32_t colour, TDogInfoArea* info);
+
+// These drawers into the dispatch.
 void InstallFillDrawers();
 
 }  // namespace kv

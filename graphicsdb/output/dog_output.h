@@ -93,7 +93,4 @@ double DogTextWidth(std::string_view text, uint8_t font, double height);
 // The view's vector font in the base's font table, added when new; 0 when the table is full.
 uint8_t DogFontNumber();
 
-// Hooks a later part of the base fills: the model folder of "{MODEL}" in bitmap names.
-extern std::string (*DogModelFolder)();
-
 }  // namespace kv

@@ -6,14 +6,13 @@
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/output/dog_model_folders.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/ansi_text.h"
 #include "platform/bitmap.h"
 #include "platform/paths.h"
 
 namespace kv {
-
-std::string (*DogModelFolder)() = nullptr;
 
 namespace {
 
@@ -59,11 +58,14 @@ std::string DogBitmapFileName(std::string_view name) {
   const std::string upper = platform::AnsiUpperCase(text);
   const size_t model = upper.find("{MODEL}");
   if (model != std::string::npos) {
-    std::string folder = DogModelFolder ? DogModelFolder() : std::string();
+    std::string folder = DogModelDir();
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
     // The character behind "{MODEL}" is the separator the folder already ends in.
     const size_t rest = model + 7 + 1;
-    return folder + (rest < text.size() ? text.substr(rest) : std::string());
+    const std::string inside = rest < text.size() ? text.substr(rest) : std::string();
+    // A name that climbs out of the model folder is no picture of it.
+    if (!DogNameStaysInside(inside)) return std::string();
+    return folder + inside;
   }
   return FolderOf(Dog.Base[1].FileName) + text;
 }

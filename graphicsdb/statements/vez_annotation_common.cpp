@@ -41,6 +41,11 @@ bool CurrentLayerUsable() { return DogLayerUsable(DogBase.CurrentLayer); }
 
 void DrawCurrentRecord() {
   uint8_t* r = DogRecordPtr();
+  if (r[0] == kDogBitmap) {
+    TDogInfoArea info;
+    if (DogDrawBitmapRecord) DogDrawBitmapRecord(r, 0, -1, &info);
+    return;
+  }
   if (TDogRecordDrawer drawer = DogRecordDrawers[r[0]]) drawer(r, 0, r[offsetof(TDogElementHeader, Color)]);
 }
 

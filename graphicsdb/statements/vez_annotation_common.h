@@ -16,6 +16,7 @@ void InstallVezDimensionStatements();
 void InstallVezAnnotationStatements();
 void InstallVezLayerStatements();
 void InstallVezFillStatements();
+void InstallVezBitmapStatement();
 
 }  // namespace kv
 

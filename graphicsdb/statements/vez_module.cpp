@@ -156,6 +156,7 @@ void InstallVezModule() {
   InstallVezAnnotationStatements();
   InstallVezLayerStatements();
   InstallVezFillStatements();
+  InstallVezBitmapStatement();
   InstallAnnotationDrawers();
   InstallFillDrawers();
 }

@@ -65,8 +65,9 @@ TEST_F(Fills, FillAndStrokeWriteTheirRecordAndAListOfTheBoundary) {
     if (c == kDogCut) lines.push_back({Dog.CurrentPage, Dog.Offset});
     if (c == kDogCut || c == kDogFill || c == kDogStroke || c == kDogRefList) codes.push_back(c);
     if (c == kDogRefList) lists.emplace_back(DogRecordPtr(), DogRecordPtr() + DogRecordLength(Dog.Offset));
-    if (c == kDogStroke)
+    if (c == kDogStroke) {
       EXPECT_NEAR(Real48Decode(LoadUnaligned<Real48>(DogRecordPtr() + offsetof(TDogStroke, Step))), 0.1, 1e-9);
+    }
   }
   EXPECT_EQ(codes, (std::vector<int>{14, 14, 14, 14, 27, 24, 18, 24}));
   ASSERT_EQ(lists.size(), 2u);

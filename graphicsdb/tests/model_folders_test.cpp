@@ -1,0 +1,133 @@
+// Model folders and aliases from "kcad.ini", picture names, and BITMAP.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/library_folder.h"
+#include "graphicsdb/output/dog_bmp_header.h"
+#include "graphicsdb/output/dog_model_folders.h"
+#include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/statements/vez_annotation_common.h"
+#include "graphicsdb/tests/vez_fixture.h"
+#include "platform/paths.h"
+
+namespace kv::test {
+namespace {
+
+// A 2 x 2 picture of 24 bits with 2835 pixels per metre.
+std::string Bmp() {
+  std::string b(54 + 16, '\0');
+  b[0] = 'B';
+  b[1] = 'M';
+  auto put = [&](size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); };
+  put(2, static_cast<int32_t>(b.size()));
+  put(10, 54);
+  put(14, 40);
+  put(18, 2);
+  put(22, 2);
+  b[26] = 1;
+  b[28] = 24;
+  put(38, 2835);
+  return b;
+}
+
+class ModelFolders : public VezTest {
+ protected:
+  void SetUp() override {
+    VezTest::SetUp();
+    previous_ = LibraryFolder();
+    lib_ = (dir_ / "lib").string();
+    platform::ForceDirectories(lib_);
+    SetLibraryFolder(lib_);
+  }
+  void TearDown() override {
+    SetLibraryFolder(previous_);
+    VezTest::TearDown();
+  }
+  void Ini(const std::string& text) { WriteFileBytes(std::filesystem::path(lib_) / "kcad.ini", text); }
+  std::string lib_, previous_;
+};
+
+TEST_F(ModelFolders, ModelDirDefaultsToTheLibrarysModelFolder) {
+  EXPECT_EQ(DogModelDir(), lib_ + "/Model");
+  EXPECT_EQ(DogModelFileName("\\part.kmd"), lib_ + "/Model\\part.kmd") << "glued without a separator";
+  Ini("[General]\nModelDir=D:\\Lib\n");
+  EXPECT_EQ(DogModelDir(), "D:\\Lib");
+  EXPECT_EQ(DogBitmapFileName("{model}\\parts\\bolt.bmp"), "D:\\Lib\\parts\\bolt.bmp");
+}
+
+TEST_F(ModelFolders, AliasesResolveInAnyCase) {
+  Ini("[General]\nModelDir=D:\\Lib\n[ModelAliases]\nCount=3\nAlias1Name=\nAlias1Path=X:\\none\n"
+      "Alias2Name=Std\nAlias2Path={model}\\standard\nAlias3Name=Own\nAlias3Path=E:\\own\n");
+  struct TCase {
+    const char* Name;
+    std::string File;
+  } cases[] = {
+      {"{STD}\\bolt.kmd", "D:\\Lib\\standard\\bolt.kmd"},
+      {"{own}\\nut.kmd", "E:\\own\\nut.kmd"},
+      {"{own}nut.kmd", "{own}nut.kmd"},  // no "}\": no alias
+      {"{none}\\x", "{none}\\x"},
+      {"plain", "plain"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(DogResolveModelAlias(c.Name), c.File) << c.Name;
+  EXPECT_EQ(DogModelFileName(":std\\bolt.kmd"), DogModelFileName(":STD\\bolt.kmd"));
+  EXPECT_EQ(DogModelFileName(":std\\bolt.kmd"), "D:\\Lib\\standard\\bolt.kmd");
+}
+
+TEST_F(ModelFolders, NamesThatClimbOutOfTheirFolderAreRefused) {
+  Ini("[General]\nModelDir=D:\\Lib\n[ModelAliases]\nCount=1\nAlias1Name=Std\nAlias1Path=E:\\std\n");
+  EXPECT_EQ(DogModelFileName("\\..\\..\\x"), "");
+  EXPECT_EQ(DogModelFileName(":std\\..\\x"), "");
+  EXPECT_EQ(DogModelFileName("\\a\\..\\b"), "D:\\Lib\\a\\..\\b") << "a name that stays inside";
+  EXPECT_EQ(DogBitmapFileName("{MODEL}\\..\\x.bmp"), "");
+}
+
+TEST(BmpHeaders, ReadTheSizeAndResolution) {
+  const std::string b = Bmp();
+  TDogBmpInfo info;
+  ASSERT_TRUE(DogReadBmpHeaders(reinterpret_cast<const uint8_t*>(b.data()), b.size(), info));
+  EXPECT_EQ(info.Width, 2);
+  EXPECT_EQ(info.XPelsPerMeter, 2835);
+  EXPECT_FALSE(DogReadBmpHeaders(reinterpret_cast<const uint8_t*>(b.data()), 53, info));
+  EXPECT_FALSE(DogReadBmpHeaders(reinterpret_cast<const uint8_t*>("MB"), 2, info));
+}
+
+TEST_F(ModelFolders, BitmapStoresPortableNames) {
+  const std::string base = Dog.Base[1].FileName;
+  const std::string folder = base.substr(0, base.find_last_of("\\/") + 1);
+  platform::ForceDirectories(folder + "pics");
+  WriteFileBytes(platform::NativePath(folder + "pics/a.bmp"), Bmp());
+  platform::ForceDirectories(lib_ + "/Model");
+  WriteFileBytes(platform::NativePath(lib_ + "/Model/m.bmp"), Bmp());
+  struct TCase {
+    std::string Operand, Stored;
+  } cases[] = {{folder + "pics/a.bmp", "pics\\a.bmp"}, {folder + "pics/a", "pics\\a.bmp"}, {"{MODEL}\\m", "{MODEL}\\m.bmp"}};
+  for (const TCase& c : cases) {
+    TVezStatement s(177);
+    s << StrCell(c.Operand) << WordCell(vez::kX, 3) << WordCell(vez::kM, 2) << MakeCell(174, 0) << NumCell(5);
+    ASSERT_EQ(s.Run(), 0) << c.Operand;
+    const auto r = Records().back();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[offsetof(TDogBitmap, FileName) + 1]),
+                          r[offsetof(TDogBitmap, FileName)]),
+              c.Stored);
+    int32_t resolution = 0, transparent = 0;
+    std::memcpy(&resolution, &r[offsetof(TDogBitmap, Resolution)], 4);
+    std::memcpy(&transparent, &r[offsetof(TDogBitmap, TransparentColor)], 4);
+    EXPECT_EQ(resolution, 2835);
+    EXPECT_EQ(transparent, 5);
+  }
+  EXPECT_EQ(Recorded().back(), "bitmap \"{MODEL}\\m.bmp\", x(3), y(0), m(2), transparent, 5");
+  struct TErr {
+    std::vector<TOperandCell> Operands;
+    int Error;
+  } errors[] = {{{WordCell(vez::kX, 1)}, 115}, {{StrCell("nothing.bmp")}, 118}, {{NumCell(3)}, 1}};
+  for (const TErr& e : errors) {
+    TVezStatement s(177);
+    s << e.Operands;
+    EXPECT_EQ(s.Run(), e.Error);
+  }
+}
+
+}  // namespace
+}  // namespace kv::test
