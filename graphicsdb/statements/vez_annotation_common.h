@@ -17,6 +17,8 @@ void InstallVezAnnotationStatements();
 void InstallVezLayerStatements();
 void InstallVezFillStatements();
 void InstallVezBitmapStatement();
+// While the module runs, model calls and returns leave their records.
+void VezModelBrackets(bool on);
 
 }  // namespace kv
 

@@ -63,9 +63,11 @@ void ModuleStart() {
   // A base left by an earlier run goes, saved first when it changed.
   DogXmlRelease();
   DogSetRecording(false);
+  VezModelBrackets(true);
 }
 
 void ModuleEnd() {
+  VezModelBrackets(false);
   Dog.AutoUndo = 1;
   if (ApIInsideCad) KcadToolsRelease();
   else DogStop();

@@ -11,6 +11,7 @@
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/tests/vez_fixture.h"
 #include "platform/paths.h"
+#include "runtime/vm/frames_recording.h"
 
 namespace kv::test {
 namespace {
@@ -127,6 +128,21 @@ TEST_F(ModelFolders, BitmapStoresPortableNames) {
     s << e.Operands;
     EXPECT_EQ(s.Run(), e.Error);
   }
+}
+
+TEST_F(VezTest, ModelCallsLeaveAHeaderOfItsOwnLengthAndAnEnd) {
+  DogRecordSubCall("{BOLT}");
+  DogRecordSubReturn();
+  DogReadPage(0);
+  std::vector<int> codes;
+  for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep()) {
+    if (c == kDogModel) {
+      EXPECT_EQ(LoadUnaligned<uint16_t>(DogRecordPtr() + 1), 271);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(DogRecordPtr() + 4), DogRecordPtr()[3]), "{BOLT}");
+    }
+    if (c == kDogModel || c == kDogModelEnd) codes.push_back(c);
+  }
+  EXPECT_EQ(codes, (std::vector<int>{kDogModel, kDogModelEnd})) << "the stepper lands on the end record";
 }
 
 }  // namespace
