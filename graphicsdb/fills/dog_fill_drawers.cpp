@@ -10,6 +10,7 @@
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/draw/dog_drawers.h"
 #include "graphicsdb/fills/dog_edge_list.h"
+#include "graphicsdb/fills/dog_pattern.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_store.h"
@@ -124,6 +125,7 @@ void DogDrawStroke(const uint8_t* r, uint8_t mode, int32_t colour) {
 void InstallFillDrawers() {
   DogRecordDrawers[kDogStroke] = DogDrawStroke;
   DogRecordDrawers[kDogFill] = DogDrawFill;
+  DogRecordDrawers[kDogStrokeU] = DogDrawStrokeU;
   DogDrawBitmapRecord = DogDrawBitmapRecordImpl;
 }
 

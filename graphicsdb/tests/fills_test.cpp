@@ -6,6 +6,8 @@
 
 #include "graphicsdb/fills/dog_edge_list.h"
 #include "graphicsdb/fills/dog_fill_drawers.h"
+#include "graphicsdb/fills/dog_pattern.h"
+#include "core/library_folder.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/tests/vez_fixture.h"
 
@@ -172,6 +174,53 @@ TEST_F(Fills, FillPaintsTheRegionRowByRow) {
   ASSERT_TRUE(SeekCode(kDogFill));
   DogDrawFill(DogRecordPtr(), 0, 7);
   EXPECT_NE(At(0, 0), ink);
+}
+
+TEST(Patterns, HeadersAndLinesReadAsTheFileSays) {
+  const std::string text = "[TEST]!x\r\n 45, 0, 0, 0, 3.175\n\n5,-2,0,-2\n[OTHER]!y\n0,0,0,0,1\n";
+  const TDogPattern p = DogParsePattern(text, "TEST", 0, 1, 500);
+  ASSERT_EQ(p.Lines.size(), 1u) << "a line of four fields ends the pattern";
+  EXPECT_NEAR(p.Lines[0].Angle, M_PI / 4, 1e-12);
+  EXPECT_NEAR(p.Lines[0].DY, 3.175, 1e-12);
+  EXPECT_EQ(p.Lines[0].Dashes, (std::vector<int32_t>{1073741824})) << "solid";
+  const TDogPattern d = DogParsePattern("[D]!\n0,1,0,0,9,5,-2,0,-2,x,4\n", "D", M_PI / 2, 2, 500);
+  ASSERT_EQ(d.Lines.size(), 1u);
+  EXPECT_EQ(d.Lines[0].Dashes, (std::vector<int32_t>{5000, -2000, 0, -2000, -1073741824})) << "scaled; x ends them";
+  EXPECT_EQ(DogParsePattern("[D]!\n0,0,0,0,1,1.25,0.75\n", "D", 0, 1, 2).Lines[0].Dashes, (std::vector<int32_t>{2, 2}))
+      << "halves to even";
+  EXPECT_NEAR(d.Lines[0].Y, 2, 1e-12) << "the origin turned and scaled";
+  EXPECT_NEAR(DogParsePattern("[D]!\n0,0,0,0,9\n", "D", 0, 0.05, 500).Lines[0].DY, 9, 1e-12) << "a small scale is none";
+  EXPECT_TRUE(DogParsePattern("[VERYLONGNAME]!x\n0,0,0,0,1\n", "VERYLONG", 0, 1, 500).Lines.empty());
+  EXPECT_TRUE(DogParsePattern("[TEST]x\n0,0,0,0,1\n", "TEST", 0, 1, 500).Lines.empty()) << "no '!'";
+}
+
+TEST_F(Fills, PatternHatchingDrawsItsDashesInsideTheBoundary) {
+  const std::string previous = LibraryFolder();
+  SetLibraryFolder(dir_.path().string());
+  WriteFileBytes(dir_ / "hatch.pat", "[DD]!dashes\n0,0,0,0,4,5,-2,0,-2\n");
+  Polygon({{0, 0}, {20, 0}, {20, 9}, {0, 9}});
+  LogExports();
+  TVezStatement s(185);
+  s << WordCell(kA, 0) << NumCell(1) << StrCell("dd");
+  for (int k = 1; k <= 4; ++k) s << WordCell(vez::kCut, k);
+  ASSERT_EQ(s.Run(), 0);
+  SetLibraryFolder(previous);
+  EXPECT_EQ(Recorded().back(), "strokeU a(0), 1, \"DD\", cut 1, cut 2, cut 3, cut 4");
+  // Rows 4 apart below the window's top (50): 8 and 4 (0 is the bottom side, drawn as well).
+  const std::vector<std::string> row8 = {"line 0 8 5 8", "line 7 8 7 8", "line 9 8 14 8", "line 16 8 16 8",
+                                         "line 18 8 20 8"};
+  ASSERT_GE(log.items.size(), row8.size());
+  EXPECT_EQ(std::vector<std::string>(log.items.begin(), log.items.begin() + 5), row8);
+  // A boundary that is broken: the hatching is not drawn and stays in the base.
+  ASSERT_TRUE(SeekCode(kDogCut));
+  DogDeleteRecord(false);
+  log.items.clear();
+  ASSERT_TRUE(SeekCode(kDogStrokeU));
+  SetLibraryFolder(dir_.path().string());
+  DogDrawStrokeU(DogRecordPtr(), 0, 7);
+  SetLibraryFolder(previous);
+  EXPECT_TRUE(log.items.empty());
+  EXPECT_TRUE(SeekCode(kDogStrokeU));
 }
 
 }  // namespace
