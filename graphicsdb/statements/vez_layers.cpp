@@ -16,6 +16,7 @@
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/statements/vez_recording.h"
@@ -25,8 +26,6 @@
 #include "runtime/sets/sets_stores.h"
 
 namespace kv {
-
-bool (*VezFindElement)(double x, double y, TDogAddress& found) = nullptr;
 
 namespace {
 
@@ -253,7 +252,16 @@ bool ReadBlockOperands(TBlockOperands& o, bool groupAllowed, int maxVariables, u
   return true;
 }
 
-bool FindAt(double x, double y, TDogAddress& found) { return VezFindElement && VezFindElement(x, y, found); }
+// The element nearest the point among those a group may be given.
+bool FindAt(double x, double y, TDogAddress& found) {
+  DogFind.FindX = x;
+  DogFind.FindY = y;
+  DogFind.FindCodes = TDogCodeSet::Of({4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 25, 26, 29});
+  double distance = 0;
+  if (!DogFindElement(distance, false)) return false;
+  found = DogFind.FindedAdr;
+  return found.Page >= 0;
+}
 
 void EdBlock() {
   TBlockOperands o;

@@ -139,6 +139,26 @@ TEST_F(VezLayers, DelblockAndClrlayerLeaveFillers) {
   EXPECT_EQ(TVezStatement(kDelBlock).Run(), 114);
 }
 
+TEST_F(VezLayers, EdblockGivesTheElementAtThePointItsGroup) {
+  Cut(0, 0, 10, 0);
+  Cut(0, 20, 10, 20);
+  TVezStatement ed(kEdBlock);
+  ed << Pt(5, 20.2) << WordCell(kN, 50000) << MakeCell(tag::GlobalNumberFirst, 0);
+  ASSERT_EQ(ed.Run(), 0);
+  EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 1);
+  EXPECT_EQ(LoadUnaligned<uint16_t>(Records()[1].data() + 3), 50000);
+  EXPECT_EQ(LoadUnaligned<uint16_t>(Records()[0].data() + 3), 0);
+  TVezStatement get(kGetBlock);
+  get << Pt(5, 20) << MakeCell(tag::GlobalNumberFirst, 0) << MakeCell(tag::GlobalNumberFirst + 1, 0);
+  ASSERT_EQ(get.Run(), 0);
+  EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 50000);
+  EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst + 1), 1);
+  TVezStatement none(kGetBlock);
+  none << Pt(90, 40) << MakeCell(tag::GlobalNumberFirst, 0) << MakeCell(tag::GlobalNumberFirst + 1, 0);
+  ASSERT_EQ(none.Run(), 0);
+  EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst + 1), 0);
+}
+
 TEST_F(VezLayers, GroupEditsNeedTheirOperands) {
   TVezStatement ed(kEdBlock);
   ed << Pt(0, 0) << WordCell(kN, 0) << MakeCell(tag::GlobalNumberFirst, 0);
