@@ -80,9 +80,9 @@ TEST_F(Fills, FillAndStrokeWriteTheirRecordAndAListOfTheBoundary) {
       TDogRefEntry e;
       std::memcpy(&e, l.data() + 10 + 7 * k, sizeof e);
       EXPECT_EQ(e.Code, kDogCut);
-      EXPECT_EQ(e.Number, k + 1);
-      EXPECT_EQ(e.Page, lines[k].Page);
-      EXPECT_EQ(e.Offset, lines[k].Offset);
+      EXPECT_EQ(int{e.Number}, k + 1);
+      EXPECT_EQ(int{e.Page}, int{lines[k].Page});
+      EXPECT_EQ(int{e.Offset}, int{lines[k].Offset});
     }
   }
   EXPECT_EQ(Recorded()[4], "fill cut 1, cut 2, cut 3, cut 4");
