@@ -151,6 +151,8 @@ inline constexpr int16_t Str = 90;
 inline constexpr int16_t Concat = 91;
 inline constexpr int16_t Assign = 92;  // target in word 0 (below), offset in bytes 2..5
 inline constexpr int16_t ModuleCall = 93;  // module index in word 0, argument count in word 1
+// Word 2 of a module call: the statement stands on its own, whatever it gives is dropped.
+inline constexpr int16_t ModuleCallAlone = 1;
 inline constexpr int16_t Upcase = 94;
 inline constexpr int16_t Chr = 95;
 inline constexpr int16_t Ord = 96;

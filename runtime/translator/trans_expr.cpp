@@ -96,6 +96,10 @@ void TSTR::Factor(const TTokenSet& stop) {
   }
   if (t >= kw::Asin && t <= kw::Log) {
     NextToken(false, false);
+    if (Token == kw::LeftParen) {
+      FunctionArguments(static_cast<int16_t>(t), stop);
+      return;
+    }
     Primary(stop);
     EmitNumber(static_cast<int16_t>(t), 0);
     return;
@@ -122,13 +126,22 @@ void TSTR::Factor(const TTokenSet& stop) {
   }
   const int32_t wordModule = LastModule;  // PeekToken below looks words up again
   const bool moduleWord = IsModuleWordCode(t) && wordModule > 0;
-  if (IsModifierWord(t) || moduleWord || t == kw::Const) {
+  // A module word may carry CONST's code (SETS' FREESID does): it is the module's word.
+  const bool coreConst = t == kw::Const && !moduleWord;
+  if (moduleWord && wordModule == module::Sets && t == sets::kWordFreesId &&
+      PeekToken(false) != kw::LeftBracket) {
+    LastModule = wordModule;
+    FreeIdFunction(stop);
+    return;
+  }
+  LastModule = wordModule;
+  if (IsModifierWord(t) || moduleWord || coreConst) {
     // A query X, Y, A, M, R, D or N before "[" asks the geometric processor for its value.
     const bool query = t >= kw::X && t <= kw::N;
-    if ((moduleWord || t == kw::Const || query) && PeekToken(false) == kw::LeftBracket) {
+    if ((moduleWord || coreConst || query) && PeekToken(false) == kw::LeftBracket) {
       // The core word CONST before "[" stands for the SHELL module's CONST.
-      const int32_t code = t == kw::Const ? kShellConst : t;
-      const int32_t module = t == kw::Const ? module::Shell : query ? module::Gps : wordModule;
+      const int32_t code = coreConst ? kShellConst : t;
+      const int32_t module = coreConst ? module::Shell : query ? module::Gps : wordModule;
       EmitNumber(static_cast<int16_t>(code), 0);
       NextToken(false, false);  // "["
       NextToken(true, false);
@@ -140,12 +153,48 @@ void TSTR::Factor(const TTokenSet& stop) {
       ModuleFunction(static_cast<int16_t>(t), wordModule, stop);
       return;
     }
-    if (t != kw::Const) {
+    if (!coreConst) {
       TaggedValue(static_cast<int16_t>(t), stop);
       return;
     }
   }
   Expect({}, stop, 41);
+}
+
+// FREESID SET, FREESID STRUCT, also with the word in parentheses: the module gives the
+// lowest free number of that store. The current token is FREESID.
+void TSTR::FreeIdFunction(const TTokenSet& stop) {
+  EmitNumber(static_cast<int16_t>(sets::kWordFreesId), 0);
+  NextToken(false, false);
+  const bool open = Token == kw::LeftParen;
+  if (open) NextToken(false, false);
+  if (LastModule != module::Sets || (Token != sets::kWordSet && Token != sets::kWordStruct)) {
+    Expect({}, stop, 45);
+    return;
+  }
+  EmitNumber(static_cast<int16_t>(Token), 0);
+  NextToken(false, false);
+  EmitWords(op::ModuleCall, static_cast<int16_t>(module::Sets), 2);
+  if (open && ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
+}
+
+// A function word's argument in parentheses: one value, or for ROUND also the digit count.
+// The list is the function's own: it adds nothing to the list of an enclosing statement.
+void TSTR::FunctionArguments(int16_t function, const TTokenSet& stop) {
+  const TTokenSet inner = stop + TTokenSet{kw::RightParen, kw::Comma};
+  const int32_t listCount = ListCount;
+  NextToken(true, false);
+  NumberExpression(inner);
+  int values = 1;
+  if (function == op::Round && Token == kw::Comma) {
+    NextToken(true, false);
+    NumberExpression(inner);
+    values = 2;
+  }
+  ListCount = listCount;
+  if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
+  // ROUND(x, n) is told from ROUND(x) by its payload: the count of values it takes.
+  EmitNumber(function, values == 2 ? 2 : 0);
 }
 
 bool TSTR::AtModuleFunction(bool stringForm) {

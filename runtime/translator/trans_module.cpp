@@ -2,6 +2,7 @@
 // operations. A module statement is its word, the operand cells and {ModuleCall; module; cells}.
 #include <cstring>
 
+#include "runtime/sets/sets_module.h"
 #include "runtime/translator/dictionary.h"
 #include "runtime/translator/translator.h"
 
@@ -219,6 +220,7 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
   const TTokenSet inner =
       stop + TTokenSet{kw::Comma, kw::Colon, kw::And, kw::Or, kw::Less, kw::Greater, kw::NotEqual,
                        kw::GreaterEqual, kw::LessEqual, kw::Equal, kw::Append, kw::Prepend, kw::Backslash};
+  const int32_t word = Token;
   EmitNumber(static_cast<int16_t>(Token), 0);
   MoveToFront(module);
   int32_t count = 1;
@@ -258,7 +260,12 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
       if (other) MoveToFront(module);
     }
   }
-  EmitWords(op::ModuleCall, static_cast<int16_t>(module), static_cast<int16_t>(count));
+  // SETS statements that give values (SET 5 on its own) must not leave them to the next one.
+  const bool gives = module == module::Sets &&
+                     (word == sets::kWordSet || word == sets::kWordStruct || word == sets::kWordLenOfSet ||
+                      word == sets::kWordTypeSet || word == sets::kWordFreesId);
+  EmitWords(op::ModuleCall, static_cast<int16_t>(module), static_cast<int16_t>(count),
+            gives ? op::ModuleCallAlone : int16_t{0});
 }
 
 // ---------------------------------------------------------------- SYSTEM

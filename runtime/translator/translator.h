@@ -157,6 +157,8 @@ class TSTR : public TKAnalizator {
   // A module word written as a function, word(arguments) or word$(arguments): the module runs
   // the statement and leaves its result on the bus. The current token is the word, "(" follows.
   void ModuleFunction(int16_t code, int32_t module, const TTokenSet& stop);
+  void FunctionArguments(int16_t function, const TTokenSet& stop);
+  void FreeIdFunction(const TTokenSet& stop);
   // The current token is a module word that gives a result (with "$" for the string form) and
   // "(" follows it. The word's LastModule and WordCode stay as they were.
   bool AtModuleFunction(bool stringForm = false);

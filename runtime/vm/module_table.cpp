@@ -189,6 +189,7 @@ void QelModuleCall() {
     return;
   }
   bus.Cells[++bus.BusTop] = bus.CurrentInstruction;
+  const bool alone = bus.CurrentInstruction.Word(2) == op::ModuleCallAlone;
   // Each pass either handles a call cell (the top drops below it) or drops one cell; the
   // bound only guards against a dispatcher that keeps raising the top.
   for (int guard = 0; guard < 4 * BusCells; ++guard) {
@@ -257,6 +258,12 @@ void QelModuleCall() {
       const int16_t t = bus.Cells[bus.BusTop].Tag;
       if (bus.BusTop == 0 || (t != tag::OpenArgList && t != tag::ModuleCall)) break;
     }
+  }
+  // A statement on its own: what it gave has no taker.
+  if (alone && bus.BusTop > 0) {
+    BusFreeCells(1, bus.BusTop);
+    bus.BusTop = 0;
+    bus.ExtraCells = 0;
   }
   // The statement is complete: let the application breathe, then serve program events.
   if (!(gServices.NoProcessMessages && gServices.NoProcessMessages()) && gServices.ProcessMessages)
