@@ -469,7 +469,7 @@ void RotateWithRedraw(TView3DSurface& gr, TView3DToolkit& tk, const TView3DSaved
       View3DShowAxes();
       if (ErrorByte != 0) break;
     }
-  } while (in.MouseDown());
+  } while (in.MouseDown() && !tk.WorkEnded());
   View3DShowAxes();
   gr.SetCopyMode();
   View3DRestoreView(saved);
@@ -491,6 +491,11 @@ void RotateInteractively(TView3DSurface& gr, TView3DToolkit& tk, const TView3DSa
   }
   uint8_t kind = 0, code = 0;
   for (;;) {
+    // With the work ended no key or click can come: the turn so far stays, as after Enter.
+    if (tk.WorkEnded()) {
+      kind = 2;
+      break;
+    }
     if (mouse) {
       in.MouseClicked();
       const int32_t dx = in.MouseX() - refX, dy = in.MouseY() - refY;

@@ -61,6 +61,8 @@ class TView3DToolkit {
   virtual TKeyboardMouse& Input() = 0;
   // Runs a subroutine of the running program to its end.
   virtual void RunSubByName(std::string_view name) = 0;
+  // True once the run's work has ended: no answer can come, the waits give up.
+  virtual bool WorkEnded() { return false; }
 };
 
 // One element of a stored contour: kind (+-1 start mark, +-2 line, +-3 arc; negative is the

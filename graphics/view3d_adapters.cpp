@@ -6,6 +6,7 @@
 #include "graphics/kgr_module.h"
 #include "graphics/kgr_view.h"
 #include "runtime/io/gps_file.h"
+#include "runtime/vm/interpreter_state.h"
 
 namespace kv {
 
@@ -91,6 +92,7 @@ class TConsoleToolkit final : public TView3DToolkit {
   void RunSubByName(std::string_view name) override {
     if (KgrRunSubProc) KgrRunSubProc(name);
   }
+  bool WorkEnded() override { return EndOfWork != 0; }
 };
 
 class TGpsContours final : public TView3DContourSource {

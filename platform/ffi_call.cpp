@@ -5,6 +5,7 @@
 #include <setjmp.h>
 #include <signal.h>
 
+#include <memory>
 #include <mutex>
 
 namespace kv::platform {
@@ -42,6 +43,20 @@ void OnFault(int sig, siginfo_t* info, void* context) {
   }
 }
 
+// A call that overflows its stack faults with no stack left for the handler: the handler
+// runs on a stack of its own, one per calling thread, put in place only where none is.
+void EnsureFaultStack() {
+  thread_local std::unique_ptr<char[]> own;
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE)) return;
+  constexpr size_t kSize = 64 * 1024;
+  if (!own) own = std::make_unique<char[]>(kSize);
+  stack_t alt{};
+  alt.ss_sp = own.get();
+  alt.ss_size = kSize;
+  sigaltstack(&alt, nullptr);
+}
+
 class TFaultGuard {
  public:
   TFaultGuard() {
@@ -62,6 +77,7 @@ class TFaultGuard {
 
 // Calls through libffi; false when the called code faulted.
 bool GuardedCall(ffi_cif* cif, void* function, void* out, void** values) {
+  EnsureFaultStack();
   TFaultGuard guard;
   // Whichever way the call ends (also by an exception), a call from within a call finds
   // its own jump again.

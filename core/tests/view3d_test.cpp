@@ -406,6 +406,7 @@ class ScriptedToolkit : public TView3DToolkit, public TKeyboardMouse {
     return false;
   }
   bool MouseDown() override {
+    if (stuck) return ++polls, true;
     if (script.empty()) return false;
     if (script.front().type == Event::Held) {
       script.pop_front();
@@ -413,7 +414,10 @@ class ScriptedToolkit : public TView3DToolkit, public TKeyboardMouse {
     }
     return script.front().type == Event::Button;
   }
-  bool KeyPressed() override { return script.empty() || script.front().type == Event::Key; }
+  bool KeyPressed() override {
+    if (stuck) return false;
+    return script.empty() || script.front().type == Event::Key;
+  }
   void ReadKey(uint8_t& kind, uint8_t& code) override {
     if (script.empty()) {
       kind = endKind, code = 13;
@@ -440,6 +444,10 @@ class ScriptedToolkit : public TView3DToolkit, public TKeyboardMouse {
     ErrorByte = failOnRun;
   }
   uint8_t failOnRun = 0;
+  // Input gone for good: no key, the button reported held; the work ends after some polls.
+  bool stuck = false;
+  int polls = 0, workEndsAfter = 0;
+  bool WorkEnded() override { return stuck && polls >= workEndsAfter; }
 };
 
 class View3DRotation : public View3DFixture {
@@ -538,6 +546,22 @@ TEST_F(View3DRotation, RedrawSubroutineRunsOnEveryTurnUntilItFails) {
   View3DRotateByMouse();
   EXPECT_EQ(tk.runs.size(), 1u);
   EXPECT_EQ(ErrorByte, 3);
+}
+
+TEST_F(View3DRotation, BothRotationsGiveUpOnceTheWorkHasEnded) {
+  for (const bool redraw : {false, true}) {
+    SCOPED_TRACE(redraw ? "with the redraw subroutine" : "interactive");
+    KgrRedrawSubName = redraw ? LongStrNew("REDRAW") : nullptr;
+    tk.stuck = true;
+    tk.polls = 0;
+    tk.workEndsAfter = 50;
+    View3DRotateByMouse();
+    EXPECT_GE(tk.polls, 50);
+    EXPECT_LT(tk.polls, 60);
+    EXPECT_EQ(gr.calls.back(), "SetLineStyle");  // the view is put back
+    LongStrRelease(KgrRedrawSubName);
+    KgrRedrawSubName = nullptr;
+  }
 }
 
 }  // namespace

@@ -66,6 +66,13 @@ struct TOperandCell {
   }
   void SetOffset(int32_t v) { std::memcpy(Payload + 2, &v, sizeof v); }
 
+  // A whole record variable (1600 of a record) also carries its size in bytes 6..7, up to
+  // 65535; 0 in code that does not give it, or for a larger record.
+  int32_t RecordSize() const { return static_cast<uint16_t>(Word(3)); }
+  void SetRecordSize(int64_t size) {
+    SetWord(3, static_cast<int16_t>(size > 0 && size <= 0xFFFF ? static_cast<uint16_t>(size) : 0));
+  }
+
   bool HasOperand() const { return Number() != UndefinedValue; }
 };
 #pragma pack(pop)

@@ -254,7 +254,8 @@ bool RecordsAgree(TKClass& c, const TKProperty& p, const TModelBinding& b, std::
   if (offset < 0 || offset >= frame.DataBlockSize) return false;
   std::vector<int32_t> own;
   if (!PropertyRecord(c, p, size, places)) return false;
-  if (offset + size > frame.DataBlockSize) return false;
+  // The value must fit the variable itself, not only the block (older code gives no size).
+  if (offset + size > frame.DataBlockSize || (b.Size > 0 && size > b.Size)) return false;
   if (!VariableStringPlaces(name, static_cast<int32_t>(offset), own)) return false;
   std::sort(own.begin(), own.end());
   return own == places && QelRecordPlaces(frame, frame.DataBlock + offset, size, places);
@@ -453,6 +454,7 @@ void Bind(bool exporting) {
     b.Code = bus.Cells[v].Tag;
     b.Address = bus.BusAddress[v];
     if (b.Code == tag::TypedVariable) b.ElementType = bus.BusElementType[v];
+    if (IsRecordBinding(b)) b.Size = bus.Cells[v].RecordSize();
     else if (b.Code == tag::DeclaredVariable) b.ElementType = bus.Cells[v].Word(0);
     // Exported whole arrays are left out of the frame's release list (the model owns them);
     // one the model did not take is remembered so that the frame's end frees it.

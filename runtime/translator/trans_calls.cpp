@@ -596,7 +596,7 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
       }
       if (type == kw::Record && module == module::Core) {
         DeclareRecordVariable(name, std::max(count, 1));
-        EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(elem::Record), Records.Fields.back()->Offset);
+        EmitWholeRecord(*Records.Fields.back());
         return;
       }
       if (isString && !(type == kw::String && module == module::Core)) {
@@ -633,13 +633,24 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
   if (code == LookupRecord) {
     for (const auto& f : Records.Fields)
       if (SameTransName(f->Name, name)) {
-        EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(elem::Record), f->Offset);
+        EmitWholeRecord(*f);
         return;
       }
   }
   int32_t slot = code;
   if (slot == 0 && ErrorCode != 32) slot = CreateNumberVariable();
   if (slot != 0) EmitNumber(static_cast<int16_t>(slot), 0);
+}
+
+// A whole record variable of IMPORT or EXPORT, with its size: a property's value never
+// reaches past it.
+void TSTR::EmitWholeRecord(TFldDiscriptor& record) {
+  TOperandCell c{};
+  c.Tag = tag::TypedVariable;
+  c.SetWord(0, static_cast<int16_t>(elem::Record));
+  c.SetOffset(record.Offset);
+  c.SetRecordSize(Records.FieldSize(&record));
+  Emit(c);
 }
 
 void TSTR::BindingStatement(bool exportList, const TTokenSet& stop) {

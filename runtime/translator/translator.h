@@ -338,6 +338,7 @@ class TSTR : public TKAnalizator {
   TArgKind ArgumentItem(bool allowK, bool wholeArrays, int16_t& elementTag, const TTokenSet& stop);
   void FormatValues(int32_t max, const TTokenSet& stop);
   void BindingItem(bool exportList, const TTokenSet& stop);
+  void EmitWholeRecord(TFldDiscriptor& record);
   // A variable that receives a value (INPUT, RUNDLL, GETPROP); new string and number names
   // are created. Returns the tag of the reference's last cell, 0 after an error 15.
   int32_t ReceivingVariable(bool wholeArrays, bool wholeRecords, const TTokenSet& stop);

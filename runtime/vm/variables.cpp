@@ -171,6 +171,7 @@ bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
       uint8_t* a = type == elem::Record ? QelDataBlockAddress(offset, 0) : QelTypedPlace(offset, type);
       if (!a) return Fail(i, QelErrDamagedProgram);
       QelLoadValue(i, a, type);
+      if (type == elem::Record) bus.Cells[i].SetRecordSize(in.RecordSize());
       bus.Cells[i].Tag = tag::TypedVariable;
       return true;
     }

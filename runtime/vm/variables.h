@@ -46,6 +46,7 @@ struct TModelBinding {
   void* Address = nullptr;   // the declared variable's place in the data block
   int32_t ElementType = 0;   // element type, or the descriptor index of a 1598 variable
   int32_t Property = -1;
+  int32_t Size = 0;          // a whole record's own size; 0 where the code does not say
 };
 
 inline constexpr int MaxElementNumber = 32767;

@@ -46,6 +46,16 @@ namespace {
 volatile uintptr_t nowhere = 64;
 }
 KV_EXPORT void KvExtFault() { *reinterpret_cast<volatile int*>(nowhere) = 1; }
+// Recurses until the stack is gone (no depth reaches the stop).
+namespace {
+volatile double overflowStop = -1;
+}
+KV_EXPORT double KvExtOverflow(double depth) {
+  if (depth == overflowStop) return 0;
+  volatile char frame[256];
+  frame[0] = static_cast<char>(depth);
+  return KvExtOverflow(depth + 1) + frame[0];
+}
 // A probe the test sets: called while the library has control, its value is the result.
 namespace {
 double (*probe)() = nullptr;
