@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build test test-default test-asan bench fuzz run clean
+.PHONY: all deps configure build test test-default test-asan bench fuzz fuzz-run run clean
 
 all: build
 
@@ -32,6 +32,10 @@ bench: build
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS (default 10) over its seeds; see tools/fuzz_run.sh.
+fuzz-run: fuzz
+	./tools/fuzz_run.sh
 
 # The demo program of examples/: translated, packed into a host executable and run (in a
 # window when there is a display, else offscreen, printing the path of its picture).

@@ -11,6 +11,7 @@
 #include "core/heap_string.h"
 #include "core/view3d.h"
 #include "graphics/current_view.h"
+#include "graphics/kgr_console.h"
 #include "graphics/kgr_module.h"
 #include "graphics/kgr_view.h"
 #include "runtime/vm/interpreter_state.h"
@@ -49,12 +50,13 @@ struct Reader {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::unique_ptr<kv::TKGRView> view = [] {
-    auto v = std::make_unique<kv::TKGRView>();
-    v->SetSize(320, 200);
-    v->Loaded();
-    return v;
-  }();
+  // Nothing of one input reaches the next: a fresh view, the 3-D view and the console
+  // back to their start, the work not ended.
+  auto view = std::make_unique<kv::TKGRView>();
+  view->SetSize(320, 200);
+  view->Loaded();
+  kv::View3DReset();
+  kv::SetKgrConsole(nullptr);
   kv::QelInitVariables();
   kv::EndOfWork = 0;
   kv::SetGR(view.get());

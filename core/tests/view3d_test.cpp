@@ -415,10 +415,15 @@ class ScriptedToolkit : public TView3DToolkit, public TKeyboardMouse {
     return script.front().type == Event::Button;
   }
   bool KeyPressed() override {
-    if (stuck) return false;
+    if (stuck) return true;
     return script.empty() || script.front().type == Event::Key;
   }
   void ReadKey(uint8_t& kind, uint8_t& code) override {
+    if (stuck) {
+      ++polls;
+      kind = 0, code = 'q';  // the last key again: it ends nothing
+      return;
+    }
     if (script.empty()) {
       kind = endKind, code = 13;
       return;
@@ -444,7 +449,8 @@ class ScriptedToolkit : public TView3DToolkit, public TKeyboardMouse {
     ErrorByte = failOnRun;
   }
   uint8_t failOnRun = 0;
-  // Input gone for good: no key, the button reported held; the work ends after some polls.
+  // Input gone for good: the same key that ends nothing again and again, the button reported
+  // held; the work ends after some polls.
   bool stuck = false;
   int polls = 0, workEndsAfter = 0;
   bool WorkEnded() override { return stuck && polls >= workEndsAfter; }

@@ -1,14 +1,24 @@
 #include "runtime/api/program_run.h"
 
+#include <string>
+
+#include "core/error_byte.h"
+#include "core/file_names.h"
 #include "core/long_string.h"
 #include "platform/export.h"
+#include "platform/paths.h"
+#include "runtime/api/api_calls.h"
 #include "runtime/calls/external_statements.h"
 #include "runtime/events/action_manager.h"
 #include "runtime/io/text_files.h"
+#include "runtime/image/kvx.h"
 #include "runtime/model/model_statements.h"
+#include "runtime/model/program_model.h"
+#include "runtime/vm/error_reports.h"
 #include "runtime/sets/sets_module.h"
 #include "runtime/vm/interpreter.h"
 #include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/variables.h"
 
 namespace kv {
 namespace {
@@ -22,6 +32,37 @@ void StartServices() {
   QelStartExternalStatements();
 }
 
+constexpr int kErrNoFile = 128;
+
+// LOADMODEL file, RESET method, once the program that gave it has let go: a fresh variable
+// store, the file as the model, the library its root object names (beside the file) as the
+// program, and the method run as a program event. Then the run is over.
+void RunModelReset() {
+  std::string file, method;
+  while (QelTakeModelReset(file, method)) {
+    try {
+      QelInitVariables();
+      EndOfWork = 0;
+      ErrorByte = 0;
+      if (QelLoadModelForReset(file) && Program) {
+        std::string lib = RootLibraryName();
+        if (lib.empty()) lib = ClassNameOf(RootClass());
+        const std::string name = fname::ExtractFilePath(file) + fname::ChangeFileExt(lib, "") + ".KVL";
+        if (!platform::FileExists(name)) {
+          ErrorContext = " " + name;
+          QelReportError(0, kErrNoFile);
+        } else {
+          Program->Reset(name);
+          ProgramFileName = fname::ChangeFileExt(fname::ExtractFileName(name), "");
+          RunModelMethod(method, false);
+        }
+      }
+    } catch (...) {
+    }
+    EndOfWork = 1;
+  }
+}
+
 void InstallRunServices() {
   TRunServices services;
   services.Start = StartServices;
@@ -30,6 +71,7 @@ void InstallRunServices() {
   services.StopEnd = ActionManagerFree;
   services.TakeEventPending = TakeEventPending;
   services.ServeEvents = ServeOneEvent;
+  services.MainLoopEnded = RunModelReset;
   QelSetRunServices(services);
 }
 

@@ -522,6 +522,33 @@ void QelWriteExports() {
   }
 }
 
+void QelDetachModelArrays() {
+  if (!VariablesCreated) return;
+  for (TNextSub* f = Variables.Current; f; f = f->Caller) {
+    for (TModelBinding& b : f->Exports) {
+      if (b.Code != tag::DeclaredVariable || b.Property < 0 || !b.Address) continue;
+      b.Property = -1;  // no longer the model's: the frame's end frees it
+      TDMA* shared = ArrayAt(b.Address);
+      if (!shared) continue;
+      const auto& ds = f->Descriptors;
+      const bool strings = b.ElementType >= 0 && static_cast<size_t>(b.ElementType) < ds.size() &&
+                           ds[static_cast<size_t>(b.ElementType)].ElementType == elem::String;
+      TDMA* own = new TDMA(shared->ItemSize, 0, 16, true);
+      for (int32_t k = 0; k <= shared->Last; ++k) {
+        void* to = own->ItemPtr(k);
+        std::memcpy(to, shared->ItemPtr(k), shared->ItemSize);
+        if (strings) {
+          PHeapStr s;
+          std::memcpy(&s, to, sizeof s);
+          s = HeapStrDup(s);
+          std::memcpy(to, &s, sizeof s);
+        }
+      }
+      std::memcpy(b.Address, &own, sizeof own);
+    }
+  }
+}
+
 void QelOpImport() {
   if (!ProgramModel) {
     QelClearBus();

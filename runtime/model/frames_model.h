@@ -7,6 +7,10 @@ namespace kv {
 // EXPORT are written from them.
 void QelReadImports();
 void QelWriteExports();
+// Before the model's objects go (a model loaded or dropped, an object unloaded or replaced):
+// every exported array a frame shares with a property becomes the frame's own copy again,
+// so that no variable is left with the model's freed list.
+void QelDetachModelArrays();
 
 void QelOpImport();
 void QelOpExport();

@@ -386,6 +386,7 @@ struct TKeptCallback {
 
 // Forgets whichever model the program has.
 void DropModel() {
+  QelDetachModelArrays();
   const bool global = ProgramModel == &GlobalClassTable();
   ProgramModel = nullptr;
   FreeModel();
@@ -467,6 +468,7 @@ void ReplaceObject(const std::string& file, std::string path) {
   std::replace(path.begin(), path.end(), '.', '\\');
   TKClass* root = ProgramModel->Root();
   if (TKClass* object = root->FindObjectByPath(path)) QelUnlinkLib(ObjectLibrary(*object));
+  QelDetachModelArrays();
   std::string message;
   int32_t error = 0;
   ReplaceObjectFromFile(file, path, root, message, error, *ProgramModel);
@@ -517,22 +519,54 @@ void QelOpSaveModel() {
   if (index < 0) ModelFileName = file;
 }
 
+namespace {
+
+struct TModelReset {
+  bool Pending = false;
+  std::string File, Method;
+} gModelReset;
+
+}  // namespace
+
+bool QelTakeModelReset(std::string& file, std::string& method) {
+  if (!gModelReset.Pending) return false;
+  file = std::move(gModelReset.File);
+  method = std::move(gModelReset.Method);
+  gModelReset = {};
+  return true;
+}
+
+bool QelLoadModelForReset(const std::string& file) {
+  const TKeptCallback kept;
+  if (UpperExt(file) == ".KCS") LoadCompiled(file);
+  else LoadBinary(file);
+  kept.GiveToRoot();
+  return HasModel();
+}
+
 void QelOpLoadModel() {
   const int top = Bus().BusTop;
   const int option = top >= 2 && !BusCellIsString(top) ? Bus().Cells[top].Tag : 0;
+  const bool named = option == op::LoadVirtualForm || option == op::LoadResetForm;
   if (top < 1 || !BusCellIsString(1) ||
-      (option != 0 && option != op::LoadImportForm && option != op::LoadVirtualForm) ||
-      (option == op::LoadVirtualForm && (top < 3 || !BusCellIsString(2)))) {
+      (option != 0 && option != op::LoadImportForm && !named) || (named && (top < 3 || !BusCellIsString(2)))) {
     QelClearBus();
-    QelReportError(0, option == op::LoadResetForm ? kErrConstruct : kErrNotString);
+    QelReportError(0, kErrNotString);
     return;
   }
   std::string file = BusText(1);
-  const std::string name = option == op::LoadVirtualForm ? BusText(2) : std::string();
+  const std::string name = named ? BusText(2) : std::string();
   QelClearBus();
   if (fname::ExtractFileExt(file).empty()) file += ".KMD";
   if (!platform::FileExists(file)) {
     ReportWith(kErrNoFile, " " + file);
+    return;
+  }
+  if (option == op::LoadResetForm) {
+    // The program that runs this statement is replaced: it ends here, and the new one
+    // starts once its loop has let go of it.
+    gModelReset = {true, file, name};
+    EndOfWork = 1;
     return;
   }
   const TKeptCallback kept;
@@ -560,6 +594,7 @@ void QelOpUnloadModel() {
   if (!object) return;
   const std::string objectName = HeapStrToStr(object->ObjectName());
   QelUnlinkLib(ObjectLibrary(*object));
+  QelDetachModelArrays();
   object->MakeVirtual();
   // The placeholder keeps its name: LOADMODEL VIRTUAL finds it by it.
   HeapStrFree(object->FObjectName);

@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "runtime/image/kvx.h"
 #include "runtime/model/class_model.h"
+#include "runtime/model/frames_model.h"
 #include "runtime/vm/frames.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/variables.h"
@@ -48,10 +49,15 @@ bool HasRoot() { return gTable && gTable->Root(); }
 
 TClassTable* ModelTable() { return gTable.get(); }
 
-TKClass* RootClass() { return gTable ? gTable->Root() : nullptr; }
+// The model the program runs on: a model file's table or the compiled class descriptions.
+TKClass* RootClass() {
+  if (ProgramModel && ProgramModel->Root()) return ProgramModel->Root();
+  return gTable ? gTable->Root() : nullptr;
+}
 
 void FreeModel() {
   if (!gTable) return;
+  QelDetachModelArrays();
   if (ProgramModel == gTable.get()) ProgramModel = nullptr;
   gTable->DestroyAll();
   gTable.reset();

@@ -204,7 +204,8 @@ TEST_F(StatementTest, ModuleFunctionsAmongModuleStatementOperands) {
        {N(106), N(99, 7), N(85), N(105), N(99, 5), N(99, 6), W(93, 11, 2), W(93, 11, 4)}},
       // Right after the statement word or a value, the word labels the value after it.
       {"DISPOSE SET (NN)", {N(104), N(1601), N(101, UndefinedValue), W(93, 11, 2)}},
-      {"LENOFSET 5 STRUCT (NN)", {N(105), N(99, 5), N(1601), N(102, UndefinedValue), W(93, 11, 3)}},
+      // A statement that gives a value, standing alone, says so: its value is dropped.
+      {"LENOFSET 5 STRUCT (NN)", {N(105), N(99, 5), N(1601), N(102, UndefinedValue), W(93, 11, 3, 1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -254,10 +254,13 @@ TEST_F(TransCallsTest, BindingsPairNamesWithReferences) {
   EXPECT_EQ(t->Declared[0].Count, -1);  // sized by the property
   EXPECT_EQ(t->Declared[0].Bound, 0);
 
-  // EXPORT binds what it declares and the dynamic arrays it names; a record goes whole.
+  // EXPORT binds what it declares and the dynamic arrays it names; a record goes whole, with
+  // its size.
+  TOperandCell rec = WO(1600, 32, ptr + 4);
+  rec.SetRecordSize(8);
   EXPECT_CELLS(Body({"DYN : ARRAY OF INTEGER", "EXPORT DYN, Q : INTEGER, REC : RECORD X : REAL END", "END"}),
                (Cells{C(WO(37, 0, 0)), Txt("DYN"), C(WO(1598, 0, 0)), Txt("Q"), C(WO(1600, 12, ptr)), Txt("REC"),
-                      C(WO(1600, 32, ptr + 4)), C(N(36))}
+                      C(rec), C(N(36))}
                     .v));
   EXPECT_TRUE(t->codes.empty());
   EXPECT_EQ(t->Declared[0].Bound, 1);

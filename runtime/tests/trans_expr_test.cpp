@@ -38,7 +38,7 @@ TEST_F(TranslatorTest, NumberExpressionsKeepTheLanguageBinding) {
       {"2 + 3 * 4 / II", {N(99, 2), N(99, 3), N(99, 4), N(62), N(1601), N(63), N(60)}},
       {"SIN 30 + 1", {N(99, 30), N(50), N(99, 1), N(60)}},
       {"SIN(JJ) * 2", {N(1602), N(50), N(99, 2), N(62)}},
-      {"ROUND(KK, 2)", {N(1603), N(99, 2), N(58)}},
+      {"ROUND(KK, 2)", {N(1603), N(99, 2), N(58, 2)}},  // the payload counts the values
       {"V 3", {N(2003)}},
       {"V(I + 1)", {N(1604), N(99, 1), N(60), N(2000)}},
       {"+ 2 ^ II", {N(99, 2), N(1601), N(64)}},

@@ -647,11 +647,13 @@ void QelMainLoop() {
   }
   UseProgramCode();
   RunLoop(false);
+  if (gServices.MainLoopEnded) gServices.MainLoopEnded();
 }
 
 void QelMainLoopStepped() {
   UseProgramCode();
   RunLoop(true);
+  if (gServices.MainLoopEnded) gServices.MainLoopEnded();
 }
 
 void QelRunBuffer(const TOperandCell* buffer, int32_t count) {
