@@ -535,6 +535,23 @@ TEST_F(FramesTest, AnEndInsideACallReleasesEveryFramesDeclaredVariables) {
   EXPECT_EQ(Variables.CallDepth, 2);
 }
 
+TEST_F(FramesTest, AProgramsArrayOutlivesABufferRunThatEndsAndGoesWithTheStop) {
+  CodeBuilder main;
+  main.WordOffset(1598, 0, 0).Num(3).Op(77);
+  Run({{"MAIN", ArrayProgram(-1, true, main.cells, false)}});
+  ASSERT_TRUE(gReports.empty()) << gReports.front();
+  // The buffer grows the program's array and ends the work; the program's code still
+  // describes what the stop releases (a leak shows under the sanitizers).
+  EndOfWork = 0;
+  CodeBuilder cam;
+  cam.WordOffset(1598, 0, 0).Num(5).Op(77).WordOffset(76, 0, 0).Assign(1601).End();
+  QelRunCamBuffer(cam.Data(), cam.Size());
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1601), 5);
+  QelStop();
+  EXPECT_FALSE(VariablesCreated);
+}
+
 std::vector<std::string> gCalls;
 int gReturns = 0;
 
