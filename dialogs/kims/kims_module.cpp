@@ -40,6 +40,7 @@ void Serve(int word) {
     case 160: KimsButton(); break;
     case 162: KimsCheckButton(); break;
     case 164: KimsButtonCode(); break;
+    case 168: KimsMessageDialog(); break;
     case 106: case 107: case 108:
       // Parts of a menu definition, which is never open without the menu statements.
       ErrorByte = kimserr::OutsideDefinition;

@@ -21,6 +21,7 @@ void KimsHelpData();
 void KimsColours();
 void KimsCalc();
 void KimsHelpStatement();
+void KimsMessageDialog();
 void KimsBorder();
 void KimsBorderLine();
 
@@ -28,7 +29,7 @@ void KimsBorderLine();
 namespace kimserr {
 inline constexpr int Word = 1, TooManyColours = 2, NotNumbers = 5, NotString = 6, OutsideDefinition = 9,
                      ErrMesText = 34, NotServed = 40, HotKeyVariable = 43, NoMenuEnded = 47,
-                     HelpFileName = 51, HelpTarget = 53, CalcNotNumber = 54, NoConsoleFont = 59;
+                     HelpFileName = 51, HelpTarget = 53, Target = 41, CalcNotNumber = 54, NoConsoleFont = 59;
 }
 
 }  // namespace kv

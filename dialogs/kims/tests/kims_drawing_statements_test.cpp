@@ -6,6 +6,10 @@
 #include <fstream>
 
 #include "core/error_byte.h"
+#include "core/heap_string.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "runtime/vm/variables.h"
 #include "dialogs/kims/kims_buttons.h"
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_operands.h"
@@ -208,6 +212,43 @@ TEST_F(KimsDrawing, BorderOnTheGraphicScreenIsARaisedFrame) {
   EXPECT_EQ(b.Pixel(x, y + 5), ApIPalette(9)) << "light on the left";
   EXPECT_EQ(b.Pixel(11 * ApICellWidth - 1, y + 5), ApIPalette(0)) << "dark on the right";
   EXPECT_EQ(b.Pixel(x + 5, y + 5), ApIPalette(1)) << "filled in the background";
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(KimsDrawing, MessageDialogWordsChooseIconAndButtons) {
+  platform::MessageBoxRequest asked;
+  platform::SetMessageBoxResponder([&](const platform::MessageBoxRequest& r) {
+    asked = r;
+    return platform::IDNO;
+  });
+  QelInitVariables();
+  const std::int16_t answer = tag::GlobalStringFirst;
+  TBusCells dialog;
+  dialog.Word(168).Str("Save?").Str("Title").Str(platform::FromUtf8("Подтверждение")).Str(platform::FromUtf8("да, нет"))
+      .Word(answer);
+  ASSERT_EQ(Run(dialog), 0);
+  EXPECT_EQ(asked.text, "Save?");
+  EXPECT_EQ(asked.flags, platform::MB_ICONQUESTION | platform::MB_YESNO);
+  EXPECT_EQ(std::string(HeapStrView(QelGetString(answer))), platform::FromUtf8("Нет"));
+
+  TBusCells okCancel;
+  okCancel.Word(168).Str("x").Str("y").Str("nothing").Str("ok cancel");
+  ASSERT_EQ(Run(okCancel), 0);
+  EXPECT_EQ(asked.flags, platform::MB_OKCANCEL);
+
+  TBusCells literal;
+  literal.Word(168).Str("x").Str("y").Str("error").Str("ok").Str("not a variable");
+  EXPECT_EQ(Run(literal), 41);
+  TBusCells short_;
+  short_.Word(168).Str("x").Str("y").Num(1);
+  EXPECT_EQ(Run(short_), 6);
+  platform::SetMessageBoxResponder(nullptr);
+  QelFreeVariables();
 }
 
 }  // namespace
