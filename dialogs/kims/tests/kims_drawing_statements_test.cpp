@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "core/error_byte.h"
 #include "core/heap_string.h"
 #include "platform/codepage.h"
@@ -151,7 +153,8 @@ std::string Library() {
 }
 
 TEST_F(KimsDrawing, FrameShowsAPictureByNameOrNumber) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kims_frame_test";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kims_frame_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "PICS.FRL", std::ios::binary) << Library();
   const std::string name = (dir / "pics.dat").string();

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "dialogs/kims/kims_help_file.h"
 #include "dialogs/kims/tests/help_file_builder.h"
 #include "platform/message_box.h"
@@ -39,7 +41,10 @@ class KimsHelpWindow : public ConsoleTest {
  protected:
   void SetUp() override {
     ConsoleTest::SetUp();
-    dir = std::filesystem::temp_directory_path() / "kims_help_test";
+    // One folder per test process: ctest runs the tests side by side.
+    dir = std::filesystem::temp_directory_path() /
+          ("kims_help_test_" + std::to_string(getpid()) + "_" +
+           testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "GUIDE.HLP", std::ios::binary) << BuildHelpFile(Topics());
     file = (dir / "GUIDE").string();
