@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-10}
 bin=build-fuzz/bin
-findings=build-fuzz/findings
+findings=$PWD/build-fuzz/findings  # absolute: a target may change the current folder
 mkdir -p "$findings"
 targets=${FUZZ_TARGETS:-$(cd "$bin" && ls fuzz_* | sed 's/^fuzz_//')}
 for t in $targets; do

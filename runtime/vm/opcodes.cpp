@@ -591,7 +591,9 @@ uint8_t* ElementPlace(int arrayCell, double index, int32_t& type) {
   const int32_t size = QelTypeElementSize(type, desc->ModuleIndex);
   const int32_t k = RoundInt(index);
   if (desc->Count == -1) {
-    TDMA* a = ArrayAt(static_cast<uint8_t*>(Bus().BusAddress[arrayCell]));
+    // Only an array the run-time put in that place: a damaged program's number is none.
+    uint8_t* slot = static_cast<uint8_t*>(Bus().BusAddress[arrayCell]);
+    TDMA* a = slot ? QelArrayIn(*Variables.Current, slot) : nullptr;
     if (!a || k < 1 || k >= MaxElementNumber * 1024) {
       Report(kErrIndex);
       return nullptr;
