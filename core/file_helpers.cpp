@@ -1,46 +1,24 @@
 #include "core/file_helpers.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "core/file_names.h"
 #include "core/stream.h"
 #include "platform/ansi_text.h"
 #include "platform/paths.h"
 
 namespace kv {
-namespace {
 
-bool IsNameDelimiter(char c) { return c == '\\' || c == '/' || c == ':'; }
-
-// Index just past the folder part (0 when there is none).
-size_t NameStart(std::string_view fileName) {
-  size_t i = fileName.size();
-  while (i > 0 && !IsNameDelimiter(fileName[i - 1])) --i;
-  return i;
-}
-
-// Index of the extension's dot, or npos.
-size_t ExtStart(std::string_view fileName) {
-  const size_t dot = fileName.rfind('.');
-  return dot != std::string_view::npos && dot >= NameStart(fileName) ? dot : std::string_view::npos;
-}
-
-}  // namespace
-
-std::string StrRemoveExt(std::string_view fileName) { return std::string(fileName.substr(0, ExtStart(fileName))); }
+std::string StrRemoveExt(std::string_view fileName) { return fname::ChangeFileExt(fileName, ""); }
 
 void SplitFileName(std::string_view fileName, std::string& dir, std::string& name, std::string& ext) {
-  const size_t start = NameStart(fileName);
-  const size_t dot = ExtStart(fileName);
-  dir.assign(fileName.substr(0, start));
-  if (dot == std::string_view::npos) {
-    name.assign(fileName.substr(start));
-    ext.clear();
-  } else {
-    name.assign(fileName.substr(start, dot - start));
-    ext.assign(fileName.substr(dot, 6));
-  }
+  dir = fname::ExtractFilePath(fileName);
+  ext = fname::ExtractFileExt(fileName);
+  name = fname::ChangeFileExt(fname::ExtractFileName(fileName), "");
+  ext.resize(std::min<size_t>(ext.size(), 6));
 }
 
 std::string MakeRelativePath(std::string_view fileName, std::string_view baseDir) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a folder includes a header of a layer above it, or a header of the platform's
-libraries outside platform/.
+libraries outside platform/; when a layer library's folder has no rank; and when the README's
+layout table and the layer folders differ.
 
 Layers, bottom first; a folder may include its own headers and those of lower layers.
 Folders of one rank are siblings and do not include each other. tests/, bench/, fuzz/ and
@@ -57,6 +58,7 @@ RANKS = [
     ["cad/editor"],
     ["cad/views"],
     ["cad/exchange"],
+    ["cad"],
     ["planning/common", "drafting"],
     ["planning/metadata"],
     ["planning/module"],
@@ -107,9 +109,36 @@ def platform_fault(rel, own, in_tests, header):
     return f"{own[1]} includes <{header}>, which only platform/ includes"
 
 
+LAYOUT_ROW = re.compile(r"^\|\s*`([^`]+?)/?`\s*\|")
+MODULE = re.compile(r"^\s*kv_module\(", re.M)
+
+
+def folder_faults(root):
+    """Layer folders without a rank, and a README layout table that differs from the folders."""
+    faults = []
+    ranked = {folder for folders in RANKS for folder in folders}
+    for cmake in sorted(root.rglob("CMakeLists.txt")):
+        rel = cmake.parent.relative_to(root).as_posix()
+        if rel.startswith(("build", ".")) or not MODULE.search(cmake.read_text(errors="replace")):
+            continue
+        if rel not in ranked:
+            faults.append(f"{rel}/CMakeLists.txt: layer {rel} has no rank in RANKS")
+    readme = root / "README.md"
+    if not readme.exists():
+        return faults
+    rows = {m.group(1) for m in map(LAYOUT_ROW.match, readme.read_text(errors="replace").splitlines()) if m}
+    for folder in sorted(ranked):
+        if (root / folder / "CMakeLists.txt").exists() and folder not in rows:
+            faults.append(f"README.md: the layout table has no row for {folder}/")
+    for folder in sorted(rows):
+        if not (root / folder).is_dir():
+            faults.append(f"README.md: the layout table names {folder}/, which does not exist")
+    return faults
+
+
 def main(root):
     root = pathlib.Path(root)
-    faults = []
+    faults = folder_faults(root)
     for path in sorted(root.rglob("*")):
         if path.suffix not in (".h", ".hpp", ".cpp", ".cc", ".inc"):
             continue

@@ -71,6 +71,23 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(len(faults), 2)
 
+    def test_layer_folders_have_a_rank_and_a_row_in_the_layout_table(self):
+        readme = "| folder | what |\n|---|---|\n| `core/` | containers |\n| `runtime/vm/` | the interpreter |\n"
+        tree = {"README.md": readme, "core/CMakeLists.txt": "kv_module(core DEPS kv_platform)\n",
+                "runtime/vm/CMakeLists.txt": "kv_module(runtime_vm)\n"}
+        self.assertEqual(self.check(tree), (0, []))
+        cases = [
+            ({"graphicsdb/store/CMakeLists.txt": "kv_module(graphicsdb_store)\n"},
+             ["README.md: the layout table has no row for graphicsdb/store/"]),
+            ({"core/odd/CMakeLists.txt": "kv_module(core_odd)\n"},
+             ["core/odd/CMakeLists.txt: layer core/odd has no rank in RANKS"]),
+            ({"README.md": readme + "| `shell/gone/` | removed |\n"},
+             ["README.md: the layout table names shell/gone/, which does not exist"]),
+        ]
+        for extra, expected in cases:
+            with self.subTest(extra=list(extra)):
+                self.assertEqual(self.check({**tree, **extra}), (1, expected))
+
 
 if __name__ == "__main__":
     unittest.main()
