@@ -24,13 +24,7 @@ function(kv_module name)
                             GTest::gtest GTest::gmock)
       target_compile_definitions(kv_${name}_tests PRIVATE
                                  KV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-      set(_labels "")
-      if(KV_TEST_LABELS)
-        set(_labels LABELS "${KV_TEST_LABELS}")
-      endif()
-      gtest_discover_tests(kv_${name}_tests
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ${_labels} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KV_TEST=1")
+      kv_test_program(kv_${name}_tests LABELS ${KV_TEST_LABELS})
     endif()
   endif()
 endfunction()
@@ -47,4 +41,27 @@ endfunction()
 #   its layer's rank as priority (__attribute__((constructor(N)))) so lower layers come first.
 function(kv_load_source deliverable)
   set_property(GLOBAL APPEND PROPERTY KV_LOAD_SOURCES_${deliverable} ${ARGN})
+endfunction()
+
+# kv_test_program(<test program> [LABELS <labels>...])
+#   Registers the program's tests with CTest, run offscreen with KV_TEST=1 and carrying the
+#   labels. The properties are set by a script of their own that CTest reads after the list of
+#   discovered tests: handed through gtest_discover_tests(PROPERTIES), a value that is a list
+#   loses every item after its first.
+function(kv_test_program target)
+  cmake_parse_arguments(KV "" "" "LABELS" ${ARGN})
+  # The code under test keeps its optimization; the tests' own code, mostly expanded test
+  # macros, compiles in half the time at -Og.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS)
+  set(_properties "ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;KV_TEST=1]==]")
+  if(KV_LABELS)
+    string(APPEND _properties " LABELS [==[${KV_LABELS}]==]")
+  endif()
+  set(_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+  file(WRITE ${_script}
+       "if(${target}_TESTS)\n"
+       "  set_tests_properties(\${${target}_TESTS} PROPERTIES ${_properties})\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
 endfunction()
