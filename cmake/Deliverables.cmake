@@ -42,6 +42,13 @@ target_sources(Qel3 PRIVATE ${_qel3_load})
 
 # The CAD editor library: its layers name it with kv_part_of(KCAD ...); it calls the run-time
 # library's exports.
+# libQel3.so exports C functions only, so the platform, core and graphics objects the editor's
+# layers use come from their archives into libKCAD.so as a second, hidden copy. Pure code is
+# the same either way, but process-wide state of the platform exists once per library: the
+# scratch folder, the message box's responder and its batch answers (KV_ANSWERS), the screen
+# overlay, the terminator. State the editor and the run-time must share goes through
+# libQel3.so's exports, never through the editor's own copy of a platform service; one shared
+# platform library for both would end the copies.
 get_property(_kcad_layers GLOBAL PROPERTY KV_LAYERS_KCAD)
 if(_kcad_layers)
   kv_shared_library(KCAD LAYERS ${_kcad_layers})
