@@ -49,7 +49,7 @@ RANKS = [
     ["shell"],
     ["data/common"],
     ["data/kbde", "dialogs/evaluators"],
-    ["data/kdb"],
+    ["data/kdb", "dialogs/kims"],
     ["data", "dialogs", "geometry/gps"],
     ["geometry/curves"],
     ["geometry/nc", "geometry/gm3"],
@@ -109,7 +109,7 @@ def platform_fault(rel, own, in_tests, header):
     return f"{own[1]} includes <{header}>, which only platform/ includes"
 
 
-LAYOUT_ROW = re.compile(r"^\|\s*`([^`]+?)/?`\s*\|")
+LAYOUT_ROW = re.compile(r"^\|\s*`([^`]+)/`\s*\|")
 MODULE = re.compile(r"^\s*kv_module\(", re.M)
 
 
@@ -126,7 +126,9 @@ def folder_faults(root):
     readme = root / "README.md"
     if not readme.exists():
         return faults
-    rows = {m.group(1) for m in map(LAYOUT_ROW.match, readme.read_text(errors="replace").splitlines()) if m}
+    # The rows of the table under "## Layout", up to the next section.
+    section = readme.read_text(errors="replace").partition("\n## Layout\n")[2].split("\n## ")[0]
+    rows = {m.group(1) for m in map(LAYOUT_ROW.match, section.splitlines()) if m}
     for folder in sorted(ranked):
         if (root / folder / "CMakeLists.txt").exists() and folder not in rows:
             faults.append(f"README.md: the layout table has no row for {folder}/")

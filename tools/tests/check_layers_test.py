@@ -72,7 +72,8 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(len(faults), 2)
 
     def test_layer_folders_have_a_rank_and_a_row_in_the_layout_table(self):
-        readme = "| folder | what |\n|---|---|\n| `core/` | containers |\n| `runtime/vm/` | the interpreter |\n"
+        readme = ("# Title\n\n## Layout\n\n| folder | what |\n|---|---|\n| `core/` | containers |\n"
+                  "| `runtime/vm/` | the interpreter |\n")
         tree = {"README.md": readme, "core/CMakeLists.txt": "kv_module(core DEPS kv_platform)\n",
                 "runtime/vm/CMakeLists.txt": "kv_module(runtime_vm)\n"}
         self.assertEqual(self.check(tree), (0, []))
@@ -83,6 +84,10 @@ class CheckLayersTest(unittest.TestCase):
              ["core/odd/CMakeLists.txt: layer core/odd has no rank in RANKS"]),
             ({"README.md": readme + "| `shell/gone/` | removed |\n"},
              ["README.md: the layout table names shell/gone/, which does not exist"]),
+            # Tables of other sections are not the layout table.
+            ({"README.md": readme + "\n## Formats\n\n| `core/` | a field |\n| `gone/` | a field |\n",
+              "graphics/CMakeLists.txt": "kv_module(graphics)\n"},
+             ["README.md: the layout table has no row for graphics/"]),
         ]
         for extra, expected in cases:
             with self.subTest(extra=list(extra)):
