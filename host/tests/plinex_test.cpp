@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -196,8 +197,11 @@ TEST(Qel3Library, ExportsItsApiByNameAndNothingOfItsInnards) {
   std::set<std::string> names;
   std::istringstream in(test::ReadFileBytes(list));
   for (std::string line; std::getline(in, line);) {
+    // "address type name": a lower-case type is a local symbol, which no other module sees (the
+    // sanitizers' builds leave such entries in the dynamic table).
     const size_t blank = line.rfind(' ');
-    if (blank != std::string::npos) names.insert(line.substr(blank + 1));
+    if (blank == std::string::npos || blank < 2 || std::islower(static_cast<unsigned char>(line[blank - 1]))) continue;
+    names.insert(line.substr(blank + 1));
   }
   for (const char* wanted :
        {"Call_KAVRO", "GetHandle", "KV_Path", "KV_idePath", "KV_SetMainForm", "KV_SetFocus", "KV_OpenBMP",
