@@ -33,15 +33,50 @@ void FinishStatement(int wordCell, int lastCell, bool hasResult) {
   }
 }
 
-bool NamesToSet(int32_t setId, const std::vector<std::string>& names) {
-  TSetsStores* stores = SetsStores();
-  if (!stores || !stores->Sets) return false;
-  SetHeap& heap = *stores->Sets;
+namespace {
+
+// The set emptied (it keeps its element size) or declared with 10-byte elements.
+TSetDesc* EmptySet(SetHeap& heap, int32_t setId) {
   const uint8_t saved = ErrorByte;
   if (heap.FindSet(setId)) heap.Truncate(setId, 1);
   else heap.NewSet(setId, sizeof(TOperandCell));
   TSetDesc* d = heap.FindSet(setId);
   ErrorByte = saved;
+  return d;
+}
+
+}  // namespace
+
+bool NumbersToSet(int32_t setId, const std::vector<double>& numbers) {
+  TSetsStores* stores = SetsStores();
+  if (!stores || !stores->Sets) return false;
+  SetHeap& heap = *stores->Sets;
+  TSetDesc* d = EmptySet(heap, setId);
+  if (!d) return false;
+  const uint8_t saved = ErrorByte;
+  std::vector<uint8_t> element(std::max<size_t>(d->ElemSize, sizeof(TOperandCell)), 0);
+  uint16_t index = 0;
+  for (double v : numbers) {
+    TOperandCell cell{};
+    cell.Tag = tag::Number;
+    cell.SetNumber(v);
+    std::fill(element.begin(), element.end(), 0);
+    std::memcpy(element.data(), &cell, sizeof cell);
+    ErrorByte = 0;
+    const uint16_t put = heap.PutElement(setId, ++index, element.data());
+    const bool ok = ErrorByte == 0 && put != 0;
+    ErrorByte = saved;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool NamesToSet(int32_t setId, const std::vector<std::string>& names) {
+  TSetsStores* stores = SetsStores();
+  if (!stores || !stores->Sets) return false;
+  SetHeap& heap = *stores->Sets;
+  const uint8_t saved = ErrorByte;
+  TSetDesc* d = EmptySet(heap, setId);
   if (!d) return false;
   std::vector<uint8_t> element(std::max<size_t>(d->ElemSize, sizeof(TOperandCell)), 0);
   uint16_t index = 0;

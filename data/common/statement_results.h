@@ -17,5 +17,7 @@ void FinishStatement(int wordCell, int lastCell, bool hasResult);
 // 255 characters, as a string element; false when the SETS module is not running or the
 // set cannot take them.
 bool NamesToSet(int32_t setId, const std::vector<std::string>& names);
+// The same with number elements.
+bool NumbersToSet(int32_t setId, const std::vector<double>& numbers);
 
 }  // namespace kv::data

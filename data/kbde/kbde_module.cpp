@@ -6,6 +6,7 @@
 #include "core/error_byte.h"
 #include "core/heap_string.h"
 #include "data/common/statement_results.h"
+#include "data/kbde/kbde_grids.h"
 #include "data/kbde/kbde_services.h"
 #include "data/kbde/kbde_statement.h"
 #include "platform/ansi_text.h"
@@ -176,7 +177,7 @@ void KbdeFreeId(TStatement& st) {
     case kWordDb: st.ReturnNumber(Kbde().Databases.NextNumber()); break;
     case kWordQuery: st.ReturnNumber(Kbde().Queries.NextNumber()); break;
     case kWordTabl: st.ReturnNumber(Kbde().Tables.NextNumber()); break;
-    case kWordGrid: st.ReturnNumber(1); break;  // no grids yet: every number is free
+    case kWordGrid: st.ReturnNumber(KbdeGridFreeNumber()); break;
     default: Fail(26);
   }
 }
@@ -191,9 +192,13 @@ void Run(TStatement& st, int word) {
     case 106: KbdeTableStringStatement(st); break;
     case 107: KbdeResult(st, false); break;
     case 108: KbdeResult(st, true); break;
+    case 111: KbdeGridStatement(st); break;
+    case 112: KbdeGridStringStatement(st); break;
     case 113: KbdeFreeId(st); break;
     case 114: KbdeDbListStringStatement(st); break;
     case 115: KbdeDbListStatement(st); break;
+    case 116: KbdeGridColumnStatement(st, false); break;
+    case 117: KbdeGridColumnStatement(st, true); break;
     default: Fail(26);
   }
 }

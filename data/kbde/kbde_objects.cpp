@@ -1,5 +1,7 @@
 #include "data/kbde/kbde_objects.h"
 
+#include "data/kbde/kbde_grids.h"
+
 namespace kv::kbde {
 
 int32_t TSlotTable::Find(int32_t number) const {
@@ -27,6 +29,8 @@ TKbdeState& Kbde() {
 
 void KbdeFreeAll() {
   TKbdeState& k = Kbde();
+  // Grids show the datasets: they go first.
+  KbdeFreeGrids();
   k.OutsideQueries.clear();
   for (auto& t : k.Tables.Items) {
     try {

@@ -1,6 +1,5 @@
 #pragma once
-// The KBDE module's object tables: numbered databases, queries and tables (grids come with
-// the data grids). A program chooses the numbers; within one kind a number names at most one
+// The KBDE module's object tables: numbered databases, queries, tables and grids. A program chooses the numbers; within one kind a number names at most one
 // live object. Destroying an object frees it and sets its slot's number to -1; the slot stays.
 // New databases and tables are appended; a new query takes the first freed slot. Each kind
 // keeps a one-entry cache of the last number found; every change of a table resets it, so
@@ -12,6 +11,10 @@
 
 #include "platform/database.h"
 #include "platform/dataset.h"
+
+namespace kv::platform {
+class TDataGrid;
+}
 
 namespace kv::kbde {
 
@@ -65,10 +68,20 @@ class TSlots final : public TSlotTable {
   int32_t NumberAt(int32_t i) const override { return Items[static_cast<size_t>(i)].Number; }
 };
 
+// A grid over a query or a table; the control comes from the host's create hook.
+struct TGridSlot {
+  int32_t Number = -1;
+  int32_t Query = -1, Table = -1;
+  platform::TDataGrid* Grid = nullptr;
+  bool HasSource = false;
+  bool SourceEnabled = false;  // "open" enables it: the grid shows the rows
+};
+
 struct TKbdeState {
   TSlots<TDatabaseSlot> Databases;
   TSlots<TDataSetSlot> Queries;
   TSlots<TDataSetSlot> Tables;
+  TSlots<TGridSlot> Grids;
   int32_t LastCode = 0;
   std::string LastText;
   bool OwnQueryTransactions = false;
