@@ -273,8 +273,9 @@ void GridActivate(TStatement& st, int32_t number, int first) {
     }
     KbdeDrawControlPictureAt(g, p.Left, p.Top, p.Height, p.Width);
     if (cache) {
-      ds->CachedUpdates = false;
+      // One transaction: a failure rolls all of it back and is reported, nothing vanishes.
       if (ds->HasCachedUpdates()) ds->ApplyUpdates();
+      ds->CachedUpdates = false;
     }
     g.SetVisible(false);
     if (g.Has(platform::goMultiSelect) && hasSet) KbdeGridSelectionToSet(g, setNumber);
