@@ -47,26 +47,31 @@ TSetDesc* EmptySet(SetHeap& heap, int32_t setId) {
 
 }  // namespace
 
+// Element `index` of the set := the cell, padded to the set's element size.
+static bool PutCell(SetHeap& heap, int32_t setId, uint16_t index, const TOperandCell& cell, std::vector<uint8_t>& element) {
+  const uint8_t saved = ErrorByte;
+  std::fill(element.begin(), element.end(), 0);
+  std::memcpy(element.data(), &cell, sizeof cell);
+  ErrorByte = 0;
+  const uint16_t put = heap.PutElement(setId, index, element.data());
+  const bool ok = ErrorByte == 0 && put != 0;
+  ErrorByte = saved;
+  return ok;
+}
+
 bool NumbersToSet(int32_t setId, const std::vector<double>& numbers) {
   TSetsStores* stores = SetsStores();
   if (!stores || !stores->Sets) return false;
   SetHeap& heap = *stores->Sets;
   TSetDesc* d = EmptySet(heap, setId);
   if (!d) return false;
-  const uint8_t saved = ErrorByte;
   std::vector<uint8_t> element(std::max<size_t>(d->ElemSize, sizeof(TOperandCell)), 0);
   uint16_t index = 0;
   for (double v : numbers) {
     TOperandCell cell{};
     cell.Tag = tag::Number;
     cell.SetNumber(v);
-    std::fill(element.begin(), element.end(), 0);
-    std::memcpy(element.data(), &cell, sizeof cell);
-    ErrorByte = 0;
-    const uint16_t put = heap.PutElement(setId, ++index, element.data());
-    const bool ok = ErrorByte == 0 && put != 0;
-    ErrorByte = saved;
-    if (!ok) return false;
+    if (!PutCell(heap, setId, ++index, cell, element)) return false;
   }
   return true;
 }
@@ -75,7 +80,6 @@ bool NamesToSet(int32_t setId, const std::vector<std::string>& names) {
   TSetsStores* stores = SetsStores();
   if (!stores || !stores->Sets) return false;
   SetHeap& heap = *stores->Sets;
-  const uint8_t saved = ErrorByte;
   TSetDesc* d = EmptySet(heap, setId);
   if (!d) return false;
   std::vector<uint8_t> element(std::max<size_t>(d->ElemSize, sizeof(TOperandCell)), 0);
@@ -86,13 +90,7 @@ bool NamesToSet(int32_t setId, const std::vector<std::string>& names) {
     TOperandCell cell{};
     cell.Tag = tag::String;
     cell.SetWord(0, static_cast<int16_t>(at));
-    std::fill(element.begin(), element.end(), 0);
-    std::memcpy(element.data(), &cell, sizeof cell);
-    ErrorByte = 0;
-    const uint16_t put = heap.PutElement(setId, ++index, element.data());
-    const bool ok = ErrorByte == 0 && put != 0;
-    ErrorByte = saved;
-    if (!ok) return false;
+    if (!PutCell(heap, setId, ++index, cell, element)) return false;
     if (TSetDesc* now = heap.FindSet(setId)) now->HasStrings = 1;
   }
   return true;
