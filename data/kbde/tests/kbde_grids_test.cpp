@@ -24,6 +24,7 @@ constexpr int16_t kColumn = 113, kColWidth = 114;
 
 class Bus {
  public:
+  Bus() { OperandBus.Cells[1] = TOperandCell{}; }
   Bus& Text(const std::string& s) {
     TOperandCell c{};
     c.Tag = tag::String;
@@ -49,14 +50,22 @@ class Bus {
       ErrorByte = f.Code;
     }
     result_ = OperandBus.Cells[1];
+    if (result_.Tag == tag::String) {
+      PHeapStr h = result_.HeapStr();
+      text_ = HeapStrToStr(h);
+      HeapStrFree(h);
+    }
+    OperandBus.Cells[1] = TOperandCell{};
     return ErrorByte;
   }
   double Result() const { return result_.Number(); }
+  const std::string& TextResult() const { return text_; }
   ~Bus() { BusFreeCells(2, n_); }
 
  private:
   int n_ = 1;
   TOperandCell result_{};
+  std::string text_;
 };
 
 class KbdeGrids : public test::ConsoleTest {
@@ -140,6 +149,7 @@ TEST_F(KbdeGrids, AssignBuildsTheColumnsAndTheStatementsAnswer) {
   Bus name;
   name.Number(1).Text("fieldname");
   EXPECT_EQ(name.Run(&KbdeGridStringStatement), 0);
+  EXPECT_EQ(name.TextResult(), "NAME");
   Bus unknown;
   unknown.Number(5);
   unknown.Run([](TStatement& st) { KbdeGridColumnStatement(st, false); });
