@@ -10,15 +10,19 @@ namespace db = platform::db;
 
 namespace {
 
+TSlots<TDataSetSlot>& Table(TKind kind) { return kind == TKind::Query ? Kbde().Queries : Kbde().Tables; }
+uint8_t NotFound(TKind kind) { return kind == TKind::Query ? 13 : 21; }
+uint8_t NotCreated(TKind kind) { return kind == TKind::Query ? 14 : 22; }
+
 TDataSetSlot* Slot(TKind kind, int32_t number) {
-  auto& table = kind == TKind::Query ? Kbde().Queries : Kbde().Tables;
+  auto& table = Table(kind);
   TDataSetSlot* s = table.At(table.Find(number));
   if (!s) {
-    ErrorByte = kind == TKind::Query ? 13 : 21;
+    ErrorByte = NotFound(kind);
     return nullptr;
   }
   if (!s->DataSet) {
-    ErrorByte = kind == TKind::Query ? 14 : 22;
+    ErrorByte = NotCreated(kind);
     return nullptr;
   }
   return s;
@@ -41,6 +45,31 @@ std::vector<std::string> Split(const std::string& text, char at) {
 db::TDataset* KbdeDataSet(TKind kind, int32_t number) {
   TDataSetSlot* s = Slot(kind, number);
   return s ? s->DataSet.get() : nullptr;
+}
+
+void KbdeWithDataSet(TKind kind, int32_t number, int32_t code, const TDataSetWork& work) {
+  ClearLast();
+  if (TDataSetSlot* s = Slot(kind, number)) Guarded(code, [&] { work(*s, *s->DataSet); });
+}
+
+void KbdeDestroyDataSet(TKind kind, int32_t number, int32_t code) {
+  ClearLast();
+  auto& table = Table(kind);
+  TDataSetSlot* s = table.At(table.Find(number));
+  if (!s) {
+    ErrorByte = NotFound(kind);
+    return;
+  }
+  s->Number = -1;
+  table.ResetCache();
+  if (!s->DataSet) {
+    ErrorByte = NotCreated(kind);
+    return;
+  }
+  Guarded(code, [&] {
+    s->DataSet.reset();
+    s->OwnConnection.reset();
+  });
 }
 
 int32_t NavigationCode(const std::string& name) {

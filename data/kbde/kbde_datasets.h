@@ -2,6 +2,7 @@
 // Operations shared by KBDE queries and tables: each is a guarded object operation on the
 // slot of a query (not found 13, not created 14) or a table (21, 22).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@ enum class TKind : uint8_t { Query, Table };
 
 // The dataset of the object, or nullptr with the run-time error set.
 platform::db::TDataset* KbdeDataSet(TKind kind, int32_t number);
+
+// A guarded operation (engine failures recorded under `code`) on an object's slot and its
+// dataset; an unknown object or one without its dataset sets the run-time error.
+using TDataSetWork = std::function<void(TDataSetSlot&, platform::db::TDataset&)>;
+void KbdeWithDataSet(TKind kind, int32_t number, int32_t code, const TDataSetWork& work);
+// Frees the object: its number goes at once, its dataset and own connection under `code`.
+void KbdeDestroyDataSet(TKind kind, int32_t number, int32_t code);
 
 void KbdeFieldValue(TKind kind, int32_t number, int32_t record, int32_t fieldNumber, const std::string& fieldName,
                     std::string& text, double& value);

@@ -52,39 +52,10 @@ void KbdeQueryCreate(int32_t number, int32_t database, const std::string& alias)
   });
 }
 
-void KbdeQueryDestroy(int32_t number) {
-  ClearLast();
-  TKbdeState& k = Kbde();
-  TDataSetSlot* s = k.Queries.At(k.Queries.Find(number));
-  if (!s) {
-    ErrorByte = 13;
-    return;
-  }
-  s->Number = -1;
-  k.Queries.ResetCache();
-  if (!s->DataSet) {
-    ErrorByte = 14;
-    return;
-  }
-  Guarded(-13, [&] {
-    s->DataSet.reset();
-    s->OwnConnection.reset();
-  });
-}
+void KbdeQueryDestroy(int32_t number) { KbdeDestroyDataSet(TKind::Query, number, -13); }
 
-void WithQuery(int32_t number, int32_t code, const std::function<void(TDataSetSlot&, db::TDataset&)>& work) {
-  ClearLast();
-  TKbdeState& k = Kbde();
-  TDataSetSlot* s = k.Queries.At(k.Queries.Find(number));
-  if (!s) {
-    ErrorByte = 13;
-    return;
-  }
-  if (!s->DataSet) {
-    ErrorByte = 14;
-    return;
-  }
-  Guarded(code, [&] { work(*s, *s->DataSet); });
+void WithQuery(int32_t number, int32_t code, const TDataSetWork& work) {
+  KbdeWithDataSet(TKind::Query, number, code, work);
 }
 
 void KbdeQueryExecSql(int32_t number, const std::string& text) {

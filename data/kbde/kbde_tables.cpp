@@ -69,39 +69,10 @@ void KbdeTableCreate(int32_t number, int32_t database, const std::string& alias,
   });
 }
 
-void KbdeTableDestroy(int32_t number) {
-  ClearLast();
-  TKbdeState& k = Kbde();
-  TDataSetSlot* s = k.Tables.At(k.Tables.Find(number));
-  if (!s) {
-    ErrorByte = 21;
-    return;
-  }
-  s->Number = -1;
-  k.Tables.ResetCache();
-  if (!s->DataSet) {
-    ErrorByte = 22;
-    return;
-  }
-  Guarded(-39, [&] {
-    s->DataSet.reset();
-    s->OwnConnection.reset();
-  });
-}
+void KbdeTableDestroy(int32_t number) { KbdeDestroyDataSet(TKind::Table, number, -39); }
 
-void WithTable(int32_t number, int32_t code, const std::function<void(TDataSetSlot&, db::TDataset&)>& work) {
-  ClearLast();
-  TKbdeState& k = Kbde();
-  TDataSetSlot* s = k.Tables.At(k.Tables.Find(number));
-  if (!s) {
-    ErrorByte = 21;
-    return;
-  }
-  if (!s->DataSet) {
-    ErrorByte = 22;
-    return;
-  }
-  Guarded(code, [&] { work(*s, *s->DataSet); });
+void WithTable(int32_t number, int32_t code, const TDataSetWork& work) {
+  KbdeWithDataSet(TKind::Table, number, code, work);
 }
 
 // A write of a read-only engine fails with its reason.
