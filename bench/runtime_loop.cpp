@@ -1,5 +1,5 @@
 // A translated loop of 10^7 iterations, «SS = SS + II * 2», run from its program image (the
-// same loop's Lua 5.4 time comes from tools/bench_lua_loop.sh), and the same sum over declared
+// same loop beside Lua 5.4: tools/bench_vs_lua.sh), and the same sum over declared
 // variables and an array.
 #include <benchmark/benchmark.h>
 
