@@ -6,12 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "bench/translated_program.h"
 #include "runtime/api/program_run.h"
-#include "runtime/image/kvx_image_writer.h"
-#include "runtime/translator/const_blocks.h"
-#include "runtime/translator/trans_errors.h"
-#include "runtime/translator/translator.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/interpreter.h"
 #include "runtime/vm/interpreter_state.h"
@@ -40,26 +36,12 @@ const std::vector<std::string> kDeclaredProgram = {
 // Translates the text, runs it from its program image once per benchmark iteration and checks
 // what it printed.
 void RunTranslated(benchmark::State& state, const std::vector<std::string>& text) {
-  kv::CTrans constants;
-  kv::TSTR t;
-  constants.SetAnalizator(&t);
-  kv::TTransErrorList errors;
-  t.ErrorList = &errors;
-  t.Prepare(&text, "LOOP.KAV", "");
-  t.TranslateProgram();
-  if (t.ErrorCount != 0) {
-    state.SkipWithError(errors.Count() ? kv::platform::ToUtf8(errors[0].Text).c_str()
-                                        : "translation failed");
+  std::string error;
+  const std::string image = kvbench::TranslatedImage({{"LOOP", text}}, error);
+  if (image.empty()) {
+    state.SkipWithError(error.c_str());
     return;
   }
-  kv::TKvxImageContent content;
-  content.ModuleName = "LOOP";
-  kv::TKvxImageResource code;
-  code.Kind = 99;
-  code.Name = "LOOP";
-  code.Data.assign(reinterpret_cast<const char*>(t.Code.data()), t.Code.size() * 10);
-  content.Resources.push_back(code);
-  const std::string image = kv::WriteKvxImage(content);
   kv::HeadlessConsole().Capture = true;
   for (auto _ : state) {
     kv::HeadlessConsole().Output.clear();

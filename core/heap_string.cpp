@@ -7,6 +7,7 @@
 
 #include "core/stream.h"
 #include "platform/ansi_text.h"
+#include "platform/memory_blocks.h"
 
 namespace kv {
 namespace {
@@ -21,10 +22,61 @@ int32_t LengthOf(PHeapStr p) {
   return n;
 }
 
+// Short strings come and go by the million in a running program (the name of every CALL,
+// the pieces of concatenations): their blocks are kept for reuse, by size class, instead of
+// going back to the allocator. Class c holds blocks with room for at least 16 * c bytes.
+// The lists are plain data, so a string freed while the thread ends (after the lists have
+// been emptied) still finds them and goes straight back to the allocator.
+constexpr size_t kClassBytes = 16, kClasses = 5, kKept = 32;
+
+struct TSmallBlocks {
+  void* Blocks[kClasses][kKept];
+  uint8_t Count[kClasses];
+  bool Watched, Closed;
+};
+thread_local TSmallBlocks gSmallBlocks;
+
+// Empties the lists when its thread ends.
+struct TSmallBlocksCloser {
+  void Watch() {}
+  ~TSmallBlocksCloser() {
+    for (size_t c = 0; c < kClasses; ++c)
+      while (gSmallBlocks.Count[c]) std::free(gSmallBlocks.Blocks[c][--gSmallBlocks.Count[c]]);
+    gSmallBlocks.Closed = true;
+  }
+};
+thread_local TSmallBlocksCloser gSmallBlocksCloser;
+
+// A kept block with room for `bytes`, or nullptr.
+void* TakeSmallBlock(size_t bytes) {
+  const size_t c = (bytes + kClassBytes - 1) / kClassBytes;
+  if (c >= kClasses || gSmallBlocks.Count[c] == 0) return nullptr;
+  return gSmallBlocks.Blocks[c][--gSmallBlocks.Count[c]];
+}
+
+// Keeps `block` when its class has room; false leaves it to the caller to free.
+bool KeepSmallBlock(void* block) {
+  TSmallBlocks& k = gSmallBlocks;
+  if (k.Closed) return false;
+  const size_t c = platform::UsableBlockSize(block) / kClassBytes;
+  if (c == 0 || c >= kClasses || k.Count[c] >= kKept) return false;
+  if (!k.Watched) {
+    gSmallBlocksCloser.Watch();  // its destructor runs when this thread ends
+    k.Watched = true;
+  }
+  k.Blocks[c][k.Count[c]++] = block;
+  return true;
+}
+
+void FreeBlock(void* block) {
+  if (block && !KeepSmallBlock(block)) std::free(block);
+}
+
 // (Re)allocates p for n characters and writes the length and the terminating zero.
 PHeapStr Resize(PHeapStr p, size_t n) {
   if (n > static_cast<size_t>(INT32_MAX) - kHeader - 1) throw std::bad_alloc();
-  void* block = std::realloc(p, n + kHeader + 1);
+  void* block = p ? nullptr : TakeSmallBlock(n + kHeader + 1);
+  if (!block) block = std::realloc(p, n + kHeader + 1);
   if (!block) throw std::bad_alloc();
   const auto len = static_cast<int32_t>(n);
   std::memcpy(block, &len, sizeof len);
@@ -71,11 +123,11 @@ void HeapStrAssign(PHeapStr& p, std::string_view s) {
 void HeapStrAssignPChar(PHeapStr& p, const char* src) { HeapStrAssign(p, src ? std::string_view(src) : std::string_view()); }
 
 void HeapStrFree(PHeapStr& p) {
-  std::free(p);
+  FreeBlock(p);
   p = nullptr;
 }
 
-void HeapStrDispose(PHeapStr p) { std::free(p); }
+void HeapStrDispose(PHeapStr p) { FreeBlock(p); }
 
 void HeapStrFreeNil(PHeapStr& p) {
   HeapStrDispose(p);

@@ -73,6 +73,30 @@ TEST(HeapStr, AssignFreeAndDup) {
   EXPECT_EQ(copy, nullptr);
 }
 
+// Freed short strings' blocks are reused: a new string of about the same size gets the block
+// with its own length and terminator and grows out of it like any other; a block too small
+// for the new text is not taken.
+TEST(HeapStr, ShortStringBlocksAreReusedWhole) {
+  PHeapStr first = HeapStrNew("SUBROUTINE");
+  void* block = first;
+  HeapStrFree(first);
+  PHeapStr shorter = HeapStrNew("FIB");
+  EXPECT_EQ(static_cast<void*>(shorter), block);
+  EXPECT_EQ(HeapStrLength(shorter), 3);
+  EXPECT_STREQ(HeapStrChars(shorter), "FIB");
+  HeapStrAssign(shorter, std::string(200, 'x'));  // out of the kept block
+  EXPECT_EQ(HeapStrToStr(shorter), std::string(200, 'x'));
+  HeapStrFree(shorter);
+
+  PHeapStr tiny = HeapStrNew("ab");
+  void* tinyBlock = tiny;
+  HeapStrFree(tiny);
+  PHeapStr longer = HeapStrNew(std::string(60, 'y'));
+  EXPECT_NE(static_cast<void*>(longer), tinyBlock);
+  EXPECT_EQ(HeapStrToStr(longer), std::string(60, 'y'));
+  HeapStrFree(longer);
+}
+
 TEST(HeapStr, CopyAndConcat) {
   Owned own;
   PHeapStr hello = own(HeapStrNew("Hello"));

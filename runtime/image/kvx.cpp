@@ -21,6 +21,16 @@ bool HasThreeLetterExt(std::string_view name) { return fname::ExtractFileExt(nam
 
 std::string WithoutExt(std::string_view name) { return fname::ChangeFileExt(name, ""); }
 
+// A subroutine name of upper-case letters, digits and "_" only: no library, folder or
+// extension to take apart, so the name is its own key (every CALL of a program's own
+// subroutine takes this way).
+bool IsPlainCodeName(std::string_view name) {
+  if (name.empty()) return false;
+  for (const char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
 bool ReadShortText(TKVXAbstract& store, std::string& text) {
   uint8_t raw[kShortTextSize];
   if (!store.Read(raw, sizeof raw)) return false;
@@ -194,8 +204,10 @@ void TKVX::SetCurrent(int32_t index, std::string_view moduleName) {
 
 bool TKVX::FindCode(int32_t index, std::string_view name) {
   if (!ValidIndex(index)) return false;
-  const std::string key = WithoutExt(fname::ExtractFileName(name));
-  const TKvxResource* code = Files[static_cast<size_t>(index)].Resources.Find(key, rkind::Code);
+  std::string key;
+  if (!IsPlainCodeName(name)) key = WithoutExt(fname::ExtractFileName(name));
+  const TKvxResource* code =
+      Files[static_cast<size_t>(index)].Resources.Find(key.empty() ? name : key, rkind::Code);
   if (!code) return false;
   PC = 0;
   CodeBase = code->Offset();
@@ -234,6 +246,14 @@ int32_t TKVX::ResolveLibraryName(std::string& name, bool& unqualified) {
 }
 
 bool TKVX::SwitchLibrary(std::string_view wanted) {
+  if (IsPlainCodeName(wanted)) {
+    // The current file, then the program's; what is not found takes the long way below.
+    if (FindCode(Current, wanted)) return true;
+    if (Current != 0 && FindCode(0, wanted)) {
+      SetCurrent(0);
+      return true;
+    }
+  }
   std::string name = WithoutExt(wanted);
   bool unqualified = false;
   const int32_t index = ResolveLibraryName(name, unqualified);
@@ -292,6 +312,9 @@ const TKvxResource* TKVX::FindResource(int32_t index, std::string_view key, uint
 }
 
 bool TKVX::ResourceExists(std::string_view wanted, uint8_t kind) {
+  int32_t found = -1;
+  if (kind == rkind::Code && IsPlainCodeName(wanted) && FindResource(Current, wanted, kind, &found))
+    return true;
   std::string name(wanted);
   bool unqualified = false;
   const int32_t index = ResolveLibraryName(name, unqualified);

@@ -13,6 +13,7 @@
 #include "platform/export.h"
 #include "runtime/image/kvx.h"
 #include "runtime/vm/error_reports.h"
+#include "runtime/vm/frame_pool.h"
 #include "runtime/vm/frames_recording.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/model_aliases.h"
@@ -112,7 +113,7 @@ TParamEntry* PopProcFrame() {
   f->Params = nullptr;
   Variables.Current = caller;
   --Variables.FrameCount;
-  delete f;
+  QelRecycleFrame(f);
   return list;
 }
 
@@ -129,7 +130,7 @@ std::string LibraryPart(std::string_view name) {
 TParamEntry* ArgumentEntry(int i) {
   TOperandBus& bus = Bus();
   TOperandCell& c = bus.Cells[i];
-  auto* e = new TParamEntry();
+  TParamEntry* e = QelNewParamEntry();
   const int t = c.Tag;
   e->CallerTag = e->CalleeTag = t;
   if (t == tag::TypedVariable) {
@@ -438,7 +439,7 @@ void QelFreeParamList(TParamEntry* list) {
       PHeapStr s = list->Text();
       HeapStrFree(s);
     }
-    delete list;
+    QelRecycleParamEntry(list);
     list = next;
   }
 }
@@ -454,7 +455,7 @@ bool QelEnterSubFrame(std::string_view name) {
   caller.CallerLibrary = Program->Current;
   ++v.CallDepth;
   ++v.FrameCount;
-  auto* f = new TNextSub();
+  TNextSub* f = QelNewFrame();
   f->Kind = 0;
   f->Caller = &caller;
   f->ClassIndex = caller.ClassIndex;
@@ -555,12 +556,13 @@ namespace {
 int MatchParameters(TNextSub& frame, std::string& context) {
   TOperandBus& bus = Bus();
   TParamEntry* e = frame.Params;
-  const std::string subContext = SubContext(frame.Name);
+  // Built only for a report: every call passes here.
+  const auto subContext = [&frame] { return SubContext(frame.Name); };
   for (int i = 1; i <= bus.BusTop; ++i) {
     const TOperandCell& c = bus.Cells[i];
     const int t = c.Tag;
     if (!e) {
-      context = subContext;
+      context = subContext();
       return kErrTooFew;
     }
     if (IsElementTag(t) != IsElementTag(e->CallerTag) ||
@@ -583,7 +585,7 @@ int MatchParameters(TNextSub& frame, std::string& context) {
       for (int k = 0; k < 3; ++k) {
         e = e->Next;
         if (!e) {
-          context = subContext;
+          context = subContext();
           return kErrTooFew;
         }
       }
@@ -592,7 +594,7 @@ int MatchParameters(TNextSub& frame, std::string& context) {
     e = e->Next;
   }
   if (e) {
-    context = subContext;
+    context = subContext();
     return kErrTooMany;
   }
   return 0;
@@ -756,7 +758,7 @@ void QelOpProc() {
   TNextSub& caller = *v.Current;
   caller.CallerPc = Code.Index();
   ++v.FrameCount;
-  auto* f = new TNextSub();
+  TNextSub* f = QelNewFrame();
   f->Kind = 1;
   f->Name = caller.Name;
   f->ClassIndex = caller.ClassIndex;

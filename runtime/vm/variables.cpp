@@ -12,6 +12,7 @@
 #include "platform/export.h"
 #include "platform/message_box.h"
 #include "runtime/vm/error_reports.h"
+#include "runtime/vm/frame_pool.h"
 #include "runtime/vm/frames.h"
 #include "runtime/vm/geo_usage.h"
 #include "runtime/vm/interpreter_state.h"
@@ -238,7 +239,7 @@ void QelFreeFrame(TNextSub* f) {
   }
   std::free(f->DataBlock);
   QelFreeParamList(f->Params);
-  delete f;
+  QelRecycleFrame(f);
 }
 
 void QelSetDataBlock(int32_t size) {
@@ -385,10 +386,11 @@ void QelFreeVariables() {
   TNextSub* f = s.Current;
   while (f) {
     TNextSub* caller = f->Caller;
-    if (f->Kind == 1) delete f;
+    if (f->Kind == 1) QelRecycleFrame(f);
     else QelFreeFrame(f);
     f = caller;
   }
+  QelDrainFramePools();
   s.Root = s.Current = nullptr;
   s.KElements.clear();
   s.CallDepth = s.FrameCount = 0;
