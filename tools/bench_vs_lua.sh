@@ -29,6 +29,9 @@ best_of() {
   awk -v us="$best" 'BEGIN { printf "%.3f", us / 1e6 }'
 }
 
+# What every kvrun time includes: the start of the process and the run-time (an empty program).
+printf 'END\n' >"$work/empty.kav"
+echo "start of kvrun (an empty program): $(cd "$work" && best_of "$kvrun" empty.kav) s"
 printf "%-10s %9s %9s %7s" program kavro lua5.4 ratio
 [ -n "$luajit" ] && printf " %9s %7s" "luajit" ratio
 printf "\n"

@@ -77,7 +77,7 @@ TEST(HeapStr, AssignFreeAndDup) {
 // with its own length and terminator and grows out of it like any other; a block too small
 // for the new text is not taken.
 TEST(HeapStr, ShortStringBlocksAreReusedWhole) {
-  PHeapStr first = HeapStrNew("SUBROUTINE");
+  PHeapStr first = HeapStrNew("A SUBROUTINE NAME");
   void* block = first;
   HeapStrFree(first);
   PHeapStr shorter = HeapStrNew("FIB");
