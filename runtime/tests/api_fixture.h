@@ -18,6 +18,7 @@
 #include "runtime/image/kvx_image_writer.h"
 #include "runtime/tests/code_builder.h"
 #include "runtime/vm/console.h"
+#include "runtime/vm/error_reports.h"
 #include "runtime/vm/interpreter.h"
 #include "runtime/vm/interpreter_state.h"
 #include "tests/support/temp_dir.h"
@@ -65,6 +66,7 @@ class ApiTest : public ::testing::Test {
     KX_UnLoadModel();  // a model outlives the run until it is unloaded
     StepCallback = nullptr;
     WorkMode = 0;
+    EditorDebugOn = 0;  // a CAM run leaves it set, as the editor link expects
     InterReturnCode = 1;
     HeadlessConsole().Capture = false;
     SetWorkAreaSource(saved_area_);
