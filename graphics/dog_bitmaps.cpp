@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "core/string_helpers.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphics/wmf_bitmap.h"
 #include "platform/paths.h"
-#include "platform/scratch_folder.h"
 #include "runtime/image/kvx.h"
 #include "runtime/vm/interpreter_state.h"
 
@@ -29,7 +29,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
-// A bitmap resource holds a BMP file; Qt reads it from a scratch copy.
+// A bitmap resource holds a BMP file.
 class TResourcePicture final : public TStreamLoadable {
  public:
   explicit TResourcePicture(platform::TBitmap& bitmap) : bitmap_(bitmap) {}
@@ -38,19 +38,11 @@ class TResourcePicture final : public TStreamLoadable {
     if (stream.Read(head, sizeof head) != sizeof head || head[0] != 'B' || head[1] != 'M') return false;
     const uint32_t size = head[2] | head[3] << 8 | head[4] << 16 | static_cast<uint32_t>(head[5]) << 24;
     if (size < sizeof head || size > kMaxResourcePicture) return false;
-    std::vector<char> data(size);
+    std::string data(size, '\0');
     std::copy(head, head + sizeof head, data.begin());
     const size_t rest = size - sizeof head;
     if (stream.Read(data.data() + sizeof head, rest) != rest) return false;
-    const std::filesystem::path path = platform::ScratchPath("picture-resource.bmp");
-    {
-      std::ofstream f(path, std::ios::binary | std::ios::trunc);
-      if (!f.write(data.data(), static_cast<std::streamsize>(data.size()))) return false;
-    }
-    const bool ok = bitmap_.LoadFromFile(path.string());
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return ok;
+    return bitmap_.LoadFromBytes(data);
   }
 
  private:
@@ -70,13 +62,19 @@ std::string WithExtension(std::string_view name, std::string_view ext) {
   return s + std::string(ext);
 }
 
+// The picture's bottom-left pixel gives the colour left out.
+void MakeTransparent(platform::TBitmap& bitmap) {
+  bitmap.SetTransparentColor(bitmap.Pixel(0, bitmap.Height() - 1));
+  bitmap.SetTransparent(true);
+}
+
 }  // namespace
 
 bool DogLoadPicture(std::string_view fileName, platform::TBitmap& bitmap) {
   if (fileName.empty()) return false;
   if (Program) {
     TResourcePicture picture(bitmap);
-    if (Program->LoadPicture(fileName, picture)) return true;
+    if (Program->LoadPicture(StrToUpper(fileName), picture)) return true;
   }
   return LoadFile(std::string(fileName), bitmap) || LoadFile(WithExtension(fileName, ".JPG"), bitmap) ||
          LoadFile(WithExtension(fileName, ".JPEG"), bitmap);
@@ -87,11 +85,21 @@ void DogDrawBitmapFile(std::string_view fileName, int32_t x, int32_t y, uint8_t 
   if (!view) return;
   platform::TBitmap bitmap;
   if (!DogLoadPicture(fileName, bitmap) || bitmap.Empty()) return;
-  if (transparent) {
-    bitmap.SetTransparentColor(bitmap.Pixel(0, bitmap.Height() - 1));
-    bitmap.SetTransparent(true);
-  }
+  if (transparent) MakeTransparent(bitmap);
   view->DrawBitmap(bitmap, x, y);
+}
+
+void DogDrawBitmapFileSized(std::string_view fileName, int32_t x, int32_t y, int32_t width, int32_t height,
+                            uint8_t transparent) {
+  TKGRView* view = GR();
+  if (!view || width <= 0 || height <= 0) return;
+  platform::TBitmap bitmap;
+  if (!DogLoadPicture(fileName, bitmap) || bitmap.Empty()) return;
+  platform::TBitmap sized(width, height);
+  sized.Canvas().StretchDraw(platform::TRect{0, 0, width, height}, bitmap);
+  // The stretched copy's own corner pixel: the source's colour may have blended away.
+  if (transparent) MakeTransparent(sized);
+  view->DrawBitmap(sized, x, y);
 }
 
 void DogGetBitmapSize(std::string_view fileName, int32_t& width, int32_t& height) {
@@ -104,7 +112,7 @@ void DogGetBitmapSize(std::string_view fileName, int32_t& width, int32_t& height
   }
 }
 
-void DogSaveBitmapRect(std::string_view fileName, int32_t left, int32_t top, int32_t right, int32_t bottom,
+void DogSaveBufferRect(std::string_view fileName, int32_t left, int32_t top, int32_t right, int32_t bottom,
                        TWMFBITMAP& buffer) {
   const int64_t w = int64_t{right} - left + 1, h = int64_t{bottom} - top + 1;
   if (w <= 0 || h <= 0 || w > 65535 || h > 65535)

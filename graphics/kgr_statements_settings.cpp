@@ -346,7 +346,7 @@ void ClipArea() {
 void SaveWind() {
   TPictureRect r;
   if (!PictureRect(r)) return;
-  DogSaveBitmapRect(r.fileName, r.left, r.top, r.right, r.bottom, G().BackBuffer());
+  DogSaveBufferRect(r.fileName, r.left, r.top, r.right, r.bottom, G().BackBuffer());
 }
 
 void RestWind() {

@@ -136,7 +136,7 @@ TEST_F(KgrPictures, MissingPictureDrawsNothingAndIsNoError) {
 TEST_F(KgrPictures, PicturesAreFoundWithTheJpegExtensionsToo) {
   view->PixelFillRect(0, 0, 5, 3, 0x00FFFFFF);
   const std::string bmp = File("shot.bmp");
-  DogSaveBitmapRect(bmp, 0, 0, 5, 3, view->BackBuffer());
+  DogSaveBufferRect(bmp, 0, 0, 5, 3, view->BackBuffer());
   // A JPEG under the name with ".JPG" stands in for a missing picture file.
   platform::TBitmap b;
   ASSERT_TRUE(b.LoadFromFile(bmp));
@@ -147,15 +147,33 @@ TEST_F(KgrPictures, PicturesAreFoundWithTheJpegExtensionsToo) {
   EXPECT_EQ(h, 4);
 }
 
+TEST_F(KgrPictures, SizedDrawStretchesThePictureToTheAskedSize) {
+  view->PixelFillRect(0, 0, 5, 3, 0x000000FF);
+  const std::string file = File("small.bmp");
+  DogSaveBufferRect(file, 0, 0, 5, 3, view->BackBuffer());  // 6 x 4
+  view->ClearView();
+  const platform::TBitmap& b = view->BackBuffer().Bitmap();
+  const platform::TColor back = b.Pixel(300, 300);
+  DogDrawBitmapFileSized(file, 100, 50, 12, 8, 0);
+  EXPECT_EQ(b.Pixel(100, 50), platform::TColor{0x000000FF});
+  EXPECT_EQ(b.Pixel(111, 57), platform::TColor{0x000000FF});
+  EXPECT_EQ(b.Pixel(112, 57), back);
+  EXPECT_EQ(b.Pixel(111, 58), back);
+  // No size, or no picture: nothing drawn.
+  DogDrawBitmapFileSized(file, 200, 50, 0, 8, 0);
+  DogDrawBitmapFileSized(File("none.bmp"), 200, 50, 12, 8, 0);
+  EXPECT_EQ(b.Pixel(200, 50), back);
+}
+
 TEST_F(KgrPictures, SavingFailsLoudly) {
-  EXPECT_THROW(DogSaveBitmapRect(File("no/such/folder/x.bmp"), 0, 0, 5, 5, view->BackBuffer()), DogFileError);
-  EXPECT_THROW(DogSaveBitmapRect(File("x.bmp"), 5, 0, 4, 5, view->BackBuffer()), DogFileError);
+  EXPECT_THROW(DogSaveBufferRect(File("no/such/folder/x.bmp"), 0, 0, 5, 5, view->BackBuffer()), DogFileError);
+  EXPECT_THROW(DogSaveBufferRect(File("x.bmp"), 5, 0, 4, 5, view->BackBuffer()), DogFileError);
 }
 
 TEST_F(KgrPictures, PixelsOutsideTheBufferComeOutBlack) {
   view->PixelFillRect(0, 0, 799, 599, 0x00FFFFFF);
   const std::string file = File("edge.bmp");
-  DogSaveBitmapRect(file, -2, -1, 1, 0, view->BackBuffer());
+  DogSaveBufferRect(file, -2, -1, 1, 0, view->BackBuffer());
   platform::TBitmap b;
   ASSERT_TRUE(DogLoadPicture(file, b));
   ASSERT_EQ(b.Width(), 4);
