@@ -21,9 +21,14 @@
 namespace kv::platform {
 
 bool DisplayPresent() {
-  EnsureApplication();
-  const QString name = QGuiApplication::platformName();
-  return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+  // The platform is chosen once, when the application is made; every pump of a running
+  // program asks.
+  static const bool present = [] {
+    EnsureApplication();
+    const QString name = QGuiApplication::platformName();
+    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+  }();
+  return present;
 }
 
 namespace {

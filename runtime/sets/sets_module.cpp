@@ -126,14 +126,21 @@ bool ReadValueCell(TSetsStores& stores, int32_t setId, int64_t index, TOperandCe
   SetHeap& heap = *stores.Sets;
   const TSetDesc* d = heap.FindSet(setId);
   if (!d || index < 1 || index > d->Count) return false;
-  std::vector<uint8_t> element(std::max<size_t>(d->ElemSize, sizeof out), 0);
+  // Elements are cells; a set of wider elements reads through a buffer of their size.
+  uint8_t cell[64] = {};
+  std::vector<uint8_t> wide;
+  uint8_t* element = cell;
+  if (d->ElemSize > sizeof cell) {
+    wide.assign(d->ElemSize, 0);
+    element = wide.data();
+  }
   const uint8_t saved = ErrorByte;
   ErrorByte = 0;
-  heap.GetElement(setId, static_cast<uint16_t>(index), element.data());
+  heap.GetElement(setId, static_cast<uint16_t>(index), element);
   const bool ok = ErrorByte == 0;
   ErrorByte = saved;
   if (!ok) return false;
-  std::memcpy(&out, element.data(), sizeof out);
+  std::memcpy(&out, element, sizeof out);
   if (IsPoolTag(out.Tag)) {
     std::string text;
     if (!SetsPoolGet(stores, SetsPoolFor(setId), static_cast<uint16_t>(out.Word(0)), text)) return false;
