@@ -1,14 +1,83 @@
 #include "launcher/form_x.h"
 
+#include "core/long_string.h"
+#include "launcher/qel_binding.h"
+#include "launcher/root_class.h"
+#include "platform/ansi_text.h"
+#include "platform/message_box.h"
+
 namespace kv::launcher {
 
 namespace {
 constexpr char kMessageLabel[] = "Message";
 constexpr char kWinLabel[] = "Win";
+// "Класс верхнего объекта должен быть InitW"
+constexpr char kNotInitW[] =
+    "\xCA\xEB\xE0\xF1\xF1 \xE2\xE5\xF0\xF5\xED\xE5\xE3\xEE \xEE\xE1\xFA\xE5\xEA\xF2\xE0 "
+    "\xE4\xEE\xEB\xE6\xE5\xED \xE1\xFB\xF2\xFC InitW";
+// "Ошибка в определение структур KavroX - NumMessage"
+constexpr char kNoMessageStruct[] =
+    "\xCE\xF8\xE8\xE1\xEA\xE0 \xE2 \xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xE8\xE5 "
+    "\xF1\xF2\xF0\xF3\xEA\xF2\xF3\xF0 KavroX - NumMessage";
+
+void RootChanged(void* form, const char* name) {
+  try {
+    static_cast<TFormX*>(form)->PropertyChanged(name ? name : "");
+  } catch (...) {
+    // Nothing goes back into the run-time's assignment.
+  }
+}
+
 }  // namespace
+
+TBuildRunTime LoadedBuildRunTime() {
+  using FSpec = void (*)(PLongStr);
+  using FEnd = uint8_t (*)();
+  const auto call = QelBinding().EntryAs<FSpec>("KX_CallMethod");
+  const auto end = QelBinding().EntryAs<FEnd>("KV_GetEndWork");
+  TBuildRunTime rt;
+  rt.CallMethod = [call](const std::string& spec) {
+    LongString s(spec);
+    if (call) call(s.get());
+  };
+  rt.EndWork = [end] { return end && end() != 0; };
+  rt.RootClass = [] { return RootClass(LoadedClassTable()); };
+  return rt;
+}
 
 TFormX::TFormX(TStructAccess& access, TEventMethod eventMethod)
     : access_(access), events_(*this, access, std::move(eventMethod)) {}
+
+bool TFormX::BuildWindows(const std::string& programFile, const TBuildRunTime& rt) {
+  try {
+    rt.CallMethod(programFile + ":InitW");
+  } catch (...) {
+    return false;
+  }
+  if (!Running || !rt.EndWork()) return false;
+  Root = rt.RootClass();
+  std::string libraryName;
+  if (Root) {
+    // The library of a class is the first name of its record: the class's own name.
+    PHeapStr name = Root->ClassName();
+    libraryName = name ? std::string(HeapStrView(name)) : std::string();
+  }
+  if (!platform::AnsiSameText(libraryName, "INITW")) {
+    platform::MessageBox(kNotInitW, "", platform::MB_OKCANCEL | platform::MB_ICONERROR);
+    Root = nullptr;
+    return false;
+  }
+  try {
+    Root->SetChangeCallback(&RootChanged, this);
+    int32_t number = 0;
+    if (!ReadRootProperty(RootPropertyLookup(Root), "NumMessage", "NMessage", number)) return false;
+    MessageStruct = number;
+    return true;
+  } catch (...) {
+    platform::MessageBox(kNoMessageStruct, "", platform::MB_OKCANCEL | platform::MB_ICONERROR);
+    return false;
+  }
+}
 
 void TFormX::PropertyChanged(std::string_view name) {
   if (name != "MessageX" || !Root) return;

@@ -12,6 +12,15 @@
 
 namespace kv::launcher {
 
+// The run-time calls the build makes.
+struct TBuildRunTime {
+  std::function<void(const std::string& spec)> CallMethod;  // KX_CallMethod
+  std::function<bool()> EndWork;                            // KV_GetEndWork non-zero
+  std::function<TAbstractKClass*()> RootClass;
+};
+// Over the launcher's binding; a missing entry does nothing and answers false or null.
+TBuildRunTime LoadedBuildRunTime();
+
 class TFormX : public TFormXAbstract {
  public:
   TFormX(TStructAccess& access, TEventMethod eventMethod);
@@ -21,6 +30,10 @@ class TFormX : public TFormXAbstract {
   TAbstractKClass* Root = nullptr;
   // The window structure (the window object's); 0 while there is no window object.
   int32_t WinStruct = 0;
+
+  // InitW run to its end, the root class checked ("INITW"), its change callback set and the
+  // message structure taken from NumMessage; false when the program cannot be served.
+  virtual bool BuildWindows(const std::string& programFile, const TBuildRunTime& rt);
 
   // The root object's change callback.
   void PropertyChanged(std::string_view name);

@@ -87,9 +87,9 @@ void KavroXStartProgram(const TStartWindows& windows, const TStartRunTime& rt, c
   if (firstText.find_first_not_of(" \t\r\n") != std::string::npos) run.about->Show();
 
   BusyCount() = 0;
-  form.ProgramFileName = programFile;
-  form.SetCaption(kCaptionPrefix + form.ProgramFileName);
-  form.Running = true;
+  form.SetProgramFileName(programFile);
+  form.SetCaption(kCaptionPrefix + programFile);
+  form.SetRunning(true);
   form.SetCursor(crHourGlass);
   if (!form.BuildFromProgram()) {
     rt.StopInterpretator();
@@ -123,16 +123,34 @@ void KavroXStartProgram(const TStartWindows& windows, const TStartRunTime& rt, c
       --BusyCount();
       form.EndProgramAction(false, false);
     }
-    if (form.Running) form.Show();
+    if (form.IsRunning()) form.Show();
     form.AttachRunTimeControls();
     form.SetGraphicPanelResize(true);
   }
-  while (form.Running && form.HandleMessage()) {
+  while (form.IsRunning() && form.HandleMessage()) {
   }
   form.ReleaseRunTimeControls();
   rt.StopInterpretator();
   WriteMainFormGeometry(ProgramIniFileName(programFile), form.Geometry());
   gHost = {};
+}
+
+void KavroXRunApplication(const TStartWindows& windows, const std::function<void(void* window)>& callKavro,
+                          std::string_view folder) {
+  RunWindows run;
+  run.form = windows.MakeMainForm();
+  gMainForm = run.form.get();
+  TLauncherForm& form = *run.form;
+  callKavro(&form);
+  const std::string program = ReadKavroXConfig(folder);
+  form.SetProgramFileName(program);
+  run.about = windows.MakeAboutForm();
+  form.SetRunning(true);
+  form.BuildFromProgram();
+  form.SetCaption(kCaptionPrefix + program);
+  while (form.IsRunning() && form.HandleMessage()) {
+  }
+  form.ReleaseRunTimeControls();
 }
 
 }  // namespace kv::launcher

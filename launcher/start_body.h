@@ -18,8 +18,10 @@ namespace kv::launcher {
 class TLauncherForm {
  public:
   virtual ~TLauncherForm() = default;
-  std::string ProgramFileName;
-  bool Running = false;
+  // The message loop goes on while the form runs.
+  virtual bool IsRunning() const = 0;
+  virtual void SetRunning(bool value) = 0;
+  virtual void SetProgramFileName(const std::string& name) = 0;
   // Lends the run-time's view and text panel to the window; false when that failed.
   virtual bool AttachRunTimeControls() = 0;
   // Builders made, InitW run, the window structures read; false when the program's
@@ -84,6 +86,12 @@ struct TStartWindows {
 // Runs the program to the end of its window. The start text is accepted and not used.
 void KavroXStartProgram(const TStartWindows& windows, const TStartRunTime& rt, const std::string& programFile,
                         std::string_view startText, const THostWords& host, const void* image, int32_t size);
+
+// KavroXRun: a main form for the program that KavroX.cfg in `folder` names (a missing file ends
+// the process), the run-time told of the window (`callKavro`), the form built and run until it
+// closes. Nothing else is started: the build loads the program.
+void KavroXRunApplication(const TStartWindows& windows, const std::function<void(void* window)>& callKavro,
+                          std::string_view folder);
 
 // The main form of the running start, null outside one.
 TLauncherForm* CurrentMainForm();

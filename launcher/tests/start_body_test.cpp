@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "launcher/parent_obj.h"
+#include "platform/library.h"
 #include "runtime/model/class_model.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,6 +23,10 @@ struct Log {
 
 struct FakeForm : TLauncherForm {
   explicit FakeForm(Log& l) : log(l) {}
+  bool IsRunning() const override { return Running; }
+  void SetRunning(bool v) override { Running = v; }
+  void SetProgramFileName(const std::string&) override {}
+  bool Running = false;
   bool AttachRunTimeControls() override {
     log.Add("attach");
     return true;
@@ -77,7 +82,7 @@ struct Start : ::testing::Test {
     rt.LoadModel = [this](const std::string&) { log.Add("model"); };
     rt.EventMethod = [this](const std::string& r) {
       log.Add("routine " + r + " busy " + std::to_string(BusyCount()));
-      if (startCloses) CurrentMainForm()->Running = false;
+      if (startCloses) CurrentMainForm()->SetRunning(false);
       if (startThrows) throw std::runtime_error("START failed");
     };
     rt.StopInterpretator = [this] { log.Add("stop"); };
@@ -173,3 +178,23 @@ TEST(StartRunTime, SaysWhichEntriesAreMissing) {
 
 }  // namespace
 }  // namespace kv::launcher
+
+#ifdef KV_KAVROX3_LIBRARY
+namespace kv::launcher {
+namespace {
+
+TEST(KavroXRunDeathTest, WithoutKavroXCfgTheProcessEndsWithAFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::HMODULE x3 = platform::LoadLibrary(KV_KAVROX3_LIBRARY);
+        const auto run = reinterpret_cast<void (*)()>(platform::GetProcAddress(x3, "KavroXRun"));
+        if (run) run();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "KavroX.cfg");
+}
+
+}  // namespace
+}  // namespace kv::launcher
+#endif

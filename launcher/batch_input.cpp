@@ -1,0 +1,45 @@
+#include "launcher/batch_input.h"
+
+#include <cstdio>
+
+#include "platform/application.h"
+#include "platform/scripted_input.h"
+
+namespace kv::launcher {
+
+const std::string& TBatchInput::GiveUpNote() {
+  static const std::string note = "kavrox: the program kept its window open after the close request; run ended\n";
+  return note;
+}
+
+TBatchInput::TStep TBatchInput::Step(platform::TForm& form, platform::TCanvasControl* view) {
+  platform::ProcessMessages();
+  if (std::optional<platform::TInputEvent> ev = platform::NextScriptedInput()) {
+    if (ev->Kind == platform::TInputEvent::ieClick) {
+      if (view) {
+        const unsigned held = ev->Button == platform::mbRight  ? platform::ssRight
+                              : ev->Button == platform::mbMiddle ? platform::ssMiddle
+                                                                  : platform::ssLeft;
+        view->DispatchMouseDown(ev->Button, held, ev->X, ev->Y);
+        view->DispatchMouseUp(ev->Button, 0, ev->X, ev->Y);
+      }
+    } else {
+      form.SendKey(ev->Key, ev->Shift, ev->Char);
+    }
+    platform::ProcessMessages();
+    return TStep::Event;
+  }
+  if (platform::DisplayPresent()) {
+    platform::WaitForEvents(-1);
+    return TStep::Waited;
+  }
+  if (!closeRequested_) {
+    closeRequested_ = true;
+    form.CloseBox();
+    return TStep::CloseRequested;
+  }
+  std::fputs(GiveUpNote().c_str(), stderr);
+  return TStep::GaveUp;
+}
+
+}  // namespace kv::launcher

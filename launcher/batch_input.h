@@ -1,0 +1,30 @@
+#pragma once
+// A form application run by a script instead of a person: the events of KV_KEYS (or a test's
+// responder) go to the main window, clicks onto the graphic view; once the script is used up
+// with no display, the window gets one close request, and a program that keeps it open after
+// that is ended with a note on standard error.
+#include <string>
+
+#include "platform/canvas_control.h"
+#include "platform/form.h"
+
+namespace kv::launcher {
+
+class TBatchInput {
+ public:
+  enum class TStep {
+    Event,           // a scripted event was delivered
+    Waited,          // window events were handled (a display is there)
+    CloseRequested,  // the script is used up: the close box was pressed
+    GaveUp,          // the window stayed open after the close request
+  };
+  // One round of the message loop over `form`, with clicks for `view` (may be null).
+  TStep Step(platform::TForm& form, platform::TCanvasControl* view);
+  // The note written when the run gives up.
+  static const std::string& GiveUpNote();
+
+ private:
+  bool closeRequested_ = false;
+};
+
+}  // namespace kv::launcher

@@ -1,0 +1,250 @@
+#include "launcher/main_form.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/file_names.h"
+#include "launcher/qel_binding.h"
+#include "launcher/root_class.h"
+#include "platform/application.h"
+#include "platform/paths.h"
+#include "platform/popup_menu.h"
+#include "platform/process.h"
+
+namespace kv::launcher {
+
+namespace {
+
+constexpr int kStatusHeight = 19;
+constexpr char kMessageLabel[] = "Message";
+
+}  // namespace
+
+struct TfrmKavroX::TGraphMouse {
+  TfrmKavroX* form;
+  void operator()(platform::TMouseButton b, unsigned s, int x, int y) const {
+    if (form->win_) {
+      form->win_->GraphMouseDown(b, s, x, y);
+    } else if (form->runTimeMouseDown_) {
+      form->runTimeMouseDown_(b, s, x, y);
+    }
+  }
+};
+
+// The status line: one simple text over the bottom of the window.
+class TfrmKavroX::TStatusBar : public platform::TCanvasControl {
+ public:
+  std::string text;
+
+ protected:
+  void Paint() override {
+    platform::TCanvas& c = Canvas();
+    c.Brush().color = 0xF0F0F0;
+    c.Brush().style = platform::TBrushStyle::bsSolid;
+    c.FillRect(ClientRect());
+    c.Font() = platform::TFont{};
+    c.TextOut(3, 2, text);
+  }
+};
+
+TRunTimeHost LoadedRunTimeHost() {
+  using FPanel = void (*)(void**, void**, void**);
+  using FWindow = void (*)(void*);
+  const auto panel = QelBinding().EntryAs<FPanel>("GetKavroPanel");
+  const auto window = QelBinding().EntryAs<FWindow>("SetQelForKavroX");
+  TRunTimeHost h;
+  h.GetKavroPanel = [panel](void** v, void** p, void** m) {
+    if (panel) panel(v, p, m);
+  };
+  h.SetQelForKavroX = [window](void* w) {
+    if (window) window(w);
+  };
+  return h;
+}
+
+TMainFormRunTime LoadedMainFormRunTime() {
+  return {LoadedStructFields(), LoadedEventMethod(), LoadedBuildRunTime(), LoadedRunTimeHost()};
+}
+
+TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
+    : TAccessHolder(std::move(rt.Fields)),
+      TFormX(Access, rt.EventMethod),
+      rt_(std::move(rt)),
+      grPanel_(std::make_unique<platform::TCanvasControl>()),
+      status_(std::make_unique<TStatusBar>()) {
+  form_.SetScrollBarsVisible(false, false);
+  form_.SetBounds(0, 0, 789, 400);
+  grPanel_->SetColor(0x808080);
+  grPanel_->SetParentWindow(form_.ScrollBox());
+  status_->SetParentWindow(form_.ScrollBox());
+  LayOut();
+  form_.Events.Resize = [this] { LayOut(); };
+  form_.Events.CloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  form_.Events.Close = [this] { Running = false; };
+  OnBuilderMessage = [this](int32_t a, int32_t o, int32_t i, int32_t t) { OnMessage(a, o, i, t); };
+  ShowAbout = [this] { ShowAboutBox(); };
+  OpenManual = [this] {
+    // The manual is a document: its opener gets the path as one argument, no shell between.
+    if (win_ && !win_->ManualFile().empty())
+      platform::StartProcess({platform::DocumentOpener(), platform::NativePath(win_->ManualFile())});
+  };
+  ShowHelpContents = [this] {
+    if (win_ && !win_->HelpFile().empty())
+      platform::StartProcess({platform::DocumentOpener(), platform::NativePath(win_->HelpFile())});
+  };
+}
+
+TfrmKavroX::~TfrmKavroX() {
+  ReleaseRunTimeControls();
+  win_.reset();
+  status_->SetParentWindow(nullptr);
+  grPanel_->SetParentWindow(nullptr);
+}
+
+platform::TCanvasControl& TfrmKavroX::GraphicPanel() { return *grPanel_; }
+const std::string& TfrmKavroX::StatusText() const { return status_->text; }
+
+void TfrmKavroX::LayOut() {
+  const int w = form_.ClientWidth(), h = form_.ClientHeight();
+  status_->SetBounds(0, h - kStatusHeight, w, kStatusHeight);
+  grPanel_->SetBounds(0, 0, w, std::max(0, h - kStatusHeight));
+  // The run-time's view and text panel fill the graphic panel while its resize is on.
+  if (panelResize_) {
+    if (view_) view_->SetBounds(0, 0, grPanel_->Width(), grPanel_->Height());
+    if (textPanel_) textPanel_->SetBounds(0, 0, grPanel_->Width(), grPanel_->Height());
+  }
+}
+
+bool TfrmKavroX::AttachRunTimeControls() {
+  void *v = nullptr, *p = nullptr, *m = nullptr;
+  if (!view_) {
+    rt_.Host.GetKavroPanel(&v, &p, &m);
+    view_ = static_cast<platform::TCanvasControl*>(v);
+    textPanel_ = static_cast<platform::TCanvasControl*>(p);
+    runTimePopup_.reset(static_cast<platform::TPopupMenu*>(m));
+  }
+  rt_.Host.SetQelForKavroX(&form_);
+  if (!view_) return false;
+  for (platform::TCanvasControl* c : {textPanel_, view_}) {
+    if (!c) continue;
+    c->SetParentWindow(grPanel_->NativeWindow());
+    c->SetBounds(0, 0, grPanel_->Width(), grPanel_->Height());
+  }
+  view_->BringToFront();
+  // The run-time hooks the view's mouse as it sets the view up; clicks go to the window
+  // object first, which hands them on to the run-time's handler.
+  if (!view_->MouseDownHandler.target<TGraphMouse>()) {
+    runTimeMouseDown_ = view_->MouseDownHandler;
+    view_->MouseDownHandler = TGraphMouse{this};
+  }
+  return true;
+}
+
+void TfrmKavroX::ReleaseRunTimeControls() {
+  if (Root) Root->SetChangeCallback(nullptr, nullptr);
+  Root = nullptr;
+  if (view_) {
+    view_->MouseDownHandler = runTimeMouseDown_;
+    view_->SetParentWindow(nullptr);
+  }
+  if (textPanel_) textPanel_->SetParentWindow(nullptr);
+  view_ = textPanel_ = nullptr;
+  runTimeMouseDown_ = nullptr;
+}
+
+bool TfrmKavroX::BuildFromProgram() {
+  if (!BuildWindows(ProgramFileName, rt_.Build)) return false;
+  TWinHost host;
+  host.SetCaption = [this](const std::string& t) { form_.SetCaption(t); };
+  host.SetStatusText = [this](const std::string& t) {
+    status_->text = t;
+    status_->Repaint();
+  };
+  host.ProgramFolder = platform::NativePath(fname::ExtractFilePath(ProgramFileName));
+  win_ = std::make_unique<TParentWin>(
+      *this, Access, rt_.EventMethod,
+      [this](int32_t b, unsigned s, int32_t x, int32_t y) {
+        if (runTimeMouseDown_) runTimeMouseDown_(static_cast<platform::TMouseButton>(b), s, x, y);
+      },
+      host);
+  if (!win_->LoadWin(Root, true, MessageStruct)) return false;
+  WinStruct = win_->WinStruct();
+  return true;
+}
+
+TFormGeometry TfrmKavroX::Geometry() const {
+  return {form_.Left(), form_.Top(), form_.Width(), form_.Height(), controlBarWidth_};
+}
+
+void TfrmKavroX::SetGeometry(const TFormGeometry& g) {
+  form_.SetBounds(g.left, g.top, g.width, g.height);
+  controlBarWidth_ = g.panel3Width;
+  LayOut();
+}
+
+void TfrmKavroX::SetCaption(const std::string& caption) { form_.SetCaption(caption); }
+
+void TfrmKavroX::SetCursor(int cursor) { grPanel_->SetCursor(static_cast<platform::TCursor>(cursor)); }
+
+void TfrmKavroX::BeginProgramAction(bool) {}
+void TfrmKavroX::EndProgramAction(bool, bool) {}
+
+bool TfrmKavroX::HandleMessage() {
+  if (batch_.Step(form_, view_) == TBatchInput::TStep::GaveUp) {
+    Running = false;
+    return false;
+  }
+  return true;
+}
+
+void TfrmKavroX::OnMessage(int32_t action, int32_t owner, int32_t, int32_t) {
+  if (!win_) return;
+  switch (action) {
+    case 1:
+      if (owner == ownGraphWindow) {
+        std::string text;
+        if (Access.GetStr(WinStruct, 1, "Title", text, 1)) win_->SetTitle(text);
+        if (Access.GetStr(WinStruct, 1, "StatusLine", text, 1)) win_->SetStatusLine(text);
+      }
+      break;
+    case 4:
+      ExtensionWindow();
+      break;
+    case 7:
+      win_->ReloadWin(Root, MessageStruct);
+      WinStruct = win_->WinStruct();
+      break;
+    default:
+      break;  // the builders' messages
+  }
+}
+
+void TfrmKavroX::ExtensionWindow() {
+  if (!win_->HasExtensionWindow()) return;
+  std::string name;
+  bool ok = true;
+  Access.ReadStrField(MessageStruct, 1, kMessageLabel, name, ok, "NameWindow");
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  const THostWords& host = HostWords();
+  using FHook = void (*)(void*);
+  const auto hook = reinterpret_cast<FHook>(host.hookProc);
+  const bool hooked = hook && host.hookData;
+  if (hooked) hook(host.hookData);
+  win_->ExtShowWindow(name);
+  if (hooked) hook(&form_);
+  if (!ec) std::filesystem::current_path(folder, ec);
+}
+
+void TfrmKavroX::ShowAboutBox() {
+  TfrmAbout about(TfrmAbout::TKind::AboutBox, [this] { return Root; });
+  try {
+    about.FillFromModel();
+  } catch (...) {
+  }
+  modal_ = &about;
+  about.ShowModal();
+  modal_ = nullptr;
+}
+
+}  // namespace kv::launcher

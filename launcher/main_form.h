@@ -1,0 +1,104 @@
+#pragma once
+// TfrmKavroX, the main window of a form application: the form base over a window with the
+// graphic panel, which holds the run-time's view and text panel, and a status line. The
+// window object (title, status line, graphic-window clicks, extension libraries) is built
+// from the program; the tool bars, menus and panels come with their builders.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "launcher/about_form.h"
+#include "launcher/batch_input.h"
+#include "launcher/form_x.h"
+#include "launcher/parent_win.h"
+#include "launcher/start_body.h"
+#include "platform/canvas_control.h"
+#include "platform/form.h"
+
+namespace kv::launcher {
+
+// The run-time's host interface as the window uses it.
+struct TRunTimeHost {
+  // The run-time's view, text panel and a new pop-up menu of the view (ours to keep); the
+  // view and panel are platform canvas controls.
+  std::function<void(void** view, void** panel, void** menu)> GetKavroPanel;
+  std::function<void(void* window)> SetQelForKavroX;
+};
+// Over the launcher's binding; a missing entry lends nothing.
+TRunTimeHost LoadedRunTimeHost();
+
+// What the window needs of the run-time besides its host interface.
+struct TMainFormRunTime {
+  TStructFields Fields;
+  TEventMethod EventMethod;
+  TBuildRunTime Build;
+  TRunTimeHost Host;
+};
+TMainFormRunTime LoadedMainFormRunTime();
+
+namespace detail {
+// The structure access lives before the form base that refers to it.
+struct TAccessHolder {
+  explicit TAccessHolder(TStructFields f) : Access(std::move(f)) {}
+  TStructAccess Access;
+};
+}  // namespace detail
+
+class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLauncherForm {
+ public:
+  explicit TfrmKavroX(TMainFormRunTime rt);
+  ~TfrmKavroX() override;
+
+  // TLauncherForm
+  bool IsRunning() const override { return Running; }
+  void SetRunning(bool value) override { Running = value; }
+  void SetProgramFileName(const std::string& name) override { ProgramFileName = name; }
+  bool AttachRunTimeControls() override;
+  bool BuildFromProgram() override;
+  void ReleaseRunTimeControls() override;
+  void SetGraphicPanelResize(bool on) override { panelResize_ = on; }
+  TFormGeometry Geometry() const override;
+  void SetGeometry(const TFormGeometry& g) override;
+  void SetCaption(const std::string& caption) override;
+  void SetCursor(int cursor) override;
+  void Show() override { form_.Show(); }
+  void Hide() override { form_.Hide(); }
+  void BeginProgramAction(bool keepMainPanel) override;
+  void EndProgramAction(bool firstTime, bool keepMainPanel) override;
+  bool HandleMessage() override;
+
+  void ShowMainPanelPage(int32_t) override {}
+
+  platform::TForm& Form() { return form_; }
+  const std::string& StatusText() const;
+  TParentWin* Win() { return win_.get(); }
+  platform::TCanvasControl* RunTimeView() const { return view_; }
+  platform::TCanvasControl& GraphicPanel();
+  // The modal window while one is shown (the about box), for batch runs.
+  TfrmAbout* ModalWindow() const { return modal_; }
+
+ private:
+  class TStatusBar;
+  struct TGraphMouse;
+  void LayOut();
+  void OnMessage(int32_t action, int32_t owner, int32_t index, int32_t tag);
+  void ExtensionWindow();
+  void ShowAboutBox();
+
+  TMainFormRunTime rt_;
+  platform::TForm form_;
+  std::unique_ptr<platform::TCanvasControl> grPanel_;
+  std::unique_ptr<TStatusBar> status_;
+  std::unique_ptr<TParentWin> win_;
+  std::unique_ptr<platform::TPopupMenu> runTimePopup_;
+  platform::TCanvasControl* view_ = nullptr;
+  platform::TCanvasControl* textPanel_ = nullptr;
+  std::function<void(platform::TMouseButton, unsigned, int, int)> runTimeMouseDown_;
+  TBatchInput batch_;
+  TfrmAbout* modal_ = nullptr;
+  bool panelResize_ = false;
+  int controlBarWidth_ = 269;
+};
+
+}  // namespace kv::launcher

@@ -1,0 +1,201 @@
+#include "launcher/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include "launcher/tests/fake_structs.h"
+#include "platform/message_box.h"
+#include "platform/scripted_input.h"
+#include "runtime/model/class_model.h"
+
+namespace kv::launcher {
+namespace {
+
+constexpr int32_t kMessage = 3, kWin = 4;
+
+// A program over test structures: InitW builds nothing, its routines are recorded.
+struct MainForm : ::testing::Test {
+  void SetUp() override {
+    root = new TKClass(nullptr, &table);
+    root->FClassName = HeapStrNew("initw");
+    table.Add(root);
+    root->SetInteger(root->AddProperty("NumMessage", 1), kMessage);
+    root->SetInteger(root->AddProperty("NumStructWin", 1), kWin);
+    root->SetInteger(root->AddProperty("NumExtWin", 1), 0);
+    root->AddProperty("MessageX", 1);
+    root->AddProperty("MessageCount", 1);
+    for (const char* f : {"Title", "StatusLine", "HandlerGr", "HandlerWin"}) s.strs[{kWin, 1, f, 1}] = "";
+    s.strs[{kWin, 1, "Title", 1}] = "Calc";
+    s.strs[{kWin, 1, "StatusLine", 1}] = "Ready";
+    s.strs[{kWin, 1, "HandlerGr", 1}] = "OnGraph";
+    s.strs[{kWin, 1, "HandlerWin", 1}] = "OnWin";
+    for (int i = 1; i <= 2; ++i)
+      for (const char* f : {"Action", "Tag", "Owner", "Button", "Shift", "X", "Y", "Ret"}) s.ints[{kMessage, i, f, 1}] = 0;
+    boxes = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
+      shown.push_back(r.text);
+      return platform::IDOK;
+    });
+    BusyCount() = 0;
+  }
+  void TearDown() override {
+    form.reset();
+    platform::SetMessageBoxResponder(boxes);
+    platform::SetScriptedInput("");
+    table.DestroyAll();
+  }
+  TMainFormRunTime RunTime() {
+    TMainFormRunTime rt;
+    rt.Fields = s.Fields();
+    rt.EventMethod = [this](std::string_view r) {
+      routines.emplace_back(r);
+      if (r == "OnWin") s.ints[{kMessage, 1, "Ret", 1}] = closeAnswer;
+    };
+    rt.Build.CallMethod = [this](const std::string& spec) { routines.push_back(spec); };
+    rt.Build.EndWork = [] { return true; };
+    rt.Build.RootClass = [this] { return static_cast<TAbstractKClass*>(root); };
+    rt.Host.GetKavroPanel = [this](void** v, void** p, void** m) {
+      *v = &view;
+      *p = &panel;
+      *m = nullptr;
+    };
+    rt.Host.SetQelForKavroX = [this](void* w) { hostWindow = w; };
+    return rt;
+  }
+  TfrmKavroX& Built() {
+    form = std::make_unique<TfrmKavroX>(RunTime());
+    form->SetProgramFileName("/tmp/calc");
+    EXPECT_TRUE(form->AttachRunTimeControls());
+    // The run-time hooks its view as it starts.
+    view.MouseDownHandler = [this](platform::TMouseButton, unsigned, int x, int y) {
+      runTimeClicks.push_back(x * 1000 + y);
+    };
+    EXPECT_TRUE(form->BuildFromProgram());
+    form->SetGraphicPanelResize(true);
+    EXPECT_TRUE(form->AttachRunTimeControls());
+    return *form;
+  }
+  int32_t Msg(const char* f) { return s.ints[{kMessage, 1, f, 1}]; }
+
+  FakeStructs s;
+  TClassTable table;
+  TKClass* root = nullptr;
+  platform::TCanvasControl view, panel;
+  std::unique_ptr<TfrmKavroX> form;
+  std::vector<std::string> routines, shown;
+  std::vector<int> runTimeClicks;
+  void* hostWindow = nullptr;
+  int32_t closeAnswer = 1;
+  platform::MessageBoxResponder boxes;
+};
+
+TEST_F(MainForm, BuildsFromTheProgramAndHostsTheRunTimeView) {
+  TfrmKavroX& f = Built();
+  EXPECT_EQ(routines, std::vector<std::string>{"/tmp/calc:InitW"});
+  EXPECT_EQ(f.MessageStruct, kMessage);
+  EXPECT_EQ(f.Form().Caption(), "Calc");
+  EXPECT_EQ(f.StatusText(), "Ready");
+  EXPECT_EQ(hostWindow, &f.Form());
+  EXPECT_EQ(view.ParentWindow(), f.GraphicPanel().NativeWindow());
+  // The view follows the graphic panel, which leaves the status line below it.
+  f.SetGeometry({10, 20, 600, 300, 100});
+  EXPECT_EQ(view.Width(), 600);
+  EXPECT_EQ(view.Height(), f.GraphicPanel().Height());
+  EXPECT_LT(view.Height(), 300);
+  EXPECT_EQ(f.Geometry(), (TFormGeometry{10, 20, 600, 300, 100}));
+  // The root object's changes reach the form: a message batch sets the title anew.
+  s.strs[{kWin, 1, "Title", 1}] = "Calc 2";
+  s.ints[{kMessage, 1, "Action", 1}] = 1;
+  s.ints[{kMessage, 1, "Owner", 1}] = ownGraphWindow;
+  root->SetIntegerByName("MessageCount", 1);
+  root->SetIntegerByName("MessageX", 1);
+  EXPECT_EQ(f.Form().Caption(), "Calc 2");
+  EXPECT_EQ(root->GetIntegerByName("MessageX", -1), 0);
+}
+
+TEST_F(MainForm, AClickOnTheViewRunsHandlerGrThenTheRunTimeSeesIt) {
+  Built();
+  view.DispatchMouseDown(platform::mbLeft, platform::ssLeft, 40, 30);
+  EXPECT_EQ(routines.back(), "OnGraph");
+  EXPECT_EQ(Msg("Action"), actMouseDown);
+  EXPECT_EQ(Msg("Owner"), ownGraphWindow);
+  EXPECT_EQ(Msg("X"), 40);
+  EXPECT_EQ(Msg("Y"), 30);
+  EXPECT_EQ(runTimeClicks, std::vector<int>{40030});
+  // The run-time gets its own handler back with the view.
+  form->ReleaseRunTimeControls();
+  view.DispatchMouseDown(platform::mbLeft, platform::ssLeft, 1, 2);
+  EXPECT_EQ(runTimeClicks.back(), 1002);
+  EXPECT_EQ(view.ParentWindow(), nullptr);
+}
+
+TEST_F(MainForm, TheBuildRefusesARootOfAnotherLibraryOrWithoutNumMessage) {
+  HeapStrFree(root->FClassName);
+  root->FClassName = HeapStrNew("Calc");
+  form = std::make_unique<TfrmKavroX>(RunTime());
+  EXPECT_FALSE(form->BuildFromProgram());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("InitW"), std::string::npos);
+
+  HeapStrFree(root->FClassName);
+  root->FClassName = HeapStrNew("INITW");
+  root->DeleteProperty(root->FindProperty("NumMessage"));
+  form = std::make_unique<TfrmKavroX>(RunTime());
+  EXPECT_FALSE(form->BuildFromProgram());
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[1].find("NumMessage"), std::string::npos);
+  // The alias serves as well.
+  root->SetInteger(root->AddProperty("NMessage", 1), kMessage);
+  form = std::make_unique<TfrmKavroX>(RunTime());
+  EXPECT_TRUE(form->BuildFromProgram());
+}
+
+TEST_F(MainForm, AnInitWThatDoesNotEndOrClosesTheFormBuildsNothing) {
+  TMainFormRunTime rt = RunTime();
+  rt.Build.EndWork = [] { return false; };
+  form = std::make_unique<TfrmKavroX>(rt);
+  EXPECT_FALSE(form->BuildFromProgram());
+  rt = RunTime();
+  rt.Build.CallMethod = [this](const std::string&) { form->SetRunning(false); };
+  form = std::make_unique<TfrmKavroX>(rt);
+  EXPECT_FALSE(form->BuildFromProgram());
+  rt.Build.CallMethod = [](const std::string&) { throw std::runtime_error("InitW"); };
+  form = std::make_unique<TfrmKavroX>(rt);
+  EXPECT_FALSE(form->BuildFromProgram());
+  EXPECT_TRUE(shown.empty());
+}
+
+// A run nobody watches: the script's click lands on the view, then the window is asked to
+// close once; a program that keeps it open is ended with a note.
+TEST_F(MainForm, ABatchRunClicksThenClosesOrGivesUp) {
+  TfrmKavroX& f = Built();
+  f.Show();
+  platform::SetScriptedInput("{Click 40 30}");
+  EXPECT_TRUE(f.HandleMessage());
+  EXPECT_EQ(routines.back(), "OnGraph");
+  EXPECT_EQ(Msg("X"), 40);
+  EXPECT_TRUE(f.HandleMessage());  // the close request
+  EXPECT_EQ(routines.back(), "OnWin");
+  EXPECT_EQ(Msg("Action"), actCloseQuery);
+  EXPECT_FALSE(f.IsRunning());
+
+  closeAnswer = 0;
+  TfrmKavroX& g = Built();
+  g.Show();
+  EXPECT_TRUE(g.HandleMessage());
+  EXPECT_TRUE(g.IsRunning());  // Ret 0 keeps it open
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(g.HandleMessage());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), TBatchInput::GiveUpNote());
+  EXPECT_FALSE(g.IsRunning());
+}
+
+TEST_F(MainForm, CommandSeventyThreeShowsTheAboutBoxFromTheModel) {
+  TfrmKavroX& f = Built();
+  root->SetString(root->AddProperty("ABOUTTEXT1", 0), "Calc 1.0");
+  int32_t code = 73;
+  f.DoCommand(nullptr, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(f.ModalWindow(), nullptr);  // shown and gone
+}
+
+}  // namespace
+}  // namespace kv::launcher
