@@ -69,16 +69,20 @@ void LeaveFramesAbove(int32_t depth) {
 // Runs the entered subroutine until it returns to the level it was entered at, then leaves
 // every frame above `depth`, also when the run ended by an exception (its pending i/o error
 // goes with it).
-void RunAndLeave(int32_t depth) {
+// True when the routine ran to its end (the loop left with the end-of-work flag set).
+bool RunAndLeave(int32_t depth) {
+  bool ended = false;
   try {
     Variables.RunBaseLevel = Variables.CallDepth;
     EndOfWork = 0;
     QelMainLoop();
+    ended = EndOfWork != 0;
   } catch (...) {
     IoErrorPending = false;
   }
   EndOfWork = 0;
   LeaveFramesAbove(depth);
+  return ended;
 }
 
 // The nested call of QelRunSubByName and of the standalone runs; the name is on the bus.
@@ -152,6 +156,7 @@ void RunStandalone(std::string_view givenName, void (*setup)()) {
 }
 
 void CallMethodSpec(std::string_view spec) {
+  EndOfWork = 0;
   std::string file, method;
   if (!SplitRunSpec(spec, file, method)) {
     method = file;
@@ -187,7 +192,8 @@ void CallMethodSpec(std::string_view spec) {
     ApiErrorBox(NoMethodNameText());
     return;
   }
-  RunModelMethod(method, true);
+  // The caller learns from the end-of-work flag that the method ran to its end.
+  EndOfWork = RunModelMethod(method, true) ? 1 : 0;
 }
 
 void EventMethod(std::string_view spec) {
@@ -231,20 +237,22 @@ bool CallMethodFromBus(std::string_view name) {
   return ErrorByte == 0 && Depth() > depth;
 }
 
-void RunModelMethod(const std::string& method, bool loadProgram) {
+bool RunModelMethod(const std::string& method, bool loadProgram) {
   const int32_t depth = Depth();
   const int32_t base = VariablesCreated ? Variables.RunBaseLevel : 0;
   EndOfWork = 0;
   if (loadProgram) QelLoadProgram();
   if (!RootClass()) {
     ApiErrorBox(ModelNotLoadedText());
-    return;
+    return false;
   }
-  if (CallMethodFromBus(RootMethodSpec(method))) RunAndLeave(depth);
+  bool ended = false;
+  if (CallMethodFromBus(RootMethodSpec(method))) ended = RunAndLeave(depth);
   // A method that is not there has been reported; nothing else runs.
   ErrorByte = 0;
   IoErrorPending = false;
   if (VariablesCreated) Variables.RunBaseLevel = base;
+  return ended;
 }
 
 void QelRunSubByName(std::string_view name) {

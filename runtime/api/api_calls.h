@@ -12,6 +12,7 @@ bool CallMethodFromBus(std::string_view name);
 
 // The method call of KX_CallMethod and KX_EventMethod: the method of the root object (or of
 // the current frame's class) runs to its end; the interrupted call levels are put back.
-void RunModelMethod(const std::string& method, bool loadProgram);
+// True when it ran to its end.
+bool RunModelMethod(const std::string& method, bool loadProgram);
 
 }  // namespace kv

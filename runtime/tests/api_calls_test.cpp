@@ -204,6 +204,7 @@ TEST_F(ApiCallsTest, MethodsAndEventsOfTheLoadedModel) {
   KX_CallMethod(Arg(Path("MODEL.KMD") + ":RUN"));
   EXPECT_TRUE(boxes.empty()) << BoxTexts();
   EXPECT_EQ(Output(), "method\n");
+  EXPECT_EQ(KV_GetEndWork(), 1);  // the method ran to its end
   EXPECT_EQ(Variables.CallDepth, 1);
   KX_EventMethod(Arg("MODEL.KMD:RUN"));
   KX_EventMethodPChar("RUN");
@@ -215,6 +216,8 @@ TEST_F(ApiCallsTest, MethodsAndEventsOfTheLoadedModel) {
   EXPECT_EQ(boxes[0].text, U("Не указано имя метода"));
   KX_CallMethod(Arg(Path("NOPE.KMD") + ":RUN"));
   EXPECT_EQ(boxes.back().text, U("Нет файла модели ") + Path("NOPE.KMD"));
+  KX_CallMethod(Arg("NOSUCH"));
+  EXPECT_EQ(KV_GetEndWork(), 0);  // a method that is not there did not run
 }
 
 TEST_F(ApiCallsTest, StandaloneCallStartsAndStopsTheInterpreterWhenNoProgramRuns) {

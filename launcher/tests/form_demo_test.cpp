@@ -1,0 +1,38 @@
+// The form demo end to end without a display: its program packed into a launcher host, run
+// offscreen with a scripted click, its routines' events written beside the host.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace kv {
+namespace {
+
+std::string RunFormDemo(const std::string& keys, int& status) {
+  test::TempDir dir;
+  const std::filesystem::path log = dir / "run.log";
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + keys + " " + KV_RUN_FORM_DEMO + " " +
+                              KV_BUILD_DIR + " > " + log.string() + " 2>&1";
+  status = std::system(command.c_str());
+  return test::ReadFileBytes(log);
+}
+
+TEST(FormDemo, AClickAndTheCloseRequestReachTheProgramsRoutines) {
+  int status = 0;
+  const std::string output = RunFormDemo("KV_KEYS='{Click 40 30}'", status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  const std::filesystem::path events = std::filesystem::path(KV_BUILD_DIR) / "examples" / "events.txt";
+  EXPECT_NE(output.find("form demo: events written to " + events.string()), std::string::npos) << output;
+  // The click (mouse down, graphic window), then the close query.
+  EXPECT_EQ(test::ReadFileBytes(events), "5 6 0\r\n9 6 0\r\n");
+  // The window's geometry went into the program's ini file.
+  EXPECT_NE(test::ReadFileBytes(events.parent_path() / "formdemo.INI").find("[MainForm]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv
