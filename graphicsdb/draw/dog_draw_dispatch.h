@@ -22,7 +22,7 @@ struct TDogInfoArea {
 };
 
 using TDogRecordDrawer = void (*)(const uint8_t* record, uint8_t mode, int32_t colour);
-using TDogHatchDrawer = void (*)(TDogHatch record, uint8_t mode, int32_t colour);
+using TDogHatchDrawer = bool (*)(TDogHatch record, uint8_t mode, int32_t colour);
 using TDogBitmapDrawer = void (*)(const uint8_t* record, uint8_t mode, int32_t colour, TDogInfoArea* info);
 
 // The drawer of each code (null: the code draws nothing). The geometric records are filled

@@ -25,6 +25,7 @@ struct TDogWalkState {
   uint8_t HatchExists = 0;
   int32_t DrawnCount = 0;
   uint8_t HatchGeneration = 0;  // hatches are generated as they are drawn
+  uint8_t HatchRunning = 1;     // 0: seed hatches are not drawn at all
   std::vector<TDogPendingHatch> PendingHatches;
   // Set around the editor's screen restore: the active set's drawing stops when the mouse
   // leaves this position.

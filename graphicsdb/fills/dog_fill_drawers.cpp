@@ -12,6 +12,7 @@
 #include "graphicsdb/fills/dog_edge_list.h"
 #include "graphicsdb/fills/dog_pattern.h"
 #include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_store.h"
 
@@ -75,7 +76,7 @@ void DogDrawFill(const uint8_t* r, uint8_t mode, int32_t colour) {
   }
 }
 
-void DogDrawStroke(const uint8_t* r, uint8_t mode, int32_t colour) {
+void DogDrawStroke(const uint8_t* r, uint8_t mode, int32_t colour, bool markers) {
   TKGRView* v = GR();
   if (!IsCurrentRecord(r) || ShellOnly() || !v) return;
   const double spacing = D(r, offsetof(TDogStroke, Step));
@@ -110,6 +111,13 @@ void DogDrawStroke(const uint8_t* r, uint8_t mode, int32_t colour) {
   if (step <= 0) return;
   Mode(mode, colour);
   DogSetLineStyle(2);
+  auto active = KcadFunction<TKcadInt32Fn>(TKcadFn::KCADGetActiveCol);
+  const platform::TColor markerColour = static_cast<platform::TColor>(active ? active() : 2);
+  auto marker = [&](double x, double y) {
+    v->SetPenColorRGB(markerColour);
+    DogSetLineStyle(1);
+    v->DrawSquareMarker(x, y);
+  };
   const int64_t y0 = static_cast<int64_t>(cornerY);
   int64_t y = y0 - ((y0 - top) / step) * step;
   if (y > top) y -= step;
@@ -117,13 +125,21 @@ void DogDrawStroke(const uint8_t* r, uint8_t mode, int32_t colour) {
     for (const TDogSpan& span : DogScanLine(list, y)) {
       const double g = kDogGridUnits, yy = static_cast<double>(y);
       const double x1 = static_cast<double>(span.X1), x2 = static_cast<double>(span.X2);
-      DogOutLine(layer, (x1 * c - yy * s) / g, (yy * c + x1 * s) / g, (x2 * c - yy * s) / g, (yy * c + x2 * s) / g);
+      const double ax = (x1 * c - yy * s) / g, ay = (yy * c + x1 * s) / g;
+      const double bx = (x2 * c - yy * s) / g, by = (yy * c + x2 * s) / g;
+      DogOutLine(layer, ax, ay, bx, by);
+      if (markers) {
+        marker(ax, ay);
+        marker(bx, by);
+        DogSetColor(colour);
+        DogSetLineStyle(2);
+      }
     }
   }
 }
 
 void InstallFillDrawers() {
-  DogRecordDrawers[kDogStroke] = DogDrawStroke;
+  DogRecordDrawers[kDogStroke] = [](const uint8_t* r, uint8_t mode, int32_t colour) { DogDrawStroke(r, mode, colour); };
   DogRecordDrawers[kDogFill] = DogDrawFill;
   DogRecordDrawers[kDogStrokeU] = DogDrawStrokeU;
   DogDrawBitmapRecord = DogDrawBitmapRecordImpl;

@@ -9,8 +9,9 @@ namespace kv {
 // mode is XOR.
 void DogDrawFill(const uint8_t* record, uint8_t mode, int32_t colour);
 // Thin lines at the record's angle and spacing, placed by the view window's corner so that
-// neighbouring hatchings line up.
-void DogDrawStroke(const uint8_t* record, uint8_t mode, int32_t colour);
+// neighbouring hatchings line up. With `markers` (the display of a selected hatching) both
+// ends of every line get a grip marker in the editor's colour of selected elements.
+void DogDrawStroke(const uint8_t* record, uint8_t mode, int32_t colour, bool markers = false);
 
 struct TDogInfoArea;
 // The picture of a bitmap record; the info area receives its pixel rectangle.

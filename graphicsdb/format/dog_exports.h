@@ -104,3 +104,14 @@ KV_EXPORT void SetClearFlag(uint8_t flag);
 KV_EXPORT void SetLoopFlag(uint8_t flag);
 KV_EXPORT void SetLoopExitFlag(uint8_t flag);
 KV_EXPORT void SetHatchExistsFlag(uint8_t flag);
+
+// Seed hatches and their cut lists.
+KV_EXPORT kv::TDogBool DrawHatch(kv::TDogHatch hatch, uint8_t mode, int32_t colour);
+KV_EXPORT int32_t quantityHatch();
+KV_EXPORT int32_t getCurHatchNumber();
+KV_EXPORT kv::TDogBool HCuts_KillAll();
+KV_EXPORT void HCuts_Hide(int32_t page, int32_t offset);
+KV_EXPORT void HCuts_Trunc(int32_t page, int32_t offset);
+KV_EXPORT void GenAllHatch();
+KV_EXPORT void GenHatchFromAdr(int32_t page, int32_t offset);
+KV_EXPORT void setMessagesFlag(uint8_t flag);

@@ -128,6 +128,12 @@ void CrossPair(const TCrossItem& i, const TCrossItem& j, std::vector<TPoint>& li
 
 }  // namespace
 
+void CrossSortAlongLine(std::vector<std::pair<double, double>>& points) { SortAlongLine(points); }
+
+void CrossItemPair(const TCrossItem& a, const TCrossItem& b, std::vector<std::pair<double, double>>& out) {
+  CrossPair(a, b, out);
+}
+
 void CrossLineLine(double& x, double& y, Real48 x1, Real48 y1, Real48 x2, Real48 y2, Real48 x3, Real48 y3,
                    Real48 x4, Real48 y4) {
   x = y = 0;

@@ -3,6 +3,7 @@
 // become straight segments and circular arcs, every item is crossed with every other, and
 // each item's end points and crossings are listed in their order along it.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/real48.h"
@@ -19,6 +20,11 @@ struct TCrossItem {
 
 // The items of the records, in order; contour spans only where they touch FindBox.
 std::vector<TCrossItem> CrossItems(const std::vector<TDogAddress>& adrs, bool& interrupted);
+// The crossings of item a with item b that lie on both, appended to `out`.
+void CrossItemPair(const TCrossItem& a, const TCrossItem& b, std::vector<std::pair<double, double>>& out);
+// Points along a segment item from its first: ordered by their distance from it, neighbours
+// within 0.001 merged.
+void CrossSortAlongLine(std::vector<std::pair<double, double>>& points);
 // Appends the points item by item; stops early on an interrupt request.
 void CrossElements(const std::vector<TDogAddress>& adrs, std::vector<TDogCrossPoint>& pts);
 // The crossing of the line through p1, p2 with the line through p3, p4; GeoState 0, 7

@@ -17,6 +17,7 @@ void InstallVezAnnotationStatements();
 void InstallVezLayerStatements();
 void InstallVezFillStatements();
 void InstallVezBitmapStatement();
+void InstallVezHatchStatement();
 // While the module runs, model calls and returns leave their records.
 void VezModelBrackets(bool on);
 

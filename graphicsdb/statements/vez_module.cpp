@@ -9,6 +9,7 @@
 #include "graphics/kgr_view.h"
 #include "graphicsdb/annotations/dog_annotation_drawers.h"
 #include "graphicsdb/fills/dog_fill_drawers.h"
+#include "graphicsdb/hatch/dog_hatch.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/output/dog_output.h"
@@ -159,8 +160,10 @@ void InstallVezModule() {
   InstallVezLayerStatements();
   InstallVezFillStatements();
   InstallVezBitmapStatement();
+  InstallVezHatchStatement();
   InstallAnnotationDrawers();
   InstallFillDrawers();
+  InstallHatchDrawers();
 }
 
 }  // namespace kv

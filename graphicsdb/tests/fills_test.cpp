@@ -18,26 +18,10 @@ using namespace vez;
 
 class Fills : public VezTest {
  protected:
-  // Lines 1..n through the points, closed; numbered 1..n.
-  void Polygon(std::vector<std::pair<double, double>> p) {
-    for (size_t k = 0; k < p.size(); ++k) {
-      const auto a = p[k], b = p[(k + 1) % p.size()];
-      TVezStatement s(vez::kCut);
-      s << WordCell(kN, static_cast<double>(k + 1)) << Pt(a.first, a.second) << Pt(b.first, b.second);
-      ASSERT_EQ(s.Run(), 0);
-    }
-  }
   TVezStatement Bounded(int code, int lines) {
     TVezStatement s(code);
     for (int k = 1; k <= lines; ++k) s << WordCell(vez::kCut, k);
     return s;
-  }
-  // The first record of the code in the root segment becomes the current one.
-  bool SeekCode(uint8_t code) {
-    DogReadPage(0);
-    for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep())
-      if (c == code) return true;
-    return false;
   }
   // The edge list of the fill or stroke record at the position.
   TDogEdgeList Edges(int index) {
@@ -155,6 +139,29 @@ TEST_F(Fills, StrokeThatCannotBeComputedDrawsNothing) {
   view->SetWindow(-1e7, -1e7, 1e7, 1e7);
   drawWithStep(1);
   EXPECT_TRUE(log.items.empty()) << "a window beyond the grid";
+}
+
+TEST_F(Fills, MarkedStrokeHasGripsAtItsLineEndsInTheSelectionColour) {
+  Polygon({{-20, -20}, {20, -20}, {20, 20}, {-20, 20}});
+  TVezStatement s = Bounded(118, 4);
+  s << WordCell(kA, 0) << WordCell(kStep, 10);
+  ASSERT_EQ(s.Run(), 0);
+  const int32_t px = view->WorldToPixelX(-20), py = view->WorldToPixelY(10);
+  auto draw = [&](bool markers) {
+    view->FillViewportIndex(15);
+    ASSERT_TRUE(SeekCode(kDogStroke));
+    DogDrawStroke(DogRecordPtr(), 0, 7, markers);
+  };
+  const platform::TBitmap& b = view->BackBuffer().Bitmap();
+  draw(false);
+  const platform::TColor back = b.Pixel(px, py - 3);
+  draw(true);
+  EXPECT_EQ(b.Pixel(px, py - 3), platform::TColor{2}) << "without the editor";
+  AttachStub();
+  draw(true);
+  EXPECT_EQ(b.Pixel(px, py - 3), platform::TColor{0x00FF00});
+  EXPECT_EQ(b.Pixel(px, py - 2), platform::TColor{0x00FF00}) << "a double square";
+  EXPECT_EQ(b.Pixel(px, py - 5), back);
 }
 
 TEST_F(Fills, FillPaintsTheRegionRowByRow) {

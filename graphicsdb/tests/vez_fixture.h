@@ -100,6 +100,22 @@ class VezTest : public DrawTest {
       if (DogElementCode(c)) out.emplace_back(DogRecordPtr(), DogRecordPtr() + DogRecordLength(Dog.Offset));
     return out;
   }
+  // Lines 1..n through the points, closed; numbered 1..n.
+  void Polygon(std::vector<std::pair<double, double>> p) {
+    for (size_t k = 0; k < p.size(); ++k) {
+      const auto a = p[k], b = p[(k + 1) % p.size()];
+      TVezStatement s(vez::kCut);
+      s << WordCell(vez::kN, static_cast<double>(k + 1)) << Pt(a.first, a.second) << Pt(b.first, b.second);
+      ASSERT_EQ(s.Run(), 0);
+    }
+  }
+  // The first record of the code in the root segment becomes the current one.
+  bool SeekCode(uint8_t code) {
+    DogReadPage(0);
+    for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep())
+      if (c == code) return true;
+    return false;
+  }
   tXBSegmentData* segment = nullptr;
 };
 

@@ -39,6 +39,14 @@ STUB_EXPORT uint8_t KcadSimpleModelMode() { return gSimpleModel; }
 
 STUB_EXPORT void CallMakeUndo() { Log("CallMakeUndo"); }
 STUB_EXPORT void CallUndoPut() { Log("CallUndoPut"); }
+STUB_EXPORT void CallUndoInit() { Log("CallUndoInit"); }
+STUB_EXPORT void CallUndoTrunc(int32_t page, int32_t offset) {
+  char line[64];
+  std::snprintf(line, sizeof line, "CallUndoTrunc %d %d", page, offset);
+  Log(line);
+}
+// The colour of selected elements: green.
+STUB_EXPORT int32_t KCADGetActiveCol() { return 0x00FF00; }
 
 STUB_EXPORT void DogDataDef(int32_t page, int32_t offset, int32_t code, int32_t position, int32_t replace) {
   char line[96];

@@ -1,0 +1,289 @@
+// Seed hatches: the boundary search, HATCH with its cut records, and the cut-list operations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/hatch/dog_hatch.h"
+#include "graphicsdb/hatch/dog_hatch_boundary.h"
+#include "graphicsdb/hatch/dog_hatch_cuts.h"
+#include "graphicsdb/tests/vez_fixture.h"
+
+namespace kv::test {
+namespace {
+
+using namespace vez;
+
+constexpr int kHatch = 123;
+
+struct TCut {
+  TDogAddress Owner;
+  double X1, Y1, X2, Y2;
+  uint8_t Colour;
+};
+
+class Hatches : public VezTest {
+ protected:
+  void TearDown() override {
+    DogWalk.HatchGeneration = 0;
+    DogHatchCuts = {};
+    VezTest::TearDown();
+  }
+  int HatchAt(double x, double y, double step, double degrees) {
+    TVezStatement s(kHatch);
+    s << Pt(x, y) << WordCell(kStep, step) << WordCell(kA, degrees);
+    return s.Run();
+  }
+  void Circle(double x, double y, double r) {
+    TVezStatement s(kCrk);
+    s << Pt(x, y) << NumCell(r);
+    ASSERT_EQ(s.Run(), 0);
+  }
+  std::vector<TDogAddress> HatchRecords() {
+    std::vector<TDogAddress> out;
+    DogReadPage(0);
+    for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep())
+      if (c == kDogHatch) out.push_back({Dog.CurrentPage, Dog.Offset});
+    return out;
+  }
+  uint8_t Success(const TDogAddress& at) {
+    EXPECT_TRUE(DogSetPointer(at.Page, at.Offset));
+    return DogRecordPtr()[offsetof(TDogHatch, Generated)];
+  }
+  std::vector<TCut> Cuts() {
+    std::vector<TCut> out;
+    DogReadPage(0);
+    for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep()) {
+      if (c != kDogHatchLine) continue;
+      TDogHatchLine l;
+      std::memcpy(&l, DogRecordPtr(), sizeof l);
+      out.push_back({{l.OwnerPage, l.OwnerOffset}, Real48Decode(l.X1), Real48Decode(l.Y1), Real48Decode(l.X2),
+                     Real48Decode(l.Y2), l.Color});
+    }
+    return out;
+  }
+  size_t CutsOf(const TDogAddress& h) {
+    size_t n = 0;
+    for (const TCut& c : Cuts()) n += c.Owner.Page == h.Page && c.Owner.Offset == h.Offset;
+    return n;
+  }
+  std::vector<TDogBoundaryPiece> Boundary(double x, double y, TDogHatchSearchInfo* info = nullptr, bool* ok = nullptr) {
+    std::vector<TDogBoundaryPiece> b;
+    const bool found = HatchFindBoundary(b, x, y, info);
+    if (ok) *ok = found;
+    return b;
+  }
+};
+
+TEST_F(Hatches, HatchInARectangleStoresItsLinesBehindTheSegment) {
+  Polygon({{0, 0}, {10, 0}, {10, 8}, {0, 8}});
+  view->SetPenColorIndex(3);
+  ASSERT_EQ(HatchAt(5, 5, 1, 0), 0);
+  const std::vector<TDogAddress> hatches = HatchRecords();
+  ASSERT_EQ(hatches.size(), 1u);
+  EXPECT_EQ(Success(hatches[0]), 1);
+  EXPECT_EQ(Recorded().back(), "hatch p[x(5), y(5)], step 1, a(0)");
+  const std::vector<TCut> cuts = Cuts();
+  // Rows 1 apart from the top side to the bottom side.
+  ASSERT_EQ(cuts.size(), 9u);
+  for (size_t k = 0; k < cuts.size(); ++k) {
+    const TCut& c = cuts[k];
+    EXPECT_EQ(c.Owner.Page, hatches[0].Page);
+    EXPECT_EQ(c.Owner.Offset, hatches[0].Offset);
+    EXPECT_EQ(c.Colour, 3);
+    EXPECT_NEAR(std::fabs(c.X2 - c.X1), 10, 1e-6);
+    EXPECT_NEAR(c.Y1, 8.0 - static_cast<double>(k), 1e-6);
+    EXPECT_NEAR(c.Y2, c.Y1, 1e-9);
+  }
+
+  // An RGB colour (254) draws the lines but stores none.
+  view->SetPenColorRGB(0x123456);
+  ASSERT_EQ(HatchAt(5, 5, 0.05, 30), 0);
+  ASSERT_EQ(HatchRecords().size(), 2u);
+  EXPECT_EQ(Success(HatchRecords()[1]), 1);
+  EXPECT_EQ(Cuts().size(), 9u);
+  EXPECT_EQ(Recorded().back(), "hatch p[x(5), y(5)], step 0.1, a(30)") << "a step below 0.1 is 0.1";
+}
+
+TEST_F(Hatches, FailingHatchesKeepTheirRecordWithoutSuccess) {
+  Polygon({{0, 0}, {10, 0}, {10, 8}, {0, 8}});
+  view->SetPenColorIndex(3);
+  EXPECT_EQ(HatchAt(50, 30, 1, 0), 129) << "the seed lies in no closed region";
+  TVezStatement wrong(kHatch);
+  wrong << StrCell("x");
+  EXPECT_EQ(wrong.Run(), 1);
+  TVezStatement noPoint(kHatch);
+  noPoint << WordCell(kStep, 2);
+  EXPECT_EQ(noPoint.Run(), 0);
+  const std::vector<TDogAddress> hatches = HatchRecords();
+  ASSERT_EQ(hatches.size(), 3u);
+  for (const TDogAddress& h : hatches) EXPECT_EQ(Success(h), 0);
+  EXPECT_TRUE(Cuts().empty());
+  EXPECT_EQ(Recorded().size(), 5u) << "only the lines and the hatch with a point are recorded";
+}
+
+TEST_F(Hatches, NestedCirclesGiveARegionWithAnIsland) {
+  Circle(0, 0, 10);
+  Circle(0, 0, 3);
+  TDogHatchSearchInfo info;
+  bool ok = false;
+  const std::vector<TDogBoundaryPiece> b = Boundary(6, 0.5, &info, &ok);
+  ASSERT_TRUE(ok);
+  int outer = 0, inner = 0;
+  for (const TDogBoundaryPiece& p : b) {
+    const double r1 = std::hypot(p.X1, p.Y1), r2 = std::hypot(p.X2, p.Y2);
+    if (std::fabs(r1 - 10) < 1e-3 && std::fabs(r2 - 10) < 1e-3) ++outer;
+    else if (std::fabs(r1 - 3) < 1e-3 && std::fabs(r2 - 3) < 1e-3) ++inner;
+    else ADD_FAILURE() << "a piece on neither circle: " << p.X1 << "," << p.Y1 << " " << p.X2 << "," << p.Y2;
+  }
+  EXPECT_GT(outer, 8);
+  EXPECT_GT(inner, 4);
+  // The box around the seed reaches x = -4 only: the rest of the outer circle came from the
+  // box to the left.
+  double leftmost = 0;
+  for (const TDogBoundaryPiece& p : b) leftmost = std::min({leftmost, p.X1, p.X2});
+  EXPECT_LT(leftmost, -9.9);
+  EXPECT_GE(info.Boxes, 2);
+  // Chords of half a pixel at most: the view shows 2 pixels a unit.
+  for (const TDogBoundaryPiece& p : b) {
+    const double mx = (p.X1 + p.X2) / 2, my = (p.Y1 + p.Y2) / 2, r = std::hypot(p.X1, p.Y1);
+    EXPECT_LT((r - std::hypot(mx, my)) * view->scaleX, 0.5);
+  }
+
+  // A seed inside the island hatches the island.
+  const std::vector<TDogBoundaryPiece> island = Boundary(1, 0, nullptr, &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_FALSE(island.empty());
+  for (const TDogBoundaryPiece& p : island) EXPECT_NEAR(std::hypot(p.X1, p.Y1), 3, 1e-3);
+}
+
+TEST_F(Hatches, ARegionLongerThanTheBoxContinuesBoxByBox) {
+  Polygon({{0, 0}, {100, 0}, {100, 10}, {0, 10}});
+  TDogHatchSearchInfo info;
+  bool ok = false;
+  const std::vector<TDogBoundaryPiece> b = Boundary(5, 5, &info, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_GE(info.Boxes, 4);
+  double bottom = 0, top = 0, sides = 0;
+  for (const TDogBoundaryPiece& p : b) {
+    const double len = std::hypot(p.X2 - p.X1, p.Y2 - p.Y1);
+    if (std::fabs(p.Y1) < 1e-6 && std::fabs(p.Y2) < 1e-6) bottom += len;
+    else if (std::fabs(p.Y1 - 10) < 1e-6 && std::fabs(p.Y2 - 10) < 1e-6) top += len;
+    else if (std::fabs(p.X1 - p.X2) < 1e-6 && (std::fabs(p.X1) < 1e-6 || std::fabs(p.X1 - 100) < 1e-6)) sides += len;
+    else ADD_FAILURE() << "a box side was emitted: " << p.X1 << "," << p.Y1 << " " << p.X2 << "," << p.Y2;
+  }
+  EXPECT_NEAR(bottom, 100, 1e-6) << "each piece once";
+  EXPECT_NEAR(top, 100, 1e-6);
+  EXPECT_NEAR(sides, 20, 1e-6);
+}
+
+TEST_F(Hatches, CrowdedBoxesAreHalvedDownToTheirLimit) {
+  Polygon({{-1, -1}, {21, -1}, {21, 21}, {-1, 21}});
+  for (int k = 0; k < 17; ++k) {
+    TVezStatement s(kCut);
+    s << Pt(9.5 + 0.05 * k, 9.2) << Pt(9.5 + 0.05 * k, 9.3);
+    ASSERT_EQ(s.Run(), 0);
+  }
+  TDogHatchSearchInfo info;
+  bool ok = false;
+  Boundary(10, 10, &info, &ok);
+  EXPECT_TRUE(ok);
+  // 10 (a tenth: 1), 5, 2, then 1, which is no longer above the limit.
+  EXPECT_EQ(info.Halvings, 3);
+  EXPECT_EQ(info.HalfSide, 1);
+}
+
+class HatchCuts : public Hatches {
+ protected:
+  // Three squares side by side, each with its hatch.
+  std::vector<TDogAddress> ThreeHatches(double step = 1) {
+    view->SetPenColorIndex(3);
+    for (int k = 0; k < 3; ++k) {
+      const double x = 20.0 * k;
+      Polygon({{x, 0}, {x + 10, 0}, {x + 10, 10}, {x, 10}});
+      EXPECT_EQ(HatchAt(x + 5, 5, step, 0), 0);
+    }
+    return HatchRecords();
+  }
+};
+
+TEST_F(HatchCuts, TruncatingAtTheSecondHatchClearsTheSecondAndThird) {
+  const std::vector<TDogAddress> h = ThreeHatches();
+  ASSERT_EQ(h.size(), 3u);
+  for (const TDogAddress& a : h) EXPECT_EQ(CutsOf(a), 11u);
+  HCuts_Trunc(h[1].Page, h[1].Offset);
+  EXPECT_EQ(CutsOf(h[0]), 11u);
+  EXPECT_EQ(CutsOf(h[1]), 0u);
+  EXPECT_EQ(CutsOf(h[2]), 0u);
+  // Regenerating from the second brings them back behind the segment's end.
+  GenHatchFromAdr(h[1].Page, h[1].Offset);
+  for (const TDogAddress& a : h) EXPECT_EQ(CutsOf(a), 11u);
+}
+
+TEST_F(HatchCuts, KillAllEmptiesTheSegmentAndGenAllHatchIsOneUndoStep) {
+  const std::vector<TDogAddress> h = ThreeHatches();
+  AttachStub();
+  EXPECT_EQ(HCuts_KillAll(), 1);
+  EXPECT_TRUE(Cuts().empty());
+  EXPECT_EQ(HCuts_KillAll(), 0);
+  StubCall<void (*)()>("StubReset")();
+  GenAllHatch();
+  EXPECT_EQ(getCurHatchNumber(), 3);
+  for (const TDogAddress& a : h) EXPECT_EQ(CutsOf(a), 11u);
+  const std::string log = StubLog();
+  size_t opened = 0;
+  for (size_t at = log.find("CallUndoInit"); at != std::string::npos; at = log.find("CallUndoInit", at + 1)) ++opened;
+  EXPECT_EQ(opened, 1u) << log;
+  EXPECT_EQ(log.find("CallMakeUndo"), std::string::npos) << "cuts are appended without undo steps";
+  // A hatch whose boundary lost a line is not drawn again, and stays.
+  ASSERT_TRUE(SeekCode(kDogCut));
+  DogDeleteRecord(false);
+  GenAllHatch();
+  EXPECT_EQ(HatchRecords().size(), 3u);
+  EXPECT_EQ(Success(h[0]), 0);
+  EXPECT_EQ(CutsOf(h[0]), 0u);
+  EXPECT_EQ(CutsOf(h[1]), 11u);
+}
+
+TEST_F(HatchCuts, DeletingTheLastHatchsCutsGivesTheSpaceBack) {
+  Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  view->SetPenColorIndex(3);
+  const int32_t pagesBefore = DogPageCount();
+  ASSERT_EQ(HatchAt(5, 5, 0.1, 0), 0);
+  const TDogAddress h = HatchRecords().at(0);
+  ASSERT_EQ(CutsOf(h), 101u);
+  ASSERT_GT(DogPageCount(), pagesBefore) << "the cuts run onto a page of their own";
+  DogDeleteHatchCutsAt(h.Page, h.Offset, true);
+  EXPECT_EQ(CutsOf(h), 0u);
+  EXPECT_EQ(DogPageCount(), pagesBefore);
+  ASSERT_TRUE(DogSetPointer(h.Page, h.Offset));
+  EXPECT_EQ(DogStep(), kDogEnd) << "the end marker stands where the first cut was";
+  // Deleting the hatch deletes its cuts through the store's hook.
+  ASSERT_EQ(HatchAt(5, 5, 1, 0), 0);
+  const TDogAddress again = HatchRecords().at(1);
+  ASSERT_EQ(CutsOf(again), 11u);
+  ASSERT_TRUE(DogSetPointer(again.Page, again.Offset));
+  DogDeleteRecord(false);
+  EXPECT_TRUE(Cuts().empty());
+}
+
+TEST_F(HatchCuts, GenerationOffDrawsOnlyTheStoredCuts) {
+  const std::vector<TDogAddress> h = ThreeHatches();
+  LogExports();
+  ASSERT_TRUE(DogSetPointer(h[0].Page, h[0].Offset));
+  TDogHatch record;
+  std::memcpy(&record, DogRecordPtr(), sizeof record);
+  DogWalk.HatchGeneration = 0;
+  EXPECT_TRUE(DogDrawHatch(record, 0, 3));
+  EXPECT_EQ(log.items.size(), 11u);
+  EXPECT_EQ(log.items.front(), "line 0 10 10 10");
+  HCuts_Trunc(h[0].Page, h[0].Offset);
+  log.items.clear();
+  ASSERT_TRUE(DogSetPointer(h[0].Page, h[0].Offset));
+  EXPECT_TRUE(DogDrawHatch(record, 0, 3)) << "no stored cuts: nothing drawn, no failure";
+  EXPECT_TRUE(log.items.empty());
+}
+
+}  // namespace
+}  // namespace kv::test
