@@ -25,6 +25,11 @@ struct TCut {
 
 class Hatches : public VezTest {
  protected:
+  // The box sizes follow the drawing's shell: only what the tests draw.
+  void SetUp() override {
+    VezTest::SetUp();
+    DogResetShell();
+  }
   void TearDown() override {
     DogWalk.HatchGeneration = 0;
     DogHatchCuts = {};
