@@ -69,6 +69,10 @@ KV_EXPORT void getCircle(kv::TDogCrk* buffer, int32_t page, int32_t offset);
 KV_EXPORT void getBox(kv::TDogBox* buffer, int32_t page, int32_t offset);
 KV_EXPORT void getKont(kv::kontElems* elements, int32_t page, int32_t offset);
 
+// The model header of that id in the current segment, copied into a page-sized buffer: the
+// buffer, or null (page and offset -1) when the segment has none.
+KV_EXPORT void* GetModelHeader(int32_t id, void* record, int32_t* page, int32_t* offset);
+
 // The editor function table.
 KV_EXPORT void KcadToolsIni();
 

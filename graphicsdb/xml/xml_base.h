@@ -130,6 +130,9 @@ class tXMLBase {
   void ReadBlock(const platform::TXmlNode& node);
 
  private:
+  // The conversion of a .dog base builds the base it makes from inside.
+  friend class tXBDogConverter;
+
   // Puts the change callback away while it lives: for changes that notify once, or not.
   class MuteCallback {
    public:

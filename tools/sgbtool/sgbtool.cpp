@@ -3,6 +3,7 @@
 //   sgbtool new FILE       a new base named after the file, saved
 //   sgbtool copy IN OUT    IN read and saved as OUT
 //   sgbtool tree FILE      one line per segment: its path and id
+//   sgbtool fromdog DOG OUT  the .dog base DOG converted and saved as OUT
 //
 // File names are given in UTF-8; a base that cannot be read or saved prints the reason and
 // ends with exit code 1.
@@ -11,8 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include <filesystem>
+#include <system_error>
+
+#include "cad/base/xb_dog_converter.h"
+#include "graphicsdb/store/dog_store.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/scratch_folder.h"
 
 namespace {
 
@@ -20,7 +28,7 @@ using kv::platform::FromUtf8;
 using kv::platform::ToUtf8;
 
 int Usage() {
-  std::fputs("usage: sgbtool new FILE | sgbtool copy IN OUT | sgbtool tree FILE\n", stderr);
+  std::fputs("usage: sgbtool new FILE | sgbtool copy IN OUT | sgbtool tree FILE | sgbtool fromdog DOG OUT\n", stderr);
   return 2;
 }
 
@@ -29,6 +37,32 @@ void PrintTree(const kv::tXMLBase::TTreeItem& item, const std::string& parentPat
   const std::string id = item.DataStrings.empty() ? "-1" : item.DataStrings[0];
   std::printf("%s %s\n", ToUtf8(path).c_str(), id.c_str());
   for (const auto& child : item.Children) PrintTree(*child, path);
+}
+
+// The base is read from a copy: opening and closing a .dog base writes to it.
+int FromDog(const std::string& dog, const std::string& out) {
+  namespace fs = std::filesystem;
+  if (!kv::platform::FileExists(dog)) {
+    std::fprintf(stderr, "sgbtool: %s: no such file\n", ToUtf8(dog).c_str());
+    return 1;
+  }
+  const fs::path copy = kv::platform::ScratchFolder() / "fromdog.dog";
+  std::error_code ec;
+  fs::copy_file(kv::platform::NativePath(dog), copy, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    std::fprintf(stderr, "sgbtool: %s: %s\n", ToUtf8(dog).c_str(), ec.message().c_str());
+    return 1;
+  }
+  kv::DogOpenBase(1, kv::platform::PathTextFromNative(copy.string()));
+  if (!kv::Dog.Base[1].Open) {
+    std::fprintf(stderr, "sgbtool: %s: cannot be opened\n", ToUtf8(dog).c_str());
+    return 1;
+  }
+  auto base = kv::tXBDogConverter::CreateFromDog(dog, nullptr, {}, nullptr);
+  kv::DogCloseBase(1);
+  bool rootRenamed = false;
+  base->SaveAs(out, rootRenamed);
+  return 0;
 }
 
 }  // namespace
@@ -44,6 +78,8 @@ int main(int argc, char** argv) {
       auto base = kv::tXMLBase::CreateFromFile(FromUtf8(argv[2]), nullptr, nullptr);
       bool rootRenamed = false;
       base->SaveAs(FromUtf8(argv[3]), rootRenamed);
+    } else if (command == "fromdog" && argc == 4) {
+      return FromDog(FromUtf8(argv[2]), FromUtf8(argv[3]));
     } else if (command == "tree" && argc == 3) {
       auto base = kv::tXMLBase::CreateFromFile(FromUtf8(argv[2]), nullptr, nullptr);
       PrintTree(*base->RootItem(), "");
