@@ -23,6 +23,8 @@ namespace kv {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// The hatch's default angle, 45 degrees, as a record holds it.
+const double kStoredQuarterPi = Real48Decode(Real48Encode(0.78539816339744830963));
 
 std::string Num(double x) { return XbFloatToText(x); }
 std::string Ang(double radians) { return XbAngleToText(radians); }
@@ -389,7 +391,7 @@ void tXBDogConverter::Element(const TRecord& r) {
     case kDogHatch:
       Settings(r, -1);
       s = "hatch " + Pt(r.R(10), r.R(16)) + (r.R(28) != 6 ? ", step " + Num(r.R(28)) : std::string()) +
-          (r.R(22) != 0.78539816339744830963 ? ", a(" + Ang(r.R(22)) + ")" : std::string());
+          (r.R(22) != kStoredQuarterPi ? ", a(" + Ang(r.R(22)) + ")" : std::string());
       break;
     case kDogBitmap: {
       EmitSetting(r.B(5), kLayer);

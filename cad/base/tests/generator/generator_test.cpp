@@ -74,6 +74,25 @@ TEST_F(Generator, TextWithQuoteControlAndPercentStaysALiteral) {
   EXPECT_EQ(lines[lines.size() - 2], "font \"KAVRO.FNT\"") << "the size in force: no fontSize";
 }
 
+TEST_F(Generator, NamesFromTheBaseCannotEndTheirLiteral) {
+  TDogBitmap b{};
+  b.Head.Code = kDogBitmap, b.Head.Layer = 3;
+  b.X = R48(1), b.Y = R48(2), b.Scale = R48(1), b.Visible = 1, b.Transparent = 1, b.TransparentColor = 3330710;
+  b.FileName = "a\"\r\nsavewind \"x.bmp";
+  Add(b);
+  b.Scale = R48(2), b.Visible = 0, b.TransparentColor = 255, b.NoScale = 1, b.FileName = "plan.bmp";
+  Add(b);
+  TDogHatch h{};
+  h.Head.Code = kDogHatch, h.Head.Layer = 3, h.Head.Color = 1;
+  h.X = R48(5), h.Y = R48(6), h.Angle = R48(0.78539816339744830963), h.Step = R48(6);
+  Add(h);
+  h.Angle = R48(0), h.Step = R48(2.5);
+  Add(h);
+  EXPECT_EQ(Generate(), (Lines{"layer n.3", "bitmap \"a\"+chr(34)+\"\"+chr(13)+\"\"+chr(10)+\"savewind \"+chr(34)+\"x.bmp\", x(1), y(2), visible, transparent",
+                               "bitmap \"plan.bmp\", x(1), y(2), m(2), transparent, 255, noScale", "grCol 1",
+                               "hatch p[x(5), y(6)]", "hatch p[x(5), y(6)], step 2.5, a(0)"}));
+}
+
 TEST_F(Generator, UselessSettingsAreRemovedAndUsedOnesKept) {
   struct Case {
     Lines In, Out;

@@ -1,0 +1,201 @@
+// Every segment of every fixture base under tests/data/dog, converted and its program run
+// again by the run-time: the records it draws are the segment's own, reals to the precision
+// of their 6-byte form; the converted base is well-formed XML.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "cad/base/xb_dog_converter.h"
+#include "core/real48.h"
+#include "core/unaligned.h"
+#include "graphicsdb/store/dog_store.h"
+#include "platform/codepage.h"
+#include "platform/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using TRecords = std::vector<std::vector<uint8_t>>;
+
+// Offsets of the 6-byte reals of the records compared.
+const std::map<int, std::vector<int>>& RealFields() {
+  static const std::map<int, std::vector<int>> fields = [] {
+    std::map<int, std::vector<int>> f = {
+        {1, {7, 13, 19, 25, 31}},  {2, {7, 13, 19, 25, 31}}, {3, {7, 13, 19, 25, 31}},
+        {4, {10, 16, 22, 28, 34, 40, 46, 52, 58, 152, 158}}, {5, {11, 17, 23, 29, 35, 123, 129, 143, 149}},
+        {6, {9, 15, 21, 27, 33, 39, 45, 51, 153, 159}},       {7, {11, 17}},
+        {8, {12, 18}},  {9, {11}},  {10, {10, 16, 22, 28, 65}},  {13, {10, 16, 43, 49}},
+        {14, {11, 17, 23, 29}},  {15, {12, 18, 24}},  {16, {11, 17, 23, 29, 35}},  {17, {11, 17, 23, 31, 37}},
+        {18, {8, 14}},  {19, {9, 15, 21, 27}},  {29, {8, 23}},  {30, {10, 16, 22, 28, 34}},
+        {34, {17, 23, 29, 35}},  {35, {8, 14, 20, 290}},
+    };
+    std::vector<int> trs;
+    for (int i = 0; i < 20; ++i) trs.push_back(12 + 6 * i), trs.push_back(132 + 6 * i);
+    trs.push_back(252);
+    f[11] = trs;
+    return f;
+  }();
+  return fields;
+}
+
+bool Compared(uint8_t code) { return (code >= 1 && code <= 20 && code != 12) || code == 24 || code == 27 || code == 29 || code == 30 || code == 34 || code == 35; }
+
+TRecords SegmentRecords(int32_t page) {
+  TRecords out;
+  if (!DogReadPage(page)) return out;
+  for (uint8_t c = DogStep(); c != kDogEnd; c = DogStep()) {
+    const int n = DogRecordLength(Dog.Offset);
+    if (Compared(c) && n > 0) out.emplace_back(DogRecordPtr(), DogRecordPtr() + n);
+  }
+  return out;
+}
+
+// The pages of the segments in the order the conversion gives their ids.
+void SegmentPages(int32_t page, std::vector<int32_t>& pages) {
+  pages.push_back(page);
+  TDogSegmentHeader h{};
+  if (!DogGetSegmHeader(page, h)) return;
+  for (const int16_t slot : h.Sub) {
+    TDogSegmentHeader child{};
+    if (slot <= 0 || std::find(pages.begin(), pages.end(), slot) != pages.end() || !DogGetSegmHeader(slot, child) ||
+        child.Code != kDogSegment)
+      continue;
+    SegmentPages(slot, pages);
+  }
+}
+
+// Where two records of the same code differ beyond the reals' precision; empty when they agree.
+std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return "length " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+  std::set<int> skip;
+  auto it = RealFields().find(a[0]);
+  if (it != RealFields().end())
+    for (const int at : it->second) {
+      if (at + 6 > static_cast<int>(a.size())) continue;
+      const double x = Real48Decode(LoadUnaligned<Real48>(a.data() + at));
+      const double y = Real48Decode(LoadUnaligned<Real48>(b.data() + at));
+      if (std::fabs(x - y) > 1e-9 * std::max(1.0, std::fabs(x)))
+        return "real at " + std::to_string(at) + ": " + std::to_string(x) + " and " + std::to_string(y);
+      for (int k = 0; k < 6; ++k) skip.insert(at + k);
+    }
+  // Addresses of other records move with the records before them.
+  if (a[0] == kDogRefList)
+    for (size_t e = 10; e + 7 <= a.size(); e += 7)
+      for (int k = 3; k < 7; ++k) skip.insert(static_cast<int>(e) + k);
+  if (a[0] == kDogHatchLine)
+    for (int k = 9; k < 17; ++k) skip.insert(k);
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!skip.count(static_cast<int>(i)) && a[i] != b[i])
+      return "byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " and " + std::to_string(b[i]);
+  return {};
+}
+
+int RunProgram(const std::vector<std::string>& argv) {
+  const int64_t pid = platform::StartProcess(argv);
+  return pid < 0 ? -1 : platform::WaitProcess(pid, 50, [] {});
+}
+
+class RoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Nothing of the runs reaches the user's own folders.
+    const std::string home = (work_.path() / ".home").string();
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  }
+  // The records the program draws into the root of a new base, run as a segment's program.
+  TRecords Replay(const std::vector<std::string>& program) {
+    const fs::path dir = work_.path() / "replay";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string text = "SYSTEM KGR\r\nSYSTEM GPS\r\nSYSTEM VEZ\r\nNEWBASE \"replay.dog\"\r\npositiv off\r\nmessages off\r\n";
+    for (const std::string& line : program) text += line + "\r\n";
+    // As after a segment's program: the base at the root's end.
+    text += "CGSEGM \"\\\"\r\nEND\r\n";
+    WriteFileBytes(dir / "replay.kav", text);
+    EXPECT_EQ(RunProgram({KV_KVRUN, (dir / "replay.kav").string()}), 0) << text;
+    DogOpenBase(1, (dir / "replay.dog").string());
+    TRecords records = SegmentRecords(0);
+    DogCloseBase(1);
+    return records;
+  }
+  TempDir work_;
+};
+
+TEST_F(RoundTrip, EverySegmentOfEveryFixtureDrawsItsRecordsAgain) {
+  std::vector<fs::path> fixtures;
+  for (const auto& e : fs::directory_iterator(fs::path(KV_TEST_DATA) / "dog"))
+    if (e.path().extension() == ".dog") fixtures.push_back(e.path());
+  std::sort(fixtures.begin(), fixtures.end());
+  ASSERT_FALSE(fixtures.empty());
+  for (const fs::path& fixture : fixtures) {
+    SCOPED_TRACE(fixture.filename().string());
+    const fs::path copy = work_.path() / fixture.filename();
+    fs::copy_file(fixture, copy, fs::copy_options::overwrite_existing);
+    DogOpenBase(1, copy.string());
+    ASSERT_TRUE(Dog.Base[1].Open);
+    std::vector<int32_t> pages;
+    SegmentPages(0, pages);
+    std::vector<TRecords> source;
+    for (const int32_t page : pages) source.push_back(SegmentRecords(page));
+    auto base = tXBDogConverter::CreateFromDog(copy.string(), nullptr, {}, nullptr);
+    DogCloseBase(1);
+    ASSERT_EQ(base->SegmentCount(), static_cast<int32_t>(pages.size()));
+    base->SaveToFile();
+    EXPECT_EQ(RunProgram({"xmllint", "--noout", base->FileName()}), 0);
+
+    for (size_t s = 0; s < pages.size(); ++s) {
+      const tXBSegmentData* segment = base->FindSegment(static_cast<int32_t>(s) + 1);
+      ASSERT_NE(segment, nullptr);
+      SCOPED_TRACE(segment->Name());
+      // Cells move behind their tables: records are compared kind by kind, in order.
+      auto byCode = [](TRecords r) {
+        std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
+        return r;
+      };
+      const TRecords again = byCode(Replay(segment->ProgramLines()));
+      source[s] = byCode(source[s]);
+      auto codes = [](const TRecords& r) {
+        std::string out;
+        for (const auto& bytes : r) out += std::to_string(bytes[0]) + " ";
+        return out;
+      };
+      ASSERT_EQ(codes(again), codes(source[s]));
+      for (size_t i = 0; i < again.size(); ++i) {
+        ASSERT_EQ(again[i][0], source[s][i][0]) << "record " << i;
+        EXPECT_EQ(Difference(source[s][i], again[i]), "") << "record " << i << " code " << int{again[i][0]};
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST(SgbTool, FromDogConvertsAndSavesWithoutTouchingTheSource) {
+  TempDir dir;
+  const fs::path dog = fs::path(KV_TEST_DATA) / "dog" / "segments.dog";
+  const std::string before = ReadFileBytes(dog);
+  const fs::path out = dir.path() / "plan.sgb";
+  EXPECT_EQ(RunProgram({KV_SGBTOOL, "fromdog", dog.string(), out.string()}), 0);
+  EXPECT_EQ(ReadFileBytes(dog), before);
+  auto base = tXMLBase::CreateFromFile(out.string(), nullptr, nullptr);
+  EXPECT_EQ(base->SegmentCount(), 4);
+  EXPECT_EQ(base->GetSegmentPath(2), "\\plan\\B");
+  EXPECT_EQ(base->GetSegmentPath(3), "\\plan\\B\\E");
+  EXPECT_EQ(base->GetSegmentPath(4), "\\plan\\D");
+  EXPECT_NE(RunProgram({KV_SGBTOOL, "fromdog", (dir.path() / "none.dog").string(), out.string()}), 0);
+}
+
+}  // namespace
+}  // namespace kv::test
