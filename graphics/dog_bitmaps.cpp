@@ -70,12 +70,15 @@ void MakeTransparent(platform::TBitmap& bitmap) {
 
 }  // namespace
 
+bool DogLoadResourcePicture(std::string_view name, platform::TBitmap& bitmap) {
+  if (name.empty() || !Program) return false;
+  TResourcePicture picture(bitmap);
+  return Program->LoadPicture(StrToUpper(name), picture);
+}
+
 bool DogLoadPicture(std::string_view fileName, platform::TBitmap& bitmap) {
+  if (DogLoadResourcePicture(fileName, bitmap)) return true;
   if (fileName.empty()) return false;
-  if (Program) {
-    TResourcePicture picture(bitmap);
-    if (Program->LoadPicture(StrToUpper(fileName), picture)) return true;
-  }
   return LoadFile(std::string(fileName), bitmap) || LoadFile(WithExtension(fileName, ".JPG"), bitmap) ||
          LoadFile(WithExtension(fileName, ".JPEG"), bitmap);
 }

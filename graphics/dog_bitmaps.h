@@ -22,6 +22,8 @@ class DogFileError : public std::runtime_error {
 
 // The picture found by name into `bitmap`; false when there is none.
 bool DogLoadPicture(std::string_view fileName, platform::TBitmap& bitmap);
+// The same among the program's resources only.
+bool DogLoadResourcePicture(std::string_view name, platform::TBitmap& bitmap);
 
 // Draws the picture with its top-left corner at pixel (x, y) of GR; with `transparent` its
 // bottom-left pixel's colour is left out. Nothing happens without a picture or without GR.

@@ -51,6 +51,9 @@ class TXmlNode {
   TXmlNode FirstAttribute() const;
   TXmlNode Attribute(std::string_view name) const;
 
+  // The libxml2 node itself, for readers written over libxml2 (the record type's XML form).
+  void* NativeNode() const { return node_; }
+
  private:
   friend class TXmlDocument;
   explicit TXmlNode(void* node) : node_(node) {}

@@ -45,7 +45,7 @@ RANKS = [
     ["shell/console"],
     ["shell/toolkit"],
     ["shell/windows"],
-    ["shell/module"],
+    ["shell/module", "shell/tree"],
     ["shell"],
     ["data/common"],
     ["data/kbde", "dialogs/evaluators"],

@@ -1,0 +1,109 @@
+#include "shell/tree/tree_operands.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/error_byte.h"
+#include "runtime/vm/opcodes.h"
+#include "runtime/vm/operand_bus.h"
+#include "runtime/vm/variables.h"
+#include "shell/tree/kv_tree.h"
+#include "shell/tree/tree_module.h"
+#include "shell/tree/tree_texts.h"
+
+namespace kv {
+
+using namespace treetext;
+
+const void* TTreeValue::Data() const {
+  switch (Type) {
+    case kTreeReal: return &Real;
+    case kTreeInteger: return &Int;
+    case kTreeString: return &Str;
+    case kTreeRecord: return Record;
+    default: return nullptr;
+  }
+}
+
+TTreeOperands::TTreeOperands()
+    : first_(OperandBus.ArgBase()), last_(OperandBus.ArgEnd()), next_(OperandBus.ArgBase() + 2) {}
+
+bool TTreeOperands::Have() {
+  if (ErrorByte != 0) return false;
+  if (AtEnd() || next_ >= BusCells) {
+    TreeSetError(1, kTxtTooFewOperands);
+    return false;
+  }
+  return true;
+}
+
+int16_t TTreeOperands::NextTag() const { return AtEnd() || next_ >= BusCells ? 0 : OperandBus.Cells[next_].Tag; }
+
+bool TTreeOperands::NextIsNumber() const { return !AtEnd() && next_ < BusCells && BusCellIsNumber(next_); }
+
+double TTreeOperands::Real() {
+  if (!Have()) return 0;
+  const int i = next_++;
+  if (!BusCellIsNumber(i)) {
+    TreeSetError(1, kTxtMustBeNumber);
+    return 0;
+  }
+  return OperandBus.Cells[i].Number();
+}
+
+int32_t TTreeOperands::Number() {
+  const double r = std::nearbyint(Real());
+  if (!(r >= INT32_MIN && r <= INT32_MAX)) return r > 0 ? INT32_MAX : INT32_MIN;
+  return static_cast<int32_t>(r);
+}
+
+int32_t TTreeOperands::OptionalNumber() { return Count() >= 1 ? Number() : -1; }
+
+std::string TTreeOperands::String() {
+  if (!Have()) return {};
+  const int i = next_++;
+  if (!BusCellIsString(i)) {
+    TreeSetError(8, kTxtMustBeString);
+    return {};
+  }
+  PHeapStr s = OperandBus.Cells[i].HeapStr();
+  std::string text(HeapStrView(s));
+  HeapStrFree(s);
+  OperandBus.Cells[i].SetHeapStr(nullptr);
+  return text;
+}
+
+TTreeValue TTreeOperands::Value(const TKvTree* tree) {
+  TTreeValue v;
+  if (!Have()) return v;
+  const int i = next_++;
+  const TOperandCell& c = OperandBus.Cells[i];
+  const int32_t element = OperandBus.BusElementType[i];
+  if (c.Tag == tag::WholeRecord) {
+    const int32_t size = tree ? tree->RecordSize() : 0;
+    v.Record = size > 0 ? QelDataBlockAddress(AddressOf(c), size) : nullptr;
+    if (v.Record) v.Type = kTreeRecord;
+    else TreeSetError(1, kTxtTypeNotSupported);
+  } else if (c.Tag == tag::TypedVariable && (element == elem::Double || element == elem::Int32) &&
+             OperandBus.BusAddress[i]) {
+    v.Type = element == elem::Double ? kTreeReal : kTreeInteger;
+    if (v.Type == kTreeReal) std::memcpy(&v.Real, OperandBus.BusAddress[i], 8);
+    else std::memcpy(&v.Int, OperandBus.BusAddress[i], 4);
+  } else if (BusCellIsString(i)) {
+    v.Type = kTreeString;
+    v.Str = c.HeapStr();
+  } else if (BusCellIsNumber(i)) {
+    v.Type = kTreeReal;
+    v.Real = c.Number();
+  } else {
+    TreeSetError(1, kTxtTypeNotSupported);
+  }
+  return v;
+}
+
+int32_t TTreeOperands::Option() {
+  if (AtEnd() || next_ >= BusCells || OperandBus.Cells[next_].Tag != kTreeOptionTag) return -1;
+  return static_cast<int32_t>(std::nearbyint(OperandBus.Cells[next_++].Number()));
+}
+
+}  // namespace kv
