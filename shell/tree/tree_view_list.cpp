@@ -120,7 +120,8 @@ void FillTreeView(TTreeViewEntry& entry, TKvTree& tree, int32_t textOffset, int3
   entry.Items.clear();
   TTreeViewControl& c = *entry.Tree;
   c.AutoLineHeight = true;
-  c.AutoColumnSizing = true;
+  // Columns given a width keep it.
+  c.AutoColumnSizing = std::none_of(c.Header.begin(), c.Header.end(), [](const TTreeViewSection& s) { return s.FixedWidth; });
   c.HeaderLocked = false;
   c.VerticalLines = true;
   c.BeginUpdate();

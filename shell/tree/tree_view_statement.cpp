@@ -407,13 +407,15 @@ class TTreeEventHandler {
   std::function<void(bool)> savedFinish_;
 };
 
-void Deliver(TTreeViewControl& c, const platform::TInputEvent& e) {
+// A key goes down and up as two messages: a showing that ended on the first never sees the
+// second.
+void Deliver(TTreeViewControl& c, const platform::TInputEvent& e, const bool& done) {
   if (e.Kind == platform::TInputEvent::ieClick) {
     c.Click(e.X - c.Left(), e.Y - c.Top());
     return;
   }
   c.KeyDown(e.Key, e.Shift);
-  c.KeyUp(e.Key, e.Shift);
+  if (!done) c.KeyUp(e.Key, e.Shift);
 }
 
 void ShowModal(TTreeViewControl& c, TKvTree& tree, const TViewOptions& o) {
@@ -430,10 +432,12 @@ void ShowModal(TTreeViewControl& c, TKvTree& tree, const TViewOptions& o) {
     if (Keyboard().KeyWaiting) {
       // Keys typed on the console while the view has the screen.
       Keyboard().KeyWaiting = false;
-      c.KeyDown(Keyboard().Key, Keyboard().Shift & 7);
-      c.KeyUp(Keyboard().Key, Keyboard().Shift & 7);
+      platform::TInputEvent e;
+      e.Key = Keyboard().Key;
+      e.Shift = Keyboard().Shift & 7u;
+      Deliver(c, e, handler.Done);
     } else if (std::optional<platform::TInputEvent> e = platform::NextScriptedInput()) {
-      Deliver(c, *e);
+      Deliver(c, *e, handler.Done);
     } else if (!platform::ScriptedInputMayCome() && (!platform::DisplayPresent() || !ConsoleOverlayParent())) {
       ConsoleDefaultTaken("the tree view left (Esc)");
       c.KeyDown(platform::VK_ESCAPE, 0);
