@@ -38,9 +38,9 @@ using platform::TTreeNode;
 
 namespace {
 
-// --- the program's callback ---
+}  // namespace
 
-void CallProgramSub(const std::string& name, double previous, double current) {
+void TreeCallSubroutine(const std::string& name, double previous, double current) {
   const uint8_t error = ErrorByte;
   const std::string context = ErrorContext;
   TBusCopy copy(std::max<int>(OperandBus.BusTop, OperandBus.ArgEnd() + 3));
@@ -82,7 +82,9 @@ void CallProgramSub(const std::string& name, double previous, double current) {
   ErrorContext = context;
 }
 
-TTreeCallback gCallback = &CallProgramSub;
+namespace {
+
+TTreeCallback gCallback = &TreeCallSubroutine;
 
 TKvTreeViewList& Views() { return *TreeViewList(); }
 TKvTreeList& Trees() { return *TreeList(); }
@@ -519,7 +521,7 @@ double ColumnWidth(TTreeOperands& in, TTreeViewControl& c) {
 
 TTreeCallback SetTreeCallback(TTreeCallback callback) {
   TTreeCallback old = gCallback;
-  gCallback = callback ? callback : &CallProgramSub;
+  gCallback = callback ? callback : &TreeCallSubroutine;
   return old;
 }
 

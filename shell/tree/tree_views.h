@@ -63,7 +63,10 @@ void FillTreeView(TTreeViewEntry& entry, TKvTree& tree, int32_t textOffset, int3
 double TreeViewStatement(TTreeOperands& in);
 
 // Runs a program subroutine with two numbers as its arguments to its end, the bus of the
-// statement that runs put back afterwards. Tests may put another in its place.
+// statement that runs, the error byte and its text put back afterwards.
+void TreeCallSubroutine(const std::string& name, double previous, double current);
+// What a view's CALLBACK runs (TreeCallSubroutine; tests may put another in its place, nil
+// puts it back).
 using TTreeCallback = void (*)(const std::string& name, double previous, double current);
 TTreeCallback SetTreeCallback(TTreeCallback callback);
 
