@@ -234,6 +234,16 @@ void TKvTree::FreeSubtree(TKvTreeNode* node) {
   std::free(node);
 }
 
+void TKvTree::FreeChildren(TKvTreeNode* node) {
+  TKvTreeNode* c = node->FirstChild;
+  node->FirstChild = nullptr;
+  while (c) {
+    TKvTreeNode* next = c->Next;
+    FreeSubtree(c);
+    c = next;
+  }
+}
+
 TKvTreeNode* TKvTree::RemoveNode(TNodeID nodeId) {
   TKvTreeNode* node = NodeOrError17(nodeId, true);
   if (!node) return nullptr;
@@ -261,13 +271,7 @@ TKvTreeNode* TKvTree::RemoveNode(TNodeID nodeId) {
 TKvTreeNode* TKvTree::Truncate(TNodeID nodeId) {
   TKvTreeNode* node = NodeOrError17(nodeId, true);
   if (!node) return nullptr;
-  TKvTreeNode* c = node->FirstChild;
-  node->FirstChild = nullptr;
-  while (c) {
-    TKvTreeNode* next = c->Next;
-    FreeSubtree(c);
-    c = next;
-  }
+  FreeChildren(node);
   Current = node;
   SetCurrent(node);
   Changed();

@@ -153,6 +153,8 @@ class TKvTree : public TObjMapper, public IKvTree {
   TKvTreeNode* NewNode();
   TIndexItem* IndexItem(TNodeID node) const;
   void FreeSubtree(TKvTreeNode* node);
+  // Every descendant of the node freed; the node stays.
+  void FreeChildren(TKvTreeNode* node);
   void Changed() { Modified = true; ++version_; }
   TKvTreeNode* NodeOrError17(TNodeID node, bool withText);
   bool Matches(const TKvTreeNode* node, const std::vector<TTreeSearchPair>& pairs,

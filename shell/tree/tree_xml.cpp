@@ -169,13 +169,7 @@ bool TKvTree::LoadFromXml(std::string_view fileName) {
     ReportError(20, kTxtBadDocument);
     return false;
   }
-  TKvTreeNode* c = Root->FirstChild;
-  Root->FirstChild = nullptr;
-  while (c) {
-    TKvTreeNode* next = c->Next;
-    FreeSubtree(c);
-    c = next;
-  }
+  FreeChildren(Root);
   FreeValue(Root);
   Current = Root;
   platform::TXmlNode first = root.FirstChild();

@@ -213,11 +213,14 @@ TEST_F(TreeStatements, ARecordTypeIsBuiltFromTheDataTypeCells) {
 
 TEST_F(TreeStatements, DestroyAndTheStopLetOutsideHoldersKeepTheirTree) {
   ASSERT_EQ(Create(2), 0);
-  IKvTree* outside = nullptr;
-  ASSERT_TRUE(QEL_GetTree(2, &outside));
+  IKvTree* first = nullptr;
+  ASSERT_TRUE(QEL_GetTree(2, &first));
   TTreeStatement(trw::DestroyTree, false).Num(2).Run();
   EXPECT_EQ(TreeList()->Count(), 0);
-  EXPECT_FALSE(QEL_GetTree(2, &outside) && outside);
+  IKvTree* outside = first;
+  EXPECT_FALSE(QEL_GetTree(2, &outside));
+  EXPECT_EQ(outside, nullptr);
+  EXPECT_EQ(first->Release(), 0u);  // the last holder frees it
   ASSERT_EQ(Create(3), 0);
   IKvTree* held = nullptr;
   ASSERT_TRUE(QEL_GetTree(-1, &held));
