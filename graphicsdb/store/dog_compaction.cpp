@@ -160,7 +160,7 @@ class TCompaction {
         while (IsElement(src_.Code())) src_.StepRecord();
       } else if (IsElement(code)) {
         src_.StepRecord();
-      } else if (IsHatch(code) && ((code != kDogStrokeU && src_.HatchLost()) || BoundaryAhead())) {
+      } else if (IsHatch(code) && (src_.HatchLost() || BoundaryAhead())) {
         if (src_.StepRecord() == kDogRefList) src_.StepRecord();
       } else if (code == kDogModel && !ModelClosed()) {
         src_.StepRecord();

@@ -224,7 +224,7 @@ void TDogPageReader::FreeList() { List.clear(); }
 
 bool TDogPageReader::HatchLost() {
   const uint8_t code = Code();
-  if (code != kDogStroke && code != kDogFill) return false;
+  if (code != kDogStroke && code != kDogFill && code != kDogStrokeU) return false;
   const int32_t page = CurrentPage, offset = Cursor;
   bool lost = false;
   if (StepRecord() != kDogRefList) {

@@ -78,7 +78,7 @@ class TDogPageReader {
   void FreeList();
   std::vector<uint8_t> List;
 
-  // For a hatch (18 or 27) at the cursor: true when its boundary list is missing or names
+  // For a hatch (18, 27 or 29) at the cursor: true when its boundary list is missing or names
   // a record that is gone. The cursor is back on the hatch.
   bool HatchLost();
 

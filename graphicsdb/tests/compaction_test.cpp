@@ -49,28 +49,43 @@ TEST_F(Compaction, FillersGoAndTheRestKeepsItsOrder) {
   EXPECT_EQ(R(LoadUnaligned<Real48>(e[2].data() + offsetof(TDogCut, X1))), 3);
 }
 
-TEST_F(Compaction, StrokeWhoseCircleWentIsDroppedWithItsList) {
-  TDogCrk c{};
-  c.Head.Code = kDogCrk;
-  c.Head.Layer = 1;
-  c.Radius = Real48Encode(5);
-  const TDogAddress circle = Append(c);
-  TDogStroke st{};
-  st.Head.Code = kDogStroke;
-  st.Head.Layer = 1;
-  Append(st);
-  uint8_t list[17] = {kDogRefList, 17, 0, 0, 0, 0, 1, 0, 0, 0, kDogCrk, 0, 0};
-  StoreUnaligned<int16_t>(list + 13, static_cast<int16_t>(circle.Page));
-  StoreUnaligned<int16_t>(list + 15, static_cast<int16_t>(circle.Offset));
-  TDogAddress at;
-  ASSERT_TRUE(DogAppendBytes(list, sizeof list, at));
-  Append(Line(1, 1, 2, 2));
-  ASSERT_TRUE(DogSetPointer(circle.Page, circle.Offset));
-  DogDeleteRecord(false);
-  Compact();
-  const auto e = Elements();
-  ASSERT_EQ(e.size(), 1u);
-  EXPECT_EQ(e[0][0], kDogCut);
+TEST_F(Compaction, HatchingsWhoseCircleWentAreDroppedWithTheirList) {
+  // The drawers leave such hatchings in the base: compaction is where they go.
+  for (uint8_t code : {kDogStroke, kDogStrokeU}) {
+    SCOPED_TRACE(int{code});
+    TDogCrk c{};
+    c.Head.Code = kDogCrk;
+    c.Head.Layer = 1;
+    c.Radius = Real48Encode(5);
+    const TDogAddress circle = Append(c);
+    if (code == kDogStroke) {
+      TDogStroke st{};
+      st.Head.Code = kDogStroke;
+      st.Head.Layer = 1;
+      Append(st);
+    } else {
+      TDogStrokeU st{};
+      st.Head.Code = kDogStrokeU;
+      st.Head.Layer = 1;
+      Append(st);
+    }
+    uint8_t list[17] = {kDogRefList, 17, 0, 0, 0, 0, 1, 0, 0, 0, kDogCrk, 0, 0};
+    StoreUnaligned<int16_t>(list + 13, static_cast<int16_t>(circle.Page));
+    StoreUnaligned<int16_t>(list + 15, static_cast<int16_t>(circle.Offset));
+    TDogAddress at;
+    ASSERT_TRUE(DogAppendBytes(list, sizeof list, at));
+    Append(Line(1, 1, 2, 2));
+    ASSERT_TRUE(DogSetPointer(circle.Page, circle.Offset));
+    DogDeleteRecord(false);
+    Compact();
+    const auto e = Elements();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0][0], kDogCut);
+    // The next round starts from the line alone.
+    ASSERT_TRUE(DogReadPage(0));
+    for (uint8_t k = DogCode(); k != kDogEnd; k = DogStep())
+      if (k == kDogCut) DogDeleteRecord(false);
+  }
 }
 
 TEST_F(Compaction, TableCellFollowsItsMovedTableAndColoursStay) {
