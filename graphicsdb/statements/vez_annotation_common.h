@@ -18,6 +18,7 @@ void InstallVezLayerStatements();
 void InstallVezFillStatements();
 void InstallVezBitmapStatement();
 void InstallVezHatchStatement();
+void InstallVezOutKontStatement();
 // While the module runs, model calls and returns leave their records.
 void VezModelBrackets(bool on);
 

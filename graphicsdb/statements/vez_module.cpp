@@ -161,6 +161,7 @@ void InstallVezModule() {
   InstallVezFillStatements();
   InstallVezBitmapStatement();
   InstallVezHatchStatement();
+  InstallVezOutKontStatement();
   InstallAnnotationDrawers();
   InstallFillDrawers();
   InstallHatchDrawers();
