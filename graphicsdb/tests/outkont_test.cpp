@@ -73,13 +73,13 @@ TEST_F(OutKont, ALineAndAnArcBecomeAContourWithItsElementsAndTheirText) {
   ASSERT_EQ(records.size(), 4u);
   TDogKont k;
   std::memcpy(&k, records[0].data(), sizeof k);
-  EXPECT_EQ(k.Count, 3);
-  EXPECT_EQ(k.Head.Number, 5);
-  EXPECT_EQ(k.Head.LineType, 2);
+  EXPECT_EQ(int{k.Count}, 3);
+  EXPECT_EQ(int{k.Head.Number}, 5);
+  EXPECT_EQ(int{k.Head.LineType}, 2);
   EXPECT_EQ((std::vector<int>{records[1][0], records[2][0], records[3][0]}), (std::vector<int>{2, 3, 1}));
   TDogContourElement arc;
   std::memcpy(&arc, records[2].data(), sizeof arc);
-  EXPECT_EQ(arc.Kind, -3);
+  EXPECT_EQ(int{arc.Kind}, -3);
   EXPECT_EQ(Real48Decode(arc.C), -5);
   EXPECT_EQ(Real48Decode(arc.A), 13);
   // The numbered contour is found again by its number.
