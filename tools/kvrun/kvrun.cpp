@@ -45,6 +45,7 @@
 #include "runtime/translator/const_blocks.h"
 #include "shell/console/run_time_console.h"
 #include "shell/module/shell_module.h"
+#include "shell/tree/tree_module.h"
 #include "runtime/translator/lexer.h"
 #include "runtime/translator/translator.h"
 #include "runtime/vm/console.h"
@@ -242,6 +243,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::InstallKdbModule();
   kv::InstallConsole();
   kv::InstallShellModule();
+  kv::InstallTreeModule();
   kv::TConsoleRunner& console = kv::ConsoleRunner();
   console.EchoToStdout = true;
   console.LineSource = ReadStdinLine;
