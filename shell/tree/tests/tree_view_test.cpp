@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -224,6 +225,24 @@ TEST_F(TreeViews, CallbackGetsThePreviousAndTheNewNodeAndTheShowingGoesOn) {
   ASSERT_EQ(View(6, [](auto& s) { s.Opt(9).Num(1).Opt(14).Raw(16).Opt(135).Str("ONMOVE"); }), 0);
   EXPECT_EQ(CalledName(), "ONMOVE");
   EXPECT_EQ(Calls(), (std::vector<std::pair<double, double>>{{1, 2}, {2, 3}, {3, 2}}));
+  EXPECT_EQ(tree->Current->NodeID, 2);
+}
+
+TEST_F(TreeViews, AClickFocusesTheItemUnderItAndADoubleClickPicksIt) {
+  ASSERT_EQ(CreateView(), 0);
+  TTreeViewControl& c = Control();
+  // Rows: Parts, Bolt, Nut once expanded; the view sits at (10, 20) of the console.
+  const int row = c.RowHeight(), top = c.HeaderHeight();
+  const std::string click = "{Click 60 " + std::to_string(20 + top + 2 * row + row / 2) + "}{Esc}";
+  platform::SetScriptedInput(click);
+  ASSERT_EQ(View(6, [](auto& s) { s.Opt(1).Num(10).Opt(2).Num(20).Opt(3).Num(300).Opt(4).Num(120).Opt(14).Raw(16); }), 0);
+  EXPECT_EQ(tree->Current->NodeID, 3);
+  platform::SetInputResponder([&]() -> std::optional<platform::TInputEvent> {
+    c.DblClick(60, top + row + row / 2);
+    return std::nullopt;
+  });
+  ASSERT_EQ(View(6, [](auto& s) { s.Opt(1).Num(10).Opt(2).Num(20).Opt(3).Num(300).Opt(4).Num(120); }), 0);
+  platform::SetInputResponder(nullptr);
   EXPECT_EQ(tree->Current->NodeID, 2);
 }
 

@@ -137,10 +137,14 @@ TEST_F(TreeXml, AFileThatCannotBeReadLeavesTheTreeAsItWas) {
   Write("dtd.xml",
         "<?xml version=\"1.0\"?>\n<!DOCTYPE Tree [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n"
         "<Tree><TreeNode><NodeData NodeDataType=\"STRING\" NodeDataValue=\"&e;\"/></TreeNode></Tree>");
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "<TreeNode>";
+  for (int i = 0; i < 5000; ++i) deep += "</TreeNode>";
+  Write("deep.xml", "<Tree>" + deep + "</Tree>");  // nesting past the parser's bound
   TKvTree* t = list.NewTree(1, Plain(kTreeInteger));
   const int32_t four = 4;
   t->AddLastChild(1, &four, kTreeInteger);
-  for (const char* name : {"bad.xml", "dtd.xml", "missing.xml"}) {
+  for (const char* name : {"bad.xml", "dtd.xml", "missing.xml", "deep.xml"}) {
     Reported().clear();
     EXPECT_FALSE(t->LoadFromXml(File(name))) << name;
     ASSERT_EQ(Reported().size(), 2u) << name;
