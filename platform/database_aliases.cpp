@@ -89,8 +89,9 @@ TConnectionPairs ParseConnectionString(std::string_view t) {
 }
 
 std::string QuoteConnectionValue(std::string_view value) {
+  // The reader skips blanks and tabs before a value and cuts blanks after an unquoted one.
   const bool plain = value.find_first_of(";'\"") == std::string_view::npos && !value.empty() &&
-                     value.front() != ' ' && value.back() != ' ';
+                     value.front() != ' ' && value.front() != '\t' && value.back() != ' ';
   if (plain) return std::string(value);
   std::string out = "\"";
   for (char c : value) {

@@ -46,6 +46,12 @@ TEST(KbdeConnectionText, AdoValuesCannotAddKeys) {
   EXPECT_EQ(db::ConnectionValue(pairs, "data source"), "base.fdb");
   EXPECT_EQ(db::ConnectionValue(pairs, "Password"), password);
   EXPECT_EQ(db::QuoteConnectionValue("plain"), "plain");
+  // Values with the blanks and tabs the reader skips come back whole.
+  for (const std::string value : {" lead", "\tlead", "trail ", "\t"}) {
+    const db::TConnectionPairs back = db::ParseConnectionString("K=" + db::QuoteConnectionValue(value));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].second, value);
+  }
   EXPECT_EQ(db::ConnectionValue(db::ParseConnectionString("A='it''s; here' ; B=2"), "a"), "it's; here");
   EXPECT_THROW(db::ParseConnectionString("A=\"open"), db::TDbError);
   EXPECT_THROW(db::ParseConnectionString("novalue"), db::TDbError);
