@@ -24,10 +24,10 @@ constexpr uint32_t kMaxPage = 65535;
 
 namespace {
 // Swap files of living stores: a second store under the same name would delete the first
-// one's pages.
+// one's pages. Never destroyed: stores held by other statics end after it at exit.
 std::set<std::string>& PathsInUse() {
-  static std::set<std::string> paths;
-  return paths;
+  static auto* paths = new std::set<std::string>;
+  return *paths;
 }
 }  // namespace
 

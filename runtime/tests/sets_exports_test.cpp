@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,6 +44,17 @@ std::string StructText(int32_t id, int32_t index, const char* field) {
   const ShortString name(field);
   KV_GetStruct(&t, id, index, &name);
   return TakeText(t);
+}
+
+// A process may end with the stores still open (a host that never stops the module): their
+// swap files are let go in order, after nothing they need has gone.
+TEST(SetsStoresDeathTest, StoresStillOpenAtExitEndInOrder) {
+  EXPECT_EXIT(
+      {
+        SetsStoresStart();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(SetsExportsOffTest, NothingHappensBeforeTheModuleStarts) {
