@@ -23,6 +23,8 @@ enum : unsigned {
   MB_ICONINFORMATION = 0x40,
   MB_DEFBUTTON2 = 0x100,
   MB_DEFBUTTON3 = 0x200,
+  MB_TASKMODAL = 0x2000,
+  MB_TOPMOST = 0x40000,
 };
 
 // Dialog results.

@@ -71,7 +71,8 @@ void KimsMessageDialog() {
     return;
   }
   const int result = platform::MessageBox(KimsText(ops.First), KimsText(ops.First + 1),
-                                          IconOf(KimsText(ops.First + 2)) | ButtonsOf(KimsText(ops.First + 3)));
+                                          IconOf(KimsText(ops.First + 2)) | ButtonsOf(KimsText(ops.First + 3)) |
+                                              platform::MB_TASKMODAL | platform::MB_TOPMOST);
   if (wanted) KimsStoreString(answer, AnswerText(result));
   KimsDropOperands();
 }

@@ -3,6 +3,8 @@
 #include "core/error_byte.h"
 #include "dialogs/kims/kims_buttons.h"
 #include "dialogs/kims/kims_help.h"
+#include "dialogs/kims/kims_menu_statements.h"
+#include "dialogs/kims/kims_menus.h"
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_picture_library.h"
 #include "dialogs/kims/kims_state.h"
@@ -27,7 +29,14 @@ bool MayReturn(int word) {
 
 void Serve(int word) {
   switch (word) {
-    case 104: KimsHelpStatement(); break;
+    case 101: case 102: case 103: case 104: case 105: case 144: case 145: case 146: case 147:
+      KimsMenuStatement(word);
+      break;
+    case 140: KimsGetFile(); break;
+    case 152: KimsCheckKey(); break;
+    case 166: KimsInputField(); break;
+    case 169: KimsOpenFile(); break;
+    case 170: KimsSaveFile(); break;
     case 109: KimsErrMes(); break;
     case 116: KimsCurPos(); break;
     case 143: KimsHotKeyStatement(); break;
@@ -42,12 +51,11 @@ void Serve(int word) {
     case 164: KimsButtonCode(); break;
     case 168: KimsMessageDialog(); break;
     case 106: case 107: case 108:
-      // Parts of a menu definition, which is never open without the menu statements.
-      ErrorByte = kimserr::OutsideDefinition;
+      if (Kims.Defining == 0) ErrorByte = kimserr::OutsideDefinition;
+      else KimsDefinitionStatement(word);
       break;
     default:
-      // MENUFILE and the statements of the menus, fields, file lists and the text editor,
-      // which this module does not serve yet.
+      // MENUFILE, and EDIT and VIEWFILE, which need the text editor window.
       ErrorByte = kimserr::NotServed;
       break;
   }
@@ -56,6 +64,7 @@ void Serve(int word) {
 }  // namespace
 
 void KimsStart() {
+  KimsDeleteAllMenus();
   Kims.Defining = 0;
   Kims.HotKey = {};
   Kims.DrawFrame = true;
@@ -74,6 +83,7 @@ void KimsStart() {
 }
 
 void KimsStop() {
+  KimsDeleteAllMenus();
   Kims.Defining = 0;
   KimsButtons().clear();
   KimsHelpStop();

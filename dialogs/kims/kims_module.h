@@ -2,6 +2,7 @@
 // The KIMS statement module (module table entry 4): character-screen dialogs. The
 // dispatcher reads the statement off the operand bus and hands it to its handler; a
 // statement that returns nothing, and every failed one, leaves no operands on the bus.
+#include <string>
 #include <string_view>
 
 namespace kv {
@@ -24,6 +25,14 @@ void KimsHelpStatement();
 void KimsMessageDialog();
 void KimsBorder();
 void KimsBorderLine();
+void KimsGetFile();
+void KimsOpenFile();
+void KimsSaveFile();
+void KimsInputField();
+void KimsCheckKey();
+// The dialog option flags of OPENFILE's option words (any letter case); the extended flags
+// into `optionsEx`.
+unsigned KimsFileDialogOptions(const std::string& words, unsigned& optionsEx);
 
 // Error numbers of the module.
 namespace kimserr {

@@ -18,6 +18,8 @@
 #include "shell/console/console_output.h"
 #include "shell/console/console_state.h"
 #include "shell/console/console_waits.h"
+#include "shell/console/keyboard.h"
+#include "runtime/vm/interpreter_state.h"
 
 namespace kv {
 
@@ -34,14 +36,21 @@ std::vector<double> NumbersFrom(int from, int last, int& end) {
 }  // namespace
 
 void KimsWaitAnyInput() {
-  while (!ApIKeyPressed() && !ApIMouseDown()) {
-    if (ApIInputExhausted()) {
-      ConsoleDefaultTaken("any key (Enter)");
+  while (!EndOfWork) {
+    if (Keyboard().KeyWaiting) {
+      ApIReadKey();
+      return;
+    }
+    if (Mouse().Pressed || Mouse().Held) {
+      ApIWaitMouseDown();
+      return;
+    }
+    // Nothing can come any more: the key wait takes its default.
+    if (!ConsolePump()) {
+      ApIReadKey();
       return;
     }
   }
-  if (ApIKeyPressed()) ApIReadKey();
-  else ApIWaitMouseDown();
 }
 
 void KimsTopLineMessage(std::string_view text, unsigned char attribute) {

@@ -236,13 +236,13 @@ TEST_F(KimsDrawing, MessageDialogWordsChooseIconAndButtons) {
       .Word(answer);
   ASSERT_EQ(Run(dialog), 0);
   EXPECT_EQ(asked.text, "Save?");
-  EXPECT_EQ(asked.flags, platform::MB_ICONQUESTION | platform::MB_YESNO);
+  EXPECT_EQ(asked.flags, platform::MB_ICONQUESTION | platform::MB_YESNO | platform::MB_TASKMODAL | platform::MB_TOPMOST);
   EXPECT_EQ(std::string(HeapStrView(QelGetString(answer))), platform::FromUtf8("Нет"));
 
   TBusCells okCancel;
   okCancel.Word(168).Str("x").Str("y").Str("nothing").Str("ok cancel");
   ASSERT_EQ(Run(okCancel), 0);
-  EXPECT_EQ(asked.flags, platform::MB_OKCANCEL);
+  EXPECT_EQ(asked.flags & 0xFFu, platform::MB_OKCANCEL);
 
   TBusCells literal;
   literal.Word(168).Str("x").Str("y").Str("error").Str("ok").Str("not a variable");

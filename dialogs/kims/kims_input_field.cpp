@@ -1,0 +1,353 @@
+// INPUTFLD, one input field anywhere on the console (in cells or in pixels), and CHECKKEY,
+// one look at the keyboard and the mouse.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include <algorithm>
+
+#include "core/error_byte.h"
+#include "core/string_helpers.h"
+#include "dialogs/kims/kims_menu_statements.h"
+#include "dialogs/kims/kims_module.h"
+#include "dialogs/kims/kims_operands.h"
+#include "dialogs/kims/kims_state.h"
+#include "graphics/kgr_view.h"
+#include "platform/colors.h"
+#include "platform/virtual_keys.h"
+#include "runtime/vm/interpreter_state.h"
+#include "shell/console/console_fonts.h"
+#include "shell/console/console_state.h"
+#include "shell/console/console_waits.h"
+#include "shell/console/keyboard.h"
+#include "shell/console/line_edit.h"
+
+namespace kv {
+
+namespace {
+
+enum TFieldKind { fkText = 1, fkReal = 2, fkInteger = 3, fkDate = 4 };
+constexpr double kNumberLimit = 1e37;
+
+int Round(double v) { return static_cast<int>(std::lround(std::clamp(v, -1e9, 1e9))); }
+
+std::string GeneralText(double v) {
+  if (v == 0) return "";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.12G", v);
+  return buf;
+}
+
+// The hot-key value of the console key code: kind x 1000 + code; Escape, Enter, Backspace
+// and Ctrl+Enter by their code alone.
+int HotKeyValue(int kind, int code) {
+  return kind == 1 || kind == 2 || kind == 8 || kind == 9 ? code : kind * 1000 + code;
+}
+
+platform::TColor Rgb(double r, double g, double b) {
+  auto c = [](double v) { return static_cast<unsigned>(Round(v)) & 255u; };
+  return platform::RGB(static_cast<std::uint8_t>(c(r)), static_cast<std::uint8_t>(c(g)), static_cast<std::uint8_t>(c(b)));
+}
+
+struct TField {
+  int Cell = 0;
+  int Kind = 0;
+  int Column = 1, Row = 1, Width = 0;
+  std::uint8_t Attribute = 0;
+  bool MaxGiven = false, MinGiven = false;
+  double Max = 0, Min = 0;
+  bool Pixel = false, Off = false;
+  bool TextColourGiven = false, BackColourGiven = false;
+  platform::TColor TextColour = 0, BackColour = 0;
+  std::string Font;
+};
+
+// Reads the operands after the variable; the error number.
+int ReadOperands(TField& f, const TKimsOperands& ops, bool numeric, std::string& text) {
+  for (int i = ops.First + 1; i <= ops.Last; ++i) {
+    const int t = KimsTag(i);
+    auto next = [&](double& v) {
+      if (i + 1 <= ops.Last && KimsIsNumber(i + 1)) {
+        v = KimsNumber(++i);
+        return true;
+      }
+      return false;
+    };
+    double v = 0;
+    switch (t) {
+      case kimsword::Lit: f.Kind = fkText; break;
+      case kimsword::Val: f.Kind = fkReal; break;
+      case kimsword::Int:
+        f.Kind = fkInteger;
+        if (numeric) {
+          const double value = std::round(KimsNumber(ops.First));
+          text = value == 0 ? "" : std::to_string(static_cast<long long>(value));
+        }
+        break;
+      case kimsword::Date: f.Kind = fkDate; break;
+      case kimsword::X:
+        f.Column = std::max(1, Round(KimsNumber(i)));
+        if (next(v)) f.Width = Round(v);
+        break;
+      case kimsword::Y:
+        f.Row = std::max(1, Round(KimsNumber(i)));
+        next(v);
+        break;
+      case kimsword::MenuCol: {
+        const int text = Round(KimsNumber(i));
+        double back = 0;
+        next(back);
+        f.Attribute = static_cast<std::uint8_t>(text + 16 * Round(back));
+        break;
+      }
+      case kimsword::Max: f.MaxGiven = true; f.Max = KimsNumber(i); break;
+      case kimsword::Min: f.MinGiven = true; f.Min = KimsNumber(i); break;
+      case kimsword::CheckBut: {
+        double g = 0, b = 0;
+        const double r = KimsNumber(i);
+        next(g);
+        next(b);
+        f.TextColour = Rgb(r, g, b);
+        f.TextColourGiven = true;
+        double r2 = 0, g2 = 0, b2 = 0;
+        if (i + 3 <= ops.Last && KimsIsNumber(i + 1) && KimsIsNumber(i + 2) && KimsIsNumber(i + 3)) {
+          next(r2);
+          next(g2);
+          next(b2);
+          f.BackColour = Rgb(r2, g2, b2);
+          f.BackColourGiven = true;
+        }
+        break;
+      }
+      case kimsword::Font:
+        if (i + 1 <= ops.Last && KimsIsString(i + 1)) f.Font = KimsText(++i);
+        break;
+      case kimsword::Pixel: f.Pixel = true; break;
+      case kimsword::Off: f.Off = true; break;
+      default: break;
+    }
+  }
+  return 0;
+}
+
+// The limits of the kind with the given ones checked; the error number.
+int Limits(TField& f) {
+  struct TBounds {
+    double Max, Min;
+    int AboveMax, BelowMin;
+  };
+  TBounds b{};
+  switch (f.Kind) {
+    case fkText: b = {255, 0, 62, 65}; break;
+    case fkReal: b = {kNumberLimit, -kNumberLimit, 63, 66}; break;
+    case fkInteger: b = {32767, -32768, 64, 67}; break;
+    default: return 0;
+  }
+  if (f.MaxGiven && f.Max > b.Max) return b.AboveMax;
+  if (f.MinGiven && f.Min < b.Min) return b.BelowMin;
+  if (!f.MaxGiven) f.Max = b.Max;
+  if (!f.MinGiven) f.Min = b.Min;
+  return 0;
+}
+
+bool Acceptable(const TField& f, const std::string& text) {
+  switch (f.Kind) {
+    case fkText:
+      return static_cast<double>(text.size()) >= f.Min && static_cast<double>(text.size()) <= f.Max;
+    case fkReal:
+    case fkInteger: {
+      double v = 0;
+      int code;
+      if (!text.empty() && !ValReal(text, v, code)) return false;
+      if (f.Kind == fkInteger && text.find('.') != std::string::npos) return false;
+      return v >= f.Min && v <= f.Max;
+    }
+    case fkDate: {
+      bool complete = false;
+      return CheckDateText(text, complete) && complete;
+    }
+    default:
+      return true;
+  }
+}
+
+void Edit(TField& f, std::string& text) {
+  TConsoleExitKeys exits;
+  for (int key : {platform::VK_RETURN, platform::VK_ESCAPE, platform::VK_UP, platform::VK_DOWN})
+    exits.set(static_cast<size_t>(key));
+  for (int k = platform::VK_F1; k <= platform::VK_F12; ++k) exits.set(static_cast<size_t>(k));
+  TLineTextFilter textFilter;
+  TLineKeyFilter keyFilter;
+  if (f.Kind == fkReal) {
+    keyFilter = KeyFilterFloat;
+    textFilter = [](const std::string& t, std::string& out) { out = StrKeepFloatChars(t); };
+  } else if (f.Kind == fkInteger) {
+    keyFilter = KeyFilterInteger;
+    textFilter = [](const std::string& t, std::string& out) { out = StrKeepIntChars(t); };
+  } else if (f.Kind == fkDate) {
+    keyFilter = KeyFilterDate;
+  }
+  if (!f.Pixel) {
+    do {
+      ApIReadLine(text, f.Column, f.Row, f.Width, f.Attribute & 15, f.Attribute >> 4, exits, textFilter, keyFilter);
+    } while (!Acceptable(f, text) && !EndOfWork);
+    return;
+  }
+  TKGRView* view = ApICurrentView();
+  const platform::TColor fore = f.TextColourGiven ? f.TextColour : ApIPalette(f.Attribute & 15);
+  const platform::TColor back = f.BackColourGiven ? f.BackColour : ApIPalette(f.Attribute >> 4);
+  std::int32_t l = 0, t = 0, r = 0, b = 0;
+  if (view) {
+    view->GetViewportRect(l, t, r, b);
+    view->ResetViewport();
+  }
+  if (Kims.ConsoleFont != 0) ApISelectFont(Kims.ConsoleFont);
+  ApIKeyKind = 255;
+  const int width = f.Width * (ApICellWidth ? ApICellWidth : 8);
+  if (f.Off) {
+    LineEdit().ShowText(text, f.Column - 1, f.Row - 1, width, fore, back, f.Font);
+  } else {
+    do {
+      ApIEditAt(text, f.Column - 1, f.Row - 1, width, fore, back, exits, textFilter, keyFilter, f.Font);
+      if (!Acceptable(f, text)) ApIKeyKind = 255;
+    } while (!Acceptable(f, text) && !EndOfWork);
+  }
+  if (view) view->SetViewportRect(l, t, r, b);
+}
+
+}  // namespace
+
+void KimsInputField() {
+  const TKimsOperands ops = KimsStatementOperands();
+  const bool isString = ops.Count() >= 1 && KimsTag(ops.First) >= tag::GlobalStringFirst && BusCellIsString(ops.First);
+  const bool numeric = ops.Count() >= 1 && KimsIsNumberVariable(ops.First);
+  if (!isString && !numeric) {
+    ErrorByte = 60;
+    return;
+  }
+  TField f;
+  f.Cell = ops.First;
+  f.Attribute = Kims.MenuColours[3];
+  std::string text = numeric ? GeneralText(KimsNumber(ops.First)) : KimsText(ops.First);
+  ReadOperands(f, ops, numeric, text);
+  if (f.Kind == 0) f.Kind = numeric ? fkReal : fkText;
+  if ((f.Kind == fkText && numeric) || ((f.Kind == fkReal || f.Kind == fkInteger) && !numeric) ||
+      (f.Kind == fkDate && numeric)) {
+    ErrorByte = 28;
+    return;
+  }
+  if (f.Kind == fkDate) {
+    bool complete = false;
+    if (!CheckDateText(text, complete)) {
+      ErrorByte = 28;
+      return;
+    }
+  }
+  if (!f.Pixel && (f.Column >= ApIColumns || f.Row >= ApIRows || f.Column + f.Width >= ApIColumns)) {
+    ErrorByte = 61;
+    return;
+  }
+  if (const int error = Limits(f); error != 0) {
+    ErrorByte = static_cast<std::uint8_t>(error);
+    return;
+  }
+  const double start = numeric ? KimsNumber(ops.First) : static_cast<double>(text.size());
+  if (f.Kind != fkDate && start > f.Max) {
+    ErrorByte = 32;
+    return;
+  }
+  if (f.Kind != fkDate && start < f.Min) {
+    ErrorByte = 68;
+    return;
+  }
+  if (f.Width == 0) {
+    f.Width = f.Pixel ? 80 : f.Kind == fkText ? static_cast<int>(f.Max) : f.Kind == fkReal ? 38 : f.Kind == fkInteger ? 6 : 10;
+    if (!f.Pixel) f.Width = std::min(f.Width, ApIColumns - f.Column);
+  }
+  Edit(f, text);
+  if (!f.Off) {
+    if (numeric) {
+      double v = 0;
+      int code;
+      if (!text.empty() && !ValReal(text, v, code)) v = 0;
+      KimsStoreNumber(f.Cell, f.Kind == fkInteger ? std::round(v) : v);
+    } else {
+      KimsStoreString(f.Cell, text);
+    }
+    KimsServeHotKey(HotKeyValue(ApIKeyKind, ApIKeyCode));
+  }
+  KimsDropOperands();
+}
+
+void KimsCheckKey() {
+  const TKimsOperands ops = KimsStatementOperands();
+  int keyVars[3] = {0, 0, 0};
+  int keyCount = 0;
+  struct TMouseVar {
+    int Cell;
+    bool X, Pixel;
+  };
+  std::vector<TMouseVar> mouse;
+  bool pixel = false, off = false, world = false;
+  for (int i = ops.First; i <= ops.Last; ++i) {
+    const int t = KimsTag(i);
+    if (t == kimsword::Pixel) {
+      pixel = true;
+    } else if (t == kimsword::Off) {
+      off = true;
+    } else if (t == kimsword::CheckKey) {
+      world = true;
+    } else if (KimsIsNumberVariable(i)) {
+      if (i + 2 <= ops.Last && KimsTag(i + 1) == kimsword::Separator &&
+          (KimsTag(i + 2) == kimsword::X || KimsTag(i + 2) == kimsword::Y)) {
+        mouse.push_back({i, KimsTag(i + 2) == kimsword::X, pixel});
+        i += 2;
+      } else if (!pixel && keyCount < 3 && !(i + 1 <= ops.Last && KimsTag(i + 1) == kimsword::Separator)) {
+        keyVars[keyCount++] = i;
+      }
+    }
+  }
+  if (keyCount == 0) {
+    ConsolePump();
+    ApIMouseClicked();
+    if (!Keyboard().KeyWaiting) ApIMouseDown();
+  } else {
+    int kind = 0, code = 0;
+    TMouse& m = Mouse();
+    if (ApIKeyPressed()) {
+      ApIReadKey();
+      kind = ApIKeyKind;
+      code = ApIKeyCode;
+      if (kind == 1 || kind == 2 || kind == 8 || kind == 9) kind = 0;
+    } else if (!m.Held && !m.Pressed) {
+      kind = code = 0;
+    } else if (m.Held && off) {
+      kind = 10;
+      code = ApIMouseButtons;
+    } else {
+      ApIWaitMouseClick();
+      kind = 10;
+      code = ApIKeyCode;
+    }
+    ApIMouseClicked();
+    KimsStoreNumber(keyVars[0], kind * 1000 + code);
+    if (keyCount > 1) KimsStoreNumber(keyVars[1], code);
+    if (keyCount > 2) KimsStoreNumber(keyVars[2], ApIShiftFlags());
+  }
+  for (const TMouseVar& v : mouse) {
+    double value;
+    if (v.Pixel) {
+      value = (v.X ? ApIMouseX : ApIMouseY) + 1;
+    } else if (world) {
+      double x = 0, y = 0;
+      if (TKGRView* view = ApICurrentView()) view->PixelToWorld(ApIMouseX, ApIMouseY, x, y);
+      value = v.X ? x : y;
+    } else {
+      value = v.X ? ApIMouseColumn : ApIMouseRow;
+    }
+    KimsStoreNumber(v.Cell, value);
+  }
+  KimsDropOperands();
+}
+
+}  // namespace kv

@@ -1,0 +1,242 @@
+// INPUTFLD, CHECKKEY, GETFILE with its file list, OPENFILE and SAVEFILE.
+#include <fstream>
+
+#include "dialogs/kims/tests/kims_menu_fixture.h"
+#include "graphics/kgr_view.h"
+#include "platform/edit_control.h"
+#include "platform/file_dialog.h"
+#include "shell/console/console_waits.h"
+#include "shell/console/keyboard.h"
+#include "shell/console/line_edit.h"
+
+namespace kv::test {
+namespace {
+
+using namespace kimsword;
+
+class KimsFields : public KimsStatements {};
+
+TEST_F(KimsFields, InputFieldLimitsAreCheckedBeforeEditing) {
+  struct {
+    const char* what;
+    std::function<void(TBusCells&)> cells;
+    int error;
+  } cases[] = {
+      {"text MAX 300", [](TBusCells& c) { StrVar(c, kStr1, "abc").Word(Max, 300); }, 62},
+      {"integer MAX 40000", [](TBusCells& c) { NumVar(c, kNum1, 1).Word(Int).Word(Max, 40000); }, 64},
+      {"integer MIN -40000", [](TBusCells& c) { NumVar(c, kNum1, 1).Word(Int).Word(Min, -40000); }, 67},
+      {"text MIN -1", [](TBusCells& c) { StrVar(c, kStr1, "abc").Word(Min, -1); }, 65},
+      {"start above the maximum", [](TBusCells& c) { NumVar(c, kNum1, 50).Word(Max, 10); }, 32},
+      {"start below the minimum", [](TBusCells& c) { StrVar(c, kStr1, "ab").Word(Min, 3); }, 68},
+      {"text kind on a number", [](TBusCells& c) { NumVar(c, kNum1, 1).Word(Lit); }, 28},
+      {"literal", [](TBusCells& c) { c.Num(5); }, 60},
+      {"off the console", [](TBusCells& c) { StrVar(c, kStr1, "").Word(X, 70).Num(20); }, 61},
+  };
+  for (const auto& k : cases) {
+    TBusCells c;
+    c.Word(166);
+    k.cells(c);
+    EXPECT_EQ(Run(c), k.error) << k.what;
+  }
+}
+
+TEST_F(KimsFields, InputFieldEditsAndStoresWithTheHotKey) {
+  TBusCells hot;
+  hot.Word(143);
+  NumVar(hot, kNum3, 0);
+  ASSERT_EQ(Run(hot), 0);
+  int width = 0;
+  Play("{End}xyz{F1}", [&](size_t n) {
+    if (n == 2 && LineEdit().Edit) width = LineEdit().Edit->Width();
+  });
+  TBusCells c;
+  c.Word(166);
+  StrVar(c, kStr1, "ab").Word(X, 75).Word(Y, 3);
+  ASSERT_EQ(Run(c), 0);
+  EXPECT_EQ(StrOf(kStr1), "abxyz");
+  EXPECT_EQ(width, 5 * ApICellWidth) << "the rest of the row";
+  EXPECT_EQ(QelGetNumber(kNum3), 4059);
+
+  Play("{End}7{Enter}");
+  TBusCells n;
+  n.Word(166);
+  NumVar(n, kNum1, 12.7).Word(Int).Word(X, 5).Word(Y, 5);
+  ASSERT_EQ(Run(n), 0);
+  EXPECT_EQ(QelGetNumber(kNum1), 137) << "INT starts from the rounded value";
+  EXPECT_EQ(QelGetNumber(kNum3), 13);
+}
+
+TEST_F(KimsFields, InputFieldRepeatsUntilTheValueIsWithinItsLimits) {
+  // 99 is above MAX 50: the edit runs again and the value is typed anew.
+  Play("99{Enter}{Backspace}{Backspace}42{Enter}");
+  TBusCells n;
+  n.Word(166);
+  NumVar(n, kNum1, 0).Word(Int).Word(Max, 50).Word(X, 5).Word(Y, 5);
+  ASSERT_EQ(Run(n), 0);
+  EXPECT_EQ(QelGetNumber(kNum1), 42);
+}
+
+TEST_F(KimsFields, CheckKeyReportsKeysClicksAndTheShiftState) {
+  auto check = [&](const std::string& keys) {
+    Play(keys);
+    TBusCells c;
+    c.Word(152);
+    NumVar(c, kNum1, -1);
+    NumVar(c, kNum2, -1);
+    NumVar(c, kNum3, -1);
+    EXPECT_EQ(Run(c), 0);
+    return QelGetNumber(kNum1);
+  };
+  SetConsoleInputExpected(true);
+  EXPECT_EQ(check(""), 0) << "nothing pending";
+  SetConsoleInputExpected(false);
+  EXPECT_EQ(check("{Esc}"), 27);
+  EXPECT_EQ(QelGetNumber(kNum2), 27);
+  EXPECT_EQ(check("{F1}"), 4059);
+  EXPECT_EQ(check(ClickAt(3, 3)), 10001);
+  Keyboard().CapsLock = true;
+  EXPECT_EQ(check("{Shift+A}"), 65);
+  EXPECT_EQ(QelGetNumber(kNum3), 3 + 0x40) << "Shift and Caps Lock";
+  Keyboard().CapsLock = false;
+}
+
+TEST_F(KimsFields, CheckKeyMousePlacesInCellsPixelsAndWorldCoordinates) {
+  Play(ClickAt(11, 6));
+  TBusCells c;
+  c.Word(152);
+  NumVar(c, kNum1, 0);
+  NumVar(c, kNum2, 0).Word(Separator).Word(X);
+  NumVar(c, kNum3, 0).Word(Separator).Word(Y);
+  ASSERT_EQ(Run(c), 0);
+  EXPECT_EQ(QelGetNumber(kNum2), 11);
+  EXPECT_EQ(QelGetNumber(kNum3), 6);
+
+  TBusCells px;
+  px.Word(152).Word(Pixel);
+  NumVar(px, kNum2, 0).Word(Separator).Word(X);
+  ASSERT_EQ(Run(px), 0);
+  EXPECT_EQ(QelGetNumber(kNum2), ApIMouseX + 1);
+
+  // World coordinates: a view without a scale gives 0.
+  TBusCells world;
+  world.Word(152).Word(CheckKey);
+  NumVar(world, kNum2, 5).Word(Separator).Word(X);
+  view().ScaleWindow(0, 0);
+  ASSERT_EQ(Run(world), 0);
+  double x = 0, y = 0;
+  view().PixelToWorld(ApIMouseX, ApIMouseY, x, y);
+  EXPECT_EQ(QelGetNumber(kNum2), x);
+}
+
+class KimsFileList : public KimsStatements {
+ protected:
+  static void Touch(const std::filesystem::path& p) { std::ofstream(p) << "x"; }
+  int GetFile(std::initializer_list<std::function<void(TBusCells&)>> ops) {
+    TBusCells c;
+    c.Word(140);
+    StrVar(c, kStr1, "");
+    for (const auto& o : ops) o(c);
+    return Run(c);
+  }
+};
+
+TEST_F(KimsFileList, OperandErrors) {
+  EXPECT_EQ(GetFile({[](TBusCells& c) { c.Word(Full).Word(X, 45); }}), 42);
+  EXPECT_EQ(GetFile({[](TBusCells& c) { c.Word(Mask).Str("*.txt"); }}), 17);
+  EXPECT_EQ(GetFile({[](TBusCells& c) { c.Word(Mask).Word(Separator).Num(1); }}), 6);
+  EXPECT_EQ(GetFile({[](TBusCells& c) { c.Str("second"); }}), 30);
+  EXPECT_EQ(GetFile({[](TBusCells& c) { c.Word(NoOut); }}), 1);
+  EXPECT_EQ(GetFile({[](TBusCells& c) { c.Word(Mask).Word(Separator).Str("missing\\*.*"); }}), 37);
+  TBusCells none;
+  none.Word(140).Word(X, 10);
+  EXPECT_EQ(Run(none), 41);
+}
+
+TEST_F(KimsFileList, AFolderOfThreeHundredFilesListsTheFirst255) {
+  for (int k = 0; k < 300; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.TXT", k);
+    Touch(Dir() / name);
+  }
+  Play("{End}{Enter}");
+  ASSERT_EQ(GetFile({}), 0);
+  EXPECT_EQ(StrOf(kStr1), "F253.TXT") << "\"..\" and the first 254 files";
+  EXPECT_EQ(Kims.LastItem, 255);
+}
+
+TEST_F(KimsFileList, FoldersAreEnteredAndLeftByDotDot) {
+  std::filesystem::create_directories(Dir() / "a_long_folder_name");
+  Touch(Dir() / "a_long_folder_name" / "inner.txt");
+  Touch(Dir() / "top.txt");
+  Touch(Dir() / "other.dat");
+  // Entries: "..", a_long_folder_name <D>, top.txt (other.dat is masked out). In the folder:
+  // "..", inner.txt. Then ".." again and top.txt.
+  Play("{Right}{Enter}{Enter}{Right}{Right}{Enter}");
+  ASSERT_EQ(GetFile({[](TBusCells& c) { c.Word(Mask).Word(Separator).Str("*.txt"); }}), 0);
+  EXPECT_EQ(StrOf(kStr1), "top.txt");
+
+  Play("{Right}{Enter}{Right}{Enter}");
+  ASSERT_EQ(GetFile({[](TBusCells& c) { c.Word(Mask).Word(Separator).Str("*.txt"); }}), 0);
+  EXPECT_EQ(StrOf(kStr1), "a_long_folder_name\\inner.txt") << "a long folder name stays whole";
+
+  Play("{Esc}");
+  ASSERT_EQ(GetFile({}), 0);
+  EXPECT_EQ(StrOf(kStr1), "");
+}
+
+TEST_F(KimsFileList, FullModeShowsTheDetailsAndMarksFolders) {
+  std::filesystem::create_directories(Dir() / "SUB");
+  Touch(Dir() / "A.TXT");
+  std::string sub, file;
+  Play("{Esc}", [&](size_t n) {
+    if (n == 0) {
+      sub = Row(11, 16, 39);  // ".." first
+      file = Row(12, 16, 39);
+    }
+  });
+  ASSERT_EQ(GetFile({[](TBusCells& c) { c.Word(Full).Word(X, 15); }}), 0);
+  EXPECT_EQ(sub.substr(0, 12), "SUB      <D>");
+  EXPECT_EQ(sub.substr(12, 12), std::string(12, ' '));
+  EXPECT_EQ(file.substr(0, 22), "A.TXT" + std::string(16, ' ') + "1");
+  EXPECT_EQ(file[26], '-');
+  EXPECT_EQ(file[36], ':');
+}
+
+TEST_F(KimsFileList, OpenAndSaveFileGoThroughThePlatformDialog) {
+  platform::TFileDialogRequest asked;
+  platform::SetFileDialogResponder([&](const platform::TFileDialogRequest& r) -> std::optional<std::string> {
+    asked = r;
+    return r.Save ? std::optional<std::string>("out.txt") : std::nullopt;
+  });
+  TBusCells open;
+  open.Word(169);
+  StrVar(open, kStr1, "start.txt").Str("Text|*.txt").Str("C:\\WORK").Str("Open").Str("filemustexist, ShowReadOnly");
+  ASSERT_EQ(Run(open), 0);
+  EXPECT_FALSE(asked.Save);
+  EXPECT_EQ(asked.FileName, "start.txt");
+  EXPECT_EQ(asked.Filter, "Text|*.txt");
+  EXPECT_EQ(asked.Title, "Open");
+  EXPECT_TRUE(asked.Options & platform::OFN_FILEMUSTEXIST);
+  EXPECT_FALSE(asked.Options & platform::OFN_HIDEREADONLY);
+  EXPECT_EQ(StrOf(kStr1), "") << "cancelled";
+  TBusCells save;
+  save.Word(170);
+  StrVar(save, kStr1, "").Str("").Str("").Str("Save");
+  ASSERT_EQ(Run(save), 0);
+  EXPECT_TRUE(asked.Save);
+  EXPECT_EQ(StrOf(kStr1), "out.txt");
+  TBusCells literal;
+  literal.Word(169).Str("x");
+  EXPECT_EQ(Run(literal), 41);
+  TBusCells number;
+  number.Word(169);
+  StrVar(number, kStr1, "").Num(3);
+  EXPECT_EQ(Run(number), 6);
+  platform::SetFileDialogResponder(nullptr);
+  unsigned ex;
+  EXPECT_EQ(KimsFileDialogOptions("disablesizing exnoplacesbar", ex) & platform::OFN_ENABLESIZING, 0u);
+  EXPECT_EQ(ex, platform::OFN_EX_NOPLACESBAR);
+}
+
+}  // namespace
+}  // namespace kv::test

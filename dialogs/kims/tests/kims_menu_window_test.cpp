@@ -1,0 +1,270 @@
+// MENU, SHOWMENU and GETMARK with scripted keys and clicks on the text screen.
+#include "dialogs/kims/kims_menu_block.h"
+#include "dialogs/kims/tests/kims_menu_fixture.h"
+#include "platform/codepage.h"
+#include "platform/edit_control.h"
+#include "shell/console/console_output.h"
+#include "shell/console/keyboard.h"
+#include "shell/console/line_edit.h"
+
+namespace kv::test {
+namespace {
+
+using namespace kimsword;
+using platform::FromUtf8;
+
+class KimsMenuWindow : public KimsStatements {
+ protected:
+  // INPMENU "IN": a title, "Name:" (text) at row 5 and "Size:" (real, MIN given) at row 6.
+  void DefineInput(double minimum = 0) {
+    ASSERT_EQ(Statement(101, "in"), 0);
+    TBusCells title;
+    title.Word(107).Str("Input").Word(X, 10).Word(Y, 4);
+    ASSERT_EQ(Run(title), 0);
+    TBusCells name;
+    name.Word(107).Word(Lit).Str("Name:").Word(X, 10).Word(Y, 5).Word(Length, 20);
+    ASSERT_EQ(Run(name), 0);
+    TBusCells size;
+    size.Word(107).Word(Val).Str("Size:").Word(X, 10).Word(Y, 6);
+    if (minimum != 0) size.Word(Min, minimum);
+    ASSERT_EQ(Run(size), 0);
+    ASSERT_EQ(Statement(106), 0);
+  }
+  // SELMENU "SEL": three number choices in rows 5..7.
+  void DefineSelection() {
+    ASSERT_EQ(Statement(102, "sel"), 0);
+    for (int k = 1; k <= 3; ++k) {
+      TBusCells f;
+      f.Word(107).Str("Choice " + std::to_string(k)).Word(X, 10).Word(Y, 4 + k).Word(RetVol).Word(Separator).Num(k * 10);
+      ASSERT_EQ(Run(f), 0);
+    }
+    ASSERT_EQ(Statement(106), 0);
+  }
+  int MenuIn(const std::string& name, double size, std::initializer_list<std::function<void(TBusCells&)>> extra = {}) {
+    TBusCells m;
+    m.Word(105).Str("in");
+    for (const auto& e : extra) e(m);
+    StrVar(m, kStr1, name);
+    NumVar(m, kNum1, size);
+    return Run(m);
+  }
+};
+
+TEST_F(KimsMenuWindow, DownTypingAndEnterFillTheVariables) {
+  DefineInput();
+  std::string frame, edit;
+  Play("{Down}12.345{Enter}", [&](size_t n) {
+    if (n == 0) frame = Row(3, 9, 23);
+    if (n == 7 && LineEdit().Edit) edit = LineEdit().Edit->Text();
+  });
+  ASSERT_EQ(MenuIn("bolt", 0), 0);
+  EXPECT_EQ(StrOf(kStr1), "bolt");
+  EXPECT_DOUBLE_EQ(QelGetNumber(kNum1), 12.345);
+  EXPECT_EQ(edit, "12.345");
+  EXPECT_EQ(frame, "\x9C" + std::string(20, '\xA0') + "\x8D ") << "the window's top frame row";
+  EXPECT_EQ(Kims.LastItem, 3);
+  EXPECT_EQ(Row(5, 10, 5), std::string(5, ' ')) << "the screen comes back";
+}
+
+TEST_F(KimsMenuWindow, KeyBarShowsAndComesBack) {
+  DefineInput();
+  ApIWriteAt("under the bar", 1, 1, 0x07);
+  std::string bar;
+  Play("{Esc}", [&](size_t n) {
+    if (n == 0) bar = Row(1, 1, 80);
+  });
+  ASSERT_EQ(MenuIn("", 0), 0);
+  EXPECT_EQ(bar.substr(0, 15), FromUtf8(" F1-Справочник "));
+  EXPECT_EQ(Row(1, 1, 13), "under the bar");
+  TBusCells noHelp;
+  Play("{Esc}", [&](size_t n) {
+    if (n == 0) bar = Row(1, 1, 13);
+  });
+  ASSERT_EQ(MenuIn("", 0, {[](TBusCells& c) { c.Word(NoHelp); }}), 0);
+  EXPECT_EQ(bar, "under the bar");
+}
+
+TEST_F(KimsMenuWindow, OffLeavesOnTheFirstMove) {
+  DefineInput();
+  Play("{Down}");
+  ASSERT_EQ(MenuIn("", 0, {[](TBusCells& c) { c.Word(Off); }}), 0);
+  EXPECT_EQ(Kims.LastItem, 3);
+  TBusCells curpos;
+  curpos.Word(116);
+  ASSERT_EQ(Run(curpos), 0);
+  EXPECT_EQ(OperandBus.Cells[OperandBus.ArgBase()].Number(), 3);
+}
+
+TEST_F(KimsMenuWindow, EnterOnAFieldMovesOnAndOnTheLastEnds) {
+  DefineInput();
+  Play("abc{Enter}7{Enter}");
+  ASSERT_EQ(MenuIn("", 0), 0);
+  EXPECT_EQ(StrOf(kStr1), "abc");
+  EXPECT_DOUBLE_EQ(QelGetNumber(kNum1), 7);
+}
+
+TEST_F(KimsMenuWindow, EscapeBelowTheMinimumKeepsTheWindowWithItsMessage) {
+  DefineInput(5);
+  std::string message;
+  // Escape shows the message (a key takes it away), the cursor is on Size:, 7 and Escape end.
+  Play("{Esc}x7{Esc}", [&](size_t n) {
+    if (n == 1) message = Row(1, 1, 80);
+  });
+  ASSERT_EQ(MenuIn("", 0), 0);
+  EXPECT_NE(message.find(FromUtf8("Величина введенного числа меньше допустимой")), std::string::npos) << message;
+  EXPECT_DOUBLE_EQ(QelGetNumber(kNum1), 7);
+}
+
+TEST_F(KimsMenuWindow, RightButtonEndsASelectionWithTheCurrentValue) {
+  DefineSelection();
+  Play("{Down}" + ClickAt(40, 20, true));
+  TBusCells m;
+  m.Word(105).Str("sel");
+  NumVar(m, kNum1, 0);
+  ASSERT_EQ(Run(m), 0);
+  EXPECT_EQ(QelGetNumber(kNum1), 20);
+  EXPECT_EQ(ApIKeyKind, 1);
+  EXPECT_EQ(ApIKeyCode, 27);
+}
+
+TEST_F(KimsMenuWindow, LeftClickPicksAChoice) {
+  DefineSelection();
+  Play(ClickAt(12, 7));
+  TBusCells m;
+  m.Word(105).Str("sel");
+  NumVar(m, kNum1, 0);
+  ASSERT_EQ(Run(m), 0);
+  EXPECT_EQ(QelGetNumber(kNum1), 30);
+}
+
+TEST_F(KimsMenuWindow, InsertMarksAndGetMarkHandsThemOut) {
+  DefineSelection();
+  Play("{Ins}{Down}{Down}{Ins}{Esc}");
+  TBusCells m;
+  m.Word(105).Str("sel");
+  NumVar(m, kNum1, 0);
+  ASSERT_EQ(Run(m), 0);
+  double got[3];
+  for (double& g : got) {
+    TBusCells mark;
+    mark.Word(144).Str("sel");
+    NumVar(mark, kNum2, -1);
+    ASSERT_EQ(Run(mark), 0);
+    g = QelGetNumber(kNum2);
+  }
+  EXPECT_EQ(got[0], 10);
+  EXPECT_EQ(got[1], 30);
+  EXPECT_EQ(got[2], 1e37);
+  TBusCells unknown;
+  unknown.Word(144).Str("none");
+  NumVar(unknown, kNum2, 0);
+  EXPECT_EQ(Run(unknown), 8);
+}
+
+TEST_F(KimsMenuWindow, NumbersFitTheirRoomOrAreRefused) {
+  ASSERT_EQ(Statement(101, "room"), 0);
+  TBusCells real;
+  real.Word(107).Word(Val).Str("A").Word(X, 10).Word(Y, 5).Word(Length, 5);  // room 3
+  ASSERT_EQ(Run(real), 0);
+  TBusCells integer;
+  integer.Word(107).Word(Int).Str("B").Word(X, 10).Word(Y, 6).Word(Length, 8);
+  ASSERT_EQ(Run(integer), 0);
+  ASSERT_EQ(Statement(106), 0);
+  auto show = [&](double a, double b) {
+    TBusCells s;
+    s.Word(145).Str("room").Num(a).Num(b);
+    return Run(s);
+  };
+  ASSERT_EQ(show(1.5, 1), 0);
+  EXPECT_EQ(Row(5, 12, 3), "1.5");
+  ASSERT_EQ(show(12.345, 1), 0);
+  EXPECT_EQ(Row(5, 12, 3), "12 ");
+  EXPECT_EQ(show(12345.6, 1), 35);
+  EXPECT_EQ(show(1, 40000), 31);
+  TBusCells text;
+  text.Word(145).Str("room").Str("x");
+  EXPECT_EQ(Run(text), 28);
+}
+
+TEST_F(KimsMenuWindow, OperandErrorsEndBeforeTheWindowOpens) {
+  DefineInput();
+  const int rows = ApIRows;
+  struct {
+    const char* what;
+    std::function<void(TBusCells&)> ops;
+    int error;
+  } cases[] = {
+      {"Y on the last row", [rows](TBusCells& c) { c.Word(Y, rows); }, 45},
+      {"CURPOS 0", [](TBusCells& c) { c.Word(CurPos, 0); }, 44},
+      {"a number for the text field", [](TBusCells& c) { c.Num(1).Num(2); }, 28},
+  };
+  for (const auto& k : cases) {
+    TBusCells m;
+    m.Word(105).Str("in");
+    k.ops(m);
+    if (k.error != 28) {
+      StrVar(m, kStr1, "");
+      NumVar(m, kNum1, 0);
+    }
+    EXPECT_EQ(Run(m), k.error) << k.what;
+  }
+  TBusCells few;
+  few.Word(105).Str("in");
+  StrVar(few, kStr1, "");
+  EXPECT_EQ(Run(few), 26);
+  TBusCells many;
+  many.Word(105).Str("in");
+  StrVar(many, kStr1, "");
+  NumVar(many, kNum1, 0);
+  NumVar(many, kNum2, 0);
+  EXPECT_EQ(Run(many), 27);
+  TBusCells unknown;
+  unknown.Word(105).Str("nowhere");
+  EXPECT_EQ(Run(unknown), 8);
+}
+
+TEST_F(KimsMenuWindow, F2FillsTheFieldFromTheCalculator) {
+  DefineInput();
+  Play("{Down}{F2}2+3{Enter}{Ctrl+Enter}{Enter}");
+  ASSERT_EQ(MenuIn("", 0), 0);
+  EXPECT_DOUBLE_EQ(QelGetNumber(kNum1), 5);
+}
+
+TEST_F(KimsMenuWindow, F6AndAClickOnTheKeyBarShowTheLimits) {
+  DefineInput(-2);
+  std::string text, real;
+  Play("{F6}x{Down}" + ClickAt(70, 1) + "x{Esc}", [&](size_t n) {
+    if (n == 1) text = Row(1, 1, 80);
+    if (n == 4) real = Row(1, 1, 80);
+  });
+  ASSERT_EQ(MenuIn("", 0), 0);
+  EXPECT_NE(text.find(FromUtf8("Допустимая длина вводимой строки от 0 до 80 символов")), std::string::npos) << text;
+  EXPECT_NE(real.find(FromUtf8("Допустимые значения от -2.000E+00 до 1.000E+38")), std::string::npos) << real;
+}
+
+TEST_F(KimsMenuWindow, ALongMenuScrollsWithItsMarks) {
+  ASSERT_EQ(Statement(102, "long"), 0);
+  const int rows = ApIRows;
+  for (int k = 1; k <= rows + 5; ++k) {
+    TBusCells f;
+    f.Word(107).Str("Item " + std::to_string(k)).Word(X, 10).Word(Y, 3 + k).Word(RetVol).Word(Separator).Num(k);
+    ASSERT_EQ(Run(f), 0);
+  }
+  ASSERT_EQ(Statement(106), 0);
+  std::string before, after;
+  const int last = rows - 1;
+  Play("{End}{Enter}", [&](size_t n) {
+    if (n == 0) before = Row(4, 9, 1) + Row(last, 9, 1);
+    if (n == 1) after = Row(4, 9, 1) + Row(last, 9, 1) + Row(last, 10, 7);
+  });
+  TBusCells m;
+  m.Word(105).Str("long");
+  NumVar(m, kNum1, 0);
+  ASSERT_EQ(Run(m), 0);
+  EXPECT_EQ(before, "\x8C>");
+  EXPECT_EQ(after, "< Item " + std::to_string(rows + 5));
+  EXPECT_EQ(QelGetNumber(kNum1), rows + 5);
+}
+
+}  // namespace
+}  // namespace kv::test

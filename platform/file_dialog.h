@@ -1,0 +1,56 @@
+#pragma once
+// The open and save file dialogs with the Windows option flags. Every dialog is answerable
+// without a person: a responder installed by a test, else a display back end, else it is
+// cancelled (the question then goes to standard error).
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kv::platform {
+
+// The option flags as the Windows API numbers them.
+enum : unsigned {
+  OFN_READONLY = 0x1,
+  OFN_OVERWRITEPROMPT = 0x2,
+  OFN_HIDEREADONLY = 0x4,
+  OFN_NOCHANGEDIR = 0x8,
+  OFN_NOVALIDATE = 0x100,
+  OFN_EXTENSIONDIFFERENT = 0x400,
+  OFN_PATHMUSTEXIST = 0x800,
+  OFN_FILEMUSTEXIST = 0x1000,
+  OFN_CREATEPROMPT = 0x2000,
+  OFN_SHAREAWARE = 0x4000,
+  OFN_NOREADONLYRETURN = 0x8000,
+  OFN_NOTESTFILECREATE = 0x10000,
+  OFN_NONETWORKBUTTON = 0x20000,
+  OFN_NOLONGNAMES = 0x40000,
+  OFN_EXPLORER = 0x80000,
+  OFN_NODEREFERENCELINKS = 0x100000,
+  OFN_LONGNAMES = 0x200000,
+  OFN_ENABLEINCLUDENOTIFY = 0x400000,
+  OFN_ENABLESIZING = 0x800000,
+  OFN_DONTADDTORECENT = 0x2000000,
+  OFN_FORCESHOWHIDDEN = 0x10000000,
+};
+// The extended flag of the places bar.
+inline constexpr unsigned OFN_EX_NOPLACESBAR = 0x1;
+
+struct TFileDialogRequest {
+  bool Save = false;
+  std::string FileName;  // Windows-1251, the initial name
+  std::string Filter;    // "Text|*.txt|All|*.*"
+  std::string InitialDir;
+  std::string Title;
+  unsigned Options = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+  unsigned OptionsEx = 0;
+};
+
+// The chosen file name, nullopt when cancelled.
+using TFileDialogResponder = std::function<std::optional<std::string>(const TFileDialogRequest&)>;
+
+TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder);
+TFileDialogResponder SetFileDialogDisplay(TFileDialogResponder display);
+
+std::optional<std::string> RunFileDialog(const TFileDialogRequest& request);
+
+}  // namespace kv::platform
