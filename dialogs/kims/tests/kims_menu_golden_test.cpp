@@ -1,0 +1,84 @@
+// Menus, file lists and input fields on both console screens against kept golden images.
+#include <fstream>
+
+#include "dialogs/kims/tests/kims_menu_fixture.h"
+#include "graphics/kgr_view.h"
+#include "graphics/text_panel.h"
+#include "platform/edit_control.h"
+#include "shell/console/console_output.h"
+#include "tests/support/golden_image.h"
+
+namespace kv::test {
+namespace {
+
+using namespace kimsword;
+
+class KimsGolden : public KimsStatements {
+ protected:
+  void SetUp() override {
+    KimsStatements::SetUp();
+    platform::SetCaretBlinking(false);
+    ASSERT_EQ(Statement(101, "golden"), 0);
+    TBusCells title;
+    title.Word(107).Str("Part data").Word(X, 12).Word(Y, 5);
+    ASSERT_EQ(Run(title), 0);
+    TBusCells name;
+    name.Word(107).Word(Lit).Str("Name:").Word(X, 12).Word(Y, 7).Word(Length, 30);
+    ASSERT_EQ(Run(name), 0);
+    TBusCells size;
+    size.Word(107).Word(Val).Str("Size:").Word(X, 12).Word(Y, 8);
+    ASSERT_EQ(Run(size), 0);
+    TBusCells date;
+    date.Word(107).Word(Date).Str("Date:").Word(X, 12).Word(Y, 9);
+    ASSERT_EQ(Run(date), 0);
+    ASSERT_EQ(Statement(106), 0);
+  }
+  int Show(std::initializer_list<std::function<void(TBusCells&)>> words) {
+    TBusCells s;
+    s.Word(145).Str("golden");
+    for (const auto& w : words) w(s);
+    s.Str("bolt M8").Num(12.5).Str("01-02-03");
+    return Run(s);
+  }
+};
+
+TEST_F(KimsGolden, MenuOnTheTextScreen) {
+  ASSERT_EQ(Show({}), 0);
+  panel().Update();
+  EXPECT_TRUE(MatchesGolden(panel().Surface(), "kims_menu_text.png"));
+}
+
+TEST_F(KimsGolden, MenuOnTheGraphicScreen) {
+  ApISetScreenMode(1);
+  ASSERT_EQ(Show({[](TBusCells& c) { c.Word(Border, 2); }}), 0);
+  EXPECT_TRUE(MatchesGolden(view().BackBuffer().Bitmap(), "kims_menu_graphic.png"));
+}
+
+TEST_F(KimsGolden, FileListWhileItRuns) {
+  for (const char* name : {"ALPHA.TXT", "BETA.TXT", "GAMMA.DAT"}) std::ofstream(Dir() / name) << "x";
+  std::filesystem::create_directories(Dir() / "SUB");
+  bool compared = false;
+  Play("{Right}{Esc}", [&](size_t n) {
+    if (n != 1 || compared) return;
+    compared = true;
+    panel().Update();
+    EXPECT_TRUE(MatchesGolden(panel().Surface(), "kims_file_list_text.png"));
+  });
+  TBusCells c;
+  c.Word(140);
+  StrVar(c, kStr1, "");
+  ASSERT_EQ(Run(c), 0);
+  EXPECT_TRUE(compared);
+}
+
+TEST_F(KimsGolden, InputFieldOnTheGraphicScreen) {
+  ApISetScreenMode(1);
+  TBusCells c;
+  c.Word(166);
+  StrVar(c, kStr1, "shown only").Word(X, 40).Num(20).Word(Y, 60).Word(Pixel).Word(Off).Word(MenuCol, 14).Num(1);
+  ASSERT_EQ(Run(c), 0);
+  EXPECT_TRUE(MatchesGolden(view().BackBuffer().Bitmap(), "kims_input_field_graphic.png"));
+}
+
+}  // namespace
+}  // namespace kv::test
