@@ -9,6 +9,8 @@
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_state.h"
+#include "core/file_helpers.h"
+#include "graphics/dog_bitmaps.h"
 #include "graphics/kgr_view.h"
 #include "shell/console/console_fonts.h"
 #include "shell/console/console_state.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int kUnknownButton = 55, kNoNumber = 56, kOffTheConsole = 57, kNoPicture = 58;
 constexpr int kMenuWord = 105, kClickLeft = 10001, kClickRight = 10002;
+constexpr std::uint8_t kPictureButton = 1;
 
 void ReadKeys(TKimsButton& b, int from, int last, int& used) {
   size_t k = 0;
@@ -34,6 +37,96 @@ void ReadKeys(TKimsButton& b, int from, int last, int& used) {
   }
 }
 
+// The picture file of a picture button's text: the extension ".BMP".
+std::string PictureFile(const std::string& text) { return StrRemoveExt(text) + ".BMP"; }
+
+// A picture button's size from its pictures unless given; false (error 58) when a picture
+// has no size.
+bool DefinePicture(TKimsButton& b, int width, int height) {
+  int w = 0, h = 0;
+  for (std::string* text : {&b.FirstText, &b.SecondText}) {
+    if (text->empty()) continue;
+    *text = PictureFile(*text);
+    std::int32_t pw, ph;
+    DogGetBitmapSize(*text, pw, ph);
+    if (pw < 0 || ph < 0) {
+      ErrorByte = kNoPicture;
+      return false;
+    }
+    w = std::max(w, pw);
+    h = std::max(h, ph);
+  }
+  const int bevels = 2 * b.ReleasedBevel;
+  if (b.Pixel) {
+    if (width < 0) width = w + bevels;
+    if (height < 0) height = h + bevels;
+    b.X -= 1;
+    b.Y -= 1;
+    b.Width = width - 1;
+    b.Height = height - 1;
+  } else {
+    const int cw = std::max<int>(1, ApICellWidth), ch = std::max<int>(1, ApICellHeight);
+    if (width < 0) width = (w + bevels + cw - 1) / cw;
+    if (height < 0) height = (h + bevels + ch - 1) / ch;
+    b.Width = width;
+    b.Height = height;
+    if (b.X > ApIColumns || b.Y > ApIRows || b.X + width - 1 > ApIColumns || b.Y + height - 1 > ApIRows) {
+      ErrorByte = kOffTheConsole;
+      return false;
+    }
+  }
+  KimsButtons()[b.Number] = std::move(b);
+  return true;
+}
+
+// The picture over the whole rectangle.
+void DrawStretched(const std::string& file, const TKimsRect& r, bool transparent) {
+  TKGRView* v = ApICurrentView();
+  platform::TBitmap picture;
+  if (!v || !DogLoadPicture(file, picture) || picture.Empty()) return;
+  const int w = r.X2 - r.X1 + 1, h = r.Y2 - r.Y1 + 1;
+  if (w <= 0 || h <= 0) return;
+  platform::TBitmap stretched(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      stretched.SetPixel(x, y, picture.Pixel(x * picture.Width() / w, y * picture.Height() / h));
+  if (transparent) {
+    stretched.SetTransparentColor(picture.Pixel(0, picture.Height() - 1));
+    stretched.SetTransparent(true);
+  }
+  v->DrawBitmap(stretched, r.X1, r.Y1);
+}
+
+void DrawPicture(const TKimsButton& b, bool pressed) {
+  TKGRView* v = ApICurrentView();
+  if (!v) return;
+  const TPixelRect clip = v->pixelViewport;
+  v->ResetViewport();
+  const TKimsRect r = b.Pixel ? TKimsRect{b.X, b.Y, b.X + b.Width, b.Y + b.Height}
+                              : KimsCellRect(b.X, b.Y, b.Width, b.Height);
+  const int bevel = pressed ? b.PressedBevel : b.ReleasedBevel;
+  if (bevel > 0) {
+    if (b.Pixel) {
+      if (pressed) KimsBevelSunkenPx(r, !b.NoFill, bevel, b.Background, b.FillColour);
+      else KimsBevelRaisedPx(r, !b.NoFill, bevel, b.Background, b.FillColour);
+    } else {
+      const std::uint8_t attribute = static_cast<std::uint8_t>((b.Background & 15) << 4 | (b.TextColour & 15));
+      if (pressed) KimsFrameSunken(b.X, b.Y, b.Width, b.Height, "", !b.NoFill, bevel, attribute);
+      else KimsFrameRaised(b.X, b.Y, b.Width, b.Height, "", !b.NoFill, bevel, attribute);
+    }
+  }
+  const std::string& file = pressed && !b.SecondText.empty() ? b.SecondText : b.FirstText;
+  if (b.Stretch) {
+    DrawStretched(file, r, b.Transparent);
+  } else {
+    std::int32_t pw, ph;
+    DogGetBitmapSize(file, pw, ph);
+    if (pw >= 0)
+      DogDrawBitmapFile(file, r.X1 + (r.X2 - r.X1 + 1 - pw) / 2, r.Y1 + (r.Y2 - r.Y1 + 1 - ph) / 2, b.Transparent);
+  }
+  v->pixelViewport = clip;
+}
+
 // Defines a button from the statement's operands; false with the error byte set.
 bool Define(const TKimsOperands& ops) {
   TKimsButton b;
@@ -46,9 +139,13 @@ bool Define(const TKimsOperands& ops) {
       b.FirstText = KimsText(i).substr(0, 250);
       if (i + 1 <= ops.Last && KimsIsString(i + 1)) b.SecondText = KimsText(++i).substr(0, 80);
     } else if (t == kimsword::Bmp) {
-      // Picture buttons need the graphics base's picture services.
-      ErrorByte = kNoPicture;
-      return false;
+      if (i + 1 > ops.Last || !KimsIsString(i + 1)) {
+        ErrorByte = kNoPicture;
+        return false;
+      }
+      b.Kind = kPictureButton;
+      b.FirstText = KimsText(++i).substr(0, 250);
+      if (i + 1 <= ops.Last && KimsIsString(i + 1)) b.SecondText = KimsText(++i).substr(0, 80);
     } else if (t == kimsword::X || t == kimsword::Y || t == kimsword::M || t == kimsword::MenuCol ||
                t == kimsword::RetVol) {
       const std::vector<double> n = KimsWordNumbers(i, ops.Last);
@@ -110,6 +207,7 @@ bool Define(const TKimsOperands& ops) {
     }
   }
   if (!pressedGiven) b.PressedBevel = b.ReleasedBevel;
+  if (b.Kind == kPictureButton) return DefinePicture(b, width, height);
   size_t hot;
   std::string first = KimsButtonLabel(b.FirstText, hot), second = KimsButtonLabel(b.SecondText, hot);
   const size_t longer = std::max(first.size(), second.size());
@@ -155,6 +253,10 @@ void DrawLabel(const TKimsButton& b, const std::string& text, int column, int ro
 }
 
 void Draw(const TKimsButton& b, bool pressed) {
+  if (b.Kind == kPictureButton) {
+    DrawPicture(b, pressed);
+    return;
+  }
   size_t hot;
   const std::string& source = pressed && !b.SecondText.empty() ? b.SecondText : b.FirstText;
   std::string text = KimsButtonLabel(source, hot);

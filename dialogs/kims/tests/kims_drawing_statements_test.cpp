@@ -10,6 +10,7 @@
 #include "core/error_byte.h"
 #include "core/heap_string.h"
 #include "platform/codepage.h"
+#include "platform/colors.h"
 #include "platform/message_box.h"
 #include "runtime/vm/variables.h"
 #include "dialogs/kims/kims_buttons.h"
@@ -203,6 +204,54 @@ TEST(KimsPictureLibrary, StreamsExpandAndAreBounded) {
       << "a picture past 4,000 bytes of cells";
   TKimsPicture p;
   EXPECT_EQ(KimsFindPicture(std::string("\x0A\x00", 2), "", 1, p), kFrlNoPicture) << "an entry shorter than its head";
+}
+
+TEST_F(KimsDrawing, PictureButtonsTakeTheirSizeFromThePictureAndDrawIt) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kims_picture_button_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  platform::TBitmap red(10, 6), green(4, 4);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 10; ++x) red.SetPixel(x, y, platform::RGB(255, 0, 0));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) green.SetPixel(x, y, platform::RGB(0, 255, 0));
+  ASSERT_TRUE(red.SaveToFile((dir / "RED.BMP").string()));
+  ASSERT_TRUE(green.SaveToFile((dir / "GREEN.BMP").string()));
+  const std::string redName = (dir / "red").string(), greenName = (dir / "green.pic").string();
+  ApISetScreenMode(1);
+  TBusCells define;
+  define.Word(160).Num(1).Word(kimsword::Bmp).Str(redName).Str(greenName).Word(kimsword::X, 101).Word(kimsword::Y, 101)
+      .Word(kimsword::M, 2).Word(kimsword::Pixel);
+  ASSERT_EQ(Run(define), 0);
+  const TKimsButton& b = KimsButtons().at(1);
+  EXPECT_EQ(b.Width, 10 + 4 - 1) << "the larger picture and its bevels";
+  EXPECT_EQ(b.Height, 6 + 4 - 1);
+  TBusCells released;
+  released.Word(160).Num(1);
+  ASSERT_EQ(Run(released), 0);
+  const platform::TBitmap& shot = view().BackBuffer().Bitmap();
+  EXPECT_EQ(shot.Pixel(100 + 7, 100 + 4), platform::RGB(255, 0, 0)) << "centred in the button";
+  TBusCells pressed;
+  pressed.Word(160).Num(1).Word(kimsword::Down);
+  ASSERT_EQ(Run(pressed), 0);
+  EXPECT_EQ(view().BackBuffer().Bitmap().Pixel(100 + 7, 100 + 4), platform::RGB(0, 255, 0)) << "the second picture";
+
+  TBusCells stretched;
+  stretched.Word(160).Num(2).Word(kimsword::Bmp).Str(greenName).Word(kimsword::X, 301).Num(40)
+      .Word(kimsword::Y, 301).Num(30).Word(kimsword::Pixel).Word(105);
+  ASSERT_EQ(Run(stretched), 0);
+  TBusCells draw;
+  draw.Word(160).Num(2);
+  ASSERT_EQ(Run(draw), 0);
+  EXPECT_EQ(view().BackBuffer().Bitmap().Pixel(300 + 35, 300 + 25), platform::RGB(0, 255, 0)) << "over the button";
+
+  TBusCells missing;
+  missing.Word(160).Num(3).Word(kimsword::Bmp).Str((dir / "none").string());
+  EXPECT_EQ(Run(missing), 58);
+  TBusCells noFile;
+  noFile.Word(160).Num(3).Word(kimsword::Bmp);
+  EXPECT_EQ(Run(noFile), 58);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(KimsDrawing, BorderOnTheGraphicScreenIsARaisedFrame) {
