@@ -1,5 +1,6 @@
 #pragma once
-// A push button window; OnEnter is called when it receives the keyboard focus.
+// A push button window; OnEnter is called when it receives the keyboard focus, OnClick when
+// it is pressed.
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ class TButtonControl {
   TButtonControl& operator=(const TButtonControl&) = delete;
 
   std::function<void()> OnEnter;
+  std::function<void()> OnClick;
 
   void SetParentWindow(TNativeWindow* parent);
   TNativeWindow* NativeWindow();
@@ -29,8 +31,14 @@ class TButtonControl {
   std::string Caption() const;
   void SetVisible(bool visible);
   bool Visible() const;
+  void SetEnabled(bool enabled);
+  bool Enabled() const;
+  // A button that never takes the keyboard focus (a speed button).
+  void SetTakesFocus(bool takes);
   // The focus reaching the button, as the window system reports it.
   void DispatchEnter();
+  // A press of the button, as the window system reports it; nothing while it is disabled.
+  void DispatchClick();
 
   struct Widget;
 

@@ -20,6 +20,7 @@ struct TButtonControl::Widget : QPushButton {
 TButtonControl::TButtonControl() {
   EnsureApplication();
   widget_ = std::make_unique<Widget>(this);
+  QObject::connect(widget_.get(), &QPushButton::clicked, [this] { DispatchClick(); });
 }
 
 TButtonControl::~TButtonControl() = default;
@@ -44,6 +45,13 @@ void TButtonControl::SetVisible(bool visible) {
   widget_->setVisible(visible && widget_->parentWidget());
 }
 bool TButtonControl::Visible() const { return visible_; }
+void TButtonControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+bool TButtonControl::Enabled() const { return widget_->isEnabled(); }
+void TButtonControl::SetTakesFocus(bool takes) { widget_->setFocusPolicy(takes ? Qt::StrongFocus : Qt::NoFocus); }
+
+void TButtonControl::DispatchClick() {
+  if (widget_->isEnabled() && OnClick) OnClick();
+}
 
 void TButtonControl::DispatchEnter() {
   if (OnEnter) OnEnter();

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "dialogs/kims/kims_help_file.h"
 #include "graphics/kgr_view.h"
 #include "graphics/text_panel.h"
 #include "platform/codepage.h"
+#include "platform/button_control.h"
+#include "platform/canvas_control.h"
 #include "platform/form.h"
+#include "platform/virtual_keys.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "runtime/vm/interpreter_state.h"
@@ -30,6 +34,9 @@ struct THelpState {
   int CurrentTopic = 1;
   std::string Chosen;
   bool Closing = true;
+  // The help window's page buttons, told after each page: previous, next.
+  std::function<void(bool previous, bool next)> PageButtons;
+  const TKimsHelpWindow* Window = nullptr;
 } gHelp;
 
 // How a topic ended.
@@ -129,6 +136,7 @@ void TTopicView::ShowPage() {
   nextPosition_ = at;
   for (int k = 1; k <= static_cast<int>(topic_.Links.size()); ++k)
     if (Visible(k)) DrawLink(k, gHelp.Link);
+  if (gHelp.PageButtons) gHelp.PageButtons(page_ > 1, !endsHere_);
 }
 
 int TTopicView::FirstVisible() const {
@@ -329,24 +337,82 @@ void KimsHelpRun(const std::string& fileName, int topicNumber) {
   ApIKeyKind = 255;
 }
 
+const TKimsHelpWindow* KimsHelpWindowParts() { return gHelp.Window; }
+
 std::string KimsHelp(const std::string& fileName, std::string_view topicName) {
-  // The help window: its character panel is the console while it is open.
+  // The help window: its character panel is the console while it is open. Above it the
+  // speed buttons, below it the status bar.
+  using platform::FromUtf8;
+  constexpr int kBar = 30, kMargin = 4, kWidth = 450;
   platform::TForm form;
-  form.SetCaption(platform::FromUtf8("Справка"));
+  form.SetCaption(FromUtf8("Справка"));
   TTextPanel panel;
   panel.SetParentWindow(form.ScrollBox());
   TTextPanel* const savedPanel = ApICurrentTextPanel;
   const auto savedColumns = ApIColumns;
   const auto savedRows = ApIRows;
   const auto savedMode = ApIScreenMode;
-  panel.SymPixW = ApICellWidth;
-  panel.SymPixH = ApICellHeight;
+  const int cellW = ApICellWidth, cellH = ApICellHeight;
+  panel.SymPixW = cellW;
+  panel.SymPixH = cellH;
   panel.SetMaxX(kPanelColumns);
   panel.SetMaxY(kPageRows);
   panel.UpdateGrid();
-  panel.SetBounds(0, 0, kPanelColumns * ApICellWidth, kPageRows * ApICellHeight);
+  const int panelW = kPanelColumns * cellW, panelH = kPageRows * cellH;
+  const int width = std::max(kWidth, panelW + 2 * kMargin);
+  panel.SetBounds((width - panelW) / 2, kBar, panelW, panelH);
   panel.SetBackColor(ApIPalette(gHelp.Text >> 4));
-  form.SetBounds(form.Left(), form.Top(), kPanelColumns * ApICellWidth, kPageRows * ApICellHeight);
+
+  platform::TButtonControl contents, back, pgUp, pgDn, exit;
+  struct TSpeed {
+    platform::TButtonControl& Button;
+    const char* Caption;
+    int Left, Width;
+    std::uint16_t Key;
+    unsigned Shift;
+  } speed[] = {
+      {contents, "Оглавл.", kMargin, 70, platform::VK_F1, platform::ssCtrl},
+      {back, "Назад", kMargin + 72, 70, platform::VK_F1, platform::ssAlt},
+      {pgUp, "PgUp", kMargin + 144, 60, platform::VK_PRIOR, 0},
+      {pgDn, "PgDn", kMargin + 206, 60, platform::VK_NEXT, 0},
+      {exit, "Выход", width - kMargin - 70, 70, 0, 0},
+  };
+  for (TSpeed& b : speed) {
+    b.Button.SetParentWindow(form.ScrollBox());
+    b.Button.SetCaption(FromUtf8(b.Caption));
+    b.Button.SetBounds(b.Left, 2, b.Width, kBar - 4);
+    b.Button.SetTakesFocus(false);
+    const std::uint16_t key = b.Key;
+    const unsigned shift = b.Shift;
+    if (key == 0) {
+      b.Button.OnClick = [] { gHelp.Closing = true; };
+    } else {
+      // As if the key was typed.
+      b.Button.OnClick = [key, shift] {
+        Keyboard().KeyDown(key, shift);
+        Keyboard().KeyUp(key, shift);
+      };
+    }
+  }
+  TTextPanel status;
+  status.SetParentWindow(form.ScrollBox());
+  status.SymPixW = cellW;
+  status.SymPixH = cellH;
+  status.SetBounds(0, kBar + panelH + kMargin, width, cellH);
+  status.SetMaxX(width / std::max(1, cellW));
+  status.SetMaxY(1);
+  status.SetBackColor(ApIPalette(7));
+  const char* const texts[] = {"  Enter-выбор", "  Ctrl+F1-оглавление", "  ESC-выход"};
+  const int columns[] = {1, 16, 38};
+  for (int k = 0; k < 3; ++k) status.WriteAt(FromUtf8(texts[k]), columns[k], 1, ApIPalette(0), ApIPalette(7));
+  const TKimsHelpWindow parts{&contents, &back, &pgUp, &pgDn, &exit, &status};
+  gHelp.Window = &parts;
+  gHelp.PageButtons = [&](bool previous, bool next) {
+    pgUp.SetEnabled(previous);
+    pgDn.SetEnabled(next);
+  };
+
+  form.SetBounds(form.Left(), form.Top(), width, kBar + panelH + kMargin + cellH);
   ApICurrentTextPanel = &panel;
   ApIColumns = kPanelColumns;
   ApIRows = kPageRows;
@@ -356,6 +422,8 @@ std::string KimsHelp(const std::string& fileName, std::string_view topicName) {
   gHelp.Closing = false;
   KimsHelpRun(fileName, KimsHelpFindTopic(fileName, topicName));
   gHelp.Closing = true;
+  gHelp.PageButtons = nullptr;
+  gHelp.Window = nullptr;
   ApICurrentTextPanel = savedPanel;
   ApIColumns = savedColumns;
   ApIRows = savedRows;

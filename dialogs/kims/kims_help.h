@@ -20,6 +20,18 @@ void KimsHelpRun(const std::string& fileName, int topicNumber);
 // The whole help window; returns the link text the user chose with Ctrl+Enter (empty: none).
 std::string KimsHelp(const std::string& fileName, std::string_view topicName);
 
+// The parts of the help window while it is open (nullptr otherwise): the speed buttons and
+// the status bar.
+namespace platform {
+class TButtonControl;
+}
+class TTextPanel;
+struct TKimsHelpWindow {
+  platform::TButtonControl *Contents, *Back, *PageUp, *PageDown, *Exit;
+  TTextPanel* Status;
+};
+const TKimsHelpWindow* KimsHelpWindowParts();
+
 // The current topic, which persists between calls.
 int KimsHelpCurrentTopic();
 

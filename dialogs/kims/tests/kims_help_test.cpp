@@ -11,6 +11,9 @@
 
 #include "dialogs/kims/kims_help_file.h"
 #include "dialogs/kims/tests/help_file_builder.h"
+#include "graphics/text_panel.h"
+#include "platform/button_control.h"
+#include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "shell/console/keyboard.h"
 #include "shell/console/tests/console_fixture.h"
@@ -115,6 +118,37 @@ TEST_F(KimsHelpWindow, PagesOfALongTopic) {
   EXPECT_EQ(seen[2], "line 29|line 30");
   EXPECT_EQ(seen[3], seen[2]) << "no page after the last";
   EXPECT_EQ(ApIKeyKind, 255);
+}
+
+TEST_F(KimsHelpWindow, SpeedButtonsTurnPagesAndLeaveAndTheStatusBarNamesTheKeys) {
+  // The buttons are pressed from the script's turns: PgDn, then (on page 2) PgUp, then Exit.
+  std::vector<std::string> pages;
+  std::vector<std::pair<bool, bool>> enabled;
+  std::string status;
+  int turn = 0;
+  platform::SetInputResponder([&]() -> std::optional<platform::TInputEvent> {
+    const TKimsHelpWindow* w = KimsHelpWindowParts();
+    if (!w) return std::nullopt;
+    pages.push_back(Row(1));
+    enabled.emplace_back(w->PageUp->Enabled(), w->PageDown->Enabled());
+    if (status.empty())
+      for (int c = 1; c <= w->Status->MaxX(); ++c) status += static_cast<char>(w->Status->CharAt(c, 1));
+    switch (turn++) {
+      case 0: w->PageDown->DispatchClick(); break;
+      case 1: w->PageUp->DispatchClick(); break;
+      default: w->Exit->DispatchClick(); break;
+    }
+    return std::nullopt;
+  });
+  EXPECT_EQ(KimsHelp(file, "secondtopic"), "");
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(pages[0], "line 1");
+  EXPECT_EQ(pages[1], "line 15");
+  EXPECT_EQ(pages[2], "line 1");
+  EXPECT_EQ(enabled[0], std::make_pair(false, true)) << "the first page";
+  EXPECT_EQ(enabled[1], std::make_pair(true, true));
+  EXPECT_NE(status.find(platform::FromUtf8("Ctrl+F1-оглавление")), std::string::npos) << status;
+  EXPECT_EQ(KimsHelpWindowParts(), nullptr) << "the window is gone";
 }
 
 TEST_F(KimsHelpWindow, LinksAreFollowedAndLeftBackToThePageTheyWereOn) {
