@@ -37,6 +37,26 @@ void ReadKeys(TKimsButton& b, int from, int last, int& used) {
   }
 }
 
+// Puts a defined button of `width` x `height` (cells, or pixels) in its place in the table;
+// false (error 57) when a cell button leaves the console.
+bool Store(TKimsButton& b, int width, int height) {
+  if (b.Pixel) {
+    b.X -= 1;
+    b.Y -= 1;
+    b.Width = width - 1;
+    b.Height = height - 1;
+  } else {
+    b.Width = width;
+    b.Height = height;
+    if (b.X > ApIColumns || b.Y > ApIRows || b.X + width - 1 > ApIColumns || b.Y + height - 1 > ApIRows) {
+      ErrorByte = kOffTheConsole;
+      return false;
+    }
+  }
+  KimsButtons()[b.Number] = std::move(b);
+  return true;
+}
+
 // The picture file of a picture button's text: the extension ".BMP".
 std::string PictureFile(const std::string& text) { return StrRemoveExt(text) + ".BMP"; }
 
@@ -60,23 +80,12 @@ bool DefinePicture(TKimsButton& b, int width, int height) {
   if (b.Pixel) {
     if (width < 0) width = w + bevels;
     if (height < 0) height = h + bevels;
-    b.X -= 1;
-    b.Y -= 1;
-    b.Width = width - 1;
-    b.Height = height - 1;
   } else {
     const int cw = std::max<int>(1, ApICellWidth), ch = std::max<int>(1, ApICellHeight);
     if (width < 0) width = (w + bevels + cw - 1) / cw;
     if (height < 0) height = (h + bevels + ch - 1) / ch;
-    b.Width = width;
-    b.Height = height;
-    if (b.X > ApIColumns || b.Y > ApIRows || b.X + width - 1 > ApIColumns || b.Y + height - 1 > ApIRows) {
-      ErrorByte = kOffTheConsole;
-      return false;
-    }
   }
-  KimsButtons()[b.Number] = std::move(b);
-  return true;
+  return Store(b, width, height);
 }
 
 // The picture over the whole rectangle.
@@ -216,22 +225,11 @@ bool Define(const TKimsOperands& ops) {
     const int bevels = 2 * b.ReleasedBevel;
     if (width < 0) width = static_cast<int>(longer) * ApICellWidth + 4 + bevels;
     if (height < 0) height = ApICellHeight + bevels;
-    b.X -= 1;
-    b.Y -= 1;
-    b.Width = width - 1;
-    b.Height = height - 1;
   } else {
     if (width < 0) width = static_cast<int>(longer) + 2;
     if (height < 0) height = 1;
-    b.Width = width;
-    b.Height = height;
-    if (b.X > ApIColumns || b.Y > ApIRows || b.X + width - 1 > ApIColumns || b.Y + height - 1 > ApIRows) {
-      ErrorByte = kOffTheConsole;
-      return false;
-    }
   }
-  KimsButtons()[b.Number] = std::move(b);
-  return true;
+  return Store(b, width, height);
 }
 
 // The label in the button's colours with its hot letter; underlined when both colours agree.

@@ -211,13 +211,8 @@ void BeginMenu(int word) {
 }
 
 void SaveMenu() {
-  const int s = KimsFindMenu(Kims.MenuName);
-  if (s == 0) {
-    ErrorByte = 8;
-    return;
-  }
-  KimsTouchMenu(s, true);
-  if (ErrorByte != 0) return;
+  const int s = KimsMenuInMemory(Kims.MenuName);
+  if (s == 0) return;
   platform::TFileReplacement file(Kims.MenuName + ".MNU");
   const auto& bytes = KimsMenus().Slots[static_cast<size_t>(s)].Block.Bytes();
   if (!file.Write(bytes.data(), bytes.size()) || !file.Commit()) ErrorByte = 46;

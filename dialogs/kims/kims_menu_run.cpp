@@ -228,13 +228,8 @@ void KimsShowMenuStatement() {
 
 void KimsGetMark() {
   const TKimsOperands ops = KimsStatementOperands();
-  const int s = KimsFindMenu(Kims.MenuName);
-  if (s == 0) {
-    ErrorByte = 8;
-    return;
-  }
-  KimsTouchMenu(s, true);
-  if (ErrorByte != 0) return;
+  const int s = KimsMenuInMemory(Kims.MenuName);
+  if (s == 0) return;
   TKimsMenuBlock& block = KimsMenus().Slots[static_cast<size_t>(s)].Block;
   const int target = ops.First + 1;
   if (target > ops.Last) {

@@ -107,6 +107,16 @@ void KimsTouchMenu(int s, bool load) {
   slot.Age = 3;
 }
 
+int KimsMenuInMemory(const std::string& name) {
+  const int s = KimsFindMenu(name);
+  if (s == 0) {
+    ErrorByte = 8;
+    return 0;
+  }
+  KimsTouchMenu(s, true);
+  return ErrorByte == 0 ? s : 0;
+}
+
 bool KimsReadMenuFile(int s) {
   TKimsMenuSlot& slot = KimsMenus().Slots[static_cast<size_t>(s)];
   TKimsMenuBlock block;

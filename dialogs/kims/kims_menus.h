@@ -36,6 +36,9 @@ int KimsFindMenu(const std::string& name);
 // Marks the menu of slot s as used; with `load` a swapped-out block comes back. May swap the
 // least recently used of eight others out. Sets error 46 when a swap file fails.
 void KimsTouchMenu(int s, bool load);
+// The slot of a menu of the table brought into memory; 0 with error 8 when there is none
+// (or 46 when its swap file fails).
+int KimsMenuInMemory(const std::string& name);
 // Reads directory prefix + name + ".MNU" into slot s; error 46 when it cannot be read or is
 // no sound menu.
 bool KimsReadMenuFile(int s);
