@@ -356,7 +356,11 @@ double GetNodeData(TTreeOperands& in) {
       TreeSetError(1, kTxtTypeNotSupported);
       return 0;
     }
-    const int32_t wanted = stringVar ? kTreeString : typedNumber ? element : treeType;
+    // A plain number variable takes either number type; never a string.
+    const int32_t wanted = stringVar      ? kTreeString
+                           : typedNumber  ? element
+                           : treeType == kTreeInteger ? kTreeInteger
+                                                      : kTreeReal;
     if (treeType == kTreeRecord) {
       // A record goes only into a record variable.
       if (!t->FindNode(nodeId)) t->ReportError(17, "NodeID = " + Num(nodeId));

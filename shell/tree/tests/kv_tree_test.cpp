@@ -209,6 +209,8 @@ TEST_F(TreeModel, FindNextInRecordsComparesOnlyTheNamedFields) {
 
 struct TEvents {
   int added = 0;
+  int set = 0;
+  int32_t setValue = 0;
   bool veto = false;
   int32_t replaceCode = -1;
   std::string errorSeen;
@@ -231,8 +233,19 @@ TEST_F(TreeModel, EventsSeeChangesAndMayVetoOrDropErrors) {
                   if (ev->replaceCode >= 0) *code = ev->replaceCode;
                 }),
                 &e);
-  t->AddLastChild(1, nullptr, 0);
+  t->SetOnSetNodeData(reinterpret_cast<void*>(+[](void* o, TKvTreeNode*, TKvSetDataInfo* info) {
+                        auto* ev = static_cast<TEvents*>(o);
+                        ++ev->set;
+                        std::memcpy(&ev->setValue, info->Value, 4);
+                      }),
+                      &e);
+  const int32_t five = 5;
+  t->AddLastChild(1, &five, kTreeInteger);  // a value set while adding: no OnSetNodeData
   EXPECT_EQ(e.added, 1);
+  EXPECT_EQ(e.set, 0);
+  t->SetData(2, &five, kTreeInteger);
+  EXPECT_EQ(e.set, 1);
+  EXPECT_EQ(e.setValue, 5);
   e.veto = true;
   EXPECT_EQ(t->RemoveNode(2), nullptr);
   EXPECT_NE(t->FindNode(2), nullptr);

@@ -1,5 +1,6 @@
-// A view's CALLBACK runs the program's subroutine with (previous, new) NodeID and leaves the
-// statement's bus as it found it.
+// The TREE module beside a loaded program: a view's CALLBACK runs the program's subroutine
+// with (previous, new) NodeID and leaves the statement's bus as it found it; node values go
+// into the program's string and number variables.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +12,10 @@
 #include "runtime/tests/api_fixture.h"
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/variables.h"
+#include "shell/tree/kv_tree_list.h"
+#include "shell/tree/tests/tree_bus.h"
+#include "shell/tree/tree_state.h"
 #include "shell/tree/tree_views.h"
 
 namespace kv::test {
@@ -24,7 +29,7 @@ CodeBuilder OnMove() {
   return b.Op(43);
 }
 
-class TreeCallback : public ApiTest {
+class TreeWithProgram : public ApiTest {
  protected:
   void SetUp() override {
     ApiTest::SetUp();
@@ -38,7 +43,7 @@ class TreeCallback : public ApiTest {
   }
 };
 
-TEST_F(TreeCallback, TheSubroutineGetsBothNodesAndTheStatementsBusStays) {
+TEST_F(TreeWithProgram, TheSubroutineGetsBothNodesAndTheStatementsBusStays) {
   for (int i = 1; i <= 40; ++i) {
     OperandBus.Cells[i].Tag = tag::Number;
     OperandBus.Cells[i].SetNumber(500 + i);
@@ -63,11 +68,34 @@ TEST_F(TreeCallback, TheSubroutineGetsBothNodesAndTheStatementsBusStays) {
   ErrorContext.clear();
 }
 
-TEST_F(TreeCallback, AMissingSubroutineIsReportedAndTheShowingGoesOn) {
+TEST_F(TreeWithProgram, AMissingSubroutineIsReportedAndTheShowingGoesOn) {
   TreeCallSubroutine("NOSUCH", 1, 2);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find("NOSUCH"), std::string::npos) << boxes[0].text;
   EXPECT_EQ(ErrorByte, 0);
+}
+
+TEST_F(TreeWithProgram, NodeValuesGoIntoStringAndNumberVariables) {
+  using treetest::TTreeStatement;
+  treetest::TreeControl(0);
+  ASSERT_EQ(TTreeStatement(trw::CreateTree, false).Type(97).Num(1).Run(), 0);
+  // A string variable's cell holds a copy of its text, as the bus loads it.
+  OperandBus.Cells[3] = TOperandCell{};
+  ASSERT_EQ(TTreeStatement(trw::SetNodeData, false).Str("\xcf\xf0\xe8\xe2\xe5\xf2").Run(), 0);
+  TTreeStatement get(trw::GetNodeData, false);
+  ASSERT_EQ(get.Raw(tag::GlobalStringFirst).Run(), 0);
+  ASSERT_FALSE(Variables.GlobalStrings.empty());
+  EXPECT_EQ(HeapStrView(Variables.GlobalStrings[0]), "\xcf\xf0\xe8\xe2\xe5\xf2");
+  // Numbers: a REAL tree into the global number variable 1502.
+  ASSERT_EQ(TTreeStatement(trw::CreateTree, false).Type(1600, 11).Num(2).Run(), 0);
+  ASSERT_EQ(TTreeStatement(trw::SetNodeData, false).Num(4.25).Run(), 0);
+  ASSERT_EQ(TTreeStatement(trw::GetNodeData, false).Raw(tag::GlobalNumberFirst).Run(), 0);
+  EXPECT_EQ(KV_GetVar(1502), 4.25);
+  // A STRING tree's value never goes into a number variable.
+  EXPECT_EQ(TTreeStatement(trw::GetNodeData, false).Raw(tag::GlobalNumberFirst).Num(1).Run(), 1);
+  EXPECT_EQ(KV_GetVar(1502), 4.25);
+  treetest::TreeControl(44);
+  ErrorContext.clear();
 }
 
 }  // namespace
