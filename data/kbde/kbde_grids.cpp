@@ -16,6 +16,7 @@
 #include "platform/data_grid.h"
 #include "platform/message_loop.h"
 #include "platform/scripted_input.h"
+#include "shell/console/console_overlay.h"
 #include "shell/console/console_state.h"
 #include "shell/console/console_waits.h"
 #include "shell/console/grid_hooks.h"
@@ -62,12 +63,6 @@ platform::db::TDataset* DatasetOf(const TGridSlot& s) {
   return t ? t->DataSet.get() : nullptr;
 }
 
-// The surface a shown grid sits on: the text panel in text mode, else the graphic view.
-platform::TNativeWindow* ConsoleParent() {
-  if (ApIScreenMode == kTextScreen) return ApICurrentTextPanel ? ApICurrentTextPanel->NativeWindow() : nullptr;
-  TKGRView* v = ApICurrentView();
-  return v ? v->NativeWindow() : nullptr;
-}
 
 void GridCreate(int32_t number, int32_t query, int32_t table, const std::vector<TColumnDescription>& columns,
                 uint32_t options, const std::string& fontName, bool readOnly, int32_t columnCount) {
@@ -242,7 +237,7 @@ void GridActivate(TStatement& st, int32_t number, int first) {
   const bool cache = s.Query >= 0 && g.Has(platform::goEditing) && ds && !ds->CachedUpdates;
   Guarded(-73, [&] {
     g.SetVisible(false);
-    g.SetParentWindow(ConsoleParent());
+    g.SetParentWindow(ConsoleOverlayParent());
     g.SetBounds(p.Left, p.Top, p.Width, p.Height);
     g.SetVisible(true);
     g.SetFocus();
@@ -260,7 +255,7 @@ void GridActivate(TStatement& st, int32_t number, int first) {
           e->Y -= g.Top();
         }
         g.Deliver(*e);
-      } else if (!platform::ScriptedInputMayCome() && !ConsoleParent()) {
+      } else if (!platform::ScriptedInputMayCome() && !ConsoleOverlayParent()) {
         ConsoleDefaultTaken("the grid left (Esc)");
         handler.Finish(27);
       }
@@ -379,7 +374,7 @@ void KbdeGridSelectionToSet(platform::TDataGrid& grid, int32_t setNumber) {
 void KbdeDrawControlPictureAt(platform::TDataGrid& grid, int32_t left, int32_t top, int32_t height, int32_t width) {
   const bool text = ApIScreenMode == kTextScreen;
   grid.SetVisible(false);
-  grid.SetParentWindow(ConsoleParent());
+  grid.SetParentWindow(ConsoleOverlayParent());
   grid.SetVisible(false);
   if (grid.Left() != left || grid.Top() != top || grid.Width() != width || grid.Height() != height)
     grid.SetBounds(left, top, width, height);
