@@ -26,6 +26,7 @@ struct TDogWalkState {
   int32_t DrawnCount = 0;
   uint8_t HatchGeneration = 0;  // hatches are generated as they are drawn
   uint8_t HatchRunning = 1;     // 0: seed hatches are not drawn at all
+  uint8_t ColourMode = 1;       // off: every palette colour draws black
   std::vector<TDogPendingHatch> PendingHatches;
   // Set around the editor's screen restore: the active set's drawing stops when the mouse
   // leaves this position.

@@ -1,5 +1,6 @@
 #include "graphicsdb/exchange/dog_exchange.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "graphics/kgr_view.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/exchange/dog_dxf_writer.h"
+#include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_base_start.h"
@@ -147,8 +149,9 @@ int32_t DogExportDxf(const TDogDxfExport& request) {
   DogBase.GraphicsOutput = 0;
   const TDogSavedPosition at = DogSavePositionState();
   try {
-    DogLoadVisibleLayers();
-    DogBaseOut();
+    TDogWindow window;
+    if (request.UseWindow) window = {1, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    DogOutSegmToKcad(false, false, -1, window);
   } catch (...) {
     DogOut.ExportMode = 0;
     DogExport = hooks;

@@ -13,6 +13,7 @@
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_base_start.h"
@@ -299,8 +300,7 @@ bool DogExportXml(const std::string& file) {
     gDoc = nullptr;
   };
   try {
-    DogLoadVisibleLayers();
-    DogBaseOut();
+    DogOutSegmToKcad(false, false, -1, TDogWindow{});
   } catch (...) {
     restore();
     throw;

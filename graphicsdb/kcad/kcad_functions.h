@@ -44,6 +44,11 @@ using TKcadEnvInfoFn = void (*)(int32_t* lineStyle, int32_t* colour, int32_t* sn
                                 int32_t* one, int32_t* ortho, int32_t* fontNumber, double* fontSize,
                                 double* gridStep, int32_t* fontCode, ShortString* fontName, int32_t* viewValue);
 
+// KCADFind: an element of the editor's geometry equal to the one given (kind 1 a point at
+// (x, y)); its values come back in x, y and third.
+using TKcadFindFn = TDogBool (*)(int32_t kind, double* x, double* y, double* third, int32_t* index, int32_t* page,
+                                 int32_t* offset, int32_t* line);
+
 // The editor mode flag is set and the library is bound.
 bool KcadAttached();
 // The entry when it may be called now (flag, handle and entry), else null.

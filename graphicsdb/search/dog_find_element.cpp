@@ -124,6 +124,14 @@ void TryGeometry(uint8_t code, const TDogFindFilters& filters) {
 
 TDogFindFiltersHook DogFindFilters = NoFilters;
 
+void FindTestRecord(uint8_t code, const TDogFindFilters& filters) {
+  const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
+  if (ElementInFindBox()) TryGeometry(code, filters);
+  else if (code == kDogString) TryTextRecord();
+  else if (code == kDogSizeL || code == kDogSizeR || code == kDogSizeA) TryDimensionText(code);
+  if (Dog.CurrentPage != page || Dog.Offset != offset) DogSetPointer(page, offset);
+}
+
 bool DogFindElement(double& distance, bool applyFilters) {
   TDogFindState& f = DogFind;
   const TDogFindFilters& filters = applyFilters ? DogFindFilters() : NoFilters();
@@ -162,11 +170,7 @@ bool DogFindElement(double& distance, bool applyFilters) {
     if (applyFilters && (insideFiltered || !filters.Type.Has(code) ||
                          !filters.Colour.Has(r[offsetof(TDogElementHeader, Color)]) || !filters.Layer.Has(layer)))
       continue;
-    const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
-    if (ElementInFindBox()) TryGeometry(code, filters);
-    else if (code == kDogString) TryTextRecord();
-    else if (code == kDogSizeL || code == kDogSizeR || code == kDogSizeA) TryDimensionText(code);
-    if (Dog.CurrentPage != page || Dog.Offset != offset) DogSetPointer(page, offset);
+    FindTestRecord(code, filters);
   }
   if (!(f.Zone() >= f.FindBestDist)) return false;
   f.FindX = Real48Decode(f.FindedPoint[0]);

@@ -17,6 +17,10 @@ struct TDogFindFilters {
 using TDogFindFiltersHook = const TDogFindFilters& (*)();
 extern TDogFindFiltersHook DogFindFilters;
 
+// The current record measured against the pick position as the element search measures it;
+// the position stays on it.
+void FindTestRecord(uint8_t code, const TDogFindFilters& filters);
+
 // On true `distance` is the element's distance and the pick position the nearest point on it.
 bool DogFindElement(double& distance, bool applyFilters);
 bool DogFindStrokes(int32_t& count);

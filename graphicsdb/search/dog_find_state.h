@@ -71,6 +71,8 @@ struct TDogFindState {
   std::string FindModelName;
   std::vector<TDogFindHatch> FindHatchList;
   uint8_t FindIdle = 1;
+  int32_t LastPageBound = -1;
+  int32_t CatchHighlightMode = 0;  // 3: the snapping search takes the active set too  // page box entries of later pages end the graphic object search
   // Steering of long walks: messages are let in while the pump flag is set, and the
   // interrupt request stops the walk.
   uint8_t PumpMessages = 0, SearchActive = 0, InterruptRequest = 0;

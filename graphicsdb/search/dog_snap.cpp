@@ -6,6 +6,7 @@
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/search/dog_crossing_snap.h"
 #include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/search/dog_find_point.h"
@@ -58,6 +59,8 @@ bool SnapWalk(Fn fn) {
     if (code == kDogEnd || AtRangeEnd()) break;
     if (FindPollBreak(polls)) return false;
     if (!FindRecordTakesPart(code) || !PassesFilters(code)) continue;
+    if (DogSnap.SkipActiveSet && DogFind.CatchHighlightMode != 3 && DogInActiveSet(Dog.CurrentPage, Dog.Offset))
+      continue;
     const TDogAddress at{Dog.CurrentPage, Dog.Offset};
     fn(code);
     if (Dog.CurrentPage != at.Page || Dog.Offset != at.Offset) DogSetPointer(at.Page, at.Offset);
@@ -99,6 +102,35 @@ void CharPoints(uint8_t code) {
       break;
     default: break;
   }
+}
+
+// The nearest point on lines, circles, arcs, boxes and contours touching the pick square.
+void NearestPoint(uint8_t code) {
+  if (!ElementInFindBox()) return;
+  const uint8_t* r = DogRecordPtr();
+  switch (code) {
+    case kDogCut: FindTrySegment(R(r, 11), R(r, 23), R(r, 17), R(r, 29)); break;
+    case kDogCrk: {
+      const double xc = R(r, 12), yc = R(r, 18), rad = R(r, 24);
+      FindTryArc(false, xc, yc, xc + rad, yc, xc + rad, yc, rad);
+      break;
+    }
+    case kDogArc: FindTryArcRecord(true); break;
+    case kDogBox:
+      BoxOutline();
+      FindTryBox(true);
+      break;
+    case kDogKont: FindTryKont(true, false); break;
+    default: break;
+  }
+}
+
+// The filtered nearest-point walk; false when nothing lies within the catch radius or an
+// interrupt stopped it.
+bool NearestWalk(bool& interrupted) {
+  DogFind.FindedAdr = {-1, 0};
+  interrupted = !SnapWalk(NearestPoint);
+  return !interrupted && Within();
 }
 
 // The middle of the element at the found address: a line's midpoint, the middle of an arc's
@@ -175,15 +207,14 @@ int32_t DogSnapSearch() {
   if (kind == 0 && Bit(5)) {
     f.FindX = s.X;
     f.FindY = s.Y;
-    f.FindedAdr = {-1, 0};
     double mx = s.X, my = s.Y;
-    f.FindCodes = SnapCodes();
-    if (FindNearestOnElement() && MiddleOfFound(mx, my) && PointInFindBox(mx, my)) {
+    bool interrupted = false;
+    if (NearestWalk(interrupted) && MiddleOfFound(mx, my) && PointInFindBox(mx, my)) {
       kind = 5;
       x = mx;
       y = my;
     }
-    if (f.InterruptRequest) return finish(), f.Caught.Kind;
+    if (interrupted || f.InterruptRequest) return finish(), f.Caught.Kind;
   }
   // 6: crossings.
   if (kind == 0 && Bit(6)) {
@@ -200,14 +231,25 @@ int32_t DogSnapSearch() {
   if (kind == 0 && Bit(2)) {
     f.FindX = s.X;
     f.FindY = s.Y;
-    f.FindCodes = SnapCodes();
-    if (FindNearestOnElement()) {
+    bool interrupted = false;
+    if (NearestWalk(interrupted)) {
       kind = 2;
-      x = f.FindX;
-      y = f.FindY;
+      x = Real48Decode(f.FindedPoint[0]);
+      y = Real48Decode(f.FindedPoint[1]);
     }
-    if (f.InterruptRequest) return finish(), f.Caught.Kind;
+    if (interrupted || f.InterruptRequest) return finish(), f.Caught.Kind;
   }
+  // 3: a point of the editor's geometry.
+  if (kind == 0 && Bit(3))
+    if (auto find = KcadFunction<TKcadFindFn>(TKcadFn::KCADFind)) {
+      double ex = s.X, ey = s.Y, third = 0;
+      int32_t index = 0, page = -1, offset = -1, line = 0;
+      if (find(1, &ex, &ey, &third, &index, &page, &offset, &line)) {
+        kind = 3;
+        x = ex;
+        y = ey;
+      }
+    }
   // 4: the editor's grid, halves to even.
   if (kind == 0 && Bit(4) && KcadAttached())
     if (auto step = KcadFunction<TKcadDoubleFn>(TKcadFn::KCADGetGridStep)) {
@@ -283,4 +325,17 @@ KV_EXPORT kv::TDogBool FindPointInMiddle(double* x, double* y, const kv::TDogCod
   } catch (...) {
     return 0;
   }
+}
+
+// The editor imposes a snap point: the doubles come as their low and high 32-bit halves.
+KV_EXPORT void kcadSetSnapPoint(int32_t xLow, int32_t xHigh, int32_t yLow, int32_t yHigh) {
+  auto join = [](int32_t low, int32_t high) {
+    const uint64_t bits = static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32 | static_cast<uint32_t>(low);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  };
+  kv::DogSnap.CaughtX = join(xLow, xHigh);
+  kv::DogSnap.CaughtY = join(yLow, yHigh);
+  kv::DogFind.Caught.Kind = 7;
 }

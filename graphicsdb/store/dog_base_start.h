@@ -25,10 +25,19 @@ struct TDogPosition {
   Real48 Shell[4];
 };
 
+// An entry of the page box index the segment output for the editor builds: what one page of
+// the shown segment drew, and the model header open when the page began (-1, -1: none).
+struct TDogPageBox {
+  int32_t Page;
+  Real48 Box[4];  // x min, y min, x max, y max
+  int32_t ModelPage, ModelOffset;
+};
+static_assert(sizeof(TDogPageBox) == 36);
+
 // State the start makes and the stop frees (one instance: DogBase).
 struct TDogBaseState {
   bool Started = false;
-  std::unique_ptr<TDMA> PageBoxes;  // 36-byte items
+  std::unique_ptr<TDMA> PageBoxes;  // TDogPageBox items
   std::unique_ptr<TDMA> Highlights;  // 48-byte items
   std::unique_ptr<TDMA> BlockItems;  // 16-byte items
   uint8_t LayerFilter[32] = {};

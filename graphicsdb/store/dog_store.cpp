@@ -207,6 +207,7 @@ bool DogReadPage(int32_t page) {
     if (Dog.Dirty) DogWritePage();
     LoadPage(b, page);
     Dog.CurrentPage = page;
+    ++Dog.PageLoads;
   }
   Dog.Offset = 0;
   RepairShell();

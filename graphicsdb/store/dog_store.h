@@ -61,6 +61,7 @@ struct TDogStore {
   uint8_t AutoUndo = 1;   // the editor's automatic undo
   uint32_t LastModelId = 0;
   Real48 Shell[4] = {};   // current shell: x min, y min, x max, y max
+  uint64_t PageLoads = 0;  // pages read into the work page, for measuring the searches
 };
 
 extern TDogStore Dog;

@@ -2,7 +2,11 @@
 // the DOGFIND statement's operands.
 #include <gtest/gtest.h>
 
+#include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "runtime/image/operand_cell.h"
+#include "runtime/sets/sets_stores.h"
+#include "runtime/vm/variables.h"
 #include "graphicsdb/search/dog_snap.h"
 #include "graphicsdb/tests/search_fixture.h"
 #include "graphicsdb/tests/vez_fixture.h"
@@ -119,6 +123,112 @@ TEST_F(SnapStatement, OperandErrors) {
     EXPECT_EQ(s.Run(), c.error);
     ErrorByte = 0;
   }
+}
+
+TEST_F(Snap, EditorPointsAndTheActiveSetSkip) {
+  const TDogAddress line = Append(Line(50, 75, 80, 75));
+  AttachStub();
+  double x = 50.4, y = 50.2;
+  ASSERT_TRUE(Find({1, 3}, x, y));
+  EXPECT_EQ(DogFind.Caught.Kind, 3) << "the editor's point at (50, 50)";
+  EXPECT_EQ(x, 50);
+  EXPECT_EQ(y, 50);
+  // The line's end under the pick; skipped while the line is in the active set.
+  ASSERT_TRUE(SetsStoresStart());
+  SetHeap& heap = *SetsStores()->Sets;
+  heap.NewSet(9, sizeof(TOperandCell));
+  TOperandCell page{}, offset{};
+  page.SetNumber(line.Page);
+  offset.SetNumber(line.Offset);
+  heap.PutElement(9, 1, &page);
+  heap.PutElement(9, 2, &offset);
+  DogWalkHooks.ActiveSetNumber = [] { return int32_t{9}; };
+  uint8_t set[32] = {1 << 1};
+  x = 51, y = 74;
+  ASSERT_TRUE(callFindInBase(set, x, y, &x, &y, 0, -1, 0));
+  EXPECT_EQ(x, 50);
+  x = 51, y = 74;
+  EXPECT_FALSE(callFindInBase(set, x, y, &x, &y, 1, -1, 0)) << "the active set is skipped";
+  DogFind.CatchHighlightMode = 3;
+  x = 51, y = 74;
+  EXPECT_TRUE(callFindInBase(set, x, y, &x, &y, 1, -1, 0)) << "highlight mode 3 takes the active set";
+  DogWalkHooks = {};
+  SetsStoresStop();
+}
+
+class SnapQueries : public VezTest {
+ protected:
+  void SetUp() override {
+    VezTest::SetUp();
+    QelInitVariables();
+  }
+  void TearDown() override {
+    QelFreeVariables();
+    VezTest::TearDown();
+  }
+  // DOGFIND MODE m with numeric variables 1510.. holding `inputs`, `outputs` more of them
+  // and string variable 1001.
+  int Query(int mode, std::vector<double> inputs, int outputs) {
+    TVezStatement s(190);
+    s << WordCell(157, mode);
+    int16_t code = 1510;
+    for (double v : inputs) s << MakeCell(code++, v);
+    for (int k = 0; k < outputs; ++k) {
+      QelSetNumber(code, -99);
+      s << MakeCell(code++, -99);
+    }
+    TOperandCell text = MakeCell(tag::GlobalStringFirst, 0);
+    text.SetHeapStr(HeapStrNew("old"));
+    s << text;
+    return s.Run();
+  }
+  double N(int k) { return QelGetNumber(1510 + k); }
+  std::string S() { return std::string(HeapStrView(QelGetString(tag::GlobalStringFirst))); }
+};
+
+TEST_F(SnapQueries, HighlightLinesAndDependentElementsOfTheEditor) {
+  ASSERT_EQ(Query(100, {}, 4), 0);
+  EXPECT_EQ(N(0), -99) << "no editor: the variables stay";
+  TDogModel m{};
+  m.Code = kDogModel;
+  m.Length = sizeof m;
+  m.Id = 12;
+  m.Name = "part";
+  const TDogAddress at = Append(m);
+  AttachStub();
+  StubCall<void (*)(int32_t, int32_t, int32_t)>("StubSetHighlighted")(kDogModel, at.Page, at.Offset);
+  ASSERT_EQ(Query(100, {}, 4), 0);
+  EXPECT_EQ(N(0), kDogModel);
+  EXPECT_EQ(N(1), at.Page);
+  EXPECT_EQ(N(2), at.Offset);
+  EXPECT_EQ(N(3), 12);
+  EXPECT_EQ(S(), "part");
+  StubCall<void (*)(int32_t, int32_t, int32_t)>("StubSetHighlighted")(kDogCut, 3, 4);
+  ASSERT_EQ(Query(100, {}, 4), 0);
+  EXPECT_EQ(N(0), kDogCut);
+  EXPECT_EQ(N(3), 0);
+  EXPECT_EQ(S(), "");
+  ASSERT_EQ(Query(106, {5, 40}, 1), 0);
+  EXPECT_EQ(N(2), 5);
+  // Line 3's dependent elements are (3, 10) and (3, 20).
+  ASSERT_EQ(Query(105, {3, 3, 10}, 1), 0);
+  EXPECT_EQ(N(3), 1);
+  ASSERT_TRUE(SetsStoresStart());
+  SetHeap& heap = *SetsStores()->Sets;
+  heap.NewSet(9, sizeof(TOperandCell));
+  TOperandCell page{}, offset{};
+  page.SetNumber(3);
+  offset.SetNumber(20);
+  heap.PutElement(9, 1, &page);
+  heap.PutElement(9, 2, &offset);
+  DogWalkHooks.ActiveSetNumber = [] { return int32_t{9}; };
+  ASSERT_EQ(Query(104, {3, 3, 10}, 1), 0);
+  EXPECT_EQ(N(3), 0) << "the other dependent element is in the active set";
+  ASSERT_EQ(Query(104, {3, 3, 20}, 1), 0);
+  EXPECT_EQ(N(3), 1);
+  DogWalkHooks = {};
+  SetsStoresStop();
+  EXPECT_EQ(Query(106, {5}, 0), 114);
 }
 
 }  // namespace

@@ -119,3 +119,111 @@ STUB_EXPORT void kcadDimDownCatchedCircle(StubCircle slot, int32_t number) {
 }
 
 STUB_EXPORT double KCADGetGridStep() { return gGrid; }
+
+// The editor's highlight, program lines and geometry, as the snapping queries and the DXF
+// export ask for them.
+namespace {
+int32_t gHighlight[3] = {0, -1, -1};
+bool gGeometry = false;
+bool gImportResult = true;
+}  // namespace
+
+STUB_EXPORT void StubSetHighlighted(int32_t kind, int32_t page, int32_t offset) {
+  gHighlight[0] = kind, gHighlight[1] = page, gHighlight[2] = offset;
+}
+STUB_EXPORT void StubSetGeometry(bool on) { gGeometry = on; }
+STUB_EXPORT void StubSetImportResult(bool ok) { gImportResult = ok; }
+
+STUB_EXPORT void kcadGetHighlighted(int32_t* kind, int32_t* page, int32_t* offset) {
+  if (gHighlight[0] == 0) {
+    *kind = 0;
+    return;
+  }
+  *kind = gHighlight[0], *page = gHighlight[1], *offset = gHighlight[2];
+}
+
+// Line n drew the records of page n.
+STUB_EXPORT uint8_t kcadGetLineNumber(int32_t page, int32_t offset, int32_t* line) {
+  *line = page > 0 ? page : -1;
+  (void)offset;
+  return page > 0;
+}
+
+// The elements depending on line n: (n, 10) and (n, 20), in a dynamic array of address pairs.
+STUB_EXPORT void kcadGetDependentElems(int32_t line, void** list) {
+  auto* block = static_cast<int32_t*>(std::malloc(8 + 2 * 8));
+  block[0] = 1;
+  block[1] = 2;
+  block[2] = line, block[3] = 10, block[4] = line, block[5] = 20;
+  *list = block + 2;
+}
+
+// A point of the editor's geometry at (50, 50), caught within 1.
+STUB_EXPORT uint8_t KCADFind(int32_t kind, double* x, double* y, double* third, int32_t* index, int32_t* page,
+                             int32_t* offset, int32_t* line) {
+  *index = 0;
+  (void)third, (void)page, (void)offset;
+  if (kind != 1 || (*x - 50) * (*x - 50) + (*y - 50) * (*y - 50) > 1) return 0;
+  *x = 50, *y = 50, *index = 11, *line = 3;
+  return 1;
+}
+
+// A layer record by value, in 24 four-byte words.
+struct StubLayer {
+  uint8_t bytes[96];
+};
+
+STUB_EXPORT void addLayerToKcad(StubLayer record) {
+  char line[128];
+  std::snprintf(line, sizeof line, "addLayerToKcad %d %.*s", record.bytes[3], record.bytes[4],
+                reinterpret_cast<const char*>(record.bytes + 5));
+  Log(line);
+}
+STUB_EXPORT void kcadRefreshLayers() { Log("kcadRefreshLayers"); }
+
+STUB_EXPORT uint8_t forQEL_StartDXFImport(const char* file, int32_t segments, double tolerance, uint8_t dims,
+                                          uint8_t dos) {
+  char line[512];
+  std::snprintf(line, sizeof line, "forQEL_StartDXFImport %s %d %g %d %d", file ? file : "", segments, tolerance,
+                dims, dos);
+  Log(line);
+  return gImportResult;
+}
+
+// Geometry tables: point 11 (1, 2); circle 11 at (5, 5) radius 2; contour 11 from element 0
+// to 2: (0, 0) straight to (10, 0), a counter-clockwise quarter arc about (10, 10) to (20, 10).
+STUB_EXPORT int32_t kcadGetPTopEl() { return gGeometry ? 11 : 10; }
+STUB_EXPORT int32_t kcadGetCTopEl() { return gGeometry ? 11 : 10; }
+STUB_EXPORT int32_t kcadGetKTopEl() { return gGeometry ? 11 : 10; }
+STUB_EXPORT void kcadGetPEl(uint8_t* dst, int32_t i) {
+  if (i != 11) return;
+  const int16_t state = -1;
+  std::memcpy(dst, &state, 2);
+  std::memset(dst + 2, 0, 6);
+  const double xy[2] = {1, 2};
+  std::memcpy(dst + 8, xy, sizeof xy);
+}
+STUB_EXPORT void kcadGetCEl(uint8_t* dst, int32_t i) {
+  if (i != 11) return;
+  const int16_t state = -1;
+  std::memcpy(dst, &state, 2);
+  std::memset(dst + 2, 0, 6);
+  const double c[3] = {5, 5, 2};
+  std::memcpy(dst + 8, c, sizeof c);
+}
+STUB_EXPORT void kcadGetKEl(uint8_t* dst, int32_t i) {
+  if (i != 11) return;
+  const int16_t state = -1;
+  std::memcpy(dst, &state, 2);
+  std::memset(dst + 2, 0, 6);
+  const int32_t k[3] = {11, 0, 2};
+  std::memcpy(dst + 8, k, sizeof k);
+}
+STUB_EXPORT void kcadGetKont(uint8_t* dst, int32_t i) {
+  struct E {
+    int16_t kind;
+    uint8_t spare[6];
+    double x, y, a, b, c;
+  } e[3] = {{2, {}, 0, 0, 0, 1, 0}, {3, {}, 10, 0, 10, 10, 10}, {1, {}, 20, 10, 0, 0, 0}};
+  if (i >= 0 && i < 3) std::memcpy(dst, &e[i], sizeof(E));
+}
