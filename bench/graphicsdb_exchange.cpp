@@ -1,16 +1,24 @@
 // DXF export of a base of 100k lines (i*0.1, 0)-(i*0.1, 10), 10k circles at (i, 20) of
 // radius 0.5 and 10k texts "T"i at (i, 30) of height 0.25, through doExportDXF's path. Beside
 // it tools/ezdxf_write_bench.py writes the same drawing as R12 with ezdxf and prints its time.
+// The XML export of it at two sizes, and the editor's element search against the plain one.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
+#include "core/dma.h"
 #include "core/library_folder.h"
 #include "core/real48.h"
+#include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/exchange/dog_exchange.h"
+#include "graphicsdb/exchange/dog_xml_export.h"
+#include "graphicsdb/search/dog_find_element.h"
+#include "graphicsdb/search/dog_find_graph_obj.h"
+#include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace {
@@ -26,19 +34,20 @@ void Put(const T& r) {
   kv::DogAppendBytes(reinterpret_cast<const uint8_t*>(&r), sizeof r, at);
 }
 
-void MakeDrawing() {
+// The lines' count n; circles and texts a tenth of it each.
+void MakeDrawing(int n = 100000) {
   kv::DogCreateNewBase(1, Temp("kv_bench_exchange.dog"));
   kv::DogReadPage(0);
   kv::Dog.Segment = 0;
   kv::DogSegmEnd();
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < n; ++i) {
     kv::TDogCut c{};
     c.Head = {kv::kDogCut, 0, 0, 1, 7, 0, 0, 1};
     c.X1 = c.X2 = Real48Encode(i * 0.1);
     c.Y2 = Real48Encode(10);
     Put(c);
   }
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < n / 10; ++i) {
     kv::TDogCrk c{};
     c.Head = {kv::kDogCrk, 0, 0, 1, 7, 0, 0, 1};
     c.CX = Real48Encode(i);
@@ -46,7 +55,7 @@ void MakeDrawing() {
     c.Radius = Real48Encode(0.5);
     Put(c);
   }
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < n / 10; ++i) {
     kv::TDogString t{};
     t.Head.Code = kv::kDogString;
     t.Head.Layer = 1;
@@ -73,5 +82,52 @@ void BM_ExportDxf120k(benchmark::State& state) {
   fs::remove(r.File, ec);
 }
 BENCHMARK(BM_ExportDxf120k)->Unit(benchmark::kMillisecond);
+
+// The XML export of the same drawing, and of half of it: the times should stand about 2 : 1.
+void BM_ExportXml(benchmark::State& state) {
+  MakeDrawing(static_cast<int>(state.range(0)));
+  const std::string file = Temp("kv_bench_exchange.xml");
+  for (auto _ : state)
+    if (!kv::DogExportXml(file)) state.SkipWithError("export failed");
+  state.SetItemsProcessed(state.iterations() * state.range(0) * 12 / 10);
+  kv::DogCloseBase(1);
+  std::error_code ec;
+  fs::remove(Temp("kv_bench_exchange.dog"), ec);
+  fs::remove(file, ec);
+}
+BENCHMARK(BM_ExportXml)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The editor's element search at one point of the 120k drawing, through the page box index
+// the segment output made, against the element search that reads every page.
+constexpr double kPickX = 5000.02, kPickY = 5;
+
+void BM_FindGraphObj(benchmark::State& state) {
+  MakeDrawing();
+  if (!kv::DogBase.PageBoxes) kv::DogBase.PageBoxes = std::make_unique<kv::TDMA>(sizeof(kv::TDogPageBox), 10, 10, false);
+  kv::DogOutSegmToKcad(true, true, -1, kv::TDogWindow{});
+  for (auto _ : state) {
+    kv::TDogGraphObj out;
+    if (!kv::DogFindGraphObj(kPickX, kPickY, kv::TDogCodeSet::All(), -1, out)) state.SkipWithError("nothing found");
+  }
+  kv::DogCloseBase(1);
+  std::error_code ec;
+  fs::remove(Temp("kv_bench_exchange.dog"), ec);
+}
+BENCHMARK(BM_FindGraphObj)->Unit(benchmark::kMicrosecond);
+
+void BM_FindElementSamePick(benchmark::State& state) {
+  MakeDrawing();
+  for (auto _ : state) {
+    kv::DogFind.FindX = kPickX;
+    kv::DogFind.FindY = kPickY;
+    kv::DogFind.FindCodes = kv::TDogCodeSet::All();
+    double d = 0;
+    if (!kv::DogFindElement(d, false)) state.SkipWithError("nothing found");
+  }
+  kv::DogCloseBase(1);
+  std::error_code ec;
+  fs::remove(Temp("kv_bench_exchange.dog"), ec);
+}
+BENCHMARK(BM_FindElementSamePick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "core/library_folder.h"
 #include "core/real48.h"
+#include "core/unaligned.h"
+#include "graphicsdb/kcad/kcad_functions.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/draw/dog_segment_output.h"
@@ -75,6 +78,57 @@ void SendArcVertex(double x, double y, double r, double cx, double cy, double nx
 }
 void SendSeqEnd() {
   if (Sending()) gRun.Dxf->SeqEnd();
+}
+
+double D(const uint8_t* p, size_t offset) {
+  double v;
+  std::memcpy(&v, p + offset, sizeof v);
+  return v;
+}
+
+// The entries in use of an editor table, from 11 (below are the editor's own) to its top.
+template <typename F>
+void EditorEntries(TKcadFn top, TKcadFn get, F take) {
+  auto topOf = KcadFunction<TKcadInt32Fn>(top);
+  auto entry = KcadFunction<void (*)(uint8_t*, int32_t)>(get);
+  if (!topOf || !entry) return;
+  const int32_t last = topOf();
+  for (int32_t i = 11; i <= last; ++i) {
+    uint8_t e[48] = {};
+    entry(e, i);
+    if (LoadUnaligned<int16_t>(e) != 0) take(e);
+  }
+}
+
+// The editor's geometry after the segment: points, circles, and contours as polylines whose
+// arc spans carry their bulge.
+void EditorGeometry(TDxfWriter& dxf, const TDogDxfExport& r) {
+  if (r.Points)
+    EditorEntries(TKcadFn::kcadGetPTopEl, TKcadFn::kcadGetPEl,
+                  [&](const uint8_t* e) { dxf.Point(r.PointsColour, D(e, 8), D(e, 16)); });
+  if (r.Circles)
+    EditorEntries(TKcadFn::kcadGetCTopEl, TKcadFn::kcadGetCEl, [&](const uint8_t* e) {
+      dxf.Circle(r.CirclesColour, 1, 0, D(e, 8), D(e, 16), std::fabs(D(e, 24)));
+    });
+  auto element = KcadFunction<void (*)(uint8_t*, int32_t)>(TKcadFn::kcadGetKont);
+  if (!r.Contours || !element) return;
+  EditorEntries(TKcadFn::kcadGetKTopEl, TKcadFn::kcadGetKEl, [&](const uint8_t* k) {
+    const int32_t first = LoadUnaligned<int32_t>(k + 12), last = LoadUnaligned<int32_t>(k + 16);
+    if (first < 0 || last < first) return;
+    dxf.PolylineHead(r.ContoursColour, 1);
+    uint8_t e[48] = {}, next[48] = {};
+    element(e, first);
+    for (int32_t i = first; i <= last; ++i) {
+      if (i < last) element(next, i + 1);
+      const int16_t kind = LoadUnaligned<int16_t>(e);
+      if ((kind == 3 || kind == -3) && i < last)
+        dxf.ArcVertex(D(e, 8), D(e, 16), D(next, 8), D(next, 16), D(e, 24), D(e, 32), D(e, 40));
+      else
+        dxf.Vertex(D(e, 8), D(e, 16));
+      std::memcpy(e, next, sizeof e);
+    }
+    dxf.SeqEnd();
+  });
 }
 
 }  // namespace
@@ -152,6 +206,8 @@ int32_t DogExportDxf(const TDogDxfExport& request) {
     TDogWindow window;
     if (request.UseWindow) window = {1, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
     DogOutSegmToKcad(false, false, -1, window);
+    DogOut.ExportMode = 0;
+    if (KcadAttached()) EditorGeometry(dxf, request);
   } catch (...) {
     DogOut.ExportMode = 0;
     DogExport = hooks;
@@ -181,9 +237,11 @@ KV_EXPORT int32_t doExportDXF(const kv::ShortString* file, const kv::ShortString
                               double y1, double x2, double y2, int32_t decimals, uint8_t points, int32_t pointsLayer,
                               uint8_t circles, int32_t circlesLayer, uint8_t contours, int32_t contoursLayer,
                               const uint8_t* kinds) {
-  (void)points, (void)pointsLayer, (void)circles, (void)circlesLayer, (void)contours, (void)contoursLayer;
   try {
     kv::TDogDxfExport r;
+    r.Points = points != 0, r.PointsColour = pointsLayer;
+    r.Circles = circles != 0, r.CirclesColour = circlesLayer;
+    r.Contours = contours != 0, r.ContoursColour = contoursLayer;
     r.File = file ? file->Str() : std::string();
     r.Template = templ ? templ->Str() : std::string();
     r.UseWindow = useWindow != 0;

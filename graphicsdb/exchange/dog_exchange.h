@@ -19,6 +19,9 @@ struct TDogDxfExport {
   double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
   int32_t Decimals = 2;
   std::array<uint8_t, 17> Kinds{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  // The editor's own points, circles and contours, each kind with the colour it takes.
+  bool Points = false, Circles = false, Contours = false;
+  int32_t PointsColour = 0, CirclesColour = 0, ContoursColour = 0;
 };
 // 0, 137 (the file could not be made or written) or 138 (the template is not usable).
 int32_t DogExportDxf(const TDogDxfExport& request);

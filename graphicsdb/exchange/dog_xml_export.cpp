@@ -1,5 +1,6 @@
 #include "graphicsdb/exchange/dog_xml_export.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "graphics/kgr_view.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/exchange/dog_editor_output.h"
+#include "graphicsdb/exchange/dog_exchange.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_base_start.h"
@@ -49,6 +51,7 @@ struct TDoc {
   TNode* Layers = nullptr;
   TNode* Data = nullptr;
   TNode* Current = nullptr;
+  std::array<uint8_t, 17> Kinds{};
 };
 TDoc* gDoc = nullptr;
 
@@ -88,6 +91,10 @@ class TRecord {
 void Element(const uint8_t* r) {
   TDoc& d = *gDoc;
   const uint8_t code = r[0];
+  // A kind left out takes neither a node nor the primitives drawn for it.
+  const int kind = DogExportKind(code);
+  d.Current = nullptr;
+  if (kind > 0 && !d.Kinds[static_cast<size_t>(kind - 1)]) return;
   if (code == kDogHatchLine) {
     // Its hatch's node takes its lines.
     const std::string page = std::to_string(LoadUnaligned<int32_t>(r + 9));
@@ -267,8 +274,9 @@ std::string XmlExportColour(int colour) {
   return colour >= 0 && colour <= 15 ? kColours[colour] : "x" + std::to_string(colour);
 }
 
-bool DogExportXml(const std::string& file) {
+bool DogExportXml(const std::string& file, const std::array<uint8_t, 17>& kinds) {
   TDoc doc;
+  doc.Kinds = kinds;
   doc.Root.Name = "Root";
   doc.Layers = doc.Root.Add("Layers");
   doc.Data = doc.Root.Add("Data");
@@ -314,6 +322,19 @@ bool DogExportXml(const std::string& file) {
 }
 
 }  // namespace kv
+
+// The editor's geometry flags and colours are taken and not used: the XML holds the segment.
+KV_EXPORT void doExportXML(const kv::ShortString* file, uint8_t points, int32_t pointsLayer, uint8_t circles,
+                           int32_t circlesLayer, uint8_t contours, int32_t contoursLayer, const uint8_t* kinds) {
+  (void)points, (void)pointsLayer, (void)circles, (void)circlesLayer, (void)contours, (void)contoursLayer;
+  try {
+    std::array<uint8_t, 17> k;
+    k.fill(1);
+    if (kinds) std::memcpy(k.data(), kinds, k.size());
+    if (file) kv::DogExportXml(file->Str(), k);
+  } catch (...) {
+  }
+}
 
 KV_EXPORT kv::TDogBool exportXML(const kv::ShortString* file) {
   try {

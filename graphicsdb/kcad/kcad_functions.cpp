@@ -1,8 +1,10 @@
 #include "graphicsdb/kcad/kcad_functions.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/library_folder.h"
+#include "core/long_string.h"
 #include "platform/export.h"
 #include "platform/library.h"
 #include "platform/paths.h"
@@ -95,6 +97,38 @@ bool KcadGetNotch() {
   const bool notch = f ? f() != 0 : true;
   platform::FreeLibrary(own);
   return notch;
+}
+
+bool KcadStartDxfImport(std::string_view file, int32_t segments, double tolerance, bool dimsAsSets, bool dosText) {
+  using Fn = TDogBool (*)(PLongStr file, int32_t segments, double tolerance, TDogBool dims, TDogBool dos);
+  PLongStr name = LongStrNew(file);
+  bool ok = false;
+  if (auto bound = KcadFunction<Fn>(TKcadFn::forQEL_StartDXFImport)) {
+    ok = bound(name, segments, tolerance, dimsAsSets, dosText) != 0;
+  } else if (void* own = platform::LoadLibrary(EditorLibraryFile())) {
+    // Bound for this call alone.
+    if (auto f = reinterpret_cast<Fn>(platform::GetProcAddress(own, "forQEL_StartDXFImport")))
+      ok = f(name, segments, tolerance, dimsAsSets, dosText) != 0;
+    platform::FreeLibrary(own);
+  }
+  LongStrRelease(name);
+  return ok;
+}
+
+void KcadAddLayer(const TDogLayerRecord& layer) {
+  // The record goes by value as 24 four-byte words.
+  struct TWords {
+    uint8_t Bytes[96];
+  };
+  auto add = KcadFunction<void (*)(TWords)>(TKcadFn::addLayerToKcad);
+  if (!add) return;
+  TWords w{};
+  std::memcpy(w.Bytes, &layer, sizeof layer);
+  add(w);
+}
+
+void KcadRefreshLayers() {
+  if (auto refresh = KcadFunction<TKcadVoidFn>(TKcadFn::kcadRefreshLayers)) refresh();
 }
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 
 #include "core/short_string.h"
 #include "graphicsdb/format/dog_abi.h"
+#include "graphicsdb/format/dog_records.h"
 
 namespace kv {
 
@@ -74,5 +75,14 @@ bool KcadLoadedHere();
 // missing. Asks the bound library, else the editor library of the library folder for the
 // call alone.
 bool KcadGetNotch();
+
+// The editor's DXF importer, from the bound library or, without one, from the editor library
+// loaded for the call alone; false when there is none or the import failed.
+bool KcadStartDxfImport(std::string_view file, int32_t segments, double tolerance, bool dimsAsSets, bool dosText);
+
+// The editor's layer list: a layer record handed over, and the list reloaded for the current
+// segment (nothing when the editor lacks them).
+void KcadAddLayer(const TDogLayerRecord& layer);
+void KcadRefreshLayers();
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "graphicsdb/search/dog_find_element.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -213,6 +214,72 @@ bool DogFindStrokes(int32_t& count) {
   }
   f.FindedAdr = {-1, 0};
   return false;
+}
+
+bool DogFindTableCell(TDogTableCellHit& hit) {
+  TDogFindState& f = DogFind;
+  hit = {};
+  FindPrepareZone();
+  f.FindCodes = TDogCodeSet::Of({kDogTable, kDogTableCell});
+  FindStartSegmentWalk(false);
+  bool found = false;
+  TDogAddress table{-1, -1};
+  // The text id and address noted for each row of the found column.
+  uint16_t ids[31] = {};
+  TDogAddress at[31] = {};
+  for (;;) {
+    const uint8_t code = DogStep();
+    if (code == kDogEnd) break;
+    if (!FindRecordTakesPart(code)) continue;
+    const uint8_t* r = DogRecordPtr();
+    if (code == kDogTable) {
+      TDogTable t;
+      std::memcpy(&t, r, sizeof t);
+      int column = 0, row = 0;
+      double x = Real48Decode(t.X), y = Real48Decode(t.Y);
+      for (int j = 0; j < std::min<int>(t.Columns, 30) && !column; ++j) {
+        if (x < f.FindX && f.FindX < x + t.Width[j]) column = j + 1;
+        x += t.Width[j];
+      }
+      for (int k = 0; k < std::min<int>(t.Rows, 30) && !row; ++k) {
+        if (y - t.Height[k] < f.FindY && f.FindY < y) row = k + 1;
+        y -= t.Height[k];
+      }
+      if (column && row) {
+        found = true;
+        hit.Table = t.TableNumber;
+        hit.Column = column;
+        hit.Row = row;
+        table = {Dog.CurrentPage, Dog.Offset};
+        std::memset(ids, 0, sizeof ids);
+      }
+      continue;
+    }
+    TDogTableCell c;
+    std::memcpy(&c, r, sizeof c);
+    if (!found || c.OwnerPage != table.Page || c.OwnerOffset != table.Offset || c.Column != hit.Column || c.Row < 1 ||
+        c.Row > 30)
+      continue;
+    ids[c.Row] = c.Carried;
+    at[c.Row] = {Dog.CurrentPage, Dog.Offset};
+    if (c.Row == hit.Row) {
+      hit.Flag = 0;
+      hit.TextId = c.Carried;
+      hit.Page = Dog.CurrentPage;
+      hit.Offset = Dog.Offset;
+      break;
+    }
+  }
+  // A cell without a text of its own belongs to the nearest one above that has one.
+  if (found && hit.Flag == 1)
+    for (int k = hit.Row - 1; k >= 1; --k)
+      if (ids[k] != 0) {
+        hit.TextId = ids[k];
+        hit.Page = at[k].Page;
+        hit.Offset = at[k].Offset;
+        break;
+      }
+  return found;
 }
 
 }  // namespace kv

@@ -25,4 +25,14 @@ void FindTestRecord(uint8_t code, const TDogFindFilters& filters);
 bool DogFindElement(double& distance, bool applyFilters);
 bool DogFindStrokes(int32_t& count);
 
+// The table cell under the pick position among the visible tables: its table number, column
+// and row (from 1), and the cell text that fills it: the cell's own (flag 0) or, for a cell
+// without one, that of the nearest cell above with a non-zero text id (flag 1). The text id
+// is the uint16 that GTABLOUT leaves and GETDATA and PUTDATA carry.
+struct TDogTableCellHit {
+  int32_t Table = 0, Column = 0, Row = 0, Flag = 1, TextId = 0;
+  int32_t Page = -1, Offset = -1;  // the cell text record taken
+};
+bool DogFindTableCell(TDogTableCellHit& hit);
+
 }  // namespace kv

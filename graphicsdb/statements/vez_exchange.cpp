@@ -1,23 +1,28 @@
-// EXPORTDXF and EXPORTXML: the current segment written as a DXF or an XML file.
+// IMPORTDXF, EXPORTDXF and EXPORTXML: a DXF file through the editor's importer, the current
+// segment written as a DXF or an XML file.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/error_byte.h"
-#include <filesystem>
-
 #include "graphicsdb/exchange/dog_exchange.h"
 #include "graphicsdb/exchange/dog_xml_export.h"
-#include "platform/ansi_text.h"
-#include "platform/paths.h"
+#include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/statements/vez_statements.h"
+#include "graphicsdb/store/dog_store.h"
+#include "platform/ansi_text.h"
+#include "platform/paths.h"
 
 namespace kv {
 namespace {
 
 using namespace vez;
 
-constexpr int32_t kExportDxf = 207, kExportXml = 208;
+constexpr int32_t kImportDxf = 206, kExportDxf = 207, kExportXml = 208;
 constexpr int16_t kWindow = 104, kFract = 151;
 
 void ExportDxf() {
@@ -89,9 +94,50 @@ void ExportXml() {
   if (!DogExportXml(file)) ErrorByte = 137;
 }
 
+// IMPORTDXF: the editor's importer turns the file into program text and runs it. A text
+// record with the drawing defaults goes first.
+void ImportDxf() {
+  if (uint8_t* r = NewElementRecord(kDogString)) {
+    TDogString t;
+    std::memcpy(&t, r, sizeof t);
+    t.Height = Real48Encode(3.5);
+    t.Head.FontSlot = DogFontNumber();
+    std::memcpy(r, &t, sizeof t);
+  }
+  if (Vez.End <= Vez.Start) {
+    ErrorByte = 114;
+    return;
+  }
+  if (!IsString(Vez.Start + 1)) {
+    ErrorByte = 113;
+    return;
+  }
+  const std::string file = TakeString(Vez.Start + 1);
+  bool dims = true, dos = false;
+  double tolerance = 0.05, segments = 5;
+  for (int i = Vez.Start + 2, k = 0; i <= Vez.End; ++i, ++k) {
+    if (k >= 4) {
+      ErrorByte = 112;
+      return;
+    }
+    if (!IsNumber(i)) {
+      ErrorByte = 113;
+      return;
+    }
+    const double v = Value(i);
+    if (k == 0) dims = v == 0;
+    else if (k == 1) dos = v != 0;
+    else if (k == 2) tolerance = v;
+    else segments = v;
+  }
+  const auto n = static_cast<int32_t>(std::lround(std::clamp(segments, -2e9, 2e9)));
+  if (!KcadStartDxfImport(file, n, tolerance, dims, dos)) ErrorByte = 137;
+}
+
 }  // namespace
 
 void InstallVezExchangeStatements() {
+  VezSetHandler(kImportDxf, ImportDxf);
   VezSetHandler(kExportDxf, ExportDxf);
   VezSetHandler(kExportXml, ExportXml);
 }

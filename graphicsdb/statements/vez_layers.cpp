@@ -64,12 +64,15 @@ void OnAddressedHeader(F work) {
   DogRestorePositionState(at);
 }
 
+// A layer defined here reaches the editor's layer list.
 void SaveLayerState(uint8_t n, bool frozen, bool keepFrozen = false) {
   TDogLayerRecord layer = DogCurrentBase().Layers[n];
+  const bool added = !layer.InUse;
   layer.Number = n;
   layer.InUse = 1;
   if (!keepFrozen) layer.Frozen = frozen;
   DogSaveLayer(layer);
+  if (added) KcadAddLayer(layer);
 }
 
 tXBLayer* XmlLayer(uint8_t n) {
@@ -122,6 +125,7 @@ void Layer() {
     }
     DogRestorePositionState(at);
     SaveLayerState(n, false, ignore);
+    KcadRefreshLayers();
   }
   if (DogXmlBaseActive()) {
     DogRecordText("layer n." + std::to_string(n));
@@ -158,6 +162,7 @@ void Freeze(bool freeze) {
   if (n) {
     SaveLayerState(n, freeze);
     if (tXBLayer* l = XmlLayer(n)) l->SetFrozen(freeze);
+    KcadRefreshLayers();
     return;
   }
   TDogLayerRecord table[kDogLastLayer];
@@ -172,6 +177,7 @@ void Freeze(bool freeze) {
   if (tXBSegmentData* s = DogXmlSegment())
     for (int k = 0; k <= s->LayerHigh(); ++k)
       if (tXBLayer* l = s->GetLayer(k); l && (!freeze || l->Number != current)) l->SetFrozen(freeze);
+  KcadRefreshLayers();
 }
 
 void Frize() { Freeze(true); }

@@ -1,21 +1,29 @@
-// DOGFIND: the snapping search at a point, or a query of the last catch.
+// DOGFIND: the snapping search at a point, or a query of the last catch or of the editor.
+// FINDINBOX: the elements in a rectangle, or a whole model, into the active set.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/dyn_array.h"
 #include "core/error_byte.h"
+#include "core/unaligned.h"
 #include "core/long_string.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/search/dog_find_state.h"
+#include "graphicsdb/search/dog_hit_tests.h"
 #include "graphicsdb/search/dog_snap.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/store/dog_store.h"
 #include "graphicsdb/statements/vez_statements.h"
 #include "runtime/image/instruction_codes.h"
+#include "runtime/image/operand_cell.h"
+#include "runtime/sets/sets_stores.h"
 #include "runtime/vm/variables.h"
 
 namespace kv {
@@ -23,8 +31,8 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kDogFind = 190;
-constexpr int16_t kMode = 157, kActiveSet = 196;
+constexpr int32_t kDogFind = 190, kFindInBox = 199;
+constexpr int16_t kMode = 157, kActiveSet = 196, kOption = 102;
 
 // The editor's highlight and program-line queries; an entry the editor lacks leaves the
 // variables as they are. False when the variables the query needs are missing.
@@ -212,8 +220,171 @@ void DogFindStatement() {
   finish();
 }
 
+// ---------------------------------------------------------------------------- FINDINBOX
+
+// The active set: address pairs of 10-byte number cells, with a hash of what it holds.
+class TActiveSet {
+ public:
+  explicit TActiveSet(int32_t id) : id_(id) {
+    SetHeap& heap = *SetsStores()->Sets;
+    if (!heap.FindSet(id)) heap.NewSet(id, sizeof(TOperandCell));
+    for (const TDogAddress& a : Read()) held_.insert(Key(a));
+  }
+  bool Has(TDogAddress a) const { return held_.count(Key(a)) != 0; }
+  void Add(TDogAddress a) {
+    if (!held_.insert(Key(a)).second) return;
+    SetHeap& heap = *SetsStores()->Sets;
+    TSetDesc* set = heap.FindSet(id_);
+    if (!set || set->Count + 2 > 65535) return;
+    TOperandCell page{}, offset{};
+    SetNumberCell(page, tag::Number, a.Page);
+    SetNumberCell(offset, tag::Number, a.Offset);
+    const auto n = static_cast<uint16_t>(set->Count);
+    heap.PutElement(id_, static_cast<uint16_t>(n + 1), &page);
+    heap.PutElement(id_, static_cast<uint16_t>(n + 2), &offset);
+  }
+  void Remove(const std::vector<TDogAddress>& gone) {
+    std::unordered_set<uint64_t> drop;
+    for (const TDogAddress& a : gone) drop.insert(Key(a));
+    std::vector<TDogAddress> keep;
+    for (const TDogAddress& a : Read())
+      if (!drop.count(Key(a))) keep.push_back(a);
+    SetsStores()->Sets->Truncate(id_, 1);
+    held_.clear();
+    for (const TDogAddress& a : keep) Add(a);
+  }
+
+ private:
+  static uint64_t Key(TDogAddress a) { return uint64_t(uint32_t(a.Page)) << 32 | uint32_t(a.Offset); }
+  std::vector<TDogAddress> Read() const {
+    std::vector<TDogAddress> out;
+    SetHeap& heap = *SetsStores()->Sets;
+    TSetDesc* set = heap.FindSet(id_);
+    for (int32_t i = 1; set && i + 1 <= set->Count; i += 2) {
+      TOperandCell p{}, o{};
+      heap.GetElement(id_, static_cast<uint16_t>(i), &p);
+      heap.GetElement(id_, static_cast<uint16_t>(i + 1), &o);
+      out.push_back({static_cast<int32_t>(std::lround(p.Number())), static_cast<int32_t>(std::lround(o.Number()))});
+    }
+    return out;
+  }
+  int32_t id_;
+  std::unordered_set<uint64_t> held_;
+};
+
+bool ModelPart(uint8_t code) { return !(code >= 1 && code <= 3) && code != kDogHatchLine; }
+
+// The records of the model whose header is at the position, header to end.
+std::vector<TDogAddress> ModelRecords() {
+  std::vector<TDogAddress> out;
+  for (uint8_t code = DogCode(); code != kDogEnd && Dog.CurrentPage >= 0; code = DogStep()) {
+    if (ModelPart(code)) out.push_back({Dog.CurrentPage, Dog.Offset});
+    if (code == kDogModelEnd) break;
+  }
+  return out;
+}
+
+void ToggleModel(TActiveSet& set, uint32_t id) {
+  FindStartSegmentWalk(false);
+  for (uint8_t code = DogStep(); code != kDogEnd && Dog.CurrentPage >= 0; code = DogStep()) {
+    if (code != kDogModel || LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id)) != id) continue;
+    const TDogAddress header{Dog.CurrentPage, Dog.Offset};
+    const std::vector<TDogAddress> records = ModelRecords();
+    if (set.Has(header)) {
+      set.Remove(records);
+    } else {
+      for (const TDogAddress& a : records) set.Add(a);
+    }
+    return;
+  }
+}
+
+void AddInBox(TActiveSet& set, double x1, double y1, double x2, double y2) {
+  TDogFindState& f = DogFind;
+  f.FindBox[0] = Real48Encode(std::min(x1, x2));
+  f.FindBox[1] = Real48Encode(std::min(y1, y2));
+  f.FindBox[2] = Real48Encode(std::max(x1, x2));
+  f.FindBox[3] = Real48Encode(std::max(y1, y2));
+  const TDogFindFilters& filters = DogFindFilters();
+  const bool wholeModels = filters.Type.Has(kDogModel);
+  FindStartSegmentWalk(false);
+  std::vector<TDogAddress> model;  // the records of the model being walked
+  bool inModel = false, modelTaken = false;
+  for (uint8_t code = DogStep(); code != kDogEnd && Dog.CurrentPage >= 0; code = DogStep()) {
+    const TDogAddress at{Dog.CurrentPage, Dog.Offset};
+    if (code == kDogModel) {
+      inModel = true;
+      modelTaken = false;
+      model.clear();
+    }
+    if (inModel && ModelPart(code)) model.push_back(at);
+    if (code == kDogModelEnd) {
+      if (modelTaken)
+        for (const TDogAddress& a : model) set.Add(a);
+      inModel = false;
+      continue;
+    }
+    if (!DogElementCode(code)) continue;
+    const uint8_t* r = DogRecordPtr();
+    const uint8_t layer = r[offsetof(TDogElementHeader, Layer)];
+    if (!filters.Type.Has(code) || !filters.Colour.Has(r[offsetof(TDogElementHeader, Color)]) ||
+        !filters.Layer.Has(layer) || !f.FindLayers.Has(layer))
+      continue;
+    const bool inside = ElementInFindBox();
+    if (Dog.CurrentPage != at.Page || Dog.Offset != at.Offset) DogSetPointer(at.Page, at.Offset);
+    if (!inside) continue;
+    if (inModel && wholeModels) modelTaken = true;
+    else set.Add(at);
+  }
+}
+
+void FindInBoxStatement() {
+  double x[2] = {}, y[2] = {};
+  int points = 0;
+  bool haveModel = false;
+  double modelId = 0;
+  for (int i = Vez.Start + 1; i <= Vez.End;) {
+    const int16_t t = TagAt(i);
+    if (t == kP) {
+      TElementOperand p;
+      if (points == 2 || !ElementAt(i, p)) {
+        ErrorByte = 115;
+        return;
+      }
+      if (!p.Defined) {
+        ErrorByte = 111;
+        return;
+      }
+      x[points] = p.X;
+      y[points] = p.Y;
+      ++points;
+      i += 4;
+    } else if (t == kOption) {
+      ++i;  // the option is taken and has no use here
+    } else if (IsNumber(i)) {
+      haveModel = true;
+      modelId = Value(i);
+      ++i;
+    } else {
+      ErrorByte = 115;
+      return;
+    }
+  }
+  const int32_t id = DogWalkHooks.ActiveSetNumber ? DogWalkHooks.ActiveSetNumber() : 0;
+  TSetsStores* stores = SetsStores();
+  if (id <= 0 || !stores || !stores->Sets) return;
+  const TDogSavedPosition at = DogSavePositionState();
+  TActiveSet set(id);
+  if (haveModel) ToggleModel(set, static_cast<uint32_t>(std::llround(modelId)));
+  else if (points == 2) AddInBox(set, x[0], y[0], x[1], y[1]);
+  DogRestorePositionState(at);
+}
+
 }  // namespace
 
-void InstallVezSnapStatements() { VezSetHandler(kDogFind, DogFindStatement); }
+void InstallVezSnapStatements() {
+  VezSetHandler(kDogFind, DogFindStatement);
+  VezSetHandler(kFindInBox, FindInBoxStatement);
+}
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -170,6 +171,64 @@ TEST_F(DxfExport, ContoursArePolylinesWithBulgesAndAFullCircleACircle) {
   Append(element(1, 50, 0, 0, 0, 0));
   ASSERT_EQ(Export(), 0);
   EXPECT_EQ(Ezdxf(), (std::vector<std::string>{"errors 0", "POLYLINE 3 0.41 0.00 0.00", "CIRCLE 8"}));
+}
+
+TEST_F(DxfExport, TheEditorsGeometryFollowsTheSegment) {
+  Append(Line(0, 0, 10, 0));
+  AttachStub();
+  StubCall<void (*)(bool)>("StubSetGeometry")(true);
+  TDogDxfExport r;
+  r.File = file;
+  r.Points = r.Circles = r.Contours = true;
+  r.PointsColour = 1, r.CirclesColour = 3, r.ContoursColour = 5;
+  ASSERT_EQ(DogExportDxf(r), 0);
+  // The contour: a line from (0, 0), a counter-clockwise quarter arc from (10, 0), its end node.
+  EXPECT_EQ(Ezdxf(), (std::vector<std::string>{"errors 0", "LINE 3", "POINT 4", "CIRCLE 5", "POLYLINE 6 0.00 0.41 0.00"}));
+  EXPECT_NE(ReadText(file).find("POINT\r\n  5\r\n4\r\n  8\r\n0\r\n 62\r\n1\r\n"), std::string::npos);
+  StubCall<void (*)(bool)>("StubSetGeometry")(false);
+  r.Points = false;
+  ASSERT_EQ(DogExportDxf(r), 0);
+  EXPECT_EQ(Ezdxf(), (std::vector<std::string>{"errors 0", "LINE 3"})) << "entries 0 to 10 are the editor's own";
+}
+
+TEST_F(DxfExport, ImportGoesToTheEditorsImporterWithItsDefaults) {
+  constexpr int kImportDxf = 206;
+  EXPECT_EQ((TVezStatement(kImportDxf) << StrCell("a.dxf")).Run(), 137) << "no editor library";
+  ErrorByte = 0;
+  AttachStub();
+  const size_t before = Records().size();
+  ASSERT_EQ((TVezStatement(kImportDxf) << StrCell("a.dxf")).Run(), 0);
+  ASSERT_EQ((TVezStatement(kImportDxf) << StrCell("b.dxf") << NumCell(1) << NumCell(1) << NumCell(0.5) << NumCell(8))
+                .Run(),
+            0);
+  const std::string log = StubLog();
+  EXPECT_NE(log.find("forQEL_StartDXFImport a.dxf 5 0.05 1 0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("forQEL_StartDXFImport b.dxf 8 0.5 0 1\n"), std::string::npos) << log;
+  const auto records = Records();
+  ASSERT_EQ(records.size(), before + 2);
+  TDogString t;
+  std::memcpy(&t, records.back().data(), sizeof t);
+  EXPECT_EQ(+t.Head.Code, kDogString);
+  EXPECT_EQ(Real48Decode(t.Height), 3.5);
+  EXPECT_EQ(t.Text.Str(), "");
+  StubCall<void (*)(bool)>("StubSetImportResult")(false);
+  EXPECT_EQ((TVezStatement(kImportDxf) << StrCell("a.dxf")).Run(), 137);
+  ErrorByte = 0;
+  struct {
+    std::vector<TOperandCell> operands;
+    int error;
+  } cases[] = {
+      {{}, 114},
+      {{NumCell(1)}, 113},
+      {{StrCell("a"), StrCell("b")}, 113},
+      {{StrCell("a"), NumCell(1), NumCell(1), NumCell(1), NumCell(1), NumCell(1)}, 112},
+  };
+  for (auto& c : cases) {
+    TVezStatement s(kImportDxf);
+    s << c.operands;
+    EXPECT_EQ(s.Run(), c.error);
+    ErrorByte = 0;
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST_F(EditorLink, NothingIsCalledWithoutTheFlagTheLibraryOrTheEntry) {
   EXPECT_EQ(KcadEntry(TKcadFn::CallMakeUndo), nullptr);
   AttachStub();
   EXPECT_NE(KcadEntry(TKcadFn::CallMakeUndo), nullptr);
-  EXPECT_EQ(KcadEntry(TKcadFn::KCADFind), nullptr) << "the stand-in lacks it";
+  EXPECT_EQ(KcadEntry(TKcadFn::kcadGetGG), nullptr) << "the stand-in lacks it";
   ApIInsideCad = 0;
   EXPECT_EQ(KcadEntry(TKcadFn::CallMakeUndo), nullptr);
   Append(Line(0, 0, 1, 1));

@@ -351,3 +351,68 @@ TEST_F(Search, FindNextCountsMatchesToTheEnd) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(Search, TableCellTakesItsOwnTextOrTheNearestAbove) {
+  auto table = [](int16_t number, double x, double y) {
+    TDogTable t{};
+    t.Head.Code = kDogTable;
+    t.Head.Layer = 1;
+    t.TableNumber = number;
+    t.Columns = 3;
+    t.Rows = 3;
+    t.X = Real48Encode(x);
+    t.Y = Real48Encode(y);
+    t.Width[0] = t.Width[1] = t.Width[2] = 10;
+    t.Height[0] = t.Height[1] = t.Height[2] = 5;
+    return t;
+  };
+  auto cell = [](TDogAddress owner, uint8_t row, uint8_t column, uint16_t id) {
+    TDogTableCell c{};
+    c.Head.Code = kDogTableCell;
+    c.Head.Layer = 1;
+    c.Carried = id;
+    c.Align = 2;  // the byte the id must not be read from
+    c.OwnerPage = static_cast<int16_t>(owner.Page);
+    c.OwnerOffset = static_cast<int16_t>(owner.Offset);
+    c.Row = row;
+    c.Column = column;
+    return c;
+  };
+  const TDogAddress other = Append(table(4, 0, 15));
+  const TDogAddress t = Append(table(6, 0, 15));
+  Append(cell(other, 2, 2, 99));  // same cell of another table
+  const TDogAddress own = Append(cell(t, 1, 2, 7));
+  struct {
+    double x, y;
+    bool found;
+    int column, row, flag, id;
+    TDogAddress text;
+  } cases[] = {
+      {15, 12, true, 2, 1, 0, 7, own},          // its own text
+      {15, 7, true, 2, 2, 1, 7, own},           // no text: the one above
+      {25, 2, true, 3, 3, 1, 0, {-1, -1}},      // nothing above
+      {10, 12, false, 0, 0, 1, 0, {-1, -1}},    // on a column line: open intervals
+      {35, 12, false, 0, 0, 1, 0, {-1, -1}},
+  };
+  for (const auto& c : cases) {
+    DogFind.FindX = c.x;
+    DogFind.FindY = c.y;
+    TDogTableCellHit hit;
+    EXPECT_EQ(DogFindTableCell(hit), c.found) << c.x << " " << c.y;
+    EXPECT_EQ(hit.Column, c.column);
+    EXPECT_EQ(hit.Row, c.row);
+    EXPECT_EQ(hit.Flag, c.flag);
+    EXPECT_EQ(hit.TextId, c.id);
+    EXPECT_EQ(hit.Page, c.text.Page);
+    EXPECT_EQ(hit.Offset, c.text.Offset);
+    if (c.found) {
+      EXPECT_EQ(hit.Table, 6) << "the later table under the pick";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv::test

@@ -231,5 +231,63 @@ TEST_F(SnapQueries, HighlightLinesAndDependentElementsOfTheEditor) {
   EXPECT_EQ(Query(106, {5}, 0), 114);
 }
 
+TEST_F(SnapQueries, FindInBoxFillsTheActiveSetOnceAndTogglesModels) {
+  const TDogAddress in = Append(Line(1, 1, 2, 2));
+  Append(Line(50, 50, 60, 60));
+  const TDogAddress crossing = Append(Line(-5, 3, 5, 3));
+  TDogModel m{};
+  m.Code = kDogModel;
+  m.Length = sizeof m;
+  m.Id = 12;
+  const TDogAddress header = Append(m);
+  const TDogAddress inner = Append(Line(40, 40, 41, 41));
+  TDogModelEnd end{kDogModelEnd, {0, 0}, 12};
+  const TDogAddress last = Append(end);
+  ASSERT_TRUE(SetsStoresStart());
+  DogWalkHooks.ActiveSetNumber = [] { return int32_t{9}; };
+  auto addresses = [] {
+    std::vector<std::pair<int, int>> out;
+    SetHeap& heap = *SetsStores()->Sets;
+    TSetDesc* set = heap.FindSet(9);
+    for (int32_t i = 1; set && i + 1 <= set->Count; i += 2) {
+      TOperandCell p{}, o{};
+      heap.GetElement(9, uint16_t(i), &p);
+      heap.GetElement(9, uint16_t(i + 1), &o);
+      out.emplace_back(int(p.Number()), int(o.Number()));
+    }
+    return out;
+  };
+  for (int twice = 0; twice < 2; ++twice) {
+    TVezStatement s(199);
+    s << Pt(0, 0) << Pt(4, 4);
+    ASSERT_EQ(s.Run(), 0);
+  }
+  EXPECT_EQ(addresses(), (std::vector<std::pair<int, int>>{{in.Page, in.Offset}, {crossing.Page, crossing.Offset}}))
+      << "the set was made, each element once";
+  TVezStatement model(199);
+  model << NumCell(12);
+  ASSERT_EQ(model.Run(), 0);
+  EXPECT_EQ(addresses().size(), 5u);
+  EXPECT_EQ(addresses()[2], std::make_pair(header.Page, header.Offset));
+  EXPECT_EQ(addresses()[4], std::make_pair(last.Page, last.Offset));
+  ASSERT_EQ(model.Run(), 0);
+  EXPECT_EQ(addresses().size(), 2u) << "a model in the set leaves it";
+  TVezStatement box(199);
+  box << Pt(39.5, 39.5) << Pt(40.5, 40.2);
+  ASSERT_EQ(box.Run(), 0);
+  EXPECT_EQ(addresses().size(), 5u) << "the element's whole model";
+  EXPECT_EQ(addresses()[3], std::make_pair(inner.Page, inner.Offset));
+  TVezStatement three(199);
+  three << Pt(0, 0) << Pt(1, 1) << Pt(2, 2);
+  EXPECT_EQ(three.Run(), 115);
+  ErrorByte = 0;
+  TVezStatement undefined(199);
+  undefined << NoPoint();
+  EXPECT_EQ(undefined.Run(), 111);
+  ErrorByte = 0;
+  DogWalkHooks = {};
+  SetsStoresStop();
+}
+
 }  // namespace
 }  // namespace kv::test

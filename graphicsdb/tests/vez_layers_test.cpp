@@ -78,6 +78,28 @@ TEST_F(VezLayers, LayerTakesTheAbsoluteNumberAndShowsIt) {
   }
 }
 
+TEST_F(VezLayers, TheEditorHearsOfNewLayersAndReloadsItsList) {
+  AttachStub();
+  ASSERT_FALSE(DogCurrentBase().Layers[9].InUse);
+  TVezStatement nine(kLayer);
+  nine << WordCell(kN, 9);
+  ASSERT_EQ(nine.Run(), 0);
+  TVezStatement one(kLayer);
+  one << WordCell(kN, 1);
+  ASSERT_EQ(one.Run(), 0);
+  TVezStatement freeze(kFrize);
+  freeze << WordCell(kN, 9);
+  ASSERT_EQ(freeze.Run(), 0);
+  const std::string log = StubLog();
+  const std::string nineName = DogCurrentBase().Layers[9].Name.Str();
+  EXPECT_NE(log.find("addLayerToKcad 9 " + nineName + "\nkcadRefreshLayers\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("addLayerToKcad 1"), std::string::npos) << "layer 1 was in use already";
+  size_t refreshes = 0;
+  for (size_t at = log.find("kcadRefreshLayers"); at != std::string::npos; at = log.find("kcadRefreshLayers", at + 1))
+    ++refreshes;
+  EXPECT_EQ(refreshes, 3u);
+}
+
 TEST_F(VezLayers, FrizeAloneLeavesTheCurrentLayerAndUnfrizeShowsAll) {
   ASSERT_EQ(TVezStatement(kFrize).Run(), 0);
   int shown = 0, frozen = 0;

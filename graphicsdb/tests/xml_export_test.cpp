@@ -1,13 +1,18 @@
 // EXPORTXML: a segment as an XML document, read back with xmllint and the document reader.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "graphicsdb/exchange/dog_xml_export.h"
 #include "graphicsdb/tests/vez_fixture.h"
 #include "platform/process.h"
+#include "platform/export.h"
 #include "platform/xml_document.h"
+
+KV_EXPORT void doExportXML(const kv::ShortString* file, uint8_t points, int32_t pointsLayer, uint8_t circles,
+                           int32_t circlesLayer, uint8_t contours, int32_t contoursLayer, const uint8_t* kinds);
 
 namespace kv::test {
 namespace {
@@ -79,6 +84,27 @@ TEST_F(XmlExport, ElementsCarryTheirFieldsAndTheirPrimitives) {
   const std::vector<std::string> drawn = Children(root.Child("Data").FirstChild());
   ASSERT_FALSE(drawn.empty()) << "the line's primitive";
   EXPECT_EQ(drawn.front().substr(0, 4), "cut ");
+}
+
+TEST_F(XmlExport, KindsLeftOutTakeNoNode) {
+  Append(Line(0, 0, 1, 1));
+  TDogCrk c{};
+  c.Head = {kDogCrk, 0, 0, 1, 7, 0, 0, 1};
+  c.Radius = Real48Encode(2);
+  Append(c);
+  uint8_t kinds[17];
+  std::memset(kinds, 1, sizeof kinds);
+  kinds[10] = 0;  // lines
+  ShortString name;
+  name = file;
+  doExportXML(&name, 1, 0, 1, 0, 1, 0, kinds);
+  platform::TXmlDocument doc;
+  doc.LoadFromFile(file);
+  const std::vector<std::string> data = Children(doc.Root().Child("Data"));
+  ASSERT_EQ(data.size(), 1u);
+  EXPECT_EQ(data[0].substr(0, 4), "crk ");
+  const std::vector<std::string> drawn = Children(doc.Root().Child("Data").FirstChild());
+  ASSERT_EQ(drawn.size(), 1u) << "the line's primitive does not land on the circle";
 }
 
 TEST_F(XmlExport, OperandErrors) {
