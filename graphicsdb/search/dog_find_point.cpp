@@ -65,23 +65,23 @@ bool FindNearestCharPoint() {
   });
 }
 
-bool FindNearestOnElement() {
-  return Walk([](uint8_t code) {
-    const uint8_t* r = DogRecordPtr();
-    switch (code) {
-      case kDogCut: FindTrySegment(R(r, 11), R(r, 23), R(r, 17), R(r, 29)); break;
-      case kDogCrk: {
-        const double xc = R(r, 12), yc = R(r, 18), rad = R(r, 24);
-        FindTryArc(false, xc, yc, xc + rad, yc, xc + rad, yc, rad);
-        break;
-      }
-      case kDogArc: FindTryArcRecord(true); break;
-      case kDogBox: FindTryBox(true); break;
-      case kDogKont: FindTryKont(true, false); break;
-      default: break;
+void FindNearestOnRecord(uint8_t code) {
+  const uint8_t* r = DogRecordPtr();
+  switch (code) {
+    case kDogCut: FindTrySegment(R(r, 11), R(r, 23), R(r, 17), R(r, 29)); break;
+    case kDogCrk: {
+      const double xc = R(r, 12), yc = R(r, 18), rad = R(r, 24);
+      FindTryArc(false, xc, yc, xc + rad, yc, xc + rad, yc, rad);
+      break;
     }
-  });
+    case kDogArc: FindTryArcRecord(true); break;
+    case kDogBox: FindTryBox(true); break;
+    case kDogKont: FindTryKont(true, false); break;
+    default: break;
+  }
 }
+
+bool FindNearestOnElement() { return Walk(FindNearestOnRecord); }
 
 bool DogFindCircle(double x, double y, double& xc, double& yc, double& r) {
   TDogFindState& f = DogFind;

@@ -9,6 +9,9 @@ namespace kv {
 // From FindX, FindY and FindCodes; on true FindX, FindY := the point found.
 bool FindNearestCharPoint();
 bool FindNearestOnElement();
+// The nearest point on the current record, a line, circle, arc, box or contour that touches
+// the search box, offered as a candidate.
+void FindNearestOnRecord(uint8_t code);
 bool DogFindCircle(double x, double y, double& xc, double& yc, double& r);
 
 }  // namespace kv

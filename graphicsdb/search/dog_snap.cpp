@@ -106,23 +106,7 @@ void CharPoints(uint8_t code) {
 
 // The nearest point on lines, circles, arcs, boxes and contours touching the pick square.
 void NearestPoint(uint8_t code) {
-  if (!ElementInFindBox()) return;
-  const uint8_t* r = DogRecordPtr();
-  switch (code) {
-    case kDogCut: FindTrySegment(R(r, 11), R(r, 23), R(r, 17), R(r, 29)); break;
-    case kDogCrk: {
-      const double xc = R(r, 12), yc = R(r, 18), rad = R(r, 24);
-      FindTryArc(false, xc, yc, xc + rad, yc, xc + rad, yc, rad);
-      break;
-    }
-    case kDogArc: FindTryArcRecord(true); break;
-    case kDogBox:
-      BoxOutline();
-      FindTryBox(true);
-      break;
-    case kDogKont: FindTryKont(true, false); break;
-    default: break;
-  }
+  if (ElementInFindBox()) FindNearestOnRecord(code);
 }
 
 // The filtered nearest-point walk; false when nothing lies within the catch radius or an

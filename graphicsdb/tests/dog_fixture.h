@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/error_byte.h"
@@ -32,6 +33,26 @@ inline TDogCut Line(double x1, double y1, double x2, double y2, int16_t number =
   c.Y1 = Real48Encode(y1);
   c.Y2 = Real48Encode(y2);
   return c;
+}
+
+inline TDogModel ModelHeader(uint32_t id, std::string_view name = "") {
+  TDogModel m{};
+  m.Code = kDogModel;
+  m.Length = sizeof m;
+  m.Id = id;
+  m.Name = name;
+  return m;
+}
+
+// A generated line of the hatch at `owner`.
+inline TDogHatchLine HatchLineOf(TDogAddress owner) {
+  TDogHatchLine cut{};
+  cut.Code = kDogHatchLine;
+  cut.Length = sizeof cut;
+  cut.Layer = 1;
+  cut.OwnerPage = owner.Page;
+  cut.OwnerOffset = owner.Offset;
+  return cut;
 }
 
 template <typename T>

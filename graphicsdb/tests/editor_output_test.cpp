@@ -65,14 +65,7 @@ class EditorOutput : public DrawTest {
       DogSegmEnd();
     }
   }
-  TDogModel Model(uint32_t id) {
-    TDogModel m{};
-    m.Code = kDogModel;
-    m.Length = sizeof m;
-    m.Id = id;
-    m.Name = "part";
-    return m;
-  }
+  TDogModel Model(uint32_t id) { return ModelHeader(id, "part"); }
   TDogAddress AddModel(uint32_t id, double x) {
     const TDogAddress at = Append(Model(id));
     Append(Line(x, 0, x, 10));
@@ -173,13 +166,7 @@ TEST_F(EditorOutput, HatchesWithoutStoredLinesAreGeneratedOnceAtTheEnd) {
   TDogHatch stored = bare;
   stored.Head.Color = 4;
   const TDogAddress s = Append(stored);
-  TDogHatchLine cut{};
-  cut.Code = kDogHatchLine;
-  cut.Length = sizeof cut;
-  cut.Layer = 1;
-  cut.OwnerPage = s.Page;
-  cut.OwnerOffset = s.Offset;
-  Append(cut);
+  Append(HatchLineOf(s));
   TDogHatch failed = bare;
   failed.Head.Color = 5;
   failed.Generated = 0;

@@ -189,12 +189,7 @@ class SnapQueries : public VezTest {
 TEST_F(SnapQueries, HighlightLinesAndDependentElementsOfTheEditor) {
   ASSERT_EQ(Query(100, {}, 4), 0);
   EXPECT_EQ(N(0), -99) << "no editor: the variables stay";
-  TDogModel m{};
-  m.Code = kDogModel;
-  m.Length = sizeof m;
-  m.Id = 12;
-  m.Name = "part";
-  const TDogAddress at = Append(m);
+  const TDogAddress at = Append(ModelHeader(12, "part"));
   AttachStub();
   StubCall<void (*)(int32_t, int32_t, int32_t)>("StubSetHighlighted")(kDogModel, at.Page, at.Offset);
   ASSERT_EQ(Query(100, {}, 4), 0);
@@ -235,11 +230,7 @@ TEST_F(SnapQueries, FindInBoxFillsTheActiveSetOnceAndTogglesModels) {
   const TDogAddress in = Append(Line(1, 1, 2, 2));
   Append(Line(50, 50, 60, 60));
   const TDogAddress crossing = Append(Line(-5, 3, 5, 3));
-  TDogModel m{};
-  m.Code = kDogModel;
-  m.Length = sizeof m;
-  m.Id = 12;
-  const TDogAddress header = Append(m);
+  const TDogAddress header = Append(ModelHeader(12));
   const TDogAddress inner = Append(Line(40, 40, 41, 41));
   TDogModelEnd end{kDogModelEnd, {0, 0}, 12};
   const TDogAddress last = Append(end);
