@@ -156,7 +156,10 @@ TEST_F(EditorOutput, HatchesWithoutStoredLinesAreGeneratedOnceAtTheEnd) {
   static std::vector<int> generated;
   generated.clear();
   const TDogHatchDrawer saved = DrawHatch;
-  DrawHatch = [](TDogHatch h, uint8_t, int32_t) { generated.push_back(h.Head.Color); };
+  DrawHatch = [](TDogHatch h, uint8_t, int32_t) {
+    generated.push_back(h.Head.Color);
+    return true;
+  };
   TDogHatch bare{};
   bare.Head.Code = kDogHatch;
   bare.Head.Layer = 1;
