@@ -488,9 +488,10 @@ int KtMessageBoxDisplay(const std::string& text, const std::string& caption, uns
       {{"Повтор", "Отмена"}, {IDRETRY, IDCANCEL}, IDCANCEL},
       {{"ОК"}, {IDOK}, IDOK},
       {{"Прервать", "Пропустить"}, {IDABORT, IDIGNORE}, 0},
+      {{"Да", "Нет", "Отмена", "Все"}, {IDYES, IDNO, IDCANCEL, IDALL}, IDCANCEL},
   };
   const unsigned setIndex = flags & 0xF;
-  const Set& set = kSets[setIndex <= 7 ? setIndex : 0];
+  const Set& set = kSets[setIndex <= 8 ? setIndex : 0];
   std::vector<std::string> buttons;
   for (const char* c : set.captions) buttons.push_back(FromUtf8(c));
   const int count = static_cast<int>(buttons.size());

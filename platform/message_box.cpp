@@ -34,11 +34,11 @@ int DefaultMessageBoxResult(unsigned flags) {
   static const int kButtons[][3] = {
       {IDOK, IDOK, IDOK},          {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
       {IDYES, IDNO, IDCANCEL},     {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
-      {IDOK, IDOK, IDOK},          {IDABORT, IDIGNORE, IDIGNORE},
+      {IDOK, IDOK, IDOK},          {IDABORT, IDIGNORE, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
   };
   const unsigned set = flags & 0xF;
   const unsigned def = (flags >> 8) & 0xF;
-  if (set > 7) return IDOK;
+  if (set > 8) return IDOK;
   return kButtons[set][def > 2 ? 0 : def];
 }
 

@@ -17,6 +17,7 @@ enum : unsigned {
   MB_YESNO = 0x4,
   MB_RETRYCANCEL = 0x5,
   MB_ABORTIGNORE = 0x7,  // not the Windows API's: the buttons Abort and Ignore
+  MB_YESNOCANCELALL = 0x8,  // not the Windows API's: Yes, No, Cancel and All
   MB_ICONERROR = 0x10,
   MB_ICONQUESTION = 0x20,
   MB_ICONWARNING = 0x30,
@@ -28,7 +29,7 @@ enum : unsigned {
 };
 
 // Dialog results.
-enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7, IDALL = 8 };
 
 struct MessageBoxRequest {
   std::string text;     // Windows-1251

@@ -13,6 +13,7 @@
 #include "dialogs/kims/kims_menu_statements.h"
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_state.h"
+#include "dialogs/kims/kims_text_editor.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/virtual_keys.h"
@@ -268,6 +269,14 @@ void TMenuWindow::FunctionKey(int code) {
         DrawValue(Current);
       }
       if ((it.Kind() == ikReal || it.Kind() == ikInteger) && Kims.CalcMemory != 1e37) Kims.CalcMemory = 1e37;
+      break;
+    }
+    case 61:  // F3
+    case 62: {  // F4
+      std::string name = KimsMaskDialog();
+      if (name.find_first_of("*?") != std::string::npos) name = KimsFileListForMask(name);
+      ErrorByte = 0;
+      KimsShowInEditor(name, code == 61);
       break;
     }
     case 63: {  // F5

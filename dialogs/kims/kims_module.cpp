@@ -5,6 +5,7 @@
 #include "dialogs/kims/kims_help.h"
 #include "dialogs/kims/kims_menu_statements.h"
 #include "dialogs/kims/kims_menus.h"
+#include "dialogs/kims/kims_text_editor.h"
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_picture_library.h"
 #include "dialogs/kims/kims_state.h"
@@ -33,6 +34,8 @@ void Serve(int word) {
       KimsMenuStatement(word);
       break;
     case 140: KimsGetFile(); break;
+    case 141: KimsEditStatement(false); break;
+    case 142: KimsEditStatement(true); break;
     case 152: KimsCheckKey(); break;
     case 166: KimsInputField(); break;
     case 169: KimsOpenFile(); break;
@@ -55,7 +58,7 @@ void Serve(int word) {
       else KimsDefinitionStatement(word);
       break;
     default:
-      // MENUFILE, and EDIT and VIEWFILE, which need the text editor window.
+      // MENUFILE and words the module does not know.
       ErrorByte = kimserr::NotServed;
       break;
   }
@@ -87,6 +90,7 @@ void KimsStop() {
   Kims.Defining = 0;
   KimsButtons().clear();
   KimsHelpStop();
+  KimsFreeTextEditor();
 }
 
 void KimsDispatch() {

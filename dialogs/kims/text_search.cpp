@@ -70,7 +70,8 @@ std::optional<TTextPlace> FindInLines(const std::vector<std::string>& lines, TTe
 }
 
 int ReplaceInLines(std::vector<std::string>& lines, TTextPlace caret, const TReplaceRequest& request,
-                   const std::function<TReplaceAnswer(TTextPlace)>& ask, TTextPlace* selection) {
+                   const std::function<TReplaceAnswer(TTextPlace)>& ask, TTextPlace* selection,
+                   const std::function<void(TTextPlace)>& replaced) {
   int found = 0;
   bool asking = request.Ask;
   const int patternLength = static_cast<int>(request.Pattern.size());
@@ -88,6 +89,7 @@ int ReplaceInLines(std::vector<std::string>& lines, TTextPlace caret, const TRep
     } else {
       line.replace(static_cast<size_t>(at->Column), static_cast<size_t>(patternLength), request.Replacement);
       if (selection) *selection = *at;
+      if (replaced) replaced(*at);
       caret = request.Options.Down ? TTextPlace{at->Line, at->Column + static_cast<int>(request.Replacement.size())}
                                    : *at;
     }

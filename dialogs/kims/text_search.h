@@ -41,9 +41,11 @@ struct TReplaceRequest {
 
 // Replaces from the caret; `ask` answers the question for an occurrence. Returns the number of
 // occurrences found (0: the pattern is not in the text); `selection` gets the last inserted
-// text's place.
+// text's place; `replaced` hears of each replacement (at its place) as it is made, so that a
+// window's text can follow.
 int ReplaceInLines(std::vector<std::string>& lines, TTextPlace caret, const TReplaceRequest& request,
-                   const std::function<TReplaceAnswer(TTextPlace)>& ask, TTextPlace* selection = nullptr);
+                   const std::function<TReplaceAnswer(TTextPlace)>& ask, TTextPlace* selection = nullptr,
+                   const std::function<void(TTextPlace)>& replaced = nullptr);
 
 // A combo box's list of patterns: the text goes to the top (moved when it is there), at most
 // ten are kept.

@@ -1,0 +1,215 @@
+// The text editor window: EDIT and VIEWFILE, loading and closing with a modified text, find,
+// replace with its questions, the replace dialog's lists and the special symbols.
+#include <fstream>
+#include <iterator>
+
+#include "dialogs/kims/kims_text_editor.h"
+#include "dialogs/kims/tests/kims_menu_fixture.h"
+#include "platform/codepage.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+
+namespace kv::test {
+namespace {
+
+using platform::TTextEditorWindow;
+
+class KimsTextEditor : public KimsStatements {
+ protected:
+  void TearDown() override {
+    platform::SetTextEditorResponder(nullptr);
+    platform::SetMessageBoxResponder(nullptr);
+    platform::SetFileDialogResponder(nullptr);
+    platform::SetFindDialogResponder(nullptr);
+    platform::SetReplaceDialogResponder(nullptr);
+    platform::SetSymbolDialogResponder(nullptr);
+    KimsStatements::TearDown();
+  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(Dir() / name, std::ios::binary) << text; }
+  std::string Read(const std::string& name) {
+    std::ifstream in(Dir() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Runs EDIT (or VIEWFILE) of the name with `act` standing in for the person.
+  int Edit(const std::string& name, bool view, std::function<void(TTextEditorWindow&)> act) {
+    platform::SetTextEditorResponder(std::move(act));
+    TBusCells c;
+    c.Word(view ? 142 : 141);
+    if (!name.empty()) c.Str(name);
+    return Run(c);
+  }
+  // Answers message boxes in turn, noting their texts.
+  void Answer(std::vector<int> answers) {
+    answers_ = std::move(answers);
+    asked.clear();
+    platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
+      asked.push_back(r.text);
+      const size_t k = asked.size() - 1;
+      return k < answers_.size() ? answers_[k] : platform::IDOK;
+    });
+  }
+  std::vector<std::string> asked;
+
+ private:
+  std::vector<int> answers_;
+};
+
+TEST_F(KimsTextEditor, EditAndViewFileShowTheNamedFile) {
+  Write("notes.txt", "first line\r\nsecond line\r\n");
+  std::string caption;
+  std::vector<std::string> lines;
+  bool readOnly = true;
+  ASSERT_EQ(Edit("notes.txt", false, [&](TTextEditorWindow& w) {
+              caption = w.Caption();
+              lines = w.Lines();
+              readOnly = w.ReadOnly();
+              w.Command(platform::TEditorCommand::Close);
+            }),
+            0);
+  EXPECT_EQ(caption, " Text Editor - notes.txt");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "first line");
+  EXPECT_EQ(lines[1], "second line");
+  EXPECT_FALSE(readOnly);
+  EXPECT_EQ(ApIKeyKind, 2);
+  ASSERT_EQ(Edit("notes.txt", true, [&](TTextEditorWindow& w) { readOnly = w.ReadOnly(); }), 0);
+  EXPECT_TRUE(readOnly) << "VIEWFILE";
+}
+
+TEST_F(KimsTextEditor, EditWithoutANameAsksForAMaskAndAFile) {
+  Write("only.txt", "x");
+  // The mask dialog offers "*.*" (Enter takes it); the list holds ".." and only.txt.
+  Play("{Enter}{Right}{Enter}");
+  std::string caption;
+  ASSERT_EQ(Edit("", false, [&](TTextEditorWindow& w) { caption = w.Caption(); }), 0);
+  EXPECT_EQ(caption, " Text Editor - only.txt");
+}
+
+TEST_F(KimsTextEditor, LoadingOverAModifiedTextWritesItOnYes) {
+  Write("a.txt", "alpha");
+  Write("b.txt", "beta");
+  platform::SetFileDialogResponder([](const platform::TFileDialogRequest&) -> std::optional<std::string> { return "b.txt"; });
+  Answer({platform::IDYES});
+  std::string caption, loaded;
+  ASSERT_EQ(Edit("a.txt", false, [&](TTextEditorWindow& w) {
+              w.Select({0, 0}, {0, 5});
+              w.TypeChar('Z');
+              ASSERT_TRUE(w.Modified());
+              w.Command(platform::TEditorCommand::Load);
+              caption = w.Caption();
+              loaded = w.Lines()[0];
+            }),
+            0);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], platform::FromUtf8("Файл a.txt был модифицирован. Записать ?"));
+  EXPECT_EQ(Read("a.txt"), "Z\r\n");
+  EXPECT_EQ(loaded, "beta");
+  EXPECT_EQ(caption, " Text Editor - b.txt");
+}
+
+TEST_F(KimsTextEditor, ClosingAModifiedTextAndAnsweringCancelKeepsTheWindow) {
+  Write("a.txt", "alpha");
+  Answer({platform::IDCANCEL, platform::IDNO});
+  bool first = true, second = false;
+  ASSERT_EQ(Edit("a.txt", false, [&](TTextEditorWindow& w) {
+              w.TypeChar('!');
+              first = w.Close();
+              second = w.Close();
+            }),
+            0);
+  EXPECT_FALSE(first) << "Cancel keeps it open";
+  EXPECT_TRUE(second) << "No closes without writing";
+  EXPECT_EQ(Read("a.txt"), "alpha");
+}
+
+TEST_F(KimsTextEditor, FindGoesOnFromTheCaretAndSaysWhenThereIsNone) {
+  Write("f.txt", "abc xx abc\r\nyy abc\r\n");
+  platform::SetFindDialogResponder([](const platform::TFindRequest& r) -> std::optional<platform::TFindRequest> {
+    platform::TFindRequest answer = r;
+    answer.Pattern = "ABC";
+    return answer;
+  });
+  Answer({});
+  std::vector<platform::TEditorPlace> found;
+  ASSERT_EQ(Edit("f.txt", true, [&](TTextEditorWindow& w) {
+              w.Select({0, 2}, {0, 2});
+              w.Command(platform::TEditorCommand::Find);
+              found.push_back(w.SelectionStart());
+              w.Command(platform::TEditorCommand::FindAgain);
+              found.push_back(w.SelectionStart());
+              w.Command(platform::TEditorCommand::FindAgain);
+            }),
+            0);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], (platform::TEditorPlace{0, 7}));
+  EXPECT_EQ(found[1], (platform::TEditorPlace{1, 3}));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], platform::FromUtf8("Строка 'ABC' не найдена."));
+}
+
+TEST_F(KimsTextEditor, ReplaceAllAnsweredWithAllAsksOnce) {
+  Write("r.txt", "ab ab\r\nab\r\n");
+  platform::SetReplaceDialogResponder([](platform::TReplaceDialogState& s) {
+    s.Pattern = "ab";
+    s.Replacement = "xyz";
+    s.Ask = true;
+    return 6;
+  });
+  Answer({platform::IDNO, platform::IDALL});
+  std::vector<std::string> lines;
+  ASSERT_EQ(Edit("r.txt", false, [&](TTextEditorWindow& w) {
+              w.Command(platform::TEditorCommand::Replace);
+              lines = w.Lines();
+            }),
+            0);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "ab xyz") << "the first one skipped";
+  EXPECT_EQ(lines[1], "xyz");
+  EXPECT_EQ(asked.size(), 2u) << "no questions after All";
+  EXPECT_EQ(asked[0], platform::FromUtf8("Заменить 'ab'?"));
+}
+
+TEST_F(KimsTextEditor, ReplaceDialogKeepsTenPatternsAndStaysOpenWithoutOne) {
+  TReplaceDlg dlg;
+  int rounds = 0;
+  platform::SetReplaceDialogResponder([&](platform::TReplaceDialogState& s) {
+    if (++rounds == 1) {
+      s.Pattern.clear();
+      return 1;  // kept open
+    }
+    s.Pattern = "p" + std::to_string(rounds);
+    s.MatchCase = true;
+    return 1;
+  });
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(dlg.ShowModal(), 1);
+  EXPECT_EQ(rounds, 13);
+  ASSERT_EQ(dlg.Controls.Patterns.size(), 10u);
+  EXPECT_EQ(dlg.Controls.Patterns.front(), "p13");
+  EXPECT_EQ(dlg.Options, TReplaceDlg::kDown | TReplaceDlg::kMatchCase | TReplaceDlg::kReplace);
+}
+
+TEST_F(KimsTextEditor, CtrlZPicksASpecialSymbolOfTheDrawingFont) {
+  Write("s.txt", "");
+  std::string font, symbols;
+  platform::SetSymbolDialogResponder([&](const std::string& list, const std::string& f) -> std::optional<char> {
+    symbols = list;
+    font = f;
+    return '\xB1';
+  });
+  std::vector<std::string> lines;
+  ASSERT_EQ(Edit("s.txt", false, [&](TTextEditorWindow& w) {
+              w.TypeChar('a');
+              w.TypeChar('\x1A');
+              lines = w.Lines();
+            }),
+            0);
+  EXPECT_EQ(font, "KTW_HELV16");
+  EXPECT_EQ(symbols.size(), 48u + 14u);
+  EXPECT_EQ(symbols.front(), '\xB0');
+  EXPECT_EQ(symbols.back(), '\xFD');
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "a\xB1");
+}
+
+}  // namespace
+}  // namespace kv::test

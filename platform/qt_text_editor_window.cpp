@@ -1,0 +1,259 @@
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <utility>
+
+#include "platform/application.h"
+#include "platform/codepage.h"
+#include "platform/form.h"
+#include "platform/text_editor_window.h"
+
+namespace kv::platform {
+
+namespace {
+
+TTextEditorResponder& Responder() {
+  static TTextEditorResponder responder;
+  return responder;
+}
+
+QString Q(std::string_view ansi) { return QString::fromStdString(ToUtf8(ansi)); }
+
+// The memo: typed characters go through the window's key hook first.
+class TMemo final : public QsciScintilla {
+ public:
+  explicit TMemo(TTextEditorWindow* owner) : owner_(owner) {
+    setUtf8(true);
+    setWrapMode(WrapNone);
+    setMarginWidth(1, 0);
+    SendScintilla(SCI_SETHSCROLLBAR, 1L);
+    SendScintilla(SCI_SETSELEOLFILLED, 0L);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const QString text = e->text();
+    if (text.size() == 1 && owner_->OnKeyPress) {
+      std::string ansi = FromUtf8(text.toStdString());
+      char c = ansi.size() == 1 ? ansi[0] : 0;
+      if (ansi.size() == 1) {
+        owner_->OnKeyPress(c);
+        if (c == 0) return;
+        if (c != ansi[0]) {
+          owner_->TypeChar(c);
+          return;
+        }
+      }
+    }
+    QsciScintilla::keyPressEvent(e);
+  }
+
+ private:
+  TTextEditorWindow* owner_;
+};
+
+}  // namespace
+
+struct TTextEditorWindow::Widget : QDialog {
+  explicit Widget(TTextEditorWindow* owner) : owner_(owner), memo(owner) {
+    resize(727, 504);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* menu = new QMenuBar(this);
+    auto* tools = new QToolBar(this);
+    tools->setIconSize(QSize(30, 30));
+    layout->setMenuBar(menu);
+    layout->addWidget(tools);
+    layout->addWidget(&memo);
+    layout->addWidget(&status);
+    struct TItem {
+      const char* Menu;
+      const char* Caption;
+      const char* Shortcut;
+      const char* Tool;
+      TEditorCommand Command;
+    };
+    static const TItem kItems[] = {
+        {"&Файл", "Загрузить", "F3", "Загрузить", TEditorCommand::Load},
+        {"&Файл", "Записать", "F2", "Записать", TEditorCommand::Save},
+        {"&Файл", "Записать как ...", "", "", TEditorCommand::SaveAs},
+        {"&Файл", "Фонт", "", "", TEditorCommand::Font},
+        {"&Файл", "Выход", "Alt+X", "", TEditorCommand::Close},
+        {"&Редактор", "Вырезать           Shift+Del", "", "Вырезать", TEditorCommand::Cut},
+        {"&Редактор", "Скопировать    Ctrl+Ins", "", "Скопировать", TEditorCommand::Copy},
+        {"&Редактор", " Вставить           Shift+Ins", "", "Вставить", TEditorCommand::Paste},
+        {"&Редактор", "Удалить              Ctrl+Del", "", "Удалить", TEditorCommand::Delete},
+        {"&Редактор", "Выделить все", "", "", TEditorCommand::SelectAll},
+        {"&Редактор", "Отменить", "", "Отменить", TEditorCommand::Undo},
+        {"&Поиск", "Найти", "", "Найти", TEditorCommand::Find},
+        {"&Поиск", "Заменить", "", "Заменить", TEditorCommand::Replace},
+        {"&Поиск", "Повторный поиск", "Ctrl+L", "Повторный поиск", TEditorCommand::FindAgain},
+    };
+    QMenu* current = nullptr;
+    QString currentTitle;
+    for (const TItem& item : kItems) {
+      const QString title = QString::fromUtf8(item.Menu);
+      if (!current || title != currentTitle) {
+        current = menu->addMenu(title);
+        currentTitle = title;
+      }
+      QAction* a = current->addAction(QString::fromUtf8(item.Caption));
+      if (*item.Shortcut) a->setShortcut(QKeySequence(QString::fromUtf8(item.Shortcut)));
+      const TEditorCommand command = item.Command;
+      connect(a, &QAction::triggered, this, [this, command] { owner_->Command(command); });
+      if (*item.Tool) {
+        QAction* t = tools->addAction(QString::fromUtf8(item.Tool));
+        connect(t, &QAction::triggered, this, [this, command] { owner_->Command(command); });
+      }
+    }
+  }
+  void closeEvent(QCloseEvent* e) override {
+    bool canClose = true;
+    if (owner_->OnCloseQuery) owner_->OnCloseQuery(canClose);
+    if (canClose) e->accept();
+    else e->ignore();
+  }
+  void reject() override { close(); }
+
+  // Character place <-> document position.
+  long PositionOf(TEditorPlace p) {
+    const long start = memo.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(p.Line));
+    if (start < 0) return memo.SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    const long end = memo.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(p.Line));
+    const long pos = memo.SendScintilla(QsciScintilla::SCI_POSITIONRELATIVE, static_cast<unsigned long>(start),
+                                        static_cast<long>(p.Column));
+    return pos == 0 && p.Column > 0 ? end : std::min(pos, end);
+  }
+  TEditorPlace PlaceOf(long pos) {
+    const long line = memo.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long start = memo.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long column = memo.SendScintilla(QsciScintilla::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), pos);
+    return {static_cast<int>(line), static_cast<int>(column)};
+  }
+
+  TTextEditorWindow* owner_;
+  TMemo memo;
+  QStatusBar status;
+};
+
+TTextEditorWindow::TTextEditorWindow() {
+  EnsureApplication();
+  widget_ = std::make_unique<Widget>(this);
+  widget_->setWindowTitle(QString::fromUtf8("Text Editor"));
+}
+
+TTextEditorWindow::~TTextEditorWindow() = default;
+
+void TTextEditorWindow::SetCaption(std::string_view ansi) { widget_->setWindowTitle(Q(ansi)); }
+std::string TTextEditorWindow::Caption() const { return FromUtf8(widget_->windowTitle().toStdString()); }
+void TTextEditorWindow::SetStatusText(std::string_view ansi) { widget_->status.showMessage(Q(ansi)); }
+
+void TTextEditorWindow::SetLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (k) text += "\r\n";
+    text += lines[k];
+  }
+  widget_->memo.setText(Q(text));
+  widget_->memo.SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+  widget_->memo.SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
+}
+
+std::vector<std::string> TTextEditorWindow::Lines() const {
+  std::vector<std::string> lines;
+  const int n = widget_->memo.lines();
+  for (int k = 0; k < n; ++k) {
+    std::string line = FromUtf8(widget_->memo.text(k).toStdString());
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+void TTextEditorWindow::SetReadOnly(bool readOnly) { widget_->memo.setReadOnly(readOnly); }
+bool TTextEditorWindow::ReadOnly() const { return widget_->memo.isReadOnly(); }
+bool TTextEditorWindow::Modified() const { return widget_->memo.isModified(); }
+void TTextEditorWindow::SetModified(bool modified) { widget_->memo.setModified(modified); }
+
+TEditorPlace TTextEditorWindow::Caret() const {
+  return widget_->PlaceOf(widget_->memo.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
+}
+
+void TTextEditorWindow::Select(TEditorPlace anchor, TEditorPlace caret) {
+  widget_->memo.SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(widget_->PositionOf(anchor)),
+                              widget_->PositionOf(caret));
+}
+
+TEditorPlace TTextEditorWindow::SelectionStart() const {
+  return widget_->PlaceOf(widget_->memo.SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART));
+}
+TEditorPlace TTextEditorWindow::SelectionEnd() const {
+  return widget_->PlaceOf(widget_->memo.SendScintilla(QsciScintilla::SCI_GETSELECTIONEND));
+}
+bool TTextEditorWindow::HasSelection() const { return widget_->memo.hasSelectedText(); }
+
+void TTextEditorWindow::ReplaceSelection(std::string_view ansi) {
+  const bool readOnly = widget_->memo.isReadOnly();
+  widget_->memo.setReadOnly(false);
+  widget_->memo.replaceSelectedText(Q(ansi));
+  widget_->memo.setReadOnly(readOnly);
+}
+
+void TTextEditorWindow::Cut() { widget_->memo.cut(); }
+void TTextEditorWindow::Copy() { widget_->memo.copy(); }
+void TTextEditorWindow::Paste() { widget_->memo.paste(); }
+void TTextEditorWindow::ClearSelection() { widget_->memo.removeSelectedText(); }
+void TTextEditorWindow::SelectAll() { widget_->memo.selectAll(true); }
+void TTextEditorWindow::Undo() { widget_->memo.undo(); }
+void TTextEditorWindow::SetFont(std::string_view family, int pointSize) {
+  widget_->memo.setFont(QFont(Q(family), pointSize));
+}
+
+void TTextEditorWindow::TypeChar(char ansi) {
+  char c = ansi;
+  if (OnKeyPress) OnKeyPress(c);
+  if (c == 0 || widget_->memo.isReadOnly()) return;
+  widget_->memo.SendScintilla(QsciScintilla::SCI_REPLACESEL, ToUtf8(std::string(1, c)).c_str());
+}
+
+void TTextEditorWindow::Command(TEditorCommand command) {
+  if (OnCommand) OnCommand(command);
+}
+
+bool TTextEditorWindow::Close() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(canClose);
+  if (!canClose) return false;
+  closed_ = true;
+  if (widget_->isVisible()) widget_->done(1);
+  return true;
+}
+
+int TTextEditorWindow::ShowModal() {
+  closed_ = false;
+  showing_ = true;
+  int result = 2;
+  if (Responder()) {
+    Responder()(*this);
+    result = closed_ ? 1 : 2;
+  } else if (DisplayPresent()) {
+    result = widget_->exec() == 1 || closed_ ? 1 : 2;
+  } else {
+    std::fprintf(stderr, "[text editor] %s: closed at once, nobody can edit\n", ToUtf8(Caption()).c_str());
+  }
+  showing_ = false;
+  return result;
+}
+
+TTextEditorResponder SetTextEditorResponder(TTextEditorResponder responder) {
+  return std::exchange(Responder(), std::move(responder));
+}
+
+}  // namespace kv::platform

@@ -1,0 +1,48 @@
+#include "platform/search_dialogs.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace kv::platform {
+
+namespace {
+
+template <typename T>
+T& Slot() {
+  static T responder;
+  return responder;
+}
+
+}  // namespace
+
+TFindResponder SetFindDialogResponder(TFindResponder responder) {
+  return std::exchange(Slot<TFindResponder>(), std::move(responder));
+}
+
+std::optional<TFindRequest> RunFindDialog(const TFindRequest& request) {
+  if (Slot<TFindResponder>()) return Slot<TFindResponder>()(request);
+  std::fprintf(stderr, "[find dialog] cancelled\n");
+  return std::nullopt;
+}
+
+TReplaceResponder SetReplaceDialogResponder(TReplaceResponder responder) {
+  return std::exchange(Slot<TReplaceResponder>(), std::move(responder));
+}
+
+int RunReplaceDialog(TReplaceDialogState& state) {
+  if (Slot<TReplaceResponder>()) return Slot<TReplaceResponder>()(state);
+  std::fprintf(stderr, "[replace dialog] cancelled\n");
+  return 2;
+}
+
+TSymbolResponder SetSymbolDialogResponder(TSymbolResponder responder) {
+  return std::exchange(Slot<TSymbolResponder>(), std::move(responder));
+}
+
+std::optional<char> RunSymbolDialog(const std::string& symbols, const std::string& font) {
+  if (Slot<TSymbolResponder>()) return Slot<TSymbolResponder>()(symbols, font);
+  std::fprintf(stderr, "[special symbols] cancelled\n");
+  return std::nullopt;
+}
+
+}  // namespace kv::platform

@@ -1,0 +1,37 @@
+#pragma once
+// The find dialog, the text editor's replace dialog and its picker of special symbols. Each
+// is answerable: a responder installed by a test answers it, else it is cancelled (the
+// question then goes to standard error).
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv::platform {
+
+struct TFindRequest {
+  std::string Pattern;  // Windows-1251
+  bool Down = true, MatchCase = false, WholeWord = false;
+};
+using TFindResponder = std::function<std::optional<TFindRequest>(const TFindRequest&)>;
+TFindResponder SetFindDialogResponder(TFindResponder responder);
+// The settings the user confirmed, nullopt when cancelled.
+std::optional<TFindRequest> RunFindDialog(const TFindRequest& request);
+
+// What the replace dialog shows and the user changes; Result is its modal result: 1 replace,
+// 6 replace all, 2 cancel.
+struct TReplaceDialogState {
+  std::string Pattern, Replacement;
+  std::vector<std::string> Patterns, Replacements;  // the combo boxes' lists
+  bool MatchCase = false, WholeWord = false, Ask = false, Down = true;
+};
+using TReplaceResponder = std::function<int(TReplaceDialogState&)>;
+TReplaceResponder SetReplaceDialogResponder(TReplaceResponder responder);
+int RunReplaceDialog(TReplaceDialogState& state);
+
+// A choice among single characters shown in a font; the chosen one, nullopt when cancelled.
+using TSymbolResponder = std::function<std::optional<char>(const std::string& symbols, const std::string& font)>;
+TSymbolResponder SetSymbolDialogResponder(TSymbolResponder responder);
+std::optional<char> RunSymbolDialog(const std::string& symbols, const std::string& font);
+
+}  // namespace kv::platform
