@@ -210,6 +210,10 @@ void FreeUnreleased(TNextSub& f) {
   for (int32_t at = 0; at < f.DataBlockSize; ++at) {
     if (!(kinds[at] & kPlaceStart)) continue;
     const auto kind = static_cast<TPlace>(kinds[at] & ~kPlaceStart);
+    const bool owning = kind == TPlace::String || kind == TPlace::Array || kind == TPlace::StringArray ||
+                        kind == TPlace::ValueArray;
+    // A module's place may be narrower than a pointer; the block's end cuts nothing read here.
+    if (!owning || at > f.DataBlockSize - static_cast<int32_t>(sizeof(void*))) continue;
     uint8_t* place = f.DataBlock + at;
     void* p;
     std::memcpy(&p, place, sizeof p);
