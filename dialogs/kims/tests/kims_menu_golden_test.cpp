@@ -82,3 +82,48 @@ TEST_F(KimsGolden, InputFieldOnTheGraphicScreen) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+using namespace kimsword;
+
+// Frames, borders and buttons of the drawing statements on both screens.
+class KimsDrawingGolden : public KimsStatements {
+ protected:
+  void Draw() {
+    TBusCells border;
+    border.Word(154).Num(2).Str("Frame").Word(X, 3).Num(30).Word(Y, 3).Num(8).Word(MenuCol, 15).Num(1);
+    ASSERT_EQ(Run(border), 0);
+    TBusCells line;
+    line.Word(156).Word(X, 5).Num(26).Word(Y, 8).Num(1).Word(MenuCol, 14).Num(1);
+    ASSERT_EQ(Run(line), 0);
+    TBusCells ok;
+    ok.Word(160).Num(1).Str("~O~k").Word(X, 6).Word(Y, 6).Word(MenuCol, 0).Num(7).Num(4).Word(M, 2);
+    ASSERT_EQ(Run(ok), 0);
+    TBusCells cancel;
+    cancel.Word(160).Num(2).Str("Cancel").Word(X, 16).Word(Y, 6).Word(MenuCol, 0).Num(7).Num(4).Word(M, 2);
+    ASSERT_EQ(Run(cancel), 0);
+    TBusCells up;
+    up.Word(160).Num(1);
+    ASSERT_EQ(Run(up), 0);
+    TBusCells down;
+    down.Word(160).Num(2).Word(Down);
+    ASSERT_EQ(Run(down), 0);
+  }
+};
+
+TEST_F(KimsDrawingGolden, TextScreen) {
+  Draw();
+  panel().Update();
+  EXPECT_TRUE(MatchesGolden(panel().Surface(), "kims_drawing_text.png"));
+}
+
+TEST_F(KimsDrawingGolden, GraphicScreen) {
+  ApISetScreenMode(1);
+  Draw();
+  EXPECT_TRUE(MatchesGolden(view().BackBuffer().Bitmap(), "kims_drawing_graphic.png"));
+}
+
+}  // namespace
+}  // namespace kv::test
