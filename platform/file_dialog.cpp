@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/form.h"
 
 namespace kv::platform {
 namespace {
@@ -20,6 +21,8 @@ TFileDialogResponder& Display() {
 
 }  // namespace
 
+std::optional<std::string> QtFileDialog(const TFileDialogRequest& request);
+
 TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder) {
   return std::exchange(Responder(), std::move(responder));
 }
@@ -31,6 +34,7 @@ TFileDialogResponder SetFileDialogDisplay(TFileDialogResponder display) {
 std::optional<std::string> RunFileDialog(const TFileDialogRequest& request) {
   if (Responder()) return Responder()(request);
   if (Display()) return Display()(request);
+  if (DisplayPresent()) return QtFileDialog(request);
   std::fprintf(stderr, "[%s dialog] %s: cancelled\n", request.Save ? "save" : "open", ToUtf8(request.Title).c_str());
   return std::nullopt;
 }

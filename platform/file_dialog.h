@@ -1,7 +1,13 @@
 #pragma once
 // The open and save file dialogs with the Windows option flags. Every dialog is answerable
-// without a person: a responder installed by a test, else a display back end, else it is
-// cancelled (the question then goes to standard error).
+// without a person: a responder installed by a test, else a display back end (on a screen,
+// Qt's file dialog), else it is cancelled (the question then goes to standard error).
+//
+// On a screen these options take effect: OFN_FILEMUSTEXIST (only existing files),
+// OFN_OVERWRITEPROMPT (saving asks before overwriting), OFN_READONLY (no changes to files
+// in the dialog), OFN_NODEREFERENCELINKS, OFN_EXPLORER off (the dialog of the toolkit, not
+// the desktop's), OFN_FORCESHOWHIDDEN, OFN_ENABLESIZING (the size grip). The others are
+// accepted without an effect.
 #include <functional>
 #include <optional>
 #include <string>
