@@ -1,5 +1,10 @@
 // MENU, SHOWMENU and GETMARK with scripted keys and clicks on the text screen.
+#include <fstream>
+
+#include "dialogs/kims/kims_help.h"
 #include "dialogs/kims/kims_menu_block.h"
+#include "graphics/text_panel.h"
+#include "dialogs/kims/tests/help_file_builder.h"
 #include "dialogs/kims/tests/kims_menu_fixture.h"
 #include "platform/codepage.h"
 #include "platform/edit_control.h"
@@ -240,6 +245,36 @@ TEST_F(KimsMenuWindow, F6AndAClickOnTheKeyBarShowTheLimits) {
   ASSERT_EQ(MenuIn("", 0), 0);
   EXPECT_NE(text.find(FromUtf8("Допустимая длина вводимой строки от 0 до 80 символов")), std::string::npos) << text;
   EXPECT_NE(real.find(FromUtf8("Допустимые значения от -2.000E+00 до 1.000E+38")), std::string::npos) << real;
+}
+
+TEST_F(KimsMenuWindow, F1ShowsTheFieldsTopicAndAltF1TheContents) {
+  std::vector<THelpTopicText> topics(2);
+  topics[0] = {"CONTENTS", {"Contents page"}, {}};
+  topics[1] = {"NAME", {"About names"}, {}};
+  std::ofstream(Dir() / "GUIDE.HLP", std::ios::binary) << BuildHelpFile(topics);
+  TBusCells helpData;
+  helpData.Word(151).Str("GUIDE");
+  ASSERT_EQ(Run(helpData), 0);
+  ASSERT_EQ(Statement(101, "helped"), 0);
+  TBusCells name;
+  name.Word(107).Word(Lit).Str("Name:").Word(X, 10).Word(Y, 5).Word(Length, 20).Word(kimsword::Help).Str("name");
+  ASSERT_EQ(Run(name), 0);
+  ASSERT_EQ(Statement(106), 0);
+  std::vector<std::string> shown;
+  // F1 and Escape out of the help, Alt+F1 and Escape, Escape out of the menu.
+  Play("{F1}{Esc}{Alt+F1}{Esc}{Esc}", [&](size_t) {
+    if (!KimsHelpWindowParts()) return;
+    std::string row;
+    for (int c = 2; c <= 14; ++c) row += static_cast<char>(ApICurrentTextPanel->CharAt(c, 1));
+    shown.push_back(row);
+  });
+  TBusCells m;
+  m.Word(105).Str("helped");
+  StrVar(m, kStr1, "");
+  ASSERT_EQ(Run(m), 0);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "About names  ");
+  EXPECT_EQ(shown[1], "Contents page") << "Alt+F1 shows the contents in the help window";
 }
 
 TEST_F(KimsMenuWindow, ALongMenuScrollsWithItsMarks) {
