@@ -14,6 +14,7 @@
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_state.h"
 #include "dialogs/kims/kims_text_editor.h"
+#include "graphics/kgr_view.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/virtual_keys.h"
@@ -504,6 +505,20 @@ void TMenuWindow::Close() {
 
 void TMenuWindow::Run() {
   if (Kims.ConsoleFont != 0) ApISelectFont(Kims.ConsoleFont);
+  // The whole view for the window; the program's viewport comes back afterwards.
+  TKGRView* view = ApICurrentView();
+  std::int32_t vl = 0, vt = 0, vr = 0, vb = 0;
+  if (view) {
+    view->GetViewportRect(vl, vt, vr, vb);
+    view->ResetViewport();
+  }
+  struct TRestore {
+    TKGRView* View;
+    std::int32_t L, T, R, B;
+    ~TRestore() {
+      if (View) View->SetViewportRect(L, T, R, B);
+    }
+  } restore{view, vl, vt, vr, vb};
   Draw = Kims.DrawFrame;
   Kims.DrawFrame = true;
   if (!Open()) return;
