@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/form.h"
+
 namespace kv::platform {
 
 namespace {
@@ -15,12 +17,17 @@ T& Slot() {
 
 }  // namespace
 
+std::optional<TFindRequest> QtFindDialog(const TFindRequest& request);
+int QtReplaceDialog(TReplaceDialogState& state);
+std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string& font);
+
 TFindResponder SetFindDialogResponder(TFindResponder responder) {
   return std::exchange(Slot<TFindResponder>(), std::move(responder));
 }
 
 std::optional<TFindRequest> RunFindDialog(const TFindRequest& request) {
   if (Slot<TFindResponder>()) return Slot<TFindResponder>()(request);
+  if (DisplayPresent()) return QtFindDialog(request);
   std::fprintf(stderr, "[find dialog] cancelled\n");
   return std::nullopt;
 }
@@ -31,6 +38,7 @@ TReplaceResponder SetReplaceDialogResponder(TReplaceResponder responder) {
 
 int RunReplaceDialog(TReplaceDialogState& state) {
   if (Slot<TReplaceResponder>()) return Slot<TReplaceResponder>()(state);
+  if (DisplayPresent()) return QtReplaceDialog(state);
   std::fprintf(stderr, "[replace dialog] cancelled\n");
   return 2;
 }
@@ -41,6 +49,7 @@ TSymbolResponder SetSymbolDialogResponder(TSymbolResponder responder) {
 
 std::optional<char> RunSymbolDialog(const std::string& symbols, const std::string& font) {
   if (Slot<TSymbolResponder>()) return Slot<TSymbolResponder>()(symbols, font);
+  if (DisplayPresent()) return QtSymbolDialog(symbols, font);
   std::fprintf(stderr, "[special symbols] cancelled\n");
   return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The find dialog, the text editor's replace dialog and its picker of special symbols. Each
-// is answerable: a responder installed by a test answers it, else it is cancelled (the
-// question then goes to standard error).
+// is answerable: a responder installed by a test answers it, else on a screen the dialog is
+// shown, else it is cancelled (the question then goes to standard error).
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,0 +1,128 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/codepage.h"
+#include "platform/search_dialogs.h"
+
+namespace kv::platform {
+
+namespace {
+
+QString Q(const std::string& ansi) { return QString::fromStdString(ToUtf8(ansi)); }
+std::string A(const QString& s) { return FromUtf8(s.toStdString()); }
+
+}  // namespace
+
+// The on-screen dialogs behind search_dialogs.h.
+std::optional<TFindRequest> QtFindDialog(const TFindRequest& r) {
+  QDialog dialog;
+  dialog.setWindowTitle(QString::fromUtf8("Найти"));
+  auto* layout = new QGridLayout(&dialog);
+  auto* pattern = new QLineEdit(Q(r.Pattern));
+  auto* matchCase = new QCheckBox(QString::fromUtf8("С учетом регистра"));
+  auto* whole = new QCheckBox(QString::fromUtf8("Только слово целиком"));
+  auto* up = new QRadioButton(QString::fromUtf8("Вверх"));
+  auto* down = new QRadioButton(QString::fromUtf8("Вниз"));
+  matchCase->setChecked(r.MatchCase);
+  whole->setChecked(r.WholeWord);
+  (r.Down ? down : up)->setChecked(true);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  layout->addWidget(new QLabel(QString::fromUtf8("Образец :")), 0, 0);
+  layout->addWidget(pattern, 0, 1, 1, 2);
+  layout->addWidget(matchCase, 1, 0);
+  layout->addWidget(whole, 2, 0);
+  layout->addWidget(up, 1, 1);
+  layout->addWidget(down, 2, 1);
+  layout->addWidget(buttons, 3, 0, 1, 3);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return TFindRequest{A(pattern->text()), down->isChecked(), matchCase->isChecked(), whole->isChecked()};
+}
+
+int QtReplaceDialog(TReplaceDialogState& s) {
+  QDialog dialog;
+  dialog.setWindowTitle(QString::fromUtf8("Замена"));
+  auto* layout = new QGridLayout(&dialog);
+  auto combo = [](const std::string& text, const std::vector<std::string>& list) {
+    auto* c = new QComboBox;
+    c->setEditable(true);
+    for (const std::string& item : list) c->addItem(Q(item));
+    c->setEditText(Q(text));
+    return c;
+  };
+  QComboBox* pattern = combo(s.Pattern, s.Patterns);
+  QComboBox* replacement = combo(s.Replacement, s.Replacements);
+  auto* matchCase = new QCheckBox(QString::fromUtf8("С учетом &регистра"));
+  auto* whole = new QCheckBox(QString::fromUtf8("Только &слово целиком"));
+  auto* ask = new QCheckBox(QString::fromUtf8("Запрос &при замене"));
+  auto* up = new QRadioButton(QString::fromUtf8("Ввер&х"));
+  auto* down = new QRadioButton(QString::fromUtf8("В&низ"));
+  matchCase->setChecked(s.MatchCase);
+  whole->setChecked(s.WholeWord);
+  ask->setChecked(s.Ask);
+  (s.Down ? down : up)->setChecked(true);
+  auto* one = new QPushButton(QString::fromUtf8("&Заменить"));
+  auto* all = new QPushButton(QString::fromUtf8("Заменить &все"));
+  auto* cancel = new QPushButton(QString::fromUtf8("&Отмена"));
+  one->setDefault(true);
+  layout->addWidget(new QLabel(QString::fromUtf8("О&бразец :")), 0, 0);
+  layout->addWidget(pattern, 0, 1, 1, 2);
+  layout->addWidget(new QLabel(QString::fromUtf8("З&аменить на :")), 1, 0);
+  layout->addWidget(replacement, 1, 1, 1, 2);
+  layout->addWidget(matchCase, 2, 0);
+  layout->addWidget(whole, 3, 0);
+  layout->addWidget(ask, 4, 0);
+  layout->addWidget(up, 2, 1);
+  layout->addWidget(down, 3, 1);
+  layout->addWidget(one, 5, 0);
+  layout->addWidget(all, 5, 1);
+  layout->addWidget(cancel, 5, 2);
+  QObject::connect(one, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(1); });
+  QObject::connect(all, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(6); });
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(2); });
+  const int result = dialog.exec();
+  s.Pattern = A(pattern->currentText());
+  s.Replacement = A(replacement->currentText());
+  s.MatchCase = matchCase->isChecked();
+  s.WholeWord = whole->isChecked();
+  s.Ask = ask->isChecked();
+  s.Down = down->isChecked();
+  return result == 1 || result == 6 ? result : 2;
+}
+
+std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string& font) {
+  QDialog dialog;
+  dialog.setWindowTitle(QString::fromUtf8("Специальные символы"));
+  dialog.resize(228, 163);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* list = new QListWidget;
+  list->setViewMode(QListView::IconMode);
+  list->setGridSize(QSize(18, 20));
+  list->setFont(QFont(QString::fromStdString(font)));
+  for (char c : symbols) list->addItem(Q(std::string(1, c)));
+  list->setCurrentRow(0);
+  auto* buttons = new QDialogButtonBox;
+  buttons->addButton(QString::fromUtf8("Вставить"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QString::fromUtf8("Отменить"), QDialogButtonBox::RejectRole);
+  layout->addWidget(list);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+  list->setFocus();
+  if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) return std::nullopt;
+  return symbols[static_cast<size_t>(list->currentRow())];
+}
+
+}  // namespace kv::platform
