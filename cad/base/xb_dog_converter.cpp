@@ -99,6 +99,8 @@ std::string QuotedPart(std::string_view line) {
   return std::string(line.substr(a + 1, b - a - 1));
 }
 
+int64_t AddressKey(int32_t page, int32_t offset) { return int64_t{page} << 32 | static_cast<uint32_t>(offset); }
+
 int32_t IntAfter(std::string_view line, size_t at) {
   int32_t v = 0;
   bool negative = false;
@@ -161,6 +163,7 @@ void tXBDogConverter::Reset() {
   lineCount_ = 0;
   tables_.clear();
   addresses_.clear();
+  addressIndex_.clear();
   inModel_ = false;
   pendingCall_.clear();
   model_ = nullptr;
@@ -204,6 +207,7 @@ void tXBDogConverter::Settings(const TRecord& r, int lineTypeAt) {
 
 void tXBDogConverter::AddAddressMapEntry(uint8_t code, const TRecord& r) {
   if (addresses_.size() == addresses_.capacity()) addresses_.reserve(addresses_.size() + 1024);
+  addressIndex_.emplace(AddressKey(r.Page, r.Offset), addresses_.size());
   addresses_.push_back({code, r.Page, r.Offset, lineCount_, 0});
 }
 
@@ -508,15 +512,11 @@ void tXBDogConverter::Hatch(const TRecord& head) {
   const TRecord list = Next();
   if (list.Code() != kDogRefList || inModel_) return;
   const int count = std::clamp<int>(list.W(6), 0, (static_cast<int>(list.Bytes.size()) - 10) / 7);
-  std::unordered_map<int64_t, size_t> at;
-  at.reserve(addresses_.size());
-  for (size_t i = 0; i < addresses_.size(); ++i)
-    at.emplace(int64_t{addresses_[i].Page} << 32 | static_cast<uint32_t>(addresses_[i].Offset), i);
   std::vector<size_t> items;
   for (int i = 0; i < count; ++i) {
     const int e = 10 + 7 * i;
-    const auto found = at.find(int64_t{list.W(e + 3)} << 32 | static_cast<uint32_t>(list.W(e + 5)));
-    if (found == at.end()) return;
+    const auto found = addressIndex_.find(AddressKey(list.W(e + 3), list.W(e + 5)));
+    if (found == addressIndex_.end()) return;
     items.push_back(found->second);
   }
   // Numbered in the order of their lines.

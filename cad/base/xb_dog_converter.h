@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -106,6 +107,7 @@ class tXBDogConverter {
   int32_t lineCount_ = 0;
   std::vector<TTableEntry> tables_;
   std::vector<TAddressEntry> addresses_;
+  std::unordered_map<int64_t, size_t> addressIndex_;  // by page and offset
   bool inModel_ = false;
   std::string pendingCall_;
   tModelData* model_ = nullptr;
