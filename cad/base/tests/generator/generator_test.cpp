@@ -6,6 +6,7 @@
 
 #include "cad/base/tests/generator/dog_source.h"
 #include "cad/base/xb_program_text.h"
+#include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "platform/codepage.h"
 
@@ -236,6 +237,16 @@ TEST_F(GeneratorModels, AModelBecomesACallWithTheHeadersArguments) {
   ASSERT_EQ(m->ParamHigh(), 1);
   EXPECT_EQ(m->Params[0]->Name, "L");
   EXPECT_EQ(m->Params[1]->Name, "Title");
+  // The header search by id: the record's own length, its address; none for another id.
+  uint8_t header[kDogPageSize];
+  int32_t page = 0, offset = 0;
+  ASSERT_NE(GetModelHeader(77, header, &page, &offset), nullptr);
+  EXPECT_EQ(header[0], kDogModel);
+  EXPECT_EQ(header[271 + 12], 2) << "the names block behind the items";
+  EXPECT_GT(offset, 0);
+  EXPECT_EQ(GetModelHeader(78, header, &page, &offset), nullptr);
+  EXPECT_EQ(page, -1);
+  EXPECT_EQ(offset, -1);
 }
 
 TEST_F(GeneratorModels, AModelWithoutParameterBlockIsConvertedElementByElement) {
