@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFont>
+#include <QFontDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +124,15 @@ std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string
   list->setFocus();
   if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) return std::nullopt;
   return symbols[static_cast<size_t>(list->currentRow())];
+}
+
+std::optional<TFontRequest> QtFontDialog(const TFontRequest& r) {
+  bool ok = false;
+  QFontDialog::FontDialogOptions options;
+  if (r.FixedPitchOnly) options |= QFontDialog::MonospacedFonts;
+  const QFont font = QFontDialog::getFont(&ok, QFont(Q(r.Family), r.PointSize), nullptr, QString(), options);
+  if (!ok) return std::nullopt;
+  return TFontRequest{A(font.family()), font.pointSize(), r.FixedPitchOnly};
 }
 
 }  // namespace kv::platform

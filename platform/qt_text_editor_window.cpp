@@ -216,6 +216,9 @@ void TTextEditorWindow::SetFont(std::string_view family, int pointSize) {
   widget_->memo.setFont(QFont(Q(family), pointSize));
 }
 
+std::string TTextEditorWindow::FontFamily() const { return FromUtf8(widget_->memo.font().family().toStdString()); }
+int TTextEditorWindow::FontSize() const { return widget_->memo.font().pointSize(); }
+
 void TTextEditorWindow::TypeChar(char ansi) {
   char c = ansi;
   if (OnKeyPress) OnKeyPress(c);

@@ -20,6 +20,7 @@ T& Slot() {
 std::optional<TFindRequest> QtFindDialog(const TFindRequest& request);
 int QtReplaceDialog(TReplaceDialogState& state);
 std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string& font);
+std::optional<TFontRequest> QtFontDialog(const TFontRequest& request);
 
 TFindResponder SetFindDialogResponder(TFindResponder responder) {
   return std::exchange(Slot<TFindResponder>(), std::move(responder));
@@ -51,6 +52,17 @@ std::optional<char> RunSymbolDialog(const std::string& symbols, const std::strin
   if (Slot<TSymbolResponder>()) return Slot<TSymbolResponder>()(symbols, font);
   if (DisplayPresent()) return QtSymbolDialog(symbols, font);
   std::fprintf(stderr, "[special symbols] cancelled\n");
+  return std::nullopt;
+}
+
+TFontResponder SetFontDialogResponder(TFontResponder responder) {
+  return std::exchange(Slot<TFontResponder>(), std::move(responder));
+}
+
+std::optional<TFontRequest> RunFontDialog(const TFontRequest& request) {
+  if (Slot<TFontResponder>()) return Slot<TFontResponder>()(request);
+  if (DisplayPresent()) return QtFontDialog(request);
+  std::fprintf(stderr, "[font dialog] cancelled\n");
   return std::nullopt;
 }
 

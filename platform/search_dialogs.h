@@ -1,5 +1,6 @@
 #pragma once
-// The find dialog, the text editor's replace dialog and its picker of special symbols. Each
+// The find dialog, the text editor's replace dialog, its picker of special symbols and the
+// font dialog. Each
 // is answerable: a responder installed by a test answers it, else on a screen the dialog is
 // shown, else it is cancelled (the question then goes to standard error).
 #include <functional>
@@ -33,5 +34,15 @@ int RunReplaceDialog(TReplaceDialogState& state);
 using TSymbolResponder = std::function<std::optional<char>(const std::string& symbols, const std::string& font)>;
 TSymbolResponder SetSymbolDialogResponder(TSymbolResponder responder);
 std::optional<char> RunSymbolDialog(const std::string& symbols, const std::string& font);
+
+// A font choice: fixed-pitch fonts only when asked, with the effects (strike-out, underline).
+struct TFontRequest {
+  std::string Family;
+  int PointSize = 10;
+  bool FixedPitchOnly = true;
+};
+using TFontResponder = std::function<std::optional<TFontRequest>(const TFontRequest&)>;
+TFontResponder SetFontDialogResponder(TFontResponder responder);
+std::optional<TFontRequest> RunFontDialog(const TFontRequest& request);
 
 }  // namespace kv::platform

@@ -60,6 +60,8 @@ class TTextEditorWindow {
   void SelectAll();
   void Undo();
   void SetFont(std::string_view family, int pointSize);
+  std::string FontFamily() const;
+  int FontSize() const;
 
   // Types a character as a person would (through OnKeyPress).
   void TypeChar(char ansi);

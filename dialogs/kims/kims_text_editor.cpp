@@ -95,7 +95,7 @@ void TSEdt::Command(TEditorCommand c) {
     case TEditorCommand::Load: Load(); break;
     case TEditorCommand::Save: Save(); break;
     case TEditorCommand::SaveAs: SaveAs(); break;
-    case TEditorCommand::Font: break;  // no font dialog on this platform
+    case TEditorCommand::Font: ChooseFont(); break;
     case TEditorCommand::Close: window_.Close(); break;
     case TEditorCommand::Cut: window_.Cut(); break;
     case TEditorCommand::Copy: window_.Copy(); break;
@@ -170,6 +170,11 @@ void TSEdt::Load() {
 }
 
 void TSEdt::Save() { WriteFile(FileName); }
+
+void TSEdt::ChooseFont() {
+  const auto font = platform::RunFontDialog({window_.FontFamily(), window_.FontSize(), true});
+  if (font) window_.SetFont(font->Family, font->PointSize);
+}
 
 void TSEdt::SaveAs() {
   platform::TFileDialogRequest r;

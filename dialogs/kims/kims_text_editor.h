@@ -49,6 +49,7 @@ class TSEdt {
   void Load();
   void Save();
   void SaveAs();
+  void ChooseFont();
   void CloseQuery(bool& canClose);
   void Find();
   void FindDialog1Find();

@@ -23,6 +23,7 @@ class KimsTextEditor : public KimsStatements {
     platform::SetFindDialogResponder(nullptr);
     platform::SetReplaceDialogResponder(nullptr);
     platform::SetSymbolDialogResponder(nullptr);
+    platform::SetFontDialogResponder(nullptr);
     KimsStatements::TearDown();
   }
   void Write(const std::string& name, const std::string& text) { std::ofstream(Dir() / name, std::ios::binary) << text; }
@@ -186,6 +187,23 @@ TEST_F(KimsTextEditor, ReplaceDialogKeepsTenPatternsAndStaysOpenWithoutOne) {
   ASSERT_EQ(dlg.Controls.Patterns.size(), 10u);
   EXPECT_EQ(dlg.Controls.Patterns.front(), "p13");
   EXPECT_EQ(dlg.Options, TReplaceDlg::kDown | TReplaceDlg::kMatchCase | TReplaceDlg::kReplace);
+}
+
+TEST_F(KimsTextEditor, TheFontCommandAsksForAFixedPitchFont) {
+  Write("f.txt", "x");
+  bool fixed = false;
+  platform::SetFontDialogResponder([&](const platform::TFontRequest& r) -> std::optional<platform::TFontRequest> {
+    fixed = r.FixedPitchOnly;
+    return platform::TFontRequest{"DejaVu Sans Mono", 14, true};
+  });
+  int size = 0;
+  ASSERT_EQ(Edit("f.txt", false, [&](TTextEditorWindow& w) {
+              w.Command(platform::TEditorCommand::Font);
+              size = w.FontSize();
+            }),
+            0);
+  EXPECT_TRUE(fixed);
+  EXPECT_EQ(size, 14);
 }
 
 TEST_F(KimsTextEditor, CtrlZPicksASpecialSymbolOfTheDrawingFont) {
