@@ -86,6 +86,7 @@ class TParentObj {
   // Action, Tag and Owner into element 1 of the Message structure; results ignored.
   void WriteMessage(int32_t action, int32_t tag, int32_t owner);
   void CloseApplication() { Form.CloseForm(); }
+  TStructAccess& Access() { return access_; }
 
  protected:
   // The routine of the root class, whatever its name (the run-time reports an empty one).

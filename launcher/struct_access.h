@@ -69,6 +69,12 @@ class TStructAccess {
   bool PutInt(int32_t st, int32_t el, std::string_view field, int32_t value, int32_t index) {
     return f_.PutInt && f_.PutInt(st, el, field, value, index);
   }
+  bool GetInt(int32_t st, int32_t el, std::string_view field, int32_t& out, int32_t index) {
+    return f_.GetInt && f_.GetInt(st, el, field, out, index);
+  }
+  bool PutStr(int32_t st, int32_t el, std::string_view field, std::string_view value, int32_t index) {
+    return f_.PutStr && f_.PutStr(st, el, field, value, index);
+  }
 
  private:
   void Fail(bool& ok, std::string_view label, int32_t st, int32_t el, std::string_view field);

@@ -9,11 +9,15 @@ using platform::TBitmap;
 using platform::TColor;
 
 void TKtImageList::Add(const TBitmap& picture) {
+  AddMasked(picture, picture.Pixel(0, height_ - 1));
+}
+
+void TKtImageList::AddMasked(const TBitmap& picture, TColor mask) {
   TBitmap b(width_, height_);
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) b.SetPixel(x, y, picture.Pixel(x, y));
   b.SetTransparent(true);
-  b.SetTransparentColor(b.Pixel(0, height_ - 1));
+  b.SetTransparentColor(mask);
   images_.push_back(std::move(b));
 }
 

@@ -16,6 +16,8 @@ class TKtImageList {
   int Count() const { return static_cast<int>(images_.size()); }
   // The picture is cut or padded to the list's size.
   void Add(const platform::TBitmap& picture);
+  // The same with the given transparent colour.
+  void AddMasked(const platform::TBitmap& picture, platform::TColor mask);
   // Nothing for an index outside the list. A disabled image is drawn greyed: its pixels as
   // grey shades lightened towards the button face.
   void Draw(platform::TCanvas& canvas, int x, int y, int index, bool enabled = true) const;

@@ -1,6 +1,7 @@
 #pragma once
 // The maker's tool bar: every button is painted by the bar (soft gradient faces, hot tracking
 // of flat buttons, embossed disabled captions) from its own three image lists.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct TKtToolButton {
   bool Down = false;
   bool Visible = true;
   int Width = 0;  // 0: the bar's ButtonWidth (8 for separators)
+  // With its grouped neighbours a check button is one of a group.
+  bool Grouped = false;
+  std::string Hint;  // Windows-1251
+  intptr_t Tag = 0;
   std::function<void()> OnClick;
   // Laid out by the bar.
   platform::TRect Bounds;
