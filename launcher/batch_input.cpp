@@ -12,7 +12,8 @@ const std::string& TBatchInput::GiveUpNote() {
   return note;
 }
 
-TBatchInput::TStep TBatchInput::Step(platform::TForm& form, platform::TCanvasControl* view) {
+TBatchInput::TStep TBatchInput::Step(platform::TForm& form, platform::TCanvasControl* view,
+                                     const std::function<bool(const std::string& caption)>& press) {
   platform::ProcessMessages();
   if (std::optional<platform::TInputEvent> ev = platform::NextScriptedInput()) {
     if (ev->Kind == platform::TInputEvent::ieClick) {
@@ -23,6 +24,8 @@ TBatchInput::TStep TBatchInput::Step(platform::TForm& form, platform::TCanvasCon
         view->DispatchMouseDown(ev->Button, held, ev->X, ev->Y);
         view->DispatchMouseUp(ev->Button, 0, ev->X, ev->Y);
       }
+    } else if (ev->Kind == platform::TInputEvent::iePress) {
+      if (!press || !press(ev->Text)) std::fprintf(stderr, "kavrox: nothing to press shows \"%s\"\n", ev->Text.c_str());
     } else {
       form.SendKey(ev->Key, ev->Shift, ev->Char);
     }

@@ -3,6 +3,7 @@
 // responder) go to the main window, clicks onto the graphic view; once the script is used up
 // with no display, the window gets one close request, and a program that keeps it open after
 // that is ended with a note on standard error.
+#include <functional>
 #include <string>
 
 #include "platform/canvas_control.h"
@@ -18,8 +19,10 @@ class TBatchInput {
     CloseRequested,  // the script is used up: the close box was pressed
     GaveUp,          // the window stayed open after the close request
   };
-  // One round of the message loop over `form`, with clicks for `view` (may be null).
-  TStep Step(platform::TForm& form, platform::TCanvasControl* view);
+  // One round of the message loop over `form`, with clicks for `view` (may be null) and
+  // presses of a caption for `press` (false when nothing shows it).
+  TStep Step(platform::TForm& form, platform::TCanvasControl* view,
+             const std::function<bool(const std::string& caption)>& press = {});
   // The note written when the run gives up.
   static const std::string& GiveUpNote();
 

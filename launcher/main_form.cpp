@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/file_names.h"
+#include "core/long_string.h"
 #include "launcher/qel_binding.h"
 #include "launcher/root_class.h"
 #include "platform/application.h"
@@ -63,7 +64,16 @@ TRunTimeHost LoadedRunTimeHost() {
 }
 
 TMainFormRunTime LoadedMainFormRunTime() {
-  return {LoadedStructFields(), LoadedEventMethod(), LoadedBuildRunTime(), LoadedRunTimeHost()};
+  TMainFormRunTime rt{LoadedStructFields(), LoadedEventMethod(), LoadedBuildRunTime(), LoadedRunTimeHost(), {}};
+  using FOpen = void (*)(PLongStr, void*);
+  const auto open = QelBinding().EntryAs<FOpen>("KV_OpenBMP");
+  rt.OpenPicture = [open](const std::string& name, platform::TBitmap& out) {
+    if (!open) return false;
+    LongString n(name);
+    open(n.get(), &out);
+    return out.Width() > 0;
+  };
+  return rt;
 }
 
 TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
@@ -77,6 +87,11 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
   grPanel_->SetColor(0x808080);
   grPanel_->SetParentWindow(form_.ScrollBox());
   status_->SetParentWindow(form_.ScrollBox());
+  for (cad::TKtToolBar* bar : {&menuBar_, &leftBar_}) {
+    bar->SetVisible(false);
+    bar->SetParentWindow(form_.ScrollBox());
+  }
+  leftBar_.Wrapable = true;
   LayOut();
   form_.Events.Resize = [this] { LayOut(); };
   form_.Events.CloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -97,6 +112,10 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
 TfrmKavroX::~TfrmKavroX() {
   ReleaseRunTimeControls();
   win_.reset();
+  mainMenu_.reset();
+  leftPanel_.reset();
+  menuBar_.SetParentWindow(nullptr);
+  leftBar_.SetParentWindow(nullptr);
   status_->SetParentWindow(nullptr);
   grPanel_->SetParentWindow(nullptr);
 }
@@ -107,7 +126,12 @@ const std::string& TfrmKavroX::StatusText() const { return status_->text; }
 void TfrmKavroX::LayOut() {
   const int w = form_.ClientWidth(), h = form_.ClientHeight();
   status_->SetBounds(0, h - kStatusHeight, w, kStatusHeight);
-  grPanel_->SetBounds(0, 0, w, std::max(0, h - kStatusHeight));
+  // The menu row on top, the left panel under it, the graphic panel in what is left.
+  const int top = menuBar_.Visible() ? menuBar_.ButtonHeight + 2 : 0;
+  menuBar_.SetBounds(0, 0, w, top);
+  const int left = leftBar_.Visible() && leftPanel_ ? leftPanel_->PanelExtent + 2 : 0;
+  leftBar_.SetBounds(0, top, left, std::max(0, h - kStatusHeight - top));
+  grPanel_->SetBounds(left, top, std::max(0, w - left), std::max(0, h - kStatusHeight - top));
   // The run-time's view and text panel fill the graphic panel while its resize is on.
   if (panelResize_) {
     if (view_) view_->SetBounds(0, 0, grPanel_->Width(), grPanel_->Height());
@@ -169,7 +193,39 @@ bool TfrmKavroX::BuildFromProgram() {
       host);
   if (!win_->LoadWin(Root, true, MessageStruct)) return false;
   WinStruct = win_->WinStruct();
+  // The rows the program describes; one without its count property has none.
+  auto row = [&](TToolButtonKind kind, cad::TKtToolBar& bar, std::unique_ptr<TParentButtonRow>& builder,
+                 const char* count, const char* alias) {
+    if (Root->FindPropertyByPath(count) == -1 && (!*alias || Root->FindPropertyByPath(alias) == -1)) return true;
+    builder = std::make_unique<TParentButtonRow>(*this, Access, rt_.EventMethod, kind, bar);
+    builder->OpenPicture = rt_.OpenPicture;
+    if (!builder->Build(Root)) return false;
+    bar.SetVisible(true);
+    return true;
+  };
+  if (!row(TToolButtonKind::MainMenu, menuBar_, mainMenu_, "TopMainMnu", "")) return false;
+  if (!row(TToolButtonKind::LeftPanel, leftBar_, leftPanel_, "TopLeftPanel", "TopLPC")) return false;
+  LayOut();
   return true;
+}
+
+IKXStructControl* TfrmKavroX::FindControlByKind(int32_t kind, int32_t tag) {
+  TParentButtonRow* row = kind == ownMainMenu ? mainMenu_.get() : kind == ownLeftPanel ? leftPanel_.get() : nullptr;
+  return row ? row->Button(row->IndexOfTag(tag)) : nullptr;
+}
+
+bool TfrmKavroX::PressCaption(const std::string& caption) {
+  for (cad::TKtToolBar* bar : {&menuBar_, &leftBar_})
+    for (const cad::TKtToolButton& b : bar->Buttons) {
+      const size_t from = b.Caption.find_first_not_of(' ');
+      const std::string shown =
+          from == std::string::npos ? std::string() : b.Caption.substr(from, b.Caption.find_last_not_of(' ') - from + 1);
+      if (shown != caption || !b.Visible || !b.Enabled || !b.OnClick) continue;
+      const std::function<void()> click = b.OnClick;  // the click may rebuild the bar
+      click();
+      return true;
+    }
+  return false;
 }
 
 TFormGeometry TfrmKavroX::Geometry() const {
@@ -190,15 +246,24 @@ void TfrmKavroX::BeginProgramAction(bool) {}
 void TfrmKavroX::EndProgramAction(bool, bool) {}
 
 bool TfrmKavroX::HandleMessage() {
-  if (batch_.Step(form_, view_) == TBatchInput::TStep::GaveUp) {
+  if (batch_.Step(form_, view_, [this](const std::string& c) { return PressCaption(c); }) ==
+      TBatchInput::TStep::GaveUp) {
     Running = false;
     return false;
   }
   return true;
 }
 
-void TfrmKavroX::OnMessage(int32_t action, int32_t owner, int32_t, int32_t) {
+void TfrmKavroX::OnMessage(int32_t action, int32_t owner, int32_t, int32_t tag) {
   if (!win_) return;
+  if (action == 1 && owner != ownGraphWindow) {
+    if (IKXStructControl* c = FindControlByKind(owner, tag)) {
+      c->LoadFromStructure();
+      if (owner == ownMainMenu) menuBar_.LayoutButtons();
+      if (owner == ownLeftPanel) leftBar_.LayoutButtons();
+    }
+    return;
+  }
   switch (action) {
     case 1:
       if (owner == ownGraphWindow) {
@@ -209,6 +274,14 @@ void TfrmKavroX::OnMessage(int32_t action, int32_t owner, int32_t, int32_t) {
       break;
     case 4:
       ExtensionWindow();
+      break;
+    case 5:
+      if (leftPanel_) leftPanel_->Rebuild(Root);
+      LayOut();
+      break;
+    case 8:
+      if (mainMenu_) mainMenu_->Rebuild(Root);
+      LayOut();
       break;
     case 7:
       win_->ReloadWin(Root, MessageStruct);

@@ -11,10 +11,12 @@
 #include "launcher/about_form.h"
 #include "launcher/batch_input.h"
 #include "launcher/form_x.h"
+#include "launcher/parent_button_row.h"
 #include "launcher/parent_win.h"
 #include "launcher/start_body.h"
 #include "platform/canvas_control.h"
 #include "platform/form.h"
+#include "cad/base/kt_tool_bar.h"
 
 namespace kv::launcher {
 
@@ -34,6 +36,8 @@ struct TMainFormRunTime {
   TEventMethod EventMethod;
   TBuildRunTime Build;
   TRunTimeHost Host;
+  // A picture of the program's resources by name, else the file (KV_OpenBMP).
+  std::function<bool(const std::string& name, platform::TBitmap& out)> OpenPicture;
 };
 TMainFormRunTime LoadedMainFormRunTime();
 
@@ -75,6 +79,12 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   TParentWin* Win() { return win_.get(); }
   platform::TCanvasControl* RunTimeView() const { return view_; }
   platform::TCanvasControl& GraphicPanel();
+  TParentButtonRow* MainMenu() { return mainMenu_.get(); }
+  TParentButtonRow* LeftPanel() { return leftPanel_.get(); }
+  // The control of a builder by kind (1 main menu, 2 left panel) and tag; null when none.
+  IKXStructControl* FindControlByKind(int32_t kind, int32_t tag);
+  // Presses the button that shows `caption` (trimmed); false when none does.
+  bool PressCaption(const std::string& caption);
   // The modal window while one is shown (the about box), for batch runs.
   TfrmAbout* ModalWindow() const { return modal_; }
 
@@ -91,6 +101,8 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   std::unique_ptr<platform::TCanvasControl> grPanel_;
   std::unique_ptr<TStatusBar> status_;
   std::unique_ptr<TParentWin> win_;
+  cad::TKtToolBar menuBar_, leftBar_;
+  std::unique_ptr<TParentButtonRow> mainMenu_, leftPanel_;
   std::unique_ptr<platform::TPopupMenu> runTimePopup_;
   platform::TCanvasControl* view_ = nullptr;
   platform::TCanvasControl* textPanel_ = nullptr;

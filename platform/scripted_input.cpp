@@ -70,6 +70,16 @@ bool ParseBraced(std::string_view inner, TInputEvent& ev) {
     ev.Button = head == "CLICK" ? mbLeft : head == "RCLICK" ? mbRight : mbMiddle;
     return true;
   }
+  if (head == "PRESS") {
+    // The caption as written, trimmed; UTF-8 here, Windows-1251 for the controls.
+    std::string_view caption = inner.substr(inner.find_first_not_of(' ') + 5);
+    const std::size_t from = caption.find_first_not_of(' ');
+    if (from == std::string_view::npos) return false;
+    caption = caption.substr(from, caption.find_last_not_of(' ') - from + 1);
+    ev.Kind = TInputEvent::iePress;
+    ev.Text = FromUtf8(caption);
+    return true;
+  }
   if (words.size() != 1) return false;
   std::string name = head;
   for (;;) {

@@ -6,7 +6,8 @@
 //   {Enter} {Esc} {Tab} {Backspace} {Space} {Up} {Down} {Left} {Right} {Home} {End}
 //   {PgUp} {PgDn} {Ins} {Del} {F1}..{F12}, with prefixes Shift+ Alt+ Ctrl+ ({Shift+Tab},
 //   {Alt+X}); {Click x y}, {RClick x y}, {MClick x y} press and release a mouse button at
-//   view pixel (x, y); {{} and {}} type a brace.
+//   view pixel (x, y); {Press Caption} presses the control of a form application that shows
+//   that caption; {{} and {}} type a brace.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,12 +20,13 @@
 namespace kv::platform {
 
 struct TInputEvent {
-  enum TKind { ieKey, ieClick } Kind = ieKey;
+  enum TKind { ieKey, ieClick, iePress } Kind = ieKey;
   std::uint16_t Key = 0;  // virtual-key code; 0 for a character with no key of its own
   unsigned Shift = 0;     // ssShift, ssAlt, ssCtrl
   char Char = 0;          // Windows-1251 character the key types, 0 for none
   int X = 0, Y = 0;       // a click's position
   TMouseButton Button = mbLeft;
+  std::string Text{};     // a press's caption (Windows-1251)
   bool operator==(const TInputEvent&) const = default;
 };
 

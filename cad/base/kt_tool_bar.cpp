@@ -107,7 +107,13 @@ void TKtToolBar::MouseUp(TMouseButton button, unsigned, int x, int y) {
     b.Pressed = false;
     if (static_cast<int>(i) != at) continue;
     if (b.Style == tbsCheck) b.Down = !b.Down;
-    if (b.OnClick) b.OnClick();
+    // The click may rebuild the bar's buttons: it runs on a copy, and nothing of the old
+    // buttons is touched after it.
+    if (const std::function<void()> click = b.OnClick) {
+      Invalidate();
+      click();
+      return;
+    }
   }
   Invalidate();
 }

@@ -34,5 +34,14 @@ TEST(FormDemo, AClickAndTheCloseRequestReachTheProgramsRoutines) {
   EXPECT_NE(test::ReadFileBytes(events.parent_path() / "formdemo.INI").find("[MainForm]"), std::string::npos);
 }
 
+TEST(FormDemo, APressOfTheMenusFileButtonCallsItsHandler) {
+  int status = 0;
+  const std::string output = RunFormDemo("KV_KEYS='{Press File}'", status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  const std::filesystem::path events = std::filesystem::path(KV_BUILD_DIR) / "examples" / "events.txt";
+  // Action 1 of the main menu's button with Tag 1, then the close query.
+  EXPECT_EQ(test::ReadFileBytes(events), "1 1 1\r\n9 6 0\r\n");
+}
+
 }  // namespace
 }  // namespace kv

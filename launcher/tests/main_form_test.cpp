@@ -10,7 +10,7 @@
 namespace kv::launcher {
 namespace {
 
-constexpr int32_t kMessage = 3, kWin = 4;
+constexpr int32_t kMessage = 3, kWin = 4, kMenu = 5, kLeft = 6;
 
 // A program over test structures: InitW builds nothing, its routines are recorded.
 struct MainForm : ::testing::Test {
@@ -186,6 +186,79 @@ TEST_F(MainForm, ABatchRunClicksThenClosesOrGivesUp) {
   EXPECT_FALSE(g.HandleMessage());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), TBatchInput::GiveUpNote());
   EXPECT_FALSE(g.IsRunning());
+}
+
+// A main menu of two caption buttons and a left panel of one image button.
+struct Rows : MainForm {
+  void SetUp() override {
+    MainForm::SetUp();
+    root->SetInteger(root->AddProperty("TopMainMnu", 1), 2);
+    root->SetInteger(root->AddProperty("NMainMnu", 1), kMenu);
+    root->SetInteger(root->AddProperty("TopLPC", 1), 1);
+    root->SetInteger(root->AddProperty("NumLeftPanel", 1), kLeft);
+    Element(kMenu, 1, "File", 1);
+    Element(kMenu, 2, "Edit", 2);
+    Element(kLeft, 1, "", 7);
+  }
+  void Element(int32_t st, int32_t e, const char* caption, int32_t tag) {
+    s.strs[{st, e, "Caption", 1}] = caption;
+    s.strs[{st, e, "Image", 1}] = "";
+    s.strs[{st, e, "Hint", 1}] = "";
+    s.strs[{st, e, "Handler", 1}] = st == kMenu ? "OnMenu" : "OnLeft";
+    for (const char* f : {"Down", "Grouped", "Style", "Action"}) s.ints[{st, e, f, 1}] = 0;
+    s.ints[{st, e, "Enabled", 1}] = 1;
+    s.ints[{st, e, "Visible", 1}] = 1;
+    s.ints[{st, e, "Tag", 1}] = tag;
+  }
+  void Batch(int32_t action, int32_t owner, int32_t tag) {
+    s.ints[{kMessage, 1, "Action", 1}] = action;
+    s.ints[{kMessage, 1, "Owner", 1}] = owner;
+    s.ints[{kMessage, 1, "Tag", 1}] = tag;
+    root->SetIntegerByName("MessageCount", 1);
+    root->SetIntegerByName("MessageX", 1);
+  }
+};
+
+TEST_F(Rows, TheMenuAndLeftPanelAreBuiltAndPressedByCaption) {
+  TfrmKavroX& f = Built();
+  ASSERT_NE(f.MainMenu(), nullptr);
+  ASSERT_EQ(f.MainMenu()->Count(), 2);
+  EXPECT_EQ(f.MainMenu()->Bar().Buttons[0].Caption, "File ");
+  ASSERT_NE(f.LeftPanel(), nullptr);
+  EXPECT_EQ(f.LeftPanel()->PanelExtent, f.LeftPanel()->Bar().ButtonWidth);
+  // The graphic panel leaves room for both.
+  EXPECT_GT(f.GraphicPanel().Left(), 0);
+  EXPECT_GT(f.GraphicPanel().Top(), 0);
+  EXPECT_TRUE(f.PressCaption("File"));
+  EXPECT_EQ(routines.back(), "OnMenu");
+  EXPECT_EQ(Msg("Action"), actClick);
+  EXPECT_EQ(Msg("Owner"), ownMainMenu);
+  EXPECT_EQ(Msg("Tag"), 1);
+  EXPECT_FALSE(f.PressCaption("Nothing"));
+  // Through the batch script as well.
+  routines.clear();
+  platform::SetScriptedInput("{Press Edit}");
+  f.HandleMessage();
+  EXPECT_EQ(routines, std::vector<std::string>{"OnMenu"});
+  EXPECT_EQ(Msg("Tag"), 2);
+}
+
+TEST_F(Rows, MessagesReloadAButtonAndRebuildTheRows) {
+  TfrmKavroX& f = Built();
+  s.strs[{kMenu, 2, "Caption", 1}] = "Edit2";
+  Batch(1, ownMainMenu, 2);
+  EXPECT_EQ(f.MainMenu()->Bar().Buttons[1].Caption, "Edit2 ");
+  Batch(1, ownMainMenu, 99);  // no button has that tag: nothing
+  root->SetIntegerByName("TopMainMnu", 1);
+  Batch(8, ownMainMenu, 0);
+  EXPECT_EQ(f.MainMenu()->Count(), 1);
+  EXPECT_EQ(f.MainMenu()->Bar().Buttons.size(), 1u);
+  // The left panel retires its buttons; a second rebuild keeps the first generation.
+  Batch(5, ownLeftPanel, 0);
+  Batch(5, ownLeftPanel, 0);
+  EXPECT_EQ(f.LeftPanel()->RetiredCount(), 2u);
+  EXPECT_EQ(f.LeftPanel()->Count(), 1);
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(MainForm, CommandSeventyThreeShowsTheAboutBoxFromTheModel) {

@@ -93,6 +93,15 @@ TEST(InputScript, ParsesKeysClicksAndBraces) {
   EXPECT_EQ(static_cast<unsigned char>(ev[10].Char), 0xDFu);
 }
 
+TEST(InputScript, APressNamesACaptionTrimmedInWindows1251) {
+  std::vector<TInputEvent> ev;
+  EXPECT_FALSE(ParseInputScript("{Press  File  }{Press \xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB}{Press  }", ev));
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].Kind, TInputEvent::iePress);
+  EXPECT_EQ(ev[0].Text, "File");
+  EXPECT_EQ(ev[1].Text, "\xD4\xE0\xE9\xEB");
+}
+
 TEST(InputScript, UnknownNamesAreRefusedWithWhatCameBefore) {
   struct Case {
     const char* script;
