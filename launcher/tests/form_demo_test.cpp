@@ -22,7 +22,7 @@ std::string RunFormDemo(const std::string& keys, int& status) {
   return test::ReadFileBytes(log);
 }
 
-TEST(FormDemo, AClickAndTheCloseRequestReachTheProgramsRoutines) {
+TEST(FormDemo, AClickOrAPressAndTheCloseRequestReachTheProgramsRoutines) {
   int status = 0;
   const std::string output = RunFormDemo("KV_KEYS='{Click 40 30}'", status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
@@ -32,14 +32,10 @@ TEST(FormDemo, AClickAndTheCloseRequestReachTheProgramsRoutines) {
   EXPECT_EQ(test::ReadFileBytes(events), "5 6 0\r\n9 6 0\r\n");
   // The window's geometry went into the program's ini file.
   EXPECT_NE(test::ReadFileBytes(events.parent_path() / "formdemo.INI").find("[MainForm]"), std::string::npos);
-}
-
-TEST(FormDemo, APressOfTheMenusFileButtonCallsItsHandler) {
-  int status = 0;
-  const std::string output = RunFormDemo("KV_KEYS='{Press File}'", status);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  const std::filesystem::path events = std::filesystem::path(KV_BUILD_DIR) / "examples" / "events.txt";
-  // Action 1 of the main menu's button with Tag 1, then the close query.
+  // A script given instead: the menu's "File" button pressed (action 1, main menu, Tag 1).
+  // Both runs share the example's folder, so they run one after the other.
+  const std::string pressed = RunFormDemo("KV_KEYS='{Press File}'", status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << pressed;
   EXPECT_EQ(test::ReadFileBytes(events), "1 1 1\r\n9 6 0\r\n");
 }
 
