@@ -91,6 +91,10 @@ TEST_F(KimsMenuWindow, KeyBarShowsAndComesBack) {
 
 TEST_F(KimsMenuWindow, OffLeavesOnTheFirstMove) {
   DefineInput();
+  TBusCells hot;
+  hot.Word(143);
+  NumVar(hot, kNum3, 0);
+  ASSERT_EQ(Run(hot), 0);
   Play("{Down}");
   ASSERT_EQ(MenuIn("", 0, {[](TBusCells& c) { c.Word(Off); }}), 0);
   EXPECT_EQ(Kims.LastItem, 3);
@@ -98,6 +102,7 @@ TEST_F(KimsMenuWindow, OffLeavesOnTheFirstMove) {
   curpos.Word(116);
   ASSERT_EQ(Run(curpos), 0);
   EXPECT_EQ(OperandBus.Cells[OperandBus.ArgBase()].Number(), 3);
+  EXPECT_EQ(QelGetNumber(kNum3), 80) << "the hot-key variable gets the ending key's code";
 }
 
 TEST_F(KimsMenuWindow, EnterOnAFieldMovesOnAndOnTheLastEnds) {
