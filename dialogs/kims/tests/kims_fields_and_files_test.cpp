@@ -117,15 +117,18 @@ TEST_F(KimsFields, CheckKeyMousePlacesInCellsPixelsAndWorldCoordinates) {
   ASSERT_EQ(Run(px), 0);
   EXPECT_EQ(QelGetNumber(kNum2), ApIMouseX + 1);
 
-  // World coordinates: a view without a scale gives 0.
-  TBusCells world;
-  world.Word(152).Word(CheckKey);
-  NumVar(world, kNum2, 5).Word(Separator).Word(X);
-  view().ScaleWindow(0, 0);
-  ASSERT_EQ(Run(world), 0);
-  double x = 0, y = 0;
-  view().PixelToWorld(ApIMouseX, ApIMouseY, x, y);
-  EXPECT_EQ(QelGetNumber(kNum2), x);
+  // World coordinates from the view's origin and scale; a zero scale gives 0.
+  auto world = [&](double scale) {
+    view().scaleX = scale;
+    view().offsetX = 10;
+    TBusCells c;
+    c.Word(152).Word(CheckKey);
+    NumVar(c, kNum2, 5).Word(Separator).Word(X);
+    EXPECT_EQ(Run(c), 0);
+    return QelGetNumber(kNum2);
+  };
+  EXPECT_DOUBLE_EQ(world(2), (ApIMouseX - 10) / 2.0);
+  EXPECT_EQ(world(0), 0);
 }
 
 class KimsFileList : public KimsStatements {
