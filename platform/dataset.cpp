@@ -5,6 +5,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
+#include "platform/sql_text.h"
 
 namespace kv::platform::db {
 
@@ -88,7 +89,12 @@ void TDataset::Open() {
   } else {
     result = conn_->Query(sql_);
     rows_.reserve(result.rows.size());
-    for (auto& r : result.rows) rows_.push_back(TRow{std::move(r), {}, TRowStatus::Clean});
+    // A query's rows are told apart by the order they came in; the engine's identity is not
+    // in its select list.
+    for (auto& r : result.rows)
+      rows_.push_back(TRow{std::move(r), TDbValue::Of(static_cast<int64_t>(rows_.size())), TRowStatus::Clean});
+    nextQueryRow_ = static_cast<int64_t>(rows_.size());
+    updateTable_ = QueryBaseTable(sql_);
   }
   fields_ = std::move(result.fields);
   state_ = TDatasetState::Browse;
@@ -290,7 +296,7 @@ bool TDataset::FindPrior() {
   return true;
 }
 
-bool TDataset::CanModify() const { return IsTable() && !ReadOnly && Active(); }
+bool TDataset::CanModify() const { return (IsTable() || QueryEditable()) && !ReadOnly && Active(); }
 
 void TDataset::Edit() {
   RequireOpen();
@@ -350,9 +356,15 @@ void TDataset::WriteRow(const TRow& row, const TRow* before) {
       marks += marks.empty() ? "?" : ", ?";
       params.push_back(row.values[i]);
     }
-    const std::string sql = names.empty() ? "INSERT INTO " + Quoted(table_) + " DEFAULT VALUES"
-                                          : "INSERT INTO " + Quoted(table_) + " (" + names + ") VALUES (" + marks + ")";
-    const_cast<TRow&>(row).id = conn_->InsertReturningRowId(sql, params);
+    const std::string table = Quoted(WriteTable());
+    const std::string sql = names.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                                          : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+    if (IsTable()) {
+      const_cast<TRow&>(row).id = conn_->InsertReturningRowId(sql, params);
+    } else {
+      conn_->Execute(sql, params);
+      const_cast<TRow&>(row).id = TDbValue::Of(nextQueryRow_++);
+    }
     return;
   }
   std::string sets;
@@ -363,8 +375,36 @@ void TDataset::WriteRow(const TRow& row, const TRow* before) {
     params.push_back(row.values[i]);
   }
   if (sets.empty()) return;
-  params.push_back(row.id);
-  conn_->Execute("UPDATE " + Quoted(table_) + " SET " + sets + " WHERE " + conn_->RowIdColumn() + " = ?", params);
+  if (IsTable()) {
+    params.push_back(row.id);
+    conn_->Execute("UPDATE " + Quoted(table_) + " SET " + sets + " WHERE " + conn_->RowIdColumn() + " = ?", params);
+    return;
+  }
+  const std::string where = MatchingRow(*before, params);
+  RequireOneRow(conn_->Execute("UPDATE " + Quoted(updateTable_) + " SET " + sets + " WHERE " + where, params));
+}
+
+// A query's row in its table: every field as it was read (texts and numbers; blobs cannot be
+// compared). The write must meet exactly that one row.
+std::string TDataset::MatchingRow(const TRow& before, std::vector<TDbValue>& params) const {
+  std::string where;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].type == TFieldType::Blob || fields_[i].type == TFieldType::Memo) continue;
+    where += (where.empty() ? "" : " AND ") + Quoted(fields_[i].name);
+    if (before.values[i].IsNull()) {
+      where += " IS NULL";
+    } else {
+      where += " = ?";
+      params.push_back(before.values[i]);
+    }
+  }
+  if (where.empty()) Refuse("Запись нельзя найти в таблице");
+  return where;
+}
+
+void TDataset::RequireOneRow(int64_t affected) {
+  if (affected != 1)
+    Refuse(affected == 0 ? "Запись изменена или удалена другим пользователем" : "Запись в таблице не единственна");
 }
 
 void TDataset::Post() {
@@ -432,7 +472,7 @@ bool TDataset::HasCachedUpdates() const {
 void TDataset::ApplyUpdates() {
   RequireOpen();
   if (state_ != TDatasetState::Browse) Post();
-  if (!IsTable() || !HasCachedUpdates()) return;
+  if (!(IsTable() || QueryEditable()) || !HasCachedUpdates()) return;
   const bool own = !conn_->InTransaction();
   if (own) conn_->StartTransaction();
   std::vector<TDbValue> newIds(rows_.size());
@@ -440,7 +480,16 @@ void TDataset::ApplyUpdates() {
     for (size_t i = 0; i < rows_.size(); ++i) {
       TRow& row = rows_[i];
       if (row.status == TRowStatus::Deleted) {
-        conn_->Execute("DELETE FROM " + Quoted(table_) + " WHERE " + conn_->RowIdColumn() + " = ?", {row.id});
+        if (IsTable()) {
+          conn_->Execute("DELETE FROM " + Quoted(table_) + " WHERE " + conn_->RowIdColumn() + " = ?", {row.id});
+        } else {
+          const auto before = std::find_if(originals_.begin(), originals_.end(), [&](const TRow& r) {
+            return r.id.kind == row.id.kind && r.id.AsText() == row.id.AsText();
+          });
+          std::vector<TDbValue> params;
+          const std::string where = MatchingRow(before != originals_.end() ? *before : row, params);
+          RequireOneRow(conn_->Execute("DELETE FROM " + Quoted(updateTable_) + " WHERE " + where, params));
+        }
       } else if (row.status == TRowStatus::Inserted) {
         TRow copy = row;
         WriteRow(copy, nullptr);

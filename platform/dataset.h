@@ -6,6 +6,10 @@
 // With cached updates, edits stay in the dataset until ApplyUpdates writes them all in one
 // transaction (a failure rolls every one of them back and keeps them cached).
 //
+// A query is read-only, except with cached updates when it reads one table (a simple
+// SELECT): its edits are then written to that table, each meeting the one row whose fields
+// are all as read, or the whole write fails.
+//
 // Rows: rows_ in the order read (appended rows at the end or where inserted); visible_ the
 // indexes of the rows that pass the filter and are not deleted, in display order; cur_ an
 // index into visible_ (0 when empty).
@@ -120,6 +124,10 @@ class TDataset {
   void RequireTable() const;
   void Rebuild(std::optional<size_t> keep);
   bool RowMatches(const TRow& row) const;
+  bool QueryEditable() const { return !IsTable() && CachedUpdates && !updateTable_.empty(); }
+  const std::string& WriteTable() const { return IsTable() ? table_ : updateTable_; }
+  std::string MatchingRow(const TRow& before, std::vector<TDbValue>& params) const;
+  static void RequireOneRow(int64_t affected);
   TDbValue Typed(int32_t field, const std::string& text) const;
   void WriteRow(const TRow& row, const TRow* before);
   std::string Quoted(std::string_view name) const { return conn_->QuoteIdentifier(name); }
@@ -130,6 +138,8 @@ class TDataset {
 
   TDbConnection* conn_;
   std::string sql_, table_, indexFields_, indexName_, where_, orderBy_;
+  std::string updateTable_;  // the one table a query reads, empty when it reads no single one
+  int64_t nextQueryRow_ = 0;
   std::vector<TDbValue> whereParams_;
   std::vector<TDbField> fields_;
   std::vector<TRow> rows_;

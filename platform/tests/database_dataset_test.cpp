@@ -3,6 +3,7 @@
 
 #include "platform/database.h"
 #include "platform/dataset.h"
+#include "platform/sql_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::platform::db {
@@ -91,6 +92,72 @@ TEST_P(DatasetTest, FailedStatementInTransactionKeepsEarlierWork) {
   EXPECT_EQ(Names().size(), 3u);
 }
 
+TEST_P(DatasetTest, QueryOverOneTableEditsThroughCachedUpdates) {
+  conn_->Execute("insert into parts values (3, 'other')");
+  TDataset q(conn_.get());
+  q.SetSql("select id, name from parts where id > 1 order by id");
+  q.Open();
+  EXPECT_THROW(q.Edit(), TDbError);  // without cached updates a query stays read-only
+  q.CachedUpdates = true;
+  q.Last();
+  q.Edit();
+  q.SetFieldText(1, "third");
+  q.Post();
+  q.Append();
+  q.SetFieldText(0, "4");
+  q.SetFieldText(1, "fourth");
+  q.Post();
+  q.First();
+  q.Delete();
+  q.ApplyUpdates();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"same", "third", "fourth"}));
+  // Two rows alike in every shown field: the write cannot tell them apart and fails whole.
+  conn_->Execute("insert into parts values (3, 'third')");
+  TDataset d(conn_.get());
+  d.SetSql("select name from parts order by name");
+  d.CachedUpdates = true;
+  d.Open();
+  d.First();
+  d.Edit();
+  d.SetFieldText(0, "changed");
+  d.Post();
+  d.Last();
+  d.Delete();
+  EXPECT_THROW(d.ApplyUpdates(), TDbError);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"same", "third", "third", "fourth"}));
+  // A join reads no single table.
+  TDataset j(conn_.get());
+  j.SetSql("select a.id from parts a join parts b on a.id = b.id");
+  j.CachedUpdates = true;
+  j.Open();
+  EXPECT_FALSE(j.CanModify());
+}
+
+TEST_P(DatasetTest, BranchTransactionsStandApart) {
+  std::unique_ptr<TDbConnection> a = conn_->NewTransactionBranch(), b = conn_->NewTransactionBranch();
+  if (GetParam() == TEngine::Sqlite) {
+    EXPECT_EQ(a, nullptr);  // one transaction per SQLite connection
+    return;
+  }
+  ASSERT_TRUE(a && b);
+  a->Execute("insert into parts values (3, 'a')");
+  b->Execute("insert into parts values (4, 'b')");
+  EXPECT_TRUE(a->InTransaction());
+  EXPECT_FALSE(conn_->InTransaction());
+  EXPECT_EQ(Names().size(), 2u);  // neither committed
+  a->Commit();
+  b->Rollback();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"same", "same", "a"}));
+  b->Execute("insert into parts values (5, 'c')");
+  b.reset();  // rolled back as it goes
+  a->Execute("insert into parts values (6, 'd')");
+  conn_->Close();  // the attachment goes: the branch's work is rolled back, it has none left
+  EXPECT_FALSE(a->Connected());
+  EXPECT_THROW(a->Execute("insert into parts values (7, 'e')"), TDbError);
+  conn_->Open();
+  EXPECT_EQ(Names().size(), 3u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatasetTest, ::testing::Values(TEngine::Sqlite, TEngine::Firebird),
                          [](const auto& info) { return info.param == TEngine::Sqlite ? "Sqlite" : "Firebird"; });
 
@@ -151,6 +218,33 @@ TEST(DatasetFilter, SyntaxAndOptions) {
     EXPECT_THROW(q.SetFilter(bad, false, false), TDbError) << bad;
   q.SetFilter("", false, false);
   EXPECT_EQ(q.RecordCount(), 4);
+}
+
+}  // namespace
+}  // namespace kv::platform::db
+
+namespace kv::platform::db {
+namespace {
+
+TEST(SqlText, TopLevelWordsAndTheTableOfASelect) {
+  EXPECT_EQ(FindTopLevelWord("select 'order by' from t order by a", "ORDER"), 25u);
+  EXPECT_EQ(FindTopLevelWord("select borders, orders from t", "order"), std::string_view::npos);
+  EXPECT_EQ(FindTopLevelWord("select (select x from u order by x) from t", "order"), std::string_view::npos);
+  const struct {
+    const char* sql;
+    const char* table;
+  } cases[] = {
+      {"select * from parts", "parts"},
+      {"  SELECT id, name FROM \"Parts\" p WHERE id > 1 ORDER BY id", "Parts"},
+      {"select a, b from parts where a in (1, 2)", "parts"},
+      {"select * from parts, kinds", ""},
+      {"select * from parts join kinds on 1 = 1", ""},
+      {"select distinct name from parts", ""},
+      {"select count(*) from parts group by name", ""},
+      {"select * from proc(1)", ""},
+      {"update parts set a = 1", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QueryBaseTable(c.sql), c.table) << c.sql;
 }
 
 }  // namespace
