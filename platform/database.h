@@ -101,6 +101,12 @@ class TDbConnection {
   virtual TDbValue InsertReturningRowId(std::string_view sql, const std::vector<TDbValue>& params) = 0;
   virtual bool CanRenameTables() const = 0;
 
+  // A second transaction on the same attachment: statements through the returned connection
+  // run in a transaction of its own, begun by the first of them and kept until Commit or
+  // Rollback (Close and the destructor roll it back). It may outlive this connection, and then
+  // has no attachment. nullptr for engines with one transaction per connection.
+  virtual std::unique_ptr<TDbConnection> NewTransactionBranch() { return nullptr; }
+
   // The engine's own handles (Firebird attachment and transaction); -1 when there is none.
   virtual int32_t NativeHandle() const { return -1; }
   virtual int32_t NativeTransactionHandle() const { return -1; }

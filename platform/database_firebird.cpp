@@ -108,14 +108,25 @@ class TFirebirdConnection final : public TDbConnection {
  public:
   TFirebirdConnection(std::string database, std::string user, std::string password, bool create)
       : database_(std::move(database)), user_(std::move(user)), password_(std::move(password)), create_(create) {}
+  // A branch: the attachment of `parent` with a transaction of its own.
+  explicit TFirebirdConnection(TFirebirdConnection* parent) : create_(false), parent_(parent), branch_(true) {
+    parent_->branches_.push_back(this);
+  }
   ~TFirebirdConnection() override {
     try {
       Close();
     } catch (...) {
     }
+    if (parent_) std::erase(parent_->branches_, this);
+    for (TFirebirdConnection* b : branches_) b->parent_ = nullptr;
+  }
+
+  std::unique_ptr<TDbConnection> NewTransactionBranch() override {
+    return std::make_unique<TFirebirdConnection>(parent_ ? parent_ : this);
   }
 
   void Open() override {
+    if (parent_) return parent_->Open();
     if (db_) return;
     KeepLeakSuppressions();
     std::vector<char> dpb{isc_dpb_version1};
@@ -141,8 +152,14 @@ class TFirebirdConnection final : public TDbConnection {
   }
 
   void Close() override {
+    if (IsBranch()) {
+      RollbackQuietly();
+      return;
+    }
     if (!db_) return;
     ISC_STATUS_ARRAY status{};
+    // The attachment cannot go while a branch's transaction is open.
+    for (TFirebirdConnection* b : branches_) b->RollbackQuietly();
     if (tr_) {
       isc_rollback_transaction(status, &tr_);
       tr_ = 0;
@@ -151,7 +168,7 @@ class TFirebirdConnection final : public TDbConnection {
     db_ = 0;
     Check(status);
   }
-  bool Connected() const override { return db_ != 0; }
+  bool Connected() const override { return Db() != 0; }
 
   void StartTransaction() override {
     if (tr_) throw TDbError("transaction is already active");
@@ -228,23 +245,36 @@ class TFirebirdConnection final : public TDbConnection {
   std::string RowIdColumn() const override { return "RDB$DB_KEY"; }
   bool CanRenameTables() const override { return false; }
 
-  int32_t NativeHandle() const override { return db_ ? static_cast<int32_t>(db_) : -1; }
+  int32_t NativeHandle() const override { return Db() ? static_cast<int32_t>(Db()) : -1; }
   int32_t NativeTransactionHandle() const override { return tr_ ? static_cast<int32_t>(tr_) : -1; }
 
  private:
+  bool IsBranch() const { return branch_; }
+  isc_db_handle& Db() { return parent_ ? parent_->db_ : db_; }
+  isc_db_handle Db() const { return parent_ ? parent_->db_ : db_; }
+  void RollbackQuietly() {
+    if (!tr_) return;
+    ISC_STATUS_ARRAY status{};
+    isc_rollback_transaction(status, &tr_);
+    tr_ = 0;
+  }
+
   isc_tr_handle Begin() {
-    if (!db_) throw TDbError("database is not open");
+    if (!Db()) throw TDbError("database is not open");
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                isc_tpb_rec_version, isc_tpb_wait};
     ISC_STATUS_ARRAY status{};
     isc_tr_handle tr = 0;
-    isc_start_transaction(status, &tr, 1, &db_, static_cast<unsigned short>(sizeof tpb), tpb);
+    isc_start_transaction(status, &tr, 1, &Db(), static_cast<unsigned short>(sizeof tpb), tpb);
     Check(status);
     return tr;
   }
 
   void Run(std::string_view sql, const std::vector<TDbValue>& params, TDbResult* out, int64_t* count) {
-    if (!db_) throw TDbError("database is not open");
+    if (!Db()) throw TDbError("database is not open");
+    // A branch's transaction starts with its first statement and lasts until commit or
+    // rollback.
+    if (IsBranch() && !tr_) tr_ = Begin();
     const bool own = tr_ == 0;
     isc_tr_handle tr = own ? Begin() : tr_;
     try {
@@ -277,7 +307,7 @@ class TFirebirdConnection final : public TDbConnection {
              int64_t* count) {
     ISC_STATUS_ARRAY status{};
     TStatementHandle st;
-    isc_dsql_allocate_statement(status, &db_, &st.h);
+    isc_dsql_allocate_statement(status, &Db(), &st.h);
     Check(status);
     TSqlda outDa(20);
     const std::string text(sql);
@@ -397,7 +427,7 @@ class TFirebirdConnection final : public TDbConnection {
   TDbValue BlobText(isc_tr_handle& tr, ISC_QUAD id) {
     ISC_STATUS_ARRAY status{};
     isc_blob_handle blob = 0;
-    isc_open_blob2(status, &db_, &tr, &blob, &id, 0, nullptr);
+    isc_open_blob2(status, &Db(), &tr, &blob, &id, 0, nullptr);
     Check(status);
     std::string text;
     char buf[4096];
@@ -462,6 +492,9 @@ class TFirebirdConnection final : public TDbConnection {
   bool create_;
   isc_db_handle db_ = 0;
   isc_tr_handle tr_ = 0;
+  TFirebirdConnection* parent_ = nullptr;
+  bool branch_ = false;  // its parent may be gone first: then it has no attachment
+  std::vector<TFirebirdConnection*> branches_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/error_byte.h"
 #include "core/heap_string.h"
+#include "core/object_handles.h"
 #include "data/common/statement_results.h"
 #include "data/kbde/kbde_grids.h"
 #include "data/kbde/kbde_statement.h"
@@ -118,6 +119,7 @@ void GridDestroy(int32_t number) {
     s->SourceEnabled = false;
     platform::TDataGrid* g = s->Grid;
     s->Grid = nullptr;
+    ForgetObjectHandle(g);
     if (GridHooks.DestroyDBGrid) GridHooks.DestroyDBGrid(g);
     else delete g;
     s->HasSource = false;
@@ -396,6 +398,7 @@ void KbdeFreeGrids() {
     if (!s.Grid) continue;
     platform::TDataGrid* g = s.Grid;
     s.Grid = nullptr;
+    ForgetObjectHandle(g);
     try {
       if (GridHooks.DestroyDBGrid) GridHooks.DestroyDBGrid(g);
       else delete g;

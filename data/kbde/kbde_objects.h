@@ -35,8 +35,10 @@ struct TDataSetSlot {
   TBackEnd BackEnd = TBackEnd::Bde;
   std::unique_ptr<platform::db::TDataset> DataSet;
   int32_t Database = -1;  // the database's number; -99 for the alias form
-  // The alias form owns its connection.
+  // The alias form owns its connection; so does an InterBase query with a transaction of its
+  // own (a branch of its database's attachment).
   std::unique_ptr<platform::db::TDbConnection> OwnConnection;
+  bool OwnTransaction = false;
   bool ReadOnlyEngine = false;
 };
 
@@ -87,7 +89,11 @@ struct TKbdeState {
   bool OwnQueryTransactions = false;
   // Queries made for other libraries (QEL_CreateQuery); they live until the module ends, as
   // the objects they were made from do.
-  std::vector<std::unique_ptr<platform::db::TDataset>> OutsideQueries;
+  struct TOutsideQuery {
+    std::unique_ptr<platform::db::TDataset> DataSet;
+    TBackEnd BackEnd = TBackEnd::Bde;
+  };
+  std::vector<TOutsideQuery> OutsideQueries;
 };
 
 TKbdeState& Kbde();

@@ -47,7 +47,16 @@ void KbdeQueryCreate(int32_t number, int32_t database, const std::string& alias)
       if (!d->Connection) throw db::TDbError(platform::FromUtf8("не найден объект Database или не указан алиас!"));
       slot->BackEnd = d->BackEnd;
       slot->ReadOnlyEngine = d->ReadOnly;
-      slot->DataSet = std::make_unique<db::TDataset>(d->Connection.get());
+      db::TDbConnection* conn = d->Connection.get();
+      if (d->BackEnd == TBackEnd::InterBase && k.OwnQueryTransactions) {
+        // The query's statements run in a transaction of its own, which goes with the query.
+        slot->OwnConnection = conn->NewTransactionBranch();
+        if (slot->OwnConnection) {
+          slot->OwnTransaction = true;
+          conn = slot->OwnConnection.get();
+        }
+      }
+      slot->DataSet = std::make_unique<db::TDataset>(conn);
     }
   });
 }
@@ -161,7 +170,11 @@ void KbdeQueryStatement(TStatement& st) {
     if (KbdeNavigate(TKind::Query, n, method)) return;
     if (method == "destroy") return KbdeQueryDestroy(n);
     if (method == "open") return WithQuery(n, -15, [](TDataSetSlot&, db::TDataset& ds) { ds.Open(); });
-    if (method == "close") return WithQuery(n, -17, [](TDataSetSlot&, db::TDataset& ds) { ds.Close(); });
+    if (method == "close")
+      return WithQuery(n, -17, [](TDataSetSlot& s, db::TDataset& ds) {
+        if (s.OwnTransaction && ds.Connection()->InTransaction()) ds.Connection()->Rollback();
+        ds.Close();
+      });
     Fail(10);
   }
   if (get) Fail(7);

@@ -1,7 +1,9 @@
 // What other subsystems and libraries reach of the KBDE objects: the field access the SETS
 // module uses, and the exports by number.
 #include "core/error_byte.h"
+#include "core/object_handles.h"
 #include "data/kbde/kbde_datasets.h"
+#include "data/kbde/kbde_grids.h"
 #include "data/kbde/kbde_services.h"
 #include "platform/export.h"
 #include "runtime/sets/sets_database.h"
@@ -43,17 +45,23 @@ class TKbdeFieldAccess final : public TKbdeServices {
   }
 };
 
-platform::db::TDataset* KnownDataSet(const void* object) {
+}  // namespace
+
+platform::db::TDataset* KbdeKnownDataSet(const void* object, TBackEnd* backEnd) {
   if (!object) return nullptr;
   for (auto* table : {&Kbde().Queries, &Kbde().Tables})
     for (auto& s : table->Items)
-      if (s.DataSet.get() == object) return s.DataSet.get();
+      if (s.DataSet.get() == object) {
+        if (backEnd) *backEnd = s.BackEnd;
+        return s.DataSet.get();
+      }
   for (auto& q : Kbde().OutsideQueries)
-    if (q.get() == object) return q.get();
+    if (q.DataSet.get() == object) {
+      if (backEnd) *backEnd = q.BackEnd;
+      return q.DataSet.get();
+    }
   return nullptr;
 }
-
-}  // namespace
 
 void InstallKbdeServices() {
   static TKbdeFieldAccess access;
@@ -94,14 +102,24 @@ KV_EXPORT void* KBDE_GetTable(int32_t number) {
   return s ? s->DataSet.get() : nullptr;
 }
 
-// Grids come with the data grids; until then no number names one.
-KV_EXPORT int32_t KV_GetDBGrid(int32_t) { return 0; }
+// A pointer does not fit the int32 result: the grid travels as its handle.
+KV_EXPORT int32_t KV_GetDBGrid(int32_t number) {
+  try {
+    return kv::ObjectHandle(KbdeGridControl(number));
+  } catch (...) {
+    return 0;
+  }
+}
 
 KV_EXPORT void* QEL_CreateQuery(void* dataset) {
   try {
-    kv::platform::db::TDataset* ds = KnownDataSet(dataset);
+    TBackEnd backEnd = TBackEnd::Bde;
+    kv::platform::db::TDataset* ds = KbdeKnownDataSet(dataset, &backEnd);
     if (!ds) return nullptr;
-    return Kbde().OutsideQueries.emplace_back(std::make_unique<kv::platform::db::TDataset>(ds->Connection())).get();
+    auto& q = Kbde().OutsideQueries.emplace_back();
+    q.DataSet = std::make_unique<kv::platform::db::TDataset>(ds->Connection());
+    q.BackEnd = backEnd;
+    return q.DataSet.get();
   } catch (...) {
     return nullptr;
   }
@@ -109,7 +127,7 @@ KV_EXPORT void* QEL_CreateQuery(void* dataset) {
 
 KV_EXPORT void QEL_SetSqlProperty(void* query, const char* text) {
   try {
-    if (kv::platform::db::TDataset* ds = KnownDataSet(query)) ds->SetSql(text ? text : "");
+    if (kv::platform::db::TDataset* ds = KbdeKnownDataSet(query)) ds->SetSql(text ? text : "");
   } catch (...) {
   }
 }

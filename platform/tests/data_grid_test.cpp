@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/dataset.h"
 #include "platform/message_loop.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::platform {
@@ -144,6 +145,7 @@ TEST_F(DataGridTest, PictureShowsTheRows) {
   for (int y = 0; y < 160; ++y)
     for (int x = 0; x < 300; ++x) differing += full.Pixel(x, y) != empty.Pixel(x, y);
   EXPECT_GT(differing, 50);
+  EXPECT_TRUE(test::MatchesGolden(full, "data_grid_rows.png"));
 }
 
 }  // namespace

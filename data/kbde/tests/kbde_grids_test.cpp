@@ -13,7 +13,11 @@
 #include "platform/scripted_input.h"
 #include "runtime/image/operand_cell.h"
 #include "shell/console/tests/console_fixture.h"
+#include "core/object_handles.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/temp_dir.h"
+
+extern "C" int32_t KV_GetDBGrid(int32_t);
 
 namespace kv::kbde {
 namespace {
@@ -105,13 +109,14 @@ class KbdeGrids : public test::ConsoleTest {
     o.Number(1).Tag(kColon).Text("open");
     ASSERT_EQ(o.Run(), 0);
   }
-  // "Activate" at (20, 30), 300 x 120, with the script's keys and clicks.
-  int Activate(const std::string& script) {
+  // "Activate" at (20, 30), 300 x 120, with the script's keys and clicks; the error byte it
+  // leaves must be `error`.
+  int Activate(const std::string& script, int32_t grid = 1, int error = 0) {
     platform::SetScriptedInput(script);
     Keyboard().KeyWaiting = false;
     Bus a;
-    a.Number(1).Tag(kColon).Text("Activate").Pair("Left", 20).Pair("Top", 30).Pair("Width", 300).Pair("Height", 120);
-    EXPECT_EQ(a.Run(), 0);
+    a.Number(grid).Tag(kColon).Text("Activate").Pair("Left", 20).Pair("Top", 30).Pair("Width", 300).Pair("Height", 120);
+    EXPECT_EQ(a.Run(), error);
     return Kbde().LastCode;
   }
   platform::TDataGrid& Grid() { return *KbdeGridControl(1); }
@@ -227,6 +232,65 @@ TEST_F(KbdeGrids, TheLastLookStaysOnTheTextPanel) {
   EXPECT_GT(changed, 100);
   // Outside the grid's place nothing changed.
   for (int x = 0; x < 20; ++x) EXPECT_EQ(before.Pixel(x, 60), after.Pixel(x, 60));
+  EXPECT_TRUE(test::MatchesGolden(after, "kbde_grid_on_text_panel.png"));
+}
+
+TEST_F(KbdeGrids, OtherLibrariesReachTheGridByItsHandle) {
+  Assign();
+  const int32_t handle = KV_GetDBGrid(1);
+  EXPECT_NE(handle, 0);
+  EXPECT_EQ(KV_GetDBGrid(1), handle);
+  EXPECT_EQ(ObjectOfHandle(handle), &Grid());
+  EXPECT_EQ(KV_GetDBGrid(2), 0);
+  Bus destroy;
+  destroy.Number(1).Tag(kColon).Text("destroy");
+  ASSERT_EQ(destroy.Run(), 0);
+  EXPECT_EQ(KV_GetDBGrid(1), 0);
+  EXPECT_EQ(ObjectOfHandle(handle), nullptr);
+}
+
+TEST_F(KbdeGrids, AFirebirdQueryIsEditedAndItsChangesAppliedWhole) {
+  auto c = db::NewFirebirdConnection((dir_ / "q.fdb").string(), "SYSDBA", "", true);
+  c->Open();
+  c->Execute("create table parts (id integer, name varchar(20) check (name <> 'bad'))");
+  c->Execute("insert into parts values (1, 'bolt')");
+  c->Execute("insert into parts values (2, 'nut')");
+  TDatabaseSlot& d = Kbde().Databases.Items.emplace_back();
+  d.Number = 2;
+  d.BackEnd = TBackEnd::InterBase;
+  d.Connection = std::move(c);
+  Kbde().Databases.ResetCache();
+  TDataSetSlot& q = Kbde().Queries.Items.emplace_back();
+  q.Number = 1;
+  q.BackEnd = TBackEnd::InterBase;
+  q.Database = 2;
+  q.DataSet = std::make_unique<db::TDataset>(d.Connection.get());
+  q.DataSet->SetSql("select id, name from parts order by id");
+  q.DataSet->Open();
+  Kbde().Queries.ResetCache();
+  db::TDbConnection& conn = *d.Connection;
+  const auto names = [&] {
+    std::string out;
+    for (auto& r : conn.Query("select name from parts order by id").rows) out += r[0].AsText() + ";";
+    return out;
+  };
+  for (const auto& [number, action] : {std::pair{2, "assign"}, std::pair{2, "open"}}) {
+    Bus b;
+    b.Number(number).Tag(kColon).Text(action);
+    if (std::string(action) == "assign") b.Tag(kSemicolon).Tag(kWordQuery, 1);
+    ASSERT_EQ(b.Run(), 0) << action;
+  }
+  Bus column;
+  column.Number(2).Tag(kColon).Text("selectedindex").Tag(kSemicolon).Number(2);
+  ASSERT_EQ(column.Run(), 0);
+  EXPECT_EQ(Activate("{Down}{F2}xy{Enter}{Esc}", 2), 27);
+  EXPECT_EQ(names(), "bolt;xy;");
+  EXPECT_FALSE(q.DataSet->CachedUpdates);
+  // The engine refuses the second of two changes: neither is written, the grid reports it.
+  EXPECT_EQ(Activate("{Up}{F2}ok{Enter}{Down}{F2}bad{Enter}{Esc}", 2, 30), -73);
+  EXPECT_EQ(names(), "bolt;xy;");
+  EXPECT_NE(Kbde().LastText.find("CHECK"), std::string::npos) << Kbde().LastText;
+  EXPECT_FALSE(q.DataSet->HasCachedUpdates());
 }
 
 }  // namespace
