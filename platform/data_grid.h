@@ -96,7 +96,16 @@ class TDataGrid {
   std::vector<int32_t> SelectedRecords() const;
   void SelectRecord(int32_t recNo, bool selected);
 
-  // What the user did; set by the owner.
+  // The in-place editor is open.
+  bool Editing() const;
+  // The row shown first (1-based record number), 0 without rows.
+  int TopRecord() const;
+  // Shows the dataset's current record as the current row again (after the dataset moved).
+  void FollowDataset();
+
+  // What the user did; set by the owner. OnKeyDown sees the keys the grid gets while no
+  // in-place editor is open; true keeps the key from the grid.
+  std::function<bool(uint16_t key, unsigned shift)> OnKeyDown;
   std::function<void()> OnExit;
   std::function<void(uint16_t key, unsigned shift)> OnKeyUp;
   std::function<void()> OnCellClick;

@@ -129,6 +129,7 @@ struct TDataGrid::Model : QAbstractTableModel {
 
 struct TDataGrid::Widget : QTableView {
   explicit Widget(TDataGrid* owner) : owner_(owner) { setProperty("kvOwnKeys", true); }
+  bool Editing() const { return state() == EditingState; }
   TDataGrid* owner_;
   QPoint lastClick{-1000, -1000};
   QElapsedTimer lastClickTime;
@@ -142,6 +143,14 @@ struct TDataGrid::Widget : QTableView {
   }
 
  protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    // A key the open editor let through (its Enter) is still the editor's.
+    if (owner_->OnKeyDown && !Editing() && owner_->OnKeyDown(VirtualKeyOf(e->key()), QtShiftOf(e->modifiers()))) {
+      e->accept();
+      return;
+    }
+    QTableView::keyPressEvent(e);
+  }
   void KeyUp(QKeyEvent* e) {
     if (owner_->OnKeyUp) owner_->OnKeyUp(VirtualKeyOf(e->key()), QtShiftOf(e->modifiers()));
   }
@@ -198,6 +207,7 @@ TDataGrid::TDataGrid() {
 
 TDataGrid::~TDataGrid() {
   OnExit = nullptr;
+  OnKeyDown = nullptr;
   widget_.reset();
 }
 
@@ -243,6 +253,22 @@ void TDataGrid::Update() {
   ++updates_;
   model_->Reset();
   widget_->viewport()->update();
+}
+
+bool TDataGrid::Editing() const { return widget_->Editing(); }
+
+int TDataGrid::TopRecord() const {
+  const int row = widget_->rowAt(0);
+  return row < 0 ? (model_->rowCount() > 0 ? 1 : 0) : row + 1;
+}
+
+void TDataGrid::FollowDataset() {
+  db::TDataset* ds = model_->Bound();
+  if (!ds || ds->RecNo() <= 0) return;
+  const int column = std::max(widget_->currentIndex().column(), 0);
+  const QModelIndex i = model_->index(ds->RecNo() - 1, column);
+  widget_->setCurrentIndex(i);
+  widget_->scrollTo(i);
 }
 
 void TDataGrid::SetDataset(db::TDataset* dataset) {

@@ -7,6 +7,7 @@
 #include "core/error_byte.h"
 #include "core/heap_string.h"
 #include "data/common/statement_results.h"
+#include "data/kdb/kdb_show_data.h"
 #include "data/kdb/kdb_statement.h"
 #include "data/kdb/kdb_structures.h"
 #include "platform/ansi_text.h"
@@ -421,6 +422,12 @@ void Run(TKdbStatement& st, int word) {
                  Variables.Current ? Variables.Current->Serial : 0};
       return;
     }
+    case 133:
+      if (std::optional<double> r = KdbShowDataStatement(st, *a)) {
+        gResult = *r;
+        StoreResult();
+      }
+      return;
     case 134: return GetStatement(st, *a);
     case 135: return ChannelStatement(st, *a);
     case 140: return st.ReturnText(CurrentDateText());
