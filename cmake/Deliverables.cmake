@@ -39,6 +39,12 @@ kv_shared_library(Qel3 LAYERS ${_qel3_layers} kv_graphics ${KV_RUNTIME_LAYERS} k
 # statement modules).
 get_property(_qel3_load GLOBAL PROPERTY KV_LOAD_SOURCES_Qel3)
 target_sources(Qel3 PRIVATE ${_qel3_load})
+# Its version resource "#1", from the project's version, goes into its bundle after each link.
+add_custom_command(TARGET Qel3 POST_BUILD
+  COMMAND $<TARGET_FILE:verres> $<TARGET_FILE:Qel3> ${PROJECT_VERSION}
+  COMMENT "Packing the version of libQel3.so"
+  VERBATIM)
+add_dependencies(Qel3 verres)
 
 # The CAD editor library: its layers name it with kv_part_of(KCAD ...); it calls the run-time
 # library's exports.

@@ -489,9 +489,10 @@ int KtMessageBoxDisplay(const std::string& text, const std::string& caption, uns
       {{"ОК"}, {IDOK}, IDOK},
       {{"Прервать", "Пропустить"}, {IDABORT, IDIGNORE}, 0},
       {{"Да", "Нет", "Отмена", "Все"}, {IDYES, IDNO, IDCANCEL, IDALL}, IDCANCEL},
+      {{"Прервать"}, {IDABORT}, IDABORT},
   };
   const unsigned setIndex = flags & 0xF;
-  const Set& set = kSets[setIndex <= 8 ? setIndex : 0];
+  const Set& set = kSets[setIndex <= 9 ? setIndex : 0];
   std::vector<std::string> buttons;
   for (const char* c : set.captions) buttons.push_back(FromUtf8(c));
   const int count = static_cast<int>(buttons.size());

@@ -60,6 +60,8 @@ class TForm {
   void SetConstraints(const TSizeConstraints& value);
 
   void Show();
+  // Shown, neither minimised nor maximised.
+  void ShowNormal();
   void Hide();
   bool Visible() const { return visible_; }
   bool OnScreen() const;

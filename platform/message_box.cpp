@@ -35,10 +35,11 @@ int DefaultMessageBoxResult(unsigned flags) {
       {IDOK, IDOK, IDOK},          {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
       {IDYES, IDNO, IDCANCEL},     {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
       {IDOK, IDOK, IDOK},          {IDABORT, IDIGNORE, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+      {IDABORT, IDABORT, IDABORT},
   };
   const unsigned set = flags & 0xF;
   const unsigned def = (flags >> 8) & 0xF;
-  if (set > 8) return IDOK;
+  if (set > 9) return IDOK;
   return kButtons[set][def > 2 ? 0 : def];
 }
 

@@ -18,6 +18,7 @@ enum : unsigned {
   MB_RETRYCANCEL = 0x5,
   MB_ABORTIGNORE = 0x7,  // not the Windows API's: the buttons Abort and Ignore
   MB_YESNOCANCELALL = 0x8,  // not the Windows API's: Yes, No, Cancel and All
+  MB_ABORT = 0x9,           // not the Windows API's: one Abort button
   MB_ICONERROR = 0x10,
   MB_ICONQUESTION = 0x20,
   MB_ICONWARNING = 0x30,

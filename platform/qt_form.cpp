@@ -179,6 +179,11 @@ void TForm::Show() {
   if (DisplayPresent()) widget_->raise();
 }
 
+void TForm::ShowNormal() {
+  visible_ = true;
+  widget_->showNormal();
+}
+
 void TForm::Hide() {
   visible_ = false;
   widget_->hide();

@@ -1,0 +1,96 @@
+// GetVersion, JEX_GetVersion and JEX3R_GetVersion: versions as zero-terminated texts. The
+// answer of the last call of any of them stays valid until the next one.
+#include <cstring>
+#include <string>
+
+#include "core/file_helpers.h"
+#include "core/library_folder.h"
+#include "core/long_string.h"
+#include "data/jex/version_texts.h"
+#include "platform/export.h"
+#include "platform/library.h"
+#include "platform/resource_bundle.h"
+#include "platform/version_info.h"
+
+namespace kv::jex {
+
+namespace {
+
+uint32_t Dword(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+std::string gResult;
+
+// A document library's "GetVersion", at most 255 characters; empty without the library or
+// the function.
+template <class TFunction, class TRead>
+const char* LibraryVersion(const char* file, TRead read) {
+  gResult.clear();
+  try {
+    platform::HMODULE lib = platform::LoadLibrary(CombinePath(GetDllPath(file), file));
+    if (!lib) return gResult.c_str();
+    if (auto f = reinterpret_cast<TFunction>(platform::GetProcAddress(lib, "GetVersion"))) gResult = read(f);
+    platform::FreeLibrary(lib);
+  } catch (...) {
+    gResult.clear();
+  }
+  if (gResult.size() > 255) gResult.resize(255);
+  return gResult.c_str();
+}
+
+}  // namespace
+
+TVersionTexts ReadVersionResource(const uint8_t* data, size_t size) {
+  TVersionTexts t;
+  constexpr size_t kValue = (38 + 3) / 4 * 4;  // header and key, aligned up to 4 bytes
+  if (!data || size < kValue + 6 * 4 || Dword(data + kValue) != platform::kVersionSignature) return t;
+  const uint32_t ms = Dword(data + kValue + 16), ls = Dword(data + kValue + 20);
+  t.Major = std::to_string(ms >> 16);
+  t.MinorRelease = std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16);
+  t.Build = std::to_string(ls & 0xFFFF);
+  return t;
+}
+
+TVersionTexts& RunTimeVersion() {
+  static TVersionTexts texts = [] {
+    platform::TResourceBundle own;
+    if (!own.Open(platform::ModuleFileOf(reinterpret_cast<const void*>(&ReadVersionResource)))) return TVersionTexts{};
+    platform::HRSRC r = own.FindResource(platform::RT_VERSION, "#1");
+    const void* data = own.LoadResource(r);
+    return ReadVersionResource(static_cast<const uint8_t*>(data), data ? r->Size : 0);
+  }();
+  return texts;
+}
+
+}  // namespace kv::jex
+
+using namespace kv;
+
+KV_EXPORT const char* GetVersion() {
+  try {
+    jex::gResult = jex::RunTimeVersion().Text();
+  } catch (...) {
+    jex::gResult = "0.0.0.0";
+  }
+  return jex::gResult.c_str();
+}
+
+KV_EXPORT const char* JEX3R_GetVersion() {
+  return jex::LibraryVersion<const char* (*)()>("JEX3R.DLL", [](auto f) {
+    const char* text = f();
+    return std::string(text ? text : "");
+  });
+}
+
+// JEX3.DLL answers with a long string, which the caller releases.
+KV_EXPORT const char* JEX_GetVersion() {
+  return jex::LibraryVersion<PLongStr (*)()>("JEX3.DLL", [](auto f) {
+    PLongStr text = f();
+    std::string out(LongStrView(text));
+    LongStrRelease(text);
+    return out;
+  });
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The run-time's own version, read from its version resource "#1" when the library loads.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kv::jex {
+
+struct TVersionTexts {
+  std::string Major = "0", MinorRelease = "0.0", Build = "0";
+  std::string Text() const { return Major + "." + MinorRelease + "." + Build; }
+};
+
+// The product version of a VS_VERSIONINFO block; the defaults when the block is too short or
+// its fixed information lacks the signature.
+TVersionTexts ReadVersionResource(const uint8_t* data, size_t size);
+
+// The run-time's texts (set when the library loads).
+TVersionTexts& RunTimeVersion();
+
+}  // namespace kv::jex

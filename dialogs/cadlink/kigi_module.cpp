@@ -1,0 +1,320 @@
+#include "dialogs/cadlink/kigi_module.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "core/library_folder.h"
+#include "core/real48.h"
+#include "dialogs/cadlink/kcad_bridge.h"
+#include "dialogs/cadlink/kigi_records.h"
+#include "geometry/gps/gps_registers.h"
+#include "graphics/kgr_view.h"
+#include "graphics/text_panel.h"
+#include "platform/library.h"
+#include "runtime/api/api.h"
+#include "runtime/image/instruction_codes.h"
+#include "runtime/io/gps_file.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/operand_bus.h"
+#include "shell/console/console_output.h"
+#include "shell/console/console_setup.h"
+#include "shell/console/console_state.h"
+
+namespace kv::kigi {
+
+uint8_t KigiEditorLink = 0;
+
+namespace {
+
+constexpr int16_t kSeparator = 85, kWordN = 11;
+
+// A growing byte buffer of one stream.
+struct TStream {
+  std::vector<uint8_t> Bytes;
+  template <class T>
+  void Put(const T& v) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&v);
+    Bytes.insert(Bytes.end(), p, p + sizeof v);
+  }
+  bool HasData() const { return Bytes.size() > 1; }
+};
+
+TOperandCell& Cell(int i) { return OperandBus.Cells[i]; }
+double Value(int i) { return Cell(i).Number(); }
+int16_t Number16(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int16_t>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
+}
+int32_t Number32(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int32_t>(std::clamp(std::nearbyint(v), -2147483648.0, 2147483647.0));
+}
+bool IsElementKind(int t) { return t == kPoint || t == kLine || t == kCircle || t == kContour; }
+
+// The element's record; a contour of a display stream brings its elements along.
+void PutElement(TStream& s, int p, bool withGeometry) {
+  const int16_t kind = Cell(p).Tag;
+  s.Put(kind);
+  const int16_t number = Number16(Value(p));
+  if (kind == kPoint) {
+    TKigiPointRec r{number, {}, Value(p + 1), Value(p + 2)};
+    s.Put(r);
+  } else if (kind == kLine) {
+    TKigiLineRec r{number, {}, {Value(p + 1), Value(p + 2), Value(p + 3)}};
+    s.Put(r);
+  } else if (kind == kCircle) {
+    TKigiCircleRec r{number, {}, Value(p + 1), Value(p + 2), Value(p + 3)};
+    s.Put(r);
+  } else {
+    TKigiContourRec r{number, {}, Number32(Value(p + 1)), Number32(Value(p + 2))};
+    s.Put(r);
+    if (!withGeometry) return;
+    for (int64_t i = r.First; i <= r.Last; ++i) {
+      TGpsElement e{};
+      GpsReadElement(e, static_cast<int32_t>(i));
+      s.Put(e);
+    }
+  }
+}
+
+void PutPrompt(TStream& s, int p) {
+  PHeapStr h = Cell(p).HeapStr();
+  const std::string text = HeapStrToStr(h);
+  const uint8_t n = static_cast<uint8_t>(std::min<size_t>(text.size(), 255));
+  s.Put(n);
+  s.Bytes.insert(s.Bytes.end(), text.begin(), text.begin() + n);
+}
+
+bool HasPrompt(int p, int count) { return p + 5 <= count && Cell(p + 4).Tag == kSeparator && BusCellIsString(p + 5); }
+bool IsNumberRequest(int p, int count) {
+  return p + 2 <= count && Cell(p).Tag > tag::LastErrorNumber && !BusCellIsString(p) &&
+         Cell(p + 1).Tag == kSeparator && Cell(p + 2).Tag == kWordN;
+}
+
+// A number request: the variable goes into the pending list under a token of its own.
+void PutNumberRequest(TStream& s, int p) {
+  std::vector<TPendingVariable>& pending = KigiPendingVariables();
+  const int32_t token = static_cast<int32_t>(pending.size()) + 1;
+  pending.push_back({Cell(p).Tag, OperandBus.BusAddress[p], OperandBus.BusElementType[p], token});
+  s.Put(kNumber);
+  TKigiVarRec r{};
+  r.Code = Cell(p).Tag;
+  const Real48 v = Real48Encode(Value(p));
+  std::memcpy(r.Value, &v, sizeof v);
+  r.Address = token;
+  r.ElementType = OperandBus.BusElementType[p];
+  s.Put(r);
+}
+
+void Visible(int32_t on) {
+  if (KcadEntryPoints().KCAD_Visible) KcadEntryPoints().KCAD_Visible(on);
+}
+
+void Command(int32_t type, const TStream* s) {
+  KcadBridgeCommand(type, s ? s->Bytes.data() : nullptr, s ? static_cast<int32_t>(s->Bytes.size()) : 0);
+}
+
+// The answers of a pick request come through GetCommand while the editor runs it.
+void Pick(const TStream& request) {
+  Command(7, &request);
+  KigiPendingVariables().clear();
+}
+
+void KigiStart() {
+  KcadBridgeLoad();
+  KigiErrorCode = 0;
+  if (!Embedded && KcadEntryPoints().Call_KCAD) {
+    try {
+      KcadEntryPoints().Call_KCAD(HostWindow, 0);
+    } catch (...) {
+    }
+  }
+  if (ApIHostKind == hkOwnForm) {
+    ApIFocusWindow();
+  } else if (ApIHostKind == hkLauncher) {
+    if (platform::HMODULE launcher = platform::LoadLibrary(LibraryFolder() + "KAVROX3.DLL")) {
+      if (auto focus = reinterpret_cast<void (*)()>(platform::GetProcAddress(launcher, "KX_SetFocus"))) focus();
+      platform::FreeLibrary(launcher);
+    }
+  }
+}
+
+void KigiStop() {
+  Command(2, nullptr);
+  KcadBridgeFree();
+}
+
+void KigiTo(int p, int count) {
+  TStream display;
+  for (++p; p <= count;) {
+    const int t = Cell(p).Tag;
+    if (IsElementKind(t)) PutElement(display, p, true);
+    else KigiErrorCode = 1;
+    p += (t >= 1 && t <= 5) || t == 7 || t == 12 ? 4 : 1;
+  }
+  if (display.HasData()) Command(6, &display);
+}
+
+void KigiFrom(int p, int count) {
+  TStream request;
+  KigiPendingVariables().clear();
+  try {
+    for (++p; p <= count;) {
+      if (!HasPrompt(p, count) && !IsNumberRequest(p, count)) {
+        KigiErrorCode = 3;
+        break;
+      }
+      if (IsElementKind(Cell(p).Tag) && HasPrompt(p, count)) {
+        PutElement(request, p, false);
+        PutPrompt(request, p + 5);
+        p += 6;
+      } else if (IsNumberRequest(p, count)) {
+        PutNumberRequest(request, p);
+        p += 3;
+      } else {
+        KigiErrorCode = 4;
+        p += 1;
+      }
+    }
+    if (KigiErrorCode != 3) {
+      Visible(1);
+      if (request.HasData()) {
+        Pick(request);
+        ApIFocusWindow();
+      } else {
+        KigiErrorCode = 2;
+      }
+    }
+  } catch (...) {
+    KigiPendingVariables().clear();
+    Visible(0);
+    ApIFocusWindow();
+    throw;
+  }
+  KigiPendingVariables().clear();
+  Visible(0);
+  ApIFocusWindow();
+}
+
+void KigiLoad(int p, int count) {
+  TStream request, display;
+  KigiPendingVariables().clear();
+  bool stopped = false;
+  try {
+    for (++p; p <= count;) {
+      const int t = Cell(p).Tag;
+      if (IsElementKind(t)) {
+        if (HasPrompt(p, count)) {
+          PutElement(request, p, false);
+          PutPrompt(request, p + 5);
+          p += 6;
+        } else {
+          PutElement(display, p, true);
+          p += 4;
+        }
+      } else if (IsNumberRequest(p, count)) {
+        PutNumberRequest(request, p);
+        p += 3;
+      } else {
+        KigiErrorCode = 4;
+        stopped = true;
+        break;
+      }
+    }
+    if (!stopped) {
+      if (display.HasData()) Command(6, &display);
+      TStream show;
+      show.Put(static_cast<uint8_t>(request.HasData() ? 1 : 0));
+      KcadBridgeCommand(4, show.Bytes.data(), 1);
+      if (request.HasData()) Pick(request);
+      else OperandBus.SetArgEnd(OperandBus.ArgBase());
+    }
+  } catch (...) {
+    KigiPendingVariables().clear();
+    Visible(0);
+    ApIFocusWindow();
+    throw;
+  }
+  KigiPendingVariables().clear();
+  Visible(0);
+  ApIFocusWindow();
+}
+
+// LOADKIGI runs on the graphic view and leaves the program's folder, the orientation flag
+// and, outside an embedding host, the display form's own surfaces as they were.
+void LoadStatement(int p, int count) {
+  KigiEditorLink = 1;
+  const uint8_t positiv = GpsPositiv;
+  struct TRestore {
+    uint8_t positiv;
+    ~TRestore() {
+      std::error_code ec;
+      if (!ProgramFolder.empty()) std::filesystem::current_path(ProgramFolder, ec);
+      GpsPositiv = positiv;
+      KigiEditorLink = 0;
+    }
+  } restore{positiv};
+  if (ScreenMode != 1) ApISetScreenMode(1);
+  KigiLoad(p, count);
+  if (!Embedded) {
+    if (TKGRView* v = ApIView(2)) {
+      SetApICurrentView(v);
+      ApICurrentTextPanel = ApITextPanel(2);
+      SetWindSize(v->Width(), v->Height());
+    }
+  }
+}
+
+}  // namespace
+
+void KigiDispatch() {
+  TKGRView* view = ApICurrentView();
+  const uint8_t pen = view ? view->penColorIndex : 0;
+  const int32_t style = view ? view->lineType : 0;
+  const int p = OperandBus.ArgBase(), count = OperandBus.ArgEnd();
+  const int word = OperandBus.Cells[p].Tag;
+  ErrorByte = 0;
+  // Each statement reports only what went wrong in it.
+  KigiErrorCode = 0;
+  switch (word) {
+    case module::StartWord: KigiStart(); break;
+    case module::StopWord: KigiStop(); break;
+    case 101: LoadStatement(p, count); break;
+    case 102:
+      Command(3, nullptr);
+      OperandBus.SetArgEnd(OperandBus.ArgBase());
+      break;
+    case 103:
+      if (p >= count) return;
+      KigiEditorLink = 1;
+      KigiTo(p, count);
+      KigiEditorLink = 0;
+      OperandBus.SetArgEnd(OperandBus.ArgBase());
+      break;
+    case 104:
+      if (p >= count) return;
+      KigiEditorLink = 1;
+      try {
+        KigiFrom(p, count);
+      } catch (...) {
+        KigiEditorLink = 0;
+        throw;
+      }
+      KigiEditorLink = 0;
+      break;
+    default: break;
+  }
+  if (KigiErrorCode) ErrorByte = static_cast<uint8_t>(KigiErrorCode);
+  if (TKGRView* v = ApICurrentView()) {
+    if (v == view && v->penColorIndex != pen) v->SetPenColorIndex(pen);
+    if (v == view && v->lineType != style) v->SetLineStyle(style);
+  }
+}
+
+void InstallKigiModule() { QelRegisterModule(module::Kigi, "KIGI", KigiDispatch); }
+
+}  // namespace kv::kigi

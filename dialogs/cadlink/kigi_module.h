@@ -1,0 +1,15 @@
+#pragma once
+// The KIGI statement module (entry 5): the running program shows the CAD editor its
+// elements (TOKIGI, LOADKIGI) and lets the user pick points, lines, circles, contours and
+// numbers there (FROMKIGI, LOADKIGI), which come back through the bridge's GetCommand.
+#include <cstdint>
+
+namespace kv::kigi {
+
+void KigiDispatch();
+void InstallKigiModule();
+
+// Set while a KIGI statement talks to the editor.
+extern uint8_t KigiEditorLink;
+
+}  // namespace kv::kigi

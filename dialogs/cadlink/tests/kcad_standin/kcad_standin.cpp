@@ -1,0 +1,53 @@
+// A stand-in for the CAD editor library: the five names the bridge binds. It writes what it
+// gets into a journal and answers a pick request (command 7) by calling the run-time's
+// GetCommand with the answer a test gave it.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+std::string gJournal;
+using TRuntimeGetCommand = void (*)(int32_t type, const void* data, uint32_t length);
+TRuntimeGetCommand gRuntime = nullptr;
+std::vector<uint8_t> gAnswer;
+
+void Log(const std::string& line) { gJournal += line + "\n"; }
+
+std::string Hex(const void* data, int32_t length) {
+  std::string out;
+  const auto* p = static_cast<const uint8_t*>(data);
+  char buf[4];
+  for (int32_t i = 0; p && i < length; ++i) {
+    std::snprintf(buf, sizeof buf, "%02x", p[i]);
+    out += buf;
+  }
+  return out;
+}
+
+}  // namespace
+
+STANDIN_EXPORT void Call_KCAD(void*, int32_t mode) { Log("Call_KCAD " + std::to_string(mode)); }
+STANDIN_EXPORT void Free_KCAD() { Log("Free_KCAD"); }
+STANDIN_EXPORT void KCAD_Visible(int32_t visible) { Log("KCAD_Visible " + std::to_string(visible)); }
+STANDIN_EXPORT void ApplicationOnMessage(void*, bool&) {}
+
+STANDIN_EXPORT void GetCommand(int32_t type, const void* data, int32_t length) {
+  Log("GetCommand " + std::to_string(type) + " " + Hex(data, length));
+  if (type == 7 && gRuntime) gRuntime(7, gAnswer.data(), static_cast<uint32_t>(gAnswer.size()));
+}
+
+// For the tests: the journal so far (emptied by reading it) and the next pick's answer.
+STANDIN_EXPORT const char* StandinJournal() {
+  static std::string last;
+  last = gJournal;
+  gJournal.clear();
+  return last.c_str();
+}
+STANDIN_EXPORT void StandinAnswer(TRuntimeGetCommand runtime, const uint8_t* answer, uint32_t length) {
+  gRuntime = runtime;
+  gAnswer.assign(answer, answer + length);
+}
