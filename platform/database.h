@@ -115,6 +115,9 @@ class TDbConnection {
 // A SQLite database file (made when missing). With `dbaseFolder`, the folder's dBASE files
 // are tables of the connection too.
 std::unique_ptr<TDbConnection> NewSqliteConnection(std::string path, std::string dbaseFolder = {});
+// A Jet file (.mdb), read whole when it opens; it cannot be written: every statement but a
+// SELECT fails saying so.
+std::unique_ptr<TDbConnection> NewJetConnection(std::string path);
 // A Firebird database: a file path (embedded engine) or "host:path" (a server). The text
 // encoding is WIN1251. A missing file is made on Open when `create` is set.
 std::unique_ptr<TDbConnection> NewFirebirdConnection(std::string database, std::string user,

@@ -117,9 +117,9 @@ std::unique_ptr<TDbConnection> NewConnection(TDbDriver driver, const std::string
       const std::string folder = NativePath(path.empty() ? std::string_view(".") : std::string_view(path));
       return NewSqliteConnection(folder + "/kavro.sqlite", folder);
     }
-    case TDbDriver::Jet: break;
+    case TDbDriver::Jet: return NewJetConnection(path);
   }
-  throw TDbError(FromUtf8("Файлы Jet открываются только для чтения и здесь не поддерживаются"));
+  throw TDbError("unknown database driver");
 }
 
 }  // namespace kv::platform::db

@@ -489,9 +489,17 @@ void TKdbAccess::Reopen(TKdbChannel& c) {
   if (c.RecNo >= 1 && c.RecNo <= c.DataSet->RecordCount()) c.DataSet->SetRecNo(c.RecNo);
 }
 
+bool TKdbAccess::RefuseJetWrite(const TKdbChannel& c) {
+  if (c.Base < 0 || c.Base >= static_cast<int32_t>(Bases.size()) || Bases[static_cast<size_t>(c.Base)].Kind != 3)
+    return false;
+  KdbError(28, FromUtf8(" База: ") + Hidden(c.BaseName) + FromUtf8(" Таблица: ") + c.TableName +
+                   FromUtf8(" ошибка записи данных в таблицу Файл Jet открыт только для чтения"));
+  return true;
+}
+
 void TKdbAccess::UpdateRecord(const std::vector<TWrite>& values) {
   TKdbChannel* c = CurrentChannel();
-  if (!c) return;
+  if (!c || RefuseJetWrite(*c)) return;
   db::TDataset& ds = *c->DataSet;
   const std::string shown = FromUtf8(" База: ") + Hidden(c->BaseName) + FromUtf8(" Таблица: ") + c->TableName;
   if (ds.IsEmpty() || (ds.Eof() && EndReached)) {
@@ -513,7 +521,7 @@ void TKdbAccess::UpdateRecord(const std::vector<TWrite>& values) {
 
 void TKdbAccess::InsertRecord(const std::vector<TWrite>& values) {
   TKdbChannel* c = CurrentChannel();
-  if (!c) return;
+  if (!c || RefuseJetWrite(*c)) return;
   db::TDataset& ds = *c->DataSet;
   try {
     ds.Append();
@@ -529,7 +537,7 @@ void TKdbAccess::InsertRecord(const std::vector<TWrite>& values) {
 
 void TKdbAccess::DeleteRecord(int32_t n) {
   TKdbChannel* c = CurrentChannel();
-  if (!c) return;
+  if (!c || RefuseJetWrite(*c)) return;
   if (n != -1) {
     MoveTo(n);
     if (ErrorByte) return;

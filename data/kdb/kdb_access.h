@@ -100,6 +100,8 @@ class TKdbAccess {
 
  private:
   void Reopen(TKdbChannel& c);
+  // A channel of a Jet base is never written: error 28 says so.
+  bool RefuseJetWrite(const TKdbChannel& c);
   std::string Hidden(const std::string& text) const;
 };
 

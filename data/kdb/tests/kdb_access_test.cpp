@@ -221,3 +221,34 @@ TEST(KdbTypes, NamesAndCodes) {
 
 }  // namespace
 }  // namespace kv::kdb
+
+namespace kv::kdb {
+namespace {
+
+TEST(KdbJetBase, AJetFileIsReadAndNeverWritten) {
+  test::TempDir dir;
+  std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/programs/kbde_jet.d/parts.mdb", dir / "parts.mdb");
+  TKdbAccess a;
+  ErrorByte = 0;
+  a.OpenBase("ADO, " + (dir / "parts.mdb").string());
+  ASSERT_EQ(ErrorByte, 0) << ErrorContext;
+  EXPECT_EQ(a.CurrentBase()->Kind, 3);
+  a.OpenChannel({}, "PARTS", 0, {}, false);
+  ASSERT_EQ(ErrorByte, 0) << ErrorContext;
+  EXPECT_EQ(a.RecordCount(), 2);
+  EXPECT_EQ(a.Value(0, false).AsNumber(), 1);
+  a.UpdateRecord({{0, db::TDbValue::Of(int64_t{5})}});
+  EXPECT_EQ(ErrorByte, 28);
+  EXPECT_NE(ErrorContext.find(platform::FromUtf8("только для чтения")), std::string::npos) << ErrorContext;
+  for (int i = 0; i < 2; ++i) {
+    ErrorByte = 0;
+    if (i == 0) a.InsertRecord({{0, db::TDbValue::Of(int64_t{5})}});
+    else a.DeleteRecord(-1);
+    EXPECT_EQ(ErrorByte, 28);
+  }
+  ErrorByte = 0;
+  EXPECT_EQ(a.CurrentBase()->Connection->Query("select count(*) from PARTS").rows[0][0].AsNumber(), 2);
+}
+
+}  // namespace
+}  // namespace kv::kdb

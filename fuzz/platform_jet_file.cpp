@@ -1,0 +1,41 @@
+// A Jet file from the input opened through mdbtools and every table read: an orderly error
+// or rows, never a crash.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "platform/database.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Folder {
+  std::string path;
+  Folder() {
+    path = (fs::temp_directory_path() / "kvfuzz-jet-XXXXXX").string();
+    if (!mkdtemp(path.data())) std::abort();
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Folder folder;
+  const std::string file = folder.path + "/f.mdb";
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                static_cast<std::streamsize>(size));
+  try {
+    auto c = kv::platform::db::NewJetConnection(file);
+    c->Open();
+    for (const std::string& t : c->TableNames()) c->Query("SELECT * FROM " + c->QuoteIdentifier(t));
+  } catch (const kv::platform::db::TDbError&) {
+  }
+  return 0;
+}
