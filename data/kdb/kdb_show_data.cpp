@@ -46,7 +46,7 @@ void Message(const char* utf8) { platform::MessageBox(FromUtf8(utf8), "", platfo
 
 class TKDBGrid {
  public:
-  TKDBGrid(TKdbAccess& access) : access_(access), W(ApIColumns), H(ApIRows) {
+  explicit TKDBGrid(TKdbAccess& access) : access_(access) {
     grid_ = std::make_unique<platform::TDataGrid>();
     grid_->SetVisible(false);
     grid_->SetFontName("Tahoma");
@@ -67,7 +67,7 @@ class TKDBGrid {
     }
   }
 
-  int32_t X = 0, Y = 0, W, H;
+  int32_t X = 0, Y = 0, W = ApIColumns, H = ApIRows;
   bool Editable = true, Select = false, Fixed = false, DisplayOnly = false, SaveImage = false;
   int32_t TopRecord = 1, CurrentRecord = 1;
   int32_t CurrentColumn = 1, LeftColumn = 1;
@@ -457,18 +457,8 @@ std::optional<double> KdbShowDataStatement(TKdbStatement& st, TKdbAccess& a) {
         else g.SaveImage = true;
         break;
       case kWordRetKey:
-        if (!inspect) {
-          KdbError(11, "");
-          break;
-        }
-        if (!st.AtTag(kSemicolon)) {
-          KdbError(51, "");
-          return std::nullopt;
-        }
-        ++st.Pos;
-        if (st.Has()) retKey = VariableAt(st), ++st.Pos;
-        break;
       case kWordRecNo: {
+        // INSPECT only, each followed by ";".
         if (!inspect) {
           KdbError(11, "");
           break;
@@ -478,6 +468,10 @@ std::optional<double> KdbShowDataStatement(TKdbStatement& st, TKdbAccess& a) {
           return std::nullopt;
         }
         ++st.Pos;
+        if (t == kWordRetKey) {
+          if (st.Has()) retKey = VariableAt(st), ++st.Pos;
+          break;
+        }
         if (!st.AtNumber()) {
           KdbError(4, "");
           break;

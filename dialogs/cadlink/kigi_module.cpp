@@ -159,10 +159,21 @@ void KigiTo(int p, int count) {
   if (display.HasData()) Command(6, &display);
 }
 
+// Whatever way a pick statement ends: no variable stays open to answers, the editor is
+// hidden and the display form has the focus.
+struct TPickEnd {
+  TPickEnd() { KigiPendingVariables().clear(); }
+  ~TPickEnd() {
+    KigiPendingVariables().clear();
+    Visible(0);
+    ApIFocusWindow();
+  }
+};
+
 void KigiFrom(int p, int count) {
   TStream request;
-  KigiPendingVariables().clear();
-  try {
+  TPickEnd end;
+  {
     for (++p; p <= count;) {
       if (!HasPrompt(p, count) && !IsNumberRequest(p, count)) {
         KigiErrorCode = 3;
@@ -189,22 +200,14 @@ void KigiFrom(int p, int count) {
         KigiErrorCode = 2;
       }
     }
-  } catch (...) {
-    KigiPendingVariables().clear();
-    Visible(0);
-    ApIFocusWindow();
-    throw;
   }
-  KigiPendingVariables().clear();
-  Visible(0);
-  ApIFocusWindow();
 }
 
 void KigiLoad(int p, int count) {
   TStream request, display;
-  KigiPendingVariables().clear();
+  TPickEnd end;
   bool stopped = false;
-  try {
+  {
     for (++p; p <= count;) {
       const int t = Cell(p).Tag;
       if (IsElementKind(t)) {
@@ -233,15 +236,7 @@ void KigiLoad(int p, int count) {
       if (request.HasData()) Pick(request);
       else OperandBus.SetArgEnd(OperandBus.ArgBase());
     }
-  } catch (...) {
-    KigiPendingVariables().clear();
-    Visible(0);
-    ApIFocusWindow();
-    throw;
   }
-  KigiPendingVariables().clear();
-  Visible(0);
-  ApIFocusWindow();
 }
 
 // LOADKIGI runs on the graphic view and leaves the program's folder, the orientation flag

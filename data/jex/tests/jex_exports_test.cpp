@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <sstream>
 
 #include "core/file_helpers.h"
 #include "core/library_folder.h"
@@ -16,6 +15,7 @@
 #include "platform/dataset.h"
 #include "platform/resource_bundle.h"
 #include "platform/version_info.h"
+#include "tests/support/exported_names.h"
 #include "tests/support/temp_dir.h"
 
 extern "C" {
@@ -142,14 +142,7 @@ TEST(JexVersions, TheDocumentLibrariesVersions) {
 }
 
 TEST(JexVersions, LibQel3ExportsEveryNameByName) {
-  test::TempDir dir;
-  const std::filesystem::path list = dir / "nm.txt";
-  const std::string command = std::string("nm -D --defined-only ") + KV_QEL3_LIBRARY + " > " + list.string();
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::set<std::string> names;
-  std::istringstream in(test::ReadFileBytes(list));
-  for (std::string line; std::getline(in, line);)
-    if (const auto blank = line.rfind(' '); blank != std::string::npos) names.insert(line.substr(blank + 1));
+  const std::set<std::string> names = test::ExportedNames(KV_QEL3_LIBRARY);
   for (const char* wanted :
        {"GetVersion", "JEX_GetVersion", "JEX3R_GetVersion", "SortDS", "JEXIsTable", "JEXIsQuery", "JEXTableActive",
         "JEXQueryActive", "JEX3RIsTable", "JEX3RIsQuery", "JEX3RTableActive", "JEX3RQueryActive", "ExecuteKVL",

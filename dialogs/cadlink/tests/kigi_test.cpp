@@ -106,7 +106,8 @@ TEST_F(KigiUnpack, AContourLandsAtTheEndOfTheGpsFile) {
   EXPECT_EQ(OperandBus.Cells[5].Number(), c + 2);
   TGpsElement back{};
   ASSERT_TRUE(GpsReadElement(back, c + 2));
-  EXPECT_EQ(back.X, 2.0);
+  const double x = back.X;  // a packed field: by value
+  EXPECT_EQ(x, 2.0);
   EXPECT_EQ(KigiErrorCode, 0);
   GpsCloseStore();
 }
