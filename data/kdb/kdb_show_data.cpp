@@ -19,6 +19,7 @@
 #include "platform/message_loop.h"
 #include "platform/scripted_input.h"
 #include "runtime/vm/variables.h"
+#include "shell/console/console_overlay.h"
 #include "shell/console/console_state.h"
 #include "shell/console/console_waits.h"
 #include "shell/console/keyboard.h"
@@ -91,7 +92,7 @@ class TKDBGrid {
   void SetupStandard() {
     if (X) --X;
     if (Y) --Y;
-    grid_->SetParentWindow(Console());
+    grid_->SetParentWindow(ConsoleOverlayParent());
     grid_->SetVisible(false);
     grid_->SetBounds(ApICellWidth * X, ApICellHeight * Y, ApICellWidth * W, ApICellHeight * H);
     if (Select || DisplayOnly) {
@@ -157,10 +158,6 @@ class TKDBGrid {
   static platform::TNativeWindow* ViewWindow() {
     TKGRView* v = ApICurrentView();
     return v ? v->NativeWindow() : nullptr;
-  }
-  static platform::TNativeWindow* Console() {
-    if (ApIScreenMode == kTextScreen) return ApICurrentTextPanel ? ApICurrentTextPanel->NativeWindow() : nullptr;
-    return ViewWindow();
   }
 
   void SelectHandlers() {
@@ -315,7 +312,7 @@ class TKDBGrid {
         grid_->Deliver(*e);
         continue;
       }
-      if (!platform::ScriptedInputMayCome() && !Console()) {
+      if (!platform::ScriptedInputMayCome() && !ConsoleOverlayParent()) {
         ConsoleDefaultTaken("the grid left (Esc)");
         Accepted = false;
         Finish(1);
