@@ -257,6 +257,20 @@ TEST_F(GeneratorModels, AModelWithoutParameterBlockIsConvertedElementByElement) 
   EXPECT_EQ(segment_->ModelCount(), 0);
 }
 
+TEST_F(GeneratorModels, AnAliasNamesTheModelsFolder) {
+  const std::string file = ModelFile("{$DEFVAR}\nL=10\n{$ENDDEF}\n");
+  aliases_ = {{"Lib", "", dir_.path().string()}};
+  AddModel(":LIB\\m.kmd", 5, {"7"});
+  AddModelEnd(5);
+  AddModel(":OTHER\\m.kmd", 6, {"7"});
+  Add(Cut(0, 0, 1, 1));
+  AddModelEnd(6);
+  EXPECT_EQ(Generate(), (Lines{"call \"{LIB}\\m\"(7)", "layer n.1", "grCol 7", "setLine 1",
+                               "cut p[x(0), y(0)], p[x(1), y(1)]"}))
+      << "an unknown alias: the model's elements";
+  EXPECT_EQ(file, (dir_.path() / "m.kmd").string());
+}
+
 TEST_F(GeneratorModels, AnArgumentThatIsNoNumberIsQuoted) {
   const std::string file = ModelFile("{$DEFVAR}\nL=10\n{$ENDDEF}\n");
   AddModel(file, 5, {"1)\ncall \"x"});

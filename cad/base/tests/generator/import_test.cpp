@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/base/tests/generator/dog_source.h"
+#include "cad/base/xb_opened_bases.h"
 #include "graphicsdb/format/dog_exports.h"
 
 namespace kv::test {
@@ -83,6 +84,24 @@ TEST_F(DogImport, FontsFromTheRootsFontTable) {
   base->GetFont(1, f);
   EXPECT_EQ(f.Number, 0);
   EXPECT_EQ(f.Name, "");
+}
+
+TEST_F(DogImport, AnOpenedBaseFromDogShowsItsRootOnThePage) {
+  Add(Cut(0, 0, 1, 1));
+  DogFlushPage();
+  int changes = 0;
+  tOpenedBases bases([&] { ++changes; });
+  ASSERT_EQ(bases.AddFromDog(file_, 3, nullptr, {}), 0);
+  tLoadedSegment s;
+  bases.GetItem(0)->GetLoadedSegment(0, s);
+  EXPECT_EQ(s.Path, "source");
+  EXPECT_EQ(s.Page, 3);
+  EXPECT_EQ(changes, 0) << "the conversion itself tells the editor nothing";
+  tXMLBase& base = bases.GetItem(0)->Base();
+  base.RenameSegment(1, "plan");
+  EXPECT_EQ(changes, 1);
+  base.SaveToFile();
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "source.sgb")) << "beside the .dog file";
 }
 
 TEST_F(DogImport, WithoutAFontTableTenEmptyEntries) {
