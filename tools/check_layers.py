@@ -38,7 +38,7 @@ RANKS = [
     ["graphicsdb/draw"],
     ["graphicsdb/annotations", "graphicsdb/fills"],
     ["graphicsdb/search"],
-    ["graphicsdb/blocks", "graphicsdb/hatch"],
+    ["graphicsdb/blocks", "graphicsdb/hatch", "graphicsdb/selection"],
     ["graphicsdb/exchange"],
     ["graphicsdb/statements"],
     ["graphicsdb"],

@@ -8,31 +8,23 @@
 
 namespace {
 
-template <typename F>
-void Guard(F f) {
-  try {
-    f();
-  } catch (...) {
-  }
-}
-
 kv::TDogInfoArea* Info(void* info) { return static_cast<kv::TDogInfoArea*>(info); }
 
 }  // namespace
 
 KV_EXPORT void Draw_elem(uint8_t mode, int32_t colour, void* info) {
-  Guard([&] { kv::DogDrawElem(mode, colour, Info(info)); });
+  kv::DogExportGuard([&] { kv::DogDrawElem(mode, colour, Info(info)); });
 }
 
 KV_EXPORT void ReDrawElement() {
-  Guard([] {
+  kv::DogExportGuard([] {
     kv::TDogInfoArea local;
     kv::DogDrawElem(1, -1, &local);
   });
 }
 
 KV_EXPORT void DOG_DRAW(int32_t page, int32_t offset, int32_t colour, int32_t mode, int32_t* code, void* info) {
-  Guard([&] {
+  kv::DogExportGuard([&] {
     int32_t c = 0;
     kv::TDogInfoArea local;
     if (kv::DogDrawAt(page, offset, colour, static_cast<uint8_t>(mode & 0xFF), c, info ? Info(info) : &local) && code)
@@ -41,38 +33,38 @@ KV_EXPORT void DOG_DRAW(int32_t page, int32_t offset, int32_t colour, int32_t mo
 }
 
 KV_EXPORT void DrawCut(const void* record, uint8_t mode, int32_t colour) {
-  if (record) Guard([&] { kv::DogDrawCut(static_cast<const uint8_t*>(record), mode, colour); });
+  if (record) kv::DogExportGuard([&] { kv::DogDrawCut(static_cast<const uint8_t*>(record), mode, colour); });
 }
 
 KV_EXPORT void DrawBox(const void* record, uint8_t mode, int32_t colour) {
-  if (record) Guard([&] { kv::DogDrawBox(static_cast<const uint8_t*>(record), mode, colour); });
+  if (record) kv::DogExportGuard([&] { kv::DogDrawBox(static_cast<const uint8_t*>(record), mode, colour); });
 }
 
 KV_EXPORT void BaseOut() {
-  Guard([] { kv::DogBaseOut(); });
+  kv::DogExportGuard([] { kv::DogBaseOut(); });
 }
 
 KV_EXPORT void baseBmpOut() {
-  Guard([] { kv::DogBaseBmpOut(); });
+  kv::DogExportGuard([] { kv::DogBaseBmpOut(); });
 }
 
 KV_EXPORT int32_t calcBaseOut() {
   int32_t n = 0;
-  Guard([&] { n = kv::DogCalcBaseOut(); });
+  kv::DogExportGuard([&] { n = kv::DogCalcBaseOut(); });
   return n;
 }
 
 KV_EXPORT void ShowFromAdr(int32_t page, int32_t offset, uint8_t fit, uint8_t points) {
-  Guard([&] { kv::DogShowFromAdr(page, offset, fit != 0, points != 0); });
+  kv::DogExportGuard([&] { kv::DogShowFromAdr(page, offset, fit != 0, points != 0); });
 }
 
 KV_EXPORT void ShowTillAdr(int32_t page, int32_t offset, uint8_t skipActive) {
-  Guard([&] { kv::DogShowTillAdr(page, offset, skipActive != 0); });
+  kv::DogExportGuard([&] { kv::DogShowTillAdr(page, offset, skipActive != 0); });
 }
 
 KV_EXPORT void ShowRange(int32_t pageFrom, int32_t offsetFrom, int32_t pageTo, int32_t offsetTo, int32_t colour,
                          uint8_t mode, int32_t* code, void* info) {
-  Guard([&] {
+  kv::DogExportGuard([&] {
     int32_t c = code ? *code : 0;
     kv::TDogInfoArea local;
     kv::DogShowRange(pageFrom, offsetFrom, pageTo, offsetTo, colour, mode, c, info ? Info(info) : &local);
@@ -81,11 +73,11 @@ KV_EXPORT void ShowRange(int32_t pageFrom, int32_t offsetFrom, int32_t pageTo, i
 }
 
 KV_EXPORT void DrawActiveSet() {
-  Guard([] { kv::DogDrawActiveSet(); });
+  kv::DogExportGuard([] { kv::DogDrawActiveSet(); });
 }
 
 KV_EXPORT void showBlockBase() {
-  Guard([] { kv::DogShowBlockBase(); });
+  kv::DogExportGuard([] { kv::DogShowBlockBase(); });
 }
 
 KV_EXPORT void GetShell(double* xMin, double* yMin, double* xMax, double* yMax) {

@@ -36,4 +36,13 @@ struct TDogCrossPoint {
 static_assert(sizeof(TDogCrossPoint) == 16);
 #pragma pack(pop)
 
+// Runs an export's work so that no exception leaves it.
+template <typename F>
+void DogExportGuard(F work) {
+  try {
+    work();
+  } catch (...) {
+  }
+}
+
 }  // namespace kv

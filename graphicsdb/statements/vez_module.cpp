@@ -162,6 +162,7 @@ void InstallVezModule() {
   InstallVezBitmapStatement();
   InstallVezHatchStatement();
   InstallVezOutKontStatement();
+  InstallVezActiveSetStatements();
   InstallAnnotationDrawers();
   InstallFillDrawers();
   InstallHatchDrawers();

@@ -16,6 +16,7 @@
 #include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_hit_tests.h"
+#include "graphicsdb/selection/dog_active_set.h"
 #include "graphicsdb/search/dog_snap.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -226,28 +227,19 @@ void DogFindStatement() {
 class TActiveSet {
  public:
   explicit TActiveSet(int32_t id) : id_(id) {
+    for (const TDogAddress& a : DogSetAddresses(id)) held_.insert(Key(a));
     SetHeap& heap = *SetsStores()->Sets;
     if (!heap.FindSet(id)) heap.NewSet(id, sizeof(TOperandCell));
-    for (const TDogAddress& a : Read()) held_.insert(Key(a));
   }
   bool Has(TDogAddress a) const { return held_.count(Key(a)) != 0; }
   void Add(TDogAddress a) {
-    if (!held_.insert(Key(a)).second) return;
-    SetHeap& heap = *SetsStores()->Sets;
-    TSetDesc* set = heap.FindSet(id_);
-    if (!set || set->Count + 2 > 65535) return;
-    TOperandCell page{}, offset{};
-    SetNumberCell(page, tag::Number, a.Page);
-    SetNumberCell(offset, tag::Number, a.Offset);
-    const auto n = static_cast<uint16_t>(set->Count);
-    heap.PutElement(id_, static_cast<uint16_t>(n + 1), &page);
-    heap.PutElement(id_, static_cast<uint16_t>(n + 2), &offset);
+    if (held_.insert(Key(a)).second) DogSetAppend(id_, a);
   }
   void Remove(const std::vector<TDogAddress>& gone) {
     std::unordered_set<uint64_t> drop;
     for (const TDogAddress& a : gone) drop.insert(Key(a));
     std::vector<TDogAddress> keep;
-    for (const TDogAddress& a : Read())
+    for (const TDogAddress& a : DogSetAddresses(id_))
       if (!drop.count(Key(a))) keep.push_back(a);
     SetsStores()->Sets->Truncate(id_, 1);
     held_.clear();
@@ -256,18 +248,6 @@ class TActiveSet {
 
  private:
   static uint64_t Key(TDogAddress a) { return uint64_t(uint32_t(a.Page)) << 32 | uint32_t(a.Offset); }
-  std::vector<TDogAddress> Read() const {
-    std::vector<TDogAddress> out;
-    SetHeap& heap = *SetsStores()->Sets;
-    TSetDesc* set = heap.FindSet(id_);
-    for (int32_t i = 1; set && i + 1 <= set->Count; i += 2) {
-      TOperandCell p{}, o{};
-      heap.GetElement(id_, static_cast<uint16_t>(i), &p);
-      heap.GetElement(id_, static_cast<uint16_t>(i + 1), &o);
-      out.push_back({static_cast<int32_t>(std::lround(p.Number())), static_cast<int32_t>(std::lround(o.Number()))});
-    }
-    return out;
-  }
   int32_t id_;
   std::unordered_set<uint64_t> held_;
 };

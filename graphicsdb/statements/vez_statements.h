@@ -15,6 +15,7 @@ void InstallVezSegmentStatements();
 void InstallVezBrowserStatements();
 void InstallVezExchangeStatements();
 void InstallVezSnapStatements();
+void InstallVezActiveSetStatements();
 
 // Operand n (1 the first) of the statement as the path or name operand: a string (outside an
 // XML base converted to 866); another kind is error 76 and leaves it empty.
