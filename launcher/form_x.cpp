@@ -80,7 +80,11 @@ bool TFormX::BuildWindows(const std::string& programFile, const TBuildRunTime& r
 }
 
 void TFormX::PropertyChanged(std::string_view name) {
-  if (name != "MessageX" || !Root) return;
+  if (name != "MessageX") {
+    if (OnPropertyChanged) OnPropertyChanged(name);
+    return;
+  }
+  if (!Root) return;
   if (Root->GetIntegerByName("MESSAGEX", 0) != 1) return;
   // A program without MessageCount sends one message.
   const int32_t count = Root->FindPropertyByPath("MessageCount") == -1 ? 1 : Root->GetIntegerByName("MessageCount", 1);

@@ -35,8 +35,9 @@ class TFormX : public TFormXAbstract {
   // message structure taken from NumMessage; false when the program cannot be served.
   virtual bool BuildWindows(const std::string& programFile, const TBuildRunTime& rt);
 
-  // The root object's change callback.
+  // The root object's change callback. Names other than MessageX go to OnPropertyChanged.
   void PropertyChanged(std::string_view name);
+  std::function<void(std::string_view name)> OnPropertyChanged;
   // One message of a batch. What reaches a builder (reloads, rebuilds, standard and
   // extension windows, title and status line) goes to OnBuilderMessage.
   virtual void ExecuteMessage(int32_t action, int32_t owner, int32_t index, int32_t tag);

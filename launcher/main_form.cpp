@@ -19,6 +19,12 @@ namespace {
 constexpr int kStatusHeight = 19;
 constexpr char kMessageLabel[] = "Message";
 
+// A caption as a press names it: without the blanks around it.
+std::string TrimBlanks(const std::string& text) {
+  const size_t from = text.find_first_not_of(' ');
+  return from == std::string::npos ? std::string() : text.substr(from, text.find_last_not_of(' ') - from + 1);
+}
+
 }  // namespace
 
 struct TfrmKavroX::TGraphMouse {
@@ -97,6 +103,12 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
   form_.Events.CloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   form_.Events.Close = [this] { Running = false; };
   OnBuilderMessage = [this](int32_t a, int32_t o, int32_t i, int32_t t) { OnMessage(a, o, i, t); };
+  OnPropertyChanged = [this](std::string_view name) {
+    if ((name == "NumPopUpMenu" || name == "TopPopUpMenu") && popUp_) {
+      popUp_->WinStruct = WinStruct;
+      popUp_->Build(Root);
+    }
+  };
   ShowAbout = [this] { ShowAboutBox(); };
   OpenManual = [this] {
     // The manual is a document: its opener gets the path as one argument, no shell between.
@@ -114,6 +126,8 @@ TfrmKavroX::~TfrmKavroX() {
   win_.reset();
   mainMenu_.reset();
   leftPanel_.reset();
+  if (popUp_) popUp_->Menu().Items.clear();
+  popUp_.reset();
   menuBar_.SetParentWindow(nullptr);
   leftBar_.SetParentWindow(nullptr);
   status_->SetParentWindow(nullptr);
@@ -205,6 +219,13 @@ bool TfrmKavroX::BuildFromProgram() {
   };
   if (!row(TToolButtonKind::MainMenu, menuBar_, mainMenu_, "TopMainMnu", "")) return false;
   if (!row(TToolButtonKind::LeftPanel, leftBar_, leftPanel_, "TopLeftPanel", "TopLPC")) return false;
+  if (Root->FindPropertyByPath("NumPopUpMenu") != -1 || Root->FindPropertyByPath("NPopUpMenu") != -1) {
+    if (!runTimePopup_ && !ownPopup_) ownPopup_ = std::make_unique<platform::TPopupMenu>();
+    popUp_ = std::make_unique<TParentPopUpMenu>(*this, Access, rt_.EventMethod,
+                                                runTimePopup_ ? *runTimePopup_ : *ownPopup_);
+    popUp_->WinStruct = WinStruct;
+    if (!popUp_->Build(Root)) return false;
+  }
   LayOut();
   return true;
 }
@@ -217,14 +238,19 @@ IKXStructControl* TfrmKavroX::FindControlByKind(int32_t kind, int32_t tag) {
 bool TfrmKavroX::PressCaption(const std::string& caption) {
   for (cad::TKtToolBar* bar : {&menuBar_, &leftBar_})
     for (const cad::TKtToolButton& b : bar->Buttons) {
-      const size_t from = b.Caption.find_first_not_of(' ');
-      const std::string shown =
-          from == std::string::npos ? std::string() : b.Caption.substr(from, b.Caption.find_last_not_of(' ') - from + 1);
-      if (shown != caption || !b.Visible || !b.Enabled || !b.OnClick) continue;
+      if (TrimBlanks(b.Caption) != caption || !b.Visible || !b.Enabled || !b.OnClick) continue;
       const std::function<void()> click = b.OnClick;  // the click may rebuild the bar
       click();
       return true;
     }
+  if (popUp_) {
+    platform::TPopupMenu& menu = popUp_->Menu();
+    for (size_t i = 0; i < menu.Items.size(); ++i) {
+      if (TrimBlanks(menu.Items[i].Caption) != caption || !menu.Items[i].Visible) continue;
+      menu.Choose(i);
+      return true;
+    }
+  }
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include "launcher/batch_input.h"
 #include "launcher/form_x.h"
 #include "launcher/parent_button_row.h"
+#include "launcher/parent_popup_menu.h"
 #include "launcher/parent_win.h"
 #include "launcher/start_body.h"
 #include "platform/canvas_control.h"
@@ -81,6 +82,7 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   platform::TCanvasControl& GraphicPanel();
   TParentButtonRow* MainMenu() { return mainMenu_.get(); }
   TParentButtonRow* LeftPanel() { return leftPanel_.get(); }
+  TParentPopUpMenu* PopUpMenu() { return popUp_.get(); }
   // The control of a builder by kind (1 main menu, 2 left panel) and tag; null when none.
   IKXStructControl* FindControlByKind(int32_t kind, int32_t tag);
   // Presses the button that shows `caption` (trimmed); false when none does.
@@ -103,6 +105,8 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   std::unique_ptr<TParentWin> win_;
   cad::TKtToolBar menuBar_, leftBar_;
   std::unique_ptr<TParentButtonRow> mainMenu_, leftPanel_;
+  std::unique_ptr<platform::TPopupMenu> ownPopup_;  // when the run-time lent none
+  std::unique_ptr<TParentPopUpMenu> popUp_;
   std::unique_ptr<platform::TPopupMenu> runTimePopup_;
   platform::TCanvasControl* view_ = nullptr;
   platform::TCanvasControl* textPanel_ = nullptr;

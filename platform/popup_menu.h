@@ -1,8 +1,26 @@
 #pragma once
 // A pop-up menu a control shows on a right click (when AutoPopup is set).
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kv::platform {
+
+// An item of a pop-up menu; texts are Windows-1251.
+struct TMenuItem {
+  std::string Caption;
+  bool Visible = true;
+  int Break = 0;  // 0 none, 1 a new column, 2 a new column after a bar
+  bool Checked = false;
+  bool Default = false;  // shown in bold
+  int GroupIndex = 0;
+  std::string Hint;
+  bool RadioItem = false;  // checked items of one group exclude each other
+  std::intptr_t Tag = 0;
+  std::function<void()> OnClick;
+};
 
 class TPopupMenu {
  public:
@@ -12,6 +30,10 @@ class TPopupMenu {
   TPopupMenu& operator=(const TPopupMenu&) = delete;
 
   bool AutoPopup = true;
+  std::vector<TMenuItem> Items;
+  // The item chosen as the user would choose it: a radio item is checked and the others of
+  // its group unchecked, then its click runs (on a copy: the click may refill the menu).
+  void Choose(std::size_t index);
   // Shows the menu at screen point (x, y) without waiting for a choice.
   void Popup(int x, int y);
   int PopupCount() const { return popups_; }

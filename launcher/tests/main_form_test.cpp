@@ -261,6 +261,25 @@ TEST_F(Rows, MessagesReloadAButtonAndRebuildTheRows) {
   EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(MainForm, ThePopUpMenuIsBuiltRefilledOnItsPropertiesAndPressedByCaption) {
+  root->SetInteger(root->AddProperty("NumPopUpMenu", 1), 9);
+  root->SetInteger(root->AddProperty("TopPopUpMenu", 1), 1);
+  for (int e = 1; e <= 2; ++e) {
+    s.strs[{9, e, "Caption", 1}] = e == 1 ? "Zoom" : "Pan";
+    s.strs[{9, e, "Hint", 1}] = "";
+    for (const char* f : {"Visible", "Break", "Checked", "Default", "GroupIndex", "RadioItem", "Tag"})
+      s.ints[{9, e, f, 1}] = 1;
+  }
+  TfrmKavroX& f = Built();
+  ASSERT_NE(f.PopUpMenu(), nullptr);
+  EXPECT_EQ(f.PopUpMenu()->Menu().Items.size(), 1u);
+  root->SetIntegerByName("TopPopUpMenu", 2);  // the program's change refills the menu
+  EXPECT_EQ(f.PopUpMenu()->Menu().Items.size(), 2u);
+  EXPECT_TRUE(f.PressCaption("Pan"));
+  EXPECT_EQ(routines.back(), "OnWin");
+  EXPECT_EQ(Msg("Owner"), ownPopUpMenu);
+}
+
 TEST_F(MainForm, CommandSeventyThreeShowsTheAboutBoxFromTheModel) {
   TfrmKavroX& f = Built();
   root->SetString(root->AddProperty("ABOUTTEXT1", 0), "Calc 1.0");
