@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "runtime/api/api.h"
 #include "runtime/api/api_exports.h"
+#include "runtime/api/program_run.h"
 #include "runtime/image/kvx_image_writer.h"
 #include "runtime/tests/code_builder.h"
 #include "runtime/vm/console.h"
@@ -104,6 +105,18 @@ class Arg {
  private:
   LongString s_;
 };
+
+// Starts MAIN.KVX in `dir` as the running program: a main that prints "main" and the
+// subroutine `name` with its code (a handler the test calls).
+inline bool StartProgramWith(const std::filesystem::path& dir, const std::string& name, const CodeBuilder& sub) {
+  TKvxImageContent content;
+  content.ModuleName = "MAIN.KVX";
+  content.Resources.push_back({99, "MAIN", Printing("main").Bytes(), 0});
+  content.Resources.push_back({99, name, sub.Bytes(), 0});
+  WriteFileBytes(dir / "MAIN.KVX", WriteKvxImage(content));
+  KX_StartInterpretator(Arg(platform::PathTextFromNative((dir / "MAIN.KVX").string())), 1);
+  return QelLoadProgram();
+}
 
 // A string variable a call fills.
 class OutText {

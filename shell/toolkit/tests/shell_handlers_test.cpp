@@ -60,13 +60,7 @@ class HandlerCall : public ApiTest {
  protected:
   void SetUp() override {
     ApiTest::SetUp();
-    TKvxImageContent content;
-    content.ModuleName = "MAIN.KVX";
-    content.Resources.push_back({99, "MAIN", Printing("main").Bytes(), 0});
-    content.Resources.push_back({99, "ONSUM", Summing().Bytes(), 0});
-    WriteFileBytes(dir / "MAIN.KVX", WriteKvxImage(content));
-    KX_StartInterpretator(Arg(Path("MAIN.KVX")), 1);
-    ASSERT_TRUE(QelLoadProgram());
+    ASSERT_TRUE(StartProgramWith(dir.path(), "ONSUM", Summing()));
   }
   TShellHandlerList list;
   TRecorder directory;

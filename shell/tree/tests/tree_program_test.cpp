@@ -33,13 +33,7 @@ class TreeWithProgram : public ApiTest {
  protected:
   void SetUp() override {
     ApiTest::SetUp();
-    TKvxImageContent content;
-    content.ModuleName = "MAIN.KVX";
-    content.Resources.push_back({99, "MAIN", Printing("main").Bytes(), 0});
-    content.Resources.push_back({99, "ONMOVE", OnMove().Bytes(), 0});
-    WriteFileBytes(dir / "MAIN.KVX", WriteKvxImage(content));
-    KX_StartInterpretator(Arg(Path("MAIN.KVX")), 1);
-    ASSERT_TRUE(QelLoadProgram());
+    ASSERT_TRUE(StartProgramWith(dir.path(), "ONMOVE", OnMove()));
   }
 };
 
