@@ -8,6 +8,7 @@
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/annotations/dog_annotation_drawers.h"
+#include "graphicsdb/editorlink/dog_model_matrices.h"
 #include "graphicsdb/fills/dog_fill_drawers.h"
 #include "graphicsdb/hatch/dog_hatch.h"
 #include "graphicsdb/kcad/kcad_functions.h"
@@ -163,6 +164,7 @@ void InstallVezModule() {
   InstallVezHatchStatement();
   InstallVezOutKontStatement();
   InstallVezActiveSetStatements();
+  InstallModelRecords();
   InstallAnnotationDrawers();
   InstallFillDrawers();
   InstallHatchDrawers();
