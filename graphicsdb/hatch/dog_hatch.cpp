@@ -68,6 +68,14 @@ bool ShellOnly() { return DogOut.ShellFlag == 1 && DogOut.ShellOnly; }
 
 // Generates the cuts of the hatch at `at`; false when nothing could be drawn.
 bool Generate(const TDogHatch& h, const TDogAddress& at, uint8_t mode, int32_t colour, double step) {
+  // The rows are anchored by the window's corner; a window no row can be placed by draws
+  // nothing and changes nothing.
+  TKGRView* v = GR();
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  if (v) v->GetWorldWindow(xMin, xMax, yMin, yMax);
+  const double a = D(h.Angle), c = std::cos(a), s = std::sin(a);
+  const double anchor = std::nearbyint((xMax * s + yMax * c) / kDogGridUnits);
+  if (!(std::fabs(anchor) < 1e15)) return h.Generated == 1;
   DogRedrawHatchCuts(at.Page, at.Offset, false, 255);
   DogDeleteHatchCutsAt(at.Page, at.Offset, true);
   TDogHatchLine cut{};
@@ -89,15 +97,10 @@ bool Generate(const TDogHatch& h, const TDogAddress& at, uint8_t mode, int32_t c
     SetSuccess(at.Page, at.Offset, 0);
     return false;
   }
-  const double a = D(h.Angle), c = std::cos(a), s = std::sin(a);
   const TDogEdgeList list = GridEdges(boundary, c, s);
   // In 32 bits: a step past the 16-bit grid step never wraps, and 0 is never a step.
   const int64_t rowStep = static_cast<int64_t>(std::nearbyint(step * kDogGridUnits));
-  TKGRView* v = GR();
-  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-  if (v) v->GetWorldWindow(xMin, xMax, yMin, yMax);
-  const double anchor = std::nearbyint((xMax * s + yMax * c) / kDogGridUnits);
-  if (!list.Valid || rowStep <= 0 || !(std::fabs(anchor) < 1e15)) {
+  if (!list.Valid || rowStep <= 0) {
     SetSuccess(at.Page, at.Offset, 0);
     return false;
   }

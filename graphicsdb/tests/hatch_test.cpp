@@ -273,7 +273,7 @@ TEST_F(HatchCuts, DeletingTheLastHatchsCutsGivesTheSpaceBack) {
   EXPECT_TRUE(Cuts().empty());
 }
 
-TEST_F(HatchCuts, GenerationOffDrawsOnlyTheStoredCuts) {
+TEST_F(HatchCuts, GenerationOffDrawsOnlyTheStoredCutsAndHidingErasesThem) {
   const std::vector<TDogAddress> h = ThreeHatches();
   LogExports();
   ASSERT_TRUE(DogSetPointer(h[0].Page, h[0].Offset));
@@ -283,11 +283,38 @@ TEST_F(HatchCuts, GenerationOffDrawsOnlyTheStoredCuts) {
   EXPECT_TRUE(DogDrawHatch(record, 0, 3));
   EXPECT_EQ(log.items.size(), 11u);
   EXPECT_EQ(log.items.front(), "line 0 10 10 10");
+  DogOut.ExportMode = 0;
+  const platform::TColor ink = At(5, 5), back = At(5, 30);
+  ASSERT_NE(ink, back);
+  HCuts_Hide(h[0].Page, h[0].Offset);
+  EXPECT_EQ(At(5, 5), back);
+  EXPECT_EQ(CutsOf(h[0]), 11u) << "the records stay";
+  // Erasing through the drawer's colour 255 does the same for the second hatch.
+  ASSERT_NE(At(25, 5), back);
+  ASSERT_TRUE(DogSetPointer(h[1].Page, h[1].Offset));
+  std::memcpy(&record, DogRecordPtr(), sizeof record);
+  EXPECT_TRUE(DogDrawHatch(record, 0, 255));
+  EXPECT_EQ(At(25, 5), back);
+
+  DogOut.ExportMode = 1;
   HCuts_Trunc(h[0].Page, h[0].Offset);
   log.items.clear();
   ASSERT_TRUE(DogSetPointer(h[0].Page, h[0].Offset));
+  std::memcpy(&record, DogRecordPtr(), sizeof record);
   EXPECT_TRUE(DogDrawHatch(record, 0, 3)) << "no stored cuts: nothing drawn, no failure";
   EXPECT_TRUE(log.items.empty());
+}
+
+TEST_F(HatchCuts, AWindowNoRowCanBePlacedByChangesNothing) {
+  const std::vector<TDogAddress> h = ThreeHatches();
+  view->SetWindow(-1e300, -1e300, 1e300, 1e300);
+  ASSERT_TRUE(DogSetPointer(h[0].Page, h[0].Offset));
+  TDogHatch record;
+  std::memcpy(&record, DogRecordPtr(), sizeof record);
+  DogWalk.HatchGeneration = 1;
+  EXPECT_TRUE(DogDrawHatch(record, 0, 3));
+  EXPECT_EQ(CutsOf(h[0]), 11u);
+  EXPECT_EQ(Success(h[0]), 1);
 }
 
 }  // namespace
