@@ -24,6 +24,9 @@ double DogMatrixAngle(const TDogModelMatrix& m, double angle);
 // header or fewer matrices follow.
 bool DogGetModelMatrix(int32_t page, int32_t offset, int32_t n, TDogModelMatrix& out);
 bool DogLoadModelMatrices(int32_t page, int32_t offset);
+// The element records of the model whose header is at the address through the kept
+// matrices, field by field as each record kind holds its geometry.
+void DogTransformModel(int32_t page, int32_t offset);
 // A matrix record per kept matrix at the segment's end.
 void DogWriteModelMatrices();
 

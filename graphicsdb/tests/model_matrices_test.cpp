@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "graphicsdb/editorlink/dog_model_matrices.h"
+#include "core/unaligned.h"
 #include "graphicsdb/tests/dog_fixture.h"
 #include "platform/export.h"
 
@@ -80,6 +81,44 @@ TEST_F(ModelMatrices, NoRotationShiftsOnlyAndMirroredAnglesReflect) {
     const double a = DogMatrixAngle(c.m, c.in * deg) / deg;
     EXPECT_NEAR(std::remainder(a - c.out, 360), 0, 1e-9) << c.in << " -> " << a;
   }
+}
+
+TEST_F(ModelMatrices, TransformingAModelMovesEachKindByItsFields) {
+  DogSegmEnd();
+  const TDogAddress header = Append(ModelHeader(4));
+  const TDogAddress line = Append(Line(1, 0, 2, 0));
+  TDogArc arc{};
+  arc.Head.Code = kDogArc;
+  arc.Head.Layer = 1;
+  arc.StartAngle = Real48Encode(0);
+  arc.EndAngle = Real48Encode(M_PI / 2);
+  arc.Radius = Real48Encode(1);
+  const TDogAddress arcAt = Append(arc);
+  TDogSizeL size{};
+  size.Head.Code = kDogSizeL;
+  size.Head.Layer = 1;
+  size.Shift = 9999;
+  const TDogAddress sizeAt = Append(size);
+  TDogModelEnd end{kDogModelEnd, {0, 0}, 4};
+  Append(end);
+  const TDogAddress after = Append(Line(1, 0, 2, 0));
+  DogKeptMatrices = {Matrix(0, 0, M_PI / 2, 2), Mirror(1, 0, 0)};  // doubled a quarter turn, then across x = 0
+  DogTransformModel(header.Page, header.Offset);
+  auto real = [](TDogAddress a, size_t o) {
+    DogSetPointer(a.Page, a.Offset);
+    return Real48Decode(LoadUnaligned<Real48>(DogRecordPtr() + o));
+  };
+  EXPECT_NEAR(real(line, offsetof(TDogCut, X1)), 0, 1e-9);
+  EXPECT_NEAR(real(line, offsetof(TDogCut, Y1)), 2, 1e-9);
+  EXPECT_NEAR(real(line, offsetof(TDogCut, Y2)), 4, 1e-9);
+  EXPECT_NEAR(real(arcAt, offsetof(TDogArc, Radius)), 2, 1e-9);
+  // 0..90 degrees turned to 90..180, reflected to 90..0 and swapped to run counter-clockwise.
+  EXPECT_NEAR(std::remainder(real(arcAt, offsetof(TDogArc, StartAngle)), 2 * M_PI), 0, 1e-9);
+  EXPECT_NEAR(std::remainder(real(arcAt, offsetof(TDogArc, EndAngle)) - M_PI / 2, 2 * M_PI), 0, 1e-9);
+  DogSetPointer(sizeAt.Page, sizeAt.Offset);
+  EXPECT_EQ(LoadUnaligned<int16_t>(DogRecordPtr() + 68), 9999) << "a length of 9999 is left unscaled";
+  EXPECT_EQ(real(after, offsetof(TDogCut, X1)), 1) << "behind the model's end nothing moves";
+  DogKeptMatrices.clear();
 }
 
 TEST_F(ModelMatrices, ErasingAModelKeepsOrDropsItsElements) {
