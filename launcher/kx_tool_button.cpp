@@ -81,7 +81,9 @@ bool TKX_ToolButton::LoadFromStructure() {
     if (!ok) return false;
     // The blank keeps the caption off the button's edge; the save takes it off again.
     b.Caption = caption + " ";
-    b.Width = 0;
+    // Sized to its caption.
+    bar_.Canvas().Font() = bar_.Font();
+    b.Width = bar_.Canvas().TextWidth(b.Caption) + 10;
     b.Style = cad::tbsTextButton;
     b.ImageIndex = -1;
   }

@@ -5,6 +5,9 @@
 #include <string>
 #include <tuple>
 
+#include <vector>
+
+#include "launcher/parent_obj.h"
 #include "launcher/struct_access.h"
 
 namespace kv::launcher {
@@ -42,6 +45,21 @@ struct FakeStructs {
     };
     return f;
   }
+};
+
+// A main form that accepts every event and records the commands it was asked for, taking
+// 70 to 74 as its own.
+struct StubForm : TFormXAbstract {
+  void EndProgramAction(bool, bool) override {}
+  void BeginProgramAction(bool) override {}
+  void DoCommand(void*, int32_t& code) override {
+    commands.push_back(code);
+    if (code >= 70 && code <= 74) code = 0;
+  }
+  void ShowMainPanelPage(int32_t) override {}
+  bool AcceptEvent(int32_t, int32_t, int32_t, int32_t) override { return true; }
+  void Close() override {}
+  std::vector<int32_t> commands;
 };
 
 }  // namespace kv::launcher

@@ -10,19 +10,6 @@ namespace {
 
 constexpr int32_t kMenu = 5, kMessage = 3;
 
-struct Form : TFormXAbstract {
-  void EndProgramAction(bool, bool) override {}
-  void BeginProgramAction(bool) override {}
-  void DoCommand(void*, int32_t& code) override {
-    commands.push_back(code);
-    if (code >= 70 && code <= 74) code = 0;
-  }
-  void ShowMainPanelPage(int32_t) override {}
-  bool AcceptEvent(int32_t, int32_t, int32_t, int32_t) override { return true; }
-  void Close() override {}
-  std::vector<int32_t> commands;
-};
-
 struct Builder : TParentToolButton {
   using TParentToolButton::TParentToolButton;
   int32_t ButtonStruct() override { return kMenu; }
@@ -67,7 +54,7 @@ struct ToolButtons : ::testing::Test {
 
   FakeStructs s;
   TStructAccess access{s.Fields()};
-  Form form;
+  StubForm form;
   std::vector<std::string> routines, shown;
   std::function<std::string()> seen;
   Builder builder{form, access, [this](std::string_view r) { routines.push_back(std::string(r) + (seen ? seen() : "")); }};

@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/scripted_input.h"
 #include "runtime/model/class_model.h"
+#include "tests/support/golden_image.h"
 
 namespace kv::launcher {
 namespace {
@@ -58,6 +59,14 @@ struct MainForm : ::testing::Test {
       *m = nullptr;
     };
     rt.Host.SetQelForKavroX = [this](void* w) { hostWindow = w; };
+    // The program's picture "CROSS": a red cross on white, white being its mask.
+    rt.OpenPicture = [](const std::string& name, platform::TBitmap& out) {
+      if (name != "CROSS") return false;
+      out = platform::TBitmap(20, 20);
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) out.SetPixel(x, y, x > 2 && x < 17 && (x == y || x == 19 - y) ? 0x0000FF : 0xFFFFFF);
+      return true;
+    };
     return rt;
   }
   TfrmKavroX& Built() {
@@ -199,6 +208,7 @@ struct Rows : MainForm {
     Element(kMenu, 1, "File", 1);
     Element(kMenu, 2, "Edit", 2);
     Element(kLeft, 1, "", 7);
+    s.strs[{kLeft, 1, "Image", 1}] = "CROSS";
   }
   void Element(int32_t st, int32_t e, const char* caption, int32_t tag) {
     s.strs[{st, e, "Caption", 1}] = caption;
@@ -235,6 +245,11 @@ TEST_F(Rows, TheMenuAndLeftPanelAreBuiltAndPressedByCaption) {
   EXPECT_EQ(Msg("Owner"), ownMainMenu);
   EXPECT_EQ(Msg("Tag"), 1);
   EXPECT_FALSE(f.PressCaption("Nothing"));
+  // As the window shows them: the menu's caption buttons, the left panel's empty picture.
+  f.MainMenu()->Bar().Repaint();
+  EXPECT_TRUE(test::MatchesGolden(f.MainMenu()->Bar().Surface(), "launcher_main_menu.png"));
+  f.LeftPanel()->Bar().Repaint();
+  EXPECT_TRUE(test::MatchesGolden(f.LeftPanel()->Bar().Surface(), "launcher_left_panel.png"));
   // Through the batch script as well.
   routines.clear();
   platform::SetScriptedInput("{Press Edit}");

@@ -11,15 +11,6 @@ namespace {
 
 constexpr int32_t kMessage = 3, kWin = 4, kMenu = 9;
 
-struct Form : TFormXAbstract {
-  void EndProgramAction(bool, bool) override {}
-  void BeginProgramAction(bool) override {}
-  void DoCommand(void*, int32_t&) override {}
-  void ShowMainPanelPage(int32_t) override {}
-  bool AcceptEvent(int32_t, int32_t, int32_t, int32_t) override { return true; }
-  void Close() override {}
-};
-
 struct PopUp : ::testing::Test {
   void SetUp() override {
     root = new TKClass(nullptr, &table);
@@ -54,7 +45,7 @@ struct PopUp : ::testing::Test {
   }
   FakeStructs s;
   TStructAccess access{s.Fields()};
-  Form form;
+  StubForm form;
   std::vector<std::string> routines, shown, changes;
   platform::TPopupMenu menu;
   TParentPopUpMenu builder{form, access, [this](std::string_view r) { routines.emplace_back(r); }, menu};
