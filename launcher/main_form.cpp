@@ -183,6 +183,8 @@ void TfrmKavroX::ReleaseRunTimeControls() {
   Root = nullptr;
   if (view_) {
     view_->MouseDownHandler = runTimeMouseDown_;
+    // The menu the run-time lent is ours and goes with the form: the view forgets it.
+    if (runTimePopup_ && view_->PopupMenu() == runTimePopup_.get()) view_->SetPopupMenu(nullptr);
     view_->SetParentWindow(nullptr);
   }
   if (textPanel_) textPanel_->SetParentWindow(nullptr);

@@ -56,7 +56,10 @@ struct MainForm : ::testing::Test {
     rt.Host.GetKavroPanel = [this](void** v, void** p, void** m) {
       *v = &view;
       *p = &panel;
-      *m = nullptr;
+      // A new menu of the view, the form's to keep, as the run-time lends it.
+      lentMenu = new platform::TPopupMenu;
+      view.SetPopupMenu(lentMenu);
+      *m = lentMenu;
     };
     rt.Host.SetQelForKavroX = [this](void* w) { hostWindow = w; };
     // The program's picture "CROSS": a red cross on white, white being its mask.
@@ -92,6 +95,7 @@ struct MainForm : ::testing::Test {
   std::vector<std::string> routines, shown;
   std::vector<int> runTimeClicks;
   void* hostWindow = nullptr;
+  platform::TPopupMenu* lentMenu = nullptr;
   int32_t closeAnswer = 1;
   platform::MessageBoxResponder boxes;
 };
@@ -129,8 +133,10 @@ TEST_F(MainForm, AClickOnTheViewRunsHandlerGrThenTheRunTimeSeesIt) {
   EXPECT_EQ(Msg("X"), 40);
   EXPECT_EQ(Msg("Y"), 30);
   EXPECT_EQ(runTimeClicks, std::vector<int>{40030});
-  // The run-time gets its own handler back with the view.
+  // The run-time gets its own handler back with the view, which forgets the form's menu.
+  EXPECT_EQ(view.PopupMenu(), lentMenu);
   form->ReleaseRunTimeControls();
+  EXPECT_EQ(view.PopupMenu(), nullptr);
   view.DispatchMouseDown(platform::mbLeft, platform::ssLeft, 1, 2);
   EXPECT_EQ(runTimeClicks.back(), 1002);
   EXPECT_EQ(view.ParentWindow(), nullptr);
