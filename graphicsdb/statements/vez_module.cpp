@@ -9,6 +9,7 @@
 #include "graphics/kgr_view.h"
 #include "graphicsdb/annotations/dog_annotation_drawers.h"
 #include "graphicsdb/editorlink/dog_model_matrices.h"
+#include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/fills/dog_fill_drawers.h"
 #include "graphicsdb/hatch/dog_hatch.h"
 #include "graphicsdb/kcad/kcad_functions.h"
@@ -61,6 +62,10 @@ void ModuleStart() {
     Dog.AutoUndo = 1;
   } else {
     DogStart();
+    // A new run draws seed hatches from their stored cuts until something asks for more.
+    DogWalk.HatchGeneration = 0;
+    DogWalk.HatchRunning = 1;
+    DogWalk.HatchExists = 0;
   }
   // A base left by an earlier run goes, saved first when it changed.
   DogXmlRelease();

@@ -32,6 +32,7 @@ class Hatches : public VezTest {
   }
   void TearDown() override {
     DogWalk.HatchGeneration = 0;
+    DogWalk.HatchRunning = 1;
     DogHatchCuts = {};
     VezTest::TearDown();
   }
@@ -249,6 +250,16 @@ TEST_F(HatchCuts, KillAllEmptiesTheSegmentAndGenAllHatchIsOneUndoStep) {
   EXPECT_EQ(Success(h[0]), 0);
   EXPECT_EQ(CutsOf(h[0]), 0u);
   EXPECT_EQ(CutsOf(h[1]), 11u);
+  EXPECT_EQ(DogWalk.HatchGeneration, 1) << "GenAllHatch leaves generation on";
+}
+
+TEST_F(HatchCuts, ANewRunStartsWithGenerationOffAndHatchingOn) {
+  DogWalk.HatchGeneration = 1;
+  DogWalk.HatchRunning = 0;
+  TVezStatement(vez::kEnd).Run();
+  TVezStatement(vez::kStart).Run();
+  EXPECT_EQ(DogWalk.HatchGeneration, 0);
+  EXPECT_EQ(DogWalk.HatchRunning, 1);
 }
 
 TEST_F(HatchCuts, DeletingTheLastHatchsCutsGivesTheSpaceBack) {
