@@ -100,6 +100,7 @@ void DogSetAppend(int32_t id, TDogAddress a) {
 
 void InstallActiveSet() {
   EmptyLocks();
+  DogStartHook = DogResetActiveSet;
   DogWalkHooks.ActiveSetNumber = [] { return DogSelection.ActiveSet; };
   DogWalkHooks.ActiveSetParameters = [](int32_t& colour, int32_t& xorFlag, uint8_t& points) {
     colour = DogSelection.Colour;

@@ -62,6 +62,8 @@ void OpenBlockBase() {
 
 }  // namespace
 
+void (*DogStartHook)() = nullptr;
+
 void DogStart() {
   if (ModuleTable[kVezModule].Running) return;
   TDogBaseState& s = DogBase;
@@ -97,6 +99,7 @@ void DogStart() {
   if (s.BlockBaseOpen) s.BlockBase.Close();
   OpenBlockBase();
   s.Started = true;
+  if (DogStartHook) DogStartHook();
 }
 
 void DogStop() {

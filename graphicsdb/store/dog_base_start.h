@@ -56,8 +56,10 @@ struct TDogBaseState {
 
 extern TDogBaseState DogBase;
 
-// Nothing while the VEZ module runs.
+// Nothing while the VEZ module runs. A started base hears DogStartHook last (the selection
+// starts empty).
 void DogStart();
+extern void (*DogStartHook)();
 void DogStop();
 // -1 when base 1 is not open; else it is closed.
 int32_t DogBaseClose(uint8_t upgrade, int32_t key);

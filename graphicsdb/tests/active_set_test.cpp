@@ -73,6 +73,10 @@ TEST_F(ActiveSet, StatementNamesTheSetSetsItsDrawingAndDrawsIt) {
   DogSelection.ActiveSet = 5;
   ResetActiveSetNum();
   EXPECT_EQ(GetActiveSetNum(), 0);
+  DogSelection.ActiveSet = 5;
+  ASSERT_NE(DogStartHook, nullptr);
+  DogStartHook();
+  EXPECT_EQ(GetActiveSetNum(), 0) << "a started base starts with no active set";
 }
 
 TEST_F(ActiveSet, FiltersTakeHatchLinesWithHatchesAndSteerTheSearch) {
