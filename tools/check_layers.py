@@ -45,6 +45,7 @@ RANKS = [
     ["shell/console"],
     ["shell/toolkit"],
     ["shell/windows"],
+    ["shell/controls"],
     ["shell/module", "shell/tree"],
     ["shell"],
     ["data/common"],

@@ -15,6 +15,12 @@ bool IsModifierWord(int32_t t) { return (t >= kw::X && t <= kw::N) || t == kw::Z
 bool IsModuleWord(int32_t t) { return IsModuleWordCode(t); }
 bool IsRelation(int32_t t) { return t >= kw::Less && t <= kw::Equal; }
 
+// The SHELL words whose statements give a value: WIN, DISPATCH, TABNUM, FREEID, CONST, WIN$,
+// MESSAGE and MESSAGE$ (their setting forms give none and leave nothing either).
+bool IsShellValueWord(int32_t t) {
+  return t == 102 || t == 108 || t == 111 || t == 114 || t == 116 || t == 117 || t == 119 || t == 122;
+}
+
 // The separators between the operands of a module statement; all but "," become cells.
 bool IsOperandSeparator(int32_t t) {
   return t == kw::And || t == kw::Or || t == kw::Colon || t == kw::Comma ||
@@ -260,10 +266,12 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
       if (other) MoveToFront(module);
     }
   }
-  // SETS statements that give values (SET 5 on its own) must not leave them to the next one.
-  const bool gives = module == module::Sets &&
-                     (word == sets::kWordSet || word == sets::kWordStruct || word == sets::kWordLenOfSet ||
-                      word == sets::kWordTypeSet || word == sets::kWordFreesId);
+  // Statements that give values (SET 5, DISPATCH, TABNUM -1 on their own) must not leave them
+  // to the next one.
+  const bool gives = (module == module::Sets &&
+                      (word == sets::kWordSet || word == sets::kWordStruct || word == sets::kWordLenOfSet ||
+                       word == sets::kWordTypeSet || word == sets::kWordFreesId)) ||
+                     (module == module::Shell && IsShellValueWord(word));
   EmitWords(op::ModuleCall, static_cast<int16_t>(module), static_cast<int16_t>(count),
             gives ? op::ModuleCallAlone : int16_t{0});
 }

@@ -13,8 +13,11 @@
 #include "runtime/image/instruction_codes.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/operand_bus.h"
+#include "shell/console/display_form.h"
+#include "shell/controls/control_kinds.h"
 #include "shell/toolkit/named_operands.h"
 #include "shell/toolkit/shell_constants.h"
+#include "shell/windows/event_loop.h"
 #include "shell/windows/shell_state.h"
 #include "shell/windows/window_manager.h"
 
@@ -46,6 +49,14 @@ const struct {
 };
 static_assert(std::size(kConstants) == 39);
 
+// The display form's close while DISPATCH waits: the program gets SH_EXIT, as from Alt+X.
+bool InDispatchNow() { return ShellInDispatch == 1; }
+void PostExitFromForm() {
+  if (!gManager) return;
+  gManager->Queue.PostEvent(TShellEvent::Message(nullptr, nullptr, nullptr, nullptr, SH_EXIT));
+  ShellSetEventPosted();
+}
+
 void ModuleStart() {
   const std::string library = (std::filesystem::path(LibraryFolder()) / "zorozo.dll").string();
   if (!std::filesystem::is_regular_file(library)) {
@@ -61,9 +72,11 @@ void ModuleStart() {
   static_cast<TShellMessageFields&>(message) = TShellMessageFields{};
   message.Depth = -1;
   for (const auto& c : kConstants) gConstants->Add(c.name, Real48Encode(c.value));
+  ShellCloseLink = {InDispatchNow, PostExitFromForm};
 }
 
 void ModuleStop() {
+  ShellCloseLink = {};
   TShellMessage& message = ShellMessage();
   while (message.Depth >= 0) message.Pop();
   gConstants.reset();
@@ -155,6 +168,7 @@ void InstallShellModule() {
   QelRegisterModule(kShellModuleIndex, "SHELL", ShellDispatch);
   InstallWindowStatements();
   InstallMessageStatements();
+  InstallShellControls();
 }
 
 }  // namespace kv

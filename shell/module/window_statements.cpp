@@ -12,6 +12,7 @@
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/operand_bus.h"
 #include "shell/console/console_state.h"
+#include "shell/controls/control_kinds.h"
 #include "shell/module/shell_module.h"
 #include "shell/toolkit/named_operands.h"
 #include "shell/toolkit/shell_constants.h"
@@ -101,6 +102,7 @@ void CreateControls(int first, int last) {
     Fail(4);
     return;
   }
+  const bool shown = !AnyTagged(first + 2, last, shw::NoShow);
   for (int i = first + 2; i <= last;) {
     if (CellTag(i) != shw::Obj) {
       ++i;
@@ -118,10 +120,22 @@ void CreateControls(int first, int last) {
         Fail(1);
         return;
       }
-      KindName(i + 2);
-      // The control kinds come with their own classes; none is known here yet.
-      Fail(3);
-      return;
+      const std::string kind = KindName(i + 2);
+      const int params = i + 3, groupLast = end - 1;
+      std::int32_t status = -1;
+      std::unique_ptr<TKhiObject> control = MakeControl(kind, window, params, groupLast, status);
+      if (!control || status != 0) {
+        Fail(3);
+        return;
+      }
+      if (Manager().LookupError == kNoWindow || Manager().LookupError == kNoObject) {
+        Fail(Manager().LookupError == kNoWindow ? 4 : 11);
+        Manager().LookupError = 0;
+      }
+      TKhiObject* made = control.release();
+      window->AddObject(made, n);
+      CheckParamsUsed(params, groupLast);
+      if (shown) Manager().DrawObjectWithOverlap(window, made);
     }
     i = end;
   }

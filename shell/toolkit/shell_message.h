@@ -14,6 +14,8 @@ namespace kv {
 inline constexpr std::int32_t SH_MOUSEINP = 19001;
 inline constexpr std::int32_t SH_KEYBINP = 19002;
 inline constexpr std::int32_t SH_TIMER = 19003;
+inline constexpr std::int32_t SH_WAITMOUSE = 19005;
+inline constexpr std::int32_t SH_PAINT = 20021;
 inline constexpr std::int32_t SH_CLOSEWIND = 30001;
 inline constexpr std::int32_t SH_WINDMOVE = 30002;
 inline constexpr std::int32_t SH_WINDRESIZE = 30003;

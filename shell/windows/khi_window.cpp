@@ -442,6 +442,8 @@ void TKhiWindow::Draw() {}
 
 namespace {
 
+TSysWindowParts gSysWindowParts = nullptr;
+
 std::int32_t ViewWidth() {
   TKGRView* v = ApICurrentView();
   return v ? v->Width() : 640;
@@ -468,10 +470,12 @@ std::int32_t TKhiSysWindow::Construct(int first, int last) {
     if (!readInt(a, *field, 0, 1)) return -1;
     if (s == kParamAbsent && !readInt(b, *field, 0, 1)) return -1;
   }
-  // The status line and the exit key belong to the control kinds; they are left out until a
-  // builder for them is installed.
-  for (const char* name : {"NOEXITKEY", "NOSTATUSBOX"})
-    if (ReadNumberParam(first, last, name, v) == kParamWrongForm) return -1;
+  bool without[2] = {false, false};
+  for (int i = 0; i < 2; ++i) {
+    s = ReadNumberParam(first, last, i == 0 ? "NOEXITKEY" : "NOSTATUSBOX", v);
+    if (s == kParamWrongForm) return -1;
+    without[i] = s == kParamFound && BusNumberToInt16(v) == 1;
+  }
   if (ConstructCommon(first, last, ViewWidth(), ViewHeight()) != 0) return -1;
   Layout();
   s = ReadNumberParam(first, last, "OLHELP", v);
@@ -479,9 +483,12 @@ std::int32_t TKhiSysWindow::Construct(int first, int last) {
   if (s == kParamWrongForm) return -1;
   OnlineHelp = s == kParamFound && BusNumberTrunc(v) != 0;
   StatusBox = nullptr;
+  if (gSysWindowParts) gSysWindowParts(*this, !without[1], !without[0]);
   Resizable = false;
   return 0;
 }
+
+void SetSysWindowParts(TSysWindowParts build) { gSysWindowParts = build; }
 
 void TKhiSysWindow::Layout() {
   x2 = std::min(x2, ViewWidth());

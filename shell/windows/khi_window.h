@@ -134,6 +134,11 @@ class TKhiSysWindow : public TKhiWindow {
   void Layout() override;
 };
 
+// Builds a system window's status box (the first window's help line) and exit key; the control
+// kinds install it. Without it a system window is made without both.
+using TSysWindowParts = void (*)(TKhiSysWindow& window, bool statusBox, bool exitKey);
+void SetSysWindowParts(TSysWindowParts build);
+
 // Nil window, or not in the manager's table: both nil; an object the window does not own, or
 // whose number is not above 0: nil.
 void ValidateTarget(TKhiWindowManager& manager, TKhiRect*& window, TKhiRect*& object);

@@ -332,7 +332,8 @@ void TKhiWindowManager::ShowHint(const TShRect& area) {
   if (!sys || !sys->OnlineHelp || !sys->StatusBox || !first->Visible) return;
   if (sys->StatusBox->Caption == text) return;
   const TShRect saved = CurrentClipRect();
-  if (OnStatusText) OnStatusText(sys->StatusBox, text);
+  bool redraw = false;
+  sys->StatusBox->SetProperty("CAPTION", TPropValue::Str(text), redraw);
   SetClipRect(saved);
 }
 

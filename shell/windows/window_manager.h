@@ -103,8 +103,6 @@ class TKhiWindowManager : public TKhiRect, public TShellDirectory {
   // --- pointer and hint line ---
   void UpdatePointerShape(const TShRect& area);
   void ShowHint(const TShRect& area);
-  // Puts the text in the first window's status line (hook of the status box's kind).
-  std::function<void(TKhiObject* statusBox, const std::string& text)> OnStatusText;
 
   // --- clip routines (they set the current view's clip rectangle) ---
   void ClipToWindow(TKhiWindow* window);

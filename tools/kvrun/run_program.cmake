@@ -13,6 +13,7 @@
 #   NAME.isql  an isql-fb script run in the folder before the program (it makes the Firebird
 #              databases the program uses; -DISQL=isql-fb)
 #   NAME.check an isql-fb script run after the program; its output must equal NAME.check.out
+#   NAME.keys  the keys and clicks of the run (KV_KEYS, one script without its line ends)
 cmake_minimum_required(VERSION 3.20)
 get_filename_component(_dir ${TEXT} DIRECTORY)
 get_filename_component(_name ${TEXT} NAME_WE)
@@ -33,6 +34,12 @@ set(ENV{HOME} ${WORK}/.home)
 set(ENV{KV_PROGRAM_DIR} ${WORK})
 # As in a batch run or CI: no session run-time folder.
 unset(ENV{XDG_RUNTIME_DIR})
+unset(ENV{KV_KEYS})
+if(EXISTS ${_base}.keys)
+  file(READ ${_base}.keys _keys)
+  string(REPLACE "\n" "" _keys "${_keys}")
+  set(ENV{KV_KEYS} "${_keys}")
+endif()
 
 set(_subs "")
 if(IS_DIRECTORY ${_base}.d)

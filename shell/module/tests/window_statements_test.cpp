@@ -2,6 +2,11 @@
 // cells laid out as the translator leaves them.
 #include <gtest/gtest.h>
 
+#include "runtime/vm/module_table.h"
+#include "shell/console/display_form.h"
+#include "shell/controls/khi_key.h"
+#include "shell/controls/texts.h"
+#include "shell/windows/khi_object.h"
 #include "shell/windows/khi_window.h"
 #include "shell/module/tests/shell_module_fixture.h"
 
@@ -77,6 +82,117 @@ TEST_F(ShellStatements, CreatingWindows) {
   TBusCells form;
   form.Word(shw::Create).Word(shw::Win, 1).Num(3);
   EXPECT_EQ(Run(form), 1);
+}
+
+TEST_F(ShellStatements, CreatingControls) {
+  for (double n : {0, 1}) {
+    TBusCells c;
+    CreateWindow(c, n, n == 0 ? "SYSWIND" : "OBJWIND");
+    ASSERT_EQ(Run(c), 0);
+  }
+  TKhiWindow* w = Manager().ShellFindWindow(1);
+  auto group = [](TBusCells& c, double n, std::string_view kind) -> TBusCells& {
+    return c.Word(shw::Obj, n).Word(shw::Type).Str(kind);
+  };
+  auto create = [](TBusCells& c) -> TBusCells& { return c.Word(shw::Create).Word(shw::Win, 1); };
+  // Kinds by their cut upper-cased name, compared whole; an OBJ group without TYPE is skipped.
+  TBusCells kinds;
+  group(group(create(kinds), 1, "borderline").Param("SIZEX", 50).Word(shw::Obj, 9).Param("X", 1), 2, "FRAME3C");
+  EXPECT_EQ(Run(kinds), 0);
+  EXPECT_EQ(w->ObjectByNumber(1)->GetKindName(), "BORDERLI");
+  EXPECT_EQ(w->ObjectByNumber(2)->GetKindName(), "FRAME3C");
+  EXPECT_EQ(w->ObjectByNumber(9), nullptr);
+  TBusCells kind;
+  kind.Word(shw::WinS).Num(1).Num(2).Word(shw::Type);
+  EXPECT_EQ(Run(kind), 0);
+  EXPECT_EQ(Text(), "FRAME3C");
+  // An unknown parameter: the control is made and the name reported.
+  TBusCells unknown;
+  group(create(unknown), 3, "TBUTTON").Param("CAPTION", "Go").Param("COLOUR", 2);
+  EXPECT_EQ(Run(unknown), 16);
+  ASSERT_NE(w->ObjectByNumber(3), nullptr);
+  EXPECT_EQ(w->ObjectByNumber(3)->Caption, "Go");
+  // A used number stops the statement where it stands.
+  TBusCells used;
+  group(group(group(create(used), 4, "STEXT"), 3, "STEXT"), 5, "STEXT");
+  EXPECT_EQ(Run(used), 5);
+  EXPECT_NE(w->ObjectByNumber(4), nullptr);
+  EXPECT_EQ(w->ObjectByNumber(5), nullptr);
+  // Lookups that fail inside a constructor: the control is made, the error reported.
+  TBusCells lookups[2] = {TBusCells(1), TBusCells(40)};
+  group(create(lookups[0]), 6, "TBUTTON").Param("TOWIN", 42);
+  group(create(lookups[1]), 7, "TBUTTON").Param("TOWIN", 1).Param("TOOBJ", 77);
+  EXPECT_EQ(Run(lookups[0]), 4);
+  EXPECT_EQ(Run(lookups[1]), 11);
+  EXPECT_NE(w->ObjectByNumber(6), nullptr);
+  EXPECT_NE(w->ObjectByNumber(7), nullptr);
+  EXPECT_EQ(Manager().LookupError, 0);
+  // Refused: a parameter of the wrong type, a kind of a later family, a kind that is no string.
+  TBusCells refused[3] = {TBusCells(1), TBusCells(40), TBusCells(80)};
+  group(create(refused[0]), 8, "DTEXT").Param("ALIGNX", "left");
+  group(create(refused[1]), 8, "INPSTR");
+  create(refused[2]).Word(shw::Obj, 8).Word(shw::Type).Num(1);
+  EXPECT_EQ(Run(refused[0]), 3);
+  EXPECT_EQ(Run(refused[1]), 3);
+  EXPECT_EQ(Run(refused[2]), 1);
+  EXPECT_EQ(w->ObjectByNumber(8), nullptr);
+}
+
+TEST_F(ShellStatements, TheSystemWindowHasItsStatusBoxAndExitKey) {
+  TBusCells sys;
+  CreateWindow(sys, 0, "SYSWIND").Param("OLHELP", 1);
+  ASSERT_EQ(Run(sys), 0);
+  auto* w = dynamic_cast<TKhiSysWindow*>(Manager().ShellFindWindow(0));
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->ChildCount, 2);
+  auto* box = dynamic_cast<TKhiDynamicText*>(w->StatusBox);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ((std::array<int, 4>{box->x1, box->y1, box->width, box->height}),
+            (std::array<int, 4>{9, w->height - 20, w->width - 34, 16}));
+  auto* key = dynamic_cast<TKhiKey*>(w->First->Next->Object);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->CodeId, 31000);
+  EXPECT_EQ((std::array<int, 3>{key->x1, key->y1, key->BorderWidth}), (std::array<int, 3>{5, 2, 1}));
+  EXPECT_EQ(key->GetOnlineMessage(), "\xc2\xfb\xf5\xee\xe4 \xe8\xe7 \xf1\xe8\xf1\xf2\xe5\xec\xfb");
+  // The hint line writes into the box.
+  TBusCells other;
+  CreateWindow(other, 1, "OBJWIND").Param("X", 100).Param("Y", 100).Param("SIZEX", 100).Param("SIZEY", 100);
+  ASSERT_EQ(Run(other), 0);
+  Manager().XMouse = 700;
+  Manager().YMouse = 500;
+  Manager().ShowHint({});
+  EXPECT_EQ(box->Caption, "\xc2\xfb\xe1\xee\xf0 \xee\xea\xed\xe0");
+  EXPECT_EQ(box->Text, box->Caption);
+  // Without them, asked so.
+  TBusCells bare;
+  CreateWindow(bare, 2, "SYSWIND").Param("NOSTATUSBOX", 1).Param("NOEXITKEY", 1);
+  ASSERT_EQ(Run(bare), 0);
+  EXPECT_EQ(Manager().ShellFindWindow(2)->ChildCount, 0);
+}
+
+TEST_F(ShellStatements, ClosingTheDisplayFormWhileDispatchWaitsIsTheExitMessage) {
+  TBusCells sys;
+  CreateWindow(sys, 0, "SYSWIND");
+  ASSERT_EQ(Run(sys), 0);
+  TDisp* form = ApIDisp();
+  ASSERT_NE(form, nullptr);
+  ModuleTable[kShellModuleIndex].Running = 1;
+  bool asked = false, canClose = true;
+  platform::SetInputResponder([&]() -> std::optional<platform::TInputEvent> {
+    if (!asked) {
+      asked = true;
+      form->FormCloseQuery(canClose);
+    }
+    return std::nullopt;
+  });
+  TBusCells dispatch;
+  dispatch.Word(shw::Dispatch);
+  EXPECT_EQ(Run(dispatch), 0);
+  platform::SetInputResponder(nullptr);
+  ModuleTable[kShellModuleIndex].Running = 0;
+  EXPECT_EQ(Number(), 31000);
+  EXPECT_FALSE(canClose);
+  EXPECT_TRUE(form->CloseSent);
 }
 
 TEST_F(ShellStatements, QueriesAndProperties) {

@@ -1,0 +1,126 @@
+// The SHELL module: a POST and the dispatch pass that runs the addressed window's handler
+// subroutine of a loaded program (the round trip a program's message makes), and CREATE of 200
+// controls in one window.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "core/library_folder.h"
+#include "core/long_string.h"
+#include "platform/paths.h"
+#include "platform/scripted_input.h"
+#include "runtime/api/api_exports.h"
+#include "runtime/api/program_run.h"
+#include "runtime/image/kvx_image_writer.h"
+#include "runtime/tests/code_builder.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/operand_bus.h"
+#include "shell/module/shell_module.h"
+#include "shell/toolkit/tests/bus_cells.h"
+#include "shell/windows/event_loop.h"
+#include "shell/windows/khi_window.h"
+#include "shell/windows/shell_state.h"
+#include "shell/windows/tests/test_console.h"
+#include "shell/windows/window_manager.h"
+
+namespace {
+
+using namespace kv;
+using kv::test::TBusCells;
+
+void Control(int code) {
+  OperandBus.Cells[1] = TOperandCell{};
+  OperandBus.Cells[1].Tag = static_cast<std::int16_t>(code);
+  OperandBus.SetArgBase(1);
+  OperandBus.SetArgEnd(1);
+  ShellDispatch();
+}
+
+void Run(TBusCells& cells) {
+  OperandBus.SetArgBase(cells.First());
+  OperandBus.SetArgEnd(cells.Last());
+  ShellDispatch();
+}
+
+// The console, the module started and the windows 0 and 1.
+struct TShell {
+  TShell() {
+    SetLibraryFolder(platform::ExecutableFolder() + "/../lib");
+    platform::SetScriptedInput("");
+    test::OpenTestConsole(800, 600);
+    InstallShellModule();
+    Control(0);
+    for (double n : {0, 1}) {
+      TBusCells c;
+      c.Word(shw::Create).Word(shw::Win, n).Word(shw::Type).Str(n == 0 ? "SYSWIND" : "OBJWIND");
+      if (n == 1) c.Param("HANDLER", "ONMSG");
+      Run(c);
+    }
+  }
+  ~TShell() {
+    Control(44);
+    ApIClose();
+  }
+};
+
+void BM_PostAndDispatchThroughAWindowHandler(benchmark::State& state) {
+  // A program whose subroutine ONMSG returns at once.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kv_bench_shell_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  test::CodeBuilder main, handler;
+  main.Header().End();
+  handler.Header().Op(31).Op(43);
+  TKvxImageContent content;
+  content.ModuleName = "MAIN.KVX";
+  content.Resources.push_back({99, "MAIN", main.Bytes(), 0});
+  content.Resources.push_back({99, "ONMSG", handler.Bytes(), 0});
+  const std::filesystem::path image = dir / "MAIN.KVX";
+  const std::string bytes = WriteKvxImage(content);
+  FILE* f = std::fopen(image.string().c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  LongString name(platform::PathTextFromNative(image.string()));
+  KX_StartInterpretator(name.get(), 1);
+  if (!QelLoadProgram()) {
+    state.SkipWithError("the program did not load");
+    return;
+  }
+  TShell shell;
+  TKhiWindowManager& m = *ShellManager();
+  std::int64_t handled = 0;
+  for (auto _ : state) {
+    TBusCells post;
+    post.Word(shw::Post).Word(shw::Message).Word(shw::Colon).Param("TOWIN", 1).Param("CODE", 500);
+    Run(post);
+    ShellDispatchEvents(m, false);
+    handled += m.Current->Kind == 0;
+  }
+  state.counters["handled"] = benchmark::Counter(static_cast<double>(handled), benchmark::Counter::kAvgIterations);
+  KX_StopInterpretator();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PostAndDispatchThroughAWindowHandler)->Unit(benchmark::kMicrosecond);
+
+void BM_Create200Controls(benchmark::State& state) {
+  TShell shell;
+  TKhiWindow* w = ShellManager()->ShellFindWindow(1);
+  const char* kinds[4] = {"TBUTTON", "STEXT", "FRAME", "BORDERLI"};
+  for (auto _ : state) {
+    for (int n = 1; n <= 200; ++n) {
+      TBusCells c;
+      c.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, n).Word(shw::Type).Str(kinds[n % 4]);
+      c.Param("X", (n % 20) * 30).Param("Y", (n / 20) * 25).Param("SIZEX", 28).Param("SIZEY", 20).Param("CAPTION", "C");
+      Run(c);
+    }
+    state.PauseTiming();
+    for (int n = 1; n <= 200; ++n) w->RemoveObject(n, false);
+    state.ResumeTiming();
+  }
+  state.counters["controls"] = 200;
+}
+BENCHMARK(BM_Create200Controls)->Unit(benchmark::kMillisecond);
+
+}  // namespace

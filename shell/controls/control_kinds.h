@@ -1,0 +1,21 @@
+#pragma once
+// The control kinds CREATE makes, chosen by the kind name (upper-cased, cut to 8 characters,
+// compared whole), and the installation of the system window's status box and exit key.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace kv {
+
+class TKhiObject;
+class TKhiWindow;
+
+// The control made from the group's parameter cells first..last, with the constructor's
+// status (0 made); nil for a kind that is not known.
+std::unique_ptr<TKhiObject> MakeControl(std::string_view kind, TKhiWindow* window, int first, int last,
+                                        std::int32_t& status);
+
+// System windows get their status box and exit key from now on.
+void InstallShellControls();
+
+}  // namespace kv

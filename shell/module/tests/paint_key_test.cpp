@@ -1,0 +1,103 @@
+// Keys whose face a program subroutine paints with the SHELL drawing statements: where its
+// drawing lands, what the message says while it runs, and what is put back after it.
+#include <gtest/gtest.h>
+
+#include "core/error_byte.h"
+#include "core/library_folder.h"
+#include "graphics/arc_geometry.h"
+#include "graphics/kgr_view.h"
+#include "runtime/api/program_run.h"
+#include "runtime/tests/api_fixture.h"
+#include "shell/console/console_state.h"
+#include "shell/controls/paint_keys.h"
+#include "shell/module/shell_module.h"
+#include "shell/toolkit/tests/bus_cells.h"
+#include "shell/windows/khi_window.h"
+#include "shell/windows/shell_state.h"
+#include "shell/windows/tests/test_console.h"
+#include "shell/windows/window_manager.h"
+
+namespace kv::test {
+namespace {
+
+class PaintKey : public ApiTest {
+ protected:
+  void SetUp() override {
+    ApiTest::SetUp();
+    SetLibraryFolder(KV_LIB_DIR);
+    // PAINT: SLINE 0, 0, 0, 0, SCOLOR 12 - one pixel at the drawing origin.
+    CodeBuilder main, paint;
+    main.Header().End();
+    paint.Header().Op(op::Sub).Op(shw::SLine).Num(0).Num(0).Num(0).Num(0).Op(shw::SColor, 12);
+    paint.Words(op::ModuleCall, kShellModuleIndex, 6).Op(op::SubEnd);
+    TKvxImageContent content;
+    content.ModuleName = "MAIN.KVX";
+    content.Resources.push_back({99, "MAIN", main.Bytes(), 0});
+    content.Resources.push_back({99, "PAINT", paint.Bytes(), 0});
+    WriteFileBytes(dir / "MAIN.KVX", WriteKvxImage(content));
+    KX_StartInterpretator(Arg(Path("MAIN.KVX")), 1);
+    ASSERT_TRUE(QelLoadProgram());
+    OpenTestConsole(800, 600);
+    InstallShellModule();
+    Control(0);
+  }
+  void TearDown() override {
+    Control(44);
+    ApIClose();
+    ApiTest::TearDown();
+  }
+  static void Control(int code) {
+    OperandBus.Cells[1] = TOperandCell{};
+    OperandBus.Cells[1].Tag = static_cast<std::int16_t>(code);
+    OperandBus.SetArgBase(1);
+    OperandBus.SetArgEnd(1);
+    ShellDispatch();
+  }
+  static int Run(TBusCells& cells) {
+    ErrorByte = 0;
+    OperandBus.SetArgBase(cells.First());
+    OperandBus.SetArgEnd(cells.Last());
+    ShellDispatch();
+    return ErrorByte;
+  }
+  platform::TColor At(int x, int y) { return ApICurrentView()->BackBuffer().Bitmap().Pixel(x, y); }
+};
+
+TEST_F(PaintKey, TheSubroutineDrawsFromTheInnerCornerAndEverythingIsPutBack) {
+  TBusCells sys;
+  sys.Word(shw::Create).Word(shw::Win, 0).Word(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
+  ASSERT_EQ(Run(sys), 0);
+  // A panel whose client corner is the screen's.
+  TBusCells panel;
+  panel.Word(shw::Create).Word(shw::Win, 1).Word(shw::Type).Str("OBJPANEL").Param("X", -1).Param("Y", -1);
+  ASSERT_EQ(Run(panel), 0);
+  TKhiWindow* w = ShellManager()->ShellFindWindow(1);
+  w->SetBounds(-1, -1, 802, 602);
+  w->Layout();
+  TBusCells key;
+  key.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 3).Word(shw::Type).Str("VECTKEY").Param("X", 100)
+      .Param("Y", 50).Param("SIZEX", 60).Param("SIZEY", 30).Param("BORDERSIZE", 2).Param("ONPAINT", "paint")
+      .Param("CODEID", 9).Word(shw::NoShow);
+  ASSERT_EQ(Run(key), 0);
+  auto* k = dynamic_cast<TKhiPaintKey*>(w->ObjectByNumber(3));
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ((std::array<int, 4>{k->ScreenRect.x1, k->ScreenRect.y1, k->ScreenRect.x2, k->ScreenRect.y2}),
+            (std::array<int, 4>{100, 50, 159, 79}));
+  ASSERT_NE(At(102, 52), KgrPaletteColor(12));
+  // The message of a handler that is running when the key is drawn.
+  TShellMessage& message = ShellMessage();
+  message.SetByNumbers(-1, -1, 1, -1, 4242);
+  const TShRect clip = CurrentClipRect();
+  ShellManager()->DrawObjectWithOverlap(w, k);
+  EXPECT_EQ(At(102, 52), KgrPaletteColor(12));
+  EXPECT_NE(At(101, 51), KgrPaletteColor(12));
+  EXPECT_EQ(ShellManager()->OriginX, 0);
+  EXPECT_EQ(ShellManager()->OriginY, 0);
+  EXPECT_EQ(message.Code, 4242);
+  EXPECT_EQ(message.Depth, 0);
+  EXPECT_EQ(CurrentClipRect(), clip);
+  message.Pop();
+}
+
+}  // namespace
+}  // namespace kv::test
