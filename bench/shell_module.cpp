@@ -18,6 +18,7 @@
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/operand_bus.h"
 #include "shell/module/shell_module.h"
+#include "shell/module/tests/statement_run.h"
 #include "shell/toolkit/tests/bus_cells.h"
 #include "shell/windows/event_loop.h"
 #include "shell/windows/khi_window.h"
@@ -29,20 +30,9 @@ namespace {
 
 using namespace kv;
 using kv::test::TBusCells;
+using kv::test::ShellControl;
 
-void Control(int code) {
-  OperandBus.Cells[1] = TOperandCell{};
-  OperandBus.Cells[1].Tag = static_cast<std::int16_t>(code);
-  OperandBus.SetArgBase(1);
-  OperandBus.SetArgEnd(1);
-  ShellDispatch();
-}
-
-void Run(TBusCells& cells) {
-  OperandBus.SetArgBase(cells.First());
-  OperandBus.SetArgEnd(cells.Last());
-  ShellDispatch();
-}
+void Run(TBusCells& cells) { kv::test::RunShellStatement(cells); }
 
 // The console, the module started and the windows 0 and 1.
 struct TShell {
@@ -51,7 +41,7 @@ struct TShell {
     platform::SetScriptedInput("");
     test::OpenTestConsole(800, 600);
     InstallShellModule();
-    Control(0);
+    ShellControl(0);
     for (double n : {0, 1}) {
       TBusCells c;
       c.Word(shw::Create).Word(shw::Win, n).Word(shw::Type).Str(n == 0 ? "SYSWIND" : "OBJWIND");
@@ -60,7 +50,7 @@ struct TShell {
     }
   }
   ~TShell() {
-    Control(44);
+    ShellControl(44);
     ApIClose();
   }
 };

@@ -11,6 +11,7 @@
 #include "shell/console/console_state.h"
 #include "shell/controls/paint_keys.h"
 #include "shell/module/shell_module.h"
+#include "shell/module/tests/statement_run.h"
 #include "shell/toolkit/tests/bus_cells.h"
 #include "shell/windows/khi_window.h"
 #include "shell/windows/shell_state.h"
@@ -46,20 +47,8 @@ class PaintKey : public ApiTest {
     ApIClose();
     ApiTest::TearDown();
   }
-  static void Control(int code) {
-    OperandBus.Cells[1] = TOperandCell{};
-    OperandBus.Cells[1].Tag = static_cast<std::int16_t>(code);
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(1);
-    ShellDispatch();
-  }
-  static int Run(TBusCells& cells) {
-    ErrorByte = 0;
-    OperandBus.SetArgBase(cells.First());
-    OperandBus.SetArgEnd(cells.Last());
-    ShellDispatch();
-    return ErrorByte;
-  }
+  static void Control(int code) { ShellControl(code); }
+  static int Run(TBusCells& cells) { return RunShellStatement(cells); }
   platform::TColor At(int x, int y) { return ApICurrentView()->BackBuffer().Bitmap().Pixel(x, y); }
 };
 

@@ -16,6 +16,7 @@
 #include "shell/console/console_state.h"
 #include "shell/console/keyboard.h"
 #include "shell/module/shell_module.h"
+#include "shell/module/tests/statement_run.h"
 #include "shell/toolkit/tests/bus_cells.h"
 #include "shell/windows/shell_state.h"
 #include "shell/windows/tests/test_console.h"
@@ -40,21 +41,9 @@ class ShellModuleTest : public testing::Test {
     ApIClose();
   }
   // Module start (0) or stop (44).
-  static void Control(int code) {
-    OperandBus.Cells[1] = TOperandCell{};
-    OperandBus.Cells[1].Tag = static_cast<std::int16_t>(code);
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(1);
-    ShellDispatch();
-  }
+  static void Control(int code) { ShellControl(code); }
   // Runs the statement of the cells; the error byte it left.
-  static int Run(TBusCells& cells) {
-    ErrorByte = 0;
-    OperandBus.SetArgBase(cells.First());
-    OperandBus.SetArgEnd(cells.Last());
-    ShellDispatch();
-    return ErrorByte;
-  }
+  static int Run(TBusCells& cells) { return RunShellStatement(cells); }
   static double Number() { return OperandBus.Cells[OperandBus.ArgBase()].Number(); }
   // The text result, its cell freed (the next statement's cells start there too).
   static std::string Text() {
