@@ -13,6 +13,7 @@
 #include "platform/scripted_input.h"
 #include "runtime/api/api_exports.h"
 #include "runtime/api/program_run.h"
+#include "runtime/image/kvx.h"
 #include "runtime/image/kvx_image_writer.h"
 #include "runtime/tests/code_builder.h"
 #include "runtime/vm/interpreter_state.h"
@@ -74,8 +75,8 @@ void BM_PostAndDispatchThroughAWindowHandler(benchmark::State& state) {
   std::fclose(f);
   LongString name(platform::PathTextFromNative(image.string()));
   KX_StartInterpretator(name.get(), 1);
-  if (!QelLoadProgram()) {
-    state.SkipWithError("the program did not load");
+  if (!QelLoadProgram() || !Program || !Program->ResourceExists("ONMSG", 99)) {
+    state.SkipWithError("the program and its handler did not load");
     return;
   }
   TShell shell;

@@ -2,7 +2,9 @@
 // cells laid out as the translator leaves them.
 #include <gtest/gtest.h>
 
+#include "graphics/kgr_view.h"
 #include "runtime/vm/module_table.h"
+#include "tests/support/golden_image.h"
 #include "shell/console/display_form.h"
 #include "shell/controls/khi_key.h"
 #include "shell/controls/texts.h"
@@ -163,6 +165,8 @@ TEST_F(ShellStatements, TheSystemWindowHasItsStatusBoxAndExitKey) {
   Manager().ShowHint({});
   EXPECT_EQ(box->Caption, "\xc2\xfb\xe1\xee\xf0 \xee\xea\xed\xe0");
   EXPECT_EQ(box->Text, box->Caption);
+  Manager().RepaintScreenArea(w->Rect());
+  EXPECT_TRUE(MatchesGolden(ApICurrentView()->BackBuffer().Bitmap(), "shell_syswind.png"));
   // Without them, asked so.
   TBusCells bare;
   CreateWindow(bare, 2, "SYSWIND").Param("NOSTATUSBOX", 1).Param("NOEXITKEY", 1);
