@@ -88,5 +88,36 @@ TEST_F(PaintKey, TheSubroutineDrawsFromTheInnerCornerAndEverythingIsPutBack) {
   message.Pop();
 }
 
+TEST_F(PaintKey, AFreeKeyPaintsInsideItsBorderOnTheScreenAndKeepsTheViewsLimits) {
+  TBusCells sys;
+  sys.Word(shw::Create).Word(shw::Win, 0).Word(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
+  ASSERT_EQ(Run(sys), 0);
+  TBusCells panel;
+  panel.Word(shw::Create).Word(shw::Win, 1).Word(shw::Type).Str("OBJPANEL");
+  ASSERT_EQ(Run(panel), 0);
+  TKhiWindow* w = ShellManager()->ShellFindWindow(1);
+  w->SetBounds(-1, -1, 802, 602);
+  w->Layout();
+  TBusCells key;
+  key.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 4).Word(shw::Type).Str("FREEKEY").Param("X", 200)
+      .Param("Y", 50).Param("SIZEX", 60).Param("SIZEY", 30).Param("BORDERSIZE", 3).Param("ONPAINT", "paint")
+      .Word(shw::NoShow);
+  ASSERT_EQ(Run(key), 0);
+  TKhiObject* k = w->ObjectByNumber(4);
+  ASSERT_NE(k, nullptr);
+  TKGRView* v = ApICurrentView();
+  const TPixelRect limit = v->viewportLimit;
+  v->screenLocked = true;
+  ShellManager()->DrawObjectWithOverlap(w, k);
+  EXPECT_EQ(At(203, 53), KgrPaletteColor(12));
+  EXPECT_EQ(v->ScreenCanvas().GetPixel(203, 53), KgrPaletteColor(12));  // the screen too, though it was locked
+  EXPECT_TRUE(v->screenLocked);
+  EXPECT_EQ(v->savedClip, nullptr);
+  EXPECT_EQ((std::array<int, 4>{v->viewportLimit.left, v->viewportLimit.top, v->viewportLimit.right, v->viewportLimit.bottom}),
+            (std::array<int, 4>{limit.left, limit.top, limit.right, limit.bottom}));
+  EXPECT_EQ(ShellManager()->OriginX, 0);
+  v->screenLocked = false;
+}
+
 }  // namespace
 }  // namespace kv::test
