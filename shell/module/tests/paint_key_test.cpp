@@ -6,7 +6,6 @@
 #include "core/library_folder.h"
 #include "graphics/arc_geometry.h"
 #include "graphics/kgr_view.h"
-#include "runtime/api/program_run.h"
 #include "runtime/tests/api_fixture.h"
 #include "shell/console/console_state.h"
 #include "shell/controls/paint_keys.h"
@@ -27,17 +26,10 @@ class PaintKey : public ApiTest {
     ApiTest::SetUp();
     SetLibraryFolder(KV_LIB_DIR);
     // PAINT: SLINE 0, 0, 0, 0, SCOLOR 12 - one pixel at the drawing origin.
-    CodeBuilder main, paint;
-    main.Header().End();
+    CodeBuilder paint;
     paint.Header().Op(op::Sub).Op(shw::SLine).Num(0).Num(0).Num(0).Num(0).Op(shw::SColor, 12);
     paint.Words(op::ModuleCall, kShellModuleIndex, 6).Op(op::SubEnd);
-    TKvxImageContent content;
-    content.ModuleName = "MAIN.KVX";
-    content.Resources.push_back({99, "MAIN", main.Bytes(), 0});
-    content.Resources.push_back({99, "PAINT", paint.Bytes(), 0});
-    WriteFileBytes(dir / "MAIN.KVX", WriteKvxImage(content));
-    KX_StartInterpretator(Arg(Path("MAIN.KVX")), 1);
-    ASSERT_TRUE(QelLoadProgram());
+    ASSERT_TRUE(StartProgramWith(dir.path(), "PAINT", paint));
     OpenTestConsole(800, 600);
     InstallShellModule();
     Control(0);
