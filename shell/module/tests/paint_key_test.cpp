@@ -41,20 +41,24 @@ class PaintKey : public ApiTest {
   }
   static void Control(int code) { ShellControl(code); }
   static int Run(TBusCells& cells) { return RunShellStatement(cells); }
+  // The system window and, above it, panel 1 whose client corner is the screen's.
+  static TKhiWindow* ScreenPanel() {
+    TBusCells sys;
+    sys.Word(shw::Create).Word(shw::Win, 0).Word(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
+    TBusCells panel(40);
+    panel.Word(shw::Create).Word(shw::Win, 1).Word(shw::Type).Str("OBJPANEL");
+    if (Run(sys) != 0 || Run(panel) != 0) return nullptr;
+    TKhiWindow* w = ShellManager()->ShellFindWindow(1);
+    w->SetBounds(-1, -1, 802, 602);
+    w->Layout();
+    return w;
+  }
   platform::TColor At(int x, int y) { return ApICurrentView()->BackBuffer().Bitmap().Pixel(x, y); }
 };
 
 TEST_F(PaintKey, TheSubroutineDrawsFromTheInnerCornerAndEverythingIsPutBack) {
-  TBusCells sys;
-  sys.Word(shw::Create).Word(shw::Win, 0).Word(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
-  ASSERT_EQ(Run(sys), 0);
-  // A panel whose client corner is the screen's.
-  TBusCells panel;
-  panel.Word(shw::Create).Word(shw::Win, 1).Word(shw::Type).Str("OBJPANEL").Param("X", -1).Param("Y", -1);
-  ASSERT_EQ(Run(panel), 0);
-  TKhiWindow* w = ShellManager()->ShellFindWindow(1);
-  w->SetBounds(-1, -1, 802, 602);
-  w->Layout();
+  TKhiWindow* w = ScreenPanel();
+  ASSERT_NE(w, nullptr);
   TBusCells key;
   key.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 3).Word(shw::Type).Str("VECTKEY").Param("X", 100)
       .Param("Y", 50).Param("SIZEX", 60).Param("SIZEY", 30).Param("BORDERSIZE", 2).Param("ONPAINT", "paint")
@@ -81,15 +85,8 @@ TEST_F(PaintKey, TheSubroutineDrawsFromTheInnerCornerAndEverythingIsPutBack) {
 }
 
 TEST_F(PaintKey, AFreeKeyPaintsInsideItsBorderOnTheScreenAndKeepsTheViewsLimits) {
-  TBusCells sys;
-  sys.Word(shw::Create).Word(shw::Win, 0).Word(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
-  ASSERT_EQ(Run(sys), 0);
-  TBusCells panel;
-  panel.Word(shw::Create).Word(shw::Win, 1).Word(shw::Type).Str("OBJPANEL");
-  ASSERT_EQ(Run(panel), 0);
-  TKhiWindow* w = ShellManager()->ShellFindWindow(1);
-  w->SetBounds(-1, -1, 802, 602);
-  w->Layout();
+  TKhiWindow* w = ScreenPanel();
+  ASSERT_NE(w, nullptr);
   TBusCells key;
   key.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 4).Word(shw::Type).Str("FREEKEY").Param("X", 200)
       .Param("Y", 50).Param("SIZEX", 60).Param("SIZEY", 30).Param("BORDERSIZE", 3).Param("ONPAINT", "paint")
