@@ -199,3 +199,31 @@ TEST(SgbTool, FromDogConvertsAndSavesWithoutTouchingTheSource) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// Of a segment's layer records only those in use are taken over, each with its freeze.
+TEST(FixtureLayers, LayersInUseWithTheirFreezeAndNoOthers) {
+  TempDir dir;
+  const fs::path copy = dir.path() / "segments.dog";
+  fs::copy_file(fs::path(KV_TEST_DATA) / "dog" / "segments.dog", copy);
+  DogOpenBase(1, copy.string());
+  ASSERT_TRUE(Dog.Base[1].Open);
+  auto base = tXBDogConverter::CreateFromDog(copy.string(), nullptr, {}, nullptr);
+  DogCloseBase(1);
+  ASSERT_EQ(base->SegmentCount(), 4);
+  auto layers = [&](int32_t id) {
+    std::vector<std::string> out;
+    const tXBSegmentData* s = base->FindSegment(id);
+    for (int32_t k = 0; s && k <= s->LayerHigh(); ++k)
+      if (const tXBLayer* l = s->GetLayer(k)) out.push_back(std::to_string(l->Number) + (l->Frozen ? " frozen" : ""));
+    return out;
+  };
+  EXPECT_EQ(layers(1), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(layers(3), (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(layers(4), (std::vector<std::string>{"1", "4", "5 frozen"}));
+}
+
+}  // namespace
+}  // namespace kv::test
