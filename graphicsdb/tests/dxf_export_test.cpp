@@ -14,6 +14,7 @@
 #include "graphicsdb/exchange/dog_dxf_writer.h"
 #include "graphicsdb/exchange/dog_exchange.h"
 #include "graphicsdb/tests/vez_fixture.h"
+#include "tests/support/outside_program.h"
 
 namespace kv::test {
 namespace {
@@ -97,6 +98,27 @@ TEST_F(DxfExport, ASegmentReadsBackWithItsEntitiesAndHandles) {
   EXPECT_NE(text.find(" 50\r\n350.00\r\n 51\r\n370.00\r\n"), std::string::npos);
   EXPECT_NE(text.find("$LIMMIN"), std::string::npos);
   EXPECT_NE(text.find("\r\n 40\r\n2.00\r\n"), std::string::npos) << "two decimals";
+}
+
+// A drawing of 120,000 entities as LibreCAD's print to PDF reads it.
+TEST_F(DxfExport, LibreCadPrintsALargeDrawing) {
+  for (int i = 0; i < 40000; ++i) {
+    const double y = i % 400, x = i / 400 * 30.0;
+    Append(Line(x, y, x + 20, y + 0.5));
+    TDogCrk c{};
+    c.Head = {kDogCrk, 0, 0, 1, 7, 0, 0, 1};
+    c.CX = Real48Encode(x + 25);
+    c.CY = Real48Encode(y);
+    c.Radius = Real48Encode(0.4);
+    Append(c);
+    Append(Text("T" + std::to_string(i % 100), x));
+  }
+  ASSERT_EQ(Export(), 0);
+  const std::string pdf = (dir_ / "out.pdf").string();
+  ASSERT_EQ(RunOutsideProgram(kLibreCad, {"dxf2pdf", "-a", "-o", pdf, file}), 0);
+  const std::string printed = ReadText(pdf);
+  ASSERT_GT(printed.size(), 1000u);
+  EXPECT_EQ(printed.substr(0, 5), "%PDF-");
 }
 
 TEST_F(DxfExport, DecimalsKindsAndErrors) {

@@ -16,6 +16,8 @@ inline constexpr OutsideProgram kEmf2Svg{"emf2svg-conv", "emf2svg"};
 inline constexpr OutsideProgram kWmf2Svg{"wmf2svg", "libwmf-bin"};
 // The program tests make Firebird databases and read them back with it (tools/kvrun).
 inline constexpr OutsideProgram kIsql{"isql-fb", "firebird3.0-utils"};
+// Prints the DXF drawings the graphics base exports (dxf2pdf).
+inline constexpr OutsideProgram kLibreCad{"librecad", "librecad"};
 
 // Runs the program with `args` and waits for it; its exit code, or -1 when it cannot be
 // started or did not end normally. A program that cannot be found adds a test failure that
