@@ -63,7 +63,7 @@ bool ReadBoundary(int& i, TBoundary& b) {
   return true;
 }
 
-// The list behind the record just appended; the position is put back on the record.
+// The list behind the record just appended; the position is on the list after it.
 void WriteRefList(const TDogSavedPosition& record, const TBoundary& b) {
   const int n = static_cast<int>(b.Entries.size());
   const int length = 7 * n + 10;
@@ -78,14 +78,16 @@ void WriteRefList(const TDogSavedPosition& record, const TBoundary& b) {
   }
 }
 
-// After the list: drawn on the record unless drawing is off, and recorded.
+// After the list: drawn on the record unless drawing is off, and recorded. The position ends
+// on the list, so the end mark the segment gets when the base closes goes behind it.
 void Finish(const TDogSavedPosition& record, const std::string& text) {
+  const TDogSavedPosition list = DogSavePositionState();
   if (ApIDisplayState != 1 && ApIDisplayState != 3) {
     DogWritePage();
     DogRestorePositionState(record);
     if (CurrentLayerUsable()) DrawCurrentRecord();
   }
-  DogRestorePositionState(record);
+  DogRestorePositionState(list);
   DogRecordText(text);
   Dog.Dirty = 1;
 }

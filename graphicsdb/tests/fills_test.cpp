@@ -73,6 +73,23 @@ TEST_F(Fills, FillAndStrokeWriteTheirRecordAndAListOfTheBoundary) {
   EXPECT_EQ(Recorded()[5], "stroke a(45), step 0.1, cut 1, cut 2, cut 3, cut 4");
 }
 
+// The segment's end mark goes behind the position when the base closes: a hatch that is the
+// last record keeps its list.
+TEST_F(Fills, TheLastFillOrStrokeKeepsItsListWhenTheSegmentIsEnded) {
+  Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  for (const int code : {147, 118}) {
+    SCOPED_TRACE(code);
+    ASSERT_EQ(Bounded(code, 4).Run(), 0);
+    DogEndSegment();
+    DogReadPage(0);
+    std::vector<int> codes;
+    for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep()) codes.push_back(c);
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes.back(), kDogRefList);
+    EXPECT_EQ(codes[codes.size() - 2], code == 147 ? kDogFill : kDogStroke);
+  }
+}
+
 TEST_F(Fills, BoundaryErrorsLeaveTheRecordWithoutItsList) {
   Polygon({{0, 0}, {10, 0}, {10, 10}});
   TVezStatement missing(147);
