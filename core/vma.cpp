@@ -24,6 +24,15 @@ constexpr int32_t kMaxIndex = std::numeric_limits<int32_t>::max() - 1;
 [[noreturn]] void PageError() { platform::FatalError("TVMA Error : memory allocation error.", "VMA Error"); }
 [[noreturn]] void IndexError() { platform::FatalError("TVMA Error : index out of range.", "VMA Error"); }
 
+// Up to `pages` pages from `page` on, straight from the file into dst; the whole pages read.
+int32_t ReadPagesThrough(TVMA& a, int32_t page, int32_t pages, uint8_t* dst) {
+  if (pages <= 0 || (!a.File.IsOpen() &&
+                     !a.File.Open(a.FileName, a.ReadOnly ? TFileStream::Mode::Read : TFileStream::Mode::ReadWrite)))
+    return 0;
+  if (!a.File.SetPosition(static_cast<int64_t>(page) * a.PageBytes)) return 0;
+  return static_cast<int32_t>(a.File.Read(dst, static_cast<size_t>(pages) * a.PageBytes) / a.PageBytes);
+}
+
 }  // namespace
 
 TVMA::TVMA(uint16_t recSize, uint16_t pageBytes, int32_t maxPages, std::string fileName, OpenMode mode)
@@ -249,7 +258,43 @@ void TVMA::WriteRecords(int32_t index, const void* src, int32_t count) {
 
 void TVMA::ReadRecords(int32_t index, void* dst, int32_t count) {
   auto* d = static_cast<uint8_t*>(dst);
-  CopyRecords(index, count, false, [d](uint8_t* page, size_t at, size_t n) { std::memcpy(d + at, page, n); });
+  // Whole pages that are only in the file go straight from the file into dst, many at a
+  // time, without passing through (and evicting) the pages in memory. What that cannot read
+  // whole (a short or lost page) takes the paged way, which reports it.
+  const auto copy = [&d](uint8_t* page, size_t at, size_t n) { std::memcpy(d + at, page, n); };
+  if (count <= 0 || index < 0 || static_cast<int64_t>(index) + count - 1 > kMaxIndex) {
+    CopyRecords(index, count, false, copy);
+    return;
+  }
+  const uint32_t mask = RecsPerPage - 1;
+  if ((index & mask) != 0) {
+    const int32_t head = std::min<int32_t>(count, static_cast<int32_t>(RecsPerPage - (index & mask)));
+    CopyRecords(index, head, false, copy);
+    index += head;
+    count -= head;
+    d += static_cast<size_t>(head) * RecSize;
+  }
+  while (count > 0) {
+    const int32_t page = index >> Shift;
+    if (page > PageHigh || static_cast<uint32_t>(count) < RecsPerPage) break;
+    int32_t run = 0;
+    while (page + run <= PageHigh && PageTable[page + run].State == kPageOnDisk &&
+           static_cast<int64_t>(run + 1) * RecsPerPage <= count)
+      ++run;
+    if (run == 0) {
+      CopyRecords(index, static_cast<int32_t>(RecsPerPage), false, copy);
+    } else {
+      run = std::max(ReadPagesThrough(*this, page, run, d), 0);
+      if (run == 0) break;
+      Last = std::max<int32_t>(Last, index + static_cast<int32_t>(run * RecsPerPage) - 1);
+      Cursor = index + static_cast<int32_t>(run * RecsPerPage);
+    }
+    const int32_t done = (run == 0 ? 1 : run) * static_cast<int32_t>(RecsPerPage);
+    index += done;
+    count -= done;
+    d += static_cast<size_t>(done) * RecSize;
+  }
+  CopyRecords(index, count, false, copy);
 }
 
 void TVMA::WriteLine(std::string_view s) {

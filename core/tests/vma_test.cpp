@@ -371,6 +371,30 @@ TEST_F(VmaTest, ReadErrorIsReportedAndGivesAZeroPage) {
   EXPECT_EQ(g_reports.size(), 1u);
 }
 
+// A long read takes pages in the file, pages in memory (a modified one among them) and a
+// page the file lost, in one call, as reads of one record each would.
+TEST_F(VmaTest, LongReadMixesFilePagesMemoryPagesAndALostPage) {
+  const std::string path = Path("long.dat");
+  const std::string bytes = Pattern(4 * 100);
+  test::WriteFileBytes(path, bytes);
+  auto a = TVMA::CreateOpen(4, 16, 2, path);  // 4 records a page
+  ASSERT_EQ(a->Last, 99);
+  a->WriteRecords(41, "WXYZ", 1);  // page 10 in memory, modified
+  int32_t one = 0;
+  a->ReadRecords(60, &one, 1);  // page 15 in memory, clean
+  fs::resize_file(path, 4 * 90);  // page 22 is cut short, pages 23 and 24 are gone
+  std::string got(4 * 97, '\0');
+  a->ReadRecords(3, got.data(), 97);
+  std::string want = bytes.substr(12, 4 * 97);
+  want.replace(4 * (41 - 3), 4, "WXYZ");
+  std::fill(want.begin() + 4 * (90 - 3), want.end(), '\0');
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(a->Cursor, 100);
+  ASSERT_EQ(g_reports.size(), 2u);  // each lost page once
+  EXPECT_EQ(g_reports[0].number, TVMA::kReadErrorNumber);
+  EXPECT_LE(a->PagesInMemory, 2);
+}
+
 TEST_F(VmaTest, FileThatCannotBeOpenedIsReportedAndGivesAnEmptyArray) {
   const std::string path = Path("folder");
   fs::create_directory(path);

@@ -28,7 +28,9 @@ std::vector<TGpsElement> GpsLoadContour(const TGpsContourRef& k) {
   std::vector<TGpsElement> r;
   if (k.Last < k.First) return r;
   r.resize(static_cast<size_t>(int64_t{k.Last} - k.First + 1));
-  for (size_t i = 0; i < r.size(); ++i) GpsReadRecord(r[i], k.First + static_cast<int32_t>(i));
+  GpsReadElements(r.data(), k.First, static_cast<int32_t>(r.size()));
+  // Where a read of the last record would have left the position.
+  GpsReadPos = k.Last < 0 ? 0 : k.Last < INT32_MAX ? k.Last + 1 : k.Last;
   return r;
 }
 

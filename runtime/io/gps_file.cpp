@@ -100,6 +100,18 @@ bool GpsReadElement(TGpsElement& element, int32_t index) {
   return true;
 }
 
+int32_t GpsReadElements(TGpsElement* elements, int32_t first, int32_t count) {
+  if (count <= 0) return 0;
+  std::fill(elements, elements + count, TGpsElement{});
+  if (!gStore) return 0;
+  const int64_t from = std::max<int64_t>(first, 0);
+  const int64_t to = std::min<int64_t>(int64_t{first} + count - 1, gStore->Last);
+  if (from > to) return 0;
+  gStore->ReadRecords(static_cast<int32_t>(from), elements + (from - first), static_cast<int32_t>(to - from + 1));
+  GpsReadPos = static_cast<int32_t>(to + 1);
+  return static_cast<int32_t>(to - from + 1);
+}
+
 bool GpsWriteElement(const TGpsElement& element, int32_t index) {
   if (!gStore || index < 0 || index > kMaxIndex) return false;
   gStore->WriteRecords(index, &element, 1);

@@ -85,6 +85,9 @@ void GpsFlushStore();
 // Record `index` into `element`; the cursor and GpsReadPos become index + 1. False (element
 // zeroed, nothing else changed) without a store or for an index outside 0 .. highest in use.
 bool GpsReadElement(TGpsElement& element, int32_t index);
+// Records first .. first + count - 1 into `elements`, as many reads of one record in turn
+// would give them (those outside the records in use zeroed); how many were in use.
+int32_t GpsReadElements(TGpsElement* elements, int32_t first, int32_t count);
 // Stores `element` at `index`, growing the store; the cursor and GpsWritePos become
 // index + 1, GpsHighWater at least that. False (nothing changed) without a store or for a
 // negative index.
