@@ -31,78 +31,49 @@ TGpsBox GpsElementBox(const TGpsElement& e, const TGpsElement& f) {
 
 TGpsElementBoxes::TGpsElementBoxes(const std::vector<TGpsElement>& records) {
   const size_t n = records.size() < 2 ? 0 : records.size() - 1;
-  boxes_.reserve(n);
-  for (size_t i = 0; i < n; ++i) boxes_.push_back(GpsElementBox(records[i], records[i + 1]));
-  stamp_.assign(n, 0);
   if (n == 0) return;
-  all_ = boxes_[0];
-  for (const TGpsBox& b : boxes_) {
-    all_.X0 = std::min(all_.X0, b.X0);
-    all_.Y0 = std::min(all_.Y0, b.Y0);
-    all_.X1 = std::max(all_.X1, b.X1);
-    all_.Y1 = std::max(all_.Y1, b.Y1);
-  }
-  const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(n))), 1, 2048);
-  nx_ = ny_ = side;
-  cellW_ = (all_.X1 - all_.X0) / nx_;
-  cellH_ = (all_.Y1 - all_.Y0) / ny_;
-  if (!(cellW_ > 0)) cellW_ = 1;
-  if (!(cellH_ > 0)) cellH_ = 1;
-  // Cells as one array of element numbers with their starts (a counting sort).
-  std::vector<int> x0s(n), x1s(n), y0s(n), y1s(n);
-  start_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
-  for (int pass = 0; pass < 2; ++pass) {
-    for (size_t i = 0; i < n; ++i) {
-      if (pass == 0) {
-        const TGpsBox& b = boxes_[i];
-        x0s[i] = CellX(b.X0), x1s[i] = CellX(b.X1), y0s[i] = CellY(b.Y0), y1s[i] = CellY(b.Y1);
-        if (int64_t{x1s[i] - x0s[i] + 1} * (y1s[i] - y0s[i] + 1) > 16) {
-          wide_.push_back(i);
-          x0s[i] = -1;
-          continue;
-        }
+  std::vector<TGpsBox> leaves(n);
+  for (size_t i = 0; i < n; ++i) leaves[i] = GpsElementBox(records[i], records[i + 1]);
+  levels_.push_back(std::move(leaves));
+  do {
+    const std::vector<TGpsBox>& below = levels_.back();
+    std::vector<TGpsBox> up((below.size() + kFan - 1) / kFan);
+    for (size_t i = 0; i < below.size(); ++i) {
+      TGpsBox& u = up[i / kFan];
+      const TGpsBox& b = below[i];
+      if (i % kFan == 0) {
+        u = b;
+        continue;
       }
-      if (x0s[i] < 0) continue;
-      for (int y = y0s[i]; y <= y1s[i]; ++y)
-        for (int x = x0s[i]; x <= x1s[i]; ++x) {
-          const size_t c = static_cast<size_t>(y) * nx_ + x;
-          if (pass == 0) ++start_[c + 1];
-          else items_[fill_[c]++] = i;
-        }
+      u.X0 = std::min(u.X0, b.X0);
+      u.Y0 = std::min(u.Y0, b.Y0);
+      u.X1 = std::max(u.X1, b.X1);
+      u.Y1 = std::max(u.Y1, b.Y1);
     }
-    if (pass == 0) {
-      for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-      items_.resize(start_.back());
-      fill_.assign(start_.begin(), start_.end() - 1);
-    }
-  }
-  fill_.clear();
-  fill_.shrink_to_fit();
+    levels_.push_back(std::move(up));
+  } while (levels_.back().size() > 1);  // at least one level above the elements
 }
-
-int TGpsElementBoxes::CellX(double x) const { return std::clamp(static_cast<int>((x - all_.X0) / cellW_), 0, nx_ - 1); }
-int TGpsElementBoxes::CellY(double y) const { return std::clamp(static_cast<int>((y - all_.Y0) / cellH_), 0, ny_ - 1); }
 
 void TGpsElementBoxes::Candidates(const TGpsBox& box, std::vector<size_t>& out) {
   out.clear();
-  if (boxes_.empty() || !box.Meets(all_)) return;
-  if (++round_ == 0) {
-    std::fill(stamp_.begin(), stamp_.end(), 0);
-    round_ = 1;
-  }
-  auto take = [&](size_t i) {
-    if (stamp_[i] == round_) return;
-    stamp_[i] = round_;
-    if (boxes_[i].Meets(box)) out.push_back(i);
-  };
-  for (size_t i : wide_) take(i);
-  const int x0 = CellX(box.X0), x1 = CellX(box.X1), y0 = CellY(box.Y0), y1 = CellY(box.Y1);
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
-      const size_t c = static_cast<size_t>(y) * nx_ + x;
-      for (size_t k = start_[c]; k < start_[c + 1]; ++k) take(items_[k]);
+  if (levels_.empty() || !levels_.back()[0].Meets(box)) return;
+  // Depth first, the runs of each level opened in ascending order: the elements come out
+  // ascending.
+  stack_.clear();
+  stack_.push_back({levels_.size() - 1, 0});
+  while (!stack_.empty()) {
+    const auto [level, run] = stack_.back();
+    stack_.pop_back();
+    const std::vector<TGpsBox>& below = levels_[level - 1];
+    const size_t first = run * kFan, last = std::min(first + kFan, below.size());
+    if (level == 1) {
+      for (size_t i = first; i < last; ++i)
+        if (below[i].Meets(box)) out.push_back(i);
+      continue;
     }
-  std::sort(out.begin(), out.end());
+    for (size_t i = last; i-- > first;)
+      if (below[i].Meets(box)) stack_.push_back({level - 1, i});
+  }
 }
 
 }  // namespace kv

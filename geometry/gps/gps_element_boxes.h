@@ -1,9 +1,10 @@
 #pragma once
-// Boxes of contour elements and a grid over them, so that the pair loops of the contour
+// Boxes of contour elements and a tree over them, so that the pair loops of the contour
 // operations try only elements whose boxes meet. A line's box spans its ends, an arc's its
 // whole circle; all are widened by a margin far above the operations' tolerances, so a pair
 // left out can never have given a point.
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "runtime/io/gps_file.h"
@@ -26,17 +27,11 @@ class TGpsElementBoxes {
   void Candidates(const TGpsBox& box, std::vector<size_t>& out);
 
  private:
-  std::vector<TGpsBox> boxes_;
-  TGpsBox all_{};
-  double cellW_ = 1, cellH_ = 1;
-  int nx_ = 1, ny_ = 1;
-  int CellX(double x) const;
-  int CellY(double y) const;
-  std::vector<size_t> start_, fill_;  // cell c holds items_[start_[c] .. start_[c + 1])
-  std::vector<size_t> items_;
-  std::vector<size_t> wide_;  // boxes over too many cells, tried every time
-  std::vector<unsigned> stamp_;
-  unsigned round_ = 0;
+  // Boxes over runs of consecutive elements, level by level: a contour's neighbours in order
+  // are neighbours in the plane, so a query descends into few runs, and finds them in order.
+  static constexpr size_t kFan = 4;
+  std::vector<std::vector<TGpsBox>> levels_;  // [0]: the elements; [l + 1][i]: [l][kFan i ..]
+  std::vector<std::pair<size_t, size_t>> stack_;  // (level, run) still to open
 };
 
 }  // namespace kv
