@@ -223,8 +223,11 @@ class TContactSweep {
 // contour 1 meets only those that overlap it, in contour order.
 class TVBuckets {
  public:
-  explicit TVBuckets(const std::vector<TSegment>& s) : s_(s) {
+  explicit TVBuckets(const std::vector<TSegment>& s) {
     if (s.empty()) return;
+    // The intervals apart from the segments: a query reads only these.
+    spans_.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i) spans_[i] = {s[i].Lo(), s[i].Hi()};
     lo_ = s[0].Lo();
     double hi = s[0].Hi();
     for (const TSegment& g : s) lo_ = std::min(lo_, g.Lo()), hi = std::max(hi, g.Hi());
@@ -235,7 +238,7 @@ class TVBuckets {
     start_.assign(static_cast<size_t>(n_) + 1, 0);
     for (int pass = 0; pass < 2; ++pass) {
       for (size_t i = 0; i < s.size(); ++i) {
-        const int a = Index(s[i].Lo()), z = Index(s[i].Hi());
+        const int a = Index(spans_[i].Lo), z = Index(spans_[i].Hi);
         if (z - a > 64) {
           if (pass == 0) wide_.push_back(i);
           continue;
@@ -256,12 +259,12 @@ class TVBuckets {
 
   void Overlapping(double lo, double hi, std::vector<size_t>& out) {
     out.clear();
-    if (s_.empty()) return;
+    if (spans_.empty()) return;
     ++round_;
     auto take = [&](size_t i) {
       if (stamp_[i] == round_) return;
       stamp_[i] = round_;
-      if (s_[i].Hi() >= lo - kEps && s_[i].Lo() <= hi + kEps) out.push_back(i);
+      if (spans_[i].Hi >= lo - kEps && spans_[i].Lo <= hi + kEps) out.push_back(i);
     };
     for (size_t i : wide_) take(i);
     for (int k = Index(lo - kEps); k <= Index(hi + kEps); ++k)
@@ -271,7 +274,10 @@ class TVBuckets {
 
  private:
   int Index(double v) const { return std::clamp(static_cast<int>((v - lo_) / w_), 0, n_ - 1); }
-  const std::vector<TSegment>& s_;
+  struct TSpan {
+    double Lo, Hi;
+  };
+  std::vector<TSpan> spans_;
   double lo_ = 0, w_ = 1;
   int n_ = 1;
   std::vector<size_t> start_, fill_, items_;

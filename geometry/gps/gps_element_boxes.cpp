@@ -7,28 +7,6 @@
 
 namespace kv {
 
-namespace {
-
-constexpr double kMargin = 1e-3;
-
-}  // namespace
-
-TGpsBox GpsElementBox(const TGpsElement& e, const TGpsElement& f) {
-  TGpsBox b;
-  if (std::abs(e.Kind) == 3) {
-    const double r = std::fabs(e.P3);
-    b = {e.P1 - r, e.P2 - r, e.P1 + r, e.P2 + r};
-  } else {
-    const double x1 = e.X, y1 = e.Y, x2 = f.X, y2 = f.Y;  // packed fields, by value
-    b = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-  }
-  b.X0 -= kMargin;
-  b.Y0 -= kMargin;
-  b.X1 += kMargin;
-  b.Y1 += kMargin;
-  return b;
-}
-
 TGpsElementBoxes::TGpsElementBoxes(const std::vector<TGpsElement>& records) {
   const size_t n = records.size() < 2 ? 0 : records.size() - 1;
   if (n == 0) return;

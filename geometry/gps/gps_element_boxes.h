@@ -3,6 +3,8 @@
 // operations try only elements whose boxes meet. A line's box spans its ends, an arc's its
 // whole circle; all are widened by a margin far above the operations' tolerances, so a pair
 // left out can never have given a point.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -17,7 +19,18 @@ struct TGpsBox {
 };
 
 // The box of the element e that ends at f's point.
-TGpsBox GpsElementBox(const TGpsElement& e, const TGpsElement& f);
+inline TGpsBox GpsElementBox(const TGpsElement& e, const TGpsElement& f) {
+  constexpr double kMargin = 1e-3;
+  TGpsBox b;
+  if (e.Kind == 3 || e.Kind == -3) {
+    const double r = std::fabs(e.P3);
+    b = {e.P1 - r, e.P2 - r, e.P1 + r, e.P2 + r};
+  } else {
+    const double x1 = e.X, y1 = e.Y, x2 = f.X, y2 = f.Y;  // packed fields, by value
+    b = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  }
+  return {b.X0 - kMargin, b.Y0 - kMargin, b.X1 + kMargin, b.Y1 + kMargin};
+}
 
 class TGpsElementBoxes {
  public:

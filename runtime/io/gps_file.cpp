@@ -102,11 +102,14 @@ bool GpsReadElement(TGpsElement& element, int32_t index) {
 
 int32_t GpsReadElements(TGpsElement* elements, int32_t first, int32_t count) {
   if (count <= 0) return 0;
-  std::fill(elements, elements + count, TGpsElement{});
-  if (!gStore) return 0;
   const int64_t from = std::max<int64_t>(first, 0);
-  const int64_t to = std::min<int64_t>(int64_t{first} + count - 1, gStore->Last);
-  if (from > to) return 0;
+  const int64_t to = gStore ? std::min<int64_t>(int64_t{first} + count - 1, gStore->Last) : -1;
+  if (from > to) {
+    std::fill(elements, elements + count, TGpsElement{});
+    return 0;
+  }
+  std::fill(elements, elements + (from - first), TGpsElement{});
+  std::fill(elements + (to - first + 1), elements + count, TGpsElement{});
   gStore->ReadRecords(static_cast<int32_t>(from), elements + (from - first), static_cast<int32_t>(to - from + 1));
   GpsReadPos = static_cast<int32_t>(to + 1);
   return static_cast<int32_t>(to - from + 1);
