@@ -68,6 +68,8 @@ KV_EXPORT void getArc(kv::TDogArc* buffer, int32_t page, int32_t offset);
 KV_EXPORT void getCircle(kv::TDogCrk* buffer, int32_t page, int32_t offset);
 KV_EXPORT void getBox(kv::TDogBox* buffer, int32_t page, int32_t offset);
 KV_EXPORT void getKont(kv::kontElems* elements, int32_t page, int32_t offset);
+// The record's description for the editor's drawing panel; empty for codes without one.
+KV_EXPORT void qelGetObjInfo(kv::PLongStr* result, int32_t page, int32_t offset);
 
 // The model header of that id in the current segment, copied into a page-sized buffer: the
 // buffer, or null (page and offset -1) when the segment has none.
