@@ -23,6 +23,9 @@ bool GpsReadNextRecord(TGpsElement& e);
 void GpsAppendRecord(const TGpsElement& e);
 // Records first .. last of the contour, read at once (a missing one reads as kind 0).
 std::vector<TGpsElement> GpsLoadContour(const TGpsContourRef& k);
+// The same into `into`, whose storage is reused: operations that keep their buffers between
+// calls do not take fresh memory for every long contour.
+void GpsLoadContour(const TGpsContourRef& k, std::vector<TGpsElement>& into);
 // The element file exists (the module start made it); a contour statement without it makes
 // it as the start would, so that its records have a place.
 void GpsEnsureStore();

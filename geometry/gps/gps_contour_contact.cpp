@@ -289,15 +289,18 @@ class TVBuckets {
 }  // namespace
 
 void GpsContourContactDistance() {
-  const std::vector<TGpsElement> k1 = GpsLoadContour(GpsK[1]);
-  const std::vector<TGpsElement> k2 = GpsLoadContour(GpsK[2]);
+  static thread_local std::vector<TGpsElement> k1, k2;  // kept: see GpsLoadContour
+  GpsLoadContour(GpsK[1], k1);
+  GpsLoadContour(GpsK[2], k2);
   if (k1.size() == 2 && k2.size() == 2 && std::abs(k1[0].Kind) == 3 && std::abs(k2[0].Kind) == 3 &&
       k1[0].P1 == k2[0].P1 && k1[0].P2 == k2[0].P2 && std::fabs(k1[0].P3) == std::fabs(k2[0].P3)) {
     ErrorByte = gpserr::Crossing;
     return;
   }
   TContactSweep sweep(GpsA[1]);
-  std::vector<TSegment> s1, s2;
+  static thread_local std::vector<TSegment> s1, s2;
+  s1.clear();
+  s2.clear();
   s1.reserve(k1.size());
   s2.reserve(k2.size());
   if (!sweep.Build(k1, 1, s1) || !sweep.Build(k2, -1, s2)) {

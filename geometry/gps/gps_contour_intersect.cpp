@@ -170,8 +170,9 @@ int32_t GpsContourContourIntersections() {
     ErrorByte = gpserr::SolutionNumber;
     return 0;
   }
-  const std::vector<TGpsElement> k1 = GpsLoadContour(GpsK[1]);
-  const std::vector<TGpsElement> k2 = GpsLoadContour(GpsK[2]);
+  static thread_local std::vector<TGpsElement> k1, k2;  // kept: see GpsLoadContour
+  GpsLoadContour(GpsK[1], k1);
+  GpsLoadContour(GpsK[2], k2);
   const std::vector<TGpsCrossing> points = TContourCrossings(k1, k2).Run();
   const int32_t count = static_cast<int32_t>(points.size());
   SetWord2(0);

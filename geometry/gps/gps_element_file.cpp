@@ -24,13 +24,18 @@ bool GpsReadNextRecord(TGpsElement& e) { return GpsReadRecord(e, GpsReadPos); }
 
 void GpsAppendRecord(const TGpsElement& e) { GpsWriteElement(e, GpsWritePos); }
 
-std::vector<TGpsElement> GpsLoadContour(const TGpsContourRef& k) {
-  std::vector<TGpsElement> r;
-  if (k.Last < k.First) return r;
-  r.resize(static_cast<size_t>(int64_t{k.Last} - k.First + 1));
-  GpsReadElements(r.data(), k.First, static_cast<int32_t>(r.size()));
+void GpsLoadContour(const TGpsContourRef& k, std::vector<TGpsElement>& into) {
+  into.clear();
+  if (k.Last < k.First) return;
+  into.resize(static_cast<size_t>(int64_t{k.Last} - k.First + 1));
+  GpsReadElements(into.data(), k.First, static_cast<int32_t>(into.size()));
   // Where a read of the last record would have left the position.
   GpsReadPos = k.Last < 0 ? 0 : k.Last < INT32_MAX ? k.Last + 1 : k.Last;
+}
+
+std::vector<TGpsElement> GpsLoadContour(const TGpsContourRef& k) {
+  std::vector<TGpsElement> r;
+  GpsLoadContour(k, r);
   return r;
 }
 
