@@ -19,6 +19,7 @@ void InstallVezFillStatements();
 void InstallVezBitmapStatement();
 void InstallVezHatchStatement();
 void InstallVezOutKontStatement();
+void InstallVezElementQueryStatements();
 // While the module runs, model calls and returns leave their records.
 void VezModelBrackets(bool on);
 

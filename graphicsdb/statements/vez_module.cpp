@@ -168,6 +168,7 @@ void InstallVezModule() {
   InstallVezBitmapStatement();
   InstallVezHatchStatement();
   InstallVezOutKontStatement();
+  InstallVezElementQueryStatements();
   InstallVezActiveSetStatements();
   InstallModelRecords();
   InstallAnnotationDrawers();

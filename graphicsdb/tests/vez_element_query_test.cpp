@@ -1,0 +1,130 @@
+// GETCODE: the code and model of an element by address, by number, by pick and as a table
+// cell.
+#include <gtest/gtest.h>
+
+#include "graphicsdb/statements/vez_annotation_common.h"
+#include "graphicsdb/tests/vez_fixture.h"
+#include "runtime/vm/variables.h"
+
+namespace kv::test {
+namespace {
+
+using namespace vez;
+
+constexpr int kGetCode = 186;
+constexpr int16_t kDogFindWord = 190;
+
+class VezElementQuery : public VezTest {
+ protected:
+  void SetUp() override {
+    VezTest::SetUp();
+    QelInitVariables();
+  }
+  void TearDown() override {
+    QelFreeVariables();
+    VezTest::TearDown();
+  }
+  // A numeric variable's cell as the interpreter puts it on the bus, holding its value.
+  static TOperandCell Var(int n, double value = 0) {
+    return MakeCell(static_cast<int16_t>(tag::GlobalNumberFirst + n), value);
+  }
+  static double Get(int n) { return QelGetNumber(static_cast<int16_t>(tag::GlobalNumberFirst + n)); }
+  static void Put(int n, double v) { QelSetNumber(static_cast<int16_t>(tag::GlobalNumberFirst + n), v); }
+
+  // GETCODE DOGFIND of (page, offset) into variables 0..count-1.
+  int ByAddress(int32_t page, int32_t offset, int count) {
+    TVezStatement s(kGetCode);
+    s << WordCell(kDogFindWord) << Var(0, page) << Var(1, offset);
+    for (int n = 2; n < count; ++n) s << Var(n);
+    return s.Run();
+  }
+  int ByNumber(int n) {
+    TVezStatement s(kGetCode);
+    s << WordCell(kN, n) << Var(0);
+    EXPECT_EQ(s.Run(), 0);
+    return static_cast<int>(Get(0));
+  }
+};
+
+TEST_F(VezElementQuery, DogfindOfAnAddressGivesItsCodeAndItsModel) {
+  const TDogAddress free = Append(Line(0, 0, 1, 1));
+  Append(ModelHeader(77, "Val"));
+  TDogCut inModel = Line(0, 5, 1, 5);
+  inModel.Head.Flags = 1;
+  const TDogAddress lined = Append(inModel);
+  TDogModelEnd end{};
+  end.Code = kDogModelEnd;
+  Append(end);
+
+  ASSERT_EQ(ByAddress(lined.Page, lined.Offset, 4), 0);
+  EXPECT_EQ(Get(2), kDogCut);
+  EXPECT_EQ(Get(3), 77);
+  ASSERT_EQ(ByAddress(free.Page, free.Offset, 4), 0);
+  EXPECT_EQ(Get(2), kDogCut);
+  EXPECT_EQ(Get(3), 0);
+
+  for (const auto& [page, offset] : std::vector<std::pair<int32_t, int32_t>>{{0, 4096}, {0, -1}, {999, 0}, {-1, 0}}) {
+    Put(2, 5);
+    EXPECT_EQ(ByAddress(page, offset, 3), 119) << page << " " << offset;
+    EXPECT_EQ(Get(2), 0);
+  }
+}
+
+TEST_F(VezElementQuery, NumberedLookupsGoOnFromTheLastOneOrStartAgain) {
+  const TDogAddress first = Append(Line(0, 0, 1, 1));
+  TDogCrk c{};
+  c.Head.Code = kDogCrk;
+  c.Head.Layer = 1;
+  c.Radius = Real48Encode(1);
+  Append(c);
+  TDogArc a{};
+  a.Head.Code = kDogArc;
+  a.Head.Layer = 1;
+  a.Radius = Real48Encode(1);
+  Append(a);
+  Append(Line(5, 5, 6, 6));
+
+  EXPECT_EQ(ByNumber(1), kDogCut);
+  // Element 1 goes: asking for 2 goes on behind it and finds the circle all the same.
+  DogDeleteRecordAt(false, first.Page, first.Offset);
+  EXPECT_EQ(ByNumber(2), kDogCrk);
+  EXPECT_EQ(ByNumber(3), kDogArc);
+  EXPECT_EQ(ByNumber(1), kDogCrk) << "from the start, without the deleted line";
+  EXPECT_EQ(ByNumber(3), kDogCut) << "3 after 1 counts from the start";
+  EXPECT_EQ(ByNumber(9), 0);
+}
+
+TEST_F(VezElementQuery, PickGivesTheElementUnderThePoint) {
+  Append(Line(0, 0, 10, 0));
+  Append(Line(0, 20, 10, 20));
+  TVezStatement s(kGetCode);
+  s << Pt(5, 20.1) << Var(0);
+  ASSERT_EQ(s.Run(), 0);
+  EXPECT_EQ(Get(0), kDogCut);
+  TVezStatement none(kGetCode);
+  none << Pt(50, 50) << Var(0);
+  ASSERT_EQ(none.Run(), 0);
+  EXPECT_EQ(Get(0), 0);
+}
+
+TEST_F(VezElementQuery, OperandErrors) {
+  TVezStatement noVariable(kGetCode);
+  noVariable << Pt(0, 0);
+  EXPECT_EQ(noVariable.Run(), 114);
+  TVezStatement undefined(kGetCode);
+  undefined << NoPoint() << Var(0);
+  EXPECT_EQ(undefined.Run(), 111);
+  TVezStatement cells(kGetCode);
+  cells << Pt(0, 0) << WordCell(kGTablOut) << Var(0) << Var(1);
+  EXPECT_EQ(cells.Run(), 114);
+  TVezStatement nine(kGetCode);
+  nine << WordCell(kDogFindWord);
+  for (int n = 0; n < 9; ++n) nine << Var(n);
+  EXPECT_EQ(nine.Run(), 113);
+  TVezStatement other(kGetCode);
+  other << NumCell(3);
+  EXPECT_EQ(other.Run(), 113);
+}
+
+}  // namespace
+}  // namespace kv::test
