@@ -8,6 +8,7 @@
 
 #include "core/error_byte.h"
 #include "core/string_helpers.h"
+#include "dialogs/kims/kims_field_editing.h"
 #include "dialogs/kims/kims_menu_statements.h"
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_operands.h"
@@ -172,21 +173,13 @@ bool Acceptable(const TField& f, const std::string& text) {
 }
 
 void Edit(TField& f, std::string& text) {
-  TConsoleExitKeys exits;
-  for (int key : {platform::VK_RETURN, platform::VK_ESCAPE, platform::VK_UP, platform::VK_DOWN})
-    exits.set(static_cast<size_t>(key));
-  for (int k = platform::VK_F1; k <= platform::VK_F12; ++k) exits.set(static_cast<size_t>(k));
-  TLineTextFilter textFilter;
-  TLineKeyFilter keyFilter;
-  if (f.Kind == fkReal) {
-    keyFilter = KeyFilterFloat;
-    textFilter = [](const std::string& t, std::string& out) { out = StrKeepFloatChars(t); };
-  } else if (f.Kind == fkInteger) {
-    keyFilter = KeyFilterInteger;
-    textFilter = [](const std::string& t, std::string& out) { out = StrKeepIntChars(t); };
-  } else if (f.Kind == fkDate) {
-    keyFilter = KeyFilterDate;
-  }
+  const TKimsFieldEditing editing = KimsFieldEditing(f.Kind == fkReal      ? TKimsEntry::Real
+                                                     : f.Kind == fkInteger ? TKimsEntry::Integer
+                                                     : f.Kind == fkDate    ? TKimsEntry::Date
+                                                                           : TKimsEntry::Text);
+  const TConsoleExitKeys& exits = editing.Exits;
+  const TLineTextFilter& textFilter = editing.TextFilter;
+  const TLineKeyFilter& keyFilter = editing.KeyFilter;
   if (!f.Pixel) {
     do {
       ApIReadLine(text, f.Column, f.Row, f.Width, f.Attribute & 15, f.Attribute >> 4, exits, textFilter, keyFilter);

@@ -9,6 +9,7 @@
 #include "core/string_helpers.h"
 #include "dialogs/kims/kims_calculator.h"
 #include "dialogs/kims/kims_draw.h"
+#include "dialogs/kims/kims_field_editing.h"
 #include "dialogs/kims/kims_help.h"
 #include "dialogs/kims/kims_menu_statements.h"
 #include "dialogs/kims/kims_module.h"
@@ -434,26 +435,15 @@ void TMenuWindow::Input() {
     LeftClicked = false;
     return;
   }
-  TConsoleExitKeys exits;
-  for (int key : {platform::VK_RETURN, platform::VK_ESCAPE, platform::VK_UP, platform::VK_DOWN})
-    exits.set(static_cast<size_t>(key));
-  for (int f = platform::VK_F1; f <= platform::VK_F12; ++f) exits.set(static_cast<size_t>(f));
-  TLineTextFilter textFilter;
-  TLineKeyFilter keyFilter;
-  if (kind == ikReal) {
-    keyFilter = KeyFilterFloat;
-    textFilter = [](const std::string& t, std::string& out) { out = StrKeepFloatChars(t); };
-  } else if (kind == ikInteger) {
-    keyFilter = KeyFilterInteger;
-    textFilter = [](const std::string& t, std::string& out) { out = StrKeepIntChars(t); };
-  } else if (kind == ikDate) {
-    keyFilter = KeyFilterDate;
-  }
+  const TKimsFieldEditing editing = KimsFieldEditing(kind == ikReal      ? TKimsEntry::Real
+                                                     : kind == ikInteger ? TKimsEntry::Integer
+                                                     : kind == ikDate    ? TKimsEntry::Date
+                                                                         : TKimsEntry::Text);
   if (kind == ikReal || kind == ikInteger) ApINoLimit = it.Maximum();
   std::string text = it.ValueText();
   const std::uint8_t colour = B.Colour(2);
   ApIReadLine(text, it.Column() + it.LabelLength() + 1, it.Row() - Scroll, std::max(1, it.Room()), colour & 15,
-              colour >> 4, exits, textFilter, keyFilter);
+              colour >> 4, editing.Exits, editing.TextFilter, editing.KeyFilter);
   it.SetValueText(text);
   DrawValue(Current);
 }

@@ -76,6 +76,22 @@ TEST_F(KimsFields, InputFieldRepeatsUntilTheValueIsWithinItsLimits) {
   EXPECT_EQ(QelGetNumber(kNum1), 42);
 }
 
+TEST_F(KimsFields, NumberFieldsTakeOnlyTheirKindOfCharacters) {
+  Play("1a.5{Enter}");
+  TBusCells real;
+  real.Word(166);
+  NumVar(real, kNum1, 0).Word(X, 5).Word(Y, 5);
+  ASSERT_EQ(Run(real), 0);
+  EXPECT_DOUBLE_EQ(QelGetNumber(kNum1), 1.5);
+
+  Play("1a.5{Enter}");
+  TBusCells whole;
+  whole.Word(166);
+  NumVar(whole, kNum1, 0).Word(Int).Word(X, 5).Word(Y, 5);
+  ASSERT_EQ(Run(whole), 0);
+  EXPECT_EQ(QelGetNumber(kNum1), 15);
+}
+
 TEST_F(KimsFields, CheckKeyReportsKeysClicksAndTheShiftState) {
   auto check = [&](const std::string& keys) {
     Play(keys);
