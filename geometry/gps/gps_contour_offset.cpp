@@ -369,7 +369,7 @@ class TOffset {
     std::vector<size_t> near;
     for (size_t i = 0; i < n; ++i) {
       if (list_[i].Word2 == kLoop) continue;
-      boxes.Candidates(GpsElementBox(list_[i], list_[i + 1]), near);
+      boxes.Candidates(GpsElementBox(list_[i], list_[i + 1]), near, i + 2);
       for (size_t j : near) {
         if (j < i + 2 || list_[j].Word2 == kLoop) continue;
         if (closed_ && n - (j - i) < 2) continue;

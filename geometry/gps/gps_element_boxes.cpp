@@ -32,7 +32,7 @@ TGpsElementBoxes::TGpsElementBoxes(const std::vector<TGpsElement>& records) {
   } while (levels_.back().size() > 1);  // at least one level above the elements
 }
 
-void TGpsElementBoxes::Candidates(const TGpsBox& box, std::vector<size_t>& out) {
+void TGpsElementBoxes::Candidates(const TGpsBox& box, std::vector<size_t>& out, size_t from) {
   out.clear();
   if (levels_.empty() || !levels_.back()[0].Meets(box)) return;
   // Depth first, the runs of each level opened in ascending order: the elements come out
@@ -45,12 +45,14 @@ void TGpsElementBoxes::Candidates(const TGpsBox& box, std::vector<size_t>& out) 
     const std::vector<TGpsBox>& below = levels_[level - 1];
     const size_t first = run * kFan, last = std::min(first + kFan, below.size());
     if (level == 1) {
-      for (size_t i = first; i < last; ++i)
+      for (size_t i = std::max(first, from); i < last; ++i)
         if (below[i].Meets(box)) out.push_back(i);
       continue;
     }
+    size_t span = 1;  // elements under a run of the level below
+    for (size_t l = 1; l < level; ++l) span *= kFan;
     for (size_t i = last; i-- > first;)
-      if (below[i].Meets(box)) stack_.push_back({level - 1, i});
+      if ((i + 1) * span > from && below[i].Meets(box)) stack_.push_back({level - 1, i});
   }
 }
 

@@ -36,8 +36,8 @@ class TGpsElementBoxes {
  public:
   // The elements 0 .. size - 2 of the contour's records.
   explicit TGpsElementBoxes(const std::vector<TGpsElement>& records);
-  // The elements whose boxes meet `box`, ascending.
-  void Candidates(const TGpsBox& box, std::vector<size_t>& out);
+  // The elements from `from` on whose boxes meet `box`, ascending.
+  void Candidates(const TGpsBox& box, std::vector<size_t>& out, size_t from = 0);
 
  private:
   // Boxes over runs of consecutive elements, level by level: a contour's neighbours in order
