@@ -20,6 +20,7 @@ void InstallVezBitmapStatement();
 void InstallVezHatchStatement();
 void InstallVezOutKontStatement();
 void InstallVezElementQueryStatements();
+void InstallVezEditorLinkStatements();
 // While the module runs, model calls and returns leave their records.
 void VezModelBrackets(bool on);
 

@@ -169,6 +169,7 @@ void InstallVezModule() {
   InstallVezHatchStatement();
   InstallVezOutKontStatement();
   InstallVezElementQueryStatements();
+  InstallVezEditorLinkStatements();
   InstallVezActiveSetStatements();
   InstallModelRecords();
   InstallAnnotationDrawers();

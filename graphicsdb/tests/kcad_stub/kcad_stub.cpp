@@ -180,6 +180,9 @@ STUB_EXPORT void addLayerToKcad(StubLayer record) {
   Log(line);
 }
 STUB_EXPORT void kcadRefreshLayers() { Log("kcadRefreshLayers"); }
+STUB_EXPORT int32_t GetKcadMode() { return 10; }
+// The long string's text runs up to its terminator.
+STUB_EXPORT void setKcadModeStr(const char* name) { Log(std::string("setKcadModeStr ") + (name ? name : "")); }
 
 STUB_EXPORT uint8_t forQEL_StartDXFImport(const char* file, int32_t segments, double tolerance, uint8_t dims,
                                           uint8_t dos) {
