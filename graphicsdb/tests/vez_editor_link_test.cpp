@@ -4,10 +4,13 @@
 #include "graphicsdb/tests/vez_fixture.h"
 #include "runtime/vm/variables.h"
 
+extern "C" void kcadSetReturnKey();
+extern "C" void kcadSetCtrlSpace();
+
 namespace kv::test {
 namespace {
 
-constexpr int kKcadMode = 121;
+constexpr int kKcadMode = 121, kKcadBtn = 195;
 
 class VezEditorLink : public VezTest {
  protected:
@@ -50,6 +53,23 @@ TEST_F(VezEditorLink, KcadmodeTakesOneOperandOfItsKinds) {
   TVezStatement two(kKcadMode);
   two << Var() << Var();
   EXPECT_EQ(two.Run(), 113);
+}
+
+TEST_F(VezEditorLink, KcadbtnTellsTheReportedKeyReturnFirstAndTakesTheReports) {
+  auto button = [&] {
+    TVezStatement s(kKcadBtn);
+    s << Var();
+    EXPECT_EQ(s.Run(), 0);
+    return QelGetNumber(tag::GlobalNumberFirst);
+  };
+  EXPECT_EQ(button(), 0);
+  kcadSetCtrlSpace();
+  kcadSetReturnKey();
+  EXPECT_EQ(button(), 13);
+  EXPECT_EQ(button(), 0) << "both reports were taken";
+  kcadSetCtrlSpace();
+  EXPECT_EQ(button(), 132);
+  EXPECT_EQ(TVezStatement(kKcadBtn).Run(), 114);
 }
 
 }  // namespace
