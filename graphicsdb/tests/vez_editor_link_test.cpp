@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "graphicsdb/tests/vez_fixture.h"
+#include "graphicsdb/search/dog_find_state.h"
 #include "runtime/vm/variables.h"
 
 extern "C" void kcadSetReturnKey();
@@ -10,7 +11,7 @@ extern "C" void kcadSetCtrlSpace();
 namespace kv::test {
 namespace {
 
-constexpr int kKcadMode = 121, kKcadBtn = 195;
+constexpr int kKcadMode = 121, kKcadInfo = 191, kKcadBtn = 195;
 
 class VezEditorLink : public VezTest {
  protected:
@@ -53,6 +54,39 @@ TEST_F(VezEditorLink, KcadmodeTakesOneOperandOfItsKinds) {
   TVezStatement two(kKcadMode);
   two << Var() << Var();
   EXPECT_EQ(two.Run(), 113);
+}
+
+TEST_F(VezEditorLink, KcadinfoGivesTenTimesMinusOneWithoutTheEditorAndTheEnvironmentWithIt) {
+  auto info = [&] {
+    TVezStatement s(kKcadInfo);
+    for (int n = 0; n < 10; ++n) s << MakeCell(static_cast<int16_t>(tag::GlobalNumberFirst + n), 0);
+    s << MakeCell(tag::GlobalStringFirst, 0);
+    EXPECT_EQ(s.Run(), 0);
+    std::vector<double> out;
+    for (int n = 0; n < 10; ++n) out.push_back(QelGetNumber(static_cast<int16_t>(tag::GlobalNumberFirst + n)));
+    return out;
+  };
+  EXPECT_EQ(info(), std::vector<double>(10, -1));
+  AttachStub();
+  const std::vector<double> env = info();
+  EXPECT_EQ(env[1], 7) << "the colour";
+  EXPECT_EQ(env[7], 3.5) << "the font size";
+  EXPECT_NE(StubLog().find("EnvInfo\n"), std::string::npos);
+}
+
+TEST_F(VezEditorLink, KcadinfoHighlightModesAreChecked) {
+  DogFind.PumpMessages = 0;
+  TVezStatement modes(kKcadInfo);
+  modes << WordCell(101) << NumCell(2) << NumCell(1) << NumCell(3) << NumCell(1);
+  ASSERT_EQ(modes.Run(), 0);
+  EXPECT_EQ(DogFind.PumpMessages, 1);
+  TVezStatement bad(kKcadInfo);
+  bad << WordCell(101) << NumCell(3);
+  EXPECT_EQ(bad.Run(), 2);
+  EXPECT_EQ(TVezStatement(kKcadInfo).Run(), 115);
+  TVezStatement other(kKcadInfo);
+  other << NumCell(1);
+  EXPECT_EQ(other.Run(), 113);
 }
 
 TEST_F(VezEditorLink, KcadbtnTellsTheReportedKeyReturnFirstAndTakesTheReports) {
