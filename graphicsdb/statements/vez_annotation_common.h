@@ -21,6 +21,7 @@ void InstallVezHatchStatement();
 void InstallVezOutKontStatement();
 void InstallVezElementQueryStatements();
 void InstallVezEditorLinkStatements();
+void InstallVezSettingsFileStatements();
 // While the module runs, model calls and returns leave their records.
 void VezModelBrackets(bool on);
 

@@ -170,6 +170,7 @@ void InstallVezModule() {
   InstallVezOutKontStatement();
   InstallVezElementQueryStatements();
   InstallVezEditorLinkStatements();
+  InstallVezSettingsFileStatements();
   InstallVezActiveSetStatements();
   InstallModelRecords();
   InstallAnnotationDrawers();

@@ -89,6 +89,31 @@ TEST_F(VezEditorLink, KcadinfoHighlightModesAreChecked) {
   EXPECT_EQ(other.Run(), 113);
 }
 
+TEST_F(VezEditorLink, WriteiniNumbersAsShortAsTheyGoAndReadiniReadsThemBack) {
+  const std::string file = (dir_ / "s.ini").string();
+  for (double v : {2.5, 3.0}) {
+    TVezStatement w(125);
+    w << WordCell(126) << StrCell(file) << StrCell("Main") << StrCell(v == 3 ? "three" : "half") << NumCell(v);
+    ASSERT_EQ(w.Run(), 0);
+  }
+  const std::string text = ReadFileBytes(file);
+  EXPECT_NE(text.find("half=2.5"), std::string::npos) << text;
+  EXPECT_NE(text.find("three=3\r\n"), std::string::npos) << text;
+  TVezStatement r(124);
+  r << WordCell(126) << StrCell(file) << StrCell("Main") << StrCell("half")
+    << MakeCell(tag::GlobalNumberFirst, 0);
+  ASSERT_EQ(r.Run(), 0);
+  EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 2.5);
+  TVezStatement missing(124);
+  missing << WordCell(126) << StrCell(file) << StrCell("Main") << StrCell("none")
+          << MakeCell(tag::GlobalNumberFirst, 0) << NumCell(7);
+  ASSERT_EQ(missing.Run(), 0);
+  EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 7) << "the default";
+  TVezStatement noKey(125);
+  noKey << StrCell("Main");
+  EXPECT_EQ(noKey.Run(), 114);
+}
+
 TEST_F(VezEditorLink, KcadbtnTellsTheReportedKeyReturnFirstAndTakesTheReports) {
   auto button = [&] {
     TVezStatement s(kKcadBtn);
