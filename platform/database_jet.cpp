@@ -5,6 +5,7 @@
 #include <mdbtools.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,6 +50,21 @@ struct TTableFree {
   void operator()(MdbTableDef* t) const { mdb_free_tabledef(t); }
 };
 
+// mdbtools walks a table's data pages through its usage map and does not look whether it
+// could read one: a damaged map would end the process.
+bool UsageMapReadable(const MdbTableDef& t) { return t.usage_map && t.map_sz > 0; }
+
+// The catalog table as mdbtools' own catalog read takes it (its definition on page 2).
+bool CatalogReadable(MdbHandle* mdb) {
+  MdbCatalogEntry catalog{};
+  catalog.mdb = mdb;
+  catalog.object_type = MDB_TABLE;
+  catalog.table_pg = 2;
+  std::snprintf(catalog.object_name, sizeof catalog.object_name, "%s", "MSysObjects");
+  std::unique_ptr<MdbTableDef, TTableFree> table(mdb_read_table(&catalog));
+  return table && UsageMapReadable(*table);
+}
+
 class TJetConnection final : public TDbConnection {
  public:
   explicit TJetConnection(std::string path) : path_(std::move(path)) {}
@@ -61,7 +77,7 @@ class TJetConnection final : public TDbConnection {
     std::unique_ptr<MdbHandle, TMdbClose> mdb(mdb_open(path_.c_str(), MDB_NOFLAGS));
     if (!mdb) throw TDbError(FromUtf8("Файл Jet не открывается: ") + path_);
     mdb_set_date_fmt(mdb.get(), "%d.%m.%Y %H:%M:%S");
-    if (!mdb_read_catalog(mdb.get(), MDB_TABLE)) throw TDbError(FromUtf8("Каталог файла Jet не читается: ") + path_);
+    if (!CatalogReadable(mdb.get()) || !mdb_read_catalog(mdb.get(), MDB_TABLE)) throw TDbError(FromUtf8("Каталог файла Jet не читается: ") + path_);
     auto rows = NewSqliteConnection(":memory:");
     rows->Open();
     std::vector<std::string> names;
@@ -118,6 +134,7 @@ class TJetConnection final : public TDbConnection {
   void Copy(MdbCatalogEntry& entry, const std::string& name, TDbConnection& rows) {
     std::unique_ptr<MdbTableDef, TTableFree> table(mdb_read_table(&entry));
     if (!table) throw TDbError(FromUtf8("Таблица файла Jet не читается: ") + name);
+    if (!UsageMapReadable(*table)) throw TDbError(FromUtf8("Таблица файла Jet повреждена: ") + name);
     // A Jet table has at most 255 columns; more is a damaged definition.
     GPtrArray* read = mdb_read_columns(table.get());
     if (!read || read->len != table->num_cols || table->num_cols == 0 || table->num_cols > 255)
