@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "fuzz/fuzz_folder.h"
 #include "cad/base/xb_dog_converter.h"
 #include "core/error_byte.h"
 #include "core/stream.h"
@@ -14,18 +15,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-struct Folder {
-  std::string path;
-  Folder() {
-    path = (fs::temp_directory_path() / "kvfuzz-fromdog-XXXXXX").string();
-    if (!mkdtemp(path.data())) std::abort();
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 // No line of a program may hold a control character: it would end the line.
 void CheckLines(const kv::tXMLBase& base) {
@@ -38,7 +27,7 @@ void CheckLines(const kv::tXMLBase& base) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Folder folder;
+  static kvfuzz::TFuzzFolder folder("fromdog");
   const std::string file = folder.path + "/fuzz.dog";
   {
     kv::TFileStream out;

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "fuzz/fuzz_folder.h"
 #include "core/error_byte.h"
 #include "core/error_report.h"
 #include "dialogs/cadlink/kcad_bridge.h"
@@ -23,17 +24,13 @@ void Quiet(int, int, const char*) {}
 
 // GPS.DAT of this run goes to a folder of its own.
 struct DataFolder {
-  std::string path;
+  kvfuzz::TFuzzFolder folder{"kigi"};
   DataFolder() {
-    path = (fs::temp_directory_path() / "kvfuzz-kigi-XXXXXX").string();
-    if (!mkdtemp(path.data())) std::abort();
-    setenv("XDG_DATA_HOME", path.c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.path.c_str(), 1);
     kv::SetRuntimeErrorReporter(Quiet);
   }
   ~DataFolder() {
     kv::GpsCloseStore();
-    std::error_code ec;
-    fs::remove_all(path, ec);
   }
 };
 

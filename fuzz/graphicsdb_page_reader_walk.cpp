@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "fuzz/fuzz_folder.h"
 #include "core/stream.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/store/dog_page_reader.h"
@@ -13,22 +14,10 @@
 namespace {
 namespace fs = std::filesystem;
 
-struct Folder {
-  std::string path;
-  Folder() {
-    path = (fs::temp_directory_path() / "kvfuzz-reader-XXXXXX").string();
-    if (!mkdtemp(path.data())) std::abort();
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Folder folder;
+  static kvfuzz::TFuzzFolder folder("reader");
   const std::string file = folder.path + "/fuzz.dog";
   {
     kv::TFileStream out;

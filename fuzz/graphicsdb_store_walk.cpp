@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "fuzz/fuzz_folder.h"
 #include "core/error_byte.h"
 #include "core/stream.h"
 #include "graphicsdb/format/dog_exports.h"
@@ -15,18 +16,6 @@
 namespace {
 namespace fs = std::filesystem;
 
-struct Folder {
-  std::string path;
-  Folder() {
-    path = (fs::temp_directory_path() / "kvfuzz-dog-XXXXXX").string();
-    if (!mkdtemp(path.data())) std::abort();
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 void Check(bool ok) {
   if (!ok) std::abort();
 }
@@ -34,7 +23,7 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Folder folder;
+  static kvfuzz::TFuzzFolder folder("dog");
   const std::string file = folder.path + "/fuzz.dog";
   {
     kv::TFileStream out;

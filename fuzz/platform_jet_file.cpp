@@ -7,27 +7,16 @@
 #include <string>
 #include <system_error>
 
+#include "fuzz/fuzz_folder.h"
 #include "platform/database.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct Folder {
-  std::string path;
-  Folder() {
-    path = (fs::temp_directory_path() / "kvfuzz-jet-XXXXXX").string();
-    if (!mkdtemp(path.data())) std::abort();
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Folder folder;
+  static kvfuzz::TFuzzFolder folder("jet");
   const std::string file = folder.path + "/f.mdb";
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                 static_cast<std::streamsize>(size));

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "fuzz/fuzz_folder.h"
 #include "platform/message_box.h"
 #include "runtime/api/program_run.h"
 #include "runtime/image/kvx_image_writer.h"
@@ -50,19 +51,15 @@ void Timer(long ms) {
 }
 
 struct Machine {
-  std::string folder;
+  kvfuzz::TFuzzFolder folder{"frames"};
   Machine() {
-    folder = (fs::temp_directory_path() / "kvfuzz-frames-XXXXXX").string();
-    if (!mkdtemp(folder.data())) std::abort();
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.path.c_str(), 1);
     kv::platform::SetMessageBoxResponder(
         [](const kv::platform::MessageBoxRequest&) { return kv::platform::IDIGNORE; });
     kv::SetErrorDialog(Ignore);
     std::signal(SIGALRM, TimeUp);
   }
   ~Machine() {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
   }
 };
 
@@ -84,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   (cells - mainCells) * 10);
   content.Resources = {main, sub};
   const std::string image = kv::WriteKvxImage(content);
-  const std::string file = machine.folder + "/MAIN.KVX";
+  const std::string file = machine.folder.path + "/MAIN.KVX";
   Check(kv::QelStart(file, image.data(), static_cast<int64_t>(image.size())));
   if (kv::QelLoadProgram()) {
     kv::WorkMode = 1;

@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "fuzz/fuzz_folder.h"
 #include "core/error_report.h"
 #include "core/stream.h"
 #include "runtime/io/gps_file.h"
@@ -23,17 +24,13 @@ void Quiet(int, int, const char*) {}
 
 // GPS.DAT of this run goes to a folder of its own, never into the user's data folder.
 struct DataFolder {
-  std::string path;
+  kvfuzz::TFuzzFolder folder{"gps"};
   DataFolder() {
-    path = (fs::temp_directory_path() / "kvfuzz-gps-XXXXXX").string();
-    if (!mkdtemp(path.data())) std::abort();
-    setenv("XDG_DATA_HOME", path.c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.path.c_str(), 1);
     kv::SetRuntimeErrorReporter(Quiet);
   }
   ~DataFolder() {
     kv::GpsCloseStore();
-    std::error_code ec;
-    fs::remove_all(path, ec);
   }
 };
 
@@ -48,8 +45,8 @@ kv::TGpsElement Element(int32_t seed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static DataFolder folder;
-  const std::string file = folder.path + "/GPS.DAT";
+  static DataFolder store;
+  const std::string file = store.folder.path + "/GPS.DAT";
   kv::GpsCreateStore();
   size_t at = 0;
   while (at + 5 <= size) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "fuzz/fuzz_folder.h"
 #include "runtime/api/program_run.h"
 #include "runtime/io/text_files.h"
 #include "runtime/tests/code_builder.h"
@@ -21,17 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Machine {
-  std::string folder;
+  kvfuzz::TFuzzFolder folder{"text"};
   Machine() {
-    folder = (fs::temp_directory_path() / "kvfuzz-text-XXXXXX").string();
-    if (!mkdtemp(folder.data())) std::abort();
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.path.c_str(), 1);
     if (!kv::QelStart("", nullptr, 0)) std::abort();
   }
   ~Machine() {
     kv::QelStop();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
   }
 };
 
@@ -45,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Machine machine;
   if (size < 1) return 0;
   const uint8_t pattern = data[0];
-  const std::string file = machine.folder + "/input.txt";
+  const std::string file = machine.folder.path + "/input.txt";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
