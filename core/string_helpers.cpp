@@ -140,6 +140,21 @@ std::string StrKeepIntChars(std::string_view s) {
   });
 }
 
+std::vector<std::string> SplitTextLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(i));
+      break;
+    }
+    lines.emplace_back(text.substr(i, end - i));
+    i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return lines;
+}
+
 uint16_t WordDelta(uint16_t a, uint16_t b) { return static_cast<uint16_t>(b - a); }
 
 void FloatToStrTrimmed(int decimals, std::string& s, double x) {

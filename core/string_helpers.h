@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -34,6 +35,9 @@ bool ValReal(std::string_view s, double& value, int& code);
 // (or is empty). A failure past the end deletes the last character.
 std::string StrKeepFloatChars(std::string_view s);
 std::string StrKeepIntChars(std::string_view s);
+
+// The lines of a text, split at CR LF, LF or CR; a last line break ends the last line.
+std::vector<std::string> SplitTextLines(std::string_view text);
 
 // b - a modulo 65536.
 uint16_t WordDelta(uint16_t a, uint16_t b);

@@ -36,9 +36,9 @@ printf "%-10s %9s %9s %7s" program kavro lua5.4 ratio
 [ -n "$luajit" ] && printf " %9s %7s" "luajit" ratio
 printf "\n"
 status=0
+# The subroutine texts the programs call (upper-case names), put beside each program.
+subs=$(cd "$src" && ls | grep -E '^[A-Z0-9_]+\.kav$' || true)
 for p in $programs; do
-  # The program and the subroutine texts it calls (upper-case names) side by side.
-  subs=$(cd "$src" && ls | grep -E '^[A-Z0-9_]+\.kav$' || true)
   (cd "$work" && rm -f ./*.kav && cp "$src/$p.kav" . && for s in $subs; do cp "$src/$s" .; done)
   kt=$(cd "$work" && best_of "$kvrun" "$p.kav" $subs) || { echo "$p: kvrun failed" >&2; status=1; continue; }
   kout=$(cat "$work/out")

@@ -11,6 +11,7 @@
 #include "core/number_text.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
+#include "core/string_helpers.h"
 #include "core/unaligned.h"
 #include "graphics/arc_geometry.h"
 #include "graphicsdb/format/dog_exports.h"
@@ -43,22 +44,6 @@ std::string TrimRight(std::string_view s) {
   size_t n = s.size();
   while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
   return std::string(s.substr(0, n));
-}
-
-// The lines of a text file, split at CR LF, LF or CR.
-std::vector<std::string> FileLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const size_t end = bytes.find_first_of("\r\n", i);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(i));
-      break;
-    }
-    lines.push_back(bytes.substr(i, end - i));
-    i = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
-  }
-  return lines;
 }
 
 // Which record codes a setting kind matters to.
@@ -665,7 +650,7 @@ bool tXBDogConverter::ReadModelCall(const std::string& rawName, int32_t modelId,
   std::string bytes;
   if (file.empty() || !platform::FileExists(file) || !platform::ReadNativeFile(platform::NativePath(file), bytes))
     return false;
-  const std::vector<std::string> lines = FileLines(bytes);
+  const std::vector<std::string> lines = SplitTextLines(bytes);
   size_t defvar = lines.size(), enddef = lines.size();
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string line = TrimRight(TrimLeft(lines[i]));

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,15 @@ TEST(StringHelpers, CasePaddingAndSearch) {
   EXPECT_EQ(WordDelta(10, 15), 5);
   EXPECT_EQ(WordDelta(65530, 4), 10);
   EXPECT_EQ(WordDelta(4, 3), 65535);
+}
+
+TEST(StringHelpers, TextLinesSplitAtEveryKindOfLineBreak) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitTextLines("last\r\n"), (Lines{"last"}));
+  EXPECT_EQ(SplitTextLines("\r\n\n\r"), (Lines{"", "", ""}));
+  EXPECT_EQ(SplitTextLines("\n\r"), (Lines{"", ""}));  // LF CR is two breaks
+  EXPECT_TRUE(SplitTextLines("").empty());
 }
 
 TEST(StringHelpers, NumberFieldConversions) {

@@ -10,6 +10,7 @@
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/store/dog_base_start.h"
+#include "graphicsdb/store/dog_contour_walk.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -246,24 +247,10 @@ std::vector<TDogContourPiece> PiecesOf(uint8_t code) {
     }
     case kDogKont: {
       const TDogSavedPosition at = DogSavePositionState();
-      const uint16_t n = LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count));
-      uint8_t e[sizeof(TDogContourElement)];
-      DogStep();
-      for (int i = 1; i < n; ++i) {
-        const uint8_t c = DogCode();
-        if (c < kDogContourLast || c > kDogContourArc) break;
-        std::memcpy(e, DogRecordPtr(), sizeof e);
-        const uint8_t next = DogStep();
-        if (next < kDogContourLast || next > kDogContourArc) break;
-        const uint8_t* f = DogRecordPtr();
-        const TPt a{D(e, offsetof(TDogContourElement, X)), D(e, offsetof(TDogContourElement, Y))};
-        const TPt b{D(f, offsetof(TDogContourElement, X)), D(f, offsetof(TDogContourElement, Y))};
-        if (c == kDogContourLine)
-          out.push_back(Straight(a.X, a.Y, b.X, b.Y, colour, type));
-        else if (c == kDogContourArc)
-          out.push_back(ArcPiece(D(e, offsetof(TDogContourElement, A)), D(e, offsetof(TDogContourElement, B)), a, b,
-                                 D(e, offsetof(TDogContourElement, C)), colour, type));
-      }
+      DogWalkContourSpans(LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count)), [&](const TDogContourSpan& p) {
+        if (p.Code == kDogContourLine) out.push_back(Straight(p.X1, p.Y1, p.X2, p.Y2, colour, type));
+        else out.push_back(ArcPiece(p.A, p.B, TPt{p.X1, p.Y1}, TPt{p.X2, p.Y2}, p.C, colour, type));
+      });
       DogRestorePositionState(at);
       break;
     }

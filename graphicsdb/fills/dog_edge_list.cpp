@@ -7,6 +7,7 @@
 
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/store/dog_contour_walk.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -113,23 +114,10 @@ TDogEdgeList DogBuildEdgeList(const TDogGridMap& map) {
         break;
       }
       case kDogKont: {
-        const uint16_t n = LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count));
-        uint8_t e[sizeof(TDogContourElement)];
-        DogStep();
-        for (int i = 1; i < n; ++i) {
-          const uint8_t c = DogCode();
-          if (c < kDogContourLast || c > kDogContourArc) break;
-          std::memcpy(e, DogRecordPtr(), sizeof e);
-          const uint8_t next = DogStep();
-          if (next < kDogContourLast || next > kDogContourArc) break;
-          const uint8_t* f = DogRecordPtr();
-          const double x1 = D(e, offsetof(TDogContourElement, X)), y1 = D(e, offsetof(TDogContourElement, Y));
-          const double x2 = D(f, offsetof(TDogContourElement, X)), y2 = D(f, offsetof(TDogContourElement, Y));
-          if (c == kDogContourLine) edges.push_back(b.Line(x1, y1, x2, y2, type, colour));
-          else if (c == kDogContourArc)
-            edges.push_back(b.Arc(D(e, offsetof(TDogContourElement, A)), D(e, offsetof(TDogContourElement, B)), x1, y1,
-                                  x2, y2, D(e, offsetof(TDogContourElement, C)), type, colour));
-        }
+        DogWalkContourSpans(LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count)), [&](const TDogContourSpan& p) {
+          if (p.Code == kDogContourLine) edges.push_back(b.Line(p.X1, p.Y1, p.X2, p.Y2, type, colour));
+          else edges.push_back(b.Arc(p.A, p.B, p.X1, p.Y1, p.X2, p.Y2, p.C, type, colour));
+        });
         break;
       }
       default:

@@ -37,22 +37,6 @@ bool Within(const TTreeItem* item, const TTreeItem* ancestor) {
   return false;
 }
 
-// The lines of a text file, split at CR LF, LF or CR; a last line feed ends the last line.
-std::vector<std::string> TextLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const size_t end = bytes.find_first_of("\r\n", i);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(i));
-      break;
-    }
-    lines.push_back(bytes.substr(i, end - i));
-    i = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
-  }
-  return lines;
-}
-
 }  // namespace
 
 tXMLBase::tXMLBase(std::string_view fileName, platform::TUndoMemo* memo, TChangeCallback onChange,
@@ -280,7 +264,7 @@ void tXMLBase::LoadBlock(std::string_view fileName, std::string_view folderPrefi
   auto block = std::make_unique<tXBBlockData>();
   block->Name = name;
   block->FileDate = date;
-  block->Lines = TextLines(bytes);
+  block->Lines = SplitTextLines(bytes);
   blocks_.push_back(std::move(block));
 }
 

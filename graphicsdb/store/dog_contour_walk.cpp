@@ -1,0 +1,38 @@
+#include "graphicsdb/store/dog_contour_walk.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "core/real48.h"
+#include "core/unaligned.h"
+#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/store/dog_store.h"
+
+namespace kv {
+
+namespace {
+
+double D(const uint8_t* r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r + at)); }
+
+bool IsElement(uint8_t code) { return code >= kDogContourLast && code <= kDogContourArc; }
+
+}  // namespace
+
+void DogWalkContourSpans(uint16_t count, const std::function<void(const TDogContourSpan&)>& visit) {
+  uint8_t e[sizeof(TDogContourElement)];
+  DogStep();
+  for (int i = 1; i < count; ++i) {
+    const uint8_t c = DogCode();
+    if (!IsElement(c)) break;
+    std::memcpy(e, DogRecordPtr(), sizeof e);
+    if (!IsElement(DogStep())) break;
+    if (c != kDogContourLine && c != kDogContourArc) continue;
+    const uint8_t* f = DogRecordPtr();
+    visit({c, D(e, offsetof(TDogContourElement, X)), D(e, offsetof(TDogContourElement, Y)),
+           D(f, offsetof(TDogContourElement, X)), D(f, offsetof(TDogContourElement, Y)),
+           D(e, offsetof(TDogContourElement, A)), D(e, offsetof(TDogContourElement, B)),
+           D(e, offsetof(TDogContourElement, C))});
+  }
+}
+
+}  // namespace kv
