@@ -172,16 +172,10 @@ bool TVMA::SavePage(int32_t page) {
       platform::EndProcess(1);
     return false;
   }
-  if (!File.IsOpen()) {
-    std::error_code ec;
-    const bool existed = fs::exists(FileName, ec);
-    if (!File.Open(FileName, FileHasData ? TFileStream::Mode::ReadWrite : TFileStream::Mode::Create)) {
-      ReportIoError(kWriteErrorNumber);
-      return false;
-    }
-    if (!existed) createdFile_ = true;
+  if (!OpenForWrite()) {
+    ReportIoError(kWriteErrorNumber);
+    return false;
   }
-  FileHasData = true;
   const int64_t at = static_cast<int64_t>(page) * PageBytes;
   if (!File.SetPosition(at) || File.Write(PageTable[page].Page, PageBytes) != PageBytes || !File.Flush()) {
     ReportIoError(kWriteErrorNumber);
@@ -189,6 +183,30 @@ bool TVMA::SavePage(int32_t page) {
   }
   filePages_ = std::max<int64_t>(filePages_, page + 1);
   return true;
+}
+
+bool TVMA::OpenForWrite() {
+  if (!File.IsOpen()) {
+    std::error_code ec;
+    const bool existed = fs::exists(FileName, ec);
+    if (!File.Open(FileName, FileHasData ? TFileStream::Mode::ReadWrite : TFileStream::Mode::Create)) return false;
+    if (!existed) createdFile_ = true;
+  }
+  FileHasData = true;
+  return true;
+}
+
+// Up to `pages` whole pages from `page` on, none of them in memory, straight from src into
+// the file; the pages written, which are then only on disk. Nothing is reported: a page
+// this could not write takes the paged way, which reports it.
+int32_t TVMA::WritePagesThrough(int32_t page, int32_t pages, const uint8_t* src) {
+  if (pages <= 0 || ReadOnly || !OpenForWrite()) return 0;
+  if (!File.SetPosition(static_cast<int64_t>(page) * PageBytes)) return 0;
+  const int32_t written = static_cast<int32_t>(File.Write(src, static_cast<size_t>(pages) * PageBytes) / PageBytes);
+  if (!File.Flush()) return 0;
+  for (int32_t p = page; p < page + written; ++p) PageTable[p].State = kPageOnDisk;
+  filePages_ = std::max<int64_t>(filePages_, page + written);
+  return written;
 }
 
 void* TVMA::ItemPtr(int32_t index, TVMAPageEntry** pageEntry) {
@@ -253,7 +271,45 @@ void TVMA::CopyRecords(int32_t index, int32_t count, bool write, Copy copy) {
 
 void TVMA::WriteRecords(int32_t index, const void* src, int32_t count) {
   const auto* s = static_cast<const uint8_t*>(src);
-  CopyRecords(index, count, true, [s](uint8_t* page, size_t at, size_t n) { std::memcpy(page, s + at, n); });
+  const auto copy = [&s](uint8_t* page, size_t at, size_t n) { std::memcpy(page, s + at, n); };
+  if (count <= 0 || index < 0 || static_cast<int64_t>(index) + count - 1 > kMaxIndex) {
+    CopyRecords(index, count, true, copy);
+    return;
+  }
+  // Whole pages that are not in memory and would not stay there go straight into the file,
+  // many at a time, as ReadRecords reads them: a long run does not pass every page through
+  // memory, evicting and writing them one by one.
+  const uint32_t mask = RecsPerPage - 1;
+  if ((index & mask) != 0) {
+    const int32_t head = std::min<int32_t>(count, static_cast<int32_t>(RecsPerPage - (index & mask)));
+    CopyRecords(index, head, true, copy);
+    index += head;
+    count -= head;
+    s += static_cast<size_t>(head) * RecSize;
+  }
+  while (static_cast<uint32_t>(count) >= RecsPerPage) {
+    const int32_t page = index >> Shift;
+    GrowTable(page + count / static_cast<int32_t>(RecsPerPage) - 1);
+    int32_t run = 0;
+    while (static_cast<int64_t>(run + 1) * RecsPerPage <= count &&
+           (PageTable[page + run].State == kPageEmpty || PageTable[page + run].State == kPageOnDisk))
+      ++run;
+    // The last pages of the run stay in memory, as the paged way would leave them.
+    const int32_t through = run > MaxPages ? WritePagesThrough(page, run - MaxPages, s) : 0;
+    if (through == 0) {
+      run = std::max(run, 1);
+      CopyRecords(index, run * static_cast<int32_t>(RecsPerPage), true, copy);
+    } else {
+      run = through;
+      Last = std::max<int32_t>(Last, index + static_cast<int32_t>(run * RecsPerPage) - 1);
+      Cursor = index + static_cast<int32_t>(run * RecsPerPage);
+    }
+    const int32_t done = run * static_cast<int32_t>(RecsPerPage);
+    index += done;
+    count -= done;
+    s += static_cast<size_t>(done) * RecSize;
+  }
+  CopyRecords(index, count, true, copy);
 }
 
 void TVMA::ReadRecords(int32_t index, void* dst, int32_t count) {

@@ -121,6 +121,8 @@ class TVMA {
   uint8_t* AllocPage(int32_t forPage);
   bool LoadPage(int32_t page);
   bool SavePage(int32_t page);
+  bool OpenForWrite();
+  int32_t WritePagesThrough(int32_t page, int32_t pages, const uint8_t* src);
   void ReleasePage(TVMAPageEntry& e, uint8_t newState);
   void FreeAll();
   template <typename Copy>

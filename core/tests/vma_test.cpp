@@ -395,6 +395,31 @@ TEST_F(VmaTest, LongReadMixesFilePagesMemoryPagesAndALostPage) {
   EXPECT_LE(a->PagesInMemory, 2);
 }
 
+// A long write goes around the pages in memory (a modified, a clean and a locked one) and
+// past the file's end; what the array and the file hold is what writes of one record each
+// would leave.
+TEST_F(VmaTest, LongWriteMixesFilePagesMemoryPagesAndNewPages) {
+  const std::string path = Path("long-write.dat");
+  const std::string bytes = Pattern(4 * 60);
+  test::WriteFileBytes(path, bytes);
+  auto a = TVMA::CreateOpen(4, 16, 3, path);  // 4 records a page
+  a->WriteRecords(41, "WXYZ", 1);             // page 10 modified
+  int32_t one = 0;
+  a->ReadRecords(50, &one, 1);                         // page 12 clean
+  std::memcpy(a->ItemPtrForWrite(20), "LOCK", 4);      // page 5 locked
+  const std::string data = Pattern(4 * 97, 3);
+  a->WriteRecords(3, data.data(), 97);
+  EXPECT_EQ(a->Cursor, 100);
+  EXPECT_EQ(a->Last, 99);
+  EXPECT_TRUE(g_reports.empty());
+  std::string want = bytes.substr(0, 12) + data;
+  std::string got(4 * 100, '\0');
+  a->ReadRecords(0, got.data(), 100);
+  EXPECT_EQ(got, want);
+  ASSERT_TRUE(a->DestroySave());
+  EXPECT_EQ(test::ReadFileBytes(path), want);
+}
+
 TEST_F(VmaTest, FileThatCannotBeOpenedIsReportedAndGivesAnEmptyArray) {
   const std::string path = Path("folder");
   fs::create_directory(path);

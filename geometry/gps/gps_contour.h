@@ -21,6 +21,7 @@ namespace kv {
 bool GpsReadRecord(TGpsElement& e, int32_t n);
 bool GpsReadNextRecord(TGpsElement& e);
 void GpsAppendRecord(const TGpsElement& e);
+void GpsAppendRecords(const std::vector<TGpsElement>& records);
 // Records first .. last of the contour, read at once (a missing one reads as kind 0).
 std::vector<TGpsElement> GpsLoadContour(const TGpsContourRef& k);
 // The same into `into`, whose storage is reused: operations that keep their buffers between

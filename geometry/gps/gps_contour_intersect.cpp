@@ -1,7 +1,7 @@
 // Crossings of two contours, element of the first against element of the second. Pairs
-// whose boxes do not meet cannot give a point, so only the elements of contour 2 that a grid
-// over their boxes names are tried, in contour order: the list comes out as trying every
-// pair would make it.
+// whose boxes do not meet cannot give a point, so only the pairs the two box trees find
+// together are tried, in contour order: the list comes out as trying every pair would make
+// it.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -39,16 +39,22 @@ bool InArc(const TGpsElement& e, const TGpsElement& f, double x, double y) {
 class TContourCrossings {
  public:
   TContourCrossings(const std::vector<TGpsElement>& k1, const std::vector<TGpsElement>& k2)
-      : k1_(k1), k2_(k2), boxes_(k2) {}
+      : k1_(k1), k2_(k2) {}
 
   std::vector<TGpsCrossing> Run() {
+    static thread_local TGpsElementBoxes boxes1, boxes2;  // kept, as the contours are
+    boxes1.Build(k1_);
+    boxes2.Build(k2_);
+    boxes1.Pairs(boxes2, pairs_);
+    size_t next = 0;  // the first pair of element i
     for (size_t i = 0; i + 1 < k1_.size(); ++i) {
+      candidates_.clear();
+      for (; next < pairs_.size() && pairs_[next].first == i; ++next) candidates_.push_back(pairs_[next].second);
       const TGpsElement& a = k1_[i];
       const TGpsElement& b = k1_[i + 1];
       const int kind = std::abs(a.Kind);
       if (kind != 2 && kind != 3) continue;
       record_ = GpsK[1].First + static_cast<int32_t>(i);
-      boxes_.Candidates(GpsElementBox(a, b), candidates_);
       if (kind == 2) LineAgainst(a, b);
       else ArcAgainst(a, b);
     }
@@ -152,7 +158,7 @@ class TContourCrossings {
 
   const std::vector<TGpsElement>& k1_;
   const std::vector<TGpsElement>& k2_;
-  TGpsElementBoxes boxes_;
+  std::vector<std::pair<size_t, size_t>> pairs_;
   std::vector<size_t> candidates_;
   std::vector<TGpsCrossing> points_;
   int32_t record_ = 0;

@@ -360,31 +360,68 @@ class TOffset {
     return false;
   }
 
-  // The pairs of elements at least two apart whose boxes meet, neither a candidate: only
-  // these can cross. Made again after every cut.
+  // Whether elements i < j may cross at all: at least two apart (also around a closed
+  // contour), neither a candidate.
+  bool MayCross(size_t i, size_t j) const {
+    const size_t n = Elements();
+    if (j < i + 2 || list_[i].Word2 == kLoop || list_[j].Word2 == kLoop) return false;
+    return !(closed_ && n - (j - i) < 2);
+  }
+
+  // The pairs that may cross whose boxes meet: only these can cross. Made again after
+  // every cut.
   void BoxPairs() {
     pairs_.clear();
-    const size_t n = Elements();
-    TGpsElementBoxes boxes(list_);
-    std::vector<size_t> near;
-    for (size_t i = 0; i < n; ++i) {
-      if (list_[i].Word2 == kLoop) continue;
-      boxes.Candidates(GpsElementBox(list_[i], list_[i + 1]), near, i + 2);
-      for (size_t j : near) {
-        if (j < i + 2 || list_[j].Word2 == kLoop) continue;
-        if (closed_ && n - (j - i) < 2) continue;
-        pairs_.push_back({i, j});
-      }
-    }
+    static thread_local TGpsElementBoxes boxes;  // kept between calls
+    boxes.Build(list_);
+    boxes.SelfPairs(2, found_);
+    for (auto [i, j] : found_)
+      if (MayCross(i, j)) pairs_.push_back({i, j});
     pairsValid_ = true;
+  }
+
+  // The same among the elements at most `d` from k (around a closed contour); false when
+  // those are all the elements.
+  bool NearPairs(size_t k, size_t d, std::vector<std::pair<size_t, size_t>>& out) {
+    const size_t n = Elements();
+    if (2 * d + 1 >= n || (!closed_ && k <= d && k + d >= n - 1)) return false;
+    window_.clear();
+    if (closed_) {
+      for (size_t s = 0; s <= 2 * d; ++s) window_.push_back((k + n - d + s) % n);
+    } else {
+      for (size_t i = k > d ? k - d : 0; i <= std::min(k + d, n - 1); ++i) window_.push_back(i);
+    }
+    boxes_.clear();
+    for (size_t i : window_) boxes_.push_back(GpsElementBox(list_[i], list_[i + 1]));
+    out.clear();
+    for (size_t a = 0; a < window_.size(); ++a)
+      for (size_t b = a + 1; b < window_.size(); ++b) {
+        const size_t lo = std::min(window_[a], window_[b]), hi = std::max(window_[a], window_[b]);
+        if (MayCross(lo, hi) && boxes_[a].Meets(boxes_[b])) out.push_back({lo, hi});
+      }
+    return true;
   }
 
   // Pairs (k - q, k + p) by growing distance, (1,1), (2,1), (1,2), (2,2), (3,1), (1,3), ...
   // (indexes wrap on a closed contour, where the two stay at least 2 apart); the records
   // between the first pair that crosses go. True when the candidate was resolved. Only the
-  // pairs whose boxes meet are tried, in that order.
+  // pairs whose boxes meet are tried, in that order. A loop is mostly small: the pairs near
+  // k are tried first, which is the same order as long as every pair that comes first is
+  // among them.
   bool Resolve(size_t k) {
-    if (!pairsValid_) BoxPairs();
+    if (!pairsValid_) {
+      for (size_t d = 4; d <= 64; d *= 2) {
+        if (!NearPairs(k, d, near_)) break;
+        if (CutFirstCrossing(k, near_, static_cast<int64_t>(d))) return true;
+      }
+      BoxPairs();
+    }
+    return CutFirstCrossing(k, pairs_, INT64_MAX);
+  }
+
+  // Of the pairs, those at most `reach` from k in the order above; the first that crosses
+  // is cut.
+  bool CutFirstCrossing(size_t k, const std::vector<std::pair<size_t, size_t>>& pairs, int64_t reach) {
     const int64_t n = static_cast<int64_t>(Elements());
     const int64_t kk = static_cast<int64_t>(k);
     struct TOption {
@@ -395,10 +432,11 @@ class TOffset {
     auto consider = [&](int64_t a, int64_t b, int64_t q, int64_t p) {
       if (p < 1 || q < 1 || (closed_ && p + q > n - 2)) return;
       const int64_t m = std::max(p, q);
+      if (m > reach) return;
       const int64_t pos = p == m && q < m ? 2 * (q - 1) : q == m && p < m ? 2 * (p - 1) + 1 : 2 * (m - 1);
       options.push_back({m, pos, static_cast<size_t>(a), static_cast<size_t>(b)});
     };
-    for (auto [i0, j0] : pairs_) {
+    for (auto [i0, j0] : pairs) {
       const int64_t i = static_cast<int64_t>(i0), j = static_cast<int64_t>(j0);
       if (i < kk && kk < j) consider(i, j, kk - i, j - kk);
       else if (closed_) consider(j, i, (kk - j + n) % n, (i - kk + n) % n);
@@ -492,7 +530,9 @@ class TOffset {
   double m_, limit_;
   bool closed_ = false;
   std::vector<TGpsElement> list_;
-  std::vector<std::pair<size_t, size_t>> pairs_;
+  std::vector<std::pair<size_t, size_t>> pairs_, found_, near_;
+  std::vector<size_t> window_;
+  std::vector<TGpsBox> boxes_;
   bool pairsValid_ = false;
 };
 
@@ -501,7 +541,8 @@ class TOffset {
 void GpsOffsetContour(bool angleLimit) {
   const double limit = Through48(angleLimit ? std::cos(GpsA[1]) : 0.96);
   GpsM = Through48(GpsM - Geo48SignTol(GpsM) * 0.00012);
-  const std::vector<TGpsElement> k = GpsLoadContour(GpsK[1]);
+  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
+  GpsLoadContour(GpsK[1], k);
   if (ErrorByte != 0) return;
   if (k.size() < 2) {
     ErrorByte = gpserr::NoContour;
@@ -515,7 +556,7 @@ void GpsOffsetContour(bool angleLimit) {
     ErrorByte = gpserr::NoContour;
     return;
   }
-  for (const TGpsElement& e : out) GpsAppendRecord(e);
+  GpsAppendRecords(out);
 }
 
 }  // namespace kv

@@ -34,17 +34,24 @@ inline TGpsBox GpsElementBox(const TGpsElement& e, const TGpsElement& f) {
 
 class TGpsElementBoxes {
  public:
+  TGpsElementBoxes() = default;
   // The elements 0 .. size - 2 of the contour's records.
-  explicit TGpsElementBoxes(const std::vector<TGpsElement>& records);
-  // The elements from `from` on whose boxes meet `box`, ascending.
-  void Candidates(const TGpsBox& box, std::vector<size_t>& out, size_t from = 0);
+  explicit TGpsElementBoxes(const std::vector<TGpsElement>& records) { Build(records); }
+  // The same, keeping the memory of the boxes made before.
+  void Build(const std::vector<TGpsElement>& records);
+  // Every pair (i, j), i of these elements and j of `other`'s, whose boxes meet, sorted.
+  void Pairs(const TGpsElementBoxes& other, std::vector<std::pair<size_t, size_t>>& out) const;
+  // Every pair i < j of these elements with j - i >= minGap whose boxes meet, sorted.
+  void SelfPairs(size_t minGap, std::vector<std::pair<size_t, size_t>>& out) const;
 
  private:
   // Boxes over runs of consecutive elements, level by level: a contour's neighbours in order
-  // are neighbours in the plane, so a query descends into few runs, and finds them in order.
+  // are neighbours in the plane, so the runs are small boxes.
   static constexpr size_t kFan = 4;
+  // The two trees are walked together from their roots, so a pair of runs far apart is
+  // dropped whole: for a curve the runs that meet are few at every level.
+  struct TJoin;
   std::vector<std::vector<TGpsBox>> levels_;  // [0]: the elements; [l + 1][i]: [l][kFan i ..]
-  std::vector<std::pair<size_t, size_t>> stack_;  // (level, run) still to open
 };
 
 }  // namespace kv

@@ -24,6 +24,10 @@ bool GpsReadNextRecord(TGpsElement& e) { return GpsReadRecord(e, GpsReadPos); }
 
 void GpsAppendRecord(const TGpsElement& e) { GpsWriteElement(e, GpsWritePos); }
 
+void GpsAppendRecords(const std::vector<TGpsElement>& records) {
+  if (!records.empty()) GpsWriteElements(records.data(), GpsWritePos, static_cast<int32_t>(records.size()));
+}
+
 void GpsLoadContour(const TGpsContourRef& k, std::vector<TGpsElement>& into) {
   into.clear();
   if (k.Last < k.First) return;

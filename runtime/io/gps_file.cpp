@@ -115,10 +115,12 @@ int32_t GpsReadElements(TGpsElement* elements, int32_t first, int32_t count) {
   return static_cast<int32_t>(to - from + 1);
 }
 
-bool GpsWriteElement(const TGpsElement& element, int32_t index) {
-  if (!gStore || index < 0 || index > kMaxIndex) return false;
-  gStore->WriteRecords(index, &element, 1);
-  GpsWritePos = index + 1;
+bool GpsWriteElement(const TGpsElement& element, int32_t index) { return GpsWriteElements(&element, index, 1); }
+
+bool GpsWriteElements(const TGpsElement* elements, int32_t index, int32_t count) {
+  if (!gStore || index < 0 || count < 1 || int64_t{index} + count - 1 > kMaxIndex) return false;
+  gStore->WriteRecords(index, elements, count);
+  GpsWritePos = index + count;
   GpsHighWater = std::max(GpsHighWater, GpsWritePos);
   return true;
 }

@@ -92,6 +92,8 @@ int32_t GpsReadElements(TGpsElement* elements, int32_t first, int32_t count);
 // index + 1, GpsHighWater at least that. False (nothing changed) without a store or for a
 // negative index.
 bool GpsWriteElement(const TGpsElement& element, int32_t index);
+// `count` records from `index` on in one write, as many GpsWriteElement calls would store them.
+bool GpsWriteElements(const TGpsElement* elements, int32_t index, int32_t count);
 
 }  // namespace kv
 

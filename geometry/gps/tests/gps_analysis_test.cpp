@@ -632,6 +632,41 @@ TEST_F(GpsAnalysis, OffsetCornersSmallTurnsAndLoops) {
     EXPECT_NEAR(Length(out), 2 * (10 - 2 * d) + 2 * (6 - 2 * d), 1e-6);
   }
 
+  // The same with every side cut into short pieces, so the loops span a few, tens and
+  // hundreds of elements: the offset is the same rectangle.
+  for (const int pieces : {10, 100, 1000}) {
+    GpsWritePos = GpsHighWater;
+    const int32_t start = GpsWritePos;
+    const Pt corners[] = {{0.5, 0}, {9.5, 0}, {10, 0.5}, {10, 5.5}, {9.5, 6}, {0.5, 6}, {0, 5.5}, {0, 0.5}};
+    const Pt centres[] = {{9.5, 0.5}, {9.5, 5.5}, {0.5, 5.5}, {0.5, 0.5}};
+    for (int i = 0; i < 4; ++i) {
+      const Pt a = corners[2 * i], b = corners[2 * i + 1];
+      for (int j = 0; j < pieces; ++j) {
+        TGpsElement line{};
+        line.X = a.x + (b.x - a.x) * j / pieces, line.Y = a.y + (b.y - a.y) * j / pieces;
+        Geo48MakeLineElement(line, a.x + (b.x - a.x) * (j + 1) / pieces, a.y + (b.y - a.y) * (j + 1) / pieces);
+        GpsAppendRecord(line);
+      }
+      Arc(b, centres[i].x, centres[i].y, 0.5);
+    }
+    Point({0.5, 0});
+    GpsK[1] = {1, start, GpsWritePos - 1};
+    GpsM = 1;
+    from = GpsWritePos = GpsHighWater;
+    GpsOffsetContour(false);
+    ASSERT_EQ(ErrorByte, 0) << pieces;
+    out = Appended(from);
+    const double d = 1 - 0.00012;
+    for (const TGpsElement& r : out) EXPECT_NE(r.Word2, -1) << pieces;
+    EXPECT_NEAR(Length(out), 2 * (10 - 2 * d) + 2 * (6 - 2 * d), 1e-6) << pieces;
+    for (const TGpsElement& r : out) {
+      EXPECT_GE(double(r.X), d - 1e-6) << pieces;
+      EXPECT_LE(double(r.X), 10 - d + 1e-6) << pieces;
+      EXPECT_GE(double(r.Y), d - 1e-6) << pieces;
+      EXPECT_LE(double(r.Y), 6 - d + 1e-6) << pieces;
+    }
+  }
+
   // Nothing left: error 20, nothing written.
   GpsK[1] = {1, first, first};
   from = GpsWritePos = GpsHighWater;
