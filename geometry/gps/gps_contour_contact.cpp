@@ -6,6 +6,7 @@
 // other contour.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 #include <vector>
@@ -34,9 +35,9 @@ struct TVertex {
 // |radius|, side).
 struct TSegment {
   TVertex A, B;
-  bool Arc;
   double L1, L2, L3;  // line coefficients, or centre x, centre y, radius
-  int Side;
+  int32_t Side;
+  bool Arc;
   double Lo() const { return std::min(A.V, B.V); }
   double Hi() const { return std::max(A.V, B.V); }
   const TVertex& Lower() const { return A.V <= B.V ? A : B; }
@@ -62,7 +63,7 @@ class TContactSweep {
       const int kind = std::abs(e.Kind);
       const TVertex a{e.X, e.Y, V(e.X, e.Y)}, b{f.X, f.Y, V(f.X, f.Y)};
       if (kind == 2 || kind == 1 || kind == 0) {
-        if (kind == 2) out.push_back({a, b, false, e.P1, e.P2, e.P3, 0});
+        if (kind == 2) out.push_back({a, b, e.P1, e.P2, e.P3, 0, false});
         continue;
       }
       if (kind != 3) continue;
@@ -103,7 +104,7 @@ class TContactSweep {
         const double mid = a0 + dir * (p0 + p) / 2;
         const double um = U(cx + r * std::cos(mid), cy + r * std::sin(mid));
         const int side = towards * (um - U(cx, cy)) >= 0 ? 1 : -1;
-        out.push_back({from, to, true, cx, cy, r, side});
+        out.push_back({from, to, cx, cy, r, side, true});
         from = to;
         p0 = p;
       }
@@ -223,7 +224,10 @@ class TContactSweep {
 // contour 1 meets only those that overlap it, in contour order.
 class TVBuckets {
  public:
-  explicit TVBuckets(const std::vector<TSegment>& s) {
+  // Keeps the memory of the buckets made before.
+  void Build(const std::vector<TSegment>& s) {
+    spans_.clear();
+    wide_.clear();
     if (s.empty()) return;
     // The intervals apart from the segments: a query reads only these.
     spans_.resize(s.size());
@@ -255,6 +259,7 @@ class TVBuckets {
       }
     }
     stamp_.assign(s.size(), 0);
+    round_ = 0;
   }
 
   void Overlapping(double lo, double hi, std::vector<size_t>& out) {
@@ -307,8 +312,9 @@ void GpsContourContactDistance() {
     ErrorByte = gpserr::LineMissesCircle;  // more arc vertices than a contour may have
     return;
   }
-  TVBuckets buckets(s2);
-  std::vector<size_t> near;
+  static thread_local TVBuckets buckets;
+  buckets.Build(s2);
+  static thread_local std::vector<size_t> near;
   for (const TSegment& a : s1) {
     buckets.Overlapping(a.Lo(), a.Hi(), near);
     for (size_t j : near) {

@@ -117,7 +117,11 @@ class TOffset {
  public:
   TOffset(const std::vector<TGpsElement>& k, double m, double limit) : k_(k), m_(m), limit_(limit) {}
 
+  // The offset into `out`, whose storage the working list reuses.
   bool Run(std::vector<TGpsElement>& out) {
+    list_.swap(out);
+    list_.clear();
+    list_.reserve(2 * k_.size() + 4);
     const size_t n = k_.size() - 1;  // elements
     const TPoint first{k_[0].X, k_[0].Y}, last{k_[n].X, k_[n].Y};
     closed_ = Coincide(first.X, first.Y, last.X, last.Y);
@@ -548,7 +552,7 @@ void GpsOffsetContour(bool angleLimit) {
     ErrorByte = gpserr::NoContour;
     return;
   }
-  std::vector<TGpsElement> out;
+  static thread_local std::vector<TGpsElement> out;  // kept between calls, as k
   const int32_t side = GpsSide;
   const bool ok = TOffset(k, GpsM, limit).Run(out);
   GpsSide = side;

@@ -52,15 +52,21 @@ struct TGpsElementBoxes::TJoin {
     for (size_t l = 1; l < std::size(Span); ++l) Span[l] = Span[l - 1] * kFan;
   }
 
-  // Runs a (at level la of A) and b (at level lb of B); level 0 holds the elements.
+  // Runs a (at level la of A) and b (at level lb of B); level 0 holds the elements, and
+  // every tree has a level above them, so the walk ends at two runs of level 1.
   void Both(size_t la, size_t a, size_t lb, size_t b) {
-    if (!A[la][a].Meets(B[lb][b])) return;
     if (Self && (b + 1) * Span[lb] - 1 < a * Span[la] + MinGap) return;  // all too close
-    if (la == 0 && lb == 0) {
-      Out.push_back({a, b});
+    if (!A[la][a].Meets(B[lb][b])) return;
+    if (la == 1 && lb == 1) {  // two runs of elements: every pair of the two
+      const std::vector<TGpsBox>& ea = A[0];
+      const std::vector<TGpsBox>& eb = B[0];
+      const size_t lastA = std::min(a * kFan + kFan, ea.size()), lastB = std::min(b * kFan + kFan, eb.size());
+      for (size_t i = a * kFan; i < lastA; ++i)
+        for (size_t j = b * kFan; j < lastB; ++j)
+          if ((!Self || j >= i + MinGap) && ea[i].Meets(eb[j])) Out.push_back({i, j});
       return;
     }
-    if (la >= lb && la > 0) {
+    if (la >= lb) {
       const size_t last = std::min(a * kFan + kFan, A[la - 1].size());
       for (size_t c = a * kFan; c < last; ++c) Both(la - 1, c, lb, b);
     } else {
@@ -71,9 +77,13 @@ struct TGpsElementBoxes::TJoin {
 
   // The pairs within run a at level l of A (A and B the same tree).
   void Within(size_t l, size_t a) {
-    if (l == 0) return;
     const size_t first = a * kFan, last = std::min(first + kFan, A[l - 1].size());
     for (size_t c = first; c < last; ++c) {
+      if (l == 1) {  // elements
+        for (size_t d = c + MinGap; d < last; ++d)
+          if (A[0][c].Meets(A[0][d])) Out.push_back({c, d});
+        continue;
+      }
       Within(l - 1, c);
       for (size_t d = c + 1; d < last; ++d) Both(l - 1, c, l - 1, d);
     }

@@ -29,8 +29,11 @@ void GpsAppendRecords(const std::vector<TGpsElement>& records) {
 }
 
 void GpsLoadContour(const TGpsContourRef& k, std::vector<TGpsElement>& into) {
-  into.clear();
-  if (k.Last < k.First) return;
+  if (k.Last < k.First) {
+    into.clear();
+    return;
+  }
+  // Every record is read over, so what the storage held stays until then.
   into.resize(static_cast<size_t>(int64_t{k.Last} - k.First + 1));
   GpsReadElements(into.data(), k.First, static_cast<int32_t>(into.size()));
   // Where a read of the last record would have left the position.
