@@ -9,10 +9,12 @@
 // contour follows everything stored. Records a failed operation wrote before its failure
 // stay in the file. The NC, 3-D and solid modules call them with the registers set the same
 // way.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "geometry/gps/gps_registers.h"
+#include "runtime/io/gps_file.h"
 
 namespace kv {
 
@@ -27,6 +29,14 @@ std::vector<TGpsElement> GpsLoadContour(const TGpsContourRef& k);
 // The same into `into`, whose storage is reused: operations that keep their buffers between
 // calls do not take fresh memory for every long contour.
 void GpsLoadContour(const TGpsContourRef& k, std::vector<TGpsElement>& into);
+// Where reading the contour's last record leaves the read position.
+int32_t GpsReadPosAfter(const TGpsContourRef& k);
+// Calls fn(e, f) for every record e of the contour but the last, f the record after it,
+// reading a run of records at a time, so a long contour is never held whole; false as soon
+// as fn says so. The read position ends as GpsLoadContour leaves it.
+template <typename Fn>
+bool GpsForEachElement(const TGpsContourRef& k, Fn fn);
+
 // The element file exists (the module start made it); a contour statement without it makes
 // it as the start would, so that its records have a place.
 void GpsEnsureStore();
@@ -56,5 +66,19 @@ double GpsContourLength();
 // first + n <= last, or first + n <= last + 1 with `withEnd` (n one past the elements names
 // the end point).
 bool GpsContourRecord(int32_t n, bool withEnd, TGpsElement& e);
+
+template <typename Fn>
+bool GpsForEachElement(const TGpsContourRef& k, Fn fn) {
+  constexpr int32_t kRun = 1024;
+  static thread_local std::vector<TGpsElement> run(kRun + 1);
+  bool all = true;
+  for (int64_t first = k.First; all && first < k.Last; first += kRun) {
+    const int32_t count = static_cast<int32_t>(std::min<int64_t>(kRun, k.Last - first)) + 1;
+    GpsReadElements(run.data(), static_cast<int32_t>(first), count);
+    for (int32_t i = 0; all && i + 1 < count; ++i) all = fn(run[i], run[i + 1]);
+  }
+  GpsReadPos = GpsReadPosAfter(k);
+  return all;
+}
 
 }  // namespace kv

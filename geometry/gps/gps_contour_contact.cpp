@@ -54,19 +54,20 @@ class TContactSweep {
   double U(double x, double y) const { return c_ * x + s_ * y; }
   double V(double x, double y) const { return -s_ * x + c_ * y; }
 
-  // The segments of a contour; `towards` is +1 for contour 1 and -1 for contour 2.
-  bool Build(const std::vector<TGpsElement>& k, int towards, std::vector<TSegment>& out) {
+  // The segments of a contour, in order, to `out` (a callable taking each segment);
+  // `towards` is +1 for contour 1 and -1 for contour 2. False when the contour has more arc
+  // vertices than it may.
+  template <typename Sink>
+  bool Build(const TGpsContourRef& k, int towards, Sink out) {
     int arcVertices = 0;
-    for (size_t i = 0; i + 1 < k.size(); ++i) {
-      const TGpsElement& e = k[i];
-      const TGpsElement& f = k[i + 1];
+    return GpsForEachElement(k, [&](const TGpsElement& e, const TGpsElement& f) {
       const int kind = std::abs(e.Kind);
       const TVertex a{e.X, e.Y, V(e.X, e.Y)}, b{f.X, f.Y, V(f.X, f.Y)};
       if (kind == 2 || kind == 1 || kind == 0) {
-        if (kind == 2) out.push_back({a, b, e.P1, e.P2, e.P3, 0, false});
-        continue;
+        if (kind == 2) out(TSegment{a, b, e.P1, e.P2, e.P3, 0, false});
+        return true;
       }
-      if (kind != 3) continue;
+      if (kind != 3) return true;
       // The arc from its start through its sweep, cut where its tangent runs along d.
       const double cx = e.P1, cy = e.P2, r = std::fabs(e.P3);
       const int dir = e.Kind > 0 ? 1 : -1;
@@ -104,12 +105,12 @@ class TContactSweep {
         const double mid = a0 + dir * (p0 + p) / 2;
         const double um = U(cx + r * std::cos(mid), cy + r * std::sin(mid));
         const int side = towards * (um - U(cx, cy)) >= 0 ? 1 : -1;
-        out.push_back({from, to, cx, cy, r, side, true});
+        out(TSegment{from, to, cx, cy, r, side, true});
         from = to;
         p0 = p;
       }
-    }
-    return true;
+      return true;
+    });
   }
 
   // Distance a vertex (of contour 1 when k == 1) must travel along its measuring direction
@@ -235,7 +236,7 @@ class TVBuckets {
     lo_ = s[0].Lo();
     double hi = s[0].Hi();
     for (const TSegment& g : s) lo_ = std::min(lo_, g.Lo()), hi = std::max(hi, g.Hi());
-    n_ = std::clamp<int>(static_cast<int>(s.size()), 1, 1 << 16);
+    n_ = std::clamp<int>(static_cast<int>(s.size()), 1, 1 << 20);
     w_ = (hi - lo_) / n_;
     if (!(w_ > 0)) w_ = 1;
     // Buckets as one array of segment numbers with their starts (a counting sort).
@@ -244,12 +245,12 @@ class TVBuckets {
       for (size_t i = 0; i < s.size(); ++i) {
         const int a = Index(spans_[i].Lo), z = Index(spans_[i].Hi);
         if (z - a > 64) {
-          if (pass == 0) wide_.push_back(i);
+          if (pass == 0) wide_.push_back(static_cast<uint32_t>(i));
           continue;
         }
         for (int k = a; k <= z; ++k) {
           if (pass == 0) ++start_[k + 1];
-          else items_[fill_[k]++] = i;
+          else items_[fill_[k]++] = static_cast<uint32_t>(i);
         }
       }
       if (pass == 0) {
@@ -262,18 +263,18 @@ class TVBuckets {
     round_ = 0;
   }
 
-  void Overlapping(double lo, double hi, std::vector<size_t>& out) {
+  void Overlapping(double lo, double hi, std::vector<uint32_t>& out) {
     out.clear();
     if (spans_.empty()) return;
     ++round_;
-    auto take = [&](size_t i) {
+    auto take = [&](uint32_t i) {
       if (stamp_[i] == round_) return;
       stamp_[i] = round_;
       if (spans_[i].Hi >= lo - kEps && spans_[i].Lo <= hi + kEps) out.push_back(i);
     };
-    for (size_t i : wide_) take(i);
+    for (uint32_t i : wide_) take(i);
     for (int k = Index(lo - kEps); k <= Index(hi + kEps); ++k)
-      for (size_t j = start_[k]; j < start_[k + 1]; ++j) take(items_[j]);
+      for (uint32_t j = start_[k]; j < start_[k + 1]; ++j) take(items_[j]);
     std::sort(out.begin(), out.end());
   }
 
@@ -285,8 +286,8 @@ class TVBuckets {
   std::vector<TSpan> spans_;
   double lo_ = 0, w_ = 1;
   int n_ = 1;
-  std::vector<size_t> start_, fill_, items_;
-  std::vector<size_t> wide_;
+  std::vector<uint32_t> start_, fill_, items_;  // segment numbers fit 32 bits: less to read
+  std::vector<uint32_t> wide_;
   std::vector<unsigned> stamp_;
   unsigned round_ = 0;
 };
@@ -294,34 +295,37 @@ class TVBuckets {
 }  // namespace
 
 void GpsContourContactDistance() {
-  static thread_local std::vector<TGpsElement> k1, k2;  // kept: see GpsLoadContour
-  GpsLoadContour(GpsK[1], k1);
-  GpsLoadContour(GpsK[2], k2);
-  if (k1.size() == 2 && k2.size() == 2 && std::abs(k1[0].Kind) == 3 && std::abs(k2[0].Kind) == 3 &&
-      k1[0].P1 == k2[0].P1 && k1[0].P2 == k2[0].P2 && std::fabs(k1[0].P3) == std::fabs(k2[0].P3)) {
+  const TGpsContourRef k1 = GpsK[1], k2 = GpsK[2];
+  // Two single arcs of one circle lie on each other.
+  TGpsElement e1, e2;
+  if (k1.Last - k1.First == 1 && k2.Last - k2.First == 1 && GpsReadElements(&e1, k1.First, 1) == 1 &&
+      GpsReadElements(&e2, k2.First, 1) == 1 && std::abs(e1.Kind) == 3 && std::abs(e2.Kind) == 3 &&
+      e1.P1 == e2.P1 && e1.P2 == e2.P2 && std::fabs(e1.P3) == std::fabs(e2.P3)) {
+    GpsReadPos = GpsReadPosAfter(k2);
     ErrorByte = gpserr::Crossing;
     return;
   }
   TContactSweep sweep(GpsA[1]);
-  static thread_local std::vector<TSegment> s1, s2;
-  s1.clear();
+  // Contour 2's segments are kept; contour 1's are measured against them as they come.
+  static thread_local std::vector<TSegment> s2;  // kept between calls
   s2.clear();
-  s1.reserve(k1.size());
-  s2.reserve(k2.size());
-  if (!sweep.Build(k1, 1, s1) || !sweep.Build(k2, -1, s2)) {
-    ErrorByte = gpserr::LineMissesCircle;  // more arc vertices than a contour may have
-    return;
-  }
+  bool built = sweep.Build(k2, -1, [](const TSegment& g) { s2.push_back(g); });
   static thread_local TVBuckets buckets;
   buckets.Build(s2);
-  static thread_local std::vector<size_t> near;
-  for (const TSegment& a : s1) {
-    buckets.Overlapping(a.Lo(), a.Hi(), near);
-    for (size_t j : near) {
-      sweep.Pair(a, s2[j]);
-      if (sweep.crossing_) break;
-    }
-    if (sweep.crossing_) break;
+  static thread_local std::vector<uint32_t> near;
+  // After a crossing the rest of contour 1 is only checked for its arc vertices.
+  built = sweep.Build(k1, 1, [&](const TSegment& a) {
+            if (sweep.crossing_) return;
+            buckets.Overlapping(a.Lo(), a.Hi(), near);
+            for (uint32_t j : near) {
+              sweep.Pair(a, s2[j]);
+              if (sweep.crossing_) break;
+            }
+          }) && built;
+  GpsReadPos = GpsReadPosAfter(k2);
+  if (!built) {
+    ErrorByte = gpserr::LineMissesCircle;  // more arc vertices than a contour may have
+    return;
   }
   GpsM = Through48(std::min(sweep.best_, kReal48Max));
   if (sweep.crossing_) {

@@ -36,9 +36,10 @@ void GpsLoadContour(const TGpsContourRef& k, std::vector<TGpsElement>& into) {
   // Every record is read over, so what the storage held stays until then.
   into.resize(static_cast<size_t>(int64_t{k.Last} - k.First + 1));
   GpsReadElements(into.data(), k.First, static_cast<int32_t>(into.size()));
-  // Where a read of the last record would have left the position.
-  GpsReadPos = k.Last < 0 ? 0 : k.Last < INT32_MAX ? k.Last + 1 : k.Last;
+  GpsReadPos = GpsReadPosAfter(k);
 }
+
+int32_t GpsReadPosAfter(const TGpsContourRef& k) { return k.Last < 0 ? 0 : k.Last < INT32_MAX ? k.Last + 1 : k.Last; }
 
 std::vector<TGpsElement> GpsLoadContour(const TGpsContourRef& k) {
   std::vector<TGpsElement> r;
