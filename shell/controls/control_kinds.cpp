@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "shell/controls/custom_input.h"
 #include "shell/controls/decorations.h"
+#include "shell/controls/history_button.h"
 #include "shell/controls/khi_key.h"
 #include "shell/controls/paint_keys.h"
 #include "shell/controls/texts.h"
+#include "shell/controls/typed_fields.h"
 #include "shell/toolkit/shell_message.h"
 #include "shell/windows/khi_window.h"
 
@@ -30,6 +33,9 @@ const struct {
     {"FRAME3C", Make<TKhiFrame3C>},     {"BMPFRAME", Make<TKhiPictureFrame>}, {"BMPKEY", Make<TKhiBitmapKey>},
     {"GRKEY", Make<TKhiPictureKey>},    {"VECTKEY", Make<TKhiPaintKey>},  {"FREEKEY", Make<TKhiFreeKey>},
     {"TBUTTON", Make<TKhiTextButton>},  {"STEXT", Make<TKhiStaticText>},  {"DTEXT", Make<TKhiDynamicText>},
+    {"INPSTR", Make<TKhiInputField>},   {"INPINT", Make<TKhiIntField>},   {"INPREAL", Make<TKhiRealField>},
+    {"INPDATE", Make<TKhiDateField>},   {"INPNAME", Make<TKhiNameField>}, {"INPCUST", Make<TKhiCustomInput>},
+    {"HIST", Make<TKhiHistory>},
 };
 
 // "Выход из системы"

@@ -10,6 +10,10 @@ namespace kv {
 class TKhiObject;
 class TKhiWindow;
 
+// The status of a control whose linked field does not exist (CREATE and property writes
+// report it as SHELL error 15).
+inline constexpr std::int32_t kCreateNoField = 15;
+
 // The control made from the group's parameter cells first..last, with the constructor's
 // status (0 made); nil for a kind that is not known.
 std::unique_ptr<TKhiObject> MakeControl(std::string_view kind, TKhiWindow* window, int first, int last,

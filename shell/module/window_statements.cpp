@@ -125,7 +125,7 @@ void CreateControls(int first, int last) {
       std::int32_t status = -1;
       std::unique_ptr<TKhiObject> control = MakeControl(kind, window, params, groupLast, status);
       if (!control || status != 0) {
-        Fail(3);
+        Fail(status == kCreateNoField ? 15 : 3);
         return;
       }
       if (Manager().LookupError == kNoWindow || Manager().LookupError == kNoObject) {
@@ -316,7 +316,7 @@ void SetProperties(TKhiRect* target, TKhiWindow* window, TKhiObject* object, int
       break;
     }
     if (status != 0) {
-      Fail(1);
+      Fail(status == kCreateNoField ? 15 : 1);
       break;
     }
     changed |= one;

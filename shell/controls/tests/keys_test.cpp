@@ -163,7 +163,7 @@ TEST_F(Keys, AWrongTypedParameterRefusesTheKey) {
   std::int32_t status = 0;
   auto made = MakeControl("TBUTTON", system, cells.First(), cells.Last(), status);
   EXPECT_EQ(status, -1);
-  EXPECT_EQ(MakeControl("INPSTR", system, cells.First(), cells.Last(), status), nullptr);
+  EXPECT_EQ(MakeControl("NOKIND", system, cells.First(), cells.Last(), status), nullptr);
 }
 
 }  // namespace

@@ -129,10 +129,10 @@ TEST_F(ShellStatements, CreatingControls) {
   EXPECT_NE(w->ObjectByNumber(6), nullptr);
   EXPECT_NE(w->ObjectByNumber(7), nullptr);
   EXPECT_EQ(Manager().LookupError, 0);
-  // Refused: a parameter of the wrong type, a kind of a later family, a kind that is no string.
+  // Refused: a parameter of the wrong type, a kind nobody makes, a kind that is no string.
   TBusCells refused[3] = {TBusCells(1), TBusCells(40), TBusCells(80)};
   group(create(refused[0]), 8, "DTEXT").Param("ALIGNX", "left");
-  group(create(refused[1]), 8, "INPSTR");
+  group(create(refused[1]), 8, "NOKIND");
   create(refused[2]).Word(shw::Obj, 8).Word(shw::Type).Num(1);
   EXPECT_EQ(Run(refused[0]), 3);
   EXPECT_EQ(Run(refused[1]), 3);

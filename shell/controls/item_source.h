@@ -1,0 +1,51 @@
+#pragma once
+// The lines a drop list shows: the toolkit's own string history (at most 255 texts in the
+// order they were last used) and the other sources that answer the same operations.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+// Positions are 1-based; position 0 is no line.
+class TKhiItemSource {
+ public:
+  virtual ~TKhiItemSource() = default;
+  virtual void Release() = 0;
+  virtual std::int32_t Count() const = 0;
+  virtual void InsertAt(std::string_view text, std::int32_t position) = 0;
+  virtual void DeleteAt(std::int32_t position) = 0;
+  // Empty beyond the count.
+  virtual std::string GetAt(std::int32_t position) const = 0;
+  virtual void AddRecent(std::string_view text) = 0;
+  virtual void PutAt(std::string_view text, std::int32_t position) = 0;
+  virtual std::string GetText(std::int32_t position) const { return GetAt(position); }
+};
+
+// Empty or blanks only.
+bool IsBlankText(std::string_view text);
+
+class TKhiStringHistory : public TKhiItemSource {
+ public:
+  static constexpr std::int32_t kCapacity = 255;
+
+  void Release() override { items_.clear(); }
+  std::int32_t Count() const override { return static_cast<std::int32_t>(items_.size()); }
+  const std::vector<std::string>& Data() const { return items_; }
+  // A blank text is ignored; an equal text moves to the position; a full list drops its last
+  // line first; a position beyond the end appends.
+  void InsertAt(std::string_view text, std::int32_t position) override;
+  void DeleteAt(std::int32_t) override {}
+  std::string GetAt(std::int32_t position) const override;
+  // An equal text moves to the end; a full list drops its last line first.
+  void AddRecent(std::string_view text) override;
+  void PutAt(std::string_view text, std::int32_t position) override;
+
+ private:
+  std::int32_t Find(std::string_view text) const;
+  void DropLastWhenFull();
+  std::vector<std::string> items_;
+};
+
+}  // namespace kv
