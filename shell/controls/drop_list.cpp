@@ -37,7 +37,6 @@ TShRect FirstClient() {
   return first ? first->Client : TShRect{0, 0, ApIWindowWidth - 1, ApIWindowHeight - 1};
 }
 
-bool ButtonHeld() { return Mouse().Held || Mouse().Pressed; }
 std::uint8_t HeldButtons() { return Mouse().Held ? ApIMouseButtons : Mouse().PressButtons; }
 // The press has been taken; what follows is the button's holding.
 void TakePress() { Mouse().Pressed = Mouse().Clicked = false; }

@@ -45,9 +45,9 @@ TEST_F(LineEditor, KeysChangeTheTextAsTheyShould) {
 
 TEST_F(LineEditor, TheDefaultCheckRefusesThe255thCharacter) {
   TKhiInputField* field = Field("INPSTR", std::string(254, 'w'));
-  Edit(field, "x{Enter}");
+  Edit(field, "{End}x{Enter}");
   EXPECT_EQ(field->GetText(), std::string(254, 'w'));
-  Edit(field, "{Backspace}xy{Enter}");
+  Edit(field, "{End}{Backspace}xy{Enter}");
   EXPECT_EQ(field->GetText(), std::string(253, 'w') + "x");
 }
 
@@ -154,12 +154,18 @@ TEST_F(LineEditor, TheCursorBlinksByTheClock) {
   editor.ToggleCursor();
   EXPECT_EQ(At(cx, cy), before);  // drawn twice in exclusive-or: gone
   // In a run the cursor toggles once the blink interval has passed since the last toggle.
+  // Each round brings a Shift press (no key to read) and moves the clock.
   bool early = false, late = true;
-  Steps({[&] { now += 100; }, [&] { early = editor.CursorShown; now += 250; }, [&] { late = editor.CursorShown; },
-         [&] {
-           Keyboard().KeyDown(platform::VK_RETURN, 0);
-           Keyboard().KeyPress('\r');
-         }});
+  int round = 0;
+  platform::SetInputResponder([&]() -> std::optional<platform::TInputEvent> {
+    switch (round++) {
+      case 0: now += 100; break;
+      case 1: early = editor.CursorShown; now += 250; break;
+      case 2: late = editor.CursorShown; break;
+      default: return platform::TInputEvent{platform::TInputEvent::ieKey, platform::VK_RETURN, 0, '\r'};
+    }
+    return platform::TInputEvent{platform::TInputEvent::ieKey, platform::VK_SHIFT, 0, 0};
+  });
   ApIKeyKind = 255;
   EXPECT_EQ(editor.Run(), 0);
   EXPECT_TRUE(early);
