@@ -10,6 +10,7 @@
 // stay in the file. The NC, 3-D and solid modules call them with the registers set the same
 // way.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,9 +30,14 @@ std::vector<TGpsElement> GpsLoadContour(const TGpsContourRef& k);
 // The same into `into`, whose storage is reused: operations that keep their buffers between
 // calls do not take fresh memory for every long contour.
 void GpsLoadContour(const TGpsContourRef& k, std::vector<TGpsElement>& into);
+// Records first .. last of the contour (0 when last is below first).
+inline size_t GpsRecordCount(const TGpsContourRef& k) {
+  return k.Last < k.First ? 0 : static_cast<size_t>(int64_t{k.Last} - k.First + 1);
+}
 // Where reading the contour's last record leaves the read position.
 int32_t GpsReadPosAfter(const TGpsContourRef& k);
-// Calls fn(e, f) for every record e of the contour but the last, f the record after it,
+// Calls fn(e, f, i) for every record e of the contour but the last, f the record after it,
+// i the element's number from 0 on,
 // reading a run of records at a time, so a long contour is never held whole; false as soon
 // as fn says so. The read position ends as GpsLoadContour leaves it.
 template <typename Fn>
@@ -69,13 +75,14 @@ bool GpsContourRecord(int32_t n, bool withEnd, TGpsElement& e);
 
 template <typename Fn>
 bool GpsForEachElement(const TGpsContourRef& k, Fn fn) {
-  constexpr int32_t kRun = 1024;
-  static thread_local std::vector<TGpsElement> run(kRun + 1);
+  if (k.Last < k.First) return true;
+  constexpr int64_t kRun = 1024;
+  std::vector<TGpsElement> run(static_cast<size_t>(std::min<int64_t>(kRun, int64_t{k.Last} - k.First) + 1));
   bool all = true;
   for (int64_t first = k.First; all && first < k.Last; first += kRun) {
     const int32_t count = static_cast<int32_t>(std::min<int64_t>(kRun, k.Last - first)) + 1;
     GpsReadElements(run.data(), static_cast<int32_t>(first), count);
-    for (int32_t i = 0; all && i + 1 < count; ++i) all = fn(run[i], run[i + 1]);
+    for (int32_t i = 0; all && i + 1 < count; ++i) all = fn(run[i], run[i + 1], static_cast<size_t>(first - k.First + i));
   }
   GpsReadPos = GpsReadPosAfter(k);
   return all;

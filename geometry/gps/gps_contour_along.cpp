@@ -114,7 +114,8 @@ bool Locate(const std::vector<TGpsElement>& k, size_t& r1, size_t& r2, bool endR
 void GpsContourElementAt(double x, double y) {
   x = Through48(x);
   y = Through48(y);
-  const std::vector<TGpsElement> k = GpsLoadContour(GpsK[1]);
+  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
+  GpsLoadContour(GpsK[1], k);
   GpsN = ElementAt(k, x, y);
   GpsRes[1] = x;
   GpsRes[2] = y;
@@ -122,7 +123,8 @@ void GpsContourElementAt(double x, double y) {
 
 void GpsContourLengthBetween() {
   GpsM = 0;
-  const std::vector<TGpsElement> k = GpsLoadContour(GpsK[1]);
+  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
+  GpsLoadContour(GpsK[1], k);
   size_t r1 = 0, r2 = 0;
   if (!Locate(k, r1, r2, false)) return;
   TGpsElement e = k[r1];
@@ -140,7 +142,8 @@ void GpsContourLengthBetween() {
 }
 
 void GpsContourCutBetween() {
-  const std::vector<TGpsElement> k = GpsLoadContour(GpsK[1]);
+  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
+  GpsLoadContour(GpsK[1], k);
   size_t r1 = 0, r2 = 0;
   if (!Locate(k, r1, r2, true)) return;
   const TGpsElement& e1 = k[r1];
@@ -285,7 +288,8 @@ void WalkForward(const std::vector<TGpsElement>& k, double px, double py, double
 }  // namespace
 
 void GpsPointAlongContour() {
-  const std::vector<TGpsElement> k = GpsLoadContour(GpsK[1]);
+  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
+  GpsLoadContour(GpsK[1], k);
   const double m = GpsM;
   if (m >= 0) return WalkForward(k, GpsX[1], GpsY[1], m);
   if (k.empty()) {

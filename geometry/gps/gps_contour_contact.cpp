@@ -60,7 +60,7 @@ class TContactSweep {
   template <typename Sink>
   bool Build(const TGpsContourRef& k, int towards, Sink out) {
     int arcVertices = 0;
-    return GpsForEachElement(k, [&](const TGpsElement& e, const TGpsElement& f) {
+    return GpsForEachElement(k, [&](const TGpsElement& e, const TGpsElement& f, size_t) {
       const int kind = std::abs(e.Kind);
       const TVertex a{e.X, e.Y, V(e.X, e.Y)}, b{f.X, f.Y, V(f.X, f.Y)};
       if (kind == 2 || kind == 1 || kind == 0) {

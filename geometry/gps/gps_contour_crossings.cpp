@@ -104,14 +104,12 @@ int32_t GpsContourIntersections(TGpsCrossingBlock* all, bool allFlag) {
   const TGpsLine line = GpsLine[1];
   const bool byY = std::fabs(line.B) < kEps;
   const bool descending = line.B < 0 || (byY && line.A > 0);
-  const std::vector<TGpsElement> k = GpsLoadContour(GpsK[1]);
+  const size_t records = GpsRecordCount(GpsK[1]);
   std::vector<TGpsCrossing> points;
   auto keep = [&](double x, double y, size_t i) {
     GpsKeepCrossing(points, kGpsMaxLineCrossings, x, y, GpsK[1].First + static_cast<int32_t>(i));
   };
-  for (size_t i = 0; i + 1 < k.size(); ++i) {
-    const TGpsElement& e = k[i];
-    const TGpsElement& f = k[i + 1];
+  GpsForEachElement(GpsK[1], [&](const TGpsElement& e, const TGpsElement& f, size_t i) {
     const int kind = std::abs(e.Kind);
     if (kind == 2) {
       GpsLine[2] = TGpsLine{e.P1, e.P2, e.P3};
@@ -119,19 +117,20 @@ int32_t GpsContourIntersections(TGpsCrossingBlock* all, bool allFlag) {
         if (Geo48PointInSegment(e.X, e.Y, f.X, f.Y)) keep(GpsRes[1], GpsRes[2], i);
       } else if (SameLine(e, line, 1) || SameLine(e, line, -1)) {
         keep(e.X, e.Y, i);
-        if (i + 2 == k.size()) keep(f.X, f.Y, i);
+        if (i + 2 == records) keep(f.X, f.Y, i);
       }
     } else if (kind == 3) {
       GpsX[1] = e.P1;
       GpsY[1] = e.P2;
       GpsR[1] = e.P3;
-      if (!Crossed(Geo48CrossLineCircle)) continue;
+      if (!Crossed(Geo48CrossLineCircle)) return true;
       if (OnArcSide(e, f, GpsRes[1], GpsRes[2])) keep(GpsRes[1], GpsRes[2], i);
       GpsSide = -GpsSide;
       if (Crossed(Geo48CrossLineCircle) && OnArcSide(e, f, GpsRes[1], GpsRes[2])) keep(GpsRes[1], GpsRes[2], i);
     }
     ErrorByte = 0;
-  }
+    return true;
+  });
   GpsSortCrossings(points, 0, byY, descending);
   if (!allFlag) return GiveCrossing(points);
   const int32_t count = static_cast<int32_t>(points.size());
@@ -157,19 +156,17 @@ int32_t GpsContourCircleCrossings() {
     return 0;
   }
   const double cx = GpsX[1], cy = GpsY[1], cr = GpsR[1];
-  const std::vector<TGpsElement> k = GpsLoadContour(GpsK[1]);
+  const size_t records = GpsRecordCount(GpsK[1]);
   std::vector<TGpsCrossing> points;
   auto keep = [&](double x, double y) { GpsKeepCrossing(points, kGpsMaxLineCrossings, x, y, 0); };
-  for (size_t i = 0; i + 1 < k.size(); ++i) {
-    const TGpsElement& e = k[i];
-    const TGpsElement& f = k[i + 1];
+  GpsForEachElement(GpsK[1], [&](const TGpsElement& e, const TGpsElement& f, size_t i) {
     const int kind = std::abs(e.Kind);
     GpsX[1] = cx;
     GpsY[1] = cy;
     GpsR[1] = cr;
     if (kind == 2) {
       GpsLine[1] = TGpsLine{e.P1, e.P2, e.P3};
-      if (!Crossed(Geo48CrossLineCircle)) continue;
+      if (!Crossed(Geo48CrossLineCircle)) return true;
       if (Geo48PointInSegment(e.X, e.Y, f.X, f.Y)) keep(GpsRes[1], GpsRes[2]);
       GpsSide = -GpsSide;
       if (Crossed(Geo48CrossLineCircle) && Geo48PointInSegment(e.X, e.Y, f.X, f.Y)) keep(GpsRes[1], GpsRes[2]);
@@ -184,17 +181,18 @@ int32_t GpsContourCircleCrossings() {
       if (failure == gpserr::SameCentre) {
         if (std::fabs(std::fabs(cr) - std::fabs(e.P3)) < kEps) {
           keep(e.X, e.Y);
-          if (i + 2 == k.size()) keep(f.X, f.Y);
+          if (i + 2 == records) keep(f.X, f.Y);
         }
-        continue;
+        return true;
       }
-      if (failure != 0) continue;
+      if (failure != 0) return true;
       if (OnArcSide(e, f, GpsRes[1], GpsRes[2])) keep(GpsRes[1], GpsRes[2]);
       GpsSide = -GpsSide;
       if (Crossed(Geo48CrossCircles) && OnArcSide(e, f, GpsRes[1], GpsRes[2])) keep(GpsRes[1], GpsRes[2]);
     }
     ErrorByte = 0;
-  }
+    return true;
+  });
   GpsX[1] = cx;
   GpsY[1] = cy;
   GpsR[1] = cr;
@@ -205,7 +203,8 @@ void GpsContourPointDistance() {
   const double px = GpsX[1], py = GpsY[1];
   GpsR[2] = 0;
   GpsR[3] = 1e37;
-  const std::vector<TGpsElement> k = GpsLoadContour(GpsK[1]);
+  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
+  GpsLoadContour(GpsK[1], k);
   auto candidate = [&](double x, double y, size_t i) {
     const double d = std::hypot(x - px, y - py);
     if (d > GpsR[2]) GpsR[2] = d;
@@ -277,7 +276,8 @@ void ScanAcross(const std::vector<TGpsElement>& k, double ox, double oy, double 
 }  // namespace
 
 void GpsContourTangentLine(bool throughPoint) {
-  const std::vector<TGpsElement> k = GpsLoadContour(GpsK[1]);
+  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
+  GpsLoadContour(GpsK[1], k);
   const bool upper = GpsK[1].Number > 0;
   TExtreme low, high;
   if (!throughPoint) {
