@@ -4,15 +4,6 @@
 
 namespace kv::launcher {
 
-namespace {
-
-// "Ошибка в определение объектов KavroX - "
-constexpr char kObjectsError[] =
-    "\xCE\xF8\xE8\xE1\xEA\xE0 \xE2 \xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xE8\xE5 "
-    "\xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2 KavroX - ";
-
-}  // namespace
-
 TParentButtonRow::TParentButtonRow(TFormXAbstract& form, TStructAccess& access, TEventMethod eventMethod,
                                    TToolButtonKind kind, cad::TKtToolBar& bar)
     : TParentToolButton(form, access, std::move(eventMethod)), kind_(kind), bar_(bar) {
@@ -28,6 +19,10 @@ bool TParentButtonRow::Build(TAbstractKClass* root) {
   if (!ReadRootProperty(lookup, menu ? "TopMainMnu" : "TopLeftPanel", menu ? "" : "TopLPC", count)) return false;
   if (!ReadRootProperty(lookup, menu ? "NumMainMnu" : "NumLeftPanel", menu ? "NMainMnu" : "NLPC", struct_))
     return false;
+  if (!access_.StructExists(struct_)) {
+    ReportMissingStruct(menu ? "NumMainMnu" : "NumLeftPanel", struct_);
+    return false;
+  }
   count = std::max(0, count);
   try {
     bar_.Buttons.assign(static_cast<size_t>(count), cad::TKtToolButton{});
@@ -46,7 +41,7 @@ bool TParentButtonRow::Build(TAbstractKClass* root) {
     bar_.LayoutButtons();
     PanelExtent = (count / 2 + count % 2) * bar_.ButtonWidth;
   } catch (...) {
-    ShowBuilderError(kObjectsError + std::string(menu ? "MainMnu" : "LeftPanel"));
+    ReportObjectsError(menu ? "MainMnu" : "LeftPanel");
     return false;
   }
   return true;

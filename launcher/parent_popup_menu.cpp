@@ -12,6 +12,10 @@ bool TParentPopUpMenu::Build(TAbstractKClass* root) {
   root_ = root;
   const TRootPropertyLookup lookup = RootPropertyLookup(root);
   if (!ReadRootProperty(lookup, "NumPopUpMenu", "NPopUpMenu", struct_)) return false;
+  if (!access_.StructExists(struct_)) {
+    ReportMissingStruct("NumPopUpMenu", struct_);
+    return false;
+  }
   if (!ReadRootProperty(lookup, "TopPopUpMenu", "", count_)) return false;
   try {
     FillMenu();

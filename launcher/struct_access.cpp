@@ -5,6 +5,7 @@
 #include "platform/colors.h"
 #include "platform/message_box.h"
 #include "runtime/sets/sets_exports.h"
+#include "runtime/sets/struct_heap.h"
 
 namespace kv::launcher {
 
@@ -40,6 +41,16 @@ TStructFields LoadedStructFields() {
     const ShortString name(field);
     return put && put(st, el, &name, value, index) != 0;
   };
+  f.Exists = [](int32_t st) {
+    // The run-time's store keeps its structures in one list; walking it asks nothing of the
+    // store's code.
+    const auto store = QelBinding().EntryAs<decltype(&KV_GetStructX)>("KV_GetStructX");
+    const auto* heap = store ? static_cast<const StructHeap*>(store()) : nullptr;
+    if (!heap) return false;
+    for (const TStructDesc* d = heap->FirstStruct; d; d = d->Next)
+      if (d->Id == st) return true;
+    return false;
+  };
   return f;
 }
 
@@ -53,6 +64,22 @@ std::string FieldErrorText(std::string_view label, int32_t st, int32_t el, std::
 
 void ShowBuilderError(std::string_view text) {
   platform::MessageBox(text, "", platform::MB_OKCANCEL | platform::MB_ICONERROR);
+}
+
+void ReportMissingStruct(std::string_view name, int32_t st) {
+  ShowBuilderError("\xD1\xF1\xFB\xEB\xEA\xE0 \xED\xE0 \xED\xE5\xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xED\xF3\xFE "
+                   "\xF1\xF2\xF0\xF3\xEA\xF2\xF3\xF0\xF3 " + std::string(name) + " " + std::to_string(st));
+}
+
+void ReportStructuresError(std::string_view section, std::string_view what) {
+  ShowBuilderError("\xCE\xF8\xE8\xE1\xEA\xE0 \xE2 \xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xE8\xE5 "
+                   "\xF1\xF2\xF0\xF3\xEA\xF2\xF3\xF0 KavroX/JEX - " + std::string(section) + " Exception: " +
+                   std::string(what));
+}
+
+void ReportObjectsError(std::string_view section) {
+  ShowBuilderError("\xCE\xF8\xE8\xE1\xEA\xE0 \xE2 \xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xE8\xE5 "
+                   "\xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2 KavroX - " + std::string(section));
 }
 
 void ReportMissingProperty(std::string_view longName) {

@@ -21,6 +21,8 @@ struct TStructFields {
   std::function<bool(int32_t st, int32_t el, std::string_view field, int32_t& out, int32_t index)> GetInt;
   std::function<bool(int32_t st, int32_t el, std::string_view field, std::string_view value, int32_t index)> PutStr;
   std::function<bool(int32_t st, int32_t el, std::string_view field, int32_t value, int32_t index)> PutInt;
+  // Whether the structure exists; without it every structure is taken to exist.
+  std::function<bool(int32_t st)> Exists;
 };
 
 // Over the run-time library's GetStructFldStr, GetStructFldInt, PutStructFldStr and
@@ -33,6 +35,13 @@ std::string FieldErrorText(std::string_view label, int32_t st, int32_t el, std::
 void ShowBuilderError(std::string_view text);
 // "Свойство <name> не найден"
 void ReportMissingProperty(std::string_view longName);
+// "Ссылка на неопределенную структуру <name> <st>"
+void ReportMissingStruct(std::string_view name, int32_t st);
+// A builder's failure while reading structures: "Ошибка в определение структур KavroX/JEX - "
+// <section> " Exception: " <what>.
+void ReportStructuresError(std::string_view section, std::string_view what);
+// A builder's failure while attaching controls: "Ошибка в определение объектов KavroX - " <section>.
+void ReportObjectsError(std::string_view section);
 
 class TStructAccess {
  public:
@@ -62,6 +71,7 @@ class TStructAccess {
                      std::vector<std::string>* target, std::vector<std::string>& holder, std::string_view listName);
   void WriteListField(int32_t st, int32_t el, std::string_view label, const std::vector<std::string>& strings,
                       bool& ok, std::string_view listName);
+  bool StructExists(int32_t st) const { return !f_.Exists || f_.Exists(st); }
   // The field operations themselves, nothing reported.
   bool GetStr(int32_t st, int32_t el, std::string_view field, std::string& out, int32_t index) {
     return f_.GetStr && f_.GetStr(st, el, field, out, index);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/bitmap.h"
 #include "platform/canvas_control.h"
 
 namespace kv::platform {
@@ -39,6 +40,8 @@ class TButtonControl {
   void DispatchEnter();
   // A press of the button, as the window system reports it; nothing while it is disabled.
   void DispatchClick();
+  // The pixels the button shows.
+  TBitmap Picture() const;
 
   struct Widget;
 

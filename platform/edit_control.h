@@ -25,6 +25,9 @@ class TEditControl {
     std::function<void(std::uint16_t& key, unsigned shift)> KeyDown;
     std::function<void(char& ansi)> KeyPress;
     std::function<void()> Change;
+    // The keyboard focus left the edit; a click of the mouse in it.
+    std::function<void()> Exit;
+    std::function<void()> Click;
   };
 
   TEditControl();
@@ -52,6 +55,12 @@ class TEditControl {
   void SetBorder(bool border);
   bool Border() const;
   void SetMaxLength(int length);
+  int MaxLength() const;
+  void SetReadOnly(bool readOnly);
+  bool ReadOnly() const;
+  // 0 shows the text; another character stands for every character.
+  void SetPasswordChar(char ansi);
+  char PasswordChar() const { return passwordChar_; }
 
   void SetText(std::string_view ansi);
   std::string Text() const;  // Windows-1251
@@ -66,6 +75,7 @@ class TEditControl {
   void Hide();
   bool Visible() const;
   void SetEnabled(bool enabled);
+  bool Enabled() const;
   void SetFocus();
   // The edit is where its window's keys go.
   bool Focused() const;
@@ -84,6 +94,7 @@ class TEditControl {
   TNativeWindow* parent_ = nullptr;
   TFont font_;
   TColor color_ = 0xFFFFFF;
+  char passwordChar_ = 0;
 };
 
 }  // namespace kv::platform

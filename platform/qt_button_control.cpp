@@ -45,6 +45,7 @@ void TButtonControl::SetVisible(bool visible) {
   widget_->setVisible(visible && widget_->parentWidget());
 }
 bool TButtonControl::Visible() const { return visible_; }
+TBitmap TButtonControl::Picture() const { return GrabWidget(widget_.get()); }
 void TButtonControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 bool TButtonControl::Enabled() const { return widget_->isEnabled(); }
 void TButtonControl::SetTakesFocus(bool takes) { widget_->setFocusPolicy(takes ? Qt::StrongFocus : Qt::NoFocus); }

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QColor>
 #include <QPalette>
@@ -70,6 +72,15 @@ struct TEditControl::Widget : QLineEdit {
     QLineEdit::keyReleaseEvent(e);
     e->accept();
   }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QLineEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && owner_->Events.Click)
+      owner_->Events.Click();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QLineEdit::focusOutEvent(e);
+    if (owner_->Events.Exit) owner_->Events.Exit();
+  }
   // Tab belongs to the edit's user, not to the focus.
   bool focusNextPrevChild(bool) override { return false; }
   // A character message: straight to the edit, not through the key hooks.
@@ -138,6 +149,13 @@ void TEditControl::SetBorder(bool border) {
 
 bool TEditControl::Border() const { return widget_->border_; }
 void TEditControl::SetMaxLength(int length) { widget_->setMaxLength(std::max(length, 0)); }
+int TEditControl::MaxLength() const { return widget_->maxLength(); }
+void TEditControl::SetReadOnly(bool readOnly) { widget_->setReadOnly(readOnly); }
+bool TEditControl::ReadOnly() const { return widget_->isReadOnly(); }
+void TEditControl::SetPasswordChar(char ansi) {
+  passwordChar_ = ansi;
+  widget_->setEchoMode(ansi ? QLineEdit::Password : QLineEdit::Normal);
+}
 
 void TEditControl::SetText(std::string_view ansi) { widget_->setText(QString::fromStdString(ToUtf8(ansi))); }
 std::string TEditControl::Text() const { return FromUtf8(widget_->text().toStdString()); }
@@ -154,6 +172,7 @@ void TEditControl::Show() { widget_->show(); }
 void TEditControl::Hide() { widget_->hide(); }
 bool TEditControl::Visible() const { return !widget_->isHidden(); }
 void TEditControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+bool TEditControl::Enabled() const { return widget_->isEnabled(); }
 void TEditControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 // The edit takes its window's keys (whether or not that window is the active one).
 bool TEditControl::Focused() const { return widget_->window()->focusWidget() == widget_.get(); }

@@ -114,6 +114,14 @@ void TCustomKTComboBox::FitDropWidth(int visible) {
   ++fitCount_;
 }
 
+void TCustomKTComboBox::Choose(int index) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+  ItemIndex = index;
+  Text = items_[static_cast<size_t>(index)];
+  Invalidate();
+  if (OnChange) OnChange();
+}
+
 void TCustomKTComboBox::DropDown() {
   const int n = std::max(1, std::min(static_cast<int>(items_.size()), DropDownCount));
   if (FullWidthDroppedWindow && !fitted_) FitDropWidth(n);

@@ -2,6 +2,7 @@
 // The maker's combo box: a flat two-line frame and a skinned drop button that reacts to the
 // mouse, a fixed height kept through size constraints, and a drop-down list as wide as its
 // widest item.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class TCustomKTComboBox : public platform::TCanvasControl {
   void SetEnabled(bool value);
   std::string Text;
   int ItemIndex = -1;
+  // The user's choice of an item from the list: the item and its text, then OnChange.
+  void Choose(int index);
+  std::function<void()> OnChange;
   const std::vector<std::string>& Items() const { return items_; }
   // The list's content messages: each change drops the fitted width.
   void AddItem(const std::string& text);

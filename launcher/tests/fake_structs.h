@@ -1,5 +1,6 @@
 #pragma once
 // Test structures for the launcher's structure access.
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -42,6 +43,14 @@ struct FakeStructs {
       if (it == strs.end()) return false;
       it->second = std::string(v);
       return true;
+    };
+    // A structure exists when one of its fields does.
+    f.Exists = [this](int32_t s) {
+      const auto has = [s](const auto& m) {
+        const auto it = m.lower_bound(Key{s, INT32_MIN, std::string(), INT32_MIN});
+        return it != m.end() && std::get<0>(it->first) == s;
+      };
+      return has(ints) || has(strs);
     };
     return f;
   }

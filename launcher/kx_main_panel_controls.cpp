@@ -1,0 +1,895 @@
+#include "launcher/kx_main_panel_controls.h"
+
+#include <algorithm>
+
+#include "core/string_helpers.h"
+#include "launcher/parent_main_panel.h"
+#include "platform/colors.h"
+#include "platform/paths.h"
+
+namespace kv::launcher {
+
+namespace {
+
+constexpr char kLabel[] = "MainPanel";
+
+// The fields of one element read or written in order; after the first failure (reported by
+// the structure access) nothing more is read or written.
+class TFields {
+ public:
+  TFields(TStructAccess& a, int32_t n, int32_t e) : a_(a), n_(n), e_(e) {}
+  bool ok = true;
+
+  template <class F>
+  void Int(const char* f, F set) {
+    if (!ok) return;
+    const int32_t v = a_.ReadIntField(n_, e_, kLabel, 1, ok, f);
+    if (ok) set(v);
+  }
+  template <class F>
+  void Bool(const char* f, F set) {
+    if (!ok) return;
+    const bool v = a_.ReadBoolField(n_, e_, kLabel, ok, f);
+    if (ok) set(v);
+  }
+  template <class F>
+  void Str(const char* f, F set) {
+    if (!ok) return;
+    std::string v;
+    a_.ReadStrField(n_, e_, kLabel, v, ok, f);
+    if (ok) set(v);
+  }
+  template <class F>
+  void Color(const char* f, F set) {
+    if (!ok) return;
+    const platform::TColor v = a_.ReadColorField(n_, e_, kLabel, ok, f);
+    if (ok) set(v);
+  }
+  template <class F>
+  void Char(const char* f, F set) {
+    if (!ok) return;
+    const char v = a_.ReadCharField(n_, e_, kLabel, ok, f);
+    if (ok) set(v);
+  }
+  void List(const char* f, bool noEmptyLines, std::vector<std::string>& holder) {
+    if (ok) a_.ReadListField(n_, e_, kLabel, noEmptyLines, false, ok, nullptr, holder, f);
+  }
+
+  void PutInt(const char* f, int32_t v) {
+    if (ok) a_.WriteIntField(n_, e_, kLabel, 1, v, ok, f);
+  }
+  void PutBool(const char* f, bool v) {
+    if (ok) a_.WriteBoolField(n_, e_, kLabel, v, ok, f);
+  }
+  void PutStr(const char* f, const std::string& v) {
+    if (ok) a_.WriteStrField(n_, e_, kLabel, v, ok, f);
+  }
+  void PutColor(const char* f, platform::TColor v) {
+    if (ok) a_.WriteColorField(n_, e_, kLabel, v, ok, f);
+  }
+  void PutChar(const char* f, char v) { PutStr(f, v ? std::string(1, v) : std::string()); }
+  void PutList(const char* f, const std::vector<std::string>& lines) {
+    if (ok) a_.WriteListField(n_, e_, kLabel, lines, ok, f);
+  }
+
+ private:
+  TStructAccess& a_;
+  int32_t n_, e_;
+};
+
+// Height and Width of any control.
+void SetHeight(platform::TCanvasControl& c, int32_t v) { c.SetBounds(c.Left(), c.Top(), c.Width(), v); }
+void SetWidth(platform::TCanvasControl& c, int32_t v) { c.SetBounds(c.Left(), c.Top(), v, c.Height()); }
+
+void FillBackground(platform::TCanvasControl& c, platform::TColor color) {
+  platform::TCanvas& canvas = c.Canvas();
+  canvas.Brush().style = platform::TBrushStyle::bsSolid;
+  canvas.Brush().color = platform::ColorToRGB(color);
+  canvas.FillRect(c.ClientRect());
+}
+
+void Frame(platform::TCanvasControl& c) {
+  platform::TCanvas& canvas = c.Canvas();
+  canvas.Brush().color = platform::ColorToRGB(platform::clBtnShadow);
+  canvas.FrameRect(c.ClientRect());
+}
+
+int IndexOf(const std::vector<std::string>& items, const std::string& text) {
+  const auto it = std::find(items.begin(), items.end(), text);
+  return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+}
+
+}  // namespace
+
+// Edit
+
+TKX_MainPanel_Edit::TKX_MainPanel_Edit(TParentMainPanel& builder, TKX_MainPanel_Object& object)
+    : TKX_MainPanel_Control(builder, object) {
+  SetBounds(0, 0, 121, 21);
+  edit_.SetParentWindow(NativeWindow());
+  edit_.SetBorder(true);
+  edit_.SetBounds(0, 0, Width(), Height());
+  SetHandlers(true);
+}
+
+void TKX_MainPanel_Edit::Resize() { edit_.SetBounds(0, 0, Width(), Height()); }
+
+void TKX_MainPanel_Edit::SetHandlers(bool on) {
+  edit_.Events = {};
+  if (!on) return;
+  edit_.Events.Change = [this] { SendMessage(actChange, true); };
+  edit_.Events.Click = [this] { SendMessage(actClick, true); };
+  edit_.Events.Exit = [this] { DoExit(); };
+  edit_.Events.KeyPress = [this](char& c) {
+    switch (kind_) {
+      case eikInteger: c = KeyFilterInteger(c); break;
+      case eikDate: c = KeyFilterDate(c); break;
+      case eikReal: c = KeyFilterFloat(c); break;
+      default: break;
+    }
+  };
+}
+
+void TKX_MainPanel_Edit::DoExit() {
+  const std::string text = edit_.Text();
+  std::string kept = text;
+  switch (kind_) {
+    case eikInteger: kept = StrKeepIntChars(text); break;
+    case eikReal: kept = StrKeepFloatChars(text); break;
+    case eikDate: {
+      bool complete = false;
+      if (!CheckDateText(text, complete)) kept.clear();
+      break;
+    }
+    default: break;
+  }
+  if (kept != text) edit_.SetText(kept);
+  edit_.CaretToEnd();
+  Invalidate();
+}
+
+bool TKX_MainPanel_Edit::LoadFromStructure() {
+  SetHandlers(false);
+  TFields f(Access(), Struct(), Element());
+  f.Int("Tag", [&](int32_t v) { SetTag(v); });
+  f.Bool("AutoSelect", [&](bool v) { AutoSelect = v; });
+  f.Bool("AutoSize", [&](bool v) { AutoSize = v; });
+  f.Int("BorderStyle", [&](int32_t v) {
+    BorderStyle = v;
+    edit_.SetBorder(v != 0);
+  });
+  f.Int("CharCase", [&](int32_t v) { CharCase = v; });
+  f.Color("Color", [&](platform::TColor v) {
+    SetColor(v);
+    edit_.SetColor(platform::ColorToRGB(v));
+  });
+  f.Bool("Enabled", [&](bool v) { edit_.SetEnabled(v); });
+  f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
+  f.Bool("HideSelection", [&](bool v) { HideSelection = v; });
+  f.Str("Hint", [&](const std::string& v) { SetHint(v); });
+  f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
+  f.Int("MaxLength", [&](int32_t v) { edit_.SetMaxLength(v > 0 ? v : 32767); });
+  f.Char("PasswordChar", [&](char v) { edit_.SetPasswordChar(v); });
+  f.Bool("ReadOnly", [&](bool v) { edit_.SetReadOnly(v); });
+  f.Bool("TabStop", [&](bool v) { TabStop = v; });
+  f.Str("Text", [&](const std::string& v) { edit_.SetText(v); });
+  f.Bool("Visible", [&](bool v) { SetVisible(v); });
+  f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
+  if (!f.ok) return false;
+  // An element without an input kind still gives an edit of free text.
+  bool kindOk = true;
+  const int32_t kind = Access().ReadIntField(Struct(), Element(), kLabel, 1, kindOk, "Style");
+  kind_ = kindOk ? kind : eikText;
+  SetHandlers(true);
+  return true;
+}
+
+bool TKX_MainPanel_Edit::SaveToStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.PutInt("Tag", static_cast<int32_t>(Tag()));
+  f.PutBool("AutoSelect", AutoSelect);
+  f.PutBool("AutoSize", AutoSize);
+  f.PutInt("BorderStyle", BorderStyle);
+  f.PutInt("CharCase", CharCase);
+  f.PutColor("Color", Color());
+  f.PutBool("Enabled", edit_.Enabled());
+  f.PutInt("Height", Height());
+  f.PutBool("HideSelection", HideSelection);
+  f.PutStr("Hint", Hint());
+  f.PutInt("MaxLength", edit_.MaxLength() == 32767 ? 0 : edit_.MaxLength());
+  f.PutChar("PasswordChar", edit_.PasswordChar());
+  f.PutBool("ReadOnly", edit_.ReadOnly());
+  f.PutBool("TabStop", TabStop);
+  f.PutStr("Text", edit_.Text());
+  f.PutBool("Visible", Visible());
+  f.PutInt("Width", Width());
+  return f.ok;
+}
+
+void TKX_MainPanel_Edit::PaintOn(platform::TCanvas& canvas, const platform::TBitmap&) {
+  canvas.Draw(Left(), Top(), edit_.Picture());
+}
+
+// Button
+
+TKX_MainPanel_Button::TKX_MainPanel_Button(TParentMainPanel& builder, TKX_MainPanel_Object& object)
+    : TKX_MainPanel_Control(builder, object) {
+  SetBounds(0, 0, 75, 25);
+  button_.SetParentWindow(NativeWindow());
+  button_.SetBounds(0, 0, Width(), Height());
+  button_.OnClick = [this] { SendMessage(actClick, true); };
+}
+
+void TKX_MainPanel_Button::Resize() { button_.SetBounds(0, 0, Width(), Height()); }
+
+bool TKX_MainPanel_Button::LoadFromStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.Int("Tag", [&](int32_t v) { SetTag(v); });
+  f.Str("Caption", [&](const std::string& v) { button_.SetCaption(v); });
+  f.Bool("Cancel", [&](bool v) { Cancel = v; });
+  f.Bool("Default", [&](bool v) { Default = v; });
+  f.Bool("Enabled", [&](bool v) { button_.SetEnabled(v); });
+  f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
+  f.Str("Hint", [&](const std::string& v) { SetHint(v); });
+  f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
+  f.Bool("TabStop", [&](bool v) { TabStop = v; });
+  f.Bool("Visible", [&](bool v) { SetVisible(v); });
+  f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
+  return f.ok;
+}
+
+bool TKX_MainPanel_Button::SaveToStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.PutInt("Tag", static_cast<int32_t>(Tag()));
+  f.PutStr("Caption", button_.Caption());
+  f.PutBool("Cancel", Cancel);
+  f.PutBool("Default", Default);
+  f.PutBool("Enabled", button_.Enabled());
+  f.PutInt("Height", Height());
+  f.PutStr("Hint", Hint());
+  f.PutBool("ShowHint", ShowHint());
+  f.PutBool("TabStop", TabStop);
+  f.PutBool("Visible", Visible());
+  f.PutInt("Width", Width());
+  return f.ok;
+}
+
+void TKX_MainPanel_Button::PaintOn(platform::TCanvas& canvas, const platform::TBitmap&) {
+  canvas.Draw(Left(), Top(), button_.Picture());
+}
+
+// Label
+
+TKX_MainPanel_Label::TKX_MainPanel_Label(TParentMainPanel& builder, TKX_MainPanel_Object& object)
+    : TKX_MainPanel_Control(builder, object) {}
+
+void TKX_MainPanel_Label::Click() { SendMessage(actClick, true); }
+
+bool TKX_MainPanel_Label::LoadFromStructure() {
+  TFields f(Access(), Struct(), Element());
+  const auto fit = [this] { Fit(); };
+  f.Int("Tag", [&](int32_t v) { SetTag(v); });
+  f.Int("Alignment", [&](int32_t v) { Alignment = v; });
+  f.Bool("AutoSize", [&](bool v) { SetAutoSize(v); });
+  f.Str("Caption", [&](const std::string& v) {
+    Caption = v;
+    fit();
+  });
+  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
+  f.Bool("Enabled", [&](bool v) { Enabled = v; });
+  f.Int("Height", [&](int32_t v) {
+    SetHeight(*this, v);
+    fit();
+  });
+  f.Str("Hint", [&](const std::string& v) { SetHint(v); });
+  f.Int("Layout", [&](int32_t v) { Layout = v; });
+  f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
+  f.Bool("Transparent", [&](bool v) { Transparent = v; });
+  f.Bool("Visible", [&](bool v) { SetVisible(v); });
+  f.Int("Width", [&](int32_t v) {
+    SetWidth(*this, v);
+    fit();
+  });
+  f.Bool("WordWrap", [&](bool v) { WordWrap = v; });
+  Invalidate();
+  return f.ok;
+}
+
+bool TKX_MainPanel_Label::SaveToStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.PutInt("Tag", static_cast<int32_t>(Tag()));
+  f.PutInt("Alignment", Alignment);
+  f.PutBool("AutoSize", AutoSize());
+  f.PutStr("Caption", Caption);
+  f.PutColor("Color", Color());
+  f.PutBool("Enabled", Enabled);
+  f.PutInt("Height", Height());
+  f.PutStr("Hint", Hint());
+  f.PutInt("Layout", Layout);
+  f.PutBool("ShowHint", ShowHint());
+  f.PutBool("Transparent", Transparent);
+  f.PutBool("Visible", Visible());
+  f.PutInt("Width", Width());
+  f.PutBool("WordWrap", WordWrap);
+  return f.ok;
+}
+
+// Panel
+
+TKX_MainPanel_Panel::TKX_MainPanel_Panel(TParentMainPanel& builder, TKX_MainPanel_Object& object)
+    : TKX_MainPanel_Control(builder, object) {
+  SetBounds(0, 0, 185, 41);
+}
+
+void TKX_MainPanel_Panel::Click() { SendMessage(actClick, true); }
+
+bool TKX_MainPanel_Panel::LoadFromStructure() {
+  TFields f(Access(), Struct(), Element());
+  const auto cut = [](int32_t v) { return static_cast<TBevelCut>(std::clamp(v, 0, 3)); };
+  f.Int("Tag", [&](int32_t v) { SetTag(v); });
+  f.Int("Alignment", [&](int32_t v) { Alignment = v; });
+  f.Bool("AutoSize", [&](bool v) { SetAutoSize(v); });
+  f.Int("BevelInner", [&](int32_t v) { bevelInner = cut(v); });
+  f.Int("BevelOuter", [&](int32_t v) { bevelOuter = cut(v); });
+  f.Int("BorderStyle", [&](int32_t v) { BorderStyle = v; });
+  f.Int("BorderWidth", [&](int32_t v) { borderWidth = v; });
+  f.Str("Caption", [&](const std::string& v) { SetCaption(v); });
+  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
+  f.Bool("Enabled", [&](bool v) { enabled = v; });
+  f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
+  f.Str("Hint", [&](const std::string& v) { SetHint(v); });
+  f.Bool("Locked", [&](bool v) { locked = v; });
+  f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
+  f.Bool("TabStop", [&](bool v) { TabStop = v; });
+  f.Bool("Visible", [&](bool v) { SetVisible(v); });
+  f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
+  Invalidate();
+  return f.ok;
+}
+
+bool TKX_MainPanel_Panel::SaveToStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.PutInt("Tag", static_cast<int32_t>(Tag()));
+  f.PutInt("Alignment", Alignment);
+  f.PutBool("AutoSize", AutoSize());
+  f.PutInt("BevelInner", bevelInner);
+  f.PutInt("BevelOuter", bevelOuter);
+  f.PutInt("BorderStyle", BorderStyle);
+  f.PutInt("BorderWidth", borderWidth);
+  f.PutStr("Caption", Caption());
+  f.PutColor("Color", Color());
+  f.PutBool("Enabled", enabled);
+  f.PutInt("Height", Height());
+  f.PutStr("Hint", Hint());
+  f.PutBool("Locked", locked);
+  f.PutBool("ShowHint", ShowHint());
+  f.PutBool("TabStop", TabStop);
+  f.PutBool("Visible", Visible());
+  f.PutInt("Width", Width());
+  return f.ok;
+}
+
+// Check box
+
+TKX_MainPanel_CheckBox::TKX_MainPanel_CheckBox(TParentMainPanel& builder, TKX_MainPanel_Object& object)
+    : TKX_MainPanel_Control(builder, object) {
+  SetBounds(0, 0, 97, 17);
+  OnClick = [this] {
+    grayed_ = false;
+    SendMessage(actClick, true);
+  };
+}
+
+bool TKX_MainPanel_CheckBox::LoadFromStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.Int("Tag", [&](int32_t v) { SetTag(v); });
+  f.Int("Alignment", [&](int32_t v) { Alignment = v == 0 ? cad::taLeftJustify : cad::taRightJustify; });
+  f.Bool("AllowGrayed", [&](bool v) { AllowGrayed = v; });
+  f.Str("Caption", [&](const std::string& v) { Caption = v; });
+  f.Bool("Checked", [&](bool v) { SetChecked(v); });
+  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
+  f.Bool("Enabled", [&](bool v) { SetEnabled(v); });
+  f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
+  f.Str("Hint", [&](const std::string& v) { SetHint(v); });
+  f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
+  f.Int("State", [&](int32_t v) {
+    grayed_ = v == 2 && AllowGrayed;
+    SetChecked(v == 1);
+  });
+  f.Bool("TabStop", [&](bool v) { TabStop = v; });
+  f.Bool("Visible", [&](bool v) { SetVisible(v); });
+  f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
+  Invalidate();
+  return f.ok;
+}
+
+bool TKX_MainPanel_CheckBox::SaveToStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.PutInt("Tag", static_cast<int32_t>(Tag()));
+  f.PutInt("Alignment", Alignment == cad::taLeftJustify ? 0 : 1);
+  f.PutBool("AllowGrayed", AllowGrayed);
+  f.PutStr("Caption", Caption);
+  f.PutBool("Checked", Checked());
+  f.PutColor("Color", Color());
+  f.PutBool("Enabled", Enabled());
+  f.PutInt("Height", Height());
+  f.PutStr("Hint", Hint());
+  f.PutBool("ShowHint", ShowHint());
+  f.PutInt("State", State());
+  f.PutBool("TabStop", TabStop);
+  f.PutBool("Visible", Visible());
+  f.PutInt("Width", Width());
+  return f.ok;
+}
+
+// Radio button
+
+TKX_MainPanel_RadioButton::TKX_MainPanel_RadioButton(TParentMainPanel& builder, TKX_MainPanel_Object& object)
+    : TKX_MainPanel_Control(builder, object) {
+  SetBounds(0, 0, 113, 17);
+  OnClick = [this] { Clicked(); };
+}
+
+void TKX_MainPanel_RadioButton::Clicked() {
+  // The others of the row are cleared and written back before the program hears of it.
+  for (TKX_MainPanel_Control* c : builder_.RowSiblings(*this)) {
+    auto* radio = dynamic_cast<TKX_MainPanel_RadioButton*>(c);
+    if (!radio || radio == this) continue;
+    radio->SetChecked(false);
+    radio->SaveToStructure();
+  }
+  SendMessage(actClick, true);
+}
+
+bool TKX_MainPanel_RadioButton::LoadFromStructure() {
+  OnClick = nullptr;
+  TFields f(Access(), Struct(), Element());
+  f.Int("Tag", [&](int32_t v) { SetTag(v); });
+  f.Int("Alignment", [&](int32_t v) { Alignment = v == 0 ? cad::taLeftJustify : cad::taRightJustify; });
+  f.Str("Caption", [&](const std::string& v) { Caption = v; });
+  f.Bool("Checked", [&](bool v) { SetChecked(v); });
+  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
+  f.Bool("Enabled", [&](bool v) { SetEnabled(v); });
+  f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
+  f.Str("Hint", [&](const std::string& v) { SetHint(v); });
+  f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
+  f.Bool("TabStop", [&](bool v) { TabStop = v; });
+  f.Bool("Visible", [&](bool v) { SetVisible(v); });
+  f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
+  Invalidate();
+  if (f.ok) OnClick = [this] { Clicked(); };
+  return f.ok;
+}
+
+bool TKX_MainPanel_RadioButton::SaveToStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.PutInt("Tag", static_cast<int32_t>(Tag()));
+  f.PutInt("Alignment", Alignment == cad::taLeftJustify ? 0 : 1);
+  f.PutStr("Caption", Caption);
+  f.PutBool("Checked", Checked());
+  f.PutColor("Color", Color());
+  f.PutBool("Enabled", Enabled());
+  f.PutInt("Height", Height());
+  f.PutStr("Hint", Hint());
+  f.PutBool("ShowHint", ShowHint());
+  f.PutBool("TabStop", TabStop);
+  f.PutBool("Visible", Visible());
+  f.PutInt("Width", Width());
+  return f.ok;
+}
+
+// Memo
+
+TKX_MainPanel_Memo::TKX_MainPanel_Memo(TParentMainPanel& builder, TKX_MainPanel_Object& object)
+    : TKX_MainPanel_Control(builder, object) {
+  SetBounds(0, 0, 185, 89);
+  SetColor(platform::clWindow);
+  handlers_ = true;
+}
+
+void TKX_MainPanel_Memo::Paint() {
+  FillBackground(*this, Color());
+  if (BorderStyle) Frame(*this);
+  platform::TCanvas& c = Canvas();
+  c.Font() = Font();
+  c.Font().color = platform::ColorToRGB(Enabled ? platform::clWindowText : platform::clGrayText);
+  c.Brush().style = platform::TBrushStyle::bsClear;
+  int y = 2;
+  for (const std::string& line : Lines) {
+    const int tw = c.TextWidth(line);
+    const int x = Alignment == 1 ? Width() - 3 - tw : Alignment == 2 ? (Width() - tw) / 2 : 3;
+    c.TextRect({1, 1, Width() - 1, Height() - 1}, x, y, line);
+    y += c.TextHeight("W");
+  }
+}
+
+void TKX_MainPanel_Memo::Click() {
+  if (handlers_) SendMessage(actClick, true);
+}
+
+void TKX_MainPanel_Memo::Changed() {
+  Invalidate();
+  if (handlers_) SendMessage(actChange, true);
+}
+
+void TKX_MainPanel_Memo::SendChar(char c) {
+  if (ReadOnly || !Enabled) return;
+  size_t length = 0;
+  for (const std::string& l : Lines) length += l.size() + 2;
+  if (Lines.empty()) Lines.emplace_back();
+  if (c == '\b') {
+    if (!Lines.back().empty()) {
+      Lines.back().pop_back();
+    } else if (Lines.size() > 1) {
+      Lines.pop_back();
+    } else {
+      return;
+    }
+  } else if (c == '\r') {
+    if (!WantReturns || (MaxLength > 0 && length + 2 > static_cast<size_t>(MaxLength))) return;
+    Lines.emplace_back();
+  } else {
+    if ((c == '\t' && !WantTabs) || (MaxLength > 0 && length - 2 + 1 > static_cast<size_t>(MaxLength))) return;
+    Lines.back() += c;
+  }
+  Changed();
+}
+
+void TKX_MainPanel_Memo::ApplyStrings() {
+  Lines = held_;
+  Invalidate();
+}
+
+bool TKX_MainPanel_Memo::LoadFromStructure() {
+  handlers_ = false;
+  TFields f(Access(), Struct(), Element());
+  f.Int("Tag", [&](int32_t v) { SetTag(v); });
+  f.Int("Alignment", [&](int32_t v) { Alignment = v; });
+  f.Int("BorderStyle", [&](int32_t v) { BorderStyle = v; });
+  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
+  f.Bool("Enabled", [&](bool v) { Enabled = v; });
+  f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
+  f.Bool("HideSelection", [&](bool v) { HideSelection = v; });
+  f.Str("Hint", [&](const std::string& v) { SetHint(v); });
+  f.List("Lines", false, held_);
+  // Placed controls take their lines at once; the builder gives them to the others later.
+  if (f.ok && ParentWindow()) Lines = held_;
+  f.Int("MaxLength", [&](int32_t v) { MaxLength = v; });
+  f.Bool("ReadOnly", [&](bool v) { ReadOnly = v; });
+  f.Int("ScrollBars", [&](int32_t v) { ScrollBars = v; });
+  f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
+  f.Bool("TabStop", [&](bool v) { TabStop = v; });
+  f.Bool("Visible", [&](bool v) { SetVisible(v); });
+  f.Bool("WantReturns", [&](bool v) { WantReturns = v; });
+  f.Bool("WantTabs", [&](bool v) { WantTabs = v; });
+  f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
+  f.Bool("WordWrap", [&](bool v) { WordWrap = v; });
+  Invalidate();
+  handlers_ = f.ok;
+  return f.ok;
+}
+
+bool TKX_MainPanel_Memo::SaveToStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.PutInt("Tag", static_cast<int32_t>(Tag()));
+  f.PutInt("Alignment", Alignment);
+  f.PutInt("BorderStyle", BorderStyle);
+  f.PutColor("Color", Color());
+  f.PutBool("Enabled", Enabled);
+  f.PutInt("Height", Height());
+  f.PutBool("HideSelection", HideSelection);
+  f.PutStr("Hint", Hint());
+  f.PutList("Lines", Lines);
+  f.PutInt("MaxLength", MaxLength);
+  f.PutBool("ReadOnly", ReadOnly);
+  f.PutInt("ScrollBars", ScrollBars);
+  f.PutBool("ShowHint", ShowHint());
+  f.PutBool("TabStop", TabStop);
+  f.PutBool("Visible", Visible());
+  f.PutBool("WantReturns", WantReturns);
+  f.PutBool("WantTabs", WantTabs);
+  f.PutInt("Width", Width());
+  f.PutBool("WordWrap", WordWrap);
+  return f.ok;
+}
+
+// List box
+
+TKX_MainPanel_ListBox::TKX_MainPanel_ListBox(TParentMainPanel& builder, TKX_MainPanel_Object& object)
+    : TKX_MainPanel_Control(builder, object) {
+  SetBounds(0, 0, 121, 97);
+  SetColor(platform::clWindow);
+  handlers_ = true;
+}
+
+void TKX_MainPanel_ListBox::SetItems(const std::vector<std::string>& items) {
+  items_ = items;
+  if (Sorted) std::sort(items_.begin(), items_.end());
+  Selected.assign(items_.size(), false);
+  ItemIndex = -1;
+  Invalidate();
+}
+
+std::string TKX_MainPanel_ListBox::SelectedText() const {
+  if (MultiSelect) {
+    std::string out;
+    for (size_t i = 0; i < Selected.size(); ++i)
+      if (Selected[i]) out += (out.empty() ? "" : ", ") + std::to_string(i + 1);
+    return out;
+  }
+  return ItemIndex >= 0 && ItemIndex < static_cast<int>(items_.size()) ? std::to_string(ItemIndex + 1) : "";
+}
+
+void TKX_MainPanel_ListBox::Paint() {
+  FillBackground(*this, Color());
+  if (BorderStyle) Frame(*this);
+  platform::TCanvas& c = Canvas();
+  c.Font() = Font();
+  const int h = std::max(1, ItemHeight);
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const platform::TRect r{1, 1 + static_cast<int>(i) * h, Width() - 1, 1 + static_cast<int>(i + 1) * h};
+    const bool on = MultiSelect ? Selected[i] : static_cast<int>(i) == ItemIndex;
+    c.Brush().style = platform::TBrushStyle::bsSolid;
+    c.Brush().color = platform::ColorToRGB(on ? platform::clHighlight : Color());
+    c.FillRect(r);
+    c.Font().color = platform::ColorToRGB(on ? platform::clHighlightText : platform::clWindowText);
+    c.Brush().style = platform::TBrushStyle::bsClear;
+    c.TextRect(r, r.left + 2, r.top, items_[i]);
+  }
+}
+
+void TKX_MainPanel_ListBox::MouseDown(platform::TMouseButton button, unsigned, int, int y) {
+  if (button != platform::mbLeft || !Enabled) return;
+  const int i = (y - 1) / std::max(1, ItemHeight);
+  if (i < 0 || i >= static_cast<int>(items_.size())) return;
+  if (MultiSelect) {
+    Selected[static_cast<size_t>(i)] = !Selected[static_cast<size_t>(i)];
+  } else {
+    Selected.assign(items_.size(), false);
+    Selected[static_cast<size_t>(i)] = true;
+  }
+  ItemIndex = i;
+  Invalidate();
+}
+
+void TKX_MainPanel_ListBox::Click() {
+  if (handlers_) SendMessage(actClick, true);
+}
+
+void TKX_MainPanel_ListBox::ApplyStrings() { SetItems(held_); }
+
+bool TKX_MainPanel_ListBox::LoadFromStructure() {
+  handlers_ = false;
+  TFields f(Access(), Struct(), Element());
+  f.Int("Tag", [&](int32_t v) { SetTag(v); });
+  f.Int("BorderStyle", [&](int32_t v) { BorderStyle = v; });
+  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
+  f.Int("Columns", [&](int32_t v) { Columns = v; });
+  f.Bool("Enabled", [&](bool v) { Enabled = v; });
+  f.Bool("ExtendedSelect", [&](bool v) { ExtendedSelect = v; });
+  f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
+  f.Str("Hint", [&](const std::string& v) { SetHint(v); });
+  f.Bool("IntegralHeight", [&](bool v) { IntegralHeight = v; });
+  f.Int("ItemHeight", [&](int32_t v) { ItemHeight = v; });
+  f.List("Lines", false, held_);
+  if (f.ok && ParentWindow()) SetItems(held_);
+  f.Bool("MultiSelect", [&](bool v) { MultiSelect = v; });
+  f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
+  f.Bool("Sorted", [&](bool v) {
+    Sorted = v;
+    if (v) SetItems(items_);
+  });
+  f.Int("Style", [&](int32_t v) { Style = v; });
+  f.Bool("TabStop", [&](bool v) { TabStop = v; });
+  f.Int("TabWidth", [&](int32_t v) { TabWidth = v; });
+  f.Bool("Visible", [&](bool v) { SetVisible(v); });
+  f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
+  handlers_ = f.ok;
+  return f.ok;
+}
+
+bool TKX_MainPanel_ListBox::SaveToStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.PutInt("Tag", static_cast<int32_t>(Tag()));
+  f.PutInt("BorderStyle", BorderStyle);
+  f.PutColor("Color", Color());
+  f.PutInt("Columns", Columns);
+  f.PutBool("Enabled", Enabled);
+  f.PutBool("ExtendedSelect", ExtendedSelect);
+  f.PutInt("Height", Height());
+  f.PutStr("Hint", Hint());
+  f.PutBool("IntegralHeight", IntegralHeight);
+  f.PutInt("ItemHeight", ItemHeight);
+  f.PutList("Lines", items_);
+  f.PutBool("MultiSelect", MultiSelect);
+  f.PutBool("ShowHint", ShowHint());
+  f.PutBool("Sorted", Sorted);
+  f.PutInt("Style", Style);
+  f.PutBool("TabStop", TabStop);
+  f.PutInt("TabWidth", TabWidth);
+  f.PutBool("Visible", Visible());
+  f.PutInt("Width", Width());
+  f.PutStr("Selected", SelectedText());
+  return f.ok;
+}
+
+// Combo box
+
+TKX_MainPanel_ComboBox::TKX_MainPanel_ComboBox(TParentMainPanel& builder, TKX_MainPanel_Object& object)
+    : TKX_MainPanel_Control(builder, object) {
+  SetBounds(0, 0, 145, 21);
+  SetShowHint(true);
+  handlers_ = true;
+  OnChange = [this] {
+    if (handlers_) SendMessage(actChange, true);
+  };
+}
+
+void TKX_MainPanel_ComboBox::SetItemsFrom(const std::vector<std::string>& lines) {
+  std::vector<std::string> items = lines;
+  if (Sorted) std::sort(items.begin(), items.end());
+  SetRedraw(false);
+  ClearItems();
+  for (const std::string& s : items) AddItem(s);
+  SetRedraw(true);
+}
+
+void TKX_MainPanel_ComboBox::SelectStored() {
+  if (storedIndex_ < 0) {
+    ItemIndex = IndexOf(Items(), storedText_);
+  } else {
+    ItemIndex = storedIndex_ < static_cast<int>(Items().size()) ? storedIndex_ : -1;
+    if (ItemIndex >= 0) Text = Items()[static_cast<size_t>(ItemIndex)];
+  }
+  Invalidate();
+}
+
+void TKX_MainPanel_ComboBox::ApplyStrings() {
+  SetItemsFrom(held_);
+  SelectStored();
+}
+
+void TKX_MainPanel_ComboBox::DoEnter() {
+  if (handlers_) SendMessage(actEnterCombo, true);
+}
+
+void TKX_MainPanel_ComboBox::Click() {
+  if (handlers_) SendMessage(actClick, true);
+}
+
+bool TKX_MainPanel_ComboBox::LoadFromStructure() {
+  handlers_ = false;
+  TFields f(Access(), Struct(), Element());
+  f.Int("Tag", [&](int32_t v) { SetTag(v); });
+  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
+  f.Bool("Enabled", [&](bool v) { SetEnabled(v); });
+  f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
+  f.Str("Hint", [&](const std::string& v) { SetHint(v); });
+  f.Int("ItemHeight", [&](int32_t v) { ItemHeightValue = v; });
+  f.List("Lines", true, held_);
+  if (f.ok && ParentWindow()) SetItemsFrom(held_);
+  f.Int("MaxLength", [&](int32_t v) { MaxLength = v; });
+  f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
+  f.Bool("Sorted", [&](bool v) { Sorted = v; });
+  f.Int("Style", [&](int32_t v) {
+    StyleNumber = v;
+    Style = v >= 0 && v <= cad::csDropDownList ? static_cast<cad::TComboBoxStyle>(v) : cad::csDropDownList;
+  });
+  f.Bool("TabStop", [&](bool v) { TabStop = v; });
+  f.Str("Text", [&](const std::string& v) { Text = storedText_ = v; });
+  f.Bool("Visible", [&](bool v) { SetVisible(v); });
+  f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
+  f.Int("ItemIndex", [&](int32_t v) {
+    storedIndex_ = v - 1;
+    if (!ParentWindow()) return;
+    SelectStored();
+    // The box's own text goes back to the element.
+    if (storedIndex_ >= 0) Access().PutStr(Struct(), Element(), "Text", Text, 1);
+  });
+  Invalidate();
+  handlers_ = f.ok;
+  return f.ok;
+}
+
+bool TKX_MainPanel_ComboBox::SaveToStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.PutInt("Tag", static_cast<int32_t>(Tag()));
+  f.PutColor("Color", Color());
+  f.PutBool("Enabled", Enabled());
+  f.PutInt("Height", Height());
+  f.PutStr("Hint", Hint());
+  f.PutInt("ItemHeight", ItemHeightValue);
+  f.PutList("Lines", Items());
+  f.PutInt("MaxLength", MaxLength);
+  f.PutBool("ShowHint", ShowHint());
+  f.PutBool("Sorted", Sorted);
+  f.PutInt("Style", StyleNumber);
+  f.PutBool("TabStop", TabStop);
+  f.PutStr("Text", Text);
+  f.PutBool("Visible", Visible());
+  f.PutInt("Width", Width());
+  f.PutInt("ItemIndex", ItemIndex + 1);
+  return f.ok;
+}
+
+// Speed button
+
+TKX_MainPanel_SpeedButton::TKX_MainPanel_SpeedButton(TParentMainPanel& builder, TKX_MainPanel_Object& object)
+    : TKX_MainPanel_Control(builder, object) {
+  SetBounds(0, 0, 23, 22);
+  OnClick = [this] { SendMessage(actClick, true); };
+}
+
+bool TKX_MainPanel_SpeedButton::LoadFromStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.Int("Tag", [&](int32_t v) { SetTag(v); });
+  f.Bool("Enabled", [&](bool v) { SetEnabled(v); });
+  f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
+  f.Str("Hint", [&](const std::string& v) { SetHint(v); });
+  f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
+  f.Bool("Visible", [&](bool v) { SetVisible(v); });
+  f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
+  f.Bool("Flat", [&](bool v) { SetFlat(v); });
+  f.Bool("ImageFlag", [&](bool v) { ImageFlag = v; });
+  f.Str("Glyph", [&](const std::string& v) {
+    GlyphName = v;
+    platform::TBitmap picture;
+    const bool supplied = builder_.OpenPicture && builder_.OpenPicture(v, picture) && picture.Width() > 0;
+    if (!supplied && !v.empty() && platform::FileExists(v)) picture.LoadFromFile(platform::NativePath(v));
+    Glyph() = picture;
+    Invalidate();
+  });
+  f.Int("NumGlyphs", [&](int32_t v) { SetNumGlyphs(v); });
+  f.Str("Caption", [&](const std::string& v) { SetCaption(v); });
+  f.Bool("AllowAllUp", [&](bool v) { SetAllowAllUp(v); });
+  f.Bool("Down", [&](bool v) { SetDown(v); });
+  f.Int("GroupIndex", [&](int32_t v) { SetGroupIndex(v); });
+  f.Int("Layout", [&](int32_t v) { SetLayout(static_cast<TButtonLayout>(std::clamp(v, 0, 3))); });
+  f.Int("Margin", [&](int32_t v) { SetMargin(v); });
+  f.Int("Spacing", [&](int32_t v) { SetSpacing(v); });
+  f.Bool("Transparent", [&](bool v) { SetTransparent(v); });
+  return f.ok;
+}
+
+bool TKX_MainPanel_SpeedButton::SaveToStructure() {
+  TFields f(Access(), Struct(), Element());
+  f.PutInt("Tag", static_cast<int32_t>(Tag()));
+  f.PutBool("Enabled", Enabled());
+  f.PutInt("Height", Height());
+  f.PutStr("Hint", Hint());
+  f.PutBool("ShowHint", ShowHint());
+  f.PutBool("Visible", Visible());
+  f.PutInt("Width", Width());
+  f.PutBool("ImageFlag", ImageFlag);
+  f.PutStr("Caption", Caption());
+  f.PutStr("Glyph", GlyphName);
+  f.PutBool("Flat", Flat());
+  f.PutBool("AllowAllUp", AllowAllUp());
+  f.PutBool("Down", Down());
+  f.PutInt("GroupIndex", GroupIndex());
+  f.PutInt("Layout", Layout());
+  f.PutInt("Margin", Margin());
+  f.PutInt("NumGlyphs", NumGlyphs());
+  f.PutInt("Spacing", Spacing());
+  f.PutBool("Transparent", Transparent());
+  return f.ok;
+}
+
+std::unique_ptr<TKX_MainPanel_Control> NewMainPanelControl(int32_t type, TParentMainPanel& builder,
+                                                           TKX_MainPanel_Object& object) {
+  switch (type) {
+    case mptEdit: return std::make_unique<TKX_MainPanel_Edit>(builder, object);
+    case mptButton: return std::make_unique<TKX_MainPanel_Button>(builder, object);
+    case mptLabel: return std::make_unique<TKX_MainPanel_Label>(builder, object);
+    case mptPanel: return std::make_unique<TKX_MainPanel_Panel>(builder, object);
+    case mptCheckBox: return std::make_unique<TKX_MainPanel_CheckBox>(builder, object);
+    case mptRadioButton: return std::make_unique<TKX_MainPanel_RadioButton>(builder, object);
+    case mptMemo: return std::make_unique<TKX_MainPanel_Memo>(builder, object);
+    case mptListBox: return std::make_unique<TKX_MainPanel_ListBox>(builder, object);
+    case mptComboBox: return std::make_unique<TKX_MainPanel_ComboBox>(builder, object);
+    case mptSpeedButton: return std::make_unique<TKX_MainPanel_SpeedButton>(builder, object);
+    default: return nullptr;
+  }
+}
+
+}  // namespace kv::launcher

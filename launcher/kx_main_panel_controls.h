@@ -1,0 +1,223 @@
+#pragma once
+// The ten controls of the main panel, each over its control of the user-interface library.
+// A load reads the element's fields in a fixed order and sets each property at once; the
+// first field it cannot read ends it. Integers go to the library property of the same name,
+// enumerations by their ordinal number.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cad/base/kt_glyph_button.h"
+#include "graphics/kt_panel.h"
+#include "graphics/kt_speed_button.h"
+#include "launcher/kx_main_panel_object.h"
+#include "launcher/label_control.h"
+#include "launcher/sk_combo_hint.h"
+#include "platform/button_control.h"
+#include "platform/edit_control.h"
+
+namespace kv::launcher {
+
+// The input kinds of an edit.
+enum TEditInputKind : int32_t { eikText, eikInteger, eikDate, eikReal };
+
+class TKX_MainPanel_Edit : public platform::TCanvasControl, public TKX_MainPanel_Control {
+ public:
+  TKX_MainPanel_Edit(TParentMainPanel& builder, TKX_MainPanel_Object& object);
+  platform::TCanvasControl& Control() override { return *this; }
+  bool LoadFromStructure() override;
+  bool SaveToStructure() override;
+
+  platform::TEditControl& Edit() { return edit_; }
+  int32_t InputKind() const { return kind_; }
+  // Leaving the field: the text reformatted by the input kind.
+  void DoExit();
+  void PaintOn(platform::TCanvas& canvas, const platform::TBitmap& parent) override;
+
+  bool AutoSelect = true, AutoSize = true, HideSelection = true;
+  int32_t BorderStyle = 1, CharCase = 0;
+
+ protected:
+  void Resize() override;
+
+ private:
+  void SetHandlers(bool on);
+  platform::TEditControl edit_;
+  int32_t kind_ = eikText;
+};
+
+class TKX_MainPanel_Button : public platform::TCanvasControl, public TKX_MainPanel_Control {
+ public:
+  TKX_MainPanel_Button(TParentMainPanel& builder, TKX_MainPanel_Object& object);
+  platform::TCanvasControl& Control() override { return *this; }
+  bool LoadFromStructure() override;
+  bool SaveToStructure() override;
+  platform::TButtonControl& Button() { return button_; }
+  void PaintOn(platform::TCanvas& canvas, const platform::TBitmap& parent) override;
+  bool Cancel = false, Default = false;
+
+ protected:
+  void Resize() override;
+
+ private:
+  platform::TButtonControl button_;
+};
+
+class TKX_MainPanel_Label : public TLabelControl, public TKX_MainPanel_Control {
+ public:
+  TKX_MainPanel_Label(TParentMainPanel& builder, TKX_MainPanel_Object& object);
+  platform::TCanvasControl& Control() override { return *this; }
+  bool LoadFromStructure() override;
+  bool SaveToStructure() override;
+
+ protected:
+  void Click() override;
+};
+
+class TKX_MainPanel_Panel : public TKtPanel, public TKX_MainPanel_Control {
+ public:
+  TKX_MainPanel_Panel(TParentMainPanel& builder, TKX_MainPanel_Object& object);
+  platform::TCanvasControl& Control() override { return *this; }
+  bool LoadFromStructure() override;
+  bool SaveToStructure() override;
+  int32_t Alignment = 2, BorderStyle = 0;
+
+ protected:
+  void Click() override;
+};
+
+class TKX_MainPanel_CheckBox : public cad::TKtCheckBox, public TKX_MainPanel_Control {
+ public:
+  TKX_MainPanel_CheckBox(TParentMainPanel& builder, TKX_MainPanel_Object& object);
+  platform::TCanvasControl& Control() override { return *this; }
+  bool LoadFromStructure() override;
+  bool SaveToStructure() override;
+  bool AllowGrayed = false;
+  // 0 unchecked, 1 checked, 2 greyed.
+  int32_t State() const { return grayed_ ? 2 : Checked() ? 1 : 0; }
+
+ private:
+  bool grayed_ = false;
+};
+
+class TKX_MainPanel_RadioButton : public cad::TKtRadioButton, public TKX_MainPanel_Control {
+ public:
+  TKX_MainPanel_RadioButton(TParentMainPanel& builder, TKX_MainPanel_Object& object);
+  platform::TCanvasControl& Control() override { return *this; }
+  bool LoadFromStructure() override;
+  bool SaveToStructure() override;
+
+ private:
+  void Clicked();
+};
+
+// Lines of text; typed characters edit the last line.
+class TKX_MainPanel_Memo : public platform::TCanvasControl, public TKX_MainPanel_Control, public IKXStringsOwner {
+ public:
+  TKX_MainPanel_Memo(TParentMainPanel& builder, TKX_MainPanel_Object& object);
+  platform::TCanvasControl& Control() override { return *this; }
+  bool LoadFromStructure() override;
+  bool SaveToStructure() override;
+  void ApplyStrings() override;
+  // A character typed into the memo (Backspace, Enter and Tab as the memo takes them).
+  void SendChar(char c);
+
+  std::vector<std::string> Lines;
+  int32_t Alignment = 0, BorderStyle = 1, MaxLength = 0, ScrollBars = 0;
+  bool Enabled = true, HideSelection = true, ReadOnly = false, WantReturns = true, WantTabs = false, WordWrap = true;
+
+  platform::HRESULT QueryInterface(const platform::TGUID& iid, void** out) override {
+    return TKX_MainPanel_Control::QueryInterface(iid, out);
+  }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+
+ protected:
+  IKXStringsOwner* StringsOwner() override { return this; }
+  void Paint() override;
+  void Click() override;
+
+ private:
+  void Changed();
+  std::vector<std::string> held_;
+  bool handlers_ = false;
+};
+
+class TKX_MainPanel_ListBox : public platform::TCanvasControl, public TKX_MainPanel_Control, public IKXStringsOwner {
+ public:
+  TKX_MainPanel_ListBox(TParentMainPanel& builder, TKX_MainPanel_Object& object);
+  platform::TCanvasControl& Control() override { return *this; }
+  bool LoadFromStructure() override;
+  bool SaveToStructure() override;
+  void ApplyStrings() override;
+
+  const std::vector<std::string>& Items() const { return items_; }
+  void SetItems(const std::vector<std::string>& items);
+  int ItemIndex = -1;
+  std::vector<bool> Selected;
+  // "1, 3" for a multi-selection, "2" for one item, empty for none.
+  std::string SelectedText() const;
+
+  int32_t BorderStyle = 1, Columns = 0, ItemHeight = 13, Style = 0, TabWidth = 0;
+  bool Enabled = true, ExtendedSelect = true, IntegralHeight = false, MultiSelect = false, Sorted = false;
+
+  platform::HRESULT QueryInterface(const platform::TGUID& iid, void** out) override {
+    return TKX_MainPanel_Control::QueryInterface(iid, out);
+  }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+
+ protected:
+  IKXStringsOwner* StringsOwner() override { return this; }
+  void Paint() override;
+  void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
+  void Click() override;
+
+ private:
+  std::vector<std::string> items_, held_;
+  bool handlers_ = false;
+};
+
+class TKX_MainPanel_ComboBox : public TSkComboHint, public TKX_MainPanel_Control, public IKXStringsOwner {
+ public:
+  TKX_MainPanel_ComboBox(TParentMainPanel& builder, TKX_MainPanel_Object& object);
+  platform::TCanvasControl& Control() override { return *this; }
+  bool LoadFromStructure() override;
+  bool SaveToStructure() override;
+  void ApplyStrings() override;
+  // Entering the box.
+  void DoEnter();
+
+  int32_t ItemHeightValue = 16, MaxLength = 0, StyleNumber = 0;
+  bool Sorted = false;
+
+  platform::HRESULT QueryInterface(const platform::TGUID& iid, void** out) override {
+    return TKX_MainPanel_Control::QueryInterface(iid, out);
+  }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+
+ protected:
+  IKXStringsOwner* StringsOwner() override { return this; }
+  void Click() override;
+
+ private:
+  void SetItemsFrom(const std::vector<std::string>& lines);
+  void SelectStored();
+  std::vector<std::string> held_;
+  std::string storedText_;
+  int storedIndex_ = -1;
+  bool handlers_ = false;
+};
+
+class TKX_MainPanel_SpeedButton : public TKtSpeedButton, public TKX_MainPanel_Control {
+ public:
+  TKX_MainPanel_SpeedButton(TParentMainPanel& builder, TKX_MainPanel_Object& object);
+  platform::TCanvasControl& Control() override { return *this; }
+  bool LoadFromStructure() override;
+  bool SaveToStructure() override;
+  bool ImageFlag = false;
+  std::string GlyphName;
+};
+
+}  // namespace kv::launcher

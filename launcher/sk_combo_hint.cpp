@@ -1,0 +1,88 @@
+#include "launcher/sk_combo_hint.h"
+
+#include "platform/colors.h"
+
+namespace kv::launcher {
+
+void THintWindow::ActivateHint(const platform::TRect& rect, const std::string& text) {
+  text_ = text;
+  SetBounds(rect.left, rect.top, rect.Width(), rect.Height());
+  SetVisible(true);
+  Repaint();
+}
+
+void THintWindow::Paint() {
+  platform::TCanvas& c = Canvas();
+  c.Brush().style = platform::TBrushStyle::bsSolid;
+  c.Brush().color = platform::ColorToRGB(Color());
+  c.FillRect(ClientRect());
+  c.Brush().color = platform::ColorToRGB(platform::clInfoText);
+  c.FrameRect(ClientRect());
+  c.Brush().style = platform::TBrushStyle::bsClear;
+  c.Font() = Font();
+  c.Font().color = platform::ColorToRGB(platform::clInfoText);
+  c.TextOut(4, 1, text_);
+}
+
+TSkComboHint::TSkComboHint() = default;
+
+TSkComboHint::~TSkComboHint() {
+  if (hint_) hint_->ReleaseHandle();
+}
+
+void TSkComboHint::Loaded() {
+  TCustomKTComboBox::Loaded();
+  visibleWidth_ = Width() - kHThumbWidth;
+}
+
+void TSkComboHint::Resize() {
+  TCustomKTComboBox::Resize();
+  visibleWidth_ = Width() - kHThumbWidth;
+}
+
+platform::TPoint TSkComboHint::ClientOrigin() const { return {Left(), Top()}; }
+
+void TSkComboHint::DrawItem(platform::TCanvas& c, int index, const platform::TRect& rect, bool selected) {
+  currentText_ = index >= 0 && index < static_cast<int>(Items().size()) ? Items()[static_cast<size_t>(index)] : "";
+  c.Brush().style = platform::TBrushStyle::bsSolid;
+  c.Brush().color = platform::ColorToRGB(selected ? platform::clHighlight : platform::clWindow);
+  c.FillRect(rect);
+  c.Font() = Font();
+  c.Font().color = platform::ColorToRGB(selected ? platform::clHighlightText : platform::clWindowText);
+  c.Brush().style = platform::TBrushStyle::bsClear;
+  c.TextOut(rect.left, rect.top, currentText_);
+  if (hint_) hint_->ReleaseHandle();
+  if (!selected || currentText_.empty() || !DroppedDown()) return;
+  textWidth_ = c.TextWidth(currentText_);
+  if (textWidth_ <= visibleWidth_) return;
+  hint_ = std::make_unique<THintWindow>();
+  hint_->SetColor(platform::clInfoBk);
+  const platform::TPoint origin = ClientOrigin();
+  const int left = origin.x + 1, top = origin.y + rect.top + Height() + 1;
+  hint_->ActivateHint({left, top, left + textWidth_ + 10, top + c.TextHeight(currentText_) + 2}, currentText_);
+}
+
+void TSkComboHint::Notify(int code) {
+  if (code == kCloseUpNotification) {
+    if (hint_) hint_->ReleaseHandle();
+    return;
+  }
+  InheritedNotify(code);
+}
+
+void TSkComboHint::InheritedNotify(int code) {
+  if (code == kCloseUpNotification && OnCloseUp) OnCloseUp();
+  if (code == kSelChangeNotification && OnSelChange) OnSelChange();
+}
+
+void TSkComboHint::CloseList() {
+  CloseUp();
+  Notify(kCloseUpNotification);
+}
+
+void TSkComboHint::PaintList(platform::TCanvas& canvas, int selected) {
+  for (int i = 0; i < static_cast<int>(Items().size()); ++i)
+    DrawItem(canvas, i, {0, i * kItemHeight, ListBounds().Width(), (i + 1) * kItemHeight}, i == selected);
+}
+
+}  // namespace kv::launcher
