@@ -138,7 +138,7 @@ void TKX_MainPanel_Edit::DoExit() {
     case eikReal: kept = StrKeepFloatChars(text); break;
     case eikDate: {
       bool complete = false;
-      if (!CheckDateText(text, complete)) kept.clear();
+      if (CheckDateText(text, complete)) kept.clear();  // true: no date
       break;
     }
     default: break;

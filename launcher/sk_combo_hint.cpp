@@ -80,9 +80,15 @@ void TSkComboHint::CloseList() {
   Notify(kCloseUpNotification);
 }
 
+platform::TRect TSkComboHint::ItemRect(int index) const {
+  return {0, index * kItemHeight, ListBounds().Width(), (index + 1) * kItemHeight};
+}
+
 void TSkComboHint::PaintList(platform::TCanvas& canvas, int selected) {
+  // The selected line comes last, as the list draws a new selection after the old one.
   for (int i = 0; i < static_cast<int>(Items().size()); ++i)
-    DrawItem(canvas, i, {0, i * kItemHeight, ListBounds().Width(), (i + 1) * kItemHeight}, i == selected);
+    if (i != selected) DrawItem(canvas, i, ItemRect(i), false);
+  if (selected >= 0 && selected < static_cast<int>(Items().size())) DrawItem(canvas, selected, ItemRect(selected), true);
 }
 
 }  // namespace kv::launcher

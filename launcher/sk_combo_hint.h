@@ -41,6 +41,8 @@ class TSkComboHint : public cad::TCustomKTComboBox {
   void Notify(int code);
   // The open list drawn with item `selected` marked, as the list paints itself.
   void PaintList(platform::TCanvas& canvas, int selected);
+  // Line `index` of the open list.
+  platform::TRect ItemRect(int index) const;
   std::function<void()> OnCloseUp, OnSelChange;
   // The list closes, as the user closes it.
   void CloseList();
