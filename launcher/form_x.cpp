@@ -96,6 +96,7 @@ void TFormX::PropertyChanged(std::string_view name) {
     const int32_t tag = access_.ReadIntField(MessageStruct, i, kMessageLabel, 1, ok, "Tag");
     ExecuteMessage(action, owner, i, tag);
   }
+  if (OnBatchEnd) OnBatchEnd();
   Root->SetIntegerByName("MESSAGEX", 0);
 }
 

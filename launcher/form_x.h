@@ -42,6 +42,8 @@ class TFormX : public TFormXAbstract {
   // extension windows, title and status line) goes to OnBuilderMessage.
   virtual void ExecuteMessage(int32_t action, int32_t owner, int32_t index, int32_t tag);
   std::function<void(int32_t action, int32_t owner, int32_t index, int32_t tag)> OnBuilderMessage;
+  // After the last message of a batch (the reloaded rows are laid out again).
+  std::function<void()> OnBatchEnd;
 
   // Codes 70..74: 70 the help menu under the control, 71 the help file's contents, 72 nothing,
   // 73 the about box, 74 the manual; each sets the code to 0. Others are left alone.

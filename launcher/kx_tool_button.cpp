@@ -105,6 +105,7 @@ bool TKX_ToolButton::LoadFromStructure() {
   b.Hint = hint;
   const int32_t style = a.ReadIntField(n, e, label, 1, ok, "Style");
   if (!ok) return false;
+  style_ = style;
   // A caption button keeps drawing its text whatever its style number says, unless it is a
   // separator or divider.
   if (style >= cad::tbsButton && style <= cad::tbsDivider) {
@@ -137,7 +138,10 @@ bool TKX_ToolButton::SaveToStructure() {
   if (ok) a.WriteBoolField(n, e, label, b.Grouped, ok, "Grouped");
   if (ok) a.WriteIntField(n, e, label, 1, static_cast<int32_t>(b.Tag), ok, "Tag");
   if (ok) a.WriteStrField(n, e, label, b.Hint, ok, "Hint");
-  const int32_t style = b.Style == cad::tbsTextButton ? cad::tbsButton : static_cast<int32_t>(b.Style);
+  // A caption button keeps the check or drop-down style it was given.
+  const int32_t style = b.Style != cad::tbsTextButton                           ? static_cast<int32_t>(b.Style)
+                        : style_ == cad::tbsCheck || style_ == cad::tbsDropDown ? style_
+                                                                                : cad::tbsButton;
   if (ok) a.WriteIntField(n, e, label, 1, style, ok, "Style");
   if (ok) a.WriteBoolField(n, e, label, b.Visible, ok, "Visible");
   return ok;
@@ -160,6 +164,8 @@ platform::HRESULT TKX_ToolButton::QueryInterface(const platform::TGUID& iid, voi
 }
 
 void ToolButtonClick(TParentToolButton& builder, TKX_ToolButton& sender, const std::vector<TKX_ToolButton*>& buttons) {
+  // The bar turns its check buttons itself; a caption button of check style turns here.
+  if (!sender.xGetImageFlag() && sender.StyleNumber() == cad::tbsCheck) sender.Button().Down = !sender.Button().Down;
   if (sender.Button().Grouped)
     for (TKX_ToolButton* b : buttons)
       if (b && &b->Bar() == &sender.Bar() && b->Button().Grouped) b->SaveToStructure();

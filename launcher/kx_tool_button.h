@@ -49,6 +49,8 @@ class TKX_ToolButton : public IKXStructItem {
   bool SaveToStructure() override;
   bool SendMessage(int32_t action, bool keepMainPanel) override;
   bool xGetImageFlag() const { return kind_ != TToolButtonKind::MainMenu; }
+  // The Style number the load read (a caption button draws as a text button whatever it is).
+  int32_t StyleNumber() const { return style_; }
   std::string xGetHandler();
 
   platform::HRESULT QueryInterface(const platform::TGUID& iid, void** out) override;
@@ -62,6 +64,7 @@ class TKX_ToolButton : public IKXStructItem {
   cad::TKtToolBar& bar_;
   size_t index_;
   TParentToolButton* builder_;
+  int32_t style_ = cad::tbsButton;
 };
 
 // The click of a button of `buttons` (the buttons of the sender's bar): the group written

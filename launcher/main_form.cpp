@@ -1,10 +1,12 @@
 #include "launcher/main_form.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "core/file_names.h"
 #include "core/long_string.h"
+#include "launcher/kx_main_panel_controls.h"
 #include "launcher/qel_binding.h"
 #include "launcher/root_class.h"
 #include "platform/application.h"
@@ -98,6 +100,30 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
     bar->SetParentWindow(form_.ScrollBox());
   }
   leftBar_.Wrapable = true;
+  controlBar_.SetVisible(false);
+  controlBar_.SetParentWindow(form_.ScrollBox());
+  controlBar_.SetBounds(0, 0, controlBarWidth_, 0);
+  for (platform::TCanvasControl* c : {&modeBox_, &mainPanelBox_, static_cast<platform::TCanvasControl*>(&pages_)}) {
+    c->SetVisible(false);
+    c->SetParentWindow(controlBar_.NativeWindow());
+  }
+  for (TLabelControl* l : {&modeEditLabel_, &modeComboLabel_}) {
+    l->SetParentWindow(modeBox_.NativeWindow());
+    l->SetBounds(4, 0, 60, 13);
+  }
+  modeEdit_.SetParentWindow(modeBox_.NativeWindow());
+  modeEdit_.SetBounds(70, 7, 120, 21);
+  modeCombo_.SetParentWindow(modeBox_.NativeWindow());
+  modeCombo_.SetBounds(70, 33, 120, 21);
+  pages_.OnPageChange = [this] {
+    if (rightPanel_) rightPanel_->PageChange();
+  };
+  OnBatchEnd = [this] {
+    if (reloadedRows_.empty()) return;
+    for (TKX_ToolBar* bar : reloadedRows_) bar->ReVisible();
+    if (mainPanel_) mainPanel_->LayoutRows();
+    reloadedRows_.clear();
+  };
   LayOut();
   form_.Events.Resize = [this] { LayOut(); };
   form_.Events.CloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -108,6 +134,7 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
       popUp_->WinStruct = WinStruct;
       popUp_->Build(Root);
     }
+    if (name == "ActivPages" && rightPanel_ && Root) rightPanel_->SetActivePage(Root->GetIntegerByName("ActivPages", 1));
   };
   ShowAbout = [this] { ShowAboutBox(); };
   OpenManual = [this] {
@@ -126,6 +153,9 @@ TfrmKavroX::~TfrmKavroX() {
   win_.reset();
   mainMenu_.reset();
   leftPanel_.reset();
+  mainPanel_.reset();
+  rightPanel_.reset();
+  modePanel_.reset();
   if (popUp_) popUp_->Menu().Items.clear();
   popUp_.reset();
   menuBar_.SetParentWindow(nullptr);
@@ -145,7 +175,11 @@ void TfrmKavroX::LayOut() {
   menuBar_.SetBounds(0, 0, w, top);
   const int left = leftBar_.Visible() && leftPanel_ ? leftPanel_->PanelExtent + 2 : 0;
   leftBar_.SetBounds(0, top, left, std::max(0, h - kStatusHeight - top));
-  grPanel_->SetBounds(left, top, std::max(0, w - left), std::max(0, h - kStatusHeight - top));
+  const int right = controlBar_.Visible() ? controlBar_.Width() : 0;
+  const int height = std::max(0, h - kStatusHeight - top);
+  grPanel_->SetBounds(left, top, std::max(0, w - left - right), height);
+  controlBar_.SetBounds(std::max(0, w - right), top, right, height);
+  LayOutControlBar();
   // The run-time's view and text panel fill the graphic panel while its resize is on.
   if (panelResize_) {
     if (view_) view_->SetBounds(0, 0, grPanel_->Width(), grPanel_->Height());
@@ -228,13 +262,111 @@ bool TfrmKavroX::BuildFromProgram() {
     popUp_->WinStruct = WinStruct;
     if (!popUp_->Build(Root)) return false;
   }
+  if (!BuildSidePanels()) return false;
   LayOut();
   return true;
 }
 
+bool TfrmKavroX::BuildSidePanels() {
+  const auto has = [this](const char* name, const char* alias) {
+    return Root->FindPropertyByPath(name) != -1 || (*alias && Root->FindPropertyByPath(alias) != -1);
+  };
+  const bool pages = has("TopPages", ""), panel = has("TopMainPanel", "TopMPanel"),
+             mode = has("NumModePanel", "NModePanel");
+  if (!pages && !panel && !mode) return true;
+  controlBar_.SetVisible(true);
+  pages_.SetVisible(pages);
+  mainPanelBox_.SetVisible(panel);
+  LayOut();
+  if (pages) {
+    rightPanel_ = std::make_unique<TParentRightPanel>(*this, Access, rt_.EventMethod, pages_);
+    rightPanel_->OpenPicture = rt_.OpenPicture;
+    if (!rightPanel_->Build(Root)) return false;
+  }
+  if (panel) {
+    mainPanel_ = std::make_unique<TParentMainPanel>(*this, Access, rt_.EventMethod, mainPanelBox_, controlBar_);
+    mainPanel_->OpenPicture = rt_.OpenPicture;
+    if (!mainPanel_->Build(Root)) return false;
+  }
+  if (mode) {
+    modePanel_ = std::make_unique<TParentModePanel>(*this, Access, rt_.EventMethod, [this] { LayOut(); }, modeCombo_,
+                                                    modeComboLabel_, modeEdit_, modeEditLabel_, modeBox_);
+    if (!modePanel_->Build(Root)) return false;
+  }
+  return true;
+}
+
+void TfrmKavroX::LayOutControlBar() {
+  const int w = controlBar_.Width(), h = controlBar_.Height();
+  int y = 0;
+  if (modeBox_.Visible()) {
+    // Each caption stands left of its control.
+    modeEdit_.SetBounds(modeEditLabel_.Left() + modeEditLabel_.Width() + 4, modeEdit_.Top(), modeEdit_.Width(),
+                        modeEdit_.Height());
+    modeCombo_.SetBounds(modeComboLabel_.Left() + modeComboLabel_.Width() + 4, modeCombo_.Top(), modeCombo_.Width(),
+                         modeCombo_.Height());
+    const int height = modePanel_ && modePanel_->EditVisible() && modePanel_->ComboVisible() ? 60 : 33;
+    modeBox_.SetBounds(0, 0, std::max(modeBox_.Width(), 0), height);
+    y += height;
+  }
+  if (pages_.Visible()) {
+    const int height = std::min(std::max(0, h - y), 150);
+    pages_.SetBounds(0, y, w, height);
+    y += height;
+  }
+  mainPanelBox_.SetBounds(0, y, w, std::max(0, h - y));
+  if (mainPanel_) mainPanel_->LayoutRows();
+}
+
+void TfrmKavroX::WriteActivePage() {
+  if (!Root) return;
+  const int32_t handle = Root->FindPropertyByPath("ActivPages");
+  if (handle == -1) return;
+  const int32_t page = pages_.ActivePageIndex() + 1;
+  Root->SetPropertyData(handle, &page, true);
+}
+
 IKXStructControl* TfrmKavroX::FindControlByKind(int32_t kind, int32_t tag) {
-  TParentButtonRow* row = kind == ownMainMenu ? mainMenu_.get() : kind == ownLeftPanel ? leftPanel_.get() : nullptr;
-  return row ? row->Button(row->IndexOfTag(tag)) : nullptr;
+  switch (kind) {
+    case ownMainMenu:
+    case ownLeftPanel: {
+      TParentButtonRow* row = kind == ownMainMenu ? mainMenu_.get() : leftPanel_.get();
+      return row ? row->Button(row->IndexOfTag(tag)) : nullptr;
+    }
+    case ownToolPage: return rightPanel_ ? rightPanel_->Page(rightPanel_->IndexOfPageTag(tag)) : nullptr;
+    case ownPageButton: return rightPanel_ ? rightPanel_->PageButton(rightPanel_->IndexOfButtonTag(tag)) : nullptr;
+    case ownMainPanel: {
+      TKX_MainPanel_Object* o = mainPanel_ ? mainPanel_->Object(mainPanel_->IndexOfTag(tag)) : nullptr;
+      return o ? o->Control() : nullptr;
+    }
+    default: return nullptr;
+  }
+}
+
+bool TfrmKavroX::PressSideControl(const std::string& caption) {
+  for (int i = 0; i < pages_.PageCount(); ++i) {
+    TTabSheet* page = pages_.Page(i);
+    if (page->TabVisible() && page->Enabled && TrimBlanks(page->Caption()) == caption) {
+      pages_.SelectPage(i);
+      return true;
+    }
+  }
+  if (!mainPanel_) return false;
+  for (int32_t i = 0; i < mainPanel_->ObjectCount(); ++i) {
+    TKX_MainPanel_Control* c = mainPanel_->Object(i)->Control();
+    if (!c || !c->Control().Visible()) continue;
+    if (auto* b = dynamic_cast<TKX_MainPanel_Button*>(c); b && TrimBlanks(b->Button().Caption()) == caption) {
+      b->Button().DispatchClick();
+      return true;
+    }
+    auto* box = dynamic_cast<cad::TKtGlyphButton*>(c);
+    if (box && box->Enabled() && TrimBlanks(box->Caption) == caption) {
+      box->DispatchMouseDown(platform::mbLeft, 0, box->Width() / 2, box->Height() / 2);
+      box->DispatchMouseUp(platform::mbLeft, 0, box->Width() / 2, box->Height() / 2);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool TfrmKavroX::PressCaption(const std::string& caption) {
@@ -245,6 +377,7 @@ bool TfrmKavroX::PressCaption(const std::string& caption) {
       click();
       return true;
     }
+  if (PressSideControl(caption)) return true;
   if (popUp_) {
     platform::TPopupMenu& menu = popUp_->Menu();
     for (size_t i = 0; i < menu.Items.size(); ++i) {
@@ -284,11 +417,23 @@ bool TfrmKavroX::HandleMessage() {
 
 void TfrmKavroX::OnMessage(int32_t action, int32_t owner, int32_t, int32_t tag) {
   if (!win_) return;
+  if (action == 1 && owner == ownModePanel) {
+    if (modePanel_) modePanel_->Load();
+    return;
+  }
   if (action == 1 && owner != ownGraphWindow) {
     if (IKXStructControl* c = FindControlByKind(owner, tag)) {
       c->LoadFromStructure();
       if (owner == ownMainMenu) menuBar_.LayoutButtons();
       if (owner == ownLeftPanel) leftBar_.LayoutButtons();
+      if (owner == ownPageButton) static_cast<TKX_ToolButton*>(c)->Bar().LayoutButtons();
+      if (owner == ownToolPage) WriteActivePage();
+      if (owner == ownMainPanel) {
+        // The row is laid out again once, at the end of the batch.
+        TKX_ToolBar* bar = mainPanel_->BarOf(*static_cast<TKX_MainPanel_Control*>(c));
+        if (bar && std::find(reloadedRows_.begin(), reloadedRows_.end(), bar) == reloadedRows_.end())
+          reloadedRows_.push_back(bar);
+      }
     }
     return;
   }
@@ -309,6 +454,13 @@ void TfrmKavroX::OnMessage(int32_t action, int32_t owner, int32_t, int32_t tag) 
       break;
     case 8:
       if (mainMenu_) mainMenu_->Rebuild(Root);
+      LayOut();
+      break;
+    case 6:
+      if (rightPanel_) {
+        rightPanel_->Rebuild(Root);
+        WriteActivePage();
+      }
       LayOut();
       break;
     case 7:

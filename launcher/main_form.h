@@ -12,7 +12,10 @@
 #include "launcher/batch_input.h"
 #include "launcher/form_x.h"
 #include "launcher/parent_button_row.h"
+#include "launcher/parent_main_panel.h"
+#include "launcher/parent_mode_panel.h"
 #include "launcher/parent_popup_menu.h"
+#include "launcher/parent_right_panel.h"
 #include "launcher/parent_win.h"
 #include "launcher/start_body.h"
 #include "platform/canvas_control.h"
@@ -83,7 +86,14 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   TParentButtonRow* MainMenu() { return mainMenu_.get(); }
   TParentButtonRow* LeftPanel() { return leftPanel_.get(); }
   TParentPopUpMenu* PopUpMenu() { return popUp_.get(); }
-  // The control of a builder by kind (1 main menu, 2 left panel) and tag; null when none.
+  TParentRightPanel* RightPanel() { return rightPanel_.get(); }
+  TParentMainPanel* MainPanel() { return mainPanel_.get(); }
+  TParentModePanel* ModePanel() { return modePanel_.get(); }
+  TPageControl& PageControl() { return pages_; }
+  // The column at the side that holds the mode panel, the tool pages and the main panel.
+  platform::TCanvasControl& ControlBar() { return controlBar_; }
+  // The control of a builder by kind (1 main menu, 2 left panel, 3 tool page, 4 page button,
+  // 5 main panel) and tag; null when none.
   IKXStructControl* FindControlByKind(int32_t kind, int32_t tag);
   // Presses the button that shows `caption` (trimmed); false when none does.
   bool PressCaption(const std::string& caption);
@@ -97,6 +107,10 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   void OnMessage(int32_t action, int32_t owner, int32_t index, int32_t tag);
   void ExtensionWindow();
   void ShowAboutBox();
+  bool BuildSidePanels();
+  void LayOutControlBar();
+  void WriteActivePage();
+  bool PressSideControl(const std::string& caption);
 
   TMainFormRunTime rt_;
   platform::TForm form_;
@@ -108,6 +122,17 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   std::unique_ptr<platform::TPopupMenu> ownPopup_;  // when the run-time lent none
   std::unique_ptr<TParentPopUpMenu> popUp_;
   std::unique_ptr<platform::TPopupMenu> runTimePopup_;
+  // The side column: the mode panel's controls, the page control and the main panel's rows.
+  platform::TCanvasControl controlBar_, mainPanelBox_, modeBox_;
+  TLabelControl modeEditLabel_, modeComboLabel_;
+  platform::TEditControl modeEdit_;
+  cad::TKTComboBox modeCombo_;
+  TPageControl pages_;
+  std::unique_ptr<TParentRightPanel> rightPanel_;
+  std::unique_ptr<TParentMainPanel> mainPanel_;
+  std::unique_ptr<TParentModePanel> modePanel_;
+  // Rows whose controls a batch reloaded, laid out again at its end.
+  std::vector<TKX_ToolBar*> reloadedRows_;
   platform::TCanvasControl* view_ = nullptr;
   platform::TCanvasControl* textPanel_ = nullptr;
   std::function<void(platform::TMouseButton, unsigned, int, int)> runTimeMouseDown_;

@@ -16,6 +16,10 @@ void TTabSheet::SetTabVisible(bool value) {
   if (pages_) pages_->PagesChanged();
 }
 
+void TTabSheet::Resize() {
+  if (ClientControl) ClientControl->SetBounds(0, 0, Width(), Height());
+}
+
 void TTabSheet::SetPageControl(TPageControl* pages) {
   if (pages_ == pages) return;
   if (pages_) pages_->Remove(*this);
@@ -91,6 +95,11 @@ void TPageScroller::SetPosition(int value) {
   const int range = Control ? std::max(0, Control->Height() - Height()) : 0;
   position_ = std::clamp(value, 0, range);
   if (Control) Control->SetBounds(Control->Left(), -position_, Control->Width(), Control->Height());
+}
+
+void TPageScroller::Resize() {
+  if (Control) Control->SetBounds(Control->Left(), Control->Top(), Width(), Control->Height());
+  SetPosition(position_);
 }
 
 void TPageScroller::ScrollBy(bool forward) {

@@ -23,8 +23,13 @@ class TTabSheet : public platform::TCanvasControl {
   bool Enabled = true;
   bool ParentShowHint = true;
   TPageControl* PageControl() const { return pages_; }
+  // The control that fills the sheet (not owned).
+  platform::TCanvasControl* ClientControl = nullptr;
   // Takes the sheet off its page control (nullptr) or puts it on one.
   void SetPageControl(TPageControl* pages);
+
+ protected:
+  void Resize() override;
 
  private:
   std::string caption_;
@@ -73,6 +78,10 @@ class TPageScroller : public platform::TCanvasControl {
   std::function<void(TPageScroller& sender, int& delta)> OnScroll;
   // One press of the forward or back arrow.
   void ScrollBy(bool forward);
+
+ protected:
+  // The scrolled control keeps the scroller's width.
+  void Resize() override;
 
  private:
   int position_ = 0;

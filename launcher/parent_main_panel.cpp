@@ -182,6 +182,12 @@ std::vector<TKX_MainPanel_Control*> TParentMainPanel::RowSiblings(const TKX_Main
   return {};
 }
 
+TKX_ToolBar* TParentMainPanel::BarOf(const TKX_MainPanel_Control& control) const {
+  for (const TRow& r : rows_)
+    if (std::find(r.controls.begin(), r.controls.end(), &control) != r.controls.end()) return r.bar.get();
+  return nullptr;
+}
+
 TKX_MainPanel_Control* TParentMainPanel::RowControl(int32_t row, int32_t index) {
   if (!ValidRow(row)) return nullptr;
   const auto& c = rows_[static_cast<size_t>(row)].controls;

@@ -60,6 +60,8 @@ class TParentMainPanel : public TParentToolBar {
   int32_t Width() const { return width_; }
   // The controls of the row that holds `control` (the row's order); empty when none does.
   std::vector<TKX_MainPanel_Control*> RowSiblings(const TKX_MainPanel_Control& control) const;
+  // The row bar that holds the control; null when none does.
+  TKX_ToolBar* BarOf(const TKX_MainPanel_Control& control) const;
   // The visible rows stacked from the top in row order.
   void LayoutRows();
   // A picture of the program's resources by name, else nothing (KV_OpenBMP).

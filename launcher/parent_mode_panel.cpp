@@ -134,6 +134,17 @@ bool TParentModePanel::Save() {
   return ok;
 }
 
+platform::TBitmap TParentModePanel::Picture() {
+  panel_.Repaint();
+  platform::TBitmap out = panel_.Surface();
+  for (platform::TCanvasControl* c : {static_cast<platform::TCanvasControl*>(&editLabel_),
+                                      static_cast<platform::TCanvasControl*>(&comboLabel_),
+                                      static_cast<platform::TCanvasControl*>(&combo_)})
+    if (c->Visible()) c->PaintOn(out.Canvas(), out);
+  if (edit_.Visible()) out.Canvas().Draw(edit_.Left(), edit_.Top(), edit_.Picture());
+  return out;
+}
+
 void TParentModePanel::Changed(int32_t tag) {
   Save();
   std::string handler;

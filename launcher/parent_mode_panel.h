@@ -30,6 +30,8 @@ class TParentModePanel : public TParentObj {
   int32_t Struct() const { return struct_; }
   bool EditVisible() const { return editVisible_; }
   bool ComboVisible() const { return comboVisible_; }
+  // The panel with its controls on it, as the screen shows it.
+  platform::TBitmap Picture();
 
  private:
   void Changed(int32_t tag);

@@ -1,5 +1,7 @@
 #include "launcher/parent_right_panel.h"
 
+#include <algorithm>
+
 #include "graphics/gradient_painters.h"
 #include "launcher/root_class.h"
 #include "platform/colors.h"
@@ -96,6 +98,7 @@ void TParentRightPanel::LayoutPage(size_t i) {
   v.panel = std::make_unique<TKtPanel>();
   TPageScroller& s = *v.scroller;
   s.SetParentWindow(v.page->NativeWindow());
+  v.page->ClientControl = &s;
   s.SetAlign(platform::alClient);
   s.SetBounds(0, 0, v.page->Width(), v.page->Height());
   s.AutoScroll = false;
@@ -135,7 +138,11 @@ void TParentRightPanel::LayoutPage(size_t i) {
     if (&b.Button->Bar() == &bar) group.push_back(b.Button.get());
   for (TKX_ToolButton* b : group) b->Button().OnClick = [this, b, group] { ToolButtonClick(*this, *b, group); };
   bar.LayoutButtons();
-  // The panel grows to its bar; the scroller moves over it.
+  // The bar is as wide as its buttons, the panel as tall as the bar; the scroller moves over it.
+  int right = 0;
+  for (const cad::TKtToolButton& b : bar.Buttons)
+    if (b.Visible) right = std::max(right, b.Bounds.right);
+  bar.SetBounds(2, 2, right, bar.Height());
   p.SetAutoSize(true);
   p.SetBounds(0, 0, std::max(p.Width(), bar.Left() + bar.Width()), std::max(s.Height(), bar.Top() + bar.Height()));
 }

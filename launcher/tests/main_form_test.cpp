@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/tests/fake_structs.h"
+#include "launcher/tests/main_panel_fixture.h"
 #include "platform/message_box.h"
 #include "platform/scripted_input.h"
 #include "runtime/model/class_model.h"
@@ -308,6 +309,154 @@ TEST_F(MainForm, CommandSeventyThreeShowsTheAboutBoxFromTheModel) {
   f.DoCommand(nullptr, code);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(f.ModalWindow(), nullptr);  // shown and gone
+}
+
+}  // namespace
+}  // namespace kv::launcher
+
+namespace kv::launcher {
+namespace {
+
+// Two tool pages with a button each, a main panel of a button and a check box in row 1 and
+// a label in row 2, and a mode panel.
+struct SidePanels : Rows {
+  static constexpr int32_t kPages = 20, kPanel = 22, kMode = 23, kCB = 24;
+  void SetUp() override {
+    Rows::SetUp();
+    root->SetInteger(root->AddProperty("TopPages", 1), 2);
+    root->SetInteger(root->AddProperty("NumPages", 1), kPages);
+    root->SetInteger(root->AddProperty("ActivPages", 1), 1);
+    for (int e = 1; e <= 2; ++e) {
+      s.strs[{kPages, e, "Caption", 1}] = e == 1 ? "Draw" : "Measure";
+      s.strs[{kPages, e, "Hint", 1}] = "";
+      s.strs[{kPages, e, "Handler", 1}] = "OnPage";
+      for (const char* f : {"Enabled", "Visible", "TopButton"}) s.ints[{kPages, e, f, 1}] = 1;
+      s.ints[{kPages, e, "Tag", 1}] = e;
+      Element(kPages + 1, e, "", 100 + e);
+      s.strs[{kPages + 1, e, "Image", 1}] = "CROSS";
+      s.ints[{kPages + 1, e, "ParentTag", 1}] = 3 - e;
+    }
+    root->SetInteger(root->AddProperty("TopMPanel", 1), 3);
+    root->SetInteger(root->AddProperty("MPanelWith", 1), 200);
+    root->SetInteger(root->AddProperty("NMPanel", 1), kPanel);
+    Object(1, mptButton, 1, "Run", 70, 25);
+    Object(2, mptCheckBox, 1, "Fine", 60, 17);
+    Object(3, mptLabel, 2, "Ready", 80, 13);
+    root->SetInteger(root->AddProperty("NumModePanel", 1), kMode);
+    for (const char* f : {"Width", "EditVisible1", "Width1", "Enabled1", "EditVisible2", "Width2", "Enabled2", "Height1",
+                          "Height2"})
+      s.ints[{kMode, 1, f, 1}] = 1;
+    s.ints[{kMode, 1, "Width", 1}] = 200;
+    s.ints[{kMode, 1, "Width1", 1}] = 40;
+    s.ints[{kMode, 1, "Width2", 1}] = 40;
+    s.strs[{kMode, 1, "Label1", 1}] = "Step";
+    s.strs[{kMode, 1, "Text1", 1}] = "5";
+    s.strs[{kMode, 1, "Label2", 1}] = "Mode";
+    s.strs[{kMode, 1, "Text2", 1}] = "fine";
+    s.strs[{kMode, 1, "Handler", 1}] = "OnMode";
+    s.ints[{kMode, 1, "CBStruct", 1}] = kCB;
+    s.ints[{kMode, 1, "CBCount", 1}] = 1;
+    s.strs[{kCB, 1, "Str", 1}] = "fine";
+  }
+  void Object(int32_t e, int32_t type, int32_t row, const char* caption, int32_t width, int32_t height) {
+    s.ints[{kPanel, e, "TypeObject", 1}] = type;
+    s.ints[{kPanel, e, "NumString", 1}] = row;
+    s.strs[{kPanel, e, "Handler", 1}] = "OnPanel";
+    s.strs[{kPanel, e, "Hint", 1}] = "";
+    s.ints[{kPanel, e, "Tag", 1}] = 10 * e;
+    s.ints[{kPanel, e, "Enabled", 1}] = 1;
+    s.ints[{kPanel, e, "Visible", 1}] = 1;
+    for (auto [name, kind] : MainPanelFixture::Fields(type)) {
+      if (kind == 's') s.strs[{kPanel, e, name, 1}] = "";
+      else if (kind == 'c') for (int i = 1; i <= 3; ++i) s.ints[{kPanel, e, name, i}] = 240;
+      else s.ints[{kPanel, e, name, 1}] = 0;
+    }
+    s.strs[{kPanel, e, "Caption", 1}] = caption;
+    s.ints[{kPanel, e, "Width", 1}] = width;
+    s.ints[{kPanel, e, "Height", 1}] = height;
+  }
+  // The main panel's rows as the screen shows them.
+  platform::TBitmap MainPanelPicture(TfrmKavroX& f) {
+    TParentMainPanel& p = *f.MainPanel();
+    platform::TBitmap out(p.Width(), 25 + 13);
+    out.Canvas().Brush().color = 0xFFFFFF;
+    out.Canvas().FillRect({0, 0, out.Width(), out.Height()});
+    for (int32_t row = 0; row <= p.RowHigh(); ++row)
+      if (p.RowBar(row)->Visible()) out.Canvas().Draw(0, p.RowBar(row)->Top(), p.RowBar(row)->Picture());
+    return out;
+  }
+};
+
+TEST_F(SidePanels, PagesMainPanelAndModePanelStandInTheSideColumn) {
+  TfrmKavroX& f = Built();
+  EXPECT_TRUE(shown.empty()) << shown.size();
+  ASSERT_NE(f.RightPanel(), nullptr);
+  ASSERT_NE(f.MainPanel(), nullptr);
+  ASSERT_NE(f.ModePanel(), nullptr);
+  EXPECT_EQ(f.ControlBar().Width(), 200);
+  EXPECT_TRUE(f.ControlBar().Visible());
+  EXPECT_EQ(f.GraphicPanel().Left() + f.GraphicPanel().Width(), f.ControlBar().Left());
+  EXPECT_EQ(f.PageControl().PageCount(), 2);
+  EXPECT_EQ(f.PageControl().ActivePageIndex(), 0);
+  // Page button 2 names page 1.
+  EXPECT_EQ(f.RightPanel()->PageBar(0)->Buttons[0].Tag, 102);
+  EXPECT_EQ(f.MainPanel()->RowHigh(), 1);
+  EXPECT_EQ(f.ModePanel()->Picture().Height(), 60);
+  // As the window shows them.
+  f.RightPanel()->PageBar(0)->Repaint();
+  EXPECT_TRUE(test::MatchesGolden(f.RightPanel()->PageBar(0)->Surface(), "launcher_tool_page.png"));
+  EXPECT_TRUE(test::MatchesGolden(MainPanelPicture(f), "launcher_main_panel.png"));
+  EXPECT_TRUE(test::MatchesGolden(f.ModePanel()->Picture(), "launcher_mode_panel.png"));
+}
+
+TEST_F(SidePanels, PagesAndMainPanelControlsArePressedByCaption) {
+  TfrmKavroX& f = Built();
+  routines.clear();
+  EXPECT_TRUE(f.PressCaption("Measure"));
+  EXPECT_EQ(root->GetIntegerByName("ActivPages", 0), 2);
+  EXPECT_EQ(routines, std::vector<std::string>{"OnPage"});
+  EXPECT_EQ(Msg("Owner"), ownToolPage);
+  EXPECT_TRUE(f.PressCaption("Run"));
+  EXPECT_EQ(Msg("Owner"), ownMainPanel);
+  EXPECT_EQ(Msg("Tag"), 10);
+  EXPECT_TRUE(f.PressCaption("Fine"));
+  EXPECT_EQ(Msg("Tag"), 20);
+  EXPECT_EQ((s.ints[{kPanel, 2, "Checked", 1}]), 1);
+  EXPECT_EQ(routines.size(), 3u);
+  // The program's choice of a page.
+  root->SetIntegerByName("ActivPages", 1);
+  EXPECT_EQ(f.PageControl().ActivePageIndex(), 0);
+}
+
+TEST_F(SidePanels, MessagesReloadControlsAndRebuildThePages) {
+  TfrmKavroX& f = Built();
+  // A reloaded control's row is laid out again at the end of the batch.
+  s.ints[{kPanel, 1, "Visible", 1}] = 0;
+  s.ints[{kPanel, 2, "Visible", 1}] = 0;
+  s.ints[{kMessage, 2, "Action", 1}] = 1;
+  s.ints[{kMessage, 2, "Owner", 1}] = ownMainPanel;
+  s.ints[{kMessage, 2, "Tag", 1}] = 20;
+  s.ints[{kMessage, 1, "Action", 1}] = 1;
+  s.ints[{kMessage, 1, "Owner", 1}] = ownMainPanel;
+  s.ints[{kMessage, 1, "Tag", 1}] = 10;
+  root->SetIntegerByName("MessageCount", 2);
+  root->SetIntegerByName("MessageX", 1);
+  EXPECT_FALSE(f.MainPanel()->RowBar(0)->Visible());
+  EXPECT_EQ(f.MainPanel()->RowBar(1)->Top(), 0);
+  // The mode panel reloads as a whole.
+  s.strs[{kMode, 1, "Text1", 1}] = "9";
+  Batch(1, ownModePanel, 0);
+  EXPECT_EQ(f.ModePanel()->Struct(), kMode);
+  // A page reload writes the active page back; a rebuild retires the old pages.
+  f.PageControl().SelectPage(1);
+  s.strs[{kPages, 2, "Caption", 1}] = "Check";
+  Batch(1, ownToolPage, 2);
+  EXPECT_EQ(f.PageControl().Tabs[1], "Check");
+  Batch(6, ownToolPage, 0);
+  EXPECT_EQ(f.RightPanel()->RetiredCount(), 1u);
+  EXPECT_EQ(f.PageControl().PageCount(), 2);
+  EXPECT_EQ(root->GetIntegerByName("ActivPages", 0), f.PageControl().ActivePageIndex() + 1);
+  EXPECT_TRUE(shown.empty());
 }
 
 }  // namespace
