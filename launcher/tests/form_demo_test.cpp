@@ -37,6 +37,12 @@ TEST(FormDemo, AClickOrAPressAndTheCloseRequestReachTheProgramsRoutines) {
   const std::string pressed = RunFormDemo("KV_KEYS='{Press File}'", status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << pressed;
   EXPECT_EQ(test::ReadFileBytes(events), "1 1 1\r\n9 6 0\r\n");
+  // The side column: the main panel's "Run" (owner 5, Tag 11) and the tool page "Measure"
+  // (action 2, owner 3, Tag 2).
+  const std::string side = RunFormDemo("KV_KEYS='{Press Run}{Press Measure}'", status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << side;
+  EXPECT_EQ(side.find("MainPanel"), std::string::npos) << side;
+  EXPECT_EQ(test::ReadFileBytes(events), "1 5 11\r\n2 3 2\r\n9 6 0\r\n");
 }
 
 }  // namespace

@@ -128,6 +128,21 @@ TEST_F(ToolButtons, BuiltInCommandsGoToTheFormOthersToTheProgram) {
   EXPECT_EQ((s.ints[{kMessage, 1, "Action", 1}]), actClick);
 }
 
+TEST_F(ToolButtons, ACheckStyleCaptionButtonTurnsOnItsClickAndKeepsItsStyle) {
+  s.ints[{kMenu, 1, "Style", 1}] = cad::tbsCheck;
+  ASSERT_TRUE(B(0).LoadFromStructure());
+  EXPECT_EQ(B(0).Button().Style, cad::tbsTextButton);  // drawn with its caption
+  seen = [this] { return " " + std::to_string(s.ints[{kMenu, 1, "Down", 1}]); };
+  ToolButtonClick(builder, B(0), builder.buttons);
+  ToolButtonClick(builder, B(0), builder.buttons);
+  EXPECT_EQ(routines, (std::vector<std::string>{"OnMenu 1", "OnMenu 0"}));
+  EXPECT_EQ((s.ints[{kMenu, 1, "Style", 1}]), cad::tbsCheck);
+  // A plain caption button does not turn.
+  ASSERT_TRUE(B(1).LoadFromStructure());
+  ToolButtonClick(builder, B(1), builder.buttons);
+  EXPECT_FALSE(B(1).Button().Down);
+}
+
 TEST_F(ToolButtons, AnImageButtonTakesItsPictureMaskedByItsFirstPixel) {
   owned.push_back(std::make_unique<TKX_ToolButton>(TToolButtonKind::LeftPanel, bar, 2, &builder));
   builder.buttons[2] = owned.back().get();

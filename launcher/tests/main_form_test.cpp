@@ -283,6 +283,18 @@ TEST_F(Rows, MessagesReloadAButtonAndRebuildTheRows) {
   EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(Rows, AMenuStructureThatDoesNotExistStopsTheBuild) {
+  root->SetIntegerByName("NMainMnu", 77);
+  form = std::make_unique<TfrmKavroX>(RunTime());
+  form->SetProgramFileName("/tmp/calc");
+  EXPECT_TRUE(form->AttachRunTimeControls());
+  EXPECT_FALSE(form->BuildFromProgram());
+  ASSERT_EQ(shown.size(), 1u);
+  // "Ссылка на неопределенную структуру NumMainMnu 77"
+  EXPECT_EQ(shown[0], "\xD1\xF1\xFB\xEB\xEA\xE0 \xED\xE0 \xED\xE5\xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xED\xF3\xFE "
+                      "\xF1\xF2\xF0\xF3\xEA\xF2\xF3\xF0\xF3 NumMainMnu 77");
+}
+
 TEST_F(MainForm, ThePopUpMenuIsBuiltRefilledOnItsPropertiesAndPressedByCaption) {
   root->SetInteger(root->AddProperty("NumPopUpMenu", 1), 9);
   root->SetInteger(root->AddProperty("TopPopUpMenu", 1), 1);
@@ -359,21 +371,8 @@ struct SidePanels : Rows {
     s.strs[{kCB, 1, "Str", 1}] = "fine";
   }
   void Object(int32_t e, int32_t type, int32_t row, const char* caption, int32_t width, int32_t height) {
-    s.ints[{kPanel, e, "TypeObject", 1}] = type;
-    s.ints[{kPanel, e, "NumString", 1}] = row;
-    s.strs[{kPanel, e, "Handler", 1}] = "OnPanel";
-    s.strs[{kPanel, e, "Hint", 1}] = "";
-    s.ints[{kPanel, e, "Tag", 1}] = 10 * e;
-    s.ints[{kPanel, e, "Enabled", 1}] = 1;
-    s.ints[{kPanel, e, "Visible", 1}] = 1;
-    for (auto [name, kind] : MainPanelFixture::Fields(type)) {
-      if (kind == 's') s.strs[{kPanel, e, name, 1}] = "";
-      else if (kind == 'c') for (int i = 1; i <= 3; ++i) s.ints[{kPanel, e, name, i}] = 240;
-      else s.ints[{kPanel, e, name, 1}] = 0;
-    }
+    MainPanelFixture::Element(s, kPanel, e, type, row, width, height, 240);
     s.strs[{kPanel, e, "Caption", 1}] = caption;
-    s.ints[{kPanel, e, "Width", 1}] = width;
-    s.ints[{kPanel, e, "Height", 1}] = height;
   }
   // The main panel's rows as the screen shows them.
   platform::TBitmap MainPanelPicture(TfrmKavroX& f) {

@@ -81,27 +81,36 @@ struct MainPanelFixture : ::testing::Test {
     }
   }
 
-  // Element e of kind `type` in row `row` with Tag 10 * e, enabled and visible, `width` wide.
-  void Element(int32_t e, int32_t type, int32_t row, int32_t width = 50, int32_t height = 20) {
-    s.ints[{kPanel, e, "TypeObject", 1}] = type;
-    s.ints[{kPanel, e, "NumString", 1}] = row;
-    s.strs[{kPanel, e, "Handler", 1}] = "OnPanel";
-    s.strs[{kPanel, e, "Hint", 1}] = "";
-    s.ints[{kPanel, e, "Tag", 1}] = 10 * e;
-    s.ints[{kPanel, e, "Enabled", 1}] = 1;
-    s.ints[{kPanel, e, "Visible", 1}] = 1;
+  // Element e of kind `type` in row `row` with Tag 10 * e, enabled and visible, `width` wide;
+  // lists in structures from kLists + e.
+  static void Element(FakeStructs& s, int32_t st, int32_t e, int32_t type, int32_t row, int32_t width, int32_t height,
+                      int32_t colour = 200) {
+    s.ints[{st, e, "TypeObject", 1}] = type;
+    s.ints[{st, e, "NumString", 1}] = row;
+    s.strs[{st, e, "Handler", 1}] = "OnPanel";
+    s.strs[{st, e, "Hint", 1}] = "";
+    s.ints[{st, e, "Tag", 1}] = 10 * e;
+    s.ints[{st, e, "Enabled", 1}] = 1;
+    s.ints[{st, e, "Visible", 1}] = 1;
     for (auto [name, kind] : Fields(type)) {
       switch (kind) {
-        case 's': case 'h': s.strs[{kPanel, e, name, 1}] = ""; break;
+        case 's': case 'h': s.strs[{st, e, name, 1}] = ""; break;
         case 'c':
-          for (int i = 1; i <= 3; ++i) s.ints[{kPanel, e, name, i}] = 200;
+          for (int i = 1; i <= 3; ++i) s.ints[{st, e, name, i}] = colour;
           break;
-        case 'l': Lines(e, {}); break;
-        default: s.ints[{kPanel, e, name, 1}] = 0; break;
+        case 'l':
+          s.ints[{st, e, "LinesStruct", 1}] = kLists + e;
+          s.ints[{st, e, "LinesCount", 1}] = 0;
+          break;
+        default: s.ints[{st, e, name, 1}] = 0; break;
       }
     }
-    s.ints[{kPanel, e, "Width", 1}] = width;
-    s.ints[{kPanel, e, "Height", 1}] = height;
+    s.ints[{st, e, "Width", 1}] = width;
+    s.ints[{st, e, "Height", 1}] = height;
+  }
+  void Element(int32_t e, int32_t type, int32_t row, int32_t width = 50, int32_t height = 20) {
+    Element(s, kPanel, e, type, row, width, height);
+    Lines(e, {});
   }
   void Lines(int32_t e, const std::vector<std::string>& lines) {
     const int32_t list = kLists + e;

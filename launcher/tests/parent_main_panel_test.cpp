@@ -194,7 +194,9 @@ TEST_F(MainPanel, AnEditReformatsItsTextByItsInputKindOnLeaving) {
     EXPECT_EQ(edit.Edit().Text(), cases[i].kept) << cases[i].typed;
     const bool changed = std::string(cases[i].kept) != cases[i].typed;
     EXPECT_EQ(routines.size(), changed ? 1u : 0u) << cases[i].typed;
-    if (changed) EXPECT_EQ(Msg("Action"), actChange);
+    if (changed) {
+      EXPECT_EQ(Msg("Action"), actChange);
+    }
   }
   // Typed keys pass the kind's filter.
   auto& real = Control<TKX_MainPanel_Edit>(0);
