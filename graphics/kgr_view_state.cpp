@@ -2,11 +2,10 @@
 
 #include <cmath>
 
+#include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 
 namespace kv {
-
-TKGRView* GR = nullptr;
 
 // Constant-initialised: set before any code of the library runs.
 constinit TKgrSearchFilters KgrSearchFilters = KgrSearchDefaults();
@@ -66,11 +65,17 @@ void KgrRestoreViewState(TKGRView& v, const TKgrViewState& s) {
   v.SetViewport(s.fracLeft, s.fracBottom, s.fracRight, s.fracTop);
 }
 
-void ScreenToWorldR(std::int32_t x, std::int32_t y, Real48& wx, Real48& wy) { ScreenToWorldR(*GR, x, y, wx, wy); }
-void WorldToScreenR(const Real48& wx, const Real48& wy, std::int32_t& x, std::int32_t& y, bool& overflow) {
-  WorldToScreenR(*GR, wx, wy, x, y, overflow);
+void ScreenToWorldR(std::int32_t x, std::int32_t y, Real48& wx, Real48& wy) {
+  if (TKGRView* v = GR()) ScreenToWorldR(*v, x, y, wx, wy);
 }
-void KgrSaveViewState(TKgrViewState& s) { KgrSaveViewState(*GR, s); }
-void KgrRestoreViewState(const TKgrViewState& s) { KgrRestoreViewState(*GR, s); }
+void WorldToScreenR(const Real48& wx, const Real48& wy, std::int32_t& x, std::int32_t& y, bool& overflow) {
+  if (TKGRView* v = GR()) WorldToScreenR(*v, wx, wy, x, y, overflow);
+}
+void KgrSaveViewState(TKgrViewState& s) {
+  if (TKGRView* v = GR()) KgrSaveViewState(*v, s);
+}
+void KgrRestoreViewState(const TKgrViewState& s) {
+  if (TKGRView* v = GR()) KgrRestoreViewState(*v, s);
+}
 
 }  // namespace kv

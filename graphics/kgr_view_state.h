@@ -11,9 +11,6 @@ namespace kv {
 
 class TKGRView;
 
-// The current graphics view; the window toolkit makes it at its start.
-extern TKGRView* GR;
-
 #pragma pack(push, 1)
 struct TKgrViewState {
   std::int32_t viewportLeft, viewportTop, viewportRight, viewportBottom;
@@ -95,7 +92,7 @@ void WorldToScreenR(TKGRView& view, const Real48& wx, const Real48& wy, std::int
 void KgrSaveViewState(TKGRView& view, TKgrViewState& s);
 void KgrRestoreViewState(TKGRView& view, const TKgrViewState& s);
 
-// The same on GR.
+// The same on the current view GR() (graphics/current_view.h); nothing without one.
 void ScreenToWorldR(std::int32_t x, std::int32_t y, Real48& wx, Real48& wy);
 void WorldToScreenR(const Real48& wx, const Real48& wy, std::int32_t& x, std::int32_t& y, bool& overflow);
 void KgrSaveViewState(TKgrViewState& s);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 
 namespace kv {
@@ -17,9 +18,10 @@ struct ViewStateTest : ::testing::Test {
   void SetUp() override {
     view.SetSize(321, 201);
     view.Loaded();
-    GR = &view;
+    previous = SetGR(&view);
   }
-  void TearDown() override { GR = nullptr; }
+  void TearDown() override { SetGR(previous); }
+  TKGRView* previous = nullptr;
 };
 
 TEST_F(ViewStateTest, ScreenAndWorldPointsRoundTrip) {
