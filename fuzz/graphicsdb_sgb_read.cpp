@@ -7,14 +7,11 @@
 #include <iterator>
 #include <string>
 
+#include "fuzz/fuzz_folder.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/scratch_folder.h"
 
 namespace {
-
-void WriteBytes(const std::string& file, const uint8_t* data, size_t size) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
 
 std::string ReadBytes(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
@@ -37,7 +34,7 @@ bool FontsOrderedForGood(const kv::tXMLBase& base) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string in = kv::platform::ScratchPath("fuzz_in.sgb").string();
   static const std::string out = kv::platform::ScratchPath("fuzz_out.sgb").string();
-  WriteBytes(in, data, size);
+  kvfuzz::WriteInput(in, data, size);
   std::unique_ptr<kv::tXMLBase> base;
   try {
     base = kv::tXMLBase::CreateFromFile(in, nullptr, nullptr);

@@ -2,8 +2,6 @@
 // or rows, never a crash.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -18,8 +16,7 @@ namespace fs = std::filesystem;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static kvfuzz::TFuzzFolder folder("jet");
   const std::string file = folder.path + "/f.mdb";
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                static_cast<std::streamsize>(size));
+  kvfuzz::WriteInput(file, data, size);
   try {
     auto c = kv::platform::db::NewJetConnection(file);
     c->Open();

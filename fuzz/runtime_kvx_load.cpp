@@ -1,11 +1,9 @@
 // Loads arbitrary bytes as a compiled program, from memory and from a file, and walks
 // everything the index names.
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 
+#include "fuzz/fuzz_folder.h"
 #include "runtime/image/kvx.h"
 
 namespace {
@@ -43,18 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Walk(*kvx);
   }
-  static const std::string path =
-      (std::filesystem::temp_directory_path() / ("kv_fuzz_kvx_" + std::to_string(std::random_device{}()) + ".kvx"))
-          .string();
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+  static kvfuzz::TFuzzFolder folder("kvx");
+  const std::string path = folder.path + "/fuzz.kvx";
+  if (kvfuzz::WriteInput(path, data, size)) {
     kv::TKVX kvx;
     if (kvx.OpenFile(path) >= 0) {
       kvx.SetCurrent(0);
       Walk(kvx);
     }
-    std::remove(path.c_str());
   }
   return 0;
 }

@@ -3,8 +3,6 @@
 // statement leaves the bus empty and that the run stops at the end of the file.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -43,10 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const uint8_t pattern = data[0];
   const std::string file = machine.folder.path + "/input.txt";
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-  }
+  kvfuzz::WriteInput(file, data + 1, size - 1);
   kv::MessagesOn = 0;
   kv::QelFreeTextFiles();
   kv::QelSetNumber(1501, 0);

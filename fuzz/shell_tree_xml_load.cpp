@@ -2,9 +2,9 @@
 // links agree with each other or leaves the tree as it was; NodeIDs only grow.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "fuzz/fuzz_folder.h"
 #include "platform/scratch_folder.h"
 #include "runtime/model/rec.h"
 #include "shell/tree/kv_tree_list.h"
@@ -25,10 +25,7 @@ void Check(kv::TKvTree& t) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string file = kv::platform::ScratchPath("fuzz-tree.xml").string();
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  kvfuzz::WriteInput(file, data, size);
   kv::TKvTreeList list([](int32_t, std::string_view) {});
   for (int32_t type : {kv::kTreeInteger, kv::kTreeReal, kv::kTreeString, kv::kTreeRecord}) {
     kv::TKvTreeDataType d{type, 0, 0, nullptr, nullptr};

@@ -2,19 +2,16 @@
 // inside the file, in order of type and name, and never counts fewer additions than entries.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "fuzz/fuzz_folder.h"
 #include "core/heap_string.h"
 #include "platform/scratch_folder.h"
 #include "shell/toolkit/win_resource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string file = kv::platform::ScratchPath("fuzz.dll").string();
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  kvfuzz::WriteInput(file, data, size);
   kv::WinResource res(file);
   if (res.AddedCount() < res.Size()) std::abort();
   for (std::int32_t i = 0; i < res.Size(); ++i) {
