@@ -73,6 +73,35 @@ TEST_F(LineEditor, EndingKeysAndTheirAnswers) {
   }
 }
 
+// Refuses to begin.
+class TClosedEditor : public TKhiLineEditor {
+ public:
+  bool MayBegin() override { return false; }
+};
+
+TEST_F(LineEditor, ARunThatCannotStartOrIsToldToStop) {
+  TKhiLineEditor wide, low;
+  wide.Init(nullptr, 700, 10, 200, 7, 0, 15);
+  low.Init(nullptr, 10, 595, 200, 7, 0, 15);
+  TClosedEditor closed;
+  closed.Init(nullptr, 10, 10, 200, 7, 0, 15);
+  EXPECT_EQ(wide.Run(), 1);
+  EXPECT_EQ(low.Run(), 2);
+  EXPECT_EQ(closed.Run(), 3);
+  // The end of the work ends the run wherever it waits.
+  TKhiInputField* field = Field("INPSTR", "x");
+  TKhiLineEditor editor;
+  ASSERT_TRUE(field->BuildEditor(editor));
+  int round = 0;
+  platform::SetInputResponder([&]() -> std::optional<platform::TInputEvent> {
+    if (round++ == 1) EndOfWork = 1;
+    return platform::TInputEvent{platform::TInputEvent::ieKey, platform::VK_SHIFT, 0, 0};
+  });
+  ApIKeyKind = 255;
+  EXPECT_EQ(editor.Run(), 255);
+  EndOfWork = 0;
+}
+
 TEST_F(LineEditor, TheFieldTellsTheEndingKeyAndSendsItsMessage) {
   TBusCells cells;
   cells.Param("CODEID", 321);
