@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "shell/controls/check_buttons.h"
+#include "shell/controls/combo_box.h"
 #include "shell/controls/custom_input.h"
 #include "shell/controls/decorations.h"
 #include "shell/controls/history_button.h"
 #include "shell/controls/khi_key.h"
+#include "shell/controls/list_box.h"
 #include "shell/controls/paint_keys.h"
 #include "shell/controls/texts.h"
 #include "shell/controls/typed_fields.h"
@@ -35,7 +38,8 @@ const struct {
     {"TBUTTON", Make<TKhiTextButton>},  {"STEXT", Make<TKhiStaticText>},  {"DTEXT", Make<TKhiDynamicText>},
     {"INPSTR", Make<TKhiInputField>},   {"INPINT", Make<TKhiIntField>},   {"INPREAL", Make<TKhiRealField>},
     {"INPDATE", Make<TKhiDateField>},   {"INPNAME", Make<TKhiNameField>}, {"INPCUST", Make<TKhiCustomInput>},
-    {"HIST", Make<TKhiHistory>},
+    {"HIST", Make<TKhiHistory>},        {"COMBOBOX", Make<TKhiComboBox>}, {"LISTBOX", Make<TKhiListBox>},
+    {"IBUTTON", Make<TKhiCheckButton>}, {"DBUTTON", Make<TKhiOptionButton>},
 };
 
 // "Выход из системы"

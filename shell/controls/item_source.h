@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/toolkit/khi_rect.h"
+
 namespace kv {
 
 // Positions are 1-based; position 0 is no line.
@@ -21,6 +23,9 @@ class TKhiItemSource {
   virtual void AddRecent(std::string_view text) = 0;
   virtual void PutAt(std::string_view text, std::int32_t position) = 0;
   virtual std::string GetText(std::int32_t position) const { return GetAt(position); }
+  // The source's own properties; the string history has none (-2 for every name).
+  virtual std::int32_t GetProperty(std::string_view, TPropValue&) { return kPropUnknown; }
+  virtual std::int32_t SetProperty(std::string_view, const TPropValue&, bool&) { return kPropUnknown; }
 };
 
 // Empty or blanks only.
