@@ -7,6 +7,7 @@
 #include "core/short_string.h"
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_fields.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
@@ -43,19 +44,13 @@ void UndoPut() {
 bool IsModelElement(uint8_t code) { return (code >= 4 && code <= 20) || code == 27 || code == 29 || code == 30; }
 
 // The fields of one record through one matrix.
-class TRecordTransform {
+class TMatrixOps : public TDogFieldOps {
  public:
-  TRecordTransform(uint8_t* r, const TDogModelMatrix& m) : r_(r), m_(m) {}
-  void Point(size_t px, size_t py) {
-    double x = Get(px), y = Get(py);
-    DogMatrixPoint(m_, x, y);
-    Put(px, x);
-    Put(py, y);
-  }
-  // An int16 pair: rounded after each step.
-  void IntPoint(size_t px, size_t py) {
-    double x = LoadUnaligned<int16_t>(r_ + px) + R(m_.DX), y = LoadUnaligned<int16_t>(r_ + py) + R(m_.DY);
-    x = std::nearbyint(x), y = std::nearbyint(y);
+  explicit TMatrixOps(const TDogModelMatrix& m) : m_(m) {}
+  void Point(double& x, double& y) override { DogMatrixPoint(m_, x, y); }
+  // Rounded after each step.
+  void IntPoint(double& x, double& y) override {
+    x = std::nearbyint(x + R(m_.DX)), y = std::nearbyint(y + R(m_.DY));
     if (!m_.NoTransform) {
       Turn(R(m_.Angle), R(m_.Scale), R(m_.CX), R(m_.CY), x, y);
       x = std::nearbyint(x), y = std::nearbyint(y);
@@ -64,85 +59,22 @@ class TRecordTransform {
       Reflect(m_, x, y);
       x = std::nearbyint(x), y = std::nearbyint(y);
     }
-    PutInt(px, x);
-    PutInt(py, y);
   }
-  void Length(size_t o) {
-    if (!m_.NoTransform) Put(o, Get(o) * R(m_.Scale));
+  double Angle(double a) override { return DogMatrixAngle(m_, a); }
+  double Length(double l) override { return m_.NoTransform ? l : l * R(m_.Scale); }
+  double Rotation() override { return m_.NoTransform ? 0 : R(m_.Angle); }
+  bool Mirrored() override { return m_.Mirror != 0; }
+  void Normal(double& nx, double& ny) override {
+    if (!m_.NoTransform) Turn(R(m_.Angle), 1, 0, 0, nx, ny);
   }
-  void IntLength(size_t o) {
-    const int16_t v = LoadUnaligned<int16_t>(r_ + o);
-    if (v != 9999 && !m_.NoTransform) PutInt(o, std::nearbyint(v * R(m_.Scale)));
-  }
-  void Angle(size_t o) { Put(o, DogMatrixAngle(m_, Get(o))); }
-  void Angles(size_t a, size_t b) {
-    Angle(a);
-    Angle(b);
-    if (m_.Mirror) {
-      Real48 t = LoadUnaligned<Real48>(r_ + a);
-      StoreUnaligned(r_ + a, LoadUnaligned<Real48>(r_ + b));
-      StoreUnaligned(r_ + b, t);
-    }
-  }
-  void NegateWhenMirrored(size_t o) {
-    if (m_.Mirror) Put(o, -Get(o));
-  }
-  void Turned(size_t o) {
-    if (!m_.NoTransform) Put(o, Get(o) + R(m_.Angle));
-  }
-  // A contour line's normal turns with the matrix; its distance follows the new point.
-  void Normal(size_t nx, size_t ny, size_t c, size_t px, size_t py) {
-    double x = Get(nx), y = Get(ny);
-    if (!m_.NoTransform) Turn(R(m_.Angle), 1, 0, 0, x, y);
-    Put(nx, x);
-    Put(ny, y);
-    Put(c, -(Get(px) * x + Get(py) * y));
-  }
-  double Get(size_t o) const { return R(LoadUnaligned<Real48>(r_ + o)); }
 
  private:
-  void Put(size_t o, double v) { StoreUnaligned(r_ + o, Real48Encode(v)); }
-  void PutInt(size_t o, double v) {
-    StoreUnaligned(r_ + o, static_cast<int16_t>(std::fmax(-32768, std::fmin(32767, v))));
-  }
-  uint8_t* r_;
   const TDogModelMatrix& m_;
 };
 
 void TransformRecord(uint8_t* r, const TDogModelMatrix& m) {
-  TRecordTransform t(r, m);
-  switch (r[0]) {
-    case 1: case 2: case 3:
-      t.Point(7, 13);
-      if (r[0] == 3) {
-        t.Point(19, 25);
-        t.Length(31);
-        t.NegateWhenMirrored(31);
-      } else if (r[0] == 2) {
-        t.Normal(19, 25, 31, 7, 13);
-      }
-      break;
-    case kDogSizeL: t.Point(40, 52), t.Point(46, 58), t.IntPoint(64, 66), t.IntLength(68), t.Angle(16); break;
-    case kDogSizeR: t.Point(11, 17), t.IntPoint(135, 137), t.IntLength(141), t.Length(23), t.Angle(29); break;
-    case kDogSizeA: t.Point(9, 21), t.Point(15, 27), t.IntPoint(65, 67), t.IntLength(151), t.Angles(33, 39); break;
-    case kDogFormat: t.Point(11, 17); break;
-    case kDogTable: t.Point(12, 18); break;
-    case kDogPoz: t.Point(10, 22), t.Point(16, 28); break;
-    case kDogTrs: {
-      if (r[9] == 0 || r[9] > 20) r[9] = 2;
-      for (int i = 1; i <= r[9]; ++i) t.Point(6 + 6 * static_cast<size_t>(i), 126 + 6 * static_cast<size_t>(i));
-      break;
-    }
-    case kDogSher: t.Point(10, 16), t.Angle(43); break;
-    case kDogCut: t.Point(11, 23), t.Point(17, 29); break;
-    case kDogCrk: t.Point(12, 18), t.Length(24); break;
-    case kDogArc: t.Point(23, 29), t.Angles(11, 17), t.Length(35); break;
-    case kDogBox: t.Length(31), t.Length(37), t.Point(11, 17), t.Angle(23), t.NegateWhenMirrored(37); break;
-    case kDogStroke: case kDogStrokeU: t.Turned(8); break;
-    case kDogString: t.Point(9, 15), t.Angle(21); break;
-    case kDogHatch: t.Point(10, 16), t.Angle(22); break;
-    default: break;
-  }
+  TMatrixOps ops(m);
+  DogApplyFields(r, ops);
 }
 
 bool Transformed(uint8_t code) { return (code >= 1 && code <= 20) || code == 27 || code == 29 || code == 30; }

@@ -50,7 +50,9 @@ void ClosePageShell(TWalk& w) {
   DogResetShell();
 }
 
-void SetupView() {
+}  // namespace
+
+void DogViewSetup() {
   TKGRView* v = GR();
   if (!v) return;
   v->SetCopyMode();
@@ -59,13 +61,16 @@ void SetupView() {
   if (v->colorOutput) v->SetPenColorIndex(-1);
 }
 
+namespace {
+
 void Counted() {
   ++DogWalk.DrawnCount;
   DogWalk.ClearFlag = 0;
 }
 
-// The bitmap pass; false when a repaint asks the walk to start again.
-bool BitmapPass() {
+}  // namespace
+
+bool DogViewBitmapPass() {
   int64_t steps = 0;
   for (uint8_t code = DogCode(); code != kDogEnd && Dog.CurrentPage >= 0 && ++steps < kWalkLimit;
        code = DogStep()) {
@@ -83,7 +88,7 @@ bool BitmapPass() {
   return true;
 }
 
-void DrawRecord(uint8_t code, bool bitmapsApart) {
+void DogViewDrawRecord(uint8_t code, bool bitmapsApart) {
   switch (code) {
     case kDogHatch:
       DogPendingHatchAdd();
@@ -103,6 +108,8 @@ void DrawRecord(uint8_t code, bool bitmapsApart) {
       DogDrawCurrentRecord(0, Colour());
   }
 }
+
+namespace {
 
 // After a step: model brackets reach the XML export and raise the highest model id.
 void NoteModel(TWalk& w) {
@@ -141,11 +148,11 @@ bool Pass(bool shell, bool measureOnly, int32_t layer, const TDogWindow& window)
     if (layer <= 255) DogSetPut(DogWalk.VisibleLayers, layer, true);
   }
   if (shell) DogResetShell();
-  SetupView();
+  DogViewSetup();
   DogWalk.DrawnCount = 0;
   const bool apart = DogBitmapsApart();
   if (apart) {
-    if (!BitmapPass()) return false;
+    if (!DogViewBitmapPass()) return false;
     DogReadPage(Dog.Segment);
     w.MeasuredPage = Dog.CurrentPage;
   }
@@ -162,7 +169,7 @@ bool Pass(bool shell, bool measureOnly, int32_t layer, const TDogWindow& window)
     } else if ((DogElementCode(code) || code == kDogHatchLine) && DogLayerVisible(Layer()) &&
                (!window.Use || ElementInFindBox())) {
       Counted();
-      DrawRecord(code, apart);
+      DogViewDrawRecord(code, apart);
     }
     code = DogStep();
     NoteModel(w);

@@ -13,6 +13,13 @@ struct TDogWindow {
   double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
 };
 
+// The pieces of such a walk: copy mode, line style 1 and the colour mode on the view; the
+// bitmap pass from the position to the segment's end (false when a repaint asks the walk to
+// start again); one visible record of the main pass.
+void DogViewSetup();
+bool DogViewBitmapPass();
+void DogViewDrawRecord(uint8_t code, bool bitmapsApart);
+
 // layer < 0: the segment header's visible layers; else that layer alone.
 void DogOutSegmToKcad(bool shell, bool measureOnly, int32_t layer, const TDogWindow& window);
 

@@ -51,6 +51,14 @@ void* KcadEntry(TKcadFn fn) {
   return gEntries[i];
 }
 
+void* KcadReplaceEntry(TKcadFn fn, void* entry) {
+  const int i = static_cast<int>(fn);
+  if (i < 0 || i >= kKcadFunctionCount) return nullptr;
+  void* old = gEntries[i];
+  gEntries[i] = entry;
+  return old;
+}
+
 void* KcadLookup(const char* name) {
   return KcadAttached() ? platform::GetProcAddress(gHandle, name) : nullptr;
 }

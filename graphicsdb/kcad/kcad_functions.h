@@ -58,6 +58,9 @@ template <typename Fn>
 Fn KcadFunction(TKcadFn fn) {
   return reinterpret_cast<Fn>(KcadEntry(fn));
 }
+// Puts `entry` in the table's place of fn and returns what stood there: a statement unbinds
+// an entry for its duration and puts it back.
+void* KcadReplaceEntry(TKcadFn fn, void* entry);
 // An export of the bound library looked up by name outside the table (null when the
 // editor is not attached or lacks it).
 void* KcadLookup(const char* name);

@@ -8,6 +8,7 @@
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/search/dog_find_state.h"
+#include "graphicsdb/selection/dog_active_points.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/export.h"
@@ -108,6 +109,20 @@ void InstallActiveSet() {
     points = DogSelection.Points;
   };
   DogFindFilters = []() -> const TDogFindFilters& { return DogSelection.Filters; };
+  DogWalkHooks.DrawActivePoints = DogDrawActivePoints;
+  DogWalkHooks.DrawLocks = [] {
+    const TDogAddress e = DogSelection.LockShown;
+    if (e.Page == 0 && e.Offset == 0) return false;
+    for (int k = 0; k < kLockSlots; ++k) {
+      uint8_t* slot = DogSelection.LockTable + 4 + k * kLockSlotSize;
+      int32_t kind = 0;
+      std::memcpy(&kind, slot + 4, sizeof kind);
+      int32_t first = 0;
+      std::memcpy(&first, slot, sizeof first);
+      if (kind != 99 && first != 99) DogDrawElemLock(slot, false);
+    }
+    return true;
+  };
 }
 
 void DogResetActiveSet() {

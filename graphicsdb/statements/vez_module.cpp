@@ -172,6 +172,7 @@ void InstallVezModule() {
   InstallVezEditorLinkStatements();
   InstallVezSettingsFileStatements();
   InstallVezActiveSetStatements();
+  InstallVezBlockStatements();
   InstallModelRecords();
   InstallAnnotationDrawers();
   InstallFillDrawers();

@@ -16,6 +16,8 @@ void InstallVezBrowserStatements();
 void InstallVezExchangeStatements();
 void InstallVezSnapStatements();
 void InstallVezActiveSetStatements();
+// DOGBLOCK (and the drawing of models by address), COPYSEGM, TOKCADMODEL.
+void InstallVezBlockStatements();
 
 // Operand n (1 the first) of the statement as the path or name operand: a string (outside an
 // XML base converted to 866); another kind is error 76 and leaves it empty.

@@ -230,3 +230,71 @@ STUB_EXPORT void kcadGetKont(uint8_t* dst, int32_t i) {
   } e[3] = {{2, {}, 0, 0, 0, 1, 0}, {3, {}, 10, 0, 10, 10, 10}, {1, {}, 20, 10, 0, 0, 0}};
   if (i >= 0 && i < 3) std::memcpy(dst, &e[i], sizeof(E));
 }
+
+// Blocks: the blocks folder, the answer of the message dialog, the block name and point, the
+// screen shot, the program lines of moved records and of elements.
+namespace {
+std::string gBlocksPath;
+int32_t gDialogAnswer = 6;  // Yes
+
+char* StubLongStr(const std::string& s) {
+  auto* block = static_cast<int32_t*>(std::malloc(8 + s.size() + 1));
+  block[0] = 1;
+  block[1] = static_cast<int32_t>(s.size());
+  char* text = reinterpret_cast<char*>(block + 2);
+  std::memcpy(text, s.c_str(), s.size() + 1);
+  return text;
+}
+}  // namespace
+
+STUB_EXPORT void StubSetBlocksPath(const char* path) { gBlocksPath = path ? path : ""; }
+STUB_EXPORT void StubSetDialogAnswer(int32_t answer) { gDialogAnswer = answer; }
+
+STUB_EXPORT void kcadGetBlocksPath(char** path) { *path = StubLongStr(gBlocksPath); }
+STUB_EXPORT int32_t kcadMessageDlg(const char* text, uint8_t type, uint16_t buttons, int32_t help) {
+  char line[64];
+  std::snprintf(line, sizeof line, "kcadMessageDlg %d %d %d ", type, buttons, help);
+  Log(line + std::string(text ? text : ""));
+  return gDialogAnswer;
+}
+STUB_EXPORT void kcadInsCall() { Log("kcadInsCall"); }
+STUB_EXPORT void kcadSetBlockName(const char* name) { Log(std::string("kcadSetBlockName ") + (name ? name : "")); }
+STUB_EXPORT void kcadSetBlockPoint(double x, double y) {
+  char line[64];
+  std::snprintf(line, sizeof line, "kcadSetBlockPoint %g %g", x, y);
+  Log(line);
+}
+STUB_EXPORT void KCADScreenShot() { Log("KCADScreenShot"); }
+STUB_EXPORT void KCADScreenShotPut(int32_t a, int32_t b) {
+  char line[64];
+  std::snprintf(line, sizeof line, "KCADScreenShotPut %d %d", a, b);
+  Log(line);
+}
+STUB_EXPORT void kcadChangeAddressInProgLines(int32_t p1, int32_t o1, int32_t p2, int32_t o2) {
+  char line[96];
+  std::snprintf(line, sizeof line, "kcadChangeAddressInProgLines %d %d %d %d", p1, o1, p2, o2);
+  Log(line);
+}
+STUB_EXPORT void AddLineInModel(const char* text, int32_t page, int32_t offset, int32_t code, int32_t first,
+                                int32_t second, int32_t, int32_t, int32_t, int32_t, uint8_t references) {
+  char line[128];
+  std::snprintf(line, sizeof line, "AddLineInModel %d %d %d %d %d %d ", page, offset, code, first, second, references);
+  Log(line + std::string(text ? text : "(nil)"));
+}
+STUB_EXPORT void kcadSetObjectPoints(int32_t code, int32_t page, int32_t offset, int32_t k1, int32_t n1, double x1,
+                                     double y1, int32_t k2, int32_t n2, double x2, double y2) {
+  char line[160];
+  std::snprintf(line, sizeof line, "kcadSetObjectPoints %d %d %d %d %d %g %g %d %d %g %g", code, page, offset, k1,
+                n1, x1, y1, k2, n2, x2, y2);
+  Log(line);
+}
+STUB_EXPORT void kcadSetGObjectPoints(int32_t a, int32_t b, int32_t, int32_t page, int32_t offset, int32_t kind,
+                                      int32_t number, double x, double y) {
+  char line[128];
+  std::snprintf(line, sizeof line, "kcadSetGObjectPoints %d %d %d %d %d %d %g %g", a, b, page, offset, kind, number,
+                x, y);
+  Log(line);
+}
+// The colours of caught elements (red) and of the panel (white).
+STUB_EXPORT int32_t KCADGetCatchCol() { return 0x0000FF; }
+STUB_EXPORT int32_t kcadGetBackColor() { return 0xFFFFFF; }

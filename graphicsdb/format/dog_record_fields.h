@@ -1,0 +1,57 @@
+#pragma once
+// Where the geometry of each record kind lies: its points, int16 points, angles, lengths and
+// the rest that moves, turns, scales or mirrors with it. Three transformations read it (a
+// placed model through its matrices, a block insertion, a segment copy), each with formulas
+// of its own given as a TDogFieldOps.
+#include <cstdint>
+
+namespace kv {
+
+struct TDogXY {
+  uint16_t X, Y;
+};
+
+struct TDogRecordFields {
+  TDogXY Points[20] = {};  // 6-byte real pairs
+  int PointCount = 0;
+  TDogXY IntPoints[1] = {};  // int16 pairs (a dimension's text point)
+  int IntPointCount = 0;
+  uint16_t Angles[2] = {};
+  int AngleCount = 0;
+  bool SwapAnglesMirrored = false;  // arc and angular dimension: start and end change places
+  uint16_t Lengths[2] = {};          // radii and box sides: scaled by every transformation
+  int LengthCount = 0;
+  uint16_t Sizes[2] = {};  // text heights and widths, a hatch step: scaled by a block insertion only
+  int SizeCount = 0;
+  uint16_t Shift = 0;           // int16 text shift of a dimension (9999: automatic), 0 none
+  uint16_t NegateMirrored = 0;  // box height, contour arc radius: sign changes under a mirror
+  bool HatchAngle = false;      // stroke and pattern hatching: the angle at 8 turns, never mirrors
+  bool TableSizes = false;      // table: 30 int16 column widths at 24, 30 row heights at 84
+  bool ContourNormal = false;   // contour line element: normal at 19, 25, distance at 31
+};
+
+// The fields of the record; a section line's point count outside 1..20 is set to 2 first.
+TDogRecordFields DogRecordFields(uint8_t* record);
+
+// The formulas of one transformation.
+class TDogFieldOps {
+ public:
+  virtual ~TDogFieldOps() = default;
+  virtual void Point(double& x, double& y) = 0;
+  // An int16 pair; the ops round as their formulas say.
+  virtual void IntPoint(double& x, double& y) = 0;
+  virtual double Angle(double angle) = 0;
+  virtual double Length(double length) = 0;
+  virtual double Size(double size) { return size; }
+  virtual double ShiftValue(double shift) { return Length(shift); }
+  // The turn added to a hatching's angle.
+  virtual double Rotation() = 0;
+  virtual bool Mirrored() = 0;
+  // A contour line's normal (nx, ny): turned only.
+  virtual void Normal(double& nx, double& ny) = 0;
+};
+
+// The record's fields through the ops. Points that are not given (1e37) stay as they are.
+void DogApplyFields(uint8_t* record, TDogFieldOps& ops);
+
+}  // namespace kv
