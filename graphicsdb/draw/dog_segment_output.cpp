@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "core/unaligned.h"
 #include "graphics/current_view.h"
@@ -107,13 +108,26 @@ bool DogInActiveSet(int32_t page, int32_t offset) {
   if (id <= 0 || !stores || !stores->Sets) return false;
   TSetDesc* set = stores->Sets->FindSet(id);
   if (!set) return false;
-  for (int32_t i = 1; i + 1 <= set->Count && i + 1 <= 65535; i += 2) {
-    TOperandCell p{}, o{};
-    stores->Sets->GetElement(id, static_cast<uint16_t>(i), &p);
-    stores->Sets->GetElement(id, static_cast<uint16_t>(i + 1), &o);
-    if (std::lround(p.Number()) == page && std::lround(o.Number()) == offset) return true;
+  // The addresses of the set, kept until the set changes: a walk asks once per record.
+  static struct {
+    const SetHeap* Heap = nullptr;
+    int32_t Id = 0, Count = -1;
+    uint64_t Changes = 0;
+    std::unordered_set<uint64_t> Held;
+  } cache;
+  const SetHeap* heap = stores->Sets.get();
+  if (cache.Heap != heap || cache.Id != id || cache.Count != set->Count || cache.Changes != heap->Changes) {
+    cache.Held.clear();
+    for (int32_t i = 1; i + 1 <= set->Count && i + 1 <= 65535; i += 2) {
+      TOperandCell p{}, o{};
+      stores->Sets->GetElement(id, static_cast<uint16_t>(i), &p);
+      stores->Sets->GetElement(id, static_cast<uint16_t>(i + 1), &o);
+      cache.Held.insert(static_cast<uint64_t>(static_cast<uint32_t>(std::lround(p.Number()))) << 32 |
+                        static_cast<uint32_t>(std::lround(o.Number())));
+    }
+    cache.Heap = heap, cache.Id = id, cache.Count = set->Count, cache.Changes = heap->Changes;
   }
-  return false;
+  return cache.Held.count(static_cast<uint64_t>(static_cast<uint32_t>(page)) << 32 | static_cast<uint32_t>(offset)) != 0;
 }
 
 void DogPendingHatchAdd() {

@@ -828,6 +828,7 @@ void DogBlockStatement() {
   if (!ReadOperands(o) || o.Insert) return;
   if (o.Cut) {
     if (o.HaveString) {
+      DogBlock.Name = o.Text;
       if (auto name = KcadFunction<void (*)(PLongStr)>(TKcadFn::kcadSetBlockName)) {
         PLongStr text = LongStrNew(o.Text);
         name(text);
@@ -845,8 +846,6 @@ void DogBlockStatement() {
       if (!o.Variables.empty()) SetNumberVariable(o.Variables[0], opened & 0x7F);
     } else if (command == "end write block") {
       DogBlockTextClose();
-    } else {
-      DogBlock.Name = o.Text;
     }
     return;
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "graphicsdb/blocks/dog_block_base.h"
@@ -22,6 +23,7 @@
 #include "platform/message_box.h"
 #include "runtime/image/operand_cell.h"
 #include "runtime/sets/sets_stores.h"
+#include "runtime/vm/console.h"
 #include "runtime/vm/variables.h"
 
 KV_EXPORT void saveActSet();
@@ -33,7 +35,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kDogBlock = 122, kCopySegm = 137, kToKcadModel = 149, kMkSegm = 134;
-constexpr int16_t kGetBlock = 171, kStroke = 118, kActSetWord = 196, kRot = 156, kConv = 160, kDrBlock = 172,
+constexpr int16_t kInter = 163, kGetBlock = 171, kStroke = 118, kActSetWord = 196, kRot = 156, kConv = 160, kDrBlock = 172,
                   kErase = 146;
 
 using TPoints = std::vector<std::pair<double, double>>;
@@ -339,6 +341,55 @@ TEST_F(Blocks, BlocksOfManyPagesStoreAndInsertWhole) {
   EXPECT_DOUBLE_EQ(R(Record<TDogCut>(again[799]).Y1), 5);
 }
 
+// A console whose message pump moves the mouse from the given pump on.
+class MovingMouseConsole : public TConsole {
+ public:
+  MovingMouseConsole(TKGRView& view, int from) : view_(view), from_(from) {}
+  void ApIInit() override {}
+  void ApIClose() override {}
+  bool DisplayExists() const override { return false; }
+  void HideDisp() override {}
+  void ShowDisp() override {}
+  void ProcessMessages() override {
+    if (from_ > 0 && ++pumps_ >= from_) view_.mouseX = 99;
+  }
+  void ApIWrite(std::string_view) override {}
+  void ApIWriteLn(std::string_view) override {}
+  void ApIWriteAt(std::string_view, int32_t, int32_t, uint8_t) override {}
+  bool ApIReadLine(std::string&, int32_t, int32_t, TKeyFilter, const TExitKeys&, int, int, int) override {
+    return false;
+  }
+  void ClearScreen() override {}
+  void SetTextColours(int, int) override {}
+  int CharColour() const override { return 0; }
+  int BackColour() const override { return 0; }
+  int32_t CursorColumn() const override { return 0; }
+  int32_t CursorRow() const override { return 0; }
+
+ private:
+  TKGRView& view_;
+  int from_;
+  int pumps_ = 0;
+};
+
+TEST_F(Blocks, InteractiveInsertionStopsWhenTheMouseMoves) {
+  Select({Append(Line(0, 0, 1, 0)), Append(Line(0, 1, 1, 1)), Append(Line(0, 2, 1, 2))});
+  ASSERT_EQ(Run(TVezStatement(kDogBlock)), 0);
+  for (const auto& [from, result, lines] : std::vector<std::tuple<int, double, size_t>>{{2, 0, 4}, {0, 1, 10}}) {
+    view->mouseX = 5;
+    MovingMouseConsole console(*view, from);
+    TConsole* previous = SetConsole(&console);
+    const int e = Run(TVezStatement(kDogBlock) << WordCell(kGetBlock) << WordCell(kInter) << WordCell(vez::kX, 10)
+                                               << WordCell(vez::kN, 2) << Var());
+    SetConsole(previous);
+    ASSERT_EQ(e, 0);
+    EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), result) << from;
+    EXPECT_EQ(OfCode(kDogCut).size(), lines) << from;
+    DogBlock.InsertionStart = {-1, -1};
+    Select({});
+  }
+}
+
 TEST_F(Blocks, InsertionTurnsScalesAndMirrorsEachKindByItsFields) {
   Select({Append(Circle(2, 0, 1)), Append(ArcOf(2, 0, 1, 0, kPi / 2)), Append(BoxOf(1, 0, 2, 1)),
           Append(Line(1, 0, 3, 0))});
@@ -482,7 +533,7 @@ TEST_F(Blocks, BoxBlockWrittenAsProgramText) {
   const std::filesystem::path blocks = dir_ / "blocks";
   std::filesystem::create_directories(blocks);
   StubCall<void (*)(const char*)>("StubSetBlocksPath")(blocks.string().c_str());
-  ASSERT_EQ(Run(TVezStatement(kDogBlock) << StrCell("lib/box")), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(114) << StrCell("lib/box")), 0);
   ASSERT_EQ(Run(TVezStatement(kDogBlock) << StrCell("START write BLOCK") << Var()), 0);
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 1);
   DogContinueWriteBlock(10, 20);

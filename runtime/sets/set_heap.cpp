@@ -96,7 +96,11 @@ bool ReadValue(TStream& s, T& v) {
 }  // namespace
 
 SetHeap::SetHeap(uint16_t pageBytes, const ShortString& swapFileName)
-    : TVMA(pageBytes, pageBytes, kMaxPages, store_pages::SwapPath(swapFileName.View())) {}
+    : TVMA(pageBytes, pageBytes, kMaxPages, store_pages::SwapPath(swapFileName.View())) {
+  // Each store counts from its own start, so a later store never repeats an earlier count.
+  static uint64_t stores = 0;
+  Changes = ++stores << 32;
+}
 
 SetHeap::~SetHeap() {
   Destroy();
@@ -120,6 +124,7 @@ TSetDesc* SetHeap::FindSet(int32_t id) {
 }
 
 void SetHeap::NewSet(int32_t id, uint16_t elemSize) {
+  ++Changes;
   if (FindSet(id)) {
     ErrorByte = kErrSetExists;
     return;
@@ -168,6 +173,7 @@ uint8_t* SetHeap::ElementPtr(TSetDesc& d, uint16_t index, bool forWrite) {
 }
 
 uint16_t SetHeap::PutElement(int32_t id, uint16_t index, const void* src) {
+  ++Changes;
   TSetDesc* d = FindSet(id);
   if (!d) {
     ErrorByte = kErrNoSet;
@@ -212,6 +218,7 @@ void SetHeap::Unlink(TSetDesc* d) {
 }
 
 void SetHeap::Truncate(int32_t id, uint16_t index) {
+  ++Changes;
   TSetDesc* d = FindSet(id);
   if (!d) {
     ErrorByte = kErrNoSet;
@@ -278,6 +285,7 @@ bool SetHeap::SaveToStream(TStream& stream) {
 }
 
 bool SetHeap::LoadFromStream(TStream& stream) {
+  ++Changes;
   const int64_t size = stream.Size();
   int32_t total = 0;
   if (size < 4 || !stream.SetPosition(size - 4) || !ReadValue(stream, total) || total < 0) return false;

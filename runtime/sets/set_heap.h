@@ -95,6 +95,9 @@ class SetHeap : public TVMA {
   bool LoadFromStream(TStream& stream);
 
   TSetDesc* FirstSet = nullptr;
+  // Counts the calls that may change what a set holds (from a start no other store used),
+  // so that a reader can keep what it derived from a set until it changes.
+  uint64_t Changes = 0;
   TSetDesc* CacheDesc = nullptr;
   int32_t CacheId = kCacheEmpty;
 
