@@ -18,6 +18,7 @@
 #include "graphicsdb/selection/dog_active_set.h"
 #include "graphicsdb/statements/vez_block_state.h"
 #include "graphicsdb/store/dog_segments.h"
+#include "graphicsdb/tests/pump_console.h"
 #include "graphicsdb/tests/vez_fixture.h"
 #include "platform/export.h"
 #include "platform/message_box.h"
@@ -46,25 +47,6 @@ T Record(TDogAddress a) {
   EXPECT_TRUE(DogSetPointer(a.Page, a.Offset));
   std::memcpy(&r, DogRecordPtr(), sizeof r);
   return r;
-}
-
-TDogCrk Circle(double x, double y, double r) {
-  TDogCrk c{};
-  c.Head.Code = kDogCrk;
-  c.Head.Layer = 1;
-  c.Head.Color = 7;
-  c.CX = Real48Encode(x), c.CY = Real48Encode(y), c.Radius = Real48Encode(r);
-  return c;
-}
-
-TDogArc ArcOf(double x, double y, double r, double a1, double a2) {
-  TDogArc a{};
-  a.Head.Code = kDogArc;
-  a.Head.Layer = 1;
-  a.Head.Color = 7;
-  a.CX = Real48Encode(x), a.CY = Real48Encode(y), a.Radius = Real48Encode(r);
-  a.StartAngle = Real48Encode(a1), a.EndAngle = Real48Encode(a2);
-  return a;
 }
 
 TDogBox BoxOf(double x, double y, double w, double h, double angle = 0) {
@@ -180,7 +162,7 @@ TEST_F(Blocks, GripsByRecordKind) {
     TDogAddress at;
     TPoints grips;
   } cases[] = {
-      {"circle", Append(Circle(0, 0, 5)), {{0, 0}, {-5, 0}, {5, 0}, {0, -5}, {0, 5}}},
+      {"circle", Append(CircleOf(0, 0, 5)), {{0, 0}, {-5, 0}, {5, 0}, {0, -5}, {0, 5}}},
       {"line with its middle", Append(Line(0, 0, 10, 4)), {{0, 0}, {10, 4}, {5, 2}}},
       {"A3 sheet", Append(sheet), {{1, 2}, {421, 2}, {421, 299}, {1, 299}}},
       {"A3 sheet turned", Append(turned), {{1, 2}, {298, 2}, {298, 422}, {1, 422}}},
@@ -201,7 +183,7 @@ TEST_F(Blocks, GripsByRecordKind) {
 }
 
 TEST_F(Blocks, GripsOutsideTheEditorInPaletteColourTwoAndLocksOnlyWithIt) {
-  const TDogAddress c = Append(Circle(0, 0, 5));
+  const TDogAddress c = Append(CircleOf(0, 0, 5));
   view->SetPenColorIndex(2);
   const platform::TColor two = view->penColor;
   view->SetPenColorIndex(7);
@@ -341,43 +323,16 @@ TEST_F(Blocks, BlocksOfManyPagesStoreAndInsertWhole) {
   EXPECT_DOUBLE_EQ(R(Record<TDogCut>(again[799]).Y1), 5);
 }
 
-// A console whose message pump moves the mouse from the given pump on.
-class MovingMouseConsole : public TConsole {
- public:
-  MovingMouseConsole(TKGRView& view, int from) : view_(view), from_(from) {}
-  void ApIInit() override {}
-  void ApIClose() override {}
-  bool DisplayExists() const override { return false; }
-  void HideDisp() override {}
-  void ShowDisp() override {}
-  void ProcessMessages() override {
-    if (from_ > 0 && ++pumps_ >= from_) view_.mouseX = 99;
-  }
-  void ApIWrite(std::string_view) override {}
-  void ApIWriteLn(std::string_view) override {}
-  void ApIWriteAt(std::string_view, int32_t, int32_t, uint8_t) override {}
-  bool ApIReadLine(std::string&, int32_t, int32_t, TKeyFilter, const TExitKeys&, int, int, int) override {
-    return false;
-  }
-  void ClearScreen() override {}
-  void SetTextColours(int, int) override {}
-  int CharColour() const override { return 0; }
-  int BackColour() const override { return 0; }
-  int32_t CursorColumn() const override { return 0; }
-  int32_t CursorRow() const override { return 0; }
-
- private:
-  TKGRView& view_;
-  int from_;
-  int pumps_ = 0;
-};
-
 TEST_F(Blocks, InteractiveInsertionStopsWhenTheMouseMoves) {
   Select({Append(Line(0, 0, 1, 0)), Append(Line(0, 1, 1, 1)), Append(Line(0, 2, 1, 2))});
   ASSERT_EQ(Run(TVezStatement(kDogBlock)), 0);
   for (const auto& [from, result, lines] : std::vector<std::tuple<int, double, size_t>>{{2, 0, 4}, {0, 1, 10}}) {
     view->mouseX = 5;
-    MovingMouseConsole console(*view, from);
+    int pumps = 0;
+    // The mouse moves from the given pump on.
+    TPumpConsole console([&, from = from] {
+      if (from > 0 && ++pumps >= from) view->mouseX = 99;
+    });
     TConsole* previous = SetConsole(&console);
     const int e = Run(TVezStatement(kDogBlock) << WordCell(kGetBlock) << WordCell(kInter) << WordCell(vez::kX, 10)
                                                << WordCell(vez::kN, 2) << Var());
@@ -391,7 +346,7 @@ TEST_F(Blocks, InteractiveInsertionStopsWhenTheMouseMoves) {
 }
 
 TEST_F(Blocks, InsertionTurnsScalesAndMirrorsEachKindByItsFields) {
-  Select({Append(Circle(2, 0, 1)), Append(ArcOf(2, 0, 1, 0, kPi / 2)), Append(BoxOf(1, 0, 2, 1)),
+  Select({Append(CircleOf(2, 0, 1)), Append(ArcOf(2, 0, 1, 0, kPi / 2)), Append(BoxOf(1, 0, 2, 1)),
           Append(Line(1, 0, 3, 0))});
   ASSERT_EQ(Run(TVezStatement(kDogBlock)), 0);
   struct {
@@ -441,7 +396,7 @@ TEST_F(Blocks, CopiesOfAModelGetNewIdsAndAMatrixOfTheirMove) {
 }
 
 TEST_F(Blocks, StrokeReferencesFollowTheirCopies) {
-  const TDogAddress circle = Append(Circle(0, 0, 2));
+  const TDogAddress circle = Append(CircleOf(0, 0, 2));
   const TDogAddress line = Append(Line(5, 5, 6, 6));
   AppendFill({{kDogCrk, circle}});
   const TDogAddress fill = OfCode(kDogFill)[0];
@@ -582,7 +537,7 @@ TEST_F(Blocks, CopySegmWithinTheBase) {
 }
 
 TEST_F(Blocks, CopySegmCarriesReferencesAndMakesNewModelIds) {
-  const TDogAddress circle = Append(Circle(0, 0, 2));
+  const TDogAddress circle = Append(CircleOf(0, 0, 2));
   AppendFill({{kDogCrk, circle}});
   TDogTable table{};
   table.Head.Code = kDogTable;

@@ -35,6 +35,32 @@ inline TDogCut Line(double x1, double y1, double x2, double y2, int16_t number =
   return c;
 }
 
+inline TDogCrk CircleOf(double x, double y, double r) {
+  TDogCrk c{};
+  c.Head.Code = kDogCrk;
+  c.Head.Layer = 1;
+  c.Head.Color = 7;
+  c.Head.LineType = 1;
+  c.CX = Real48Encode(x);
+  c.CY = Real48Encode(y);
+  c.Radius = Real48Encode(r);
+  return c;
+}
+
+inline TDogArc ArcOf(double x, double y, double r, double a1, double a2) {
+  TDogArc a{};
+  a.Head.Code = kDogArc;
+  a.Head.Layer = 1;
+  a.Head.Color = 7;
+  a.Head.LineType = 1;
+  a.CX = Real48Encode(x);
+  a.CY = Real48Encode(y);
+  a.Radius = Real48Encode(r);
+  a.StartAngle = Real48Encode(a1);
+  a.EndAngle = Real48Encode(a2);
+  return a;
+}
+
 inline TDogModel ModelHeader(uint32_t id, std::string_view name = "") {
   TDogModel m{};
   m.Code = kDogModel;

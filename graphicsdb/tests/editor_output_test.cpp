@@ -15,6 +15,7 @@
 #include "graphicsdb/search/dog_find_graph_obj.h"
 #include "graphicsdb/search/dog_snap.h"
 #include "graphicsdb/tests/draw_fixture.h"
+#include "graphicsdb/tests/pump_console.h"
 #include "runtime/image/operand_cell.h"
 #include "runtime/sets/sets_stores.h"
 #include "runtime/vm/console.h"
@@ -182,42 +183,20 @@ TEST_F(EditorOutput, HatchesWithoutStoredLinesAreGeneratedOnceAtTheEnd) {
   DrawHatch = saved;
 }
 
-// A console whose message pump asks the walk to start again, once.
-class RepaintingConsole : public TConsole {
- public:
-  void ApIInit() override {}
-  void ApIClose() override {}
-  bool DisplayExists() const override { return false; }
-  void HideDisp() override {}
-  void ShowDisp() override {}
-  void ProcessMessages() override {
-    if (++pumps == 1) DogWalk.LoopExitFlag = 1;
-    if (pumps == 2) countAtSecond = DogWalk.DrawnCount;
-  }
-  void ApIWrite(std::string_view) override {}
-  void ApIWriteLn(std::string_view) override {}
-  void ApIWriteAt(std::string_view, int32_t, int32_t, uint8_t) override {}
-  bool ApIReadLine(std::string&, int32_t, int32_t, TKeyFilter, const TExitKeys&, int, int, int) override {
-    return false;
-  }
-  void ClearScreen() override {}
-  void SetTextColours(int, int) override {}
-  int CharColour() const override { return 0; }
-  int BackColour() const override { return 0; }
-  int32_t CursorColumn() const override { return 0; }
-  int32_t CursorRow() const override { return 0; }
-  int pumps = 0;
-  int32_t countAtSecond = 0;
-};
-
 TEST_F(EditorOutput, RepaintDuringTheBitmapPassStartsTheWalkAgain) {
   LogExports();
   for (int i = 0; i < 300; ++i) Append(Line(i, 0, i, 1));
-  RepaintingConsole console;
+  // The first pump asks the walk to start again.
+  int pumps = 0;
+  int32_t countAtSecond = 0;
+  TPumpConsole console([&] {
+    if (++pumps == 1) DogWalk.LoopExitFlag = 1;
+    if (pumps == 2) countAtSecond = DogWalk.DrawnCount;
+  });
   TConsole* saved = SetConsole(&console);
   DogOutSegmToKcad(false, false, -1, TDogWindow{});
   SetConsole(saved);
-  EXPECT_EQ(console.countAtSecond, 257) << "the second pump comes from a walk counting afresh";
+  EXPECT_EQ(countAtSecond, 257) << "the second pump comes from a walk counting afresh";
   EXPECT_EQ(log.items.size(), 300u) << "each line drawn once, by the walk that finished";
 }
 

@@ -29,32 +29,6 @@ KV_EXPORT void ResetFindRange();
 namespace kv::test {
 namespace {
 
-TDogCrk Circle(double x, double y, double r) {
-  TDogCrk c{};
-  c.Head.Code = kDogCrk;
-  c.Head.Layer = 1;
-  c.Head.Color = 7;
-  c.Head.LineType = 1;
-  c.CX = Real48Encode(x);
-  c.CY = Real48Encode(y);
-  c.Radius = Real48Encode(r);
-  return c;
-}
-
-TDogArc Arc(double x, double y, double r, double a1, double a2) {
-  TDogArc a{};
-  a.Head.Code = kDogArc;
-  a.Head.Layer = 1;
-  a.Head.Color = 7;
-  a.Head.LineType = 1;
-  a.CX = Real48Encode(x);
-  a.CY = Real48Encode(y);
-  a.Radius = Real48Encode(r);
-  a.StartAngle = Real48Encode(a1);
-  a.EndAngle = Real48Encode(a2);
-  return a;
-}
-
 class Search : public SearchTest {
  protected:
   // FindPoint at (x, y) over the codes: the point it gives, or nothing.
@@ -116,15 +90,15 @@ TEST_F(Search, EqualCandidatesTheLaterWinsAndTheEarlierCircle) {
   EXPECT_EQ(d, 5);
   EXPECT_EQ(+DogFind.FindedAdr.Offset, +second.Offset);
 
-  Append(Circle(30, 0, 10));
-  Append(Circle(50, 0, 10));
+  Append(CircleOf(30, 0, 10));
+  Append(CircleOf(50, 0, 10));
   double xc = 0, yc = 0, r = 0;
   ASSERT_TRUE(DogFindCircle(40, 0, xc, yc, r));
   EXPECT_EQ(xc, 30) << "the earlier of two at the same distance";
 }
 
 TEST_F(Search, ArcsStoredClockwiseAreCaughtWithTheirSign) {
-  Append(Arc(0, 0, -20, 0, M_PI / 2));
+  Append(ArcOf(0, 0, -20, 0, M_PI / 2));
   double xc = 1, yc = 1, r = 0;
   ASSERT_TRUE(DogFindCircle(20.5, 0, xc, yc, r));
   EXPECT_EQ(xc, 0);
@@ -136,7 +110,7 @@ TEST_F(Search, ArcsStoredClockwiseAreCaughtWithTheirSign) {
 }
 
 TEST_F(Search, CircleCentreIsAPointButNotOnTheCurve) {
-  Append(Circle(0, 0, 40));
+  Append(CircleOf(0, 0, 40));
   double x = 3, y = 0;
   ASSERT_TRUE(Point(x, y, {kDogCrk}));
   EXPECT_EQ(x, 0);
@@ -335,8 +309,8 @@ TEST_F(Search, HatchCutsJoinTheAreaSearchSet) {
 TEST_F(Search, FindNextCountsMatchesToTheEnd) {
   DogFind.FindCodes = TDogCodeSet::Of({kDogCut});
   const TDogAddress first = Append(Line(0, 0, 1, 1));
-  Append(Circle(0, 0, 1));
-  const TDogAddress last = Append(Circle(0, 0, 2));
+  Append(CircleOf(0, 0, 1));
+  const TDogAddress last = Append(CircleOf(0, 0, 2));
   DogReadPage(0);
   Dog.Segment = 0;
   EXPECT_FALSE(DogFindNext(3, true, false));
