@@ -387,9 +387,9 @@ TEST_F(Blocks, CopiesOfAModelGetNewIdsAndAMatrixOfTheirMove) {
   ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kGetBlock) << WordCell(vez::kX, 5) << WordCell(vez::kN, 2)), 0);
   const std::vector<TDogAddress> heads = OfCode(kDogModel), ends = OfCode(kDogModelEnd);
   ASSERT_EQ(heads.size(), 4u);
-  EXPECT_EQ(Record<TDogModel>(heads[2]).Id, 8u);
-  EXPECT_EQ(Record<TDogModel>(heads[3]).Id, 9u);
-  EXPECT_EQ(Record<TDogModelEnd>(ends[3]).Id, 9);
+  EXPECT_EQ(+Record<TDogModel>(heads[2]).Id, 8u);
+  EXPECT_EQ(+Record<TDogModel>(heads[3]).Id, 9u);
+  EXPECT_EQ(+Record<TDogModelEnd>(ends[3]).Id, 9);
   const std::vector<TDogAddress> matrices = OfCode(kDogModelMatrix);
   ASSERT_EQ(matrices.size(), 2u);
   EXPECT_DOUBLE_EQ(R(Record<TDogModelMatrix>(matrices[1]).DX), 10);
@@ -416,8 +416,8 @@ TEST_F(Blocks, StrokeReferencesFollowTheirCopies) {
   TDogRefEntry ref;
   std::memcpy(&ref, DogRecordPtr() + sizeof(TDogRefListHead), sizeof ref);
   EXPECT_EQ(ref.Code, kDogCrk);
-  EXPECT_EQ(ref.Page, newCircle.Page);
-  EXPECT_EQ(ref.Offset, newCircle.Offset);
+  EXPECT_EQ(+ref.Page, newCircle.Page);
+  EXPECT_EQ(+ref.Offset, newCircle.Offset);
   // The references of a stroke into a set; a line gives none.
   TVezStatement refs(kDogBlock);
   refs << WordCell(kStroke) << NumCell(fill.Page) << NumCell(fill.Offset) << NumCell(4);
@@ -565,12 +565,12 @@ TEST_F(Blocks, CopySegmCarriesReferencesAndMakesNewModelIds) {
   ASSERT_EQ(DogStep(), kDogRefList);
   TDogRefEntry ref;
   std::memcpy(&ref, DogRecordPtr() + sizeof(TDogRefListHead), sizeof ref);
-  EXPECT_EQ(ref.Page, circles[1].Page);
-  EXPECT_EQ(ref.Offset, circles[1].Offset);
-  EXPECT_EQ(Record<TDogTableCell>(cells[1]).OwnerOffset, tables[1].Offset);
+  EXPECT_EQ(+ref.Page, circles[1].Page);
+  EXPECT_EQ(+ref.Offset, circles[1].Offset);
+  EXPECT_EQ(+Record<TDogTableCell>(cells[1]).OwnerOffset, tables[1].Offset);
   ASSERT_EQ(heads.size(), 2u);
-  EXPECT_EQ(Record<TDogModel>(heads[0]).Id, 1u);
-  EXPECT_EQ(Record<TDogModel>(heads[1]).Id, 2u) << "two copies in one segment never share an id";
+  EXPECT_EQ(+Record<TDogModel>(heads[0]).Id, 1u);
+  EXPECT_EQ(+Record<TDogModel>(heads[1]).Id, 2u) << "two copies in one segment never share an id";
   EXPECT_TRUE(OfCode(kDogModelMatrix).empty()) << "matrices are not copied";
 }
 
