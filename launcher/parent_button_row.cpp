@@ -32,6 +32,11 @@ bool TParentButtonRow::Build(TAbstractKClass* root) {
     if (images_) bar_.SetImages(images_.get());
     // A failed load has said why; the button stays with what it read.
     for (auto& b : buttons_) b->LoadFromStructure();
+  } catch (const std::exception& e) {
+    ReportStructuresError(menu ? "MainMnu" : "Message", e.what());
+    return false;
+  }
+  try {
     std::vector<TKX_ToolButton*> all;
     for (auto& b : buttons_) all.push_back(b.get());
     for (auto& b : buttons_) {

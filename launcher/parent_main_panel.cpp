@@ -73,6 +73,8 @@ bool TParentMainPanel::ReadObjects(TAbstractKClass* root) {
     return false;
   }
   objectHigh_ = std::max(0, count) - 1;
+  objects_.clear();
+  rows_.clear();
   int32_t rows = 0;
   for (int32_t e = 1; e <= count; ++e) {
     objects_.push_back(std::make_unique<TKX_MainPanel_Object>(*this));
