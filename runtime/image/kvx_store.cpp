@@ -215,6 +215,7 @@ bool TKVXMem::Read(void* buffer, int64_t count) {
 void TKVXMem::Close() {
   Image = nullptr;
   Direct = nullptr;
+  Derived.reset();
   Size = -1;
   Stream = nullptr;
   stream_.reset();

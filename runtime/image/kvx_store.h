@@ -47,6 +47,18 @@ class TKVXAbstract {
   // All Size + 1 bytes when they lie in memory (the instruction fetch copies from here
   // without a call); nullptr for paged stores.
   const uint8_t* Direct = nullptr;
+
+  // What a reader derives from the bytes for its own use (the interpreter's decoded form of
+  // the code); it lives and dies with the store and goes when the bytes do.
+  struct TDerived {
+    virtual ~TDerived() = default;
+  };
+  std::unique_ptr<TDerived> Derived;
+  // Tells this store from any earlier one at the same address.
+  const uint64_t Serial = ++lastSerial_;
+
+ private:
+  inline static uint64_t lastSerial_ = 0;
 };
 
 class TKVXVMA final : public TKVXAbstract {

@@ -15,6 +15,7 @@
 #include "runtime/image/kvx_image_writer.h"
 #include "runtime/tests/code_builder.h"
 #include "runtime/vm/console.h"
+#include "runtime/vm/error_reports.h"
 #include "runtime/vm/interpreter.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/module_table.h"
@@ -280,6 +281,110 @@ TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErro
       QelStop();
     }
   }
+}
+
+// Code held in memory runs from a decoded form in which one entry may stand for a whole
+// sequence of cells: whatever a sequence meets half-way (a fault, a string, a full bus, a
+// jump into its middle), the run and its reports (text and statement) stay those of a
+// stepped run, which runs every cell through its handler.
+TEST_F(InterpreterRunTest, DecodedSequencesRunAsTheirCells) {
+  CurrentDir cd(dir_.path());
+  struct Report {
+    std::string text;
+    int32_t pc;
+    bool operator==(const Report&) const = default;
+  };
+  static std::vector<Report> reports;
+  const TErrorDialog saved = SetErrorDialog([](const std::string& text, const std::vector<std::string>&, int) {
+    reports.push_back({text, StatementPc});
+    return 1;  // Ignore
+  });
+  using namespace op;
+  struct Case {
+    const char* name;
+    CodeBuilder code;
+    double expected;  // 1601
+    size_t reports;
+  };
+  std::vector<Case> cases;
+  {
+    // The second pass jumps to the second cell of «10 2 + =1601» with 100 on the bus.
+    CodeBuilder b;
+    b.Header().Num(10).Num(2).Op(Add).Assign(1601);              // 3..6
+    b.Op(1602).Num(1).Op(Add).Assign(1602);                      // 7..10
+    b.Op(1602).Num(2).Op(GreaterEqual).If(16).End();             // 11..15
+    b.Num(100).Jump(4);                                          // 16..17
+    cases.push_back({"a jump into a sequence", b, 102, 0});
+  }
+  {
+    CodeBuilder b;
+    b.Header().Num(1).Assign(1602);                               // 3..4
+    b.Op(1602).Num(0).Op(Divide).Assign(1601);                    // 5..8: faults at its operator
+    b.Num(4).Op(1602).Num(0).Op(Divide).Op(Add).Assign(1601);     // 9..14
+    b.Str("A").Num(1).Op(Add).Assign(1603);                       // a string below «1 +»
+    b.Op(1603).Op(1602).Op(Less).If(300'000'000).End();           // a jump out of the code
+    cases.push_back({"faults inside sequences", b, 4, 3});
+  }
+  {
+    CodeBuilder b;
+    b.Header();
+    for (int k = 0; k < BusCells - 2; ++k) b.Num(1);
+    b.Num(1).Num(2).Op(Add).Assign(1601).Num(5).Assign(1602).End();  // the bus fills at «2»
+    cases.push_back({"a bus that fills within a sequence", b, 0, 0});
+  }
+  {
+    // A REAL at 0 and an INTEGER at 8: 1601 = 2.5 * (7 + 6 + ... + 1).
+    CodeBuilder b;
+    b.Header(16).Num(2.5).WordOffset(Assign, tag::TypedVariable, 0);              // 3..4
+    b.Num(7).WordOffset(Assign, tag::IntegerByRef, 8).Num(0).Assign(1601);       // 5..8
+    b.WordOffset(tag::TypedVariable, elem::Int32, 8).Num(0).Op(Greater).If(24);   // 9..12
+    b.Op(1601).WordOffset(tag::TypedVariable, elem::Double, 0).WordOffset(tag::TypedVariable, elem::Int32, 8);
+    b.Op(Multiply).Op(Add).Assign(1601);                                         // 13..18
+    b.WordOffset(tag::TypedVariable, elem::Int32, 8).Num(1).Op(Subtract);
+    b.WordOffset(Assign, tag::IntegerByRef, 8).Jump(9).End();                    // 19..24
+    cases.push_back({"declared numbers in a loop", b, 70, 0});
+  }
+  for (const Case& c : cases) {
+    std::vector<Report> stepped;
+    double steppedValue = 0, steppedSecond = 0;
+    for (const int32_t mode : {1, 0}) {
+      SCOPED_TRACE(std::string(c.name) + (mode ? ", stepped" : ", in the loop"));
+      reports.clear();
+      WorkMode = mode;
+      RunImage(Image("PROG", c.code));
+      if (mode == 1) {
+        stepped = reports;
+        steppedValue = QelGetNumber(1601);
+        steppedSecond = QelGetNumber(1602);
+      } else {
+        EXPECT_EQ(reports, stepped);
+        EXPECT_EQ(QelGetNumber(1601), steppedValue);
+        EXPECT_EQ(QelGetNumber(1602), steppedSecond);
+      }
+      if (c.reports) {
+        EXPECT_EQ(reports.size(), c.reports);
+      }
+      EXPECT_EQ(QelGetNumber(1601), c.expected);
+      EXPECT_EQ(OperandBus.BusTop, 0);
+      QelStop();
+    }
+  }
+  SetErrorDialog(saved);
+}
+
+// The decoded form goes with the code it was made from: another program in the same place
+// runs as written.
+TEST_F(InterpreterRunTest, AnotherProgramInTheSamePlaceRunsAsWritten) {
+  CurrentDir cd(dir_.path());
+  std::string image = Image("PROG", Answer(7));
+  RunImage(image);
+  EXPECT_EQ(QelGetNumber(1601), 42);
+  QelStop();
+  const std::string other = Image("PROG", Answer(8));
+  ASSERT_EQ(other.size(), image.size());
+  std::copy(other.begin(), other.end(), image.begin());
+  RunImage(image);
+  EXPECT_EQ(QelGetNumber(1601), 48);
 }
 
 // A program read from its file in pages: the loop reads instructions in place page by page,

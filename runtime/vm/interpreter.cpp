@@ -19,6 +19,7 @@
 #include "runtime/image/kvx.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/error_reports.h"
+#include "runtime/vm/execution_form.h"
 #include "runtime/vm/frames.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/kv_errors.h"
@@ -108,6 +109,7 @@ void UseProgramCode() {
   Code = TCodeAccess{ProgramFetch, ProgramIndex, ProgramSetIndex, ProgramReadAt};
   OpcodeEntry(op::Jump) = QelOpJump;
   gInBuffer = false;
+  ++OpcodeTableVersion;
 }
 
 void UseBufferCode(const TOperandCell* buffer, int32_t count) {
@@ -117,6 +119,7 @@ void UseBufferCode(const TOperandCell* buffer, int32_t count) {
   Code = TCodeAccess{BufferFetch, BufferIndex, BufferSetIndex, BufferReadAt};
   OpcodeEntry(op::Jump) = QelOpBufferJump;
   gInBuffer = true;
+  ++OpcodeTableVersion;
 }
 
 // The failure of one instruction: reported, the bus emptied, the run goes on (unless the
@@ -388,47 +391,144 @@ inline TInPlace RunInPlace(Source& src, int code, TOpcodeHandler h, const TOpera
 
 enum class TFast { Ended, Leave };
 
+// What became of one instruction the loop ran from its stored cell.
+enum class TOne {
+  Next,    // done, the locals still hold
+  Reload,  // a handler ran: the locals are to be read again
+  Ended,   // EndOfWork
+  Leave,   // Step is to run it
+};
+
+// Runs the next instruction from its stored cell; `top` follows the bus.
+template <class Source>
+inline TOne RunOne(Source& src, int& top, bool store) {
+  TOperandBus& bus = OperandBus;
+  if (top == 0) StatementPc = src.Counter();
+  const uint8_t* ip = src.Next();
+  if (!ip) return TOne::Leave;
+  // The handlers read CurrentInstruction; the loop reads its own copy, one load less on
+  // the way to the dispatch.
+  TOperandCell in;
+  CopyCell(in, ip);
+  CopyCell(bus.CurrentInstruction, &in);
+  const int code = in.Tag;
+  if (code > OpcodeLast || code < OpcodeLowest) {
+    if (store && PushStoreOperand(in, top)) return TOne::Next;
+    QelPushOperand();
+    return TOne::Reload;  // as in Step: a push is not followed by the end-of-work check
+  }
+  const TOpcodeHandler h = OpcodeEntry(code);
+  const TInPlace r = RunInPlace(src, code, h, in, top);
+  if (r == TInPlace::Handler) {
+    if (gInBuffer && IsCall(code)) RunCallFromBuffer(code, false);
+    else h();
+  }
+  if (EndOfWork) return TOne::Ended;
+  return r == TInPlace::Done ? TOne::Next : TOne::Reload;
+}
+
 // Runs until EndOfWork (Ended) or until an instruction needs Step (Leave).
 template <class Source>
 TFast RunFast() {
   Source src;
   if (!src.Load()) return TFast::Leave;
-  TOperandBus& bus = OperandBus;
-  int top = bus.BusTop;
+  int top = OperandBus.BusTop;
   bool store = QelBusReadsStore();
-  // After any handler the locals are read again: it may switch the code, the frame or the
-  // variable store.
+  for (;;) {
+    switch (RunOne(src, top, store)) {
+      case TOne::Next: break;
+      case TOne::Reload:
+        // After any handler the locals are read again: it may switch the code, the frame or
+        // the variable store.
+        if (!src.Load()) return TFast::Leave;
+        top = OperandBus.BusTop;
+        store = QelBusReadsStore();
+        break;
+      case TOne::Ended: return TFast::Ended;
+      case TOne::Leave: return TFast::Leave;
+    }
+  }
+}
+
+// --- the decoded form -----------------------------------------------------------------------
+//
+// Program code held in memory runs from its decoded form (execution_form.h) while the opcode
+// table holds the usual handlers of what the form does in place and the bus reads the
+// variable store; every entry the form cannot do runs from its stored cell as above.
+
+// Whether the table holds the handlers whose common cases the decoded form runs.
+bool DecodedHandlersHold() {
+  return OpcodeEntry(op::Number) == &QelOpPushUnchanged && OpcodeEntry(op::Add) == &QelOpBinary<op::Add> &&
+         OpcodeEntry(op::Subtract) == &QelOpBinary<op::Subtract> &&
+         OpcodeEntry(op::Multiply) == &QelOpBinary<op::Multiply> &&
+         OpcodeEntry(op::Divide) == &QelOpBinary<op::Divide> && OpcodeEntry(op::Less) == &QelOpCompare<op::Less> &&
+         OpcodeEntry(op::Greater) == &QelOpCompare<op::Greater> &&
+         OpcodeEntry(op::NotEqual) == &QelOpCompare<op::NotEqual> &&
+         OpcodeEntry(op::GreaterEqual) == &QelOpCompare<op::GreaterEqual> &&
+         OpcodeEntry(op::LessEqual) == &QelOpCompare<op::LessEqual> &&
+         OpcodeEntry(op::Equal) == &QelOpCompare<op::Equal> && OpcodeEntry(op::Assign) == &QelOpAssign &&
+         OpcodeEntry(op::If) == &QelOpIf && OpcodeEntry(op::Jump) == &QelOpJump;
+}
+
+// Whether the decoded form may run (the table changes only through handlers).
+bool DecodedFormUsable() {
+  static uint32_t seen = 0;
+  static bool hold = false;
+  if (seen != OpcodeTableVersion) {
+    hold = DecodedHandlersHold();
+    seen = OpcodeTableVersion;
+  }
+  return hold;
+}
+
+// Runs program code until EndOfWork (Ended) or until an instruction needs Step (Leave).
+TFast RunDecoded() {
+  TProgramSource src;
+  TOperandBus& bus = OperandBus;
+  int top = 0;
+  bool store = false;
+  TXBlock* form = nullptr;
+  const uint8_t* code = nullptr;
+  // The form of the code that ran last: most handlers leave the code as it was.
+  const TKVXAbstract* lastStore = nullptr;
+  uint64_t lastSerial = 0;
+  int64_t lastBase = -1;
+  TXBlock* lastForm = nullptr;
   auto reload = [&] {
     if (!src.Load()) return false;
     top = bus.BusTop;
     store = QelBusReadsStore();
+    form = nullptr;
+    if (store && src.window && DecodedFormUsable()) {
+      if (src.store == lastStore && src.store->Serial == lastSerial && src.base == lastBase) {
+        form = lastForm;
+      } else {
+        form = QelExecutionForm(*src.store, src.base);
+        lastStore = src.store;
+        lastSerial = src.store->Serial;
+        lastBase = src.base;
+        lastForm = form;
+      }
+    }
+    code = form ? src.store->Direct + src.base : nullptr;
     return true;
   };
+  if (!reload()) return TFast::Leave;
   for (;;) {
-    if (top == 0) StatementPc = src.Counter();
-    const uint8_t* ip = src.Next();
-    if (!ip) return TFast::Leave;
-    // The handlers read CurrentInstruction; the loop reads its own copy, one load less on
-    // the way to the dispatch.
-    TOperandCell in;
-    CopyCell(in, ip);
-    CopyCell(bus.CurrentInstruction, &in);
-    const int code = in.Tag;
-    if (code > OpcodeLast || code < OpcodeLowest) {
-      if (!(store && PushStoreOperand(in, top))) {
-        QelPushOperand();
+    if (form && src.pc % kCellBytes == 0) {
+      bool ended = false;
+      const int32_t idx = QelRunEntries(*form, code, src.pc / kCellBytes, top, ended);
+      src.p->PC = src.pc = idx * kCellBytes;
+      if (ended) return TFast::Ended;
+    }
+    switch (RunOne(src, top, store)) {
+      case TOne::Next: break;
+      case TOne::Reload:
         if (!reload()) return TFast::Leave;
-      }
-      continue;  // as in Step: a push is not followed by the end-of-work check
+        break;
+      case TOne::Ended: return TFast::Ended;
+      case TOne::Leave: return TFast::Leave;
     }
-    const TOpcodeHandler h = OpcodeEntry(code);
-    const TInPlace r = RunInPlace(src, code, h, in, top);
-    if (r == TInPlace::Handler) {
-      if (gInBuffer && IsCall(code)) RunCallFromBuffer(code, false);
-      else h();
-    }
-    if (EndOfWork) return TFast::Ended;
-    if (r != TInPlace::Done && !reload()) return TFast::Leave;
   }
 }
 
@@ -439,7 +539,7 @@ void RunLoop(bool stepped) {
     const bool ended = Guarded([stepped] {
       for (;;) {
         if (!stepped) {
-          if ((gInBuffer ? RunFast<TBufferSource>() : RunFast<TProgramSource>()) == TFast::Ended)
+          if ((gInBuffer ? RunFast<TBufferSource>() : RunDecoded()) == TFast::Ended)
             return;
         }
         const TStep s = Step();

@@ -24,6 +24,7 @@
 namespace kv {
 
 TOpcodeHandler OpcodeTable[OpcodeLast - OpcodeLowest + 1];
+uint32_t OpcodeTableVersion = 1;
 TCodeAccess Code;
 
 namespace {
@@ -843,10 +844,12 @@ std::string QelNumberText(double value, int decimals, int width) {
 void QelRegisterOpcode(int code, TOpcodeHandler handler) {
   if (code < OpcodeLowest || code > OpcodeLast) return;
   OpcodeEntry(code) = handler ? handler : QelOpUnassigned;
+  ++OpcodeTableVersion;
 }
 
 void QelFillOpcodeTable() {
   for (TOpcodeHandler& h : OpcodeTable) h = QelOpUnassigned;
+  ++OpcodeTableVersion;
   auto set = [](std::initializer_list<int> codes, TOpcodeHandler h) {
     for (int c : codes) OpcodeEntry(c) = h;
   };

@@ -28,6 +28,9 @@ inline constexpr int OpcodeLast = 100;
 extern TOpcodeHandler OpcodeTable[OpcodeLast - OpcodeLowest + 1];
 
 inline TOpcodeHandler& OpcodeEntry(int code) { return OpcodeTable[code - OpcodeLowest]; }
+// Counts the changes of the table (whoever changes an entry counts it here): the interpreter
+// looks at its handlers again only after one.
+extern uint32_t OpcodeTableVersion;
 
 // Fills the table; statements built in other files then claim their codes.
 void QelFillOpcodeTable();

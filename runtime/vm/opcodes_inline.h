@@ -28,7 +28,7 @@ inline int32_t QelRoundInt(double v) {
 }
 
 // Takes the string out of cell i (nil when the cell holds none); the caller owns it.
-inline PHeapStr QelTakeBusString(int i) {
+[[gnu::always_inline]] inline PHeapStr QelTakeBusString(int i) {
   if (i < 1 || !BusCellIsString(i)) return nullptr;
   TOperandCell& c = OperandBus.Cells[i];
   PHeapStr s = c.HeapStr();
@@ -37,7 +37,7 @@ inline PHeapStr QelTakeBusString(int i) {
 }
 
 // The number in cell i; a string there is freed and counts as 0.
-inline double QelTakeBusNumber(int i) {
+[[gnu::always_inline]] inline double QelTakeBusNumber(int i) {
   if (i < 1) return 0;
   if (BusCellIsString(i)) {
     PHeapStr s = QelTakeBusString(i);
@@ -47,7 +47,7 @@ inline double QelTakeBusNumber(int i) {
   return OperandBus.Cells[i].Number();
 }
 
-inline void QelSetNumberCell(int i, double v) { SetNumberCell(OperandBus.Cells[i], tag::Number, v); }
+[[gnu::always_inline]] inline void QelSetNumberCell(int i, double v) { SetNumberCell(OperandBus.Cells[i], tag::Number, v); }
 
 // QelClearBus without the call: frees the strings of every cell and empties the bus.
 inline void QelClearBusInline() {
@@ -77,7 +77,7 @@ inline void QelOpPushUnchanged() { QelPushCell(OperandBus.CurrentInstruction); }
 // loop runs that very function: whatever the loop does in place is the handler's own code.
 
 // The two top cells as numbers (a below b) when neither holds a string.
-inline bool QelTwoPlainNumbers(int top, double& a, double& b) {
+[[gnu::always_inline]] inline bool QelTwoPlainNumbers(int top, double& a, double& b) {
   if (top < 2 || BusCellIsString(top) || BusCellIsString(top - 1)) return false;
   b = OperandBus.Cells[top].Number();
   a = OperandBus.Cells[top - 1].Number();
@@ -87,7 +87,7 @@ inline bool QelTwoPlainNumbers(int top, double& a, double& b) {
 // a op b; false when the operation faults (a divisor within FloatEps, a result that is no
 // finite number). The power reports its own faults and never fails here.
 template <int Op>
-inline bool QelArithmetic(double a, double b, double& r) {
+[[gnu::always_inline]] inline bool QelArithmetic(double a, double b, double& r) {
   if constexpr (Op == op::Power) {
     r = QelPower(a, b);
     return true;
@@ -116,7 +116,7 @@ double QelArithmeticFault(double b) {
 
 // Two plain numbers and no fault: the result goes into the lower cell and `top` drops by one.
 template <int Op>
-inline bool QelBinaryOnNumbers(int& top) {
+[[gnu::always_inline]] inline bool QelBinaryOnNumbers(int& top) {
   double a, b, r;
   if (!QelTwoPlainNumbers(top, a, b) || !QelArithmetic<Op>(a, b, r)) return false;
   OperandBus.BusTop = --top;
@@ -145,7 +145,7 @@ void QelOpBinary() {
 
 // The comparison Op of two numbers, exact; a NaN is unordered: only "#" holds.
 template <int Op>
-inline bool QelCompareNumbers(double a, double b) {
+[[gnu::always_inline]] inline bool QelCompareNumbers(double a, double b) {
   if constexpr (Op == op::Less) return a < b;
   else if constexpr (Op == op::Greater) return a > b;
   else if constexpr (Op == op::NotEqual) return !(a == b);
@@ -171,7 +171,7 @@ int QelCompareStrings(int lo, int hi, bool& bothStrings);
 
 // Two plain numbers: 1 or 0 in the lower cell, `top` drops by one.
 template <int Op>
-inline bool QelCompareOnNumbers(int& top) {
+[[gnu::always_inline]] inline bool QelCompareOnNumbers(int& top) {
   double a, b;
   if (!QelTwoPlainNumbers(top, a, b)) return false;
   OperandBus.BusTop = --top;
@@ -206,10 +206,10 @@ void QelOpCompare() {
 
 // The assignment of a plain number to a number or V variable or to a REAL or INTEGER place;
 // false leaves every other target and operand to QelOpAssign, which begins with this.
-[[gnu::always_inline]] inline bool QelAssignNumber(const TOperandCell& in, int top) {
+// `target` and `offset` are the instruction's word 0 and offset.
+[[gnu::always_inline]] inline bool QelAssignNumberTo(int target, int32_t offset, int top) {
   if (top < 1 || BusCellIsString(top) || !VariablesCreated) return false;
   TOperandCell& value = OperandBus.Cells[top];
-  const int target = in.Word(0);
   const double x = value.Number();
   if ((target >= tag::LastErrorNumber && target <= tag::GlobalNumberLast) ||
       (target >= tag::FrameNumberFirst && target <= tag::FrameNumberLast)) {
@@ -221,7 +221,7 @@ void QelOpCompare() {
     return true;
   }
   if (target == tag::IntegerByRef) {
-    uint8_t* a = QelDataBlockNumber(in.Offset(), 4);
+    uint8_t* a = QelDataBlockNumber(offset, 4);
     if (!a) return false;
     const int32_t k = QelRoundInt(x);
     std::memcpy(a, &k, sizeof k);
@@ -229,13 +229,16 @@ void QelOpCompare() {
   }
   if (target == tag::TypedVariable) {
     // The payload as it is: the 8 bytes of the value.
-    uint8_t* a = QelDataBlockNumber(in.Offset(), 8);
+    uint8_t* a = QelDataBlockNumber(offset, 8);
     if (!a) return false;
     std::memcpy(a, value.Payload, 8);
     value.SetPointer(nullptr);
     return true;
   }
   return false;
+}
+[[gnu::always_inline]] inline bool QelAssignNumber(const TOperandCell& in, int top) {
+  return QelAssignNumberTo(in.Word(0), in.Offset(), top);
 }
 
 // A number counts as false below 0.1 (so a NaN counts as true).
@@ -244,7 +247,7 @@ inline bool QelConditionFalse(double v) { return v < 0.1; }
 // The truth value on top, taken (0 on an empty bus). A condition over a function with several
 // results (SET of a whole set) leaves the others below it; the statement ends here, so they
 // go too.
-inline double QelTakeCondition() {
+[[gnu::always_inline]] inline double QelTakeCondition() {
   TOperandBus& bus = OperandBus;
   const double v = bus.BusTop >= 1 ? QelTakeBusNumber(bus.BusTop) : 0;
   if (bus.BusTop >= 1) --bus.BusTop;

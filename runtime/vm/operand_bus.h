@@ -68,7 +68,7 @@ TBusVariables* SetBusVariables(TBusVariables* variables);
 extern TBusVariables* InstalledBusVariables;
 
 inline bool BusTagIsString(int t) { return t == tag::String || tag::IsStringVariable(t); }
-inline bool BusTagIsTyped(int t) {
+[[gnu::always_inline]] inline bool BusTagIsTyped(int t) {
   return t == tag::TypedAtOffset || t == tag::ArrayElement || t == tag::TypedVariable;
 }
 
@@ -81,7 +81,7 @@ inline bool BusCellIsNumber(int i) {
   return true;
 }
 
-inline bool BusCellIsString(int i) {
+[[gnu::always_inline]] inline bool BusCellIsString(int i) {
   const int t = OperandBus.Cells[i].Tag;
   if (t < tag::GlobalStringFirst) return t == tag::String;  // numbers first: the common case
   if (t <= tag::FrameStringLast) return true;

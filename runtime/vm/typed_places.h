@@ -15,7 +15,7 @@
 namespace kv {
 
 // The bytes a value of element type `type` takes when loaded.
-inline int32_t QelLoadSize(int32_t type) {
+[[gnu::always_inline]] inline int32_t QelLoadSize(int32_t type) {
   if (type == elem::Int32) return 4;
   if (type == elem::String) return static_cast<int32_t>(sizeof(PHeapStr));
   if (type == elem::Record) return 0;
@@ -24,7 +24,7 @@ inline int32_t QelLoadSize(int32_t type) {
 
 // Loads the value at `address` of element type `type` into bus cell i (a string as a copy
 // the cell owns) and notes where it came from.
-inline void QelLoadValue(int i, uint8_t* address, int32_t type) {
+[[gnu::always_inline]] inline void QelLoadValue(int i, uint8_t* address, int32_t type) {
   TOperandBus& bus = OperandBus;
   bus.BusAddress[i] = address;
   bus.BusElementType[i] = type;

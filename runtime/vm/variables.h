@@ -168,14 +168,14 @@ void QelSetV(int n, double value);
 // The store as the bus sees it; the interpreter reads number variables directly only while
 // this one is installed (tests install others).
 extern TBusVariables* const QelStoreBusVariables;
-inline bool QelBusReadsStore() {
+[[gnu::always_inline]] inline bool QelBusReadsStore() {
   return VariablesCreated && InstalledBusVariables == QelStoreBusVariables;
 }
 
 // The reads and writes of the plain number codes (1501..1594 global, 1601..2000 of the frame)
 // and of V variables, inline for the interpreter's loop; QelGetNumber and QelGetV read through
 // them. They need VariablesCreated. A write that would grow the store takes the full path.
-inline double QelNumberAt(int code) {
+[[gnu::always_inline]] inline double QelNumberAt(int code) {
   if (code <= tag::GlobalNumberLast) {
     const size_t i = static_cast<size_t>(code - tag::LastErrorNumber);
     return i < Variables.GlobalNumbers.size() ? Variables.GlobalNumbers[i] : 0;
@@ -185,7 +185,7 @@ inline double QelNumberAt(int code) {
   const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
   return i < f.Numbers.size() ? f.Numbers[i] : 0;
 }
-inline void QelNumberPut(int code, double value) {
+[[gnu::always_inline]] inline void QelNumberPut(int code, double value) {
   if (code <= tag::GlobalNumberLast) {
     const size_t i = static_cast<size_t>(code - tag::LastErrorNumber);
     if (i < Variables.GlobalNumbers.size()) Variables.GlobalNumbers[i] = value;
@@ -201,11 +201,11 @@ inline void QelNumberPut(int code, double value) {
   f.Numbers[i] = value;
   if (code > f.HighestNumber) f.HighestNumber = code;
 }
-inline double QelVAt(int n) {
+[[gnu::always_inline]] inline double QelVAt(int n) {
   const std::vector<double>& v = Variables.Current->Values;
   return static_cast<size_t>(n) <= v.size() ? v[static_cast<size_t>(n) - 1] : 0;
 }
-inline void QelVPut(int n, double value) {
+[[gnu::always_inline]] inline void QelVPut(int n, double value) {
   std::vector<double>& v = Variables.Current->Values;
   if (n > 0 && static_cast<size_t>(n) <= v.size()) v[static_cast<size_t>(n) - 1] = value;
   else QelSetV(n, value);
@@ -223,7 +223,7 @@ void QelResetElement(int kind, int number);
 // Declared variables. The address of `size` bytes at `offset` of the current frame's data
 // block; nullptr when they do not lie inside it. Only for the place of a whole variable that
 // is then read by its kind below.
-inline uint8_t* QelDataBlockAddress(int32_t offset, int32_t size) {
+[[gnu::always_inline]] inline uint8_t* QelDataBlockAddress(int32_t offset, int32_t size) {
   if (!VariablesCreated) return nullptr;
   const TNextSub& f = *Variables.Current;
   if (!f.DataBlock || offset < 0 || size < 0 ||
@@ -241,7 +241,7 @@ inline uint8_t* QelPlaceKinds(const TNextSub& f) { return f.DataBlock + f.DataBl
 
 // `size` bytes (at most 8) of a number at `offset` of the current block: nullptr when they
 // do not lie inside it or overlap a pointer place (inline: every declared number asks it).
-inline uint8_t* QelDataBlockNumber(int32_t offset, int32_t size) {
+[[gnu::always_inline]] inline uint8_t* QelDataBlockNumber(int32_t offset, int32_t size) {
   uint8_t* a = QelDataBlockAddress(offset, size);
   if (!a) return nullptr;
   const uint8_t* k = a + Variables.Current->DataBlockSize;

@@ -1,6 +1,6 @@
 // kvrun: translates a program text (Windows-1251) and runs it with its display form off screen.
 //
-//   kvrun [-k] [--model FILE] PROGRAM [SUBROUTINE...]      translate and run
+//   kvrun [-k] [--stepped] [--model FILE] PROGRAM [SUBROUTINE...]      translate and run
 //   kvrun -o FILE.OBJ3 PROGRAM              write the object module only
 //   kvrun --lib FILE.KVL SUBROUTINE...      pack translated subroutines into a library
 //
@@ -13,6 +13,8 @@
 // Exit codes: 0 success, 1 translation failed (or bad usage / unreadable files), 2 a run-time
 // error was reported or the program asked for input past the end of standard input (the run
 // ends there).
+// --stepped runs every instruction through the single steps of the debugger's loop (without a
+// debugger): the reference the loop's own fast paths are checked against.
 // --model loads a class model for the run: a model file (.KMD) or a class description
 // (.KCS, its root object named after the file), whose methods METHOD calls.
 #include <cstdio>
@@ -60,7 +62,7 @@ namespace fs = std::filesystem;
 
 int Usage() {
   std::fputs(
-      "usage: kvrun [-k] [--model FILE.KMD|FILE.KCS] PROGRAM [SUBROUTINE...]\n"
+      "usage: kvrun [-k] [--stepped] [--model FILE.KMD|FILE.KCS] PROGRAM [SUBROUTINE...]\n"
       "       kvrun -o FILE.OBJ3 PROGRAM\n"
       "       kvrun --lib FILE.KVL SUBROUTINE...\n",
       stderr);
@@ -180,6 +182,7 @@ bool ReadStdinLine(std::string& line) {
 
 int gRunErrors = 0;
 bool gKeepGoing = false;
+bool gStepped = false;
 
 int ReportToStderr(const std::string& text, const std::vector<std::string>&, int) {
   ++gRunErrors;
@@ -257,6 +260,8 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
     rc = 2;
   } else if (!modelFile.empty() && !LoadModel(modelFile)) {
     rc = 1;
+  } else if (gStepped) {
+    kv::QelMainLoopStepped();
   } else {
     kv::QelMainLoop();
   }
@@ -286,6 +291,8 @@ int main(int argc, char** argv) {
       model = argv[++i];
     } else if (a == "-k") {
       gKeepGoing = true;
+    } else if (a == "--stepped") {
+      gStepped = true;
     } else if (a == "-h" || a == "--help") {
       Usage();
       return 0;

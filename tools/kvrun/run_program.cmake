@@ -1,5 +1,6 @@
 # Runs one test program through kvrun in a fresh folder and checks what it did.
-#   -DKVRUN=kvrun -DTEXT=dir/NAME.kav -DWORK=folder -DEXTRA="file;file"
+#   -DKVRUN=kvrun -DTEXT=dir/NAME.kav -DWORK=folder -DEXTRA="file;file" [-DSTEPPED=ON]
+# STEPPED runs it in single steps (kvrun --stepped), which must do all the same.
 # Files beside NAME.kav (see tests/data/programs/README.md):
 #   NAME.out   expected standard output (required)
 #   NAME.in    standard input
@@ -83,6 +84,9 @@ endif()
 set(_args "")
 if(EXISTS ${_base}.args)
   file(STRINGS ${_base}.args _args)
+endif()
+if(STEPPED)
+  list(PREPEND _args --stepped)
 endif()
 set(_input "")
 if(EXISTS ${_base}.in)

@@ -1,0 +1,173 @@
+#include "runtime/vm/execution_form.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <unordered_map>
+
+#include "runtime/image/instruction_codes.h"
+#include "runtime/image/operand_cell.h"
+#include "runtime/vm/opcodes.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kCell = sizeof(TOperandCell);
+// A jump target past this leaves the counter outside every image (SetInstructionIndex).
+constexpr int32_t kHighestTarget = 200'000'000;
+
+TOperandCell CellAt(const uint8_t* code, int32_t index) {
+  TOperandCell c;
+  CopyCell(c, code + int64_t{index} * kCell);
+  return c;
+}
+
+// The operand the loop pushes itself, as it reads it from the variable store: the cell c, or
+// c and `after` (when `ahead` says it lies in the store).
+bool PushOf(const TOperandCell& c, const TOperandCell& after, bool ahead, TXPush& x) {
+  const int t = c.Tag;
+  x.Cells = 1;
+  if (t == op::Number) {
+    // A field of a REAL or INTEGER record variable: its offset, which the field's value
+    // replaces (the declared variable at that offset).
+    const double at = c.Number();
+    const int w = after.Word(0);
+    if (ahead && after.Tag == tag::TypedAtOffset && (w == 1 || w == 2) && at >= 0 && at <= INT32_MAX &&
+        at == static_cast<int32_t>(at)) {
+      x.Kind = TXOperand::Typed;
+      x.Cells = 2;
+      x.Code = static_cast<int16_t>(w == 1 ? elem::Int32 : elem::Double);
+      x.Offset = static_cast<int32_t>(at);
+      return true;
+    }
+    x.Kind = TXOperand::Constant;
+    x.K = at;
+    return true;
+  }
+  if ((t >= tag::GlobalNumberFirst && t <= tag::GlobalNumberLast) ||
+      (t >= tag::FrameNumberFirst && t < tag::VVariableFromBus)) {
+    x.Kind = TXOperand::Number;
+    x.Code = static_cast<int16_t>(t);
+    return true;
+  }
+  if (t > tag::VVariableFromBus) {
+    x.Kind = TXOperand::V;
+    x.Code = static_cast<int16_t>(t);
+    return true;
+  }
+  if (t == tag::TypedVariable && (c.Word(0) == elem::Double || c.Word(0) == elem::Int32)) {
+    x.Kind = TXOperand::Typed;
+    x.Code = c.Word(0);
+    x.Offset = c.Offset();
+    return true;
+  }
+  return false;
+}
+
+// k of an arithmetic operator or comparison; -1 for every other cell.
+int OperatorOf(const TOperandCell& c) {
+  for (int k = 0; k < xop::Operators; ++k)
+    if (c.Tag == xop::OperatorCode(k)) return k;
+  return -1;
+}
+
+// An assignment of a number the loop makes itself (the targets QelAssignNumberTo takes).
+bool AssignOf(const TOperandCell& c, TXOp& x) {
+  if (c.Tag != op::Assign) return false;
+  const int t = c.Word(0);
+  const bool number = (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
+                      (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast) ||
+                      t > tag::VVariableFromBus || t == tag::IntegerByRef || t == tag::TypedVariable;
+  if (!number) return false;
+  x.AssignTarget = static_cast<int16_t>(t);
+  x.AssignOffset = c.Offset();
+  return true;
+}
+
+// A JUMP (or the jump of an IF) at `index` that only moves the counter: not the block's first
+// instruction (the header written as a jump), a target inside the images.
+bool PlainJumpOf(const TOperandCell& c, int32_t index, int16_t code, int32_t& target) {
+  if (c.Tag != code || index == 0) return false;
+  target = AddressOf(c);
+  return target >= 0 && target <= kHighestTarget;
+}
+
+class TXForms final : public TKVXAbstract::TDerived {
+ public:
+  TXBlock* At(int64_t base, int32_t cells) {
+    if (last_ && lastBase_ == base) return last_;
+    auto& block = blocks_[base];
+    if (!block) block = std::make_unique<TXBlock>(cells);
+    lastBase_ = base;
+    return last_ = block.get();
+  }
+
+ private:
+  std::unordered_map<int64_t, std::unique_ptr<TXBlock>> blocks_;
+  int64_t lastBase_ = 0;
+  TXBlock* last_ = nullptr;
+};
+
+}  // namespace
+
+const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
+  if (index < 0 || index >= limit_) return nullptr;
+  if (index >= static_cast<int32_t>(ops_.size())) {
+    const size_t grown = std::max<size_t>({static_cast<size_t>(index) + 1, ops_.size() * 2, 64});
+    ops_.resize(std::min(grown, static_cast<size_t>(limit_)));
+  }
+  TXOp& x = ops_[static_cast<size_t>(index)];
+  const int32_t ahead = limit_ - index;  // cells from here to the store's end
+  auto cell = [&](int n) { return CellAt(code, index + n); };
+  // The cell at n, and whether it lies in the store.
+  auto at = [&](int n) { return n < ahead ? cell(n) : TOperandCell{}; };
+  const TOperandCell c0 = cell(0);
+  x.Kind = xop::Slow;
+  if (PushOf(c0, at(1), ahead > 1, x.X)) {
+    x.Kind = xop::Push;
+    const int n1 = x.X.Cells;  // where the next cell lies
+    if (ahead <= n1) return &x;
+    const TOperandCell c1 = cell(n1);
+    if (const int k = OperatorOf(c1); k >= 0) {
+      x.Kind = static_cast<uint8_t>(xop::PushOperator + k);
+      if (ahead > n1 + 1 && AssignOf(cell(n1 + 1), x)) x.Kind = static_cast<uint8_t>(xop::PushOperatorAssign + k);
+    } else if (AssignOf(c1, x)) {
+      x.Kind = xop::PushAssign;
+    } else if (PushOf(c1, at(n1 + 1), ahead > n1 + 1, x.Y)) {
+      const int n2 = n1 + x.Y.Cells;
+      if (ahead <= n2) return &x;
+      const int k = OperatorOf(cell(n2));
+      if (k < 0) return &x;
+      x.Kind = static_cast<uint8_t>(xop::PushPushOperator + k);
+      if (ahead <= n2 + 1) return &x;
+      const TOperandCell c3 = cell(n2 + 1);
+      int32_t to = 0;
+      if (xop::IsComparison(k) && PlainJumpOf(c3, index + n2 + 1, op::If, x.Target))
+        x.Kind = static_cast<uint8_t>(xop::PushPushIf + k);
+      else if (AssignOf(c3, x))
+        x.Kind = static_cast<uint8_t>(xop::PushPushAssign + k);
+      else if (PlainJumpOf(c3, index + n2 + 1, op::Jump, to) && to < limit_ && AssignOf(CellAt(code, to), x)) {
+        x.Kind = static_cast<uint8_t>(xop::PushPushJumpAssign + k);
+        x.Target = to;
+      }
+    }
+    return &x;
+  }
+  if (const int k = OperatorOf(c0); k >= 0) x.Kind = static_cast<uint8_t>(xop::Operator + k);
+  else if (AssignOf(c0, x)) x.Kind = xop::Assign;
+  else if (PlainJumpOf(c0, index, op::Jump, x.Target)) x.Kind = xop::Jump;
+  else if (PlainJumpOf(c0, index, op::If, x.Target)) x.Kind = xop::If;
+  return &x;
+}
+
+TXBlock* QelExecutionForm(TKVXAbstract& store, int64_t base) {
+  if (!store.Direct || base < 0 || base > store.Size) return nullptr;
+  if (!store.Derived) store.Derived = std::make_unique<TXForms>();
+  auto* forms = dynamic_cast<TXForms*>(store.Derived.get());
+  if (!forms) return nullptr;
+  const int64_t cells = (store.Size + 1 - base) / kCell;
+  return forms->At(base, static_cast<int32_t>(std::min<int64_t>(cells, INT32_MAX)));
+}
+
+}  // namespace kv

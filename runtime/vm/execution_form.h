@@ -1,0 +1,108 @@
+#pragma once
+// The decoded form of code held in memory, which the interpreter's loop runs in place of the
+// stored cells wherever it can. The cells stay as they are; the form is made from them one
+// instruction at a time, the first time the loop reaches it, and goes with their store.
+//
+// An entry of the form stands for the instruction at its index and, where the translator's
+// common sequences start there, for the instructions after it too:
+//
+//   Push                   a number operand (variable, V, constant, REAL or INTEGER variable
+//                          or record field)
+//   Operator + k           an arithmetic operator or comparison (k: OperatorCode(k))
+//   Assign                 the assignment of a number
+//   Jump, If               a jump that only moves the counter; IF with such a jump
+//   PushOperator + k       X op
+//   PushPushOperator + k   X Y op
+//   PushPushAssign + k     X Y op  =target
+//   PushPushIf + k         X Y cmp  IF target
+//   PushOperatorAssign + k X op  =target
+//   PushPushJumpAssign + k X Y op  JUMP to an assignment =target (the step of a FOR)
+//   PushAssign             X  =target
+//   Slow                   anything else: the stored cell runs as it is
+//
+// Running an entry does what running its cells one by one does: the same variables, the same
+// bus up to its top (the cells above the top are free) and the same statement counter; where
+// one of them would take another way (a string, a fault to report, a full bus, a variable that
+// grows) the loop goes on with that cell as it stands.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runtime/image/kvx_store.h"
+
+namespace kv {
+
+enum class TXOperand : uint8_t { Number, V, Constant, Typed };
+
+struct TXPush {
+  TXOperand Kind = TXOperand::Constant;
+  uint8_t Cells = 1;   // 2: a record field, its offset pushed and replaced by its value
+  int16_t Code = 0;    // the cell's tag (Number, V) or the element type (Typed)
+  int32_t Offset = 0;  // Typed: the place in the data block
+  double K = 0;        // Constant: the cell's payload
+};
+
+namespace xop {
+inline constexpr uint8_t Undecoded = 0;
+inline constexpr uint8_t Slow = 1;
+inline constexpr uint8_t Push = 2;
+inline constexpr uint8_t Assign = 3;
+inline constexpr uint8_t Jump = 4;
+inline constexpr uint8_t If = 5;
+inline constexpr uint8_t PushAssign = 6;
+inline constexpr int Operators = 10;
+inline constexpr uint8_t Operator = 16;
+inline constexpr uint8_t PushOperator = 32;
+inline constexpr uint8_t PushPushOperator = 48;
+inline constexpr uint8_t PushPushAssign = 64;
+inline constexpr uint8_t PushPushIf = 80;  // comparisons only
+inline constexpr uint8_t PushOperatorAssign = 96;
+inline constexpr uint8_t PushPushJumpAssign = 112;
+// The opcode of operator k: + - * / then < > # >= <= =.
+inline constexpr int OperatorCode(int k) { return k < 4 ? 60 + k : 66 + k; }
+inline constexpr bool IsComparison(int k) { return k >= 4; }
+}  // namespace xop
+
+struct TXOp {
+  uint8_t Kind = xop::Undecoded;
+  int16_t AssignTarget = 0;  // word 0 of the assignment
+  int32_t AssignOffset = 0;  // its offset
+  int32_t Target = 0;        // instruction index of a jump (of an IF, of a JUMP)
+  TXPush X, Y;
+};
+
+// The decoded instructions of the code that starts at one code base of a store.
+class TXBlock {
+ public:
+  // `cells`: how many whole cells lie from the base to the store's end.
+  explicit TXBlock(int32_t cells) : limit_(cells) {}
+  // The entry for instruction `index`, decoded from `code` (the cells from the base on) when
+  // it is not yet; nullptr when the instruction does not lie wholly in the store. The entries
+  // stay where they are until the next Entry that decodes.
+  const TXOp* Entry(const uint8_t* code, int32_t index) {
+    if (index >= 0 && index < static_cast<int32_t>(ops_.size()) && ops_[static_cast<size_t>(index)].Kind)
+      return &ops_[static_cast<size_t>(index)];
+    return Decode(code, index);
+  }
+  // The entries made so far (some may still be Undecoded), valid until the next Decode.
+  const TXOp* Ops() const { return ops_.data(); }
+  int32_t Decoded() const { return static_cast<int32_t>(ops_.size()); }
+  const TXOp* Decode(const uint8_t* code, int32_t index);
+
+ private:
+  std::vector<TXOp> ops_;
+  int32_t limit_;
+};
+
+// The form of the code at `base` of `store`; nullptr unless the store holds all its bytes in
+// memory.
+TXBlock* QelExecutionForm(TKVXAbstract& store, int64_t base);
+
+// Runs the entries of `form` (its code at `code`) from instruction `index` on, `top` following
+// the bus, until an instruction is to run from its stored cell: its index is returned. `ended`
+// is set when the work is to end (the index is then the next instruction's). The caller makes
+// sure the variable store is the bus's and the opcode table holds the usual handlers of what
+// the entries do.
+int32_t QelRunEntries(TXBlock& form, const uint8_t* code, int32_t index, int& top, bool& ended);
+
+}  // namespace kv

@@ -1,0 +1,330 @@
+// The entries of the decoded form at work. An entry of several cells keeps its operands in
+// registers and writes the bus as its last cell leaves it; where a cell would take another
+// way, the bus is written as the cells before it leave it and the loop goes on from there.
+#include <cstring>
+
+#include "runtime/vm/execution_form.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/opcodes_inline.h"
+#include "runtime/vm/operand_bus.h"
+#include "runtime/vm/typed_places.h"
+#include "runtime/vm/variables.h"
+
+#define KV_INLINE [[gnu::always_inline]] inline
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kCell = sizeof(TOperandCell);
+
+// The tag of the cell a push of x makes.
+KV_INLINE int16_t PushedTag(const TXPush& x) {
+  switch (x.Kind) {
+    case TXOperand::Number:
+    case TXOperand::V: return x.Code;
+    case TXOperand::Constant: return tag::Number;
+    case TXOperand::Typed: return tag::TypedVariable;
+  }
+  return tag::Number;
+}
+
+// The value a push of x into cell i puts there, and what else the push notes of cell i (where
+// a declared variable lies; that a literal has no element type); false, with nothing done,
+// when the variable's place is missing.
+KV_INLINE bool PushedValue(const TXPush& x, int i, double& v) {
+  TOperandBus& bus = OperandBus;
+  switch (x.Kind) {
+    case TXOperand::Number: v = QelNumberAt(x.Code); return true;
+    case TXOperand::V: v = QelVAt(x.Code - tag::VVariableFromBus); return true;
+    case TXOperand::Constant:
+      v = x.K;
+      bus.BusElementType[i] = 0;
+      return true;
+    case TXOperand::Typed: {
+      uint8_t* place = QelDataBlockNumber(x.Offset, QelLoadSize(x.Code));
+      if (!place) return false;
+      bus.BusAddress[i] = place;
+      bus.BusElementType[i] = x.Code;
+      if (x.Code == elem::Int32) {
+        int32_t k;
+        std::memcpy(&k, place, sizeof k);
+        v = k;
+      } else {
+        std::memcpy(&v, place, sizeof v);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+KV_INLINE void PutCell(int i, int16_t tag, double v) { SetNumberCell(OperandBus.Cells[i], tag, v); }
+
+// A push of x as a cell of its own.
+KV_INLINE bool Push(const TXPush& x, int& top) {
+  if (top >= BusCells - 1) return false;
+  const int i = top + 1;
+  double v;
+  if (!PushedValue(x, i, v)) return false;
+  PutCell(i, PushedTag(x), v);
+  OperandBus.BusTop = top = i;
+  return true;
+}
+
+// a op b for operator k; false when the operation faults (its handler reports it).
+template <int K>
+KV_INLINE bool Apply(double a, double b, double& r) {
+  constexpr int code = xop::OperatorCode(K);
+  if constexpr (xop::IsComparison(K)) {
+    r = QelCompareNumbers<code>(a, b) ? 1 : 0;
+    return true;
+  } else {
+    return QelArithmetic<code>(a, b, r);
+  }
+}
+
+// The tag of operator k's result cell: a number; a comparison leaves the lower cell's tag.
+template <int K>
+KV_INLINE int16_t ResultTag(int16_t lower) {
+  return xop::IsComparison(K) ? lower : tag::Number;
+}
+
+// Operator k on the two top cells of the bus.
+template <int K>
+KV_INLINE bool Operator(int& top) {
+  constexpr int code = xop::OperatorCode(K);
+  if constexpr (xop::IsComparison(K)) return QelCompareOnNumbers<code>(top);
+  else return QelBinaryOnNumbers<code>(top);
+}
+
+KV_INLINE bool IsNumberTarget(int t) {
+  return (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
+         (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast) || t > tag::VVariableFromBus;
+}
+
+// The store of a number or V variable that needs no growing of the store; false, with
+// nothing done, otherwise.
+KV_INLINE bool PutNumber(int t, double v) {
+  if (t > tag::VVariableFromBus) {
+    std::vector<double>& values = Variables.Current->Values;
+    const size_t n = static_cast<size_t>(t - tag::VVariableFromBus);
+    if (n > values.size()) return false;
+    values[n - 1] = v;
+    return true;
+  }
+  if (t <= tag::GlobalNumberLast) {
+    if (t < tag::LastErrorNumber) return false;
+    std::vector<double>& g = Variables.GlobalNumbers;
+    const size_t i = static_cast<size_t>(t - tag::LastErrorNumber);
+    if (i >= g.size()) return false;
+    g[i] = v;
+    return true;
+  }
+  if (t < tag::FrameNumberFirst || t > tag::FrameNumberLast) return false;
+  TNextSub& f = *Variables.Current;
+  const size_t i = static_cast<size_t>(t - tag::FrameNumberFirst);
+  if (i >= f.Numbers.size()) return false;
+  f.Numbers[i] = v;
+  if (t > f.HighestNumber) f.HighestNumber = t;
+  return true;
+}
+
+// The assignment of the number on top (cell `top`) to the entry's target, as its handler's
+// common case; false, with nothing done, where the handler takes another way.
+KV_INLINE bool AssignTop(const TXOp& x, int& top) {
+  if (top < 1 || BusCellIsString(top)) return false;
+  const int t = x.AssignTarget;
+  const bool put = IsNumberTarget(t) ? PutNumber(t, OperandBus.Cells[top].Number())
+                                     : QelAssignNumberTo(t, x.AssignOffset, top);
+  if (!put) return false;
+  QelClearBusInline();
+  top = 0;
+  return true;
+}
+
+// The number r put into cell `top` (with `tag`) and assigned to the entry's target; false
+// when the assignment is to run as it stands (the cell and the top are then written).
+KV_INLINE bool AssignValue(const TXOp& x, int16_t tag, double r, int& top) {
+  TOperandBus& bus = OperandBus;
+  if (top == 1 && PutNumber(x.AssignTarget, r)) {
+    // What emptying the bus leaves of the cell.
+    TOperandCell& c = bus.Cells[1];
+    c.SetNumber(r);
+    c.Tag = 0;
+    bus.BusTop = 0;
+    bus.ExtraCells = 0;
+    top = 0;
+    return true;
+  }
+  PutCell(top, tag, r);
+  bus.BusTop = top;
+  return AssignTop(x, top);
+}
+
+// IF on the top cell: true when it jumps.
+KV_INLINE bool If(int& top) {
+  const bool jump = QelConditionFalse(QelTakeCondition());
+  top = OperandBus.BusTop;
+  return jump;
+}
+
+// The values of the two pushes of an entry into cells top + 1 and top + 2: 2, or how many
+// pushes ran when the next one is to run from its cells (the bus is then written as they leave
+// it).
+KV_INLINE int TwoPushes(const TXOp& x, int& top, double& a, double& b) {
+  const int t = top;
+  if (t > BusCells - 3 || !PushedValue(x.X, t + 1, a)) return 0;
+  if (!PushedValue(x.Y, t + 2, b)) {
+    PutCell(t + 1, PushedTag(x.X), a);
+    OperandBus.BusTop = top = t + 1;
+    return 1;
+  }
+  return 2;
+}
+
+// X Y op: the result in cell t + 1 (with its tag); false when the operator faults and is to
+// run as a cell of its own (the bus then holds both operands).
+template <int K>
+KV_INLINE bool PushPushApply(const TXOp& x, int& top, double a, double b, double& r, int16_t& tag) {
+  const int t = top;
+  if (!Apply<K>(a, b, r)) {
+    PutCell(t + 1, PushedTag(x.X), a);
+    PutCell(t + 2, PushedTag(x.Y), b);
+    OperandBus.BusTop = top = t + 2;
+    return false;
+  }
+  tag = ResultTag<K>(PushedTag(x.X));
+  top = t + 1;
+  return true;
+}
+
+// X op on the top cell: the result in that cell (with its tag); 0 when X is to run as a cell
+// of its own, 1 when the operator is.
+template <int K>
+KV_INLINE int PushApply(const TXOp& x, int& top, double& r, int16_t& tag) {
+  TOperandBus& bus = OperandBus;
+  const int t = top;
+  if (t < 1 || t > BusCells - 2 || BusCellIsString(t)) return 0;
+  double b;
+  if (!PushedValue(x.X, t + 1, b)) return 0;
+  if (!Apply<K>(bus.Cells[t].Number(), b, r)) {
+    PutCell(t + 1, PushedTag(x.X), b);
+    bus.BusTop = top = t + 1;
+    return 1;
+  }
+  tag = ResultTag<K>(bus.Cells[t].Tag);
+  return 2;
+}
+
+// The entries with an operator: how many of their cells ran (0: none); `next` is set where
+// the code goes on elsewhere.
+template <int Group, int K>
+KV_INLINE int32_t WithOperator(const TXOp& x, int& top, int32_t& next) {
+  TOperandBus& bus = OperandBus;
+  double a, b, r;
+  int16_t tag = 0;
+  if constexpr (Group == xop::Operator) {
+    return Operator<K>(top) ? 1 : 0;
+  } else if constexpr (Group == xop::PushOperator || Group == xop::PushOperatorAssign) {
+    const int n = PushApply<K>(x, top, r, tag);
+    const int32_t cells = x.X.Cells + 1;
+    if (n < 2) return n ? x.X.Cells : 0;
+    if constexpr (Group == xop::PushOperatorAssign) return AssignValue(x, tag, r, top) ? cells + 1 : cells;
+    PutCell(top, tag, r);
+    bus.BusTop = top;
+    return cells;
+  } else {
+    const int pushed = TwoPushes(x, top, a, b);
+    if (pushed < 2) return pushed ? x.X.Cells : 0;
+    const int32_t cells = x.X.Cells + x.Y.Cells + 1;  // with the operator
+    if (!PushPushApply<K>(x, top, a, b, r, tag)) return cells - 1;
+    if constexpr (Group == xop::PushPushOperator) {
+      PutCell(top, tag, r);
+      bus.BusTop = top;
+      return cells;
+    } else if constexpr (Group == xop::PushPushAssign) {
+      return AssignValue(x, tag, r, top) ? cells + 1 : cells;
+    } else if constexpr (Group == xop::PushPushJumpAssign) {
+      // The JUMP only moves the counter; the assignment it reaches runs here too.
+      next = AssignValue(x, tag, r, top) ? x.Target + 1 : x.Target;
+      return cells + 1;
+    } else {
+      static_assert(Group == xop::PushPushIf && xop::IsComparison(K));
+      // IF takes the result; whatever lay below it goes with the statement.
+      PutCell(top, tag, r);
+      bus.BusTop = --top;
+      if (top > 0) {
+        QelClearBusInline();
+        top = 0;
+      }
+      if (QelConditionFalse(r)) next = x.Target;
+      return cells + 1;
+    }
+  }
+}
+
+// Whether something outside the loop asked the work to end (KV_BreakQEL on another thread).
+KV_INLINE bool EndAsked() { return *static_cast<volatile uint8_t*>(&EndOfWork) != 0; }
+
+}  // namespace
+
+int32_t QelRunEntries(TXBlock& form, const uint8_t* code, int32_t idx, int& top, bool& ended) {
+  const TXOp* ops = form.Ops();
+  int32_t decoded = form.Decoded();
+  for (;;) {
+    if (static_cast<uint32_t>(idx) >= static_cast<uint32_t>(decoded) || ops[idx].Kind == xop::Undecoded) {
+      if (!form.Decode(code, idx)) return idx;
+      ops = form.Ops();
+      decoded = form.Decoded();
+    }
+    const TXOp& x = ops[idx];
+    if (top == 0) StatementPc = idx * kCell;
+    int32_t next = -1;
+    int32_t done = 0;
+    switch (x.Kind) {
+      case xop::Push:
+        // As in Step: a push is not followed by the end-of-work check.
+        if (!Push(x.X, top)) return idx;
+        idx += x.X.Cells;
+        continue;
+      case xop::PushAssign: {
+        double v;
+        if (top > BusCells - 2 || !PushedValue(x.X, top + 1, v)) break;
+        ++top;
+        done = AssignValue(x, PushedTag(x.X), v, top) ? x.X.Cells + 1 : x.X.Cells;
+        break;
+      }
+      case xop::Assign: done = AssignTop(x, top) ? 1 : 0; break;
+      case xop::Jump:
+        done = 1;
+        next = x.Target;
+        break;
+      case xop::If:
+        done = 1;
+        if (If(top)) next = x.Target;
+        break;
+#define KV_XCASE(GROUP, K) \
+  case GROUP + K: done = WithOperator<GROUP, K>(x, top, next); break;
+#define KV_XCASES(K)                                                                             \
+  KV_XCASE(xop::Operator, K) KV_XCASE(xop::PushOperator, K) KV_XCASE(xop::PushPushOperator, K) \
+  KV_XCASE(xop::PushPushAssign, K) KV_XCASE(xop::PushOperatorAssign, K)                         \
+  KV_XCASE(xop::PushPushJumpAssign, K)
+      KV_XCASES(0) KV_XCASES(1) KV_XCASES(2) KV_XCASES(3) KV_XCASES(4)
+      KV_XCASES(5) KV_XCASES(6) KV_XCASES(7) KV_XCASES(8) KV_XCASES(9)
+      KV_XCASE(xop::PushPushIf, 4) KV_XCASE(xop::PushPushIf, 5) KV_XCASE(xop::PushPushIf, 6)
+      KV_XCASE(xop::PushPushIf, 7) KV_XCASE(xop::PushPushIf, 8) KV_XCASE(xop::PushPushIf, 9)
+#undef KV_XCASES
+#undef KV_XCASE
+      default: break;
+    }
+    if (done == 0) return idx;
+    idx = next < 0 ? idx + done : next;
+    if (EndAsked()) {
+      ended = true;
+      return idx;
+    }
+  }
+}
+
+}  // namespace kv
