@@ -43,12 +43,36 @@ bool PushOf(const TOperandCell& c, const TOperandCell& after, bool ahead, TXPush
     }
     x.Kind = TXOperand::Constant;
     x.K = at;
+    if (ahead && after.Tag == tag::ArrayElement) {
+      // An array element at a constant index.
+      x.Kind = TXOperand::Element;
+      x.Cells = 2;
+      x.Code = after.Word(0);
+      x.Offset = after.Offset();
+      x.Index = 0;
+    }
     return true;
   }
   if ((t >= tag::GlobalNumberFirst && t <= tag::GlobalNumberLast) ||
       (t >= tag::FrameNumberFirst && t < tag::VVariableFromBus)) {
     x.Kind = TXOperand::Number;
     x.Code = static_cast<int16_t>(t);
+    if (ahead && after.Tag == tag::ArrayElement) {
+      // An array element at the variable's index.
+      x.Kind = TXOperand::Element;
+      x.Cells = 2;
+      x.Index = static_cast<int16_t>(t);
+      x.Code = after.Word(0);
+      x.Offset = after.Offset();
+    }
+    return true;
+  }
+  if (((t > OpcodeLast && t < tag::GlobalStringFirst) || t < OpcodeLowest ||
+       (t > tag::StringStoreLast && t < tag::LastErrorNumber)) &&
+      c.HasOperand()) {
+    x.Kind = TXOperand::Word;
+    x.Code = static_cast<int16_t>(t);
+    x.K = c.Number();
     return true;
   }
   if (t > tag::VVariableFromBus) {
@@ -78,7 +102,8 @@ bool AssignOf(const TOperandCell& c, TXOp& x) {
   const int t = c.Word(0);
   const bool number = (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
                       (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast) ||
-                      t > tag::VVariableFromBus || t == tag::IntegerByRef || t == tag::TypedVariable;
+                      t > tag::VVariableFromBus || t == tag::IntegerByRef || t == tag::TypedVariable ||
+                      t == tag::ArrayElement;
   if (!number) return false;
   x.AssignTarget = static_cast<int16_t>(t);
   x.AssignOffset = c.Offset();
@@ -127,14 +152,14 @@ const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
   if (PushOf(c0, at(1), ahead > 1, x.X)) {
     x.Kind = xop::Push;
     const int n1 = x.X.Cells;  // where the next cell lies
-    if (ahead <= n1) return &x;
+    if (ahead <= n1 || x.X.Kind == TXOperand::Word) return &x;
     const TOperandCell c1 = cell(n1);
     if (const int k = OperatorOf(c1); k >= 0) {
       x.Kind = static_cast<uint8_t>(xop::PushOperator + k);
       if (ahead > n1 + 1 && AssignOf(cell(n1 + 1), x)) x.Kind = static_cast<uint8_t>(xop::PushOperatorAssign + k);
     } else if (AssignOf(c1, x)) {
       x.Kind = xop::PushAssign;
-    } else if (PushOf(c1, at(n1 + 1), ahead > n1 + 1, x.Y)) {
+    } else if (PushOf(c1, at(n1 + 1), ahead > n1 + 1, x.Y) && x.Y.Kind != TXOperand::Word) {
       const int n2 = n1 + x.Y.Cells;
       if (ahead <= n2) return &x;
       const int k = OperatorOf(cell(n2));

@@ -7,7 +7,7 @@
 // common sequences start there, for the instructions after it too:
 //
 //   Push                   a number operand (variable, V, constant, REAL or INTEGER variable
-//                          or record field)
+//                          record field or array element)
 //   Operator + k           an arithmetic operator or comparison (k: OperatorCode(k))
 //   Assign                 the assignment of a number
 //   Jump, If               a jump that only moves the counter; IF with such a jump
@@ -32,14 +32,17 @@
 
 namespace kv {
 
-enum class TXOperand : uint8_t { Number, V, Constant, Typed };
+// Word: a statement word or other cell the bus takes as it stands (pushed alone, never
+// fused: it is no number to compute with).
+enum class TXOperand : uint8_t { Number, V, Constant, Typed, Element, Word };
 
 struct TXPush {
   TXOperand Kind = TXOperand::Constant;
-  uint8_t Cells = 1;   // 2: a record field, its offset pushed and replaced by its value
-  int16_t Code = 0;    // the cell's tag (Number, V) or the element type (Typed)
-  int32_t Offset = 0;  // Typed: the place in the data block
-  double K = 0;        // Constant: the cell's payload
+  uint8_t Cells = 1;   // 2: a record field or array element, its offset or index replaced by it
+  int16_t Code = 0;    // the cell's tag (Number, V), the element type (Typed), the descriptor (Element)
+  int32_t Offset = 0;  // Typed, Element: the variable's place in the data block
+  int16_t Index = 0;   // Element: the number variable of its index; 0: the constant K
+  double K = 0;        // Constant, Word: the cell's payload
 };
 
 namespace xop {

@@ -22,9 +22,11 @@ constexpr int32_t kCell = sizeof(TOperandCell);
 KV_INLINE int16_t PushedTag(const TXPush& x) {
   switch (x.Kind) {
     case TXOperand::Number:
-    case TXOperand::V: return x.Code;
+    case TXOperand::V:
+    case TXOperand::Word: return x.Code;
     case TXOperand::Constant: return tag::Number;
-    case TXOperand::Typed: return tag::TypedVariable;
+    case TXOperand::Typed:
+    case TXOperand::Element: return tag::TypedVariable;
   }
   return tag::Number;
 }
@@ -37,6 +39,7 @@ KV_INLINE bool PushedValue(const TXPush& x, int i, double& v) {
   switch (x.Kind) {
     case TXOperand::Number: v = QelNumberAt(x.Code); return true;
     case TXOperand::V: v = QelVAt(x.Code - tag::VVariableFromBus); return true;
+    case TXOperand::Word: v = x.K; return true;
     case TXOperand::Constant:
       v = x.K;
       bus.BusElementType[i] = 0;
@@ -47,6 +50,22 @@ KV_INLINE bool PushedValue(const TXPush& x, int i, double& v) {
       bus.BusAddress[i] = place;
       bus.BusElementType[i] = x.Code;
       if (x.Code == elem::Int32) {
+        int32_t k;
+        std::memcpy(&k, place, sizeof k);
+        v = k;
+      } else {
+        std::memcpy(&v, place, sizeof v);
+      }
+      return true;
+    }
+    case TXOperand::Element: {
+      int32_t type = 0;
+      const double index = x.Index ? QelNumberAt(x.Index) : x.K;
+      uint8_t* place = QelNumberElementPlace(x.Code, x.Offset, index, type);
+      if (!place) return false;
+      bus.BusAddress[i] = place;
+      bus.BusElementType[i] = type;
+      if (type == elem::Int32) {
         int32_t k;
         std::memcpy(&k, place, sizeof k);
         v = k;
@@ -124,7 +143,11 @@ KV_INLINE bool PutNumber(int t, double v) {
   if (t < tag::FrameNumberFirst || t > tag::FrameNumberLast) return false;
   TNextSub& f = *Variables.Current;
   const size_t i = static_cast<size_t>(t - tag::FrameNumberFirst);
-  if (i >= f.Numbers.size()) return false;
+  if (i >= f.Numbers.size()) {
+    // A frame's numbers grow as the store grows them, only within the room they have.
+    if (i >= f.Numbers.capacity()) return false;
+    f.Numbers.resize(i + 1, 0.0);
+  }
   f.Numbers[i] = v;
   if (t > f.HighestNumber) f.HighestNumber = t;
   return true;
@@ -135,8 +158,9 @@ KV_INLINE bool PutNumber(int t, double v) {
 KV_INLINE bool AssignTop(const TXOp& x, int& top) {
   if (top < 1 || BusCellIsString(top)) return false;
   const int t = x.AssignTarget;
-  const bool put = IsNumberTarget(t) ? PutNumber(t, OperandBus.Cells[top].Number())
-                                     : QelAssignNumberTo(t, x.AssignOffset, top);
+  const bool put = IsNumberTarget(t)          ? PutNumber(t, OperandBus.Cells[top].Number())
+                   : t == tag::ArrayElement ? QelAssignElementNumber(x.AssignOffset, top)
+                                            : QelAssignNumberTo(t, x.AssignOffset, top);
   if (!put) return false;
   QelClearBusInline();
   top = 0;

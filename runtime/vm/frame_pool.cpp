@@ -1,6 +1,7 @@
 #include "runtime/vm/frame_pool.h"
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,16 +33,40 @@ void QelRecycleFrame(TNextSub* f) {
     delete f;
     return;
   }
-  // Every field back to its default; the stores a call fills first keep their room.
-  std::vector<double> numbers = std::move(f->Numbers), values = std::move(f->Values);
-  std::vector<PHeapStr> strings = std::move(f->Strings);
-  numbers.clear();
-  values.clear();
-  strings.clear();
-  *f = TNextSub();
-  f->Numbers = std::move(numbers);
-  f->Values = std::move(values);
-  f->Strings = std::move(strings);
+  // Every field back to its default, field by field (a whole new frame costs more than the
+  // call it serves); the stores a call fills first keep their room, the others give theirs
+  // back. A field added to the frame is to be reset here too.
+  static_assert(sizeof(TNextSub) == 416, "reset the new field of TNextSub below");
+  auto release = [](auto& v) {
+    if (v.capacity()) std::remove_reference_t<decltype(v)>().swap(v);
+  };
+  f->Kind = 0;
+  f->Name.clear();
+  f->CallerCodeBase = 0;
+  f->CallerPc = 0;
+  f->CallerLibrary = 0;
+  f->ClassIndex = -1;
+  release(f->Points);
+  f->Values.clear();
+  release(f->Lines);
+  release(f->Circles);
+  release(f->Others);
+  release(f->FiveValueElements);
+  release(f->TwoPointElements);
+  f->Numbers.clear();
+  f->Strings.clear();
+  f->HighestString = tag::FrameStringFirst - 1;
+  f->HighestNumber = tag::FrameNumberFirst - 1;
+  release(f->Exports);
+  release(f->Imports);
+  f->Params = nullptr;
+  f->Caller = nullptr;
+  f->DataBlock = nullptr;
+  f->DataBlockSize = 0;
+  f->Descriptors.clear();
+  f->ReleaseListIndex = 0;
+  f->ReleaseCount = 0;
+  f->BodyPc = 0;
   gFrames.emplace_back(f);
 }
 

@@ -321,18 +321,8 @@ struct TBufferSource {
   }
   if (code == tag::ArrayElement && top >= 1 && !BusCellIsString(top)) {
     // An element of a number array takes the place of its index.
-    const TNextSub& f = *Variables.Current;
-    const int d = in.Word(0);
-    if (d < 0 || static_cast<size_t>(d) >= f.Descriptors.size()) return false;
-    const TVarDescriptor& desc = f.Descriptors[static_cast<size_t>(d)];
-    const int32_t type = desc.ElementType;
-    if ((type != elem::Double && type != elem::Int32) || (desc.Count != -1 && desc.ModuleIndex != 0))
-      return false;
-    const double x = std::round(bus.Cells[top].Number());
-    if (!(x >= 1 && x <= 2147483647.0)) return false;
-    const int32_t size = QelLoadSize(type);
-    bool damaged = false;
-    uint8_t* place = QelArrayElementPlace(desc, in.Offset(), static_cast<int32_t>(x) - 1, size, size, damaged);
+    int32_t type = 0;
+    uint8_t* place = QelNumberElementPlace(in.Word(0), in.Offset(), bus.Cells[top].Number(), type);
     if (!place) return false;
     bus.Cells[top].Tag = tag::TypedVariable;
     QelLoadValue(top, place, type);

@@ -653,7 +653,8 @@ void QelOpAssign() {
     if (uint8_t* a = QelDataBlockNumber(in.Offset(), 4)) StoreTyped(a, elem::Int32, 4, v);
     else Report(inside ? QelErrDamagedProgram : kErrIndex);
   } else if (target == tag::ArrayElement) {
-    if (v < 3) {
+    if (QelAssignElementNumber(in.Offset(), v)) {
+    } else if (v < 3) {
       Report(kErrOperands);
     } else {
       // Translated code names the array by its descriptor in a number cell; the array

@@ -237,6 +237,39 @@ void QelOpCompare() {
   }
   return false;
 }
+// The assignment of a plain number to an element of a fixed REAL or INTEGER array of the
+// frame's data block at `offset` (index, array and value the three top cells, the array named
+// by its descriptor in a number cell); false leaves it to QelOpAssign, which begins with this.
+[[gnu::always_inline]] inline bool QelAssignElementNumber(int32_t offset, int top) {
+  TOperandBus& bus = OperandBus;
+  if (top < 3 || BusCellIsString(top) || BusCellIsString(top - 2) || !VariablesCreated) return false;
+  TOperandCell& array = bus.Cells[top - 1];
+  if (array.Tag != tag::Number) return false;
+  const TNextSub& f = *Variables.Current;
+  const size_t d = static_cast<size_t>(array.Word(0));
+  if (d >= f.Descriptors.size()) return false;
+  const TVarDescriptor& desc = f.Descriptors[d];
+  const int32_t type = desc.ElementType;
+  if (desc.ModuleIndex != 0 || desc.Count == -1 || (type != elem::Double && type != elem::Int32)) return false;
+  uint8_t* base = QelDataBlockAddress(offset, 1);
+  if (!base) return false;
+  const int32_t size = type == elem::Int32 ? 4 : 8;
+  const int32_t k = QelRoundInt(bus.Cells[top - 2].Number());
+  if (k < 1 || k > desc.Count) return false;
+  const int64_t at = int64_t{offset} + int64_t{k - 1} * size;
+  uint8_t* place = at <= INT32_MAX ? QelDataBlockNumber(static_cast<int32_t>(at), size) : nullptr;
+  if (!place) return false;
+  array.Tag = tag::DeclaredVariable;
+  bus.BusAddress[top - 1] = base;
+  if (type == elem::Int32) {
+    const int32_t x = QelRoundInt(bus.Cells[top].Number());
+    std::memcpy(place, &x, sizeof x);
+  } else {
+    std::memcpy(place, bus.Cells[top].Payload, 8);
+  }
+  return true;
+}
+
 [[gnu::always_inline]] inline bool QelAssignNumber(const TOperandCell& in, int top) {
   return QelAssignNumberTo(in.Word(0), in.Offset(), top);
 }

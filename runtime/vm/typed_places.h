@@ -3,6 +3,7 @@
 // definition for the variable store's LoadTyped and for the interpreter's loop, which reads
 // REAL and INTEGER variables and array elements in place.
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -81,6 +82,23 @@ inline uint8_t* QelArrayElementPlace(const TVarDescriptor& desc, int32_t offset,
   uint8_t* place = QelTypedPlace(static_cast<int32_t>(at), desc.ElementType, desc.ModuleIndex, size);
   damaged = !place;
   return place;
+}
+
+// The place of element `index` (rounded, counting from 1) of the REAL or INTEGER array of
+// descriptor `d` whose variable lies at `offset` of the frame's data block, and the element
+// type; nullptr for every other array or element, and for one outside the array (the store's
+// LoadTyped then reads or reports it).
+[[gnu::always_inline]] inline uint8_t* QelNumberElementPlace(int d, int32_t offset, double index, int32_t& type) {
+  const TNextSub& f = *Variables.Current;
+  if (d < 0 || static_cast<size_t>(d) >= f.Descriptors.size()) return nullptr;
+  const TVarDescriptor& desc = f.Descriptors[static_cast<size_t>(d)];
+  type = desc.ElementType;
+  if ((type != elem::Double && type != elem::Int32) || (desc.Count != -1 && desc.ModuleIndex != 0)) return nullptr;
+  const double x = std::round(index);
+  if (!(x >= 1 && x <= 2147483647.0)) return nullptr;
+  const int32_t size = QelLoadSize(type);
+  bool damaged = false;
+  return QelArrayElementPlace(desc, offset, static_cast<int32_t>(x) - 1, size, size, damaged);
 }
 
 }  // namespace kv
