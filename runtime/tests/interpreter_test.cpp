@@ -344,6 +344,22 @@ TEST_F(InterpreterRunTest, DecodedSequencesRunAsTheirCells) {
     b.WordOffset(Assign, tag::IntegerByRef, 8).Jump(9).End();                    // 19..24
     cases.push_back({"declared numbers in a loop", b, 70, 0});
   }
+  {
+    // Record fields by their offsets on the bus: a REAL at 0 and an INTEGER at 8; a field
+    // past the data block is reported, a text field read as it stands.
+    CodeBuilder b;
+    b.Header(16).Num(2.5).WordOffset(Assign, tag::TypedVariable, 0).Num(3).WordOffset(Assign, tag::IntegerByRef, 8);
+    b.Num(0).Words(tag::TypedAtOffset, 2).Num(8).Words(tag::TypedAtOffset, 1).Op(Multiply).Assign(1601);
+    b.Num(64).Words(tag::TypedAtOffset, 2).Assign(1602);
+    b.Num(8).Words(tag::TypedAtOffset, 0).Assign(1603).End();
+    cases.push_back({"record fields", b, 7.5, 2});
+  }
+  {
+    // A statement word alone on the bus is taken as its number.
+    CodeBuilder b;
+    b.Header().Op(150, 4).Assign(1601).Op(150, 2).Num(1).Op(Add).Assign(1602).End();
+    cases.push_back({"statement words", b, 4, 0});
+  }
   for (const Case& c : cases) {
     std::vector<Report> stepped;
     double steppedValue = 0, steppedSecond = 0;
