@@ -293,11 +293,18 @@ KV_INLINE bool EndAsked() { return *static_cast<volatile uint8_t*>(&EndOfWork) !
 
 }  // namespace
 
-int32_t QelRunEntries(TXBlock& form, const uint8_t* code, int32_t idx, int& top, bool& ended) {
+int32_t QelRunEntries(TXBlock& form, const uint8_t* code, int32_t idx, int& busTop, bool& ended) {
+  // A local of its own: the bus's stores could otherwise be taken to change it.
+  int top = busTop;
+  struct TKeep {
+    int& to;
+    const int& from;
+    ~TKeep() { to = from; }
+  } keep{busTop, top};
   const TXOp* ops = form.Ops();
   int32_t decoded = form.Decoded();
   for (;;) {
-    if (static_cast<uint32_t>(idx) >= static_cast<uint32_t>(decoded) || ops[idx].Kind == xop::Undecoded) {
+    if (static_cast<uint32_t>(idx) >= static_cast<uint32_t>(decoded)) {
       if (!form.Decode(code, idx)) return idx;
       ops = form.Ops();
       decoded = form.Decoded();
@@ -307,6 +314,11 @@ int32_t QelRunEntries(TXBlock& form, const uint8_t* code, int32_t idx, int& top,
     int32_t next = -1;
     int32_t done = 0;
     switch (x.Kind) {
+      case xop::Undecoded:
+        form.Decode(code, idx);
+        ops = form.Ops();
+        decoded = form.Decoded();
+        continue;
       case xop::Push:
         // As in Step: a push is not followed by the end-of-work check.
         if (!Push(x.X, top)) return idx;
