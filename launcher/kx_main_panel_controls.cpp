@@ -1,6 +1,7 @@
 #include "launcher/kx_main_panel_controls.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/string_helpers.h"
 #include "launcher/parent_main_panel.h"
@@ -369,7 +370,49 @@ bool TKX_MainPanel_Panel::SaveToStructure() {
   return f.ok;
 }
 
-// Check box
+// Check box and radio button: the same fields, the check box's AllowGrayed after Alignment
+// and State after ShowHint.
+
+namespace {
+
+void LoadGlyphButton(TFields& f, cad::TKtGlyphButton& b, bool& tabStop, const std::function<void()>& afterAlignment,
+                     const std::function<void()>& afterShowHint) {
+  f.Int("Tag", [&](int32_t v) { b.SetTag(v); });
+  f.Int("Alignment", [&](int32_t v) { b.Alignment = v == 0 ? cad::taLeftJustify : cad::taRightJustify; });
+  if (afterAlignment) afterAlignment();
+  f.Str("Caption", [&](const std::string& v) { b.Caption = v; });
+  f.Bool("Checked", [&](bool v) { b.SetChecked(v); });
+  f.Color("Color", [&](platform::TColor v) { b.SetColor(v); });
+  f.Bool("Enabled", [&](bool v) { b.SetEnabled(v); });
+  f.Int("Height", [&](int32_t v) { SetHeight(b, v); });
+  f.Str("Hint", [&](const std::string& v) { b.SetHint(v); });
+  f.Bool("ShowHint", [&](bool v) { b.SetShowHint(v); });
+  if (afterShowHint) afterShowHint();
+  f.Bool("TabStop", [&](bool v) { tabStop = v; });
+  f.Bool("Visible", [&](bool v) { b.SetVisible(v); });
+  f.Int("Width", [&](int32_t v) { SetWidth(b, v); });
+  b.Invalidate();
+}
+
+void SaveGlyphButton(TFields& f, cad::TKtGlyphButton& b, bool tabStop, const std::function<void()>& afterAlignment,
+                     const std::function<void()>& afterShowHint) {
+  f.PutInt("Tag", static_cast<int32_t>(b.Tag()));
+  f.PutInt("Alignment", b.Alignment == cad::taLeftJustify ? 0 : 1);
+  if (afterAlignment) afterAlignment();
+  f.PutStr("Caption", b.Caption);
+  f.PutBool("Checked", b.Checked());
+  f.PutColor("Color", b.Color());
+  f.PutBool("Enabled", b.Enabled());
+  f.PutInt("Height", b.Height());
+  f.PutStr("Hint", b.Hint());
+  f.PutBool("ShowHint", b.ShowHint());
+  if (afterShowHint) afterShowHint();
+  f.PutBool("TabStop", tabStop);
+  f.PutBool("Visible", b.Visible());
+  f.PutInt("Width", b.Width());
+}
+
+}  // namespace
 
 TKX_MainPanel_CheckBox::TKX_MainPanel_CheckBox(TParentMainPanel& builder, TKX_MainPanel_Object& object)
     : TKX_MainPanel_Control(builder, object) {
@@ -382,47 +425,23 @@ TKX_MainPanel_CheckBox::TKX_MainPanel_CheckBox(TParentMainPanel& builder, TKX_Ma
 
 bool TKX_MainPanel_CheckBox::LoadFromStructure() {
   TFields f(Access(), Struct(), Element());
-  f.Int("Tag", [&](int32_t v) { SetTag(v); });
-  f.Int("Alignment", [&](int32_t v) { Alignment = v == 0 ? cad::taLeftJustify : cad::taRightJustify; });
-  f.Bool("AllowGrayed", [&](bool v) { AllowGrayed = v; });
-  f.Str("Caption", [&](const std::string& v) { Caption = v; });
-  f.Bool("Checked", [&](bool v) { SetChecked(v); });
-  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
-  f.Bool("Enabled", [&](bool v) { SetEnabled(v); });
-  f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
-  f.Str("Hint", [&](const std::string& v) { SetHint(v); });
-  f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
-  f.Int("State", [&](int32_t v) {
-    grayed_ = v == 2 && AllowGrayed;
-    SetChecked(v == 1);
-  });
-  f.Bool("TabStop", [&](bool v) { TabStop = v; });
-  f.Bool("Visible", [&](bool v) { SetVisible(v); });
-  f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
-  Invalidate();
+  LoadGlyphButton(
+      f, *this, TabStop, [&] { f.Bool("AllowGrayed", [&](bool v) { AllowGrayed = v; }); },
+      [&] {
+        f.Int("State", [&](int32_t v) {
+          grayed_ = v == 2 && AllowGrayed;
+          SetChecked(v == 1);
+        });
+      });
   return f.ok;
 }
 
 bool TKX_MainPanel_CheckBox::SaveToStructure() {
   TFields f(Access(), Struct(), Element());
-  f.PutInt("Tag", static_cast<int32_t>(Tag()));
-  f.PutInt("Alignment", Alignment == cad::taLeftJustify ? 0 : 1);
-  f.PutBool("AllowGrayed", AllowGrayed);
-  f.PutStr("Caption", Caption);
-  f.PutBool("Checked", Checked());
-  f.PutColor("Color", Color());
-  f.PutBool("Enabled", Enabled());
-  f.PutInt("Height", Height());
-  f.PutStr("Hint", Hint());
-  f.PutBool("ShowHint", ShowHint());
-  f.PutInt("State", State());
-  f.PutBool("TabStop", TabStop);
-  f.PutBool("Visible", Visible());
-  f.PutInt("Width", Width());
+  SaveGlyphButton(
+      f, *this, TabStop, [&] { f.PutBool("AllowGrayed", AllowGrayed); }, [&] { f.PutInt("State", State()); });
   return f.ok;
 }
-
-// Radio button
 
 TKX_MainPanel_RadioButton::TKX_MainPanel_RadioButton(TParentMainPanel& builder, TKX_MainPanel_Object& object)
     : TKX_MainPanel_Control(builder, object) {
@@ -444,37 +463,14 @@ void TKX_MainPanel_RadioButton::Clicked() {
 bool TKX_MainPanel_RadioButton::LoadFromStructure() {
   OnClick = nullptr;
   TFields f(Access(), Struct(), Element());
-  f.Int("Tag", [&](int32_t v) { SetTag(v); });
-  f.Int("Alignment", [&](int32_t v) { Alignment = v == 0 ? cad::taLeftJustify : cad::taRightJustify; });
-  f.Str("Caption", [&](const std::string& v) { Caption = v; });
-  f.Bool("Checked", [&](bool v) { SetChecked(v); });
-  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
-  f.Bool("Enabled", [&](bool v) { SetEnabled(v); });
-  f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
-  f.Str("Hint", [&](const std::string& v) { SetHint(v); });
-  f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
-  f.Bool("TabStop", [&](bool v) { TabStop = v; });
-  f.Bool("Visible", [&](bool v) { SetVisible(v); });
-  f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
-  Invalidate();
+  LoadGlyphButton(f, *this, TabStop, nullptr, nullptr);
   if (f.ok) OnClick = [this] { Clicked(); };
   return f.ok;
 }
 
 bool TKX_MainPanel_RadioButton::SaveToStructure() {
   TFields f(Access(), Struct(), Element());
-  f.PutInt("Tag", static_cast<int32_t>(Tag()));
-  f.PutInt("Alignment", Alignment == cad::taLeftJustify ? 0 : 1);
-  f.PutStr("Caption", Caption);
-  f.PutBool("Checked", Checked());
-  f.PutColor("Color", Color());
-  f.PutBool("Enabled", Enabled());
-  f.PutInt("Height", Height());
-  f.PutStr("Hint", Hint());
-  f.PutBool("ShowHint", ShowHint());
-  f.PutBool("TabStop", TabStop);
-  f.PutBool("Visible", Visible());
-  f.PutInt("Width", Width());
+  SaveGlyphButton(f, *this, TabStop, nullptr, nullptr);
   return f.ok;
 }
 
