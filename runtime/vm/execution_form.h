@@ -18,7 +18,9 @@
 //   PushOperatorAssign + k X op  =target
 //   PushPushJumpAssign + k X Y op  JUMP to an assignment =target (the step of a FOR)
 //   PushAssign             X  =target
-//   Slow                   anything else: the stored cell runs as it is
+//   Handler                any other instruction: its handler runs on the stored cell
+//   Operand                any other operand: the bus pushes the stored cell
+//   Slow                   the loop runs the stored cell as it stands
 //
 // Running an entry does what running its cells one by one does: the same variables, the same
 // bus up to its top (the cells above the top are free) and the same statement counter; where
@@ -53,6 +55,8 @@ inline constexpr uint8_t Assign = 3;
 inline constexpr uint8_t Jump = 4;
 inline constexpr uint8_t If = 5;
 inline constexpr uint8_t PushAssign = 6;
+inline constexpr uint8_t Handler = 7;
+inline constexpr uint8_t Operand = 8;
 inline constexpr int Operators = 10;
 inline constexpr uint8_t Operator = 16;
 inline constexpr uint8_t PushOperator = 32;
@@ -101,11 +105,29 @@ class TXBlock {
 // memory.
 TXBlock* QelExecutionForm(TKVXAbstract& store, int64_t base);
 
-// Runs the entries of `form` (its code at `code`) from instruction `index` on, `top` following
-// the bus, until an instruction is to run from its stored cell: its index is returned. `ended`
-// is set when the work is to end (the index is then the next instruction's). The caller makes
-// sure the variable store is the bus's and the opcode table holds the usual handlers of what
-// the entries do.
-int32_t QelRunEntries(TXBlock& form, const uint8_t* code, int32_t index, int& top, bool& ended);
+class TKVX;
+
+// The code the entries run: the program object's code store at its code base.
+struct TXCode {
+  TKVX* Program = nullptr;
+  TKVXAbstract* Store = nullptr;
+  uint64_t Serial = 0;
+  int64_t Base = 0;
+  const uint8_t* Cells = nullptr;  // the store's bytes from the base on
+  uint32_t TableVersion = 0;       // the opcode table's version the entries were checked against
+};
+
+enum class TXExit {
+  Cell,     // the returned instruction is to run from its stored cell (the counter not yet set)
+  Ended,    // the work is to end (the counter is where the work ended)
+  Changed,  // a handler changed the code, the variables or the table: the caller looks again
+};
+
+// Runs the entries of `form` from instruction `index` on, `top` following the bus, until one
+// of the exits above; `index` then holds the instruction's index (Cell). The caller makes sure
+// the variable store is the bus's and the opcode table holds the usual handlers of what the
+// entries do in place; handlers run with the program counter and the current instruction as
+// the loop sets them.
+TXExit QelRunEntries(TXBlock& form, const TXCode& code, int32_t& index, int& top);
 
 }  // namespace kv

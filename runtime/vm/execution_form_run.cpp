@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "runtime/vm/execution_form.h"
+#include "runtime/image/kvx.h"
+#include "runtime/vm/opcodes.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/opcodes_inline.h"
 #include "runtime/vm/operand_bus.h"
@@ -293,7 +295,7 @@ KV_INLINE bool EndAsked() { return *static_cast<volatile uint8_t*>(&EndOfWork) !
 
 }  // namespace
 
-int32_t QelRunEntries(TXBlock& form, const uint8_t* code, int32_t idx, int& busTop, bool& ended) {
+TXExit QelRunEntries(TXBlock& form, const TXCode& code, int32_t& idx, int& busTop) {
   // A local of its own: the bus's stores could otherwise be taken to change it.
   int top = busTop;
   struct TKeep {
@@ -301,11 +303,13 @@ int32_t QelRunEntries(TXBlock& form, const uint8_t* code, int32_t idx, int& busT
     const int& from;
     ~TKeep() { to = from; }
   } keep{busTop, top};
+  TOperandBus& bus = OperandBus;
+  const uint8_t* cells = code.Cells;
   const TXOp* ops = form.Ops();
   int32_t decoded = form.Decoded();
   for (;;) {
     if (static_cast<uint32_t>(idx) >= static_cast<uint32_t>(decoded)) {
-      if (!form.Decode(code, idx)) return idx;
+      if (!form.Decode(cells, idx)) return TXExit::Cell;
       ops = form.Ops();
       decoded = form.Decoded();
     }
@@ -315,13 +319,14 @@ int32_t QelRunEntries(TXBlock& form, const uint8_t* code, int32_t idx, int& busT
     int32_t done = 0;
     switch (x.Kind) {
       case xop::Undecoded:
-        form.Decode(code, idx);
+        form.Decode(cells, idx);
         ops = form.Ops();
         decoded = form.Decoded();
         continue;
+      case xop::Slow: return TXExit::Cell;
       case xop::Push:
         // As in Step: a push is not followed by the end-of-work check.
-        if (!Push(x.X, top)) return idx;
+        if (!Push(x.X, top)) break;
         idx += x.X.Cells;
         continue;
       case xop::PushAssign: {
@@ -354,12 +359,40 @@ int32_t QelRunEntries(TXBlock& form, const uint8_t* code, int32_t idx, int& busT
 #undef KV_XCASE
       default: break;
     }
-    if (done == 0) return idx;
-    idx = next < 0 ? idx + done : next;
-    if (EndAsked()) {
-      ended = true;
-      return idx;
+    if (done != 0) {
+      idx = next < 0 ? idx + done : next;
+      if (EndAsked()) {
+        code.Program->PC = idx * kCell;
+        return TXExit::Ended;
+      }
+      continue;
     }
+    // The cell as it stands, as the loop runs it from the store: its handler, or the bus's
+    // push of an operand (which the in-place forms above only shorten).
+    TOperandCell in;
+    CopyCell(in, cells + int64_t{idx} * kCell);
+    CopyCell(bus.CurrentInstruction, &in);
+    TKVX* const p = code.Program;
+    const int32_t after = (idx + 1) * kCell;
+    p->PC = after;
+    const int c = in.Tag;
+    if (c >= OpcodeLowest && c <= OpcodeLast) {
+      OpcodeEntry(c)();
+      if (EndOfWork) return TXExit::Ended;
+    } else {
+      // As in Step: a push is not followed by the end-of-work check.
+      QelPushOperand();
+    }
+    // Whatever the handler may have changed is looked at again.
+    if (Program.get() != p || p->CodeStore != code.Store || p->CodeStore->Serial != code.Serial ||
+        p->CodeBase != code.Base || p->PC != after || !p->CodeStore->Direct ||
+        p->CodeStore->Direct + code.Base != cells || OpcodeTableVersion != code.TableVersion ||
+        !QelBusReadsStore())
+      return TXExit::Changed;
+    top = bus.BusTop;
+    ++idx;
+    ops = form.Ops();
+    decoded = form.Decoded();
   }
 }
 

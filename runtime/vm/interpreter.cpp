@@ -478,7 +478,7 @@ TFast RunDecoded() {
   int top = 0;
   bool store = false;
   TXBlock* form = nullptr;
-  const uint8_t* code = nullptr;
+  TXCode code;
   // The form of the code that ran last: most handlers leave the code as it was.
   const TKVXAbstract* lastStore = nullptr;
   uint64_t lastSerial = 0;
@@ -500,16 +500,21 @@ TFast RunDecoded() {
         lastForm = form;
       }
     }
-    code = form ? src.store->Direct + src.base : nullptr;
+    if (form) code = TXCode{src.p, src.store, src.store->Serial, src.base, src.store->Direct + src.base,
+                            OpcodeTableVersion};
     return true;
   };
   if (!reload()) return TFast::Leave;
   for (;;) {
     if (form && src.pc % kCellBytes == 0) {
-      bool ended = false;
-      const int32_t idx = QelRunEntries(*form, code, src.pc / kCellBytes, top, ended);
+      int32_t idx = src.pc / kCellBytes;
+      const TXExit exit = QelRunEntries(*form, code, idx, top);
+      if (exit == TXExit::Ended) return TFast::Ended;
+      if (exit == TXExit::Changed) {
+        if (!reload()) return TFast::Leave;
+        continue;
+      }
       src.p->PC = src.pc = idx * kCellBytes;
-      if (ended) return TFast::Ended;
     }
     switch (RunOne(src, top, store)) {
       case TOne::Next: break;
