@@ -293,9 +293,40 @@ KV_INLINE int32_t WithOperator(const TXOp& x, int& top, int32_t& next) {
 // Whether something outside the loop asked the work to end (KV_BreakQEL on another thread).
 KV_INLINE bool EndAsked() { return *static_cast<volatile uint8_t*>(&EndOfWork) != 0; }
 
+// The cell at `idx` as it stands, as the loop runs it from the store: its handler, or the
+// bus's push of an operand (which the in-place forms above only shorten). False when the
+// entries are to be left with `exit`. Out of line: the entries' loop keeps its registers.
+[[gnu::noinline]] bool RunStoredCell(const TXCode& code, int32_t idx, TXExit& exit) {
+  TOperandBus& bus = OperandBus;
+  TOperandCell in;
+  CopyCell(in, code.Cells + int64_t{idx} * kCell);
+  CopyCell(bus.CurrentInstruction, &in);
+  TKVX* const p = code.Program;
+  const int32_t after = (idx + 1) * kCell;
+  p->PC = after;
+  const int c = in.Tag;
+  if (c >= OpcodeLowest && c <= OpcodeLast) {
+    OpcodeEntry(c)();
+    if (EndOfWork) {
+      exit = TXExit::Ended;
+      return false;
+    }
+  } else {
+    // As in Step: a push is not followed by the end-of-work check.
+    QelPushOperand();
+  }
+  // Whatever the handler may have changed is looked at again.
+  exit = TXExit::Changed;
+  return Program.get() == p && p->CodeStore == code.Store && p->CodeStore->Serial == code.Serial &&
+         p->CodeBase == code.Base && p->PC == after && p->CodeStore->Direct &&
+         p->CodeStore->Direct + code.Base == code.Cells && OpcodeTableVersion == code.TableVersion &&
+         QelBusReadsStore();
+}
+
 }  // namespace
 
 TXExit QelRunEntries(TXBlock& form, const TXCode& code, int32_t& idx, int& busTop) {
+  TXExit exit = TXExit::Cell;
   // A local of its own: the bus's stores could otherwise be taken to change it.
   int top = busTop;
   struct TKeep {
@@ -367,28 +398,7 @@ TXExit QelRunEntries(TXBlock& form, const TXCode& code, int32_t& idx, int& busTo
       }
       continue;
     }
-    // The cell as it stands, as the loop runs it from the store: its handler, or the bus's
-    // push of an operand (which the in-place forms above only shorten).
-    TOperandCell in;
-    CopyCell(in, cells + int64_t{idx} * kCell);
-    CopyCell(bus.CurrentInstruction, &in);
-    TKVX* const p = code.Program;
-    const int32_t after = (idx + 1) * kCell;
-    p->PC = after;
-    const int c = in.Tag;
-    if (c >= OpcodeLowest && c <= OpcodeLast) {
-      OpcodeEntry(c)();
-      if (EndOfWork) return TXExit::Ended;
-    } else {
-      // As in Step: a push is not followed by the end-of-work check.
-      QelPushOperand();
-    }
-    // Whatever the handler may have changed is looked at again.
-    if (Program.get() != p || p->CodeStore != code.Store || p->CodeStore->Serial != code.Serial ||
-        p->CodeBase != code.Base || p->PC != after || !p->CodeStore->Direct ||
-        p->CodeStore->Direct + code.Base != cells || OpcodeTableVersion != code.TableVersion ||
-        !QelBusReadsStore())
-      return TXExit::Changed;
+    if (!RunStoredCell(code, idx, exit)) return exit;
     top = bus.BusTop;
     ++idx;
     ops = form.Ops();
