@@ -4,11 +4,16 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/box_glyphs.h"
+
 namespace kv {
 
 using platform::TColor;
 
 namespace {
+
+// A saved block marks box characters in the top byte of the character colour.
+constexpr TColor kBoxBit = 0x01000000, kColourBits = 0x00FFFFFF;
 
 void PutLE32(std::uint8_t* p, TColor v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -71,7 +76,7 @@ void TTextPanel::GotoXY(std::int32_t column, std::int32_t row) {
 }
 
 void TTextPanel::WriteAt(std::string_view text, std::int32_t column, std::int32_t row, TColor charColor,
-                         TColor backColor) {
+                         TColor backColor, bool box) {
   if (text.empty() || row > maxY_ || row < 1) return;
   // Characters left of the first column have no cell.
   if (column < 1) {
@@ -85,17 +90,29 @@ void TTextPanel::WriteAt(std::string_view text, std::int32_t column, std::int32_
     text = text.substr(0, static_cast<std::size_t>(maxX_ - column + 1));
   for (std::size_t i = 0; i < text.size(); ++i) {
     Chars[row - 1][column - 1 + i] = static_cast<std::uint8_t>(text[i]);
-    Cells[row - 1][column - 1 + i] = {backColor, charColor};
+    Cells[row - 1][column - 1 + i] = {backColor, charColor, box};
   }
   const bool caret = focused_ && caretShown_;
   if (caret) caretShown_ = false;
-  platform::TCanvas& c = Canvas();
-  c.Brush() = {backColor, platform::TBrushStyle::bsSolid};
-  c.Font() = Font();
-  c.Font().color = charColor;
-  c.TextOut((column - 1) * SymPixW, (row - 1) * SymPixH, text);
+  DrawText(text, column, row, {backColor, charColor, box});
   if (caret) caretShown_ = true;
-  c.Brush().color = Color();
+  Canvas().Brush().color = Color();
+}
+
+void TTextPanel::DrawText(std::string_view text, std::int32_t column, std::int32_t row, const TCell& cell) {
+  platform::TCanvas& c = Canvas();
+  const std::int32_t x = (column - 1) * SymPixW, y = (row - 1) * SymPixH;
+  c.Brush() = {cell.Back, platform::TBrushStyle::bsSolid};
+  if (cell.Box) {
+    c.FillRect({x, y, x + static_cast<std::int32_t>(text.size()) * SymPixW, y + SymPixH});
+    for (std::size_t i = 0; i < text.size(); ++i)
+      DrawBoxGlyph(c, x + static_cast<std::int32_t>(i) * SymPixW, y, SymPixW, SymPixH,
+                   static_cast<std::uint8_t>(text[i]), cell.Fore);
+    return;
+  }
+  c.Font() = Font();
+  c.Font().color = cell.Fore;
+  c.TextOut(x, y, text);
 }
 
 void TTextPanel::Write(std::string_view text) {
@@ -137,7 +154,7 @@ void TTextPanel::GetBlock(std::uint8_t* buffer, std::int32_t column, std::int32_
       buffer[i] = CharAt(column + c, firstRow + r);
       const TCell cell = CellAt(column + c, firstRow + r);
       PutLE32(colours + 8 * i, cell.Back);
-      PutLE32(colours + 8 * i + 4, cell.Fore);
+      PutLE32(colours + 8 * i + 4, cell.Box ? (cell.Fore & kColourBits) | kBoxBit : cell.Fore);
     }
 }
 
@@ -152,7 +169,9 @@ void TTextPanel::PutBlock(const std::uint8_t* buffer, std::int32_t column, std::
       if (!InGrid(column + c, row)) continue;
       const std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(width) + static_cast<std::size_t>(c);
       Chars[row - 1][column + c - 1] = buffer[i];
-      Cells[row - 1][column + c - 1] = {GetLE32(colours + 8 * i), GetLE32(colours + 8 * i + 4)};
+      const TColor fore = GetLE32(colours + 8 * i + 4);
+      const bool box = (fore & ~kColourBits) == kBoxBit;
+      Cells[row - 1][column + c - 1] = {GetLE32(colours + 8 * i), box ? fore & kColourBits : fore, box};
     }
     if (row >= 1 && row <= maxY_) PaintCells(row, std::max(column, 1), width - std::max(1 - column, 0));
   }
@@ -167,13 +186,8 @@ TTextPanel::TCell TTextPanel::CellAt(std::int32_t column, std::int32_t row) cons
 }
 
 void TTextPanel::DrawRun(std::int32_t row, std::int32_t first, std::int32_t count) {
-  const TCell cell = Cells[row - 1][first - 1];
-  platform::TCanvas& c = Canvas();
-  c.Brush() = {cell.Back, platform::TBrushStyle::bsSolid};
-  c.Font() = Font();
-  c.Font().color = cell.Fore;
-  c.TextOut((first - 1) * SymPixW, (row - 1) * SymPixH,
-            std::string_view(reinterpret_cast<const char*>(&Chars[row - 1][first - 1]), static_cast<std::size_t>(count)));
+  DrawText(std::string_view(reinterpret_cast<const char*>(&Chars[row - 1][first - 1]), static_cast<std::size_t>(count)),
+           first, row, Cells[row - 1][first - 1]);
 }
 
 void TTextPanel::PaintCells(std::int32_t row, std::int32_t column, std::int32_t count) {
@@ -185,7 +199,7 @@ void TTextPanel::PaintCells(std::int32_t row, std::int32_t column, std::int32_t 
     if (c <= last) {
       const TCell& a = Cells[row - 1][start - 1];
       const TCell& b = Cells[row - 1][c - 1];
-      if (a.Back == b.Back && a.Fore == b.Fore) continue;
+      if (a.Back == b.Back && a.Fore == b.Fore && a.Box == b.Box) continue;
     }
     DrawRun(row, start, c - start);
     start = c;

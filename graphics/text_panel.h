@@ -2,7 +2,8 @@
 // TTextPanel: the character-cell screen of the console. A grid of at most 180 columns by
 // 50 rows; each cell holds a character and its background and character colours and is
 // drawn with the panel's font. Rows keep a stride of 180 cells whatever MaxX is; cells
-// outside 1..MaxY x 1..MaxX keep what they held and are not drawn.
+// outside 1..MaxY x 1..MaxX keep what they held and are not drawn. A cell written as a box
+// character holds a byte of code page 866 and is drawn as lines (box_glyphs.h).
 #include <cstdint>
 #include <string_view>
 
@@ -18,6 +19,7 @@ class TTextPanel : public platform::TCanvasControl {
   struct TCell {
     platform::TColor Back = 0;
     platform::TColor Fore = 0;
+    bool Box = false;
   };
 
   explicit TTextPanel(void* owner = nullptr);
@@ -30,8 +32,9 @@ class TTextPanel : public platform::TCanvasControl {
 
   void Clear();
   void GotoXY(std::int32_t column, std::int32_t row);
+  // `box`: the bytes are box characters of code page 866 (frames).
   void WriteAt(std::string_view text, std::int32_t column, std::int32_t row, platform::TColor charColor,
-               platform::TColor backColor);
+               platform::TColor backColor, bool box = false);
   void Write(std::string_view text);
   // On the last row the screen scrolls; the panel is repainted on its next Update.
   void WriteLn(std::string_view text);
@@ -39,7 +42,8 @@ class TTextPanel : public platform::TCanvasControl {
   platform::TColor GetBackColor() const { return Color(); }
 
   // Count rows from FirstRow, Width cells each from Column: the characters (Count x Width
-  // bytes), then their colour pairs (Count x Width x 8 bytes: back, then fore, little-endian).
+  // bytes), then their colour pairs (Count x Width x 8 bytes: back, then fore, little-endian;
+  // bit 24 of fore marks a box character).
   // A block must lie inside the grid: cells outside it read as blanks and are not written.
   void GetBlock(std::uint8_t* buffer, std::int32_t column, std::int32_t width, std::int32_t count,
                 std::int32_t firstRow) const;
@@ -73,8 +77,9 @@ class TTextPanel : public platform::TCanvasControl {
   void DoFontChanged() override;
 
  private:
-  // Draws one run of equal colours.
+  // Draws one run of equal colours (and all box characters or none).
   void DrawRun(std::int32_t row, std::int32_t first, std::int32_t count);
+  void DrawText(std::string_view text, std::int32_t column, std::int32_t row, const TCell& cell);
   void Scroll();
   bool InGrid(std::int32_t column, std::int32_t row) const {
     return column >= 1 && column <= kMaxColumns && row >= 1 && row <= kMaxRows;

@@ -2,6 +2,7 @@
 // run-time library's export of the same name, so callers reach the running program's own sets
 // and structures. Without the run-time (or that export) the answer is 0 and nothing is called.
 #include "launcher/qel_binding.h"
+#include "launcher/start_body.h"
 #include "platform/export.h"
 #include "runtime/sets/sets_exports.h"
 
@@ -114,4 +115,12 @@ KV_EXPORT int32_t GetSubSysIsRun(const char* name) {
   using F = int32_t (*)(const char*);
   const auto f = Looked<F>("GetSubSysIsRun");
   return f ? f(name) : 0;
+}
+
+// The CAD editor link gives the focus back to the program's main window.
+KV_EXPORT void KX_SetFocus() {
+  try {
+    if (kv::launcher::TLauncherForm* form = kv::launcher::CurrentMainForm()) form->Focus();
+  } catch (...) {
+  }
 }

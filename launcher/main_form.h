@@ -72,6 +72,7 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   void SetCursor(int cursor) override;
   void Show() override { form_.Show(); }
   void Hide() override { form_.Hide(); }
+  void Focus() override { form_.Focus(); }
   void BeginProgramAction(bool keepMainPanel) override;
   void EndProgramAction(bool firstTime, bool keepMainPanel) override;
   bool HandleMessage() override;

@@ -36,6 +36,8 @@ class TLauncherForm {
   virtual void SetCursor(int cursor) = 0;
   virtual void Show() = 0;
   virtual void Hide() = 0;
+  // To the front, with the keyboard (KX_SetFocus).
+  virtual void Focus() {}
   virtual void BeginProgramAction(bool keepMainPanel) = 0;
   virtual void EndProgramAction(bool firstTime, bool keepMainPanel) = 0;
   // Handles one window message, waiting for one when none is queued; false once the

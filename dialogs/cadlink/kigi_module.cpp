@@ -17,6 +17,7 @@
 #include "runtime/api/api.h"
 #include "runtime/image/instruction_codes.h"
 #include "runtime/io/gps_file.h"
+#include "runtime/vm/error_reports.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/operand_bus.h"
@@ -26,9 +27,17 @@
 
 namespace kv::kigi {
 
-uint8_t KigiEditorLink = 0;
-
 namespace {
+
+// While a statement works with the editor, run-time errors and changes of element variables
+// are passed to the editor too; the flag the editor's own debugging set stays as it was.
+struct TEditorLink {
+  uint8_t Saved = EditorDebugOn;
+  TEditorLink() { EditorDebugOn = 1; }
+  ~TEditorLink() { EditorDebugOn = Saved; }
+  TEditorLink(const TEditorLink&) = delete;
+  TEditorLink& operator=(const TEditorLink&) = delete;
+};
 
 constexpr int16_t kSeparator = 85, kWordN = 11;
 
@@ -242,7 +251,7 @@ void KigiLoad(int p, int count) {
 // LOADKIGI runs on the graphic view and leaves the program's folder, the orientation flag
 // and, outside an embedding host, the display form's own surfaces as they were.
 void LoadStatement(int p, int count) {
-  KigiEditorLink = 1;
+  const TEditorLink link;
   const uint8_t positiv = GpsPositiv;
   struct TRestore {
     uint8_t positiv;
@@ -250,7 +259,6 @@ void LoadStatement(int p, int count) {
       std::error_code ec;
       if (!ProgramFolder.empty()) std::filesystem::current_path(ProgramFolder, ec);
       GpsPositiv = positiv;
-      KigiEditorLink = 0;
     }
   } restore{positiv};
   if (ScreenMode != 1) ApISetScreenMode(1);
@@ -283,24 +291,19 @@ void KigiDispatch() {
       Command(3, nullptr);
       OperandBus.SetArgEnd(OperandBus.ArgBase());
       break;
-    case 103:
+    case 103: {
       if (p >= count) return;
-      KigiEditorLink = 1;
+      const TEditorLink link;
       KigiTo(p, count);
-      KigiEditorLink = 0;
       OperandBus.SetArgEnd(OperandBus.ArgBase());
       break;
-    case 104:
+    }
+    case 104: {
       if (p >= count) return;
-      KigiEditorLink = 1;
-      try {
-        KigiFrom(p, count);
-      } catch (...) {
-        KigiEditorLink = 0;
-        throw;
-      }
-      KigiEditorLink = 0;
+      const TEditorLink link;
+      KigiFrom(p, count);
       break;
+    }
     default: break;
   }
   if (KigiErrorCode) ErrorByte = static_cast<uint8_t>(KigiErrorCode);

@@ -9,7 +9,4 @@ namespace kv::kigi {
 void KigiDispatch();
 void InstallKigiModule();
 
-// Set while a KIGI statement talks to the editor.
-extern uint8_t KigiEditorLink;
-
 }  // namespace kv::kigi

@@ -70,8 +70,8 @@ void TCalculatorWindow::ScrollUp() {
   ApIMoveScreenRect(kLeft, kFirstRow + 2, kLeft, kFirstRow + 1, kLastRow - kFirstRow - 2, kWidth);
   ApIWriteAt(std::string(kWidth - 2, ' '), kLeft + 1, kLastRow - 1, WindowColour());
   const auto& c = KimsFrameChars(2);
-  ApIWriteAt(std::string(1, static_cast<char>(c[3])), kLeft, kLastRow - 1, kBorderColour);
-  ApIWriteAt(std::string(1, static_cast<char>(c[4])), kLeft + kWidth - 1, kLastRow - 1, kBorderColour);
+  ApIWriteBoxAt(std::string(1, static_cast<char>(c[3])), kLeft, kLastRow - 1, kBorderColour);
+  ApIWriteBoxAt(std::string(1, static_cast<char>(c[4])), kLeft + kWidth - 1, kLastRow - 1, kBorderColour);
   ++Scroll;
 }
 

@@ -249,23 +249,23 @@ void KimsTextFrame(int column, int row, int width, int height, int style, std::s
   if (width < 3 || height < 2) return;
   const auto& c = KimsFrameChars(style);
   const size_t inner = static_cast<size_t>(width - 2);
-  std::string top(inner, static_cast<char>(c[1]));
+  auto ch = [&](int i, size_t n = 1) { return std::string(n, static_cast<char>(c[i])); };
+  ApIWriteBoxAt(ch(0) + ch(1, inner) + ch(2), column, row, attribute);
   if (!title.empty()) {
     const size_t shown = std::min(title.size(), inner);
-    top.replace((inner - shown) / 2, shown, title.substr(0, shown));
+    ApIWriteAt(title.substr(0, shown), column + 1 + static_cast<int>((inner - shown) / 2), row, attribute);
   }
-  ApIWriteAt(static_cast<char>(c[0]) + top + static_cast<char>(c[2]), column, row, attribute);
-  const std::string middle = static_cast<char>(c[3]) + std::string(inner, ' ') + static_cast<char>(c[4]);
   for (int r = row + 1; r < row + height - 1; ++r) {
     if (fill) {
-      ApIWriteAt(middle, column, r, attribute);
+      ApIWriteBoxAt(ch(3), column, r, attribute);
+      ApIWriteAt(std::string(inner, ' '), column + 1, r, attribute);
+      ApIWriteBoxAt(ch(4), column + width - 1, r, attribute);
     } else {
-      ApIWriteAt(std::string(1, static_cast<char>(c[3])), column, r, attribute);
-      ApIWriteAt(std::string(1, static_cast<char>(c[4])), column + width - 1, r, attribute);
+      ApIWriteBoxAt(ch(3), column, r, attribute);
+      ApIWriteBoxAt(ch(4), column + width - 1, r, attribute);
     }
   }
-  ApIWriteAt(static_cast<char>(c[5]) + std::string(inner, static_cast<char>(c[6])) + static_cast<char>(c[7]), column,
-             row + height - 1, attribute);
+  ApIWriteBoxAt(ch(5) + ch(6, inner) + ch(7), column, row + height - 1, attribute);
 }
 
 }  // namespace kv

@@ -1,22 +1,245 @@
 // A stand-in for the document libraries JEX3.DLL, JEX3R.DLL and JEX2014.DLL, which do not
-// exist here: "GetVersion" as the run-time expects it of each. The text is "3.5.0.1", or
-// $KV_JEX_VERSION when a test sets it. JEX3 answers with a long string (reference count,
-// length, text, zero) that the caller releases; the others with a zero-terminated text.
+// exist here: the names the run-time binds, over a small document, with a journal of every
+// call for the tests (JexStandinJournal).
+//
+// The document: two documents (0 "ORDER", 1 "INVOICE"; the current one is 0), each with a
+// blank. Any object has children of any kind by name or by index; the name MISSING and
+// indexes of 100 and above find none. An object's value is its path as text ('b'), except a
+// field QTY, whose value is the number 12 ('c'); the parameter "PATH" always asks for the
+// path, "BAD" gives an unknown kind. Procedures and substitutions named FAIL report failure.
+//
+// "GetVersion" answers "3.5.0.1", or $KV_JEX_VERSION when a test sets it. JEX3 answers with a
+// long string (reference count, length, text, zero) that the caller releases; the others with
+// a zero-terminated text.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+
+#include "platform/jex_document.h"
 
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+using namespace kv::platform;
+using namespace kv::platform::jex;
+
+std::string gJournal;
+void Log(const std::string& line) { gJournal += line + "\n"; }
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+std::string Params(const TIntStringCollection* p) {
+  std::string out = "(";
+  for (int32_t i = 0; p && i < p->Count; ++i) {
+    if (i) out += ",";
+    const TIntStringCollectionItem& item = p->Items[i];
+    if (item.Kind == kItemString) out += std::string("\"") + (item.Text ? item.Text : "") + "\"";
+    else if (item.Kind == kItemNumber) out += Number(item.Number);
+    else out += "?";
+  }
+  return out + ")";
+}
+
+std::string KindName(int32_t kind) {
+  switch (kind) {
+    case 111: case 121: return "PAGE";
+    case 112: case 122: return "SECTION";
+    case 113: case 123: return "RECORD";
+    case 114: case 124: return "FRAME";
+    case 115: case 125: return "FIELD";
+    default: return std::to_string(kind);
+  }
+}
+
+class TObject final : public IJexObject {
+ public:
+  explicit TObject(std::string path) : path_(std::move(path)) {}
+  HRESULT QueryInterface(const TGUID&, void** out) override {
+    if (out) *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return ++refs_; }
+  uint32_t Release() override {
+    const uint32_t left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  IJexObject* ChildByName(int32_t kind, const char* name) override {
+    Log("ChildByName " + path_ + " " + KindName(kind) + " " + name);
+    if (std::strcmp(name, "MISSING") == 0) return nullptr;
+    return new TObject(path_ + "/" + KindName(kind) + ":" + name);
+  }
+  IJexObject* ChildByIndex(int32_t kind, int32_t index) override {
+    Log("ChildByIndex " + path_ + " " + KindName(kind) + " " + std::to_string(index));
+    if (index >= 100) return nullptr;
+    return new TObject(path_ + "/" + KindName(kind) + "#" + std::to_string(index));
+  }
+  char Value(const TIntStringCollection* params, const char** text, double* number) override {
+    Log("Value " + path_ + " " + Params(params));
+    const char* first = params && params->Count > 0 && params->Items[0].Kind == kItemString ? params->Items[0].Text : "";
+    if (std::strcmp(first, "BAD") == 0) return '?';
+    if (std::strcmp(first, "PATH") != 0 && path_.size() >= 10 && path_.compare(path_.size() - 10, 10, "/FIELD:QTY") == 0) {
+      *number = 12;
+      return kValueNumber;
+    }
+    *text = path_.c_str();
+    return kValueText;
+  }
+  IJexObject* Blank() override {
+    if (path_.find('/') != std::string::npos) return nullptr;
+    return new TObject(path_ + "/BLANK");
+  }
+
+ private:
+  ~TObject() = default;
+  std::string path_;
+  uint32_t refs_ = 1;
+};
+
+const char* const kDocuments[] = {"ORDER", "INVOICE"};
+
+struct TBase {
+  std::string Caption;
+  bool Visible = true;
+  int32_t Grid = 0;
+};
+std::map<int32_t, TBase> gBases;
+std::string gResource = "RES";
+int32_t gCurrentBase = 0;
+int gFocusCalls = 0;
 
 std::string VersionText() {
   const char* v = std::getenv("KV_JEX_VERSION");
   return v ? v : "3.5.0.1";
 }
 
+std::string Text(const char* s) { return s ? std::string("\"") + s + "\"" : "nil"; }
+
 }  // namespace
+
+// ---------------------------------------------------------------- documents and procedures
+
+STANDIN_EXPORT void JEX_GetDocument(IJexObject** out) {
+  Log("GetDocument");
+  *out = new TObject(kDocuments[0]);
+}
+STANDIN_EXPORT void JEX_GetDocumentIndex(IJexObject** out, int32_t index) {
+  Log("GetDocumentIndex " + std::to_string(index));
+  *out = index >= 0 && index < 2 ? new TObject(kDocuments[index]) : nullptr;
+}
+STANDIN_EXPORT int32_t JEX_GetDocumentCurrentIndex() {
+  Log("GetDocumentCurrentIndex");
+  return 0;
+}
+
+namespace {
+std::string Path(IJexObject* node) {
+  const char* text = "";
+  double n = 0;
+  TIntStringCollectionItem path{};
+  path.Kind = kItemString;
+  path.Text = "PATH";
+  const TIntStringCollection params{1, 0, &path};
+  const std::string saved = gJournal;
+  const char kind = node ? node->Value(&params, &text, &n) : 0;
+  gJournal = saved;  // asking for the path is not a call of the program's
+  return kind == kValueText ? text : node ? "?" : "nil";
+}
+}  // namespace
+
+STANDIN_EXPORT bool JEX_QELCallProc(IJexObject* node, const char* name, const TIntStringCollection* params) {
+  Log("CallProc " + Path(node) + " " + name + Params(params));
+  return std::strcmp(name, "FAIL") != 0;
+}
+STANDIN_EXPORT bool JEX_QELPodstanovkaStr(IJexObject* node, const char* name, const TIntStringCollection* params,
+                                          const char* text) {
+  Log("PodstanovkaStr " + Path(node) + " " + name + Params(params) + " " + Text(text));
+  return std::strcmp(name, "FAIL") != 0;
+}
+STANDIN_EXPORT bool JEX_QELPodstanovka(IJexObject* node, const char* name, const TIntStringCollection* params,
+                                       int32_t low, int32_t high) {
+  Log("Podstanovka " + Path(node) + " " + name + Params(params) + " " + std::to_string(low) + " " +
+      std::to_string(high));
+  return std::strcmp(name, "FAIL") != 0;
+}
+
+// ---------------------------------------------------------------- the data-bases list
+
+STANDIN_EXPORT void JEX_JexBasesAdd(int32_t n, const char* caption, bool visible, int32_t gridNumber, void* grid,
+                                    const char* where, int32_t mode) {
+  Log("BasesAdd " + std::to_string(n) + " " + Text(caption) + " " + std::to_string(visible) + " " +
+      std::to_string(gridNumber) + " " + (grid ? "grid" : "nil") + " " + Text(where) + " " + std::to_string(mode));
+  gBases[n] = {caption ? caption : "", visible, gridNumber};
+}
+STANDIN_EXPORT bool JEX_JexBasesGet(int32_t n, const char** caption, bool* visible, int32_t* gridNumber) {
+  Log("BasesGet " + std::to_string(n));
+  auto it = gBases.find(n);
+  if (it == gBases.end()) return false;
+  *caption = it->second.Caption.c_str();
+  *visible = it->second.Visible;
+  *gridNumber = it->second.Grid;
+  return true;
+}
+STANDIN_EXPORT void JEX_JexBasesChange(int32_t n, const char* caption, bool visible, int32_t gridNumber, void* grid) {
+  Log("BasesChange " + std::to_string(n) + " " + Text(caption) + " " + std::to_string(visible) + " " +
+      std::to_string(gridNumber) + " " + (grid ? "grid" : "nil"));
+  gBases[n] = {caption ? caption : "", visible, gridNumber};
+}
+STANDIN_EXPORT void JEX_JexBasesActive(int32_t n) {
+  Log("BasesActive " + std::to_string(n));
+  gCurrentBase = n;
+}
+STANDIN_EXPORT void JEX_JexBasesSetFocus(int32_t n) { Log("BasesSetFocus " + std::to_string(n)); }
+STANDIN_EXPORT void JEX_JexBasesReset() {
+  Log("BasesReset");
+  gBases.clear();
+}
+STANDIN_EXPORT const char* JEX_GetCurrentResource() {
+  Log("GetCurrentResource");
+  return gResource.c_str();
+}
+STANDIN_EXPORT void JEX_SetCurrentResource(const char* text) {
+  Log("SetCurrentResource " + Text(text));
+  gResource = text ? text : "";
+}
+STANDIN_EXPORT void JEX_SetCurrentResourceName(const char* text) { Log("SetCurrentResourceName " + Text(text)); }
+
+// ---------------------------------------------------------------- the console's grid hooks
+
+STANDIN_EXPORT void* JEX_GetParentDBGrid() { return &gFocusCalls; }
+STANDIN_EXPORT void JEX_SetFocus(void*) { ++gFocusCalls; }
+
+#if !defined(KV_JEX3)
+// ---------------------------------------------------------------- JEX3R and JEX2014 only
+
+STANDIN_EXPORT const char* JexBasesTreeGetCaption() { return "TREE"; }
+STANDIN_EXPORT bool JexBasesTreeGetVisible() { return true; }
+STANDIN_EXPORT void JexBasesSetTree(int32_t tree) { Log("SetTree " + std::to_string(tree)); }
+STANDIN_EXPORT void JexBasesTreeChangeVisibleColumns() { Log("TreeChangeVisibleColumns"); }
+STANDIN_EXPORT void JexBases_TreeBeginUpdate() { Log("TreeBeginUpdate"); }
+STANDIN_EXPORT void JexBases_TreeEndUpdate() { Log("TreeEndUpdate"); }
+STANDIN_EXPORT void JEX_ProcessMessage(int32_t msg, void*) { Log("ProcessMessage " + std::to_string(msg)); }
+STANDIN_EXPORT void JEX_Initialize(const char* file) { Log("Initialize " + Text(file)); }
+STANDIN_EXPORT void JEX_Finalize() { Log("Finalize"); }
+STANDIN_EXPORT void JEX_ShowJexWindow() { Log("ShowJexWindow"); }
+STANDIN_EXPORT void JEX_HideJexWindow() { Log("HideJexWindow"); }
+STANDIN_EXPORT void JEX_JexMessageLoop() { Log("JexMessageLoop"); }
+STANDIN_EXPORT void JEX_LoadIni() { Log("LoadIni"); }
+STANDIN_EXPORT int32_t JEX_GetCurrentBase() {
+  Log("GetCurrentBase");
+  return gCurrentBase;
+}
+#endif
+
+// ---------------------------------------------------------------- versions and the journal
 
 #if defined(KV_JEX3)
 STANDIN_EXPORT char* GetVersion() {
@@ -36,3 +259,11 @@ STANDIN_EXPORT const char* GetVersion() {
   return text.c_str();
 }
 #endif
+
+// For the tests: the journal so far, emptied by reading it.
+STANDIN_EXPORT const char* JexStandinJournal() {
+  static std::string last;
+  last = gJournal;
+  gJournal.clear();
+  return last.c_str();
+}

@@ -267,11 +267,13 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
     }
   }
   // Statements that give values (SET 5, DISPATCH, TABNUM -1 on their own) must not leave them
-  // to the next one.
+  // to the next one. The document modules tell a statement (a procedure call) from the same
+  // words used as a value by this mark.
   const bool gives = (module == module::Sets &&
                       (word == sets::kWordSet || word == sets::kWordStruct || word == sets::kWordLenOfSet ||
                        word == sets::kWordTypeSet || word == sets::kWordFreesId)) ||
-                     (module == module::Shell && IsShellValueWord(word));
+                     (module == module::Shell && IsShellValueWord(word)) || module == module::Jex ||
+                     module == module::Jex3r;
   EmitWords(op::ModuleCall, static_cast<int16_t>(module), static_cast<int16_t>(count),
             gives ? op::ModuleCallAlone : int16_t{0});
 }

@@ -58,10 +58,10 @@ void ApISetScreenMode(std::uint8_t request) {
 namespace {
 
 void WriteInAttribute(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute,
-                      bool systemFont) {
+                      bool systemFont, bool box = false) {
   const TColor fore = ApIPalette(attribute & 15), back = ApIPalette(attribute >> 4);
   if (ApIScreenMode == kTextScreen) {
-    if (ApICurrentTextPanel) ApICurrentTextPanel->WriteAt(text, column, row, fore, back);
+    if (ApICurrentTextPanel) ApICurrentTextPanel->WriteAt(text, column, row, fore, back, box);
   } else if (ApIScreenMode == kGraphicScreen) {
     TKGRView* view = ApICurrentView();
     if (!view) return;
@@ -77,6 +77,10 @@ void WriteInAttribute(std::string_view text, std::int32_t column, std::int32_t r
 
 void ApIWriteAt(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute) {
   WriteInAttribute(text, column, row, attribute, false);
+}
+
+void ApIWriteBoxAt(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute) {
+  WriteInAttribute(text, column, row, attribute, false, true);
 }
 
 void ApIWriteSystemFontAt(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute) {

@@ -18,6 +18,8 @@ void ApISetScreenMode(std::uint8_t request);
 
 // Text in the attribute's colours: low four bits the text colour, high four the background.
 void ApIWriteAt(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute);
+// The same with box characters of code page 866 (frames) on the text screen.
+void ApIWriteBoxAt(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute);
 // The same; on the graphic screen in the view's system font.
 void ApIWriteSystemFontAt(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute);
 // At the cursor, which moves on; WriteLn goes to the next row's start (the graphic screen

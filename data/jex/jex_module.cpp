@@ -1,0 +1,516 @@
+// The JEX and JEX3R dispatchers.
+//
+// Which form a statement has (its "variant") is told by the statement itself; compiled code
+// carries no number for it:
+//   - JEX, BLANK, JEX$, BLANK$ as a statement of their own (the translator marks their module
+//     call as standing alone): after the object chain, a procedure name and keyword-value
+//     pairs call the procedure; one more operand after the pairs, which is no keyword, is the
+//     value of a substitution.
+//   - The same words as a value inside an expression (JEX$[...], JEX[...]): the chain, then
+//     the parameters of the object's value.
+//   - JEXBASES: the operation is the number written first, followed by ":" and the
+//     operation's operands: «JEXBASES 1: 3, CAPTION "Orders", DBGRID 1». As a value,
+//     JEX3R's JEXBASES["Current"] gives the current base.
+// A chain word or keyword with a number carries it in its own cell (PAGE 2 is one cell); with
+// a string, the word's cell holds 0 and the string follows in the next cell.
+#include "data/jex/jex_module.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "core/heap_string.h"
+#include "data/common/statement_results.h"
+#include "data/kbde/kbde_grids.h"
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "runtime/events/action_manager.h"
+#include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/operand_bus.h"
+
+namespace kv {
+
+namespace {
+
+using jex::IJexObject;
+using jex::TJexLibrary;
+using platform::jex::TIntStringCollection;
+using platform::jex::TIntStringCollectionItem;
+
+[[noreturn]] void Raise(int32_t code, const char* utf8) { throw JEXException(code, platform::FromUtf8(utf8)); }
+
+// An object of the library, released when it goes.
+class TRef {
+ public:
+  TRef() = default;
+  explicit TRef(IJexObject* p) : p_(p) {}
+  TRef(const TRef&) = delete;
+  TRef& operator=(const TRef&) = delete;
+  ~TRef() { Reset(nullptr); }
+  void Reset(IJexObject* p) {
+    if (p_) p_->Release();
+    p_ = p;
+  }
+  IJexObject* Shared() const {  // a new reference to the same object
+    if (p_) p_->AddRef();
+    return p_;
+  }
+  IJexObject* Get() const { return p_; }
+  IJexObject** Out() {
+    Reset(nullptr);
+    return &p_;
+  }
+
+ private:
+  IJexObject* p_ = nullptr;
+};
+
+// The parameter collection handed to the library; it owns the texts of its items.
+class TParams {
+ public:
+  void AddNumber(double v) { Add(platform::jex::kItemNumber, v, nullptr); }
+  void AddText(std::string s) {
+    texts_.push_back(std::move(s));
+    Add(platform::jex::kItemString, 0, texts_.back().c_str());
+  }
+  int Count() const { return static_cast<int>(items_.size()); }
+  bool IsText(int i) const { return items_[i].Kind == platform::jex::kItemString; }
+  std::string TextOf(int i) const {
+    if (!IsText(i)) Raise(5, "Не тот тип");
+    return items_[i].Text;
+  }
+  const TIntStringCollection* Collection() {
+    collection_ = {Count(), 0, items_.data()};
+    return &collection_;
+  }
+
+ private:
+  void Add(uint8_t kind, double number, const char* text) {
+    TIntStringCollectionItem item{};
+    item.Kind = kind;
+    item.Number = number;
+    item.Text = text;
+    items_.push_back(item);
+  }
+  std::deque<std::string> texts_;  // stable addresses
+  std::vector<TIntStringCollectionItem> items_;
+  TIntStringCollection collection_{};
+};
+
+struct TModule {
+  bool Report;  // JEX3R
+  TJexLibrary Lib;
+};
+TModule gJex{false, {}};
+TModule gJex3r{true, {}};
+
+bool IsChainWord(int w) {
+  return w == 103 || w == 104 || (w >= 111 && w <= 117) || (w >= 121 && w <= 125) || w == 148 ||
+         (w >= 150 && w <= 153);
+}
+bool IsStringModifier(int w) { return (w >= 121 && w <= 126) || w == 129 || w == 142; }
+bool IsModifier(const TModule& m, int w) {
+  return (w >= 111 && w <= 115) || (w >= 121 && w <= 126) || w == 141 || w == 142 || w == 145 ||
+         (w >= 147 && w <= 153) || (m.Report && w == 160);
+}
+
+struct TStatement {
+  TModule& M;
+  int Pos;
+  int Count;
+  bool Alone;
+
+  TOperandCell& Cell(int i) const { return OperandBus.Cells[i]; }
+  bool Has(int i) const { return i <= Count; }
+  int Word(int i) const { return std::abs(Cell(i).Tag); }
+  bool IsString(int i) const { return Has(i) && BusCellIsString(i); }
+  bool IsNumber(int i) const { return Has(i) && BusCellIsNumber(i); }
+  int32_t Int(int i) const {
+    const double v = Cell(i).Number();
+    return std::isfinite(v) && std::fabs(v) < 2e9 ? static_cast<int32_t>(std::lround(v)) : 0;
+  }
+  std::string Take(int i) const {
+    PHeapStr s = Cell(i).HeapStr();
+    std::string text = HeapStrToStr(s);
+    HeapStrFree(s);
+    Cell(i).SetHeapStr(nullptr);
+    return text;
+  }
+  std::string TakeUpper(int i) const { return platform::AnsiUpperCase(Take(i)); }
+  const jex::TJexEntryPoints& E() const { return M.Lib.Entry; }
+  void Finish(bool result) const { data::FinishStatement(Pos, Count, result); }
+};
+
+// ---------------------------------------------------------------- documents
+
+// Walks the object chain from `i`; `node` ends at the object it names.
+void WalkChain(const TStatement& st, int& i, TRef& node) {
+  while (st.Has(i) && IsChainWord(st.Word(i))) {
+    const int kind = st.Word(i);
+    IJexObject* next = nullptr;
+    if (st.Cell(i).Number() == 0 && st.IsString(i + 1)) {
+      const std::string name = st.TakeUpper(i + 1);
+      if (node.Get()) next = node.Get()->ChildByName(kind, name.c_str());
+      i += 2;
+    } else {
+      const int32_t n = st.Int(i);
+      if (n >= 1 || (kind == 113 && n == 0)) {
+        if (node.Get()) next = node.Get()->ChildByIndex(kind, n - 1);
+      } else {
+        next = node.Shared();
+      }
+      ++i;
+    }
+    if (!next) Raise(1, "Нет данного объекта в цепочке");
+    node.Reset(next);
+  }
+}
+
+void DocumentValue(const TStatement& st, int i, TRef& node, TParams& params) {
+  WalkChain(st, i, node);
+  if (!st.Has(i)) Raise(2, "Нет функции с данным именем");
+  for (; st.Has(i); ++i) {
+    if (st.IsString(i)) params.AddText(st.TakeUpper(i));
+    else if (st.IsNumber(i)) params.AddNumber(st.Cell(i).Number());
+    else Raise(3, "Должна быть строка или число");
+  }
+  if (!st.M.Report && params.IsText(0) && params.TextOf(0) == "CURRENT") {
+    data::ReturnNumberAt(st.Pos, st.E().GetDocumentCurrentIndex ? st.E().GetDocumentCurrentIndex() : 0);
+    st.Finish(true);
+    return;
+  }
+  if (!node.Get()) Raise(1, "Нет данного объекта в цепочке");
+  const char* text = nullptr;
+  double number = 0;
+  switch (node.Get()->Value(params.Collection(), &text, &number)) {
+    case platform::jex::kValueText: data::ReturnTextAt(st.Pos, text ? text : ""); break;
+    case platform::jex::kValueNumber: data::ReturnNumberAt(st.Pos, number); break;
+    default: Raise(7, "Возвращаемое значение неизвестного типа");
+  }
+  st.Finish(true);
+}
+
+// A procedure call, or a substitution when one operand that is no keyword closes the list.
+void DocumentCall(const TStatement& st, int i, TRef& node, TParams& params) {
+  WalkChain(st, i, node);
+  if (!st.IsString(i)) Raise(8, "Должно быть имя процедуры");
+  const std::string name = st.TakeUpper(i++);
+  int value = 0;
+  while (st.Has(i)) {
+    const int k = st.Word(i);
+    if (!IsModifier(st.M, k)) {
+      if (i == st.Count) {
+        value = i;
+        break;
+      }
+      Raise(9, "Должно быть ключевое слово JEX");
+    }
+    params.AddNumber(k);
+    if (IsStringModifier(k)) {
+      if (!st.IsString(i + 1)) Raise(10, "Ожидалась строка в качестве параметра");
+      params.AddText(st.TakeUpper(i + 1));
+      i += 2;
+    } else {
+      if (i + 1 < st.Count && st.IsString(i + 1)) Raise(11, "Ожидалась число в качестве параметра");
+      params.AddNumber(st.Cell(i).Number());
+      ++i;
+    }
+  }
+  if (!node.Get()) Raise(1, "Нет данного объекта в цепочке");
+  const jex::TJexEntryPoints& e = st.E();
+  bool done = false;
+  if (value == 0) {
+    done = e.QELCallProc && e.QELCallProc(node.Get(), name.c_str(), params.Collection());
+  } else if (st.IsString(value)) {
+    const std::string text = st.Take(value);
+    done = e.QELPodstanovkaStr && e.QELPodstanovkaStr(node.Get(), name.c_str(), params.Collection(), text.c_str());
+  } else {
+    int32_t raw[2];
+    std::memcpy(raw, st.Cell(value).Payload, sizeof raw);
+    done = e.QELPodstanovka && e.QELPodstanovka(node.Get(), name.c_str(), params.Collection(), raw[0], raw[1]);
+  }
+  if (!done) ErrorByte = 17;
+  st.Finish(false);
+}
+
+void Document(const TStatement& st, int word) {
+  const jex::TJexEntryPoints& e = st.E();
+  TRef doc;
+  if (e.GetDocument) e.GetDocument(doc.Out());
+  TParams params;
+  int i = st.Pos + 1;
+  if (st.Has(i) && st.Word(i) == 101) {
+    if (e.GetDocumentIndex) e.GetDocumentIndex(doc.Out(), st.Int(i) - 1);
+    ++i;
+  }
+  TRef node;
+  if (word == 101 || word == 103) node.Reset(doc.Shared());
+  else if (doc.Get()) node.Reset(doc.Get()->Blank());
+  if (st.Alone) DocumentCall(st, i, node, params);
+  else DocumentValue(st, i, node, params);
+}
+
+// ---------------------------------------------------------------- the data-bases list
+
+struct TBaseOperands {
+  std::string Caption;
+  bool HasCaption = false;
+  int32_t Grid = 0;
+  bool HasGrid = false;
+  bool Visible = true;
+  bool HasVisible = false;
+  std::string Where;
+  int32_t Tree = 0;
+  bool HasTree = false;
+};
+
+TBaseOperands ReadBaseOperands(const TStatement& st, int i) {
+  TBaseOperands o;
+  while (st.Has(i)) {
+    const int k = st.Word(i);
+    const bool text = k == 141 || k == 149;
+    if (text) {
+      if (!st.IsString(i + 1)) Raise(10, "Ожидалась строка в качестве параметра");
+      (k == 141 ? o.Caption : o.Where) = st.Take(i + 1);
+      o.HasCaption |= k == 141;
+      i += 2;
+      continue;
+    }
+    if (k == 145) o.Grid = st.Int(i), o.HasGrid = true;
+    else if (k == 147) o.Visible = st.Int(i) != 0, o.HasVisible = true;
+    else if (k == 160 && st.M.Report) o.Tree = st.Int(i), o.HasTree = true;
+    else Raise(9, "Должно быть ключевое слово JEX");
+    ++i;
+  }
+  return o;
+}
+
+void* GridObject(int32_t number) { return number > 0 ? static_cast<void*>(kbde::KbdeGridControl(number)) : nullptr; }
+
+bool BaseExists(const jex::TJexEntryPoints& e, int32_t n, std::string* caption, bool* visible, int32_t* grid) {
+  const char* c = nullptr;
+  bool v = true;
+  int32_t g = 0;
+  if (!e.JexBasesGet || !e.JexBasesGet(n, &c, &v, &g)) return false;
+  if (caption) *caption = c ? c : "";
+  if (visible) *visible = v;
+  if (grid) *grid = g;
+  return true;
+}
+
+void Bases(const TStatement& st) {
+  const jex::TJexEntryPoints& e = st.E();
+  const int first = st.Pos + 1;
+  if (!st.Alone) {
+    // JEXBASES["Current"]: the current base.
+    if (st.M.Report && st.IsString(first) && platform::AnsiUpperCase(st.Take(first)) == "CURRENT" &&
+        e.GetCurrentBase) {
+      data::ReturnNumberAt(st.Pos, e.GetCurrentBase());
+      st.Finish(true);
+      return;
+    }
+    st.Finish(false);
+    return;
+  }
+  if (!st.IsNumber(first)) {
+    st.Finish(false);
+    return;
+  }
+  const int32_t variant = st.Int(first);
+  const int o = st.Has(first + 1) && st.Cell(first + 1).Tag == kw::Colon ? first + 2 : first + 1;
+  const int32_t n = st.IsNumber(o) ? st.Int(o) : 0;
+  auto text = [&] { return st.IsString(o) ? st.Take(o) : std::string(); };
+  switch (variant) {
+    case 1:
+      if (e.JexBasesAdd) {
+        const TBaseOperands b = ReadBaseOperands(st, o + 1);
+        e.JexBasesAdd(n, b.Caption.c_str(), b.Visible, b.Grid, GridObject(b.Grid), b.Where.c_str(), 1);
+      }
+      break;
+    case 2: {
+      std::string caption;
+      bool visible = true;
+      int32_t grid = 0;
+      bool known = BaseExists(e, n, &caption, &visible, &grid) || n == 0;
+      if (!known && st.M.Report && n == -1) {
+        known = true;
+        caption = e.TreeGetCaption ? e.TreeGetCaption() : "";
+        visible = e.TreeGetVisible ? e.TreeGetVisible() : true;
+      }
+      if (known && e.JexBasesChange) {
+        const TBaseOperands b = ReadBaseOperands(st, o + 1);
+        if (b.HasCaption) caption = b.Caption;
+        if (b.HasVisible) visible = b.Visible;
+        if (b.HasGrid) grid = b.Grid;
+        e.JexBasesChange(n, caption.c_str(), visible, grid, GridObject(grid));
+      }
+      break;
+    }
+    case 3:
+      if (e.JexBasesActive && (!st.M.Report || n < 1 || BaseExists(e, n, nullptr, nullptr, nullptr)))
+        e.JexBasesActive(n);
+      break;
+    case 4:
+      if (e.SetCurrentResource) e.SetCurrentResource(text().c_str());
+      break;
+    case 5:
+      if (e.JexBasesSetFocus && BaseExists(e, n, nullptr, nullptr, nullptr)) e.JexBasesSetFocus(n);
+      break;
+    case 6:
+      if (e.SetCurrentResourceName) e.SetCurrentResourceName(text().c_str());
+      break;
+    case 7:
+      if (e.JexBasesReset) e.JexBasesReset();
+      break;
+    case 8:
+      if (st.M.Report && n == -1) {
+        const TBaseOperands b = ReadBaseOperands(st, o + 1);
+        if (b.HasTree && e.SetTree) e.SetTree(b.Tree);
+      }
+      break;
+    case 9:
+      if (st.M.Report && e.TreeChangeVisibleColumns) e.TreeChangeVisibleColumns();
+      break;
+    case 10:
+      if (st.M.Report && e.TreeBeginUpdate) e.TreeBeginUpdate();
+      break;
+    case 11:
+      if (st.M.Report && e.TreeEndUpdate) e.TreeEndUpdate();
+      break;
+    default: break;
+  }
+  st.Finish(false);
+}
+
+void BasesText(const TStatement& st) {
+  const char* text = st.E().GetCurrentResource ? st.E().GetCurrentResource() : nullptr;
+  data::ReturnTextAt(st.Pos, text ? text : "");
+  st.Finish(true);
+}
+
+// ---------------------------------------------------------------- start, end, dispatch
+
+void JexStart() {
+  if (!jex::JexLoadLibrary(gJex.Lib)) ErrorByte = 13;
+}
+
+void ModuleMessage(int32_t msgId, TMsgParams* params) {
+  if (gJex3r.Lib.Entry.ProcessMessage) gJex3r.Lib.Entry.ProcessMessage(msgId, params);
+}
+
+void Jex3rStart(const std::string& name) {
+  if (!jex::Jex3rLoadLibrary(gJex3r.Lib, name)) {
+    ErrorByte = 13;
+    return;
+  }
+  if (gJex3r.Lib.Entry.Initialize) gJex3r.Lib.Entry.Initialize(ProgramFileName.c_str());
+}
+
+void Jex3rStop() {
+  if (gJex3r.Lib.Entry.Finalize) gJex3r.Lib.Entry.Finalize();
+  jex::JexFreeLibrary(gJex3r.Lib);
+}
+
+void Dispatch(TModule& m) {
+  TOperandBus& bus = OperandBus;
+  const int pos = bus.ArgBase();
+  const int count = std::min<int>(bus.ArgEnd(), BusCells - 2);
+  if (pos < 1 || pos >= BusCells - 1) return;
+  const int word = std::abs(bus.Cells[pos].Tag);
+  if (word == module::StartWord) {
+    if (m.Report) Jex3rStart("JEX3R.DLL");
+    else JexStart();
+    return;
+  }
+  if (word == module::StopWord) {
+    if (m.Report) Jex3rStop();
+    else jex::JexFreeLibrary(m.Lib);
+    return;
+  }
+  const TOperandCell& close = bus.Cells[count + 1];
+  const bool alone = close.Tag == tag::ModuleCall && close.Word(2) == op::ModuleCallAlone;
+  const TStatement st{m, pos, count, alone};
+  try {
+    switch (word) {
+      case 101: case 102: case 103: case 104: Document(st, word); break;
+      case 105: Bases(st); break;
+      case 106: BasesText(st); break;
+      case 107: case 108: case 109: {
+        const jex::TJexEntryPoints& e = m.Lib.Entry;
+        void (*f)() = !m.Report ? nullptr : word == 107 ? e.ShowJexWindow : word == 108 ? e.HideJexWindow : e.LoadIni;
+        if (f) f();
+        st.Finish(false);
+        break;
+      }
+      default: st.Finish(false); break;
+    }
+  } catch (...) {
+    // The statement's place holds an empty text; the interpreter reports the failure.
+    BusFreeCells(pos + 1, count);
+    TOperandCell empty{};
+    empty.Tag = tag::String;
+    bus.Cells[pos] = empty;
+    bus.SetArgEnd(pos + 1);
+    try {
+      throw;
+    } catch (const JEXException& e) {
+      throw JEXException(e.Code, e.what());
+    } catch (...) {
+      Raise(0, "Неопределенная ошибка");
+    }
+  }
+}
+
+// Values of the module's own types do not exist: every question about one is an error.
+class TJexTypes final : public TSubSysObject {
+ public:
+  int32_t TypeSize(int32_t) override {
+    Box("Ссылка на неизвестный тип в подсистеме JeX");
+    return 0;
+  }
+  void FreeValue(int32_t, void*) override { Box("Ссылка на неизвестный тип при освобожении переменной в подсистеме JEX"); }
+  std::string ValueAsText(int32_t, void*) override {
+    Box("Ссылка на неизвестный тип при отладочной печати в подсистеме JeX");
+    return {};
+  }
+  void DebugPrint(int32_t, void*, std::string&) override {
+    Box("Ссылка на неизвестный тип при отладочной печати в подсистеме JEX");
+  }
+
+ private:
+  void Box(const char* utf8) { platform::MessageBox(platform::FromUtf8(utf8), "", platform::MB_OK | platform::MB_ICONERROR); }
+};
+
+TJexTypes gJexTypes;
+TJexTypes gJex3rTypes;
+
+}  // namespace
+
+void JexDispatch() { Dispatch(gJex); }
+void Jex3rDispatch() { Dispatch(gJex3r); }
+
+void Jex3rOptionProc(const std::string& text) {
+  Jex3rStart(platform::AnsiUpperCase(text) == "2014" ? "JEX2014.DLL" : "JEX3R.DLL");
+}
+
+void InstallJexModules() {
+  QelRegisterModule(module::Jex, "JEX", JexDispatch, nullptr, &gJexTypes);
+  QelRegisterModule(module::Jex3r, "JEX3R", Jex3rDispatch, Jex3rOptionProc, &gJex3rTypes);
+  SetModuleMessageProc(module::Jex3r, ModuleMessage);
+}
+
+void UninstallJexModules() {
+  SetModuleMessageProc(module::Jex3r, nullptr);
+  jex::JexFreeLibrary(gJex.Lib);
+  jex::JexFreeLibrary(gJex3r.Lib);
+}
+
+const jex::TJexLibrary& JexLibrary() { return gJex.Lib; }
+const jex::TJexLibrary& Jex3rLibrary() { return gJex3r.Lib; }
+
+}  // namespace kv

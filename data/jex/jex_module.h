@@ -1,0 +1,34 @@
+#pragma once
+// The JEX (entry 16, JEX3.DLL) and JEX3R (entry 18, JEX3R.DLL or JEX2014.DLL) statement
+// modules: documents, their blanks and the objects inside them, procedures with named
+// parameters, values, substitutions, and the document library's list of data bases.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "data/jex/jex_library.h"
+
+namespace kv {
+
+// A statement the module cannot carry out; the dispatcher leaves an empty string at the
+// statement's place and raises it again for the interpreter to report.
+class JEXException : public std::runtime_error {
+ public:
+  JEXException(int32_t code, const std::string& message) : std::runtime_error(message), Code(code) {}
+  int32_t Code;
+};
+
+void JexDispatch();
+void Jex3rDispatch();
+// The start of JEX3R with a text: "2014" (any letter case) takes JEX2014.DLL, anything else
+// JEX3R.DLL.
+void Jex3rOptionProc(const std::string& text);
+
+void InstallJexModules();
+void UninstallJexModules();
+
+// The library each module holds (for tests).
+const jex::TJexLibrary& JexLibrary();
+const jex::TJexLibrary& Jex3rLibrary();
+
+}  // namespace kv

@@ -1,0 +1,23 @@
+#pragma once
+// The box-drawing characters of the console font: the bytes 0xB3..0xDA of code page 866
+// (single and double lines), drawn as lines through the middle of the character cell.
+#include <cstdint>
+
+#include "platform/canvas.h"
+
+namespace kv {
+
+// The four arms of a box character: 0 none, 1 single line, 2 double line.
+struct TBoxArms {
+  std::uint8_t Up = 0, Down = 0, Left = 0, Right = 0;
+};
+
+// False for a byte that is no box-drawing character.
+bool BoxGlyphArms(std::uint8_t oemByte, TBoxArms& arms);
+
+// Draws the character into the cell at (x, y) of the given size in `color`; the cell's
+// background is left as it is.
+void DrawBoxGlyph(platform::TCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                  std::uint8_t oemByte, platform::TColor color);
+
+}  // namespace kv
