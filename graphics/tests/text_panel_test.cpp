@@ -1,5 +1,7 @@
 #include "graphics/text_panel.h"
 
+#include "graphics/box_glyphs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -168,6 +170,45 @@ TEST(TextPanel, GetBlockThenPutBlockRestoresTheArea) {
   for (int y = 16; y < 4 * 16; ++y)
     for (int x = 8; x < 7 * 8; ++x) differing += p->Surface().Pixel(x, y) != before.Pixel(x, y);
   EXPECT_EQ(differing, 0);
+}
+
+TEST(TextPanel, BoxCharactersAreDrawnAsLinesAndSurviveASavedBlock) {
+  auto p = MakePanel();
+  // Code page 866: 0xDA top-left corner, 0xC4 horizontal, 0xBA double vertical.
+  p->WriteAt("\xDA\xC4", 2, 2, kYellow, kBlue, true);
+  p->WriteAt("\xBA", 2, 3, kYellow, kBlue, true);
+  p->WriteAt("\xDA", 5, 2, kYellow, kBlue);  // the letter of Windows-1251
+  EXPECT_TRUE(p->CellAt(2, 2).Box);
+  EXPECT_FALSE(p->CellAt(5, 2).Box);
+  const platform::TBitmap& s = p->Surface();
+  const int cx = 8 + 4, cy = 16 + 8;  // the middle of cell (2, 2)
+  // The corner: right and down from the middle, nothing up or left.
+  EXPECT_EQ(s.Pixel(cx + 3, cy), kYellow);
+  EXPECT_EQ(s.Pixel(cx, cy + 7), kYellow);
+  EXPECT_EQ(s.Pixel(cx, cy - 7), kBlue);
+  EXPECT_EQ(s.Pixel(cx - 3, cy), kBlue);
+  // The horizontal reaches both edges of its cell, on the middle row only.
+  EXPECT_EQ(s.Pixel(16, cy), kYellow);
+  EXPECT_EQ(s.Pixel(23, cy), kYellow);
+  EXPECT_EQ(s.Pixel(20, cy - 3), kBlue);
+  // The double vertical: two lines, the middle between them empty.
+  EXPECT_EQ(s.Pixel(cx - 1, 32 + 2), kYellow);
+  EXPECT_EQ(s.Pixel(cx + 1, 32 + 2), kYellow);
+  EXPECT_EQ(s.Pixel(cx, 32 + 2), kBlue);
+  // A saved block keeps which cells are box characters; their colours come back plain.
+  std::vector<std::uint8_t> block(2 * 1 * 9);
+  p->GetBlock(block.data(), 2, 2, 1, 2);
+  p->WriteAt("ab", 2, 2, kRed, kWhite);
+  EXPECT_FALSE(p->CellAt(2, 2).Box);
+  p->PutBlock(block.data(), 2, 2, 1, 2);
+  EXPECT_TRUE(p->CellAt(3, 2).Box);
+  EXPECT_EQ(p->CellAt(3, 2).Fore, kYellow);
+  EXPECT_EQ(s.Pixel(16, cy), kYellow);
+  // Bytes that are no box character draw nothing.
+  TBoxArms arms;
+  EXPECT_FALSE(BoxGlyphArms('A', arms));
+  EXPECT_TRUE(BoxGlyphArms(0xCE, arms));
+  EXPECT_EQ(arms.Up + arms.Down + arms.Left + arms.Right, 8);
 }
 
 TEST(TextPanel, PaintDrawsEveryRunInItsColours) {

@@ -28,7 +28,18 @@ using namespace kv::platform;
 using namespace kv::platform::jex;
 
 std::string gJournal;
-void Log(const std::string& line) { gJournal += line + "\n"; }
+bool gQuiet = false;  // the stand-in's own questions are no calls
+// Also appended to the file $KV_STANDIN_JOURNAL names (a program run).
+void Log(const std::string& line) {
+  if (gQuiet) return;
+  gJournal += line + "\n";
+  if (const char* file = std::getenv("KV_STANDIN_JOURNAL")) {
+    if (std::FILE* f = std::fopen(file, "a")) {
+      std::fputs((line + "\n").c_str(), f);
+      std::fclose(f);
+    }
+  }
+}
 
 std::string Number(double v) {
   char buf[32];
@@ -148,9 +159,9 @@ std::string Path(IJexObject* node) {
   path.Kind = kItemString;
   path.Text = "PATH";
   const TIntStringCollection params{1, 0, &path};
-  const std::string saved = gJournal;
+  gQuiet = true;
   const char kind = node ? node->Value(&params, &text, &n) : 0;
-  gJournal = saved;  // asking for the path is not a call of the program's
+  gQuiet = false;
   return kind == kValueText ? text : node ? "?" : "nil";
 }
 }  // namespace

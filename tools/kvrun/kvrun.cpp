@@ -18,6 +18,7 @@
 // --model loads a class model for the run: a model file (.KMD) or a class description
 // (.KCS, its root object named after the file), whose methods METHOD calls.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,9 @@
 
 #include "core/file_names.h"
 #include "core/library_folder.h"
+#include "data/jex/jex_module.h"
 #include "data/kbde/kbde_module.h"
+#include "dialogs/cadlink/kigi_module.h"
 #include "dialogs/kims/kims_module.h"
 #include "data/kdb/kdb_module.h"
 #include "geometry/gps/gps_module.h"
@@ -191,10 +194,12 @@ int ReportToStderr(const std::string& text, const std::vector<std::string>&, int
 }
 
 // The run-time library's folder (../lib), else this program's: QEL.ERR, the fonts and the
-// resource library lie there.
+// resource library lie there. $KV_LIBRARY_FOLDER names another one (the program tests put
+// the stand-ins of outside libraries beside the build's files there).
 fs::path LibraryFolder() {
   const fs::path bin = kv::platform::NativePath(kv::platform::ExecutableFolder());
   std::error_code ec;
+  if (const char* folder = std::getenv("KV_LIBRARY_FOLDER"); folder && *folder) return fs::path(folder);
   if (fs::exists(bin / ".." / "lib" / "QEL.ERR", ec)) return fs::weakly_canonical(bin / ".." / "lib", ec);
   return bin;
 }
@@ -244,6 +249,8 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::InstallVezModule();
   kv::InstallKbdeModule();
   kv::InstallKdbModule();
+  kv::InstallJexModules();
+  kv::kigi::InstallKigiModule();
   kv::InstallConsole();
   kv::InstallShellModule();
   kv::InstallTreeModule();

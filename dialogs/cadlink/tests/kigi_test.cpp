@@ -21,6 +21,7 @@
 #include "platform/message_box.h"
 #include "runtime/api/api.h"
 #include "runtime/io/gps_file.h"
+#include "runtime/vm/error_reports.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/operand_bus.h"
 #include "shell/console/tests/console_fixture.h"
@@ -224,6 +225,21 @@ TEST_F(KigiStatements, ToKigiSendsTheRecordsAndSkipsWhatIsNoElement) {
   TBytes expected;
   expected.Point(1, 3, 4).Put(kLine).Put(TKigiLineRec{3, {}, {1, 2, 3}});
   EXPECT_EQ(Journal(), "GetCommand 6 " + expected.Hex() + "\n");
+}
+
+TEST_F(KigiStatements, TheEditorLinkFlagIsAsBeforeAfterAStatement) {
+  // While a statement works with the editor the flag is set; the editor's own debugging
+  // keeps it set afterwards, a plain run has it clear again.
+  for (uint8_t before : {uint8_t{0}, uint8_t{1}}) {
+    EditorDebugOn = before;
+    BusFreeCells(2, n_);
+    n_ = 1;
+    Element(kPoint, 1, 3, 4, 0);
+    Dispatch(103);
+    EXPECT_EQ(EditorDebugOn, before);
+    Journal();
+  }
+  EditorDebugOn = 0;
 }
 
 TEST_F(KigiStatements, FromKigiSendsTheRequestAndTakesTheAnswers) {

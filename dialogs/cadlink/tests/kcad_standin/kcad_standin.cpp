@@ -1,8 +1,13 @@
 // A stand-in for the CAD editor library: the five names the bridge binds. It writes what it
-// gets into a journal and answers a pick request (command 7) by calling the run-time's
-// GetCommand with the answer a test gave it.
+// gets into a journal (also appended to the file $KV_STANDIN_JOURNAL names) and answers a pick
+// request (command 7) by calling the run-time's GetCommand with the answer a test gave it, or
+// with the bytes written in hexadecimal in the file $KV_KCAD_ANSWER names (a program run).
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +20,28 @@ using TRuntimeGetCommand = void (*)(int32_t type, const void* data, uint32_t len
 TRuntimeGetCommand gRuntime = nullptr;
 std::vector<uint8_t> gAnswer;
 
-void Log(const std::string& line) { gJournal += line + "\n"; }
+void Log(const std::string& line) {
+  gJournal += line + "\n";
+  if (const char* file = std::getenv("KV_STANDIN_JOURNAL")) {
+    if (std::FILE* f = std::fopen(file, "a")) {
+      std::fputs((line + "\n").c_str(), f);
+      std::fclose(f);
+    }
+  }
+}
+
+// The answer of a program run: the run-time is the executable, its GetCommand found by name.
+bool ScriptedAnswer() {
+  const char* file = std::getenv("KV_KCAD_ANSWER");
+  if (gRuntime || !file) return false;
+  gRuntime = reinterpret_cast<TRuntimeGetCommand>(dlsym(RTLD_DEFAULT, "GetCommand"));
+  std::ifstream in(file);
+  std::string hex, word;
+  while (in >> word) hex += word;
+  gAnswer.clear();
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) gAnswer.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return gRuntime != nullptr;
+}
 
 std::string Hex(const void* data, int32_t length) {
   std::string out;
@@ -37,7 +63,7 @@ STANDIN_EXPORT void ApplicationOnMessage(void*, bool&) {}
 
 STANDIN_EXPORT void GetCommand(int32_t type, const void* data, int32_t length) {
   Log("GetCommand " + std::to_string(type) + " " + Hex(data, length));
-  if (type == 7 && gRuntime) gRuntime(7, gAnswer.data(), static_cast<uint32_t>(gAnswer.size()));
+  if (type == 7 && (gRuntime || ScriptedAnswer())) gRuntime(7, gAnswer.data(), static_cast<uint32_t>(gAnswer.size()));
 }
 
 // For the tests: the journal so far (emptied by reading it) and the next pick's answer.
