@@ -82,6 +82,7 @@ void KimsStart() {
   Kims.ConsoleFont = ApIFontIndexByName("SYSTEM16.FNR");
   KimsButtons().clear();
   KimsHelpStart();
+  KimsMakeTextEditor();
   if (Kims.ConsoleFont == 0) ErrorByte = kimserr::NoConsoleFont;
 }
 

@@ -272,6 +272,8 @@ TSEdt& KimsTextEditor() {
   return *Editor();
 }
 
+void KimsMakeTextEditor() { Editor() = std::make_unique<TSEdt>(); }
+
 void KimsFreeTextEditor() { Editor().reset(); }
 
 void KimsShowInEditor(const std::string& fileName, bool readOnly) {

@@ -74,8 +74,10 @@ class TSEdt {
   platform::TTextEditorWindow window_;
 };
 
-// The module's editor, made on first use; freed at module stop.
+// The module's editor with its replace dialog: made at module start (KimsMakeTextEditor, a
+// fresh one), freed at module stop; made on first use when the module did not start.
 TSEdt& KimsTextEditor();
+void KimsMakeTextEditor();
 void KimsFreeTextEditor();
 
 // EDIT and VIEWFILE.

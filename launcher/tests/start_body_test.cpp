@@ -9,6 +9,8 @@
 #include "runtime/model/class_model.h"
 #include "tests/support/temp_dir.h"
 
+extern "C" void KX_SetFocus();
+
 namespace kv::launcher {
 namespace {
 
@@ -43,6 +45,7 @@ struct FakeForm : TLauncherForm {
   void SetCursor(int c) override { log.Add("cursor " + std::to_string(c)); }
   void Show() override { log.Add("show"); }
   void Hide() override { log.Add("hide"); }
+  void Focus() override { log.Add("focus"); }
   void BeginProgramAction(bool) override { log.Add("begin"); }
   void EndProgramAction(bool, bool) override { log.Add("end"); }
   bool HandleMessage() override {
@@ -82,6 +85,7 @@ struct Start : ::testing::Test {
     rt.LoadModel = [this](const std::string&) { log.Add("model"); };
     rt.EventMethod = [this](const std::string& r) {
       log.Add("routine " + r + " busy " + std::to_string(BusyCount()));
+      if (startFocuses) KX_SetFocus();
       if (startCloses) CurrentMainForm()->SetRunning(false);
       if (startThrows) throw std::runtime_error("START failed");
     };
@@ -98,10 +102,18 @@ struct Start : ::testing::Test {
   std::string program;
   Log log;
   FakeForm* form = nullptr;
-  bool buildOk = true, startCloses = false, startThrows = false;
+  bool buildOk = true, startCloses = false, startThrows = false, startFocuses = false;
   TStartWindows windows;
   TStartRunTime rt;
 };
+
+TEST_F(Start, KxSetFocusFocusesTheRunningMainFormOnly) {
+  KX_SetFocus();  // no form: nothing
+  root->AddMethod("START");
+  startFocuses = true;
+  Run();
+  EXPECT_NE(log.text.find("routine START busy 1;focus;"), std::string::npos) << log.text;
+}
 
 TEST_F(Start, WithoutStartTheWindowShowsAndTheLoopRuns) {
   Run();

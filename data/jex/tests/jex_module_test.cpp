@@ -53,12 +53,14 @@ class JexModules : public test::ConsoleTest {
     ConsoleTest::TearDown();
   }
   static void Stop(void (*dispatch)()) {
+    BusFreeCells(1, 1);  // a value left there
     OperandBus.Cells[1] = MakeCell(module::StopWord, 0);
     OperandBus.SetArgBase(1);
     OperandBus.SetArgEnd(1);
     dispatch();
   }
   static void Start(void (*dispatch)()) {
+    BusFreeCells(1, 1);
     OperandBus.Cells[1] = MakeCell(module::StartWord, 0);
     OperandBus.SetArgBase(1);
     OperandBus.SetArgEnd(1);

@@ -170,6 +170,19 @@ TEST_F(KimsTextEditor, ReplaceAllAnsweredWithAllAsksOnce) {
   EXPECT_EQ(asked[0], platform::FromUtf8("Заменить 'ab'?"));
 }
 
+TEST_F(KimsTextEditor, TheEditorAndItsReplaceListsLiveFromModuleStartToStop) {
+  TSEdt* made = &kv::KimsTextEditor();  // the start made it
+  kv::KimsTextEditor().ReplaceDlg.Controls.Patterns = {"kept"};
+  Write("e.txt", "x");
+  ASSERT_EQ(Edit("e.txt", false, [](TTextEditorWindow&) {}), 0);
+  EXPECT_EQ(&kv::KimsTextEditor(), made);
+  EXPECT_EQ(kv::KimsTextEditor().ReplaceDlg.Controls.Patterns, std::vector<std::string>{"kept"});
+  // A new start begins with a new editor and empty lists.
+  KimsStop();
+  KimsStart();
+  EXPECT_TRUE(kv::KimsTextEditor().ReplaceDlg.Controls.Patterns.empty());
+}
+
 TEST_F(KimsTextEditor, ReplaceDialogKeepsTenPatternsAndStaysOpenWithoutOne) {
   TReplaceDlg dlg;
   int rounds = 0;
