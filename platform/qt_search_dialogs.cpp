@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/codepage.h"
+#include "platform/qt_image.h"
 #include "platform/search_dialogs.h"
 
 namespace kv::platform {
@@ -110,7 +111,13 @@ std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string
   auto* list = new QListWidget;
   list->setViewMode(QListView::IconMode);
   list->setGridSize(QSize(18, 20));
-  list->setFont(QFont(QString::fromStdString(font)));
+  // The system's faces ("KTW_HELV16") are served by the raster face table.
+  QFont face(QString::fromStdString(font));
+  if (const TRasterFace* raster = FindRasterFace(font)) {
+    face = QFont(raster->family);
+    face.setPixelSize(raster->pixelSize);
+  }
+  list->setFont(face);
   for (char c : symbols) list->addItem(Q(std::string(1, c)));
   list->setCurrentRow(0);
   auto* buttons = new QDialogButtonBox;

@@ -29,6 +29,7 @@
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/form.h"
+#include "platform/qt_image.h"
 #include "platform/search_dialogs.h"
 
 extern char** environ;
@@ -133,6 +134,10 @@ void AnswerTheDialogs() {
   OnDialog([](QWidget& w) {
     auto* list = w.findChild<QListWidget*>();
     if (!list || !w.isVisible()) Fail("no symbol list");
+    // The system's face, as the console draws it.
+    const TRasterFace* face = FindRasterFace("KTW_HELV16");
+    if (!face || list->font().family() != face->family || list->font().pixelSize() != face->pixelSize)
+      Fail("symbol font");
     list->setCurrentRow(2);
     if (QAbstractButton* b = Button(w, "Вставить")) b->click();
   });
