@@ -7,10 +7,14 @@
 // indexes of 100 and above find none. An object's value is its path as text ('b'), except a
 // field QTY, whose value is the number 12 ('c'); the parameter "PATH" always asks for the
 // path, "BAD" gives an unknown kind. Procedures and substitutions named FAIL report failure.
+// The substitution SORTDS calls the run-time back: query n (the value after INDEX) is re-sorted
+// by the field the text names (KBDE_GetQuery and SortDS, found by name in the process).
 //
 // "GetVersion" answers "3.5.0.1", or $KV_JEX_VERSION when a test sets it. JEX3 answers with a
 // long string (reference count, length, text, zero) that the caller releases; the others with
 // a zero-terminated text.
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -170,9 +174,29 @@ STANDIN_EXPORT bool JEX_QELCallProc(IJexObject* node, const char* name, const TI
   Log("CallProc " + Path(node) + " " + name + Params(params));
   return std::strcmp(name, "FAIL") != 0;
 }
+namespace {
+// SORTDS: SortDS (query, field, ascending) on the run-time's query.
+void SortBack(const TIntStringCollection* params, const char* field) {
+  int32_t query = 0;
+  for (int32_t i = 0; params && i + 1 < params->Count; i += 2)
+    if (params->Items[i].Kind == kItemNumber && params->Items[i].Number == 148) query = static_cast<int32_t>(params->Items[i + 1].Number);
+  auto getQuery = reinterpret_cast<void* (*)(int32_t)>(dlsym(RTLD_DEFAULT, "KBDE_GetQuery"));
+  auto sort = reinterpret_cast<void (*)(void*, char*, bool)>(dlsym(RTLD_DEFAULT, "SortDS"));
+  if (!getQuery || !sort || !field) return;
+  // A constant long string: reference count -1, length, the text, a zero.
+  std::string block(8, '\0');
+  const int32_t header[2] = {-1, static_cast<int32_t>(std::strlen(field))};
+  std::memcpy(block.data(), header, sizeof header);
+  block += field;
+  block += '\0';
+  sort(getQuery(query), block.data() + 8, false);
+}
+}  // namespace
+
 STANDIN_EXPORT bool JEX_QELPodstanovkaStr(IJexObject* node, const char* name, const TIntStringCollection* params,
                                           const char* text) {
   Log("PodstanovkaStr " + Path(node) + " " + name + Params(params) + " " + Text(text));
+  if (std::strcmp(name, "SORTDS") == 0) SortBack(params, text);
   return std::strcmp(name, "FAIL") != 0;
 }
 STANDIN_EXPORT bool JEX_QELPodstanovka(IJexObject* node, const char* name, const TIntStringCollection* params,
