@@ -16,7 +16,7 @@ namespace {
 using namespace vez;
 
 constexpr int32_t kKcadMode = 121, kKcadInfo = 191, kKcadBtn = 195;
-constexpr int16_t kSetsWord = 101;
+constexpr int16_t kSetsWord = 101, kSetButton = 163, kValueWord = 120;
 
 // The two values of KCADINFO's X/Y form.
 double KeptX = 0, KeptY = 0;
@@ -46,15 +46,42 @@ void KcadMode() {
   }
 }
 
+using TButtonStateFn = int32_t (*)(PLongStr name, int32_t value, int32_t mode);
+
+// GetButtonState of the editor; -1 without it.
+int32_t ButtonState(const std::string& name, int32_t value, int32_t mode) {
+  auto f = KcadFunction<TButtonStateFn>(TKcadFn::GetButtonState);
+  if (!f) return -1;
+  PLongStr text = LongStrNew(name);
+  const int32_t state = f(text, value, mode);
+  LongStrRelease(text);
+  return state;
+}
+
 // KCADBTN v: v := 13 for a reported Return key, else 132 for Ctrl+Space, else 0; the
-// reports are taken.
+// reports are taken. KCADBTN INTER name SHOW n sets a tool button; KCADBTN name [SHOW n] v
+// reads one.
 void KcadBtn() {
-  if (Vez.End - Vez.Start == 1 && IsNumberVariable(Vez.Start + 1)) {
-    SetNumberVariable(Vez.Start + 1, ReturnKeyReported ? 13 : CtrlSpaceReported ? 132 : 0);
+  const int count = Vez.End - Vez.Start, b = Vez.Start + 1;
+  if (count == 1 && IsNumberVariable(b)) {
+    SetNumberVariable(b, ReturnKeyReported ? 13 : CtrlSpaceReported ? 132 : 0);
     ReturnKeyReported = CtrlSpaceReported = false;
     return;
   }
-  ErrorByte = Vez.End == Vez.Start ? 114 : 113;
+  if (count == 3 && TagAt(b) == kSetButton && IsString(b + 1) && TagAt(b + 2) == kValueWord) {
+    ButtonState(TakeString(b + 1), static_cast<int32_t>(Value(b + 2)), 2);
+    return;
+  }
+  if ((count == 2 || count == 3) && IsString(b) && IsNumberVariable(Vez.End) &&
+      (count == 2 || TagAt(b + 1) == kValueWord)) {
+    const bool withValue = count == 3;
+    const int32_t value = withValue ? static_cast<int32_t>(Value(b + 1)) : 0;
+    SetNumberVariable(Vez.End, ButtonState(TakeString(b), value, withValue ? 1 : 0));
+    return;
+  }
+  for (int i = b; i <= Vez.End; ++i)
+    if (IsString(i) && !IsStringVariable(i)) TakeString(i);
+  ErrorByte = count == 0 ? 114 : 113;
 }
 
 // The highlight modes in order, each checked against its range, then the search's message

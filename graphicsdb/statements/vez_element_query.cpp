@@ -1,13 +1,16 @@
-// GETCODE: the record code of an element found by address, by number, by pick or as a table
-// cell, with the model the element lies in. The base position is left as it was.
+// GETCODE: the record code of an element found by address, by number, by pick (confirmed
+// with INTER), as a table cell or in the list of a hatching, with the model the element lies
+// in. The base position is left as it was.
 #include <cstring>
 #include <string>
 
 #include "core/error_byte.h"
 #include "core/unaligned.h"
+#include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
+#include "graphicsdb/statements/vez_element_data.h"
 #include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/codepage.h"
@@ -40,6 +43,7 @@ struct TGetCodeOperands {
   int Numbers[kMaxNumbers] = {};
   int NumberCount = 0;
   int StringVar = 0;
+  bool Inter = false;
 };
 
 bool Fail(int error) {
@@ -68,7 +72,10 @@ bool ReadOperands(TGetCodeOperands& o) {
     } else if (t == kStrokeWord || t == kFillWord || t == kStrokeUWord) {
       o.ListFilter = t == kStrokeWord ? kDogStroke : t == kFillWord ? kDogFill : kDogStrokeU;
       ++i;
-    } else if (t == kInter || t == kGetBlock) {
+    } else if (t == kInter) {
+      o.Inter = true;
+      ++i;
+    } else if (t == kGetBlock) {
       ++i;  // the block number takes no part in the code query
     } else if (t == kDogFindWord) {
       o.DogFind = true;
@@ -190,11 +197,37 @@ void ByPick(const TGetCodeOperands& o) {
   DogFind.FindY = o.Y;
   double distance = 0;
   uint8_t code = 0;
-  if (DogFindElement(distance, false) && DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset)) {
+  if (DogFindElement(distance, false) && DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset) &&
+      (!o.Inter || VezConfirmElement())) {
     code = DogCode();
     if (code == kDogContourLast) code = kDogKont;
   }
   SetNumberVariable(o.Numbers[0], code);
+}
+
+// Element n of the list the record last found refers to (a stroke, fill or pattern hatching).
+void ByListElement(const TGetCodeOperands& o) {
+  if (!DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset) || DogCode() != o.ListFilter) {
+    ErrorByte = 119;
+    return;
+  }
+  if (const int error = VezListElement(o.Number, 120)) {
+    if (error == 121 && o.NumberCount > 0) SetNumberVariable(o.Numbers[0], 0);
+    ErrorByte = static_cast<uint8_t>(error);
+    return;
+  }
+  const uint8_t code = DogCode();
+  if (o.NumberCount > 0) SetNumberVariable(o.Numbers[0], code == kDogContourLast ? int{kDogKont} : int{code});
+}
+
+// The record range and kind of the element the editor found last for a program line.
+void EditorLastFind(const TGetCodeOperands& o) {
+  using TLastFindFn = void (*)(int32_t*, int32_t*, int32_t*);
+  auto last = KcadFunction<TLastFindFn>(TKcadFn::GetLastFind);
+  if (!last) return;
+  int32_t values[3] = {-1, -1, -1};
+  last(&values[0], &values[1], &values[2]);
+  for (int k = 0; k < 3 && k < o.NumberCount; ++k) SetNumberVariable(o.Numbers[k], values[k]);
 }
 
 void GetCode() {
@@ -208,8 +241,11 @@ void GetCode() {
     TableCell(o);
   else if (o.HavePoint && o.NumberCount > 0)
     ByPick(o);
+  else if (o.ListFilter != 0 && o.HaveNumber)
+    ByListElement(o);
   else if (o.HaveNumber && o.Number > 0)
     ByNumber(o);
+  if (o.HaveNumber && o.Number == -1 && KcadAttached()) EditorLastFind(o);
   DogRestorePositionState(saved);
 }
 

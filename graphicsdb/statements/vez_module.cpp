@@ -14,6 +14,8 @@
 #include "graphicsdb/hatch/dog_hatch.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
+#include "graphicsdb/statements/vez_editor_statements.h"
+#include "graphicsdb/statements/vez_element_data.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_recording.h"
 #include "graphicsdb/statements/vez_statements.h"
@@ -169,6 +171,9 @@ void InstallVezModule() {
   InstallVezHatchStatement();
   InstallVezOutKontStatement();
   InstallVezElementQueryStatements();
+  InstallVezElementDataStatements();
+  InstallVezFromBaseStatements();
+  InstallVezEditorStatements();
   InstallVezEditorLinkStatements();
   InstallVezSettingsFileStatements();
   InstallVezActiveSetStatements();

@@ -1,7 +1,10 @@
-// READINI and WRITEINI: a key of a settings file; the file is INIFILE's, else "default.ini" of
-// the editor's configuration folder or of the library folder; "{temp}\" is the temporary folder.
+// READINI and WRITEINI: a key or a whole section (as key, value pairs of a set) of a settings
+// file; the file is INIFILE's, else "default.ini" of the editor's configuration folder or of
+// the library folder; "{temp}\" is the temporary folder.
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/error_byte.h"
 #include "core/library_folder.h"
@@ -13,6 +16,7 @@
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/statements/vez_module.h"
+#include "graphicsdb/statements/vez_set_values.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
@@ -20,9 +24,10 @@ namespace kv {
 namespace {
 
 using namespace vez;
+using vez::TSetValue;
 
 constexpr int32_t kReadIni = 124, kWriteIni = 125;
-constexpr int16_t kIniFileWord = 126;
+constexpr int16_t kIniFileWord = 126, kSetWord = 101;
 
 std::string SettingsFile(std::string name) {
   if (name.empty()) {
@@ -41,70 +46,130 @@ std::string SettingsFile(std::string name) {
   return name;
 }
 
-// INIFILE name, section, key: the cell behind the key, or 0 after an error.
-int ReadHead(std::string& file, std::string& section, std::string& key) {
+// The operands behind the section: a key, or SET with a set id.
+struct TIniTarget {
+  std::string File, Section, Key;
+  int32_t Set = 0;  // the SET form when above 0
+  int Next = 0;     // the cell behind the key
+};
+
+// SET id: the id the word carries, else the number behind it; error 130 outside 1..32767.
+bool SetOperand(int i, TIniTarget& t) {
+  double id = Cell(i).HasOperand() ? Value(i) : 0;
+  if (id == 0 && i + 1 <= Vez.End && IsNumber(i + 1)) id = Value(i + 1);
+  if (!(id >= 1 && id <= 32767)) {
+    ErrorByte = 130;
+    return false;
+  }
+  t.Set = static_cast<int32_t>(id);
+  return true;
+}
+
+// INIFILE name, section, then a key or SET id; false after an error.
+bool ReadHead(TIniTarget& t) {
   int i = Vez.Start + 1;
   if (i <= Vez.End && TagAt(i) == kIniFileWord) {
     if (i + 1 > Vez.End || !IsString(i + 1)) {
       ErrorByte = i + 1 > Vez.End ? 114 : 113;
-      return 0;
+      return false;
     }
-    file = TakeString(i + 1);
+    t.File = TakeString(i + 1);
     i += 2;
   }
   if (i + 1 > Vez.End) {
     ErrorByte = 114;
-    return 0;
+    return false;
   }
-  if (!IsString(i) || !IsString(i + 1)) {
+  if (!IsString(i)) {
     ErrorByte = 113;
-    return 0;
+    return false;
   }
-  section = TakeString(i);
-  key = TakeString(i + 1);
-  file = SettingsFile(file);
-  return i + 2;
+  if (TagAt(i + 1) == kSetWord) {
+    t.Section = TakeString(i);
+    if (!SetOperand(i + 1, t)) return false;
+  } else {
+    if (!IsString(i + 1)) {
+      ErrorByte = 113;
+      return false;
+    }
+    t.Section = TakeString(i);
+    t.Key = TakeString(i + 1);
+    t.Next = i + 2;
+  }
+  t.File = SettingsFile(t.File);
+  return true;
 }
 
 void WriteIni() {
-  std::string file, section, key;
-  const int i = ReadHead(file, section, key);
-  if (i == 0) return;
-  if (i > Vez.End) {
-    ErrorByte = 114;
-    return;
-  }
-  std::string value;
-  if (IsString(i)) {
-    value = TakeString(i);
-  } else if (IsNumber(i)) {
-    ShortString s;
-    RealToTrimmedStr(11, Real48Encode(Value(i)), s);
-    value = s.Str();
+  TIniTarget t;
+  if (!ReadHead(t)) return;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (t.Set > 0) {
+    std::vector<TSetValue> values;
+    if (!ReadValueSet(t.Set, values) || values.size() % 2 != 0) {
+      ErrorByte = 133;
+      return;
+    }
+    for (size_t k = 0; k < values.size(); k += 2) {
+      if (!values[k].IsText || !values[k + 1].IsText) {
+        ErrorByte = 133;
+        return;
+      }
+      pairs.emplace_back(values[k].Text, values[k + 1].Text);
+    }
   } else {
-    ErrorByte = 113;
-    return;
+    const int i = t.Next;
+    if (i > Vez.End) {
+      ErrorByte = 114;
+      return;
+    }
+    std::string value;
+    if (IsString(i)) {
+      value = TakeString(i);
+    } else if (IsNumber(i)) {
+      ShortString s;
+      RealToTrimmedStr(11, Real48Encode(Value(i)), s);
+      value = s.Str();
+    } else {
+      ErrorByte = 113;
+      return;
+    }
+    pairs.emplace_back(t.Key, value);
   }
   platform::IniFile ini;
-  const std::string native = platform::NativePath(file);
-  if (platform::FileExists(file)) ini.Load(native);
-  if (!ini.WriteString(section, key, value) || !ini.Save(native)) ErrorByte = 134;
+  const std::string native = platform::NativePath(t.File);
+  if (platform::FileExists(t.File)) ini.Load(native);
+  for (const auto& [key, value] : pairs)
+    if (!ini.WriteString(t.Section, key, value)) {
+      ErrorByte = 134;
+      return;
+    }
+  if (!ini.Save(native)) ErrorByte = 134;
 }
 
 void ReadIni() {
-  std::string file, section, key;
-  const int i = ReadHead(file, section, key);
-  if (i == 0) return;
+  TIniTarget t;
+  if (!ReadHead(t)) return;
+  platform::IniFile ini;
+  if (platform::FileExists(t.File) && !ini.Load(platform::NativePath(t.File))) {
+    ErrorByte = 135;
+    return;
+  }
+  if (t.Set > 0) {
+    if (!OpenValueSet(t.Set)) {
+      ErrorByte = 135;
+      return;
+    }
+    for (const auto& [key, value] : ini.Values(t.Section))
+      if (!AddSetText(t.Set, key) || !AddSetText(t.Set, value)) return;
+    return;
+  }
+  const int i = t.Next;
   if (i > Vez.End) {
     ErrorByte = 114;
     return;
   }
-  platform::IniFile ini;
-  if (platform::FileExists(file) && !ini.Load(platform::NativePath(file))) {
-    ErrorByte = 135;
-    return;
-  }
-  const std::optional<std::string> found = ini.Find(section, key);
+  const std::optional<std::string> found = ini.Find(t.Section, t.Key);
   if (IsStringVariable(i)) {
     std::string def = i + 1 <= Vez.End && IsString(i + 1) ? TakeString(i + 1) : std::string();
     SetStringVariable(i, found ? *found : def);

@@ -3,10 +3,13 @@
 
 #include "graphicsdb/tests/vez_fixture.h"
 #include "graphicsdb/search/dog_find_state.h"
+#include "graphicsdb/statements/vez_set_values.h"
+#include "runtime/sets/sets_stores.h"
 #include "runtime/vm/variables.h"
 
 extern "C" void kcadSetReturnKey();
 extern "C" void kcadSetCtrlSpace();
+extern "C" void kcadGetComboFillSet(int32_t setId, kv::PLongStr list);
 
 namespace kv::test {
 namespace {
@@ -129,6 +132,78 @@ TEST_F(VezEditorLink, KcadbtnTellsTheReportedKeyReturnFirstAndTakesTheReports) {
   kcadSetCtrlSpace();
   EXPECT_EQ(button(), 132);
   EXPECT_EQ(TVezStatement(kKcadBtn).Run(), 114);
+}
+
+TEST_F(VezEditorLink, SettingsSectionsGoThroughSetsOfPairs) {
+  ASSERT_TRUE(SetsStoresStart());
+  const std::string file = (dir_ / "set.ini").string();
+  WriteFileBytes(file, "[Other]\r\nx=1\r\n[Main]\r\na=1\r\nb = two\r\nc=3.5\r\n");
+  TVezStatement read(124);
+  read << WordCell(126) << StrCell(file) << StrCell("main") << WordCell(101, 4);
+  ASSERT_EQ(read.Run(), 0);
+  std::vector<vez::TSetValue> values;
+  ASSERT_TRUE(vez::ReadValueSet(4, values));
+  std::vector<std::string> texts;
+  for (const auto& v : values) texts.push_back(v.IsText ? v.Text : "?");
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "1", "b", "two", "c", "3.5"}));
+
+  // The pairs written into another section of another file.
+  const std::string out = (dir_ / "out.ini").string();
+  TVezStatement write(125);
+  write << WordCell(126) << StrCell(out) << StrCell("Copy") << WordCell(101, 4);
+  ASSERT_EQ(write.Run(), 0);
+  EXPECT_EQ(ReadFileBytes(out), "[Copy]\r\na=1\r\nb=two\r\nc=3.5\r\n");
+
+  ASSERT_TRUE(vez::AddSetText(4, "odd"));
+  TVezStatement odd(125);
+  odd << WordCell(126) << StrCell(out) << StrCell("Copy") << WordCell(101, 4);
+  EXPECT_EQ(odd.Run(), 133);
+  ASSERT_TRUE(vez::OpenValueSet(5) && vez::AddSetText(5, "k") && vez::AddSetNumber(5, 1));
+  TVezStatement number(125);
+  number << WordCell(126) << StrCell(out) << StrCell("Copy") << WordCell(101, 5);
+  EXPECT_EQ(number.Run(), 133);
+  TVezStatement range(124);
+  range << WordCell(126) << StrCell(out) << StrCell("Copy") << WordCell(101, 40000);
+  EXPECT_EQ(range.Run(), 130);
+
+  // The editor's list for a combo box, one string a line.
+  PLongStr list = LongStrNew("first\r\nsecond\r\n\r\nfourth");
+  kcadGetComboFillSet(6, list);
+  LongStrRelease(list);
+  ASSERT_TRUE(vez::ReadValueSet(6, values));
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[1].Text, "second");
+  EXPECT_EQ(values[2].Text, "");
+  SetsStoresStop();
+}
+
+TEST_F(VezEditorLink, ToolButtonsAndMessagesReachTheEditor) {
+  TVezStatement outside(kKcadBtn);
+  outside << StrCell("Snap") << Var();
+  ASSERT_EQ(outside.Run(), 0);
+  EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), -1) << "no editor";
+
+  AttachStub();
+  TVezStatement read(kKcadBtn);
+  read << StrCell("Snap") << WordCell(120, 4) << Var();
+  ASSERT_EQ(read.Run(), 0);
+  EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 1);
+  TVezStatement set(kKcadBtn);
+  set << WordCell(163) << StrCell("Ortho") << WordCell(120, 1);
+  ASSERT_EQ(set.Run(), 0);
+  TVezStatement mess(194);
+  mess << StrCell("Ready");
+  ASSERT_EQ(mess.Run(), 0);
+  TVezStatement events(203);
+  events << StrCell("mouseup") << StrCell("ActiveArea") << WordCell(85) << StrCell("zone") << NumCell(1)
+         << NumCell(2) << NumCell(3) << NumCell(4);
+  ASSERT_EQ(events.Run(), 0);
+  EXPECT_EQ(StubLog(),
+            "GetButtonState Snap 4 1\nGetButtonState Ortho 1 2\nShowKavroMess Ready\n"
+            "SetKcadEvent -1 2 \nSetKcadEvent -1 7 zone 1 2 3 4\n");
+  TVezStatement wrong(203);
+  wrong << NumCell(1);
+  EXPECT_EQ(wrong.Run(), 113);
 }
 
 }  // namespace

@@ -298,3 +298,26 @@ STUB_EXPORT void kcadSetGObjectPoints(int32_t a, int32_t b, int32_t, int32_t pag
 // The colours of caught elements (red) and of the panel (white).
 STUB_EXPORT int32_t KCADGetCatchCol() { return 0x0000FF; }
 STUB_EXPORT int32_t kcadGetBackColor() { return 0xFFFFFF; }
+
+STUB_EXPORT int32_t GetButtonState(const char* name, int32_t value, int32_t mode) {
+  char line[128];
+  std::snprintf(line, sizeof line, "GetButtonState %s %d %d", name ? name : "", value, mode);
+  Log(line);
+  return mode == 2 ? 0 : 1;
+}
+
+STUB_EXPORT void ShowKavroMess(const char* text) { Log(std::string("ShowKavroMess ") + (text ? text : "")); }
+
+struct StubArea {
+  const char* Name;
+  double X1, Y1, X2, Y2;
+};
+STUB_EXPORT void SetKcadEvent(int32_t model, int32_t kind, const StubArea* area) {
+  char line[160];
+  if (kind == 7)
+    std::snprintf(line, sizeof line, "SetKcadEvent %d %d %s %g %g %g %g", model, kind, area->Name ? area->Name : "",
+                  area->X1, area->Y1, area->X2, area->Y2);
+  else
+    std::snprintf(line, sizeof line, "SetKcadEvent %d %d ", model, kind);
+  Log(line);
+}

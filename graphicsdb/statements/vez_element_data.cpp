@@ -1,0 +1,652 @@
+// GETDATA and PUTDATA: element records of the base as elements of program structures and
+// back; a model header also gives its parameters and its element addresses.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "core/unaligned.h"
+#include "graphics/current_view.h"
+#include "graphics/kgr_view.h"
+#include "graphicsdb/draw/dog_draw_dispatch.h"
+#include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/exchange/dog_editor_output.h"
+#include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/output/dog_model_params.h"
+#include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/search/dog_find_element.h"
+#include "graphicsdb/search/dog_find_state.h"
+#include "graphicsdb/selection/dog_active_set.h"
+#include "graphicsdb/statements/vez_annotation_common.h"
+#include "graphicsdb/statements/vez_element_data.h"
+#include "graphicsdb/statements/vez_element_image.h"
+#include "graphicsdb/statements/vez_module.h"
+#include "graphicsdb/statements/vez_set_values.h"
+#include "graphicsdb/store/dog_store.h"
+#include "runtime/sets/sets_stores.h"
+
+namespace kv {
+
+TDogStructTarget DogLastPutTarget;
+
+namespace {
+
+using namespace vez;
+
+constexpr int32_t kGetData = 187, kPutData = 188;
+constexpr int16_t kSetWord = 101, kStructWord = 102, kGetModel = 112, kFillWord = 147, kStrokeUWord = 185,
+                  kInter = 163, kDogFindWord = 190, kEraseWord = 146, kUpdateWord = 189, kGetKcadEl = 150,
+                  kKcadActSetWord = 196;
+constexpr int kContourElementImage = 60;
+
+// The address the last GETDATA with a pick point found.
+TDogAddress LastPicked{-1, -1};
+
+TDogCodeSet DefaultCodes() {
+  return TDogCodeSet::Of({4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 27, 29, 30, 34, 35});
+}
+
+StructHeap* Structs() {
+  TSetsStores* s = SetsStores();
+  return s ? s->Structs.get() : nullptr;
+}
+
+int32_t Rounded(double v) { return static_cast<int32_t>(std::lround(std::clamp(v, -2e9, 2e9))); }
+
+// Writes `image` over element `index` of the structure; its bytes past the image stay.
+void PutImage(int32_t structId, int32_t index, const std::vector<uint8_t>& image) {
+  StructHeap* heap = Structs();
+  TStructDesc* d = heap ? heap->FindStruct(structId) : nullptr;
+  if (!d) {
+    ErrorByte = 124;
+    return;
+  }
+  std::vector<uint8_t> element(d->RecSize, 0);
+  if (index <= d->Count) heap->GetElement(structId, index, element.data());
+  std::memcpy(element.data(), image.data(), std::min(image.size(), element.size()));
+  heap->PutElement(structId, index, element.data());
+}
+
+// The point count of the point list behind the current record; the position stays.
+double FollowingPointCount() {
+  const TDogSavedPosition at = DogSavePositionState();
+  const uint8_t next = DogStep();
+  const double count = next == kDogRefList ? DogPointListCount(DogRecordPtr()) : 0;
+  DogRestorePositionState(at);
+  return count;
+}
+
+}  // namespace
+
+bool DogCurrentRecordImage(TDogImageForm form, std::vector<uint8_t>& image) {
+  const uint8_t code = DogCode();
+  const double count = code == kDogStroke || code == kDogFill || code == kDogStrokeU ? FollowingPointCount() : 0;
+  return DogRecordImage(form, DogRecordPtr(), DogRecordLength(Dog.Offset), {Dog.CurrentPage, Dog.Offset}, count,
+                        image);
+}
+
+int VezListElement(int32_t n, int outsideList) {
+  const uint8_t next = DogStep();
+  if (next != kDogRefList) return outsideList;
+  const uint8_t* list = DogRecordPtr();
+  const int16_t count = LoadUnaligned<int16_t>(list + offsetof(TDogRefListHead, Count));
+  if (n < 1 || n > count || 10 + 7 * n > DogRecordLength(Dog.Offset)) return outsideList;
+  TDogRefEntry e;
+  std::memcpy(&e, list + 10 + 7 * (n - 1), sizeof e);
+  if (!DogSetPointer(e.Page, e.Offset)) return 121;
+  const uint8_t code = DogCode();
+  return (code >= kDogCut && code <= kDogBox) || code == kDogKont ? 0 : 121;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------------- GETDATA
+
+struct TGetOperands {
+  int32_t Struct = -1, Index = 1;
+  bool HaveAddress = false, HavePoint = false, HaveNumber = false, Contour = false, DogFind = false,
+       Inter = false, HaveModel = false;
+  TDogAddress Address{-1, -1};
+  double X = 0, Y = 0;
+  int32_t Number = 0;
+  int32_t Sets[2] = {0, 0};
+  int SetCount = 0;
+  int CodeWord = 0;
+  uint32_t ModelId = 0;
+  int NumberVar = 0;
+};
+
+bool StructOperand(int i, int32_t& value, bool index) {
+  const double v = Value(i);
+  if (!(v >= 0 && v <= (index ? 65536 : 32767))) {
+    ErrorByte = 122;
+    return false;
+  }
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool ReadGetOperands(TGetOperands& o) {
+  bool haveStruct = false;
+  for (int i = Vez.Start + 1; i <= Vez.End;) {
+    const int16_t t = TagAt(i);
+    if (t == kStructWord) {
+      if (!haveStruct) {
+        if (!StructOperand(i, o.Struct, false)) return false;
+        haveStruct = true;
+      } else if (!StructOperand(i, o.Index, true)) {
+        return false;
+      }
+      ++i;
+    } else if (t == kP) {
+      TElementOperand e;
+      if (!ElementAt(i, e) || !e.Defined) {
+        ErrorByte = 111;
+        return false;
+      }
+      o.HavePoint = true;
+      o.X = e.X;
+      o.Y = e.Y;
+      i += 4;
+    } else if (t == kK) {
+      o.Contour = true;
+      i += 4;
+    } else if (t == kN) {
+      o.HaveNumber = true;
+      o.Number = Rounded(Value(i));
+      ++i;
+    } else if (t == kSetWord) {
+      if (o.SetCount < 2) o.Sets[o.SetCount++] = Rounded(Value(i));
+      ++i;
+    } else if ((t >= 104 && t <= 111) || (t >= 113 && t <= 119)) {
+      o.CodeWord = t - 100;
+      ++i;
+    } else if (t == kFillWord || t == kStrokeUWord) {
+      o.CodeWord = t == kFillWord ? kDogFill : kDogStrokeU;
+      ++i;
+    } else if (t == kGetModel) {
+      o.HaveModel = true;
+      o.ModelId = static_cast<uint32_t>(Rounded(Value(i)));
+      ++i;
+    } else if (t == kInter) {
+      o.Inter = true;
+      ++i;
+    } else if (t == kGetBlock) {
+      if (!(Value(i) >= 0 && Value(i) <= 65535)) {
+        ErrorByte = 111;
+        return false;
+      }
+      ++i;  // kept by the statement, not used in the selection
+    } else if (t == kDogFindWord) {
+      o.DogFind = true;
+      ++i;
+    } else if (IsNumber(i) && i + 1 <= Vez.End && IsNumber(i + 1) && !o.HaveAddress) {
+      o.HaveAddress = true;
+      o.Address = {Rounded(Value(i)), Rounded(Value(i + 1))};
+      i += 2;
+    } else if (IsNumberVariable(i)) {
+      o.NumberVar = i;
+      ++i;
+    } else {
+      ErrorByte = 111;
+      return false;
+    }
+  }
+  if (!haveStruct) {
+    ErrorByte = 114;
+    return false;
+  }
+  return true;
+}
+
+bool AtAddress(const TGetOperands& o) { return o.HaveAddress && DogSetPointer(o.Address.Page, o.Address.Offset); }
+
+bool FindModel(uint32_t id) {
+  DogReadPage(Dog.Segment);
+  for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep())
+    if (c == kDogModel && LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id)) == id) return true;
+  return false;
+}
+
+bool ListCode(int code) { return code == kDogStroke || code == kDogFill || code == kDogStrokeU; }
+
+// The record a point picks; false with nothing found or not confirmed.
+bool Pick(const TGetOperands& o) {
+  if (o.CodeWord == 0 && LastPicked.Page >= 0) return DogSetPointer(LastPicked.Page, LastPicked.Offset);
+  DogFind.FindCodes = o.CodeWord ? TDogCodeSet::Of({o.CodeWord}) : DefaultCodes();
+  DogFind.FindX = o.X;
+  DogFind.FindY = o.Y;
+  double distance = 0;
+  int32_t count = 0;
+  const bool found = ListCode(o.CodeWord) ? DogFindStrokes(count) : DogFindElement(distance, false);
+  if (!found || !DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset)) return false;
+  if (o.Inter && !VezConfirmElement()) return false;
+  LastPicked = {Dog.CurrentPage, Dog.Offset};
+  return true;
+}
+
+// The model's parameters (name, value pairs) and its element addresses into the two sets.
+void ModelSets(const TGetOperands& o) {
+  const TDogSavedPosition header = DogSavePositionState();
+  const uint8_t* r = DogRecordPtr();
+  const int length = DogRecordLength(Dog.Offset);
+  if (o.Sets[0] > 0 && OpenValueSet(o.Sets[0])) {
+    const uint8_t* name = r + offsetof(TDogModel, Name);
+    const uint16_t entries = LoadUnaligned<uint16_t>(r + offsetof(TDogModel, EntryCount));
+    const int textArea = static_cast<int>(sizeof(TDogModel)) + 6 * entries;
+    if (DogReadModelParams(std::string_view(reinterpret_cast<const char*>(name + 1), name[0])) &&
+        !DogModelParams.empty()) {
+      size_t param = 0;
+      for (int e = 0; e < entries && param < DogModelParams.size();) {
+        const uint8_t* entry = r + sizeof(TDogModel) + 6 * e;
+        if (sizeof(TDogModel) + 6 * (e + 1) > static_cast<size_t>(length)) break;
+        const int16_t at = LoadUnaligned<int16_t>(entry + 4);
+        std::string value;
+        if (at >= 0 && textArea + at < length) {
+          const uint8_t* s = r + textArea + at;
+          value.assign(reinterpret_cast<const char*>(s + 1), std::min<int>(s[0], length - textArea - at - 1));
+        }
+        const std::string& pname = DogModelParams[param++].Name;
+        AddSetText(o.Sets[0], pname);
+        if (!pname.empty() && pname.back() == '$') {
+          AddSetText(o.Sets[0], value);
+        } else {
+          double v = 0;
+          char* end = nullptr;
+          const std::string text = value;
+          v = std::strtod(text.c_str(), &end);
+          if (text.empty() || end == text.c_str() || *end != '\0') v = 0;
+          AddSetNumber(o.Sets[0], v);
+        }
+        // The other entries of an array's group are passed over.
+        const uint8_t group = entry[1];
+        ++e;
+        if (group != 255)
+          while (e < entries && sizeof(TDogModel) + 6 * (e + 1) <= static_cast<size_t>(length) &&
+                 r[sizeof(TDogModel) + 6 * e + 1] == group)
+            ++e;
+      }
+    }
+  }
+  if (o.Sets[1] > 0 && OpenValueSet(o.Sets[1])) {
+    DogRestorePositionState(header);
+    for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep()) {
+      if (c < kDogContourLast || c > kDogContourArc) {
+        AddSetNumber(o.Sets[1], Dog.CurrentPage);
+        AddSetNumber(o.Sets[1], Dog.Offset);
+      }
+      if (c == kDogModelEnd) break;
+    }
+  }
+  DogRestorePositionState(header);
+}
+
+// The contour head's elements into consecutive structure elements.
+void ContourElements(const TGetOperands& o) {
+  if (DogCode() != kDogKont) {
+    ErrorByte = 119;
+    return;
+  }
+  const uint16_t n = LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count));
+  for (uint16_t k = 0; k < n; ++k) {
+    const uint8_t code = DogStep();
+    if (code < kDogContourLast || code > kDogContourArc) break;
+    const uint8_t* r = DogRecordPtr();
+    std::vector<uint8_t> image(kContourElementImage, 0);
+    const int32_t codeInt = code, block = LoadUnaligned<int16_t>(r + 3), layer = r[5];
+    const double size = LoadUnaligned<uint16_t>(r + 1);
+    std::memcpy(image.data(), &codeInt, 4);
+    std::memcpy(image.data() + 4, &size, 8);
+    std::memcpy(image.data() + 12, &block, 4);
+    std::memcpy(image.data() + 16, &layer, 4);
+    for (int v = 0; v < 5; ++v) {
+      const double d = Real48Decode(LoadUnaligned<Real48>(r + 7 + 6 * v));
+      std::memcpy(image.data() + 20 + 8 * v, &d, 8);
+    }
+    PutImage(o.Struct, o.Index + k, image);
+    if (ErrorByte) return;
+  }
+}
+
+void GetData() {
+  TGetOperands o;
+  if (!ReadGetOperands(o)) return;
+  TVezKeptState kept;
+  DogReadPage(Dog.Segment);
+  bool picked = false;
+  if (o.DogFind) {
+    if (!DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset)) {
+      ErrorByte = 121;
+      return;
+    }
+  } else if (o.HaveModel) {
+    if (!FindModel(o.ModelId)) {
+      ErrorByte = 121;
+      return;
+    }
+  } else if (!o.HavePoint) {
+    if (o.HaveNumber && ListCode(o.CodeWord)) {
+      if (!AtAddress(o) || DogCode() != o.CodeWord) {
+        ErrorByte = 119;
+        return;
+      }
+      if (const int error = VezListElement(o.Number, 122)) {
+        ErrorByte = static_cast<uint8_t>(error);
+        return;
+      }
+    } else if (o.Contour) {
+      if (!AtAddress(o)) {
+        ErrorByte = 119;
+        return;
+      }
+    } else if (o.HaveNumber && o.Number >= 0) {
+      DogFind.FindCodes = o.CodeWord ? TDogCodeSet::Of({o.CodeWord}) : DefaultCodes();
+      DogReadPage(Dog.Segment);
+      if (!DogFindNext(o.Number, true, false) || !DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset)) {
+        ErrorByte = 121;
+        return;
+      }
+    } else if (o.HaveAddress) {
+      if (!AtAddress(o)) {
+        ErrorByte = 119;
+        return;
+      }
+    } else {
+      return;
+    }
+  } else {
+    if (!Pick(o)) {
+      DogFind.FindedFlag = 0;
+      return;
+    }
+    picked = true;
+    const int code = DogCode() == kDogContourLast ? int{kDogKont} : DogCode();
+    if (o.NumberVar) SetNumberVariable(o.NumberVar, code);
+    DogFind.FindedFlag = 1;
+    const TDogCodeSet filter = o.CodeWord ? TDogCodeSet::Of({o.CodeWord}) : DefaultCodes();
+    if (!filter.Has(code)) {
+      ErrorByte = 121;
+      return;
+    }
+  }
+  StructHeap* heap = Structs();
+  if (!heap || !heap->FindStruct(o.Struct)) {
+    ErrorByte = 124;
+    return;
+  }
+  if (o.Contour) {
+    ContourElements(o);
+    return;
+  }
+  std::vector<uint8_t> image;
+  if (DogCurrentRecordImage(TDogImageForm::Data, image)) PutImage(o.Struct, o.Index, image);
+  if (ErrorByte) return;
+  if (DogCode() == kDogModel) ModelSets(o);
+  if (picked && o.NumberVar) {
+    using TLineIndexFn = int32_t (*)(int32_t, int32_t);
+    if (auto line = KcadFunction<TLineIndexFn>(TKcadFn::kcadGetLineIndex))
+      SetNumberVariable(o.NumberVar, line(Dog.CurrentPage, Dog.Offset));
+  }
+}
+
+// ---------------------------------------------------------------------------------- PUTDATA
+
+struct TPutOperands {
+  int32_t Struct = -1, Index = 1, Count = 1;
+  int32_t ContourStruct = -1, ContourIndex = 1;
+  bool Erase = false, Update = false, Redraw = false, ActSet = false, Contour = false;
+  int32_t Mode = 0;
+};
+
+bool ReadPutOperands(TPutOperands& o) {
+  int structCells = 0, numbers = 0;
+  bool contourNext = false;
+  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
+    const int16_t t = TagAt(i);
+    if (t == kStructWord) {
+      const double v = Value(i);
+      if (contourNext) {
+        if (!(v >= 0 && v <= 32767) || v != std::floor(v)) return ErrorByte = 122, false;
+        o.ContourStruct = static_cast<int32_t>(v);
+        contourNext = false;
+        continue;
+      }
+      if (structCells == 0) {
+        if (!(v >= 0 && v <= 32767) || v != std::floor(v)) return ErrorByte = 122, false;
+        o.Struct = static_cast<int32_t>(v);
+      } else if (structCells == 1) {
+        o.Index = Rounded(v);
+      } else {
+        o.Count = Rounded(v);
+      }
+      ++structCells;
+    } else if (t == kK) {
+      o.Contour = true;
+      contourNext = true;
+      i += 3;
+    } else if (t == kEraseWord) {
+      o.Erase = true;
+    } else if (t == kUpdateWord) {
+      o.Update = true;
+    } else if (t == kGetKcadEl) {
+      o.Redraw = true;
+    } else if (t == kMode) {
+      o.Mode = Rounded(Value(i));
+    } else if (t == kKcadActSetWord) {
+      o.ActSet = true;
+    } else if (IsNumber(i) && structCells > 0 && numbers < 2) {
+      // The index and the count behind the structure.
+      (numbers == 0 ? o.Index : o.Count) = Rounded(Value(i));
+      ++numbers;
+    } else if (IsNumberVariable(i)) {
+      // accepted, as the statement always took one
+    } else {
+      ErrorByte = 113;
+      return false;
+    }
+  }
+  if (o.Erase && o.Update) {
+    ErrorByte = 113;
+    return false;
+  }
+  if (o.Struct < 0) {
+    ErrorByte = 114;
+    return false;
+  }
+  if (o.Index < 1 || o.Index > 65535) {
+    ErrorByte = 122;
+    return false;
+  }
+  return true;
+}
+
+// Element `index` of the structure; false (the error set) without it.
+bool ReadElement(int32_t structId, int32_t index, std::vector<uint8_t>& element) {
+  StructHeap* heap = Structs();
+  TStructDesc* d = heap ? heap->FindStruct(structId) : nullptr;
+  if (!d) {
+    ErrorByte = 124;
+    return false;
+  }
+  if (index > d->Count) {
+    ErrorByte = 122;
+    return false;
+  }
+  element.assign(std::max<size_t>(d->RecSize, kDogImageHead), 0);
+  heap->GetElement(structId, index, element.data());
+  return ErrorByte == 0;
+}
+
+void DrawXor(bool grips) {
+  DogDrawElem(1, -1, nullptr);
+  if (grips && DogWalkHooks.DrawActivePoints) DogWalkHooks.DrawActivePoints();
+}
+
+void EditorCall(const char* name) {
+  if (auto f = reinterpret_cast<void (*)()>(KcadLookup(name))) f();
+}
+
+void Redraw(int32_t mode) {
+  const TDogSavedPosition at = DogSavePositionState();
+  switch (mode) {
+    case 1:
+    case 11: DrawXor(false); break;
+    case 2:
+    case 12:
+      DrawXor(mode == 2);
+      DogRestorePositionState(at);
+      EditorCall("CallUpdateObject");
+      break;
+    case 3:
+    case 13:
+      DogDrawElem(0, 255, nullptr);
+      Dog.LastWritten = {-1, -1};
+      EditorCall("CallLoadObject");
+      break;
+    case 4:
+    case 14:
+      DogDrawElem(0, -1, nullptr);
+      EditorCall("CallResetObject");
+      DogFind.FindedAdr = {-1, 0};
+      DogOutSegmToKcad(true, false, -1, TDogWindow{});
+      break;
+    default: break;
+  }
+  DogRestorePositionState(at);
+  Dog.Dirty = 1;
+}
+
+void AddToActiveSet(TDogAddress a) {
+  TDogSelection& s = DogSelection;
+  if (s.ActiveSet == 0)
+    if (TSetsStores* stores = SetsStores(); stores && stores->Sets) s.ActiveSet = stores->Sets->FreeId();
+  if (s.ActiveSet != 0) DogSetAppend(s.ActiveSet, a);
+}
+
+// The contour elements of a head just written, from the second structure.
+int WriteContourElements(const TPutOperands& o, bool update) {
+  const uint16_t n = LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count));
+  for (uint16_t k = 0; k < n; ++k) {
+    std::vector<uint8_t> e;
+    if (!ReadElement(o.ContourStruct, o.ContourIndex + k, e)) return ErrorByte;
+    int32_t code;
+    std::memcpy(&code, e.data(), 4);
+    if (update) {
+      const uint8_t c = DogStep();
+      if (c < kDogContourLast || c > kDogContourArc) return 0;
+    } else {
+      if (code < kDogContourLast || code > kDogContourArc || !DogNewRecord(static_cast<uint8_t>(code))) return 127;
+    }
+    uint8_t* r = DogRecordPtr();
+    double size;
+    int32_t block, layer;
+    std::memcpy(&size, e.data() + 4, 8);
+    std::memcpy(&block, e.data() + 12, 4);
+    std::memcpy(&layer, e.data() + 16, 4);
+    StoreUnaligned(r + 1, static_cast<uint16_t>(std::clamp(std::round(std::fabs(size)), 0.0, 65535.0)));
+    StoreUnaligned(r + 3, static_cast<int16_t>(std::clamp(block, -32768, 32767)));
+    r[5] = static_cast<uint8_t>(layer);
+    for (int v = 0; v < 5; ++v) {
+      double d;
+      std::memcpy(&d, e.data() + 20 + 8 * v, 8);
+      Real48 x{};
+      Real48TryEncode(d, x);
+      StoreUnaligned(r + 7 + 6 * v, x);
+    }
+    Dog.Dirty = 1;
+  }
+  return 0;
+}
+
+// One structure element written; false after an error.
+bool PutOne(const TPutOperands& o, int32_t index) {
+  std::vector<uint8_t> element;
+  DogLastPutTarget = {static_cast<uint16_t>(o.Struct), static_cast<uint16_t>(index)};
+  if (!ReadElement(o.Struct, index, element)) return false;
+  int32_t page, offset, code;
+  std::memcpy(&page, element.data(), 4);
+  std::memcpy(&offset, element.data() + 4, 4);
+  std::memcpy(&code, element.data() + 8, 4);
+  const bool existing = o.Erase || o.Update;
+  if (!existing) {
+    // The code is checked before anything is appended: a record that cannot be written
+    // would stay behind in the chain.
+    if (code < 0 || code > 255 || !DogImageWritable(static_cast<uint8_t>(code))) {
+      ErrorByte = 127;
+      return false;
+    }
+    DogReadPage(Dog.Segment);
+    DogSegmEnd();
+    if (!DogNewRecord(static_cast<uint8_t>(code))) {
+      ErrorByte = 127;
+      return false;
+    }
+    page = Dog.CurrentPage;
+    offset = Dog.Offset;
+    std::memcpy(element.data(), &page, 4);
+    std::memcpy(element.data() + 4, &offset, 4);
+    Structs()->PutElement(o.Struct, index, element.data());
+    if (o.ActSet) AddToActiveSet({page, offset});
+  } else {
+    if (!DogSetPointer(page, offset) || DogCode() != code) {
+      ErrorByte = 121;
+      return false;
+    }
+    if (o.Redraw && (o.Mode == 2 || o.Mode == 12)) {
+      const TDogSavedPosition at = DogSavePositionState();
+      DrawXor(o.Mode == 2);
+      DogRestorePositionState(at);
+    }
+    if (o.Erase) {
+      using TDeleteModeFn = void (*)(int32_t);
+      auto deleteMode = code == kDogSizeR ? KcadFunction<TDeleteModeFn>(TKcadFn::kcadSetDeleteMode) : nullptr;
+      if (deleteMode) deleteMode(1);
+      DogDeleteRecord(true);
+      if (deleteMode) deleteMode(0);
+      Dog.Dirty = 1;
+      return true;
+    }
+    if (!DogImageWritable(static_cast<uint8_t>(code))) {
+      ErrorByte = 127;
+      return false;
+    }
+  }
+  const TDogSavedPosition at = DogSavePositionState();
+  Dog.Dirty = 1;
+  if (const int error = DogImageToRecord(element.data(), element.size(), DogRecordPtr())) {
+    ErrorByte = static_cast<uint8_t>(error);
+    return false;
+  }
+  if (code == kDogKont && o.Contour && o.ContourStruct >= 0) {
+    if (const int error = WriteContourElements(o, o.Update)) {
+      ErrorByte = static_cast<uint8_t>(error);
+      return false;
+    }
+    DogRestorePositionState(at);
+  }
+  if (o.Redraw) Redraw(o.Mode);
+  Dog.LastWritten = {at.Page, at.Offset};
+  return true;
+}
+
+void PutData() {
+  TPutOperands o;
+  if (!ReadPutOperands(o)) return;
+  int32_t pen = -1;
+  if (TKGRView* v = GR()) pen = v->penColorIndex;
+  for (int32_t k = 0; k < std::max(o.Count, 1); ++k)
+    if (!PutOne(o, o.Index + k)) break;
+  if (Dog.LastWritten.Page >= 0) DogSetPointer(Dog.LastWritten.Page, Dog.LastWritten.Offset);
+  if (pen >= 0) DogSetColor(pen);
+}
+
+}  // namespace
+
+void InstallVezElementDataStatements() {
+  VezSetHandler(kGetData, GetData);
+  VezSetHandler(kPutData, PutData);
+}
+
+}  // namespace kv

@@ -1,0 +1,385 @@
+// FROMBASE: picked elements of the base into the language's points, circles and contours
+// (the contours' elements appended to the GPS element store); ERASE: a picked element or a
+// whole model out of the base, its picture erased.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "core/plane_geometry.h"
+#include "core/real48.h"
+#include "core/unaligned.h"
+#include "graphics/current_view.h"
+#include "graphics/kgr_view.h"
+#include "graphicsdb/draw/dog_draw_dispatch.h"
+#include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/editorlink/dog_model_matrices.h"
+#include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/search/dog_find_element.h"
+#include "graphicsdb/search/dog_find_point.h"
+#include "graphicsdb/search/dog_find_state.h"
+#include "graphicsdb/search/dog_model_header.h"
+#include "graphicsdb/statements/vez_annotation_common.h"
+#include "graphicsdb/statements/vez_element_data.h"
+#include "graphicsdb/statements/vez_module.h"
+#include "graphicsdb/store/dog_base_start.h"
+#include "graphicsdb/store/dog_store.h"
+#include "runtime/io/gps_file.h"
+#include "runtime/vm/variables.h"
+
+namespace kv {
+namespace {
+
+using namespace vez;
+
+constexpr int32_t kFromBase = 145, kErase = 146;
+constexpr int16_t kStructWord = 102, kInter = 163, kHatchWord = 123, kBitmapWord = 177, kStrokeUWord = 185;
+constexpr int kElementKind = 1, kCircleKind = 3, kContourKind = 12;
+
+double D(const uint8_t* r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r + at)); }
+
+// Elements appended to the GPS store from its next free index on.
+class TGpsAppender {
+ public:
+  TGpsAppender() {
+    if (!GpsStore()) GpsCreateStore();
+    first_ = next_ = std::max(GpsWritePos, 1);
+  }
+  void Put(int16_t kind, double x, double y, double p1 = 0, double p2 = 0, double p3 = 0, int16_t word2 = 0) {
+    const TGpsElement e{kind, word2, x, y, p1, p2, p3};
+    if (GpsWriteElement(e, next_)) ++next_;
+  }
+  // A line element at (x1, y1) carrying the line through both points.
+  void Line(double x1, double y1, double x2, double y2) {
+    double a = 0, b = 0, c = 0;
+    LineThroughPoints(Real48Encode(x1), Real48Encode(y1), Real48Encode(x2), Real48Encode(y2), a, b, c);
+    GeoState = 0;
+    Put(2, x1, y1, a, b, c);
+  }
+  int32_t First() const { return first_; }
+  int32_t Last() const { return next_ - 1; }
+
+ private:
+  int32_t first_ = 1, next_ = 1;
+};
+
+// The record at the position as a contour variable.
+void RecordToContour(int32_t number) {
+  const uint8_t* r = DogRecordPtr();
+  TGpsAppender gps;
+  switch (r[0]) {
+    case kDogCut: {
+      const double x1 = D(r, offsetof(TDogCut, X1)), y1 = D(r, offsetof(TDogCut, Y1));
+      const double x2 = D(r, offsetof(TDogCut, X2)), y2 = D(r, offsetof(TDogCut, Y2));
+      gps.Line(x1, y1, x2, y2);
+      gps.Put(1, x2, y2);
+      break;
+    }
+    case kDogArc: {
+      const double cx = D(r, offsetof(TDogArc, CX)), cy = D(r, offsetof(TDogArc, CY));
+      const double radius = D(r, offsetof(TDogArc, Radius)), rr = std::fabs(radius);
+      const double a1 = D(r, offsetof(TDogArc, StartAngle)), a2 = D(r, offsetof(TDogArc, EndAngle));
+      gps.Put(3, cx + rr * std::cos(a1), cy + rr * std::sin(a1), cx, cy, radius);
+      gps.Put(1, cx + rr * std::cos(a2), cy + rr * std::sin(a2));
+      break;
+    }
+    case kDogCrk: {
+      const double cx = D(r, offsetof(TDogCrk, CX)), cy = D(r, offsetof(TDogCrk, CY)), rr = D(r, offsetof(TDogCrk, Radius));
+      gps.Put(3, cx + rr, cy, cx, cy, rr);
+      gps.Put(1, cx + rr, cy);
+      break;
+    }
+    case kDogBox: {
+      const double w = D(r, offsetof(TDogBox, Width)), h = D(r, offsetof(TDogBox, Height));
+      const double t = D(r, offsetof(TDogBox, Angle)), x0 = D(r, offsetof(TDogBox, X)), y0 = D(r, offsetof(TDogBox, Y));
+      const double u[5] = {0, w, w, 0, 0}, v[5] = {0, 0, h, h, 0};
+      double X[5], Y[5];
+      for (int k = 0; k < 5; ++k) {
+        X[k] = x0 + u[k] * std::cos(t) - v[k] * std::sin(t);
+        Y[k] = y0 + u[k] * std::sin(t) + v[k] * std::cos(t);
+      }
+      for (int k = 0; k < 4; ++k) gps.Line(X[k], Y[k], X[k + 1], Y[k + 1]);
+      gps.Put(1, X[0], Y[0]);
+      break;
+    }
+    case kDogKont: {
+      const uint16_t n = LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count));
+      TDogContourElement prev{};
+      bool have = false;
+      for (uint16_t k = 0; k < n; ++k) {
+        const uint8_t code = DogStep();
+        if (code < kDogContourLast || code > kDogContourArc) break;
+        TDogContourElement cur;
+        std::memcpy(&cur, DogRecordPtr(), sizeof cur);
+        if (have) {
+          const double x1 = Real48Decode(prev.X), y1 = Real48Decode(prev.Y);
+          const double x2 = Real48Decode(cur.X), y2 = Real48Decode(cur.Y);
+          if (prev.Code == kDogContourArc) {
+            gps.Put(prev.Kind < 0 ? -3 : 3, x1, y1, Real48Decode(prev.A), Real48Decode(prev.B), Real48Decode(prev.C));
+          } else if (std::hypot(x2 - x1, y2 - y1) >= 0.001) {
+            double a = 0, b = 0, c = 0;
+            LineThroughPoints(prev.X, prev.Y, cur.X, cur.Y, a, b, c);
+            GeoState = 0;
+            gps.Put(prev.Code, x1, y1, a, b, c);
+          }
+        }
+        prev = cur;
+        have = true;
+      }
+      if (have) gps.Put(prev.Code, Real48Decode(prev.X), Real48Decode(prev.Y));
+      break;
+    }
+    default: return;
+  }
+  double first = gps.First(), last = gps.Last(), third = 0;
+  QelElementVarAccess(true, kContourKind, number, first, last, third);
+}
+
+struct TFromOperands {
+  bool HavePick = false, HaveNumber = false, HaveBlock = false, Inter = false;
+  double X = 0, Y = 0;
+  int32_t Number = 0, Size = 1, Block = 0;
+  int TargetKind = 0;  // 1 point, 3 circle, 12 contour
+  int32_t Target = 0;
+  int CountVar = 0;
+};
+
+bool ReadFromOperands(TFromOperands& o) {
+  for (int i = Vez.Start + 1; i <= Vez.End;) {
+    const int16_t t = TagAt(i);
+    if (t == kP || t == kC || t == kK) {
+      TElementOperand e;
+      if (!ElementAt(i, e)) return ErrorByte = 113, false;
+      if (t == kP && !o.HavePick) {
+        if (!e.Defined) return ErrorByte = 111, false;
+        o.HavePick = true;
+        o.X = e.X;
+        o.Y = e.Y;
+      } else {
+        if (o.TargetKind) return ErrorByte = 112, false;
+        o.TargetKind = t == kP ? kElementKind : t == kC ? kCircleKind : kContourKind;
+        o.Target = e.Number;
+      }
+      i += 4;
+    } else if (t == kN) {
+      o.HaveNumber = true;
+      o.Number = static_cast<int32_t>(std::clamp(Value(i), -1.0, 32766.0));
+      ++i;
+    } else if (t == kSize) {
+      o.Size = static_cast<int32_t>(std::clamp(Value(i), 0.0, 65535.0));
+      ++i;
+    } else if (t == kGetBlock) {
+      if (!(Value(i) >= 0 && Value(i) <= 65535)) return ErrorByte = 113, false;
+      o.HaveBlock = true;
+      o.Block = static_cast<int32_t>(Value(i));
+      ++i;
+    } else if (t == kInter) {
+      o.Inter = true;
+      ++i;
+    } else if (IsNumberVariable(i)) {
+      o.CountVar = i;
+      ++i;
+    } else {
+      return ErrorByte = 113, false;
+    }
+  }
+  if (o.HaveBlock) {
+    if (o.HaveNumber && o.Number > 0) return ErrorByte = 112, false;
+  } else if (!o.CountVar || !o.TargetKind || !(o.HavePick || o.HaveNumber)) {
+    return ErrorByte = 114, false;
+  }
+  return true;
+}
+
+const TDogCodeSet& ContourCodes() {
+  static const TDogCodeSet codes = TDogCodeSet::Of({kDogCut, kDogCrk, kDogArc, kDogBox, kDogKont});
+  return codes;
+}
+
+bool FoundAndConfirmed(const TFromOperands& o) {
+  if (!DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset)) return false;
+  return !o.Inter || VezConfirmElement();
+}
+
+void FromBase() {
+  const int first = Vez.Start + 1;
+  std::vector<TOperandCell> cells(OperandBus.Cells + first, OperandBus.Cells + std::max(first, Vez.End + 1));
+  TFromOperands o;
+  if (!ReadFromOperands(o)) return;
+  TVezKeptState kept;
+  DogReadPage(Dog.Segment);
+  if (o.Inter) DogWaitIdle();
+  double result = 0;
+  bool found = false;
+  DogFind.FindX = o.X;
+  DogFind.FindY = o.Y;
+  if (o.HaveBlock) {
+    DogFind.FindCodes = ContourCodes();
+    DogLoadVisibleLayers();
+    int32_t number = o.Target;
+    int32_t count = 0;
+    for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep()) {
+      const uint8_t* r = DogRecordPtr();
+      if (!ContourCodes().Has(c) || !DogLayerVisible(r[offsetof(TDogElementHeader, Layer)]) ||
+          LoadUnaligned<int16_t>(r + offsetof(TDogElementHeader, Block)) != o.Block)
+        continue;
+      const TDogSavedPosition at = DogSavePositionState();
+      RecordToContour(number++);
+      DogRestorePositionState(at);
+      ++count;
+    }
+    result = count;
+    found = count > 0;
+  } else if (o.TargetKind == kElementKind) {
+    DogFind.FindCodes = ContourCodes();
+    if (FindNearestCharPoint() && (!o.Inter || DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset))) {
+      const double x = DogFind.FindX, y = DogFind.FindY;
+      if (!o.Inter || VezConfirmElement()) {
+        double fx = x, fy = y, third = 0;
+        QelElementVarAccess(true, kElementKind, o.Target, fx, fy, third);
+        found = true;
+      }
+    }
+  } else if (o.TargetKind == kCircleKind) {
+    DogFind.FindCodes = TDogCodeSet::Of({kDogCrk});
+    if (FindNearestOnElement() && FoundAndConfirmed(o) && DogCode() == kDogCrk) {
+      const uint8_t* r = DogRecordPtr();
+      double cx = D(r, offsetof(TDogCrk, CX)), cy = D(r, offsetof(TDogCrk, CY)), rr = D(r, offsetof(TDogCrk, Radius));
+      QelElementVarAccess(true, kCircleKind, o.Target, cx, cy, rr);
+      found = true;
+    }
+  } else if (o.HaveNumber) {
+    DogFind.FindCodes = ContourCodes();
+    int32_t number = o.Target, count = 0;
+    DogReadPage(Dog.Segment);
+    bool ok = DogFindNext(std::max(o.Number, 1), true, false);
+    while (ok && count < o.Size) {
+      const TDogSavedPosition walk = DogSavePositionState();
+      if (!DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset)) break;
+      RecordToContour(number++);
+      ++count;
+      DogRestorePositionState(walk);
+      if (count < o.Size) ok = DogFindNext(1, true, false);
+    }
+    result = count;
+    found = count > 0;
+  } else {
+    DogFind.FindCodes = ContourCodes();
+    if (FindNearestOnElement() && FoundAndConfirmed(o)) {
+      RecordToContour(o.Target);
+      found = true;
+    }
+  }
+  if (found && result == 0) result = 1;
+  DogFind.FindedFlag = found ? 1 : 0;
+  std::copy(cells.begin(), cells.end(), OperandBus.Cells + first);
+  if (o.CountVar) SetNumberVariable(o.CountVar, result);
+}
+
+// ------------------------------------------------------------------------------------ ERASE
+
+// The picture of the model whose header is at the position, drawn in the background colour:
+// through the model drawer when there is one, else record by record up to its end.
+void EraseModelPicture() {
+  if (drawCurrentModel) {
+    drawCurrentModel(0, 255);
+    return;
+  }
+  for (uint8_t c = DogStep(); c != kDogEnd && c != kDogModelEnd; c = DogStep()) {
+    if (!DogElementCode(c)) continue;
+    const TDogSavedPosition at = DogSavePositionState();
+    DogDrawElem(0, 255, nullptr);
+    DogRestorePositionState(at);
+  }
+}
+
+void Erase() {
+  int32_t mode = 1, modelId = 0;
+  bool haveModel = false, havePick = false, inter = false;
+  double x = 0, y = 0;
+  int resultVar = 0;
+  TDogCodeSet codes;
+  bool haveCodes = false;
+  for (int i = Vez.Start + 1; i <= Vez.End;) {
+    const int16_t t = TagAt(i);
+    if (t == kMode) {
+      mode = static_cast<int32_t>(Value(i));
+      ++i;
+    } else if (t == kStructWord) {
+      if (!(Value(i) > 0)) {
+        ErrorByte = 136;
+        return;
+      }
+      haveModel = true;
+      modelId = static_cast<int32_t>(std::min(Value(i), 2147483647.0));
+      ++i;
+    } else if (t == kP) {
+      TElementOperand e;
+      if (!ElementAt(i, e) || !e.Defined) {
+        ErrorByte = 111;
+        return;
+      }
+      havePick = true;
+      x = e.X;
+      y = e.Y;
+      i += 4;
+    } else if (t == kK) {
+      codes.Add(kDogKont);
+      haveCodes = true;
+      i += 4;
+    } else if ((t >= 104 && t <= 111) || (t >= 113 && t <= 119) || t == kHatchWord || t == kBitmapWord ||
+               t == kStrokeUWord) {
+      codes.Add(t == kHatchWord ? kDogHatchLine : t == kBitmapWord ? kDogBitmap : t == kStrokeUWord ? kDogStrokeU : t - 100);
+      haveCodes = true;
+      ++i;
+    } else if (t == kInter) {
+      inter = true;
+      ++i;
+    } else if (IsNumberVariable(i)) {
+      resultVar = i;
+      ++i;
+    } else {
+      ErrorByte = 113;
+      return;
+    }
+  }
+  if (!resultVar) {
+    ErrorByte = 114;
+    return;
+  }
+  TVezKeptState kept;
+  DogReadPage(Dog.Segment);
+  double result = 0;
+  if (haveModel) {
+    std::vector<uint8_t> header(kDogPageSize);
+    int32_t page = -1, offset = -1;
+    if (mode != 2 && DogGetModelHeader(modelId, header.data(), page, offset) && DogSetPointer(page, offset))
+      EraseModelPicture();
+    DogEraseModel(static_cast<uint32_t>(modelId), true);
+    DogFlushPage();
+  } else if (havePick) {
+    DogFind.FindCodes =
+        haveCodes ? codes : TDogCodeSet::Of({4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 29, 30, 34, 35, 36});
+    DogFind.FindX = x;
+    DogFind.FindY = y;
+    double distance = 0;
+    if (DogFindElement(distance, false) && DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset) &&
+        (!inter || VezConfirmElement())) {
+      result = 1;
+      const TDogSavedPosition at = DogSavePositionState();
+      DogDrawElem(0, 255, nullptr);
+      DogDeleteRecordAt(true, at.Page, at.Offset);
+      DogFlushPage();
+    }
+  }
+  SetNumberVariable(resultVar, result);
+}
+
+}  // namespace
+
+void InstallVezFromBaseStatements() {
+  VezSetHandler(kFromBase, FromBase);
+  VezSetHandler(kErase, Erase);
+}
+
+}  // namespace kv

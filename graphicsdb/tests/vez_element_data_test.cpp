@@ -1,0 +1,319 @@
+// GETDATA, PUTDATA and UpdateStruct: element records as program structures and back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/unaligned.h"
+#include "graphicsdb/statements/vez_annotation_common.h"
+#include "graphicsdb/statements/vez_element_data.h"
+#include "graphicsdb/tests/vez_fixture.h"
+#include "runtime/sets/sets_exports.h"
+#include "runtime/sets/sets_module.h"
+#include "runtime/sets/sets_stores.h"
+#include "runtime/vm/variables.h"
+
+KV_EXPORT void UpdateStruct(int32_t page, int32_t offset);
+
+namespace kv::test {
+namespace {
+
+using namespace vez;
+
+constexpr int kGetData = 187, kPutData = 188;
+constexpr int16_t kStruct = 102, kDefine = 103, kGetDataWord = 187, kErase = 146, kUpdate = 189;
+
+class VezElementData : public VezTest {
+ protected:
+  void SetUp() override {
+    VezTest::SetUp();
+    QelInitVariables();
+    Sets({MakeCell(0, 0)});
+    ASSERT_NE(SetsStores(), nullptr);
+    TDogFontTable fonts = Dog.FontTable;
+    fonts.Name[0] = "SIMPLEX";
+    fonts.Slant[0] = 0;
+    fonts.Name[1] = "GOST";
+    fonts.Slant[1] = 15;
+    DogSetFontTable(fonts);
+  }
+  void TearDown() override {
+    Sets({MakeCell(44, 0)});
+    QelFreeVariables();
+    VezTest::TearDown();
+  }
+  static int Sets(std::vector<TOperandCell> cells) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+      OperandBus.Cells[i + 1] = cells[i];
+      OperandBus.BusElementType[i + 1] = 0;
+    }
+    OperandBus.SetArgBase(1);
+    OperandBus.SetArgEnd(static_cast<int>(cells.size()));
+    OperandBus.BusTop = static_cast<int>(cells.size());
+    ErrorByte = 0;
+    SetsDispatch();
+    const int e = ErrorByte;
+    ErrorByte = 0;
+    return e;
+  }
+  // DEFINE STRUCT n; GETDATA "kind".
+  static void Define(int n, const char* kind) {
+    ASSERT_EQ(Sets({MakeCell(kDefine, 0), MakeCell(kStruct, n), MakeCell(85, 0), MakeCell(kGetDataWord, 0),
+                    StrCell(kind)}),
+              0)
+        << kind;
+  }
+  static int GetAt(int n, TDogAddress at, int index = 1) {
+    TVezStatement s(kGetData);
+    s << WordCell(kStruct, n);
+    if (index != 1) s << WordCell(kStruct, index);
+    s << NumCell(at.Page) << NumCell(at.Offset);
+    return s.Run();
+  }
+  static int Put(int n, std::vector<TOperandCell> words = {}) {
+    TVezStatement s(kPutData);
+    s << WordCell(kStruct, n) << words;
+    return s.Run();
+  }
+  static std::vector<uint8_t> RecordAt(TDogAddress at) {
+    EXPECT_TRUE(DogSetPointer(at.Page, at.Offset));
+    return {DogRecordPtr(), DogRecordPtr() + DogRecordLength(Dog.Offset)};
+  }
+  static int32_t Int(int n, const char* field, int element = 1) {
+    ShortString name(field);
+    int32_t v = 0;
+    EXPECT_EQ(GetStructFldInt(n, 1, &name, &v, element), 1) << field;
+    return v;
+  }
+  static double Real(int n, const char* field) {
+    ShortString name(field);
+    double v = 0;
+    EXPECT_EQ(GetStructFldReal(n, 1, &name, &v, 1), 1) << field;
+    return v;
+  }
+  static void PutInt(int n, const char* field, int32_t v) {
+    ShortString name(field);
+    EXPECT_EQ(PutStructFldInt(n, 1, &name, v, 1), 1) << field;
+  }
+  static void PutReal(int n, const char* field, double v) {
+    ShortString name(field);
+    EXPECT_EQ(PutStructFldReal(n, 1, &name, v, 1), 1) << field;
+  }
+  static std::string Str(int n, const char* field) {
+    ShortString name(field);
+    uint8_t text[256] = {};
+    EXPECT_EQ(GetStructFldStr(n, 1, &name, text, 255, 1), 1) << field;
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  }
+};
+
+// A record of the code whose every byte reads back unchanged: reals of exponent 3 (values
+// near 1e-38, kept exactly), the font slot 2, texts of letters where the layout has texts.
+std::vector<uint8_t> Fixture(uint8_t code) {
+  std::vector<uint8_t> r(static_cast<size_t>(kDogRecordSize[code]), 3);
+  r[0] = code;
+  auto text = [&](size_t at, size_t n) {
+    r[at] = static_cast<uint8_t>(n);
+    for (size_t k = 0; k < n; ++k) r[at + 1 + k] = static_cast<uint8_t>('A' + k % 26);
+  };
+  switch (code) {
+    case 4: text(70, 5), text(111, 2); break;
+    case 5: text(41, 3), text(82, 40); break;
+    case 6: text(69, 1), text(110, 4); break;
+    case 7:
+      for (size_t k = 0; k < 15; ++k) text(53 + 41 * k, k);
+      break;
+    case 9: text(24, 80); break;
+    case 10:
+      for (size_t k = 0; k < 6; ++k) text(35 + 5 * k, 4);
+      break;
+    case 11: r[10] = 'L'; break;
+    case 13: text(22, 20); break;
+    case 19: text(33, 7); break;
+    case 20: r[11] = r[12] = 0; break;  // no contour elements behind it
+    default: break;
+  }
+  const bool textRecord = (code >= 4 && code <= 7) || (code >= 9 && code <= 13) || code == 19;
+  if (textRecord) r[8] = 2;
+  return r;
+}
+
+TDogAddress AppendBytes(const std::vector<uint8_t>& bytes) {
+  TDogAddress at{-1, -1};
+  DogReadPage(Dog.Segment);
+  EXPECT_TRUE(DogAppendBytes(bytes.data(), static_cast<int>(bytes.size()), at));
+  return at;
+}
+
+struct TKindCase {
+  uint8_t Code;
+  const char* Kind;
+};
+const TKindCase kWritable[] = {{4, "SIZEL"}, {5, "SIZER"}, {6, "SIZEA"}, {7, "FORMAT"}, {8, "GTABL"},
+                               {9, "GTABLOUT"}, {10, "POZ"}, {11, "TRS"}, {13, "SHER"}, {14, "CUT"},
+                               {15, "CRK"}, {16, "ARC"}, {17, "BOX"}, {19, "STRING"}, {20, "K"},
+                               {30, "HATCH"}, {35, "BITMAP"}};
+
+TEST_F(VezElementData, EveryWritableCodeComesBackByteForByte) {
+  int n = 1;
+  for (const TKindCase& c : kWritable) {
+    SCOPED_TRACE(c.Kind);
+    Define(n, c.Kind);
+    const TDogAddress at = AppendBytes(Fixture(c.Code));
+    const std::vector<uint8_t> before = RecordAt(at);
+    // The image fills the structure that DEFINE ... GETDATA declares, field by field.
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(DogSetPointer(at.Page, at.Offset));
+    ASSERT_TRUE(DogCurrentRecordImage(TDogImageForm::Data, image));
+    EXPECT_EQ(image.size(), SetsStores()->Structs->FindStruct(n)->RecSize);
+
+    ASSERT_EQ(GetAt(n, at), 0);
+    EXPECT_EQ(Int(n, "HANDLE", 1), at.Page);
+    EXPECT_EQ(Int(n, "HANDLE", 2), at.Offset);
+    EXPECT_EQ(Int(n, "CODE"), c.Code);
+    ASSERT_EQ(Put(n, {WordCell(kUpdate)}), 0);
+    EXPECT_EQ(RecordAt(at), before);
+
+    PutInt(n, "COLOR", 200);
+    ASSERT_EQ(Put(n, {WordCell(kUpdate)}), 0);
+    EXPECT_EQ(RecordAt(at)[6], 200);
+    ++n;
+  }
+}
+
+TEST_F(VezElementData, FieldsReadAsTheProgramSeesThem) {
+  Define(1, "SIZEL");
+  std::vector<uint8_t> r = Fixture(4);
+  StoreUnaligned(r.data() + 16, Real48Encode(1.5));  // the angle
+  // A box-drawing byte of code page 866 reads as "%" and its hexadecimal value.
+  r[70] = 3, r[71] = 'X', r[72] = 0xC4, r[73] = '1';
+  const TDogAddress at = AppendBytes(r);
+  ASSERT_EQ(GetAt(1, at), 0);
+  EXPECT_EQ(Str(1, "FONT"), "GOST");
+  EXPECT_EQ(Int(1, "FANG"), 15);
+  EXPECT_EQ(Real(1, "ANG"), 1.5);
+  EXPECT_EQ(Str(1, "TX1"), "X%C41");
+  ASSERT_EQ(Put(1, {WordCell(kUpdate)}), 0);
+  EXPECT_EQ(RecordAt(at)[72], 0xC4);
+}
+
+TEST_F(VezElementData, PutdataChecksWhatItWrites) {
+  Define(1, "CUT");
+  const TDogAddress at = AppendBytes(Fixture(14));
+  ASSERT_EQ(GetAt(1, at), 0);
+
+  PutReal(1, "KDBLABEL", -3);
+  ASSERT_EQ(Put(1, {WordCell(kUpdate)}), 0);
+  EXPECT_EQ(LoadUnaligned<uint16_t>(RecordAt(at).data() + 3), 3) << "the block number's absolute value";
+
+  PutReal(1, "X1", 2e38);
+  EXPECT_EQ(Put(1, {WordCell(kUpdate)}), 126);
+  PutReal(1, "X1", 1);
+  PutInt(1, "LAYER", 256);
+  EXPECT_EQ(Put(1, {WordCell(kUpdate)}), 126);
+  PutInt(1, "LAYER", 1);
+
+  ASSERT_EQ(GetAt(1, at), 0);
+  const std::vector<uint8_t> kept = RecordAt(at);
+  PutInt(1, "CODE", 15);
+  EXPECT_EQ(Put(1, {WordCell(kUpdate)}), 121);
+  EXPECT_EQ(RecordAt(at), kept) << "a changed code leaves the record";
+  EXPECT_EQ(Put(1, {WordCell(kUpdate), WordCell(kErase)}), 113);
+  EXPECT_EQ(Put(1, {WordCell(999)}), 113);
+  TVezStatement none(kPutData);
+  EXPECT_EQ(none.Run(), 114);
+  EXPECT_EQ(Put(77, {WordCell(kUpdate)}), 124);
+}
+
+TEST_F(VezElementData, PutdataOfACodeThatCannotBeWrittenAppendsNothing) {
+  Define(1, "CUT");
+  const TDogAddress at = AppendBytes(Fixture(14));
+  ASSERT_EQ(GetAt(1, at), 0);
+  const std::vector<int> walk = WalkCodes();
+  for (int code : {21, 22, 23, 24, 28, 31, 99}) {
+    PutInt(1, "CODE", code);
+    EXPECT_EQ(Put(1), 127) << code;
+    EXPECT_EQ(WalkCodes(), walk) << code;
+  }
+}
+
+TEST_F(VezElementData, PutdataAppendsErasesAndRemembersItsTarget) {
+  Define(1, "CUT");
+  const TDogAddress at = AppendBytes(Fixture(14));
+  ASSERT_EQ(GetAt(1, at), 0);
+  PutReal(1, "X2", 42);
+  ASSERT_EQ(Put(1), 0);
+  const TDogAddress made{Int(1, "HANDLE", 1), Int(1, "HANDLE", 2)};
+  EXPECT_FALSE(made.Page == at.Page && made.Offset == at.Offset);
+  std::vector<uint8_t> copy = RecordAt(made);
+  EXPECT_EQ(Real48Decode(LoadUnaligned<Real48>(copy.data() + offsetof(TDogCut, X2))), 42);
+  EXPECT_EQ(DogLastPutTarget.Struct, 1);
+  EXPECT_EQ(DogLastPutTarget.Index, 1);
+
+  const size_t cuts = Records().size();
+  ASSERT_EQ(Put(1, {WordCell(kErase)}), 0);
+  EXPECT_EQ(Records().size(), cuts - 1);
+  ASSERT_TRUE(DogSetPointer(made.Page, made.Offset));
+  EXPECT_EQ(DogCode(), kDogFiller);
+}
+
+TEST_F(VezElementData, GetdataSelectsByNumberAndReportsItsErrors) {
+  Define(1, "CRK");
+  Append(Line(0, 0, 1, 1));
+  TDogCrk c{};
+  c.Head.Code = kDogCrk;
+  c.Head.Layer = 1;
+  c.Radius = Real48Encode(4);
+  Append(c);
+  TVezStatement second(kGetData);
+  second << WordCell(kStruct, 1) << WordCell(kN, 2);
+  ASSERT_EQ(second.Run(), 0);
+  EXPECT_EQ(Int(1, "CODE"), kDogCrk);
+  EXPECT_EQ(Real(1, "RC"), 4);
+
+  TVezStatement third(kGetData);
+  third << WordCell(kStruct, 1) << WordCell(kN, 3);
+  EXPECT_EQ(third.Run(), 121);
+  TVezStatement noStruct(kGetData);
+  noStruct << WordCell(kN, 1);
+  EXPECT_EQ(noStruct.Run(), 114);
+  TVezStatement big(kGetData);
+  big << WordCell(kStruct, 40000) << WordCell(kN, 1);
+  EXPECT_EQ(big.Run(), 122);
+  TVezStatement missing(kGetData);
+  missing << WordCell(kStruct, 9) << WordCell(kN, 1);
+  EXPECT_EQ(missing.Run(), 124);
+  TVezStatement undefinedPick(kGetData);
+  undefinedPick << WordCell(kStruct, 1) << NoPoint();
+  EXPECT_EQ(undefinedPick.Run(), 111);
+}
+
+TEST_F(VezElementData, UpdateStructCopiesTheRecordIntoTheLastTarget) {
+  Define(1, "STROKE");
+  TDogStroke stroke{};
+  stroke.Head.Code = kDogStroke;
+  stroke.Head.Layer = 1;
+  stroke.Angle = Real48Encode(0.5);
+  const TDogAddress at = Append(stroke);
+  std::vector<uint8_t> list(38, 0);
+  list[0] = kDogRefList;
+  StoreUnaligned<uint16_t>(list.data() + 1, 38);
+  AppendBytes(list);
+  ASSERT_EQ(GetAt(1, at), 0);
+  EXPECT_EQ(Real(1, "NUMEL"), 4) << "(38 - 3) div 7 - 1 points";
+
+  // A stroke cannot be written, but the element stays the inspector's target.
+  EXPECT_EQ(Put(1, {WordCell(kUpdate)}), 127);
+  PutReal(1, "NUMEL", 0);
+  UpdateStruct(at.Page, at.Offset);
+  EXPECT_EQ(Real(1, "NUMEL"), 4);
+  // The angle in its stored form: the 6 bytes of the record at the start of the field.
+  uint8_t element[64] = {};
+  SetsStores()->Structs->GetElement(1, 1, element);
+  EXPECT_EQ(std::memcmp(element + kDogImageHead, &stroke.Angle, sizeof stroke.Angle), 0);
+  EXPECT_EQ(Dog.Offset, at.Offset + static_cast<int>(sizeof stroke)) << "on the point list behind it";
+}
+
+}  // namespace
+}  // namespace kv::test
