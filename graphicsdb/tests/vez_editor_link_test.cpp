@@ -1,6 +1,7 @@
 // Editor link statements with and without the editor.
 #include <gtest/gtest.h>
 
+#include "core/library_folder.h"
 #include "graphicsdb/tests/vez_fixture.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/statements/vez_set_values.h"
@@ -204,6 +205,43 @@ TEST_F(VezEditorLink, ToolButtonsAndMessagesReachTheEditor) {
   TVezStatement wrong(203);
   wrong << NumCell(1);
   EXPECT_EQ(wrong.Run(), 113);
+}
+
+TEST_F(VezEditorLink, PatternNamesAndTheEditorsAnswersOutsideIt) {
+  ASSERT_TRUE(SetsStoresStart());
+  const std::string previous = LibraryFolder();
+  SetLibraryFolder(dir_.path().string());
+  WriteFileBytes(dir_ / "hatch.pat", "[lines]!thin\r\n45, 0,0, 0,3\r\n[LONGERTHAN8]!x\r\n[NOBANG]\r\n[Cross]!c\r\n");
+  TVezStatement names(103);
+  names << NumCell(3);
+  ASSERT_EQ(names.Run(), 0);
+  std::vector<vez::TSetValue> values;
+  ASSERT_TRUE(vez::ReadValueSet(3, values));
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0].Text, "LINES");
+  EXPECT_EQ(values[1].Text, "CROSS");
+  TVezStatement zero(103);
+  zero << NumCell(0);
+  EXPECT_EQ(zero.Run(), 131);
+  TVezStatement text(103);
+  text << StrCell("3");
+  EXPECT_EQ(text.Run(), 132);
+  SetLibraryFolder(previous);
+  SetsStoresStop();
+
+  // Without the editor the answers are 0 and nothing else happens.
+  for (int code : {204, 205}) {
+    TVezStatement s(code);
+    s << MakeCell(tag::GlobalNumberFirst, 5);
+    ASSERT_EQ(s.Run(), 0);
+    EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 0) << code;
+  }
+  for (int code : {101, 183, 192, 193, 202}) EXPECT_EQ(TVezStatement(code).Run(), 0) << code;
+  TVezStatement model(102);
+  EXPECT_EQ(model.Run(), 114);
+  TVezStatement insp(197);
+  insp << NumCell(40000);
+  EXPECT_EQ(insp.Run(), 130);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/library_folder.h"
 #include "core/unaligned.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/statements/vez_element_data.h"
+#include "graphicsdb/statements/vez_set_values.h"
+#include "platform/paths.h"
 #include "graphicsdb/tests/vez_fixture.h"
 #include "runtime/sets/sets_exports.h"
 #include "runtime/sets/sets_module.h"
@@ -313,6 +316,70 @@ TEST_F(VezElementData, UpdateStructCopiesTheRecordIntoTheLastTarget) {
   SetsStores()->Structs->GetElement(1, 1, element);
   EXPECT_EQ(std::memcmp(element + kDogImageHead, &stroke.Angle, sizeof stroke.Angle), 0);
   EXPECT_EQ(Dog.Offset, at.Offset + static_cast<int>(sizeof stroke)) << "on the point list behind it";
+}
+
+TEST_F(VezElementData, AModelGivesItsParametersAndItsElementAddresses) {
+  const std::string previous = LibraryFolder();
+  const std::string lib = (dir_ / "lib").string();
+  platform::ForceDirectories(lib + "/Model");
+  SetLibraryFolder(lib);
+  WriteFileBytes(std::filesystem::path(lib) / "Model" / "bolt.kmd",
+                 "{$DEFVAR}\r\nd=10\r\nname$=M10\r\nw=1\r\n{$ENDDEF}\r\n");
+  // Four value entries: d, an array of two for name$ (the second passed over), w.
+  const std::vector<std::pair<uint8_t, std::string>> entries = {{255, "12.5"}, {7, "007"}, {7, "x"}, {255, "abc"}};
+  std::vector<uint8_t> model(sizeof(TDogModel), 0), texts;
+  for (const auto& [group, text] : entries) {
+    const uint8_t entry[6] = {0, group, 0, 0, static_cast<uint8_t>(texts.size()), 0};
+    model.insert(model.end(), entry, entry + 6);
+    texts.push_back(static_cast<uint8_t>(text.size()));
+    texts.insert(texts.end(), text.begin(), text.end());
+  }
+  model.insert(model.end(), texts.begin(), texts.end());
+  TDogModel head = ModelHeader(5, "\\bolt.kmd");
+  head.Length = static_cast<uint16_t>(model.size());
+  head.EntryCount = static_cast<uint16_t>(entries.size());
+  head.TextLength = static_cast<uint16_t>(texts.size());
+  std::memcpy(model.data(), &head, sizeof head);
+  Append(Line(9, 9, 8, 8));
+  const TDogAddress header = AppendBytes(model);
+  const TDogAddress inside = Append(Line(0, 0, 1, 1));
+  TDogModelEnd end{};
+  end.Code = kDogModelEnd;
+  end.Id = 5;
+  const TDogAddress last = Append(end);
+
+  Define(1, "MODEL");
+  TVezStatement s(kGetData);
+  s << WordCell(kStruct, 1) << WordCell(112, 5) << WordCell(101, 2) << WordCell(101, 3);
+  ASSERT_EQ(s.Run(), 0);
+  EXPECT_EQ(Str(1, "NAME"), "\\bolt.kmd");
+  EXPECT_EQ(Real(1, "ID"), 5);
+  EXPECT_EQ(Real(1, "NUM"), 0);
+  EXPECT_EQ(Real(1, "ILSIZE"), 4);
+
+  std::vector<vez::TSetValue> params;
+  ASSERT_TRUE(vez::ReadValueSet(2, params));
+  ASSERT_EQ(params.size(), 6u);
+  EXPECT_EQ(params[0].Text, "d");
+  EXPECT_EQ(params[1].Number, 12.5);
+  EXPECT_EQ(params[2].Text, "name$");
+  EXPECT_TRUE(params[3].IsText) << "a name ending in $ keeps its text";
+  EXPECT_EQ(params[3].Text, "007");
+  EXPECT_EQ(params[4].Text, "w");
+  EXPECT_FALSE(params[5].IsText);
+  EXPECT_EQ(params[5].Number, 0) << "a text that is no number";
+
+  std::vector<vez::TSetValue> addresses;
+  ASSERT_TRUE(vez::ReadValueSet(3, addresses));
+  std::vector<double> got;
+  for (const auto& v : addresses) got.push_back(v.Number);
+  EXPECT_EQ(got, (std::vector<double>{double(header.Page), double(header.Offset), double(inside.Page),
+                                      double(inside.Offset), double(last.Page), double(last.Offset)}));
+
+  TVezStatement missing(kGetData);
+  missing << WordCell(kStruct, 1) << WordCell(112, 6);
+  EXPECT_EQ(missing.Run(), 121);
+  SetLibraryFolder(previous);
 }
 
 }  // namespace

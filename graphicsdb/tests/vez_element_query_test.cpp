@@ -1,7 +1,12 @@
-// GETCODE: the code and model of an element by address, by number, by pick and as a table
-// cell.
+// GETCODE: the code and model of an element by address, by number, by pick, as a table cell
+// and in the list of a hatching.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "core/unaligned.h"
+#include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/tests/vez_fixture.h"
 #include "runtime/vm/variables.h"
@@ -124,6 +129,40 @@ TEST_F(VezElementQuery, OperandErrors) {
   TVezStatement other(kGetCode);
   other << NumCell(3);
   EXPECT_EQ(other.Run(), 113);
+}
+
+TEST_F(VezElementQuery, TheNthElementOfAHatchingsList) {
+  const TDogAddress line = Append(Line(0, 0, 1, 1));
+  TDogModelEnd notAnElement{};
+  notAnElement.Code = kDogModelEnd;
+  const TDogAddress end = Append(notAnElement);
+  TDogStroke stroke{};
+  stroke.Head.Code = kDogStroke;
+  stroke.Head.Layer = 1;
+  const TDogAddress at = Append(stroke);
+  std::vector<uint8_t> list(10 + 7 * 2, 0);
+  list[0] = kDogRefList;
+  StoreUnaligned<uint16_t>(list.data() + 1, static_cast<uint16_t>(list.size()));
+  StoreUnaligned<int16_t>(list.data() + offsetof(TDogRefListHead, Count), 2);
+  const TDogRefEntry entries[2] = {{kDogCut, 0, static_cast<int16_t>(line.Page), static_cast<int16_t>(line.Offset)},
+                                   {kDogCut, 0, static_cast<int16_t>(end.Page), static_cast<int16_t>(end.Offset)}};
+  std::memcpy(list.data() + 10, entries, sizeof entries);
+  TDogAddress listAt;
+  ASSERT_TRUE(DogAppendBytes(list.data(), static_cast<int>(list.size()), listAt));
+
+  auto element = [&](int n) {
+    TVezStatement s(kGetCode);
+    s << WordCell(118) << WordCell(kN, n) << Var(0, 5);
+    return s.Run();
+  };
+  DogFind.FindedAdr = at;
+  ASSERT_EQ(element(1), 0);
+  EXPECT_EQ(Get(0), kDogCut);
+  EXPECT_EQ(element(2), 121) << "a model end is no element";
+  EXPECT_EQ(Get(0), 0);
+  EXPECT_EQ(element(3), 120);
+  DogFind.FindedAdr = line;
+  EXPECT_EQ(element(1), 119) << "the record found is no stroke";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // statement modules into the run-time. Like the
 // lower layers' load code this touches only constant-initialised state; the surfaces and the
 // display form are made on first use.
+#include "graphicsdb/statements/vez_element_data.h"
+#include "shell/console/console_waits.h"
+#include "shell/console/keyboard.h"
 #include "shell/console/run_time_console.h"
 #include "shell/module/shell_module.h"
 #include "shell/tree/tree_module.h"
@@ -12,6 +15,13 @@ __attribute__((constructor(400))) void InstallOnLoad() {
   kv::InstallConsole();
   kv::InstallShellModule();
   kv::InstallTreeModule();
+  // INTER of the graphics base's statements: Esc or a right click rejects the element shown,
+  // any other key or click takes it.
+  kv::VezConfirmAnswer = [] {
+    kv::ApIKeyKind = 255;
+    kv::ApIWaitAnyInput();
+    return !(kv::ApIKeyKind == 1 || (kv::ApIKeyKind == 10 && (kv::ApIKeyCode & 2) != 0));
+  };
 }
 
 }  // namespace
