@@ -627,7 +627,9 @@ bool PutOne(const TPutOperands& o, int32_t index) {
     DogRestorePositionState(at);
   }
   if (o.Redraw) Redraw(o.Mode);
-  Dog.LastWritten = {at.Page, at.Offset};
+  // An element erased from the screen is no longer the one last written.
+  const bool erased = o.Redraw && (o.Mode == 3 || o.Mode == 13);
+  Dog.LastWritten = erased ? TDogAddress{-1, -1} : TDogAddress{at.Page, at.Offset};
   return true;
 }
 

@@ -242,6 +242,12 @@ TEST_F(VezEditorLink, PatternNamesAndTheEditorsAnswersOutsideIt) {
   TVezStatement insp(197);
   insp << NumCell(40000);
   EXPECT_EQ(insp.Run(), 130);
+  // A list source names a query or a table of the database module, which knows none yet.
+  for (int16_t source : {103, 105}) {
+    TVezStatement var(201);
+    var << StrCell("d") << NumCell(1) << WordCell(source, 1) << StrCell("NAME");
+    EXPECT_EQ(var.Run(), source == 103 ? 32 : 29);
+  }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace {
 using namespace vez;
 
 constexpr int kGetData = 187, kPutData = 188;
-constexpr int16_t kStruct = 102, kDefine = 103, kGetDataWord = 187, kErase = 146, kUpdate = 189;
+constexpr int16_t kStruct = 102, kDefine = 103, kGetDataWord = 187, kErase = 146, kUpdate = 189, kGetKcadEl = 150;
 
 class VezElementData : public VezTest {
  protected:
@@ -380,6 +380,30 @@ TEST_F(VezElementData, AModelGivesItsParametersAndItsElementAddresses) {
   missing << WordCell(kStruct, 1) << WordCell(112, 6);
   EXPECT_EQ(missing.Run(), 121);
   SetLibraryFolder(previous);
+}
+
+TEST_F(VezElementData, GetkcadelRedrawsByMode) {
+  Define(1, "CUT");
+  const TDogAddress at = Append(Line(0, 0, 4, 0));
+  ASSERT_EQ(GetAt(1, at), 0);
+  LogExports();
+  ASSERT_EQ(Put(1, {WordCell(kUpdate), WordCell(kGetKcadEl), WordCell(kMode, 1)}), 0);
+  EXPECT_EQ(log.items, std::vector<std::string>{"line 0 0 4 0"});
+  log.items.clear();
+  ASSERT_EQ(Put(1, {WordCell(kUpdate), WordCell(kGetKcadEl), WordCell(kMode, 7)}), 0);
+  EXPECT_TRUE(log.items.empty()) << "another mode draws nothing";
+  EXPECT_EQ(Dog.LastWritten.Offset, at.Offset);
+
+  AttachStub();
+  ASSERT_EQ(Put(1, {WordCell(kUpdate), WordCell(kGetKcadEl), WordCell(kMode, 12)}), 0);
+  EXPECT_EQ(log.items.size(), 2u) << "the XOR picture taken off, then drawn again";
+  ASSERT_EQ(Put(1, {WordCell(kUpdate), WordCell(kGetKcadEl), WordCell(kMode, 3)}), 0);
+  EXPECT_EQ(Dog.LastWritten.Page, -1);
+  ASSERT_EQ(Put(1, {WordCell(kUpdate), WordCell(kGetKcadEl), WordCell(kMode, 4)}), 0);
+  const std::string calls = StubLog();
+  EXPECT_NE(calls.find("CallUpdateObject\n"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("CallLoadObject\n"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("CallResetObject\n"), std::string::npos) << calls;
 }
 
 }  // namespace

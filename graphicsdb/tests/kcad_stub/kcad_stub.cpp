@@ -321,3 +321,7 @@ STUB_EXPORT void SetKcadEvent(int32_t model, int32_t kind, const StubArea* area)
     std::snprintf(line, sizeof line, "SetKcadEvent %d %d ", model, kind);
   Log(line);
 }
+
+STUB_EXPORT void CallUpdateObject() { Log("CallUpdateObject"); }
+STUB_EXPORT void CallLoadObject() { Log("CallLoadObject"); }
+STUB_EXPORT void CallResetObject() { Log("CallResetObject"); }
