@@ -250,5 +250,57 @@ TEST_F(VezEditorLink, PatternNamesAndTheEditorsAnswersOutsideIt) {
   }
 }
 
+TEST_F(VezEditorLink, EditorRequestsReachTheEditor) {
+  ASSERT_TRUE(SetsStoresStart());
+  AttachStub();
+  struct {
+    int Code;
+    std::vector<TOperandCell> Cells;
+    const char* Log;
+  } cases[] = {
+      {101, {}, "CallKcadUpdate\n"},
+      {101, {WordCell(157, 1), WordCell(5), NumCell(2), WordCell(6), NumCell(3)}, "SetRotBasePointInfo 0 2 3\n"},
+      {101, {WordCell(189), NumCell(2), NumCell(5), StrCell("GOST"), NumCell(3.5), NumCell(1)},
+       "setKcadDefault 2 5 GOST 3.5 1\n"},
+      {183, {}, "callKCADBreak\n"},
+      {202, {}, "CALLKcadRunProg\n"},
+      {197, {NumCell(4), StrCell("NOKCADUPDATE")}, "KCADPutInsp 4 NOKCADUPDATE\n"},
+      {200, {WordCell(116), Var(), WordCell(106)}, "kcadSetFreeInd 16 0\n"},
+      {201, {WordCell(107), StrCell("depth")}, "KCADVarSetFocus DEPTH\n"},
+      {201, {StrCell("d"), StrCell("12"), StrCell("mm"), WordCell(11, 2), WordCell(101, 7)},
+       "beforeInspChange\nKCADInspChange D 12 mm 2 7 []\nafterInspChange\n"},
+  };
+  for (auto& c : cases) {
+    StubCall<void (*)()>("StubReset")();
+    TVezStatement s(c.Code);
+    s << c.Cells;
+    EXPECT_EQ(s.Run(), 0) << c.Log;
+    EXPECT_EQ(StubLog(), c.Log);
+  }
+  TVezStatement noPoint(101);
+  noPoint << WordCell(157, 1);
+  EXPECT_EQ(noPoint.Run(), 114) << "the rotation base point needs X and Y";
+
+  TVezStatement free(200);
+  free << ElemCells(vez::kC, 0, 0, 0) << Var();
+  ASSERT_EQ(free.Run(), 0);
+  EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 43) << "circles are the editor's table 3";
+  TVezStatement click(204);
+  click << Var();
+  ASSERT_EQ(click.Run(), 0);
+  EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 3);
+
+  TVezStatement fonts(148);
+  fonts << NumCell(8);
+  ASSERT_EQ(fonts.Run(), 0);
+  std::vector<vez::TSetValue> values;
+  ASSERT_TRUE(vez::ReadValueSet(8, values));
+  ASSERT_EQ(values.size(), 20u);
+  EXPECT_EQ(values[0].Text, "SIMPLEX");
+  EXPECT_EQ(values[10].Text, "SIMPLEX,1");
+  EXPECT_EQ(values[19].Text, "");
+  SetsStoresStop();
+}
+
 }  // namespace
 }  // namespace kv::test

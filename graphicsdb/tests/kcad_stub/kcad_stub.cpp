@@ -325,3 +325,43 @@ STUB_EXPORT void SetKcadEvent(int32_t model, int32_t kind, const StubArea* area)
 STUB_EXPORT void CallUpdateObject() { Log("CallUpdateObject"); }
 STUB_EXPORT void CallLoadObject() { Log("CallLoadObject"); }
 STUB_EXPORT void CallResetObject() { Log("CallResetObject"); }
+
+// The editor's requests of the inspector, the defaults and its tables, each one line.
+STUB_EXPORT void CallKcadUpdate() { Log("CallKcadUpdate"); }
+STUB_EXPORT void callKCADBreak() { Log("callKCADBreak"); }
+STUB_EXPORT void CALLKcadRunProg() { Log("CALLKcadRunProg"); }
+STUB_EXPORT void SetRotBasePointInfo(uint8_t hide, double x, double y) {
+  char line[96];
+  std::snprintf(line, sizeof line, "SetRotBasePointInfo %d %g %g", hide, x, y);
+  Log(line);
+}
+STUB_EXPORT void setKcadDefault(int32_t style, int32_t colour, const char* font, double size, int32_t number) {
+  char line[128];
+  std::snprintf(line, sizeof line, "setKcadDefault %d %d %s %g %d", style, colour, font ? font : "", size, number);
+  Log(line);
+}
+STUB_EXPORT void KCADPutInsp(int32_t set, const char* mode) {
+  Log("KCADPutInsp " + std::string(1, static_cast<char>('0' + set % 10)) + " " + (mode ? mode : ""));
+}
+STUB_EXPORT void KCADFindFreeInd(int32_t kind, int32_t* index) { *index = 40 + kind; }
+STUB_EXPORT void kcadSetFreeInd(int32_t kind, int32_t index) {
+  char line[64];
+  std::snprintf(line, sizeof line, "kcadSetFreeInd %d %d", kind, index);
+  Log(line);
+}
+STUB_EXPORT int32_t GetKcadClick() { return 3; }
+STUB_EXPORT void beforeInspChange() { Log("beforeInspChange"); }
+STUB_EXPORT void afterInspChange() { Log("afterInspChange"); }
+STUB_EXPORT void KCADInspChange(const char* name, const char* value, const char* third, int32_t index, int32_t set,
+                                const char* list) {
+  char line[256];
+  std::snprintf(line, sizeof line, "KCADInspChange %s %s %s %d %d [%s]", name ? name : "", value ? value : "",
+                third ? third : "", index, set, list ? list : "");
+  Log(line);
+}
+STUB_EXPORT void KCADVarSetFocus(const char* name) { Log(std::string("KCADVarSetFocus ") + (name ? name : "")); }
+STUB_EXPORT void GetKcadFonts(char* buffer) {
+  std::memset(buffer, 0, 20 * 21);
+  std::memcpy(buffer, "\x07SIMPLEX", 8);
+  std::memcpy(buffer + 10 * 21, "\x09SIMPLEX,1", 10);
+}
