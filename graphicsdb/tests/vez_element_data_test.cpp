@@ -7,6 +7,8 @@
 
 #include "core/library_folder.h"
 #include "core/unaligned.h"
+#include "graphicsdb/search/dog_find_state.h"
+#include "graphicsdb/selection/dog_active_set.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/statements/vez_element_data.h"
 #include "graphicsdb/statements/vez_set_values.h"
@@ -25,7 +27,8 @@ namespace {
 using namespace vez;
 
 constexpr int kGetData = 187, kPutData = 188;
-constexpr int16_t kStruct = 102, kDefine = 103, kGetDataWord = 187, kErase = 146, kUpdate = 189, kGetKcadEl = 150;
+constexpr int16_t kStruct = 102, kDefine = 103, kGetDataWord = 187, kErase = 146, kUpdate = 189, kGetKcadEl = 150,
+                  kKcadActSet = 196;
 
 class VezElementData : public VezTest {
  protected:
@@ -254,11 +257,20 @@ TEST_F(VezElementData, PutdataAppendsErasesAndRemembersItsTarget) {
   EXPECT_EQ(DogLastPutTarget.Struct, 1);
   EXPECT_EQ(DogLastPutTarget.Index, 1);
 
+  // A new record joins the active set when asked.
+  DogSelection.ActiveSet = 0;
+  ASSERT_EQ(Put(1, {WordCell(kKcadActSet)}), 0);
+  const TDogAddress again{Int(1, "HANDLE", 1), Int(1, "HANDLE", 2)};
+  ASSERT_NE(DogSelection.ActiveSet, 0);
+  const std::vector<TDogAddress> active = DogSetAddresses(DogSelection.ActiveSet);
+  ASSERT_EQ(active.size(), 1u);
+  EXPECT_EQ(active[0].Offset, again.Offset);
+
   const size_t cuts = Records().size();
   ASSERT_EQ(Put(1, {WordCell(kErase)}), 0);
   EXPECT_EQ(Records().size(), cuts - 1);
-  ASSERT_TRUE(DogSetPointer(made.Page, made.Offset));
-  EXPECT_EQ(DogCode(), kDogFiller);
+  ASSERT_TRUE(DogSetPointer(again.Page, again.Offset));
+  EXPECT_EQ(DogCode(), kDogFiller) << "the record the element names now";
 }
 
 TEST_F(VezElementData, GetdataSelectsByNumberAndReportsItsErrors) {
@@ -287,6 +299,17 @@ TEST_F(VezElementData, GetdataSelectsByNumberAndReportsItsErrors) {
   TVezStatement missing(kGetData);
   missing << WordCell(kStruct, 9) << WordCell(kN, 1);
   EXPECT_EQ(missing.Run(), 124);
+  // A pick with a code word searches; the code goes into the variable.
+  TVezStatement pick(kGetData);
+  pick << WordCell(kStruct, 1) << Pt(4, 0.05) << WordCell(115) << MakeCell(tag::GlobalNumberFirst, 0);
+  ASSERT_EQ(pick.Run(), 0);
+  EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), kDogCrk);
+  EXPECT_EQ(Real(1, "RC"), 4);
+  TVezStatement far(kGetData);
+  far << WordCell(kStruct, 1) << Pt(40, 40) << WordCell(115);
+  ASSERT_EQ(far.Run(), 0);
+  EXPECT_EQ(DogFind.FindedFlag, 0) << "nothing found, nothing read";
+
   TVezStatement undefinedPick(kGetData);
   undefinedPick << WordCell(kStruct, 1) << NoPoint();
   EXPECT_EQ(undefinedPick.Run(), 111);
