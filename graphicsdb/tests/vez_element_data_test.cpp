@@ -429,5 +429,46 @@ TEST_F(VezElementData, GetkcadelRedrawsByMode) {
   EXPECT_NE(calls.find("CallResetObject\n"), std::string::npos) << calls;
 }
 
+TEST_F(VezElementData, ContourElementsGoThroughASecondStructure) {
+  Define(1, "K");
+  Define(2, "ELEMKON");
+  TDogKont head{};
+  head.Head.Code = kDogKont;
+  head.Head.Layer = 1;
+  head.Count = 2;
+  const TDogAddress at = Append(head);
+  TDogContourElement e{};
+  e.Code = kDogContourLine;
+  e.Kind = 2;
+  e.X = Real48Encode(1);
+  e.Y = Real48Encode(2);
+  const TDogAddress first = Append(e);
+  e.Code = kDogContourLast;
+  e.Kind = 1;
+  e.X = Real48Encode(5);
+  Append(e);
+
+  TVezStatement get(kGetData);
+  get << WordCell(kStruct, 2) << ElemCells(kK, 0, 0, 0) << NumCell(at.Page) << NumCell(at.Offset);
+  ASSERT_EQ(get.Run(), 0);
+  ASSERT_EQ(SetsStores()->Structs->FindStruct(2)->Count, 2);
+  ShortString x("X");
+  double v = 0;
+  ASSERT_EQ(GetStructFldReal(2, 2, &x, &v, 1), 1);
+  EXPECT_EQ(v, 5);
+  EXPECT_EQ(Int(2, "CODE"), kDogContourLine);
+
+  // The head from structure 1, its elements overwritten from structure 2.
+  ASSERT_EQ(GetAt(1, at), 0);
+  ASSERT_EQ(PutStructFldReal(2, 1, &x, 7, 1), 1);
+  TVezStatement put(kPutData);
+  put << WordCell(kStruct, 1) << WordCell(kUpdate) << ElemCells(kK, 0, 0, 0) << WordCell(kStruct, 2);
+  ASSERT_EQ(put.Run(), 0);
+  EXPECT_EQ(Real48Decode(LoadUnaligned<Real48>(RecordAt(first).data() + offsetof(TDogContourElement, X))), 7);
+  TVezStatement notAContour(kGetData);
+  notAContour << WordCell(kStruct, 2) << ElemCells(kK, 0, 0, 0) << NumCell(first.Page) << NumCell(first.Offset);
+  EXPECT_EQ(notAContour.Run(), 119);
+}
+
 }  // namespace
 }  // namespace kv::test
