@@ -5,7 +5,9 @@
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_element_data.h"
+#include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/store/dog_store.h"
+#include "runtime/vm/operand_bus.h"
 
 namespace kv {
 
@@ -18,6 +20,11 @@ TVezKeptState::TVezKeptState() : at_(DogSavePositionState()) {
 TVezKeptState::~TVezKeptState() {
   DogRestorePositionState(at_);
   if (pen_ >= 0) DogSetColor(pen_);
+}
+
+TVezOperandsConsumed::~TVezOperandsConsumed() {
+  BusFreeCells(Vez.Start + 1, Vez.End);
+  OperandBus.SetArgEnd(Vez.Start);
 }
 
 bool VezConfirmElement() {

@@ -7,6 +7,7 @@
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
+#include "graphicsdb/statements/vez_element_data.h"
 #include "graphicsdb/statements/vez_module.h"
 #include "platform/export.h"
 
@@ -136,6 +137,7 @@ void Environment() {
 }
 
 void KcadInfo() {
+  const TVezOperandsConsumed consumed;
   const int count = Vez.End - Vez.Start;
   if (count < 1) {
     ErrorByte = 115;

@@ -18,6 +18,7 @@
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/statements/vez_editor_statements.h"
+#include "graphicsdb/statements/vez_element_data.h"
 #include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/statements/vez_set_values.h"
 #include "platform/ansi_text.h"
@@ -221,6 +222,7 @@ bool NumberVariables(int i, int n) {
 }
 
 void GetKcadEl() {
+  const TVezOperandsConsumed consumed;
   const int b = Vez.Start + 1;
   if (b > Vez.End) {
     ErrorByte = 114;
@@ -445,6 +447,7 @@ void NameLists(int16_t firstWord, int16_t secondWord, std::vector<std::string>& 
 }
 
 void KcadVar() {
+  const TVezOperandsConsumed consumed;
   const int b = Vez.Start + 1;
   if (Count() < 1) {
     ErrorByte = 114;

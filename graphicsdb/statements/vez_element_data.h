@@ -24,6 +24,15 @@ class TVezKeptState {
   int32_t pen_ = -1;
 };
 
+// For the handlers that set the bus themselves (GETCODE, GETKCADEL, KCADINFO, KCADVAR): their
+// results went into the variables, so the operands are consumed when the handler returns.
+struct TVezOperandsConsumed {
+  TVezOperandsConsumed() = default;
+  ~TVezOperandsConsumed();
+  TVezOperandsConsumed(const TVezOperandsConsumed&) = delete;
+  TVezOperandsConsumed& operator=(const TVezOperandsConsumed&) = delete;
+};
+
 // The structure element PUTDATA wrote last (structure 0, element 0 before any).
 struct TDogStructTarget {
   uint16_t Struct = 0;

@@ -231,6 +231,7 @@ void EditorLastFind(const TGetCodeOperands& o) {
 }
 
 void GetCode() {
+  const TVezOperandsConsumed consumed;
   TGetCodeOperands o;
   if (!ReadOperands(o)) return;
   const TDogSavedPosition saved = DogSavePositionState();
