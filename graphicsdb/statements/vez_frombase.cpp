@@ -278,21 +278,6 @@ void FromBase() {
 
 // ------------------------------------------------------------------------------------ ERASE
 
-// The picture of the model whose header is at the position, drawn in the background colour:
-// through the model drawer when there is one, else record by record up to its end.
-void EraseModelPicture() {
-  if (drawCurrentModel) {
-    drawCurrentModel(0, 255);
-    return;
-  }
-  for (uint8_t c = DogStep(); c != kDogEnd && c != kDogModelEnd; c = DogStep()) {
-    if (!DogElementCode(c)) continue;
-    const TDogSavedPosition at = DogSavePositionState();
-    DogDrawElem(0, 255, nullptr);
-    DogRestorePositionState(at);
-  }
-}
-
 void Erase() {
   int32_t mode = 1, modelId = 0;
   bool haveModel = false, havePick = false, inter = false;
@@ -353,8 +338,9 @@ void Erase() {
   if (haveModel) {
     std::vector<uint8_t> header(kDogPageSize);
     int32_t page = -1, offset = -1;
-    if (mode != 2 && DogGetModelHeader(modelId, header.data(), page, offset) && DogSetPointer(page, offset))
-      EraseModelPicture();
+    if (mode != 2 && drawCurrentModel && DogGetModelHeader(modelId, header.data(), page, offset) &&
+        DogSetPointer(page, offset))
+      drawCurrentModel(0, 255);
     DogEraseModel(static_cast<uint32_t>(modelId), true);
     DogFlushPage();
   } else if (havePick) {
