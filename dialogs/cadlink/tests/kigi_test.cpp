@@ -227,15 +227,26 @@ TEST_F(KigiStatements, ToKigiSendsTheRecordsAndSkipsWhatIsNoElement) {
   EXPECT_EQ(Journal(), "GetCommand 6 " + expected.Hex() + "\n");
 }
 
-TEST_F(KigiStatements, TheEditorLinkFlagIsAsBeforeAfterAStatement) {
-  // While a statement works with the editor the flag is set; the editor's own debugging
-  // keeps it set afterwards, a plain run has it clear again.
+uint8_t gFlagWhileAnswering = 9;
+void RecordingGetCommand(int32_t type, const void* data, uint32_t length) {
+  gFlagWhileAnswering = EditorDebugOn;
+  ::GetCommand(type, data, length);
+}
+
+TEST_F(KigiStatements, TheEditorLinkFlagIsSetWhileTheEditorWorksAndAsBeforeAfter) {
+  // While a statement works with the editor, errors and element changes go to the editor;
+  // afterwards the flag is as it was (the editor's own debugging keeps it set).
   for (uint8_t before : {uint8_t{0}, uint8_t{1}}) {
     EditorDebugOn = before;
     BusFreeCells(2, n_);
     n_ = 1;
-    Element(kPoint, 1, 3, 4, 0);
-    Dispatch(103);
+    Element(kPoint, 1, 0, 0, 0).Prompt("Pick");
+    TBytes answer;
+    answer.Point(1, 10, 20);
+    gFlagWhileAnswering = 9;
+    answer_(&RecordingGetCommand, answer.b.data(), static_cast<uint32_t>(answer.b.size()));
+    Dispatch(104);
+    EXPECT_EQ(gFlagWhileAnswering, 1);
     EXPECT_EQ(EditorDebugOn, before);
     Journal();
   }
