@@ -120,6 +120,15 @@ void TVMA::ReleasePage(TVMAPageEntry& e, uint8_t newState) {
   if (at != resident_.end() && *at == page) resident_.erase(at);
 }
 
+void TVMA::DropPage(int32_t page) {
+  if (page < 0 || page > PageHigh) return;
+  TVMAPageEntry& e = PageTable[page];
+  // Through ReleasePage, so that no eviction later meets the page as resident.
+  if (e.State == kPageModified || e.State == kPageClean) ReleasePage(e, kPageEmpty);
+  e.State = kPageEmpty;
+  e.Locked = 0;
+}
+
 uint8_t* TVMA::AllocPage(int32_t forPage) {
   for (size_t i = 0; i < resident_.size() && PagesInMemory >= MaxPages;) {
     const int32_t p = resident_[i];

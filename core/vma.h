@@ -114,6 +114,9 @@ class TVMA {
   bool ReportIoErrors = true;
   bool IoFailed = false;  // set by every failure, cleared only by the owner
 
+  // Drops a page's buffer unwritten: the page is empty again (its records read as zeros).
+  void DropPage(int32_t page);
+
  private:
   void OpenFile();
   void ReportIoError(int errorNumber);

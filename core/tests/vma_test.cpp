@@ -169,6 +169,24 @@ TEST_F(VmaTest, CleanPagesAreDroppedUnwrittenAndReadAgain) {
   EXPECT_EQ(test::ReadFileBytes(path), changed);
 }
 
+TEST_F(VmaTest, ADroppedPageIsNeverWrittenOutLater) {
+  auto a = TVMA::Create(1, 4096, 2, Path("drop.dat"));
+  const char x = 'x', y = 'y';
+  a->WriteRecords(0, &x, 1);
+  a->WriteRecords(4096, &y, 1);
+  a->DropPage(0);
+  EXPECT_EQ(a->PageTable[0].State, TVMA::kPageEmpty);
+  EXPECT_EQ(a->PagesInMemory, 1);
+  // Two more pages: the evictions must pass the dropped page by.
+  a->WriteRecords(2 * 4096, &x, 1);
+  a->WriteRecords(3 * 4096, &x, 1);
+  EXPECT_TRUE(g_reports.empty());
+  EXPECT_FALSE(a->IoFailed);
+  char c = 0;
+  a->ReadRecords(4096, &c, 1);
+  EXPECT_EQ(c, 'y');
+}
+
 TEST_F(VmaTest, PageLockedForWriteOutstaysMaxPagesUntilFlush) {
   const std::string path = Path("lock.dat");
   TVMA a(4, 16, 1, path);  // 4 records a page

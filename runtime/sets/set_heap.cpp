@@ -57,17 +57,7 @@ uint16_t TakeNewPage(TVMA& vma) {
   return next <= static_cast<int32_t>(kMaxPage) ? static_cast<uint16_t>(next) : 0;
 }
 
-void FreePage(TVMA& vma, uint16_t page) {
-  if (page > vma.PageHigh) return;
-  TVMAPageEntry& e = vma.PageTable[page];
-  if (e.State == TVMA::kPageModified || e.State == TVMA::kPageClean) {
-    ContainerFree(e.Page);
-    e.Page = nullptr;
-    --vma.PagesInMemory;
-  }
-  e.State = TVMA::kPageEmpty;
-  e.Locked = 0;
-}
+void FreePage(TVMA& vma, uint16_t page) { vma.DropPage(page); }
 
 size_t SlotCapacity(uint32_t slots, uint32_t step) {
   return std::max<size_t>(step, (static_cast<size_t>(slots) + step - 1) / step * step);
