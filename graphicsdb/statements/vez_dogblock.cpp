@@ -20,6 +20,7 @@
 #include "graphicsdb/blocks/dog_block_text.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/exchange/dog_models.h"
 #include "graphicsdb/format/dog_abi.h"
 #include "graphicsdb/format/dog_record_fields.h"
@@ -799,6 +800,7 @@ void InsertBlock(const TOperands& o) {
       if (auto put = KcadFunction<void (*)(int32_t, int32_t)>(TKcadFn::KCADScreenShotPut)) put(1, 1);
       DogWalk.Interruptible = 0;
     }
+    if (EndOfWork && KcadAttached()) DogOutSegmToKcad(false, false, -1, TDogWindow{});
   } catch (const EDogIoError&) {
     ErrorByte = 89;
   }

@@ -530,6 +530,16 @@ TEST_F(Blocks, CopySegmWithinTheBase) {
   EXPECT_NEAR(R(turned.X1), 9, 1e-9);
   EXPECT_NEAR(R(turned.Y1), 2, 1e-9);
   EXPECT_EQ(Run(TVezStatement(kCopySegm) << StrCell("\\A")), 74) << "the working segment itself";
+  // A source with its own base point, turned about it.
+  ASSERT_EQ(Run(TVezStatement(kMkSegm) << StrCell("\\S") << Pt(5, 5)), 0);
+  Append(Line(6, 5, 7, 5));
+  ASSERT_EQ(Run(TVezStatement(kMkSegm) << StrCell("\\T")), 0);
+  ASSERT_EQ(Run(TVezStatement(kCopySegm) << StrCell("\\S") << Pt(5, 5) << WordCell(kRot, 90)), 0);
+  const TDogCut about = Record<TDogCut>(OfCode(kDogCut).back());
+  EXPECT_NEAR(R(about.X1), 5, 1e-9);
+  EXPECT_NEAR(R(about.Y1), 6, 1e-9);
+  EXPECT_NEAR(R(about.Y2), 7, 1e-9);
+  ASSERT_EQ(Run(TVezStatement(135) << StrCell("\\A")), 0);
   EXPECT_EQ(Run(TVezStatement(kCopySegm) << StrCell("\\NONE")), 90);
   EXPECT_EQ(Run(TVezStatement(kCopySegm)), 114);
   EXPECT_EQ(Run(TVezStatement(kCopySegm) << StrCell("\\") << NumCell(1)), 89);
