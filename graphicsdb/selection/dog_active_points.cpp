@@ -200,7 +200,9 @@ bool DogLockMarkerPlace(int32_t i, double& x, double& y, double& angle) {
   uint8_t* r = DogRecordPtr();
   switch (r[0]) {
     case kDogSizeL:
-      x = R(r, 34 + 6 * i), y = R(r, 46 + 6 * i), angle = R(r, 16) + kPi;
+      // The two points of the dimension's line.
+      if (i < 1 || i > 2) return false;
+      x = R(r, 34 + 6 * static_cast<size_t>(i)), y = R(r, 46 + 6 * static_cast<size_t>(i)), angle = R(r, 16) + kPi;
       return true;
     case kDogSizeR: {
       x = R(r, 11), y = R(r, 17), angle = R(r, 29);

@@ -220,6 +220,16 @@ TEST_F(Blocks, PadlockPlacesOnLinesAndArcs) {
     EXPECT_NEAR(y, c.y, 1e-6);
     EXPECT_NEAR(angle, c.angle, 1e-6) << c.index;
   }
+  // A lock index from the editor names one of a dimension's two points, never a field beyond.
+  TDogSizeL dim{};
+  dim.Head.Code = kDogSizeL;
+  dim.X2 = Real48Encode(4);
+  const TDogAddress at = Append(dim);
+  ASSERT_TRUE(DogSetPointer(at.Page, at.Offset));
+  double x = 0, y = 0, angle = 0;
+  EXPECT_TRUE(DogLockMarkerPlace(2, x, y, angle));
+  EXPECT_EQ(x, 4);
+  EXPECT_FALSE(DogLockMarkerPlace(3, x, y, angle));
 }
 
 // --- the block base and libraries ---
@@ -666,9 +676,12 @@ TEST_F(Blocks, DrawListOfNoViewsDrawsNothingAndBlackPrinting) {
   DogDrawList.X1 = -10, DogDrawList.Y1 = -5, DogDrawList.X2 = 10, DogDrawList.Y2 = 5;
   DogDrawList.Entries[0] = e;
   DogDrawList.LastIndex = 0;
+  DogWalk.ColourMode = 0;
   DogOutListOfDraws();
+  DogWalk.ColourMode = 1;
   EXPECT_EQ(log.items, (std::vector<std::string>{"line 0 0 1 0"}));
   EXPECT_EQ(DogWalk.LoopFlag, 0);
+  EXPECT_FALSE(view->colorOutput) << "colour mode 0 prints every palette colour black";
 }
 
 // --- TOKCADMODEL ---
