@@ -440,6 +440,21 @@ TEST_F(Blocks, StrokeReferencesFollowTheirCopies) {
   EXPECT_EQ(SetsStores()->Sets->FindSet(4)->Count, 3);
 }
 
+TEST_F(Blocks, StrokesPassTheFiltersOnlyWhenAsked) {
+  const TDogAddress circle = Append(CircleOf(0, 0, 2));
+  AppendFill({{kDogCrk, circle}});
+  Select({circle});
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kStroke)), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kStroke) << WordCell(kActSetWord)), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock)), 0);
+  DogSelection.Filters.Colour = TDogCodeSet::Of({7});  // the fill's colour 3 is filtered out
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kGetBlock) << WordCell(109) << WordCell(41)), 0);
+  EXPECT_EQ(OfCode(kDogFill).size(), 1u);
+  EXPECT_EQ(OfCode(kDogCrk).size(), 2u);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kGetBlock)), 0);
+  EXPECT_EQ(OfCode(kDogFill).size(), 2u) << "without GTABLOUT OFF no filter applies";
+}
+
 TEST_F(Blocks, BlockLayersMapByName) {
   TDogBase& base = DogCurrentBase();
   base.Layers[3].Name = "axis";
@@ -480,6 +495,25 @@ TEST_F(Blocks, EraseFormAndTheSavedActiveSet) {
   SetsStores()->Sets->Truncate(1, 0);
   saveActSet();
   EXPECT_EQ(DogBlock.SavedActiveSet.size(), 2u) << "without set 1 the copy stays";
+}
+
+TEST_F(Blocks, AMoveKeepsTheProgramLinesOfTheErasedRecordsForTheirCopies) {
+  AttachStub();
+  const TDogAddress a = Append(Line(0, 0, 1, 1));
+  Select({a});
+  ASSERT_EQ(Run(TVezStatement(kDogBlock)), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kErase) << WordCell(161)), 0);
+  EXPECT_EQ(StubLog().find("DogDataErase"), std::string::npos) << "NOTEXT keeps the program lines";
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(vez::kX, 5)), 0);
+  const TDogAddress moved = OfCode(kDogCut).back();
+  EXPECT_NE(StubLog().find("kcadChangeAddressInProgLines " + std::to_string(a.Page) + " " + std::to_string(a.Offset) +
+                           " " + std::to_string(moved.Page) + " " + std::to_string(moved.Offset)),
+            std::string::npos)
+      << StubLog();
+  // Without NOTEXT the editor hears of the erasing.
+  Select({moved});
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kErase)), 0);
+  EXPECT_NE(StubLog().find("DogDataErase"), std::string::npos);
 }
 
 TEST_F(Blocks, EditorFormsReachTheEditor) {
