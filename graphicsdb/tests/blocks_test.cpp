@@ -200,6 +200,12 @@ TEST_F(Blocks, GripsOutsideTheEditorInPaletteColourTwoAndLocksOnlyWithIt) {
   int32_t left = 0;
   std::memcpy(&left, slot + 32, 4);
   EXPECT_EQ(left, untouched) << "no editor, no padlock";
+  AttachStub();
+  drawElemLocks(slot, 1);
+  int32_t rect[4] = {};
+  std::memcpy(rect, slot + 32, sizeof rect);
+  EXPECT_LT(rect[0], rect[2]) << "the padlock's pixel rectangle comes back in the slot";
+  EXPECT_LT(rect[1], rect[3]);
 }
 
 TEST_F(Blocks, PadlockPlacesOnLinesAndArcs) {
