@@ -42,15 +42,24 @@ int CompareResourceNames(std::string_view a, std::string_view b);
 
 class TKvxResourceIndex {
  public:
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    found_ = kNone;
+  }
   void Insert(TKvxResource entry);
-  // The first entry with the name and kind (kind 3: any kind); nullptr when absent.
+  // The first entry with the name and kind (kind 3: any kind); nullptr when absent. The last
+  // name found is kept: a program calls the same subroutine by the same name again and again.
   const TKvxResource* Find(std::string_view name, uint8_t kind) const;
   int32_t High() const { return static_cast<int32_t>(items_.size()) - 1; }
   const std::vector<TKvxResource>& Items() const { return items_; }
 
  private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
   std::vector<TKvxResource> items_;
+  // The last name and kind found, and where.
+  mutable std::string foundName_;
+  mutable uint8_t foundKind_ = 0;
+  mutable size_t found_ = kNone;
 };
 
 }  // namespace kv
