@@ -176,6 +176,12 @@ void ApIWaitAnyInput() {
   if (EndOfWork) m.Held = false;
 }
 
+bool ApIConfirmInput() {
+  ApIKeyKind = 255;
+  ApIWaitAnyInput();
+  return !(ApIKeyKind == 1 || (ApIKeyKind == 10 && (ApIKeyCode & 2) != 0));
+}
+
 bool ApIMouseDown() {
   if (!Mouse().Held && !ConsolePump()) Starve();
   return Mouse().Held;

@@ -25,6 +25,9 @@ void ResetConsoleDefaults();
 // Input can come although no window is on a screen (benchmarks of the idle wait).
 void SetConsoleInputExpected(bool expected);
 
+// A question answered by the next key or click: false for Esc or a right click.
+bool ApIConfirmInput();
+
 bool ApIKeyPressed();
 void ApIReadKey();
 void ApIWaitAnyInput();

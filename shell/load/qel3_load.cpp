@@ -4,7 +4,6 @@
 // display form are made on first use.
 #include "graphicsdb/statements/vez_element_data.h"
 #include "shell/console/console_waits.h"
-#include "shell/console/keyboard.h"
 #include "shell/console/run_time_console.h"
 #include "shell/module/shell_module.h"
 #include "shell/tree/tree_module.h"
@@ -17,11 +16,7 @@ __attribute__((constructor(400))) void InstallOnLoad() {
   kv::InstallTreeModule();
   // INTER of the graphics base's statements: Esc or a right click rejects the element shown,
   // any other key or click takes it.
-  kv::VezConfirmAnswer = [] {
-    kv::ApIKeyKind = 255;
-    kv::ApIWaitAnyInput();
-    return !(kv::ApIKeyKind == 1 || (kv::ApIKeyKind == 10 && (kv::ApIKeyCode & 2) != 0));
-  };
+  kv::VezConfirmAnswer = kv::ApIConfirmInput;
 }
 
 }  // namespace

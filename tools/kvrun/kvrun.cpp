@@ -37,6 +37,7 @@
 #include "data/kdb/kdb_module.h"
 #include "geometry/gps/gps_module.h"
 #include "graphics/graphics_subsystems.h"
+#include "graphicsdb/statements/vez_element_data.h"
 #include "graphicsdb/statements/vez_module.h"
 #include "platform/ansi_text.h"
 #include "platform/application.h"
@@ -48,6 +49,7 @@
 #include "runtime/model/class_model.h"
 #include "runtime/model/program_model.h"
 #include "runtime/translator/const_blocks.h"
+#include "shell/console/console_waits.h"
 #include "shell/console/run_time_console.h"
 #include "shell/module/shell_module.h"
 #include "shell/tree/tree_module.h"
@@ -254,6 +256,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::InstallConsole();
   kv::InstallShellModule();
   kv::InstallTreeModule();
+  kv::VezConfirmAnswer = kv::ApIConfirmInput;
   kv::TConsoleRunner& console = kv::ConsoleRunner();
   console.EchoToStdout = true;
   console.LineSource = ReadStdinLine;
