@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/dog_line_base.h"
 #include "core/error_byte.h"
 #include "core/heap_string.h"
-#include "core/real48.h"
 #include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/store/dog_store.h"
 #include "runtime/sets/sets_module.h"
@@ -34,21 +34,7 @@ void Load(const std::vector<kv::TOperandCell>& cells) {
 
 void BM_GetDataPutDataUpdate(benchmark::State& state) {
   using kv::MakeCell;
-  kv::DogCreateNewBase(1, BaseFile());
-  kv::DogReadPage(0);
-  std::vector<kv::TDogAddress> lines;
-  for (int64_t i = 0; i < state.range(0); ++i) {
-    kv::TDogCut c{};
-    c.Head.Code = kv::kDogCut;
-    c.Head.Layer = 1;
-    c.X1 = kv::Real48Encode(static_cast<double>(i) * 1000.5);
-    c.X2 = kv::Real48Encode(static_cast<double>(i) * 1000.5 + 3);
-    c.Y2 = kv::Real48Encode(4);
-    kv::TDogAddress at;
-    kv::DogAppendBytes(reinterpret_cast<const uint8_t*>(&c), sizeof c, at);
-    lines.push_back(at);
-  }
-  kv::DogFlushPage();
+  const std::vector<kv::TDogAddress> lines = kv::bench::DogLineBase(BaseFile(), state.range(0));
   kv::InstallVezModule();
   Load({MakeCell(0, 0)});
   kv::SetsDispatch();
