@@ -367,6 +367,4 @@ std::string CreateTempFile(std::string_view folderText, std::string_view prefix)
   return {};
 }
 
-std::vector<int> AvailableDrives() { return {2}; }
-
 }  // namespace kv::platform

@@ -96,7 +96,8 @@ std::string SpecialFolderPath(int csidl);
 // (the temporary folder when empty). Returns its full path text, or empty on failure.
 std::string CreateTempFile(std::string_view folderText, std::string_view prefix);
 
-// 0-based drive numbers (0 = A) present: the one drive C.
+// 0-based drive numbers (0 = A) present: the one drive C unless a drive list is set
+// (drives.h).
 std::vector<int> AvailableDrives();
 
 }  // namespace kv::platform

@@ -6,6 +6,7 @@
 #include "shell/controls/combo_box.h"
 #include "shell/controls/custom_input.h"
 #include "shell/controls/decorations.h"
+#include "shell/controls/file_selection.h"
 #include "shell/controls/history_button.h"
 #include "shell/controls/khi_key.h"
 #include "shell/controls/list_box.h"
@@ -38,8 +39,10 @@ const struct {
     {"TBUTTON", Make<TKhiTextButton>},  {"STEXT", Make<TKhiStaticText>},  {"DTEXT", Make<TKhiDynamicText>},
     {"INPSTR", Make<TKhiInputField>},   {"INPINT", Make<TKhiIntField>},   {"INPREAL", Make<TKhiRealField>},
     {"INPDATE", Make<TKhiDateField>},   {"INPNAME", Make<TKhiNameField>}, {"INPCUST", Make<TKhiCustomInput>},
-    {"HIST", Make<TKhiHistory>},        {"COMBOBOX", Make<TKhiComboBox>}, {"LISTBOX", Make<TKhiListBox>},
-    {"IBUTTON", Make<TKhiCheckButton>}, {"DBUTTON", Make<TKhiOptionButton>},
+    {"HIST", MakeHistory},             {"COMBOBOX", Make<TKhiComboBox>}, {"LISTBOX", Make<TKhiListBox>},
+    {"IBUTTON", Make<TKhiCheckButton>}, {"DBUTTON", Make<TKhiOptionButton>}, {"OLDHIST", Make<TKhiOldHistory>},
+    {"FILEINP", Make<TKhiFileInput>},   {"FILELB", Make<TKhiFileListBox>}, {"DIRLB", Make<TKhiDirListBox>},
+    {"DIRNAME", Make<TKhiDirName>},     {"DISKCB", Make<TKhiDriveComboBox>},
 };
 
 // "Выход из системы"

@@ -140,7 +140,7 @@ void TKhiDropList::PaintRow(const TGeometry& g, std::int32_t row, bool highlight
   if (row < 1 || row > Count()) return;
   TClipScope scope;
   if (!scope.Narrow({x1, top, g.TextRight - 5, y2})) return;
-  ApIFontTextOut(Source->GetText(row), g.Left + 5,
+  ApIFontTextOut(Source->GetAt(row), g.Left + 5,
                  top + static_cast<std::int32_t>(std::lround(0.2 * ApIFontHeight())), textColour);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/controls/history_button.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/vm/interpreter_state.h"
 #include "shell/console/console_state.h"
@@ -9,6 +10,7 @@
 #include "shell/controls/control_kinds.h"
 #include "shell/controls/control_params.h"
 #include "shell/controls/input_field.h"
+#include "shell/controls/struct_strings.h"
 #include "shell/controls/khi_key.h"
 #include "shell/toolkit/drawing_primitives.h"
 #include "shell/toolkit/named_operands.h"
@@ -86,6 +88,11 @@ void TKhiHistoryButton::Rebind() {
   MakeList(rows);
 }
 
+void TKhiHistoryButton::PostPick() {
+  TShellEvent e = TShellEvent::Message(nullptr, Field->TargetWindow, nullptr, Field->TargetObject, Field->CodeId);
+  Field->PostEvent(e);
+}
+
 bool TKhiHistoryButton::OpenList() {
   TKhiWindowManager* m = ShellManager();
   if (!m || !List || !Field) return false;
@@ -95,8 +102,7 @@ bool TKhiHistoryButton::OpenList() {
   if (picked) {
     Field->SetText(List->Source->GetAt(1));
     Field->Redraw();
-    TShellEvent e = TShellEvent::Message(nullptr, Field->TargetWindow, nullptr, Field->TargetObject, Field->CodeId);
-    Field->PostEvent(e);
+    PostPick();
   }
   List->Hide();
   return picked;
@@ -185,10 +191,7 @@ std::int32_t TKhiHistory::Init(TKhiWindow* window, int first, int last) {
   return 0;
 }
 
-std::int32_t TKhiHistory::SetProperty(std::string_view name, const TPropValue& value, bool& redraw) {
-  const std::int32_t s = SetListControlProperty(*this, *List, false, name, value, redraw);
-  if (s != kPropUnknown) return s;
-  if (name != "ID_INP") return kPropUnknown;
+std::int32_t TKhiHistory::SetFieldNumber(const TPropValue& value, bool& redraw) {
   if (!value.IsNumber()) return kPropWrongType;
   if (Field && Field->History == this) Field->History = nullptr;
   Field = nullptr;
@@ -205,11 +208,120 @@ std::int32_t TKhiHistory::SetProperty(std::string_view name, const TPropValue& v
   return kPropDone;
 }
 
+std::int32_t TKhiHistory::SetProperty(std::string_view name, const TPropValue& value, bool& redraw) {
+  const std::int32_t s = SetListControlProperty(*this, *List, false, name, value, redraw);
+  if (s != kPropUnknown) return s;
+  return name == "ID_INP" ? SetFieldNumber(value, redraw) : kPropUnknown;
+}
+
 std::int32_t TKhiHistory::GetProperty(std::string_view name, TPropValue& value) {
   const std::int32_t s = GetListControlProperty(*this, *List, name, value);
   if (s != kPropUnknown) return s;
   if (name == "ID_INP") return Answer(value, Field && Window ? Window->ObjectNumber(Field) : -1);
   return kPropUnknown;
+}
+
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// The field a history's group names, or nil; the group's ID_INP left unconsumed.
+TKhiInputField* NamedField(TKhiWindow* window, int first, int last) {
+  std::uint8_t payload[8];
+  if (!window || PeekParam(first, last, "ID_INP", payload) != kParamFound) return nullptr;
+  double n = 0;
+  std::memcpy(&n, payload, sizeof n);
+  TKhiObject* o = window->ObjectByNumber(BusNumberToInt16(n));
+  if (TKhiWindowManager* m = ShellManager()) m->LookupError = 0;
+  return dynamic_cast<TKhiInputField*>(o);
+}
+
+}  // namespace
+
+std::unique_ptr<TKhiObject> MakeHistory(TKhiWindow* window, int first, int last, std::int32_t& status) {
+  TKhiInputField* field = NamedField(window, first, last);
+  std::unique_ptr<TKhiHistory> made;
+  if (field && field->GetKindName() == "FILEINP")
+    made = std::make_unique<TKhiFileHistory>();
+  else
+    made = std::make_unique<TKhiHistory>();
+  status = made->Init(window, first, last);
+  return made;
+}
+
+// --- HIST on a file input field ---
+
+std::int32_t TKhiFileHistory::HandleEvent() {
+  TKhiWindowManager* m = ShellManager();
+  if (m && m->Current && m->Current->Kind == 2 && Window) SetClipRect(Window->Client);
+  return TKhiHistory::HandleEvent();
+}
+
+void TKhiFileHistory::PostPick() {
+  TShellEvent e = TShellEvent::Message(nullptr, TargetWindow, nullptr, TargetObject, CodeId);
+  PostEvent(e);
+}
+
+// --- OLDHIST ---
+
+std::int32_t TKhiOldHistory::Init(TKhiWindow* window, int first, int last) {
+  double size = 20, rows = 10, field = 0;
+  for (auto [name, value] : {std::pair{"SIZEKEY", &size}, {"MAXV", &rows}})
+    if (ReadNumberParam(first, last, name, *value) == kParamWrongForm) return -1;
+  const std::int32_t s = ReadNumberParam(first, last, "ID_INP", field);
+  if (s == kParamWrongForm) return -1;
+  if (TKhiObject::Init(window, first, last, 20, 20, 6, true, "") != 0) return -1;
+  auto* input = s == kParamFound && window ? dynamic_cast<TKhiInputField*>(window->ObjectByNumber(BusNumberToInt16(field))) : nullptr;
+  if (!input) {
+    if (TKhiWindowManager* m = ShellManager()) m->LookupError = 0;
+    return kCreateNoField;
+  }
+  TKhiHistoryButton::Init(input, BusNumberToInt16(size), BusNumberToInt16(rows));
+  Window = window;
+  if (!List->ReadCreateProperties(first, last, true)) return -1;
+  ReadStructSource(*List, first, last);
+  return 0;
+}
+
+std::int32_t TKhiOldHistory::SetProperty(std::string_view name, const TPropValue& value, bool& redraw) {
+  if (name == "MAXV") return List->SetProperty(name, value, redraw);
+  std::int32_t s = SetListControlProperty(*this, *List, false, name, value, redraw);
+  if (s == kPropUnknown && List->Source) s = List->Source->SetProperty(name, value, redraw);
+  if (s != kPropUnknown || name != "ID_INP") return s;
+  if (!value.IsNumber()) return kPropWrongType;
+  if (Field && Field->History == this) Field->History = nullptr;
+  Field = nullptr;
+  const std::int32_t n = BusNumberToInt16(value.Number);
+  redraw = true;
+  if (n < 0) return kPropDone;
+  auto* input = Window ? dynamic_cast<TKhiInputField*>(Window->ObjectByNumber(n)) : nullptr;
+  if (!input) {
+    if (TKhiWindowManager* m = ShellManager()) m->LookupError = 0;
+    return kCreateNoField;
+  }
+  Field = input;
+  Rebind();
+  return kPropDone;
+}
+
+std::int32_t TKhiOldHistory::GetProperty(std::string_view name, TPropValue& value) {
+  std::int32_t s = GetListControlProperty(*this, *List, name, value);
+  if (s == kPropUnknown && List->Source) s = List->Source->GetProperty(name, value);
+  if (s != kPropUnknown) return s;
+  if (name == "ID_INP") return Answer(value, Field && Window ? Window->ObjectNumber(Field) : -1);
+  return kPropUnknown;
+}
+
+void TKhiOldHistory::Rebind() {
+  // The structure's lines stay: the new list shows the same source.
+  TKhiItemSource* source = List ? List->Source : nullptr;
+  const bool owned = List && List->OwnsSource;
+  if (List) List->OwnsSource = false;
+  const bool structure = dynamic_cast<TKhiStructStrings*>(source) != nullptr;
+  TKhiHistoryButton::Rebind();
+  if (structure && List) List->SetSource(source, false, owned);
+  else if (owned) delete source;
 }
 
 }  // namespace kv

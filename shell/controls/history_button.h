@@ -41,6 +41,8 @@ class TKhiHistoryButton : public TKhiListOwner {
  protected:
   void MakeList(std::int32_t rows);
   void DrawFace(bool pressed);
+  // The message of a picked line: the field's, posted through the field.
+  virtual void PostPick();
   // Opens the list; a picked line goes into the field, whose message is posted. True when a
   // line was picked.
   bool OpenList();
@@ -54,6 +56,34 @@ class TKhiHistory : public TKhiHistoryButton {
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
 
   std::int32_t Init(TKhiWindow* window, int first, int last);
+
+ protected:
+  // ID_INP: the field of that number, or none for a negative one; SHELL error 15 when the
+  // number names no object.
+  std::int32_t SetFieldNumber(const TPropValue& value, bool& redraw);
 };
+
+// HIST on a file input field: a picked line is the button's own message.
+class TKhiFileHistory : public TKhiHistory {
+ public:
+  std::int32_t HandleEvent() override;
+
+ protected:
+  void PostPick() override;
+};
+
+// OLDHIST: its lines may live in a program structure, which survives Rebind.
+class TKhiOldHistory : public TKhiHistoryButton {
+ public:
+  std::int32_t SetProperty(std::string_view name, const TPropValue& value, bool& redraw) override;
+  std::string GetKindName() const override { return "OLDHIST"; }
+  std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
+  void Rebind() override;
+
+  std::int32_t Init(TKhiWindow* window, int first, int last);
+};
+
+// HIST makes a file history for a file input field, else a plain one.
+std::unique_ptr<TKhiObject> MakeHistory(TKhiWindow* window, int first, int last, std::int32_t& status);
 
 }  // namespace kv

@@ -191,7 +191,7 @@ void TKhiInputField::RestoreView(TKhiLineEditor& editor) {
 }
 
 void TKhiInputField::Draw() {
-  const std::string text = GetText();
+  const std::string text = DisplayText();
   ApISelectFont(FontIndex);
   TKhiLineEditor editor;
   if (!BuildEditor(editor)) return;

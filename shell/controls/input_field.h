@@ -46,6 +46,8 @@ class TKhiInputField : public TKhiObject {
   virtual bool SetText(std::string_view text);
   virtual void SetValue(const std::uint8_t* bytes);
   virtual void GetValue(std::uint8_t* bytes) const;
+  // What Draw shows: the text.
+  virtual std::string DisplayText() const { return GetText(); }
 
   // 0, or -1 for a parameter of the wrong form (the caller frees the object).
   std::int32_t Init(TKhiWindow* window, int first, int last);
@@ -58,9 +60,10 @@ class TKhiInputField : public TKhiObject {
   void RememberView(const TKhiLineEditor& editor);
   void RestoreView(TKhiLineEditor& editor);
 
- protected:
   void SetShortString(std::string_view text);
   std::string ShortString() const;
+
+ protected:
   // Places the linked history button right of the field, as high as the field.
   void PlaceHistoryButton();
   // The message of a finished edit: key fields of the SHELL message and the field's code.

@@ -86,6 +86,7 @@ std::int32_t TKhiListBox::HandleEvent() {
   SetState(kStatePressed);
   Redraw();
   const std::int32_t answer = List->Run();
+  LastAnswer = answer;
   std::int32_t result = 0;
   if (answer >= 1) {
     LastPick = 3;

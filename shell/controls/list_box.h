@@ -19,6 +19,7 @@ class TKhiListBox : public TKhiListOwner {
   std::int32_t FontIndex = 0;
   std::string FontName;
   std::uint8_t LastPick = 0;  // 3 after the user chose a row
+  std::int32_t LastAnswer = 0;  // of the last list run: the row, 0 or -1
 
   void Done() override;
   std::int32_t SetProperty(std::string_view name, const TPropValue& value, bool& redraw) override;

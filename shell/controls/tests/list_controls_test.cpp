@@ -5,6 +5,7 @@
 #include "runtime/sets/sets_stores.h"
 #include "shell/controls/check_buttons.h"
 #include "shell/controls/combo_box.h"
+#include "shell/controls/history_button.h"
 #include "shell/controls/list_box.h"
 #include "shell/controls/struct_strings.h"
 #include "shell/controls/tests/inputs_fixture.h"
@@ -261,6 +262,27 @@ TEST_F(StructLines, BindingRulesAndTheControlsThatUseThem) {
   TPropValue v;
   ASSERT_EQ(combo->GetProperty("STOPS", v), kPropDone);
   EXPECT_EQ(v.Number, 4);
+}
+
+TEST_F(StructLines, AnOldStyleHistoryKeepsItsStructureThroughRebind) {
+  Fill(6);
+  TBusCells field(1), old(40);
+  field.Param("X", 20).Param("Y", 40).Param("SIZEX", 120).Param("SIZEY", 22).Param("VALUE", "e2");
+  auto* input = Make<TKhiInputField>("INPSTR", field, panel, 1);
+  old.Param("ID_INP", 1).Param("SIZEKEY", 16).Param("NUMSTRCT", 3).Param("STARTS", 1).Param("STOPS", 6)
+      .Param("TOPS", 4);
+  auto* history = Make<TKhiHistoryButton>("OLDHIST", old, panel, 2);
+  ASSERT_TRUE(input && history);
+  EXPECT_EQ((std::array<int, 2>{history->width, history->height}), (std::array<int, 2>{16, 16}));
+  EXPECT_EQ(history->GetKindName(), "OLDHIST");
+  ASSERT_EQ(history->List->Count(), 4);
+  EXPECT_EQ(history->List->Source->GetAt(1), "e1");
+  bool redraw = false;
+  ASSERT_EQ(history->SetProperty("TOPS", TPropValue::Num(2), redraw), kPropDone);
+  EXPECT_EQ(history->List->Count(), 2);
+  ASSERT_EQ(history->SetProperty("ID_INP", TPropValue::Num(1), redraw), kPropDone);
+  EXPECT_EQ(history->List->Count(), 2);  // the same structure lines after Rebind
+  EXPECT_NE(dynamic_cast<TKhiStructStrings*>(history->List->Source), nullptr);
 }
 
 class Buttons : public ListControls {

@@ -1,0 +1,233 @@
+// The file-selection group in a temporary folder: path routines, the file list's search, the
+// folder list's walk, the file input's checks, the folder name and the drive box with a drive
+// list set by the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/drives.h"
+#include "shell/controls/file_selection.h"
+#include "shell/controls/tests/inputs_fixture.h"
+
+namespace kv::test {
+namespace {
+
+class FileSelection : public InputsTest {
+ protected:
+  void SetUp() override {
+    InputsTest::SetUp();
+    std::filesystem::create_directories(dir / "work" / "sub");
+    for (const char* f : {"work/part.dxf", "work/other.DXF", "work/note.txt", "work/sub/a.dxf"})
+      std::ofstream(dir / f) << "x";
+    root = ShortUpperCase(platform::WindowsPathText(dir.path().string()));
+    work = root + "\\WORK";
+  }
+  void TearDown() override {
+    platform::SetDrives({});
+    InputsTest::TearDown();
+  }
+  template <typename TKind>
+  TKind* Control(std::string_view kind, TBusCells& cells, std::int32_t number) {
+    return Make<TKind>(kind, cells, panel, number);
+  }
+  static std::vector<std::string> Lines(const TKhiDropList& list) {
+    std::vector<std::string> lines;
+    for (std::int32_t i = 1; i <= list.Count(); ++i) lines.push_back(list.Source->GetAt(i));
+    return lines;
+  }
+  void Set(TKhiObject* o, std::string_view name, double v) {
+    bool redraw = false;
+    ASSERT_EQ(o->SetProperty(name, TPropValue::Num(v), redraw), kPropDone) << name;
+  }
+  // The whole group: folder name 1, folder list 3, extensions 4 (DXF, DWG), file list 5,
+  // file input 6, linked both ways.
+  void Group() {
+    TBusCells& a = *cells_.emplace_back(std::make_unique<TBusCells>(1));
+    a.Param("X", 20).Param("Y", 40).Param("SIZEX", 300).Param("SIZEY", 20).Param("STR", work);
+    name = Control<TKhiDirName>("DIRNAME", a, 1);
+    TBusCells& b = *cells_.emplace_back(std::make_unique<TBusCells>(40));
+    b.Param("X", 20).Param("Y", 70).Param("SIZEX", 140).Param("MAXV", 6).Param("ID_NDIRP", 1);
+    dirs = Control<TKhiDirListBox>("DIRLB", b, 3);
+    TBusCells& c = *cells_.emplace_back(std::make_unique<TBusCells>(80));
+    c.Param("X", 180).Param("Y", 200).Param("SIZEX", 100).Param("SIZEY", 20);
+    ext = Control<TKhiComboBox>("COMBOBOX", c, 4);
+    ext->SetText("DXF");
+    ext->SetText("DWG");
+    Set(ext, "CURS", 1);
+    TBusCells& d = *cells_.emplace_back(std::make_unique<TBusCells>(120));
+    d.Param("X", 180).Param("Y", 70).Param("SIZEX", 140).Param("MAXV", 6).Param("ID_DIRP", 3).Param("ID_EXTP", 4)
+        .Param("ID_NDIRP", 1);
+    files = Control<TKhiFileListBox>("FILELB", d, 5);
+    TBusCells& e = *cells_.emplace_back(std::make_unique<TBusCells>(160));
+    e.Param("X", 20).Param("Y", 230).Param("SIZEX", 140).Param("SIZEY", 20).Param("ID_FLISTB", 5).Param("ID_NDIRP", 1)
+        .Param("ID_EXTP", 4);
+    input = Control<TKhiFileInput>("FILEINP", e, 6);
+    ASSERT_TRUE(name && dirs && ext && files && input);
+    Set(name, "ID_DIRP", 3);
+    Set(dirs, "ID_FLISTB", 5);
+    Set(files, "ID_IFILEP", 6);
+    dirs->ChangeDirectory(work, false);
+  }
+  std::string root, work;
+  TKhiDirName* name = nullptr;
+  TKhiDirListBox* dirs = nullptr;
+  TKhiComboBox* ext = nullptr;
+  TKhiFileListBox* files = nullptr;
+  TKhiFileInput* input = nullptr;
+};
+
+TEST_F(FileSelection, PathRoutines) {
+  EXPECT_TRUE(FileExistsShort(work + "\\PART.DXF"));
+  EXPECT_FALSE(FileExistsShort(work + "\\MISSING.DXF"));
+  EXPECT_TRUE(DirectoryExistsShort(work));
+  EXPECT_FALSE(DirectoryExistsShort(work + "\\PART.DXF"));
+  EXPECT_TRUE(DirectoryExistsShort("C:"));
+  EXPECT_FALSE(DirectoryExistsShort("D:"));
+  EXPECT_EQ(MakeSearchMask("C:\\WORK", ""), "C:\\WORK\\*.*");
+  EXPECT_EQ(ParentFolder("C:\\WORK\\SUB"), "C:\\WORK");
+  EXPECT_EQ(ParentFolder("C:\\WORK"), "C:\\");
+  for (const auto& [n, m, yes] : std::vector<std::tuple<const char*, const char*, bool>>{
+           {"part.dxf", "*.DXF", true}, {"part.dxf1", "*.DXF", false}, {"x", "*.*", true}, {"readme", "*.", true},
+           {"a.b", "?.B", true}, {"ab.b", "?.B", false}})
+    EXPECT_EQ(platform::MatchesMask(n, m), yes) << n << " " << m;
+}
+
+TEST_F(FileSelection, TheFileListSearchesThreeCharactersOfItsExtension) {
+  TBusCells cells;
+  cells.Param("X", 20).Param("Y", 40).Param("SIZEX", 140).Param("STR_EXT", "DXF0").Param("MAXV", 4);
+  std::filesystem::current_path(dir / "work");
+  auto* list = Control<TKhiFileListBox>("FILELB", cells, 9);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->TypeCode, 101);
+  EXPECT_EQ(Lines(*list->List), (std::vector<std::string>{"other.DXF", "part.dxf"}));
+  bool redraw = false;
+  EXPECT_EQ(list->SetProperty("SIZEY", TPropValue::Num(10), redraw), 1);
+  ASSERT_EQ(list->SetProperty("STR_EXT", TPropValue::Str("TXT"), redraw), kPropDone);
+  EXPECT_EQ(Lines(*list->List), (std::vector<std::string>{"note.txt"}));
+}
+
+TEST_F(FileSelection, TheFolderListWalksAndRefillsTheFileList) {
+  Group();
+  EXPECT_EQ(dirs->GetText(), work);
+  EXPECT_EQ(Lines(*dirs->List), (std::vector<std::string>{"..", "sub"}));
+  EXPECT_EQ(Lines(*files->List), (std::vector<std::string>{"other.DXF", "part.dxf"}));
+  EXPECT_EQ(input->ShortString(), "other.DXF");  // the first file went to the input
+  TPropValue v;
+  files->GetProperty("ID_IFILEP", v);
+  EXPECT_EQ(v.Number, 6);
+  // Into "sub" by the folder name: the file list follows.
+  ASSERT_TRUE(name->SetTextIfChanged(work + "\\SUB", false));
+  EXPECT_EQ(dirs->GetText(), work + "\\SUB");
+  EXPECT_EQ(Lines(*files->List), (std::vector<std::string>{"a.dxf"}));
+  EXPECT_EQ(input->ShortString(), "a.dxf");
+  // ".." chosen in the list goes up one folder.
+  dirs->List->SelectRow(1);
+  dirs->SetState(kStateDefault);
+  TShellEvent enter;
+  enter.Kind = 2;
+  enter.KeyKind = 2;
+  enter.KeyCode = 13;
+  manager->Current = &enter;
+  EXPECT_EQ(dirs->HandleEvent(), 1);
+  EXPECT_EQ(dirs->GetText(), work);
+  EXPECT_EQ(name->GetText(), work);
+  manager->Current = nullptr;
+}
+
+TEST_F(FileSelection, TheFileInputChecksExtensionAndExistence) {
+  Group();
+  EXPECT_EQ(input->GetText(), work + "\\other.DXF");
+  bool redraw = false;
+  input->SetProperty("VALUE", TPropValue::Str("PART"), redraw);
+  EXPECT_EQ(input->GetText(), work + "\\PART.DXF");  // the selected extension added
+  // TXT is not among the extensions: refused, the old name kept.
+  Edit(input, "{Home}{Ctrl+Del}NOTE.TXT{Enter}");
+  EXPECT_EQ(input->ShortString(), "PART");
+  Edit(input, "{Home}{Ctrl+Del}PART.DXF{Enter}");
+  EXPECT_EQ(input->ShortString(), "PART.DXF");
+  // A file that must exist and does not: refused.
+  input->MustExist = true;
+  Edit(input, "{Home}{Ctrl+Del}GONE.DXF{Enter}");
+  EXPECT_EQ(input->ShortString(), "PART.DXF");
+  // A name typed with its folder moves the folder name and leaves the name.
+  Edit(input, "{Home}{Ctrl+Del}" + work + "\\SUB\\A.DXF{Enter}");
+  EXPECT_EQ(input->ShortString(), "A.DXF");
+  EXPECT_EQ(name->GetText(), work + "\\SUB\\");
+  EXPECT_EQ(dirs->GetText(), work + "\\SUB");
+  EXPECT_EQ(Lines(*files->List), (std::vector<std::string>{"a.dxf"}));
+  // The file list selects the input's file on SH_FILESELECTCODE.
+  TShellEvent select = TShellEvent::Message(nullptr, panel, nullptr, files, SH_FILESELECTCODE);
+  manager->Current = &select;
+  EXPECT_GE(files->RunHandler(), 1);
+  EXPECT_EQ(files->GetSelectedItem(), "a.dxf");
+  manager->Current = nullptr;
+}
+
+TEST_F(FileSelection, SendersAreReadByWhatTheyAre) {
+  Group();
+  // A folder list (type code 101, as input fields) tells its folder: the input's file is kept
+  // when it exists there, else emptied.
+  bool redraw = false;
+  input->SetProperty("VALUE", TPropValue::Str("PART.DXF"), redraw);
+  TShellEvent change = TShellEvent::Message(panel, panel, dirs, input, SH_CHDIRCODE);
+  manager->Current = &change;
+  EXPECT_EQ(input->RunHandler(), 0);
+  EXPECT_EQ(input->ShortString(), "PART.DXF");
+  name->SetText(work + "\\SUB");
+  change.FromObject = name;
+  EXPECT_EQ(input->RunHandler(), 2);
+  EXPECT_EQ(input->ShortString(), "");
+  // A combo box (type code 7) changes nothing at the input.
+  input->SetShortString("PART.DXF");
+  change.FromObject = ext;
+  EXPECT_EQ(input->RunHandler(), 0);
+  EXPECT_EQ(input->ShortString(), "PART.DXF");
+  manager->Current = nullptr;
+}
+
+TEST_F(FileSelection, TheDriveBoxListsItsDrivesAndKeepsTheirFolders) {
+  platform::SetDrives({{'A', platform::DRIVE_REMOVABLE, {}}, {'C', platform::DRIVE_FIXED, work}, {'D', platform::DRIVE_FIXED, "D:\\DATA"}});
+  TBusCells cells;
+  cells.Param("X", 20).Param("Y", 40).Param("SIZEX", 80).Param("SIZEY", 20);
+  auto* drive = Control<TKhiDriveComboBox>("DISKCB", cells, 7);
+  ASSERT_NE(drive, nullptr);
+  EXPECT_EQ(drive->width, 81);
+  ASSERT_EQ(drive->List->Count(), 2);  // A is left out
+  EXPECT_EQ(drive->List->Source->GetAt(2), "[-D-]");
+  EXPECT_EQ(drive->List->Source->GetText(2), "D:\\DATA");
+  drive->Text = work;
+  TPropValue v;
+  ASSERT_EQ(drive->GetProperty("DISK", v), kPropDone);
+  EXPECT_EQ(v.Text, "C");
+  EXPECT_EQ(drive->GetSelectedItem(), " [-C-]");
+  // A folder of another drive: its line keeps the whole folder.
+  EXPECT_TRUE(drive->SelectDrive("D:\\DATA\\OLD", false));
+  EXPECT_EQ(drive->List->Source->GetText(2), "D:\\DATA\\OLD");
+  EXPECT_FALSE(drive->SelectDrive("D:\\DATA", false));
+  // A folder name telling a folder of C: the drive box takes it whole.
+  Group();
+  TShellEvent change = TShellEvent::Message(panel, panel, name, drive, SH_CHDIRCODE);
+  manager->Current = &change;
+  EXPECT_EQ(drive->RunHandler(), 0);
+  EXPECT_EQ(drive->Text, work);
+  EXPECT_EQ(drive->List->Source->GetText(1), work);
+  manager->Current = nullptr;
+}
+
+TEST_F(FileSelection, AWholeFileSelectionWindow) {
+  Group();
+  TBusCells cells(300);
+  cells.Param("X", 180).Param("Y", 230).Param("SIZEX", 90).Param("SIZEY", 20).Param("ID_NDIRP", 1);
+  auto* drive = Control<TKhiDriveComboBox>("DISKCB", cells, 7);
+  ASSERT_NE(drive, nullptr);
+  Set(dirs, "ID_DISK", 7);
+  dirs->ChangeDirectory(work, false);
+  files->List->SelectRow(2);
+  name->SetText("C:\\WORK");  // the temporary folder's name would differ from run to run
+  Paint();
+  EXPECT_TRUE(MatchesGolden(Screen(), "shell_file_selection.png"));
+}
+
+}  // namespace
+}  // namespace kv::test
