@@ -13,7 +13,6 @@
 #include "platform/message_box.h"
 #include "platform/qt_dialog.h"
 #include "platform/scripted_answers.h"
-#include "runtime/vm/error_reports.h"
 
 namespace kv {
 
@@ -79,12 +78,9 @@ int LineWidth(std::string_view line, const TDialogTextMetrics& m, int tabWidth) 
   }
 }
 
-int AverageCharWidth(const TDialogTextMetrics& m) {
-  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  return m.TextWidth(kLetters) / 52;
-}
-
 }  // namespace
+
+int AverageCharWidth(const TDialogTextMetrics& m) { return m.TextWidth(kDialogAlphabet) / 52; }
 
 int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
@@ -161,7 +157,7 @@ void TMessageForm::Build(std::string_view msg, TMsgDlgType type, const std::vect
   type_ = (type >= mtWarning && type <= mtCustom) ? type : mtCustom;
   rightToLeft_ = gRightToLeft;
   const int cx = AverageCharWidth(m);
-  const int cy = m.TextHeight("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  const int cy = m.TextHeight(kDialogAlphabet);
   const int hMargin = MulDiv(8, cx, 4);
   const int vMargin = MulDiv(8, cy, 8);
   const int hSpacing = MulDiv(10, cx, 4);
@@ -512,13 +508,6 @@ int KtMessageBoxDisplay(const std::string& text, const std::string& caption, uns
   ApplicationTitle() = title;
   if (pressed >= 1 && pressed <= count) return set.results[static_cast<std::size_t>(pressed - 1)];
   return set.cancel ? set.cancel : DefaultMessageBoxResult(flags);
-}
-
-void InstallKtMessageDialog() {
-  SetErrorDialog(KtErrorDialog);
-  platform::SetMessageBoxDisplay([](const platform::MessageBoxRequest& r) {
-    return KtMessageBoxDisplay(r.text, r.caption, r.flags);
-  });
 }
 
 }  // namespace kv

@@ -23,6 +23,10 @@ class TDialogTextMetrics {
   virtual int TextHeight(std::string_view text) const = 0;
 };
 
+// Dialog units: the average width of the alphabet's letters, and their height.
+inline constexpr char kDialogAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+int AverageCharWidth(const TDialogTextMetrics& metrics);
+
 // Measures with a canvas in the given font.
 std::unique_ptr<TDialogTextMetrics> MakeCanvasTextMetrics(const platform::TFont& font);
 

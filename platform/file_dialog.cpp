@@ -5,6 +5,7 @@
 
 #include "platform/codepage.h"
 #include "platform/form.h"
+#include "platform/scripted_answers.h"
 
 namespace kv::platform {
 namespace {
@@ -21,7 +22,20 @@ TFileDialogResponder& Display() {
 
 }  // namespace
 
-std::optional<std::string> QtFileDialog(const TFileDialogRequest& request);
+std::optional<std::string> QtFileDialog(const TFileDialogRequest& request, int& filterIndex);
+
+namespace {
+
+// The Windows rule: a name without an extension gets the default one.
+std::optional<std::string> WithDefaultExt(std::optional<std::string> name, const std::string& ext) {
+  if (!name || name->empty() || ext.empty()) return name;
+  const size_t slash = name->find_last_of("\\/");
+  const size_t dot = name->rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) *name += "." + ext;
+  return name;
+}
+
+}  // namespace
 
 TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder) {
   return std::exchange(Responder(), std::move(responder));
@@ -32,9 +46,19 @@ TFileDialogResponder SetFileDialogDisplay(TFileDialogResponder display) {
 }
 
 std::optional<std::string> RunFileDialog(const TFileDialogRequest& request) {
-  if (Responder()) return Responder()(request);
-  if (Display()) return Display()(request);
-  if (DisplayPresent()) return QtFileDialog(request);
+  int filterIndex = request.FilterIndex;
+  return RunFileDialog(request, filterIndex);
+}
+
+std::optional<std::string> RunFileDialog(const TFileDialogRequest& request, int& filterIndex) {
+  filterIndex = request.FilterIndex;
+  if (Responder()) return WithDefaultExt(Responder()(request), request.DefaultExt);
+  if (std::optional<std::string> scripted = NextScriptedText()) {
+    if (scripted->empty()) return std::nullopt;
+    return WithDefaultExt(std::move(scripted), request.DefaultExt);
+  }
+  if (Display()) return WithDefaultExt(Display()(request), request.DefaultExt);
+  if (DisplayPresent()) return WithDefaultExt(QtFileDialog(request, filterIndex), request.DefaultExt);
   std::fprintf(stderr, "[%s dialog] %s: cancelled\n", request.Save ? "save" : "open", ToUtf8(request.Title).c_str());
   return std::nullopt;
 }

@@ -47,6 +47,8 @@ struct TFileDialogRequest {
   std::string Filter;    // "Text|*.txt|All|*.*"
   std::string InitialDir;
   std::string Title;
+  std::string DefaultExt;  // added to a chosen name without an extension
+  int FilterIndex = 1;     // the filter shown first, from 1
   unsigned Options = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
   unsigned OptionsEx = 0;
 };
@@ -57,6 +59,10 @@ using TFileDialogResponder = std::function<std::optional<std::string>(const TFil
 TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder);
 TFileDialogResponder SetFileDialogDisplay(TFileDialogResponder display);
 
+// Responder, else a scripted answer (KV_ANSWERS: the file name; an empty item cancels), else
+// the display.
 std::optional<std::string> RunFileDialog(const TFileDialogRequest& request);
+// The same, and the filter the user chose last (from 1; the request's when none was chosen).
+std::optional<std::string> RunFileDialog(const TFileDialogRequest& request, int& filterIndex);
 
 }  // namespace kv::platform

@@ -23,13 +23,18 @@ QStringList NameFilters(const std::string& filter) {
 
 // The on-screen dialog: the options Qt's dialog has take effect, the others are accepted
 // without one.
-std::optional<std::string> QtFileDialog(const TFileDialogRequest& r) {
+std::optional<std::string> QtFileDialog(const TFileDialogRequest& r, int& filterIndex) {
   QFileDialog dialog;
   dialog.setWindowTitle(QString::fromStdString(ToUtf8(r.Title)));
   dialog.setAcceptMode(r.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (!r.DefaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(ToUtf8(r.DefaultExt)));
   if (!r.InitialDir.empty()) dialog.setDirectory(QString::fromStdString(NativePath(r.InitialDir)));
   if (!r.FileName.empty()) dialog.selectFile(QString::fromStdString(ToUtf8(r.FileName)));
-  if (const QStringList filters = NameFilters(r.Filter); !filters.isEmpty()) dialog.setNameFilters(filters);
+  const QStringList filters = NameFilters(r.Filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    if (r.FilterIndex >= 1 && r.FilterIndex <= filters.size()) dialog.selectNameFilter(filters[r.FilterIndex - 1]);
+  }
   dialog.setFileMode(r.Save ? QFileDialog::AnyFile
                             : (r.Options & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   QFileDialog::Options o;
@@ -41,6 +46,7 @@ std::optional<std::string> QtFileDialog(const TFileDialogRequest& r) {
   if (r.Options & OFN_FORCESHOWHIDDEN) dialog.setFilter(dialog.filter() | QDir::Hidden);
   dialog.setSizeGripEnabled((r.Options & OFN_ENABLESIZING) != 0);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (const int k = filters.indexOf(dialog.selectedNameFilter()); k >= 0) filterIndex = k + 1;
   return PathTextFromNative(dialog.selectedFiles().front().toStdString());
 }
 

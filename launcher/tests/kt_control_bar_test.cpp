@@ -1,0 +1,148 @@
+#include "launcher/kt_control_bar.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/colors.h"
+
+namespace kv::launcher {
+namespace {
+
+using platform::TColor;
+
+TColor Sys(TColor c) { return platform::ColorToRGB(c); }
+
+// A bar 120 x 40 with one band whose control sits at (20, top) and is `h` pixels high.
+struct Bar : ::testing::Test {
+  TKtControlBar bar;
+  platform::TCanvasControl control;
+  void Band(int top, int h) {
+    control.SetBounds(20, top, 60, h);
+    bar.Bands.push_back({&control, true});
+  }
+};
+
+TEST_F(Bar, FlatStylePaintsNothingIntoTheFreshBackground) {
+  bar.SetGradStyle(gdFlatStyle);
+  bar.SetGradient(true);
+  bar.SetBounds(0, 0, 50, 30);
+  platform::TBitmap fresh(50, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 50; ++x) ASSERT_EQ(bar.Background().Pixel(x, y), fresh.Pixel(x, y)) << x << "," << y;
+  // A painting style does paint.
+  bar.SetGradStyle(gdVertical);
+  EXPECT_EQ(bar.Background().Pixel(0, 0), Sys(bar.StartColor()));
+}
+
+TEST(KtControlBar, FallbackGradientStepsFollowTheWidth) {
+  const int cases[][2] = {{60, 60}, {100, 100}, {101, 50}, {120, 60}, {200, 100}, {201, 67}, {300, 100}};
+  for (const auto& c : cases) EXPECT_EQ(TKtControlBar::FallbackSteps(c[0]), c[1]) << c[0];
+  // Without gradient or themes: from the lightened info colour at the top to the 3-D light.
+  TKtControlBar bar;
+  bar.SetBounds(0, 0, 120, 60);
+  EXPECT_EQ(bar.Background().Pixel(5, 0), ColorScale(platform::clInfoBk, 1.08));
+  const TColor bottom = bar.Background().Pixel(5, 59), light = Sys(platform::cl3DLight);
+  for (int shift : {0, 8, 16}) EXPECT_NEAR(int((bottom >> shift) & 0xFF), int((light >> shift) & 0xFF), 1);
+}
+
+TEST_F(Bar, StartColorRepaintsOnlyWithGradientOn) {
+  bar.SetBounds(0, 0, 40, 20);
+  bar.Update();
+  bar.SetStartColor(0x0000FF);
+  EXPECT_FALSE(bar.PaintPending());
+  EXPECT_NE(bar.Background().Pixel(0, 0), 0x0000FFu);
+  bar.SetGradStyle(gdVertical);
+  EXPECT_FALSE(bar.PaintPending());
+  bar.SetGradient(true);
+  bar.Update();
+  bar.SetStartColor(0x00FF00);
+  EXPECT_TRUE(bar.PaintPending());
+  EXPECT_EQ(bar.Background().Pixel(0, 0), 0x00FF00u);
+}
+
+TEST_F(Bar, Kc4GrabberOf13PixelsDrawsThreeGroupsFromOneBelowItsTop) {
+  Band(5, 13);  // band 3..21, grabber (13, 5) to (17, 18)
+  bar.SetBounds(0, 0, 120, 40);
+  bar.Repaint();
+  const platform::TBitmap& s = bar.Surface();
+  const TColor dots[3][3] = {
+      {Sys(platform::clInactiveBorder), Sys(platform::clBtnShadow), Sys(platform::cl3DLight)},
+      {Sys(platform::clBtnShadow), Sys(platform::cl3DDkShadow), Sys(platform::clBtnHighlight)},
+      {Sys(platform::cl3DLight), Sys(platform::clBtnHighlight), Sys(platform::clBtnHighlight)}};
+  for (int y0 : {6, 10, 14})
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(s.Pixel(13 + c, y0 + r), dots[r][c]) << y0 << " " << r << c;
+  // Above the first group and below the last the background shows.
+  EXPECT_EQ(s.Pixel(14, 5), bar.Background().Pixel(14, 5));
+  EXPECT_EQ(s.Pixel(14, 17), bar.Background().Pixel(14, 17));
+  EXPECT_EQ(s.Pixel(14, 18), bar.Background().Pixel(14, 18));
+}
+
+TEST_F(Bar, Kc2006GrabberScalesTheBackgroundPixel) {
+  Band(5, 22);  // grabber (13, 5) to (17, 27): n = 12, four groups from y = 9
+  bar.SetGrabberStyle(gsKC2006);
+  bar.SetStartColor(0x808080);
+  bar.SetEndColor(0x808080);
+  bar.SetGradStyle(gdVertical);
+  bar.SetGradient(true);
+  bar.SetBounds(0, 0, 120, 40);
+  bar.Repaint();
+  const platform::TBitmap& s = bar.Surface();
+  const TColor bg = 0x808080;
+  const double light[3][3] = {{1.02, 0.93, 0.96}, {0.93, 0.9, 0.93}, {0.96, 0.93, 0.96}};
+  const double dark[3][3] = {{1.1, 0.88, 0.93}, {0.88, 0.8, 0.88}, {0.95, 0.88, 0.93}};
+  const int tops[] = {9, 13, 17, 21};
+  for (int g = 0; g < 4; ++g) {
+    const auto& f = g == 0 || g == 3 ? light : dark;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(s.Pixel(14 + c, tops[g] + r), ColorScale(bg, f[r][c])) << g << r << c;
+    if (g < 3) {
+      EXPECT_EQ(s.Pixel(15, tops[g] + 3), ColorScale(bg, 0.99));
+      EXPECT_EQ(s.Pixel(16, tops[g] + 3), ColorScale(bg, 0.97));
+      EXPECT_EQ(s.Pixel(14, tops[g] + 3), bg);
+    }
+  }
+  EXPECT_EQ(s.Pixel(14, 8), bg);
+  EXPECT_EQ(s.Pixel(14, 24), bg);
+}
+
+TEST_F(Bar, CornerPictureBlendsWithConstantAlphaLeavingItsColourOut) {
+  bar.SetStartColor(0x000000);
+  bar.SetEndColor(0x000000);
+  bar.SetGradStyle(gdVertical);
+  bar.SetGradient(true);
+  bar.SetBounds(0, 0, 40, 20);
+  platform::TBitmap pict(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) pict.SetPixel(x, y, 0xFFFFFF);
+  pict.SetPixel(0, 3, 0x00FF00);  // the left-out colour comes from the bottom-left pixel
+  pict.SetPixel(2, 2, 0x00FF00);
+  bar.SetBkgBMPTransValue(128);
+  bar.SetBkgBMPImage(pict);
+  EXPECT_EQ(bar.BkgBMPTransColor(), 0x00FF00u);
+  const platform::TBitmap& b = bar.Background();
+  const TColor half = b.Pixel(36, 0);
+  EXPECT_GT(half & 0xFF, 0x70u);
+  EXPECT_LT(half & 0xFF, 0x90u);
+  EXPECT_EQ(b.Pixel(38, 2), 0u);  // left out
+  EXPECT_EQ(b.Pixel(35, 0), 0u);  // beside the picture
+  EXPECT_EQ(b.Pixel(36, 4), 0u);  // below it
+  // Any other corner puts it at the bottom right.
+  bar.SetBkgPictAlign(al_TopLeft);
+  EXPECT_EQ(bar.Background().Pixel(36, 0), 0u);
+  EXPECT_EQ(bar.Background().Pixel(36, 16), half);
+}
+
+TEST_F(Bar, SizingCursorLeftOfABandsControlAndTheMovedBandsLimit) {
+  Band(5, 13);
+  bar.SetBounds(0, 0, 120, 40);
+  bar.DispatchMouseMove(0, 12, 10);
+  EXPECT_EQ(bar.Cursor(), platform::crSizeWE);
+  bar.DispatchMouseMove(0, 30, 10);
+  EXPECT_EQ(bar.Cursor(), platform::crDefault);
+  EXPECT_EQ(TKtControlBar::BandLimit(control), 0);
+  control.SetConstraints({0, 0, 50, 0});
+  EXPECT_EQ(TKtControlBar::BandLimit(control), 20 + 50 + 11);
+}
+
+}  // namespace
+}  // namespace kv::launcher
