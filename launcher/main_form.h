@@ -10,19 +10,29 @@
 
 #include "launcher/about_form.h"
 #include "launcher/batch_input.h"
+#include "launcher/button_row.h"
+#include "launcher/db_grid_form.h"
 #include "launcher/form_x.h"
+#include "launcher/inspector_form.h"
+#include "launcher/kt_control_bar.h"
 #include "launcher/parent_button_row.h"
 #include "launcher/parent_main_panel.h"
 #include "launcher/parent_mode_panel.h"
 #include "launcher/parent_popup_menu.h"
+#include "launcher/parent_std_windows.h"
 #include "launcher/parent_right_panel.h"
 #include "launcher/parent_win.h"
 #include "launcher/start_body.h"
+#include "platform/application_events.h"
+#include "platform/button_control.h"
 #include "platform/canvas_control.h"
 #include "platform/form.h"
 #include "cad/base/kt_tool_bar.h"
 
 namespace kv::launcher {
+
+// What the window asks of the run-time's view (a TKGRView) around the program's Paint.
+enum class TViewOp { ResetViewport, SetCopyMode, LockScreen, UnlockScreen, Paint, ClearView };
 
 // The run-time's host interface as the window uses it.
 struct TRunTimeHost {
@@ -30,6 +40,12 @@ struct TRunTimeHost {
   // view and panel are platform canvas controls.
   std::function<void(void** view, void** panel, void** menu)> GetKavroPanel;
   std::function<void(void* window)> SetQelForKavroX;
+  // The run-time keyboard; a key or character the run-time took is set to 0.
+  std::function<void(uint16_t& key, unsigned shift)> QELKeyDown, QELKeyUp;
+  std::function<void(char& ansi)> QELKeyPress;
+  std::function<void(uint8_t key, uint8_t shift, uint8_t waiting)> QELKeyPsevdoDown;
+  std::function<void()> ResetKey;
+  std::function<void(void* view, TViewOp op)> ViewOp;
 };
 // Over the launcher's binding; a missing entry lends nothing.
 TRunTimeHost LoadedRunTimeHost();
@@ -42,6 +58,9 @@ struct TMainFormRunTime {
   TRunTimeHost Host;
   // A picture of the program's resources by name, else the file (KV_OpenBMP).
   std::function<bool(const std::string& name, platform::TBitmap& out)> OpenPicture;
+  // The model inspector's tree filler and class table; the run-time's database grids.
+  TInspectorRunTime Inspector;
+  TDBGridLookup DBGrid;
 };
 TMainFormRunTime LoadedMainFormRunTime();
 
@@ -77,7 +96,21 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   void EndProgramAction(bool firstTime, bool keepMainPanel) override;
   bool HandleMessage() override;
 
-  void ShowMainPanelPage(int32_t) override {}
+  // 1: the side panel shows the pages "Контроль" and "Модель"; else the main panel alone.
+  void ShowMainPanelPage(int32_t place) override;
+  // Width > 0 gives the main panel exactly that client width and shows the side panel; 0 hides it.
+  void SetSubMainPanelWidth(int32_t width, bool forced);
+  // The graphic panel's resize: the view disabled below 11 pixels, else realigned and the
+  // program's Paint routine run into the off-screen buffer, which is then shown.
+  void Panel2Resize();
+  // Locks or (1) unlocks the main panel's updates.
+  void LockMainPanelUpdate(int32_t flag) { mainPanelLocked_ = flag != 1; }
+  // The focus target that lets the user leave a hosted database grid: as if Tab were waiting.
+  void ButtonForExitDBGridEnter();
+  // The inspector's two buttons.
+  void btnInspectorSaveClick() { InspectorButton(true); }
+  void btnInspectorRestoreClick() { InspectorButton(false); }
+
 
   platform::TForm& Form() { return form_; }
   const std::string& StatusText() const;
@@ -100,6 +133,26 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   bool PressCaption(const std::string& caption);
   // The modal window while one is shown (the about box), for batch runs.
   TfrmAbout* ModalWindow() const { return modal_; }
+  // The standard window shown modally now, null when none.
+  platform::TForm* ModalStdWindow() const { return modalStd_; }
+  TParentStdWindows* StdWindows() { return stdWindows_.get(); }
+  // The inspector's tree (null without an inspector) and the panel of the "Модель" page.
+  TInspectorTree* GetInspectorTree();
+  platform::TCanvasControl* GetInspectorPanel() { return inspectorPanel_.get(); }
+  // The current main window of the launcher (null outside a run).
+  static TfrmKavroX* Current();
+
+  // The form's areas.
+  bool Panel1Enabled() const { return panel1Enabled_; }
+  bool MainPanelEnabled() const { return mainPanelEnabled_; }
+  bool ViewEnabled() const { return viewEnabled_; }
+  int32_t SubMainPanelWidth() const { return storedWidth_; }
+  platform::TCanvasControl& InspectorPanel() { return *inspectorPanel_; }
+  bool InspectorPageShown() const { return pagesShown_; }
+  const std::string& PageCaption(int page) const { return pageCaptions_[page == 1 ? 0 : 1]; }
+  TButtonRow& InspectorButtons() { return inspectorButtons_; }
+  platform::TEditControl& ModeEdit() { return modeEdit_; }
+  platform::TButtonControl& ButtonForExitDBGrid() { return *exitGridButton_; }
 
  private:
   class TStatusBar;
@@ -113,9 +166,28 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   void WriteActivePage();
   bool PressSideControl(const std::string& caption);
 
+  static platform::TFont FormFont();
+  class TGraphicPanel;
+  class TKavroXParentWin;
+  void InspectorButton(bool save);
+  void ApplicationEvents1Message(platform::TMsg& msg, bool& handled);
+  void MainPanelWidthChanged();
+
   TMainFormRunTime rt_;
   platform::TForm form_;
-  std::unique_ptr<platform::TCanvasControl> grPanel_;
+  std::unique_ptr<TGraphicPanel> grPanel_;
+  // The model page: the inspector's tree and its two buttons, in the side column.
+  std::unique_ptr<platform::TCanvasControl> inspectorPanel_;
+  std::unique_ptr<TKtPanel> panel5_;
+  TButtonRow inspectorButtons_;
+  std::unique_ptr<platform::TButtonControl> exitGridButton_;
+  std::unique_ptr<TParentStdWindows> stdWindows_;
+  std::unique_ptr<platform::TApplicationEvents> appEvents_;
+  std::string pageCaptions_[2];
+  bool pagesShown_ = false;
+  int32_t storedWidth_ = 0;
+  bool panel1Enabled_ = true, mainPanelEnabled_ = true, viewEnabled_ = true, mainPanelLocked_ = false;
+  platform::TForm* modalStd_ = nullptr;
   std::unique_ptr<TStatusBar> status_;
   std::unique_ptr<TParentWin> win_;
   cad::TKtToolBar menuBar_, leftBar_;
@@ -124,7 +196,8 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   std::unique_ptr<TParentPopUpMenu> popUp_;
   std::unique_ptr<platform::TPopupMenu> runTimePopup_;
   // The side column: the mode panel's controls, the page control and the main panel's rows.
-  platform::TCanvasControl controlBar_, mainPanelBox_, modeBox_;
+  TKtControlBar controlBar_;
+  platform::TCanvasControl mainPanelBox_, modeBox_;
   TLabelControl modeEditLabel_, modeComboLabel_;
   platform::TEditControl modeEdit_;
   cad::TKTComboBox modeCombo_;

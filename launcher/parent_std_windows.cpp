@@ -191,6 +191,7 @@ void TParentStdWindows::ShowInspector(int32_t el, int32_t left, int32_t top) {
   if (!inspector_ && MakeInspector) inspector_ = MakeInspector();
   if (!inspector_) return;
   const int32_t st = Kind(swInspector).Struct;
+  inspectorElement_ = el;
   inspector_->LoadFromStructure(st, el, top, left);
   if (!inspector_->OwnWindow()) {
     if (ShowPage) ShowPage(inspector_->PageNumber());

@@ -45,6 +45,7 @@ class TStdInspector : public TStdStructWindow {
   // A value is being edited in place.
   virtual bool Editing() const = 0;
   virtual void SaveEdits() = 0;
+  virtual void RestoreEdits() = 0;
   // The main window's page that shows it.
   virtual int32_t PageNumber() const = 0;
 };
@@ -81,6 +82,8 @@ class TParentStdWindows : public TParentObj {
   std::function<std::unique_ptr<TStdStructWindow>()> MakeGrid, MakeDBGrid;
   std::function<std::unique_ptr<TStdInspector>()> MakeInspector;
   TStdInspector* Inspector() { return inspector_.get(); }
+  // The element the inspector was last loaded from, -1 before.
+  int32_t InspectorElement() const { return inspectorElement_; }
   // The window shown modally now (null when none), for batch runs and the main window.
   std::function<void(platform::TForm*)> OnModalWindow;
   // Shows the inspector's page on the main window.
@@ -91,6 +94,7 @@ class TParentStdWindows : public TParentObj {
   void ShowFileDialog(int32_t el, bool save);
   std::array<TKindStructs, 7> kinds_;
   std::unique_ptr<TStdInspector> inspector_;
+  int32_t inspectorElement_ = -1;
 };
 
 }  // namespace kv::launcher

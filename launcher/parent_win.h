@@ -37,7 +37,7 @@ class TParentWin : public TParentObj {
   bool HasRightsEntry() const { return rightsEntry_ != nullptr; }
 
   bool LoadWin(TAbstractKClass* root, bool first, int32_t messageStruct);
-  bool LoadWinProps();
+  virtual bool LoadWinProps();
   // The held extension library closed and freed, then the settings loaded again.
   void ReloadWin(TAbstractKClass* root, int32_t messageStruct);
   void SetTitle(const std::string& text);

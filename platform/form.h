@@ -90,6 +90,11 @@ class TForm {
   // A key pressed and released on the form, as the window system delivers it to the window
   // with the focus (the form itself, or a control of it that takes keys).
   void SendKey(std::uint16_t vk, unsigned shift, char ansi);
+  // The same key as the window system hands it to the form's window first, so that the
+  // application's message handlers see it before the window with the focus does.
+  void SendWindowKey(std::uint16_t vk, unsigned shift, char ansi);
+  // A message's target window (TMsg::Hwnd) is the form's or lies on it.
+  bool OwnsWindow(std::uintptr_t hwnd) const;
   void SetCursorPos(int x, int y);
   // The client area's pixels as the window shows them, controls included.
   TBitmap Picture() const;

@@ -16,6 +16,7 @@ struct TMsg {
   intptr_t LParam;
   uint32_t Time;
   int32_t PtX, PtY;
+  uint32_t Shift = 0;  // the shift state (TShiftState bits) of a key message
 };
 
 enum : uint32_t {
@@ -24,7 +25,11 @@ enum : uint32_t {
   WM_QUIT = 0x0012,
   WM_KEYDOWN = 0x0100,
   WM_KEYUP = 0x0101,
-  WM_CHAR = 0x0102,
+  WM_CHAR = 0x0102,  // follows the WM_KEYDOWN of a key that types: WParam the Windows-1251 byte
+  WM_DEADCHAR = 0x0103,
+  WM_SYSKEYDOWN = 0x0104,
+  WM_SYSKEYUP = 0x0105,
+  WM_SYSCHAR = 0x0106,
   WM_TIMER = 0x0113,
   WM_MOUSEMOVE = 0x0200,
   WM_LBUTTONDOWN = 0x0201,

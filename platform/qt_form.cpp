@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/application.h"
@@ -261,6 +262,24 @@ void TForm::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
   QCoreApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, key, QtModifiersOf(shift), text);
   QCoreApplication::sendEvent(target, &release);
+}
+
+void TForm::SendWindowKey(std::uint16_t vk, unsigned shift, char ansi) {
+  QWindow* window = widget_->windowHandle();
+  if (!window) return SendKey(vk, shift, ansi);
+  const auto [key, text] = QtKeyOf(vk, shift, ansi);
+  QKeyEvent press(QEvent::KeyPress, key, QtModifiersOf(shift), text);
+  QCoreApplication::sendEvent(window, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, QtModifiersOf(shift), text);
+  QCoreApplication::sendEvent(window, &release);
+}
+
+bool TForm::OwnsWindow(std::uintptr_t hwnd) const {
+  auto* target = reinterpret_cast<QObject*>(hwnd);
+  if (!target) return false;
+  if (target == widget_->windowHandle()) return true;
+  auto* w = qobject_cast<QWidget*>(target);
+  return w && w->window() == widget_.get();
 }
 
 void TForm::SetCursorPos(int x, int y) {

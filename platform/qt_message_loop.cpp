@@ -12,6 +12,7 @@
 
 #include "platform/application.h"
 #include "platform/application_events.h"
+#include "platform/codepage.h"
 #include "platform/qt_keys.h"
 #include "platform/message_loop.h"
 
@@ -37,6 +38,7 @@ bool Translate(QObject* target, QEvent* e, TMsg& m) {
       auto* k = static_cast<QKeyEvent*>(e);
       m.Message = e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
       m.WParam = VirtualKeyOf(k->key());
+      m.Shift = QtShiftOf(k->modifiers());
       return true;
     }
     case QEvent::MouseButtonPress:
@@ -61,6 +63,14 @@ bool Translate(QObject* target, QEvent* e, TMsg& m) {
   }
 }
 
+bool Deliver(TMsg& m) {
+  bool handled = false;
+  for (std::size_t i = 0; i < gAppEvents.size() && !handled; ++i)
+    if (gAppEvents[i]->OnMessage) gAppEvents[i]->OnMessage(m, handled);
+  if (!handled && gHandler.Proc) gHandler.Proc(m, handled, gHandler.Data);
+  return handled;
+}
+
 // Input reaches a top-level window first; that is where it becomes a message, once.
 class TMessageFilter final : public QObject {
  public:
@@ -68,10 +78,17 @@ class TMessageFilter final : public QObject {
     if ((!gHandler.Proc && gAppEvents.empty()) || !target->isWindowType()) return false;
     TMsg m;
     if (!Translate(target, e, m)) return false;
-    bool handled = false;
-    for (std::size_t i = 0; i < gAppEvents.size() && !handled; ++i)
-      if (gAppEvents[i]->OnMessage) gAppEvents[i]->OnMessage(m, handled);
-    if (!handled && gHandler.Proc) gHandler.Proc(m, handled, gHandler.Data);
+    bool handled = Deliver(m);
+    // A key that types also brings its character, as the window system's translation does.
+    if (e->type() == QEvent::KeyPress) {
+      const std::string typed = FromUtf8(static_cast<QKeyEvent*>(e)->text().toStdString());
+      if (typed.size() == 1 && static_cast<unsigned char>(typed[0]) >= 32) {
+        TMsg c = m;
+        c.Message = WM_CHAR;
+        c.WParam = static_cast<unsigned char>(typed[0]);
+        handled = Deliver(c) || handled;
+      }
+    }
     return handled;
   }
 };

@@ -42,7 +42,7 @@ RANKS = [
     ["graphicsdb/exchange"],
     ["graphicsdb/statements"],
     ["graphicsdb"],
-    ["shell/console"],
+    ["shell/console", "shell/help"],
     ["shell/toolkit"],
     ["shell/windows"],
     ["shell/controls"],

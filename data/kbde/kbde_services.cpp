@@ -111,6 +111,16 @@ KV_EXPORT int32_t KV_GetDBGrid(int32_t number) {
   }
 }
 
+// The grid control itself, for the process's other libraries that reach the run-time by name:
+// a handle of KV_GetDBGrid names the grid only inside the run-time library.
+KV_EXPORT void* KV_GetDBGridControl(int32_t number) {
+  try {
+    return KbdeGridControl(number);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 KV_EXPORT void* QEL_CreateQuery(void* dataset) {
   try {
     TBackEnd backEnd = TBackEnd::Bde;

@@ -4,6 +4,7 @@
 
 #include "launcher/tests/fake_structs.h"
 #include "launcher/tests/main_panel_fixture.h"
+#include "launcher/tests/initw_root.h"
 #include "platform/message_box.h"
 #include "platform/scripted_input.h"
 #include "runtime/model/class_model.h"
@@ -17,21 +18,11 @@ constexpr int32_t kMessage = 3, kWin = 4, kMenu = 5, kLeft = 6;
 // A program over test structures: InitW builds nothing, its routines are recorded.
 struct MainForm : ::testing::Test {
   void SetUp() override {
-    root = new TKClass(nullptr, &table);
-    root->FClassName = HeapStrNew("initw");
-    table.Add(root);
-    root->SetInteger(root->AddProperty("NumMessage", 1), kMessage);
-    root->SetInteger(root->AddProperty("NumStructWin", 1), kWin);
-    root->SetInteger(root->AddProperty("NumExtWin", 1), 0);
-    root->AddProperty("MessageX", 1);
-    root->AddProperty("MessageCount", 1);
-    for (const char* f : {"Title", "StatusLine", "HandlerGr", "HandlerWin"}) s.strs[{kWin, 1, f, 1}] = "";
+    root = MakeInitWRoot(table, s, kMessage, kWin);
     s.strs[{kWin, 1, "Title", 1}] = "Calc";
     s.strs[{kWin, 1, "StatusLine", 1}] = "Ready";
     s.strs[{kWin, 1, "HandlerGr", 1}] = "OnGraph";
     s.strs[{kWin, 1, "HandlerWin", 1}] = "OnWin";
-    for (int i = 1; i <= 2; ++i)
-      for (const char* f : {"Action", "Tag", "Owner", "Button", "Shift", "X", "Y", "Ret"}) s.ints[{kMessage, i, f, 1}] = 0;
     boxes = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
       shown.push_back(r.text);
       return platform::IDOK;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "graphics/kt_message_dialog.h"
+#include "launcher/db_grid_form.h"
 #include "launcher/std_grid_form.h"
 #include "launcher/tests/fake_structs.h"
 #include "platform/file_dialog.h"
@@ -293,6 +294,54 @@ TEST_F(GridWindow, MissingFieldStopsLoading) {
   w.ShowStdWindow(0, 0);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown[0], FieldErrorText("NStdW2", kFirstKind + 2, 1, "RowCount"));
+}
+
+TEST_F(StdWindows, DatabaseGridWindowCopiesTheRunTimesGridOrStaysEmpty) {
+  ASSERT_TRUE(w.Build(root));
+  Name(6, 1, "D");
+  Str(6, 1, "Title") = "Rows";
+  Str(6, 1, "Buttons") = "OK";
+  for (const char* f : {"Position", "Left", "Top", "Width", "Height", "ButtonCurrent", "RetButton"}) Int(6, 1, f) = 0;
+  Int(6, 1, "Focused") = 1;
+  Int(6, 1, "dbGridNum") = 4;
+  platform::TDataGrid source;
+  source.SetColumns({{"NAME", "Name", 80, true, ""}, {"QTY", "", -1, false, "0.00"}});
+  source.SetReadOnly(true);
+  source.SetOptions(platform::goTitles | platform::goRowSelect);
+  TfrmDBGrid* shownGrid = nullptr;
+  w.MakeDBGrid = [&] {
+    auto g = std::make_unique<TfrmDBGrid>(access, [&](int32_t n) { return n == 4 ? &source : nullptr; });
+    shownGrid = g.get();
+    return std::unique_ptr<TStdStructWindow>(std::move(g));
+  };
+  std::vector<platform::TGridColumn> columns;
+  bool readOnly = false;
+  uint32_t options = 0;
+  platform::SetModalFormResponder([&](platform::TForm& f, int&) {
+    EXPECT_EQ(f.Caption(), "Rows");
+    columns = shownGrid->Grid().ColumnList();
+    readOnly = shownGrid->Grid().ReadOnly();
+    options = shownGrid->Grid().Options();
+    EXPECT_TRUE(shownGrid->Buttons().Press("OK"));
+  });
+  Ask(6, "D");
+  w.ShowStdWindow(0, 0);
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns[0].Title, "Name");
+  EXPECT_EQ(columns[0].Width, 80);
+  EXPECT_TRUE(columns[0].ReadOnly);
+  EXPECT_EQ(columns[1].DisplayFormat, "0.00");
+  EXPECT_TRUE(readOnly);
+  EXPECT_EQ(options, platform::goTitles | platform::goRowSelect);
+  EXPECT_EQ(Int(6, 1, "RetButton"), 1);
+  EXPECT_EQ(Int(6, 1, "ButtonCurrent"), 1);
+  EXPECT_EQ(Int(6, 1, "dbGridNum"), 4);
+  EXPECT_EQ(Int(6, 1, "Width"), 688);
+  // A number the run-time has no grid for: an empty grid.
+  Int(6, 1, "dbGridNum") = 9;
+  w.ShowStdWindow(0, 0);
+  EXPECT_TRUE(columns.empty());
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST(ButtonRow, CentredInDialogUnitsWithTheFocusedOneDefault) {

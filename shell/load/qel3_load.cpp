@@ -5,6 +5,7 @@
 #include "graphicsdb/statements/vez_element_data.h"
 #include "shell/console/console_waits.h"
 #include "shell/console/run_time_console.h"
+#include "shell/help/help_viewer.h"
 #include "shell/module/shell_module.h"
 #include "shell/tree/tree_module.h"
 
@@ -17,6 +18,9 @@ __attribute__((constructor(400))) void InstallOnLoad() {
   // INTER of the graphics base's statements: Esc or a right click rejects the element shown,
   // any other key or click takes it.
   kv::VezConfirmAnswer = kv::ApIConfirmInput;
+  kv::InstallHelpViewer();
 }
+
+__attribute__((destructor(400))) void RemoveOnUnload() { kv::RemoveHelpViewer(); }
 
 }  // namespace

@@ -1,0 +1,448 @@
+#include "launcher/inspector_form.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "launcher/qel_binding.h"
+#include "launcher/root_class.h"
+#include "platform/colors.h"
+#include "platform/input_query.h"
+#include "platform/message_box.h"
+#include "platform/virtual_keys.h"
+
+namespace kv::launcher {
+
+namespace {
+
+constexpr char kLabel[] = "NStdW5";
+// "Инспектор модели", "Поиск по модели", "Найти:", "Поле не найдено."
+constexpr char kCaption[] = "\xC8\xED\xF1\xEF\xE5\xEA\xF2\xEE\xF0 \xEC\xEE\xE4\xE5\xEB\xE8";
+constexpr char kFindCaption[] = "\xCF\xEE\xE8\xF1\xEA \xEF\xEE \xEC\xEE\xE4\xE5\xEB\xE8";
+constexpr char kFindPrompt[] = "\xCD\xE0\xE9\xF2\xE8:";
+constexpr char kNotFound[] = "\xCF\xEE\xEB\xE5 \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED\xEE.";
+
+std::string Trim(std::string_view s) {
+  const size_t a = s.find_first_not_of(" \t");
+  if (a == std::string_view::npos) return {};
+  return std::string(s.substr(a, s.find_last_not_of(" \t") - a + 1));
+}
+
+std::string Column(const platform::TTreeNode* item, size_t c) {
+  return item && c < item->ColumnText.size() ? item->ColumnText[c] : std::string();
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool ReadsAsInteger(const std::string& t) {
+  int64_t v = 0;
+  const char* b = t.data() + (t.size() > 1 && t[0] == '-' ? 0 : 0);
+  const auto [p, ec] = std::from_chars(b, t.data() + t.size(), v);
+  return !t.empty() && ec == std::errc() && p == t.data() + t.size();
+}
+
+bool ReadsAsReal(const std::string& t) {
+  double v = 0;
+  const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return !t.empty() && ec == std::errc() && p == t.data() + t.size();
+}
+
+void Walk(std::vector<std::unique_ptr<platform::TTreeNode>>& items,
+          const std::function<void(platform::TTreeNode&)>& f) {
+  for (auto& i : items) {
+    f(*i);
+    Walk(i->Children, f);
+  }
+}
+
+}  // namespace
+
+TInspectorRunTime LoadedInspectorRunTime() {
+  using FUserTree = void (*)(platform::TTreeModel*, void*, uint8_t, int32_t, const char* const*, int32_t,
+                             platform::TTreeNode*);
+  const auto fill = QelBinding().EntryAs<FUserTree>("UserTree");
+  TInspectorRunTime rt;
+  rt.UserTree = [fill](platform::TTreeModel& tree, TAbstractKClass* object, bool objects, bool properties,
+                       const std::vector<std::string>& filter) {
+    if (!fill) return;
+    std::vector<const char*> names;
+    for (const std::string& n : filter) names.push_back(n.c_str());
+    fill(&tree, object, objects ? 1 : 0, properties ? 1 : 0, names.data(), static_cast<int32_t>(names.size()) - 1,
+         nullptr);
+  };
+  rt.ClassTable = [] { return LoadedClassTable(); };
+  return rt;
+}
+
+TInspectorTree::TInspectorTree() {
+  ItemHeight = 19;
+  Sections = std::vector<platform::TTreeHeaderSection>(5);
+  SetColor(platform::clWindow);
+}
+
+int TInspectorTree::RowOf(const platform::TTreeNode* item) const {
+  const auto rows = VisibleItems();
+  const auto it = std::find(rows.begin(), rows.end(), item);
+  return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+}
+
+void TInspectorTree::ScrollIntoView(platform::TTreeNode* item) {
+  for (platform::TTreeNode* p = item ? item->Parent : nullptr; p; p = p->Parent) p->Expanded = true;
+  const int row = RowOf(item);
+  if (row < 0) return;
+  if (row < Top) Top = row;
+  else if (row >= Top + RowsShown()) Top += row - (Top + RowsShown()) + 2;
+  Invalidate();
+}
+
+void TInspectorTree::DoFocusedChange(platform::TTreeNode* item) {
+  TTreeControl::DoFocusedChange(item);
+  if (OnFocused) OnFocused(item);
+  Invalidate();
+}
+
+void TInspectorTree::MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) {
+  TTreeControl::MouseDown(button, shift, x, y + Top * ItemHeight);
+}
+
+void TInspectorTree::Paint() {
+  platform::TCanvas& c = Canvas();
+  c.Brush().style = platform::TBrushStyle::bsSolid;
+  c.Brush().color = platform::ColorToRGB(platform::clWindow);
+  c.FillRect(ClientRect());
+  const auto rows = VisibleItems();
+  for (int r = Top; r < static_cast<int>(rows.size()) && (r - Top) * ItemHeight < Height(); ++r) {
+    const platform::TTreeNode* item = rows[static_cast<size_t>(r)];
+    const int y = (r - Top) * ItemHeight;
+    const bool focused = item == Focused();
+    c.Brush().color = platform::ColorToRGB(focused ? platform::clHighlight : platform::clWindow);
+    c.Font().color = platform::ColorToRGB(focused ? platform::clHighlightText : platform::clWindowText);
+    const int x = Level(item) * Indent + 2;
+    const int value = std::max(x + 8, Sections[0].Width);
+    c.TextRect({x, y, value, y + ItemHeight}, x, y + 2, item->Text);
+    c.TextRect({value, y, Width(), y + ItemHeight}, value + 2, y + 2, Column(item, colValue));
+  }
+}
+
+TuMinspect::TuMinspect(TStructAccess& access, TInspectorRunTime rt) : access_(access), rt_(std::move(rt)) {
+  form_.SetCaption(kCaption);
+  form_.SetScrollBarsVisible(false, false);
+  form_.SetBounds(0, 0, 564, 344);
+  tree_.SetParentWindow(form_.ScrollBox());
+  panel1_.SetGradStyle(gdVertical);
+  panel1_.SetGradient(true);
+  panel1_.SetBounds(0, 344 - 31, 564, 31);
+  panel1_.SetParentWindow(form_.ScrollBox());
+  row_.OnClick = [this](int result) { modalResult_ = result; };
+  tree_.OnFocused = [this](platform::TTreeNode* item) { Focused(item); };
+  form_.Events.Resize = [this] { LayOut(); };
+  form_.Events.KeyDown = [this](uint16_t& key, unsigned shift) {
+    if (FormKeyDown(key, shift) || (editorMode_ == 2 && EditKeyDown(key, shift))) key = 0;
+  };
+  form_.Events.KeyPress = [this](char& ch) {
+    if (editorMode_ == 2) EditKeyPress(ch);
+    ch = 0;
+  };
+  AskSearchText = [](const std::string& proposed) {
+    return platform::RunInputQuery({kFindCaption, kFindPrompt, proposed});
+  };
+  LayOut();
+}
+
+TuMinspect::~TuMinspect() {
+  row_.Buttons.clear();
+  tree_.SetParentWindow(nullptr);
+  panel1_.SetParentWindow(nullptr);
+}
+
+void TuMinspect::LayOut() {
+  if (!ownWindow_ && hostPanel_) {
+    tree_.SetBounds(0, 0, hostPanel_->Width(), hostPanel_->Height());
+    return;
+  }
+  const int w = form_.ClientWidth(), h = form_.ClientHeight(), ph = panel1_.Height();
+  panel1_.SetBounds(0, h - ph, w, ph);
+  tree_.SetBounds(0, 0, w, std::max(0, h - ph));
+}
+
+TAbstractKClass* TuMinspect::ItemClass(const platform::TTreeNode* item) const {
+  // UserTree keeps the item's class object in Data.
+  return item ? static_cast<TAbstractKClass*>(item->Data) : nullptr;
+}
+
+void TuMinspect::Fill() {
+  editorMode_ = 0;
+  editItem_ = nullptr;
+  tree_.SetFocused(nullptr);
+  tree_.Items.Clear();
+  if (rt_.UserTree && class_) rt_.UserTree(tree_.Items, class_, recursive_, showProperties_, propList_);
+}
+
+bool TuMinspect::LoadFromStructure(int32_t st, int32_t el, int32_t top, int32_t left) {
+  try {
+    bool ok = true;
+    int32_t window = 0;
+    if (access_.GetInt(st, el, "Window", window, 1)) {
+      ownWindow_ = window != 0;
+      action_ = access_.ReadIntField(st, el, kLabel, 1, ok, "Action");
+      if (!ok) return false;
+    } else {
+      ownWindow_ = true;
+      action_ = 0;
+    }
+    auto i32 = [&](const char* field) { return ok ? access_.ReadIntField(st, el, kLabel, 1, ok, field) : 0; };
+    if (ownWindow_) {
+      tree_.SetParentWindow(form_.ScrollBox());
+      const int32_t x = i32("Left"), y = i32("Top"), w = i32("Width"), h = i32("Height");
+      i32("Position");
+      if (!ok) return false;
+      form_.SetBounds(x + left, y + top, w, h);
+    } else if (hostPanel_) {
+      tree_.SetParentWindow(hostPanel_->NativeWindow());
+    }
+    LayOut();
+    if (ownWindow_ || action_ == 1) {
+      std::string objectName, props, current, buttons;
+      access_.ReadStrField(st, el, kLabel, objectName, ok, "ObjectName");
+      if (ok) access_.ReadStrField(st, el, kLabel, props, ok, "PropList");
+      const int32_t recursive = i32("Recursive"), readOnly = i32("ReadOnly");
+      if (ok) access_.ReadStrField(st, el, kLabel, current, ok, "Current");
+      const int32_t select = i32("Select"), showName = i32("ShowName"), objects = i32("Objects");
+      if (!ok) return false;
+      TAbstractClassTable* table = rt_.ClassTable ? rt_.ClassTable() : nullptr;
+      TAbstractKClass* root = RootClass(table);
+      class_ = root;
+      int32_t index = -1;
+      if (!objectName.empty() && table && table->FindClass(objectName.c_str(), index)) class_ = table->GetClass(index);
+      propList_.clear();
+      for (size_t from = 0; !props.empty() && from <= props.size();) {
+        const size_t comma = std::min(props.find(',', from), props.size());
+        if (std::string name = Trim(std::string_view(props).substr(from, comma - from)); !name.empty())
+          propList_.push_back(name);
+        from = comma + 1;
+      }
+      recursive_ = recursive != 0;
+      editing_ = readOnly == 0 && select == 0;
+      showName_ = showName == 1;
+      showProperties_ = objects == 0;
+      if (objects != 0) editing_ = false;
+      if (ownWindow_) {
+        access_.ReadStrField(st, el, kLabel, buttons, ok, "Buttons");
+        const int32_t focused = i32("Focused");
+        if (!ok) return false;
+        std::vector<std::string> captions;
+        int32_t high = -1;
+        SplitButtonCaptions(buttons, captions, high);
+        platform::TFont font;
+        font.name = "Tahoma";
+        font.height = -11;
+        CreateButtonRow(row_, panel1_, captions, focused, font);
+        LayOut();
+      }
+      Fill();
+      if (!current.empty()) {
+        platform::TTreeNode* hit = nullptr;
+        Walk(tree_.Items.Items, [&](platform::TTreeNode& i) {
+          if (!hit && i.Text == current) hit = &i;
+        });
+        if (hit) {
+          tree_.ScrollIntoView(hit);
+          tree_.SetFocused(hit);
+        }
+      }
+    }
+    searchNames_.clear();
+    Walk(tree_.Items.Items, [&](platform::TTreeNode& i) {
+      if (i.ColumnText.size() > 2) searchNames_.push_back(i.ColumnText[colName]);
+    });
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TuMinspect::SaveToStructure(int32_t st, int32_t el, int32_t top, int32_t left) {
+  bool ok = true;
+  if (const platform::TTreeNode* item = tree_.Focused()) {
+    access_.WriteStrField(st, el, kLabel, item->Text, ok, "Current");
+    if (ok) access_.WriteStrField(st, el, kLabel, item->ColumnText.size() < 3 ? "" : Column(item, colName), ok, "CurrentName");
+    if (!ok) return false;
+  }
+  if (ownWindow_) {
+    const std::pair<const char*, int32_t> geometry[] = {{"Left", form_.Left() - left},
+                                                        {"Top", form_.Top() - top},
+                                                        {"Width", form_.Width()},
+                                                        {"Height", form_.Height()},
+                                                        {"Position", 0}};
+    for (auto [field, value] : geometry) {
+      access_.WriteIntField(st, el, kLabel, 1, value, ok, field);
+      if (!ok) return false;
+    }
+  }
+  return true;
+}
+
+void TuMinspect::SaveEdits() {
+  Walk(tree_.Items.Items, [&](platform::TTreeNode& item) {
+    if (item.ImageIndex != imgProperty) return;
+    TAbstractKClass* cls = ItemClass(&item);
+    int32_t index = -1;
+    const std::string text = Column(&item, colIndex);
+    std::from_chars(text.data(), text.data() + text.size(), index);
+    if (!cls || index < 0 || index > cls->PropertyHigh()) return;
+    const TKProperty* p = cls->GetProperty(index);
+    if (!p || p->Kind == kKindList) return;
+    cls->FreeText(cls->ConvertText(index, Column(&item, colValue).c_str(), true));
+  });
+}
+
+void TuMinspect::RestoreEdits() { Fill(); }
+
+void TuMinspect::Focused(platform::TTreeNode* item) {
+  editorMode_ = 0;
+  editItem_ = nullptr;
+  choices_.clear();
+  if (!item || item->ImageIndex != imgProperty || !editing_) return;
+  TAbstractKClass* cls = ItemClass(item);
+  int32_t index = -1;
+  const std::string text = Column(item, colIndex);
+  std::from_chars(text.data(), text.data() + text.size(), index);
+  if (!cls || index < 0 || index > cls->PropertyHigh()) return;
+  const TKProperty* p = cls->GetProperty(index);
+  editType_ = p->Type == 1 ? 1 : p->Type == 2 ? 2 : 0;
+  editKind_ = p->Kind;
+  editItem_ = item;
+  if (editKind_ == kKindArray) {
+    for (int32_t i = 0; i < cls->ArrayCount(index); ++i) {
+      std::string value;
+      cls->GetElementText(index, i, value);
+      choices_.push_back(value);
+    }
+    editorMode_ = 1;
+  } else {
+    editText_ = Column(item, colValue);
+    editorMode_ = 2;
+  }
+}
+
+void TuMinspect::EditKeyPress(char ch) {
+  if (editorMode_ != 2 || !editItem_ || editKind_ == kKindList) return;
+  const bool digit = ch >= '0' && ch <= '9';
+  const bool control = ch == 8 || ch == 13;
+  if (editType_ == 1 && !(digit || control || ch == '-')) return;
+  if (editType_ == 2 && !(digit || control || ch == '-' || ch == '.')) return;
+  if (ch == 13) return;
+  if (ch == 8) {
+    if (!editText_.empty()) editText_.pop_back();
+  } else {
+    editText_ += ch;
+  }
+  editItem_->SetColumn(colValue, editText_);
+}
+
+bool TuMinspect::ValidateEdit() {
+  if (editorMode_ != 2 || !editItem_) return true;
+  std::string clean = editText_;
+  if (editType_ == 1)
+    while (!clean.empty() && !ReadsAsInteger(clean)) clean.pop_back();
+  if (editType_ == 2)
+    while (!clean.empty() && !ReadsAsReal(clean)) clean.pop_back();
+  if (clean == editText_) return true;
+  editText_ = clean;
+  editItem_->SetColumn(colValue, editText_);
+  return false;
+}
+
+bool TuMinspect::EditKeyDown(uint16_t vk, unsigned shift) {
+  if (shift & platform::ssCtrl) return false;
+  if (vk != platform::VK_UP && vk != platform::VK_DOWN) return false;
+  const auto rows = tree_.VisibleItems();
+  const int row = tree_.RowOf(tree_.Focused());
+  const int next = vk == platform::VK_UP ? row - 1 : row + 1;
+  if (row >= 0 && next >= 0 && next < static_cast<int>(rows.size())) {
+    if (!ValidateEdit()) return true;  // the text must be mended first
+    tree_.SetFocused(rows[static_cast<size_t>(next)]);
+  }
+  return true;
+}
+
+void TuMinspect::ChooseValue(int index) {
+  if (editorMode_ != 1 || !editItem_ || index < 0 || index >= static_cast<int>(choices_.size())) return;
+  editText_ = choices_[static_cast<size_t>(index)];
+  editItem_->SetColumn(colValue, editText_);
+}
+
+bool TuMinspect::FormKeyDown(uint16_t vk, unsigned shift) {
+  if (!(shift & platform::ssCtrl)) return false;
+  if (vk == 'F') {
+    const platform::TTreeNode* f = tree_.Focused();
+    const bool property = f && (f->ImageIndex == imgProperty || f->ImageIndex == imgImported);
+    SearchByName(AskSearchText(property ? Column(f, colName) : std::string()));
+    return true;
+  }
+  if (vk == 'L') {
+    SearchNext();
+    return true;
+  }
+  return false;
+}
+
+void TuMinspect::SearchByName(const std::optional<std::string>& text, bool fromCurrent) {
+  if (!text) return;
+  searchPos_ = 0;
+  fromCurrent_ = fromCurrent;
+  TAbstractClassTable* table = rt_.ClassTable ? rt_.ClassTable() : nullptr;
+  searchStart_ = fromCurrent && tree_.Focused() ? ItemClass(tree_.Focused()) : RootClass(table);
+  searchClass_ = searchStart_ ? searchStart_->ClassIndex() : 0;
+  searchText_ = *text;
+  FindNext();
+}
+
+void TuMinspect::SearchNext() {
+  if (searchText_.empty()) return;
+  if (TAbstractKClass* c = ItemClass(tree_.Focused()); c && c != searchStart_) {
+    searchStart_ = c;
+    searchClass_ = c->ClassIndex();
+    searchPos_ = 0;
+  }
+  fromCurrent_ = true;
+  FindNext();
+}
+
+void TuMinspect::FindNext() {
+  TAbstractClassTable* table = rt_.ClassTable ? rt_.ClassTable() : nullptr;
+  std::string path;
+  int32_t classPos = searchClass_, propertyPos = searchPos_;
+  if (table) table->FindInterfaceProperty(0, classPos, path, searchText_.c_str(), propertyPos);
+  if (path.empty()) {
+    platform::MessageBox(kNotFound, "", platform::MB_OK | platform::MB_ICONINFORMATION);
+    return;
+  }
+  // "\root\sub\name": the root is the tree's first item.
+  std::vector<std::string> parts;
+  for (size_t from = path[0] == '\\' ? 1 : 0; from <= path.size();) {
+    const size_t slash = std::min(path.find('\\', from), path.size());
+    if (slash > from) parts.push_back(path.substr(from, slash - from));
+    from = slash + 1;
+  }
+  platform::TTreeNode* at = tree_.Items.First();
+  for (size_t k = 1; at && k < parts.size(); ++k) {
+    platform::TTreeNode* next = nullptr;
+    for (auto& child : at->Children)
+      if (SameText(Column(child.get(), colName), parts[k]) && (k + 1 == parts.size() || child->ImageIndex == imgObject)) {
+        next = child.get();
+        break;
+      }
+    if (!next) break;
+    at = next;
+    tree_.ScrollIntoView(at);
+    tree_.SetFocused(at);
+  }
+  searchClass_ = classPos;
+  searchPos_ = propertyPos + 1;
+}
+
+}  // namespace kv::launcher

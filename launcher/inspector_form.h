@@ -1,0 +1,138 @@
+#pragma once
+// The model inspector: the program's class model as a tree (a class with its properties and
+// their values, its sub-objects), values edited in place and written back into the model,
+// and a search by name that walks the tree to the hit. A program shows it as standard window
+// 5, as a modal window of its own or on the main window's "Модель" page.
+//
+// The tree's items come from the run-time's UserTree: property items carry image 1 (editable
+// kind) or 4 (imported), object items image 3; column 1 holds the name, 2 the property's
+// index, 3 its type word, 4 its value text.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "graphics/kt_panel.h"
+#include "launcher/button_row.h"
+#include "launcher/parent_std_windows.h"
+#include "launcher/struct_access.h"
+#include "platform/canvas_control.h"
+#include "platform/form.h"
+#include "platform/tree_control.h"
+#include "runtime/model/class_model_interface.h"
+
+namespace kv::launcher {
+
+struct TInspectorRunTime {
+  // Fills `tree` with `object`: its sub-objects when withObjects, its interface properties when
+  // withProperties, only the names of `filter` when it is not empty.
+  std::function<void(platform::TTreeModel& tree, TAbstractKClass* object, bool withObjects, bool withProperties,
+                     const std::vector<std::string>& filter)>
+      UserTree;
+  std::function<TAbstractClassTable*()> ClassTable;
+};
+// Over the launcher's binding.
+TInspectorRunTime LoadedInspectorRunTime();
+
+// Item images of UserTree.
+enum : int { imgProperty = 1, imgObject = 3, imgImported = 4 };
+enum : size_t { colName = 1, colIndex = 2, colType = 3, colValue = 4 };
+
+// The tree as the inspector shows it: rows of the expanded items with their columns.
+class TInspectorTree : public platform::TCanvasControl, public platform::TTreeControl {
+ public:
+  TInspectorTree();
+  // Rows shown from `Top`.
+  int Top = 0;
+  int RowsShown() const { return std::max(1, Height() / ItemHeight); }
+  void ScrollIntoView(platform::TTreeNode* item);
+  int RowOf(const platform::TTreeNode* item) const;
+  std::function<void(platform::TTreeNode* item)> OnFocused;
+  void DoFocusedChange(platform::TTreeNode* item) override;
+
+ protected:
+  void Paint() override;
+  void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
+};
+
+class TuMinspect : public TStdInspector {
+ public:
+  TuMinspect(TStructAccess& access, TInspectorRunTime rt);
+  ~TuMinspect() override;
+
+  bool LoadFromStructure(int32_t st, int32_t el, int32_t originTop, int32_t originLeft) override;
+  bool SaveToStructure(int32_t st, int32_t el, int32_t originTop, int32_t originLeft) override;
+  platform::TForm& Form() override { return form_; }
+  int& ModalResult() override { return modalResult_; }
+  bool OwnWindow() const override { return ownWindow_; }
+  bool Editing() const override { return editorMode_ != 0; }
+  void SaveEdits() override;
+  void RestoreEdits() override;
+  int32_t PageNumber() const override { return 1; }
+
+  // Embedded: the tree moves onto this panel of the main window.
+  void SetHostPanel(platform::TCanvasControl* panel) { hostPanel_ = panel; }
+
+  TInspectorTree& Tree() { return tree_; }
+  TButtonRow& Buttons() { return row_; }
+  const std::vector<std::string>& PropList() const { return propList_; }
+  bool EditAllowed() const { return editing_; }
+  bool NameColumnShown() const { return showName_; }
+  // Names of the items the search dialog offers.
+  const std::vector<std::string>& SearchNames() const { return searchNames_; }
+
+  // --- in-place editing ---
+  // 0 none, 1 the choice list, 2 the edit.
+  int EditorMode() const { return editorMode_; }
+  const std::string& EditText() const { return editText_; }
+  const std::vector<std::string>& Choices() const { return choices_; }
+  // A key typed into the edit: kept or swallowed by the property's type; the text is the item's value.
+  void EditKeyPress(char ch);
+  // Up and Down leave the edit for the previous or next item shown; false for other keys.
+  bool EditKeyDown(uint16_t vk, unsigned shift);
+  void ChooseValue(int index);
+  // The edit's text cleaned by the property's type: false (and the text replaced) when it was not clean.
+  bool ValidateEdit();
+
+  // --- search ---
+  // Ctrl+F: the search dialog's answer is `text` (nullopt: cancelled); Ctrl+L: the next hit.
+  void SearchByName(const std::optional<std::string>& text, bool fromCurrent = true);
+  void SearchNext();
+  bool FormKeyDown(uint16_t vk, unsigned shift);
+  // The search dialog's answer in batch runs and tests (nullopt: cancelled).
+  std::function<std::optional<std::string>(const std::string& proposed)> AskSearchText;
+
+ private:
+  void Fill();
+  void Focused(platform::TTreeNode* item);
+  void FindNext();
+  TAbstractKClass* ItemClass(const platform::TTreeNode* item) const;
+  void LayOut();
+
+  TStructAccess& access_;
+  TInspectorRunTime rt_;
+  platform::TForm form_;
+  TInspectorTree tree_;
+  TKtPanel panel1_;
+  TButtonRow row_;
+  platform::TCanvasControl* hostPanel_ = nullptr;
+  int modalResult_ = 0;
+  // The property being edited: its type (1 integer, 2 real, else text) and kind (0 text,
+  // 1 shown only, 5 a choice of its values).
+  int editType_ = 0, editKind_ = 0;
+  platform::TTreeNode* editItem_ = nullptr;
+  int editorMode_ = 0;
+  std::string editText_;
+  std::vector<std::string> choices_;
+  TAbstractKClass* class_ = nullptr;
+  bool showProperties_ = true, recursive_ = false, editing_ = true, showName_ = false, ownWindow_ = true;
+  std::vector<std::string> propList_, searchNames_;
+  TAbstractKClass* searchStart_ = nullptr;
+  int32_t searchClass_ = 0, searchPos_ = 0;
+  std::string searchText_;
+  bool fromCurrent_ = true;
+  int32_t action_ = 0;
+};
+
+}  // namespace kv::launcher
