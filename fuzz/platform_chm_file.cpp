@@ -3,7 +3,6 @@
 // must end in an answer, never a crash. The bytes are also parsed as a contents file.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "fuzz/fuzz_folder.h"
@@ -15,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.Name.empty() && e.Local.empty()) std::abort();  // an entry holds one of them
   static kvfuzz::TFuzzFolder folder("chm");
   const std::string path = folder.path + "/input.chm";
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!kvfuzz::WriteInput(path, data, size)) return 0;
   const auto chm = kv::platform::TChmFile::Open(path);
   if (!chm) return 0;
   for (const std::string& name : chm->Names()) chm->Read(name);
