@@ -68,7 +68,3 @@ KV_EXPORT platform::TEditControl* KX_CreateTEdit(platform::TColor fontColour, pl
     return nullptr;
   }
 }
-
-KV_EXPORT void KX_SetFocus() {
-  if (TfrmKavroX* f = TfrmKavroX::Current()) f->Form().Focus();
-}
