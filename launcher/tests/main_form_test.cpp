@@ -399,6 +399,13 @@ TEST_F(SidePanels, PagesMainPanelAndModePanelStandInTheSideColumn) {
   EXPECT_TRUE(test::MatchesGolden(f.ModePanel()->Picture(), "launcher_mode_panel.png"));
 }
 
+// The whole window of a program with its side column, as the screen shows it.
+TEST_F(SidePanels, TheMainWindowAsTheScreenShowsIt) {
+  TfrmKavroX& f = Built();
+  f.SetGeometry({0, 0, 640, 400, 269});
+  EXPECT_TRUE(test::MatchesGolden(f.Form().Picture(), "launcher_main_window.png"));
+}
+
 TEST_F(SidePanels, PagesAndMainPanelControlsArePressedByCaption) {
   TfrmKavroX& f = Built();
   routines.clear();
