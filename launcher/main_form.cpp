@@ -13,6 +13,7 @@
 #include "launcher/std_grid_form.h"
 #include "platform/application.h"
 #include "platform/colors.h"
+#include "platform/form_activation.h"
 #include "platform/html_help.h"
 #include "platform/library.h"
 #include "platform/paths.h"
@@ -248,6 +249,7 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
   };
   LayOut();
   form_.Events.Resize = [this] { LayOut(); };
+  platform::SetFormActivateHandler(form_, [this] { FormActivate(); });
   form_.Events.CloseQuery = [this](bool& canClose) {
     FormCloseQuery(canClose);
     // Inside a program routine only the form's own closing ends the run.
@@ -277,6 +279,7 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
 }
 
 TfrmKavroX::~TfrmKavroX() {
+  platform::SetFormActivateHandler(form_, nullptr);
   ReleaseRunTimeControls();
   win_.reset();
   mainMenu_.reset();
@@ -402,9 +405,19 @@ TInspectorTree* TfrmKavroX::GetInspectorTree() {
 
 TfrmKavroX* TfrmKavroX::Current() { return dynamic_cast<TfrmKavroX*>(CurrentMainForm()); }
 
+void TfrmKavroX::FormActivate() {
+  if (!view_) return;
+  if (textPanel_) textPanel_->SetVisible(false);
+  view_->SetVisible(true);
+  if (widthSet_) SetSubMainPanelWidth(storedWidth_, true);
+  Panel2Resize();
+  if (rt_.Host.ViewOp) rt_.Host.ViewOp(view_, TViewOp::ClearView);
+}
+
 void TfrmKavroX::SetSubMainPanelWidth(int32_t width, bool forced) {
   if (!forced && width == storedWidth_) return;
   storedWidth_ = width;
+  widthSet_ = true;
   // The side column, which holds the main panel, becomes exactly `width` wide; 0 hides it.
   if (width > 0) {
     controlBar_.SetSize(width, controlBar_.Height());

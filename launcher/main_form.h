@@ -103,6 +103,9 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   // The graphic panel's resize: the view disabled below 11 pixels, else realigned and the
   // program's Paint routine run into the off-screen buffer, which is then shown.
   void Panel2Resize();
+  // The window became active: the view shown over the text panel, the side column's width
+  // applied again, the graphic panel's resize run and the view cleared.
+  void FormActivate();
   // Locks or (1) unlocks the main panel's updates.
   void LockMainPanelUpdate(int32_t flag) { mainPanelLocked_ = flag != 1; }
   // The focus target that lets the user leave a hosted database grid: as if Tab were waiting.
@@ -186,6 +189,7 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   std::string pageCaptions_[2];
   bool pagesShown_ = false;
   int32_t storedWidth_ = 0;
+  bool widthSet_ = false;  // the program gave the side column a width
   bool panel1Enabled_ = true, mainPanelEnabled_ = true, viewEnabled_ = true, mainPanelLocked_ = false;
   platform::TForm* modalStd_ = nullptr;
   std::unique_ptr<TStatusBar> status_;

@@ -16,6 +16,7 @@
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/form.h"
+#include "platform/form_activation.h"
 #include "platform/qt_keys.h"
 #include "platform/qt_widgets.h"
 
@@ -120,6 +121,10 @@ struct TForm::Widget : QWidget {
     if (!DisplayPresent()) return;
     owner_->left_ = x();
     owner_->top_ = y();
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) DispatchFormActivate(*owner_);
+    QWidget::changeEvent(e);
   }
   void resizeEvent(QResizeEvent*) override {
     area_.setGeometry(0, 0, width(), height());

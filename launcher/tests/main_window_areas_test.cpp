@@ -7,6 +7,7 @@
 #include "launcher/tests/fake_structs.h"
 #include "launcher/tests/initw_root.h"
 #include "platform/data_grid.h"
+#include "platform/form_activation.h"
 #include "platform/message_box.h"
 #include "platform/virtual_keys.h"
 #include "runtime/model/class_model.h"
@@ -171,6 +172,21 @@ TEST_F(MainWindow, MainPanelWithSizesOrHidesTheSidePanel) {
   EXPECT_TRUE(f.ControlBar().Visible());
   EXPECT_EQ(f.SubMainPanelWidth(), 90);
   EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(MainWindow, ActivatingTheWindowShowsTheViewAndRunsPaint) {
+  TfrmKavroX& f = Built();
+  f.SetGeometry({0, 0, 300, 200, 269});
+  routines.clear();
+  ops.clear();
+  platform::DispatchFormActivate(f.Form());
+  EXPECT_FALSE(panel.Visible());
+  EXPECT_TRUE(view.Visible());
+  EXPECT_EQ(routines, std::vector<std::string>{"Paint"});
+  ASSERT_FALSE(ops.empty());
+  EXPECT_EQ(ops.back(), TViewOp::ClearView);
+  // Without MainPanelWith the side column keeps what its builders gave it.
+  EXPECT_FALSE(f.ControlBar().Visible());
 }
 
 TEST_F(MainWindow, LeavingAHostedGridLeavesATabWaiting) {
