@@ -2,6 +2,8 @@
 // character to the end of the visible part) and Page Down through an open list of 255 lines.
 #include <benchmark/benchmark.h>
 
+#include "bench/shell_controls_screen.h"
+
 #include <memory>
 
 #include "core/library_folder.h"
@@ -20,27 +22,7 @@ namespace {
 
 using namespace kv;
 
-struct TScreen {
-  std::unique_ptr<TKhiWindowManager> manager;
-  TKhiObjPanel* panel = nullptr;
-  TScreen() {
-    SetLibraryFolder(platform::ExecutableFolder() + "/../lib");
-    test::OpenTestConsole(800, 600);
-    platform::SetScriptedInput("");
-    manager = std::make_unique<TKhiWindowManager>();
-    SetShellManager(manager.get());
-    panel = new TKhiObjPanel;
-    panel->Construct(1, 0);
-    panel->SetBounds(-1, -1, 802, 602);
-    manager->AddWindow(0, panel, true);
-    panel->Layout();
-  }
-  ~TScreen() {
-    manager.reset();
-    SetShellManager(nullptr);
-    ApIClose();
-  }
-};
+using TScreen = bench::TControlsScreen;
 
 // A character typed over the middle of the line, then the cursor back: two keys a round.
 void BM_KeyTypedInto254Characters(benchmark::State& state) {

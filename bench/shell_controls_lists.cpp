@@ -2,6 +2,8 @@
 // files, and AddRecent on a list of 1,000 lines kept in a program structure.
 #include <benchmark/benchmark.h>
 
+#include "bench/shell_controls_screen.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,27 +25,7 @@ namespace {
 
 using namespace kv;
 
-struct TScreen {
-  std::unique_ptr<TKhiWindowManager> manager;
-  TKhiObjPanel* panel = nullptr;
-  TScreen() {
-    SetLibraryFolder(platform::ExecutableFolder() + "/../lib");
-    test::OpenTestConsole(800, 600);
-    platform::SetScriptedInput("");
-    manager = std::make_unique<TKhiWindowManager>();
-    SetShellManager(manager.get());
-    panel = new TKhiObjPanel;
-    panel->Construct(1, 0);
-    panel->SetBounds(-1, -1, 802, 602);
-    manager->AddWindow(0, panel, true);
-    panel->Layout();
-  }
-  ~TScreen() {
-    manager.reset();
-    SetShellManager(nullptr);
-    ApIClose();
-  }
-};
+using TScreen = bench::TControlsScreen;
 
 void BM_FileListOf10000Files(benchmark::State& state) {
   TScreen screen;

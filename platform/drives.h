@@ -1,5 +1,6 @@
 #pragma once
-// Drives and directory searches as the system's file selection sees them. On Linux there is
+// Drives as the system's file selection sees them (its directory searches are
+// folder_listing.h). On Linux there is
 // one fixed drive C whose root is the file system's root (paths.h: any drive prefix names the
 // root), and its current folder is the process's. A test or a batch run can set another drive
 // list: letters with Windows drive types and a current folder each; their folders still name
@@ -35,16 +36,5 @@ std::string DriveFolder(char letter);
 // The Windows form of a path text, absolute: the drive of the text (else C), '\' separators,
 // "." and ".." resolved. A trailing separator is kept.
 std::string WindowsPathText(std::string_view path);
-
-struct TFoundEntry {
-  std::string Name;  // Windows-1251
-  bool Directory = false;
-};
-// The entries of the folder whose names match the mask as Windows matches them (letter case
-// ignored, '*' and '?', "*.*" everything): plain files, or folders with "." and, below the
-// root, "..". Empty when the folder cannot be read.
-std::vector<TFoundEntry> FindEntries(std::string_view folder, std::string_view mask, bool directories);
-// The mask rule alone.
-bool MatchesMask(std::string_view name, std::string_view mask);
 
 }  // namespace kv::platform

@@ -7,6 +7,7 @@
 #include "core/file_helpers.h"
 #include "core/string_helpers.h"
 #include "platform/drives.h"
+#include "platform/folder_listing.h"
 #include "platform/paths.h"
 #include "runtime/vm/interpreter_state.h"
 #include "shell/console/console_fonts.h"
@@ -158,10 +159,19 @@ void SplitMask(std::string_view path, std::string& folder, std::string& mask) {
 
 }  // namespace
 
+// The names of a folder's files or sub-folders that match the mask, sorted.
+std::vector<std::string> Search(std::string_view folder, std::string_view mask, bool folders) {
+  std::vector<platform::TFolderEntry> entries;
+  std::vector<std::string> names;
+  if (platform::ListFolder(folder, mask, folders, entries) != platform::TListResult::Listed) return names;
+  for (platform::TFolderEntry& e : entries) names.push_back(std::move(e.Name));
+  return names;
+}
+
 bool FileExistsShort(std::string_view path) {
   std::string folder, mask;
   SplitMask(platform::WindowsPathText(path), folder, mask);
-  return !mask.empty() && !platform::FindEntries(folder, mask, false).empty();
+  return !mask.empty() && !Search(folder, mask, false).empty();
 }
 
 bool DirectoryExistsShort(std::string_view path) {
@@ -176,9 +186,8 @@ bool DirectoryExistsShort(std::string_view path) {
   }
   std::string folder, mask;
   SplitMask(MakeSearchMask(path, "*.*"), folder, mask);
-  for (const platform::TFoundEntry& e : platform::FindEntries(folder, mask, true))
-    if (e.Name == ".") return true;
-  return false;
+  std::vector<platform::TFolderEntry> entries;
+  return platform::ListFolder(folder, mask, true, entries) == platform::TListResult::Listed;
 }
 
 std::string ParentFolder(std::string_view folder) {
@@ -373,8 +382,7 @@ std::string TKhiFileListBox::SearchExtension() const {
 }
 
 void TKhiFileListBox::Fill(std::string_view folder) {
-  for (const platform::TFoundEntry& e : platform::FindEntries(folder, "*." + SearchExtension(), false))
-    List->AddText(e.Name);
+  for (const std::string& file : Search(folder, "*." + SearchExtension(), false)) List->AddText(file);
 }
 
 void TKhiFileListBox::Refill(std::string_view folder, bool redraw) {
@@ -488,8 +496,8 @@ std::int32_t TKhiDirListBox::ChangeDirectory(std::string_view folder, bool redra
   if (f.back() == '\\') f.pop_back();
   Folder = f;
   List->SetSource(new TKhiStringHistory, false, true);
-  for (const platform::TFoundEntry& e : platform::FindEntries(Folder + "\\", "*.*", true))
-    if (e.Name != ".") List->AddText(e.Name);
+  for (const std::string& sub : Search(Folder + "\\", "*.*", true))
+    if (sub != ".") List->AddText(sub);
   if (redraw) Redraw();
   return 1;
 }

@@ -191,7 +191,7 @@ std::int32_t TKhiHistory::Init(TKhiWindow* window, int first, int last) {
   return 0;
 }
 
-std::int32_t TKhiHistory::SetFieldNumber(const TPropValue& value, bool& redraw) {
+std::int32_t TKhiHistoryButton::SetFieldNumber(const TPropValue& value, bool& redraw) {
   if (!value.IsNumber()) return kPropWrongType;
   if (Field && Field->History == this) Field->History = nullptr;
   Field = nullptr;
@@ -289,20 +289,7 @@ std::int32_t TKhiOldHistory::SetProperty(std::string_view name, const TPropValue
   std::int32_t s = SetListControlProperty(*this, *List, false, name, value, redraw);
   if (s == kPropUnknown && List->Source) s = List->Source->SetProperty(name, value, redraw);
   if (s != kPropUnknown || name != "ID_INP") return s;
-  if (!value.IsNumber()) return kPropWrongType;
-  if (Field && Field->History == this) Field->History = nullptr;
-  Field = nullptr;
-  const std::int32_t n = BusNumberToInt16(value.Number);
-  redraw = true;
-  if (n < 0) return kPropDone;
-  auto* input = Window ? dynamic_cast<TKhiInputField*>(Window->ObjectByNumber(n)) : nullptr;
-  if (!input) {
-    if (TKhiWindowManager* m = ShellManager()) m->LookupError = 0;
-    return kCreateNoField;
-  }
-  Field = input;
-  Rebind();
-  return kPropDone;
+  return SetFieldNumber(value, redraw);
 }
 
 std::int32_t TKhiOldHistory::GetProperty(std::string_view name, TPropValue& value) {

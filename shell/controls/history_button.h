@@ -43,6 +43,9 @@ class TKhiHistoryButton : public TKhiListOwner {
   void DrawFace(bool pressed);
   // The message of a picked line: the field's, posted through the field.
   virtual void PostPick();
+  // ID_INP: the field of that number, or none for a negative one; SHELL error 15 when the
+  // number names no object.
+  std::int32_t SetFieldNumber(const TPropValue& value, bool& redraw);
   // Opens the list; a picked line goes into the field, whose message is posted. True when a
   // line was picked.
   bool OpenList();
@@ -56,11 +59,6 @@ class TKhiHistory : public TKhiHistoryButton {
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
 
   std::int32_t Init(TKhiWindow* window, int first, int last);
-
- protected:
-  // ID_INP: the field of that number, or none for a negative one; SHELL error 15 when the
-  // number names no object.
-  std::int32_t SetFieldNumber(const TPropValue& value, bool& redraw);
 };
 
 // HIST on a file input field: a picked line is the button's own message.
