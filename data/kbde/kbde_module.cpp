@@ -13,6 +13,7 @@
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/variables.h"
+#include "shell/console/grid_hooks.h"
 
 namespace kv {
 
@@ -248,6 +249,7 @@ void KbdeDispatch() {
 void InstallKbdeModule() {
   QelRegisterModule(module::Kbde, "KBDE", KbdeDispatch);
   kbde::InstallKbdeServices();
+  DBGridLookup = [](int number) { return kbde::KbdeGridControl(number); };
 }
 
 }  // namespace kv

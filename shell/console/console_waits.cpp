@@ -59,7 +59,10 @@ void DeliverClick(const TInputEvent& ev) {
   Mouse().MouseUp(ev.Button, shift, ev.X, ev.Y);
 }
 
+TScriptedInputTaker gTaker;
+
 void Deliver(const TInputEvent& ev) {
+  if (gTaker && gTaker(ev)) return;
   if (ev.Kind == TInputEvent::ieClick) {
     DeliverClick(ev);
     return;
@@ -85,6 +88,11 @@ bool InputCanCome() {
 }
 
 }  // namespace
+
+TScriptedInputTaker SetScriptedInputTaker(TScriptedInputTaker taker) {
+  std::swap(taker, gTaker);
+  return taker;
+}
 
 void SetConsoleInputExpected(bool expected) { gExpected = expected; }
 

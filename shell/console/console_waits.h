@@ -10,8 +10,16 @@
 // come waits for the next window event, so it does not spin: at most 1 ms while a responder or
 // script may still answer, else until the event comes (a 50 ms tick keeps the loop's checks).
 #include <cstdint>
+#include <functional>
+
+#include "platform/scripted_input.h"
 
 namespace kv {
+
+// While set, a scripted event goes to it first: an editor or grid over the surface that has
+// the keyboard. It answers whether it took the event; the previous taker comes back.
+using TScriptedInputTaker = std::function<bool(const platform::TInputEvent& event)>;
+TScriptedInputTaker SetScriptedInputTaker(TScriptedInputTaker taker);
 
 // One round: the window's waiting messages, and when they brought nothing, the next scripted
 // event, else (input can come) a wait as above. False when no input can come any more.

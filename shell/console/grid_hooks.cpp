@@ -9,6 +9,7 @@
 namespace kv {
 
 TGridHooks GridHooks;
+TDBGridLookup DBGridLookup = nullptr;
 
 namespace {
 

@@ -21,6 +21,11 @@ struct TGridHooks {
 
 extern TGridHooks GridHooks;
 
+// The data grid of the run-time's database grid `number`, nil without one; the database
+// module puts its own in when it is installed.
+using TDBGridLookup = platform::TDataGrid* (*)(int number);
+extern TDBGridLookup DBGridLookup;
+
 // The run-time's own: the display form's scroll box and hidden button, the platform's grid.
 void SetOwnGridHooks();
 // The launcher's seven; the document library's (JEX3.DLL or JEX3R.DLL) two, the others kept.

@@ -5,11 +5,14 @@
 #include "shell/controls/check_buttons.h"
 #include "shell/controls/combo_box.h"
 #include "shell/controls/custom_input.h"
+#include "shell/controls/db_grid_object.h"
 #include "shell/controls/decorations.h"
 #include "shell/controls/file_selection.h"
+#include "shell/controls/graphic_view.h"
 #include "shell/controls/history_button.h"
 #include "shell/controls/khi_key.h"
 #include "shell/controls/list_box.h"
+#include "shell/controls/memo.h"
 #include "shell/controls/paint_keys.h"
 #include "shell/controls/texts.h"
 #include "shell/controls/typed_fields.h"
@@ -43,6 +46,9 @@ const struct {
     {"IBUTTON", Make<TKhiCheckButton>}, {"DBUTTON", Make<TKhiOptionButton>}, {"OLDHIST", Make<TKhiOldHistory>},
     {"FILEINP", Make<TKhiFileInput>},   {"FILELB", Make<TKhiFileListBox>}, {"DIRLB", Make<TKhiDirListBox>},
     {"DIRNAME", Make<TKhiDirName>},     {"DISKCB", Make<TKhiDriveComboBox>},
+    // The graphic views, the memo and the database grid object.
+    {"GRVIEW", Make<TKhiGrView>},       {"DOGVIEW", Make<TKhiDogView>},   {"SHMEMO", Make<TKhiMemo>},
+    {"SHDBGRID", Make<TKhiGridObject>},
 };
 
 // "Выход из системы"

@@ -1,0 +1,124 @@
+// The graphic view and the memo as the window paints them: a GRVIEW whose paint subroutine
+// draws 1,000 SLINEs, and the picture of a memo of 1,000 lines.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "core/library_folder.h"
+#include "core/long_string.h"
+#include "platform/memo_editor.h"
+#include "platform/paths.h"
+#include "platform/scripted_input.h"
+#include "runtime/api/api_exports.h"
+#include "runtime/api/program_run.h"
+#include "runtime/image/kvx.h"
+#include "runtime/image/kvx_image_writer.h"
+#include "runtime/tests/code_builder.h"
+#include "runtime/vm/interpreter_state.h"
+#include "shell/controls/memo.h"
+#include "shell/module/shell_module.h"
+#include "shell/module/tests/statement_run.h"
+#include "shell/toolkit/tests/bus_cells.h"
+#include "shell/windows/khi_window.h"
+#include "shell/windows/shell_state.h"
+#include "shell/windows/tests/test_console.h"
+#include "shell/windows/window_manager.h"
+
+namespace {
+
+using namespace kv;
+using kv::test::ShellControl;
+using kv::test::TBusCells;
+
+void Run(TBusCells& cells) { kv::test::RunShellStatement(cells); }
+
+// The console, the module started, the system window and panel 1 over the screen.
+struct TShell {
+  TShell() {
+    SetLibraryFolder(platform::ExecutableFolder() + "/../lib");
+    platform::SetScriptedInput("");
+    test::OpenTestConsole(800, 600);
+    InstallShellModule();
+    ShellControl(0);
+    TBusCells sys;
+    sys.Word(shw::Create).Word(shw::Win, 0).Word(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
+    Run(sys);
+    TBusCells panel(40);
+    panel.Word(shw::Create).Word(shw::Win, 1).Word(shw::Type).Str("OBJPANEL");
+    Run(panel);
+    Panel = ShellManager()->ShellFindWindow(1);
+  }
+  ~TShell() {
+    ShellControl(44);
+    ApIClose();
+  }
+  TKhiWindow* Panel = nullptr;
+};
+
+void BM_GraphicViewRedrawWith1000Lines(benchmark::State& state) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kv_bench_views_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  test::CodeBuilder main, paint;
+  main.Header().End();
+  paint.Header().Op(op::Sub);
+  for (int i = 0; i < 1000; ++i) {
+    paint.Op(shw::SLine).Num(i % 300).Num(0).Num(299 - i % 300).Num(199).Op(shw::SColor, i % 16);
+    paint.Words(op::ModuleCall, kShellModuleIndex, 6);
+  }
+  paint.Op(op::SubEnd);
+  TKvxImageContent content;
+  content.ModuleName = "MAIN.KVX";
+  content.Resources.push_back({99, "MAIN", main.Bytes(), 0});
+  content.Resources.push_back({99, "PAINT", paint.Bytes(), 0});
+  const std::filesystem::path image = dir / "MAIN.KVX";
+  const std::string bytes = WriteKvxImage(content);
+  FILE* f = std::fopen(image.string().c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  LongString name(platform::PathTextFromNative(image.string()));
+  KX_StartInterpretator(name.get(), 1);
+  if (!QelLoadProgram() || !Program || !Program->ResourceExists("PAINT", 99)) {
+    state.SkipWithError("the program and its paint subroutine did not load");
+    return;
+  }
+  {
+    TShell shell;
+    TBusCells view;
+    view.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 1).Word(shw::Type).Str("GRVIEW").Param("X", 50)
+        .Param("Y", 50).Param("SIZEX", 304).Param("SIZEY", 204).Param("ONPAINT", "PAINT").Param("SHOWVECT", 1)
+        .Word(shw::NoShow);
+    Run(view);
+    TKhiObject* v = shell.Panel ? shell.Panel->ObjectByNumber(1) : nullptr;
+    if (!v) {
+      state.SkipWithError("no view");
+    } else {
+      for (auto _ : state) ShellManager()->DrawObjectWithOverlap(shell.Panel, v);
+      state.counters["lines"] = 1000;
+    }
+  }
+  KX_StopInterpretator();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GraphicViewRedrawWith1000Lines)->Unit(benchmark::kMillisecond);
+
+void BM_MemoPictureOf1000Lines(benchmark::State& state) {
+  TShell shell;
+  TBusCells memo;
+  memo.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 1).Word(shw::Type).Str("SHMEMO").Param("X", 20)
+      .Param("Y", 20).Param("SIZEX", 500).Param("SIZEY", 400).Word(shw::NoShow);
+  Run(memo);
+  auto* m = shell.Panel ? dynamic_cast<TKhiMemo*>(shell.Panel->ObjectByNumber(1)) : nullptr;
+  if (!m) {
+    state.SkipWithError("no memo");
+    return;
+  }
+  for (int i = 0; i < 1000; ++i) m->Editor->AddLine("line " + std::to_string(i) + " of the memo's text");
+  for (auto _ : state) ShellManager()->DrawObjectWithOverlap(shell.Panel, m);
+  state.counters["lines"] = m->Editor->LineCount();
+}
+BENCHMARK(BM_MemoPictureOf1000Lines)->Unit(benchmark::kMillisecond);
+
+}  // namespace

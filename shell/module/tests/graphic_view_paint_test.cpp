@@ -1,0 +1,87 @@
+// A GRVIEW whose paint subroutine draws with the SHELL drawing statements: where the drawing
+// lands, what the message says while it runs, and what is put back after it.
+#include <gtest/gtest.h>
+
+#include "core/library_folder.h"
+#include "graphics/arc_geometry.h"
+#include "graphics/kgr_view.h"
+#include "runtime/tests/api_fixture.h"
+#include "shell/console/console_state.h"
+#include "shell/controls/graphic_view.h"
+#include "shell/module/shell_module.h"
+#include "shell/module/tests/statement_run.h"
+#include "shell/toolkit/tests/bus_cells.h"
+#include "shell/windows/khi_window.h"
+#include "shell/windows/shell_state.h"
+#include "shell/windows/tests/test_console.h"
+#include "shell/windows/window_manager.h"
+
+namespace kv::test {
+namespace {
+
+class GraphicViewPaint : public ApiTest {
+ protected:
+  void SetUp() override {
+    ApiTest::SetUp();
+    SetLibraryFolder(KV_LIB_DIR);
+    // PAINT: SLINE 0, 0, 0, 0, SCOLOR 12 - one pixel at the drawing origin.
+    CodeBuilder paint;
+    paint.Header().Op(op::Sub).Op(shw::SLine).Num(0).Num(0).Num(0).Num(0).Op(shw::SColor, 12);
+    paint.Words(op::ModuleCall, kShellModuleIndex, 6).Op(op::SubEnd);
+    ASSERT_TRUE(StartProgramWith(dir.path(), "PAINT", paint));
+    OpenTestConsole(800, 600);
+    InstallShellModule();
+    ShellControl(0);
+  }
+  void TearDown() override {
+    ShellControl(44);
+    ApIClose();
+    ApiTest::TearDown();
+  }
+  static TKhiWindow* ScreenPanel() {
+    TBusCells sys;
+    sys.Word(shw::Create).Word(shw::Win, 0).Word(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
+    TBusCells panel(40);
+    panel.Word(shw::Create).Word(shw::Win, 1).Word(shw::Type).Str("OBJPANEL");
+    if (RunShellStatement(sys) != 0 || RunShellStatement(panel) != 0) return nullptr;
+    TKhiWindow* w = ShellManager()->ShellFindWindow(1);
+    w->SetBounds(-1, -1, 802, 602);
+    w->Layout();
+    return w;
+  }
+  platform::TColor At(int x, int y) { return ApICurrentView()->BackBuffer().Bitmap().Pixel(x, y); }
+};
+
+TEST_F(GraphicViewPaint, ThePaintSubroutineDrawsFromTheInsidesCorner) {
+  TKhiWindow* w = ScreenPanel();
+  ASSERT_NE(w, nullptr);
+  TBusCells view;
+  view.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 4).Word(shw::Type).Str("GRVIEW").Param("X", 100)
+      .Param("Y", 50).Param("SIZEX", 80).Param("SIZEY", 60).Param("BORDERSIZE", 3).Param("ONPAINT", "paint")
+      .Word(shw::NoShow);
+  ASSERT_EQ(RunShellStatement(view), 0);
+  auto* v = dynamic_cast<TKhiGrView*>(w->ObjectByNumber(4));
+  ASSERT_NE(v, nullptr);
+  TPropValue name;
+  ASSERT_EQ(v->GetProperty("ONPAINT", name), kPropDone);
+  EXPECT_EQ(name.Text, "PAINT");
+  TShellMessage& message = ShellMessage();
+  message.SetByNumbers(-1, -1, 1, -1, 4242);
+  TKGRView* surface = ApICurrentView();
+  const TPixelRect limit = surface->viewportLimit;
+  const TShRect clip = CurrentClipRect();
+  ShellManager()->DrawObjectWithOverlap(w, v);
+  EXPECT_EQ(At(103, 53), KgrPaletteColor(12));
+  EXPECT_EQ(At(104, 54), KgrPaletteColor(0));  // the black inside
+  EXPECT_NE(At(102, 52), KgrPaletteColor(12));
+  EXPECT_EQ(ShellManager()->OriginX, 0);
+  EXPECT_EQ(message.Code, 4242);
+  EXPECT_EQ(message.Depth, 0);
+  EXPECT_EQ(CurrentClipRect(), clip);
+  EXPECT_EQ(surface->viewportLimit, limit);
+  EXPECT_EQ(surface->lineType, 1);
+  message.Pop();
+}
+
+}  // namespace
+}  // namespace kv::test
