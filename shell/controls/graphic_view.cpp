@@ -405,7 +405,8 @@ std::int32_t TKhiGraphicView::HandleEvent() {
   const TShellEvent& e = *manager->Current;
   if (e.Kind == 1) {
     Focus();
-    MouseButtons = ApIMouseButtons;
+    // The press's own buttons: a press and release that came together have none held any more.
+    MouseButtons = e.Buttons ? e.Buttons : ApIMouseButtons;
     KeyState = ApIShiftFlags();
     MouseX1 = MouseX2 = ApIMouseX;
     MouseY1 = MouseY2 = ApIMouseY;

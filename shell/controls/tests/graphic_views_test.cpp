@@ -244,6 +244,24 @@ TEST_F(GraphicViews, KeysPostViewMessagesThatPanZoomAndStep) {
   }
 }
 
+TEST_F(GraphicViews, TheFrameIsRaisedForAUsableViewAndSunkenWhenFocused) {
+  TBusCells plain(1), usable(40);
+  plain.Param("X", 100).Param("Y", 100);
+  usable.Param("X", 300).Param("Y", 100).Param("CODEID", 5);
+  auto* p = View("GRVIEW", plain);
+  auto* u = View("GRVIEW", usable);
+  Paint();
+  const platform::TColor sunken = At(p->ScreenRect.x1, p->ScreenRect.y1 + 20);
+  const platform::TColor raised = At(u->ScreenRect.x1, u->ScreenRect.y1 + 20);
+  EXPECT_NE(sunken, raised);
+  u->Focus();
+  EXPECT_EQ(u->State, kStateDefault);
+  EXPECT_EQ(At(u->ScreenRect.x1, u->ScreenRect.y1 + 20), sunken);
+  u->Unfocus();
+  EXPECT_EQ(u->State, kStateUsual);
+  EXPECT_EQ(At(u->ScreenRect.x1, u->ScreenRect.y1 + 20), raised);
+}
+
 TEST_F(GraphicViews, ADragGivesTheRubberBandInWorldUnits) {
   auto* w = AddWindow(2, 0, 0, 800, 600);
   TBusCells cells;
