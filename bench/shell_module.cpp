@@ -26,6 +26,7 @@
 #include "shell/windows/shell_state.h"
 #include "shell/windows/tests/test_console.h"
 #include "shell/windows/window_manager.h"
+#include "bench/started_program.h"
 
 namespace {
 
@@ -58,24 +59,11 @@ struct TShell {
 
 void BM_PostAndDispatchThroughAWindowHandler(benchmark::State& state) {
   // A program whose subroutine ONMSG returns at once.
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("kv_bench_shell_" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
   test::CodeBuilder main, handler;
   main.Header().End();
   handler.Header().Op(31).Op(43);
-  TKvxImageContent content;
-  content.ModuleName = "MAIN.KVX";
-  content.Resources.push_back({99, "MAIN", main.Bytes(), 0});
-  content.Resources.push_back({99, "ONMSG", handler.Bytes(), 0});
-  const std::filesystem::path image = dir / "MAIN.KVX";
-  const std::string bytes = WriteKvxImage(content);
-  FILE* f = std::fopen(image.string().c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  LongString name(platform::PathTextFromNative(image.string()));
-  KX_StartInterpretator(name.get(), 1);
-  if (!QelLoadProgram() || !Program || !Program->ResourceExists("ONMSG", 99)) {
+  kvbench::TStartedProgram program(main.Bytes(), {{"ONMSG", handler.Bytes()}});
+  if (!program.Loaded()) {
     state.SkipWithError("the program and its handler did not load");
     return;
   }
@@ -90,8 +78,6 @@ void BM_PostAndDispatchThroughAWindowHandler(benchmark::State& state) {
     handled += m.Current->Kind == 0;
   }
   state.counters["handled"] = benchmark::Counter(static_cast<double>(handled), benchmark::Counter::kAvgIterations);
-  KX_StopInterpretator();
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PostAndDispatchThroughAWindowHandler)->Unit(benchmark::kMicrosecond);
 

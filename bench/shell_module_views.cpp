@@ -25,6 +25,7 @@
 #include "shell/windows/shell_state.h"
 #include "shell/windows/tests/test_console.h"
 #include "shell/windows/window_manager.h"
+#include "bench/started_program.h"
 
 namespace {
 
@@ -58,9 +59,6 @@ struct TShell {
 };
 
 void BM_GraphicViewRedrawWith1000Lines(benchmark::State& state) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("kv_bench_views_" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
   test::CodeBuilder main, paint;
   main.Header().End();
   paint.Header().Op(op::Sub);
@@ -69,18 +67,8 @@ void BM_GraphicViewRedrawWith1000Lines(benchmark::State& state) {
     paint.Words(op::ModuleCall, kShellModuleIndex, 6);
   }
   paint.Op(op::SubEnd);
-  TKvxImageContent content;
-  content.ModuleName = "MAIN.KVX";
-  content.Resources.push_back({99, "MAIN", main.Bytes(), 0});
-  content.Resources.push_back({99, "PAINT", paint.Bytes(), 0});
-  const std::filesystem::path image = dir / "MAIN.KVX";
-  const std::string bytes = WriteKvxImage(content);
-  FILE* f = std::fopen(image.string().c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  LongString name(platform::PathTextFromNative(image.string()));
-  KX_StartInterpretator(name.get(), 1);
-  if (!QelLoadProgram() || !Program || !Program->ResourceExists("PAINT", 99)) {
+  kvbench::TStartedProgram program(main.Bytes(), {{"PAINT", paint.Bytes()}});
+  if (!program.Loaded()) {
     state.SkipWithError("the program and its paint subroutine did not load");
     return;
   }
@@ -99,8 +87,6 @@ void BM_GraphicViewRedrawWith1000Lines(benchmark::State& state) {
       state.counters["lines"] = 1000;
     }
   }
-  KX_StopInterpretator();
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_GraphicViewRedrawWith1000Lines)->Unit(benchmark::kMillisecond);
 

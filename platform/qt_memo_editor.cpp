@@ -11,7 +11,6 @@
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/memo_editor.h"
-#include "platform/qt_image.h"
 #include "platform/qt_keys.h"
 #include "platform/qt_widgets.h"
 
@@ -148,13 +147,6 @@ void TMemoEditor::Deliver(const TInputEvent& event) {
   QApplication::sendEvent(w.viewport(), &release);
 }
 
-TBitmap TMemoEditor::Picture() {
-  TBitmap out(std::max(widget_->width(), 1), std::max(widget_->height(), 1));
-  QImage& image = out.impl().image;
-  if (image.isNull()) return out;
-  widget_->ensurePolished();
-  widget_->render(&image);
-  return out;
-}
+TBitmap TMemoEditor::Picture() { return GrabWidget(widget_.get()); }
 
 }  // namespace kv::platform
