@@ -83,5 +83,27 @@ TEST_F(GraphicViewPaint, ThePaintSubroutineDrawsFromTheInsidesCorner) {
   message.Pop();
 }
 
+TEST_F(GraphicViewPaint, InputMessagesRunTheHandlerClippedToTheInside) {
+  TKhiWindow* w = ScreenPanel();
+  ASSERT_NE(w, nullptr);
+  TBusCells view;
+  view.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 4).Word(shw::Type).Str("GRVIEW").Param("X", 100)
+      .Param("Y", 50).Param("SIZEX", 80).Param("SIZEY", 60).Param("HANDLER", "paint").Word(shw::NoShow);
+  ASSERT_EQ(RunShellStatement(view), 0);
+  TKhiObject* v = w->ObjectByNumber(4);
+  ASSERT_NE(v, nullptr);
+  TKhiWindowManager& m = *ShellManager();
+  // The handler draws its pixel at the screen's corner.
+  for (std::int32_t code : {555, GV_INPUT}) {
+    ApICurrentView()->BackBuffer().Bitmap().SetPixel(0, 0, KgrPaletteColor(0));
+    TShellEvent e = TShellEvent::Message(w, w, v, v, code);
+    m.Current = &e;
+    v->RunHandler();
+    m.Current = nullptr;
+    if (code == GV_INPUT) EXPECT_NE(At(0, 0), KgrPaletteColor(12));  // outside the view's inside
+    else EXPECT_EQ(At(0, 0), KgrPaletteColor(12));
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
