@@ -82,19 +82,6 @@ class TFields {
 void SetHeight(platform::TCanvasControl& c, int32_t v) { c.SetBounds(c.Left(), c.Top(), c.Width(), v); }
 void SetWidth(platform::TCanvasControl& c, int32_t v) { c.SetBounds(c.Left(), c.Top(), v, c.Height()); }
 
-void FillBackground(platform::TCanvasControl& c, platform::TColor color) {
-  platform::TCanvas& canvas = c.Canvas();
-  canvas.Brush().style = platform::TBrushStyle::bsSolid;
-  canvas.Brush().color = platform::ColorToRGB(color);
-  canvas.FillRect(c.ClientRect());
-}
-
-void Frame(platform::TCanvasControl& c) {
-  platform::TCanvas& canvas = c.Canvas();
-  canvas.Brush().color = platform::ColorToRGB(platform::clBtnShadow);
-  canvas.FrameRect(c.ClientRect());
-}
-
 int IndexOf(const std::vector<std::string>& items, const std::string& text) {
   const auto it = std::find(items.begin(), items.end(), text);
   return it == items.end() ? -1 : static_cast<int>(it - items.begin());
@@ -480,87 +467,71 @@ TKX_MainPanel_Memo::TKX_MainPanel_Memo(TParentMainPanel& builder, TKX_MainPanel_
     : TKX_MainPanel_Control(builder, object) {
   SetBounds(0, 0, 185, 89);
   SetColor(platform::clWindow);
+  memo_.SetParentWindow(NativeWindow());
+  memo_.SetColor(platform::ColorToRGB(Color()));
+  memo_.SetBounds(0, 0, Width(), Height());
+  memo_.Show();
+  memo_.Events.Change = [this] {
+    if (handlers_) SendMessage(actChange, true);
+  };
+  memo_.Events.Click = [this] {
+    if (handlers_) SendMessage(actClick, true);
+  };
   handlers_ = true;
 }
 
-void TKX_MainPanel_Memo::Paint() {
-  FillBackground(*this, Color());
-  if (BorderStyle) Frame(*this);
-  platform::TCanvas& c = Canvas();
-  c.Font() = Font();
-  c.Font().color = platform::ColorToRGB(Enabled ? platform::clWindowText : platform::clGrayText);
-  c.Brush().style = platform::TBrushStyle::bsClear;
-  int y = 2;
-  for (const std::string& line : Lines) {
-    const int tw = c.TextWidth(line);
-    const int x = Alignment == 1 ? Width() - 3 - tw : Alignment == 2 ? (Width() - tw) / 2 : 3;
-    c.TextRect({1, 1, Width() - 1, Height() - 1}, x, y, line);
-    y += c.TextHeight("W");
-  }
+void TKX_MainPanel_Memo::Resize() { memo_.SetBounds(0, 0, Width(), Height()); }
+
+void TKX_MainPanel_Memo::PaintOn(platform::TCanvas& canvas, const platform::TBitmap&) {
+  canvas.Draw(Left(), Top(), memo_.Picture());
 }
 
-void TKX_MainPanel_Memo::Click() {
-  if (handlers_) SendMessage(actClick, true);
+void TKX_MainPanel_Memo::ShowLines(const std::vector<std::string>& lines) {
+  const bool on = handlers_;
+  handlers_ = false;
+  memo_.SetLines(lines);
+  memo_.CaretToEnd();
+  handlers_ = on;
 }
 
-void TKX_MainPanel_Memo::Changed() {
-  Invalidate();
-  if (handlers_) SendMessage(actChange, true);
-}
-
-void TKX_MainPanel_Memo::SendChar(char c) {
-  if (ReadOnly || !Enabled) return;
-  size_t length = 0;
-  for (const std::string& l : Lines) length += l.size() + 2;
-  if (Lines.empty()) Lines.emplace_back();
-  if (c == '\b') {
-    if (!Lines.back().empty()) {
-      Lines.back().pop_back();
-    } else if (Lines.size() > 1) {
-      Lines.pop_back();
-    } else {
-      return;
-    }
-  } else if (c == '\r') {
-    if (!WantReturns || (MaxLength > 0 && length + 2 > static_cast<size_t>(MaxLength))) return;
-    Lines.emplace_back();
-  } else {
-    if ((c == '\t' && !WantTabs) || (MaxLength > 0 && length - 2 + 1 > static_cast<size_t>(MaxLength))) return;
-    Lines.back() += c;
-  }
-  Changed();
-}
-
-void TKX_MainPanel_Memo::ApplyStrings() {
-  Lines = held_;
-  Invalidate();
-}
+void TKX_MainPanel_Memo::ApplyStrings() { ShowLines(held_); }
 
 bool TKX_MainPanel_Memo::LoadFromStructure() {
   handlers_ = false;
   TFields f(Access(), Struct(), Element());
   f.Int("Tag", [&](int32_t v) { SetTag(v); });
-  f.Int("Alignment", [&](int32_t v) { Alignment = v; });
-  f.Int("BorderStyle", [&](int32_t v) { BorderStyle = v; });
-  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
-  f.Bool("Enabled", [&](bool v) { Enabled = v; });
+  f.Int("Alignment", [&](int32_t v) { memo_.SetAlignment(v); });
+  f.Int("BorderStyle", [&](int32_t v) {
+    BorderStyle = v;
+    memo_.SetBorder(v != 0);
+  });
+  f.Color("Color", [&](platform::TColor v) {
+    SetColor(v);
+    memo_.SetColor(platform::ColorToRGB(v));
+  });
+  f.Bool("Enabled", [&](bool v) { memo_.SetEnabled(v); });
   f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
   f.Bool("HideSelection", [&](bool v) { HideSelection = v; });
   f.Str("Hint", [&](const std::string& v) { SetHint(v); });
   f.List("Lines", false, held_);
   // Placed controls take their lines at once; the builder gives them to the others later.
-  if (f.ok && ParentWindow()) Lines = held_;
-  f.Int("MaxLength", [&](int32_t v) { MaxLength = v; });
-  f.Bool("ReadOnly", [&](bool v) { ReadOnly = v; });
-  f.Int("ScrollBars", [&](int32_t v) { ScrollBars = v; });
+  if (f.ok && ParentWindow()) ShowLines(held_);
+  f.Int("MaxLength", [&](int32_t v) { memo_.SetMaxLength(v); });
+  f.Bool("ReadOnly", [&](bool v) { memo_.SetReadOnly(v); });
+  f.Int("ScrollBars", [&](int32_t v) {
+    ScrollBars = v;
+    memo_.SetScrollBars(v);
+  });
   f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
   f.Bool("TabStop", [&](bool v) { TabStop = v; });
   f.Bool("Visible", [&](bool v) { SetVisible(v); });
-  f.Bool("WantReturns", [&](bool v) { WantReturns = v; });
-  f.Bool("WantTabs", [&](bool v) { WantTabs = v; });
+  f.Bool("WantReturns", [&](bool v) { memo_.SetWantReturns(v); });
+  f.Bool("WantTabs", [&](bool v) { memo_.SetWantTabs(v); });
   f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
-  f.Bool("WordWrap", [&](bool v) { WordWrap = v; });
-  Invalidate();
+  f.Bool("WordWrap", [&](bool v) {
+    WordWrap = v;
+    memo_.SetWordWrap(v);
+  });
   handlers_ = f.ok;
   return f.ok;
 }
@@ -568,22 +539,22 @@ bool TKX_MainPanel_Memo::LoadFromStructure() {
 bool TKX_MainPanel_Memo::SaveToStructure() {
   TFields f(Access(), Struct(), Element());
   f.PutInt("Tag", static_cast<int32_t>(Tag()));
-  f.PutInt("Alignment", Alignment);
+  f.PutInt("Alignment", memo_.Alignment());
   f.PutInt("BorderStyle", BorderStyle);
   f.PutColor("Color", Color());
-  f.PutBool("Enabled", Enabled);
+  f.PutBool("Enabled", memo_.Enabled());
   f.PutInt("Height", Height());
   f.PutBool("HideSelection", HideSelection);
   f.PutStr("Hint", Hint());
-  f.PutList("Lines", Lines);
-  f.PutInt("MaxLength", MaxLength);
-  f.PutBool("ReadOnly", ReadOnly);
+  f.PutList("Lines", memo_.Lines());
+  f.PutInt("MaxLength", memo_.MaxLength());
+  f.PutBool("ReadOnly", memo_.ReadOnly());
   f.PutInt("ScrollBars", ScrollBars);
   f.PutBool("ShowHint", ShowHint());
   f.PutBool("TabStop", TabStop);
   f.PutBool("Visible", Visible());
-  f.PutBool("WantReturns", WantReturns);
-  f.PutBool("WantTabs", WantTabs);
+  f.PutBool("WantReturns", memo_.WantReturns());
+  f.PutBool("WantTabs", memo_.WantTabs());
   f.PutInt("Width", Width());
   f.PutBool("WordWrap", WordWrap);
   return f.ok;
@@ -595,61 +566,40 @@ TKX_MainPanel_ListBox::TKX_MainPanel_ListBox(TParentMainPanel& builder, TKX_Main
     : TKX_MainPanel_Control(builder, object) {
   SetBounds(0, 0, 121, 97);
   SetColor(platform::clWindow);
+  list_.SetParentWindow(NativeWindow());
+  list_.SetColor(platform::ColorToRGB(Color()));
+  list_.SetBounds(0, 0, Width(), Height());
+  list_.Show();
+  list_.OnClick = [this] {
+    if (handlers_) SendMessage(actClick, true);
+  };
   handlers_ = true;
 }
 
+void TKX_MainPanel_ListBox::Resize() { list_.SetBounds(0, 0, Width(), Height()); }
+
+void TKX_MainPanel_ListBox::PaintOn(platform::TCanvas& canvas, const platform::TBitmap&) {
+  canvas.Draw(Left(), Top(), list_.Picture());
+}
+
 void TKX_MainPanel_ListBox::SetItems(const std::vector<std::string>& items) {
-  items_ = items;
-  if (Sorted) std::sort(items_.begin(), items_.end());
-  Selected.assign(items_.size(), false);
-  ItemIndex = -1;
-  Invalidate();
+  std::vector<std::string> shown = items;
+  if (Sorted) std::sort(shown.begin(), shown.end());
+  list_.SetItems(shown);
 }
 
 std::string TKX_MainPanel_ListBox::SelectedText() const {
-  if (MultiSelect) {
+  if (list_.MultiSelect()) {
     std::string out;
-    for (size_t i = 0; i < Selected.size(); ++i)
-      if (Selected[i]) out += (out.empty() ? "" : ", ") + std::to_string(i + 1);
+    for (int i = 0; i < list_.Count(); ++i)
+      if (list_.Selected(i)) out += (out.empty() ? "" : ", ") + std::to_string(i + 1);
     return out;
   }
-  return ItemIndex >= 0 && ItemIndex < static_cast<int>(items_.size()) ? std::to_string(ItemIndex + 1) : "";
+  return list_.ItemIndex() >= 0 ? std::to_string(list_.ItemIndex() + 1) : "";
 }
 
-void TKX_MainPanel_ListBox::Paint() {
-  FillBackground(*this, Color());
-  if (BorderStyle) Frame(*this);
-  platform::TCanvas& c = Canvas();
-  c.Font() = Font();
-  const int h = std::max(1, ItemHeight);
-  for (size_t i = 0; i < items_.size(); ++i) {
-    const platform::TRect r{1, 1 + static_cast<int>(i) * h, Width() - 1, 1 + static_cast<int>(i + 1) * h};
-    const bool on = MultiSelect ? Selected[i] : static_cast<int>(i) == ItemIndex;
-    c.Brush().style = platform::TBrushStyle::bsSolid;
-    c.Brush().color = platform::ColorToRGB(on ? platform::clHighlight : Color());
-    c.FillRect(r);
-    c.Font().color = platform::ColorToRGB(on ? platform::clHighlightText : platform::clWindowText);
-    c.Brush().style = platform::TBrushStyle::bsClear;
-    c.TextRect(r, r.left + 2, r.top, items_[i]);
-  }
-}
-
-void TKX_MainPanel_ListBox::MouseDown(platform::TMouseButton button, unsigned, int, int y) {
-  if (button != platform::mbLeft || !Enabled) return;
-  const int i = (y - 1) / std::max(1, ItemHeight);
-  if (i < 0 || i >= static_cast<int>(items_.size())) return;
-  if (MultiSelect) {
-    Selected[static_cast<size_t>(i)] = !Selected[static_cast<size_t>(i)];
-  } else {
-    Selected.assign(items_.size(), false);
-    Selected[static_cast<size_t>(i)] = true;
-  }
-  ItemIndex = i;
-  Invalidate();
-}
-
-void TKX_MainPanel_ListBox::Click() {
-  if (handlers_) SendMessage(actClick, true);
+void TKX_MainPanel_ListBox::MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) {
+  if (button == platform::mbLeft) list_.ClickAt(x, y, shift & (platform::ssShift | platform::ssCtrl));
 }
 
 void TKX_MainPanel_ListBox::ApplyStrings() { SetItems(held_); }
@@ -658,22 +608,28 @@ bool TKX_MainPanel_ListBox::LoadFromStructure() {
   handlers_ = false;
   TFields f(Access(), Struct(), Element());
   f.Int("Tag", [&](int32_t v) { SetTag(v); });
-  f.Int("BorderStyle", [&](int32_t v) { BorderStyle = v; });
-  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
+  f.Int("BorderStyle", [&](int32_t v) {
+    BorderStyle = v;
+    list_.SetBorder(v != 0);
+  });
+  f.Color("Color", [&](platform::TColor v) {
+    SetColor(v);
+    list_.SetColor(platform::ColorToRGB(v));
+  });
   f.Int("Columns", [&](int32_t v) { Columns = v; });
-  f.Bool("Enabled", [&](bool v) { Enabled = v; });
-  f.Bool("ExtendedSelect", [&](bool v) { ExtendedSelect = v; });
+  f.Bool("Enabled", [&](bool v) { list_.SetEnabled(v); });
+  f.Bool("ExtendedSelect", [&](bool v) { list_.SetExtendedSelect(v); });
   f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
   f.Str("Hint", [&](const std::string& v) { SetHint(v); });
   f.Bool("IntegralHeight", [&](bool v) { IntegralHeight = v; });
-  f.Int("ItemHeight", [&](int32_t v) { ItemHeight = v; });
+  f.Int("ItemHeight", [&](int32_t v) { list_.SetItemHeight(v); });
   f.List("Lines", false, held_);
   if (f.ok && ParentWindow()) SetItems(held_);
-  f.Bool("MultiSelect", [&](bool v) { MultiSelect = v; });
+  f.Bool("MultiSelect", [&](bool v) { list_.SetMultiSelect(v); });
   f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
   f.Bool("Sorted", [&](bool v) {
     Sorted = v;
-    if (v) SetItems(items_);
+    if (v) SetItems(list_.Items());
   });
   f.Int("Style", [&](int32_t v) { Style = v; });
   f.Bool("TabStop", [&](bool v) { TabStop = v; });
@@ -690,14 +646,14 @@ bool TKX_MainPanel_ListBox::SaveToStructure() {
   f.PutInt("BorderStyle", BorderStyle);
   f.PutColor("Color", Color());
   f.PutInt("Columns", Columns);
-  f.PutBool("Enabled", Enabled);
-  f.PutBool("ExtendedSelect", ExtendedSelect);
+  f.PutBool("Enabled", list_.Enabled());
+  f.PutBool("ExtendedSelect", list_.ExtendedSelect());
   f.PutInt("Height", Height());
   f.PutStr("Hint", Hint());
   f.PutBool("IntegralHeight", IntegralHeight);
-  f.PutInt("ItemHeight", ItemHeight);
-  f.PutList("Lines", items_);
-  f.PutBool("MultiSelect", MultiSelect);
+  f.PutInt("ItemHeight", list_.ItemHeight());
+  f.PutList("Lines", list_.Items());
+  f.PutBool("MultiSelect", list_.MultiSelect());
   f.PutBool("ShowHint", ShowHint());
   f.PutBool("Sorted", Sorted);
   f.PutInt("Style", Style);

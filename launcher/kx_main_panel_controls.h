@@ -15,6 +15,8 @@
 #include "launcher/sk_combo_hint.h"
 #include "platform/button_control.h"
 #include "platform/edit_control.h"
+#include "platform/list_box_control.h"
+#include "platform/memo_control.h"
 
 namespace kv::launcher {
 
@@ -111,7 +113,7 @@ class TKX_MainPanel_RadioButton : public cad::TKtRadioButton, public TKX_MainPan
   void Clicked();
 };
 
-// Lines of text; typed characters edit the last line.
+// Lines of text in the platform's memo.
 class TKX_MainPanel_Memo : public platform::TCanvasControl, public TKX_MainPanel_Control, public IKXStringsOwner {
  public:
   TKX_MainPanel_Memo(TParentMainPanel& builder, TKX_MainPanel_Object& object);
@@ -119,12 +121,12 @@ class TKX_MainPanel_Memo : public platform::TCanvasControl, public TKX_MainPanel
   bool LoadFromStructure() override;
   bool SaveToStructure() override;
   void ApplyStrings() override;
-  // A character typed into the memo (Backspace, Enter and Tab as the memo takes them).
-  void SendChar(char c);
+  void PaintOn(platform::TCanvas& canvas, const platform::TBitmap& parent) override;
 
-  std::vector<std::string> Lines;
-  int32_t Alignment = 0, BorderStyle = 1, MaxLength = 0, ScrollBars = 0;
-  bool Enabled = true, HideSelection = true, ReadOnly = false, WantReturns = true, WantTabs = false, WordWrap = true;
+  platform::TMemoControl& Memo() { return memo_; }
+  std::vector<std::string> Lines() const { return memo_.Lines(); }
+  int32_t BorderStyle = 1, ScrollBars = 0;
+  bool HideSelection = true, WordWrap = true;
 
   platform::HRESULT QueryInterface(const platform::TGUID& iid, void** out) override {
     return TKX_MainPanel_Control::QueryInterface(iid, out);
@@ -134,11 +136,12 @@ class TKX_MainPanel_Memo : public platform::TCanvasControl, public TKX_MainPanel
 
  protected:
   IKXStringsOwner* StringsOwner() override { return this; }
-  void Paint() override;
-  void Click() override;
+  void Resize() override;
 
  private:
-  void Changed();
+  // New lines, typed after the last one.
+  void ShowLines(const std::vector<std::string>& lines);
+  platform::TMemoControl memo_;
   std::vector<std::string> held_;
   bool handlers_ = false;
 };
@@ -150,16 +153,17 @@ class TKX_MainPanel_ListBox : public platform::TCanvasControl, public TKX_MainPa
   bool LoadFromStructure() override;
   bool SaveToStructure() override;
   void ApplyStrings() override;
+  void PaintOn(platform::TCanvas& canvas, const platform::TBitmap& parent) override;
 
-  const std::vector<std::string>& Items() const { return items_; }
+  platform::TListBoxControl& ListBox() { return list_; }
+  std::vector<std::string> Items() const { return list_.Items(); }
   void SetItems(const std::vector<std::string>& items);
-  int ItemIndex = -1;
-  std::vector<bool> Selected;
+  int ItemIndex() const { return list_.ItemIndex(); }
   // "1, 3" for a multi-selection, "2" for one item, empty for none.
   std::string SelectedText() const;
 
-  int32_t BorderStyle = 1, Columns = 0, ItemHeight = 13, Style = 0, TabWidth = 0;
-  bool Enabled = true, ExtendedSelect = true, IntegralHeight = false, MultiSelect = false, Sorted = false;
+  int32_t BorderStyle = 1, Columns = 0, Style = 0, TabWidth = 0;
+  bool IntegralHeight = false, Sorted = false;
 
   platform::HRESULT QueryInterface(const platform::TGUID& iid, void** out) override {
     return TKX_MainPanel_Control::QueryInterface(iid, out);
@@ -169,12 +173,13 @@ class TKX_MainPanel_ListBox : public platform::TCanvasControl, public TKX_MainPa
 
  protected:
   IKXStringsOwner* StringsOwner() override { return this; }
-  void Paint() override;
+  void Resize() override;
+  // A click that reaches the panel's own window goes on to the list at the same point.
   void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
-  void Click() override;
 
  private:
-  std::vector<std::string> items_, held_;
+  platform::TListBoxControl list_;
+  std::vector<std::string> held_;
   bool handlers_ = false;
 };
 

@@ -4,26 +4,6 @@
 
 namespace kv::launcher {
 
-void THintWindow::ActivateHint(const platform::TRect& rect, const std::string& text) {
-  text_ = text;
-  SetBounds(rect.left, rect.top, rect.Width(), rect.Height());
-  SetVisible(true);
-  Repaint();
-}
-
-void THintWindow::Paint() {
-  platform::TCanvas& c = Canvas();
-  c.Brush().style = platform::TBrushStyle::bsSolid;
-  c.Brush().color = platform::ColorToRGB(Color());
-  c.FillRect(ClientRect());
-  c.Brush().color = platform::ColorToRGB(platform::clInfoText);
-  c.FrameRect(ClientRect());
-  c.Brush().style = platform::TBrushStyle::bsClear;
-  c.Font() = Font();
-  c.Font().color = platform::ColorToRGB(platform::clInfoText);
-  c.TextOut(4, 1, text_);
-}
-
 TSkComboHint::TSkComboHint() = default;
 
 TSkComboHint::~TSkComboHint() {
@@ -55,8 +35,8 @@ void TSkComboHint::DrawItem(platform::TCanvas& c, int index, const platform::TRe
   if (!selected || currentText_.empty() || !DroppedDown()) return;
   textWidth_ = c.TextWidth(currentText_);
   if (textWidth_ <= visibleWidth_) return;
-  hint_ = std::make_unique<THintWindow>();
-  hint_->SetColor(platform::clInfoBk);
+  if (!hint_) hint_ = std::make_unique<platform::THintWindow>();
+  hint_->SetFont(Font());
   const platform::TPoint origin = ClientOrigin();
   const int left = origin.x + 1, top = origin.y + rect.top + Height() + 1;
   hint_->ActivateHint({left, top, left + textWidth_ + 10, top + c.TextHeight(currentText_) + 2}, currentText_);

@@ -6,23 +6,9 @@
 
 #include "cad/base/kt_combo_box.h"
 #include "platform/canvas_control.h"
+#include "platform/hint_window.h"
 
 namespace kv::launcher {
-
-// A hint window: a text on the info colour over the screen, shown and hidden on demand.
-class THintWindow : public platform::TCanvasControl {
- public:
-  // Shows `text` in `rect` (screen coordinates).
-  void ActivateHint(const platform::TRect& rect, const std::string& text);
-  void ReleaseHandle() { SetVisible(false); }
-  const std::string& Text() const { return text_; }
-
- protected:
-  void Paint() override;
-
- private:
-  std::string text_;
-};
 
 class TSkComboHint : public cad::TCustomKTComboBox {
  public:
@@ -47,7 +33,7 @@ class TSkComboHint : public cad::TCustomKTComboBox {
   // The list closes, as the user closes it.
   void CloseList();
 
-  THintWindow* HintWindow() const { return hint_.get(); }
+  platform::THintWindow* HintWindow() const { return hint_.get(); }
   int VisibleWidth() const { return visibleWidth_; }
   int TextWidth() const { return textWidth_; }
   const std::string& CurrentText() const { return currentText_; }
@@ -60,7 +46,7 @@ class TSkComboHint : public cad::TCustomKTComboBox {
   void InheritedNotify(int code);
 
  private:
-  std::unique_ptr<THintWindow> hint_;
+  std::unique_ptr<platform::THintWindow> hint_;
   std::string currentText_;
   int textWidth_ = 0;
   int visibleWidth_ = 0;

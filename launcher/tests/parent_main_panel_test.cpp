@@ -27,7 +27,7 @@ TEST_F(MainPanel, EveryKindLoadsAndSavesItsElementUnchanged) {
   for (const auto& [k, v] : ints)
     EXPECT_EQ(s.ints[k], v) << std::get<1>(k) << " " << std::get<2>(k) << " " << std::get<3>(k);
   for (const auto& [k, v] : strs) EXPECT_EQ(s.strs[k], v) << std::get<1>(k) << " " << std::get<2>(k);
-  EXPECT_EQ(Control<TKX_MainPanel_Memo>(mptMemo - 1).Lines, (std::vector<std::string>{"one", "", "three"}));
+  EXPECT_EQ(Control<TKX_MainPanel_Memo>(mptMemo - 1).Lines(), (std::vector<std::string>{"one", "", "three"}));
   // The combo box reads an empty line as a blank.
   Lines(mptComboBox, {"x", ""});
   Control<TKX_MainPanel_ComboBox>(mptComboBox - 1).LoadFromStructure();
@@ -130,7 +130,10 @@ TEST_F(MainPanel, ListBoxSelectionIsWrittenAsNumbers) {
     Build(1);
     auto& box = Control<TKX_MainPanel_ListBox>(0);
     ASSERT_EQ(box.Items().size(), 3u);
+    s.ints[{kMessage, 1, "Action", 1}] = 0;
     for (int i : c.clicks) ClickOn(box, 1 + i * 13 + 5);
+    EXPECT_EQ(Msg("Action"), c.clicks.empty() ? 0 : actClick);
+    EXPECT_EQ(box.ItemIndex(), c.clicks.empty() ? -1 : c.clicks.back());
     ASSERT_TRUE(box.SaveToStructure());
     EXPECT_EQ((s.strs[{kPanel, 1, "Selected", 1}]), c.selected);
   }
@@ -239,11 +242,15 @@ TEST_F(MainPanel, AMemoShowsItsLinesOnceItIsPlaced) {
   Lines(1, {"first", "second"});
   TParentMainPanel& p = Build(1);
   auto& memo = Control<TKX_MainPanel_Memo>(0);
-  EXPECT_EQ(memo.Lines, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"first", "second"}));
   // Typing is a change; the save writes the lines.
-  memo.SendChar('!');
+  memo.Memo().SendChar('!');
   EXPECT_EQ(Msg("Action"), actChange);
   EXPECT_EQ(ListOf(1), (std::vector<std::string>{"first", "second!"}));
+  // An edit in the middle of the text: a line broken in two.
+  memo.Memo().SetSelection(2, 0);
+  memo.Memo().SendChar('\r');
+  EXPECT_EQ(ListOf(1), (std::vector<std::string>{"fi", "rst", "second!"}));
   // Created off the panel, the memo keeps its lines until they are applied.
   TKX_MainPanel_Object loose(p);
   TKX_MainPanel_Memo offPanel(p, loose);

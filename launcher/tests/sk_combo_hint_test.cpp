@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/colors.h"
+
 namespace kv::launcher {
 namespace {
 
@@ -24,13 +26,17 @@ TEST_F(ComboHint, AWideSelectedItemShowsInFullUnderItsLine) {
   EXPECT_EQ(box.HintWindow(), nullptr);  // narrow enough
   box.PaintList(list.Canvas(), 1);
   ASSERT_NE(box.HintWindow(), nullptr);
-  THintWindow& hint = *box.HintWindow();
+  platform::THintWindow& hint = *box.HintWindow();
   EXPECT_TRUE(hint.Visible());
   EXPECT_EQ(hint.Text(), "an item far wider than the box itself");
   EXPECT_EQ(hint.Left(), 31);
   EXPECT_EQ(hint.Top(), 40 + TSkComboHint::kItemHeight + box.Height() + 1);
   EXPECT_EQ(hint.Width(), box.TextWidth() + 10);
   EXPECT_GT(box.TextWidth(), box.VisibleWidth());
+  // A frame in the hint's text colour round the info colour.
+  const platform::TBitmap shot = hint.Picture();
+  EXPECT_EQ(shot.Pixel(0, 0), platform::ColorToRGB(platform::clInfoText));
+  EXPECT_EQ(shot.Pixel(2, 1), platform::ColorToRGB(platform::clInfoBk));
   // Another wide item: the old hint goes, a new one shows.
   box.PaintList(list.Canvas(), 3);
   ASSERT_NE(box.HintWindow(), nullptr);
