@@ -93,7 +93,7 @@ struct TMemoControl::Widget : QTextEdit {
     }
     if (key == Qt::Key_Tab && !(e->modifiers() & Qt::ControlModifier)) {
       if (!owner_->wantTabs_) {
-        QTextEdit::keyPressEvent(e);  // on to the next control
+        e->ignore();  // on to the next control
         return;
       }
       if (!Fits(1)) return;

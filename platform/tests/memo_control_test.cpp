@@ -75,6 +75,7 @@ TEST_F(Memo, SelectionAndTheClipboard) {
   memo.SendKey('V', ssCtrl);
   EXPECT_EQ(memo.Lines(), (Lines{"two", "one", "three"}));
   // Shift with the arrows selects; Ctrl+C copies, typing replaces the selection.
+  Press(VK_HOME, 1, ssCtrl);
   Press(VK_RIGHT, 3, ssShift);
   memo.SendKey('C', ssCtrl);
   EXPECT_EQ(GetClipboardText(), "two");
@@ -92,13 +93,16 @@ TEST_F(Memo, SelectionAndTheClipboard) {
 TEST_F(Memo, LimitsReturnsTabsAndReadOnly) {
   memo.SetLines({"ab"});
   memo.CaretToEnd();
-  memo.SetMaxLength(5);
-  Type("cde");  // room for one more character
-  EXPECT_EQ(memo.Text(), "abc");
+  memo.SetMaxLength(4);
+  Type("cde");  // room for two more characters
+  EXPECT_EQ(memo.Text(), "abcd");
+  memo.SetMaxLength(6);
   memo.SetSelection(0, 0);
   memo.SendChar('\r');  // a break takes two
-  EXPECT_EQ(memo.Lines(), (Lines{"", "abc"}));
+  memo.SendChar('\r');
+  EXPECT_EQ(memo.Lines(), (Lines{"", "abcd"}));
   memo.SetText("");
+  memo.SetMaxLength(5);
   ASSERT_TRUE(SetClipboardText("12\r\n34"));
   memo.PasteFromClipboard();  // cut where the break would not fit whole
   EXPECT_EQ(memo.Lines(), (Lines{"12", "3"}));
