@@ -102,8 +102,8 @@ void TListBoxControl::SetBorder(bool border) {
 }
 
 void TListBoxControl::SetItemHeight(int height) {
-  itemHeight_ = std::max(height, 1);
-  for (int i = 0; i < widget_->count(); ++i) widget_->item(i)->setSizeHint(QSize(0, itemHeight_));
+  itemHeight_ = height;
+  for (int i = 0; i < widget_->count(); ++i) widget_->item(i)->setSizeHint(QSize(0, std::max(itemHeight_, 1)));
 }
 
 void TListBoxControl::Modes() {
@@ -127,7 +127,7 @@ void TListBoxControl::SetItems(const std::vector<std::string>& items) {
   widget_->clear();
   for (const std::string& text : items) {
     auto* item = new QListWidgetItem(QString::fromStdString(ToUtf8(text)), widget_.get());
-    item->setSizeHint(QSize(0, itemHeight_));
+    item->setSizeHint(QSize(0, std::max(itemHeight_, 1)));
   }
   widget_->setCurrentRow(-1);
   widget_->clearSelection();
