@@ -129,7 +129,8 @@ TEST(FontContainer, TheLibraryContainerFollowsTheChosenFolder) {
   ASSERT_NE(container, nullptr);
   EXPECT_EQ(GetResDllHandle(), container);
   EXPECT_NE(container->FindResource("FONT_FNT", "ONE"), nullptr);
-  FreeResDllHandle();
+  // Not FreeResDllHandle: the library's font manager still holds fonts other tests loaded,
+  // and they point into the containers; choosing again keeps those aside.
   SetFontContainerFolder({});
 }
 
