@@ -288,7 +288,7 @@ void GpsContourTangentLine(bool throughPoint) {
     GpsRes[3] = -(upper ? high.V : low.V);
   } else {
     const double px = GpsX[1], py = GpsY[1];
-    double qx = k.empty() ? px : k.front().X, qy = k.empty() ? py : k.front().Y;
+    double qx = k.empty() ? px : double{k.front().X}, qy = k.empty() ? py : double{k.front().Y};
     double phi0 = 0, recorded = upper ? -kTwoPi : kTwoPi, before = recorded;
     // Each pass turns the line about P onto the extreme point across it; the turn grows
     // towards the chosen side until the line touches, and falls back when P is inside.
