@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QApplication>
 #include <QPalette>
+#include <QColor>
+#include <QPointer>
 
 #include "platform/application.h"
 #include "platform/canvas_control.h"
@@ -346,6 +348,18 @@ TBitmap GrabWidget(QWidget* widget) {
     for (int x = 0; x < shot.width(); ++x) b.SetPixel(x, y, FromQtPixel(row[x]));
   }
   return b;
+}
+
+QString QtColorName(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name(); }
+
+void SendLeftClick(QWidget* widget, const QPoint& at, Qt::KeyboardModifiers modifiers) {
+  const QPointF local(at), global(widget->mapToGlobal(at));
+  const QPointer<QWidget> alive(widget);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+  QCoreApplication::sendEvent(widget, &press);
+  if (!alive) return;
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, modifiers);
+  QCoreApplication::sendEvent(widget, &release);
 }
 
 }  // namespace kv::platform

@@ -89,7 +89,7 @@ struct TEditControl::Widget : QLineEdit {
   // Colours and border as one style: without a border the text starts at the edit's edge, as
   // on the console's cells.
   void Style() {
-    const auto hex = [](TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name(); };
+    const auto hex = QtColorName;
     QString sheet = QStringLiteral("QLineEdit { background-color: %1; color: %2; selection-background-color: %2; "
                                    "selection-color: %1;")
                         .arg(hex(owner_->color_), hex(owner_->font_.color));
@@ -191,13 +191,7 @@ void TEditControl::SendChar(char ansi) {
 }
 
 void TEditControl::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
-  const auto [key, text] = QtKeyOf(vk, shift, ansi);
-  const QPointer<Widget> alive(widget_.get());
-  QKeyEvent press(QEvent::KeyPress, key, QtModifiersOf(shift), text);
-  QCoreApplication::sendEvent(widget_.get(), &press);
-  if (!alive) return;
-  QKeyEvent release(QEvent::KeyRelease, key, QtModifiersOf(shift), text);
-  QCoreApplication::sendEvent(widget_.get(), &release);
+  SendKeyStroke(widget_.get(), vk, shift, ansi);
 }
 
 TBitmap TEditControl::Picture() const { return GrabWidget(widget_.get()); }

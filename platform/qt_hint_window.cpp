@@ -27,7 +27,7 @@ THintWindow::THintWindow() : color_(ColorToRGB(clInfoBk)) {
 THintWindow::~THintWindow() = default;
 
 void THintWindow::Style() {
-  const auto hex = [](TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name(); };
+  const auto hex = QtColorName;
   const QString ink = hex(ColorToRGB(clInfoText));
   widget_->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border: 1px solid %2; "
                                         "padding: 0px 0px 0px 3px; }")

@@ -1,5 +1,8 @@
 #include "platform/qt_keys.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include "platform/canvas_control.h"
 #include "platform/codepage.h"
 #include "platform/virtual_keys.h"
@@ -72,6 +75,16 @@ std::pair<int, QString> QtKeyOf(std::uint16_t vk, unsigned shift, char ansi) {
     if (k.vk == vk) return {k.qt, text};
   // A character with no key of its own (a Cyrillic letter): its upper-case code point.
   return {text.isEmpty() ? 0 : static_cast<int>(text.at(0).toUpper().unicode()), text};
+}
+
+void SendKeyStroke(QWidget* widget, std::uint16_t vk, unsigned shift, char ansi) {
+  const auto [key, text] = QtKeyOf(vk, shift, ansi);
+  const QPointer<QWidget> alive(widget);
+  QKeyEvent press(QEvent::KeyPress, key, QtModifiersOf(shift), text);
+  QCoreApplication::sendEvent(widget, &press);
+  if (!alive) return;
+  QKeyEvent release(QEvent::KeyRelease, key, QtModifiersOf(shift), text);
+  QCoreApplication::sendEvent(widget, &release);
 }
 
 }  // namespace kv::platform

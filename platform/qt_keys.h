@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QString>
+#include <QWidget>
 #include <cstdint>
 #include <utility>
 
@@ -18,5 +19,8 @@ std::uint16_t VirtualKeyOf(int qtKey);
 // The Qt key and the text a virtual-key code types (with Shift for letters when `shift` has it);
 // `ansi` is the Windows-1251 character that goes with it, 0 for none.
 std::pair<int, QString> QtKeyOf(std::uint16_t vk, unsigned shift, char ansi);
+// A key pressed and released at the widget, as the window system delivers it (the release
+// only while the widget lives on).
+void SendKeyStroke(QWidget* widget, std::uint16_t vk, unsigned shift, char ansi);
 
 }  // namespace kv::platform

@@ -46,7 +46,7 @@ struct TListBoxControl::Widget : QListWidget {
   }
 
   void Style() {
-    const auto hex = [](TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name(); };
+    const auto hex = QtColorName;
     QString sheet = QStringLiteral("QListWidget { background-color: %1; color: %2; outline: none;")
                         .arg(hex(owner_->color_), hex(owner_->font_.color));
     sheet += owner_->border_ ? QStringLiteral(" border: 1px solid %1;").arg(hex(ColorToRGB(clBtnShadow)))
@@ -185,25 +185,11 @@ void TListBoxControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 void TListBoxControl::ClickAt(int x, int y, unsigned shift) {
   if (!widget_->isEnabled()) return;
   widget_->Lay();
-  QWidget* port = widget_->viewport();
-  const QPointF at = port->mapFrom(widget_.get(), QPoint(x, y));
-  const QPointF global = port->mapToGlobal(at);
-  const QPointer<Widget> alive(widget_.get());
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, QtModifiersOf(shift));
-  QCoreApplication::sendEvent(port, &press);
-  if (!alive) return;
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, QtModifiersOf(shift));
-  QCoreApplication::sendEvent(port, &release);
+  SendLeftClick(widget_->viewport(), widget_->viewport()->mapFrom(widget_.get(), QPoint(x, y)), QtModifiersOf(shift));
 }
 
 void TListBoxControl::SendKey(std::uint16_t vk, unsigned shift) {
-  const auto [key, text] = QtKeyOf(vk, shift, 0);
-  const QPointer<Widget> alive(widget_.get());
-  QKeyEvent press(QEvent::KeyPress, key, QtModifiersOf(shift), text);
-  QCoreApplication::sendEvent(widget_.get(), &press);
-  if (!alive) return;
-  QKeyEvent release(QEvent::KeyRelease, key, QtModifiersOf(shift), text);
-  QCoreApplication::sendEvent(widget_.get(), &release);
+  SendKeyStroke(widget_.get(), vk, shift, 0);
 }
 
 TBitmap TListBoxControl::Picture() const { return GrabWidget(widget_.get()); }

@@ -124,7 +124,7 @@ struct TMemoControl::Widget : QTextEdit {
   void Type(QKeyEvent* e) { keyPressEvent(e); }
 
   void Style() {
-    const auto hex = [](TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name(); };
+    const auto hex = QtColorName;
     QString sheet = QStringLiteral("QTextEdit { background-color: %1; color: %2; selection-background-color: %3; "
                                    "selection-color: %4;")
                         .arg(hex(owner_->color_), hex(owner_->font_.color), hex(ColorToRGB(clHighlight)),
@@ -304,23 +304,11 @@ void TMemoControl::SendChar(char ansi) {
 }
 
 void TMemoControl::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
-  const auto [key, text] = QtKeyOf(vk, shift, ansi);
-  const QPointer<Widget> alive(widget_.get());
-  QKeyEvent press(QEvent::KeyPress, key, QtModifiersOf(shift), text);
-  QCoreApplication::sendEvent(widget_.get(), &press);
-  if (!alive) return;
-  QKeyEvent release(QEvent::KeyRelease, key, QtModifiersOf(shift), text);
-  QCoreApplication::sendEvent(widget_.get(), &release);
+  SendKeyStroke(widget_.get(), vk, shift, ansi);
 }
 
 void TMemoControl::ClickAt(int x, int y) {
-  QWidget* port = widget_->viewport();
-  const QPointF at = port->mapFrom(widget_.get(), QPoint(x, y));
-  const QPointF global = port->mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(port, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(port, &release);
+  SendLeftClick(widget_->viewport(), widget_->viewport()->mapFrom(widget_.get(), QPoint(x, y)));
 }
 
 TBitmap TMemoControl::Picture() const { return GrabWidget(widget_.get()); }

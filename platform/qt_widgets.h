@@ -18,5 +18,9 @@ QCursor QtCursorOf(int cursor);
 QFont MakeQtFont(const TFont& font);
 // The widget's pixels as the window system would show them.
 TBitmap GrabWidget(QWidget* widget);
+// An RGB colour as a style sheet names it.
+QString QtColorName(TColor color);
+// A left click (press and release) at a point of a widget, as the window system delivers it.
+void SendLeftClick(QWidget* widget, const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 }  // namespace kv::platform
