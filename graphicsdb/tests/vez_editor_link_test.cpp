@@ -1,9 +1,12 @@
 // Editor link statements with and without the editor.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/library_folder.h"
 #include "graphicsdb/tests/vez_fixture.h"
 #include "graphicsdb/search/dog_find_state.h"
+#include "graphicsdb/statements/vez_editor_statements.h"
 #include "graphicsdb/statements/vez_set_values.h"
 #include "runtime/sets/sets_stores.h"
 #include "runtime/vm/variables.h"
@@ -15,7 +18,7 @@ extern "C" void kcadGetComboFillSet(int32_t setId, kv::PLongStr list);
 namespace kv::test {
 namespace {
 
-constexpr int kKcadMode = 121, kKcadInfo = 191, kKcadBtn = 195;
+constexpr int kKcadMode = 121, kKcadInfo = 191, kKcadWind = 192, kKavWind = 193, kKcadBtn = 195;
 
 class VezEditorLink : public VezTest {
  protected:
@@ -48,6 +51,23 @@ TEST_F(VezEditorLink, KcadmodeAnswersMinusOneOutsideTheEditorAndAsksItInside) {
   named << StrCell("cross");
   ASSERT_EQ(named.Run(), 0);
   EXPECT_NE(StubLog().find("setKcadModeStr cross\n"), std::string::npos) << StubLog();
+}
+
+TEST_F(VezEditorLink, KcadwindAndKavwindHandTheirPairToTheToolkitOnlyInTheEditor) {
+  static std::vector<int> pairs;
+  pairs.clear();
+  const TVezViewPairHook saved = VezViewPair;
+  VezViewPair = [](int pair) { pairs.push_back(pair); };
+  EXPECT_EQ(TVezStatement(kKcadWind).Run(), 0);
+  EXPECT_EQ(TVezStatement(kKavWind).Run(), 0);
+  EXPECT_TRUE(pairs.empty()) << "outside the editor nothing happens";
+  AttachStub();
+  EXPECT_EQ(TVezStatement(kKcadWind).Run(), 0);
+  EXPECT_EQ(TVezStatement(kKavWind).Run(), 0);
+  EXPECT_EQ(pairs, (std::vector<int>{1, 2}));
+  VezViewPair = nullptr;
+  EXPECT_EQ(TVezStatement(kKcadWind).Run(), 0) << "no toolkit: nothing to do";
+  VezViewPair = saved;
 }
 
 TEST_F(VezEditorLink, KcadmodeTakesOneOperandOfItsKinds) {

@@ -220,6 +220,17 @@ void SetQelHost(void* window, std::int32_t kind) {
   ApIHostKind = kind;
 }
 
+void ApIUseViewPair(int pair) {
+  if (pair != 1 && pair != 2) return;
+  TKGRView* view = ApIView(pair);
+  TTextPanel* panel = ApITextPanel(pair);
+  if (!view || !panel) return;
+  SetApICurrentView(view);
+  ApICurrentTextPanel = panel;
+  if (gDisp) gDisp->Form().Hide();
+  SetWindSize(view->ClientWidth(), view->ClientHeight());
+}
+
 void SetWindSize(std::int32_t width, std::int32_t height) {
   ApIWindowWidth = static_cast<std::uint16_t>(width);
   ApIWindowHeight = static_cast<std::uint16_t>(height);

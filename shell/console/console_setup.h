@@ -32,4 +32,9 @@ void ApIInit_KCAD();
 // Printing and metafiles: pair 3 is the console.
 void ApIInit_Print();
 
+// The CAD editor hands the console to its own windows: pair 1 or 2 becomes the current view
+// and text panel, the display form is hidden and the console takes the view's client size.
+// Any other pair, or a pair without surfaces, changes nothing.
+void ApIUseViewPair(int pair);
+
 }  // namespace kv

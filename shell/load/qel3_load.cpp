@@ -2,7 +2,9 @@
 // statement modules into the run-time. Like the
 // lower layers' load code this touches only constant-initialised state; the surfaces and the
 // display form are made on first use.
+#include "graphicsdb/statements/vez_editor_statements.h"
 #include "graphicsdb/statements/vez_element_data.h"
+#include "shell/console/console_setup.h"
 #include "shell/console/console_waits.h"
 #include "shell/console/run_time_console.h"
 #include "shell/help/help_viewer.h"
@@ -18,6 +20,8 @@ __attribute__((constructor(400))) void InstallOnLoad() {
   // INTER of the graphics base's statements: Esc or a right click rejects the element shown,
   // any other key or click takes it.
   kv::VezConfirmAnswer = kv::ApIConfirmInput;
+  // KCADWIND and KAVWIND: the editor's view pairs.
+  kv::VezViewPair = kv::ApIUseViewPair;
   kv::InstallHelpViewer();
 }
 

@@ -91,6 +91,36 @@ TEST_F(ConsoleSurfaces, TheCadEditorsSetUpTakesPairOneAndItsCursors) {
             (std::array<int, 4>{5, 6, 300, 250}));
 }
 
+TEST_F(ConsoleSurfaces, AViewPairBecomesTheConsoleAndTheFormHides) {
+  ASSERT_TRUE(disp().Visible());
+  ApIView(1)->SetSize(320, 200);
+  ApIView(2)->SetSize(400, 304);
+  struct {
+    int Pair, Width, Height;
+  } const cases[] = {{1, 320, 200}, {2, 400, 304}, {1, 320, 200}};
+  for (const auto& c : cases) {
+    disp().Form().Show();
+    ApIUseViewPair(c.Pair);
+    EXPECT_EQ(ApICurrentView(), ApIView(c.Pair)) << c.Pair;
+    EXPECT_EQ(ApICurrentTextPanel, ApITextPanel(c.Pair)) << c.Pair;
+    EXPECT_FALSE(disp().Visible()) << c.Pair;
+    EXPECT_EQ((std::array<int, 2>{ApIWindowWidth, ApIWindowHeight}), (std::array<int, 2>{c.Width, c.Height}));
+    // The console's rows and columns follow the pair's text panel.
+    EXPECT_EQ(ApITextPanel(c.Pair)->Width(), c.Width);
+    EXPECT_EQ(ApIColumns, ApITextPanel(c.Pair)->MaxX());
+    EXPECT_EQ(ApIRows, ApITextPanel(c.Pair)->MaxY());
+  }
+  // No other pair is the editor's: the console stays as it is.
+  disp().Form().Show();
+  for (int pair : {0, 3, -1}) {
+    ApIUseViewPair(pair);
+    EXPECT_EQ(ApICurrentView(), ApIView(1)) << pair;
+    EXPECT_EQ(ApICurrentTextPanel, ApITextPanel(1)) << pair;
+    EXPECT_TRUE(disp().Visible()) << pair;
+    EXPECT_EQ(ApIWindowWidth, 320) << pair;
+  }
+}
+
 TEST_F(ConsoleSurfaces, MetafileSwitchAndCopyMode) {
   TempDir dir;
   auto* wmf = static_cast<TKGRView*>(GetWMFGr());
