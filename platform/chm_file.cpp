@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "platform/paths.h"
 
@@ -34,9 +35,45 @@ bool EndsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && Lower(s.substr(s.size() - tail.size())) == tail;
 }
 
+uint64_t U64At(const std::string& s, size_t at) { return uint64_t{U32At(s, at + 4)} << 32 | U32At(s, at); }
+
+// The file header and the directory header as far as the library trusts them on opening: a
+// directory block length of gigabytes there makes it ask for that much memory at once.
+bool HeadersSound(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string itsf(0x58, '\0');
+  if (!in.read(itsf.data(), static_cast<std::streamsize>(itsf.size())) || itsf.compare(0, 4, "ITSF") != 0)
+    return false;
+  const uint64_t dirOffset = U64At(itsf, 0x48);
+  std::string itsp(0x30, '\0');
+  if (dirOffset > (uint64_t{1} << 40) || !in.seekg(static_cast<std::streamoff>(dirOffset)) ||
+      !in.read(itsp.data(), static_cast<std::streamsize>(itsp.size())) || itsp.compare(0, 4, "ITSP") != 0)
+    return false;
+  const uint32_t headerLength = U32At(itsp, 0x08), blockLength = U32At(itsp, 0x10);
+  if (blockLength < 0x14 || blockLength > (1u << 20)) return false;
+  // The listing follows the chain of directory chunks from the first; a chain that runs in a
+  // ring would be followed for ever. Walked here, at most once per chunk.
+  const uint32_t chunks = U32At(itsp, 0x2C);
+  in.seekg(0, std::ios::end);
+  const uint64_t size = static_cast<uint64_t>(in.tellg());
+  if (dirOffset + headerLength + uint64_t{chunks} * blockLength > size) return false;  // chunks past the end
+  int64_t chunk = static_cast<int32_t>(U32At(itsp, 0x20));
+  std::string head(0x14, '\0');
+  for (uint32_t steps = 0; chunk != -1; ++steps) {
+    if (chunk < 0 || static_cast<uint64_t>(chunk) >= chunks || steps >= chunks) return false;
+    const uint64_t at = dirOffset + headerLength + static_cast<uint64_t>(chunk) * blockLength;
+    if (!in.seekg(static_cast<std::streamoff>(at)) || !in.read(head.data(), static_cast<std::streamsize>(head.size())))
+      return false;
+    if (head.compare(0, 4, "PMGL") != 0) return false;
+    chunk = static_cast<int32_t>(U32At(head, 0x10));
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<TChmFile> TChmFile::Open(const std::string& path) {
+  if (!HeadersSound(NativePath(path))) return nullptr;
   chmFile* f = chm_open(NativePath(path).c_str());
   if (!f) return nullptr;
   std::unique_ptr<TChmFile> chm(new TChmFile);
@@ -66,7 +103,11 @@ std::vector<std::string> TChmFile::Names() const {
   chm_enumerate(
       handle_->file, CHM_ENUMERATE_ALL,
       [](chmFile*, chmUnitInfo* ui, void* context) {
-        static_cast<std::vector<std::string>*>(context)->emplace_back(ui->path);
+        auto& list = *static_cast<std::vector<std::string>*>(context);
+        // A damaged directory whose chunks link back in a ring lists its first name again:
+        // the listing ends there (and at a count no help project comes near).
+        if ((!list.empty() && list.front() == ui->path) || list.size() >= (1u << 20)) return CHM_ENUMERATOR_SUCCESS;
+        list.emplace_back(ui->path);
         return CHM_ENUMERATOR_CONTINUE;
       },
       &names);
