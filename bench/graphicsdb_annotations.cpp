@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "core/real48.h"
-#include "graphics/current_view.h"
-#include "graphics/kgr_view.h"
+#include "bench/bench_view.h"
 #include "graphicsdb/annotations/dog_annotation_drawers.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_base_start.h"
@@ -25,16 +24,10 @@ namespace fs = std::filesystem;
 constexpr int kRecords = 10000;
 
 struct TView {
-  std::unique_ptr<kv::TKGRView> view;
+  kv::bench::TBenchView view{800, 600, 0, 0, 800, 600};
   std::string file = (fs::temp_directory_path() / "kv_bench_annotations.dog").string();
   uint8_t fonts[2] = {0, 0};
   TView() {
-    view = std::make_unique<kv::TKGRView>();
-    view->SetSize(800, 600);
-    view->Loaded();
-    view->SetWindow(0, 0, 800, 600);
-    view->LockScreen();
-    kv::SetGR(view.get());
     kv::DogCreateNewBase(1, file);
     kv::DogReadPage(0);
     const char* names[2] = {"SANS.CHR", "LITT.CHR"};
@@ -45,7 +38,6 @@ struct TView {
   }
   ~TView() {
     kv::DogCloseBase(1);
-    kv::SetGR(nullptr);
     std::error_code ec;
     fs::remove(file, ec);
   }

@@ -9,8 +9,7 @@
 #include <system_error>
 
 #include "core/real48.h"
-#include "graphics/current_view.h"
-#include "graphics/kgr_view.h"
+#include "bench/bench_view.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_base_start.h"
@@ -23,14 +22,8 @@ namespace fs = std::filesystem;
 std::string BaseFile() { return (fs::temp_directory_path() / "kv_bench_draw.dog").string(); }
 
 struct TBase {
-  std::unique_ptr<kv::TKGRView> view;
+  kv::bench::TBenchView view{800, 600, -400, -300, 400, 300};
   explicit TBase(int64_t lines) {
-    view = std::make_unique<kv::TKGRView>();
-    view->SetSize(800, 600);
-    view->Loaded();
-    view->SetWindow(-400, -300, 400, 300);
-    view->LockScreen();
-    kv::SetGR(view.get());
     kv::DogCreateNewBase(1, BaseFile());
     kv::DogReadPage(0);
     kv::TDogAddress at;
@@ -49,7 +42,6 @@ struct TBase {
   }
   ~TBase() {
     kv::DogCloseBase(1);
-    kv::SetGR(nullptr);
     std::error_code ec;
     fs::remove(BaseFile(), ec);
   }

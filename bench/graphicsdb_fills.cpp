@@ -10,8 +10,7 @@
 #include "core/library_folder.h"
 #include "core/real48.h"
 #include "core/unaligned.h"
-#include "graphics/current_view.h"
-#include "graphics/kgr_view.h"
+#include "bench/bench_view.h"
 #include "graphicsdb/fills/dog_fill_drawers.h"
 #include "graphicsdb/fills/dog_pattern.h"
 #include "graphicsdb/store/dog_store.h"
@@ -21,16 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TArea {
-  std::unique_ptr<kv::TKGRView> view;
+  kv::bench::TBenchView view{800, 600, -400, -300, 400, 300};
   std::string file = (fs::temp_directory_path() / "kv_bench_fills.dog").string();
   kv::TDogAddress hatching{-1, -1};
   explicit TArea(uint8_t code) {
-    view = std::make_unique<kv::TKGRView>();
-    view->SetSize(800, 600);
-    view->Loaded();
-    view->SetWindow(-400, -300, 400, 300);
-    view->LockScreen();
-    kv::SetGR(view.get());
     kv::DogCreateNewBase(1, file);
     kv::DogReadPage(0);
     const double x[5] = {-300, 300, 300, -300, -300}, y[5] = {-200, -200, 200, 200, -200};
@@ -70,7 +63,6 @@ struct TArea {
   }
   ~TArea() {
     kv::DogCloseBase(1);
-    kv::SetGR(nullptr);
     std::error_code ec;
     fs::remove(file, ec);
   }

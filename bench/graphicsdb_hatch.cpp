@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "core/real48.h"
-#include "graphics/current_view.h"
-#include "graphics/kgr_view.h"
+#include "bench/bench_view.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/hatch/dog_hatch.h"
 #include "graphicsdb/hatch/dog_hatch_boundary.h"
@@ -44,16 +43,10 @@ void Line(double x1, double y1, double x2, double y2) {
 }
 
 struct TDrawing {
-  std::unique_ptr<kv::TKGRView> view;
+  kv::bench::TBenchView view{800, 400, 0, 0, 2000, 1000};
   std::string file = (fs::temp_directory_path() / "kv_bench_hatch.dog").string();
   kv::TDogAddress hatch{-1, -1};
   TDrawing() {
-    view = std::make_unique<kv::TKGRView>();
-    view->SetSize(800, 400);
-    view->Loaded();
-    view->SetWindow(0, 0, 2000, 1000);
-    view->LockScreen();
-    kv::SetGR(view.get());
     kv::DogCreateNewBase(1, file);
     kv::DogReadPage(0);
     Line(0, 0, 1000, 0);
@@ -91,7 +84,6 @@ struct TDrawing {
   }
   ~TDrawing() {
     kv::DogCloseBase(1);
-    kv::SetGR(nullptr);
     std::error_code ec;
     fs::remove(file, ec);
   }

@@ -11,8 +11,7 @@
 
 #include "core/heap_string.h"
 #include "core/real48.h"
-#include "graphics/current_view.h"
-#include "graphics/kgr_view.h"
+#include "bench/bench_view.h"
 #include "graphicsdb/blocks/dog_block_base.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/selection/dog_active_set.h"
@@ -46,15 +45,9 @@ kv::TOperandCell Text(std::string_view s) {
 }
 
 struct TBase {
-  std::unique_ptr<kv::TKGRView> view;
+  kv::bench::TBenchView view{800, 600, -400, -300, 400, 300};
   std::vector<kv::TDogAddress> lines;
   explicit TBase(int64_t count) {
-    view = std::make_unique<kv::TKGRView>();
-    view->SetSize(800, 600);
-    view->Loaded();
-    view->SetWindow(-400, -300, 400, 300);
-    view->LockScreen();
-    kv::SetGR(view.get());
     kv::InstallVezModule();
     kv::SetsStoresStart();
     kv::DogCreateNewBase(1, File("kv_bench_blocks.dog"));
@@ -89,7 +82,6 @@ struct TBase {
     kv::DogBase.BlockBaseOpen = 0;
     kv::DogCloseBase(1);
     kv::SetsStoresStop();
-    kv::SetGR(nullptr);
     std::error_code ec;
     fs::remove(File("kv_bench_blocks.dog"), ec);
     fs::remove(File("kv_bench_block_base.dog"), ec);

@@ -34,7 +34,7 @@ void GpsLoadContour(const TGpsContourRef& k, std::vector<TGpsElement>& into) {
     return;
   }
   // Every record is read over, so what the storage held stays until then.
-  into.resize(static_cast<size_t>(int64_t{k.Last} - k.First + 1));
+  into.resize(GpsRecordCount(k));
   GpsReadElements(into.data(), k.First, static_cast<int32_t>(into.size()));
   GpsReadPos = GpsReadPosAfter(k);
 }
