@@ -77,6 +77,10 @@ TEST(HeapStr, AssignFreeAndDup) {
 // with its own length and terminator and grows out of it like any other; a block too small
 // for the new text is not taken.
 TEST(HeapStr, ShortStringBlocksAreReusedWhole) {
+  // Earlier strings of this thread may have filled the kept lists: take their blocks out.
+  std::vector<PHeapStr> held;
+  for (size_t room = 16; room <= 64; room += 16)
+    for (int i = 0; i < 40; ++i) held.push_back(HeapStrNew(std::string(room - 5, 'h')));
   PHeapStr first = HeapStrNew("A SUBROUTINE NAME");
   void* block = first;
   HeapStrFree(first);
@@ -95,6 +99,7 @@ TEST(HeapStr, ShortStringBlocksAreReusedWhole) {
   EXPECT_NE(static_cast<void*>(longer), tinyBlock);
   EXPECT_EQ(HeapStrToStr(longer), std::string(60, 'y'));
   HeapStrFree(longer);
+  for (PHeapStr p : held) HeapStrFree(p);
 }
 
 TEST(HeapStr, CopyAndConcat) {

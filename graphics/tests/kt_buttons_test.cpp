@@ -514,6 +514,8 @@ TEST(KtButton, WithThemesTheStandardFrameGoesRoundTheSkin) {
   const struct {
     int x, y;
   } frame[] = {{0, 10}, {1, 10}, {2, 10}, {40, 0}, {40, 2}, {40, 25}, {79, 10}, {77, 10}};
+  // The skin is tinted once, when first drawn, by the themes of that moment: here without.
+  SkinPictures();
   for (const TViewStyle look : {vsKC2006, vsKC7}) {
     platform::SetThemesEnabled(true);
     const TBitmap themed = paint(look), standard = paint(vsClassic);

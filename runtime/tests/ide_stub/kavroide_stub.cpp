@@ -1,6 +1,7 @@
 // A development-environment library for tests: a few of the functions, and a way to ask
 // what they received. SetErrMessage, StartKavroIDE and StopKavroIDE are missing on purpose.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -17,7 +18,11 @@ extern "C" __attribute__((visibility("default"))) void SetWarnMessage(const char
                                                                       const char* lib,
                                                                       const char* sub,
                                                                       int32_t pc) {
-  last = std::string(text) + "|" + lib + "|" + sub + "|" + std::to_string(pc);
+  // No std::to_string: its digit table is a unique symbol, which would keep the library
+  // loaded after the tests free it.
+  char number[16];
+  std::snprintf(number, sizeof number, "%d", static_cast<int>(pc));
+  last = std::string(text) + "|" + lib + "|" + sub + "|" + number;
 }
 extern "C" __attribute__((visibility("default"))) const char* StubLastText() {
   return last.c_str();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
+#include "shell/console/keyboard.h"
 #include "shell/controls/control_kinds.h"
 #include "shell/windows/tests/windows_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -17,6 +18,11 @@ class ControlsTest : public WindowsTest {
  protected:
   void SetUp() override {
     WindowsTest::SetUp();
+    // The last key and the mouse's state stay in the console: each test starts from none.
+    Keyboard() = TKeyboard{};
+    Mouse() = TMouse{};
+    ApIMouseX = ApIMouseY = 0;
+    ApIMouseButtons = 0;
     system = AddSystemWindow();
     // A panel whose client corner is the screen's: rectangles are screen pixels.
     panel = AddWindow<TKhiObjPanel>(1, 0, 0, 802, 602);
