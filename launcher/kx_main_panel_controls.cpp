@@ -153,7 +153,7 @@ bool TKX_MainPanel_Edit::LoadFromStructure() {
   });
   f.Bool("Enabled", [&](bool v) { edit_.SetEnabled(v); });
   f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
-  f.Bool("HideSelection", [&](bool v) { HideSelection = v; });
+  f.Bool("HideSelection", [&](bool v) { edit_.SetHideSelection(v); });
   f.Str("Hint", [&](const std::string& v) { SetHint(v); });
   f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
   f.Int("MaxLength", [&](int32_t v) { edit_.SetMaxLength(v > 0 ? v : 32767); });
@@ -182,7 +182,7 @@ bool TKX_MainPanel_Edit::SaveToStructure() {
   f.PutColor("Color", Color());
   f.PutBool("Enabled", edit_.Enabled());
   f.PutInt("Height", Height());
-  f.PutBool("HideSelection", HideSelection);
+  f.PutBool("HideSelection", edit_.HideSelection());
   f.PutStr("Hint", Hint());
   f.PutInt("MaxLength", edit_.MaxLength() == 32767 ? 0 : edit_.MaxLength());
   f.PutChar("PasswordChar", edit_.PasswordChar());
@@ -255,50 +255,48 @@ void TKX_MainPanel_Label::Click() { SendMessage(actClick, true); }
 
 bool TKX_MainPanel_Label::LoadFromStructure() {
   TFields f(Access(), Struct(), Element());
-  const auto fit = [this] { Fit(); };
   f.Int("Tag", [&](int32_t v) { SetTag(v); });
-  f.Int("Alignment", [&](int32_t v) { Alignment = v; });
+  f.Int("Alignment", [&](int32_t v) { SetAlignment(v); });
   f.Bool("AutoSize", [&](bool v) { SetAutoSize(v); });
-  f.Str("Caption", [&](const std::string& v) {
-    Caption = v;
-    fit();
+  f.Str("Caption", [&](const std::string& v) { SetCaption(v); });
+  f.Color("Color", [&](platform::TColor v) {
+    SetColor(v);
+    Restyle();
   });
-  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
-  f.Bool("Enabled", [&](bool v) { Enabled = v; });
+  f.Bool("Enabled", [&](bool v) { SetEnabled(v); });
   f.Int("Height", [&](int32_t v) {
     SetHeight(*this, v);
-    fit();
+    Fit();
   });
   f.Str("Hint", [&](const std::string& v) { SetHint(v); });
-  f.Int("Layout", [&](int32_t v) { Layout = v; });
+  f.Int("Layout", [&](int32_t v) { SetLayout(v); });
   f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
-  f.Bool("Transparent", [&](bool v) { Transparent = v; });
+  f.Bool("Transparent", [&](bool v) { SetTransparent(v); });
   f.Bool("Visible", [&](bool v) { SetVisible(v); });
   f.Int("Width", [&](int32_t v) {
     SetWidth(*this, v);
-    fit();
+    Fit();
   });
-  f.Bool("WordWrap", [&](bool v) { WordWrap = v; });
-  Invalidate();
+  f.Bool("WordWrap", [&](bool v) { SetWordWrap(v); });
   return f.ok;
 }
 
 bool TKX_MainPanel_Label::SaveToStructure() {
   TFields f(Access(), Struct(), Element());
   f.PutInt("Tag", static_cast<int32_t>(Tag()));
-  f.PutInt("Alignment", Alignment);
+  f.PutInt("Alignment", Alignment());
   f.PutBool("AutoSize", AutoSize());
-  f.PutStr("Caption", Caption);
+  f.PutStr("Caption", Caption());
   f.PutColor("Color", Color());
-  f.PutBool("Enabled", Enabled);
+  f.PutBool("Enabled", Enabled());
   f.PutInt("Height", Height());
   f.PutStr("Hint", Hint());
-  f.PutInt("Layout", Layout);
+  f.PutInt("Layout", Layout());
   f.PutBool("ShowHint", ShowHint());
-  f.PutBool("Transparent", Transparent);
+  f.PutBool("Transparent", Transparent());
   f.PutBool("Visible", Visible());
   f.PutInt("Width", Width());
-  f.PutBool("WordWrap", WordWrap);
+  f.PutBool("WordWrap", WordWrap());
   return f.ok;
 }
 
@@ -511,7 +509,7 @@ bool TKX_MainPanel_Memo::LoadFromStructure() {
   });
   f.Bool("Enabled", [&](bool v) { memo_.SetEnabled(v); });
   f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
-  f.Bool("HideSelection", [&](bool v) { HideSelection = v; });
+  f.Bool("HideSelection", [&](bool v) { memo_.SetHideSelection(v); });
   f.Str("Hint", [&](const std::string& v) { SetHint(v); });
   f.List("Lines", false, held_);
   // Placed controls take their lines at once; the builder gives them to the others later.
@@ -544,7 +542,7 @@ bool TKX_MainPanel_Memo::SaveToStructure() {
   f.PutColor("Color", Color());
   f.PutBool("Enabled", memo_.Enabled());
   f.PutInt("Height", Height());
-  f.PutBool("HideSelection", HideSelection);
+  f.PutBool("HideSelection", memo_.HideSelection());
   f.PutStr("Hint", Hint());
   f.PutList("Lines", memo_.Lines());
   f.PutInt("MaxLength", memo_.MaxLength());

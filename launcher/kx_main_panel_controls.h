@@ -11,10 +11,10 @@
 #include "graphics/kt_panel.h"
 #include "graphics/kt_speed_button.h"
 #include "launcher/kx_main_panel_object.h"
-#include "launcher/label_control.h"
 #include "launcher/sk_combo_hint.h"
 #include "platform/button_control.h"
 #include "platform/edit_control.h"
+#include "platform/label_control.h"
 #include "platform/list_box_control.h"
 #include "platform/memo_control.h"
 
@@ -36,7 +36,7 @@ class TKX_MainPanel_Edit : public platform::TCanvasControl, public TKX_MainPanel
   void DoExit();
   void PaintOn(platform::TCanvas& canvas, const platform::TBitmap& parent) override;
 
-  bool AutoSelect = true, AutoSize = true, HideSelection = true;
+  bool AutoSelect = true, AutoSize = true;
   int32_t BorderStyle = 1, CharCase = 0;
 
  protected:
@@ -65,7 +65,7 @@ class TKX_MainPanel_Button : public platform::TCanvasControl, public TKX_MainPan
   platform::TButtonControl button_;
 };
 
-class TKX_MainPanel_Label : public TLabelControl, public TKX_MainPanel_Control {
+class TKX_MainPanel_Label : public platform::TLabelControl, public TKX_MainPanel_Control {
  public:
   TKX_MainPanel_Label(TParentMainPanel& builder, TKX_MainPanel_Object& object);
   platform::TCanvasControl& Control() override { return *this; }
@@ -126,7 +126,7 @@ class TKX_MainPanel_Memo : public platform::TCanvasControl, public TKX_MainPanel
   platform::TMemoControl& Memo() { return memo_; }
   std::vector<std::string> Lines() const { return memo_.Lines(); }
   int32_t BorderStyle = 1, ScrollBars = 0;
-  bool HideSelection = true, WordWrap = true;
+  bool WordWrap = true;
 
   platform::HRESULT QueryInterface(const platform::TGUID& iid, void** out) override {
     return TKX_MainPanel_Control::QueryInterface(iid, out);

@@ -38,7 +38,7 @@ bool TKX_Pages_TabSheet::LoadFromStructure() {
   SetCaption(text);
   const bool enabled = a.ReadBoolField(n, e, kLabel, ok, "Enabled");
   if (!ok) return false;
-  Enabled = enabled;
+  SetEnabled(enabled);
   const int32_t tag = a.ReadIntField(n, e, kLabel, 1, ok, "Tag");
   if (!ok) return false;
   SetTag(tag);
@@ -63,7 +63,7 @@ bool TKX_Pages_TabSheet::SaveToStructure() {
   const int32_t n = xGetNumStruct(), e = xGetNumEl();
   bool ok = true;
   a.WriteStrField(n, e, kLabel, Caption(), ok, "Caption");
-  if (ok) a.WriteBoolField(n, e, kLabel, Enabled, ok, "Enabled");
+  if (ok) a.WriteBoolField(n, e, kLabel, Enabled(), ok, "Enabled");
   if (ok) a.WriteIntField(n, e, kLabel, 1, static_cast<int32_t>(Tag()), ok, "Tag");
   if (ok) a.WriteStrField(n, e, kLabel, Hint(), ok, "Hint");
   if (ok) a.WriteBoolField(n, e, kLabel, Visible(), ok, "Visible");

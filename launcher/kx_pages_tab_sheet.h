@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string>
 
-#include "launcher/page_control.h"
 #include "launcher/parent_obj.h"
+#include "platform/page_control.h"
 
 namespace kv::launcher {
 
 class TParentRightPanel;
+using platform::TPageControl;
+using platform::TPageScroller;
+using platform::TTabSheet;
 
 class TKX_Pages_TabSheet : public TTabSheet, public IKXStructItem {
  public:

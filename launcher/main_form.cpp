@@ -634,7 +634,7 @@ IKXStructControl* TfrmKavroX::FindControlByKind(int32_t kind, int32_t tag) {
 bool TfrmKavroX::PressSideControl(const std::string& caption) {
   for (int i = 0; i < pages_.PageCount(); ++i) {
     TTabSheet* page = pages_.Page(i);
-    if (page->TabVisible() && page->Enabled && TrimBlanks(page->Caption()) == caption) {
+    if (page->TabVisible() && page->Enabled() && TrimBlanks(page->Caption()) == caption) {
       pages_.SelectPage(i);
       return true;
     }

@@ -55,8 +55,9 @@ bool TParentModePanel::Load() {
       SetTop(editLabel_, 10);
       const int32_t w = a.ReadIntField(n, kElement, kLabel, 1, ok, "Width1");
       editLabel_.SetBounds(editLabel_.Left(), editLabel_.Top(), std::max(0, w), editLabel_.Height());
-      a.ReadStrField(n, kElement, kLabel, editLabel_.Caption, ok, "Label1");
-      editLabel_.Invalidate();
+      std::string caption;
+      a.ReadStrField(n, kElement, kLabel, caption, ok, "Label1");
+      editLabel_.SetCaption(caption);
       edit_.Show();
       edit_.SetBounds(edit_.Left(), 7, edit_.Width(), edit_.Height());
       std::string text;
@@ -73,8 +74,9 @@ bool TParentModePanel::Load() {
       SetTop(comboLabel_, editVisible_ ? 37 : 10);
       const int32_t w = a.ReadIntField(n, kElement, kLabel, 1, ok, "Width2");
       comboLabel_.SetBounds(comboLabel_.Left(), comboLabel_.Top(), std::max(0, w), comboLabel_.Height());
-      a.ReadStrField(n, kElement, kLabel, comboLabel_.Caption, ok, "Label2");
-      comboLabel_.Invalidate();
+      std::string caption;
+      a.ReadStrField(n, kElement, kLabel, caption, ok, "Label2");
+      comboLabel_.SetCaption(caption);
       combo_.SetVisible(true);
       SetTop(combo_, editVisible_ ? 33 : 7);
       combo_.SetEnabled(a.ReadBoolField(n, kElement, kLabel, ok, "Enabled2"));
@@ -115,7 +117,7 @@ bool TParentModePanel::Save() {
   if (editVisible_) {
     a.WriteIntField(n, kElement, kLabel, 1, editLabel_.Width(), ok, "Width1");
     a.WriteIntField(n, kElement, kLabel, 1, editLabel_.Height(), ok, "Height1");
-    a.WriteStrField(n, kElement, kLabel, editLabel_.Caption, ok, "Label1");
+    a.WriteStrField(n, kElement, kLabel, editLabel_.Caption(), ok, "Label1");
     // The edit's height is the one that stays.
     a.WriteIntField(n, kElement, kLabel, 1, edit_.Height(), ok, "Height1");
     a.WriteStrField(n, kElement, kLabel, edit_.Text(), ok, "Text1");
@@ -125,7 +127,7 @@ bool TParentModePanel::Save() {
   if (comboVisible_) {
     a.WriteIntField(n, kElement, kLabel, 1, comboLabel_.Width(), ok, "Width2");
     a.WriteIntField(n, kElement, kLabel, 1, comboLabel_.Height(), ok, "Height2");
-    a.WriteStrField(n, kElement, kLabel, comboLabel_.Caption, ok, "Label2");
+    a.WriteStrField(n, kElement, kLabel, comboLabel_.Caption(), ok, "Label2");
     a.WriteIntField(n, kElement, kLabel, 1, combo_.Height(), ok, "Height2");
     a.WriteBoolField(n, kElement, kLabel, combo_.Enabled(), ok, "Enabled2");
     a.WriteStrField(n, kElement, kLabel, combo_.Text, ok, "Text2");

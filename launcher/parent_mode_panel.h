@@ -6,12 +6,14 @@
 #include <functional>
 
 #include "cad/base/kt_combo_box.h"
-#include "launcher/label_control.h"
 #include "launcher/parent_obj.h"
 #include "platform/edit_control.h"
+#include "platform/label_control.h"
 #include "runtime/model/class_model_interface.h"
 
 namespace kv::launcher {
+
+using platform::TLabelControl;
 
 class TParentModePanel : public TParentObj {
  public:

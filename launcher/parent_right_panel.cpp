@@ -102,8 +102,7 @@ void TParentRightPanel::LayoutPage(size_t i) {
   s.SetAlign(platform::alClient);
   s.SetBounds(0, 0, v.page->Width(), v.page->Height());
   s.AutoScroll = false;
-  s.ButtonSize = 16;
-  s.Control = v.panel.get();
+  s.SetButtonSize(16);
   s.OnScroll = PageScrollerScroll;
   s.SetColor(PageFace());
   if (!platform::ThemesEnabled()) {
@@ -145,6 +144,7 @@ void TParentRightPanel::LayoutPage(size_t i) {
   bar.SetBounds(2, 2, right, bar.Height());
   p.SetAutoSize(true);
   p.SetBounds(0, 0, std::max(p.Width(), bar.Left() + bar.Width()), std::max(s.Height(), bar.Top() + bar.Height()));
+  s.SetControl(&p);
 }
 
 bool TParentRightPanel::LayoutPages() {

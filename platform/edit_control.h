@@ -54,6 +54,9 @@ class TEditControl {
   TColor Color() const { return color_; }
   void SetBorder(bool border);
   bool Border() const;
+  // Whether the selection is hidden while the edit has no focus (it stays selected).
+  void SetHideSelection(bool hide);
+  bool HideSelection() const;
   void SetMaxLength(int length);
   int MaxLength() const;
   void SetReadOnly(bool readOnly);

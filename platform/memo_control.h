@@ -65,6 +65,9 @@ class TMemoControl {
   bool WantReturns() const { return wantReturns_; }
   void SetWantTabs(bool want);
   bool WantTabs() const { return wantTabs_; }
+  // Whether the selection is hidden while the memo has no focus (it stays selected).
+  void SetHideSelection(bool hide);
+  bool HideSelection() const { return hideSelection_; }
 
   // Windows-1251 lines; an empty memo has none.
   void SetLines(const std::vector<std::string>& lines);
@@ -107,7 +110,7 @@ class TMemoControl {
   std::unique_ptr<Widget> widget_;
   TFont font_;
   TColor color_ = 0xFFFFFF;
-  bool border_ = true, wantReturns_ = true, wantTabs_ = false;
+  bool border_ = true, wantReturns_ = true, wantTabs_ = false, hideSelection_ = true;
   int alignment_ = taLeftJustify, maxLength_ = 0;
 };
 

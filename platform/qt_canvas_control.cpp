@@ -22,6 +22,7 @@ namespace kv::platform {
 struct WindowAccess {
   static void Paint(TCanvasControl& c) { c.DispatchPaint(); }
   static TBitmap& Surface(TCanvasControl& c) { return c.surface_; }
+  static TCanvasControl::Window* Window(TCanvasControl& c) { return c.window_.get(); }
 };
 
 namespace {
@@ -54,6 +55,7 @@ struct TCanvasControl::Window : QWidget {
   }
   void paintEvent(QPaintEvent*) override {
     if (owner_->paintPending_) WindowAccess::Paint(*owner_);
+    if (seeThrough) return;
     QPainter p(this);
     p.drawImage(0, 0, WindowAccess::Surface(*owner_).impl().image);
   }
@@ -77,7 +79,16 @@ struct TCanvasControl::Window : QWidget {
   void enterEvent(QEnterEvent*) override { owner_->DispatchMouseEnter(); }
   void leaveEvent(QEvent*) override { owner_->DispatchMouseLeave(); }
   TCanvasControl* owner_;
+  bool seeThrough = false;
 };
+
+void SetSeeThrough(TCanvasControl& control, bool value) {
+  control.NativeWindow();
+  auto& w = *WindowAccess::Window(control);
+  w.seeThrough = value;
+  w.setAttribute(Qt::WA_OpaquePaintEvent, !value);
+  w.update();
+}
 
 namespace {
 bool gThemes = false;
@@ -340,8 +351,10 @@ void BringWindowToFront(TNativeWindow* window) {
   if (QWidget* w = ToQt(window)) w->raise();
 }
 
-TBitmap GrabWidget(QWidget* widget) {
-  const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+TBitmap GrabWidget(QWidget* widget) { return BitmapOfImage(widget->grab().toImage()); }
+
+TBitmap BitmapOfImage(const QImage& image) {
+  const QImage shot = image.convertToFormat(QImage::Format_RGB32);
   TBitmap b(shot.width(), shot.height());
   for (int y = 0; y < shot.height(); ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));

@@ -77,9 +77,17 @@ struct TEditControl::Widget : QLineEdit {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && owner_->Events.Click)
       owner_->Events.Click();
   }
+  // The selection outlives the focus; it is only hidden meanwhile (unless told otherwise).
   void focusOutEvent(QFocusEvent* e) override {
+    const int start = selectionStart(), length = selectionLength();
     QLineEdit::focusOutEvent(e);
+    if (length > 0 && !hasSelectedText()) setSelection(start, length);
+    Style();
     if (owner_->Events.Exit) owner_->Events.Exit();
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QLineEdit::focusInEvent(e);
+    Style();
   }
   // Tab belongs to the edit's user, not to the focus.
   bool focusNextPrevChild(bool) override { return false; }
@@ -90,9 +98,11 @@ struct TEditControl::Widget : QLineEdit {
   // on the console's cells.
   void Style() {
     const auto hex = QtColorName;
-    QString sheet = QStringLiteral("QLineEdit { background-color: %1; color: %2; selection-background-color: %2; "
-                                   "selection-color: %1;")
-                        .arg(hex(owner_->color_), hex(owner_->font_.color));
+    const bool shown = !hideSelection_ || hasFocus();
+    QString sheet = QStringLiteral("QLineEdit { background-color: %1; color: %2; selection-background-color: %3; "
+                                   "selection-color: %4;")
+                        .arg(hex(owner_->color_), hex(owner_->font_.color), hex(shown ? owner_->font_.color : owner_->color_),
+                             hex(shown ? owner_->color_ : owner_->font_.color));
     if (!border_) sheet += QStringLiteral(" border: none; padding: 0px; margin: 0px;");
     setStyleSheet(sheet + QStringLiteral(" }"));
   }
@@ -100,6 +110,7 @@ struct TEditControl::Widget : QLineEdit {
   TEditControl* owner_;
   bool inChange_ = false;
   bool border_ = true;
+  bool hideSelection_ = true;
 };
 
 TEditControl::TEditControl() {
@@ -148,6 +159,11 @@ void TEditControl::SetBorder(bool border) {
 }
 
 bool TEditControl::Border() const { return widget_->border_; }
+void TEditControl::SetHideSelection(bool hide) {
+  widget_->hideSelection_ = hide;
+  widget_->Style();
+}
+bool TEditControl::HideSelection() const { return widget_->hideSelection_; }
 void TEditControl::SetMaxLength(int length) { widget_->setMaxLength(std::max(length, 0)); }
 int TEditControl::MaxLength() const { return widget_->maxLength(); }
 void TEditControl::SetReadOnly(bool readOnly) { widget_->setReadOnly(readOnly); }

@@ -119,16 +119,24 @@ struct TMemoControl::Widget : QTextEdit {
   }
   void focusOutEvent(QFocusEvent* e) override {
     QTextEdit::focusOutEvent(e);
+    Style();
     if (owner_->Events.Exit) owner_->Events.Exit();
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QTextEdit::focusInEvent(e);
+    Style();
   }
   void Type(QKeyEvent* e) { keyPressEvent(e); }
 
   void Style() {
     const auto hex = QtColorName;
+    // A hidden selection stays selected in the colours of the text.
+    const bool shown = !owner_->hideSelection_ || hasFocus();
     QString sheet = QStringLiteral("QTextEdit { background-color: %1; color: %2; selection-background-color: %3; "
                                    "selection-color: %4;")
-                        .arg(hex(owner_->color_), hex(owner_->font_.color), hex(ColorToRGB(clHighlight)),
-                             hex(ColorToRGB(clHighlightText)));
+                        .arg(hex(owner_->color_), hex(owner_->font_.color),
+                             hex(shown ? ColorToRGB(clHighlight) : owner_->color_),
+                             hex(shown ? ColorToRGB(clHighlightText) : owner_->font_.color));
     if (!owner_->border_) sheet += QStringLiteral(" border: none;");
     sheet += QStringLiteral(" } QTextEdit:disabled { color: %1; }").arg(hex(ColorToRGB(clGrayText)));
     setStyleSheet(sheet);
@@ -292,6 +300,11 @@ void TMemoControl::Hide() { widget_->hide(); }
 bool TMemoControl::Visible() const { return !widget_->isHidden(); }
 void TMemoControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 bool TMemoControl::Enabled() const { return widget_->isEnabled(); }
+void TMemoControl::SetHideSelection(bool hide) {
+  hideSelection_ = hide;
+  widget_->Style();
+}
+
 void TMemoControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 bool TMemoControl::Focused() const { return widget_->window()->focusWidget() == widget_.get(); }
 

@@ -2,6 +2,7 @@
 // Inside the platform layer only: the Qt widgets behind native windows, pointers and fonts.
 #include <QCursor>
 #include <QFont>
+#include <QImage>
 #include <QWidget>
 
 #include "platform/canvas.h"
@@ -18,6 +19,11 @@ QCursor QtCursorOf(int cursor);
 QFont MakeQtFont(const TFont& font);
 // The widget's pixels as the window system would show them.
 TBitmap GrabWidget(QWidget* widget);
+// A control whose window paints nothing of its own: what lies beneath shows through, under
+// the widgets placed on it.
+void SetSeeThrough(TCanvasControl& control, bool value);
+// A copy of an image's pixels.
+TBitmap BitmapOfImage(const QImage& image);
 // An RGB colour as a style sheet names it.
 QString QtColorName(TColor color);
 // A left click (press and release) at a point of a widget, as the window system delivers it.

@@ -448,7 +448,7 @@ TEST_F(SidePanels, MessagesReloadControlsAndRebuildThePages) {
   f.PageControl().SelectPage(1);
   s.strs[{kPages, 2, "Caption", 1}] = "Check";
   Batch(1, ownToolPage, 2);
-  EXPECT_EQ(f.PageControl().Tabs[1], "Check");
+  EXPECT_EQ(f.PageControl().TabCaption(1), "Check");
   Batch(6, ownToolPage, 0);
   EXPECT_EQ(f.RightPanel()->RetiredCount(), 1u);
   EXPECT_EQ(f.PageControl().PageCount(), 2);

@@ -232,7 +232,7 @@ TEST_F(MainPanel, AMissingFieldEndsTheLoadWithTheFieldsBeforeItSet) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("Layout"), std::string::npos);
   auto& label = Control<TKX_MainPanel_Label>(0);
-  EXPECT_EQ(label.Caption, "Name");
+  EXPECT_EQ(label.Caption(), "Name");
   EXPECT_EQ(label.Height(), 20);
   EXPECT_NE(label.Width(), 77);  // Width comes after Layout
 }

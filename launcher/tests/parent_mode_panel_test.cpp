@@ -82,7 +82,7 @@ TEST_F(ModePanel, TheControlsStandOneUnderTheOther) {
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(panel.Width(), 220);
   EXPECT_EQ(comboLabel.Width(), 70);
-  EXPECT_EQ(comboLabel.Caption, "Mode");
+  EXPECT_EQ(comboLabel.Caption(), "Mode");
   EXPECT_EQ(combo.Text, "fine");
   EXPECT_EQ(combo.Items(), (std::vector<std::string>{"coarse", "fine"}));
   // Neither shown: the panel hides.
@@ -114,7 +114,7 @@ TEST_F(ModePanel, FailedReadsAreReportedAndTheLoadGoesOn) {
   ASSERT_TRUE(builder.Build(root));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("Width1"), std::string::npos);
-  EXPECT_EQ(editLabel.Caption, "Step");
+  EXPECT_EQ(editLabel.Caption(), "Step");
   EXPECT_EQ(editLabel.Width(), 0);
   // A structure that does not exist stops the build.
   root->SetIntegerByName("NModePanel", 77);

@@ -84,7 +84,8 @@ TEST_F(RightPanel, PageButtonsGoToThePageTheirParentTagNames) {
   EXPECT_TRUE(shown.empty());
   ASSERT_EQ(p.PageCount(), 3);
   EXPECT_EQ(pageControl.PageCount(), 3);
-  EXPECT_EQ(pageControl.Tabs, (std::vector<std::string>{"Page 1", "Page 2", "Page 3"}));
+  ASSERT_EQ(pageControl.TabCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(pageControl.TabCaption(i), "Page " + std::to_string(i + 1));
   EXPECT_EQ(p.Page(2)->TopButton, 2);
   ASSERT_EQ(p.ButtonCount(), 4);
   auto tags = [&](int page) {
@@ -156,7 +157,10 @@ TEST_F(RightPanel, ChoosingAPageWritesActivPagesWithNotificationAndSendsAChange)
   changed.clear();
   pageControl.OnPageChange = [&] { p.PageChange(); };
   s.strs[{kPages, 2, "Caption", 1}] = "";
-  pageControl.SelectPage(1);
+  // A click on the second tab of the window system's tab bar.
+  pageControl.SetBounds(0, 0, 300, 150);
+  pageControl.ClickTab(1);
+  EXPECT_EQ(pageControl.ActivePageIndex(), 1);
   EXPECT_EQ(root->GetIntegerByName("ActivPages", -1), 2);
   EXPECT_EQ(changed, std::vector<std::string>{"ActivPages"});
   EXPECT_EQ(p.ActivePage(), 2);
@@ -179,7 +183,8 @@ TEST_F(RightPanel, ThePageLoadsAndSavesItsFields) {
   ASSERT_TRUE(p.Build(root));
   TKX_Pages_TabSheet& page = *p.Page(1);
   EXPECT_FALSE(page.TabVisible());
-  EXPECT_EQ(pageControl.Tabs, std::vector<std::string>{"Page 1"});
+  ASSERT_EQ(pageControl.TabCount(), 1);
+  EXPECT_EQ(pageControl.TabCaption(0), "Page 1");
   EXPECT_EQ(page.Hint(), "Second");
   EXPECT_TRUE(page.ShowHint());
   EXPECT_EQ(page.xGetNumEl(), 2);
@@ -203,7 +208,7 @@ TEST_F(RightPanel, ScrollingMovesInStepsEndingOnMultiplesOf35) {
   platform::TCanvasControl tall;
   tall.SetBounds(0, 0, 50, 1000);
   s.SetBounds(0, 0, 50, 100);
-  s.Control = &tall;
+  s.SetControl(&tall);
   for (const auto& c : cases) {
     s.SetPosition(c.position);
     int delta = c.forward ? 16 : -16;

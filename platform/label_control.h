@@ -1,0 +1,59 @@
+#pragma once
+// A label: a caption in the window system's label widget, aligned left, right or centred and
+// at the top, middle or bottom, in the control's font over its colour, or over whatever lies
+// beneath it when transparent. Clicks reach the control's own mouse handling.
+#include <memory>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/canvas_control.h"
+
+namespace kv::platform {
+
+// The ordinals of the caption's placement.
+enum TLabelAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+class TLabelControl : public TCanvasControl {
+ public:
+  TLabelControl();
+  ~TLabelControl() override;
+
+  const std::string& Caption() const { return caption_; }  // Windows-1251
+  void SetCaption(const std::string& value);
+  int Alignment() const { return alignment_; }
+  void SetAlignment(int value);
+  int Layout() const { return layout_; }
+  void SetLayout(int value);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool value);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool value);
+  // The colour, the font or AutoSize changed: the label shows them.
+  void Restyle();
+  // With AutoSize, the label takes its caption's size (a word-wrapped one keeps its width).
+  void Fit();
+  // The caption as it shows (tests).
+  std::string ShownText() const;
+
+  void PaintOn(TCanvas& canvas, const TBitmap& parent) override;
+  // The label alone, over `under` (its place's pixels) when transparent.
+  TBitmap Picture(const TBitmap* under = nullptr);
+
+  struct Widget;
+
+ protected:
+  void Paint() override { Restyle(); }
+  void Resize() override;
+  void DoFontChanged() override { Restyle(); }
+
+ private:
+  std::unique_ptr<Widget> widget_;
+  std::string caption_;
+  int alignment_ = taLeftJustify, layout_ = tlTop;
+  bool enabled_ = true, transparent_ = false, wordWrap_ = false;
+};
+
+}  // namespace kv::platform

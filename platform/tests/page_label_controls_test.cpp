@@ -1,0 +1,225 @@
+// The page control with its tab sheets, the page scroller, the label, and selections hidden
+// while an edit or memo has no focus.
+#include <gtest/gtest.h>
+
+#include "platform/application.h"
+#include "platform/colors.h"
+#include "platform/edit_control.h"
+#include "platform/form.h"
+#include "platform/label_control.h"
+#include "platform/memo_control.h"
+#include "platform/page_control.h"
+
+namespace kv::platform {
+namespace {
+
+bool HasPixel(const TBitmap& b, TColor c, int x0 = 0, int x1 = -1) {
+  if (x1 < 0) x1 = b.Width();
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = x0; x < x1; ++x)
+      if (b.Pixel(x, y) == c) return true;
+  return false;
+}
+
+int Count(const TBitmap& b, TColor c) {
+  int n = 0;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) n += b.Pixel(x, y) == c;
+  return n;
+}
+
+struct Pages : ::testing::Test {
+  void SetUp() override {
+    pages.SetBounds(0, 0, 300, 150);
+    const char* captions[] = {"One", "Two", "Three"};
+    for (int i = 0; i < 3; ++i) {
+      sheets[i].SetCaption(captions[i]);
+      sheets[i].SetPageControl(&pages);
+    }
+    pages.OnPageChange = [this] { ++changes; };
+  }
+  TPageControl pages;
+  TTabSheet sheets[3];
+  int changes = 0;
+};
+
+TEST_F(Pages, HiddenTabsKeepTheirSheetsAndTheActiveSheetAloneShows) {
+  sheets[1].SetTabVisible(false);
+  ASSERT_EQ(pages.TabCount(), 2);
+  EXPECT_EQ(pages.TabCaption(1), "Three");
+  // The program may still make the page without a tab the active one.
+  pages.SetActivePageIndex(1);
+  EXPECT_EQ(pages.TabIndex(), -1);
+  EXPECT_TRUE(sheets[1].Visible());
+  EXPECT_FALSE(sheets[0].Visible() || sheets[2].Visible());
+  EXPECT_EQ(changes, 0);
+  // Sheets stand in the frame below the tabs.
+  const TRect r = pages.DisplayRect();
+  EXPECT_GE(r.top, pages.TabRect(0).bottom);
+  EXPECT_EQ(sheets[2].Top(), r.top);
+  EXPECT_EQ(sheets[2].Width(), r.Width());
+  // Out of range shows none.
+  pages.SetActivePageIndex(7);
+  EXPECT_EQ(pages.ActivePageIndex(), -1);
+}
+
+TEST_F(Pages, AClickOnATabChoosesItsPageUnlessTheSheetIsDisabled) {
+  pages.SetActivePageIndex(0);
+  pages.ClickTab(2);
+  EXPECT_EQ(pages.ActivePageIndex(), 2);
+  EXPECT_EQ(changes, 1);
+  pages.ClickTab(2);
+  EXPECT_EQ(changes, 1);
+  sheets[1].SetEnabled(false);
+  pages.ClickTab(1);
+  EXPECT_EQ(pages.ActivePageIndex(), 2);
+  EXPECT_EQ(pages.TabIndex(), 2);
+  EXPECT_EQ(changes, 1);
+  // Taking the active sheet off leaves no page chosen; the tabs follow.
+  sheets[2].SetPageControl(nullptr);
+  EXPECT_EQ(pages.ActivePageIndex(), -1);
+  EXPECT_EQ(pages.TabCount(), 2);
+}
+
+TEST_F(Pages, ThePictureShowsTheTabsAndTheActiveSheet) {
+  sheets[0].SetColor(RGB(255, 0, 0));
+  sheets[1].SetColor(RGB(0, 0, 255));
+  pages.SetActivePageIndex(0);
+  TBitmap shown = pages.Picture();
+  const TRect r = pages.DisplayRect();
+  EXPECT_EQ(shown.Pixel(r.left + 10, r.top + 10), RGB(255, 0, 0));
+  EXPECT_FALSE(HasPixel(shown, RGB(0, 0, 255)));
+  // The tab row is not the sheet's colour.
+  EXPECT_NE(shown.Pixel(pages.TabRect(0).left + 3, pages.TabRect(0).top + 3), RGB(255, 0, 0));
+}
+
+TEST(PageScroller, ArrowsShowWhileThereIsMoreToScrollAndTheOwnerSetsTheStep) {
+  TPageScroller s;
+  TCanvasControl tall;
+  s.SetBounds(0, 0, 50, 100);
+  tall.SetBounds(0, 0, 10, 250);
+  s.SetButtonSize(16);
+  s.SetControl(&tall);
+  EXPECT_EQ(tall.Width(), 50);
+  EXPECT_FALSE(s.BackArrowVisible());
+  EXPECT_TRUE(s.ForwardArrowVisible());
+  s.ClickArrow(true);
+  EXPECT_EQ(s.Position(), 16);
+  EXPECT_EQ(tall.Top(), -16);
+  EXPECT_TRUE(s.BackArrowVisible());
+  s.OnScroll = [](TPageScroller&, int& delta) { delta *= 10; };
+  s.ClickArrow(true);
+  EXPECT_EQ(s.Position(), 150);  // no further than the control's end
+  EXPECT_FALSE(s.ForwardArrowVisible());
+  s.ClickArrow(true);
+  EXPECT_EQ(s.Position(), 150);
+  s.ClickArrow(false);
+  EXPECT_EQ(s.Position(), 0);
+}
+
+TEST(Label, AlignmentLayoutColoursAndTransparency) {
+  TLabelControl label;
+  label.SetBounds(0, 0, 120, 30);
+  label.SetColor(RGB(0, 255, 0));
+  label.SetCaption("Wide");
+  const TColor ink = 0;
+  const struct {
+    int alignment, layout;
+    bool left, top;
+  } cases[] = {{taLeftJustify, tlTop, true, true}, {taRightJustify, tlBottom, false, false},
+               {taCenter, tlCenter, false, false}};
+  for (const auto& c : cases) {
+    label.SetAlignment(c.alignment);
+    label.SetLayout(c.layout);
+    const TBitmap b = label.Picture();
+    EXPECT_EQ(b.Pixel(119, 29) == RGB(0, 255, 0) || !c.top, true);
+    EXPECT_EQ(HasPixel(b, ink, 0, 30), c.left) << c.alignment;
+    EXPECT_EQ(HasPixel(b, ink, 90, 120), c.alignment == taRightJustify) << c.alignment;
+    EXPECT_TRUE(HasPixel(b, ink));
+  }
+  // Transparent: what lies beneath shows instead of the colour.
+  TBitmap under(120, 30);
+  under.Canvas().Brush().color = RGB(255, 0, 0);
+  under.Canvas().FillRect({0, 0, 120, 30});
+  label.SetTransparent(true);
+  TBitmap b = label.Picture(&under);
+  EXPECT_EQ(b.Pixel(0, 29), RGB(255, 0, 0));
+  EXPECT_TRUE(HasPixel(b, ink));
+  // Disabled text is grey.
+  label.SetTransparent(false);
+  label.SetEnabled(false);
+  b = label.Picture();
+  EXPECT_FALSE(HasPixel(b, ink));
+  EXPECT_TRUE(HasPixel(b, ColorToRGB(clGrayText)));
+}
+
+TEST(Label, AutoSizeFitsTheCaption) {
+  TLabelControl label;
+  label.SetAutoSize(true);
+  label.SetCaption("Hi");
+  const int narrow = label.Width();
+  label.SetCaption("Hello there");
+  EXPECT_GT(label.Width(), narrow);
+  EXPECT_GT(label.Height(), 8);
+  label.SetCaption("");
+  EXPECT_EQ(label.Width(), 0);
+  // A word-wrapped caption keeps the width and grows downwards.
+  label.SetBounds(0, 0, 40, 13);
+  label.SetWordWrap(true);
+  const int oneLine = label.Height();
+  label.SetCaption("one two three four");
+  EXPECT_EQ(label.Width(), 40);
+  EXPECT_GT(label.Height(), 2 * oneLine);
+  // Without AutoSize the size stays.
+  label.SetAutoSize(false);
+  label.SetBounds(0, 0, 10, 10);
+  label.SetCaption("much longer than ten pixels");
+  EXPECT_EQ(label.Width(), 10);
+}
+
+// A shown form with an edit and a memo, so the focus can move between them.
+struct Selections : ::testing::Test {
+  void SetUp() override {
+    form.SetBounds(0, 0, 300, 200);
+    edit.SetParentWindow(form.ScrollBox());
+    edit.SetBounds(0, 0, 120, 21);
+    edit.Show();
+    memo.SetParentWindow(form.ScrollBox());
+    memo.SetBounds(0, 40, 200, 80);
+    memo.Show();
+    form.Show();
+    form.Focus();
+    ProcessMessages();
+  }
+  TForm form;
+  TEditControl edit;
+  TMemoControl memo;
+};
+
+TEST_F(Selections, ASelectionIsHiddenWithoutTheFocusButKept) {
+  const TColor highlight = ColorToRGB(clHighlight);
+  edit.SetText("selected text");
+  memo.SetLines({"memo text"});
+  for (bool hide : {true, false}) {
+    edit.SetHideSelection(hide);
+    memo.SetHideSelection(hide);
+    memo.SetFocus();
+    memo.SelectAll();
+    EXPECT_TRUE(HasPixel(memo.Picture(), highlight));
+    edit.SetFocus();
+    ASSERT_TRUE(edit.Focused());
+    edit.SelectAll();
+    // The edit shows its selection in the text's colour on the background's: a block of ink.
+    const int focused = Count(edit.Picture(), 0);
+    EXPECT_EQ(HasPixel(memo.Picture(), highlight), !hide) << hide;
+    EXPECT_EQ(memo.SelLength(), 9);
+    memo.SetFocus();
+    ASSERT_TRUE(memo.Focused());
+    EXPECT_TRUE(edit.HasSelection());
+    const int unfocused = Count(edit.Picture(), 0);
+    EXPECT_EQ(unfocused < focused / 2, hide) << unfocused << " of " << focused;
+  }
+}
+
+}  // namespace
+}  // namespace kv::platform
