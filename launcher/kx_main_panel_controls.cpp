@@ -360,14 +360,17 @@ bool TKX_MainPanel_Panel::SaveToStructure() {
 
 namespace {
 
-void LoadGlyphButton(TFields& f, cad::TKtGlyphButton& b, bool& tabStop, const std::function<void()>& afterAlignment,
-                     const std::function<void()>& afterShowHint) {
+void LoadCheckControl(TFields& f, platform::TCheckControl& b, bool& tabStop, const std::function<void()>& afterAlignment,
+                      const std::function<void()>& afterShowHint) {
   f.Int("Tag", [&](int32_t v) { b.SetTag(v); });
-  f.Int("Alignment", [&](int32_t v) { b.Alignment = v == 0 ? cad::taLeftJustify : cad::taRightJustify; });
+  f.Int("Alignment", [&](int32_t v) { b.SetAlignment(v); });
   if (afterAlignment) afterAlignment();
-  f.Str("Caption", [&](const std::string& v) { b.Caption = v; });
+  f.Str("Caption", [&](const std::string& v) { b.SetCaption(v); });
   f.Bool("Checked", [&](bool v) { b.SetChecked(v); });
-  f.Color("Color", [&](platform::TColor v) { b.SetColor(v); });
+  f.Color("Color", [&](platform::TColor v) {
+    b.SetColor(v);
+    b.Restyle();
+  });
   f.Bool("Enabled", [&](bool v) { b.SetEnabled(v); });
   f.Int("Height", [&](int32_t v) { SetHeight(b, v); });
   f.Str("Hint", [&](const std::string& v) { b.SetHint(v); });
@@ -376,15 +379,14 @@ void LoadGlyphButton(TFields& f, cad::TKtGlyphButton& b, bool& tabStop, const st
   f.Bool("TabStop", [&](bool v) { tabStop = v; });
   f.Bool("Visible", [&](bool v) { b.SetVisible(v); });
   f.Int("Width", [&](int32_t v) { SetWidth(b, v); });
-  b.Invalidate();
 }
 
-void SaveGlyphButton(TFields& f, cad::TKtGlyphButton& b, bool tabStop, const std::function<void()>& afterAlignment,
-                     const std::function<void()>& afterShowHint) {
+void SaveCheckControl(TFields& f, platform::TCheckControl& b, bool tabStop, const std::function<void()>& afterAlignment,
+                      const std::function<void()>& afterShowHint) {
   f.PutInt("Tag", static_cast<int32_t>(b.Tag()));
-  f.PutInt("Alignment", b.Alignment == cad::taLeftJustify ? 0 : 1);
+  f.PutInt("Alignment", b.Alignment());
   if (afterAlignment) afterAlignment();
-  f.PutStr("Caption", b.Caption);
+  f.PutStr("Caption", b.Caption());
   f.PutBool("Checked", b.Checked());
   f.PutColor("Color", b.Color());
   f.PutBool("Enabled", b.Enabled());
@@ -400,36 +402,28 @@ void SaveGlyphButton(TFields& f, cad::TKtGlyphButton& b, bool tabStop, const std
 }  // namespace
 
 TKX_MainPanel_CheckBox::TKX_MainPanel_CheckBox(TParentMainPanel& builder, TKX_MainPanel_Object& object)
-    : TKX_MainPanel_Control(builder, object) {
+    : platform::TCheckControl(platform::ckCheckBox), TKX_MainPanel_Control(builder, object) {
   SetBounds(0, 0, 97, 17);
-  OnClick = [this] {
-    grayed_ = false;
-    SendMessage(actClick, true);
-  };
+  OnClick = [this] { SendMessage(actClick, true); };
 }
 
 bool TKX_MainPanel_CheckBox::LoadFromStructure() {
   TFields f(Access(), Struct(), Element());
-  LoadGlyphButton(
-      f, *this, TabStop, [&] { f.Bool("AllowGrayed", [&](bool v) { AllowGrayed = v; }); },
-      [&] {
-        f.Int("State", [&](int32_t v) {
-          grayed_ = v == 2 && AllowGrayed;
-          SetChecked(v == 1);
-        });
-      });
+  LoadCheckControl(
+      f, *this, TabStop, [&] { f.Bool("AllowGrayed", [&](bool v) { SetAllowGrayed(v); }); },
+      [&] { f.Int("State", [&](int32_t v) { SetState(v); }); });
   return f.ok;
 }
 
 bool TKX_MainPanel_CheckBox::SaveToStructure() {
   TFields f(Access(), Struct(), Element());
-  SaveGlyphButton(
-      f, *this, TabStop, [&] { f.PutBool("AllowGrayed", AllowGrayed); }, [&] { f.PutInt("State", State()); });
+  SaveCheckControl(
+      f, *this, TabStop, [&] { f.PutBool("AllowGrayed", AllowGrayed()); }, [&] { f.PutInt("State", State()); });
   return f.ok;
 }
 
 TKX_MainPanel_RadioButton::TKX_MainPanel_RadioButton(TParentMainPanel& builder, TKX_MainPanel_Object& object)
-    : TKX_MainPanel_Control(builder, object) {
+    : platform::TCheckControl(platform::ckRadioButton), TKX_MainPanel_Control(builder, object) {
   SetBounds(0, 0, 113, 17);
   OnClick = [this] { Clicked(); };
 }
@@ -448,14 +442,14 @@ void TKX_MainPanel_RadioButton::Clicked() {
 bool TKX_MainPanel_RadioButton::LoadFromStructure() {
   OnClick = nullptr;
   TFields f(Access(), Struct(), Element());
-  LoadGlyphButton(f, *this, TabStop, nullptr, nullptr);
+  LoadCheckControl(f, *this, TabStop, nullptr, nullptr);
   if (f.ok) OnClick = [this] { Clicked(); };
   return f.ok;
 }
 
 bool TKX_MainPanel_RadioButton::SaveToStructure() {
   TFields f(Access(), Struct(), Element());
-  SaveGlyphButton(f, *this, TabStop, nullptr, nullptr);
+  SaveCheckControl(f, *this, TabStop, nullptr, nullptr);
   return f.ok;
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/kt_glyph_button.h"
 #include "graphics/kt_panel.h"
 #include "graphics/kt_speed_button.h"
 #include "launcher/kx_main_panel_object.h"
 #include "launcher/sk_combo_hint.h"
 #include "platform/button_control.h"
+#include "platform/check_control.h"
 #include "platform/edit_control.h"
 #include "platform/label_control.h"
 #include "platform/list_box_control.h"
@@ -88,21 +88,15 @@ class TKX_MainPanel_Panel : public TKtPanel, public TKX_MainPanel_Control {
   void Click() override;
 };
 
-class TKX_MainPanel_CheckBox : public cad::TKtCheckBox, public TKX_MainPanel_Control {
+class TKX_MainPanel_CheckBox : public platform::TCheckControl, public TKX_MainPanel_Control {
  public:
   TKX_MainPanel_CheckBox(TParentMainPanel& builder, TKX_MainPanel_Object& object);
   platform::TCanvasControl& Control() override { return *this; }
   bool LoadFromStructure() override;
   bool SaveToStructure() override;
-  bool AllowGrayed = false;
-  // 0 unchecked, 1 checked, 2 greyed.
-  int32_t State() const { return grayed_ ? 2 : Checked() ? 1 : 0; }
-
- private:
-  bool grayed_ = false;
 };
 
-class TKX_MainPanel_RadioButton : public cad::TKtRadioButton, public TKX_MainPanel_Control {
+class TKX_MainPanel_RadioButton : public platform::TCheckControl, public TKX_MainPanel_Control {
  public:
   TKX_MainPanel_RadioButton(TParentMainPanel& builder, TKX_MainPanel_Object& object);
   platform::TCanvasControl& Control() override { return *this; }

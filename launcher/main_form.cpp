@@ -647,10 +647,9 @@ bool TfrmKavroX::PressSideControl(const std::string& caption) {
       b->Button().DispatchClick();
       return true;
     }
-    auto* box = dynamic_cast<cad::TKtGlyphButton*>(c);
-    if (box && box->Enabled() && TrimBlanks(box->Caption) == caption) {
-      box->DispatchMouseDown(platform::mbLeft, 0, box->Width() / 2, box->Height() / 2);
-      box->DispatchMouseUp(platform::mbLeft, 0, box->Width() / 2, box->Height() / 2);
+    auto* box = dynamic_cast<platform::TCheckControl*>(c);
+    if (box && box->Enabled() && TrimBlanks(box->Caption()) == caption) {
+      box->ClickBox();
       return true;
     }
   }

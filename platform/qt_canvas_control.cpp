@@ -363,6 +363,17 @@ TBitmap BitmapOfImage(const QImage& image) {
   return b;
 }
 
+void ApplyControlLook(QWidget* widget, TColor background, const TFont& font, bool opaque) {
+  const auto qt = [](TColor c) { return QColor::fromRgb(ToQtPixel(ColorToRGB(c))); };
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, qt(background));
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) palette.setColor(g, QPalette::WindowText, qt(font.color));
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, qt(clGrayText));
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(opaque);
+  widget->setFont(MakeQtFont(font));
+}
+
 QString QtColorName(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name(); }
 
 void SendLeftClick(QWidget* widget, const QPoint& at, Qt::KeyboardModifiers modifiers) {

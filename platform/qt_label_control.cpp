@@ -24,8 +24,6 @@ struct TLabelControl::Widget : QLabel {
 
 namespace {
 
-QColor QtColor(TColor c) { return QColor::fromRgb(ToQtPixel(ColorToRGB(c))); }
-
 Qt::Alignment QtAlignment(int alignment, int layout) {
   const Qt::Alignment h = alignment == taRightJustify ? Qt::AlignRight
                           : alignment == taCenter     ? Qt::AlignHCenter
@@ -82,14 +80,7 @@ void TLabelControl::SetWordWrap(bool value) {
 }
 
 void TLabelControl::Restyle() {
-  QPalette palette = widget_->palette();
-  palette.setColor(QPalette::Window, QtColor(Color()));
-  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
-    palette.setColor(g, QPalette::WindowText, QtColor(Font().color));
-  palette.setColor(QPalette::Disabled, QPalette::WindowText, QtColor(clGrayText));
-  widget_->setPalette(palette);
-  widget_->setAutoFillBackground(!transparent_);
-  widget_->setFont(MakeQtFont(Font()));
+  ApplyControlLook(widget_.get(), Color(), Font(), !transparent_);
   widget_->setAlignment(QtAlignment(alignment_, layout_));
 }
 
@@ -113,7 +104,7 @@ std::string TLabelControl::ShownText() const { return FromUtf8(widget_->text().t
 TBitmap TLabelControl::Picture(const TBitmap* under) {
   Restyle();
   QImage image(std::max(1, Width()), std::max(1, Height()), QImage::Format_RGB32);
-  image.fill(QtColor(Color()));
+  image.fill(QColor::fromRgb(ToQtPixel(ColorToRGB(Color()))));
   QPainter painter(&image);
   if (transparent_ && under && !under->Empty()) painter.drawImage(0, 0, under->impl().image);
   widget_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);

@@ -22,6 +22,9 @@ TBitmap GrabWidget(QWidget* widget);
 // A control whose window paints nothing of its own: what lies beneath shows through, under
 // the widgets placed on it.
 void SetSeeThrough(TCanvasControl& control, bool value);
+// A control's colours and font on its widget: the background filled when `opaque`, the text
+// in the font's colour, greyed while disabled.
+void ApplyControlLook(QWidget* widget, TColor background, const TFont& font, bool opaque);
 // A copy of an image's pixels.
 TBitmap BitmapOfImage(const QImage& image);
 // An RGB colour as a style sheet names it.

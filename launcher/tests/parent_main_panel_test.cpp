@@ -87,7 +87,7 @@ TEST_F(MainPanel, EventsGoToTheProgramAsOwnerFiveAfterTheSave) {
   Element(2, mptCheckBox, 1);
   TParentMainPanel& p = Build(2);
   seen = [this] { return "/" + std::to_string(s.ints[{kPanel, 2, "Checked", 1}]); };
-  ClickOn(Control<TKX_MainPanel_CheckBox>(1));
+  Control<TKX_MainPanel_CheckBox>(1).ClickBox();
   EXPECT_EQ(routines, std::vector<std::string>{"OnPanel/1"});
   EXPECT_EQ(Msg("Action"), actClick);
   EXPECT_EQ(Msg("Owner"), ownMainPanel);
@@ -110,7 +110,7 @@ TEST_F(MainPanel, AClickedRadioButtonClearsTheOthersOfItsRowFirst) {
     for (int e = 1; e <= 3; ++e) out += std::to_string(s.ints[{kPanel, e, "Checked", 1}]);
     return out;
   };
-  ClickOn(Control<TKX_MainPanel_RadioButton>(2));
+  Control<TKX_MainPanel_RadioButton>(2).ClickBox();
   EXPECT_EQ(routines, std::vector<std::string>{"OnPanel001"});
   EXPECT_FALSE(Control<TKX_MainPanel_RadioButton>(0).Checked());
 }

@@ -1,8 +1,9 @@
-// The page control with its tab sheets, the page scroller, the label, and selections hidden
-// while an edit or memo has no focus.
+// The page control with its tab sheets, the page scroller, the label, check boxes and radio
+// buttons, and selections hidden while an edit or memo has no focus.
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
+#include "platform/check_control.h"
 #include "platform/colors.h"
 #include "platform/edit_control.h"
 #include "platform/form.h"
@@ -175,6 +176,63 @@ TEST(Label, AutoSizeFitsTheCaption) {
   label.SetBounds(0, 0, 10, 10);
   label.SetCaption("much longer than ten pixels");
   EXPECT_EQ(label.Width(), 10);
+}
+
+TEST(CheckControl, ClicksToggleGreyedInTurnAndTheProgramsChangesAreSilent) {
+  TCheckControl box(ckCheckBox);
+  box.SetBounds(0, 0, 97, 17);
+  box.SetCaption("Fine");
+  std::vector<int> states;
+  box.OnClick = [&] { states.push_back(box.State()); };
+  box.SetChecked(true);
+  box.SetState(cbGrayed);  // not allowed: stays checked
+  EXPECT_EQ(box.State(), cbChecked);
+  EXPECT_TRUE(states.empty());
+  box.ClickBox();
+  box.SetAllowGrayed(true);
+  for (int i = 0; i < 3; ++i) box.ClickBox();
+  EXPECT_EQ(states, (std::vector<int>{cbUnchecked, cbGrayed, cbChecked, cbUnchecked}));
+  box.SetState(cbGrayed);
+  EXPECT_EQ(box.State(), cbGrayed);
+  box.SetAllowGrayed(false);
+  EXPECT_EQ(box.State(), cbUnchecked);
+  box.SetEnabled(false);
+  box.ClickBox();
+  EXPECT_EQ(states.size(), 4u);
+  // A radio button only checks itself; clearing the others is its owner's part.
+  TCheckControl a(ckRadioButton), b(ckRadioButton);
+  TCanvasControl parent;
+  for (TCheckControl* r : {&a, &b}) {
+    r->SetParentWindow(parent.NativeWindow());
+    r->SetBounds(0, r == &a ? 0 : 20, 100, 17);
+  }
+  a.SetChecked(true);
+  b.ClickBox();
+  b.ClickBox();
+  EXPECT_TRUE(a.Checked());
+  EXPECT_TRUE(b.Checked());
+}
+
+TEST(CheckControl, AlignmentPutsTheCaptionLeftOrRightOfTheBox) {
+  TCheckControl box(ckCheckBox);
+  box.SetBounds(0, 0, 300, 17);
+  box.SetCaption("Wide caption");
+  // The mean column of the caption's ink.
+  const auto inkColumn = [&] {
+    const TBitmap b = box.Picture();
+    long sum = 0, n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x)
+        if (b.Pixel(x, y) == 0) sum += x, ++n;
+    return n ? sum / n : -1;
+  };
+  box.SetAlignment(1);
+  const long boxFirst = inkColumn();
+  EXPECT_LT(boxFirst, 100);
+  box.SetAlignment(0);
+  // The box at the right edge, the caption before it.
+  EXPECT_GT(inkColumn(), boxFirst + 100);
+  EXPECT_EQ(box.Alignment(), 0);
 }
 
 // A shown form with an edit and a memo, so the focus can move between them.

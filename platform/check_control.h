@@ -1,0 +1,63 @@
+#pragma once
+// A check box or a radio button of the window system: its caption right of the box (the
+// default) or left of it, in the control's font over its colour. A user's click toggles it
+// and calls OnClick; setting Checked or State from the program calls nothing. A check box
+// that allows greyed goes unchecked, greyed, checked on successive clicks.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/canvas_control.h"
+
+namespace kv::platform {
+
+enum TCheckKind { ckCheckBox, ckRadioButton };
+// The ordinals of the check state.
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TCheckControl : public TCanvasControl {
+ public:
+  explicit TCheckControl(TCheckKind kind);
+  ~TCheckControl() override;
+
+  TCheckKind Kind() const { return kind_; }
+  const std::string& Caption() const { return caption_; }  // Windows-1251
+  void SetCaption(const std::string& value);
+  // 0 the caption left of the box, 1 right of it.
+  int Alignment() const { return alignment_; }
+  void SetAlignment(int value);
+  bool Checked() const;
+  void SetChecked(bool value);
+  int State() const;
+  // Greyed only for a check box that allows it; other values are ignored.
+  void SetState(int value);
+  bool AllowGrayed() const { return allowGrayed_; }
+  void SetAllowGrayed(bool value);
+  bool Enabled() const;
+  void SetEnabled(bool value);
+  // The colour or the font changed: the control shows them.
+  void Restyle();
+  std::function<void()> OnClick;
+  // A click of the user's; nothing while disabled.
+  void ClickBox();
+
+  TBitmap Picture();
+  void PaintOn(TCanvas& canvas, const TBitmap& parent) override;
+
+  struct Widget;
+
+ protected:
+  void Paint() override { Restyle(); }
+  void Resize() override;
+  void DoFontChanged() override { Restyle(); }
+
+ private:
+  TCheckKind kind_;
+  std::unique_ptr<Widget> widget_;
+  std::string caption_;
+  int alignment_ = 1;
+  bool allowGrayed_ = false;
+};
+
+}  // namespace kv::platform
