@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_byte.h"
 #include "core/heap_string.h"
 #include "platform/message_box.h"
 #include "runtime/api/program_run.h"
@@ -31,6 +32,7 @@ class InterpreterTest : public ::testing::Test {
     WorkMode = 0;
     ASSERT_TRUE(QelStart("", nullptr, 0));
     EndOfWork = 0;  // QelLoadProgram would clear it
+    ErrorByte = 0;  // a store's error left by an earlier test
   }
   void TearDown() override {
     QelStop();

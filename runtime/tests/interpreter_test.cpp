@@ -67,6 +67,9 @@ class InterpreterRunTest : public ::testing::Test {
     HeadlessConsole().Capture = true;
     WorkMode = 0;
     RequestedWidth = RequestedHeight = 0;
+    // An earlier run's end stays set until a program is loaded; buffer runs start without one.
+    EndOfWork = 0;
+    ErrorByte = 0;
   }
   void TearDown() override {
     QelStop();

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "runtime/vm/error_reports.h"
+
 namespace kv {
 namespace {
 
@@ -25,6 +27,8 @@ class LibCacheTest : public ::testing::Test {
     freed.clear();
     for (int k = 1; k <= 6; ++k) handles["L" + std::to_string(k)] = H(k);
   }
+  // A load names its library for the next error message; nothing here reports one.
+  void TearDown() override { ErrorContext.clear(); }
   // Fills the slots with L1.. and the given scores.
   void Preset(const std::vector<int>& scores) {
     for (size_t k = 0; k < scores.size(); ++k)

@@ -83,6 +83,7 @@ TEST_F(SetHeapTest, ElementsRoundTripAndErrorsAreReported) {
   EXPECT_EQ(h.PutElement(5, 2, &v), 2);
   EXPECT_EQ(ReadInt(h, 5, 2), 77);
   EXPECT_EQ(ErrorByte, 33);
+  ErrorByte = 0;
 }
 
 TEST_F(SetHeapTest, ElementsLieInSlotsOfPages) {
