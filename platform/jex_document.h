@@ -53,4 +53,23 @@ class IJexObject : public IInterface {
   ~IJexObject() = default;
 };
 
+// A database object of the document library, which JEXAssignDB and JEX3RAssignDB set up from
+// a database of the program. The texts are long strings (a pointer to the text, with the
+// reference count and length before it); the run-time puts new ones in and releases the old.
+enum : int32_t { kDatabaseAdo = 0, kDatabaseBde = 1, kDatabaseInterBase = 2 };
+enum : int32_t { kDirtyRead = 0, kReadCommitted = 1, kRepeatableRead = 2 };
+
+struct TJexDatabase {
+  int32_t Size;  // sizeof(TJexDatabase): a caller's check that both sides share this layout
+  int32_t Kind;  // kDatabaseBde ...
+  uint8_t Exclusive, KeepConnection, ReadOnly, LoginPrompt, Temporary;
+  uint8_t Spare[3];
+  int32_t TransIsolation;
+  int32_t Spare2;
+  char* DatabaseName;      // BDE, InterBase
+  char* ConnectionString;  // ADO
+  char* Params;            // InterBase: its parameter lines
+};
+static_assert(sizeof(TJexDatabase) == 48 && offsetof(TJexDatabase, DatabaseName) == 24);
+
 }  // namespace kv::platform::jex

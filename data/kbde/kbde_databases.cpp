@@ -46,6 +46,10 @@ void KbdeDbCreate(int32_t number, const std::string& text, const TDbOptions& o) 
   const TConnectionSpec spec = KbdeClassifyConnectionText(text);
   slot.BackEnd = spec.BackEnd;
   slot.Name = spec.BackEnd == TBackEnd::Ado ? std::string("ADO") : spec.Database;
+  slot.User = o.User;
+  slot.Exclusive = o.Exclusive;
+  slot.KeepConnection = o.KeepConnection;
+  slot.LoginPrompt = o.LoginPrompt;
   Guarded(-1, [&] {
     bool readOnly = false;
     slot.Connection = KbdeMakeConnection(spec, o.User, o.Password, readOnly);

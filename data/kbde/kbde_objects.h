@@ -26,8 +26,11 @@ struct TDatabaseSlot {
   std::unique_ptr<platform::db::TDbConnection> Connection;
   // InterBase: the transaction exists from the database's first "open".
   bool HasTransaction = false;
-  bool ReadOnly = false;     // a Jet file
+  bool ReadOnly = false;     // a Jet file, or asked for
   std::string Name;          // the connection text (never a password)
+  // What "assign" set besides the connection (the password is not kept here).
+  std::string User;
+  bool Exclusive = false, KeepConnection = false, LoginPrompt = false;
 };
 
 struct TDataSetSlot {

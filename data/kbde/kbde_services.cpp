@@ -5,6 +5,7 @@
 #include "data/kbde/kbde_datasets.h"
 #include "data/kbde/kbde_grids.h"
 #include "data/kbde/kbde_services.h"
+#include "platform/ansi_text.h"
 #include "platform/export.h"
 #include "runtime/sets/sets_database.h"
 
@@ -61,6 +62,16 @@ platform::db::TDataset* KbdeKnownDataSet(const void* object, TBackEnd* backEnd) 
       return q.DataSet.get();
     }
   return nullptr;
+}
+
+bool KbdeSessionDatabase(std::string_view name, TKbdeSessionDatabase& out) {
+  for (const TDatabaseSlot& d : Kbde().Databases.Items) {
+    if (d.Number < 0 || d.BackEnd != TBackEnd::Bde || platform::AnsiCompareText(d.Name, name) != 0) continue;
+    out = {d.Exclusive, d.KeepConnection, d.ReadOnly, d.LoginPrompt, {}};
+    if (!d.User.empty()) out.Params.push_back("USER NAME=" + d.User);
+    return true;
+  }
+  return false;
 }
 
 void InstallKbdeServices() {

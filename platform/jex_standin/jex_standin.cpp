@@ -8,7 +8,8 @@
 // field QTY, whose value is the number 12 ('c'); the parameter "PATH" always asks for the
 // path, "BAD" gives an unknown kind. Procedures and substitutions named FAIL report failure.
 // The substitution SORTDS calls the run-time back: query n (the value after INDEX) is re-sorted
-// by the field the text names (KBDE_GetQuery and SortDS, found by name in the process).
+// by the field the text names (KBDE_GetQuery and SortDS, found by name in the process); so
+// does the procedure ASSIGNDB, with JEXAssignDB or JEX3RAssignDB on a database of its own.
 //
 // "GetVersion" answers "3.5.0.1", or $KV_JEX_VERSION when a test sets it. JEX3 answers with a
 // long string (reference count, length, text, zero) that the caller releases; the others with
@@ -170,16 +171,76 @@ std::string Path(IJexObject* node) {
 }
 }  // namespace
 
+namespace {
+// The value after the keyword `word` in a procedure's pairs; null when it is not there.
+const TIntStringCollectionItem* After(const TIntStringCollection* params, int32_t word) {
+  for (int32_t i = 0; params && i + 1 < params->Count; i += 2)
+    if (params->Items[i].Kind == kItemNumber && params->Items[i].Number == word) return &params->Items[i + 1];
+  return nullptr;
+}
+
+// A long string of the shared heap (malloc here): reference count, length, text, zero.
+char* NewLongText(const std::string& text) {
+  if (text.empty()) return nullptr;
+  auto* block = static_cast<char*>(std::malloc(8 + text.size() + 1));
+  if (!block) return nullptr;
+  const int32_t header[2] = {1, static_cast<int32_t>(text.size())};
+  std::memcpy(block, header, sizeof header);
+  std::memcpy(block + 8, text.c_str(), text.size() + 1);
+  return block + 8;
+}
+void FreeLongText(char* s) {
+  if (s) std::free(s - 8);
+}
+std::string Shown(const char* s) {
+  if (!s) return "nil";
+  std::string out = "\"";
+  for (const char* c = s; *c; ++c) out += *c == '\r' ? std::string("\\r") : *c == '\n' ? std::string("\\n") : std::string(1, *c);
+  return out + "\"";
+}
+
+// ASSIGNDB, CAPTION$ name [, INDEX kind]: a database of the library's own (BDE unless the kind
+// says 0 ADO or 2 InterBase) set up by the run-time from the program's database of that name.
+// Its switches start at 2, so the journal shows which ones the run-time wrote.
+void AssignDatabase(const TIntStringCollection* params) {
+  const TIntStringCollectionItem* name = After(params, 142);
+  const TIntStringCollectionItem* kind = After(params, 148);
+  TJexDatabase db{};
+  db.Size = sizeof db;
+  db.Kind = kind && kind->Kind == kItemNumber ? static_cast<int32_t>(kind->Number) : kDatabaseBde;
+  db.Exclusive = db.KeepConnection = db.ReadOnly = db.LoginPrompt = 2;
+  db.Temporary = 1;
+  db.TransIsolation = kReadCommitted;
+  db.Params = NewLongText("SERVER NAME=LOCAL\r\nUSER_NAME=LIB\r\n");
+#if defined(KV_JEX3)
+  const char* exportName = "JEXAssignDB";
+#else
+  const char* exportName = "JEX3RAssignDB";
+#endif
+  auto assign = reinterpret_cast<void (*)(TJexDatabase*, char*, char**)>(dlsym(RTLD_DEFAULT, exportName));
+  if (!assign) return;
+  char* nameText = NewLongText(name && name->Kind == kItemString && name->Text ? name->Text : "");
+  char* out = NewLongText("OLD");
+  assign(&db, nameText, &out);
+  Log(std::string("AssignDB kind ") + std::to_string(db.Kind) + " exclusive " + std::to_string(db.Exclusive) +
+      " keep " + std::to_string(db.KeepConnection) + " readonly " + std::to_string(db.ReadOnly) + " login " +
+      std::to_string(db.LoginPrompt) + " temporary " + std::to_string(db.Temporary) + " isolation " +
+      std::to_string(db.TransIsolation) + " name " + Shown(db.DatabaseName) + " connection " +
+      Shown(db.ConnectionString) + " params " + Shown(out));
+  for (char* text : {nameText, out, db.DatabaseName, db.ConnectionString, db.Params}) FreeLongText(text);
+}
+}  // namespace
+
 STANDIN_EXPORT bool JEX_QELCallProc(IJexObject* node, const char* name, const TIntStringCollection* params) {
   Log("CallProc " + Path(node) + " " + name + Params(params));
+  if (std::strcmp(name, "ASSIGNDB") == 0) AssignDatabase(params);
   return std::strcmp(name, "FAIL") != 0;
 }
 namespace {
 // SORTDS: SortDS (query, field, ascending) on the run-time's query.
 void SortBack(const TIntStringCollection* params, const char* field) {
-  int32_t query = 0;
-  for (int32_t i = 0; params && i + 1 < params->Count; i += 2)
-    if (params->Items[i].Kind == kItemNumber && params->Items[i].Number == 148) query = static_cast<int32_t>(params->Items[i + 1].Number);
+  const TIntStringCollectionItem* index = After(params, 148);
+  const int32_t query = index ? static_cast<int32_t>(index->Number) : 0;
   auto getQuery = reinterpret_cast<void* (*)(int32_t)>(dlsym(RTLD_DEFAULT, "KBDE_GetQuery"));
   auto sort = reinterpret_cast<void (*)(void*, char*, bool)>(dlsym(RTLD_DEFAULT, "SortDS"));
   if (!getQuery || !sort || !field) return;

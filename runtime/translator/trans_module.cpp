@@ -65,6 +65,11 @@ void TSTR::OperandList(int32_t module, int32_t count, const TTokenSet& stop) {
       EmitNumber(static_cast<int16_t>(t == TokNumber ? tag::Number : t), sign * (t == TokNumber ? NumberValue : 1));
       ++count;
       NextToken(false, false);
+    } else if (AtStringKeyword()) {
+      EmitNumber(static_cast<int16_t>(WordCode * sign), 0);
+      NextToken(false, false);
+      StringExpression(inner);
+      count += 2;
     } else if (IsStringStart()) {
       StringExpression(inner);
       ++count;
@@ -111,6 +116,19 @@ void TSTR::OperandList(int32_t module, int32_t count, const TTokenSet& stop) {
   if (Token == kw::RightBracket) NextToken(false, true);
 }
 
+// A "$" keyword followed by a string is the keyword and its value, as the same word without
+// "$" would be: its cell (holding 0), then the string. Anything else after such a word keeps
+// the word's reading as a string value.
+bool TSTR::AtStringKeyword() {
+  if (Token != TokModuleStrWord || AtModuleFunction(true)) return false;
+  const TLexState saved = SaveLexState();
+  Quiet = true;
+  NextToken(false, false);
+  const bool stringFollows = Token != kw::LeftBracket && Token != TokName && IsStringStart();
+  RestoreLexState(saved);
+  return stringFollows;
+}
+
 // ---------------------------------------------------------------- module statements
 
 // A word operand of a module statement: [-] an element, modifier or module word.
@@ -129,13 +147,14 @@ void TSTR::ReadModuleWord(TModuleOperand& o, int32_t module, bool valueExpected,
     NextToken(false, false);
   }
   o.Call = AtModuleFunction() && (valueExpected || LastModule != module);
+  const bool stringKeyword = !o.Call && AtStringKeyword();
   o.IsWord = !o.Call && (IsElementWord(Token) || IsModifierWord(Token) || Token == kw::LX || Token == kw::LY ||
-                         Token == kw::Step || Token == kw::Off || IsModuleWord(Token));
+                         Token == kw::Step || Token == kw::Off || IsModuleWord(Token) || stringKeyword);
   if (!o.IsWord) return;
   const int32_t sign = o.Minus ? -1 : 1;
   o.Minus = false;
-  o.Element = IsElementWord(Token);
-  o.Word = static_cast<int16_t>(Token * sign);
+  o.Element = !stringKeyword && IsElementWord(Token);
+  o.Word = static_cast<int16_t>((stringKeyword ? WordCode : Token) * sign);
   o.Module = LastModule;
   if (o.Element) count += 3;
   NextToken(false, false);

@@ -162,6 +162,8 @@ class TSTR : public TKAnalizator {
   // The current token is a module word that gives a result (with "$" for the string form) and
   // "(" follows it. The word's LastModule and WordCode stay as they were.
   bool AtModuleFunction(bool stringForm = false);
+  // At a "$" keyword of a module with a string after it («CAPTION$ "Orders"»).
+  bool AtStringKeyword();
   // rec.field[...].sub: pushes the field (1595). The current token is the record name.
   // With allowWhole an array field written without index stops the selection (whole set,
   // nothing emitted) so LEN can take its count.

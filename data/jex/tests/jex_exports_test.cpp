@@ -13,6 +13,7 @@
 #include "data/jex/version_texts.h"
 #include "data/kbde/kbde_objects.h"
 #include "platform/dataset.h"
+#include "platform/jex_document.h"
 #include "platform/resource_bundle.h"
 #include "platform/version_info.h"
 #include "tests/support/exported_names.h"
@@ -26,6 +27,7 @@ bool JEX3RIsTable(void*);
 const char* GetVersion();
 const char* JEX_GetVersion();
 const char* JEX3R_GetVersion();
+void JEXAssignDB(kv::platform::jex::TJexDatabase*, char* name, char** params);
 }
 
 namespace kv::jex {
@@ -106,6 +108,51 @@ TEST_F(JexDatasets, KindTestsKnowTheBackEnds) {
   EXPECT_FALSE(JEX3RIsTable(&other));
 }
 
+// JEX3's form takes only BDE databases; the JEX3R form and the whole path through a library
+// run in the program test jex_assign_db.
+TEST_F(JexDatasets, AssignDbCopiesTheNamedDatabasesSwitchesWithoutThePassword) {
+  auto& d = kbde::Kbde().Databases.Items.emplace_back();
+  d.Number = 2;
+  d.BackEnd = kbde::TBackEnd::Bde;
+  d.Name = "Parts";
+  d.User = "joe";
+  d.Exclusive = d.LoginPrompt = true;
+  kbde::Kbde().Databases.ResetCache();
+  using namespace platform::jex;
+  const struct {
+    const char* what;
+    int32_t size, kind;
+    const char* name;
+    bool changed;
+  } cases[] = {
+      {"found", sizeof(TJexDatabase), kDatabaseBde, "PARTS", true},
+      {"unknown name", sizeof(TJexDatabase), kDatabaseBde, "STOCK", false},
+      {"not BDE", sizeof(TJexDatabase), kDatabaseInterBase, "PARTS", false},
+      {"other layout", 40, kDatabaseBde, "PARTS", false},
+  };
+  for (const auto& c : cases) {
+    TJexDatabase db{};
+    db.Size = c.size;
+    db.Kind = c.kind;
+    db.KeepConnection = db.ReadOnly = 1;
+    db.Temporary = 1;
+    db.TransIsolation = kReadCommitted;
+    PLongStr name = LongStrNew(c.name);
+    PLongStr params = LongStrNew("OLD");
+    JEXAssignDB(&db, name, &params);
+    const std::string lines(LongStrView(params));
+    EXPECT_EQ(db.Exclusive == 1 && db.LoginPrompt == 1 && db.KeepConnection == 0 && db.ReadOnly == 0 &&
+                  db.Temporary == 0 && db.TransIsolation == kDirtyRead,
+              c.changed)
+        << c.what;
+    if (c.changed) EXPECT_EQ(lines, "USER NAME=joe\r\n");
+    else if (c.kind != kDatabaseBde || c.size != static_cast<int32_t>(sizeof(TJexDatabase))) EXPECT_EQ(lines, "OLD") << c.what;
+    else EXPECT_EQ(lines, "") << c.what;
+    LongStrRelease(name);
+    LongStrRelease(params);
+  }
+}
+
 TEST(JexVersions, TheRunTimesVersionFromItsResource) {
   const std::string block = platform::MakeVersionInfo(3, 18, 0, 5);
   const TVersionTexts t = ReadVersionResource(reinterpret_cast<const uint8_t*>(block.data()), block.size());
@@ -145,7 +192,7 @@ TEST(JexVersions, LibQel3ExportsEveryNameByName) {
   const std::set<std::string> names = test::ExportedNames(KV_QEL3_LIBRARY);
   for (const char* wanted :
        {"GetVersion", "JEX_GetVersion", "JEX3R_GetVersion", "SortDS", "JEXIsTable", "JEXIsQuery", "JEXTableActive",
-        "JEXQueryActive", "JEX3RIsTable", "JEX3RIsQuery", "JEX3RTableActive", "JEX3RQueryActive", "ExecuteKVL",
+        "JEXQueryActive", "JEXAssignDB", "JEX3RAssignDB", "JEX3RIsTable", "JEX3RIsQuery", "JEX3RTableActive", "JEX3RQueryActive", "ExecuteKVL",
         "GetCommand", "KV_GetDBGrid"})
     EXPECT_EQ(names.count(wanted), 1u) << wanted;
 }
