@@ -1,6 +1,5 @@
 #include "graphics/box_glyphs.h"
 
-
 namespace kv {
 
 namespace {
@@ -59,8 +58,44 @@ bool BoxGlyphArms(std::uint8_t oemByte, TBoxArms& arms) {
   return true;
 }
 
+bool IsBoxGlyph(std::uint8_t oemByte) { return oemByte >= 0xB0 && oemByte <= 0xDF; }
+
+namespace {
+
+// ░ ▒ ▓: one pixel in four, every other pixel, three in four.
+void DrawShade(platform::TCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+               std::uint8_t oemByte, platform::TColor color) {
+  for (std::int32_t j = 0; j < height; ++j)
+    for (std::int32_t i = 0; i < width; ++i) {
+      const bool oddColumn = i % 2 != 0, oddRow = j % 2 != 0;
+      const bool on = oemByte == 0xB0 ? !oddColumn && !oddRow : oemByte == 0xB1 ? oddColumn == oddRow : !(oddColumn && oddRow);
+      if (on) canvas.SetPixel(x + i, y + j, color);
+    }
+}
+
+// █ ▄ ▌ ▐ ▀.
+platform::TRect BlockRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::uint8_t oemByte) {
+  switch (oemByte) {
+    case 0xDC: return {x, y + height / 2, x + width, y + height};
+    case 0xDD: return {x, y, x + width / 2, y + height};
+    case 0xDE: return {x + width / 2, y, x + width, y + height};
+    case 0xDF: return {x, y, x + width, y + height / 2};
+    default: return {x, y, x + width, y + height};
+  }
+}
+
+}  // namespace
+
 void DrawBoxGlyph(platform::TCanvas& canvas, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                   std::uint8_t oemByte, platform::TColor color) {
+  if (oemByte >= 0xB0 && oemByte <= 0xB2) return DrawShade(canvas, x, y, width, height, oemByte, color);
+  if (oemByte >= 0xDB && oemByte <= 0xDF) {
+    const platform::TBrush saved = canvas.Brush();
+    canvas.Brush() = {color, platform::TBrushStyle::bsSolid};
+    canvas.FillRect(BlockRect(x, y, width, height, oemByte));
+    canvas.Brush() = saved;
+    return;
+  }
   TBoxArms arms;
   if (!BoxGlyphArms(oemByte, arms) || width < 3 || height < 3) return;
   const std::int32_t cx = x + width / 2, cy = y + height / 2;

@@ -1,6 +1,7 @@
 #pragma once
-// The box-drawing characters of the console font: the bytes 0xB3..0xDA of code page 866
-// (single and double lines), drawn as lines through the middle of the character cell.
+// The drawing characters of the console font, the bytes 0xB0..0xDF of code page 866: the
+// shades 0xB0..0xB2, single and double lines 0xB3..0xDA drawn through the middle of the
+// character cell, and the blocks 0xDB..0xDF.
 #include <cstdint>
 
 #include "platform/canvas.h"
@@ -14,6 +15,9 @@ struct TBoxArms {
 
 // False for a byte that is no box-drawing character.
 bool BoxGlyphArms(std::uint8_t oemByte, TBoxArms& arms);
+
+// True for 0xB0..0xDF.
+bool IsBoxGlyph(std::uint8_t oemByte);
 
 // Draws the character into the cell at (x, y) of the given size in `color`; the cell's
 // background is left as it is.

@@ -5,9 +5,11 @@
 #include <QFont>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -103,7 +105,8 @@ int QtReplaceDialog(TReplaceDialogState& s) {
   return result == 1 || result == 6 ? result : 2;
 }
 
-std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string& font) {
+std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string& font,
+                                   const std::vector<TBitmap>& cells) {
   QDialog dialog;
   dialog.setWindowTitle(QString::fromUtf8("Специальные символы"));
   dialog.resize(228, 163);
@@ -118,7 +121,15 @@ std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string
     face.setPixelSize(raster->pixelSize);
   }
   list->setFont(face);
-  for (char c : symbols) list->addItem(Q(std::string(1, c)));
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    const QImage* picture = i < cells.size() && !cells[i].Empty() ? &cells[i].impl().image : nullptr;
+    if (!picture) {
+      list->addItem(Q(std::string(1, symbols[i])));
+      continue;
+    }
+    list->setIconSize(picture->size());
+    list->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(*picture)), QString()));
+  }
   list->setCurrentRow(0);
   auto* buttons = new QDialogButtonBox;
   buttons->addButton(QString::fromUtf8("Вставить"), QDialogButtonBox::AcceptRole);

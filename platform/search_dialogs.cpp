@@ -19,7 +19,8 @@ T& Slot() {
 
 std::optional<TFindRequest> QtFindDialog(const TFindRequest& request);
 int QtReplaceDialog(TReplaceDialogState& state);
-std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string& font);
+std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string& font,
+                                   const std::vector<TBitmap>& cells);
 std::optional<TFontRequest> QtFontDialog(const TFontRequest& request);
 
 TFindResponder SetFindDialogResponder(TFindResponder responder) {
@@ -48,9 +49,10 @@ TSymbolResponder SetSymbolDialogResponder(TSymbolResponder responder) {
   return std::exchange(Slot<TSymbolResponder>(), std::move(responder));
 }
 
-std::optional<char> RunSymbolDialog(const std::string& symbols, const std::string& font) {
-  if (Slot<TSymbolResponder>()) return Slot<TSymbolResponder>()(symbols, font);
-  if (DisplayPresent()) return QtSymbolDialog(symbols, font);
+std::optional<char> RunSymbolDialog(const std::string& symbols, const std::string& font,
+                                    const std::vector<TBitmap>& cells) {
+  if (Slot<TSymbolResponder>()) return Slot<TSymbolResponder>()(symbols, font, cells);
+  if (DisplayPresent()) return QtSymbolDialog(symbols, font, cells);
   std::fprintf(stderr, "[special symbols] cancelled\n");
   return std::nullopt;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap.h"
+
 namespace kv::platform {
 
 struct TFindRequest {
@@ -30,10 +32,13 @@ using TReplaceResponder = std::function<int(TReplaceDialogState&)>;
 TReplaceResponder SetReplaceDialogResponder(TReplaceResponder responder);
 int RunReplaceDialog(TReplaceDialogState& state);
 
-// A choice among single characters shown in a font; the chosen one, nullopt when cancelled.
-using TSymbolResponder = std::function<std::optional<char>(const std::string& symbols, const std::string& font)>;
+// A choice among single characters, each shown as its picture in `cells` (one per symbol), or
+// written in `font` when it has none; the chosen one, nullopt when cancelled.
+using TSymbolResponder = std::function<std::optional<char>(const std::string& symbols, const std::string& font,
+                                                           const std::vector<TBitmap>& cells)>;
 TSymbolResponder SetSymbolDialogResponder(TSymbolResponder responder);
-std::optional<char> RunSymbolDialog(const std::string& symbols, const std::string& font);
+std::optional<char> RunSymbolDialog(const std::string& symbols, const std::string& font,
+                                    const std::vector<TBitmap>& cells = {});
 
 // A font choice: fixed-pitch fonts only when asked, with the effects (strike-out, underline).
 struct TFontRequest {

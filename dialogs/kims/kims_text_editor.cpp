@@ -7,7 +7,9 @@
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_state.h"
 #include "dialogs/kims/text_search.h"
+#include "graphics/box_glyphs.h"
 #include "platform/codepage.h"
+#include "platform/colors.h"
 #include "platform/file_dialog.h"
 #include "platform/file_write.h"
 #include "platform/message_box.h"
@@ -75,9 +77,28 @@ std::string TFSelSpecSym::Symbols() {
   return s;
 }
 
+platform::TBitmap TFSelSpecSym::CellPicture(char symbol) {
+  platform::TBitmap picture(kCellWidth, kCellHeight);
+  platform::TCanvas& c = picture.Canvas();
+  c.Brush() = {platform::clWhite, platform::TBrushStyle::bsSolid};
+  c.FillRect({0, 0, kCellWidth, kCellHeight});
+  const auto byte = static_cast<std::uint8_t>(symbol);
+  if (IsBoxGlyph(byte)) {
+    DrawBoxGlyph(c, 0, 0, kCellWidth, kCellHeight, byte, platform::clBlack);
+    return picture;
+  }
+  c.Font().name = kFont;
+  c.Font().color = platform::clBlack;
+  const std::string_view text(&symbol, 1);
+  c.TextOut((kCellWidth - c.TextWidth(text)) / 2, (kCellHeight - c.TextHeight(text)) / 2, text);
+  return picture;
+}
+
 char TFSelSpecSym::ShowModal() {
   const std::string symbols = Symbols();
-  const auto chosen = platform::RunSymbolDialog(symbols, kFont);
+  std::vector<platform::TBitmap> cells;
+  for (char s : symbols) cells.push_back(CellPicture(s));
+  const auto chosen = platform::RunSymbolDialog(symbols, kFont, cells);
   return chosen && symbols.find(*chosen) != std::string::npos ? *chosen : 0;
 }
 

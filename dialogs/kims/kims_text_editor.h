@@ -33,6 +33,11 @@ class TFSelSpecSym {
  public:
   static std::string Symbols();
   static constexpr const char* kFont = "KTW_HELV16";
+  static constexpr int kCellWidth = 16, kCellHeight = 18;
+  // A symbol as the picker shows it, black on white: the drawing characters of code page 866
+  // (176-223, which the face's Windows-1251 letters would hide) as the console draws its box
+  // cells, any other in the face.
+  static platform::TBitmap CellPicture(char symbol);
   // The chosen symbol, 0 when none.
   char ShowModal();
 };

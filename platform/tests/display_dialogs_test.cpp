@@ -138,10 +138,14 @@ void AnswerTheDialogs() {
     const TRasterFace* face = FindRasterFace("KTW_HELV16");
     if (!face || list->font().family() != face->family || list->font().pixelSize() != face->pixelSize)
       Fail("symbol font");
+    // Symbols with a picture show it; the others are written in the face.
+    if (list->count() != 3 || list->item(0)->icon().isNull() || !list->item(2)->icon().isNull() ||
+        list->item(2)->text().isEmpty())
+      Fail("symbol pictures");
     list->setCurrentRow(2);
     if (QAbstractButton* b = Button(w, "Вставить")) b->click();
   });
-  if (RunSymbolDialog("\xB0\xB1\xB2", "KTW_HELV16") != '\xB2') Fail("symbol");
+  if (RunSymbolDialog("\xB0\xB1\xB2", "KTW_HELV16", {TBitmap(16, 18), TBitmap(16, 18)}) != '\xB2') Fail("symbol");
   OnDialog([](QWidget& w) {
     auto* pattern = w.findChild<QLineEdit*>();
     QAbstractButton* matchCase = Button(w, "С учетом регистра");

@@ -6,8 +6,10 @@
 #include "dialogs/kims/kims_text_editor.h"
 #include "dialogs/kims/tests/kims_menu_fixture.h"
 #include "platform/codepage.h"
+#include "platform/colors.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
+#include "tests/support/golden_image.h"
 
 namespace kv::test {
 namespace {
@@ -222,9 +224,12 @@ TEST_F(KimsTextEditor, TheFontCommandAsksForAFixedPitchFont) {
 TEST_F(KimsTextEditor, CtrlZPicksASpecialSymbolOfTheDrawingFont) {
   Write("s.txt", "");
   std::string font, symbols;
-  platform::SetSymbolDialogResponder([&](const std::string& list, const std::string& f) -> std::optional<char> {
+  std::vector<platform::TBitmap> cells;
+  platform::SetSymbolDialogResponder([&](const std::string& list, const std::string& f,
+                                         const std::vector<platform::TBitmap>& shown) -> std::optional<char> {
     symbols = list;
     font = f;
+    cells = shown;
     return '\xB1';
   });
   std::vector<std::string> lines;
@@ -240,6 +245,26 @@ TEST_F(KimsTextEditor, CtrlZPicksASpecialSymbolOfTheDrawingFont) {
   EXPECT_EQ(symbols.back(), '\xFD');
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "a\xB1");
+
+  // 176-223 are the drawing characters of code page 866, not the face's Windows-1251 letters.
+  ASSERT_EQ(cells.size(), symbols.size());
+  constexpr int w = TFSelSpecSym::kCellWidth, h = TFSelSpecSym::kCellHeight;
+  auto black = [&](unsigned char symbol, int x, int y) { return cells[symbol - 176].Pixel(x, y) == platform::clBlack; };
+  for (int x = 0; x < w; ++x) {
+    EXPECT_TRUE(black(0xC4, x, h / 2)) << "─ at " << x;  // one line across the middle
+    EXPECT_FALSE(black(0xC4, x, h / 2 - 2));
+    EXPECT_FALSE(black(0xC4, x, h / 2 + 2));
+    EXPECT_TRUE(black(0xDB, x, 0) && black(0xDB, x, h - 1)) << "█ at " << x;
+    EXPECT_TRUE(black(0xDF, x, 0) && !black(0xDF, x, h - 1)) << "▀ at " << x;
+  }
+  EXPECT_NE(black(0xB1, 0, 0), black(0xB1, 1, 0));  // ▒ alternates
+  // The picker's grid as it shows them, 16 to a row.
+  constexpr int columns = 16, gap = 2;
+  const int rows = static_cast<int>((cells.size() + columns - 1) / columns);
+  platform::TBitmap sheet(columns * (w + gap), rows * (h + gap));
+  for (size_t i = 0; i < cells.size(); ++i)
+    sheet.Canvas().Draw(static_cast<int>(i % columns) * (w + gap), static_cast<int>(i / columns) * (h + gap), cells[i]);
+  EXPECT_TRUE(MatchesGolden(sheet, "kims_special_symbols.png"));
 }
 
 }  // namespace
