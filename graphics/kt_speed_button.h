@@ -9,10 +9,15 @@
 #include "platform/bitmap.h"
 #include "platform/canvas_control.h"
 #include "platform/colors.h"
+#include "platform/speed_button.h"
 
 namespace kv {
 
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+using platform::TButtonLayout;
+using platform::blGlyphLeft;
+using platform::blGlyphRight;
+using platform::blGlyphTop;
+using platform::blGlyphBottom;
 enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
 // The parts of an action a speed button takes over.

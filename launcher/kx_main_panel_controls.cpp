@@ -311,43 +311,44 @@ void TKX_MainPanel_Panel::Click() { SendMessage(actClick, true); }
 
 bool TKX_MainPanel_Panel::LoadFromStructure() {
   TFields f(Access(), Struct(), Element());
-  const auto cut = [](int32_t v) { return static_cast<TBevelCut>(std::clamp(v, 0, 3)); };
   f.Int("Tag", [&](int32_t v) { SetTag(v); });
-  f.Int("Alignment", [&](int32_t v) { Alignment = v; });
+  f.Int("Alignment", [&](int32_t v) { SetAlignment(v); });
   f.Bool("AutoSize", [&](bool v) { SetAutoSize(v); });
-  f.Int("BevelInner", [&](int32_t v) { bevelInner = cut(v); });
-  f.Int("BevelOuter", [&](int32_t v) { bevelOuter = cut(v); });
-  f.Int("BorderStyle", [&](int32_t v) { BorderStyle = v; });
-  f.Int("BorderWidth", [&](int32_t v) { borderWidth = v; });
+  f.Int("BevelInner", [&](int32_t v) { SetBevelInner(v); });
+  f.Int("BevelOuter", [&](int32_t v) { SetBevelOuter(v); });
+  f.Int("BorderStyle", [&](int32_t v) { SetBorderStyle(v); });
+  f.Int("BorderWidth", [&](int32_t v) { SetBorderWidth(v); });
   f.Str("Caption", [&](const std::string& v) { SetCaption(v); });
-  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
-  f.Bool("Enabled", [&](bool v) { enabled = v; });
+  f.Color("Color", [&](platform::TColor v) {
+    SetColor(v);
+    Restyle();
+  });
+  f.Bool("Enabled", [&](bool v) { SetEnabled(v); });
   f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
   f.Str("Hint", [&](const std::string& v) { SetHint(v); });
-  f.Bool("Locked", [&](bool v) { locked = v; });
+  f.Bool("Locked", [&](bool v) { Locked = v; });
   f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
   f.Bool("TabStop", [&](bool v) { TabStop = v; });
   f.Bool("Visible", [&](bool v) { SetVisible(v); });
   f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
-  Invalidate();
   return f.ok;
 }
 
 bool TKX_MainPanel_Panel::SaveToStructure() {
   TFields f(Access(), Struct(), Element());
   f.PutInt("Tag", static_cast<int32_t>(Tag()));
-  f.PutInt("Alignment", Alignment);
+  f.PutInt("Alignment", Alignment());
   f.PutBool("AutoSize", AutoSize());
-  f.PutInt("BevelInner", bevelInner);
-  f.PutInt("BevelOuter", bevelOuter);
-  f.PutInt("BorderStyle", BorderStyle);
-  f.PutInt("BorderWidth", borderWidth);
+  f.PutInt("BevelInner", BevelInner());
+  f.PutInt("BevelOuter", BevelOuter());
+  f.PutInt("BorderStyle", BorderStyle());
+  f.PutInt("BorderWidth", BorderWidth());
   f.PutStr("Caption", Caption());
   f.PutColor("Color", Color());
-  f.PutBool("Enabled", enabled);
+  f.PutBool("Enabled", Enabled());
   f.PutInt("Height", Height());
   f.PutStr("Hint", Hint());
-  f.PutBool("Locked", locked);
+  f.PutBool("Locked", Locked);
   f.PutBool("ShowHint", ShowHint());
   f.PutBool("TabStop", TabStop);
   f.PutBool("Visible", Visible());
@@ -780,15 +781,14 @@ bool TKX_MainPanel_SpeedButton::LoadFromStructure() {
     platform::TBitmap picture;
     const bool supplied = builder_.OpenPicture && builder_.OpenPicture(v, picture) && picture.Width() > 0;
     if (!supplied && !v.empty() && platform::FileExists(v)) picture.LoadFromFile(platform::NativePath(v));
-    Glyph() = picture;
-    Invalidate();
+    SetGlyph(picture);
   });
   f.Int("NumGlyphs", [&](int32_t v) { SetNumGlyphs(v); });
   f.Str("Caption", [&](const std::string& v) { SetCaption(v); });
   f.Bool("AllowAllUp", [&](bool v) { SetAllowAllUp(v); });
   f.Bool("Down", [&](bool v) { SetDown(v); });
   f.Int("GroupIndex", [&](int32_t v) { SetGroupIndex(v); });
-  f.Int("Layout", [&](int32_t v) { SetLayout(static_cast<TButtonLayout>(std::clamp(v, 0, 3))); });
+  f.Int("Layout", [&](int32_t v) { SetLayout(v); });
   f.Int("Margin", [&](int32_t v) { SetMargin(v); });
   f.Int("Spacing", [&](int32_t v) { SetSpacing(v); });
   f.Bool("Transparent", [&](bool v) { SetTransparent(v); });

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics/kt_panel.h"
-#include "graphics/kt_speed_button.h"
 #include "launcher/kx_main_panel_object.h"
 #include "launcher/sk_combo_hint.h"
 #include "platform/button_control.h"
@@ -17,6 +15,8 @@
 #include "platform/label_control.h"
 #include "platform/list_box_control.h"
 #include "platform/memo_control.h"
+#include "platform/panel_control.h"
+#include "platform/speed_button.h"
 
 namespace kv::launcher {
 
@@ -76,13 +76,12 @@ class TKX_MainPanel_Label : public platform::TLabelControl, public TKX_MainPanel
   void Click() override;
 };
 
-class TKX_MainPanel_Panel : public TKtPanel, public TKX_MainPanel_Control {
+class TKX_MainPanel_Panel : public platform::TPanelControl, public TKX_MainPanel_Control {
  public:
   TKX_MainPanel_Panel(TParentMainPanel& builder, TKX_MainPanel_Object& object);
   platform::TCanvasControl& Control() override { return *this; }
   bool LoadFromStructure() override;
   bool SaveToStructure() override;
-  int32_t Alignment = 2, BorderStyle = 0;
 
  protected:
   void Click() override;
@@ -209,7 +208,7 @@ class TKX_MainPanel_ComboBox : public TSkComboHint, public TKX_MainPanel_Control
   bool handlers_ = false;
 };
 
-class TKX_MainPanel_SpeedButton : public TKtSpeedButton, public TKX_MainPanel_Control {
+class TKX_MainPanel_SpeedButton : public platform::TSpeedButton, public TKX_MainPanel_Control {
  public:
   TKX_MainPanel_SpeedButton(TParentMainPanel& builder, TKX_MainPanel_Object& object);
   platform::TCanvasControl& Control() override { return *this; }

@@ -1,5 +1,5 @@
-// The page control with its tab sheets, the page scroller, the label, check boxes and radio
-// buttons, and selections hidden while an edit or memo has no focus.
+// The page control with its tab sheets, the page scroller, the label, the panel, check boxes,
+// radio buttons and speed buttons, and selections hidden while an edit or memo has no focus.
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
@@ -10,6 +10,8 @@
 #include "platform/label_control.h"
 #include "platform/memo_control.h"
 #include "platform/page_control.h"
+#include "platform/panel_control.h"
+#include "platform/speed_button.h"
 
 namespace kv::platform {
 namespace {
@@ -233,6 +235,130 @@ TEST(CheckControl, AlignmentPutsTheCaptionLeftOrRightOfTheBox) {
   // The box at the right edge, the caption before it.
   EXPECT_GT(inkColumn(), boxFirst + 100);
   EXPECT_EQ(box.Alignment(), 0);
+}
+
+TEST(SpeedButton, GroupsOnOneParentAndAllowAllUp) {
+  TCanvasControl parent, other;
+  TSpeedButton a, b, c, plain;
+  for (TSpeedButton* s : {&a, &b, &c, &plain}) {
+    s->SetParentWindow((s == &c ? other : parent).NativeWindow());
+    s->SetBounds(0, 0, 23, 22);
+    if (s != &plain) s->SetGroupIndex(1);
+  }
+  int clicks = 0;
+  a.OnClick = [&] { ++clicks; };
+  a.ClickButton();
+  EXPECT_TRUE(a.Down());
+  c.SetDown(true);  // another parent: a different group
+  b.ClickButton();
+  EXPECT_TRUE(b.Down());
+  EXPECT_FALSE(a.Down());
+  EXPECT_TRUE(c.Down());
+  // The last one down stays down unless all may be up; the click still counts.
+  b.ClickButton();
+  EXPECT_TRUE(b.Down());
+  a.ClickButton();
+  a.SetAllowAllUp(true);
+  a.ClickButton();
+  EXPECT_FALSE(a.Down());
+  EXPECT_EQ(clicks, 3);
+  // Without a group a button never stays down.
+  plain.ClickButton();
+  plain.SetDown(true);
+  EXPECT_FALSE(plain.Down());
+  plain.SetEnabled(false);
+  a.SetEnabled(false);
+  a.ClickButton();
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST(SpeedButton, GlyphAndCaptionStandAsTheLayoutSays) {
+  TSpeedButton button;
+  button.SetBounds(0, 0, 80, 60);
+  button.SetColor(RGB(200, 200, 200));
+  // Two glyphs, 8 x 8: red up, blue disabled, each with a green bottom-left that is left out.
+  TBitmap glyph(16, 8);
+  for (int x = 0; x < 16; ++x)
+    for (int y = 0; y < 8; ++y) glyph.SetPixel(x, y, x < 8 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+  glyph.SetPixel(0, 7, RGB(0, 255, 0));
+  glyph.SetPixel(8, 7, RGB(0, 255, 0));
+  button.SetGlyph(glyph);
+  button.SetNumGlyphs(2);
+  button.SetCaption("Go");
+  const auto extent = [](const TBitmap& b, TColor c) {
+    TRect r{b.Width(), b.Height(), -1, -1};
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x)
+        if (b.Pixel(x, y) == c) r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x), std::max(r.bottom, y)};
+    return r;
+  };
+  const TColor red = RGB(255, 0, 0), ink = 0;
+  TBitmap b = button.Content();
+  EXPECT_FALSE(HasPixel(b, RGB(0, 255, 0)));
+  EXPECT_LT(extent(b, red).right, extent(b, ink).left);
+  button.SetLayout(blGlyphRight);
+  b = button.Content();
+  EXPECT_GT(extent(b, red).left, extent(b, ink).right);
+  button.SetLayout(blGlyphBottom);
+  b = button.Content();
+  EXPECT_GT(extent(b, red).top, extent(b, ink).bottom);
+  button.SetLayout(blGlyphTop);
+  button.SetMargin(2);
+  b = button.Content();
+  EXPECT_EQ(extent(b, red).top, 2);
+  EXPECT_EQ(extent(b, red).right - extent(b, red).left, 7);
+  button.SetEnabled(false);
+  b = button.Content();
+  EXPECT_FALSE(HasPixel(b, red));
+  EXPECT_TRUE(HasPixel(b, RGB(0, 0, 255)));
+  EXPECT_TRUE(HasPixel(b, ColorToRGB(clGrayText)));
+}
+
+TEST(Panel, FramesFromTheOutsideInAndTheCaptionsPlace) {
+  TPanelControl panel;
+  panel.SetBounds(0, 0, 100, 40);
+  const struct {
+    int border, outer, borderWidth, inner, inset;
+  } cases[] = {{0, pbNone, 0, pbNone, 0}, {0, pbRaised, 0, pbNone, 1}, {0, pbRaised, 3, pbLowered, 5},
+               {1, pbLowered, 0, pbSpace, 3}};
+  for (const auto& c : cases) {
+    panel.SetBorderStyle(c.border);
+    panel.SetBevelOuter(c.outer);
+    panel.SetBorderWidth(c.borderWidth);
+    panel.SetBevelInner(c.inner);
+    const TRect r = panel.InnerRect();
+    EXPECT_EQ(r.left, c.inset) << c.outer << " " << c.inner;
+    EXPECT_EQ(r.bottom, 40 - c.inset) << c.outer << " " << c.inner;
+  }
+  // A raised bevel is light at the top left, dark at the bottom right.
+  panel.SetBorderStyle(0);
+  panel.SetBevelInner(pbNone);
+  panel.SetBevelOuter(pbRaised);
+  TBitmap b = panel.Picture();
+  EXPECT_EQ(b.Pixel(0, 0), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(b.Pixel(99, 39), ColorToRGB(clBtnShadow));
+  panel.SetBevelOuter(pbLowered);
+  b = panel.Picture();
+  EXPECT_EQ(b.Pixel(0, 0), ColorToRGB(clBtnShadow));
+  // The caption left, centred or right, always in the middle.
+  panel.SetCaption("Text");
+  const auto inkColumn = [&] {
+    const TBitmap p = panel.Picture();
+    long sum = 0, n = 0;
+    for (int y = 0; y < p.Height(); ++y)
+      for (int x = 0; x < p.Width(); ++x)
+        if (p.Pixel(x, y) == 0) sum += x, ++n;
+    return n ? sum / n : -1;
+  };
+  panel.SetAlignment(0);
+  const long left = inkColumn();
+  panel.SetAlignment(2);
+  const long centre = inkColumn();
+  panel.SetAlignment(1);
+  const long right = inkColumn();
+  EXPECT_LT(left, 30);
+  EXPECT_NEAR(centre, 50, 4);
+  EXPECT_GT(right, 70);
 }
 
 // A shown form with an edit and a memo, so the focus can move between them.
