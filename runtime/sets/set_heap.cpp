@@ -156,28 +156,45 @@ uint8_t* SetHeap::ElementPtr(TSetDesc& d, uint16_t index, bool forWrite) {
     if (page == 0) return nullptr;
     d.Slots[slot] = page;
   }
-  TVMAPageEntry* e = nullptr;
-  auto* base = static_cast<uint8_t*>(ItemPtr(page, &e));
+  // A page is one record of the TVMA. One in memory is reached without the page fault's
+  // checks, which would find nothing to do.
+  TVMAPageEntry* e = Shift == 0 && page <= PageHigh && page <= Last ? &PageTable[page] : nullptr;
+  uint8_t* base = nullptr;
+  if (e && (e->State == kPageModified || e->State == kPageClean))
+    base = e->Page;
+  else
+    base = static_cast<uint8_t*>(ItemPtr(page, &e));
   if (forWrite) e->State = kPageModified;
   return base + static_cast<size_t>((index - 1u) % d.PerPage) * d.ElemSize;
 }
 
-uint16_t SetHeap::PutElement(int32_t id, uint16_t index, const void* src) {
+const uint8_t* SetHeap::ReadPlace(TSetDesc& d, uint16_t index) {
+  if (index == 0) index = 1;
+  return index <= d.Count ? ElementPtr(d, index, false) : nullptr;
+}
+
+uint8_t* SetHeap::WritePlace(TSetDesc& d, uint16_t index) {
   ++Changes;
+  if (index == 0) index = 1;
+  uint8_t* p = ElementPtr(d, index, true);
+  if (p) d.Count = std::max<int32_t>(d.Count, index);
+  return p;
+}
+
+uint16_t SetHeap::PutElement(int32_t id, uint16_t index, const void* src) {
   TSetDesc* d = FindSet(id);
   if (!d) {
+    ++Changes;
     ErrorByte = kErrNoSet;
     return 0;
   }
-  if (index == 0) index = 1;
-  uint8_t* p = ElementPtr(*d, index, true);
+  uint8_t* p = WritePlace(*d, index);
   if (!p) {
     ErrorByte = kErrElement;
     return 0;
   }
   std::memmove(p, src, d->ElemSize);
-  d->Count = std::max<int32_t>(d->Count, index);
-  return index;
+  return index == 0 ? 1 : index;
 }
 
 void SetHeap::GetElement(int32_t id, uint16_t index, void* dst) {
@@ -186,8 +203,7 @@ void SetHeap::GetElement(int32_t id, uint16_t index, void* dst) {
     ErrorByte = kErrNoSet;
     return;
   }
-  if (index == 0) index = 1;
-  const uint8_t* p = index <= d->Count ? ElementPtr(*d, index, false) : nullptr;
+  const uint8_t* p = ReadPlace(*d, index);
   if (!p) {
     ErrorByte = kErrElement;
     return;

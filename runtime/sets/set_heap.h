@@ -83,6 +83,12 @@ class SetHeap : public TVMA {
   // Returns the element number written (0 on failure).
   uint16_t PutElement(int32_t id, uint16_t index, const void* src);
   void GetElement(int32_t id, uint16_t index, void* dst);
+  // Element `index` (0 is taken as 1) of set d in its page, ElemSize bytes, valid until the
+  // next call on the store. Reading: nullptr beyond Count or where no page is. Writing: the
+  // set grows to hold it (Count included) and the page is marked modified; nullptr when no
+  // page can be taken. Neither sets ErrorByte.
+  const uint8_t* ReadPlace(TSetDesc& d, uint16_t index);
+  uint8_t* WritePlace(TSetDesc& d, uint16_t index);
   // Keeps elements 1 .. Index - 1; Index 0 also removes the set.
   void Truncate(int32_t id, uint16_t index);
   int32_t FreeId() const;

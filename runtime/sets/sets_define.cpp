@@ -14,7 +14,6 @@
 namespace kv::sets {
 namespace {
 
-constexpr int32_t kMaxId = 32767;
 constexpr uint32_t kMaxRecord = 30720;
 constexpr size_t kMaxFields = 255;
 

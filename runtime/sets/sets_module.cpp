@@ -16,27 +16,10 @@
 namespace kv {
 namespace sets {
 
-constexpr int32_t kMaxId = 32767;
-constexpr double kMaxIndex = 65534;
-// Results stop below this cell; the one after them is marked.
-constexpr int kLastResultCell = BusCells - 2;
-
-bool RoundedIn(double v, int64_t lo, int64_t hi, int64_t& out) {
-  if (!std::isfinite(v) || v < static_cast<double>(lo) - 1 || v > static_cast<double>(hi) + 1) return false;
-  const double r = std::nearbyint(v);  // the default rounding mode: halves to even
-  if (r < static_cast<double>(lo) || r > static_cast<double>(hi)) return false;
-  out = static_cast<int64_t>(r);
-  return true;
-}
-
 double TStatement::WordValue(int wordCell, uint8_t notNumber) {
-  const TOperandCell& w = Cell(wordCell);
-  // A compiled statement word carries 0 and has its number in the next cell; no statement
-  // takes 0 as its own number.
-  const bool own = w.HasOperand() && !(wordCell == Word && w.Number() == 0 && AtNumber());
-  if (own) return w.Number();
-  if (AtNumber()) return Cell(Pos++).Number();
-  Fail(notNumber);
+  double v;
+  if (!WordNumber(wordCell, wordCell == Word, Pos, End, v)) Fail(notNumber);
+  return v;
 }
 
 double TStatement::Number(uint8_t notNumber) {
@@ -85,62 +68,52 @@ namespace {
 
 bool IsPoolTag(int16_t t) { return t == tag::String || tag::IsStringVariable(t); }
 
-// Writes one element, mapping a store failure to error 5.
+// Writes one element: the cell, cut to a narrower element or padded with zeros to a wider
+// one; a store failure is error 5.
 void PutRaw(SetHeap& heap, int32_t setId, uint16_t index, const TOperandCell& cell) {
-  const TSetDesc* d = heap.FindSet(setId);
+  TSetDesc* d = heap.FindSet(setId);
   if (!d) Fail(5);
-  std::vector<uint8_t> element(std::max<size_t>(d->ElemSize, sizeof cell), 0);
-  std::memcpy(element.data(), &cell, sizeof cell);
-  const uint8_t saved = ErrorByte;
-  ErrorByte = 0;
-  const uint16_t at = heap.PutElement(setId, index, element.data());
-  const bool ok = ErrorByte == 0 && at != 0;
-  ErrorByte = saved;
-  if (!ok) Fail(5);
+  uint8_t* p = heap.WritePlace(*d, index);
+  if (!p) Fail(5);
+  const size_t n = std::min<size_t>(d->ElemSize, sizeof cell);
+  std::memcpy(p, &cell, n);
+  if (d->ElemSize > n) std::memset(p + n, 0, d->ElemSize - n);
 }
 
 }  // namespace
 
 void PutValueCell(TSetsStores& stores, int32_t setId, uint16_t index, int busCell) {
   TOperandCell& src = OperandBus.Cells[busCell];
-  TOperandCell out{};
   if (BusCellIsString(busCell)) {
     PHeapStr s = src.HeapStr();
     src.SetHeapStr(nullptr);
     const uint16_t at = SetsPoolPut(stores, SetsPoolFor(setId), HeapStrView(s));
     HeapStrFree(s);
     if (at == 0) Fail(5);
+    TOperandCell out{};
     out.Tag = tag::String;
     out.SetWord(0, static_cast<int16_t>(at));
     PutRaw(*stores.Sets, setId, index, out);
     if (TSetDesc* d = stores.Sets->FindSet(setId)) d->HasStrings = 1;
     return;
   }
-  out = src;
   // A variable's value is stored as the value, not as the variable.
-  if (src.Tag >= tag::LastErrorNumber && BusCellIsNumber(busCell)) out = MakeCell(tag::Number, src.Number());
-  PutRaw(*stores.Sets, setId, index, out);
+  if (src.Tag >= tag::LastErrorNumber && BusCellIsNumber(busCell))
+    PutRaw(*stores.Sets, setId, index, MakeCell(tag::Number, src.Number()));
+  else
+    PutRaw(*stores.Sets, setId, index, src);
 }
 
 bool ReadValueCell(TSetsStores& stores, int32_t setId, int64_t index, TOperandCell& out) {
   SetHeap& heap = *stores.Sets;
-  const TSetDesc* d = heap.FindSet(setId);
+  TSetDesc* d = heap.FindSet(setId);
   if (!d || index < 1 || index > d->Count) return false;
-  // Elements are cells; a set of wider elements reads through a buffer of their size.
-  uint8_t cell[64] = {};
-  std::vector<uint8_t> wide;
-  uint8_t* element = cell;
-  if (d->ElemSize > sizeof cell) {
-    wide.assign(d->ElemSize, 0);
-    element = wide.data();
-  }
-  const uint8_t saved = ErrorByte;
-  ErrorByte = 0;
-  heap.GetElement(setId, static_cast<uint16_t>(index), element);
-  const bool ok = ErrorByte == 0;
-  ErrorByte = saved;
-  if (!ok) return false;
-  std::memcpy(&out, element, sizeof out);
+  const uint8_t* p = heap.ReadPlace(*d, static_cast<uint16_t>(index));
+  if (!p) return false;
+  // Elements are cells: a narrower one reads with zeros after it, a wider one cut.
+  const size_t n = std::min<size_t>(d->ElemSize, sizeof out);
+  out = TOperandCell{};
+  std::memcpy(&out, p, n);
   if (IsPoolTag(out.Tag)) {
     std::string text;
     if (!SetsPoolGet(stores, SetsPoolFor(setId), static_cast<uint16_t>(out.Word(0)), text)) return false;
@@ -530,7 +503,20 @@ void SetsDispatch() {
     Refuse(word, code, 12);
     return;
   }
+  if ((code == sets::kWordToSet && QuickToSet(*stores, word, end)) ||
+      (code == sets::kWordSet && QuickSetElement(*stores, word, end)))
+    return;
   TStatement st{*stores, word, word + 1, end, {}};
+  // The result cells reuse the room of the statements before.
+  static std::vector<TOperandCell> spareResults;
+  st.Results.swap(spareResults);
+  struct TGiveBack {
+    std::vector<TOperandCell>& results;
+    ~TGiveBack() {
+      results.clear();
+      results.swap(spareResults);
+    }
+  } giveBack{st.Results};
   uint8_t failure = 0;
   {
     try {

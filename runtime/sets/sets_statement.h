@@ -1,6 +1,7 @@
 #pragma once
 // The operands of one SETS statement as the dispatcher's handlers read them (internal to the
 // module's files).
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ enum : int16_t {
   kWordTable = 101,
   kWordGetData = 187,
 };
+
+inline constexpr int32_t kMaxId = 32767;       // set and structure numbers
+inline constexpr double kMaxIndex = 65534;      // set elements
+inline constexpr int kLastResultCell = BusCells - 2;  // results stop below it; the one after is marked
 
 // Ends a statement with a module error.
 struct TSetsFailure {
@@ -68,8 +73,46 @@ struct TStatement {
   void PushString(std::string_view text);
 };
 
+// The number a word cell carries, or (a word without one; the statement word also when it
+// carries 0 and a number follows) the number in cell `pos`, which is then passed; false when
+// neither is there.
+inline bool WordNumber(int wordCell, bool statementWord, int& pos, int end, double& v) {
+  const TOperandCell& w = OperandBus.Cells[wordCell];
+  const bool numberNext = pos <= end && BusCellIsNumber(pos);
+  // A compiled statement word carries 0 and has its number in the next cell; no statement
+  // takes 0 as its own number.
+  if (w.HasOperand() && !(statementWord && w.Number() == 0 && numberNext)) {
+    v = w.Number();
+    return true;
+  }
+  if (!numberNext) return false;
+  v = OperandBus.Cells[pos++].Number();
+  return true;
+}
+
+// The common forms of TOSET (one number into a set that exists) and SET (one element that is
+// no string) done in place, as their statements do them; false, with nothing changed, for any
+// other form and for any fault, which the statements then meet themselves. `word` is the
+// statement word's cell, `end` the last operand.
+bool QuickToSet(TSetsStores& stores, int word, int end);
+bool QuickSetElement(TSetsStores& stores, int word, int end);
+
 // A number rounded to the nearest integer, halves to even, inside lo..hi; false otherwise.
-bool RoundedIn(double v, int64_t lo, int64_t hi, int64_t& out);
+inline bool RoundedIn(double v, int64_t lo, int64_t hi, int64_t& out) {
+  // A whole number inside needs no rounding (the usual case: counters and literals).
+  if (v >= static_cast<double>(lo) && v <= static_cast<double>(hi)) {
+    const int64_t whole = static_cast<int64_t>(v);
+    if (static_cast<double>(whole) == v) {
+      out = whole;
+      return true;
+    }
+  }
+  if (!std::isfinite(v) || v < static_cast<double>(lo) - 1 || v > static_cast<double>(hi) + 1) return false;
+  const double r = std::nearbyint(v);  // the default rounding mode: halves to even
+  if (r < static_cast<double>(lo) || r > static_cast<double>(hi)) return false;
+  out = static_cast<int64_t>(r);
+  return true;
+}
 
 // The structure field type of a field-type word: NOTYPE or IN, REAL, INTEGER, STRING, POINT,
 // LINE, CIRCLE, KONTUR; 0 for any other operand.

@@ -16,7 +16,6 @@
 namespace kv::sets {
 namespace {
 
-constexpr int32_t kMaxId = 32767;
 constexpr int64_t kMaxRecordNumber = 0x7FFFFFFF;
 // Elements of a referenced set are pushed up to this cell.
 constexpr int kLastSetRefCell = 295;

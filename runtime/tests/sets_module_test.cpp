@@ -151,6 +151,51 @@ TEST_F(SetsModuleTest, CompiledStatementWordsTakeTheirNumberFromTheNextCell) {
   EXPECT_EQ(Stores().Sets->FindSet(5), nullptr);
 }
 
+// One value written or one element read: where the element lands, what is stored, and the
+// cases that must still fail or give a string.
+TEST_F(SetsModuleTest, OneValueWritesAndOneElementReads) {
+  ASSERT_EQ(Err({W(TOSET, 5), kSemi, N(1), S("s"), N(3)}), 0);
+  auto element = [&](int i) { return Run({W(SET, 0), N(5), N(i)}); };
+  ASSERT_EQ(Err({W(TOSET, 5), N(0), kSemi, N(7)}), 0);
+  EXPECT_EQ(element(1).Num(0), 7) << "start 0 is element 1";
+  ASSERT_EQ(Err({W(TOSET, 5), N(2.5), kSemi, N(8)}), 0);
+  EXPECT_EQ(element(2).Num(0), 8) << "start 2.5 rounds to 2";
+  ASSERT_EQ(Err({W(TOSET, 5), N(3.5), kSemi, N(9)}), 0);
+  EXPECT_EQ(element(4).Num(0), 9) << "start 3.5 rounds to 4";
+  ASSERT_EQ(Err({W(TOSET, 0), N(5), kSemi, N(10)}), 0);
+  EXPECT_EQ(KV_GetLenOfSet(5), 5) << "without a start the value goes after the last";
+  // A number variable's cell is stored as a plain number.
+  ASSERT_EQ(Err({W(TOSET, 5), N(1), kSemi, W(tag::LastErrorNumber, 11)}), 0);
+  EXPECT_EQ(Run({W(TYPESET, 5), N(1)}).Num(0), tag::Number);
+  EXPECT_EQ(element(0).Num(0), 11) << "element 0 reads element 1";
+  Outcome beyond = element(6);
+  EXPECT_EQ(beyond.Error, 5);
+  EXPECT_TRUE(beyond.Cells.empty());
+  ASSERT_EQ(Err({W(TOSET, 5), N(3), kSemi, S("text")}), 0);
+  EXPECT_EQ(element(3).Str(0), "text");
+  ASSERT_EQ(Err({W(TOSET, 6), kSemi, N(4)}), 0);
+  EXPECT_EQ(Run({W(SET, 6), N(1)}).Num(0), 4) << "a new set is declared";
+
+  // Elements wider than a cell get zeros after it; narrower ones keep the cell's first bytes.
+  Stores().Sets->NewSet(7, 16);
+  Stores().Sets->NewSet(8, 6);
+  uint8_t wide[16];
+  std::memset(wide, 0xFF, sizeof wide);
+  ASSERT_EQ(PutSetEl(7, 1, wide), 1);
+  ASSERT_EQ(Err({W(TOSET, 7), N(1), kSemi, N(1.1)}), 0);
+  ASSERT_EQ(GetSetEl(7, 1, wide), 1);
+  const TOperandCell stored = N(1.1);
+  EXPECT_EQ(std::memcmp(wide, &stored, sizeof stored), 0);
+  for (size_t i = sizeof stored; i < sizeof wide; ++i) EXPECT_EQ(wide[i], 0) << "byte " << i;
+  EXPECT_EQ(Run({W(SET, 7), N(1)}).Num(0), 1.1);
+  ASSERT_EQ(Err({W(TOSET, 8), kSemi, N(1.1)}), 0);
+  TOperandCell narrow = stored;
+  std::memset(reinterpret_cast<uint8_t*>(&narrow) + 6, 0, sizeof narrow - 6);
+  Outcome cut = Run({W(SET, 8), N(1)});
+  ASSERT_EQ(cut.Cells.size(), 1u);
+  EXPECT_EQ(std::memcmp(&cut.Cells[0], &narrow, sizeof narrow), 0);
+}
+
 TEST_F(SetsModuleTest, StatementErrors) {
   ASSERT_EQ(Err({W(TOSET, 5), kSemi, N(1)}), 0);
   struct Case {
