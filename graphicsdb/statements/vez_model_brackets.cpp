@@ -1,6 +1,8 @@
-// The model brackets of a running program: a call of a "{...}" model leaves a model header
-// (31) with its name where its drawing begins, its return a model end (32). The header is
-// its fixed part alone, so its own length and the bytes it takes agree.
+// The model brackets of a running program: a call of a "{ALIAS}\name" model in the CAD editor's
+// run leaves a model header (31) where its drawing begins and a model end (32) of the same id
+// where it returns. The header is kept as the editor keeps the models it places, so that the
+// model's file and parameters are found again from it: the name as ":ALIAS\name.s" in the OEM
+// code page, and one value entry per argument.
 #include <algorithm>
 #include <cstring>
 
@@ -8,23 +10,67 @@
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/store/dog_store.h"
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
 #include "runtime/vm/frames_recording.h"
 
 namespace kv {
 namespace {
 
-void ModelCall(std::string_view name) {
-  if (Dog.CurrentPage < 0 || !DogAddRecord(kDogModel, sizeof(TDogModel))) return;
-  uint8_t* r = DogRecordPtr();
-  StoreUnaligned<uint16_t>(r + offsetof(TDogModel, Length), sizeof(TDogModel));
-  const size_t n = std::min<size_t>(name.size(), 255);
-  r[offsetof(TDogModel, Name)] = static_cast<uint8_t>(n);
-  std::memcpy(r + offsetof(TDogModel, Name) + 1, name.data(), n);
-  Dog.Dirty = 1;
+// A header this long would not leave room on a page for what follows it.
+constexpr size_t kMaxHeader = 3999;
+constexpr size_t kEntrySize = 6;
+
+// The name a model record stores for a call written "{ALIAS}\rest".
+std::string StoredModelName(std::string_view written) {
+  std::string name(written);
+  const size_t close = name.find('}');
+  if (!name.empty() && name.front() == '{' && close != std::string::npos) {
+    std::string rest = name.substr(close + 1);
+    if (rest.empty() || rest.front() != '\\') rest.insert(0, 1, '\\');
+    name = ":" + name.substr(1, close - 1) + rest;
+  }
+  const std::string upper = platform::AnsiUpperCase(name);
+  if (upper.size() < 2 || upper.compare(upper.size() - 2, 2, ".S") != 0) name += ".s";
+  return platform::AnsiToOem(name).substr(0, 255);
 }
 
-void ModelReturn() {
-  if (Dog.CurrentPage >= 0) DogNewRecord(kDogModelEnd);
+uint32_t ModelCall(std::string_view written, const std::vector<std::string>& arguments) {
+  if (Dog.CurrentPage < 0) return 0;
+  const std::string name = StoredModelName(written);
+  std::string texts;
+  std::vector<uint8_t> entries;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string t = arguments[i].substr(0, 255);
+    const auto at = static_cast<uint16_t>(texts.size());
+    const uint8_t entry[kEntrySize] = {static_cast<uint8_t>(i), 255, 0, 0, static_cast<uint8_t>(at & 0xFF),
+                                       static_cast<uint8_t>(at >> 8)};
+    entries.insert(entries.end(), entry, entry + kEntrySize);
+    texts += static_cast<char>(t.size());
+    texts += t;
+    if (sizeof(TDogModel) + entries.size() + texts.size() > kMaxHeader) return 0;
+  }
+  const size_t length = sizeof(TDogModel) + entries.size() + texts.size();
+  if (!DogAddRecord(kDogModel, static_cast<int>(length))) return 0;
+  const uint32_t id = ++Dog.LastModelId;
+  uint8_t* r = DogRecordPtr();
+  StoreUnaligned<uint16_t>(r + offsetof(TDogModel, Length), static_cast<uint16_t>(length));
+  r[offsetof(TDogModel, Name)] = static_cast<uint8_t>(name.size());
+  std::memcpy(r + offsetof(TDogModel, Name) + 1, name.data(), name.size());
+  StoreUnaligned<uint32_t>(r + offsetof(TDogModel, Id), id);
+  StoreUnaligned<int32_t>(r + offsetof(TDogModel, Carried), static_cast<int32_t>(arguments.size()));
+  StoreUnaligned<uint16_t>(r + offsetof(TDogModel, EntryCount), static_cast<uint16_t>(arguments.size()));
+  StoreUnaligned<uint16_t>(r + offsetof(TDogModel, TextLength), static_cast<uint16_t>(texts.size()));
+  if (!entries.empty()) std::memcpy(r + sizeof(TDogModel), entries.data(), entries.size());
+  std::memcpy(r + sizeof(TDogModel) + entries.size(), texts.data(), texts.size());
+  Dog.Dirty = 1;
+  return id;
+}
+
+void ModelReturn(uint32_t id) {
+  if (Dog.CurrentPage < 0 || !DogNewRecord(kDogModelEnd)) return;
+  StoreUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModelEnd, Id), id);
+  Dog.Dirty = 1;
 }
 
 }  // namespace

@@ -130,19 +130,57 @@ TEST_F(ModelFolders, BitmapStoresPortableNames) {
   }
 }
 
-TEST_F(VezTest, ModelCallsLeaveAHeaderOfItsOwnLengthAndAnEnd) {
-  DogRecordSubCall("{BOLT}");
-  DogRecordSubReturn();
+// A model call leaves the header the editor keeps for a placed model: the stored name its file
+// is found by, one value entry per argument, a new id that its end repeats.
+TEST_F(ModelFolders, ModelCallsLeaveTheEditorsHeaderAndAnEndOfItsId) {
+  Dog.LastModelId = 4;
+  EXPECT_EQ(DogRecordSubCall("{Lib}\\bolt", {"2.5", "M6"}), 5u);
+  EXPECT_EQ(DogRecordSubCall("{LIB}nut.S", {}), 6u);
+  DogRecordSubReturn(6);
+  DogRecordSubReturn(5);
+  EXPECT_EQ(DogRecordSubCall("{Lib}\\big", std::vector<std::string>(20, std::string(250, 'x'))), 0u)
+      << "a header no page would hold is not written";
+  DogRecordSubCall("\xC1\\plain", {""});
   DogReadPage(0);
-  std::vector<int> codes;
+  struct THeader {
+    std::string Name;
+    uint32_t Id;
+    std::vector<std::string> Values;
+  };
+  std::vector<THeader> headers;
+  std::vector<int32_t> ends;
   for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep()) {
-    if (c == kDogModel) {
-      EXPECT_EQ(LoadUnaligned<uint16_t>(DogRecordPtr() + 1), 271);
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(DogRecordPtr() + 4), DogRecordPtr()[3]), "{BOLT}");
+    const uint8_t* r = DogRecordPtr();
+    if (c == kDogModelEnd) ends.push_back(LoadUnaligned<int32_t>(r + 3));
+    if (c != kDogModel) continue;
+    const int count = LoadUnaligned<uint16_t>(r + 267);
+    const int texts = 271 + 6 * count;
+    EXPECT_EQ(LoadUnaligned<uint16_t>(r + 1), texts + LoadUnaligned<uint16_t>(r + 269));
+    EXPECT_EQ(DogRecordLength(Dog.Offset), LoadUnaligned<uint16_t>(r + 1));
+    EXPECT_EQ(LoadUnaligned<int32_t>(r + 263), count);
+    THeader h{std::string(reinterpret_cast<const char*>(r + 4), r[3]), LoadUnaligned<uint32_t>(r + 259), {}};
+    for (int i = 0; i < count; ++i) {
+      const uint8_t* e = r + 271 + 6 * i;
+      EXPECT_EQ(e[0], i);
+      EXPECT_EQ(e[1], 255) << "single values";
+      const uint8_t* t = r + texts + LoadUnaligned<uint16_t>(e + 4);
+      h.Values.emplace_back(reinterpret_cast<const char*>(t + 1), t[0]);
     }
-    if (c == kDogModel || c == kDogModelEnd) codes.push_back(c);
+    headers.push_back(h);
   }
-  EXPECT_EQ(codes, (std::vector<int>{kDogModel, kDogModelEnd})) << "the stepper lands on the end record";
+  ASSERT_EQ(headers.size(), 3u);
+  EXPECT_EQ(headers[0].Name, ":Lib\\bolt.s");
+  EXPECT_EQ(headers[0].Values, (std::vector<std::string>{"2.5", "M6"}));
+  EXPECT_EQ(headers[1].Name, ":LIB\\nut.S") << "a backslash behind the alias, the extension kept";
+  EXPECT_EQ(headers[2].Name, "\x81\\plain.s") << "in the OEM code page";
+  EXPECT_EQ(headers[2].Values, (std::vector<std::string>{""}));
+  EXPECT_EQ(headers[0].Id, 5u);
+  EXPECT_EQ(headers[1].Id, 6u);
+  EXPECT_EQ(headers[2].Id, 7u);
+  EXPECT_EQ(ends, (std::vector<int32_t>{6, 5}));
+  // The model's file is found from the stored name.
+  Ini("[ModelAliases]\nCount=1\nAlias1Name=LIB\nAlias1Path=E:\\parts\n");
+  EXPECT_EQ(DogModelFileName(headers[0].Name), "E:\\parts\\bolt.s");
 }
 
 }  // namespace

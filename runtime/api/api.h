@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/screen_metrics.h"
+#include "runtime/vm/frames_recording.h"
 
 namespace kv {
 
@@ -31,8 +32,6 @@ using TKCADGetModelFullPath = void (*)(char** path);
 extern TKCADGetModelFullPath KCADGetModelFullPath;
 // The caption the display form gets for a program ("KAVRO - " and its file).
 extern std::string ProgramCaption;
-// An editor call (KCADCallSub) is in progress.
-extern uint8_t EditorCallActive;
 
 // The window size KV_RunEXE_Screen asks for, from the host's request and the work area:
 // -666 x -666 fills the work area less 20 x 40; -777 x -777 (no size given) passes through so

@@ -327,6 +327,8 @@ KV_EXPORT int32_t KCADCallSub() {
   if (EndOfWork) return kEndOfWorkResult;
   if (!VariablesCreated) return kErrNoSub;
   ErrorByte = 0;
+  // A run started inside another (a segment loaded by the editor's program) leaves it active.
+  const uint8_t outerCall = EditorCallActive;
   EditorCallActive = 1;
   const int32_t depth = Depth();
   const int32_t base = Variables.RunBaseLevel;
@@ -362,6 +364,6 @@ KV_EXPORT int32_t KCADCallSub() {
     EmptyBusKeepingStrings();
   }
   Variables.RunBaseLevel = base;
-  EditorCallActive = 0;
+  EditorCallActive = outerCall;
   return result;
 }

@@ -14,7 +14,6 @@ void* DebuggerLibrary = nullptr;
 void* CamLibrary = nullptr;
 TKCADGetModelFullPath KCADGetModelFullPath = nullptr;
 std::string ProgramCaption;
-uint8_t EditorCallActive = 0;
 
 namespace {
 

@@ -72,7 +72,7 @@ class FramesTest : public ::testing::Test {
   void TearDown() override {
     QelStop();
     ProgramModel = nullptr;
-    EditorSubRunActive = 0;
+    EditorCallActive = 0;
     SetDogSubRecorders({});
     SetErrorDialog(savedDialog_);
     HeadlessConsole().Capture = false;
@@ -552,10 +552,12 @@ TEST_F(FramesTest, AProgramsArrayOutlivesABufferRunThatEndsAndGoesWithTheStop) {
   EXPECT_FALSE(VariablesCreated);
 }
 
-std::vector<std::string> gCalls;
-int gReturns = 0;
+std::vector<std::pair<std::string, std::vector<std::string>>> gCalls;
+std::vector<uint32_t> gReturns;
 
-TEST_F(FramesTest, EditorRunsRecordCallsAndExpandAliases) {
+// A model call ("{alias}..." in an editor's run) is recorded as written, with its arguments,
+// and only its own return closes it: the plain calls inside and beside it record nothing.
+TEST_F(FramesTest, EditorRunsRecordModelCallsAndExpandAliases) {
   WriteLib(*this, &FramesTest::WriteLibrary);
   const std::string ini = ModelAliasFile();
   ASSERT_TRUE(platform::ForceDirectories(fname::ExtractFilePath(ini)));
@@ -564,18 +566,41 @@ TEST_F(FramesTest, EditorRunsRecordCallsAndExpandAliases) {
                  "Alias2Name=Parts\r\nAlias2Path=" +
                      dir.path().string() + "/\r\n");
   CodeBuilder main;
-  main.Header().Str("{parts}LIB:PART2").Op(32).Str("TIMES").Num(1).Num(2).Op(32).End();
+  main.Header().Str("{parts}LIB:PART1").Num(2.5).Str("ab").Op(32).Str("TIMES").Num(1).Num(2).Op(32).End();
   gCalls.clear();
-  gReturns = 0;
+  gReturns.clear();
   Run({{"MAIN", main}, {"TIMES", TimesTen()}}, [] {
-    EditorSubRunActive = 1;
-    SetDogSubRecorders({[](std::string_view n) { gCalls.emplace_back(n); }, [] { ++gReturns; }});
+    QelRegisterOpcode(-52, NoteLibName);
+    EditorCallActive = 1;
+    SetDogSubRecorders({[](std::string_view n, const std::vector<std::string>& args) {
+                          gCalls.emplace_back(n, args);
+                          return uint32_t{7};
+                        },
+                        [](uint32_t id) { gReturns.push_back(id); }});
   });
   EXPECT_TRUE(gReports.empty()) << gReports.front();
-  EXPECT_EQ(Number(1503), 3);
-  ASSERT_EQ(gCalls.size(), 1u);  // only names with an alias prefix are recorded
-  EXPECT_EQ(gCalls[0], "{PARTS}LIB:PART2");
-  EXPECT_EQ(gReturns, 2);
+  EXPECT_EQ(Number(1502), 2.5);
+  EXPECT_EQ(Number(1503), 3) << "the model's own plain call ran";
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(gCalls[0].first, "{parts}LIB:PART1");
+  EXPECT_EQ(gCalls[0].second, (std::vector<std::string>{"2.5", "ab"}));
+  EXPECT_EQ(gReturns, (std::vector<uint32_t>{7}));
+
+  // Outside an editor's run the name is not expanded and nothing is recorded.
+  QelStop();
+  gCalls.clear();
+  CodeBuilder plain;
+  plain.Header().Str("{parts}LIB:PART1").Num(1).Str("x").Op(32).End();
+  Run({{"MAIN", plain}}, [] {
+    EditorCallActive = 0;
+    SetDogSubRecorders({[](std::string_view n, const std::vector<std::string>& args) {
+                          gCalls.emplace_back(n, args);
+                          return uint32_t{7};
+                        },
+                        nullptr});
+  });
+  EXPECT_TRUE(Reported(61));
+  EXPECT_TRUE(gCalls.empty());
 }
 
 TEST(ModelAliases, PrefixIsExpandedFromTheSettingsFile) {

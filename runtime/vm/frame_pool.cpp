@@ -67,6 +67,7 @@ void QelRecycleFrame(TNextSub* f) {
   f->ReleaseListIndex = 0;
   f->ReleaseCount = 0;
   f->BodyPc = 0;
+  f->ModelId = 0;
   gFrames.emplace_back(f);
 }
 

@@ -8,6 +8,7 @@
 #include "core/dma.h"
 #include "core/error_byte.h"
 #include "core/file_names.h"
+#include "core/string_helpers.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/export.h"
@@ -158,6 +159,20 @@ TParamEntry* ArgumentEntry(int i) {
     std::memcpy(e->Value, c.Payload, sizeof e->Value);
   }
   return e;
+}
+
+// The arguments of a model call as its header keeps them: numbers as text, texts as they stand;
+// what is neither (elements, arrays) leaves its entry empty.
+std::vector<std::string> ArgumentTexts(int first) {
+  TOperandBus& bus = Bus();
+  std::vector<std::string> out;
+  for (int i = first; i <= bus.BusTop; ++i) {
+    const TOperandCell& c = bus.Cells[i];
+    if (BusCellIsString(i)) out.emplace_back(HeapStrView(c.HeapStr()));
+    else if (c.Tag == tag::DeclaredVariable || IsElementTag(c.Tag)) out.emplace_back();
+    else out.push_back(FloatToShortText(c.Number()));
+  }
+  return out;
 }
 
 // Bus cells top .. first become the frame's parameter list, in argument order.
@@ -376,6 +391,7 @@ void ReturnFromSub(bool pass) {
   ForgetSharedArrays(*frame);
   TParamEntry* list = frame->Params;
   frame->Params = nullptr;
+  const uint32_t model = frame->ModelId;
   QelLeaveSubFrame();
   if (gModelLinks.ReadImports) gModelLinks.ReadImports();
   if (pass && ErrorByte == 0) {
@@ -387,7 +403,8 @@ void ReturnFromSub(bool pass) {
     }
   }
   QelFreeParamList(list);
-  if (EditorSubRunActive) DogRecordSubReturn();
+  // Only a recorded model call has a header to close.
+  if (model != 0) DogRecordSubReturn(model);
 }
 
 }  // namespace
@@ -522,23 +539,27 @@ void QelLeaveProcFrame() {
 
 void QelCallSubByName(int flag) {
   TOperandBus& bus = Bus();
-  std::string name;
+  std::string name, written;
   if (bus.BusTop >= 1 && BusCellIsString(1)) {
     PHeapStr s = bus.Cells[1].HeapStr();
-    name = platform::AnsiUpperCase(HeapStrView(s));
+    written = HeapStrView(s);
+    name = platform::AnsiUpperCase(written);
     HeapStrFree(s);
     bus.Cells[1].SetPointer(nullptr);
   }
-  if (EditorSubRunActive && !name.empty() && name.front() == '{') {
-    DogRecordSubCall(name);
-    name = platform::AnsiUpperCase(ExpandModelAlias(name));
-  }
+  const bool model = EditorCallActive && !name.empty() && name.front() == '{';
+  if (model) name = platform::AnsiUpperCase(ExpandModelAlias(name));
   bool entered = false;
   if (!name.empty() && VariablesCreated && Program && Program->ResourceExists(name, 99)) {
     if (flag != CallNoExport && Variables.Current->ClassIndex >= 0 && gModelLinks.WriteExports)
       gModelLinks.WriteExports();
+    // Recorded once the model is known to run, so that every header gets its end.
+    const std::vector<std::string> arguments = model ? ArgumentTexts(2) : std::vector<std::string>();
     entered = QelEnterSubFrame(name);
-    if (entered) CollectArguments(*Variables.Current, 2);
+    if (entered) {
+      if (model) Variables.Current->ModelId = DogRecordSubCall(written, arguments);
+      CollectArguments(*Variables.Current, 2);
+    }
   }
   QelClearBus();
   if (!entered) ReportWith(kErrNoSub, Ansi(" (Подпрограмма: ") + name + ")");

@@ -2,7 +2,7 @@
 
 namespace kv {
 
-uint8_t EditorSubRunActive = 0;
+uint8_t EditorCallActive = 0;
 
 namespace {
 TDogSubRecorders gRecorders;
@@ -16,12 +16,12 @@ TDogSubRecorders SetDogSubRecorders(const TDogSubRecorders& recorders) {
   return old;
 }
 
-void DogRecordSubCall(std::string_view name) {
-  if (gRecorders.Call) gRecorders.Call(name.substr(0, kMaxName));
+uint32_t DogRecordSubCall(std::string_view name, const std::vector<std::string>& arguments) {
+  return gRecorders.Call ? gRecorders.Call(name.substr(0, kMaxName), arguments) : 0;
 }
 
-void DogRecordSubReturn() {
-  if (gRecorders.Return) gRecorders.Return();
+void DogRecordSubReturn(uint32_t id) {
+  if (gRecorders.Return) gRecorders.Return(id);
 }
 
 }  // namespace kv

@@ -116,6 +116,7 @@ struct TNextSub {
   int32_t ReleaseListIndex = 0;
   int16_t ReleaseCount = 0;
   int32_t BodyPc = 0;
+  uint32_t ModelId = 0;  // the model header recorded at its call; 0 none
 };
 
 // Reads instruction `index` of the running code; false when it lies outside.
