@@ -668,29 +668,20 @@ TKX_MainPanel_ComboBox::TKX_MainPanel_ComboBox(TParentMainPanel& builder, TKX_Ma
   OnChange = [this] {
     if (handlers_) SendMessage(actChange, true);
   };
-}
-
-void TKX_MainPanel_ComboBox::SetItemsFrom(const std::vector<std::string>& lines) {
-  std::vector<std::string> items = lines;
-  if (Sorted) std::sort(items.begin(), items.end());
-  SetRedraw(false);
-  ClearItems();
-  for (const std::string& s : items) AddItem(s);
-  SetRedraw(true);
+  OnClick = [this] {
+    if (handlers_) SendMessage(actClick, true);
+  };
+  OnEnter = [this] { DoEnter(); };
 }
 
 void TKX_MainPanel_ComboBox::SelectStored() {
-  if (storedIndex_ < 0) {
-    ItemIndex = IndexOf(Items(), storedText_);
-  } else {
-    ItemIndex = storedIndex_ < static_cast<int>(Items().size()) ? storedIndex_ : -1;
-    if (ItemIndex >= 0) Text = Items()[static_cast<size_t>(ItemIndex)];
-  }
-  Invalidate();
+  SetItemIndex(storedIndex_ < 0 ? IndexOf(Items(), storedText_) : storedIndex_);
+  // No item: the box keeps the text it was given.
+  if (ItemIndex() < 0) SetText(storedText_);
 }
 
 void TKX_MainPanel_ComboBox::ApplyStrings() {
-  SetItemsFrom(held_);
+  SetItems(held_);
   SelectStored();
 }
 
@@ -698,30 +689,32 @@ void TKX_MainPanel_ComboBox::DoEnter() {
   if (handlers_) SendMessage(actEnterCombo, true);
 }
 
-void TKX_MainPanel_ComboBox::Click() {
-  if (handlers_) SendMessage(actClick, true);
-}
-
 bool TKX_MainPanel_ComboBox::LoadFromStructure() {
   handlers_ = false;
   TFields f(Access(), Struct(), Element());
   f.Int("Tag", [&](int32_t v) { SetTag(v); });
-  f.Color("Color", [&](platform::TColor v) { SetColor(v); });
+  f.Color("Color", [&](platform::TColor v) {
+    SetColor(v);
+    Restyle();
+  });
   f.Bool("Enabled", [&](bool v) { SetEnabled(v); });
   f.Int("Height", [&](int32_t v) { SetHeight(*this, v); });
   f.Str("Hint", [&](const std::string& v) { SetHint(v); });
-  f.Int("ItemHeight", [&](int32_t v) { ItemHeightValue = v; });
+  f.Int("ItemHeight", [&](int32_t v) { SetItemHeight(v); });
   f.List("Lines", true, held_);
-  if (f.ok && ParentWindow()) SetItemsFrom(held_);
-  f.Int("MaxLength", [&](int32_t v) { MaxLength = v; });
+  if (f.ok && ParentWindow()) SetItems(held_);
+  f.Int("MaxLength", [&](int32_t v) { SetMaxLength(v); });
   f.Bool("ShowHint", [&](bool v) { SetShowHint(v); });
-  f.Bool("Sorted", [&](bool v) { Sorted = v; });
+  f.Bool("Sorted", [&](bool v) { SetSorted(v); });
   f.Int("Style", [&](int32_t v) {
     StyleNumber = v;
-    Style = v >= 0 && v <= cad::csDropDownList ? static_cast<cad::TComboBoxStyle>(v) : cad::csDropDownList;
+    SetStyle(v);
   });
   f.Bool("TabStop", [&](bool v) { TabStop = v; });
-  f.Str("Text", [&](const std::string& v) { Text = storedText_ = v; });
+  f.Str("Text", [&](const std::string& v) {
+    storedText_ = v;
+    SetText(v);
+  });
   f.Bool("Visible", [&](bool v) { SetVisible(v); });
   f.Int("Width", [&](int32_t v) { SetWidth(*this, v); });
   f.Int("ItemIndex", [&](int32_t v) {
@@ -729,9 +722,8 @@ bool TKX_MainPanel_ComboBox::LoadFromStructure() {
     if (!ParentWindow()) return;
     SelectStored();
     // The box's own text goes back to the element.
-    if (storedIndex_ >= 0) Access().PutStr(Struct(), Element(), "Text", Text, 1);
+    if (storedIndex_ >= 0) Access().PutStr(Struct(), Element(), "Text", Text(), 1);
   });
-  Invalidate();
   handlers_ = f.ok;
   return f.ok;
 }
@@ -743,17 +735,17 @@ bool TKX_MainPanel_ComboBox::SaveToStructure() {
   f.PutBool("Enabled", Enabled());
   f.PutInt("Height", Height());
   f.PutStr("Hint", Hint());
-  f.PutInt("ItemHeight", ItemHeightValue);
+  f.PutInt("ItemHeight", ItemHeight());
   f.PutList("Lines", Items());
-  f.PutInt("MaxLength", MaxLength);
+  f.PutInt("MaxLength", MaxLength());
   f.PutBool("ShowHint", ShowHint());
-  f.PutBool("Sorted", Sorted);
+  f.PutBool("Sorted", Sorted());
   f.PutInt("Style", StyleNumber);
   f.PutBool("TabStop", TabStop);
-  f.PutStr("Text", Text);
+  f.PutStr("Text", Text());
   f.PutBool("Visible", Visible());
   f.PutInt("Width", Width());
-  f.PutInt("ItemIndex", ItemIndex + 1);
+  f.PutInt("ItemIndex", ItemIndex() + 1);
   return f.ok;
 }
 

@@ -186,8 +186,8 @@ class TKX_MainPanel_ComboBox : public TSkComboHint, public TKX_MainPanel_Control
   // Entering the box.
   void DoEnter();
 
-  int32_t ItemHeightValue = 16, MaxLength = 0, StyleNumber = 0;
-  bool Sorted = false;
+  // The element's Style as read (the box takes the styles it knows).
+  int32_t StyleNumber = 0;
 
   platform::HRESULT QueryInterface(const platform::TGUID& iid, void** out) override {
     return TKX_MainPanel_Control::QueryInterface(iid, out);
@@ -197,10 +197,8 @@ class TKX_MainPanel_ComboBox : public TSkComboHint, public TKX_MainPanel_Control
 
  protected:
   IKXStringsOwner* StringsOwner() override { return this; }
-  void Click() override;
 
  private:
-  void SetItemsFrom(const std::vector<std::string>& lines);
   void SelectStored();
   std::vector<std::string> held_;
   std::string storedText_;

@@ -4,19 +4,22 @@
 
 namespace kv::launcher {
 
-TSkComboHint::TSkComboHint() = default;
+TSkComboHint::TSkComboHint() {
+  SetItemHeight(kItemHeight);
+  OnDrawItem = [this](platform::TCanvas& c, int index, const platform::TRect& rect, bool selected) {
+    DrawItem(c, index, rect, selected);
+  };
+  platform::TComboBoxControl::OnCloseUp = [this] { Notify(kCloseUpNotification); };
+}
 
 TSkComboHint::~TSkComboHint() {
   if (hint_) hint_->ReleaseHandle();
 }
 
-void TSkComboHint::Loaded() {
-  TCustomKTComboBox::Loaded();
-  visibleWidth_ = Width() - kHThumbWidth;
-}
+void TSkComboHint::Loaded() { visibleWidth_ = Width() - kHThumbWidth; }
 
 void TSkComboHint::Resize() {
-  TCustomKTComboBox::Resize();
+  TComboBoxControl::Resize();
   visibleWidth_ = Width() - kHThumbWidth;
 }
 
@@ -55,20 +58,6 @@ void TSkComboHint::InheritedNotify(int code) {
   if (code == kSelChangeNotification && OnSelChange) OnSelChange();
 }
 
-void TSkComboHint::CloseList() {
-  CloseUp();
-  Notify(kCloseUpNotification);
-}
-
-platform::TRect TSkComboHint::ItemRect(int index) const {
-  return {0, index * kItemHeight, ListBounds().Width(), (index + 1) * kItemHeight};
-}
-
-void TSkComboHint::PaintList(platform::TCanvas& canvas, int selected) {
-  // The selected line comes last, as the list draws a new selection after the old one.
-  for (int i = 0; i < static_cast<int>(Items().size()); ++i)
-    if (i != selected) DrawItem(canvas, i, ItemRect(i), false);
-  if (selected >= 0 && selected < static_cast<int>(Items().size())) DrawItem(canvas, selected, ItemRect(selected), true);
-}
+void TSkComboHint::PaintList(platform::TCanvas& canvas, int selected) { canvas.Draw(0, 0, ListPicture(selected)); }
 
 }  // namespace kv::launcher

@@ -1,21 +1,22 @@
 #pragma once
 // A combo box whose open list shows an item too wide for the box in full, in a hint window
-// under the list's selected line.
+// under the list's selected line (for the owner-drawn styles, whose lines it draws).
 #include <memory>
 #include <string>
 
-#include "cad/base/kt_combo_box.h"
 #include "platform/canvas_control.h"
+#include "platform/combo_box_control.h"
 #include "platform/hint_window.h"
 
 namespace kv::launcher {
 
-class TSkComboHint : public cad::TCustomKTComboBox {
+class TSkComboHint : public platform::TComboBoxControl {
  public:
   // The system's width of a horizontal scroll thumb.
   static constexpr int kHThumbWidth = 17;
   // The list's notification that it closed.
   static constexpr int kCloseUpNotification = 8, kSelChangeNotification = 1;
+  static constexpr int kItemHeight = 15;
 
   TSkComboHint();
   ~TSkComboHint() override;
@@ -27,11 +28,8 @@ class TSkComboHint : public cad::TCustomKTComboBox {
   void Notify(int code);
   // The open list drawn with item `selected` marked, as the list paints itself.
   void PaintList(platform::TCanvas& canvas, int selected);
-  // Line `index` of the open list.
-  platform::TRect ItemRect(int index) const;
+  // The events of the inherited notifications (the close-up's never fires).
   std::function<void()> OnCloseUp, OnSelChange;
-  // The list closes, as the user closes it.
-  void CloseList();
 
   platform::THintWindow* HintWindow() const { return hint_.get(); }
   int VisibleWidth() const { return visibleWidth_; }

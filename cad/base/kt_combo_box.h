@@ -8,12 +8,16 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas_control.h"
+#include "platform/combo_box_control.h"
 
 namespace kv::cad {
 
 enum TKTBevelKind { sbkNone, sbkTile, sbkSoft, sbkFlat, sbkKt2006 };
 enum TComboViewStyle { cvsCommon, cvsKC7 };
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
+using platform::csDropDown;
+using platform::csDropDownList;
+using platform::csSimple;
+using platform::TComboBoxStyle;
 
 // The drop-button skin "btn" tinted to the button face colour: four 26 x 26 tiles (normal, hot,
 // pressed, disabled). Loaded once.

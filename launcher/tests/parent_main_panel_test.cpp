@@ -154,10 +154,10 @@ TEST_F(MainPanel, AComboBoxSelectsByItsStoredIndexOrElseItsText) {
     s.strs[{kPanel, 1, "Text", 1}] = c.text;
     Build(1);
     auto& box = Control<TKX_MainPanel_ComboBox>(0);
-    EXPECT_EQ(box.ItemIndex, c.shown) << c.itemIndex << " " << c.text;
+    EXPECT_EQ(box.ItemIndex(), c.shown) << c.itemIndex << " " << c.text;
     // A reload with the box placed writes the box's text back.
     ASSERT_TRUE(box.LoadFromStructure());
-    EXPECT_EQ(box.ItemIndex, c.shown);
+    EXPECT_EQ(box.ItemIndex(), c.shown);
     EXPECT_EQ((s.strs[{kPanel, 1, "Text", 1}]), c.written);
     ASSERT_TRUE(box.SaveToStructure());
     EXPECT_EQ((s.ints[{kPanel, 1, "ItemIndex", 1}]), c.shown + 1);
@@ -169,12 +169,16 @@ TEST_F(MainPanel, AComboBoxChoiceAndEntryAreEvents) {
   Lines(1, {"alpha", "beta"});
   Build(1);
   auto& box = Control<TKX_MainPanel_ComboBox>(0);
+  // A choice from the list is a click, then a change.
+  std::vector<int32_t> actions;
+  seen = [&] {
+    actions.push_back(Msg("Action"));
+    return std::string();
+  };
   box.Choose(1);
-  EXPECT_EQ(Msg("Action"), actChange);
   EXPECT_EQ((s.strs[{kPanel, 1, "Text", 1}]), "beta");
   box.DoEnter();
-  EXPECT_EQ(Msg("Action"), actEnterCombo);
-  EXPECT_EQ(routines.size(), 2u);
+  EXPECT_EQ(actions, (std::vector<int32_t>{actClick, actChange, actEnterCombo}));
 }
 
 TEST_F(MainPanel, AnEditReformatsItsTextByItsInputKindOnLeaving) {

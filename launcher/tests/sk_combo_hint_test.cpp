@@ -10,6 +10,7 @@ namespace {
 struct ComboHint : ::testing::Test {
   void SetUp() override {
     box.SetBounds(30, 40, 80, 21);
+    box.SetStyle(platform::csOwnerDrawFixed);
     box.AddItem("ab");
     box.AddItem("an item far wider than the box itself");
     box.AddItem("cd");
@@ -44,6 +45,10 @@ TEST_F(ComboHint, AWideSelectedItemShowsInFullUnderItsLine) {
   // A narrow one: none.
   box.PaintList(list.Canvas(), 2);
   EXPECT_FALSE(box.HintWindow()->Visible());
+  // The box draws the lines of its other styles itself: no hint.
+  box.SetStyle(platform::csDropDownList);
+  box.PaintList(list.Canvas(), 1);
+  EXPECT_FALSE(box.HintWindow()->Visible());
 }
 
 TEST_F(ComboHint, ClosingTheListHidesTheHintWithoutItsOwnEvent) {
@@ -51,7 +56,7 @@ TEST_F(ComboHint, ClosingTheListHidesTheHintWithoutItsOwnEvent) {
   box.OnCloseUp = [&] { ++closeUps; };
   box.DropDown();
   box.PaintList(list.Canvas(), 1);
-  box.CloseList();
+  box.CloseUp();
   EXPECT_FALSE(box.DroppedDown());
   EXPECT_FALSE(box.HintWindow()->Visible());
   EXPECT_EQ(closeUps, 0);

@@ -1,10 +1,12 @@
 // The page control with its tab sheets, the page scroller, the label, the panel, check boxes,
-// radio buttons and speed buttons, and selections hidden while an edit or memo has no focus.
+// radio buttons, speed buttons and the combo box, and selections hidden while an edit or memo
+// has no focus.
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
 #include "platform/check_control.h"
 #include "platform/colors.h"
+#include "platform/combo_box_control.h"
 #include "platform/edit_control.h"
 #include "platform/form.h"
 #include "platform/label_control.h"
@@ -359,6 +361,72 @@ TEST(Panel, FramesFromTheOutsideInAndTheCaptionsPlace) {
   EXPECT_LT(left, 30);
   EXPECT_NEAR(centre, 50, 4);
   EXPECT_GT(right, 70);
+}
+
+TEST(ComboBox, ChoicesAndTypingAreEventsAndTheProgramsSettingsAreNot) {
+  TComboBoxControl box;
+  box.SetBounds(0, 0, 120, 21);
+  std::vector<std::string> events;
+  box.OnClick = [&] { events.push_back("click " + box.Text()); };
+  box.OnChange = [&] { events.push_back("change " + box.Text()); };
+  box.SetSorted(true);
+  box.SetItems({"gamma", "alpha", "beta"});
+  EXPECT_EQ(box.Items(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+  box.AddItem("b2");
+  EXPECT_EQ(box.Items()[1], "b2");  // byte order
+  box.SetItemIndex(1);
+  box.SetText("free");
+  EXPECT_EQ(box.ItemIndex(), -1);
+  EXPECT_TRUE(events.empty());
+  box.Choose(3);
+  EXPECT_EQ(events, (std::vector<std::string>{"click gamma", "change gamma"}));
+  events.clear();
+  box.SendKey('X', ssShift, 'X');
+  EXPECT_EQ(events, std::vector<std::string>{"change gammaX"});
+  // Without an edit only items show; the limit holds for typing.
+  box.SetStyle(csDropDownList);
+  box.SetText("nothing");
+  EXPECT_EQ(box.ItemIndex(), -1);
+  EXPECT_EQ(box.Text(), "");
+  box.SetText("beta");
+  EXPECT_EQ(box.ItemIndex(), 2);
+  box.SetStyle(csDropDown);
+  box.SetMaxLength(5);
+  box.SetText("");
+  for (char c : std::string("abcdefg")) box.SendKey(0, 0, c);
+  EXPECT_EQ(box.Text(), "abcde");
+  box.SetStyle(9);
+  EXPECT_EQ(box.Style(), csDropDownList);
+}
+
+TEST(ComboBox, TheOwnerDrawsTheLinesOfTheOwnerDrawnStylesAndTheListOpensAndCloses) {
+  TComboBoxControl box;
+  box.SetBounds(0, 0, 100, 21);
+  box.SetItems({"a", "b", "c"});
+  box.SetItemHeight(12);
+  std::vector<std::string> drawn;
+  box.OnDrawItem = [&](TCanvas& c, int index, const TRect& r, bool selected) {
+    drawn.push_back(std::to_string(index) + (selected ? "*" : "") + "@" + std::to_string(r.top));
+    c.Brush().color = RGB(255, 0, 0);
+    c.FillRect(r);
+  };
+  TBitmap list = box.ListPicture(1);
+  EXPECT_TRUE(drawn.empty());
+  box.SetStyle(csOwnerDrawFixed);
+  list = box.ListPicture(1);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"0@0", "2@24", "1*@12"}));
+  EXPECT_EQ(list.Height(), 36);
+  EXPECT_EQ(list.Pixel(5, 30), RGB(255, 0, 0));
+  int opened = 0, closed = 0;
+  box.OnDropDown = [&] { ++opened; };
+  box.OnCloseUp = [&] { ++closed; };
+  box.DropDown();
+  EXPECT_TRUE(box.DroppedDown());
+  box.CloseUp();
+  box.CloseUp();
+  EXPECT_FALSE(box.DroppedDown());
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(closed, 1);
 }
 
 // A shown form with an edit and a memo, so the focus can move between them.

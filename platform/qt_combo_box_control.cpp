@@ -1,0 +1,247 @@
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "platform/application.h"
+#include "platform/codepage.h"
+#include "platform/colors.h"
+#include "platform/combo_box_control.h"
+#include "platform/qt_image.h"
+#include "platform/qt_keys.h"
+#include "platform/qt_widgets.h"
+
+namespace kv::platform {
+
+namespace {
+
+QString Qt8(const std::string& ansi) { return QString::fromStdString(ToUtf8(ansi)); }
+
+}  // namespace
+
+struct TComboBoxControl::Widget : QComboBox {
+  // Owner-drawn lines go to the owner's drawing, in list coordinates.
+  struct Delegate : QStyledItemDelegate {
+    explicit Delegate(TComboBoxControl* owner) : owner_(owner) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+      if (!owner_->OwnerDraw() || !owner_->OnDrawItem) return QStyledItemDelegate::paint(painter, option, index);
+      const QRect r = option.rect;
+      TBitmap lines(std::max(1, r.right() + 1), std::max(1, r.bottom() + 1));
+      owner_->OnDrawItem(lines.Canvas(), index.row(), TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1},
+                         (option.state & QStyle::State_Selected) != 0);
+      painter->drawImage(r.topLeft(), lines.impl().image.copy(r));
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+      const QSize base = QStyledItemDelegate::sizeHint(option, index);
+      return owner_->OwnerDraw() ? QSize(base.width(), std::max(1, owner_->itemHeight_)) : base;
+    }
+    TComboBoxControl* owner_;
+  };
+
+  explicit Widget(TComboBoxControl* owner) : owner_(owner), delegate_(new Delegate(owner)) {
+    delegate_->setParent(this);
+    setFocusPolicy(Qt::StrongFocus);
+    setProperty("kvOwnKeys", true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setItemDelegate(delegate_);
+    QObject::connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { owner_->Choose(i); });
+  }
+  void showPopup() override {
+    if (owner_->OnDropDown) owner_->OnDropDown();
+    owner_->dropped_ = true;
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    const bool was = owner_->dropped_;
+    owner_->dropped_ = false;
+    if (was && owner_->OnCloseUp) owner_->OnCloseUp();
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QComboBox::focusInEvent(e);
+    if (owner_->OnEnter) owner_->OnEnter();
+  }
+  // The edit's typing is a change; the program's setting is not.
+  void Editable(bool editable) {
+    if (editable == isEditable()) return;
+    setEditable(editable);
+    if (!editable) return;
+    lineEdit()->setMaxLength(owner_->maxLength_ > 0 ? owner_->maxLength_ : 32767);
+    QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+      if (owner_->OnChange) owner_->OnChange();
+    });
+  }
+  TComboBoxControl* owner_;
+  Delegate* delegate_;
+};
+
+TComboBoxControl::TComboBoxControl() {
+  EnsureApplication();
+  SetColor(clWindow);
+  widget_ = std::make_unique<Widget>(this);
+  widget_->setParent(ToQt(NativeWindow()));
+  widget_->show();
+  SetStyle(csDropDown);
+  Restyle();
+}
+
+TComboBoxControl::~TComboBoxControl() {
+  OnCloseUp = nullptr;
+  widget_->hidePopup();
+}
+
+void TComboBoxControl::SetStyle(int value) {
+  style_ = value >= csDropDown && value <= csOwnerDrawVariable ? value : csDropDownList;
+  const std::string text = Text();
+  widget_->Editable(style_ == csDropDown || style_ == csSimple);
+  if (widget_->isEditable()) widget_->setEditText(Qt8(text));
+}
+
+void TComboBoxControl::Fill() {
+  if (sorted_) std::stable_sort(items_.begin(), items_.end());
+  const QSignalBlocker quiet(widget_.get());
+  const std::string text = Text();
+  widget_->clear();
+  for (const std::string& s : items_) widget_->addItem(Qt8(s));
+  widget_->setCurrentIndex(-1);
+  if (widget_->isEditable()) widget_->setEditText(Qt8(text));
+}
+
+void TComboBoxControl::SetItems(const std::vector<std::string>& items) {
+  items_ = items;
+  Fill();
+}
+
+void TComboBoxControl::AddItem(const std::string& text) {
+  items_.push_back(text);
+  if (sorted_) {
+    Fill();
+    return;
+  }
+  const QSignalBlocker quiet(widget_.get());
+  const int index = widget_->currentIndex();
+  const std::string shown = Text();
+  widget_->addItem(Qt8(text));
+  widget_->setCurrentIndex(index);
+  if (widget_->isEditable()) widget_->setEditText(Qt8(shown));
+}
+
+void TComboBoxControl::ClearItems() { SetItems({}); }
+
+void TComboBoxControl::SetSorted(bool value) {
+  sorted_ = value;
+  if (value) Fill();
+}
+
+int TComboBoxControl::ItemIndex() const { return widget_->currentIndex(); }
+
+void TComboBoxControl::SetItemIndex(int index) {
+  const QSignalBlocker quiet(widget_.get());
+  widget_->setCurrentIndex(index >= 0 && index < static_cast<int>(items_.size()) ? index : -1);
+}
+
+std::string TComboBoxControl::Text() const {
+  if (!widget_) return {};
+  return FromUtf8(widget_->currentText().toStdString());
+}
+
+void TComboBoxControl::SetText(const std::string& value) {
+  const QSignalBlocker quiet(widget_.get());
+  if (widget_->isEditable()) {
+    const int index = widget_->findText(Qt8(value), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    widget_->setCurrentIndex(index);
+    widget_->setEditText(Qt8(value));
+  } else {
+    // A list without an edit shows only its items.
+    widget_->setCurrentIndex(widget_->findText(Qt8(value), Qt::MatchFixedString | Qt::MatchCaseSensitive));
+  }
+}
+
+void TComboBoxControl::SetMaxLength(int value) {
+  maxLength_ = std::max(0, value);
+  if (widget_->isEditable()) widget_->lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void TComboBoxControl::SetItemHeight(int value) {
+  itemHeight_ = value;
+  widget_->view()->doItemsLayout();
+}
+
+void TComboBoxControl::SetDropDownCount(int value) {
+  dropDownCount_ = std::max(1, value);
+  widget_->setMaxVisibleItems(dropDownCount_);
+}
+
+bool TComboBoxControl::Enabled() const { return widget_->isEnabled(); }
+void TComboBoxControl::SetEnabled(bool value) { widget_->setEnabled(value); }
+
+void TComboBoxControl::Restyle() {
+  ApplyControlLook(widget_.get(), Color(), Font(), true);
+  QPalette p = widget_->palette();
+  p.setColor(QPalette::Base, QColor::fromRgb(ToQtPixel(ColorToRGB(Color()))));
+  p.setColor(QPalette::Text, QColor::fromRgb(ToQtPixel(ColorToRGB(Font().color))));
+  widget_->setPalette(p);
+}
+
+void TComboBoxControl::Resize() { widget_->setGeometry(0, 0, Width(), Height()); }
+
+void TComboBoxControl::Choose(int index) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+  SetItemIndex(index);
+  if (OnClick) OnClick();
+  if (OnChange) OnChange();
+}
+
+void TComboBoxControl::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
+  SendKeyStroke(widget_->isEditable() ? static_cast<QWidget*>(widget_->lineEdit()) : widget_.get(), vk, shift, ansi);
+}
+
+void TComboBoxControl::DropDown() {
+  if (!dropped_) widget_->showPopup();
+}
+
+void TComboBoxControl::CloseUp() {
+  if (dropped_) widget_->hidePopup();
+}
+
+TRect TComboBoxControl::ItemRect(int index) const {
+  const int width = std::max(Width(), widget_->view()->width());
+  const int h = std::max(1, itemHeight_);
+  return TRect{0, index * h, width, (index + 1) * h};
+}
+
+TBitmap TComboBoxControl::ListPicture(int selected) {
+  const int count = static_cast<int>(items_.size());
+  const TRect all = ItemRect(count);
+  QImage image(std::max(1, all.right), std::max(1, all.top), QImage::Format_RGB32);
+  image.fill(QColor::fromRgb(ToQtPixel(ColorToRGB(Color()))));
+  QPainter painter(&image);
+  const auto line = [&](int i) {
+    QStyleOptionViewItem option;
+    option.initFrom(widget_->view());
+    const TRect r = ItemRect(i);
+    option.rect = QRect(r.left, r.top, r.Width(), r.Height());
+    option.text = Qt8(items_[static_cast<size_t>(i)]);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.state |= QStyle::State_Enabled;
+    if (i == selected) option.state |= QStyle::State_Selected;
+    widget_->delegate_->paint(&painter, option, widget_->model()->index(i, 0));
+  };
+  for (int i = 0; i < count; ++i)
+    if (i != selected) line(i);
+  if (selected >= 0 && selected < count) line(selected);
+  painter.end();
+  return BitmapOfImage(image);
+}
+
+TBitmap TComboBoxControl::Picture() {
+  Restyle();
+  return GrabWidget(widget_.get());
+}
+
+void TComboBoxControl::PaintOn(TCanvas& canvas, const TBitmap&) { canvas.Draw(Left(), Top(), Picture()); }
+
+}  // namespace kv::platform
