@@ -281,6 +281,18 @@ bool TKVX::SwitchLibrary(std::string_view wanted) {
   return false;
 }
 
+bool TKVX::FindPlainCode(std::string_view name, TPlainTarget& target) const {
+  if (!IsPlainCodeName(name) || !ValidIndex(Current) || !ValidIndex(0)) return false;
+  int32_t where = NoFile;
+  const TKvxResource* code = FindResource(Current, name, rkind::Code, &where);
+  if (!code) return false;
+  target.File = where;
+  target.CodeBase = code->Offset();
+  target.CurrentSerial = Files[static_cast<size_t>(Current)].Store->Serial;
+  target.FirstSerial = Files[0].Store->Serial;
+  return true;
+}
+
 bool TKVX::ReadStoredInstruction(TOperandCell& cell) {
   bool ok = false;
   if (CodeStore && CodeBase >= 0) ok = CodeStore->ReadCell(CodeBase + PC, cell);

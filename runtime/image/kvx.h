@@ -68,6 +68,27 @@ class TKVX {
   bool FindCode(int32_t index, std::string_view name);
   int32_t ResolveLibraryName(std::string& name, bool& unqualified);
   bool SwitchLibrary(std::string_view name);
+  // Where SwitchLibrary takes a plain upper-case subroutine name (letters, digits, "_"): its
+  // file (the current one or the program's) and code base; false when it would take the long
+  // way. What it finds holds while both files keep the stores it was found in.
+  struct TPlainTarget {
+    int32_t File = NoFile;
+    int64_t CodeBase = 0;
+    uint64_t CurrentSerial = 0, FirstSerial = 0;
+  };
+  bool FindPlainCode(std::string_view name, TPlainTarget& target) const;
+  // Whether a target found before still holds, and the serials it is checked against.
+  bool PlainTargetHolds(const TPlainTarget& target) const {
+    return ValidIndex(Current) && ValidIndex(0) &&
+           Files[static_cast<size_t>(Current)].Store->Serial == target.CurrentSerial &&
+           Files[0].Store->Serial == target.FirstSerial;
+  }
+  // Makes the target's code current, as SwitchLibrary does when it finds it.
+  void EnterPlainCode(const TPlainTarget& target) {
+    PC = 0;
+    CodeBase = target.CodeBase;
+    if (target.File != Current) SetCurrent(target.File);
+  }
   // False when the cell does not lie inside the current code (the cell is then zero).
   // Inline for code held in memory: the interpreter fetches every instruction through it.
   bool ReadInstruction(TOperandCell& cell) {

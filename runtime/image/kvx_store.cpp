@@ -63,6 +63,20 @@ TKVXVMA::TKVXVMA(int32_t pageSize, const std::string& diskPath, int32_t maxLoade
   }
   PageHigh = static_cast<int32_t>(pages) - 1;
   for (auto& page : Pages) page.State = OnDisk;
+  if (pages > 0 && pages <= MaxLoaded) {
+    // Every page would stay loaded once read: the file is read whole, and its code is read
+    // in place like a program held in memory.
+    try {
+      whole_.reset(new uint8_t[static_cast<size_t>(bytes)]());
+    } catch (const std::bad_alloc&) {
+      platform::FatalError("TVMA Error : memory allocation error.", "");
+    }
+    // A file that shrank under us: what is missing reads as zeros.
+    if (file_.SetPosition(0)) file_.Read(whole_.get(), static_cast<size_t>(bytes));
+    for (auto& page : Pages) page.State = Loaded;
+    LoadedCount = static_cast<int32_t>(pages);
+    Direct = whole_.get();
+  }
 }
 
 void TKVXVMA::AllocatePage(TPage& page) {
@@ -93,6 +107,7 @@ const uint8_t* TKVXVMA::PageFor(int64_t p) {
   if (p < 0 || p > Size) return nullptr;
   const int64_t index = p >> PageShift;
   if (index > PageHigh) return nullptr;
+  if (whole_) return whole_.get() + (index << PageShift);
   TPage& page = Pages[static_cast<size_t>(index)];
   if (page.State == OnDisk) {
     AllocatePage(page);
@@ -133,6 +148,7 @@ bool TKVXVMA::CopyOut(int64_t from, uint8_t* to, int64_t count) {
 }
 
 const uint8_t* TKVXVMA::Window(int64_t offset, int64_t& first, int64_t& end) {
+  if (Direct) return TKVXAbstract::Window(offset, first, end);
   const uint8_t* page = PageFor(offset);
   if (!page) return nullptr;
   first = offset & ~int64_t{PageSize - 1};
@@ -152,6 +168,9 @@ bool TKVXVMA::Read(void* buffer, int64_t count) {
 }
 
 void TKVXVMA::Close() {
+  Derived.reset();
+  Direct = nullptr;
+  whole_.reset();
   Pages.clear();
   PageHigh = -1;
   LoadedCount = 0;

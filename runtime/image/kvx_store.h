@@ -2,7 +2,8 @@
 // Code stores of the program object: the bytes of one compiled file, read cell by cell.
 //
 //   TKVXAbstract   Size, Position and a stream over the same bytes
-//   ├── TKVXVMA    paged read-only cache over a file (pages loaded on demand, few kept)
+//   ├── TKVXVMA    paged read-only cache over a file (pages loaded on demand, few kept; a
+//   │              file no larger than the pages it may keep is read whole and held in memory)
 //   └── TKVXMem    a program image the caller holds in memory (not copied)
 //
 // Reads never reach outside the stored bytes: whatever lies past the end reads as zeros and
@@ -104,6 +105,7 @@ class TKVXVMA final : public TKVXAbstract {
 
   TFileStream file_;    // pages
   TFileStream stream_;  // Stream: pictures and the model, with their own position
+  std::unique_ptr<uint8_t[]> whole_;  // a small file's bytes, all its pages in one block
 };
 
 // A read-only stream over memory that stays the caller's.

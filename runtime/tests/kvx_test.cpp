@@ -209,6 +209,7 @@ TEST_F(KvxTest, CellsAcrossPageBoundariesReadWholeUnderEviction) {
   auto* store = dynamic_cast<TKVXVMA*>(kvx.CodeStore);
   ASSERT_NE(store, nullptr);
   EXPECT_LE(store->LoadedCount, 4);
+  EXPECT_EQ(store->Direct, nullptr);  // more pages than it keeps: never held whole
 
   // Past the end of the file: zeros and false, nothing read from outside the pages.
   kvx.SetInstructionIndex(12000);
@@ -218,6 +219,36 @@ TEST_F(KvxTest, CellsAcrossPageBoundariesReadWholeUnderEviction) {
   EXPECT_EQ(c.Tag, 0);
   kvx.SetInstructionIndex(-1000000);
   EXPECT_FALSE(kvx.ReadInstruction(c));
+}
+
+TEST_F(KvxTest, AFileThePagesWouldHoldIsReadInPlace) {
+  // 3000 cells span two pages: all of the file lies in memory and reads as the pages read it.
+  TKvxImageContent content;
+  content.ModuleName = "SMALL";
+  content.Resources.push_back({99, "SMALL", Code(3000, 3), 0});
+  Put("small.kvx", content);
+  TKVX kvx(Name("SMALL.KVX"));
+  auto* store = dynamic_cast<TKVXVMA*>(kvx.CodeStore);
+  ASSERT_NE(store, nullptr);
+  ASSERT_NE(store->Direct, nullptr);
+  int64_t first = -1, end = -1;
+  EXPECT_EQ(store->Window(kvx.CodeBase + 20000, first, end), store->Direct);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(end, store->Size + 1);
+  for (int i = 0; i < 3000; i += 7) {
+    kvx.SetInstructionIndex(i);
+    TOperandCell c;
+    ASSERT_TRUE(kvx.ReadInstruction(c));
+    ASSERT_TRUE(CellIs(c, i, 3)) << i;
+    TOperandCell stored;
+    ASSERT_TRUE(store->ReadCell(kvx.CodeBase + 10 * i, stored));
+    EXPECT_EQ(std::memcmp(&stored, &c, sizeof c), 0) << i;
+  }
+  kvx.SetInstructionIndex(3000);
+  TOperandCell c;
+  EXPECT_FALSE(kvx.ReadInstruction(c));
+  store->Close();
+  EXPECT_EQ(store->Direct, nullptr);
 }
 
 TEST(KvxMem, CountedTextsStayInsideTheImage) {

@@ -189,11 +189,28 @@ const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
 
 TXBlock* QelExecutionForm(TKVXAbstract& store, int64_t base) {
   if (!store.Direct || base < 0 || base > store.Size) return nullptr;
+  // The forms asked for last: calls go back and forth between a few code blocks. A store's
+  // serial tells it from a later one at the same address; its forms live as long as it does.
+  struct TRecent {
+    const TKVXAbstract* Store = nullptr;
+    const TKVXAbstract::TDerived* Forms = nullptr;
+    uint64_t Serial = 0;
+    int64_t Base = -1;
+    TXBlock* Form = nullptr;
+  };
+  static TRecent recent[4];
+  static unsigned next = 0;
+  for (const TRecent& r : recent)
+    if (r.Form && r.Store == &store && r.Serial == store.Serial && r.Base == base &&
+        r.Forms == store.Derived.get())
+      return r.Form;
   if (!store.Derived) store.Derived = std::make_unique<TXForms>();
   auto* forms = dynamic_cast<TXForms*>(store.Derived.get());
   if (!forms) return nullptr;
   const int64_t cells = (store.Size + 1 - base) / kCell;
-  return forms->At(base, static_cast<int32_t>(std::min<int64_t>(cells, INT32_MAX)));
+  TXBlock* form = forms->At(base, static_cast<int32_t>(std::min<int64_t>(cells, INT32_MAX)));
+  recent[next++ % 4] = TRecent{&store, store.Derived.get(), store.Serial, base, form};
+  return form;
 }
 
 }  // namespace kv

@@ -124,10 +124,11 @@ enum class TXExit {
 };
 
 // Runs the entries of `form` from instruction `index` on, `top` following the bus, until one
-// of the exits above; `index` then holds the instruction's index (Cell). The caller makes sure
-// the variable store is the bus's and the opcode table holds the usual handlers of what the
-// entries do in place; handlers run with the program counter and the current instruction as
-// the loop sets them.
-TXExit QelRunEntries(TXBlock& form, const TXCode& code, int32_t& index, int& top);
+// of the exits above; `index` then holds the instruction's index (Cell). Where a handler
+// switches to other code the entries can run (a CALL, a return), they go on there: `form` and
+// `code` then name it. The caller makes sure the variable store is the bus's and the opcode
+// table holds the usual handlers of what the entries do in place; handlers run with the
+// program counter and the current instruction as the loop sets them.
+TXExit QelRunEntries(TXBlock*& form, TXCode& code, int32_t& index, int& top);
 
 }  // namespace kv

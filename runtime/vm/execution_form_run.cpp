@@ -148,7 +148,7 @@ KV_INLINE bool PutNumber(int t, double v) {
   if (i >= f.Numbers.size()) {
     // A frame's numbers grow as the store grows them, only within the room they have.
     if (i >= f.Numbers.capacity()) return false;
-    f.Numbers.resize(i + 1, 0.0);
+    f.Numbers.resize(f.Numbers.capacity(), 0.0);
   }
   f.Numbers[i] = v;
   if (t > f.HighestNumber) f.HighestNumber = t;
@@ -295,8 +295,10 @@ KV_INLINE bool EndAsked() { return *static_cast<volatile uint8_t*>(&EndOfWork) !
 
 // The cell at `idx` as it stands, as the loop runs it from the store: its handler, or the
 // bus's push of an operand (which the in-place forms above only shorten). False when the
-// entries are to be left with `exit`. Out of line: the entries' loop keeps its registers.
-[[gnu::noinline]] bool RunStoredCell(const TXCode& code, int32_t idx, TXExit& exit) {
+// entries are to be left with `exit`; else `idx` is where the counter went (the next cell, or
+// further on where the handler read cells of its own). Out of line: the entries' loop keeps
+// its registers.
+[[gnu::noinline]] bool RunStoredCell(const TXCode& code, int32_t& idx, TXExit& exit) {
   TOperandBus& bus = OperandBus;
   TOperandCell in;
   CopyCell(in, code.Cells + int64_t{idx} * kCell);
@@ -317,15 +319,44 @@ KV_INLINE bool EndAsked() { return *static_cast<volatile uint8_t*>(&EndOfWork) !
   }
   // Whatever the handler may have changed is looked at again.
   exit = TXExit::Changed;
-  return Program.get() == p && p->CodeStore == code.Store && p->CodeStore->Serial == code.Serial &&
-         p->CodeBase == code.Base && p->PC == after && p->CodeStore->Direct &&
-         p->CodeStore->Direct + code.Base == code.Cells && OpcodeTableVersion == code.TableVersion &&
-         QelBusReadsStore();
+  if (Program.get() != p || OpcodeTableVersion != code.TableVersion || !QelBusReadsStore()) return false;
+  const TKVXAbstract* const s = p->CodeStore;
+  if (s != code.Store || s->Serial != code.Serial || p->CodeBase != code.Base || !s->Direct ||
+      s->Direct + code.Base != code.Cells)
+    return false;
+  const int32_t pc = p->PC;
+  if (pc == after) {
+    ++idx;
+    return true;
+  }
+  if (pc < 0 || pc % kCell != 0) return false;
+  idx = pc / kCell;
+  return true;
+}
+
+// The code the program object runs now, after a handler changed it, as `code` and its form,
+// the counter's instruction in `idx`; false when it is not code the entries can run (the
+// loop then looks at it again).
+[[gnu::noinline]] bool Rebind(TXCode& code, TXBlock*& form, int32_t& idx) {
+  TKVX* const p = Program.get();
+  if (p != code.Program || OpcodeTableVersion != code.TableVersion || !QelBusReadsStore()) return false;
+  TKVXAbstract* const s = p->CodeStore;
+  if (!s || !s->Direct || s->Size + 1 < kCell || p->CodeBase < 0 || p->PC < 0 || p->PC % kCell != 0)
+    return false;
+  TXBlock* const f = QelExecutionForm(*s, p->CodeBase);
+  if (!f) return false;
+  form = f;
+  code.Store = s;
+  code.Serial = s->Serial;
+  code.Base = p->CodeBase;
+  code.Cells = s->Direct + p->CodeBase;
+  idx = p->PC / kCell;
+  return true;
 }
 
 }  // namespace
 
-TXExit QelRunEntries(TXBlock& form, const TXCode& code, int32_t& idx, int& busTop) {
+TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) {
   TXExit exit = TXExit::Cell;
   // A local of its own: the bus's stores could otherwise be taken to change it.
   int top = busTop;
@@ -335,14 +366,15 @@ TXExit QelRunEntries(TXBlock& form, const TXCode& code, int32_t& idx, int& busTo
     ~TKeep() { to = from; }
   } keep{busTop, top};
   TOperandBus& bus = OperandBus;
+  TXBlock* form = formAt;
   const uint8_t* cells = code.Cells;
-  const TXOp* ops = form.Ops();
-  int32_t decoded = form.Decoded();
+  const TXOp* ops = form->Ops();
+  int32_t decoded = form->Decoded();
   for (;;) {
     if (static_cast<uint32_t>(idx) >= static_cast<uint32_t>(decoded)) {
-      if (!form.Decode(cells, idx)) return TXExit::Cell;
-      ops = form.Ops();
-      decoded = form.Decoded();
+      if (!form->Decode(cells, idx)) return TXExit::Cell;
+      ops = form->Ops();
+      decoded = form->Decoded();
     }
     const TXOp& x = ops[idx];
     if (top == 0) StatementPc = idx * kCell;
@@ -350,9 +382,9 @@ TXExit QelRunEntries(TXBlock& form, const TXCode& code, int32_t& idx, int& busTo
     int32_t done = 0;
     switch (x.Kind) {
       case xop::Undecoded:
-        form.Decode(cells, idx);
-        ops = form.Ops();
-        decoded = form.Decoded();
+        form->Decode(cells, idx);
+        ops = form->Ops();
+        decoded = form->Decoded();
         continue;
       case xop::Slow: return TXExit::Cell;
       case xop::Push:
@@ -398,11 +430,19 @@ TXExit QelRunEntries(TXBlock& form, const TXCode& code, int32_t& idx, int& busTo
       }
       continue;
     }
-    if (!RunStoredCell(code, idx, exit)) return exit;
+    if (!RunStoredCell(code, idx, exit)) {
+      // A CALL or a return switched the code: the entries go on in the form of the new code.
+      if (exit == TXExit::Ended || !Rebind(code, form, idx)) return exit;
+      formAt = form;
+      cells = code.Cells;
+      top = bus.BusTop;
+      ops = form->Ops();
+      decoded = form->Decoded();
+      continue;
+    }
     top = bus.BusTop;
-    ++idx;
-    ops = form.Ops();
-    decoded = form.Decoded();
+    ops = form->Ops();
+    decoded = form->Decoded();
   }
 }
 

@@ -15,7 +15,9 @@ constexpr size_t kFramesKept = 64;
 constexpr size_t kEntriesKept = 256;
 
 std::vector<std::unique_ptr<TNextSub>> gFrames;
-std::vector<std::unique_ptr<TParamEntry>> gEntries;
+// Free entries chained through their Next.
+TParamEntry* gEntries = nullptr;
+size_t gEntriesHeld = 0;
 
 }  // namespace
 
@@ -72,27 +74,35 @@ void QelRecycleFrame(TNextSub* f) {
 }
 
 TParamEntry* QelNewParamEntry() {
-  if (gEntries.empty()) return new TParamEntry();
-  TParamEntry* e = gEntries.back().release();
-  gEntries.pop_back();
+  TParamEntry* e = gEntries;
+  if (!e) return new TParamEntry();
+  gEntries = e->Next;
+  --gEntriesHeld;
+  e->Next = nullptr;
   return e;
 }
 
 void QelRecycleParamEntry(TParamEntry* e) {
   if (!e) return;
-  if (gEntries.size() >= kEntriesKept) {
+  if (gEntriesHeld >= kEntriesKept) {
     delete e;
     return;
   }
   *e = TParamEntry();
-  gEntries.emplace_back(e);
+  e->Next = gEntries;
+  gEntries = e;
+  ++gEntriesHeld;
 }
 
 void QelDrainFramePools() {
   gFrames.clear();
-  gEntries.clear();
   gFrames.shrink_to_fit();
-  gEntries.shrink_to_fit();
+  while (gEntries) {
+    TParamEntry* next = gEntries->Next;
+    delete gEntries;
+    gEntries = next;
+  }
+  gEntriesHeld = 0;
 }
 
 }  // namespace kv

@@ -463,7 +463,9 @@ void QelFreeParamList(TParamEntry* list) {
 
 // --- frames ----------------------------------------------------------------------------------
 
-bool QelEnterSubFrame(std::string_view name) {
+bool QelEnterSubFrame(std::string_view name) { return QelEnterSubFrame(name, nullptr); }
+
+bool QelEnterSubFrame(std::string_view name, const TKVX::TPlainTarget* target) {
   if (!VariablesCreated || !Program) return false;
   TVariableStore& v = Variables;
   TNextSub& caller = *v.Current;
@@ -476,10 +478,16 @@ bool QelEnterSubFrame(std::string_view name) {
   f->Kind = 0;
   f->Caller = &caller;
   f->ClassIndex = caller.ClassIndex;
+  v.Current = f;
+  if (target) {
+    // A plain name, already in upper case.
+    f->Name.assign(name);
+    Program->EnterPlainCode(*target);
+    return true;
+  }
   std::string frameName = platform::AnsiUpperCase(name);
   if (!frameName.empty() && frameName.front() == ':') frameName.erase(0, 1);
   f->Name = std::move(frameName);
-  v.Current = f;
   const bool switched = Program->SwitchLibrary(name);
   if (!switched && Program->Current != TKVX::ObjectModule) {
     QelLeaveSubFrame();
@@ -537,28 +545,77 @@ void QelLeaveProcFrame() {
 
 // --- CALL --------------------------------------------------------------------------------------
 
+namespace {
+
+// The subroutines CALL named last, in upper case and resolved: a program calls the same few
+// over and over, and a plain name found once stays found while the running file and the
+// program's keep their stores.
+struct TCallTarget {
+  std::string Raw, Upper;
+  const TKVX* Program = nullptr;
+  int32_t From = TKVX::NoFile;  // the file current at the call
+  TKVX::TPlainTarget Target;
+  bool Found = false;
+};
+constexpr size_t kCallTargets = 8;
+TCallTarget gCallTargets[kCallTargets];
+size_t gNextCallTarget = 0;
+
+TCallTarget& CallTargetOf(std::string_view raw) {
+  for (TCallTarget& t : gCallTargets)
+    if (t.Raw == raw) return t;
+  TCallTarget& t = gCallTargets[gNextCallTarget++ % kCallTargets];
+  t.Raw.assign(raw);
+  t.Upper = platform::AnsiUpperCase(raw);
+  t.Program = nullptr;
+  t.Found = false;
+  return t;
+}
+
+// Where the plain name of `t` leads from the running file; nullptr when the long way is to be
+// taken.
+const TKVX::TPlainTarget* Resolve(TCallTarget& t) {
+  TKVX& p = *Program;
+  if (!(t.Found && t.Program == &p && t.From == p.Current && p.PlainTargetHolds(t.Target))) {
+    t.Program = &p;
+    t.From = p.Current;
+    t.Found = p.FindPlainCode(t.Upper, t.Target);
+  }
+  return t.Found ? &t.Target : nullptr;
+}
+
+}  // namespace
+
 void QelCallSubByName(int flag) {
   TOperandBus& bus = Bus();
   std::string name, written;
+  TCallTarget* called = nullptr;
   if (bus.BusTop >= 1 && BusCellIsString(1)) {
     PHeapStr s = bus.Cells[1].HeapStr();
-    written = HeapStrView(s);
-    name = platform::AnsiUpperCase(written);
+    called = &CallTargetOf(HeapStrView(s));
+    name = called->Upper;
     HeapStrFree(s);
     bus.Cells[1].SetPointer(nullptr);
   }
   const bool model = EditorCallActive && !name.empty() && name.front() == '{';
-  if (model) name = platform::AnsiUpperCase(ExpandModelAlias(name));
+  if (model) {
+    written = called->Raw;
+    name = platform::AnsiUpperCase(ExpandModelAlias(name));
+    called = nullptr;
+  }
   bool entered = false;
-  if (!name.empty() && VariablesCreated && Program && Program->ResourceExists(name, 99)) {
-    if (flag != CallNoExport && Variables.Current->ClassIndex >= 0 && gModelLinks.WriteExports)
-      gModelLinks.WriteExports();
-    // Recorded once the model is known to run, so that every header gets its end.
-    const std::vector<std::string> arguments = model ? ArgumentTexts(2) : std::vector<std::string>();
-    entered = QelEnterSubFrame(name);
-    if (entered) {
-      if (model) Variables.Current->ModelId = DogRecordSubCall(written, arguments);
-      CollectArguments(*Variables.Current, 2);
+  if (!name.empty() && VariablesCreated && Program) {
+    const TKVX::TPlainTarget* target = called ? Resolve(*called) : nullptr;
+    if (target || Program->ResourceExists(name, 99)) {
+      if (flag != CallNoExport && Variables.Current->ClassIndex >= 0 && gModelLinks.WriteExports)
+        gModelLinks.WriteExports();
+      // Recorded once the model is known to run, so that every header gets its end.
+      const std::vector<std::string> arguments = model ? ArgumentTexts(2) : std::vector<std::string>();
+      entered = QelEnterSubFrame(name, target);
+      if (entered) {
+        if (model) Variables.Current->ModelId = DogRecordSubCall(written, arguments);
+        CollectArguments(*Variables.Current, 2);
+      }
     }
   }
   QelClearBus();

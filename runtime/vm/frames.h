@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/image/kvx.h"
 #include "runtime/vm/variables.h"
 
 namespace kv {
@@ -58,6 +59,9 @@ inline constexpr int CallNoExport = 1;  // flag of QelCallSubByName / QelCallMet
 
 // False when the callee's code cannot be made current (the frame is popped again).
 bool QelEnterSubFrame(std::string_view name);
+// With `target` (a plain upper-case name the program object resolved) the frame enters it
+// directly.
+bool QelEnterSubFrame(std::string_view name, const TKVX::TPlainTarget* target);
 void QelLeaveSubFrame();
 void QelLeaveProcFrame();
 // CALL with the name in bus cell 1 and the arguments above it. CallNoExport: the calling

@@ -508,13 +508,16 @@ TFast RunDecoded() {
   for (;;) {
     if (form && src.pc % kCellBytes == 0) {
       int32_t idx = src.pc / kCellBytes;
-      const TXExit exit = QelRunEntries(*form, code, idx, top);
+      const uint8_t* const cells = code.Cells;
+      const TXExit exit = QelRunEntries(form, code, idx, top);
       if (exit == TXExit::Ended) return TFast::Ended;
       if (exit == TXExit::Changed) {
         if (!reload()) return TFast::Leave;
         continue;
       }
       src.p->PC = src.pc = idx * kCellBytes;
+      // The entries went on in other code: the source follows it.
+      if (code.Cells != cells && !reload()) return TFast::Leave;
     }
     switch (RunOne(src, top, store)) {
       case TOne::Next: break;

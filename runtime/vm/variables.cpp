@@ -432,7 +432,8 @@ void QelSetNumber(int code, double value) {
   } else if (code >= tag::FrameNumberFirst && code <= kFrameNumberLast) {
     TNextSub& f = Frame();
     const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
-    if (i >= f.Numbers.size()) f.Numbers.resize(i + 1, 0.0);
+    // All the room a recycled frame's store keeps at once: most calls then grow it only once.
+    if (i >= f.Numbers.size()) f.Numbers.resize(std::max(i + 1, f.Numbers.capacity()), 0.0);
     f.Numbers[i] = value;
     f.HighestNumber = std::max(f.HighestNumber, code);
   }
