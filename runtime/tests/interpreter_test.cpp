@@ -407,24 +407,32 @@ TEST_F(InterpreterRunTest, AnotherProgramInTheSamePlaceRunsAsWritten) {
 }
 
 // A program read from its file in pages: the loop reads instructions in place page by page,
-// cells lying across two pages included, and jumps back across pages.
+// cells lying across two pages included, and jumps back across pages. A file no larger than
+// the pages kept is held whole and runs the same.
 TEST_F(InterpreterRunTest, ProgramFromAFileRunsAcrossItsPages) {
   CurrentDir cd(dir_.path());
-  CodeBuilder b;
-  b.Header().Num(0).Assign(1601).Num(0).Assign(1602);  // 0..6
-  const int32_t loop = b.Here();
-  for (int k = 0; k < 1000; ++k) b.Op(1601).Num(1).Op(60).Assign(1601);  // 40 000 bytes
-  b.Op(1602).Num(1).Op(60).Assign(1602);
-  b.Op(1602).Num(3).Op(70).If(b.Here() + 2).Jump(loop).End();
-  ASSERT_GT(b.Size() * 10, 2 * TKVX::PageSize);
-  test::WriteFileBytes(dir_ / "PAGED.KVX", Image("PAGED", b));
-  ASSERT_TRUE(QelStart("PAGED.KVX", nullptr, 0));
-  ASSERT_TRUE(QelLoadProgram());
-  ASSERT_EQ(Program->CodeStore->Direct, nullptr);
-  QelMainLoop();
-  EXPECT_EQ(QelGetNumber(1601), 3000);
-  EXPECT_EQ(QelGetNumber(1602), 3);
-  EXPECT_EQ(QelGetNumber(1501), 0);
+  for (const int adds : {2000, 100}) {
+    SCOPED_TRACE(adds);
+    const bool paged = adds == 2000;
+    CodeBuilder b;
+    b.Header().Num(0).Assign(1601).Num(0).Assign(1602);  // 0..6
+    const int32_t loop = b.Here();
+    for (int k = 0; k < adds; ++k) b.Op(1601).Num(1).Op(60).Assign(1601);  // 40 bytes each
+    b.Op(1602).Num(1).Op(60).Assign(1602);
+    b.Op(1602).Num(3).Op(70).If(b.Here() + 2).Jump(loop).End();
+    if (paged) {
+      ASSERT_GT(b.Size() * 10, TKVX::PagesInMemory * TKVX::PageSize);
+    }
+    test::WriteFileBytes(dir_ / "PAGED.KVX", Image("PAGED", b));
+    ASSERT_TRUE(QelStart("PAGED.KVX", nullptr, 0));
+    ASSERT_TRUE(QelLoadProgram());
+    EXPECT_EQ(Program->CodeStore->Direct == nullptr, paged);
+    QelMainLoop();
+    EXPECT_EQ(QelGetNumber(1601), 3 * adds);
+    EXPECT_EQ(QelGetNumber(1602), 3);
+    EXPECT_EQ(QelGetNumber(1501), 0);
+    QelStop();
+  }
 }
 
 int gClaimed = 0;
