@@ -72,27 +72,29 @@ std::string TypesContext(int caller, int callee) {
 }
 
 // The frame's stores pass to `to` (an inner procedure takes them over while it runs and
-// gives them back when it ends).
+// gives them back when it ends). `to`'s stores are empty (a new frame's, or those the caller
+// lent the procedure): they are swapped, so their room stays with the frames and nothing is
+// freed or allocated.
 void MoveStores(TNextSub& from, TNextSub& to) {
-  to.Points = std::move(from.Points);
-  to.Values = std::move(from.Values);
-  to.Lines = std::move(from.Lines);
-  to.Circles = std::move(from.Circles);
-  to.Others = std::move(from.Others);
-  to.FiveValueElements = std::move(from.FiveValueElements);
-  to.TwoPointElements = std::move(from.TwoPointElements);
-  to.Numbers = std::move(from.Numbers);
-  to.Strings = std::move(from.Strings);
+  to.Points.swap(from.Points);
+  to.Values.swap(from.Values);
+  to.Lines.swap(from.Lines);
+  to.Circles.swap(from.Circles);
+  to.Others.swap(from.Others);
+  to.FiveValueElements.swap(from.FiveValueElements);
+  to.TwoPointElements.swap(from.TwoPointElements);
+  to.Numbers.swap(from.Numbers);
+  to.Strings.swap(from.Strings);
   to.HighestString = from.HighestString;
   to.HighestNumber = from.HighestNumber;
-  to.Exports = std::move(from.Exports);
-  to.Imports = std::move(from.Imports);
+  to.Exports.swap(from.Exports);
+  to.Imports.swap(from.Imports);
   to.DataBlock = from.DataBlock;
   to.DataBlockSize = from.DataBlockSize;
-  to.Descriptors = std::move(from.Descriptors);
+  to.Descriptors.swap(from.Descriptors);
   to.ReleaseListIndex = from.ReleaseListIndex;
   to.ReleaseCount = from.ReleaseCount;
-  from.Strings.clear();
+  // `from` now holds what `to` held: stores with nothing in them.
   from.DataBlock = nullptr;
   from.DataBlockSize = 0;
   from.ReleaseCount = 0;
@@ -760,7 +762,7 @@ int QelPassParameters(int direction, TParamEntry* list) {
         e->HoldsString = false;
       }
     } else if (IsNumberCode(t)) {
-      QelSetNumber(t, e->Number());
+      QelNumberPut(t, e->Number());
     } else if (t > tag::VVariableFromBus) {
       if (e->Number() != UndefinedValue) QelSetV(t - tag::VVariableFromBus, e->Number());
     }
@@ -800,7 +802,7 @@ void QelCollectResults(TNextSub& frame) {
         e->SetNumber(x);
       }
     } else if (IsNumberCode(t)) {
-      e->SetNumber(QelGetNumber(t));
+      e->SetNumber(QelNumberAt(t));
     } else if (IsStringCode(t)) {
       if (e->CallerTag != tag::String) e->SetText(HeapStrDup(QelGetString(t)));
     } else if (t == tag::StringByRef) {

@@ -107,8 +107,17 @@ void OpElementPush() {
 }
 
 void OpStringLiteral() {
-  std::string text;
   TOperandCell cell = Bus().CurrentInstruction;
+  {
+    // Most literals (a subroutine's name among them) end in their first cell.
+    const char* p = reinterpret_cast<const char*>(cell.Payload);
+    if (const char* q = static_cast<const char*>(std::memchr(p, '"', sizeof cell.Payload))) {
+      PHeapStr s = HeapStrNew(std::string_view(p, static_cast<size_t>(q - p)));
+      Bus().Cells[QelPushCell(MakeCell(tag::String, 0))].SetPointer(s);
+      return;
+    }
+  }
+  std::string text;
   for (;;) {
     const char* p = reinterpret_cast<const char*>(cell.Payload);
     const char* q = static_cast<const char*>(std::memchr(p, '"', sizeof cell.Payload));
