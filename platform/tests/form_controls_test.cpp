@@ -9,6 +9,7 @@
 #include "platform/edit_control.h"
 #include "platform/form.h"
 #include "platform/virtual_keys.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv::platform {
 namespace {
@@ -130,7 +131,8 @@ TEST(Cursors, CursorFilesAreCheckedBeforeTheyArePutIn) {
 
 TEST(FontResource, AListOfFacesRegisteredAndRemoved) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(testing::TempDir()) / "fontres";
+  const test::TempDir scratch;  // a folder of this run's own: runs side by side share /tmp
+  const fs::path dir = scratch.path();
   fs::create_directories(dir / "faces");
   fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", dir / "faces" / "mono.ttf",
                 fs::copy_options::overwrite_existing);
