@@ -81,6 +81,28 @@ TEST_F(KimsWindow, CalculatorAsksForVariablesAndLeavesWithTheValue) {
   EXPECT_EQ(Row(10, 21, 10), std::string(10, ' ')) << "the console comes back";
 }
 
+TEST_F(KimsWindow, CalculatorPromptsScrollWhenTheyReachTheLastRow) {
+  // Twelve answers that fail fill rows 11-22 with prompts for R; the thirteenth prompt scrolls
+  // the window's lines up one row and is written on row 22.
+  std::string keys = "R*2{Enter}";
+  for (int k = 1; k <= 12; ++k) keys += std::to_string(k) + "/0{Enter}{Home}";
+  keys += "5{Enter}{Esc}";
+  std::vector<std::string> rows;
+  Play(keys.c_str(), [&](size_t n) {
+    if (n == events.size() - 3)
+      for (int r = 11; r <= 23; ++r) rows.push_back(Row(r, 21, 14));
+  });
+  double value = 1e37;
+  std::string text;
+  KimsCalculator(value, text);
+  EXPECT_DOUBLE_EQ(value, 10);
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[0], "R       = 2/0 ") << "the first prompt scrolled away";
+  EXPECT_EQ(rows[10], "R       = 12/0");
+  EXPECT_EQ(rows[11], "R       =     ");
+  EXPECT_NE(rows[12].substr(0, 1), "R") << "row 23 is the frame";
+}
+
 TEST_F(KimsWindow, CalculatorCtrlEnterHandsBackTheValueText) {
   Play("2+3*4{Enter}{Ctrl+Enter}");
   double value = 1e37;
