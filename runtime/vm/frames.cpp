@@ -172,7 +172,12 @@ std::vector<std::string> ArgumentTexts(int first) {
     const TOperandCell& c = bus.Cells[i];
     if (BusCellIsString(i)) out.emplace_back(HeapStrView(c.HeapStr()));
     else if (c.Tag == tag::DeclaredVariable || IsElementTag(c.Tag)) out.emplace_back();
-    else out.push_back(FloatToShortText(c.Number()));
+    else {
+      // Written as the program would write the number: "10", not "10.".
+      std::string number = FloatToShortText(c.Number());
+      if (number.size() > 1 && number.back() == '.') number.pop_back();
+      out.push_back(std::move(number));
+    }
   }
   return out;
 }

@@ -1,6 +1,6 @@
 // kvrun: translates a program text (Windows-1251) and runs it with its display form off screen.
 //
-//   kvrun [-k] [--stepped] [--model FILE] PROGRAM [SUBROUTINE...]      translate and run
+//   kvrun [-k] [--stepped] [--model FILE] [--editor] PROGRAM [SUBROUTINE...]  translate and run
 //   kvrun -o FILE.OBJ3 PROGRAM              write the object module only
 //   kvrun --lib FILE.KVL SUBROUTINE...      pack translated subroutines into a library
 //
@@ -15,6 +15,8 @@
 // ends there).
 // --stepped runs every instruction through the single steps of the debugger's loop (without a
 // debugger): the reference the loop's own fast paths are checked against.
+// --editor runs PROGRAM, a subroutine text, as the CAD editor runs its programs (KCADCallSub):
+// model calls then leave their headers and ends in the base.
 // --model loads a class model for the run: a model file (.KMD) or a class description
 // (.KCS, its root object named after the file), whose methods METHOD calls.
 #include <cstdio>
@@ -43,6 +45,8 @@
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "core/heap_string.h"
+#include "runtime/api/api_exports.h"
 #include "runtime/api/program_run.h"
 #include "runtime/image/kvx_image_writer.h"
 #include "runtime/model/class_description.h"
@@ -60,6 +64,7 @@
 #include "runtime/vm/frames.h"
 #include "runtime/vm/interpreter.h"
 #include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/operand_bus.h"
 
 namespace {
 
@@ -67,7 +72,7 @@ namespace fs = std::filesystem;
 
 int Usage() {
   std::fputs(
-      "usage: kvrun [-k] [--stepped] [--model FILE.KMD|FILE.KCS] PROGRAM [SUBROUTINE...]\n"
+      "usage: kvrun [-k] [--stepped] [--model FILE.KMD|FILE.KCS] [--editor] PROGRAM [SUBROUTINE...]\n"
       "       kvrun -o FILE.OBJ3 PROGRAM\n"
       "       kvrun --lib FILE.KVL SUBROUTINE...\n",
       stderr);
@@ -188,6 +193,16 @@ bool ReadStdinLine(std::string& line) {
 int gRunErrors = 0;
 bool gKeepGoing = false;
 bool gStepped = false;
+bool gEditorRun = false;
+
+// The program's own subroutine, called the way the CAD editor calls the programs it runs.
+int RunAsEditor(const std::string& name) {
+  kv::TOperandBus& bus = kv::OperandBus;
+  bus.Cells[1] = kv::MakeCell(kv::tag::String, 0);
+  bus.Cells[1].SetHeapStr(kv::HeapStrNew(name));
+  bus.SetArgEnd(1);
+  return KCADCallSub();
+}
 
 int ReportToStderr(const std::string& text, const std::vector<std::string>&, int) {
   ++gRunErrors;
@@ -270,6 +285,8 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
     rc = 2;
   } else if (!modelFile.empty() && !LoadModel(modelFile)) {
     rc = 1;
+  } else if (gEditorRun) {
+    if (RunAsEditor(moduleName) != 0) rc = 2;
   } else if (gStepped) {
     kv::QelMainLoopStepped();
   } else {
@@ -303,6 +320,8 @@ int main(int argc, char** argv) {
       gKeepGoing = true;
     } else if (a == "--stepped") {
       gStepped = true;
+    } else if (a == "--editor") {
+      gEditorRun = true;
     } else if (a == "-h" || a == "--help") {
       Usage();
       return 0;

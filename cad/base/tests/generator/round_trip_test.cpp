@@ -56,6 +56,20 @@ TRecords SegmentRecords(int32_t page) {
   return out;
 }
 
+// The model headers (31) and ends (32) of a segment, ids left out: they count up in each run.
+TRecords ModelBrackets(int32_t page) {
+  TRecords out;
+  if (!DogReadPage(page)) return out;
+  for (uint8_t c = DogStep(); c != kDogEnd; c = DogStep()) {
+    if (c != kDogModel && c != kDogModelEnd) continue;
+    std::vector<uint8_t> r(DogRecordPtr(), DogRecordPtr() + DogRecordLength(Dog.Offset));
+    const size_t id = c == kDogModel ? 259 : 3;
+    if (r.size() >= id + 4) r.erase(r.begin() + static_cast<std::ptrdiff_t>(id), r.begin() + static_cast<std::ptrdiff_t>(id) + 4);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
 // The pages of the segments in the order the conversion gives their ids.
 void SegmentPages(int32_t page, std::vector<int32_t>& pages) {
   pages.push_back(page);
@@ -109,24 +123,40 @@ class RoundTrip : public ::testing::Test {
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    // The models of the fixtures under the alias LIB: their programs for the conversion, their
+    // code for the runs, which find the alias in the editor's settings.
+    models_ = work_.path() / "models";
+    setenv("KVRUN", KV_KVRUN, 1);
+    ASSERT_EQ(RunProgram({"sh", (fs::path(KV_TEST_DATA) / "dog" / "make_models.sh").string(), models_.string()}), 0);
+    for (const auto& e : fs::directory_iterator(fs::path(KV_TEST_DATA) / "dog" / "models"))
+      fs::copy_file(e.path(), models_ / e.path().filename());
+    const fs::path ini = fs::path(home) / "data" / "KAVRO Technology" / "KavroCAD" / "Version 3";
+    fs::create_directories(ini);
+    WriteFileBytes(ini / "kcad33.ini", "[ModelAliases]\r\nCount=1\r\nAlias1Name=LIB\r\nAlias1Path=" + models_.string() + "\r\n");
+    aliases_ = {{"LIB", "", models_.string()}};
   }
-  // The records the program draws into the root of a new base, run as a segment's program.
-  TRecords Replay(const std::vector<std::string>& program) {
+  // The records the program draws into the root of a new base, run as the editor runs a
+  // segment's program: as a subroutine of its own.
+  TRecords Replay(const std::vector<std::string>& program, TRecords* brackets = nullptr) {
     const fs::path dir = work_.path() / "replay";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::string text = "SYSTEM KGR\r\nSYSTEM GPS\r\nSYSTEM VEZ\r\nNEWBASE \"replay.dog\"\r\npositiv off\r\nmessages off\r\n";
+    std::string text = "SUB REPLAY\r\nSYSTEM KGR\r\nSYSTEM GPS\r\nSYSTEM VEZ\r\nNEWBASE \"replay.dog\"\r\n"
+                       "positiv off\r\nmessages off\r\n";
     for (const std::string& line : program) text += line + "\r\n";
     // As after a segment's program: the base at the root's end.
-    text += "CGSEGM \"\\\"\r\nEND\r\n";
+    text += "CGSEGM \"\\\"\r\nSUBEND\r\n";
     WriteFileBytes(dir / "replay.kav", text);
-    EXPECT_EQ(RunProgram({KV_KVRUN, (dir / "replay.kav").string()}), 0) << text;
+    EXPECT_EQ(RunProgram({KV_KVRUN, "--editor", (dir / "replay.kav").string()}), 0) << text;
     DogOpenBase(1, (dir / "replay.dog").string());
     TRecords records = SegmentRecords(0);
+    if (brackets) *brackets = ModelBrackets(0);
     DogCloseBase(1);
     return records;
   }
   TempDir work_;
+  fs::path models_;
+  tXBDogConverter::TModelAliases aliases_;
 };
 
 TEST_F(RoundTrip, EverySegmentOfEveryFixtureDrawsItsRecordsAgain) {
@@ -145,7 +175,7 @@ TEST_F(RoundTrip, EverySegmentOfEveryFixtureDrawsItsRecordsAgain) {
     SegmentPages(0, pages);
     std::vector<TRecords> source;
     for (const int32_t page : pages) source.push_back(SegmentRecords(page));
-    auto base = tXBDogConverter::CreateFromDog(copy.string(), nullptr, {}, nullptr);
+    auto base = tXBDogConverter::CreateFromDog(copy.string(), nullptr, aliases_, nullptr);
     DogCloseBase(1);
     ASSERT_EQ(base->SegmentCount(), static_cast<int32_t>(pages.size()));
     base->SaveToFile();
@@ -174,6 +204,40 @@ TEST_F(RoundTrip, EverySegmentOfEveryFixtureDrawsItsRecordsAgain) {
       }
     }
   }
+}
+
+// Models placed by the editor's run: those with a parameter block become calls with the
+// arguments their headers keep (a quote in one follows the literal rule), the one without is
+// converted element by element; the calls run again leave the headers the source holds.
+TEST_F(RoundTrip, FixtureModelsBecomeCallsThatLeaveTheirHeadersAgain) {
+  const fs::path copy = work_.path() / "models.dog";
+  fs::copy_file(fs::path(KV_TEST_DATA) / "dog" / "models.dog", copy);
+  DogOpenBase(1, copy.string());
+  ASSERT_TRUE(Dog.Base[1].Open);
+  TRecords source = ModelBrackets(0);
+  auto base = tXBDogConverter::CreateFromDog(copy.string(), nullptr, aliases_, nullptr);
+  DogCloseBase(1);
+  const std::vector<std::string> program = base->FindSegment(1)->ProgramLines();
+  std::vector<std::string> statements;
+  for (const std::string& line : program) {
+    const std::string keyword = line.substr(0, line.find(' '));
+    if (keyword != "layer" && keyword != "grCol" && keyword != "setLine" && keyword != "font" && keyword != "fontSize")
+      statements.push_back(line);
+  }
+  EXPECT_EQ(statements, (std::vector<std::string>{"cut p[x(-10), y(-10)], p[x(-5), y(-10)]",
+                                                  "call \"{LIB}\\bolt\"(10,2,\"M6\")",
+                                                  "call \"{LIB}\\bolt\"(20.5,1.5,\"M\"+chr(34)+\"8\")",
+                                                  "cut p[x(0), y(5)], p[x(5), y(5)]", "crk p[x(-20), y(0)], 1"}));
+  ASSERT_EQ(base->FindSegment(1)->ModelCount(), 2);
+  EXPECT_EQ(program[static_cast<size_t>(base->FindSegment(1)->Model(1)->Line)], statements[2]) << "on its call line";
+
+  TRecords again;
+  Replay(program, &again);
+  ASSERT_EQ(source.size(), 6u);
+  ASSERT_EQ(again.size(), 4u);
+  EXPECT_EQ(std::string(source[4].begin() + 4, source[4].begin() + 4 + source[4][3]), ":LIB\\plain.s");
+  source.erase(source.begin() + 4, source.end());
+  EXPECT_EQ(again, source) << "names, arguments and ends as the source keeps them";
 }
 
 }  // namespace
