@@ -156,29 +156,10 @@ uint8_t* SetHeap::ElementPtr(TSetDesc& d, uint16_t index, bool forWrite) {
     if (page == 0) return nullptr;
     d.Slots[slot] = page;
   }
-  // A page is one record of the TVMA. One in memory is reached without the page fault's
-  // checks, which would find nothing to do.
-  TVMAPageEntry* e = Shift == 0 && page <= PageHigh && page <= Last ? &PageTable[page] : nullptr;
-  uint8_t* base = nullptr;
-  if (e && (e->State == kPageModified || e->State == kPageClean))
-    base = e->Page;
-  else
-    base = static_cast<uint8_t*>(ItemPtr(page, &e));
+  TVMAPageEntry* e = nullptr;
+  auto* base = static_cast<uint8_t*>(ItemPtr(page, &e));
   if (forWrite) e->State = kPageModified;
   return base + static_cast<size_t>((index - 1u) % d.PerPage) * d.ElemSize;
-}
-
-const uint8_t* SetHeap::ReadPlace(TSetDesc& d, uint16_t index) {
-  if (index == 0) index = 1;
-  return index <= d.Count ? ElementPtr(d, index, false) : nullptr;
-}
-
-uint8_t* SetHeap::WritePlace(TSetDesc& d, uint16_t index) {
-  ++Changes;
-  if (index == 0) index = 1;
-  uint8_t* p = ElementPtr(d, index, true);
-  if (p) d.Count = std::max<int32_t>(d.Count, index);
-  return p;
 }
 
 uint16_t SetHeap::PutElement(int32_t id, uint16_t index, const void* src) {

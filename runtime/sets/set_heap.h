@@ -87,8 +87,25 @@ class SetHeap : public TVMA {
   // next call on the store. Reading: nullptr beyond Count or where no page is. Writing: the
   // set grows to hold it (Count included) and the page is marked modified; nullptr when no
   // page can be taken. Neither sets ErrorByte.
-  const uint8_t* ReadPlace(TSetDesc& d, uint16_t index);
-  uint8_t* WritePlace(TSetDesc& d, uint16_t index);
+  const uint8_t* ReadPlace(TSetDesc& d, uint16_t index) {
+    if (index == 0) index = 1;
+    if (index > d.Count) return nullptr;
+    TVMAPageEntry* e = nullptr;
+    if (uint8_t* p = InMemory(d, index, e)) return p;
+    return ElementPtr(d, index, false);
+  }
+  uint8_t* WritePlace(TSetDesc& d, uint16_t index) {
+    ++Changes;
+    if (index == 0) index = 1;
+    TVMAPageEntry* e = nullptr;
+    uint8_t* p = InMemory(d, index, e);
+    if (p)
+      e->State = kPageModified;
+    else if (!(p = ElementPtr(d, index, true)))
+      return nullptr;
+    if (index > d.Count) d.Count = index;
+    return p;
+  }
   // Keeps elements 1 .. Index - 1; Index 0 also removes the set.
   void Truncate(int32_t id, uint16_t index);
   int32_t FreeId() const;
@@ -109,6 +126,17 @@ class SetHeap : public TVMA {
 
  private:
   uint8_t* ElementPtr(TSetDesc& d, uint16_t index, bool forWrite);
+  // Element `index` (1..65535) where its slot has a page in memory (a page is one record of
+  // the TVMA); nullptr where ElementPtr has more to do.
+  uint8_t* InMemory(TSetDesc& d, uint16_t index, TVMAPageEntry*& e) {
+    const uint32_t slot = (index - 1u) / d.PerPage;
+    if (slot >= d.SlotCount || Shift != 0) return nullptr;
+    const uint16_t page = d.Slots[slot];
+    if (page == 0 || page > PageHigh || page > Last) return nullptr;
+    e = &PageTable[page];
+    if (e->State != kPageModified && e->State != kPageClean) return nullptr;
+    return e->Page + static_cast<size_t>((index - 1u) % d.PerPage) * d.ElemSize;
+  }
   void Unlink(TSetDesc* d);
 };
 

@@ -20,6 +20,7 @@
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/opcodes.h"
+#include "runtime/vm/opcodes_inline.h"
 #include "runtime/vm/operand_bus.h"
 #include "runtime/vm/variables.h"
 #include "tests/support/temp_dir.h"
@@ -458,6 +459,44 @@ TEST_F(InterpreterRunTest, ACodeClaimedByAModuleRunsItsHandler) {
     EXPECT_EQ(QelGetNumber(1601), 0);  // the claimed handler left nothing to assign
     QelStop();
   }
+}
+
+int gWordPushes = 0;
+
+// A separator word is pushed in place only while its handler is the plain push: a handler
+// given to it during the run takes over at the next pass of a loop.
+TEST_F(InterpreterRunTest, AWordPushedInPlaceFollowsItsHandler) {
+  CurrentDir cd(dir_.path());
+  using namespace op;
+  CodeBuilder b;
+  b.Header();
+  const int32_t loop = b.Here();
+  b.Op(WordEqual, 3).Op(Messages);  // Messages: counts the passes and gives the word a handler
+  b.Op(1602).Num(1).Op(Add).Assign(1602);
+  const int32_t test = b.Here();
+  b.Op(1602).Num(3).Op(Less).If(0).Jump(loop);
+  const int32_t end = b.Here();
+  std::memcpy(b.cells[static_cast<size_t>(test) + 3].Payload, &end, sizeof end);
+  b.End();
+  const std::string image = Image("PROG", b);
+  ASSERT_TRUE(QelStart("prog.kvx", image.data(), static_cast<int64_t>(image.size())));
+  ASSERT_TRUE(QelLoadProgram());
+  gWordPushes = 0;
+  QelRegisterOpcode(Messages, [] {
+    EXPECT_EQ(OperandBus.BusTop, 1);
+    EXPECT_EQ(OperandBus.Cells[1].Tag, WordEqual);
+    EXPECT_EQ(OperandBus.Cells[1].Number(), 3);
+    QelClearBus();
+    QelRegisterOpcode(WordEqual, [] {
+      ++gWordPushes;
+      QelOpPushUnchanged();
+    });
+  });
+  QelMainLoop();
+  EXPECT_EQ(QelGetNumber(1602), 3);
+  EXPECT_EQ(gWordPushes, 2) << "the second and third passes";
+  EXPECT_EQ(QelGetNumber(1501), 0);
+  QelStop();
 }
 
 int gStopped = 0;

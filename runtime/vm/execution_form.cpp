@@ -8,6 +8,7 @@
 #include "runtime/image/instruction_codes.h"
 #include "runtime/image/operand_cell.h"
 #include "runtime/vm/opcodes.h"
+#include "runtime/vm/opcodes_inline.h"
 
 namespace kv {
 
@@ -75,6 +76,12 @@ bool PushOf(const TOperandCell& c, const TOperandCell& after, bool ahead, TXPush
     x.K = c.Number();
     return true;
   }
+  if (t >= OpcodeLowest && t <= OpcodeLast && OpcodeEntry(t) == &QelOpPushUnchanged) {
+    x.Kind = TXOperand::Unchanged;
+    x.Code = static_cast<int16_t>(t);
+    x.K = c.Number();
+    return true;
+  }
   if (t > tag::VVariableFromBus) {
     x.Kind = TXOperand::V;
     x.Code = static_cast<int16_t>(t);
@@ -88,6 +95,9 @@ bool PushOf(const TOperandCell& c, const TOperandCell& after, bool ahead, TXPush
   }
   return false;
 }
+
+// Operands pushed as they stand are never fused with what follows.
+bool Alone(TXOperand k) { return k == TXOperand::Word || k == TXOperand::Unchanged; }
 
 // k of an arithmetic operator or comparison; -1 for every other cell.
 int OperatorOf(const TOperandCell& c) {
@@ -152,14 +162,14 @@ const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
   if (PushOf(c0, at(1), ahead > 1, x.X)) {
     x.Kind = xop::Push;
     const int n1 = x.X.Cells;  // where the next cell lies
-    if (ahead <= n1 || x.X.Kind == TXOperand::Word) return &x;
+    if (ahead <= n1 || Alone(x.X.Kind)) return &x;
     const TOperandCell c1 = cell(n1);
     if (const int k = OperatorOf(c1); k >= 0) {
       x.Kind = static_cast<uint8_t>(xop::PushOperator + k);
       if (ahead > n1 + 1 && AssignOf(cell(n1 + 1), x)) x.Kind = static_cast<uint8_t>(xop::PushOperatorAssign + k);
     } else if (AssignOf(c1, x)) {
       x.Kind = xop::PushAssign;
-    } else if (PushOf(c1, at(n1 + 1), ahead > n1 + 1, x.Y) && x.Y.Kind != TXOperand::Word) {
+    } else if (PushOf(c1, at(n1 + 1), ahead > n1 + 1, x.Y) && !Alone(x.Y.Kind)) {
       const int n2 = n1 + x.Y.Cells;
       if (ahead <= n2) return &x;
       const int k = OperatorOf(cell(n2));

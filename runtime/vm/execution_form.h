@@ -35,8 +35,10 @@
 namespace kv {
 
 // Word: a statement word or other cell the bus takes as it stands (pushed alone, never
-// fused: it is no number to compute with).
-enum class TXOperand : uint8_t { Number, V, Constant, Typed, Element, Word };
+// fused: it is no number to compute with). Unchanged: the same for a cell of the opcode
+// table's range whose handler pushes it as it stands (the separators of module statements),
+// while the handler is that one.
+enum class TXOperand : uint8_t { Number, V, Constant, Typed, Element, Word, Unchanged };
 
 struct TXPush {
   TXOperand Kind = TXOperand::Constant;

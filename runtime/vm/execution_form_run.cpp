@@ -25,7 +25,8 @@ KV_INLINE int16_t PushedTag(const TXPush& x) {
   switch (x.Kind) {
     case TXOperand::Number:
     case TXOperand::V:
-    case TXOperand::Word: return x.Code;
+    case TXOperand::Word:
+    case TXOperand::Unchanged: return x.Code;
     case TXOperand::Constant: return tag::Number;
     case TXOperand::Typed:
     case TXOperand::Element: return tag::TypedVariable;
@@ -35,13 +36,18 @@ KV_INLINE int16_t PushedTag(const TXPush& x) {
 
 // The value a push of x into cell i puts there, and what else the push notes of cell i (where
 // a declared variable lies; that a literal has no element type); false, with nothing done,
-// when the variable's place is missing.
+// when the variable's place is missing or the cell's handler is no longer the plain push.
 KV_INLINE bool PushedValue(const TXPush& x, int i, double& v) {
   TOperandBus& bus = OperandBus;
   switch (x.Kind) {
     case TXOperand::Number: v = QelNumberAt(x.Code); return true;
     case TXOperand::V: v = QelVAt(x.Code - tag::VVariableFromBus); return true;
     case TXOperand::Word: v = x.K; return true;
+    case TXOperand::Unchanged:
+      if (OpcodeEntry(x.Code) != &QelOpPushUnchanged) return false;
+      v = x.K;
+      bus.BusElementType[i] = 0;
+      return true;
     case TXOperand::Constant:
       v = x.K;
       bus.BusElementType[i] = 0;
