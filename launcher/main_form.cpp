@@ -14,6 +14,7 @@
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/form_activation.h"
+#include "platform/help_system.h"
 #include "platform/html_help.h"
 #include "platform/library.h"
 #include "platform/paths.h"
@@ -32,8 +33,17 @@ constexpr char kControlPage[] = "\xCA\xEE\xED\xF2\xF0\xEE\xEB\xFC";
 constexpr char kModelPage[] = "\xCC\xEE\xE4\xE5\xEB\xFC";
 constexpr char kSaveCaption[] = "\xC7\xE0\xEF\xE8\xF1\xE0\xF2\xFC";
 constexpr char kRestoreCaption[] = "\xC2\xEE\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xFC";
-// The smallest graphic panel the view is shown in.
-constexpr int kSmallestView = 11;
+// "Содержание", "Учебник", "О программе"
+constexpr char kHelpContents[] = "\xD1\xEE\xE4\xE5\xF0\xE6\xE0\xED\xE8\xE5";
+constexpr char kHelpManual[] = "\xD3\xF7\xE5\xE1\xED\xE8\xEA";
+constexpr char kHelpAbout[] = "\xCE \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE5";
+// The smallest graphic panel the view is shown in, and mode panel kept in the control bar.
+constexpr int kSmallestView = 11, kSmallestModePanel = 6;
+// The strip under the menu row: its height and the margin above it.
+constexpr int kPanel1Height = 66, kPanel1Margin = 2;
+constexpr int kSplitterWidth = 3;
+// The left bar's fixed height in the control bar.
+constexpr int kLeftBarHeight = 60;
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -87,6 +97,31 @@ class TfrmKavroX::TGraphicPanel : public platform::TCanvasControl {
   }
 };
 
+// The splitter between the control bar and the tool pages: dragging it sizes the control bar
+// as it goes.
+class TfrmKavroX::TSplitter : public platform::TCanvasControl {
+ public:
+  explicit TSplitter(TfrmKavroX& form) : form_(form) { SetCursor(platform::crSizeWE); }
+
+ protected:
+  void MouseDown(platform::TMouseButton button, unsigned, int x, int) override {
+    if (button != platform::mbLeft) return;
+    // Where the pointer holds the splitter, in the strip's coordinates.
+    grip_ = Left() + x - form_.controlBarWidth_;
+    SetCapture();
+  }
+  void MouseMove(unsigned, int x, int) override {
+    if (!MouseCaptured()) return;
+    form_.controlBarWidth_ = std::max(0, Left() + x - grip_);
+    form_.LayOutControlBar();
+  }
+  void MouseUp(platform::TMouseButton, unsigned, int, int) override { ReleaseCapture(); }
+
+ private:
+  TfrmKavroX& form_;
+  int grip_ = 0;
+};
+
 // The window object of this form: the model page's captions and the inspector's buttons come
 // first from the window structure.
 class TfrmKavroX::TKavroXParentWin : public TParentWin {
@@ -127,6 +162,8 @@ TRunTimeHost LoadedRunTimeHost() {
   const auto press = QelBinding().EntryAs<FChar>("QELKeyPress");
   const auto psevdo = QelBinding().EntryAs<FPsevdo>("QELKeyPsevdoDown");
   const auto reset = QelBinding().EntryAs<FReset>("ResetKey");
+  using FEvents = void (*)(void**);
+  const auto events = QelBinding().EntryAs<FEvents>("CreateAppEvents");
   TRunTimeHost h;
   h.GetKavroPanel = [panel](void** v, void** p, void** m) {
     if (panel) panel(v, p, m);
@@ -148,6 +185,9 @@ TRunTimeHost LoadedRunTimeHost() {
   };
   h.ResetKey = [reset] {
     if (reset) reset();
+  };
+  h.CreateAppEvents = [events](void** out) {
+    if (events) events(out);
   };
   // The view the run-time lends is its drawing surface.
   h.ViewOp = [](void* view, TViewOp op) {
@@ -206,30 +246,60 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
   exitGridButton_->OnEnter = [this] { ButtonForExitDBGridEnter(); };
   appEvents_ = std::make_unique<platform::TApplicationEvents>();
   status_->SetParentWindow(form_.ScrollBox());
-  for (cad::TKtToolBar* bar : {&menuBar_, &leftBar_}) {
-    bar->SetVisible(false);
-    bar->SetParentWindow(form_.ScrollBox());
-  }
-  leftBar_.Wrapable = true;
-  // The side column's background: a vertical gradient from the highlight to the button face.
+  menuBar_.SetVisible(false);
+  menuBar_.SetParentWindow(form_.ScrollBox());
+  // The strip under the menu row: the control bar on its left, the splitter, the tool pages.
+  panel1_ = std::make_unique<TGraphicPanel>();
+  splitter_ = std::make_unique<TSplitter>(*this);
+  panel1_->SetVisible(false);
+  panel1_->SetParentWindow(form_.ScrollBox());
+  panel1_->OnResize = [this] { LayOutControlBar(); };
+  // The control bar: a vertical gradient from the highlight to the button face, 2006 grabbers.
   controlBar_.SetStartColor(platform::clBtnHighlight);
   controlBar_.SetEndColor(platform::clBtnFace);
   controlBar_.SetGradStyle(gdVertical);
   controlBar_.SetGradient(true);
-  controlBar_.SetVisible(false);
-  controlBar_.SetParentWindow(form_.ScrollBox());
-  // The model page, shown when the program puts the inspector there.
-  for (platform::TCanvasControl* c : {inspectorPanel_.get(), static_cast<platform::TCanvasControl*>(panel5_.get())}) {
-    c->SetVisible(false);
-    c->SetParentWindow(controlBar_.NativeWindow());
-  }
+  controlBar_.SetGrabberStyle(gsKC2006);
+  controlBar_.SetParentWindow(panel1_->NativeWindow());
+  splitter_->SetParentWindow(panel1_->NativeWindow());
+  pages_.SetVisible(false);
+  pages_.SetParentWindow(panel1_->NativeWindow());
+  leftBar_.SetVisible(false);
+  leftBar_.Wrapable = true;
+  leftBar_.SetParentWindow(controlBar_.NativeWindow());
+  modeBox_.SetVisible(false);
+  modeBox_.SetParentWindow(controlBar_.NativeWindow());
+  modeBox_.SetBounds(0, 0, 201, 58);
+  controlBar_.Bands = {{&leftBar_, true}, {&modeBox_, true}};
+  // The side panel: the page control with the pages "Контроль" and "Модель", the main panel
+  // on the first (or straight on the side panel), the inspector's host and buttons on the second.
+  subMainPanel_ = std::make_unique<TGraphicPanel>();
+  subMainPanel_->SetVisible(false);
+  subMainPanel_->SetParentWindow(form_.ScrollBox());
+  subMainPanel_->OnResize = [this] { LayOutSubMainPanel(); };
+  pcMainPanel_.SetParentWindow(subMainPanel_->NativeWindow());
+  pcMainPanel_.SetVisible(false);
+  tsMainPanelElements_.SetCaption(kControlPage);
+  tsMainPanelInspector_.SetCaption(kModelPage);
+  tsMainPanelElements_.SetPageControl(&pcMainPanel_);
+  tsMainPanelInspector_.SetPageControl(&pcMainPanel_);
+  pcMainPanel_.SetActivePageIndex(0);
+  modelPage_ = std::make_unique<TGraphicPanel>();
+  modelPage_->SetParentWindow(tsMainPanelInspector_.NativeWindow());
+  tsMainPanelInspector_.ClientControl = modelPage_.get();
+  modelPage_->OnResize = [this] {
+    const int w = modelPage_->Width(), h = modelPage_->Height(), buttons = panel5_->Height();
+    panel5_->SetBounds(0, std::max(0, h - buttons), w, buttons);
+    inspectorPanel_->SetBounds(0, 0, w, std::max(0, h - buttons));
+  };
+  for (platform::TCanvasControl* c : {inspectorPanel_.get(), static_cast<platform::TCanvasControl*>(panel5_.get())})
+    c->SetParentWindow(modelPage_->NativeWindow());
   panel5_->SetGradStyle(gdVertical);
   panel5_->SetGradient(true);
-  controlBar_.SetBounds(0, 0, controlBarWidth_, 0);
-  for (platform::TCanvasControl* c : {&modeBox_, &mainPanelBox_, static_cast<platform::TCanvasControl*>(&pages_)}) {
-    c->SetVisible(false);
-    c->SetParentWindow(controlBar_.NativeWindow());
-  }
+  panel5_->SetBounds(0, 0, 0, 31);
+  mainPanelBox_.SetParentWindow(subMainPanel_->NativeWindow());
+  mainPanelRows_.SetParentWindow(mainPanelBox_.NativeWindow());
+  mainScrollBox_.SetParentWindow(mainPanelRows_.NativeWindow());
   for (TLabelControl* l : {&modeEditLabel_, &modeComboLabel_}) {
     l->SetParentWindow(modeBox_.NativeWindow());
     l->SetBounds(4, 0, 60, 13);
@@ -238,6 +308,19 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
   modeEdit_.SetBounds(70, 7, 120, 21);
   modeCombo_.SetParentWindow(modeBox_.NativeWindow());
   modeCombo_.SetBounds(70, 33, 120, 21);
+  // The help menu the window's command 70 shows.
+  const std::pair<const char*, int32_t> helpItems[] = {{kHelpContents, 71}, {kHelpManual, 74}, {kHelpAbout, 73}};
+  for (auto [caption, command] : helpItems) {
+    platform::TMenuItem item;
+    item.Caption = caption;
+    item.OnClick = [this, command] {
+      int32_t code = command;
+      DoCommand(&helpMenu_, code);
+    };
+    helpMenu_.Items.push_back(std::move(item));
+  }
+  helpMenu_.AutoPopup = false;
+  ShowHelpMenu = [this](void* control) { PopupHelpMenu(control); };
   pages_.OnPageChange = [this] {
     if (rightPanel_) rightPanel_->PageChange();
   };
@@ -273,8 +356,9 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
       platform::StartProcess({platform::DocumentOpener(), platform::NativePath(win_->ManualFile())});
   };
   ShowHelpContents = [this] {
-    if (win_ && !win_->HelpFile().empty())
-      platform::HtmlHelpA(&form_, win_->HelpFile().c_str(), platform::HH_DISPLAY_TOC, 0);
+    if (!win_ || win_->HelpFile().empty()) return;
+    platform::ApplicationHelpFile() = win_->HelpFile();
+    platform::HtmlHelpA(&form_, win_->HelpFile().c_str(), platform::HH_DISPLAY_TOC, 0);
   };
 }
 
@@ -292,16 +376,27 @@ TfrmKavroX::~TfrmKavroX() {
   popUp_.reset();
   inspectorButtons_.Buttons.clear();
   appEvents_.reset();
-  menuBar_.SetParentWindow(nullptr);
-  leftBar_.SetParentWindow(nullptr);
-  status_->SetParentWindow(nullptr);
+  runTimeAppEvents_.reset();
+  // Children leave their parents' windows before the parents go.
+  for (platform::TCanvasControl* c : std::initializer_list<platform::TCanvasControl*>{
+           &modeCombo_, &mainScrollBox_,
+        &mainPanelRows_, &mainPanelBox_, inspectorPanel_.get(), static_cast<platform::TCanvasControl*>(panel5_.get()),
+        modelPage_.get(), static_cast<platform::TCanvasControl*>(&leftBar_), &modeBox_,
+        static_cast<platform::TCanvasControl*>(&pages_), splitter_.get(), static_cast<platform::TCanvasControl*>(&controlBar_),
+        static_cast<platform::TCanvasControl*>(&pcMainPanel_), static_cast<platform::TCanvasControl*>(&menuBar_),
+        status_.get(), panel1_.get(), subMainPanel_.get()})
+    c->SetParentWindow(nullptr);
+  modeEdit_.SetParentWindow(nullptr);
+  tsMainPanelElements_.SetPageControl(nullptr);
+  tsMainPanelInspector_.SetPageControl(nullptr);
   exitGridButton_->SetParentWindow(nullptr);
-  panel5_->SetParentWindow(nullptr);
-  inspectorPanel_->SetParentWindow(nullptr);
   grPanel_->SetParentWindow(nullptr);
 }
 
 platform::TCanvasControl& TfrmKavroX::GraphicPanel() { return *grPanel_; }
+platform::TCanvasControl& TfrmKavroX::Panel1() { return *panel1_; }
+platform::TCanvasControl& TfrmKavroX::Splitter() { return *splitter_; }
+platform::TCanvasControl& TfrmKavroX::SubMainPanel() { return *subMainPanel_; }
 const std::string& TfrmKavroX::StatusText() const { return status_->text; }
 
 void TfrmKavroX::Panel2Resize() {
@@ -344,6 +439,7 @@ void TfrmKavroX::MainPanelWidthChanged() {
 
 void TfrmKavroX::ShowMainPanelPage(int32_t place) {
   pagesShown_ = place == 1;
+  LayOutSubMainPanel();
   SetSubMainPanelWidth(storedWidth_, true);
   Panel2Resize();
 }
@@ -418,32 +514,114 @@ void TfrmKavroX::SetSubMainPanelWidth(int32_t width, bool forced) {
   if (!forced && width == storedWidth_) return;
   storedWidth_ = width;
   widthSet_ = true;
-  // The side column, which holds the main panel, becomes exactly `width` wide; 0 hides it.
   if (width > 0) {
-    controlBar_.SetSize(width, controlBar_.Height());
-    controlBar_.SetVisible(true);
+    // The main panel's client area (inside its border of 1) becomes exactly `width` wide.
+    subWidth_ = std::max(0, subWidth_ + width - (mainPanelBox_.Width() - 2));
+    subMainPanel_->SetVisible(true);
+    LayOut();
+    // The first layout of a hidden side panel tells how wide its main panel really is.
+    if (mainPanelBox_.Width() - 2 != width) {
+      subWidth_ = std::max(0, subWidth_ + width - (mainPanelBox_.Width() - 2));
+      LayOut();
+    }
   } else {
-    controlBar_.SetVisible(false);
+    subMainPanel_->SetVisible(false);
+    LayOut();
+  }
+}
+
+void TfrmKavroX::Panel7Resize() {
+  // Too narrow to show anything: off the control bar and out of sight.
+  if (modeBox_.Width() < kSmallestModePanel) {
+    modeBox_.SetVisible(false);
+    modeBox_.SetParentWindow(form_.ScrollBox());
+  } else {
+    modeBox_.SetParentWindow(controlBar_.NativeWindow());
+    modeBox_.SetVisible(true);
   }
   LayOut();
+}
+
+void TfrmKavroX::PopupHelpMenu(void* control) {
+  // Under the tool button that gave the command: its left, and its bottom less one pixel.
+  auto* button = static_cast<TKX_ToolButton*>(control);
+  const platform::TRect r = button->Button().Bounds;
+  const platform::TPoint at = button->Bar().ScreenPoint(r.left, r.bottom - 1);
+  helpMenu_.Popup(at.x, at.y);
 }
 
 void TfrmKavroX::LayOut() {
   const int w = form_.ClientWidth(), h = form_.ClientHeight();
   status_->SetBounds(0, h - kStatusHeight, w, kStatusHeight);
-  // The menu row on top, the left panel under it, the graphic panel in what is left.
-  const int top = menuBar_.Visible() ? menuBar_.ButtonHeight + 2 : 0;
+  // The menu row on top, the strip under it, the side panel on the left, the graphic panel
+  // in what is left.
+  int top = menuBar_.Visible() ? menuBar_.ButtonHeight + 2 : 0;
   menuBar_.SetBounds(0, 0, w, top);
-  const int left = leftBar_.Visible() && leftPanel_ ? leftPanel_->PanelExtent + 2 : 0;
-  leftBar_.SetBounds(0, top, left, std::max(0, h - kStatusHeight - top));
-  const int right = controlBar_.Visible() ? controlBar_.Width() : 0;
+  panel1_->SetVisible(leftBar_.Visible() || modeBox_.Visible() || pages_.Visible());
+  if (panel1_->Visible()) {
+    panel1_->SetBounds(0, top + kPanel1Margin, w, kPanel1Height);
+    top += kPanel1Margin + kPanel1Height;
+  }
   const int height = std::max(0, h - kStatusHeight - top);
-  grPanel_->SetBounds(left, top, std::max(0, w - left - right), height);
-  controlBar_.SetBounds(std::max(0, w - right), top, right, height);
+  const int left = subMainPanel_->Visible() ? std::min(subWidth_, w) : 0;
+  subMainPanel_->SetBounds(0, top, left, height);
+  grPanel_->SetBounds(left, top, std::max(0, w - left), height);
   LayOutControlBar();
+  LayOutSubMainPanel();
   // The run-time's view and text panel fill the graphic panel; the view not while it is off.
   if (textPanel_) textPanel_->SetBounds(0, 0, grPanel_->Width(), grPanel_->Height());
   if (view_ && viewEnabled_) view_->SetBounds(0, 0, grPanel_->Width(), grPanel_->Height());
+}
+
+void TfrmKavroX::LayOutControlBar() {
+  const int w = panel1_->Width(), h = panel1_->Height();
+  // The control bar on the left; the tool pages take the rest beyond the splitter.
+  const int bar = pages_.Visible() ? std::min(controlBarWidth_, std::max(0, w - kSplitterWidth)) : w;
+  controlBar_.SetBounds(0, 0, bar, h);
+  splitter_->SetVisible(pages_.Visible());
+  splitter_->SetBounds(bar, 0, kSplitterWidth, h);
+  pages_.SetBounds(bar + kSplitterWidth, 0, std::max(0, w - bar - kSplitterWidth), h);
+  // The bands in one row, each after its grabber: the left bar, then the mode panel.
+  int x = 0;
+  if (leftBar_.Visible()) {
+    const int extent = leftPanel_ ? leftPanel_->PanelExtent : leftBar_.Width();
+    leftBar_.SetBounds(x + TKtControlBar::kGrabberWidth, 0, std::max(0, extent), kLeftBarHeight);
+    x = leftBar_.Left() + leftBar_.Width() + 2;
+  }
+  if (modeBox_.Visible()) {
+    // Each edit right of its caption, as wide as the panel leaves it.
+    const int editWidth = std::max(5, modeBox_.Width() - modeEditLabel_.Width() - 10);
+    const int comboWidth = std::max(5, modeBox_.Width() - modeComboLabel_.Width() - 10);
+    modeEdit_.SetBounds(modeEditLabel_.Left() + modeEditLabel_.Width() + 3, modeEdit_.Top(), editWidth,
+                        modeEdit_.Height());
+    modeCombo_.SetBounds(modeComboLabel_.Left() + modeComboLabel_.Width() + 3, modeCombo_.Top(), comboWidth,
+                         modeCombo_.Height());
+    modeBox_.SetBounds(x + TKtControlBar::kGrabberWidth, 1, modeBox_.Width(), 58);
+  }
+  controlBar_.Invalidate();
+}
+
+void TfrmKavroX::LayOutSubMainPanel() {
+  const int w = subMainPanel_->Width(), h = subMainPanel_->Height();
+  // Place 1: the main panel on the page "Контроль" beside the inspector's "Модель"; else the
+  // main panel straight on the side panel.
+  tsMainPanelElements_.SetCaption(pageCaptions_[0]);
+  tsMainPanelInspector_.SetCaption(pageCaptions_[1]);
+  pcMainPanel_.SetVisible(pagesShown_);
+  if (pagesShown_) {
+    pcMainPanel_.SetBounds(0, 0, w, h);
+    mainPanelBox_.SetParentWindow(tsMainPanelElements_.NativeWindow());
+    tsMainPanelElements_.ClientControl = &mainPanelBox_;
+    mainPanelBox_.SetBounds(0, 0, tsMainPanelElements_.Width(), tsMainPanelElements_.Height());
+  } else {
+    tsMainPanelElements_.ClientControl = nullptr;
+    mainPanelBox_.SetParentWindow(subMainPanel_->NativeWindow());
+    mainPanelBox_.SetBounds(0, 0, w, h);
+  }
+  // The border of 1 around the rows' panel, which holds the scroll box.
+  mainPanelRows_.SetBounds(1, 1, std::max(0, mainPanelBox_.Width() - 2), std::max(0, mainPanelBox_.Height() - 2));
+  mainScrollBox_.SetBounds(0, 0, mainPanelRows_.Width(), mainPanelRows_.Height());
+  if (mainPanel_) mainPanel_->LayoutRows();
 }
 
 bool TfrmKavroX::AttachRunTimeControls() {
@@ -453,7 +631,12 @@ bool TfrmKavroX::AttachRunTimeControls() {
     view_ = static_cast<platform::TCanvasControl*>(v);
     textPanel_ = static_cast<platform::TCanvasControl*>(p);
     runTimePopup_.reset(static_cast<platform::TPopupMenu*>(m));
+    void* events = nullptr;
+    if (rt_.Host.CreateAppEvents) rt_.Host.CreateAppEvents(&events);
+    runTimeAppEvents_.reset(static_cast<platform::TApplicationEvents*>(events));
+    if (runTimeAppEvents_) runTimeAppEvents_->OnMessage = nullptr;
   }
+  appEvents_->OnMessage = nullptr;
   rt_.Host.SetQelForKavroX(&form_);
   if (!view_) return false;
   for (platform::TCanvasControl* c : {textPanel_, view_}) {
@@ -551,10 +734,8 @@ bool TfrmKavroX::BuildSidePanels() {
   };
   const bool pages = has("TopPages", ""), panel = has("TopMainPanel", "TopMPanel"),
              mode = has("NumModePanel", "NModePanel");
-  if (!pages && !panel && !mode) return true;
-  controlBar_.SetVisible(true);
   pages_.SetVisible(pages);
-  mainPanelBox_.SetVisible(panel);
+  if (panel) subMainPanel_->SetVisible(true);
   LayOut();
   if (pages) {
     rightPanel_ = std::make_unique<TParentRightPanel>(*this, Access, rt_.EventMethod, pages_);
@@ -562,48 +743,17 @@ bool TfrmKavroX::BuildSidePanels() {
     if (!rightPanel_->Build(Root)) return false;
   }
   if (panel) {
-    mainPanel_ = std::make_unique<TParentMainPanel>(*this, Access, rt_.EventMethod, mainPanelBox_, controlBar_);
+    mainPanel_ = std::make_unique<TParentMainPanel>(*this, Access, rt_.EventMethod, mainScrollBox_, *subMainPanel_);
     mainPanel_->OpenPicture = rt_.OpenPicture;
     if (!mainPanel_->Build(Root)) return false;
   }
   if (mode) {
-    modePanel_ = std::make_unique<TParentModePanel>(*this, Access, rt_.EventMethod, [this] { LayOut(); }, modeCombo_,
-                                                    modeComboLabel_, modeEdit_, modeEditLabel_, modeBox_);
+    modePanel_ = std::make_unique<TParentModePanel>(*this, Access, rt_.EventMethod, [this] { Panel7Resize(); },
+                                                    modeCombo_, modeComboLabel_, modeEdit_, modeEditLabel_, modeBox_);
     if (!modePanel_->Build(Root)) return false;
+    Panel7Resize();
   }
   return true;
-}
-
-void TfrmKavroX::LayOutControlBar() {
-  const int w = controlBar_.Width();
-  int h = controlBar_.Height();
-  int y = 0;
-  if (modeBox_.Visible()) {
-    // Each caption stands left of its control.
-    modeEdit_.SetBounds(modeEditLabel_.Left() + modeEditLabel_.Width() + 4, modeEdit_.Top(), modeEdit_.Width(),
-                        modeEdit_.Height());
-    modeCombo_.SetBounds(modeComboLabel_.Left() + modeComboLabel_.Width() + 4, modeCombo_.Top(), modeCombo_.Width(),
-                         modeCombo_.Height());
-    const int height = modePanel_ && modePanel_->EditVisible() && modePanel_->ComboVisible() ? 60 : 33;
-    modeBox_.SetBounds(0, 0, std::max(modeBox_.Width(), 0), height);
-    y += height;
-  }
-  if (pages_.Visible()) {
-    const int height = std::min(std::max(0, h - y), 150);
-    pages_.SetBounds(0, y, w, height);
-    y += height;
-  }
-  // The model page takes the lower half while the program shows the inspector there.
-  inspectorPanel_->SetVisible(pagesShown_);
-  panel5_->SetVisible(pagesShown_);
-  if (pagesShown_) {
-    const int page = std::max(0, h - y) / 2, buttons = panel5_->Height();
-    inspectorPanel_->SetBounds(0, h - page, w, std::max(0, page - buttons));
-    panel5_->SetBounds(0, h - buttons, w, buttons);
-    h -= page;
-  }
-  mainPanelBox_.SetBounds(0, y, w, std::max(0, h - y));
-  if (mainPanel_) mainPanel_->LayoutRows();
 }
 
 void TfrmKavroX::WriteActivePage() {
@@ -711,7 +861,9 @@ void TfrmKavroX::BeginProgramAction(bool keepMainPanel) {
     if (rt_.Host.QELKeyPress) rt_.Host.QELKeyPress(c);
     c = 0;
   };
-  appEvents_->OnMessage = [this](platform::TMsg& m, bool& handled) { ApplicationEvents1Message(m, handled); };
+  for (platform::TApplicationEvents* events : {runTimeAppEvents_.get(), appEvents_.get()})
+    if (events)
+      events->OnMessage = [this](platform::TMsg& m, bool& handled) { ApplicationEvents1Message(m, handled); };
   if (rt_.Host.ResetKey) rt_.Host.ResetKey();
 }
 
@@ -730,7 +882,8 @@ void TfrmKavroX::EndProgramAction(bool saveViewHandlers, bool keepMainPanel) {
   form_.Events.KeyDown = nullptr;
   form_.Events.KeyUp = nullptr;
   form_.Events.KeyPress = nullptr;
-  appEvents_->OnMessage = nullptr;
+  for (platform::TApplicationEvents* events : {runTimeAppEvents_.get(), appEvents_.get()})
+    if (events) events->OnMessage = nullptr;
 }
 
 
@@ -746,7 +899,10 @@ bool TfrmKavroX::HandleMessage() {
 void TfrmKavroX::OnMessage(int32_t action, int32_t owner, int32_t, int32_t tag) {
   if (!win_) return;
   if (action == 1 && owner == ownModePanel) {
-    if (modePanel_) modePanel_->Load();
+    if (modePanel_) {
+      modePanel_->Load();
+      Panel7Resize();
+    }
     return;
   }
   if (action == 1 && owner != ownGraphWindow) {

@@ -46,6 +46,8 @@ struct TRunTimeHost {
   std::function<void(uint8_t key, uint8_t shift, uint8_t waiting)> QELKeyPsevdoDown;
   std::function<void()> ResetKey;
   std::function<void(void* view, TViewOp op)> ViewOp;
+  // A new application-events component (ours to keep), the run-time's second one.
+  std::function<void(void** events)> CreateAppEvents;
 };
 // Over the launcher's binding; a missing entry lends nothing.
 TRunTimeHost LoadedRunTimeHost();
@@ -100,6 +102,8 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   void ShowMainPanelPage(int32_t place) override;
   // Width > 0 gives the main panel exactly that client width and shows the side panel; 0 hides it.
   void SetSubMainPanelWidth(int32_t width, bool forced);
+  // The mode panel's resize: narrower than 6 pixels it leaves the control bar and hides.
+  void Panel7Resize();
   // The graphic panel's resize: the view disabled below 11 pixels, else realigned and the
   // program's Paint routine run into the off-screen buffer, which is then shown.
   void Panel2Resize();
@@ -127,8 +131,19 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   TParentMainPanel* MainPanel() { return mainPanel_.get(); }
   TParentModePanel* ModePanel() { return modePanel_.get(); }
   TPageControl& PageControl() { return pages_; }
-  // The column at the side that holds the mode panel, the tool pages and the main panel.
-  platform::TCanvasControl& ControlBar() { return controlBar_; }
+  // The strip under the menu row: the control bar (left bar and mode panel), the splitter and
+  // the tool pages.
+  platform::TCanvasControl& Panel1();
+  TKtControlBar& ControlBar() { return controlBar_; }
+  platform::TCanvasControl& Splitter();
+  // The left side panel: the pages "Контроль" and "Модель", or the main panel alone.
+  platform::TCanvasControl& SubMainPanel();
+  TPageControl& MainPanelPages() { return pcMainPanel_; }
+  platform::TCanvasControl& MainPanelArea() { return mainPanelBox_; }
+  platform::TCanvasControl& ModePanelArea() { return modeBox_; }
+  cad::TKtToolBar& LeftBar() { return leftBar_; }
+  // The help menu of command 70: "Содержание", "Учебник", "О программе".
+  platform::TPopupMenu& HelpMnu() { return helpMenu_; }
   // The control of a builder by kind (1 main menu, 2 left panel, 3 tool page, 4 page button,
   // 5 main panel) and tag; null when none.
   IKXStructControl* FindControlByKind(int32_t kind, int32_t tag);
@@ -161,6 +176,8 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   class TStatusBar;
   struct TGraphMouse;
   void LayOut();
+  void LayOutSubMainPanel();
+  void PopupHelpMenu(void* control);
   void OnMessage(int32_t action, int32_t owner, int32_t index, int32_t tag);
   void ExtensionWindow();
   void ShowAboutBox();
@@ -171,6 +188,7 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
 
   static platform::TFont FormFont();
   class TGraphicPanel;
+  class TSplitter;
   class TKavroXParentWin;
   void InspectorButton(bool save);
   void ApplicationEvents1Message(platform::TMsg& msg, bool& handled);
@@ -185,10 +203,12 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   TButtonRow inspectorButtons_;
   std::unique_ptr<platform::TButtonControl> exitGridButton_;
   std::unique_ptr<TParentStdWindows> stdWindows_;
-  std::unique_ptr<platform::TApplicationEvents> appEvents_;
+  std::unique_ptr<platform::TApplicationEvents> appEvents_, runTimeAppEvents_;
+  platform::TPopupMenu helpMenu_;
   std::string pageCaptions_[2];
   bool pagesShown_ = false;
   int32_t storedWidth_ = 0;
+  int subWidth_ = 185;
   bool widthSet_ = false;  // the program gave the side column a width
   bool panel1Enabled_ = true, mainPanelEnabled_ = true, viewEnabled_ = true, mainPanelLocked_ = false;
   platform::TForm* modalStd_ = nullptr;
@@ -199,9 +219,16 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   std::unique_ptr<platform::TPopupMenu> ownPopup_;  // when the run-time lent none
   std::unique_ptr<TParentPopUpMenu> popUp_;
   std::unique_ptr<platform::TPopupMenu> runTimePopup_;
-  // The side column: the mode panel's controls, the page control and the main panel's rows.
+  // The strip: the control bar with the left bar and the mode panel, the splitter, the pages.
+  std::unique_ptr<TGraphicPanel> panel1_;
+  std::unique_ptr<TSplitter> splitter_;
   TKtControlBar controlBar_;
-  platform::TCanvasControl mainPanelBox_, modeBox_;
+  // The side panel: its page control with the main panel's and the inspector's pages; the
+  // main panel (border 1) holds the rows' panel and their scroll box.
+  std::unique_ptr<TGraphicPanel> subMainPanel_, modelPage_;
+  TPageControl pcMainPanel_;
+  TTabSheet tsMainPanelElements_, tsMainPanelInspector_;
+  platform::TCanvasControl mainPanelBox_, mainPanelRows_, mainScrollBox_, modeBox_;
   TLabelControl modeEditLabel_, modeComboLabel_;
   platform::TEditControl modeEdit_;
   cad::TKTComboBox modeCombo_;

@@ -142,6 +142,8 @@ class TCanvasControl {
   // The control's own window (made on first use), to place other windows on the control.
   TNativeWindow* NativeWindow();
   void BringToFront();
+  // A point of the client area in screen coordinates (the client's own without a window).
+  TPoint ScreenPoint(int x, int y) const;
 
   // What a user of the control hooks to its mouse (VCL's OnMouseDown, OnMouseUp, OnMouseMove),
   // called after the control's own handling.

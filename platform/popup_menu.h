@@ -37,12 +37,15 @@ class TPopupMenu {
   // Shows the menu at screen point (x, y) without waiting for a choice.
   void Popup(int x, int y);
   int PopupCount() const { return popups_; }
+  // The screen point of the last Popup.
+  int PopupX() const { return popupX_; }
+  int PopupY() const { return popupY_; }
 
   struct Menu;
 
  private:
   std::unique_ptr<Menu> menu_;
-  int popups_ = 0;
+  int popups_ = 0, popupX_ = 0, popupY_ = 0;
 };
 
 }  // namespace kv::platform

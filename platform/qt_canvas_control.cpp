@@ -335,6 +335,11 @@ void TCanvasControl::DispatchMouseUp(TMouseButton button, unsigned shift, int x,
   }
 }
 
+TPoint TCanvasControl::ScreenPoint(int x, int y) const {
+  const QPoint at = window_ ? window_->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+  return {at.x(), at.y()};
+}
+
 void FocusWindow(TNativeWindow* window) {
   if (QWidget* w = ToQt(window)) {
     w->setFocusPolicy(w->focusPolicy() == Qt::NoFocus ? Qt::StrongFocus : w->focusPolicy());

@@ -30,6 +30,8 @@ void TPopupMenu::Choose(std::size_t index) {
 
 void TPopupMenu::Popup(int x, int y) {
   ++popups_;
+  popupX_ = x;
+  popupY_ = y;
   QMenu& m = menu_->menu;
   // The items as they stand now; an action chooses its item by place.
   m.clear();

@@ -5,6 +5,8 @@
 #include "launcher/tests/fake_structs.h"
 #include "launcher/tests/main_panel_fixture.h"
 #include "launcher/tests/initw_root.h"
+#include "platform/help_system.h"
+#include "platform/html_help.h"
 #include "platform/message_box.h"
 #include "platform/scripted_input.h"
 #include "runtime/model/class_model.h"
@@ -234,9 +236,13 @@ TEST_F(Rows, TheMenuAndLeftPanelAreBuiltAndPressedByCaption) {
   EXPECT_EQ(f.MainMenu()->Bar().Buttons[0].Caption, "File ");
   ASSERT_NE(f.LeftPanel(), nullptr);
   EXPECT_EQ(f.LeftPanel()->PanelExtent, f.LeftPanel()->Bar().ButtonWidth);
-  // The graphic panel leaves room for both.
-  EXPECT_GT(f.GraphicPanel().Left(), 0);
-  EXPECT_GT(f.GraphicPanel().Top(), 0);
+  // The menu row on top, the left bar in the control bar of the strip under it (after its
+  // grabber, 60 high), the graphic panel below.
+  EXPECT_TRUE(f.Panel1().Visible());
+  EXPECT_EQ(f.Panel1().Top(), f.MainMenu()->Bar().Height() + 2);
+  EXPECT_EQ(f.LeftBar().Left(), TKtControlBar::kGrabberWidth);
+  EXPECT_EQ(f.LeftBar().Height(), 60);
+  EXPECT_EQ(f.GraphicPanel().Top(), f.Panel1().Top() + f.Panel1().Height());
   EXPECT_TRUE(f.PressCaption("File"));
   EXPECT_EQ(routines.back(), "OnMenu");
   EXPECT_EQ(Msg("Action"), actClick);
@@ -383,15 +389,22 @@ TEST_F(SidePanels, PagesMainPanelAndModePanelStandInTheSideColumn) {
   ASSERT_NE(f.RightPanel(), nullptr);
   ASSERT_NE(f.MainPanel(), nullptr);
   ASSERT_NE(f.ModePanel(), nullptr);
-  EXPECT_EQ(f.ControlBar().Width(), 200);
-  EXPECT_TRUE(f.ControlBar().Visible());
-  EXPECT_EQ(f.GraphicPanel().Left() + f.GraphicPanel().Width(), f.ControlBar().Left());
+  // The main panel on the left side panel, its client area MPanelWith wide; the mode panel in
+  // the control bar and the pages beyond the splitter in the strip above the graphic panel.
+  EXPECT_TRUE(f.SubMainPanel().Visible());
+  EXPECT_EQ(f.MainPanelArea().Width() - 2, 200);
+  EXPECT_EQ(f.GraphicPanel().Left(), f.SubMainPanel().Width());
+  // The bands in one row, each after its grabber: the left bar, then the mode panel.
+  EXPECT_EQ(f.LeftBar().Left(), TKtControlBar::kGrabberWidth);
+  EXPECT_EQ(f.ModePanelArea().Left(), f.LeftBar().Left() + f.LeftBar().Width() + 2 + TKtControlBar::kGrabberWidth);
+  EXPECT_EQ(f.PageControl().Left(), f.ControlBar().Width() + f.Splitter().Width());
+  EXPECT_EQ(f.ControlBar().Width(), 269);
   EXPECT_EQ(f.PageControl().PageCount(), 2);
   EXPECT_EQ(f.PageControl().ActivePageIndex(), 0);
   // Page button 2 names page 1.
   EXPECT_EQ(f.RightPanel()->PageBar(0)->Buttons[0].Tag, 102);
   EXPECT_EQ(f.MainPanel()->RowHigh(), 1);
-  EXPECT_EQ(f.ModePanel()->Picture().Height(), 60);
+  EXPECT_EQ(f.ModePanel()->Picture().Height(), 58);
   // As the window shows them.
   f.RightPanel()->PageBar(0)->Repaint();
   EXPECT_TRUE(test::MatchesGolden(f.RightPanel()->PageBar(0)->Surface(), "launcher_tool_page.png"));
@@ -454,6 +467,62 @@ TEST_F(SidePanels, MessagesReloadControlsAndRebuildThePages) {
   EXPECT_EQ(f.PageControl().PageCount(), 2);
   EXPECT_EQ(root->GetIntegerByName("ActivPages", 0), f.PageControl().ActivePageIndex() + 1);
   EXPECT_TRUE(shown.empty());
+}
+
+}  // namespace
+}  // namespace kv::launcher
+
+namespace kv::launcher {
+namespace {
+
+// A menu button whose Action is 70 shows the help menu under itself; its first item opens the
+// contents of the window's help file in the help viewer, which becomes the application's.
+TEST_F(Rows, CommandSeventyShowsTheHelpMenuWhoseContentsReachTheHelpViewer) {
+  s.ints[{kMenu, 2, "Action", 1}] = 70;
+  s.strs[{kWin, 1, "HelpFile", 1}] = KV_HELP_FIXTURE;
+  TfrmKavroX& f = Built();
+  f.Show();
+  ASSERT_EQ(f.HelpMnu().Items.size(), 3u);
+  // "Содержание", "Учебник", "О программе"
+  EXPECT_EQ(f.HelpMnu().Items[0].Caption, "\xD1\xEE\xE4\xE5\xF0\xE6\xE0\xED\xE8\xE5");
+  EXPECT_EQ(f.HelpMnu().Items[1].Caption, "\xD3\xF7\xE5\xE1\xED\xE8\xEA");
+  EXPECT_EQ(f.HelpMnu().Items[2].Caption, "\xCE \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE5");
+  routines.clear();
+  ASSERT_TRUE(f.PressCaption("Edit"));
+  EXPECT_TRUE(routines.empty());  // the command was the window's own: nothing reached the program
+  ASSERT_EQ(f.HelpMnu().PopupCount(), 1);
+  const cad::TKtToolButton& edit = f.MainMenu()->Bar().Buttons[1];
+  const platform::TPoint at = f.MainMenu()->Bar().ScreenPoint(edit.Bounds.left, edit.Bounds.bottom - 1);
+  EXPECT_EQ(f.HelpMnu().PopupX(), at.x);
+  EXPECT_EQ(f.HelpMnu().PopupY(), at.y);
+  f.HelpMnu().Choose(0);
+  const auto windows = platform::HelpWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].File, KV_HELP_FIXTURE);
+  EXPECT_EQ(windows[0].Topic, "#contents");
+  EXPECT_EQ(platform::ApplicationHelpFile(), KV_HELP_FIXTURE);
+  platform::HtmlHelpA(nullptr, nullptr, platform::HH_CLOSE_ALL, 0);
+  platform::ApplicationHelpFile().clear();
+  // A command without a control to stand under shows nothing.
+  int32_t code = 70;
+  f.DoCommand(nullptr, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(f.HelpMnu().PopupCount(), 1);
+}
+
+// A mode panel narrower than 6 pixels leaves the control bar and hides; wide again, it is back.
+TEST_F(SidePanels, AModePanelBelowSixPixelsLeavesTheControlBar) {
+  TfrmKavroX& f = Built();
+  ASSERT_TRUE(f.ModePanelArea().Visible());
+  s.ints[{kMode, 1, "Width", 1}] = 5;
+  Batch(1, ownModePanel, 0);
+  EXPECT_FALSE(f.ModePanelArea().Visible());
+  EXPECT_EQ(f.ModePanelArea().ParentWindow(), f.Form().ScrollBox());
+  s.ints[{kMode, 1, "Width", 1}] = 6;
+  Batch(1, ownModePanel, 0);
+  EXPECT_TRUE(f.ModePanelArea().Visible());
+  EXPECT_EQ(f.ModePanelArea().ParentWindow(), f.ControlBar().NativeWindow());
+  EXPECT_EQ(f.ModePanelArea().Width(), 6);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "launcher/main_form.h"
 #include "launcher/tests/fake_structs.h"
 #include "launcher/tests/initw_root.h"
+#include "platform/application_events.h"
 #include "platform/data_grid.h"
 #include "platform/form_activation.h"
 #include "platform/message_box.h"
@@ -67,6 +68,11 @@ struct MainWindow : ::testing::Test {
     };
     rt.Host.ResetKey = [this] { keys.push_back("reset"); };
     rt.Host.ViewOp = [this](void*, TViewOp op) { ops.push_back(op); };
+    rt.Host.CreateAppEvents = [this](void** events) {
+      runTimeEvents = new platform::TApplicationEvents;
+      runTimeEvents->OnMessage = [](platform::TMsg&, bool&) {};
+      *events = runTimeEvents;
+    };
     form = std::make_unique<TfrmKavroX>(rt);
     form->SetProgramFileName("/tmp/calc");
     EXPECT_TRUE(form->AttachRunTimeControls());
@@ -84,6 +90,7 @@ struct MainWindow : ::testing::Test {
   std::vector<std::string> routines, shown, keys;
   std::vector<TViewOp> ops;
   platform::MessageBoxResponder boxes;
+  platform::TApplicationEvents* runTimeEvents = nullptr;  // the window's to free
 };
 
 TEST_F(MainWindow, AGraphicPanelBelowElevenPixelsDisablesTheViewWithoutPaint) {
@@ -112,14 +119,20 @@ TEST_F(MainWindow, KeysInTheModeEditGoToTheRunTimeWhileARoutineRuns) {
   TfrmKavroX& f = Built();
   f.Show();
   f.ModeEdit().SetFocus();
+  // The run-time's application events come without a handler until a routine runs.
+  ASSERT_NE(runTimeEvents, nullptr);
+  EXPECT_FALSE(runTimeEvents->OnMessage);
   f.BeginProgramAction(false);
   EXPECT_FALSE(f.Panel1Enabled());
+  EXPECT_TRUE(runTimeEvents->OnMessage);
   EXPECT_EQ(keys, std::vector<std::string>{"reset"});
-  // The key reaches the window first, as the window system delivers it, and goes no further.
+  // The key reaches the window first, as the window system delivers it, and goes no further
+  // (once, though both application-events components route it).
   f.Form().SendWindowKey('A', 0, 'a');
   EXPECT_EQ(keys, (std::vector<std::string>{"reset", "down 65", "press a", "up 65"}));
   EXPECT_EQ(f.ModeEdit().Text(), "");
   f.EndProgramAction(false, false);
+  EXPECT_FALSE(runTimeEvents->OnMessage);
   keys.clear();
   f.Form().SendWindowKey('B', 0, 'b');
   EXPECT_TRUE(keys.empty());
@@ -159,17 +172,17 @@ TEST_F(MainWindow, MainPanelWithSizesOrHidesTheSidePanel) {
   root->SetInteger(root->AddProperty("MainPanelWith", 1), 150);
   TfrmKavroX& f = Built();
   f.SetGeometry({0, 0, 600, 300, 269});
-  EXPECT_TRUE(f.ControlBar().Visible());
-  EXPECT_EQ(f.ControlBar().Width(), 150);
-  EXPECT_EQ(f.GraphicPanel().Width(), 600 - 150);
+  EXPECT_TRUE(f.SubMainPanel().Visible());
+  EXPECT_EQ(f.MainPanelArea().Width() - 2, 150);  // the main panel's client area, inside its border
+  EXPECT_EQ(f.GraphicPanel().Width(), 600 - f.SubMainPanel().Width());
   root->SetIntegerByName("MainPanelWith", 0);
-  EXPECT_FALSE(f.ControlBar().Visible());
+  EXPECT_FALSE(f.SubMainPanel().Visible());
   EXPECT_EQ(f.GraphicPanel().Width(), 600);
   // Only the alias: it serves; neither: the message and no change.
   root->DeleteProperty(root->FindProperty("MainPanelWith"));
   root->SetInteger(root->AddProperty("MPanelWith", 1), 0);
   root->SetIntegerByName("MPanelWith", 90);
-  EXPECT_TRUE(f.ControlBar().Visible());
+  EXPECT_TRUE(f.SubMainPanel().Visible());
   EXPECT_EQ(f.SubMainPanelWidth(), 90);
   EXPECT_TRUE(shown.empty());
 }
@@ -185,8 +198,8 @@ TEST_F(MainWindow, ActivatingTheWindowShowsTheViewAndRunsPaint) {
   EXPECT_EQ(routines, std::vector<std::string>{"Paint"});
   ASSERT_FALSE(ops.empty());
   EXPECT_EQ(ops.back(), TViewOp::ClearView);
-  // Without MainPanelWith the side column keeps what its builders gave it.
-  EXPECT_FALSE(f.ControlBar().Visible());
+  // Without MainPanelWith the side panel keeps what its builders gave it.
+  EXPECT_FALSE(f.SubMainPanel().Visible());
 }
 
 TEST_F(MainWindow, LeavingAHostedGridLeavesATabWaiting) {
