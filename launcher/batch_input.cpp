@@ -1,6 +1,7 @@
 #include "launcher/batch_input.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/application.h"
 #include "platform/scripted_input.h"
@@ -38,6 +39,9 @@ TBatchInput::TStep TBatchInput::Step(platform::TForm& form, platform::TCanvasCon
   }
   if (!closeRequested_) {
     closeRequested_ = true;
+    // The window as the script left it, for whoever asked to see it.
+    if (const char* picture = std::getenv("KV_WINDOW_PICTURE"); picture && *picture)
+      if (!form.Picture().SaveToFile(picture)) std::fprintf(stderr, "kavrox: cannot write %s\n", picture);
     form.CloseBox();
     return TStep::CloseRequested;
   }

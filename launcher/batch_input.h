@@ -1,8 +1,9 @@
 #pragma once
 // A form application run by a script instead of a person: the events of KV_KEYS (or a test's
 // responder) go to the main window, clicks onto the graphic view; once the script is used up
-// with no display, the window gets one close request, and a program that keeps it open after
-// that is ended with a note on standard error.
+// with no display, the window gets one close request (first its picture is saved to the file
+// KV_WINDOW_PICTURE names, when it names one), and a program that keeps it open after that is
+// ended with a note on standard error.
 #include <functional>
 #include <string>
 

@@ -6,7 +6,6 @@
 #include "launcher/qel_binding.h"
 #include "launcher/root_class.h"
 #include "platform/colors.h"
-#include "platform/input_query.h"
 #include "platform/message_box.h"
 #include "platform/virtual_keys.h"
 
@@ -15,10 +14,10 @@ namespace kv::launcher {
 namespace {
 
 constexpr char kLabel[] = "NStdW5";
-// "Инспектор модели", "Поиск по модели", "Найти:", "Поле не найдено."
+// "Инспектор модели", "Искать по имени", "Следующий", "Поле не найдено."
 constexpr char kCaption[] = "\xC8\xED\xF1\xEF\xE5\xEA\xF2\xEE\xF0 \xEC\xEE\xE4\xE5\xEB\xE8";
-constexpr char kFindCaption[] = "\xCF\xEE\xE8\xF1\xEA \xEF\xEE \xEC\xEE\xE4\xE5\xEB\xE8";
-constexpr char kFindPrompt[] = "\xCD\xE0\xE9\xF2\xE8:";
+constexpr char kSearchByName[] = "\xC8\xF1\xEA\xE0\xF2\xFC \xEF\xEE \xE8\xEC\xE5\xED\xE8";
+constexpr char kSearchNext[] = "\xD1\xEB\xE5\xE4\xF3\xFE\xF9\xE8\xE9";
 constexpr char kNotFound[] = "\xCF\xEE\xEB\xE5 \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED\xEE.";
 
 std::string Trim(std::string_view s) {
@@ -146,13 +145,23 @@ TuMinspect::TuMinspect(TStructAccess& access, TInspectorRunTime rt) : access_(ac
     if (editorMode_ == 2) EditKeyPress(ch);
     ch = 0;
   };
-  AskSearchText = [](const std::string& proposed) {
-    return platform::RunInputQuery({kFindCaption, kFindPrompt, proposed});
-  };
+  // The search dialog serves this inspector: properties only, the list the inspector fills.
+  findDialog_ = std::make_unique<TClassFind>(rt_.ClassTable);
+  findDialog_->SetInspectorMode();
+  const std::pair<const char*, intptr_t> items[] = {{kSearchByName, 1}, {kSearchNext, 2}};
+  for (auto [caption, tag] : items) {
+    platform::TMenuItem item;
+    item.Caption = caption;
+    item.Tag = tag;
+    item.OnClick = [this, tag] { MainTreePopupEvents(tag); };
+    mainTreePopup_.Items.push_back(std::move(item));
+  }
+  tree_.SetPopupMenu(&mainTreePopup_);
   LayOut();
 }
 
 TuMinspect::~TuMinspect() {
+  tree_.SetPopupMenu(nullptr);
   row_.Buttons.clear();
   tree_.SetParentWindow(nullptr);
   panel1_.SetParentWindow(nullptr);
@@ -258,6 +267,7 @@ bool TuMinspect::LoadFromStructure(int32_t st, int32_t el, int32_t top, int32_t 
     Walk(tree_.Items.Items, [&](platform::TTreeNode& i) {
       if (i.ColumnText.size() > 2) searchNames_.push_back(i.ColumnText[colName]);
     });
+    findDialog_->SetNames(searchNames_);
     return true;
   } catch (...) {
     return false;
@@ -377,23 +387,26 @@ void TuMinspect::ChooseValue(int index) {
 
 bool TuMinspect::FormKeyDown(uint16_t vk, unsigned shift) {
   if (!(shift & platform::ssCtrl)) return false;
-  if (vk == 'F') {
-    const platform::TTreeNode* f = tree_.Focused();
-    const bool property = f && (f->ImageIndex == imgProperty || f->ImageIndex == imgImported);
-    SearchByName(AskSearchText(property ? Column(f, colName) : std::string()));
-    return true;
-  }
-  if (vk == 'L') {
+  if (vk != 'F' && vk != 'L') return false;
+  MainTreePopupEvents(vk == 'F' ? 1 : 2);
+  return true;
+}
+
+void TuMinspect::MainTreePopupEvents(intptr_t tag) {
+  if (tag == 2) {
     SearchNext();
-    return true;
+    return;
   }
-  return false;
+  // The focused property's name is proposed; the search starts where the dialog says.
+  const platform::TTreeNode* f = tree_.Focused();
+  const bool property = f && (f->ImageIndex == imgProperty || f->ImageIndex == imgImported);
+  findDialog_->SetText(property ? Column(f, colName) : std::string());
+  if (findDialog_->ShowModal()) SearchByName(findDialog_->Text(), findDialog_->FromCurrent());
 }
 
 void TuMinspect::SearchByName(const std::optional<std::string>& text, bool fromCurrent) {
   if (!text) return;
   searchPos_ = 0;
-  fromCurrent_ = fromCurrent;
   TAbstractClassTable* table = rt_.ClassTable ? rt_.ClassTable() : nullptr;
   searchStart_ = fromCurrent && tree_.Focused() ? ItemClass(tree_.Focused()) : RootClass(table);
   searchClass_ = searchStart_ ? searchStart_->ClassIndex() : 0;
@@ -408,7 +421,7 @@ void TuMinspect::SearchNext() {
     searchClass_ = c->ClassIndex();
     searchPos_ = 0;
   }
-  fromCurrent_ = true;
+  findDialog_->CheckBox1().SetChecked(true);
   FindNext();
 }
 

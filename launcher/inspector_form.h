@@ -15,10 +15,12 @@
 
 #include "graphics/kt_panel.h"
 #include "launcher/button_row.h"
+#include "launcher/class_find_form.h"
 #include "launcher/parent_std_windows.h"
 #include "launcher/struct_access.h"
 #include "platform/canvas_control.h"
 #include "platform/form.h"
+#include "platform/popup_menu.h"
 #include "platform/tree_control.h"
 #include "runtime/model/class_model_interface.h"
 
@@ -96,12 +98,15 @@ class TuMinspect : public TStdInspector {
   bool ValidateEdit();
 
   // --- search ---
-  // Ctrl+F: the search dialog's answer is `text` (nullopt: cancelled); Ctrl+L: the next hit.
+  // The tree's menu: "Искать по имени" (Ctrl+F, tag 1) asks the search dialog, "Следующий"
+  // (Ctrl+L, tag 2) finds the next hit.
+  void MainTreePopupEvents(intptr_t tag);
+  platform::TPopupMenu& MainTreePopup() { return mainTreePopup_; }
+  TClassFind& FindDialog() { return *findDialog_; }
+  // A search for `text` (nullopt: none), from the focused item's class or the root's.
   void SearchByName(const std::optional<std::string>& text, bool fromCurrent = true);
   void SearchNext();
   bool FormKeyDown(uint16_t vk, unsigned shift);
-  // The search dialog's answer in batch runs and tests (nullopt: cancelled).
-  std::function<std::optional<std::string>(const std::string& proposed)> AskSearchText;
 
  private:
   void Fill();
@@ -113,6 +118,8 @@ class TuMinspect : public TStdInspector {
   TStructAccess& access_;
   TInspectorRunTime rt_;
   platform::TForm form_;
+  std::unique_ptr<TClassFind> findDialog_;
+  platform::TPopupMenu mainTreePopup_;
   TInspectorTree tree_;
   TKtPanel panel1_;
   TButtonRow row_;
@@ -131,7 +138,6 @@ class TuMinspect : public TStdInspector {
   TAbstractKClass* searchStart_ = nullptr;
   int32_t searchClass_ = 0, searchPos_ = 0;
   std::string searchText_;
-  bool fromCurrent_ = true;
   int32_t action_ = 0;
 };
 

@@ -22,6 +22,8 @@ TModalFormResponder SetModalFormResponder(TModalFormResponder responder) {
   return std::exchange(Responder(), std::move(responder));
 }
 
+bool ModalFormResponderInstalled() { return static_cast<bool>(Responder()); }
+
 int ShowModalForm(TForm& form, int& result) {
   result = 0;
   form.Show();

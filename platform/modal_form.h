@@ -12,6 +12,7 @@ namespace kv::platform {
 // Acts on the shown form: sets `result` (a button's modal result) or closes the form.
 using TModalFormResponder = std::function<void(TForm& form, int& result)>;
 TModalFormResponder SetModalFormResponder(TModalFormResponder responder);
+bool ModalFormResponderInstalled();
 
 // `result` is the form's modal result field, which its buttons set; it starts at 0.
 int ShowModalForm(TForm& form, int& result);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/bitmap.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {
@@ -37,12 +39,18 @@ TEST(FormDemo, AClickOrAPressAndTheCloseRequestReachTheProgramsRoutines) {
   const std::string pressed = RunFormDemo("KV_KEYS='{Press File}'", status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << pressed;
   EXPECT_EQ(test::ReadFileBytes(events), "1 1 1\r\n9 6 0\r\n");
-  // The side column: the main panel's "Run" (owner 5, Tag 11) and the tool page "Measure"
-  // (action 2, owner 3, Tag 2).
-  const std::string side = RunFormDemo("KV_KEYS='{Press Run}{Press Measure}'", status);
+  // The side panel's "Run" (owner 5, Tag 11) and the tool page "Measure" (action 2, owner 3,
+  // Tag 2); the window as they left it, before the close request.
+  test::TempDir dir;
+  const std::filesystem::path picture = dir / "window.png";
+  const std::string side =
+      RunFormDemo("KV_KEYS='{Press Run}{Press Measure}' KV_WINDOW_PICTURE='" + picture.string() + "'", status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << side;
   EXPECT_EQ(side.find("MainPanel"), std::string::npos) << side;
   EXPECT_EQ(test::ReadFileBytes(events), "1 5 11\r\n2 3 2\r\n9 6 0\r\n");
+  platform::TBitmap window;
+  ASSERT_TRUE(window.LoadFromFile(picture.string())) << side;
+  EXPECT_TRUE(test::MatchesGolden(window, "launcher_form_demo.png"));
 }
 
 }  // namespace

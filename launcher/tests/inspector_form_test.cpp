@@ -4,6 +4,7 @@
 
 #include "launcher/tests/fake_structs.h"
 #include "platform/message_box.h"
+#include "platform/modal_form.h"
 #include "platform/virtual_keys.h"
 #include "runtime/model/class_model.h"
 #include "runtime/model/model_export.h"
@@ -51,6 +52,7 @@ struct Inspector : ::testing::Test {
     });
   }
   void TearDown() override {
+    platform::SetModalFormResponder(modal);
     inspector.reset();
     platform::SetMessageBoxResponder(boxes);
     table.DestroyAll();
@@ -66,10 +68,20 @@ struct Inspector : ::testing::Test {
     };
     rt.ClassTable = [this] { return static_cast<TAbstractClassTable*>(&table); };
     inspector = std::make_unique<TuMinspect>(access, rt);
-    inspector->AskSearchText = [this](const std::string& proposed) {
-      proposals.push_back(proposed);
-      return answer;
-    };
+    // The search dialog answered as a user would: the name typed, "Искать от текущего" as
+    // asked, then "&Искать"; "&Отмена" when there is no answer.
+    modal = platform::SetModalFormResponder([this](platform::TForm& form, int&) {
+      TClassFind& find = inspector->FindDialog();
+      EXPECT_EQ(&form, &find.Form());
+      proposals.push_back(find.Text());
+      if (!answer) {
+        find.Button2().DispatchClick();
+        return;
+      }
+      find.SetText(*answer);
+      find.CheckBox1().SetChecked(fromCurrent);
+      find.Button1().DispatchClick();
+    });
     return *inspector;
   }
   platform::TTreeNode* Item(const std::string& text) {
@@ -94,7 +106,9 @@ struct Inspector : ::testing::Test {
   std::unique_ptr<TuMinspect> inspector;
   std::vector<std::string> shown, proposals;
   std::optional<std::string> answer;
+  bool fromCurrent = true;
   platform::MessageBoxResponder boxes;
+  platform::TModalFormResponder modal;
 };
 
 TEST_F(Inspector, LoadsTheTreeFocusesCurrentAndWritesBack) {
@@ -214,6 +228,75 @@ TEST_F(Inspector, SearchWalksToTheHitOrSaysItIsNotThere) {
   answer.reset();
   EXPECT_TRUE(i.FormKeyDown('F', platform::ssCtrl));
   EXPECT_EQ(shown.size(), 2u);
+  // The tree's menu does the same: "Искать по имени" without "Искать от текущего" searches
+  // from the root even with the part's item focused ...
+  i.Tree().SetFocused(Item("width"));
+  answer = "Count";
+  fromCurrent = false;
+  i.MainTreePopup().Choose(0);
+  EXPECT_EQ(i.Tree().Focused(), Item("count"));
+  EXPECT_FALSE(i.FindDialog().FromCurrent());
+  // ... and "Следующий" ticks it again.
+  i.MainTreePopup().Choose(1);
+  EXPECT_TRUE(i.FindDialog().FromCurrent());
+  EXPECT_EQ(shown.size(), 3u);
+}
+
+// The dialog on its own: its texts, radio buttons that exclude each other and clear the name,
+// and a list from every class of the model unless it serves the inspector.
+TEST_F(Inspector, TheSearchDialogListsTheModelsNamesByKind) {
+  root->AddMethod("Draw");
+  TClassFind find([this] { return static_cast<TAbstractClassTable*>(&table); });
+  EXPECT_EQ(find.Form().Caption(), "\xCF\xEE\xE8\xF1\xEA \xEF\xEE \xEC\xEE\xE4\xE5\xEB\xE8");  // "Поиск по модели"
+  EXPECT_EQ(find.Button1().Caption(), "&\xC8\xF1\xEA\xE0\xF2\xFC");                          // "&Искать"
+  EXPECT_EQ(find.RadioButton(2).Caption, "\xCE\xE1\xFA\xE5\xEA\xF2");                          // "Объект"
+  EXPECT_TRUE(find.RadioButton(0).Checked());
+  EXPECT_TRUE(find.FromCurrent());
+  find.ComboBox1DropDown();
+  EXPECT_EQ(find.ComboBox1().Items(), (std::vector<std::string>{"Count", "Size", "Name", "Width"}));
+  find.SetText("Count");
+  find.RadioButton(1).DispatchMouseDown(platform::mbLeft, 0, 2, 2);
+  find.RadioButton(1).DispatchMouseUp(platform::mbLeft, 0, 2, 2);
+  EXPECT_EQ(find.SearchObject(), 1);
+  EXPECT_FALSE(find.RadioButton(0).Checked());
+  EXPECT_EQ(find.Text(), "");
+  find.ComboBox1DropDown();
+  EXPECT_EQ(find.ComboBox1().Items(), std::vector<std::string>{"Draw"});
+  find.radioButtonsClick(find.RadioButton(2));
+  find.ComboBox1DropDown();
+  EXPECT_EQ(find.ComboBox1().Items(), std::vector<std::string>{"Part"});
+  // Picking an item puts it into the name.
+  find.ComboBox1().Choose(0);
+  EXPECT_EQ(find.Text(), "Part");
+  // The inspector's dialog keeps to properties and its own list.
+  TuMinspect& i = Made();
+  ASSERT_TRUE(i.LoadFromStructure(kInspector, 1, 0, 0));
+  EXPECT_FALSE(i.FindDialog().RadioGroupEnabled());
+  i.FindDialog().ComboBox1DropDown();
+  EXPECT_EQ(i.FindDialog().ComboBox1().Items(), i.SearchNames());
+}
+
+// Without anyone at the screen the next KV_ANSWERS item answers: a number is the button, other
+// text the name searched for.
+TEST_F(Inspector, ABatchRunAnswersTheSearchDialog) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(
+      {
+        setenv("KV_ANSWERS", "width,2,1", 1);
+        platform::SetModalFormResponder(nullptr);
+        TuMinspect& i = Made();
+        platform::SetModalFormResponder(nullptr);
+        i.LoadFromStructure(kInspector, 1, 0, 0);
+        i.Tree().SetFocused(Item("count"));
+        i.MainTreePopupEvents(1);  // "width": found
+        const bool found = i.Tree().Focused() == Item("width");
+        i.Tree().SetFocused(Item("count"));
+        i.MainTreePopupEvents(1);  // 2: cancelled
+        const bool kept = i.Tree().Focused() == Item("count");
+        i.MainTreePopupEvents(1);  // 1: the proposed name, the focused one's
+        std::exit(found && kept && i.Tree().Focused() == Item("count") && shown.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Inspector, EmbeddedWithActionZeroNeitherRefillsNorMovesTheFocus) {
