@@ -64,8 +64,9 @@ TClassFind::TClassFind(std::function<TAbstractClassTable*()> classTable)
   backPanel_.SetStartColor(Lightened(platform::ColorToRGB(platform::clBtnFace), 1.1));
   backPanel_.SetBounds(0, 0, kClientWidth, kClientHeight);
   backPanel_.SetParentWindow(form_.ScrollBox());
-  label1_.Caption = kFind;
+  label1_.SetCaption(kFind);
   label1_.Font() = font;
+  label1_.FontChanged();
   label1_.SetBounds(8, 12, 40, 13);
   label1_.SetParentWindow(backPanel_.NativeWindow());
   combo_->SetFixedHeight(21);
@@ -84,16 +85,18 @@ TClassFind::TClassFind(std::function<TAbstractClassTable*()> classTable)
   ktPanel2_.SetBounds(8, 36, 200, 80);
   ktPanel2_.SetParentWindow(backPanel_.NativeWindow());
   for (int i = 0; i < 3; ++i) {
-    cad::TKtRadioButton& r = *radios_[i];
-    r.Caption = kKinds[i];
+    platform::TCheckControl& r = *radios_[i];
+    r.SetCaption(kKinds[i]);
     r.Font() = font;
+    r.FontChanged();
     r.SetBounds(10, 18 + i * 19, 120, 17);
     r.SetParentWindow(ktPanel2_.NativeWindow());
     r.OnClick = [this, &r] { radioButtonsClick(r); };
   }
   propertyRadio_.SetChecked(true);
-  checkBox1_.Caption = kFromCurrent;
+  checkBox1_.SetCaption(kFromCurrent);
   checkBox1_.Font() = font;
+  checkBox1_.FontChanged();
   checkBox1_.SetChecked(true);
   checkBox1_.SetBounds(216, 40, 116, 17);
   checkBox1_.SetParentWindow(backPanel_.NativeWindow());
@@ -118,7 +121,7 @@ TClassFind::TClassFind(std::function<TAbstractClassTable*()> classTable)
 
 TClassFind::~TClassFind() {
   comboEdit_.SetParentWindow(nullptr);
-  for (cad::TKtRadioButton* r : radios_) r->SetParentWindow(nullptr);
+  for (platform::TCheckControl* r : radios_) r->SetParentWindow(nullptr);
   for (platform::TButtonControl* b : {&button1_, &button2_}) b->SetParentWindow(nullptr);
   for (platform::TCanvasControl* c :
        std::initializer_list<platform::TCanvasControl*>{&checkBox1_, &ktPanel2_, combo_.get(), &label1_, &backPanel_})
@@ -141,7 +144,7 @@ void TClassFind::SetNames(const std::vector<std::string>& names) {
   combo_->SetRedraw(true);
 }
 
-void TClassFind::radioButtonsClick(cad::TKtRadioButton& sender) {
+void TClassFind::radioButtonsClick(platform::TCheckControl& sender) {
   for (int i = 0; i < 3; ++i) {
     radios_[i]->SetChecked(radios_[i] == &sender);
     if (radios_[i] == &sender && radioGroupIndex_ != i) {
@@ -177,7 +180,7 @@ void TClassFind::ComboBox1DropDown() {
 
 void TClassFind::SetInspectorMode() {
   radioGroupEnabled_ = false;
-  for (cad::TKtRadioButton* r : radios_) r->SetEnabled(false);
+  for (platform::TCheckControl* r : radios_) r->SetEnabled(false);
   radioGroupIndex_ = 0;
   propertyRadio_.SetChecked(true);
   methodRadio_.SetChecked(false);

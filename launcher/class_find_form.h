@@ -9,10 +9,10 @@
 #include <string>
 
 #include "cad/base/kt_combo_box.h"
-#include "cad/base/kt_glyph_button.h"
 #include "graphics/kt_panel.h"
-#include "launcher/label_control.h"
 #include "platform/button_control.h"
+#include "platform/check_control.h"
+#include "platform/label_control.h"
 #include "platform/edit_control.h"
 #include "platform/form.h"
 #include "runtime/model/class_model_interface.h"
@@ -42,7 +42,7 @@ class TClassFind {
   bool InspectorMode = false;
 
   // The form's events.
-  void radioButtonsClick(cad::TKtRadioButton& sender);
+  void radioButtonsClick(platform::TCheckControl& sender);
   void RadioGroup1Click() { SetText(""); }
   void ComboBox1DropDown();
   // The inspector's set-up: no choice of the search object, properties, its own list.
@@ -51,8 +51,8 @@ class TClassFind {
   platform::TForm& Form() { return form_; }
   int& ModalResult() { return modalResult_; }
   cad::TKTComboBox& ComboBox1();
-  cad::TKtRadioButton& RadioButton(int index) { return *radios_[index]; }
-  cad::TKtCheckBox& CheckBox1() { return checkBox1_; }
+  platform::TCheckControl& RadioButton(int index) { return *radios_[index]; }
+  platform::TCheckControl& CheckBox1() { return checkBox1_; }
   platform::TButtonControl& Button1() { return button1_; }
   platform::TButtonControl& Button2() { return button2_; }
   bool RadioGroupEnabled() const { return radioGroupEnabled_; }
@@ -62,12 +62,13 @@ class TClassFind {
   std::function<TAbstractClassTable*()> classTable_;
   platform::TForm form_;
   TKtPanel backPanel_, ktPanel2_;
-  TLabelControl label1_;
+  platform::TLabelControl label1_;
   std::unique_ptr<TCombo> combo_;
   platform::TEditControl comboEdit_;
-  cad::TKtRadioButton propertyRadio_, methodRadio_, objectRadio_;
-  cad::TKtRadioButton* radios_[3] = {&propertyRadio_, &methodRadio_, &objectRadio_};
-  cad::TKtCheckBox checkBox1_;
+  platform::TCheckControl propertyRadio_{platform::ckRadioButton}, methodRadio_{platform::ckRadioButton},
+      objectRadio_{platform::ckRadioButton};
+  platform::TCheckControl* radios_[3] = {&propertyRadio_, &methodRadio_, &objectRadio_};
+  platform::TCheckControl checkBox1_{platform::ckCheckBox};
   platform::TButtonControl button1_, button2_;
   int radioGroupIndex_ = 0;
   bool radioGroupEnabled_ = true;

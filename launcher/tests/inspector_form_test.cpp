@@ -249,14 +249,13 @@ TEST_F(Inspector, TheSearchDialogListsTheModelsNamesByKind) {
   TClassFind find([this] { return static_cast<TAbstractClassTable*>(&table); });
   EXPECT_EQ(find.Form().Caption(), "\xCF\xEE\xE8\xF1\xEA \xEF\xEE \xEC\xEE\xE4\xE5\xEB\xE8");  // "Поиск по модели"
   EXPECT_EQ(find.Button1().Caption(), "&\xC8\xF1\xEA\xE0\xF2\xFC");                          // "&Искать"
-  EXPECT_EQ(find.RadioButton(2).Caption, "\xCE\xE1\xFA\xE5\xEA\xF2");                          // "Объект"
+  EXPECT_EQ(find.RadioButton(2).Caption(), "\xCE\xE1\xFA\xE5\xEA\xF2");                          // "Объект"
   EXPECT_TRUE(find.RadioButton(0).Checked());
   EXPECT_TRUE(find.FromCurrent());
   find.ComboBox1DropDown();
   EXPECT_EQ(find.ComboBox1().Items(), (std::vector<std::string>{"Count", "Size", "Name", "Width"}));
   find.SetText("Count");
-  find.RadioButton(1).DispatchMouseDown(platform::mbLeft, 0, 2, 2);
-  find.RadioButton(1).DispatchMouseUp(platform::mbLeft, 0, 2, 2);
+  find.RadioButton(1).ClickBox();
   EXPECT_EQ(find.SearchObject(), 1);
   EXPECT_FALSE(find.RadioButton(0).Checked());
   EXPECT_EQ(find.Text(), "");
