@@ -25,6 +25,8 @@ rm -f "$out/FORMDEMO.KMD"
 "$build/bin/kvrun" -o "$out/formdemo.obj3" "$src/formdemo.kav"
 "$build/bin/kvxpack" --module FORMDEMO --code "FORMDEMO=$out/formdemo.obj3" --model "$out/FORMDEMO.KMD" \
   "$out/formdemo.kvx"
+# The window's help file: the help fixture, compiled at build time.
+if [ -f "$build/generated/help/help.chm" ]; then cp "$build/generated/help/help.chm" "$out/formdemo.chm"; fi
 # The host finds the launcher and the run-time in build/lib beside its own folder.
 "$build/bin/mkhost" --krn KavroX3 --kvx "$out/formdemo.kvx" "$out/formdemo"
 

@@ -1,7 +1,9 @@
 #pragma once
 // An application-events component: while it exists, every window-system message the
 // application handles reaches its OnMessage first (as the message handler of
-// platform/message_loop.h sees it); setting `handled` stops the message.
+// platform/message_loop.h sees it); setting `handled` stops the message. Each library keeps
+// its own list of components, so one made in one library and freed in another is taken off
+// the list of the library that made it (the destructor is virtual for that).
 #include <functional>
 
 #include "platform/message_loop.h"
@@ -11,7 +13,7 @@ namespace kv::platform {
 class TApplicationEvents {
  public:
   TApplicationEvents();
-  ~TApplicationEvents();
+  virtual ~TApplicationEvents();
   TApplicationEvents(const TApplicationEvents&) = delete;
   TApplicationEvents& operator=(const TApplicationEvents&) = delete;
 

@@ -18,8 +18,9 @@ namespace {
 std::string RunFormDemo(const std::string& keys, int& status) {
   test::TempDir dir;
   const std::filesystem::path log = dir / "run.log";
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + keys + " " + KV_RUN_FORM_DEMO + " " +
-                              KV_BUILD_DIR + " > " + log.string() + " 2>&1";
+  // Freed and fresh heap memory filled with a pattern, so a stale or unset pointer fails here.
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY MALLOC_PERTURB_=165 " + keys + " " +
+                              KV_RUN_FORM_DEMO + " " + KV_BUILD_DIR + " > " + log.string() + " 2>&1";
   status = std::system(command.c_str());
   return test::ReadFileBytes(log);
 }
