@@ -62,7 +62,7 @@ bool TKX_ToolButton::LoadFromStructure() {
     std::string image;
     a.ReadStrField(n, e, label, image, ok, "Image");
     if (!ok) return false;
-    cad::TKtImageList* list = builder_->ButtonImages();
+    platform::TImageList* list = builder_->ButtonImages();
     if (list) {
       platform::TBitmap picture;
       const bool supplied = builder_->OpenPicture && builder_->OpenPicture(image, picture) && picture.Width() > 0;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "cad/base/kt_image_list.h"
+#include "platform/image_list.h"
 #include "cad/base/kt_tool_bar.h"
 #include "launcher/parent_obj.h"
 
@@ -22,7 +22,7 @@ class TParentToolButton : public TParentObj {
   virtual int32_t ButtonStruct() = 0;
   // The button's place in the builder's array, -1 when it is not (or no longer) there.
   virtual int32_t IndexOfButton(const TKX_ToolButton& button) = 0;
-  virtual cad::TKtImageList* ButtonImages() = 0;
+  virtual platform::TImageList* ButtonImages() = 0;
   // The run-time's picture by name (KV_OpenBMP); false when it supplied none.
   std::function<bool(const std::string& name, platform::TBitmap& out)> OpenPicture;
 };

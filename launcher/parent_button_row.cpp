@@ -7,7 +7,7 @@ namespace kv::launcher {
 TParentButtonRow::TParentButtonRow(TFormXAbstract& form, TStructAccess& access, TEventMethod eventMethod,
                                    TToolButtonKind kind, cad::TKtToolBar& bar)
     : TParentToolButton(form, access, std::move(eventMethod)), kind_(kind), bar_(bar) {
-  if (kind_ == TToolButtonKind::LeftPanel) images_ = std::make_unique<cad::TKtImageList>(20, 20);
+  if (kind_ == TToolButtonKind::LeftPanel) images_ = std::make_unique<platform::TImageList>(20, 20);
 }
 
 TParentButtonRow::~TParentButtonRow() { bar_.Buttons.clear(); }
@@ -65,7 +65,7 @@ void TParentButtonRow::Rebuild(TAbstractKClass* root) {
   Clear(left);
   if (left) {
     retiredImages_.push_back(std::move(images_));
-    images_ = std::make_unique<cad::TKtImageList>(20, 20);
+    images_ = std::make_unique<platform::TImageList>(20, 20);
   }
   Build(root);
 }

@@ -34,7 +34,7 @@ class TParentButtonRow : public TParentToolButton {
 
   int32_t ButtonStruct() override { return struct_; }
   int32_t IndexOfButton(const TKX_ToolButton& button) override;
-  cad::TKtImageList* ButtonImages() override { return images_.get(); }
+  platform::TImageList* ButtonImages() override { return images_.get(); }
 
  private:
   void Clear(bool retire);
@@ -43,8 +43,8 @@ class TParentButtonRow : public TParentToolButton {
   int32_t struct_ = 0;
   std::vector<std::unique_ptr<TKX_ToolButton>> buttons_;
   std::vector<std::unique_ptr<TKX_ToolButton>> retired_;
-  std::unique_ptr<cad::TKtImageList> images_;
-  std::vector<std::unique_ptr<cad::TKtImageList>> retiredImages_;
+  std::unique_ptr<platform::TImageList> images_;
+  std::vector<std::unique_ptr<platform::TImageList>> retiredImages_;
 };
 
 }  // namespace kv::launcher

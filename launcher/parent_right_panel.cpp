@@ -35,8 +35,8 @@ TParentRightPanel::~TParentRightPanel() {
     for (TPageView& v : r.views) v.page->SetPageControl(nullptr);
 }
 
-std::unique_ptr<cad::TKtImageList> TParentRightPanel::NewImageList() {
-  return std::make_unique<cad::TKtImageList>(28, 28);
+std::unique_ptr<platform::TImageList> TParentRightPanel::NewImageList() {
+  return std::make_unique<platform::TImageList>(28, 28);
 }
 
 bool TParentRightPanel::ReadPages(TAbstractKClass* root) {

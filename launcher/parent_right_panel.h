@@ -45,7 +45,7 @@ class TParentRightPanel : public TParentToolButton {
   int32_t ButtonStruct() override { return struct_; }
   int32_t IndexOfButton(const TKX_ToolButton& button) override;
   int32_t IndexOfPage(const TKX_Pages_TabSheet& page) const;
-  cad::TKtImageList* ButtonImages() override { return images_.get(); }
+  platform::TImageList* ButtonImages() override { return images_.get(); }
 
  private:
   // A page and what shows it; the bar is made with the page, as its buttons load onto it.
@@ -62,12 +62,12 @@ class TParentRightPanel : public TParentToolButton {
   struct TRetired {
     std::vector<TPageView> views;
     std::vector<TPageButton> buttons;
-    std::unique_ptr<cad::TKtImageList> images;
+    std::unique_ptr<platform::TImageList> images;
   };
   bool ReadPages(TAbstractKClass* root);
   bool LayoutPages();
   void LayoutPage(size_t i);
-  static std::unique_ptr<cad::TKtImageList> NewImageList();
+  static std::unique_ptr<platform::TImageList> NewImageList();
 
   TPageControl& pageControl_;
   TAbstractKClass* root_ = nullptr;
@@ -75,7 +75,7 @@ class TParentRightPanel : public TParentToolButton {
   int32_t active_ = 1;
   std::vector<TPageView> pages_;
   std::vector<TPageButton> buttons_;
-  std::unique_ptr<cad::TKtImageList> images_;
+  std::unique_ptr<platform::TImageList> images_;
   std::vector<TRetired> retired_;
 };
 

@@ -41,7 +41,7 @@ void TKtTabControl::SetTabIndex(int index) {
   Invalidate();
 }
 
-void TKtTabControl::SetHotImages(const TKtImageList* images) {
+void TKtTabControl::SetHotImages(const platform::TImageList* images) {
   hotImages_ = images;
   Invalidate();
 }
@@ -406,7 +406,7 @@ void TKtTabControl::PaintActiveTab(TCanvas& c, const TRect& active) {
     DrawGradientVertical(c, clWhite, ColorScale(clInfoBk, 1.1), r, r, active.Height() + 3);
   else
     KtFill(c, r, activeTabBkgColor_);
-  const TKtImageList* list = hotImages_ ? hotImages_ : Images;
+  const platform::TImageList* list = hotImages_ ? hotImages_ : Images;
   if (list)
     list->Draw(c, active.left + (active.Width() - list->Width()) / 2, active.top + (active.Height() - list->Height()) / 2,
                tabIndex_);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/base/kt_image_list.h"
+#include "platform/image_list.h"
 #include "platform/canvas_control.h"
 #include "platform/colors.h"
 
@@ -40,9 +40,9 @@ class TKtTabControl : public platform::TCanvasControl {
   int TabIndex() const { return tabIndex_; }
   // -1 or an index of Tabs; no change events.
   void SetTabIndex(int index);
-  const TKtImageList* Images = nullptr;
-  const TKtImageList* HotImages() const { return hotImages_; }
-  void SetHotImages(const TKtImageList* images);
+  const platform::TImageList* Images = nullptr;
+  const platform::TImageList* HotImages() const { return hotImages_; }
+  void SetHotImages(const platform::TImageList* images);
   bool OwnerDraw = false;
   TNotifyEvent OnChange, OnLBDblClick, OnStartDragTab, OnEndDragTab;
   TTabChangingEvent OnChanging;
@@ -135,7 +135,7 @@ class TKtTabControl : public platform::TCanvasControl {
 
   int tabIndex_ = -1;
   TTabPosition tabPosition_ = tpTop;
-  const TKtImageList* hotImages_ = nullptr;
+  const platform::TImageList* hotImages_ = nullptr;
   platform::TColor tabBkgColor_ = platform::clBtnFace, bkgColor_ = platform::clBtnFace,
                    activeTabBkgColor_ = platform::clBtnFace, activeTabTextColor_ = platform::clWindowText,
                    borderColor_ = platform::clBtnShadow;

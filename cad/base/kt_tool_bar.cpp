@@ -27,101 +27,26 @@ bool Inside(const TRect& r, TPoint p) { return p.x >= r.left && p.x <= r.right &
 
 }  // namespace
 
-TKtToolBar::TKtToolBar() { SetOpaque(true); }
-
-void TKtToolBar::SetImages(const TKtImageList* list) {
+void TKtToolBar::SetImages(const platform::TImageList* list) {
   if (images_ == list) return;
   images_ = list;
   Invalidate();
 }
 
-void TKtToolBar::SetHotImages(const TKtImageList* list) {
+void TKtToolBar::SetHotImages(const platform::TImageList* list) {
   hotImages_ = list;
   Invalidate();
 }
 
-void TKtToolBar::SetDisabledImages(const TKtImageList* list) {
+void TKtToolBar::SetDisabledImages(const platform::TImageList* list) {
   disabledImages_ = list;
-  Invalidate();
-}
-
-void TKtToolBar::LayoutButtons() {
-  int x = Indent, y = 0;
-  for (TKtToolButton& b : Buttons) {
-    if (!b.Visible) continue;
-    int w = b.Width ? b.Width : (b.Style == tbsSeparator || b.Style == tbsDivider ? 8 : ButtonWidth);
-    b.Wrap = false;
-    if (Wrapable && x > Indent && x + w > Width()) {
-      x = Indent;
-      y += ButtonHeight;
-      b.Wrap = true;
-    }
-    b.Bounds = {x, y, x + w, y + ButtonHeight};
-    x += w;
-  }
-  if (AutoSize()) SetSize(Width(), y + ButtonHeight + (Flat ? 0 : 2));
-}
-
-int TKtToolBar::ButtonAt(TPoint p) const {
-  for (size_t i = 0; i < Buttons.size(); ++i) {
-    const TRect& r = Buttons[i].Bounds;
-    if (Buttons[i].Visible && p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
-      return static_cast<int>(i);
-  }
-  return -1;
-}
-
-void TKtToolBar::MouseEnter() {
-  if (mouseInside_ || !Enabled || MouseCaptured()) return;
-  mouseInside_ = true;
-  Invalidate();
-}
-
-void TKtToolBar::MouseLeave() {
-  cursor_ = {-1, -1};
-  if (!mouseInside_ || !Enabled) return;
-  mouseInside_ = false;
-  Invalidate();
-}
-
-void TKtToolBar::MouseMove(unsigned, int x, int y) {
-  cursor_ = {x, y};
-  if (Flat) Invalidate();
-}
-
-void TKtToolBar::MouseDown(TMouseButton button, unsigned, int x, int y) {
-  const int i = ButtonAt({x, y});
-  if (button != mbLeft || i < 0 || !Buttons[static_cast<size_t>(i)].Enabled) return;
-  TKtToolButton& b = Buttons[static_cast<size_t>(i)];
-  if (b.Style == tbsSeparator || b.Style == tbsDivider) return;
-  b.Pressed = true;
-  Invalidate();
-}
-
-void TKtToolBar::MouseUp(TMouseButton button, unsigned, int x, int y) {
-  if (button != mbLeft) return;
-  const int at = ButtonAt({x, y});
-  for (size_t i = 0; i < Buttons.size(); ++i) {
-    TKtToolButton& b = Buttons[i];
-    if (!b.Pressed) continue;
-    b.Pressed = false;
-    if (static_cast<int>(i) != at) continue;
-    if (b.Style == tbsCheck) b.Down = !b.Down;
-    // The click may rebuild the bar's buttons: it runs on a copy, and nothing of the old
-    // buttons is touched after it.
-    if (const std::function<void()> click = b.OnClick) {
-      Invalidate();
-      click();
-      return;
-    }
-  }
   Invalidate();
 }
 
 void TKtToolBar::Paint() {
   // The bar shows what lies under it; only the buttons are drawn.
   platform::TBitmap b = ParentBackground(*this);
-  PaintButtons(b.Canvas(), cursor_.x < 0 ? TPoint{0, 0} : cursor_);
+  PaintButtons(b.Canvas(), Cursor().x < 0 ? TPoint{0, 0} : Cursor());
   Canvas().Draw(0, 0, b);
 }
 
@@ -142,7 +67,7 @@ void TKtToolBar::PaintButtons(TCanvas& c, TPoint p) {
     if (b.Style == tbsDivider) continue;
     unsigned state = b.Pressed && b.Enabled ? bdsSelected : bdsDefault;
     if (b.Style == tbsDropDown && b.Bounds.Width() == ButtonWidth) b.Bounds.right = b.Bounds.left + ButtonWidth + 14;
-    if (Flat && Inside(b.Bounds, p) && mouseInside_) state |= bdsHot;
+    if (Flat && Inside(b.Bounds, p) && MouseInside()) state |= bdsHot;
     DrawButton(c, b, state);
     if (b.Style == tbsDropDown) {
       const int x0 = b.Bounds.left + ButtonWidth - 1, y = ButtonHeight / 2 + b.Bounds.top - 1;
@@ -161,7 +86,7 @@ void TKtToolBar::DrawButton(TCanvas& c, const TKtToolButton& b, unsigned state) 
   } else if (b.Down) {
     state |= bdsSelected;
   }
-  if (b.Style == tbsTextButton && Inside(b.Bounds, cursor_)) state |= bdsHot;
+  if (b.Style == tbsTextButton && Inside(b.Bounds, Cursor())) state |= bdsHot;
   const bool hot = state & bdsHot, pressed = state & bdsSelected;
   const int L = b.Bounds.left, T = b.Bounds.top, W = b.Bounds.Width(), H = b.Bounds.Height();
   TColor face = ColorBlend(clWhite, clBtnFace, 0.47, 0.47);
@@ -231,7 +156,7 @@ void TKtToolBar::DrawButton(TCanvas& c, const TKtToolButton& b, unsigned state) 
 }
 
 void TKtToolBar::DrawButtonImage(TCanvas& c, const TKtToolButton& b, unsigned state) {
-  const TKtImageList* list = state & bdsDisabled                 ? disabledImages_
+  const platform::TImageList* list = state & bdsDisabled                 ? disabledImages_
                              : state & (bdsSelected | bdsHot) ? hotImages_
                                                                : images_;
   if (!list) list = images_ ? images_ : hotImages_ ? hotImages_ : disabledImages_;

@@ -1,80 +1,52 @@
 #pragma once
-// The maker's tool bar: every button is painted by the bar (soft gradient faces, hot tracking
-// of flat buttons, embossed disabled captions) from its own three image lists.
+// The maker's tool bar: the platform's tool bar whose buttons the bar paints itself (soft
+// gradient faces, hot tracking of flat buttons, embossed disabled captions) from its own three
+// image lists.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "cad/base/kt_image_list.h"
-#include "platform/canvas_control.h"
+#include "platform/image_list.h"
+#include "platform/tool_bar.h"
 
 namespace kv::cad {
 
-enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider, tbsTextButton };
+using platform::tbsButton;
+using platform::tbsCheck;
+using platform::tbsDivider;
+using platform::tbsDropDown;
+using platform::tbsSeparator;
+using platform::tbsTextButton;
+using platform::TToolButtonStyle;
 enum TButtonDrawState : unsigned { bdsDefault = 0, bdsSelected = 1, bdsHot = 2, bdsDisabled = 4 };
 
-struct TKtToolButton {
-  TToolButtonStyle Style = tbsButton;
-  std::string Caption;  // Windows-1251
-  int ImageIndex = -1;
-  bool Enabled = true;
-  bool Down = false;
-  bool Visible = true;
-  int Width = 0;  // 0: the bar's ButtonWidth (8 for separators)
-  // With its grouped neighbours a check button is one of a group.
-  bool Grouped = false;
-  std::string Hint;  // Windows-1251
-  intptr_t Tag = 0;
-  std::function<void()> OnClick;
-  // Laid out by the bar.
-  platform::TRect Bounds;
-  bool Wrap = false;
-  bool Pressed = false;  // the mouse holds it down
-};
+using TKtToolButton = platform::TToolButton;
 
-class TKtToolBar : public platform::TCanvasControl {
+class TKtToolBar : public platform::TToolBar {
  public:
-  TKtToolBar();
+  TKtToolBar() = default;
 
-  std::vector<TKtToolButton> Buttons;
-  int ButtonWidth = 23, ButtonHeight = 22;
-  int Indent = 0;
-  bool Flat = true;
-  bool Wrapable = true;
-  bool Enabled = true;
-  const TKtImageList* Images() const { return images_; }
-  const TKtImageList* HotImages() const { return hotImages_; }
-  const TKtImageList* DisabledImages() const { return disabledImages_; }
-  void SetImages(const TKtImageList* list);
-  void SetHotImages(const TKtImageList* list);
-  void SetDisabledImages(const TKtImageList* list);
-  bool MouseInside() const { return mouseInside_; }
+  // The bar's own three lists: the window system's drawing never sees them.
+  const platform::TImageList* Images() const { return images_; }
+  const platform::TImageList* HotImages() const { return hotImages_; }
+  const platform::TImageList* DisabledImages() const { return disabledImages_; }
+  void SetImages(const platform::TImageList* list);
+  void SetHotImages(const platform::TImageList* list);
+  void SetDisabledImages(const platform::TImageList* list);
 
-  // Places the buttons in rows from Indent (wrapping when Wrapable) and, with AutoSize, sets
-  // the bar's height to its rows.
-  void LayoutButtons();
-  void PaintButtons(platform::TCanvas& canvas, platform::TPoint cursor);
+  void PaintButtons(platform::TCanvas& canvas, platform::TPoint cursor) override;
   void DrawButton(platform::TCanvas& canvas, const TKtToolButton& button, unsigned state);
   void DrawButtonImage(platform::TCanvas& canvas, const TKtToolButton& button, unsigned state);
-  int ButtonAt(platform::TPoint p) const;
 
  protected:
   void Paint() override;
-  void Resize() override { LayoutButtons(); }
-  void MouseEnter() override;
-  void MouseLeave() override;
-  void MouseMove(unsigned shift, int x, int y) override;
-  void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
-  void MouseUp(platform::TMouseButton button, unsigned shift, int x, int y) override;
   bool EraseBackground() override { return false; }
 
  private:
-  const TKtImageList* images_ = nullptr;
-  const TKtImageList* hotImages_ = nullptr;
-  const TKtImageList* disabledImages_ = nullptr;
-  bool mouseInside_ = false;
-  platform::TPoint cursor_{-1, -1};
+  const platform::TImageList* images_ = nullptr;
+  const platform::TImageList* hotImages_ = nullptr;
+  const platform::TImageList* disabledImages_ = nullptr;
 };
 
 }  // namespace kv::cad

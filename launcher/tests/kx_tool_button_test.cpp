@@ -18,9 +18,9 @@ struct Builder : TParentToolButton {
       if (buttons[i] == &b) return static_cast<int32_t>(i);
     return -1;
   }
-  cad::TKtImageList* ButtonImages() override { return &images; }
+  platform::TImageList* ButtonImages() override { return &images; }
   std::vector<TKX_ToolButton*> buttons;
-  cad::TKtImageList images{20, 20};
+  platform::TImageList images{20, 20};
 };
 
 struct ToolButtons : ::testing::Test {

@@ -1,6 +1,6 @@
 // The page control with its tab sheets, the page scroller, the label, the panel, check boxes,
-// radio buttons, speed buttons and the combo box, and selections hidden while an edit or memo
-// has no focus.
+// radio buttons, speed buttons, the combo box and the tool bar, and selections hidden while an
+// edit or memo has no focus.
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
@@ -14,6 +14,7 @@
 #include "platform/page_control.h"
 #include "platform/panel_control.h"
 #include "platform/speed_button.h"
+#include "platform/tool_bar.h"
 
 namespace kv::platform {
 namespace {
@@ -427,6 +428,73 @@ TEST(ComboBox, TheOwnerDrawsTheLinesOfTheOwnerDrawnStylesAndTheListOpensAndClose
   EXPECT_FALSE(box.DroppedDown());
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(closed, 1);
+}
+
+TEST(ToolBar, GroupedCheckButtonsStayDownInTurn) {
+  TToolBar bar;
+  bar.SetBounds(0, 0, 300, 22);
+  bar.Buttons.resize(5);
+  for (TToolButton& b : bar.Buttons) b.Style = tbsCheck;
+  for (int i : {0, 1, 2}) bar.Buttons[i].Grouped = true;  // 3 and 4 stand alone
+  bar.Buttons[1].Down = true;
+  bar.Buttons[3].Down = true;
+  bar.LayoutButtons();
+  int clicks = 0;
+  bar.Buttons[0].OnClick = [&] { ++clicks; };
+  bar.ClickButton(0);
+  const auto downs = [&] {
+    std::string out;
+    for (const TToolButton& b : bar.Buttons) out += b.Down ? '1' : '0';
+    return out;
+  };
+  EXPECT_EQ(downs(), "10010");
+  EXPECT_EQ(clicks, 1);
+  // The one down stays down unless all may be up.
+  bar.ClickButton(0);
+  EXPECT_EQ(downs(), "10010");
+  bar.Buttons[0].AllowAllUp = true;
+  bar.ClickButton(0);
+  EXPECT_EQ(downs(), "00010");
+  // A lone check button toggles; a disabled one does nothing; a plain button stays up.
+  bar.ClickButton(3);
+  bar.Buttons[4].Enabled = false;
+  bar.ClickButton(4);
+  EXPECT_EQ(downs(), "00000");
+  bar.Buttons[2].Style = tbsButton;
+  bar.ClickButton(2);
+  EXPECT_EQ(downs(), "00000");
+}
+
+TEST(ToolBar, RowsWrapAndTheStyleDrawsFacesAndImages) {
+  TToolBar bar;
+  bar.SetBounds(0, 0, 60, 10);
+  bar.SetAutoSize(true);
+  bar.Buttons.resize(4);
+  bar.Buttons[1].Style = tbsSeparator;
+  bar.LayoutButtons();
+  EXPECT_EQ(bar.Buttons[1].Bounds.Width(), 8);
+  EXPECT_TRUE(bar.Buttons[3].Wrap);
+  EXPECT_EQ(bar.Buttons[3].Bounds.top, 22);
+  EXPECT_EQ(bar.Height(), 44);
+  // A picture of the list, a flat bar's idle face left out, a down button sunken.
+  TImageList images(16, 16);
+  TBitmap red(16, 16);
+  red.Canvas().Brush().color = RGB(255, 0, 0);
+  red.Canvas().FillRect({0, 0, 16, 16});
+  images.AddMasked(red, RGB(0, 255, 0));
+  bar.SetImages(&images);
+  bar.SetColor(RGB(200, 200, 200));
+  bar.Buttons[0].ImageIndex = 0;
+  bar.Buttons[2].Down = true;
+  bar.Repaint();
+  const TBitmap& shown = bar.Surface();
+  const TRect a = bar.Buttons[0].Bounds, c = bar.Buttons[2].Bounds;
+  EXPECT_EQ(shown.Pixel((a.left + a.right) / 2, (a.top + a.bottom) / 2), RGB(255, 0, 0));
+  EXPECT_EQ(shown.Pixel(a.left + 1, a.top + 1), RGB(200, 200, 200));
+  bool face = false;
+  for (int y = c.top; y < c.bottom; ++y)
+    for (int x = c.left; x < c.right; ++x) face |= shown.Pixel(x, y) != RGB(200, 200, 200);
+  EXPECT_TRUE(face);
 }
 
 // A shown form with an edit and a memo, so the focus can move between them.

@@ -170,7 +170,7 @@ TEST_F(Tabs3, Pictures) {
 }
 
 TEST_F(Tabs3, ImagesTakeThePlaceOfCaptions) {
-  TKtImageList images(16, 16);
+  platform::TImageList images(16, 16);
   platform::TBitmap red(16, 16);
   for (int y = 0; y < 15; ++y)
     for (int x = 0; x < 16; ++x) red.SetPixel(x, y, platform::RGB(255, 0, 0));  // last row: transparent

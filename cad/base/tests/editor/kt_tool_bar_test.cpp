@@ -39,7 +39,7 @@ struct Bar : ::testing::Test {
     bar.LayoutButtons();
   }
   platform::TColor At(int x, int y) const { return bar.Surface().Pixel(x, y); }
-  TKtImageList images{16, 16}, disabled{16, 16};
+  platform::TImageList images{16, 16}, disabled{16, 16};
   TKtToolBar bar;
 };
 
