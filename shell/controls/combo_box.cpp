@@ -137,15 +137,24 @@ std::int32_t TKhiComboBox::HandleEvent() {
     DrawButton(true);
     while (!EndOfWork && ApIMouseButtons != 0 && onButton()) ApIMouseMoved();
     DrawButton(false);
+    bool waitRelease = true;
     if (ApIMouseButtons == 0 && onButton() && !EndOfWork) {
       e->Kind = 0;
       List->Draw();
-      taken = TakeAnswer(List->Run());
+      const std::int32_t answer = List->Run();
+      taken = TakeAnswer(answer);
       List->Hide();
-    } else {
-      // Left while held: the list stays shut.
-      while (!EndOfWork && ApIMouseButtons != 0 && !onButton()) ApIMouseMoved();
+      // A press elsewhere that left the list is still held: the button answers it, and the
+      // press is waited out as one that slid off the button.
+      waitRelease = answer != 0 && ApIMouseButtons != 0 && !onButton();
+      if (waitRelease) {
+        DrawButton(true);
+        DrawButton(false);
+      }
     }
+    // Left while held: the list stays shut.
+    if (waitRelease)
+      while (!EndOfWork && ApIMouseButtons != 0 && !onButton()) ApIMouseMoved();
   } else if (e->Kind == 2) {
     if ((e->ShiftWord & 3) == 0 || e->KeyCode != 80 || State != kStateDefault) return 0;
     DrawButton(true);

@@ -31,11 +31,6 @@ void SelectListFont(std::int32_t font) {
   ApISelectFont(font != 0 ? font : m ? m->DefaultFont : 0);
 }
 
-TShRect FirstClient() {
-  TKhiWindowManager* m = ShellManager();
-  TKhiWindow* first = m ? m->FirstWindow() : nullptr;
-  return first ? first->Client : TShRect{0, 0, ApIWindowWidth - 1, ApIWindowHeight - 1};
-}
 
 std::uint8_t HeldButtons() { return Mouse().Held ? ApIMouseButtons : Mouse().PressButtons; }
 // The press has been taken; what follows is the button's holding.
@@ -65,6 +60,12 @@ void PostKey(TKhiWindowManager& m, std::uint8_t code, std::uint8_t kind, std::ui
 }
 
 }  // namespace
+
+TShRect FirstWindowClient() {
+  TKhiWindowManager* m = ShellManager();
+  TKhiWindow* first = m ? m->FirstWindow() : nullptr;
+  return first ? first->Client : TShRect{0, 0, ApIWindowWidth - 1, ApIWindowHeight - 1};
+}
 
 TKhiDropList::TKhiDropList(TKhiListOwner* owner, TKhiItemSource* source, bool ownsSource, std::int32_t font,
                            std::int32_t offsetX, std::int32_t offsetY, std::int32_t width, std::int32_t rows,
@@ -107,7 +108,7 @@ TKhiDropList::TGeometry TKhiDropList::Geometry() const {
   g.ScrollBar = ScrollBar && Count() > Rows;
   g.TextRight = g.ScrollBar ? g.Right - kBar : g.Right;
   g.Top = ownerTop + OffsetY;
-  if (MayOpenUp && g.Top + g.Height - 1 > FirstClient().y2) g.Top = ownerTop - g.Height;
+  if (MayOpenUp && g.Top + g.Height - 1 > FirstWindowClient().y2) g.Top = ownerTop - g.Height;
   g.Bottom = g.Top + g.Height - 1;
   return g;
 }
@@ -180,7 +181,7 @@ void TKhiDropList::PaintScrollBar(const TGeometry& g, int pressedArrow) {
 void TKhiDropList::Draw() {
   const TGeometry g = Geometry();
   TClipScope scope;
-  if (!scope.Narrow(FirstClient())) return;
+  if (!scope.Narrow(FirstWindowClient())) return;
   if (!scope.Narrow({g.Left, g.Top, g.Right, g.Bottom})) return;
   SelectListFont(Font);
   DrawRaisedBand(g.Left, g.Top, g.TextRight, g.Bottom, BorderColour, FillColour, 1, true);
@@ -194,7 +195,7 @@ void TKhiDropList::Hide() {
   if (!m) return;
   const TGeometry g = Geometry();
   const TShRect saved = CurrentClipRect();
-  SetClipRect(FirstClient());
+  SetClipRect(FirstWindowClient());
   m->RepaintScreenArea({g.Left, g.Top, g.Right, g.Bottom});
   SetClipRect(saved);
 }
@@ -212,7 +213,7 @@ std::int32_t TKhiDropList::Run() {
   TKhiWindowManager* m = ShellManager();
   if (!m || !Source) return 0;
   const TShRect savedClip = CurrentClipRect();
-  SetClipRect(FirstClient());
+  SetClipRect(FirstWindowClient());
   const std::int32_t count = Count();
   TGeometry g = Geometry();
   TShRect input{g.Left, g.Top, g.Right, g.Bottom};

@@ -13,6 +13,10 @@
 
 namespace kv {
 
+// The client rectangle of the window manager's first window (the whole view without one):
+// where an open list may lie.
+TShRect FirstWindowClient();
+
 // A control that owns a drop list and hears of its selection changes.
 class TKhiListOwner : public TKhiObject {
  public:
@@ -76,12 +80,13 @@ class TKhiDropList {
   // The row shown: the first visible row moved so that it is.
   void SelectRow(std::int32_t row);
   std::int32_t Count() const { return Source ? Source->Count() : 0; }
-  std::int32_t ThumbTop(const TGeometry& g) const;
+  virtual std::int32_t ThumbTop(const TGeometry& g) const;
 
  protected:
   void PaintRow(const TGeometry& g, std::int32_t row, bool highlighted);
   void PaintRows(const TGeometry& g);
-  void PaintScrollBar(const TGeometry& g, int pressedArrow);
+  // pressedArrow: 1 the up arrow, 2 the down arrow, 0 neither.
+  virtual void PaintScrollBar(const TGeometry& g, int pressedArrow);
   void FreeSource();
 };
 

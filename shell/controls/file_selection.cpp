@@ -14,6 +14,7 @@
 #include "shell/console/console_state.h"
 #include "shell/controls/control_kinds.h"
 #include "shell/controls/control_params.h"
+#include "shell/controls/drive_list.h"
 #include "shell/controls/typed_fields.h"
 #include "shell/controls/history_button.h"
 #include "shell/toolkit/drawing_primitives.h"
@@ -128,6 +129,15 @@ void DropNextEvent() {
 void PostOwnMessage(TKhiObject& o, std::int32_t code) {
   TShellEvent e = TShellEvent::Message(nullptr, o.TargetWindow, nullptr, o.TargetObject, code);
   o.PostEvent(e);
+}
+
+// A folder's names as the list's lines, afresh; a folder may hold more names than a history of
+// texts keeps.
+void ListNames(TKhiDropList& list, std::vector<std::string> names) {
+  auto* lines = new TKhiStringHistory(TKhiStringHistory::kNoLimit);
+  list.SetSource(lines, false, true);
+  lines->AddAll(std::move(names));
+  if (list.Count() > 0) list.FirstVisible = 1;
 }
 
 std::int32_t DefaultListFont() {
@@ -382,11 +392,10 @@ std::string TKhiFileListBox::SearchExtension() const {
 }
 
 void TKhiFileListBox::Fill(std::string_view folder) {
-  for (const std::string& file : Search(folder, "*." + SearchExtension(), false)) List->AddText(file);
+  ListNames(*List, Search(folder, "*." + SearchExtension(), false));
 }
 
 void TKhiFileListBox::Refill(std::string_view folder, bool redraw) {
-  List->SetSource(new TKhiStringHistory, false, true);
   Fill(WithBackslash(std::string(folder)));
   std::string line = List->GetSelectedItem();
   if (line.empty() && List->Count() > 0) line = List->Source->GetAt(1);
@@ -415,7 +424,6 @@ std::int32_t TKhiFileListBox::RunHandler() {
     if (!dir || !Live(Window, Extensions)) return 0;
     LastPick = 0;
     const std::int32_t before = List->Count();
-    List->SetSource(new TKhiStringHistory, false, true);
     Fill(WithBackslash(dir->GetText()));
     if (before == 0 && List->Count() == 0) return 0;
     PostOwnMessage(*this, SH_CHFILECODE);
@@ -495,9 +503,9 @@ std::int32_t TKhiDirListBox::ChangeDirectory(std::string_view folder, bool redra
   if (f.size() < 2) return 0;
   if (f.back() == '\\') f.pop_back();
   Folder = f;
-  List->SetSource(new TKhiStringHistory, false, true);
-  for (const std::string& sub : Search(Folder + "\\", "*.*", true))
-    if (sub != ".") List->AddText(sub);
+  std::vector<std::string> subs = Search(Folder + "\\", "*.*", true);
+  std::erase(subs, ".");
+  ListNames(*List, std::move(subs));
   if (redraw) Redraw();
   return 1;
 }
@@ -655,20 +663,6 @@ std::int32_t TKhiDirName::SetProperty(std::string_view name, const TPropValue& v
 
 // --- DISKCB ---
 
-namespace {
-
-// The drive box's lines: each keeps the last folder of its drive and shows its letter.
-class TKhiDriveStrings : public TKhiStringHistory {
- public:
-  std::string GetAt(std::int32_t position) const override {
-    const std::string line = TKhiStringHistory::GetAt(position);
-    return line.empty() ? std::string() : "[-" + line.substr(0, 1) + "-]";
-  }
-  std::string GetText(std::int32_t position) const override { return TKhiStringHistory::GetAt(position); }
-};
-
-}  // namespace
-
 std::int32_t TKhiDriveComboBox::Init(TKhiWindow* window, int first, int last) {
   double x = 0, y = 0, w = 50, h = 10, rows = 10;
   for (auto [name, field] : {std::pair{"X", &x}, {"Y", &y}, {"SIZEX", &w}, {"SIZEY", &h}, {"MAXV", &rows}})
@@ -681,7 +675,8 @@ std::int32_t TKhiDriveComboBox::Init(TKhiWindow* window, int first, int last) {
   TextMargin = ApICharWidth('\xc0');
   TextWidth = std::max(0, sizeX - size - 2 * TextMargin);
   if (!ReadLink(window, first, last, "ID_NDIRP", false, DirName)) return -1;
-  List->SetSource(new TKhiDriveStrings, false, true);
+  List = std::make_unique<TKhiDriveList>(this, new TKhiDriveStrings, true, FontIndex, 0, height, width,
+                                         BusNumberToInt16(rows), 2, true);
   TDriveList drives;
   GetAvailableDrives(drives);
   int from = 1;

@@ -1,6 +1,7 @@
 #include "shell/controls/item_source.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace kv {
 
@@ -13,7 +14,7 @@ std::int32_t TKhiStringHistory::Find(std::string_view text) const {
 }
 
 void TKhiStringHistory::DropLastWhenFull() {
-  if (Count() >= kCapacity) items_.pop_back();
+  if (Count() >= capacity_) items_.pop_back();
 }
 
 void TKhiStringHistory::InsertAt(std::string_view text, std::int32_t position) {
@@ -48,6 +49,32 @@ void TKhiStringHistory::PutAt(std::string_view text, std::int32_t position) {
   }
   DropLastWhenFull();
   items_.push_back(std::move(line));
+}
+
+}  // namespace kv
+
+namespace kv {
+
+void TKhiStringHistory::AddAll(std::vector<std::string> texts) {
+  if (texts.size() + items_.size() > static_cast<std::size_t>(capacity_)) {
+    for (const std::string& t : texts)
+      if (!IsBlankText(t)) AddRecent(t);
+    return;
+  }
+  // Where each text comes last; an earlier equal one goes, as AddRecent would move it.
+  std::vector<std::string> all = std::move(items_);
+  for (std::string& t : texts)
+    if (!IsBlankText(t)) all.push_back(t.substr(0, 255));
+  std::unordered_map<std::string_view, std::size_t> last;
+  last.reserve(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) last[all[i]] = i;
+  std::vector<bool> keep(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) keep[i] = last[all[i]] == i;
+  last.clear();
+  items_.clear();
+  items_.reserve(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (keep[i]) items_.push_back(std::move(all[i]));
 }
 
 }  // namespace kv

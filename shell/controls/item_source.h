@@ -1,6 +1,8 @@
 #pragma once
 // The lines a drop list shows: the toolkit's own string history (at most 255 texts in the
-// order they were last used) and the other sources that answer the same operations.
+// order they were last used, or any number for the lists of a folder's names) and the other
+// sources that answer the same operations.
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +36,9 @@ bool IsBlankText(std::string_view text);
 class TKhiStringHistory : public TKhiItemSource {
  public:
   static constexpr std::int32_t kCapacity = 255;
+  static constexpr std::int32_t kNoLimit = INT32_MAX;
+
+  explicit TKhiStringHistory(std::int32_t capacity = kCapacity) : capacity_(capacity) {}
 
   void Release() override { items_.clear(); }
   std::int32_t Count() const override { return static_cast<std::int32_t>(items_.size()); }
@@ -46,10 +51,14 @@ class TKhiStringHistory : public TKhiItemSource {
   // An equal text moves to the end; a full list drops its last line first.
   void AddRecent(std::string_view text) override;
   void PutAt(std::string_view text, std::int32_t position) override;
+  // The texts added in order as AddRecent would (blanks left out, an equal text kept where it
+  // comes last), without a search of the list for each.
+  void AddAll(std::vector<std::string> texts);
 
  private:
   std::int32_t Find(std::string_view text) const;
   void DropLastWhenFull();
+  std::int32_t capacity_;
   std::vector<std::string> items_;
 };
 

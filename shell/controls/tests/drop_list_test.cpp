@@ -45,6 +45,29 @@ TEST(StringHistory, RecentAndInsertedTextsKeepTheirOrder) {
   EXPECT_EQ(s.GetAt(7), "");
 }
 
+TEST(StringHistory, AddingManyAtOnceEndsAsAddingEachDoes) {
+  const std::vector<std::string> texts{"c", "a", " ", "b", "a", "", "d", "c"};
+  for (std::int32_t capacity : {TKhiStringHistory::kCapacity, 4, TKhiStringHistory::kNoLimit}) {
+    TKhiStringHistory each(capacity), all(capacity);
+    for (const char* t : {"b", "x"}) {
+      each.AddRecent(t);
+      all.AddRecent(t);
+    }
+    for (const std::string& t : texts)
+      if (!IsBlankText(t)) each.AddRecent(t);
+    all.AddAll(texts);
+    EXPECT_EQ(Lines(all), Lines(each)) << capacity;
+  }
+  // Without a limit nothing is dropped.
+  TKhiStringHistory names(TKhiStringHistory::kNoLimit);
+  std::vector<std::string> many;
+  for (int i = 1; i <= 1000; ++i) many.push_back("f" + std::to_string(i));
+  names.AddAll(many);
+  names.AddRecent("f1001");
+  ASSERT_EQ(names.Count(), 1001);
+  EXPECT_EQ(names.GetAt(256), "f256");
+}
+
 // Counts its list's selection changes.
 class TOwner : public TKhiListOwner {
  public:

@@ -3,11 +3,14 @@
 // list set by the test.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/drives.h"
 #include "platform/folder_listing.h"
+#include "platform/virtual_keys.h"
+#include "shell/console/keyboard.h"
 #include "shell/controls/file_selection.h"
 #include "shell/controls/tests/inputs_fixture.h"
 
@@ -42,7 +45,7 @@ class FileSelection : public InputsTest {
     ASSERT_EQ(o->SetProperty(name, TPropValue::Num(v), redraw), kPropDone) << name;
   }
   // The whole group: folder name 1, folder list 3, extensions 4 (DXF, DWG), file list 5,
-  // file input 6, linked both ways.
+  // file input 6 (its file must exist), linked both ways.
   void Group() {
     TBusCells& a = *cells_.emplace_back(std::make_unique<TBusCells>(1));
     a.Param("X", 20).Param("Y", 40).Param("SIZEX", 300).Param("SIZEY", 20).Param("STR", work);
@@ -62,7 +65,7 @@ class FileSelection : public InputsTest {
     files = Control<TKhiFileListBox>("FILELB", d, 5);
     TBusCells& e = *cells_.emplace_back(std::make_unique<TBusCells>(160));
     e.Param("X", 20).Param("Y", 230).Param("SIZEX", 140).Param("SIZEY", 20).Param("ID_FLISTB", 5).Param("ID_NDIRP", 1)
-        .Param("ID_EXTP", 4);
+        .Param("ID_EXTP", 4).Param("CK_EXIST", 1);
     input = Control<TKhiFileInput>("FILEINP", e, 6);
     ASSERT_TRUE(name && dirs && ext && files && input);
     Set(name, "ID_DIRP", 3);
@@ -108,6 +111,23 @@ TEST_F(FileSelection, TheFileListSearchesThreeCharactersOfItsExtension) {
   EXPECT_EQ(Lines(*list->List), (std::vector<std::string>{"note.txt"}));
 }
 
+TEST_F(FileSelection, AFolderOfManyNamesIsListedWhole) {
+  char entry[16];
+  for (int i = 0; i < 300; ++i) {
+    std::snprintf(entry, sizeof entry, "f%03d.dxf", i);
+    std::ofstream(dir / "work" / entry);
+    std::snprintf(entry, sizeof entry, "d%03d", i);
+    std::filesystem::create_directory(dir / "work" / "sub" / entry);
+  }
+  Group();
+  ASSERT_EQ(files->List->Count(), 302);  // with part.dxf and other.DXF
+  EXPECT_EQ(files->List->Source->GetAt(1), "f000.dxf");
+  EXPECT_EQ(files->List->Source->GetAt(300), "f299.dxf");
+  ASSERT_TRUE(name->SetTextIfChanged(work + "\\SUB", false));
+  ASSERT_EQ(dirs->List->Count(), 301);  // ".." first
+  EXPECT_EQ(dirs->List->Source->GetAt(301), "d299");
+}
+
 TEST_F(FileSelection, TheFolderListWalksAndRefillsTheFileList) {
   Group();
   EXPECT_EQ(dirs->GetText(), work);
@@ -147,8 +167,16 @@ TEST_F(FileSelection, TheFileInputChecksExtensionAndExistence) {
   EXPECT_EQ(input->ShortString(), "PART");
   Edit(input, "{Home}{Ctrl+Del}PART.DXF{Enter}");
   EXPECT_EQ(input->ShortString(), "PART.DXF");
-  // A file that must exist and does not: refused.
-  input->MustExist = true;
+  // The file list selects the input's file on SH_FILESELECTCODE, letter case aside.
+  TShellEvent select = TShellEvent::Message(nullptr, panel, nullptr, files, SH_FILESELECTCODE);
+  manager->Current = &select;
+  EXPECT_GE(files->RunHandler(), 1);
+  EXPECT_EQ(files->GetSelectedItem(), "part.dxf");
+  manager->Current = nullptr;
+  // A file that must exist (CK_EXIST) and does not: refused.
+  TPropValue exist;
+  ASSERT_EQ(input->GetProperty("CK_EXIST", exist), kPropDone);
+  EXPECT_EQ(exist.Number, 1);
   Edit(input, "{Home}{Ctrl+Del}GONE.DXF{Enter}");
   EXPECT_EQ(input->ShortString(), "PART.DXF");
   // A name typed with its folder moves the folder name and leaves the name.
@@ -157,11 +185,13 @@ TEST_F(FileSelection, TheFileInputChecksExtensionAndExistence) {
   EXPECT_EQ(name->GetText(), work + "\\SUB\\");
   EXPECT_EQ(dirs->GetText(), work + "\\SUB");
   EXPECT_EQ(Lines(*files->List), (std::vector<std::string>{"a.dxf"}));
-  // The file list selects the input's file on SH_FILESELECTCODE.
-  TShellEvent select = TShellEvent::Message(nullptr, panel, nullptr, files, SH_FILESELECTCODE);
+  // In the new folder too; a name it does not list clears the selection.
   manager->Current = &select;
   EXPECT_GE(files->RunHandler(), 1);
   EXPECT_EQ(files->GetSelectedItem(), "a.dxf");
+  input->SetShortString("NONE.DXF");
+  files->RunHandler();
+  EXPECT_EQ(files->List->Selected, 0);
   manager->Current = nullptr;
 }
 
@@ -214,6 +244,63 @@ TEST_F(FileSelection, TheDriveBoxListsItsDrivesAndKeepsTheirFolders) {
   EXPECT_EQ(drive->Text, work);
   EXPECT_EQ(drive->List->Source->GetText(1), work);
   manager->Current = nullptr;
+}
+
+TEST_F(FileSelection, TheDriveBoxOpensItsOwnListAndMovesTheFolderName) {
+  // Every drive letter names the one root: D's remembered folder is the temporary SUB.
+  const std::string onD = "D" + work.substr(1) + "\\SUB";
+  platform::SetDrives({{'C', platform::DRIVE_FIXED, work},
+                       {'D', platform::DRIVE_FIXED, onD},
+                       {'E', platform::DRIVE_REMOVABLE, {}},
+                       {'F', platform::DRIVE_FIXED, "F:\\"},
+                       {'G', platform::DRIVE_FIXED, "G:\\"}});
+  Group();
+  TBusCells cells(300);
+  cells.Param("X", 180).Param("Y", 230).Param("SIZEX", 90).Param("SIZEY", 20).Param("MAXV", 4).Param("ID_NDIRP", 1)
+      .Param("CODEID", 90);
+  auto* drive = Control<TKhiDriveComboBox>("DISKCB", cells, 7);
+  ASSERT_NE(drive, nullptr);
+  Set(dirs, "ID_DISK", 7);
+  drive->SelectDrive(work, false);
+  files->List->SelectRow(2);
+  name->SetText("C:\\WORK");  // the temporary folder's name would differ from run to run
+  Paint();
+  TShellEvent click;
+  click.Kind = 1;
+  click.Buttons = 1;
+  click.X = drive->ScreenRect.x2 - 5;
+  click.Y = drive->ScreenRect.y1 + 5;
+  ApIMouseX = static_cast<std::uint16_t>(click.X);
+  ApIMouseY = static_cast<std::uint16_t>(click.Y);
+  manager->Current = &click;
+  platform::TBitmap open;
+  std::int32_t currentAtOpen = -1;
+  TKhiDropList::TGeometry g;
+  Steps({[&] {
+           open = Screen();
+           currentAtOpen = drive->List->Selected;
+           g = drive->List->Geometry();
+           Keyboard().KeyDown(platform::VK_DOWN, 0);
+         },
+         [&] {
+           Keyboard().KeyDown(platform::VK_RETURN, 0);
+           Keyboard().KeyPress('\r');
+         }});
+  EXPECT_EQ(drive->HandleEvent(), 1);
+  manager->Current = nullptr;
+  EXPECT_EQ(currentAtOpen, 1);  // the first line became current as the list opened
+  // Letters in black on the face colour, the scroll bar framed in black.
+  EXPECT_EQ(open.Pixel(g.Left + 4, g.Top + 2 * g.RowHeight + g.RowHeight / 2), C(7));
+  EXPECT_EQ(open.Pixel(g.Right - 20, g.Bottom - 25), C(0));
+  EXPECT_TRUE(MatchesGolden(open, "shell_drive_box_open.png"));
+  // D chosen: the folder name, its folder list and the file list go to D's folder.
+  EXPECT_EQ(drive->Text, onD);
+  EXPECT_EQ(name->GetText(), onD);
+  EXPECT_EQ(dirs->GetText(), onD);
+  EXPECT_EQ(Lines(*files->List), (std::vector<std::string>{"a.dxf"}));
+  TPropValue v;
+  drive->GetProperty("DISK", v);
+  EXPECT_EQ(v.Text, "D");
 }
 
 TEST_F(FileSelection, AWholeFileSelectionWindow) {

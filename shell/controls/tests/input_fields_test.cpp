@@ -168,6 +168,50 @@ TEST_F(HistoryButtons, APickBecomesTheFirstLineAndPostsTheFieldsMessage) {
   manager->Current = nullptr;
 }
 
+TEST_F(HistoryButtons, OnAFileInputAPickIsTheHistorysOwnMessage) {
+  TBusCells cells;
+  cells.Param("CODEID", 500);
+  TKhiInputField* field = Field("FILEINP", cells);
+  auto* button = dynamic_cast<TKhiFileHistory*>(Hist(field));
+  ASSERT_NE(button, nullptr);
+  bool redraw = false;
+  ASSERT_EQ(button->SetProperty("CODEID", TPropValue::Num(640), redraw), kPropDone);
+  for (const char* text : {"A.DXF", "B.DXF", "C.DXF"}) button->AddText(text);
+  // A click opens it as any history; the field's text goes on top first.
+  field->SetShortString("D.DXF");
+  const TShRect& b = button->ScreenRect;
+  TShellEvent click;
+  click.Kind = 1;
+  click.Buttons = 1;
+  ApIMouseX = static_cast<std::uint16_t>(b.x1 + 5);
+  ApIMouseY = static_cast<std::uint16_t>(b.y1 + 5);
+  manager->Current = &click;
+  platform::SetScriptedInput("{Enter}");
+  EXPECT_EQ(button->HandleEvent(), 1);
+  EXPECT_EQ(field->GetText(), "C.DXF");
+  TShellEvent posted;
+  ASSERT_TRUE(manager->Queue.TakeEvent(posted));
+  EXPECT_EQ(posted.Code, 640);
+  EXPECT_EQ(posted.FromObject, button);
+  EXPECT_EQ(manager->Queue.Count, 0);  // nothing from the field
+  // Shift+Down on the current field opens it too; Alt+Down does not.
+  field->SetState(kStateDefault);
+  TShellEvent key;
+  key.Kind = 2;
+  key.KeyKind = 3;
+  key.KeyCode = 80;
+  key.ShiftWord = 8;
+  manager->Current = &key;
+  platform::SetScriptedInput("{Down}{Enter}");
+  EXPECT_EQ(button->HandleEvent(), 0);
+  key.ShiftWord = 1;
+  EXPECT_EQ(button->HandleEvent(), 1);
+  EXPECT_EQ(field->GetText(), "B.DXF");
+  ASSERT_TRUE(manager->Queue.TakeEvent(posted));
+  EXPECT_EQ(posted.Code, 640);
+  manager->Current = nullptr;
+}
+
 TEST_F(HistoryButtons, ReleasedOutsideTheListStaysShut) {
   TKhiInputField* field = Field("INPSTR", "x");
   TKhiHistoryButton* button = Hist(field);

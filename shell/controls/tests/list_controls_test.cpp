@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error_byte.h"
+#include "platform/virtual_keys.h"
 #include "runtime/sets/sets_stores.h"
 #include "shell/controls/check_buttons.h"
 #include "shell/controls/combo_box.h"
@@ -118,6 +119,87 @@ TEST_F(ListControls, AComboBoxTakesThePickedLine) {
   TPropValue v;
   EXPECT_EQ(combo->GetProperty("FIRSTNUM", v), kPropUnknown);
   manager->Current = nullptr;
+}
+
+// One key typed, as a step of the fixture's rounds.
+void Type(std::uint16_t key) {
+  Keyboard().KeyDown(key, 0);
+  Keyboard().KeyUp(key, 0);
+}
+
+TEST_F(ListControls, AComboBoxLeftByAPressElsewhereWaitsForItsRelease) {
+  TBusCells cells;
+  cells.Param("X", 20).Param("Y", 30).Param("SIZEX", 150).Param("SIZEY", 20).Param("CODEID", 71);
+  auto* combo = Make<TKhiComboBox>("COMBOBOX", cells);
+  for (const char* t : {"red", "green", "blue"}) combo->SetText(t);
+  Paint();
+  TShellEvent click;
+  click.Kind = 1;
+  click.Buttons = 1;
+  click.X = combo->ScreenRect.x2 - 5;
+  click.Y = combo->ScreenRect.y1 + 5;
+  ApIMouseX = static_cast<std::uint16_t>(click.X);
+  ApIMouseY = static_cast<std::uint16_t>(click.Y);
+  manager->Current = &click;
+  // Down in the open list, then a press far from it that is held, moved and let go.
+  bool released = false;
+  Steps({[] { Type(platform::VK_DOWN); }, [&] { Press(600, 400); }, [&] { MoveTo(610, 420); },
+         [&] { MoveTo(620, 440); }, [&] {
+           released = true;
+           Release(620, 440);
+         }});
+  EXPECT_EQ(combo->HandleEvent(), 1);
+  EXPECT_TRUE(released);
+  EXPECT_FALSE(Mouse().Held);
+  EXPECT_EQ(combo->GetText(), "red");  // the row moved to is taken
+  EXPECT_EQ(combo->State, kStateDefault);
+  // The press goes on to whatever lies under it, then the box's message.
+  TShellEvent posted;
+  ASSERT_TRUE(manager->Queue.TakeEvent(posted));
+  EXPECT_EQ((std::array<int, 3>{posted.Kind, posted.X, posted.Y}), (std::array<int, 3>{1, 600, 400}));
+  ASSERT_TRUE(manager->Queue.TakeEvent(posted));
+  EXPECT_EQ(posted.Code, 71);
+  // A press on the button itself ends the list without the wait: the release is left over.
+  click.Kind = 1;
+  ApIMouseX = static_cast<std::uint16_t>(click.X);
+  ApIMouseY = static_cast<std::uint16_t>(click.Y);
+  released = false;
+  Steps({[] { Type(platform::VK_DOWN); }, [&] { Press(click.X, click.Y); }, [&] {
+           released = true;
+           Release(click.X, click.Y);
+         }});
+  EXPECT_EQ(combo->HandleEvent(), 1);
+  EXPECT_FALSE(released);
+  EXPECT_EQ(combo->GetText(), "green");
+  Release(click.X, click.Y);
+  manager->Current = nullptr;
+}
+
+// The list of a combo box open in its run, after a step down.
+TEST_F(ListControls, AComboBoxOpenInItsRun) {
+  TBusCells cells;
+  cells.Param("X", 40).Param("Y", 60).Param("SIZEX", 180).Param("SIZEY", 20).Param("MAXV", 4);
+  auto* combo = Make<TKhiComboBox>("COMBOBOX", cells);
+  for (int i = 1; i <= 6; ++i) combo->SetText("choice " + std::to_string(i));
+  bool redraw = false;
+  combo->SetProperty("CURS", TPropValue::Num(2), redraw);
+  Paint();
+  TShellEvent click;
+  click.Kind = 1;
+  click.Buttons = 1;
+  click.X = combo->ScreenRect.x2 - 5;
+  click.Y = combo->ScreenRect.y1 + 5;
+  ApIMouseX = static_cast<std::uint16_t>(click.X);
+  ApIMouseY = static_cast<std::uint16_t>(click.Y);
+  manager->Current = &click;
+  platform::TBitmap open;
+  Steps({[] { Type(platform::VK_DOWN); }, [&] {
+           open = Screen();
+           Type(platform::VK_ESCAPE);
+         }});
+  EXPECT_EQ(combo->HandleEvent(), 0);
+  manager->Current = nullptr;
+  EXPECT_TRUE(MatchesGolden(open, "shell_combo_box_open.png"));
 }
 
 TEST_F(ListControls, LooksOfComboAndListBoxes) {
