@@ -42,6 +42,7 @@ void BM_FileListOf10000Files(benchmark::State& state) {
     list->Refill(text, false);
     benchmark::DoNotOptimize(list->List->Count());
   }
+  state.counters["names"] = list->List->Count();
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_FileListOf10000Files)->Unit(benchmark::kMillisecond);
