@@ -229,3 +229,55 @@ TEST(MainWindowExports, GridAndEditFunctions) {
 
 }  // namespace
 }  // namespace kv::launcher
+
+namespace kv::launcher {
+namespace {
+
+// The program puts the inspector on the "Модель" page: the side panel shows both pages; the
+// page's save button writes RetButton 1 and the focused item back and sends action 11 to the
+// record's Handler, the restore button RetButton 2 and action 12.
+TEST_F(MainWindow, TheEmbeddedInspectorsButtonsAnswerTheProgram) {
+  constexpr int32_t kStd = 40;
+  for (int k = 1; k <= 7; ++k) {
+    root->SetInteger(root->AddProperty(("TopStdW" + std::to_string(k)).c_str(), 1), 1);
+    root->SetInteger(root->AddProperty(("NumStdWin" + std::to_string(k)).c_str(), 1), kStd + k);
+  }
+  root->SetInteger(root->AddProperty("MainPanelWith", 1), 150);
+  const int32_t st = kStd + swInspector;
+  s.strs[{st, 1, "Name", 1}] = "Model";
+  for (const char* f : {"ObjectName", "PropList", "Current", "CurrentName"}) s.strs[{st, 1, f, 1}] = "";
+  for (const char* f : {"Recursive", "ReadOnly", "Select", "ShowName", "Objects", "Window", "RetButton"})
+    s.ints[{st, 1, f, 1}] = 0;
+  s.ints[{st, 1, "Action", 1}] = 1;
+  s.strs[{st, 1, "Handler", 1}] = "OnInspector";
+  s.strs[{kMessage, 1, "NameWindow", 1}] = "Model";
+  s.ints[{kMessage, 1, "TypeWindow", 1}] = swInspector;
+  TfrmKavroX& f = Built();
+  f.SetGeometry({0, 0, 600, 400, 269});
+  EXPECT_FALSE(f.MainPanelPages().Visible());
+  f.ExecuteMessage(2, 0, 0, 0);
+  ASSERT_TRUE(shown.empty()) << shown[0];
+  ASSERT_NE(f.GetInspectorTree(), nullptr);
+  EXPECT_TRUE(f.MainPanelPages().Visible());
+  ASSERT_EQ(f.MainPanelPages().PageCount(), 2);
+  EXPECT_EQ(f.MainPanelPages().Page(1)->Caption(), "\xCC\xEE\xE4\xE5\xEB\xFC");  // "Модель"
+  EXPECT_EQ(f.MainPanelArea().Width() - 2, 150);  // the main panel keeps its width on its page
+  EXPECT_EQ(f.GetInspectorTree()->ParentWindow(), f.InspectorPanel().NativeWindow());
+  routines.clear();
+  f.InspectorButtons().Buttons[0].Control->DispatchClick();
+  EXPECT_EQ((s.ints[{st, 1, "RetButton", 1}]), 1);
+  EXPECT_EQ(routines, std::vector<std::string>{"OnInspector"});
+  EXPECT_EQ((s.ints[{kMessage, 1, "Action", 1}]), actInspectorSave);
+  EXPECT_EQ((s.ints[{kMessage, 1, "Owner", 1}]), ownGraphWindow);
+  EXPECT_EQ((s.ints[{kMessage, 1, "Tag", 1}]), 1);
+  f.InspectorButtons().Buttons[1].Control->DispatchClick();
+  EXPECT_EQ((s.ints[{st, 1, "RetButton", 1}]), 2);
+  EXPECT_EQ((s.ints[{kMessage, 1, "Action", 1}]), actInspectorRestore);
+  // Place 0: the main panel alone on the side panel.
+  f.ShowMainPanelPage(0);
+  EXPECT_FALSE(f.MainPanelPages().Visible());
+  EXPECT_EQ(f.MainPanelArea().ParentWindow(), f.SubMainPanel().NativeWindow());
+}
+
+}  // namespace
+}  // namespace kv::launcher
