@@ -253,6 +253,8 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
   splitter_ = std::make_unique<TSplitter>(*this);
   panel1_->SetVisible(false);
   panel1_->SetParentWindow(form_.ScrollBox());
+  // Without visual themes the strip is 2 pixels lower.
+  panel1Height_ = kPanel1Height - (platform::ThemesEnabled() ? 0 : 2);
   panel1_->OnResize = [this] { LayOutControlBar(); };
   // The control bar: a vertical gradient from the highlight to the button face, 2006 grabbers.
   controlBar_.SetStartColor(platform::clBtnHighlight);
@@ -559,8 +561,8 @@ void TfrmKavroX::LayOut() {
   menuBar_.SetBounds(0, 0, w, top);
   panel1_->SetVisible(leftBar_.Visible() || modeBox_.Visible() || pages_.Visible());
   if (panel1_->Visible()) {
-    panel1_->SetBounds(0, top + kPanel1Margin, w, kPanel1Height);
-    top += kPanel1Margin + kPanel1Height;
+    panel1_->SetBounds(0, top + kPanel1Margin, w, panel1Height_);
+    top += kPanel1Margin + panel1Height_;
   }
   const int height = std::max(0, h - kStatusHeight - top);
   const int left = subMainPanel_->Visible() ? std::min(subWidth_, w) : 0;

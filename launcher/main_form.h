@@ -209,6 +209,7 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   bool pagesShown_ = false;
   int32_t storedWidth_ = 0;
   int subWidth_ = 185;
+  int panel1Height_ = 0;
   bool widthSet_ = false;  // the program gave the side column a width
   bool panel1Enabled_ = true, mainPanelEnabled_ = true, viewEnabled_ = true, mainPanelLocked_ = false;
   platform::TForm* modalStd_ = nullptr;

@@ -510,6 +510,16 @@ TEST_F(Rows, CommandSeventyShowsTheHelpMenuWhoseContentsReachTheHelpViewer) {
   EXPECT_EQ(f.HelpMnu().PopupCount(), 1);
 }
 
+// The strip under the menu row is 66 pixels high, 2 less without visual themes.
+TEST_F(Rows, TheStripIsLowerWithoutThemes) {
+  const bool themes = platform::ThemesEnabled();
+  for (bool on : {true, false}) {
+    platform::SetThemesEnabled(on);
+    EXPECT_EQ(Built().Panel1().Height(), on ? 66 : 64);
+  }
+  platform::SetThemesEnabled(themes);
+}
+
 // A mode panel narrower than 6 pixels leaves the control bar and hides; wide again, it is back.
 TEST_F(SidePanels, AModePanelBelowSixPixelsLeavesTheControlBar) {
   TfrmKavroX& f = Built();
