@@ -144,9 +144,33 @@ class TXForms final : public TKVXAbstract::TDerived {
   TXBlock* last_ = nullptr;
 };
 
+// The tag of the cell a push of x makes.
+int16_t PushedTag(const TXPush& x) {
+  switch (x.Kind) {
+    case TXOperand::Number:
+    case TXOperand::V:
+    case TXOperand::Word:
+    case TXOperand::Unchanged: return x.Code;
+    case TXOperand::Constant: return tag::Number;
+    case TXOperand::Typed:
+    case TXOperand::Element: return tag::TypedVariable;
+  }
+  return tag::Number;
+}
+
 }  // namespace
 
 const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
+  const TXOp* x = DecodeEntry(code, index);
+  if (x) {
+    TXOp& made = ops_[static_cast<size_t>(index)];
+    made.X.Tag = PushedTag(made.X);
+    made.Y.Tag = PushedTag(made.Y);
+  }
+  return x;
+}
+
+const TXOp* TXBlock::DecodeEntry(const uint8_t* code, int32_t index) {
   if (index < 0 || index >= limit_) return nullptr;
   if (index >= static_cast<int32_t>(ops_.size())) {
     const size_t grown = std::max<size_t>({static_cast<size_t>(index) + 1, ops_.size() * 2, 64});

@@ -46,6 +46,7 @@ struct TXPush {
   int16_t Code = 0;    // the cell's tag (Number, V), the element type (Typed), the descriptor (Element)
   int32_t Offset = 0;  // Typed, Element: the variable's place in the data block
   int16_t Index = 0;   // Element: the number variable of its index; 0: the constant K
+  int16_t Tag = 0;     // the tag of the cell the push makes
   double K = 0;        // Constant, Word: the cell's payload
 };
 
@@ -99,6 +100,8 @@ class TXBlock {
   const TXOp* Decode(const uint8_t* code, int32_t index);
 
  private:
+  const TXOp* DecodeEntry(const uint8_t* code, int32_t index);
+
   std::vector<TXOp> ops_;
   int32_t limit_;
 };

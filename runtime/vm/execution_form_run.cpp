@@ -21,24 +21,23 @@ namespace {
 constexpr int32_t kCell = sizeof(TOperandCell);
 
 // The tag of the cell a push of x makes.
-KV_INLINE int16_t PushedTag(const TXPush& x) {
-  switch (x.Kind) {
-    case TXOperand::Number:
-    case TXOperand::V:
-    case TXOperand::Word:
-    case TXOperand::Unchanged: return x.Code;
-    case TXOperand::Constant: return tag::Number;
-    case TXOperand::Typed:
-    case TXOperand::Element: return tag::TypedVariable;
-  }
-  return tag::Number;
-}
+KV_INLINE int16_t PushedTag(const TXPush& x) { return x.Tag; }
 
 // The value a push of x into cell i puts there, and what else the push notes of cell i (where
 // a declared variable lies; that a literal has no element type); false, with nothing done,
 // when the variable's place is missing or the cell's handler is no longer the plain push.
 KV_INLINE bool PushedValue(const TXPush& x, int i, double& v) {
   TOperandBus& bus = OperandBus;
+  // The commonest kinds first, without the table.
+  if (x.Kind == TXOperand::Number) {
+    v = QelNumberAt(x.Code);
+    return true;
+  }
+  if (x.Kind == TXOperand::Constant) {
+    v = x.K;
+    bus.BusElementType[i] = 0;
+    return true;
+  }
   switch (x.Kind) {
     case TXOperand::Number: v = QelNumberAt(x.Code); return true;
     case TXOperand::V: v = QelVAt(x.Code - tag::VVariableFromBus); return true;
@@ -429,7 +428,12 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
       default: break;
     }
     if (done != 0) {
-      idx = next < 0 ? idx + done : next;
+      if (next < 0) {
+        idx += done;
+        continue;
+      }
+      // Every loop jumps: asking there keeps the end prompt.
+      idx = next;
       if (EndAsked()) {
         code.Program->PC = idx * kCell;
         return TXExit::Ended;
