@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
-#include "platform/canvas_control.h"
+#include "platform/widget_control.h"
 
 namespace kv::platform {
 
@@ -16,7 +16,7 @@ enum TCheckKind { ckCheckBox, ckRadioButton };
 // The ordinals of the check state.
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
-class TCheckControl : public TCanvasControl {
+class TCheckControl : public TWidgetControl {
  public:
   explicit TCheckControl(TCheckKind kind);
   ~TCheckControl() override;
@@ -36,21 +36,17 @@ class TCheckControl : public TCanvasControl {
   void SetAllowGrayed(bool value);
   bool Enabled() const;
   void SetEnabled(bool value);
-  // The colour or the font changed: the control shows them.
-  void Restyle();
+  void Restyle() override;
   std::function<void()> OnClick;
   // A click of the user's; nothing while disabled.
   void ClickBox();
 
-  TBitmap Picture();
-  void PaintOn(TCanvas& canvas, const TBitmap& parent) override;
+  TBitmap Picture() override;
 
   struct Widget;
 
  protected:
-  void Paint() override { Restyle(); }
   void Resize() override;
-  void DoFontChanged() override { Restyle(); }
 
  private:
   TCheckKind kind_;

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "platform/bitmap.h"
-#include "platform/canvas_control.h"
+#include "platform/widget_control.h"
 
 namespace kv::platform {
 
 // The ordinals of the style.
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
-class TComboBoxControl : public TCanvasControl {
+class TComboBoxControl : public TWidgetControl {
  public:
   TComboBoxControl();
   ~TComboBoxControl() override;
@@ -48,8 +48,7 @@ class TComboBoxControl : public TCanvasControl {
   void SetDropDownCount(int value);
   bool Enabled() const;
   void SetEnabled(bool value);
-  // The colour or the font changed: the box shows them.
-  void Restyle();
+  void Restyle() override;
 
   std::function<void()> OnClick, OnChange, OnEnter, OnDropDown, OnCloseUp;
   // Draws item `index` of the open list in `rect` (list coordinates) for the owner-draw styles.
@@ -67,15 +66,12 @@ class TComboBoxControl : public TCanvasControl {
   TRect ItemRect(int index) const;
   // The open list as it paints itself, the line `selected` marked and painted last.
   TBitmap ListPicture(int selected);
-  TBitmap Picture();
-  void PaintOn(TCanvas& canvas, const TBitmap& parent) override;
+  TBitmap Picture() override;
 
   struct Widget;
 
  protected:
-  void Paint() override { Restyle(); }
   void Resize() override;
-  void DoFontChanged() override { Restyle(); }
 
  private:
   void Fill();

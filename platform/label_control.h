@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
-#include "platform/canvas_control.h"
+#include "platform/widget_control.h"
 
 namespace kv::platform {
 
@@ -14,7 +14,7 @@ namespace kv::platform {
 enum TLabelAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
-class TLabelControl : public TCanvasControl {
+class TLabelControl : public TWidgetControl {
  public:
   TLabelControl();
   ~TLabelControl() override;
@@ -31,23 +31,21 @@ class TLabelControl : public TCanvasControl {
   void SetTransparent(bool value);
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool value);
-  // The colour, the font or AutoSize changed: the label shows them.
-  void Restyle();
+  void Restyle() override;
   // With AutoSize, the label takes its caption's size (a word-wrapped one keeps its width).
   void Fit();
   // The caption as it shows (tests).
   std::string ShownText() const;
 
-  void PaintOn(TCanvas& canvas, const TBitmap& parent) override;
+  TBitmap Picture() override { return PictureOver(nullptr); }
   // The label alone, over `under` (its place's pixels) when transparent.
-  TBitmap Picture(const TBitmap* under = nullptr);
+  TBitmap PictureOver(const TBitmap* under);
+  void PaintOn(TCanvas& canvas, const TBitmap& parent) override;
 
   struct Widget;
 
  protected:
-  void Paint() override { Restyle(); }
   void Resize() override;
-  void DoFontChanged() override { Restyle(); }
 
  private:
   std::unique_ptr<Widget> widget_;

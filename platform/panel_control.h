@@ -7,14 +7,14 @@
 #include <string>
 
 #include "platform/bitmap.h"
-#include "platform/canvas_control.h"
+#include "platform/widget_control.h"
 
 namespace kv::platform {
 
 // The ordinals of a bevel.
 enum TPanelBevel { pbNone, pbLowered, pbRaised, pbSpace };
 
-class TPanelControl : public TCanvasControl {
+class TPanelControl : public TWidgetControl {
  public:
   TPanelControl();
   ~TPanelControl() override;
@@ -38,20 +38,16 @@ class TPanelControl : public TCanvasControl {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool value);
   bool Locked = false;
-  // The colour or the font changed: the panel shows them.
-  void Restyle();
+  void Restyle() override;
   // Where the frames leave room, in the panel's coordinates.
   TRect InnerRect() const;
 
-  TBitmap Picture();
-  void PaintOn(TCanvas& canvas, const TBitmap& parent) override;
+  TBitmap Picture() override;
 
   struct Widget;
 
  protected:
-  void Paint() override { Restyle(); }
   void Resize() override;
-  void DoFontChanged() override { Restyle(); }
 
  private:
   void Frames();

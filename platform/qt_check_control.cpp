@@ -110,6 +110,5 @@ TBitmap TCheckControl::Picture() {
   return GrabWidget(widget_->button.get());
 }
 
-void TCheckControl::PaintOn(TCanvas& canvas, const TBitmap&) { canvas.Draw(Left(), Top(), Picture()); }
 
 }  // namespace kv::platform

@@ -242,6 +242,5 @@ TBitmap TComboBoxControl::Picture() {
   return GrabWidget(widget_.get());
 }
 
-void TComboBoxControl::PaintOn(TCanvas& canvas, const TBitmap&) { canvas.Draw(Left(), Top(), Picture()); }
 
 }  // namespace kv::platform

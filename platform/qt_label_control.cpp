@@ -101,7 +101,7 @@ void TLabelControl::Resize() { widget_->setGeometry(0, 0, Width(), Height()); }
 
 std::string TLabelControl::ShownText() const { return FromUtf8(widget_->text().toStdString()); }
 
-TBitmap TLabelControl::Picture(const TBitmap* under) {
+TBitmap TLabelControl::PictureOver(const TBitmap* under) {
   Restyle();
   QImage image(std::max(1, Width()), std::max(1, Height()), QImage::Format_RGB32);
   image.fill(QColor::fromRgb(ToQtPixel(ColorToRGB(Color()))));
@@ -115,7 +115,7 @@ TBitmap TLabelControl::Picture(const TBitmap* under) {
 void TLabelControl::PaintOn(TCanvas& canvas, const TBitmap& parent) {
   TBitmap under(std::max(1, Width()), std::max(1, Height()));
   under.Canvas().Draw(-Left(), -Top(), parent);
-  canvas.Draw(Left(), Top(), Picture(&under));
+  canvas.Draw(Left(), Top(), PictureOver(&under));
 }
 
 }  // namespace kv::platform

@@ -132,6 +132,5 @@ TBitmap TPanelControl::Picture() {
   return GrabWidget(widget_->border.get());
 }
 
-void TPanelControl::PaintOn(TCanvas& canvas, const TBitmap&) { canvas.Draw(Left(), Top(), Picture()); }
 
 }  // namespace kv::platform

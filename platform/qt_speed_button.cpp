@@ -218,6 +218,5 @@ TBitmap TSpeedButton::Picture() {
   return GrabWidget(widget_.get());
 }
 
-void TSpeedButton::PaintOn(TCanvas& canvas, const TBitmap&) { canvas.Draw(Left(), Top(), Picture()); }
 
 }  // namespace kv::platform

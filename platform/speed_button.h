@@ -10,14 +10,14 @@
 #include <string>
 
 #include "platform/bitmap.h"
-#include "platform/canvas_control.h"
+#include "platform/widget_control.h"
 
 namespace kv::platform {
 
 // The ordinals of the glyph's place beside the caption.
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
-class TSpeedButton : public TCanvasControl {
+class TSpeedButton : public TWidgetControl {
  public:
   TSpeedButton();
   ~TSpeedButton() override;
@@ -56,18 +56,14 @@ class TSpeedButton : public TCanvasControl {
   void ClickButton();
   // The content drawn on the face: glyph and caption in their places.
   TBitmap Content();
-  // The control recolours after a change of its colour or font.
-  void Restyle();
+  void Restyle() override;
 
-  TBitmap Picture();
-  void PaintOn(TCanvas& canvas, const TBitmap& parent) override;
+  TBitmap Picture() override;
 
   struct Widget;
 
  protected:
-  void Paint() override { Restyle(); }
   void Resize() override;
-  void DoFontChanged() override { Restyle(); }
 
  private:
   void Clicked();

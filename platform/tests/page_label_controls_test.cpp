@@ -27,6 +27,15 @@ bool HasPixel(const TBitmap& b, TColor c, int x0 = 0, int x1 = -1) {
   return false;
 }
 
+// The mean column of the black pixels; -1 without any.
+long InkColumn(const TBitmap& b) {
+  long sum = 0, n = 0;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if (b.Pixel(x, y) == 0) sum += x, ++n;
+  return n ? sum / n : -1;
+}
+
 int Count(const TBitmap& b, TColor c) {
   int n = 0;
   for (int y = 0; y < b.Height(); ++y)
@@ -148,7 +157,7 @@ TEST(Label, AlignmentLayoutColoursAndTransparency) {
   under.Canvas().Brush().color = RGB(255, 0, 0);
   under.Canvas().FillRect({0, 0, 120, 30});
   label.SetTransparent(true);
-  TBitmap b = label.Picture(&under);
+  TBitmap b = label.PictureOver(&under);
   EXPECT_EQ(b.Pixel(0, 29), RGB(255, 0, 0));
   EXPECT_TRUE(HasPixel(b, ink));
   // Disabled text is grey.
@@ -222,15 +231,7 @@ TEST(CheckControl, AlignmentPutsTheCaptionLeftOrRightOfTheBox) {
   TCheckControl box(ckCheckBox);
   box.SetBounds(0, 0, 300, 17);
   box.SetCaption("Wide caption");
-  // The mean column of the caption's ink.
-  const auto inkColumn = [&] {
-    const TBitmap b = box.Picture();
-    long sum = 0, n = 0;
-    for (int y = 0; y < b.Height(); ++y)
-      for (int x = 0; x < b.Width(); ++x)
-        if (b.Pixel(x, y) == 0) sum += x, ++n;
-    return n ? sum / n : -1;
-  };
+  const auto inkColumn = [&] { return InkColumn(box.Picture()); };
   box.SetAlignment(1);
   const long boxFirst = inkColumn();
   EXPECT_LT(boxFirst, 100);
@@ -345,14 +346,7 @@ TEST(Panel, FramesFromTheOutsideInAndTheCaptionsPlace) {
   EXPECT_EQ(b.Pixel(0, 0), ColorToRGB(clBtnShadow));
   // The caption left, centred or right, always in the middle.
   panel.SetCaption("Text");
-  const auto inkColumn = [&] {
-    const TBitmap p = panel.Picture();
-    long sum = 0, n = 0;
-    for (int y = 0; y < p.Height(); ++y)
-      for (int x = 0; x < p.Width(); ++x)
-        if (p.Pixel(x, y) == 0) sum += x, ++n;
-    return n ? sum / n : -1;
-  };
+  const auto inkColumn = [&] { return InkColumn(panel.Picture()); };
   panel.SetAlignment(0);
   const long left = inkColumn();
   panel.SetAlignment(2);
