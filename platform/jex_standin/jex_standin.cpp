@@ -338,16 +338,7 @@ STANDIN_EXPORT int32_t JEX_GetCurrentBase() {
 // ---------------------------------------------------------------- versions and the journal
 
 #if defined(KV_JEX3)
-STANDIN_EXPORT char* GetVersion() {
-  const std::string text = VersionText();
-  if (text.empty()) return nullptr;
-  auto* block = static_cast<char*>(std::malloc(8 + text.size() + 1));
-  if (!block) return nullptr;
-  const int32_t header[2] = {1, static_cast<int32_t>(text.size())};
-  std::memcpy(block, header, sizeof header);
-  std::memcpy(block + 8, text.c_str(), text.size() + 1);
-  return block + 8;
-}
+STANDIN_EXPORT char* GetVersion() { return NewLongText(VersionText()); }
 #else
 STANDIN_EXPORT const char* GetVersion() {
   static std::string text;
