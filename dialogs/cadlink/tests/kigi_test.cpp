@@ -293,13 +293,22 @@ TEST_F(KigiStatements, AnElementWithoutPromptEndsFromKigiBeforeAnythingIsSent) {
   EXPECT_EQ(ErrorByte, 0);
 }
 
+std::filesystem::path gEditorFolder;
 TEST_F(KigiStatements, LoadKigiWithElementsOnlyShowsThemAndAsksNothing) {
   const std::filesystem::path folder = std::filesystem::current_path();
   ProgramFolder = folder.string();
   GpsPositiv = 0;
   Element(kCircle, 1, 5, 5, 2);
-  std::filesystem::current_path(dir_.path());
+  // While the editor has the elements, its work changes the folder and the orientation.
+  gEditorFolder = dir_.path();
+  auto onCommand = reinterpret_cast<void (*)(void (*)(int32_t))>(Standin("StandinOnCommand"));
+  ASSERT_NE(onCommand, nullptr);
+  onCommand([](int32_t) {
+    std::filesystem::current_path(gEditorFolder);
+    GpsPositiv = 1;
+  });
   Dispatch(101);
+  onCommand(nullptr);
   EXPECT_EQ(ErrorByte, 0);
   const std::string j = Journal();
   EXPECT_NE(j.find("GetCommand 6 "), std::string::npos) << j;

@@ -1,7 +1,8 @@
 // A stand-in for the CAD editor library: the five names the bridge binds. It writes what it
 // gets into a journal (also appended to the file $KV_STANDIN_JOURNAL names) and answers a pick
 // request (command 7) by calling the run-time's GetCommand with the answer a test gave it, or
-// with the bytes written in hexadecimal in the file $KV_KCAD_ANSWER names (a program run).
+// with the bytes written in hexadecimal in the file $KV_KCAD_ANSWER names (a program run); a
+// test may also run its own code on each command (StandinOnCommand).
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@ namespace {
 std::string gJournal;
 using TRuntimeGetCommand = void (*)(int32_t type, const void* data, uint32_t length);
 TRuntimeGetCommand gRuntime = nullptr;
+void (*gOnCommand)(int32_t type) = nullptr;  // what the person does in the editor meanwhile
 std::vector<uint8_t> gAnswer;
 
 void Log(const std::string& line) {
@@ -63,6 +65,7 @@ STANDIN_EXPORT void ApplicationOnMessage(void*, bool&) {}
 
 STANDIN_EXPORT void GetCommand(int32_t type, const void* data, int32_t length) {
   Log("GetCommand " + std::to_string(type) + " " + Hex(data, length));
+  if (gOnCommand) gOnCommand(type);
   if (type == 7 && (gRuntime || ScriptedAnswer())) gRuntime(7, gAnswer.data(), static_cast<uint32_t>(gAnswer.size()));
 }
 
@@ -73,6 +76,7 @@ STANDIN_EXPORT const char* StandinJournal() {
   gJournal.clear();
   return last.c_str();
 }
+STANDIN_EXPORT void StandinOnCommand(void (*hook)(int32_t type)) { gOnCommand = hook; }
 STANDIN_EXPORT void StandinAnswer(TRuntimeGetCommand runtime, const uint8_t* answer, uint32_t length) {
   gRuntime = runtime;
   gAnswer.assign(answer, answer + length);
