@@ -95,6 +95,8 @@ std::string Trimmed(std::string_view s) {
 // Position on the root's end, the root working, addressed and remembered.
 void ToRootEnd() {
   DogSegments.Working = DogSegments.Addressed = 0;
+  // The page is read again from the file: what was written into it goes there first.
+  DogFlushPage();
   Dog.CurrentPage = -1;
   if (DogReadPage(0)) {
     Dog.Segment = 0;
