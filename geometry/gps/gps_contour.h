@@ -30,6 +30,13 @@ std::vector<TGpsElement> GpsLoadContour(const TGpsContourRef& k);
 // The same into `into`, whose storage is reused: operations that keep their buffers between
 // calls do not take fresh memory for every long contour.
 void GpsLoadContour(const TGpsContourRef& k, std::vector<TGpsElement>& into);
+// Records first .. last of the contour as GpsLoadContour reads them, without reading them
+// again while the store leaves them unchanged since the last such call. The reference holds
+// until the second call after this one (the two contours of a pair query stay), and its
+// records are those of when it was given, whatever the store is told meanwhile.
+const std::vector<TGpsElement>& GpsContourRecords(const TGpsContourRef& k);
+// Contours longer than this are read afresh every time (and walked a run at a time).
+inline constexpr size_t kGpsKeptRecords = size_t{1} << 20;
 // Records first .. last of the contour (0 when last is below first).
 inline size_t GpsRecordCount(const TGpsContourRef& k) {
   return k.Last < k.First ? 0 : static_cast<size_t>(int64_t{k.Last} - k.First + 1);
@@ -37,9 +44,9 @@ inline size_t GpsRecordCount(const TGpsContourRef& k) {
 // Where reading the contour's last record leaves the read position.
 int32_t GpsReadPosAfter(const TGpsContourRef& k);
 // Calls fn(e, f, i) for every record e of the contour but the last, f the record after it,
-// i the element's number from 0 on,
-// reading a run of records at a time, so a long contour is never held whole; false as soon
-// as fn says so. The read position ends as GpsLoadContour leaves it.
+// i the element's number from 0 on, from GpsContourRecords (a contour too long to keep is
+// read a run of records at a time, never held whole); false as soon as fn says so. The read
+// position ends as GpsLoadContour leaves it.
 template <typename Fn>
 bool GpsForEachElement(const TGpsContourRef& k, Fn fn);
 
@@ -76,6 +83,12 @@ bool GpsContourRecord(int32_t n, bool withEnd, TGpsElement& e);
 template <typename Fn>
 bool GpsForEachElement(const TGpsContourRef& k, Fn fn) {
   if (k.Last < k.First) return true;
+  if (GpsRecordCount(k) <= kGpsKeptRecords) {
+    const std::vector<TGpsElement>& r = GpsContourRecords(k);
+    for (size_t i = 0; i + 1 < r.size(); ++i)
+      if (!fn(r[i], r[i + 1], i)) return false;
+    return true;
+  }
   constexpr int64_t kRun = 1024;
   std::vector<TGpsElement> run(static_cast<size_t>(std::min<int64_t>(kRun, int64_t{k.Last} - k.First) + 1));
   bool all = true;

@@ -114,8 +114,7 @@ bool Locate(const std::vector<TGpsElement>& k, size_t& r1, size_t& r2, bool endR
 void GpsContourElementAt(double x, double y) {
   x = Through48(x);
   y = Through48(y);
-  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
-  GpsLoadContour(GpsK[1], k);
+  const std::vector<TGpsElement>& k = GpsContourRecords(GpsK[1]);
   GpsN = ElementAt(k, x, y);
   GpsRes[1] = x;
   GpsRes[2] = y;
@@ -123,8 +122,7 @@ void GpsContourElementAt(double x, double y) {
 
 void GpsContourLengthBetween() {
   GpsM = 0;
-  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
-  GpsLoadContour(GpsK[1], k);
+  const std::vector<TGpsElement>& k = GpsContourRecords(GpsK[1]);
   size_t r1 = 0, r2 = 0;
   if (!Locate(k, r1, r2, false)) return;
   TGpsElement e = k[r1];
@@ -142,8 +140,7 @@ void GpsContourLengthBetween() {
 }
 
 void GpsContourCutBetween() {
-  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
-  GpsLoadContour(GpsK[1], k);
+  const std::vector<TGpsElement>& k = GpsContourRecords(GpsK[1]);
   size_t r1 = 0, r2 = 0;
   if (!Locate(k, r1, r2, true)) return;
   const TGpsElement& e1 = k[r1];
@@ -288,8 +285,7 @@ void WalkForward(const std::vector<TGpsElement>& k, double px, double py, double
 }  // namespace
 
 void GpsPointAlongContour() {
-  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
-  GpsLoadContour(GpsK[1], k);
+  const std::vector<TGpsElement>& k = GpsContourRecords(GpsK[1]);
   const double m = GpsM;
   if (m >= 0) return WalkForward(k, GpsX[1], GpsY[1], m);
   if (k.empty()) {

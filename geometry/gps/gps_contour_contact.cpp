@@ -234,10 +234,10 @@ class TVBuckets {
     spans_.resize(s.size());
     for (size_t i = 0; i < s.size(); ++i) spans_[i] = {s[i].Lo(), s[i].Hi()};
     lo_ = s[0].Lo();
-    double hi = s[0].Hi();
-    for (const TSegment& g : s) lo_ = std::min(lo_, g.Lo()), hi = std::max(hi, g.Hi());
+    hi_ = s[0].Hi();
+    for (const TSegment& g : s) lo_ = std::min(lo_, g.Lo()), hi_ = std::max(hi_, g.Hi());
     n_ = std::clamp<int>(static_cast<int>(s.size()), 1, 1 << 20);
-    w_ = (hi - lo_) / n_;
+    w_ = (hi_ - lo_) / n_;
     if (!(w_ > 0)) w_ = 1;
     // Buckets as one array of segment numbers with their starts (a counting sort).
     start_.assign(static_cast<size_t>(n_) + 1, 0);
@@ -265,16 +265,22 @@ class TVBuckets {
 
   void Overlapping(double lo, double hi, std::vector<uint32_t>& out) {
     out.clear();
-    if (spans_.empty()) return;
-    ++round_;
+    // Beyond every interval: the end buckets that such a query would clamp to hold many
+    // segments on a long contour, and none of them can overlap it.
+    if (spans_.empty() || hi + kEps < lo_ || lo - kEps > hi_) return;
+    const unsigned round = ++round_;
+    const TSpan* spans = spans_.data();
+    unsigned* stamp = stamp_.data();
+    const uint32_t* items = items_.data();
+    const uint32_t* start = start_.data();
     auto take = [&](uint32_t i) {
-      if (stamp_[i] == round_) return;
-      stamp_[i] = round_;
-      if (spans_[i].Hi >= lo - kEps && spans_[i].Lo <= hi + kEps) out.push_back(i);
+      if (stamp[i] == round) return;
+      stamp[i] = round;
+      if (spans[i].Hi >= lo - kEps && spans[i].Lo <= hi + kEps) out.push_back(i);
     };
     for (uint32_t i : wide_) take(i);
-    for (int k = Index(lo - kEps); k <= Index(hi + kEps); ++k)
-      for (uint32_t j = start_[k]; j < start_[k + 1]; ++j) take(items_[j]);
+    for (int k = Index(lo - kEps), z = Index(hi + kEps); k <= z; ++k)
+      for (uint32_t j = start[k]; j < start[k + 1]; ++j) take(items[j]);
     std::sort(out.begin(), out.end());
   }
 
@@ -284,7 +290,7 @@ class TVBuckets {
     double Lo, Hi;
   };
   std::vector<TSpan> spans_;
-  double lo_ = 0, w_ = 1;
+  double lo_ = 0, hi_ = 0, w_ = 1;
   int n_ = 1;
   std::vector<uint32_t> start_, fill_, items_;  // segment numbers fit 32 bits: less to read
   std::vector<uint32_t> wide_;

@@ -203,8 +203,7 @@ void GpsContourPointDistance() {
   const double px = GpsX[1], py = GpsY[1];
   GpsR[2] = 0;
   GpsR[3] = 1e37;
-  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
-  GpsLoadContour(GpsK[1], k);
+  const std::vector<TGpsElement>& k = GpsContourRecords(GpsK[1]);
   auto candidate = [&](double x, double y, size_t i) {
     const double d = std::hypot(x - px, y - py);
     if (d > GpsR[2]) GpsR[2] = d;
@@ -276,8 +275,7 @@ void ScanAcross(const std::vector<TGpsElement>& k, double ox, double oy, double 
 }  // namespace
 
 void GpsContourTangentLine(bool throughPoint) {
-  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
-  GpsLoadContour(GpsK[1], k);
+  const std::vector<TGpsElement>& k = GpsContourRecords(GpsK[1]);
   const bool upper = GpsK[1].Number > 0;
   TExtreme low, high;
   if (!throughPoint) {

@@ -42,26 +42,43 @@ class TContourCrossings {
       : k1_(k1), k2_(k2) {}
 
   std::vector<TGpsCrossing> Run() {
-    static thread_local TGpsElementBoxes boxes1, boxes2;  // kept, as the contours are
-    boxes1.Build(k1_);
-    boxes2.Build(k2_);
-    boxes1.Pairs(boxes2, pairs_);
-    size_t next = 0;  // the first pair of element i
-    for (size_t i = 0; i + 1 < k1_.size(); ++i) {
+    GpsContourBoxes(k1_).Pairs(GpsContourBoxes(k2_), pairs_);
+    // Only the elements of contour 1 with candidates are tried; of those between, a line
+    // would only have left its line in GpsLine[1], which the last of them does here.
+    size_t next = 0, settled = 0;
+    while (next < pairs_.size()) {
+      const size_t i = pairs_[next].first;
       candidates_.clear();
       for (; next < pairs_.size() && pairs_[next].first == i; ++next) candidates_.push_back(pairs_[next].second);
-      const TGpsElement& a = k1_[i];
-      const TGpsElement& b = k1_[i + 1];
-      const int kind = std::abs(a.Kind);
-      if (kind != 2 && kind != 3) continue;
-      record_ = GpsK[1].First + static_cast<int32_t>(i);
-      if (kind == 2) LineAgainst(a, b);
-      else ArcAgainst(a, b);
+      LastLineOf(settled, i);
+      Try(i);
+      settled = i + 1;
     }
+    if (!k1_.empty()) LastLineOf(settled, k1_.size() - 1);
     return std::move(points_);
   }
 
  private:
+  void Try(size_t i) {
+    const TGpsElement& a = k1_[i];
+    const TGpsElement& b = k1_[i + 1];
+    const int kind = std::abs(a.Kind);
+    if (kind != 2 && kind != 3) return;
+    record_ = GpsK[1].First + static_cast<int32_t>(i);
+    if (kind == 2) LineAgainst(a, b);
+    else ArcAgainst(a, b);
+  }
+
+  // GpsLine[1] := the line of the last line element among elements from .. to - 1.
+  void LastLineOf(size_t from, size_t to) const {
+    for (size_t j = to; j > from; --j) {
+      const TGpsElement& e = k1_[j - 1];
+      if (std::abs(e.Kind) != 2) continue;
+      GpsLine[1] = TGpsLine{e.P1, e.P2, e.P3};
+      return;
+    }
+  }
+
   void Keep(double x, double y) {
     GpsKeepCrossing(points_, kGpsMaxContourCrossings, Through48(x), Through48(y), record_);
   }
@@ -176,9 +193,8 @@ int32_t GpsContourContourIntersections() {
     ErrorByte = gpserr::SolutionNumber;
     return 0;
   }
-  static thread_local std::vector<TGpsElement> k1, k2;  // kept: see GpsLoadContour
-  GpsLoadContour(GpsK[1], k1);
-  GpsLoadContour(GpsK[2], k2);
+  const std::vector<TGpsElement>& k1 = GpsContourRecords(GpsK[1]);
+  const std::vector<TGpsElement>& k2 = GpsContourRecords(GpsK[2]);
   const std::vector<TGpsCrossing> points = TContourCrossings(k1, k2).Run();
   const int32_t count = static_cast<int32_t>(points.size());
   SetWord2(0);

@@ -545,8 +545,7 @@ class TOffset {
 void GpsOffsetContour(bool angleLimit) {
   const double limit = Through48(angleLimit ? std::cos(GpsA[1]) : 0.96);
   GpsM = Through48(GpsM - Geo48SignTol(GpsM) * 0.00012);
-  static thread_local std::vector<TGpsElement> k;  // kept: see GpsLoadContour
-  GpsLoadContour(GpsK[1], k);
+  const std::vector<TGpsElement>& k = GpsContourRecords(GpsK[1]);
   if (ErrorByte != 0) return;
   if (k.size() < 2) {
     ErrorByte = gpserr::NoContour;

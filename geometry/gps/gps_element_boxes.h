@@ -54,4 +54,8 @@ class TGpsElementBoxes {
   std::vector<std::vector<TGpsBox>> levels_;  // [0]: the elements; [l + 1][i]: [l][kFan i ..]
 };
 
+// The boxes of records that GpsContourRecords gave, kept with the records while they are
+// kept, so that a repeated query on an unchanged contour does not make them again.
+const TGpsElementBoxes& GpsContourBoxes(const std::vector<TGpsElement>& records);
+
 }  // namespace kv

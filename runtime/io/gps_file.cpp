@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 int32_t GpsReadPos = 0;
 int32_t GpsWritePos = 0;
 int32_t GpsHighWater = 0;
+int32_t GpsChangedFrom = 0;
 
 namespace {
 
@@ -53,6 +54,8 @@ int32_t AfterIndex(int64_t index) {
   return static_cast<int32_t>(std::min<int64_t>(index + 1, std::numeric_limits<int32_t>::max()));
 }
 
+void Changed(int32_t index) { GpsChangedFrom = std::min(GpsChangedFrom, std::max(index, 0)); }
+
 // Index 0 is no record: the high-water mark of a store with records is above 1.
 bool RecordWritten() { return GpsHighWater > 1; }
 
@@ -63,6 +66,7 @@ const std::string& GpsFileName() { return Paths().text; }
 TVMA* GpsStore() { return gStore.get(); }
 
 void GpsCreateStore() {
+  Changed(0);
   gStore.reset();
   gStore = MakeStore(true);
   GpsReadPos = 1;
@@ -72,6 +76,7 @@ void GpsCreateStore() {
 
 void GpsCloseStore() {
   if (!gStore) return;
+  Changed(0);
   if (RecordWritten()) {
     gStore->DestroySave();
   } else {
@@ -86,6 +91,7 @@ void GpsCloseStore() {
 void GpsFlushStore() {
   if (!gStore || !RecordWritten()) return;
   const int32_t cursor = gStore->Cursor;
+  Changed(0);  // read from the file again: as an outside command may have left it
   gStore->DestroySave();
   gStore.reset();
   gStore = MakeStore(false);
@@ -119,6 +125,7 @@ bool GpsWriteElement(const TGpsElement& element, int32_t index) { return GpsWrit
 
 bool GpsWriteElements(const TGpsElement* elements, int32_t index, int32_t count) {
   if (!gStore || index < 0 || count < 1 || int64_t{index} + count - 1 > kMaxIndex) return false;
+  Changed(index);
   gStore->WriteRecords(index, elements, count);
   GpsWritePos = index + count;
   GpsHighWater = std::max(GpsHighWater, GpsWritePos);
@@ -139,6 +146,7 @@ KV_EXPORT void TruncGpsFile(int32_t n) {
     if (n < 0) n = 0;
     // Indices 0 .. n stay (index 0 is no record; with n = 0 nothing stays at all).
     const int32_t keep = n > 0 ? n + 1 : 0;
+    kv::Changed(keep);
     // Records past the kept ones on the last kept page would come back if the store grew
     // over them.
     const int32_t perPage = static_cast<int32_t>(store->RecsPerPage);

@@ -65,6 +65,11 @@ extern int32_t GpsReadPos;
 extern int32_t GpsWritePos;
 extern int32_t GpsHighWater;
 
+// The lowest index whose record may read differently than before (written, cut off, or the
+// store made, closed or opened again) since a reader last set it above every index; a
+// reader that keeps copies of records knows from it which copies still hold.
+extern int32_t GpsChangedFrom;
+
 // Path text (Windows-1251) of GPS.DAT, fixed on first use: the local application-data folder
 // (created when missing) and "GPS.DAT".
 const std::string& GpsFileName();

@@ -136,6 +136,29 @@ TEST_F(GpsFile, PositionsFollowReadsAndWrites) {
   EXPECT_EQ(GpsReadPos, 8);
 }
 
+TEST_F(GpsFile, ChangedFromNamesTheLowestRecordThatMayReadDifferently) {
+  const auto after = [](auto change) {
+    GpsChangedFrom = INT32_MAX;
+    change();
+    return GpsChangedFrom;
+  };
+  EXPECT_EQ(after([] { GpsCreateStore(); }), 0);
+  WriteRange(1, 40);
+  TGpsElement e[40];
+  EXPECT_EQ(after([&] {
+              GpsReadElements(e, 1, 40);
+              GpsReadElement(e[0], 7);
+              GetKontEL(e, 9);
+            }),
+            INT32_MAX);
+  EXPECT_EQ(after([] { WriteRange(33, 35); }), 33);
+  EXPECT_EQ(after([] { TruncGpsFile(20); }), 21);  // records 21 on are gone
+  EXPECT_EQ(after([] { TruncGpsFile(30); }), INT32_MAX);  // refused: above the records
+  EXPECT_EQ(after([] { GpsFlushStore(); }), 0);  // read from the file again
+  EXPECT_EQ(after([] { TruncGpsFile(0); }), 0);
+  EXPECT_EQ(after([] { GpsCloseStore(); }), 0);
+}
+
 TEST_F(GpsFile, CreateErasesAnEarlierFileAndAnOpenStore) {
   test::WriteFileBytes(File(), kHandElement + kHandElement);
   GpsCreateStore();

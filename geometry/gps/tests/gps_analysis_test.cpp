@@ -676,5 +676,68 @@ TEST_F(GpsAnalysis, OffsetCornersSmallTurnsAndLoops) {
   EXPECT_EQ(GpsWritePos, from);
 }
 
+// Queries asked again of the same records: after the records were overwritten, cut off and
+// written anew, or stored in a new store, every answer comes from the records as they are.
+TEST_F(GpsAnalysis, RepeatedQueriesReadTheRecordsAsTheyAreNow) {
+  const TGpsContourRef q = Q();
+  const TGpsContourRef r = Polyline({{4, 1}, {8, 1}, {8, 3}, {4, 3}, {4, 1}});
+  // Q's records replaced by Q moved down by 10.
+  const auto moveQ = [&] {
+    const std::vector<Pt> pts = {{0, -10}, {6, -10}, {6, -6}, {0, -6}, {0, -10}};
+    for (size_t i = 0; i < pts.size(); ++i) {
+      TGpsElement e{};
+      e.Kind = 1;
+      e.X = pts[i].x;
+      e.Y = pts[i].y;
+      if (i + 1 < pts.size()) Geo48MakeLineElement(e, pts[i + 1].x, pts[i + 1].y);
+      GpsWriteElement(e, q.First + static_cast<int32_t>(i));
+    }
+  };
+  struct TAnswers {
+    double Nearest;
+    int32_t LineCrossings, ContourCrossings;
+  };
+  const auto ask = [&] {
+    TAnswers a{};
+    GpsK[1] = q;
+    GpsK[1].Number = -1;
+    GpsX[1] = 3, GpsY[1] = -1;
+    GpsContourPointDistance();
+    a.Nearest = GpsRes[3];
+    GpsK[1] = q;
+    GpsLine[1] = {0, 1, -2};  // y = 2
+    GpsN = 1;
+    a.LineCrossings = GpsContourIntersections(nullptr, false);
+    GpsK[2] = r;
+    a.ContourCrossings = GpsContourContourIntersections();
+    ErrorByte = 0;
+    return a;
+  };
+  const auto expect = [&](const TAnswers& a, double nearest, int32_t line, int32_t contour, const char* when) {
+    EXPECT_NEAR(a.Nearest, nearest, 1e-9) << when;
+    EXPECT_EQ(a.LineCrossings, line) << when;
+    EXPECT_EQ(a.ContourCrossings, contour) << when;
+  };
+  expect(ask(), 1, 2, 2, "first");
+  expect(ask(), 1, 2, 2, "again");
+  moveQ();
+  expect(ask(), 5, 0, 0, "overwritten");
+  TruncGpsFile(0);
+  ASSERT_EQ(Q().First, q.First);
+  ASSERT_EQ(Polyline({{4, 1}, {8, 1}, {8, 3}, {4, 3}, {4, 1}}).First, r.First);
+  expect(ask(), 1, 2, 2, "cut off and written anew");
+  GpsCloseStore();
+  GpsCreateStore();
+  Q();
+  Polyline({{4, 1}, {8, 1}, {8, 3}, {4, 3}, {4, 1}});
+  moveQ();
+  expect(ask(), 5, 0, 0, "a new store");
+  GpsWritePos = GpsHighWater;
+  GpsK[1] = q;
+  GpsM = 1;
+  GpsOffsetContour(false);  // records appended after both contours leave them as they are
+  expect(ask(), 5, 0, 0, "after an append");
+}
+
 }  // namespace
 }  // namespace kv::test
