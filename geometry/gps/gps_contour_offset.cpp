@@ -128,21 +128,24 @@ class TOffset {
     bool junction = false;
     TPoint joint{};
     if (closed_ && n >= 2) junction = ClosingJunction(joint);
-    // Start cap about the first point, from the point offset to the other side.
+    // Start cap about the first point, from the point offset to the other side. Closing
+    // settles a closed contour's start cap against its end cap, so only an open contour's
+    // goes into the list (and no long list moves for it).
     const TPiece p0 = Shift(0);
-    list_.push_back(Record(static_cast<int16_t>(-3 * Geo48SignTol(m_)), kCap, 0, 0, first.X, first.Y, -m_));
-    OppositeStart(list_.back());
+    TGpsElement startCap = Record(static_cast<int16_t>(-3 * Geo48SignTol(m_)), kCap, 0, 0, first.X, first.Y, -m_);
+    OppositeStart(startCap);
+    if (!closed_) Push(startCap);
     TPiece p = p0;
     for (size_t i = 1; i < n; ++i) {
       TPiece next = Shift(i);
-      if (Coincide(p.End.X, p.End.Y, next.E.X, next.E.Y)) list_.push_back(p.E);
+      if (Coincide(p.End.X, p.End.Y, next.E.X, next.E.Y)) Push(p.E);
       else Corner(i, p, next);
       p = next;
     }
-    list_.push_back(p.E);
-    list_.push_back(Record(static_cast<int16_t>(-3 * Geo48SignTol(m_)), kCap, p.End.X, p.End.Y, last.X, last.Y, -m_));
-    list_.push_back(Record(1, kPlain, 2 * last.X - p.End.X, 2 * last.Y - p.End.Y, 0, 0, 0));
-    if (closed_) Close(junction, joint);
+    Push(p.E);
+    Push(Record(static_cast<int16_t>(-3 * Geo48SignTol(m_)), kCap, p.End.X, p.End.Y, last.X, last.Y, -m_));
+    Push(Record(1, kPlain, 2 * last.X - p.End.X, 2 * last.Y - p.End.Y, 0, 0, 0));
+    if (closed_) Close(junction, joint, startCap);
     RemoveLoops();
     if (!closed_) OpenEnds();
     if (list_.size() <= 1) return false;
@@ -243,19 +246,19 @@ class TOffset {
       double x, y;
       if (turn > limit_) {
         if (!IsArc(p.E) && !IsArc(next.E)) {
-          list_.push_back(p.E);
+          Push(p.E);
           if (CrossElements(p.E, next.E, 1, x, y)) next.E.X = x, next.E.Y = y;
           return;
         }
         if (CrossElements(p.E, next.E, side, x, y)) {
-          list_.push_back(p.E);
+          Push(p.E);
           next.E.X = x;
           next.E.Y = y;
           return;
         }
       }
-      list_.push_back(p.E);
-      list_.push_back(CornerArc(p.End, v));
+      Push(p.E);
+      Push(CornerArc(p.End, v));
       return;
     }
     // Inner: the offset elements cut back to their crossing when it lies on both.
@@ -282,15 +285,15 @@ class TOffset {
     }
     if (found && OnPiece(p.E, p.End, x, y) && OnPiece(next.E, next.End, x, y) && OnChordSpan(p, x, y) &&
         OnChordSpan(next, x, y)) {
-      list_.push_back(p.E);
+      Push(p.E);
       next.E.X = x;
       next.E.Y = y;
       return;
     }
     // Unresolved here (also parallel offset lines of a reversal): P and a connector that
     // the loop removal settles.
-    list_.push_back(p.E);
-    list_.push_back(LineRecord(p.End, {next.E.X, next.E.Y}, kLoop));
+    Push(p.E);
+    Push(LineRecord(p.End, {next.E.X, next.E.Y}, kLoop));
   }
 
   // The junction of the last and the first offset element at the closing vertex, by the
@@ -316,24 +319,36 @@ class TOffset {
     return true;
   }
 
-  void Close(bool junction, TPoint joint) {
-    const TGpsElement start = list_.front();
+  void Close(bool junction, TPoint joint, const TGpsElement& start) {
     const size_t endCap = list_.size() - 2;
-    list_.erase(list_.begin());
-    TGpsElement& cap = list_[endCap - 1];
+    TGpsElement& cap = list_[endCap];
     const bool onStartCap =
         std::fabs(std::hypot(cap.X - start.P1, cap.Y - start.P2) - std::fabs(start.P3)) < kEps &&
         Geo48PointInArc(start.Kind > 0 ? 1 : -1, start.X, start.Y, list_.front().X, list_.front().Y, cap.X, cap.Y);
     if (!onStartCap) {
       cap.Word2 = kLoop;
+      loops_.push_back(endCap);  // after every element
     } else if (Coincide(cap.X, cap.Y, list_.front().X, list_.front().Y)) {
-      list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(endCap - 1));
+      list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(endCap));
     } else if (junction) {
-      list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(endCap - 1));
+      list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(endCap));
       list_.front().X = joint.X;
       list_.front().Y = joint.Y;
     }
     ClosingPoint();
+  }
+
+  // Appends a record to the list, noting a loop candidate.
+  void Push(const TGpsElement& e) {
+    if (e.Word2 == kLoop) loops_.push_back(list_.size());
+    list_.push_back(e);
+  }
+
+  // The loop candidates of the list as it is now, in order.
+  void FindLoops() {
+    loops_.clear();
+    for (size_t k = 0; k < Elements(); ++k)
+      if (list_[k].Word2 == kLoop) loops_.push_back(k);
   }
 
   void ClosingPoint() {
@@ -505,14 +520,18 @@ class TOffset {
     pairs_ = std::move(next);
   }
 
+  // The candidates in list order; a cut changes the list, and its candidates are found
+  // again from the first.
   void RemoveLoops() {
     for (int pass = 0; pass < 1000; ++pass) {
       bool any = false, left = false;
-      for (size_t k = 0; k < Elements(); ++k) {
-        if (list_[k].Word2 != kLoop) continue;
+      for (size_t c = 0; c < loops_.size(); ++c) {
+        const size_t k = loops_[c];
+        if (k >= Elements() || list_[k].Word2 != kLoop) continue;
         if (Resolve(k)) {
           any = true;
-          k = static_cast<size_t>(-1);  // the list changed: from the first record again
+          FindLoops();
+          c = static_cast<size_t>(-1);
           continue;
         }
         left = true;
@@ -535,7 +554,7 @@ class TOffset {
   bool closed_ = false;
   std::vector<TGpsElement> list_;
   std::vector<std::pair<size_t, size_t>> pairs_, found_, near_;
-  std::vector<size_t> window_;
+  std::vector<size_t> window_, loops_;
   std::vector<TGpsBox> boxes_;
   bool pairsValid_ = false;
 };
