@@ -3,7 +3,10 @@
 // circle crossings, the nearest point, a point along, the length between two points,
 // crossings of two polygons that meet in few points, the contact distance of two facing
 // polygons and offsets out and in. Time per element should grow at most 15 times per 10
-// times the elements; tools/gps_offset_geos.py times GEOS on the same polygons.
+// times the elements; tools/gps_offset_geos.py times GEOS on the same polygons. A query is
+// repeated on contours that stay as they are, so the queries read them from the copies kept
+// of the records (and their boxes); the crossings of two polygons are also timed as a first
+// query, reading the records through the element file.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -58,8 +61,19 @@ TGpsContourRef WriteArcChain(int32_t n) {
   return {1, first, first + n};
 }
 
+TGpsContourRef k1, k2;
+
+// Each contour's first record written again as it is: the queries read the contours as a
+// first query does, not from the copies kept of records read before.
+void Rewrite() {
+  for (const TGpsContourRef& k : {k1, k2}) {
+    TGpsElement e{};
+    if (k.Last > k.First && GpsReadElement(e, k.First)) GpsWriteElement(e, k.First);
+  }
+}
+
 template <typename Setup, typename Op>
-void Measure(benchmark::State& state, Setup setup, Op op) {
+void Measure(benchmark::State& state, Setup setup, Op op, bool first = false) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   GpsCreateStore();
   setup(n);
@@ -71,6 +85,7 @@ void Measure(benchmark::State& state, Setup setup, Op op) {
     if (ErrorByte != 0) state.SkipWithError("the operation failed");
     state.PauseTiming();
     TruncGpsFile(kept);
+    if (first) Rewrite();
     state.ResumeTiming();
   }
   state.counters["elements"] = static_cast<double>(n);
@@ -78,8 +93,6 @@ void Measure(benchmark::State& state, Setup setup, Op op) {
       benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   GpsCloseStore();
 }
-
-TGpsContourRef k1, k2;
 
 void Polygon(int32_t n) { k1 = WritePolygon(n, 0, 0, 100); }
 void Chain(int32_t n) { k1 = WriteArcChain(n); }
@@ -132,15 +145,19 @@ void BM_LengthBetween(benchmark::State& state) {
     GpsContourLengthBetween();
   });
 }
-void BM_ContourCrossings(benchmark::State& state) {
+void ContourCrossings(benchmark::State& state, bool first) {
   Measure(
       state, [](int32_t n) { k1 = WritePolygon(n, 0, 0, 100), k2 = WritePolygon(n, 150, 0, 100); },
       [](int32_t) {
         GpsK[1] = k1, GpsK[2] = k2;
         GpsN = 1;
         GpsContourContourIntersections();
-      });
+      },
+      first);
 }
+// The contours just written, as GEOS meets them; and asked again.
+void BM_ContourCrossings(benchmark::State& state) { ContourCrossings(state, true); }
+void BM_ContourCrossingsAgain(benchmark::State& state) { ContourCrossings(state, false); }
 void BM_ContactDistance(benchmark::State& state) {
   Measure(
       state, [](int32_t n) { k1 = WritePolygon(n, 0, 0, 100), k2 = WritePolygon(n, 300, 10, 100); },
@@ -175,6 +192,7 @@ BENCHMARK(BM_NearestPoint) SIZES;
 BENCHMARK(BM_PointAlong) SIZES;
 BENCHMARK(BM_LengthBetween) SIZES;
 BENCHMARK(BM_ContourCrossings) SIZES;
+BENCHMARK(BM_ContourCrossingsAgain) SIZES;
 BENCHMARK(BM_ContactDistance) SIZES;
 BENCHMARK(BM_OffsetOut) SIZES;
 BENCHMARK(BM_OffsetIn) SIZES;
