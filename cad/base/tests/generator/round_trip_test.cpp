@@ -240,6 +240,29 @@ TEST_F(RoundTrip, FixtureModelsBecomeCallsThatLeaveTheirHeadersAgain) {
   EXPECT_EQ(again, source) << "names, arguments and ends as the source keeps them";
 }
 
+TEST_F(RoundTrip, TheConvertedModelBaseOpensWithTheElementsOfItsSource) {
+  // OLDBASE runs each segment's program into its scratch base; GETCODE then reads it back.
+  const fs::path copy = work_.path() / "models.dog";
+  fs::copy_file(fs::path(KV_TEST_DATA) / "dog" / "models.dog", copy);
+  DogOpenBase(1, copy.string());
+  ASSERT_TRUE(Dog.Base[1].Open);
+  auto base = tXBDogConverter::CreateFromDog(copy.string(), nullptr, aliases_, nullptr);
+  DogCloseBase(1);
+  ASSERT_EQ(base->FindSegment(1)->ModelCount(), 2);
+  base->SaveToFile();
+  auto codes = [&](const fs::path& file) {
+    const fs::path program = work_.path() / "codes.kav", out = work_.path() / "codes.txt";
+    WriteFileBytes(program, "SYSTEM KGR\r\nSYSTEM GPS\r\nSYSTEM VEZ\r\nOLDBASE \"" + file.string() +
+                                "\"\r\nFOR I = 1 TO 16 DO BEGIN\r\n  CODE = 0\r\n  GETCODE N I CODE\r\n"
+                                "  PRINT CODE\r\nEND\r\nEND\r\n");
+    EXPECT_EQ(RunProgram({"sh", "-c", "exec \"$0\" \"$1\" > \"$2\"", KV_KVRUN, program.string(), out.string()}), 0);
+    return ReadFileBytes(out);
+  };
+  const std::string source = codes(copy);
+  EXPECT_EQ(source, "14\n14\n15\n27\n19\n14\n15\n27\n19\n14\n15\n0\n0\n0\n0\n0\n");
+  EXPECT_EQ(codes(base->FileName()), source);
+}
+
 }  // namespace
 }  // namespace kv::test
 
