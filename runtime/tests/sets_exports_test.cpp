@@ -13,18 +13,12 @@
 #include "platform/codepage.h"
 #include "platform/scratch_folder.h"
 #include "runtime/sets/sets_stores.h"
+#include "runtime/tests/struct_field.h"
 
 namespace kv {
 namespace {
 
-TStructField Field(const char* name, uint8_t type, uint16_t count = 1, uint16_t length = 0) {
-  TStructField f{};
-  f.Name = name;
-  f.Type = type;
-  f.Count = count;
-  f.Length = length;
-  return f;
-}
+using test::StructField;
 
 std::string TakeText(PLongStr& s) {
   std::string t(LongStrView(s));
@@ -101,9 +95,9 @@ class SetsExportsTest : public ::testing::Test {
   // A STRING(8) field, a REAL, an INTEGER pair, and fields of the other kinds.
   void DefineMixed(int32_t id) {
     structs_->NewStruct(id, 9,
-                        {Field("NAME", kFieldString, 1, 8), Field("SIZE", kFieldReal), Field("HANDLE", kFieldInteger, 2),
-                         Field("CELL", kFieldCell), Field("P", kFieldPoint), Field("L", kFieldLine),
-                         Field("C", kFieldCircle), Field("K", kFieldRange), Field("S", kFieldSetRef)});
+                        {StructField("NAME", kFieldString, 1, 8), StructField("SIZE", kFieldReal), StructField("HANDLE", kFieldInteger, 2),
+                         StructField("CELL", kFieldCell), StructField("P", kFieldPoint), StructField("L", kFieldLine),
+                         StructField("C", kFieldCircle), StructField("K", kFieldRange), StructField("S", kFieldSetRef)});
     ASSERT_NE(structs_->FindStruct(id), nullptr);
   }
 
@@ -244,11 +238,11 @@ TEST_F(SetsExportsTest, ReadingARecordBeyondCountCreatesIt) {
 TEST_F(SetsExportsTest, GetDataLayoutRecordsReadThroughTheStore) {
   // A CUT element: the element head, then its own fields.
   structs_->NewStruct(5, 13,
-                      {Field("HANDLE", kFieldInteger, 2), Field("CODE", kFieldInteger), Field("SIZE", kFieldReal),
-                       Field("KDBLABEL", kFieldReal), Field("LAYER", kFieldInteger), Field("COLOR", kFieldInteger),
-                       Field("BLOCK", kFieldInteger), Field("NAME", kFieldReal), Field("LTYP", kFieldInteger),
-                       Field("X1", kFieldReal), Field("X2", kFieldReal), Field("Y1", kFieldReal),
-                       Field("Y2", kFieldReal)});
+                      {StructField("HANDLE", kFieldInteger, 2), StructField("CODE", kFieldInteger), StructField("SIZE", kFieldReal),
+                       StructField("KDBLABEL", kFieldReal), StructField("LAYER", kFieldInteger), StructField("COLOR", kFieldInteger),
+                       StructField("BLOCK", kFieldInteger), StructField("NAME", kFieldReal), StructField("LTYP", kFieldInteger),
+                       StructField("X1", kFieldReal), StructField("X2", kFieldReal), StructField("Y1", kFieldReal),
+                       StructField("Y2", kFieldReal)});
   // Filled as raw records the way a database reader would hand them over.
   std::vector<uint8_t> rec(84, 0);
   const int32_t code = 7, layer = 3;
@@ -408,7 +402,7 @@ TEST_F(SetsExportsTest, RawElementsFreeIdAndErase) {
 
 class RecordCopyTest : public SetsExportsTest {
  protected:
-  void Define(int32_t id) { structs_->NewStruct(id, 2, {Field("N", kFieldInteger), Field("T", kFieldString, 1, 6)}); }
+  void Define(int32_t id) { structs_->NewStruct(id, 2, {StructField("N", kFieldInteger), StructField("T", kFieldString, 1, 6)}); }
   void Put(int32_t id, int32_t index, int32_t n) {
     const ShortString f("N");
     ASSERT_EQ(PutStructFldInt(id, index, &f, n, 1), 1);
@@ -445,8 +439,8 @@ TEST_F(RecordCopyTest, OverlappingRangesOfOneStructure) {
 TEST_F(RecordCopyTest, FieldsCopyWhileTheyMatch) {
   Define(1);
   // Same first field, a STRING of another length, then a field the source lacks.
-  structs_->NewStruct(2, 3, {Field("N", kFieldInteger), Field("T", kFieldString, 1, 3), Field("Z", kFieldReal)});
-  structs_->NewStruct(3, 2, {Field("N", kFieldInteger), Field("U", kFieldString, 1, 6)});
+  structs_->NewStruct(2, 3, {StructField("N", kFieldInteger), StructField("T", kFieldString, 1, 3), StructField("Z", kFieldReal)});
+  structs_->NewStruct(3, 2, {StructField("N", kFieldInteger), StructField("U", kFieldString, 1, 6)});
   Put(1, 1, 77);
   const ShortString t("T"), text("ABCDEF");
   PutStructFldStr(1, 1, &t, &text, 1);
@@ -463,7 +457,7 @@ TEST_F(RecordCopyTest, FieldsCopyWhileTheyMatch) {
 }
 
 TEST_F(RecordCopyTest, SetReferencesCopyTheirSets) {
-  structs_->NewStruct(1, 1, {Field("S", kFieldSetRef)});
+  structs_->NewStruct(1, 1, {StructField("S", kFieldSetRef)});
   // The source references set -3 with two cells.
   stores_->InternalSetCounter = -3;
   stores_->Sets->NewSet(-3, 10);

@@ -9,26 +9,20 @@
 
 #include "core/error_byte.h"
 #include "platform/codepage.h"
+#include "runtime/tests/struct_field.h"
 
 namespace kv {
 namespace {
 
-TStructField Field(const char* name, uint8_t type, uint16_t count = 1, uint16_t length = 0) {
-  TStructField f{};
-  f.Name = name;
-  f.Type = type;
-  f.Count = count;
-  f.Length = length;
-  return f;
-}
+using test::StructField;
 
 // The element head of graphics-database layouts followed by the CUT fields.
 std::vector<TStructField> CutLayout() {
-  return {Field("HANDLE", kFieldInteger, 2), Field("CODE", kFieldInteger), Field("SIZE", kFieldReal),
-          Field("KDBLABEL", kFieldReal),     Field("LAYER", kFieldInteger), Field("COLOR", kFieldInteger),
-          Field("BLOCK", kFieldInteger),     Field("NAME", kFieldReal),     Field("LTYP", kFieldInteger),
-          Field("X1", kFieldReal),           Field("X2", kFieldReal),       Field("Y1", kFieldReal),
-          Field("Y2", kFieldReal)};
+  return {StructField("HANDLE", kFieldInteger, 2), StructField("CODE", kFieldInteger), StructField("SIZE", kFieldReal),
+          StructField("KDBLABEL", kFieldReal),     StructField("LAYER", kFieldInteger), StructField("COLOR", kFieldInteger),
+          StructField("BLOCK", kFieldInteger),     StructField("NAME", kFieldReal),     StructField("LTYP", kFieldInteger),
+          StructField("X1", kFieldReal),           StructField("X2", kFieldReal),       StructField("Y1", kFieldReal),
+          StructField("Y2", kFieldReal)};
 }
 
 TEST(StructLayoutTest, SizesAndOffsetsFollowTheFieldTypes) {
@@ -42,7 +36,7 @@ TEST(StructLayoutTest, SizesAndOffsetsFollowTheFieldTypes) {
       {kFieldPoint, 1, 0, 16}, {kFieldLine, 1, 0, 24},  {kFieldCircle, 1, 0, 24}, {kFieldRange, 1, 0, 8},
       {kFieldSetRef, 1, 0, 2}, {kFieldString, 3, 0, 1}, {99, 1, 0, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(StructItemSize(Field("F", c.type, c.count, c.length)), c.itemSize) << +c.type;
+  for (const Case& c : cases) EXPECT_EQ(StructItemSize(StructField("F", c.type, c.count, c.length)), c.itemSize) << +c.type;
 
   std::vector<TStructField> cut = CutLayout();
   EXPECT_EQ(StructRecordSize(static_cast<uint8_t>(cut.size()), cut.data()), 84);
@@ -51,18 +45,18 @@ TEST(StructLayoutTest, SizesAndOffsetsFollowTheFieldTypes) {
   for (size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(cut[i].Offset, offsets[i]) << cut[i].Name.Str();
 
   // 65535 bytes or more is no valid record.
-  const TStructField big[] = {Field("A", kFieldString, 256, 255)};
+  const TStructField big[] = {StructField("A", kFieldString, 256, 255)};
   EXPECT_EQ(StructRecordSize(1, big), 0);
-  const TStructField edge[] = {Field("A", kFieldString, 255, 255), Field("B", kFieldString, 1, 254)};
+  const TStructField edge[] = {StructField("A", kFieldString, 255, 255), StructField("B", kFieldString, 1, 254)};
   EXPECT_EQ(StructRecordSize(2, edge), 0);  // exactly 65535
-  const TStructField under[] = {Field("A", kFieldString, 255, 255), Field("B", kFieldString, 1, 253)};
+  const TStructField under[] = {StructField("A", kFieldString, 255, 255), StructField("B", kFieldString, 1, 253)};
   EXPECT_EQ(StructRecordSize(2, under), 65534);
 }
 
 TEST(StructLayoutTest, FieldsAreFoundByUpperCaseNameOrByType) {
   const std::string cyr = platform::FromUtf8("ДЛИНА");
-  const std::vector<TStructField> f = {Field("X", kFieldReal), Field("LONGFIELDNAM", kFieldInteger),
-                                       Field(cyr.c_str(), kFieldString, 1, 8), Field("Y", kFieldReal)};
+  const std::vector<TStructField> f = {StructField("X", kFieldReal), StructField("LONGFIELDNAM", kFieldInteger),
+                                       StructField(cyr.c_str(), kFieldString, 1, 8), StructField("Y", kFieldReal)};
   struct Case {
     uint8_t type;
     std::string name;
@@ -135,7 +129,7 @@ TEST_F(StructHeapTest, RecordsRoundTripOverManyPages) {
 }
 
 TEST_F(StructHeapTest, ErrorsAreReported) {
-  const std::vector<TStructField> f = {Field("A", kFieldInteger)};
+  const std::vector<TStructField> f = {StructField("A", kFieldInteger)};
   heap_.NewStruct(1, 1, f);
   struct Case {
     const char* what;
@@ -143,14 +137,14 @@ TEST_F(StructHeapTest, ErrorsAreReported) {
     uint8_t error;
   };
   const Case cases[] = {
-      {"existing id", [](StructHeap& h) { h.NewStruct(1, 1, {Field("B", kFieldReal)}); }, 60},
+      {"existing id", [](StructHeap& h) { h.NewStruct(1, 1, {StructField("B", kFieldReal)}); }, 60},
       {"put into none", [](StructHeap& h) { int32_t x = 0; h.PutElement(2, 1, &x); }, 61},
       {"get from none", [](StructHeap& h) { int32_t x; h.GetElement(2, 1, &x); }, 61},
       {"address in none", [](StructHeap& h) { h.ElementAddress(2, 1, nullptr); }, 61},
       {"beyond Count", [](StructHeap& h) { int32_t x; h.GetElement(1, 1, &x); }, 52},
       {"record 0", [](StructHeap& h) { int32_t x = 0; h.PutElement(1, 0, &x); }, 52},
       {"record past the slots", [](StructHeap& h) { h.ElementAddress(1, 0x7FFFFFFF, nullptr); }, 52},
-      {"record larger than a page", [](StructHeap& h) { h.NewStruct(4, 1, {Field("S", kFieldString, 200, 255)}); },
+      {"record larger than a page", [](StructHeap& h) { h.NewStruct(4, 1, {StructField("S", kFieldString, 200, 255)}); },
        52},
       {"empty field list", [](StructHeap& h) { h.NewStruct(5, 0, {}); }, 52},
   };
@@ -164,7 +158,7 @@ TEST_F(StructHeapTest, ErrorsAreReported) {
 }
 
 TEST_F(StructHeapTest, ElementAddressCreatesZeroRecordsAndRaisesCount) {
-  heap_.NewStruct(1, 2, {Field("A", kFieldInteger), Field("B", kFieldReal)});
+  heap_.NewStruct(1, 2, {StructField("A", kFieldInteger), StructField("B", kFieldReal)});
   int32_t one[3] = {1, 2, 3};
   heap_.PutElement(1, 1, one);
   TVMAPageEntry* e = nullptr;
@@ -183,8 +177,8 @@ TEST_F(StructHeapTest, ElementAddressCreatesZeroRecordsAndRaisesCount) {
 }
 
 TEST_F(StructHeapTest, DeleteFreesPagesAndForgetsTheStructure) {
-  heap_.NewStruct(1, 1, {Field("A", kFieldString, 1, 255)});
-  heap_.NewStruct(2, 1, {Field("A", kFieldInteger)});
+  heap_.NewStruct(1, 1, {StructField("A", kFieldString, 1, 255)});
+  heap_.NewStruct(2, 1, {StructField("A", kFieldInteger)});
   std::vector<uint8_t> rec(256, 1);
   for (int i = 1; i <= 300; ++i) heap_.PutElement(1, i, rec.data());  // 120 per page: 3 pages
   heap_.FindStruct(2);
@@ -198,7 +192,7 @@ TEST_F(StructHeapTest, DeleteFreesPagesAndForgetsTheStructure) {
   EXPECT_EQ(heap_.Cache[0].Desc, heap_.FindStruct(2));
   for (uint16_t p : pages) EXPECT_EQ(heap_.PageTable[p].State, TVMA::kPageEmpty);
   EXPECT_EQ(heap_.FreeId(), 1);
-  heap_.NewStruct(1, 1, {Field("B", kFieldReal)});
+  heap_.NewStruct(1, 1, {StructField("B", kFieldReal)});
   EXPECT_EQ(ErrorByte, 0);
   EXPECT_EQ(heap_.FreeId(), 3);
 }

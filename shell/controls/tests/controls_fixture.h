@@ -36,6 +36,18 @@ class ControlsTest : public WindowsTest {
     std::filesystem::current_path(saved_);
     WindowsTest::TearDown();
   }
+  // A left click at (x, y), the mouse there, as the current event.
+  TShellEvent& ClickAt(int x, int y) {
+    click_ = {};
+    click_.Kind = 1;
+    click_.Buttons = 1;
+    click_.X = x;
+    click_.Y = y;
+    ApIMouseX = static_cast<std::uint16_t>(x);
+    ApIMouseY = static_cast<std::uint16_t>(y);
+    manager->Current = &click_;
+    return click_;
+  }
   // The control of the kind from the cells, taken in by the window under the number; nil when
   // the constructor refused.
   template <typename TKind = TKhiObject>
@@ -64,6 +76,7 @@ class ControlsTest : public WindowsTest {
 
  private:
   std::filesystem::path saved_;
+  TShellEvent click_;
 };
 
 }  // namespace kv::test

@@ -265,14 +265,7 @@ TEST_F(FileSelection, TheDriveBoxOpensItsOwnListAndMovesTheFolderName) {
   files->List->SelectRow(2);
   name->SetText("C:\\WORK");  // the temporary folder's name would differ from run to run
   Paint();
-  TShellEvent click;
-  click.Kind = 1;
-  click.Buttons = 1;
-  click.X = drive->ScreenRect.x2 - 5;
-  click.Y = drive->ScreenRect.y1 + 5;
-  ApIMouseX = static_cast<std::uint16_t>(click.X);
-  ApIMouseY = static_cast<std::uint16_t>(click.Y);
-  manager->Current = &click;
+  ClickAt(drive->ScreenRect.x2 - 5, drive->ScreenRect.y1 + 5);
   platform::TBitmap open;
   std::int32_t currentAtOpen = -1;
   TKhiDropList::TGeometry g;

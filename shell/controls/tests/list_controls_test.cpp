@@ -10,6 +10,7 @@
 #include "shell/controls/list_box.h"
 #include "shell/controls/struct_strings.h"
 #include "shell/controls/tests/inputs_fixture.h"
+#include "runtime/tests/struct_field.h"
 
 namespace kv::test {
 namespace {
@@ -80,14 +81,7 @@ TEST_F(ListControls, AComboBoxTakesThePickedLine) {
   EXPECT_EQ((std::array<int, 3>{combo->width, combo->height, combo->ButtonWidth}), (std::array<int, 3>{150, 20, 20}));
   EXPECT_TRUE(combo->List->MayOpenUp);
   for (const char* t : {"red", "green", "blue"}) combo->SetText(t);
-  TShellEvent click;
-  click.Kind = 1;
-  click.Buttons = 1;
-  click.X = combo->ScreenRect.x2 - 5;
-  click.Y = combo->ScreenRect.y1 + 5;
-  ApIMouseX = static_cast<std::uint16_t>(click.X);
-  ApIMouseY = static_cast<std::uint16_t>(click.Y);
-  manager->Current = &click;
+  TShellEvent& click = ClickAt(combo->ScreenRect.x2 - 5, combo->ScreenRect.y1 + 5);
   platform::SetScriptedInput("{Down}{Down}{Esc}");
   EXPECT_EQ(combo->HandleEvent(), 0);  // Escape: the text stays, nothing posted
   EXPECT_EQ(combo->GetText(), "blue");
@@ -133,14 +127,7 @@ TEST_F(ListControls, AComboBoxLeftByAPressElsewhereWaitsForItsRelease) {
   auto* combo = Make<TKhiComboBox>("COMBOBOX", cells);
   for (const char* t : {"red", "green", "blue"}) combo->SetText(t);
   Paint();
-  TShellEvent click;
-  click.Kind = 1;
-  click.Buttons = 1;
-  click.X = combo->ScreenRect.x2 - 5;
-  click.Y = combo->ScreenRect.y1 + 5;
-  ApIMouseX = static_cast<std::uint16_t>(click.X);
-  ApIMouseY = static_cast<std::uint16_t>(click.Y);
-  manager->Current = &click;
+  TShellEvent& click = ClickAt(combo->ScreenRect.x2 - 5, combo->ScreenRect.y1 + 5);
   // Down in the open list, then a press far from it that is held, moved and let go.
   bool released = false;
   Steps({[] { Type(platform::VK_DOWN); }, [&] { Press(600, 400); }, [&] { MoveTo(610, 420); },
@@ -184,14 +171,7 @@ TEST_F(ListControls, AComboBoxOpenInItsRun) {
   bool redraw = false;
   combo->SetProperty("CURS", TPropValue::Num(2), redraw);
   Paint();
-  TShellEvent click;
-  click.Kind = 1;
-  click.Buttons = 1;
-  click.X = combo->ScreenRect.x2 - 5;
-  click.Y = combo->ScreenRect.y1 + 5;
-  ApIMouseX = static_cast<std::uint16_t>(click.X);
-  ApIMouseY = static_cast<std::uint16_t>(click.Y);
-  manager->Current = &click;
+  ClickAt(combo->ScreenRect.x2 - 5, combo->ScreenRect.y1 + 5);
   platform::TBitmap open;
   Steps({[] { Type(platform::VK_DOWN); }, [&] {
            open = Screen();
@@ -226,23 +206,14 @@ TEST_F(ListControls, LooksOfComboAndListBoxes) {
   EXPECT_TRUE(MatchesGolden(Screen(), "shell_lists.png"));
 }
 
-TStructField FieldOf(const char* name, std::uint8_t type, std::uint16_t length = 0) {
-  TStructField f{};
-  f.Name = name;
-  f.Type = type;
-  f.Count = 1;
-  f.Length = length;
-  return f;
-}
-
 class StructLines : public ListControls {
  protected:
   void SetUp() override {
     ListControls::SetUp();
     ASSERT_TRUE(SetsStoresStart());
     structs = SetsStores()->Structs.get();
-    structs->NewStruct(3, 2, {FieldOf("N", kFieldInteger), FieldOf("T", kFieldString, 20)});
-    structs->NewStruct(4, 1, {FieldOf("N", kFieldInteger)});
+    structs->NewStruct(3, 2, {StructField("N", kFieldInteger), StructField("T", kFieldString, 1, 20)});
+    structs->NewStruct(4, 1, {StructField("N", kFieldInteger)});
   }
   void TearDown() override {
     SetsStoresStop();
@@ -375,14 +346,7 @@ class Buttons : public ListControls {
     return Make<TKhiCheckButton>(kind, cells);
   }
   std::int32_t Click(TKhiCheckButton* b, std::string_view script) {
-    TShellEvent click;
-    click.Kind = 1;
-    click.Buttons = 1;
-    click.X = b->ScreenRect.x1 + 5;
-    click.Y = b->ScreenRect.y1 + 10;
-    ApIMouseX = static_cast<std::uint16_t>(click.X);
-    ApIMouseY = static_cast<std::uint16_t>(click.Y);
-    manager->Current = &click;
+    ClickAt(b->ScreenRect.x1 + 5, b->ScreenRect.y1 + 10);
     Steps({});
     platform::SetScriptedInput(script);
     const std::int32_t answer = b->HandleEvent();

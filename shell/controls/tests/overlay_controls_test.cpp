@@ -17,26 +17,18 @@
 #include "shell/controls/memo.h"
 #include "shell/controls/overlay_controls.h"
 #include "shell/controls/tests/controls_fixture.h"
+#include "runtime/tests/struct_field.h"
 
 namespace kv::test {
 namespace {
-
-TStructField Field(const char* name, std::uint8_t type, std::uint16_t length = 0) {
-  TStructField f{};
-  f.Name = name;
-  f.Type = type;
-  f.Count = 1;
-  f.Length = length;
-  return f;
-}
 
 class OverlayControls : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
     ASSERT_TRUE(SetsStoresStart());
-    Structs().NewStruct(5, 2, {Field("N", kFieldInteger), Field("TEXT", kFieldString, 10)});
-    Structs().NewStruct(6, 1, {Field("N", kFieldInteger)});
+    Structs().NewStruct(5, 2, {StructField("N", kFieldInteger), StructField("TEXT", kFieldString, 1, 10)});
+    Structs().NewStruct(6, 1, {StructField("N", kFieldInteger)});
     for (int i = 0; i < 3; ++i) PutText(i + 1, std::string("line ") + static_cast<char>('a' + i));
     ErrorByte = 0;
   }

@@ -5,10 +5,10 @@
 #include "core/library_folder.h"
 #include "graphics/arc_geometry.h"
 #include "graphics/kgr_view.h"
-#include "runtime/tests/api_fixture.h"
 #include "shell/console/console_state.h"
 #include "shell/controls/graphic_view.h"
 #include "shell/module/shell_module.h"
+#include "shell/module/tests/paint_subroutine_fixture.h"
 #include "shell/module/tests/statement_run.h"
 #include "shell/toolkit/tests/bus_cells.h"
 #include "shell/windows/khi_window.h"
@@ -19,38 +19,7 @@
 namespace kv::test {
 namespace {
 
-class GraphicViewPaint : public ApiTest {
- protected:
-  void SetUp() override {
-    ApiTest::SetUp();
-    SetLibraryFolder(KV_LIB_DIR);
-    // PAINT: SLINE 0, 0, 0, 0, SCOLOR 12 - one pixel at the drawing origin.
-    CodeBuilder paint;
-    paint.Header().Op(op::Sub).Op(shw::SLine).Num(0).Num(0).Num(0).Num(0).Op(shw::SColor, 12);
-    paint.Words(op::ModuleCall, kShellModuleIndex, 6).Op(op::SubEnd);
-    ASSERT_TRUE(StartProgramWith(dir.path(), "PAINT", paint));
-    OpenTestConsole(800, 600);
-    InstallShellModule();
-    ShellControl(0);
-  }
-  void TearDown() override {
-    ShellControl(44);
-    ApIClose();
-    ApiTest::TearDown();
-  }
-  static TKhiWindow* ScreenPanel() {
-    TBusCells sys;
-    sys.Word(shw::Create).Word(shw::Win, 0).Word(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
-    TBusCells panel(40);
-    panel.Word(shw::Create).Word(shw::Win, 1).Word(shw::Type).Str("OBJPANEL");
-    if (RunShellStatement(sys) != 0 || RunShellStatement(panel) != 0) return nullptr;
-    TKhiWindow* w = ShellManager()->ShellFindWindow(1);
-    w->SetBounds(-1, -1, 802, 602);
-    w->Layout();
-    return w;
-  }
-  platform::TColor At(int x, int y) { return ApICurrentView()->BackBuffer().Bitmap().Pixel(x, y); }
-};
+using GraphicViewPaint = PaintSubroutineTest;
 
 TEST_F(GraphicViewPaint, ThePaintSubroutineDrawsFromTheInsidesCorner) {
   TKhiWindow* w = ScreenPanel();
