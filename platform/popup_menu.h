@@ -1,10 +1,14 @@
 #pragma once
-// A pop-up menu a control shows on a right click (when AutoPopup is set).
+// A pop-up menu a control shows on a right click (when AutoPopup is set). An item with a
+// Break starts a new column (after a vertical bar for 2); radio items show a dot, check items
+// a tick.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/bitmap.h"
 
 namespace kv::platform {
 
@@ -21,6 +25,15 @@ struct TMenuItem {
   std::intptr_t Tag = 0;
   std::function<void()> OnClick;
 };
+
+// A column of the menu as it shows: its visible items by index, and whether a bar stands
+// before it.
+struct TMenuColumn {
+  std::vector<std::size_t> items;
+  bool bar = false;
+};
+// The visible items in their columns; a break on the first visible item starts none.
+std::vector<TMenuColumn> MenuColumns(const std::vector<TMenuItem>& items);
 
 class TPopupMenu {
  public:
@@ -40,6 +53,8 @@ class TPopupMenu {
   // The screen point of the last Popup.
   int PopupX() const { return popupX_; }
   int PopupY() const { return popupY_; }
+  // The menu the last Popup showed, as the screen shows it (empty before).
+  TBitmap Picture();
 
   struct Menu;
 

@@ -1,13 +1,76 @@
+#include <QActionGroup>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QWidgetAction>
+#include <map>
 
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/popup_menu.h"
+#include "platform/qt_widgets.h"
 
 namespace kv::platform {
 
+std::vector<TMenuColumn> MenuColumns(const std::vector<TMenuItem>& items) {
+  std::vector<TMenuColumn> columns;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TMenuItem& item = items[i];
+    if (!item.Visible) continue;
+    if (columns.empty() || item.Break == 1 || item.Break == 2) {
+      if (columns.empty() || !columns.back().items.empty()) columns.emplace_back();
+      // A bar only between two columns.
+      columns.back().bar = item.Break == 2 && columns.size() > 1;
+    }
+    columns.back().items.push_back(i);
+  }
+  return columns;
+}
+
+namespace {
+
+// A column inside the menu draws no frame of its own: the menu's frame is around them all.
+struct ColumnStyle : QProxyStyle {
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_MenuPanelWidth) return 0;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_FrameMenu) return;
+    if (element == PE_PanelMenu && option) {
+      // The panel's border, where a style draws one with it, falls outside the column.
+      QStyleOption wider(*option);
+      wider.rect.adjust(-1, -1, 1, 1);
+      return QProxyStyle::drawPrimitive(element, &wider, painter, widget);
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+};
+
+}  // namespace
+
 struct TPopupMenu::Menu {
+  // Made before the menu, so it outlives the columns that use it.
+  std::unique_ptr<ColumnStyle> columnStyle = std::make_unique<ColumnStyle>();
   QMenu menu;
+  // One exclusive group per GroupIndex of radio items, so the style draws their dots.
+  std::map<int, std::unique_ptr<QActionGroup>> groups;
+
+  void Clear() {
+    menu.clear();
+    groups.clear();
+  }
+  QActionGroup* Group(int index) {
+    std::unique_ptr<QActionGroup>& g = groups[index];
+    if (!g) {
+      g = std::make_unique<QActionGroup>(nullptr);
+      g->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    }
+    return g.get();
+  }
 };
 
 TPopupMenu::TPopupMenu() {
@@ -32,15 +95,15 @@ void TPopupMenu::Popup(int x, int y) {
   ++popups_;
   popupX_ = x;
   popupY_ = y;
-  QMenu& m = menu_->menu;
+  Menu& menu = *menu_;
+  QMenu& m = menu.menu;
   // The items as they stand now; an action chooses its item by place.
-  m.clear();
-  for (std::size_t i = 0; i < Items.size(); ++i) {
+  menu.Clear();
+  const auto add = [&](QMenu& into, std::size_t i) {
     const TMenuItem& item = Items[i];
-    if (!item.Visible) continue;
-    if (item.Break == 2) m.addSeparator();
-    QAction* a = m.addAction(QString::fromStdString(ToUtf8(item.Caption)));
+    QAction* a = into.addAction(QString::fromStdString(ToUtf8(item.Caption)));
     a->setCheckable(item.Checked || item.RadioItem);
+    if (item.RadioItem) menu.Group(item.GroupIndex)->addAction(a);
     a->setChecked(item.Checked);
     a->setToolTip(QString::fromStdString(ToUtf8(item.Hint)));
     if (item.Default) {
@@ -49,8 +112,42 @@ void TPopupMenu::Popup(int x, int y) {
       a->setFont(f);
     }
     QObject::connect(a, &QAction::triggered, [this, i] { Choose(i); });
+  };
+  const std::vector<TMenuColumn> columns = MenuColumns(Items);
+  if (columns.size() == 1) {
+    for (std::size_t i : columns[0].items) add(m, i);
+  } else if (columns.size() > 1) {
+    // The columns side by side, each a menu of its own inside the one that pops up.
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    // Room for the frame of the menu around them.
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    for (const TMenuColumn& column : columns) {
+      if (column.bar) {
+        auto* bar = new QFrame;
+        bar->setFrameShape(QFrame::VLine);
+        bar->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(bar);
+      }
+      auto* part = new QMenu;
+      part->setWindowFlags(Qt::Widget);
+      part->setStyle(menu.columnStyle.get());
+      for (std::size_t i : column.items) add(*part, i);
+      // A choice in any column closes the whole menu.
+      QObject::connect(part, &QMenu::triggered, &m, [&m] { m.close(); });
+      layout->addWidget(part, 0, Qt::AlignTop);
+    }
+    auto* holder = new QWidgetAction(&m);
+    holder->setDefaultWidget(row);
+    m.addAction(holder);
   }
   if (!m.isEmpty()) m.popup(QPoint(x, y));
+}
+
+TBitmap TPopupMenu::Picture() {
+  if (popups_ == 0) return TBitmap();
+  return GrabWidget(&menu_->menu);
 }
 
 }  // namespace kv::platform
