@@ -2,7 +2,8 @@
 // A check box or a radio button of the window system: its caption right of the box (the
 // default) or left of it, in the control's font over its colour. A user's click toggles it
 // and calls OnClick; setting Checked or State from the program calls nothing. A check box
-// that allows greyed goes unchecked, greyed, checked on successive clicks.
+// that allows greyed goes unchecked, greyed, checked on successive clicks. A control that
+// paints itself hides the window system's button and keeps its state in it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,11 +43,18 @@ class TCheckControl : public TWidgetControl {
   void ClickBox();
 
   TBitmap Picture() override;
+  // Where the window system's box (or circle) stands, in the control's coordinates.
+  TRect BoxRect() const;
 
   struct Widget;
 
  protected:
   void Resize() override;
+  // The window system's button shows on the control's window (the default) or not.
+  void SetButtonShown(bool value);
+  // After the state, the caption, its side or the enabled switch changed, by the program or
+  // a click (before OnClick).
+  virtual void StateChanged() {}
 
  private:
   TCheckKind kind_;

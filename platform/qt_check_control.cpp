@@ -1,5 +1,8 @@
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 
 #include "platform/application.h"
@@ -25,6 +28,7 @@ struct TCheckControl::Widget {
   }
   // unchecked -> greyed -> checked -> unchecked when greyed is allowed.
   struct CheckBox : QCheckBox {
+    using QCheckBox::initStyleOption;
     void nextCheckState() override {
       if (!isTristate()) return QCheckBox::nextCheckState();
       setCheckState(checkState() == Qt::Unchecked ? Qt::PartiallyChecked
@@ -34,9 +38,36 @@ struct TCheckControl::Widget {
   };
   // A click always checks a radio button.
   struct Radio : QRadioButton {
+    using QRadioButton::initStyleOption;
     void nextCheckState() override { setChecked(true); }
   };
   QCheckBox* box() const { return dynamic_cast<QCheckBox*>(button.get()); }
+  // The button as its style draws it, also while it is kept out of sight.
+  QImage draw() const {
+    QImage image(button->size(), QImage::Format_RGB32);
+    image.fill(button->palette().color(QPalette::Window));
+    QPainter painter(&image);
+    QStyleOptionButton option;
+    if (auto* c = dynamic_cast<CheckBox*>(button.get())) {
+      c->initStyleOption(&option);
+      c->style()->drawControl(QStyle::CE_CheckBox, &option, &painter, c);
+    } else {
+      auto* r = static_cast<Radio*>(button.get());
+      r->initStyleOption(&option);
+      r->style()->drawControl(QStyle::CE_RadioButton, &option, &painter, r);
+    }
+    return image;
+  }
+  QRect indicator() const {
+    QStyleOptionButton option;
+    if (auto* c = dynamic_cast<CheckBox*>(button.get())) {
+      c->initStyleOption(&option);
+      return c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, c);
+    }
+    auto* r = static_cast<Radio*>(button.get());
+    r->initStyleOption(&option);
+    return r->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, r);
+  }
   std::unique_ptr<QAbstractButton> button;
 };
 
@@ -47,6 +78,7 @@ TCheckControl::TCheckControl(TCheckKind kind) : kind_(kind) {
   widget_->button->setParent(ToQt(NativeWindow()));
   widget_->button->show();
   QObject::connect(widget_->button.get(), &QAbstractButton::clicked, widget_->button.get(), [this] {
+    StateChanged();
     if (OnClick) OnClick();
   });
   Restyle();
@@ -57,11 +89,13 @@ TCheckControl::~TCheckControl() = default;
 void TCheckControl::SetCaption(const std::string& value) {
   caption_ = value;
   widget_->button->setText(QString::fromStdString(ToUtf8(value)));
+  StateChanged();
 }
 
 void TCheckControl::SetAlignment(int value) {
   alignment_ = value == 0 ? 0 : 1;
   widget_->button->setLayoutDirection(alignment_ == 0 ? Qt::RightToLeft : Qt::LeftToRight);
+  StateChanged();
 }
 
 bool TCheckControl::Checked() const { return widget_->button->isChecked(); }
@@ -71,6 +105,7 @@ void TCheckControl::SetChecked(bool value) {
     b->setCheckState(value ? Qt::Checked : Qt::Unchecked);
   else
     widget_->button->setChecked(value);
+  StateChanged();
 }
 
 int TCheckControl::State() const {
@@ -81,9 +116,10 @@ int TCheckControl::State() const {
 
 void TCheckControl::SetState(int value) {
   QCheckBox* b = widget_->box();
-  if (value == cbGrayed && b && allowGrayed_)
+  if (value == cbGrayed && b && allowGrayed_) {
     b->setCheckState(Qt::PartiallyChecked);
-  else if (value == cbChecked || value == cbUnchecked)
+    StateChanged();
+  } else if (value == cbChecked || value == cbUnchecked)
     SetChecked(value == cbChecked);
 }
 
@@ -92,12 +128,25 @@ void TCheckControl::SetAllowGrayed(bool value) {
   if (QCheckBox* b = widget_->box()) {
     const bool grayed = b->checkState() == Qt::PartiallyChecked;
     b->setTristate(value);
-    if (!value && grayed) b->setCheckState(Qt::Unchecked);
+    if (!value && grayed) {
+      b->setCheckState(Qt::Unchecked);
+      StateChanged();
+    }
   }
 }
 
 bool TCheckControl::Enabled() const { return widget_->button->isEnabled(); }
-void TCheckControl::SetEnabled(bool value) { widget_->button->setEnabled(value); }
+void TCheckControl::SetEnabled(bool value) {
+  widget_->button->setEnabled(value);
+  StateChanged();
+}
+
+void TCheckControl::SetButtonShown(bool value) { widget_->button->setVisible(value); }
+
+TRect TCheckControl::BoxRect() const {
+  const QRect r = widget_->indicator();
+  return TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
 
 void TCheckControl::Restyle() { ApplyControlLook(widget_->button.get(), Color(), Font(), true); }
 
@@ -107,6 +156,7 @@ void TCheckControl::ClickBox() { widget_->button->click(); }
 
 TBitmap TCheckControl::Picture() {
   Restyle();
+  if (widget_->button->isHidden()) return BitmapOfImage(widget_->draw());
   return GrabWidget(widget_->button.get());
 }
 

@@ -41,7 +41,7 @@ TEST(KtGlyphButtons, GlyphByStateAndSide) {
   TKtRadioButton radio;
   radio.SetLayoutParent(&form);
   radio.SetBounds(10, 10, 100, 21);
-  radio.Caption = "Radio";
+  radio.SetCaption("Radio");
   radio.Repaint();
   EXPECT_TRUE(ShowsTile(radio.Surface(), 0, 3, rb, 15, 0, true));
   EXPECT_EQ(radio.Surface().Pixel(0, 0), platform::RGB(10, 120, 10));  // the yellow drops out
@@ -49,21 +49,27 @@ TEST(KtGlyphButtons, GlyphByStateAndSide) {
   EXPECT_TRUE(ShowsTile(radio.Surface(), 0, 3, rb, 15, 1, true));
   radio.SetEnabled(false);
   EXPECT_TRUE(ShowsTile(radio.Surface(), 0, 3, rb, 15, 3, true));
-  radio.Alignment = taLeftJustify;
+  radio.SetAlignment(taLeftJustify);
   radio.Repaint();
   EXPECT_TRUE(ShowsTile(radio.Surface(), 100 - 14, 3, rb, 15, 3, true));
 
   TKtCheckBox check;
   check.SetBounds(0, 0, 80, 17);
-  check.Alignment = taLeftJustify;
+  check.SetAlignment(taLeftJustify);
   check.SetEnabled(false);
   check.Repaint();
   EXPECT_TRUE(ShowsTile(check.Surface(), 80 - 13, 2, cb, 13, 2, false));
+  check.SetCaption("Check");
   check.SetEnabled(true);
   check.DispatchMouseDown(platform::mbLeft, platform::ssLeft, 70, 8);
   check.DispatchMouseUp(platform::mbLeft, 0, 70, 8);
   EXPECT_TRUE(check.Checked());
   EXPECT_TRUE(ShowsTile(check.Surface(), 80 - 13, 2, cb, 13, 1, false));
+  // The caption as the window system writes it, left of the glyph.
+  bool ink = false;
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 80 - 13; ++x) ink |= check.Surface().Pixel(x, y) == platform::RGB(0, 0, 0);
+  EXPECT_TRUE(ink);
 }
 
 TEST(KtGlyphButtons, Resources) {
