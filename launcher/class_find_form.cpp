@@ -36,23 +36,8 @@ std::string HeapText(PHeapStr p) { return p ? std::string(HeapStrView(p)) : std:
 
 }  // namespace
 
-// The combo box tells the dialog before its list drops down.
-class TClassFind::TCombo : public cad::TKTComboBox {
- public:
-  std::function<void()> OnDropDown;
-
- protected:
-  void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override {
-    const platform::TRect r = ButtonRect();
-    if (button == platform::mbLeft && !DroppedDown() && x >= r.left && x < r.right && y >= r.top && y < r.bottom &&
-        OnDropDown)
-      OnDropDown();
-    TKTComboBox::MouseDown(button, shift, x, y);
-  }
-};
-
 TClassFind::TClassFind(std::function<TAbstractClassTable*()> classTable)
-    : classTable_(std::move(classTable)), combo_(std::make_unique<TCombo>()) {
+    : classTable_(std::move(classTable)), combo_(std::make_unique<cad::TKTComboBox>()) {
   form_.SetCaption(kCaption);
   form_.SetScrollBarsVisible(false, false);
   form_.SetBounds(0, 0, kClientWidth, kClientHeight);
@@ -73,13 +58,13 @@ TClassFind::TClassFind(std::function<TAbstractClassTable*()> classTable)
   combo_->SetBounds(52, 8, 276, 21);
   combo_->SetParentWindow(backPanel_.NativeWindow());
   combo_->OnDropDown = [this] { ComboBox1DropDown(); };
-  combo_->OnChange = [this] { comboEdit_.SetText(combo_->Text); };
+  combo_->OnChange = [this] { comboEdit_.SetText(combo_->Text()); };
   // The typed name: an edit over the combo box's text area.
   comboEdit_.SetParentWindow(combo_->NativeWindow());
   comboEdit_.SetBorder(false);
   comboEdit_.SetFont(font);
   comboEdit_.SetBounds(3, 3, combo_->Width() - cad::TCustomKTComboBox::kButtonWidth - 6, 15);
-  comboEdit_.Events.Change = [this] { combo_->Text = comboEdit_.Text(); };
+  comboEdit_.Events.Change = [this] { combo_->SetText(comboEdit_.Text()); };
   ktPanel2_.SetShowCaption(true);
   ktPanel2_.SetCaption(kSearchObject);
   ktPanel2_.SetBounds(8, 36, 200, 80);
@@ -134,7 +119,7 @@ std::string TClassFind::Text() const { return comboEdit_.Text(); }
 
 void TClassFind::SetText(const std::string& text) {
   comboEdit_.SetText(text);
-  combo_->Text = text;
+  combo_->SetText(text);
 }
 
 void TClassFind::SetNames(const std::vector<std::string>& names) {

@@ -58,12 +58,11 @@ class TClassFind {
   bool RadioGroupEnabled() const { return radioGroupEnabled_; }
 
  private:
-  class TCombo;
   std::function<TAbstractClassTable*()> classTable_;
   platform::TForm form_;
   TKtPanel backPanel_, ktPanel2_;
   platform::TLabelControl label1_;
-  std::unique_ptr<TCombo> combo_;
+  std::unique_ptr<cad::TKTComboBox> combo_;
   platform::TEditControl comboEdit_;
   platform::TCheckControl propertyRadio_{platform::ckRadioButton}, methodRadio_{platform::ckRadioButton},
       objectRadio_{platform::ckRadioButton};

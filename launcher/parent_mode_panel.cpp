@@ -82,16 +82,16 @@ bool TParentModePanel::Load() {
       combo_.SetEnabled(a.ReadBoolField(n, kElement, kLabel, ok, "Enabled2"));
       std::string text;
       a.ReadStrField(n, kElement, kLabel, text, ok, "Text2");
-      combo_.Text = text;
+      combo_.SetText(text);
       std::vector<std::string> holder;
       a.ReadListField(n, kElement, "CB", false, false, ok, nullptr, holder, "CB");
       combo_.SetRedraw(false);
       combo_.ClearItems();
       for (const std::string& s : holder) combo_.AddItem(s);
       combo_.SetRedraw(true);
-      if (combo_.Style != cad::csDropDown) {
+      if (combo_.Style() != cad::csDropDown) {
         const auto it = std::find(combo_.Items().begin(), combo_.Items().end(), text);
-        combo_.ItemIndex = it == combo_.Items().end() ? -1 : static_cast<int>(it - combo_.Items().begin());
+        combo_.SetItemIndex(it == combo_.Items().end() ? -1 : static_cast<int>(it - combo_.Items().begin()));
       }
       combo_.Invalidate();
     } else {
@@ -130,7 +130,7 @@ bool TParentModePanel::Save() {
     a.WriteStrField(n, kElement, kLabel, comboLabel_.Caption(), ok, "Label2");
     a.WriteIntField(n, kElement, kLabel, 1, combo_.Height(), ok, "Height2");
     a.WriteBoolField(n, kElement, kLabel, combo_.Enabled(), ok, "Enabled2");
-    a.WriteStrField(n, kElement, kLabel, combo_.Text, ok, "Text2");
+    a.WriteStrField(n, kElement, kLabel, combo_.Text(), ok, "Text2");
     a.WriteListField(n, kElement, "CB", combo_.Items(), ok, "CB");
   }
   return ok;

@@ -4,6 +4,7 @@
 // list whose items the owner draws, each ItemHeight pixels high (csOwnerDrawFixed,
 // csOwnerDrawVariable). A user's choice from the list sets the item and its text, then calls
 // OnClick and OnChange; typing in the edit calls OnChange; what the program sets calls nothing.
+// A combo box that paints itself hides the window system's box and keeps its state in it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,11 +68,21 @@ class TComboBoxControl : public TWidgetControl {
   // The open list as it paints itself, the line `selected` marked and painted last.
   TBitmap ListPicture(int selected);
   TBitmap Picture() override;
+  // The open list is at least this wide (0: as wide as the box).
+  void SetListMinWidth(int value);
 
   struct Widget;
 
  protected:
   void Resize() override;
+  // The window system's box shows on the control's window (the default) or not.
+  void SetBoxShown(bool value);
+  // After the items changed.
+  virtual void ItemsChanged() {}
+  // After the choice, the text, the enabled switch or the open state changed.
+  virtual void StateChanged() {}
+  // After OnDropDown, just before the list opens.
+  virtual void DroppingDown() {}
 
  private:
   void Fill();

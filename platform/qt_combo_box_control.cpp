@@ -51,14 +51,18 @@ struct TComboBoxControl::Widget : QComboBox {
   }
   void showPopup() override {
     if (owner_->OnDropDown) owner_->OnDropDown();
+    owner_->DroppingDown();
     owner_->dropped_ = true;
+    owner_->StateChanged();
     QComboBox::showPopup();
   }
   void hidePopup() override {
     QComboBox::hidePopup();
     const bool was = owner_->dropped_;
     owner_->dropped_ = false;
-    if (was && owner_->OnCloseUp) owner_->OnCloseUp();
+    if (!was) return;
+    owner_->StateChanged();
+    if (owner_->OnCloseUp) owner_->OnCloseUp();
   }
   void focusInEvent(QFocusEvent* e) override {
     QComboBox::focusInEvent(e);
@@ -71,6 +75,7 @@ struct TComboBoxControl::Widget : QComboBox {
     if (!editable) return;
     lineEdit()->setMaxLength(owner_->maxLength_ > 0 ? owner_->maxLength_ : 32767);
     QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+      owner_->StateChanged();
       if (owner_->OnChange) owner_->OnChange();
     });
   }
@@ -108,6 +113,7 @@ void TComboBoxControl::Fill() {
   for (const std::string& s : items_) widget_->addItem(Qt8(s));
   widget_->setCurrentIndex(-1);
   if (widget_->isEditable()) widget_->setEditText(Qt8(text));
+  ItemsChanged();
 }
 
 void TComboBoxControl::SetItems(const std::vector<std::string>& items) {
@@ -127,6 +133,7 @@ void TComboBoxControl::AddItem(const std::string& text) {
   widget_->addItem(Qt8(text));
   widget_->setCurrentIndex(index);
   if (widget_->isEditable()) widget_->setEditText(Qt8(shown));
+  ItemsChanged();
 }
 
 void TComboBoxControl::ClearItems() { SetItems({}); }
@@ -141,6 +148,7 @@ int TComboBoxControl::ItemIndex() const { return widget_->currentIndex(); }
 void TComboBoxControl::SetItemIndex(int index) {
   const QSignalBlocker quiet(widget_.get());
   widget_->setCurrentIndex(index >= 0 && index < static_cast<int>(items_.size()) ? index : -1);
+  StateChanged();
 }
 
 std::string TComboBoxControl::Text() const {
@@ -158,6 +166,7 @@ void TComboBoxControl::SetText(const std::string& value) {
     // A list without an edit shows only its items.
     widget_->setCurrentIndex(widget_->findText(Qt8(value), Qt::MatchFixedString | Qt::MatchCaseSensitive));
   }
+  StateChanged();
 }
 
 void TComboBoxControl::SetMaxLength(int value) {
@@ -176,7 +185,14 @@ void TComboBoxControl::SetDropDownCount(int value) {
 }
 
 bool TComboBoxControl::Enabled() const { return widget_->isEnabled(); }
-void TComboBoxControl::SetEnabled(bool value) { widget_->setEnabled(value); }
+void TComboBoxControl::SetEnabled(bool value) {
+  widget_->setEnabled(value);
+  StateChanged();
+}
+
+void TComboBoxControl::SetBoxShown(bool value) { widget_->setVisible(value); }
+
+void TComboBoxControl::SetListMinWidth(int value) { widget_->view()->setMinimumWidth(std::max(0, value)); }
 
 void TComboBoxControl::Restyle() {
   ApplyControlLook(widget_.get(), Color(), Font(), true);

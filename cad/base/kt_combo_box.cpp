@@ -34,24 +34,20 @@ const TBitmap& ComboButtonSkin() {
   return skin;
 }
 
-TCustomKTComboBox::TCustomKTComboBox() { SetOpaque(true); }
+TCustomKTComboBox::TCustomKTComboBox() {
+  SetOpaque(true);
+  SetBoxShown(false);
+}
 
-void TCustomKTComboBox::SetEnabled(bool value) {
-  if (enabled_ == value) return;
-  enabled_ = value;
+TBitmap TCustomKTComboBox::Picture() {
+  Repaint();
+  return Surface();
+}
+
+void TCustomKTComboBox::ItemsChanged() {
+  fitted_ = false;
+  if (!Items().empty() && FitAllowed()) FitDropWidth(DropDownCount());
   Invalidate();
-}
-
-void TCustomKTComboBox::AddItem(const std::string& text) {
-  fitted_ = false;
-  items_.push_back(text);
-  if (FitAllowed()) FitDropWidth(DropDownCount);
-}
-
-void TCustomKTComboBox::ClearItems() {
-  fitted_ = false;
-  items_.clear();
-  ItemIndex = -1;
 }
 
 void TCustomKTComboBox::SetRedraw(bool on) {
@@ -60,7 +56,7 @@ void TCustomKTComboBox::SetRedraw(bool on) {
     ++redrawOff_;
     return;
   }
-  if (redrawOff_ > 0 && --redrawOff_ == 0 && !Loading && FullWidthDroppedWindow) FitDropWidth(DropDownCount);
+  if (redrawOff_ > 0 && --redrawOff_ == 0 && !Loading && FullWidthDroppedWindow) FitDropWidth(DropDownCount());
   if (redrawOff_ == 0) Invalidate();
 }
 
@@ -95,11 +91,12 @@ void TCustomKTComboBox::SetFixedHeight(int value) {
 }
 
 void TCustomKTComboBox::Resize() {
+  TComboBoxControl::Resize();
   if (bevelKind_ == sbkKt2006 && height_ == 0) SetFixedHeight(21);
 }
 
 TRect TCustomKTComboBox::ButtonRect() const {
-  if (Style == csSimple) return {};
+  if (Style() == csSimple) return {};
   return {Width() - 2 - kButtonWidth, 2, Width() - 2, Height() - 2};
 }
 
@@ -108,36 +105,27 @@ void TCustomKTComboBox::FitDropWidth(int visible) {
   TCanvas& c = measure.Canvas();
   c.Font() = Font();
   int widest = 0;
-  for (const std::string& s : items_) widest = std::max(widest, c.TextWidth(s));
-  droppedWidth_ = widest + 7 + (static_cast<int>(items_.size()) > visible ? 17 : 0);
+  for (const std::string& s : Items()) widest = std::max(widest, c.TextWidth(s));
+  droppedWidth_ = widest + 7 + (static_cast<int>(Items().size()) > visible ? 17 : 0);
   fitted_ = true;
   ++fitCount_;
 }
 
-void TCustomKTComboBox::Choose(int index) {
-  if (index < 0 || index >= static_cast<int>(items_.size())) return;
-  ItemIndex = index;
-  Text = items_[static_cast<size_t>(index)];
-  Invalidate();
-  if (OnChange) OnChange();
-}
-
-void TCustomKTComboBox::DropDown() {
-  const int n = std::max(1, std::min(static_cast<int>(items_.size()), DropDownCount));
+void TCustomKTComboBox::DroppingDown() {
+  const int n = std::max(1, std::min(static_cast<int>(Items().size()), DropDownCount()));
   if (FullWidthDroppedWindow && !fitted_) FitDropWidth(n);
   listBounds_ = {0, Height(), std::max(Width(), droppedWidth_), Height() + n * kItemHeight + 2};
-  dropped_ = true;
-  Invalidate();
+  SetListMinWidth(listBounds_.Width());
 }
 
 void TCustomKTComboBox::MouseDown(TMouseButton button, unsigned, int x, int y) {
-  if (button != mbLeft || !enabled_) return;
+  if (button != mbLeft || !Enabled()) return;
   const TRect b = ButtonRect();
   const bool onButton = x >= b.left && x < b.right && y >= b.top && y < b.bottom;
-  if (bevelKind_ == sbkKt2006 && (Style != csDropDown || onButton)) pressed_ = true;
+  if (bevelKind_ == sbkKt2006 && (Style() != csDropDown || onButton)) pressed_ = true;
   // The native box opens its list from the button, or from anywhere without an edit.
-  if (Style != csSimple && (onButton || Style == csDropDownList)) {
-    if (dropped_) CloseUp();
+  if (Style() != csSimple && (onButton || Style() == csDropDownList)) {
+    if (DroppedDown()) CloseUp();
     else DropDown();
   }
 }
@@ -167,18 +155,19 @@ void TCustomKTComboBox::MouseLeave() {
 }
 
 void TCustomKTComboBox::DrawDropButton(TCanvas& c, TRect r) {
-  if (Style == csSimple) return;
+  if (Style() == csSimple) return;
+  const bool enabled = Enabled(), dropped = DroppedDown();
   const bool themes = ThemesEnabled();
   TColor arrow;
   if (viewStyle_ == cvsCommon) {
     int tile;
     double factor;
-    if (!enabled_) tile = 3, factor = 0.8;
+    if (!enabled) tile = 3, factor = 0.8;
     else if (pressed_) tile = 2, factor = 0.4;
-    else if (dropped_ || !mouseIn_) tile = 0, factor = 0.4;
+    else if (dropped || !mouseIn_) tile = 0, factor = 0.4;
     else tile = 1, factor = 0.6;
     arrow = ColorScale(clBtnShadow, factor);
-    if (dropped_) pressed_ = false;
+    if (dropped) pressed_ = false;
     TBitmap face(26, 26);
     face.Canvas().BitBlt(0, 0, 26, 26, ComboButtonSkin(), tile * 26, 0, SRCCOPY);
     if (themes) {
@@ -198,10 +187,10 @@ void TCustomKTComboBox::DrawDropButton(TCanvas& c, TRect r) {
     }
   } else {
     if (themes) r.top += 1, r.right -= 1, r.bottom -= 1;
-    const bool hot = buttonHot_ && !dropped_;
+    const bool hot = buttonHot_ && !dropped;
     r.top = 2, r.bottom = Height() - 2;
-    DrawSkinButtonFace(c, r, 0, false, 2, 1, hot && enabled_, hot && enabled_ ? skHot : skNormal, 0);
-    arrow = enabled_ ? ColorToRGB(clBlack) : ColorScale(0x808080, 1.4);  // clGray
+    DrawSkinButtonFace(c, r, 0, false, 2, 1, hot && enabled, hot && enabled ? skHot : skNormal, 0);
+    arrow = enabled ? ColorToRGB(clBlack) : ColorScale(0x808080, 1.4);  // clGray
   }
   // A downward triangle a third of the way down.
   const int w = r.Width();
@@ -221,13 +210,12 @@ void TCustomKTComboBox::Paint() {
   const TRect client = ClientRect();
   // The edit part.
   c.Brush().style = TBrushStyle::bsSolid;
-  c.Brush().color = ColorToRGB(enabled_ ? clWindow : clBtnFace);
+  const bool enabled = Enabled();
+  c.Brush().color = ColorToRGB(enabled ? clWindow : clBtnFace);
   c.FillRect(client);
-  const std::string shown = Style == csDropDownList && ItemIndex >= 0 && ItemIndex < static_cast<int>(items_.size())
-                                ? items_[static_cast<size_t>(ItemIndex)]
-                                : Text;
+  const std::string shown = Text();
   c.Font() = Font();
-  c.Font().color = ColorToRGB(enabled_ ? clWindowText : clGrayText);
+  c.Font().color = ColorToRGB(enabled ? clWindowText : clGrayText);
   c.Brush().style = TBrushStyle::bsClear;
   const TRect edit{3, 3, ButtonRect().left ? ButtonRect().left : Width() - 3, Height() - 3};
   c.TextRect(edit, edit.left + 1, edit.top + (edit.Height() - c.TextHeight(shown)) / 2, shown);

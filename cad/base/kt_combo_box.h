@@ -2,12 +2,7 @@
 // The maker's combo box: a flat two-line frame and a skinned drop button that reacts to the
 // mouse, a fixed height kept through size constraints, and a drop-down list as wide as its
 // widest item.
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "platform/bitmap.h"
-#include "platform/canvas_control.h"
 #include "platform/combo_box_control.h"
 
 namespace kv::cad {
@@ -23,27 +18,16 @@ using platform::TComboBoxStyle;
 // pressed, disabled). Loaded once.
 const platform::TBitmap& ComboButtonSkin();
 
-class TCustomKTComboBox : public platform::TCanvasControl {
+// The platform's combo box, holding the items, the choice and the text; the maker's box
+// paints itself over it.
+class TCustomKTComboBox : public platform::TComboBoxControl {
  public:
   static constexpr int kButtonWidth = 17;  // the width of a scroll-bar arrow
   static constexpr int kItemHeight = 15;
 
   TCustomKTComboBox();
 
-  TComboBoxStyle Style = csDropDown;
-  int DropDownCount = 8;
   bool AutoComplete = true;
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool value);
-  std::string Text;
-  int ItemIndex = -1;
-  // The user's choice of an item from the list: the item and its text, then OnChange.
-  void Choose(int index);
-  std::function<void()> OnChange;
-  const std::vector<std::string>& Items() const { return items_; }
-  // The list's content messages: each change drops the fitted width.
-  void AddItem(const std::string& text);
-  void ClearItems();
   // Redraw off and on around bulk changes; the last "on" fits the list.
   void SetRedraw(bool on);
   bool Loading = false;
@@ -60,10 +44,6 @@ class TCustomKTComboBox : public platform::TCanvasControl {
   int EditHeight() const { return editHeight_; }
 
   platform::TRect ButtonRect() const;
-  bool DroppedDown() const { return dropped_; }
-  // The drop-down adjustment, then the list shows.
-  void DropDown();
-  void CloseUp() { dropped_ = false, Invalidate(); }
   int DroppedWidth() const { return droppedWidth_; }
   platform::TRect ListBounds() const { return listBounds_; }
   void FitDropWidth(int visible);
@@ -72,6 +52,7 @@ class TCustomKTComboBox : public platform::TCanvasControl {
   bool ButtonHot() const { return buttonHot_; }
 
   void DrawDropButton(platform::TCanvas& canvas, platform::TRect r);
+  platform::TBitmap Picture() override;
 
  protected:
   void Paint() override;
@@ -81,15 +62,18 @@ class TCustomKTComboBox : public platform::TCanvasControl {
   void MouseEnter() override;
   void MouseLeave() override;
   bool EraseBackground() override { return false; }
+  // The list's content changed: the fitted width is dropped.
+  void ItemsChanged() override;
+  void StateChanged() override { Invalidate(); }
+  // The drop-down adjustment, then the list shows.
+  void DroppingDown() override;
 
  private:
   bool FitAllowed() const { return redrawOff_ == 0 && !Loading && FullWidthDroppedWindow; }
-  std::vector<std::string> items_;
   TKTBevelKind bevelKind_ = sbkKt2006;
   TComboViewStyle viewStyle_ = cvsCommon;
-  bool enabled_ = true;
   int height_ = 0, editHeight_ = 0;
-  bool pressed_ = false, buttonHot_ = false, fitted_ = false, dropped_ = false, mouseIn_ = false;
+  bool pressed_ = false, buttonHot_ = false, fitted_ = false, mouseIn_ = false;
   int redrawOff_ = 0;
   int droppedWidth_ = 0, fitCount_ = 0;
   platform::TRect listBounds_;

@@ -83,7 +83,7 @@ TEST_F(ModePanel, TheControlsStandOneUnderTheOther) {
   EXPECT_EQ(panel.Width(), 220);
   EXPECT_EQ(comboLabel.Width(), 70);
   EXPECT_EQ(comboLabel.Caption(), "Mode");
-  EXPECT_EQ(combo.Text, "fine");
+  EXPECT_EQ(combo.Text(), "fine");
   EXPECT_EQ(combo.Items(), (std::vector<std::string>{"coarse", "fine"}));
   // Neither shown: the panel hides.
   s.ints[{kMode, 1, "EditVisible2", 1}] = 0;

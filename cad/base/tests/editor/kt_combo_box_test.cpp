@@ -75,5 +75,40 @@ TEST(KtComboBox, ButtonTilesAndArrows) {
   EXPECT_EQ(box.Surface().Pixel(ax, ay), ColorScale(platform::clBtnShadow, 0.4));  // the normal tile while open
 }
 
+TEST(KtComboBox, ThePlatformsBoxHoldsTheChoiceAndTheListFitsAfterOnDropDown) {
+  TKTComboBox box;
+  box.SetStyle(csDropDownList);
+  box.SetBounds(0, 0, 80, 21);
+  box.SetItems({"one", "two"});
+  const std::string wide = "an item wider than the box";
+  box.OnDropDown = [&] { box.AddItem(wide); };
+  int changes = 0;
+  box.OnChange = [&] { ++changes; };
+  const platform::TRect b = box.ButtonRect();
+  box.DispatchMouseDown(platform::mbLeft, platform::ssLeft, b.left + 3, 10);
+  ASSERT_TRUE(box.DroppedDown());
+  platform::TBitmap m(1, 1);
+  m.Canvas().Font() = box.Font();
+  EXPECT_EQ(box.DroppedWidth(), m.Canvas().TextWidth(wide) + 7);
+  EXPECT_EQ(box.ListBounds().Width(), box.DroppedWidth());
+  box.Choose(1);
+  box.CloseUp();
+  EXPECT_FALSE(box.DroppedDown());
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(box.Text(), "two");
+  box.SetText("one");  // a list without an edit takes a text of its items only
+  EXPECT_EQ(box.ItemIndex(), 0);
+  box.SetText("none");
+  EXPECT_EQ(box.ItemIndex(), -1);
+  EXPECT_EQ(changes, 1);
+  // The choice is written in the edit part, left of the button.
+  box.SetItemIndex(2);
+  const platform::TBitmap shown = box.Picture();
+  int ink = 0;
+  for (int y = 3; y < 18; ++y)
+    for (int x = 3; x < b.left; ++x) ink += shown.Pixel(x, y) == platform::ColorToRGB(platform::clWindowText);
+  EXPECT_GT(ink, 10);
+}
+
 }  // namespace
 }  // namespace kv::cad
