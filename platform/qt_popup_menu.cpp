@@ -53,8 +53,9 @@ struct ColumnStyle : QProxyStyle {
 }  // namespace
 
 struct TPopupMenu::Menu {
-  // Made before the menu, so it outlives the columns that use it.
-  std::unique_ptr<ColumnStyle> columnStyle = std::make_unique<ColumnStyle>();
+  // Made before the menu, so it outlives the columns that use it. Held by the window
+  // system's type: the menu may be freed by another library's copy of this code.
+  std::unique_ptr<QProxyStyle> columnStyle = std::make_unique<ColumnStyle>();
   QMenu menu;
   // One exclusive group per GroupIndex of radio items, so the style draws their dots.
   std::map<int, std::unique_ptr<QActionGroup>> groups;
