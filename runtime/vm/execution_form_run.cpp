@@ -5,6 +5,7 @@
 
 #include "runtime/vm/execution_form.h"
 #include "runtime/image/kvx.h"
+#include "runtime/vm/frames.h"
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/opcodes_inline.h"
@@ -313,7 +314,15 @@ KV_INLINE bool EndAsked() { return *static_cast<volatile uint8_t*>(&EndOfWork) !
   p->PC = after;
   const int c = in.Tag;
   if (c >= OpcodeLowest && c <= OpcodeLast) {
-    OpcodeEntry(c)();
+    {
+      // A CALL from here may run its callee's first cells itself (see frames.h); cleared
+      // however the handler ends.
+      struct TFuse {
+        explicit TFuse(bool on) { QelCallMayFuse = on; }
+        ~TFuse() { QelCallMayFuse = false; }
+      } fuse(c == op::Call);
+      OpcodeEntry(c)();
+    }
     if (EndOfWork) {
       exit = TXExit::Ended;
       return false;

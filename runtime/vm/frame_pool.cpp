@@ -1,5 +1,6 @@
 #include "runtime/vm/frame_pool.h"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -43,7 +44,7 @@ void QelRecycleFrame(TNextSub* f) {
     if (v.capacity()) std::remove_reference_t<decltype(v)>().swap(v);
   };
   f->Kind = 0;
-  f->Name.clear();
+  // The name stays: the next call is most often of the same subroutine (see QelNewFrame).
   f->CallerCodeBase = 0;
   f->CallerPc = 0;
   f->CallerLibrary = 0;
@@ -55,7 +56,8 @@ void QelRecycleFrame(TNextSub* f) {
   release(f->Others);
   release(f->FiveValueElements);
   release(f->TwoPointElements);
-  f->Numbers.clear();
+  // Zeroed in place: the next call's numbers then land without growing the store.
+  std::fill(f->Numbers.begin(), f->Numbers.end(), 0.0);
   f->Strings.clear();
   f->HighestString = tag::FrameStringFirst - 1;
   f->HighestNumber = tag::FrameNumberFirst - 1;

@@ -7,8 +7,9 @@
 
 namespace kv {
 
-// A frame as `new TNextSub()` makes it (a new serial, every field at its default); its
-// number, string and V stores keep the room an earlier frame gave them.
+// A frame as `new TNextSub()` makes it (a new serial, every field at its default) but for its
+// name, which the caller sets (an earlier frame's may still be there); its number, string and
+// V stores keep the room an earlier frame gave them, its numbers zero.
 TNextSub* QelNewFrame();
 // Takes back a frame whose values, data block and parameter list are already released.
 void QelRecycleFrame(TNextSub* f);

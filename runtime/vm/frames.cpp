@@ -387,7 +387,8 @@ void ReturnFromSub(bool pass) {
     EndOfWork = 1;
     return;
   }
-  if (gModelLinks.WriteExports) gModelLinks.WriteExports();
+  // Only a frame that exports or imports has anything to pass to the model.
+  if (gModelLinks.WriteExports && !v.Current->Exports.empty()) gModelLinks.WriteExports();
   if (v.CallDepth <= 1) {
     ReportWith(kErrOutsideSub, SubContext(QelCurrentSubName()));
     return;
@@ -400,7 +401,7 @@ void ReturnFromSub(bool pass) {
   frame->Params = nullptr;
   const uint32_t model = frame->ModelId;
   QelLeaveSubFrame();
-  if (gModelLinks.ReadImports) gModelLinks.ReadImports();
+  if (gModelLinks.ReadImports && !v.Current->Imports.empty()) gModelLinks.ReadImports();
   if (pass && ErrorByte == 0) {
     const int err = QelPassParameters(0, list);
     if (err) {
@@ -487,8 +488,8 @@ bool QelEnterSubFrame(std::string_view name, const TKVX::TPlainTarget* target) {
   f->ClassIndex = caller.ClassIndex;
   v.Current = f;
   if (target) {
-    // A plain name, already in upper case.
-    f->Name.assign(name);
+    // A plain name, already in upper case; a recycled frame most often has it already.
+    if (f->Name != name) f->Name.assign(name);
     Program->EnterPlainCode(*target);
     return true;
   }
@@ -534,7 +535,9 @@ void QelLeaveSubFrame() {
   if (lib == TKVX::ObjectModule) {
     Program->SetCurrent(TKVX::ObjectModule, LibraryPart(c.Name).empty() ? c.Name : LibraryPart(c.Name));
   } else if (lib >= 0 && lib <= Program->FileHigh && Program->Files[static_cast<size_t>(lib)].Store) {
-    Program->SetCurrent(lib);
+    // A call within one file leaves its store current.
+    if (lib != Program->Current || Program->CodeStore != Program->Files[static_cast<size_t>(lib)].Store.get())
+      Program->SetCurrent(lib);
   } else {
     // The caller's file has been unloaded: nothing of it can run any more.
     Program->Current = TKVX::NoFile;
@@ -554,6 +557,24 @@ void QelLeaveProcFrame() {
 
 namespace {
 
+constexpr int32_t kCell = sizeof(TOperandCell);
+constexpr int kPrologueParams = 16;
+
+// The start of a subroutine's code as it was read last: its header's three cells, then the
+// parameter cells up to its SUB. Plain when every parameter is a number variable of the frame:
+// a CALL run from the decoded form then does the work of those cells itself.
+struct TPrologue {
+  const TKVXAbstract* Store = nullptr;
+  uint64_t Serial = 0;
+  int64_t Base = -1;
+  bool Plain = false;
+  TOperandCell Head[3] = {};
+  TOperandCell SubCell = {};
+  int32_t SubIndex = 0;
+  int32_t Count = 0;
+  int16_t Params[kPrologueParams] = {};
+};
+
 // The subroutines CALL named last, in upper case and resolved: a program calls the same few
 // over and over, and a plain name found once stays found while the running file and the
 // program's keep their stores.
@@ -563,6 +584,7 @@ struct TCallTarget {
   int32_t From = TKVX::NoFile;  // the file current at the call
   TKVX::TPlainTarget Target;
   bool Found = false;
+  TPrologue Prologue;
 };
 constexpr size_t kCallTargets = 8;
 TCallTarget gCallTargets[kCallTargets];
@@ -570,7 +592,7 @@ size_t gNextCallTarget = 0;
 
 TCallTarget& CallTargetOf(std::string_view raw) {
   for (TCallTarget& t : gCallTargets)
-    if (t.Raw == raw) return t;
+    if (t.Raw.size() == raw.size() && std::equal(raw.begin(), raw.end(), t.Raw.begin())) return t;
   TCallTarget& t = gCallTargets[gNextCallTarget++ % kCallTargets];
   t.Raw.assign(raw);
   t.Upper = platform::AnsiUpperCase(raw);
@@ -591,11 +613,79 @@ const TKVX::TPlainTarget* Resolve(TCallTarget& t) {
   return t.Found ? &t.Target : nullptr;
 }
 
+// Reads the prologue of the code the program object has just made current.
+void ReadPrologue(TPrologue& pr, const TKVX& p) {
+  const TKVXAbstract* s = p.CodeStore;
+  pr.Store = s;
+  pr.Serial = s ? s->Serial : 0;
+  pr.Base = p.CodeBase;
+  pr.Plain = false;
+  pr.Count = 0;
+  if (!s || !s->Direct || p.CodeBase < 0 || s->Size < p.CodeBase) return;
+  const int64_t cells = (s->Size + 1 - p.CodeBase) / kCell;
+  const uint8_t* code = s->Direct + p.CodeBase;
+  for (int k = 0; k < 3; ++k) {
+    if (k >= cells) return;
+    CopyCell(pr.Head[k], code + k * kCell);
+    if (pr.Head[k].Tag != op::CodeHeader) return;
+  }
+  if (!QelCodeHeaderPlain(pr.Head[0])) return;
+  for (int64_t k = 3; k < cells; ++k) {
+    TOperandCell c;
+    CopyCell(c, code + k * kCell);
+    if (c.Tag == op::Sub) {
+      pr.SubCell = c;
+      pr.SubIndex = static_cast<int32_t>(k);
+      pr.Plain = true;
+      return;
+    }
+    if (c.Tag < tag::FrameNumberFirst || c.Tag > tag::FrameNumberLast || pr.Count == kPrologueParams) return;
+    pr.Params[pr.Count++] = c.Tag;
+  }
+}
+
+bool IsPlainNumberArgument(const TParamEntry& e) {
+  const int t = e.CallerTag;
+  return !e.HoldsString && (t == tag::Number || (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
+                            (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast));
+}
+
+// The callee's header, parameter cells and SUB run as one, where all of them take their usual
+// way: the frame entered with its arguments, numbers only, as many as the parameters.
+void RunPlainPrologue(TCallTarget& t) {
+  TKVX& p = *Program;
+  TPrologue& pr = t.Prologue;
+  const TKVXAbstract* s = p.CodeStore;
+  if (pr.Store != s || !s || pr.Serial != s->Serial || pr.Base != p.CodeBase) ReadPrologue(pr, p);
+  if (!pr.Plain || p.PC != 0 || OpcodeEntry(op::CodeHeader) != &QelOpCodeHeader ||
+      OpcodeEntry(op::Sub) != &QelOpSub)
+    return;
+  TNextSub& f = *Variables.Current;
+  int n = 0;
+  for (const TParamEntry* e = f.Params; e; e = e->Next, ++n)
+    if (n >= pr.Count || !IsPlainNumberArgument(*e)) return;
+  if (n != pr.Count) return;
+  QelRunCodeHeader(pr.Head[0], pr.Head[1], pr.Head[2]);
+  n = 0;
+  for (TParamEntry* e = f.Params; e; e = e->Next) e->CalleeTag = pr.Params[n++];
+  QelPassParameters(1, f.Params);
+  ErrorContext.clear();
+  CopyCell(Bus().CurrentInstruction, &pr.SubCell);
+  p.PC = (pr.SubIndex + 1) * kCell;
+}
+
 }  // namespace
 
+bool QelCallMayFuse = false;
+
 void QelCallSubByName(int flag) {
+  // Read at once: a run nested inside this call must not take it for its own.
+  const bool fuse = QelCallMayFuse;
+  QelCallMayFuse = false;
   TOperandBus& bus = Bus();
-  std::string name, written;
+  // `name` is the kept target's upper-case name, or `expanded` for a model call.
+  std::string_view name;
+  std::string written, expanded;
   TCallTarget* called = nullptr;
   if (bus.BusTop >= 1 && BusCellIsString(1)) {
     PHeapStr s = bus.Cells[1].HeapStr();
@@ -607,7 +697,8 @@ void QelCallSubByName(int flag) {
   const bool model = EditorCallActive && !name.empty() && name.front() == '{';
   if (model) {
     written = called->Raw;
-    name = platform::AnsiUpperCase(ExpandModelAlias(name));
+    expanded = platform::AnsiUpperCase(ExpandModelAlias(name));
+    name = expanded;
     called = nullptr;
   }
   bool entered = false;
@@ -626,7 +717,11 @@ void QelCallSubByName(int flag) {
     }
   }
   QelClearBus();
-  if (!entered) ReportWith(kErrNoSub, Ansi(" (Подпрограмма: ") + name + ")");
+  if (!entered) {
+    ReportWith(kErrNoSub, Ansi(" (Подпрограмма: ") + std::string(name) + ")");
+    return;
+  }
+  if (fuse && called && called->Found) RunPlainPrologue(*called);
 }
 
 void QelCallSubStatement() { QelCallSubByName(0); }
@@ -717,6 +812,12 @@ int QelPassParameters(int direction, TParamEntry* list) {
   const bool in = direction == 1;
   for (TParamEntry* e = list; e; e = e->Next) {
     const int t = in ? e->CalleeTag : e->CallerTag;
+    // The common cases first: a frame's number variable, a literal.
+    if (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast && !e->HoldsString) {
+      QelNumberPut(t, e->Number());
+      continue;
+    }
+    if (t == tag::Number) continue;
     void* address = in ? e->CalleeAddress : e->CallerAddress;
     if (IsElementTag(t)) {
       if (e->CallerTag != e->CalleeTag) {
@@ -779,6 +880,10 @@ int QelPassParameters(int direction, TParamEntry* list) {
 void QelCollectResults(TNextSub& frame) {
   for (TParamEntry* e = frame.Params; e; e = e->Next) {
     const int t = e->CalleeTag;
+    if (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast) {
+      e->SetNumber(QelNumberAt(t));
+      continue;
+    }
     if (IsElementTag(t)) {
       TParamEntry* v1 = e->Next;
       TParamEntry* v2 = v1 ? v1->Next : nullptr;
@@ -845,7 +950,7 @@ void QelOpProc() {
   ++v.FrameCount;
   TNextSub* f = QelNewFrame();
   f->Kind = 1;
-  f->Name = caller.Name;
+  if (f->Name != caller.Name) f->Name = caller.Name;
   f->ClassIndex = caller.ClassIndex;
   f->Caller = &caller;
   MoveStores(caller, *f);

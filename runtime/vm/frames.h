@@ -68,6 +68,10 @@ void QelLeaveProcFrame();
 // frame's exports are not written to the model first.
 void QelCallSubByName(int flag);
 void QelCallSubStatement();
+// Set by the decoded form's loop just before it runs a CALL's handler, which clears it: the
+// call may then run the callee's header, parameter cells and SUB in one go where they take
+// their usual way. Stepped runs and buffer runs never set it: their steps stop at each cell.
+extern bool QelCallMayFuse;
 void QelCallMethodByName(int flag);
 void QelCallMethodStatement();
 // Direction 1: into the callee (the current frame); 0: into the caller. Returns 0, or the

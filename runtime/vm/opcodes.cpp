@@ -789,6 +789,29 @@ void QelOpBufferJump() {
   if (Code.SetIndex) Code.SetIndex(target);
 }
 
+namespace {
+
+// The descriptors of the frame's declared variables, as the header's second cell lists them.
+void ReadDescriptors(const TOperandCell& d) {
+  const int count = d.Word(0);
+  const int32_t at = d.Offset();
+  auto& descriptors = Variables.Current->Descriptors;
+  for (int k = 0; k < count; ++k) {
+    TOperandCell cell;
+    if (!Code.ReadAt || !Code.ReadAt(at + k, cell)) break;
+    TVarDescriptor desc;
+    std::memcpy(&desc, &cell, sizeof desc);
+    descriptors.push_back(desc);
+  }
+}
+
+void SetReleaseList(const TOperandCell& rel) {
+  Variables.Current->ReleaseCount = rel.Word(0);
+  Variables.Current->ReleaseListIndex = rel.Offset();
+}
+
+}  // namespace
+
 void QelOpCodeHeader() {
   const TOperandCell head = OperandBus.CurrentInstruction;
   if (head.Payload[0] != op::CodeVersion) {
@@ -806,23 +829,21 @@ void QelOpCodeHeader() {
   }
   QelSetDataBlock(size);
   if (!Code.Fetch()) return;
-  if (size > 0) {
-    const TOperandCell d = OperandBus.CurrentInstruction;
-    const int count = d.Word(0);
-    const int32_t at = d.Offset();
-    auto& descriptors = Variables.Current->Descriptors;
-    for (int k = 0; k < count; ++k) {
-      TOperandCell cell;
-      if (!Code.ReadAt || !Code.ReadAt(at + k, cell)) break;
-      TVarDescriptor desc;
-      std::memcpy(&desc, &cell, sizeof desc);
-      descriptors.push_back(desc);
-    }
-  }
+  if (size > 0) ReadDescriptors(OperandBus.CurrentInstruction);
   if (!Code.Fetch()) return;
-  const TOperandCell rel = OperandBus.CurrentInstruction;
-  Variables.Current->ReleaseCount = rel.Word(0);
-  Variables.Current->ReleaseListIndex = rel.Offset();
+  SetReleaseList(OperandBus.CurrentInstruction);
+}
+
+bool QelCodeHeaderPlain(const TOperandCell& head) {
+  return head.Payload[0] == op::CodeVersion && head.Offset() <= kMaxDataBlock;
+}
+
+void QelRunCodeHeader(const TOperandCell& head, const TOperandCell& descriptors, const TOperandCell& release) {
+  if (!VariablesCreated) return;
+  const int32_t size = head.Offset();
+  QelSetDataBlock(size);
+  if (size > 0) ReadDescriptors(descriptors);
+  SetReleaseList(release);
 }
 
 std::string QelFixedText(double value, int decimals, int width) {

@@ -57,6 +57,10 @@ void QelOpUnassigned();
 void QelOpJump();        // program runs
 void QelOpBufferJump();  // buffer runs
 void QelOpCodeHeader();
+// A code header whose handler takes its usual way (the version known, the data block within
+// bounds), and that way run on the header's three cells already read (the call's own header).
+bool QelCodeHeaderPlain(const TOperandCell& head);
+void QelRunCodeHeader(const TOperandCell& head, const TOperandCell& descriptors, const TOperandCell& release);
 void QelOpAssign();
 void QelOpIf();
 
