@@ -315,12 +315,12 @@ KV_INLINE bool EndAsked() { return *static_cast<volatile uint8_t*>(&EndOfWork) !
   const int c = in.Tag;
   if (c >= OpcodeLowest && c <= OpcodeLast) {
     {
-      // A CALL from here may run its callee's first cells itself (see frames.h); cleared
-      // however the handler ends.
+      // A CALL or PROC from here may take its shorter way (see frames.h); cleared however
+      // the handler ends.
       struct TFuse {
         explicit TFuse(bool on) { QelCallMayFuse = on; }
         ~TFuse() { QelCallMayFuse = false; }
-      } fuse(c == op::Call);
+      } fuse(c == op::Call || c == op::Proc);
       OpcodeEntry(c)();
     }
     if (EndOfWork) {

@@ -75,23 +75,29 @@ std::string TypesContext(int caller, int callee) {
 // gives them back when it ends). `to`'s stores are empty (a new frame's, or those the caller
 // lent the procedure): they are swapped, so their room stays with the frames and nothing is
 // freed or allocated.
+// Two stores without room hold nothing to swap (most element stores of most frames).
+template <class V>
+[[gnu::always_inline]] inline void SwapStore(V& a, V& b) {
+  if (a.data() || b.data()) a.swap(b);
+}
+
 void MoveStores(TNextSub& from, TNextSub& to) {
-  to.Points.swap(from.Points);
-  to.Values.swap(from.Values);
-  to.Lines.swap(from.Lines);
-  to.Circles.swap(from.Circles);
-  to.Others.swap(from.Others);
-  to.FiveValueElements.swap(from.FiveValueElements);
-  to.TwoPointElements.swap(from.TwoPointElements);
-  to.Numbers.swap(from.Numbers);
-  to.Strings.swap(from.Strings);
+  SwapStore(to.Points, from.Points);
+  SwapStore(to.Values, from.Values);
+  SwapStore(to.Lines, from.Lines);
+  SwapStore(to.Circles, from.Circles);
+  SwapStore(to.Others, from.Others);
+  SwapStore(to.FiveValueElements, from.FiveValueElements);
+  SwapStore(to.TwoPointElements, from.TwoPointElements);
+  SwapStore(to.Numbers, from.Numbers);
+  SwapStore(to.Strings, from.Strings);
   to.HighestString = from.HighestString;
   to.HighestNumber = from.HighestNumber;
-  to.Exports.swap(from.Exports);
-  to.Imports.swap(from.Imports);
+  SwapStore(to.Exports, from.Exports);
+  SwapStore(to.Imports, from.Imports);
   to.DataBlock = from.DataBlock;
   to.DataBlockSize = from.DataBlockSize;
-  to.Descriptors.swap(from.Descriptors);
+  SwapStore(to.Descriptors, from.Descriptors);
   to.ReleaseListIndex = from.ReleaseListIndex;
   to.ReleaseCount = from.ReleaseCount;
   // `from` now holds what `to` held: stores with nothing in them.
@@ -590,9 +596,16 @@ constexpr size_t kCallTargets = 8;
 TCallTarget gCallTargets[kCallTargets];
 size_t gNextCallTarget = 0;
 
+// Names are short: a plain loop beats the library's compare.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  for (size_t k = 0; k < n; ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
 TCallTarget& CallTargetOf(std::string_view raw) {
   for (TCallTarget& t : gCallTargets)
-    if (t.Raw.size() == raw.size() && std::equal(raw.begin(), raw.end(), t.Raw.begin())) return t;
+    if (t.Raw.size() == raw.size() && SameBytes(t.Raw.data(), raw.data(), raw.size())) return t;
   TCallTarget& t = gCallTargets[gNextCallTarget++ % kCallTargets];
   t.Raw.assign(raw);
   t.Upper = platform::AnsiUpperCase(raw);
@@ -691,7 +704,7 @@ void QelCallSubByName(int flag) {
     PHeapStr s = bus.Cells[1].HeapStr();
     called = &CallTargetOf(HeapStrView(s));
     name = called->Upper;
-    HeapStrFree(s);
+    QelGiveBackLiteral(s);
     bus.Cells[1].SetPointer(nullptr);
   }
   const bool model = EditorCallActive && !name.empty() && name.front() == '{';
@@ -938,6 +951,9 @@ void QelOpSubEnd() {
 // --- PROC and RETURN ---------------------------------------------------------------------------
 
 void QelOpProc() {
+  // From the decoded form the code is the program's own, read here without the access table.
+  const bool programCode = QelCallMayFuse && Program;
+  QelCallMayFuse = false;
   if (!VariablesCreated || !Code.Index || !Code.SetIndex || !Code.Fetch) {
     QelClearBus();
     return;
@@ -963,7 +979,7 @@ void QelOpProc() {
   f->BodyPc = body;
   // The instructions at the body name the receiving variables, one per argument entry.
   for (TParamEntry* e = f->Params; e; e = e->Next) {
-    if (!Code.Fetch()) break;
+    if (!(programCode ? Program->ReadInstruction(bus.CurrentInstruction) : Code.Fetch())) break;
     const TOperandCell in = bus.CurrentInstruction;
     e->CalleeTag = in.Tag;
     if (in.Tag == tag::TypedVariable) {

@@ -68,9 +68,10 @@ void QelLeaveProcFrame();
 // frame's exports are not written to the model first.
 void QelCallSubByName(int flag);
 void QelCallSubStatement();
-// Set by the decoded form's loop just before it runs a CALL's handler, which clears it: the
-// call may then run the callee's header, parameter cells and SUB in one go where they take
-// their usual way. Stepped runs and buffer runs never set it: their steps stop at each cell.
+// Set by the decoded form's loop just before it runs a CALL's or PROC's handler, which clears
+// it: a CALL may then run the callee's header, parameter cells and SUB in one go where they
+// take their usual way, a PROC reads its body's cells straight from the program's code.
+// Stepped runs and buffer runs never set it: their steps stop at each cell.
 extern bool QelCallMayFuse;
 void QelCallMethodByName(int flag);
 void QelCallMethodStatement();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "core/dma.h"
 #include "core/error_byte.h"
@@ -106,13 +107,18 @@ void OpElementPush() {
   for (double x : v) QelPushCell(MakeCell(tag::ElementValue, x));
 }
 
+// The string of a literal given back by the handler that took it (QelGiveBackLiteral).
+PHeapStr gSpareLiteral = nullptr;
+
 void OpStringLiteral() {
   TOperandCell cell = Bus().CurrentInstruction;
   {
     // Most literals (a subroutine's name among them) end in their first cell.
     const char* p = reinterpret_cast<const char*>(cell.Payload);
     if (const char* q = static_cast<const char*>(std::memchr(p, '"', sizeof cell.Payload))) {
-      PHeapStr s = HeapStrNew(std::string_view(p, static_cast<size_t>(q - p)));
+      const std::string_view text(p, static_cast<size_t>(q - p));
+      PHeapStr s = gSpareLiteral && HeapStrView(gSpareLiteral) == text ? std::exchange(gSpareLiteral, nullptr)
+                                                                     : HeapStrNew(text);
       Bus().Cells[QelPushCell(MakeCell(tag::String, 0))].SetPointer(s);
       return;
     }
@@ -135,6 +141,15 @@ void OpStringLiteral() {
   const int i = QelPushCell(MakeCell(tag::String, 0));
   Bus().Cells[i].SetPointer(HeapStrNew(text));
 }
+
+}  // namespace
+
+void QelGiveBackLiteral(PHeapStr s) {
+  if (gSpareLiteral) HeapStrFree(gSpareLiteral);
+  gSpareLiteral = s;
+}
+
+namespace {
 
 // --- numbers -------------------------------------------------------------------------------
 

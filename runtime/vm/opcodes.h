@@ -60,6 +60,9 @@ void QelOpCodeHeader();
 // A code header whose handler takes its usual way (the version known, the data block within
 // bounds), and that way run on the header's three cells already read (the call's own header).
 bool QelCodeHeaderPlain(const TOperandCell& head);
+// Takes back the string a literal pushed from a handler done with it (a CALL's name): the next
+// literal of the same text is pushed with it rather than with a new one.
+void QelGiveBackLiteral(PHeapStr s);
 void QelRunCodeHeader(const TOperandCell& head, const TOperandCell& descriptors, const TOperandCell& release);
 void QelOpAssign();
 void QelOpIf();
