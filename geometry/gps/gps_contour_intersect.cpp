@@ -193,8 +193,8 @@ int32_t GpsContourContourIntersections() {
     ErrorByte = gpserr::SolutionNumber;
     return 0;
   }
-  const std::vector<TGpsElement>& k1 = GpsContourRecords(GpsK[1]);
-  const std::vector<TGpsElement>& k2 = GpsContourRecords(GpsK[2]);
+  const std::vector<TGpsElement>& k1 = GpsContourRecordsBoxed(GpsK[1]);
+  const std::vector<TGpsElement>& k2 = GpsContourRecordsBoxed(GpsK[2]);
   const std::vector<TGpsCrossing> points = TContourCrossings(k1, k2).Run();
   const int32_t count = static_cast<int32_t>(points.size());
   SetWord2(0);

@@ -8,40 +8,79 @@
 
 namespace kv {
 
-void TGpsElementBoxes::Build(const std::vector<TGpsElement>& records) {
-  size_t n = records.size() < 2 ? 0 : records.size() - 1;
+namespace {
+
+TGpsBox Union(const TGpsBox& a, const TGpsBox& b) {
+  return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
+}
+
+// The union of the boxes of elements first .. last - 1 (at least one): the points the lines
+// pass through, the circles of the arcs (their ends lie on them), widened once.
+TGpsBox RunBox(const TGpsElement* r, size_t first, size_t last) {
+  double x0 = r[first].X, y0 = r[first].Y, x1 = x0, y1 = y0;
+  for (size_t i = first; i < last; ++i) {
+    const double x = r[i + 1].X, y = r[i + 1].Y;
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    if (r[i].Kind == 3 || r[i].Kind == -3) {
+      const double cx = r[i].P1, cy = r[i].P2, radius = std::fabs(r[i].P3);
+      x0 = std::min(x0, cx - radius), y0 = std::min(y0, cy - radius);
+      x1 = std::max(x1, cx + radius), y1 = std::max(y1, cy + radius);
+    }
+  }
+  return {x0 - kGpsBoxMargin, y0 - kGpsBoxMargin, x1 + kGpsBoxMargin, y1 + kGpsBoxMargin};
+}
+
+// The boxes of the elements of run `run` (of level 1) into `out`; how many.
+size_t RunBoxes(const std::vector<TGpsElement>& records, size_t elements, size_t run, size_t fan, TGpsBox* out) {
+  const size_t first = run * fan, last = std::min(first + fan, elements);
+  for (size_t i = first; i < last; ++i) out[i - first] = GpsElementBox(records[i], records[i + 1]);
+  return last - first;
+}
+
+}  // namespace
+
+void TGpsElementBoxes::Begin(const std::vector<TGpsElement>& records) {
+  records_ = &records;
+  elements_ = records.size() < 2 ? 0 : records.size() - 1;
+  boxed_ = 0;
+  const size_t n = elements_;
   size_t depth = 0;
   if (n > 0) {
     depth = 2;  // at least one level above the elements
     for (size_t m = (n + kFan - 1) / kFan; m > 1; m = (m + kFan - 1) / kFan) ++depth;
   }
   levels_.resize(depth);
-  if (n == 0) return;
-  std::vector<TGpsBox>& leaves = levels_[0];
-  leaves.resize(n);
-  for (size_t i = 0; i < n; ++i) leaves[i] = GpsElementBox(records[i], records[i + 1]);
-  for (size_t l = 1; l < depth; ++l) {
+  if (n > 0) levels_[1].resize((n + kFan - 1) / kFan);
+}
+
+void TGpsElementBoxes::Add(size_t ready) {
+  if (elements_ == 0) return;
+  // Run u takes records kFan u .. min(kFan u + kFan, elements), the last one ending its
+  // last element.
+  const size_t runs = ready > elements_ ? levels_[1].size() : ready < 1 ? 0 : (ready - 1) / kFan;
+  const TGpsElement* r = records_->data();
+  for (size_t u = boxed_; u < runs; ++u) levels_[1][u] = RunBox(r, u * kFan, std::min(u * kFan + kFan, elements_));
+  boxed_ = std::max(boxed_, runs);
+}
+
+void TGpsElementBoxes::Close() {
+  const size_t depth = levels_.size();
+  for (size_t l = 2; l < depth; ++l) {
     const std::vector<TGpsBox>& below = levels_[l - 1];
     std::vector<TGpsBox>& up = levels_[l];
     up.resize((below.size() + kFan - 1) / kFan);
     for (size_t u = 0; u < up.size(); ++u) {
       const size_t first = u * kFan, last = std::min(first + kFan, below.size());
       TGpsBox box = below[first];
-      for (size_t i = first + 1; i < last; ++i) {
-        const TGpsBox& b = below[i];
-        box.X0 = std::min(box.X0, b.X0);
-        box.Y0 = std::min(box.Y0, b.Y0);
-        box.X1 = std::max(box.X1, b.X1);
-        box.Y1 = std::max(box.Y1, b.Y1);
-      }
+      for (size_t i = first + 1; i < last; ++i) box = Union(box, below[i]);
       up[u] = box;
     }
   }
 }
 
 struct TGpsElementBoxes::TJoin {
-  const std::vector<std::vector<TGpsBox>>& A;
-  const std::vector<std::vector<TGpsBox>>& B;
+  const TGpsElementBoxes& A;
+  const TGpsElementBoxes& B;
   size_t MinGap;  // self join only: B's elements at least this far after A's
   bool Self;
   std::vector<std::pair<size_t, size_t>>& Out;
@@ -56,34 +95,39 @@ struct TGpsElementBoxes::TJoin {
   // every tree has a level above them, so the walk ends at two runs of level 1.
   void Both(size_t la, size_t a, size_t lb, size_t b) {
     if (Self && (b + 1) * Span[lb] - 1 < a * Span[la] + MinGap) return;  // all too close
-    if (!A[la][a].Meets(B[lb][b])) return;
+    if (!A.levels_[la][a].Meets(B.levels_[lb][b])) return;
     if (la == 1 && lb == 1) {  // two runs of elements: every pair of the two
-      const std::vector<TGpsBox>& ea = A[0];
-      const std::vector<TGpsBox>& eb = B[0];
-      const size_t lastA = std::min(a * kFan + kFan, ea.size()), lastB = std::min(b * kFan + kFan, eb.size());
-      for (size_t i = a * kFan; i < lastA; ++i)
-        for (size_t j = b * kFan; j < lastB; ++j)
-          if ((!Self || j >= i + MinGap) && ea[i].Meets(eb[j])) Out.push_back({i, j});
+      TGpsBox ea[kFan], eb[kFan];
+      const size_t na = RunBoxes(*A.records_, A.elements_, a, kFan, ea);
+      const size_t nb = RunBoxes(*B.records_, B.elements_, b, kFan, eb);
+      for (size_t i = 0; i < na; ++i)
+        for (size_t j = 0; j < nb; ++j) {
+          const size_t ia = a * kFan + i, jb = b * kFan + j;
+          if ((!Self || jb >= ia + MinGap) && ea[i].Meets(eb[j])) Out.push_back({ia, jb});
+        }
       return;
     }
     if (la >= lb) {
-      const size_t last = std::min(a * kFan + kFan, A[la - 1].size());
+      const size_t last = std::min(a * kFan + kFan, A.levels_[la - 1].size());
       for (size_t c = a * kFan; c < last; ++c) Both(la - 1, c, lb, b);
     } else {
-      const size_t last = std::min(b * kFan + kFan, B[lb - 1].size());
+      const size_t last = std::min(b * kFan + kFan, B.levels_[lb - 1].size());
       for (size_t c = b * kFan; c < last; ++c) Both(la, a, lb - 1, c);
     }
   }
 
   // The pairs within run a at level l of A (A and B the same tree).
   void Within(size_t l, size_t a) {
-    const size_t first = a * kFan, last = std::min(first + kFan, A[l - 1].size());
+    if (l == 1) {  // elements
+      TGpsBox e[kFan];
+      const size_t n = RunBoxes(*A.records_, A.elements_, a, kFan, e);
+      for (size_t c = 0; c < n; ++c)
+        for (size_t d = c + MinGap; d < n; ++d)
+          if (e[c].Meets(e[d])) Out.push_back({a * kFan + c, a * kFan + d});
+      return;
+    }
+    const size_t first = a * kFan, last = std::min(first + kFan, A.levels_[l - 1].size());
     for (size_t c = first; c < last; ++c) {
-      if (l == 1) {  // elements
-        for (size_t d = c + MinGap; d < last; ++d)
-          if (A[0][c].Meets(A[0][d])) Out.push_back({c, d});
-        continue;
-      }
       Within(l - 1, c);
       for (size_t d = c + 1; d < last; ++d) Both(l - 1, c, l - 1, d);
     }
@@ -93,7 +137,7 @@ struct TGpsElementBoxes::TJoin {
 void TGpsElementBoxes::Pairs(const TGpsElementBoxes& other, std::vector<std::pair<size_t, size_t>>& out) const {
   out.clear();
   if (levels_.empty() || other.levels_.empty()) return;
-  TJoin join{levels_, other.levels_, 0, false, out};
+  TJoin join{*this, other, 0, false, out};
   join.Both(levels_.size() - 1, 0, other.levels_.size() - 1, 0);
   std::sort(out.begin(), out.end());
 }
@@ -101,7 +145,7 @@ void TGpsElementBoxes::Pairs(const TGpsElementBoxes& other, std::vector<std::pai
 void TGpsElementBoxes::SelfPairs(size_t minGap, std::vector<std::pair<size_t, size_t>>& out) const {
   out.clear();
   if (levels_.empty()) return;
-  TJoin join{levels_, levels_, minGap, true, out};
+  TJoin join{*this, *this, minGap, true, out};
   join.Spans();
   join.Within(levels_.size() - 1, 0);
   std::sort(out.begin(), out.end());

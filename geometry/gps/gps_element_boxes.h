@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/gps/gps_registers.h"
 #include "runtime/io/gps_file.h"
 
 namespace kv {
@@ -18,9 +19,11 @@ struct TGpsBox {
   bool Meets(const TGpsBox& b) const { return X0 <= b.X1 && b.X0 <= X1 && Y0 <= b.Y1 && b.Y0 <= Y1; }
 };
 
+inline constexpr double kGpsBoxMargin = 1e-3;
+
 // The box of the element e that ends at f's point.
 inline TGpsBox GpsElementBox(const TGpsElement& e, const TGpsElement& f) {
-  constexpr double kMargin = 1e-3;
+  constexpr double kMargin = kGpsBoxMargin;
   TGpsBox b;
   if (e.Kind == 3 || e.Kind == -3) {
     const double r = std::fabs(e.P3);
@@ -32,13 +35,23 @@ inline TGpsBox GpsElementBox(const TGpsElement& e, const TGpsElement& f) {
   return {b.X0 - kMargin, b.Y0 - kMargin, b.X1 + kMargin, b.Y1 + kMargin};
 }
 
+// The records stay the boxes' own elements: they must outlive every join asked of them.
 class TGpsElementBoxes {
  public:
   TGpsElementBoxes() = default;
   // The elements 0 .. size - 2 of the contour's records.
   explicit TGpsElementBoxes(const std::vector<TGpsElement>& records) { Build(records); }
   // The same, keeping the memory of the boxes made before.
-  void Build(const std::vector<TGpsElement>& records);
+  void Build(const std::vector<TGpsElement>& records) {
+    Begin(records);
+    Finish();
+  }
+  // The same while the records are still coming in: Begin with the records' full size, Add
+  // as the first `ready` of them hold (so each run is boxed while its records are fresh in
+  // the cache), Finish when all hold.
+  void Begin(const std::vector<TGpsElement>& records);
+  void Add(size_t ready);
+  void Finish() { Add(records_->size()), Close(); }
   // Every pair (i, j), i of these elements and j of `other`'s, whose boxes meet, sorted.
   void Pairs(const TGpsElementBoxes& other, std::vector<std::pair<size_t, size_t>>& out) const;
   // Every pair i < j of these elements with j - i >= minGap whose boxes meet, sorted.
@@ -50,12 +63,20 @@ class TGpsElementBoxes {
   static constexpr size_t kFan = 4;
   // The two trees are walked together from their roots, so a pair of runs far apart is
   // dropped whole: for a curve the runs that meet are few at every level.
+  void Close();
   struct TJoin;
-  std::vector<std::vector<TGpsBox>> levels_;  // [0]: the elements; [l + 1][i]: [l][kFan i ..]
+  // An element's own box is made from its records only when two runs meet: stored, the
+  // boxes of a long contour would be as much memory to go through as its records.
+  const std::vector<TGpsElement>* records_ = nullptr;
+  size_t elements_ = 0;
+  size_t boxed_ = 0;  // runs of level 1 made
+  std::vector<std::vector<TGpsBox>> levels_;  // [1]: runs of kFan elements; [l + 1][i]: [l][kFan i ..]
 };
 
 // The boxes of records that GpsContourRecords gave, kept with the records while they are
 // kept, so that a repeated query on an unchanged contour does not make them again.
 const TGpsElementBoxes& GpsContourBoxes(const std::vector<TGpsElement>& records);
+// GpsContourRecords with the boxes made as the records are read, for the pair queries.
+const std::vector<TGpsElement>& GpsContourRecordsBoxed(const TGpsContourRef& k);
 
 }  // namespace kv

@@ -57,9 +57,27 @@ void AfterRead(const TGpsContourRef& k) {
   GpsReadPos = GpsReadPosAfter(k);
 }
 
-}  // namespace
+// Records and boxes together, a stretch of records at a time on the store's page grid: a
+// stretch stays in the cache from its read to its boxes, so a long contour's records pass
+// through memory once (the file's read) instead of twice.
+void LoadBoxed(const TGpsContourRef& k, TKept& s) {
+  constexpr int64_t kStretch = 4096;  // records; a whole number of pages
+  const int64_t count = static_cast<int64_t>(GpsRecordCount(k));
+  s.Records.resize(static_cast<size_t>(count));
+  s.Boxes.Begin(s.Records);
+  for (int64_t done = 0; done < count;) {
+    const int64_t at = int64_t{k.First} + done;
+    const int64_t end = at < 0 ? 0 : (at / kStretch + 1) * kStretch;
+    const int64_t n = std::min(count - done, std::max<int64_t>(end - at, 1));
+    GpsReadElements(s.Records.data() + done, static_cast<int32_t>(at), static_cast<int32_t>(n));
+    done += n;
+    s.Boxes.Add(static_cast<size_t>(done));
+  }
+  s.Boxes.Finish();
+  GpsReadPos = GpsReadPosAfter(k);
+}
 
-const std::vector<TGpsElement>& GpsContourRecords(const TGpsContourRef& k) {
+const std::vector<TGpsElement>& Records(const TGpsContourRef& k, bool boxed) {
   static const std::vector<TGpsElement> none;
   if (k.Last < k.First) return none;
   TKeptContours& kept = Kept();
@@ -73,8 +91,9 @@ const std::vector<TGpsElement>& GpsContourRecords(const TGpsContourRef& k) {
     }
   }
   TKept& s = kept.Slots[0].Used <= kept.Slots[1].Used ? kept.Slots[0] : kept.Slots[1];
-  GpsLoadContour(k, s.Records);
-  s.Boxed = false;
+  if (boxed) LoadBoxed(k, s);
+  else GpsLoadContour(k, s.Records);
+  s.Boxed = boxed;
   s.First = k.First;
   s.Last = k.Last;
   s.Used = now;
@@ -83,6 +102,12 @@ const std::vector<TGpsElement>& GpsContourRecords(const TGpsContourRef& k) {
   if (!s.Valid) s.Used = 0;  // taken first for the next contour
   return s.Records;
 }
+
+}  // namespace
+
+const std::vector<TGpsElement>& GpsContourRecords(const TGpsContourRef& k) { return Records(k, false); }
+
+const std::vector<TGpsElement>& GpsContourRecordsBoxed(const TGpsContourRef& k) { return Records(k, true); }
 
 const TGpsElementBoxes& GpsContourBoxes(const std::vector<TGpsElement>& records) {
   for (TKept& s : Kept().Slots) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <random>
 #include <utility>
 #include <vector>
@@ -52,6 +54,28 @@ TEST(GpsElementBoxes, TreeJoinsFindEveryPairABruteForceFinds) {
         TGpsElementBoxes(a).SelfPairs(gap, pairs);
         EXPECT_EQ(pairs, BruteForce(a, a, true, gap)) << n << " " << seed << " gap " << gap;
       }
+    }
+  }
+}
+
+TEST(GpsElementBoxes, BoxesMadeAsTheRecordsComeInAreThoseMadeAtOnce) {
+  for (const size_t n : {1, 4, 5, 17, 300}) {
+    const std::vector<TGpsElement> a = Walk(n, 7, 1.0), b = Walk(n, 8, 0.7);
+    TPairs whole, pieces;
+    TGpsElementBoxes(a).Pairs(TGpsElementBoxes(b), whole);
+    for (const size_t step : {1, 3, 8}) {
+      // Records not yet come in read as zeros: a box made too early is wrong.
+      std::vector<TGpsElement> coming(a.size(), TGpsElement{});
+      TGpsElementBoxes grown;
+      grown.Begin(coming);
+      for (size_t ready = 0; ready < a.size(); ready += step) {
+        std::copy(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(ready), coming.begin());
+        grown.Add(ready);
+      }
+      coming = a;
+      grown.Finish();
+      grown.Pairs(TGpsElementBoxes(b), pieces);
+      EXPECT_EQ(pieces, whole) << n << " step " << step;
     }
   }
 }
