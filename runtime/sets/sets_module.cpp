@@ -560,6 +560,9 @@ void SetsDispatch() {
   bus.ExtraCells = static_cast<int16_t>(bus.ExtraCells + count - 1);
 }
 
-void QelRegisterSetsModule() { QelRegisterModule(SetsModuleIndex, "SETS", SetsDispatch); }
+void QelRegisterSetsModule() {
+  QelRegisterModule(SetsModuleIndex, "SETS", SetsDispatch);
+  QelRegisterModulePlanner(SetsModuleIndex, sets::PlanStatement);
+}
 
 }  // namespace kv

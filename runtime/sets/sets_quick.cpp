@@ -1,22 +1,57 @@
 // TOSET and SET in the forms loops use most, without the statement's general reading of its
-// operands. Whatever these do not take on runs through the statements in sets_module.cpp.
+// operands: on the bus as the dispatcher meets them, and as the decoded form's plan of a
+// statement gives them. Whatever these do not take on runs through the statements in
+// sets_module.cpp.
 #include <algorithm>
 #include <cstring>
 
 #include "runtime/sets/sets_statement.h"
+#include "runtime/vm/module_table.h"
 
 namespace kv::sets {
 
+namespace {
+
+// The statement's cells on the bus.
+struct TBusCells {
+  const TOperandCell& operator[](int i) const { return OperandBus.Cells[i]; }
+  bool IsNumber(int i) const { return BusCellIsNumber(i); }
+};
+
+// The cells a plan is given: literals, words and number variables, never typed places.
+struct TGivenCells {
+  const TOperandCell* Cells;
+  const TOperandCell& operator[](int i) const { return Cells[i]; }
+  bool IsNumber(int i) const {
+    const int t = Cells[i].Tag;
+    return t == tag::Number || (t >= tag::LastErrorNumber && !BusTagIsTyped(t));
+  }
+};
+
+// WordNumber of the cells `c`.
+template <class C>
+bool WordNumberOf(const C& c, int word, int& pos, int end, double& v) {
+  const TOperandCell& w = c[word];
+  const bool numberNext = pos <= end && c.IsNumber(pos);
+  if (w.HasOperand() && !(w.Number() == 0 && numberNext)) {
+    v = w.Number();
+    return true;
+  }
+  if (!numberNext) return false;
+  v = c[pos++].Number();
+  return true;
+}
+
 // TOSET n [, start] ; value   with a number value, into a set that exists.
-bool QuickToSet(TSetsStores& stores, int word, int end) {
-  TOperandBus& bus = OperandBus;
+template <class C>
+bool ToSetOne(TSetsStores& stores, const C& c, int word, int end) {
   int pos = word + 1;
   double number;
   int64_t n = 0, start = 0;
-  if (!WordNumber(word, true, pos, end, number) || !RoundedIn(number, 1, kMaxId, n)) return false;
-  const bool haveStart = pos <= end && BusCellIsNumber(pos);
-  if (haveStart && !RoundedIn(bus.Cells[pos++].Number(), 0, static_cast<int64_t>(kMaxIndex), start)) return false;
-  if (pos + 1 != end || bus.Cells[pos].Tag != kSemicolon || !BusCellIsNumber(end)) return false;
+  if (!WordNumberOf(c, word, pos, end, number) || !RoundedIn(number, 1, kMaxId, n)) return false;
+  const bool haveStart = pos <= end && c.IsNumber(pos);
+  if (haveStart && !RoundedIn(c[pos++].Number(), 0, static_cast<int64_t>(kMaxIndex), start)) return false;
+  if (pos + 1 != end || c[pos].Tag != kSemicolon || !c.IsNumber(end)) return false;
   SetHeap& heap = *stores.Sets;
   TSetDesc* d = heap.FindSet(static_cast<int32_t>(n));
   if (!d) return false;
@@ -25,27 +60,24 @@ bool QuickToSet(TSetsStores& stores, int word, int end) {
   uint8_t* p = heap.WritePlace(*d, static_cast<uint16_t>(index));
   if (!p) return false;
   // A variable's value is stored as the value.
-  const TOperandCell cell = MakeCell(tag::Number, bus.Cells[end].Number());
+  const TOperandCell cell = MakeCell(tag::Number, c[end].Number());
   if (d->ElemSize >= sizeof cell) {
     std::memcpy(p, &cell, sizeof cell);
     if (d->ElemSize > sizeof cell) std::memset(p + sizeof cell, 0, d->ElemSize - sizeof cell);
   } else {
     std::memcpy(p, &cell, d->ElemSize);
   }
-  bus.SetArgEnd(bus.ArgBase());
   return true;
 }
 
-// SET n, i   (SET(n, i) as a function) of an element that is no string.
-bool QuickSetElement(TSetsStores& stores, int word, int end) {
-  TOperandBus& bus = OperandBus;
-  if (word > kLastResultCell) return false;
+// SET n, i   of an element that is no string: the element in `out`.
+template <class C>
+bool ElementOf(TSetsStores& stores, const C& c, int word, int end, TOperandCell& out) {
   int pos = word + 1;
   double number;
   int64_t n = 0, first = 0;
-  if (!WordNumber(word, true, pos, end, number) || !RoundedIn(number, 1, kMaxId, n)) return false;
-  if (pos != end || !BusCellIsNumber(pos) ||
-      !RoundedIn(bus.Cells[pos].Number(), 0, static_cast<int64_t>(kMaxIndex), first))
+  if (!WordNumberOf(c, word, pos, end, number) || !RoundedIn(number, 1, kMaxId, n)) return false;
+  if (pos != end || !c.IsNumber(pos) || !RoundedIn(c[pos].Number(), 0, static_cast<int64_t>(kMaxIndex), first))
     return false;
   first = std::max<int64_t>(first, 1);
   SetHeap& heap = *stores.Sets;
@@ -53,18 +85,57 @@ bool QuickSetElement(TSetsStores& stores, int word, int end) {
   if (!d || first > d->Count) return false;
   const uint8_t* p = heap.ReadPlace(*d, static_cast<uint16_t>(first));
   if (!p) return false;
-  TOperandCell c{};
-  if (d->ElemSize >= sizeof c)
-    std::memcpy(&c, p, sizeof c);
+  out = TOperandCell{};
+  if (d->ElemSize >= sizeof out)
+    std::memcpy(&out, p, sizeof out);
   else
-    std::memcpy(&c, p, d->ElemSize);
-  if (c.Tag == tag::String || tag::IsStringVariable(c.Tag)) return false;
+    std::memcpy(&out, p, d->ElemSize);
+  return !(out.Tag == tag::String || tag::IsStringVariable(out.Tag));
+}
+
+bool PlannedToSet(const TModulePlan&, const TOperandCell* cells, int count, TOperandCell& result) {
+  TSetsStores* stores = SetsStores();
+  if (!stores || !ToSetOne(*stores, TGivenCells{cells}, 0, count - 1)) return false;
+  result.Tag = 0;
+  return true;
+}
+
+bool PlannedSetElement(const TModulePlan&, const TOperandCell* cells, int count, TOperandCell& result) {
+  TSetsStores* stores = SetsStores();
+  TOperandCell c;
+  // A value the call's end would take for an argument list or a call goes the usual way.
+  if (!stores || !ElementOf(*stores, TGivenCells{cells}, 0, count - 1, c) || c.Tag == 0 ||
+      c.Tag == tag::OpenArgList || c.Tag == tag::ModuleCall)
+    return false;
+  result = c;
+  return true;
+}
+
+}  // namespace
+
+bool QuickToSet(TSetsStores& stores, int word, int end) {
+  if (!ToSetOne(stores, TBusCells{}, word, end)) return false;
+  OperandBus.SetArgEnd(OperandBus.ArgBase());
+  return true;
+}
+
+bool QuickSetElement(TSetsStores& stores, int word, int end) {
+  TOperandBus& bus = OperandBus;
+  if (word > kLastResultCell) return false;
+  TOperandCell c;
+  if (!ElementOf(stores, TBusCells{}, word, end, c)) return false;
   bus.Cells[word] = c;
   bus.BusAddress[word] = nullptr;
   bus.BusElementType[word] = 0;
   bus.Cells[word + 1].Tag = 0;
   bus.SetArgEnd(word + 1);
   return true;
+}
+
+void PlanStatement(const TOperandCell* cells, int count, TModulePlan& plan) {
+  if (count < 1) return;
+  if (cells[0].Tag == kWordToSet) plan.Run = PlannedToSet;
+  else if (cells[0].Tag == kWordSet) plan.Run = PlannedSetElement;
 }
 
 }  // namespace kv::sets

@@ -10,6 +10,7 @@
 #include "runtime/sets/sets_database.h"
 #include "runtime/sets/sets_module.h"
 #include "runtime/sets/sets_stores.h"
+#include "runtime/vm/module_table.h"
 #include "runtime/vm/operand_bus.h"
 
 namespace kv::sets {
@@ -96,6 +97,8 @@ inline bool WordNumber(int wordCell, bool statementWord, int& pos, int end, doub
 // statement word's cell, `end` the last operand.
 bool QuickToSet(TSetsStores& stores, int word, int end);
 bool QuickSetElement(TSetsStores& stores, int word, int end);
+// The decoded form's plans of the same two forms (a TModulePlanner).
+void PlanStatement(const TOperandCell* cells, int count, TModulePlan& plan);
 
 // A number rounded to the nearest integer, halves to even, inside lo..hi; false otherwise.
 inline bool RoundedIn(double v, int64_t lo, int64_t hi, int64_t& out) {

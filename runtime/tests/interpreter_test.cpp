@@ -499,6 +499,124 @@ TEST_F(InterpreterRunTest, AWordPushedInPlaceFollowsItsHandler) {
   QelStop();
 }
 
+// A test module: word 150 gives a + b (error 5 for a negative a), word 151 notes its operands
+// and gives nothing. Its plan does the same in place, except for a = 13, which it leaves to the
+// dispatcher.
+struct TPlannedModule {
+  std::vector<std::vector<double>> noted;
+  int planned = 0;
+} gPlanned;
+
+void PlannedModuleDispatch() {
+  TOperandBus& bus = OperandBus;
+  const int word = bus.ArgBase();
+  std::vector<double> args;
+  for (int i = word + 1; i <= bus.ArgEnd(); ++i) args.push_back(bus.Cells[i].Number());
+  bus.SetArgEnd(word);
+  if (bus.Cells[word].Tag == 151) {
+    gPlanned.noted.push_back(args);
+  } else if (args.size() != 2 || args[0] < 0) {
+    ErrorByte = 5;
+  } else {
+    bus.Cells[word] = MakeCell(tag::Number, args[0] + args[1]);
+    bus.Cells[word + 1].Tag = 0;
+    bus.SetArgEnd(word + 1);
+  }
+}
+
+bool PlannedModuleRun(const TModulePlan&, const TOperandCell* cells, int count, TOperandCell& result) {
+  std::vector<double> args;
+  for (int i = 1; i < count; ++i) args.push_back(cells[i].Number());
+  if (cells[0].Tag == 151) {
+    gPlanned.noted.push_back(args);
+    result.Tag = 0;
+  } else if (args.size() != 2 || args[0] < 0 || args[0] == 13) {
+    return false;
+  } else {
+    result = MakeCell(tag::Number, args[0] + args[1]);
+  }
+  ++gPlanned.planned;
+  return true;
+}
+
+// A module statement of words, literals and number variables runs in one entry of the decoded
+// form, its module's plan in place of the dispatcher where the plan takes it: the values,
+// what the module saw, the errors and their statements stay those of a stepped run.
+TEST_F(InterpreterRunTest, PlannedModuleStatementsRunAsTheirCells) {
+  CurrentDir cd(dir_.path());
+  constexpr int kModule = 7;
+  QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
+  QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
+    if (count > 0 && (cells[0].Tag == 150 || cells[0].Tag == 151)) plan.Run = PlannedModuleRun;
+  });
+  struct Report {
+    std::string text;
+    int32_t pc;
+    bool operator==(const Report&) const = default;
+  };
+  static std::vector<Report> reports;
+  const TErrorDialog saved = SetErrorDialog([](const std::string& text, const std::vector<std::string>&, int) {
+    reports.push_back({text, StatementPc});
+    return 1;  // Ignore
+  });
+  using namespace op;
+  auto call = [](CodeBuilder& b, int count, bool alone) {
+    b.Words(ModuleCall, kModule, static_cast<int16_t>(count));
+    b.cells.back().SetWord(2, alone ? ModuleCallAlone : 0);
+  };
+  // 1603 runs from -2 to 17: 1601 sums 150(1603, 1) over the passes (the negative ones fail,
+  // and the sum then lacks its operand; 13 goes to the dispatcher); 151 notes 1602 and the
+  // separator 85 with a value below it, which the statement on its own drops.
+  CodeBuilder b;
+  b.Header().Num(-3).Assign(1603).Num(0).Assign(1602);
+  const int32_t loop = b.Here();
+  b.Op(1603).Num(1).Op(Add).Assign(1603);
+  b.Op(1601).Op(150).Op(1603).Num(1);
+  call(b, 3, false);
+  b.Op(Add).Assign(1601);
+  b.Num(5).Op(151).Op(1602).Op(WordEqual, 2);
+  call(b, 3, true);
+  b.Op(1602).Num(1).Op(Add).Assign(1602);
+  const int32_t test = b.Here();
+  b.Op(1602).Num(20).Op(Less).If(0).Jump(loop);
+  b.PatchAddress(test + 3, b.Here());
+  // A bus too full for the statement's call.
+  for (int k = 0; k < BusCells - 4; ++k) b.Num(1);
+  b.Op(150).Num(2).Num(3);
+  call(b, 3, false);
+  b.Assign(1604).End();
+  std::vector<Report> stepped;
+  std::vector<std::vector<double>> steppedNoted;
+  double steppedSum = 0;
+  for (const int32_t mode : {1, 0}) {
+    SCOPED_TRACE(mode ? "stepped" : "in the loop");
+    reports.clear();
+    gPlanned = {};
+    WorkMode = mode;
+    RunImage(Image("PROG", b));
+    if (mode == 1) {
+      stepped = reports;
+      steppedNoted = gPlanned.noted;
+      steppedSum = QelGetNumber(1601);
+      EXPECT_EQ(gPlanned.planned, 0);
+    } else {
+      EXPECT_EQ(reports, stepped);
+      EXPECT_EQ(gPlanned.noted, steppedNoted);
+      EXPECT_EQ(QelGetNumber(1601), steppedSum);
+      EXPECT_EQ(gPlanned.planned, 20 + 18 - 1);
+    }
+    // Two failing passes with the sum short of its operand, the call the full bus refuses and
+    // the assignment short of its value.
+    EXPECT_EQ(reports.size(), 2u * 2 + 2);
+    EXPECT_EQ(gPlanned.noted.size(), 20u);
+    EXPECT_EQ(QelGetNumber(1601), 18 * 19 / 2);
+    EXPECT_EQ(OperandBus.BusTop, 0);
+    QelStop();
+  }
+  SetErrorDialog(saved);
+  QelRegisterModule(kModule, "", nullptr);
+}
+
 int gStopped = 0;
 
 TEST_F(InterpreterRunTest, StopGoesOnAfterAModuleStopThrows) {

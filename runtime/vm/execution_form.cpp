@@ -158,7 +158,62 @@ int16_t PushedTag(const TXPush& x) {
   return tag::Number;
 }
 
+// The operands a module statement's entry pushes itself: one cell each, never a string.
+bool ModuleOperandOf(const TOperandCell& c, TXPush& x) {
+  if (!PushOf(c, TOperandCell{}, false, x) || x.Cells != 1) return false;
+  switch (x.Kind) {
+    case TXOperand::Word:
+    case TXOperand::Unchanged:
+    case TXOperand::Constant:
+    case TXOperand::Number:
+    case TXOperand::V: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
+
+// The statement word and the other operands of a module statement, each of them a word, a
+// literal or a number variable, then its call with as many arguments.
+bool TXBlock::DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x) {
+  const int32_t ahead = limit_ - index;
+  TXModuleStatement m;
+  for (int n = 0; n < ahead && n <= TXModuleStatement::MaxOperands; ++n) {
+    const TOperandCell c = CellAt(code, index + n);
+    if (c.Tag == op::ModuleCall) {
+      const int module = c.Word(0);
+      if (n == 0 || c.Word(1) != n || module < 0 || module >= ModuleCount) return false;
+      m.Count = n;
+      m.Call = c;
+      m.Alone = c.Word(2) == op::ModuleCallAlone;
+      m.Index = static_cast<int16_t>(module);
+      m.Dispatcher = ModuleTable[module].Dispatcher;
+      m.Planner = ModuleTable[module].Planner;
+      if (m.Planner && m.Dispatcher) {
+        TOperandCell cells[TXModuleStatement::MaxOperands];
+        for (int k = 0; k < n; ++k) cells[k] = CellAt(code, index + k);
+        m.Planner(cells, n, m.Plan);
+      }
+      x.Kind = xop::Module;
+      x.Target = static_cast<int32_t>(statements_.size());
+      statements_.push_back(m);
+      return true;
+    }
+    TXPush p;
+    if (n == TXModuleStatement::MaxOperands || !ModuleOperandOf(c, p)) return false;
+    if (n == 0 && p.Kind != TXOperand::Word) return false;
+    TOperandCell& made = m.Cells[n];
+    made.Tag = PushedTag(p);
+    if (p.Kind == TXOperand::Number || p.Kind == TXOperand::V) {
+      m.VariableAt[m.VariableCount++] = static_cast<uint8_t>(n);
+    } else {
+      made.SetNumber(p.K);
+      if (p.Kind == TXOperand::Unchanged) m.Unchanged[m.UnchangedCount++] = p.Code;
+      m.NoElementType[n] = p.Kind != TXOperand::Word;
+    }
+  }
+  return false;
+}
 
 const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
   const TXOp* x = DecodeEntry(code, index);
@@ -183,6 +238,7 @@ const TXOp* TXBlock::DecodeEntry(const uint8_t* code, int32_t index) {
   auto at = [&](int n) { return n < ahead ? cell(n) : TOperandCell{}; };
   const TOperandCell c0 = cell(0);
   x.Kind = xop::Slow;
+  if (DecodeModuleStatement(code, index, x)) return &x;
   if (PushOf(c0, at(1), ahead > 1, x.X)) {
     x.Kind = xop::Push;
     const int n1 = x.X.Cells;  // where the next cell lies

@@ -18,6 +18,8 @@
 //   PushOperatorAssign + k X op  =target
 //   PushPushJumpAssign + k X Y op  JUMP to an assignment =target (the step of a FOR)
 //   PushAssign             X  =target
+//   Module                 the words, literals and number variables of a module statement and
+//                          its call (Target: the block's statement entry)
 //   Handler                any other instruction: its handler runs on the stored cell
 //   Operand                any other operand: the bus pushes the stored cell
 //   Slow                   the loop runs the stored cell as it stands
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "runtime/image/kvx_store.h"
+#include "runtime/vm/module_table.h"
 
 namespace kv {
 
@@ -60,6 +63,7 @@ inline constexpr uint8_t If = 5;
 inline constexpr uint8_t PushAssign = 6;
 inline constexpr uint8_t Handler = 7;
 inline constexpr uint8_t Operand = 8;
+inline constexpr uint8_t Module = 9;
 inline constexpr int Operators = 10;
 inline constexpr uint8_t Operator = 16;
 inline constexpr uint8_t PushOperator = 32;
@@ -81,6 +85,30 @@ struct TXOp {
   TXPush X, Y;
 };
 
+// A module statement of the Module entry: its operand pushes, then its call cell.
+struct TXModuleStatement {
+  static constexpr int MaxOperands = 8;
+  int Count = 0;  // operands, the statement word first
+  // The cells the pushes make; a variable's payload is read when the entry runs.
+  TOperandCell Cells[MaxOperands] = {};
+  // The number and V variables among them: where each lies, its cell's tag (TXOperand::Number
+  // or V by its range).
+  int VariableCount = 0;
+  uint8_t VariableAt[MaxOperands] = {};
+  // The operands whose handler is to be the plain push (the separators), and those whose push
+  // clears their element type (literals and separators).
+  int UnchangedCount = 0;
+  int16_t Unchanged[MaxOperands] = {};
+  uint8_t NoElementType[MaxOperands] = {};
+  TOperandCell Call = {};
+  bool Alone = false;  // what the statement gives is dropped
+  // What the module table held when the plan was made: the plan runs only while it holds.
+  int16_t Index = 0;
+  TModuleDispatcher Dispatcher = nullptr;
+  TModulePlanner Planner = nullptr;
+  TModulePlan Plan;
+};
+
 // The decoded instructions of the code that starts at one code base of a store.
 class TXBlock {
  public:
@@ -98,11 +126,14 @@ class TXBlock {
   const TXOp* Ops() const { return ops_.data(); }
   int32_t Decoded() const { return static_cast<int32_t>(ops_.size()); }
   const TXOp* Decode(const uint8_t* code, int32_t index);
+  const TXModuleStatement& Statement(int32_t n) const { return statements_[static_cast<size_t>(n)]; }
 
  private:
   const TXOp* DecodeEntry(const uint8_t* code, int32_t index);
+  bool DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x);
 
   std::vector<TXOp> ops_;
+  std::vector<TXModuleStatement> statements_;
   int32_t limit_;
 };
 

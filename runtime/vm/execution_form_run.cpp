@@ -8,6 +8,7 @@
 #include "runtime/vm/frames.h"
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/module_table.h"
 #include "runtime/vm/opcodes_inline.h"
 #include "runtime/vm/operand_bus.h"
 #include "runtime/vm/typed_places.h"
@@ -299,6 +300,92 @@ KV_INLINE int32_t WithOperator(const TXOp& x, int& top, int32_t& next) {
 // Whether something outside the loop asked the work to end (KV_BreakQEL on another thread).
 KV_INLINE bool EndAsked() { return *static_cast<volatile uint8_t*>(&EndOfWork) != 0; }
 
+// After a handler ran with the counter at `after` (a byte offset): false, with exit Changed,
+// when it changed the code, the variables' store or the table; else `idx` is where the counter
+// went.
+KV_INLINE bool GoOn(const TXCode& code, int32_t& idx, TXExit& exit) {
+  TKVX* const p = code.Program;
+  exit = TXExit::Changed;
+  if (Program.get() != p || OpcodeTableVersion != code.TableVersion || !QelBusReadsStore()) return false;
+  const TKVXAbstract* const s = p->CodeStore;
+  if (s != code.Store || s->Serial != code.Serial || p->CodeBase != code.Base || !s->Direct ||
+      s->Direct + code.Base != code.Cells)
+    return false;
+  const int32_t pc = p->PC;
+  if (pc < 0 || pc % kCell != 0) return false;
+  idx = pc / kCell;
+  return true;
+}
+
+constexpr int32_t kStatementDone = -2;
+
+// The Module entry at `idx`, the bus's top at `top`: how many of its cells ran, the pushes
+// alone when the call is to run from its cell (the module's dispatcher takes it there);
+// kStatementDone when the whole statement ran (`idx` is then where the counter went); -1 when
+// the entries are to be left with `exit` as after a handler.
+[[gnu::noinline]] int32_t RunModuleStatement(const TXModuleStatement& m, const TXCode& code, int32_t& idx,
+                                             const int top, TXExit& exit) {
+  TOperandBus& bus = OperandBus;
+  const int n = m.Count;
+  if (top + n + 1 > BusCells - 1) return 0;
+  for (int k = 0; k < m.UnchangedCount; ++k)
+    if (OpcodeEntry(m.Unchanged[k]) != &QelOpPushUnchanged) return 0;
+  TOperandCell cells[TXModuleStatement::MaxOperands];
+  std::memcpy(cells, m.Cells, sizeof cells);
+  for (int k = 0; k < m.VariableCount; ++k) {
+    TOperandCell& c = cells[m.VariableAt[k]];
+    c.SetNumber(c.Tag > tag::VVariableFromBus ? QelVAt(c.Tag - tag::VVariableFromBus) : QelNumberAt(c.Tag));
+  }
+  // The plan runs where the call's handler would find everything as the plan expects it: no
+  // error pending, no results of an earlier call counted in, nothing below that the end of
+  // the call would go on with.
+  const int16_t below = top > 0 ? bus.Cells[top].Tag : int16_t{0};
+  TOperandCell result{};
+  const bool planned = m.Plan.Run && ErrorByte == 0 && bus.ExtraCells == 0 &&
+                       below != tag::OpenArgList && below != tag::ModuleCall &&
+                       OpcodeEntry(op::ModuleCall) == &QelModuleCall &&
+                       ModuleTable[m.Index].Dispatcher == m.Dispatcher &&
+                       ModuleTable[m.Index].Planner == m.Planner && m.Plan.Run(m.Plan, cells, n, result);
+  if (!planned) {
+    for (int k = 0; k < n; ++k) {
+      bus.Cells[top + 1 + k] = cells[k];
+      if (m.NoElementType[k]) bus.BusElementType[top + 1 + k] = 0;
+    }
+    bus.BusTop = top + n;
+    return n;
+  }
+  // The bus as the call leaves it: the statement's cells given back, its value in the word's
+  // cell.
+  const int word = top + 1;
+  int end = top;
+  bus.CurrentInstruction = m.Call;
+  bus.ExtraCells = 0;
+  bus.SetArgBase(word);
+  if (result.Tag != 0) {
+    bus.Cells[word] = result;
+    bus.BusAddress[word] = nullptr;
+    bus.BusElementType[word] = 0;
+    bus.Cells[word + 1].Tag = 0;
+    bus.SetArgEnd(word + 1);
+    end = word;
+  } else {
+    bus.SetArgEnd(word);
+  }
+  if (m.Alone && end > 0) {
+    BusFreeCells(1, end);
+    end = 0;
+  }
+  bus.BusTop = end;
+  const int32_t after = (idx + n + 1) * kCell;
+  code.Program->PC = after;
+  QelModuleStatementEnd();
+  if (EndOfWork) {
+    exit = TXExit::Ended;
+    return -1;
+  }
+  return GoOn(code, idx, exit) ? kStatementDone : -1;
+}
+
 // The cell at `idx` as it stands, as the loop runs it from the store: its handler, or the
 // bus's push of an operand (which the in-place forms above only shorten). False when the
 // entries are to be left with `exit`; else `idx` is where the counter went (the next cell, or
@@ -331,21 +418,7 @@ KV_INLINE bool EndAsked() { return *static_cast<volatile uint8_t*>(&EndOfWork) !
     // As in Step: a push is not followed by the end-of-work check.
     QelPushOperand();
   }
-  // Whatever the handler may have changed is looked at again.
-  exit = TXExit::Changed;
-  if (Program.get() != p || OpcodeTableVersion != code.TableVersion || !QelBusReadsStore()) return false;
-  const TKVXAbstract* const s = p->CodeStore;
-  if (s != code.Store || s->Serial != code.Serial || p->CodeBase != code.Base || !s->Direct ||
-      s->Direct + code.Base != code.Cells)
-    return false;
-  const int32_t pc = p->PC;
-  if (pc == after) {
-    ++idx;
-    return true;
-  }
-  if (pc < 0 || pc % kCell != 0) return false;
-  idx = pc / kCell;
-  return true;
+  return GoOn(code, idx, exit);
 }
 
 // The code the program object runs now, after a handler changed it, as `code` and its form,
@@ -394,6 +467,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
     if (top == 0) StatementPc = idx * kCell;
     int32_t next = -1;
     int32_t done = 0;
+    bool left = false;  // a handler left the entries' code
     switch (x.Kind) {
       case xop::Undecoded:
         form->Decode(cells, idx);
@@ -422,6 +496,19 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
         done = 1;
         if (If(top)) next = x.Target;
         break;
+      case xop::Module: {
+        const int32_t r = RunModuleStatement(form->Statement(x.Target), code, idx, top, exit);
+        top = bus.BusTop;
+        if (r == kStatementDone) {
+          // The application's messages may have run code of this form.
+          ops = form->Ops();
+          decoded = form->Decoded();
+          continue;
+        }
+        if (r >= 0) done = r;
+        else left = true;
+        break;
+      }
 #define KV_XCASE(GROUP, K) \
   case GROUP + K: done = WithOperator<GROUP, K>(x, top, next); break;
 #define KV_XCASES(K)                                                                             \
@@ -449,7 +536,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
       }
       continue;
     }
-    if (!RunStoredCell(code, idx, exit)) {
+    if (left || !RunStoredCell(code, idx, exit)) {
       // A CALL or a return switched the code: the entries go on in the form of the new code.
       if (exit == TXExit::Ended || !Rebind(code, form, idx)) return exit;
       formAt = form;

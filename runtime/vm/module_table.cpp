@@ -60,6 +60,11 @@ void QelRegisterModule(int index, std::string_view name, TModuleDispatcher dispa
   e.Dispatcher = dispatcher;
   e.ExtraProc = extraProc;
   e.TypeProvider = typeProvider;
+  e.Planner = nullptr;  // a plan belongs to the dispatcher it was made for
+}
+
+void QelRegisterModulePlanner(int index, TModulePlanner planner) {
+  if (ValidIndex(index)) ModuleTable[index].Planner = planner;
 }
 
 void QelClearModulesRunning() {
@@ -265,6 +270,10 @@ void QelModuleCall() {
     bus.BusTop = 0;
     bus.ExtraCells = 0;
   }
+  QelModuleStatementEnd();
+}
+
+void QelModuleStatementEnd() {
   // The statement is complete: let the application breathe, then serve program events.
   if (!(gServices.NoProcessMessages && gServices.NoProcessMessages()) && gServices.ProcessMessages)
     gServices.ProcessMessages();

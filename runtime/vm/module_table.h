@@ -20,6 +20,7 @@
 #include "core/error_byte.h"  // ErrorByte: the run-time error byte of the statement
 #include "core/short_string.h"
 #include "runtime/image/instruction_codes.h"
+#include "runtime/image/operand_cell.h"
 
 namespace kv {
 
@@ -27,6 +28,21 @@ inline constexpr int ModuleCount = module::Count;
 
 using TModuleDispatcher = void (*)();
 using TModuleExtraProc = void (*)(const std::string& text);
+
+// A module's own run of a statement it knows well, without the bus. The decoded form asks the
+// module's planner once, when it decodes a statement whose operands are all words, literals or
+// number variables, and then calls the plan's Run on each pass with the operand cells as their
+// pushes make them (variables read; cells[0] the statement word).
+struct TModulePlan {
+  // The statement done: true, with `result` the one value it gives (Tag 0: none; never a
+  // string, an argument list or a call cell). False, with nothing changed, when the statement
+  // is to go the usual way over the bus. Never throws; leaves ErrorByte as it is.
+  bool (*Run)(const TModulePlan& plan, const TOperandCell* cells, int count, TOperandCell& result) = nullptr;
+  int32_t Data[4] = {};  // the module's own
+};
+// `cells`: the statement's operand cells as they stand in the code (the payload of a variable
+// is no value). Leaves plan.Run null for a statement the dispatcher is to take.
+using TModulePlanner = void (*)(const TOperandCell* cells, int count, TModulePlan& plan);
 
 // A module's own element types.
 class TSubSysObject {
@@ -43,6 +59,7 @@ struct TModuleEntry {
   TModuleDispatcher Dispatcher = nullptr;  // none: the empty entry (error 88)
   TModuleExtraProc ExtraProc = nullptr;
   TSubSysObject* TypeProvider = nullptr;
+  TModulePlanner Planner = nullptr;
   uint8_t Running = 0;
 };
 
@@ -65,6 +82,7 @@ void SetModuleServices(const TModuleServices& services);
 void QelRegisterModule(int index, std::string_view name, TModuleDispatcher dispatcher,
                        TModuleExtraProc extraProc = nullptr,
                        TSubSysObject* typeProvider = nullptr);
+void QelRegisterModulePlanner(int index, TModulePlanner planner);
 // The interpreter start: no module is running.
 void QelClearModulesRunning();
 
@@ -87,5 +105,7 @@ void QelBlockFree(TQelBlock& block);
 // instruction (the same payload), run on OperandBus.CurrentInstruction.
 void QelSystemStatement();
 void QelModuleCall();
+// What follows every module statement: the application's messages, then program events.
+void QelModuleStatementEnd();
 
 }  // namespace kv
