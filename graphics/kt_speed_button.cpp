@@ -18,11 +18,6 @@ namespace {
 bool gTimerWindow[3] = {false, false, false};
 TKtSpeedButton* gHovered = nullptr;
 
-std::vector<TKtSpeedButton*>& AllButtons() {
-  static std::vector<TKtSpeedButton*> all;
-  return all;
-}
-
 const void* TimerOwner(TViewStyle look) { return &gTimerWindow[look]; }
 
 void Pen(TCanvas& c, TColor color) {
@@ -41,14 +36,25 @@ void TKtSpeedButtonActionLink::SetHint(const std::string& v) { client_.SetHint(v
 void TKtSpeedButtonActionLink::SetEnabled(bool v) { client_.SetEnabled(v); }
 
 TKtSpeedButton::TKtSpeedButton() {
-  AllButtons().push_back(this);
   SetOpaque(true);
+  SetButtonShown(false);
+  SetTransparent(true);
 }
 
-TKtSpeedButton::~TKtSpeedButton() {
-  StopHover();
-  auto& all = AllButtons();
-  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+TKtSpeedButton::~TKtSpeedButton() { StopHover(); }
+
+platform::TBitmap TKtSpeedButton::Picture() {
+  Repaint();
+  return Surface();
+}
+
+void TKtSpeedButton::StateChanged() {
+  if (Down()) {
+    state_ = bsExclusive;
+  } else if (state_ == bsExclusive) {
+    state_ = bsUp;
+  }
+  Invalidate();
 }
 
 TKtSpeedButton* TKtSpeedButton::HoveredButton() { return gHovered; }
@@ -62,27 +68,6 @@ void TKtSpeedButton::StopHover() {
   platform::KillTimer(TimerOwner(vsKC2006), reinterpret_cast<std::uintptr_t>(this));
   platform::KillTimer(TimerOwner(vsKC7), reinterpret_cast<std::uintptr_t>(this));
   if (gHovered == this) gHovered = nullptr;
-}
-
-void TKtSpeedButton::SetDown(bool v) {
-  if (groupIndex_ == 0) v = false;
-  if (v == down_) return;
-  if (down_ && !allowAllUp_) return;
-  down_ = v;
-  if (v) {
-    if (state_ == bsUp) Invalidate();
-    state_ = bsExclusive;
-    // The others of the group come up.
-    for (TKtSpeedButton* b : AllButtons())
-      if (b != this && b->parent_ == parent_ && b->groupIndex_ == groupIndex_ && b->down_) {
-        b->down_ = false;
-        b->state_ = bsUp;
-        b->Invalidate();
-      }
-  } else {
-    state_ = bsUp;
-    Invalidate();
-  }
 }
 
 void TKtSpeedButton::SetAction(const TKtAction* action) {
@@ -99,7 +84,7 @@ void TKtSpeedButton::ActionChange() {
 }
 
 void TKtSpeedButton::MouseEnter() {
-  if (inside_ || !enabled_ || dragging_ || MouseCaptured()) return;
+  if (inside_ || !Enabled() || dragging_ || MouseCaptured()) return;
   inside_ = true;
   if (viewStyle_ == vsClassic) {
     Repaint();
@@ -124,7 +109,7 @@ void TKtSpeedButton::TimerFired() {
 }
 
 void TKtSpeedButton::MouseLeave() {
-  if (inside_ && enabled_ && Visible() && !dragging_) {
+  if (inside_ && Enabled() && Visible() && !dragging_) {
     inside_ = false;
     StopHover();
     Repaint();
@@ -135,8 +120,8 @@ void TKtSpeedButton::MouseLeave() {
 }
 
 void TKtSpeedButton::MouseDown(platform::TMouseButton button, unsigned, int, int) {
-  if (button != platform::mbLeft || !enabled_) return;
-  if (!down_) {
+  if (button != platform::mbLeft || !Enabled()) return;
+  if (!Down()) {
     state_ = bsDown;
     Repaint();
   }
@@ -149,19 +134,19 @@ void TKtSpeedButton::MouseUp(platform::TMouseButton button, unsigned, int x, int
   if (!dragging_) return;
   dragging_ = false;
   const bool over = x >= 0 && y >= 0 && x < Width() && y < Height();
-  if (groupIndex_ == 0) {
+  if (GroupIndex() == 0) {
     state_ = bsUp;
   } else if (over) {
-    SetDown(!down_);
+    SetDown(!Down());
   } else {
-    state_ = down_ ? bsExclusive : bsUp;
+    state_ = Down() ? bsExclusive : bsUp;
   }
-  if (down_) state_ = bsExclusive;
+  if (Down()) state_ = bsExclusive;
   Repaint();
 }
 
 void TKtSpeedButton::Click() {
-  if (enabled_ && OnClick) OnClick();
+  if (Enabled() && OnClick) OnClick();
 }
 
 void TKtSpeedButton::Paint() {
@@ -180,20 +165,21 @@ void TKtSpeedButton::PaintOn(TCanvas& canvas, const platform::TBitmap& parent) {
 void TKtSpeedButton::PaintTo(TCanvas& c) {
   const int w = Width(), h = Height();
   if (w <= 0 || h <= 0) return;
-  if (!enabled_) {
+  const bool enabled = Enabled(), flat = Flat(), transparent = Transparent();
+  if (!enabled) {
     state_ = bsDisabled;
     dragging_ = false;
   } else if (state_ == bsDisabled) {
-    state_ = (down_ && groupIndex_ != 0) ? bsExclusive : bsUp;
+    state_ = (Down() && GroupIndex() != 0) ? bsExclusive : bsUp;
   }
   if (viewStyle_ != vsClassic) gTimerWindow[viewStyle_] = true;
   const bool pressed = state_ == bsDown || state_ == bsExclusive;
-  const bool hover = inside_ && enabled_;
+  const bool hover = inside_ && enabled;
   // An idle flat button on a tool bar stands on the bar's own background, unless it is a
   // transparent classic one.
-  if (toolBar_ && flat_ && !pressed && !hover && (viewStyle_ != vsClassic || !transparent_)) {
+  if (toolBar_ && flat && !pressed && !hover && (viewStyle_ != vsClassic || !transparent)) {
     toolBar_(c, {Left(), Top()});
-  } else if (backdrop_ && transparent_ && viewStyle_ == vsClassic && flat_ && !pressed && !hover) {
+  } else if (backdrop_ && transparent && viewStyle_ == vsClassic && flat && !pressed && !hover) {
     c.CopyRect({0, 0, w, h}, *backdrop_, {Left(), Top(), Left() + w, Top() + h});
   } else {
     c.Brush().style = platform::TBrushStyle::bsSolid;
@@ -209,7 +195,7 @@ void TKtSpeedButton::PaintTo(TCanvas& c) {
     }
     case vsKC7:
       DrawSkinButtonFace(c, {0, 0, w, h}, blendColor_, drawHighlight_, 0, pressed ? 13 : hover ? hoverLevel_ : 1,
-                         hover, pressed ? skPressed : !enabled_ ? skDisabled : hover ? skHot : skNormal,
+                         hover, pressed ? skPressed : !enabled ? skDisabled : hover ? skHot : skNormal,
                          blendFactor_);
       break;
     case vsClassic: PaintClassic(c, pressed); break;
@@ -237,7 +223,7 @@ void TKtSpeedButton::PaintClassic(TCanvas& c, bool pressed) {
     Line(c, 2, h - 3, w - 2, h - 3, ColorScale(k, 1.03));
     c.Brush().color = k;
     c.FillRect({2, 2, w - 2, h - 3});
-  } else if (!flat_ || inside_) {
+  } else if (!Flat() || inside_) {
     const TColor e2 = inside_ ? ColorScale(e, 1.07) : e;
     DrawGradientVertical(c, s, e2, {2, 1, w - 2, h - 3}, {2, 1, w - 2, h - 4}, -1);
     DrawGradientVertical(c, ColorScale(s, 0.9), ColorScale(e2, 0.8), {w - 2, 1, w - 1, h - 3}, {w - 2, 1, w - 1, h - 4}, -1);
@@ -260,20 +246,23 @@ void TKtSpeedButton::PaintClassic(TCanvas& c, bool pressed) {
 }
 
 void TKtSpeedButton::PaintCaptionAndGlyph(TCanvas& c, bool pressed) {
-  const int count = numGlyphs_;
-  const int gw = glyph_.Empty() ? 0 : glyph_.Width() / count, gh = glyph_.Empty() ? 0 : glyph_.Height();
+  const platform::TBitmap& glyph = Glyph();
+  const std::string& caption = Caption();
+  const int count = NumGlyphs();
+  const int gw = glyph.Empty() ? 0 : glyph.Width() / count, gh = glyph.Empty() ? 0 : glyph.Height();
   c.Font() = Font();
-  const int tw = caption_.empty() ? 0 : c.TextWidth(caption_), th = caption_.empty() ? 0 : c.TextHeight(caption_);
+  const int tw = caption.empty() ? 0 : c.TextWidth(caption), th = caption.empty() ? 0 : c.TextHeight(caption);
   TRect client{0, 0, Width(), Height()};
   if (pressed) client = {1, 1, Width() + 1, Height() + 1};
-  const auto lay = CalcButtonLayout(client, gw, gh, tw, th, layout_, margin_, spacing_, rightToLeft_);
+  const auto lay = CalcButtonLayout(client, gw, gh, tw, th, static_cast<TButtonLayout>(Layout()), Margin(), Spacing(),
+                                    rightToLeft_);
   if (gw > 0 && gh > 0) {
     int index = 0;
     if (state_ == bsDisabled && count >= 2) index = 1;
     else if (pressed && count >= 4) index = 3;
-    else if (inside_ && enabled_ && !pressed && count >= 3) index = 2;
+    else if (inside_ && Enabled() && !pressed && count >= 3) index = 2;
     const TRect src{index * gw, 0, index * gw + gw, gh};
-    const TColor key = glyph_.Pixel(0, gh - 1);  // the strip's bottom-left pixel
+    const TColor key = glyph.Pixel(0, gh - 1);  // the strip's bottom-left pixel
     const TRect dst{lay.glyphPos.x, lay.glyphPos.y, lay.glyphPos.x + gw, lay.glyphPos.y + gh};
     if (state_ == bsDisabled && count == 1) {
       // Embossed: the glyph's shape in highlight, one pixel down-right, then in shadow.
@@ -282,13 +271,13 @@ void TKtSpeedButton::PaintCaptionAndGlyph(TCanvas& c, bool pressed) {
         const TColor col = platform::ColorToRGB(pass == 0 ? platform::clBtnHighlight : platform::clBtnShadow);
         for (int y = 0; y < gh; ++y)
           for (int x = 0; x < gw; ++x)
-            if (glyph_.Pixel(x, y) != key) c.SetPixel(dst.left + x + d, dst.top + y + d, col);
+            if (glyph.Pixel(x, y) != key) c.SetPixel(dst.left + x + d, dst.top + y + d, col);
       }
     } else {
-      c.TransparentBlt(dst, glyph_, src, key);
+      c.TransparentBlt(dst, glyph, src, key);
     }
   }
-  if (!caption_.empty()) DrawButtonCaption(c, lay.textBounds, caption_, state_ != bsDisabled, Font());
+  if (!caption.empty()) DrawButtonCaption(c, lay.textBounds, caption, state_ != bsDisabled, Font());
 }
 
 TButtonLayoutResult CalcButtonLayout(const TRect& client, int gw, int gh, int tw, int th, TButtonLayout layout,

@@ -1,7 +1,8 @@
 #pragma once
-// The maker's speed button: a flat tool-bar button with a painted face in one of three looks,
-// a hover fade on a window timer (levels 4, 7 and 10 after 100, 160 and 220 ms), glyph strips,
-// groups of exclusive buttons, and an action link that leaves the glyph alone.
+// The maker's speed button: the platform's speed button (caption, glyph strip and its layout,
+// groups of exclusive buttons) with a face it paints itself in one of three looks, a hover fade
+// on a window timer (levels 4, 7 and 10 after 100, 160 and 220 ms), and an action link that
+// leaves the glyph alone.
 #include <functional>
 #include <string>
 
@@ -43,13 +44,13 @@ class TKtSpeedButtonActionLink {
   TKtSpeedButton& client_;
 };
 
-class TKtSpeedButton : public platform::TCanvasControl {
+class TKtSpeedButton : public platform::TSpeedButton {
  public:
   TKtSpeedButton();
   ~TKtSpeedButton() override;
 
   // The parent: its identity groups buttons, its colour shows at the corners. Without a
-  // parent the hover timer paints nothing.
+  // parent the hover timer paints nothing and the button is of no group.
   void SetParent(const void* parent, platform::TColor parentColor);
   const void* Parent() const { return parent_; }
 
@@ -57,10 +58,6 @@ class TKtSpeedButton : public platform::TCanvasControl {
   void SetStartColor(platform::TColor v) { startColor_ = v; Invalidate(); }
   platform::TColor EndColor() const { return endColor_; }
   void SetEndColor(platform::TColor v) { endColor_ = v; Invalidate(); }
-  bool Flat() const { return flat_; }
-  void SetFlat(bool v) { flat_ = v; }
-  bool Transparent() const { return transparent_; }
-  void SetTransparent(bool v) { Change(transparent_, v); }
   // A tool bar the button stands on paints its background under the button: the painter
   // draws so that the tool bar's point `origin` (the button's place on it) lands at the
   // canvas's (0, 0). None: the button is not on a tool bar.
@@ -78,31 +75,8 @@ class TKtSpeedButton : public platform::TCanvasControl {
   bool DrawHighlight() const { return drawHighlight_; }
   void SetDrawHighlight(bool v) { Change(drawHighlight_, v); }
 
-  const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& v) { caption_ = v; Invalidate(); }
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool v) { Change(enabled_, v); }
-  // A strip of NumGlyphs pictures side by side: up, disabled, hot, down.
-  platform::TBitmap& Glyph() { return glyph_; }
-  int NumGlyphs() const { return numGlyphs_; }
-  void SetNumGlyphs(int v) { numGlyphs_ = v < 1 ? 1 : v > 4 ? 4 : v; Invalidate(); }
-  TButtonLayout Layout() const { return layout_; }
-  void SetLayout(TButtonLayout v) { layout_ = v; Invalidate(); }
-  int Margin() const { return margin_; }
-  void SetMargin(int v) { margin_ = v; Invalidate(); }
-  int Spacing() const { return spacing_; }
-  void SetSpacing(int v) { spacing_ = v; Invalidate(); }
   bool RightToLeft() const { return rightToLeft_; }
   void SetRightToLeft(bool v) { rightToLeft_ = v; Invalidate(); }
-
-  int GroupIndex() const { return groupIndex_; }
-  void SetGroupIndex(int v) { groupIndex_ = v; }
-  bool AllowAllUp() const { return allowAllUp_; }
-  void SetAllowAllUp(bool v) { allowAllUp_ = v; }
-  bool Down() const { return down_; }
-  void SetDown(bool v);
-
-  std::function<void()> OnClick;
 
   // The action; its changes reach the button through ActionChange.
   void SetAction(const TKtAction* action);
@@ -122,6 +96,7 @@ class TKtSpeedButton : public platform::TCanvasControl {
 
   // Draws the face as Paint does, into any canvas of the button's size.
   void PaintTo(platform::TCanvas& canvas);
+  platform::TBitmap Picture() override;
 
  protected:
   void Paint() override;
@@ -131,6 +106,8 @@ class TKtSpeedButton : public platform::TCanvasControl {
   void MouseUp(platform::TMouseButton button, unsigned shift, int x, int y) override;
   void Click() override;
   bool EraseBackground() override { return false; }
+  const void* GroupOwner() const override { return parent_; }
+  void StateChanged() override;
 
  private:
   template <class T>
@@ -148,25 +125,14 @@ class TKtSpeedButton : public platform::TCanvasControl {
   platform::TColor parentColor_ = platform::clBtnFace;
   platform::TColor startColor_ = 0xFFFFFF;
   platform::TColor endColor_ = platform::clBtnFace;
-  bool flat_ = false;
   bool vclFlat_ = true;
-  bool transparent_ = true;
   TToolBarBackground toolBar_;
   const platform::TBitmap* backdrop_ = nullptr;  // the parent's picture while painting on it
   TViewStyle viewStyle_ = vsClassic;
   platform::TColor blendColor_ = 0xFFFFFF;
   int blendFactor_ = 0;
   bool drawHighlight_ = true;
-  std::string caption_;
-  bool enabled_ = true;
-  platform::TBitmap glyph_;
-  int numGlyphs_ = 1;
-  TButtonLayout layout_ = blGlyphLeft;
-  int margin_ = -1, spacing_ = 4;
   bool rightToLeft_ = false;
-  int groupIndex_ = 0;
-  bool allowAllUp_ = false;
-  bool down_ = false;
   bool dragging_ = false;
   TButtonState state_ = bsUp;
   int hoverLevel_ = 4;

@@ -53,46 +53,55 @@ TSpeedButton::~TSpeedButton() { std::erase(Buttons(), this); }
 void TSpeedButton::SetCaption(const std::string& value) {
   caption_ = value;
   Refresh();
+  StateChanged();
 }
 
 void TSpeedButton::SetEnabled(bool value) {
   enabled_ = value;
   widget_->setEnabled(value);
+  StateChanged();
 }
 
 void TSpeedButton::SetFlat(bool value) {
   flat_ = value;
   widget_->setAutoRaise(value);
+  StateChanged();
 }
 
 void TSpeedButton::SetTransparent(bool value) {
   transparent_ = value;
   Restyle();
+  StateChanged();
 }
 
 void TSpeedButton::SetGlyph(const TBitmap& value) {
   glyph_ = value;
   Refresh();
+  StateChanged();
 }
 
 void TSpeedButton::SetNumGlyphs(int value) {
   numGlyphs_ = std::clamp(value, 1, 4);
   Refresh();
+  StateChanged();
 }
 
 void TSpeedButton::SetLayout(int value) {
   layout_ = std::clamp(value, 0, 3);
   Refresh();
+  StateChanged();
 }
 
 void TSpeedButton::SetMargin(int value) {
   margin_ = value;
   Refresh();
+  StateChanged();
 }
 
 void TSpeedButton::SetSpacing(int value) {
   spacing_ = value;
   Refresh();
+  StateChanged();
 }
 
 void TSpeedButton::SetGroupIndex(int value) {
@@ -109,12 +118,19 @@ void TSpeedButton::SetDown(bool value) {
   widget_->setChecked(value);
   if (value)
     for (TSpeedButton* b : Buttons())
-      if (b != this && b->groupIndex_ == groupIndex_ && b->ParentWindow() && b->ParentWindow() == ParentWindow()) {
+      if (b != this && b->groupIndex_ == groupIndex_ && b->GroupOwner() && b->GroupOwner() == GroupOwner() &&
+          b->down_) {
         b->down_ = false;
         b->widget_->setChecked(false);
+        b->StateChanged();
       }
   Refresh();
+  StateChanged();
 }
+
+const void* TSpeedButton::GroupOwner() const { return ParentWindow(); }
+
+void TSpeedButton::SetButtonShown(bool value) { widget_->setVisible(value); }
 
 void TSpeedButton::Clicked() {
   if (groupIndex_ != 0) {

@@ -4,7 +4,8 @@
 // one GroupIndex (above 0) on the same parent window stay down in turn: setting one down
 // raises the others, and a click on a down one raises it only with AllowAllUp. The glyph is
 // a strip of NumGlyphs pictures (up, disabled, down, held down) whose bottom-left pixel is
-// the colour left out.
+// the colour left out. A button that paints itself hides the window system's button and keeps
+// its state in it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +65,13 @@ class TSpeedButton : public TWidgetControl {
 
  protected:
   void Resize() override;
+  // The window system's button shows on the control's window (the default) or not.
+  void SetButtonShown(bool value);
+  // What makes buttons of one group index one group: their parent window unless a button
+  // says otherwise; none makes no group.
+  virtual const void* GroupOwner() const;
+  // After a property or Down changed (Down also for the others of the group it raised).
+  virtual void StateChanged() {}
 
  private:
   void Clicked();

@@ -249,6 +249,12 @@ TEST(SpeedButtonGroup, ExclusiveDownInOneParentAndGroup) {
   b.SetAllowAllUp(true);
   click(b);
   EXPECT_FALSE(b.Down());
+  // A press of the platform's (a batch run's) goes the same way and repaints the face.
+  b.ClickButton();
+  EXPECT_EQ(clicks, 4);
+  EXPECT_TRUE(b.Down());
+  EXPECT_EQ(b.State(), bsExclusive);
+  EXPECT_TRUE(b.PaintPending());
   // Outside a group a button never stays down.
   TKtSpeedButton plain;
   plain.SetDown(true);
@@ -265,8 +271,9 @@ TEST(SpeedButtonGroup, ExclusiveDownInOneParentAndGroup) {
 
 TEST(SpeedButtonAction, TakesCaptionHintEnabledButNotTheGlyph) {
   TKtSpeedButton b;
-  b.Glyph().SetSize(16, 16);
-  b.Glyph().SetPixel(3, 3, 0x123456);
+  TBitmap glyph(16, 16);
+  glyph.SetPixel(3, 3, 0x123456);
+  b.SetGlyph(glyph);
   TKtAction action{"Open", "Open a file", false, 7};
   b.SetAction(&action);
   EXPECT_EQ(b.Caption(), "Open");
@@ -281,12 +288,13 @@ TEST(SpeedButtonGlyph, StripPictureByState) {
   const TColor colours[4] = {up, disabled, hot, down};
   auto make = [&](TKtSpeedButton& b, int count) {
     b.SetBounds(0, 0, 40, 24);
-    b.Glyph().SetSize(8 * count, 8);
+    TBitmap glyph(8 * count, 8);
     for (int i = 0; i < count; ++i) {
-      b.Glyph().Canvas().Brush().color = colours[i];
-      b.Glyph().Canvas().FillRect({8 * i, 0, 8 * i + 8, 8});
-      b.Glyph().SetPixel(8 * i, 7, key);
+      glyph.Canvas().Brush().color = colours[i];
+      glyph.Canvas().FillRect({8 * i, 0, 8 * i + 8, 8});
+      glyph.SetPixel(8 * i, 7, key);
     }
+    b.SetGlyph(glyph);
     b.SetNumGlyphs(count);
   };
   // The glyph is centred at (16, 8); pressed faces shift it by a pixel.
