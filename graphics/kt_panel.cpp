@@ -27,7 +27,13 @@ void TSides::AssignTo(TSides& other) const {
 TCustomKtPanel::TCustomKtPanel() {
   sides_.OnChange = [this] { MarkDirty(); };
   SetOpaque(true);
+  SetFramesShown(false);
   dirty_ = false;
+}
+
+platform::TBitmap TCustomKtPanel::Picture() {
+  Repaint();
+  return Surface();
 }
 
 TCustomKtPanel::~TCustomKtPanel() {
@@ -68,6 +74,7 @@ TColor TCustomKtPanel::XPCaptionColor() {
 }
 
 void TCustomKtPanel::Resize() {
+  TPanelControl::Resize();
   Realign();
   if (!gradient_ && !transparent_) return;
   Invalidate();
@@ -132,22 +139,22 @@ void TCustomKtPanel::AssignTo(TCustomKtPanel& o) const {
   o.SetAlignWithMargins(AlignWithMargins());
   o.SetAnchors(Anchors());
   o.SetAutoSize(AutoSize());
-  o.bevelInner = bevelInner;
-  o.bevelOuter = bevelOuter;
-  o.bevelWidth = bevelWidth;
+  o.SetBevelInner(BevelInner());
+  o.SetBevelOuter(BevelOuter());
+  o.SetBevelWidth(BevelWidth());
   o.blendColor_ = blendColor_;
-  o.borderWidth = borderWidth;
-  o.caption_ = caption_;
+  o.SetBorderWidth(BorderWidth());
+  o.SetCaption(Caption());
   o.SetColor(Color());
   o.SetConstraints(Constraints());
   o.ctl3D = ctl3D;
-  o.enabled = enabled;
+  o.SetEnabled(Enabled());
   o.endColor_ = endColor_;
   o.Font() = self.Font();
   o.gradient_ = gradient_;
   o.gradStyle_ = gradStyle_;
   o.SetHint(Hint());
-  o.locked = locked;
+  o.Locked = Locked;
   o.Margins() = Margins();
   o.penColor_ = penColor_;
   o.showCaption_ = showCaption_;
@@ -174,7 +181,7 @@ void TCustomKtPanel::Bevel(TCanvas& canvas, TRect& r, TBevelCut cut, int gapFrom
   if (cut == bvLowered) std::swap(tl, br);
   if (cut == bvSpace) tl = br = penColor_;
   canvas.Pen() = {platform::ColorToRGB(tl), 1, platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
-  for (int i = 0; i < bevelWidth; ++i) {
+  for (int i = 0; i < BevelWidth(); ++i) {
     // r is the frame less one pixel right and bottom: its edges are drawn inclusive.
     canvas.Pen().color = platform::ColorToRGB(tl);
     if (sides_.Top()) {
@@ -224,12 +231,14 @@ void TCustomKtPanel::PaintTo(TCanvas& canvas) {
   const int shrink = viewStyle_ == vsXP ? 1 : viewStyle_ == vsKT2006 ? 2 : 0;
   TRect inner{outer.left + shrink, outer.top + shrink, outer.right - shrink, outer.bottom - shrink};
   int w = 0, h = 0, band = 0;
-  const bool caption = showCaption_ && !caption_.empty();
+  const std::string& text = Caption();
+  const bool caption = showCaption_ && !text.empty();
+  const int bevelWidth = BevelWidth();
   if (caption) {
     canvas.Font() = Font();
-    canvas.Font().color = enabled ? Font().color : platform::ColorToRGB(platform::clGrayText);
-    w = canvas.TextWidth(caption_);
-    h = canvas.TextHeight(caption_);
+    canvas.Font().color = Enabled() ? Font().color : platform::ColorToRGB(platform::clGrayText);
+    w = canvas.TextWidth(text);
+    h = canvas.TextHeight(text);
     outer.top += h / 2 + 1;
     inner.top += h / 2 + 1;
     if (viewStyle_ == vsKT2006) band = h / 2 + 1 + (h % 2);
@@ -287,8 +296,8 @@ void TCustomKtPanel::PaintTo(TCanvas& canvas) {
   }
   TRect frame{outer.left, outer.top, outer.right - 1, outer.bottom - 1};
   if (viewStyle_ == vsClassical) {
-    Bevel(canvas, frame, bevelOuter, caption ? bevelWidth + 4 : 0, caption ? w + bevelWidth + 6 : 0);
-    Bevel(canvas, frame, bevelInner, caption ? bevelWidth + 3 : 0, caption ? w + bevelWidth + 6 : 0);
+    Bevel(canvas, frame, static_cast<TBevelCut>(BevelOuter()), caption ? bevelWidth + 4 : 0, caption ? w + bevelWidth + 6 : 0);
+    Bevel(canvas, frame, static_cast<TBevelCut>(BevelInner()), caption ? bevelWidth + 3 : 0, caption ? w + bevelWidth + 6 : 0);
   } else if (viewStyle_ == vsXP) {
     canvas.Pen() = {platform::ColorToRGB(ColorBlend(platform::clBackground, platform::clActiveBorder, 0.1, 0.7)), 1,
                     platform::TPenStyle::psSolid, platform::TPenMode::pmCopy};
@@ -328,12 +337,12 @@ void TCustomKtPanel::PaintTo(TCanvas& canvas) {
   }
   if (caption) {
     canvas.Font() = Font();
-    if (!enabled)
+    if (!Enabled())
       canvas.Font().color = platform::ColorToRGB(platform::clGrayText);
     else if (viewStyle_ == vsXP)
       canvas.Font().color = XPCaptionColor();
     canvas.Brush().style = platform::TBrushStyle::bsClear;
-    canvas.TextOut(bevelWidth + 5, bevelWidth - 1, caption_);
+    canvas.TextOut(bevelWidth + 5, bevelWidth - 1, text);
   }
   if (OnPaint) OnPaint(*this, canvas);
   DrawBkgPicture(canvas);

@@ -1,6 +1,7 @@
 #pragma once
-// The maker's panels: a custom panel painted with gradients, classical, XP-like or KT2006
-// frames, a group-box caption and a background picture, double buffered.
+// The maker's panels: the platform's panel (caption, bevels, border width, enabled) painted
+// by itself with gradients, classical, XP-like or KT2006 frames, a group-box caption and a
+// background picture, double buffered.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,12 +11,15 @@
 #include "platform/bitmap.h"
 #include "platform/canvas_control.h"
 #include "platform/colors.h"
+#include "platform/panel_control.h"
 
 namespace kv {
 
 enum TBkgPictAlign { al_TopRight, al_BottomRight, al_TopLeft, al_BottomLeft };
 enum TKtViewStyle { vsClassical, vsXP, vsKT2006 };
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+// The platform's bevel ordinals.
+enum TBevelCut { bvNone = platform::pbNone, bvLowered = platform::pbLowered, bvRaised = platform::pbRaised,
+                 bvSpace = platform::pbSpace };
 
 class TSides {
  public:
@@ -43,7 +47,7 @@ class TSides {
   bool top_ = true, bottom_ = true, left_ = true, right_ = true;
 };
 
-class TCustomKtPanel : public platform::TCanvasControl {
+class TCustomKtPanel : public platform::TPanelControl {
  public:
   using TPaintEvent = std::function<void(TCustomKtPanel& sender, platform::TCanvas& canvas)>;
 
@@ -71,6 +75,7 @@ class TCustomKtPanel : public platform::TCanvasControl {
   platform::TRect AdjustClientRect() const;
   void AssignTo(TCustomKtPanel& other) const;
   bool Dirty() const { return dirty_; }
+  platform::TBitmap Picture() override;
 
   // Property setters mark the panel dirty and invalidate it.
   bool Transparent() const { return transparent_; }
@@ -96,8 +101,6 @@ class TCustomKtPanel : public platform::TCanvasControl {
     Change(showCaption_, v);
     Realign();
   }
-  const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& v) { Change(caption_, v); }
   void SetPanelColor(platform::TColor v);
   platform::TBitmap& BkgBitmap() { return bkgBitmap_; }
   void SetBkgBitmap(const platform::TBitmap& v);
@@ -112,11 +115,7 @@ class TCustomKtPanel : public platform::TCanvasControl {
   platform::TColor BlendColor() const { return blendColor_; }
   void SetBlendColor(platform::TColor v);
 
-  TBevelCut bevelInner = bvNone, bevelOuter = bvRaised;
-  int bevelWidth = 1;
-  int borderWidth = 0;
-  bool enabled = true;
-  bool ctl3D = true, locked = false;
+  bool ctl3D = true;
   bool parentColor = false, parentCtl3D = true, parentFont = true, parentShowHint = true;
   bool doubleBuffered = true;
   TPaintEvent OnPaint;
@@ -127,6 +126,7 @@ class TCustomKtPanel : public platform::TCanvasControl {
   // The off-screen picture stands for the background.
   bool EraseBackground() override;
   void Resize() override;
+  void StateChanged() override { MarkDirty(); }
   void MouseEnter() override {
     if (OnMouseEnter) OnMouseEnter(*this);
   }
@@ -157,7 +157,6 @@ class TCustomKtPanel : public platform::TCanvasControl {
   TKtGradientDirection gradStyle_ = gdHorizontal;
   TKtViewStyle viewStyle_ = vsClassical;
   platform::TColor startColor_ = platform::clBtnFace, endColor_ = platform::clWindow;
-  std::string caption_;
   platform::TBitmap bkgBitmap_;
   std::uint8_t bkgPictTransValue_ = 255;
   platform::TColor bkgPictTransColor_ = 0;

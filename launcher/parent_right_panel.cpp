@@ -113,8 +113,8 @@ void TParentRightPanel::LayoutPage(size_t i) {
   p.SetParentWindow(s.NativeWindow());
   p.SetAutoSize(false);
   p.SetBounds(0, 0, s.Width(), s.Height());
-  p.bevelInner = bvNone;
-  p.bevelOuter = bvNone;
+  p.SetBevelInner(bvNone);
+  p.SetBevelOuter(bvNone);
   p.SetGradStyle(gdVertical);
   p.SetGradient(true);
   p.SetStartColor(ColorScale(platform::clBtnHighlight, 0.95));

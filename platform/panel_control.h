@@ -2,7 +2,8 @@
 // A panel: the window system's frames around a caption, as many as the panel asks for from
 // the outside in: a single-line border, the outer bevel, BorderWidth pixels of the panel's
 // colour, the inner bevel; the caption stands left, right or centred and in the middle of
-// what they leave. Controls placed on the panel's window stand over it.
+// what they leave. Controls placed on the panel's window stand over it. A panel that paints
+// itself hides the window system's frames and keeps its properties in the panel.
 #include <memory>
 #include <string>
 
@@ -48,6 +49,10 @@ class TPanelControl : public TWidgetControl {
 
  protected:
   void Resize() override;
+  // The window system's frames show on the panel's window (the default) or not.
+  void SetFramesShown(bool value);
+  // After the caption, its place, a frame or the enabled switch changed.
+  virtual void StateChanged() {}
 
  private:
   void Frames();

@@ -48,42 +48,52 @@ TPanelControl::~TPanelControl() = default;
 void TPanelControl::SetCaption(const std::string& value) {
   caption_ = value;
   widget_->caption->setText(QString::fromStdString(ToUtf8(value)));
+  StateChanged();
 }
 
 void TPanelControl::SetAlignment(int value) {
   alignment_ = value;
   Frames();
+  StateChanged();
 }
 
 void TPanelControl::SetBevelInner(int value) {
   bevelInner_ = std::clamp(value, 0, 3);
   Frames();
+  StateChanged();
 }
 
 void TPanelControl::SetBevelOuter(int value) {
   bevelOuter_ = std::clamp(value, 0, 3);
   Frames();
+  StateChanged();
 }
 
 void TPanelControl::SetBevelWidth(int value) {
   bevelWidth_ = std::max(1, value);
   Frames();
+  StateChanged();
 }
 
 void TPanelControl::SetBorderStyle(int value) {
   borderStyle_ = value == 1 ? 1 : 0;
   Frames();
+  StateChanged();
 }
 
 void TPanelControl::SetBorderWidth(int value) {
   borderWidth_ = std::max(0, value);
   Frames();
+  StateChanged();
 }
 
 void TPanelControl::SetEnabled(bool value) {
   enabled_ = value;
   widget_->border->setEnabled(value);
+  StateChanged();
 }
+
+void TPanelControl::SetFramesShown(bool value) { widget_->border->setVisible(value); }
 
 void TPanelControl::Frames() {
   Widget& w = *widget_;

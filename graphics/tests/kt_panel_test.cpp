@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -107,7 +108,7 @@ TEST_F(PanelTest, DefaultsAndStyleSwitches) {
   EXPECT_EQ(p.PenColor(), platform::clBtnShadow);
   EXPECT_EQ(p.BkgPictTransValue(), 255);
   EXPECT_EQ(p.BkgPictAlign(), al_TopLeft);
-  EXPECT_EQ(p.bevelWidth, 1);
+  EXPECT_EQ(p.BevelWidth(), 1);
   p.SetXPStyle(true);
   EXPECT_EQ(p.ViewStyle(), vsXP);
   p.SetViewStyle(vsKT2006);
@@ -142,11 +143,29 @@ TEST_F(PanelTest, SettersMarkDirtyAndSidesNotify) {
   EXPECT_TRUE(s.Bottom());
 }
 
+TEST_F(PanelTest, ThePlatformsPropertiesMarkItDirty) {
+  const std::function<void()> changes[] = {
+      [&] { p.SetCaption("Group"); },     [&] { p.SetBevelOuter(bvLowered); }, [&] { p.SetBevelInner(bvRaised); },
+      [&] { p.SetBevelWidth(2); },        [&] { p.SetBorderWidth(1); },         [&] { p.SetEnabled(false); },
+  };
+  for (const auto& change : changes) {
+    p.Repaint();
+    ASSERT_FALSE(p.Dirty());
+    change();
+    EXPECT_TRUE(p.Dirty());
+  }
+  // Lowered from the outside: two pixels of shadow at the top-left corner, then the raised inner one's light.
+  const platform::TBitmap b = p.Picture();
+  EXPECT_EQ(b.Pixel(0, 0), platform::ColorToRGB(platform::clBtnShadow));
+  EXPECT_EQ(b.Pixel(1, 1), platform::ColorToRGB(platform::clBtnShadow));
+  EXPECT_EQ(b.Pixel(2, 2), platform::ColorToRGB(platform::clBtnHighlight));
+}
+
 TEST_F(PanelTest, BlendFactorFullPaintsTheBlendColour) {
   p.SetPanelColor(RGB(10, 20, 30));
   p.SetBlendColor(RGB(0, 200, 0));
   p.SetBlendFactor(255);
-  p.bevelOuter = bvNone;
+  p.SetBevelOuter(bvNone);
   const platform::TBitmap b = Painted();
   EXPECT_EQ(b.Pixel(30, 20), RGB(0, 200, 0));
   EXPECT_EQ(b.Pixel(0, 0), RGB(0, 200, 0));
@@ -295,7 +314,7 @@ TEST_F(PanelTest, XPCaptionTakesTheFallbackColour) {
   const platform::TBitmap b = Painted();
   EXPECT_GT(count(b, RGB(0, 0, 179)), 0);
   EXPECT_EQ(count(b, RGB(255, 0, 0)), 0);
-  p.enabled = false;
+  p.SetEnabled(false);
   const platform::TBitmap d = Painted();
   EXPECT_EQ(count(d, RGB(0, 0, 179)), 0);
   EXPECT_GT(count(d, RGB(128, 128, 128)), 0);
@@ -547,11 +566,11 @@ TEST(PanelLayout, ConstraintsLimitTheSize) {
 TEST(PanelDoubleBuffer, ChildrenAreInThePaintedPicture) {
   TKtPanel p;
   p.SetSize(80, 60);
-  p.bevelOuter = bvNone;
+  p.SetBevelOuter(bvNone);
   p.SetPanelColor(RGB(0, 0, 90));
   TKtPanel child;
   child.SetBounds(10, 10, 20, 20);
-  child.bevelOuter = bvNone;
+  child.SetBevelOuter(bvNone);
   child.SetPanelColor(RGB(200, 0, 0));
   child.SetParent(&p);
   TKtSpeedButton button;
@@ -580,7 +599,7 @@ TEST(PanelDoubleBuffer, ChildrenAreInThePaintedPicture) {
 TEST(PanelDoubleBuffer, TransparentFlatButtonLetsThePanelShowThrough) {
   TKtPanel p;
   p.SetSize(80, 40);
-  p.bevelOuter = bvNone;
+  p.SetBevelOuter(bvNone);
   p.SetGradient(true);
   p.SetGradStyle(gdHorizontal);
   p.SetStartColor(RGB(0, 0, 0));
@@ -615,9 +634,9 @@ TEST(PanelAssign, LayoutPropertiesGoAlong) {
   a.SetShowHint(true);
   a.SetTag(77);
   a.SetVisible(false);
-  a.borderWidth = 2;
+  a.SetBorderWidth(2);
   a.ctl3D = false;
-  a.locked = true;
+  a.Locked = true;
   a.parentColor = true;
   a.parentCtl3D = false;
   a.parentFont = false;
@@ -635,9 +654,9 @@ TEST(PanelAssign, LayoutPropertiesGoAlong) {
   EXPECT_TRUE(b.ShowHint());
   EXPECT_EQ(b.Tag(), 77);
   EXPECT_FALSE(b.Visible());
-  EXPECT_EQ(b.borderWidth, 2);
+  EXPECT_EQ(b.BorderWidth(), 2);
   EXPECT_FALSE(b.ctl3D);
-  EXPECT_TRUE(b.locked);
+  EXPECT_TRUE(b.Locked);
   EXPECT_TRUE(b.parentColor);
   EXPECT_FALSE(b.parentCtl3D);
   EXPECT_FALSE(b.parentFont);
