@@ -72,6 +72,27 @@ TEST(KtGlyphButtons, GlyphByStateAndSide) {
   EXPECT_TRUE(ink);
 }
 
+TEST(KtGlyphButtons, WithThemesTheWindowSystemsButtonShows) {
+  platform::SetThemesEnabled(true);
+  TKtCheckBox kt;
+  platform::TCheckControl plain(platform::ckCheckBox);
+  for (platform::TCheckControl* c : {static_cast<platform::TCheckControl*>(&kt), &plain}) {
+    c->SetBounds(0, 0, 90, 17);
+    c->SetCaption("Themed");
+    c->SetChecked(true);
+  }
+  const TBitmap a = kt.Picture(), b = plain.Picture();
+  platform::SetThemesEnabled(false);
+  ASSERT_EQ(a.Width(), b.Width());
+  ASSERT_EQ(a.Height(), b.Height());
+  int differ = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) differ += a.Pixel(x, y) != b.Pixel(x, y);
+  EXPECT_EQ(differ, 0);
+  kt.ClickBox();
+  EXPECT_FALSE(kt.Checked());
+}
+
 TEST(KtGlyphButtons, Resources) {
   const struct {
     const char* name;
