@@ -33,6 +33,7 @@ struct TDogBlockState {
   std::vector<std::array<uint8_t, 10>> SavedActiveSet;  // elements of set 1 as stored
   std::string Name;
   TDogAddress InsertionStart{-1, -1};
+  bool Inserted = false;  // an insertion was made from InsertionStart
   std::vector<TDogStrokeEntry> Strokes;
   std::vector<int32_t> Erased;  // indexed like the active set's elements
   uint32_t ModelIdCounter = 0;
@@ -41,5 +42,12 @@ extern TDogBlockState DogBlock;
 
 // saveActSet: the elements of SETS set 1, when it exists.
 void DogSaveActiveSet();
+
+// The kept insertion start (page -1: none). Once an insertion has been made the active set
+// holds its records; a selection that holds none of them means the insertion was accepted
+// or dropped, and its start is forgotten: redraws draw the whole segment again and a later
+// insertion cuts nothing back.
+TDogAddress DogLiveInsertionStart();
+void DogForgetInsertion();
 
 }  // namespace kv

@@ -336,7 +336,10 @@ void StartBlockBase() {
 void StoreBlock() {
   if (!ActiveSetDesc() || !DogBase.BlockBase.IsOpen()) return;
   const std::vector<TDogAddress> all = DogSetAddresses(DogSelection.ActiveSet);
-  if (DogBlock.InsertionStart.Page < 0 || all.empty()) DogBlock.InsertionStart = WorkingEnd();
+  if (DogLiveInsertionStart().Page < 0 || all.empty()) {
+    DogBlock.InsertionStart = WorkingEnd();
+    DogBlock.Inserted = false;
+  }
   if (KcadAttached()) {
     if (auto shot = KcadFunction<TKcadVoidFn>(TKcadFn::KCADScreenShot)) shot();
     DogWalk.HatchGeneration = 0;
@@ -772,9 +775,11 @@ void InsertBlock(const TOperands& o) {
   if (TKGRView* v = GR()) ins.MouseX = v->mouseX, ins.MouseY = v->mouseY;
   if (o.GetBlock) {
     DogBlock.InsertionStart = WorkingEnd();
+    DogBlock.Inserted = false;
     if (auto shot = KcadFunction<TKcadVoidFn>(TKcadFn::KCADScreenShot)) shot();
     StrokeTableFromBlock();
-  } else if (DogBlock.InsertionStart.Page >= 0 && DogSetPointer(DogBlock.InsertionStart.Page, DogBlock.InsertionStart.Offset)) {
+  } else if (const TDogAddress start = DogLiveInsertionStart();
+             start.Page >= 0 && DogSetPointer(start.Page, start.Offset)) {
     DogRecordPtr()[0] = kDogEnd;
     Dog.Dirty = 1;
   }
@@ -793,6 +798,7 @@ void InsertBlock(const TOperands& o) {
       if (!last) break;
     }
     DogFlushPage();
+    DogBlock.Inserted = DogBlock.InsertionStart.Page >= 0;
     if (!o.Variables.empty()) SetNumberVariable(o.Variables[0], last);
     if (o.Inter && last == 1) {
       DogWalk.Interruptible = 1;
@@ -912,12 +918,27 @@ void DogSaveActiveSet() {
   }
 }
 
+TDogAddress DogLiveInsertionStart() {
+  const TDogAddress start = DogBlock.InsertionStart;
+  if (start.Page < 0 || !DogBlock.Inserted) return start;
+  for (const TDogAddress& a : DogSetAddresses(DogSelection.ActiveSet))
+    if (a.Page > start.Page || (a.Page == start.Page && a.Offset >= start.Offset)) return start;
+  DogForgetInsertion();
+  return DogBlock.InsertionStart;
+}
+
+void DogForgetInsertion() {
+  DogBlock.InsertionStart = {-1, -1};
+  DogBlock.Inserted = false;
+}
+
 void InstallVezCopySegmStatement();
 void InstallVezToKcadModelStatement();
 
 void InstallVezBlockStatements() {
   VezSetHandler(kDogBlock, DogBlockStatement);
-  DogWalkHooks.InsertionEnd = [] { return DogBlock.InsertionStart; };
+  DogWalkHooks.InsertionEnd = DogLiveInsertionStart;
+  DogWorkBaseChanged = DogForgetInsertion;
   InstallModelDrawing();
   InstallVezCopySegmStatement();
   InstallVezToKcadModelStatement();

@@ -21,6 +21,7 @@ namespace kv {
 
 TDogStore Dog;
 TDogHatchCutsHook DogDeleteHatchCuts = nullptr;
+TDogBaseChangeHook DogWorkBaseChanged = nullptr;
 TDogEraseModelHook EraseModel = nullptr;
 
 namespace {
@@ -119,6 +120,7 @@ void InitBase(int n) {
   TDogBase& b = Dog.Base[n];
   Dog.InsertModel = 0;
   Dog.RememberedPage = -1;
+  if (n == 1 && DogWorkBaseChanged) DogWorkBaseChanged();
   gCameOutNew = false;
   // A base in a folder that does not exist cannot be made: an open error, not a full disk
   // at the first page written.
@@ -551,6 +553,7 @@ void DogCloseBase(int n) {
   b.SavedValid = false;
   Dog.CurrentPage = -1;
   Dog.Dirty = 0;
+  if (n == 1 && DogWorkBaseChanged) DogWorkBaseChanged();
 }
 
 const uint8_t* DogReadSecond(int32_t page) {

@@ -187,10 +187,13 @@ bool DogCacheFind(TDogRefEntry& entry);
 const uint8_t* DogReadSecond(int32_t page);
 
 // Hooks later parts of the base fill: generated hatch lines of a hatch record at the
-// position, and the eraser of a whole model at its header.
+// position, the eraser of a whole model at its header, and what forgets the addresses of
+// base 1 kept above the store when that base is opened or closed.
 using TDogHatchCutsHook = void (*)(int32_t page, int32_t offset);
 using TDogEraseModelHook = void (*)(uint32_t modelId);
+using TDogBaseChangeHook = void (*)();
 extern TDogHatchCutsHook DogDeleteHatchCuts;
 extern TDogEraseModelHook EraseModel;
+extern TDogBaseChangeHook DogWorkBaseChanged;
 
 }  // namespace kv

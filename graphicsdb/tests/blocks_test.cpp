@@ -361,6 +361,48 @@ TEST_F(Blocks, InteractiveInsertionStopsWhenTheMouseMoves) {
   }
 }
 
+// A redraw shows the segment as it was before an insertion only while the insertion is under
+// way: once its records have left the selection, or base 1 was closed and opened again,
+// everything is drawn and nothing is cut back.
+TEST_F(Blocks, FinishedInsertionNoLongerEndsTheRedraw) {
+  LogExports();
+  auto redraw = [&] {
+    log.items.clear();
+    DogShowTillAdr(kDogMaxPage, 0, true);
+    return log.items;
+  };
+  Select({Append(Line(0, 0, 1, 0))});
+  ASSERT_EQ(Run(TVezStatement(kDogBlock)), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kGetBlock) << WordCell(vez::kX, 10)), 0);
+  EXPECT_EQ(redraw(), (std::vector<std::string>{"line 0 0 1 0"})) << "under way: the base before the insertion";
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(vez::kX, 20)), 0);
+  EXPECT_EQ(OfCode(kDogCut).size(), 2u) << "a repeated insertion replaces the last one";
+
+  Select({});
+  Append(Line(0, 5, 1, 5));
+  EXPECT_EQ(redraw(), (std::vector<std::string>{"line 0 0 1 0", "line 20 0 21 0", "line 0 5 1 5"}));
+  Select({OfCode(kDogCut)[0]});
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(vez::kY, 30)), 0);
+  EXPECT_EQ(OfCode(kDogCut).size(), 4u) << "an insertion after a finished one cuts nothing back";
+
+  // Another base opened in place of the first: its redraw is whole.
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kGetBlock) << WordCell(vez::kX, 40)), 0);
+  DogCloseBase(1);
+  DogCreateNewBase(1, (dir_ / "other.dog").string());
+  ASSERT_TRUE(Dog.Base[1].Open);
+  DogReadPage(0);
+  Dog.Segment = 0;
+  std::vector<TDogAddress> lines;
+  std::vector<std::string> drawn;
+  for (int k = 0; k < 8; ++k) {
+    lines.push_back(Append(Line(k, 1, k, 2)));
+    drawn.push_back("line " + std::to_string(k) + " 1 " + std::to_string(k) + " 2");
+  }
+  Select({lines.back()});
+  drawn.pop_back();
+  EXPECT_EQ(redraw(), drawn) << "the selected line is left to the active set's drawing";
+}
+
 TEST_F(Blocks, InsertionTurnsScalesAndMirrorsEachKindByItsFields) {
   Select({Append(CircleOf(2, 0, 1)), Append(ArcOf(2, 0, 1, 0, kPi / 2)), Append(BoxOf(1, 0, 2, 1)),
           Append(Line(1, 0, 3, 0))});

@@ -13,7 +13,6 @@
 #include "core/real48.h"
 #include "core/unaligned.h"
 #include "graphicsdb/kcad/kcad_functions.h"
-#include "graphicsdb/statements/vez_block_state.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/library.h"
 #include "runtime/vm/console.h"
@@ -117,8 +116,6 @@ class DogTest : public ::testing::Test {
     KcadToolsRelease();
     ErrorByte = 0;
     DogCacheReset();
-    // A block insertion of an earlier test would end every redraw at its start.
-    DogBlock.InsertionStart = {-1, -1};
     file_ = (dir_ / "test.dog").string();
     DogCreateNewBase(1, file_);
     ASSERT_TRUE(Dog.Base[1].Open);
