@@ -62,7 +62,11 @@ void TCalculatorWindow::ShowError(int code) {
   std::string line = "    " + KimsCalcErrorText(code);
   line.resize(static_cast<size_t>(width), ' ');
   ApIWriteAt(line, 2, 1, 0x4F);
+  // The key only takes the message away: the next editing must neither type it nor end on it.
+  const std::uint8_t kind = ApIKeyKind, key = ApIKeyCode;
   ApIReadKey();
+  ApIKeyKind = kind;
+  ApIKeyCode = key;
   ApIRestoreScreenRect(save, true);
 }
 

@@ -125,5 +125,23 @@ TEST_F(KimsWindow, CalculatorErrorsShowTheirMessageOnTheFirstRow) {
   EXPECT_EQ(value, 1e37) << "a failed line has no value";
 }
 
+TEST_F(KimsWindow, TheKeyThatDismissesAnErrorIsNotTyped) {
+  // A formula that does not compile: the line comes back as it was, and the key that took
+  // the message away is not the start of a new formula.
+  Play("2*{Enter}x3{Enter}{Esc}");
+  double value = 1e37;
+  std::string text;
+  KimsCalculator(value, text);
+  EXPECT_DOUBLE_EQ(value, 6);
+  // A formula that fails when run: the next pass edits it again.
+  std::string line;
+  Play("1/0{Enter}x{Esc}", [&](size_t n) {
+    if (n == 5 && LineEdit().Edit) line = LineEdit().Edit->Text();
+  });
+  KimsCalculator(value, text);
+  EXPECT_EQ(line, "1/0");
+  EXPECT_EQ(ApIKeyKind, 1) << "Escape on the line leaves";
+}
+
 }  // namespace
 }  // namespace kv::test
