@@ -13,26 +13,28 @@ namespace {
 // Enough for the call depths programs reach in loops; deeper recursion allocates past it
 // and gives the memory back as it unwinds.
 constexpr size_t kFramesKept = 64;
-constexpr size_t kEntriesKept = 256;
 
-std::vector<std::unique_ptr<TNextSub>> gFrames;
-// Free entries chained through their Next.
-TParamEntry* gEntries = nullptr;
-size_t gEntriesHeld = 0;
+// Free frames chained through their Caller.
+TNextSub* gFrames = nullptr;
+size_t gFramesHeld = 0;
 
 }  // namespace
 
+TParamEntryPool ParamEntryPool;
+
 TNextSub* QelNewFrame() {
-  if (gFrames.empty()) return new TNextSub();
-  TNextSub* f = gFrames.back().release();
-  gFrames.pop_back();
+  TNextSub* f = gFrames;
+  if (!f) return new TNextSub();
+  gFrames = f->Caller;
+  --gFramesHeld;
+  f->Caller = nullptr;
   f->Serial = ++LastFrameSerial;
   return f;
 }
 
 void QelRecycleFrame(TNextSub* f) {
   if (!f) return;
-  if (gFrames.size() >= kFramesKept) {
+  if (gFramesHeld >= kFramesKept) {
     delete f;
     return;
   }
@@ -41,7 +43,7 @@ void QelRecycleFrame(TNextSub* f) {
   // back. A field added to the frame is to be reset here too.
   static_assert(sizeof(TNextSub) == 416, "reset the new field of TNextSub below");
   auto release = [](auto& v) {
-    if (v.capacity()) std::remove_reference_t<decltype(v)>().swap(v);
+    if (v.data()) std::remove_reference_t<decltype(v)>().swap(v);
   };
   f->Kind = 0;
   // The name stays: the next call is most often of the same subroutine (see QelNewFrame).
@@ -64,7 +66,6 @@ void QelRecycleFrame(TNextSub* f) {
   release(f->Exports);
   release(f->Imports);
   f->Params = nullptr;
-  f->Caller = nullptr;
   f->DataBlock = nullptr;
   f->DataBlockSize = 0;
   f->Descriptors.clear();
@@ -72,39 +73,25 @@ void QelRecycleFrame(TNextSub* f) {
   f->ReleaseCount = 0;
   f->BodyPc = 0;
   f->ModelId = 0;
-  gFrames.emplace_back(f);
-}
-
-TParamEntry* QelNewParamEntry() {
-  TParamEntry* e = gEntries;
-  if (!e) return new TParamEntry();
-  gEntries = e->Next;
-  --gEntriesHeld;
-  e->Next = nullptr;
-  return e;
-}
-
-void QelRecycleParamEntry(TParamEntry* e) {
-  if (!e) return;
-  if (gEntriesHeld >= kEntriesKept) {
-    delete e;
-    return;
-  }
-  *e = TParamEntry();
-  e->Next = gEntries;
-  gEntries = e;
-  ++gEntriesHeld;
+  f->Caller = gFrames;
+  gFrames = f;
+  ++gFramesHeld;
 }
 
 void QelDrainFramePools() {
-  gFrames.clear();
-  gFrames.shrink_to_fit();
-  while (gEntries) {
-    TParamEntry* next = gEntries->Next;
-    delete gEntries;
-    gEntries = next;
+  while (gFrames) {
+    TNextSub* next = gFrames->Caller;
+    delete gFrames;
+    gFrames = next;
   }
-  gEntriesHeld = 0;
+  gFramesHeld = 0;
+  TParamEntryPool& pool = ParamEntryPool;
+  while (pool.Free) {
+    TParamEntry* next = pool.Free->Next;
+    delete pool.Free;
+    pool.Free = next;
+  }
+  pool.Held = 0;
 }
 
 }  // namespace kv

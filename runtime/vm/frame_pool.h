@@ -2,6 +2,8 @@
 // a running program allocate nothing once the lists hold what its call depth needs.
 #pragma once
 
+#include <cstddef>
+
 #include "runtime/vm/frames.h"
 #include "runtime/vm/variables.h"
 
@@ -14,10 +16,38 @@ TNextSub* QelNewFrame();
 // Takes back a frame whose values, data block and parameter list are already released.
 void QelRecycleFrame(TNextSub* f);
 
+// The free entries, chained through their Next (inline: every argument takes one).
+struct TParamEntryPool {
+  static constexpr size_t Kept = 256;
+  TParamEntry* Free = nullptr;
+  size_t Held = 0;
+};
+extern TParamEntryPool ParamEntryPool;
+
 // A parameter entry as `new TParamEntry()` makes it.
-TParamEntry* QelNewParamEntry();
+inline TParamEntry* QelNewParamEntry() {
+  TParamEntryPool& pool = ParamEntryPool;
+  TParamEntry* e = pool.Free;
+  if (!e) return new TParamEntry();
+  pool.Free = e->Next;
+  --pool.Held;
+  e->Next = nullptr;
+  return e;
+}
+
 // Takes back an entry whose string is already released.
-void QelRecycleParamEntry(TParamEntry* e);
+inline void QelRecycleParamEntry(TParamEntry* e) {
+  TParamEntryPool& pool = ParamEntryPool;
+  if (!e) return;
+  if (pool.Held >= TParamEntryPool::Kept) {
+    delete e;
+    return;
+  }
+  *e = TParamEntry();
+  e->Next = pool.Free;
+  pool.Free = e;
+  ++pool.Held;
+}
 
 // Frees what the lists hold (the variables are gone).
 void QelDrainFramePools();

@@ -44,6 +44,16 @@ constexpr int kErrNoCaller = 91;
 
 TOperandBus& Bus() { return OperandBus; }
 
+// Names are short: a plain loop beats the library's compare.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  for (size_t k = 0; k < n; ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
+}
+
 int32_t RoundInt(double v) {
   const double r = std::round(v);
   if (!(r >= -2147483648.0 && r <= 2147483647.0)) return 0;
@@ -186,6 +196,14 @@ std::vector<std::string> ArgumentTexts(int first) {
     }
   }
   return out;
+}
+
+// Empties the bus once its strings have moved into a call's entries (none is left to free).
+void ClearMovedBus() {
+  TOperandBus& bus = Bus();
+  for (int i = 1; i <= bus.BusTop && i < BusCells; ++i) bus.Cells[i].Tag = 0;
+  bus.BusTop = 0;
+  bus.ExtraCells = 0;
 }
 
 // Bus cells top .. first become the frame's parameter list, in argument order.
@@ -387,12 +405,61 @@ void FreeRefusedExports(TNextSub& frame) {
 
 // --- the return --------------------------------------------------------------------------------
 
+// A number argument whose result, if any, goes into a number variable.
+bool IsPlainNumberArgument(const TParamEntry& e) {
+  const int t = e.CallerTag;
+  return !e.HoldsString && (t == tag::Number || (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
+                            (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast));
+}
+
+void ResumeCallerCode(const TNextSub& c);
+
+bool IsPlainNumberParameter(const TParamEntry& e) {
+  return e.CalleeTag >= tag::FrameNumberFirst && e.CalleeTag <= tag::FrameNumberLast && IsPlainNumberArgument(e);
+}
+
+// The return of a subroutine frame (current, no inner procedure open) that holds nothing but
+// numbers: no model call or binding, no declared variable, every argument a number into a
+// number parameter. What the general return does, without what such a frame cannot need;
+// false, with nothing done, for any other frame.
+bool ReturnPlainly(TVariableStore& v) {
+  TNextSub* const f = v.Current;
+  TNextSub* const caller = f->Caller;
+  if (f->Kind != 0 || !caller || f->ModelId != 0 || f->DataBlock || !f->Exports.empty() ||
+      !f->Imports.empty() || ErrorByte != 0)
+    return false;
+  for (const TParamEntry* e = f->Params; e; e = e->Next)
+    if (!IsPlainNumberParameter(*e)) return false;
+  for (TParamEntry* e = f->Params; e; e = e->Next) e->SetNumber(QelNumberAt(e->CalleeTag));
+  TParamEntry* list = f->Params;
+  f->Params = nullptr;
+  --v.CallDepth;
+  --v.FrameCount;
+  v.Current = caller;
+  // What freeing the frame leaves to do without a data block or a parameter list.
+  for (PHeapStr& text : f->Strings) HeapStrFree(text);
+  QelRecycleFrame(f);
+  ResumeCallerCode(*caller);
+  if (gModelLinks.ReadImports && !caller->Imports.empty()) gModelLinks.ReadImports();
+  // As in the general return: a fault reading the imports keeps the results back.
+  const bool pass = ErrorByte == 0;
+  while (list) {
+    TParamEntry* next = list->Next;
+    const int t = list->CallerTag;
+    if (pass && t != tag::Number) QelNumberPut(t, list->Number());
+    QelRecycleParamEntry(list);
+    list = next;
+  }
+  return true;
+}
+
 void ReturnFromSub(bool pass) {
   TVariableStore& v = Variables;
   if (v.CallDepth == v.RunBaseLevel) {
     EndOfWork = 1;
     return;
   }
+  if (pass && v.CallDepth > 1 && ReturnPlainly(v)) return;
   // Only a frame that exports or imports has anything to pass to the model.
   if (gModelLinks.WriteExports && !v.Current->Exports.empty()) gModelLinks.WriteExports();
   if (v.CallDepth <= 1) {
@@ -495,7 +562,7 @@ bool QelEnterSubFrame(std::string_view name, const TKVX::TPlainTarget* target) {
   v.Current = f;
   if (target) {
     // A plain name, already in upper case; a recycled frame most often has it already.
-    if (f->Name != name) f->Name.assign(name);
+    if (!SameName(f->Name, name)) f->Name.assign(name);
     Program->EnterPlainCode(*target);
     return true;
   }
@@ -535,8 +602,14 @@ void QelLeaveSubFrame() {
   }
   v.Current = f->Caller;
   QelFreeFrame(f);
+  ResumeCallerCode(*v.Current);
+}
+
+namespace {
+
+// The code of the frame that called (now current) runs on where it called.
+void ResumeCallerCode(const TNextSub& c) {
   if (!Program) return;
-  TNextSub& c = *v.Current;
   const int32_t lib = c.CallerLibrary;
   if (lib == TKVX::ObjectModule) {
     Program->SetCurrent(TKVX::ObjectModule, LibraryPart(c.Name).empty() ? c.Name : LibraryPart(c.Name));
@@ -553,6 +626,8 @@ void QelLeaveSubFrame() {
   Program->CodeBase = c.CallerCodeBase;
   Program->PC = c.CallerPc;
 }
+
+}  // namespace
 
 void QelLeaveProcFrame() {
   if (!VariablesCreated || !Variables.Current || Variables.Current->Kind != 1) return;
@@ -595,13 +670,6 @@ struct TCallTarget {
 constexpr size_t kCallTargets = 8;
 TCallTarget gCallTargets[kCallTargets];
 size_t gNextCallTarget = 0;
-
-// Names are short: a plain loop beats the library's compare.
-bool SameBytes(const char* a, const char* b, size_t n) {
-  for (size_t k = 0; k < n; ++k)
-    if (a[k] != b[k]) return false;
-  return true;
-}
 
 TCallTarget& CallTargetOf(std::string_view raw) {
   for (TCallTarget& t : gCallTargets)
@@ -655,12 +723,6 @@ void ReadPrologue(TPrologue& pr, const TKVX& p) {
     if (c.Tag < tag::FrameNumberFirst || c.Tag > tag::FrameNumberLast || pr.Count == kPrologueParams) return;
     pr.Params[pr.Count++] = c.Tag;
   }
-}
-
-bool IsPlainNumberArgument(const TParamEntry& e) {
-  const int t = e.CallerTag;
-  return !e.HoldsString && (t == tag::Number || (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
-                            (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast));
 }
 
 // The callee's header, parameter cells and SUB run as one, where all of them take their usual
@@ -729,7 +791,8 @@ void QelCallSubByName(int flag) {
       }
     }
   }
-  QelClearBus();
+  if (entered) ClearMovedBus();
+  else QelClearBus();
   if (!entered) {
     ReportWith(kErrNoSub, Ansi(" (Подпрограмма: ") + std::string(name) + ")");
     return;
@@ -962,11 +1025,11 @@ void QelOpProc() {
   const int32_t body = AddressOf(bus.CurrentInstruction);
   TVariableStore& v = Variables;
   TNextSub& caller = *v.Current;
-  caller.CallerPc = Code.Index();
+  caller.CallerPc = programCode ? Program->PC / kCell : Code.Index();
   ++v.FrameCount;
   TNextSub* f = QelNewFrame();
   f->Kind = 1;
-  if (f->Name != caller.Name) f->Name = caller.Name;
+  if (!SameName(f->Name, caller.Name)) f->Name = caller.Name;
   f->ClassIndex = caller.ClassIndex;
   f->Caller = &caller;
   MoveStores(caller, *f);
@@ -974,8 +1037,9 @@ void QelOpProc() {
   for (int i = 1; i <= bus.BusTop; ++i)
     if (IsElementTag(bus.Cells[i].Tag)) bus.Cells[i].SetNumber(RoundInt(bus.Cells[i].Number()));
   CollectArguments(*f, 1);
-  QelClearBus();
-  Code.SetIndex(body);
+  ClearMovedBus();
+  if (programCode) Program->SetInstructionIndex(body);
+  else Code.SetIndex(body);
   f->BodyPc = body;
   // The instructions at the body name the receiving variables, one per argument entry.
   for (TParamEntry* e = f->Params; e; e = e->Next) {
@@ -993,7 +1057,7 @@ void QelOpProc() {
       for (int k = 0; k < 3 && e->Next; ++k) e = e->Next;
     }
   }
-  f->BodyPc = Code.Index();
+  f->BodyPc = programCode ? Program->PC / kCell : Code.Index();
   const int err = QelPassParameters(1, f->Params);
   if (err) QelReportError(0, err);
   bus.BusTop = 0;

@@ -856,7 +856,9 @@ bool QelCodeHeaderPlain(const TOperandCell& head) {
 void QelRunCodeHeader(const TOperandCell& head, const TOperandCell& descriptors, const TOperandCell& release) {
   if (!VariablesCreated) return;
   const int32_t size = head.Offset();
-  QelSetDataBlock(size);
+  const TNextSub& f = *Variables.Current;
+  // A new frame without declared variables has no block to set up.
+  if (size > 0 || f.DataBlock || !f.Descriptors.empty()) QelSetDataBlock(size);
   if (size > 0) ReadDescriptors(descriptors);
   SetReleaseList(release);
 }
