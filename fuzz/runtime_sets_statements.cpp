@@ -10,6 +10,7 @@
 #include "core/heap_string.h"
 #include "runtime/sets/sets_module.h"
 #include "runtime/sets/sets_stores.h"
+#include "runtime/vm/module_table.h"
 #include "runtime/vm/operand_bus.h"
 
 namespace {
@@ -79,7 +80,22 @@ void Statement(Reader& r) {
   bus.BusTop = count;
   bus.ExtraCells = 0;
   kv::ErrorByte = 0;
+  // A statement of numbers and words goes through the decoded form's plan too: a TOSET the
+  // plan takes is done, a SET it takes gives what the dispatcher gives.
+  bool strings = false;
+  for (int i = 1; i <= count; ++i) strings = strings || kv::BusCellIsString(i);
+  kv::TModulePlan plan;
+  if (!strings) kv::ModuleTable[kv::SetsModuleIndex].Planner(&bus.Cells[1], count, plan);
+  kv::TOperandCell planned{};
+  const bool done = plan.Run && plan.Run(plan, &bus.Cells[1], count, planned);
+  if (kv::ErrorByte != 0) __builtin_trap();
+  if (done && bus.Cells[1].Tag == kv::sets::kWordToSet) {
+    bus.BusTop = 0;
+    return;
+  }
   kv::SetsDispatch();
+  if (done && (kv::ErrorByte != 0 || bus.ArgEnd() != 2 || std::memcmp(&bus.Cells[1], &planned, sizeof planned) != 0))
+    __builtin_trap();
   // Whatever is left on the bus is the caller's to free.
   const int end = bus.ArgEnd();
   kv::BusFreeCells(1, std::max(end, count));
@@ -90,6 +106,8 @@ void Statement(Reader& r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = (kv::QelRegisterSetsModule(), true);
+  (void)registered;
   if (!kv::SetsStoresStart()) return 0;
   Reader r{data, size};
   for (int s = 0; s < 64 && r.More(); ++s) Statement(r);

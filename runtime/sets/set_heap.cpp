@@ -102,8 +102,7 @@ SetHeap::~SetHeap() {
   }
 }
 
-TSetDesc* SetHeap::FindSet(int32_t id) {
-  if (CacheDesc && CacheId == id) return CacheDesc;
+TSetDesc* SetHeap::FindInList(int32_t id) {
   for (TSetDesc* d = FirstSet; d; d = d->Next)
     if (d->Id == id) {
       CacheDesc = d;

@@ -79,7 +79,7 @@ class SetHeap : public TVMA {
   SetHeap& operator=(const SetHeap&) = delete;
 
   void NewSet(int32_t id, uint16_t elemSize);
-  TSetDesc* FindSet(int32_t id);
+  TSetDesc* FindSet(int32_t id) { return CacheDesc && CacheId == id ? CacheDesc : FindInList(id); }
   // Returns the element number written (0 on failure).
   uint16_t PutElement(int32_t id, uint16_t index, const void* src);
   void GetElement(int32_t id, uint16_t index, void* dst);
@@ -125,6 +125,7 @@ class SetHeap : public TVMA {
   int32_t CacheId = kCacheEmpty;
 
  private:
+  TSetDesc* FindInList(int32_t id);
   uint8_t* ElementPtr(TSetDesc& d, uint16_t index, bool forWrite);
   // Element `index` (1..65535) where its slot has a page in memory (a page is one record of
   // the TVMA); nullptr where ElementPtr has more to do.

@@ -18,16 +18,6 @@ struct TBusCells {
   bool IsNumber(int i) const { return BusCellIsNumber(i); }
 };
 
-// The cells a plan is given: literals, words and number variables, never typed places.
-struct TGivenCells {
-  const TOperandCell* Cells;
-  const TOperandCell& operator[](int i) const { return Cells[i]; }
-  bool IsNumber(int i) const {
-    const int t = Cells[i].Tag;
-    return t == tag::Number || (t >= tag::LastErrorNumber && !BusTagIsTyped(t));
-  }
-};
-
 // WordNumber of the cells `c`.
 template <class C>
 bool WordNumberOf(const C& c, int word, int& pos, int end, double& v) {
@@ -93,19 +83,91 @@ bool ElementOf(TSetsStores& stores, const C& c, int word, int end, TOperandCell&
   return !(out.Tag == tag::String || tag::IsStringVariable(out.Tag));
 }
 
-bool PlannedToSet(const TModulePlan&, const TOperandCell* cells, int count, TOperandCell& result) {
+// A plan's cells are known before the run but for the values of variables: which operand
+// gives the set's number (Data[0] the number itself when the statement fixes it, else Data[1]
+// the operand), the start or element (Data[2], 0: none) and the value (Data[3]).
+bool IsNumberCell(const TOperandCell& c) {
+  const int t = c.Tag;
+  return t == tag::Number || (t >= tag::LastErrorNumber && !BusTagIsTyped(t));
+}
+
+// Where the set's number comes from in cells 0.. (the word, then the operand after it), as
+// WordNumber takes it; false when the statement is left to the dispatcher.
+bool PlanSetNumber(const TOperandCell* cells, int count, int& pos, TModulePlan& plan) {
+  const TOperandCell& w = cells[0];
+  const bool numberNext = count > 1 && IsNumberCell(cells[1]);
+  pos = 1;
+  double fixed;
+  if (w.HasOperand() && !(w.Number() == 0 && numberNext)) {
+    fixed = w.Number();
+  } else if (!numberNext) {
+    return false;
+  } else if (cells[1].Tag == tag::Number) {
+    fixed = cells[pos++].Number();
+  } else {
+    plan.Data[1] = pos++;
+    return true;
+  }
+  int64_t n = 0;
+  if (!RoundedIn(fixed, 1, kMaxId, n)) return false;
+  plan.Data[0] = static_cast<int32_t>(n);
+  return true;
+}
+
+// The set a plan names, as it stands now.
+TSetDesc* PlannedSet(const TModulePlan& plan, const TOperandCell* cells, SetHeap*& heap) {
   TSetsStores* stores = SetsStores();
-  if (!stores || !ToSetOne(*stores, TGivenCells{cells}, 0, count - 1)) return false;
+  if (!stores) return nullptr;
+  int64_t n = plan.Data[0];
+  if (n == 0 && !RoundedIn(cells[plan.Data[1]].Number(), 1, kMaxId, n)) return nullptr;
+  heap = stores->Sets.get();
+  return heap->FindSet(static_cast<int32_t>(n));
+}
+
+// TOSET n [, start] ; value
+bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, int, TOperandCell& result) {
+  SetHeap* heap = nullptr;
+  TSetDesc* d = PlannedSet(plan, cells, heap);
+  if (!d) return false;
+  int64_t index = int64_t{d->Count} + 1;
+  if (plan.Data[2]) {
+    if (!RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), index)) return false;
+    index = std::max<int64_t>(index, 1);
+  }
+  if (index > kMaxIndex) return false;
+  uint8_t* p = heap->WritePlace(*d, static_cast<uint16_t>(index));
+  if (!p) return false;
+  // A variable's value is stored as the value.
+  const TOperandCell cell = MakeCell(tag::Number, cells[plan.Data[3]].Number());
+  if (d->ElemSize >= sizeof cell) {
+    std::memcpy(p, &cell, sizeof cell);
+    if (d->ElemSize > sizeof cell) std::memset(p + sizeof cell, 0, d->ElemSize - sizeof cell);
+  } else {
+    std::memcpy(p, &cell, d->ElemSize);
+  }
   result.Tag = 0;
   return true;
 }
 
-bool PlannedSetElement(const TModulePlan&, const TOperandCell* cells, int count, TOperandCell& result) {
-  TSetsStores* stores = SetsStores();
-  TOperandCell c;
-  // A value the call's end would take for an argument list or a call goes the usual way.
-  if (!stores || !ElementOf(*stores, TGivenCells{cells}, 0, count - 1, c) || c.Tag == 0 ||
-      c.Tag == tag::OpenArgList || c.Tag == tag::ModuleCall)
+// SET n, i
+bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, int, TOperandCell& result) {
+  SetHeap* heap = nullptr;
+  TSetDesc* d = PlannedSet(plan, cells, heap);
+  int64_t first = 0;
+  if (!d || !RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), first)) return false;
+  first = std::max<int64_t>(first, 1);
+  if (first > d->Count) return false;
+  const uint8_t* p = heap->ReadPlace(*d, static_cast<uint16_t>(first));
+  if (!p) return false;
+  TOperandCell c{};
+  if (d->ElemSize >= sizeof c)
+    std::memcpy(&c, p, sizeof c);
+  else
+    std::memcpy(&c, p, d->ElemSize);
+  // Strings are made by the statement; a value the call's end would take for an argument
+  // list or a call, or one that reads as no value, goes the usual way too.
+  if (c.Tag == 0 || c.Tag == tag::String || tag::IsStringVariable(c.Tag) || c.Tag == tag::OpenArgList ||
+      c.Tag == tag::ModuleCall)
     return false;
   result = c;
   return true;
@@ -133,9 +195,19 @@ bool QuickSetElement(TSetsStores& stores, int word, int end) {
 }
 
 void PlanStatement(const TOperandCell* cells, int count, TModulePlan& plan) {
-  if (count < 1) return;
-  if (cells[0].Tag == kWordToSet) plan.Run = PlannedToSet;
-  else if (cells[0].Tag == kWordSet) plan.Run = PlannedSetElement;
+  const int end = count - 1;
+  int pos = 1;
+  if (count < 2 || !PlanSetNumber(cells, count, pos, plan)) return;
+  if (cells[0].Tag == kWordToSet) {
+    if (pos <= end && IsNumberCell(cells[pos])) plan.Data[2] = pos++;
+    if (pos + 1 != end || cells[pos].Tag != kSemicolon || !IsNumberCell(cells[end])) return;
+    plan.Data[3] = end;
+    plan.Run = PlannedToSet;
+  } else if (cells[0].Tag == kWordSet) {
+    if (pos != end || !IsNumberCell(cells[pos])) return;
+    plan.Data[2] = pos;
+    plan.Run = PlannedSetElement;
+  }
 }
 
 }  // namespace kv::sets
