@@ -31,7 +31,8 @@ struct TRasterFace {
   int cellWidth = 0;
   int pixelSize = 0;
 };
-// nullptr when `name` is no raster face that could be registered.
+// nullptr when `name` is no raster face that could be registered; the face's sizes are
+// measured the first time it is asked for.
 const TRasterFace* FindRasterFace(std::string_view name);
 
 inline std::uint32_t ToQtPixel(TColor c) {

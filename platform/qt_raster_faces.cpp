@@ -109,14 +109,22 @@ QHash<QString, TRasterFace> ReadFaceList(const fs::path& list, const fs::path& f
     const QString family = FamilyOf(folder / file);
     if (family.isEmpty()) continue;
     const QString name = QString::fromUtf8(line.data(), static_cast<qsizetype>(eq)).trimmed().toUpper();
-    TRasterFace face{family, cell, 0, PixelSizeFor(family, cell)};
-    QFont f(family);
+    // Measured when first asked for: a program uses few of the faces, and measuring one loads
+    // its font at every size up to its cell.
+    faces.insert(name, TRasterFace{family, cell, 0, 0});
+  }
+  return faces;
+}
+
+const TRasterFace* Measured(TRasterFace& face) {
+  if (face.pixelSize == 0) {
+    face.pixelSize = PixelSizeFor(face.family, face.cellHeight);
+    QFont f(face.family);
     f.setStyleStrategy(QFont::NoAntialias);
     f.setPixelSize(face.pixelSize);
     face.cellWidth = std::max(1, static_cast<int>(std::lround(QFontMetricsF(f).horizontalAdvance(QChar('0')))));
-    faces.insert(name, face);
   }
-  return faces;
+  return &face;
 }
 
 void Load() {
@@ -136,14 +144,23 @@ void SetRasterFaceFolder(const std::string& folder) {
   State().loaded = false;
 }
 
-const TRasterFace* FindRasterFace(std::string_view name) {
+namespace {
+
+TRasterFace* Lookup(std::string_view name) {
   Faces& st = State();
   const QString key = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUpper();
-  for (const auto& [file, faces] : st.resources)
-    if (const auto it = faces.constFind(key); it != faces.constEnd()) return &*it;
+  for (auto& [file, faces] : st.resources)
+    if (const auto it = faces.find(key); it != faces.end()) return &*it;
   if (!st.loaded) Load();
-  const auto it = st.byName.constFind(key);
-  return it == st.byName.constEnd() ? nullptr : &*it;
+  const auto it = st.byName.find(key);
+  return it == st.byName.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+const TRasterFace* FindRasterFace(std::string_view name) {
+  TRasterFace* face = Lookup(name);
+  return face ? Measured(*face) : nullptr;
 }
 
 int AddFontResource(const std::string& file) {
@@ -169,6 +186,6 @@ bool RemoveFontResource(const std::string& file) {
   return false;
 }
 
-bool IsRasterFace(std::string_view name) { return FindRasterFace(name) != nullptr; }
+bool IsRasterFace(std::string_view name) { return Lookup(name) != nullptr; }
 
 }  // namespace kv::platform
