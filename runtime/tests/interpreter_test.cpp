@@ -359,6 +359,38 @@ TEST_F(InterpreterRunTest, DecodedSequencesRunAsTheirCells) {
     cases.push_back({"record fields", b, 7.5, 2});
   }
   {
+    // Whole statements in a loop of 12 passes: the second faults in one pass, the third in
+    // every pass (and then keeps to its cells).
+    CodeBuilder b;
+    b.Header().Num(0).Assign(1602).Num(0).Assign(1601).Num(0).Assign(1603);
+    const int32_t loop = b.Here();
+    b.Op(1602).Num(1).Op(Add).Assign(1602);
+    b.Num(1).Op(1602).Num(5).Op(Subtract).Op(Divide).Num(2).Op(Multiply).Op(1601).Op(Add).Assign(1601);
+    b.Op(1603).Num(1).Op(1602).Op(1602).Op(Subtract).Op(Divide).Op(Add).Assign(1603);
+    const int32_t test = b.Here();
+    b.Op(1602).Num(12).Op(Less).If(test + 5).Jump(loop).End();
+    double sum = 0;
+    for (int c = 1; c <= 12; ++c) sum = (c == 5 ? 0 : 1.0 / (c - 5) * 2) + sum;
+    cases.push_back({"statements faulting half-way", b, sum, 13});
+  }
+  {
+    // Statements on the elements of a fixed array of 3 REAL at 0: an element written and read
+    // back, one past the end written and read (both reported); a number of the frame never
+    // assigned reads as 0.
+    CodeBuilder b;
+    b.Header(24, 1, 0);
+    b.Num(2).Num(0).Num(4.5).Num(2).Op(Multiply).WordOffset(Assign, tag::ArrayElement, 0);
+    b.Num(4).Num(0).Num(1).Num(1).Op(Add).WordOffset(Assign, tag::ArrayElement, 0);
+    b.Num(2).WordOffset(tag::ArrayElement, 0, 0).Num(1).Op(Add).Num(3).WordOffset(tag::ArrayElement, 0, 0);
+    b.Op(Add).Assign(1601);
+    b.Num(7).WordOffset(tag::ArrayElement, 0, 0).Num(1).Op(Add).Assign(1602);
+    b.Op(1610).Num(1).Op(Add).Num(2).Op(Multiply).Assign(1603).End();
+    b.cells[1].SetOffset(b.Here());
+    b.Words(elem::Double, 0);
+    b.cells.back().SetOffset(3);
+    cases.push_back({"statements on array elements", b, 10, 2});
+  }
+  {
     // A statement word alone on the bus is taken as its number.
     CodeBuilder b;
     b.Header().Op(150, 4).Assign(1601).Op(150, 2).Num(1).Op(Add).Assign(1602).End();

@@ -221,8 +221,209 @@ const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
     TXOp& made = ops_[static_cast<size_t>(index)];
     made.X.Tag = PushedTag(made.X);
     made.Y.Tag = PushedTag(made.Y);
+    // Where a push starts a statement that runs whole, it runs as one.
+    const int group = made.Kind & 0xF0;
+    if (made.Kind == xop::Push || made.Kind == xop::PushAssign || group >= xop::PushOperator)
+      DecodeStatement(code, index, made);
   }
   return x;
+}
+
+namespace {
+
+constexpr int kStatementDepth = 8;  // values a statement keeps at most
+constexpr int kStatementSteps = 32;
+
+bool IsNumberTargetTag(int t) {
+  return (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
+         (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast) || t > tag::VVariableFromBus;
+}
+
+// A value of a statement as decoding sees it: where it is read from when an operator takes it.
+struct TXValue {
+  uint8_t Source = xstep::Value;  // Frame, Global, Value (the statement's value at its place), Constant
+  int16_t Index = 0;
+  double K = 0;
+  int16_t Tag = 0;   // the tag of its bus cell
+};
+
+// The steps of a statement being decoded.
+struct TXSteps {
+  TXStep Steps[kStatementSteps];
+  int Count = 0;
+  int16_t HighestFrame = tag::FrameNumberFirst - 1;
+  int16_t GlobalsNeeded = 0;
+
+  bool Add(const TXStep& s) {
+    if (Count == kStatementSteps) return false;
+    Steps[Count++] = s;
+    return true;
+  }
+  void Note(const TXValue& v) {
+    if (v.Source == xstep::Frame) HighestFrame = std::max<int16_t>(HighestFrame, static_cast<int16_t>(v.Index + tag::FrameNumberFirst));
+    else if (v.Source == xstep::Global) GlobalsNeeded = std::max<int16_t>(GlobalsNeeded, static_cast<int16_t>(v.Index + 1));
+  }
+  // Value `at` made a value of the statement at its own place (a read of the variable or the
+  // constant it stands for).
+  bool Keep(TXValue& v, int at) {
+    if (v.Source == xstep::Value) return true;
+    TXStep r;
+    r.Op = static_cast<uint8_t>(xstep::Read + v.Source);
+    r.Dst = static_cast<uint8_t>(at);
+    r.Cell = static_cast<uint8_t>(at + 1);
+    r.A = v.Index;
+    r.K = v.K;
+    if (!Add(r)) return false;
+    v.Source = xstep::Value;
+    v.Index = static_cast<int16_t>(at);
+    return true;
+  }
+};
+
+// The value a push of p (a number operand) into bus cell at + 1 makes: a variable or constant
+// an operator reads itself, or a read step.
+bool PushValue(const TXPush& p, int at, TXSteps& steps, TXValue& v) {
+  v = TXValue{};
+  v.Tag = PushedTag(p);
+  TXStep r;
+  r.Dst = static_cast<uint8_t>(at);
+  r.Cell = static_cast<uint8_t>(at + 1);
+  switch (p.Kind) {
+    case TXOperand::Number:
+      if (p.Code <= tag::GlobalNumberLast) {
+        v.Source = xstep::Global;
+        v.Index = static_cast<int16_t>(p.Code - tag::LastErrorNumber);
+      } else {
+        v.Source = xstep::Frame;
+        v.Index = static_cast<int16_t>(p.Code - tag::FrameNumberFirst);
+      }
+      steps.Note(v);
+      return true;
+    case TXOperand::Constant:
+      v.Source = xstep::Constant;
+      v.K = p.K;
+      return true;
+    case TXOperand::V:
+      r.Op = xstep::ReadV;
+      r.A = static_cast<int16_t>(p.Code - tag::VVariableFromBus);
+      break;
+    case TXOperand::Typed:
+      r.Op = xstep::ReadTyped;
+      r.B = p.Code;
+      r.Offset = p.Offset;
+      break;
+    case TXOperand::Element:
+      r.Op = xstep::ReadElement;
+      r.A = p.Index;
+      r.B = p.Code;
+      r.Offset = p.Offset;
+      r.K = p.K;
+      break;
+    default: return false;
+  }
+  v.Source = xstep::Value;
+  v.Index = static_cast<int16_t>(at);
+  return steps.Add(r);
+}
+
+}  // namespace
+
+void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
+  TXStatement st;
+  st.Otherwise = x;
+  TXSteps steps;
+  TXValue values[kStatementDepth];
+  int depth = 0;
+  int32_t i = index;
+  for (;;) {
+    if (i >= limit_) return;
+    const TOperandCell c = CellAt(code, i);
+    if (const int k = OperatorOf(c); k >= 0) {
+      if (depth < 2) return;
+      TXValue& a = values[depth - 2];
+      TXValue& b = values[depth - 1];
+      if (a.Source == xstep::Constant && b.Source == xstep::Constant && !steps.Keep(a, depth - 2)) return;
+      TXStep s;
+      s.Op = xstep::Of(k, a.Source, b.Source);
+      s.Dst = static_cast<uint8_t>(depth - 2);
+      s.A = a.Index;
+      s.B = b.Index;
+      s.K = a.Source == xstep::Constant ? a.K : b.K;
+      if (!steps.Add(s)) return;
+      a.Source = xstep::Value;
+      a.Index = static_cast<int16_t>(depth - 2);
+      if (!xop::IsComparison(k)) a.Tag = tag::Number;
+      --depth;
+      ++i;
+      continue;
+    }
+    TXPush p;
+    const bool ahead = i + 1 < limit_;
+    if (PushOf(c, ahead ? CellAt(code, i + 1) : TOperandCell{}, ahead, p) && !Alone(p.Kind)) {
+      if (depth == kStatementDepth || !PushValue(p, depth, steps, values[depth])) return;
+      ++depth;
+      i += p.Cells;
+      continue;
+    }
+    // The end of the statement.
+    TXOp a;
+    int32_t to = 0;
+    if (AssignOf(c, a)) {
+      const int t = a.AssignTarget;
+      if (IsNumberTargetTag(t) && depth == 1) {
+        st.End = xend::Number;
+      } else if ((t == tag::TypedVariable || t == tag::IntegerByRef) && depth == 1) {
+        st.End = xend::Place;
+      } else if (t == tag::ArrayElement && depth == 3 && values[1].Source == xstep::Constant &&
+                 values[1].Tag == tag::Number) {
+        st.End = xend::Element;
+        st.ArrayCell = values[1].K;
+        st.Descriptor = MakeCell(tag::Number, values[1].K).Word(0);
+        if (!steps.Keep(values[0], 0)) return;
+      } else {
+        return;
+      }
+      st.AssignTarget = a.AssignTarget;
+      st.AssignOffset = a.AssignOffset;
+      st.After = i + 1;
+    } else if (depth == 1 && PlainJumpOf(c, i, op::If, st.Target)) {
+      st.End = xend::If;
+      st.After = i + 1;
+    } else if (depth == 1 && PlainJumpOf(c, i, op::Jump, to) && to < limit_ && AssignOf(CellAt(code, to), a) &&
+               IsNumberTargetTag(a.AssignTarget)) {
+      st.End = xend::Step;
+      st.AssignTarget = a.AssignTarget;
+      st.Target = to;
+      st.After = to + 1;
+    } else {
+      return;
+    }
+    break;
+  }
+  // The value the end takes is kept at its place.
+  if (!steps.Keep(values[depth - 1], depth - 1)) return;
+  st.Values = static_cast<uint8_t>(depth);
+  for (int v = 0; v < depth; ++v) st.Tags[v] = values[v].Tag;
+  if (st.End == xend::Number || st.End == xend::Step) {
+    const int t = st.AssignTarget;
+    if (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast) st.FrameTarget = static_cast<int16_t>(t - tag::FrameNumberFirst);
+  }
+  st.HighestFrame = steps.HighestFrame;
+  st.GlobalsNeeded = steps.GlobalsNeeded;
+  st.First = static_cast<int32_t>(steps_.size());
+  st.Steps = static_cast<uint8_t>(steps.Count);
+  steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count);
+  x.Kind = xop::Statement;
+  x.Target = static_cast<int32_t>(numberStatements_.size());
+  numberStatements_.push_back(st);
+}
+
+void TXBlock::Missed(int32_t n, int32_t index) {
+  constexpr uint8_t kMisses = 8;
+  TXStatement& st = numberStatements_[static_cast<size_t>(n)];
+  if (++st.Misses >= kMisses && index >= 0 && index < static_cast<int32_t>(ops_.size()) &&
+      ops_[static_cast<size_t>(index)].Kind == xop::Statement)
+    ops_[static_cast<size_t>(index)] = st.Otherwise;
 }
 
 const TXOp* TXBlock::DecodeEntry(const uint8_t* code, int32_t index) {

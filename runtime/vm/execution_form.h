@@ -20,6 +20,10 @@
 //   PushAssign             X  =target
 //   Module                 the words, literals and number variables of a module statement and
 //                          its call (Target: the block's statement entry)
+//   Statement              a whole statement of number operands and + - * / and comparisons,
+//                          ending in an assignment, an IF or the JUMP of a FOR to its
+//                          assignment (TXStatement); it runs only on an empty bus, and where
+//                          anything would take another way the entry it has otherwise runs
 //   Handler                any other instruction: its handler runs on the stored cell
 //   Operand                any other operand: the bus pushes the stored cell
 //   Slow                   the loop runs the stored cell as it stands
@@ -32,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/image/instruction_codes.h"
 #include "runtime/image/kvx_store.h"
 #include "runtime/vm/module_table.h"
 
@@ -64,6 +69,7 @@ inline constexpr uint8_t PushAssign = 6;
 inline constexpr uint8_t Handler = 7;
 inline constexpr uint8_t Operand = 8;
 inline constexpr uint8_t Module = 9;
+inline constexpr uint8_t Statement = 10;  // Target: the statement's number in the block
 inline constexpr int Operators = 10;
 inline constexpr uint8_t Operator = 16;
 inline constexpr uint8_t PushOperator = 32;
@@ -109,6 +115,67 @@ struct TXModuleStatement {
   TModulePlan Plan;
 };
 
+// One step of a statement, on the values it keeps (numbered by their place on the bus, from
+// 0): value Dst := A op B, each of A and B a number of the frame, a global number, a value
+// or the constant K; or value Dst := an operand read as its push reads it.
+namespace xstep {
+inline constexpr uint8_t Frame = 0;     // the index of a number of the frame
+inline constexpr uint8_t Global = 1;    // the index of a global number
+inline constexpr uint8_t Value = 2;     // a value of the statement
+inline constexpr uint8_t Constant = 3;  // K
+inline constexpr int Sources = 4;
+// Op of A op B for operator k (A and B of the sources above; not two constants).
+inline constexpr uint8_t Of(int k, int a, int b) { return static_cast<uint8_t>((k * Sources + a) * Sources + b); }
+// Op of a read: of a number of the frame (A), a global number (A), the constant K, V
+// variable A, a REAL or INTEGER place (B: its type, Offset) or an array element (B: the
+// descriptor, Offset, A: the index variable or 0 for K), pushed into bus cell Cell.
+inline constexpr uint8_t Read = 160;
+inline constexpr uint8_t ReadFrame = Read + Frame;
+inline constexpr uint8_t ReadGlobal = Read + Global;
+inline constexpr uint8_t ReadConstant = Read + Constant;
+inline constexpr uint8_t ReadV = Read + 4;
+inline constexpr uint8_t ReadTyped = Read + 5;
+inline constexpr uint8_t ReadElement = Read + 6;
+}  // namespace xstep
+
+struct TXStep {
+  uint8_t Op = 0;
+  uint8_t Dst = 0;
+  uint8_t Cell = 0;
+  int16_t A = 0;
+  int16_t B = 0;
+  int32_t Offset = 0;
+  double K = 0;
+};
+
+// The ends of a statement.
+namespace xend {
+inline constexpr uint8_t Number = 0;   // =number or V variable
+inline constexpr uint8_t Place = 1;    // =REAL or INTEGER place (record field, declared variable)
+inline constexpr uint8_t Element = 2;  // =array element: index, array and value on the bus
+inline constexpr uint8_t If = 3;       // IF: Target
+inline constexpr uint8_t Step = 4;     // JUMP to =number at Target (the step of a FOR)
+}  // namespace xend
+
+struct TXStatement {
+  TXOp Otherwise;          // the instruction's entry when the statement does not run whole
+  int32_t First = 0;       // its steps in the block
+  uint8_t Steps = 0;
+  uint8_t End = xend::Number;
+  uint8_t Misses = 0;      // runs that went the other way; after a few it is given up
+  uint8_t Values = 1;      // the values on the bus at its end
+  int16_t Tags[3] = {};    // the tags of those cells
+  int16_t AssignTarget = 0;
+  int32_t AssignOffset = 0;
+  int32_t Target = 0;
+  int32_t After = 0;       // the instruction after its end
+  int16_t FrameTarget = -1;   // Number, Step: the index of the frame's number assigned
+  int16_t HighestFrame = tag::FrameNumberFirst - 1;  // the highest number of the frame it reads (its code)
+  int16_t GlobalsNeeded = 0;  // how many global numbers it reads from the first on
+  int16_t Descriptor = -1;    // Element: the array's descriptor
+  double ArrayCell = 0;       // Element: the cell that names the array (its descriptor in word 0)
+};
+
 // The decoded instructions of the code that starts at one code base of a store.
 class TXBlock {
  public:
@@ -128,12 +195,22 @@ class TXBlock {
   const TXOp* Decode(const uint8_t* code, int32_t index);
   const TXModuleStatement& Statement(int32_t n) const { return statements_[static_cast<size_t>(n)]; }
 
+  const TXStatement& NumberStatement(int32_t n) const { return numberStatements_[static_cast<size_t>(n)]; }
+  const TXStep* Steps() const { return steps_.data(); }
+  // A run of statement n at instruction `index` went the other way; after a few, the
+  // instruction keeps its other entry.
+  void Missed(int32_t n, int32_t index);
+
  private:
   const TXOp* DecodeEntry(const uint8_t* code, int32_t index);
   bool DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x);
 
+  void DecodeStatement(const uint8_t* code, int32_t index, TXOp& x);
+
   std::vector<TXOp> ops_;
   std::vector<TXModuleStatement> statements_;
+  std::vector<TXStatement> numberStatements_;
+  std::vector<TXStep> steps_;
   int32_t limit_;
 };
 

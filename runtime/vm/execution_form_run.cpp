@@ -1,6 +1,7 @@
 // The entries of the decoded form at work. An entry of several cells keeps its operands in
 // registers and writes the bus as its last cell leaves it; where a cell would take another
 // way, the bus is written as the cells before it leave it and the loop goes on from there.
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/vm/execution_form.h"
@@ -21,6 +22,7 @@ namespace kv {
 namespace {
 
 constexpr int32_t kCell = sizeof(TOperandCell);
+constexpr int kStatementValues = 8;
 
 // The tag of the cell a push of x makes.
 KV_INLINE int16_t PushedTag(const TXPush& x) { return x.Tag; }
@@ -386,6 +388,299 @@ constexpr int32_t kStatementDone = -2;
   return GoOn(code, idx, exit) ? kStatementDone : -1;
 }
 
+// --- a statement run whole ---------------------------------------------------------------
+
+// The operands of a statement's steps where they lie.
+struct TXPlaces {
+  const double* Frame;
+  const double* Globals;
+  double* Values;
+};
+
+template <int Source>
+KV_INLINE double StepOperand(const TXStep& s, int16_t at, const TXPlaces& p) {
+  if constexpr (Source == xstep::Frame) return p.Frame[at];
+  else if constexpr (Source == xstep::Global) return p.Globals[at];
+  else if constexpr (Source == xstep::Value) return p.Values[at];
+  else return s.K;
+}
+
+// The value the push of a REAL or INTEGER place reads, and what it notes of bus cell `cell`;
+// false where the place is missing.
+KV_INLINE bool ReadPlace(uint8_t* place, int32_t type, int cell, double& v) {
+  if (!place) return false;
+  TOperandBus& bus = OperandBus;
+  bus.BusAddress[cell] = place;
+  bus.BusElementType[cell] = type;
+  if (type == elem::Int32) {
+    int32_t k;
+    std::memcpy(&k, place, sizeof k);
+    v = k;
+  } else {
+    std::memcpy(&v, place, sizeof v);
+  }
+  return true;
+}
+
+// A read step: false where the push would take another way.
+[[gnu::noinline]] bool StepRead(const TXStep& s, const TXPlaces& p) {
+  double& v = p.Values[s.Dst];
+  switch (s.Op) {
+    case xstep::ReadFrame: v = p.Frame[s.A]; return true;
+    case xstep::ReadGlobal: v = p.Globals[s.A]; return true;
+    case xstep::ReadConstant: v = s.K; return true;
+    case xstep::ReadV: v = QelVAt(s.A); return true;
+    case xstep::ReadTyped: return ReadPlace(QelDataBlockNumber(s.Offset, s.B == elem::Int32 ? 4 : 8), s.B, s.Cell, v);
+    case xstep::ReadElement: {
+      int32_t type = 0;
+      uint8_t* place = QelNumberElementPlace(s.B, s.Offset, s.A ? QelNumberAt(s.A) : s.K, type);
+      return ReadPlace(place, type, s.Cell, v);
+    }
+    default: return false;
+  }
+}
+
+// The number assigned to the statement's target from bus cell 1 .. its values, as the
+// assignment's handler and the emptying of the bus leave them; false, with nothing assigned,
+// where the handler takes another way.
+[[gnu::noinline]] bool StatementAssign(const TXStatement& st, const double* values) {
+  TOperandBus& bus = OperandBus;
+  const int top = st.Values;
+  for (int i = 1; i <= top; ++i) SetNumberCell(bus.Cells[i], st.Tags[i - 1], values[i - 1]);
+  if (st.End == xend::Element) {
+    bus.Cells[2].SetNumber(st.ArrayCell);
+    bus.BusElementType[2] = 0;
+  }
+  const bool put = st.End == xend::Element ? QelAssignElementNumber(st.AssignOffset, top)
+                                           : QelAssignNumberTo(st.AssignTarget, st.AssignOffset, top);
+  if (!put) return false;
+  for (int i = 1; i <= top; ++i) bus.Cells[i].Tag = 0;
+  bus.ExtraCells = 0;
+  return true;
+}
+
+enum class TXChain { Other, Entry, Ended };
+
+// Where the statements read the numbers of the frame and the global numbers; read again
+// after an assignment that may have moved them.
+struct TXNumbers {
+  TNextSub* Frame;
+  double* Numbers;
+  int64_t FrameCount;
+  const double* Globals;
+  size_t GlobalCount;
+  uint8_t* Block;  // the frame's data block; nullptr before the variables are made
+  int64_t BlockSize;
+  // The highest number of the frame a statement may read in place (below it every number of
+  // the frame has been assigned and lies in the store).
+  int32_t Readable;
+
+  KV_INLINE void Read() {
+    Frame = Variables.Current;
+    Numbers = Frame->Numbers.data();
+    FrameCount = static_cast<int64_t>(Frame->Numbers.size());
+    Globals = Variables.GlobalNumbers.data();
+    GlobalCount = Variables.GlobalNumbers.size();
+    Block = VariablesCreated ? Frame->DataBlock : nullptr;
+    BlockSize = Frame->DataBlockSize;
+    Readable = static_cast<int32_t>(std::min<int64_t>(Frame->HighestNumber, tag::FrameNumberFirst - 1 + FrameCount));
+  }
+
+  // The place of a REAL (8 bytes) or INTEGER (4) at `offset` of the data block, as
+  // QelDataBlockNumber finds it.
+  KV_INLINE uint8_t* NumberPlace(int32_t offset, int32_t size) const {
+    if (!Block || offset < 0 || int64_t{offset} + size > BlockSize) return nullptr;
+    uint8_t* const a = Block + offset;
+    const uint8_t* const kinds = a + BlockSize;
+    if (size == 8) {
+      uint64_t m;
+      std::memcpy(&m, kinds, sizeof m);
+      return m ? nullptr : a;
+    }
+    uint32_t m;
+    std::memcpy(&m, kinds, sizeof m);
+    return m ? nullptr : a;
+  }
+
+  // The place of element `index` (rounded, from 1) of a fixed REAL or INTEGER array of the
+  // frame (descriptor d, its variable at `offset`) and the element type; nullptr for every
+  // other array or element (QelNumberElementPlace and QelAssignElementNumber then look).
+  KV_INLINE uint8_t* FixedElementPlace(int d, int32_t offset, double index, int32_t& type) const {
+    const std::vector<TVarDescriptor>& all = Frame->Descriptors;
+    if (d < 0 || static_cast<size_t>(d) >= all.size()) return nullptr;
+    const TVarDescriptor& desc = all[static_cast<size_t>(d)];
+    type = desc.ElementType;
+    if (desc.Count < 0 || desc.ModuleIndex != 0 || (type != elem::Double && type != elem::Int32)) return nullptr;
+    int32_t k;
+    if (index >= 1 && index <= desc.Count && index == static_cast<double>(static_cast<int32_t>(index))) {
+      k = static_cast<int32_t>(index);
+    } else {
+      const double x = std::round(index);
+      if (!(x >= 1 && x <= desc.Count)) return nullptr;
+      k = static_cast<int32_t>(x);
+    }
+    const int32_t size = type == elem::Int32 ? 4 : 8;
+    const int64_t at = int64_t{offset} + int64_t{k - 1} * size;
+    return at <= INT32_MAX ? NumberPlace(static_cast<int32_t>(at), size) : nullptr;
+  }
+};
+
+// The statements from `idx` on, on an empty bus, as long as one follows the other: Entry when
+// the one at `idx` is to run its entry of the cells instead (nothing it did could be told),
+// Other when `idx` holds another entry, Ended when the work is to end there. Each statement
+// does what its cells do; the bus is left as they leave it where it can be told.
+[[gnu::noinline]] TXChain RunStatements(const TXBlock& form, int32_t& idx) {
+  const TXOp* const ops = form.Ops();
+  const TXStep* const steps = form.Steps();
+  const uint32_t decoded = static_cast<uint32_t>(form.Decoded());
+  TOperandBus& bus = OperandBus;
+  TXNumbers n;
+  n.Read();
+  for (;;) {
+    const TXStatement& st = form.NumberStatement(ops[idx].Target);
+    if (st.HighestFrame > n.Readable || static_cast<size_t>(st.GlobalsNeeded) > n.GlobalCount) {
+      StatementPc = idx * kCell;
+      return TXChain::Entry;
+    }
+    double values[kStatementValues];
+    const TXPlaces p{n.Numbers, n.Globals, values};
+    const TXStep* s = steps + st.First;
+    const TXStep* const end = s + st.Steps;
+    for (; s != end; ++s) {
+      switch (s->Op) {
+#define KV_STEP(K, SA, SB)                                                                              \
+  case xstep::Of(K, SA, SB):                                                                            \
+    if (!Apply<K>(StepOperand<SA>(*s, s->A, p), StepOperand<SB>(*s, s->B, p), values[s->Dst])) goto other; \
+    break;
+#define KV_STEPS_A(K, SA) KV_STEP(K, SA, xstep::Frame) KV_STEP(K, SA, xstep::Global) KV_STEP(K, SA, xstep::Value)
+#define KV_STEPS(K)                                                                                     \
+  KV_STEPS_A(K, xstep::Frame) KV_STEPS_A(K, xstep::Global) KV_STEPS_A(K, xstep::Value)                   \
+  KV_STEPS_A(K, xstep::Constant) KV_STEP(K, xstep::Frame, xstep::Constant)                               \
+  KV_STEP(K, xstep::Global, xstep::Constant) KV_STEP(K, xstep::Value, xstep::Constant)
+        KV_STEPS(0) KV_STEPS(1) KV_STEPS(2) KV_STEPS(3) KV_STEPS(4)
+        KV_STEPS(5) KV_STEPS(6) KV_STEPS(7) KV_STEPS(8) KV_STEPS(9)
+#undef KV_STEPS
+#undef KV_STEPS_A
+#undef KV_STEP
+        case xstep::ReadFrame: values[s->Dst] = n.Numbers[s->A]; break;
+        case xstep::ReadGlobal: values[s->Dst] = n.Globals[s->A]; break;
+        case xstep::ReadConstant: values[s->Dst] = s->K; break;
+        case xstep::ReadTyped: {
+          const bool whole = s->B != elem::Int32;
+          if (!ReadPlace(n.NumberPlace(s->Offset, whole ? 8 : 4), s->B, s->Cell, values[s->Dst])) goto other;
+          break;
+        }
+        case xstep::ReadElement: {
+          int32_t type = 0;
+          uint8_t* place = n.FixedElementPlace(s->B, s->Offset, s->A ? QelNumberAt(s->A) : s->K, type);
+          if (place) {
+            ReadPlace(place, type, s->Cell, values[s->Dst]);
+            break;
+          }
+          if (!StepRead(*s, p)) goto other;
+          break;
+        }
+        default:
+          if (!StepRead(*s, p)) goto other;
+          break;
+      }
+    }
+    {
+      const double r = values[st.Values - 1];
+      int32_t next = st.After;
+      bool jumped = false;
+      switch (st.End) {
+        case xend::Number:
+        case xend::Step:
+          if (st.FrameTarget >= 0 && st.FrameTarget < n.FrameCount) {
+            n.Numbers[st.FrameTarget] = r;
+            if (st.AssignTarget > n.Frame->HighestNumber) {
+              n.Frame->HighestNumber = st.AssignTarget;
+              n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
+            }
+          } else {
+            if (!PutNumber(st.AssignTarget, r)) goto other;
+            n.Read();
+          }
+          {
+            // What emptying the bus leaves of the cell.
+            TOperandCell& c = bus.Cells[1];
+            c.SetNumber(r);
+            c.Tag = 0;
+            bus.ExtraCells = 0;
+          }
+          jumped = st.End == xend::Step;
+          break;
+        case xend::If:
+          // IF takes the value; the cell keeps it.
+          SetNumberCell(bus.Cells[1], st.Tags[0], r);
+          if (QelConditionFalse(r)) {
+            jumped = true;
+            next = st.Target;
+          }
+          break;
+        case xend::Place: {
+          // As the assignment's handler stores into a declared REAL or INTEGER; the cell keeps
+          // what the handler and the emptying of the bus leave of it.
+          TOperandCell& c = bus.Cells[1];
+          if (st.AssignTarget == tag::TypedVariable) {
+            uint8_t* a = n.NumberPlace(st.AssignOffset, 8);
+            if (!a) goto other;
+            std::memcpy(a, &r, sizeof r);
+            c.SetPointer(nullptr);
+          } else {
+            uint8_t* a = n.NumberPlace(st.AssignOffset, 4);
+            if (!a) goto other;
+            const int32_t k = QelRoundInt(r);
+            std::memcpy(a, &k, sizeof k);
+            c.SetNumber(r);
+          }
+          c.Tag = 0;
+          bus.ExtraCells = 0;
+          break;
+        }
+        default: {
+          // An element of a fixed array: as the assignment's handler stores it, the three
+          // cells as it and the emptying of the bus leave them.
+          int32_t type = 0;
+          uint8_t* place = n.FixedElementPlace(st.Descriptor, st.AssignOffset, values[0], type);
+          if (place && st.AssignOffset >= 0 && st.AssignOffset < n.BlockSize) {
+            if (type == elem::Int32) {
+              const int32_t k = QelRoundInt(r);
+              std::memcpy(place, &k, sizeof k);
+            } else {
+              std::memcpy(place, &r, sizeof r);
+            }
+            SetNumberCell(bus.Cells[1], 0, values[0]);
+            SetNumberCell(bus.Cells[2], 0, st.ArrayCell);
+            SetNumberCell(bus.Cells[3], 0, r);
+            bus.BusAddress[2] = n.Block + st.AssignOffset;
+            bus.BusElementType[2] = 0;
+            bus.ExtraCells = 0;
+            break;
+          }
+          StatementPc = idx * kCell;
+          if (!StatementAssign(st, values)) goto other;
+          n.Read();
+          break;
+        }
+      }
+      // Every loop jumps: asking there keeps the end prompt.
+      if (jumped && EndAsked()) {
+        StatementPc = idx * kCell;
+        idx = next;
+        return TXChain::Ended;
+      }
+      idx = next;
+      if (static_cast<uint32_t>(idx) >= decoded || ops[idx].Kind != xop::Statement) return TXChain::Other;
+      continue;
+    }
+  other:
+    StatementPc = idx * kCell;
+    return TXChain::Entry;
+  }
+}
+
 // The cell at `idx` as it stands, as the loop runs it from the store: its handler, or the
 // bus's push of an operand (which the in-place forms above only shorten). False when the
 // entries are to be left with `exit`; else `idx` is where the counter went (the next cell, or
@@ -463,11 +758,26 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
       ops = form->Ops();
       decoded = form->Decoded();
     }
-    const TXOp& x = ops[idx];
+    const TXOp* xp = &ops[idx];
     if (top == 0) StatementPc = idx * kCell;
     int32_t next = -1;
     int32_t done = 0;
     bool left = false;  // a handler left the entries' code
+    if (xp->Kind == xop::Statement) {
+      if (top == 0) {
+        const TXChain ran = RunStatements(*form, idx);
+        if (ran == TXChain::Other) continue;
+        if (ran == TXChain::Ended) {
+          code.Program->PC = idx * kCell;
+          return TXExit::Ended;
+        }
+        xp = &ops[idx];
+      }
+      const int32_t n = xp->Target;
+      form->Missed(n, idx);
+      xp = ops[idx].Kind == xop::Statement ? &form->NumberStatement(n).Otherwise : &ops[idx];
+    }
+    const TXOp& x = *xp;
     switch (x.Kind) {
       case xop::Undecoded:
         form->Decode(cells, idx);
