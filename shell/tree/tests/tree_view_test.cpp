@@ -5,8 +5,6 @@
 #include <cstring>
 #include <optional>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "core/heap_string.h"
@@ -27,6 +25,7 @@
 #include "shell/tree/tree_views.h"
 #include "shell/windows/tests/test_console.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/temp_dir.h"
 
 namespace kv {
 namespace {
@@ -55,12 +54,10 @@ std::string BmpBytes(platform::TColor colour) {
   platform::TBitmap b(12, 12);
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x) b.SetPixel(x, y, x + y < 4 ? 0xFF00FF : colour);
-  const std::string path = ::testing::TempDir() + "/tree_view_picture.bmp";
-  b.SaveToFile(path);
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+  const test::TempDir dir;
+  const std::filesystem::path path = dir / "picture.bmp";
+  b.SaveToFile(path.string());
+  return test::ReadFileBytes(path);
 }
 
 class TreeViews : public ::testing::Test {
