@@ -15,6 +15,7 @@
 #include "shell/console/console_setup.h"
 #include "shell/console/console_state.h"
 #include "shell/console/keyboard.h"
+#include "shell/console/resource_library.h"
 #include "shell/module/shell_module.h"
 #include "shell/module/tests/statement_run.h"
 #include "shell/toolkit/tests/bus_cells.h"
@@ -31,6 +32,7 @@ class ShellModuleTest : public testing::Test {
     platform::SetScriptedInput("");
     EndOfWork = 0;
     OpenTestConsole(800, 600);
+    ASSERT_NE(ResourceLibrary(), nullptr) << "the console's cursors come from the build's resource library";
     ResetConsoleInput();
     InstallShellModule();
     Control(0);

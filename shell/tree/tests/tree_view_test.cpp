@@ -17,6 +17,7 @@
 #include "runtime/vm/interpreter_state.h"
 #include "shell/console/console_setup.h"
 #include "shell/console/keyboard.h"
+#include "shell/console/resource_library.h"
 #include "shell/tree/kv_tree_list.h"
 #include "shell/tree/tests/tree_bus.h"
 #include "shell/tree/tests/tree_test_support.h"
@@ -67,6 +68,7 @@ class TreeViews : public ::testing::Test {
     platform::SetScriptedInput("");
     EndOfWork = 0;
     test::OpenTestConsole(800, 600);
+    ASSERT_NE(ResourceLibrary(), nullptr) << "the console's cursors come from the build's resource library";
     ResetConsoleInput();
     TreeControl(0);
     Calls().clear();

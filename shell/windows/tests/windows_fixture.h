@@ -16,6 +16,7 @@
 #include "shell/console/console_setup.h"
 #include "shell/console/console_state.h"
 #include "shell/console/keyboard.h"
+#include "shell/console/resource_library.h"
 #include "shell/toolkit/drawing_primitives.h"
 #include "shell/toolkit/tests/bus_cells.h"
 #include "shell/windows/khi_object.h"
@@ -70,6 +71,7 @@ class WindowsTest : public testing::Test {
     EndOfWork = 0;
     DisplayWidth = DisplayHeight = 0;
     OpenTestConsole(800, 600);
+    ASSERT_NE(ResourceLibrary(), nullptr) << "the console's cursors come from the build's resource library";
     ResetConsoleInput();
     now = 1000;
     SetShellClock([this] { return now; });
