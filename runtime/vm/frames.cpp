@@ -1063,17 +1063,42 @@ void QelOpProc() {
   bus.BusTop = 0;
 }
 
+namespace {
+
+// The return of an inner procedure whose arguments are all numbers into number parameters:
+// what the general return does, without what such a list cannot need; false, with nothing
+// done, for any other.
+bool ReturnFromPlainProc() {
+  TNextSub& f = *Variables.Current;
+  for (const TParamEntry* e = f.Params; e; e = e->Next)
+    if (!IsPlainNumberParameter(*e)) return false;
+  // Every result is read before any is written: the procedure shares its caller's variables.
+  for (TParamEntry* e = f.Params; e; e = e->Next) e->SetNumber(QelNumberAt(e->CalleeTag));
+  TParamEntry* list = PopProcFrame();
+  while (list) {
+    TParamEntry* next = list->Next;
+    if (list->CallerTag != tag::Number) QelNumberPut(list->CallerTag, list->Number());
+    QelRecycleParamEntry(list);
+    list = next;
+  }
+  return true;
+}
+
+}  // namespace
+
 void QelOpReturn() {
   if (!VariablesCreated || !Variables.Current || Variables.Current->Kind != 1) {
     QelClearBus();
     return;
   }
   QelClearBus();
-  QelCollectResults(*Variables.Current);
-  TParamEntry* list = PopProcFrame();
-  const int err = QelPassParameters(0, list);
-  QelFreeParamList(list);
-  if (err) QelReportError(0, err);
+  if (!ReturnFromPlainProc()) {
+    QelCollectResults(*Variables.Current);
+    TParamEntry* list = PopProcFrame();
+    const int err = QelPassParameters(0, list);
+    QelFreeParamList(list);
+    if (err) QelReportError(0, err);
+  }
   if (Code.SetIndex) Code.SetIndex(Variables.Current->CallerPc);
 }
 
