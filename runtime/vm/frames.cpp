@@ -198,10 +198,18 @@ std::vector<std::string> ArgumentTexts(int first) {
   return out;
 }
 
+// QelClearBus for a statement of its own, whose bus is most often empty already.
+void ClearBusAtStatement() {
+  TOperandBus& bus = Bus();
+  if (bus.BusTop != 0) QelClearBus();
+  else bus.ExtraCells = 0;
+}
+
 // Empties the bus once its strings have moved into a call's entries (none is left to free).
 void ClearMovedBus() {
   TOperandBus& bus = Bus();
-  for (int i = 1; i <= bus.BusTop && i < BusCells; ++i) bus.Cells[i].Tag = 0;
+  const int top = std::min(bus.BusTop, BusCells - 1);
+  for (int i = 1; i <= top; ++i) bus.Cells[i].Tag = 0;
   bus.BusTop = 0;
   bus.ExtraCells = 0;
 }
@@ -1007,7 +1015,7 @@ void QelCollectResults(TNextSub& frame) {
 void QelReturnFromSub() { ReturnFromSub(true); }
 
 void QelOpSubEnd() {
-  QelClearBus();
+  ClearBusAtStatement();
   QelReturnFromSub();
 }
 
@@ -1091,7 +1099,7 @@ void QelOpReturn() {
     QelClearBus();
     return;
   }
-  QelClearBus();
+  ClearBusAtStatement();
   if (!ReturnFromPlainProc()) {
     QelCollectResults(*Variables.Current);
     TParamEntry* list = PopProcFrame();
