@@ -127,6 +127,7 @@ void SetHeap::NewSet(int32_t id, uint16_t elemSize) {
   d->Id = id;
   d->ElemSize = elemSize;
   d->PerPage = static_cast<uint16_t>(std::min<uint32_t>(PageBytes / elemSize, 65535));
+  d->PerPageInverse = ((uint64_t{1} << 32) + d->PerPage - 1) / d->PerPage;
   d->Slots.assign(store_pages::SlotCapacity(0, kSlotStep), 0);
   if (!FirstSet) {
     FirstSet = d;
@@ -141,7 +142,8 @@ void SetHeap::NewSet(int32_t id, uint16_t elemSize) {
 }
 
 uint8_t* SetHeap::ElementPtr(TSetDesc& d, uint16_t index, bool forWrite) {
-  const uint32_t slot = (index - 1u) / d.PerPage;
+  uint32_t slot, at;
+  SplitIndex(d, index, slot, at);
   if (slot >= d.SlotCount) {
     if (!forWrite) return nullptr;
     const size_t need = store_pages::SlotCapacity(slot + 1, kSlotStep);
@@ -158,7 +160,7 @@ uint8_t* SetHeap::ElementPtr(TSetDesc& d, uint16_t index, bool forWrite) {
   TVMAPageEntry* e = nullptr;
   auto* base = static_cast<uint8_t*>(ItemPtr(page, &e));
   if (forWrite) e->State = kPageModified;
-  return base + static_cast<size_t>((index - 1u) % d.PerPage) * d.ElemSize;
+  return base + static_cast<size_t>(at) * d.ElemSize;
 }
 
 uint16_t SetHeap::PutElement(int32_t id, uint16_t index, const void* src) {

@@ -40,6 +40,9 @@ struct TSetDesc {
   int32_t Id = 0;
   uint16_t ElemSize = 0;
   uint16_t PerPage = 0;
+  // ceil(2^32 / PerPage): (i * PerPageInverse) >> 32 is i div PerPage for every i below 2^16
+  // (the error stays below i * PerPage / 2^32 < 1).
+  uint64_t PerPageInverse = 0;
   uint16_t SlotCount = 0;
   int32_t Count = 0;
   uint8_t HasStrings = 0;
@@ -130,13 +133,20 @@ class SetHeap : public TVMA {
   // Element `index` (1..65535) where its slot has a page in memory (a page is one record of
   // the TVMA); nullptr where ElementPtr has more to do.
   uint8_t* InMemory(TSetDesc& d, uint16_t index, TVMAPageEntry*& e) {
-    const uint32_t slot = (index - 1u) / d.PerPage;
+    uint32_t slot, at;
+    SplitIndex(d, index, slot, at);
     if (slot >= d.SlotCount || Shift != 0) return nullptr;
     const uint16_t page = d.Slots[slot];
     if (page == 0 || page > PageHigh || page > Last) return nullptr;
     e = &PageTable[page];
     if (e->State != kPageModified && e->State != kPageClean) return nullptr;
-    return e->Page + static_cast<size_t>((index - 1u) % d.PerPage) * d.ElemSize;
+    return e->Page + static_cast<size_t>(at) * d.ElemSize;
+  }
+  // Element `index` (1..65535) lies in slot `slot` (0-based), element `at` of its page.
+  static void SplitIndex(const TSetDesc& d, uint16_t index, uint32_t& slot, uint32_t& at) {
+    const uint32_t i = index - 1u;
+    slot = static_cast<uint32_t>((i * d.PerPageInverse) >> 32);
+    at = i - slot * d.PerPage;
   }
   void Unlink(TSetDesc* d);
 };

@@ -190,6 +190,28 @@ TEST_F(SetHeapTest, FreeIdIsTheLowestUnusedIdentifier) {
   EXPECT_EQ(h.FreeId(), 3);
 }
 
+// Every element number of the range lands where plain division puts it, for page geometries
+// whose element counts per page are far from powers of two, up to the largest page.
+TEST_F(SetHeapTest, EveryElementNumberFindsItsSlotAndPlace) {
+  const struct {
+    uint16_t page, elem;
+  } geometries[] = {{4096, 10}, {4096, 3}, {4096, 7}, {16384, 10}, {65535, 1}, {65535, 2}, {60000, 3001}};
+  for (const auto& g : geometries) {
+    SCOPED_TRACE(std::to_string(g.page) + " / " + std::to_string(g.elem));
+    SetHeap h(g.page, ShortString("SETS3.TMP"));
+    h.NewSet(1, g.elem);
+    TSetDesc* d = h.FindSet(1);
+    std::vector<uint8_t> e(g.elem);
+    for (uint32_t i = 1; i <= 65535; ++i) {
+      e[0] = static_cast<uint8_t>(i * 7);
+      ASSERT_EQ(h.PutElement(1, static_cast<uint16_t>(i), e.data()), i);
+      const auto* page = static_cast<const uint8_t*>(h.ItemPtr(d->Slots[(i - 1) / d->PerPage]));
+      ASSERT_EQ(page[((i - 1) % d->PerPage) * g.elem], static_cast<uint8_t>(i * 7)) << i;
+    }
+    EXPECT_EQ(ErrorByte, 0);
+  }
+}
+
 TEST_F(SetHeapTest, ManySlotsAndPagesBeyondMemoryGoThroughTheSwapFile) {
   const std::filesystem::path swap = platform::ScratchPath("BIGSWAP.DAT");
   {
