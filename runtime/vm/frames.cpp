@@ -618,21 +618,21 @@ namespace {
 // The code of the frame that called (now current) runs on where it called.
 void ResumeCallerCode(const TNextSub& c) {
   if (!Program) return;
+  TKVX& p = *Program;
   const int32_t lib = c.CallerLibrary;
   if (lib == TKVX::ObjectModule) {
-    Program->SetCurrent(TKVX::ObjectModule, LibraryPart(c.Name).empty() ? c.Name : LibraryPart(c.Name));
-  } else if (lib >= 0 && lib <= Program->FileHigh && Program->Files[static_cast<size_t>(lib)].Store) {
+    p.SetCurrent(TKVX::ObjectModule, LibraryPart(c.Name).empty() ? c.Name : LibraryPart(c.Name));
+  } else if (lib >= 0 && lib <= p.FileHigh && p.Files[static_cast<size_t>(lib)].Store) {
     // A call within one file leaves its store current.
-    if (lib != Program->Current || Program->CodeStore != Program->Files[static_cast<size_t>(lib)].Store.get())
-      Program->SetCurrent(lib);
+    if (lib != p.Current || p.CodeStore != p.Files[static_cast<size_t>(lib)].Store.get()) p.SetCurrent(lib);
   } else {
     // The caller's file has been unloaded: nothing of it can run any more.
-    Program->Current = TKVX::NoFile;
-    Program->CodeStore = nullptr;
-    Program->CodeStream = nullptr;
+    p.Current = TKVX::NoFile;
+    p.CodeStore = nullptr;
+    p.CodeStream = nullptr;
   }
-  Program->CodeBase = c.CallerCodeBase;
-  Program->PC = c.CallerPc;
+  p.CodeBase = c.CallerCodeBase;
+  p.PC = c.CallerPc;
 }
 
 }  // namespace
@@ -1042,8 +1042,7 @@ void QelOpProc() {
   f->Caller = &caller;
   MoveStores(caller, *f);
   v.Current = f;
-  for (int i = 1; i <= bus.BusTop; ++i)
-    if (IsElementTag(bus.Cells[i].Tag)) bus.Cells[i].SetNumber(RoundInt(bus.Cells[i].Number()));
+  // An element's number is rounded as its entry takes it.
   CollectArguments(*f, 1);
   ClearMovedBus();
   if (programCode) Program->SetInstructionIndex(body);
