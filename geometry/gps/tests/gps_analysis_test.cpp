@@ -437,6 +437,72 @@ TEST_F(GpsAnalysis, ManyCrossingsStopAtTheListsEnd) {
   EXPECT_NEAR(GpsRes[1], 4094.5, 1e-6);
 }
 
+TEST_F(GpsAnalysis, LongContoursCrossTheSameOnAFirstQueryAndAgain) {
+  // A polygon of 6000 edges whose records straddle the element file's read stretches (its
+  // boxes are made a stretch at a time), and a square over its vertex just past the stretch
+  // boundary at record 4096: asked as a first query and again, the answers are the same.
+  for (int i = 0; i < 37; ++i) Point({0, 0});
+  const int n = 6000;
+  std::vector<Pt> ring;
+  for (int i = 0; i <= n; ++i) ring.push_back({100 * std::cos(2 * kPi * (i % n) / n), 100 * std::sin(2 * kPi * (i % n) / n)});
+  const TGpsContourRef poly = Polyline(ring);
+  const int near = 4096 - poly.First + 2;  // the vertex starting this element
+  const auto square = [&](int v) {
+    const Pt c = ring[v];
+    return std::vector<Pt>{{c.x - 0.05, c.y - 0.05}, {c.x + 0.05, c.y - 0.05}, {c.x + 0.05, c.y + 0.05}, {c.x - 0.05, c.y + 0.05}, {c.x - 0.05, c.y - 0.05}};
+  };
+  const TGpsContourRef sq = Polyline(square(near));
+  struct TAnswer {
+    int32_t count;
+    std::vector<Pt> points;
+    TGpsLine line;
+    int32_t readPos;
+  };
+  const auto ask = [&] {
+    TAnswer a{};
+    GpsK[1] = poly, GpsK[2] = sq;
+    GpsN = 1;
+    a.count = GpsContourContourIntersections();
+    a.line = GpsLine[1];
+    a.readPos = GpsReadPos;
+    for (int32_t i = 1; i <= a.count; ++i) {
+      GpsN = i;
+      GpsContourContourIntersections();
+      a.points.push_back({GpsRes[1], GpsRes[2]});
+    }
+    return a;
+  };
+  GpsWriteElement(GpsLoadContour(poly)[0], poly.First);  // the records just written
+  const TAnswer first = ask();
+  const TAnswer kept = ask();
+  ASSERT_EQ(first.count, 2);  // the two edges through the square
+  ASSERT_EQ(kept.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(first.points[i].x, ring[near].x, 0.06) << i;
+    EXPECT_NEAR(first.points[i].y, ring[near].y, 0.06) << i;
+    EXPECT_EQ(first.points[i].x, kept.points[i].x) << i;
+    EXPECT_EQ(first.points[i].y, kept.points[i].y) << i;
+  }
+  EXPECT_EQ(first.line.A, kept.line.A);
+  EXPECT_EQ(first.line.C, kept.line.C);
+  const TGpsElement last = GpsLoadContour(poly)[n - 1];
+  EXPECT_EQ(first.line.C, double(last.P3));  // the last line of contour 1, as every pair would leave it
+  EXPECT_EQ(first.readPos, sq.Last + 1);
+  EXPECT_EQ(kept.readPos, sq.Last + 1);
+}
+
+TEST_F(GpsAnalysis, ContoursPastRecord65535CrossAsAnyOthers) {
+  GpsHighWater = 70000;
+  const TGpsContourRef q = Q();
+  const TGpsContourRef r = Polyline({{4, 1}, {8, 1}, {8, 3}, {4, 3}, {4, 1}});
+  ASSERT_GT(q.First, 65535);
+  GpsK[1] = q, GpsK[2] = r;
+  GpsN = 2;
+  EXPECT_EQ(GpsContourContourIntersections(), 2);
+  EXPECT_EQ(GpsRes[1], 6);
+  EXPECT_EQ(GpsRes[2], 3);
+}
+
 TEST_F(GpsAnalysis, ContactDistance) {
   const TGpsContourRef q = Q();
   const TGpsContourRef right = Polyline({{9, 1}, {12, 1}, {12, 3}, {9, 3}, {9, 1}});
