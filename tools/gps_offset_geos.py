@@ -6,7 +6,8 @@ and the intersection points of two polygons that meet in few points, for 10^3, 1
 loaded machine slows both alike).
 
 With the path of bench_geometry_gps_analysis it runs that benchmark in the same run, prints
-the processor's time beside GEOS's with their ratio, and the growth of every benchmark of the
+the processor's time beside GEOS's with their ratio (each side timed twice by turns, its best
+kept), and the growth of every benchmark of the
 processor per ten times the elements.
 
     tools/gps_offset_geos.py [REPEATS] [BENCH]   (Debian's own python3, where python3-shapely lives)
@@ -64,6 +65,10 @@ def bench_times(path, repeats):
     return times
 
 
+def best_of(a, b):
+    return {k: min(v, b.get(k, v)) for k, v in a.items()}
+
+
 def main():
     repeats = int(sys.argv[1]) if len(sys.argv) > 1 else 5
     geos = geos_times(repeats)
@@ -71,7 +76,11 @@ def main():
         for (op, n), ms in geos.items():
             print(f"geos {op:<12} {n:>6}: {ms:9.3f} ms")
         return
+    # Both sides twice, by turns, each keeping its best: on a machine whose load changes
+    # neither is timed only in its busier part.
     ours = bench_times(sys.argv[2], min(repeats, 3))
+    geos = best_of(geos, geos_times(repeats))
+    ours = best_of(ours, bench_times(sys.argv[2], min(repeats, 3)))
     print(f"{'operation':<14} {'elements':>8} {'GPS ms':>9} {'GEOS ms':>9} {'ratio':>6}")
     for op, peer in PEERS.items():
         for n in SIZES:

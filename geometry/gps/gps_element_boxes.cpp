@@ -87,6 +87,26 @@ struct TGpsElementBoxes::TJoin {
 
   size_t Span[24] = {1};  // elements under a run of each level
 
+  // The elements' boxes of the runs met last, so that a run the walk meets again beside its
+  // neighbours is not boxed again from its records.
+  struct TLeaves {
+    static constexpr size_t kSlots = 64;
+    size_t Run[kSlots];
+    size_t Count[kSlots];
+    TGpsBox Boxes[kSlots][kFan];
+    TLeaves() { std::fill(std::begin(Run), std::end(Run), SIZE_MAX); }
+    const TGpsBox* Of(const TGpsElementBoxes& t, size_t run, size_t& count) {
+      const size_t slot = run % kSlots;
+      if (Run[slot] != run) {
+        Count[slot] = RunBoxes(*t.records_, t.elements_, run, kFan, Boxes[slot]);
+        Run[slot] = run;
+      }
+      count = Count[slot];
+      return Boxes[slot];
+    }
+  };
+  TLeaves LeavesA{}, LeavesB{};
+
   void Spans() {
     for (size_t l = 1; l < std::size(Span); ++l) Span[l] = Span[l - 1] * kFan;
   }
@@ -97,9 +117,9 @@ struct TGpsElementBoxes::TJoin {
     if (Self && (b + 1) * Span[lb] - 1 < a * Span[la] + MinGap) return;  // all too close
     if (!A.levels_[la][a].Meets(B.levels_[lb][b])) return;
     if (la == 1 && lb == 1) {  // two runs of elements: every pair of the two
-      TGpsBox ea[kFan], eb[kFan];
-      const size_t na = RunBoxes(*A.records_, A.elements_, a, kFan, ea);
-      const size_t nb = RunBoxes(*B.records_, B.elements_, b, kFan, eb);
+      size_t na = 0, nb = 0;
+      const TGpsBox* ea = LeavesA.Of(A, a, na);
+      const TGpsBox* eb = LeavesB.Of(B, b, nb);  // apart from a's: the two may share a slot
       for (size_t i = 0; i < na; ++i)
         for (size_t j = 0; j < nb; ++j) {
           const size_t ia = a * kFan + i, jb = b * kFan + j;
@@ -119,8 +139,8 @@ struct TGpsElementBoxes::TJoin {
   // The pairs within run a at level l of A (A and B the same tree).
   void Within(size_t l, size_t a) {
     if (l == 1) {  // elements
-      TGpsBox e[kFan];
-      const size_t n = RunBoxes(*A.records_, A.elements_, a, kFan, e);
+      size_t n = 0;
+      const TGpsBox* e = LeavesA.Of(A, a, n);
       for (size_t c = 0; c < n; ++c)
         for (size_t d = c + MinGap; d < n; ++d)
           if (e[c].Meets(e[d])) Out.push_back({a * kFan + c, a * kFan + d});
