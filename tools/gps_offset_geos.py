@@ -7,8 +7,7 @@ loaded machine slows both alike).
 
 With the path of bench_geometry_gps_analysis it runs that benchmark in the same run, prints
 the processor's time beside GEOS's with their ratio (each side timed twice by turns, its best
-kept), and the growth of every benchmark of the
-processor per ten times the elements.
+kept), and the growth of every benchmark of the processor per ten times the elements.
 
     tools/gps_offset_geos.py [REPEATS] [BENCH]   (Debian's own python3, where python3-shapely lives)
 """
