@@ -50,9 +50,15 @@ endfunction()
 #   loses every item after its first.
 function(kv_test_program target)
   cmake_parse_arguments(KV "" "" "LABELS" ${ARGN})
-  # The code under test keeps its optimization; the tests' own code, mostly expanded test
-  # macros, compiles in half the time at -Og.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
+  _kv_test_flags(${target})
+  # The test framework's header is read once per build, not once per test source.
+  if(NOT TARGET kv_test_pch)
+    add_library(kv_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+    target_link_libraries(kv_test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(kv_test_pch PRIVATE <gtest/gtest.h>)
+    _kv_test_flags(kv_test_pch)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM kv_test_pch)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS)
   set(_properties "ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;KV_TEST=1]==]")
   if(KV_LABELS)
@@ -64,4 +70,12 @@ function(kv_test_program target)
        "  set_tests_properties(\${${target}_TESTS} PROPERTIES ${_properties})\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
+endfunction()
+
+# The flags of the test programs' own sources. The shared precompiled header is made with the
+# same ones, or the compiler refuses it: position-independent code throughout (the test programs
+# that link Qt get -fPIC from it, the others would be -fPIE), and -Og where the code under test
+# is optimized (the tests' own code, mostly expanded test macros, compiles in half the time).
+function(_kv_test_flags target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og> -fPIC)
 endfunction()
