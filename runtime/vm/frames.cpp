@@ -436,9 +436,12 @@ bool ReturnPlainly(TVariableStore& v) {
   if (f->Kind != 0 || !caller || f->ModelId != 0 || f->DataBlock || !f->Exports.empty() ||
       !f->Imports.empty() || ErrorByte != 0)
     return false;
-  for (const TParamEntry* e = f->Params; e; e = e->Next)
+  // An entry's result read before a later one turns out not to be plain is read again by the
+  // general return: nothing else has changed.
+  for (TParamEntry* e = f->Params; e; e = e->Next) {
     if (!IsPlainNumberParameter(*e)) return false;
-  for (TParamEntry* e = f->Params; e; e = e->Next) e->SetNumber(QelNumberAt(e->CalleeTag));
+    e->SetNumber(QelNumberAt(e->CalleeTag));
+  }
   TParamEntry* list = f->Params;
   f->Params = nullptr;
   --v.CallDepth;
@@ -749,9 +752,12 @@ void RunPlainPrologue(TCallTarget& t) {
     if (n >= pr.Count || !IsPlainNumberArgument(*e)) return;
   if (n != pr.Count) return;
   QelRunCodeHeader(pr.Head[0], pr.Head[1], pr.Head[2]);
+  // What SUB's matching and passing in do with such a list.
   n = 0;
-  for (TParamEntry* e = f.Params; e; e = e->Next) e->CalleeTag = pr.Params[n++];
-  QelPassParameters(1, f.Params);
+  for (TParamEntry* e = f.Params; e; e = e->Next) {
+    e->CalleeTag = pr.Params[n++];
+    QelNumberPut(e->CalleeTag, e->Number());
+  }
   ErrorContext.clear();
   CopyCell(Bus().CurrentInstruction, &pr.SubCell);
   p.PC = (pr.SubIndex + 1) * kCell;
