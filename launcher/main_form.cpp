@@ -639,6 +639,7 @@ bool TfrmKavroX::AttachRunTimeControls() {
     if (runTimeAppEvents_) runTimeAppEvents_->OnMessage = nullptr;
   }
   appEvents_->OnMessage = nullptr;
+  BecomeApplicationMainForm();
   rt_.Host.SetQelForKavroX(&form_);
   if (!view_) return false;
   for (platform::TCanvasControl* c : {textPanel_, view_}) {
@@ -655,6 +656,8 @@ bool TfrmKavroX::AttachRunTimeControls() {
   }
   return true;
 }
+
+void TfrmKavroX::BecomeApplicationMainForm() { platform::SetMainForm(&form_); }
 
 void TfrmKavroX::ReleaseRunTimeControls() {
   if (Root) Root->SetChangeCallback(nullptr, nullptr);

@@ -86,6 +86,7 @@ class TfrmKavroX : private detail::TAccessHolder, public TFormX, public TLaunche
   bool AttachRunTimeControls() override;
   bool BuildFromProgram() override;
   void ReleaseRunTimeControls() override;
+  void BecomeApplicationMainForm() override;
   void SetGraphicPanelResize(bool on) override { panelResize_ = on; }
   TFormGeometry Geometry() const override;
   void SetGeometry(const TFormGeometry& g) override;

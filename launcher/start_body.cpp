@@ -4,6 +4,7 @@
 #include "launcher/parent_obj.h"
 #include "launcher/qel_binding.h"
 #include "launcher/root_class.h"
+#include "platform/message_loop.h"
 
 namespace kv::launcher {
 
@@ -70,6 +71,9 @@ TStartRunTime LoadedStartRunTime(std::string& missing) {
 void KavroXStartProgram(const TStartWindows& windows, const TStartRunTime& rt, const std::string& programFile,
                         std::string_view, const THostWords& host, const void* image, int32_t size) {
   gHost = host;
+  // A host may start one program after another: the end of the last one's application is
+  // not this one's.
+  platform::ResetApplicationTerminated();
   RunWindows run;
   run.form = windows.MakeMainForm();
   gMainForm = run.form.get();
@@ -127,7 +131,7 @@ void KavroXStartProgram(const TStartWindows& windows, const TStartRunTime& rt, c
     form.AttachRunTimeControls();
     form.SetGraphicPanelResize(true);
   }
-  while (form.IsRunning() && form.HandleMessage()) {
+  while (form.IsRunning() && !platform::ApplicationTerminated() && form.HandleMessage()) {
   }
   form.ReleaseRunTimeControls();
   rt.StopInterpretator();
@@ -137,10 +141,12 @@ void KavroXStartProgram(const TStartWindows& windows, const TStartRunTime& rt, c
 
 void KavroXRunApplication(const TStartWindows& windows, const std::function<void(void* window)>& callKavro,
                           std::string_view folder) {
+  platform::ResetApplicationTerminated();
   RunWindows run;
   run.form = windows.MakeMainForm();
   gMainForm = run.form.get();
   TLauncherForm& form = *run.form;
+  form.BecomeApplicationMainForm();
   callKavro(&form);
   const std::string program = ReadKavroXConfig(folder);
   form.SetProgramFileName(program);
@@ -148,7 +154,8 @@ void KavroXRunApplication(const TStartWindows& windows, const std::function<void
   form.SetRunning(true);
   form.BuildFromProgram();
   form.SetCaption(kCaptionPrefix + program);
-  while (form.IsRunning() && form.HandleMessage()) {
+  // The application's own loop: it ends with the application, which closing the window ends.
+  while (form.IsRunning() && !platform::ApplicationTerminated() && form.HandleMessage()) {
   }
   form.ReleaseRunTimeControls();
 }

@@ -36,6 +36,9 @@ class TLauncherForm {
   virtual void SetCursor(int cursor) = 0;
   virtual void Show() = 0;
   virtual void Hide() = 0;
+  // The application's main form from now on: it owns the dialogs, its closing ends the
+  // application.
+  virtual void BecomeApplicationMainForm() {}
   // To the front, with the keyboard (KX_SetFocus).
   virtual void Focus() {}
   virtual void BeginProgramAction(bool keepMainPanel) = 0;

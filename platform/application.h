@@ -3,6 +3,8 @@
 // pump need it; it is made on first use (headless when QT_QPA_PLATFORM says so).
 namespace kv::platform {
 
+class TForm;
+
 void EnsureApplication();
 // Windows made from now on stay off screen even where a display exists (batch runners);
 // call before the application object is made.
@@ -12,5 +14,13 @@ void ProcessMessages();
 // Waits for the next window event, at most `milliseconds` (negative: as long as it takes),
 // and handles what came.
 void WaitForEvents(int milliseconds);
+
+// The application's main form, null when there is none. The dialogs and modal forms shown
+// while there is one are owned by it (on a screen they stay above it), and closing it ends
+// the application: ApplicationTerminated turns true and the message loops stop. A freed form
+// stops being the main form. Each library of the system keeps its own main form; the closing
+// of a form reaches all of them.
+void SetMainForm(TForm* form);
+TForm* MainForm();
 
 }  // namespace kv::platform

@@ -71,6 +71,8 @@ class TForm {
   void ClearActiveControl();
   bool Active() const;
 
+  // The form's own window (the owner of what it shows over itself).
+  TNativeWindow* Window() const;
   // The client area, parent window of the controls.
   TNativeWindow* ScrollBox();
   int ScrollBoxClientWidth() const;
@@ -111,5 +113,9 @@ class TForm {
   bool horzBar_ = true, vertBar_ = true;
   friend struct Widget;
 };
+
+// The form's window stays above the application's main form while there is one (a modal
+// form, a dialog); the main form itself is left as it is.
+void OwnByMainForm(TForm& form);
 
 }  // namespace kv::platform

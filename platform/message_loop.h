@@ -59,6 +59,9 @@ void HandleMessage();
 // The application is ending: loops stop.
 bool ApplicationTerminated();
 void TerminateApplication();
+// A new run of the application in the same process (a host that starts one program after
+// another): the end of the previous one no longer stops the loops.
+void ResetApplicationTerminated();
 // What an exception out of a message loop's work comes to: its text on standard error.
 void ApplicationHandleException(std::string_view what);
 

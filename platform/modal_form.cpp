@@ -26,6 +26,7 @@ bool ModalFormResponderInstalled() { return static_cast<bool>(Responder()); }
 
 int ShowModalForm(TForm& form, int& result) {
   result = 0;
+  OwnByMainForm(form);
   form.Show();
   if (Responder()) {
     Responder()(form, result);

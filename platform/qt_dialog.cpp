@@ -15,6 +15,7 @@
 #include "platform/canvas_control.h"
 #include "platform/codepage.h"
 #include "platform/qt_image.h"
+#include "platform/qt_widgets.h"
 
 namespace kv::platform {
 namespace {
@@ -186,6 +187,7 @@ void RunDialogWindow(const std::string& caption, int left, int top, int clientWi
   DialogWindow w(hooks, clientWidth > 0 ? clientWidth : 1, clientHeight > 0 ? clientHeight : 1);
   w.setWindowTitle(QString::fromStdString(ToUtf8(caption)));
   w.move(left, top);
+  OwnByMainForm(w);
   if (Driver()) {
     // The driver acts once the window is up; a window it leaves open is closed for it.
     QTimer::singleShot(0, &w, [&w] {

@@ -6,6 +6,7 @@
 #include "platform/file_dialog.h"
 #include "platform/form.h"
 #include "platform/paths.h"
+#include "platform/qt_widgets.h"
 
 namespace kv::platform {
 
@@ -25,6 +26,7 @@ QStringList NameFilters(const std::string& filter) {
 // without one.
 std::optional<std::string> QtFileDialog(const TFileDialogRequest& r, int& filterIndex) {
   QFileDialog dialog;
+  OwnByMainForm(dialog);
   dialog.setWindowTitle(QString::fromStdString(ToUtf8(r.Title)));
   dialog.setAcceptMode(r.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (!r.DefaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(ToUtf8(r.DefaultExt)));

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/form.h"
 #include "platform/form_activation.h"
+#include "platform/message_loop.h"
 #include "platform/qt_keys.h"
 #include "platform/qt_widgets.h"
 
@@ -62,6 +64,27 @@ class TContent final : public QWidget {
     return false;
   }
 };
+
+// Sent to a form's window once the form has closed. Every library's main-form watch hears it,
+// whichever library's code closed the form.
+const QEvent::Type kFormClosedEvent = static_cast<QEvent::Type>(QEvent::User + 0x4B46);
+
+class TMainFormWatch final : public QObject {
+ public:
+  TForm* form = nullptr;
+  QPointer<QWidget> window;  // null once the form is freed
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() == kFormClosedEvent && target == window) TerminateApplication();
+    return false;
+  }
+};
+
+TMainFormWatch& MainFormWatch() {
+  static TMainFormWatch* watch = new TMainFormWatch;  // lives with the application
+  return *watch;
+}
 
 }  // namespace
 
@@ -209,6 +232,8 @@ void TForm::ClearActiveControl() {
 
 bool TForm::Active() const { return widget_->isActiveWindow(); }
 
+TNativeWindow* TForm::Window() const { return FromQt(widget_.get()); }
+
 TNativeWindow* TForm::ScrollBox() { return FromQt(&widget_->content_); }
 
 int TForm::ScrollBoxClientWidth() const {
@@ -251,6 +276,8 @@ bool TForm::Close() {
   if (!canClose) return false;
   if (Events.Close) Events.Close();
   Hide();
+  QEvent closed(kFormClosedEvent);
+  QCoreApplication::sendEvent(widget_.get(), &closed);
   return true;
 }
 
@@ -292,5 +319,32 @@ void TForm::SetCursorPos(int x, int y) {
 }
 
 TBitmap TForm::Picture() const { return GrabWidget(widget_->area_.viewport()); }
+
+void SetMainForm(TForm* form) {
+  EnsureApplication();
+  TMainFormWatch& watch = MainFormWatch();
+  if (watch.window) watch.window->removeEventFilter(&watch);
+  watch.form = form;
+  watch.window = form ? ToQt(form->Window()) : nullptr;
+  if (watch.window) watch.window->installEventFilter(&watch);
+}
+
+TForm* MainForm() {
+  const TMainFormWatch& watch = MainFormWatch();
+  return watch.window ? watch.form : nullptr;
+}
+
+QWidget* MainFormWidget() { return MainForm() ? MainFormWatch().window.data() : nullptr; }
+
+void OwnByMainForm(QWidget& dialog) {
+  QWidget* owner = MainFormWidget();
+  if (!owner || owner == dialog.window()) return;
+  // The owner goes by the native windows, which exist before either is shown.
+  owner->winId();
+  dialog.window()->winId();
+  if (QWindow* w = dialog.window()->windowHandle()) w->setTransientParent(owner->windowHandle());
+}
+
+void OwnByMainForm(TForm& form) { OwnByMainForm(*ToQt(form.Window())); }
 
 }  // namespace kv::platform

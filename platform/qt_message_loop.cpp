@@ -141,6 +141,7 @@ void HandleMessage() {
 
 bool ApplicationTerminated() { return gTerminated; }
 void TerminateApplication() { gTerminated = true; }
+void ResetApplicationTerminated() { gTerminated = false; }
 
 void ApplicationHandleException(std::string_view what) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(what.size()), what.data());

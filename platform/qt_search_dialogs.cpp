@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/qt_image.h"
 #include "platform/search_dialogs.h"
+#include "platform/qt_widgets.h"
 
 namespace kv::platform {
 
@@ -30,6 +31,7 @@ std::string A(const QString& s) { return FromUtf8(s.toStdString()); }
 // The on-screen dialogs behind search_dialogs.h.
 std::optional<TFindRequest> QtFindDialog(const TFindRequest& r) {
   QDialog dialog;
+  OwnByMainForm(dialog);
   dialog.setWindowTitle(QString::fromUtf8("Найти"));
   auto* layout = new QGridLayout(&dialog);
   auto* pattern = new QLineEdit(Q(r.Pattern));
@@ -56,6 +58,7 @@ std::optional<TFindRequest> QtFindDialog(const TFindRequest& r) {
 
 int QtReplaceDialog(TReplaceDialogState& s) {
   QDialog dialog;
+  OwnByMainForm(dialog);
   dialog.setWindowTitle(QString::fromUtf8("Замена"));
   auto* layout = new QGridLayout(&dialog);
   auto combo = [](const std::string& text, const std::vector<std::string>& list) {
@@ -108,6 +111,7 @@ int QtReplaceDialog(TReplaceDialogState& s) {
 std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string& font,
                                    const std::vector<TBitmap>& cells) {
   QDialog dialog;
+  OwnByMainForm(dialog);
   dialog.setWindowTitle(QString::fromUtf8("Специальные символы"));
   dialog.resize(228, 163);
   auto* layout = new QVBoxLayout(&dialog);

@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/form.h"
 #include "platform/text_editor_window.h"
+#include "platform/qt_widgets.h"
 
 namespace kv::platform {
 
@@ -247,6 +248,7 @@ int TTextEditorWindow::ShowModal() {
     Responder()(*this);
     result = closed_ ? 1 : 2;
   } else if (DisplayPresent()) {
+    OwnByMainForm(*widget_);
     result = widget_->exec() == 1 || closed_ ? 1 : 2;
   } else {
     std::fprintf(stderr, "[text editor] %s: closed at once, nobody can edit\n", ToUtf8(Caption()).c_str());

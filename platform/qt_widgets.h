@@ -29,6 +29,10 @@ void ApplyControlLook(QWidget* widget, TColor background, const TFont& font, boo
 TBitmap BitmapOfImage(const QImage& image);
 // An RGB colour as a style sheet names it.
 QString QtColorName(TColor color);
+// A dialog window is owned by the application's main form while there is one.
+void OwnByMainForm(QWidget& dialog);
+// The application's main form's window, null without one (a parent for Qt's own dialogs).
+QWidget* MainFormWidget();
 // A left click (press and release) at a point of a widget, as the window system delivers it.
 void SendLeftClick(QWidget* widget, const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 

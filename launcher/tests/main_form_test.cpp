@@ -5,9 +5,11 @@
 #include "launcher/tests/fake_structs.h"
 #include "launcher/tests/main_panel_fixture.h"
 #include "launcher/tests/initw_root.h"
+#include "platform/application.h"
 #include "platform/help_system.h"
 #include "platform/html_help.h"
 #include "platform/message_box.h"
+#include "platform/message_loop.h"
 #include "platform/scripted_input.h"
 #include "runtime/model/class_model.h"
 #include "tests/support/golden_image.h"
@@ -176,6 +178,7 @@ TEST_F(MainForm, AnInitWThatDoesNotEndOrClosesTheFormBuildsNothing) {
 // close once; a program that keeps it open is ended with a note.
 TEST_F(MainForm, ABatchRunClicksThenClosesOrGivesUp) {
   TfrmKavroX& f = Built();
+  EXPECT_EQ(platform::MainForm(), &f.Form());  // the application's, once it hosts the run-time
   f.Show();
   platform::SetScriptedInput("{Click 40 30}");
   EXPECT_TRUE(f.HandleMessage());
@@ -185,12 +188,15 @@ TEST_F(MainForm, ABatchRunClicksThenClosesOrGivesUp) {
   EXPECT_EQ(routines.back(), "OnWin");
   EXPECT_EQ(Msg("Action"), actCloseQuery);
   EXPECT_FALSE(f.IsRunning());
+  EXPECT_TRUE(platform::ApplicationTerminated());
+  platform::ResetApplicationTerminated();
 
   closeAnswer = 0;
   TfrmKavroX& g = Built();
   g.Show();
   EXPECT_TRUE(g.HandleMessage());
   EXPECT_TRUE(g.IsRunning());  // Ret 0 keeps it open
+  EXPECT_FALSE(platform::ApplicationTerminated());
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(g.HandleMessage());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), TBatchInput::GiveUpNote());

@@ -6,6 +6,7 @@
 
 #include "launcher/parent_obj.h"
 #include "platform/library.h"
+#include "platform/message_loop.h"
 #include "runtime/model/class_model.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,9 +51,11 @@ struct FakeForm : TLauncherForm {
   void EndProgramAction(bool, bool) override { log.Add("end"); }
   bool HandleMessage() override {
     log.Add("message");
-    Running = false;  // the close box
+    if (endsApplication) platform::TerminateApplication();  // the main form closed
+    else Running = false;  // the close box
     return true;
   }
+  bool endsApplication = false;
   Log& log;
   bool buildOk = true;
   TFormGeometry geometry = kDesigned;
@@ -75,6 +78,7 @@ struct Start : ::testing::Test {
     windows.MakeMainForm = [this] {
       auto f = std::make_unique<FakeForm>(log);
       f->buildOk = buildOk;
+      f->endsApplication = endsApplication;
       form = f.get();
       return f;
     };
@@ -102,7 +106,7 @@ struct Start : ::testing::Test {
   std::string program;
   Log log;
   FakeForm* form = nullptr;
-  bool buildOk = true, startCloses = false, startThrows = false, startFocuses = false;
+  bool buildOk = true, startCloses = false, startThrows = false, startFocuses = false, endsApplication = false;
   TStartWindows windows;
   TStartRunTime rt;
 };
@@ -123,6 +127,17 @@ TEST_F(Start, WithoutStartTheWindowShowsAndTheLoopRuns) {
   EXPECT_EQ(HostWords().window, 0);
   // The geometry went back into the ini file.
   EXPECT_EQ(ReadMainFormGeometry(ProgramIniFileName(program)), kDesigned);
+}
+
+TEST_F(Start, TheLoopEndsWithTheApplicationAndTheNextRunStartsAfresh) {
+  endsApplication = true;
+  Run();
+  EXPECT_NE(log.text.find("resize on;cursor -2;message;release;stop;"), std::string::npos) << log.text;
+  ASSERT_TRUE(platform::ApplicationTerminated());
+  log.text.clear();
+  Run();  // the last run's end does not end this one's loop before its first message
+  EXPECT_NE(log.text.find("cursor -2;message;release;"), std::string::npos) << log.text;
+  platform::ResetApplicationTerminated();
 }
 
 TEST_F(Start, AnImageStartsTheRunTimeOnIt) {

@@ -23,8 +23,6 @@ extern void* HostWindow;
 extern uint8_t Embedded;
 // 1: the run-time's own display form; 0: the CAD editor's.
 extern uint8_t HostKind;
-// The form KV_SetMainForm made the application's main form.
-extern void* MainForm;
 // The CAM program while KV_RunKavroCAM runs.
 extern void* CamLibrary;
 // The CAD editor's library (OpenQEL) and its model path function.

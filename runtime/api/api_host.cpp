@@ -5,6 +5,7 @@
 #include "core/library_folder.h"
 #include "core/stream.h"
 #include "platform/ansi_text.h"
+#include "platform/application.h"
 #include "platform/bitmap.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder.h"
@@ -82,7 +83,12 @@ KV_EXPORT void KV_idePath(PLongStr* path) {
   }
 }
 
-KV_EXPORT void KV_SetMainForm(void* form) { MainForm = form; }
+KV_EXPORT void KV_SetMainForm(void* form) {
+  try {
+    platform::SetMainForm(static_cast<platform::TForm*>(form));
+  } catch (...) {
+  }
+}
 
 KV_EXPORT void KV_SetFocus() {
   try {

@@ -9,7 +9,6 @@ namespace kv {
 void* HostWindow = nullptr;
 uint8_t Embedded = 0;
 uint8_t HostKind = 1;
-void* MainForm = nullptr;
 void* DebuggerLibrary = nullptr;
 void* CamLibrary = nullptr;
 TKCADGetModelFullPath KCADGetModelFullPath = nullptr;

@@ -2,6 +2,9 @@
 #include "runtime/tests/api_fixture.h"
 
 #include "core/error_byte.h"
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/message_loop.h"
 #include "runtime/vm/variables.h"
 
 namespace kv {
@@ -177,6 +180,15 @@ TEST_F(ApiRunTest, HostBinding) {
   ASSERT_FALSE(path.str().empty());
   EXPECT_EQ(path.str().back(), '/');
   EXPECT_TRUE(platform::DirectoryExists(path.str()));
+  // The host's form becomes the application's: its closing ends the application.
+  platform::TForm form;
+  KV_SetMainForm(&form);
+  EXPECT_EQ(platform::MainForm(), &form);
+  form.Show();
+  form.Close();
+  EXPECT_TRUE(platform::ApplicationTerminated());
+  KV_SetMainForm(nullptr);
+  platform::ResetApplicationTerminated();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/view3d_services.h"
 #include "graphics/kgr_view.h"
 #include "graphics/text_panel.h"
+#include "platform/application.h"
 #include "platform/library.h"
 #include "platform/popup_menu.h"
 #include "platform/qt_dialog.h"
@@ -175,7 +176,7 @@ void ApIInit() {
   switch (ApIHostKind) {
     case hkOwnForm:
       OwnFormSetup();
-      MainForm = &gDisp->Form();
+      platform::SetMainForm(&gDisp->Form());
       break;
     case hkCadEditor: ApIInit_KCAD(); break;
     case hkLauncher:
@@ -203,7 +204,7 @@ void ApIClose() {
   }
   if (gDisp) {
     gDisp->Form().Hide();
-    if (MainForm == &gDisp->Form()) MainForm = nullptr;
+    if (platform::MainForm() == &gDisp->Form()) platform::SetMainForm(nullptr);
     gDisp.reset();
   }
   ApIHostKind = hkOwnForm;

@@ -9,9 +9,11 @@
 #include "graphics/current_view.h"
 #include "platform/data_grid.h"
 #include "platform/edit_control.h"
+#include "platform/application.h"
 #include "platform/form.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
+#include "platform/message_loop.h"
 #include "platform/popup_menu.h"
 #include "platform/qt_dialog.h"
 #include "platform/virtual_keys.h"
@@ -105,8 +107,10 @@ TEST_F(DisplayForm, TheProgramsSizeAndAConsoleLargerThanTheScreen) {
 TEST_F(DisplayForm, CloseKeepsThePlaceOnceAndNotInsideTheCadEditor) {
   ApIPlaceWindow(120, 90);
   ApISetScreenMode(1);
+  EXPECT_EQ(platform::MainForm(), &disp().Form());
   ApIClose();
   EXPECT_EQ(ApIDisp(), nullptr);
+  EXPECT_EQ(platform::MainForm(), nullptr);
   EXPECT_EQ(ApIDisplayClosed, 1);
   EXPECT_EQ(ApISavedLeft, 120);
   EXPECT_EQ(ApISavedTop, 90);
@@ -122,6 +126,7 @@ TEST_F(DisplayForm, CloseKeepsThePlaceOnceAndNotInsideTheCadEditor) {
   EXPECT_EQ(disp().Form().Left(), 120);
   EXPECT_EQ(disp().Form().Top(), 90);
   EXPECT_EQ(ApIDisplayClosed, 0);
+  EXPECT_EQ(platform::MainForm(), &disp().Form());
   // Inside the CAD editor the form stays.
   EXPECT_EQ(SetKCADFlag(1), 1);
   ApIClose();
@@ -212,6 +217,8 @@ TEST_F(DisplayForm, CloseBoxGoesToShellThenTheProgramsHandlerThenAQuestion) {
   EXPECT_TRUE(LineEdit().Finished);
   EXPECT_TRUE(Mouse().Held);
   EXPECT_TRUE(form.Visible());
+  // The main form's close box never ends the application: the program decides.
+  EXPECT_FALSE(platform::ApplicationTerminated());
   platform::SetMessageBoxResponder(previous);
   ModuleTable[13].Running = 0;
   ShellCloseLink = {};
