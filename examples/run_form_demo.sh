@@ -21,7 +21,7 @@ rm -f "$out/FORMDEMO.KMD"
 "$build/bin/kvrun" --model "$src/formdemo.kcs" "$out/savemodel.kav" >/dev/null
 # The routines in their library, the program with its model.
 "$build/bin/kvrun" --lib "$out/FORMDEMO.KVL" "$src/INITW.kav" "$src/START.kav" "$src/HANDLERGR.kav" \
-  "$src/HANDLERWIN.kav" "$src/HANDLERMENU.kav"
+  "$src/HANDLERWIN.kav" "$src/HANDLERMENU.kav" "$src/PAINT.kav"
 "$build/bin/kvrun" -o "$out/formdemo.obj3" "$src/formdemo.kav"
 "$build/bin/kvxpack" --module FORMDEMO --code "FORMDEMO=$out/formdemo.obj3" --model "$out/FORMDEMO.KMD" \
   "$out/formdemo.kvx"

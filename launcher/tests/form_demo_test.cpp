@@ -31,6 +31,8 @@ TEST(FormDemo, AClickOrAPressAndTheCloseRequestReachTheProgramsRoutines) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   const std::filesystem::path events = std::filesystem::path(KV_BUILD_DIR) / "examples" / "events.txt";
   EXPECT_NE(output.find("form demo: events written to " + events.string()), std::string::npos) << output;
+  // A normal run reports no run-time error ("Ошибка"): every routine the window runs is there.
+  EXPECT_EQ(output.find("\xd0\x9e\xd1\x88\xd0\xb8\xd0\xb1\xd0\xba\xd0\xb0"), std::string::npos) << output;
   // The click (mouse down, graphic window), then the close query.
   EXPECT_EQ(test::ReadFileBytes(events), "5 6 0\r\n9 6 0\r\n");
   // The window's geometry went into the program's ini file.
