@@ -235,6 +235,20 @@ struct Rows : MainForm {
   }
 };
 
+TEST_F(Rows, AnAreaTheProgramDescribesStandsEmptyOneItLacksIsLeftOut) {
+  // No menu buttons, no left-panel buttons: the rows and their strip stand all the same.
+  root->SetIntegerByName("TopMainMnu", 0);
+  root->SetIntegerByName("TopLPC", 0);
+  TfrmKavroX& f = Built();
+  EXPECT_TRUE(f.LeftBar().Visible());
+  EXPECT_TRUE(f.Panel1().Visible());
+  EXPECT_GT(f.GraphicPanel().Top(), f.Panel1().Top());
+  // Neither tool pages nor a main panel described: no side panel, no pages.
+  EXPECT_FALSE(f.SubMainPanel().Visible());
+  EXPECT_FALSE(f.PageControl().Visible());
+  EXPECT_EQ(f.GraphicPanel().Left(), 0);
+}
+
 TEST_F(Rows, TheMenuAndLeftPanelAreBuiltAndPressedByCaption) {
   TfrmKavroX& f = Built();
   ASSERT_NE(f.MainMenu(), nullptr);
