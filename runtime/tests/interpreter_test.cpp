@@ -287,22 +287,36 @@ TEST_F(InterpreterRunTest, InstructionsRunInPlaceKeepTheirHandlersResultsAndErro
   }
 }
 
+// The error reports of the runs while it lives, each with the statement it names; every
+// report is answered Ignore.
+struct Report {
+  std::string text;
+  int32_t pc;
+  bool operator==(const Report&) const = default;
+};
+class ReportsKept {
+ public:
+  ReportsKept() : saved_(SetErrorDialog([](const std::string& text, const std::vector<std::string>&, int) {
+                    reports.push_back({text, StatementPc});
+                    return 1;
+                  })) {
+    reports.clear();
+  }
+  ~ReportsKept() { SetErrorDialog(saved_); }
+  static inline std::vector<Report> reports;
+
+ private:
+  TErrorDialog saved_;
+};
+
 // Code held in memory runs from a decoded form in which one entry may stand for a whole
 // sequence of cells: whatever a sequence meets half-way (a fault, a string, a full bus, a
 // jump into its middle), the run and its reports (text and statement) stay those of a
 // stepped run, which runs every cell through its handler.
 TEST_F(InterpreterRunTest, DecodedSequencesRunAsTheirCells) {
   CurrentDir cd(dir_.path());
-  struct Report {
-    std::string text;
-    int32_t pc;
-    bool operator==(const Report&) const = default;
-  };
-  static std::vector<Report> reports;
-  const TErrorDialog saved = SetErrorDialog([](const std::string& text, const std::vector<std::string>&, int) {
-    reports.push_back({text, StatementPc});
-    return 1;  // Ignore
-  });
+  ReportsKept kept;
+  std::vector<Report>& reports = ReportsKept::reports;
   using namespace op;
   struct Case {
     const char* name;
@@ -421,7 +435,6 @@ TEST_F(InterpreterRunTest, DecodedSequencesRunAsTheirCells) {
       QelStop();
     }
   }
-  SetErrorDialog(saved);
 }
 
 // The decoded form goes with the code it was made from: another program in the same place
@@ -581,16 +594,8 @@ TEST_F(InterpreterRunTest, PlannedModuleStatementsRunAsTheirCells) {
   QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
     if (count > 0 && (cells[0].Tag == 150 || cells[0].Tag == 151)) plan.Run = PlannedModuleRun;
   });
-  struct Report {
-    std::string text;
-    int32_t pc;
-    bool operator==(const Report&) const = default;
-  };
-  static std::vector<Report> reports;
-  const TErrorDialog saved = SetErrorDialog([](const std::string& text, const std::vector<std::string>&, int) {
-    reports.push_back({text, StatementPc});
-    return 1;  // Ignore
-  });
+  ReportsKept kept;
+  std::vector<Report>& reports = ReportsKept::reports;
   using namespace op;
   auto call = [](CodeBuilder& b, int count, bool alone) {
     b.Words(ModuleCall, kModule, static_cast<int16_t>(count));
@@ -645,7 +650,6 @@ TEST_F(InterpreterRunTest, PlannedModuleStatementsRunAsTheirCells) {
     EXPECT_EQ(OperandBus.BusTop, 0);
     QelStop();
   }
-  SetErrorDialog(saved);
   QelRegisterModule(kModule, "", nullptr);
 }
 
