@@ -31,7 +31,9 @@ class TEditControl {
   };
 
   TEditControl();
-  ~TEditControl();
+  // Virtual: a host library makes the console's edits (KX_CreateTEdit) and the run-time frees
+  // them, so the code that frees one must be its maker's.
+  virtual ~TEditControl();
   TEditControl(const TEditControl&) = delete;
   TEditControl& operator=(const TEditControl&) = delete;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <type_traits>
 
 #include "graphics/kgr_view.h"
 #include "graphics/text_panel.h"
@@ -21,8 +22,9 @@ namespace {
 using platform::TColor;
 using platform::TEditControl;
 
-// An edit control of the host: (text colour, background) -> the control.
+// An edit control of the host: (text colour, background) -> the control, freed here.
 using TCreateTEdit = TEditControl* (*)(TColor textColour, TColor background);
+static_assert(std::has_virtual_destructor_v<TEditControl>, "a host's edit is freed by the host's own destructor");
 
 std::unique_ptr<TEditControl> CreateEdit(TColor textColour, TColor background) {
   const THostLibrary* host = nullptr;
