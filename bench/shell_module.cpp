@@ -7,10 +7,8 @@
 #include <random>
 #include <string>
 
-#include "core/library_folder.h"
 #include "core/long_string.h"
 #include "platform/paths.h"
-#include "platform/scripted_input.h"
 #include "runtime/api/api_exports.h"
 #include "runtime/api/program_run.h"
 #include "runtime/image/kvx.h"
@@ -24,36 +22,27 @@
 #include "shell/windows/event_loop.h"
 #include "shell/windows/khi_window.h"
 #include "shell/windows/shell_state.h"
-#include "shell/windows/tests/test_console.h"
 #include "shell/windows/window_manager.h"
+#include "bench/shell_module_console.h"
 #include "bench/started_program.h"
 
 namespace {
 
 using namespace kv;
 using kv::test::TBusCells;
-using kv::test::ShellControl;
 
 void Run(TBusCells& cells) { kv::test::RunShellStatement(cells); }
 
 // The console, the module started and the windows 0 and 1.
 struct TShell {
+  bench::TShellModuleConsole console;
   TShell() {
-    SetLibraryFolder(platform::ExecutableFolder() + "/../lib");
-    platform::SetScriptedInput("");
-    test::OpenTestConsole(800, 600);
-    InstallShellModule();
-    ShellControl(0);
     for (double n : {0, 1}) {
       TBusCells c;
       c.Word(shw::Create).Word(shw::Win, n).Word(shw::Type).Str(n == 0 ? "SYSWIND" : "OBJWIND");
       if (n == 1) c.Param("HANDLER", "ONMSG");
       Run(c);
     }
-  }
-  ~TShell() {
-    ShellControl(44);
-    ApIClose();
   }
 };
 

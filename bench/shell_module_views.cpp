@@ -6,11 +6,9 @@
 #include <random>
 #include <string>
 
-#include "core/library_folder.h"
 #include "core/long_string.h"
 #include "platform/memo_editor.h"
 #include "platform/paths.h"
-#include "platform/scripted_input.h"
 #include "runtime/api/api_exports.h"
 #include "runtime/api/program_run.h"
 #include "runtime/image/kvx.h"
@@ -23,26 +21,21 @@
 #include "shell/toolkit/tests/bus_cells.h"
 #include "shell/windows/khi_window.h"
 #include "shell/windows/shell_state.h"
-#include "shell/windows/tests/test_console.h"
 #include "shell/windows/window_manager.h"
+#include "bench/shell_module_console.h"
 #include "bench/started_program.h"
 
 namespace {
 
 using namespace kv;
-using kv::test::ShellControl;
 using kv::test::TBusCells;
 
 void Run(TBusCells& cells) { kv::test::RunShellStatement(cells); }
 
 // The console, the module started, the system window and panel 1 over the screen.
 struct TShell {
+  bench::TShellModuleConsole console;
   TShell() {
-    SetLibraryFolder(platform::ExecutableFolder() + "/../lib");
-    platform::SetScriptedInput("");
-    test::OpenTestConsole(800, 600);
-    InstallShellModule();
-    ShellControl(0);
     TBusCells sys;
     sys.Word(shw::Create).Word(shw::Win, 0).Word(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
     Run(sys);
@@ -50,10 +43,6 @@ struct TShell {
     panel.Word(shw::Create).Word(shw::Win, 1).Word(shw::Type).Str("OBJPANEL");
     Run(panel);
     Panel = ShellManager()->ShellFindWindow(1);
-  }
-  ~TShell() {
-    ShellControl(44);
-    ApIClose();
   }
   TKhiWindow* Panel = nullptr;
 };
