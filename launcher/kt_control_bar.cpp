@@ -159,16 +159,44 @@ void TKtControlBar::Paint() {
       DrawGrabber(c, background_, GrabberRect(BandRect(*b.Control)), grabberStyle_);
 }
 
-void TKtControlBar::MouseMove(unsigned, int x, int y) {
-  for (const TBand& b : Bands) {
+int TKtControlBar::BandAtGrip(int x, int y) const {
+  for (size_t k = 0; k < Bands.size(); ++k) {
+    const TBand& b = Bands[k];
     if (!b.Control || !b.Control->Visible()) continue;
     const TRect r = BandRect(*b.Control);
-    if (y >= r.top && y < r.bottom && x < b.Control->Left() && x > b.Control->Left() - 12) {
-      SetCursor(platform::crSizeWE);
-      return;
-    }
+    if (y >= r.top && y < r.bottom && x < b.Control->Left() && x > b.Control->Left() - 12) return static_cast<int>(k);
   }
-  SetCursor(platform::crDefault);
+  return -1;
+}
+
+void TKtControlBar::MouseDown(platform::TMouseButton button, unsigned, int x, int y) {
+  if (button != platform::mbLeft) return;
+  dragBand_ = BandAtGrip(x, y);
+  if (dragBand_ < 0) return;
+  grip_ = x - Bands[static_cast<size_t>(dragBand_)].Offset;
+  SetCapture();
+}
+
+void TKtControlBar::MouseMove(unsigned, int x, int y) {
+  if (MouseCaptured() && dragBand_ >= 0 && dragBand_ < static_cast<int>(Bands.size())) {
+    // Along the row only: never before its place (the band ahead keeps it), never with its
+    // grabber beyond the bar's right edge.
+    TBand& b = Bands[static_cast<size_t>(dragBand_)];
+    const int delta =
+        std::max(-b.Offset, std::min(std::max(0, x - grip_) - b.Offset, Width() - b.Control->Left()));
+    if (delta == 0) return;
+    b.Offset += delta;
+    b.Control->SetBounds(b.Control->Left() + delta, b.Control->Top(), b.Control->Width(), b.Control->Height());
+    if (OnBandMoved) OnBandMoved();
+    Invalidate();
+    return;
+  }
+  SetCursor(BandAtGrip(x, y) >= 0 ? platform::crSizeWE : platform::crDefault);
+}
+
+void TKtControlBar::MouseUp(platform::TMouseButton, unsigned, int, int) {
+  dragBand_ = -1;
+  if (MouseCaptured()) ReleaseCapture();
 }
 
 void TKtControlBar::SetGrabberStyle(TGrabberStyle v) {

@@ -4,6 +4,7 @@
 // fallback gradient) with an optional translucent picture in a corner, and band grabbers
 // drawn as columns of dots.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "graphics/gradient_painters.h"
@@ -17,10 +18,12 @@ enum TGrabberStyle { gsKC4, gsKC2006 };
 
 class TKtControlBar : public platform::TCanvasControl {
  public:
-  // A band: its control (not owned, placed on the bar) and whether it shows a grabber.
+  // A band: its control (not owned, placed on the bar), whether it shows a grabber, and how
+  // far the user has dragged it to the right of its place in the row.
   struct TBand {
     platform::TCanvasControl* Control = nullptr;
     bool Grabber = true;
+    int Offset = 0;
   };
   // The grabber strip left of a band's control.
   static constexpr int kGrabberWidth = 11;
@@ -28,6 +31,9 @@ class TKtControlBar : public platform::TCanvasControl {
   TKtControlBar();
 
   std::vector<TBand> Bands;
+  // A band was dragged along its row (its control already moved); whoever lays the bands out
+  // places them again with their offsets.
+  std::function<void()> OnBandMoved;
   // The base's own picture; while it holds one, the base erases (a fill in Color).
   platform::TBitmap Picture;
 
@@ -69,8 +75,12 @@ class TKtControlBar : public platform::TCanvasControl {
   void Resize() override;
   bool EraseBackground() override;
   void MouseMove(unsigned shift, int x, int y) override;
+  void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
+  void MouseUp(platform::TMouseButton button, unsigned shift, int x, int y) override;
 
  private:
+  // The band whose sizing strip, left of its control, holds the point; -1 when none.
+  int BandAtGrip(int x, int y) const;
   void PaintBackground();
   void RebuildBackground();
   platform::TBitmap background_;
@@ -83,6 +93,7 @@ class TKtControlBar : public platform::TCanvasControl {
   bool gradient_ = false;
   TKtGradientDirection gradStyle_ = gdHorizontal;
   bool force_ = false;
+  int dragBand_ = -1, grip_ = 0;
 };
 
 }  // namespace kv::launcher

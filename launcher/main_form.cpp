@@ -273,6 +273,7 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
   modeBox_.SetParentWindow(controlBar_.NativeWindow());
   modeBox_.SetBounds(0, 0, 201, 58);
   controlBar_.Bands = {{&leftBar_, true}, {&modeBox_, true}};
+  controlBar_.OnBandMoved = [this] { LayOutControlBar(); };
   // The side panel: the page control with the pages "Контроль" and "Модель", the main panel
   // on the first (or straight on the side panel), the inspector's host and buttons on the second.
   subMainPanel_ = std::make_unique<TGraphicPanel>();
@@ -583,11 +584,13 @@ void TfrmKavroX::LayOutControlBar() {
   splitter_->SetVisible(pages_.Visible());
   splitter_->SetBounds(bar, 0, kSplitterWidth, h);
   pages_.SetBounds(bar + kSplitterWidth, 0, std::max(0, w - bar - kSplitterWidth), h);
-  // The bands in one row, each after its grabber: the left bar, then the mode panel.
+  // The bands in one row, each after its grabber and as far on as the user dragged it: the
+  // left bar, then the mode panel.
   int x = 0;
   if (leftBar_.Visible()) {
     const int extent = leftPanel_ ? leftPanel_->PanelExtent : leftBar_.Width();
-    leftBar_.SetBounds(x + TKtControlBar::kGrabberWidth, 0, std::max(0, extent), kLeftBarHeight);
+    leftBar_.SetBounds(x + TKtControlBar::kGrabberWidth + controlBar_.Bands[0].Offset, 0, std::max(0, extent),
+                       kLeftBarHeight);
     x = leftBar_.Left() + leftBar_.Width() + 2;
   }
   if (modeBox_.Visible()) {
@@ -598,7 +601,7 @@ void TfrmKavroX::LayOutControlBar() {
                         modeEdit_.Height());
     modeCombo_.SetBounds(modeComboLabel_.Left() + modeComboLabel_.Width() + 3, modeCombo_.Top(), comboWidth,
                          modeCombo_.Height());
-    modeBox_.SetBounds(x + TKtControlBar::kGrabberWidth, 1, modeBox_.Width(), 58);
+    modeBox_.SetBounds(x + TKtControlBar::kGrabberWidth + controlBar_.Bands[1].Offset, 1, modeBox_.Width(), 58);
   }
   controlBar_.Invalidate();
 }

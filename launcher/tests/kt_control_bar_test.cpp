@@ -144,5 +144,35 @@ TEST_F(Bar, SizingCursorLeftOfABandsControlAndTheMovedBandsLimit) {
   EXPECT_EQ(TKtControlBar::BandLimit(control), 20 + 50 + 11);
 }
 
+TEST_F(Bar, ABandIsDraggedAlongItsRowByItsGrip) {
+  Band(5, 13);
+  bar.SetBounds(0, 0, 120, 40);
+  int moved = 0;
+  bar.OnBandMoved = [&] { ++moved; };
+  struct Case {
+    int to, left, offset;
+  } cases[] = {
+      {42, 50, 30},    // 30 to the right
+      {500, 120, 100}, // not beyond the bar's right edge
+      {-90, 20, 0},    // not before its place in the row
+  };
+  bar.DispatchMouseDown(platform::mbLeft, platform::ssLeft, 12, 10);
+  for (const Case& c : cases) {
+    bar.DispatchMouseMove(platform::ssLeft, c.to, 10);
+    EXPECT_EQ(control.Left(), c.left) << c.to;
+    EXPECT_EQ(bar.Bands[0].Offset, c.offset) << c.to;
+  }
+  EXPECT_EQ(moved, 3);
+  bar.DispatchMouseUp(platform::mbLeft, 0, 12, 10);
+  // A press beside the grip, or with the right button, drags nothing.
+  for (auto [button, x] : {std::pair{platform::mbLeft, 30}, std::pair{platform::mbRight, 12}}) {
+    bar.DispatchMouseDown(button, 0, x, 10);
+    bar.DispatchMouseMove(platform::ssLeft, x + 40, 10);
+    bar.DispatchMouseUp(button, 0, x + 40, 10);
+  }
+  EXPECT_EQ(control.Left(), 20);
+  EXPECT_EQ(moved, 3);
+}
+
 }  // namespace
 }  // namespace kv::launcher

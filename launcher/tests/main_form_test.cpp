@@ -433,6 +433,19 @@ TEST_F(SidePanels, PagesMainPanelAndModePanelStandInTheSideColumn) {
 }
 
 // The whole window of a program with its side column, as the screen shows it.
+TEST_F(SidePanels, TheModePanelsBandDraggedAlongTheRowStaysThereThroughALayout) {
+  TfrmKavroX& f = Built();
+  const int place = f.ModePanelArea().Left();
+  TKtControlBar& bar = f.ControlBar();
+  bar.DispatchMouseDown(platform::mbLeft, platform::ssLeft, place - 4, 20);
+  bar.DispatchMouseMove(platform::ssLeft, place + 16, 20);
+  bar.DispatchMouseUp(platform::mbLeft, 0, place + 16, 20);
+  EXPECT_EQ(f.ModePanelArea().Left(), place + 20);
+  f.SetGeometry({10, 20, 700, 320, 300});
+  EXPECT_EQ(f.ModePanelArea().Left(), place + 20);
+  EXPECT_EQ(f.LeftBar().Left(), TKtControlBar::kGrabberWidth);
+}
+
 TEST_F(SidePanels, TheMainWindowAsTheScreenShowsIt) {
   TfrmKavroX& f = Built();
   f.SetGeometry({0, 0, 640, 400, 269});
