@@ -91,20 +91,30 @@ template <class V>
   if (a.data() || b.data()) a.swap(b);
 }
 
+template <class... V>
+[[gnu::always_inline]] inline bool AnyHeld(const V&... v) {
+  return ((v.data() != nullptr) | ...);
+}
+
 void MoveStores(TNextSub& from, TNextSub& to) {
-  SwapStore(to.Points, from.Points);
+  // The element and model stores, looked at once: most programs' frames have none.
+  if (AnyHeld(to.Points, from.Points, to.Lines, from.Lines, to.Circles, from.Circles, to.Others, from.Others,
+              to.FiveValueElements, from.FiveValueElements, to.TwoPointElements, from.TwoPointElements,
+              to.Exports, from.Exports, to.Imports, from.Imports)) {
+    SwapStore(to.Points, from.Points);
+    SwapStore(to.Lines, from.Lines);
+    SwapStore(to.Circles, from.Circles);
+    SwapStore(to.Others, from.Others);
+    SwapStore(to.FiveValueElements, from.FiveValueElements);
+    SwapStore(to.TwoPointElements, from.TwoPointElements);
+    SwapStore(to.Exports, from.Exports);
+    SwapStore(to.Imports, from.Imports);
+  }
   SwapStore(to.Values, from.Values);
-  SwapStore(to.Lines, from.Lines);
-  SwapStore(to.Circles, from.Circles);
-  SwapStore(to.Others, from.Others);
-  SwapStore(to.FiveValueElements, from.FiveValueElements);
-  SwapStore(to.TwoPointElements, from.TwoPointElements);
   SwapStore(to.Numbers, from.Numbers);
   SwapStore(to.Strings, from.Strings);
   to.HighestString = from.HighestString;
   to.HighestNumber = from.HighestNumber;
-  SwapStore(to.Exports, from.Exports);
-  SwapStore(to.Imports, from.Imports);
   to.DataBlock = from.DataBlock;
   to.DataBlockSize = from.DataBlockSize;
   SwapStore(to.Descriptors, from.Descriptors);
@@ -152,6 +162,11 @@ TParamEntry* ArgumentEntry(int i) {
   TParamEntry* e = QelNewParamEntry();
   const int t = c.Tag;
   e->CallerTag = e->CalleeTag = t;
+  // A number or number variable first: its value as it stands.
+  if (t == tag::Number || (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast)) {
+    std::memcpy(e->Value, c.Payload, sizeof e->Value);
+    return e;
+  }
   if (t == tag::TypedVariable) {
     e->CallerAddress = bus.BusAddress[i];
     const int32_t type = bus.BusElementType[i];
