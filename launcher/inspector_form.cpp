@@ -120,8 +120,13 @@ void TInspectorTree::Paint() {
     c.Brush().color = platform::ColorToRGB(focused ? platform::clHighlight : platform::clWindow);
     c.Font().color = platform::ColorToRGB(focused ? platform::clHighlightText : platform::clWindowText);
     const int x = Level(item) * Indent + 2;
-    const int value = std::max(x + 8, Sections[0].Width);
-    c.TextRect({x, y, value, y + ItemHeight}, x, y + 2, item->Text);
+    const int name = std::max(x + 8, Sections[0].Width);
+    c.TextRect({x, y, name, y + ItemHeight}, x, y + 2, item->Text);
+    int value = name;
+    if (NameColumn) {
+      value = name + Sections[2].Width;
+      c.TextRect({name, y, value, y + ItemHeight}, name + 2, y + 2, Column(item, colName));
+    }
     c.TextRect({value, y, Width(), y + ItemHeight}, value + 2, y + 2, Column(item, colValue));
   }
 }
@@ -236,6 +241,7 @@ bool TuMinspect::LoadFromStructure(int32_t st, int32_t el, int32_t top, int32_t 
       recursive_ = recursive != 0;
       editing_ = readOnly == 0 && select == 0;
       showName_ = showName == 1;
+      tree_.NameColumn = showName_;
       showProperties_ = objects == 0;
       if (objects != 0) editing_ = false;
       if (ownWindow_) {

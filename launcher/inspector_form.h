@@ -50,6 +50,8 @@ class TInspectorTree : public platform::TCanvasControl, public platform::TTreeCo
   int RowsShown() const { return std::max(1, Height() / ItemHeight); }
   void ScrollIntoView(platform::TTreeNode* item);
   int RowOf(const platform::TTreeNode* item) const;
+  // The name column (header section 2): each item's name between the tree and the value.
+  bool NameColumn = false;
   std::function<void(platform::TTreeNode* item)> OnFocused;
   void DoFocusedChange(platform::TTreeNode* item) override;
 

@@ -142,6 +142,29 @@ TEST_F(Inspector, LoadsTheTreeFocusesCurrentAndWritesBack) {
   EXPECT_EQ(Str("CurrentName"), "");
 }
 
+TEST_F(Inspector, ShowNamePutsTheNameColumnBetweenTheTreeAndTheValue) {
+  TuMinspect& i = Made();
+  // Text pixels of the row of "count" from x on.
+  auto inkFrom = [&](int x) {
+    TInspectorTree& t = i.Tree();
+    t.Repaint();
+    const int top = (t.RowOf(Item("count")) - t.Top) * t.ItemHeight;
+    int ink = 0;
+    for (int y = top; y < top + t.ItemHeight; ++y)
+      for (int px = x; px < t.Width(); ++px) ink += t.Surface().Pixel(px, y) != t.Surface().Pixel(t.Width() - 1, y);
+    return ink;
+  };
+  for (int show : {1, 0}) {
+    Int("ShowName") = show;
+    ASSERT_TRUE(i.LoadFromStructure(kInspector, 1, 0, 0));
+    ASSERT_GT(i.Tree().Width(), i.Tree().Sections[0].Width + i.Tree().Sections[2].Width + 20);
+    const int afterName = i.Tree().Sections[0].Width + i.Tree().Sections[2].Width;
+    // Shown: the name "Count", then the value 3 beyond the name column; else the value only.
+    EXPECT_GT(inkFrom(i.Tree().Sections[0].Width), 0) << show;
+    EXPECT_EQ(inkFrom(afterName) > 0, show == 1) << show;
+  }
+}
+
 TEST_F(Inspector, AMissingFieldStopsTheLoadWithItsMessage) {
   s.ints.erase({kInspector, 1, "Select", 1});
   EXPECT_FALSE(Made().LoadFromStructure(kInspector, 1, 0, 0));
