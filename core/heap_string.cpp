@@ -120,6 +120,16 @@ void HeapStrAssign(PHeapStr& p, std::string_view s) {
   if (!text.empty()) std::memcpy(Bytes(p) + kHeader, text.data(), text.size());
 }
 
+void HeapStrAppend(PHeapStr& p, std::string_view s) {
+  if (!p) {
+    p = Make(s);
+    return;
+  }
+  const size_t n = static_cast<size_t>(LengthOf(p));
+  p = Resize(p, n + s.size());
+  if (!s.empty()) std::memcpy(Bytes(p) + kHeader + n, s.data(), s.size());
+}
+
 void HeapStrAssignPChar(PHeapStr& p, const char* src) { HeapStrAssign(p, src ? std::string_view(src) : std::string_view()); }
 
 void HeapStrFree(PHeapStr& p) {

@@ -26,6 +26,9 @@ using PHeapStr = THeapStr*;
 
 PHeapStr HeapStrNew(std::string_view s);  // a block even for an empty s
 void HeapStrAssign(PHeapStr& p, std::string_view s);  // resizes p's block in place
+// p + s in p's own block, grown in place where the heap can (a new block for nil); s lies
+// outside p's block.
+void HeapStrAppend(PHeapStr& p, std::string_view s);
 void HeapStrAssignPChar(PHeapStr& p, const char* src);  // src zero-terminated; nullptr as ""
 void HeapStrFree(PHeapStr& p);     // frees, p := nil
 void HeapStrDispose(PHeapStr p);   // frees; the caller's pointer keeps its value

@@ -46,6 +46,21 @@ TEST(HeapStr, BlockLayout) {
   EXPECT_EQ(HeapStrToStr(own(HeapStrNew(std::string("a\0b", 3)))), std::string("a\0b", 3));
 }
 
+TEST(HeapStr, AppendGrowsTheBlockOrMakesOne) {
+  PHeapStr p = nullptr;
+  HeapStrAppend(p, "");
+  ASSERT_NE(p, nullptr);  // as a concatenation with nil gives a block
+  EXPECT_EQ(HeapStrLength(p), 0);
+  std::string expected;
+  for (int k = 0; k < 100; ++k) {
+    HeapStrAppend(p, "xy");
+    expected += "xy";
+  }
+  EXPECT_EQ(HeapStrToStr(p), expected);
+  EXPECT_EQ(HeapStrChars(p)[200], '\0');
+  HeapStrFree(p);
+}
+
 TEST(HeapStr, AssignFreeAndDup) {
   PHeapStr p = nullptr;
   HeapStrAssign(p, "first text");

@@ -388,6 +388,19 @@ TEST_F(InterpreterRunTest, DecodedSequencesRunAsTheirCells) {
     cases.push_back({"statements faulting half-way", b, sum, 13});
   }
   {
+    // A string grown by a literal five times (the first time before the variable has a
+    // place), its length summed after each pass: 2 + 4 + ... + 10.
+    CodeBuilder b;
+    b.Header().Num(0).Assign(1602).Num(0).Assign(1601);
+    const int32_t loop = b.Here();
+    b.Op(1101).Str("ab").Op(Concat).Assign(1101);
+    b.Op(1601).Op(1101).Op(Len).Op(Add).Assign(1601);
+    b.Op(1602).Num(1).Op(Add).Assign(1602);
+    const int32_t test = b.Here();
+    b.Op(1602).Num(5).Op(Less).If(test + 5).Jump(loop).End();
+    cases.push_back({"a string grown in a loop", b, 30, 0});
+  }
+  {
     // Statements on the elements of a fixed array of 3 REAL at 0: an element written and read
     // back, one past the end written and read (both reported); a number of the frame never
     // assigned reads as 0.

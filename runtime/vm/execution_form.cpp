@@ -223,7 +223,8 @@ const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
     made.Y.Tag = PushedTag(made.Y);
     // Where a push starts a statement that runs whole, it runs as one.
     const int group = made.Kind & 0xF0;
-    if (made.Kind == xop::Push || made.Kind == xop::PushAssign || group >= xop::PushOperator)
+    if (made.Kind == xop::Push || made.Kind == xop::PushAssign || group >= xop::PushOperator ||
+        (made.Kind == xop::Operand && tag::IsStringVariable(CellAt(code, index).Tag)))
       DecodeStatement(code, index, made);
   }
   return x;
@@ -326,6 +327,28 @@ bool PushValue(const TXPush& p, int at, TXSteps& steps, TXValue& v) {
   return steps.Add(r);
 }
 
+// S$ = S$ + "text": the string variable's push, a literal that ends in its cell, the
+// concatenation and the assignment to the same variable.
+bool AppendOf(const uint8_t* code, int32_t index, TXStatement& st) {
+  const TOperandCell c0 = CellAt(code, index);
+  if (!tag::IsStringVariable(c0.Tag)) return false;
+  const TOperandCell lit = CellAt(code, index + 1);
+  if (lit.Tag != op::StringLiteral || CellAt(code, index + 2).Tag != op::Concat) return false;
+  const TOperandCell a = CellAt(code, index + 3);
+  if (a.Tag != op::Assign || a.Word(0) != c0.Tag) return false;
+  const char* p = reinterpret_cast<const char*>(lit.Payload);
+  const void* q = std::memchr(p, '"', sizeof st.Text);
+  if (!q) return false;
+  st.TextSize = static_cast<uint8_t>(static_cast<const char*>(q) - p);
+  std::memcpy(st.Text, p, st.TextSize);
+  st.End = xend::Append;
+  st.Strings = true;
+  st.Values = 0;
+  st.AssignTarget = c0.Tag;
+  st.After = index + 4;
+  return true;
+}
+
 }  // namespace
 
 void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
@@ -335,9 +358,32 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
   TXValue values[kStatementDepth];
   int depth = 0;
   int32_t i = index;
+  if (index + 3 < limit_ && AppendOf(code, index, st)) {
+    x.Kind = xop::Statement;
+    x.Target = static_cast<int32_t>(numberStatements_.size());
+    numberStatements_.push_back(st);
+    return;
+  }
   for (;;) {
     if (i >= limit_) return;
     const TOperandCell c = CellAt(code, i);
+    if (tag::IsStringVariable(c.Tag) && i + 1 < limit_ && CellAt(code, i + 1).Tag == op::Len) {
+      // LEN of a string variable: the length of its text, the copy the push makes never made.
+      if (depth == kStatementDepth) return;
+      TXStep r;
+      r.Op = xstep::ReadLength;
+      r.Dst = static_cast<uint8_t>(depth);
+      r.Cell = static_cast<uint8_t>(depth + 1);
+      r.A = c.Tag;
+      if (!steps.Add(r)) return;
+      values[depth] = TXValue{};
+      values[depth].Index = static_cast<int16_t>(depth);
+      values[depth].Tag = tag::Number;
+      ++depth;
+      st.Strings = true;
+      i += 2;
+      continue;
+    }
     if (const int k = OperatorOf(c); k >= 0) {
       if (depth < 2) return;
       TXValue& a = values[depth - 2];

@@ -136,6 +136,7 @@ inline constexpr uint8_t ReadConstant = Read + Constant;
 inline constexpr uint8_t ReadV = Read + 4;
 inline constexpr uint8_t ReadTyped = Read + 5;
 inline constexpr uint8_t ReadElement = Read + 6;
+inline constexpr uint8_t ReadLength = Read + 7;  // LEN of string variable A
 }  // namespace xstep
 
 struct TXStep {
@@ -155,6 +156,8 @@ inline constexpr uint8_t Place = 1;    // =REAL or INTEGER place (record field, 
 inline constexpr uint8_t Element = 2;  // =array element: index, array and value on the bus
 inline constexpr uint8_t If = 3;       // IF: Target
 inline constexpr uint8_t Step = 4;     // JUMP to =number at Target (the step of a FOR)
+// No steps: S$ = S$ + "text" for string variable AssignTarget and a literal of one cell (Text).
+inline constexpr uint8_t Append = 5;
 }  // namespace xend
 
 struct TXStatement {
@@ -172,6 +175,9 @@ struct TXStatement {
   int16_t FrameTarget = -1;   // Number, Step: the index of the frame's number assigned
   int16_t HighestFrame = tag::FrameNumberFirst - 1;  // the highest number of the frame it reads (its code)
   int16_t GlobalsNeeded = 0;  // how many global numbers it reads from the first on
+  bool Strings = false;       // it does what the string handlers do
+  uint8_t TextSize = 0;
+  char Text[7] = {};          // Append: the literal's text
   int16_t Descriptor = -1;    // Element: the array's descriptor
   double ArrayCell = 0;       // Element: the cell that names the array (its descriptor in word 0)
 };

@@ -461,6 +461,17 @@ KV_INLINE bool ReadPlace(uint8_t* place, int32_t type, int cell, double& v) {
 
 enum class TXChain { Other, Entry, Ended };
 
+// Whether the string handlers whose work the statements do in place are in the table.
+KV_INLINE bool StringHandlersHold() {
+  static uint32_t seen = ~0u;
+  static bool hold = false;
+  if (seen != OpcodeTableVersion) {
+    hold = QelStringHandlersHold();
+    seen = OpcodeTableVersion;
+  }
+  return hold;
+}
+
 // Where the statements read the numbers of the frame and the global numbers; read again
 // after an assignment that may have moved them.
 struct TXNumbers {
@@ -542,6 +553,29 @@ struct TXNumbers {
       StatementPc = idx * kCell;
       return TXChain::Entry;
     }
+    if (st.Strings && !StringHandlersHold()) {
+      StatementPc = idx * kCell;
+      return TXChain::Entry;
+    }
+    if (st.End == xend::Append) {
+      // As the cells leave the variable and the bus: the text grown in place, the two cells
+      // emptied.
+      PHeapStr* slot = QelStringSlot(st.AssignTarget);
+      if (!slot) {
+        StatementPc = idx * kCell;
+        return TXChain::Entry;
+      }
+      HeapStrAppend(*slot, std::string_view(st.Text, st.TextSize));
+      for (int i = 1; i <= 2; ++i) {
+        SetNumberCell(bus.Cells[i], 0, 0);
+        bus.Cells[i].SetPointer(nullptr);
+        bus.BusElementType[i] = 0;
+      }
+      bus.ExtraCells = 0;
+      idx = st.After;
+      if (static_cast<uint32_t>(idx) >= decoded || ops[idx].Kind != xop::Statement) return TXChain::Other;
+      continue;
+    }
     double values[kStatementValues];
     const TXPlaces p{n.Numbers, n.Globals, values};
     const TXStep* s = steps + st.First;
@@ -565,6 +599,7 @@ struct TXNumbers {
         case xstep::ReadFrame: values[s->Dst] = n.Numbers[s->A]; break;
         case xstep::ReadGlobal: values[s->Dst] = n.Globals[s->A]; break;
         case xstep::ReadConstant: values[s->Dst] = s->K; break;
+        case xstep::ReadLength: values[s->Dst] = HeapStrLength(QelGetString(s->A)); break;
         case xstep::ReadTyped: {
           const bool whole = s->B != elem::Int32;
           if (!ReadPlace(n.NumberPlace(s->Offset, whole ? 8 : 4), s->B, s->Cell, values[s->Dst])) goto other;

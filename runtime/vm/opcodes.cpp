@@ -771,6 +771,11 @@ int QelCompareStrings(int lo, int hi, bool& bothStrings) {
   return k < 0 ? -1 : (k > 0 ? 1 : 0);
 }
 
+bool QelStringHandlersHold() {
+  return OpcodeEntry(op::StringLiteral) == &OpStringLiteral && OpcodeEntry(op::Concat) == &OpConcat &&
+         OpcodeEntry(op::Len) == &OpLen;
+}
+
 void QelOpIf() {
   if (QelConditionFalse(QelTakeCondition())) OpcodeEntry(op::Jump)();
 }

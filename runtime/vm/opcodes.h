@@ -66,6 +66,9 @@ void QelGiveBackLiteral(PHeapStr s);
 void QelRunCodeHeader(const TOperandCell& head, const TOperandCell& descriptors, const TOperandCell& release);
 void QelOpAssign();
 void QelOpIf();
+// Whether the table holds the core handlers of string literals, "+" of strings (Concat) and
+// LEN, which the decoded form's statements do in place.
+bool QelStringHandlersHold();
 
 // Pushes a new cell (BusOverflow when the bus is full).
 inline int QelPushCell(const TOperandCell& cell) {
