@@ -27,6 +27,23 @@ constexpr int kStatementValues = 8;
 // The tag of the cell a push of x makes.
 KV_INLINE int16_t PushedTag(const TXPush& x) { return x.Tag; }
 
+// The value the push of a REAL or INTEGER place reads, and what it notes of bus cell `cell`;
+// false where the place is missing.
+KV_INLINE bool ReadPlace(uint8_t* place, int32_t type, int cell, double& v) {
+  if (!place) return false;
+  TOperandBus& bus = OperandBus;
+  bus.BusAddress[cell] = place;
+  bus.BusElementType[cell] = type;
+  if (type == elem::Int32) {
+    int32_t k;
+    std::memcpy(&k, place, sizeof k);
+    v = k;
+  } else {
+    std::memcpy(&v, place, sizeof v);
+  }
+  return true;
+}
+
 // The value a push of x into cell i puts there, and what else the push notes of cell i (where
 // a declared variable lies; that a literal has no element type); false, with nothing done,
 // when the variable's place is missing or the cell's handler is no longer the plain push.
@@ -55,35 +72,12 @@ KV_INLINE bool PushedValue(const TXPush& x, int i, double& v) {
       v = x.K;
       bus.BusElementType[i] = 0;
       return true;
-    case TXOperand::Typed: {
-      uint8_t* place = QelDataBlockNumber(x.Offset, QelLoadSize(x.Code));
-      if (!place) return false;
-      bus.BusAddress[i] = place;
-      bus.BusElementType[i] = x.Code;
-      if (x.Code == elem::Int32) {
-        int32_t k;
-        std::memcpy(&k, place, sizeof k);
-        v = k;
-      } else {
-        std::memcpy(&v, place, sizeof v);
-      }
-      return true;
-    }
+    case TXOperand::Typed: return ReadPlace(QelDataBlockNumber(x.Offset, QelLoadSize(x.Code)), x.Code, i, v);
     case TXOperand::Element: {
       int32_t type = 0;
       const double index = x.Index ? QelNumberAt(x.Index) : x.K;
       uint8_t* place = QelNumberElementPlace(x.Code, x.Offset, index, type);
-      if (!place) return false;
-      bus.BusAddress[i] = place;
-      bus.BusElementType[i] = type;
-      if (type == elem::Int32) {
-        int32_t k;
-        std::memcpy(&k, place, sizeof k);
-        v = k;
-      } else {
-        std::memcpy(&v, place, sizeof v);
-      }
-      return true;
+      return ReadPlace(place, type, i, v);
     }
   }
   return false;
@@ -403,23 +397,6 @@ KV_INLINE double StepOperand(const TXStep& s, int16_t at, const TXPlaces& p) {
   else if constexpr (Source == xstep::Global) return p.Globals[at];
   else if constexpr (Source == xstep::Value) return p.Values[at];
   else return s.K;
-}
-
-// The value the push of a REAL or INTEGER place reads, and what it notes of bus cell `cell`;
-// false where the place is missing.
-KV_INLINE bool ReadPlace(uint8_t* place, int32_t type, int cell, double& v) {
-  if (!place) return false;
-  TOperandBus& bus = OperandBus;
-  bus.BusAddress[cell] = place;
-  bus.BusElementType[cell] = type;
-  if (type == elem::Int32) {
-    int32_t k;
-    std::memcpy(&k, place, sizeof k);
-    v = k;
-  } else {
-    std::memcpy(&v, place, sizeof v);
-  }
-  return true;
 }
 
 // A read step: false where the push would take another way.
