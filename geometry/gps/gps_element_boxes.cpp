@@ -94,7 +94,10 @@ struct TGpsElementBoxes::TJoin {
     size_t Run[kSlots];
     size_t Count[kSlots];
     TGpsBox Boxes[kSlots][kFan];
-    TLeaves() { std::fill(std::begin(Run), std::end(Run), SIZE_MAX); }
+    TLeaves& Reset() {
+      std::fill(std::begin(Run), std::end(Run), SIZE_MAX);
+      return *this;
+    }
     const TGpsBox* Of(const TGpsElementBoxes& t, size_t run, size_t& count) {
       const size_t slot = run % kSlots;
       if (Run[slot] != run) {
@@ -105,7 +108,14 @@ struct TGpsElementBoxes::TJoin {
       return Boxes[slot];
     }
   };
-  TLeaves LeavesA{}, LeavesB{};
+  TLeaves& LeavesA;
+  TLeaves& LeavesB;
+
+  // The caches of a join, kept for the next (the boxes are 16 KB).
+  static TLeaves& Cache(int which) {
+    static thread_local TLeaves caches[2];
+    return caches[which].Reset();
+  }
 
   void Spans() {
     for (size_t l = 1; l < std::size(Span); ++l) Span[l] = Span[l - 1] * kFan;
@@ -157,7 +167,7 @@ struct TGpsElementBoxes::TJoin {
 void TGpsElementBoxes::Pairs(const TGpsElementBoxes& other, std::vector<std::pair<size_t, size_t>>& out) const {
   out.clear();
   if (levels_.empty() || other.levels_.empty()) return;
-  TJoin join{*this, other, 0, false, out};
+  TJoin join{*this, other, 0, false, out, {1}, TJoin::Cache(0), TJoin::Cache(1)};
   join.Both(levels_.size() - 1, 0, other.levels_.size() - 1, 0);
   std::sort(out.begin(), out.end());
 }
@@ -165,7 +175,7 @@ void TGpsElementBoxes::Pairs(const TGpsElementBoxes& other, std::vector<std::pai
 void TGpsElementBoxes::SelfPairs(size_t minGap, std::vector<std::pair<size_t, size_t>>& out) const {
   out.clear();
   if (levels_.empty()) return;
-  TJoin join{*this, *this, minGap, true, out};
+  TJoin join{*this, *this, minGap, true, out, {1}, TJoin::Cache(0), TJoin::Cache(1)};
   join.Spans();
   join.Within(levels_.size() - 1, 0);
   std::sort(out.begin(), out.end());
