@@ -524,6 +524,8 @@ struct TXNumbers {
   TOperandBus& bus = OperandBus;
   TXNumbers n;
   n.Read();
+  double values[kStatementValues];
+  TXPlaces p{n.Numbers, n.Globals, values};
   for (;;) {
     const TXStatement& st = form.NumberStatement(ops[idx].Target);
     if (st.HighestFrame > n.Readable || static_cast<size_t>(st.GlobalsNeeded) > n.GlobalCount) {
@@ -553,8 +555,6 @@ struct TXNumbers {
       if (static_cast<uint32_t>(idx) >= decoded || ops[idx].Kind != xop::Statement) return TXChain::Other;
       continue;
     }
-    double values[kStatementValues];
-    const TXPlaces p{n.Numbers, n.Globals, values};
     const TXStep* s = steps + st.First;
     const TXStep* const end = s + st.Steps;
     for (; s != end; ++s) {
@@ -613,6 +613,8 @@ struct TXNumbers {
           } else {
             if (!PutNumber(st.AssignTarget, r)) goto other;
             n.Read();
+            p.Frame = n.Numbers;
+            p.Globals = n.Globals;
           }
           {
             // What emptying the bus leaves of the cell.
@@ -674,6 +676,8 @@ struct TXNumbers {
           StatementPc = idx * kCell;
           if (!StatementAssign(st, values)) goto other;
           n.Read();
+          p.Frame = n.Numbers;
+          p.Globals = n.Globals;
           break;
         }
       }
