@@ -10,6 +10,7 @@ function(kv_module name)
     add_library(kv_${name} STATIC ${_sources})
     target_include_directories(kv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(kv_${name} PUBLIC ${KV_DEPS})
+    _kv_layer_pch(kv_${name})
   else()
     # A layer whose first sources have not been written yet.
     add_library(kv_${name} INTERFACE)
@@ -78,4 +79,22 @@ endfunction()
 # is optimized (the tests' own code, mostly expanded test macros, compiles in half the time).
 function(_kv_test_flags target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og> -fPIC)
+endfunction()
+
+# The standard headers most layer sources include, directly or through the headers below them,
+# read once per build into a precompiled header that every layer library reuses: a third less
+# compiling. Only standard headers go in; they never change, so nothing recompiles for them.
+# Unoptimized builds only: at -O2 GCC 12 reports false -Warray-bounds in the inlined string code
+# of headers that come from a precompiled header.
+function(_kv_layer_pch target)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    return()
+  endif()
+  if(NOT TARGET kv_layer_pch)
+    add_library(kv_layer_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/layer_pch.cpp)
+    target_precompile_headers(kv_layer_pch PRIVATE
+      <algorithm> <cmath> <cstdint> <cstring> <functional> <memory> <ostream> <string>
+      <string_view> <unordered_map> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM kv_layer_pch)
 endfunction()
