@@ -43,7 +43,8 @@ TEST(FormDemo, AClickOrAPressAndTheCloseRequestReachTheProgramsRoutines) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << pressed;
   EXPECT_EQ(test::ReadFileBytes(events), "1 1 1\r\n9 6 0\r\n");
   // The side panel's "Run" (owner 5, Tag 11) and the tool page "Measure" (action 2, owner 3,
-  // Tag 2); the window as they left it, before the close request.
+  // Tag 2); the window as they left it, before the close request. The demo's Paint draws, and
+  // the graphic view is still up, not the text panel a drawing statement in mode 2 brings back.
   test::TempDir dir;
   const std::filesystem::path picture = dir / "window.png";
   const std::string side =
