@@ -472,6 +472,24 @@ struct TXNumbers {
     Block = VariablesCreated ? Frame->DataBlock : nullptr;
     BlockSize = Frame->DataBlockSize;
     Readable = static_cast<int32_t>(std::min<int64_t>(Frame->HighestNumber, tag::FrameNumberFirst - 1 + FrameCount));
+    Forget();
+  }
+
+  // Fixed arrays whose descriptor has been looked at in this run: nothing a statement does in
+  // place declares, sizes or frees an array, so they hold until a handler or a slow read runs
+  // (Forget).
+  struct TArray {
+    int32_t D = -1;
+    int32_t Offset = 0;
+    int32_t Count = 0;
+    int32_t Type = 0;
+    uint8_t* Base = nullptr;  // nullptr: not an array whose elements can be reached in place
+  };
+  TArray Arrays[2];
+
+  KV_INLINE void Forget() {
+    Arrays[0] = TArray{};
+    Arrays[1] = TArray{};
   }
 
   // The place of a REAL (8 bytes) or INTEGER (4) at `offset` of the data block, as
@@ -493,7 +511,53 @@ struct TXNumbers {
   // The place of element `index` (rounded, from 1) of a fixed REAL or INTEGER array of the
   // frame (descriptor d, its variable at `offset`) and the element type; nullptr for every
   // other array or element (QelNumberElementPlace and QelAssignElementNumber then look).
-  KV_INLINE uint8_t* FixedElementPlace(int d, int32_t offset, double index, int32_t& type) const {
+  KV_INLINE uint8_t* FixedElementPlace(int d, int32_t offset, double index, int32_t& type) {
+    TArray& a = Arrays[d & 1];
+    if (a.D != d || a.Offset != offset) LookAtArray(a, d, offset);
+    if (!a.Base) return d < 0 ? nullptr : LookedUpElementPlace(d, offset, index, type);
+    type = a.Type;
+    int32_t k;
+    if (index >= 1 && index <= a.Count && index == static_cast<double>(static_cast<int32_t>(index))) {
+      k = static_cast<int32_t>(index);
+    } else {
+      const double x = std::round(index);
+      if (!(x >= 1 && x <= a.Count)) return nullptr;
+      k = static_cast<int32_t>(x);
+    }
+    const int32_t size = type == elem::Int32 ? 4 : 8;
+    uint8_t* const place = a.Base + int64_t{k - 1} * size;
+    const uint8_t* const kinds = place + BlockSize;
+    if (size == 8) {
+      uint64_t m;
+      std::memcpy(&m, kinds, sizeof m);
+      return m ? nullptr : place;
+    }
+    uint32_t m;
+    std::memcpy(&m, kinds, sizeof m);
+    return m ? nullptr : place;
+  }
+
+  // Takes array d at `offset` into `a`; its Base stays nullptr unless every element lies in
+  // the data block within reach of an offset, where FixedElementPlace reads them as
+  // LookedUpElementPlace does.
+  [[gnu::noinline]] void LookAtArray(TArray& a, int d, int32_t offset) const {
+    a.D = d;
+    a.Offset = offset;
+    a.Base = nullptr;
+    const std::vector<TVarDescriptor>& all = Frame->Descriptors;
+    if (!Block || d < 0 || static_cast<size_t>(d) >= all.size() || offset < 0) return;
+    const TVarDescriptor& desc = all[static_cast<size_t>(d)];
+    if (desc.Count < 0 || desc.ModuleIndex != 0 || (desc.ElementType != elem::Double && desc.ElementType != elem::Int32))
+      return;
+    const int64_t end = int64_t{offset} + int64_t{desc.Count} * (desc.ElementType == elem::Int32 ? 4 : 8);
+    if (end > BlockSize || end > INT32_MAX) return;
+    a.Count = desc.Count;
+    a.Type = desc.ElementType;
+    a.Base = Block + offset;
+  }
+
+  // The same place found from the descriptor on each call.
+  uint8_t* LookedUpElementPlace(int d, int32_t offset, double index, int32_t& type) const {
     const std::vector<TVarDescriptor>& all = Frame->Descriptors;
     if (d < 0 || static_cast<size_t>(d) >= all.size()) return nullptr;
     const TVarDescriptor& desc = all[static_cast<size_t>(d)];
@@ -589,10 +653,12 @@ struct TXNumbers {
             ReadPlace(place, type, s->Cell, values[s->Dst]);
             break;
           }
+          n.Forget();
           if (!StepRead(*s, p)) goto other;
           break;
         }
         default:
+          n.Forget();
           if (!StepRead(*s, p)) goto other;
           break;
       }
