@@ -492,6 +492,12 @@ struct TXNumbers {
     Arrays[1] = TArray{};
   }
 
+  // Number variable `code`, as QelNumberAt reads it.
+  KV_INLINE double Number(int code) const {
+    if (code >= tag::FrameNumberFirst && code <= Readable) return Numbers[code - tag::FrameNumberFirst];
+    return QelNumberAt(code);
+  }
+
   // The place of a REAL (8 bytes) or INTEGER (4) at `offset` of the data block, as
   // QelDataBlockNumber finds it.
   KV_INLINE uint8_t* NumberPlace(int32_t offset, int32_t size) const {
@@ -648,7 +654,7 @@ struct TXNumbers {
         }
         case xstep::ReadElement: {
           int32_t type = 0;
-          uint8_t* place = n.FixedElementPlace(s->B, s->Offset, s->A ? QelNumberAt(s->A) : s->K, type);
+          uint8_t* place = n.FixedElementPlace(s->B, s->Offset, s->A ? n.Number(s->A) : s->K, type);
           if (place) {
             ReadPlace(place, type, s->Cell, values[s->Dst]);
             break;
