@@ -502,7 +502,11 @@ struct TXNumbers {
   // QelDataBlockNumber finds it.
   KV_INLINE uint8_t* NumberPlace(int32_t offset, int32_t size) const {
     if (!Block || offset < 0 || int64_t{offset} + size > BlockSize) return nullptr;
-    uint8_t* const a = Block + offset;
+    return Unmarked(Block + offset, size);
+  }
+
+  // Place `a` of the data block unless the block's kinds mark any of its `size` bytes.
+  KV_INLINE uint8_t* Unmarked(uint8_t* a, int32_t size) const {
     const uint8_t* const kinds = a + BlockSize;
     if (size == 8) {
       uint64_t m;
@@ -514,6 +518,14 @@ struct TXNumbers {
     return m ? nullptr : a;
   }
 
+  // Element `index` of an array of `count`, rounded, from 1; 0 past either end.
+  KV_INLINE static int32_t ElementNumber(double index, int32_t count) {
+    if (index >= 1 && index <= count && index == static_cast<double>(static_cast<int32_t>(index)))
+      return static_cast<int32_t>(index);
+    const double x = std::round(index);
+    return x >= 1 && x <= count ? static_cast<int32_t>(x) : 0;
+  }
+
   // The place of element `index` (rounded, from 1) of a fixed REAL or INTEGER array of the
   // frame (descriptor d, its variable at `offset`) and the element type; nullptr for every
   // other array or element (QelNumberElementPlace and QelAssignElementNumber then look).
@@ -522,25 +534,10 @@ struct TXNumbers {
     if (a.D != d || a.Offset != offset) LookAtArray(a, d, offset);
     if (!a.Base) return d < 0 ? nullptr : LookedUpElementPlace(d, offset, index, type);
     type = a.Type;
-    int32_t k;
-    if (index >= 1 && index <= a.Count && index == static_cast<double>(static_cast<int32_t>(index))) {
-      k = static_cast<int32_t>(index);
-    } else {
-      const double x = std::round(index);
-      if (!(x >= 1 && x <= a.Count)) return nullptr;
-      k = static_cast<int32_t>(x);
-    }
+    const int32_t k = ElementNumber(index, a.Count);
+    if (!k) return nullptr;
     const int32_t size = type == elem::Int32 ? 4 : 8;
-    uint8_t* const place = a.Base + int64_t{k - 1} * size;
-    const uint8_t* const kinds = place + BlockSize;
-    if (size == 8) {
-      uint64_t m;
-      std::memcpy(&m, kinds, sizeof m);
-      return m ? nullptr : place;
-    }
-    uint32_t m;
-    std::memcpy(&m, kinds, sizeof m);
-    return m ? nullptr : place;
+    return Unmarked(a.Base + int64_t{k - 1} * size, size);
   }
 
   // Takes array d at `offset` into `a`; its Base stays nullptr unless every element lies in
@@ -563,20 +560,14 @@ struct TXNumbers {
   }
 
   // The same place found from the descriptor on each call.
-  uint8_t* LookedUpElementPlace(int d, int32_t offset, double index, int32_t& type) const {
+  [[gnu::noinline]] uint8_t* LookedUpElementPlace(int d, int32_t offset, double index, int32_t& type) const {
     const std::vector<TVarDescriptor>& all = Frame->Descriptors;
     if (d < 0 || static_cast<size_t>(d) >= all.size()) return nullptr;
     const TVarDescriptor& desc = all[static_cast<size_t>(d)];
     type = desc.ElementType;
     if (desc.Count < 0 || desc.ModuleIndex != 0 || (type != elem::Double && type != elem::Int32)) return nullptr;
-    int32_t k;
-    if (index >= 1 && index <= desc.Count && index == static_cast<double>(static_cast<int32_t>(index))) {
-      k = static_cast<int32_t>(index);
-    } else {
-      const double x = std::round(index);
-      if (!(x >= 1 && x <= desc.Count)) return nullptr;
-      k = static_cast<int32_t>(x);
-    }
+    const int32_t k = ElementNumber(index, desc.Count);
+    if (!k) return nullptr;
     const int32_t size = type == elem::Int32 ? 4 : 8;
     const int64_t at = int64_t{offset} + int64_t{k - 1} * size;
     return at <= INT32_MAX ? NumberPlace(static_cast<int32_t>(at), size) : nullptr;
