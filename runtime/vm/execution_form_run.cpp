@@ -597,7 +597,8 @@ struct TXNumbers {
       StatementPc = idx * kCell;
       return TXChain::Entry;
     }
-    if (st.End == xend::Append) {
+    // Every Append is a statement of strings: numbers alone skip its test.
+    if (st.Strings && st.End == xend::Append) {
       // As the cells leave the variable and the bus: the text grown in place, the two cells
       // emptied.
       PHeapStr* slot = QelStringSlot(st.AssignTarget);
