@@ -418,6 +418,21 @@ TEST_F(InterpreterRunTest, DecodedSequencesRunAsTheirCells) {
     cases.push_back({"statements on array elements", b, 10, 2});
   }
   {
+    // A statement first reached in the fourth of six passes, made after the loop's statements
+    // have run one after the other: 1601 = 6 + 3 * 10.
+    CodeBuilder b;
+    b.Header().Num(0).Assign(1602).Num(0).Assign(1601).Num(0).Assign(1603).Num(0).Assign(1604);
+    const int32_t loop = b.Here();
+    b.Op(1602).Num(1).Op(Add).Assign(1602);
+    b.Op(1601).Num(1).Op(Add).Assign(1601);
+    const int32_t late = b.Here();
+    b.Op(1602).Num(3).Op(Greater).If(late + 8);
+    b.Op(1601).Num(10).Op(Add).Assign(1601);
+    const int32_t test = b.Here();
+    b.Op(1602).Num(6).Op(Less).If(test + 5).Jump(loop).End();
+    cases.push_back({"a statement made while the others run", b, 36, 0});
+  }
+  {
     // A statement word alone on the bus is taken as its number.
     CodeBuilder b;
     b.Header().Op(150, 4).Assign(1601).Op(150, 2).Num(1).Op(Add).Assign(1602).End();

@@ -216,6 +216,7 @@ bool TXBlock::DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x)
 }
 
 const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
+  ++version_;
   const TXOp* x = DecodeEntry(code, index);
   if (x) {
     TXOp& made = ops_[static_cast<size_t>(index)];
@@ -468,8 +469,10 @@ void TXBlock::Missed(int32_t n, int32_t index) {
   constexpr uint8_t kMisses = 8;
   TXStatement& st = numberStatements_[static_cast<size_t>(n)];
   if (++st.Misses >= kMisses && index >= 0 && index < static_cast<int32_t>(ops_.size()) &&
-      ops_[static_cast<size_t>(index)].Kind == xop::Statement)
+      ops_[static_cast<size_t>(index)].Kind == xop::Statement) {
     ops_[static_cast<size_t>(index)] = st.Otherwise;
+    ++version_;
+  }
 }
 
 const TXOp* TXBlock::DecodeEntry(const uint8_t* code, int32_t index) {

@@ -180,6 +180,11 @@ struct TXStatement {
   char Text[7] = {};          // Append: the literal's text
   int16_t Descriptor = -1;    // Element: the array's descriptor
   double ArrayCell = 0;       // Element: the cell that names the array (its descriptor in word 0)
+  // The statement last found at instruction FollowAt after this one, while the block's
+  // entries are those of FollowVersion: a run goes on there without looking it up.
+  mutable const TXStatement* Follow = nullptr;
+  mutable int32_t FollowAt = -1;
+  mutable uint32_t FollowVersion = 0;
 };
 
 // The decoded instructions of the code that starts at one code base of a store.
@@ -187,6 +192,9 @@ class TXBlock {
  public:
   // `cells`: how many whole cells lie from the base to the store's end.
   explicit TXBlock(int32_t cells) : limit_(cells) {}
+  // The statements' Follow points into this block's own statements.
+  TXBlock(const TXBlock&) = delete;
+  TXBlock& operator=(const TXBlock&) = delete;
   // The entry for instruction `index`, decoded from `code` (the cells from the base on) when
   // it is not yet; nullptr when the instruction does not lie wholly in the store. The entries
   // stay where they are until the next Entry that decodes.
@@ -203,6 +211,8 @@ class TXBlock {
 
   const TXStatement& NumberStatement(int32_t n) const { return numberStatements_[static_cast<size_t>(n)]; }
   const TXStep* Steps() const { return steps_.data(); }
+  // Changes whenever an entry or statement is made or replaced.
+  uint32_t Version() const { return version_; }
   // A run of statement n at instruction `index` went the other way; after a few, the
   // instruction keeps its other entry.
   void Missed(int32_t n, int32_t index);
@@ -218,6 +228,7 @@ class TXBlock {
   std::vector<TXStatement> numberStatements_;
   std::vector<TXStep> steps_;
   int32_t limit_;
+  uint32_t version_ = 1;
 };
 
 // The form of the code at `base` of `store`; nullptr unless the store holds all its bytes in

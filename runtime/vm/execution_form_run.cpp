@@ -587,8 +587,20 @@ struct TXNumbers {
   n.Read();
   double values[kStatementValues];
   TXPlaces p{n.Numbers, n.Globals, values};
+  // The statement at `idx` after `from`, nullptr when another entry is there.
+  const uint32_t version = form.Version();
+  auto follow = [&](const TXStatement& from) -> const TXStatement* {
+    if (from.FollowAt == idx && from.FollowVersion == version) return from.Follow;
+    if (static_cast<uint32_t>(idx) >= decoded || ops[idx].Kind != xop::Statement) return nullptr;
+    const TXStatement* f = &form.NumberStatement(ops[idx].Target);
+    from.Follow = f;
+    from.FollowAt = idx;
+    from.FollowVersion = version;
+    return f;
+  };
+  const TXStatement* at = &form.NumberStatement(ops[idx].Target);
   for (;;) {
-    const TXStatement& st = form.NumberStatement(ops[idx].Target);
+    const TXStatement& st = *at;
     if (st.HighestFrame > n.Readable || static_cast<size_t>(st.GlobalsNeeded) > n.GlobalCount) {
       StatementPc = idx * kCell;
       return TXChain::Entry;
@@ -614,7 +626,8 @@ struct TXNumbers {
       }
       bus.ExtraCells = 0;
       idx = st.After;
-      if (static_cast<uint32_t>(idx) >= decoded || ops[idx].Kind != xop::Statement) return TXChain::Other;
+      at = follow(st);
+      if (!at) return TXChain::Other;
       continue;
     }
     const TXStep* s = steps + st.First;
@@ -752,7 +765,8 @@ struct TXNumbers {
         return TXChain::Ended;
       }
       idx = next;
-      if (static_cast<uint32_t>(idx) >= decoded || ops[idx].Kind != xop::Statement) return TXChain::Other;
+      at = follow(st);
+      if (!at) return TXChain::Other;
       continue;
     }
   other:
