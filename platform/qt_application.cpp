@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -41,8 +42,12 @@ void EnsureApplication() {
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   EnsureRuntimeFolder();
-  // Lives for the rest of the process: windows and fonts may be used until exit.
+  // Lives for the rest of the process: windows and fonts may be used until exit. The font
+  // database is read here, once: its caches live as long and are left untracked, which saves
+  // the leak checker from tracing each of them back at exit.
+  UntrackedAllocations untracked;
   new QApplication(argc, argv);
+  QFontDatabase::families();
 }
 
 void PreferOffscreen() {

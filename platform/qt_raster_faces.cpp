@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/leak_suppressions.h"
 #include "platform/library.h"
 #include "platform/qt_image.h"
 
@@ -68,7 +69,11 @@ QString FamilyOf(const fs::path& file) {
   const QString key = QString::fromStdString(file.string());
   if (auto it = st.familyOfFile.find(key); it != st.familyOfFile.end()) return *it;
   QString family;
-  const int id = QFontDatabase::addApplicationFont(key);
+  // The font library keeps what it read of the file until the process ends.
+  const int id = [&key] {
+    UntrackedAllocations untracked;
+    return QFontDatabase::addApplicationFont(key);
+  }();
   if (id >= 0) {
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty()) family = families.first();
