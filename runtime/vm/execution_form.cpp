@@ -215,6 +215,52 @@ bool TXBlock::DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x)
   return false;
 }
 
+// "NAME" args CALL, each argument a number operand or two and an operator.
+bool TXBlock::DecodeCall(const uint8_t* code, int32_t index, TXOp& x) {
+  const TOperandCell lit = CellAt(code, index);
+  if (lit.Tag != op::StringLiteral) return false;
+  const char* text = reinterpret_cast<const char*>(lit.Payload);
+  const void* q = std::memchr(text, '"', sizeof lit.Payload);
+  if (!q) return false;
+  TXCallStatement c;
+  c.NameSize = static_cast<uint8_t>(static_cast<const char*>(q) - text);
+  std::memcpy(c.Name, text, c.NameSize);
+  auto pushOf = [&](int32_t i, TXPush& p) {
+    const bool ahead = i + 1 < limit_;
+    if (!PushOf(CellAt(code, i), ahead ? CellAt(code, i + 1) : TOperandCell{}, ahead, p) || Alone(p.Kind))
+      return false;
+    p.Tag = PushedTag(p);
+    return true;
+  };
+  for (int32_t i = index + 1; i < limit_;) {
+    const TOperandCell cell = CellAt(code, i);
+    if (cell.Tag == op::Call) {
+      c.CallAt = i;
+      c.Call = cell;
+      x.Kind = xop::Call;
+      x.Target = static_cast<int32_t>(calls_.size());
+      calls_.push_back(c);
+      return true;
+    }
+    if (c.Count == TXCallStatement::MaxArguments) return false;
+    TXCallStatement::TArgument& a = c.Arguments[c.Count];
+    if (!pushOf(i, a.X)) return false;
+    i += a.X.Cells;
+    // X Y op where an operator follows the next operand.
+    TXPush y;
+    if (i < limit_ && pushOf(i, y) && i + y.Cells < limit_) {
+      const int k = OperatorOf(CellAt(code, i + y.Cells));
+      if (k >= 0) {
+        a.Y = y;
+        a.Operator = static_cast<int8_t>(k);
+        i += y.Cells + 1;
+      }
+    }
+    ++c.Count;
+  }
+  return false;
+}
+
 const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
   ++version_;
   const TXOp* x = DecodeEntry(code, index);
@@ -488,7 +534,7 @@ const TXOp* TXBlock::DecodeEntry(const uint8_t* code, int32_t index) {
   auto at = [&](int n) { return n < ahead ? cell(n) : TOperandCell{}; };
   const TOperandCell c0 = cell(0);
   x.Kind = xop::Slow;
-  if (DecodeModuleStatement(code, index, x)) return &x;
+  if (DecodeModuleStatement(code, index, x) || DecodeCall(code, index, x)) return &x;
   if (PushOf(c0, at(1), ahead > 1, x.X)) {
     x.Kind = xop::Push;
     const int n1 = x.X.Cells;  // where the next cell lies

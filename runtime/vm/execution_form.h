@@ -24,6 +24,8 @@
 //                          ending in an assignment, an IF or the JUMP of a FOR to its
 //                          assignment (TXStatement); it runs only on an empty bus, and where
 //                          anything would take another way the entry it has otherwise runs
+//   Call                   the name's literal, number arguments (X, or X Y op each) and CALL
+//                          (Target: the block's call statement)
 //   Handler                any other instruction: its handler runs on the stored cell
 //   Operand                any other operand: the bus pushes the stored cell
 //   Slow                   the loop runs the stored cell as it stands
@@ -38,6 +40,7 @@
 
 #include "runtime/image/instruction_codes.h"
 #include "runtime/image/kvx_store.h"
+#include "runtime/vm/frames.h"
 #include "runtime/vm/module_table.h"
 
 namespace kv {
@@ -70,6 +73,7 @@ inline constexpr uint8_t Handler = 7;
 inline constexpr uint8_t Operand = 8;
 inline constexpr uint8_t Module = 9;
 inline constexpr uint8_t Statement = 10;  // Target: the statement's number in the block
+inline constexpr uint8_t Call = 11;
 inline constexpr int Operators = 10;
 inline constexpr uint8_t Operator = 16;
 inline constexpr uint8_t PushOperator = 32;
@@ -113,6 +117,23 @@ struct TXModuleStatement {
   TModuleDispatcher Dispatcher = nullptr;
   TModulePlanner Planner = nullptr;
   TModulePlan Plan;
+};
+
+// A CALL of the Call entry: the name's literal (a text of one cell), the pushes of its
+// arguments (an operand, or two and an operator), then the CALL cell.
+struct TXCallStatement {
+  static constexpr int MaxArguments = 8;
+  struct TArgument {
+    TXPush X, Y;
+    int8_t Operator = -1;  // k of X Y op; -1: X alone
+  };
+  uint8_t NameSize = 0;
+  char Name[8] = {};
+  int Count = 0;
+  TArgument Arguments[MaxArguments];
+  int32_t CallAt = 0;  // the CALL's instruction index
+  TOperandCell Call = {};
+  mutable TCallHint Hint;
 };
 
 // One step of a statement, on the values it keeps (numbered by their place on the bus, from
@@ -208,6 +229,7 @@ class TXBlock {
   int32_t Decoded() const { return static_cast<int32_t>(ops_.size()); }
   const TXOp* Decode(const uint8_t* code, int32_t index);
   const TXModuleStatement& Statement(int32_t n) const { return statements_[static_cast<size_t>(n)]; }
+  const TXCallStatement& CallStatement(int32_t n) const { return calls_[static_cast<size_t>(n)]; }
 
   const TXStatement& NumberStatement(int32_t n) const { return numberStatements_[static_cast<size_t>(n)]; }
   const TXStep* Steps() const { return steps_.data(); }
@@ -220,11 +242,13 @@ class TXBlock {
  private:
   const TXOp* DecodeEntry(const uint8_t* code, int32_t index);
   bool DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x);
+  bool DecodeCall(const uint8_t* code, int32_t index, TXOp& x);
 
   void DecodeStatement(const uint8_t* code, int32_t index, TXOp& x);
 
   std::vector<TXOp> ops_;
   std::vector<TXModuleStatement> statements_;
+  std::vector<TXCallStatement> calls_;
   std::vector<TXStatement> numberStatements_;
   std::vector<TXStep> steps_;
   int32_t limit_;

@@ -775,6 +775,65 @@ struct TXNumbers {
   }
 }
 
+// --- calls ----------------------------------------------------------------------------------
+
+// a op b for operator k of a call's argument.
+KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
+  switch (k) {
+    case 0: return Apply<0>(a, b, r);
+    case 1: return Apply<1>(a, b, r);
+    case 2: return Apply<2>(a, b, r);
+    case 3: return Apply<3>(a, b, r);
+    case 4: return Apply<4>(a, b, r);
+    case 5: return Apply<5>(a, b, r);
+    case 6: return Apply<6>(a, b, r);
+    case 7: return Apply<7>(a, b, r);
+    case 8: return Apply<8>(a, b, r);
+    case 9: return Apply<9>(a, b, r);
+  }
+  return false;
+}
+
+// The Call entry at `idx` on an empty bus: false, with nothing done, when its cells are to
+// run as they stand (an argument that would take another way); else the call ran as its
+// CALL's handler runs it, the name's literal never pushed, and `idx` is where the counter
+// went (true) or the entries are to be left with `exit` (false, `left` set).
+[[gnu::noinline]] bool RunCall(const TXCallStatement& c, const TXCode& code, int32_t& idx, TXExit& exit,
+                               bool& left) {
+  TOperandBus& bus = OperandBus;
+  if (c.Count > BusCells - 3 || OpcodeEntry(op::Call) != &QelOpCall || !StringHandlersHold()) return false;
+  double values[TXCallStatement::MaxArguments];
+  int16_t tags[TXCallStatement::MaxArguments];
+  for (int k = 0; k < c.Count; ++k) {
+    const TXCallStatement::TArgument& a = c.Arguments[k];
+    // Each argument's cell is the one its push would take; the name's cell is left out.
+    const int i = k + 1;
+    double x;
+    if (!PushedValue(a.X, i, x)) return false;
+    tags[k] = PushedTag(a.X);
+    if (a.Operator >= 0) {
+      double y, r;
+      if (!PushedValue(a.Y, i + 1, y) || !ApplyOperator(a.Operator, x, y, r)) return false;
+      if (!xop::IsComparison(a.Operator)) tags[k] = tag::Number;
+      x = r;
+    }
+    values[k] = x;
+  }
+  for (int k = 0; k < c.Count; ++k) PutCell(k + 1, tags[k], values[k]);
+  bus.BusTop = c.Count;
+  CopyCell(bus.CurrentInstruction, &c.Call);
+  code.Program->PC = (c.CallAt + 1) * kCell;
+  QelCallSubNamed(std::string_view(c.Name, c.NameSize), c.Hint);
+  if (EndOfWork) {
+    exit = TXExit::Ended;
+    left = true;
+    return false;
+  }
+  if (GoOn(code, idx, exit)) return true;
+  left = true;
+  return false;
+}
+
 // The cell at `idx` as it stands, as the loop runs it from the store: its handler, or the
 // bus's push of an operand (which the in-place forms above only shorten). False when the
 // entries are to be left with `exit`; else `idx` is where the counter went (the next cell, or
@@ -913,6 +972,16 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
         else left = true;
         break;
       }
+      case xop::Call:
+        if (top != 0) break;
+        if (RunCall(form->CallStatement(x.Target), code, idx, exit, left)) {
+          top = bus.BusTop;
+          ops = form->Ops();
+          decoded = form->Decoded();
+          continue;
+        }
+        top = bus.BusTop;
+        break;
 #define KV_XCASE(GROUP, K) \
   case GROUP + K: done = WithOperator<GROUP, K>(x, top, next); break;
 #define KV_XCASES(K)                                                                             \

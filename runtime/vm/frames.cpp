@@ -692,6 +692,7 @@ struct TCallTarget {
   TKVX::TPlainTarget Target;
   bool Found = false;
   TPrologue Prologue;
+  uint64_t Serial = 0;  // a new one whenever the slot takes another name
 };
 constexpr size_t kCallTargets = 8;
 TCallTarget gCallTargets[kCallTargets];
@@ -700,7 +701,9 @@ size_t gNextCallTarget = 0;
 TCallTarget& CallTargetOf(std::string_view raw) {
   for (TCallTarget& t : gCallTargets)
     if (t.Raw.size() == raw.size() && SameBytes(t.Raw.data(), raw.data(), raw.size())) return t;
+  static uint64_t serial = 0;
   TCallTarget& t = gCallTargets[gNextCallTarget++ % kCallTargets];
+  t.Serial = ++serial;
   t.Raw.assign(raw);
   t.Upper = platform::AnsiUpperCase(raw);
   t.Program = nullptr;
@@ -782,22 +785,13 @@ void RunPlainPrologue(TCallTarget& t) {
 
 bool QelCallMayFuse = false;
 
-void QelCallSubByName(int flag) {
-  // Read at once: a run nested inside this call must not take it for its own.
-  const bool fuse = QelCallMayFuse;
-  QelCallMayFuse = false;
-  TOperandBus& bus = Bus();
+namespace {
+
+// The call of `called` (nullptr: no name) with its arguments in bus cells first .. top.
+void CallTarget(TCallTarget* called, int flag, int first, bool fuse) {
   // `name` is the kept target's upper-case name, or `expanded` for a model call.
-  std::string_view name;
+  std::string_view name = called ? std::string_view(called->Upper) : std::string_view();
   std::string written, expanded;
-  TCallTarget* called = nullptr;
-  if (bus.BusTop >= 1 && BusCellIsString(1)) {
-    PHeapStr s = bus.Cells[1].HeapStr();
-    called = &CallTargetOf(HeapStrView(s));
-    name = called->Upper;
-    QelGiveBackLiteral(s);
-    bus.Cells[1].SetPointer(nullptr);
-  }
   const bool model = EditorCallActive && !name.empty() && name.front() == '{';
   if (model) {
     written = called->Raw;
@@ -812,11 +806,11 @@ void QelCallSubByName(int flag) {
       if (flag != CallNoExport && Variables.Current->ClassIndex >= 0 && gModelLinks.WriteExports)
         gModelLinks.WriteExports();
       // Recorded once the model is known to run, so that every header gets its end.
-      const std::vector<std::string> arguments = model ? ArgumentTexts(2) : std::vector<std::string>();
+      const std::vector<std::string> arguments = model ? ArgumentTexts(first) : std::vector<std::string>();
       entered = QelEnterSubFrame(name, target);
       if (entered) {
         if (model) Variables.Current->ModelId = DogRecordSubCall(written, arguments);
-        CollectArguments(*Variables.Current, 2);
+        CollectArguments(*Variables.Current, first);
       }
     }
   }
@@ -827,6 +821,33 @@ void QelCallSubByName(int flag) {
     return;
   }
   if (fuse && called && called->Found) RunPlainPrologue(*called);
+}
+
+}  // namespace
+
+void QelCallSubByName(int flag) {
+  // Read at once: a run nested inside this call must not take it for its own.
+  const bool fuse = QelCallMayFuse;
+  QelCallMayFuse = false;
+  TOperandBus& bus = Bus();
+  TCallTarget* called = nullptr;
+  if (bus.BusTop >= 1 && BusCellIsString(1)) {
+    PHeapStr s = bus.Cells[1].HeapStr();
+    called = &CallTargetOf(HeapStrView(s));
+    QelGiveBackLiteral(s);
+    bus.Cells[1].SetPointer(nullptr);
+  }
+  CallTarget(called, flag, 2, fuse);
+}
+
+void QelCallSubNamed(std::string_view name, TCallHint& hint) {
+  auto* t = static_cast<TCallTarget*>(const_cast<void*>(hint.Target));
+  if (!t || t->Serial != hint.Serial) {
+    t = &CallTargetOf(name);
+    hint.Target = t;
+    hint.Serial = t->Serial;
+  }
+  CallTarget(t, 0, 1, true);
 }
 
 void QelCallSubStatement() { QelCallSubByName(0); }

@@ -68,6 +68,14 @@ void QelLeaveProcFrame();
 // frame's exports are not written to the model first.
 void QelCallSubByName(int flag);
 void QelCallSubStatement();
+// The CALL of the decoded form (see QelCallMayFuse): what QelCallSubByName(0) does when the
+// name's literal `name` would lie in bus cell 1, with the arguments in cells 1 and up instead.
+// `hint` keeps where the name was found last for the next call of the same name.
+struct TCallHint {
+  const void* Target = nullptr;
+  uint64_t Serial = 0;
+};
+void QelCallSubNamed(std::string_view name, TCallHint& hint);
 // Set by the decoded form's loop just before it runs a CALL's or PROC's handler, which clears
 // it: a CALL may then run the callee's header, parameter cells and SUB in one go where they
 // take their usual way, a PROC reads its body's cells straight from the program's code.
