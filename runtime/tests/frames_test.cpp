@@ -296,6 +296,57 @@ TEST_F(FramesTest, UnknownSubroutineSubOutsideACallAndSubEndAtTheTop) {
   }
 }
 
+// Calls run from the decoded form as their cells run them one by one (a stepped run): the
+// same results, and the same reports naming the same statement of the same subroutine, for a
+// fault inside the callee, a missing callee and a fault in an argument.
+TEST_F(FramesTest, CallsRunAsTheirCellsInSteppedAndDecodedRuns) {
+  struct Seen {
+    std::string text, sub;
+    int32_t pc;
+    bool operator==(const Seen&) const = default;
+  };
+  static std::vector<Seen> seen;
+  const TErrorDialog saved = SetErrorDialog([](const std::string& text, const std::vector<std::string>&, int) {
+    seen.push_back({text, QelCurrentSubName(), StatementPc});
+    return 1;
+  });
+  CodeBuilder faults;  // FAULTS(X): X = X / 0, then X = X + 1
+  faults.Header().Op(1601).Op(31);
+  faults.Op(1601).Num(0).Op(63).Assign(1601);  // 5..8
+  faults.Op(1601).Num(1).Op(60).Assign(1601).Op(43);
+  CodeBuilder main;
+  main.Header();
+  Set(main, 1601, 5);
+  Set(main, 1602, 7);
+  main.Str("TIMES").Op(1601).Op(1602).Num(1).Op(60).Op(32);  // TIMES(A, B + 1)
+  main.Str("FAULTS").Op(1602).Op(32);
+  main.Str("NOSUCH").Op(1601).Op(32);
+  const int32_t argument = main.Here();
+  main.Str("TIMES").Op(1601).Num(0).Op(63).Op(1602).Op(32);  // TIMES(A / 0, B)
+  Set(main, 1603, 1).End();
+  std::vector<Seen> stepped;
+  for (const int32_t mode : {1, 0}) {
+    SCOPED_TRACE(mode ? "stepped" : "decoded");
+    seen.clear();
+    WorkMode = mode;
+    Run({{"MAIN", main}, {"TIMES", TimesTen()}, {"FAULTS", faults}});
+    WorkMode = 0;
+    EXPECT_EQ(Number(1601), 50);
+    EXPECT_EQ(Number(1603), 1);
+    EXPECT_EQ(Variables.CallDepth, 1);
+    EXPECT_EQ(Variables.FrameCount, 1);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].sub, "FAULTS");
+    EXPECT_EQ(seen[0].pc, 5 * 10);
+    EXPECT_EQ(seen[1].sub, "MAIN");
+    EXPECT_EQ(seen[2].pc, argument * 10);
+    if (mode == 1) stepped = seen;
+    else EXPECT_EQ(seen, stepped);
+    QelStop();
+  }
+  SetErrorDialog(saved);
+}
+
 // Test-only statements: -50 defines P 3 = (1, 2) in the current frame; -51 copies P 1 of the
 // current frame into globals 1510 and 1511 and then makes it (x + 1, y * 2).
 void DefineP3() {
