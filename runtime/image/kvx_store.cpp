@@ -15,6 +15,10 @@ const uint8_t* TKVXAbstract::Window(int64_t offset, int64_t& first, int64_t& end
   return Direct;
 }
 
+uint64_t TKVXAbstract::WindowSerial(int64_t offset) const {
+  return Direct && offset >= 0 && offset <= Size ? 1 : 0;
+}
+
 bool TKVXAbstract::ReadCountedText(std::string& text) {
   int32_t length = 0;
   if (!Read(&length, sizeof length)) return false;
@@ -88,6 +92,7 @@ void TKVXVMA::AllocatePage(TPage& page) {
       if (victim.State == Loaded) {
         victim.Data.reset();
         victim.State = OnDisk;
+        victim.Load = 0;
         --LoadedCount;
         freed = true;
         break;
@@ -118,6 +123,7 @@ const uint8_t* TKVXVMA::PageFor(int64_t p) {
       // The file shrank under us: what is missing reads as zeros.
     }
     page.State = Loaded;
+    page.Load = ++lastLoad_;
   }
   return page.Data ? page.Data.get() : nullptr;
 }
@@ -154,6 +160,15 @@ const uint8_t* TKVXVMA::Window(int64_t offset, int64_t& first, int64_t& end) {
   first = offset & ~int64_t{PageSize - 1};
   end = std::min<int64_t>(first + PageSize, Size + 1);
   return page;
+}
+
+uint64_t TKVXVMA::WindowSerial(int64_t offset) const {
+  if (Direct) return TKVXAbstract::WindowSerial(offset);
+  if (offset < 0 || offset > Size) return 0;
+  const int64_t index = offset >> PageShift;
+  if (index > PageHigh) return 0;
+  const TPage& page = Pages[static_cast<size_t>(index)];
+  return page.State == Loaded && page.Data ? page.Load : 0;
 }
 
 bool TKVXVMA::ReadCell(int64_t offset, TOperandCell& cell) {

@@ -32,6 +32,11 @@ class TKVXAbstract {
   // offsets they hold are [first, end), and the result is the address of `first`; nullptr when
   // none. In memory that is all the data; a paged store gives the page, loading it.
   virtual const uint8_t* Window(int64_t offset, int64_t& first, int64_t& end);
+  // Tells the bytes Window gives for `offset` from any bytes it gave there before or gives
+  // there later, while they stay where it gave them: 0 once they are gone (a page let go,
+  // the store closed) or when no window holds the offset. Bytes held in memory keep theirs
+  // as long as they last; a page gets a new one each time it is loaded.
+  virtual uint64_t WindowSerial(int64_t offset) const;
   // Releases pages and streams; never deletes the file.
   virtual void Close() = 0;
   virtual bool HasData() const = 0;
@@ -70,6 +75,7 @@ class TKVXVMA final : public TKVXAbstract {
   struct TPage {
     uint8_t State = NeverExisted;
     uint8_t Pinned = 0;
+    uint64_t Load = 0;  // this load's serial (WindowSerial), 0 while not loaded
     std::unique_ptr<uint8_t[]> Data;
   };
 
@@ -81,6 +87,7 @@ class TKVXVMA final : public TKVXAbstract {
   bool ReadCell(int64_t offset, TOperandCell& cell) override;
   bool Read(void* buffer, int64_t count) override;
   const uint8_t* Window(int64_t offset, int64_t& first, int64_t& end) override;
+  uint64_t WindowSerial(int64_t offset) const override;
   void Close() override;
   bool HasData() const override { return HasDataFlag != 0; }
 
@@ -103,6 +110,7 @@ class TKVXVMA final : public TKVXAbstract {
   void AllocatePage(TPage& page);
   bool CopyOut(int64_t from, uint8_t* to, int64_t count);
 
+  uint64_t lastLoad_ = 0;
   TFileStream file_;    // pages
   TFileStream stream_;  // Stream: pictures and the model, with their own position
   std::unique_ptr<uint8_t[]> whole_;  // a small file's bytes, all its pages in one block

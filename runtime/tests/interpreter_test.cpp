@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -506,6 +507,61 @@ TEST_F(InterpreterRunTest, ProgramFromAFileRunsAcrossItsPages) {
     EXPECT_EQ(QelGetNumber(1602), 3);
     EXPECT_EQ(QelGetNumber(1501), 0);
     QelStop();
+  }
+}
+
+// Where a handler rewrites the constant of the paged test below in the program's file.
+struct TRewrite {
+  std::string File;
+  int64_t At = -1;  // the constant's bytes in the file
+  int Runs = 0;
+} gRewrite;
+
+// A page let go and read again runs the bytes read then: the program's file changes under
+// the run (the constant of its first page) while the loop is in later pages, and the passes
+// after that add the new constant. A decoded form kept from the first reading of the page
+// would add the old one again. Plain and stepped runs must agree.
+TEST_F(InterpreterRunTest, APageReadAgainRunsItsNewBytes) {
+  CurrentDir cd(dir_.path());
+  using namespace op;
+  CodeBuilder b;
+  b.Header().Num(0).Assign(1601).Num(0).Assign(1602).Num(0).Assign(1603);
+  const int32_t loop = b.Here();
+  b.Op(1601);
+  const int32_t constant = b.Here();
+  b.Num(5).Op(Add).Assign(1601);
+  // More than the pages kept: by its end the first page has been let go.
+  for (int k = 0; k < 2000; ++k) b.Op(1602).Num(1).Op(Add).Assign(1602);
+  b.Op(Messages);
+  b.Op(1603).Num(1).Op(Add).Assign(1603);
+  const int32_t test = b.Here();
+  b.Op(1603).Num(3).Op(Less).If(0).Jump(loop);
+  b.PatchAddress(test + 3, b.Here());
+  b.End();
+  ASSERT_GT(int64_t{b.Size()} * 10, int64_t{TKVX::PagesInMemory} * TKVX::PageSize + int64_t{constant} * 10);
+  for (const int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode ? "stepped" : "in the loop");
+    test::WriteFileBytes(dir_ / "REWRITE.KVX", Image("REWRITE", b));
+    ASSERT_TRUE(QelStart("REWRITE.KVX", nullptr, 0));
+    ASSERT_TRUE(QelLoadProgram());
+    ASSERT_EQ(Program->CodeStore->Direct, nullptr);
+    gRewrite = TRewrite{(dir_ / "REWRITE.KVX").string(), Program->CodeBase + int64_t{constant} * 10 + 2, 0};
+    QelRegisterOpcode(Messages, [] {
+      if (gRewrite.Runs++ == 0) {
+        std::fstream f(gRewrite.File, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(gRewrite.At);
+        const double now = 1000;
+        f.write(reinterpret_cast<const char*>(&now), sizeof now);
+      }
+    });
+    WorkMode = mode;
+    QelMainLoop();
+    EXPECT_EQ(gRewrite.Runs, 3);
+    EXPECT_EQ(QelGetNumber(1601), 5 + 1000 + 1000);
+    EXPECT_EQ(QelGetNumber(1602), 3 * 2000);
+    EXPECT_EQ(QelGetNumber(1501), 0);
+    QelStop();
+    WorkMode = 0;
   }
 }
 

@@ -138,10 +138,29 @@ class TXForms final : public TKVXAbstract::TDerived {
     return last_ = block.get();
   }
 
+  // The form of the instructions `first` .. `end` - 1 of the block at `base` that lie in the
+  // page starting at `page`, while that page's bytes are those of serial `window`. Forms of
+  // pages no longer loaded as they were go when another is made: the forms kept are those of
+  // loaded pages (and of the few blocks that share them).
+  TXBlock* AtPage(const TKVXAbstract& store, int64_t base, int64_t page, uint64_t window, int32_t first, int32_t end) {
+    for (TPageForm& f : pages_)
+      if (f.Base == base && f.Page == page && f.Window == window) return f.Form.get();
+    std::erase_if(pages_, [&](const TPageForm& f) { return store.WindowSerial(f.Page) != f.Window; });
+    pages_.push_back(TPageForm{base, page, window, std::make_unique<TXBlock>(first, end)});
+    return pages_.back().Form.get();
+  }
+
  private:
   std::unordered_map<int64_t, std::unique_ptr<TXBlock>> blocks_;
   int64_t lastBase_ = 0;
   TXBlock* last_ = nullptr;
+  struct TPageForm {
+    int64_t Base = 0;
+    int64_t Page = 0;  // the page's first byte
+    uint64_t Window = 0;
+    std::unique_ptr<TXBlock> Form;
+  };
+  std::vector<TPageForm> pages_;
 };
 
 // The tag of the cell a push of x makes.
@@ -265,7 +284,7 @@ const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
   ++version_;
   const TXOp* x = DecodeEntry(code, index);
   if (x) {
-    TXOp& made = ops_[static_cast<size_t>(index)];
+    TXOp& made = ops_[static_cast<size_t>(index - first_)];
     made.X.Tag = PushedTag(made.X);
     made.Y.Tag = PushedTag(made.Y);
     // Where a push starts a statement that runs whole, it runs as one.
@@ -482,7 +501,7 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
     } else if (depth == 1 && PlainJumpOf(c, i, op::If, st.Target)) {
       st.End = xend::If;
       st.After = i + 1;
-    } else if (depth == 1 && PlainJumpOf(c, i, op::Jump, to) && to < limit_ && AssignOf(CellAt(code, to), a) &&
+    } else if (depth == 1 && PlainJumpOf(c, i, op::Jump, to) && Holds(to) && AssignOf(CellAt(code, to), a) &&
                IsNumberTargetTag(a.AssignTarget)) {
       st.End = xend::Step;
       st.AssignTarget = a.AssignTarget;
@@ -514,20 +533,21 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
 void TXBlock::Missed(int32_t n, int32_t index) {
   constexpr uint8_t kMisses = 8;
   TXStatement& st = numberStatements_[static_cast<size_t>(n)];
-  if (++st.Misses >= kMisses && index >= 0 && index < static_cast<int32_t>(ops_.size()) &&
-      ops_[static_cast<size_t>(index)].Kind == xop::Statement) {
-    ops_[static_cast<size_t>(index)] = st.Otherwise;
+  if (++st.Misses >= kMisses && index >= first_ && index < Decoded() &&
+      ops_[static_cast<size_t>(index - first_)].Kind == xop::Statement) {
+    ops_[static_cast<size_t>(index - first_)] = st.Otherwise;
     ++version_;
   }
 }
 
 const TXOp* TXBlock::DecodeEntry(const uint8_t* code, int32_t index) {
-  if (index < 0 || index >= limit_) return nullptr;
-  if (index >= static_cast<int32_t>(ops_.size())) {
-    const size_t grown = std::max<size_t>({static_cast<size_t>(index) + 1, ops_.size() * 2, 64});
-    ops_.resize(std::min(grown, static_cast<size_t>(limit_)));
+  if (index < 0 || !Holds(index)) return nullptr;
+  const size_t place = static_cast<size_t>(index - first_);
+  if (place >= ops_.size()) {
+    const size_t grown = std::max<size_t>({place + 1, ops_.size() * 2, 64});
+    ops_.resize(std::min(grown, static_cast<size_t>(limit_ - first_)));
   }
-  TXOp& x = ops_[static_cast<size_t>(index)];
+  TXOp& x = ops_[place];
   const int32_t ahead = limit_ - index;  // cells from here to the store's end
   auto cell = [&](int n) { return CellAt(code, index + n); };
   // The cell at n, and whether it lies in the store.
@@ -558,7 +578,7 @@ const TXOp* TXBlock::DecodeEntry(const uint8_t* code, int32_t index) {
         x.Kind = static_cast<uint8_t>(xop::PushPushIf + k);
       else if (AssignOf(c3, x))
         x.Kind = static_cast<uint8_t>(xop::PushPushAssign + k);
-      else if (PlainJumpOf(c3, index + n2 + 1, op::Jump, to) && to < limit_ && AssignOf(CellAt(code, to), x)) {
+      else if (PlainJumpOf(c3, index + n2 + 1, op::Jump, to) && Holds(to) && AssignOf(CellAt(code, to), x)) {
         x.Kind = static_cast<uint8_t>(xop::PushPushJumpAssign + k);
         x.Target = to;
       }
@@ -596,6 +616,44 @@ TXBlock* QelExecutionForm(TKVXAbstract& store, int64_t base) {
   const int64_t cells = (store.Size + 1 - base) / kCell;
   TXBlock* form = forms->At(base, static_cast<int32_t>(std::min<int64_t>(cells, INT32_MAX)));
   recent[next++ % 4] = TRecent{&store, store.Derived.get(), store.Serial, base, form};
+  return form;
+}
+
+TXBlock* QelExecutionForm(TKVXAbstract& store, int64_t base, int32_t index, TXCode& code) {
+  if (base < 0 || index < 0) return nullptr;
+  if (store.Direct) {
+    TXBlock* const form = QelExecutionForm(store, base);
+    if (!form) return nullptr;
+    code.Store = &store;
+    code.Serial = store.Serial;
+    code.Base = base;
+    code.Cells = store.Direct + base;
+    code.Window = 0;
+    code.WindowAt = 0;
+    return form;
+  }
+  // The page the instruction lies in, loaded; the instructions that lie wholly in it.
+  const int64_t at = base + int64_t{index} * kCell;
+  int64_t first = 0, end = 0;
+  const uint8_t* const page = store.Window(at, first, end);
+  if (!page || at < first || at + kCell > end) return nullptr;
+  const uint64_t window = store.WindowSerial(first);
+  if (!window) return nullptr;
+  const int64_t from = first > base ? (first - base + kCell - 1) / kCell : 0;
+  const int64_t to = (end - base) / kCell;
+  if (to > INT32_MAX || from >= to) return nullptr;
+  if (!store.Derived) store.Derived = std::make_unique<TXForms>();
+  auto* forms = dynamic_cast<TXForms*>(store.Derived.get());
+  if (!forms) return nullptr;
+  TXBlock* const form =
+      forms->AtPage(store, base, first, window, static_cast<int32_t>(from), static_cast<int32_t>(to));
+  code.Store = &store;
+  code.Serial = store.Serial;
+  code.Base = base;
+  // Instruction i at Cells + 10 * i, for the page's instructions.
+  code.Cells = page + (base - first);
+  code.Window = window;
+  code.WindowAt = first;
   return form;
 }
 

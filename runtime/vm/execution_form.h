@@ -1,7 +1,11 @@
 #pragma once
-// The decoded form of code held in memory, which the interpreter's loop runs in place of the
-// stored cells wherever it can. The cells stay as they are; the form is made from them one
-// instruction at a time, the first time the loop reaches it, and goes with their store.
+// The decoded form of program code, which the interpreter's loop runs in place of the stored
+// cells wherever it can. The cells stay as they are; the form is made from them one
+// instruction at a time, the first time the loop reaches it. Code held in memory has one form
+// per code block, which goes with its store. Code read from a file in pages has one form per
+// block and loaded page, for the instructions that lie wholly in that page: its entries never
+// reach into another page, and it holds only while the page stays loaded (a page loaded again
+// gets a form of its own, made from the bytes read then).
 //
 // An entry of the form stands for the instruction at its index and, where the translator's
 // common sequences start there, for the instructions after it too:
@@ -208,25 +212,31 @@ struct TXStatement {
   mutable uint32_t FollowVersion = 0;
 };
 
-// The decoded instructions of the code that starts at one code base of a store.
+// The decoded instructions of the code that starts at one code base of a store, or of those
+// of its instructions that lie wholly in one page.
 class TXBlock {
  public:
   // `cells`: how many whole cells lie from the base to the store's end.
   explicit TXBlock(int32_t cells) : limit_(cells) {}
+  // Instructions `first` .. `end` - 1 of the block alone.
+  TXBlock(int32_t first, int32_t end) : first_(first), limit_(end) { ops_.reserve(64); }
   // The statements' Follow points into this block's own statements.
   TXBlock(const TXBlock&) = delete;
   TXBlock& operator=(const TXBlock&) = delete;
-  // The entry for instruction `index`, decoded from `code` (the cells from the base on) when
-  // it is not yet; nullptr when the instruction does not lie wholly in the store. The entries
-  // stay where they are until the next Entry that decodes.
+  // The entry for instruction `index`, decoded from `code` (where the cells of instruction
+  // `index` lie at code + 10 * index) when it is not yet; nullptr when the instruction does not
+  // lie wholly in the store (or the page). The entries stay where they are until the next
+  // Entry that decodes.
   const TXOp* Entry(const uint8_t* code, int32_t index) {
-    if (index >= 0 && index < static_cast<int32_t>(ops_.size()) && ops_[static_cast<size_t>(index)].Kind)
-      return &ops_[static_cast<size_t>(index)];
+    if (index >= first_ && index < Decoded() && Ops()[index].Kind) return &Ops()[index];
     return Decode(code, index);
   }
-  // The entries made so far (some may still be Undecoded), valid until the next Decode.
-  const TXOp* Ops() const { return ops_.data(); }
-  int32_t Decoded() const { return static_cast<int32_t>(ops_.size()); }
+  // The entries made so far, Ops()[First()] .. Ops()[Decoded() - 1] (some may still be
+  // Undecoded), valid until the next Decode (a page's form keeps room for its entries from
+  // the start: Ops() is never taken from an empty vector).
+  const TXOp* Ops() const { return ops_.data() - first_; }
+  int32_t First() const { return first_; }
+  int32_t Decoded() const { return first_ + static_cast<int32_t>(ops_.size()); }
   const TXOp* Decode(const uint8_t* code, int32_t index);
   const TXModuleStatement& Statement(int32_t n) const { return statements_[static_cast<size_t>(n)]; }
   const TXCallStatement& CallStatement(int32_t n) const { return calls_[static_cast<size_t>(n)]; }
@@ -240,6 +250,7 @@ class TXBlock {
   void Missed(int32_t n, int32_t index);
 
  private:
+  bool Holds(int32_t index) const { return index >= first_ && index < limit_; }
   const TXOp* DecodeEntry(const uint8_t* code, int32_t index);
   bool DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x);
   bool DecodeCall(const uint8_t* code, int32_t index, TXOp& x);
@@ -251,6 +262,7 @@ class TXBlock {
   std::vector<TXCallStatement> calls_;
   std::vector<TXStatement> numberStatements_;
   std::vector<TXStep> steps_;
+  int32_t first_ = 0;
   int32_t limit_;
   uint32_t version_ = 1;
 };
@@ -267,9 +279,29 @@ struct TXCode {
   TKVXAbstract* Store = nullptr;
   uint64_t Serial = 0;
   int64_t Base = 0;
-  const uint8_t* Cells = nullptr;  // the store's bytes from the base on
+  // Where the cells of instruction i lie: Cells + 10 * i (for a page's form, only i of the
+  // form's instructions).
+  const uint8_t* Cells = nullptr;
   uint32_t TableVersion = 0;       // the opcode table's version the entries were checked against
+  // A page's form: the serial of the page's bytes (TKVXAbstract::WindowSerial) and an offset
+  // in it; 0 for code held in memory.
+  uint64_t Window = 0;
+  int64_t WindowAt = 0;
+
+  // Whether the cells still lie where they did, the code of `store` at `base`.
+  bool Holds(const TKVXAbstract* store, int64_t base) const {
+    if (store != Store || store->Serial != Serial || base != Base) return false;
+    if (!Window) return store->Direct && store->Direct + base == Cells;
+    return store->WindowSerial(WindowAt) == Window;
+  }
 };
+
+// The form that holds instruction `index` of the code at `base` of `store`, with Store,
+// Serial, Base, Cells and the window of `code` set to it: the block's form where the store
+// holds all its bytes in memory, else the form of the loaded page the instruction lies in
+// wholly (the page is loaded for it); nullptr where there is none (the instruction lies across
+// two pages or outside the store).
+TXBlock* QelExecutionForm(TKVXAbstract& store, int64_t base, int32_t index, TXCode& code);
 
 enum class TXExit {
   Cell,     // the returned instruction is to run from its stored cell (the counter not yet set)

@@ -303,10 +303,7 @@ KV_INLINE bool GoOn(const TXCode& code, int32_t& idx, TXExit& exit) {
   TKVX* const p = code.Program;
   exit = TXExit::Changed;
   if (Program.get() != p || OpcodeTableVersion != code.TableVersion || !QelBusReadsStore()) return false;
-  const TKVXAbstract* const s = p->CodeStore;
-  if (s != code.Store || s->Serial != code.Serial || p->CodeBase != code.Base || !s->Direct ||
-      s->Direct + code.Base != code.Cells)
-    return false;
+  if (!code.Holds(p->CodeStore, p->CodeBase)) return false;
   const int32_t pc = p->PC;
   if (pc < 0 || pc % kCell != 0) return false;
   idx = pc / kCell;
@@ -581,7 +578,8 @@ struct TXNumbers {
 [[gnu::noinline]] TXChain RunStatements(const TXBlock& form, int32_t& idx) {
   const TXOp* const ops = form.Ops();
   const TXStep* const steps = form.Steps();
-  const uint32_t decoded = static_cast<uint32_t>(form.Decoded());
+  const int32_t first = form.First();
+  const uint32_t decoded = static_cast<uint32_t>(form.Decoded() - first);
   TOperandBus& bus = OperandBus;
   TXNumbers n;
   n.Read();
@@ -591,7 +589,7 @@ struct TXNumbers {
   const uint32_t version = form.Version();
   auto follow = [&](const TXStatement& from) -> const TXStatement* {
     if (from.FollowAt == idx && from.FollowVersion == version) return from.Follow;
-    if (static_cast<uint32_t>(idx) >= decoded || ops[idx].Kind != xop::Statement) return nullptr;
+    if (static_cast<uint32_t>(idx - first) >= decoded || ops[idx].Kind != xop::Statement) return nullptr;
     const TXStatement* f = &form.NumberStatement(ops[idx].Target);
     from.Follow = f;
     from.FollowAt = idx;
@@ -876,15 +874,10 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
   TKVX* const p = Program.get();
   if (p != code.Program || OpcodeTableVersion != code.TableVersion || !QelBusReadsStore()) return false;
   TKVXAbstract* const s = p->CodeStore;
-  if (!s || !s->Direct || s->Size + 1 < kCell || p->CodeBase < 0 || p->PC < 0 || p->PC % kCell != 0)
-    return false;
-  TXBlock* const f = QelExecutionForm(*s, p->CodeBase);
+  if (!s || s->Size + 1 < kCell || p->CodeBase < 0 || p->PC < 0 || p->PC % kCell != 0) return false;
+  TXBlock* const f = QelExecutionForm(*s, p->CodeBase, p->PC / kCell, code);
   if (!f) return false;
   form = f;
-  code.Store = s;
-  code.Serial = s->Serial;
-  code.Base = p->CodeBase;
-  code.Cells = s->Direct + p->CodeBase;
   idx = p->PC / kCell;
   return true;
 }
@@ -904,12 +897,23 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
   TXBlock* form = formAt;
   const uint8_t* cells = code.Cells;
   const TXOp* ops = form->Ops();
+  int32_t first = form->First();
   int32_t decoded = form->Decoded();
   for (;;) {
-    if (static_cast<uint32_t>(idx) >= static_cast<uint32_t>(decoded)) {
-      if (!form->Decode(cells, idx)) return TXExit::Cell;
+    if (static_cast<uint32_t>(idx - first) >= static_cast<uint32_t>(decoded - first)) {
+      if (!form->Decode(cells, idx)) {
+        // Past the instructions of a page's form: on in the form of the page the counter went
+        // to, where the instruction lies wholly in one.
+        if (!code.Window) return TXExit::Cell;
+        code.Program->PC = idx * kCell;
+        if (!Rebind(code, form, idx)) return TXExit::Cell;
+        formAt = form;
+        cells = code.Cells;
+        first = form->First();
+      }
       ops = form->Ops();
       decoded = form->Decoded();
+      continue;
     }
     const TXOp* xp = &ops[idx];
     if (top == 0) StatementPc = idx * kCell;
@@ -1016,6 +1020,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
       cells = code.Cells;
       top = bus.BusTop;
       ops = form->Ops();
+      first = form->First();
       decoded = form->Decoded();
       continue;
     }

@@ -489,7 +489,8 @@ TFast RunDecoded() {
     top = bus.BusTop;
     store = QelBusReadsStore();
     form = nullptr;
-    if (store && src.window && DecodedFormUsable()) {
+    if (!store || !DecodedFormUsable()) return true;
+    if (src.window) {
       if (src.store == lastStore && src.store->Serial == lastSerial && src.base == lastBase) {
         form = lastForm;
       } else {
@@ -499,13 +500,20 @@ TFast RunDecoded() {
         lastBase = src.base;
         lastForm = form;
       }
+      if (form) code = TXCode{src.p, src.store, src.store->Serial, src.base, src.store->Direct + src.base,
+                              OpcodeTableVersion};
+    } else if (!src.store->Direct && src.pc >= 0 && src.pc % kCellBytes == 0) {
+      // Code read in pages: the form of the page the counter is in (which loads it).
+      code = TXCode{src.p, nullptr, 0, 0, nullptr, OpcodeTableVersion};
+      form = QelExecutionForm(*src.store, src.base, src.pc / kCellBytes, code);
     }
-    if (form) code = TXCode{src.p, src.store, src.store->Serial, src.base, src.store->Direct + src.base,
-                            OpcodeTableVersion};
     return true;
   };
   if (!reload()) return TFast::Leave;
   for (;;) {
+    // A page's form holds while its page stays loaded: the cells run from the store may have
+    // let it go.
+    if (form && code.Window && !code.Holds(src.store, src.base) && !reload()) return TFast::Leave;
     if (form && src.pc % kCellBytes == 0) {
       int32_t idx = src.pc / kCellBytes;
       const uint8_t* const cells = code.Cells;
@@ -516,8 +524,9 @@ TFast RunDecoded() {
         continue;
       }
       src.p->PC = src.pc = idx * kCellBytes;
-      // The entries went on in other code: the source follows it.
-      if (code.Cells != cells && !reload()) return TFast::Leave;
+      // The entries went on in other code, or read pages of the store the source's window may
+      // have lain in: the source follows.
+      if ((code.Cells != cells || code.Window) && !reload()) return TFast::Leave;
     }
     switch (RunOne(src, top, store)) {
       case TOne::Next: break;
