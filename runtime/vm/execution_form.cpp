@@ -281,6 +281,8 @@ bool TXBlock::DecodeCall(const uint8_t* code, int32_t index, TXOp& x) {
 }
 
 const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
+  // An instruction of another page changes nothing here.
+  if (!Holds(index)) return nullptr;
   ++version_;
   const TXOp* x = DecodeEntry(code, index);
   if (x) {
@@ -541,7 +543,7 @@ void TXBlock::Missed(int32_t n, int32_t index) {
 }
 
 const TXOp* TXBlock::DecodeEntry(const uint8_t* code, int32_t index) {
-  if (index < 0 || !Holds(index)) return nullptr;
+  if (!Holds(index)) return nullptr;
   const size_t place = static_cast<size_t>(index - first_);
   if (place >= ops_.size()) {
     const size_t grown = std::max<size_t>({place + 1, ops_.size() * 2, 64});
