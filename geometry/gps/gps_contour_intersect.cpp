@@ -38,11 +38,11 @@ bool InArc(const TGpsElement& e, const TGpsElement& f, double x, double y) {
 
 class TContourCrossings {
  public:
-  TContourCrossings(const std::vector<TGpsElement>& k1, const std::vector<TGpsElement>& k2)
-      : k1_(k1), k2_(k2) {}
+  TContourCrossings(const TGpsElementBoxes& k1, const TGpsElementBoxes& k2)
+      : b1_(k1), b2_(k2), k1_(k1.Records()), k2_(k2.Records()) {}
 
   std::vector<TGpsCrossing> Run() {
-    GpsContourBoxes(k1_).Pairs(GpsContourBoxes(k2_), pairs_);
+    b1_.Pairs(b2_, pairs_);
     // Only the elements of contour 1 with candidates are tried; of those between, a line
     // would only have left its line in GpsLine[1], which the last of them does here.
     size_t next = 0, settled = 0;
@@ -173,8 +173,10 @@ class TContourCrossings {
     }
   }
 
-  const std::vector<TGpsElement>& k1_;
-  const std::vector<TGpsElement>& k2_;
+  const TGpsElementBoxes& b1_;
+  const TGpsElementBoxes& b2_;
+  const TGpsRecords& k1_;
+  const TGpsRecords& k2_;
   std::vector<std::pair<size_t, size_t>> pairs_;
   std::vector<size_t> candidates_;
   std::vector<TGpsCrossing> points_;
@@ -193,8 +195,8 @@ int32_t GpsContourContourIntersections() {
     ErrorByte = gpserr::SolutionNumber;
     return 0;
   }
-  const std::vector<TGpsElement>& k1 = GpsContourRecordsBoxed(GpsK[1]);
-  const std::vector<TGpsElement>& k2 = GpsContourRecordsBoxed(GpsK[2]);
+  const TGpsElementBoxes& k1 = GpsContourBoxes(GpsK[1]);
+  const TGpsElementBoxes& k2 = GpsContourBoxes(GpsK[2]);
   const std::vector<TGpsCrossing> points = TContourCrossings(k1, k2).Run();
   const int32_t count = static_cast<int32_t>(points.size());
   SetWord2(0);

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "core/vma.h"
+#include "geometry/gps/gps_contour.h"
+
 namespace kv {
 
 namespace {
@@ -14,9 +17,11 @@ TGpsBox Union(const TGpsBox& a, const TGpsBox& b) {
   return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
 }
 
-// The union of the boxes of elements first .. last - 1 (at least one): the points the lines
-// pass through, the circles of the arcs (their ends lie on them), widened once.
-TGpsBox RunBox(const TGpsElement* r, size_t first, size_t last) {
+// The union of the boxes of elements first .. last - 1 (at least one) of the records r: the
+// points the lines pass through, the circles of the arcs (their ends lie on them), widened
+// once.
+template <typename R>
+TGpsBox RunBox(const R& r, size_t first, size_t last) {
   double x0 = r[first].X, y0 = r[first].Y, x1 = x0, y1 = y0;
   for (size_t i = first; i < last; ++i) {
     const double x = r[i + 1].X, y = r[i + 1].Y;
@@ -31,36 +36,93 @@ TGpsBox RunBox(const TGpsElement* r, size_t first, size_t last) {
 }
 
 // The boxes of the elements of run `run` (of level 1) into `out`; how many.
-size_t RunBoxes(const std::vector<TGpsElement>& records, size_t elements, size_t run, size_t fan, TGpsBox* out) {
+size_t RunBoxes(const TGpsRecords& records, size_t elements, size_t run, size_t fan, TGpsBox* out) {
   const size_t first = run * fan, last = std::min(first + fan, elements);
   for (size_t i = first; i < last; ++i) out[i - first] = GpsElementBox(records[i], records[i + 1]);
   return last - first;
 }
 
+// Records first .. of a stretch by their numbers in the contour.
+struct TStretch {
+  const TGpsElement* At;
+  size_t First;
+  const TGpsElement& operator[](size_t i) const { return At[i - First]; }
+};
+
 }  // namespace
 
-void TGpsElementBoxes::Begin(const std::vector<TGpsElement>& records) {
-  records_ = &records;
+const TGpsElement& TGpsRecords::Fetch(size_t i) const { return blocks_->At(i); }
+
+void TGpsRecordBlocks::Reset(const TGpsContourRef& k) {
+  for (std::unique_ptr<TGpsElement[]>& b : blocks_)
+    if (b) spare_.push_back(std::move(b));
+  k_ = k;
+  count_ = GpsRecordCount(k);
+  // Blocks on the store's grid of record numbers (a whole number of pages), so a block not
+  // in memory is read straight from the file in one go.
+  constexpr int64_t kB = static_cast<int64_t>(kBlock);
+  offset_ = static_cast<size_t>((int64_t{k.First} % kB + kB) % kB);
+  blocks_.clear();
+  blocks_.resize((count_ + offset_ + kBlock - 1) / kBlock);
+}
+
+const TGpsElement& TGpsRecordBlocks::At(size_t i) {
+  const size_t at = i + offset_, b = at / kBlock;
+  std::unique_ptr<TGpsElement[]>& block = blocks_[b];
+  if (!block) {
+    if (spare_.empty()) {
+      block = std::make_unique<TGpsElement[]>(kBlock);
+    } else {
+      block = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    TVMA* store = GpsStore();
+    const int32_t cursor = store ? store->Cursor : 0, readPos = GpsReadPos;
+    // The block's records of the contour: from its start (or the contour's) to its end (or
+    // the contour's).
+    const size_t from = std::max(b * kBlock, offset_), to = std::min((b + 1) * kBlock, count_ + offset_);
+    GpsReadElements(block.get() + (from - b * kBlock),
+                    static_cast<int32_t>(int64_t{k_.First} + static_cast<int64_t>(from - offset_)),
+                    static_cast<int32_t>(to - from));
+    if (store) store->Cursor = cursor;
+    GpsReadPos = readPos;
+  }
+  return block[at % kBlock];
+}
+
+void TGpsElementBoxes::Begin(const TGpsRecords& records, size_t run) {
+  records_ = records;
+  run_ = std::clamp<size_t>(run, 1, kMaxRun);
   elements_ = records.size() < 2 ? 0 : records.size() - 1;
   boxed_ = 0;
   const size_t n = elements_;
   size_t depth = 0;
   if (n > 0) {
     depth = 2;  // at least one level above the elements
-    for (size_t m = (n + kFan - 1) / kFan; m > 1; m = (m + kFan - 1) / kFan) ++depth;
+    for (size_t m = (n + run_ - 1) / run_; m > 1; m = (m + kFan - 1) / kFan) ++depth;
   }
   levels_.resize(depth);
-  if (n > 0) levels_[1].resize((n + kFan - 1) / kFan);
+  if (n > 0) levels_[1].resize((n + run_ - 1) / run_);
 }
 
-void TGpsElementBoxes::Add(size_t ready) {
+void TGpsElementBoxes::Add(const TGpsElement* stretch, size_t first, size_t ready) {
   if (elements_ == 0) return;
-  // Run u takes records kFan u .. min(kFan u + kFan, elements), the last one ending its
+  // Run u takes records run u .. min(run u + run, elements), the last one ending its
   // last element.
-  const size_t runs = ready > elements_ ? levels_[1].size() : ready < 1 ? 0 : (ready - 1) / kFan;
-  const TGpsElement* r = records_->data();
-  for (size_t u = boxed_; u < runs; ++u) levels_[1][u] = RunBox(r, u * kFan, std::min(u * kFan + kFan, elements_));
+  const size_t runs = ready > elements_ ? levels_[1].size() : ready < 1 ? 0 : (ready - 1) / run_;
+  const TStretch r{stretch, first};
+  for (size_t u = boxed_; u < runs; ++u) levels_[1][u] = RunBox(r, u * run_, std::min(u * run_ + run_, elements_));
   boxed_ = std::max(boxed_, runs);
+}
+
+void TGpsElementBoxes::Finish() {
+  if (records_.Whole()) Add(records_.Whole(), 0, records_.size());
+  if (elements_ > 0) {
+    for (size_t u = boxed_; u < levels_[1].size(); ++u)
+      levels_[1][u] = RunBox(records_, u * run_, std::min(u * run_ + run_, elements_));
+    boxed_ = levels_[1].size();
+  }
+  Close();
 }
 
 void TGpsElementBoxes::Close() {
@@ -93,7 +155,7 @@ struct TGpsElementBoxes::TJoin {
     static constexpr size_t kSlots = 64;
     size_t Run[kSlots];
     size_t Count[kSlots];
-    TGpsBox Boxes[kSlots][kFan];
+    TGpsBox Boxes[kSlots][kMaxRun];
     TLeaves& Reset() {
       std::fill(std::begin(Run), std::end(Run), SIZE_MAX);
       return *this;
@@ -101,7 +163,7 @@ struct TGpsElementBoxes::TJoin {
     const TGpsBox* Of(const TGpsElementBoxes& t, size_t run, size_t& count) {
       const size_t slot = run % kSlots;
       if (Run[slot] != run) {
-        Count[slot] = RunBoxes(*t.records_, t.elements_, run, kFan, Boxes[slot]);
+        Count[slot] = RunBoxes(t.records_, t.elements_, run, t.run_, Boxes[slot]);
         Run[slot] = run;
       }
       count = Count[slot];
@@ -118,7 +180,8 @@ struct TGpsElementBoxes::TJoin {
   }
 
   void Spans() {
-    for (size_t l = 1; l < std::size(Span); ++l) Span[l] = Span[l - 1] * kFan;
+    Span[1] = A.run_;
+    for (size_t l = 2; l < std::size(Span); ++l) Span[l] = Span[l - 1] * kFan;
   }
 
   // Runs a (at level la of A) and b (at level lb of B); level 0 holds the elements, and
@@ -132,7 +195,7 @@ struct TGpsElementBoxes::TJoin {
       const TGpsBox* eb = LeavesB.Of(B, b, nb);  // apart from a's: the two may share a slot
       for (size_t i = 0; i < na; ++i)
         for (size_t j = 0; j < nb; ++j) {
-          const size_t ia = a * kFan + i, jb = b * kFan + j;
+          const size_t ia = a * A.run_ + i, jb = b * B.run_ + j;
           if ((!Self || jb >= ia + MinGap) && ea[i].Meets(eb[j])) Out.push_back({ia, jb});
         }
       return;
@@ -153,7 +216,7 @@ struct TGpsElementBoxes::TJoin {
       const TGpsBox* e = LeavesA.Of(A, a, n);
       for (size_t c = 0; c < n; ++c)
         for (size_t d = c + MinGap; d < n; ++d)
-          if (e[c].Meets(e[d])) Out.push_back({a * kFan + c, a * kFan + d});
+          if (e[c].Meets(e[d])) Out.push_back({a * A.run_ + c, a * A.run_ + d});
       return;
     }
     const size_t first = a * kFan, last = std::min(first + kFan, A.levels_[l - 1].size());

@@ -11,6 +11,7 @@
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
+#include "geometry/gps/gps_element_boxes.h"
 #include "geometry/gps/gps_registers.h"
 #include "runtime/io/gps_file.h"
 #include "runtime/vm/module_table.h"
@@ -438,57 +439,65 @@ TEST_F(GpsAnalysis, ManyCrossingsStopAtTheListsEnd) {
 }
 
 TEST_F(GpsAnalysis, LongContoursCrossTheSameOnAFirstQueryAndAgain) {
-  // A polygon of 6000 edges whose records straddle the element file's read stretches (its
-  // boxes are made a stretch at a time), and a square over its vertex just past the stretch
-  // boundary at record 4096: asked as a first query and again, the answers are the same.
+  // Polygons whose records straddle the element file's read stretches (their boxes are made a
+  // stretch at a time), one short enough to be kept whole and one whose records are read
+  // again a block at a time as the query wants them, and a square over a vertex just past a
+  // stretch boundary: asked as a first query, again, and with the records kept whole by
+  // another query, the answers are the same.
   for (int i = 0; i < 37; ++i) Point({0, 0});
-  const int n = 6000;
-  std::vector<Pt> ring;
-  for (int i = 0; i <= n; ++i) ring.push_back({100 * std::cos(2 * kPi * (i % n) / n), 100 * std::sin(2 * kPi * (i % n) / n)});
-  const TGpsContourRef poly = Polyline(ring);
-  const int near = 4096 - poly.First + 2;  // the vertex starting this element
-  const auto square = [&](int v) {
-    const Pt c = ring[v];
-    return std::vector<Pt>{{c.x - 0.05, c.y - 0.05}, {c.x + 0.05, c.y - 0.05}, {c.x + 0.05, c.y + 0.05}, {c.x - 0.05, c.y + 0.05}, {c.x - 0.05, c.y - 0.05}};
-  };
-  const TGpsContourRef sq = Polyline(square(near));
-  struct TAnswer {
-    int32_t count;
-    std::vector<Pt> points;
-    TGpsLine line;
-    int32_t readPos;
-  };
-  const auto ask = [&] {
-    TAnswer a{};
-    GpsK[1] = poly, GpsK[2] = sq;
-    GpsN = 1;
-    a.count = GpsContourContourIntersections();
-    a.line = GpsLine[1];
-    a.readPos = GpsReadPos;
-    for (int32_t i = 1; i <= a.count; ++i) {
-      GpsN = i;
-      GpsContourContourIntersections();
-      a.points.push_back({GpsRes[1], GpsRes[2]});
+  for (const int n : {6000, int{kGpsWholeBoxedRecords} + 3000}) {
+    std::vector<Pt> ring;
+    for (int i = 0; i <= n; ++i) ring.push_back({100 * std::cos(2 * kPi * (i % n) / n), 100 * std::sin(2 * kPi * (i % n) / n)});
+    const TGpsContourRef poly = Polyline(ring);
+    const int near = (poly.First / 4096 + 1) * 4096 - poly.First + 2;  // the vertex starting this element
+    ASSERT_LT(near, n);
+    const auto square = [&](int v) {
+      const Pt c = ring[v];
+      return std::vector<Pt>{{c.x - 0.05, c.y - 0.05}, {c.x + 0.05, c.y - 0.05}, {c.x + 0.05, c.y + 0.05}, {c.x - 0.05, c.y + 0.05}, {c.x - 0.05, c.y - 0.05}};
+    };
+    const TGpsContourRef sq = Polyline(square(near));
+    struct TAnswer {
+      int32_t count;
+      std::vector<Pt> points;
+      TGpsLine line;
+      int32_t readPos;
+    };
+    const auto ask = [&] {
+      TAnswer a{};
+      GpsK[1] = poly, GpsK[2] = sq;
+      GpsN = 1;
+      a.count = GpsContourContourIntersections();
+      a.line = GpsLine[1];
+      a.readPos = GpsReadPos;
+      for (int32_t i = 1; i <= a.count; ++i) {
+        GpsN = i;
+        GpsContourContourIntersections();
+        a.points.push_back({GpsRes[1], GpsRes[2]});
+      }
+      return a;
+    };
+    GpsWriteElement(GpsLoadContour(poly)[0], poly.First);  // the records just written
+    const TAnswer first = ask();
+    const TAnswer kept = ask();
+    GpsContourRecords(poly), GpsContourRecords(sq);
+    const TAnswer whole = ask();
+    ASSERT_EQ(first.count, 2) << n;  // the two edges through the square
+    for (const TAnswer* other : {&kept, &whole}) {
+      ASSERT_EQ(other->count, 2) << n;
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(first.points[i].x, ring[near].x, 0.06) << n << " " << i;
+        EXPECT_NEAR(first.points[i].y, ring[near].y, 0.06) << n << " " << i;
+        EXPECT_EQ(first.points[i].x, other->points[i].x) << n << " " << i;
+        EXPECT_EQ(first.points[i].y, other->points[i].y) << n << " " << i;
+      }
+      EXPECT_EQ(first.line.A, other->line.A) << n;
+      EXPECT_EQ(first.line.C, other->line.C) << n;
+      EXPECT_EQ(other->readPos, sq.Last + 1) << n;
     }
-    return a;
-  };
-  GpsWriteElement(GpsLoadContour(poly)[0], poly.First);  // the records just written
-  const TAnswer first = ask();
-  const TAnswer kept = ask();
-  ASSERT_EQ(first.count, 2);  // the two edges through the square
-  ASSERT_EQ(kept.count, 2);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_NEAR(first.points[i].x, ring[near].x, 0.06) << i;
-    EXPECT_NEAR(first.points[i].y, ring[near].y, 0.06) << i;
-    EXPECT_EQ(first.points[i].x, kept.points[i].x) << i;
-    EXPECT_EQ(first.points[i].y, kept.points[i].y) << i;
+    const TGpsElement last = GpsLoadContour(poly)[n - 1];
+    EXPECT_EQ(first.line.C, double(last.P3)) << n;  // the last line of contour 1, as every pair would leave it
+    EXPECT_EQ(first.readPos, sq.Last + 1) << n;
   }
-  EXPECT_EQ(first.line.A, kept.line.A);
-  EXPECT_EQ(first.line.C, kept.line.C);
-  const TGpsElement last = GpsLoadContour(poly)[n - 1];
-  EXPECT_EQ(first.line.C, double(last.P3));  // the last line of contour 1, as every pair would leave it
-  EXPECT_EQ(first.readPos, sq.Last + 1);
-  EXPECT_EQ(kept.readPos, sq.Last + 1);
 }
 
 TEST_F(GpsAnalysis, ContoursPastRecord65535CrossAsAnyOthers) {

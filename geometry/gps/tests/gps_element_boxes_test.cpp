@@ -48,11 +48,13 @@ TEST(GpsElementBoxes, TreeJoinsFindEveryPairABruteForceFinds) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
       const std::vector<TGpsElement> a = Walk(n, seed, 1.0), b = Walk(n + seed, seed + 10, 0.7);
       TPairs pairs;
-      TGpsElementBoxes(a).Pairs(TGpsElementBoxes(b), pairs);
-      EXPECT_EQ(pairs, BruteForce(a, b, false, 0)) << n << " " << seed;
-      for (const size_t gap : {1, 2, 5}) {
-        TGpsElementBoxes(a).SelfPairs(gap, pairs);
-        EXPECT_EQ(pairs, BruteForce(a, a, true, gap)) << n << " " << seed << " gap " << gap;
+      for (const size_t run : {TGpsElementBoxes::kSelfRun, TGpsElementBoxes::kPairRun}) {
+        TGpsElementBoxes(a, run).Pairs(TGpsElementBoxes(b, TGpsElementBoxes::kPairRun), pairs);
+        EXPECT_EQ(pairs, BruteForce(a, b, false, 0)) << n << " " << seed << " run " << run;
+        for (const size_t gap : {1, 2, 5}) {
+          TGpsElementBoxes(a, run).SelfPairs(gap, pairs);
+          EXPECT_EQ(pairs, BruteForce(a, a, true, gap)) << n << " " << seed << " gap " << gap << " run " << run;
+        }
       }
     }
   }
@@ -64,16 +66,20 @@ TEST(GpsElementBoxes, BoxesMadeAsTheRecordsComeInAreThoseMadeAtOnce) {
     TPairs whole, pieces;
     TGpsElementBoxes(a).Pairs(TGpsElementBoxes(b), whole);
     for (const size_t step : {1, 3, 8}) {
-      // Records not yet come in read as zeros: a box made too early is wrong.
+      // Each stretch handed over alone, in a buffer that then reads as zeros, and the records
+      // zeros until the boxes are finished: a box made of records outside its stretch is wrong.
       std::vector<TGpsElement> coming(a.size(), TGpsElement{});
       TGpsElementBoxes grown;
-      grown.Begin(coming);
-      for (size_t ready = 0; ready < a.size(); ready += step) {
-        std::copy(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(ready), coming.begin());
-        grown.Add(ready);
+      grown.Begin(coming, TGpsElementBoxes::kPairRun);
+      std::vector<TGpsElement> buffer;
+      for (size_t ready = step; ready < a.size() + step; ready += step) {
+        const size_t first = grown.FirstWanted(), last = std::min(ready, a.size());
+        buffer.assign(a.begin() + static_cast<std::ptrdiff_t>(first), a.begin() + static_cast<std::ptrdiff_t>(last));
+        grown.Add(buffer.data(), first, last);
+        std::fill(buffer.begin(), buffer.end(), TGpsElement{});
       }
-      coming = a;
       grown.Finish();
+      std::copy(a.begin(), a.end(), coming.begin());  // the elements' own boxes read them
       grown.Pairs(TGpsElementBoxes(b), pieces);
       EXPECT_EQ(pieces, whole) << n << " step " << step;
     }
