@@ -35,10 +35,15 @@ TGpsBox RunBox(const R& r, size_t first, size_t last) {
   return {x0 - kGpsBoxMargin, y0 - kGpsBoxMargin, x1 + kGpsBoxMargin, y1 + kGpsBoxMargin};
 }
 
-// The boxes of the elements of run `run` (of level 1) into `out`; how many.
-size_t RunBoxes(const TGpsRecords& records, size_t elements, size_t run, size_t fan, TGpsBox* out) {
-  const size_t first = run * fan, last = std::min(first + fan, elements);
-  for (size_t i = first; i < last; ++i) out[i - first] = GpsElementBox(records[i], records[i + 1]);
+// The boxes of the elements of run `run` (of level 1, R elements) into `out`; how many.
+template <size_t R>
+size_t RunBoxes(const TGpsRecords& records, size_t elements, size_t run, TGpsBox* out) {
+  const size_t first = run * R, last = std::min(first + R, elements);
+  if (const TGpsElement* r = records.Whole()) {
+    for (size_t i = first; i < last; ++i) out[i - first] = GpsElementBox(r[i], r[i + 1]);
+  } else {
+    for (size_t i = first; i < last; ++i) out[i - first] = GpsElementBox(records[i], records[i + 1]);
+  }
   return last - first;
 }
 
@@ -92,7 +97,7 @@ const TGpsElement& TGpsRecordBlocks::At(size_t i) {
 
 void TGpsElementBoxes::Begin(const TGpsRecords& records, size_t run) {
   records_ = records;
-  run_ = std::clamp<size_t>(run, 1, kMaxRun);
+  run_ = run == kPairRun ? kPairRun : kSelfRun;
   elements_ = records.size() < 2 ? 0 : records.size() - 1;
   boxed_ = 0;
   const size_t n = elements_;
@@ -140,6 +145,36 @@ void TGpsElementBoxes::Close() {
   }
 }
 
+// The elements' boxes of the runs met last, so that a run the walk meets again beside its
+// neighbours is not boxed again from its records.
+struct TGpsElementBoxes::TLeaves {
+  static constexpr size_t kSlots = 64;
+  size_t Run[kSlots];
+  size_t Count[kSlots];
+  TGpsBox Boxes[kSlots][kMaxRun];
+  TLeaves& Reset() {
+    std::fill(std::begin(Run), std::end(Run), SIZE_MAX);
+    return *this;
+  }
+  template <size_t R>
+  const TGpsBox* Of(const TGpsElementBoxes& t, size_t run, size_t& count) {
+    const size_t slot = run % kSlots;
+    if (Run[slot] != run) {
+      Count[slot] = RunBoxes<R>(t.records_, t.elements_, run, Boxes[slot]);
+      Run[slot] = run;
+    }
+    count = Count[slot];
+    return Boxes[slot];
+  }
+  // The caches of a join, kept for the next (the boxes are 16 KB).
+  static TLeaves& Cache(int which) {
+    static thread_local TLeaves caches[2];
+    return caches[which].Reset();
+  }
+};
+
+// A's runs of level 1 hold RA elements, B's RB.
+template <size_t RA, size_t RB>
 struct TGpsElementBoxes::TJoin {
   const TGpsElementBoxes& A;
   const TGpsElementBoxes& B;
@@ -149,38 +184,11 @@ struct TGpsElementBoxes::TJoin {
 
   size_t Span[24] = {1};  // elements under a run of each level
 
-  // The elements' boxes of the runs met last, so that a run the walk meets again beside its
-  // neighbours is not boxed again from its records.
-  struct TLeaves {
-    static constexpr size_t kSlots = 64;
-    size_t Run[kSlots];
-    size_t Count[kSlots];
-    TGpsBox Boxes[kSlots][kMaxRun];
-    TLeaves& Reset() {
-      std::fill(std::begin(Run), std::end(Run), SIZE_MAX);
-      return *this;
-    }
-    const TGpsBox* Of(const TGpsElementBoxes& t, size_t run, size_t& count) {
-      const size_t slot = run % kSlots;
-      if (Run[slot] != run) {
-        Count[slot] = RunBoxes(t.records_, t.elements_, run, t.run_, Boxes[slot]);
-        Run[slot] = run;
-      }
-      count = Count[slot];
-      return Boxes[slot];
-    }
-  };
   TLeaves& LeavesA;
   TLeaves& LeavesB;
 
-  // The caches of a join, kept for the next (the boxes are 16 KB).
-  static TLeaves& Cache(int which) {
-    static thread_local TLeaves caches[2];
-    return caches[which].Reset();
-  }
-
   void Spans() {
-    Span[1] = A.run_;
+    Span[1] = RA;
     for (size_t l = 2; l < std::size(Span); ++l) Span[l] = Span[l - 1] * kFan;
   }
 
@@ -191,11 +199,11 @@ struct TGpsElementBoxes::TJoin {
     if (!A.levels_[la][a].Meets(B.levels_[lb][b])) return;
     if (la == 1 && lb == 1) {  // two runs of elements: every pair of the two
       size_t na = 0, nb = 0;
-      const TGpsBox* ea = LeavesA.Of(A, a, na);
-      const TGpsBox* eb = LeavesB.Of(B, b, nb);  // apart from a's: the two may share a slot
+      const TGpsBox* ea = LeavesA.template Of<RA>(A, a, na);
+      const TGpsBox* eb = LeavesB.template Of<RB>(B, b, nb);  // apart from a's: the two may share a slot
       for (size_t i = 0; i < na; ++i)
         for (size_t j = 0; j < nb; ++j) {
-          const size_t ia = a * A.run_ + i, jb = b * B.run_ + j;
+          const size_t ia = a * RA + i, jb = b * RB + j;
           if ((!Self || jb >= ia + MinGap) && ea[i].Meets(eb[j])) Out.push_back({ia, jb});
         }
       return;
@@ -213,10 +221,10 @@ struct TGpsElementBoxes::TJoin {
   void Within(size_t l, size_t a) {
     if (l == 1) {  // elements
       size_t n = 0;
-      const TGpsBox* e = LeavesA.Of(A, a, n);
+      const TGpsBox* e = LeavesA.template Of<RA>(A, a, n);
       for (size_t c = 0; c < n; ++c)
         for (size_t d = c + MinGap; d < n; ++d)
-          if (e[c].Meets(e[d])) Out.push_back({a * A.run_ + c, a * A.run_ + d});
+          if (e[c].Meets(e[d])) Out.push_back({a * RA + c, a * RA + d});
       return;
     }
     const size_t first = a * kFan, last = std::min(first + kFan, A.levels_[l - 1].size());
@@ -227,20 +235,36 @@ struct TGpsElementBoxes::TJoin {
   }
 };
 
+template <size_t RA, size_t RB>
+void TGpsElementBoxes::JoinPairs(const TGpsElementBoxes& other, std::vector<std::pair<size_t, size_t>>& out) const {
+  TJoin<RA, RB> join{*this, other, 0, false, out, {1}, TLeaves::Cache(0), TLeaves::Cache(1)};
+  join.Both(levels_.size() - 1, 0, other.levels_.size() - 1, 0);
+}
+
 void TGpsElementBoxes::Pairs(const TGpsElementBoxes& other, std::vector<std::pair<size_t, size_t>>& out) const {
   out.clear();
   if (levels_.empty() || other.levels_.empty()) return;
-  TJoin join{*this, other, 0, false, out, {1}, TJoin::Cache(0), TJoin::Cache(1)};
-  join.Both(levels_.size() - 1, 0, other.levels_.size() - 1, 0);
+  if (run_ == kPairRun) {
+    if (other.run_ == kPairRun) JoinPairs<kPairRun, kPairRun>(other, out);
+    else JoinPairs<kPairRun, kSelfRun>(other, out);
+  } else {
+    if (other.run_ == kPairRun) JoinPairs<kSelfRun, kPairRun>(other, out);
+    else JoinPairs<kSelfRun, kSelfRun>(other, out);
+  }
   std::sort(out.begin(), out.end());
 }
 
 void TGpsElementBoxes::SelfPairs(size_t minGap, std::vector<std::pair<size_t, size_t>>& out) const {
   out.clear();
   if (levels_.empty()) return;
-  TJoin join{*this, *this, minGap, true, out, {1}, TJoin::Cache(0), TJoin::Cache(1)};
-  join.Spans();
-  join.Within(levels_.size() - 1, 0);
+  const auto within = [&](auto join) {
+    join.Spans();
+    join.Within(levels_.size() - 1, 0);
+  };
+  if (run_ == kPairRun)
+    within(TJoin<kPairRun, kPairRun>{*this, *this, minGap, true, out, {1}, TLeaves::Cache(0), TLeaves::Cache(1)});
+  else
+    within(TJoin<kSelfRun, kSelfRun>{*this, *this, minGap, true, out, {1}, TLeaves::Cache(0), TLeaves::Cache(1)});
   std::sort(out.begin(), out.end());
 }
 

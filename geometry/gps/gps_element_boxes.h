@@ -83,7 +83,7 @@ class TGpsElementBoxes {
   // Runs of elements boxed together: a self join meets every run beside its neighbours,
   // where short runs try fewer pairs of elements; a join of two contours meets few runs, and
   // longer ones make fewer boxes to write and to go through.
-  static constexpr size_t kSelfRun = 4, kPairRun = 8;
+  static constexpr size_t kSelfRun = 4, kPairRun = 8;  // the only two
   explicit TGpsElementBoxes(const TGpsRecords& records, size_t run = kSelfRun) { Build(records, run); }
   // The same, keeping the memory of the boxes made before.
   void Build(const TGpsRecords& records, size_t run = kSelfRun) {
@@ -113,7 +113,11 @@ class TGpsElementBoxes {
   // The two trees are walked together from their roots, so a pair of runs far apart is
   // dropped whole: for a curve the runs that meet are few at every level.
   void Close();
+  struct TLeaves;
+  template <size_t RA, size_t RB>
   struct TJoin;
+  template <size_t RA, size_t RB>
+  void JoinPairs(const TGpsElementBoxes& other, std::vector<std::pair<size_t, size_t>>& out) const;
   // An element's own box is made from its records only when two runs meet: stored, the
   // boxes of a long contour would be as much memory to go through as its records.
   TGpsRecords records_;
