@@ -434,6 +434,50 @@ TEST_F(InterpreterRunTest, DecodedSequencesRunAsTheirCells) {
     cases.push_back({"a statement made while the others run", b, 36, 0});
   }
   {
+    // FOR loops as the translator lays them out («=II», its test and IF, the body, the step
+    // «II 1 +» and its JUMP to «=II»), whose step and test run as one statement: the bound
+    // «10 / 1603» faults in the test after the second pass (1603 = 0), where the loop ends.
+    CodeBuilder b;
+    b.Header().Num(0).Assign(1601).Num(2).Assign(1603).Num(1);
+    const int32_t store = b.Here();
+    b.Assign(1602);
+    const int32_t test = b.Here();
+    b.Op(1602).Num(10).Op(1603).Op(Divide).Op(LessEqual).If(test + 20);             // +0..5
+    b.Op(1601).Op(1602).Op(Add).Assign(1601);                                      // +6..9
+    b.Op(1602).Num(2).Op(NotEqual).Num(2).Op(Multiply).Assign(1603);               // +10..15
+    b.Op(1602).Num(1).Op(Add).Jump(store).End();                                   // +16..19, 20
+    cases.push_back({"a FOR whose test faults", b, 3, 1});
+  }
+  {
+    // The step «II 1 1604 / +» faults in the third pass (1604 = 0 while the count 1605 is 3)
+    // and leaves II as it was: 1601 = 1 + 2 + 3 + 3 + 4 + 5.
+    CodeBuilder b;
+    b.Header().Num(0).Assign(1601).Num(0).Assign(1605).Num(1);
+    const int32_t store = b.Here();
+    b.Assign(1602);
+    const int32_t test = b.Here();
+    b.Op(1602).Num(5).Op(LessEqual).If(test + 22);                                  // +0..3
+    b.Op(1605).Num(1).Op(Add).Assign(1605);                                        // +4..7
+    b.Op(1605).Num(3).Op(NotEqual).Assign(1604);                                   // +8..11
+    b.Op(1601).Op(1602).Op(Add).Assign(1601);                                      // +12..15
+    b.Op(1602).Num(1).Op(1604).Op(Divide).Op(Add).Jump(store).End();               // +16..21, 22
+    cases.push_back({"a FOR whose step faults", b, 18, 1});
+  }
+  {
+    // A FOR over a global number counting down from 5 to 1, its bound raised in the body
+    // in the pass at 4 (to 3, which ends it after the pass at 3): 1601 = 543.
+    CodeBuilder b;
+    b.Header().Num(0).Assign(1601).Num(1).Assign(1603).Num(5);
+    const int32_t store = b.Here();
+    b.Assign(1502);
+    const int32_t test = b.Here();
+    b.Op(1502).Op(1603).Op(GreaterEqual).If(test + 22);                             // +0..3
+    b.Op(1601).Num(10).Op(Multiply).Op(1502).Op(Add).Assign(1601);                 // +4..9
+    b.Op(1603).Op(1502).Num(4).Op(Equal).Num(2).Op(Multiply).Op(Add).Assign(1603); // +10..17
+    b.Op(1502).Num(-1).Op(Add).Jump(store).End();                                  // +18..21, 22
+    cases.push_back({"a FOR over a global number counting down", b, 543, 0});
+  }
+  {
     // A statement word alone on the bus is taken as its number.
     CodeBuilder b;
     b.Header().Op(150, 4).Assign(1601).Op(150, 2).Num(1).Op(Add).Assign(1602).End();

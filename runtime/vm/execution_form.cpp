@@ -417,33 +417,25 @@ bool AppendOf(const uint8_t* code, int32_t index, TXStatement& st) {
   return true;
 }
 
-}  // namespace
-
-void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
-  TXStatement st;
-  st.Otherwise = x;
-  TXSteps steps;
+// The statement of numbers at `index` (or an Append) into `st` and `steps`; false where the
+// cells there are no such statement.
+bool StatementOf(const uint8_t* code, int32_t index, int32_t first, int32_t limit, TXStatement& st, TXSteps& steps) {
   TXValue values[kStatementDepth];
   int depth = 0;
   int32_t i = index;
-  if (index + 3 < limit_ && AppendOf(code, index, st)) {
-    x.Kind = xop::Statement;
-    x.Target = static_cast<int32_t>(numberStatements_.size());
-    numberStatements_.push_back(st);
-    return;
-  }
+  if (index + 3 < limit && AppendOf(code, index, st)) return true;
   for (;;) {
-    if (i >= limit_) return;
+    if (i >= limit) return false;
     const TOperandCell c = CellAt(code, i);
-    if (tag::IsStringVariable(c.Tag) && i + 1 < limit_ && CellAt(code, i + 1).Tag == op::Len) {
+    if (tag::IsStringVariable(c.Tag) && i + 1 < limit && CellAt(code, i + 1).Tag == op::Len) {
       // LEN of a string variable: the length of its text, the copy the push makes never made.
-      if (depth == kStatementDepth) return;
+      if (depth == kStatementDepth) return false;
       TXStep r;
       r.Op = xstep::ReadLength;
       r.Dst = static_cast<uint8_t>(depth);
       r.Cell = static_cast<uint8_t>(depth + 1);
       r.A = c.Tag;
-      if (!steps.Add(r)) return;
+      if (!steps.Add(r)) return false;
       values[depth] = TXValue{};
       values[depth].Index = static_cast<int16_t>(depth);
       values[depth].Tag = tag::Number;
@@ -453,17 +445,17 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
       continue;
     }
     if (const int k = OperatorOf(c); k >= 0) {
-      if (depth < 2) return;
+      if (depth < 2) return false;
       TXValue& a = values[depth - 2];
       TXValue& b = values[depth - 1];
-      if (a.Source == xstep::Constant && b.Source == xstep::Constant && !steps.Keep(a, depth - 2)) return;
+      if (a.Source == xstep::Constant && b.Source == xstep::Constant && !steps.Keep(a, depth - 2)) return false;
       TXStep s;
       s.Op = xstep::Of(k, a.Source, b.Source);
       s.Dst = static_cast<uint8_t>(depth - 2);
       s.A = a.Index;
       s.B = b.Index;
       s.K = a.Source == xstep::Constant ? a.K : b.K;
-      if (!steps.Add(s)) return;
+      if (!steps.Add(s)) return false;
       a.Source = xstep::Value;
       a.Index = static_cast<int16_t>(depth - 2);
       if (!xop::IsComparison(k)) a.Tag = tag::Number;
@@ -472,9 +464,9 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
       continue;
     }
     TXPush p;
-    const bool ahead = i + 1 < limit_;
+    const bool ahead = i + 1 < limit;
     if (PushOf(c, ahead ? CellAt(code, i + 1) : TOperandCell{}, ahead, p) && !Alone(p.Kind)) {
-      if (depth == kStatementDepth || !PushValue(p, depth, steps, values[depth])) return;
+      if (depth == kStatementDepth || !PushValue(p, depth, steps, values[depth])) return false;
       ++depth;
       i += p.Cells;
       continue;
@@ -493,9 +485,9 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
         st.End = xend::Element;
         st.ArrayCell = values[1].K;
         st.Descriptor = MakeCell(tag::Number, values[1].K).Word(0);
-        if (!steps.Keep(values[0], 0)) return;
+        if (!steps.Keep(values[0], 0)) return false;
       } else {
-        return;
+        return false;
       }
       st.AssignTarget = a.AssignTarget;
       st.AssignOffset = a.AssignOffset;
@@ -503,19 +495,20 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
     } else if (depth == 1 && PlainJumpOf(c, i, op::If, st.Target)) {
       st.End = xend::If;
       st.After = i + 1;
-    } else if (depth == 1 && PlainJumpOf(c, i, op::Jump, to) && Holds(to) && AssignOf(CellAt(code, to), a) &&
+    } else if (depth == 1 && PlainJumpOf(c, i, op::Jump, to) && to >= first && to < limit &&
+               AssignOf(CellAt(code, to), a) &&
                IsNumberTargetTag(a.AssignTarget)) {
       st.End = xend::Step;
       st.AssignTarget = a.AssignTarget;
       st.Target = to;
       st.After = to + 1;
     } else {
-      return;
+      return false;
     }
     break;
   }
   // The value the end takes is kept at its place.
-  if (!steps.Keep(values[depth - 1], depth - 1)) return;
+  if (!steps.Keep(values[depth - 1], depth - 1)) return false;
   st.Values = static_cast<uint8_t>(depth);
   for (int v = 0; v < depth; ++v) st.Tags[v] = values[v].Tag;
   if (st.End == xend::Number || st.End == xend::Step) {
@@ -524,9 +517,49 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
   }
   st.HighestFrame = steps.HighestFrame;
   st.GlobalsNeeded = steps.GlobalsNeeded;
+  return true;
+}
+
+}  // namespace
+
+void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
+  TXStatement st;
+  st.Otherwise = x;
+  TXSteps steps;
+  if (!StatementOf(code, index, first_, limit_, st, steps)) return;
+  if (st.End == xend::Step) {
+    // The step of a FOR and the test its JUMP reaches (a statement ending in IF): one
+    // statement, the test's steps after the step's.
+    TXStatement test;
+    TXSteps more;
+    if (StatementOf(code, st.After, first_, limit_, test, more) && test.End == xend::If && !test.Strings &&
+        steps.Count + 1 + more.Count <= kStatementSteps) {
+      st.FusedSteps = static_cast<uint8_t>(more.Count);
+      st.FusedTag = test.Tags[0];
+      st.FusedHighest = test.HighestFrame;
+      st.FusedGlobals = test.GlobalsNeeded;
+      st.FusedTarget = test.Target;
+      st.FusedAfter = test.After;
+    }
+    // Its steps after the step's end.
+    if (st.FusedSteps) {
+      TXStep done;
+      done.Op = st.FrameTarget >= 0 ? xstep::DoneStep : xstep::Done;
+      steps.Steps[steps.Count] = done;
+      std::copy(more.Steps, more.Steps + more.Count, steps.Steps + steps.Count + 1);
+    }
+  }
   st.First = static_cast<int32_t>(steps_.size());
   st.Steps = static_cast<uint8_t>(steps.Count);
-  steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count);
+  // Each run of steps ends in its end.
+  TXStep done;
+  done.Op = st.FusedSteps                                       ? xstep::TestDone
+            : st.End == xend::If                                ? xstep::DoneIf
+            : st.End == xend::Number && st.FrameTarget >= 0     ? xstep::DoneFrame
+            : st.End == xend::Step && st.FrameTarget >= 0       ? xstep::DoneStep
+                                                                : xstep::Done;
+  steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count + (st.FusedSteps ? st.FusedSteps + 1 : 0));
+  steps_.push_back(done);
   x.Kind = xop::Statement;
   x.Target = static_cast<int32_t>(numberStatements_.size());
   numberStatements_.push_back(st);

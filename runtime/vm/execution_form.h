@@ -26,8 +26,10 @@
 //                          its call (Target: the block's statement entry)
 //   Statement              a whole statement of number operands and + - * / and comparisons,
 //                          ending in an assignment, an IF or the JUMP of a FOR to its
-//                          assignment (TXStatement); it runs only on an empty bus, and where
-//                          anything would take another way the entry it has otherwise runs
+//                          assignment, with the FOR's test and IF after it (TXStatement); its
+//                          steps go from one to the next through a table of labels; it runs
+//                          only on an empty bus, and where anything would take another way the
+//                          entry it has otherwise runs
 //   Call                   the name's literal, number arguments (X, or X Y op each) and CALL
 //                          (Target: the block's call statement)
 //   Handler                any other instruction: its handler runs on the stored cell
@@ -162,6 +164,13 @@ inline constexpr uint8_t ReadV = Read + 4;
 inline constexpr uint8_t ReadTyped = Read + 5;
 inline constexpr uint8_t ReadElement = Read + 6;
 inline constexpr uint8_t ReadLength = Read + 7;  // LEN of string variable A
+// The end of a statement's steps (then of the steps of a test run with it, Fused below):
+// Done for every end, or one of the ends run most, for the statement's own end kind.
+inline constexpr uint8_t Done = 255;
+inline constexpr uint8_t TestDone = 254;
+inline constexpr uint8_t DoneFrame = 253;  // xend::Number into a number of the frame
+inline constexpr uint8_t DoneIf = 252;     // xend::If
+inline constexpr uint8_t DoneStep = 251;   // xend::Step into a number of the frame
 }  // namespace xstep
 
 struct TXStep {
@@ -205,11 +214,23 @@ struct TXStatement {
   char Text[7] = {};          // Append: the literal's text
   int16_t Descriptor = -1;    // Element: the array's descriptor
   double ArrayCell = 0;       // Element: the cell that names the array (its descriptor in word 0)
-  // The statement last found at instruction FollowAt after this one, while the block's
-  // entries are those of FollowVersion: a run goes on there without looking it up.
-  mutable const TXStatement* Follow = nullptr;
-  mutable int32_t FollowAt = -1;
-  mutable uint32_t FollowVersion = 0;
+  // Step: the test the JUMP reaches when it is a statement ending in IF (the test of a FOR),
+  // run as part of this one: its steps follow this one's Done, then the IF on its value (the
+  // tag of its cell) jumps to FusedTarget or goes on at FusedAfter. 0 steps: no test.
+  uint8_t FusedSteps = 0;
+  int16_t FusedTag = 0;
+  int16_t FusedHighest = tag::FrameNumberFirst - 1;  // as HighestFrame, of the test
+  int16_t FusedGlobals = 0;                          // as GlobalsNeeded, of the test
+  int32_t FusedTarget = 0;
+  int32_t FusedAfter = 0;
+  // The statements last found where the run goes on after this one (Next: where it goes
+  // on without jumping, or after a Step; Taken: an IF's jump, the jump of a fused test), while
+  // the block's entries are those of the version: a run goes on there without looking it up.
+  struct TFollow {
+    const TXStatement* At = nullptr;
+    uint32_t Version = 0;
+  };
+  mutable TFollow Next, Taken;
 };
 
 // The decoded instructions of the code that starts at one code base of a store, or of those

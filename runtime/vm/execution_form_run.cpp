@@ -585,16 +585,18 @@ struct TXNumbers {
   n.Read();
   double values[kStatementValues];
   TXPlaces p{n.Numbers, n.Globals, values};
-  // The statement at `idx` after `from`, nullptr when another entry is there.
+  // The statement at `idx`, nullptr when another entry is there; found through `slot` where
+  // it was found before while the block's entries stay as they are.
   const uint32_t version = form.Version();
-  auto follow = [&](const TXStatement& from) -> const TXStatement* {
-    if (from.FollowAt == idx && from.FollowVersion == version) return from.Follow;
+  auto lookup = [&]() -> const TXStatement* {
     if (static_cast<uint32_t>(idx - first) >= decoded || ops[idx].Kind != xop::Statement) return nullptr;
-    const TXStatement* f = &form.NumberStatement(ops[idx].Target);
-    from.Follow = f;
-    from.FollowAt = idx;
-    from.FollowVersion = version;
-    return f;
+    return &form.NumberStatement(ops[idx].Target);
+  };
+  auto follow = [&](TXStatement::TFollow& slot) -> const TXStatement* {
+    if (slot.Version == version) return slot.At;
+    slot.At = lookup();
+    slot.Version = version;
+    return slot.At;
   };
   const TXStatement* at = &form.NumberStatement(ops[idx].Target);
   for (;;) {
@@ -603,75 +605,192 @@ struct TXNumbers {
       StatementPc = idx * kCell;
       return TXChain::Entry;
     }
-    if (st.Strings && !StringHandlersHold()) {
-      StatementPc = idx * kCell;
-      return TXChain::Entry;
-    }
-    // Every Append is a statement of strings: numbers alone skip its test.
-    if (st.Strings && st.End == xend::Append) {
-      // As the cells leave the variable and the bus: the text grown in place, the two cells
-      // emptied.
-      PHeapStr* slot = QelStringSlot(st.AssignTarget);
-      if (!slot) {
+    if (st.Strings) {
+      if (!StringHandlersHold()) {
         StatementPc = idx * kCell;
         return TXChain::Entry;
       }
-      HeapStrAppend(*slot, std::string_view(st.Text, st.TextSize));
-      for (int i = 1; i <= 2; ++i) {
-        SetNumberCell(bus.Cells[i], 0, 0);
-        bus.Cells[i].SetPointer(nullptr);
-        bus.BusElementType[i] = 0;
+      // Every Append is a statement of strings: numbers alone skip its test.
+      if (st.End == xend::Append) {
+        // As the cells leave the variable and the bus: the text grown in place, the two cells
+        // emptied.
+        PHeapStr* slot = QelStringSlot(st.AssignTarget);
+        if (!slot) {
+          StatementPc = idx * kCell;
+          return TXChain::Entry;
+        }
+        HeapStrAppend(*slot, std::string_view(st.Text, st.TextSize));
+        for (int i = 1; i <= 2; ++i) {
+          SetNumberCell(bus.Cells[i], 0, 0);
+          bus.Cells[i].SetPointer(nullptr);
+          bus.BusElementType[i] = 0;
+        }
+        bus.ExtraCells = 0;
+        idx = st.After;
+        at = follow(st.Next);
+        if (!at) return TXChain::Other;
+        continue;
       }
+    }
+    bool testing = false;  // the steps are the fused test's
+    double stepped = 0;    // the value the step assigned
+    const TXStep* s = steps + st.First;
+    // Each step goes to the next through the table, the last (Done, TestDone) to the end.
+#define KV_NEXT goto* table[(++s)->Op]
+#define KV_AT(K, SA, SB) &&step_##K##_##SA##_##SB
+#define KV_ROW(K)                                                                                \
+  KV_AT(K, 0, 0), KV_AT(K, 0, 1), KV_AT(K, 0, 2), KV_AT(K, 0, 3), KV_AT(K, 1, 0), KV_AT(K, 1, 1), \
+      KV_AT(K, 1, 2), KV_AT(K, 1, 3), KV_AT(K, 2, 0), KV_AT(K, 2, 1), KV_AT(K, 2, 2), KV_AT(K, 2, 3), \
+      KV_AT(K, 3, 0), KV_AT(K, 3, 1), KV_AT(K, 3, 2), &&step_other
+#define KV_8 &&step_other, &&step_other, &&step_other, &&step_other, &&step_other, &&step_other, &&step_other, &&step_other
+    static const void* const table[256] = {
+        KV_ROW(0), KV_ROW(1), KV_ROW(2), KV_ROW(3), KV_ROW(4), KV_ROW(5), KV_ROW(6), KV_ROW(7), KV_ROW(8), KV_ROW(9),
+        // Read + Frame, Global, Value, Constant, V, Typed, Element, Length
+        &&read_frame, &&read_global, &&step_other, &&read_constant, &&step_other, &&read_typed, &&read_element,
+        &&read_length,
+        // 168 .. 253
+        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&step_other, &&step_other, &&step_other,
+        &&done_step, &&done_if, &&done_frame, &&test_done, &&steps_done};
+    static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::DoneStep == 251 && xstep::DoneIf == 252 &&
+                  xstep::DoneFrame == 253 && xstep::TestDone == 254 && xstep::Done == 255);
+#undef KV_8
+#undef KV_ROW
+#undef KV_AT
+    goto* table[s->Op];
+#define KV_STEP(K, SA, SB)                                                                        \
+  step_##K##_##SA##_##SB:                                                                         \
+    if (!Apply<K>(StepOperand<SA>(*s, s->A, p), StepOperand<SB>(*s, s->B, p), values[s->Dst])) goto other; \
+    KV_NEXT;
+#define KV_STEPS(K)                                                                                  \
+  KV_STEP(K, 0, 0) KV_STEP(K, 0, 1) KV_STEP(K, 0, 2) KV_STEP(K, 0, 3) KV_STEP(K, 1, 0) KV_STEP(K, 1, 1) \
+  KV_STEP(K, 1, 2) KV_STEP(K, 1, 3) KV_STEP(K, 2, 0) KV_STEP(K, 2, 1) KV_STEP(K, 2, 2) KV_STEP(K, 2, 3) \
+  KV_STEP(K, 3, 0) KV_STEP(K, 3, 1) KV_STEP(K, 3, 2)
+    static_assert(xstep::Frame == 0 && xstep::Global == 1 && xstep::Value == 2 && xstep::Constant == 3);
+    KV_STEPS(0) KV_STEPS(1) KV_STEPS(2) KV_STEPS(3) KV_STEPS(4)
+    KV_STEPS(5) KV_STEPS(6) KV_STEPS(7) KV_STEPS(8) KV_STEPS(9)
+#undef KV_STEPS
+#undef KV_STEP
+  read_frame:
+    values[s->Dst] = n.Numbers[s->A];
+    KV_NEXT;
+  read_global:
+    values[s->Dst] = n.Globals[s->A];
+    KV_NEXT;
+  read_constant:
+    values[s->Dst] = s->K;
+    KV_NEXT;
+  read_length:
+    values[s->Dst] = HeapStrLength(QelGetString(s->A));
+    KV_NEXT;
+  read_typed: {
+    const bool whole = s->B != elem::Int32;
+    if (!ReadPlace(n.NumberPlace(s->Offset, whole ? 8 : 4), s->B, s->Cell, values[s->Dst])) goto other;
+    KV_NEXT;
+  }
+  read_element: {
+    int32_t type = 0;
+    uint8_t* place = n.FixedElementPlace(s->B, s->Offset, s->A ? n.Number(s->A) : s->K, type);
+    if (place) {
+      ReadPlace(place, type, s->Cell, values[s->Dst]);
+      KV_NEXT;
+    }
+    n.Forget();
+    if (!StepRead(*s, p)) goto other;
+    KV_NEXT;
+  }
+  step_other:
+    n.Forget();
+    if (!StepRead(*s, p)) goto other;
+    KV_NEXT;
+  done_frame:
+    // =number of the frame, as the Number end below does it.
+    if (st.FrameTarget >= n.FrameCount) goto steps_done;
+    {
+      const double r = values[0];
+      n.Numbers[st.FrameTarget] = r;
+      if (st.AssignTarget > n.Frame->HighestNumber) {
+        n.Frame->HighestNumber = st.AssignTarget;
+        n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
+      }
+      TOperandCell& c = bus.Cells[1];
+      c.SetNumber(r);
+      c.Tag = 0;
       bus.ExtraCells = 0;
       idx = st.After;
-      at = follow(st);
+      at = follow(st.Next);
       if (!at) return TXChain::Other;
       continue;
     }
-    const TXStep* s = steps + st.First;
-    const TXStep* const end = s + st.Steps;
-    for (; s != end; ++s) {
-      switch (s->Op) {
-#define KV_STEP(K, SA, SB)                                                                              \
-  case xstep::Of(K, SA, SB):                                                                            \
-    if (!Apply<K>(StepOperand<SA>(*s, s->A, p), StepOperand<SB>(*s, s->B, p), values[s->Dst])) goto other; \
-    break;
-#define KV_STEPS_A(K, SA) KV_STEP(K, SA, xstep::Frame) KV_STEP(K, SA, xstep::Global) KV_STEP(K, SA, xstep::Value)
-#define KV_STEPS(K)                                                                                     \
-  KV_STEPS_A(K, xstep::Frame) KV_STEPS_A(K, xstep::Global) KV_STEPS_A(K, xstep::Value)                   \
-  KV_STEPS_A(K, xstep::Constant) KV_STEP(K, xstep::Frame, xstep::Constant)                               \
-  KV_STEP(K, xstep::Global, xstep::Constant) KV_STEP(K, xstep::Value, xstep::Constant)
-        KV_STEPS(0) KV_STEPS(1) KV_STEPS(2) KV_STEPS(3) KV_STEPS(4)
-        KV_STEPS(5) KV_STEPS(6) KV_STEPS(7) KV_STEPS(8) KV_STEPS(9)
-#undef KV_STEPS
-#undef KV_STEPS_A
-#undef KV_STEP
-        case xstep::ReadFrame: values[s->Dst] = n.Numbers[s->A]; break;
-        case xstep::ReadGlobal: values[s->Dst] = n.Globals[s->A]; break;
-        case xstep::ReadConstant: values[s->Dst] = s->K; break;
-        case xstep::ReadLength: values[s->Dst] = HeapStrLength(QelGetString(s->A)); break;
-        case xstep::ReadTyped: {
-          const bool whole = s->B != elem::Int32;
-          if (!ReadPlace(n.NumberPlace(s->Offset, whole ? 8 : 4), s->B, s->Cell, values[s->Dst])) goto other;
-          break;
-        }
-        case xstep::ReadElement: {
-          int32_t type = 0;
-          uint8_t* place = n.FixedElementPlace(s->B, s->Offset, s->A ? n.Number(s->A) : s->K, type);
-          if (place) {
-            ReadPlace(place, type, s->Cell, values[s->Dst]);
-            break;
-          }
-          n.Forget();
-          if (!StepRead(*s, p)) goto other;
-          break;
-        }
-        default:
-          n.Forget();
-          if (!StepRead(*s, p)) goto other;
-          break;
+  done_step:
+    // The step of a FOR into a number of the frame, as the Step end below does it.
+    if (st.FrameTarget >= n.FrameCount) goto steps_done;
+    {
+      const double r = values[0];
+      n.Numbers[st.FrameTarget] = r;
+      if (st.AssignTarget > n.Frame->HighestNumber) {
+        n.Frame->HighestNumber = st.AssignTarget;
+        n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
       }
+      TOperandCell& c = bus.Cells[1];
+      c.SetNumber(r);
+      c.Tag = 0;
+      bus.ExtraCells = 0;
+      if (st.FusedSteps) {
+        if (st.FusedHighest <= n.Readable && static_cast<size_t>(st.FusedGlobals) <= n.GlobalCount) {
+          // The JUMP and the assignment it reaches ran; the test goes on from here.
+          testing = true;
+          stepped = r;
+          KV_NEXT;
+        }
+      }
+      if (EndAsked()) {
+        StatementPc = idx * kCell;
+        idx = st.After;
+        return TXChain::Ended;
+      }
+      idx = st.After;
+      // Without its test this time: where it goes on was found for the test.
+      at = st.FusedSteps ? lookup() : follow(st.Next);
+      if (!at) return TXChain::Other;
+      continue;
     }
+  done_if: {
+    // IF takes the value; the cell keeps it.
+    const double r = values[0];
+    SetNumberCell(bus.Cells[1], st.Tags[0], r);
+    if (QelConditionFalse(r)) {
+      if (EndAsked()) {
+        StatementPc = idx * kCell;
+        idx = st.Target;
+        return TXChain::Ended;
+      }
+      idx = st.Target;
+      at = follow(st.Taken);
+    } else {
+      idx = st.After;
+      at = follow(st.Next);
+    }
+    if (!at) return TXChain::Other;
+    continue;
+  }
+#undef KV_NEXT
+  test_done:
+    {
+      // The fused test's IF: the cell keeps its value.
+      const double r = values[0];
+      SetNumberCell(bus.Cells[1], st.FusedTag, r);
+      const bool out = QelConditionFalse(r);
+      if (EndAsked()) {
+        StatementPc = st.After * kCell;
+        idx = out ? st.FusedTarget : st.FusedAfter;
+        return TXChain::Ended;
+      }
+      idx = out ? st.FusedTarget : st.FusedAfter;
+      at = follow(out ? st.Taken : st.Next);
+      if (!at) return TXChain::Other;
+      continue;
+    }
+  steps_done:
     {
       const double r = values[st.Values - 1];
       int32_t next = st.After;
@@ -698,7 +817,16 @@ struct TXNumbers {
             c.Tag = 0;
             bus.ExtraCells = 0;
           }
-          jumped = st.End == xend::Step;
+          if (st.End == xend::Step) {
+            if (st.FusedSteps && st.FusedHighest <= n.Readable &&
+                static_cast<size_t>(st.FusedGlobals) <= n.GlobalCount) {
+              // The JUMP and the assignment it reaches ran; the test goes on from here.
+              testing = true;
+              stepped = r;
+              goto* table[(++s)->Op];
+            }
+            jumped = true;
+          }
           break;
         case xend::If:
           // IF takes the value; the cell keeps it.
@@ -763,11 +891,24 @@ struct TXNumbers {
         return TXChain::Ended;
       }
       idx = next;
-      at = follow(st);
+      if (st.FusedSteps != 0 && st.End == xend::Step) {
+        // A step whose test could not run with it this time.
+        at = lookup();
+      } else {
+        at = follow(next == st.After ? st.Next : st.Taken);
+      }
       if (!at) return TXChain::Other;
       continue;
     }
   other:
+    if (testing) {
+      // The step ran; its test goes on from its cells. The cell as the assignment left it.
+      TOperandCell& c = bus.Cells[1];
+      c.SetNumber(stepped);
+      c.Tag = 0;
+      idx = st.After;
+      return TXChain::Other;
+    }
     StatementPc = idx * kCell;
     return TXChain::Entry;
   }
