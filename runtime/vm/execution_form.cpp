@@ -557,6 +557,7 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
             : st.End == xend::If                                ? xstep::DoneIf
             : st.End == xend::Number && st.FrameTarget >= 0     ? xstep::DoneFrame
             : st.End == xend::Step && st.FrameTarget >= 0       ? xstep::DoneStep
+            : st.End == xend::Element                           ? xstep::DoneElement
                                                                 : xstep::Done;
   steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count + (st.FusedSteps ? st.FusedSteps + 1 : 0));
   steps_.push_back(done);

@@ -171,6 +171,7 @@ inline constexpr uint8_t TestDone = 254;
 inline constexpr uint8_t DoneFrame = 253;  // xend::Number into a number of the frame
 inline constexpr uint8_t DoneIf = 252;     // xend::If
 inline constexpr uint8_t DoneStep = 251;   // xend::Step into a number of the frame
+inline constexpr uint8_t DoneElement = 250;  // xend::Element
 }  // namespace xstep
 
 struct TXStep {

@@ -649,9 +649,10 @@ struct TXNumbers {
         &&read_frame, &&read_global, &&step_other, &&read_constant, &&step_other, &&read_typed, &&read_element,
         &&read_length,
         // 168 .. 253
-        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&step_other, &&step_other, &&step_other,
-        &&done_step, &&done_if, &&done_frame, &&test_done, &&steps_done};
-    static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::DoneStep == 251 && xstep::DoneIf == 252 &&
+        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&step_other, &&step_other,
+        &&done_element, &&done_step, &&done_if, &&done_frame, &&test_done, &&steps_done};
+    static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::DoneElement == 250 &&
+                  xstep::DoneStep == 251 && xstep::DoneIf == 252 &&
                   xstep::DoneFrame == 253 && xstep::TestDone == 254 && xstep::Done == 255);
 #undef KV_8
 #undef KV_ROW
@@ -770,6 +771,29 @@ struct TXNumbers {
       idx = st.After;
       at = follow(st.Next);
     }
+    if (!at) return TXChain::Other;
+    continue;
+  }
+  done_element: {
+    // An element of a fixed array, as the Element end below stores it.
+    int32_t type = 0;
+    uint8_t* place = n.FixedElementPlace(st.Descriptor, st.AssignOffset, values[0], type);
+    if (!place || st.AssignOffset < 0 || st.AssignOffset >= n.BlockSize) goto steps_done;
+    const double r = values[2];
+    if (type == elem::Int32) {
+      const int32_t k = QelRoundInt(r);
+      std::memcpy(place, &k, sizeof k);
+    } else {
+      std::memcpy(place, &r, sizeof r);
+    }
+    SetNumberCell(bus.Cells[1], 0, values[0]);
+    SetNumberCell(bus.Cells[2], 0, st.ArrayCell);
+    SetNumberCell(bus.Cells[3], 0, r);
+    bus.BusAddress[2] = n.Block + st.AssignOffset;
+    bus.BusElementType[2] = 0;
+    bus.ExtraCells = 0;
+    idx = st.After;
+    at = follow(st.Next);
     if (!at) return TXChain::Other;
     continue;
   }
