@@ -117,7 +117,6 @@ TKept& Slot(const TGpsContourRef& k, bool whole) {
         s.Whole = true;
         s.Boxed = false;
         kept.Settle();
-        if (!s.Valid) s.Used = 0;
       }
       AfterRead(k);
       return s;
@@ -135,8 +134,9 @@ TKept& Slot(const TGpsContourRef& k, bool whole) {
   s.Last = k.Last;
   s.Used = now;
   s.Valid = GpsStore() && GpsRecordCount(k) <= kGpsKeptRecords;
-  kept.Settle();  // a read that failed keeps nothing
-  if (!s.Valid) s.Used = 0;  // taken first for the next contour
+  // A read that failed keeps nothing. A slot that keeps nothing still holds the contour for
+  // the query that asked for it: the other contour of a pair goes into the other slot.
+  kept.Settle();
   return s;
 }
 

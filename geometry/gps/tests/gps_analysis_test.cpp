@@ -500,6 +500,26 @@ TEST_F(GpsAnalysis, LongContoursCrossTheSameOnAFirstQueryAndAgain) {
   }
 }
 
+TEST_F(GpsAnalysis, AContourTooLongToKeepCrossesTheOtherOfItsPair) {
+  // A polygon of more records than the queries keep, and a square over one of its vertices:
+  // the pair's two contours are read side by side, whichever comes first.
+  const int n = int{kGpsKeptRecords} + 16;
+  std::vector<Pt> ring;
+  ring.reserve(n + 1);
+  for (int i = 0; i <= n; ++i) ring.push_back({1000 * std::cos(2 * kPi * (i % n) / n), 1000 * std::sin(2 * kPi * (i % n) / n)});
+  const TGpsContourRef poly = Polyline(ring);
+  const Pt c = ring[10];
+  const TGpsContourRef sq =
+      Polyline({{c.x - 0.001, c.y - 0.001}, {c.x + 0.001, c.y - 0.001}, {c.x + 0.001, c.y + 0.001}, {c.x - 0.001, c.y + 0.001}, {c.x - 0.001, c.y - 0.001}});
+  for (const bool longFirst : {true, false, true}) {
+    GpsK[1] = longFirst ? poly : sq, GpsK[2] = longFirst ? sq : poly;
+    GpsN = 1;
+    ASSERT_EQ(GpsContourContourIntersections(), 2) << longFirst;  // the two edges through the square
+    EXPECT_NEAR(GpsRes[1], c.x, 0.002) << longFirst;
+    EXPECT_NEAR(GpsRes[2], c.y, 0.002) << longFirst;
+  }
+}
+
 TEST_F(GpsAnalysis, ContoursPastRecord65535CrossAsAnyOthers) {
   GpsHighWater = 70000;
   const TGpsContourRef q = Q();
