@@ -42,12 +42,22 @@ void EnsureApplication() {
   if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   EnsureRuntimeFolder();
-  // Lives for the rest of the process: windows and fonts may be used until exit. The font
-  // database is read here, once: its caches live as long and are left untracked, which saves
-  // the leak checker from tracing each of them back at exit.
+  // Lives for the rest of the process: windows and fonts may be used until exit.
   UntrackedAllocations untracked;
   new QApplication(argc, argv);
-  QFontDatabase::families();
+}
+
+void EnsureFontDatabase() {
+  EnsureApplication();
+  // Read when a font is first needed (a run that draws no text never reads it), once: its
+  // caches live as long as the process and are left untracked, which saves the leak checker
+  // from tracing each of them back at exit.
+  static const bool read = [] {
+    UntrackedAllocations untracked;
+    QFontDatabase::families();
+    return true;
+  }();
+  (void)read;
 }
 
 void PreferOffscreen() {

@@ -108,7 +108,7 @@ QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(
 }  // namespace
 
 QFont MakeQtFont(const TFont& font) {
-  EnsureApplication();
+  EnsureFontDatabase();
   const TRasterFace* face = FindRasterFace(font.name);
   QFont f(face ? face->family : QString::fromUtf8(font.name.c_str()));
   f.setStyleStrategy(QFont::NoAntialias);

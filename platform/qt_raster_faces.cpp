@@ -25,12 +25,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A font resource file's faces. Its font files go into the font library when a font is
+// first looked up: until then its faces have no family, `files` lists the font files in the
+// order of their lines and `fileOf` the face's.
+struct Resource {
+  fs::path list;
+  QHash<QString, TRasterFace> faces;
+  std::vector<fs::path> files;
+  QHash<QString, fs::path> fileOf;
+};
+
 struct Faces {
   bool loaded = false;
   fs::path chosen;
   QHash<QString, TRasterFace> byName;  // upper-case name
   // Registered font resource files and their faces, before the folder's.
-  std::vector<std::pair<fs::path, QHash<QString, TRasterFace>>> resources;
+  std::vector<Resource> resources;
   QHash<QString, QString> familyOfFile;  // registered once per process, whatever the folder
 };
 
@@ -68,6 +78,7 @@ QString FamilyOf(const fs::path& file) {
   Faces& st = State();
   const QString key = QString::fromStdString(file.string());
   if (auto it = st.familyOfFile.find(key); it != st.familyOfFile.end()) return *it;
+  EnsureFontDatabase();
   QString family;
   // The font library keeps what it read of the file until the process ends.
   const int id = [&key] {
@@ -94,8 +105,11 @@ int PixelSizeFor(const QString& family, int cell) {
   return best;
 }
 
-// The faces of a list file; font files are named relative to `folder`.
-QHash<QString, TRasterFace> ReadFaceList(const fs::path& list, const fs::path& folder, bool nested) {
+// The faces of a list file; font files are named relative to `folder`. With `pending` the
+// font files are not registered yet: a face whose file exists is listed with no family and
+// its file noted in `pending`.
+QHash<QString, TRasterFace> ReadFaceList(const fs::path& list, const fs::path& folder, bool nested,
+                                         Resource* pending = nullptr) {
   QHash<QString, TRasterFace> faces;
   std::ifstream in(list);
   std::string line;
@@ -111,9 +125,19 @@ QHash<QString, TRasterFace> ReadFaceList(const fs::path& list, const fs::path& f
     const auto [end, err] = std::from_chars(first, last, cell);
     // A cell beyond this is no raster face but a damaged line.
     if (err != std::errc() || end != last || cell < 1 || cell > 256 || !PlainFileName(file, nested)) continue;
-    const QString family = FamilyOf(folder / file);
-    if (family.isEmpty()) continue;
     const QString name = QString::fromUtf8(line.data(), static_cast<qsizetype>(eq)).trimmed().toUpper();
+    QString family;
+    if (pending) {
+      std::error_code ec;
+      const fs::path font = folder / file;
+      if (!fs::is_regular_file(font, ec)) continue;
+      if (std::find(pending->files.begin(), pending->files.end(), font) == pending->files.end())
+        pending->files.push_back(font);
+      pending->fileOf.insert(name, font);
+    } else {
+      family = FamilyOf(folder / file);
+      if (family.isEmpty()) continue;
+    }
     // Measured when first asked for: a program uses few of the faces, and measuring one loads
     // its font at every size up to its cell.
     faces.insert(name, TRasterFace{family, cell, 0, 0});
@@ -151,11 +175,29 @@ void SetRasterFaceFolder(const std::string& folder) {
 
 namespace {
 
+// The font files of the registered resource files that are not yet in the font library go
+// there, each file's in the order of its lines; a face whose font file the library cannot
+// read is no face.
+void RegisterPending() {
+  for (Resource& r : State().resources) {
+    if (r.files.empty()) continue;
+    for (const fs::path& file : r.files) FamilyOf(file);
+    r.files.clear();
+    for (auto it = r.faces.begin(); it != r.faces.end();) {
+      if (const auto f = r.fileOf.constFind(it.key()); it->family.isEmpty() && f != r.fileOf.constEnd())
+        it->family = FamilyOf(*f);
+      it = it->family.isEmpty() ? r.faces.erase(it) : std::next(it);
+    }
+    r.fileOf.clear();
+  }
+}
+
 TRasterFace* Lookup(std::string_view name) {
   Faces& st = State();
+  RegisterPending();
   const QString key = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUpper();
-  for (auto& [file, faces] : st.resources)
-    if (const auto it = faces.find(key); it != faces.end()) return &*it;
+  for (Resource& r : st.resources)
+    if (const auto it = r.faces.find(key); it != r.faces.end()) return &*it;
   if (!st.loaded) Load();
   const auto it = st.byName.find(key);
   return it == st.byName.end() ? nullptr : &*it;
@@ -173,9 +215,11 @@ int AddFontResource(const std::string& file) {
   std::error_code ec;
   const fs::path list = fs::absolute(fs::path(file), ec);
   if (ec || !fs::is_regular_file(list, ec)) return 0;
-  QHash<QString, TRasterFace> faces = ReadFaceList(list, list.parent_path(), true);
-  const int added = static_cast<int>(faces.size());
-  if (added > 0) State().resources.emplace_back(list, std::move(faces));
+  Resource r;
+  r.list = list;
+  r.faces = ReadFaceList(list, list.parent_path(), true, &r);
+  const int added = static_cast<int>(r.faces.size());
+  if (added > 0) State().resources.push_back(std::move(r));
   return added;
 }
 
@@ -184,7 +228,7 @@ bool RemoveFontResource(const std::string& file) {
   const fs::path list = fs::absolute(fs::path(file), ec);
   auto& r = State().resources;
   for (auto it = r.begin(); it != r.end(); ++it)
-    if (it->first == list) {
+    if (it->list == list) {
       r.erase(it);
       return true;
     }

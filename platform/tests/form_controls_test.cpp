@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/canvas_control.h"
 #include "platform/cursors.h"
 #include "platform/edit_control.h"
@@ -136,12 +138,27 @@ TEST(FontResource, AListOfFacesRegisteredAndRemoved) {
   fs::create_directories(dir / "faces");
   fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", dir / "faces" / "mono.ttf",
                 fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "faces" / "broken.ttf") << "no font";
   std::ofstream(dir / "ktw.fon") << "# faces\nKTW_TESTFACE20=faces/mono.ttf;20\nKTW_OUTSIDE=../mono.ttf;12\n"
-                                    "KTW_NOFILE=faces/none.ttf;12\n";
+                                    "KTW_NOFILE=faces/none.ttf;12\nKTW_BROKEN=faces/broken.ttf;12\n";
   EXPECT_FALSE(IsRasterFace("KTW_TESTFACE20"));
-  EXPECT_EQ(AddFontResource((dir / "ktw.fon").string()), 1);
+  // The font files go into the font library when a font is first looked up; text drawn
+  // right then is drawn in the face, and a file the library cannot read gives no face.
+  EXPECT_EQ(AddFontResource((dir / "ktw.fon").string()), 2);
+  TBitmap b(120, 30);
+  TCanvas& c = b.Canvas();
+  c.Font().name = "KTW_TESTFACE20";
+  c.Font().height = -8;
+  EXPECT_EQ(c.TextHeight("Wi"), 20);
+  EXPECT_EQ(c.TextWidth("Wi"), 2 * c.TextWidth("W"));
+  c.TextOut(2, 2, "Wi");
+  int inked = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 120; ++x) inked += b.Pixel(x, y) != 0xFFFFFFu;
+  EXPECT_GT(inked, 20);
   EXPECT_TRUE(IsRasterFace("ktw_testface20"));
   EXPECT_FALSE(IsRasterFace("KTW_OUTSIDE"));
+  EXPECT_FALSE(IsRasterFace("KTW_BROKEN"));
   EXPECT_TRUE(RemoveFontResource((dir / "ktw.fon").string()));
   EXPECT_FALSE(IsRasterFace("KTW_TESTFACE20"));
   EXPECT_EQ(AddFontResource((dir / "none.fon").string()), 0);

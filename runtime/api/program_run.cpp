@@ -71,6 +71,7 @@ void InstallRunServices() {
   services.StopEnd = ActionManagerFree;
   services.TakeEventPending = TakeEventPending;
   services.ServeEvents = ServeOneEvent;
+  services.EventFlag = &EventPending;
   services.MainLoopEnded = RunModelReset;
   QelSetRunServices(services);
 }

@@ -12,6 +12,7 @@
 #include "runtime/io/gps_file.h"
 #include "runtime/io/text_files.h"
 #include "runtime/tests/interpreter_fixture.h"
+#include "runtime/tests/pumping_console.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/operand_bus.h"
@@ -41,35 +42,6 @@ TEST(SplitExternalCommand, TheRestOfTheCommandGoesInFrontOfTheParameters) {
     EXPECT_EQ(parameters, c.wantParameters) << c.command;
   }
 }
-
-// The headless console with a hook on every message pump.
-class TPumpingConsole final : public TConsole {
- public:
-  explicit TPumpingConsole(std::function<void()> onPump) : onPump_(std::move(onPump)) {}
-  void ProcessMessages() override { onPump_(); }
-  void ApIInit() override { h().ApIInit(); }
-  void ApIClose() override { h().ApIClose(); }
-  bool DisplayExists() const override { return h().DisplayExists(); }
-  void HideDisp() override { h().HideDisp(); }
-  void ShowDisp() override { h().ShowDisp(); }
-  void ApIWrite(std::string_view t) override { h().ApIWrite(t); }
-  void ApIWriteLn(std::string_view t) override { h().ApIWriteLn(t); }
-  void ApIWriteAt(std::string_view t, int32_t c, int32_t r, uint8_t a) override { h().ApIWriteAt(t, c, r, a); }
-  bool ApIReadLine(std::string& t, int32_t c, int32_t r, TKeyFilter f, const TExitKeys& k, int b, int ch,
-                   int w) override {
-    return h().ApIReadLine(t, c, r, f, k, b, ch, w);
-  }
-  void ClearScreen() override { h().ClearScreen(); }
-  void SetTextColours(int c, int b) override { h().SetTextColours(c, b); }
-  int CharColour() const override { return h().CharColour(); }
-  int BackColour() const override { return h().BackColour(); }
-  int32_t CursorColumn() const override { return h().CursorColumn(); }
-  int32_t CursorRow() const override { return h().CursorRow(); }
-
- private:
-  static THeadlessConsole& h() { return HeadlessConsole(); }
-  std::function<void()> onPump_;
-};
 
 class ExternalCommandTest : public test::InterpreterTest {
  protected:
@@ -158,7 +130,7 @@ TEST_F(ExternalCommandTest, WindowMessagesArePumpedWhileTheCommandRuns) {
               "while [ ! -f \"$d/pumped\" ] && [ $n -lt 100 ]; do sleep 0.05; n=$((n+1)); done\n"
               "[ -f \"$d/pumped\" ] && echo seen > \"$d/result\"\n");
   int pumps = 0;
-  TPumpingConsole console([&] {
+  test::TPumpingConsole console([&] {
     if (++pumps == 1) test::WriteFileBytes(dir / "pumped", "");
   });
   TConsole* saved = SetConsole(&console);

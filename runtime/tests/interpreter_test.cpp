@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,10 +12,13 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/scratch_folder.h"
+#include "runtime/api/api_exports.h"
 #include "runtime/api/program_run.h"
+#include "runtime/events/action_manager.h"
 #include "runtime/image/kvx.h"
 #include "runtime/image/kvx_image_writer.h"
 #include "runtime/tests/code_builder.h"
+#include "runtime/tests/pumping_console.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/interpreter.h"
@@ -778,6 +782,48 @@ TEST_F(InterpreterRunTest, PlannedModuleStatementsRunAsTheirCells) {
     EXPECT_EQ(OperandBus.BusTop, 0);
     QelStop();
   }
+  QelRegisterModule(kModule, "", nullptr);
+}
+
+// A tight loop of planned module statements still pumps after each of them: a break
+// requested from the pump ends the loop right after that statement, and an event flagged
+// there is taken at the same statement's end.
+TEST_F(InterpreterRunTest, APlannedStatementLoopSeesABreakAndAnEventFromThePump) {
+  CurrentDir cd(dir_.path());
+  constexpr int kModule = 7;
+  QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
+  QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
+    if (count > 0 && cells[0].Tag == 151) plan.Run = PlannedModuleRun;
+  });
+  using namespace op;
+  CodeBuilder b;
+  b.Header().Num(0).Assign(1603);
+  const int32_t loop = b.Here();
+  b.Op(1603).Num(1).Op(Add).Assign(1603);
+  b.Op(151).Op(1603);
+  b.Words(ModuleCall, kModule, 2);
+  b.cells.back().SetWord(2, ModuleCallAlone);
+  const int32_t test = b.Here();
+  b.Op(1603).Num(1e6).Op(Less).If(0).Jump(loop);
+  b.PatchAddress(test + 3, b.Here());
+  b.End();
+  int pumps = 0;
+  bool flaggedTaken = false;
+  test::TPumpingConsole console([&] {
+    ++pumps;
+    if (pumps == 50) EventPending = 1;
+    if (pumps == 51) flaggedTaken = EventPending == 0;
+    if (pumps == 100) KV_BreakQEL();
+  });
+  TConsole* saved = SetConsole(&console);
+  gPlanned = {};
+  RunImage(Image("PROG", b));
+  SetConsole(saved);
+  EXPECT_EQ(gPlanned.planned, 100);
+  EXPECT_EQ(QelGetNumber(1603), 100);
+  EXPECT_EQ(pumps, 100);
+  EXPECT_TRUE(flaggedTaken);
+  QelStop();
   QelRegisterModule(kModule, "", nullptr);
 }
 

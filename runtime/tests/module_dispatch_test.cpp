@@ -254,6 +254,40 @@ TEST_F(ModuleTableTest, EventsAreServedEvenWithPumpingOff) {
   EXPECT_EQ(recorder_.served, 1);  // the flag was taken
 }
 
+// The flags the pump and the event source keep: an idle pump is left out, and the queue is
+// asked only while its flag is set; what the source flags between statements is served
+// after the next one.
+TEST_F(ModuleTableTest, AnIdlePumpIsLeftOutAndTheQueueAskedOnlyWhenItsFlagIsSet) {
+  uint8_t idle = 0, flag = 0;
+  int asked = 0;
+  static int* askedAt = nullptr;
+  askedAt = &asked;
+  TModuleServices s = RecordingServices();
+  s.PumpIdle = &idle;
+  s.EventFlag = &flag;
+  s.TakeEventPending = [] {
+    ++*askedAt;
+    return std::exchange(rec->eventPending, false);
+  };
+  SetModuleServices(s);
+  Statement(110, {});
+  EXPECT_EQ(recorder_.pumped, 1);
+  EXPECT_EQ(asked, 0);
+  idle = 1;
+  for (int k = 0; k < 3; ++k) Statement(110, {});
+  EXPECT_EQ(recorder_.pumped, 1);
+  EXPECT_EQ(asked, 0);
+  flag = 1;
+  recorder_.eventPending = true;
+  Statement(110, {});
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(recorder_.served, 1);
+  idle = 0;
+  Statement(110, {});
+  EXPECT_EQ(recorder_.pumped, 2);
+  askedAt = nullptr;
+}
+
 TEST_F(ModuleTableTest, StopClearsRunningWhenTheDispatcherRaises) {
   System(5, 1);
   seen.raise = true;

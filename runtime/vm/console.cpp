@@ -10,6 +10,7 @@ namespace kv {
 uint8_t ApIInsideCad = 0;
 uint8_t ApICadInspector = 0;
 uint8_t ApIDisplayState = 0;
+uint8_t ConsolePumpIdle = 0;
 
 namespace {
 TConsole* gInstalled = nullptr;
@@ -25,6 +26,7 @@ TConsole& Console() { return gInstalled ? *gInstalled : HeadlessConsole(); }
 TConsole* SetConsole(TConsole* console) {
   TConsole* old = gInstalled;
   gInstalled = console;
+  ConsolePumpIdle = 0;
   return old;
 }
 

@@ -655,6 +655,8 @@ void QelInstallServices() {
   s.SetEndOfWork = EndWork;
   s.TakeEventPending = gServices.TakeEventPending;
   s.ServeEvents = gServices.ServeEvents;
+  s.EventFlag = gServices.EventFlag;
+  s.PumpIdle = &ConsolePumpIdle;
   SetModuleServices(s);
   InstallCoreErrorReporter();
 }

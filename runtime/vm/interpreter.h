@@ -32,6 +32,7 @@ struct TRunServices {
   void (*StopEnd)() = nullptr;        // the modules are stopped, the program object not yet freed
   bool (*TakeEventPending)() = nullptr;  // the event queue, served between module statements
   void (*ServeEvents)() = nullptr;
+  const volatile uint8_t* EventFlag = nullptr;  // the queue's flag: TakeEventPending is asked while it is set
   // The main loop has ended; a program that asked for another program in its place
   // (LOADMODEL with RESET) gets it here, outside the loop that ran it.
   void (*MainLoopEnded)() = nullptr;

@@ -275,10 +275,11 @@ void QelModuleCall() {
 
 void QelModuleStatementEnd() {
   // The statement is complete: let the application breathe, then serve program events.
-  if (!(gServices.NoProcessMessages && gServices.NoProcessMessages()) && gServices.ProcessMessages)
-    gServices.ProcessMessages();
-  if (gServices.TakeEventPending && gServices.TakeEventPending() && gServices.ServeEvents)
-    gServices.ServeEvents();
+  const TModuleServices& s = gServices;
+  if (!(s.PumpIdle && *s.PumpIdle) && !(s.NoProcessMessages && s.NoProcessMessages()) && s.ProcessMessages)
+    s.ProcessMessages();
+  if (s.EventFlag && *s.EventFlag == 0) return;
+  if (s.TakeEventPending && s.TakeEventPending() && s.ServeEvents) s.ServeEvents();
 }
 
 }  // namespace kv

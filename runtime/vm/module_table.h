@@ -73,6 +73,11 @@ struct TModuleServices {
   bool (*NoProcessMessages)() = nullptr;  // a host switched the message pumping off
   bool (*TakeEventPending)() = nullptr;   // reads and clears the event queue's flag
   void (*ServeEvents)() = nullptr;
+  // Where set: the pump is left out while *PumpIdle is nonzero (it has nothing to do), and
+  // the event queue is asked only while *EventFlag, the flag its source sets, is nonzero.
+  // Both are read after every statement, far more often than either changes.
+  const volatile uint8_t* PumpIdle = nullptr;
+  const volatile uint8_t* EventFlag = nullptr;
   int (*WorkMode)() = nullptr;            // 2: silent
   void (*SetEndOfWork)() = nullptr;
 };

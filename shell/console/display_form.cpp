@@ -39,10 +39,12 @@ void FitFormToConsole(platform::TForm& form) {
 TDisp::TDisp() {
   form_.SetBounds(0, 0, kDispClientWidth, kDispClientHeight);
   form_.SetCaption("KAVRO");
-  exitButton_.SetParentWindow(form_.ScrollBox());
+  // Placed and hidden before it joins the form: a button shown without a size of its own
+  // would measure its caption, and with it load the fonts, when the form is made.
   exitButton_.SetBounds(16, 8, 75, 25);
   exitButton_.SetCaption("ButtonForExitDBGrid");
   exitButton_.SetVisible(false);
+  exitButton_.SetParentWindow(form_.ScrollBox());
   exitButton_.OnEnter = [this] { ButtonForExitDBGridEnter(); };
   form_.Events.CloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   form_.Events.Close = [this] { FormClose(); };

@@ -61,7 +61,12 @@ class TRunTimeConsole final : public TConsole {
   }
   bool IsEditorDisplay() const override { return ApIInsideCad == 1 || ApIHostKind == hkCadEditor; }
   void ProcessMessages() override {
-    if (platform::TForm* f = Form(); f && f->OnScreen()) platform::ProcessMessages();
+    platform::TForm* f = Form();
+    if (!f) return;
+    if (f->OnScreen())
+      platform::ProcessMessages();
+    else if (!platform::DisplayPresent())
+      ConsolePumpIdle = 1;  // drawn off screen, the form is never on screen: nothing to pump
   }
   void SetCaption(std::string_view text) override {
     if (platform::TForm* f = Form()) f->SetCaption(text);
