@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cwchar>
 #include <numbers>
 #include <unordered_set>
 
@@ -181,7 +182,12 @@ void TImageCanvas::Span(int y, int x0, int x1, std::uint32_t qtColor, TPenMode m
     const int b = std::min(x1, r.right() + 1);
     if (a >= b) continue;  // a clip rectangle of this row beside the span
     if (mode == TPenMode::pmCopy) {
-      std::fill(line + std::max(a, 0), line + std::max(b, 0), qtColor | 0xFF000000u);
+      // The C library's wide fill: a 32-bit pixel is a wchar_t here, and it fills many at a time.
+      static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+      const int from = std::max(a, 0), to = std::max(b, 0);
+      if (to > from)
+        std::wmemset(reinterpret_cast<wchar_t*>(line + from), static_cast<wchar_t>(qtColor | 0xFF000000u),
+                     static_cast<size_t>(to - from));
     } else {
       for (int x = a; x < b; ++x) line[x] = ApplyRop(line[x], qtColor, mode);
     }

@@ -118,6 +118,10 @@ struct TXModuleStatement {
   uint8_t NoElementType[MaxOperands] = {};
   TOperandCell Call = {};
   bool Alone = false;  // what the statement gives is dropped
+  // The opcode table's version under which the separators' handlers and the call's were
+  // found to be the usual ones (0: not yet).
+  mutable uint32_t TableChecked = 0;
+  mutable bool CallUsual = false;
   // What the module table held when the plan was made: the plan runs only while it holds.
   int16_t Index = 0;
   TModuleDispatcher Dispatcher = nullptr;

@@ -321,8 +321,13 @@ constexpr int32_t kStatementDone = -2;
   TOperandBus& bus = OperandBus;
   const int n = m.Count;
   if (top + n + 1 > BusCells - 1) return 0;
-  for (int k = 0; k < m.UnchangedCount; ++k)
-    if (OpcodeEntry(m.Unchanged[k]) != &QelOpPushUnchanged) return 0;
+  // The separators' handlers and the call's, looked at again only when the table changes.
+  if (m.TableChecked != OpcodeTableVersion) {
+    for (int k = 0; k < m.UnchangedCount; ++k)
+      if (OpcodeEntry(m.Unchanged[k]) != &QelOpPushUnchanged) return 0;
+    m.CallUsual = OpcodeEntry(op::ModuleCall) == &QelModuleCall;
+    m.TableChecked = OpcodeTableVersion;
+  }
   TOperandCell cells[TXModuleStatement::MaxOperands];
   std::memcpy(cells, m.Cells, sizeof cells);
   for (int k = 0; k < m.VariableCount; ++k) {
@@ -335,8 +340,7 @@ constexpr int32_t kStatementDone = -2;
   const int16_t below = top > 0 ? bus.Cells[top].Tag : int16_t{0};
   TOperandCell result{};
   const bool planned = m.Plan.Run && ErrorByte == 0 && bus.ExtraCells == 0 &&
-                       below != tag::OpenArgList && below != tag::ModuleCall &&
-                       OpcodeEntry(op::ModuleCall) == &QelModuleCall &&
+                       below != tag::OpenArgList && below != tag::ModuleCall && m.CallUsual &&
                        ModuleTable[m.Index].Dispatcher == m.Dispatcher &&
                        ModuleTable[m.Index].Planner == m.Planner && m.Plan.Run(m.Plan, cells, n, result);
   if (!planned) {
@@ -371,10 +375,15 @@ constexpr int32_t kStatementDone = -2;
   bus.BusTop = end;
   const int32_t after = (idx + n + 1) * kCell;
   code.Program->PC = after;
-  QelModuleStatementEnd();
+  const bool ran = QelModuleStatementEnd();
   if (EndOfWork) {
     exit = TXExit::Ended;
     return -1;
+  }
+  // Neither the plan nor an idle statement end changes the code or the tables.
+  if (!ran) {
+    idx += n + 1;
+    return kStatementDone;
   }
   return GoOn(code, idx, exit) ? kStatementDone : -1;
 }

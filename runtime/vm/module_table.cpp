@@ -273,13 +273,20 @@ void QelModuleCall() {
   QelModuleStatementEnd();
 }
 
-void QelModuleStatementEnd() {
+bool QelModuleStatementEnd() {
   // The statement is complete: let the application breathe, then serve program events.
   const TModuleServices& s = gServices;
-  if (!(s.PumpIdle && *s.PumpIdle) && !(s.NoProcessMessages && s.NoProcessMessages()) && s.ProcessMessages)
+  bool ran = false;
+  if (!(s.PumpIdle && *s.PumpIdle) && !(s.NoProcessMessages && s.NoProcessMessages()) && s.ProcessMessages) {
     s.ProcessMessages();
-  if (s.EventFlag && *s.EventFlag == 0) return;
-  if (s.TakeEventPending && s.TakeEventPending() && s.ServeEvents) s.ServeEvents();
+    ran = true;
+  }
+  if (s.EventFlag && *s.EventFlag == 0) return ran;
+  if (s.TakeEventPending && s.TakeEventPending() && s.ServeEvents) {
+    s.ServeEvents();
+    ran = true;
+  }
+  return ran;
 }
 
 }  // namespace kv

@@ -36,7 +36,8 @@ using TModuleExtraProc = void (*)(const std::string& text);
 struct TModulePlan {
   // The statement done: true, with `result` the one value it gives (Tag 0: none; never a
   // string, an argument list or a call cell). False, with nothing changed, when the statement
-  // is to go the usual way over the bus. Never throws; leaves ErrorByte as it is.
+  // is to go the usual way over the bus. Never throws; leaves ErrorByte as it is, and the
+  // program's code, the variables' store and the interpreter's tables as they are.
   bool (*Run)(const TModulePlan& plan, const TOperandCell* cells, int count, TOperandCell& result) = nullptr;
   int32_t Data[4] = {};  // the module's own
 };
@@ -111,6 +112,7 @@ void QelBlockFree(TQelBlock& block);
 void QelSystemStatement();
 void QelModuleCall();
 // What follows every module statement: the application's messages, then program events.
-void QelModuleStatementEnd();
+// True when either ran (they may have changed the code, the variables or the tables).
+bool QelModuleStatementEnd();
 
 }  // namespace kv
