@@ -6,9 +6,6 @@ namespace kv::platform {
 class TForm;
 
 void EnsureApplication();
-// The application, and the font database read (once): what is read there lives as long as
-// the process. Whatever makes or measures fonts calls it first.
-void EnsureFontDatabase();
 // Windows made from now on stay off screen even where a display exists (batch runners);
 // call before the application object is made.
 void PreferOffscreen();

@@ -142,9 +142,8 @@ void SetRasterFaceFolder(const std::string& folder);  // a file-system path, UTF
 bool IsRasterFace(std::string_view name);
 // A font resource file registered for this process: a face list as faces.txt is, its font
 // files named relative to the list's own folder. Its faces come before the folder's. Returns
-// the number of faces it added whose font files exist (0 when the list is missing or names
-// none); the font files are read when a font is first looked up, and a face whose file is no
-// font is then dropped. Removing takes the faces back.
+// the number of faces it added (0 when the file is missing or names none); removing takes
+// them back.
 int AddFontResource(const std::string& file);  // a file-system path, UTF-8
 bool RemoveFontResource(const std::string& file);
 

@@ -10,6 +10,7 @@
 
 #include "platform/application.h"
 #include "platform/leak_suppressions.h"
+#include "platform/qt_image.h"
 #include "platform/scratch_folder.h"
 
 namespace kv::platform {

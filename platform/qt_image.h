@@ -17,6 +17,10 @@ struct TRegion::Impl {
 
 class TImageCanvas;
 
+// The application, and the font database read (once): what is read there lives as long as the
+// process. Whatever makes or measures fonts calls it first.
+void EnsureFontDatabase();
+
 struct TBitmap::Impl {
   QImage image;  // Format_RGB32; null while either side is 0
   int width = 0, height = 0;

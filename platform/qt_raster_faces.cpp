@@ -210,6 +210,8 @@ const TRasterFace* FindRasterFace(std::string_view name) {
   return face ? Measured(*face) : nullptr;
 }
 
+// The count is of the faces whose font files exist: the files are read when a font is first
+// looked up, and a face whose file is no font is then dropped.
 int AddFontResource(const std::string& file) {
   EnsureApplication();
   std::error_code ec;

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "runtime/vm/module_table.h"
+#include "runtime/vm/statement_end.h"
 #include "runtime/vm/operand_bus.h"
 
 extern "C" int32_t GetSubSysIsRun(const char* name);
@@ -263,13 +264,12 @@ TEST_F(ModuleTableTest, AnIdlePumpIsLeftOutAndTheQueueAskedOnlyWhenItsFlagIsSet)
   static int* askedAt = nullptr;
   askedAt = &asked;
   TModuleServices s = RecordingServices();
-  s.PumpIdle = &idle;
-  s.EventFlag = &flag;
   s.TakeEventPending = [] {
     ++*askedAt;
     return std::exchange(rec->eventPending, false);
   };
   SetModuleServices(s);
+  QelSetStatementEndFlags(&idle, &flag);
   Statement(110, {});
   EXPECT_EQ(recorder_.pumped, 1);
   EXPECT_EQ(asked, 0);
@@ -285,6 +285,7 @@ TEST_F(ModuleTableTest, AnIdlePumpIsLeftOutAndTheQueueAskedOnlyWhenItsFlagIsSet)
   idle = 0;
   Statement(110, {});
   EXPECT_EQ(recorder_.pumped, 2);
+  QelSetStatementEndFlags(nullptr, nullptr);
   askedAt = nullptr;
 }
 

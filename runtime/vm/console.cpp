@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/export.h"
+#include "runtime/vm/statement_end.h"
 
 namespace kv {
 

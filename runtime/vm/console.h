@@ -70,11 +70,6 @@ extern uint8_t ApICadInspector;
 // The display form's state as the graphics base reads it: while 1 or 3 it shows no drawing.
 extern uint8_t ApIDisplayState;
 
-// Nonzero once the console in use has found that its message pump can have nothing to do
-// for the rest of the process (its form is drawn off screen): the statements then leave the
-// pump out. Installing a console clears it.
-extern uint8_t ConsolePumpIdle;
-
 // The console in use: the installed one, else the headless one.
 TConsole& Console();
 // Installs the window toolkit's console (nullptr: back to the headless one); returns the

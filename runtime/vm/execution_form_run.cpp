@@ -13,6 +13,7 @@
 #include "runtime/vm/opcodes_inline.h"
 #include "runtime/vm/operand_bus.h"
 #include "runtime/vm/typed_places.h"
+#include "runtime/vm/statement_end.h"
 #include "runtime/vm/variables.h"
 
 #define KV_INLINE [[gnu::always_inline]] inline
@@ -375,12 +376,13 @@ constexpr int32_t kStatementDone = -2;
   bus.BusTop = end;
   const int32_t after = (idx + n + 1) * kCell;
   code.Program->PC = after;
-  const bool ran = QelModuleStatementEnd();
+  const bool ran = QelModuleStatementEndRan();
   if (EndOfWork) {
     exit = TXExit::Ended;
     return -1;
   }
-  // Neither the plan nor an idle statement end changes the code or the tables.
+  // Neither the plan (a module's run without the bus, which leaves the code and the tables
+  // alone) nor a statement end that ran nothing changes what the entries rely on.
   if (!ran) {
     idx += n + 1;
     return kStatementDone;

@@ -27,6 +27,7 @@
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/opcodes_inline.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_end.h"
 #include "runtime/vm/typed_places.h"
 #include "runtime/vm/variables.h"
 
@@ -655,9 +656,8 @@ void QelInstallServices() {
   s.SetEndOfWork = EndWork;
   s.TakeEventPending = gServices.TakeEventPending;
   s.ServeEvents = gServices.ServeEvents;
-  s.EventFlag = gServices.EventFlag;
-  s.PumpIdle = &ConsolePumpIdle;
   SetModuleServices(s);
+  QelSetStatementEndFlags(&ConsolePumpIdle, gServices.EventFlag);
   InstallCoreErrorReporter();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/export.h"
 #include "platform/message_box.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_end.h"
 
 namespace kv {
 
@@ -23,6 +24,8 @@ constexpr int kErrNoModule = 88;
 constexpr int kErrArgCount = 131;
 
 TModuleServices gServices;
+const volatile uint8_t* gPumpIdle = nullptr;
+const volatile uint8_t* gEventFlag = nullptr;
 
 void Report(int module, int number) {
   if (gServices.ReportError) gServices.ReportError(module, number);
@@ -50,7 +53,10 @@ int ClampTop(int v) { return std::clamp(v, 0, BusCells - 1); }
 
 }  // namespace
 
-void SetModuleServices(const TModuleServices& services) { gServices = services; }
+void SetModuleServices(const TModuleServices& services) {
+  gServices = services;
+  QelSetStatementEndFlags(nullptr, nullptr);
+}
 
 void QelRegisterModule(int index, std::string_view name, TModuleDispatcher dispatcher,
                        TModuleExtraProc extraProc, TSubSysObject* typeProvider) {
@@ -273,15 +279,22 @@ void QelModuleCall() {
   QelModuleStatementEnd();
 }
 
-bool QelModuleStatementEnd() {
+void QelModuleStatementEnd() { QelModuleStatementEndRan(); }
+
+void QelSetStatementEndFlags(const volatile uint8_t* pumpIdle, const volatile uint8_t* eventFlag) {
+  gPumpIdle = pumpIdle;
+  gEventFlag = eventFlag;
+}
+
+bool QelModuleStatementEndRan() {
   // The statement is complete: let the application breathe, then serve program events.
   const TModuleServices& s = gServices;
   bool ran = false;
-  if (!(s.PumpIdle && *s.PumpIdle) && !(s.NoProcessMessages && s.NoProcessMessages()) && s.ProcessMessages) {
+  if (!(gPumpIdle && *gPumpIdle) && !(s.NoProcessMessages && s.NoProcessMessages()) && s.ProcessMessages) {
     s.ProcessMessages();
     ran = true;
   }
-  if (s.EventFlag && *s.EventFlag == 0) return ran;
+  if (gEventFlag && *gEventFlag == 0) return ran;
   if (s.TakeEventPending && s.TakeEventPending() && s.ServeEvents) {
     s.ServeEvents();
     ran = true;

@@ -36,8 +36,7 @@ using TModuleExtraProc = void (*)(const std::string& text);
 struct TModulePlan {
   // The statement done: true, with `result` the one value it gives (Tag 0: none; never a
   // string, an argument list or a call cell). False, with nothing changed, when the statement
-  // is to go the usual way over the bus. Never throws; leaves ErrorByte as it is, and the
-  // program's code, the variables' store and the interpreter's tables as they are.
+  // is to go the usual way over the bus. Never throws; leaves ErrorByte as it is.
   bool (*Run)(const TModulePlan& plan, const TOperandCell* cells, int count, TOperandCell& result) = nullptr;
   int32_t Data[4] = {};  // the module's own
 };
@@ -74,11 +73,6 @@ struct TModuleServices {
   bool (*NoProcessMessages)() = nullptr;  // a host switched the message pumping off
   bool (*TakeEventPending)() = nullptr;   // reads and clears the event queue's flag
   void (*ServeEvents)() = nullptr;
-  // Where set: the pump is left out while *PumpIdle is nonzero (it has nothing to do), and
-  // the event queue is asked only while *EventFlag, the flag its source sets, is nonzero.
-  // Both are read after every statement, far more often than either changes.
-  const volatile uint8_t* PumpIdle = nullptr;
-  const volatile uint8_t* EventFlag = nullptr;
   int (*WorkMode)() = nullptr;            // 2: silent
   void (*SetEndOfWork)() = nullptr;
 };
@@ -112,7 +106,6 @@ void QelBlockFree(TQelBlock& block);
 void QelSystemStatement();
 void QelModuleCall();
 // What follows every module statement: the application's messages, then program events.
-// True when either ran (they may have changed the code, the variables or the tables).
-bool QelModuleStatementEnd();
+void QelModuleStatementEnd();
 
 }  // namespace kv

@@ -15,6 +15,7 @@
 #include "platform/qt_dialog.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/statement_end.h"
 #include "shell/console/console_output.h"
 #include "shell/console/console_setup.h"
 #include "shell/console/console_state.h"
