@@ -582,6 +582,19 @@ struct TXNumbers {
   }
 };
 
+// =number of the frame: the value in its place and on the bus, as the cells leave them.
+KV_INLINE void StoreFrameNumber(TXNumbers& n, const TXStatement& st, double r) {
+  n.Numbers[st.FrameTarget] = r;
+  if (st.AssignTarget > n.Frame->HighestNumber) {
+    n.Frame->HighestNumber = st.AssignTarget;
+    n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
+  }
+  TOperandCell& c = OperandBus.Cells[1];
+  c.SetNumber(r);
+  c.Tag = 0;
+  OperandBus.ExtraCells = 0;
+}
+
 // The statements from `idx` on, on an empty bus, as long as one follows the other: Entry when
 // the one at `idx` is to run its entry of the cells instead (nothing it did could be told),
 // Other when `idx` holds another entry, Ended when the work is to end there. Each statement
@@ -719,15 +732,7 @@ struct TXNumbers {
     if (st.FrameTarget >= n.FrameCount) goto steps_done;
     {
       const double r = values[0];
-      n.Numbers[st.FrameTarget] = r;
-      if (st.AssignTarget > n.Frame->HighestNumber) {
-        n.Frame->HighestNumber = st.AssignTarget;
-        n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
-      }
-      TOperandCell& c = bus.Cells[1];
-      c.SetNumber(r);
-      c.Tag = 0;
-      bus.ExtraCells = 0;
+      StoreFrameNumber(n, st, r);
       idx = st.After;
       at = follow(st.Next);
       if (!at) return TXChain::Other;
@@ -738,15 +743,7 @@ struct TXNumbers {
     if (st.FrameTarget >= n.FrameCount) goto steps_done;
     {
       const double r = values[0];
-      n.Numbers[st.FrameTarget] = r;
-      if (st.AssignTarget > n.Frame->HighestNumber) {
-        n.Frame->HighestNumber = st.AssignTarget;
-        n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
-      }
-      TOperandCell& c = bus.Cells[1];
-      c.SetNumber(r);
-      c.Tag = 0;
-      bus.ExtraCells = 0;
+      StoreFrameNumber(n, st, r);
       if (st.FusedSteps) {
         if (st.FusedHighest <= n.Readable && static_cast<size_t>(st.FusedGlobals) <= n.GlobalCount) {
           // The JUMP and the assignment it reaches ran; the test goes on from here.
