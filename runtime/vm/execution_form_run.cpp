@@ -595,6 +595,29 @@ KV_INLINE void StoreFrameNumber(TXNumbers& n, const TXStatement& st, double r) {
   OperandBus.ExtraCells = 0;
 }
 
+// An element of a fixed array, stored as the assignment's handler stores it, with the three
+// cells as it and the emptying of the bus leave them; false (nothing done) where the element's
+// place is not one the form can reach.
+KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double index, double r) {
+  int32_t type = 0;
+  uint8_t* place = n.FixedElementPlace(st.Descriptor, st.AssignOffset, index, type);
+  if (!place || st.AssignOffset < 0 || st.AssignOffset >= n.BlockSize) return false;
+  if (type == elem::Int32) {
+    const int32_t k = QelRoundInt(r);
+    std::memcpy(place, &k, sizeof k);
+  } else {
+    std::memcpy(place, &r, sizeof r);
+  }
+  TOperandBus& bus = OperandBus;
+  SetNumberCell(bus.Cells[1], 0, index);
+  SetNumberCell(bus.Cells[2], 0, st.ArrayCell);
+  SetNumberCell(bus.Cells[3], 0, r);
+  bus.BusAddress[2] = n.Block + st.AssignOffset;
+  bus.BusElementType[2] = 0;
+  bus.ExtraCells = 0;
+  return true;
+}
+
 // The statements from `idx` on, on an empty bus, as long as one follows the other: Entry when
 // the one at `idx` is to run its entry of the cells instead (nothing it did could be told),
 // Other when `idx` holds another entry, Ended when the work is to end there. Each statement
@@ -784,22 +807,7 @@ KV_INLINE void StoreFrameNumber(TXNumbers& n, const TXStatement& st, double r) {
   }
   done_element: {
     // An element of a fixed array, as the Element end below stores it.
-    int32_t type = 0;
-    uint8_t* place = n.FixedElementPlace(st.Descriptor, st.AssignOffset, values[0], type);
-    if (!place || st.AssignOffset < 0 || st.AssignOffset >= n.BlockSize) goto steps_done;
-    const double r = values[2];
-    if (type == elem::Int32) {
-      const int32_t k = QelRoundInt(r);
-      std::memcpy(place, &k, sizeof k);
-    } else {
-      std::memcpy(place, &r, sizeof r);
-    }
-    SetNumberCell(bus.Cells[1], 0, values[0]);
-    SetNumberCell(bus.Cells[2], 0, st.ArrayCell);
-    SetNumberCell(bus.Cells[3], 0, r);
-    bus.BusAddress[2] = n.Block + st.AssignOffset;
-    bus.BusElementType[2] = 0;
-    bus.ExtraCells = 0;
+    if (!StoreFixedElement(n, st, values[0], values[2])) goto steps_done;
     idx = st.After;
     at = follow(st.Next);
     if (!at) return TXChain::Other;
@@ -889,25 +897,9 @@ KV_INLINE void StoreFrameNumber(TXNumbers& n, const TXStatement& st, double r) {
           break;
         }
         default: {
-          // An element of a fixed array: as the assignment's handler stores it, the three
-          // cells as it and the emptying of the bus leave them.
-          int32_t type = 0;
-          uint8_t* place = n.FixedElementPlace(st.Descriptor, st.AssignOffset, values[0], type);
-          if (place && st.AssignOffset >= 0 && st.AssignOffset < n.BlockSize) {
-            if (type == elem::Int32) {
-              const int32_t k = QelRoundInt(r);
-              std::memcpy(place, &k, sizeof k);
-            } else {
-              std::memcpy(place, &r, sizeof r);
-            }
-            SetNumberCell(bus.Cells[1], 0, values[0]);
-            SetNumberCell(bus.Cells[2], 0, st.ArrayCell);
-            SetNumberCell(bus.Cells[3], 0, r);
-            bus.BusAddress[2] = n.Block + st.AssignOffset;
-            bus.BusElementType[2] = 0;
-            bus.ExtraCells = 0;
-            break;
-          }
+          // An element of a fixed array; where the form cannot reach it, the assignment's
+          // handler stores it.
+          if (StoreFixedElement(n, st, values[0], r)) break;
           StatementPc = idx * kCell;
           if (!StatementAssign(st, values)) goto other;
           n.Read();
