@@ -105,9 +105,21 @@ int PixelSizeFor(const QString& family, int cell) {
   return best;
 }
 
+// Whether the file begins as a font file the font library reads: TrueType and OpenType fonts,
+// their collections and their web wrappings. The rest of the file is read when the font is
+// first used.
+bool HasFontHeader(const fs::path& file) {
+  char head[4] = {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(head, sizeof head)) return false;
+  const std::string_view tag(head, sizeof head);
+  return tag == std::string_view("\0\1\0\0", 4) || tag == "OTTO" || tag == "true" || tag == "typ1" ||
+         tag == "ttcf" || tag == "wOFF" || tag == "wOF2";
+}
+
 // The faces of a list file; font files are named relative to `folder`. With `pending` the
 // font files are not registered yet: a face whose file exists is listed with no family and
-// its file noted in `pending`.
+// its file noted in `pending`; one whose file does not begin as a font is left out.
 QHash<QString, TRasterFace> ReadFaceList(const fs::path& list, const fs::path& folder, bool nested,
                                          Resource* pending = nullptr) {
   QHash<QString, TRasterFace> faces;
@@ -130,7 +142,7 @@ QHash<QString, TRasterFace> ReadFaceList(const fs::path& list, const fs::path& f
     if (pending) {
       std::error_code ec;
       const fs::path font = folder / file;
-      if (!fs::is_regular_file(font, ec)) continue;
+      if (!fs::is_regular_file(font, ec) || !HasFontHeader(font)) continue;
       if (std::find(pending->files.begin(), pending->files.end(), font) == pending->files.end())
         pending->files.push_back(font);
       pending->fileOf.insert(name, font);
@@ -210,8 +222,8 @@ const TRasterFace* FindRasterFace(std::string_view name) {
   return face ? Measured(*face) : nullptr;
 }
 
-// The count is of the faces whose font files exist: the files are read when a font is first
-// looked up, and a face whose file is no font is then dropped.
+// The count is of the faces whose font files exist and begin as fonts: the files are read when a
+// font is first looked up, and a face whose file the font library then cannot read is dropped.
 int AddFontResource(const std::string& file) {
   EnsureApplication();
   std::error_code ec;

@@ -139,11 +139,15 @@ TEST(FontResource, AListOfFacesRegisteredAndRemoved) {
   fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", dir / "faces" / "mono.ttf",
                 fs::copy_options::overwrite_existing);
   std::ofstream(dir / "faces" / "broken.ttf") << "no font";
+  // Begins as a TrueType font, then ends.
+  std::ofstream(dir / "faces" / "cut.ttf", std::ios::binary) << std::string("\0\1\0\0\0\x0c", 6);
   std::ofstream(dir / "ktw.fon") << "# faces\nKTW_TESTFACE20=faces/mono.ttf;20\nKTW_OUTSIDE=../mono.ttf;12\n"
-                                    "KTW_NOFILE=faces/none.ttf;12\nKTW_BROKEN=faces/broken.ttf;12\n";
+                                    "KTW_NOFILE=faces/none.ttf;12\nKTW_BROKEN=faces/broken.ttf;12\n"
+                                    "KTW_CUT=faces/cut.ttf;12\n";
   EXPECT_FALSE(IsRasterFace("KTW_TESTFACE20"));
-  // The font files go into the font library when a font is first looked up; text drawn
-  // right then is drawn in the face, and a file the library cannot read gives no face.
+  // Counted: the faces whose files begin as fonts. The font files go into the font library
+  // when a font is first looked up; text drawn right then is drawn in the face, and a file the
+  // library cannot read after all gives no face.
   EXPECT_EQ(AddFontResource((dir / "ktw.fon").string()), 2);
   TBitmap b(120, 30);
   TCanvas& c = b.Canvas();
@@ -159,6 +163,7 @@ TEST(FontResource, AListOfFacesRegisteredAndRemoved) {
   EXPECT_TRUE(IsRasterFace("ktw_testface20"));
   EXPECT_FALSE(IsRasterFace("KTW_OUTSIDE"));
   EXPECT_FALSE(IsRasterFace("KTW_BROKEN"));
+  EXPECT_FALSE(IsRasterFace("KTW_CUT"));
   EXPECT_TRUE(RemoveFontResource((dir / "ktw.fon").string()));
   EXPECT_FALSE(IsRasterFace("KTW_TESTFACE20"));
   EXPECT_EQ(AddFontResource((dir / "none.fon").string()), 0);
