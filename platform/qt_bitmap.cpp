@@ -9,16 +9,28 @@ namespace kv::platform {
 
 namespace {
 
-QImage NewImage(int w, int h) {
-  QImage img(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
-  img.fill(0xFFFFFFFFu);
-  return img;
-}
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 }  // namespace
 
+void TPixelImage::Reset(int width, int height, std::uint32_t colour) {
+  // A new image's memory is not written here: the pages stay untouched until Write.
+  image_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+  pending_.reset();
+  Fill(colour);
+}
+
+TPixelImage TPixelImage::Copy() const {
+  TPixelImage out;
+  if (pending_)
+    out.Reset(width(), height(), *pending_);
+  else
+    out.image_ = image_.copy();
+  return out;
+}
+
 TBitmap::TBitmap() : impl_(std::make_unique<Impl>()) {
-  impl_->image = NewImage(0, 0);
+  impl_->image.Reset(0, 0, kWhite);
   impl_->canvas = std::make_unique<TImageCanvas>(&impl_->image);
 }
 
@@ -28,7 +40,7 @@ TBitmap::TBitmap(const TBitmap& other) : TBitmap() { *this = other; }
 
 TBitmap& TBitmap::operator=(const TBitmap& other) {
   if (this == &other) return *this;
-  impl_->image = other.impl_->image.copy();
+  impl_->image = other.impl_->image.Copy();
   impl_->width = other.impl_->width;
   impl_->height = other.impl_->height;
   impl_->canvas->ImageChanged();
@@ -49,13 +61,22 @@ void TBitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == Width() && height == Height()) return;
-  QImage img = NewImage(width, height);
-  const QImage& old = impl_->image;
+  TPixelImage next;
+  next.Reset(width, height, kWhite);
+  const TPixelImage& old = impl_->image;
   const int w = std::min(width, old.width()), h = std::min(height, old.height());
-  for (int y = 0; y < h; ++y)
-    std::copy_n(reinterpret_cast<const std::uint32_t*>(old.constScanLine(y)), w,
-                reinterpret_cast<std::uint32_t*>(img.scanLine(y)));
-  impl_->image = std::move(img);
+  const std::optional<std::uint32_t> uniform = old.Uniform();
+  if (w > 0 && h > 0 && uniform && (*uniform == kWhite || (w == width && h == height))) {
+    // Still one colour: the old one where it covers all, else white around white.
+    next.Fill(*uniform);
+  } else if (w > 0 && h > 0) {
+    const QImage& from = old.Pixels();
+    QImage& to = next.Pixels();
+    for (int y = 0; y < h; ++y)
+      std::copy_n(reinterpret_cast<const std::uint32_t*>(from.constScanLine(y)), w,
+                  reinterpret_cast<std::uint32_t*>(to.scanLine(y)));
+  }
+  impl_->image = std::move(next);
   impl_->width = width;
   impl_->height = height;
   impl_->canvas->ImageChanged();
@@ -64,19 +85,20 @@ void TBitmap::SetSize(int width, int height) {
 TCanvas& TBitmap::Canvas() { return *impl_->canvas; }
 
 TColor TBitmap::Pixel(int x, int y) const {
-  const QImage& img = impl_->image;
-  if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return 0;
-  return FromQtPixel(reinterpret_cast<const std::uint32_t*>(img.constScanLine(y))[x]);
+  const TPixelImage& pixels = impl_->image;
+  if (x < 0 || y < 0 || x >= pixels.width() || y >= pixels.height()) return 0;
+  if (pixels.Uniform()) return FromQtPixel(*pixels.Uniform());
+  return FromQtPixel(reinterpret_cast<const std::uint32_t*>(pixels.Pixels().constScanLine(y))[x]);
 }
 
 void TBitmap::SetPixel(int x, int y, TColor color) {
-  QImage& img = impl_->image;
+  QImage& img = impl_->image.Pixels();
   if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return;
   reinterpret_cast<std::uint32_t*>(img.scanLine(y))[x] = ToQtPixel(color);
 }
 
 bool TBitmap::SaveToFile(const std::string& path) const {
-  return impl_->image.save(QString::fromUtf8(path.c_str()));
+  return impl_->image.Pixels().save(QString::fromUtf8(path.c_str()));
 }
 
 static bool AdoptImage(TBitmap& b, const QImage& img);
@@ -95,7 +117,7 @@ bool TBitmap::LoadFromBytes(std::string_view bytes) {
 
 static bool AdoptImage(TBitmap& b, const QImage& img) {
   TBitmap::Impl* impl_ = &b.impl();
-  impl_->image = img.convertToFormat(QImage::Format_RGB32);
+  impl_->image.Adopt(img.convertToFormat(QImage::Format_RGB32));
   impl_->width = impl_->image.width();
   impl_->height = impl_->image.height();
   impl_->canvas->ImageChanged();

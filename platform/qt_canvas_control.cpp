@@ -57,7 +57,7 @@ struct TCanvasControl::Window : QWidget {
     if (owner_->paintPending_) WindowAccess::Paint(*owner_);
     if (seeThrough) return;
     QPainter p(this);
-    p.drawImage(0, 0, WindowAccess::Surface(*owner_).impl().image);
+    p.drawImage(0, 0, WindowAccess::Surface(*owner_).impl().image.Pixels());
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     owner_->DispatchMouseMove(ShiftOf(e), e->position().toPoint().x(), e->position().toPoint().y());

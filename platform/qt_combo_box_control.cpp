@@ -32,7 +32,7 @@ struct TComboBoxControl::Widget : QComboBox {
       TBitmap lines(std::max(1, r.right() + 1), std::max(1, r.bottom() + 1));
       owner_->OnDrawItem(lines.Canvas(), index.row(), TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1},
                          (option.state & QStyle::State_Selected) != 0);
-      painter->drawImage(r.topLeft(), lines.impl().image.copy(r));
+      painter->drawImage(r.topLeft(), lines.impl().image.Pixels().copy(r));
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
       const QSize base = QStyledItemDelegate::sizeHint(option, index);

@@ -377,7 +377,7 @@ void TDataGrid::Deliver(const TInputEvent& event) {
 
 TBitmap TDataGrid::Picture() {
   TBitmap out(std::max(widget_->width(), 1), std::max(widget_->height(), 1));
-  QImage& image = out.impl().image;
+  QImage& image = out.impl().image.Pixels();
   if (image.isNull()) return out;
   widget_->ensurePolished();
   widget_->render(&image);

@@ -122,7 +122,7 @@ class DialogWindow : public QDialog, public TDialogWindowProbe {
   void paintEvent(QPaintEvent*) override {
     if (hooks_.paint) hooks_.paint(client_);
     QPainter p(this);
-    p.drawImage(0, 0, client_.impl().image);
+    p.drawImage(0, 0, client_.impl().image.Pixels());
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (hooks_.keyDown) hooks_.keyDown(VirtualKey(e), ShiftOf(e->modifiers()) | (e->key() == Qt::Key_Backtab ? static_cast<unsigned>(ssShift) : 0u));

@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/bitmap.h"
@@ -21,8 +22,52 @@ class TImageCanvas;
 // process. Whatever makes or measures fonts calls it first.
 void EnsureFontDatabase();
 
+// The Format_RGB32 pixels of a bitmap. While every pixel has one colour (a new bitmap, or
+// one just filled whole) only that colour is kept, and the pixels are written when they are
+// first read or drawn on: the screen-sized buffers a run sets up and clears take no memory
+// pages until something is drawn in them.
+class TPixelImage {
+ public:
+  // width x height pixels of one colour (a Qt pixel); null while either side is 0.
+  void Reset(int width, int height, std::uint32_t colour);
+  // Every pixel `colour`, the picture is given up.
+  void Fill(std::uint32_t colour) {
+    if (!image_.isNull()) pending_ = colour;
+  }
+  void Adopt(QImage image) {
+    image_ = std::move(image);
+    pending_.reset();
+  }
+  // Its own pixels, never shared with this one.
+  TPixelImage Copy() const;
+  // The colour of every pixel while they have one colour that is not yet written.
+  const std::optional<std::uint32_t>& Uniform() const { return pending_; }
+
+  int width() const { return image_.width(); }
+  int height() const { return image_.height(); }
+  bool isNull() const { return image_.isNull(); }
+  QImage& Pixels() {
+    Write();
+    return image_;
+  }
+  const QImage& Pixels() const {
+    Write();
+    return image_;
+  }
+
+ private:
+  void Write() const {
+    if (!pending_) return;
+    image_.fill(*pending_);
+    pending_.reset();
+  }
+  // Writing the pending colour changes no pixel anyone could have seen.
+  mutable QImage image_;
+  mutable std::optional<std::uint32_t> pending_;
+};
+
 struct TBitmap::Impl {
-  QImage image;  // Format_RGB32; null while either side is 0
+  TPixelImage image;
   int width = 0, height = 0;
   std::unique_ptr<TImageCanvas> canvas;
 };

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/qt_image.h"
 
 namespace kv::platform {
 
 class TImageCanvas final : public TCanvas {
  public:
-  explicit TImageCanvas(QImage* image) : image_(image) {}
+  explicit TImageCanvas(TPixelImage* image) : image_(image) {}
 
   int Width() const override { return image_->width(); }
   int Height() const override { return image_->height(); }
@@ -84,7 +85,7 @@ class TImageCanvas final : public TCanvas {
   bool BrushOpaque() const { return brush_.style == TBrushStyle::bsSolid; }
   bool HatchBit(int x, int y) const;
 
-  QImage* image_;
+  TPixelImage* image_;
   bool hasClip_ = false;
   QRegion clip_;
   std::vector<QRect> clipRects_;  // clip intersected with the device

@@ -106,7 +106,7 @@ TBitmap TLabelControl::PictureOver(const TBitmap* under) {
   QImage image(std::max(1, Width()), std::max(1, Height()), QImage::Format_RGB32);
   image.fill(QColor::fromRgb(ToQtPixel(ColorToRGB(Color()))));
   QPainter painter(&image);
-  if (transparent_ && under && !under->Empty()) painter.drawImage(0, 0, under->impl().image);
+  if (transparent_ && under && !under->Empty()) painter.drawImage(0, 0, under->impl().image.Pixels());
   widget_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
   painter.end();
   return BitmapOfImage(image);

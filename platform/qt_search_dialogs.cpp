@@ -126,7 +126,7 @@ std::optional<char> QtSymbolDialog(const std::string& symbols, const std::string
   }
   list->setFont(face);
   for (size_t i = 0; i < symbols.size(); ++i) {
-    const QImage* picture = i < cells.size() && !cells[i].Empty() ? &cells[i].impl().image : nullptr;
+    const QImage* picture = i < cells.size() && !cells[i].Empty() ? &cells[i].impl().image.Pixels() : nullptr;
     if (!picture) {
       list->addItem(Q(std::string(1, symbols[i])));
       continue;

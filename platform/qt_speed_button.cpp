@@ -160,7 +160,7 @@ QImage TSpeedButton::Widget::Compose() {
     const int w = o.glyph_.Width() / o.numGlyphs_;
     int index = !o.enabled_ ? 1 : o.down_ ? 2 : 0;
     if (index >= o.numGlyphs_) index = 0;
-    glyph = o.glyph_.impl().image.copy(index * w, 0, w, o.glyph_.Height()).convertToFormat(QImage::Format_ARGB32);
+    glyph = o.glyph_.impl().image.Pixels().copy(index * w, 0, w, o.glyph_.Height()).convertToFormat(QImage::Format_ARGB32);
     const QRgb clear = glyph.pixel(0, glyph.height() - 1);
     for (int y = 0; y < glyph.height(); ++y)
       for (int x = 0; x < glyph.width(); ++x)

@@ -173,7 +173,7 @@ void TToolBar::PaintButtons(TCanvas& canvas, TPoint cursor) {
         image.Canvas().Brush().color = ColorToRGB(Color());
         image.Canvas().FillRect({0, 0, images_->Width(), images_->Height()});
         images_->Draw(image.Canvas(), 0, 0, b.ImageIndex, Enabled && b.Enabled);
-        option.icon = QIcon(QPixmap::fromImage(image.impl().image));
+        option.icon = QIcon(QPixmap::fromImage(image.impl().image.Pixels()));
         option.iconSize = QSize(images_->Width(), images_->Height());
       }
       style->drawComplexControl(QStyle::CC_ToolButton, &option, &p);

@@ -387,6 +387,52 @@ TEST(BitmapTest, ResizeKeepsThePictureAndNewPixelsAreWhite) {
   EXPECT_EQ(e.Pixel(3, 6), kWhite);
 }
 
+// A fill of the whole picture is kept as one colour until the pixels are used: every way of
+// reading them afterwards sees that colour.
+TEST(BitmapTest, WholeFillsShowThroughResizeCopyDrawingAndBlits) {
+  const auto filled = [](TColor colour) {
+    TBitmap b(5, 4);
+    b.Canvas().Brush() = {colour, TBrushStyle::bsSolid};
+    b.Canvas().FillRect({-3, -3, 50, 50});
+    return b;
+  };
+  TBitmap grown = filled(kBlue);
+  grown.SetSize(7, 6);
+  EXPECT_EQ(grown.Pixel(4, 3), kBlue);
+  EXPECT_EQ(grown.Pixel(5, 3), kWhite);
+  EXPECT_EQ(grown.Pixel(4, 5), kWhite);
+  TBitmap shrunk = filled(kBlue);
+  shrunk.SetSize(2, 2);
+  EXPECT_EQ(CountColor(shrunk, kBlue), 4);
+  TBitmap drawn = filled(kBlue);
+  drawn.Canvas().SetPixel(1, 1, kRed);
+  EXPECT_EQ(drawn.Canvas().GetPixel(1, 1), kRed);
+  EXPECT_EQ(CountColor(drawn, kBlue), 19);
+  TBitmap inverted = filled(kWhite);
+  inverted.Canvas().InvertRect({0, 0, 1, 1});
+  EXPECT_EQ(inverted.Pixel(0, 0), 0u);
+  EXPECT_EQ(CountColor(inverted, kWhite), 19);
+  // A copy of a filled bitmap is its own: drawing in it leaves the original alone.
+  TBitmap original = filled(kRed);
+  TBitmap copy = original;
+  copy.Canvas().Brush().color = kBlue;
+  copy.Canvas().FillRect({0, 0, 5, 4});
+  EXPECT_EQ(CountColor(original, kRed), 20);
+  EXPECT_EQ(CountColor(copy, kBlue), 20);
+  TBitmap target(5, 4);
+  target.Canvas().Draw(1, 1, original);
+  EXPECT_EQ(target.Pixel(0, 0), kWhite);
+  EXPECT_EQ(target.Pixel(1, 1), kRed);
+  EXPECT_EQ(CountColor(target, kRed), 12);
+  // A fill that a clip cuts short is no whole fill.
+  TBitmap clipped = filled(kWhite);
+  clipped.Canvas().IntersectClipRect(0, 0, 2, 2);
+  clipped.Canvas().Brush() = {kRed, TBrushStyle::bsSolid};
+  clipped.Canvas().FillRect({0, 0, 5, 4});
+  EXPECT_EQ(CountColor(clipped, kRed), 4);
+  EXPECT_EQ(clipped.Pixel(2, 2), kWhite);
+}
+
 TEST(ColorsTest, SystemColoursBecomeRgb) {
   EXPECT_EQ(ColorToRGB(clBtnFace), RGB(212, 208, 200));
   EXPECT_EQ(ColorToRGB(clWindow), kWhite);
