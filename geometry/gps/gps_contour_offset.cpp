@@ -391,9 +391,8 @@ class TOffset {
   // every cut.
   void BoxPairs() {
     pairs_.clear();
-    static thread_local TGpsElementBoxes boxes;  // kept between calls
-    boxes.Build(list_);
-    boxes.SelfPairs(2, found_);
+    static thread_local TGpsGridSelfJoin join;  // kept between calls
+    join.SelfPairs(list_, 2, found_);
     for (auto [i, j] : found_)
       if (MayCross(i, j)) pairs_.push_back({i, j});
     pairsValid_ = true;

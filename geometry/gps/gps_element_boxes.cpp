@@ -268,4 +268,117 @@ void TGpsElementBoxes::SelfPairs(size_t minGap, std::vector<std::pair<size_t, si
   std::sort(out.begin(), out.end());
 }
 
+bool TGpsGridSelfJoin::SelfPairs(const std::vector<TGpsElement>& records, size_t minGap,
+                                 std::vector<std::pair<size_t, size_t>>& out) {
+  out.clear();
+  const size_t n = records.size() < 2 ? 0 : records.size() - 1;
+  if (n >= kGridElements && n < UINT32_MAX) {
+    boxes_.resize(n);
+    runs_.resize((n + kRun - 1) / kRun);
+    const TGpsElement* r = records.data();
+    for (size_t u = 0; u < runs_.size(); ++u) {
+      const size_t first = u * kRun, last = std::min(first + kRun, n);
+      TGpsBox box = boxes_[first] = GpsElementBox(r[first], r[first + 1]);
+      for (size_t i = first + 1; i < last; ++i) box = Union(box, boxes_[i] = GpsElementBox(r[i], r[i + 1]));
+      runs_[u] = box;
+    }
+    if (Grid(minGap, out)) {
+      std::sort(out.begin(), out.end());
+      return true;
+    }
+    out.clear();
+  }
+  tree_.Build(records);
+  tree_.SelfPairs(minGap, out);
+  return false;
+}
+
+bool TGpsGridSelfJoin::Grid(size_t minGap, std::vector<std::pair<size_t, size_t>>& out) {
+  const size_t runs = runs_.size();
+  TGpsBox all = runs_[0];
+  for (const TGpsBox& b : runs_) all = Union(all, b);
+  // Square cells, about four for each run; the boxes are widened, so neither side is 0.
+  const double width = all.X1 - all.X0, height = all.Y1 - all.Y0;
+  const double target = 4.0 * static_cast<double>(runs);
+  const double side = std::max(std::sqrt(width * height / target), std::max(width, height) / target);
+  if (!(side > 0) || !std::isfinite(side)) return false;
+  x0_ = all.X0, y0_ = all.Y0, inverse_ = 1 / side;
+  columns_ = static_cast<uint32_t>(std::min(target, std::floor(width * inverse_) + 1));
+  rows_ = static_cast<uint32_t>(std::min(target, std::floor(height * inverse_) + 1));
+  // A cell by a corner's coordinate: a box's cells run from those of its low corner to
+  // those of its high one, and the corner of an overlap lies in the cells of both boxes.
+  const auto column = [&](double x) { return std::min(columns_ - 1, static_cast<uint32_t>((x - x0_) * inverse_)); };
+  const auto row = [&](double y) { return std::min(rows_ - 1, static_cast<uint32_t>((y - y0_) * inverse_)); };
+  start_.assign(size_t{columns_} * rows_ + 1, 0);
+  cells_.resize(runs);
+  size_t entries = 0;
+  for (size_t u = 0; u < runs; ++u) {
+    const TGpsBox& b = runs_[u];
+    if (!(b.X0 >= x0_ && b.Y0 >= y0_ && b.X1 <= all.X1 && b.Y1 <= all.Y1)) return false;  // not a number
+    const TCells c{column(b.X0), row(b.Y0), column(b.X1), row(b.Y1)};
+    cells_[u] = c;
+    entries += size_t{c.X1 - c.X0 + 1} * (c.Y1 - c.Y0 + 1);
+    if (entries > 8 * runs) return false;  // runs spanning many cells
+    for (uint32_t y = c.Y0; y <= c.Y1; ++y)
+      for (uint32_t x = c.X0; x <= c.X1; ++x) ++start_[size_t{y} * columns_ + x + 1];
+  }
+  size_t tries = 0;
+  for (size_t c = 1; c < start_.size(); ++c) {
+    tries += size_t{start_[c]} * start_[c];
+    start_[c] += start_[c - 1];
+  }
+  if (tries > 64 * runs) return false;  // runs crowded into few cells
+  // Each cell's runs in order.
+  members_.resize(entries);
+  for (size_t u = 0; u < runs; ++u) {
+    const TCells c = cells_[u];
+    for (uint32_t y = c.Y0; y <= c.Y1; ++y)
+      for (uint32_t x = c.X0; x <= c.X1; ++x) members_[start_[size_t{y} * columns_ + x]++] = static_cast<uint32_t>(u);
+  }
+  // start_[c] is now the end of cell c's runs, the start of cell c + 1's.
+  for (size_t u = 0; u < runs; ++u) {
+    const size_t first = u * kRun, last = std::min(first + kRun, boxes_.size());
+    for (size_t c = first; c < last; ++c)
+      for (size_t d = c + minGap; d < last; ++d)
+        if (boxes_[c].Meets(boxes_[d])) out.push_back({c, d});
+  }
+  for (uint32_t y = 0; y < rows_; ++y)
+    for (uint32_t x = 0; x < columns_; ++x) {
+      const size_t cell = size_t{y} * columns_ + x;
+      const uint32_t* m = members_.data() + (cell == 0 ? 0 : start_[cell - 1]);
+      const size_t count = start_[cell] - (cell == 0 ? 0 : start_[cell - 1]);
+      for (size_t a = 0; a < count; ++a) {
+        const TGpsBox& ba = runs_[m[a]];
+        for (size_t b = a + 1; b < count; ++b) {
+          const TGpsBox& bb = runs_[m[b]];
+          if (!ba.Meets(bb)) continue;
+          if (column(std::max(ba.X0, bb.X0)) != x || row(std::max(ba.Y0, bb.Y0)) != y) continue;  // tried in its own cell
+          JoinRuns(m[a], m[b], minGap, out);
+        }
+      }
+    }
+  return true;
+}
+
+// The pairs of run u's elements with the later run v's.
+void TGpsGridSelfJoin::JoinRuns(size_t u, size_t v, size_t minGap, std::vector<std::pair<size_t, size_t>>& out) {
+  const size_t n = boxes_.size();
+  const size_t uFirst = u * kRun, uLast = std::min(uFirst + kRun, n);
+  const size_t vFirst = v * kRun, vLast = std::min(vFirst + kRun, n);
+  if (vLast - 1 < uFirst + minGap) return;  // all too close
+  // Only an element that meets the other run can meet one of its elements.
+  size_t near[kRun], nearCount = 0;
+  for (size_t j = vFirst; j < vLast; ++j)
+    if (boxes_[j].Meets(runs_[u])) near[nearCount++] = j;
+  if (nearCount == 0) return;
+  for (size_t i = uFirst; i < uLast; ++i) {
+    const TGpsBox& bi = boxes_[i];
+    if (!bi.Meets(runs_[v])) continue;
+    for (size_t k = 0; k < nearCount; ++k) {
+      const size_t j = near[k];
+      if (j >= i + minGap && bi.Meets(boxes_[j])) out.push_back({i, j});
+    }
+  }
+}
+
 }  // namespace kv

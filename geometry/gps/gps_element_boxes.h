@@ -126,6 +126,35 @@ class TGpsElementBoxes {
   std::vector<std::vector<TGpsBox>> levels_;  // [1]: runs of run_ elements; [l + 1][i]: [l][kFan i ..]
 };
 
+// The self join of a contour held whole, by a uniform grid over runs of its elements: the
+// runs of a curve lie along it, a few to a cell, so each run is tried against the few runs
+// that share its cells, and a pair of runs that meet tries only the elements of each that
+// meet the other run. Each pair of runs is tried in the one cell that holds the lower left
+// corner of their overlap. A contour shorter than kGridElements, or whose runs crowd into
+// few cells or each span many, is joined by the tree of TGpsElementBoxes instead.
+class TGpsGridSelfJoin {
+ public:
+  static constexpr size_t kRun = 8;             // elements under a run
+  static constexpr size_t kGridElements = 256;  // the shortest contour joined by the grid
+  // Every pair i < j of the elements 0 .. size - 2 of the records with j - i >= minGap whose
+  // boxes meet, sorted (as TGpsElementBoxes::SelfPairs); true when the grid found them.
+  bool SelfPairs(const std::vector<TGpsElement>& records, size_t minGap, std::vector<std::pair<size_t, size_t>>& out);
+
+ private:
+  struct TCells {
+    uint32_t X0, Y0, X1, Y1;
+  };
+  bool Grid(size_t minGap, std::vector<std::pair<size_t, size_t>>& out);
+  void JoinRuns(size_t u, size_t v, size_t minGap, std::vector<std::pair<size_t, size_t>>& out);
+  // Kept between calls, as their memory.
+  std::vector<TGpsBox> boxes_, runs_;
+  std::vector<TCells> cells_;
+  std::vector<uint32_t> start_, members_;
+  TGpsElementBoxes tree_;
+  double x0_ = 0, y0_ = 0, inverse_ = 0;
+  uint32_t columns_ = 0, rows_ = 0;
+};
+
 // Contours up to this long are read whole for the pair queries as for the others.
 inline constexpr int64_t kGpsWholeBoxedRecords = 16384;
 // The records of contour k with the boxes of its elements, for the pair queries. A first

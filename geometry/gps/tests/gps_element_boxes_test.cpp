@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <random>
 #include <utility>
 #include <vector>
@@ -84,6 +85,63 @@ TEST(GpsElementBoxes, BoxesMadeAsTheRecordsComeInAreThoseMadeAtOnce) {
       EXPECT_EQ(pieces, whole) << n << " step " << step;
     }
   }
+}
+
+// A regular polygon of n lines of radius r about (cx, cy), closed.
+std::vector<TGpsElement> Polygon(size_t n, double cx, double cy, double r) {
+  std::vector<TGpsElement> k(n + 1);
+  for (size_t i = 0; i <= n; ++i) {
+    const double t = 2 * 3.141592653589793 * static_cast<double>(i % n) / static_cast<double>(n);
+    k[i].Kind = i == n ? 1 : 2;
+    k[i].X = cx + r * std::cos(t);
+    k[i].Y = cy + r * std::sin(t);
+  }
+  return k;
+}
+
+// The grid's self join against every pair tried, on contours it joins and on those it leaves
+// to the tree: too short, crowded into one cell, one huge arc over small lines, numbers that
+// are not. One join for all, so each finds the memory the one before left.
+TEST(GpsElementBoxes, GridSelfJoinFindsEveryPairABruteForceFinds) {
+  constexpr size_t kShortest = TGpsGridSelfJoin::kGridElements;
+  struct TCase {
+    const char* Name;
+    std::vector<TGpsElement> K;
+    int Grid;  // 1 by the grid, 0 by the tree, -1 either
+  };
+  std::vector<TCase> cases;
+  cases.push_back({"polygon 2000", Polygon(2000, 0, 0, 100), 1});
+  cases.push_back({"polygon, the shortest", Polygon(kShortest, 5, -3, 1), 1});
+  cases.push_back({"polygon, one short", Polygon(kShortest - 1, 5, -3, 1), 0});
+  for (const size_t n : {kShortest, kShortest + 1, size_t{1500}})
+    for (unsigned seed = 1; seed <= 3; ++seed) cases.push_back({"walk", Walk(n, seed, 1.0), -1});
+  // Lines back and forth over one small spot: one cell holds them all.
+  std::vector<TGpsElement> spot = Polygon(300, 0, 0, 1);
+  for (size_t i = 0; i < spot.size(); ++i) spot[i].X = 1e-4 * static_cast<double>(i % 7), spot[i].Y = 1e-4 * static_cast<double>(i % 5);
+  cases.push_back({"one spot", spot, 0});
+  // A polygon with one arc whose circle spans a hundred times its size.
+  std::vector<TGpsElement> big = Polygon(1000, 0, 0, 1);
+  big[500].Kind = 3, big[500].P1 = 0, big[500].P2 = 0, big[500].P3 = 100;
+  cases.push_back({"huge arc", big, -1});
+  std::vector<TGpsElement> nan = Polygon(1000, 0, 0, 1);
+  nan[296].Kind = 3, nan[296].P3 = std::nan("");  // the first of a run
+  cases.push_back({"not a number", nan, 0});
+  TGpsGridSelfJoin join;
+  int byGrid = 0;
+  for (const TCase& c : cases) {
+    const TPairs all = BruteForce(c.K, c.K, true, 1);
+    for (const size_t gap : {1, 2, 5}) {
+      TPairs pairs{{1, 2}}, expected;
+      std::copy_if(all.begin(), all.end(), std::back_inserter(expected), [&](auto p) { return p.second >= p.first + gap; });
+      const bool grid = join.SelfPairs(c.K, gap, pairs);
+      EXPECT_EQ(pairs, expected) << c.Name << " " << c.K.size() << " gap " << gap;
+      if (c.Grid >= 0) {
+        EXPECT_EQ(grid, c.Grid == 1) << c.Name << " " << c.K.size();
+      }
+      byGrid += grid;
+    }
+  }
+  EXPECT_GT(byGrid, 24);  // most walks too
 }
 
 TEST(GpsElementBoxes, NoElementsNoPairs) {
