@@ -498,8 +498,9 @@ void SetsDispatch() {
   }
   TSetsStores* stores = SetsStores();
   if (!stores) {
-    // Not started (a program that never ran the module's start).
-    FreeOperandStrings(word + 1, end);
+    // Not started (a program that never ran the module's start). The word's cell is freed
+    // with the operands: damaged code may have left a string there.
+    FreeOperandStrings(word, end);
     Refuse(word, code, 12);
     return;
   }
@@ -538,8 +539,9 @@ void SetsDispatch() {
       failure = 5;
     }
   }
-  // Every string operand still on the bus is the statement's to free.
-  FreeOperandStrings(word + 1, end);
+  // Every string still on the bus is the statement's to free, a string where its word should
+  // be among them.
+  FreeOperandStrings(word, end);
   if (failure) {
     FreeResults(st.Results);
     Refuse(word, code, failure);

@@ -212,6 +212,7 @@ TEST_F(SetsModuleTest, StatementErrors) {
       {"TOSET without ;", {W(TOSET, 5), N(1), S("a")}, 2},
       {"TOSET start out of range", {W(TOSET, 5), N(65535), kSemi, N(1)}, 5},
       {"unknown statement", {W(120, 1), S("left over")}, 12},
+      {"a string where the word stands", {S("damaged"), N(1)}, 12},
       {"DISPOSE of a missing set", {W(DISPOSE), W(SET, 9)}, 3},
       {"DISPOSE of a missing structure", {W(DISPOSE), W(STRUCT, 9)}, 10},
       {"DISPOSE number out of range", {W(DISPOSE), W(SET, 40000)}, 5},
@@ -661,6 +662,14 @@ TEST(SetsModuleTableTest, RegisteredAsModuleElevenAndCalledThroughTheBus) {
 
   QelStopSubsystem(SetsModuleIndex);
   EXPECT_EQ(SetsStores(), nullptr);
+  // Stopped, the statement is refused, and damaged code's string where the word stands goes
+  // with the statement's cells.
+  call({S("damaged"), S("operand")});
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1], std::make_pair(SetsModuleIndex, 12));
+  EXPECT_EQ(bus.Cells[1].HeapStr(), nullptr);
+  EXPECT_EQ(bus.Cells[2].HeapStr(), nullptr);
+  bus.BusTop = 0;
   SetModuleServices(TModuleServices{});
 }
 
