@@ -115,8 +115,8 @@ std::string TypedVariableText(int32_t type, int32_t index, int32_t module, int32
     return a ? ValueText(type, module, a) : std::string();
   }
   const TNextSub* frame = Variables.Current;
-  if (!frame || static_cast<size_t>(index) >= frame->Descriptors.size()) return {};
-  const TVarDescriptor& d = frame->Descriptors[static_cast<size_t>(index)];
+  if (!frame || static_cast<size_t>(index) >= frame->Stores->Descriptors.size()) return {};
+  const TVarDescriptor& d = frame->Stores->Descriptors[static_cast<size_t>(index)];
   if (d.Count == -1) {
     const uint8_t* slot = ShownPlace(offset, sizeof(TDMA*), QelArrayPlaceOf(d.ElementType, d.ModuleIndex));
     TDMA* array = nullptr;

@@ -101,7 +101,7 @@ TDMA* ArrayAt(void* place) {
 
 // The frame's descriptor of a whole declared variable's binding.
 const TVarDescriptor* Descriptor(const TModelBinding& b) {
-  const auto& d = Variables.Current->Descriptors;
+  const auto& d = Variables.Current->Stores->Descriptors;
   return b.ElementType >= 0 && static_cast<size_t>(b.ElementType) < d.size()
              ? &d[static_cast<size_t>(b.ElementType)]
              : nullptr;
@@ -176,7 +176,7 @@ void ReadArray(const TModelBinding& b, const TKProperty& p) {
 bool VariableStringPlaces(std::string_view name, int32_t offset, std::vector<int32_t>& places) {
   places.clear();
   if (!Code.ReadAt || !Variables.Current) return true;
-  const int32_t start = Variables.Current->ReleaseListIndex;
+  const int32_t start = Variables.Current->Stores->ReleaseListIndex;
   TOperandCell cell{};
   if (start <= 0 || !Code.ReadAt(start, cell) || cell.Tag != tag::BlockHeader ||
       cell.Word(0) != 0 || cell.Offset() <= 1)
@@ -249,16 +249,16 @@ TFldDiscriptor* PropertyRecord(TKClass& c, const TKProperty& p, int32_t& size,
 bool RecordsAgree(TKClass& c, const TKProperty& p, const TModelBinding& b, std::string_view name,
                   int32_t& size, std::vector<int32_t>& places) {
   TNextSub& frame = *Variables.Current;
-  if (!b.Address || !frame.DataBlock) return false;
-  const int64_t offset = static_cast<uint8_t*>(b.Address) - frame.DataBlock;
-  if (offset < 0 || offset >= frame.DataBlockSize) return false;
+  if (!b.Address || !frame.Stores->DataBlock) return false;
+  const int64_t offset = static_cast<uint8_t*>(b.Address) - frame.Stores->DataBlock;
+  if (offset < 0 || offset >= frame.Stores->DataBlockSize) return false;
   std::vector<int32_t> own;
   if (!PropertyRecord(c, p, size, places)) return false;
   // The value must fit the variable itself, not only the block (older code gives no size).
-  if (offset + size > frame.DataBlockSize || (b.Size > 0 && size > b.Size)) return false;
+  if (offset + size > frame.Stores->DataBlockSize || (b.Size > 0 && size > b.Size)) return false;
   if (!VariableStringPlaces(name, static_cast<int32_t>(offset), own)) return false;
   std::sort(own.begin(), own.end());
-  return own == places && QelRecordPlaces(frame, frame.DataBlock + offset, size, places);
+  return own == places && QelRecordPlaces(frame, frame.Stores->DataBlock + offset, size, places);
 }
 
 void ForPlaces(uint8_t* data, const std::vector<int32_t>& places, PHeapStr (*change)(PHeapStr)) {
@@ -461,12 +461,12 @@ void Bind(bool exporting) {
     auto refuse = [&](int err) {
       ReportWith(err, context);
       if (exporting && b.Code == tag::DeclaredVariable && b.Address &&
-          std::none_of(frame.Exports.begin(), frame.Exports.end(),
+          std::none_of(frame.Stores->Exports.begin(), frame.Stores->Exports.end(),
                        [&](const TModelBinding& x) { return x.Address == b.Address; }))
       {
         TModelBinding refused = b;
         refused.Property = -1;  // not bound
-        frame.Exports.push_back(refused);
+        frame.Stores->Exports.push_back(refused);
       }
     };
     int32_t index = c->FindProperty(name.c_str());
@@ -488,10 +488,10 @@ void Bind(bool exporting) {
       continue;
     }
     if (exporting && b.Code == tag::DeclaredVariable)
-      std::erase_if(frame.Exports, [&](const TModelBinding& x) {
+      std::erase_if(frame.Stores->Exports, [&](const TModelBinding& x) {
         return x.Address == b.Address && x.Property < 0;
       });
-    (exporting ? frame.Exports : frame.Imports).push_back(b);
+    (exporting ? frame.Stores->Exports : frame.Stores->Imports).push_back(b);
   }
   QelClearBus();
 }
@@ -502,7 +502,7 @@ void QelReadImports() {
   if (!VariablesCreated || !Variables.Current) return;
   TKClass* c = FrameClass();
   if (!c) return;
-  for (const TModelBinding& b : Variables.Current->Imports) {
+  for (const TModelBinding& b : Variables.Current->Stores->Imports) {
     try {
       ReadBinding(*c, b);
     } catch (...) {
@@ -511,10 +511,10 @@ void QelReadImports() {
 }
 
 void QelWriteExports() {
-  if (!VariablesCreated || !Variables.Current || Variables.Current->Exports.empty()) return;
+  if (!VariablesCreated || !Variables.Current || Variables.Current->Stores->Exports.empty()) return;
   TKClass* c = FrameClass();
   if (!c) return;
-  for (const TModelBinding& b : Variables.Current->Exports) {
+  for (const TModelBinding& b : Variables.Current->Stores->Exports) {
     try {
       WriteBinding(*c, b);
     } catch (...) {
@@ -525,12 +525,13 @@ void QelWriteExports() {
 void QelDetachModelArrays() {
   if (!VariablesCreated) return;
   for (TNextSub* f = Variables.Current; f; f = f->Caller) {
-    for (TModelBinding& b : f->Exports) {
+    if (f->Stores != &f->Own) continue;  // an inner procedure's: its caller's, looked at below
+    for (TModelBinding& b : f->Stores->Exports) {
       if (b.Code != tag::DeclaredVariable || b.Property < 0 || !b.Address) continue;
       b.Property = -1;  // no longer the model's: the frame's end frees it
       TDMA* shared = ArrayAt(b.Address);
       if (!shared) continue;
-      const auto& ds = f->Descriptors;
+      const auto& ds = f->Stores->Descriptors;
       const bool strings = b.ElementType >= 0 && static_cast<size_t>(b.ElementType) < ds.size() &&
                            ds[static_cast<size_t>(b.ElementType)].ElementType == elem::String;
       TDMA* own = new TDMA(shared->ItemSize, 0, 16, true);

@@ -126,7 +126,7 @@ void StoreNumberVariable(int t, double v) {
 // The frame's descriptor of a 1598 cell; nullptr when it has none.
 const TVarDescriptor* DescriptorOf(const TOperandCell& c) {
   if (!VariablesCreated || !Variables.Current) return nullptr;
-  const auto& d = Variables.Current->Descriptors;
+  const auto& d = Variables.Current->Stores->Descriptors;
   const int k = c.Word(0);
   return k >= 0 && static_cast<size_t>(k) < d.size() ? &d[static_cast<size_t>(k)] : nullptr;
 }

@@ -25,8 +25,8 @@ class ApiValuesTest : public test::ApiTest {
   }
   // A declared variable of the current frame: its descriptor and its place.
   int32_t Declare(uint16_t type, int32_t count) {
-    Variables.Current->Descriptors.push_back({type, 0, count, 0});
-    return static_cast<int32_t>(Variables.Current->Descriptors.size()) - 1;
+    Variables.Current->Stores->Descriptors.push_back({type, 0, count, 0});
+    return static_cast<int32_t>(Variables.Current->Stores->Descriptors.size()) - 1;
   }
 };
 

@@ -102,7 +102,7 @@ TEST_F(TranslatedRunTest, DeclaredVariablesAreAddressedInTheDataBlock) {
   QelSetDataBlock(t.DataSize);
   // what the header cells of a program would have set up
   for (const TArrayDescriptor& d : t.Descriptors)
-    Variables.Current->Descriptors.push_back(
+    Variables.Current->Stores->Descriptors.push_back(
         TVarDescriptor{static_cast<uint16_t>(d.ElementType), static_cast<uint16_t>(d.Module), d.Count, 0});
   const auto put = [](int32_t offset, auto v) {
     uint8_t* a = QelDataBlockAddress(offset, sizeof v);
@@ -141,7 +141,7 @@ TEST_F(TranslatedRunTest, TranslatedProgramWithDeclarationsRuns) {
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(ErrorByte, 0);
   TNextSub& frame = *Variables.Current;
-  ASSERT_EQ(frame.DataBlockSize, t.DataSize);
+  ASSERT_EQ(frame.Stores->DataBlockSize, t.DataSize);
   const int32_t ptr = static_cast<int32_t>(sizeof(void*));
   const int32_t dyn = 16 + 3 * ptr;
   TDMA* array = nullptr;

@@ -132,7 +132,7 @@ KV_INLINE bool IsNumberTarget(int t) {
 // nothing done, otherwise.
 KV_INLINE bool PutNumber(int t, double v) {
   if (t > tag::VVariableFromBus) {
-    std::vector<double>& values = Variables.Current->Values;
+    std::vector<double>& values = Variables.Current->Stores->Values;
     const size_t n = static_cast<size_t>(t - tag::VVariableFromBus);
     if (n > values.size()) return false;
     values[n - 1] = v;
@@ -149,13 +149,13 @@ KV_INLINE bool PutNumber(int t, double v) {
   if (t < tag::FrameNumberFirst || t > tag::FrameNumberLast) return false;
   TNextSub& f = *Variables.Current;
   const size_t i = static_cast<size_t>(t - tag::FrameNumberFirst);
-  if (i >= f.Numbers.size()) {
+  if (i >= f.Stores->Numbers.size()) {
     // A frame's numbers grow as the store grows them, only within the room they have.
-    if (i >= f.Numbers.capacity()) return false;
-    f.Numbers.resize(f.Numbers.capacity(), 0.0);
+    if (i >= f.Stores->Numbers.capacity()) return false;
+    f.Stores->Numbers.resize(f.Stores->Numbers.capacity(), 0.0);
   }
-  f.Numbers[i] = v;
-  if (t > f.HighestNumber) f.HighestNumber = t;
+  f.Stores->Numbers[i] = v;
+  if (t > f.Stores->HighestNumber) f.Stores->HighestNumber = t;
   return true;
 }
 
@@ -473,13 +473,13 @@ struct TXNumbers {
 
   KV_INLINE void Read() {
     Frame = Variables.Current;
-    Numbers = Frame->Numbers.data();
-    FrameCount = static_cast<int64_t>(Frame->Numbers.size());
+    Numbers = Frame->Stores->Numbers.data();
+    FrameCount = static_cast<int64_t>(Frame->Stores->Numbers.size());
     Globals = Variables.GlobalNumbers.data();
     GlobalCount = Variables.GlobalNumbers.size();
-    Block = VariablesCreated ? Frame->DataBlock : nullptr;
-    BlockSize = Frame->DataBlockSize;
-    Readable = static_cast<int32_t>(std::min<int64_t>(Frame->HighestNumber, tag::FrameNumberFirst - 1 + FrameCount));
+    Block = VariablesCreated ? Frame->Stores->DataBlock : nullptr;
+    BlockSize = Frame->Stores->DataBlockSize;
+    Readable = static_cast<int32_t>(std::min<int64_t>(Frame->Stores->HighestNumber, tag::FrameNumberFirst - 1 + FrameCount));
     Forget();
   }
 
@@ -555,7 +555,7 @@ struct TXNumbers {
     a.D = d;
     a.Offset = offset;
     a.Base = nullptr;
-    const std::vector<TVarDescriptor>& all = Frame->Descriptors;
+    const std::vector<TVarDescriptor>& all = Frame->Stores->Descriptors;
     if (!Block || d < 0 || static_cast<size_t>(d) >= all.size() || offset < 0) return;
     const TVarDescriptor& desc = all[static_cast<size_t>(d)];
     if (desc.Count < 0 || desc.ModuleIndex != 0 || (desc.ElementType != elem::Double && desc.ElementType != elem::Int32))
@@ -569,7 +569,7 @@ struct TXNumbers {
 
   // The same place found from the descriptor on each call.
   [[gnu::noinline]] uint8_t* LookedUpElementPlace(int d, int32_t offset, double index, int32_t& type) const {
-    const std::vector<TVarDescriptor>& all = Frame->Descriptors;
+    const std::vector<TVarDescriptor>& all = Frame->Stores->Descriptors;
     if (d < 0 || static_cast<size_t>(d) >= all.size()) return nullptr;
     const TVarDescriptor& desc = all[static_cast<size_t>(d)];
     type = desc.ElementType;
@@ -585,8 +585,8 @@ struct TXNumbers {
 // =number of the frame: the value in its place and on the bus, as the cells leave them.
 KV_INLINE void StoreFrameNumber(TXNumbers& n, const TXStatement& st, double r) {
   n.Numbers[st.FrameTarget] = r;
-  if (st.AssignTarget > n.Frame->HighestNumber) {
-    n.Frame->HighestNumber = st.AssignTarget;
+  if (st.AssignTarget > n.Frame->Stores->HighestNumber) {
+    n.Frame->Stores->HighestNumber = st.AssignTarget;
     n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
   }
   TOperandCell& c = OperandBus.Cells[1];
@@ -840,8 +840,8 @@ KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double ind
         case xend::Step:
           if (st.FrameTarget >= 0 && st.FrameTarget < n.FrameCount) {
             n.Numbers[st.FrameTarget] = r;
-            if (st.AssignTarget > n.Frame->HighestNumber) {
-              n.Frame->HighestNumber = st.AssignTarget;
+            if (st.AssignTarget > n.Frame->Stores->HighestNumber) {
+              n.Frame->Stores->HighestNumber = st.AssignTarget;
               n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
             }
           } else {

@@ -40,39 +40,45 @@ void QelRecycleFrame(TNextSub* f) {
   }
   // Every field back to its default, field by field (a whole new frame costs more than the
   // call it serves); the stores a call fills first keep their room, the others give theirs
-  // back. A field added to the frame is to be reset here too.
-  static_assert(sizeof(TNextSub) == 416, "reset the new field of TNextSub below");
-  auto release = [](auto& v) {
-    if (v.data()) std::remove_reference_t<decltype(v)>().swap(v);
-  };
+  // back. A field added to the frame or its stores is to be reset here too.
+  static_assert(sizeof(TNextSub) == 424 && sizeof(TFrameStores) == 320, "reset the new field below");
   f->Kind = 0;
   // The name stays: the next call is most often of the same subroutine (see QelNewFrame).
   f->CallerCodeBase = 0;
   f->CallerPc = 0;
   f->CallerLibrary = 0;
   f->ClassIndex = -1;
-  release(f->Points);
-  f->Values.clear();
-  release(f->Lines);
-  release(f->Circles);
-  release(f->Others);
-  release(f->FiveValueElements);
-  release(f->TwoPointElements);
-  // Zeroed in place: the next call's numbers then land without growing the store.
-  std::fill(f->Numbers.begin(), f->Numbers.end(), 0.0);
-  f->Strings.clear();
-  f->HighestString = tag::FrameStringFirst - 1;
-  f->HighestNumber = tag::FrameNumberFirst - 1;
-  release(f->Exports);
-  release(f->Imports);
   f->Params = nullptr;
-  f->DataBlock = nullptr;
-  f->DataBlockSize = 0;
-  f->Descriptors.clear();
-  f->ReleaseListIndex = 0;
-  f->ReleaseCount = 0;
   f->BodyPc = 0;
   f->ModelId = 0;
+  // An inner procedure's frame used its caller's stores; its own were never touched.
+  const bool own = f->Stores == &f->Own;
+  f->Stores = &f->Own;
+  if (own) {
+    auto release = [](auto& v) {
+      if (v.data()) std::remove_reference_t<decltype(v)>().swap(v);
+    };
+    TFrameStores& s = f->Own;
+    release(s.Points);
+    s.Values.clear();
+    release(s.Lines);
+    release(s.Circles);
+    release(s.Others);
+    release(s.FiveValueElements);
+    release(s.TwoPointElements);
+    // Zeroed in place: the next call's numbers then land without growing the store.
+    std::fill(s.Numbers.begin(), s.Numbers.end(), 0.0);
+    s.Strings.clear();
+    s.HighestString = tag::FrameStringFirst - 1;
+    s.HighestNumber = tag::FrameNumberFirst - 1;
+    release(s.Exports);
+    release(s.Imports);
+    s.DataBlock = nullptr;
+    s.DataBlockSize = 0;
+    s.Descriptors.clear();
+    s.ReleaseListIndex = 0;
+    s.ReleaseCount = 0;
+  }
   f->Caller = gFrames;
   gFrames = f;
   ++gFramesHeld;

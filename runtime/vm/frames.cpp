@@ -81,51 +81,6 @@ std::string TypesContext(int caller, int callee) {
   return Ansi(" (Типы ") + std::to_string(caller) + Ansi(" и ") + std::to_string(callee) + ")";
 }
 
-// The frame's stores pass to `to` (an inner procedure takes them over while it runs and
-// gives them back when it ends). `to`'s stores are empty (a new frame's, or those the caller
-// lent the procedure): they are swapped, so their room stays with the frames and nothing is
-// freed or allocated.
-// Two stores without room hold nothing to swap (most element stores of most frames).
-template <class V>
-[[gnu::always_inline]] inline void SwapStore(V& a, V& b) {
-  if (a.data() || b.data()) a.swap(b);
-}
-
-template <class... V>
-[[gnu::always_inline]] inline bool AnyHeld(const V&... v) {
-  return ((v.data() != nullptr) | ...);
-}
-
-void MoveStores(TNextSub& from, TNextSub& to) {
-  // The element and model stores, looked at once: most programs' frames have none.
-  if (AnyHeld(to.Points, from.Points, to.Lines, from.Lines, to.Circles, from.Circles, to.Others, from.Others,
-              to.FiveValueElements, from.FiveValueElements, to.TwoPointElements, from.TwoPointElements,
-              to.Exports, from.Exports, to.Imports, from.Imports)) {
-    SwapStore(to.Points, from.Points);
-    SwapStore(to.Lines, from.Lines);
-    SwapStore(to.Circles, from.Circles);
-    SwapStore(to.Others, from.Others);
-    SwapStore(to.FiveValueElements, from.FiveValueElements);
-    SwapStore(to.TwoPointElements, from.TwoPointElements);
-    SwapStore(to.Exports, from.Exports);
-    SwapStore(to.Imports, from.Imports);
-  }
-  SwapStore(to.Values, from.Values);
-  SwapStore(to.Numbers, from.Numbers);
-  SwapStore(to.Strings, from.Strings);
-  to.HighestString = from.HighestString;
-  to.HighestNumber = from.HighestNumber;
-  to.DataBlock = from.DataBlock;
-  to.DataBlockSize = from.DataBlockSize;
-  SwapStore(to.Descriptors, from.Descriptors);
-  to.ReleaseListIndex = from.ReleaseListIndex;
-  to.ReleaseCount = from.ReleaseCount;
-  // `from` now holds what `to` held: stores with nothing in them.
-  from.DataBlock = nullptr;
-  from.DataBlockSize = 0;
-  from.ReleaseCount = 0;
-}
-
 // The innermost subroutine frame (inner procedure frames skipped).
 TNextSub* SubFrame() {
   TNextSub* f = Variables.Current;
@@ -137,7 +92,6 @@ TNextSub* SubFrame() {
 TParamEntry* PopProcFrame() {
   TNextSub* f = Variables.Current;
   TNextSub* caller = f->Caller;
-  MoveStores(*f, *caller);
   TParamEntry* list = f->Params;
   f->Params = nullptr;
   Variables.Current = caller;
@@ -255,9 +209,9 @@ struct TArraySide {
 
 bool ArraySide(const TNextSub* frame, int32_t descriptor, void* place, TArraySide& side) {
   if (!frame || !place || descriptor < 0 ||
-      static_cast<size_t>(descriptor) >= frame->Descriptors.size())
+      static_cast<size_t>(descriptor) >= frame->Stores->Descriptors.size())
     return false;
-  side.Desc = &frame->Descriptors[static_cast<size_t>(descriptor)];
+  side.Desc = &frame->Stores->Descriptors[static_cast<size_t>(descriptor)];
   side.Place = static_cast<uint8_t*>(place);
   TNextSub& f = const_cast<TNextSub&>(*frame);
   // A dynamic array's place holds its pointer, which must lie whole inside the data block;
@@ -266,8 +220,8 @@ bool ArraySide(const TNextSub* frame, int32_t descriptor, void* place, TArraySid
     return QelPointerPlace(f, side.Place, QelArrayPlaceOf(side.Desc->ElementType, side.Desc->ModuleIndex));
   const TVarDescriptor& d = *side.Desc;
   const int32_t size = QelTypeElementSize(d.ElementType, d.ModuleIndex);
-  if (size <= 0 || !f.DataBlock || side.Place < f.DataBlock) return true;
-  const int64_t inside = (f.DataBlock + f.DataBlockSize - side.Place) / size;
+  if (size <= 0 || !f.Stores->DataBlock || side.Place < f.Stores->DataBlock) return true;
+  const int64_t inside = (f.Stores->DataBlock + f.Stores->DataBlockSize - side.Place) / size;
   return QelPlacesHold(f, side.Place, std::min<int64_t>(d.Count, inside), size,
                        QelPlaceOfType(d.ElementType, d.ModuleIndex));
 }
@@ -307,13 +261,13 @@ void FreeArray(TDMA* a, const TVarDescriptor& d) {
 }
 
 int32_t FixedBytesAvailable(const TNextSub* frame, const uint8_t* place) {
-  return static_cast<int32_t>(frame->DataBlock + frame->DataBlockSize - place);
+  return static_cast<int32_t>(frame->Stores->DataBlock + frame->Stores->DataBlockSize - place);
 }
 
 // Count of elements of a fixed array that lie inside its frame's data block.
 int32_t FixedCount(const TNextSub* frame, const TArraySide& s) {
   const int32_t size = QelTypeElementSize(s.Desc->ElementType, s.Desc->ModuleIndex);
-  if (size <= 0 || !frame->DataBlock || s.Place < frame->DataBlock) return 0;
+  if (size <= 0 || !frame->Stores->DataBlock || s.Place < frame->Stores->DataBlock) return 0;
   // The descriptor is packed: its count is taken by value, never bound by reference.
   return std::max(0, std::min(int32_t{s.Desc->Count}, FixedBytesAvailable(frame, s.Place) / size));
 }
@@ -417,7 +371,7 @@ void ForgetSharedArrays(TNextSub& frame) {
 // Exported whole arrays are not on the frame's release list; the arrays of those the model
 // refused are still the frame's own and go with it.
 void FreeRefusedExports(TNextSub& frame) {
-  for (const TModelBinding& b : frame.Exports) {
+  for (const TModelBinding& b : frame.Stores->Exports) {
     if (b.Code != tag::DeclaredVariable || b.Property >= 0 || !b.Address) continue;
     TArraySide side;
     if (!ArraySide(&frame, b.ElementType, b.Address, side) || !side.IsDynamic()) continue;
@@ -448,8 +402,8 @@ bool IsPlainNumberParameter(const TParamEntry& e) {
 bool ReturnPlainly(TVariableStore& v) {
   TNextSub* const f = v.Current;
   TNextSub* const caller = f->Caller;
-  if (f->Kind != 0 || !caller || f->ModelId != 0 || f->DataBlock || !f->Exports.empty() ||
-      !f->Imports.empty() || ErrorByte != 0)
+  if (f->Kind != 0 || !caller || f->ModelId != 0 || f->Stores->DataBlock || !f->Stores->Exports.empty() ||
+      !f->Stores->Imports.empty() || ErrorByte != 0)
     return false;
   // An entry's result read before a later one turns out not to be plain is read again by the
   // general return: nothing else has changed.
@@ -463,10 +417,10 @@ bool ReturnPlainly(TVariableStore& v) {
   --v.FrameCount;
   v.Current = caller;
   // What freeing the frame leaves to do without a data block or a parameter list.
-  for (PHeapStr& text : f->Strings) HeapStrFree(text);
+  for (PHeapStr& text : f->Stores->Strings) HeapStrFree(text);
   QelRecycleFrame(f);
   ResumeCallerCode(*caller);
-  if (gModelLinks.ReadImports && !caller->Imports.empty()) gModelLinks.ReadImports();
+  if (gModelLinks.ReadImports && !caller->Stores->Imports.empty()) gModelLinks.ReadImports();
   // As in the general return: a fault reading the imports keeps the results back.
   const bool pass = ErrorByte == 0;
   while (list) {
@@ -487,7 +441,7 @@ void ReturnFromSub(bool pass) {
   }
   if (pass && v.CallDepth > 1 && ReturnPlainly(v)) return;
   // Only a frame that exports or imports has anything to pass to the model.
-  if (gModelLinks.WriteExports && !v.Current->Exports.empty()) gModelLinks.WriteExports();
+  if (gModelLinks.WriteExports && !v.Current->Stores->Exports.empty()) gModelLinks.WriteExports();
   if (v.CallDepth <= 1) {
     ReportWith(kErrOutsideSub, SubContext(QelCurrentSubName()));
     return;
@@ -500,7 +454,7 @@ void ReturnFromSub(bool pass) {
   frame->Params = nullptr;
   const uint32_t model = frame->ModelId;
   QelLeaveSubFrame();
-  if (gModelLinks.ReadImports && !v.Current->Imports.empty()) gModelLinks.ReadImports();
+  if (gModelLinks.ReadImports && !v.Current->Stores->Imports.empty()) gModelLinks.ReadImports();
   if (pass && ErrorByte == 0) {
     const int err = QelPassParameters(0, list);
     if (err) {
@@ -1082,7 +1036,7 @@ void QelOpProc() {
   if (!SameName(f->Name, caller.Name)) f->Name = caller.Name;
   f->ClassIndex = caller.ClassIndex;
   f->Caller = &caller;
-  MoveStores(caller, *f);
+  f->Stores = caller.Stores;
   v.Current = f;
   // An element's number is rounded as its entry takes it.
   CollectArguments(*f, 1);

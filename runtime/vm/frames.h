@@ -13,8 +13,8 @@
 //   PROC  args {38; d=entry}  inner procedure of the same code: a frame of kind 1 that works
 //                             on its caller's variables; RETURN {49} ends it
 //
-// A PROC frame holds its caller's stores while it is current (they are moved into it and
-// back), so the variable store always reads the current frame.
+// A PROC frame's Stores are its caller's (its own stay empty), so the variable store always
+// reads the current frame's Stores.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -524,7 +524,7 @@ const TVarDescriptor* DescriptorOf(int cell) {
   if (!VariablesCreated || cell < 1) return nullptr;
   const TOperandCell& c = Bus().Cells[cell];
   if (c.Tag != tag::DeclaredVariable) return nullptr;
-  const auto& d = Variables.Current->Descriptors;
+  const auto& d = Variables.Current->Stores->Descriptors;
   const size_t k = static_cast<size_t>(c.Word(0));
   return k < d.size() ? &d[k] : nullptr;
 }
@@ -633,7 +633,7 @@ uint8_t* ElementPlace(int arrayCell, double index, int32_t& type) {
     return nullptr;
   }
   uint8_t* base = static_cast<uint8_t*>(Bus().BusAddress[arrayCell]);
-  const uint8_t* block = Variables.Current->DataBlock;
+  const uint8_t* block = Variables.Current->Stores->DataBlock;
   const int64_t at = (base - block) + int64_t{k - 1} * size;
   if (at < 0 || at > INT32_MAX) {
     Report(kErrIndex);
@@ -815,7 +815,7 @@ namespace {
 void ReadDescriptors(const TOperandCell& d) {
   const int count = d.Word(0);
   const int32_t at = d.Offset();
-  auto& descriptors = Variables.Current->Descriptors;
+  auto& descriptors = Variables.Current->Stores->Descriptors;
   for (int k = 0; k < count; ++k) {
     TOperandCell cell;
     if (!Code.ReadAt || !Code.ReadAt(at + k, cell)) break;
@@ -826,8 +826,8 @@ void ReadDescriptors(const TOperandCell& d) {
 }
 
 void SetReleaseList(const TOperandCell& rel) {
-  Variables.Current->ReleaseCount = rel.Word(0);
-  Variables.Current->ReleaseListIndex = rel.Offset();
+  Variables.Current->Stores->ReleaseCount = rel.Word(0);
+  Variables.Current->Stores->ReleaseListIndex = rel.Offset();
 }
 
 }  // namespace
@@ -863,7 +863,7 @@ void QelRunCodeHeader(const TOperandCell& head, const TOperandCell& descriptors,
   const int32_t size = head.Offset();
   const TNextSub& f = *Variables.Current;
   // A new frame without declared variables has no block to set up.
-  if (size > 0 || f.DataBlock || !f.Descriptors.empty()) QelSetDataBlock(size);
+  if (size > 0 || f.Stores->DataBlock || !f.Stores->Descriptors.empty()) QelSetDataBlock(size);
   if (size > 0) ReadDescriptors(descriptors);
   SetReleaseList(release);
 }

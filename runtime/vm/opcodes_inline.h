@@ -247,8 +247,8 @@ void QelOpCompare() {
   if (array.Tag != tag::Number) return false;
   const TNextSub& f = *Variables.Current;
   const size_t d = static_cast<size_t>(array.Word(0));
-  if (d >= f.Descriptors.size()) return false;
-  const TVarDescriptor& desc = f.Descriptors[d];
+  if (d >= f.Stores->Descriptors.size()) return false;
+  const TVarDescriptor& desc = f.Stores->Descriptors[d];
   const int32_t type = desc.ElementType;
   if (desc.ModuleIndex != 0 || desc.Count == -1 || (type != elem::Double && type != elem::Int32)) return false;
   uint8_t* base = QelDataBlockAddress(offset, 1);

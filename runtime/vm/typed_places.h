@@ -90,8 +90,8 @@ inline uint8_t* QelArrayElementPlace(const TVarDescriptor& desc, int32_t offset,
 // LoadTyped then reads or reports it).
 [[gnu::always_inline]] inline uint8_t* QelNumberElementPlace(int d, int32_t offset, double index, int32_t& type) {
   const TNextSub& f = *Variables.Current;
-  if (d < 0 || static_cast<size_t>(d) >= f.Descriptors.size()) return nullptr;
-  const TVarDescriptor& desc = f.Descriptors[static_cast<size_t>(d)];
+  if (d < 0 || static_cast<size_t>(d) >= f.Stores->Descriptors.size()) return nullptr;
+  const TVarDescriptor& desc = f.Stores->Descriptors[static_cast<size_t>(d)];
   type = desc.ElementType;
   if ((type != elem::Double && type != elem::Int32) || (desc.Count != -1 && desc.ModuleIndex != 0)) return nullptr;
   const double x = std::round(index);

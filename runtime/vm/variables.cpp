@@ -59,9 +59,9 @@ bool ValidNumber(int number) { return number > 0 && number < MaxElementNumber; }
 
 std::vector<TThreeValueElement>* ThreeValueArray(int kind) {
   switch (kind) {
-    case 2: return &Frame().Lines;
-    case 3: return &Frame().Circles;
-    case 4: return &Frame().Others;
+    case 2: return &Frame().Stores->Lines;
+    case 3: return &Frame().Stores->Circles;
+    case 4: return &Frame().Stores->Others;
     default: return nullptr;
   }
 }
@@ -137,11 +137,11 @@ bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
     }
     case tag::DeclaredVariable: {
       const int d = in.Word(0);
-      if (d < 0 || static_cast<size_t>(d) >= f.Descriptors.size()) return Fail(i, kErrConstruct);
+      if (d < 0 || static_cast<size_t>(d) >= f.Stores->Descriptors.size()) return Fail(i, kErrConstruct);
       uint8_t* a = QelDataBlockAddress(offset, 1);
       if (!a) return Fail(i, kErrIndex);
       // The whole array: its pointer place, or every element's place.
-      const TVarDescriptor& desc = f.Descriptors[static_cast<size_t>(d)];
+      const TVarDescriptor& desc = f.Stores->Descriptors[static_cast<size_t>(d)];
       const bool fits =
           desc.Count == -1
               ? QelPointerPlace(f, a, QelArrayPlaceOf(desc.ElementType, desc.ModuleIndex)) != nullptr
@@ -154,8 +154,8 @@ bool TStoreOnBus::LoadTyped(const TOperandCell& in, int i) {
     }
     case tag::ArrayElement: {
       const int d = in.Word(0);
-      if (d < 0 || static_cast<size_t>(d) >= f.Descriptors.size()) return Fail(i, kErrConstruct);
-      const TVarDescriptor& desc = f.Descriptors[static_cast<size_t>(d)];
+      if (d < 0 || static_cast<size_t>(d) >= f.Stores->Descriptors.size()) return Fail(i, kErrConstruct);
+      const TVarDescriptor& desc = f.Stores->Descriptors[static_cast<size_t>(d)];
       const int32_t type = desc.ElementType;
       const int32_t element = RoundInt(bus.Cells[i].Number()) - 1;  // the index counts from 1
       const int32_t size = desc.Count == -1 ? 0 : QelTypeElementSize(type, desc.ModuleIndex);
@@ -205,20 +205,20 @@ namespace {
 // or string at a place its release list does not name) go with the block; a whole array the
 // model took through EXPORT stays the model's.
 void FreeUnreleased(TNextSub& f) {
-  if (!f.DataBlock) return;
+  if (!f.Stores->DataBlock) return;
   const uint8_t* kinds = QelPlaceKinds(f);
-  for (int32_t at = 0; at < f.DataBlockSize; ++at) {
+  for (int32_t at = 0; at < f.Stores->DataBlockSize; ++at) {
     if (!(kinds[at] & kPlaceStart)) continue;
     const auto kind = static_cast<TPlace>(kinds[at] & ~kPlaceStart);
     const bool owning = kind == TPlace::String || kind == TPlace::Array || kind == TPlace::StringArray ||
                         kind == TPlace::ValueArray;
     // A module's place may be narrower than a pointer; the block's end cuts nothing read here.
-    if (!owning || at > f.DataBlockSize - static_cast<int32_t>(sizeof(void*))) continue;
-    uint8_t* place = f.DataBlock + at;
+    if (!owning || at > f.Stores->DataBlockSize - static_cast<int32_t>(sizeof(void*))) continue;
+    uint8_t* place = f.Stores->DataBlock + at;
     void* p;
     std::memcpy(&p, place, sizeof p);
     if (!p) continue;
-    const bool exported = std::any_of(f.Exports.begin(), f.Exports.end(), [&](const TModelBinding& b) {
+    const bool exported = std::any_of(f.Stores->Exports.begin(), f.Stores->Exports.end(), [&](const TModelBinding& b) {
       return b.Property >= 0 && b.Address == place;
     });
     if (kind == TPlace::String) {
@@ -236,12 +236,15 @@ void FreeUnreleased(TNextSub& f) {
 }  // namespace
 
 void QelFreeFrame(TNextSub* f) {
-  FreeStrings(f->Strings);
-  try {
-    FreeUnreleased(*f);
-  } catch (...) {
+  // An inner procedure's frame owns no variables: its stores are its caller's.
+  if (f->Stores == &f->Own) {
+    FreeStrings(f->Own.Strings);
+    try {
+      FreeUnreleased(*f);
+    } catch (...) {
+    }
+    std::free(f->Own.DataBlock);
   }
-  std::free(f->DataBlock);
   QelFreeParamList(f->Params);
   QelRecycleFrame(f);
 }
@@ -249,24 +252,24 @@ void QelFreeFrame(TNextSub* f) {
 void QelSetDataBlock(int32_t size) {
   TNextSub& f = Frame();
   FreeUnreleased(f);  // a header run again (damaged code jumping back to it)
-  std::free(f.DataBlock);
-  f.DataBlock = nullptr;
-  f.DataBlockSize = 0;
-  f.Descriptors.clear();
+  std::free(f.Stores->DataBlock);
+  f.Stores->DataBlock = nullptr;
+  f.Stores->DataBlockSize = 0;
+  f.Stores->Descriptors.clear();
   if (size > 0) {
     // The data, then its place kinds.
-    f.DataBlock = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 2));
-    if (!f.DataBlock) throw std::bad_alloc();
-    f.DataBlockSize = size;
+    f.Stores->DataBlock = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size), 2));
+    if (!f.Stores->DataBlock) throw std::bad_alloc();
+    f.Stores->DataBlockSize = size;
   }
 }
 
 uint8_t* QelPointerPlace(TNextSub& f, void* address, TPlace kind, int32_t size) {
   auto* a = static_cast<uint8_t*>(address);
-  if (!a || !f.DataBlock || size < 1 || a < f.DataBlock ||
-      a - f.DataBlock > int64_t{f.DataBlockSize} - size)
+  if (!a || !f.Stores->DataBlock || size < 1 || a < f.Stores->DataBlock ||
+      a - f.Stores->DataBlock > int64_t{f.Stores->DataBlockSize} - size)
     return nullptr;
-  uint8_t* k = QelPlaceKinds(f) + (a - f.DataBlock);
+  uint8_t* k = QelPlaceKinds(f) + (a - f.Stores->DataBlock);
   const auto mark = static_cast<uint8_t>(kind);
   if (k[0] == (mark | kPlaceStart)) {
     for (int32_t i = 1; i < size; ++i)
@@ -287,17 +290,17 @@ uint8_t* QelDataBlockPointer(int32_t offset, TPlace kind, int32_t size) {
 
 bool QelHoldsPointer(const TNextSub& f, const void* address, TPlace kind) {
   const auto* a = static_cast<const uint8_t*>(address);
-  if (!a || !f.DataBlock || a < f.DataBlock || a >= f.DataBlock + f.DataBlockSize) return false;
-  return QelPlaceKinds(f)[a - f.DataBlock] == (static_cast<uint8_t>(kind) | kPlaceStart);
+  if (!a || !f.Stores->DataBlock || a < f.Stores->DataBlock || a >= f.Stores->DataBlock + f.Stores->DataBlockSize) return false;
+  return QelPlaceKinds(f)[a - f.Stores->DataBlock] == (static_cast<uint8_t>(kind) | kPlaceStart);
 }
 
 bool QelPlacesHold(TNextSub& f, void* address, int64_t count, int32_t size, TPlace kind) {
   auto* a = static_cast<uint8_t*>(address);
   if (count <= 0 || size <= 0) return true;
-  if (!a || !f.DataBlock || a < f.DataBlock || count > (int64_t{f.DataBlockSize} - (a - f.DataBlock)) / size)
+  if (!a || !f.Stores->DataBlock || a < f.Stores->DataBlock || count > (int64_t{f.Stores->DataBlockSize} - (a - f.Stores->DataBlock)) / size)
     return false;
   if (kind == TPlace::Plain) {
-    const uint8_t* k = QelPlaceKinds(f) + (a - f.DataBlock);
+    const uint8_t* k = QelPlaceKinds(f) + (a - f.Stores->DataBlock);
     return std::all_of(k, k + count * size, [](uint8_t b) { return b == 0; });
   }
   for (int64_t i = 0; i < count; ++i)
@@ -307,9 +310,9 @@ bool QelPlacesHold(TNextSub& f, void* address, int64_t count, int32_t size, TPla
 
 bool QelRecordPlaces(TNextSub& f, uint8_t* base, int32_t size, const std::vector<int32_t>& strings) {
   if (size <= 0) return true;
-  if (!base || !f.DataBlock || base < f.DataBlock || base - f.DataBlock > int64_t{f.DataBlockSize} - size)
+  if (!base || !f.Stores->DataBlock || base < f.Stores->DataBlock || base - f.Stores->DataBlock > int64_t{f.Stores->DataBlockSize} - size)
     return false;
-  const uint8_t* kinds = QelPlaceKinds(f) + (base - f.DataBlock);
+  const uint8_t* kinds = QelPlaceKinds(f) + (base - f.Stores->DataBlock);
   constexpr int32_t kPtr = sizeof(void*);
   int32_t at = 0;
   for (int32_t s : strings) {
@@ -433,9 +436,9 @@ void QelSetNumber(int code, double value) {
     TNextSub& f = Frame();
     const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
     // All the room a recycled frame's store keeps at once: most calls then grow it only once.
-    if (i >= f.Numbers.size()) f.Numbers.resize(std::max(i + 1, f.Numbers.capacity()), 0.0);
-    f.Numbers[i] = value;
-    f.HighestNumber = std::max(f.HighestNumber, code);
+    if (i >= f.Stores->Numbers.size()) f.Stores->Numbers.resize(std::max(i + 1, f.Stores->Numbers.capacity()), 0.0);
+    f.Stores->Numbers[i] = value;
+    f.Stores->HighestNumber = std::max(f.Stores->HighestNumber, code);
   }
 }
 
@@ -493,9 +496,9 @@ PHeapStr* QelStringSlot(int code) {
     const size_t i = static_cast<size_t>(code - tag::GlobalStringFirst);
     return i < Variables.GlobalStrings.size() ? &Variables.GlobalStrings[i] : nullptr;
   }
-  if (code >= tag::FrameStringFirst && code <= Frame().HighestString) {
+  if (code >= tag::FrameStringFirst && code <= Frame().Stores->HighestString) {
     const size_t i = static_cast<size_t>(code - tag::FrameStringFirst);
-    return i < Frame().Strings.size() ? &Frame().Strings[i] : nullptr;
+    return i < Frame().Stores->Strings.size() ? &Frame().Stores->Strings[i] : nullptr;
   }
   return nullptr;
 }
@@ -519,9 +522,9 @@ void QelTakeString(int code, PHeapStr value) {
     i = static_cast<size_t>(code - tag::GlobalStringFirst);
     Variables.HighestGlobalString = std::max({Variables.HighestGlobalString, tag::GlobalStringFirst - 1, code});
   } else if (code >= tag::FrameStringFirst && code <= kFrameStringLast) {
-    v = &Frame().Strings;
+    v = &Frame().Stores->Strings;
     i = static_cast<size_t>(code - tag::FrameStringFirst);
-    Frame().HighestString = std::max(Frame().HighestString, code);
+    Frame().Stores->HighestString = std::max(Frame().Stores->HighestString, code);
   } else {
     HeapStrDispose(value);
     return;
@@ -543,7 +546,7 @@ void QelGetV(int n, double& value) {
 
 void QelSetV(int n, double value) {
   if (!VariablesCreated || n <= 0 || n >= MaxElementNumber) return;
-  Slot(Frame().Values, n) = value;
+  Slot(Frame().Stores->Values, n) = value;
 }
 
 void QelNoteElementAssigned(int kind, int number) {
@@ -565,7 +568,7 @@ void QelElementVarAccess(bool write, int kind, int number, double& first, double
     bool defined = false;
     double stored3 = 0;
     if (k == 1) {
-      const TPointElement& e = Slot(Frame().Points, number);
+      const TPointElement& e = Slot(Frame().Stores->Points, number);
       first = e.X;
       second = e.Y;
       defined = e.Defined;
@@ -591,7 +594,7 @@ void QelElementVarAccess(bool write, int kind, int number, double& first, double
     return;
   }
   if (k == 1) {
-    Slot(Frame().Points, number) = TPointElement{first, second, 1};
+    Slot(Frame().Stores->Points, number) = TPointElement{first, second, 1};
   } else if (auto* arr = ThreeValueArray(k)) {
     Slot(*arr, number) = TThreeValueElement{{first, second, third}, 1};
   } else if (k == 12) {
@@ -625,34 +628,34 @@ void QelPutTwoPointElement(int number, const TTwoPointElement& rec) {
     std::swap(e.V[0], e.V[2]);
     std::swap(e.V[1], e.V[3]);
   }
-  Slot(Frame().TwoPointElements, number) = e;
+  Slot(Frame().Stores->TwoPointElements, number) = e;
 }
 
 void QelGetTwoPointElement(int number, TTwoPointElement& rec) {
   if (!VariablesCreated || !ValidNumber(number)) return;
-  rec = Slot(Frame().TwoPointElements, number);
+  rec = Slot(Frame().Stores->TwoPointElements, number);
 }
 
 void QelPutFiveValueElement(int number, const TFiveValueElement& rec) {
   if (!VariablesCreated || !ValidNumber(number)) return;
-  Slot(Frame().FiveValueElements, number) = rec;
+  Slot(Frame().Stores->FiveValueElements, number) = rec;
 }
 
 void QelGetFiveValueElement(int number, TFiveValueElement& rec) {
   if (!VariablesCreated || !ValidNumber(number)) return;
-  rec = Slot(Frame().FiveValueElements, number);
+  rec = Slot(Frame().Stores->FiveValueElements, number);
 }
 
 void QelKillElements(int kind) {
   if (!VariablesCreated) return;
   TNextSub& f = Frame();
   switch (kind) {
-    case op::Point: f.Points.clear(); f.Points.shrink_to_fit(); break;
-    case op::Line: f.Lines.clear(); f.Lines.shrink_to_fit(); break;
-    case op::Circle: f.Circles.clear(); f.Circles.shrink_to_fit(); break;
-    case op::Contour: f.Others.clear(); f.Others.shrink_to_fit(); break;
+    case op::Point: f.Stores->Points.clear(); f.Stores->Points.shrink_to_fit(); break;
+    case op::Line: f.Stores->Lines.clear(); f.Stores->Lines.shrink_to_fit(); break;
+    case op::Circle: f.Stores->Circles.clear(); f.Stores->Circles.shrink_to_fit(); break;
+    case op::Contour: f.Stores->Others.clear(); f.Stores->Others.shrink_to_fit(); break;
     case op::KElement: Variables.KElements.clear(); Variables.KElements.shrink_to_fit(); break;
-    case tag::VVariableFromBus: f.Values.clear(); f.Values.shrink_to_fit(); break;
+    case tag::VVariableFromBus: f.Stores->Values.clear(); f.Stores->Values.shrink_to_fit(); break;
     default: break;
   }
 }
@@ -664,23 +667,23 @@ void QelResetElement(int kind, int number) {
     if (static_cast<size_t>(number) <= v.size()) v[static_cast<size_t>(number) - 1].Defined = 0;
   };
   switch (std::abs(kind)) {
-    case op::Point: clear(f.Points); break;
-    case op::Line: clear(f.Lines); break;
-    case op::Circle: clear(f.Circles); break;
-    case op::Contour: clear(f.Others); break;
+    case op::Point: clear(f.Stores->Points); break;
+    case op::Line: clear(f.Stores->Lines); break;
+    case op::Circle: clear(f.Stores->Circles); break;
+    case op::Contour: clear(f.Stores->Others); break;
     case op::KElement: clear(Variables.KElements); break;
-    case kTwoPointKind: clear(f.TwoPointElements); break;
-    case kFiveValueKind: clear(f.FiveValueElements); break;
+    case kTwoPointKind: clear(f.Stores->TwoPointElements); break;
+    case kFiveValueKind: clear(f.Stores->FiveValueElements); break;
     default: break;
   }
 }
 
 void QelReleaseDeclared(TNextSub& frame, TCodeReader read) {
-  if (frame.ReleaseCount <= 0 || !frame.DataBlock) return;
-  int32_t index = frame.ReleaseListIndex;
+  if (frame.Stores->ReleaseCount <= 0 || !frame.Stores->DataBlock) return;
+  int32_t index = frame.Stores->ReleaseListIndex;
   TOperandCell cell;
   if (read(index, cell) && cell.Tag == tag::BlockHeader) index += cell.Offset();
-  for (int n = 0; n < frame.ReleaseCount; ++n) {
+  for (int n = 0; n < frame.Stores->ReleaseCount; ++n) {
     if (!read(index + n, cell)) break;
     const int module = cell.Payload[0];
     const bool isArray = cell.Payload[1] == 1;
@@ -690,23 +693,23 @@ void QelReleaseDeclared(TNextSub& frame, TCodeReader read) {
     int typeModule = module;
     if (isArray) {
       const size_t d = static_cast<size_t>(cell.Tag);
-      if (d >= frame.Descriptors.size()) continue;
-      type = frame.Descriptors[d].ElementType;
-      typeModule = frame.Descriptors[d].ModuleIndex;
-      count = frame.Descriptors[d].Count;
+      if (d >= frame.Stores->Descriptors.size()) continue;
+      type = frame.Stores->Descriptors[d].ElementType;
+      typeModule = frame.Stores->Descriptors[d].ModuleIndex;
+      count = frame.Stores->Descriptors[d].Count;
     }
     const int32_t size = QelTypeElementSize(type, typeModule);
     auto inBlock = [&frame](int64_t at, int64_t bytes) {
-      return at >= 0 && bytes >= 0 && at + bytes <= frame.DataBlockSize;
+      return at >= 0 && bytes >= 0 && at + bytes <= frame.Stores->DataBlockSize;
     };
     try {
       if (isArray && count == -1) {
         // Only a pointer the run-time put there (a damaged list may name anything).
         if (!inBlock(offset, sizeof(TDMA*)) ||
-            !QelHoldsPointer(frame, frame.DataBlock + offset, QelArrayPlaceOf(type, typeModule)))
+            !QelHoldsPointer(frame, frame.Stores->DataBlock + offset, QelArrayPlaceOf(type, typeModule)))
           continue;
         TDMA* array;
-        std::memcpy(&array, frame.DataBlock + offset, sizeof array);
+        std::memcpy(&array, frame.Stores->DataBlock + offset, sizeof array);
         if (array) {
           try {
             for (int32_t e = 0; e <= array->Last; ++e)
@@ -716,7 +719,7 @@ void QelReleaseDeclared(TNextSub& frame, TCodeReader read) {
                                 : "Ошибка освобождения динамического массива");
           }
           delete array;
-          std::memset(frame.DataBlock + offset, 0, sizeof array);
+          std::memset(frame.Stores->DataBlock + offset, 0, sizeof array);
         }
       } else {
         // Elements without a size (a type no module knows) are one place, not `count`.
@@ -725,8 +728,8 @@ void QelReleaseDeclared(TNextSub& frame, TCodeReader read) {
         for (int32_t e = 0; e < count && kind != TPlace::Plain; ++e) {
           const int64_t at = int64_t{offset} + int64_t{e} * size;
           if (!inBlock(at, std::max<int32_t>(size, 1))) break;
-          if (QelHoldsPointer(frame, frame.DataBlock + at, kind))
-            ReleaseValue(type, typeModule, frame.DataBlock + at);
+          if (QelHoldsPointer(frame, frame.Stores->DataBlock + at, kind))
+            ReleaseValue(type, typeModule, frame.Stores->DataBlock + at);
         }
       }
     } catch (...) {
@@ -765,12 +768,12 @@ void QelOpCreateArray() {
   const size_t d = static_cast<size_t>(in.Word(0));
   uint8_t* slot = QelDataBlockAddress(in.Offset(), sizeof(TDMA*));
   // Only a dynamic array has a place for an array pointer, which its release frees.
-  if (d >= f.Descriptors.size() || !slot || f.Descriptors[d].Count != -1) {
+  if (d >= f.Stores->Descriptors.size() || !slot || f.Stores->Descriptors[d].Count != -1) {
     QelReportError(0, kErrConstruct);
     QelClearBus();
     return;
   }
-  const TVarDescriptor& desc = f.Descriptors[d];
+  const TVarDescriptor& desc = f.Stores->Descriptors[d];
   if (!QelPointerPlace(f, slot, QelArrayPlaceOf(desc.ElementType, desc.ModuleIndex))) {
     QelReportError(0, QelErrDamagedProgram);
     QelClearBus();

@@ -88,17 +88,10 @@ struct TVarDescriptor {
 #pragma pack(pop)
 static_assert(sizeof(TVarDescriptor) == 10 && sizeof(TOperandCell) == 10);
 
-// A frame: one per active call. PROC frames share their caller's arrays (Kind 1).
-// Serials of frames: a frame is told apart from a later one at the same address.
-inline uint64_t LastFrameSerial = 0;
-
-struct TNextSub {
-  uint64_t Serial = ++LastFrameSerial;
-  uint8_t Kind = 0;
-  std::string Name;
-  int64_t CallerCodeBase = 0;
-  int32_t CallerPc = 0, CallerLibrary = 0;
-  int32_t ClassIndex = -1;
+// The variables of a subroutine frame: its number, string, V and element stores, its model
+// bindings and its data block. An inner procedure works on its caller's: its frame's Stores
+// points at them while its own stay empty.
+struct TFrameStores {
   std::vector<TPointElement> Points;
   std::vector<double> Values;  // V; index n - 1
   std::vector<TThreeValueElement> Lines, Circles, Others;
@@ -108,15 +101,35 @@ struct TNextSub {
   std::vector<PHeapStr> Strings;   // codes 1101..; owned
   int32_t HighestString = tag::FrameStringFirst - 1, HighestNumber = tag::FrameNumberFirst - 1;  // none yet
   std::vector<TModelBinding> Exports, Imports;
-  TParamEntry* Params = nullptr;
-  TNextSub* Caller = nullptr;
   uint8_t* DataBlock = nullptr;    // calloc
   int32_t DataBlockSize = 0;
   std::vector<TVarDescriptor> Descriptors;
   int32_t ReleaseListIndex = 0;
   int16_t ReleaseCount = 0;
+};
+
+// A frame: one per active call. PROC frames (Kind 1) share their caller's stores.
+// Serials of frames: a frame is told apart from a later one at the same address.
+inline uint64_t LastFrameSerial = 0;
+
+struct TNextSub {
+  TNextSub() = default;
+  TNextSub(const TNextSub&) = delete;  // Stores may point into the frame itself
+  TNextSub& operator=(const TNextSub&) = delete;
+
+  uint64_t Serial = ++LastFrameSerial;
+  uint8_t Kind = 0;
+  std::string Name;
+  int64_t CallerCodeBase = 0;
+  int32_t CallerPc = 0, CallerLibrary = 0;
+  int32_t ClassIndex = -1;
+  // The variables the frame works on: Own, or an inner procedure's caller's.
+  TFrameStores* Stores = &Own;
+  TParamEntry* Params = nullptr;
+  TNextSub* Caller = nullptr;
   int32_t BodyPc = 0;
   uint32_t ModelId = 0;  // the model header recorded at its call; 0 none
+  TFrameStores Own;
 };
 
 // Reads instruction `index` of the running code; false when it lies outside.
@@ -181,7 +194,7 @@ extern TBusVariables* const QelStoreBusVariables;
     const size_t i = static_cast<size_t>(code - tag::LastErrorNumber);
     return i < Variables.GlobalNumbers.size() ? Variables.GlobalNumbers[i] : 0;
   }
-  const TNextSub& f = *Variables.Current;
+  const TFrameStores& f = *Variables.Current->Stores;
   if (code > f.HighestNumber) return 0;
   const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
   return i < f.Numbers.size() ? f.Numbers[i] : 0;
@@ -193,7 +206,7 @@ extern TBusVariables* const QelStoreBusVariables;
     else QelSetNumber(code, value);
     return;
   }
-  TNextSub& f = *Variables.Current;
+  TFrameStores& f = *Variables.Current->Stores;
   const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
   if (i >= f.Numbers.size()) {
     QelSetNumber(code, value);
@@ -203,11 +216,11 @@ extern TBusVariables* const QelStoreBusVariables;
   if (code > f.HighestNumber) f.HighestNumber = code;
 }
 [[gnu::always_inline]] inline double QelVAt(int n) {
-  const std::vector<double>& v = Variables.Current->Values;
+  const std::vector<double>& v = Variables.Current->Stores->Values;
   return static_cast<size_t>(n) <= v.size() ? v[static_cast<size_t>(n) - 1] : 0;
 }
 [[gnu::always_inline]] inline void QelVPut(int n, double value) {
-  std::vector<double>& v = Variables.Current->Values;
+  std::vector<double>& v = Variables.Current->Stores->Values;
   if (n > 0 && static_cast<size_t>(n) <= v.size()) v[static_cast<size_t>(n) - 1] = value;
   else QelSetV(n, value);
 }
@@ -226,9 +239,8 @@ void QelResetElement(int kind, int number);
 // is then read by its kind below.
 [[gnu::always_inline]] inline uint8_t* QelDataBlockAddress(int32_t offset, int32_t size) {
   if (!VariablesCreated) return nullptr;
-  const TNextSub& f = *Variables.Current;
-  if (!f.DataBlock || offset < 0 || size < 0 ||
-      int64_t{offset} + size > int64_t{f.DataBlockSize})
+  const TFrameStores& f = *Variables.Current->Stores;
+  if (!f.DataBlock || offset < 0 || size < 0 || int64_t{offset} + size > int64_t{f.DataBlockSize})
     return nullptr;
   return f.DataBlock + offset;
 }
@@ -238,14 +250,14 @@ enum class TPlace : uint8_t { Plain = 0, String = 1, Value = 2, Array = 3, Strin
 inline constexpr int QelErrDamagedProgram = 194;
 
 // The kind bytes of a frame's data block (see above).
-inline uint8_t* QelPlaceKinds(const TNextSub& f) { return f.DataBlock + f.DataBlockSize; }
+inline uint8_t* QelPlaceKinds(const TNextSub& f) { return f.Stores->DataBlock + f.Stores->DataBlockSize; }
 
 // `size` bytes (at most 8) of a number at `offset` of the current block: nullptr when they
 // do not lie inside it or overlap a pointer place (inline: every declared number asks it).
 [[gnu::always_inline]] inline uint8_t* QelDataBlockNumber(int32_t offset, int32_t size) {
   uint8_t* a = QelDataBlockAddress(offset, size);
   if (!a) return nullptr;
-  const uint8_t* k = a + Variables.Current->DataBlockSize;
+  const uint8_t* k = a + Variables.Current->Stores->DataBlockSize;
   // The kinds of a number's bytes, all at once for the two sizes numbers have.
   if (size == 8) {
     uint64_t m;
