@@ -46,7 +46,8 @@ class TStatementsNoted : public TSTR {
 // jump back goes into a page let go meanwhile), an inner loop at its start whose body is
 // longer than a page (every pass crosses a page boundary), a CALL into a subroutine from
 // its far end, an element past its array's end there in the third pass and another after
-// the loops. What it prints is worked out here.
+// the loops; an inner procedure of number parameters near the start, called there and from
+// the far end, its body faulting in the third pass. What it prints is worked out here.
 struct TPagedProgram {
   static constexpr int kInner = 260;   // statements of the inner body
   static constexpr int kFiller = 1800;  // statements after it in the outer body
@@ -57,8 +58,12 @@ struct TPagedProgram {
 
   TPagedProgram() {
     lines = {"! more code than the pages kept", "AA : ARRAY 3 OF REAL", "SS = 0; TT = 0; UU = 0; VV = 0",
-             "FOR KK = 1 TO 3 DO BEGIN", "  FOR II = 1 TO 40 DO BEGIN"};
-    double ss = 0, tt = 0, uu = 0, vv = 0;
+             "WW = 0; PP = 0", "PROC BUMP(PP, WW)", "  WW = WW + PP"};
+    lines.push_back("  IF PP > 2 THEN AA[PP + 1] = PP");
+    const int procFault = static_cast<int>(lines.size());
+    for (const char* line : {"RETURN", "BUMP(0, WW)", "FOR KK = 1 TO 3 DO BEGIN", "  FOR II = 1 TO 40 DO BEGIN"})
+      lines.push_back(line);
+    double ss = 0, tt = 0, uu = 0, vv = 0, ww = 0;
     for (int k = 1; k <= kInner; ++k) {
       if (k % 20 == 0) lines.push_back("    IF II > 30 THEN TT = TT + " + std::to_string(k));
       else lines.push_back("    SS = SS + II * " + std::to_string(k) + " - KK");
@@ -71,8 +76,10 @@ struct TPagedProgram {
     lines.push_back("  CALL ADDUP(KK, VV)");
     lines.push_back("  AA[KK + 1] = KK");
     faultLines.push_back(static_cast<int>(lines.size()));
+    lines.push_back("  BUMP(KK, WW)");
+    faultLines.push_back(procFault);
     lines.push_back("END");
-    lines.push_back("PRINT SS; PRINT TT; PRINT UU; PRINT VV");
+    lines.push_back("PRINT SS; PRINT TT; PRINT UU; PRINT VV; PRINT WW");
     lines.push_back("II = 4");
     lines.push_back("AA[II] = 1");
     faultLines.push_back(static_cast<int>(lines.size()));
@@ -92,11 +99,13 @@ struct TPagedProgram {
         else uu += k * kk;
       }
       vv += kk * 10;
+      ww += kk;
     }
     print(ss);
     print(tt);
     print(uu);
     print(vv);
+    print(ww);
     expected += "after\n";
   }
 };

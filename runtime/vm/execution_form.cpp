@@ -280,6 +280,23 @@ bool TXBlock::DecodeCall(const uint8_t* code, int32_t index, TXOp& x) {
   return false;
 }
 
+// PROC with its body in this block: the numbers of the frame its first cells name.
+bool TXBlock::DecodeProc(const uint8_t* code, TOperandCell c, TXOp& x) {
+  if (c.Tag != op::Proc) return false;
+  TXProc p;
+  p.Body = AddressOf(c);
+  if (!Holds(p.Body)) return false;
+  for (int32_t i = p.Body; i < limit_ && p.Count < TXProc::MaxParameters; ++i) {
+    const int t = CellAt(code, i).Tag;
+    if (t < tag::FrameNumberFirst || t > tag::FrameNumberLast) break;
+    p.Tags[p.Count++] = static_cast<int16_t>(t);
+  }
+  x.Kind = xop::Proc;
+  x.Target = static_cast<int32_t>(procs_.size());
+  procs_.push_back(p);
+  return true;
+}
+
 const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
   // An instruction of another page changes nothing here.
   if (!Holds(index)) return nullptr;
@@ -590,7 +607,11 @@ const TXOp* TXBlock::DecodeEntry(const uint8_t* code, int32_t index) {
   auto at = [&](int n) { return n < ahead ? cell(n) : TOperandCell{}; };
   const TOperandCell c0 = cell(0);
   x.Kind = xop::Slow;
-  if (DecodeModuleStatement(code, index, x) || DecodeCall(code, index, x)) return &x;
+  if (DecodeModuleStatement(code, index, x) || DecodeCall(code, index, x) || DecodeProc(code, c0, x)) return &x;
+  if (c0.Tag == op::Return) {
+    x.Kind = xop::Return;
+    return &x;
+  }
   if (PushOf(c0, at(1), ahead > 1, x.X)) {
     x.Kind = xop::Push;
     const int n1 = x.X.Cells;  // where the next cell lies

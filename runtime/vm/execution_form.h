@@ -32,6 +32,9 @@
 //                          entry it has otherwise runs
 //   Call                   the name's literal, number arguments (X, or X Y op each) and CALL
 //                          (Target: the block's call statement)
+//   Proc                   a PROC whose body's receiving variables are numbers of the frame
+//                          (Target: the block's procedure entry), its arguments on the bus
+//   Return                 RETURN
 //   Handler                any other instruction: its handler runs on the stored cell
 //   Operand                any other operand: the bus pushes the stored cell
 //   Slow                   the loop runs the stored cell as it stands
@@ -80,6 +83,8 @@ inline constexpr uint8_t Operand = 8;
 inline constexpr uint8_t Module = 9;
 inline constexpr uint8_t Statement = 10;  // Target: the statement's number in the block
 inline constexpr uint8_t Call = 11;
+inline constexpr uint8_t Proc = 12;
+inline constexpr uint8_t Return = 13;
 inline constexpr int Operators = 10;
 inline constexpr uint8_t Operator = 16;
 inline constexpr uint8_t PushOperator = 32;
@@ -144,6 +149,16 @@ struct TXCallStatement {
   int32_t CallAt = 0;  // the CALL's instruction index
   TOperandCell Call = {};
   mutable TCallHint Hint;
+};
+
+// A PROC of the Proc entry: where its body starts and the tags of the numbers of the frame
+// its first cells name, at most MaxParameters (a call of n arguments takes the first n as its
+// receiving variables).
+struct TXProc {
+  static constexpr int MaxParameters = 8;
+  int32_t Body = 0;
+  int Count = 0;
+  int16_t Tags[MaxParameters] = {};
 };
 
 // One step of a statement, on the values it keeps (numbered by their place on the bus, from
@@ -266,6 +281,7 @@ class TXBlock {
   const TXOp* Decode(const uint8_t* code, int32_t index);
   const TXModuleStatement& Statement(int32_t n) const { return statements_[static_cast<size_t>(n)]; }
   const TXCallStatement& CallStatement(int32_t n) const { return calls_[static_cast<size_t>(n)]; }
+  const TXProc& Procedure(int32_t n) const { return procs_[static_cast<size_t>(n)]; }
 
   const TXStatement& NumberStatement(int32_t n) const { return numberStatements_[static_cast<size_t>(n)]; }
   const TXStep* Steps() const { return steps_.data(); }
@@ -280,12 +296,14 @@ class TXBlock {
   const TXOp* DecodeEntry(const uint8_t* code, int32_t index);
   bool DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x);
   bool DecodeCall(const uint8_t* code, int32_t index, TXOp& x);
+  bool DecodeProc(const uint8_t* code, TOperandCell c, TXOp& x);
 
   void DecodeStatement(const uint8_t* code, int32_t index, TXOp& x);
 
   std::vector<TXOp> ops_;
   std::vector<TXModuleStatement> statements_;
   std::vector<TXCallStatement> calls_;
+  std::vector<TXProc> procs_;
   std::vector<TXStatement> numberStatements_;
   std::vector<TXStep> steps_;
   int32_t first_ = 0;

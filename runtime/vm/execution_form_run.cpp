@@ -1151,6 +1151,32 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
         }
         top = bus.BusTop;
         break;
+      case xop::Proc: {
+        const TXProc& p = form->Procedure(x.Target);
+        if (OpcodeEntry(op::Proc) != &QelOpProc || !QelEnterPlainProc(p.Tags, p.Count, p.Body, idx + 1)) break;
+        top = 0;
+        if (EndOfWork) {
+          exit = TXExit::Ended;
+          left = true;
+        } else if (GoOn(code, idx, exit)) {
+          continue;
+        }
+        left = true;
+        break;
+      }
+      case xop::Return: {
+        int32_t pc = 0;
+        if (top != 0 || OpcodeEntry(op::Return) != &QelOpReturn || !QelReturnFromPlainProc(pc)) break;
+        code.Program->SetInstructionIndex(pc);
+        if (EndOfWork) {
+          exit = TXExit::Ended;
+          left = true;
+        } else if (GoOn(code, idx, exit)) {
+          continue;
+        }
+        left = true;
+        break;
+      }
 #define KV_XCASE(GROUP, K) \
   case GROUP + K: done = WithOperator<GROUP, K>(x, top, next); break;
 #define KV_XCASES(K)                                                                             \

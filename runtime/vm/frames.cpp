@@ -1066,6 +1066,44 @@ void QelOpProc() {
   bus.BusTop = 0;
 }
 
+bool QelEnterPlainProc(const int16_t* tags, int count, int32_t body, int32_t callerPc) {
+  TOperandBus& bus = Bus();
+  const int n = bus.BusTop;
+  if (n < 0 || n > count || !VariablesCreated || !Program || !Code.Index || !Code.SetIndex || !Code.Fetch)
+    return false;
+  for (int i = 1; i <= n; ++i) {
+    const int t = bus.Cells[i].Tag;
+    if (t == tag::Number || (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast)) continue;
+    if (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast && !BusCellIsString(i)) continue;
+    return false;
+  }
+  TVariableStore& v = Variables;
+  TNextSub& caller = *v.Current;
+  caller.CallerPc = callerPc;
+  ++v.FrameCount;
+  TNextSub* f = QelNewFrame();
+  f->Kind = 1;
+  if (!SameName(f->Name, caller.Name)) f->Name = caller.Name;
+  f->ClassIndex = caller.ClassIndex;
+  f->Caller = &caller;
+  f->Stores = caller.Stores;
+  v.Current = f;
+  // The entries as CollectArguments and the body's cells make them, in argument order.
+  for (int i = n; i >= 1; --i) {
+    TParamEntry* e = QelNewParamEntry();
+    e->CallerTag = bus.Cells[i].Tag;
+    e->CalleeTag = tags[i - 1];
+    std::memcpy(e->Value, bus.Cells[i].Payload, sizeof e->Value);
+    e->Next = f->Params;
+    f->Params = e;
+  }
+  ClearMovedBus();
+  f->BodyPc = body + n;
+  Program->SetInstructionIndex(f->BodyPc);
+  for (TParamEntry* e = f->Params; e; e = e->Next) QelNumberPut(e->CalleeTag, e->Number());
+  return true;
+}
+
 namespace {
 
 // The return of an inner procedure whose arguments are all numbers into number parameters:
@@ -1088,6 +1126,17 @@ bool ReturnFromPlainProc() {
 }
 
 }  // namespace
+
+bool QelReturnFromPlainProc(int32_t& pc) {
+  TOperandBus& bus = Bus();
+  if (!VariablesCreated || !Variables.Current || Variables.Current->Kind != 1 || !Code.SetIndex ||
+      bus.BusTop != 0)
+    return false;
+  bus.ExtraCells = 0;
+  if (!ReturnFromPlainProc()) return false;
+  pc = Variables.Current->CallerPc;
+  return true;
+}
 
 void QelOpReturn() {
   if (!VariablesCreated || !Variables.Current || Variables.Current->Kind != 1) {

@@ -101,6 +101,15 @@ void QelSetFrameModelLinks(const TFrameModelLinks& links);
 // back (the end of a run inside a procedure).
 void QelUnwindProcFrames();
 
+// The PROC and RETURN of the decoded form, for procedures whose arguments are all numbers or
+// number variables received by numbers of the frame: what QelOpProc does with the arguments
+// on the bus, the body at instruction `body`, the first of whose cells name the receiving
+// variables (`tags`, `count` of them at most: a call of n arguments takes n), and the caller
+// going on at instruction `callerPc`; what QelOpReturn does on an empty bus, `pc` then where
+// the caller goes on. False, with nothing done, for any other call or return.
+bool QelEnterPlainProc(const int16_t* tags, int count, int32_t body, int32_t callerPc);
+bool QelReturnFromPlainProc(int32_t& pc);
+
 // The opcode handlers.
 void QelOpSub();
 void QelOpCall();
