@@ -13,8 +13,10 @@ kept), and the growth of every benchmark of the processor per ten times the elem
 """
 import json
 import math
+import os
 import subprocess
 import sys
+import tempfile
 import time
 
 from shapely.geometry import LinearRing, Polygon
@@ -50,9 +52,13 @@ def geos_times(repeats):
 
 
 def bench_times(path, repeats):
-    out = subprocess.run([path, "--benchmark_format=json", f"--benchmark_repetitions={repeats}",
-                          "--benchmark_report_aggregates_only=false"],
-                         check=True, capture_output=True, text=True).stdout
+    # The benchmark's element file lies in the user's data folder: a folder of this run's own
+    # keeps another run of it from changing the file under this one.
+    with tempfile.TemporaryDirectory() as data:
+        out = subprocess.run([path, "--benchmark_format=json", f"--benchmark_repetitions={repeats}",
+                              "--benchmark_report_aggregates_only=false"],
+                             check=True, capture_output=True, text=True,
+                             env=dict(os.environ, XDG_DATA_HOME=data)).stdout
     times = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type") != "iteration":
