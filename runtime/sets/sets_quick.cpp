@@ -207,6 +207,7 @@ void PlanStatement(const TOperandCell* cells, int count, TModulePlan& plan) {
     if (pos != end || !IsNumberCell(cells[pos])) return;
     plan.Data[2] = pos;
     plan.Run = PlannedSetElement;
+    plan.Reads = true;
   }
 }
 

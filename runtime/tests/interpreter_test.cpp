@@ -27,6 +27,7 @@
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/opcodes_inline.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_end.h"
 #include "runtime/vm/variables.h"
 #include "tests/support/temp_dir.h"
 
@@ -779,6 +780,76 @@ TEST_F(InterpreterRunTest, PlannedModuleStatementsRunAsTheirCells) {
     EXPECT_EQ(reports.size(), 2u * 2 + 2);
     EXPECT_EQ(gPlanned.noted.size(), 20u);
     EXPECT_EQ(QelGetNumber(1601), 18 * 19 / 2);
+    EXPECT_EQ(OperandBus.BusTop, 0);
+    QelStop();
+  }
+  QelRegisterModule(kModule, "", nullptr);
+}
+
+// A planned statement whose plan only reads (word 152, as 150) is an operand of a statement of
+// numbers run whole, in a sum, a test and an assignment; one whose plan gives a value and may
+// change things (150), first in its statement, leaves the value to the assignment after it.
+// Values, module calls and reports stay those of a stepped run, the failing passes included.
+TEST_F(InterpreterRunTest, PlannedModuleValuesRunInsideWholeStatements) {
+  CurrentDir cd(dir_.path());
+  constexpr int kModule = 7;
+  QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
+  QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
+    if (count == 0 || (cells[0].Tag != 150 && cells[0].Tag != 152)) return;
+    plan.Run = PlannedModuleRun;
+    plan.Reads = cells[0].Tag == 152;
+  });
+  ReportsKept kept;
+  std::vector<Report>& reports = ReportsKept::reports;
+  using namespace op;
+  auto call = [](CodeBuilder& b, int count) { b.Words(ModuleCall, kModule, static_cast<int16_t>(count)); };
+  // 1603 runs from -2 to 14; 13 goes to the dispatcher, the negative ones fail.
+  CodeBuilder b;
+  b.Header().Num(-3).Assign(1603).Num(0).Assign(1601).Num(0).Assign(1602);
+  const int32_t loop = b.Here();
+  b.Op(1603).Num(1).Op(Add).Assign(1603);
+  b.Op(1601).Op(152).Op(1603).Num(1);
+  call(b, 3);
+  b.Op(Add).Assign(1601);
+  b.Op(150).Op(1603).Num(2);
+  call(b, 3);
+  b.Assign(1604);
+  const int32_t skip = b.Here();
+  b.Op(152).Op(1603).Num(0);
+  call(b, 3);
+  b.Num(5).Op(Greater).If(0);
+  b.Op(1602).Op(1604).Op(Add).Assign(1602);
+  b.PatchAddress(skip + 6, b.Here());
+  const int32_t test = b.Here();
+  b.Op(1603).Num(14).Op(Less).If(0).Jump(loop);
+  b.PatchAddress(test + 3, b.Here());
+  b.End();
+  std::vector<Report> stepped;
+  // Stepped; in the loop with a pump to run after each statement (the statements then go
+  // their other way) and with none.
+  for (const auto [mode, pumpIdle] : {std::pair{1, 0}, std::pair{0, 0}, std::pair{0, 1}}) {
+    SCOPED_TRACE(mode ? "stepped" : pumpIdle ? "in the loop, no pump" : "in the loop");
+    reports.clear();
+    gPlanned = {};
+    WorkMode = mode;
+    ConsolePumpIdle = static_cast<uint8_t>(pumpIdle);
+    RunImage(Image("PROG", b));
+    ConsolePumpIdle = 0;
+    if (mode == 1) {
+      stepped = reports;
+      EXPECT_EQ(gPlanned.planned, 0);
+    } else {
+      EXPECT_EQ(reports, stepped);
+      // Each of the three statements in the 14 passes from 0 on but for 13.
+      EXPECT_EQ(gPlanned.planned, 3 * 14);
+    }
+    // Each failing pass: the sum short of its operand, the assignment short of its value,
+    // the test short of its operand.
+    EXPECT_EQ(reports.size(), 2u * 6);
+    EXPECT_EQ(QelGetNumber(1601), 14 * 15 / 2 + 15);
+    EXPECT_EQ(QelGetNumber(1604), 16);
+    // 1604 of each pass from 6 on: 8 .. 16.
+    EXPECT_EQ(QelGetNumber(1602), (8 + 16) * 9 / 2);
     EXPECT_EQ(OperandBus.BusTop, 0);
     QelStop();
   }

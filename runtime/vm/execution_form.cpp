@@ -309,6 +309,7 @@ const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
     // Where a push starts a statement that runs whole, it runs as one.
     const int group = made.Kind & 0xF0;
     if (made.Kind == xop::Push || made.Kind == xop::PushAssign || group >= xop::PushOperator ||
+        (made.Kind == xop::Module && statements_[static_cast<size_t>(made.Target)].Plan.Run) ||
         (made.Kind == xop::Operand && tag::IsStringVariable(CellAt(code, index).Tag)))
       DecodeStatement(code, index, made);
   }
@@ -434,9 +435,15 @@ bool AppendOf(const uint8_t* code, int32_t index, TXStatement& st) {
   return true;
 }
 
-// The statement of numbers at `index` (or an Append) into `st` and `steps`; false where the
-// cells there are no such statement.
-bool StatementOf(const uint8_t* code, int32_t index, int32_t first, int32_t limit, TXStatement& st, TXSteps& steps) {
+// The statement of numbers at `index` (or an Append, or a planned module statement alone)
+// into `st` and `steps`; false where the cells there are no such statement. `moduleAt(i,
+// alone, n)` gives the planned module statement whose word is at instruction i (n: its entry
+// in the block): where `alone` allows it any, else one whose plan only reads and whose value
+// is taken; nullptr where there is none. One that only reads gives an operand; any other
+// (where nothing comes before it) is the statement.
+template <class ModuleAt>
+bool StatementOf(const uint8_t* code, int32_t index, int32_t first, int32_t limit, TXStatement& st, TXSteps& steps,
+                 ModuleAt&& moduleAt) {
   TXValue values[kStatementDepth];
   int depth = 0;
   int32_t i = index;
@@ -482,10 +489,38 @@ bool StatementOf(const uint8_t* code, int32_t index, int32_t first, int32_t limi
     }
     TXPush p;
     const bool ahead = i + 1 < limit;
-    if (PushOf(c, ahead ? CellAt(code, i + 1) : TOperandCell{}, ahead, p) && !Alone(p.Kind)) {
+    const bool pushed = PushOf(c, ahead ? CellAt(code, i + 1) : TOperandCell{}, ahead, p);
+    if (pushed && !Alone(p.Kind)) {
       if (depth == kStatementDepth || !PushValue(p, depth, steps, values[depth])) return false;
       ++depth;
       i += p.Cells;
+      continue;
+    }
+    int32_t module = 0;
+    if (const TXModuleStatement* m = pushed && p.Kind == TXOperand::Word ? moduleAt(i, depth == 0, module) : nullptr) {
+      const int32_t after = i + m->Count + 1;
+      if (m->Alone || !m->Plan.Reads) {
+        // Nothing before it: the statement is the module's alone (a value it gives, unless
+        // dropped, stays on the bus for the cells after it).
+        st.End = xend::Module;
+        st.Target = module;
+        st.Values = 0;
+        st.After = after;
+        return true;
+      }
+      // Its value, as the call leaves it in the word's cell.
+      if (depth == kStatementDepth) return false;
+      TXStep r;
+      r.Op = xstep::ReadModule;
+      r.Dst = static_cast<uint8_t>(depth);
+      r.Cell = static_cast<uint8_t>(depth + 1);
+      r.Offset = module;
+      if (!steps.Add(r)) return false;
+      values[depth] = TXValue{};
+      values[depth].Index = static_cast<int16_t>(depth);
+      values[depth].Tag = tag::Number;
+      ++depth;
+      i = after;
       continue;
     }
     // The end of the statement.
@@ -543,13 +578,26 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
   TXStatement st;
   st.Otherwise = x;
   TXSteps steps;
-  if (!StatementOf(code, index, first_, limit_, st, steps)) return;
+  // The module statement at `i` with a plan that suits (see StatementOf); one decoded for
+  // this and found not to suit is dropped again.
+  auto moduleAt = [&](int32_t i, bool alone, int32_t& n) -> const TXModuleStatement* {
+    const bool own = i == index && x.Kind == xop::Module;
+    TXOp made;
+    if (own) made = x;
+    else if (!DecodeModuleStatement(code, i, made)) return nullptr;
+    n = made.Target;
+    const TXModuleStatement& m = statements_[static_cast<size_t>(n)];
+    if (m.Plan.Run && (alone || (m.Plan.Reads && !m.Alone))) return &m;
+    if (!own) statements_.pop_back();
+    return nullptr;
+  };
+  if (!StatementOf(code, index, first_, limit_, st, steps, moduleAt)) return;
   if (st.End == xend::Step) {
     // The step of a FOR and the test its JUMP reaches (a statement ending in IF): one
     // statement, the test's steps after the step's.
     TXStatement test;
     TXSteps more;
-    if (StatementOf(code, st.After, first_, limit_, test, more) && test.End == xend::If && !test.Strings &&
+    if (StatementOf(code, st.After, first_, limit_, test, more, moduleAt) && test.End == xend::If && !test.Strings &&
         steps.Count + 1 + more.Count <= kStatementSteps) {
       st.FusedSteps = static_cast<uint8_t>(more.Count);
       st.FusedTag = test.Tags[0];
@@ -575,6 +623,7 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
             : st.End == xend::Number && st.FrameTarget >= 0     ? xstep::DoneFrame
             : st.End == xend::Step && st.FrameTarget >= 0       ? xstep::DoneStep
             : st.End == xend::Element                           ? xstep::DoneElement
+            : st.End == xend::Module                            ? xstep::DoneModule
                                                                 : xstep::Done;
   steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count + (st.FusedSteps ? st.FusedSteps + 1 : 0));
   steps_.push_back(done);

@@ -24,12 +24,13 @@
 //   PushAssign             X  =target
 //   Module                 the words, literals and number variables of a module statement and
 //                          its call (Target: the block's statement entry)
-//   Statement              a whole statement of number operands and + - * / and comparisons,
-//                          ending in an assignment, an IF or the JUMP of a FOR to its
-//                          assignment, with the FOR's test and IF after it (TXStatement); its
-//                          steps go from one to the next through a table of labels; it runs
-//                          only on an empty bus, and where anything would take another way the
-//                          entry it has otherwise runs
+//   Statement              a whole statement of number operands (a planned module statement
+//                          that only reads among them) and + - * / and comparisons, ending in
+//                          an assignment, an IF or the JUMP of a FOR to its assignment, with
+//                          the FOR's test and IF after it, or a planned module statement
+//                          alone (TXStatement); its steps go from one to the next through a
+//                          table of labels; it runs only on an empty bus, and where anything
+//                          would take another way the entry it has otherwise runs
 //   Call                   the name's literal, number arguments (X, or X Y op each) and CALL
 //                          (Target: the block's call statement)
 //   Proc                   a PROC whose body's receiving variables are numbers of the frame
@@ -183,6 +184,9 @@ inline constexpr uint8_t ReadV = Read + 4;
 inline constexpr uint8_t ReadTyped = Read + 5;
 inline constexpr uint8_t ReadElement = Read + 6;
 inline constexpr uint8_t ReadLength = Read + 7;  // LEN of string variable A
+// The number a module statement that only reads gives (its planned run, Offset: the block's
+// statement entry; Cell: the bus cell of its word).
+inline constexpr uint8_t ReadModule = Read + 8;
 // The end of a statement's steps (then of the steps of a test run with it, Fused below):
 // Done for every end, or one of the ends run most, for the statement's own end kind.
 inline constexpr uint8_t Done = 255;
@@ -191,6 +195,7 @@ inline constexpr uint8_t DoneFrame = 253;  // xend::Number into a number of the 
 inline constexpr uint8_t DoneIf = 252;     // xend::If
 inline constexpr uint8_t DoneStep = 251;   // xend::Step into a number of the frame
 inline constexpr uint8_t DoneElement = 250;  // xend::Element
+inline constexpr uint8_t DoneModule = 249;   // xend::Module
 }  // namespace xstep
 
 struct TXStep {
@@ -212,6 +217,8 @@ inline constexpr uint8_t If = 3;       // IF: Target
 inline constexpr uint8_t Step = 4;     // JUMP to =number at Target (the step of a FOR)
 // No steps: S$ = S$ + "text" for string variable AssignTarget and a literal of one cell (Text).
 inline constexpr uint8_t Append = 5;
+// No steps: a module statement alone, by its plan (Target: the block's statement entry).
+inline constexpr uint8_t Module = 6;
 }  // namespace xend
 
 struct TXStatement {
@@ -224,7 +231,7 @@ struct TXStatement {
   int16_t Tags[3] = {};    // the tags of those cells
   int16_t AssignTarget = 0;
   int32_t AssignOffset = 0;
-  int32_t Target = 0;
+  int32_t Target = 0;      // If, Step: where it jumps; Module: the block's statement entry
   int32_t After = 0;       // the instruction after its end
   int16_t FrameTarget = -1;   // Number, Step: the index of the frame's number assigned
   int16_t HighestFrame = tag::FrameNumberFirst - 1;  // the highest number of the frame it reads (its code)

@@ -313,49 +313,43 @@ KV_INLINE bool GoOn(const TXCode& code, int32_t& idx, TXExit& exit) {
 
 constexpr int32_t kStatementDone = -2;
 
-// The Module entry at `idx`, the bus's top at `top`: how many of its cells ran, the pushes
-// alone when the call is to run from its cell (the module's dispatcher takes it there);
-// kStatementDone when the whole statement ran (`idx` is then where the counter went); -1 when
-// the entries are to be left with `exit` as after a handler.
-[[gnu::noinline]] int32_t RunModuleStatement(const TXModuleStatement& m, const TXCode& code, int32_t& idx,
-                                             const int top, TXExit& exit) {
-  TOperandBus& bus = OperandBus;
-  const int n = m.Count;
-  if (top + n + 1 > BusCells - 1) return 0;
-  // The separators' handlers and the call's, looked at again only when the table changes.
+// Whether the separators' handlers are the plain push; the call's is looked at with them,
+// both again only when the table changes.
+KV_INLINE bool SeparatorsUsual(const TXModuleStatement& m) {
   if (m.TableChecked != OpcodeTableVersion) {
     for (int k = 0; k < m.UnchangedCount; ++k)
-      if (OpcodeEntry(m.Unchanged[k]) != &QelOpPushUnchanged) return 0;
+      if (OpcodeEntry(m.Unchanged[k]) != &QelOpPushUnchanged) return false;
     m.CallUsual = OpcodeEntry(op::ModuleCall) == &QelModuleCall;
     m.TableChecked = OpcodeTableVersion;
   }
-  TOperandCell cells[TXModuleStatement::MaxOperands];
-  std::memcpy(cells, m.Cells, sizeof cells);
+  return true;
+}
+
+// The cells the pushes of m make, its variables read by `number` (of a number variable's tag).
+template <class NumberAt>
+KV_INLINE void ModuleCells(const TXModuleStatement& m, TOperandCell* cells, NumberAt&& number) {
+  std::memcpy(cells, m.Cells, sizeof m.Cells);
   for (int k = 0; k < m.VariableCount; ++k) {
     TOperandCell& c = cells[m.VariableAt[k]];
-    c.SetNumber(c.Tag > tag::VVariableFromBus ? QelVAt(c.Tag - tag::VVariableFromBus) : QelNumberAt(c.Tag));
+    c.SetNumber(c.Tag > tag::VVariableFromBus ? QelVAt(c.Tag - tag::VVariableFromBus) : number(c.Tag));
   }
-  // The plan runs where the call's handler would find everything as the plan expects it: no
-  // error pending, no results of an earlier call counted in, nothing below that the end of
-  // the call would go on with.
-  const int16_t below = top > 0 ? bus.Cells[top].Tag : int16_t{0};
-  TOperandCell result{};
-  const bool planned = m.Plan.Run && ErrorByte == 0 && bus.ExtraCells == 0 &&
-                       below != tag::OpenArgList && below != tag::ModuleCall && m.CallUsual &&
-                       ModuleTable[m.Index].Dispatcher == m.Dispatcher &&
-                       ModuleTable[m.Index].Planner == m.Planner && m.Plan.Run(m.Plan, cells, n, result);
-  if (!planned) {
-    for (int k = 0; k < n; ++k) {
-      bus.Cells[top + 1 + k] = cells[k];
-      if (m.NoElementType[k]) bus.BusElementType[top + 1 + k] = 0;
-    }
-    bus.BusTop = top + n;
-    return n;
-  }
-  // The bus as the call leaves it: the statement's cells given back, its value in the word's
-  // cell.
-  const int word = top + 1;
-  int end = top;
+}
+
+// Whether m's plan may run where the call's handler would find everything as the plan expects
+// it: no error pending, no results of an earlier call counted in, the module's table entry as
+// it was (and nothing below that the end of the call would go on with, which the caller sees
+// to).
+KV_INLINE bool PlanMayRun(const TXModuleStatement& m) {
+  return m.Plan.Run && ErrorByte == 0 && OperandBus.ExtraCells == 0 && m.CallUsual &&
+         ModuleTable[m.Index].Dispatcher == m.Dispatcher && ModuleTable[m.Index].Planner == m.Planner;
+}
+
+// The bus as the call leaves it after m's plan ran with its word at cell `word`: the
+// statement's cells given back, the value in the word's cell, the top where the value is
+// (below it when the statement is alone or gives none).
+KV_INLINE void LeavePlannedCall(const TXModuleStatement& m, int word, const TOperandCell& result) {
+  TOperandBus& bus = OperandBus;
+  int end = word - 1;
   bus.CurrentInstruction = m.Call;
   bus.ExtraCells = 0;
   bus.SetArgBase(word);
@@ -374,6 +368,32 @@ constexpr int32_t kStatementDone = -2;
     end = 0;
   }
   bus.BusTop = end;
+}
+
+// The Module entry at `idx`, the bus's top at `top`: how many of its cells ran, the pushes
+// alone when the call is to run from its cell (the module's dispatcher takes it there);
+// kStatementDone when the whole statement ran (`idx` is then where the counter went); -1 when
+// the entries are to be left with `exit` as after a handler.
+[[gnu::noinline]] int32_t RunModuleStatement(const TXModuleStatement& m, const TXCode& code, int32_t& idx,
+                                             const int top, TXExit& exit) {
+  TOperandBus& bus = OperandBus;
+  const int n = m.Count;
+  if (top + n + 1 > BusCells - 1 || !SeparatorsUsual(m)) return 0;
+  TOperandCell cells[TXModuleStatement::MaxOperands];
+  ModuleCells(m, cells, [](int code) { return QelNumberAt(code); });
+  const int16_t below = top > 0 ? bus.Cells[top].Tag : int16_t{0};
+  TOperandCell result{};
+  const bool planned = below != tag::OpenArgList && below != tag::ModuleCall && PlanMayRun(m) &&
+                       m.Plan.Run(m.Plan, cells, n, result);
+  if (!planned) {
+    for (int k = 0; k < n; ++k) {
+      bus.Cells[top + 1 + k] = cells[k];
+      if (m.NoElementType[k]) bus.BusElementType[top + 1 + k] = 0;
+    }
+    bus.BusTop = top + n;
+    return n;
+  }
+  LeavePlannedCall(m, top + 1, result);
   const int32_t after = (idx + n + 1) * kCell;
   code.Program->PC = after;
   const bool ran = QelModuleStatementEndRan();
@@ -620,7 +640,8 @@ KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double ind
 
 // The statements from `idx` on, on an empty bus, as long as one follows the other: Entry when
 // the one at `idx` is to run its entry of the cells instead (nothing it did could be told),
-// Other when `idx` holds another entry, Ended when the work is to end there. Each statement
+// Other when `idx` holds another entry (the bus empty, or holding the value a module
+// statement left), Ended when the work is to end there. Each statement
 // does what its cells do; the bus is left as they leave it where it can be told.
 [[gnu::noinline]] TXChain RunStatements(const TXBlock& form, int32_t& idx) {
   const TXOp* const ops = form.Ops();
@@ -694,11 +715,12 @@ KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double ind
         KV_ROW(0), KV_ROW(1), KV_ROW(2), KV_ROW(3), KV_ROW(4), KV_ROW(5), KV_ROW(6), KV_ROW(7), KV_ROW(8), KV_ROW(9),
         // Read + Frame, Global, Value, Constant, V, Typed, Element, Length
         &&read_frame, &&read_global, &&step_other, &&read_constant, &&step_other, &&read_typed, &&read_element,
-        &&read_length,
-        // 168 .. 253
-        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&step_other, &&step_other,
-        &&done_element, &&done_step, &&done_if, &&done_frame, &&test_done, &&steps_done};
-    static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::DoneElement == 250 &&
+        &&read_length, &&read_module,
+        // 169 .. 248
+        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8,
+        &&done_module, &&done_element, &&done_step, &&done_if, &&done_frame, &&test_done, &&steps_done};
+    static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::ReadModule == 168 &&
+                  xstep::DoneModule == 249 && xstep::DoneElement == 250 &&
                   xstep::DoneStep == 251 && xstep::DoneIf == 252 &&
                   xstep::DoneFrame == 253 && xstep::TestDone == 254 && xstep::Done == 255);
 #undef KV_8
@@ -746,10 +768,52 @@ KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double ind
     if (!StepRead(*s, p)) goto other;
     KV_NEXT;
   }
+  read_module: {
+    // As the module's call gives it, where its plan runs (one that only reads) and nothing
+    // at the statement's end would run; a value that is no plain number goes the other way.
+    const TXModuleStatement& m = form.Statement(s->Offset);
+    TOperandCell cells[TXModuleStatement::MaxOperands];
+    TOperandCell r{};
+    if (!SeparatorsUsual(m) || !PlanMayRun(m) || !QelModuleStatementEndIdle()) goto other;
+    ModuleCells(m, cells, [&](int code) { return n.Number(code); });
+    if (!m.Plan.Run(m.Plan, cells, m.Count, r) || r.Tag != tag::Number) goto other;
+    values[s->Dst] = r.Number();
+    // The call's marks on the bus; the cells above the statement's top are free.
+    bus.CurrentInstruction = m.Call;
+    bus.ExtraCells = 0;
+    bus.SetArgBase(s->Cell);
+    bus.SetArgEnd(s->Cell + 1);
+    KV_NEXT;
+  }
   step_other:
     n.Forget();
     if (!StepRead(*s, p)) goto other;
     KV_NEXT;
+  done_module: {
+    // A module statement alone by its plan, as RunModuleStatement runs it where the end of the
+    // statement has nothing to do; otherwise its entry runs it.
+    const TXModuleStatement& m = form.Statement(st.Target);
+    TOperandCell cells[TXModuleStatement::MaxOperands];
+    TOperandCell r{};
+    if (!SeparatorsUsual(m) || !PlanMayRun(m) || !QelModuleStatementEndIdle()) goto other;
+    ModuleCells(m, cells, [&](int code) { return n.Number(code); });
+    if (!m.Plan.Run(m.Plan, cells, m.Count, r)) goto other;
+    LeavePlannedCall(m, 1, r);
+    // A value it leaves goes on to the cells after it.
+    if (bus.BusTop != 0) {
+      idx = st.After;
+      return TXChain::Other;
+    }
+    if (EndAsked()) {
+      StatementPc = idx * kCell;
+      idx = st.After;
+      return TXChain::Ended;
+    }
+    idx = st.After;
+    at = follow(st.Next);
+    if (!at) return TXChain::Other;
+    continue;
+  }
   done_frame:
     // =number of the frame, as the Number end below does it.
     if (st.FrameTarget >= n.FrameCount) goto steps_done;
@@ -1088,7 +1152,11 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
     if (xp->Kind == xop::Statement) {
       if (top == 0) {
         const TXChain ran = RunStatements(*form, idx);
-        if (ran == TXChain::Other) continue;
+        if (ran == TXChain::Other) {
+          // A module statement's value may be left on the bus.
+          top = bus.BusTop;
+          continue;
+        }
         if (ran == TXChain::Ended) {
           code.Program->PC = idx * kCell;
           return TXExit::Ended;

@@ -302,6 +302,13 @@ bool QelModuleStatementEndRan() {
   return ran;
 }
 
+bool QelModuleStatementEndIdle() {
+  const TModuleServices& s = gServices;
+  const bool pumpIdle = !s.ProcessMessages || (gPumpIdle && *gPumpIdle);
+  const bool noEvents = !s.TakeEventPending || (gEventFlag && *gEventFlag == 0);
+  return pumpIdle && noEvents;
+}
+
 }  // namespace kv
 
 KV_EXPORT int32_t GetSubSysIsRun(const char* name) {

@@ -39,6 +39,9 @@ struct TModulePlan {
   // is to go the usual way over the bus. Never throws; leaves ErrorByte as it is.
   bool (*Run)(const TModulePlan& plan, const TOperandCell* cells, int count, TOperandCell& result) = nullptr;
   int32_t Data[4] = {};  // the module's own
+  // Run only reads (it changes nothing a program can tell): a statement of numbers may take
+  // its value as an operand, and run its cells again where it goes the other way after it.
+  bool Reads = false;
 };
 // `cells`: the statement's operand cells as they stand in the code (the payload of a variable
 // is no value). Leaves plan.Run null for a statement the dispatcher is to take.

@@ -19,5 +19,8 @@ void QelSetStatementEndFlags(const volatile uint8_t* pumpIdle, const volatile ui
 // QelModuleStatementEnd; true when the pump or the events ran (they may have changed the
 // code, the variables or the tables).
 bool QelModuleStatementEndRan();
+// Whether QelModuleStatementEndRan would now do nothing but return false (the pump idle or
+// absent, the event flag there and clear or no queue to ask): a run may then leave it out.
+bool QelModuleStatementEndIdle();
 
 }  // namespace kv
