@@ -281,9 +281,23 @@ void QelModuleCall() {
 
 void QelModuleStatementEnd() { QelModuleStatementEndRan(); }
 
+namespace {
+constexpr uint8_t kYes = 1;
+constexpr uint8_t kNo = 0;
+}  // namespace
+
+const volatile uint8_t* StatementEndPumpIdle = &kYes;
+const volatile uint8_t* StatementEndEventFlag = &kNo;
+
 void QelSetStatementEndFlags(const volatile uint8_t* pumpIdle, const volatile uint8_t* eventFlag) {
   gPumpIdle = pumpIdle;
   gEventFlag = eventFlag;
+  // What QelModuleStatementEndIdle reads: the pump idle where there is none to run, never
+  // where no flag says so; the queue flagged where it is there to ask and no flag says
+  // otherwise.
+  const TModuleServices& s = gServices;
+  StatementEndPumpIdle = !s.ProcessMessages ? &kYes : pumpIdle ? pumpIdle : &kNo;
+  StatementEndEventFlag = !s.TakeEventPending ? &kNo : eventFlag ? eventFlag : &kYes;
 }
 
 bool QelModuleStatementEndRan() {
@@ -300,13 +314,6 @@ bool QelModuleStatementEndRan() {
     ran = true;
   }
   return ran;
-}
-
-bool QelModuleStatementEndIdle() {
-  const TModuleServices& s = gServices;
-  const bool pumpIdle = !s.ProcessMessages || (gPumpIdle && *gPumpIdle);
-  const bool noEvents = !s.TakeEventPending || (gEventFlag && *gEventFlag == 0);
-  return pumpIdle && noEvents;
 }
 
 }  // namespace kv

@@ -21,6 +21,8 @@ void QelSetStatementEndFlags(const volatile uint8_t* pumpIdle, const volatile ui
 bool QelModuleStatementEndRan();
 // Whether QelModuleStatementEndRan would now do nothing but return false (the pump idle or
 // absent, the event flag there and clear or no queue to ask): a run may then leave it out.
-bool QelModuleStatementEndIdle();
+extern const volatile uint8_t* StatementEndPumpIdle;
+extern const volatile uint8_t* StatementEndEventFlag;
+inline bool QelModuleStatementEndIdle() { return *StatementEndPumpIdle != 0 && *StatementEndEventFlag == 0; }
 
 }  // namespace kv
