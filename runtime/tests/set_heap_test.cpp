@@ -262,7 +262,10 @@ TEST_F(SetHeapTest, KeptPlacesHoldOnlyWhileTheLayoutStays) {
     return v;
   };
   // 150 pages of set 2: more than stay in memory, so set 1's page goes out.
-  auto crowd = [&] { Fill(h, 2, 150, 0); };
+  auto crowd = [&] {
+    const std::vector<uint8_t> e(4096, 1);
+    for (int i = 1; i <= 150; ++i) h.PutElement(2, static_cast<uint16_t>(i), e.data());
+  };
   ASSERT_TRUE(put(1, 11));
   ASSERT_TRUE(put(2, 12));
   EXPECT_NE(k.Entry, nullptr);
