@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "platform/ansi_text.h"
-#include "platform/client_library.h"
 #include "platform/database.h"
 #include "platform/leak_suppressions.h"
 
@@ -17,52 +16,11 @@ namespace kv::platform::db {
 
 namespace {
 
-// The client library is loaded when a program first opens a Firebird database
-// (client_library.h); its functions are called through this table.
-#define KV_FB_FUNCTIONS(X) \
-  X(fb_interpret) \
-  X(isc_attach_database) \
-  X(isc_close_blob) \
-  X(isc_commit_transaction) \
-  X(isc_create_database) \
-  X(isc_decode_sql_date) \
-  X(isc_decode_sql_time) \
-  X(isc_decode_timestamp) \
-  X(isc_detach_database) \
-  X(isc_dsql_allocate_statement) \
-  X(isc_dsql_describe) \
-  X(isc_dsql_describe_bind) \
-  X(isc_dsql_execute) \
-  X(isc_dsql_execute2) \
-  X(isc_dsql_fetch) \
-  X(isc_dsql_free_statement) \
-  X(isc_dsql_prepare) \
-  X(isc_dsql_sql_info) \
-  X(isc_get_segment) \
-  X(isc_open_blob2) \
-  X(isc_rollback_transaction) \
-  X(isc_start_transaction) \
-  X(isc_vax_integer)
-
-struct TFbClient {
-  KV_FB_FUNCTIONS(KV_CLIENT_POINTER)
-};
-
-// The table; throws TDbError when the library or one of its functions is missing.
-const TFbClient& Fb() {
-  static constexpr auto find = [](void* library, TFbClient& api, std::string& failure) {
-    return true KV_FB_FUNCTIONS(KV_CLIENT_FIND);
-  };
-  const auto& library = LoadClientLibrary<TFbClient>("libfbclient.so.2", find);
-  if (!library.loaded) throw TDbError("the Firebird client library cannot be used: " + library.failure);
-  return library.api;
-}
-
 std::string StatusText(const ISC_STATUS* status) {
   std::string text;
   char buf[512];
   const ISC_STATUS* p = status;
-  while (Fb().fb_interpret(buf, sizeof buf, &p) > 0) {
+  while (fb_interpret(buf, sizeof buf, &p) > 0) {
     if (!text.empty()) text += "\n";
     text += buf;
   }
@@ -185,9 +143,9 @@ class TFirebirdConnection final : public TDbConnection {
     const bool local = database_.find(':') == std::string::npos || database_.find(":/") == 1;
     if (create_ && local && !std::filesystem::exists(database_)) {
       add(isc_dpb_set_db_charset, "WIN1251");
-      Fb().isc_create_database(status, 0, database_.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0);
+      isc_create_database(status, 0, database_.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0);
     } else {
-      Fb().isc_attach_database(status, 0, database_.c_str(), &db, static_cast<short>(dpb.size()), dpb.data());
+      isc_attach_database(status, 0, database_.c_str(), &db, static_cast<short>(dpb.size()), dpb.data());
     }
     Check(status);
     db_ = db;
@@ -203,10 +161,10 @@ class TFirebirdConnection final : public TDbConnection {
     // The attachment cannot go while a branch's transaction is open.
     for (TFirebirdConnection* b : branches_) b->RollbackQuietly();
     if (tr_) {
-      Fb().isc_rollback_transaction(status, &tr_);
+      isc_rollback_transaction(status, &tr_);
       tr_ = 0;
     }
-    Fb().isc_detach_database(status, &db_);
+    isc_detach_database(status, &db_);
     db_ = 0;
     Check(status);
   }
@@ -219,14 +177,14 @@ class TFirebirdConnection final : public TDbConnection {
   void Commit() override {
     if (!tr_) throw TDbError("transaction is not active");
     ISC_STATUS_ARRAY status{};
-    Fb().isc_commit_transaction(status, &tr_);
+    isc_commit_transaction(status, &tr_);
     Check(status);
     tr_ = 0;
   }
   void Rollback() override {
     if (!tr_) throw TDbError("transaction is not active");
     ISC_STATUS_ARRAY status{};
-    Fb().isc_rollback_transaction(status, &tr_);
+    isc_rollback_transaction(status, &tr_);
     Check(status);
     tr_ = 0;
   }
@@ -297,7 +255,7 @@ class TFirebirdConnection final : public TDbConnection {
   void RollbackQuietly() {
     if (!tr_) return;
     ISC_STATUS_ARRAY status{};
-    Fb().isc_rollback_transaction(status, &tr_);
+    isc_rollback_transaction(status, &tr_);
     tr_ = 0;
   }
 
@@ -307,7 +265,7 @@ class TFirebirdConnection final : public TDbConnection {
                                isc_tpb_rec_version, isc_tpb_wait};
     ISC_STATUS_ARRAY status{};
     isc_tr_handle tr = 0;
-    Fb().isc_start_transaction(status, &tr, 1, &Db(), static_cast<unsigned short>(sizeof tpb), tpb);
+    isc_start_transaction(status, &tr, 1, &Db(), static_cast<unsigned short>(sizeof tpb), tpb);
     Check(status);
     return tr;
   }
@@ -324,13 +282,13 @@ class TFirebirdConnection final : public TDbConnection {
     } catch (...) {
       if (own) {
         ISC_STATUS_ARRAY status{};
-        Fb().isc_rollback_transaction(status, &tr);
+        isc_rollback_transaction(status, &tr);
       }
       throw;
     }
     if (own) {
       ISC_STATUS_ARRAY status{};
-      Fb().isc_commit_transaction(status, &tr);
+      isc_commit_transaction(status, &tr);
       Check(status);
     }
   }
@@ -340,7 +298,7 @@ class TFirebirdConnection final : public TDbConnection {
     ~TStatementHandle() {
       if (h) {
         ISC_STATUS_ARRAY status{};
-        Fb().isc_dsql_free_statement(status, &h, DSQL_drop);
+        isc_dsql_free_statement(status, &h, DSQL_drop);
       }
     }
   };
@@ -349,15 +307,15 @@ class TFirebirdConnection final : public TDbConnection {
              int64_t* count) {
     ISC_STATUS_ARRAY status{};
     TStatementHandle st;
-    Fb().isc_dsql_allocate_statement(status, &Db(), &st.h);
+    isc_dsql_allocate_statement(status, &Db(), &st.h);
     Check(status);
     TSqlda outDa(20);
     const std::string text(sql);
-    Fb().isc_dsql_prepare(status, &tr, &st.h, 0, text.c_str(), 3, outDa.get());
+    isc_dsql_prepare(status, &tr, &st.h, 0, text.c_str(), 3, outDa.get());
     Check(status);
     if (outDa.get()->sqld > outDa.get()->sqln) {
       TSqlda wider(outDa.get()->sqld);
-      Fb().isc_dsql_describe(status, &st.h, 1, wider.get());
+      isc_dsql_describe(status, &st.h, 1, wider.get());
       Check(status);
       outDa = std::move(wider);
     }
@@ -367,7 +325,7 @@ class TFirebirdConnection final : public TDbConnection {
     std::vector<std::vector<char>> inData(params.size());
     std::vector<short> inNulls(params.size(), 0);
     if (!params.empty()) {
-      Fb().isc_dsql_describe_bind(status, &st.h, 1, inDa.get());
+      isc_dsql_describe_bind(status, &st.h, 1, inDa.get());
       Check(status);
       if (inDa.get()->sqld != static_cast<int>(params.size()))
         throw TDbError("the statement takes " + std::to_string(inDa.get()->sqld) + " values, " +
@@ -383,20 +341,20 @@ class TFirebirdConnection final : public TDbConnection {
       for (int i = 0; i < columns; ++i) out->fields.push_back(FieldOf(outDa.get()->sqlvar[i]));
     }
     if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-      Fb().isc_dsql_execute(status, &tr, &st.h, 1, in);
+      isc_dsql_execute(status, &tr, &st.h, 1, in);
       Check(status);
       for (;;) {
-        const ISC_STATUS rc = Fb().isc_dsql_fetch(status, &st.h, 1, outDa.get());
+        const ISC_STATUS rc = isc_dsql_fetch(status, &st.h, 1, outDa.get());
         if (rc == 100) break;
         Check(status);
         if (out) out->rows.push_back(Row(tr, outDa.get()));
       }
     } else if (columns > 0) {
-      Fb().isc_dsql_execute2(status, &tr, &st.h, 1, in, outDa.get());
+      isc_dsql_execute2(status, &tr, &st.h, 1, in, outDa.get());
       Check(status);
       if (out) out->rows.push_back(Row(tr, outDa.get()));
     } else {
-      Fb().isc_dsql_execute(status, &tr, &st.h, 1, in);
+      isc_dsql_execute(status, &tr, &st.h, 1, in);
       Check(status);
     }
     if (count) *count = AffectedRows(st.h);
@@ -406,26 +364,26 @@ class TFirebirdConnection final : public TDbConnection {
     ISC_STATUS_ARRAY status{};
     const char items[] = {isc_info_sql_stmt_type};
     char buf[16] = {};
-    Fb().isc_dsql_sql_info(status, &h, sizeof items, items, sizeof buf, buf);
+    isc_dsql_sql_info(status, &h, sizeof items, items, sizeof buf, buf);
     Check(status);
     if (buf[0] != isc_info_sql_stmt_type) return 0;
-    const short len = static_cast<short>(Fb().isc_vax_integer(buf + 1, 2));
-    return static_cast<int>(Fb().isc_vax_integer(buf + 3, len));
+    const short len = static_cast<short>(isc_vax_integer(buf + 1, 2));
+    return static_cast<int>(isc_vax_integer(buf + 3, len));
   }
 
   int64_t AffectedRows(isc_stmt_handle& h) {
     ISC_STATUS_ARRAY status{};
     const char items[] = {isc_info_sql_records};
     char buf[64] = {};
-    Fb().isc_dsql_sql_info(status, &h, sizeof items, items, sizeof buf, buf);
+    isc_dsql_sql_info(status, &h, sizeof items, items, sizeof buf, buf);
     if (status[1] || buf[0] != isc_info_sql_records) return 0;
     int64_t total = 0;
     const char* p = buf + 3;
     while (p < buf + sizeof buf && *p != isc_info_end) {
       const char item = *p++;
-      const short len = static_cast<short>(Fb().isc_vax_integer(p, 2));
+      const short len = static_cast<short>(isc_vax_integer(p, 2));
       p += 2;
-      const int64_t n = Fb().isc_vax_integer(p, len);
+      const int64_t n = isc_vax_integer(p, len);
       p += len;
       if (item == isc_info_req_update_count || item == isc_info_req_delete_count ||
           item == isc_info_req_insert_count)
@@ -469,17 +427,17 @@ class TFirebirdConnection final : public TDbConnection {
   TDbValue BlobText(isc_tr_handle& tr, ISC_QUAD id) {
     ISC_STATUS_ARRAY status{};
     isc_blob_handle blob = 0;
-    Fb().isc_open_blob2(status, &Db(), &tr, &blob, &id, 0, nullptr);
+    isc_open_blob2(status, &Db(), &tr, &blob, &id, 0, nullptr);
     Check(status);
     std::string text;
     char buf[4096];
     for (;;) {
       unsigned short got = 0;
-      const ISC_STATUS rc = Fb().isc_get_segment(status, &blob, &got, sizeof buf, buf);
+      const ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof buf, buf);
       if (rc != 0 && rc != isc_segment) break;
       text.append(buf, got);
     }
-    Fb().isc_close_blob(status, &blob);
+    isc_close_blob(status, &blob);
     return TDbValue::Of(std::move(text));
   }
 
@@ -514,11 +472,11 @@ class TFirebirdConnection final : public TDbConnection {
         }
         case SQL_FLOAT: { float f; std::memcpy(&f, p, 4); x = TDbValue::Of(static_cast<double>(f)); break; }
         case SQL_DOUBLE: case SQL_D_FLOAT: std::memcpy(&real, p, 8); x = TDbValue::Of(real); break;
-        case SQL_TYPE_DATE: { tm t{}; Fb().isc_decode_sql_date(reinterpret_cast<const ISC_DATE*>(p), &t); x = TDbValue::Of(DateText(t)); break; }
-        case SQL_TYPE_TIME: { tm t{}; Fb().isc_decode_sql_time(reinterpret_cast<const ISC_TIME*>(p), &t); x = TDbValue::Of(TimeText(t)); break; }
+        case SQL_TYPE_DATE: { tm t{}; isc_decode_sql_date(reinterpret_cast<const ISC_DATE*>(p), &t); x = TDbValue::Of(DateText(t)); break; }
+        case SQL_TYPE_TIME: { tm t{}; isc_decode_sql_time(reinterpret_cast<const ISC_TIME*>(p), &t); x = TDbValue::Of(TimeText(t)); break; }
         case SQL_TIMESTAMP: {
           tm t{};
-          Fb().isc_decode_timestamp(reinterpret_cast<const ISC_TIMESTAMP*>(p), &t);
+          isc_decode_timestamp(reinterpret_cast<const ISC_TIMESTAMP*>(p), &t);
           x = TDbValue::Of(DateText(t) + " " + TimeText(t));
           break;
         }
