@@ -90,7 +90,6 @@ SetHeap::SetHeap(uint16_t pageBytes, const ShortString& swapFileName)
   // Each store counts from its own start, so a later store never repeats an earlier count.
   static uint64_t stores = 0;
   Changes = ++stores << 32;
-  Layout = Changes;
 }
 
 SetHeap::~SetHeap() {
@@ -115,7 +114,6 @@ TSetDesc* SetHeap::FindInList(int32_t id) {
 
 void SetHeap::NewSet(int32_t id, uint16_t elemSize) {
   ++Changes;
-  ++Layout;
   if (FindSet(id)) {
     ErrorByte = kErrSetExists;
     return;
@@ -144,8 +142,6 @@ void SetHeap::NewSet(int32_t id, uint16_t elemSize) {
 }
 
 uint8_t* SetHeap::ElementPtr(TSetDesc& d, uint16_t index, bool forWrite) {
-  // Slots and pages may be taken, and other pages go out of memory.
-  ++Layout;
   uint32_t slot, at;
   SplitIndex(d, index, slot, at);
   if (slot >= d.SlotCount) {
@@ -211,7 +207,6 @@ void SetHeap::Unlink(TSetDesc* d) {
 
 void SetHeap::Truncate(int32_t id, uint16_t index) {
   ++Changes;
-  ++Layout;
   TSetDesc* d = FindSet(id);
   if (!d) {
     ErrorByte = kErrNoSet;
@@ -252,7 +247,6 @@ int32_t SetHeap::FreeId() const {
 }
 
 bool SetHeap::SaveToStream(TStream& stream) {
-  ++Layout;
   Flush();
   uint32_t high = 0;  // the highest page any set uses
   for (const TSetDesc* d = FirstSet; d; d = d->Next)
@@ -280,7 +274,6 @@ bool SetHeap::SaveToStream(TStream& stream) {
 
 bool SetHeap::LoadFromStream(TStream& stream) {
   ++Changes;
-  ++Layout;
   const int64_t size = stream.Size();
   int32_t total = 0;
   if (size < 4 || !stream.SetPosition(size - 4) || !ReadValue(stream, total) || total < 0) return false;

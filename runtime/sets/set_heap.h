@@ -24,7 +24,6 @@
 // leaves ErrorByte as it was. A saved file that cannot be read or is damaged is reported as
 // a read error (module 0, error 81, with the file name) and leaves the store as it was; one
 // that cannot be written as error 80.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -110,52 +109,6 @@ class SetHeap : public TVMA {
     if (index > d.Count) d.Count = index;
     return p;
   }
-  // What one reader or writer of a set keeps between its calls: the set and the page of its
-  // elements First .. Last it used last, while the store's Layout is the one it saw. Zero
-  // bytes are a TKept that keeps nothing.
-  struct TKept {
-    uint64_t Layout = 0;
-    TSetDesc* Desc = nullptr;
-    TVMAPageEntry* Entry = nullptr;  // nullptr: no page kept
-    int32_t Id = 0;
-    uint32_t First = 1;
-    uint32_t Last = 0;
-  };
-  // FindSet, ReadPlace and WritePlace through `k`: the same results, the descriptor and the
-  // page taken from `k` where it still holds them.
-  TSetDesc* FindSet(int32_t id, TKept& k) {
-    if (k.Layout == Layout && k.Desc && k.Id == id) return k.Desc;
-    TSetDesc* d = FindSet(id);
-    k = TKept{};
-    if (d) {
-      k.Layout = Layout;
-      k.Desc = d;
-      k.Id = id;
-    }
-    return d;
-  }
-  const uint8_t* ReadPlace(TSetDesc& d, uint16_t index, TKept& k) {
-    if (index == 0) index = 1;
-    if (index > d.Count) return nullptr;
-    if (uint8_t* p = KeptPlace(d, index, k)) return p;
-    const uint8_t* p = ReadPlace(d, index);
-    Keep(d, index, k);
-    return p;
-  }
-  uint8_t* WritePlace(TSetDesc& d, uint16_t index, TKept& k) {
-    if (index == 0) index = 1;
-    if (uint8_t* p = KeptPlace(d, index, k)) {
-      // As WritePlace does it on a page in memory.
-      ++Changes;
-      k.Entry->State = kPageModified;
-      if (index > d.Count) d.Count = index;
-      return p;
-    }
-    uint8_t* p = WritePlace(d, index);
-    if (p) Keep(d, index, k);
-    return p;
-  }
-
   // Keeps elements 1 .. Index - 1; Index 0 also removes the set.
   void Truncate(int32_t id, uint16_t index);
   int32_t FreeId() const;
@@ -173,31 +126,8 @@ class SetHeap : public TVMA {
   uint64_t Changes = 0;
   TSetDesc* CacheDesc = nullptr;
   int32_t CacheId = kCacheEmpty;
-  // Changes (from a start no other store used) whenever a set is made or removed, a set's
-  // pages change or a page may go out of memory or change its state: a TKept holds only
-  // while it stays.
-  uint64_t Layout = 0;
 
  private:
-  // Element `index` of set d in the page `k` keeps, nullptr where it keeps none for it.
-  uint8_t* KeptPlace(const TSetDesc& d, uint16_t index, const TKept& k) const {
-    if (!k.Entry || k.Layout != Layout || k.Desc != &d || index < k.First || index > k.Last) return nullptr;
-    return k.Entry->Page + static_cast<size_t>(index - k.First) * d.ElemSize;
-  }
-  // Takes into `k` the page of element `index` of set d where it is in memory.
-  void Keep(TSetDesc& d, uint16_t index, TKept& k) {
-    k.Layout = Layout;
-    k.Desc = &d;
-    k.Id = d.Id;
-    k.Entry = nullptr;
-    TVMAPageEntry* e = nullptr;
-    if (!InMemory(d, index, e)) return;
-    uint32_t slot, at;
-    SplitIndex(d, index, slot, at);
-    k.Entry = e;
-    k.First = slot * d.PerPage + 1;
-    k.Last = std::min<uint32_t>(k.First + d.PerPage - 1, 65535);
-  }
   TSetDesc* FindInList(int32_t id);
   uint8_t* ElementPtr(TSetDesc& d, uint16_t index, bool forWrite);
   // Element `index` (1..65535) where its slot has a page in memory (a page is one record of

@@ -4,8 +4,6 @@
 // sets_module.cpp.
 #include <algorithm>
 #include <cstring>
-#include <new>
-#include <type_traits>
 
 #include "runtime/sets/sets_statement.h"
 #include "runtime/vm/module_table.h"
@@ -116,13 +114,6 @@ bool PlanSetNumber(const TOperandCell* cells, int count, int& pos, TModulePlan& 
   return true;
 }
 
-// The set and page a plan used last, kept in the plan.
-SetHeap::TKept& KeptOf(const TModulePlan& plan) {
-  static_assert(sizeof(SetHeap::TKept) <= sizeof plan.Kept && alignof(SetHeap::TKept) <= 8 &&
-                std::is_trivially_copyable_v<SetHeap::TKept>);
-  return *std::launder(reinterpret_cast<SetHeap::TKept*>(plan.Kept));
-}
-
 // The set a plan names, as it stands now.
 TSetDesc* PlannedSet(const TModulePlan& plan, const TOperandCell* cells, SetHeap*& heap) {
   TSetsStores* stores = SetsStores();
@@ -130,7 +121,7 @@ TSetDesc* PlannedSet(const TModulePlan& plan, const TOperandCell* cells, SetHeap
   int64_t n = plan.Data[0];
   if (n == 0 && !RoundedIn(cells[plan.Data[1]].Number(), 1, kMaxId, n)) return nullptr;
   heap = stores->Sets.get();
-  return heap->FindSet(static_cast<int32_t>(n), KeptOf(plan));
+  return heap->FindSet(static_cast<int32_t>(n));
 }
 
 // TOSET n [, start] ; value
@@ -144,7 +135,7 @@ bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, int, TOper
     index = std::max<int64_t>(index, 1);
   }
   if (index > kMaxIndex) return false;
-  uint8_t* p = heap->WritePlace(*d, static_cast<uint16_t>(index), KeptOf(plan));
+  uint8_t* p = heap->WritePlace(*d, static_cast<uint16_t>(index));
   if (!p) return false;
   // A variable's value is stored as the value.
   const TOperandCell cell = MakeCell(tag::Number, cells[plan.Data[3]].Number());
@@ -166,7 +157,7 @@ bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, int, 
   if (!d || !RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), first)) return false;
   first = std::max<int64_t>(first, 1);
   if (first > d->Count) return false;
-  const uint8_t* p = heap->ReadPlace(*d, static_cast<uint16_t>(first), KeptOf(plan));
+  const uint8_t* p = heap->ReadPlace(*d, static_cast<uint16_t>(first));
   if (!p) return false;
   TOperandCell c{};
   if (d->ElemSize >= sizeof c)

@@ -239,66 +239,6 @@ TEST_F(SetHeapTest, ManySlotsAndPagesBeyondMemoryGoThroughTheSwapFile) {
   EXPECT_FALSE(std::filesystem::exists(swap));
 }
 
-// A reader or writer's kept set and page serve it while only elements in memory are read and
-// written, by it or by others; once the set is removed or made again, or its page may have
-// gone out of memory, it finds them again, and nothing written through it is lost.
-TEST_F(SetHeapTest, KeptPlacesHoldOnlyWhileTheLayoutStays) {
-  SetHeap h(4096, ShortString("SETSKEPT.TMP"));
-  h.NewSet(1, 4);
-  h.NewSet(2, 4096);
-  SetHeap::TKept k;
-  auto put = [&](uint16_t i, int32_t v) {
-    TSetDesc* d = h.FindSet(1, k);
-    uint8_t* p = d ? h.WritePlace(*d, i, k) : nullptr;
-    if (p) std::memcpy(p, &v, sizeof v);
-    return p != nullptr;
-  };
-  auto get = [&](uint16_t i) {
-    TSetDesc* d = h.FindSet(1, k);
-    if (!d) return -2;
-    const uint8_t* p = h.ReadPlace(*d, i, k);
-    int32_t v = -1;
-    if (p) std::memcpy(&v, p, sizeof v);
-    return v;
-  };
-  // 150 pages of set 2: more than stay in memory, so set 1's page goes out.
-  auto crowd = [&] {
-    const std::vector<uint8_t> e(4096, 1);
-    for (int i = 1; i <= 150; ++i) h.PutElement(2, static_cast<uint16_t>(i), e.data());
-  };
-  ASSERT_TRUE(put(1, 11));
-  ASSERT_TRUE(put(2, 12));
-  EXPECT_NE(k.Entry, nullptr);
-  EXPECT_EQ(ReadInt(h, 1, 2), 12);
-  // Another writer of the same page.
-  const int32_t v = 21;
-  h.PutElement(1, 1, &v);
-  EXPECT_EQ(get(1), 21);
-  EXPECT_EQ(get(3), -1);  // past the last element
-  EXPECT_EQ(h.FindSet(1)->Count, 2);
-  crowd();
-  // Read back from the swap file, the page kept clean; a write through it marks it.
-  EXPECT_EQ(get(1), 21);
-  ASSERT_TRUE(put(2, 23));
-  crowd();
-  EXPECT_EQ(ReadInt(h, 1, 2), 23);
-  EXPECT_EQ(get(2), 23);
-  // Removed, then made again empty.
-  h.Truncate(1, 0);
-  EXPECT_EQ(get(1), -2);
-  h.NewSet(1, 4);
-  EXPECT_EQ(get(1), -1);
-  ASSERT_TRUE(put(1, 5));
-  EXPECT_EQ(ReadInt(h, 1, 1), 5);
-  EXPECT_EQ(h.FindSet(1)->Count, 1);
-  // Elements past the kept page's reach take theirs.
-  ASSERT_TRUE(put(2000, 7));
-  EXPECT_EQ(ReadInt(h, 1, 2000), 7);
-  EXPECT_EQ(get(1), 5);
-  EXPECT_EQ(h.FindSet(1)->Count, 2000);
-  EXPECT_EQ(ErrorByte, 0);
-}
-
 TEST_F(SetHeapTest, LivingStoresNeverShareASwapFile) {
   auto a = std::make_unique<SetHeap>(4096, ShortString("SAME.SWP"));
   SetHeap b(4096, ShortString("D:\\OTHER\\SAME.SWP"));

@@ -42,8 +42,6 @@ struct TModulePlan {
   // Run only reads (it changes nothing a program can tell): a statement of numbers may take
   // its value as an operand, and run its cells again where it goes the other way after it.
   bool Reads = false;
-  // What the module keeps between the plan's runs (its own; zero bytes at first).
-  alignas(8) mutable unsigned char Kept[48] = {};
 };
 // `cells`: the statement's operand cells as they stand in the code (the payload of a variable
 // is no value). Leaves plan.Run null for a statement the dispatcher is to take.
