@@ -827,7 +827,7 @@ TEST_F(InterpreterRunTest, PlannedModuleValuesRunInsideWholeStatements) {
   std::vector<Report> stepped;
   // Stepped; in the loop with a pump to run after each statement (the statements then go
   // their other way) and with none.
-  for (const auto [mode, pumpIdle] : {std::pair{1, 0}, std::pair{0, 0}, std::pair{0, 1}}) {
+  for (const auto& [mode, pumpIdle] : {std::pair{1, 0}, std::pair{0, 0}, std::pair{0, 1}}) {
     SCOPED_TRACE(mode ? "stepped" : pumpIdle ? "in the loop, no pump" : "in the loop");
     reports.clear();
     gPlanned = {};

@@ -311,6 +311,16 @@ KV_INLINE bool GoOn(const TXCode& code, int32_t& idx, TXExit& exit) {
   return true;
 }
 
+// After a handler ran: false, with `exit` set, when the work ended or the entries cannot go on
+// where the handler left the counter; else `idx` is that place.
+KV_INLINE bool GoOnUnlessEnded(const TXCode& code, int32_t& idx, TXExit& exit) {
+  if (EndOfWork) {
+    exit = TXExit::Ended;
+    return false;
+  }
+  return GoOn(code, idx, exit);
+}
+
 constexpr int32_t kStatementDone = -2;
 
 // Whether the separators' handlers are the plain push; the call's is looked at with them,
@@ -1051,12 +1061,7 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
   CopyCell(bus.CurrentInstruction, &c.Call);
   code.Program->PC = (c.CallAt + 1) * kCell;
   QelCallSubNamed(std::string_view(c.Name, c.NameSize), c.Hint);
-  if (EndOfWork) {
-    exit = TXExit::Ended;
-    left = true;
-    return false;
-  }
-  if (GoOn(code, idx, exit)) return true;
+  if (GoOnUnlessEnded(code, idx, exit)) return true;
   left = true;
   return false;
 }
@@ -1223,12 +1228,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
         const TXProc& p = form->Procedure(x.Target);
         if (OpcodeEntry(op::Proc) != &QelOpProc || !QelEnterPlainProc(p.Tags, p.Count, p.Body, idx + 1)) break;
         top = 0;
-        if (EndOfWork) {
-          exit = TXExit::Ended;
-          left = true;
-        } else if (GoOn(code, idx, exit)) {
-          continue;
-        }
+        if (GoOnUnlessEnded(code, idx, exit)) continue;
         left = true;
         break;
       }
@@ -1236,12 +1236,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
         int32_t pc = 0;
         if (top != 0 || OpcodeEntry(op::Return) != &QelOpReturn || !QelReturnFromPlainProc(pc)) break;
         code.Program->SetInstructionIndex(pc);
-        if (EndOfWork) {
-          exit = TXExit::Ended;
-          left = true;
-        } else if (GoOn(code, idx, exit)) {
-          continue;
-        }
+        if (GoOnUnlessEnded(code, idx, exit)) continue;
         left = true;
         break;
       }

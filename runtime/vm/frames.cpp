@@ -88,6 +88,23 @@ TNextSub* SubFrame() {
   return f;
 }
 
+// Pushes an inner procedure frame over the current one, which it shares the name, class and
+// variable stores of; the caller goes on at `callerPc` when the procedure returns.
+TNextSub* PushProcFrame(int32_t callerPc) {
+  TVariableStore& v = Variables;
+  TNextSub& caller = *v.Current;
+  caller.CallerPc = callerPc;
+  ++v.FrameCount;
+  TNextSub* f = QelNewFrame();
+  f->Kind = 1;
+  if (!SameName(f->Name, caller.Name)) f->Name = caller.Name;
+  f->ClassIndex = caller.ClassIndex;
+  f->Caller = &caller;
+  f->Stores = caller.Stores;
+  v.Current = f;
+  return f;
+}
+
 // Pops the current inner procedure frame; its parameter list is handed to the caller.
 TParamEntry* PopProcFrame() {
   TNextSub* f = Variables.Current;
@@ -1027,17 +1044,7 @@ void QelOpProc() {
   }
   TOperandBus& bus = Bus();
   const int32_t body = AddressOf(bus.CurrentInstruction);
-  TVariableStore& v = Variables;
-  TNextSub& caller = *v.Current;
-  caller.CallerPc = programCode ? Program->PC / kCell : Code.Index();
-  ++v.FrameCount;
-  TNextSub* f = QelNewFrame();
-  f->Kind = 1;
-  if (!SameName(f->Name, caller.Name)) f->Name = caller.Name;
-  f->ClassIndex = caller.ClassIndex;
-  f->Caller = &caller;
-  f->Stores = caller.Stores;
-  v.Current = f;
+  TNextSub* f = PushProcFrame(programCode ? Program->PC / kCell : Code.Index());
   // An element's number is rounded as its entry takes it.
   CollectArguments(*f, 1);
   ClearMovedBus();
@@ -1077,17 +1084,7 @@ bool QelEnterPlainProc(const int16_t* tags, int count, int32_t body, int32_t cal
     if (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast && !BusCellIsString(i)) continue;
     return false;
   }
-  TVariableStore& v = Variables;
-  TNextSub& caller = *v.Current;
-  caller.CallerPc = callerPc;
-  ++v.FrameCount;
-  TNextSub* f = QelNewFrame();
-  f->Kind = 1;
-  if (!SameName(f->Name, caller.Name)) f->Name = caller.Name;
-  f->ClassIndex = caller.ClassIndex;
-  f->Caller = &caller;
-  f->Stores = caller.Stores;
-  v.Current = f;
+  TNextSub* f = PushProcFrame(callerPc);
   // The entries as CollectArguments and the body's cells make them, in argument order.
   for (int i = n; i >= 1; --i) {
     TParamEntry* e = QelNewParamEntry();
