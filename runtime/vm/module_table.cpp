@@ -24,8 +24,8 @@ constexpr int kErrNoModule = 88;
 constexpr int kErrArgCount = 131;
 
 TModuleServices gServices;
-const volatile uint8_t* gPumpIdle = nullptr;
-const volatile uint8_t* gEventFlag = nullptr;
+constexpr uint8_t kYes = 1;
+constexpr uint8_t kNo = 0;
 
 void Report(int module, int number) {
   if (gServices.ReportError) gServices.ReportError(module, number);
@@ -281,20 +281,13 @@ void QelModuleCall() {
 
 void QelModuleStatementEnd() { QelModuleStatementEndRan(); }
 
-namespace {
-constexpr uint8_t kYes = 1;
-constexpr uint8_t kNo = 0;
-}  // namespace
-
 const volatile uint8_t* StatementEndPumpIdle = &kYes;
 const volatile uint8_t* StatementEndEventFlag = &kNo;
 
 void QelSetStatementEndFlags(const volatile uint8_t* pumpIdle, const volatile uint8_t* eventFlag) {
-  gPumpIdle = pumpIdle;
-  gEventFlag = eventFlag;
-  // What QelModuleStatementEndIdle reads: the pump idle where there is none to run, never
-  // where no flag says so; the queue flagged where it is there to ask and no flag says
-  // otherwise.
+  // The pump idle where there is none to run, never where no flag says so; the queue flagged
+  // where it is there to ask and no flag says otherwise. The services are set before the
+  // flags (SetModuleServices sets both).
   const TModuleServices& s = gServices;
   StatementEndPumpIdle = !s.ProcessMessages ? &kYes : pumpIdle ? pumpIdle : &kNo;
   StatementEndEventFlag = !s.TakeEventPending ? &kNo : eventFlag ? eventFlag : &kYes;
@@ -304,11 +297,11 @@ bool QelModuleStatementEndRan() {
   // The statement is complete: let the application breathe, then serve program events.
   const TModuleServices& s = gServices;
   bool ran = false;
-  if (!(gPumpIdle && *gPumpIdle) && !(s.NoProcessMessages && s.NoProcessMessages()) && s.ProcessMessages) {
+  if (!*StatementEndPumpIdle && !(s.NoProcessMessages && s.NoProcessMessages()) && s.ProcessMessages) {
     s.ProcessMessages();
     ran = true;
   }
-  if (gEventFlag && *gEventFlag == 0) return ran;
+  if (*StatementEndEventFlag == 0) return ran;
   if (s.TakeEventPending && s.TakeEventPending() && s.ServeEvents) {
     s.ServeEvents();
     ran = true;
