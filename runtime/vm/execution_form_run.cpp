@@ -648,6 +648,15 @@ KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double ind
   return true;
 }
 
+// m's plan run on the numbers `n` reads, where nothing at the statement's end would run: false
+// when the statement is to go its other way.
+KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TOperandCell& result) {
+  if (!SeparatorsUsual(m) || !PlanMayRun(m) || !QelModuleStatementEndIdle()) return false;
+  TOperandCell cells[TXModuleStatement::MaxOperands];
+  ModuleCells(m, cells, [&](int code) { return n.Number(code); });
+  return m.Plan.Run(m.Plan, cells, m.Count, result);
+}
+
 // The statements from `idx` on, on an empty bus, as long as one follows the other: Entry when
 // the one at `idx` is to run its entry of the cells instead (nothing it did could be told),
 // Other when `idx` holds another entry (the bus empty, or holding the value a module
@@ -782,11 +791,8 @@ KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double ind
     // As the module's call gives it, where its plan runs (one that only reads) and nothing
     // at the statement's end would run; a value that is no plain number goes the other way.
     const TXModuleStatement& m = form.Statement(s->Offset);
-    TOperandCell cells[TXModuleStatement::MaxOperands];
     TOperandCell r{};
-    if (!SeparatorsUsual(m) || !PlanMayRun(m) || !QelModuleStatementEndIdle()) goto other;
-    ModuleCells(m, cells, [&](int code) { return n.Number(code); });
-    if (!m.Plan.Run(m.Plan, cells, m.Count, r) || r.Tag != tag::Number) goto other;
+    if (!RunPlanInPlace(m, n, r) || r.Tag != tag::Number) goto other;
     values[s->Dst] = r.Number();
     // The call's marks on the bus; the cells above the statement's top are free.
     bus.CurrentInstruction = m.Call;
@@ -803,11 +809,8 @@ KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double ind
     // A module statement alone by its plan, as RunModuleStatement runs it where the end of the
     // statement has nothing to do; otherwise its entry runs it.
     const TXModuleStatement& m = form.Statement(st.Target);
-    TOperandCell cells[TXModuleStatement::MaxOperands];
     TOperandCell r{};
-    if (!SeparatorsUsual(m) || !PlanMayRun(m) || !QelModuleStatementEndIdle()) goto other;
-    ModuleCells(m, cells, [&](int code) { return n.Number(code); });
-    if (!m.Plan.Run(m.Plan, cells, m.Count, r)) goto other;
+    if (!RunPlanInPlace(m, n, r)) goto other;
     LeavePlannedCall(m, 1, r);
     // A value it leaves goes on to the cells after it.
     if (bus.BusTop != 0) {
