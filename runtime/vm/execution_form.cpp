@@ -695,6 +695,7 @@ const TXOp* TXBlock::DecodeEntry(const uint8_t* code, int32_t index) {
   else if (AssignOf(c0, x)) x.Kind = xop::Assign;
   else if (PlainJumpOf(c0, index, op::Jump, x.Target)) x.Kind = xop::Jump;
   else if (PlainJumpOf(c0, index, op::If, x.Target)) x.Kind = xop::If;
+  else if (c0.Tag == op::SubEnd) x.Kind = xop::SubEnd;
   else x.Kind = c0.Tag >= OpcodeLowest && c0.Tag <= OpcodeLast ? xop::Handler : xop::Operand;
   return &x;
 }

@@ -36,6 +36,7 @@
 //   Proc                   a PROC whose body's receiving variables are numbers of the frame
 //                          (Target: the block's procedure entry), its arguments on the bus
 //   Return                 RETURN
+//   SubEnd                 SUBEND: the return of a frame of numbers alone takes its short way
 //   Handler                any other instruction: its handler runs on the stored cell
 //   Operand                any other operand: the bus pushes the stored cell
 //   Slow                   the loop runs the stored cell as it stands
@@ -86,6 +87,7 @@ inline constexpr uint8_t Statement = 10;  // Target: the statement's number in t
 inline constexpr uint8_t Call = 11;
 inline constexpr uint8_t Proc = 12;
 inline constexpr uint8_t Return = 13;
+inline constexpr uint8_t SubEnd = 14;
 inline constexpr int Operators = 10;
 inline constexpr uint8_t Operator = 16;
 inline constexpr uint8_t PushOperator = 32;

@@ -1059,14 +1059,28 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
     }
     values[k] = x;
   }
-  for (int k = 0; k < c.Count; ++k) PutCell(k + 1, tags[k], values[k]);
-  bus.BusTop = c.Count;
+  bool numbers = true;
+  for (int k = 0; k < c.Count; ++k) numbers &= QelIsNumberArgumentTag(tags[k]);
   CopyCell(bus.CurrentInstruction, &c.Call);
   code.Program->PC = (c.CallAt + 1) * kCell;
-  QelCallSubNamed(std::string_view(c.Name, c.NameSize), c.Hint);
+  if (!numbers || !QelCallSubWithNumbers(c.Hint, c.Count, tags, values)) {
+    for (int k = 0; k < c.Count; ++k) PutCell(k + 1, tags[k], values[k]);
+    bus.BusTop = c.Count;
+    QelCallSubNamed(std::string_view(c.Name, c.NameSize), c.Hint);
+  }
   if (GoOnUnlessEnded(code, idx, exit)) return true;
   left = true;
   return false;
+}
+
+// The SubEnd entry at `idx` on an empty bus, as its handler runs it (a frame of numbers alone
+// returns the short way): false when the entries are to be left with `exit`; else `idx` is
+// where the counter went.
+[[gnu::noinline]] bool RunSubEnd(const TXCode& code, int32_t& idx, TXExit& exit) {
+  CopyCell(OperandBus.CurrentInstruction, code.Cells + int64_t{idx} * kCell);
+  code.Program->PC = (idx + 1) * kCell;
+  if (!QelReturnFromNumberSub()) QelOpSubEnd();
+  return GoOnUnlessEnded(code, idx, exit);
 }
 
 // The cell at `idx` as it stands, as the loop runs it from the store: its handler, or the
@@ -1243,6 +1257,16 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
         left = true;
         break;
       }
+      case xop::SubEnd:
+        if (top != 0 || OpcodeEntry(op::SubEnd) != &QelOpSubEnd) break;
+        if (RunSubEnd(code, idx, exit)) {
+          top = bus.BusTop;
+          ops = form->Ops();
+          decoded = form->Decoded();
+          continue;
+        }
+        left = true;
+        break;
 #define KV_XCASE(GROUP, K) \
   case GROUP + K: done = WithOperator<GROUP, K>(x, top, next); break;
 #define KV_XCASES(K)                                                                             \

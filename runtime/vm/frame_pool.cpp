@@ -59,20 +59,24 @@ void QelRecycleFrame(TNextSub* f) {
       if (v.data()) std::remove_reference_t<decltype(v)>().swap(v);
     };
     TFrameStores& s = f->Own;
-    release(s.Points);
+    // The element and model stores, looked at once: most frames have none.
+    if (s.Points.data() || s.Lines.data() || s.Circles.data() || s.Others.data() || s.FiveValueElements.data() ||
+        s.TwoPointElements.data() || s.Exports.data() || s.Imports.data()) {
+      release(s.Points);
+      release(s.Lines);
+      release(s.Circles);
+      release(s.Others);
+      release(s.FiveValueElements);
+      release(s.TwoPointElements);
+      release(s.Exports);
+      release(s.Imports);
+    }
     s.Values.clear();
-    release(s.Lines);
-    release(s.Circles);
-    release(s.Others);
-    release(s.FiveValueElements);
-    release(s.TwoPointElements);
     // Zeroed in place: the next call's numbers then land without growing the store.
     std::fill(s.Numbers.begin(), s.Numbers.end(), 0.0);
     s.Strings.clear();
     s.HighestString = tag::FrameStringFirst - 1;
     s.HighestNumber = tag::FrameNumberFirst - 1;
-    release(s.Exports);
-    release(s.Imports);
     s.DataBlock = nullptr;
     s.DataBlockSize = 0;
     s.Descriptors.clear();

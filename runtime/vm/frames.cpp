@@ -426,7 +426,8 @@ bool ReturnPlainly(TVariableStore& v) {
   // general return: nothing else has changed.
   for (TParamEntry* e = f->Params; e; e = e->Next) {
     if (!IsPlainNumberParameter(*e)) return false;
-    e->SetNumber(QelNumberAt(e->CalleeTag));
+    const double r = QelNumberAt(e->CalleeTag);
+    std::memcpy(e->Value, &r, sizeof r);  // the entry holds no string
   }
   TParamEntry* list = f->Params;
   f->Params = nullptr;
@@ -436,7 +437,16 @@ bool ReturnPlainly(TVariableStore& v) {
   // What freeing the frame leaves to do without a data block or a parameter list.
   for (PHeapStr& text : f->Stores->Strings) HeapStrFree(text);
   QelRecycleFrame(f);
-  ResumeCallerCode(*caller);
+  // A call within one file most often: its store stays current.
+  TKVX* const p = Program.get();
+  const int32_t lib = caller->CallerLibrary;
+  if (p && lib == p->Current && lib >= 0 && lib <= p->FileHigh && p->CodeStore &&
+      p->CodeStore == p->Files[static_cast<size_t>(lib)].Store.get()) {
+    p->CodeBase = caller->CallerCodeBase;
+    p->PC = caller->CallerPc;
+  } else {
+    ResumeCallerCode(*caller);
+  }
   if (gModelLinks.ReadImports && !caller->Stores->Imports.empty()) gModelLinks.ReadImports();
   // As in the general return: a fault reading the imports keeps the results back.
   const bool pass = ErrorByte == 0;
@@ -725,6 +735,18 @@ void ReadPrologue(TPrologue& pr, const TKVX& p) {
   }
 }
 
+// Whether the header's and SUB's handlers are the usual ones, looked at again only when the
+// table changes.
+bool PrologueHandlersHold() {
+  static uint32_t seen = 0;
+  static bool hold = false;
+  if (seen != OpcodeTableVersion) {
+    hold = OpcodeEntry(op::CodeHeader) == &QelOpCodeHeader && OpcodeEntry(op::Sub) == &QelOpSub;
+    seen = OpcodeTableVersion;
+  }
+  return hold;
+}
+
 // The callee's header, parameter cells and SUB run as one, where all of them take their usual
 // way: the frame entered with its arguments, numbers only, as many as the parameters.
 void RunPlainPrologue(TCallTarget& t) {
@@ -732,9 +754,7 @@ void RunPlainPrologue(TCallTarget& t) {
   TPrologue& pr = t.Prologue;
   const TKVXAbstract* s = p.CodeStore;
   if (pr.Store != s || !s || pr.Serial != s->Serial || pr.Base != p.CodeBase) ReadPrologue(pr, p);
-  if (!pr.Plain || p.PC != 0 || OpcodeEntry(op::CodeHeader) != &QelOpCodeHeader ||
-      OpcodeEntry(op::Sub) != &QelOpSub)
-    return;
+  if (!pr.Plain || p.PC != 0 || !PrologueHandlersHold()) return;
   TNextSub& f = *Variables.Current;
   int n = 0;
   for (const TParamEntry* e = f.Params; e; e = e->Next, ++n)
@@ -819,6 +839,57 @@ void QelCallSubNamed(std::string_view name, TCallHint& hint) {
     hint.Serial = t->Serial;
   }
   CallTarget(t, 0, 1, true);
+}
+
+bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags, const double* values) {
+  auto* t = static_cast<TCallTarget*>(const_cast<void*>(hint.Target));
+  if (!t || t->Serial != hint.Serial || !VariablesCreated || !Program) return false;
+  TKVX& p = *Program;
+  // What CallTarget would find again without a look-up, and nothing it does for the model.
+  if (!(t->Found && t->Program == &p && t->From == p.Current && p.PlainTargetHolds(t->Target))) return false;
+  if (EditorCallActive && !t->Upper.empty() && t->Upper.front() == '{') return false;
+  TVariableStore& v = Variables;
+  if (v.Current->ClassIndex >= 0 && gModelLinks.WriteExports) return false;
+  // The callee's prologue as read at an earlier call of its code, when it still holds and fits
+  // these arguments: its header, parameters and SUB are then done here, each argument put
+  // into its parameter as its entry is made.
+  const TPrologue& pr = t->Prologue;
+  const TKVX::TPlainTarget& to = t->Target;
+  const TKVXAbstract* store = to.File >= 0 && to.File <= p.FileHigh ? p.Files[static_cast<size_t>(to.File)].Store.get() : nullptr;
+  const bool fused = pr.Plain && pr.Count == count && store && pr.Store == store && pr.Serial == store->Serial &&
+                     pr.Base == to.CodeBase && PrologueHandlersHold();
+  QelEnterSubFrame(t->Upper, &to);
+  TNextSub& f = *v.Current;
+  TOperandBus& bus = Bus();
+  bus.BusTop = 0;
+  bus.ExtraCells = 0;
+  TParamEntry** link = &f.Params;
+  if (fused && p.CodeStore == store && p.CodeBase == to.CodeBase) {
+    QelRunCodeHeader(pr.Head[0], pr.Head[1], pr.Head[2]);
+    for (int k = 0; k < count; ++k) {
+      TParamEntry* e = QelNewParamEntry();
+      e->CallerTag = tags[k];
+      e->CalleeTag = pr.Params[k];
+      std::memcpy(e->Value, &values[k], sizeof e->Value);
+      *link = e;
+      link = &e->Next;
+      QelNumberPut(pr.Params[k], values[k]);
+    }
+    ErrorContext.clear();
+    CopyCell(bus.CurrentInstruction, &pr.SubCell);
+    p.PC = (pr.SubIndex + 1) * kCell;
+    return true;
+  }
+  // The entries in argument order, as CollectArguments makes them of such cells.
+  for (int k = 0; k < count; ++k) {
+    TParamEntry* e = QelNewParamEntry();
+    e->CallerTag = e->CalleeTag = tags[k];
+    std::memcpy(e->Value, &values[k], sizeof e->Value);
+    *link = e;
+    link = &e->Next;
+  }
+  RunPlainPrologue(*t);
+  return true;
 }
 
 void QelCallSubStatement() { QelCallSubByName(0); }
@@ -1026,6 +1097,15 @@ void QelCollectResults(TNextSub& frame) {
 
 // Called with the list detached from the frame; see ReturnFromSub.
 void QelReturnFromSub() { ReturnFromSub(true); }
+
+bool QelReturnFromNumberSub() {
+  TVariableStore& v = Variables;
+  // As ReturnFromSub: the end of a run's own frame, or a return with no caller, goes its way.
+  if (v.CallDepth == v.RunBaseLevel || v.CallDepth <= 1) return false;
+  // The bus is empty: what SUBEND's clearing of it leaves to do.
+  Bus().ExtraCells = 0;
+  return ReturnPlainly(v);
+}
 
 void QelOpSubEnd() {
   ClearBusAtStatement();

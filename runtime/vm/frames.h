@@ -76,6 +76,18 @@ struct TCallHint {
   uint64_t Serial = 0;
 };
 void QelCallSubNamed(std::string_view name, TCallHint& hint);
+// The same call with `count` arguments that are numbers, straight into the callee's parameter
+// entries without the bus: `tags[k]` is the tag argument k's cell would have (tag::Number, or
+// the number variable of the frame or the global number it names), `values[k]` its value.
+// Taken only where `hint` already leads to a plain name found before, the call records no
+// model and writes no exports; false, with nothing done, where the usual way is to be taken
+// (the arguments then go on the bus).
+bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags, const double* values);
+// Whether a cell of tag `t` is an argument QelCallSubWithNumbers takes.
+inline bool QelIsNumberArgumentTag(int t) {
+  return t == tag::Number || (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
+         (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast);
+}
 // Set by the decoded form's loop just before it runs a CALL's or PROC's handler, which clears
 // it: a CALL may then run the callee's header, parameter cells and SUB in one go where they
 // take their usual way, a PROC reads its body's cells straight from the program's code.
@@ -89,6 +101,10 @@ int QelPassParameters(int direction, TParamEntry* list);
 void QelCollectResults(TNextSub& frame);
 // SUBEND.
 void QelReturnFromSub();
+// What SUBEND does on an empty bus where the frame holds nothing but numbers, every argument
+// a number into a number parameter, and the return goes to a calling frame; false, with
+// nothing done, for any other (SUBEND's handler then takes its usual way).
+bool QelReturnFromNumberSub();
 // The class model's part of calls, set by the model layer: a method's imported properties
 // are read into its variables after a return into it, its exported ones written back before
 // it calls or returns.
