@@ -169,11 +169,39 @@ int TKtControlBar::BandAtGrip(int x, int y) const {
   return -1;
 }
 
+int TKtControlBar::BandAtEdge(int x, int y) const {
+  // A grip wins where the next band's grabber comes close.
+  if (BandAtGrip(x, y) >= 0) return -1;
+  for (size_t k = 0; k < Bands.size(); ++k) {
+    const TBand& b = Bands[k];
+    if (!b.Control || !b.Control->Visible()) continue;
+    const TRect r = BandRect(*b.Control);
+    if (y >= r.top && y < r.bottom && x >= r.right && x < r.right + kEdgeWidth) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+int TKtControlBar::SmallestBandWidth(const platform::TCanvasControl& c) const {
+  return std::max(kSmallestBand, c.Constraints().minWidth);
+}
+
+int TKtControlBar::WidestBandWidth(const platform::TCanvasControl& c) const {
+  int widest = Width() - c.Left();
+  if (c.Constraints().maxWidth > 0) widest = std::min(widest, c.Constraints().maxWidth);
+  return std::max(SmallestBandWidth(c), widest);
+}
+
 void TKtControlBar::MouseDown(platform::TMouseButton button, unsigned, int x, int y) {
   if (button != platform::mbLeft) return;
   dragBand_ = BandAtGrip(x, y);
-  if (dragBand_ < 0) return;
-  grip_ = x - Bands[static_cast<size_t>(dragBand_)].Offset;
+  sizeBand_ = dragBand_ < 0 ? BandAtEdge(x, y) : -1;
+  if (dragBand_ >= 0) {
+    grip_ = x - Bands[static_cast<size_t>(dragBand_)].Offset;
+  } else if (sizeBand_ >= 0) {
+    grip_ = x - Bands[static_cast<size_t>(sizeBand_)].Control->Width();
+  } else {
+    return;
+  }
   SetCapture();
 }
 
@@ -187,15 +215,26 @@ void TKtControlBar::MouseMove(unsigned, int x, int y) {
     if (delta == 0) return;
     b.Offset += delta;
     b.Control->SetBounds(b.Control->Left() + delta, b.Control->Top(), b.Control->Width(), b.Control->Height());
-    if (OnBandMoved) OnBandMoved();
+    if (OnBandChanged) OnBandChanged();
     Invalidate();
     return;
   }
-  SetCursor(BandAtGrip(x, y) >= 0 ? platform::crSizeWE : platform::crDefault);
+  if (MouseCaptured() && sizeBand_ >= 0 && sizeBand_ < static_cast<int>(Bands.size())) {
+    TBand& b = Bands[static_cast<size_t>(sizeBand_)];
+    platform::TCanvasControl& c = *b.Control;
+    const int width = std::clamp(x - grip_, SmallestBandWidth(c), WidestBandWidth(c));
+    if (width == c.Width() && width == b.Size) return;
+    b.Size = width;
+    c.SetBounds(c.Left(), c.Top(), width, c.Height());
+    if (OnBandChanged) OnBandChanged();
+    Invalidate();
+    return;
+  }
+  SetCursor(BandAtGrip(x, y) >= 0 || BandAtEdge(x, y) >= 0 ? platform::crSizeWE : platform::crDefault);
 }
 
 void TKtControlBar::MouseUp(platform::TMouseButton, unsigned, int, int) {
-  dragBand_ = -1;
+  dragBand_ = sizeBand_ = -1;
   if (MouseCaptured()) ReleaseCapture();
 }
 

@@ -18,22 +18,27 @@ enum TGrabberStyle { gsKC4, gsKC2006 };
 
 class TKtControlBar : public platform::TCanvasControl {
  public:
-  // A band: its control (not owned, placed on the bar), whether it shows a grabber, and how
-  // far the user has dragged it to the right of its place in the row.
+  // A band: its control (not owned, placed on the bar), whether it shows a grabber, how far
+  // the user has dragged it to the right of its place in the row, and the width the user gave
+  // its control by dragging the band's right edge (0 while the control keeps its own).
   struct TBand {
     platform::TCanvasControl* Control = nullptr;
     bool Grabber = true;
     int Offset = 0;
+    int Size = 0;
   };
   // The grabber strip left of a band's control.
   static constexpr int kGrabberWidth = 11;
+  // The strip right of a band's control that sizes the band, and the narrowest a band's
+  // control becomes by it (unless its constraints ask for more).
+  static constexpr int kEdgeWidth = 3, kSmallestBand = 6;
 
   TKtControlBar();
 
   std::vector<TBand> Bands;
-  // A band was dragged along its row (its control already moved); whoever lays the bands out
-  // places them again with their offsets.
-  std::function<void()> OnBandMoved;
+  // A band was dragged along its row or sized by its edge (its control already moved or
+  // sized); whoever lays the bands out places them again with their offsets and sizes.
+  std::function<void()> OnBandChanged;
   // The base's own picture; while it holds one, the base erases (a fill in Color).
   platform::TBitmap Picture;
 
@@ -69,6 +74,10 @@ class TKtControlBar : public platform::TCanvasControl {
   // The widest a band may become when moved: a control with a positive maximum width keeps
   // its band to its left edge + that width + the grabber strip; 0 when free.
   static int BandLimit(const platform::TCanvasControl& control);
+  // The widths a band's control may take when its edge is dragged: its constraints, at least
+  // kSmallestBand, and never beyond the bar's right edge.
+  int SmallestBandWidth(const platform::TCanvasControl& control) const;
+  int WidestBandWidth(const platform::TCanvasControl& control) const;
 
  protected:
   void Paint() override;
@@ -81,6 +90,8 @@ class TKtControlBar : public platform::TCanvasControl {
  private:
   // The band whose sizing strip, left of its control, holds the point; -1 when none.
   int BandAtGrip(int x, int y) const;
+  // The band whose sizing edge, right of its control, holds the point; -1 when none.
+  int BandAtEdge(int x, int y) const;
   void PaintBackground();
   void RebuildBackground();
   platform::TBitmap background_;
@@ -93,7 +104,7 @@ class TKtControlBar : public platform::TCanvasControl {
   bool gradient_ = false;
   TKtGradientDirection gradStyle_ = gdHorizontal;
   bool force_ = false;
-  int dragBand_ = -1, grip_ = 0;
+  int dragBand_ = -1, sizeBand_ = -1, grip_ = 0;
 };
 
 }  // namespace kv::launcher

@@ -273,7 +273,7 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
   modeBox_.SetParentWindow(controlBar_.NativeWindow());
   modeBox_.SetBounds(0, 0, 201, 58);
   controlBar_.Bands = {{&leftBar_, true}, {&modeBox_, true}};
-  controlBar_.OnBandMoved = [this] { LayOutControlBar(); };
+  controlBar_.OnBandChanged = [this] { LayOutControlBar(); };
   // The side panel: the page control with the pages "Контроль" and "Модель", the main panel
   // on the first (or straight on the side panel), the inspector's host and buttons on the second.
   subMainPanel_ = std::make_unique<TGraphicPanel>();
@@ -585,10 +585,12 @@ void TfrmKavroX::LayOutControlBar() {
   splitter_->SetBounds(bar, 0, kSplitterWidth, h);
   pages_.SetBounds(bar + kSplitterWidth, 0, std::max(0, w - bar - kSplitterWidth), h);
   // The bands in one row, each after its grabber and as far on as the user dragged it: the
-  // left bar, then the mode panel.
+  // left bar, as wide as its buttons unless the user sized its band, then the mode panel (a
+  // size the user gives it is its own width, which the program reads and may set again).
   int x = 0;
   if (leftBar_.Visible()) {
-    const int extent = leftPanel_ ? leftPanel_->PanelExtent : leftBar_.Width();
+    const int sized = controlBar_.Bands[0].Size;
+    const int extent = sized > 0 ? sized : leftPanel_ ? leftPanel_->PanelExtent : leftBar_.Width();
     leftBar_.SetBounds(x + TKtControlBar::kGrabberWidth + controlBar_.Bands[0].Offset, 0, std::max(0, extent),
                        kLeftBarHeight);
     x = leftBar_.Left() + leftBar_.Width() + 2;

@@ -148,7 +148,7 @@ TEST_F(Bar, ABandIsDraggedAlongItsRowByItsGrip) {
   Band(5, 13);
   bar.SetBounds(0, 0, 120, 40);
   int moved = 0;
-  bar.OnBandMoved = [&] { ++moved; };
+  bar.OnBandChanged = [&] { ++moved; };
   struct Case {
     int to, left, offset;
   } cases[] = {
@@ -172,6 +172,53 @@ TEST_F(Bar, ABandIsDraggedAlongItsRowByItsGrip) {
   }
   EXPECT_EQ(control.Left(), 20);
   EXPECT_EQ(moved, 3);
+}
+
+TEST_F(Bar, ABandIsSizedByItsRightEdgeWithinItsLimits) {
+  Band(5, 13);  // the control from 20 to 80, its edge 80 .. 82
+  bar.SetBounds(0, 0, 120, 40);
+  int changed = 0;
+  bar.OnBandChanged = [&] { ++changed; };
+  for (auto [x, cursor] : {std::pair{80, platform::crSizeWE}, std::pair{82, platform::crSizeWE},
+                           std::pair{83, platform::crDefault}, std::pair{81, platform::crSizeWE}}) {
+    bar.DispatchMouseMove(0, x, 10);
+    EXPECT_EQ(bar.Cursor(), cursor) << x;
+  }
+  struct Case {
+    platform::TSizeConstraints limits;
+    int to, width;
+  } cases[] = {
+      {{}, 61, 40},           // narrower by the distance dragged
+      {{}, 101, 80},          // wider
+      {{}, 500, 100},         // not beyond the bar's right edge
+      {{}, -50, 6},           // never narrower than the smallest band
+      {{30, 0, 0, 0}, 0, 30},    // nor than its control's minimum
+      {{0, 0, 70, 0}, 500, 70},  // nor wider than its maximum
+  };
+  for (const Case& c : cases) {
+    control.SetConstraints(c.limits);
+    control.SetBounds(20, 5, 60, 13);
+    bar.Bands[0].Size = 0;
+    bar.DispatchMouseDown(platform::mbLeft, platform::ssLeft, 81, 10);
+    bar.DispatchMouseMove(platform::ssLeft, c.to, 10);
+    bar.DispatchMouseUp(platform::mbLeft, 0, c.to, 10);
+    EXPECT_EQ(control.Width(), c.width) << c.to;
+    EXPECT_EQ(bar.Bands[0].Size, c.width) << c.to;
+    EXPECT_EQ(control.Left(), 20) << c.to;
+    EXPECT_EQ(bar.Bands[0].Offset, 0) << c.to;
+  }
+  EXPECT_EQ(changed, 6);
+  // Close to the next band the grip wins: the press drags the band behind, it sizes nothing.
+  control.SetConstraints({});
+  control.SetBounds(20, 5, 60, 13);
+  platform::TCanvasControl next;
+  next.SetBounds(80 + 2 + TKtControlBar::kGrabberWidth, 5, 20, 13);
+  bar.Bands.push_back({&next, true});
+  bar.DispatchMouseDown(platform::mbLeft, platform::ssLeft, 82, 10);
+  bar.DispatchMouseMove(platform::ssLeft, 92, 10);
+  bar.DispatchMouseUp(platform::mbLeft, 0, 92, 10);
+  EXPECT_EQ(control.Width(), 60);
+  EXPECT_EQ(bar.Bands[1].Offset, 10);
 }
 
 }  // namespace

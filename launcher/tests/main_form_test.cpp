@@ -446,6 +446,37 @@ TEST_F(SidePanels, TheModePanelsBandDraggedAlongTheRowStaysThereThroughALayout) 
   EXPECT_EQ(f.LeftBar().Left(), TKtControlBar::kGrabberWidth);
 }
 
+// Sizing a band by its right edge: the bands behind follow, the left bar keeps its size through
+// later layouts, the mode panel's edits take the new width and the program's width wins again.
+TEST_F(SidePanels, BandsSizedByTheirEdgeKeepTheirWidthAndPushTheBandsBehind) {
+  TfrmKavroX& f = Built();
+  TKtControlBar& bar = f.ControlBar();
+  auto drag = [&](int from, int to) {
+    bar.DispatchMouseDown(platform::mbLeft, platform::ssLeft, from, 20);
+    bar.DispatchMouseMove(platform::ssLeft, to, 20);
+    bar.DispatchMouseUp(platform::mbLeft, 0, to, 20);
+  };
+  const int left = f.LeftBar().Width(), right = f.LeftBar().Left() + left;
+  drag(right, right + 25);
+  EXPECT_EQ(f.LeftBar().Width(), left + 25);
+  EXPECT_EQ(f.ModePanelArea().Left(), f.LeftBar().Left() + left + 25 + 2 + TKtControlBar::kGrabberWidth);
+  f.SetGeometry({10, 20, 700, 320, 300});
+  EXPECT_EQ(f.LeftBar().Width(), left + 25);
+  // The mode panel narrower by 50: its edit right of its caption as wide as the panel leaves it.
+  const int mode = f.ModePanelArea().Width(), edge = f.ModePanelArea().Left() + mode;
+  drag(edge + 1, edge - 49);
+  ASSERT_EQ(f.ModePanelArea().Width(), mode - 50);
+  EXPECT_EQ(f.ModeEdit().Width(), mode - 50 - 40 - 10);
+  // The program reads the width the user gave it; its own reload sizes the panel again.
+  ASSERT_NE(f.ModePanel(), nullptr);
+  f.ModePanel()->Save();
+  EXPECT_EQ((s.ints[{kMode, 1, "Width", 1}]), mode - 50);
+  s.ints[{kMode, 1, "Width", 1}] = 200;
+  Batch(1, ownModePanel, 0);
+  EXPECT_EQ(f.ModePanelArea().Width(), 200);
+  EXPECT_EQ(f.ModeEdit().Width(), 200 - 40 - 10);
+}
+
 TEST_F(SidePanels, TheMainWindowAsTheScreenShowsIt) {
   TfrmKavroX& f = Built();
   f.SetGeometry({0, 0, 640, 400, 269});
