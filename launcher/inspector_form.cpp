@@ -76,10 +76,92 @@ TInspectorRunTime LoadedInspectorRunTime() {
   return rt;
 }
 
+namespace {
+
+// "Свойство", "Имя", "Значение"
+constexpr char kTreeCaption[] = "\xD1\xE2\xEE\xE9\xF1\xF2\xE2\xEE";
+constexpr char kNameCaption[] = "\xC8\xEC\xFF";
+constexpr char kValueCaption[] = "\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5";
+
+constexpr platform::TColor kMask = 0xFF00FF;
+
+// The item pictures, by image index: 1 a property (a blue square), 3 an object (a yellow box
+// with its lid), 4 an imported property (a green square with an arrow in); 0 and 2 are empty.
+platform::TBitmap ItemPicture(int index) {
+  platform::TBitmap b(TInspectorTree::kImageWidth, TInspectorTree::kImageHeight);
+  platform::TCanvas& c = b.Canvas();
+  c.Brush().style = platform::TBrushStyle::bsSolid;
+  c.Brush().color = kMask;
+  c.FillRect({0, 0, b.Width(), b.Height()});
+  auto box = [&](const platform::TRect& r, platform::TColor fill, platform::TColor frame) {
+    c.Brush().color = fill;
+    c.FillRect(r);
+    c.Brush().color = frame;
+    c.FrameRect(r);
+  };
+  switch (index) {
+    case imgProperty:
+      box({2, 3, 11, 12}, 0xFFC080, 0x800000);
+      break;
+    case imgObject:
+      box({1, 5, 12, 13}, 0x00FFFF, 0x008080);
+      box({1, 2, 12, 5}, 0x00C0C0, 0x008080);
+      break;
+    case imgImported:
+      box({2, 3, 11, 12}, 0x80FF80, 0x008000);
+      for (int k = 0; k < 3; ++k) b.SetPixel(4 + k, 5 + k, 0x004000), b.SetPixel(4 + k, 9 - k, 0x004000);
+      break;
+    default:
+      break;
+  }
+  return b;
+}
+
+}  // namespace
+
 TInspectorTree::TInspectorTree() {
   ItemHeight = 19;
+  ImageWidth = kImageWidth + 2;
   Sections = std::vector<platform::TTreeHeaderSection>(5);
+  Captions = {kTreeCaption, "", kNameCaption, "", kValueCaption};
+  for (int k = 0; k <= imgImported; ++k) images_.AddMasked(ItemPicture(k), kMask);
   SetColor(platform::clWindow);
+  SizeColumns();
+}
+
+void TInspectorTree::SetNameColumn(bool shown) {
+  NameColumn = shown;
+  SizeColumns();
+  Invalidate();
+  if (OnRowsMoved) OnRowsMoved();
+}
+
+void TInspectorTree::SizeColumns() {
+  Sections[1].Width = Sections[3].Width = 0;
+  Sections[2].Width = NameColumn ? NameWidth : 0;
+  Sections[4].Width = std::max(0, Width() - Sections[0].Width - Sections[2].Width);
+}
+
+void TInspectorTree::Resize() {
+  SizeColumns();
+  if (OnRowsMoved) OnRowsMoved();
+}
+
+int TInspectorTree::ValueLeft() const {
+  return Sections[0].Width + Sections[1].Width + Sections[2].Width + Sections[3].Width;
+}
+
+platform::TRect TInspectorTree::ValueCell(const platform::TTreeNode* item) const {
+  const int row = RowOf(item);
+  if (row < 0 || row < TopRow || row >= TopRow + RowsShown()) return {};
+  const int x = ValueLeft(), y = kHeaderHeight + (row - TopRow) * ItemHeight;
+  return {x, y, x + Sections[4].Width, y + ItemHeight};
+}
+
+platform::TRect TInspectorTree::ExpandBox(const platform::TTreeNode* item, int y) const {
+  if (!item || item->Children.empty()) return {};
+  const int x = Level(item) * Indent + (Indent - 9) / 2, top = y + (ItemHeight - 9) / 2;
+  return {x, top, x + 9, top + 9};
 }
 
 int TInspectorTree::RowOf(const platform::TTreeNode* item) const {
@@ -92,9 +174,10 @@ void TInspectorTree::ScrollIntoView(platform::TTreeNode* item) {
   for (platform::TTreeNode* p = item ? item->Parent : nullptr; p; p = p->Parent) p->Expanded = true;
   const int row = RowOf(item);
   if (row < 0) return;
-  if (row < Top) Top = row;
-  else if (row >= Top + RowsShown()) Top += row - (Top + RowsShown()) + 2;
+  if (row < TopRow) TopRow = row;
+  else if (row >= TopRow + RowsShown()) TopRow += row - (TopRow + RowsShown()) + 2;
   Invalidate();
+  if (OnRowsMoved) OnRowsMoved();
 }
 
 void TInspectorTree::DoFocusedChange(platform::TTreeNode* item) {
@@ -104,7 +187,50 @@ void TInspectorTree::DoFocusedChange(platform::TTreeNode* item) {
 }
 
 void TInspectorTree::MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) {
-  TTreeControl::MouseDown(button, shift, x, y + Top * ItemHeight);
+  if (y < kHeaderHeight) return;  // the header selects nothing
+  const int row = (y - kHeaderHeight) / ItemHeight + TopRow;
+  const auto rows = VisibleItems();
+  // A click in an expand box opens or closes the item.
+  if (button == platform::mbLeft && row < static_cast<int>(rows.size())) {
+    platform::TTreeNode* item = rows[static_cast<size_t>(row)];
+    const platform::TRect box = ExpandBox(item, kHeaderHeight + (row - TopRow) * ItemHeight);
+    if (box.Width() > 0 && x >= box.left && x < box.right && y >= box.top && y < box.bottom) {
+      item->Expanded = !item->Expanded;
+      const int last = static_cast<int>(VisibleItems().size()) - RowsShown();
+      TopRow = std::max(0, std::min(TopRow, last));
+      Invalidate();
+      if (OnRowsMoved) OnRowsMoved();
+      return;
+    }
+  }
+  TTreeControl::MouseDown(button, shift, x, y - kHeaderHeight + TopRow * ItemHeight);
+}
+
+void TInspectorTree::PaintHeader(platform::TCanvas& c) {
+  const platform::TColor face = platform::ColorToRGB(platform::clBtnFace), light = platform::ColorToRGB(platform::clBtnHighlight),
+               shadow = platform::ColorToRGB(platform::clBtnShadow);
+  c.Brush().style = platform::TBrushStyle::bsSolid;
+  c.Brush().color = face;
+  c.FillRect({0, 0, Width(), kHeaderHeight});
+  int x = 0;
+  for (size_t k = 0; k < Sections.size(); ++k) {
+    const int w = Sections[k].Width;
+    if (w <= 0) continue;
+    const int right = x + w - 1, bottom = kHeaderHeight - 1;
+    c.Pen().color = light;
+    c.MoveTo(x, bottom - 1);
+    c.LineTo(x, 0);
+    c.LineTo(right, 0);
+    c.Pen().color = shadow;
+    c.MoveTo(right, 0);
+    c.LineTo(right, bottom);
+    c.LineTo(x - 1, bottom);
+    c.Brush().style = platform::TBrushStyle::bsClear;
+    c.Font().color = platform::ColorToRGB(platform::clBtnText);
+    if (k < Captions.size()) c.TextRect({x + 1, 1, right, bottom}, x + 4, 3, Captions[k]);
+    c.Brush().style = platform::TBrushStyle::bsSolid;
+    x += w;
+  }
 }
 
 void TInspectorTree::Paint() {
@@ -112,22 +238,39 @@ void TInspectorTree::Paint() {
   c.Brush().style = platform::TBrushStyle::bsSolid;
   c.Brush().color = platform::ColorToRGB(platform::clWindow);
   c.FillRect(ClientRect());
+  PaintHeader(c);
   const auto rows = VisibleItems();
-  for (int r = Top; r < static_cast<int>(rows.size()) && (r - Top) * ItemHeight < Height(); ++r) {
+  const int name = Sections[0].Width, value = ValueLeft();
+  for (int r = TopRow; r < static_cast<int>(rows.size()); ++r) {
+    const int y = kHeaderHeight + (r - TopRow) * ItemHeight;
+    if (y >= Height()) break;
     const platform::TTreeNode* item = rows[static_cast<size_t>(r)];
-    const int y = (r - Top) * ItemHeight;
+    if (const platform::TRect box = ExpandBox(item, y); box.Width() > 0) {
+      c.Brush().color = platform::ColorToRGB(platform::clWindow);
+      c.FillRect(box);
+      c.Brush().color = platform::ColorToRGB(platform::clBtnShadow);
+      c.FrameRect(box);
+      c.Pen().color = platform::ColorToRGB(platform::clWindowText);
+      const int mx = box.left + 4, my = box.top + 4;
+      c.MoveTo(mx - 2, my);
+      c.LineTo(mx + 3, my);
+      if (!item->Expanded) {
+        c.MoveTo(mx, my - 2);
+        c.LineTo(mx, my + 3);
+      }
+    }
+    const int image = ImageLeft(item);
+    if (image < name) images_.Draw(c, image, y + (ItemHeight - kImageHeight) / 2, item->ImageIndex);
     const bool focused = item == Focused();
+    c.Brush().style = platform::TBrushStyle::bsSolid;
     c.Brush().color = platform::ColorToRGB(focused ? platform::clHighlight : platform::clWindow);
     c.Font().color = platform::ColorToRGB(focused ? platform::clHighlightText : platform::clWindowText);
-    const int x = Level(item) * Indent + 2;
-    const int name = std::max(x + 8, Sections[0].Width);
-    c.TextRect({x, y, name, y + ItemHeight}, x, y + 2, item->Text);
-    int value = name;
-    if (NameColumn) {
-      value = name + Sections[2].Width;
-      c.TextRect({name, y, value, y + ItemHeight}, name + 2, y + 2, Column(item, colName));
-    }
-    c.TextRect({value, y, Width(), y + ItemHeight}, value + 2, y + 2, Column(item, colValue));
+    const int text = image + ImageWidth;
+    if (text < name) c.TextRect({text, y, name, y + ItemHeight}, text + 2, y + 2, item->Text);
+    if (Sections[2].Width > 0)
+      c.TextRect({name, y, name + Sections[2].Width, y + ItemHeight}, name + 2, y + 2, Column(item, colName));
+    if (Sections[4].Width > 0)
+      c.TextRect({value, y, value + Sections[4].Width, y + ItemHeight}, value + 2, y + 2, Column(item, colValue));
   }
 }
 
@@ -135,21 +278,41 @@ TuMinspect::TuMinspect(TStructAccess& access, TInspectorRunTime rt) : access_(ac
   form_.SetCaption(kCaption);
   form_.SetScrollBarsVisible(false, false);
   form_.SetBounds(0, 0, 564, 344);
-  tree_.SetParentWindow(form_.ScrollBox());
   panel1_.SetGradStyle(gdVertical);
   panel1_.SetGradient(true);
   panel1_.SetBounds(0, 344 - 31, 564, 31);
   panel1_.SetParentWindow(form_.ScrollBox());
   row_.OnClick = [this](int result) { modalResult_ = result; };
   tree_.OnFocused = [this](platform::TTreeNode* item) { Focused(item); };
+  tree_.OnRowsMoved = [this] { PlaceEditor(); };
   form_.Events.Resize = [this] { LayOut(); };
   form_.Events.KeyDown = [this](uint16_t& key, unsigned shift) {
-    if (FormKeyDown(key, shift) || (editorMode_ == 2 && EditKeyDown(key, shift))) key = 0;
+    if (FormKeyDown(key, shift)) key = 0;
   };
-  form_.Events.KeyPress = [this](char& ch) {
-    if (editorMode_ == 2) EditKeyPress(ch);
-    ch = 0;
+  // The editors: hidden until an item to edit has the focus; what they hold is the item's value.
+  platform::TFont font;
+  font.name = "KT_HELV13";
+  edit1_.SetFont(font);
+  edit1_.Hide();
+  combo1_.SetStyle(platform::csDropDownList);
+  combo1_.SetVisible(false);
+  edit1_.Events.KeyPress = [this](char& ch) {
+    if (!KeyFits(ch)) ch = 0;
   };
+  edit1_.Events.KeyDown = [this](uint16_t& key, unsigned shift) {
+    if (EditKeyDown(key, shift)) key = 0;
+  };
+  edit1_.Events.Change = [this] {
+    if (editorMode_ != 2 || !editItem_) return;
+    editItem_->SetColumn(colValue, edit1_.Text());
+    tree_.Invalidate();
+  };
+  combo1_.OnChange = [this] {
+    if (editorMode_ != 1 || !editItem_) return;
+    editItem_->SetColumn(colValue, combo1_.Text());
+    tree_.Invalidate();
+  };
+  SetTreeParent(form_.ScrollBox());
   // The search dialog serves this inspector: properties only, the list the inspector fills.
   findDialog_ = std::make_unique<TClassFind>(rt_.ClassTable);
   findDialog_->SetInspectorMode();
@@ -168,8 +331,15 @@ TuMinspect::TuMinspect(TStructAccess& access, TInspectorRunTime rt) : access_(ac
 TuMinspect::~TuMinspect() {
   tree_.SetPopupMenu(nullptr);
   row_.Buttons.clear();
-  tree_.SetParentWindow(nullptr);
+  SetTreeParent(nullptr);
   panel1_.SetParentWindow(nullptr);
+}
+
+// The tree and its editors go together: onto the inspector's own window or the main window's panel.
+void TuMinspect::SetTreeParent(platform::TNativeWindow* parent) {
+  tree_.SetParentWindow(parent);
+  edit1_.SetParentWindow(parent);
+  combo1_.SetParentWindow(parent);
 }
 
 void TuMinspect::LayOut() {
@@ -190,6 +360,7 @@ TAbstractKClass* TuMinspect::ItemClass(const platform::TTreeNode* item) const {
 void TuMinspect::Fill() {
   editorMode_ = 0;
   editItem_ = nullptr;
+  PlaceEditor();
   tree_.SetFocused(nullptr);
   tree_.Items.Clear();
   if (rt_.UserTree && class_) rt_.UserTree(tree_.Items, class_, recursive_, showProperties_, propList_);
@@ -209,13 +380,13 @@ bool TuMinspect::LoadFromStructure(int32_t st, int32_t el, int32_t top, int32_t 
     }
     auto i32 = [&](const char* field) { return ok ? access_.ReadIntField(st, el, kLabel, 1, ok, field) : 0; };
     if (ownWindow_) {
-      tree_.SetParentWindow(form_.ScrollBox());
+      SetTreeParent(form_.ScrollBox());
       const int32_t x = i32("Left"), y = i32("Top"), w = i32("Width"), h = i32("Height");
       i32("Position");
       if (!ok) return false;
       form_.SetBounds(x + left, y + top, w, h);
     } else if (hostPanel_) {
-      tree_.SetParentWindow(hostPanel_->NativeWindow());
+      SetTreeParent(hostPanel_->NativeWindow());
     }
     LayOut();
     if (ownWindow_ || action_ == 1) {
@@ -241,7 +412,7 @@ bool TuMinspect::LoadFromStructure(int32_t st, int32_t el, int32_t top, int32_t 
       recursive_ = recursive != 0;
       editing_ = readOnly == 0 && select == 0;
       showName_ = showName == 1;
-      tree_.NameColumn = showName_;
+      tree_.SetNameColumn(showName_);
       showProperties_ = objects == 0;
       if (objects != 0) editing_ = false;
       if (ownWindow_) {
@@ -318,9 +489,19 @@ void TuMinspect::SaveEdits() {
 void TuMinspect::RestoreEdits() { Fill(); }
 
 void TuMinspect::Focused(platform::TTreeNode* item) {
+  if (refocusing_) return;
+  // A text that does not read as the property's type keeps the focus on its item.
+  if (editorMode_ == 2 && editItem_ && item != editItem_ && edit1_.Visible() && !ValidateEdit()) {
+    refocusing_ = true;
+    tree_.SetFocused(editItem_);
+    refocusing_ = false;
+    edit1_.SetFocus();
+    return;
+  }
   editorMode_ = 0;
   editItem_ = nullptr;
   choices_.clear();
+  PlaceEditor();
   if (!item || item->ImageIndex != imgProperty || !editing_) return;
   TAbstractKClass* cls = ItemClass(item);
   int32_t index = -1;
@@ -330,45 +511,73 @@ void TuMinspect::Focused(platform::TTreeNode* item) {
   const TKProperty* p = cls->GetProperty(index);
   editType_ = p->Type == 1 ? 1 : p->Type == 2 ? 2 : 0;
   editKind_ = p->Kind;
-  editItem_ = item;
+  const std::string value = Column(item, colValue);
   if (editKind_ == kKindArray) {
-    for (int32_t i = 0; i < cls->ArrayCount(index); ++i) {
-      std::string value;
-      cls->GetElementText(index, i, value);
-      choices_.push_back(value);
+    // The linked values, counted from 1; the item's value chosen.
+    for (int32_t i = 1; i <= cls->ArrayCount(index); ++i) {
+      std::string v;
+      cls->GetElementText(index, i, v);
+      choices_.push_back(v);
     }
+    combo1_.SetItems(choices_);
+    const auto at = std::find(choices_.begin(), choices_.end(), value);
+    combo1_.SetItemIndex(at == choices_.end() ? -1 : static_cast<int>(at - choices_.begin()));
     editorMode_ = 1;
   } else {
-    editText_ = Column(item, colValue);
+    edit1_.SetReadOnly(editKind_ == kKindList);
+    edit1_.SetText(value);
+    edit1_.CaretToEnd();
     editorMode_ = 2;
+  }
+  editItem_ = item;
+  PlaceEditor();
+  if (editorMode_ == 2 && edit1_.Visible()) edit1_.SetFocus();
+}
+
+void TuMinspect::PlaceEditor() {
+  const platform::TRect cell = editItem_ ? tree_.ValueCell(editItem_) : platform::TRect{};
+  const bool shown = cell.Width() >= 20;
+  const int x = tree_.Left() + cell.left, y = tree_.Top() + cell.top;
+  if (editorMode_ == 2 && shown) {
+    edit1_.SetBounds(x, y, cell.Width(), cell.Height() + 2);
+    edit1_.Show();
+    platform::BringWindowToFront(edit1_.NativeWindow());
+  } else {
+    edit1_.Hide();
+  }
+  if (editorMode_ == 1 && shown) {
+    combo1_.SetBounds(x, y - 1, cell.Width(), cell.Height() + 3);
+    combo1_.SetVisible(true);
+    combo1_.BringToFront();
+  } else {
+    combo1_.SetVisible(false);
   }
 }
 
-void TuMinspect::EditKeyPress(char ch) {
-  if (editorMode_ != 2 || !editItem_ || editKind_ == kKindList) return;
+std::string TuMinspect::EditText() const {
+  if (editorMode_ == 1) return combo1_.Text();
+  return editorMode_ == 2 ? edit1_.Text() : std::string();
+}
+
+bool TuMinspect::KeyFits(char ch) const {
+  if (editKind_ == kKindList) return false;
   const bool digit = ch >= '0' && ch <= '9';
   const bool control = ch == 8 || ch == 13;
-  if (editType_ == 1 && !(digit || control || ch == '-')) return;
-  if (editType_ == 2 && !(digit || control || ch == '-' || ch == '.')) return;
-  if (ch == 13) return;
-  if (ch == 8) {
-    if (!editText_.empty()) editText_.pop_back();
-  } else {
-    editText_ += ch;
-  }
-  editItem_->SetColumn(colValue, editText_);
+  if (editType_ == 1) return digit || control || ch == '-';
+  if (editType_ == 2) return digit || control || ch == '-' || ch == '.';
+  return true;
 }
 
 bool TuMinspect::ValidateEdit() {
   if (editorMode_ != 2 || !editItem_) return true;
-  std::string clean = editText_;
+  const std::string text = edit1_.Text();
+  std::string clean = text;
   if (editType_ == 1)
     while (!clean.empty() && !ReadsAsInteger(clean)) clean.pop_back();
   if (editType_ == 2)
     while (!clean.empty() && !ReadsAsReal(clean)) clean.pop_back();
-  if (clean == editText_) return true;
-  editText_ = clean;
-  editItem_->SetColumn(colValue, editText_);
+  if (clean == text) return true;
+  edit1_.SetText(clean);
   return false;
 }
 
@@ -378,17 +587,8 @@ bool TuMinspect::EditKeyDown(uint16_t vk, unsigned shift) {
   const auto rows = tree_.VisibleItems();
   const int row = tree_.RowOf(tree_.Focused());
   const int next = vk == platform::VK_UP ? row - 1 : row + 1;
-  if (row >= 0 && next >= 0 && next < static_cast<int>(rows.size())) {
-    if (!ValidateEdit()) return true;  // the text must be mended first
-    tree_.SetFocused(rows[static_cast<size_t>(next)]);
-  }
+  if (row >= 0 && next >= 0 && next < static_cast<int>(rows.size())) tree_.SetFocused(rows[static_cast<size_t>(next)]);
   return true;
-}
-
-void TuMinspect::ChooseValue(int index) {
-  if (editorMode_ != 1 || !editItem_ || index < 0 || index >= static_cast<int>(choices_.size())) return;
-  editText_ = choices_[static_cast<size_t>(index)];
-  editItem_->SetColumn(colValue, editText_);
 }
 
 bool TuMinspect::FormKeyDown(uint16_t vk, unsigned shift) {

@@ -19,6 +19,9 @@
 #include "launcher/parent_std_windows.h"
 #include "launcher/struct_access.h"
 #include "platform/canvas_control.h"
+#include "platform/combo_box_control.h"
+#include "platform/edit_control.h"
+#include "platform/image_list.h"
 #include "platform/form.h"
 #include "platform/popup_menu.h"
 #include "platform/tree_control.h"
@@ -41,23 +44,46 @@ TInspectorRunTime LoadedInspectorRunTime();
 enum : int { imgProperty = 1, imgObject = 3, imgImported = 4 };
 enum : size_t { colName = 1, colIndex = 2, colType = 3, colValue = 4 };
 
-// The tree as the inspector shows it: rows of the expanded items with their columns.
+// The tree as the inspector shows it: a header over the rows of the expanded items, each row
+// an expand box when the item has children, the item's image and text, then its name when the
+// name column is shown, then its value. Header sections: 0 the tree, 2 the name column (width
+// 0 while hidden), 4 the value column, which takes what the others leave; 1 and 3 stay empty.
 class TInspectorTree : public platform::TCanvasControl, public platform::TTreeControl {
  public:
+  static constexpr int kHeaderHeight = 19, kImageWidth = 13, kImageHeight = 15;
   TInspectorTree();
-  // Rows shown from `Top`.
-  int Top = 0;
-  int RowsShown() const { return std::max(1, Height() / ItemHeight); }
+  // Rows shown from `TopRow`.
+  int TopRow = 0;
+  int RowsShown() const { return std::max(1, (Height() - kHeaderHeight) / ItemHeight); }
   void ScrollIntoView(platform::TTreeNode* item);
   int RowOf(const platform::TTreeNode* item) const;
-  // The name column (header section 2): each item's name between the tree and the value.
+  // The name column: each item's name between the tree and the value.
   bool NameColumn = false;
+  int NameWidth = 80;
+  void SetNameColumn(bool shown);
+  std::vector<std::string> Captions;
+  const platform::TImageList& Images() const { return images_; }
+  // Where the value column starts, and the item's value cell; empty when its row is not
+  // among the rows shown.
+  int ValueLeft() const;
+  platform::TRect ValueCell(const platform::TTreeNode* item) const;
+  // The item's expand box (empty without children) and where its image goes, in the row at `y`.
+  platform::TRect ExpandBox(const platform::TTreeNode* item, int y) const;
+  int ImageLeft(const platform::TTreeNode* item) const { return (Level(item) + 1) * Indent; }
   std::function<void(platform::TTreeNode* item)> OnFocused;
+  // The rows moved under the columns: scrolled, an item expanded or collapsed, the tree sized.
+  std::function<void()> OnRowsMoved;
   void DoFocusedChange(platform::TTreeNode* item) override;
 
  protected:
   void Paint() override;
+  void Resize() override;
   void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
+
+ private:
+  void SizeColumns();
+  void PaintHeader(platform::TCanvas& c);
+  platform::TImageList images_{kImageWidth, kImageHeight};
 };
 
 class TuMinspect : public TStdInspector {
@@ -87,15 +113,16 @@ class TuMinspect : public TStdInspector {
   const std::vector<std::string>& SearchNames() const { return searchNames_; }
 
   // --- in-place editing ---
-  // 0 none, 1 the choice list, 2 the edit.
+  // 0 none, 1 the choice list, 2 the edit; each shown over the focused item's value cell
+  // while that row is shown and the cell is at least 20 pixels wide.
   int EditorMode() const { return editorMode_; }
-  const std::string& EditText() const { return editText_; }
+  platform::TEditControl& Edit() { return edit1_; }
+  platform::TComboBoxControl& ComboBox() { return combo1_; }
+  // The text of the editor in use.
+  std::string EditText() const;
   const std::vector<std::string>& Choices() const { return choices_; }
-  // A key typed into the edit: kept or swallowed by the property's type; the text is the item's value.
-  void EditKeyPress(char ch);
   // Up and Down leave the edit for the previous or next item shown; false for other keys.
   bool EditKeyDown(uint16_t vk, unsigned shift);
-  void ChooseValue(int index);
   // The edit's text cleaned by the property's type: false (and the text replaced) when it was not clean.
   bool ValidateEdit();
 
@@ -116,6 +143,10 @@ class TuMinspect : public TStdInspector {
   void FindNext();
   TAbstractKClass* ItemClass(const platform::TTreeNode* item) const;
   void LayOut();
+  // Whether a typed character fits the property being edited.
+  bool KeyFits(char ch) const;
+  void PlaceEditor();
+  void SetTreeParent(platform::TNativeWindow* parent);
 
   TStructAccess& access_;
   TInspectorRunTime rt_;
@@ -132,7 +163,9 @@ class TuMinspect : public TStdInspector {
   int editType_ = 0, editKind_ = 0;
   platform::TTreeNode* editItem_ = nullptr;
   int editorMode_ = 0;
-  std::string editText_;
+  bool refocusing_ = false;
+  platform::TEditControl edit1_;
+  platform::TComboBoxControl combo1_;
   std::vector<std::string> choices_;
   TAbstractKClass* class_ = nullptr;
   bool showProperties_ = true, recursive_ = false, editing_ = true, showName_ = false, ownWindow_ = true;

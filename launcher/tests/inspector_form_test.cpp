@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
+
 #include "launcher/tests/fake_structs.h"
+#include "platform/colors.h"
 #include "platform/message_box.h"
 #include "platform/modal_form.h"
 #include "platform/virtual_keys.h"
@@ -95,6 +99,18 @@ struct Inspector : ::testing::Test {
     walk(inspector->Tree().Items.Items);
     return hit;
   }
+  // The top of the item's row in the tree.
+  int RowTop(const platform::TTreeNode* item) {
+    TInspectorTree& t = inspector->Tree();
+    return TInspectorTree::kHeaderHeight + (t.RowOf(item) - t.TopRow) * t.ItemHeight;
+  }
+  // Keys typed into the inspector's edit as the keyboard types them.
+  void Type(const std::string& keys) {
+    for (char c : keys) {
+      const uint16_t vk = c == 8 ? platform::VK_BACK : std::isalnum(static_cast<unsigned char>(c)) ? std::toupper(c) : 0;
+      inspector->Edit().SendKey(vk, 0, c);
+    }
+  }
   std::string& Str(const char* f) { return s.strs[{kInspector, 1, f, 1}]; }
   int32_t& Int(const char* f) { return s.ints[{kInspector, 1, f, 1}]; }
 
@@ -148,7 +164,7 @@ TEST_F(Inspector, ShowNamePutsTheNameColumnBetweenTheTreeAndTheValue) {
   auto inkFrom = [&](int x) {
     TInspectorTree& t = i.Tree();
     t.Repaint();
-    const int top = (t.RowOf(Item("count")) - t.Top) * t.ItemHeight;
+    const int top = RowTop(Item("count"));
     int ink = 0;
     for (int y = top; y < top + t.ItemHeight; ++y)
       for (int px = x; px < t.Width(); ++px) ink += t.Surface().Pixel(px, y) != t.Surface().Pixel(t.Width() - 1, y);
@@ -157,12 +173,72 @@ TEST_F(Inspector, ShowNamePutsTheNameColumnBetweenTheTreeAndTheValue) {
   for (int show : {1, 0}) {
     Int("ShowName") = show;
     ASSERT_TRUE(i.LoadFromStructure(kInspector, 1, 0, 0));
-    ASSERT_GT(i.Tree().Width(), i.Tree().Sections[0].Width + i.Tree().Sections[2].Width + 20);
-    const int afterName = i.Tree().Sections[0].Width + i.Tree().Sections[2].Width;
+    const int afterName = i.Tree().Sections[0].Width + i.Tree().NameWidth;
+    ASSERT_GT(i.Tree().Width(), afterName + 20);
     // Shown: the name "Count", then the value 3 beyond the name column; else the value only.
     EXPECT_GT(inkFrom(i.Tree().Sections[0].Width), 0) << show;
     EXPECT_EQ(inkFrom(afterName) > 0, show == 1) << show;
+    EXPECT_EQ(i.Tree().ValueLeft(), show == 1 ? afterName : i.Tree().Sections[0].Width);
+    EXPECT_EQ(i.Tree().Sections[4].Width, i.Tree().Width() - i.Tree().ValueLeft()) << show;
   }
+}
+
+// The header over the rows, each section framed with its caption; each row's item picture from
+// the image list by the item's image index, after the expand box of an item with children.
+TEST_F(Inspector, TheTreeShowsItsHeaderItemImagesAndExpandBoxes) {
+  TuMinspect& i = Made();
+  ASSERT_TRUE(i.LoadFromStructure(kInspector, 1, 0, 0));
+  TInspectorTree& t = i.Tree();
+  t.Repaint();
+  const platform::TBitmap& s = t.Surface();
+  const platform::TColor face = platform::ColorToRGB(platform::clBtnFace),
+                         window = platform::ColorToRGB(platform::clWindow);
+  const int s0 = t.Sections[0].Width, s2 = t.Sections[2].Width;
+  ASSERT_GT(s2, 0);
+  // Section edges: the shadow at the right of each shown section, the light at its left.
+  for (int right : {s0 - 1, s0 + s2 - 1, t.Width() - 1}) EXPECT_EQ(s.Pixel(right, 8), platform::ColorToRGB(platform::clBtnShadow)) << right;
+  for (int left : {0, s0, s0 + s2}) EXPECT_EQ(s.Pixel(left, 8), platform::ColorToRGB(platform::clBtnHighlight)) << left;
+  // Each caption has ink on the face; below the header the rows start.
+  auto ink = [&](int from, int to, int top, int bottom, platform::TColor ground) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = from; x < to; ++x) n += s.Pixel(x, y) != ground;
+    return n;
+  };
+  EXPECT_GT(ink(2, s0 - 2, 2, 17, face), 0);
+  EXPECT_GT(ink(s0 + 2, s0 + s2 - 2, 2, 17, face), 0);
+  EXPECT_GT(ink(s0 + s2 + 2, t.Width() - 2, 2, 17, face), 0);
+  EXPECT_EQ(RowTop(t.Items.First()), TInspectorTree::kHeaderHeight);
+  // The pictures: an object's and a property's, as the list draws them on the window colour.
+  for (const char* text : {"root", "count", "part"}) {
+    const platform::TTreeNode* item = Item(text);
+    platform::TBitmap expected(TInspectorTree::kImageWidth, TInspectorTree::kImageHeight);
+    expected.Canvas().Brush().color = window;
+    expected.Canvas().FillRect({0, 0, expected.Width(), expected.Height()});
+    t.Images().Draw(expected.Canvas(), 0, 0, item->ImageIndex);
+    const int x0 = t.ImageLeft(item), y0 = RowTop(item) + 2;
+    for (int y = 0; y < expected.Height(); ++y)
+      for (int x = 0; x < expected.Width(); ++x)
+        ASSERT_EQ(s.Pixel(x0 + x, y0 + y), expected.Pixel(x, y)) << text << " " << x << "," << y;
+  }
+  EXPECT_NE(Item("root")->ImageIndex, Item("count")->ImageIndex);
+  // Expand boxes only for items with children; a click in the part's box opens it, again closes it.
+  EXPECT_EQ(t.ExpandBox(Item("count"), RowTop(Item("count"))).Width(), 0);
+  const platform::TRect box = t.ExpandBox(Item("part"), RowTop(Item("part")));
+  ASSERT_GT(box.Width(), 0);
+  EXPECT_GT(ink(box.left, box.right, box.top, box.bottom, window), 0);
+  EXPECT_EQ(t.RowOf(Item("width")), -1);
+  t.DispatchMouseDown(platform::mbLeft, 0, box.left + 4, box.top + 4);
+  EXPECT_EQ(t.RowOf(Item("width")), t.RowOf(Item("part")) + 1);
+  t.DispatchMouseUp(platform::mbLeft, 0, box.left + 4, box.top + 4);
+  EXPECT_EQ(t.Focused(), nullptr);  // opening selects nothing
+  t.DispatchMouseDown(platform::mbLeft, 0, box.left + 4, box.top + 4);
+  EXPECT_EQ(t.RowOf(Item("width")), -1);
+  // A click on a row's text focuses its item; the header focuses nothing.
+  t.DispatchMouseDown(platform::mbLeft, 0, t.ImageLeft(Item("size")) + 20, RowTop(Item("size")) + 5);
+  EXPECT_EQ(t.Focused(), Item("size"));
+  t.DispatchMouseDown(platform::mbLeft, 0, 40, 5);
+  EXPECT_EQ(t.Focused(), Item("size"));
 }
 
 TEST_F(Inspector, AMissingFieldStopsTheLoadWithItsMessage) {
@@ -184,33 +260,128 @@ TEST_F(Inspector, TypedValuesAreFilteredCheckedAndSaved) {
   ASSERT_TRUE(i.LoadFromStructure(kInspector, 1, 0, 0));
   i.Tree().SetFocused(Item("count"));
   ASSERT_EQ(i.EditorMode(), 2);
-  for (int k = 0; k < 1; ++k) i.EditKeyPress(8);  // "3" cleared
-  for (char c : {'1', 'x', '2'}) i.EditKeyPress(c);
+  EXPECT_EQ(i.Edit().Text(), "3");
+  Type("\b1x2");  // "3" cleared, the letter swallowed
   EXPECT_EQ(i.EditText(), "12");
   EXPECT_EQ(Item("count")->ColumnText[colValue], "12");
-  i.EditKeyPress('-');
-  EXPECT_FALSE(i.ValidateEdit());  // "12-" is no integer: mended to "12", the item kept
+  // "12-" is no integer: leaving the item mends it to "12" and keeps the focus there.
+  Type("-");
+  const int sizeRow = RowTop(Item("size")) + 5, sizeText = i.Tree().ImageLeft(Item("size")) + 20;
+  i.Tree().DispatchMouseDown(platform::mbLeft, 0, sizeText, sizeRow);
+  EXPECT_EQ(i.Tree().Focused(), Item("count"));
   EXPECT_EQ(i.EditText(), "12");
-  EXPECT_TRUE(i.ValidateEdit());
-  i.Tree().SetFocused(Item("size"));
-  i.EditKeyPress(8);
-  i.EditKeyPress(8);
-  i.EditKeyPress(8);
-  for (char c : {'-', '2', 'e', '.', '5'}) i.EditKeyPress(c);
+  EXPECT_EQ(Item("count")->ColumnText[colValue], "12");
+  i.Tree().DispatchMouseDown(platform::mbLeft, 0, sizeText, sizeRow);
+  ASSERT_EQ(i.Tree().Focused(), Item("size"));
+  Type("\b\b\b-2e.5");
   EXPECT_EQ(i.EditText(), "-2.5");
   i.SaveEdits();
   EXPECT_EQ(root->GetIntegerByName("Count", 0), 12);
   EXPECT_DOUBLE_EQ(root->GetRealByName("Size", 0), -2.5);
+  // A text property takes every key.
+  i.Tree().SetFocused(Item("name"));
+  Type("x-.1");
+  EXPECT_EQ(Item("name")->ColumnText[colValue], "ax-.1");
   // Restoring reads the model again.
   Item("count")->SetColumn(colValue, "99");
   i.RestoreEdits();
   EXPECT_EQ(Item("count")->ColumnText[colValue], "12");
+  EXPECT_FALSE(i.Edit().Visible());
   // Read-only and selection-only trees have no editors.
   Int("Select") = 1;
   ASSERT_TRUE(i.LoadFromStructure(kInspector, 1, 0, 0));
   EXPECT_FALSE(i.EditAllowed());
   i.Tree().SetFocused(Item("count"));
   EXPECT_EQ(i.EditorMode(), 0);
+  EXPECT_FALSE(i.Edit().Visible());
+}
+
+// The edit over the value cell of the focused row, as the window shows it, and only while that
+// row is shown and the cell is at least 20 pixels wide.
+TEST_F(Inspector, TheEditSitsOverTheValueCellWhileItsRowIsShown) {
+  TuMinspect& i = Made();
+  ASSERT_TRUE(i.LoadFromStructure(kInspector, 1, 0, 0));
+  TInspectorTree& t = i.Tree();
+  platform::TEditControl& e = i.Edit();
+  EXPECT_FALSE(e.Visible());
+  t.SetFocused(Item("size"));
+  ASSERT_TRUE(e.Visible());
+  const platform::TRect cell = t.ValueCell(Item("size"));
+  EXPECT_EQ(cell.left, t.Sections[0].Width + t.Sections[2].Width);
+  EXPECT_EQ(cell.top, RowTop(Item("size")));
+  EXPECT_EQ(cell.right, t.Width());
+  EXPECT_EQ((std::array{e.Left(), e.Top(), e.Width(), e.Height()}),
+            (std::array{t.Left() + cell.left, t.Top() + cell.top, cell.Width(), t.ItemHeight + 2}));
+  EXPECT_EQ(e.ParentWindow(), t.ParentWindow());
+  EXPECT_EQ(e.Text(), "1.5");
+  // The window shows the edit, not the tree's cell, where the edit is (inside the frame's
+  // rounded corners, which let the cell show through).
+  platform::SetCaretBlinking(false);
+  t.Repaint();
+  const platform::TBitmap screen = i.Form().Picture(), edit = e.Picture();
+  int differ = 0;
+  for (int y = 3; y < edit.Height() - 3; ++y)
+    for (int x = 3; x < edit.Width() - 3; ++x) differ += screen.Pixel(e.Left() + x, e.Top() + y) != edit.Pixel(x, y);
+  EXPECT_EQ(differ, 0);
+  // Without the name column the cell starts after the tree's column and grows by the name's width.
+  const int wide = cell.Width();
+  t.SetNameColumn(false);
+  EXPECT_EQ(e.Left(), t.Left() + t.Sections[0].Width);
+  EXPECT_EQ(e.Width(), wide + t.NameWidth);
+  // Scrolled out of the rows shown, the edit hides; back in, it is over the row again.
+  t.SetBounds(0, 0, 300, TInspectorTree::kHeaderHeight + 2 * t.ItemHeight);
+  ASSERT_EQ(t.RowsShown(), 2);
+  t.ScrollIntoView(Item("part"));
+  ASSERT_GT(t.TopRow, t.RowOf(Item("size")));
+  EXPECT_FALSE(e.Visible());
+  t.ScrollIntoView(Item("size"));
+  EXPECT_TRUE(e.Visible());
+  EXPECT_EQ(e.Top(), t.Top() + RowTop(Item("size")));
+  // Closing the item above hides it, opening shows it again.
+  t.SetBounds(0, 0, 300, 200);
+  t.TopRow = 0;
+  const platform::TRect box = t.ExpandBox(Item("root"), RowTop(Item("root")));
+  t.DispatchMouseDown(platform::mbLeft, 0, box.left + 4, RowTop(Item("root")) + 9);
+  EXPECT_FALSE(e.Visible());
+  t.DispatchMouseDown(platform::mbLeft, 0, box.left + 4, RowTop(Item("root")) + 9);
+  EXPECT_TRUE(e.Visible());
+  // A value cell under 20 pixels has no edit (the tree as narrow as its layout makes it).
+  for (auto [width, shown] : {std::pair{t.Sections[0].Width + 19, false}, std::pair{t.Sections[0].Width + 20, true}}) {
+    t.SetBounds(0, 0, width, 200);
+    EXPECT_EQ(e.Visible(), shown) << width;
+  }
+}
+
+// A property with linked values is chosen from them in the list over its value cell.
+TEST_F(Inspector, LinkedValuesAreChosenInTheListOverTheCell) {
+  const int32_t mode = InterProperty(root, "Mode", kRecString, "mode");
+  for (const char* v : {"a", "b", "c"}) {
+    root->SetString(mode, v);
+    if (root->GetProperty(mode)->Kind == kKindArray) root->AppendArrayValue(mode);
+    else root->MakeArray(mode);
+  }
+  root->SetString(mode, "b");
+  TuMinspect& i = Made();
+  ASSERT_TRUE(i.LoadFromStructure(kInspector, 1, 0, 0));
+  TInspectorTree& t = i.Tree();
+  t.SetFocused(Item("mode"));
+  ASSERT_EQ(i.EditorMode(), 1);
+  platform::TComboBoxControl& list = i.ComboBox();
+  EXPECT_FALSE(i.Edit().Visible());
+  ASSERT_TRUE(list.Visible());
+  EXPECT_EQ(list.Items(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(list.ItemIndex(), 1);
+  const platform::TRect cell = t.ValueCell(Item("mode"));
+  EXPECT_EQ((std::array{list.Left(), list.Top(), list.Width(), list.Height()}),
+            (std::array{t.Left() + cell.left, t.Top() + cell.top - 1, cell.Width(), t.ItemHeight + 3}));
+  list.Choose(2);
+  EXPECT_EQ(Item("mode")->ColumnText[colValue], "c");
+  i.SaveEdits();
+  EXPECT_EQ(HeapStrView(static_cast<PHeapStr>(root->GetProperty(mode)->Value)), "c");
+  // Another item takes the list away.
+  t.SetFocused(Item("count"));
+  EXPECT_FALSE(list.Visible());
+  EXPECT_TRUE(i.Edit().Visible());
 }
 
 TEST_F(Inspector, UpAndDownLeaveTheEditForTheNeighbours) {
@@ -332,6 +503,9 @@ TEST_F(Inspector, EmbeddedWithActionZeroNeitherRefillsNorMovesTheFocus) {
   EXPECT_FALSE(i.OwnWindow());
   EXPECT_EQ(i.Tree().ParentWindow(), host.NativeWindow());
   EXPECT_EQ(i.Tree().Width(), 150);
+  // Its editors go with it.
+  EXPECT_EQ(i.Edit().ParentWindow(), host.NativeWindow());
+  EXPECT_EQ(i.ComboBox().ParentWindow(), host.NativeWindow());
   i.Tree().SetFocused(Item("size"));
   Int("Action") = 0;
   Str("Current") = "count";
