@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 
 #include "launcher/qel_binding.h"
 #include "launcher/root_class.h"
@@ -186,8 +187,43 @@ void TInspectorTree::DoFocusedChange(platform::TTreeNode* item) {
   Invalidate();
 }
 
+int TInspectorTree::SectionEdgeAt(int x, int y) const {
+  if (y < 0 || y >= kHeaderHeight) return -1;
+  const int name = Sections[0].Width;
+  if (std::abs(x - (name - 1)) <= 2) return 0;
+  if (Sections[2].Width > 0 && std::abs(x - (name + Sections[2].Width - 1)) <= 2) return 2;
+  return -1;
+}
+
+void TInspectorTree::MouseMove(unsigned, int x, int y) {
+  if (sizing_ >= 0 && MouseCaptured()) {
+    const int left = sizing_ == 0 ? 0 : Sections[0].Width;
+    const int width = std::max(kSmallestColumn, x - grip_ - left);
+    if (width == Sections[static_cast<size_t>(sizing_)].Width) return;
+    (sizing_ == 0 ? Sections[0].Width : NameWidth) = width;
+    SizeColumns();
+    Invalidate();
+    if (OnRowsMoved) OnRowsMoved();
+    return;
+  }
+  SetCursor(SectionEdgeAt(x, y) >= 0 ? platform::crSizeWE : platform::crDefault);
+}
+
+void TInspectorTree::MouseUp(platform::TMouseButton, unsigned, int, int) {
+  sizing_ = -1;
+  if (MouseCaptured()) ReleaseCapture();
+}
+
 void TInspectorTree::MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) {
-  if (y < kHeaderHeight) return;  // the header selects nothing
+  if (y < kHeaderHeight) {
+    // The header selects nothing; its edges size the columns left of them.
+    sizing_ = button == platform::mbLeft ? SectionEdgeAt(x, y) : -1;
+    if (sizing_ < 0) return;
+    const int left = sizing_ == 0 ? 0 : Sections[0].Width;
+    grip_ = x - left - Sections[static_cast<size_t>(sizing_)].Width;
+    SetCapture();
+    return;
+  }
   const int row = (y - kHeaderHeight) / ItemHeight + TopRow;
   const auto rows = VisibleItems();
   // A click in an expand box opens or closes the item.

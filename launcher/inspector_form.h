@@ -50,7 +50,7 @@ enum : size_t { colName = 1, colIndex = 2, colType = 3, colValue = 4 };
 // 0 while hidden), 4 the value column, which takes what the others leave; 1 and 3 stay empty.
 class TInspectorTree : public platform::TCanvasControl, public platform::TTreeControl {
  public:
-  static constexpr int kHeaderHeight = 19, kImageWidth = 13, kImageHeight = 15;
+  static constexpr int kHeaderHeight = 19, kImageWidth = 13, kImageHeight = 15, kSmallestColumn = 16;
   TInspectorTree();
   // Rows shown from `TopRow`.
   int TopRow = 0;
@@ -79,11 +79,17 @@ class TInspectorTree : public platform::TCanvasControl, public platform::TTreeCo
   void Paint() override;
   void Resize() override;
   void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
+  void MouseMove(unsigned shift, int x, int y) override;
+  void MouseUp(platform::TMouseButton button, unsigned shift, int x, int y) override;
 
  private:
+  // The header section (0 or the name column's 2) whose right edge is near the header's
+  // point; -1 when none. The value column takes what they leave.
+  int SectionEdgeAt(int x, int y) const;
   void SizeColumns();
   void PaintHeader(platform::TCanvas& c);
   platform::TImageList images_{kImageWidth, kImageHeight};
+  int sizing_ = -1, grip_ = 0;
 };
 
 class TuMinspect : public TStdInspector {

@@ -352,6 +352,39 @@ TEST_F(Inspector, TheEditSitsOverTheValueCellWhileItsRowIsShown) {
   }
 }
 
+// A header edge dragged sizes the column left of it; the value column and its edit take what is left.
+TEST_F(Inspector, DraggingAHeaderEdgeSizesItsColumnAndMovesTheEdit) {
+  TuMinspect& i = Made();
+  ASSERT_TRUE(i.LoadFromStructure(kInspector, 1, 0, 0));
+  TInspectorTree& t = i.Tree();
+  t.SetFocused(Item("count"));
+  const int s0 = t.Sections[0].Width, s2 = t.Sections[2].Width, w = t.Width();
+  auto drag = [&](int from, int to) {
+    t.DispatchMouseDown(platform::mbLeft, platform::ssLeft, from, 8);
+    t.DispatchMouseMove(platform::ssLeft, to, 8);
+    t.DispatchMouseUp(platform::mbLeft, 0, to, 8);
+  };
+  t.DispatchMouseMove(0, s0 - 1, 8);
+  EXPECT_EQ(t.Cursor(), platform::crSizeWE);
+  t.DispatchMouseMove(0, s0 + 10, 8);
+  EXPECT_EQ(t.Cursor(), platform::crDefault);
+  drag(s0 - 1, s0 + 29);
+  EXPECT_EQ(t.Sections[0].Width, s0 + 30);
+  EXPECT_EQ(t.Sections[2].Width, s2);
+  EXPECT_EQ(t.Sections[4].Width, w - s0 - 30 - s2);
+  EXPECT_EQ(i.Edit().Left(), t.Left() + s0 + 30 + s2);
+  EXPECT_EQ(i.Edit().Width(), w - s0 - 30 - s2);
+  drag(s0 + 30 + s2 - 1, s0 + 30 + s2 - 41);  // the name column narrower by 40
+  EXPECT_EQ(t.Sections[2].Width, s2 - 40);
+  EXPECT_EQ(i.Edit().Width(), w - s0 - 30 - s2 + 40);
+  // Never narrower than the smallest column; a press in the header elsewhere sizes nothing.
+  drag(s0 + 29, -100);
+  EXPECT_EQ(t.Sections[0].Width, TInspectorTree::kSmallestColumn);
+  drag(60, 90);
+  EXPECT_EQ(t.Sections[0].Width, TInspectorTree::kSmallestColumn);
+  EXPECT_EQ(t.Focused(), Item("count"));
+}
+
 // A property with linked values is chosen from them in the list over its value cell.
 TEST_F(Inspector, LinkedValuesAreChosenInTheListOverTheCell) {
   const int32_t mode = InterProperty(root, "Mode", kRecString, "mode");
