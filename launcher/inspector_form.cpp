@@ -131,7 +131,7 @@ TInspectorTree::TInspectorTree() {
 }
 
 void TInspectorTree::SetNameColumn(bool shown) {
-  NameColumn = shown;
+  nameColumn_ = shown;
   SizeColumns();
   Invalidate();
   if (OnRowsMoved) OnRowsMoved();
@@ -139,7 +139,7 @@ void TInspectorTree::SetNameColumn(bool shown) {
 
 void TInspectorTree::SizeColumns() {
   Sections[1].Width = Sections[3].Width = 0;
-  Sections[2].Width = NameColumn ? NameWidth : 0;
+  Sections[2].Width = nameColumn_ ? NameWidth : 0;
   Sections[4].Width = std::max(0, Width() - Sections[0].Width - Sections[2].Width);
 }
 

@@ -57,10 +57,10 @@ class TInspectorTree : public platform::TCanvasControl, public platform::TTreeCo
   int RowsShown() const { return std::max(1, (Height() - kHeaderHeight) / ItemHeight); }
   void ScrollIntoView(platform::TTreeNode* item);
   int RowOf(const platform::TTreeNode* item) const;
-  // The name column: each item's name between the tree and the value.
-  bool NameColumn = false;
-  int NameWidth = 80;
+  // The name column: each item's name between the tree and the value, NameWidth wide.
+  bool NameColumn() const { return nameColumn_; }
   void SetNameColumn(bool shown);
+  int NameWidth = 80;
   std::vector<std::string> Captions;
   const platform::TImageList& Images() const { return images_; }
   // Where the value column starts, and the item's value cell; empty when its row is not
@@ -89,6 +89,7 @@ class TInspectorTree : public platform::TCanvasControl, public platform::TTreeCo
   void SizeColumns();
   void PaintHeader(platform::TCanvas& c);
   platform::TImageList images_{kImageWidth, kImageHeight};
+  bool nameColumn_ = false;
   int sizing_ = -1, grip_ = 0;
 };
 
