@@ -234,6 +234,53 @@ bool TXBlock::DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x)
   return false;
 }
 
+namespace {
+
+// The number arguments from instruction `i` on up to the cell of `code` (at `end`), each a
+// number operand or two and an operator: false where another cell comes first or there are
+// more than `most`.
+bool NumberArguments(const uint8_t* code, int32_t i, int32_t limit, int16_t endCode, int most,
+                     TXCallStatement::TArgument* args, int& count, int32_t& end) {
+  auto pushOf = [&](int32_t at, TXPush& p) {
+    const bool ahead = at + 1 < limit;
+    if (!PushOf(CellAt(code, at), ahead ? CellAt(code, at + 1) : TOperandCell{}, ahead, p) || Alone(p.Kind))
+      return false;
+    p.Tag = PushedTag(p);
+    return true;
+  };
+  count = 0;
+  while (i < limit) {
+    if (CellAt(code, i).Tag == endCode) {
+      end = i;
+      return true;
+    }
+    if (count == most) return false;
+    TXCallStatement::TArgument& a = args[count];
+    a = TXCallStatement::TArgument{};
+    if (!pushOf(i, a.X)) return false;
+    i += a.X.Cells;
+    // X Y op where an operator follows the next operand.
+    TXPush y;
+    if (i < limit && pushOf(i, y) && i + y.Cells < limit) {
+      const int k = OperatorOf(CellAt(code, i + y.Cells));
+      if (k >= 0) {
+        a.Y = y;
+        a.Operator = static_cast<int8_t>(k);
+        i += y.Cells + 1;
+      }
+    }
+    ++count;
+  }
+  return false;
+}
+
+// The tag of the cell argument a leaves on the bus.
+int16_t ArgumentTag(const TXCallStatement::TArgument& a) {
+  return a.Operator >= 0 && !xop::IsComparison(a.Operator) ? tag::Number : a.X.Tag;
+}
+
+}  // namespace
+
 // "NAME" args CALL, each argument a number operand or two and an operator.
 bool TXBlock::DecodeCall(const uint8_t* code, int32_t index, TXOp& x) {
   const TOperandCell lit = CellAt(code, index);
@@ -244,40 +291,43 @@ bool TXBlock::DecodeCall(const uint8_t* code, int32_t index, TXOp& x) {
   TXCallStatement c;
   c.NameSize = static_cast<uint8_t>(static_cast<const char*>(q) - text);
   std::memcpy(c.Name, text, c.NameSize);
-  auto pushOf = [&](int32_t i, TXPush& p) {
-    const bool ahead = i + 1 < limit_;
-    if (!PushOf(CellAt(code, i), ahead ? CellAt(code, i + 1) : TOperandCell{}, ahead, p) || Alone(p.Kind))
+  if (!NumberArguments(code, index + 1, limit_, op::Call, TXCallStatement::MaxArguments, c.Arguments, c.Count,
+                       c.CallAt))
+    return false;
+  c.Call = CellAt(code, c.CallAt);
+  x.Kind = xop::Call;
+  x.Target = static_cast<int32_t>(calls_.size());
+  calls_.push_back(c);
+  return true;
+}
+
+// The arguments of a PROC and the PROC, where each argument is a number a number of the frame
+// receives (a literal, a number variable, or X Y op that gives a number).
+bool TXBlock::DecodeProcCall(const uint8_t* code, int32_t index, TXOp& x) {
+  TXProc p;
+  int32_t at = 0;
+  if (!NumberArguments(code, index, limit_, op::Proc, TXProc::MaxParameters, p.Argument, p.Arguments, at) ||
+      p.Arguments == 0)
+    return false;
+  for (int k = 0; k < p.Arguments; ++k) {
+    const int t = ArgumentTag(p.Argument[k]);
+    if (t != tag::Number && !(t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) &&
+        !(t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast))
       return false;
-    p.Tag = PushedTag(p);
-    return true;
-  };
-  for (int32_t i = index + 1; i < limit_;) {
-    const TOperandCell cell = CellAt(code, i);
-    if (cell.Tag == op::Call) {
-      c.CallAt = i;
-      c.Call = cell;
-      x.Kind = xop::Call;
-      x.Target = static_cast<int32_t>(calls_.size());
-      calls_.push_back(c);
-      return true;
-    }
-    if (c.Count == TXCallStatement::MaxArguments) return false;
-    TXCallStatement::TArgument& a = c.Arguments[c.Count];
-    if (!pushOf(i, a.X)) return false;
-    i += a.X.Cells;
-    // X Y op where an operator follows the next operand.
-    TXPush y;
-    if (i < limit_ && pushOf(i, y) && i + y.Cells < limit_) {
-      const int k = OperatorOf(CellAt(code, i + y.Cells));
-      if (k >= 0) {
-        a.Y = y;
-        a.Operator = static_cast<int8_t>(k);
-        i += y.Cells + 1;
-      }
-    }
-    ++c.Count;
   }
-  return false;
+  TXOp made;
+  if (!DecodeProc(code, CellAt(code, at), made)) return false;
+  TXProc& proc = procs_.back();
+  if (p.Arguments > proc.Count) {
+    procs_.pop_back();
+    return false;
+  }
+  proc.Arguments = p.Arguments;
+  std::copy(p.Argument, p.Argument + p.Arguments, proc.Argument);
+  proc.ProcAt = at;
+  x.Kind = xop::Proc;
+  x.Target = made.Target;
+  return true;
 }
 
 // PROC with its body in this block: the numbers of the frame its first cells name.
@@ -656,7 +706,9 @@ const TXOp* TXBlock::DecodeEntry(const uint8_t* code, int32_t index) {
   auto at = [&](int n) { return n < ahead ? cell(n) : TOperandCell{}; };
   const TOperandCell c0 = cell(0);
   x.Kind = xop::Slow;
-  if (DecodeModuleStatement(code, index, x) || DecodeCall(code, index, x) || DecodeProc(code, c0, x)) return &x;
+  if (DecodeModuleStatement(code, index, x) || DecodeCall(code, index, x) || DecodeProc(code, c0, x) ||
+      DecodeProcCall(code, index, x))
+    return &x;
   if (c0.Tag == op::Return) {
     x.Kind = xop::Return;
     return &x;

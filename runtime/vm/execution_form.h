@@ -34,7 +34,8 @@
 //   Call                   the name's literal, number arguments (X, or X Y op each) and CALL
 //                          (Target: the block's call statement)
 //   Proc                   a PROC whose body's receiving variables are numbers of the frame
-//                          (Target: the block's procedure entry), its arguments on the bus
+//                          (Target: the block's procedure entry), its arguments on the bus,
+//                          or the number arguments before it (X, or X Y op each) and the PROC
 //   Return                 RETURN
 //   SubEnd                 SUBEND: the return of a frame of numbers alone takes its short way
 //   Handler                any other instruction: its handler runs on the stored cell
@@ -156,12 +157,17 @@ struct TXCallStatement {
 
 // A PROC of the Proc entry: where its body starts and the tags of the numbers of the frame
 // its first cells name, at most MaxParameters (a call of n arguments takes the first n as its
-// receiving variables).
+// receiving variables). An entry made at the first push of its arguments has them too (each
+// an operand, or two and an operator, as a CALL's) and the PROC's instruction index; one made
+// at the PROC itself finds them on the bus (Arguments -1).
 struct TXProc {
   static constexpr int MaxParameters = 8;
   int32_t Body = 0;
   int Count = 0;
   int16_t Tags[MaxParameters] = {};
+  int Arguments = -1;
+  int32_t ProcAt = 0;
+  TXCallStatement::TArgument Argument[MaxParameters];
 };
 
 // One step of a statement, on the values it keeps (numbered by their place on the bus, from
@@ -306,6 +312,7 @@ class TXBlock {
   bool DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x);
   bool DecodeCall(const uint8_t* code, int32_t index, TXOp& x);
   bool DecodeProc(const uint8_t* code, TOperandCell c, TXOp& x);
+  bool DecodeProcCall(const uint8_t* code, int32_t index, TXOp& x);
 
   void DecodeStatement(const uint8_t* code, int32_t index, TXOp& x);
 

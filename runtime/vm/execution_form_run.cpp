@@ -1083,6 +1083,31 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
   return GoOnUnlessEnded(code, idx, exit);
 }
 
+// The Proc entry with its arguments, on an empty bus: false, with nothing done, where an
+// argument would take another way (its cells then run as they stand); else the frame is
+// entered as the PROC's handler enters it, the arguments never pushed.
+[[gnu::noinline]] bool EnterProc(const TXProc& p, int top) {
+  if (top != 0) return false;
+  double values[TXProc::MaxParameters];
+  int16_t tags[TXProc::MaxParameters];
+  for (int k = 0; k < p.Arguments; ++k) {
+    const TXCallStatement::TArgument& a = p.Argument[k];
+    // Each argument's cell is the one its push would take.
+    const int i = k + 1;
+    double x;
+    if (!PushedValue(a.X, i, x)) return false;
+    tags[k] = PushedTag(a.X);
+    if (a.Operator >= 0) {
+      double y, r;
+      if (!PushedValue(a.Y, i + 1, y) || !ApplyOperator(a.Operator, x, y, r)) return false;
+      if (!xop::IsComparison(a.Operator)) tags[k] = tag::Number;
+      x = r;
+    }
+    values[k] = x;
+  }
+  return QelEnterPlainProcWith(tags, values, p.Arguments, p.Tags, p.Body, p.ProcAt + 1);
+}
+
 // The cell at `idx` as it stands, as the loop runs it from the store: its handler, or the
 // bus's push of an operand (which the in-place forms above only shorten). False when the
 // entries are to be left with `exit`; else `idx` is where the counter went (the next cell, or
@@ -1243,19 +1268,26 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
         break;
       case xop::Proc: {
         const TXProc& p = form->Procedure(x.Target);
-        if (OpcodeEntry(op::Proc) != &QelOpProc || !QelEnterPlainProc(p.Tags, p.Count, p.Body, idx + 1)) break;
+        if (OpcodeEntry(op::Proc) != &QelOpProc) break;
+        if (p.Arguments < 0 ? !QelEnterPlainProc(p.Tags, p.Count, p.Body, idx + 1) : !EnterProc(p, top)) break;
         top = 0;
-        if (GoOnUnlessEnded(code, idx, exit)) continue;
-        left = true;
-        break;
+        // The frame's numbers alone changed: the code, the store and the table are as they were.
+        idx = p.Body + (p.Arguments < 0 ? 0 : p.Arguments);
+        if (p.Arguments < 0) idx = code.Program->PC / kCell;
+        if (EndAsked()) {
+          code.Program->PC = idx * kCell;
+          return TXExit::Ended;
+        }
+        continue;
       }
       case xop::Return: {
         int32_t pc = 0;
         if (top != 0 || OpcodeEntry(op::Return) != &QelOpReturn || !QelReturnFromPlainProc(pc)) break;
         code.Program->SetInstructionIndex(pc);
-        if (GoOnUnlessEnded(code, idx, exit)) continue;
-        left = true;
-        break;
+        // As after the PROC: the caller goes on in the same code.
+        idx = pc;
+        if (EndAsked()) return TXExit::Ended;
+        continue;
       }
       case xop::SubEnd:
         if (top != 0 || OpcodeEntry(op::SubEnd) != &QelOpSubEnd) break;

@@ -1156,25 +1156,35 @@ void QelOpProc() {
 bool QelEnterPlainProc(const int16_t* tags, int count, int32_t body, int32_t callerPc) {
   TOperandBus& bus = Bus();
   const int n = bus.BusTop;
-  if (n < 0 || n > count || !VariablesCreated || !Program || !Code.Index || !Code.SetIndex || !Code.Fetch)
-    return false;
+  if (n < 0 || n > count || n > kPlainProcArguments) return false;
+  int16_t callerTags[kPlainProcArguments];
+  double values[kPlainProcArguments];
   for (int i = 1; i <= n; ++i) {
     const int t = bus.Cells[i].Tag;
-    if (t == tag::Number || (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast)) continue;
-    if (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast && !BusCellIsString(i)) continue;
-    return false;
+    if (!(t == tag::Number || (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast)) &&
+        !(t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast && !BusCellIsString(i)))
+      return false;
+    callerTags[i - 1] = static_cast<int16_t>(t);
+    values[i - 1] = bus.Cells[i].Number();
   }
+  if (!QelEnterPlainProcWith(callerTags, values, n, tags, body, callerPc)) return false;
+  ClearMovedBus();
+  return true;
+}
+
+bool QelEnterPlainProcWith(const int16_t* callerTags, const double* values, int n, const int16_t* tags,
+                           int32_t body, int32_t callerPc) {
+  if (!VariablesCreated || !Program || !Code.Index || !Code.SetIndex || !Code.Fetch) return false;
   TNextSub* f = PushProcFrame(callerPc);
   // The entries as CollectArguments and the body's cells make them, in argument order.
-  for (int i = n; i >= 1; --i) {
+  for (int i = n - 1; i >= 0; --i) {
     TParamEntry* e = QelNewParamEntry();
-    e->CallerTag = bus.Cells[i].Tag;
-    e->CalleeTag = tags[i - 1];
-    std::memcpy(e->Value, bus.Cells[i].Payload, sizeof e->Value);
+    e->CallerTag = callerTags[i];
+    e->CalleeTag = tags[i];
+    e->SetNumber(values[i]);
     e->Next = f->Params;
     f->Params = e;
   }
-  ClearMovedBus();
   f->BodyPc = body + n;
   Program->SetInstructionIndex(f->BodyPc);
   for (TParamEntry* e = f->Params; e; e = e->Next) QelNumberPut(e->CalleeTag, e->Number());

@@ -124,6 +124,12 @@ void QelUnwindProcFrames();
 // going on at instruction `callerPc`; what QelOpReturn does on an empty bus, `pc` then where
 // the caller goes on. False, with nothing done, for any other call or return.
 bool QelEnterPlainProc(const int16_t* tags, int count, int32_t body, int32_t callerPc);
+// The same with the arguments' values and the tags of their cells given (n of them, at most
+// kPlainProcArguments, each a number or a number variable, none more than the receiving
+// variables), the bus left as it is.
+inline constexpr int kPlainProcArguments = 8;
+bool QelEnterPlainProcWith(const int16_t* callerTags, const double* values, int n, const int16_t* tags,
+                           int32_t body, int32_t callerPc);
 bool QelReturnFromPlainProc(int32_t& pc);
 
 // The opcode handlers.
