@@ -310,7 +310,9 @@ bool TXBlock::DecodeProcCall(const uint8_t* code, int32_t index, TXOp& x) {
       p.Arguments == 0)
     return false;
   for (int k = 0; k < p.Arguments; ++k) {
-    const int t = ArgumentTag(p.Argument[k]);
+    const TXCallStatement::TArgument& a = p.Argument[k];
+    if (a.X.Kind == TXOperand::Element || (a.Operator >= 0 && a.Y.Kind == TXOperand::Element)) p.Elements = true;
+    const int t = ArgumentTag(a);
     if (t != tag::Number && !(t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) &&
         !(t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast))
       return false;
@@ -323,6 +325,7 @@ bool TXBlock::DecodeProcCall(const uint8_t* code, int32_t index, TXOp& x) {
     return false;
   }
   proc.Arguments = p.Arguments;
+  proc.Elements = p.Elements;
   std::copy(p.Argument, p.Argument + p.Arguments, proc.Argument);
   proc.ProcAt = at;
   x.Kind = xop::Proc;

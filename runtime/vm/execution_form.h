@@ -166,6 +166,7 @@ struct TXProc {
   int Count = 0;
   int16_t Tags[MaxParameters] = {};
   int Arguments = -1;
+  bool Elements = false;  // an argument reads an array element
   int32_t ProcAt = 0;
   TXCallStatement::TArgument Argument[MaxParameters];
 };

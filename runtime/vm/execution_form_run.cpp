@@ -17,6 +17,7 @@
 #include "runtime/vm/variables.h"
 
 #define KV_INLINE [[gnu::always_inline]] inline
+#define KV_INLINE_LAMBDA __attribute__((always_inline))
 
 namespace kv {
 
@@ -24,6 +25,31 @@ namespace {
 
 constexpr int32_t kCell = sizeof(TOperandCell);
 constexpr int kStatementValues = 8;
+
+// A fixed REAL or INTEGER array whose descriptor has been looked at.
+struct TXArray {
+  int32_t D = -1;
+  int32_t Offset = 0;
+  int32_t Count = 0;
+  int32_t Type = 0;
+  uint8_t* Base = nullptr;  // nullptr: not an array whose elements can be reached in place
+};
+
+// The arrays looked at last, kept from one statement to the next and across the PROCs and
+// RETURNs between them: nothing the statements, the pushes and a plain PROC or RETURN do in
+// place declares, sizes or frees an array. They hold for the variable stores and data block
+// they were found in, until anything else runs (a handler, a CALL, a module statement, an
+// assignment the form does not make itself), which drops them (QelRunEntries).
+struct TXKeptArrays {
+  bool Held = false;
+  const TFrameStores* Stores = nullptr;
+  const uint8_t* Block = nullptr;
+  int64_t BlockSize = 0;
+  TXArray Arrays[2];
+};
+TXKeptArrays KeptArrays;
+
+KV_INLINE void DropKeptArrays() { KeptArrays.Held = false; }
 
 // The tag of the cell a push of x makes.
 KV_INLINE int16_t PushedTag(const TXPush& x) { return x.Tag; }
@@ -164,6 +190,7 @@ KV_INLINE bool PutNumber(int t, double v) {
 KV_INLINE bool AssignTop(const TXOp& x, int& top) {
   if (top < 1 || BusCellIsString(top)) return false;
   const int t = x.AssignTarget;
+  if (!IsNumberTarget(t)) DropKeptArrays();
   const bool put = IsNumberTarget(t)          ? PutNumber(t, OperandBus.Cells[top].Number())
                    : t == tag::ArrayElement ? QelAssignElementNumber(x.AssignOffset, top)
                                             : QelAssignNumberTo(t, x.AssignOffset, top);
@@ -487,6 +514,7 @@ KV_INLINE bool StringHandlersHold() {
   return hold;
 }
 
+
 // Where the statements read the numbers of the frame and the global numbers; read again
 // after an assignment that may have moved them.
 struct TXNumbers {
@@ -510,20 +538,21 @@ struct TXNumbers {
     Block = VariablesCreated ? Frame->Stores->DataBlock : nullptr;
     BlockSize = Frame->Stores->DataBlockSize;
     Readable = static_cast<int32_t>(std::min<int64_t>(Frame->Stores->HighestNumber, tag::FrameNumberFirst - 1 + FrameCount));
-    Forget();
+    // The arrays kept where they were found in these stores and this data block; else none.
+    TXKeptArrays& k = KeptArrays;
+    if (!k.Held || k.Stores != Frame->Stores || k.Block != Block || k.BlockSize != BlockSize) {
+      k.Stores = Frame->Stores;
+      k.Block = Block;
+      k.BlockSize = BlockSize;
+      Forget();
+      k.Held = true;
+    }
   }
 
-  // Fixed arrays whose descriptor has been looked at in this run: nothing a statement does in
-  // place declares, sizes or frees an array, so they hold until a handler or a slow read runs
-  // (Forget).
-  struct TArray {
-    int32_t D = -1;
-    int32_t Offset = 0;
-    int32_t Count = 0;
-    int32_t Type = 0;
-    uint8_t* Base = nullptr;  // nullptr: not an array whose elements can be reached in place
-  };
-  TArray Arrays[2];
+  // Fixed arrays whose descriptor has been looked at (KeptArrays): they hold until a handler
+  // or a slow read runs (Forget).
+  using TArray = TXArray;
+  TArray* const Arrays = KeptArrays.Arrays;
 
   KV_INLINE void Forget() {
     Arrays[0] = TArray{};
@@ -924,6 +953,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
           } else {
             if (!PutNumber(st.AssignTarget, r)) goto other;
             n.Read();
+            n.Forget();
             p.Frame = n.Numbers;
             p.Globals = n.Globals;
           }
@@ -980,6 +1010,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
           StatementPc = idx * kCell;
           if (!StatementAssign(st, values)) goto other;
           n.Read();
+          n.Forget();
           p.Frame = n.Numbers;
           p.Globals = n.Globals;
           break;
@@ -1002,6 +1033,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
       continue;
     }
   other:
+    // What goes on from the cells may change any array.
+    n.Forget();
     if (testing) {
       // The step ran; its test goes on from its cells. The cell as the assignment left it.
       TOperandCell& c = bus.Cells[1];
@@ -1090,16 +1123,28 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
   if (top != 0) return false;
   double values[TXProc::MaxParameters];
   int16_t tags[TXProc::MaxParameters];
+  // The elements of fixed arrays are read through the arrays the statements keep.
+  TXNumbers n;
+  if (p.Elements) n.Read();
+  auto value = [&](const TXPush& x, int i, double& v) KV_INLINE_LAMBDA {
+    if (x.Kind == TXOperand::Element) {
+      int32_t type = 0;
+      uint8_t* place = n.FixedElementPlace(x.Code, x.Offset, x.Index ? n.Number(x.Index) : x.K, type);
+      if (place) return ReadPlace(place, type, i, v);
+      n.Forget();
+    }
+    return PushedValue(x, i, v);
+  };
   for (int k = 0; k < p.Arguments; ++k) {
     const TXCallStatement::TArgument& a = p.Argument[k];
     // Each argument's cell is the one its push would take.
     const int i = k + 1;
     double x;
-    if (!PushedValue(a.X, i, x)) return false;
+    if (!value(a.X, i, x)) return false;
     tags[k] = PushedTag(a.X);
     if (a.Operator >= 0) {
       double y, r;
-      if (!PushedValue(a.Y, i + 1, y) || !ApplyOperator(a.Operator, x, y, r)) return false;
+      if (!value(a.Y, i + 1, y) || !ApplyOperator(a.Operator, x, y, r)) return false;
       if (!xop::IsComparison(a.Operator)) tags[k] = tag::Number;
       x = r;
     }
@@ -1172,6 +1217,8 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
   TOperandBus& bus = OperandBus;
   TXBlock* form = formAt;
   const uint8_t* cells = code.Cells;
+  // Whatever ran before this may have changed any array.
+  DropKeptArrays();
   const TXOp* ops = form->Ops();
   int32_t first = form->First();
   int32_t decoded = form->Decoded();
@@ -1245,6 +1292,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
         break;
       case xop::Module: {
         const int32_t r = RunModuleStatement(form->Statement(x.Target), code, idx, top, exit);
+        DropKeptArrays();
         top = bus.BusTop;
         if (r == kStatementDone) {
           // The application's messages may have run code of this form.
@@ -1259,6 +1307,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
       case xop::Call:
         if (top != 0) break;
         if (RunCall(form->CallStatement(x.Target), code, idx, exit, left)) {
+          DropKeptArrays();
           top = bus.BusTop;
           ops = form->Ops();
           decoded = form->Decoded();
@@ -1326,7 +1375,10 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
       }
       continue;
     }
-    if (left || !RunStoredCell(code, idx, exit)) {
+    const bool stayed = !left && RunStoredCell(code, idx, exit);
+    // The handler (or the CALL or module statement before) may have changed any array.
+    DropKeptArrays();
+    if (!stayed) {
       // A CALL or a return switched the code: the entries go on in the form of the new code.
       if (exit == TXExit::Ended || !Rebind(code, form, idx)) return exit;
       formAt = form;
