@@ -30,40 +30,39 @@ struct TEditorStyle {
 
 using TLineTokenizer = std::function<void(std::string_view line, std::vector<TEditorToken>& tokens)>;
 
+// Made by New(); the editor itself lives in the editor module, loaded with the first one.
 class TProgramEditor {
  public:
   static constexpr int kStyleCount = 32;
 
-  TProgramEditor();
-  ~TProgramEditor();
+  static std::unique_ptr<TProgramEditor> New();
+  virtual ~TProgramEditor() = default;
   TProgramEditor(const TProgramEditor&) = delete;
   TProgramEditor& operator=(const TProgramEditor&) = delete;
 
-  void SetParentWindow(TNativeWindow* parent);
-  TNativeWindow* NativeWindow();
-  void SetBounds(int left, int top, int width, int height);
+  virtual void SetParentWindow(TNativeWindow* parent) = 0;
+  virtual TNativeWindow* NativeWindow() = 0;
+  virtual void SetBounds(int left, int top, int width, int height) = 0;
 
-  void SetText(std::string_view ansi);
-  std::string Text() const;
-  int LineCount() const;
-  std::string Line(int index) const;  // without its line end
+  virtual void SetText(std::string_view ansi) = 0;
+  virtual std::string Text() const = 0;
+  virtual int LineCount() const = 0;
+  virtual std::string Line(int index) const = 0;  // without its line end
 
   // Styles out of 0..31 are ignored; every change recolours the text.
-  void SetStyle(int index, const TEditorStyle& style);
-  TEditorStyle Style(int index) const;
-  void SetTokenizer(TLineTokenizer tokenizer);
+  virtual void SetStyle(int index, const TEditorStyle& style) = 0;
+  virtual TEditorStyle Style(int index) const = 0;
+  virtual void SetTokenizer(TLineTokenizer tokenizer) = 0;
   // Colours the whole text again (a tokenizer whose answers changed).
-  void Recolour();
+  virtual void Recolour() = 0;
   // The style of the byte at `position` of Text(); -1 outside the text.
-  int StyleAt(int position) const;
+  virtual int StyleAt(int position) const = 0;
   // The editor's colours for its selection and current line.
-  void SetSelectionColors(TColor foreground, TColor background);
-  void SetCaretLineColor(TColor background);
+  virtual void SetSelectionColors(TColor foreground, TColor background) = 0;
+  virtual void SetCaretLineColor(TColor background) = 0;
 
-  struct Widget;
-
- private:
-  std::unique_ptr<Widget> widget_;
+ protected:
+  TProgramEditor() = default;
 };
 
 }  // namespace kv::platform

@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/canvas_control.h"
 #include "platform/colors.h"
+#include "platform/memo_editor.h"
 #include "platform/qt_image.h"
 #include "platform/qt_keys.h"
 #include "platform/qt_widgets.h"
@@ -354,6 +355,10 @@ bool WindowFocused(TNativeWindow* window) {
 
 void BringWindowToFront(TNativeWindow* window) {
   if (QWidget* w = ToQt(window)) w->raise();
+}
+
+void ShowNativeWindow(TNativeWindow* window, bool visible) {
+  if (QWidget* w = ToQt(window)) w->setVisible(visible);
 }
 
 TBitmap GrabWidget(QWidget* widget) { return BitmapOfImage(widget->grab().toImage()); }

@@ -21,10 +21,11 @@ struct TEditorPlace {
   bool operator==(const TEditorPlace&) const = default;
 };
 
+// Made by New(); the window itself lives in the editor module, loaded with the first one.
 class TTextEditorWindow {
  public:
-  TTextEditorWindow();
-  ~TTextEditorWindow();
+  static std::unique_ptr<TTextEditorWindow> New();
+  virtual ~TTextEditorWindow() = default;
   TTextEditorWindow(const TTextEditorWindow&) = delete;
   TTextEditorWindow& operator=(const TTextEditorWindow&) = delete;
 
@@ -35,38 +36,43 @@ class TTextEditorWindow {
   // The window asked to close; canClose starts true.
   std::function<void(bool& canClose)> OnCloseQuery;
 
-  void SetCaption(std::string_view ansi);
-  std::string Caption() const;
-  void SetStatusText(std::string_view ansi);
+  virtual void SetCaption(std::string_view ansi) = 0;
+  virtual std::string Caption() const = 0;
+  virtual void SetStatusText(std::string_view ansi) = 0;
 
-  void SetLines(const std::vector<std::string>& lines);
-  std::vector<std::string> Lines() const;
-  void SetReadOnly(bool readOnly);
-  bool ReadOnly() const;
-  bool Modified() const;
-  void SetModified(bool modified);
+  virtual void SetLines(const std::vector<std::string>& lines) = 0;
+  virtual std::vector<std::string> Lines() const = 0;
+  virtual void SetReadOnly(bool readOnly) = 0;
+  virtual bool ReadOnly() const = 0;
+  virtual bool Modified() const = 0;
+  virtual void SetModified(bool modified) = 0;
 
-  TEditorPlace Caret() const;
+  virtual TEditorPlace Caret() const = 0;
   // The selection from `anchor` to `caret` (the caret ends where `caret` says).
-  void Select(TEditorPlace anchor, TEditorPlace caret);
-  TEditorPlace SelectionStart() const;
-  TEditorPlace SelectionEnd() const;
-  bool HasSelection() const;
-  void ReplaceSelection(std::string_view ansi);
-  void Cut();
-  void Copy();
-  void Paste();
-  void ClearSelection();
-  void SelectAll();
-  void Undo();
-  void SetFont(std::string_view family, int pointSize);
-  std::string FontFamily() const;
-  int FontSize() const;
+  virtual void Select(TEditorPlace anchor, TEditorPlace caret) = 0;
+  virtual TEditorPlace SelectionStart() const = 0;
+  virtual TEditorPlace SelectionEnd() const = 0;
+  virtual bool HasSelection() const = 0;
+  virtual void ReplaceSelection(std::string_view ansi) = 0;
+  virtual void Cut() = 0;
+  virtual void Copy() = 0;
+  virtual void Paste() = 0;
+  virtual void ClearSelection() = 0;
+  virtual void SelectAll() = 0;
+  virtual void Undo() = 0;
+  virtual void SetFont(std::string_view family, int pointSize) = 0;
+  virtual std::string FontFamily() const = 0;
+  virtual int FontSize() const = 0;
 
   // Types a character as a person would (through OnKeyPress).
-  void TypeChar(char ansi);
+  void TypeChar(char ansi) {
+    if (OnKeyPress) OnKeyPress(ansi);
+    if (ansi != 0 && !ReadOnly()) InsertChar(ansi);
+  }
   // Runs a command as its menu item would.
-  void Command(TEditorCommand command);
+  void Command(TEditorCommand command) {
+    if (OnCommand) OnCommand(command);
+  }
 
   // Shows the window until it closes; its modal result (1 after Close).
   int ShowModal();
@@ -74,10 +80,16 @@ class TTextEditorWindow {
   bool Close();
   bool Showing() const { return showing_; }
 
-  struct Widget;
+ protected:
+  TTextEditorWindow() = default;
+  // The character typed into the text where the caret is (unless the text is read-only).
+  virtual void InsertChar(char ansi) = 0;
+  // Shows the window on the display, owned by the main form, until it closes; its result.
+  virtual int ExecModal() = 0;
+  // Ends a showing of ExecModal with `result` (nothing when the window is not shown).
+  virtual void EndModal(int result) = 0;
 
  private:
-  std::unique_ptr<Widget> widget_;
   bool showing_ = false;
   bool closed_ = false;
 };

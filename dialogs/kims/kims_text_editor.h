@@ -76,7 +76,8 @@ class TSEdt {
   bool LoadFile(const std::string& name);
   bool WriteFile(const std::string& name);
   platform::TEditorPlace SearchStart(bool down) const;
-  platform::TTextEditorWindow window_;
+  std::unique_ptr<platform::TTextEditorWindow> ownWindow_ = platform::TTextEditorWindow::New();
+  platform::TTextEditorWindow& window_ = *ownWindow_;
 };
 
 // The module's editor with its replace dialog: made at module start (KimsMakeTextEditor, a

@@ -50,7 +50,7 @@ std::int32_t TKhiMemo::Init(TKhiWindow* window, int first, int last) {
   if (!ReadRounded(first, last, "NUMSTRCT", StructNumber) || !ReadRounded(first, last, "STARTS", start)) return -1;
   FirstElement = static_cast<std::int16_t>(start);
   ExitButton = GridHooks.GetButtonForExitDBGrid ? GridHooks.GetButtonForExitDBGrid() : nullptr;
-  Editor = std::make_unique<platform::TMemoEditor>();
+  Editor = platform::TMemoEditor::New();
   TKGRView* v = ApICurrentView();
   if (v) Editor->SetParentWindow(v->ParentWindow());
   Editor->SendToBack();

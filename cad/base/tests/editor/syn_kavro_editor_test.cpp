@@ -9,7 +9,8 @@ namespace {
 
 TEST(SynKavroEditor, ColoursLinesByTokenKind) {
   TSynKavroSyn syn;
-  platform::TProgramEditor editor;
+  const auto made = platform::TProgramEditor::New();
+  platform::TProgramEditor& editor = *made;
   AttachHighlighter(editor, syn);
   // Two lines; the second has lower-case Cyrillic letters, one byte each in the text.
   editor.SetText("for i=1 to 10 do ! note\n\xEF\xF0\xE8 \"s\" 5");
@@ -29,7 +30,8 @@ TEST(SynKavroEditor, ColoursLinesByTokenKind) {
 
 TEST(SynKavroEditor, TranslatorsWordsAreKeys) {
   TSynKavroSyn syn;
-  platform::TProgramEditor editor;
+  const auto made = platform::TProgramEditor::New();
+  platform::TProgramEditor& editor = *made;
   AttachHighlighter(editor, syn);
   editor.SetText("cut xyzzy");
   EXPECT_EQ(editor.StyleAt(0), tkUnknown);  // nothing bound yet

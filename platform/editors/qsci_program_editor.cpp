@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/colors.h"
-#include "platform/program_editor.h"
+#include "platform/editor_module.h"
+#include "platform/editors/qsci_editors.h"
 #include "platform/qt_widgets.h"
 
 namespace kv::platform {
@@ -90,9 +90,9 @@ class TokenLexer : public QsciLexerCustom {
   }
 };
 
-}  // namespace
+struct Widget : QsciScintilla {
+  static constexpr int kStyleCount = TProgramEditor::kStyleCount;
 
-struct TProgramEditor::Widget : QsciScintilla {
   Widget() {
     setUtf8(true);
     lexer = new TokenLexer(this);
@@ -120,62 +120,83 @@ struct TProgramEditor::Widget : QsciScintilla {
   TEditorStyle styles[kStyleCount];
 };
 
-TProgramEditor::TProgramEditor() {
-  EnsureApplication();
+class TQsciProgramEditor final : public TProgramEditor {
+ public:
+  explicit TQsciProgramEditor(const TEditorHost& host);
+
+  void SetParentWindow(TNativeWindow* parent) override;
+  TNativeWindow* NativeWindow() override;
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetText(std::string_view ansi) override;
+  std::string Text() const override;
+  int LineCount() const override;
+  std::string Line(int index) const override;
+  void SetStyle(int index, const TEditorStyle& style) override;
+  TEditorStyle Style(int index) const override;
+  void SetTokenizer(TLineTokenizer tokenizer) override;
+  void Recolour() override;
+  int StyleAt(int position) const override;
+  void SetSelectionColors(TColor foreground, TColor background) override;
+  void SetCaretLineColor(TColor background) override;
+
+ private:
+  std::unique_ptr<Widget> widget_;
+};
+
+TQsciProgramEditor::TQsciProgramEditor(const TEditorHost& host) {
+  host.EnsureApplication();
   widget_ = std::make_unique<Widget>();
 }
 
-TProgramEditor::~TProgramEditor() = default;
-
-void TProgramEditor::SetParentWindow(TNativeWindow* parent) {
+void TQsciProgramEditor::SetParentWindow(TNativeWindow* parent) {
   widget_->setParent(ToQt(parent));
   if (parent) widget_->show();
 }
 
-TNativeWindow* TProgramEditor::NativeWindow() { return FromQt(widget_.get()); }
+TNativeWindow* TQsciProgramEditor::NativeWindow() { return FromQt(widget_.get()); }
 
-void TProgramEditor::SetBounds(int left, int top, int width, int height) {
+void TQsciProgramEditor::SetBounds(int left, int top, int width, int height) {
   widget_->setGeometry(left, top, width, height);
 }
 
-void TProgramEditor::SetText(std::string_view ansi) {
+void TQsciProgramEditor::SetText(std::string_view ansi) {
   widget_->setText(QString::fromStdString(ToUtf8(ansi)));
   widget_->Colourise();
 }
 
-std::string TProgramEditor::Text() const { return FromUtf8(widget_->text().toStdString()); }
+std::string TQsciProgramEditor::Text() const { return FromUtf8(widget_->text().toStdString()); }
 
-int TProgramEditor::LineCount() const { return widget_->lines(); }
+int TQsciProgramEditor::LineCount() const { return widget_->lines(); }
 
-std::string TProgramEditor::Line(int index) const {
+std::string TQsciProgramEditor::Line(int index) const {
   if (index < 0 || index >= widget_->lines()) return {};
   std::string s = widget_->text(index).toStdString();
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
   return FromUtf8(s);
 }
 
-void TProgramEditor::SetStyle(int index, const TEditorStyle& style) {
+void TQsciProgramEditor::SetStyle(int index, const TEditorStyle& style) {
   if (index < 0 || index >= kStyleCount) return;
   widget_->styles[index] = style;
   widget_->ApplyStyle(index);
   Recolour();
 }
 
-TEditorStyle TProgramEditor::Style(int index) const {
+TEditorStyle TQsciProgramEditor::Style(int index) const {
   return index >= 0 && index < kStyleCount ? widget_->styles[index] : TEditorStyle{};
 }
 
-void TProgramEditor::SetTokenizer(TLineTokenizer tokenizer) {
+void TQsciProgramEditor::SetTokenizer(TLineTokenizer tokenizer) {
   widget_->lexer->tokenizer = std::move(tokenizer);
   Recolour();
 }
 
-void TProgramEditor::Recolour() {
+void TQsciProgramEditor::Recolour() {
   widget_->SendScintilla(QsciScintilla::SCI_CLEARDOCUMENTSTYLE);
   widget_->Colourise();
 }
 
-int TProgramEditor::StyleAt(int position) const {
+int TQsciProgramEditor::StyleAt(int position) const {
   if (position < 0) return -1;
   const std::string utf8 = widget_->text().toStdString();
   const std::vector<int> starts = CharacterStarts(utf8);
@@ -184,14 +205,20 @@ int TProgramEditor::StyleAt(int position) const {
   return static_cast<int>(widget_->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, starts[position]));
 }
 
-void TProgramEditor::SetSelectionColors(TColor foreground, TColor background) {
+void TQsciProgramEditor::SetSelectionColors(TColor foreground, TColor background) {
   widget_->setSelectionForegroundColor(QtColorOf(foreground));
   widget_->setSelectionBackgroundColor(QtColorOf(background));
 }
 
-void TProgramEditor::SetCaretLineColor(TColor background) {
+void TQsciProgramEditor::SetCaretLineColor(TColor background) {
   widget_->setCaretLineVisible(true);
   widget_->setCaretLineBackgroundColor(QtColorOf(background));
+}
+
+}  // namespace
+
+std::unique_ptr<TProgramEditor> NewQsciProgramEditor(const TEditorHost& host) {
+  return std::make_unique<TQsciProgramEditor>(host);
 }
 
 }  // namespace kv::platform

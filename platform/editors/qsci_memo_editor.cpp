@@ -8,19 +8,17 @@
 
 #include <algorithm>
 
-#include "platform/application.h"
 #include "platform/codepage.h"
-#include "platform/memo_editor.h"
+#include "platform/editor_module.h"
+#include "platform/editors/qsci_editors.h"
 #include "platform/qt_keys.h"
 #include "platform/qt_widgets.h"
 
 namespace kv::platform {
 
-void ShowNativeWindow(TNativeWindow* window, bool visible) {
-  if (QWidget* w = ToQt(window)) w->setVisible(visible);
-}
+namespace {
 
-struct TMemoEditor::Widget : QsciScintilla {
+struct Widget : QsciScintilla {
   explicit Widget(TMemoEditor* owner) : owner_(owner) {
     setUtf8(true);
     setMarginWidth(0, 0);
@@ -42,44 +40,79 @@ struct TMemoEditor::Widget : QsciScintilla {
   bool lineless = true;  // no line at all, not even an empty one
 };
 
-TMemoEditor::TMemoEditor() {
-  EnsureApplication();
+class TQsciMemoEditor final : public TMemoEditor {
+ public:
+  explicit TQsciMemoEditor(const TEditorHost& host);
+  ~TQsciMemoEditor() override;
+
+  void SetParentWindow(TNativeWindow* parent) override;
+  TNativeWindow* NativeWindow() override;
+  void SetBounds(int left, int top, int width, int height) override;
+  int Left() const override;
+  int Top() const override;
+  void SetVisible(bool visible) override;
+  void BringToFront() override;
+  void SendToBack() override;
+  void SetFocus() override;
+  bool Focused() const override;
+  void Clear() override;
+  void AddLine(std::string_view ansi) override;
+  int LineCount() const override;
+  std::string Line(int index) const override;
+  int CaretX() const override;
+  int CaretY() const override;
+  void SetCaret(int x, int y) override;
+  int RightEdge() const override;
+  void SetRightEdge(int column) override;
+  int GutterWidth() const override;
+  void SetGutterWidth(int pixels) override;
+  void SetFontName(const std::string& name) override;
+  void Deliver(const TInputEvent& event) override;
+  TBitmap Picture() override;
+
+ private:
+  const TEditorHost& host_;
+  std::unique_ptr<Widget> widget_;
+};
+
+TQsciMemoEditor::TQsciMemoEditor(const TEditorHost& host) : host_(host) {
+  host_.EnsureApplication();
   widget_ = std::make_unique<Widget>(this);
   widget_->hide();
 }
 
-TMemoEditor::~TMemoEditor() {
+TQsciMemoEditor::~TQsciMemoEditor() {
   OnExit = nullptr;
   widget_.reset();
 }
 
-void TMemoEditor::SetParentWindow(TNativeWindow* parent) {
+void TQsciMemoEditor::SetParentWindow(TNativeWindow* parent) {
   const bool shown = widget_->isVisible();
   widget_->setParent(ToQt(parent));
   widget_->setVisible(shown);
 }
 
-TNativeWindow* TMemoEditor::NativeWindow() { return FromQt(widget_.get()); }
-void TMemoEditor::SetBounds(int left, int top, int width, int height) {
+TNativeWindow* TQsciMemoEditor::NativeWindow() { return FromQt(widget_.get()); }
+void TQsciMemoEditor::SetBounds(int left, int top, int width, int height) {
   widget_->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
 }
-int TMemoEditor::Left() const { return widget_->x(); }
-int TMemoEditor::Top() const { return widget_->y(); }
-void TMemoEditor::SetVisible(bool visible) { widget_->setVisible(visible); }
-void TMemoEditor::BringToFront() { widget_->raise(); }
-void TMemoEditor::SendToBack() { widget_->lower(); }
-void TMemoEditor::SetFocus() {
+int TQsciMemoEditor::Left() const { return widget_->x(); }
+int TQsciMemoEditor::Top() const { return widget_->y(); }
+void TQsciMemoEditor::SetVisible(bool visible) { widget_->setVisible(visible); }
+void TQsciMemoEditor::BringToFront() { widget_->raise(); }
+void TQsciMemoEditor::SendToBack() { widget_->lower(); }
+void TQsciMemoEditor::SetFocus() {
   widget_->activateWindow();
   widget_->setFocus(Qt::OtherFocusReason);
 }
-bool TMemoEditor::Focused() const { return widget_->hasFocus(); }
+bool TQsciMemoEditor::Focused() const { return widget_->hasFocus(); }
 
-void TMemoEditor::Clear() {
+void TQsciMemoEditor::Clear() {
   widget_->clear();
   widget_->lineless = true;
 }
 
-void TMemoEditor::AddLine(std::string_view ansi) {
+void TQsciMemoEditor::AddLine(std::string_view ansi) {
   const QString line = QString::fromStdString(ToUtf8(ansi));
   // The first line takes the place of the editor's own empty one.
   if (widget_->lineless && widget_->length() == 0) widget_->setText(line);
@@ -87,49 +120,49 @@ void TMemoEditor::AddLine(std::string_view ansi) {
   widget_->lineless = false;
 }
 
-int TMemoEditor::LineCount() const { return widget_->lineless && widget_->length() == 0 ? 0 : widget_->lines(); }
+int TQsciMemoEditor::LineCount() const { return widget_->lineless && widget_->length() == 0 ? 0 : widget_->lines(); }
 
-std::string TMemoEditor::Line(int index) const {
+std::string TQsciMemoEditor::Line(int index) const {
   if (index < 0 || index >= widget_->lines()) return {};
   std::string s = widget_->text(index).toStdString();
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
   return FromUtf8(s);
 }
 
-int TMemoEditor::CaretX() const {
+int TQsciMemoEditor::CaretX() const {
   int line = 0, index = 0;
   widget_->getCursorPosition(&line, &index);
   return index + 1;
 }
 
-int TMemoEditor::CaretY() const {
+int TQsciMemoEditor::CaretY() const {
   int line = 0, index = 0;
   widget_->getCursorPosition(&line, &index);
   return line + 1;
 }
 
-void TMemoEditor::SetCaret(int x, int y) { widget_->setCursorPosition(std::max(y - 1, 0), std::max(x - 1, 0)); }
+void TQsciMemoEditor::SetCaret(int x, int y) { widget_->setCursorPosition(std::max(y - 1, 0), std::max(x - 1, 0)); }
 
-int TMemoEditor::RightEdge() const { return widget_->edgeColumn(); }
-void TMemoEditor::SetRightEdge(int column) {
+int TQsciMemoEditor::RightEdge() const { return widget_->edgeColumn(); }
+void TQsciMemoEditor::SetRightEdge(int column) {
   widget_->setEdgeMode(column > 0 ? QsciScintilla::EdgeLine : QsciScintilla::EdgeNone);
   widget_->setEdgeColumn(std::max(column, 0));
 }
 
-int TMemoEditor::GutterWidth() const { return widget_->marginWidth(0) + widget_->marginWidth(1); }
-void TMemoEditor::SetGutterWidth(int pixels) {
+int TQsciMemoEditor::GutterWidth() const { return widget_->marginWidth(0) + widget_->marginWidth(1); }
+void TQsciMemoEditor::SetGutterWidth(int pixels) {
   widget_->setMarginWidth(0, std::max(pixels, 0));
   widget_->setMarginWidth(1, 0);
 }
 
-void TMemoEditor::SetFontName(const std::string& name) {
+void TQsciMemoEditor::SetFontName(const std::string& name) {
   // A face the system lacks comes out as the fixed default: the system's own fonts are raster
   // faces of the toolkit, not faces of the window system.
   QFont probe(QString::fromStdString(ToUtf8(name)));
   widget_->SetFace(probe.exactMatch() ? ToUtf8(name) : "DejaVu Sans Mono");
 }
 
-void TMemoEditor::Deliver(const TInputEvent& event) {
+void TQsciMemoEditor::Deliver(const TInputEvent& event) {
   Widget& w = *widget_;
   if (event.Kind == TInputEvent::ieKey) {
     auto [key, text] = QtKeyOf(event.Key, event.Shift, event.Char);
@@ -147,6 +180,12 @@ void TMemoEditor::Deliver(const TInputEvent& event) {
   QApplication::sendEvent(w.viewport(), &release);
 }
 
-TBitmap TMemoEditor::Picture() { return GrabWidget(widget_.get()); }
+TBitmap TQsciMemoEditor::Picture() { return host_.GrabWindow(FromQt(widget_.get())); }
+
+}  // namespace
+
+std::unique_ptr<TMemoEditor> NewQsciMemoEditor(const TEditorHost& host) {
+  return std::make_unique<TQsciMemoEditor>(host);
+}
 
 }  // namespace kv::platform

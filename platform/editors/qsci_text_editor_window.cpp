@@ -9,23 +9,16 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <cstdio>
 #include <utility>
 
-#include "platform/application.h"
 #include "platform/codepage.h"
-#include "platform/form.h"
-#include "platform/text_editor_window.h"
+#include "platform/editor_module.h"
+#include "platform/editors/qsci_editors.h"
 #include "platform/qt_widgets.h"
 
 namespace kv::platform {
 
 namespace {
-
-TTextEditorResponder& Responder() {
-  static TTextEditorResponder responder;
-  return responder;
-}
 
 QString Q(std::string_view ansi) { return QString::fromStdString(ToUtf8(ansi)); }
 
@@ -60,9 +53,7 @@ class TMemo final : public QsciScintilla {
   TTextEditorWindow* owner_;
 };
 
-}  // namespace
-
-struct TTextEditorWindow::Widget : QDialog {
+struct Widget : QDialog {
   explicit Widget(TTextEditorWindow* owner) : owner_(owner), memo(owner) {
     resize(727, 504);
     auto* layout = new QVBoxLayout(this);
@@ -144,19 +135,55 @@ struct TTextEditorWindow::Widget : QDialog {
   QStatusBar status;
 };
 
-TTextEditorWindow::TTextEditorWindow() {
-  EnsureApplication();
+class TQsciTextEditorWindow final : public TTextEditorWindow {
+ public:
+  explicit TQsciTextEditorWindow(const TEditorHost& host);
+
+  void SetCaption(std::string_view ansi) override;
+  std::string Caption() const override;
+  void SetStatusText(std::string_view ansi) override;
+  void SetLines(const std::vector<std::string>& lines) override;
+  std::vector<std::string> Lines() const override;
+  void SetReadOnly(bool readOnly) override;
+  bool ReadOnly() const override;
+  bool Modified() const override;
+  void SetModified(bool modified) override;
+  TEditorPlace Caret() const override;
+  void Select(TEditorPlace anchor, TEditorPlace caret) override;
+  TEditorPlace SelectionStart() const override;
+  TEditorPlace SelectionEnd() const override;
+  bool HasSelection() const override;
+  void ReplaceSelection(std::string_view ansi) override;
+  void Cut() override;
+  void Copy() override;
+  void Paste() override;
+  void ClearSelection() override;
+  void SelectAll() override;
+  void Undo() override;
+  void SetFont(std::string_view family, int pointSize) override;
+  std::string FontFamily() const override;
+  int FontSize() const override;
+
+ private:
+  void InsertChar(char ansi) override;
+  int ExecModal() override;
+  void EndModal(int result) override;
+
+  const TEditorHost& host_;
+  std::unique_ptr<Widget> widget_;
+};
+
+TQsciTextEditorWindow::TQsciTextEditorWindow(const TEditorHost& host) : host_(host) {
+  host_.EnsureApplication();
   widget_ = std::make_unique<Widget>(this);
   widget_->setWindowTitle(QString::fromUtf8("Text Editor"));
 }
 
-TTextEditorWindow::~TTextEditorWindow() = default;
+void TQsciTextEditorWindow::SetCaption(std::string_view ansi) { widget_->setWindowTitle(Q(ansi)); }
+std::string TQsciTextEditorWindow::Caption() const { return FromUtf8(widget_->windowTitle().toStdString()); }
+void TQsciTextEditorWindow::SetStatusText(std::string_view ansi) { widget_->status.showMessage(Q(ansi)); }
 
-void TTextEditorWindow::SetCaption(std::string_view ansi) { widget_->setWindowTitle(Q(ansi)); }
-std::string TTextEditorWindow::Caption() const { return FromUtf8(widget_->windowTitle().toStdString()); }
-void TTextEditorWindow::SetStatusText(std::string_view ansi) { widget_->status.showMessage(Q(ansi)); }
-
-void TTextEditorWindow::SetLines(const std::vector<std::string>& lines) {
+void TQsciTextEditorWindow::SetLines(const std::vector<std::string>& lines) {
   std::string text;
   for (size_t k = 0; k < lines.size(); ++k) {
     if (k) text += "\r\n";
@@ -167,7 +194,7 @@ void TTextEditorWindow::SetLines(const std::vector<std::string>& lines) {
   widget_->memo.SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
 }
 
-std::vector<std::string> TTextEditorWindow::Lines() const {
+std::vector<std::string> TQsciTextEditorWindow::Lines() const {
   std::vector<std::string> lines;
   const int n = widget_->memo.lines();
   for (int k = 0; k < n; ++k) {
@@ -178,87 +205,65 @@ std::vector<std::string> TTextEditorWindow::Lines() const {
   return lines;
 }
 
-void TTextEditorWindow::SetReadOnly(bool readOnly) { widget_->memo.setReadOnly(readOnly); }
-bool TTextEditorWindow::ReadOnly() const { return widget_->memo.isReadOnly(); }
-bool TTextEditorWindow::Modified() const { return widget_->memo.isModified(); }
-void TTextEditorWindow::SetModified(bool modified) { widget_->memo.setModified(modified); }
+void TQsciTextEditorWindow::SetReadOnly(bool readOnly) { widget_->memo.setReadOnly(readOnly); }
+bool TQsciTextEditorWindow::ReadOnly() const { return widget_->memo.isReadOnly(); }
+bool TQsciTextEditorWindow::Modified() const { return widget_->memo.isModified(); }
+void TQsciTextEditorWindow::SetModified(bool modified) { widget_->memo.setModified(modified); }
 
-TEditorPlace TTextEditorWindow::Caret() const {
+TEditorPlace TQsciTextEditorWindow::Caret() const {
   return widget_->PlaceOf(widget_->memo.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
 }
 
-void TTextEditorWindow::Select(TEditorPlace anchor, TEditorPlace caret) {
+void TQsciTextEditorWindow::Select(TEditorPlace anchor, TEditorPlace caret) {
   widget_->memo.SendScintilla(QsciScintilla::SCI_SETSEL, static_cast<unsigned long>(widget_->PositionOf(anchor)),
                               widget_->PositionOf(caret));
 }
 
-TEditorPlace TTextEditorWindow::SelectionStart() const {
+TEditorPlace TQsciTextEditorWindow::SelectionStart() const {
   return widget_->PlaceOf(widget_->memo.SendScintilla(QsciScintilla::SCI_GETSELECTIONSTART));
 }
-TEditorPlace TTextEditorWindow::SelectionEnd() const {
+TEditorPlace TQsciTextEditorWindow::SelectionEnd() const {
   return widget_->PlaceOf(widget_->memo.SendScintilla(QsciScintilla::SCI_GETSELECTIONEND));
 }
-bool TTextEditorWindow::HasSelection() const { return widget_->memo.hasSelectedText(); }
+bool TQsciTextEditorWindow::HasSelection() const { return widget_->memo.hasSelectedText(); }
 
-void TTextEditorWindow::ReplaceSelection(std::string_view ansi) {
+void TQsciTextEditorWindow::ReplaceSelection(std::string_view ansi) {
   const bool readOnly = widget_->memo.isReadOnly();
   widget_->memo.setReadOnly(false);
   widget_->memo.replaceSelectedText(Q(ansi));
   widget_->memo.setReadOnly(readOnly);
 }
 
-void TTextEditorWindow::Cut() { widget_->memo.cut(); }
-void TTextEditorWindow::Copy() { widget_->memo.copy(); }
-void TTextEditorWindow::Paste() { widget_->memo.paste(); }
-void TTextEditorWindow::ClearSelection() { widget_->memo.removeSelectedText(); }
-void TTextEditorWindow::SelectAll() { widget_->memo.selectAll(true); }
-void TTextEditorWindow::Undo() { widget_->memo.undo(); }
-void TTextEditorWindow::SetFont(std::string_view family, int pointSize) {
+void TQsciTextEditorWindow::Cut() { widget_->memo.cut(); }
+void TQsciTextEditorWindow::Copy() { widget_->memo.copy(); }
+void TQsciTextEditorWindow::Paste() { widget_->memo.paste(); }
+void TQsciTextEditorWindow::ClearSelection() { widget_->memo.removeSelectedText(); }
+void TQsciTextEditorWindow::SelectAll() { widget_->memo.selectAll(true); }
+void TQsciTextEditorWindow::Undo() { widget_->memo.undo(); }
+void TQsciTextEditorWindow::SetFont(std::string_view family, int pointSize) {
   widget_->memo.setFont(QFont(Q(family), pointSize));
 }
 
-std::string TTextEditorWindow::FontFamily() const { return FromUtf8(widget_->memo.font().family().toStdString()); }
-int TTextEditorWindow::FontSize() const { return widget_->memo.font().pointSize(); }
+std::string TQsciTextEditorWindow::FontFamily() const { return FromUtf8(widget_->memo.font().family().toStdString()); }
+int TQsciTextEditorWindow::FontSize() const { return widget_->memo.font().pointSize(); }
 
-void TTextEditorWindow::TypeChar(char ansi) {
-  char c = ansi;
-  if (OnKeyPress) OnKeyPress(c);
-  if (c == 0 || widget_->memo.isReadOnly()) return;
-  widget_->memo.SendScintilla(QsciScintilla::SCI_REPLACESEL, ToUtf8(std::string(1, c)).c_str());
+void TQsciTextEditorWindow::InsertChar(char ansi) {
+  widget_->memo.SendScintilla(QsciScintilla::SCI_REPLACESEL, ToUtf8(std::string(1, ansi)).c_str());
 }
 
-void TTextEditorWindow::Command(TEditorCommand command) {
-  if (OnCommand) OnCommand(command);
+int TQsciTextEditorWindow::ExecModal() {
+  host_.OwnByMainForm(FromQt(widget_.get()));
+  return widget_->exec();
 }
 
-bool TTextEditorWindow::Close() {
-  bool canClose = true;
-  if (OnCloseQuery) OnCloseQuery(canClose);
-  if (!canClose) return false;
-  closed_ = true;
-  if (widget_->isVisible()) widget_->done(1);
-  return true;
+void TQsciTextEditorWindow::EndModal(int result) {
+  if (widget_->isVisible()) widget_->done(result);
 }
 
-int TTextEditorWindow::ShowModal() {
-  closed_ = false;
-  showing_ = true;
-  int result = 2;
-  if (Responder()) {
-    Responder()(*this);
-    result = closed_ ? 1 : 2;
-  } else if (DisplayPresent()) {
-    OwnByMainForm(*widget_);
-    result = widget_->exec() == 1 || closed_ ? 1 : 2;
-  } else {
-    std::fprintf(stderr, "[text editor] %s: closed at once, nobody can edit\n", ToUtf8(Caption()).c_str());
-  }
-  showing_ = false;
-  return result;
-}
+}  // namespace
 
-TTextEditorResponder SetTextEditorResponder(TTextEditorResponder responder) {
-  return std::exchange(Responder(), std::move(responder));
+std::unique_ptr<TTextEditorWindow> NewQsciTextEditorWindow(const TEditorHost& host) {
+  return std::make_unique<TQsciTextEditorWindow>(host);
 }
 
 }  // namespace kv::platform
