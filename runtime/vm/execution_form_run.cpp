@@ -1077,6 +1077,7 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
   if (c.Count > BusCells - 3 || OpcodeEntry(op::Call) != &QelOpCall || !StringHandlersHold()) return false;
   double values[TXCallStatement::MaxArguments];
   int16_t tags[TXCallStatement::MaxArguments];
+  bool numbers = true;
   for (int k = 0; k < c.Count; ++k) {
     const TXCallStatement::TArgument& a = c.Arguments[k];
     // Each argument's cell is the one its push would take; the name's cell is left out.
@@ -1091,9 +1092,8 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
       x = r;
     }
     values[k] = x;
+    numbers &= QelIsNumberArgumentTag(tags[k]);
   }
-  bool numbers = true;
-  for (int k = 0; k < c.Count; ++k) numbers &= QelIsNumberArgumentTag(tags[k]);
   CopyCell(bus.CurrentInstruction, &c.Call);
   code.Program->PC = (c.CallAt + 1) * kCell;
   if (!numbers || !QelCallSubWithNumbers(c.Hint, c.Count, tags, values)) {

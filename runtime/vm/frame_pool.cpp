@@ -43,6 +43,7 @@ void QelRecycleFrame(TNextSub* f) {
   // back. A field added to the frame or its stores is to be reset here too.
   static_assert(sizeof(TNextSub) == 424 && sizeof(TFrameStores) == 320, "reset the new field below");
   f->Kind = 0;
+  f->NumbersOnly = false;
   // The name stays: the next call is most often of the same subroutine (see QelNewFrame).
   f->CallerCodeBase = 0;
   f->CallerPc = 0;

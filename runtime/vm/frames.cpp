@@ -419,23 +419,34 @@ bool IsPlainNumberParameter(const TParamEntry& e) {
 bool ReturnPlainly(TVariableStore& v) {
   TNextSub* const f = v.Current;
   TNextSub* const caller = f->Caller;
-  if (f->Kind != 0 || !caller || f->ModelId != 0 || f->Stores->DataBlock || !f->Stores->Exports.empty() ||
-      !f->Stores->Imports.empty() || ErrorByte != 0)
+  TFrameStores& s = *f->Stores;
+  if (f->Kind != 0 || !caller || f->ModelId != 0 || s.DataBlock || !s.Exports.empty() || !s.Imports.empty() ||
+      ErrorByte != 0)
     return false;
-  // An entry's result read before a later one turns out not to be plain is read again by the
-  // general return: nothing else has changed.
-  for (TParamEntry* e = f->Params; e; e = e->Next) {
-    if (!IsPlainNumberParameter(*e)) return false;
-    const double r = QelNumberAt(e->CalleeTag);
-    std::memcpy(e->Value, &r, sizeof r);  // the entry holds no string
-  }
+  if (!f->NumbersOnly)
+    for (const TParamEntry* e = f->Params; e; e = e->Next)
+      if (!IsPlainNumberParameter(*e)) return false;
+  // The callee's number `code` (of the frame), read as QelNumberAt reads it there.
+  const auto result = [&s](int code) {
+    if (code > s.HighestNumber) return 0.0;
+    const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
+    return i < s.Numbers.size() ? s.Numbers[i] : 0.0;
+  };
   TParamEntry* list = f->Params;
   f->Params = nullptr;
   --v.CallDepth;
   --v.FrameCount;
   v.Current = caller;
+  // A caller with imports reads them first, and a fault there keeps the results back: they
+  // wait in the entries. Any other caller takes each result at once, in the list's order.
+  const bool imports = gModelLinks.ReadImports && !caller->Stores->Imports.empty();
+  for (TParamEntry* e = list; e; e = e->Next) {
+    const double r = result(e->CalleeTag);
+    if (imports) std::memcpy(e->Value, &r, sizeof r);  // the entry holds no string
+    else if (e->CallerTag != tag::Number) QelNumberPut(e->CallerTag, r);
+  }
   // What freeing the frame leaves to do without a data block or a parameter list.
-  for (PHeapStr& text : f->Stores->Strings) HeapStrFree(text);
+  for (PHeapStr& text : s.Strings) HeapStrFree(text);
   QelRecycleFrame(f);
   // A call within one file most often: its store stays current.
   TKVX* const p = Program.get();
@@ -447,13 +458,14 @@ bool ReturnPlainly(TVariableStore& v) {
   } else {
     ResumeCallerCode(*caller);
   }
-  if (gModelLinks.ReadImports && !caller->Stores->Imports.empty()) gModelLinks.ReadImports();
-  // As in the general return: a fault reading the imports keeps the results back.
-  const bool pass = ErrorByte == 0;
+  if (imports) {
+    gModelLinks.ReadImports();
+    const bool pass = ErrorByte == 0;
+    for (const TParamEntry* e = list; e; e = e->Next)
+      if (pass && e->CallerTag != tag::Number) QelNumberPut(e->CallerTag, e->Number());
+  }
   while (list) {
     TParamEntry* next = list->Next;
-    const int t = list->CallerTag;
-    if (pass && t != tag::Number) QelNumberPut(t, list->Number());
     QelRecycleParamEntry(list);
     list = next;
   }
@@ -553,13 +565,15 @@ void QelFreeParamList(TParamEntry* list) {
 
 bool QelEnterSubFrame(std::string_view name) { return QelEnterSubFrame(name, nullptr); }
 
-bool QelEnterSubFrame(std::string_view name, const TKVX::TPlainTarget* target) {
-  if (!VariablesCreated || !Program) return false;
-  TVariableStore& v = Variables;
+namespace {
+
+// A new frame over the current one, which keeps where its code stands; its name is left to
+// the caller.
+[[gnu::always_inline]] inline TNextSub* PushSubFrame(TVariableStore& v, const TKVX& p) {
   TNextSub& caller = *v.Current;
-  caller.CallerCodeBase = Program->CodeBase;
-  caller.CallerPc = Program->PC;
-  caller.CallerLibrary = Program->Current;
+  caller.CallerCodeBase = p.CodeBase;
+  caller.CallerPc = p.PC;
+  caller.CallerLibrary = p.Current;
   ++v.CallDepth;
   ++v.FrameCount;
   TNextSub* f = QelNewFrame();
@@ -567,12 +581,28 @@ bool QelEnterSubFrame(std::string_view name, const TKVX::TPlainTarget* target) {
   f->Caller = &caller;
   f->ClassIndex = caller.ClassIndex;
   v.Current = f;
+  return f;
+}
+
+// The frame of a plain name found before (in upper case), its code made current.
+[[gnu::always_inline]] inline TNextSub* EnterPlainFrame(TVariableStore& v, TKVX& p, std::string_view name,
+                                                        const TKVX::TPlainTarget& target) {
+  TNextSub* f = PushSubFrame(v, p);
+  // A recycled frame most often has the name already.
+  if (!SameName(f->Name, name)) f->Name.assign(name);
+  p.EnterPlainCode(target);
+  return f;
+}
+
+}  // namespace
+
+bool QelEnterSubFrame(std::string_view name, const TKVX::TPlainTarget* target) {
+  if (!VariablesCreated || !Program) return false;
   if (target) {
-    // A plain name, already in upper case; a recycled frame most often has it already.
-    if (!SameName(f->Name, name)) f->Name.assign(name);
-    Program->EnterPlainCode(*target);
+    EnterPlainFrame(Variables, *Program, name, *target);
     return true;
   }
+  TNextSub* f = PushSubFrame(Variables, *Program);
   std::string frameName = platform::AnsiUpperCase(name);
   if (!frameName.empty() && frameName.front() == ':') frameName.erase(0, 1);
   f->Name = std::move(frameName);
@@ -656,6 +686,7 @@ struct TPrologue {
   uint64_t Serial = 0;
   int64_t Base = -1;
   bool Plain = false;
+  bool Bare = false;  // the header declares no variables: a new frame's block stays empty
   TOperandCell Head[3] = {};
   TOperandCell SubCell = {};
   int32_t SubIndex = 0;
@@ -721,6 +752,7 @@ void ReadPrologue(TPrologue& pr, const TKVX& p) {
     if (pr.Head[k].Tag != op::CodeHeader) return;
   }
   if (!QelCodeHeaderPlain(pr.Head[0])) return;
+  pr.Bare = pr.Head[0].Offset() <= 0;
   for (int64_t k = 3; k < cells; ++k) {
     TOperandCell c;
     CopyCell(c, code + k * kCell);
@@ -858,14 +890,20 @@ bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags
   const TKVXAbstract* store = to.File >= 0 && to.File <= p.FileHigh ? p.Files[static_cast<size_t>(to.File)].Store.get() : nullptr;
   const bool fused = pr.Plain && pr.Count == count && store && pr.Store == store && pr.Serial == store->Serial &&
                      pr.Base == to.CodeBase && PrologueHandlersHold();
-  QelEnterSubFrame(t->Upper, &to);
-  TNextSub& f = *v.Current;
+  TNextSub& f = *EnterPlainFrame(v, p, t->Upper, to);
   TOperandBus& bus = Bus();
   bus.BusTop = 0;
   bus.ExtraCells = 0;
   TParamEntry** link = &f.Params;
   if (fused && p.CodeStore == store && p.CodeBase == to.CodeBase) {
-    QelRunCodeHeader(pr.Head[0], pr.Head[1], pr.Head[2]);
+    if (pr.Bare) {
+      // What the header does for a new frame (no data block, no descriptors) that declares
+      // nothing: its release list.
+      f.Own.ReleaseCount = pr.Head[2].Word(0);
+      f.Own.ReleaseListIndex = pr.Head[2].Offset();
+    } else {
+      QelRunCodeHeader(pr.Head[0], pr.Head[1], pr.Head[2]);
+    }
     for (int k = 0; k < count; ++k) {
       TParamEntry* e = QelNewParamEntry();
       e->CallerTag = tags[k];
@@ -875,6 +913,7 @@ bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags
       link = &e->Next;
       QelNumberPut(pr.Params[k], values[k]);
     }
+    f.NumbersOnly = true;
     ErrorContext.clear();
     CopyCell(bus.CurrentInstruction, &pr.SubCell);
     p.PC = (pr.SubIndex + 1) * kCell;

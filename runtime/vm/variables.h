@@ -119,6 +119,9 @@ struct TNextSub {
 
   uint64_t Serial = ++LastFrameSerial;
   uint8_t Kind = 0;
+  // Entered by a CALL whose every argument is a number into a number parameter of the frame:
+  // its parameter list holds nothing else until it returns.
+  bool NumbersOnly = false;
   std::string Name;
   int64_t CallerCodeBase = 0;
   int32_t CallerPc = 0, CallerLibrary = 0;
