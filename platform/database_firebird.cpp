@@ -2,11 +2,13 @@
 // embedded engine (no server), "host:path" reaches a server. Statements are prepared with
 // their values bound; outside an explicit transaction each runs in one of its own, committed
 // when it succeeds and rolled back when it fails.
+#include <firebird/Interface.h>
 #include <ibase.h>
 
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/ansi_text.h"
 #include "platform/database.h"
@@ -104,6 +106,19 @@ int64_t Scaled(int64_t v, int scale, double& real) {
   return v;
 }
 
+// The client loads its engine and character-set plugins when it needs them and unloads them
+// again; under the leak checker they are loaded for good before the client first reaches for
+// them (see KeepLibrariesLoadedForLeakChecker).
+void KeepClientPluginsForLeakChecker() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Firebird::IConfigManager* config = Firebird::fb_get_master_interface()->getConfigManager();
+    for (unsigned folder : {Firebird::IConfigManager::DIR_PLUGINS, Firebird::IConfigManager::DIR_INTL}) {
+      if (const char* path = config->getDirectory(folder)) KeepLibrariesLoadedForLeakChecker(path);
+    }
+  });
+}
+
 class TFirebirdConnection final : public TDbConnection {
  public:
   TFirebirdConnection(std::string database, std::string user, std::string password, bool create)
@@ -129,6 +144,7 @@ class TFirebirdConnection final : public TDbConnection {
     if (parent_) return parent_->Open();
     if (db_) return;
     KeepLeakSuppressions();
+    KeepClientPluginsForLeakChecker();
     std::vector<char> dpb{isc_dpb_version1};
     auto add = [&](char item, std::string_view value) {
       dpb.push_back(item);

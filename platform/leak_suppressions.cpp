@@ -10,12 +10,29 @@
 #endif
 
 #ifdef KV_LEAK_CHECKER
+#include <dlfcn.h>
 #include <sanitizer/lsan_interface.h>
+
+#include <filesystem>
+#include <system_error>
 #endif
 
 namespace kv::platform {
 
 void KeepLeakSuppressions() {}
+
+#ifdef KV_LEAK_CHECKER
+void KeepLibrariesLoadedForLeakChecker(const std::string& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() != ".so") continue;
+    // The handle is dropped on purpose: the library is never to be closed.
+    dlopen(entry.path().c_str(), RTLD_LAZY | RTLD_NODELETE);
+  }
+}
+#else
+void KeepLibrariesLoadedForLeakChecker(const std::string&) {}
+#endif
 
 #ifdef KV_LEAK_CHECKER
 UntrackedAllocations::UntrackedAllocations() { __lsan_disable(); }
