@@ -1,18 +1,55 @@
 #include "platform/database_dbase.h"
 
 #include <shapefil.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "platform/client_library.h"
 #include "platform/database.h"
+#include "platform/sqlite_library.h"
 
 namespace kv::platform::db {
 
 namespace {
+
+// shapelib is loaded when a program first opens a folder of dBASE tables
+// (client_library.h); its functions are called through this table.
+#define KV_SHP_FUNCTIONS(X) \
+  X(DBFClose) \
+  X(DBFGetFieldCount) \
+  X(DBFGetFieldInfo) \
+  X(DBFGetRecordCount) \
+  X(DBFIsAttributeNULL) \
+  X(DBFIsRecordDeleted) \
+  X(DBFMarkRecordDeleted) \
+  X(DBFOpen) \
+  X(DBFReadDoubleAttribute) \
+  X(DBFReadLogicalAttribute) \
+  X(DBFReadStringAttribute) \
+  X(DBFUpdateHeader) \
+  X(DBFWriteAttributeDirectly) \
+  X(DBFWriteDoubleAttribute) \
+  X(DBFWriteIntegerAttribute) \
+  X(DBFWriteLogicalAttribute) \
+  X(DBFWriteNULLAttribute) \
+  X(DBFWriteStringAttribute)
+
+struct TShapelib {
+  KV_SHP_FUNCTIONS(KV_CLIENT_POINTER)
+};
+
+// The table; throws TDbError when the library or one of its functions is missing.
+const TShapelib& Shp() {
+  static constexpr auto find = [](void* library, TShapelib& api, std::string& failure) {
+    return true KV_SHP_FUNCTIONS(KV_CLIENT_FIND);
+  };
+  const auto& library = LoadClientLibrary<TShapelib>("libshp.so.2", find);
+  if (!library.loaded) throw TDbError("the dBASE library (shapelib) cannot be used: " + library.failure);
+  return library.api;
+}
 
 struct TDbfTable {
   sqlite3_vtab base{};
@@ -35,24 +72,24 @@ std::string Unquoted(const char* arg) {
 
 int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
   if (argc < 4) {
-    *error = sqlite3_mprintf("a dBASE table needs its file");
+    *error = Sqlite().sqlite3_mprintf("a dBASE table needs its file");
     return SQLITE_ERROR;
   }
   auto* t = new TDbfTable;
   t->path = Unquoted(argv[3]);
-  t->dbf = DBFOpen(t->path.c_str(), "rb+");
-  if (!t->dbf) t->dbf = DBFOpen(t->path.c_str(), "rb");
+  t->dbf = Shp().DBFOpen(t->path.c_str(), "rb+");
+  if (!t->dbf) t->dbf = Shp().DBFOpen(t->path.c_str(), "rb");
   if (!t->dbf) {
-    *error = sqlite3_mprintf("cannot open %s", t->path.c_str());
+    *error = Sqlite().sqlite3_mprintf("cannot open %s", t->path.c_str());
     delete t;
     return SQLITE_ERROR;
   }
   std::string sql = "CREATE TABLE x(";
-  const int n = DBFGetFieldCount(t->dbf);
+  const int n = Shp().DBFGetFieldCount(t->dbf);
   for (int i = 0; i < n; ++i) {
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};
     int width = 0, decimals = 0;
-    const DBFFieldType type = DBFGetFieldInfo(t->dbf, i, name, &width, &decimals);
+    const DBFFieldType type = Shp().DBFGetFieldInfo(t->dbf, i, name, &width, &decimals);
     std::string column = "\"";
     for (const char* p = name; *p; ++p) column += *p == '"' ? std::string("\"\"") : std::string(1, *p);
     column += "\" ";
@@ -66,9 +103,9 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
     sql += (i ? ", " : "") + column;
   }
   sql += n ? ")" : "dummy)";
-  const int rc = sqlite3_declare_vtab(db, sql.c_str());
+  const int rc = Sqlite().sqlite3_declare_vtab(db, sql.c_str());
   if (rc != SQLITE_OK) {
-    DBFClose(t->dbf);
+    Shp().DBFClose(t->dbf);
     delete t;
     return rc;
   }
@@ -78,7 +115,7 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
 
 int Disconnect(sqlite3_vtab* v) {
   auto* t = reinterpret_cast<TDbfTable*>(v);
-  DBFClose(t->dbf);
+  Shp().DBFClose(t->dbf);
   delete t;
   return SQLITE_OK;
 }
@@ -93,7 +130,7 @@ int Destroy(sqlite3_vtab* v) {
 }
 
 int BestIndex(sqlite3_vtab* v, sqlite3_index_info* info) {
-  info->estimatedCost = DBFGetRecordCount(Handle(v)) + 1.0;
+  info->estimatedCost = Shp().DBFGetRecordCount(Handle(v)) + 1.0;
   return SQLITE_OK;
 }
 
@@ -108,7 +145,7 @@ int Close(sqlite3_vtab_cursor* c) {
 
 void SkipDeleted(TDbfCursor* c) {
   DBFHandle h = Handle(c->base.pVtab);
-  while (c->record < DBFGetRecordCount(h) && DBFIsRecordDeleted(h, c->record)) ++c->record;
+  while (c->record < Shp().DBFGetRecordCount(h) && Shp().DBFIsRecordDeleted(h, c->record)) ++c->record;
 }
 
 int Filter(sqlite3_vtab_cursor* c, int, const char*, int, sqlite3_value**) {
@@ -125,40 +162,40 @@ int Next(sqlite3_vtab_cursor* c) {
 }
 int Eof(sqlite3_vtab_cursor* c) {
   auto* cur = reinterpret_cast<TDbfCursor*>(c);
-  return cur->record >= DBFGetRecordCount(Handle(c->pVtab));
+  return cur->record >= Shp().DBFGetRecordCount(Handle(c->pVtab));
 }
 
 int Column(sqlite3_vtab_cursor* c, sqlite3_context* ctx, int field) {
   DBFHandle h = Handle(c->pVtab);
   const int r = reinterpret_cast<TDbfCursor*>(c)->record;
-  if (field >= DBFGetFieldCount(h) || DBFIsAttributeNULL(h, r, field)) {
-    sqlite3_result_null(ctx);
+  if (field >= Shp().DBFGetFieldCount(h) || Shp().DBFIsAttributeNULL(h, r, field)) {
+    Sqlite().sqlite3_result_null(ctx);
     return SQLITE_OK;
   }
   int width = 0, decimals = 0;
-  const DBFFieldType type = DBFGetFieldInfo(h, field, nullptr, &width, &decimals);
+  const DBFFieldType type = Shp().DBFGetFieldInfo(h, field, nullptr, &width, &decimals);
   switch (type) {
-    case FTInteger: sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(DBFReadDoubleAttribute(h, r, field))); break;
+    case FTInteger: Sqlite().sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(Shp().DBFReadDoubleAttribute(h, r, field))); break;
     case FTDouble:
-      if (decimals > 0) sqlite3_result_double(ctx, DBFReadDoubleAttribute(h, r, field));
-      else sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(DBFReadDoubleAttribute(h, r, field)));
+      if (decimals > 0) Sqlite().sqlite3_result_double(ctx, Shp().DBFReadDoubleAttribute(h, r, field));
+      else Sqlite().sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(Shp().DBFReadDoubleAttribute(h, r, field)));
       break;
     case FTLogical: {
-      const char* l = DBFReadLogicalAttribute(h, r, field);
-      sqlite3_result_int(ctx, l && std::strchr("TtYy", *l) != nullptr);
+      const char* l = Shp().DBFReadLogicalAttribute(h, r, field);
+      Sqlite().sqlite3_result_int(ctx, l && std::strchr("TtYy", *l) != nullptr);
       break;
     }
     case FTDate: {
-      const std::string d = DBFReadStringAttribute(h, r, field);
+      const std::string d = Shp().DBFReadStringAttribute(h, r, field);
       if (d.size() >= 8) {
         const std::string shown = d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4);
-        sqlite3_result_text(ctx, shown.c_str(), -1, SQLITE_TRANSIENT);
+        Sqlite().sqlite3_result_text(ctx, shown.c_str(), -1, SQLITE_TRANSIENT);
       } else {
-        sqlite3_result_null(ctx);
+        Sqlite().sqlite3_result_null(ctx);
       }
       break;
     }
-    default: sqlite3_result_text(ctx, DBFReadStringAttribute(h, r, field), -1, SQLITE_TRANSIENT); break;
+    default: Sqlite().sqlite3_result_text(ctx, Shp().DBFReadStringAttribute(h, r, field), -1, SQLITE_TRANSIENT); break;
   }
   return SQLITE_OK;
 }
@@ -170,10 +207,10 @@ int Rowid(sqlite3_vtab_cursor* c, sqlite3_int64* id) {
 
 // Whether the value can be stored in the field: texts within the width, dates as dd.mm.yyyy.
 bool Fits(DBFHandle h, int field, sqlite3_value* v) {
-  if (sqlite3_value_type(v) == SQLITE_NULL) return true;
+  if (Sqlite().sqlite3_value_type(v) == SQLITE_NULL) return true;
   int width = 0, decimals = 0;
-  const DBFFieldType type = DBFGetFieldInfo(h, field, nullptr, &width, &decimals);
-  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  const DBFFieldType type = Shp().DBFGetFieldInfo(h, field, nullptr, &width, &decimals);
+  const char* text = reinterpret_cast<const char*>(Sqlite().sqlite3_value_text(v));
   if (type == FTDate) {
     int d = 0, m = 0, y = 0;
     return text && std::sscanf(text, "%d.%d.%d", &d, &m, &y) == 3;
@@ -183,57 +220,57 @@ bool Fits(DBFHandle h, int field, sqlite3_value* v) {
 }
 
 bool WriteField(DBFHandle h, int r, int field, sqlite3_value* v) {
-  if (sqlite3_value_type(v) == SQLITE_NULL) return DBFWriteNULLAttribute(h, r, field);
+  if (Sqlite().sqlite3_value_type(v) == SQLITE_NULL) return Shp().DBFWriteNULLAttribute(h, r, field);
   int width = 0, decimals = 0;
-  const DBFFieldType type = DBFGetFieldInfo(h, field, nullptr, &width, &decimals);
-  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  const DBFFieldType type = Shp().DBFGetFieldInfo(h, field, nullptr, &width, &decimals);
+  const char* text = reinterpret_cast<const char*>(Sqlite().sqlite3_value_text(v));
   switch (type) {
-    case FTInteger: return DBFWriteIntegerAttribute(h, r, field, sqlite3_value_int(v));
-    case FTDouble: return DBFWriteDoubleAttribute(h, r, field, sqlite3_value_double(v));
-    case FTLogical: return DBFWriteLogicalAttribute(h, r, field, sqlite3_value_int(v) ? 'T' : 'F');
+    case FTInteger: return Shp().DBFWriteIntegerAttribute(h, r, field, Sqlite().sqlite3_value_int(v));
+    case FTDouble: return Shp().DBFWriteDoubleAttribute(h, r, field, Sqlite().sqlite3_value_double(v));
+    case FTLogical: return Shp().DBFWriteLogicalAttribute(h, r, field, Sqlite().sqlite3_value_int(v) ? 'T' : 'F');
     case FTDate: {
       // dd.mm.yyyy in, yyyymmdd stored
       int d = 0, m = 0, y = 0;
       if (!text || std::sscanf(text, "%d.%d.%d", &d, &m, &y) != 3) return false;
       char stored[16];
       std::snprintf(stored, sizeof stored, "%04d%02d%02d", y % 10000, m % 100, d % 100);
-      return DBFWriteAttributeDirectly(h, r, field, stored);
+      return Shp().DBFWriteAttributeDirectly(h, r, field, stored);
     }
     default:
       if (text && static_cast<int>(std::strlen(text)) > width) return false;
-      return DBFWriteStringAttribute(h, r, field, text ? text : "");
+      return Shp().DBFWriteStringAttribute(h, r, field, text ? text : "");
   }
 }
 
 int Update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
   DBFHandle h = Handle(v);
   if (argc == 1) {
-    const int r = static_cast<int>(sqlite3_value_int64(argv[0])) - 1;
-    if (!DBFMarkRecordDeleted(h, r, 1)) return SQLITE_ERROR;
-    DBFUpdateHeader(h);
+    const int r = static_cast<int>(Sqlite().sqlite3_value_int64(argv[0])) - 1;
+    if (!Shp().DBFMarkRecordDeleted(h, r, 1)) return SQLITE_ERROR;
+    Shp().DBFUpdateHeader(h);
     return SQLITE_OK;
   }
   // Every value is checked before the first is written, so a refused row changes nothing.
-  for (int f = 0; f < DBFGetFieldCount(h) && f + 2 < argc; ++f) {
+  for (int f = 0; f < Shp().DBFGetFieldCount(h) && f + 2 < argc; ++f) {
     if (!Fits(h, f, argv[f + 2])) {
-      v->zErrMsg = sqlite3_mprintf("value does not fit field %d of the dBASE table", f + 1);
+      v->zErrMsg = Sqlite().sqlite3_mprintf("value does not fit field %d of the dBASE table", f + 1);
       return SQLITE_CONSTRAINT;
     }
   }
   int r;
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-    r = DBFGetRecordCount(h);
+  if (Sqlite().sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    r = Shp().DBFGetRecordCount(h);
     *rowid = r + 1;
   } else {
-    r = static_cast<int>(sqlite3_value_int64(argv[0])) - 1;
+    r = static_cast<int>(Sqlite().sqlite3_value_int64(argv[0])) - 1;
   }
-  for (int f = 0; f < DBFGetFieldCount(h) && f + 2 < argc; ++f) {
+  for (int f = 0; f < Shp().DBFGetFieldCount(h) && f + 2 < argc; ++f) {
     if (!WriteField(h, r, f, argv[f + 2])) {
-      v->zErrMsg = sqlite3_mprintf("value does not fit field %d of the dBASE table", f + 1);
+      v->zErrMsg = Sqlite().sqlite3_mprintf("value does not fit field %d of the dBASE table", f + 1);
       return SQLITE_CONSTRAINT;
     }
   }
-  DBFUpdateHeader(h);
+  Shp().DBFUpdateHeader(h);
   return SQLITE_OK;
 }
 
@@ -261,7 +298,7 @@ const sqlite3_module kDbfModule = MakeModule();
 }  // namespace
 
 void AttachDbaseTables(sqlite3* db, const std::string& folder) {
-  if (sqlite3_create_module(db, "kavro_dbf", &kDbfModule, nullptr) != SQLITE_OK) throw TDbError(sqlite3_errmsg(db));
+  if (Sqlite().sqlite3_create_module(db, "kavro_dbf", &kDbfModule, nullptr) != SQLITE_OK) throw TDbError(Sqlite().sqlite3_errmsg(db));
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::filesystem::path& p = entry.path();
@@ -278,9 +315,9 @@ void AttachDbaseTables(sqlite3* db, const std::string& folder) {
     for (char c : p.string()) path += c == '\'' ? std::string("''") : std::string(1, c);
     const std::string sql = "CREATE VIRTUAL TABLE temp.\"" + name + "\" USING kavro_dbf('" + path + "')";
     char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (Sqlite().sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
       const std::string message = error ? error : "";
-      sqlite3_free(error);
+      Sqlite().sqlite3_free(error);
       throw TDbError(message);
     }
   }

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/ansi_text.h"
+#include "platform/client_library.h"
 #include "platform/database.h"
 #include "platform/leak_suppressions.h"
 
@@ -18,11 +19,55 @@ namespace kv::platform::db {
 
 namespace {
 
+// The client library is loaded when a program first opens a Firebird database
+// (client_library.h); its functions are called through this table.
+#define KV_FB_FUNCTIONS(X) \
+  X(fb_interpret) \
+  X(isc_attach_database) \
+  X(isc_close_blob) \
+  X(isc_commit_transaction) \
+  X(isc_create_database) \
+  X(isc_decode_sql_date) \
+  X(isc_decode_sql_time) \
+  X(isc_decode_timestamp) \
+  X(isc_detach_database) \
+  X(isc_dsql_allocate_statement) \
+  X(isc_dsql_describe) \
+  X(isc_dsql_describe_bind) \
+  X(isc_dsql_execute) \
+  X(isc_dsql_execute2) \
+  X(isc_dsql_fetch) \
+  X(isc_dsql_free_statement) \
+  X(isc_dsql_prepare) \
+  X(isc_dsql_sql_info) \
+  X(isc_get_segment) \
+  X(isc_open_blob2) \
+  X(isc_rollback_transaction) \
+  X(isc_start_transaction) \
+  X(isc_vax_integer)
+
+struct TFbClient {
+  KV_FB_FUNCTIONS(KV_CLIENT_POINTER)
+  // Declared in the client's namespace, so out of the list above.
+  decltype(&Firebird::fb_get_master_interface) fb_get_master_interface = nullptr;
+};
+
+// The table; throws TDbError when the library or one of its functions is missing.
+const TFbClient& Fb() {
+  static constexpr auto find = [](void* library, TFbClient& api, std::string& failure) {
+    return true KV_FB_FUNCTIONS(KV_CLIENT_FIND) &&
+           FindClientFunction(library, "fb_get_master_interface", api.fb_get_master_interface, failure);
+  };
+  const auto& library = LoadClientLibrary<TFbClient>("libfbclient.so.2", find);
+  if (!library.loaded) throw TDbError("the Firebird client library cannot be used: " + library.failure);
+  return library.api;
+}
+
 std::string StatusText(const ISC_STATUS* status) {
   std::string text;
   char buf[512];
   const ISC_STATUS* p = status;
-  while (fb_interpret(buf, sizeof buf, &p) > 0) {
+  while (Fb().fb_interpret(buf, sizeof buf, &p) > 0) {
     if (!text.empty()) text += "\n";
     text += buf;
   }
@@ -112,7 +157,7 @@ int64_t Scaled(int64_t v, int scale, double& real) {
 void KeepClientPluginsForLeakChecker() {
   static std::once_flag once;
   std::call_once(once, [] {
-    Firebird::IConfigManager* config = Firebird::fb_get_master_interface()->getConfigManager();
+    Firebird::IConfigManager* config = Fb().fb_get_master_interface()->getConfigManager();
     for (unsigned folder : {Firebird::IConfigManager::DIR_PLUGINS, Firebird::IConfigManager::DIR_INTL}) {
       if (const char* path = config->getDirectory(folder)) KeepLibrariesLoadedForLeakChecker(path);
     }
@@ -159,9 +204,9 @@ class TFirebirdConnection final : public TDbConnection {
     const bool local = database_.find(':') == std::string::npos || database_.find(":/") == 1;
     if (create_ && local && !std::filesystem::exists(database_)) {
       add(isc_dpb_set_db_charset, "WIN1251");
-      isc_create_database(status, 0, database_.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0);
+      Fb().isc_create_database(status, 0, database_.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0);
     } else {
-      isc_attach_database(status, 0, database_.c_str(), &db, static_cast<short>(dpb.size()), dpb.data());
+      Fb().isc_attach_database(status, 0, database_.c_str(), &db, static_cast<short>(dpb.size()), dpb.data());
     }
     Check(status);
     db_ = db;
@@ -177,10 +222,10 @@ class TFirebirdConnection final : public TDbConnection {
     // The attachment cannot go while a branch's transaction is open.
     for (TFirebirdConnection* b : branches_) b->RollbackQuietly();
     if (tr_) {
-      isc_rollback_transaction(status, &tr_);
+      Fb().isc_rollback_transaction(status, &tr_);
       tr_ = 0;
     }
-    isc_detach_database(status, &db_);
+    Fb().isc_detach_database(status, &db_);
     db_ = 0;
     Check(status);
   }
@@ -193,14 +238,14 @@ class TFirebirdConnection final : public TDbConnection {
   void Commit() override {
     if (!tr_) throw TDbError("transaction is not active");
     ISC_STATUS_ARRAY status{};
-    isc_commit_transaction(status, &tr_);
+    Fb().isc_commit_transaction(status, &tr_);
     Check(status);
     tr_ = 0;
   }
   void Rollback() override {
     if (!tr_) throw TDbError("transaction is not active");
     ISC_STATUS_ARRAY status{};
-    isc_rollback_transaction(status, &tr_);
+    Fb().isc_rollback_transaction(status, &tr_);
     Check(status);
     tr_ = 0;
   }
@@ -271,7 +316,7 @@ class TFirebirdConnection final : public TDbConnection {
   void RollbackQuietly() {
     if (!tr_) return;
     ISC_STATUS_ARRAY status{};
-    isc_rollback_transaction(status, &tr_);
+    Fb().isc_rollback_transaction(status, &tr_);
     tr_ = 0;
   }
 
@@ -281,7 +326,7 @@ class TFirebirdConnection final : public TDbConnection {
                                isc_tpb_rec_version, isc_tpb_wait};
     ISC_STATUS_ARRAY status{};
     isc_tr_handle tr = 0;
-    isc_start_transaction(status, &tr, 1, &Db(), static_cast<unsigned short>(sizeof tpb), tpb);
+    Fb().isc_start_transaction(status, &tr, 1, &Db(), static_cast<unsigned short>(sizeof tpb), tpb);
     Check(status);
     return tr;
   }
@@ -298,13 +343,13 @@ class TFirebirdConnection final : public TDbConnection {
     } catch (...) {
       if (own) {
         ISC_STATUS_ARRAY status{};
-        isc_rollback_transaction(status, &tr);
+        Fb().isc_rollback_transaction(status, &tr);
       }
       throw;
     }
     if (own) {
       ISC_STATUS_ARRAY status{};
-      isc_commit_transaction(status, &tr);
+      Fb().isc_commit_transaction(status, &tr);
       Check(status);
     }
   }
@@ -314,7 +359,7 @@ class TFirebirdConnection final : public TDbConnection {
     ~TStatementHandle() {
       if (h) {
         ISC_STATUS_ARRAY status{};
-        isc_dsql_free_statement(status, &h, DSQL_drop);
+        Fb().isc_dsql_free_statement(status, &h, DSQL_drop);
       }
     }
   };
@@ -323,15 +368,15 @@ class TFirebirdConnection final : public TDbConnection {
              int64_t* count) {
     ISC_STATUS_ARRAY status{};
     TStatementHandle st;
-    isc_dsql_allocate_statement(status, &Db(), &st.h);
+    Fb().isc_dsql_allocate_statement(status, &Db(), &st.h);
     Check(status);
     TSqlda outDa(20);
     const std::string text(sql);
-    isc_dsql_prepare(status, &tr, &st.h, 0, text.c_str(), 3, outDa.get());
+    Fb().isc_dsql_prepare(status, &tr, &st.h, 0, text.c_str(), 3, outDa.get());
     Check(status);
     if (outDa.get()->sqld > outDa.get()->sqln) {
       TSqlda wider(outDa.get()->sqld);
-      isc_dsql_describe(status, &st.h, 1, wider.get());
+      Fb().isc_dsql_describe(status, &st.h, 1, wider.get());
       Check(status);
       outDa = std::move(wider);
     }
@@ -341,7 +386,7 @@ class TFirebirdConnection final : public TDbConnection {
     std::vector<std::vector<char>> inData(params.size());
     std::vector<short> inNulls(params.size(), 0);
     if (!params.empty()) {
-      isc_dsql_describe_bind(status, &st.h, 1, inDa.get());
+      Fb().isc_dsql_describe_bind(status, &st.h, 1, inDa.get());
       Check(status);
       if (inDa.get()->sqld != static_cast<int>(params.size()))
         throw TDbError("the statement takes " + std::to_string(inDa.get()->sqld) + " values, " +
@@ -357,20 +402,20 @@ class TFirebirdConnection final : public TDbConnection {
       for (int i = 0; i < columns; ++i) out->fields.push_back(FieldOf(outDa.get()->sqlvar[i]));
     }
     if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-      isc_dsql_execute(status, &tr, &st.h, 1, in);
+      Fb().isc_dsql_execute(status, &tr, &st.h, 1, in);
       Check(status);
       for (;;) {
-        const ISC_STATUS rc = isc_dsql_fetch(status, &st.h, 1, outDa.get());
+        const ISC_STATUS rc = Fb().isc_dsql_fetch(status, &st.h, 1, outDa.get());
         if (rc == 100) break;
         Check(status);
         if (out) out->rows.push_back(Row(tr, outDa.get()));
       }
     } else if (columns > 0) {
-      isc_dsql_execute2(status, &tr, &st.h, 1, in, outDa.get());
+      Fb().isc_dsql_execute2(status, &tr, &st.h, 1, in, outDa.get());
       Check(status);
       if (out) out->rows.push_back(Row(tr, outDa.get()));
     } else {
-      isc_dsql_execute(status, &tr, &st.h, 1, in);
+      Fb().isc_dsql_execute(status, &tr, &st.h, 1, in);
       Check(status);
     }
     if (count) *count = AffectedRows(st.h);
@@ -380,26 +425,26 @@ class TFirebirdConnection final : public TDbConnection {
     ISC_STATUS_ARRAY status{};
     const char items[] = {isc_info_sql_stmt_type};
     char buf[16] = {};
-    isc_dsql_sql_info(status, &h, sizeof items, items, sizeof buf, buf);
+    Fb().isc_dsql_sql_info(status, &h, sizeof items, items, sizeof buf, buf);
     Check(status);
     if (buf[0] != isc_info_sql_stmt_type) return 0;
-    const short len = static_cast<short>(isc_vax_integer(buf + 1, 2));
-    return static_cast<int>(isc_vax_integer(buf + 3, len));
+    const short len = static_cast<short>(Fb().isc_vax_integer(buf + 1, 2));
+    return static_cast<int>(Fb().isc_vax_integer(buf + 3, len));
   }
 
   int64_t AffectedRows(isc_stmt_handle& h) {
     ISC_STATUS_ARRAY status{};
     const char items[] = {isc_info_sql_records};
     char buf[64] = {};
-    isc_dsql_sql_info(status, &h, sizeof items, items, sizeof buf, buf);
+    Fb().isc_dsql_sql_info(status, &h, sizeof items, items, sizeof buf, buf);
     if (status[1] || buf[0] != isc_info_sql_records) return 0;
     int64_t total = 0;
     const char* p = buf + 3;
     while (p < buf + sizeof buf && *p != isc_info_end) {
       const char item = *p++;
-      const short len = static_cast<short>(isc_vax_integer(p, 2));
+      const short len = static_cast<short>(Fb().isc_vax_integer(p, 2));
       p += 2;
-      const int64_t n = isc_vax_integer(p, len);
+      const int64_t n = Fb().isc_vax_integer(p, len);
       p += len;
       if (item == isc_info_req_update_count || item == isc_info_req_delete_count ||
           item == isc_info_req_insert_count)
@@ -443,17 +488,17 @@ class TFirebirdConnection final : public TDbConnection {
   TDbValue BlobText(isc_tr_handle& tr, ISC_QUAD id) {
     ISC_STATUS_ARRAY status{};
     isc_blob_handle blob = 0;
-    isc_open_blob2(status, &Db(), &tr, &blob, &id, 0, nullptr);
+    Fb().isc_open_blob2(status, &Db(), &tr, &blob, &id, 0, nullptr);
     Check(status);
     std::string text;
     char buf[4096];
     for (;;) {
       unsigned short got = 0;
-      const ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof buf, buf);
+      const ISC_STATUS rc = Fb().isc_get_segment(status, &blob, &got, sizeof buf, buf);
       if (rc != 0 && rc != isc_segment) break;
       text.append(buf, got);
     }
-    isc_close_blob(status, &blob);
+    Fb().isc_close_blob(status, &blob);
     return TDbValue::Of(std::move(text));
   }
 
@@ -488,11 +533,11 @@ class TFirebirdConnection final : public TDbConnection {
         }
         case SQL_FLOAT: { float f; std::memcpy(&f, p, 4); x = TDbValue::Of(static_cast<double>(f)); break; }
         case SQL_DOUBLE: case SQL_D_FLOAT: std::memcpy(&real, p, 8); x = TDbValue::Of(real); break;
-        case SQL_TYPE_DATE: { tm t{}; isc_decode_sql_date(reinterpret_cast<const ISC_DATE*>(p), &t); x = TDbValue::Of(DateText(t)); break; }
-        case SQL_TYPE_TIME: { tm t{}; isc_decode_sql_time(reinterpret_cast<const ISC_TIME*>(p), &t); x = TDbValue::Of(TimeText(t)); break; }
+        case SQL_TYPE_DATE: { tm t{}; Fb().isc_decode_sql_date(reinterpret_cast<const ISC_DATE*>(p), &t); x = TDbValue::Of(DateText(t)); break; }
+        case SQL_TYPE_TIME: { tm t{}; Fb().isc_decode_sql_time(reinterpret_cast<const ISC_TIME*>(p), &t); x = TDbValue::Of(TimeText(t)); break; }
         case SQL_TIMESTAMP: {
           tm t{};
-          isc_decode_timestamp(reinterpret_cast<const ISC_TIMESTAMP*>(p), &t);
+          Fb().isc_decode_timestamp(reinterpret_cast<const ISC_TIMESTAMP*>(p), &t);
           x = TDbValue::Of(DateText(t) + " " + TimeText(t));
           break;
         }

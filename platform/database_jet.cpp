@@ -12,12 +12,42 @@
 #include <vector>
 
 #include "platform/ansi_text.h"
+#include "platform/client_library.h"
 #include "platform/codepage.h"
 #include "platform/database.h"
 
 namespace kv::platform::db {
 
 namespace {
+
+// mdbtools is loaded when a program first opens a Jet file (client_library.h); its
+// functions are called through this table.
+#define KV_MDB_FUNCTIONS(X) \
+  X(mdb_bind_column) \
+  X(mdb_close) \
+  X(mdb_fetch_row) \
+  X(mdb_free_tabledef) \
+  X(mdb_is_system_table) \
+  X(mdb_open) \
+  X(mdb_read_catalog) \
+  X(mdb_read_columns) \
+  X(mdb_read_table) \
+  X(mdb_rewind_table) \
+  X(mdb_set_date_fmt)
+
+struct TMdbTools {
+  KV_MDB_FUNCTIONS(KV_CLIENT_POINTER)
+};
+
+// The table; throws TDbError when the library or one of its functions is missing.
+const TMdbTools& Mdb() {
+  static constexpr auto find = [](void* library, TMdbTools& api, std::string& failure) {
+    return true KV_MDB_FUNCTIONS(KV_CLIENT_FIND);
+  };
+  const auto& library = LoadClientLibrary<TMdbTools>("libmdb.so.3", find);
+  if (!library.loaded) throw TDbError("the Jet file library (mdbtools) cannot be used: " + library.failure);
+  return library.api;
+}
 
 [[noreturn]] void ReadOnlyFile() { throw TDbError(FromUtf8("Файл Jet открыт только для чтения")); }
 
@@ -44,10 +74,10 @@ bool Numeric(int type) {
 }
 
 struct TMdbClose {
-  void operator()(MdbHandle* h) const { mdb_close(h); }
+  void operator()(MdbHandle* h) const { Mdb().mdb_close(h); }
 };
 struct TTableFree {
-  void operator()(MdbTableDef* t) const { mdb_free_tabledef(t); }
+  void operator()(MdbTableDef* t) const { Mdb().mdb_free_tabledef(t); }
 };
 
 // mdbtools walks a table's data pages through its usage map and does not look whether it
@@ -61,7 +91,7 @@ bool CatalogReadable(MdbHandle* mdb) {
   catalog.object_type = MDB_TABLE;
   catalog.table_pg = 2;
   std::snprintf(catalog.object_name, sizeof catalog.object_name, "%s", "MSysObjects");
-  std::unique_ptr<MdbTableDef, TTableFree> table(mdb_read_table(&catalog));
+  std::unique_ptr<MdbTableDef, TTableFree> table(Mdb().mdb_read_table(&catalog));
   return table && UsageMapReadable(*table);
 }
 
@@ -74,16 +104,16 @@ class TJetConnection final : public TDbConnection {
     // mdbtools would say it on standard error as well.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path_, ec)) throw TDbError(FromUtf8("Файл Jet не найден: ") + path_);
-    std::unique_ptr<MdbHandle, TMdbClose> mdb(mdb_open(path_.c_str(), MDB_NOFLAGS));
+    std::unique_ptr<MdbHandle, TMdbClose> mdb(Mdb().mdb_open(path_.c_str(), MDB_NOFLAGS));
     if (!mdb) throw TDbError(FromUtf8("Файл Jet не открывается: ") + path_);
-    mdb_set_date_fmt(mdb.get(), "%d.%m.%Y %H:%M:%S");
-    if (!CatalogReadable(mdb.get()) || !mdb_read_catalog(mdb.get(), MDB_TABLE)) throw TDbError(FromUtf8("Каталог файла Jet не читается: ") + path_);
+    Mdb().mdb_set_date_fmt(mdb.get(), "%d.%m.%Y %H:%M:%S");
+    if (!CatalogReadable(mdb.get()) || !Mdb().mdb_read_catalog(mdb.get(), MDB_TABLE)) throw TDbError(FromUtf8("Каталог файла Jet не читается: ") + path_);
     auto rows = NewSqliteConnection(":memory:");
     rows->Open();
     std::vector<std::string> names;
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
       auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-      if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry)) continue;
+      if (entry->object_type != MDB_TABLE || Mdb().mdb_is_system_table(entry)) continue;
       const std::string name = FromUtf8(entry->object_name);
       Copy(*entry, name, *rows);
       names.push_back(name);
@@ -132,11 +162,11 @@ class TJetConnection final : public TDbConnection {
 
   // The table's rows as mdbtools reads them (texts), typed again for the copy.
   void Copy(MdbCatalogEntry& entry, const std::string& name, TDbConnection& rows) {
-    std::unique_ptr<MdbTableDef, TTableFree> table(mdb_read_table(&entry));
+    std::unique_ptr<MdbTableDef, TTableFree> table(Mdb().mdb_read_table(&entry));
     if (!table) throw TDbError(FromUtf8("Таблица файла Jet не читается: ") + name);
     if (!UsageMapReadable(*table)) throw TDbError(FromUtf8("Таблица файла Jet повреждена: ") + name);
     // A Jet table has at most 255 columns; more is a damaged definition.
-    GPtrArray* read = mdb_read_columns(table.get());
+    GPtrArray* read = Mdb().mdb_read_columns(table.get());
     if (!read || read->len != table->num_cols || table->num_cols == 0 || table->num_cols > 255)
       throw TDbError(FromUtf8("Таблица файла Jet повреждена: ") + name);
     const unsigned n = table->num_cols;
@@ -148,13 +178,13 @@ class TJetConnection final : public TDbConnection {
       columns[c] = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
       create += (c ? ", " : "") + QuoteIdentifier(FromUtf8(columns[c]->name)) + " " + DeclaredType(*columns[c]);
       marks += c ? ", ?" : "?";
-      mdb_bind_column(table.get(), static_cast<int>(c + 1), buffers[c].data(), &lengths[c]);
+      Mdb().mdb_bind_column(table.get(), static_cast<int>(c + 1), buffers[c].data(), &lengths[c]);
     }
     rows.Execute("CREATE TABLE " + QuoteIdentifier(name) + " (" + create + ")");
     const std::string insert = "INSERT INTO " + QuoteIdentifier(name) + " VALUES (" + marks + ")";
-    mdb_rewind_table(table.get());
+    Mdb().mdb_rewind_table(table.get());
     rows.StartTransaction();
-    while (mdb_fetch_row(table.get())) {
+    while (Mdb().mdb_fetch_row(table.get())) {
       std::vector<TDbValue> values(n);
       for (unsigned c = 0; c < n; ++c) {
         if (lengths[c] <= 0) continue;  // null

@@ -1,13 +1,22 @@
 // SQLite databases: one file, statements prepared with bound values.
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cctype>
 
+#include "platform/client_library.h"
 #include "platform/database.h"
 #include "platform/database_dbase.h"
+#include "platform/sqlite_library.h"
 
 namespace kv::platform::db {
+
+const TSqlite& Sqlite() {
+  static constexpr auto find = [](void* library, TSqlite& api, std::string& failure) {
+    return true KV_SQLITE_FUNCTIONS(KV_CLIENT_FIND);
+  };
+  const auto& library = LoadClientLibrary<TSqlite>("libsqlite3.so.0", find);
+  if (!library.loaded) throw TDbError("the SQLite library cannot be used: " + library.failure);
+  return library.api;
+}
 
 namespace {
 
@@ -59,13 +68,13 @@ class TSqliteConnection final : public TDbConnection {
     if (db_) return;
     sqlite3* db = nullptr;
     // A connection serves the user-interface thread only: no locking inside the engine.
-    const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = Sqlite().sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-      const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-      sqlite3_close(db);
+      const std::string message = db ? Sqlite().sqlite3_errmsg(db) : Sqlite().sqlite3_errstr(rc);
+      Sqlite().sqlite3_close(db);
       throw TDbError(message + ": " + path_);
     }
-    sqlite3_busy_timeout(db, 2000);
+    Sqlite().sqlite3_busy_timeout(db, 2000);
     db_ = db;
     if (!dbaseFolder_.empty()) {
       try {
@@ -78,9 +87,9 @@ class TSqliteConnection final : public TDbConnection {
   }
   void Close() override {
     if (!db_) return;
-    if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (inTransaction_) Sqlite().sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     inTransaction_ = false;
-    sqlite3_close_v2(db_);
+    Sqlite().sqlite3_close_v2(db_);
     db_ = nullptr;
   }
   bool Connected() const override { return db_ != nullptr; }
@@ -103,13 +112,13 @@ class TSqliteConnection final : public TDbConnection {
     Statement st(*this, sql, params);
     while (st.Step()) {
     }
-    return sqlite3_changes(db_);
+    return Sqlite().sqlite3_changes(db_);
   }
 
   TDbResult Query(std::string_view sql, const std::vector<TDbValue>& params) override {
     TDbResult out;
     Statement st(*this, sql, params);
-    const int n = sqlite3_column_count(st.stmt);
+    const int n = Sqlite().sqlite3_column_count(st.stmt);
     bool first = true;
     while (st.Step()) {
       if (first) {
@@ -126,7 +135,7 @@ class TSqliteConnection final : public TDbConnection {
 
   TDbValue InsertReturningRowId(std::string_view sql, const std::vector<TDbValue>& params) override {
     Execute(sql, params);
-    return TDbValue::Of(static_cast<int64_t>(sqlite3_last_insert_rowid(db_)));
+    return TDbValue::Of(static_cast<int64_t>(Sqlite().sqlite3_last_insert_rowid(db_)));
   }
 
   std::vector<std::string> TableNames() override {
@@ -171,37 +180,37 @@ class TSqliteConnection final : public TDbConnection {
     sqlite3_stmt* stmt = nullptr;
     Statement(TSqliteConnection& conn, std::string_view sql, const std::vector<TDbValue>& params) : c(conn) {
       if (!c.db_) throw TDbError("database is not open");
-      if (sqlite3_prepare_v2(c.db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        throw TDbError(sqlite3_errmsg(c.db_));
+      if (Sqlite().sqlite3_prepare_v2(c.db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        throw TDbError(Sqlite().sqlite3_errmsg(c.db_));
       for (size_t i = 0; i < params.size(); ++i) {
         const int k = static_cast<int>(i + 1);
         const TDbValue& v = params[i];
         switch (v.kind) {
-          case TDbValue::Kind::Null: sqlite3_bind_null(stmt, k); break;
-          case TDbValue::Kind::Integer: sqlite3_bind_int64(stmt, k, v.integer); break;
-          case TDbValue::Kind::Real: sqlite3_bind_double(stmt, k, v.real); break;
+          case TDbValue::Kind::Null: Sqlite().sqlite3_bind_null(stmt, k); break;
+          case TDbValue::Kind::Integer: Sqlite().sqlite3_bind_int64(stmt, k, v.integer); break;
+          case TDbValue::Kind::Real: Sqlite().sqlite3_bind_double(stmt, k, v.real); break;
           case TDbValue::Kind::Text:
-            sqlite3_bind_text(stmt, k, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+            Sqlite().sqlite3_bind_text(stmt, k, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
             break;
         }
       }
     }
-    ~Statement() { sqlite3_finalize(stmt); }
+    ~Statement() { Sqlite().sqlite3_finalize(stmt); }
     bool Step() {
       if (!stmt) return false;  // an empty statement (only blanks or a comment)
-      const int rc = sqlite3_step(stmt);
+      const int rc = Sqlite().sqlite3_step(stmt);
       if (rc == SQLITE_ROW) return true;
       if (rc == SQLITE_DONE) return false;
-      throw TDbError(sqlite3_errmsg(c.db_));
+      throw TDbError(Sqlite().sqlite3_errmsg(c.db_));
     }
   };
 
   void Exec(const char* sql) {
     if (!db_) throw TDbError("database is not open");
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (Sqlite().sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
       const std::string message = error ? error : "";
-      sqlite3_free(error);
+      Sqlite().sqlite3_free(error);
       throw TDbError(message);
     }
   }
@@ -209,18 +218,18 @@ class TSqliteConnection final : public TDbConnection {
   static void Describe(sqlite3_stmt* st, int n, TDbResult& out) {
     out.fields.clear();
     for (int i = 0; i < n; ++i)
-      out.fields.push_back(FieldOfDeclared(sqlite3_column_name(st, i), sqlite3_column_decltype(st, i),
-                                           sqlite3_column_type(st, i)));
+      out.fields.push_back(FieldOfDeclared(Sqlite().sqlite3_column_name(st, i), Sqlite().sqlite3_column_decltype(st, i),
+                                           Sqlite().sqlite3_column_type(st, i)));
   }
 
   static TDbValue Column(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
-      case SQLITE_INTEGER: return TDbValue::Of(static_cast<int64_t>(sqlite3_column_int64(st, i)));
-      case SQLITE_FLOAT: return TDbValue::Of(sqlite3_column_double(st, i));
+    switch (Sqlite().sqlite3_column_type(st, i)) {
+      case SQLITE_INTEGER: return TDbValue::Of(static_cast<int64_t>(Sqlite().sqlite3_column_int64(st, i)));
+      case SQLITE_FLOAT: return TDbValue::Of(Sqlite().sqlite3_column_double(st, i));
       case SQLITE_NULL: return {};
       default: {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
-        return TDbValue::Of(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, i))));
+        const auto* p = static_cast<const char*>(Sqlite().sqlite3_column_blob(st, i));
+        return TDbValue::Of(std::string(p ? p : "", static_cast<size_t>(Sqlite().sqlite3_column_bytes(st, i))));
       }
     }
   }

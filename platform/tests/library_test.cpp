@@ -2,14 +2,49 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
+#include "platform/client_library.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::platform {
 namespace {
 
 using AddFn = int (*)(int, int);
+
+// A library loaded on first use fills its table once; a missing library or function leaves
+// it unloaded with the reason.
+TEST(ClientLibrary, FillsItsTableOnceOrSaysWhatIsMissing) {
+  struct TZlib {
+    const char* (*zlibVersion)() = nullptr;
+  };
+  const auto findVersion = [](void* library, TZlib& api, std::string& failure) {
+    return FindClientFunction(library, "zlibVersion", api.zlibVersion, failure);
+  };
+  const auto& zlib = LoadClientLibrary<TZlib>("libz.so.1", findVersion);
+  ASSERT_TRUE(zlib.loaded) << zlib.failure;
+  ASSERT_NE(zlib.api.zlibVersion, nullptr);
+  EXPECT_GT(std::strlen(zlib.api.zlibVersion()), 0u);
+  EXPECT_EQ(&LoadClientLibrary<TZlib>("libz.so.1", findVersion), &zlib);
+
+  struct TMissingFunction {
+    int (*call)() = nullptr;
+  };
+  const auto& noFunction = LoadClientLibrary<TMissingFunction>(
+      "libz.so.1", [](void* library, TMissingFunction& api, std::string& failure) {
+        return FindClientFunction(library, "kv_no_such_function", api.call, failure);
+      });
+  EXPECT_FALSE(noFunction.loaded);
+  EXPECT_NE(noFunction.failure.find("kv_no_such_function"), std::string::npos) << noFunction.failure;
+
+  struct TMissingLibrary {};
+  const auto& noLibrary = LoadClientLibrary<TMissingLibrary>(
+      "libkv-no-such-library.so.1", [](void*, TMissingLibrary&, std::string&) { return true; });
+  EXPECT_FALSE(noLibrary.loaded);
+  EXPECT_NE(noLibrary.failure.find("libkv-no-such-library.so.1"), std::string::npos) << noLibrary.failure;
+}
 
 TEST(Library, WindowsNamesMapToLinuxFiles) {
   struct Case {
