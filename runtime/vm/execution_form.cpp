@@ -205,7 +205,7 @@ bool TXBlock::DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x)
       m.Count = n;
       m.Call = c;
       m.Alone = c.Word(2) == op::ModuleCallAlone;
-      m.Index = static_cast<int16_t>(module);
+      m.Module = static_cast<int16_t>(module);
       m.Dispatcher = ModuleTable[module].Dispatcher;
       m.Planner = ModuleTable[module].Planner;
       if (m.Planner && m.Dispatcher) {
@@ -224,7 +224,24 @@ bool TXBlock::DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x)
     TOperandCell& made = m.Cells[n];
     made.Tag = PushedTag(p);
     if (p.Kind == TXOperand::Number || p.Kind == TXOperand::V) {
-      m.VariableAt[m.VariableCount++] = static_cast<uint8_t>(n);
+      const int k = m.VariableCount++;
+      const int t = p.Code;
+      m.VariableAt[k] = static_cast<uint8_t>(n);
+      if (p.Kind == TXOperand::V) {
+        m.Source[k] = xstep::VariableV;
+        m.Index[k] = static_cast<int16_t>(t - tag::VVariableFromBus);
+      } else if (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) {
+        m.Source[k] = xstep::Global;
+        m.Index[k] = static_cast<int16_t>(t - tag::LastErrorNumber);
+        m.GlobalsNeeded = std::max<int16_t>(m.GlobalsNeeded, static_cast<int16_t>(m.Index[k] + 1));
+      } else if (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast) {
+        m.Source[k] = xstep::Frame;
+        m.Index[k] = static_cast<int16_t>(t - tag::FrameNumberFirst);
+        m.HighestFrame = std::max<int16_t>(m.HighestFrame, static_cast<int16_t>(t));
+      } else {
+        m.Source[k] = xstep::VariableOther;
+        m.Index[k] = static_cast<int16_t>(t);
+      }
     } else {
       made.SetNumber(p.K);
       if (p.Kind == TXOperand::Unchanged) m.Unchanged[m.UnchangedCount++] = p.Code;
@@ -552,6 +569,9 @@ bool StatementOf(const uint8_t* code, int32_t index, int32_t first, int32_t limi
     int32_t module = 0;
     if (const TXModuleStatement* m = pushed && p.Kind == TXOperand::Word ? moduleAt(i, depth == 0, module) : nullptr) {
       const int32_t after = i + m->Count + 1;
+      // Its variables are read in place where the statement's are.
+      steps.HighestFrame = std::max(steps.HighestFrame, m->HighestFrame);
+      steps.GlobalsNeeded = std::max(steps.GlobalsNeeded, m->GlobalsNeeded);
       if (m->Alone || !m->Plan.Reads) {
         // Nothing before it: the statement is the module's alone (a value it gives, unless
         // dropped, stays on the bus for the cells after it).
@@ -559,6 +579,8 @@ bool StatementOf(const uint8_t* code, int32_t index, int32_t first, int32_t limi
         st.Target = module;
         st.Values = 0;
         st.After = after;
+        st.HighestFrame = steps.HighestFrame;
+        st.GlobalsNeeded = steps.GlobalsNeeded;
         return true;
       }
       // Its value, as the call leaves it in the word's cell.

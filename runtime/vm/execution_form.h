@@ -114,12 +114,20 @@ struct TXOp {
 struct TXModuleStatement {
   static constexpr int MaxOperands = 8;
   int Count = 0;  // operands, the statement word first
-  // The cells the pushes make; a variable's payload is read when the entry runs.
-  TOperandCell Cells[MaxOperands] = {};
+  // The cells the pushes make; a variable's payload is written into them when the entry runs
+  // (the rest stays as decoded, so a run copies nothing else).
+  mutable TOperandCell Cells[MaxOperands] = {};
   // The number and V variables among them: where each lies, its cell's tag (TXOperand::Number
-  // or V by its range).
+  // or V by its range), and where its value is read (Source: xstep::Frame or Global with
+  // Index into the frame's or the global numbers, xstep::VariableV with Index the V
+  // variable's number, xstep::VariableOther for a number the store reads by its code).
   int VariableCount = 0;
   uint8_t VariableAt[MaxOperands] = {};
+  uint8_t Source[MaxOperands] = {};
+  int16_t Index[MaxOperands] = {};
+  // As TXStatement's: the highest number of the frame and how many global numbers it reads.
+  int16_t HighestFrame = tag::FrameNumberFirst - 1;
+  int16_t GlobalsNeeded = 0;
   // The operands whose handler is to be the plain push (the separators), and those whose push
   // clears their element type (literals and separators).
   int UnchangedCount = 0;
@@ -132,7 +140,7 @@ struct TXModuleStatement {
   mutable uint32_t TableChecked = 0;
   mutable bool CallUsual = false;
   // What the module table held when the plan was made: the plan runs only while it holds.
-  int16_t Index = 0;
+  int16_t Module = 0;
   TModuleDispatcher Dispatcher = nullptr;
   TModulePlanner Planner = nullptr;
   TModulePlan Plan;
@@ -180,6 +188,9 @@ inline constexpr uint8_t Global = 1;    // the index of a global number
 inline constexpr uint8_t Value = 2;     // a value of the statement
 inline constexpr uint8_t Constant = 3;  // K
 inline constexpr int Sources = 4;
+// Where a module statement's variable is read besides a number of the frame or a global one.
+inline constexpr uint8_t VariableV = 4;
+inline constexpr uint8_t VariableOther = 5;
 // Op of A op B for operator k (A and B of the sources above; not two constants).
 inline constexpr uint8_t Of(int k, int a, int b) { return static_cast<uint8_t>((k * Sources + a) * Sources + b); }
 // Op of a read: of a number of the frame (A), a global number (A), the constant K, V

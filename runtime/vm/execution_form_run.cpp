@@ -362,14 +362,13 @@ KV_INLINE bool SeparatorsUsual(const TXModuleStatement& m) {
   return true;
 }
 
-// The cells the pushes of m make, its variables read by `number` (of a number variable's tag).
-template <class NumberAt>
-KV_INLINE void ModuleCells(const TXModuleStatement& m, TOperandCell* cells, NumberAt&& number) {
-  std::memcpy(cells, m.Cells, sizeof m.Cells);
+// The cells the pushes of m make, its variables read as the store reads them.
+KV_INLINE const TOperandCell* ModuleCells(const TXModuleStatement& m) {
   for (int k = 0; k < m.VariableCount; ++k) {
-    TOperandCell& c = cells[m.VariableAt[k]];
-    c.SetNumber(c.Tag > tag::VVariableFromBus ? QelVAt(c.Tag - tag::VVariableFromBus) : number(c.Tag));
+    TOperandCell& c = m.Cells[m.VariableAt[k]];
+    c.SetNumber(c.Tag > tag::VVariableFromBus ? QelVAt(c.Tag - tag::VVariableFromBus) : QelNumberAt(c.Tag));
   }
+  return m.Cells;
 }
 
 // Whether m's plan may run where the call's handler would find everything as the plan expects
@@ -378,7 +377,7 @@ KV_INLINE void ModuleCells(const TXModuleStatement& m, TOperandCell* cells, Numb
 // to).
 KV_INLINE bool PlanMayRun(const TXModuleStatement& m) {
   return m.Plan.Run && ErrorByte == 0 && OperandBus.ExtraCells == 0 && m.CallUsual &&
-         ModuleTable[m.Index].Dispatcher == m.Dispatcher && ModuleTable[m.Index].Planner == m.Planner;
+         ModuleTable[m.Module].Dispatcher == m.Dispatcher && ModuleTable[m.Module].Planner == m.Planner;
 }
 
 // The bus as the call leaves it after m's plan ran with its word at cell `word`: the
@@ -416,8 +415,7 @@ KV_INLINE void LeavePlannedCall(const TXModuleStatement& m, int word, const TOpe
   TOperandBus& bus = OperandBus;
   const int n = m.Count;
   if (top + n + 1 > BusCells - 1 || !SeparatorsUsual(m)) return 0;
-  TOperandCell cells[TXModuleStatement::MaxOperands];
-  ModuleCells(m, cells, [](int code) { return QelNumberAt(code); });
+  const TOperandCell* const cells = ModuleCells(m);
   const int16_t below = top > 0 ? bus.Cells[top].Tag : int16_t{0};
   TOperandCell result{};
   const bool planned = below != tag::OpenArgList && below != tag::ModuleCall && PlanMayRun(m) &&
@@ -681,9 +679,19 @@ KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double ind
 // when the statement is to go its other way.
 KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TOperandCell& result) {
   if (!SeparatorsUsual(m) || !PlanMayRun(m) || !QelModuleStatementEndIdle()) return false;
-  TOperandCell cells[TXModuleStatement::MaxOperands];
-  ModuleCells(m, cells, [&](int code) { return n.Number(code); });
-  return m.Plan.Run(m.Plan, cells, m.Count, result);
+  // The statement's check of what it reads covers these variables too.
+  for (int k = 0; k < m.VariableCount; ++k) {
+    const int i = m.Index[k];
+    double v;
+    switch (m.Source[k]) {
+      case xstep::Frame: v = n.Numbers[i]; break;
+      case xstep::Global: v = n.Globals[i]; break;
+      case xstep::VariableV: v = QelVAt(i); break;
+      default: v = QelNumberAt(i); break;
+    }
+    m.Cells[m.VariableAt[k]].SetNumber(v);
+  }
+  return m.Plan.Run(m.Plan, m.Cells, m.Count, result);
 }
 
 // The statements from `idx` on, on an empty bus, as long as one follows the other: Entry when
