@@ -114,36 +114,43 @@ bool PlanSetNumber(const TOperandCell* cells, int count, int& pos, TModulePlan& 
   return true;
 }
 
-// The set a plan names, as it stands now.
-TSetDesc* PlannedSet(const TModulePlan& plan, const TOperandCell* cells, SetHeap*& heap) {
+// The heap and the set a plan names, as they stand now: false where there is none.
+[[gnu::always_inline]] inline bool PlannedSet(const TModulePlan& plan, const TOperandCell* cells, SetHeap*& heap,
+                                              TSetDesc*& d) {
   TSetsStores* stores = SetsStores();
-  if (!stores) return nullptr;
+  if (!stores) return false;
   int64_t n = plan.Data[0];
-  if (n == 0 && !RoundedIn(cells[plan.Data[1]].Number(), 1, kMaxId, n)) return nullptr;
+  if (n == 0 && !RoundedIn(cells[plan.Data[1]].Number(), 1, kMaxId, n)) return false;
   heap = stores->Sets.get();
-  return heap->FindSet(static_cast<int32_t>(n));
+  d = heap->FindSet(static_cast<int32_t>(n));
+  return d != nullptr;
 }
 
 // TOSET n [, start] ; value
 bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, int, TOperandCell& result) {
-  SetHeap* heap = nullptr;
-  TSetDesc* d = PlannedSet(plan, cells, heap);
-  if (!d) return false;
-  int64_t index = int64_t{d->Count} + 1;
+  SetHeap* heap;
+  TSetDesc* d;
+  if (!PlannedSet(plan, cells, heap, d)) return false;
+  int64_t index;
   if (plan.Data[2]) {
     if (!RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), index)) return false;
     index = std::max<int64_t>(index, 1);
+  } else {
+    index = int64_t{d->Count} + 1;
+    if (index > kMaxIndex) return false;
   }
-  if (index > kMaxIndex) return false;
   uint8_t* p = heap->WritePlace(*d, static_cast<uint16_t>(index));
   if (!p) return false;
   // A variable's value is stored as the value.
   const TOperandCell cell = MakeCell(tag::Number, cells[plan.Data[3]].Number());
-  if (d->ElemSize >= sizeof cell) {
+  const uint16_t size = d->ElemSize;
+  if (size == sizeof cell) {
     std::memcpy(p, &cell, sizeof cell);
-    if (d->ElemSize > sizeof cell) std::memset(p + sizeof cell, 0, d->ElemSize - sizeof cell);
+  } else if (size > sizeof cell) {
+    std::memcpy(p, &cell, sizeof cell);
+    std::memset(p + sizeof cell, 0, size - sizeof cell);
   } else {
-    std::memcpy(p, &cell, d->ElemSize);
+    std::memcpy(p, &cell, size);
   }
   result.Tag = 0;
   return true;
@@ -151,19 +158,23 @@ bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, int, TOper
 
 // SET n, i
 bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, int, TOperandCell& result) {
-  SetHeap* heap = nullptr;
-  TSetDesc* d = PlannedSet(plan, cells, heap);
-  int64_t first = 0;
-  if (!d || !RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), first)) return false;
+  SetHeap* heap;
+  TSetDesc* d;
+  int64_t first;
+  if (!PlannedSet(plan, cells, heap, d) ||
+      !RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), first))
+    return false;
   first = std::max<int64_t>(first, 1);
   if (first > d->Count) return false;
   const uint8_t* p = heap->ReadPlace(*d, static_cast<uint16_t>(first));
   if (!p) return false;
-  TOperandCell c{};
-  if (d->ElemSize >= sizeof c)
+  TOperandCell c;
+  if (d->ElemSize >= sizeof c) {
     std::memcpy(&c, p, sizeof c);
-  else
+  } else {
+    c = TOperandCell{};
     std::memcpy(&c, p, d->ElemSize);
+  }
   // Strings are made by the statement; a value the call's end would take for an argument
   // list or a call, or one that reads as no value, goes the usual way too.
   if (c.Tag == 0 || c.Tag == tag::String || tag::IsStringVariable(c.Tag) || c.Tag == tag::OpenArgList ||
