@@ -678,6 +678,9 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
       st.FusedTag = test.Tags[0];
       st.FusedHighest = test.HighestFrame;
       st.FusedGlobals = test.GlobalsNeeded;
+      // What the test reads is checked with what the step reads.
+      st.HighestFrame = std::max(st.HighestFrame, test.HighestFrame);
+      st.GlobalsNeeded = std::max(st.GlobalsNeeded, test.GlobalsNeeded);
       st.FusedTarget = test.Target;
       st.FusedAfter = test.After;
     }

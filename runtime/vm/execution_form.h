@@ -136,9 +136,11 @@ struct TXModuleStatement {
   TOperandCell Call = {};
   bool Alone = false;  // what the statement gives is dropped
   // The opcode table's version under which the separators' handlers and the call's were
-  // found to be the usual ones (0: not yet).
+  // looked at (0: not yet): whether the separators' are the plain push, and whether the plan
+  // may run (there is one, the separators' and the call's handlers are the usual ones).
   mutable uint32_t TableChecked = 0;
-  mutable bool CallUsual = false;
+  mutable bool SeparatorsUsual = false;
+  mutable bool PlanUsual = false;
   // What the module table held when the plan was made: the plan runs only while it holds.
   int16_t Module = 0;
   TModuleDispatcher Dispatcher = nullptr;
@@ -266,8 +268,9 @@ struct TXStatement {
   // tag of its cell) jumps to FusedTarget or goes on at FusedAfter. 0 steps: no test.
   uint8_t FusedSteps = 0;
   int16_t FusedTag = 0;
-  int16_t FusedHighest = tag::FrameNumberFirst - 1;  // as HighestFrame, of the test
-  int16_t FusedGlobals = 0;                          // as GlobalsNeeded, of the test
+  // As HighestFrame and GlobalsNeeded, of the test (both within the statement's own).
+  int16_t FusedHighest = tag::FrameNumberFirst - 1;
+  int16_t FusedGlobals = 0;
   int32_t FusedTarget = 0;
   int32_t FusedAfter = 0;
   // The statements last found where the run goes on after this one (Next: where it goes

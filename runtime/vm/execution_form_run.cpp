@@ -352,14 +352,17 @@ constexpr int32_t kStatementDone = -2;
 
 // Whether the separators' handlers are the plain push; the call's is looked at with them,
 // both again only when the table changes.
+[[gnu::noinline]] void CheckTable(const TXModuleStatement& m) {
+  m.SeparatorsUsual = true;
+  for (int k = 0; k < m.UnchangedCount; ++k)
+    if (OpcodeEntry(m.Unchanged[k]) != &QelOpPushUnchanged) m.SeparatorsUsual = false;
+  m.PlanUsual = m.SeparatorsUsual && m.Plan.Run && OpcodeEntry(op::ModuleCall) == &QelModuleCall;
+  m.TableChecked = OpcodeTableVersion;
+}
+
 KV_INLINE bool SeparatorsUsual(const TXModuleStatement& m) {
-  if (m.TableChecked != OpcodeTableVersion) {
-    for (int k = 0; k < m.UnchangedCount; ++k)
-      if (OpcodeEntry(m.Unchanged[k]) != &QelOpPushUnchanged) return false;
-    m.CallUsual = OpcodeEntry(op::ModuleCall) == &QelModuleCall;
-    m.TableChecked = OpcodeTableVersion;
-  }
-  return true;
+  if (m.TableChecked != OpcodeTableVersion) CheckTable(m);
+  return m.SeparatorsUsual;
 }
 
 // The cells the pushes of m make, its variables read as the store reads them.
@@ -376,7 +379,7 @@ KV_INLINE const TOperandCell* ModuleCells(const TXModuleStatement& m) {
 // it was (and nothing below that the end of the call would go on with, which the caller sees
 // to).
 KV_INLINE bool PlanMayRun(const TXModuleStatement& m) {
-  return m.Plan.Run && ErrorByte == 0 && OperandBus.ExtraCells == 0 && m.CallUsual &&
+  return m.PlanUsual && ErrorByte == 0 && OperandBus.ExtraCells == 0 &&
          ModuleTable[m.Module].Dispatcher == m.Dispatcher && ModuleTable[m.Module].Planner == m.Planner;
 }
 
@@ -642,7 +645,8 @@ struct TXNumbers {
 // =number of the frame: the value in its place and on the bus, as the cells leave them.
 KV_INLINE void StoreFrameNumber(TXNumbers& n, const TXStatement& st, double r) {
   n.Numbers[st.FrameTarget] = r;
-  if (st.AssignTarget > n.Frame->Stores->HighestNumber) {
+  // Readable is never above the highest number assigned.
+  if (st.AssignTarget > n.Readable && st.AssignTarget > n.Frame->Stores->HighestNumber) {
     n.Frame->Stores->HighestNumber = st.AssignTarget;
     n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
   }
@@ -678,17 +682,21 @@ KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double ind
 // m's plan run on the numbers `n` reads, where nothing at the statement's end would run: false
 // when the statement is to go its other way.
 KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TOperandCell& result) {
-  if (!SeparatorsUsual(m) || !PlanMayRun(m) || !QelModuleStatementEndIdle()) return false;
+  if (m.TableChecked != OpcodeTableVersion) CheckTable(m);
+  if (!PlanMayRun(m) || !QelModuleStatementEndIdle()) return false;
   // The statement's check of what it reads covers these variables too.
   for (int k = 0; k < m.VariableCount; ++k) {
     const int i = m.Index[k];
+    const uint8_t source = m.Source[k];
     double v;
-    switch (m.Source[k]) {
-      case xstep::Frame: v = n.Numbers[i]; break;
-      case xstep::Global: v = n.Globals[i]; break;
-      case xstep::VariableV: v = QelVAt(i); break;
-      default: v = QelNumberAt(i); break;
-    }
+    if (source == xstep::Frame) [[likely]]
+      v = n.Numbers[i];
+    else if (source == xstep::Global)
+      v = n.Globals[i];
+    else if (source == xstep::VariableV)
+      v = QelVAt(i);
+    else
+      v = QelNumberAt(i);
     m.Cells[m.VariableAt[k]].SetNumber(v);
   }
   return m.Plan.Run(m.Plan, m.Cells, m.Count, result);
@@ -712,11 +720,11 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
   // The statement at `idx`, nullptr when another entry is there; found through `slot` where
   // it was found before while the block's entries stay as they are.
   const uint32_t version = form.Version();
-  auto lookup = [&]() -> const TXStatement* {
+  auto lookup = [&]() KV_INLINE_LAMBDA -> const TXStatement* {
     if (static_cast<uint32_t>(idx - first) >= decoded || ops[idx].Kind != xop::Statement) return nullptr;
     return &form.NumberStatement(ops[idx].Target);
   };
-  auto follow = [&](TXStatement::TFollow& slot) -> const TXStatement* {
+  auto follow = [&](TXStatement::TFollow& slot) KV_INLINE_LAMBDA -> const TXStatement* {
     if (slot.Version == version) return slot.At;
     slot.At = lookup();
     slot.Version = version;
@@ -882,12 +890,10 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
       const double r = values[0];
       StoreFrameNumber(n, st, r);
       if (st.FusedSteps) {
-        if (st.FusedHighest <= n.Readable && static_cast<size_t>(st.FusedGlobals) <= n.GlobalCount) {
-          // The JUMP and the assignment it reaches ran; the test goes on from here.
-          testing = true;
-          stepped = r;
-          KV_NEXT;
-        }
+        // The statement's own check covered what its test reads.
+        testing = true;
+        stepped = r;
+        KV_NEXT;
       }
       if (EndAsked()) {
         StatementPc = idx * kCell;
