@@ -206,6 +206,7 @@ bool TXBlock::DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x)
       m.Call = c;
       m.Alone = c.Word(2) == op::ModuleCallAlone;
       m.Module = static_cast<int16_t>(module);
+      m.Entry = &ModuleTable[module];
       m.Dispatcher = ModuleTable[module].Dispatcher;
       m.Planner = ModuleTable[module].Planner;
       if (m.Planner && m.Dispatcher) {

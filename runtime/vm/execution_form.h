@@ -143,6 +143,7 @@ struct TXModuleStatement {
   mutable bool PlanUsual = false;
   // What the module table held when the plan was made: the plan runs only while it holds.
   int16_t Module = 0;
+  const TModuleEntry* Entry = nullptr;  // the module's entry in the table
   TModuleDispatcher Dispatcher = nullptr;
   TModulePlanner Planner = nullptr;
   TModulePlan Plan;

@@ -380,7 +380,7 @@ KV_INLINE const TOperandCell* ModuleCells(const TXModuleStatement& m) {
 // to).
 KV_INLINE bool PlanMayRun(const TXModuleStatement& m) {
   return m.PlanUsual && ErrorByte == 0 && OperandBus.ExtraCells == 0 &&
-         ModuleTable[m.Module].Dispatcher == m.Dispatcher && ModuleTable[m.Module].Planner == m.Planner;
+         m.Entry->Dispatcher == m.Dispatcher && m.Entry->Planner == m.Planner;
 }
 
 // The bus as the call leaves it after m's plan ran with its word at cell `word`: the
@@ -529,6 +529,10 @@ struct TXNumbers {
   // The highest number of the frame a statement may read in place (below it every number of
   // the frame has been assigned and lies in the store).
   int32_t Readable;
+  // Where the end of a statement finds whether it has anything to do: set with the module
+  // services, which nothing a statement does in place sets.
+  const volatile uint8_t* PumpIdle;
+  const volatile uint8_t* EventFlag;
 
   KV_INLINE void Read() {
     Frame = Variables.Current;
@@ -548,7 +552,12 @@ struct TXNumbers {
       Forget();
       k.Held = true;
     }
+    PumpIdle = StatementEndPumpIdle;
+    EventFlag = StatementEndEventFlag;
   }
+
+  // As QelModuleStatementEndIdle.
+  KV_INLINE bool EndIdle() const { return *PumpIdle != 0 && *EventFlag == 0; }
 
   // Fixed arrays whose descriptor has been looked at (KeptArrays): they hold until a handler
   // or a slow read runs (Forget).
@@ -683,7 +692,7 @@ KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double ind
 // when the statement is to go its other way.
 KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TOperandCell& result) {
   if (m.TableChecked != OpcodeTableVersion) CheckTable(m);
-  if (!PlanMayRun(m) || !QelModuleStatementEndIdle()) return false;
+  if (!PlanMayRun(m) || !n.EndIdle()) return false;
   // The statement's check of what it reads covers these variables too.
   for (int k = 0; k < m.VariableCount; ++k) {
     const int i = m.Index[k];
