@@ -856,6 +856,55 @@ TEST_F(InterpreterRunTest, PlannedModuleValuesRunInsideWholeStatements) {
   QelRegisterModule(kModule, "", nullptr);
 }
 
+// A planned statement's operands are read again on every pass wherever they lie: a global
+// number, a V variable and a number of the frame, as an operand of a sum (152, as 150) and as
+// a statement alone (151).
+TEST_F(InterpreterRunTest, PlannedStatementsReadTheirVariablesOnEveryPass) {
+  CurrentDir cd(dir_.path());
+  constexpr int kModule = 7;
+  QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
+  QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
+    if (count == 0 || (cells[0].Tag != 151 && cells[0].Tag != 152)) return;
+    plan.Run = PlannedModuleRun;
+    plan.Reads = cells[0].Tag == 152;
+  });
+  using namespace op;
+  // Pass k = 1 .. 10: 1520 = 2k, V 2003 = 3k; 1601 sums 2k + 3k; 151 notes 3k, 2k, k.
+  CodeBuilder b;
+  b.Header().Num(0).Assign(1603).Num(0).Assign(1601).Num(0).Assign(1520).Num(0).Assign(2003);
+  const int32_t loop = b.Here();
+  b.Op(1603).Num(1).Op(Add).Assign(1603);
+  b.Op(1603).Num(2).Op(Multiply).Assign(1520);
+  b.Op(1603).Num(3).Op(Multiply).Assign(2003);
+  b.Op(1601).Op(152).Op(1520).Op(2003);
+  b.Words(ModuleCall, kModule, 3);
+  b.Op(Add).Assign(1601);
+  b.Op(151).Op(2003).Op(1520).Op(1603);
+  b.Words(ModuleCall, kModule, 4);
+  b.cells.back().SetWord(2, ModuleCallAlone);
+  const int32_t test = b.Here();
+  b.Op(1603).Num(10).Op(Less).If(0).Jump(loop);
+  b.PatchAddress(test + 3, b.Here());
+  b.End();
+  std::vector<std::vector<double>> expected;
+  for (int k = 1; k <= 10; ++k) expected.push_back({3.0 * k, 2.0 * k, 1.0 * k});
+  for (const int32_t mode : {1, 0}) {
+    SCOPED_TRACE(mode ? "stepped" : "in the loop");
+    gPlanned = {};
+    WorkMode = mode;
+    // No pump to run after each statement: the statements run whole.
+    ConsolePumpIdle = 1;
+    RunImage(Image("PROG", b));
+    ConsolePumpIdle = 0;
+    EXPECT_EQ(QelGetNumber(1601), 5 * 55);
+    EXPECT_EQ(gPlanned.noted, expected);
+    EXPECT_EQ(gPlanned.planned, mode ? 0 : 2 * 10);
+    EXPECT_EQ(OperandBus.BusTop, 0);
+    QelStop();
+  }
+  QelRegisterModule(kModule, "", nullptr);
+}
+
 // A tight loop of planned module statements still pumps after each of them: a break
 // requested from the pump ends the loop right after that statement, and an event flagged
 // there is taken at the same statement's end.
