@@ -93,16 +93,30 @@ QString FamilyOf(const fs::path& file) {
   return family;
 }
 
-// The largest pixel size whose line fits the cell.
+// The line height of the family at a pixel size. Every size measured sets up a font engine,
+// which costs about as much as drawing a line of text.
+int LineHeightAt(const QString& family, int pixelSize) {
+  QFont f(family);
+  f.setStyleStrategy(QFont::NoAntialias);
+  f.setPixelSize(pixelSize);
+  return QFontMetrics(f).height();
+}
+
+// The largest pixel size up to the cell whose line fits the cell (1 when none does). The line
+// height grows with the size, about in proportion to it: the cell's own size, if its line is
+// too tall, says which size to try first, and the search walks from there to the last size
+// that fits, so it measures two to four sizes instead of every size up to the cell.
 int PixelSizeFor(const QString& family, int cell) {
-  int best = 1;
-  for (int p = 1; p <= cell; ++p) {
-    QFont f(family);
-    f.setStyleStrategy(QFont::NoAntialias);
-    f.setPixelSize(p);
-    if (QFontMetrics(f).height() <= cell) best = p;
+  const int full = LineHeightAt(family, cell);
+  if (full <= cell) return cell;
+  int p = std::clamp(static_cast<int>(static_cast<long long>(cell) * cell / full), 1, cell - 1);
+  if (LineHeightAt(family, p) <= cell) {
+    while (p + 1 < cell && LineHeightAt(family, p + 1) <= cell) ++p;
+    return p;
   }
-  return best;
+  while (p > 1 && LineHeightAt(family, --p) > cell) {
+  }
+  return p;
 }
 
 // Whether the file begins as a font file the font library reads: TrueType and OpenType fonts,
@@ -151,7 +165,7 @@ QHash<QString, TRasterFace> ReadFaceList(const fs::path& list, const fs::path& f
       if (family.isEmpty()) continue;
     }
     // Measured when first asked for: a program uses few of the faces, and measuring one loads
-    // its font at every size up to its cell.
+    // its font at several sizes.
     faces.insert(name, TRasterFace{family, cell, 0, 0});
   }
   return faces;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <filesystem>
 #include <string>
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/qt_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::platform {
@@ -87,6 +90,32 @@ TEST_F(RasterFacesTest, OpaqueTextFillsWholeCells) {
   EXPECT_GT(filled, 2 * cw * 16 / 2);
   EXPECT_LT(filled, 2 * cw * 16);
   EXPECT_EQ(c.PenPos(), (TPoint{3 + 2 * cw, 5}));
+}
+
+// The pixel size is the largest up to the cell whose line fits the cell: the same as measuring
+// every size, for cells the font's line fits at once, cells it overflows by a little and cells
+// so small that no size fits.
+TEST(RasterFacePixelSize, LargestSizeWhoseLineFitsTheCell) {
+  test::TempDir dir;
+  std::filesystem::copy_file(kMono, dir / "DejaVuSansMono.ttf");
+  std::string list;
+  for (int cell = 1; cell <= 64; ++cell)
+    list += "C" + std::to_string(cell) + "=DejaVuSansMono.ttf;" + std::to_string(cell) + "\n";
+  test::WriteFileBytes(dir / "faces.txt", list);
+  SetRasterFaceFolder(dir.path().string());
+  for (int cell = 1; cell <= 64; ++cell) {
+    const TRasterFace* face = FindRasterFace("C" + std::to_string(cell));
+    ASSERT_NE(face, nullptr) << cell;
+    int every = 1;
+    for (int p = 1; p <= cell; ++p) {
+      QFont f(face->family);
+      f.setStyleStrategy(QFont::NoAntialias);
+      f.setPixelSize(p);
+      if (QFontMetrics(f).height() <= cell) every = p;
+    }
+    EXPECT_EQ(face->pixelSize, every) << "cell " << cell;
+  }
+  SetRasterFaceFolder((dir / "gone").string());
 }
 
 TEST_F(RasterFacesTest, WithoutAListTheNameIsAnOrdinaryFont) {
