@@ -153,8 +153,9 @@ int64_t Scaled(int64_t v, int scale, double& real) {
 
 // The client loads its engine and character-set plugins when it needs them and unloads them
 // again; under the leak checker they are loaded for good before the client first reaches for
-// them (see KeepLibrariesLoadedForLeakChecker).
+// them (see KeepLibrariesLoadedForLeakChecker). Other builds need not ask for the folders.
 void KeepClientPluginsForLeakChecker() {
+  if (!LeakCheckerRuns()) return;
   static std::once_flag once;
   std::call_once(once, [] {
     Firebird::IConfigManager* config = Fb().fb_get_master_interface()->getConfigManager();

@@ -35,6 +35,12 @@ void KeepLibrariesLoadedForLeakChecker(const std::string&) {}
 #endif
 
 #ifdef KV_LEAK_CHECKER
+bool LeakCheckerRuns() { return true; }
+#else
+bool LeakCheckerRuns() { return false; }
+#endif
+
+#ifdef KV_LEAK_CHECKER
 UntrackedAllocations::UntrackedAllocations() { __lsan_disable(); }
 UntrackedAllocations::~UntrackedAllocations() { __lsan_enable(); }
 #else

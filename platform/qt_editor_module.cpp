@@ -9,6 +9,7 @@
 
 #include "platform/application.h"
 #include "platform/editor_module.h"
+#include "platform/library.h"
 #include "platform/qt_widgets.h"
 #include "platform/terminator.h"
 
@@ -22,9 +23,8 @@ constexpr const char* kModuleFile = "libkv_editors.so";
 
 std::vector<fs::path> ModuleCandidates() {
   std::vector<fs::path> out;
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&EditorModule), &info) && info.dli_fname && info.dli_fname[0] == '/') {
-    const fs::path folder = fs::path(info.dli_fname).parent_path();
+  if (const fs::path holder = ModuleFileOf(reinterpret_cast<const void*>(&EditorModule)); !holder.empty()) {
+    const fs::path folder = holder.parent_path();
     out.push_back(folder / kModuleFile);
     out.push_back(folder.parent_path() / "lib" / kModuleFile);
   }
