@@ -2,7 +2,9 @@
 # Runs each program of bench/programs/ through kvrun (translation and run, the way a user
 # starts one) and its Lua 5.4 twin (and LuaJIT with -joff when installed) in the same run,
 # checks that both print the same, and prints the best time of each with the ratio.
-# Usage: tools/bench_vs_lua.sh [runs] [program...]   (default 3 runs, every program)
+# With STEPPED=1 each program also runs once in single steps (kvrun --stepped), which must print
+# the same as the fast run.
+# Usage: [STEPPED=1] tools/bench_vs_lua.sh [runs] [program...]   (default 3 runs, every program)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
@@ -45,6 +47,10 @@ for p in $programs; do
   lt=$(best_of lua5.4 "$src/$p.lua")
   lout=$(cat "$work/out")
   if [ "$kout" != "$lout" ]; then echo "$p: kvrun printed '$kout', lua '$lout'" >&2; status=1; fi
+  if [ "${STEPPED:-0}" = 1 ]; then
+    sout=$(cd "$work" && "$kvrun" --stepped "$p.kav" $subs) || { echo "$p: kvrun --stepped failed" >&2; status=1; }
+    if [ "$sout" != "$kout" ]; then echo "$p: the stepped run printed '$sout', the fast run '$kout'" >&2; status=1; fi
+  fi
   printf "%-10s %9s %9s %7s" "$p" "$kt" "$lt" "$(awk -v a="$kt" -v b="$lt" 'BEGIN { printf "%.1fx", a / b }')"
   if [ -n "$luajit" ]; then
     jt=$(best_of "$luajit" -joff "$src/$p.lua")
