@@ -109,6 +109,10 @@ class SetHeap : public TVMA {
     if (index > d.Count) d.Count = index;
     return p;
   }
+  // Element `index` (1..65535) of set d where its slot has a page in memory, with that page's
+  // entry; nullptr where ReadPlace and WritePlace have more to do. Changes nothing: a writer
+  // marks the entry modified and grows Count itself, as WritePlace does.
+  uint8_t* InMemoryPlace(TSetDesc& d, uint16_t index, TVMAPageEntry*& e) { return InMemory(d, index, e); }
   // Keeps elements 1 .. Index - 1; Index 0 also removes the set.
   void Truncate(int32_t id, uint16_t index);
   int32_t FreeId() const;

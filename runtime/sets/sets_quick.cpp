@@ -126,8 +126,8 @@ bool PlanSetNumber(const TOperandCell* cells, int count, int& pos, TModulePlan& 
   return d != nullptr;
 }
 
-// TOSET n [, start] ; value
-bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, int, TOperandCell& result) {
+// TOSET n [, start] ; value, wherever the set and its element lie.
+[[gnu::noinline]] bool ToSetAnywhere(const TModulePlan& plan, const TOperandCell* cells, TOperandCell& result) {
   SetHeap* heap;
   TSetDesc* d;
   if (!PlannedSet(plan, cells, heap, d)) return false;
@@ -156,8 +156,8 @@ bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, int, TOper
   return true;
 }
 
-// SET n, i
-bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, int, TOperandCell& result) {
+// SET n, i, wherever the set and its element lie.
+[[gnu::noinline]] bool SetElementAnywhere(const TModulePlan& plan, const TOperandCell* cells, TOperandCell& result) {
   SetHeap* heap;
   TSetDesc* d;
   int64_t first;
@@ -177,6 +177,68 @@ bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, int, 
   }
   // Strings are made by the statement; a value the call's end would take for an argument
   // list or a call, or one that reads as no value, goes the usual way too.
+  if (c.Tag == 0 || c.Tag == tag::String || tag::IsStringVariable(c.Tag) || c.Tag == tag::OpenArgList ||
+      c.Tag == tag::ModuleCall)
+    return false;
+  result = c;
+  return true;
+}
+
+
+// The set the heap found last, where the plan names it: nullptr where FindSet has more to do.
+[[gnu::always_inline]] inline TSetDesc* LastSet(const TModulePlan& plan, const TOperandCell* cells, SetHeap*& heap) {
+  TSetsStores* stores = SetsStores();
+  if (!stores) return nullptr;
+  int64_t n = plan.Data[0];
+  if (n == 0 && !RoundedIn(cells[plan.Data[1]].Number(), 1, kMaxId, n)) return nullptr;
+  heap = stores->Sets.get();
+  return heap->CacheDesc && heap->CacheId == n ? heap->CacheDesc : nullptr;
+}
+
+// TOSET n [, start] ; value: the common case (the set found last, its elements of one cell,
+// the element's page in memory) without a call; anything else as ToSetAnywhere does it.
+bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, int, TOperandCell& result) {
+  SetHeap* heap = nullptr;
+  TSetDesc* d = LastSet(plan, cells, heap);
+  if (!d || d->ElemSize != sizeof(TOperandCell)) return ToSetAnywhere(plan, cells, result);
+  int64_t index;
+  if (plan.Data[2]) {
+    if (!RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), index)) return false;
+    index = std::max<int64_t>(index, 1);
+  } else {
+    index = int64_t{d->Count} + 1;
+    if (index > kMaxIndex) return false;
+  }
+  TVMAPageEntry* e = nullptr;
+  uint8_t* p = heap->InMemoryPlace(*d, static_cast<uint16_t>(index), e);
+  if (!p) return ToSetAnywhere(plan, cells, result);
+  // As WritePlace leaves the store.
+  ++heap->Changes;
+  e->State = SetHeap::kPageModified;
+  if (index > d->Count) d->Count = static_cast<int32_t>(index);
+  // A variable's value is stored as the value.
+  const TOperandCell cell = MakeCell(tag::Number, cells[plan.Data[3]].Number());
+  std::memcpy(p, &cell, sizeof cell);
+  result.Tag = 0;
+  return true;
+}
+
+// SET n, i: the common case as PlannedToSet's; anything else as SetElementAnywhere does it.
+bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, int, TOperandCell& result) {
+  SetHeap* heap = nullptr;
+  TSetDesc* d = LastSet(plan, cells, heap);
+  int64_t first;
+  if (!d || d->ElemSize != sizeof(TOperandCell) ||
+      !RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), first))
+    return SetElementAnywhere(plan, cells, result);
+  first = std::max<int64_t>(first, 1);
+  if (first > d->Count) return false;
+  TVMAPageEntry* e = nullptr;
+  const uint8_t* p = heap->InMemoryPlace(*d, static_cast<uint16_t>(first), e);
+  if (!p) return SetElementAnywhere(plan, cells, result);
+  TOperandCell c;
+  std::memcpy(&c, p, sizeof c);
+  // As SetElementAnywhere: these go the usual way.
   if (c.Tag == 0 || c.Tag == tag::String || tag::IsStringVariable(c.Tag) || c.Tag == tag::OpenArgList ||
       c.Tag == tag::ModuleCall)
     return false;

@@ -15,8 +15,6 @@
 namespace kv {
 namespace {
 
-std::unique_ptr<TSetsStores> g_stores;
-
 constexpr size_t kMaxItemText = 255;
 
 // A fresh temporary name with the prefix in the scratch folder (the store keeps the name
@@ -87,7 +85,7 @@ std::string ItemText(const TStructField& f, const uint8_t* rec, uint16_t recSize
 
 }  // namespace
 
-TSetsStores* SetsStores() { return g_stores.get(); }
+std::unique_ptr<TSetsStores> sets_detail::Stores;
 
 bool SetsStoresStart() {
   SetsStoresStop();
@@ -99,20 +97,20 @@ bool SetsStoresStart() {
     s->Sets->NewSet(TSetsStores::kStructPool, TSetsStores::kPoolElemSize);
     ErrorByte = saved;
     s->Structs = std::make_unique<StructHeap>(TSetsStores::kStructPageBytes, TempSwapName("STRUCT"));
-    g_stores = std::move(s);
+    sets_detail::Stores = std::move(s);
     return true;
   } catch (const std::exception&) {
     return false;
   }
 }
 
-void SetsStoresStop() { g_stores.reset(); }
+void SetsStoresStop() { sets_detail::Stores.reset(); }
 
 bool SetsRecreateStructs(std::string_view swapFileName) {
-  if (!g_stores) return false;
-  g_stores->Structs.reset();
+  if (!sets_detail::Stores) return false;
+  sets_detail::Stores->Structs.reset();
   try {
-    g_stores->Structs = std::make_unique<StructHeap>(TSetsStores::kStructPageBytes, ShortString(swapFileName));
+    sets_detail::Stores->Structs = std::make_unique<StructHeap>(TSetsStores::kStructPageBytes, ShortString(swapFileName));
   } catch (const std::exception&) {
     return false;
   }

@@ -32,8 +32,11 @@ struct TSetsStores {
   int32_t InternalSetCounter = -2;  // the last identifier given to a set-reference set
 };
 
+namespace sets_detail {
+extern std::unique_ptr<TSetsStores> Stores;  // SetsStoresStart and SetsStoresStop set it
+}
 // Null while the module is not started.
-TSetsStores* SetsStores();
+inline TSetsStores* SetsStores() { return sets_detail::Stores.get(); }
 // Creates both stores (swap files "SET....TMP" and "STR....TMP" in the scratch folder) and
 // the two pools; false when the stores cannot be made. A started pair is stopped first.
 bool SetsStoresStart();
