@@ -706,6 +706,7 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
                                                                 : xstep::Done;
   steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count + (st.FusedSteps ? st.FusedSteps + 1 : 0));
   steps_.push_back(done);
+  st.Gate = st.Strings ? INT16_MAX : st.HighestFrame;
   x.Kind = xop::Statement;
   x.Target = static_cast<int32_t>(numberStatements_.size());
   numberStatements_.push_back(st);

@@ -258,6 +258,9 @@ struct TXStatement {
   int32_t After = 0;       // the instruction after its end
   int16_t FrameTarget = -1;   // Number, Step: the index of the frame's number assigned
   int16_t HighestFrame = tag::FrameNumberFirst - 1;  // the highest number of the frame it reads (its code)
+  // HighestFrame, or above every number of the frame for a statement of strings: a run tests
+  // it alone where nothing else is to be looked at.
+  int16_t Gate = tag::FrameNumberFirst - 1;
   int16_t GlobalsNeeded = 0;  // how many global numbers it reads from the first on
   bool Strings = false;       // it does what the string handlers do
   uint8_t TextSize = 0;

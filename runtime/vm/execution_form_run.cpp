@@ -716,7 +716,14 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
 // Other when `idx` holds another entry (the bus empty, or holding the value a module
 // statement left), Ended when the work is to end there. Each statement
 // does what its cells do; the bus is left as they leave it where it can be told.
-[[gnu::noinline]] TXChain RunStatements(const TXBlock& form, int32_t& idx) {
+[[gnu::noinline]] TXChain RunStatements(const TXBlock& form, int32_t& idxOut) {
+  // The counter in a register; the caller's on every way out.
+  int32_t idx = idxOut;
+  struct TGiveBack {
+    int32_t& to;
+    const int32_t& from;
+    ~TGiveBack() { to = from; }
+  } giveBack{idxOut, idx};
   const TXOp* const ops = form.Ops();
   const TXStep* const steps = form.Steps();
   const int32_t first = form.First();
@@ -740,13 +747,15 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
     return slot.At;
   };
   const TXStatement* at = &form.NumberStatement(ops[idx].Target);
+  double stepped = 0;  // the value the step of a FOR assigned, while its fused test runs
   for (;;) {
     const TXStatement& st = *at;
-    if (st.HighestFrame > n.Readable || static_cast<size_t>(st.GlobalsNeeded) > n.GlobalCount) {
-      StatementPc = idx * kCell;
-      return TXChain::Entry;
-    }
-    if (st.Strings) {
+    // One test for the common statement: Gate is above every number for strings.
+    if (st.Gate > n.Readable || static_cast<size_t>(st.GlobalsNeeded) > n.GlobalCount) [[unlikely]] {
+      if (st.HighestFrame > n.Readable || static_cast<size_t>(st.GlobalsNeeded) > n.GlobalCount) {
+        StatementPc = idx * kCell;
+        return TXChain::Entry;
+      }
       if (!StringHandlersHold()) {
         StatementPc = idx * kCell;
         return TXChain::Entry;
@@ -773,8 +782,6 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
         continue;
       }
     }
-    bool testing = false;  // the steps are the fused test's
-    double stepped = 0;    // the value the step assigned
     const TXStep* s = steps + st.First;
     // Each step goes to the next through the table, the last (Done, TestDone) to the end.
 #define KV_NEXT goto* table[(++s)->Op]
@@ -900,7 +907,6 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
       StoreFrameNumber(n, st, r);
       if (st.FusedSteps) {
         // The statement's own check covered what its test reads.
-        testing = true;
         stepped = r;
         KV_NEXT;
       }
@@ -991,7 +997,6 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
             if (st.FusedSteps && st.FusedHighest <= n.Readable &&
                 static_cast<size_t>(st.FusedGlobals) <= n.GlobalCount) {
               // The JUMP and the assignment it reaches ran; the test goes on from here.
-              testing = true;
               stepped = r;
               goto* table[(++s)->Op];
             }
@@ -1058,7 +1063,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
   other:
     // What goes on from the cells may change any array.
     n.Forget();
-    if (testing) {
+    // The fused test's steps lie past the step's own end.
+    if (s - steps > st.First + st.Steps) {
       // The step ran; its test goes on from its cells. The cell as the assignment left it.
       TOperandCell& c = bus.Cells[1];
       c.SetNumber(stepped);
