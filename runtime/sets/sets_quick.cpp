@@ -238,6 +238,10 @@ bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, int, 
   if (!p) return SetElementAnywhere(plan, cells, result);
   TOperandCell c;
   std::memcpy(&c, p, sizeof c);
+  if (c.Tag == tag::Number) [[likely]] {
+    result = c;
+    return true;
+  }
   // As SetElementAnywhere: these go the usual way.
   if (c.Tag == 0 || c.Tag == tag::String || tag::IsStringVariable(c.Tag) || c.Tag == tag::OpenArgList ||
       c.Tag == tag::ModuleCall)
