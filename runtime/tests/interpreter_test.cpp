@@ -905,6 +905,60 @@ TEST_F(InterpreterRunTest, PlannedStatementsReadTheirVariablesOnEveryPass) {
   QelRegisterModule(kModule, "", nullptr);
 }
 
+// A planner registered anew between two runs of the loop's statements (by the dispatcher of
+// another statement of the module, word 153, on its fifth pass) takes the planned read from
+// the next pass on: the value stays, only the first five passes run the old plan.
+int gSwitchPasses = 0;
+void SwitchingModuleDispatch() {
+  TOperandBus& bus = OperandBus;
+  const int word = bus.ArgBase();
+  if (bus.Cells[word].Tag != 153) return PlannedModuleDispatch();
+  if (++gSwitchPasses == 5) QelRegisterModulePlanner(7, [](const TOperandCell*, int, TModulePlan&) {});
+  bus.SetArgEnd(word);
+}
+
+TEST_F(InterpreterRunTest, APlannerRegisteredAnewTakesTheNextRunOfTheStatements) {
+  CurrentDir cd(dir_.path());
+  constexpr int kModule = 7;
+  using namespace op;
+  // Pass k = 1 .. 10: 1601 sums 152(k, k); 153 alone.
+  CodeBuilder b;
+  b.Header().Num(0).Assign(1603).Num(0).Assign(1601);
+  const int32_t loop = b.Here();
+  b.Op(1603).Num(1).Op(Add).Assign(1603);
+  b.Op(1601).Op(152).Op(1603).Op(1603);
+  b.Words(ModuleCall, kModule, 3);
+  b.Op(Add).Assign(1601);
+  b.Op(153);
+  b.Words(ModuleCall, kModule, 1);
+  b.cells.back().SetWord(2, ModuleCallAlone);
+  const int32_t test = b.Here();
+  b.Op(1603).Num(10).Op(Less).If(0).Jump(loop);
+  b.PatchAddress(test + 3, b.Here());
+  b.End();
+  for (const int32_t mode : {1, 0}) {
+    SCOPED_TRACE(mode ? "stepped" : "in the loop");
+    QelRegisterModule(kModule, "PLANNED", SwitchingModuleDispatch);
+    QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
+      if (count == 0 || cells[0].Tag != 152) return;
+      plan.Run = PlannedModuleRun;
+      plan.Reads = true;
+    });
+    gPlanned = {};
+    gSwitchPasses = 0;
+    WorkMode = mode;
+    ConsolePumpIdle = 1;
+    RunImage(Image("PROG", b));
+    ConsolePumpIdle = 0;
+    EXPECT_EQ(QelGetNumber(1601), 2 * 55);
+    EXPECT_EQ(gSwitchPasses, 10);
+    EXPECT_EQ(gPlanned.planned, mode ? 0 : 5);
+    EXPECT_EQ(OperandBus.BusTop, 0);
+    QelStop();
+  }
+  QelRegisterModule(kModule, "", nullptr);
+}
+
 // A tight loop of planned module statements still pumps after each of them: a break
 // requested from the pump ends the loop right after that statement, and an event flagged
 // there is taken at the same statement's end.

@@ -141,6 +141,9 @@ struct TXModuleStatement {
   mutable uint32_t TableChecked = 0;
   mutable bool SeparatorsUsual = false;
   mutable bool PlanUsual = false;
+  // The run of statements in which the plan was last found usual with the module's entry as
+  // it was (0: none).
+  mutable uint32_t UsualIn = 0;
   // What the module table held when the plan was made: the plan runs only while it holds.
   int16_t Module = 0;
   const TModuleEntry* Entry = nullptr;  // the module's entry in the table

@@ -688,11 +688,27 @@ KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double ind
   return true;
 }
 
+// Counts the runs of statements (RunStatements), from 1 on: what the opcode table and the
+// module table hold stays as it is through one, until an assignment is handed to its handler,
+// which starts another.
+uint32_t StatementRuns = 0;
+
+KV_INLINE uint32_t NextStatementRun() {
+  if (++StatementRuns == 0) ++StatementRuns;
+  return StatementRuns;
+}
+
 // m's plan run on the numbers `n` reads, where nothing at the statement's end would run: false
-// when the statement is to go its other way.
-KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TOperandCell& result) {
-  if (m.TableChecked != OpcodeTableVersion) CheckTable(m);
-  if (!PlanMayRun(m) || !n.EndIdle()) return false;
+// when the statement is to go its other way. The table, the handlers and the module's entry are
+// looked at once in each run of statements `run`; what the statements and plans themselves
+// change (the error byte, the bus, the pump's state) before each run of the plan.
+KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, uint32_t run, TOperandCell& result) {
+  if (m.UsualIn != run) {
+    if (m.TableChecked != OpcodeTableVersion) CheckTable(m);
+    if (!m.PlanUsual || m.Entry->Dispatcher != m.Dispatcher || m.Entry->Planner != m.Planner) return false;
+    m.UsualIn = run;
+  }
+  if (ErrorByte != 0 || OperandBus.ExtraCells != 0 || !n.EndIdle()) return false;
   // The statement's check of what it reads covers these variables too.
   for (int k = 0; k < m.VariableCount; ++k) {
     const int i = m.Index[k];
@@ -731,6 +747,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
   TOperandBus& bus = OperandBus;
   TXNumbers n;
   n.Read();
+  uint32_t run = NextStatementRun();
   double values[kStatementValues];
   TXPlaces p{n.Numbers, n.Globals, values};
   // The statement at `idx`, nullptr when another entry is there; found through `slot` where
@@ -853,7 +870,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
     // at the statement's end would run; a value that is no plain number goes the other way.
     const TXModuleStatement& m = form.Statement(s->Offset);
     TOperandCell r{};
-    if (!RunPlanInPlace(m, n, r) || r.Tag != tag::Number) goto other;
+    if (!RunPlanInPlace(m, n, run, r) || r.Tag != tag::Number) goto other;
     values[s->Dst] = r.Number();
     // The call's marks on the bus; the cells above the statement's top are free.
     bus.CurrentInstruction = m.Call;
@@ -871,7 +888,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
     // statement has nothing to do; otherwise its entry runs it.
     const TXModuleStatement& m = form.Statement(st.Target);
     TOperandCell r{};
-    if (!RunPlanInPlace(m, n, r)) goto other;
+    if (!RunPlanInPlace(m, n, run, r)) goto other;
     LeavePlannedCall(m, 1, r);
     // A value it leaves goes on to the cells after it.
     if (bus.BusTop != 0) {
@@ -982,6 +999,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
           } else {
             if (!PutNumber(st.AssignTarget, r)) goto other;
             n.Read();
+            run = NextStatementRun();
             n.Forget();
             p.Frame = n.Numbers;
             p.Globals = n.Globals;
@@ -1038,6 +1056,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, TO
           StatementPc = idx * kCell;
           if (!StatementAssign(st, values)) goto other;
           n.Read();
+          run = NextStatementRun();
           n.Forget();
           p.Frame = n.Numbers;
           p.Globals = n.Globals;
