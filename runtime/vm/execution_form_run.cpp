@@ -651,7 +651,10 @@ struct TXNumbers {
   }
 };
 
-// =number of the frame: the value in its place and on the bus, as the cells leave them.
+// =number of the frame: the value in its place and on the bus, as the cells leave them (the
+// bus's cell left alone where the test fused with the step writes it next, as do the ways the
+// test goes when it does not run whole).
+template <bool Cell = true>
 KV_INLINE void StoreFrameNumber(TXNumbers& n, const TXStatement& st, double r) {
   n.Numbers[st.FrameTarget] = r;
   // Readable is never above the highest number assigned.
@@ -659,9 +662,11 @@ KV_INLINE void StoreFrameNumber(TXNumbers& n, const TXStatement& st, double r) {
     n.Frame->Stores->HighestNumber = st.AssignTarget;
     n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
   }
-  TOperandCell& c = OperandBus.Cells[1];
-  c.SetNumber(r);
-  c.Tag = 0;
+  if constexpr (Cell) {
+    TOperandCell& c = OperandBus.Cells[1];
+    c.SetNumber(r);
+    c.Tag = 0;
+  }
   OperandBus.ExtraCells = 0;
 }
 
@@ -921,12 +926,13 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     if (st.FrameTarget >= n.FrameCount) goto steps_done;
     {
       const double r = values[0];
-      StoreFrameNumber(n, st, r);
       if (st.FusedSteps) {
         // The statement's own check covered what its test reads.
+        StoreFrameNumber<false>(n, st, r);
         stepped = r;
         KV_NEXT;
       }
+      StoreFrameNumber(n, st, r);
       if (EndAsked()) {
         StatementPc = idx * kCell;
         idx = st.After;
