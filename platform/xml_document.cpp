@@ -9,19 +9,16 @@
 #include <cstring>
 #include <mutex>
 
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-#include <libxml/tree.h>
-
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/xml_library.h"
 
 namespace kv::platform {
 namespace {
 
 void StartLibrary() {
   static std::once_flag started;
-  std::call_once(started, [] { xmlInitParser(); });
+  std::call_once(started, [] { Xml().xmlInitParser(); });
 }
 
 xmlNodePtr AsNode(void* p) { return static_cast<xmlNodePtr>(p); }
@@ -58,7 +55,7 @@ struct ParseState {
 void RefuseDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
   static_cast<ParseState*>(ctxt->_private)->doctype = true;
-  xmlStopParser(ctxt);
+  Xml().xmlStopParser(ctxt);
 }
 
 void Quiet(void*, const char*, ...) {}
@@ -83,9 +80,9 @@ bool TXmlNode::Value(std::string& text) const {
     } else if (!first->next && first->type == XML_TEXT_NODE) {
       text = FromXmlText(first->content);
     } else {
-      xmlChar* all = xmlNodeGetContent(n);
+      xmlChar* all = Xml().xmlNodeGetContent(n);
       text = FromXmlText(all);
-      xmlFree(all);
+      XmlFree(all);
     }
     return true;
   }
@@ -139,7 +136,7 @@ TXmlNode TXmlNode::Attribute(std::string_view name) const {
 TXmlDocument::TXmlDocument() { StartLibrary(); }
 
 TXmlDocument::~TXmlDocument() {
-  if (doc_) xmlFreeDoc(static_cast<xmlDocPtr>(doc_));
+  if (doc_) Xml().xmlFreeDoc(static_cast<xmlDocPtr>(doc_));
 }
 
 void TXmlDocument::LoadFromFile(std::string_view pathText) {
@@ -158,7 +155,7 @@ void TXmlDocument::LoadFromFile(std::string_view pathText) {
       if (n >= 0 || errno != EINTR) return static_cast<int>(n);
     }
   };
-  xmlParserCtxtPtr ctxt = xmlCreateIOParserCtxt(nullptr, nullptr, read, nullptr, &handle, XML_CHAR_ENCODING_NONE);
+  xmlParserCtxtPtr ctxt = Xml().xmlCreateIOParserCtxt(nullptr, nullptr, read, nullptr, &handle, XML_CHAR_ENCODING_NONE);
   if (!ctxt) {
     ::close(fd);
     throw std::bad_alloc();
@@ -177,13 +174,13 @@ void TXmlDocument::LoadFromBytes(std::string_view bytes) {
   if (bytes.size() > static_cast<size_t>(INT_MAX))
     throw XmlDocumentError(FromUtf8("Документ XML слишком велик"));
   if (bytes.empty()) throw XmlDocumentError(FromUtf8("Ошибка в документе XML: документ пуст"));
-  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+  xmlParserCtxtPtr ctxt = Xml().xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
   if (!ctxt) throw std::bad_alloc();
   Parse(ctxt);
 }
 
 void TXmlDocument::Clear() {
-  if (doc_) xmlFreeDoc(static_cast<xmlDocPtr>(doc_));
+  if (doc_) Xml().xmlFreeDoc(static_cast<xmlDocPtr>(doc_));
   doc_ = nullptr;
 }
 
@@ -193,10 +190,10 @@ void TXmlDocument::Parse(void* context) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
   // Some failures (an encoding that does not convert) go to libxml2's own error channel.
   struct GenericErrorsOff {
-    xmlGenericErrorFunc func = xmlGenericError;
-    void* data = xmlGenericErrorContext;
-    GenericErrorsOff() { xmlSetGenericErrorFunc(nullptr, &Quiet); }
-    ~GenericErrorsOff() { xmlSetGenericErrorFunc(data, func); }
+    xmlGenericErrorFunc func = *Xml().__xmlGenericError();
+    void* data = *Xml().__xmlGenericErrorContext();
+    GenericErrorsOff() { Xml().xmlSetGenericErrorFunc(nullptr, &Quiet); }
+    ~GenericErrorsOff() { Xml().xmlSetGenericErrorFunc(data, func); }
   } quiet;
   ParseState state;
   ctxt->_private = &state;
@@ -207,8 +204,8 @@ void TXmlDocument::Parse(void* context) {
   ctxt->sax->serror = &QuietStructured;
   ctxt->vctxt.error = &Quiet;
   ctxt->vctxt.warning = &Quiet;
-  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  xmlParseDocument(ctxt);
+  Xml().xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  Xml().xmlParseDocument(ctxt);
 
   xmlDocPtr doc = ctxt->myDoc;
   const bool ok = ctxt->wellFormed && !state.doctype && doc;
@@ -223,18 +220,18 @@ void TXmlDocument::Parse(void* context) {
       reason = FromUtf8(message);
       if (e->line > 0) reason += FromUtf8(" (строка ") + std::to_string(e->line) + ")";
     }
-    if (doc) xmlFreeDoc(doc);
+    if (doc) Xml().xmlFreeDoc(doc);
     doc = nullptr;
   }
   ctxt->myDoc = nullptr;
-  xmlFreeParserCtxt(ctxt);
+  Xml().xmlFreeParserCtxt(ctxt);
   if (!ok) throw XmlDocumentError(FromUtf8("Ошибка в документе XML: ") + reason);
   doc_ = doc;
 }
 
 TXmlNode TXmlDocument::Root() const {
   if (!doc_) return TXmlNode();
-  return TXmlNode(xmlDocGetRootElement(static_cast<xmlDocPtr>(doc_)));
+  return TXmlNode(Xml().xmlDocGetRootElement(static_cast<xmlDocPtr>(doc_)));
 }
 
 }  // namespace kv::platform

@@ -1,8 +1,7 @@
 #include "platform/xml_stream_writer.h"
 
-#include <libxml/xmlwriter.h>
-
 #include "platform/codepage.h"
+#include "platform/xml_library.h"
 
 namespace kv::platform {
 namespace {
@@ -43,7 +42,7 @@ bool IsPlainName(std::string_view name) {
 std::string CheckedName(std::string_view name) {
   if (IsPlainName(name)) return std::string(name);
   std::string utf8 = ToUtf8(name);
-  if (utf8.empty() || xmlValidateName(reinterpret_cast<const xmlChar*>(utf8.c_str()), 0) != 0)
+  if (utf8.empty() || Xml().xmlValidateName(reinterpret_cast<const xmlChar*>(utf8.c_str()), 0) != 0)
     throw XmlDocumentError(FromUtf8("Недопустимое имя в XML: ") + std::string(name));
   return utf8;
 }
@@ -63,20 +62,20 @@ TXmlStreamWriter::TXmlStreamWriter(std::string& bytes) { Begin(&AppendTo, &bytes
 TXmlStreamWriter::TXmlStreamWriter(TFileReplacement& file) { Begin(&WriteTo, &file); }
 
 void TXmlStreamWriter::Begin(int (*write)(void*, const char*, int), void* context) {
-  xmlOutputBufferPtr out = xmlOutputBufferCreateIO(write, nullptr, context, nullptr);
+  xmlOutputBufferPtr out = Xml().xmlOutputBufferCreateIO(write, nullptr, context, nullptr);
   if (!out) throw std::bad_alloc();
-  xmlTextWriterPtr writer = xmlNewTextWriter(out);
+  xmlTextWriterPtr writer = Xml().xmlNewTextWriter(out);
   if (!writer) {
-    xmlOutputBufferClose(out);
+    Xml().xmlOutputBufferClose(out);
     throw std::bad_alloc();
   }
   writer_ = writer;
   // The encoder comes from iconv; without it nothing is written.
-  Check(xmlTextWriterStartDocument(writer, "1.0", "windows-1251", nullptr));
+  Check(Xml().xmlTextWriterStartDocument(writer, "1.0", "windows-1251", nullptr));
 }
 
 TXmlStreamWriter::~TXmlStreamWriter() {
-  if (writer_) xmlFreeTextWriter(W(writer_));
+  if (writer_) Xml().xmlFreeTextWriter(W(writer_));
 }
 
 void TXmlStreamWriter::Check(int result) {
@@ -86,7 +85,7 @@ void TXmlStreamWriter::Check(int result) {
 void TXmlStreamWriter::Indent(size_t depth) {
   std::string space(1 + 2 * depth, ' ');
   space[0] = '\n';
-  Check(xmlTextWriterWriteRaw(W(writer_), X(space)));
+  Check(Xml().xmlTextWriterWriteRaw(W(writer_), X(space)));
 }
 
 void TXmlStreamWriter::StartElement(std::string_view name) {
@@ -95,19 +94,19 @@ void TXmlStreamWriter::StartElement(std::string_view name) {
     open_.back().children = true;
     if (!open_.back().text) Indent(open_.size());
   }
-  Check(xmlTextWriterStartElement(W(writer_), X(n)));
+  Check(Xml().xmlTextWriterStartElement(W(writer_), X(n)));
   open_.push_back({});
 }
 
 void TXmlStreamWriter::Attribute(std::string_view name, std::string_view value) {
   const std::string n = CheckedName(name);
-  Check(xmlTextWriterWriteAttribute(W(writer_), X(n), X(ToXmlText(value))));
+  Check(Xml().xmlTextWriterWriteAttribute(W(writer_), X(n), X(ToXmlText(value))));
 }
 
 void TXmlStreamWriter::Text(std::string_view text) {
   if (text.empty() || open_.empty()) return;
   open_.back().text = true;
-  Check(xmlTextWriterWriteString(W(writer_), X(ToXmlText(text))));
+  Check(Xml().xmlTextWriterWriteString(W(writer_), X(ToXmlText(text))));
 }
 
 void TXmlStreamWriter::EndElement() {
@@ -115,13 +114,13 @@ void TXmlStreamWriter::EndElement() {
   const Open closing = open_.back();
   open_.pop_back();
   if (closing.children && !closing.text) Indent(open_.size());
-  Check(xmlTextWriterEndElement(W(writer_)));
+  Check(Xml().xmlTextWriterEndElement(W(writer_)));
 }
 
 bool TXmlStreamWriter::Finish() {
   while (!open_.empty()) EndElement();
-  Check(xmlTextWriterEndDocument(W(writer_)));
-  Check(xmlTextWriterFlush(W(writer_)));
+  Check(Xml().xmlTextWriterEndDocument(W(writer_)));
+  Check(Xml().xmlTextWriterFlush(W(writer_)));
   return !failed_;
 }
 

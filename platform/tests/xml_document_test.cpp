@@ -1,7 +1,9 @@
 #include "platform/xml_document.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,26 @@ TEST(XmlDocument, RefusesWhatItMustNotRead) {
   } catch (const XmlDocumentError& e) {
     EXPECT_NE(std::string(e.what()).find("3"), std::string::npos) << e.what();  // the line
   }
+}
+
+// libxml2 is no library of the executable: it comes with the first document. Checked in a
+// process of its own (the death test's threadsafe style starts the test program again), which
+// no other test has read XML in.
+TEST(XmlDocumentDeathTest, LoadsTheLibraryWithTheFirstDocument) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto loaded = [] {
+    void* handle = dlopen("libxml2.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+  };
+  EXPECT_EXIT(
+      {
+        if (loaded()) std::exit(1);
+        TXmlDocument doc;
+        doc.LoadFromBytes("<A b=\"c\"/>");
+        std::exit(loaded() && doc.Root().NameIs("A") ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(XmlDocument, ReadsFiles) {

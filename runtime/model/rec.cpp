@@ -1,7 +1,5 @@
 #include "runtime/model/rec.h"
 
-#include <libxml/tree.h>
-
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "core/stream.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
+#include "platform/xml_library.h"
 #include "runtime/model/xml_writer.h"
 
 namespace kv {
@@ -472,9 +471,9 @@ xmlNode* NextElement(xmlNode* n) {
 std::string AttrText(xmlNode* n, const char* name) {
   for (xmlAttr* a = n->properties; a; a = a->next) {
     if (a->name && std::strcmp(reinterpret_cast<const char*>(a->name), name) == 0) {
-      xmlChar* v = xmlNodeListGetString(n->doc, a->children, 1);
+      xmlChar* v = platform::Xml().xmlNodeListGetString(n->doc, a->children, 1);
       std::string s = v ? platform::FromUtf8(reinterpret_cast<const char*>(v)) : std::string();
-      if (v) xmlFree(v);
+      if (v) platform::XmlFree(v);
       return s;
     }
   }

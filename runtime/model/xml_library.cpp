@@ -4,25 +4,20 @@
 #include <cstring>
 #include <mutex>
 
-#include <libxml/encoding.h>
-#include <libxml/parser.h>
-#include <libxml/xmlversion.h>
-
-#include "platform/codepage.h"
-#include "platform/terminator.h"
+#include "platform/xml_library.h"
 
 namespace kv {
 namespace {
 
 std::string RealCheck() {
   int running = 0;
-  const char* version = xmlParserVersion;
+  const char* version = *platform::Xml().__xmlParserVersion();
   std::from_chars(version, version + std::strlen(version), running);
   if (running / 10000 != LIBXML_VERSION / 10000 || running / 100 < LIBXML_VERSION / 100)
-    return "libxml2.so.2";
-  xmlCharEncodingHandlerPtr cp1251 = xmlFindCharEncodingHandler("WINDOWS-1251");
+    return platform::kXmlLibraryName;
+  xmlCharEncodingHandlerPtr cp1251 = platform::Xml().xmlFindCharEncodingHandler("WINDOWS-1251");
   if (!cp1251) return "iconv";
-  xmlCharEncCloseFunc(cp1251);
+  platform::Xml().xmlCharEncCloseFunc(cp1251);
   return {};
 }
 
@@ -40,16 +35,11 @@ XmlLibraryCheck SetXmlLibraryCheck(XmlLibraryCheck check) {
 void StartXmlLibrary() {
   std::call_once(g_started, [] {
     const std::string missing = g_check ? g_check() : RealCheck();
-    if (!missing.empty()) {
-      const std::string text = platform::FromUtf8("Не найдена библиотека (") + missing +
-                               platform::FromUtf8("). Продолжение невозможно.");
-      platform::FatalError(text.c_str(), platform::FromUtf8("Критическая ошибка").c_str(),
-                           kXmlLibraryMissingExitCode);
-    }
-    xmlInitParser();
+    if (!missing.empty()) platform::XmlLibraryMissing(missing.c_str());
+    platform::Xml().xmlInitParser();
   });
 }
 
-void StopXmlLibrary() { xmlCleanupParser(); }
+void StopXmlLibrary() { platform::Xml().xmlCleanupParser(); }
 
 }  // namespace kv

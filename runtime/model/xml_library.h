@@ -5,9 +5,11 @@
 // "Не найдена библиотека (<name>). Продолжение невозможно." and exit code 666.
 #include <string>
 
+#include "platform/xml_library.h"
+
 namespace kv {
 
-inline constexpr int kXmlLibraryMissingExitCode = 666;
+using platform::kXmlLibraryMissingExitCode;
 
 // Checks and initialises libxml2; later calls do nothing. The writers call it themselves,
 // so reaching them first is enough.

@@ -2,13 +2,11 @@
 
 #include <cstdio>
 
-#include <libxml/tree.h>
-#include <libxml/xmlIO.h>
-#include <libxml/xmlwriter.h>
 #include <zlib.h>
 
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/xml_library.h"
 #include "runtime/model/xml_library.h"
 
 namespace kv {
@@ -16,6 +14,7 @@ namespace {
 
 using platform::FromUtf8;
 using platform::ToUtf8;
+using platform::Xml;
 
 const xmlChar* X(const std::string& utf8) { return reinterpret_cast<const xmlChar*>(utf8.c_str()); }
 xmlTextWriterPtr W(void* writer) { return static_cast<xmlTextWriterPtr>(writer); }
@@ -24,7 +23,7 @@ xmlTextWriterPtr W(void* writer) { return static_cast<xmlTextWriterPtr>(writer);
 // document, so only well-formed names pass.
 std::string CheckedName(std::string_view name) {
   std::string utf8 = ToUtf8(name);
-  if (utf8.empty() || xmlValidateName(X(utf8), 0) != 0)
+  if (utf8.empty() || Xml().xmlValidateName(X(utf8), 0) != 0)
     throw XmlWriterError(FromUtf8("Недопустимое имя в XML: ") + std::string(name));
   return utf8;
 }
@@ -98,23 +97,23 @@ void TXMLWriter::Open() {
   if (!output->gz && !output->file)
     throw XmlWriterError(FromUtf8("Не могу создать файл (") + WriterFileName + ")");
 
-  xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(&Output::Write, &Output::Close, output.get(), nullptr);
-  xmlTextWriterPtr writer = buffer ? xmlNewTextWriter(buffer) : nullptr;
+  xmlOutputBufferPtr buffer = Xml().xmlOutputBufferCreateIO(&Output::Write, &Output::Close, output.get(), nullptr);
+  xmlTextWriterPtr writer = buffer ? Xml().xmlNewTextWriter(buffer) : nullptr;
   if (!writer) {
-    if (buffer) xmlOutputBufferClose(buffer);
+    if (buffer) Xml().xmlOutputBufferClose(buffer);
     else Output::Close(output.get());
     throw XmlWriterError(FromUtf8("Не могу создать файл (") + WriterFileName + ")");
   }
-  xmlTextWriterStartDocument(writer, nullptr, "WINDOWS-1251", nullptr);
-  if (Indent) xmlTextWriterSetIndent(writer, 2);
+  Xml().xmlTextWriterStartDocument(writer, nullptr, "WINDOWS-1251", nullptr);
+  if (Indent) Xml().xmlTextWriterSetIndent(writer, 2);
   Writer = writer;
   output_ = std::move(output);
   WriterActive = 1;
 }
 
 bool TXMLWriter::Close() {
-  xmlTextWriterEndDocument(W(Writer));
-  xmlFreeTextWriter(W(Writer));  // closes the output
+  Xml().xmlTextWriterEndDocument(W(Writer));
+  Xml().xmlFreeTextWriter(W(Writer));  // closes the output
   Writer = nullptr;
   WriterActive = 0;
   const bool ok = !output_->failed;
@@ -131,7 +130,7 @@ void TXMLWriter::StartNode(std::string_view name) { WriteElement(name, nullptr);
 void TXMLWriter::WriteElement(std::string_view name, const TXMLAttributeList* attributes) {
   RequireActive();
   if (name.empty()) throw XmlWriterError(FromUtf8("Не буду создавать безымянную ноду!"));
-  xmlTextWriterStartElement(W(Writer), X(CheckedName(name)));
+  Xml().xmlTextWriterStartElement(W(Writer), X(CheckedName(name)));
   if (!attributes || !attributes->Items) return;
   for (int32_t i = 0; i < attributes->Count; ++i) {
     const TXMLAttribute& a = attributes->Items[i];
@@ -142,12 +141,12 @@ void TXMLWriter::WriteElement(std::string_view name, const TXMLAttributeList* at
 void TXMLWriter::WriteAttribute(std::string_view name, std::string_view value) {
   RequireActive();
   const std::string utf8Name = CheckedName(name);
-  xmlTextWriterWriteAttribute(W(Writer), X(utf8Name), X(ToUtf8(value)));
+  Xml().xmlTextWriterWriteAttribute(W(Writer), X(utf8Name), X(ToUtf8(value)));
 }
 
 void TXMLWriter::EndNode() {
   RequireActive();
-  xmlTextWriterEndElement(W(Writer));
+  Xml().xmlTextWriterEndElement(W(Writer));
 }
 
 }  // namespace kv
