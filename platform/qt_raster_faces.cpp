@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,8 @@ struct Faces {
   // Registered font resource files and their faces, before the folder's.
   std::vector<Resource> resources;
   QHash<QString, QString> familyOfFile;  // registered once per process, whatever the folder
+  // A family's line height per pixel of size as its font file states it (see LineRatioOf).
+  QHash<QString, double> lineRatio;
 };
 
 Faces& State() {
@@ -74,6 +77,34 @@ bool PlainFileName(const std::string& name, bool nested = false) {
   return true;
 }
 
+// The line height (ascender less descender of the horizontal header) over the units per em of
+// a TrueType or OpenType file, 0 when the file does not say: the line height of a size is
+// about that many times the size.
+double LineRatioOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  auto at = [&in](std::uint32_t offset, int bytes, std::uint32_t& value) {
+    unsigned char b[4] = {};
+    if (!in.seekg(offset) || !in.read(reinterpret_cast<char*>(b), bytes)) return false;
+    value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | b[i];
+    return true;
+  };
+  std::uint32_t version = 0, tables = 0;
+  if (!at(0, 4, version) || (version != 0x00010000u && version != 0x4F54544Fu) || !at(4, 2, tables)) return 0;
+  std::uint32_t head = 0, hhea = 0;
+  for (std::uint32_t i = 0; i < tables && i < 256; ++i) {
+    std::uint32_t tag = 0, offset = 0;
+    if (!at(12 + 16 * i, 4, tag) || !at(12 + 16 * i + 8, 4, offset)) return 0;
+    if (tag == 0x68656164u) head = offset;       // 'head'
+    else if (tag == 0x68686561u) hhea = offset;  // 'hhea'
+  }
+  std::uint32_t em = 0, ascender = 0, descender = 0;
+  if (!head || !hhea || !at(head + 18, 2, em) || !at(hhea + 4, 2, ascender) || !at(hhea + 6, 2, descender) || em == 0)
+    return 0;
+  const int line = static_cast<std::int16_t>(ascender) - static_cast<std::int16_t>(descender);
+  return line > 0 ? static_cast<double>(line) / em : 0;
+}
+
 QString FamilyOf(const fs::path& file) {
   Faces& st = State();
   const QString key = QString::fromStdString(file.string());
@@ -90,6 +121,8 @@ QString FamilyOf(const fs::path& file) {
     if (!families.isEmpty()) family = families.first();
   }
   st.familyOfFile.insert(key, family);
+  if (!family.isEmpty() && !st.lineRatio.contains(family))
+    if (const double ratio = LineRatioOf(file); ratio > 0) st.lineRatio.insert(family, ratio);
   return family;
 }
 
@@ -103,15 +136,21 @@ int LineHeightAt(const QString& family, int pixelSize) {
 }
 
 // The largest pixel size up to the cell whose line fits the cell (1 when none does). The line
-// height grows with the size, about in proportion to it: the cell's own size, if its line is
-// too tall, says which size to try first, and the search walks from there to the last size
-// that fits, so it measures two to four sizes instead of every size up to the cell.
+// height grows with the size, about in proportion to it: the size to try first comes from the
+// font file's own line height (or, when it does not say, from measuring the cell's size), and
+// the search walks from there to the last size that fits. It measures two sizes for most
+// cells, one of them the size the face is drawn at, instead of every size up to the cell.
 int PixelSizeFor(const QString& family, int cell) {
-  const int full = LineHeightAt(family, cell);
-  if (full <= cell) return cell;
-  int p = std::clamp(static_cast<int>(static_cast<long long>(cell) * cell / full), 1, cell - 1);
+  int p = 0;
+  if (const auto r = State().lineRatio.constFind(family); r != State().lineRatio.constEnd()) {
+    p = std::clamp(static_cast<int>(cell / *r), 1, cell);
+  } else {
+    const int full = LineHeightAt(family, cell);
+    if (full <= cell) return cell;
+    p = std::clamp(static_cast<int>(static_cast<long long>(cell) * cell / full), 1, cell - 1);
+  }
   if (LineHeightAt(family, p) <= cell) {
-    while (p + 1 < cell && LineHeightAt(family, p + 1) <= cell) ++p;
+    while (p < cell && LineHeightAt(family, p + 1) <= cell) ++p;
     return p;
   }
   while (p > 1 && LineHeightAt(family, --p) > cell) {

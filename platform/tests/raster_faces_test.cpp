@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -92,17 +94,13 @@ TEST_F(RasterFacesTest, OpaqueTextFillsWholeCells) {
   EXPECT_EQ(c.PenPos(), (TPoint{3 + 2 * cw, 5}));
 }
 
-// The pixel size is the largest up to the cell whose line fits the cell: the same as measuring
-// every size, for cells the font's line fits at once, cells it overflows by a little and cells
-// so small that no size fits.
-TEST(RasterFacePixelSize, LargestSizeWhoseLineFitsTheCell) {
-  test::TempDir dir;
-  std::filesystem::copy_file(kMono, dir / "DejaVuSansMono.ttf");
+// The largest pixel size up to each cell whose line fits the cell, measured at every size.
+void ExpectLargestSizeThatFits(const std::filesystem::path& dir, const std::string& file) {
   std::string list;
   for (int cell = 1; cell <= 64; ++cell)
-    list += "C" + std::to_string(cell) + "=DejaVuSansMono.ttf;" + std::to_string(cell) + "\n";
+    list += "C" + std::to_string(cell) + "=" + file + ";" + std::to_string(cell) + "\n";
   test::WriteFileBytes(dir / "faces.txt", list);
-  SetRasterFaceFolder(dir.path().string());
+  SetRasterFaceFolder(dir.string());
   for (int cell = 1; cell <= 64; ++cell) {
     const TRasterFace* face = FindRasterFace("C" + std::to_string(cell));
     ASSERT_NE(face, nullptr) << cell;
@@ -113,9 +111,39 @@ TEST(RasterFacePixelSize, LargestSizeWhoseLineFitsTheCell) {
       f.setPixelSize(p);
       if (QFontMetrics(f).height() <= cell) every = p;
     }
-    EXPECT_EQ(face->pixelSize, every) << "cell " << cell;
+    EXPECT_EQ(face->pixelSize, every) << file << ", cell " << cell;
   }
   SetRasterFaceFolder((dir / "gone").string());
+}
+
+// The same as measuring every size, for cells the font's line fits at once, cells it
+// overflows by a little and cells so small that no size fits: with the line height the font
+// file states, and for a file whose header the faces do not read (a collection), in a process
+// of its own so that no file of the family has been read before.
+TEST(RasterFacePixelSizeDeathTest, LargestSizeWhoseLineFitsTheCell) {
+  test::TempDir dir;
+  std::filesystem::copy_file(kMono, dir / "DejaVuSansMono.ttf");
+  // The same font as a collection of one: its header, then the font with its tables' offsets
+  // moved past the header.
+  std::string font = test::ReadFileBytes(kMono);
+  const auto u16 = [&font](size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(font[at])) << 8 | static_cast<unsigned char>(font[at + 1]);
+  };
+  for (unsigned i = 0, n = u16(4); i < n; ++i) {
+    const size_t at = 12 + 16 * i + 8;
+    std::uint32_t offset = static_cast<std::uint32_t>(u16(at)) << 16 | u16(at + 2);
+    offset += 16;
+    for (int b = 0; b < 4; ++b) font[at + b] = static_cast<char>(offset >> (24 - 8 * b));
+  }
+  test::WriteFileBytes(dir / "Mono.ttc", std::string("ttcf\0\1\0\0\0\0\0\1\0\0\0\x10", 16) + font);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ExpectLargestSizeThatFits(dir.path(), "Mono.ttc");
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ExpectLargestSizeThatFits(dir.path(), "DejaVuSansMono.ttf");
 }
 
 TEST_F(RasterFacesTest, WithoutAListTheNameIsAnOrdinaryFont) {
