@@ -143,7 +143,7 @@ int LineHeightAt(const QString& family, int pixelSize) {
 int PixelSizeFor(const QString& family, int cell) {
   int p = 0;
   if (const auto r = State().lineRatio.constFind(family); r != State().lineRatio.constEnd()) {
-    p = std::clamp(static_cast<int>(cell / *r), 1, cell);
+    p = std::clamp(static_cast<int>(std::lround(cell / *r)), 1, cell);
   } else {
     const int full = LineHeightAt(family, cell);
     if (full <= cell) return cell;
