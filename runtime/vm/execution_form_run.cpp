@@ -732,6 +732,13 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   return m.Plan.Run(m.Plan, m.Cells, m.Count, result);
 }
 
+// What a Jump, Proc or Return entry at `idx` does, run from the statements' chain on an empty
+// bus: Left where the entries' loop is to run it (nothing done); Went where the counter jumped
+// or the frame was entered or left as the loop does it, `idx` then where the counter went and
+// `n` reading the new frame; Ended where the work is to end there.
+enum class TXFrameStep { Left, Went, Ended };
+TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
+
 // The statements from `idx` on, on an empty bus, as long as one follows the other: Entry when
 // the one at `idx` is to run its entry of the cells instead (nothing it did could be told),
 // Other when `idx` holds another entry (the bus empty, or holding the value a module
@@ -770,6 +777,27 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   };
   const TXStatement* at = &form.NumberStatement(ops[idx].Target);
   double stepped = 0;  // the value the step of a FOR assigned, while its fused test runs
+  // Where no statement follows: a JUMP, a PROC with its arguments given or a RETURN runs here
+  // as the entries' loop would run it, and the chain goes on at the statement the counter reaches;
+  // false, with `leave` what the run is to return, where the entries' loop goes on.
+  TXChain leave = TXChain::Other;
+  auto onward = [&]() KV_INLINE_LAMBDA -> bool {
+    do {
+      if (static_cast<uint32_t>(idx - first) >= decoded) return false;
+      // The counter stays in its register: the entry moves a copy.
+      int32_t to = idx;
+      const TXFrameStep f = RunFrameEntry(form, to, n);
+      idx = to;
+      if (f != TXFrameStep::Went) {
+        if (f == TXFrameStep::Ended) leave = TXChain::Ended;
+        return false;
+      }
+      p.Frame = n.Numbers;
+      p.Globals = n.Globals;
+      at = lookup();
+    } while (!at);
+    return true;
+  };
   for (;;) {
     const TXStatement& st = *at;
     // One test for the common statement: Gate is above every number for strings.
@@ -800,7 +828,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         bus.ExtraCells = 0;
         idx = st.After;
         at = follow(st.Next);
-        if (!at) return TXChain::Other;
+        if (!at && !onward()) return leave;
         continue;
       }
     }
@@ -907,7 +935,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     }
     idx = st.After;
     at = follow(st.Next);
-    if (!at) return TXChain::Other;
+    if (!at && !onward()) return leave;
     continue;
   }
   done_frame:
@@ -918,7 +946,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       StoreFrameNumber(n, st, r);
       idx = st.After;
       at = follow(st.Next);
-      if (!at) return TXChain::Other;
+      if (!at && !onward()) return leave;
       continue;
     }
   done_step:
@@ -941,7 +969,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       idx = st.After;
       // Without its test this time: where it goes on was found for the test.
       at = st.FusedSteps ? lookup() : follow(st.Next);
-      if (!at) return TXChain::Other;
+      if (!at && !onward()) return leave;
       continue;
     }
   done_if: {
@@ -960,7 +988,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       idx = st.After;
       at = follow(st.Next);
     }
-    if (!at) return TXChain::Other;
+    if (!at && !onward()) return leave;
     continue;
   }
   done_element: {
@@ -968,7 +996,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     if (!StoreFixedElement(n, st, values[0], values[2])) goto steps_done;
     idx = st.After;
     at = follow(st.Next);
-    if (!at) return TXChain::Other;
+    if (!at && !onward()) return leave;
     continue;
   }
 #undef KV_NEXT
@@ -985,7 +1013,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       }
       idx = out ? st.FusedTarget : st.FusedAfter;
       at = follow(out ? st.Taken : st.Next);
-      if (!at) return TXChain::Other;
+      if (!at && !onward()) return leave;
       continue;
     }
   steps_done:
@@ -1082,7 +1110,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       } else {
         at = follow(next == st.After ? st.Next : st.Taken);
       }
-      if (!at) return TXChain::Other;
+      if (!at && !onward()) return leave;
       continue;
     }
   other:
@@ -1172,14 +1200,12 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
 
 // The Proc entry with its arguments, on an empty bus: false, with nothing done, where an
 // argument would take another way (its cells then run as they stand); else the frame is
-// entered as the PROC's handler enters it, the arguments never pushed.
-[[gnu::noinline]] bool EnterProc(const TXProc& p, int top) {
-  if (top != 0) return false;
+// entered as the PROC's handler enters it, the arguments never pushed. `n` reads the current
+// frame's numbers where an argument is an element.
+[[gnu::noinline]] bool EnterProc(const TXProc& p, TXNumbers& n) {
   double values[TXProc::MaxParameters];
   int16_t tags[TXProc::MaxParameters];
   // The elements of fixed arrays are read through the arrays the statements keep.
-  TXNumbers n;
-  if (p.Elements) n.Read();
   auto value = [&](const TXPush& x, int i, double& v) KV_INLINE_LAMBDA {
     if (x.Kind == TXOperand::Element) {
       int32_t type = 0;
@@ -1205,6 +1231,48 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
     values[k] = x;
   }
   return QelEnterPlainProcWith(tags, values, p.Arguments, p.Tags, p.Body, p.ProcAt + 1);
+}
+
+// The Return entry on an empty bus, as its handler runs it where the procedure's arguments are
+// all numbers: false, with nothing done, for any other; else `idx` is where the caller goes on.
+KV_INLINE bool RunReturn(TKVX& program, int32_t& idx) {
+  int32_t pc = 0;
+  if (OpcodeEntry(op::Return) != &QelOpReturn || !QelReturnFromPlainProc(pc)) return false;
+  program.SetInstructionIndex(pc);
+  idx = pc;
+  return true;
+}
+
+[[gnu::noinline]] TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n) {
+  const TXOp& x = form.Ops()[idx];
+  const int32_t at = idx;
+  if (x.Kind == xop::Jump) {
+    idx = x.Target;
+  } else if (x.Kind == xop::Proc) {
+    const TXProc& p = form.Procedure(x.Target);
+    if (p.Arguments < 0 || OpcodeEntry(op::Proc) != &QelOpProc || !EnterProc(p, n)) return TXFrameStep::Left;
+    idx = p.Body + p.Arguments;
+  } else if (x.Kind == xop::Return) {
+    if (!Program || !RunReturn(*Program, idx)) return TXFrameStep::Left;
+  } else {
+    return TXFrameStep::Left;
+  }
+  // The frame's numbers alone changed: the code, the store and the table are as they were,
+  // and so are the numbers' stores unless a number put in or taken back grew one.
+  const TFrameStores& s = *Variables.Current->Stores;
+  if (&s == n.Frame->Stores && s.Numbers.data() == n.Numbers && static_cast<int64_t>(s.Numbers.size()) == n.FrameCount &&
+      Variables.GlobalNumbers.data() == n.Globals && Variables.GlobalNumbers.size() == n.GlobalCount) {
+    n.Frame = Variables.Current;
+    n.Readable = static_cast<int32_t>(std::min<int64_t>(s.HighestNumber, tag::FrameNumberFirst - 1 + n.FrameCount));
+  } else {
+    n.Read();
+  }
+  // Every loop jumps: asking there keeps the end prompt.
+  if (EndAsked()) {
+    StatementPc = at * kCell;
+    return TXFrameStep::Ended;
+  }
+  return TXFrameStep::Went;
 }
 
 // The cell at `idx` as it stands, as the loop runs it from the store: its handler, or the
@@ -1372,26 +1440,29 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
       case xop::Proc: {
         const TXProc& p = form->Procedure(x.Target);
         if (OpcodeEntry(op::Proc) != &QelOpProc) break;
-        if (p.Arguments < 0 ? !QelEnterPlainProc(p.Tags, p.Count, p.Body, idx + 1) : !EnterProc(p, top)) break;
+        if (p.Arguments < 0) {
+          if (!QelEnterPlainProc(p.Tags, p.Count, p.Body, idx + 1)) break;
+          idx = code.Program->PC / kCell;
+        } else {
+          if (top != 0) break;
+          TXNumbers n;
+          if (p.Elements) n.Read();
+          if (!EnterProc(p, n)) break;
+          idx = p.Body + p.Arguments;
+        }
         top = 0;
         // The frame's numbers alone changed: the code, the store and the table are as they were.
-        idx = p.Body + (p.Arguments < 0 ? 0 : p.Arguments);
-        if (p.Arguments < 0) idx = code.Program->PC / kCell;
         if (EndAsked()) {
           code.Program->PC = idx * kCell;
           return TXExit::Ended;
         }
         continue;
       }
-      case xop::Return: {
-        int32_t pc = 0;
-        if (top != 0 || OpcodeEntry(op::Return) != &QelOpReturn || !QelReturnFromPlainProc(pc)) break;
-        code.Program->SetInstructionIndex(pc);
+      case xop::Return:
+        if (top != 0 || !RunReturn(*code.Program, idx)) break;
         // As after the PROC: the caller goes on in the same code.
-        idx = pc;
         if (EndAsked()) return TXExit::Ended;
         continue;
-      }
       case xop::SubEnd:
         if (top != 0 || OpcodeEntry(op::SubEnd) != &QelOpSubEnd) break;
         if (RunSubEnd(code, idx, exit)) {
