@@ -90,7 +90,7 @@ TNextSub* SubFrame() {
 
 // Pushes an inner procedure frame over the current one, which it shares the name, class and
 // variable stores of; the caller goes on at `callerPc` when the procedure returns.
-TNextSub* PushProcFrame(int32_t callerPc) {
+[[gnu::always_inline]] inline TNextSub* PushProcFrame(int32_t callerPc) {
   TVariableStore& v = Variables;
   TNextSub& caller = *v.Current;
   caller.CallerPc = callerPc;
@@ -106,7 +106,7 @@ TNextSub* PushProcFrame(int32_t callerPc) {
 }
 
 // Pops the current inner procedure frame; its parameter list is handed to the caller.
-TParamEntry* PopProcFrame() {
+[[gnu::always_inline]] inline TParamEntry* PopProcFrame() {
   TNextSub* f = Variables.Current;
   TNextSub* caller = f->Caller;
   TParamEntry* list = f->Params;
