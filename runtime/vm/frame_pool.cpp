@@ -41,9 +41,10 @@ void QelRecycleFrame(TNextSub* f) {
   // Every field back to its default, field by field (a whole new frame costs more than the
   // call it serves); the stores a call fills first keep their room, the others give theirs
   // back. A field added to the frame or its stores is to be reset here too.
-  static_assert(sizeof(TNextSub) == 424 && sizeof(TFrameStores) == 320, "reset the new field below");
+  static_assert(sizeof(TNextSub) == 456 && sizeof(TFrameStores) == 320, "reset the new field below");
   f->Kind = 0;
   f->NumbersOnly = false;
+  f->NumberArguments = 0;  // the tags need no reset: only the first NumberArguments are read
   // The name stays: the next call is most often of the same subroutine (see QelNewFrame).
   f->CallerCodeBase = 0;
   f->CallerPc = 0;

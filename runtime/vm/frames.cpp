@@ -426,6 +426,7 @@ bool ReturnPlainly(TVariableStore& v) {
   if (!f->NumbersOnly)
     for (const TParamEntry* e = f->Params; e; e = e->Next)
       if (!IsPlainNumberParameter(*e)) return false;
+  const bool imports = gModelLinks.ReadImports && !caller->Stores->Imports.empty();
   // The callee's number `code` (of the frame), read as QelNumberAt reads it there.
   const auto result = [&s](int code) {
     if (code > s.HighestNumber) return 0.0;
@@ -438,8 +439,18 @@ bool ReturnPlainly(TVariableStore& v) {
   --v.FrameCount;
   v.Current = caller;
   // A caller with imports reads them first, and a fault there keeps the results back: they
-  // wait in the entries. Any other caller takes each result at once, in the list's order.
-  const bool imports = gModelLinks.ReadImports && !caller->Stores->Imports.empty();
+  // wait in the entries (or `held`). Any other caller takes each result at once, in the
+  // arguments' order.
+  double held[TNextSub::NumberArgumentsHeld];
+  const int count = f->NumbersOnly ? f->NumberArguments : 0;
+  for (int k = 0; k < count; ++k) {
+    const double r = result(f->ParameterTags[k]);
+    if (imports) held[k] = r;
+    else if (f->ArgumentTags[k] != tag::Number) QelNumberPut(f->ArgumentTags[k], r);
+  }
+  // Read before the frame goes back to the pool.
+  int16_t argumentTags[TNextSub::NumberArgumentsHeld];
+  if (imports) std::copy(f->ArgumentTags, f->ArgumentTags + count, argumentTags);
   for (TParamEntry* e = list; e; e = e->Next) {
     const double r = result(e->CalleeTag);
     if (imports) std::memcpy(e->Value, &r, sizeof r);  // the entry holds no string
@@ -461,6 +472,8 @@ bool ReturnPlainly(TVariableStore& v) {
   if (imports) {
     gModelLinks.ReadImports();
     const bool pass = ErrorByte == 0;
+    for (int k = 0; k < count; ++k)
+      if (pass && argumentTags[k] != tag::Number) QelNumberPut(argumentTags[k], held[k]);
     for (const TParamEntry* e = list; e; e = e->Next)
       if (pass && e->CallerTag != tag::Number) QelNumberPut(e->CallerTag, e->Number());
   }
@@ -470,6 +483,27 @@ bool ReturnPlainly(TVariableStore& v) {
     list = next;
   }
   return true;
+}
+
+// The arguments a number CALL kept in the frame, made its parameter list for the ways that
+// read one (each entry as the call would have made it, its value the parameter's now).
+void ListNumberArguments(TNextSub& f) {
+  if (!f.NumbersOnly) return;
+  f.NumbersOnly = false;
+  TParamEntry** link = &f.Params;
+  while (*link) link = &(*link)->Next;
+  const TFrameStores& s = *f.Stores;
+  for (int k = 0; k < f.NumberArguments; ++k) {
+    TParamEntry* e = QelNewParamEntry();
+    e->CallerTag = f.ArgumentTags[k];
+    e->CalleeTag = f.ParameterTags[k];
+    const int code = e->CalleeTag;
+    const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
+    e->SetNumber(code <= s.HighestNumber && i < s.Numbers.size() ? s.Numbers[i] : 0.0);
+    *link = e;
+    link = &e->Next;
+  }
+  f.NumberArguments = 0;
 }
 
 void ReturnFromSub(bool pass) {
@@ -487,6 +521,7 @@ void ReturnFromSub(bool pass) {
   }
   TNextSub* frame = SubFrame();
   if (!frame) return;
+  ListNumberArguments(*frame);
   if (pass && ErrorByte == 0) QelCollectResults(*frame);
   ForgetSharedArrays(*frame);
   TParamEntry* list = frame->Params;
@@ -888,7 +923,7 @@ bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags
   const TPrologue& pr = t->Prologue;
   const TKVX::TPlainTarget& to = t->Target;
   const TKVXAbstract* store = to.File >= 0 && to.File <= p.FileHigh ? p.Files[static_cast<size_t>(to.File)].Store.get() : nullptr;
-  const bool fused = pr.Plain && pr.Count == count && store && pr.Store == store && pr.Serial == store->Serial &&
+  const bool fused = pr.Plain && pr.Count == count && count <= TNextSub::NumberArgumentsHeld && store && pr.Store == store && pr.Serial == store->Serial &&
                      pr.Base == to.CodeBase && PrologueHandlersHold();
   TNextSub& f = *EnterPlainFrame(v, p, t->Upper, to);
   TOperandBus& bus = Bus();
@@ -904,15 +939,13 @@ bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags
     } else {
       QelRunCodeHeader(pr.Head[0], pr.Head[1], pr.Head[2]);
     }
+    // The arguments' tags stay in the frame, no entry made (see ListNumberArguments).
     for (int k = 0; k < count; ++k) {
-      TParamEntry* e = QelNewParamEntry();
-      e->CallerTag = tags[k];
-      e->CalleeTag = pr.Params[k];
-      std::memcpy(e->Value, &values[k], sizeof e->Value);
-      *link = e;
-      link = &e->Next;
+      f.ArgumentTags[k] = tags[k];
+      f.ParameterTags[k] = pr.Params[k];
       QelNumberPut(pr.Params[k], values[k]);
     }
+    f.NumberArguments = static_cast<uint8_t>(count);
     f.NumbersOnly = true;
     ErrorContext.clear();
     CopyCell(bus.CurrentInstruction, &pr.SubCell);

@@ -120,8 +120,13 @@ struct TNextSub {
   uint64_t Serial = ++LastFrameSerial;
   uint8_t Kind = 0;
   // Entered by a CALL whose every argument is a number into a number parameter of the frame:
-  // its parameter list holds nothing else until it returns.
+  // the tags of its arguments' cells and of the parameters they went into are then held here,
+  // in argument order, and Params stays empty (the general return lists them first).
   bool NumbersOnly = false;
+  static constexpr int NumberArgumentsHeld = 8;
+  uint8_t NumberArguments = 0;
+  int16_t ArgumentTags[NumberArgumentsHeld] = {};
+  int16_t ParameterTags[NumberArgumentsHeld] = {};
   std::string Name;
   int64_t CallerCodeBase = 0;
   int32_t CallerPc = 0, CallerLibrary = 0;
