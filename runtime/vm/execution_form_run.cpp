@@ -1132,6 +1132,13 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
 
 // --- calls ----------------------------------------------------------------------------------
 
+// After a CALL or SUBEND that ran no handler: whether the program's code is still `store` at
+// `base`, the cells of `code` the entries ran before it, and the work goes on.
+KV_INLINE bool InSameCode(const TXCode& code, const TKVXAbstract* store, int64_t base) {
+  const TKVX* const p = code.Program;
+  return p->CodeStore == store && p->CodeBase == base && Program.get() == p && EndOfWork == 0;
+}
+
 // a op b for operator k of a call's argument.
 KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
   switch (k) {
@@ -1177,12 +1184,26 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
     numbers &= QelIsNumberArgumentTag(tags[k]);
   }
   CopyCell(bus.CurrentInstruction, &c.Call);
-  code.Program->PC = (c.CallAt + 1) * kCell;
-  if (!numbers || !QelCallSubWithNumbers(c.Hint, c.Count, tags, values)) {
-    for (int k = 0; k < c.Count; ++k) PutCell(k + 1, tags[k], values[k]);
-    bus.BusTop = c.Count;
-    QelCallSubNamed(std::string_view(c.Name, c.NameSize), c.Hint);
+  TKVX* const p = code.Program;
+  p->PC = (c.CallAt + 1) * kCell;
+  if (numbers) {
+    const TKVXAbstract* const store = p->CodeStore;
+    const int64_t base = p->CodeBase;
+    if (QelCallSubWithNumbers(c.Hint, c.Count, tags, values)) {
+      // No handler ran: a call into these very cells (recursion, or another subroutine of
+      // the block) goes on in them without looking again.
+      if (InSameCode(code, store, base)) {
+        idx = p->PC / kCell;
+        return true;
+      }
+      if (GoOnUnlessEnded(code, idx, exit)) return true;
+      left = true;
+      return false;
+    }
   }
+  for (int k = 0; k < c.Count; ++k) PutCell(k + 1, tags[k], values[k]);
+  bus.BusTop = c.Count;
+  QelCallSubNamed(std::string_view(c.Name, c.NameSize), c.Hint);
   if (GoOnUnlessEnded(code, idx, exit)) return true;
   left = true;
   return false;
@@ -1193,8 +1214,21 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
 // where the counter went.
 [[gnu::noinline]] bool RunSubEnd(const TXCode& code, int32_t& idx, TXExit& exit) {
   CopyCell(OperandBus.CurrentInstruction, code.Cells + int64_t{idx} * kCell);
-  code.Program->PC = (idx + 1) * kCell;
-  if (!QelReturnFromNumberSub()) QelOpSubEnd();
+  TKVX* const p = code.Program;
+  p->PC = (idx + 1) * kCell;
+  const TKVXAbstract* const store = p->CodeStore;
+  const int64_t base = p->CodeBase;
+  if (!QelReturnFromNumberSub()) {
+    QelOpSubEnd();
+  } else if (InSameCode(code, store, base) && Variables.Current->Stores->Imports.empty()) {
+    // As after a CALL: back into these cells, no handler run (a caller with imports read
+    // them through the model, which may have run anything).
+    const int32_t pc = p->PC;
+    if (pc >= 0 && pc % kCell == 0) {
+      idx = pc / kCell;
+      return true;
+    }
+  }
   return GoOnUnlessEnded(code, idx, exit);
 }
 
