@@ -41,7 +41,9 @@ void QelRecycleFrame(TNextSub* f) {
   // Every field back to its default, field by field (a whole new frame costs more than the
   // call it serves); the stores a call fills first keep their room, the others give theirs
   // back. A field added to the frame or its stores is to be reset here too.
-  static_assert(sizeof(TNextSub) == 456 && sizeof(TFrameStores) == 320, "reset the new field below");
+  static_assert(sizeof(TNextSub) == 464 && sizeof(TFrameStores) == 320, "reset the new field below");
+  // An inner procedure's frame took its caller's name, which no key tells.
+  if (f->Kind != 0) f->NameKey = 0;
   f->Kind = 0;
   f->NumbersOnly = false;
   f->NumberArguments = 0;  // the tags need no reset: only the first NumberArguments are read
@@ -74,8 +76,11 @@ void QelRecycleFrame(TNextSub* f) {
       release(s.Imports);
     }
     s.Values.clear();
-    // Zeroed in place: the next call's numbers then land without growing the store.
-    std::fill(s.Numbers.begin(), s.Numbers.end(), 0.0);
+    // Zeroed in place: the next call's numbers then land without growing the store. Every
+    // write of a number raises HighestNumber to it, so those above it are zero still.
+    const size_t used = static_cast<size_t>(std::max(0, s.HighestNumber - tag::FrameNumberFirst + 1));
+    double* const numbers = s.Numbers.data();
+    for (size_t i = 0, n = std::min(used, s.Numbers.size()); i < n; ++i) numbers[i] = 0.0;
     s.Strings.clear();
     s.HighestString = tag::FrameStringFirst - 1;
     s.HighestNumber = tag::FrameNumberFirst - 1;

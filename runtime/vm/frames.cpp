@@ -620,11 +620,15 @@ namespace {
 }
 
 // The frame of a plain name found before (in upper case), its code made current.
+// `key` tells the name apart from every other a frame may hold (0: none).
 [[gnu::always_inline]] inline TNextSub* EnterPlainFrame(TVariableStore& v, TKVX& p, std::string_view name,
-                                                        const TKVX::TPlainTarget& target) {
+                                                        uint64_t key, const TKVX::TPlainTarget& target) {
   TNextSub* f = PushSubFrame(v, p);
   // A recycled frame most often has the name already.
-  if (!SameName(f->Name, name)) f->Name.assign(name);
+  if (key == 0 || f->NameKey != key) {
+    if (!SameName(f->Name, name)) f->Name.assign(name);
+    f->NameKey = key;
+  }
   p.EnterPlainCode(target);
   return f;
 }
@@ -634,13 +638,14 @@ namespace {
 bool QelEnterSubFrame(std::string_view name, const TKVX::TPlainTarget* target) {
   if (!VariablesCreated || !Program) return false;
   if (target) {
-    EnterPlainFrame(Variables, *Program, name, *target);
+    EnterPlainFrame(Variables, *Program, name, 0, *target);
     return true;
   }
   TNextSub* f = PushSubFrame(Variables, *Program);
   std::string frameName = platform::AnsiUpperCase(name);
   if (!frameName.empty() && frameName.front() == ':') frameName.erase(0, 1);
   f->Name = std::move(frameName);
+  f->NameKey = 0;
   const bool switched = Program->SwitchLibrary(name);
   if (!switched && Program->Current != TKVX::ObjectModule) {
     QelLeaveSubFrame();
@@ -925,7 +930,7 @@ bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags
   const TKVXAbstract* store = to.File >= 0 && to.File <= p.FileHigh ? p.Files[static_cast<size_t>(to.File)].Store.get() : nullptr;
   const bool fused = pr.Plain && pr.Count == count && count <= TNextSub::NumberArgumentsHeld && store && pr.Store == store && pr.Serial == store->Serial &&
                      pr.Base == to.CodeBase && PrologueHandlersHold();
-  TNextSub& f = *EnterPlainFrame(v, p, t->Upper, to);
+  TNextSub& f = *EnterPlainFrame(v, p, t->Upper, t->Serial, to);
   TOperandBus& bus = Bus();
   bus.BusTop = 0;
   bus.ExtraCells = 0;

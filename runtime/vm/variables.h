@@ -128,6 +128,9 @@ struct TNextSub {
   int16_t ArgumentTags[NumberArgumentsHeld] = {};
   int16_t ParameterTags[NumberArgumentsHeld] = {};
   std::string Name;
+  // Which name Name holds, where a CALL set it from a name it resolved (see QelNewFrame): the
+  // serial of that name's slot; 0 when unknown.
+  uint64_t NameKey = 0;
   int64_t CallerCodeBase = 0;
   int32_t CallerPc = 0, CallerLibrary = 0;
   int32_t ClassIndex = -1;
