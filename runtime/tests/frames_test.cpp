@@ -347,6 +347,39 @@ TEST_F(FramesTest, CallsRunAsTheirCellsInSteppedAndDecodedRuns) {
   SetErrorDialog(saved);
 }
 
+// A frame taken back keeps its name for the next call of the same subroutine; a procedure
+// that used the frame in between gave it another, which a call must not keep.
+std::vector<std::string> gNamesSeen;
+void NoteSubName() { gNamesSeen.push_back(QelCurrentSubName()); }
+
+TEST_F(FramesTest, CalledFrameHasItsSubroutinesNameAfterAProcedureUsedIt) {
+  CodeBuilder named;  // NAMED(X): notes the name of its frame
+  named.Header().Op(1601).Op(31).Op(-52).Op(43);
+  // DRIVER: NAMED(X), DOIT(2), NAMED(X), OTHER(X); its calls run again at each call of it.
+  CodeBuilder driver;
+  driver.Header().Op(31);
+  Set(driver, 1601, 1);
+  driver.Str("NAMED").Op(1601).Op(32);
+  const int32_t proc = driver.Here();
+  driver.Num(2).Address(38, 0);
+  driver.Str("NAMED").Op(1601).Op(32);
+  driver.Str("OTHER").Op(1601).Op(32).Op(43);
+  driver.PatchAddress(proc + 1, driver.Here());
+  driver.Op(1602).Op(-52).Op(49);  // PROC DOIT(KK): notes the name
+  CodeBuilder main;
+  main.Header();
+  for (int k = 0; k < 3; ++k) main.Str("DRIVER").Op(32);
+  main.End();
+  gNamesSeen.clear();
+  Run({{"MAIN", main}, {"DRIVER", driver}, {"NAMED", named}, {"OTHER", named}},
+      [] { QelRegisterOpcode(-52, NoteSubName); });
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  std::vector<std::string> expected;
+  for (int k = 0; k < 3; ++k) expected.insert(expected.end(), {"NAMED", "DRIVER", "NAMED", "OTHER"});
+  EXPECT_EQ(gNamesSeen, expected);
+  EXPECT_EQ(Variables.FrameCount, 1);
+}
+
 // Test-only statements: -50 defines P 3 = (1, 2) in the current frame; -51 copies P 1 of the
 // current frame into globals 1510 and 1511 and then makes it (x + 1, y * 2).
 void DefineP3() {
