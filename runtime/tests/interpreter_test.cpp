@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/error_byte.h"
@@ -999,6 +1000,27 @@ TEST_F(InterpreterRunTest, APlannedStatementLoopSeesABreakAndAnEventFromThePump)
   EXPECT_TRUE(flaggedTaken);
   QelStop();
   QelRegisterModule(kModule, "", nullptr);
+}
+
+// A loop of number statements and a JUMP back, with nothing that pumps: an end asked from
+// elsewhere is seen at the jump, and the run stops there.
+TEST_F(InterpreterRunTest, ANumberLoopEndsAtItsJumpWhenTheEndIsAsked) {
+  CurrentDir cd(dir_.path());
+  using namespace op;
+  CodeBuilder b;
+  b.Header().Num(0).Assign(1603);
+  const int32_t loop = b.Here();
+  b.Op(1603).Num(1).Op(Add).Assign(1603);
+  b.Jump(loop);
+  b.End();
+  std::thread asker([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    KV_BreakQEL();
+  });
+  RunImage(Image("PROG", b));
+  asker.join();
+  EXPECT_GT(QelGetNumber(1603), 0);
+  QelStop();
 }
 
 int gStopped = 0;

@@ -784,6 +784,18 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
   auto onward = [&]() KV_INLINE_LAMBDA -> bool {
     do {
       if (static_cast<uint32_t>(idx - first) >= decoded) return false;
+      // A JUMP leaves the frame as it is: only the end prompt is asked for, as every loop jumps.
+      if (ops[idx].Kind == xop::Jump) {
+        const int32_t from = idx;
+        idx = ops[idx].Target;
+        if (EndAsked()) {
+          StatementPc = from * kCell;
+          leave = TXChain::Ended;
+          return false;
+        }
+        at = lookup();
+        continue;
+      }
       // The counter stays in its register: the entry moves a copy.
       int32_t to = idx;
       const TXFrameStep f = RunFrameEntry(form, to, n);
