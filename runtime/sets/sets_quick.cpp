@@ -126,19 +126,26 @@ bool PlanSetNumber(const TOperandCell* cells, int count, int& pos, TModulePlan& 
   return d != nullptr;
 }
 
+// The element TOSET n [, start] writes: the start given (0 is 1), else the one after the
+// last; false past the last index a set has.
+[[gnu::always_inline]] inline bool ToSetIndex(const TModulePlan& plan, const TOperandCell* cells, const TSetDesc& d,
+                                              int64_t& index) {
+  if (plan.Data[2]) {
+    if (!RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), index)) return false;
+    index = std::max<int64_t>(index, 1);
+    return true;
+  }
+  index = int64_t{d.Count} + 1;
+  return index <= kMaxIndex;
+}
+
 // TOSET n [, start] ; value, wherever the set and its element lie.
 [[gnu::noinline]] bool ToSetAnywhere(const TModulePlan& plan, const TOperandCell* cells, TOperandCell& result) {
   SetHeap* heap;
   TSetDesc* d;
   if (!PlannedSet(plan, cells, heap, d)) return false;
   int64_t index;
-  if (plan.Data[2]) {
-    if (!RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), index)) return false;
-    index = std::max<int64_t>(index, 1);
-  } else {
-    index = int64_t{d->Count} + 1;
-    if (index > kMaxIndex) return false;
-  }
+  if (!ToSetIndex(plan, cells, *d, index)) return false;
   uint8_t* p = heap->WritePlace(*d, static_cast<uint16_t>(index));
   if (!p) return false;
   // A variable's value is stored as the value.
@@ -202,13 +209,7 @@ bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, int, TOper
   TSetDesc* d = LastSet(plan, cells, heap);
   if (!d || d->ElemSize != sizeof(TOperandCell)) return ToSetAnywhere(plan, cells, result);
   int64_t index;
-  if (plan.Data[2]) {
-    if (!RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), index)) return false;
-    index = std::max<int64_t>(index, 1);
-  } else {
-    index = int64_t{d->Count} + 1;
-    if (index > kMaxIndex) return false;
-  }
+  if (!ToSetIndex(plan, cells, *d, index)) return false;
   TVMAPageEntry* e = nullptr;
   uint8_t* p = heap->InMemoryPlace(*d, static_cast<uint16_t>(index), e);
   if (!p) return ToSetAnywhere(plan, cells, result);

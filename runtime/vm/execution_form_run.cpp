@@ -321,6 +321,15 @@ KV_INLINE int32_t WithOperator(const TXOp& x, int& top, int32_t& next) {
   }
 }
 
+// Copies a local the compiler may keep in a register back to the caller's variable on every
+// way out of a function.
+template <class T>
+struct TCopyBack {
+  T& to;
+  const T& from;
+  ~TCopyBack() { to = from; }
+};
+
 // Whether something outside the loop asked the work to end (KV_BreakQEL on another thread).
 KV_INLINE bool EndAsked() { return *static_cast<volatile uint8_t*>(&EndOfWork) != 0; }
 
@@ -747,11 +756,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
 [[gnu::noinline]] TXChain RunStatements(const TXBlock& form, int32_t& idxOut) {
   // The counter in a register; the caller's on every way out.
   int32_t idx = idxOut;
-  struct TGiveBack {
-    int32_t& to;
-    const int32_t& from;
-    ~TGiveBack() { to = from; }
-  } giveBack{idxOut, idx};
+  const TCopyBack<int32_t> giveBack{idxOut, idx};
   const TXOp* const ops = form.Ops();
   const TXStep* const steps = form.Steps();
   const int32_t first = form.First();
@@ -1377,11 +1382,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
   TXExit exit = TXExit::Cell;
   // A local of its own: the bus's stores could otherwise be taken to change it.
   int top = busTop;
-  struct TKeep {
-    int& to;
-    const int& from;
-    ~TKeep() { to = from; }
-  } keep{busTop, top};
+  const TCopyBack<int> keep{busTop, top};
   TOperandBus& bus = OperandBus;
   TXBlock* form = formAt;
   const uint8_t* cells = code.Cells;
