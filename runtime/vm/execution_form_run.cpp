@@ -741,10 +741,10 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   return m.Plan.Run(m.Plan, m.Cells, m.Count, result);
 }
 
-// What a Jump, Proc or Return entry at `idx` does, run from the statements' chain on an empty
-// bus: Left where the entries' loop is to run it (nothing done); Went where the counter jumped
-// or the frame was entered or left as the loop does it, `idx` then where the counter went and
-// `n` reading the new frame; Ended where the work is to end there.
+// What a Proc or Return entry at `idx` does, run from the statements' chain on an empty bus
+// (the chain takes a Jump itself): Left where the entries' loop is to run it (nothing done);
+// Went where the frame was entered or left as the loop does it, `idx` then where the counter
+// went and `n` reading the new frame; Ended where the work is to end there.
 enum class TXFrameStep { Left, Went, Ended };
 TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
 
@@ -1297,9 +1297,7 @@ KV_INLINE bool RunReturn(TKVX& program, int32_t& idx) {
 [[gnu::noinline]] TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n) {
   const TXOp& x = form.Ops()[idx];
   const int32_t at = idx;
-  if (x.Kind == xop::Jump) {
-    idx = x.Target;
-  } else if (x.Kind == xop::Proc) {
+  if (x.Kind == xop::Proc) {
     const TXProc& p = form.Procedure(x.Target);
     if (p.Arguments < 0 || OpcodeEntry(op::Proc) != &QelOpProc || !EnterProc(p, n)) return TXFrameStep::Left;
     idx = p.Body + p.Arguments;
@@ -1318,7 +1316,7 @@ KV_INLINE bool RunReturn(TKVX& program, int32_t& idx) {
   } else {
     n.Read();
   }
-  // Every loop jumps: asking there keeps the end prompt.
+  // As at a jump: asking there keeps the end prompt.
   if (EndAsked()) {
     StatementPc = at * kCell;
     return TXFrameStep::Ended;
