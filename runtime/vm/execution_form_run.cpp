@@ -185,6 +185,13 @@ KV_INLINE bool PutNumber(int t, double v) {
   return true;
 }
 
+// The store of a number or V variable as the assignment's handler stores it, growing the
+// store where PutNumber would not.
+[[gnu::noinline]] void PutNumberGrowing(int t, double v) {
+  if (t > tag::VVariableFromBus) QelVPut(t - tag::VVariableFromBus, v);
+  else QelNumberPut(t, v);
+}
+
 // The assignment of the number on top (cell `top`) to the entry's target, as its handler's
 // common case; false, with nothing done, where the handler takes another way.
 KV_INLINE bool AssignTop(const TXOp& x, int& top) {
@@ -746,14 +753,14 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
 // Went where the frame was entered or left as the loop does it, `idx` then where the counter
 // went and `n` reading the new frame; Ended where the work is to end there.
 enum class TXFrameStep { Left, Went, Ended };
-TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
+TXFrameStep RunFrameEntry(const TXBlock& form, const uint8_t* cells, int32_t& idx, TXNumbers& n);
 
 // The statements from `idx` on, on an empty bus, as long as one follows the other: Entry when
 // the one at `idx` is to run its entry of the cells instead (nothing it did could be told),
 // Other when `idx` holds another entry (the bus empty, or holding the value a module
 // statement left), Ended when the work is to end there. Each statement
 // does what its cells do; the bus is left as they leave it where it can be told.
-[[gnu::noinline]] TXChain RunStatements(const TXBlock& form, int32_t& idxOut) {
+[[gnu::noinline]] TXChain RunStatements(const TXBlock& form, const uint8_t* cells, int32_t& idxOut) {
   // The counter in a register; the caller's on every way out.
   int32_t idx = idxOut;
   const TCopyBack<int32_t> giveBack{idxOut, idx};
@@ -803,7 +810,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
       }
       // The counter stays in its register: the entry moves a copy.
       int32_t to = idx;
-      const TXFrameStep f = RunFrameEntry(form, to, n);
+      const TXFrameStep f = RunFrameEntry(form, cells, to, n);
       idx = to;
       if (f != TXFrameStep::Went) {
         if (f == TXFrameStep::Ended) leave = TXChain::Ended;
@@ -1048,7 +1055,8 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
               n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
             }
           } else {
-            if (!PutNumber(st.AssignTarget, r)) goto other;
+            // Where the store grows, it grows as the assignment's handler grows it.
+            if (!PutNumber(st.AssignTarget, r)) PutNumberGrowing(st.AssignTarget, r);
             n.Read();
             run = NextStatementRun();
             n.Forget();
@@ -1173,20 +1181,12 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
   return false;
 }
 
-// The Call entry at `idx` on an empty bus: false, with nothing done, when its cells are to
-// run as they stand (an argument that would take another way); else the call ran as its
-// CALL's handler runs it, the name's literal never pushed, and `idx` is where the counter
-// went (true) or the entries are to be left with `exit` (false, `left` set).
-[[gnu::noinline]] bool RunCall(const TXCallStatement& c, const TXCode& code, int32_t& idx, TXExit& exit,
-                               bool& left) {
-  TOperandBus& bus = OperandBus;
-  if (c.Count > BusCells - 3 || OpcodeEntry(op::Call) != &QelOpCall || !StringHandlersHold()) return false;
-  double values[TXCallStatement::MaxArguments];
-  int16_t tags[TXCallStatement::MaxArguments];
-  bool numbers = true;
+// The values of a call's arguments and the tags of the cells their pushes would make (the
+// name's cell left out); false where an argument would take another way.
+KV_INLINE bool CallArguments(const TXCallStatement& c, double* values, int16_t* tags, bool& numbers) {
+  numbers = true;
   for (int k = 0; k < c.Count; ++k) {
     const TXCallStatement::TArgument& a = c.Arguments[k];
-    // Each argument's cell is the one its push would take; the name's cell is left out.
     const int i = k + 1;
     double x;
     if (!PushedValue(a.X, i, x)) return false;
@@ -1200,7 +1200,25 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
     values[k] = x;
     numbers &= QelIsNumberArgumentTag(tags[k]);
   }
-  CopyCell(bus.CurrentInstruction, &c.Call);
+  return true;
+}
+
+KV_INLINE bool CallMayRunHere(const TXCallStatement& c) {
+  return c.Count <= BusCells - 3 && OpcodeEntry(op::Call) == &QelOpCall && StringHandlersHold();
+}
+
+// The Call entry at `idx` on an empty bus: false, with nothing done, when its cells are to
+// run as they stand (an argument that would take another way); else the call ran as its
+// CALL's handler runs it, the name's literal never pushed, and `idx` is where the counter
+// went (true) or the entries are to be left with `exit` (false, `left` set).
+[[gnu::noinline]] bool RunCall(const TXCallStatement& c, const TXCode& code, int32_t& idx, TXExit& exit,
+                               bool& left) {
+  if (!CallMayRunHere(c)) return false;
+  double values[TXCallStatement::MaxArguments];
+  int16_t tags[TXCallStatement::MaxArguments];
+  bool numbers;
+  if (!CallArguments(c, values, tags, numbers)) return false;
+  CopyCell(OperandBus.CurrentInstruction, &c.Call);
   TKVX* const p = code.Program;
   p->PC = (c.CallAt + 1) * kCell;
   if (numbers) {
@@ -1219,11 +1237,44 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
     }
   }
   for (int k = 0; k < c.Count; ++k) PutCell(k + 1, tags[k], values[k]);
-  bus.BusTop = c.Count;
+  OperandBus.BusTop = c.Count;
   QelCallSubNamed(std::string_view(c.Name, c.NameSize), c.Hint);
   if (GoOnUnlessEnded(code, idx, exit)) return true;
   left = true;
   return false;
+}
+
+// The Call entry at `idx`, met between statements on an empty bus, where its arguments are
+// numbers and the callee's code is the running code: true when the call ran as RunCall runs
+// it, `idx` then where the counter went; false, with nothing done that RunCall would not do
+// again, for any other.
+KV_INLINE bool CallInRunningCode(const TXCallStatement& c, int32_t& idx) {
+  if (!CallMayRunHere(c) || !Program) return false;
+  double values[TXCallStatement::MaxArguments];
+  int16_t tags[TXCallStatement::MaxArguments];
+  bool numbers;
+  if (!CallArguments(c, values, tags, numbers) || !numbers) return false;
+  CopyCell(OperandBus.CurrentInstruction, &c.Call);
+  TKVX& p = *Program;
+  p.PC = (c.CallAt + 1) * kCell;
+  if (!QelCallSubInRunningCode(c.Hint, c.Count, tags, values)) return false;
+  // At the callee's header or after its SUB.
+  idx = p.PC / kCell;
+  return true;
+}
+
+// The SubEnd entry at `idx` of `cells`, met between statements on an empty bus, where the frame
+// holds numbers alone and the caller goes on in the running code: true when it returned as
+// RunSubEnd returns, `idx` then where the caller goes on; false, with nothing done that
+// RunSubEnd would not do again, for any other.
+KV_INLINE bool SubEndInRunningCode(const uint8_t* cells, int32_t& idx) {
+  if (OpcodeEntry(op::SubEnd) != &QelOpSubEnd || !Program) return false;
+  CopyCell(OperandBus.CurrentInstruction, cells + int64_t{idx} * kCell);
+  TKVX& p = *Program;
+  p.PC = (idx + 1) * kCell;
+  if (!QelReturnToRunningCode()) return false;
+  idx = p.PC / kCell;
+  return true;
 }
 
 // The SubEnd entry at `idx` on an empty bus, as its handler runs it (a frame of numbers alone
@@ -1294,10 +1345,15 @@ KV_INLINE bool RunReturn(TKVX& program, int32_t& idx) {
   return true;
 }
 
-[[gnu::noinline]] TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n) {
+[[gnu::noinline]] TXFrameStep RunFrameEntry(const TXBlock& form, const uint8_t* cells, int32_t& idx,
+                                            TXNumbers& n) {
   const TXOp& x = form.Ops()[idx];
   const int32_t at = idx;
-  if (x.Kind == xop::Proc) {
+  if (x.Kind == xop::Call) {
+    if (!CallInRunningCode(form.CallStatement(x.Target), idx)) return TXFrameStep::Left;
+  } else if (x.Kind == xop::SubEnd) {
+    if (!SubEndInRunningCode(cells, idx)) return TXFrameStep::Left;
+  } else if (x.Kind == xop::Proc) {
     const TXProc& p = form.Procedure(x.Target);
     if (p.Arguments < 0 || OpcodeEntry(op::Proc) != &QelOpProc || !EnterProc(p, n)) return TXFrameStep::Left;
     idx = p.Body + p.Arguments;
@@ -1412,7 +1468,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
     bool left = false;  // a handler left the entries' code
     if (xp->Kind == xop::Statement) {
       if (top == 0) {
-        const TXChain ran = RunStatements(*form, idx);
+        const TXChain ran = RunStatements(*form, cells, idx);
         if (ran == TXChain::Other) {
           // A module statement's value may be left on the bus.
           top = bus.BusTop;

@@ -969,6 +969,94 @@ bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags
   return true;
 }
 
+bool QelCallSubInRunningCode(const TCallHint& hint, int count, const int16_t* tags, const double* values) {
+  auto* t = static_cast<TCallTarget*>(const_cast<void*>(hint.Target));
+  if (!t || t->Serial != hint.Serial || !VariablesCreated || !Program) return false;
+  TKVX& p = *Program;
+  const TKVX::TPlainTarget& to = t->Target;
+  const TPrologue& pr = t->Prologue;
+  const TKVXAbstract* const store = p.CodeStore;
+  // Found from the running file into its running code, whose prologue was read and takes
+  // these arguments; nothing for the model to do.
+  if (!t->Found || t->Program != &p || t->From != p.Current || to.File != p.Current || to.CodeBase != p.CodeBase ||
+      !pr.Plain || pr.Count != count || count > TNextSub::NumberArgumentsHeld || !store || pr.Store != store ||
+      pr.Serial != store->Serial || pr.Base != to.CodeBase || !p.PlainTargetHolds(to) ||
+      p.Files[static_cast<size_t>(to.File)].Store.get() != store || !PrologueHandlersHold())
+    return false;
+  TVariableStore& v = Variables;
+  if ((EditorCallActive && !t->Upper.empty() && t->Upper.front() == '{') ||
+      (v.Current->ClassIndex >= 0 && gModelLinks.WriteExports))
+    return false;
+  // What EnterPlainFrame does where the code stays.
+  TNextSub& caller = *v.Current;
+  caller.CallerCodeBase = p.CodeBase;
+  caller.CallerPc = p.PC;
+  caller.CallerLibrary = p.Current;
+  ++v.CallDepth;
+  ++v.FrameCount;
+  TNextSub& f = *QelNewFrame();
+  f.Kind = 0;
+  f.Caller = &caller;
+  f.ClassIndex = caller.ClassIndex;
+  v.Current = &f;
+  if (f.NameKey != t->Serial) {
+    if (!SameName(f.Name, t->Upper)) f.Name.assign(t->Upper);
+    f.NameKey = t->Serial;
+  }
+  TOperandBus& bus = Bus();
+  bus.BusTop = 0;
+  bus.ExtraCells = 0;
+  if (pr.Bare) {
+    f.Own.ReleaseCount = pr.Head[2].Word(0);
+    f.Own.ReleaseListIndex = pr.Head[2].Offset();
+  } else {
+    QelRunCodeHeader(pr.Head[0], pr.Head[1], pr.Head[2]);
+  }
+  for (int k = 0; k < count; ++k) {
+    f.ArgumentTags[k] = tags[k];
+    f.ParameterTags[k] = pr.Params[k];
+    QelNumberPut(pr.Params[k], values[k]);
+  }
+  f.NumberArguments = static_cast<uint8_t>(count);
+  f.NumbersOnly = true;
+  ErrorContext.clear();
+  CopyCell(bus.CurrentInstruction, &pr.SubCell);
+  p.PC = (pr.SubIndex + 1) * kCell;
+  return true;
+}
+
+bool QelReturnToRunningCode() {
+  TVariableStore& v = Variables;
+  TNextSub* const f = v.Current;
+  TNextSub* const caller = f ? f->Caller : nullptr;
+  TKVX* const p = Program.get();
+  if (v.CallDepth == v.RunBaseLevel || v.CallDepth <= 1 || !caller || !p || f->Kind != 0 || !f->NumbersOnly ||
+      f->Params || f->ModelId != 0 || ErrorByte != 0)
+    return false;
+  TFrameStores& s = *f->Stores;
+  const int32_t lib = caller->CallerLibrary;
+  if (s.DataBlock || !s.Exports.empty() || !s.Imports.empty() || !caller->Stores->Imports.empty() ||
+      lib != p->Current || lib < 0 || lib > p->FileHigh || !p->CodeStore ||
+      p->CodeStore != p->Files[static_cast<size_t>(lib)].Store.get() || caller->CallerCodeBase != p->CodeBase ||
+      caller->CallerPc < 0 || caller->CallerPc % kCell != 0)
+    return false;
+  // What ReturnPlainly does with such a frame.
+  Bus().ExtraCells = 0;
+  --v.CallDepth;
+  --v.FrameCount;
+  v.Current = caller;
+  for (int k = 0, n = f->NumberArguments; k < n; ++k) {
+    if (f->ArgumentTags[k] == tag::Number) continue;
+    const int code = f->ParameterTags[k];
+    const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
+    QelNumberPut(f->ArgumentTags[k], code <= s.HighestNumber && i < s.Numbers.size() ? s.Numbers[i] : 0.0);
+  }
+  for (PHeapStr& text : s.Strings) HeapStrFree(text);
+  QelRecycleFrame(f);
+  p->PC = caller->CallerPc;
+  return true;
+}
+
 void QelCallSubStatement() { QelCallSubByName(0); }
 
 void QelOpCall() { QelCallSubStatement(); }

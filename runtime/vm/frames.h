@@ -83,6 +83,10 @@ void QelCallSubNamed(std::string_view name, TCallHint& hint);
 // model and writes no exports; false, with nothing done, where the usual way is to be taken
 // (the arguments then go on the bus).
 bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags, const double* values);
+// The same call where the callee's code is the running code (a recursion, most often) and its
+// header, parameters and SUB were read at an earlier call and take these arguments: the
+// counter then stands after the SUB. False, with nothing done, for any other.
+bool QelCallSubInRunningCode(const TCallHint& hint, int count, const int16_t* tags, const double* values);
 // Whether a cell of tag `t` is an argument QelCallSubWithNumbers takes.
 inline bool QelIsNumberArgumentTag(int t) {
   return t == tag::Number || (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
@@ -105,6 +109,10 @@ void QelReturnFromSub();
 // a number into a number parameter, and the return goes to a calling frame; false, with
 // nothing done, for any other (SUBEND's handler then takes its usual way).
 bool QelReturnFromNumberSub();
+// The same return of a frame a number CALL entered (see QelCallSubInRunningCode) where the
+// caller goes on in the running code and reads no imports; false, with nothing done, for any
+// other.
+bool QelReturnToRunningCode();
 // The class model's part of calls, set by the model layer: a method's imported properties
 // are read into its variables after a return into it, its exported ones written back before
 // it calls or returns.
