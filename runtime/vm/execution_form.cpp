@@ -313,6 +313,11 @@ bool TXBlock::DecodeCall(const uint8_t* code, int32_t index, TXOp& x) {
                        c.CallAt))
     return false;
   c.Call = CellAt(code, c.CallAt);
+  c.Numbers = true;
+  for (int k = 0; k < c.Count; ++k) {
+    c.Tags[k] = ArgumentTag(c.Arguments[k]);
+    c.Numbers &= QelIsNumberArgumentTag(c.Tags[k]);
+  }
   x.Kind = xop::Call;
   x.Target = static_cast<int32_t>(calls_.size());
   calls_.push_back(c);
@@ -379,7 +384,8 @@ const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
     made.Y.Tag = PushedTag(made.Y);
     // Where a push starts a statement that runs whole, it runs as one.
     const int group = made.Kind & 0xF0;
-    if (made.Kind == xop::Push || made.Kind == xop::PushAssign || group >= xop::PushOperator ||
+    if (made.Kind == xop::Call || made.Kind == xop::SubEnd) DecodeCallStatement(made, index);
+    else if (made.Kind == xop::Push || made.Kind == xop::PushAssign || group >= xop::PushOperator ||
         (made.Kind == xop::Module && statements_[static_cast<size_t>(made.Target)].Plan.Run) ||
         (made.Kind == xop::Operand && tag::IsStringVariable(CellAt(code, index).Tag)))
       DecodeStatement(code, index, made);
@@ -712,9 +718,60 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
   numberStatements_.push_back(st);
 }
 
+void TXBlock::DecodeCallStatement(TXOp& x, int32_t index) {
+  TXStatement st;
+  st.Otherwise = x;
+  TXSteps steps;
+  if (x.Kind == xop::SubEnd) {
+    st.End = xend::SubEnd;
+    st.Values = 0;
+    st.After = index + 1;
+  } else {
+    const TXCallStatement& c = calls_[static_cast<size_t>(x.Target)];
+    // An operand Y of the last argument takes the value after it.
+    if (!c.Numbers || c.Count >= kStatementDepth) return;
+    // Argument k is value k: its push, or X Y op, as the push of X into cell k + 1 leaves it.
+    for (int k = 0; k < c.Count; ++k) {
+      const TXCallStatement::TArgument& a = c.Arguments[k];
+      TXValue vx, vy;
+      if (!PushValue(a.X, k, steps, vx)) return;
+      if (a.Operator < 0) {
+        if (!steps.Keep(vx, k)) return;
+        continue;
+      }
+      if (!PushValue(a.Y, k + 1, steps, vy)) return;
+      if (vx.Source == xstep::Constant && vy.Source == xstep::Constant && !steps.Keep(vx, k)) return;
+      TXStep s;
+      s.Op = xstep::Of(a.Operator, vx.Source, vy.Source);
+      s.Dst = static_cast<uint8_t>(k);
+      s.A = vx.Index;
+      s.B = vy.Index;
+      s.K = vx.Source == xstep::Constant ? vx.K : vy.K;
+      if (!steps.Add(s)) return;
+    }
+    st.End = xend::Call;
+    st.Target = x.Target;
+    st.Values = static_cast<uint8_t>(c.Count);
+    st.After = c.CallAt + 1;
+    st.HighestFrame = steps.HighestFrame;
+    st.GlobalsNeeded = steps.GlobalsNeeded;
+  }
+  st.First = static_cast<int32_t>(steps_.size());
+  st.Steps = static_cast<uint8_t>(steps.Count);
+  steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count);
+  TXStep done;
+  done.Op = st.End == xend::Call ? xstep::DoneCall : xstep::DoneSubEnd;
+  steps_.push_back(done);
+  st.Gate = st.HighestFrame;
+  x.Kind = xop::Statement;
+  x.Target = static_cast<int32_t>(numberStatements_.size());
+  numberStatements_.push_back(st);
+}
+
 void TXBlock::Missed(int32_t n, int32_t index) {
   constexpr uint8_t kMisses = 8;
   TXStatement& st = numberStatements_[static_cast<size_t>(n)];
+  if (st.End == xend::Call || st.End == xend::SubEnd) return;
   if (++st.Misses >= kMisses && index >= first_ && index < Decoded() &&
       ops_[static_cast<size_t>(index - first_)].Kind == xop::Statement) {
     ops_[static_cast<size_t>(index - first_)] = st.Otherwise;

@@ -32,7 +32,8 @@
 //                          table of labels; it runs only on an empty bus, and where anything
 //                          would take another way the entry it has otherwise runs
 //   Call                   the name's literal, number arguments (X, or X Y op each) and CALL
-//                          (Target: the block's call statement)
+//                          (Target: the block's call statement); it is also a Statement whose
+//                          values are the arguments, as is SUBEND
 //   Proc                   a PROC whose body's receiving variables are numbers of the frame
 //                          (Target: the block's procedure entry), its arguments on the bus,
 //                          or the number arguments before it (X, or X Y op each) and the PROC
@@ -166,6 +167,10 @@ struct TXCallStatement {
   TArgument Arguments[MaxArguments];
   int32_t CallAt = 0;  // the CALL's instruction index
   TOperandCell Call = {};
+  // The tags of the cells the arguments would leave on the bus, and whether every one is a
+  // number QelCallSubWithNumbers takes.
+  int16_t Tags[MaxArguments] = {};
+  bool Numbers = false;
   mutable TCallHint Hint;
 };
 
@@ -213,6 +218,9 @@ inline constexpr uint8_t ReadLength = Read + 7;  // LEN of string variable A
 // The number a module statement that only reads gives (its planned run, Offset: the block's
 // statement entry; Cell: the bus cell of its word).
 inline constexpr uint8_t ReadModule = Read + 8;
+// The ends of a CALL (its arguments are the statement's values) and of SUBEND.
+inline constexpr uint8_t DoneSubEnd = 247;
+inline constexpr uint8_t DoneCall = 248;
 // The end of a statement's steps (then of the steps of a test run with it, Fused below):
 // Done for every end, or one of the ends run most, for the statement's own end kind.
 inline constexpr uint8_t Done = 255;
@@ -245,6 +253,10 @@ inline constexpr uint8_t Step = 4;     // JUMP to =number at Target (the step of
 inline constexpr uint8_t Append = 5;
 // No steps: a module statement alone, by its plan (Target: the block's statement entry).
 inline constexpr uint8_t Module = 6;
+// CALL of a Call entry, its arguments the values (Target: the block's call statement).
+inline constexpr uint8_t Call = 7;
+// No steps: SUBEND.
+inline constexpr uint8_t SubEnd = 8;
 }  // namespace xend
 
 struct TXStatement {
@@ -325,7 +337,8 @@ class TXBlock {
   // Changes whenever an entry or statement is made or replaced.
   uint32_t Version() const { return version_; }
   // A run of statement n at instruction `index` went the other way; after a few, the
-  // instruction keeps its other entry.
+  // instruction keeps its other entry (but for a CALL or SUBEND, which go the other way
+  // wherever they leave the running code).
   void Missed(int32_t n, int32_t index);
 
  private:
@@ -337,6 +350,8 @@ class TXBlock {
   bool DecodeProcCall(const uint8_t* code, int32_t index, TXOp& x);
 
   void DecodeStatement(const uint8_t* code, int32_t index, TXOp& x);
+  // The Call or SubEnd entry x at `index` as a statement.
+  void DecodeCallStatement(TXOp& x, int32_t index);
 
   std::vector<TXOp> ops_;
   std::vector<TXModuleStatement> statements_;

@@ -532,6 +532,11 @@ KV_INLINE bool StringHandlersHold() {
 }
 
 
+// Whether a Call entry may run as its CALL's handler would run it.
+KV_INLINE bool CallMayRunHere(const TXCallStatement& c) {
+  return c.Count <= BusCells - 3 && OpcodeEntry(op::Call) == &QelOpCall && StringHandlersHold();
+}
+
 // Where the statements read the numbers of the frame and the global numbers; read again
 // after an assignment that may have moved them.
 struct TXNumbers {
@@ -570,6 +575,28 @@ struct TXNumbers {
     }
     PumpIdle = StatementEndPumpIdle;
     EventFlag = StatementEndEventFlag;
+  }
+
+  // The numbers of the frame a CALL or a return made current (the variables were made, the
+  // module services' flags stay where they are).
+  KV_INLINE void Enter() {
+    Frame = Variables.Current;
+    const TFrameStores& s = *Frame->Stores;
+    Numbers = const_cast<double*>(s.Numbers.data());
+    FrameCount = static_cast<int64_t>(s.Numbers.size());
+    Globals = Variables.GlobalNumbers.data();
+    GlobalCount = Variables.GlobalNumbers.size();
+    Block = s.DataBlock;
+    BlockSize = s.DataBlockSize;
+    Readable = static_cast<int32_t>(std::min<int64_t>(s.HighestNumber, tag::FrameNumberFirst - 1 + FrameCount));
+    TXKeptArrays& k = KeptArrays;
+    if (k.Stores != &s || k.Block != Block || k.BlockSize != BlockSize || !k.Held) {
+      k.Stores = &s;
+      k.Block = Block;
+      k.BlockSize = BlockSize;
+      Forget();
+      k.Held = true;
+    }
   }
 
   // As QelModuleStatementEndIdle.
@@ -753,7 +780,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
 // Went where the frame was entered or left as the loop does it, `idx` then where the counter
 // went and `n` reading the new frame; Ended where the work is to end there.
 enum class TXFrameStep { Left, Went, Ended };
-TXFrameStep RunFrameEntry(const TXBlock& form, const uint8_t* cells, int32_t& idx, TXNumbers& n);
+TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
 
 // The statements from `idx` on, on an empty bus, as long as one follows the other: Entry when
 // the one at `idx` is to run its entry of the cells instead (nothing it did could be told),
@@ -810,7 +837,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, const uint8_t* cells, int32_t& id
       }
       // The counter stays in its register: the entry moves a copy.
       int32_t to = idx;
-      const TXFrameStep f = RunFrameEntry(form, cells, to, n);
+      const TXFrameStep f = RunFrameEntry(form, to, n);
       idx = to;
       if (f != TXFrameStep::Went) {
         if (f == TXFrameStep::Ended) leave = TXChain::Ended;
@@ -870,10 +897,12 @@ TXFrameStep RunFrameEntry(const TXBlock& form, const uint8_t* cells, int32_t& id
         // Read + Frame, Global, Value, Constant, V, Typed, Element, Length
         &&read_frame, &&read_global, &&step_other, &&read_constant, &&step_other, &&read_typed, &&read_element,
         &&read_length, &&read_module,
-        // 169 .. 248
-        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8,
+        // 169 .. 246
+        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&step_other, &&step_other, &&step_other,
+        &&step_other, &&step_other, &&step_other, &&done_subend, &&done_call,
         &&done_module, &&done_element, &&done_step, &&done_if, &&done_frame, &&test_done, &&steps_done};
     static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::ReadModule == 168 &&
+                  xstep::DoneSubEnd == 247 && xstep::DoneCall == 248 &&
                   xstep::DoneModule == 249 && xstep::DoneElement == 250 &&
                   xstep::DoneStep == 251 && xstep::DoneIf == 252 &&
                   xstep::DoneFrame == 253 && xstep::TestDone == 254 && xstep::Done == 255);
@@ -962,6 +991,41 @@ TXFrameStep RunFrameEntry(const TXBlock& form, const uint8_t* cells, int32_t& id
     if (!at && !onward()) return leave;
     continue;
   }
+  done_call: {
+    // The CALL of numbers into the running code, as the Call entry runs it; any other goes
+    // the entry's way.
+    const TXCallStatement& c = form.CallStatement(st.Target);
+    if (!CallMayRunHere(c) || !Program) goto other;
+    TKVX& program = *Program;
+    CopyCell(bus.CurrentInstruction, &c.Call);
+    program.PC = (c.CallAt + 1) * kCell;
+    if (!QelCallSubInRunningCode(c.Hint, c.Count, c.Tags, values)) goto other;
+    goto entered;
+  }
+  done_subend: {
+    // The return of a frame a number CALL entered into the running code, as the SubEnd entry
+    // runs it; any other goes the entry's way.
+    if (OpcodeEntry(op::SubEnd) != &QelOpSubEnd || !Program) goto other;
+    TKVX& program = *Program;
+    CopyCell(bus.CurrentInstruction, cells + int64_t{idx} * kCell);
+    program.PC = (idx + 1) * kCell;
+    if (!QelReturnToRunningCode()) goto other;
+    goto entered;
+  }
+  entered:
+    // On in the frame the CALL or the return made current, where the counter went.
+    n.Enter();
+    p.Frame = n.Numbers;
+    p.Globals = n.Globals;
+    if (EndAsked()) {
+      StatementPc = idx * kCell;
+      idx = Program->PC / kCell;
+      return TXChain::Ended;
+    }
+    idx = Program->PC / kCell;
+    at = lookup();
+    if (!at && !onward()) return leave;
+    continue;
   done_frame:
     // =number of the frame, as the Number end below does it.
     if (st.FrameTarget >= n.FrameCount) goto steps_done;
@@ -1183,17 +1247,19 @@ KV_INLINE bool ApplyOperator(int k, double a, double b, double& r) {
 
 // The values of a call's arguments and the tags of the cells their pushes would make (the
 // name's cell left out); false where an argument would take another way.
-KV_INLINE bool CallArguments(const TXCallStatement& c, double* values, int16_t* tags, bool& numbers) {
+// `value(x, i, v)` reads the value a push of x into cell i makes, as PushedValue does.
+template <class Value>
+KV_INLINE bool CallArguments(const TXCallStatement& c, double* values, int16_t* tags, bool& numbers, Value&& value) {
   numbers = true;
   for (int k = 0; k < c.Count; ++k) {
     const TXCallStatement::TArgument& a = c.Arguments[k];
     const int i = k + 1;
     double x;
-    if (!PushedValue(a.X, i, x)) return false;
+    if (!value(a.X, i, x)) return false;
     tags[k] = PushedTag(a.X);
     if (a.Operator >= 0) {
       double y, r;
-      if (!PushedValue(a.Y, i + 1, y) || !ApplyOperator(a.Operator, x, y, r)) return false;
+      if (!value(a.Y, i + 1, y) || !ApplyOperator(a.Operator, x, y, r)) return false;
       if (!xop::IsComparison(a.Operator)) tags[k] = tag::Number;
       x = r;
     }
@@ -1201,10 +1267,6 @@ KV_INLINE bool CallArguments(const TXCallStatement& c, double* values, int16_t* 
     numbers &= QelIsNumberArgumentTag(tags[k]);
   }
   return true;
-}
-
-KV_INLINE bool CallMayRunHere(const TXCallStatement& c) {
-  return c.Count <= BusCells - 3 && OpcodeEntry(op::Call) == &QelOpCall && StringHandlersHold();
 }
 
 // The Call entry at `idx` on an empty bus: false, with nothing done, when its cells are to
@@ -1217,7 +1279,8 @@ KV_INLINE bool CallMayRunHere(const TXCallStatement& c) {
   double values[TXCallStatement::MaxArguments];
   int16_t tags[TXCallStatement::MaxArguments];
   bool numbers;
-  if (!CallArguments(c, values, tags, numbers)) return false;
+  auto value = [](const TXPush& x, int i, double& v) KV_INLINE_LAMBDA { return PushedValue(x, i, v); };
+  if (!CallArguments(c, values, tags, numbers, value)) return false;
   CopyCell(OperandBus.CurrentInstruction, &c.Call);
   TKVX* const p = code.Program;
   p->PC = (c.CallAt + 1) * kCell;
@@ -1242,39 +1305,6 @@ KV_INLINE bool CallMayRunHere(const TXCallStatement& c) {
   if (GoOnUnlessEnded(code, idx, exit)) return true;
   left = true;
   return false;
-}
-
-// The Call entry at `idx`, met between statements on an empty bus, where its arguments are
-// numbers and the callee's code is the running code: true when the call ran as RunCall runs
-// it, `idx` then where the counter went; false, with nothing done that RunCall would not do
-// again, for any other.
-KV_INLINE bool CallInRunningCode(const TXCallStatement& c, int32_t& idx) {
-  if (!CallMayRunHere(c) || !Program) return false;
-  double values[TXCallStatement::MaxArguments];
-  int16_t tags[TXCallStatement::MaxArguments];
-  bool numbers;
-  if (!CallArguments(c, values, tags, numbers) || !numbers) return false;
-  CopyCell(OperandBus.CurrentInstruction, &c.Call);
-  TKVX& p = *Program;
-  p.PC = (c.CallAt + 1) * kCell;
-  if (!QelCallSubInRunningCode(c.Hint, c.Count, tags, values)) return false;
-  // At the callee's header or after its SUB.
-  idx = p.PC / kCell;
-  return true;
-}
-
-// The SubEnd entry at `idx` of `cells`, met between statements on an empty bus, where the frame
-// holds numbers alone and the caller goes on in the running code: true when it returned as
-// RunSubEnd returns, `idx` then where the caller goes on; false, with nothing done that
-// RunSubEnd would not do again, for any other.
-KV_INLINE bool SubEndInRunningCode(const uint8_t* cells, int32_t& idx) {
-  if (OpcodeEntry(op::SubEnd) != &QelOpSubEnd || !Program) return false;
-  CopyCell(OperandBus.CurrentInstruction, cells + int64_t{idx} * kCell);
-  TKVX& p = *Program;
-  p.PC = (idx + 1) * kCell;
-  if (!QelReturnToRunningCode()) return false;
-  idx = p.PC / kCell;
-  return true;
 }
 
 // The SubEnd entry at `idx` on an empty bus, as its handler runs it (a frame of numbers alone
@@ -1345,15 +1375,10 @@ KV_INLINE bool RunReturn(TKVX& program, int32_t& idx) {
   return true;
 }
 
-[[gnu::noinline]] TXFrameStep RunFrameEntry(const TXBlock& form, const uint8_t* cells, int32_t& idx,
-                                            TXNumbers& n) {
+[[gnu::noinline]] TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n) {
   const TXOp& x = form.Ops()[idx];
   const int32_t at = idx;
-  if (x.Kind == xop::Call) {
-    if (!CallInRunningCode(form.CallStatement(x.Target), idx)) return TXFrameStep::Left;
-  } else if (x.Kind == xop::SubEnd) {
-    if (!SubEndInRunningCode(cells, idx)) return TXFrameStep::Left;
-  } else if (x.Kind == xop::Proc) {
+  if (x.Kind == xop::Proc) {
     const TXProc& p = form.Procedure(x.Target);
     if (p.Arguments < 0 || OpcodeEntry(op::Proc) != &QelOpProc || !EnterProc(p, n)) return TXFrameStep::Left;
     idx = p.Body + p.Arguments;
