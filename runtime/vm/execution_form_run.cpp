@@ -816,6 +816,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
   };
   const TXStatement* at = &form.NumberStatement(ops[idx].Target);
   double stepped = 0;  // the value the step of a FOR assigned, while its fused test runs
+  int32_t went = 0;    // where a CALL or a return run here took the counter
   // Where no statement follows: a JUMP, a PROC with its arguments given or a RETURN runs here
   // as the entries' loop would run it, and the chain goes on at the statement the counter reaches;
   // false, with `leave` what the run is to return, where the entries' loop goes on.
@@ -999,7 +1000,8 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
     TKVX& program = *Program;
     CopyCell(bus.CurrentInstruction, &c.Call);
     program.PC = (c.CallAt + 1) * kCell;
-    if (!QelCallSubInRunningCode(c.Hint, c.Count, c.Tags, values)) goto other;
+    went = QelCallSubInRunningCode(c.Hint, c.Count, c.Tags, values);
+    if (went < 0) goto other;
     goto entered;
   }
   done_subend: {
@@ -1009,7 +1011,8 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
     TKVX& program = *Program;
     CopyCell(bus.CurrentInstruction, cells + int64_t{idx} * kCell);
     program.PC = (idx + 1) * kCell;
-    if (!QelReturnToRunningCode()) goto other;
+    went = QelReturnToRunningCode();
+    if (went < 0) goto other;
     goto entered;
   }
   entered:
@@ -1019,10 +1022,10 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
     p.Globals = n.Globals;
     if (EndAsked()) {
       StatementPc = idx * kCell;
-      idx = Program->PC / kCell;
+      idx = went;
       return TXChain::Ended;
     }
-    idx = Program->PC / kCell;
+    idx = went;
     at = lookup();
     if (!at && !onward()) return leave;
     continue;

@@ -14,27 +14,21 @@ namespace {
 // and gives the memory back as it unwinds.
 constexpr size_t kFramesKept = 64;
 
-// Free frames chained through their Caller.
-TNextSub* gFrames = nullptr;
-size_t gFramesHeld = 0;
+// Zeroes the first n numbers in place: most frames use a few, which a call of memset would
+// cost more than.
+[[gnu::optimize("no-tree-loop-distribute-patterns")]] void ZeroNumbers(double* numbers, size_t n) {
+  for (size_t i = 0; i < n; ++i) numbers[i] = 0.0;
+}
 
 }  // namespace
 
+TFramePool FramePool;
 TParamEntryPool ParamEntryPool;
-
-TNextSub* QelNewFrame() {
-  TNextSub* f = gFrames;
-  if (!f) return new TNextSub();
-  gFrames = f->Caller;
-  --gFramesHeld;
-  f->Caller = nullptr;
-  f->Serial = ++LastFrameSerial;
-  return f;
-}
 
 void QelRecycleFrame(TNextSub* f) {
   if (!f) return;
-  if (gFramesHeld >= kFramesKept) {
+  TFramePool& pool = FramePool;
+  if (pool.Held >= kFramesKept) {
     delete f;
     return;
   }
@@ -79,8 +73,7 @@ void QelRecycleFrame(TNextSub* f) {
     // Zeroed in place: the next call's numbers then land without growing the store. Every
     // write of a number raises HighestNumber to it, so those above it are zero still.
     const size_t used = static_cast<size_t>(std::max(0, s.HighestNumber - tag::FrameNumberFirst + 1));
-    double* const numbers = s.Numbers.data();
-    for (size_t i = 0, n = std::min(used, s.Numbers.size()); i < n; ++i) numbers[i] = 0.0;
+    ZeroNumbers(s.Numbers.data(), std::min(used, s.Numbers.size()));
     s.Strings.clear();
     s.HighestString = tag::FrameStringFirst - 1;
     s.HighestNumber = tag::FrameNumberFirst - 1;
@@ -90,18 +83,19 @@ void QelRecycleFrame(TNextSub* f) {
     s.ReleaseListIndex = 0;
     s.ReleaseCount = 0;
   }
-  f->Caller = gFrames;
-  gFrames = f;
-  ++gFramesHeld;
+  f->Caller = pool.Free;
+  pool.Free = f;
+  ++pool.Held;
 }
 
 void QelDrainFramePools() {
-  while (gFrames) {
-    TNextSub* next = gFrames->Caller;
-    delete gFrames;
-    gFrames = next;
+  TFramePool& frames = FramePool;
+  while (frames.Free) {
+    TNextSub* next = frames.Free->Caller;
+    delete frames.Free;
+    frames.Free = next;
   }
-  gFramesHeld = 0;
+  frames.Held = 0;
   TParamEntryPool& pool = ParamEntryPool;
   while (pool.Free) {
     TParamEntry* next = pool.Free->Next;

@@ -9,10 +9,26 @@
 
 namespace kv {
 
+// The free frames, chained through their Caller (inline: every call takes one).
+struct TFramePool {
+  TNextSub* Free = nullptr;
+  size_t Held = 0;
+};
+extern TFramePool FramePool;
+
 // A frame as `new TNextSub()` makes it (a new serial, every field at its default) but for its
 // name, which the caller sets (an earlier frame's may still be there); its number, string and
 // V stores keep the room an earlier frame gave them, its numbers zero.
-TNextSub* QelNewFrame();
+[[gnu::always_inline]] inline TNextSub* QelNewFrame() {
+  TFramePool& pool = FramePool;
+  TNextSub* f = pool.Free;
+  if (!f) return new TNextSub();
+  pool.Free = f->Caller;
+  --pool.Held;
+  f->Caller = nullptr;
+  f->Serial = ++LastFrameSerial;
+  return f;
+}
 // Takes back a frame whose values, data block and parameter list are already released.
 void QelRecycleFrame(TNextSub* f);
 

@@ -809,7 +809,7 @@ void ReadPrologue(TPrologue& pr, const TKVX& p) {
 
 // Whether the header's and SUB's handlers are the usual ones, looked at again only when the
 // table changes.
-bool PrologueHandlersHold() {
+[[gnu::always_inline]] inline bool PrologueHandlersHold() {
   static uint32_t seen = 0;
   static bool hold = false;
   if (seen != OpcodeTableVersion) {
@@ -969,9 +969,9 @@ bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags
   return true;
 }
 
-bool QelCallSubInRunningCode(const TCallHint& hint, int count, const int16_t* tags, const double* values) {
+int32_t QelCallSubInRunningCode(const TCallHint& hint, int count, const int16_t* tags, const double* values) {
   auto* t = static_cast<TCallTarget*>(const_cast<void*>(hint.Target));
-  if (!t || t->Serial != hint.Serial || !VariablesCreated || !Program) return false;
+  if (!t || t->Serial != hint.Serial || !VariablesCreated || !Program) return -1;
   TKVX& p = *Program;
   const TKVX::TPlainTarget& to = t->Target;
   const TPrologue& pr = t->Prologue;
@@ -982,11 +982,11 @@ bool QelCallSubInRunningCode(const TCallHint& hint, int count, const int16_t* ta
       !pr.Plain || pr.Count != count || count > TNextSub::NumberArgumentsHeld || !store || pr.Store != store ||
       pr.Serial != store->Serial || pr.Base != to.CodeBase || !p.PlainTargetHolds(to) ||
       p.Files[static_cast<size_t>(to.File)].Store.get() != store || !PrologueHandlersHold())
-    return false;
+    return -1;
   TVariableStore& v = Variables;
   if ((EditorCallActive && !t->Upper.empty() && t->Upper.front() == '{') ||
       (v.Current->ClassIndex >= 0 && gModelLinks.WriteExports))
-    return false;
+    return -1;
   // What EnterPlainFrame does where the code stays.
   TNextSub& caller = *v.Current;
   caller.CallerCodeBase = p.CodeBase;
@@ -1022,24 +1022,24 @@ bool QelCallSubInRunningCode(const TCallHint& hint, int count, const int16_t* ta
   ErrorContext.clear();
   CopyCell(bus.CurrentInstruction, &pr.SubCell);
   p.PC = (pr.SubIndex + 1) * kCell;
-  return true;
+  return pr.SubIndex + 1;
 }
 
-bool QelReturnToRunningCode() {
+int32_t QelReturnToRunningCode() {
   TVariableStore& v = Variables;
   TNextSub* const f = v.Current;
   TNextSub* const caller = f ? f->Caller : nullptr;
   TKVX* const p = Program.get();
   if (v.CallDepth == v.RunBaseLevel || v.CallDepth <= 1 || !caller || !p || f->Kind != 0 || !f->NumbersOnly ||
       f->Params || f->ModelId != 0 || ErrorByte != 0)
-    return false;
+    return -1;
   TFrameStores& s = *f->Stores;
   const int32_t lib = caller->CallerLibrary;
   if (s.DataBlock || !s.Exports.empty() || !s.Imports.empty() || !caller->Stores->Imports.empty() ||
       lib != p->Current || lib < 0 || lib > p->FileHigh || !p->CodeStore ||
       p->CodeStore != p->Files[static_cast<size_t>(lib)].Store.get() || caller->CallerCodeBase != p->CodeBase ||
       caller->CallerPc < 0 || caller->CallerPc % kCell != 0)
-    return false;
+    return -1;
   // What ReturnPlainly does with such a frame.
   Bus().ExtraCells = 0;
   --v.CallDepth;
@@ -1054,7 +1054,7 @@ bool QelReturnToRunningCode() {
   for (PHeapStr& text : s.Strings) HeapStrFree(text);
   QelRecycleFrame(f);
   p->PC = caller->CallerPc;
-  return true;
+  return caller->CallerPc / kCell;
 }
 
 void QelCallSubStatement() { QelCallSubByName(0); }

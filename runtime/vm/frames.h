@@ -85,8 +85,9 @@ void QelCallSubNamed(std::string_view name, TCallHint& hint);
 bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags, const double* values);
 // The same call where the callee's code is the running code (a recursion, most often) and its
 // header, parameters and SUB were read at an earlier call and take these arguments: the
-// counter then stands after the SUB. False, with nothing done, for any other.
-bool QelCallSubInRunningCode(const TCallHint& hint, int count, const int16_t* tags, const double* values);
+// index of the instruction after the SUB, where the counter then stands; -1, with nothing
+// done, for any other.
+int32_t QelCallSubInRunningCode(const TCallHint& hint, int count, const int16_t* tags, const double* values);
 // Whether a cell of tag `t` is an argument QelCallSubWithNumbers takes.
 inline bool QelIsNumberArgumentTag(int t) {
   return t == tag::Number || (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
@@ -110,9 +111,9 @@ void QelReturnFromSub();
 // nothing done, for any other (SUBEND's handler then takes its usual way).
 bool QelReturnFromNumberSub();
 // The same return of a frame a number CALL entered (see QelCallSubInRunningCode) where the
-// caller goes on in the running code and reads no imports; false, with nothing done, for any
-// other.
-bool QelReturnToRunningCode();
+// caller goes on in the running code and reads no imports: the index of the instruction the
+// caller goes on at; -1, with nothing done, for any other.
+int32_t QelReturnToRunningCode();
 // The class model's part of calls, set by the model layer: a method's imported properties
 // are read into its variables after a return into it, its exported ones written back before
 // it calls or returns.
