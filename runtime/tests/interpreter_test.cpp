@@ -484,6 +484,34 @@ TEST_F(InterpreterRunTest, DecodedSequencesRunAsTheirCells) {
     cases.push_back({"a FOR over a global number counting down", b, 543, 0});
   }
   {
+    // Four statements in a row run as one. A fault in the third (1601 / 1604, once 1604 is
+    // 0) neither repeats the two before it nor loses them; the loop's jump to the second runs
+    // the second, third and fourth alone: 1601 = 1, 1602 = 40.
+    CodeBuilder b;
+    b.Header().Num(0).Assign(1601).Num(0).Assign(1602).Num(1).Assign(1604);
+    b.Op(1601).Num(1).Op(Add).Assign(1601);
+    const int32_t second = b.Here();
+    b.Op(1602).Num(10).Op(Add).Assign(1602);
+    b.Op(1601).Op(1604).Op(Divide).Assign(1603);
+    b.Op(1604).Num(1).Op(Subtract).Assign(1604);
+    const int32_t test = b.Here();
+    b.Op(1602).Num(40).Op(Less).If(test + 5).Jump(second).End();
+    cases.push_back({"a jump into statements in a row", b, 1, 1});
+  }
+  {
+    // Statements in a row in a loop of 4 passes: the second faults in the second pass (10 /
+    // (1601 - 2)); the first runs once a pass: 1601 = 4, 1602 = -10 + 10 + 5.
+    CodeBuilder b;
+    b.Header().Num(0).Assign(1601).Num(0).Assign(1602);
+    const int32_t loop = b.Here();
+    b.Op(1601).Num(1).Op(Add).Assign(1601);
+    b.Op(1602).Num(10).Op(1601).Num(2).Op(Subtract).Op(Divide).Op(Add).Assign(1602);
+    b.Op(1601).Assign(1603);
+    const int32_t test = b.Here();
+    b.Op(1601).Num(4).Op(Less).If(test + 5).Jump(loop).End();
+    cases.push_back({"a fault in statements in a row", b, 4, 1});
+  }
+  {
     // A statement word alone on the bus is taken as its number.
     CodeBuilder b;
     b.Header().Op(150, 4).Assign(1601).Op(150, 2).Num(1).Op(Add).Assign(1602).End();

@@ -403,6 +403,8 @@ bool IsNumberTargetTag(int t) {
          (t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast) || t > tag::VVariableFromBus;
 }
 
+}  // namespace
+
 // A value of a statement as decoding sees it: where it is read from when an operator takes it.
 struct TXValue {
   uint8_t Source = xstep::Value;  // Frame, Global, Value (the statement's value at its place), Constant
@@ -443,6 +445,8 @@ struct TXSteps {
     return true;
   }
 };
+
+namespace {
 
 // The value a push of p (a number operand) into bus cell at + 1 makes: a variable or constant
 // an operator reads itself, or a read step.
@@ -699,6 +703,8 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
       std::copy(more.Steps, more.Steps + more.Count, steps.Steps + steps.Count + 1);
     }
   }
+  // The statements that follow it run with it where they can.
+  if (st.End == xend::Number || st.End == xend::Place) JoinFollowing(code, st, steps);
   st.First = static_cast<int32_t>(steps_.size());
   st.Steps = static_cast<uint8_t>(steps.Count);
   // Each run of steps ends in its end.
@@ -709,6 +715,8 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
             : st.End == xend::Step && st.FrameTarget >= 0       ? xstep::DoneStep
             : st.End == xend::Element                           ? xstep::DoneElement
             : st.End == xend::Module                            ? xstep::DoneModule
+            : st.End == xend::Call                              ? xstep::DoneCall
+            : st.End == xend::SubEnd                            ? xstep::DoneSubEnd
                                                                 : xstep::Done;
   steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count + (st.FusedSteps ? st.FusedSteps + 1 : 0));
   steps_.push_back(done);
@@ -718,49 +726,120 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
   numberStatements_.push_back(st);
 }
 
+namespace {
+
+// The statement of a CALL, its argument k the statement's value k (X, or X Y op, as the push
+// of X into cell k + 1 leaves it), into `st` and `steps`; false where an argument is no number
+// a statement reads. `target`: the block's call statement.
+bool CallStatementOf(const TXCallStatement& c, int32_t target, TXStatement& st, TXSteps& steps) {
+  // An operand Y of the last argument takes the value after it.
+  if (!c.Numbers || c.Count >= kStatementDepth) return false;
+  for (int k = 0; k < c.Count; ++k) {
+    const TXCallStatement::TArgument& a = c.Arguments[k];
+    TXValue vx, vy;
+    if (!PushValue(a.X, k, steps, vx)) return false;
+    if (a.Operator < 0) {
+      if (!steps.Keep(vx, k)) return false;
+      continue;
+    }
+    if (!PushValue(a.Y, k + 1, steps, vy)) return false;
+    if (vx.Source == xstep::Constant && vy.Source == xstep::Constant && !steps.Keep(vx, k)) return false;
+    TXStep s;
+    s.Op = xstep::Of(a.Operator, vx.Source, vy.Source);
+    s.Dst = static_cast<uint8_t>(k);
+    s.A = vx.Index;
+    s.B = vy.Index;
+    s.K = vx.Source == xstep::Constant ? vx.K : vy.K;
+    if (!steps.Add(s)) return false;
+  }
+  st.End = xend::Call;
+  st.Target = target;
+  st.Values = static_cast<uint8_t>(c.Count);
+  st.After = c.CallAt + 1;
+  st.HighestFrame = steps.HighestFrame;
+  st.GlobalsNeeded = steps.GlobalsNeeded;
+  return true;
+}
+
+bool SubEndStatementOf(int32_t index, TXStatement& st) {
+  st.End = xend::SubEnd;
+  st.Values = 0;
+  st.After = index + 1;
+  return true;
+}
+
+bool ReadsModule(const TXSteps& steps) {
+  for (int k = 0; k < steps.Count; ++k)
+    if (steps.Steps[k].Op == xstep::ReadModule) return true;
+  return false;
+}
+
+constexpr int kJoined = 4;  // statements run as one at most
+
+}  // namespace
+
 void TXBlock::DecodeCallStatement(TXOp& x, int32_t index) {
   TXStatement st;
   st.Otherwise = x;
   TXSteps steps;
-  if (x.Kind == xop::SubEnd) {
-    st.End = xend::SubEnd;
-    st.Values = 0;
-    st.After = index + 1;
-  } else {
-    const TXCallStatement& c = calls_[static_cast<size_t>(x.Target)];
-    // An operand Y of the last argument takes the value after it.
-    if (!c.Numbers || c.Count >= kStatementDepth) return;
-    // Argument k is value k: its push, or X Y op, as the push of X into cell k + 1 leaves it.
-    for (int k = 0; k < c.Count; ++k) {
-      const TXCallStatement::TArgument& a = c.Arguments[k];
-      TXValue vx, vy;
-      if (!PushValue(a.X, k, steps, vx)) return;
-      if (a.Operator < 0) {
-        if (!steps.Keep(vx, k)) return;
-        continue;
-      }
-      if (!PushValue(a.Y, k + 1, steps, vy)) return;
-      if (vx.Source == xstep::Constant && vy.Source == xstep::Constant && !steps.Keep(vx, k)) return;
-      TXStep s;
-      s.Op = xstep::Of(a.Operator, vx.Source, vy.Source);
-      s.Dst = static_cast<uint8_t>(k);
-      s.A = vx.Index;
-      s.B = vy.Index;
-      s.K = vx.Source == xstep::Constant ? vx.K : vy.K;
-      if (!steps.Add(s)) return;
-    }
-    st.End = xend::Call;
-    st.Target = x.Target;
-    st.Values = static_cast<uint8_t>(c.Count);
-    st.After = c.CallAt + 1;
+  if (x.Kind == xop::SubEnd) SubEndStatementOf(index, st);
+  else if (!CallStatementOf(calls_[static_cast<size_t>(x.Target)], x.Target, st, steps)) return;
+  AddStatement(st, steps, x);
+}
+
+bool TXBlock::FollowingStatement(const uint8_t* code, int32_t index, TXStatement& st, TXSteps& steps) {
+  if (index < first_ || index >= limit_) return false;
+  if (CellAt(code, index).Tag == op::SubEnd) return SubEndStatementOf(index, st);
+  TXOp call;
+  if (DecodeCall(code, index, call)) return CallStatementOf(calls_[static_cast<size_t>(call.Target)], call.Target, st, steps);
+  auto noModule = [](int32_t, bool, int32_t&) -> const TXModuleStatement* { return nullptr; };
+  return StatementOf(code, index, first_, limit_, st, steps, noModule) && !st.Strings &&
+         (st.End == xend::Number || st.End == xend::Place || st.End == xend::Element || st.End == xend::If) &&
+         !ReadsModule(steps);
+}
+
+void TXBlock::JoinFollowing(const uint8_t* code, TXStatement& st, TXSteps& steps) {
+  for (int joined = 1; joined < kJoined; ++joined) {
+    if ((st.End != xend::Number && st.End != xend::Place) || st.Strings || ReadsModule(steps)) return;
+    const int32_t at = st.After;
+    TXStatement next;
+    TXSteps more;
+    if (!FollowingStatement(code, at, next, more) || steps.Count + 1 + more.Count > kStatementSteps) return;
+    // The assignment that ended st, as a step; the run goes on at `at` where a later step
+    // takes another way.
+    TXStep store;
+    store.Op = st.End == xend::Number ? xstep::StoreNumber : xstep::StorePlace;
+    store.A = st.FrameTarget;
+    store.B = st.AssignTarget;
+    store.Offset = st.AssignOffset;
+    store.K = at;
+    // What the next one reads of the frame up to the number assigned is there once it is.
+    int16_t reads = more.HighestFrame;
+    if (st.End == xend::Number && st.FrameTarget >= 0 && reads <= st.AssignTarget) reads = tag::FrameNumberFirst - 1;
+    steps.Steps[steps.Count++] = store;
+    std::copy(more.Steps, more.Steps + more.Count, steps.Steps + steps.Count);
+    steps.Count += more.Count;
+    steps.HighestFrame = std::max(st.HighestFrame, reads);
+    steps.GlobalsNeeded = std::max(st.GlobalsNeeded, more.GlobalsNeeded);
+    const TXOp otherwise = st.Otherwise;
+    st = next;
+    st.Otherwise = otherwise;
     st.HighestFrame = steps.HighestFrame;
     st.GlobalsNeeded = steps.GlobalsNeeded;
   }
+}
+
+void TXBlock::AddStatement(TXStatement& st, const TXSteps& steps, TXOp& x) {
   st.First = static_cast<int32_t>(steps_.size());
   st.Steps = static_cast<uint8_t>(steps.Count);
   steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count);
   TXStep done;
-  done.Op = st.End == xend::Call ? xstep::DoneCall : xstep::DoneSubEnd;
+  done.Op = st.End == xend::If                             ? xstep::DoneIf
+            : st.End == xend::Number && st.FrameTarget >= 0 ? xstep::DoneFrame
+            : st.End == xend::Element                       ? xstep::DoneElement
+            : st.End == xend::Call                          ? xstep::DoneCall
+            : st.End == xend::SubEnd                        ? xstep::DoneSubEnd
+                                                            : xstep::Done;
   steps_.push_back(done);
   st.Gate = st.HighestFrame;
   x.Kind = xop::Statement;
@@ -771,7 +850,8 @@ void TXBlock::DecodeCallStatement(TXOp& x, int32_t index) {
 void TXBlock::Missed(int32_t n, int32_t index) {
   constexpr uint8_t kMisses = 8;
   TXStatement& st = numberStatements_[static_cast<size_t>(n)];
-  if (st.End == xend::Call || st.End == xend::SubEnd) return;
+  // A CALL or SUBEND alone goes the other way wherever it leaves the running code.
+  if (st.Otherwise.Kind == xop::Call || st.Otherwise.Kind == xop::SubEnd) return;
   if (++st.Misses >= kMisses && index >= first_ && index < Decoded() &&
       ops_[static_cast<size_t>(index - first_)].Kind == xop::Statement) {
     ops_[static_cast<size_t>(index - first_)] = st.Otherwise;

@@ -221,6 +221,11 @@ inline constexpr uint8_t ReadModule = Read + 8;
 // The ends of a CALL (its arguments are the statement's values) and of SUBEND.
 inline constexpr uint8_t DoneSubEnd = 247;
 inline constexpr uint8_t DoneCall = 248;
+// The assignment that ends a statement another follows in the same run: value 0 into number
+// B (A: its index among the frame's numbers, or -1) or into the REAL or INTEGER place B names
+// at Offset; K: the instruction the statement that follows starts at.
+inline constexpr uint8_t StoreNumber = 245;
+inline constexpr uint8_t StorePlace = 246;
 // The end of a statement's steps (then of the steps of a test run with it, Fused below):
 // Done for every end, or one of the ends run most, for the statement's own end kind.
 inline constexpr uint8_t Done = 255;
@@ -302,6 +307,8 @@ struct TXStatement {
   mutable TFollow Next, Taken;
 };
 
+struct TXSteps;  // the steps of a statement being decoded
+
 // The decoded instructions of the code that starts at one code base of a store, or of those
 // of its instructions that lie wholly in one page.
 class TXBlock {
@@ -352,6 +359,14 @@ class TXBlock {
   void DecodeStatement(const uint8_t* code, int32_t index, TXOp& x);
   // The Call or SubEnd entry x at `index` as a statement.
   void DecodeCallStatement(TXOp& x, int32_t index);
+  // The statement at `index` that may run as the end of statements before it (a statement of
+  // numbers, a CALL or SUBEND), into `st` and `steps`; false where there is none.
+  bool FollowingStatement(const uint8_t* code, int32_t index, TXStatement& st, TXSteps& steps);
+  // Joins to st, which ends in an assignment, the statements that follow it without a jump
+  // between, each assignment before them a step (at most a few, while their steps fit).
+  void JoinFollowing(const uint8_t* code, TXStatement& st, TXSteps& steps);
+  // Adds st with `steps` and its end as x's statement.
+  void AddStatement(TXStatement& st, const TXSteps& steps, TXOp& x);
 
   std::vector<TXOp> ops_;
   std::vector<TXModuleStatement> statements_;

@@ -782,6 +782,17 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
 enum class TXFrameStep { Left, Went, Ended };
 TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
 
+// The first instruction of the statement whose steps run at `s`, of st at `idx`: where the
+// last assignment before s, of a statement joined to the ones after it, had the run go on;
+// idx where there is none (looked at only where a run stops).
+[[gnu::noinline]] int32_t RunningStatement(const TXStatement& st, const TXStep* steps, const TXStep* s, int32_t idx) {
+  for (const TXStep* q = s; q > steps + st.First;) {
+    --q;
+    if (q->Op == xstep::StoreNumber || q->Op == xstep::StorePlace) return static_cast<int32_t>(q->K);
+  }
+  return idx;
+}
+
 // The statements from `idx` on, on an empty bus, as long as one follows the other: Entry when
 // the one at `idx` is to run its entry of the cells instead (nothing it did could be told),
 // Other when `idx` holds another entry (the bus empty, or holding the value a module
@@ -900,9 +911,10 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
         &&read_length, &&read_module,
         // 169 .. 246
         KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&step_other, &&step_other, &&step_other,
-        &&step_other, &&step_other, &&step_other, &&done_subend, &&done_call,
+        &&step_other, &&store_number, &&store_place, &&done_subend, &&done_call,
         &&done_module, &&done_element, &&done_step, &&done_if, &&done_frame, &&test_done, &&steps_done};
     static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::ReadModule == 168 &&
+                  xstep::StoreNumber == 245 && xstep::StorePlace == 246 &&
                   xstep::DoneSubEnd == 247 && xstep::DoneCall == 248 &&
                   xstep::DoneModule == 249 && xstep::DoneElement == 250 &&
                   xstep::DoneStep == 251 && xstep::DoneIf == 252 &&
@@ -983,7 +995,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
       return TXChain::Other;
     }
     if (EndAsked()) {
-      StatementPc = idx * kCell;
+      StatementPc = RunningStatement(st, steps, s, idx) * kCell;
       idx = st.After;
       return TXChain::Ended;
     }
@@ -1009,8 +1021,9 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
     // runs it; any other goes the entry's way.
     if (OpcodeEntry(op::SubEnd) != &QelOpSubEnd || !Program) goto other;
     TKVX& program = *Program;
-    CopyCell(bus.CurrentInstruction, cells + int64_t{idx} * kCell);
-    program.PC = (idx + 1) * kCell;
+    // SUBEND is the cell before where the statement ends.
+    CopyCell(bus.CurrentInstruction, cells + int64_t{st.After - 1} * kCell);
+    program.PC = st.After * kCell;
     went = QelReturnToRunningCode();
     if (went < 0) goto other;
     goto entered;
@@ -1021,7 +1034,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
     p.Frame = n.Numbers;
     p.Globals = n.Globals;
     if (EndAsked()) {
-      StatementPc = idx * kCell;
+      StatementPc = RunningStatement(st, steps, s, idx) * kCell;
       idx = went;
       return TXChain::Ended;
     }
@@ -1029,6 +1042,50 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
     at = lookup();
     if (!at && !onward()) return leave;
     continue;
+  store_number: {
+    // =number as the Number end below stores it; the statement that follows goes on.
+    const double r = values[0];
+    if (s->A >= 0 && s->A < n.FrameCount) {
+      n.Numbers[s->A] = r;
+      if (s->B > n.Readable && s->B > n.Frame->Stores->HighestNumber) {
+        n.Frame->Stores->HighestNumber = s->B;
+        n.Readable = std::max<int32_t>(n.Readable, s->B);
+      }
+    } else {
+      if (!PutNumber(s->B, r)) PutNumberGrowing(s->B, r);
+      n.Read();
+      run = NextStatementRun();
+      n.Forget();
+      p.Frame = n.Numbers;
+      p.Globals = n.Globals;
+    }
+    TOperandCell& c = bus.Cells[1];
+    c.SetNumber(r);
+    c.Tag = 0;
+    bus.ExtraCells = 0;
+    KV_NEXT;
+  }
+  store_place: {
+    // =REAL or INTEGER place as the Place end below stores it; the statement that follows
+    // goes on.
+    const double r = values[0];
+    TOperandCell& c = bus.Cells[1];
+    if (s->B == tag::TypedVariable) {
+      uint8_t* a = n.NumberPlace(s->Offset, 8);
+      if (!a) goto other;
+      std::memcpy(a, &r, sizeof r);
+      c.SetPointer(nullptr);
+    } else {
+      uint8_t* a = n.NumberPlace(s->Offset, 4);
+      if (!a) goto other;
+      const int32_t k = QelRoundInt(r);
+      std::memcpy(a, &k, sizeof k);
+      c.SetNumber(r);
+    }
+    c.Tag = 0;
+    bus.ExtraCells = 0;
+    KV_NEXT;
+  }
   done_frame:
     // =number of the frame, as the Number end below does it.
     if (st.FrameTarget >= n.FrameCount) goto steps_done;
@@ -1053,7 +1110,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
       }
       StoreFrameNumber(n, st, r);
       if (EndAsked()) {
-        StatementPc = idx * kCell;
+        StatementPc = RunningStatement(st, steps, s, idx) * kCell;
         idx = st.After;
         return TXChain::Ended;
       }
@@ -1069,7 +1126,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
     SetNumberCell(bus.Cells[1], st.Tags[0], r);
     if (QelConditionFalse(r)) {
       if (EndAsked()) {
-        StatementPc = idx * kCell;
+        StatementPc = RunningStatement(st, steps, s, idx) * kCell;
         idx = st.Target;
         return TXChain::Ended;
       }
@@ -1179,7 +1236,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
           // An element of a fixed array; where the form cannot reach it, the assignment's
           // handler stores it.
           if (StoreFixedElement(n, st, values[0], r)) break;
-          StatementPc = idx * kCell;
+          StatementPc = RunningStatement(st, steps, s, idx) * kCell;
           if (!StatementAssign(st, values)) goto other;
           n.Read();
           run = NextStatementRun();
@@ -1191,7 +1248,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
       }
       // Every loop jumps: asking there keeps the end prompt.
       if (jumped && EndAsked()) {
-        StatementPc = idx * kCell;
+        StatementPc = RunningStatement(st, steps, s, idx) * kCell;
         idx = next;
         return TXChain::Ended;
       }
@@ -1208,6 +1265,11 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
   other:
     // What goes on from the cells may change any array.
     n.Forget();
+    if (const int32_t running = RunningStatement(st, steps, s, idx); running != idx) {
+      // The statements joined before the one at `running` ran; it goes on from its cells.
+      idx = running;
+      return TXChain::Other;
+    }
     // The fused test's steps lie past the step's own end.
     if (s - steps > st.First + st.Steps) {
       // The step ran; its test goes on from its cells. The cell as the assignment left it.
