@@ -349,6 +349,7 @@ bool TXBlock::DecodeProcCall(const uint8_t* code, int32_t index, TXOp& x) {
   }
   proc.Arguments = p.Arguments;
   proc.Elements = p.Elements;
+  for (int k = 0; k < p.Arguments; ++k) proc.ArgumentTags[k] = ArgumentTag(p.Argument[k]);
   std::copy(p.Argument, p.Argument + p.Arguments, proc.Argument);
   proc.ProcAt = at;
   x.Kind = xop::Proc;
@@ -384,7 +385,9 @@ const TXOp* TXBlock::Decode(const uint8_t* code, int32_t index) {
     made.Y.Tag = PushedTag(made.Y);
     // Where a push starts a statement that runs whole, it runs as one.
     const int group = made.Kind & 0xF0;
-    if (made.Kind == xop::Call || made.Kind == xop::SubEnd) DecodeCallStatement(made, index);
+    if (made.Kind == xop::Call || made.Kind == xop::SubEnd || made.Kind == xop::Return ||
+        (made.Kind == xop::Proc && procs_[static_cast<size_t>(made.Target)].Arguments >= 0))
+      DecodeCallStatement(made, index);
     else if (made.Kind == xop::Push || made.Kind == xop::PushAssign || group >= xop::PushOperator ||
         (made.Kind == xop::Module && statements_[static_cast<size_t>(made.Target)].Plan.Run) ||
         (made.Kind == xop::Operand && tag::IsStringVariable(CellAt(code, index).Tag)))
@@ -704,7 +707,7 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
     }
   }
   // The statements that follow it run with it where they can.
-  if (st.End == xend::Number || st.End == xend::Place) JoinFollowing(code, st, steps);
+  if (st.End == xend::Number || st.End == xend::Place || st.End == xend::Element) JoinFollowing(code, st, steps);
   st.First = static_cast<int32_t>(steps_.size());
   st.Steps = static_cast<uint8_t>(steps.Count);
   // Each run of steps ends in its end.
@@ -717,6 +720,8 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
             : st.End == xend::Module                            ? xstep::DoneModule
             : st.End == xend::Call                              ? xstep::DoneCall
             : st.End == xend::SubEnd                            ? xstep::DoneSubEnd
+            : st.End == xend::Proc                              ? xstep::DoneProc
+            : st.End == xend::Return                            ? xstep::DoneReturn
                                                                 : xstep::Done;
   steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count + (st.FusedSteps ? st.FusedSteps + 1 : 0));
   steps_.push_back(done);
@@ -728,14 +733,13 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
 
 namespace {
 
-// The statement of a CALL, its argument k the statement's value k (X, or X Y op, as the push
-// of X into cell k + 1 leaves it), into `st` and `steps`; false where an argument is no number
-// a statement reads. `target`: the block's call statement.
-bool CallStatementOf(const TXCallStatement& c, int32_t target, TXStatement& st, TXSteps& steps) {
+// The steps that make argument k value k (X, or X Y op, as the push of X into cell k + 1
+// leaves it); false where an argument is no number a statement reads.
+bool ArgumentSteps(const TXCallStatement::TArgument* arguments, int count, TXSteps& steps) {
   // An operand Y of the last argument takes the value after it.
-  if (!c.Numbers || c.Count >= kStatementDepth) return false;
-  for (int k = 0; k < c.Count; ++k) {
-    const TXCallStatement::TArgument& a = c.Arguments[k];
+  if (count >= kStatementDepth) return false;
+  for (int k = 0; k < count; ++k) {
+    const TXCallStatement::TArgument& a = arguments[k];
     TXValue vx, vy;
     if (!PushValue(a.X, k, steps, vx)) return false;
     if (a.Operator < 0) {
@@ -752,6 +756,13 @@ bool CallStatementOf(const TXCallStatement& c, int32_t target, TXStatement& st, 
     s.K = vx.Source == xstep::Constant ? vx.K : vy.K;
     if (!steps.Add(s)) return false;
   }
+  return true;
+}
+
+// The statement of a CALL, its arguments the values, into `st` and `steps`. `target`: the
+// block's call statement.
+bool CallStatementOf(const TXCallStatement& c, int32_t target, TXStatement& st, TXSteps& steps) {
+  if (!c.Numbers || !ArgumentSteps(c.Arguments, c.Count, steps)) return false;
   st.End = xend::Call;
   st.Target = target;
   st.Values = static_cast<uint8_t>(c.Count);
@@ -761,8 +772,21 @@ bool CallStatementOf(const TXCallStatement& c, int32_t target, TXStatement& st, 
   return true;
 }
 
-bool SubEndStatementOf(int32_t index, TXStatement& st) {
-  st.End = xend::SubEnd;
+// The same of a PROC with its arguments. `target`: the block's procedure entry.
+bool ProcStatementOf(const TXProc& p, int32_t target, TXStatement& st, TXSteps& steps) {
+  if (p.Arguments < 0 || !ArgumentSteps(p.Argument, p.Arguments, steps)) return false;
+  st.End = xend::Proc;
+  st.Target = target;
+  st.Values = static_cast<uint8_t>(p.Arguments);
+  st.After = p.ProcAt + 1;
+  st.HighestFrame = steps.HighestFrame;
+  st.GlobalsNeeded = steps.GlobalsNeeded;
+  return true;
+}
+
+// SUBEND or RETURN (`end`) at `index`.
+bool EndStatementOf(int32_t index, uint8_t end, TXStatement& st) {
+  st.End = end;
   st.Values = 0;
   st.After = index + 1;
   return true;
@@ -782,16 +806,21 @@ void TXBlock::DecodeCallStatement(TXOp& x, int32_t index) {
   TXStatement st;
   st.Otherwise = x;
   TXSteps steps;
-  if (x.Kind == xop::SubEnd) SubEndStatementOf(index, st);
-  else if (!CallStatementOf(calls_[static_cast<size_t>(x.Target)], x.Target, st, steps)) return;
-  AddStatement(st, steps, x);
+  const bool made = x.Kind == xop::SubEnd  ? EndStatementOf(index, xend::SubEnd, st)
+                    : x.Kind == xop::Return ? EndStatementOf(index, xend::Return, st)
+                    : x.Kind == xop::Proc   ? ProcStatementOf(procs_[static_cast<size_t>(x.Target)], x.Target, st, steps)
+                                            : CallStatementOf(calls_[static_cast<size_t>(x.Target)], x.Target, st, steps);
+  if (made) AddStatement(st, steps, x);
 }
 
 bool TXBlock::FollowingStatement(const uint8_t* code, int32_t index, TXStatement& st, TXSteps& steps) {
   if (index < first_ || index >= limit_) return false;
-  if (CellAt(code, index).Tag == op::SubEnd) return SubEndStatementOf(index, st);
+  const int16_t tag = CellAt(code, index).Tag;
+  if (tag == op::SubEnd) return EndStatementOf(index, xend::SubEnd, st);
+  if (tag == op::Return) return EndStatementOf(index, xend::Return, st);
   TXOp call;
   if (DecodeCall(code, index, call)) return CallStatementOf(calls_[static_cast<size_t>(call.Target)], call.Target, st, steps);
+  if (DecodeProcCall(code, index, call)) return ProcStatementOf(procs_[static_cast<size_t>(call.Target)], call.Target, st, steps);
   auto noModule = [](int32_t, bool, int32_t&) -> const TXModuleStatement* { return nullptr; };
   return StatementOf(code, index, first_, limit_, st, steps, noModule) && !st.Strings &&
          (st.End == xend::Number || st.End == xend::Place || st.End == xend::Element || st.End == xend::If) &&
@@ -800,7 +829,9 @@ bool TXBlock::FollowingStatement(const uint8_t* code, int32_t index, TXStatement
 
 void TXBlock::JoinFollowing(const uint8_t* code, TXStatement& st, TXSteps& steps) {
   for (int joined = 1; joined < kJoined; ++joined) {
-    if ((st.End != xend::Number && st.End != xend::Place) || st.Strings || ReadsModule(steps)) return;
+    if ((st.End != xend::Number && st.End != xend::Place && st.End != xend::Element) || st.Strings ||
+        ReadsModule(steps))
+      return;
     const int32_t at = st.After;
     TXStatement next;
     TXSteps more;
@@ -808,11 +839,12 @@ void TXBlock::JoinFollowing(const uint8_t* code, TXStatement& st, TXSteps& steps
     // The assignment that ended st, as a step; the run goes on at `at` where a later step
     // takes another way.
     TXStep store;
-    store.Op = st.End == xend::Number ? xstep::StoreNumber : xstep::StorePlace;
+    store.Op = st.End == xend::Number ? xstep::StoreNumber : st.End == xend::Place ? xstep::StorePlace : xstep::StoreElement;
     store.A = st.FrameTarget;
-    store.B = st.AssignTarget;
+    store.B = st.End == xend::Element ? st.Descriptor : st.AssignTarget;
     store.Offset = st.AssignOffset;
-    store.K = at;
+    store.K = st.ArrayCell;
+    store.Next = at;
     // What the next one reads of the frame up to the number assigned is there once it is.
     int16_t reads = more.HighestFrame;
     if (st.End == xend::Number && st.FrameTarget >= 0 && reads <= st.AssignTarget) reads = tag::FrameNumberFirst - 1;
@@ -839,6 +871,8 @@ void TXBlock::AddStatement(TXStatement& st, const TXSteps& steps, TXOp& x) {
             : st.End == xend::Element                       ? xstep::DoneElement
             : st.End == xend::Call                          ? xstep::DoneCall
             : st.End == xend::SubEnd                        ? xstep::DoneSubEnd
+            : st.End == xend::Proc                          ? xstep::DoneProc
+            : st.End == xend::Return                        ? xstep::DoneReturn
                                                             : xstep::Done;
   steps_.push_back(done);
   st.Gate = st.HighestFrame;
@@ -850,8 +884,10 @@ void TXBlock::AddStatement(TXStatement& st, const TXSteps& steps, TXOp& x) {
 void TXBlock::Missed(int32_t n, int32_t index) {
   constexpr uint8_t kMisses = 8;
   TXStatement& st = numberStatements_[static_cast<size_t>(n)];
-  // A CALL or SUBEND alone goes the other way wherever it leaves the running code.
-  if (st.Otherwise.Kind == xop::Call || st.Otherwise.Kind == xop::SubEnd) return;
+  // A CALL, SUBEND, PROC or RETURN alone goes the other way wherever it cannot go on in the
+  // statements (another code, arguments of other kinds).
+  const uint8_t alone = st.Otherwise.Kind;
+  if (alone == xop::Call || alone == xop::SubEnd || alone == xop::Proc || alone == xop::Return) return;
   if (++st.Misses >= kMisses && index >= first_ && index < Decoded() &&
       ops_[static_cast<size_t>(index - first_)].Kind == xop::Statement) {
     ops_[static_cast<size_t>(index - first_)] = st.Otherwise;

@@ -33,7 +33,8 @@
 //                          would take another way the entry it has otherwise runs
 //   Call                   the name's literal, number arguments (X, or X Y op each) and CALL
 //                          (Target: the block's call statement); it is also a Statement whose
-//                          values are the arguments, as is SUBEND
+//                          values are the arguments, as is SUBEND, and so are a Proc entry with
+//                          its arguments and RETURN
 //   Proc                   a PROC whose body's receiving variables are numbers of the frame
 //                          (Target: the block's procedure entry), its arguments on the bus,
 //                          or the number arguments before it (X, or X Y op each) and the PROC
@@ -188,6 +189,7 @@ struct TXProc {
   bool Elements = false;  // an argument reads an array element
   int32_t ProcAt = 0;
   TXCallStatement::TArgument Argument[MaxParameters];
+  int16_t ArgumentTags[MaxParameters] = {};  // the tags of the cells the arguments would leave
 };
 
 // One step of a statement, on the values it keeps (numbered by their place on the bus, from
@@ -218,12 +220,17 @@ inline constexpr uint8_t ReadLength = Read + 7;  // LEN of string variable A
 // The number a module statement that only reads gives (its planned run, Offset: the block's
 // statement entry; Cell: the bus cell of its word).
 inline constexpr uint8_t ReadModule = Read + 8;
-// The ends of a CALL (its arguments are the statement's values) and of SUBEND.
+// The ends of a CALL (its arguments are the statement's values) and of SUBEND, of a PROC
+// (the same) and of RETURN.
 inline constexpr uint8_t DoneSubEnd = 247;
 inline constexpr uint8_t DoneCall = 248;
+inline constexpr uint8_t DoneReturn = 243;
+inline constexpr uint8_t DoneProc = 244;
 // The assignment that ends a statement another follows in the same run: value 0 into number
-// B (A: its index among the frame's numbers, or -1) or into the REAL or INTEGER place B names
-// at Offset; K: the instruction the statement that follows starts at.
+// B (A: its index among the frame's numbers, or -1), into the REAL or INTEGER place B names at
+// Offset, or value 2 into element value 0 of the fixed array of descriptor B at Offset (K: the
+// cell that names it); Next: the instruction the statement that follows starts at.
+inline constexpr uint8_t StoreElement = 242;
 inline constexpr uint8_t StoreNumber = 245;
 inline constexpr uint8_t StorePlace = 246;
 // The end of a statement's steps (then of the steps of a test run with it, Fused below):
@@ -244,8 +251,10 @@ struct TXStep {
   int16_t A = 0;
   int16_t B = 0;
   int32_t Offset = 0;
+  int32_t Next = 0;
   double K = 0;
 };
+static_assert(sizeof(TXStep) == 24);
 
 // The ends of a statement.
 namespace xend {
@@ -262,6 +271,10 @@ inline constexpr uint8_t Module = 6;
 inline constexpr uint8_t Call = 7;
 // No steps: SUBEND.
 inline constexpr uint8_t SubEnd = 8;
+// PROC of a Proc entry with its arguments, the values (Target: the block's procedure entry).
+inline constexpr uint8_t Proc = 9;
+// No steps: RETURN.
+inline constexpr uint8_t Return = 10;
 }  // namespace xend
 
 struct TXStatement {
@@ -357,7 +370,7 @@ class TXBlock {
   bool DecodeProcCall(const uint8_t* code, int32_t index, TXOp& x);
 
   void DecodeStatement(const uint8_t* code, int32_t index, TXOp& x);
-  // The Call or SubEnd entry x at `index` as a statement.
+  // The Call, SubEnd, Proc or Return entry x at `index` as a statement.
   void DecodeCallStatement(TXOp& x, int32_t index);
   // The statement at `index` that may run as the end of statements before it (a statement of
   // numbers, a CALL or SUBEND), into `st` and `steps`; false where there is none.

@@ -716,10 +716,11 @@ KV_INLINE void StoreFrameNumber(TXNumbers& n, const TXStatement& st, double r) {
 // An element of a fixed array, stored as the assignment's handler stores it, with the three
 // cells as it and the emptying of the bus leave them; false (nothing done) where the element's
 // place is not one the form can reach.
-KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double index, double r) {
+KV_INLINE bool StoreFixedElement(TXNumbers& n, int16_t descriptor, int32_t offset, double arrayCell, double index,
+                                 double r) {
   int32_t type = 0;
-  uint8_t* place = n.FixedElementPlace(st.Descriptor, st.AssignOffset, index, type);
-  if (!place || st.AssignOffset < 0 || st.AssignOffset >= n.BlockSize) return false;
+  uint8_t* place = n.FixedElementPlace(descriptor, offset, index, type);
+  if (!place || offset < 0 || offset >= n.BlockSize) return false;
   if (type == elem::Int32) {
     const int32_t k = QelRoundInt(r);
     std::memcpy(place, &k, sizeof k);
@@ -728,9 +729,9 @@ KV_INLINE bool StoreFixedElement(TXNumbers& n, const TXStatement& st, double ind
   }
   TOperandBus& bus = OperandBus;
   SetNumberCell(bus.Cells[1], 0, index);
-  SetNumberCell(bus.Cells[2], 0, st.ArrayCell);
+  SetNumberCell(bus.Cells[2], 0, arrayCell);
   SetNumberCell(bus.Cells[3], 0, r);
-  bus.BusAddress[2] = n.Block + st.AssignOffset;
+  bus.BusAddress[2] = n.Block + offset;
   bus.BusElementType[2] = 0;
   bus.ExtraCells = 0;
   return true;
@@ -775,12 +776,6 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   return m.Plan.Run(m.Plan, m.Cells, m.Count, result);
 }
 
-// What a Proc or Return entry at `idx` does, run from the statements' chain on an empty bus
-// (the chain takes a Jump itself): Left where the entries' loop is to run it (nothing done);
-// Went where the frame was entered or left as the loop does it, `idx` then where the counter
-// went and `n` reading the new frame; Ended where the work is to end there.
-enum class TXFrameStep { Left, Went, Ended };
-TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
 
 // The first instruction of the statement whose steps run at `s`, of st at `idx`: where the
 // last assignment before s, of a statement joined to the ones after it, had the run go on;
@@ -788,7 +783,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
 [[gnu::noinline]] int32_t RunningStatement(const TXStatement& st, const TXStep* steps, const TXStep* s, int32_t idx) {
   for (const TXStep* q = s; q > steps + st.First;) {
     --q;
-    if (q->Op == xstep::StoreNumber || q->Op == xstep::StorePlace) return static_cast<int32_t>(q->K);
+    if (q->Op == xstep::StoreNumber || q->Op == xstep::StorePlace || q->Op == xstep::StoreElement) return q->Next;
   }
   return idx;
 }
@@ -828,35 +823,21 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
   const TXStatement* at = &form.NumberStatement(ops[idx].Target);
   double stepped = 0;  // the value the step of a FOR assigned, while its fused test runs
   int32_t went = 0;    // where a CALL or a return run here took the counter
-  // Where no statement follows: a JUMP, a PROC with its arguments given or a RETURN runs here
-  // as the entries' loop would run it, and the chain goes on at the statement the counter reaches;
-  // false, with `leave` what the run is to return, where the entries' loop goes on.
+  // Where no statement follows: a JUMP runs here as the entries' loop would run it, and the
+  // chain goes on at the statement the counter reaches; false, with `leave` what the run is to
+  // return, where the entries' loop goes on.
   TXChain leave = TXChain::Other;
   auto onward = [&]() KV_INLINE_LAMBDA -> bool {
     do {
-      if (static_cast<uint32_t>(idx - first) >= decoded) return false;
       // A JUMP leaves the frame as it is: only the end prompt is asked for, as every loop jumps.
-      if (ops[idx].Kind == xop::Jump) {
-        const int32_t from = idx;
-        idx = ops[idx].Target;
-        if (EndAsked()) {
-          StatementPc = from * kCell;
-          leave = TXChain::Ended;
-          return false;
-        }
-        at = lookup();
-        continue;
-      }
-      // The counter stays in its register: the entry moves a copy.
-      int32_t to = idx;
-      const TXFrameStep f = RunFrameEntry(form, to, n);
-      idx = to;
-      if (f != TXFrameStep::Went) {
-        if (f == TXFrameStep::Ended) leave = TXChain::Ended;
+      if (static_cast<uint32_t>(idx - first) >= decoded || ops[idx].Kind != xop::Jump) return false;
+      const int32_t from = idx;
+      idx = ops[idx].Target;
+      if (EndAsked()) {
+        StatementPc = from * kCell;
+        leave = TXChain::Ended;
         return false;
       }
-      p.Frame = n.Numbers;
-      p.Globals = n.Globals;
       at = lookup();
     } while (!at);
     return true;
@@ -910,10 +891,11 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
         &&read_frame, &&read_global, &&step_other, &&read_constant, &&step_other, &&read_typed, &&read_element,
         &&read_length, &&read_module,
         // 169 .. 246
-        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&step_other, &&step_other, &&step_other,
-        &&step_other, &&store_number, &&store_place, &&done_subend, &&done_call,
+        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&step_other, &&store_element, &&done_return,
+        &&done_proc, &&store_number, &&store_place, &&done_subend, &&done_call,
         &&done_module, &&done_element, &&done_step, &&done_if, &&done_frame, &&test_done, &&steps_done};
     static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::ReadModule == 168 &&
+                  xstep::StoreElement == 242 && xstep::DoneReturn == 243 && xstep::DoneProc == 244 &&
                   xstep::StoreNumber == 245 && xstep::StorePlace == 246 &&
                   xstep::DoneSubEnd == 247 && xstep::DoneCall == 248 &&
                   xstep::DoneModule == 249 && xstep::DoneElement == 250 &&
@@ -1042,6 +1024,48 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
     at = lookup();
     if (!at && !onward()) return leave;
     continue;
+  done_proc: {
+    // A PROC of number arguments, as the Proc entry runs it; any other goes the entry's way.
+    const TXProc& pr = form.Procedure(st.Target);
+    if (OpcodeEntry(op::Proc) != &QelOpProc ||
+        !QelEnterPlainProcWith(pr.ArgumentTags, values, pr.Arguments, pr.Tags, pr.Body, pr.ProcAt + 1))
+      goto other;
+    went = pr.Body + pr.Arguments;
+    goto procedure;
+  }
+  done_return: {
+    // The return of a procedure whose arguments are numbers, as the Return entry runs it.
+    int32_t pc = 0;
+    if (OpcodeEntry(op::Return) != &QelOpReturn || !Program || !QelReturnFromPlainProc(pc)) goto other;
+    Program->SetInstructionIndex(pc);
+    went = pc;
+    goto procedure;
+  }
+  procedure: {
+    // The frame's numbers alone changed: the code, the store and the table are as they were,
+    // and so are the numbers' stores unless a number put in or taken back grew one.
+    const TFrameStores& fs = *Variables.Current->Stores;
+    if (&fs == n.Frame->Stores && fs.Numbers.data() == n.Numbers &&
+        static_cast<int64_t>(fs.Numbers.size()) == n.FrameCount && Variables.GlobalNumbers.data() == n.Globals &&
+        Variables.GlobalNumbers.size() == n.GlobalCount) {
+      n.Frame = Variables.Current;
+      n.Readable = static_cast<int32_t>(std::min<int64_t>(fs.HighestNumber, tag::FrameNumberFirst - 1 + n.FrameCount));
+    } else {
+      n.Read();
+      p.Frame = n.Numbers;
+      p.Globals = n.Globals;
+    }
+    // As at a jump: asking there keeps the end prompt.
+    if (EndAsked()) {
+      StatementPc = RunningStatement(st, steps, s, idx) * kCell;
+      idx = went;
+      return TXChain::Ended;
+    }
+    idx = went;
+    at = lookup();
+    if (!at && !onward()) return leave;
+    continue;
+  }
   store_number: {
     // =number as the Number end below stores it; the statement that follows goes on.
     const double r = values[0];
@@ -1063,6 +1087,12 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
     c.SetNumber(r);
     c.Tag = 0;
     bus.ExtraCells = 0;
+    KV_NEXT;
+  }
+  store_element: {
+    // =element of a fixed array as the Element end below stores it where the form reaches
+    // it; the statement that follows goes on.
+    if (!StoreFixedElement(n, s->B, s->Offset, s->K, values[0], values[2])) goto other;
     KV_NEXT;
   }
   store_place: {
@@ -1141,7 +1171,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
   }
   done_element: {
     // An element of a fixed array, as the Element end below stores it.
-    if (!StoreFixedElement(n, st, values[0], values[2])) goto steps_done;
+    if (!StoreFixedElement(n, st.Descriptor, st.AssignOffset, st.ArrayCell, values[0], values[2])) goto steps_done;
     idx = st.After;
     at = follow(st.Next);
     if (!at && !onward()) return leave;
@@ -1235,7 +1265,7 @@ TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n);
         default: {
           // An element of a fixed array; where the form cannot reach it, the assignment's
           // handler stores it.
-          if (StoreFixedElement(n, st, values[0], r)) break;
+          if (StoreFixedElement(n, st.Descriptor, st.AssignOffset, st.ArrayCell, values[0], r)) break;
           StatementPc = RunningStatement(st, steps, s, idx) * kCell;
           if (!StatementAssign(st, values)) goto other;
           n.Read();
@@ -1438,36 +1468,6 @@ KV_INLINE bool RunReturn(TKVX& program, int32_t& idx) {
   program.SetInstructionIndex(pc);
   idx = pc;
   return true;
-}
-
-[[gnu::noinline]] TXFrameStep RunFrameEntry(const TXBlock& form, int32_t& idx, TXNumbers& n) {
-  const TXOp& x = form.Ops()[idx];
-  const int32_t at = idx;
-  if (x.Kind == xop::Proc) {
-    const TXProc& p = form.Procedure(x.Target);
-    if (p.Arguments < 0 || OpcodeEntry(op::Proc) != &QelOpProc || !EnterProc(p, n)) return TXFrameStep::Left;
-    idx = p.Body + p.Arguments;
-  } else if (x.Kind == xop::Return) {
-    if (!Program || !RunReturn(*Program, idx)) return TXFrameStep::Left;
-  } else {
-    return TXFrameStep::Left;
-  }
-  // The frame's numbers alone changed: the code, the store and the table are as they were,
-  // and so are the numbers' stores unless a number put in or taken back grew one.
-  const TFrameStores& s = *Variables.Current->Stores;
-  if (&s == n.Frame->Stores && s.Numbers.data() == n.Numbers && static_cast<int64_t>(s.Numbers.size()) == n.FrameCount &&
-      Variables.GlobalNumbers.data() == n.Globals && Variables.GlobalNumbers.size() == n.GlobalCount) {
-    n.Frame = Variables.Current;
-    n.Readable = static_cast<int32_t>(std::min<int64_t>(s.HighestNumber, tag::FrameNumberFirst - 1 + n.FrameCount));
-  } else {
-    n.Read();
-  }
-  // As at a jump: asking there keeps the end prompt.
-  if (EndAsked()) {
-    StatementPc = at * kCell;
-    return TXFrameStep::Ended;
-  }
-  return TXFrameStep::Went;
 }
 
 // The cell at `idx` as it stands, as the loop runs it from the store: its handler, or the
