@@ -663,51 +663,63 @@ bool StatementOf(const uint8_t* code, int32_t index, int32_t first, int32_t limi
 
 }  // namespace
 
+namespace {
+
+// Where st is the step of a FOR, the test its JUMP reaches (a statement ending in IF) joins it:
+// its steps go after the step's end, beyond steps.Count.
+template <class ModuleAt>
+void FuseTest(const uint8_t* code, int32_t first, int32_t limit, TXStatement& st, TXSteps& steps, ModuleAt&& moduleAt) {
+  if (st.End != xend::Step) return;
+  TXStatement test;
+  TXSteps more;
+  if (!StatementOf(code, st.After, first, limit, test, more, moduleAt) || test.End != xend::If || test.Strings ||
+      steps.Count + 1 + more.Count > kStatementSteps)
+    return;
+  st.FusedSteps = static_cast<uint8_t>(more.Count);
+  st.FusedTag = test.Tags[0];
+  st.FusedHighest = test.HighestFrame;
+  st.FusedGlobals = test.GlobalsNeeded;
+  // What the test reads is checked with what the step reads.
+  st.HighestFrame = std::max(st.HighestFrame, test.HighestFrame);
+  st.GlobalsNeeded = std::max(st.GlobalsNeeded, test.GlobalsNeeded);
+  st.FusedTarget = test.Target;
+  st.FusedAfter = test.After;
+  if (st.FusedSteps) {
+    TXStep done;
+    done.Op = st.FrameTarget >= 0 ? xstep::DoneStep : xstep::Done;
+    steps.Steps[steps.Count] = done;
+    std::copy(more.Steps, more.Steps + more.Count, steps.Steps + steps.Count + 1);
+  }
+}
+
+}  // namespace
+
+const TXModuleStatement* TXBlock::PlannedModuleAt(const uint8_t* code, int32_t i, bool alone, int32_t& n) {
+  TXOp made;
+  if (!DecodeModuleStatement(code, i, made)) return nullptr;
+  n = made.Target;
+  const TXModuleStatement& m = statements_[static_cast<size_t>(n)];
+  if (m.Plan.Run && (alone || (m.Plan.Reads && !m.Alone))) return &m;
+  statements_.pop_back();
+  return nullptr;
+}
+
 void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
   TXStatement st;
   st.Otherwise = x;
   TXSteps steps;
-  // The module statement at `i` with a plan that suits (see StatementOf); one decoded for
-  // this and found not to suit is dropped again.
+  // The module statement at `i` with a plan that suits (see StatementOf); this entry's own
+  // where it is one.
   auto moduleAt = [&](int32_t i, bool alone, int32_t& n) -> const TXModuleStatement* {
-    const bool own = i == index && x.Kind == xop::Module;
-    TXOp made;
-    if (own) made = x;
-    else if (!DecodeModuleStatement(code, i, made)) return nullptr;
-    n = made.Target;
+    if (i != index || x.Kind != xop::Module) return PlannedModuleAt(code, i, alone, n);
+    n = x.Target;
     const TXModuleStatement& m = statements_[static_cast<size_t>(n)];
-    if (m.Plan.Run && (alone || (m.Plan.Reads && !m.Alone))) return &m;
-    if (!own) statements_.pop_back();
-    return nullptr;
+    return m.Plan.Run && (alone || (m.Plan.Reads && !m.Alone)) ? &m : nullptr;
   };
   if (!StatementOf(code, index, first_, limit_, st, steps, moduleAt)) return;
-  if (st.End == xend::Step) {
-    // The step of a FOR and the test its JUMP reaches (a statement ending in IF): one
-    // statement, the test's steps after the step's.
-    TXStatement test;
-    TXSteps more;
-    if (StatementOf(code, st.After, first_, limit_, test, more, moduleAt) && test.End == xend::If && !test.Strings &&
-        steps.Count + 1 + more.Count <= kStatementSteps) {
-      st.FusedSteps = static_cast<uint8_t>(more.Count);
-      st.FusedTag = test.Tags[0];
-      st.FusedHighest = test.HighestFrame;
-      st.FusedGlobals = test.GlobalsNeeded;
-      // What the test reads is checked with what the step reads.
-      st.HighestFrame = std::max(st.HighestFrame, test.HighestFrame);
-      st.GlobalsNeeded = std::max(st.GlobalsNeeded, test.GlobalsNeeded);
-      st.FusedTarget = test.Target;
-      st.FusedAfter = test.After;
-    }
-    // Its steps after the step's end.
-    if (st.FusedSteps) {
-      TXStep done;
-      done.Op = st.FrameTarget >= 0 ? xstep::DoneStep : xstep::Done;
-      steps.Steps[steps.Count] = done;
-      std::copy(more.Steps, more.Steps + more.Count, steps.Steps + steps.Count + 1);
-    }
-  }
+  FuseTest(code, first_, limit_, st, steps, moduleAt);
   // The statements that follow it run with it where they can.
-  if (st.End == xend::Number || st.End == xend::Place || st.End == xend::Element) JoinFollowing(code, st, steps);
+  JoinFollowing(code, st, steps);
   st.First = static_cast<int32_t>(steps_.size());
   st.Steps = static_cast<uint8_t>(steps.Count);
   // Each run of steps ends in its end.
@@ -792,12 +804,6 @@ bool EndStatementOf(int32_t index, uint8_t end, TXStatement& st) {
   return true;
 }
 
-bool ReadsModule(const TXSteps& steps) {
-  for (int k = 0; k < steps.Count; ++k)
-    if (steps.Steps[k].Op == xstep::ReadModule) return true;
-  return false;
-}
-
 constexpr int kJoined = 4;  // statements run as one at most
 
 }  // namespace
@@ -821,38 +827,43 @@ bool TXBlock::FollowingStatement(const uint8_t* code, int32_t index, TXStatement
   TXOp call;
   if (DecodeCall(code, index, call)) return CallStatementOf(calls_[static_cast<size_t>(call.Target)], call.Target, st, steps);
   if (DecodeProcCall(code, index, call)) return ProcStatementOf(procs_[static_cast<size_t>(call.Target)], call.Target, st, steps);
-  auto noModule = [](int32_t, bool, int32_t&) -> const TXModuleStatement* { return nullptr; };
-  return StatementOf(code, index, first_, limit_, st, steps, noModule) && !st.Strings &&
-         (st.End == xend::Number || st.End == xend::Place || st.End == xend::Element || st.End == xend::If) &&
-         !ReadsModule(steps);
+  auto moduleAt = [&](int32_t i, bool alone, int32_t& n) { return PlannedModuleAt(code, i, alone, n); };
+  if (!StatementOf(code, index, first_, limit_, st, steps, moduleAt) || st.Strings || st.End == xend::Append) return false;
+  FuseTest(code, first_, limit_, st, steps, moduleAt);
+  return true;
 }
 
 void TXBlock::JoinFollowing(const uint8_t* code, TXStatement& st, TXSteps& steps) {
   for (int joined = 1; joined < kJoined; ++joined) {
-    if ((st.End != xend::Number && st.End != xend::Place && st.End != xend::Element) || st.Strings ||
-        ReadsModule(steps))
+    if ((st.End != xend::Number && st.End != xend::Place && st.End != xend::Element && st.End != xend::Module) ||
+        st.Strings)
       return;
     const int32_t at = st.After;
     TXStatement next;
     TXSteps more;
-    if (!FollowingStatement(code, at, next, more) || steps.Count + 1 + more.Count > kStatementSteps) return;
-    // The assignment that ended st, as a step; the run goes on at `at` where a later step
-    // takes another way.
-    TXStep store;
-    store.Op = st.End == xend::Number ? xstep::StoreNumber : st.End == xend::Place ? xstep::StorePlace : xstep::StoreElement;
-    store.A = st.FrameTarget;
-    store.B = st.End == xend::Element ? st.Descriptor : st.AssignTarget;
-    store.Offset = st.AssignOffset;
-    store.K = st.ArrayCell;
-    store.Next = at;
+    if (!FollowingStatement(code, at, next, more)) return;
+    // The steps of a FOR's test lie past the step's end.
+    const int tail = next.FusedSteps ? next.FusedSteps + 1 : 0;
+    if (steps.Count + 1 + more.Count + tail > kStatementSteps) return;
+    // The end of st, as a step; the run goes on at `at` where a later step takes another way.
+    TXStep end;
+    end.Op = st.End == xend::Number    ? xstep::StoreNumber
+             : st.End == xend::Place   ? xstep::StorePlace
+             : st.End == xend::Element ? xstep::StoreElement
+                                       : xstep::RunModule;
+    end.A = st.FrameTarget;
+    end.B = st.End == xend::Element ? st.Descriptor : st.AssignTarget;
+    end.Offset = st.End == xend::Module ? st.Target : st.AssignOffset;
+    end.K = st.ArrayCell;
+    end.Next = at;
     // What the next one reads of the frame up to the number assigned is there once it is.
-    int16_t reads = more.HighestFrame;
+    int16_t reads = next.HighestFrame;
     if (st.End == xend::Number && st.FrameTarget >= 0 && reads <= st.AssignTarget) reads = tag::FrameNumberFirst - 1;
-    steps.Steps[steps.Count++] = store;
-    std::copy(more.Steps, more.Steps + more.Count, steps.Steps + steps.Count);
+    steps.Steps[steps.Count++] = end;
+    std::copy(more.Steps, more.Steps + more.Count + tail, steps.Steps + steps.Count);
     steps.Count += more.Count;
     steps.HighestFrame = std::max(st.HighestFrame, reads);
-    steps.GlobalsNeeded = std::max(st.GlobalsNeeded, more.GlobalsNeeded);
+    steps.GlobalsNeeded = std::max(st.GlobalsNeeded, next.GlobalsNeeded);
     const TXOp otherwise = st.Otherwise;
     st = next;
     st.Otherwise = otherwise;

@@ -231,6 +231,9 @@ inline constexpr uint8_t DoneProc = 244;
 // Offset, or value 2 into element value 0 of the fixed array of descriptor B at Offset (K: the
 // cell that names it); Next: the instruction the statement that follows starts at.
 inline constexpr uint8_t StoreElement = 242;
+// A module statement alone by its plan (Offset: the block's statement entry) before another
+// statement of the run; Next as above.
+inline constexpr uint8_t RunModule = 241;
 inline constexpr uint8_t StoreNumber = 245;
 inline constexpr uint8_t StorePlace = 246;
 // The end of a statement's steps (then of the steps of a test run with it, Fused below):
@@ -380,6 +383,9 @@ class TXBlock {
   void JoinFollowing(const uint8_t* code, TXStatement& st, TXSteps& steps);
   // Adds st with `steps` and its end as x's statement.
   void AddStatement(TXStatement& st, const TXSteps& steps, TXOp& x);
+  // The module statement whose word is at `i` with a plan that suits (see StatementOf), n its
+  // entry; nullptr where there is none (one decoded and found not to suit is dropped again).
+  const TXModuleStatement* PlannedModuleAt(const uint8_t* code, int32_t i, bool alone, int32_t& n);
 
   std::vector<TXOp> ops_;
   std::vector<TXModuleStatement> statements_;

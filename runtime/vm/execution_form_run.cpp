@@ -783,7 +783,9 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
 [[gnu::noinline]] int32_t RunningStatement(const TXStatement& st, const TXStep* steps, const TXStep* s, int32_t idx) {
   for (const TXStep* q = s; q > steps + st.First;) {
     --q;
-    if (q->Op == xstep::StoreNumber || q->Op == xstep::StorePlace || q->Op == xstep::StoreElement) return q->Next;
+    if (q->Op == xstep::StoreNumber || q->Op == xstep::StorePlace || q->Op == xstep::StoreElement ||
+        q->Op == xstep::RunModule)
+      return q->Next;
   }
   return idx;
 }
@@ -891,11 +893,12 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         &&read_frame, &&read_global, &&step_other, &&read_constant, &&step_other, &&read_typed, &&read_element,
         &&read_length, &&read_module,
         // 169 .. 246
-        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&step_other, &&store_element, &&done_return,
+        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&run_module, &&store_element, &&done_return,
         &&done_proc, &&store_number, &&store_place, &&done_subend, &&done_call,
         &&done_module, &&done_element, &&done_step, &&done_if, &&done_frame, &&test_done, &&steps_done};
     static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::ReadModule == 168 &&
-                  xstep::StoreElement == 242 && xstep::DoneReturn == 243 && xstep::DoneProc == 244 &&
+                  xstep::RunModule == 241 && xstep::StoreElement == 242 && xstep::DoneReturn == 243 &&
+                  xstep::DoneProc == 244 &&
                   xstep::StoreNumber == 245 && xstep::StorePlace == 246 &&
                   xstep::DoneSubEnd == 247 && xstep::DoneCall == 248 &&
                   xstep::DoneModule == 249 && xstep::DoneElement == 250 &&
@@ -1087,6 +1090,24 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     c.SetNumber(r);
     c.Tag = 0;
     bus.ExtraCells = 0;
+    KV_NEXT;
+  }
+  run_module: {
+    // A module statement alone by its plan, as the Module end below runs it; the statement
+    // that follows goes on (a value it leaves, from its cells).
+    const TXModuleStatement& m = form.Statement(s->Offset);
+    TOperandCell r{};
+    if (!RunPlanInPlace(m, n, run, r)) goto other;
+    LeavePlannedCall(m, 1, r);
+    if (bus.BusTop != 0) {
+      idx = s->Next;
+      return TXChain::Other;
+    }
+    if (EndAsked()) {
+      StatementPc = RunningStatement(st, steps, s, idx) * kCell;
+      idx = s->Next;
+      return TXChain::Ended;
+    }
     KV_NEXT;
   }
   store_element: {
@@ -1295,11 +1316,6 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   other:
     // What goes on from the cells may change any array.
     n.Forget();
-    if (const int32_t running = RunningStatement(st, steps, s, idx); running != idx) {
-      // The statements joined before the one at `running` ran; it goes on from its cells.
-      idx = running;
-      return TXChain::Other;
-    }
     // The fused test's steps lie past the step's own end.
     if (s - steps > st.First + st.Steps) {
       // The step ran; its test goes on from its cells. The cell as the assignment left it.
@@ -1307,6 +1323,11 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       c.SetNumber(stepped);
       c.Tag = 0;
       idx = st.After;
+      return TXChain::Other;
+    }
+    if (const int32_t running = RunningStatement(st, steps, s, idx); running != idx) {
+      // The statements joined before the one at `running` ran; it goes on from its cells.
+      idx = running;
       return TXChain::Other;
     }
     StatementPc = idx * kCell;
