@@ -316,9 +316,12 @@ struct TXStatement {
   // The statements last found where the run goes on after this one (Next: where it goes
   // on without jumping, or after a Step; Taken: an IF's jump, the jump of a fused test), while
   // the block's entries are those of the version: a run goes on there without looking it up.
+  // A CALL keeps in Taken the statement its callee starts at, a return the last two places it
+  // returned to; Index says which instruction a slot was found for.
   struct TFollow {
     const TXStatement* At = nullptr;
     uint32_t Version = 0;
+    int32_t Index = -1;
   };
   mutable TFollow Next, Taken;
 };

@@ -822,6 +822,17 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     slot.Version = version;
     return slot.At;
   };
+  // The same where the place differs from run to run (a CALL's callee, a return): a slot
+  // holds the statement found for its Index; the older of the two gives way.
+  auto followTo = [&](TXStatement::TFollow& a, TXStatement::TFollow& b) KV_INLINE_LAMBDA -> const TXStatement* {
+    if (a.Index == idx && a.Version == version) return a.At;
+    if (b.Index == idx && b.Version == version) return b.At;
+    b = a;
+    a.At = lookup();
+    a.Version = version;
+    a.Index = idx;
+    return a.At;
+  };
   const TXStatement* at = &form.NumberStatement(ops[idx].Target);
   double stepped = 0;  // the value the step of a FOR assigned, while its fused test runs
   int32_t went = 0;    // where a CALL or a return run here took the counter
@@ -1024,7 +1035,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       return TXChain::Ended;
     }
     idx = went;
-    at = lookup();
+    at = followTo(st.Taken, st.Next);
     if (!at && !onward()) return leave;
     continue;
   done_proc: {
@@ -1065,7 +1076,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       return TXChain::Ended;
     }
     idx = went;
-    at = lookup();
+    at = followTo(st.Taken, st.Next);
     if (!at && !onward()) return leave;
     continue;
   }
