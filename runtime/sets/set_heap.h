@@ -82,7 +82,12 @@ class SetHeap : public TVMA {
   SetHeap& operator=(const SetHeap&) = delete;
 
   void NewSet(int32_t id, uint16_t elemSize);
-  TSetDesc* FindSet(int32_t id) { return CacheDesc && CacheId == id ? CacheDesc : FindInList(id); }
+  TSetDesc* FindSet(int32_t id) {
+    TSetDesc* d = FoundLast(id);
+    return d ? d : FindInList(id);
+  }
+  // The set FindSet found last where it is set `id`; nullptr where FindSet has more to do.
+  TSetDesc* FoundLast(int32_t id) const { return CacheDesc && CacheId == id ? CacheDesc : nullptr; }
   // Returns the element number written (0 on failure).
   uint16_t PutElement(int32_t id, uint16_t index, const void* src);
   void GetElement(int32_t id, uint16_t index, void* dst);
@@ -93,26 +98,33 @@ class SetHeap : public TVMA {
   const uint8_t* ReadPlace(TSetDesc& d, uint16_t index) {
     if (index == 0) index = 1;
     if (index > d.Count) return nullptr;
-    TVMAPageEntry* e = nullptr;
-    if (uint8_t* p = InMemory(d, index, e)) return p;
+    if (const uint8_t* p = ReadPlaceInMemory(d, index)) return p;
     return ElementPtr(d, index, false);
   }
   uint8_t* WritePlace(TSetDesc& d, uint16_t index) {
-    ++Changes;
     if (index == 0) index = 1;
-    TVMAPageEntry* e = nullptr;
-    uint8_t* p = InMemory(d, index, e);
-    if (p)
-      e->State = kPageModified;
-    else if (!(p = ElementPtr(d, index, true)))
-      return nullptr;
+    if (uint8_t* p = WritePlaceInMemory(d, index)) return p;
+    ++Changes;
+    uint8_t* p = ElementPtr(d, index, true);
+    if (!p) return nullptr;
     if (index > d.Count) d.Count = index;
     return p;
   }
-  // Element `index` (1..65535) of set d where its slot has a page in memory, with that page's
-  // entry; nullptr where ReadPlace and WritePlace have more to do. Changes nothing: a writer
-  // marks the entry modified and grows Count itself, as WritePlace does.
-  uint8_t* InMemoryPlace(TSetDesc& d, uint16_t index, TVMAPageEntry*& e) { return InMemory(d, index, e); }
+  // The same for element `index` (1..65535; for reading, at most Count) where its page is in
+  // memory; nullptr, with nothing done, where ReadPlace and WritePlace have more to do.
+  const uint8_t* ReadPlaceInMemory(TSetDesc& d, uint16_t index) {
+    TVMAPageEntry* e = nullptr;
+    return InMemory(d, index, e);
+  }
+  uint8_t* WritePlaceInMemory(TSetDesc& d, uint16_t index) {
+    TVMAPageEntry* e = nullptr;
+    uint8_t* p = InMemory(d, index, e);
+    if (!p) return nullptr;
+    ++Changes;
+    e->State = kPageModified;
+    if (index > d.Count) d.Count = index;
+    return p;
+  }
   // Keeps elements 1 .. Index - 1; Index 0 also removes the set.
   void Truncate(int32_t id, uint16_t index);
   int32_t FreeId() const;

@@ -114,16 +114,33 @@ bool PlanSetNumber(const TOperandCell* cells, int count, int& pos, TModulePlan& 
   return true;
 }
 
-// The heap and the set a plan names, as they stand now: false where there is none.
-[[gnu::always_inline]] inline bool PlannedSet(const TModulePlan& plan, const TOperandCell* cells, SetHeap*& heap,
-                                              TSetDesc*& d) {
+// The heap and the number of the set a plan names: false where there is none.
+[[gnu::always_inline]] inline bool PlannedSetNumber(const TModulePlan& plan, const TOperandCell* cells,
+                                                    SetHeap*& heap, int32_t& number) {
   TSetsStores* stores = SetsStores();
   if (!stores) return false;
   int64_t n = plan.Data[0];
   if (n == 0 && !RoundedIn(cells[plan.Data[1]].Number(), 1, kMaxId, n)) return false;
   heap = stores->Sets.get();
-  d = heap->FindSet(static_cast<int32_t>(n));
+  number = static_cast<int32_t>(n);
+  return true;
+}
+
+// The heap and the set a plan names, as they stand now: false where there is none.
+[[gnu::always_inline]] inline bool PlannedSet(const TModulePlan& plan, const TOperandCell* cells, SetHeap*& heap,
+                                              TSetDesc*& d) {
+  int32_t n;
+  if (!PlannedSetNumber(plan, cells, heap, n)) return false;
+  d = heap->FindSet(n);
   return d != nullptr;
+}
+
+// Whether SET gives element c back as it stands: strings are made by the statement, and a
+// value the call's end would take for an argument list or a call, or one that reads as no
+// value, goes the usual way too.
+[[gnu::always_inline]] inline bool SetGivesAsItStands(const TOperandCell& c) {
+  return !(c.Tag == 0 || c.Tag == tag::String || tag::IsStringVariable(c.Tag) || c.Tag == tag::OpenArgList ||
+           c.Tag == tag::ModuleCall);
 }
 
 // The element TOSET n [, start] writes: the start given (0 is 1), else the one after the
@@ -182,11 +199,7 @@ bool PlanSetNumber(const TOperandCell* cells, int count, int& pos, TModulePlan& 
     c = TOperandCell{};
     std::memcpy(&c, p, d->ElemSize);
   }
-  // Strings are made by the statement; a value the call's end would take for an argument
-  // list or a call, or one that reads as no value, goes the usual way too.
-  if (c.Tag == 0 || c.Tag == tag::String || tag::IsStringVariable(c.Tag) || c.Tag == tag::OpenArgList ||
-      c.Tag == tag::ModuleCall)
-    return false;
+  if (!SetGivesAsItStands(c)) return false;
   result = c;
   return true;
 }
@@ -194,12 +207,8 @@ bool PlanSetNumber(const TOperandCell* cells, int count, int& pos, TModulePlan& 
 
 // The set the heap found last, where the plan names it: nullptr where FindSet has more to do.
 [[gnu::always_inline]] inline TSetDesc* LastSet(const TModulePlan& plan, const TOperandCell* cells, SetHeap*& heap) {
-  TSetsStores* stores = SetsStores();
-  if (!stores) return nullptr;
-  int64_t n = plan.Data[0];
-  if (n == 0 && !RoundedIn(cells[plan.Data[1]].Number(), 1, kMaxId, n)) return nullptr;
-  heap = stores->Sets.get();
-  return heap->CacheDesc && heap->CacheId == n ? heap->CacheDesc : nullptr;
+  int32_t n;
+  return PlannedSetNumber(plan, cells, heap, n) ? heap->FoundLast(n) : nullptr;
 }
 
 // TOSET n [, start] ; value: the common case (the set found last, its elements of one cell,
@@ -210,13 +219,8 @@ bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, int, TOper
   if (!d || d->ElemSize != sizeof(TOperandCell)) return ToSetAnywhere(plan, cells, result);
   int64_t index;
   if (!ToSetIndex(plan, cells, *d, index)) return false;
-  TVMAPageEntry* e = nullptr;
-  uint8_t* p = heap->InMemoryPlace(*d, static_cast<uint16_t>(index), e);
+  uint8_t* p = heap->WritePlaceInMemory(*d, static_cast<uint16_t>(index));
   if (!p) return ToSetAnywhere(plan, cells, result);
-  // As WritePlace leaves the store.
-  ++heap->Changes;
-  e->State = SetHeap::kPageModified;
-  if (index > d->Count) d->Count = static_cast<int32_t>(index);
   // A variable's value is stored as the value.
   const TOperandCell cell = MakeCell(tag::Number, cells[plan.Data[3]].Number());
   std::memcpy(p, &cell, sizeof cell);
@@ -234,18 +238,11 @@ bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, int, 
     return SetElementAnywhere(plan, cells, result);
   first = std::max<int64_t>(first, 1);
   if (first > d->Count) return false;
-  TVMAPageEntry* e = nullptr;
-  const uint8_t* p = heap->InMemoryPlace(*d, static_cast<uint16_t>(first), e);
+  const uint8_t* p = heap->ReadPlaceInMemory(*d, static_cast<uint16_t>(first));
   if (!p) return SetElementAnywhere(plan, cells, result);
   TOperandCell c;
   std::memcpy(&c, p, sizeof c);
-  if (c.Tag == tag::Number) [[likely]] {
-    result = c;
-    return true;
-  }
-  // As SetElementAnywhere: these go the usual way.
-  if (c.Tag == 0 || c.Tag == tag::String || tag::IsStringVariable(c.Tag) || c.Tag == tag::OpenArgList ||
-      c.Tag == tag::ModuleCall)
+  if (c.Tag != tag::Number && !SetGivesAsItStands(c)) [[unlikely]]
     return false;
   result = c;
   return true;
