@@ -720,34 +720,17 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
   FuseTest(code, first_, limit_, st, steps, moduleAt);
   // The statements that follow it run with it where they can.
   JoinFollowing(code, st, steps);
-  st.First = static_cast<int32_t>(steps_.size());
-  st.Steps = static_cast<uint8_t>(steps.Count);
-  // Each run of steps ends in its end.
-  TXStep done;
-  done.Op = st.FusedSteps                                       ? xstep::TestDone
-            : st.End == xend::If                                ? xstep::DoneIf
-            : st.End == xend::Number && st.FrameTarget >= 0     ? xstep::DoneFrame
-            : st.End == xend::Step && st.FrameTarget >= 0       ? xstep::DoneStep
-            : st.End == xend::Element                           ? xstep::DoneElement
-            : st.End == xend::Module                            ? xstep::DoneModule
-            : st.End == xend::Call                              ? xstep::DoneCall
-            : st.End == xend::SubEnd                            ? xstep::DoneSubEnd
-            : st.End == xend::Proc                              ? xstep::DoneProc
-            : st.End == xend::Return                            ? xstep::DoneReturn
-                                                                : xstep::Done;
-  steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count + (st.FusedSteps ? st.FusedSteps + 1 : 0));
-  steps_.push_back(done);
-  st.Gate = st.Strings ? INT16_MAX : st.HighestFrame;
-  x.Kind = xop::Statement;
-  x.Target = static_cast<int32_t>(numberStatements_.size());
-  numberStatements_.push_back(st);
+  AddStatement(st, steps, x);
 }
 
 namespace {
 
-// The steps that make argument k value k (X, or X Y op, as the push of X into cell k + 1
-// leaves it); false where an argument is no number a statement reads.
-bool ArgumentSteps(const TXCallStatement::TArgument* arguments, int count, TXSteps& steps) {
+// The statement of a CALL or PROC (`end`) whose `count` arguments are its values, argument k
+// value k (X, or X Y op, as the push of X into cell k + 1 leaves it), `target` the block's
+// call statement or procedure entry and `at` the CALL's or PROC's instruction; false where an
+// argument is no number a statement reads.
+bool ArgumentsStatementOf(const TXCallStatement::TArgument* arguments, int count, uint8_t end, int32_t target,
+                          int32_t at, TXStatement& st, TXSteps& steps) {
   // An operand Y of the last argument takes the value after it.
   if (count >= kStatementDepth) return false;
   for (int k = 0; k < count; ++k) {
@@ -768,32 +751,21 @@ bool ArgumentSteps(const TXCallStatement::TArgument* arguments, int count, TXSte
     s.K = vx.Source == xstep::Constant ? vx.K : vy.K;
     if (!steps.Add(s)) return false;
   }
+  st.End = end;
+  st.Target = target;
+  st.Values = static_cast<uint8_t>(count);
+  st.After = at + 1;
+  st.HighestFrame = steps.HighestFrame;
+  st.GlobalsNeeded = steps.GlobalsNeeded;
   return true;
 }
 
-// The statement of a CALL, its arguments the values, into `st` and `steps`. `target`: the
-// block's call statement.
 bool CallStatementOf(const TXCallStatement& c, int32_t target, TXStatement& st, TXSteps& steps) {
-  if (!c.Numbers || !ArgumentSteps(c.Arguments, c.Count, steps)) return false;
-  st.End = xend::Call;
-  st.Target = target;
-  st.Values = static_cast<uint8_t>(c.Count);
-  st.After = c.CallAt + 1;
-  st.HighestFrame = steps.HighestFrame;
-  st.GlobalsNeeded = steps.GlobalsNeeded;
-  return true;
+  return c.Numbers && ArgumentsStatementOf(c.Arguments, c.Count, xend::Call, target, c.CallAt, st, steps);
 }
 
-// The same of a PROC with its arguments. `target`: the block's procedure entry.
 bool ProcStatementOf(const TXProc& p, int32_t target, TXStatement& st, TXSteps& steps) {
-  if (p.Arguments < 0 || !ArgumentSteps(p.Argument, p.Arguments, steps)) return false;
-  st.End = xend::Proc;
-  st.Target = target;
-  st.Values = static_cast<uint8_t>(p.Arguments);
-  st.After = p.ProcAt + 1;
-  st.HighestFrame = steps.HighestFrame;
-  st.GlobalsNeeded = steps.GlobalsNeeded;
-  return true;
+  return p.Arguments >= 0 && ArgumentsStatementOf(p.Argument, p.Arguments, xend::Proc, target, p.ProcAt, st, steps);
 }
 
 // SUBEND or RETURN (`end`) at `index`.
@@ -875,18 +847,23 @@ void TXBlock::JoinFollowing(const uint8_t* code, TXStatement& st, TXSteps& steps
 void TXBlock::AddStatement(TXStatement& st, const TXSteps& steps, TXOp& x) {
   st.First = static_cast<int32_t>(steps_.size());
   st.Steps = static_cast<uint8_t>(steps.Count);
-  steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count);
+  // The steps of a FOR's test lie past the step's end.
+  steps_.insert(steps_.end(), steps.Steps, steps.Steps + steps.Count + (st.FusedSteps ? st.FusedSteps + 1 : 0));
+  // Each run of steps ends in its end.
   TXStep done;
-  done.Op = st.End == xend::If                             ? xstep::DoneIf
-            : st.End == xend::Number && st.FrameTarget >= 0 ? xstep::DoneFrame
-            : st.End == xend::Element                       ? xstep::DoneElement
-            : st.End == xend::Call                          ? xstep::DoneCall
-            : st.End == xend::SubEnd                        ? xstep::DoneSubEnd
-            : st.End == xend::Proc                          ? xstep::DoneProc
-            : st.End == xend::Return                        ? xstep::DoneReturn
-                                                            : xstep::Done;
+  done.Op = st.FusedSteps                                       ? xstep::TestDone
+            : st.End == xend::If                                ? xstep::DoneIf
+            : st.End == xend::Number && st.FrameTarget >= 0     ? xstep::DoneFrame
+            : st.End == xend::Step && st.FrameTarget >= 0       ? xstep::DoneStep
+            : st.End == xend::Element                           ? xstep::DoneElement
+            : st.End == xend::Module                            ? xstep::DoneModule
+            : st.End == xend::Call                              ? xstep::DoneCall
+            : st.End == xend::SubEnd                            ? xstep::DoneSubEnd
+            : st.End == xend::Proc                              ? xstep::DoneProc
+            : st.End == xend::Return                            ? xstep::DoneReturn
+                                                                : xstep::Done;
   steps_.push_back(done);
-  st.Gate = st.HighestFrame;
+  st.Gate = st.Strings ? INT16_MAX : st.HighestFrame;
   x.Kind = xop::Statement;
   x.Target = static_cast<int32_t>(numberStatements_.size());
   numberStatements_.push_back(st);

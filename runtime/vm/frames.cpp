@@ -844,6 +844,31 @@ void RunPlainPrologue(TCallTarget& t) {
   p.PC = (pr.SubIndex + 1) * kCell;
 }
 
+// The callee's header, parameters and SUB as one for frame f, just entered with `count`
+// number arguments that fit its prologue: the arguments' tags stay in the frame, no entry
+// made (see ListNumberArguments), and the counter goes on after the SUB.
+[[gnu::always_inline]] inline void RunFusedPrologue(TNextSub& f, const TPrologue& pr, int count, const int16_t* tags,
+                                                    const double* values, TKVX& p) {
+  if (pr.Bare) {
+    // What the header does for a new frame (no data block, no descriptors) that declares
+    // nothing: its release list.
+    f.Own.ReleaseCount = pr.Head[2].Word(0);
+    f.Own.ReleaseListIndex = pr.Head[2].Offset();
+  } else {
+    QelRunCodeHeader(pr.Head[0], pr.Head[1], pr.Head[2]);
+  }
+  for (int k = 0; k < count; ++k) {
+    f.ArgumentTags[k] = tags[k];
+    f.ParameterTags[k] = pr.Params[k];
+    QelNumberPut(pr.Params[k], values[k]);
+  }
+  f.NumberArguments = static_cast<uint8_t>(count);
+  f.NumbersOnly = true;
+  ErrorContext.clear();
+  CopyCell(Bus().CurrentInstruction, &pr.SubCell);
+  p.PC = (pr.SubIndex + 1) * kCell;
+}
+
 }  // namespace
 
 bool QelCallMayFuse = false;
@@ -936,25 +961,7 @@ bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags
   bus.ExtraCells = 0;
   TParamEntry** link = &f.Params;
   if (fused && p.CodeStore == store && p.CodeBase == to.CodeBase) {
-    if (pr.Bare) {
-      // What the header does for a new frame (no data block, no descriptors) that declares
-      // nothing: its release list.
-      f.Own.ReleaseCount = pr.Head[2].Word(0);
-      f.Own.ReleaseListIndex = pr.Head[2].Offset();
-    } else {
-      QelRunCodeHeader(pr.Head[0], pr.Head[1], pr.Head[2]);
-    }
-    // The arguments' tags stay in the frame, no entry made (see ListNumberArguments).
-    for (int k = 0; k < count; ++k) {
-      f.ArgumentTags[k] = tags[k];
-      f.ParameterTags[k] = pr.Params[k];
-      QelNumberPut(pr.Params[k], values[k]);
-    }
-    f.NumberArguments = static_cast<uint8_t>(count);
-    f.NumbersOnly = true;
-    ErrorContext.clear();
-    CopyCell(bus.CurrentInstruction, &pr.SubCell);
-    p.PC = (pr.SubIndex + 1) * kCell;
+    RunFusedPrologue(f, pr, count, tags, values, p);
     return true;
   }
   // The entries in argument order, as CollectArguments makes them of such cells.
@@ -987,41 +994,11 @@ int32_t QelCallSubInRunningCode(const TCallHint& hint, int count, const int16_t*
   if ((EditorCallActive && !t->Upper.empty() && t->Upper.front() == '{') ||
       (v.Current->ClassIndex >= 0 && gModelLinks.WriteExports))
     return -1;
-  // What EnterPlainFrame does where the code stays.
-  TNextSub& caller = *v.Current;
-  caller.CallerCodeBase = p.CodeBase;
-  caller.CallerPc = p.PC;
-  caller.CallerLibrary = p.Current;
-  ++v.CallDepth;
-  ++v.FrameCount;
-  TNextSub& f = *QelNewFrame();
-  f.Kind = 0;
-  f.Caller = &caller;
-  f.ClassIndex = caller.ClassIndex;
-  v.Current = &f;
-  if (f.NameKey != t->Serial) {
-    if (!SameName(f.Name, t->Upper)) f.Name.assign(t->Upper);
-    f.NameKey = t->Serial;
-  }
+  TNextSub& f = *EnterPlainFrame(v, p, t->Upper, t->Serial, to);
   TOperandBus& bus = Bus();
   bus.BusTop = 0;
   bus.ExtraCells = 0;
-  if (pr.Bare) {
-    f.Own.ReleaseCount = pr.Head[2].Word(0);
-    f.Own.ReleaseListIndex = pr.Head[2].Offset();
-  } else {
-    QelRunCodeHeader(pr.Head[0], pr.Head[1], pr.Head[2]);
-  }
-  for (int k = 0; k < count; ++k) {
-    f.ArgumentTags[k] = tags[k];
-    f.ParameterTags[k] = pr.Params[k];
-    QelNumberPut(pr.Params[k], values[k]);
-  }
-  f.NumberArguments = static_cast<uint8_t>(count);
-  f.NumbersOnly = true;
-  ErrorContext.clear();
-  CopyCell(bus.CurrentInstruction, &pr.SubCell);
-  p.PC = (pr.SubIndex + 1) * kCell;
+  RunFusedPrologue(f, pr, count, tags, values, p);
   return pr.SubIndex + 1;
 }
 
