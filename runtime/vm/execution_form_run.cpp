@@ -1057,7 +1057,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   }
   procedure: {
     // The frame's numbers alone changed: the code, the store and the table are as they were,
-    // and so are the numbers' stores unless a number put in or taken back grew one.
+    // and so are the numbers' stores unless a number put in or taken back grew one. (Its end
+    // is the CALL's, written out again: jumping to one costs every loop here instructions.)
     const TFrameStores& fs = *Variables.Current->Stores;
     if (&fs == n.Frame->Stores && fs.Numbers.data() == n.Numbers &&
         static_cast<int64_t>(fs.Numbers.size()) == n.FrameCount && Variables.GlobalNumbers.data() == n.Globals &&
