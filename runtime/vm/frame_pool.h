@@ -2,6 +2,7 @@
 // a running program allocate nothing once the lists hold what its call depth needs.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "runtime/vm/frames.h"
@@ -29,8 +30,66 @@ extern TFramePool FramePool;
   f->Serial = ++LastFrameSerial;
   return f;
 }
-// Takes back a frame whose values, data block and parameter list are already released.
-void QelRecycleFrame(TNextSub* f);
+// Gives back the element and model stores of a frame's variables.
+void QelReleaseFrameStores(TFrameStores& s);
+
+// Takes back a frame whose values, data block and parameter list are already released (inline:
+// every return gives one back).
+[[gnu::always_inline]] inline void QelRecycleFrame(TNextSub* f) {
+  // Enough for the call depths programs reach in loops; deeper recursion allocates past it
+  // and gives the memory back as it unwinds.
+  constexpr size_t kFramesKept = 64;
+  TFramePool& pool = FramePool;
+  if (!f) return;
+  if (pool.Held >= kFramesKept) {
+    delete f;
+    return;
+  }
+  // Every field back to its default, field by field (a whole new frame costs more than the
+  // call it serves); the stores a call fills first keep their room, the others give theirs
+  // back. A field added to the frame or its stores is to be reset here too.
+  static_assert(sizeof(TNextSub) == 464 && sizeof(TFrameStores) == 320, "reset the new field below");
+  // An inner procedure's frame took its caller's name, which no key tells.
+  if (f->Kind != 0) f->NameKey = 0;
+  f->Kind = 0;
+  f->NumbersOnly = false;
+  f->NumberArguments = 0;  // the tags need no reset: only the first NumberArguments are read
+  // The name stays: the next call is most often of the same subroutine (see QelNewFrame).
+  f->CallerCodeBase = 0;
+  f->CallerPc = 0;
+  f->CallerLibrary = 0;
+  f->ClassIndex = -1;
+  f->Params = nullptr;
+  f->BodyPc = 0;
+  f->ModelId = 0;
+  // An inner procedure's frame used its caller's stores; its own were never touched.
+  const bool own = f->Stores == &f->Own;
+  f->Stores = &f->Own;
+  if (own) {
+    TFrameStores& s = f->Own;
+    // The element and model stores, looked at once: most frames have none.
+    if (s.Points.data() || s.Lines.data() || s.Circles.data() || s.Others.data() || s.FiveValueElements.data() ||
+        s.TwoPointElements.data() || s.Exports.data() || s.Imports.data())
+      QelReleaseFrameStores(s);
+    s.Values.clear();
+    // Zeroed in place: the next call's numbers then land without growing the store. Every
+    // write of a number raises HighestNumber to it, so those above it are zero still.
+    const size_t used = static_cast<size_t>(std::max(0, s.HighestNumber - tag::FrameNumberFirst + 1));
+    double* const numbers = s.Numbers.data();
+    for (size_t i = 0, n = std::min(used, s.Numbers.size()); i < n; ++i) numbers[i] = 0.0;
+    s.Strings.clear();
+    s.HighestString = tag::FrameStringFirst - 1;
+    s.HighestNumber = tag::FrameNumberFirst - 1;
+    s.DataBlock = nullptr;
+    s.DataBlockSize = 0;
+    s.Descriptors.clear();
+    s.ReleaseListIndex = 0;
+    s.ReleaseCount = 0;
+  }
+  f->Caller = pool.Free;
+  pool.Free = f;
+  ++pool.Held;
+}
 
 // The free entries, chained through their Next (inline: every argument takes one).
 struct TParamEntryPool {
