@@ -732,6 +732,8 @@ struct TPrologue {
   int32_t SubIndex = 0;
   int32_t Count = 0;
   int16_t Params[kPrologueParams] = {};
+  // The parameters are the frame's first numbers in order (1601, 1602, ...).
+  bool InOrder = false;
 };
 
 // The subroutines CALL named last, in upper case and resolved: a program calls the same few
@@ -800,6 +802,8 @@ void ReadPrologue(TPrologue& pr, const TKVX& p) {
       pr.SubCell = c;
       pr.SubIndex = static_cast<int32_t>(k);
       pr.Plain = true;
+      pr.InOrder = true;
+      for (int n = 0; n < pr.Count; ++n) pr.InOrder &= pr.Params[n] == tag::FrameNumberFirst + n;
       return;
     }
     if (c.Tag < tag::FrameNumberFirst || c.Tag > tag::FrameNumberLast || pr.Count == kPrologueParams) return;
@@ -857,10 +861,22 @@ void RunPlainPrologue(TCallTarget& t) {
   } else {
     QelRunCodeHeader(pr.Head[0], pr.Head[1], pr.Head[2]);
   }
-  for (int k = 0; k < count; ++k) {
-    f.ArgumentTags[k] = tags[k];
-    f.ParameterTags[k] = pr.Params[k];
-    QelNumberPut(pr.Params[k], values[k]);
+  TFrameStores& s = *f.Stores;
+  if (pr.InOrder && s.Numbers.size() >= static_cast<size_t>(count) && s.HighestNumber < tag::FrameNumberFirst + count) {
+    // What putting each into its parameter leaves of the numbers.
+    double* const numbers = s.Numbers.data();
+    for (int k = 0; k < count; ++k) {
+      f.ArgumentTags[k] = tags[k];
+      f.ParameterTags[k] = pr.Params[k];
+      numbers[k] = values[k];
+    }
+    if (count > 0) s.HighestNumber = tag::FrameNumberFirst + count - 1;
+  } else {
+    for (int k = 0; k < count; ++k) {
+      f.ArgumentTags[k] = tags[k];
+      f.ParameterTags[k] = pr.Params[k];
+      QelNumberPut(pr.Params[k], values[k]);
+    }
   }
   f.NumberArguments = static_cast<uint8_t>(count);
   f.NumbersOnly = true;
