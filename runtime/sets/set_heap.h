@@ -10,7 +10,7 @@
 // Invariants of a descriptor:
 //   Slots.size() is SlotCount rounded up to a multiple of 40 (at least 40); the slots past
 //   SlotCount are 0;  0 <= Count <= SlotCount * PerPage;  every non-zero slot names a page no
-//   other slot of the store names, in page-table state 1, 3 or 4.
+//   other slot of the store names, inside the page table, in page-table state 1, 3 or 4.
 //
 // Saved form (SaveToFile / SaveToStream, little-endian, no header):
 //   n pages of PageBytes bytes each: the swap file's records 0 .. n - 1 (record 0 unused)
@@ -98,12 +98,12 @@ class SetHeap : public TVMA {
   const uint8_t* ReadPlace(TSetDesc& d, uint16_t index) {
     if (index == 0) index = 1;
     if (index > d.Count) return nullptr;
-    if (const uint8_t* p = ReadPlaceInMemory(d, index)) return p;
+    if (const uint8_t* p; ReadPlaceInMemory(d, index, p)) return p;
     return ElementPtr(d, index, false);
   }
   uint8_t* WritePlace(TSetDesc& d, uint16_t index) {
     if (index == 0) index = 1;
-    if (uint8_t* p = WritePlaceInMemory(d, index)) return p;
+    if (uint8_t* p; WritePlaceInMemory(d, index, p)) return p;
     ++Changes;
     uint8_t* p = ElementPtr(d, index, true);
     if (!p) return nullptr;
@@ -111,19 +111,22 @@ class SetHeap : public TVMA {
     return p;
   }
   // The same for element `index` (1..65535; for reading, at most Count) where its page is in
-  // memory; nullptr, with nothing done, where ReadPlace and WritePlace have more to do.
-  const uint8_t* ReadPlaceInMemory(TSetDesc& d, uint16_t index) {
-    TVMAPageEntry* e = nullptr;
-    return InMemory(d, index, e);
+  // memory, into `place`; false, with nothing done, where ReadPlace and WritePlace have more
+  // to do.
+  bool ReadPlaceInMemory(const TSetDesc& d, uint16_t index, const uint8_t*& place) const {
+    TVMAPageEntry* e;
+    uint8_t* p;
+    if (!InMemory(d, index, e, p)) return false;
+    place = p;
+    return true;
   }
-  uint8_t* WritePlaceInMemory(TSetDesc& d, uint16_t index) {
-    TVMAPageEntry* e = nullptr;
-    uint8_t* p = InMemory(d, index, e);
-    if (!p) return nullptr;
+  bool WritePlaceInMemory(TSetDesc& d, uint16_t index, uint8_t*& place) {
+    TVMAPageEntry* e;
+    if (!InMemory(d, index, e, place)) return false;
     ++Changes;
     e->State = kPageModified;
     if (index > d.Count) d.Count = index;
-    return p;
+    return true;
   }
   // Keeps elements 1 .. Index - 1; Index 0 also removes the set.
   void Truncate(int32_t id, uint16_t index);
@@ -147,16 +150,20 @@ class SetHeap : public TVMA {
   TSetDesc* FindInList(int32_t id);
   uint8_t* ElementPtr(TSetDesc& d, uint16_t index, bool forWrite);
   // Element `index` (1..65535) where its slot has a page in memory (a page is one record of
-  // the TVMA); nullptr where ElementPtr has more to do.
-  uint8_t* InMemory(TSetDesc& d, uint16_t index, TVMAPageEntry*& e) {
+  // the TVMA, so record and page numbers are the same): the page's entry and the element's
+  // place; false where ElementPtr has more to do. A slot's page was reached through ItemPtr,
+  // which grew the table to it and raised Last to it, and neither falls in a set store:
+  // nothing here would move them.
+  bool InMemory(const TSetDesc& d, uint16_t index, TVMAPageEntry*& e, uint8_t*& place) const {
     uint32_t slot, at;
     SplitIndex(d, index, slot, at);
-    if (slot >= d.SlotCount || Shift != 0) return nullptr;
+    if (slot >= d.SlotCount) return false;
     const uint16_t page = d.Slots[slot];
-    if (page == 0 || page > PageHigh || page > Last) return nullptr;
+    if (page == 0) return false;
     e = &PageTable[page];
-    if (e->State != kPageModified && e->State != kPageClean) return nullptr;
-    return e->Page + static_cast<size_t>(at) * d.ElemSize;
+    if (e->State != kPageModified && e->State != kPageClean) return false;
+    place = e->Page + static_cast<size_t>(at) * d.ElemSize;
+    return true;
   }
   // Element `index` (1..65535) lies in slot `slot` (0-based), element `at` of its page.
   static void SplitIndex(const TSetDesc& d, uint16_t index, uint32_t& slot, uint32_t& at) {

@@ -3,6 +3,8 @@
 // statement gives them. Whatever these do not take on runs through the statements in
 // sets_module.cpp.
 #include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstring>
 
 #include "runtime/sets/sets_statement.h"
@@ -32,6 +34,27 @@ bool WordNumberOf(const C& c, int word, int& pos, int end, double& v) {
   return true;
 }
 
+// A number as the element of `size` bytes at p: its cell (a variable's value is stored as the
+// value), cut to the size or padded with zeros.
+[[gnu::always_inline]] inline void PutNumberElement(uint8_t* p, uint16_t size, double number) {
+  if (size >= sizeof(TOperandCell)) {
+    const int16_t t = tag::Number;
+    std::memcpy(p + offsetof(TOperandCell, Tag), &t, sizeof t);
+    std::memcpy(p + offsetof(TOperandCell, Payload), &number, sizeof number);
+    std::memset(p + sizeof(TOperandCell), 0, size - sizeof(TOperandCell));
+    return;
+  }
+  const TOperandCell cell = MakeCell(tag::Number, number);
+  std::memcpy(p, &cell, size);
+}
+
+// The element of `size` bytes at p as a cell: what it holds of one, zeros for the rest.
+TOperandCell ElementCell(const uint8_t* p, uint16_t size) {
+  TOperandCell c{};
+  std::memcpy(&c, p, std::min<size_t>(size, sizeof c));
+  return c;
+}
+
 // TOSET n [, start] ; value   with a number value, into a set that exists.
 template <class C>
 bool ToSetOne(TSetsStores& stores, const C& c, int word, int end) {
@@ -49,14 +72,7 @@ bool ToSetOne(TSetsStores& stores, const C& c, int word, int end) {
   if (index > kMaxIndex) return false;
   uint8_t* p = heap.WritePlace(*d, static_cast<uint16_t>(index));
   if (!p) return false;
-  // A variable's value is stored as the value.
-  const TOperandCell cell = MakeCell(tag::Number, c[end].Number());
-  if (d->ElemSize >= sizeof cell) {
-    std::memcpy(p, &cell, sizeof cell);
-    if (d->ElemSize > sizeof cell) std::memset(p + sizeof cell, 0, d->ElemSize - sizeof cell);
-  } else {
-    std::memcpy(p, &cell, d->ElemSize);
-  }
+  PutNumberElement(p, d->ElemSize, c[end].Number());
   return true;
 }
 
@@ -75,17 +91,16 @@ bool ElementOf(TSetsStores& stores, const C& c, int word, int end, TOperandCell&
   if (!d || first > d->Count) return false;
   const uint8_t* p = heap.ReadPlace(*d, static_cast<uint16_t>(first));
   if (!p) return false;
-  out = TOperandCell{};
-  if (d->ElemSize >= sizeof out)
-    std::memcpy(&out, p, sizeof out);
-  else
-    std::memcpy(&out, p, d->ElemSize);
+  out = ElementCell(p, d->ElemSize);
   return !(out.Tag == tag::String || tag::IsStringVariable(out.Tag));
 }
 
-// A plan's cells are known before the run but for the values of variables: which operand
-// gives the set's number (Data[0] the number itself when the statement fixes it, else Data[1]
-// the operand), the start or element (Data[2], 0: none) and the value (Data[3]).
+// A plan's cells are known before the run but for the values of variables: where the set's
+// number is read (Data[0] the number itself when the statement fixes it, else Data[1] the
+// operand), the start or element (Data[2], kNoOperand: none) and the value (Data[3]).
+constexpr int32_t kNoOperand = INT32_MIN;
+
+// An operand a plan reads as a number: a number or a number variable.
 bool IsNumberCell(const TOperandCell& c) {
   const int t = c.Tag;
   return t == tag::Number || (t >= tag::LastErrorNumber && !BusTagIsTyped(t));
@@ -114,42 +129,40 @@ bool PlanSetNumber(const TOperandCell* cells, int count, int& pos, TModulePlan& 
   return true;
 }
 
+// How a plan's run reads a number operand as a set number or element: rounded as the
+// statement rounds it, or (the common case, which needs no call) only a whole number, the
+// rest left to the rounded way.
+enum class TRead { Rounded, Whole };
+
+template <TRead Read>
+[[gnu::always_inline]] inline bool NumberIn(double v, int64_t lo, int64_t hi, int64_t& out) {
+  return Read == TRead::Rounded ? RoundedIn(v, lo, hi, out) : WholeIn(v, lo, hi, out);
+}
+
 // The heap and the number of the set a plan names: false where there is none.
+template <TRead Read>
 [[gnu::always_inline]] inline bool PlannedSetNumber(const TModulePlan& plan, const TOperandCell* cells,
                                                     SetHeap*& heap, int32_t& number) {
   TSetsStores* stores = SetsStores();
   if (!stores) return false;
   int64_t n = plan.Data[0];
-  if (n == 0 && !RoundedIn(cells[plan.Data[1]].Number(), 1, kMaxId, n)) return false;
+  if (n == 0 && !NumberIn<Read>(cells[plan.Data[1]].Number(), 1, kMaxId, n)) return false;
   heap = stores->Sets.get();
   number = static_cast<int32_t>(n);
   return true;
 }
 
-// The heap and the set a plan names, as they stand now: false where there is none.
-[[gnu::always_inline]] inline bool PlannedSet(const TModulePlan& plan, const TOperandCell* cells, SetHeap*& heap,
-                                              TSetDesc*& d) {
-  int32_t n;
-  if (!PlannedSetNumber(plan, cells, heap, n)) return false;
-  d = heap->FindSet(n);
-  return d != nullptr;
-}
-
-// Whether SET gives element c back as it stands: strings are made by the statement, and a
-// value the call's end would take for an argument list or a call, or one that reads as no
-// value, goes the usual way too.
-[[gnu::always_inline]] inline bool SetGivesAsItStands(const TOperandCell& c) {
-  return !(c.Tag == 0 || c.Tag == tag::String || tag::IsStringVariable(c.Tag) || c.Tag == tag::OpenArgList ||
-           c.Tag == tag::ModuleCall);
-}
-
 // The element TOSET n [, start] writes: the start given (0 is 1), else the one after the
 // last; false past the last index a set has.
+template <TRead Read>
 [[gnu::always_inline]] inline bool ToSetIndex(const TModulePlan& plan, const TOperandCell* cells, const TSetDesc& d,
                                               int64_t& index) {
-  if (plan.Data[2]) {
-    if (!RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), index)) return false;
-    index = std::max<int64_t>(index, 1);
+  if (plan.Data[2] != kNoOperand) {
+    // A start of 0 is taken as 1: the whole way leaves it to the rounded one.
+    const int64_t lowest = Read == TRead::Whole ? 1 : 0;
+    if (!NumberIn<Read>(cells[plan.Data[2]].Number(), lowest, static_cast<int64_t>(kMaxIndex), index))
+      return false;
+    if (Read == TRead::Rounded) index = std::max<int64_t>(index, 1);
     return true;
   }
   index = int64_t{d.Count} + 1;
@@ -157,94 +170,88 @@ bool PlanSetNumber(const TOperandCell* cells, int count, int& pos, TModulePlan& 
 }
 
 // TOSET n [, start] ; value, wherever the set and its element lie.
-[[gnu::noinline]] bool ToSetAnywhere(const TModulePlan& plan, const TOperandCell* cells, TOperandCell& result) {
+[[gnu::noinline]] bool ToSetAnywhere(const TModulePlan& plan, const TOperandCell* cells, int,
+                                     TOperandCell& result) {
   SetHeap* heap;
-  TSetDesc* d;
-  if (!PlannedSet(plan, cells, heap, d)) return false;
+  int32_t n;
+  if (!PlannedSetNumber<TRead::Rounded>(plan, cells, heap, n)) return false;
+  TSetDesc* d = heap->FindSet(n);
   int64_t index;
-  if (!ToSetIndex(plan, cells, *d, index)) return false;
+  if (!d || !ToSetIndex<TRead::Rounded>(plan, cells, *d, index)) return false;
   uint8_t* p = heap->WritePlace(*d, static_cast<uint16_t>(index));
   if (!p) return false;
-  // A variable's value is stored as the value.
-  const TOperandCell cell = MakeCell(tag::Number, cells[plan.Data[3]].Number());
-  const uint16_t size = d->ElemSize;
-  if (size == sizeof cell) {
-    std::memcpy(p, &cell, sizeof cell);
-  } else if (size > sizeof cell) {
-    std::memcpy(p, &cell, sizeof cell);
-    std::memset(p + sizeof cell, 0, size - sizeof cell);
-  } else {
-    std::memcpy(p, &cell, size);
-  }
+  PutNumberElement(p, d->ElemSize, cells[plan.Data[3]].Number());
   result.Tag = 0;
   return true;
 }
 
+// Whether SET gives element c back as it stands: strings are made by the statement, and a
+// value the call's end would take for an argument list or a call, or one that reads as no
+// value, goes the usual way too.
+bool SetGivesAsItStands(const TOperandCell& c) {
+  return !(c.Tag == 0 || c.Tag == tag::String || tag::IsStringVariable(c.Tag) || c.Tag == tag::OpenArgList ||
+           c.Tag == tag::ModuleCall);
+}
+
 // SET n, i, wherever the set and its element lie.
-[[gnu::noinline]] bool SetElementAnywhere(const TModulePlan& plan, const TOperandCell* cells, TOperandCell& result) {
+[[gnu::noinline]] bool SetElementAnywhere(const TModulePlan& plan, const TOperandCell* cells, int,
+                                          TOperandCell& result) {
   SetHeap* heap;
-  TSetDesc* d;
+  int32_t n;
   int64_t first;
-  if (!PlannedSet(plan, cells, heap, d) ||
+  if (!PlannedSetNumber<TRead::Rounded>(plan, cells, heap, n) ||
       !RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), first))
     return false;
   first = std::max<int64_t>(first, 1);
-  if (first > d->Count) return false;
+  TSetDesc* d = heap->FindSet(n);
+  if (!d || first > d->Count) return false;
   const uint8_t* p = heap->ReadPlace(*d, static_cast<uint16_t>(first));
   if (!p) return false;
-  TOperandCell c;
-  if (d->ElemSize >= sizeof c) {
-    std::memcpy(&c, p, sizeof c);
-  } else {
-    c = TOperandCell{};
-    std::memcpy(&c, p, d->ElemSize);
-  }
+  const TOperandCell c = ElementCell(p, d->ElemSize);
   if (!SetGivesAsItStands(c)) return false;
   result = c;
   return true;
 }
 
-
-// The set the heap found last, where the plan names it: nullptr where FindSet has more to do.
+// The set the heap found last, where the plan names it with a whole number: nullptr where
+// FindSet has more to do.
 [[gnu::always_inline]] inline TSetDesc* LastSet(const TModulePlan& plan, const TOperandCell* cells, SetHeap*& heap) {
   int32_t n;
-  return PlannedSetNumber(plan, cells, heap, n) ? heap->FoundLast(n) : nullptr;
+  return PlannedSetNumber<TRead::Whole>(plan, cells, heap, n) ? heap->FoundLast(n) : nullptr;
 }
 
 // TOSET n [, start] ; value: the common case (the set found last, its elements of one cell,
-// the element's page in memory) without a call; anything else as ToSetAnywhere does it.
-bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, int, TOperandCell& result) {
+// whole numbers, the element's page in memory) without a call; anything else as
+// ToSetAnywhere does it.
+bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, int count, TOperandCell& result) {
   SetHeap* heap = nullptr;
   TSetDesc* d = LastSet(plan, cells, heap);
-  if (!d || d->ElemSize != sizeof(TOperandCell)) return ToSetAnywhere(plan, cells, result);
   int64_t index;
-  if (!ToSetIndex(plan, cells, *d, index)) return false;
-  uint8_t* p = heap->WritePlaceInMemory(*d, static_cast<uint16_t>(index));
-  if (!p) return ToSetAnywhere(plan, cells, result);
-  // A variable's value is stored as the value.
-  const TOperandCell cell = MakeCell(tag::Number, cells[plan.Data[3]].Number());
-  std::memcpy(p, &cell, sizeof cell);
+  uint8_t* p;
+  if (!d || d->ElemSize != sizeof(TOperandCell) || !ToSetIndex<TRead::Whole>(plan, cells, *d, index) ||
+      !heap->WritePlaceInMemory(*d, static_cast<uint16_t>(index), p))
+    return ToSetAnywhere(plan, cells, count, result);
+  PutNumberElement(p, sizeof(TOperandCell), cells[plan.Data[3]].Number());
   result.Tag = 0;
   return true;
 }
 
-// SET n, i: the common case as PlannedToSet's; anything else as SetElementAnywhere does it.
-bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, int, TOperandCell& result) {
+// SET n, i: the common case as PlannedToSet's, of an element that is a plain number; anything
+// else as SetElementAnywhere does it.
+bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, int count, TOperandCell& result) {
   SetHeap* heap = nullptr;
   TSetDesc* d = LastSet(plan, cells, heap);
   int64_t first;
+  const uint8_t* p;
   if (!d || d->ElemSize != sizeof(TOperandCell) ||
-      !RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), first))
-    return SetElementAnywhere(plan, cells, result);
-  first = std::max<int64_t>(first, 1);
-  if (first > d->Count) return false;
-  const uint8_t* p = heap->ReadPlaceInMemory(*d, static_cast<uint16_t>(first));
-  if (!p) return SetElementAnywhere(plan, cells, result);
-  TOperandCell c;
-  std::memcpy(&c, p, sizeof c);
-  if (c.Tag != tag::Number && !SetGivesAsItStands(c)) [[unlikely]]
-    return false;
-  result = c;
+      !WholeIn(cells[plan.Data[2]].Number(), 1, d->Count, first) ||
+      !heap->ReadPlaceInMemory(*d, static_cast<uint16_t>(first), p))
+    return SetElementAnywhere(plan, cells, count, result);
+  int16_t t;
+  std::memcpy(&t, p + offsetof(TOperandCell, Tag), sizeof t);
+  if (t != tag::Number) [[unlikely]]
+    return SetElementAnywhere(plan, cells, count, result);
+  std::memcpy(&result, p, sizeof result);
   return true;
 }
 
@@ -274,6 +281,7 @@ void PlanStatement(const TOperandCell* cells, int count, TModulePlan& plan) {
   int pos = 1;
   if (count < 2 || !PlanSetNumber(cells, count, pos, plan)) return;
   if (cells[0].Tag == kWordToSet) {
+    plan.Data[2] = kNoOperand;
     if (pos <= end && IsNumberCell(cells[pos])) plan.Data[2] = pos++;
     if (pos + 1 != end || cells[pos].Tag != kSemicolon || !IsNumberCell(cells[end])) return;
     plan.Data[3] = end;

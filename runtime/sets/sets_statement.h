@@ -100,16 +100,19 @@ bool QuickSetElement(TSetsStores& stores, int word, int end);
 // The decoded form's plans of the same two forms (a TModulePlanner).
 void PlanStatement(const TOperandCell* cells, int count, TModulePlan& plan);
 
+// A whole number inside lo..hi as it is; false for any other (RoundedIn may still take it).
+inline bool WholeIn(double v, int64_t lo, int64_t hi, int64_t& out) {
+  if (!(v >= static_cast<double>(lo) && v <= static_cast<double>(hi))) return false;
+  const int64_t whole = static_cast<int64_t>(v);
+  if (static_cast<double>(whole) != v) return false;
+  out = whole;
+  return true;
+}
+
 // A number rounded to the nearest integer, halves to even, inside lo..hi; false otherwise.
 inline bool RoundedIn(double v, int64_t lo, int64_t hi, int64_t& out) {
   // A whole number inside needs no rounding (the usual case: counters and literals).
-  if (v >= static_cast<double>(lo) && v <= static_cast<double>(hi)) {
-    const int64_t whole = static_cast<int64_t>(v);
-    if (static_cast<double>(whole) == v) {
-      out = whole;
-      return true;
-    }
-  }
+  if (WholeIn(v, lo, hi, out)) return true;
   if (!std::isfinite(v) || v < static_cast<double>(lo) - 1 || v > static_cast<double>(hi) + 1) return false;
   const double r = std::nearbyint(v);  // the default rounding mode: halves to even
   if (r < static_cast<double>(lo) || r > static_cast<double>(hi)) return false;
