@@ -87,7 +87,8 @@ void Statement(Reader& r) {
   kv::TModulePlan plan;
   if (!strings) kv::ModuleTable[kv::SetsModuleIndex].Planner(&bus.Cells[1], count, plan);
   kv::TOperandCell planned{};
-  const bool done = plan.Run && plan.Run(plan, &bus.Cells[1], count, planned);
+  // No cell is a number of the frame (kTags holds none): the plan reads every operand from its cell.
+  const bool done = plan.Run && plan.Run(plan, &bus.Cells[1], nullptr, planned);
   if (kv::ErrorByte != 0) __builtin_trap();
   if (done && bus.Cells[1].Tag == kv::sets::kWordToSet) {
     bus.BusTop = 0;

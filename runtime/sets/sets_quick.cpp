@@ -96,8 +96,9 @@ bool ElementOf(TSetsStores& stores, const C& c, int word, int end, TOperandCell&
 }
 
 // A plan's cells are known before the run but for the values of variables: where the set's
-// number is read (Data[0] the number itself when the statement fixes it, else Data[1] the
-// operand), the start or element (Data[2], kNoOperand: none) and the value (Data[3]).
+// number is read (Data[0] the number itself when the statement fixes it, else Data[1] where
+// its operand is, as PlanNumberAt tells it), the start or element (Data[2], kNoOperand: none)
+// and the value (Data[3]).
 constexpr int32_t kNoOperand = INT32_MIN;
 
 // An operand a plan reads as a number: a number or a number variable.
@@ -120,7 +121,7 @@ bool PlanSetNumber(const TOperandCell* cells, int count, int& pos, TModulePlan& 
   } else if (cells[1].Tag == tag::Number) {
     fixed = cells[pos++].Number();
   } else {
-    plan.Data[1] = pos++;
+    plan.Data[1] = PlanNumberAt(cells, pos++);
     return true;
   }
   int64_t n = 0;
@@ -142,11 +143,11 @@ template <TRead Read>
 // The heap and the number of the set a plan names: false where there is none.
 template <TRead Read>
 [[gnu::always_inline]] inline bool PlannedSetNumber(const TModulePlan& plan, const TOperandCell* cells,
-                                                    SetHeap*& heap, int32_t& number) {
+                                                    const double* frame, SetHeap*& heap, int32_t& number) {
   TSetsStores* stores = SetsStores();
   if (!stores) return false;
   int64_t n = plan.Data[0];
-  if (n == 0 && !NumberIn<Read>(cells[plan.Data[1]].Number(), 1, kMaxId, n)) return false;
+  if (n == 0 && !NumberIn<Read>(PlannedNumber(cells, frame, plan.Data[1]), 1, kMaxId, n)) return false;
   heap = stores->Sets.get();
   number = static_cast<int32_t>(n);
   return true;
@@ -155,12 +156,12 @@ template <TRead Read>
 // The element TOSET n [, start] writes: the start given (0 is 1), else the one after the
 // last; false past the last index a set has.
 template <TRead Read>
-[[gnu::always_inline]] inline bool ToSetIndex(const TModulePlan& plan, const TOperandCell* cells, const TSetDesc& d,
-                                              int64_t& index) {
+[[gnu::always_inline]] inline bool ToSetIndex(const TModulePlan& plan, const TOperandCell* cells, const double* frame,
+                                              const TSetDesc& d, int64_t& index) {
   if (plan.Data[2] != kNoOperand) {
     // A start of 0 is taken as 1: the whole way leaves it to the rounded one.
     const int64_t lowest = Read == TRead::Whole ? 1 : 0;
-    if (!NumberIn<Read>(cells[plan.Data[2]].Number(), lowest, static_cast<int64_t>(kMaxIndex), index))
+    if (!NumberIn<Read>(PlannedNumber(cells, frame, plan.Data[2]), lowest, static_cast<int64_t>(kMaxIndex), index))
       return false;
     if (Read == TRead::Rounded) index = std::max<int64_t>(index, 1);
     return true;
@@ -170,17 +171,17 @@ template <TRead Read>
 }
 
 // TOSET n [, start] ; value, wherever the set and its element lie.
-[[gnu::noinline]] bool ToSetAnywhere(const TModulePlan& plan, const TOperandCell* cells, int,
+[[gnu::noinline]] bool ToSetAnywhere(const TModulePlan& plan, const TOperandCell* cells, const double* frame,
                                      TOperandCell& result) {
   SetHeap* heap;
   int32_t n;
-  if (!PlannedSetNumber<TRead::Rounded>(plan, cells, heap, n)) return false;
+  if (!PlannedSetNumber<TRead::Rounded>(plan, cells, frame, heap, n)) return false;
   TSetDesc* d = heap->FindSet(n);
   int64_t index;
-  if (!d || !ToSetIndex<TRead::Rounded>(plan, cells, *d, index)) return false;
+  if (!d || !ToSetIndex<TRead::Rounded>(plan, cells, frame, *d, index)) return false;
   uint8_t* p = heap->WritePlace(*d, static_cast<uint16_t>(index));
   if (!p) return false;
-  PutNumberElement(p, d->ElemSize, cells[plan.Data[3]].Number());
+  PutNumberElement(p, d->ElemSize, PlannedNumber(cells, frame, plan.Data[3]));
   result.Tag = 0;
   return true;
 }
@@ -194,13 +195,13 @@ bool SetGivesAsItStands(const TOperandCell& c) {
 }
 
 // SET n, i, wherever the set and its element lie.
-[[gnu::noinline]] bool SetElementAnywhere(const TModulePlan& plan, const TOperandCell* cells, int,
+[[gnu::noinline]] bool SetElementAnywhere(const TModulePlan& plan, const TOperandCell* cells, const double* frame,
                                           TOperandCell& result) {
   SetHeap* heap;
   int32_t n;
   int64_t first;
-  if (!PlannedSetNumber<TRead::Rounded>(plan, cells, heap, n) ||
-      !RoundedIn(cells[plan.Data[2]].Number(), 0, static_cast<int64_t>(kMaxIndex), first))
+  if (!PlannedSetNumber<TRead::Rounded>(plan, cells, frame, heap, n) ||
+      !RoundedIn(PlannedNumber(cells, frame, plan.Data[2]), 0, static_cast<int64_t>(kMaxIndex), first))
     return false;
   first = std::max<int64_t>(first, 1);
   TSetDesc* d = heap->FindSet(n);
@@ -215,42 +216,43 @@ bool SetGivesAsItStands(const TOperandCell& c) {
 
 // The set the heap found last, where the plan names it with a whole number: nullptr where
 // FindSet has more to do.
-[[gnu::always_inline]] inline TSetDesc* LastSet(const TModulePlan& plan, const TOperandCell* cells, SetHeap*& heap) {
+[[gnu::always_inline]] inline TSetDesc* LastSet(const TModulePlan& plan, const TOperandCell* cells, const double* frame,
+                                                SetHeap*& heap) {
   int32_t n;
-  return PlannedSetNumber<TRead::Whole>(plan, cells, heap, n) ? heap->FoundLast(n) : nullptr;
+  return PlannedSetNumber<TRead::Whole>(plan, cells, frame, heap, n) ? heap->FoundLast(n) : nullptr;
 }
 
 // TOSET n [, start] ; value: the common case (the set found last, its elements of one cell,
 // whole numbers, the element's page in memory) without a call; anything else as
 // ToSetAnywhere does it.
-bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, int count, TOperandCell& result) {
+bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, const double* frame, TOperandCell& result) {
   SetHeap* heap = nullptr;
-  TSetDesc* d = LastSet(plan, cells, heap);
+  TSetDesc* d = LastSet(plan, cells, frame, heap);
   int64_t index;
   uint8_t* p;
-  if (!d || d->ElemSize != sizeof(TOperandCell) || !ToSetIndex<TRead::Whole>(plan, cells, *d, index) ||
+  if (!d || d->ElemSize != sizeof(TOperandCell) || !ToSetIndex<TRead::Whole>(plan, cells, frame, *d, index) ||
       !heap->WritePlaceInMemory(*d, static_cast<uint16_t>(index), p))
-    return ToSetAnywhere(plan, cells, count, result);
-  PutNumberElement(p, sizeof(TOperandCell), cells[plan.Data[3]].Number());
+    return ToSetAnywhere(plan, cells, frame, result);
+  PutNumberElement(p, sizeof(TOperandCell), PlannedNumber(cells, frame, plan.Data[3]));
   result.Tag = 0;
   return true;
 }
 
 // SET n, i: the common case as PlannedToSet's, of an element that is a plain number; anything
 // else as SetElementAnywhere does it.
-bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, int count, TOperandCell& result) {
+bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, const double* frame, TOperandCell& result) {
   SetHeap* heap = nullptr;
-  TSetDesc* d = LastSet(plan, cells, heap);
+  TSetDesc* d = LastSet(plan, cells, frame, heap);
   int64_t first;
   const uint8_t* p;
   if (!d || d->ElemSize != sizeof(TOperandCell) ||
-      !WholeIn(cells[plan.Data[2]].Number(), 1, d->Count, first) ||
+      !WholeIn(PlannedNumber(cells, frame, plan.Data[2]), 1, d->Count, first) ||
       !heap->ReadPlaceInMemory(*d, static_cast<uint16_t>(first), p))
-    return SetElementAnywhere(plan, cells, count, result);
+    return SetElementAnywhere(plan, cells, frame, result);
   int16_t t;
   std::memcpy(&t, p + offsetof(TOperandCell, Tag), sizeof t);
   if (t != tag::Number) [[unlikely]]
-    return SetElementAnywhere(plan, cells, count, result);
+    return SetElementAnywhere(plan, cells, frame, result);
   std::memcpy(&result, p, sizeof result);
   return true;
 }
@@ -282,13 +284,13 @@ void PlanStatement(const TOperandCell* cells, int count, TModulePlan& plan) {
   if (count < 2 || !PlanSetNumber(cells, count, pos, plan)) return;
   if (cells[0].Tag == kWordToSet) {
     plan.Data[2] = kNoOperand;
-    if (pos <= end && IsNumberCell(cells[pos])) plan.Data[2] = pos++;
+    if (pos <= end && IsNumberCell(cells[pos])) plan.Data[2] = PlanNumberAt(cells, pos++);
     if (pos + 1 != end || cells[pos].Tag != kSemicolon || !IsNumberCell(cells[end])) return;
-    plan.Data[3] = end;
+    plan.Data[3] = PlanNumberAt(cells, end);
     plan.Run = PlannedToSet;
   } else if (cells[0].Tag == kWordSet) {
     if (pos != end || !IsNumberCell(cells[pos])) return;
-    plan.Data[2] = pos;
+    plan.Data[2] = PlanNumberAt(cells, pos);
     plan.Run = PlannedSetElement;
     plan.Reads = true;
   }

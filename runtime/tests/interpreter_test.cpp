@@ -731,9 +731,9 @@ void PlannedModuleDispatch() {
   }
 }
 
-bool PlannedModuleRun(const TModulePlan&, const TOperandCell* cells, int count, TOperandCell& result) {
+bool PlannedModuleRun(const TModulePlan& plan, const TOperandCell* cells, const double* frame, TOperandCell& result) {
   std::vector<double> args;
-  for (int i = 1; i < count; ++i) args.push_back(cells[i].Number());
+  for (int i = 1; i < plan.Data[0]; ++i) args.push_back(PlannedNumber(cells, frame, plan.Data[i]));
   if (cells[0].Tag == 151) {
     gPlanned.noted.push_back(args);
     result.Tag = 0;
@@ -746,6 +746,14 @@ bool PlannedModuleRun(const TModulePlan&, const TOperandCell* cells, int count, 
   return true;
 }
 
+// The test module's plan of a statement of up to three operands after its word.
+void PlanOperands(const TOperandCell* cells, int count, TModulePlan& plan) {
+  if (count > 4) return;
+  plan.Data[0] = count;
+  for (int k = 1; k < count; ++k) plan.Data[k] = PlanNumberAt(cells, k);
+  plan.Run = PlannedModuleRun;
+}
+
 // A module statement of words, literals and number variables runs in one entry of the decoded
 // form, its module's plan in place of the dispatcher where the plan takes it: the values,
 // what the module saw, the errors and their statements stay those of a stepped run.
@@ -754,7 +762,7 @@ TEST_F(InterpreterRunTest, PlannedModuleStatementsRunAsTheirCells) {
   constexpr int kModule = 7;
   QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
   QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
-    if (count > 0 && (cells[0].Tag == 150 || cells[0].Tag == 151)) plan.Run = PlannedModuleRun;
+    if (count > 0 && (cells[0].Tag == 150 || cells[0].Tag == 151)) PlanOperands(cells, count, plan);
   });
   ReportsKept kept;
   std::vector<Report>& reports = ReportsKept::reports;
@@ -825,7 +833,7 @@ TEST_F(InterpreterRunTest, PlannedModuleValuesRunInsideWholeStatements) {
   QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
   QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
     if (count == 0 || (cells[0].Tag != 150 && cells[0].Tag != 152)) return;
-    plan.Run = PlannedModuleRun;
+    PlanOperands(cells, count, plan);
     plan.Reads = cells[0].Tag == 152;
   });
   ReportsKept kept;
@@ -894,7 +902,7 @@ TEST_F(InterpreterRunTest, PlannedStatementsReadTheirVariablesOnEveryPass) {
   QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
   QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
     if (count == 0 || (cells[0].Tag != 151 && cells[0].Tag != 152)) return;
-    plan.Run = PlannedModuleRun;
+    PlanOperands(cells, count, plan);
     plan.Reads = cells[0].Tag == 152;
   });
   using namespace op;
@@ -970,7 +978,7 @@ TEST_F(InterpreterRunTest, APlannerRegisteredAnewTakesTheNextRunOfTheStatements)
     QelRegisterModule(kModule, "PLANNED", SwitchingModuleDispatch);
     QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
       if (count == 0 || cells[0].Tag != 152) return;
-      plan.Run = PlannedModuleRun;
+      PlanOperands(cells, count, plan);
       plan.Reads = true;
     });
     gPlanned = {};
@@ -996,7 +1004,7 @@ TEST_F(InterpreterRunTest, APlannedStatementLoopSeesABreakAndAnEventFromThePump)
   constexpr int kModule = 7;
   QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
   QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
-    if (count > 0 && cells[0].Tag == 151) plan.Run = PlannedModuleRun;
+    if (count > 0 && cells[0].Tag == 151) PlanOperands(cells, count, plan);
   });
   using namespace op;
   CodeBuilder b;

@@ -190,6 +190,28 @@ bool ModuleOperandOf(const TOperandCell& c, TXPush& x) {
   }
 }
 
+// The variables of m reordered: those a plan's run reads from their cells first, in the order
+// of their operands, then the numbers of the frame.
+void PutCellVariablesFirst(TXModuleStatement& m) {
+  constexpr int kMost = TXModuleStatement::MaxOperands;
+  uint8_t at[kMost], source[kMost];
+  int16_t index[kMost];
+  int k = 0;
+  m.CellVariables = 0;
+  for (const bool frame : {false, true})
+    for (int v = 0; v < m.VariableCount; ++v) {
+      if ((m.Source[v] == xstep::Frame) != frame) continue;
+      at[k] = m.VariableAt[v];
+      source[k] = m.Source[v];
+      index[k] = m.Index[v];
+      ++k;
+      if (!frame) m.CellVariables = k;
+    }
+  std::copy(at, at + k, m.VariableAt);
+  std::copy(source, source + k, m.Source);
+  std::copy(index, index + k, m.Index);
+}
+
 }  // namespace
 
 // The statement word and the other operands of a module statement, each of them a word, a
@@ -204,6 +226,7 @@ bool TXBlock::DecodeModuleStatement(const uint8_t* code, int32_t index, TXOp& x)
       if (n == 0 || c.Word(1) != n || module < 0 || module >= ModuleCount) return false;
       m.Count = n;
       m.Call = c;
+      PutCellVariablesFirst(m);
       m.Alone = c.Word(2) == op::ModuleCallAlone;
       m.Module = static_cast<int16_t>(module);
       m.Entry = &ModuleTable[module];

@@ -122,8 +122,11 @@ struct TXModuleStatement {
   // The number and V variables among them: where each lies, its cell's tag (TXOperand::Number
   // or V by its range), and where its value is read (Source: xstep::Frame or Global with
   // Index into the frame's or the global numbers, xstep::VariableV with Index the V
-  // variable's number, xstep::VariableOther for a number the store reads by its code).
+  // variable's number, xstep::VariableOther for a number the store reads by its code). The
+  // first CellVariables are those a plan's run reads from their cells: all but the numbers of
+  // the frame, which it reads where they lie.
   int VariableCount = 0;
+  int CellVariables = 0;
   uint8_t VariableAt[MaxOperands] = {};
   uint8_t Source[MaxOperands] = {};
   int16_t Index[MaxOperands] = {};

@@ -399,15 +399,11 @@ KV_INLINE bool PlanMayRun(const TXModuleStatement& m) {
          m.Entry->Dispatcher == m.Dispatcher && m.Entry->Planner == m.Planner;
 }
 
-// The bus as the call leaves it after m's plan ran with its word at cell `word`: the
-// statement's cells given back, the value in the word's cell, the top where the value is
-// (below it when the statement is alone or gives none).
-KV_INLINE void LeavePlannedCall(const TXModuleStatement& m, int word, const TOperandCell& result) {
+// The bus as the call leaves it after m's plan ran with its word at cell `word` (its marks
+// set), where it gave a value or the statement alone drops the cells below it.
+[[gnu::noinline]] void LeavePlannedValue(const TXModuleStatement& m, int word, const TOperandCell& result) {
   TOperandBus& bus = OperandBus;
   int end = word - 1;
-  bus.CurrentInstruction = m.Call;
-  bus.ExtraCells = 0;
-  bus.SetArgBase(word);
   if (result.Tag != 0) {
     bus.Cells[word] = result;
     bus.BusAddress[word] = nullptr;
@@ -415,14 +411,35 @@ KV_INLINE void LeavePlannedCall(const TXModuleStatement& m, int word, const TOpe
     bus.Cells[word + 1].Tag = 0;
     bus.SetArgEnd(word + 1);
     end = word;
-  } else {
-    bus.SetArgEnd(word);
   }
   if (m.Alone && end > 0) {
     BusFreeCells(1, end);
     end = 0;
   }
   bus.BusTop = end;
+}
+
+// The bus as the call leaves it after m's plan ran with its word at cell `word`: the
+// statement's cells given back, the value in the word's cell, the top where the value is
+// (below it when the statement is alone or gives none). ExtraCells stays 0, as a plan runs
+// only where it is.
+KV_INLINE void LeavePlannedCall(const TXModuleStatement& m, int word, const TOperandCell& result) {
+  TOperandBus& bus = OperandBus;
+  bus.CurrentInstruction = m.Call;
+  bus.SetArgBase(word);
+  bus.SetArgEnd(word);
+  bus.BusTop = word - 1;
+  if (result.Tag != 0 || (word != 1 && m.Alone)) [[unlikely]]
+    LeavePlannedValue(m, word, result);
+}
+
+// The numbers of the frame where a plan reads those of m in place (each has been assigned);
+// nullptr where one has not.
+KV_INLINE const double* FrameReadable(const TXModuleStatement& m) {
+  const TFrameStores& f = *Variables.Current->Stores;
+  const int64_t readable =
+      std::min<int64_t>(f.HighestNumber, tag::FrameNumberFirst - 1 + static_cast<int64_t>(f.Numbers.size()));
+  return m.HighestFrame <= readable ? f.Numbers.data() : nullptr;
 }
 
 // The Module entry at `idx`, the bus's top at `top`: how many of its cells ran, the pushes
@@ -436,9 +453,11 @@ KV_INLINE void LeavePlannedCall(const TXModuleStatement& m, int word, const TOpe
   if (top + n + 1 > BusCells - 1 || !SeparatorsUsual(m)) return 0;
   const TOperandCell* const cells = ModuleCells(m);
   const int16_t below = top > 0 ? bus.Cells[top].Tag : int16_t{0};
-  TOperandCell result{};
+  TOperandCell result;
+  const double* frame = nullptr;
   const bool planned = below != tag::OpenArgList && below != tag::ModuleCall && PlanMayRun(m) &&
-                       m.Plan.Run(m.Plan, cells, n, result);
+                       (m.HighestFrame < tag::FrameNumberFirst || (frame = FrameReadable(m))) &&
+                       m.Plan.Run(m.Plan, cells, frame, result);
   if (!planned) {
     for (int k = 0; k < n; ++k) {
       bus.Cells[top + 1 + k] = cells[k];
@@ -758,14 +777,13 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     m.UsualIn = run;
   }
   if (ErrorByte != 0 || OperandBus.ExtraCells != 0 || !n.EndIdle()) return false;
-  // The statement's check of what it reads covers these variables too.
-  for (int k = 0; k < m.VariableCount; ++k) {
+  // The statement's check of what it reads covers these variables too; the plan reads the
+  // numbers of the frame where they lie.
+  for (int k = 0; k < m.CellVariables; ++k) {
     const int i = m.Index[k];
     const uint8_t source = m.Source[k];
     double v;
-    if (source == xstep::Frame) [[likely]]
-      v = n.Numbers[i];
-    else if (source == xstep::Global)
+    if (source == xstep::Global)
       v = n.Globals[i];
     else if (source == xstep::VariableV)
       v = QelVAt(i);
@@ -773,7 +791,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       v = QelNumberAt(i);
     m.Cells[m.VariableAt[k]].SetNumber(v);
   }
-  return m.Plan.Run(m.Plan, m.Cells, m.Count, result);
+  return m.Plan.Run(m.Plan, m.Cells, n.Numbers, result);
 }
 
 
@@ -964,12 +982,12 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     // As the module's call gives it, where its plan runs (one that only reads) and nothing
     // at the statement's end would run; a value that is no plain number goes the other way.
     const TXModuleStatement& m = form.Statement(s->Offset);
-    TOperandCell r{};
+    TOperandCell r;
     if (!RunPlanInPlace(m, n, run, r) || r.Tag != tag::Number) goto other;
     values[s->Dst] = r.Number();
-    // The call's marks on the bus; the cells above the statement's top are free.
+    // The call's marks on the bus (ExtraCells stays 0); the cells above the statement's top
+    // are free.
     bus.CurrentInstruction = m.Call;
-    bus.ExtraCells = 0;
     bus.SetArgBase(s->Cell);
     bus.SetArgEnd(s->Cell + 1);
     KV_NEXT;
@@ -982,7 +1000,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     // A module statement alone by its plan, as RunModuleStatement runs it where the end of the
     // statement has nothing to do; otherwise its entry runs it.
     const TXModuleStatement& m = form.Statement(st.Target);
-    TOperandCell r{};
+    TOperandCell r;
     if (!RunPlanInPlace(m, n, run, r)) goto other;
     LeavePlannedCall(m, 1, r);
     // A value it leaves goes on to the cells after it.
@@ -1108,7 +1126,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     // A module statement alone by its plan, as the Module end below runs it; the statement
     // that follows goes on (a value it leaves, from its cells).
     const TXModuleStatement& m = form.Statement(s->Offset);
-    TOperandCell r{};
+    TOperandCell r;
     if (!RunPlanInPlace(m, n, run, r)) goto other;
     LeavePlannedCall(m, 1, r);
     if (bus.BusTop != 0) {

@@ -32,12 +32,13 @@ using TModuleExtraProc = void (*)(const std::string& text);
 // A module's own run of a statement it knows well, without the bus. The decoded form asks the
 // module's planner once, when it decodes a statement whose operands are all words, literals or
 // number variables, and then calls the plan's Run on each pass with the operand cells as their
-// pushes make them (variables read; cells[0] the statement word).
+// pushes make them (variables read; cells[0] the statement word), but for the numbers of the
+// frame: their cells hold no value, and Run reads them where `frame` keeps them (PlannedNumber).
 struct TModulePlan {
   // The statement done: true, with `result` the one value it gives (Tag 0: none; never a
   // string, an argument list or a call cell). False, with nothing changed, when the statement
   // is to go the usual way over the bus. Never throws; leaves ErrorByte as it is.
-  bool (*Run)(const TModulePlan& plan, const TOperandCell* cells, int count, TOperandCell& result) = nullptr;
+  bool (*Run)(const TModulePlan& plan, const TOperandCell* cells, const double* frame, TOperandCell& result) = nullptr;
   int32_t Data[4] = {};  // the module's own
   // Run only reads (it changes nothing a program can tell): a statement of numbers may take
   // its value as an operand, and run its cells again where it goes the other way after it.
@@ -46,6 +47,17 @@ struct TModulePlan {
 // `cells`: the statement's operand cells as they stand in the code (the payload of a variable
 // is no value). Leaves plan.Run null for a statement the dispatcher is to take.
 using TModulePlanner = void (*)(const TOperandCell* cells, int count, TModulePlan& plan);
+
+// Where a plan's run finds the number of operand k, told by its cell as it stands in the code:
+// i for number i (from 0) of the frame, else ~k (its cell).
+inline int32_t PlanNumberAt(const TOperandCell* cells, int k) {
+  const int t = cells[k].Tag;
+  return t >= tag::FrameNumberFirst && t <= tag::FrameNumberLast ? t - tag::FrameNumberFirst : ~k;
+}
+// That number in a run of the plan.
+inline double PlannedNumber(const TOperandCell* cells, const double* frame, int32_t at) {
+  return at >= 0 ? frame[at] : cells[~at].Number();
+}
 
 // A module's own element types.
 class TSubSysObject {
