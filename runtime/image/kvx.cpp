@@ -42,6 +42,8 @@ bool ReadShortText(TKVXAbstract& store, std::string& text) {
 }  // namespace
 
 TKVX::TKVX(std::string_view fileName) {
+  // A program object at the address of one gone.
+  QelNoteCodeChange();
   if (!fileName.empty()) Load(fileName);
 }
 

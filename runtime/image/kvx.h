@@ -56,7 +56,10 @@ class TKVX {
   // Entry 0 over a program image the caller keeps alive as long as this object.
   static std::unique_ptr<TKVX> CreateFromImage(std::string_view fileName, int64_t size,
                                               const void* image);
-  ~TKVX() { CloseAll(); }
+  ~TKVX() {
+    CloseAll();
+    QelNoteCodeChange();
+  }
   TKVX(const TKVX&) = delete;
   TKVX& operator=(const TKVX&) = delete;
 

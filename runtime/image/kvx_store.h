@@ -15,13 +15,18 @@
 
 #include "core/heap_string.h"
 #include "core/stream.h"
+#include "runtime/image/code_changes.h"
 #include "runtime/image/operand_cell.h"
 
 namespace kv {
 
 class TKVXAbstract {
  public:
-  virtual ~TKVXAbstract() = default;
+  // What was found in a store may have lain in this one or in the one at its address before.
+  TKVXAbstract() { QelNoteCodeChange(); }
+  virtual ~TKVXAbstract() { QelNoteCodeChange(); }
+  TKVXAbstract(const TKVXAbstract&) = delete;
+  TKVXAbstract& operator=(const TKVXAbstract&) = delete;
 
   // Copies the 10 bytes at the absolute offset; false (and zeros where the data ends) when
   // the cell does not lie wholly inside the data.

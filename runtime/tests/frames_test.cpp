@@ -488,6 +488,111 @@ TEST_F(FramesTest, SubEndOfTheRunsOwnSubroutineEndsTheRun) {
   EXPECT_EQ(Number(1603), 0);
 }
 
+// REC(N, D): counts its calls in 1510; at N = 3 runs statement -54, at N = 2 calls SIDE when
+// `side`; for N > 0 calls REC(N - 1, D), else D = 100: D comes back up through every frame.
+// Its calls of itself go on in its own code, the way the decoded form keeps them.
+CodeBuilder Recursion(bool side) {
+  CodeBuilder b;
+  b.Header().Op(1601).Op(1602).Op(31);
+  b.Op(1510).Num(1).Op(60).Assign(1510);
+  const auto skipUnless = [&b](double n, auto body) {
+    b.Op(1601).Num(n).Op(75);
+    const int32_t at = b.Here();
+    b.If(0);
+    body();
+    b.PatchAddress(at, b.Here());
+  };
+  skipUnless(3, [&b] { b.Op(-54); });
+  if (side) skipUnless(2, [&b] { b.Str("SIDE").Op(32); });
+  b.Op(1601).Num(0).Op(71);
+  const int32_t leaf = b.Here();
+  b.If(0);
+  b.Str("REC").Op(1601).Num(1).Op(61).Op(1602).Op(32);
+  const int32_t jump = b.Here();
+  b.Jump(0);
+  b.PatchAddress(leaf, b.Here());
+  b.Num(100).Assign(1602);
+  b.PatchAddress(jump, b.Here());
+  return b.Op(43);
+}
+
+// MAIN: REC(2, D), then REC(5, D) into 1601 (the callee named `name`). The first run has
+// every cell of REC met and decoded once: the second runs the way a long recursion runs.
+CodeBuilder CallsRecursion(const std::string& name) {
+  CodeBuilder main;
+  main.Header();
+  main.Str(name).Num(2).Op(1601).Op(32);
+  return main.Str(name).Num(5).Op(1601).Op(32).End();
+}
+
+// Statement -54 puts a counting handler in place of the one of gReplaced, which it then runs.
+int gReplaced = 0;
+int gReplacedRuns = 0;
+TOpcodeHandler gReplacedHandler = nullptr;
+void CountedHandler() {
+  ++gReplacedRuns;
+  gReplacedHandler();
+}
+void ReplaceHandler() {
+  gReplacedHandler = OpcodeEntry(gReplaced);
+  QelRegisterOpcode(gReplaced, CountedHandler);
+}
+
+// A handler replaced while the recursion is under way runs for every cell of its code met
+// from then on, in frames entered before it and after it alike.
+TEST_F(FramesTest, RecursiveCallsTakeAHandlerReplacedBetweenThem) {
+  const struct {
+    int code;
+    int runs;  // 3 calls follow the replacement, 6 returns
+  } cases[] = {{op::Call, 3}, {op::CodeHeader, 3}, {op::Sub, 3}, {op::SubEnd, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    gReplaced = c.code;
+    gReplacedRuns = 0;
+    Run({{"MAIN", CallsRecursion("REC")}, {"REC", Recursion(false)}}, [] { QelRegisterOpcode(-54, ReplaceHandler); });
+    EXPECT_TRUE(gReports.empty()) << gReports.front();
+    EXPECT_EQ(gReplacedRuns, c.runs);
+    EXPECT_EQ(Number(1510), 9);
+    EXPECT_EQ(Number(1601), 100);
+    EXPECT_EQ(Variables.FrameCount, 1);
+    QelStop();
+  }
+}
+
+// REC of a library calls itself; between two of its calls, the program's SIDE calls the
+// program's own REC (another prologue), found from the program's file. The library's next
+// call of REC is its own again.
+TEST_F(FramesTest, RecursionInALibraryGoesOnAfterItsNameWasFoundFromTheProgram) {
+  CodeBuilder other;  // the program's REC(A, B, C): counts its calls in 1520
+  other.Header().Op(1601).Op(1602).Op(1603).Op(31);
+  other.Op(1520).Num(1).Op(60).Assign(1520).Op(43);
+  CodeBuilder sideCaller;
+  sideCaller.Header().Op(31).Str("REC").Num(1).Num(2).Num(3).Op(32).Op(43);
+  WriteLibrary("LIB.KVL", {{"REC", Recursion(true)}});
+  Run({{"MAIN", CallsRecursion("LIB:REC")}, {"REC", other}, {"SIDE", sideCaller}},
+      [] { QelRegisterOpcode(-54, [] {}); });
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Number(1510), 9);
+  EXPECT_EQ(Number(1520), 2);
+  EXPECT_EQ(Number(1601), 100);
+  EXPECT_EQ(Variables.FrameCount, 1);
+}
+
+// The SUBEND at the depth a host's run started at ends a recursion there.
+TEST_F(FramesTest, SubEndAtTheRunsBaseLevelEndsARecursion) {
+  // MAIN is at depth 1, REC(5) at 2, REC(1) at 6; REC(2) goes no deeper than 4.
+  Run({{"MAIN", CallsRecursion("REC")}, {"REC", Recursion(false)}}, [] {
+    QelRegisterOpcode(-54, [] {});
+    Variables.RunBaseLevel = 6;
+  });
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_EQ(Variables.CallDepth, 6);
+  EXPECT_EQ(Number(1601), 1);
+  EXPECT_EQ(Number(1602), 100);  // REC(0) returned into it
+  EXPECT_EQ(Number(1510), 9);
+  Variables.RunBaseLevel = 0;
+}
+
 TEST_F(FramesTest, InnerProcedureWorksOnItsCallersVariables) {
   CodeBuilder main;
   main.Header();

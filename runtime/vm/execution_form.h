@@ -176,6 +176,9 @@ struct TXCallStatement {
   int16_t Tags[MaxArguments] = {};
   bool Numbers = false;
   mutable TCallHint Hint;
+  // The CodeChanges under which the call was found to go into the running code, its callee's
+  // prologue done with it (QelCallIntoRunningCodeHolds); 0: not found.
+  mutable uint64_t RunningUnder = 0;
 };
 
 // A PROC of the Proc entry: where its body starts and the tags of the numbers of the frame

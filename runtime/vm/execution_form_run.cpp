@@ -626,9 +626,12 @@ struct TXNumbers {
   using TArray = TXArray;
   TArray* const Arrays = KeptArrays.Arrays;
 
+  // A descriptor no statement names: the next look at either array looks it up (which sets
+  // every field).
+  static constexpr int32_t kForgotten = INT32_MIN;
   KV_INLINE void Forget() {
-    Arrays[0] = TArray{};
-    Arrays[1] = TArray{};
+    Arrays[0].D = kForgotten;
+    Arrays[1].D = kForgotten;
   }
 
   // Number variable `code`, as QelNumberAt reads it.
@@ -854,6 +857,11 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   const TXStatement* at = &form.NumberStatement(ops[idx].Target);
   double stepped = 0;  // the value the step of a FOR assigned, while its fused test runs
   int32_t went = 0;    // where a CALL or a return run here took the counter
+  // The frames the CALLs into the running code entered here, under CodeChanges `plainUnder`,
+  // that have not returned: nothing but these statements has run since, so their returns
+  // need not look again at what only something else could have changed.
+  int plain = 0;
+  uint64_t plainUnder = 0;
   // Where no statement follows: a JUMP runs here as the entries' loop would run it, and the
   // chain goes on at the statement the counter reaches; false, with `leave` what the run is to
   // return, where the entries' loop goes on.
@@ -1022,17 +1030,36 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     // The CALL of numbers into the running code, as the Call entry runs it; any other goes
     // the entry's way.
     const TXCallStatement& c = form.CallStatement(st.Target);
-    if (!CallMayRunHere(c) || !Program) goto other;
-    TKVX& program = *Program;
-    CopyCell(bus.CurrentInstruction, &c.Call);
-    program.PC = (c.CallAt + 1) * kCell;
-    went = QelCallSubInRunningCode(c.Hint, c.Count, c.Tags, values);
+    const uint64_t changes = CodeChanges;
+    if (c.RunningUnder != changes) [[unlikely]] {
+      // Its return is to be taken here too.
+      if (!CallMayRunHere(c) || !Program || OpcodeEntry(op::SubEnd) != &QelOpSubEnd ||
+          !QelCallIntoRunningCodeHolds(c.Hint, c.Count))
+        goto other;
+      c.RunningUnder = changes;
+    }
+    went = QelEnterRunningCode(c.Hint, (c.CallAt + 1) * kCell, c.Count, c.Tags, values);
     if (went < 0) goto other;
+    if (plain == 0 || plainUnder != changes) {
+      plain = 0;
+      plainUnder = changes;
+    }
+    ++plain;
     goto entered;
   }
   done_subend: {
     // The return of a frame a number CALL entered into the running code, as the SubEnd entry
     // runs it; any other goes the entry's way.
+    if (plain > 0 && plainUnder == CodeChanges) {
+      // SUBEND is the cell before where the statement ends.
+      CopyCell(bus.CurrentInstruction, cells + int64_t{st.After - 1} * kCell);
+      went = QelLeaveRunningCall();
+      if (went >= 0) {
+        --plain;
+        goto entered;
+      }
+    }
+    plain = 0;
     if (OpcodeEntry(op::SubEnd) != &QelOpSubEnd || !Program) goto other;
     TKVX& program = *Program;
     // SUBEND is the cell before where the statement ends.

@@ -34,7 +34,11 @@ extern TFramePool FramePool;
 void QelReleaseFrameStores(TFrameStores& s);
 
 // Takes back a frame whose values, data block and parameter list are already released (inline:
-// every return gives one back).
+// every return gives one back). NumbersAlone: a subroutine's frame that used nothing but its
+// numbers, strings (released) and V variables on its own stores, with no data block,
+// parameter list or model header (a frame a number CALL entered where nothing but the decoded
+// form's statements ran): what such a frame never set is not reset.
+template <bool NumbersAlone = false>
 [[gnu::always_inline]] inline void QelRecycleFrame(TNextSub* f) {
   // Enough for the call depths programs reach in loops; deeper recursion allocates past it
   // and gives the memory back as it unwinds.
@@ -49,9 +53,11 @@ void QelReleaseFrameStores(TFrameStores& s);
   // call it serves); the stores a call fills first keep their room, the others give theirs
   // back. A field added to the frame or its stores is to be reset here too.
   static_assert(sizeof(TNextSub) == 464 && sizeof(TFrameStores) == 320, "reset the new field below");
-  // An inner procedure's frame took its caller's name, which no key tells.
-  if (f->Kind != 0) f->NameKey = 0;
-  f->Kind = 0;
+  if constexpr (!NumbersAlone) {
+    // An inner procedure's frame took its caller's name, which no key tells.
+    if (f->Kind != 0) f->NameKey = 0;
+    f->Kind = 0;
+  }
   f->NumbersOnly = false;
   f->NumberArguments = 0;  // the tags need no reset: only the first NumberArguments are read
   // The name stays: the next call is most often of the same subroutine (see QelNewFrame).
@@ -59,17 +65,20 @@ void QelReleaseFrameStores(TFrameStores& s);
   f->CallerPc = 0;
   f->CallerLibrary = 0;
   f->ClassIndex = -1;
-  f->Params = nullptr;
-  f->BodyPc = 0;
-  f->ModelId = 0;
+  if constexpr (!NumbersAlone) {
+    f->Params = nullptr;
+    f->BodyPc = 0;
+    f->ModelId = 0;
+  }
   // An inner procedure's frame used its caller's stores; its own were never touched.
-  const bool own = f->Stores == &f->Own;
+  const bool own = NumbersAlone || f->Stores == &f->Own;
   f->Stores = &f->Own;
   if (own) {
     TFrameStores& s = f->Own;
     // The element and model stores, looked at once: most frames have none.
-    if (s.Points.data() || s.Lines.data() || s.Circles.data() || s.Others.data() || s.FiveValueElements.data() ||
-        s.TwoPointElements.data() || s.Exports.data() || s.Imports.data())
+    if (!NumbersAlone && (s.Points.data() || s.Lines.data() || s.Circles.data() || s.Others.data() ||
+                          s.FiveValueElements.data() || s.TwoPointElements.data() || s.Exports.data() ||
+                          s.Imports.data()))
       QelReleaseFrameStores(s);
     s.Values.clear();
     // Zeroed in place: the next call's numbers then land without growing the store. Every
@@ -80,9 +89,11 @@ void QelReleaseFrameStores(TFrameStores& s);
     s.Strings.clear();
     s.HighestString = tag::FrameStringFirst - 1;
     s.HighestNumber = tag::FrameNumberFirst - 1;
-    s.DataBlock = nullptr;
-    s.DataBlockSize = 0;
-    s.Descriptors.clear();
+    if constexpr (!NumbersAlone) {
+      s.DataBlock = nullptr;
+      s.DataBlockSize = 0;
+      s.Descriptors.clear();
+    }
     s.ReleaseListIndex = 0;
     s.ReleaseCount = 0;
   }

@@ -619,16 +619,23 @@ namespace {
   return f;
 }
 
-// The frame of a plain name found before (in upper case), its code made current.
+// The frame of a plain name found before (in upper case); its code is left to the caller.
 // `key` tells the name apart from every other a frame may hold (0: none).
-[[gnu::always_inline]] inline TNextSub* EnterPlainFrame(TVariableStore& v, TKVX& p, std::string_view name,
-                                                        uint64_t key, const TKVX::TPlainTarget& target) {
+[[gnu::always_inline]] inline TNextSub* PushNamedFrame(TVariableStore& v, const TKVX& p, std::string_view name,
+                                                       uint64_t key) {
   TNextSub* f = PushSubFrame(v, p);
   // A recycled frame most often has the name already.
   if (key == 0 || f->NameKey != key) {
     if (!SameName(f->Name, name)) f->Name.assign(name);
     f->NameKey = key;
   }
+  return f;
+}
+
+// The same with the target's code made current.
+[[gnu::always_inline]] inline TNextSub* EnterPlainFrame(TVariableStore& v, TKVX& p, std::string_view name,
+                                                        uint64_t key, const TKVX::TPlainTarget& target) {
+  TNextSub* f = PushNamedFrame(v, p, name, key);
   p.EnterPlainCode(target);
   return f;
 }
@@ -758,6 +765,8 @@ TCallTarget& CallTargetOf(std::string_view raw) {
   static uint64_t serial = 0;
   TCallTarget& t = gCallTargets[gNextCallTarget++ % kCallTargets];
   t.Serial = ++serial;
+  // The calls kept with the slot's name go their long way again.
+  QelNoteCodeChange();
   t.Raw.assign(raw);
   t.Upper = platform::AnsiUpperCase(raw);
   t.Program = nullptr;
@@ -773,12 +782,16 @@ const TKVX::TPlainTarget* Resolve(TCallTarget& t) {
     t.Program = &p;
     t.From = p.Current;
     t.Found = p.FindPlainCode(t.Upper, t.Target);
+    // A call kept as one into the code found before is to be looked at again.
+    QelNoteCodeChange();
   }
   return t.Found ? &t.Target : nullptr;
 }
 
 // Reads the prologue of the code the program object has just made current.
 void ReadPrologue(TPrologue& pr, const TKVX& p) {
+  // A call kept with the prologue read before is to be looked at again.
+  QelNoteCodeChange();
   const TKVXAbstract* s = p.CodeStore;
   pr.Store = s;
   pr.Serial = s ? s->Serial : 0;
@@ -992,31 +1005,65 @@ bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags
   return true;
 }
 
-int32_t QelCallSubInRunningCode(const TCallHint& hint, int count, const int16_t* tags, const double* values) {
+bool QelCallIntoRunningCodeHolds(const TCallHint& hint, int count) {
   auto* t = static_cast<TCallTarget*>(const_cast<void*>(hint.Target));
-  if (!t || t->Serial != hint.Serial || !VariablesCreated || !Program) return -1;
+  if (!t || t->Serial != hint.Serial || !VariablesCreated || !Program) return false;
   TKVX& p = *Program;
   const TKVX::TPlainTarget& to = t->Target;
   const TPrologue& pr = t->Prologue;
   const TKVXAbstract* const store = p.CodeStore;
   // Found from the running file into its running code, whose prologue was read and takes
-  // these arguments; nothing for the model to do.
-  if (!t->Found || t->Program != &p || t->From != p.Current || to.File != p.Current || to.CodeBase != p.CodeBase ||
-      !pr.Plain || pr.Count != count || count > TNextSub::NumberArgumentsHeld || !store || pr.Store != store ||
-      pr.Serial != store->Serial || pr.Base != to.CodeBase || !p.PlainTargetHolds(to) ||
-      p.Files[static_cast<size_t>(to.File)].Store.get() != store || !PrologueHandlersHold())
-    return -1;
+  // these arguments. A name in braces (a model call the editor records) is never a plain one.
+  return t->Found && t->Program == &p && t->From == p.Current && to.File == p.Current &&
+         to.CodeBase == p.CodeBase && pr.Plain && pr.Count == count && count <= TNextSub::NumberArgumentsHeld &&
+         store && pr.Store == store && pr.Serial == store->Serial && pr.Base == to.CodeBase &&
+         p.PlainTargetHolds(to) && p.Files[static_cast<size_t>(to.File)].Store.get() == store &&
+         PrologueHandlersHold();
+}
+
+int32_t QelEnterRunningCode(const TCallHint& hint, int32_t callerPc, int count, const int16_t* tags,
+                            const double* values) {
   TVariableStore& v = Variables;
-  if ((EditorCallActive && !t->Upper.empty() && t->Upper.front() == '{') ||
-      (v.Current->ClassIndex >= 0 && gModelLinks.WriteExports))
-    return -1;
-  TNextSub& f = *EnterPlainFrame(v, p, t->Upper, t->Serial, to);
+  // A method's frame writes its exports first.
+  if (v.Current->ClassIndex >= 0 && gModelLinks.WriteExports) return -1;
+  const auto* t = static_cast<const TCallTarget*>(hint.Target);
+  TKVX& p = *Program;
+  p.PC = callerPc;
+  // The callee's code is the one running: it stays current.
+  TNextSub& f = *PushNamedFrame(v, p, t->Upper, t->Serial);
   TOperandBus& bus = Bus();
   bus.BusTop = 0;
   bus.ExtraCells = 0;
-  RunFusedPrologue(f, pr, count, tags, values, p);
-  return pr.SubIndex + 1;
+  RunFusedPrologue(f, t->Prologue, count, tags, values, p);
+  return t->Prologue.SubIndex + 1;
 }
+
+namespace {
+
+// What ReturnPlainly does with a frame a number CALL entered where its caller goes on in the
+// running code and reads no imports: the index of the instruction the caller goes on at.
+// NumbersAlone as QelRecycleFrame's.
+template <bool NumbersAlone>
+[[gnu::always_inline]] inline int32_t ReturnIntoRunningCode(TVariableStore& v, TNextSub& f, TKVX& p) {
+  TNextSub& caller = *f.Caller;
+  TFrameStores& s = f.Own;
+  Bus().ExtraCells = 0;
+  --v.CallDepth;
+  --v.FrameCount;
+  v.Current = &caller;
+  for (int k = 0, n = f.NumberArguments; k < n; ++k) {
+    if (f.ArgumentTags[k] == tag::Number) continue;
+    const int code = f.ParameterTags[k];
+    const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
+    QelNumberPut(f.ArgumentTags[k], code <= s.HighestNumber && i < s.Numbers.size() ? s.Numbers[i] : 0.0);
+  }
+  for (PHeapStr& text : s.Strings) HeapStrFree(text);
+  QelRecycleFrame<NumbersAlone>(&f);
+  p.PC = caller.CallerPc;
+  return caller.CallerPc / kCell;
+}
+
+}  // namespace
 
 int32_t QelReturnToRunningCode() {
   TVariableStore& v = Variables;
@@ -1033,21 +1080,18 @@ int32_t QelReturnToRunningCode() {
       p->CodeStore != p->Files[static_cast<size_t>(lib)].Store.get() || caller->CallerCodeBase != p->CodeBase ||
       caller->CallerPc < 0 || caller->CallerPc % kCell != 0)
     return -1;
-  // What ReturnPlainly does with such a frame.
-  Bus().ExtraCells = 0;
-  --v.CallDepth;
-  --v.FrameCount;
-  v.Current = caller;
-  for (int k = 0, n = f->NumberArguments; k < n; ++k) {
-    if (f->ArgumentTags[k] == tag::Number) continue;
-    const int code = f->ParameterTags[k];
-    const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
-    QelNumberPut(f->ArgumentTags[k], code <= s.HighestNumber && i < s.Numbers.size() ? s.Numbers[i] : 0.0);
-  }
-  for (PHeapStr& text : s.Strings) HeapStrFree(text);
-  QelRecycleFrame(f);
-  p->PC = caller->CallerPc;
-  return caller->CallerPc / kCell;
+  return ReturnIntoRunningCode<false>(v, *f, *p);
+}
+
+int32_t QelLeaveRunningCall() {
+  TVariableStore& v = Variables;
+  TNextSub& f = *v.Current;
+  // What the statements cannot have changed since the call is as it left it; an inner
+  // procedure may be open, a host's run end here.
+  if (f.Kind != 0 || ErrorByte != 0 || v.CallDepth == v.RunBaseLevel || f.Own.DataBlock ||
+      !f.Caller->Stores->Imports.empty())
+    return -1;
+  return ReturnIntoRunningCode<true>(v, f, *Program);
 }
 
 void QelCallSubStatement() { QelCallSubByName(0); }

@@ -83,11 +83,17 @@ void QelCallSubNamed(std::string_view name, TCallHint& hint);
 // model and writes no exports; false, with nothing done, where the usual way is to be taken
 // (the arguments then go on the bus).
 bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags, const double* values);
-// The same call where the callee's code is the running code (a recursion, most often) and its
-// header, parameters and SUB were read at an earlier call and take these arguments: the
-// index of the instruction after the SUB, where the counter then stands; -1, with nothing
-// done, for any other.
-int32_t QelCallSubInRunningCode(const TCallHint& hint, int count, const int16_t* tags, const double* values);
+// Whether the same call of `count` arguments goes into the running code (a recursion, most
+// often), from the file that runs, and its callee's header, parameters and SUB were read at an
+// earlier call and take such arguments. What it finds holds while CodeChanges stays as it was
+// then (code_changes.h), in the same running code.
+bool QelCallIntoRunningCodeHolds(const TCallHint& hint, int count);
+// That call, found to hold under the code changes as they are: the caller goes on at byte
+// `callerPc` of the code when the callee returns; the index of the instruction after the SUB,
+// where the counter then stands. -1, with nothing done, from a method's frame (which writes
+// its exports first).
+int32_t QelEnterRunningCode(const TCallHint& hint, int32_t callerPc, int count, const int16_t* tags,
+                            const double* values);
 // Whether a cell of tag `t` is an argument QelCallSubWithNumbers takes.
 inline bool QelIsNumberArgumentTag(int t) {
   return t == tag::Number || (t >= tag::LastErrorNumber && t <= tag::GlobalNumberLast) ||
@@ -110,10 +116,17 @@ void QelReturnFromSub();
 // a number into a number parameter, and the return goes to a calling frame; false, with
 // nothing done, for any other (SUBEND's handler then takes its usual way).
 bool QelReturnFromNumberSub();
-// The same return of a frame a number CALL entered (see QelCallSubInRunningCode) where the
+// The same return of a frame a number CALL entered (see QelEnterRunningCode) where the
 // caller goes on in the running code and reads no imports: the index of the instruction the
 // caller goes on at; -1, with nothing done, for any other.
 int32_t QelReturnToRunningCode();
+// The same return, at the SUBEND of the running code, of the frame QelEnterRunningCode entered
+// last, where nothing has run since but the decoded form's statements of that code (which
+// change numbers, strings and the bus, never frames, code or handlers) and CodeChanges is as
+// it was at the call: what only something else could have changed is not looked at again.
+// -1, with nothing done, where the return takes another way (an error pending, an inner
+// procedure open, the end of a host's run, a caller that reads imports, declared variables).
+int32_t QelLeaveRunningCall();
 // The class model's part of calls, set by the model layer: a method's imported properties
 // are read into its variables after a return into it, its exported ones written back before
 // it calls or returns.

@@ -110,7 +110,7 @@ void UseProgramCode() {
   Code = TCodeAccess{ProgramFetch, ProgramIndex, ProgramSetIndex, ProgramReadAt};
   OpcodeEntry(op::Jump) = QelOpJump;
   gInBuffer = false;
-  ++OpcodeTableVersion;
+  QelNoteTableChange();
 }
 
 void UseBufferCode(const TOperandCell* buffer, int32_t count) {
@@ -120,7 +120,7 @@ void UseBufferCode(const TOperandCell* buffer, int32_t count) {
   Code = TCodeAccess{BufferFetch, BufferIndex, BufferSetIndex, BufferReadAt};
   OpcodeEntry(op::Jump) = QelOpBufferJump;
   gInBuffer = true;
-  ++OpcodeTableVersion;
+  QelNoteTableChange();
 }
 
 // The failure of one instruction: reported, the bus emptied, the run goes on (unless the

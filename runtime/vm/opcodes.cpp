@@ -897,12 +897,12 @@ std::string QelNumberText(double value, int decimals, int width) {
 void QelRegisterOpcode(int code, TOpcodeHandler handler) {
   if (code < OpcodeLowest || code > OpcodeLast) return;
   OpcodeEntry(code) = handler ? handler : QelOpUnassigned;
-  ++OpcodeTableVersion;
+  QelNoteTableChange();
 }
 
 void QelFillOpcodeTable() {
   for (TOpcodeHandler& h : OpcodeTable) h = QelOpUnassigned;
-  ++OpcodeTableVersion;
+  QelNoteTableChange();
   auto set = [](std::initializer_list<int> codes, TOpcodeHandler h) {
     for (int c : codes) OpcodeEntry(c) = h;
   };

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/image/code_changes.h"
 #include "runtime/image/operand_cell.h"
 #include "runtime/vm/operand_bus.h"
 
@@ -28,9 +29,13 @@ inline constexpr int OpcodeLast = 100;
 extern TOpcodeHandler OpcodeTable[OpcodeLast - OpcodeLowest + 1];
 
 inline TOpcodeHandler& OpcodeEntry(int code) { return OpcodeTable[code - OpcodeLowest]; }
-// Counts the changes of the table (whoever changes an entry counts it here): the interpreter
-// looks at its handlers again only after one.
+// Counts the changes of the table (whoever changes an entry counts it through
+// QelNoteTableChange): the interpreter looks at its handlers again only after one.
 extern uint32_t OpcodeTableVersion;
+inline void QelNoteTableChange() {
+  ++OpcodeTableVersion;
+  QelNoteCodeChange();
+}
 
 // Fills the table; statements built in other files then claim their codes.
 void QelFillOpcodeTable();
