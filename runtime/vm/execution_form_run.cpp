@@ -597,25 +597,25 @@ struct TXNumbers {
   }
 
   // The numbers of the frame a CALL or a return made current (the variables were made, the
-  // module services' flags stay where they are).
+  // module services' flags stay where they are). GlobalsMoved: the global numbers may have
+  // grown (a result put into one); a CALL puts its arguments into the callee's numbers alone.
+  template <bool GlobalsMoved>
   KV_INLINE void Enter() {
     Frame = Variables.Current;
     const TFrameStores& s = *Frame->Stores;
     Numbers = const_cast<double*>(s.Numbers.data());
     FrameCount = static_cast<int64_t>(s.Numbers.size());
-    Globals = Variables.GlobalNumbers.data();
-    GlobalCount = Variables.GlobalNumbers.size();
+    if constexpr (GlobalsMoved) {
+      Globals = Variables.GlobalNumbers.data();
+      GlobalCount = Variables.GlobalNumbers.size();
+    }
     Block = s.DataBlock;
     BlockSize = s.DataBlockSize;
     Readable = static_cast<int32_t>(std::min<int64_t>(s.HighestNumber, tag::FrameNumberFirst - 1 + FrameCount));
-    TXKeptArrays& k = KeptArrays;
-    if (k.Stores != &s || k.Block != Block || k.BlockSize != BlockSize || !k.Held) {
-      k.Stores = &s;
-      k.Block = Block;
-      k.BlockSize = BlockSize;
-      Forget();
-      k.Held = true;
-    }
+    // Another frame's stores (its own, or its caller's for a procedure, never those left):
+    // no array kept is of them.
+    DropKeptArrays();
+    Forget();
   }
 
   // As QelModuleStatementEndIdle.
@@ -1038,14 +1038,17 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         goto other;
       c.RunningUnder = changes;
     }
+    static_assert(TXCallStatement::MaxArguments == TNextSub::NumberArgumentsHeld);
     went = QelEnterRunningCode(c.Hint, (c.CallAt + 1) * kCell, c.Count, c.Tags, values);
     if (went < 0) goto other;
-    if (plain == 0 || plainUnder != changes) {
+    if (plainUnder != changes) {
       plain = 0;
       plainUnder = changes;
     }
     ++plain;
-    goto entered;
+    n.Enter<false>();
+    p.Frame = n.Numbers;
+    goto went_on;
   }
   done_subend: {
     // The return of a frame a number CALL entered into the running code, as the SubEnd entry
@@ -1071,9 +1074,10 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   }
   entered:
     // On in the frame the CALL or the return made current, where the counter went.
-    n.Enter();
+    n.Enter<true>();
     p.Frame = n.Numbers;
     p.Globals = n.Globals;
+  went_on:
     if (EndAsked()) {
       StatementPc = RunningStatement(st, steps, s, idx) * kCell;
       idx = went;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "runtime/vm/frames.h"
 #include "runtime/vm/variables.h"
@@ -30,6 +31,18 @@ extern TFramePool FramePool;
   f->Serial = ++LastFrameSerial;
   return f;
 }
+// numbers[0 .. n) := 0. Most frames use a few: a store each costs less than the library's fill.
+[[gnu::always_inline]] inline void QelZeroNumbers(double* numbers, size_t n) {
+  switch (n) {
+    case 4: numbers[3] = 0; [[fallthrough]];
+    case 3: numbers[2] = 0; [[fallthrough]];
+    case 2: numbers[1] = 0; [[fallthrough]];
+    case 1: numbers[0] = 0; [[fallthrough]];
+    case 0: return;
+    default: std::memset(numbers, 0, n * sizeof *numbers);
+  }
+}
+
 // Gives back the element and model stores of a frame's variables.
 void QelReleaseFrameStores(TFrameStores& s);
 
@@ -72,7 +85,7 @@ template <bool NumbersAlone = false>
   }
   // An inner procedure's frame used its caller's stores; its own were never touched.
   const bool own = NumbersAlone || f->Stores == &f->Own;
-  f->Stores = &f->Own;
+  if constexpr (!NumbersAlone) f->Stores = &f->Own;
   if (own) {
     TFrameStores& s = f->Own;
     // The element and model stores, looked at once: most frames have none.
@@ -84,8 +97,7 @@ template <bool NumbersAlone = false>
     // Zeroed in place: the next call's numbers then land without growing the store. Every
     // write of a number raises HighestNumber to it, so those above it are zero still.
     const size_t used = static_cast<size_t>(std::max(0, s.HighestNumber - tag::FrameNumberFirst + 1));
-    double* const numbers = s.Numbers.data();
-    for (size_t i = 0, n = std::min(used, s.Numbers.size()); i < n; ++i) numbers[i] = 0.0;
+    QelZeroNumbers(s.Numbers.data(), std::min(used, s.Numbers.size()));
     s.Strings.clear();
     s.HighestString = tag::FrameStringFirst - 1;
     s.HighestNumber = tag::FrameNumberFirst - 1;

@@ -863,7 +863,9 @@ void RunPlainPrologue(TCallTarget& t) {
 
 // The callee's header, parameters and SUB as one for frame f, just entered with `count`
 // number arguments that fit its prologue: the arguments' tags stay in the frame, no entry
-// made (see ListNumberArguments), and the counter goes on after the SUB.
+// made (see ListNumberArguments), and the counter goes on after the SUB. WholeTags: `tags`
+// holds as many as the frame does (those past `count` are copied with them, never read).
+template <bool WholeTags = false>
 [[gnu::always_inline]] inline void RunFusedPrologue(TNextSub& f, const TPrologue& pr, int count, const int16_t* tags,
                                                     const double* values, TKVX& p) {
   if (pr.Bare) {
@@ -874,22 +876,24 @@ void RunPlainPrologue(TCallTarget& t) {
   } else {
     QelRunCodeHeader(pr.Head[0], pr.Head[1], pr.Head[2]);
   }
-  TFrameStores& s = *f.Stores;
-  if (pr.InOrder && s.Numbers.size() >= static_cast<size_t>(count) && s.HighestNumber < tag::FrameNumberFirst + count) {
-    // What putting each into its parameter leaves of the numbers.
-    double* const numbers = s.Numbers.data();
-    for (int k = 0; k < count; ++k) {
-      f.ArgumentTags[k] = tags[k];
-      f.ParameterTags[k] = pr.Params[k];
-      numbers[k] = values[k];
-    }
-    if (count > 0) s.HighestNumber = tag::FrameNumberFirst + count - 1;
+  static_assert(sizeof f.ParameterTags <= sizeof pr.Params);
+  if constexpr (WholeTags) {
+    std::memcpy(f.ArgumentTags, tags, sizeof f.ArgumentTags);
+    std::memcpy(f.ParameterTags, pr.Params, sizeof f.ParameterTags);
   } else {
     for (int k = 0; k < count; ++k) {
       f.ArgumentTags[k] = tags[k];
       f.ParameterTags[k] = pr.Params[k];
-      QelNumberPut(pr.Params[k], values[k]);
     }
+  }
+  TFrameStores& s = *f.Stores;
+  if (pr.InOrder && s.Numbers.size() >= static_cast<size_t>(count) && s.HighestNumber < tag::FrameNumberFirst + count) {
+    // What putting each into its parameter leaves of the numbers.
+    double* const numbers = s.Numbers.data();
+    for (int k = 0; k < count; ++k) numbers[k] = values[k];
+    if (count > 0) s.HighestNumber = tag::FrameNumberFirst + count - 1;
+  } else {
+    for (int k = 0; k < count; ++k) QelNumberPut(pr.Params[k], values[k]);
   }
   f.NumberArguments = static_cast<uint8_t>(count);
   f.NumbersOnly = true;
@@ -1034,7 +1038,7 @@ int32_t QelEnterRunningCode(const TCallHint& hint, int32_t callerPc, int count, 
   TOperandBus& bus = Bus();
   bus.BusTop = 0;
   bus.ExtraCells = 0;
-  RunFusedPrologue(f, t->Prologue, count, tags, values, p);
+  RunFusedPrologue<true>(f, t->Prologue, count, tags, values, p);
   return t->Prologue.SubIndex + 1;
 }
 

@@ -89,9 +89,10 @@ bool QelCallSubWithNumbers(const TCallHint& hint, int count, const int16_t* tags
 // then (code_changes.h), in the same running code.
 bool QelCallIntoRunningCodeHolds(const TCallHint& hint, int count);
 // That call, found to hold under the code changes as they are: the caller goes on at byte
-// `callerPc` of the code when the callee returns; the index of the instruction after the SUB,
-// where the counter then stands. -1, with nothing done, from a method's frame (which writes
-// its exports first).
+// `callerPc` of the code when the callee returns; `tags` holds TNextSub::NumberArgumentsHeld
+// (those past `count` are never read). The index of the instruction after the SUB, where
+// the counter then stands; -1, with nothing done, from a method's frame (which writes its
+// exports first).
 int32_t QelEnterRunningCode(const TCallHint& hint, int32_t callerPc, int count, const int16_t* tags,
                             const double* values);
 // Whether a cell of tag `t` is an argument QelCallSubWithNumbers takes.
