@@ -485,8 +485,8 @@ bool ReturnPlainly(TVariableStore& v) {
   return true;
 }
 
-// The arguments a number CALL kept in the frame, made its parameter list for the ways that
-// read one (each entry as the call would have made it, its value the parameter's now).
+// The arguments a number CALL or PROC kept in the frame, made its parameter list for the ways
+// that read one (each entry as the call would have made it, its value the parameter's now).
 void ListNumberArguments(TNextSub& f) {
   if (!f.NumbersOnly) return;
   f.NumbersOnly = false;
@@ -1164,6 +1164,8 @@ void QelOpSub() {
     return;
   }
   TNextSub& frame = *Variables.Current;
+  // A SUB met again in a frame a number CALL entered matches the arguments it took.
+  ListNumberArguments(frame);
   std::string context;
   int err = 0;
   try {
@@ -1381,19 +1383,19 @@ bool QelEnterPlainProc(const int16_t* tags, int count, int32_t body, int32_t cal
 bool QelEnterPlainProcWith(const int16_t* callerTags, const double* values, int n, const int16_t* tags,
                            int32_t body, int32_t callerPc) {
   if (!VariablesCreated || !Program || !Code.Index || !Code.SetIndex || !Code.Fetch) return false;
+  static_assert(kPlainProcArguments <= TNextSub::NumberArgumentsHeld);
   TNextSub* f = PushProcFrame(callerPc);
-  // The entries as CollectArguments and the body's cells make them, in argument order.
-  for (int i = n - 1; i >= 0; --i) {
-    TParamEntry* e = QelNewParamEntry();
-    e->CallerTag = callerTags[i];
-    e->CalleeTag = tags[i];
-    e->SetNumber(values[i]);
-    e->Next = f->Params;
-    f->Params = e;
+  // The arguments' tags stay in the frame, as a number CALL keeps them (see
+  // ListNumberArguments): no entry made.
+  for (int k = 0; k < n; ++k) {
+    f->ArgumentTags[k] = callerTags[k];
+    f->ParameterTags[k] = tags[k];
   }
+  f->NumberArguments = static_cast<uint8_t>(n);
+  f->NumbersOnly = true;
   f->BodyPc = body + n;
   Program->SetInstructionIndex(f->BodyPc);
-  for (TParamEntry* e = f->Params; e; e = e->Next) QelNumberPut(e->CalleeTag, e->Number());
+  for (int k = 0; k < n; ++k) QelNumberPut(tags[k], values[k]);
   return true;
 }
 
@@ -1404,6 +1406,20 @@ namespace {
 // done, for any other.
 bool ReturnFromPlainProc() {
   TNextSub& f = *Variables.Current;
+  if (f.NumbersOnly) {
+    // Read before the frame goes back to the pool, every result before any is written.
+    const int n = f.NumberArguments;
+    int16_t to[TNextSub::NumberArgumentsHeld];
+    double results[TNextSub::NumberArgumentsHeld];
+    for (int k = 0; k < n; ++k) {
+      to[k] = f.ArgumentTags[k];
+      results[k] = QelNumberAt(f.ParameterTags[k]);
+    }
+    PopProcFrame();
+    for (int k = 0; k < n; ++k)
+      if (to[k] != tag::Number) QelNumberPut(to[k], results[k]);
+    return true;
+  }
   for (const TParamEntry* e = f.Params; e; e = e->Next)
     if (!IsPlainNumberParameter(*e)) return false;
   // Every result is read before any is written: the procedure shares its caller's variables.
@@ -1438,6 +1454,7 @@ void QelOpReturn() {
   }
   ClearBusAtStatement();
   if (!ReturnFromPlainProc()) {
+    ListNumberArguments(*Variables.Current);
     QelCollectResults(*Variables.Current);
     TParamEntry* list = PopProcFrame();
     const int err = QelPassParameters(0, list);

@@ -119,9 +119,9 @@ struct TNextSub {
 
   uint64_t Serial = ++LastFrameSerial;
   uint8_t Kind = 0;
-  // Entered by a CALL whose every argument is a number into a number parameter of the frame:
-  // the tags of its arguments' cells and of the parameters they went into are then held here,
-  // in argument order, and Params stays empty (the general return lists them first).
+  // Entered by a CALL or PROC whose every argument is a number into a number parameter of the
+  // frame: the tags of its arguments' cells and of the parameters they went into are then held
+  // here, in argument order, and Params stays empty (the general ways list them first).
   bool NumbersOnly = false;
   static constexpr int NumberArgumentsHeld = 8;
   uint8_t NumberArguments = 0;
