@@ -44,9 +44,16 @@ constexpr int kErrNoCaller = 91;
 
 TOperandBus& Bus() { return OperandBus; }
 
-// Names are short: a plain loop beats the library's compare.
+// Names are short: a plain loop, eight bytes a step, beats the library's compare.
 bool SameBytes(const char* a, const char* b, size_t n) {
-  for (size_t k = 0; k < n; ++k)
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + k, sizeof x);
+    std::memcpy(&y, b + k, sizeof y);
+    if (x != y) return false;
+  }
+  for (; k < n; ++k)
     if (a[k] != b[k]) return false;
   return true;
 }
