@@ -176,9 +176,10 @@ struct TXCallStatement {
   int16_t Tags[MaxArguments] = {};
   bool Numbers = false;
   mutable TCallHint Hint;
-  // The CodeChanges under which the call was found to go into the running code, its callee's
-  // prologue done with it (QelCallIntoRunningCodeHolds); 0: not found.
-  mutable uint64_t RunningUnder = 0;
+  // Whether the call goes into the running code, its callee's prologue done with it
+  // (QelCallIntoRunningCodeHolds), as found under CodeChanges CheckedUnder (0: not looked at).
+  mutable uint64_t CheckedUnder = 0;
+  mutable bool IntoRunningCode = false;
 };
 
 // A PROC of the Proc entry: where its body starts and the tags of the numbers of the frame

@@ -1031,13 +1031,13 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     // the entry's way.
     const TXCallStatement& c = form.CallStatement(st.Target);
     const uint64_t changes = CodeChanges;
-    if (c.RunningUnder != changes) [[unlikely]] {
+    if (c.CheckedUnder != changes) [[unlikely]] {
       // Its return is to be taken here too.
-      if (!CallMayRunHere(c) || !Program || OpcodeEntry(op::SubEnd) != &QelOpSubEnd ||
-          !QelCallIntoRunningCodeHolds(c.Hint, c.Count))
-        goto other;
-      c.RunningUnder = changes;
+      c.IntoRunningCode = CallMayRunHere(c) && Program && OpcodeEntry(op::SubEnd) == &QelOpSubEnd &&
+                          QelCallIntoRunningCodeHolds(c.Hint, c.Count);
+      c.CheckedUnder = changes;
     }
+    if (!c.IntoRunningCode) goto other;
     static_assert(TXCallStatement::MaxArguments == TNextSub::NumberArgumentsHeld);
     went = QelEnterRunningCode(c.Hint, (c.CallAt + 1) * kCell, c.Count, c.Tags, values);
     if (went < 0) goto other;

@@ -974,6 +974,8 @@ void QelCallSubNamed(std::string_view name, TCallHint& hint) {
     t = &CallTargetOf(name);
     hint.Target = t;
     hint.Serial = t->Serial;
+    // A call found not to go anywhere it keeps, for want of a hint, is looked at again.
+    QelNoteCodeChange();
   }
   CallTarget(t, 0, 1, true);
 }
