@@ -6,9 +6,15 @@ namespace kv {
 
 namespace {
 TKGRView* currentView = nullptr;
+void (*viewMaker)() = nullptr;
 }
 
-TKGRView* GR() { return currentView; }
+TKGRView* GR() {
+  if (!currentView && viewMaker) viewMaker();
+  return currentView;
+}
+
+void SetViewMaker(void (*maker)()) { viewMaker = maker; }
 
 TKGRView* SetGR(TKGRView* view) {
   TKGRView* previous = currentView;
@@ -17,7 +23,7 @@ TKGRView* SetGR(TKGRView* view) {
 }
 
 void DrawSegmentOnGR(double x1, double y1, double x2, double y2) {
-  if (currentView) currentView->DrawSegment(x1, y1, x2, y2);
+  if (TKGRView* view = GR()) view->DrawSegment(x1, y1, x2, y2);
 }
 
 }  // namespace kv

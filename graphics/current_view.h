@@ -7,6 +7,9 @@ class TKGRView;
 
 // nullptr until the console is initialised.
 TKGRView* GR();
+// A console that makes its view on first need installs this: GR() finding no view calls it
+// first. nullptr removes it.
+void SetViewMaker(void (*maker)());
 // Installs the view (nullptr when the display form goes); returns the previous one.
 TKGRView* SetGR(TKGRView* view);
 

@@ -6,6 +6,12 @@ namespace kv::platform {
 class TForm;
 
 void EnsureApplication();
+// Whether the application object has been made (it never goes again).
+bool ApplicationMade();
+// True when windows are drawn off screen: the application's platform once it is made, before
+// that the one the environment chooses for it (QT_QPA_PLATFORM, else off screen without a
+// display). Asking makes nothing.
+bool DrawsOffscreen();
 // Windows made from now on stay off screen even where a display exists (batch runners);
 // call before the application object is made.
 void PreferOffscreen();

@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -46,6 +48,19 @@ void EnsureApplication() {
   // Lives for the rest of the process: windows and fonts may be used until exit.
   UntrackedAllocations untracked;
   new QApplication(argc, argv);
+}
+
+bool ApplicationMade() { return QCoreApplication::instance() != nullptr; }
+
+bool DrawsOffscreen() {
+  auto offscreen = [](std::string_view name) { return name == "offscreen" || name == "minimal"; };
+  if (QCoreApplication::instance()) return offscreen(QGuiApplication::platformName().toStdString());
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  if (!chosen || !*chosen) return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+  // "name:options", or a list of names to try in turn: the first is taken when it loads, and
+  // these two always do.
+  std::string_view name(chosen);
+  return offscreen(name.substr(0, name.find_first_of(":;")));
 }
 
 void EnsureFontDatabase() {

@@ -161,6 +161,7 @@ class DialogWindow : public QDialog, public TDialogWindowProbe {
 }  // namespace
 
 bool DisplayAvailable() {
+  if (!ApplicationMade() && DrawsOffscreen()) return false;
   EnsureApplication();
   const QString name = QGuiApplication::platformName();
   return name != "offscreen" && name != "minimal" && QGuiApplication::primaryScreen() != nullptr;

@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "runtime/vm/interpreter_state.h"
 #include "shell/console/console_output.h"
+#include "shell/console/console_setup.h"
 #include "shell/console/console_state.h"
 #include "shell/console/console_waits.h"
 #include "shell/console/keyboard.h"
@@ -43,6 +44,7 @@ struct THelpState {
 enum TTopicEnd { teLeave, teContents, teBack, teFailed };
 
 void ClearConsole() {
+  EnsureDisplay();
   if (ApIScreenMode == kTextScreen && ApICurrentTextPanel) ApICurrentTextPanel->Clear();
   else if (TKGRView* v = ApICurrentView()) v->ClearView();
 }
@@ -344,6 +346,8 @@ std::string KimsHelp(const std::string& fileName, std::string_view topicName) {
   // speed buttons, below it the status bar.
   using platform::FromUtf8;
   constexpr int kBar = 30, kMargin = 4, kWidth = 450;
+  // The console's panel is put aside and back: it must be there first.
+  EnsureDisplay();
   platform::TForm form;
   form.SetCaption(FromUtf8("Справка"));
   TTextPanel panel;

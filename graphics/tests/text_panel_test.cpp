@@ -239,5 +239,45 @@ TEST(TextPanel, FocusShowsTheCaretAtTheCursor) {
   EXPECT_FALSE(p->CaretShown());
 }
 
+TEST(TextPanel, TakesTheCellsOfAPlainGridAndDrawsThem) {
+  // A console without a surface yet writes to a plain grid of the same cells.
+  TTextGrid grid;
+  grid.SetColumnCount(80);
+  grid.SetRowCount(30);
+  grid.SetBackColor(kBlue);
+  grid.ColorChr = kYellow;
+  grid.Clear();
+  EXPECT_FALSE(grid.Written());
+  grid.GotoXY(1, 30);
+  grid.WriteLn("up");  // the plain grid scrolls too
+  grid.WriteAt("\xC9\xCD", 4, 2, kWhite, kRed, true);
+  grid.GotoXY(70, 12);
+  EXPECT_TRUE(grid.Written());
+  EXPECT_EQ(grid.CharAt(1, 29), 'u');
+  EXPECT_EQ(grid.CursorColumn(), 70);
+
+  auto p = MakePanel(320, 160);  // 40 x 10 cells
+  p->TakeContents(grid);
+  EXPECT_TRUE(p->Written());
+  EXPECT_EQ(p->CharAt(1, 29), 'u');
+  EXPECT_TRUE(p->CellAt(4, 2).Box);
+  EXPECT_EQ(p->CellAt(4, 2).Fore, kWhite);
+  EXPECT_EQ(p->CellAt(1, 29).Back, kBlue);
+  EXPECT_EQ(p->ColorChr, kYellow);
+  EXPECT_EQ(p->GetBackColor(), 0u);  // the panel's own
+  // The cursor stays on the panel's cells.
+  EXPECT_EQ(p->CursorColumn(), 40);
+  EXPECT_EQ(p->CursorRow(), 10);
+  p->Repaint();
+  int frame = 0, back = 0;
+  for (int y = 16; y < 32; ++y)
+    for (int x = 3 * 8; x < 5 * 8; ++x) {
+      frame += p->Surface().Pixel(x, y) == kWhite;
+      back += p->Surface().Pixel(x, y) == kRed;
+    }
+  EXPECT_GT(frame, 0);
+  EXPECT_GT(back, 0);
+}
+
 }  // namespace
 }  // namespace kv

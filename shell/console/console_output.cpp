@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "graphics/kgr_view.h"
+#include "graphics/text_grid.h"
 #include "graphics/text_panel.h"
+#include "shell/console/console_setup.h"
 #include "shell/console/console_state.h"
 #include "shell/console/console_waits.h"
 
@@ -26,6 +28,7 @@ void TextOnView(std::string_view text, std::int32_t column, std::int32_t row, TC
 }  // namespace
 
 void ShowGraphicScreen() {
+  EnsureDisplay();
   ApIScreenMode = kGraphicScreen;
   if (TKGRView* view = ApICurrentView()) view->SetVisible(true);
   if (ApICurrentTextPanel) ApICurrentTextPanel->SetVisible(false);
@@ -33,6 +36,8 @@ void ShowGraphicScreen() {
 
 void ShowTextScreen() {
   ApIScreenMode = kTextScreen;
+  // A waiting display form shows the text screen when it comes.
+  if (DisplayPending()) return;
   if (ApICurrentTextPanel) ApICurrentTextPanel->SetVisible(true);
   if (TKGRView* view = ApICurrentView()) view->SetVisible(false);
 }
@@ -61,7 +66,7 @@ void WriteInAttribute(std::string_view text, std::int32_t column, std::int32_t r
                       bool systemFont, bool box = false) {
   const TColor fore = ApIPalette(attribute & 15), back = ApIPalette(attribute >> 4);
   if (ApIScreenMode == kTextScreen) {
-    if (ApICurrentTextPanel) ApICurrentTextPanel->WriteAt(text, column, row, fore, back, box);
+    if (TTextGrid* grid = ConsoleText()) grid->WriteAt(text, column, row, fore, back, box);
   } else if (ApIScreenMode == kGraphicScreen) {
     TKGRView* view = ApICurrentView();
     if (!view) return;
@@ -88,7 +93,7 @@ void ApIWriteSystemFontAt(std::string_view text, std::int32_t column, std::int32
 }
 
 void ApIWrite(std::string_view text) {
-  TTextPanel* panel = ApICurrentTextPanel;
+  TTextGrid* panel = ConsoleText();
   if (!panel) return;
   if (ApIScreenMode == kTextScreen) {
     panel->Write(text);
@@ -100,7 +105,7 @@ void ApIWrite(std::string_view text) {
 }
 
 void ApIWriteLn(std::string_view text) {
-  TTextPanel* panel = ApICurrentTextPanel;
+  TTextGrid* panel = ConsoleText();
   if (!panel) return;
   if (ApIScreenMode == kTextScreen) {
     panel->WriteLn(text);
@@ -138,21 +143,21 @@ void ApISaveScreenRect(std::unique_ptr<TApIScreenSave>& save, std::int32_t colum
   save->Width = std::clamp(width, 0, TTextPanel::kMaxColumns);
   save->Height = std::clamp(height, 0, TTextPanel::kMaxRows);
   save->Cells.resize(static_cast<std::size_t>(save->Width) * static_cast<std::size_t>(save->Height) * 9);
-  if (ApICurrentTextPanel)
-    ApICurrentTextPanel->GetBlock(save->Cells.data(), column, save->Width, save->Height, row);
+  if (const TTextGrid* grid = ConsoleText()) grid->GetBlock(save->Cells.data(), column, save->Width, save->Height, row);
 }
 
 void ApIRestoreScreenRect(std::unique_ptr<TApIScreenSave>& save, bool free) {
   if (!save) return;
   const TApIScreenSave& s = *save;
-  TKGRView* view = ApICurrentView();
+  // The text screen's cells need no view (nor a display form that waits for its first need).
+  TKGRView* view = s.Mode == kGraphicScreen || ApIScreenMode == kGraphicScreen ? ApICurrentView() : nullptr;
   if (s.Mode == kGraphicScreen) {
     if (s.Picture && view) view->RestoreRectFromBitmap(s.Picture.get(), s.Left, s.Top, s.Height, s.Width);
   } else {
     const std::size_t n = static_cast<std::size_t>(s.Width) * static_cast<std::size_t>(s.Height);
     if (s.Width > 0 && s.Height > 0 && s.Cells.size() >= n * 9) {
       if (ApIScreenMode != kGraphicScreen) {
-        if (ApICurrentTextPanel) ApICurrentTextPanel->PutBlock(s.Cells.data(), s.Left, s.Width, s.Height, s.Top);
+        if (TTextGrid* grid = ConsoleText()) grid->PutBlock(s.Cells.data(), s.Left, s.Width, s.Height, s.Top);
       } else if (view) {
         // Cells saved on the text screen, drawn on the graphic screen one text per run of equal
         // colours.

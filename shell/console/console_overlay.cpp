@@ -3,11 +3,13 @@
 #include "graphics/kgr_view.h"
 #include "graphics/text_panel.h"
 #include "platform/canvas_control.h"
+#include "shell/console/console_setup.h"
 #include "shell/console/console_state.h"
 
 namespace kv {
 
 platform::TCanvasControl* ConsoleOverlaySurface() {
+  EnsureDisplay();
   if (ApIScreenMode == kTextScreen) return ApICurrentTextPanel;
   return ApICurrentView();
 }

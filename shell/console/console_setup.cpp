@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "core/view3d_services.h"
+#include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
+#include "graphics/text_grid.h"
 #include "graphics/text_panel.h"
 #include "platform/application.h"
 #include "platform/library.h"
@@ -19,11 +21,19 @@
 #include "shell/console/display_form.h"
 #include "shell/console/grid_hooks.h"
 #include "shell/console/keyboard.h"
+#include "shell/console/run_time_console.h"
 
 namespace kv {
 namespace {
 
 std::unique_ptr<TDisp> gDisp;
+// The display form waits for its first need; the console's text is on PendingGrid meanwhile.
+bool gPending = false;
+
+TTextGrid& PendingGrid() {
+  static TTextGrid grid;
+  return grid;
+}
 
 // The surfaces' mouse goes to the console mouse.
 void HookMouse(platform::TCanvasControl& c) {
@@ -38,11 +48,21 @@ void DefaultColours() {
   ApIBackColour = 0;
 }
 
-void TakeCells(const TTextPanel& panel) {
-  ApIRows = static_cast<std::uint8_t>(panel.MaxY());
-  ApIColumns = static_cast<std::uint16_t>(panel.MaxX());
-  ApICellHeight = static_cast<std::uint8_t>(panel.SymPixH);
-  ApICellWidth = static_cast<std::uint8_t>(panel.SymPixW);
+void TakeCells(const TTextGrid& grid, int cellWidth, int cellHeight) {
+  ApIRows = static_cast<std::uint8_t>(grid.MaxY());
+  ApIColumns = static_cast<std::uint16_t>(grid.MaxX());
+  ApICellHeight = static_cast<std::uint8_t>(cellHeight);
+  ApICellWidth = static_cast<std::uint8_t>(cellWidth);
+}
+
+void TakeCells(const TTextPanel& panel) { TakeCells(panel, panel.SymPixW, panel.SymPixH); }
+
+// The cells a new text panel of the console size shows.
+void FitPendingGrid(int width, int height) {
+  TTextGrid& grid = PendingGrid();
+  grid.SetRowCount(height / TTextPanel::kCellHeight);
+  grid.SetColumnCount(width / TTextPanel::kCellWidth);
+  TakeCells(grid, TTextPanel::kCellWidth, TTextPanel::kCellHeight);
 }
 
 void SetViewRects(TKGRView& view, int width, int height) {
@@ -122,6 +142,42 @@ void OwnFormSetup() {
   SetOwnGridHooks();
 }
 
+// OwnFormSetup as far as the program sees it, on the grid: the form, its surfaces and their
+// windows wait for EnsureDisplay.
+void PendingOwnFormSetup() {
+  ApIDisplayClosed = 0;
+  gPending = true;
+  SetViewMaker(&EnsureDisplay);
+  TTextGrid& grid = PendingGrid();
+  grid = TTextGrid();
+  ResetConsoleInput();
+  Mouse().Moved = false;
+  DefaultColours();
+  grid.ColorChr = ApIPalette(14);
+  grid.SetBackColor(ApIPalette(0));
+  if (ApIWindowWidth > 0) FitPendingGrid(ApIWindowWidth, ApIWindowHeight);
+  ShowTextScreen();
+  LineOutputProc = &ApIDrawSegment;
+  HookEventQueue();
+  grid.Clear();
+  SetOwnGridHooks();
+}
+
+void DropPending() {
+  gPending = false;
+  SetViewMaker(nullptr);
+}
+
+void MakeDisp() {
+  if (gDisp) return;
+  gDisp = std::make_unique<TDisp>();
+  // Where the form first appears: the middle of the screen.
+  platform::TForm& f = gDisp->Form();
+  const platform::TPoint screen = platform::ScreenSize();
+  f.SetBounds(std::max(0, (screen.x - f.Width()) / 2), std::max(0, (screen.y - f.Height()) / 2), f.Width(),
+              f.Height());
+}
+
 void HostPanelSetup() {
   TKGRView& view = *ApIView(2);
   if (!view.ParentWindow()) return;
@@ -160,19 +216,64 @@ void SurfacePairSetup(int pair) {
 
 }  // namespace
 
-TDisp* ApIDisp() { return gDisp.get(); }
+TDisp* ApIDisp() {
+  EnsureDisplay();
+  return gDisp.get();
+}
 
-void ApIInit() {
+TDisp* ApIDispIfMade() { return gDisp.get(); }
+
+bool DisplayPending() { return gPending; }
+
+TTextGrid* ConsoleText() {
+  if (ApICurrentTextPanel) return ApICurrentTextPanel;
+  return gPending ? &PendingGrid() : nullptr;
+}
+
+void EnsureDisplay() {
+  if (!gPending) return;
+  DropPending();
+  // The set-up starts the console afresh; what the program has done to it since is put back.
+  const TTextGrid& grid = PendingGrid();
+  const std::uint8_t textColour = ApITextColour, backColour = ApIBackColour;
+  const TKeyboard keyboard = Keyboard();
+  const TMouse mouse = Mouse();
+  const std::uint8_t keyKind = ApIKeyKind, keyCode = ApIKeyCode, buttons = ApIMouseButtons;
   ConsoleUnitInit();
   ApIDisplayClosed = 0;
-  if (!gDisp) {
-    gDisp = std::make_unique<TDisp>();
-    // Where the form first appears: the middle of the screen.
-    platform::TForm& f = gDisp->Form();
-    const platform::TPoint screen = platform::ScreenSize();
-    f.SetBounds(std::max(0, (screen.x - f.Width()) / 2), std::max(0, (screen.y - f.Height()) / 2), f.Width(),
-                f.Height());
+  MakeDisp();
+  OwnFormSetup();
+  platform::SetMainForm(&gDisp->Form());
+  TTextPanel& panel = *ApICurrentTextPanel;
+  panel.SetBackColor(grid.GetBackColor());
+  panel.TakeContents(grid);
+  if (panel.Written()) panel.Repaint();
+  ApITextColour = textColour;
+  ApIBackColour = backColour;
+  Keyboard() = keyboard;
+  Mouse() = mouse;
+  ApIKeyKind = keyKind;
+  ApIKeyCode = keyCode;
+  ApIMouseButtons = buttons;
+}
+
+void ApIInit() {
+  if (gPending && ApIHostKind == hkOwnForm) {
+    PendingOwnFormSetup();
+    return;
   }
+  // Another host kind takes over a waiting form as it would the made one.
+  EnsureDisplay();
+  if (ConsoleRunner().DeferDisplay && !gDisp && !ConsoleUnitReady()) {
+    ConsoleUnitStart();
+    if (ApIHostKind == hkOwnForm) {
+      PendingOwnFormSetup();
+      return;
+    }
+  }
+  ConsoleUnitInit();
+  ApIDisplayClosed = 0;
+  MakeDisp();
   switch (ApIHostKind) {
     case hkOwnForm:
       OwnFormSetup();
@@ -190,6 +291,8 @@ void ApIInit() {
 void ApIClose() {
   if (ApIInsideCad == 1 || ApIDisplayClosed == 1) return;
   ApIDisplayClosed = 1;
+  // A form that never came is not made to be closed.
+  DropPending();
   if (gDisp) {
     const platform::TForm& f = gDisp->Form();
     ApISavedLeft = f.Left();
@@ -223,6 +326,7 @@ void SetQelHost(void* window, std::int32_t kind) {
 
 void ApIUseViewPair(int pair) {
   if (pair != 1 && pair != 2) return;
+  EnsureDisplay();
   TKGRView* view = ApIView(pair);
   TTextPanel* panel = ApITextPanel(pair);
   if (!view || !panel) return;
@@ -236,6 +340,10 @@ void SetWindSize(std::int32_t width, std::int32_t height) {
   ApIWindowWidth = static_cast<std::uint16_t>(width);
   ApIWindowHeight = static_cast<std::uint16_t>(height);
   if (width <= 0) return;
+  if (gPending) {
+    FitPendingGrid(width, height);
+    return;
+  }
   if (TTextPanel* panel = ApICurrentTextPanel) {
     panel->SetSize(width, height);
     panel->UpdateGrid();
@@ -248,6 +356,7 @@ void SetWindSize(std::int32_t width, std::int32_t height) {
 }
 
 void ApIPlaceWindow(std::int32_t left, std::int32_t top) {
+  EnsureDisplay();
   if (!gDisp) return;
   platform::TForm& form = gDisp->Form();
   form.SetBounds(left, top, form.Width(), form.Height());
@@ -270,6 +379,7 @@ void ApIPlaceWindow(std::int32_t left, std::int32_t top) {
 }
 
 void ApIFocusWindow() {
+  EnsureDisplay();
   if (gDisp && gDisp->Visible()) gDisp->Form().Focus();
 }
 
@@ -278,6 +388,7 @@ void ApIDrawSegment(double x1, double y1, double x2, double y2) {
 }
 
 void GetKavroPanel(TKGRView*& view, TTextPanel*& panel, platform::TPopupMenu*& menu) {
+  EnsureDisplay();
   ConsoleUnitInit();
   view = ApIView(2);
   panel = ApITextPanel(2);
@@ -286,6 +397,7 @@ void GetKavroPanel(TKGRView*& view, TTextPanel*& panel, platform::TPopupMenu*& m
 }
 
 void ApIInit_KCAD() {
+  EnsureDisplay();
   ConsoleUnitInit();
   ApIDisplayClosed = 0;
   LoadCadCursors();
@@ -295,6 +407,7 @@ void ApIInit_KCAD() {
 }
 
 void ApIInit_Print() {
+  EnsureDisplay();
   ConsoleUnitInit();
   SurfacePairSetup(3);
   PlaceAtSaved(true);

@@ -8,10 +8,24 @@ namespace platform {
 class TPopupMenu;
 }
 class TKGRView;
+class TTextGrid;
 class TTextPanel;
 
 // The set-up for the current host kind (the display form is made when there is none).
+// A runner that asks for it (TConsoleRunner::DeferDisplay) gets its own display form later:
+// the first set-up of the console then puts the console on a plain grid of cells, and the
+// form, the surfaces and the application are made on the first need of them.
 void ApIInit();
+// The display form waits for its first need.
+bool DisplayPending();
+// Makes the waiting display form (nothing when none waits) in the set-up ApIInit would have
+// given it, then puts back what the program did to the console meanwhile: its text,
+// colours, cursor and last key. Every use of the form, the surfaces or the current view
+// calls it first.
+void EnsureDisplay();
+// Where the console's text goes: the current text panel, or the grid of a waiting display
+// form; nullptr without either.
+TTextGrid* ConsoleText();
 // Closes the display form (not inside the CAD editor, not twice); host kind 1 again.
 void ApIClose();
 // A new host kind sets the console up again at once.

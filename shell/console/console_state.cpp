@@ -1,6 +1,7 @@
 #include "shell/console/console_state.h"
 
 #include <memory>
+#include <utility>
 
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
@@ -38,26 +39,11 @@ constexpr platform::TColor kPalette[16] = {0x000000, 0x800000, 0x008000, 0x80800
                                            0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
 bool gReady = false;
+// The console's state was set up ahead of its surfaces (ConsoleUnitStart).
+bool gStarted = false;
 
-}  // namespace
-
-platform::TColor ApIPalette(int index) { return kPalette[index & 15]; }
-
-TKGRView* ApICurrentView() { return GR(); }
-void SetApICurrentView(TKGRView* view) { SetGR(view); }
-
-bool ConsoleUnitReady() { return gReady; }
-
-void ConsoleUnitInit() {
-  if (gReady) return;
-  gReady = true;
-  platform::EnsureApplication();
-  CheckResourceLibrary();
-  ApIDisplayClosed = 0;
-  EventPending = 0;  // the close box's flag: the event queue is served after the next statement
-  MakeConsoleSurfaces();
-  ResetConsoleInput();
-  RegisterConsoleFonts();
+// The flags every new console starts from.
+void ResetConsoleFlags() {
   ApINoLimit = 1e37;
   ApIPointerVisible = 1;
   ApIMousePresent = 1;
@@ -68,7 +54,44 @@ void ConsoleUnitInit() {
   ApISavedLeft = ApISavedTop = ApISavedWidth = ApISavedHeight = -1;
 }
 
+}  // namespace
+
+platform::TColor ApIPalette(int index) { return kPalette[index & 15]; }
+
+TKGRView* ApICurrentView() { return GR(); }
+void SetApICurrentView(TKGRView* view) { SetGR(view); }
+
+bool ConsoleUnitReady() { return gReady; }
+
+void ConsoleUnitStart() {
+  if (gReady || gStarted) return;
+  gStarted = true;
+  CheckResourceLibrary();
+  ApIDisplayClosed = 0;
+  EventPending = 0;
+  ResetConsoleInput();
+  ResetConsoleFlags();
+}
+
+void ConsoleUnitInit() {
+  if (gReady) return;
+  gReady = true;
+  // Started ahead, the state is the program's by now: only the objects are made.
+  const bool started = std::exchange(gStarted, false);
+  platform::EnsureApplication();
+  if (!started) {
+    CheckResourceLibrary();
+    ApIDisplayClosed = 0;
+    EventPending = 0;  // the close box's flag: the event queue is served after the next statement
+  }
+  MakeConsoleSurfaces();
+  if (!started) ResetConsoleInput();
+  RegisterConsoleFonts();
+  if (!started) ResetConsoleFlags();
+}
+
 void ConsoleUnitDone() {
+  gStarted = false;
   if (!gReady) return;
   gReady = false;
   FreeConsoleSurfaces();

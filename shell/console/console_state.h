@@ -32,7 +32,8 @@ enum TQelHostKind : std::int32_t {
 
 extern std::int32_t ApIHostKind;
 
-// Pair 1, 2 or 3; nullptr for any other number.
+// Pair 1, 2 or 3; nullptr for any other number. These and the current view, asked while the
+// display form waits for its first need (console_setup.h), make it.
 TKGRView* ApIView(int pair);
 TTextPanel* ApITextPanel(int pair);
 // The console's surfaces. The current view is the run-time's GR (graphics/current_view.h).
@@ -62,8 +63,10 @@ extern double ApINoLimit;
 // The console's text colour and background (palette indexes).
 extern std::uint8_t ApITextColour, ApIBackColour;
 
-// The display form, nullptr while there is none.
+// The display form, nullptr while there is none (one that waits for its first need is made).
 TDisp* ApIDisp();
+// The same, without making a waiting one.
+TDisp* ApIDispIfMade();
 
 // The console's 16 colours, index & 15.
 platform::TColor ApIPalette(int index);
@@ -71,6 +74,11 @@ platform::TColor ApIPalette(int index);
 // Makes the surfaces, input objects and fonts (once; later calls do nothing) and gives
 // the load's message when the resource library cannot be read.
 void ConsoleUnitInit();
+// The state part of ConsoleUnitInit alone (the resource library's check, the input and the
+// flags), for a console whose surfaces come later: ConsoleUnitInit then only makes the
+// objects. Nothing once either has run.
+void ConsoleUnitStart();
+// The surfaces are made.
 bool ConsoleUnitReady();
 // Frees what ConsoleUnitInit made; the next use makes it again.
 void ConsoleUnitDone();

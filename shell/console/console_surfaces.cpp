@@ -5,6 +5,7 @@
 #include "graphics/kgr_view.h"
 #include "graphics/kgr_view_wmf.h"
 #include "graphics/text_panel.h"
+#include "shell/console/console_setup.h"
 #include "shell/console/console_state.h"
 
 namespace kv {
@@ -34,8 +35,15 @@ std::unique_ptr<TTextPanel> NewPanel() {
 
 }  // namespace
 
-TKGRView* ApIView(int pair) { return ValidPair(pair) ? gViews[pair - 1].get() : nullptr; }
-TTextPanel* ApITextPanel(int pair) { return ValidPair(pair) ? gPanels[pair - 1].get() : nullptr; }
+TKGRView* ApIView(int pair) {
+  EnsureDisplay();
+  return ValidPair(pair) ? gViews[pair - 1].get() : nullptr;
+}
+
+TTextPanel* ApITextPanel(int pair) {
+  EnsureDisplay();
+  return ValidPair(pair) ? gPanels[pair - 1].get() : nullptr;
+}
 
 void MakeConsoleSurfaces() {
   for (int i = 0; i < 3; ++i) {

@@ -11,6 +11,7 @@
 #include "platform/scripted_input.h"
 #include "platform/virtual_keys.h"
 #include "runtime/vm/interpreter_state.h"
+#include "shell/console/console_setup.h"
 #include "shell/console/console_state.h"
 #include "shell/console/display_form.h"
 #include "shell/console/keyboard.h"
@@ -103,6 +104,8 @@ void ResetConsoleDefaults() {
 }
 
 bool ConsolePump() {
+  // Keys and clicks reach the console through its surfaces.
+  EnsureDisplay();
   // With a person at the screen a wait handles what came or lets the time pass: at most 1 ms
   // while a script may still answer, else until the next window event; a script's event is
   // taken only when the window brought nothing.

@@ -6,11 +6,13 @@
 #include <type_traits>
 
 #include "graphics/kgr_view.h"
+#include "graphics/text_grid.h"
 #include "graphics/text_panel.h"
 #include "platform/application.h"
 #include "platform/edit_control.h"
 #include "runtime/vm/interpreter_state.h"
 #include "shell/console/console_fonts.h"
+#include "shell/console/console_setup.h"
 #include "shell/console/console_state.h"
 #include "shell/console/console_waits.h"
 #include "shell/console/host_libraries.h"
@@ -74,8 +76,8 @@ void LeaveDrawn(const std::string& text, std::int32_t x, std::int32_t y, std::in
                 TColor textColour, TColor background, const platform::TFont& font) {
   const int cw = ApICellWidth ? ApICellWidth : 8, ch = ApICellHeight ? ApICellHeight : 16;
   if (ApIScreenMode == kTextScreen) {
-    if (ApICurrentTextPanel)
-      ApICurrentTextPanel->WriteAt(Fitted(text, width / cw), x / cw + 1, y / ch + 1, textColour, background);
+    if (TTextGrid* grid = ConsoleText())
+      grid->WriteAt(Fitted(text, width / cw), x / cw + 1, y / ch + 1, textColour, background);
     return;
   }
   TKGRView* view = ApICurrentView();
@@ -128,6 +130,7 @@ void TLineEdit::Place(TEditControl& edit, const std::string& text, std::int32_t 
 void TLineEdit::Run(std::string& text, std::int32_t x, std::int32_t y, std::int32_t width, TColor textColour,
                     TColor background, TLineKeyFilter keyFilter, TLineTextFilter textFilter,
                     std::string_view fontName) {
+  EnsureDisplay();  // the edit sits on the console's surface
   KeyFilter = std::move(keyFilter);
   TextFilter = std::move(textFilter);
   std::unique_ptr<TEditControl> edit = CreateEdit(textColour, background);

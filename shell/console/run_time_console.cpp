@@ -9,6 +9,7 @@
 #include "graphics/kgr_console.h"
 #include "graphics/kgr_view.h"
 #include "graphics/kt_message_dialog.h"
+#include "graphics/text_grid.h"
 #include "graphics/text_panel.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
@@ -27,6 +28,7 @@
 namespace kv {
 namespace {
 
+// The display form, made when it waits for its first need.
 platform::TForm* Form() {
   TDisp* d = ApIDisp();
   return d ? &d->Form() : nullptr;
@@ -53,7 +55,7 @@ class TRunTimeConsole final : public TConsole {
     }
   }
   void ApIClose() override { kv::ApIClose(); }
-  bool DisplayExists() const override { return ApIDisp() != nullptr; }
+  bool DisplayExists() const override { return ApIDispIfMade() != nullptr || DisplayPending(); }
   void HideDisp() override {
     if (platform::TForm* f = Form()) f->Hide();
   }
@@ -62,8 +64,13 @@ class TRunTimeConsole final : public TConsole {
   }
   bool IsEditorDisplay() const override { return ApIInsideCad == 1 || ApIHostKind == hkCadEditor; }
   void ProcessMessages() override {
-    platform::TForm* f = Form();
-    if (!f) return;
+    TDisp* d = ApIDispIfMade();
+    if (!d) {
+      // A form still to come is drawn off screen as the made one would be.
+      if (DisplayPending() && !platform::DisplayPresent()) ConsolePumpIdle = 1;
+      return;
+    }
+    platform::TForm* f = &d->Form();
     if (f->OnScreen())
       platform::ProcessMessages();
     else if (!platform::DisplayPresent())
@@ -102,7 +109,7 @@ class TRunTimeConsole final : public TConsole {
   void ApIWriteAt(std::string_view text, std::int32_t column, std::int32_t row, std::uint8_t attribute) override {
     // An empty text places the console cursor (PRINT's column and row moves).
     if (text.empty()) {
-      if (ApICurrentTextPanel) ApICurrentTextPanel->GotoXY(column, row);
+      if (TTextGrid* grid = ConsoleText()) grid->GotoXY(column, row);
       return;
     }
     kv::ApIWriteAt(text, column, row, attribute);
@@ -136,20 +143,26 @@ class TRunTimeConsole final : public TConsole {
     return !EndOfWork;
   }
   void ClearScreen() override {
-    if (ApICurrentTextPanel) ApICurrentTextPanel->Clear();
+    if (TTextGrid* grid = ConsoleText()) grid->Clear();
   }
   void SetTextColours(int charColour, int backColour) override {
     ApITextColour = static_cast<std::uint8_t>(charColour & 15);
     ApIBackColour = static_cast<std::uint8_t>(backColour & 15);
-    if (TTextPanel* p = ApICurrentTextPanel) {
+    if (TTextGrid* p = ConsoleText()) {
       p->ColorChr = ApIPalette(ApITextColour);
       p->SetBackColor(ApIPalette(ApIBackColour));
     }
   }
   int CharColour() const override { return ApITextColour; }
   int BackColour() const override { return ApIBackColour; }
-  std::int32_t CursorColumn() const override { return ApICurrentTextPanel ? ApICurrentTextPanel->CursorColumn() : 1; }
-  std::int32_t CursorRow() const override { return ApICurrentTextPanel ? ApICurrentTextPanel->CursorRow() : 1; }
+  std::int32_t CursorColumn() const override {
+    const TTextGrid* grid = ConsoleText();
+    return grid ? grid->CursorColumn() : 1;
+  }
+  std::int32_t CursorRow() const override {
+    const TTextGrid* grid = ConsoleText();
+    return grid ? grid->CursorRow() : 1;
+  }
   std::int32_t Columns() const override { return ApIColumns; }
 };
 

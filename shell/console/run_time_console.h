@@ -22,6 +22,9 @@ struct TConsoleRunner {
   // Where line input comes from instead of the keyboard; false when no line can come,
   // which ends the work. The line is shown where it was asked for.
   std::function<bool(std::string& line)> LineSource;
+  // The display form, its surfaces and the application wait for their first need (see
+  // ApIInit): a run that only computes, writes text and reads lines makes none of them.
+  bool DeferDisplay = false;
 };
 TConsoleRunner& ConsoleRunner();
 

@@ -1,13 +1,17 @@
 // kvrun: translates a program text (Windows-1251) and runs it with its display form off screen.
 //
-//   kvrun [-k] [--stepped] [--model FILE] [--editor] PROGRAM [SUBROUTINE...]  translate and run
+//   kvrun [-k] [--stepped] [--model FILE] [--editor] [--report-display] PROGRAM [SUBROUTINE...]
+//                                           translate and run
 //   kvrun -o FILE.OBJ3 PROGRAM              write the object module only
 //   kvrun --lib FILE.KVL SUBROUTINE...      pack translated subroutines into a library
 //
 // Subroutine texts given after the program are packed into the program beside it, each under
 // its file name without extension (upper case), so CALL finds them by that name.
 // Console output goes to standard output (UTF-8), console input comes from standard input
-// (KGR statements draw on the off-screen view);
+// (KGR statements draw on the off-screen view). The display form, its surfaces and the
+// application are made on their first need: a run that only computes, writes and reads lines
+// makes none of them (--report-display says at the end, on standard error, whether they were
+// made);
 // translator messages and run-time error reports go to standard error. A run-time error ends
 // the run unless -k is given (then the run goes on as after "Ignore").
 // Exit codes: 0 success, 1 translation failed (or bad usage / unreadable files), 2 a run-time
@@ -53,6 +57,7 @@
 #include "runtime/model/class_model.h"
 #include "runtime/model/program_model.h"
 #include "runtime/translator/const_blocks.h"
+#include "shell/console/console_state.h"
 #include "shell/console/console_waits.h"
 #include "shell/console/run_time_console.h"
 #include "shell/module/shell_module.h"
@@ -72,7 +77,8 @@ namespace fs = std::filesystem;
 
 int Usage() {
   std::fputs(
-      "usage: kvrun [-k] [--stepped] [--model FILE.KMD|FILE.KCS] [--editor] PROGRAM [SUBROUTINE...]\n"
+      "usage: kvrun [-k] [--stepped] [--model FILE.KMD|FILE.KCS] [--editor] [--report-display] PROGRAM\n"
+      "             [SUBROUTINE...]\n"
       "       kvrun -o FILE.OBJ3 PROGRAM\n"
       "       kvrun --lib FILE.KVL SUBROUTINE...\n",
       stderr);
@@ -194,6 +200,7 @@ int gRunErrors = 0;
 bool gKeepGoing = false;
 bool gStepped = false;
 bool gEditorRun = false;
+bool gReportDisplay = false;
 
 // The program's own subroutine, called the way the CAD editor calls the programs it runs.
 int RunAsEditor(const std::string& name) {
@@ -275,6 +282,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::TConsoleRunner& console = kv::ConsoleRunner();
   console.EchoToStdout = true;
   console.LineSource = ReadStdinLine;
+  console.DeferDisplay = true;
   kv::SetErrorDialog(ReportToStderr);
   const fs::path kvxPath = program.parent_path() / (program.stem().string() + ".KVX");
   const std::string kvxName = kv::platform::FromUtf8(kvxPath.string());
@@ -295,6 +303,11 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::QelStop();
   FreeModels();
   std::fflush(stdout);
+  if (gReportDisplay) {
+    // The console's surfaces stay once made; the form goes with QelStop.
+    std::fputs(kv::ConsoleUnitReady() ? "kvrun: display made\n" : "kvrun: no display\n", stderr);
+    std::fputs(kv::platform::ApplicationMade() ? "kvrun: application made\n" : "kvrun: no application\n", stderr);
+  }
   if (gInputEnded) {
     std::fputs("kvrun: the program asked for more input than standard input holds\n", stderr);
     rc = 2;
@@ -322,6 +335,8 @@ int main(int argc, char** argv) {
       gStepped = true;
     } else if (a == "--editor") {
       gEditorRun = true;
+    } else if (a == "--report-display") {
+      gReportDisplay = true;
     } else if (a == "-h" || a == "--help") {
       Usage();
       return 0;
