@@ -56,6 +56,7 @@
 #include "runtime/image/kvx_store.h"
 #include "runtime/vm/frames.h"
 #include "runtime/vm/module_table.h"
+#include "runtime/vm/running_calls.h"
 
 namespace kv {
 
@@ -180,6 +181,8 @@ struct TXCallStatement {
   // (QelCallIntoRunningCodeHolds), as found under CodeChanges CheckedUnder (0: not looked at).
   mutable uint64_t CheckedUnder = 0;
   mutable bool IntoRunningCode = false;
+  // What the call needs of its callee, taken when IntoRunningCode was found.
+  mutable TRunningCallee Callee;
 };
 
 // A PROC of the Proc entry: where its body starts and the tags of the numbers of the frame

@@ -1034,13 +1034,17 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     if (c.CheckedUnder != changes) [[unlikely]] {
       // Its return is to be taken here too.
       c.IntoRunningCode = CallMayRunHere(c) && Program && OpcodeEntry(op::SubEnd) == &QelOpSubEnd &&
-                          QelCallIntoRunningCodeHolds(c.Hint, c.Count);
+                          QelCallIntoRunningCodeHolds(c.Hint, c.Count, c.Callee);
       c.CheckedUnder = changes;
     }
     if (!c.IntoRunningCode) goto other;
     static_assert(TXCallStatement::MaxArguments == TNextSub::NumberArgumentsHeld);
-    went = QelEnterRunningCode(c.Hint, (c.CallAt + 1) * kCell, c.Count, c.Tags, values);
-    if (went < 0) goto other;
+    if (c.Callee.Usable && QelEnterRunningCallee(c.Callee, (c.CallAt + 1) * kCell, c.Count, c.Tags, values)) {
+      went = c.Callee.After;
+    } else {
+      went = QelEnterRunningCode(c.Hint, (c.CallAt + 1) * kCell, c.Count, c.Tags, values);
+      if (went < 0) goto other;
+    }
     if (plainUnder != changes) {
       plain = 0;
       plainUnder = changes;
@@ -1056,7 +1060,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     if (plain > 0 && plainUnder == CodeChanges) {
       // SUBEND is the cell before where the statement ends.
       CopyCell(bus.CurrentInstruction, cells + int64_t{st.After - 1} * kCell);
-      went = QelLeaveRunningCall();
+      went = QelLeaveRunningCallInline();
       if (went >= 0) {
         --plain;
         goto entered;
