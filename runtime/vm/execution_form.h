@@ -148,7 +148,7 @@ struct TXModuleStatement {
   mutable bool SeparatorsUsual = false;
   mutable bool PlanUsual = false;
   // The run of statements in which the plan was last found usual with the module's entry as
-  // it was (0: none).
+  // it was, no error pending, no extra cells on the bus and the pump idle (0: none).
   mutable uint32_t UsualIn = 0;
   // What the module table held when the plan was made: the plan runs only while it holds.
   int16_t Module = 0;

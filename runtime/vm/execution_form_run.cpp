@@ -618,8 +618,6 @@ struct TXNumbers {
     Forget();
   }
 
-  // As QelModuleStatementEndIdle.
-  KV_INLINE bool EndIdle() const { return *PumpIdle != 0 && *EventFlag == 0; }
 
   // Fixed arrays whose descriptor has been looked at (KeptArrays): they hold until a handler
   // or a slow read runs (Forget).
@@ -771,15 +769,19 @@ KV_INLINE uint32_t NextStatementRun() {
 
 // m's plan run on the numbers `n` reads, where nothing at the statement's end would run: false
 // when the statement is to go its other way. The table, the handlers and the module's entry are
-// looked at once in each run of statements `run`; what the statements and plans themselves
-// change (the error byte, the bus, the pump's state) before each run of the plan.
+// looked at once in each run of statements `run`, and so are the error byte, the bus's extra
+// cells and the pump: within a run nothing sets the error byte (a plan leaves it as it is; a
+// handler that may starts another run), the statements and the calls they make only ever
+// clear the extra cells, and the pump's state changes only where it runs. The event flag,
+// which its source sets at any time, is read before each run of the plan.
 KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, uint32_t run, TOperandCell& result) {
   if (m.UsualIn != run) {
     if (m.TableChecked != OpcodeTableVersion) CheckTable(m);
     if (!m.PlanUsual || m.Entry->Dispatcher != m.Dispatcher || m.Entry->Planner != m.Planner) return false;
+    if (ErrorByte != 0 || OperandBus.ExtraCells != 0 || *n.PumpIdle == 0) return false;
     m.UsualIn = run;
   }
-  if (ErrorByte != 0 || OperandBus.ExtraCells != 0 || !n.EndIdle()) return false;
+  if (*n.EventFlag != 0) return false;
   // The statement's check of what it reads covers these variables too; the plan reads the
   // numbers of the frame where they lie.
   for (int k = 0; k < m.CellVariables; ++k) {
