@@ -56,6 +56,7 @@
 #include "runtime/image/kvx_store.h"
 #include "runtime/vm/frames.h"
 #include "runtime/vm/module_table.h"
+#include "runtime/vm/running_calls.h"
 
 namespace kv {
 
@@ -147,7 +148,7 @@ struct TXModuleStatement {
   mutable bool SeparatorsUsual = false;
   mutable bool PlanUsual = false;
   // The run of statements in which the plan was last found usual with the module's entry as
-  // it was (0: none).
+  // it was, no error pending, no extra cells on the bus and the pump idle (0: none).
   mutable uint32_t UsualIn = 0;
   // What the module table held when the plan was made: the plan runs only while it holds.
   int16_t Module = 0;
@@ -180,6 +181,8 @@ struct TXCallStatement {
   // (QelCallIntoRunningCodeHolds), as found under CodeChanges CheckedUnder (0: not looked at).
   mutable uint64_t CheckedUnder = 0;
   mutable bool IntoRunningCode = false;
+  // What the call needs of its callee, taken when IntoRunningCode was found.
+  mutable TRunningCallee Callee;
 };
 
 // A PROC of the Proc entry: where its body starts and the tags of the numbers of the frame

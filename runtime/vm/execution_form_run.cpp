@@ -618,8 +618,6 @@ struct TXNumbers {
     Forget();
   }
 
-  // As QelModuleStatementEndIdle.
-  KV_INLINE bool EndIdle() const { return *PumpIdle != 0 && *EventFlag == 0; }
 
   // Fixed arrays whose descriptor has been looked at (KeptArrays): they hold until a handler
   // or a slow read runs (Forget).
@@ -771,15 +769,19 @@ KV_INLINE uint32_t NextStatementRun() {
 
 // m's plan run on the numbers `n` reads, where nothing at the statement's end would run: false
 // when the statement is to go its other way. The table, the handlers and the module's entry are
-// looked at once in each run of statements `run`; what the statements and plans themselves
-// change (the error byte, the bus, the pump's state) before each run of the plan.
+// looked at once in each run of statements `run`, and so are the error byte, the bus's extra
+// cells and the pump: within a run nothing sets the error byte (a plan leaves it as it is; a
+// handler that may starts another run), the statements and the calls they make only ever
+// clear the extra cells, and the pump's state changes only where it runs. The event flag,
+// which its source sets at any time, is read before each run of the plan.
 KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, uint32_t run, TOperandCell& result) {
   if (m.UsualIn != run) {
     if (m.TableChecked != OpcodeTableVersion) CheckTable(m);
     if (!m.PlanUsual || m.Entry->Dispatcher != m.Dispatcher || m.Entry->Planner != m.Planner) return false;
+    if (ErrorByte != 0 || OperandBus.ExtraCells != 0 || *n.PumpIdle == 0) return false;
     m.UsualIn = run;
   }
-  if (ErrorByte != 0 || OperandBus.ExtraCells != 0 || !n.EndIdle()) return false;
+  if (*n.EventFlag != 0) return false;
   // The statement's check of what it reads covers these variables too; the plan reads the
   // numbers of the frame where they lie.
   for (int k = 0; k < m.CellVariables; ++k) {
@@ -1034,13 +1036,17 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     if (c.CheckedUnder != changes) [[unlikely]] {
       // Its return is to be taken here too.
       c.IntoRunningCode = CallMayRunHere(c) && Program && OpcodeEntry(op::SubEnd) == &QelOpSubEnd &&
-                          QelCallIntoRunningCodeHolds(c.Hint, c.Count);
+                          QelCallIntoRunningCodeHolds(c.Hint, c.Count, c.Callee);
       c.CheckedUnder = changes;
     }
     if (!c.IntoRunningCode) goto other;
     static_assert(TXCallStatement::MaxArguments == TNextSub::NumberArgumentsHeld);
-    went = QelEnterRunningCode(c.Hint, (c.CallAt + 1) * kCell, c.Count, c.Tags, values);
-    if (went < 0) goto other;
+    if (c.Callee.Usable && QelEnterRunningCallee(c.Callee, (c.CallAt + 1) * kCell, c.Count, c.Tags, values)) {
+      went = c.Callee.After;
+    } else {
+      went = QelEnterRunningCode(c.Hint, (c.CallAt + 1) * kCell, c.Count, c.Tags, values);
+      if (went < 0) goto other;
+    }
     if (plainUnder != changes) {
       plain = 0;
       plainUnder = changes;
@@ -1056,7 +1062,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     if (plain > 0 && plainUnder == CodeChanges) {
       // SUBEND is the cell before where the statement ends.
       CopyCell(bus.CurrentInstruction, cells + int64_t{st.After - 1} * kCell);
-      went = QelLeaveRunningCall();
+      went = QelLeaveRunningCallInline();
       if (went >= 0) {
         --plain;
         goto entered;

@@ -21,6 +21,7 @@
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/running_calls.h"
 
 namespace kv {
 
@@ -1034,6 +1035,28 @@ bool QelCallIntoRunningCodeHolds(const TCallHint& hint, int count) {
          PrologueHandlersHold();
 }
 
+bool QelCallIntoRunningCodeHolds(const TCallHint& hint, int count, TRunningCallee& callee) {
+  if (!QelCallIntoRunningCodeHolds(hint, count)) return false;
+  const auto* t = static_cast<const TCallTarget*>(hint.Target);
+  const TPrologue& pr = t->Prologue;
+  callee.Usable = pr.Bare;
+  callee.InOrder = pr.InOrder;
+  callee.Name = &t->Upper;
+  callee.NameKey = t->Serial;
+  callee.ReleaseCount = pr.Head[2].Word(0);
+  callee.ReleaseListIndex = pr.Head[2].Offset();
+  callee.After = pr.SubIndex + 1;
+  static_assert(sizeof callee.Params <= sizeof pr.Params);
+  std::memcpy(callee.Params, pr.Params, sizeof callee.Params);
+  callee.SubCell = pr.SubCell;
+  return true;
+}
+
+void QelNameRunningFrame(TNextSub& f, const TRunningCallee& callee) {
+  if (!SameName(f.Name, *callee.Name)) f.Name.assign(*callee.Name);
+  f.NameKey = callee.NameKey;
+}
+
 int32_t QelEnterRunningCode(const TCallHint& hint, int32_t callerPc, int count, const int16_t* tags,
                             const double* values) {
   TVariableStore& v = Variables;
@@ -1051,33 +1074,6 @@ int32_t QelEnterRunningCode(const TCallHint& hint, int32_t callerPc, int count, 
   return t->Prologue.SubIndex + 1;
 }
 
-namespace {
-
-// What ReturnPlainly does with a frame a number CALL entered where its caller goes on in the
-// running code and reads no imports: the index of the instruction the caller goes on at.
-// NumbersAlone as QelRecycleFrame's.
-template <bool NumbersAlone>
-[[gnu::always_inline]] inline int32_t ReturnIntoRunningCode(TVariableStore& v, TNextSub& f, TKVX& p) {
-  TNextSub& caller = *f.Caller;
-  TFrameStores& s = f.Own;
-  Bus().ExtraCells = 0;
-  --v.CallDepth;
-  --v.FrameCount;
-  v.Current = &caller;
-  for (int k = 0, n = f.NumberArguments; k < n; ++k) {
-    if (f.ArgumentTags[k] == tag::Number) continue;
-    const int code = f.ParameterTags[k];
-    const size_t i = static_cast<size_t>(code - tag::FrameNumberFirst);
-    QelNumberPut(f.ArgumentTags[k], code <= s.HighestNumber && i < s.Numbers.size() ? s.Numbers[i] : 0.0);
-  }
-  for (PHeapStr& text : s.Strings) HeapStrFree(text);
-  QelRecycleFrame<NumbersAlone>(&f);
-  p.PC = caller.CallerPc;
-  return caller.CallerPc / kCell;
-}
-
-}  // namespace
-
 int32_t QelReturnToRunningCode() {
   TVariableStore& v = Variables;
   TNextSub* const f = v.Current;
@@ -1093,19 +1089,10 @@ int32_t QelReturnToRunningCode() {
       p->CodeStore != p->Files[static_cast<size_t>(lib)].Store.get() || caller->CallerCodeBase != p->CodeBase ||
       caller->CallerPc < 0 || caller->CallerPc % kCell != 0)
     return -1;
-  return ReturnIntoRunningCode<false>(v, *f, *p);
+  return QelReturnIntoRunningCode<false>(v, *f, *p);
 }
 
-int32_t QelLeaveRunningCall() {
-  TVariableStore& v = Variables;
-  TNextSub& f = *v.Current;
-  // What the statements cannot have changed since the call is as it left it; an inner
-  // procedure may be open, a host's run end here.
-  if (f.Kind != 0 || ErrorByte != 0 || v.CallDepth == v.RunBaseLevel || f.Own.DataBlock ||
-      !f.Caller->Stores->Imports.empty())
-    return -1;
-  return ReturnIntoRunningCode<true>(v, f, *Program);
-}
+int32_t QelLeaveRunningCall() { return QelLeaveRunningCallInline(); }
 
 void QelCallSubStatement() { QelCallSubByName(0); }
 
