@@ -49,7 +49,10 @@ void Load(kv::platform::TLazyModule& module) {
   for (const fs::path& file : Candidates(module.File)) {
     std::error_code ec;
     if (!fs::exists(file, ec)) continue;
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    // Bound lazily, as the libraries a program links are: binding all of Qt's functions at
+    // once costs more than the rest of the load. The build checks that every symbol the
+    // module needs is there (tools/lazy_module.py check).
+    void* handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
       failures += std::string("\n") + dlerror();
       continue;
