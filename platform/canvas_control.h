@@ -55,6 +55,11 @@ enum class TThemeColor { GroupBoxText, ButtonFace, Window };
 bool GetThemeColor(TThemeColor which, TColor& out);
 
 class TCanvasControl {
+  // Defined in class_anchors.cpp, outside the Qt objects: as the class's first virtual
+  // function defined out of line it puts the vtable and type information there, where the
+  // layers above that derive from the class find them without the Qt module (lazy_module.h).
+  virtual void ClassAnchor();
+
  public:
   TCanvasControl();
   virtual ~TCanvasControl();

@@ -16,6 +16,9 @@ namespace kv::platform {
 enum TPanelBevel { pbNone, pbLowered, pbRaised, pbSpace };
 
 class TPanelControl : public TWidgetControl {
+  // Its vtable and type information stay in class_anchors.cpp (see TCanvasControl).
+  void ClassAnchor() override;
+
  public:
   TPanelControl();
   ~TPanelControl() override;

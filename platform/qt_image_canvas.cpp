@@ -131,8 +131,6 @@ QFont MakeQtFont(const TFont& font) {
   return f;
 }
 
-TCanvas::~TCanvas() = default;
-
 void TCanvas::MoveTo(std::int32_t x, std::int32_t y) {
   pos_ = {x, y};
   styleStep_ = 0;

@@ -19,6 +19,9 @@ namespace kv::platform {
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
 class TSpeedButton : public TWidgetControl {
+  // Its vtable and type information stay in class_anchors.cpp (see TCanvasControl).
+  void ClassAnchor() override;
+
  public:
   TSpeedButton();
   ~TSpeedButton() override;
