@@ -1,6 +1,8 @@
 #pragma once
 // The one application object of the process. Windows, canvases with text and the message
 // pump need it; it is made on first use (headless when QT_QPA_PLATFORM says so).
+#include <string_view>
+
 namespace kv::platform {
 
 class TForm;
@@ -15,6 +17,11 @@ bool DrawsOffscreen();
 // Windows made from now on stay off screen even where a display exists (batch runners);
 // call before the application object is made.
 void PreferOffscreen();
+// Whether a window-system platform of that name draws off screen ("offscreen", "minimal").
+bool IsOffscreenPlatform(std::string_view name);
+// Told by EnsureApplication once the application object exists, with what its platform is.
+// These answers live outside the window-system code, so that asking them loads none of it.
+void NoteApplicationMade(bool offscreen);
 // Handles the window messages that are waiting, then returns.
 void ProcessMessages();
 // Waits for the next window event, at most `milliseconds` (negative: as long as it takes),

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -48,19 +47,7 @@ void EnsureApplication() {
   // Lives for the rest of the process: windows and fonts may be used until exit.
   UntrackedAllocations untracked;
   new QApplication(argc, argv);
-}
-
-bool ApplicationMade() { return QCoreApplication::instance() != nullptr; }
-
-bool DrawsOffscreen() {
-  auto offscreen = [](std::string_view name) { return name == "offscreen" || name == "minimal"; };
-  if (QCoreApplication::instance()) return offscreen(QGuiApplication::platformName().toStdString());
-  const char* chosen = std::getenv("QT_QPA_PLATFORM");
-  if (!chosen || !*chosen) return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-  // "name:options", or a list of names to try in turn: the first is taken when it loads, and
-  // these two always do.
-  std::string_view name(chosen);
-  return offscreen(name.substr(0, name.find_first_of(":;")));
+  NoteApplicationMade(IsOffscreenPlatform(QGuiApplication::platformName().toStdString()));
 }
 
 void EnsureFontDatabase() {
@@ -74,10 +61,6 @@ void EnsureFontDatabase() {
     return true;
   }();
   (void)read;
-}
-
-void PreferOffscreen() {
-  if (!QCoreApplication::instance()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 void ProcessMessages() {

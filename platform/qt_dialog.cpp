@@ -52,11 +52,6 @@ int VirtualKey(const QKeyEvent* e) {
   return 0;
 }
 
-TDialogWindowDriver& Driver() {
-  static TDialogWindowDriver driver;
-  return driver;
-}
-
 // Qt key and text of a virtual-key code.
 std::pair<int, QString> QtKeyOf(int vk) {
   switch (vk) {
@@ -160,18 +155,11 @@ class DialogWindow : public QDialog, public TDialogWindowProbe {
 
 }  // namespace
 
-bool DisplayAvailable() {
-  if (!ApplicationMade() && DrawsOffscreen()) return false;
+bool ScreenDisplayAvailable() {
   EnsureApplication();
   const QString name = QGuiApplication::platformName();
   return name != "offscreen" && name != "minimal" && QGuiApplication::primaryScreen() != nullptr;
 }
-
-TDialogWindowDriver SetDialogWindowDriver(TDialogWindowDriver driver) {
-  return std::exchange(Driver(), std::move(driver));
-}
-
-bool DialogWindowsAvailable() { return Driver() != nullptr || DisplayAvailable(); }
 
 TPoint ScreenSize() {
   EnsureApplication();
@@ -189,10 +177,10 @@ void RunDialogWindow(const std::string& caption, int left, int top, int clientWi
   w.setWindowTitle(QString::fromStdString(ToUtf8(caption)));
   w.move(left, top);
   OwnByMainForm(w);
-  if (Driver()) {
+  if (DialogWindowDriver()) {
     // The driver acts once the window is up; a window it leaves open is closed for it.
     QTimer::singleShot(0, &w, [&w] {
-      const TDialogWindowDriver driver = Driver();
+      const TDialogWindowDriver driver = DialogWindowDriver();
       driver(w);
       if (w.isVisible()) w.close();
     });

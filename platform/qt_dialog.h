@@ -21,8 +21,11 @@ struct TDialogWindowHooks {
   std::function<bool()> ended;  // the form closed itself
 };
 
-// True when windows can be shown to a person (not the offscreen or minimal platform).
+// True when windows can be shown to a person (not the offscreen or minimal platform). Where
+// the environment already chooses an off-screen platform and no application exists, it is
+// answered without one; otherwise ScreenDisplayAvailable asks the window system.
 bool DisplayAvailable();
+bool ScreenDisplayAvailable();
 
 // A dialog window as a test sees it once it is shown: its picture and caption, and input
 // delivered as the window system would deliver it.
@@ -43,6 +46,8 @@ class TDialogWindowProbe {
 // close box). Returns the previous driver.
 using TDialogWindowDriver = std::function<void(TDialogWindowProbe& window)>;
 TDialogWindowDriver SetDialogWindowDriver(TDialogWindowDriver driver);
+// The driver set, empty when there is none.
+const TDialogWindowDriver& DialogWindowDriver();
 // A display, or a test driver.
 bool DialogWindowsAvailable();
 // The primary screen's size in pixels (800 x 600 when there is none).
