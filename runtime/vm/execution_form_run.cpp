@@ -423,9 +423,11 @@ KV_INLINE bool PlanMayRun(const TXModuleStatement& m) {
 // statement's cells given back, the value in the word's cell, the top where the value is
 // (below it when the statement is alone or gives none). ExtraCells stays 0, as a plan runs
 // only where it is.
+// Instruction false: the call's cell is left for the caller to make the current instruction.
+template <bool Instruction = true>
 KV_INLINE void LeavePlannedCall(const TXModuleStatement& m, int word, const TOperandCell& result) {
   TOperandBus& bus = OperandBus;
-  bus.CurrentInstruction = m.Call;
+  if constexpr (Instruction) bus.CurrentInstruction = m.Call;
   bus.SetArgBase(word);
   bus.SetArgEnd(word);
   bus.BusTop = word - 1;
@@ -858,6 +860,17 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   };
   const TXStatement* at = &form.NumberStatement(ops[idx].Target);
   double stepped = 0;  // the value the step of a FOR assigned, while its fused test runs
+  // The cell the run has made the current instruction last (a module call's, a SUB's, a
+  // SUBEND's), written there once, when the run ends or before anything that may run a
+  // handler: nothing else the run calls reads it.
+  struct TCurrentInstruction {
+    const void* Cell = nullptr;
+    KV_INLINE void Write() {
+      if (Cell) CopyCell(OperandBus.CurrentInstruction, Cell);
+      Cell = nullptr;
+    }
+    ~TCurrentInstruction() { Write(); }
+  } current;
   int32_t went = 0;    // where a CALL or a return run here took the counter
   // The frames the CALLs into the running code entered here, under CodeChanges `plainUnder`,
   // that have not returned: nothing but these statements has run since, so their returns
@@ -997,7 +1010,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     values[s->Dst] = r.Number();
     // The call's marks on the bus (ExtraCells stays 0); the cells above the statement's top
     // are free.
-    bus.CurrentInstruction = m.Call;
+    current.Cell = &m.Call;
     bus.SetArgBase(s->Cell);
     bus.SetArgEnd(s->Cell + 1);
     KV_NEXT;
@@ -1012,7 +1025,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     const TXModuleStatement& m = form.Statement(st.Target);
     TOperandCell r;
     if (!RunPlanInPlace(m, n, run, r)) goto other;
-    LeavePlannedCall(m, 1, r);
+    LeavePlannedCall<false>(m, 1, r);
+    current.Cell = &m.Call;
     // A value it leaves goes on to the cells after it.
     if (bus.BusTop != 0) {
       idx = st.After;
@@ -1041,11 +1055,14 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     }
     if (!c.IntoRunningCode) goto other;
     static_assert(TXCallStatement::MaxArguments == TNextSub::NumberArgumentsHeld);
-    if (c.Callee.Usable && QelEnterRunningCallee(c.Callee, (c.CallAt + 1) * kCell, c.Count, c.Tags, values)) {
+    if (c.Callee.Usable && QelEnterRunningCallee<false>(c.Callee, (c.CallAt + 1) * kCell, c.Count, c.Tags, values)) {
       went = c.Callee.After;
+      current.Cell = &c.Callee.SubCell;
     } else {
       went = QelEnterRunningCode(c.Hint, (c.CallAt + 1) * kCell, c.Count, c.Tags, values);
       if (went < 0) goto other;
+      // It made the SUB's cell the current instruction.
+      current.Cell = nullptr;
     }
     if (plainUnder != changes) {
       plain = 0;
@@ -1061,7 +1078,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     // runs it; any other goes the entry's way.
     if (plain > 0 && plainUnder == CodeChanges) {
       // SUBEND is the cell before where the statement ends.
-      CopyCell(bus.CurrentInstruction, cells + int64_t{st.After - 1} * kCell);
+      current.Cell = cells + int64_t{st.After - 1} * kCell;
       went = QelLeaveRunningCallInline();
       if (went >= 0) {
         --plain;
@@ -1072,7 +1089,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     if (OpcodeEntry(op::SubEnd) != &QelOpSubEnd || !Program) goto other;
     TKVX& program = *Program;
     // SUBEND is the cell before where the statement ends.
-    CopyCell(bus.CurrentInstruction, cells + int64_t{st.After - 1} * kCell);
+    current.Cell = cells + int64_t{st.After - 1} * kCell;
     program.PC = st.After * kCell;
     went = QelReturnToRunningCode();
     if (went < 0) goto other;
@@ -1146,7 +1163,10 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         n.Readable = std::max<int32_t>(n.Readable, s->B);
       }
     } else {
-      if (!PutNumber(s->B, r)) PutNumberGrowing(s->B, r);
+      if (!PutNumber(s->B, r)) {
+        current.Write();
+        PutNumberGrowing(s->B, r);
+      }
       n.Read();
       run = NextStatementRun();
       n.Forget();
@@ -1165,7 +1185,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     const TXModuleStatement& m = form.Statement(s->Offset);
     TOperandCell r;
     if (!RunPlanInPlace(m, n, run, r)) goto other;
-    LeavePlannedCall(m, 1, r);
+    LeavePlannedCall<false>(m, 1, r);
+    current.Cell = &m.Call;
     if (bus.BusTop != 0) {
       idx = s->Next;
       return TXChain::Other;
@@ -1298,7 +1319,10 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
             }
           } else {
             // Where the store grows, it grows as the assignment's handler grows it.
-            if (!PutNumber(st.AssignTarget, r)) PutNumberGrowing(st.AssignTarget, r);
+            if (!PutNumber(st.AssignTarget, r)) {
+              current.Write();
+              PutNumberGrowing(st.AssignTarget, r);
+            }
             n.Read();
             run = NextStatementRun();
             n.Forget();
@@ -1355,6 +1379,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
           // handler stores it.
           if (StoreFixedElement(n, st.Descriptor, st.AssignOffset, st.ArrayCell, values[0], r)) break;
           StatementPc = RunningStatement(st, steps, s, idx) * kCell;
+          current.Write();
           if (!StatementAssign(st, values)) goto other;
           n.Read();
           run = NextStatementRun();
