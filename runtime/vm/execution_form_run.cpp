@@ -541,6 +541,16 @@ KV_INLINE double StepOperand(const TXStep& s, int16_t at, const TXPlaces& p) {
 
 enum class TXChain { Other, Entry, Ended };
 
+// The cell a run of statements has made the current instruction last (a module call's, a
+// SUB's, a SUBEND's), written there once, as the run ends (QelRunEntries) or before anything
+// in it that may run a handler: nothing else the run calls reads it.
+const void* PendingInstruction = nullptr;
+
+KV_INLINE void WriteCurrentInstruction() {
+  if (PendingInstruction) CopyCell(OperandBus.CurrentInstruction, PendingInstruction);
+  PendingInstruction = nullptr;
+}
+
 // Whether the string handlers whose work the statements do in place are in the table.
 KV_INLINE bool StringHandlersHold() {
   static uint32_t seen = ~0u;
@@ -832,6 +842,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   TXNumbers n;
   n.Read();
   uint32_t run = NextStatementRun();
+  // Left by a run an exception ended, if any: what ran since made its own.
+  PendingInstruction = nullptr;
   double values[kStatementValues];
   TXPlaces p{n.Numbers, n.Globals, values};
   // The statement at `idx`, nullptr when another entry is there; found through `slot` where
@@ -860,17 +872,6 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   };
   const TXStatement* at = &form.NumberStatement(ops[idx].Target);
   double stepped = 0;  // the value the step of a FOR assigned, while its fused test runs
-  // The cell the run has made the current instruction last (a module call's, a SUB's, a
-  // SUBEND's), written there once, when the run ends or before anything that may run a
-  // handler: nothing else the run calls reads it.
-  struct TCurrentInstruction {
-    const void* Cell = nullptr;
-    KV_INLINE void Write() {
-      if (Cell) CopyCell(OperandBus.CurrentInstruction, Cell);
-      Cell = nullptr;
-    }
-    ~TCurrentInstruction() { Write(); }
-  } current;
   int32_t went = 0;    // where a CALL or a return run here took the counter
   // The frames the CALLs into the running code entered here, under CodeChanges `plainUnder`,
   // that have not returned: nothing but these statements has run since, so their returns
@@ -1010,7 +1011,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     values[s->Dst] = r.Number();
     // The call's marks on the bus (ExtraCells stays 0); the cells above the statement's top
     // are free.
-    current.Cell = &m.Call;
+    PendingInstruction = &m.Call;
     bus.SetArgBase(s->Cell);
     bus.SetArgEnd(s->Cell + 1);
     KV_NEXT;
@@ -1026,7 +1027,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     TOperandCell r;
     if (!RunPlanInPlace(m, n, run, r)) goto other;
     LeavePlannedCall<false>(m, 1, r);
-    current.Cell = &m.Call;
+    PendingInstruction = &m.Call;
     // A value it leaves goes on to the cells after it.
     if (bus.BusTop != 0) {
       idx = st.After;
@@ -1057,12 +1058,12 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     static_assert(TXCallStatement::MaxArguments == TNextSub::NumberArgumentsHeld);
     if (c.Callee.Usable && QelEnterRunningCallee<false>(c.Callee, (c.CallAt + 1) * kCell, c.Count, c.Tags, values)) {
       went = c.Callee.After;
-      current.Cell = &c.Callee.SubCell;
+      PendingInstruction = &c.Callee.SubCell;
     } else {
       went = QelEnterRunningCode(c.Hint, (c.CallAt + 1) * kCell, c.Count, c.Tags, values);
       if (went < 0) goto other;
       // It made the SUB's cell the current instruction.
-      current.Cell = nullptr;
+      PendingInstruction = nullptr;
     }
     if (plainUnder != changes) {
       plain = 0;
@@ -1078,7 +1079,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     // runs it; any other goes the entry's way.
     if (plain > 0 && plainUnder == CodeChanges) {
       // SUBEND is the cell before where the statement ends.
-      current.Cell = cells + int64_t{st.After - 1} * kCell;
+      PendingInstruction = cells + int64_t{st.After - 1} * kCell;
       went = QelLeaveRunningCallInline();
       if (went >= 0) {
         --plain;
@@ -1089,7 +1090,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     if (OpcodeEntry(op::SubEnd) != &QelOpSubEnd || !Program) goto other;
     TKVX& program = *Program;
     // SUBEND is the cell before where the statement ends.
-    current.Cell = cells + int64_t{st.After - 1} * kCell;
+    PendingInstruction = cells + int64_t{st.After - 1} * kCell;
     program.PC = st.After * kCell;
     went = QelReturnToRunningCode();
     if (went < 0) goto other;
@@ -1164,7 +1165,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       }
     } else {
       if (!PutNumber(s->B, r)) {
-        current.Write();
+        WriteCurrentInstruction();
         PutNumberGrowing(s->B, r);
       }
       n.Read();
@@ -1186,7 +1187,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     TOperandCell r;
     if (!RunPlanInPlace(m, n, run, r)) goto other;
     LeavePlannedCall<false>(m, 1, r);
-    current.Cell = &m.Call;
+    PendingInstruction = &m.Call;
     if (bus.BusTop != 0) {
       idx = s->Next;
       return TXChain::Other;
@@ -1320,7 +1321,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
           } else {
             // Where the store grows, it grows as the assignment's handler grows it.
             if (!PutNumber(st.AssignTarget, r)) {
-              current.Write();
+              WriteCurrentInstruction();
               PutNumberGrowing(st.AssignTarget, r);
             }
             n.Read();
@@ -1379,7 +1380,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
           // handler stores it.
           if (StoreFixedElement(n, st.Descriptor, st.AssignOffset, st.ArrayCell, values[0], r)) break;
           StatementPc = RunningStatement(st, steps, s, idx) * kCell;
-          current.Write();
+          WriteCurrentInstruction();
           if (!StatementAssign(st, values)) goto other;
           n.Read();
           run = NextStatementRun();
@@ -1672,6 +1673,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
     if (xp->Kind == xop::Statement) {
       if (top == 0) {
         const TXChain ran = RunStatements(*form, cells, idx);
+        WriteCurrentInstruction();
         if (ran == TXChain::Other) {
           // A module statement's value may be left on the bus.
           top = bus.BusTop;
