@@ -1089,6 +1089,49 @@ TEST_F(InterpreterRunTest, AnEventFlaggedDuringAPlannedLoopWithAnIdlePumpIsServe
   QelRegisterModule(kModule, "", nullptr);
 }
 
+// A loop of planned statements that a break ends (asked by the fifth pass's plan) leaves the
+// bus's current instruction as the module call's cell, as running the call from its cell
+// would: the loop writes out the cell of the last call it ran in place.
+bool BreakingPlanRun(const TModulePlan& plan, const TOperandCell* cells, const double* frame, TOperandCell& result) {
+  if (PlannedNumber(cells, frame, plan.Data[1]) == 5) KV_BreakQEL();
+  return PlannedModuleRun(plan, cells, frame, result);
+}
+
+TEST_F(InterpreterRunTest, APlannedLoopEndedByABreakLeavesTheCallAsTheCurrentInstruction) {
+  CurrentDir cd(dir_.path());
+  constexpr int kModule = 7;
+  QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
+  QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
+    if (count == 0 || cells[0].Tag != 151) return;
+    PlanOperands(cells, count, plan);
+    plan.Run = BreakingPlanRun;
+  });
+  using namespace op;
+  CodeBuilder b;
+  b.Header().Num(0).Assign(1603);
+  const int32_t loop = b.Here();
+  b.Op(1603).Num(1).Op(Add).Assign(1603);
+  b.Op(151).Op(1603);
+  b.Words(ModuleCall, kModule, 2);
+  b.cells.back().SetWord(2, ModuleCallAlone);
+  const TOperandCell call = b.cells.back();
+  const int32_t test = b.Here();
+  b.Op(1603).Num(10).Op(Less).If(0).Jump(loop);
+  b.PatchAddress(test + 3, b.Here());
+  b.End();
+  gPlanned = {};
+  ConsolePumpIdle = 1;
+  RunImage(Image("PROG", b));
+  ConsolePumpIdle = 0;
+  EXPECT_EQ(gPlanned.planned, 5);
+  EXPECT_EQ(QelGetNumber(1603), 5);
+  EXPECT_EQ(OperandBus.CurrentInstruction.Tag, call.Tag);
+  EXPECT_EQ(OperandBus.CurrentInstruction.Word(0), call.Word(0));
+  EXPECT_EQ(OperandBus.CurrentInstruction.Word(2), call.Word(2));
+  QelStop();
+  QelRegisterModule(kModule, "", nullptr);
+}
+
 // A loop of number statements and a JUMP back, with nothing that pumps: an end asked from
 // elsewhere is seen at the jump, and the run stops there.
 TEST_F(InterpreterRunTest, ANumberLoopEndsAtItsJumpWhenTheEndIsAsked) {
