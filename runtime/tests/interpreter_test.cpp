@@ -1038,6 +1038,100 @@ TEST_F(InterpreterRunTest, APlannedStatementLoopSeesABreakAndAnEventFromThePump)
   QelRegisterModule(kModule, "", nullptr);
 }
 
+// With no pump to run, a loop of planned statements still reads the event flag before each
+// run of a plan: an event flagged while one pass's plan runs (the fifth) is served at the end
+// of the next pass's statement, which goes the way of its entry for it, and so is no longer
+// pending when the pass after that runs.
+int gPendingAtPass7 = -1;
+bool FlaggingPlanRun(const TModulePlan& plan, const TOperandCell* cells, const double* frame, TOperandCell& result) {
+  const double pass = PlannedNumber(cells, frame, plan.Data[1]);
+  if (pass == 5) EventPending = 1;
+  if (pass == 7) gPendingAtPass7 = EventPending;
+  return PlannedModuleRun(plan, cells, frame, result);
+}
+
+TEST_F(InterpreterRunTest, AnEventFlaggedDuringAPlannedLoopWithAnIdlePumpIsServedAtTheNextStatement) {
+  CurrentDir cd(dir_.path());
+  constexpr int kModule = 7;
+  QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
+  QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
+    if (count == 0 || cells[0].Tag != 151) return;
+    PlanOperands(cells, count, plan);
+    plan.Run = FlaggingPlanRun;
+  });
+  using namespace op;
+  // Pass k = 1 .. 10: 151 notes k.
+  CodeBuilder b;
+  b.Header().Num(0).Assign(1603);
+  const int32_t loop = b.Here();
+  b.Op(1603).Num(1).Op(Add).Assign(1603);
+  b.Op(151).Op(1603);
+  b.Words(ModuleCall, kModule, 2);
+  b.cells.back().SetWord(2, ModuleCallAlone);
+  const int32_t test = b.Here();
+  b.Op(1603).Num(10).Op(Less).If(0).Jump(loop);
+  b.PatchAddress(test + 3, b.Here());
+  b.End();
+  gPlanned = {};
+  gPendingAtPass7 = -1;
+  EventPending = 0;
+  ConsolePumpIdle = 1;
+  RunImage(Image("PROG", b));
+  ConsolePumpIdle = 0;
+  std::vector<std::vector<double>> expected;
+  for (int k = 1; k <= 10; ++k) expected.push_back({1.0 * k});
+  EXPECT_EQ(gPlanned.noted, expected);
+  EXPECT_EQ(gPlanned.planned, 10);
+  EXPECT_EQ(gPendingAtPass7, 0);
+  EXPECT_EQ(EventPending, 0);
+  EXPECT_EQ(OperandBus.BusTop, 0);
+  QelStop();
+  QelRegisterModule(kModule, "", nullptr);
+}
+
+// A loop of planned statements that a break ends (asked by the fifth pass's plan) leaves the
+// bus's current instruction as the module call's cell, as running the call from its cell
+// would: the loop writes out the cell of the last call it ran in place.
+bool BreakingPlanRun(const TModulePlan& plan, const TOperandCell* cells, const double* frame, TOperandCell& result) {
+  if (PlannedNumber(cells, frame, plan.Data[1]) == 5) KV_BreakQEL();
+  return PlannedModuleRun(plan, cells, frame, result);
+}
+
+TEST_F(InterpreterRunTest, APlannedLoopEndedByABreakLeavesTheCallAsTheCurrentInstruction) {
+  CurrentDir cd(dir_.path());
+  constexpr int kModule = 7;
+  QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
+  QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
+    if (count == 0 || cells[0].Tag != 151) return;
+    PlanOperands(cells, count, plan);
+    plan.Run = BreakingPlanRun;
+  });
+  using namespace op;
+  CodeBuilder b;
+  b.Header().Num(0).Assign(1603);
+  const int32_t loop = b.Here();
+  b.Op(1603).Num(1).Op(Add).Assign(1603);
+  b.Op(151).Op(1603);
+  b.Words(ModuleCall, kModule, 2);
+  b.cells.back().SetWord(2, ModuleCallAlone);
+  const TOperandCell call = b.cells.back();
+  const int32_t test = b.Here();
+  b.Op(1603).Num(10).Op(Less).If(0).Jump(loop);
+  b.PatchAddress(test + 3, b.Here());
+  b.End();
+  gPlanned = {};
+  ConsolePumpIdle = 1;
+  RunImage(Image("PROG", b));
+  ConsolePumpIdle = 0;
+  EXPECT_EQ(gPlanned.planned, 5);
+  EXPECT_EQ(QelGetNumber(1603), 5);
+  EXPECT_EQ(OperandBus.CurrentInstruction.Tag, call.Tag);
+  EXPECT_EQ(OperandBus.CurrentInstruction.Word(0), call.Word(0));
+  EXPECT_EQ(OperandBus.CurrentInstruction.Word(2), call.Word(2));
+  QelStop();
+  QelRegisterModule(kModule, "", nullptr);
+}
+
 // A loop of number statements and a JUMP back, with nothing that pumps: an end asked from
 // elsewhere is seen at the jump, and the run stops there.
 TEST_F(InterpreterRunTest, ANumberLoopEndsAtItsJumpWhenTheEndIsAsked) {

@@ -423,9 +423,11 @@ KV_INLINE bool PlanMayRun(const TXModuleStatement& m) {
 // statement's cells given back, the value in the word's cell, the top where the value is
 // (below it when the statement is alone or gives none). ExtraCells stays 0, as a plan runs
 // only where it is.
+// Instruction false: the call's cell is left for the caller to make the current instruction.
+template <bool Instruction = true>
 KV_INLINE void LeavePlannedCall(const TXModuleStatement& m, int word, const TOperandCell& result) {
   TOperandBus& bus = OperandBus;
-  bus.CurrentInstruction = m.Call;
+  if constexpr (Instruction) bus.CurrentInstruction = m.Call;
   bus.SetArgBase(word);
   bus.SetArgEnd(word);
   bus.BusTop = word - 1;
@@ -538,6 +540,16 @@ KV_INLINE double StepOperand(const TXStep& s, int16_t at, const TXPlaces& p) {
 }
 
 enum class TXChain { Other, Entry, Ended };
+
+// The cell a run of statements has made the current instruction last (a module call's, a
+// SUB's, a SUBEND's), written there once, as the run ends (QelRunEntries) or before anything
+// in it that may run a handler: nothing else the run calls reads it.
+const void* PendingInstruction = nullptr;
+
+KV_INLINE void WriteCurrentInstruction() {
+  if (PendingInstruction) CopyCell(OperandBus.CurrentInstruction, PendingInstruction);
+  PendingInstruction = nullptr;
+}
 
 // Whether the string handlers whose work the statements do in place are in the table.
 KV_INLINE bool StringHandlersHold() {
@@ -830,6 +842,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   TXNumbers n;
   n.Read();
   uint32_t run = NextStatementRun();
+  // Left by a run an exception ended, if any: what ran since made its own.
+  PendingInstruction = nullptr;
   double values[kStatementValues];
   TXPlaces p{n.Numbers, n.Globals, values};
   // The statement at `idx`, nullptr when another entry is there; found through `slot` where
@@ -997,7 +1011,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     values[s->Dst] = r.Number();
     // The call's marks on the bus (ExtraCells stays 0); the cells above the statement's top
     // are free.
-    bus.CurrentInstruction = m.Call;
+    PendingInstruction = &m.Call;
     bus.SetArgBase(s->Cell);
     bus.SetArgEnd(s->Cell + 1);
     KV_NEXT;
@@ -1012,7 +1026,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     const TXModuleStatement& m = form.Statement(st.Target);
     TOperandCell r;
     if (!RunPlanInPlace(m, n, run, r)) goto other;
-    LeavePlannedCall(m, 1, r);
+    LeavePlannedCall<false>(m, 1, r);
+    PendingInstruction = &m.Call;
     // A value it leaves goes on to the cells after it.
     if (bus.BusTop != 0) {
       idx = st.After;
@@ -1041,11 +1056,14 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     }
     if (!c.IntoRunningCode) goto other;
     static_assert(TXCallStatement::MaxArguments == TNextSub::NumberArgumentsHeld);
-    if (c.Callee.Usable && QelEnterRunningCallee(c.Callee, (c.CallAt + 1) * kCell, c.Count, c.Tags, values)) {
+    if (c.Callee.Usable && QelEnterRunningCallee<false>(c.Callee, (c.CallAt + 1) * kCell, c.Count, c.Tags, values)) {
       went = c.Callee.After;
+      PendingInstruction = &c.Callee.SubCell;
     } else {
       went = QelEnterRunningCode(c.Hint, (c.CallAt + 1) * kCell, c.Count, c.Tags, values);
       if (went < 0) goto other;
+      // It made the SUB's cell the current instruction.
+      PendingInstruction = nullptr;
     }
     if (plainUnder != changes) {
       plain = 0;
@@ -1061,7 +1079,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     // runs it; any other goes the entry's way.
     if (plain > 0 && plainUnder == CodeChanges) {
       // SUBEND is the cell before where the statement ends.
-      CopyCell(bus.CurrentInstruction, cells + int64_t{st.After - 1} * kCell);
+      PendingInstruction = cells + int64_t{st.After - 1} * kCell;
       went = QelLeaveRunningCallInline();
       if (went >= 0) {
         --plain;
@@ -1072,7 +1090,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     if (OpcodeEntry(op::SubEnd) != &QelOpSubEnd || !Program) goto other;
     TKVX& program = *Program;
     // SUBEND is the cell before where the statement ends.
-    CopyCell(bus.CurrentInstruction, cells + int64_t{st.After - 1} * kCell);
+    PendingInstruction = cells + int64_t{st.After - 1} * kCell;
     program.PC = st.After * kCell;
     went = QelReturnToRunningCode();
     if (went < 0) goto other;
@@ -1146,7 +1164,10 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         n.Readable = std::max<int32_t>(n.Readable, s->B);
       }
     } else {
-      if (!PutNumber(s->B, r)) PutNumberGrowing(s->B, r);
+      if (!PutNumber(s->B, r)) {
+        WriteCurrentInstruction();
+        PutNumberGrowing(s->B, r);
+      }
       n.Read();
       run = NextStatementRun();
       n.Forget();
@@ -1165,7 +1186,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     const TXModuleStatement& m = form.Statement(s->Offset);
     TOperandCell r;
     if (!RunPlanInPlace(m, n, run, r)) goto other;
-    LeavePlannedCall(m, 1, r);
+    LeavePlannedCall<false>(m, 1, r);
+    PendingInstruction = &m.Call;
     if (bus.BusTop != 0) {
       idx = s->Next;
       return TXChain::Other;
@@ -1298,7 +1320,10 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
             }
           } else {
             // Where the store grows, it grows as the assignment's handler grows it.
-            if (!PutNumber(st.AssignTarget, r)) PutNumberGrowing(st.AssignTarget, r);
+            if (!PutNumber(st.AssignTarget, r)) {
+              WriteCurrentInstruction();
+              PutNumberGrowing(st.AssignTarget, r);
+            }
             n.Read();
             run = NextStatementRun();
             n.Forget();
@@ -1355,6 +1380,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
           // handler stores it.
           if (StoreFixedElement(n, st.Descriptor, st.AssignOffset, st.ArrayCell, values[0], r)) break;
           StatementPc = RunningStatement(st, steps, s, idx) * kCell;
+          WriteCurrentInstruction();
           if (!StatementAssign(st, values)) goto other;
           n.Read();
           run = NextStatementRun();
@@ -1647,6 +1673,7 @@ TXExit QelRunEntries(TXBlock*& formAt, TXCode& code, int32_t& idx, int& busTop) 
     if (xp->Kind == xop::Statement) {
       if (top == 0) {
         const TXChain ran = RunStatements(*form, cells, idx);
+        WriteCurrentInstruction();
         if (ran == TXChain::Other) {
           // A module statement's value may be left on the bus.
           top = bus.BusTop;
