@@ -4,6 +4,7 @@
 // module carries its own copy of this file.
 #include "platform/canvas.h"
 #include "platform/canvas_control.h"
+#include "platform/edit_control.h"
 #include "platform/panel_control.h"
 #include "platform/speed_button.h"
 
@@ -12,6 +13,7 @@ namespace kv::platform {
 TCanvas::~TCanvas() = default;
 
 void TCanvasControl::ClassAnchor() {}
+void TEditControl::ClassAnchor() {}
 void TPanelControl::ClassAnchor() {}
 void TSpeedButton::ClassAnchor() {}
 

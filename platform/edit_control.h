@@ -20,6 +20,10 @@ namespace kv::platform {
 void SetCaretBlinking(bool blinking);
 
 class TEditControl {
+  // Its vtable and type information stay in class_anchors.cpp (see TCanvasControl): the
+  // sanitizers' type checks of the layers above read them.
+  virtual void ClassAnchor();
+
  public:
   struct TEvents {
     std::function<void(std::uint16_t& key, unsigned shift)> KeyDown;
