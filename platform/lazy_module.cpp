@@ -6,31 +6,13 @@
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <string>
-#include <vector>
 
-#include "platform/library.h"
+#include "platform/system_module.h"
 #include "platform/terminator.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::vector<fs::path> Candidates(const char* file) {
-  std::vector<fs::path> out;
-  if (const fs::path holder = kv::platform::ModuleFileOf(reinterpret_cast<const void*>(&KvLoadLazyModule));
-      !holder.empty()) {
-    const fs::path folder = holder.parent_path();
-    out.push_back(folder / file);
-    out.push_back(folder.parent_path() / "lib" / file);
-  }
-#ifdef KV_EDITOR_MODULE_DIR
-  out.push_back(fs::path(KV_EDITOR_MODULE_DIR) / file);
-#endif
-  return out;
-}
 
 // No message box: showing one would need the very module that failed.
 [[noreturn]] void Fail(const std::string& text) {
@@ -46,32 +28,26 @@ struct TTable {
 
 void Load(kv::platform::TLazyModule& module) {
   std::string failures;
-  for (const fs::path& file : Candidates(module.File)) {
-    std::error_code ec;
-    if (!fs::exists(file, ec)) continue;
-    // Bound lazily, as the libraries a program links are: binding all of Qt's functions at
-    // once costs more than the rest of the load. The build checks that every symbol the
-    // module needs is there (tools/lazy_module.py check).
-    void* handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
-    if (!handle) {
-      failures += std::string("\n") + dlerror();
-      continue;
-    }
-    const auto* table = static_cast<const TTable*>(dlsym(handle, module.TableSymbol));
-    if (!table) {
-      failures += "\n" + file.string() + ": no " + module.TableSymbol;
-      continue;
-    }
-    if (table->Signature != module.Signature || table->Count != module.Count) {
-      failures += "\n" + file.string() + ": made for another build of the program";
-      continue;
-    }
-    for (std::uint64_t i = 0; i < module.Count; ++i)
-      std::atomic_ref<void*>(module.Slots[i]).store(table->Entries[i], std::memory_order_release);
-    return;
+  // Bound lazily, as the libraries a program links are: binding all of Qt's functions at once
+  // costs more than the rest of the load. The build checks that every symbol the module needs
+  // is there (tools/lazy_module.py check).
+  const void* found = kv::platform::OpenSystemModule(
+      module.File, reinterpret_cast<const void*>(&KvLoadLazyModule), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE,
+      module.TableSymbol,
+      [&module](const std::string&, void* address, std::string& why) {
+        const auto* table = static_cast<const TTable*>(address);
+        if (table->Signature == module.Signature && table->Count == module.Count) return true;
+        why = "made for another build of the program";
+        return false;
+      },
+      failures);
+  if (!found) {
+    Fail(std::string("The module ") + module.File + " cannot be loaded" +
+         (failures.empty() ? std::string(": not found") : failures));
   }
-  Fail(std::string("The module ") + module.File + " cannot be loaded" +
-       (failures.empty() ? std::string(": not found") : failures));
+  const auto* table = static_cast<const TTable*>(found);
+  for (std::uint64_t i = 0; i < module.Count; ++i)
+    std::atomic_ref<void*>(module.Slots[i]).store(table->Entries[i], std::memory_order_release);
 }
 
 }  // namespace

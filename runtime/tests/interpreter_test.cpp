@@ -996,6 +996,25 @@ TEST_F(InterpreterRunTest, APlannerRegisteredAnewTakesTheNextRunOfTheStatements)
   QelRegisterModule(kModule, "", nullptr);
 }
 
+// V1603 counted from 1 while below `passes`, each pass a module call of `module` with 151 and
+// V1603 as its operands (its cell in `call`).
+CodeBuilder PlannedCallLoop(int module, double passes, TOperandCell* call = nullptr) {
+  using namespace op;
+  CodeBuilder b;
+  b.Header().Num(0).Assign(1603);
+  const int32_t loop = b.Here();
+  b.Op(1603).Num(1).Op(Add).Assign(1603);
+  b.Op(151).Op(1603);
+  b.Words(ModuleCall, module, 2);
+  b.cells.back().SetWord(2, ModuleCallAlone);
+  if (call) *call = b.cells.back();
+  const int32_t test = b.Here();
+  b.Op(1603).Num(passes).Op(Less).If(0).Jump(loop);
+  b.PatchAddress(test + 3, b.Here());
+  b.End();
+  return b;
+}
+
 // A tight loop of planned module statements still pumps after each of them: a break
 // requested from the pump ends the loop right after that statement, and an event flagged
 // there is taken at the same statement's end.
@@ -1006,18 +1025,7 @@ TEST_F(InterpreterRunTest, APlannedStatementLoopSeesABreakAndAnEventFromThePump)
   QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
     if (count > 0 && cells[0].Tag == 151) PlanOperands(cells, count, plan);
   });
-  using namespace op;
-  CodeBuilder b;
-  b.Header().Num(0).Assign(1603);
-  const int32_t loop = b.Here();
-  b.Op(1603).Num(1).Op(Add).Assign(1603);
-  b.Op(151).Op(1603);
-  b.Words(ModuleCall, kModule, 2);
-  b.cells.back().SetWord(2, ModuleCallAlone);
-  const int32_t test = b.Here();
-  b.Op(1603).Num(1e6).Op(Less).If(0).Jump(loop);
-  b.PatchAddress(test + 3, b.Here());
-  b.End();
+  CodeBuilder b = PlannedCallLoop(kModule, 1e6);
   int pumps = 0;
   bool flaggedTaken = false;
   test::TPumpingConsole console([&] {
@@ -1059,19 +1067,8 @@ TEST_F(InterpreterRunTest, AnEventFlaggedDuringAPlannedLoopWithAnIdlePumpIsServe
     PlanOperands(cells, count, plan);
     plan.Run = FlaggingPlanRun;
   });
-  using namespace op;
   // Pass k = 1 .. 10: 151 notes k.
-  CodeBuilder b;
-  b.Header().Num(0).Assign(1603);
-  const int32_t loop = b.Here();
-  b.Op(1603).Num(1).Op(Add).Assign(1603);
-  b.Op(151).Op(1603);
-  b.Words(ModuleCall, kModule, 2);
-  b.cells.back().SetWord(2, ModuleCallAlone);
-  const int32_t test = b.Here();
-  b.Op(1603).Num(10).Op(Less).If(0).Jump(loop);
-  b.PatchAddress(test + 3, b.Here());
-  b.End();
+  CodeBuilder b = PlannedCallLoop(kModule, 10);
   gPlanned = {};
   gPendingAtPass7 = -1;
   EventPending = 0;
@@ -1106,19 +1103,8 @@ TEST_F(InterpreterRunTest, APlannedLoopEndedByABreakLeavesTheCallAsTheCurrentIns
     PlanOperands(cells, count, plan);
     plan.Run = BreakingPlanRun;
   });
-  using namespace op;
-  CodeBuilder b;
-  b.Header().Num(0).Assign(1603);
-  const int32_t loop = b.Here();
-  b.Op(1603).Num(1).Op(Add).Assign(1603);
-  b.Op(151).Op(1603);
-  b.Words(ModuleCall, kModule, 2);
-  b.cells.back().SetWord(2, ModuleCallAlone);
-  const TOperandCell call = b.cells.back();
-  const int32_t test = b.Here();
-  b.Op(1603).Num(10).Op(Less).If(0).Jump(loop);
-  b.PatchAddress(test + 3, b.Here());
-  b.End();
+  TOperandCell call;
+  CodeBuilder b = PlannedCallLoop(kModule, 10, &call);
   gPlanned = {};
   ConsolePumpIdle = 1;
   RunImage(Image("PROG", b));

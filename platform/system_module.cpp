@@ -1,0 +1,53 @@
+#include "platform/system_module.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/library.h"
+
+namespace kv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> Candidates(const char* file, const void* anchor) {
+  std::vector<fs::path> out;
+  if (const fs::path holder = ModuleFileOf(anchor); !holder.empty()) {
+    const fs::path folder = holder.parent_path();
+    out.push_back(folder / file);
+    out.push_back(folder.parent_path() / "lib" / file);
+  }
+#ifdef KV_EDITOR_MODULE_DIR
+  out.push_back(fs::path(KV_EDITOR_MODULE_DIR) / file);
+#endif
+  return out;
+}
+
+}  // namespace
+
+void* OpenSystemModule(const char* file, const void* anchor, int flags, const char* symbol,
+                       const std::function<bool(const std::string& path, void* address, std::string& why)>& accept,
+                       std::string& failures) {
+  for (const fs::path& path : Candidates(file, anchor)) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) continue;
+    void* handle = dlopen(path.c_str(), flags);
+    if (!handle) {
+      failures += std::string("\n") + dlerror();
+      continue;
+    }
+    void* address = dlsym(handle, symbol);
+    if (!address) {
+      failures += "\n" + path.string() + ": no " + symbol;
+      continue;
+    }
+    std::string why;
+    if (accept(path.string(), address, why)) return address;
+    failures += "\n" + path.string() + ": " + why;
+  }
+  return nullptr;
+}
+
+}  // namespace kv::platform

@@ -1,0 +1,19 @@
+#pragma once
+// The modules of the system that are loaded on first use (the editors, kvrun's Qt objects):
+// looked for beside the library or program that holds the caller's copy of the platform, then
+// in the library folder beside that folder, then in the build's library folder.
+#include <functional>
+#include <string>
+
+namespace kv::platform {
+
+// Opens the first such module file that loads and whose `symbol` `accept` takes (told the
+// file's name and the symbol's address; false with its reason appended to `why`), and returns
+// that address, the module staying loaded. Null when none does, with `failures` saying why,
+// one line per file tried (empty: no file was found). `anchor` is any address in the caller's
+// copy of the platform; `flags` those of dlopen.
+void* OpenSystemModule(const char* file, const void* anchor, int flags, const char* symbol,
+                       const std::function<bool(const std::string& path, void* address, std::string& why)>& accept,
+                       std::string& failures);
+
+}  // namespace kv::platform
