@@ -996,6 +996,14 @@ TEST_F(InterpreterRunTest, APlannerRegisteredAnewTakesTheNextRunOfTheStatements)
   QelRegisterModule(kModule, "", nullptr);
 }
 
+// A planner of the statements that start with 151: their plans run `Run`.
+template <bool (*Run)(const TModulePlan&, const TOperandCell*, const double*, TOperandCell&)>
+void PlanWith(const TOperandCell* cells, int count, TModulePlan& plan) {
+  if (count == 0 || cells[0].Tag != 151) return;
+  PlanOperands(cells, count, plan);
+  plan.Run = Run;
+}
+
 // V1603 counted from 1 while below `passes`, each pass a module call of `module` with 151 and
 // V1603 as its operands (its cell in `call`).
 CodeBuilder PlannedCallLoop(int module, double passes, TOperandCell* call = nullptr) {
@@ -1062,11 +1070,7 @@ TEST_F(InterpreterRunTest, AnEventFlaggedDuringAPlannedLoopWithAnIdlePumpIsServe
   CurrentDir cd(dir_.path());
   constexpr int kModule = 7;
   QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
-  QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
-    if (count == 0 || cells[0].Tag != 151) return;
-    PlanOperands(cells, count, plan);
-    plan.Run = FlaggingPlanRun;
-  });
+  QelRegisterModulePlanner(kModule, PlanWith<FlaggingPlanRun>);
   // Pass k = 1 .. 10: 151 notes k.
   CodeBuilder b = PlannedCallLoop(kModule, 10);
   gPlanned = {};
@@ -1098,11 +1102,7 @@ TEST_F(InterpreterRunTest, APlannedLoopEndedByABreakLeavesTheCallAsTheCurrentIns
   CurrentDir cd(dir_.path());
   constexpr int kModule = 7;
   QelRegisterModule(kModule, "PLANNED", PlannedModuleDispatch);
-  QelRegisterModulePlanner(kModule, [](const TOperandCell* cells, int count, TModulePlan& plan) {
-    if (count == 0 || cells[0].Tag != 151) return;
-    PlanOperands(cells, count, plan);
-    plan.Run = BreakingPlanRun;
-  });
+  QelRegisterModulePlanner(kModule, PlanWith<BreakingPlanRun>);
   TOperandCell call;
   CodeBuilder b = PlannedCallLoop(kModule, 10, &call);
   gPlanned = {};
