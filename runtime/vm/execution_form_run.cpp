@@ -1080,7 +1080,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     if (plain > 0 && plainUnder == CodeChanges) {
       // SUBEND is the cell before where the statement ends.
       PendingInstruction = cells + int64_t{st.After - 1} * kCell;
-      went = QelLeaveRunningCallInline();
+      went = QelLeaveRunningCall();
       if (went >= 0) {
         --plain;
         goto entered;

@@ -1092,8 +1092,6 @@ int32_t QelReturnToRunningCode() {
   return QelReturnIntoRunningCode<false>(v, *f, *p);
 }
 
-int32_t QelLeaveRunningCall() { return QelLeaveRunningCallInline(); }
-
 void QelCallSubStatement() { QelCallSubByName(0); }
 
 void QelOpCall() { QelCallSubStatement(); }

@@ -121,13 +121,6 @@ bool QelReturnFromNumberSub();
 // caller goes on in the running code and reads no imports: the index of the instruction the
 // caller goes on at; -1, with nothing done, for any other.
 int32_t QelReturnToRunningCode();
-// The same return, at the SUBEND of the running code, of the frame QelEnterRunningCode entered
-// last, where nothing has run since but the decoded form's statements of that code (which
-// change numbers, strings and the bus, never frames, code or handlers) and CodeChanges is as
-// it was at the call: what only something else could have changed is not looked at again.
-// -1, with nothing done, where the return takes another way (an error pending, an inner
-// procedure open, the end of a host's run, a caller that reads imports, declared variables).
-int32_t QelLeaveRunningCall();
 // The class model's part of calls, set by the model layer: a method's imported properties
 // are read into its variables after a return into it, its exported ones written back before
 // it calls or returns.

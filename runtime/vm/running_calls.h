@@ -1,8 +1,8 @@
 #pragma once
-// The CALL of numbers into the running code and its return as the decoded form's statements
-// take them in their own loop: what QelEnterRunningCode and QelLeaveRunningCall do, inline,
-// with what the call needs of its callee's prologue taken once while the call is known to
-// hold (QelCallIntoRunningCodeHolds, under the same code changes) instead of on every call.
+// The CALL of numbers into the running code and its return as the decoded form's statements take
+// them in their own loop: what QelEnterRunningCode does, inline, with what the call needs of its
+// callee's prologue taken once while the call is known to hold (QelCallIntoRunningCodeHolds,
+// under the same code changes) instead of on every call.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -131,8 +131,14 @@ template <bool NumbersAlone>
   return caller.CallerPc / cell;
 }
 
-// QelLeaveRunningCall, inline.
-[[gnu::always_inline]] inline int32_t QelLeaveRunningCallInline() {
+// The return, at the SUBEND of the running code, of the frame a number CALL entered last
+// (QelEnterRunningCode or QelEnterRunningCallee), where nothing has run since but the decoded
+// form's statements of that code (which change numbers, strings and the bus, never frames, code
+// or handlers) and CodeChanges is as it was at the call: what only something else could have
+// changed is not looked at again. -1, with nothing done, where the return takes another way (an
+// error pending, an inner procedure open, the end of a host's run, a caller that reads imports,
+// declared variables).
+[[gnu::always_inline]] inline int32_t QelLeaveRunningCall() {
   TVariableStore& v = Variables;
   TNextSub& f = *v.Current;
   // What the statements cannot have changed since the call is as it left it; an inner
