@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/application.h"
+#include "platform/form.h"
 
 namespace kv::platform {
 namespace {
@@ -31,6 +32,17 @@ bool DrawsOffscreen() {
   // these two always do.
   const std::string_view name(chosen);
   return IsOffscreenPlatform(name.substr(0, name.find_first_of(":;")));
+}
+
+bool DisplayPresent() {
+  // The platform is chosen once, when the application is made; every pump of a running
+  // program asks, and off screen by the environment it is known without making it.
+  static const bool present = [] {
+    if (!gMade && DrawsOffscreen()) return false;
+    EnsureApplication();
+    return !gOffscreen;
+  }();
+  return present;
 }
 
 void PreferOffscreen() {

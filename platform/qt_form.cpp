@@ -24,19 +24,6 @@
 
 namespace kv::platform {
 
-bool DisplayPresent() {
-  // The platform is chosen once, when the application is made; every pump of a running
-  // program asks.
-  static const bool present = [] {
-    // Off screen by the environment: no need to make the application to know it.
-    if (!ApplicationMade() && DrawsOffscreen()) return false;
-    EnsureApplication();
-    const QString name = QGuiApplication::platformName();
-    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
-  }();
-  return present;
-}
-
 namespace {
 
 // The scrolled area: as large as the controls on it reach.

@@ -15,6 +15,7 @@
 #include "runtime/api/api.h"
 #include "runtime/events/action_manager.h"
 #include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/statement_end.h"
 #include "shell/console/cad_cursors.h"
 #include "shell/console/console_output.h"
 #include "shell/console/console_state.h"
@@ -242,6 +243,7 @@ void EnsureDisplay() {
   ConsoleUnitInit();
   ApIDisplayClosed = 0;
   MakeDisp();
+  ConsolePumpIdle = 0;  // the form may be on screen: the pump looks again
   OwnFormSetup();
   platform::SetMainForm(&gDisp->Form());
   TTextPanel& panel = *ApICurrentTextPanel;

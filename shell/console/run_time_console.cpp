@@ -66,8 +66,9 @@ class TRunTimeConsole final : public TConsole {
   void ProcessMessages() override {
     TDisp* d = ApIDispIfMade();
     if (!d) {
-      // A form still to come is drawn off screen as the made one would be.
-      if (DisplayPending() && !platform::DisplayPresent()) ConsolePumpIdle = 1;
+      // No window of the program exists before its form comes: nothing to pump until then
+      // (making the form wakes the pump).
+      if (DisplayPending()) ConsolePumpIdle = 1;
       return;
     }
     platform::TForm* f = &d->Form();

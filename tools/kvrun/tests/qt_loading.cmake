@@ -6,6 +6,7 @@
 #   translate kvrun -o p.OBJ3 print.kav      (the object file must be written)
 #   draw      kvrun draw.kav                 a KGR statement draws: Qt is loaded
 #   compute   kvrun print.kav                a program that only computes and prints
+#   module    kvrun sets.kav                 the same with module statements (the pump runs)
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${WORK})
@@ -14,6 +15,8 @@ file(WRITE ${WORK}/print.kav "AA = 6\nBB = AA * 7\nPRINT BB\nEND\n")
 file(WRITE ${WORK}/draw.kav
      "SYSTEM KGR\nGRMODE 1\nWINDOW 0, 0, 10, 10\nGRCOL 4\nDRAW A 0, 5, 5, 0, 360, 4\n"
      "CC = 0\nGETINFO CC = GRCOL\nPRINT CC\nEND\n")
+file(WRITE ${WORK}/sets.kav
+     "SYSTEM SETS\nTOSET 5 = 0\nFOR II = 1 TO 3 DO TOSET 5, II = II * 2\nPRINT SET(5, 3)\nEND\n")
 
 set(_help_args --help)
 set(_help_qt OFF)
@@ -27,6 +30,9 @@ set(_draw_out "4\n")
 set(_compute_args ${WORK}/print.kav)
 set(_compute_qt OFF)
 set(_compute_out "42\n")
+set(_module_args ${WORK}/sets.kav)
+set(_module_qt OFF)
+set(_module_out "6\n")
 
 set(_faults "")
 foreach(_case ${CASES})
