@@ -248,14 +248,27 @@ bool TResourceBundleWriter::WriteExecutable(const std::filesystem::path& executa
   image += Bytes();
   std::error_code ec;
   const auto perms = std::filesystem::status(executable, ec).permissions();
+  // Written beside the target and put in its place whole: a target that is still running (or
+  // whose last run the system has not let go of yet) cannot be opened for writing, and a
+  // failed write leaves the old one as it was.
+  std::filesystem::path written = target;
+  written += ".new";
   {
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    std::ofstream out(written, std::ios::binary | std::ios::trunc);
     if (!out || !out.write(image.data(), std::streamsize(image.size())) || !out.flush()) {
+      out.close();
+      std::filesystem::remove(written, ec);
       SetError(error, "cannot write " + target.string());
       return false;
     }
   }
-  if (!ec) std::filesystem::permissions(target, perms, ec);
+  if (!ec) std::filesystem::permissions(written, perms, ec);
+  std::filesystem::rename(written, target, ec);
+  if (ec) {
+    std::filesystem::remove(written, ec);
+    SetError(error, "cannot write " + target.string());
+    return false;
+  }
   return true;
 }
 

@@ -48,6 +48,11 @@ const std::filesystem::path& ScratchFolder() {
   return g_folder;
 }
 
+const std::filesystem::path* ScratchFolderIfMade() {
+  std::lock_guard lock(g_mutex);
+  return g_folder.empty() ? nullptr : &g_folder;
+}
+
 std::filesystem::path ScratchPath(std::string_view name) {
   if (name.empty() || name == "." || name == ".." ||
       name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)

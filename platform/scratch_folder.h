@@ -10,6 +10,8 @@ namespace kv::platform {
 
 // The folder, made on first use. Throws std::system_error when it cannot be made.
 const std::filesystem::path& ScratchFolder();
+// The folder where it has been made already, else null: asking makes nothing.
+const std::filesystem::path* ScratchFolderIfMade();
 
 // A file named `name` (UTF-8, a plain file name without folders) in the scratch folder.
 // Throws std::invalid_argument for an empty name, "." or "..", or a name with a separator

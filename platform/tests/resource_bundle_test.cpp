@@ -1,6 +1,9 @@
 #include "platform/resource_bundle.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -98,6 +101,31 @@ TEST_F(Bundle, TheCopyKeepsTheExecutablesPermissions) {
   struct stat st {};
   ASSERT_EQ(stat(host_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0750u);
+}
+
+TEST_F(Bundle, AHostThatIsRunningIsReplaced) {
+  // A running program's file cannot be opened for writing; the new host takes its place.
+  std::filesystem::copy_file("/bin/sleep", host_);
+  ASSERT_EQ(chmod(host_.c_str(), 0755), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(host_.c_str(), "sleep", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Until the child runs the file, writing it would still work: wait for the exec.
+  const std::filesystem::path running = "/proc/" + std::to_string(child) + "/exe";
+  std::error_code ec;
+  for (int i = 0; i < 500 && std::filesystem::read_symlink(running, ec).filename() != host_.filename(); ++i)
+    usleep(2000);
+  const bool written = Usual().WriteExecutable(exe_, host_);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(written);
+  TResourceBundle b;
+  ASSERT_TRUE(b.Open(host_));
+  EXPECT_NE(b.FindResource(RT_RCDATA, "KRN"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(host_.string() + ".new"));
 }
 
 TEST_F(Bundle, WriterRefusesTextsTheLayoutCannotHold) {

@@ -43,11 +43,14 @@ TEST(ScratchFolderDeathTest, MadePrivateUnderTmpdirAndRemovedAtNormalExit) {
   EXPECT_EXIT(
       {
         setenv("TMPDIR", base.c_str(), 1);
+        // Asking whether it exists makes none.
+        const bool noneYet = ScratchFolderIfMade() == nullptr && std::filesystem::is_empty(base);
         const auto folder = ScratchFolder();
+        const bool madeNow = ScratchFolderIfMade() && *ScratchFolderIfMade() == folder;
         test::WriteFileBytes(base / "made", folder.string());
         std::ofstream(ScratchPath("A.TMP")) << "x";
         struct stat st {};
-        const bool ok = stat(folder.c_str(), &st) == 0 && (st.st_mode & 0777) == 0700 &&
+        const bool ok = noneYet && madeNow && stat(folder.c_str(), &st) == 0 && (st.st_mode & 0777) == 0700 &&
                         folder.parent_path() == base && std::filesystem::exists(folder / "A.TMP");
         std::exit(ok ? 0 : 1);
       },

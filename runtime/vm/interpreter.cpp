@@ -625,10 +625,12 @@ void ReleaseRun() {
 }
 
 // Scratch files of earlier runs of this process ("ERR.DAT" among them) go; user files stay.
+// A process that has made no scratch folder yet has none to clean.
 void CleanScratchFolder() {
+  const std::filesystem::path* dir = platform::ScratchFolderIfMade();
+  if (!dir) return;
   std::error_code ec;
-  const std::filesystem::path dir = platform::ScratchFolder();
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+  for (const auto& e : std::filesystem::directory_iterator(*dir, ec))
     if (e.path().filename() == "ERR.DAT") std::filesystem::remove(e.path(), ec);
 }
 

@@ -149,8 +149,10 @@ void PendingOwnFormSetup() {
   ApIDisplayClosed = 0;
   gPending = true;
   SetViewMaker(&EnsureDisplay);
+  // A fresh grid, made in place: it is large, and a copy would touch its memory twice.
   TTextGrid& grid = PendingGrid();
-  grid = TTextGrid();
+  std::destroy_at(&grid);
+  std::construct_at(&grid);
   ResetConsoleInput();
   Mouse().Moved = false;
   DefaultColours();
