@@ -310,17 +310,20 @@ std::string TempFolder() {
   return f.empty() ? "/tmp" : f;
 }
 
+// Where this module and the executable lie stays so for the life of the process: each is
+// looked up once.
 std::string ModuleFolder() {
-  Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) && info.dli_fname && info.dli_fname[0]) {
-    const std::string real = RealPath(info.dli_fname);
-    if (!real.empty()) return FolderOf(real);
-  }
-  return ExecutableFolder();
+  static const std::string real = [] {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) && info.dli_fname && info.dli_fname[0])
+      return RealPath(info.dli_fname);
+    return std::string();
+  }();
+  return real.empty() ? ExecutableFolder() : FolderOf(real);
 }
 
 std::string ExecutableFolder() {
-  const std::string real = RealPath("/proc/self/exe");
+  static const std::string real = RealPath("/proc/self/exe");
   return real.empty() ? CurrentFolderText() : FolderOf(real);
 }
 
