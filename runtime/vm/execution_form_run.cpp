@@ -1299,6 +1299,13 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         idx = out ? st.FusedTarget : st.FusedAfter;
         return TXChain::Ended;
       }
+      if (!out && st.FusedAfter == idx) {
+        // The loop's body is this statement: it runs again at once. What its gate checked
+        // holds still (the steps only ever raise what the frame has readable), and the
+        // block's entries are as they were.
+        s = steps + st.First;
+        goto* table[s->Op];
+      }
       idx = out ? st.FusedTarget : st.FusedAfter;
       at = follow(out ? st.Taken : st.Next);
       if (!at && !onward()) return leave;
