@@ -613,18 +613,7 @@ namespace {
 // A new frame over the current one, which keeps where its code stands; its name is left to
 // the caller.
 [[gnu::always_inline]] inline TNextSub* PushSubFrame(TVariableStore& v, const TKVX& p) {
-  TNextSub& caller = *v.Current;
-  caller.CallerCodeBase = p.CodeBase;
-  caller.CallerPc = p.PC;
-  caller.CallerLibrary = p.Current;
-  ++v.CallDepth;
-  ++v.FrameCount;
-  TNextSub* f = QelNewFrame();
-  f->Kind = 0;
-  f->Caller = &caller;
-  f->ClassIndex = caller.ClassIndex;
-  v.Current = f;
-  return f;
+  return QelPushCallFrame(v, p, p.PC);
 }
 
 // The frame of a plain name found before (in upper case); its code is left to the caller.
@@ -894,15 +883,7 @@ template <bool WholeTags = false>
       f.ParameterTags[k] = pr.Params[k];
     }
   }
-  TFrameStores& s = *f.Stores;
-  if (pr.InOrder && s.Numbers.size() >= static_cast<size_t>(count) && s.HighestNumber < tag::FrameNumberFirst + count) {
-    // What putting each into its parameter leaves of the numbers.
-    double* const numbers = s.Numbers.data();
-    for (int k = 0; k < count; ++k) numbers[k] = values[k];
-    if (count > 0) s.HighestNumber = tag::FrameNumberFirst + count - 1;
-  } else {
-    for (int k = 0; k < count; ++k) QelNumberPut(pr.Params[k], values[k]);
-  }
+  QelPutNumberArguments(*f.Stores, pr.InOrder, pr.Params, count, values);
   f.NumberArguments = static_cast<uint8_t>(count);
   f.NumbersOnly = true;
   ErrorContext.clear();

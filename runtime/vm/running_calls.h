@@ -20,6 +20,47 @@
 
 namespace kv {
 
+// What every call of a subroutine's frame does first: a new frame over the current one, which
+// goes on at `callerPc` of its code when the call returns; the new frame's name is left to
+// the caller.
+[[gnu::always_inline]] inline TNextSub* QelPushCallFrame(TVariableStore& v, const TKVX& p, int32_t callerPc) {
+  TNextSub& caller = *v.Current;
+  caller.CallerCodeBase = p.CodeBase;
+  caller.CallerPc = callerPc;
+  caller.CallerLibrary = p.Current;
+  ++v.CallDepth;
+  ++v.FrameCount;
+  TNextSub* const f = QelNewFrame();
+  f->Kind = 0;
+  f->Caller = &caller;
+  f->ClassIndex = caller.ClassIndex;
+  v.Current = f;
+  return f;
+}
+
+// `count` number arguments put into the parameters `params` of a frame just entered, whose
+// stores are `s`: InOrder, the parameters are the frame's first numbers in order.
+[[gnu::always_inline]] inline void QelPutNumberArguments(TFrameStores& s, bool inOrder, const int16_t* params,
+                                                         int count, const double* values) {
+  if (inOrder && s.Numbers.size() >= static_cast<size_t>(count) && s.HighestNumber < tag::FrameNumberFirst + count) {
+    // What putting each into its parameter leaves of the numbers.
+    double* const numbers = s.Numbers.data();
+    // Most calls pass a few: a store each costs less than the loop.
+    switch (count) {
+      case 4: numbers[3] = values[3]; [[fallthrough]];
+      case 3: numbers[2] = values[2]; [[fallthrough]];
+      case 2: numbers[1] = values[1]; [[fallthrough]];
+      case 1: numbers[0] = values[0]; break;
+      case 0: break;
+      default:
+        for (int k = 0; k < count; ++k) numbers[k] = values[k];
+    }
+    if (count > 0) s.HighestNumber = tag::FrameNumberFirst + count - 1;
+  } else {
+    for (int k = 0; k < count; ++k) QelNumberPut(params[k], values[k]);
+  }
+}
+
 // The callee of a CALL into the running code whose header declares nothing (a new frame's
 // block stays empty), as its prologue was read: Usable false for any other (the call then
 // takes QelEnterRunningCode).
@@ -49,20 +90,10 @@ template <bool Instruction = true>
 [[gnu::always_inline]] inline TNextSub* QelEnterRunningCallee(const TRunningCallee& c, int32_t callerPc, int count,
                                                              const int16_t* tags, const double* values) {
   TVariableStore& v = Variables;
-  TNextSub& caller = *v.Current;
-  if (caller.ClassIndex >= 0) return nullptr;
+  if (v.Current->ClassIndex >= 0) return nullptr;
   TKVX& p = *Program;
   // The callee's code is the one running: it stays current.
-  caller.CallerCodeBase = p.CodeBase;
-  caller.CallerPc = callerPc;
-  caller.CallerLibrary = p.Current;
-  ++v.CallDepth;
-  ++v.FrameCount;
-  TNextSub* const f = QelNewFrame();
-  f->Kind = 0;
-  f->Caller = &caller;
-  f->ClassIndex = caller.ClassIndex;
-  v.Current = f;
+  TNextSub* const f = QelPushCallFrame(v, p, callerPc);
   if (c.NameKey == 0 || f->NameKey != c.NameKey) [[unlikely]]
     QelNameRunningFrame(*f, c);
   TOperandBus& bus = OperandBus;
@@ -74,23 +105,7 @@ template <bool Instruction = true>
   s.ReleaseListIndex = c.ReleaseListIndex;
   std::memcpy(f->ArgumentTags, tags, sizeof f->ArgumentTags);
   std::memcpy(f->ParameterTags, c.Params, sizeof f->ParameterTags);
-  if (c.InOrder && s.Numbers.size() >= static_cast<size_t>(count) && s.HighestNumber < tag::FrameNumberFirst + count) {
-    // What putting each into its parameter leaves of the numbers.
-    double* const numbers = s.Numbers.data();
-    // Most calls pass a few: a store each costs less than the loop.
-    switch (count) {
-      case 4: numbers[3] = values[3]; [[fallthrough]];
-      case 3: numbers[2] = values[2]; [[fallthrough]];
-      case 2: numbers[1] = values[1]; [[fallthrough]];
-      case 1: numbers[0] = values[0]; break;
-      case 0: break;
-      default:
-        for (int k = 0; k < count; ++k) numbers[k] = values[k];
-    }
-    if (count > 0) s.HighestNumber = tag::FrameNumberFirst + count - 1;
-  } else {
-    for (int k = 0; k < count; ++k) QelNumberPut(c.Params[k], values[k]);
-  }
+  QelPutNumberArguments(s, c.InOrder, c.Params, count, values);
   f->NumberArguments = static_cast<uint8_t>(count);
   f->NumbersOnly = true;
   ErrorContext.clear();
