@@ -688,6 +688,18 @@ bool StatementOf(const uint8_t* code, int32_t index, int32_t first, int32_t limi
 
 namespace {
 
+// The end of the step of a FOR into number `frameTarget` of the frame whose test has the steps
+// `test`: DoneStepTest where the test only compares that number with one operand.
+uint8_t StepEndOf(const TXSteps& test, int16_t frameTarget) {
+  if (test.Count != 1) return xstep::DoneStep;
+  const TXStep& c = test.Steps[0];
+  if (c.Op >= xstep::Read || c.Dst != 0) return xstep::DoneStep;
+  const int k = c.Op / (xstep::Sources * xstep::Sources);
+  const int a = c.Op / xstep::Sources % xstep::Sources, b = c.Op % xstep::Sources;
+  if (!xop::IsComparison(k) || a != xstep::Frame || c.A != frameTarget || b == xstep::Value) return xstep::DoneStep;
+  return xstep::StepTestOf(k, b);
+}
+
 // Where st is the step of a FOR, the test its JUMP reaches (a statement ending in IF) joins it:
 // its steps go after the step's end, beyond steps.Count.
 template <class ModuleAt>
@@ -709,7 +721,7 @@ void FuseTest(const uint8_t* code, int32_t first, int32_t limit, TXStatement& st
   st.FusedAfter = test.After;
   if (st.FusedSteps) {
     TXStep done;
-    done.Op = st.FrameTarget >= 0 ? xstep::DoneStep : xstep::Done;
+    done.Op = st.FrameTarget >= 0 ? StepEndOf(more, st.FrameTarget) : xstep::Done;
     steps.Steps[steps.Count] = done;
     std::copy(more.Steps, more.Steps + more.Count, steps.Steps + steps.Count + 1);
   }

@@ -253,6 +253,11 @@ inline constexpr uint8_t TestDone = 254;
 inline constexpr uint8_t DoneFrame = 253;  // xend::Number into a number of the frame
 inline constexpr uint8_t DoneIf = 252;     // xend::If
 inline constexpr uint8_t DoneStep = 251;   // xend::Step into a number of the frame
+// DoneStep where the fused test is the comparison k of the number assigned with B alone (its
+// one step, after this one): DoneStepTest + (k - 4) * Sources + the source of B (never a
+// Value). The comparison and the TestDone after it run with it.
+inline constexpr uint8_t DoneStepTest = 169;
+inline constexpr uint8_t StepTestOf(int k, int b) { return static_cast<uint8_t>(DoneStepTest + (k - 4) * Sources + b); }
 inline constexpr uint8_t DoneElement = 250;  // xend::Element
 inline constexpr uint8_t DoneModule = 249;   // xend::Module
 }  // namespace xstep

@@ -872,6 +872,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   };
   const TXStatement* at = &form.NumberStatement(ops[idx].Target);
   double stepped = 0;  // the value the step of a FOR assigned, while its fused test runs
+  double tested = 0;   // the value of that test
   int32_t went = 0;    // where a CALL or a return run here took the counter
   // The frames the CALLs into the running code entered here, under CodeChanges `plainUnder`,
   // that have not returned: nothing but these statements has run since, so their returns
@@ -939,6 +940,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   KV_AT(K, 0, 0), KV_AT(K, 0, 1), KV_AT(K, 0, 2), KV_AT(K, 0, 3), KV_AT(K, 1, 0), KV_AT(K, 1, 1), \
       KV_AT(K, 1, 2), KV_AT(K, 1, 3), KV_AT(K, 2, 0), KV_AT(K, 2, 1), KV_AT(K, 2, 2), KV_AT(K, 2, 3), \
       KV_AT(K, 3, 0), KV_AT(K, 3, 1), KV_AT(K, 3, 2), &&step_other
+#define KV_STEP_TESTS(K) &&step_test_##K##_0, &&step_test_##K##_1, &&step_other, &&step_test_##K##_3
 #define KV_8 &&step_other, &&step_other, &&step_other, &&step_other, &&step_other, &&step_other, &&step_other, &&step_other
     static const void* const table[256] = {
         KV_ROW(0), KV_ROW(1), KV_ROW(2), KV_ROW(3), KV_ROW(4), KV_ROW(5), KV_ROW(6), KV_ROW(7), KV_ROW(8), KV_ROW(9),
@@ -946,9 +948,13 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         &&read_frame, &&read_global, &&step_other, &&read_constant, &&step_other, &&read_typed, &&read_element,
         &&read_length, &&read_module,
         // 169 .. 246
-        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&run_module, &&store_element, &&done_return,
+        // DoneStepTest: 169 .. 192
+        KV_STEP_TESTS(4), KV_STEP_TESTS(5), KV_STEP_TESTS(6), KV_STEP_TESTS(7), KV_STEP_TESTS(8), KV_STEP_TESTS(9),
+        // 193 .. 240
+        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&run_module, &&store_element, &&done_return,
         &&done_proc, &&store_number, &&store_place, &&done_subend, &&done_call,
         &&done_module, &&done_element, &&done_step, &&done_if, &&done_frame, &&test_done, &&steps_done};
+    static_assert(xstep::StepTestOf(4, 0) == 169 && xstep::StepTestOf(9, 3) == 192);
     static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::ReadModule == 168 &&
                   xstep::RunModule == 241 && xstep::StoreElement == 242 && xstep::DoneReturn == 243 &&
                   xstep::DoneProc == 244 &&
@@ -958,6 +964,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
                   xstep::DoneStep == 251 && xstep::DoneIf == 252 &&
                   xstep::DoneFrame == 253 && xstep::TestDone == 254 && xstep::Done == 255);
 #undef KV_8
+#undef KV_STEP_TESTS
 #undef KV_ROW
 #undef KV_AT
     goto* table[s->Op];
@@ -974,6 +981,21 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     KV_STEPS(5) KV_STEPS(6) KV_STEPS(7) KV_STEPS(8) KV_STEPS(9)
 #undef KV_STEPS
 #undef KV_STEP
+    // The step of a FOR and its test comparing the number assigned with B: as done_step, the
+    // comparison step after it and test_done run them.
+#define KV_STEP_TEST(K, SB)                                                                          \
+  step_test_##K##_##SB:                                                                              \
+    if (st.FrameTarget >= n.FrameCount) goto steps_done;                                            \
+    stepped = values[0];                                                                             \
+    StoreFrameNumber<false>(n, st, stepped);                                                         \
+    ++s;                                                                                             \
+    tested = QelCompareNumbers<xop::OperatorCode(K)>(stepped, StepOperand<SB>(*s, s->B, p)) ? 1 : 0; \
+    ++s;                                                                                             \
+    goto test_tested;
+#define KV_STEP_TESTS(K) KV_STEP_TEST(K, 0) KV_STEP_TEST(K, 1) KV_STEP_TEST(K, 3)
+    KV_STEP_TESTS(4) KV_STEP_TESTS(5) KV_STEP_TESTS(6) KV_STEP_TESTS(7) KV_STEP_TESTS(8) KV_STEP_TESTS(9)
+#undef KV_STEP_TESTS
+#undef KV_STEP_TEST
   read_frame:
     values[s->Dst] = n.Numbers[s->A];
     KV_NEXT;
@@ -1289,11 +1311,12 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   }
 #undef KV_NEXT
   test_done:
+    tested = values[0];
+  test_tested:
     {
       // The fused test's IF: the cell keeps its value.
-      const double r = values[0];
-      SetNumberCell(bus.Cells[1], st.FusedTag, r);
-      const bool out = QelConditionFalse(r);
+      SetNumberCell(bus.Cells[1], st.FusedTag, tested);
+      const bool out = QelConditionFalse(tested);
       if (EndAsked()) {
         StatementPc = st.After * kCell;
         idx = out ? st.FusedTarget : st.FusedAfter;
