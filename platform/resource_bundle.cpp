@@ -83,18 +83,32 @@ uint64_t BundleSizeOf(std::string_view fileBytes) {
 
 bool TResourceBundle::Open(const std::filesystem::path& file) {
   Clear();
-  if (!mapped_.Open(file)) {
-    // Not a file that maps: read as it stands.
-    std::string all;
-    return ReadAll(file, all) && Assign(std::move(all));
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const auto end = in.tellg();
+  if (end < std::streamoff(kBundleTrailerSize)) return false;
+  const uint64_t fileSize = static_cast<uint64_t>(end);
+  std::string trailer(kBundleTrailerSize, '\0');
+  in.seekg(end - std::streamoff(kBundleTrailerSize));
+  if (!in.read(trailer.data(), std::streamsize(trailer.size()))) return false;
+  // The trailer alone says how much to read; check it against the real file size.
+  const auto* t = reinterpret_cast<const uint8_t*>(trailer.data());
+  if (std::memcmp(t + 16, kBundleMagic, 8) != 0 || Get32(t + 12) != kVersion) return false;
+  const uint64_t size = Get64(t);
+  if (size < kBundleTrailerSize || size > fileSize) return false;
+  if (size > std::numeric_limits<size_t>::max() / 2) return false;
+  try {
+    bytes_.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    bytes_.clear();
+    return false;
   }
-  const std::string_view all = mapped_.Bytes();
-  const uint64_t size = BundleSizeOf(all);
-  if (size == 0) {
+  in.seekg(std::streamoff(fileSize - size));
+  if (!in.read(bytes_.data(), std::streamsize(bytes_.size()))) {
     Clear();
     return false;
   }
-  bytes_ = all.substr(all.size() - static_cast<size_t>(size));
   return Parse();
 }
 
@@ -103,15 +117,12 @@ bool TResourceBundle::Assign(std::string fileBytes) {
   const uint64_t size = BundleSizeOf(fileBytes);
   if (size == 0) return false;
   fileBytes.erase(0, fileBytes.size() - static_cast<size_t>(size));
-  owned_ = std::move(fileBytes);
-  bytes_ = owned_;
+  bytes_ = std::move(fileBytes);
   return Parse();
 }
 
 void TResourceBundle::Clear() {
-  bytes_ = {};
-  owned_.clear();
-  mapped_.Close();
+  bytes_.clear();
   entries_.clear();
 }
 

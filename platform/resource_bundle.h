@@ -31,8 +31,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mapped_file.h"
-
 namespace kv::platform {
 
 // Resource types under the Windows names of the kinds the system uses.
@@ -64,7 +62,7 @@ class TResourceBundle {
   TResourceBundle& operator=(const TResourceBundle&) = delete;
 
   // The bundle at the end of the file; false (and empty) when it has none, it is damaged or
-  // the file cannot be read. The file is mapped: only the pages of the bundle in use are read.
+  // the file cannot be read. Only the bundle's bytes are read.
   bool Open(const std::filesystem::path& file);
   // The bundle at the end of the bytes of a whole file.
   bool Assign(std::string fileBytes);
@@ -84,9 +82,7 @@ class TResourceBundle {
  private:
   bool Parse();
 
-  std::string_view bytes_;  // the bundle, entries and trailer: in owned_ or mapped_
-  std::string owned_;
-  TMappedFile mapped_;
+  std::string bytes_;  // the bundle, entries and trailer
   std::vector<TResourceInfo> entries_;
 };
 
