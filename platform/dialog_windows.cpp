@@ -2,7 +2,7 @@
 // without the window system wherever that can be, so that asking loads none of it.
 #include <utility>
 
-#include "platform/application.h"
+#include "platform/form.h"
 #include "platform/qt_dialog.h"
 
 namespace kv::platform {
@@ -15,10 +15,7 @@ TDialogWindowDriver& Driver() {
 
 }  // namespace
 
-bool DisplayAvailable() {
-  if (!ApplicationMade() && DrawsOffscreen()) return false;
-  return ScreenDisplayAvailable();
-}
+bool DisplayAvailable() { return DisplayPresent() && PrimaryScreenExists(); }
 
 TDialogWindowDriver SetDialogWindowDriver(TDialogWindowDriver driver) {
   return std::exchange(Driver(), std::move(driver));

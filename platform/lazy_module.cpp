@@ -34,7 +34,7 @@ void Load(kv::platform::TLazyModule& module) {
   const void* found = kv::platform::OpenSystemModule(
       module.File, reinterpret_cast<const void*>(&KvLoadLazyModule), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE,
       module.TableSymbol,
-      [&module](const std::string&, void* address, std::string& why) {
+      [&module](void* address, std::string& why) {
         const auto* table = static_cast<const TTable*>(address);
         if (table->Signature == module.Signature && table->Count == module.Count) return true;
         why = "made for another build of the program";

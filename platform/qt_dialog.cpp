@@ -155,10 +155,9 @@ class DialogWindow : public QDialog, public TDialogWindowProbe {
 
 }  // namespace
 
-bool ScreenDisplayAvailable() {
+bool PrimaryScreenExists() {
   EnsureApplication();
-  const QString name = QGuiApplication::platformName();
-  return name != "offscreen" && name != "minimal" && QGuiApplication::primaryScreen() != nullptr;
+  return QGuiApplication::primaryScreen() != nullptr;
 }
 
 TPoint ScreenSize() {

@@ -21,11 +21,12 @@ struct TDialogWindowHooks {
   std::function<bool()> ended;  // the form closed itself
 };
 
-// True when windows can be shown to a person (not the offscreen or minimal platform). Where
-// the environment already chooses an off-screen platform and no application exists, it is
-// answered without one; otherwise ScreenDisplayAvailable asks the window system.
+// True when windows can be shown to a person: they reach a screen (DisplayPresent, answered
+// without the window system where the environment already chooses an off-screen platform)
+// and the window system has a primary screen (PrimaryScreenExists, which makes the
+// application).
 bool DisplayAvailable();
-bool ScreenDisplayAvailable();
+bool PrimaryScreenExists();
 
 // A dialog window as a test sees it once it is shown: its picture and caption, and input
 // delivered as the window system would deliver it.

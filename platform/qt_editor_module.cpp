@@ -23,7 +23,7 @@ const TEditorModule* LoadModule() {
   OpenSystemModule(
       kModuleFile, reinterpret_cast<const void*>(&EditorModule), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE,
       kEditorModuleEntry,
-      [&module](const std::string&, void* address, std::string& why) {
+      [&module](void* address, std::string& why) {
         module = reinterpret_cast<TEditorModuleEntry*>(address)();
         if (!module) why = "no editor module entry";
         return module != nullptr;

@@ -28,7 +28,7 @@ std::vector<fs::path> Candidates(const char* file, const void* anchor) {
 }  // namespace
 
 void* OpenSystemModule(const char* file, const void* anchor, int flags, const char* symbol,
-                       const std::function<bool(const std::string& path, void* address, std::string& why)>& accept,
+                       const std::function<bool(void* address, std::string& why)>& accept,
                        std::string& failures) {
   for (const fs::path& path : Candidates(file, anchor)) {
     std::error_code ec;
@@ -44,7 +44,7 @@ void* OpenSystemModule(const char* file, const void* anchor, int flags, const ch
       continue;
     }
     std::string why;
-    if (accept(path.string(), address, why)) return address;
+    if (accept(address, why)) return address;
     failures += "\n" + path.string() + ": " + why;
   }
   return nullptr;

@@ -8,12 +8,12 @@
 namespace kv::platform {
 
 // Opens the first such module file that loads and whose `symbol` `accept` takes (told the
-// file's name and the symbol's address; false with its reason appended to `why`), and returns
+// symbol's address; false with its reason in `why`), and returns
 // that address, the module staying loaded. Null when none does, with `failures` saying why,
 // one line per file tried (empty: no file was found). `anchor` is any address in the caller's
 // copy of the platform; `flags` those of dlopen.
 void* OpenSystemModule(const char* file, const void* anchor, int flags, const char* symbol,
-                       const std::function<bool(const std::string& path, void* address, std::string& why)>& accept,
+                       const std::function<bool(void* address, std::string& why)>& accept,
                        std::string& failures);
 
 }  // namespace kv::platform
