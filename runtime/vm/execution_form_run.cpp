@@ -1078,7 +1078,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     }
     if (!c.IntoRunningCode) goto other;
     static_assert(TXCallStatement::MaxArguments == TNextSub::NumberArgumentsHeld);
-    if (c.Callee.Usable && QelEnterRunningCallee<false>(c.Callee, (c.CallAt + 1) * kCell, c.Count, c.Tags, values)) {
+    if (c.Callee.Usable && QelEnterRunningCallee(c.Callee, (c.CallAt + 1) * kCell, c.Count, c.Tags, values)) {
       went = c.Callee.After;
       PendingInstruction = &c.Callee.SubCell;
     } else {

@@ -84,9 +84,8 @@ void QelNameRunningFrame(TNextSub& f, const TRunningCallee& callee);
 
 // QelEnterRunningCode for a usable callee, found to hold under the code changes as they are:
 // the new frame; nullptr, with nothing done, from a frame that may have to write exports
-// first (QelEnterRunningCode then decides). Instruction false: the SUB's cell is left for the
-// caller to make the current instruction.
-template <bool Instruction = true>
+// first (QelEnterRunningCode then decides). The SUB's cell is left for the caller to make the
+// current instruction (TRunningCallee::SubCell).
 [[gnu::always_inline]] inline TNextSub* QelEnterRunningCallee(const TRunningCallee& c, int32_t callerPc, int count,
                                                              const int16_t* tags, const double* values) {
   TVariableStore& v = Variables;
@@ -109,7 +108,6 @@ template <bool Instruction = true>
   f->NumberArguments = static_cast<uint8_t>(count);
   f->NumbersOnly = true;
   ErrorContext.clear();
-  if constexpr (Instruction) CopyCell(bus.CurrentInstruction, &c.SubCell);
   p.PC = c.After * static_cast<int32_t>(sizeof(TOperandCell));
   return f;
 }
