@@ -58,6 +58,15 @@ void TakeCells(const TTextGrid& grid, int cellWidth, int cellHeight) {
 
 void TakeCells(const TTextPanel& panel) { TakeCells(panel, panel.SymPixW, panel.SymPixH); }
 
+// What a new console's text starts from: no input waiting, the default colours.
+void ResetConsoleText(TTextGrid& grid) {
+  ResetConsoleInput();
+  Mouse().Moved = false;
+  DefaultColours();
+  grid.ColorChr = ApIPalette(14);
+  grid.SetBackColor(ApIPalette(0));
+}
+
 // The cells a new text panel of the console size shows.
 void FitPendingGrid(int width, int height) {
   TTextGrid& grid = PendingGrid();
@@ -113,11 +122,7 @@ void OwnFormSetup() {
   if (auto title = reinterpret_cast<TTitle>(platform::GetProcAddress(platform::ExecutableModule(), "KV_GetApplicationTitle")))
     if (const char* text = title(); text && *text) form.SetCaption(text);
   PlaceAtSaved(false);
-  ResetConsoleInput();
-  Mouse().Moved = false;
-  DefaultColours();
-  panel.ColorChr = ApIPalette(14);
-  panel.SetBackColor(ApIPalette(0));
+  ResetConsoleText(panel);
   view.SetColor(panel.GetBackColor());
   if (ApIWindowWidth > 0) {
     panel.SetBounds(0, 0, ApIWindowWidth, ApIWindowHeight);
@@ -153,11 +158,7 @@ void PendingOwnFormSetup() {
   TTextGrid& grid = PendingGrid();
   std::destroy_at(&grid);
   std::construct_at(&grid);
-  ResetConsoleInput();
-  Mouse().Moved = false;
-  DefaultColours();
-  grid.ColorChr = ApIPalette(14);
-  grid.SetBackColor(ApIPalette(0));
+  ResetConsoleText(grid);
   if (ApIWindowWidth > 0) FitPendingGrid(ApIWindowWidth, ApIWindowHeight);
   ShowTextScreen();
   LineOutputProc = &ApIDrawSegment;

@@ -1,7 +1,6 @@
 #include "shell/console/console_state.h"
 
 #include <memory>
-#include <utility>
 
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
@@ -68,26 +67,20 @@ void ConsoleUnitStart() {
   gStarted = true;
   CheckResourceLibrary();
   ApIDisplayClosed = 0;
-  EventPending = 0;
+  EventPending = 0;  // the close box's flag: the event queue is served after the next statement
   ResetConsoleInput();
   ResetConsoleFlags();
 }
 
 void ConsoleUnitInit() {
   if (gReady) return;
-  gReady = true;
   // Started ahead, the state is the program's by now: only the objects are made.
-  const bool started = std::exchange(gStarted, false);
+  ConsoleUnitStart();
+  gReady = true;
+  gStarted = false;
   platform::EnsureApplication();
-  if (!started) {
-    CheckResourceLibrary();
-    ApIDisplayClosed = 0;
-    EventPending = 0;  // the close box's flag: the event queue is served after the next statement
-  }
   MakeConsoleSurfaces();
-  if (!started) ResetConsoleInput();
   RegisterConsoleFonts();
-  if (!started) ResetConsoleFlags();
 }
 
 void ConsoleUnitDone() {
