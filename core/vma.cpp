@@ -1,6 +1,7 @@
 #include "core/vma.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -33,7 +34,12 @@ int32_t ReadPagesThrough(TVMA& a, int32_t page, int32_t pages, uint8_t* dst) {
   return static_cast<int32_t>(a.File.Read(dst, static_cast<size_t>(pages) * a.PageBytes) / a.PageBytes);
 }
 
+// The last layout any array took.
+std::atomic<uint64_t> LastLayout{0};
+
 }  // namespace
+
+void TVMA::RenewLayout() { Layout = LastLayout.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 TVMA::TVMA(uint16_t recSize, uint16_t pageBytes, int32_t maxPages, std::string fileName, OpenMode mode)
     : RecSize(recSize ? recSize : 1), FileName(std::move(fileName)), MaxPages(maxPages) {
@@ -41,6 +47,7 @@ TVMA::TVMA(uint16_t recSize, uint16_t pageBytes, int32_t maxPages, std::string f
   RecsPerPage = g.ItemsPerPage;
   PageBytes = g.PageBytes;
   Shift = g.Shift;
+  RenewLayout();
   GrowTable(kPageTableStep - 1);
   switch (mode) {
     case OpenMode::Create: {
@@ -111,6 +118,7 @@ void TVMA::GrowTable(int32_t page) {
 }
 
 void TVMA::ReleasePage(TVMAPageEntry& e, uint8_t newState) {
+  RenewLayout();
   ContainerFree(e.Page);
   e.Page = nullptr;
   e.State = newState;
@@ -411,6 +419,7 @@ void TVMA::SetCount(int32_t count) {
 }
 
 void TVMA::FreeAll() {
+  RenewLayout();
   for (int32_t p = 0; p <= PageHigh; ++p) ContainerFree(PageTable[p].Page);
   ContainerFree(PageTable);
   PageTable = nullptr;

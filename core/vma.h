@@ -113,6 +113,11 @@ class TVMA {
   bool ReadOnly = false;
   bool ReportIoErrors = true;
   bool IoFailed = false;  // set by every failure, cleared only by the owner
+  // Where the pages in memory lie: renewed whenever one leaves memory (and by an owner that
+  // moves records otherwise), never the same for two arrays of the process, never 0. A
+  // record's place found in a page in memory, and that page's state, hold while it stays.
+  uint64_t Layout = 0;
+  void RenewLayout();
 
   // Drops a page's buffer unwritten: the page is empty again (its records read as zeros).
   void DropPage(int32_t page);

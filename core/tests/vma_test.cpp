@@ -187,6 +187,42 @@ TEST_F(VmaTest, ADroppedPageIsNeverWrittenOutLater) {
   EXPECT_EQ(c, 'y');
 }
 
+// What a place found in a page in memory may rely on: the layout stays while pages only come
+// into memory and records are read and written there, and changes whenever a page leaves.
+TEST_F(VmaTest, TheLayoutChangesWhenAPageLeavesMemoryAndOnlyThen) {
+  auto a = TVMA::Create(1, 4096, 2, Path("layout.dat"));
+  auto b = TVMA::Create(1, 4096, 2, Path("other.dat"));
+  EXPECT_NE(a->Layout, 0u);
+  EXPECT_NE(a->Layout, b->Layout);
+  const char x = 'x';
+  char c = 0;
+  uint64_t layout = a->Layout;
+  a->WriteRecords(0, &x, 1);
+  a->WriteRecords(4096, &x, 1);  // a second page, still room for it
+  a->ReadRecords(0, &c, 1);
+  a->ItemPtrForWrite(1);
+  EXPECT_EQ(a->Layout, layout);
+  struct Step {
+    const char* what;
+    void (*run)(TVMA&);
+  };
+  const Step steps[] = {
+      {"an eviction", [](TVMA& v) { v.ItemPtr(2 * 4096); }},
+      {"a dropped page", [](TVMA& v) { v.DropPage(1); }},
+      {"a shorter array", [](TVMA& v) { v.SetCount(1); }},
+      {"a flush", [](TVMA& v) { v.Flush(); }},
+      {"a destroy", [](TVMA& v) { v.Destroy(); }},
+  };
+  for (const Step& step : steps) {
+    a->ItemPtr(0);
+    a->ItemPtr(4096);
+    layout = a->Layout;
+    step.run(*a);
+    EXPECT_NE(a->Layout, layout) << step.what;
+    EXPECT_NE(a->Layout, b->Layout) << step.what;
+  }
+}
+
 TEST_F(VmaTest, PageLockedForWriteOutstaysMaxPagesUntilFlush) {
   const std::string path = Path("lock.dat");
   TVMA a(4, 16, 1, path);  // 4 records a page

@@ -207,6 +207,8 @@ void SetHeap::Unlink(TSetDesc* d) {
 
 void SetHeap::Truncate(int32_t id, uint16_t index) {
   ++Changes;
+  // Elements go, and the set may too.
+  RenewLayout();
   TSetDesc* d = FindSet(id);
   if (!d) {
     ErrorByte = kErrNoSet;
@@ -325,6 +327,7 @@ bool SetHeap::LoadFromStream(TStream& stream) {
     d->Count = loaded[i].Count;
     d->Slots = std::move(loaded[i].Slots);
   }
+  RenewLayout();
   return ok;
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <new>
 
 #include "runtime/sets/sets_statement.h"
 #include "runtime/vm/module_table.h"
@@ -222,10 +223,53 @@ bool SetGivesAsItStands(const TOperandCell& c) {
   return PlannedSetNumber<TRead::Whole>(plan, cells, frame, heap, n) ? heap->FoundLast(n) : nullptr;
 }
 
-// TOSET n [, start] ; value: the common case (the set found last, its elements of one cell,
-// whole numbers, the element's page in memory) without a call; anything else as
-// ToSetAnywhere does it.
-bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, const double* frame, TOperandCell& result) {
+// Where a plan of a set its statement numbers itself found the element's page in memory:
+// elements First .. Last of set `Set` lie one cell apart, element i at Origin + i cells (the
+// address where element 0 would be), while the heap's Layout stays `Layout`. A window for writing is onto a page it
+// marked modified, which the page stays while the layout holds; one for reading ends at the
+// set's last element then, and a set only loses elements under a new layout.
+struct TSetWindow {
+  uint64_t Layout;
+  uintptr_t Origin;
+  TSetDesc* Set;
+  double First;
+  double Last;
+};
+static_assert(sizeof(TSetWindow) <= sizeof(TModulePlan::Kept) && alignof(TSetWindow) <= 8);
+
+// The plan's window: an implicit-lifetime object in its kept bytes, which hold none while
+// they are all zeros (no layout is 0).
+TSetWindow& WindowOf(const TModulePlan& plan) { return *std::launder(reinterpret_cast<TSetWindow*>(plan.Kept)); }
+
+// The place of element `v` of the window that holds, where v is a whole number inside it:
+// false otherwise.
+[[gnu::always_inline]] inline bool WindowPlace(const TSetWindow& w, double v, int32_t& index, uint8_t*& place) {
+  if (!(v >= w.First && v <= w.Last)) return false;
+  index = static_cast<int32_t>(v);
+  if (index != v) return false;
+  place = reinterpret_cast<uint8_t*>(w.Origin + static_cast<uintptr_t>(index) * sizeof(TOperandCell));
+  return true;
+}
+
+// Opens the plan's window onto the page of element `index` of d, at `place`, up to `last`
+// where the page ends after it.
+void OpenWindow(const TModulePlan& plan, const SetHeap& heap, TSetDesc& d, int64_t index, uint8_t* place,
+                int64_t last) {
+  if (plan.Data[0] == 0) return;
+  const int64_t first = index - (index - 1) % d.PerPage;
+  TSetWindow& w = WindowOf(plan);
+  w.Layout = heap.Layout;
+  w.Origin = reinterpret_cast<uintptr_t>(place) - static_cast<uintptr_t>(index) * sizeof(TOperandCell);
+  w.Set = &d;
+  w.First = static_cast<double>(first);
+  w.Last = static_cast<double>(std::min<int64_t>({last, first + d.PerPage - 1, static_cast<int64_t>(kMaxIndex)}));
+}
+
+// PlannedToSet where the window does not hold the element: the set found last, its elements
+// of one cell, whole numbers, the element's page in memory; anything else as ToSetAnywhere
+// does it.
+[[gnu::noinline]] bool ToSetOpeningWindow(const TModulePlan& plan, const TOperandCell* cells, const double* frame,
+                                          TOperandCell& result) {
   SetHeap* heap = nullptr;
   TSetDesc* d = LastSet(plan, cells, frame, heap);
   int64_t index;
@@ -234,27 +278,73 @@ bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, const doub
       !heap->WritePlaceInMemory(*d, static_cast<uint16_t>(index), p))
     return ToSetAnywhere(plan, cells, frame, result);
   PutNumberElement(p, sizeof(TOperandCell), PlannedNumber(cells, frame, plan.Data[3]));
+  OpenWindow(plan, *heap, *d, index, p, static_cast<int64_t>(kMaxIndex));
   result.Tag = 0;
   return true;
 }
 
-// SET n, i: the common case as PlannedToSet's, of an element that is a plain number; anything
-// else as SetElementAnywhere does it.
-bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, const double* frame, TOperandCell& result) {
+// TOSET n [, start] ; value: through the plan's window where it holds the element (the start
+// given, or the one after the last), else as ToSetOpeningWindow does it.
+bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, const double* frame, TOperandCell& result) {
+  const TSetsStores* stores = SetsStores();
+  const TSetWindow& w = WindowOf(plan);
+  if (!stores || w.Layout != stores->Sets->Layout) return ToSetOpeningWindow(plan, cells, frame, result);
+  int32_t index;
+  uint8_t* p;
+  if (!WindowPlace(w, plan.Data[2] != kNoOperand ? PlannedNumber(cells, frame, plan.Data[2]) : w.Set->Count + 1.0,
+                   index, p))
+    return ToSetOpeningWindow(plan, cells, frame, result);
+  PutNumberElement(p, sizeof(TOperandCell), PlannedNumber(cells, frame, plan.Data[3]));
+  ++stores->Sets->Changes;
+  if (index > w.Set->Count) w.Set->Count = index;
+  result.Tag = 0;
+  return true;
+}
+
+// The element of one cell at p as `result` where it is a plain number: false otherwise.
+[[gnu::always_inline]] inline bool NumberElement(const uint8_t* p, TOperandCell& result) {
+  int16_t t;
+  std::memcpy(&t, p + offsetof(TOperandCell, Tag), sizeof t);
+  if (t != tag::Number) [[unlikely]]
+    return false;
+  // The tag and the number apart, as the caller reads them: one copy of the ten bytes would
+  // make its read of the number wait on two stores.
+  double v;
+  std::memcpy(&v, p + offsetof(TOperandCell, Payload), sizeof v);
+  result.Tag = t;
+  result.SetNumber(v);
+  return true;
+}
+
+// PlannedSetElement where the window does not hold the element: the common case as
+// ToSetOpeningWindow's, of an element that is a plain number; anything else as
+// SetElementAnywhere does it.
+[[gnu::noinline]] bool SetElementOpeningWindow(const TModulePlan& plan, const TOperandCell* cells,
+                                               const double* frame, TOperandCell& result) {
   SetHeap* heap = nullptr;
   TSetDesc* d = LastSet(plan, cells, frame, heap);
   int64_t first;
   const uint8_t* p;
   if (!d || d->ElemSize != sizeof(TOperandCell) ||
       !WholeIn(PlannedNumber(cells, frame, plan.Data[2]), 1, d->Count, first) ||
-      !heap->ReadPlaceInMemory(*d, static_cast<uint16_t>(first), p))
+      !heap->ReadPlaceInMemory(*d, static_cast<uint16_t>(first), p) || !NumberElement(p, result))
     return SetElementAnywhere(plan, cells, frame, result);
-  int16_t t;
-  std::memcpy(&t, p + offsetof(TOperandCell, Tag), sizeof t);
-  if (t != tag::Number) [[unlikely]]
-    return SetElementAnywhere(plan, cells, frame, result);
-  std::memcpy(&result, p, sizeof result);
+  // Reading does not change the page, which may be one its file holds too.
+  OpenWindow(plan, *heap, *d, first, const_cast<uint8_t*>(p), d->Count);
   return true;
+}
+
+// SET n, i: through the plan's window where it holds a plain number there, else as
+// SetElementOpeningWindow does it.
+bool PlannedSetElement(const TModulePlan& plan, const TOperandCell* cells, const double* frame, TOperandCell& result) {
+  const TSetsStores* stores = SetsStores();
+  const TSetWindow& w = WindowOf(plan);
+  int32_t index;
+  uint8_t* p;
+  if (stores && w.Layout == stores->Sets->Layout &&
+      WindowPlace(w, PlannedNumber(cells, frame, plan.Data[2]), index, p) && NumberElement(p, result))
+    return true;
+  return SetElementOpeningWindow(plan, cells, frame, result);
 }
 
 }  // namespace

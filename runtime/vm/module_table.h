@@ -40,6 +40,9 @@ struct TModulePlan {
   // is to go the usual way over the bus. Never throws; leaves ErrorByte as it is.
   bool (*Run)(const TModulePlan& plan, const TOperandCell* cells, const double* frame, TOperandCell& result) = nullptr;
   int32_t Data[4] = {};  // the module's own
+  // The module's own too, which its runs may change: what one run found, kept for the next
+  // while the module tells it holds. All zeros at first.
+  alignas(8) mutable unsigned char Kept[40] = {};
   // Run only reads (it changes nothing a program can tell): a statement of numbers may take
   // its value as an operand, and run its cells again where it goes the other way after it.
   bool Reads = false;
