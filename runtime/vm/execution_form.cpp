@@ -724,6 +724,11 @@ void FuseTest(const uint8_t* code, int32_t first, int32_t limit, TXStatement& st
     done.Op = st.FrameTarget >= 0 ? StepEndOf(more, st.FrameTarget) : xstep::Done;
     steps.Steps[steps.Count] = done;
     std::copy(more.Steps, more.Steps + more.Count, steps.Steps + steps.Count + 1);
+    // A step by a constant, its one step: all of it in that step.
+    TXStep& add = steps.Steps[0];
+    if (steps.Count == 1 && done.Op >= xstep::DoneStepTest && done.Op < xstep::IncrementTest &&
+        add.Op == xstep::Of(0, xstep::Frame, xstep::Constant) && add.A == st.FrameTarget && add.Dst == 0)
+      add.Op = static_cast<uint8_t>(done.Op - xstep::DoneStepTest + xstep::IncrementTest);
   }
 }
 

@@ -258,6 +258,13 @@ inline constexpr uint8_t DoneStep = 251;   // xend::Step into a number of the fr
 // Value). The comparison and the TestDone after it run with it.
 inline constexpr uint8_t DoneStepTest = 169;
 inline constexpr uint8_t StepTestOf(int k, int b) { return static_cast<uint8_t>(DoneStepTest + (k - 4) * Sources + b); }
+// The step of a FOR that adds the constant K to number A of the frame, the number it steps,
+// where a DoneStepTest end follows it: the step, its store and the test in one, the end and
+// the comparison after it read only for their operands. IncrementTestOf(k, b) as StepTestOf.
+inline constexpr uint8_t IncrementTest = 193;
+inline constexpr uint8_t IncrementTestOf(int k, int b) {
+  return static_cast<uint8_t>(IncrementTest + (k - 4) * Sources + b);
+}
 inline constexpr uint8_t DoneElement = 250;  // xend::Element
 inline constexpr uint8_t DoneModule = 249;   // xend::Module
 }  // namespace xstep

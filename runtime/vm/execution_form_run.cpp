@@ -941,6 +941,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       KV_AT(K, 1, 2), KV_AT(K, 1, 3), KV_AT(K, 2, 0), KV_AT(K, 2, 1), KV_AT(K, 2, 2), KV_AT(K, 2, 3), \
       KV_AT(K, 3, 0), KV_AT(K, 3, 1), KV_AT(K, 3, 2), &&step_other
 #define KV_STEP_TESTS(K) &&step_test_##K##_0, &&step_test_##K##_1, &&step_other, &&step_test_##K##_3
+#define KV_INCREMENT_TESTS(K) \
+  &&increment_test_##K##_0, &&increment_test_##K##_1, &&step_other, &&increment_test_##K##_3
 #define KV_8 &&step_other, &&step_other, &&step_other, &&step_other, &&step_other, &&step_other, &&step_other, &&step_other
     static const void* const table[256] = {
         KV_ROW(0), KV_ROW(1), KV_ROW(2), KV_ROW(3), KV_ROW(4), KV_ROW(5), KV_ROW(6), KV_ROW(7), KV_ROW(8), KV_ROW(9),
@@ -950,11 +952,15 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         // 169 .. 246
         // DoneStepTest: 169 .. 192
         KV_STEP_TESTS(4), KV_STEP_TESTS(5), KV_STEP_TESTS(6), KV_STEP_TESTS(7), KV_STEP_TESTS(8), KV_STEP_TESTS(9),
-        // 193 .. 240
-        KV_8, KV_8, KV_8, KV_8, KV_8, KV_8, &&run_module, &&store_element, &&done_return,
+        // IncrementTest: 193 .. 216
+        KV_INCREMENT_TESTS(4), KV_INCREMENT_TESTS(5), KV_INCREMENT_TESTS(6), KV_INCREMENT_TESTS(7),
+        KV_INCREMENT_TESTS(8), KV_INCREMENT_TESTS(9),
+        // 217 .. 240
+        KV_8, KV_8, KV_8, &&run_module, &&store_element, &&done_return,
         &&done_proc, &&store_number, &&store_place, &&done_subend, &&done_call,
         &&done_module, &&done_element, &&done_step, &&done_if, &&done_frame, &&test_done, &&steps_done};
     static_assert(xstep::StepTestOf(4, 0) == 169 && xstep::StepTestOf(9, 3) == 192);
+    static_assert(xstep::IncrementTestOf(4, 0) == 193 && xstep::IncrementTestOf(9, 3) == 216);
     static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::ReadModule == 168 &&
                   xstep::RunModule == 241 && xstep::StoreElement == 242 && xstep::DoneReturn == 243 &&
                   xstep::DoneProc == 244 &&
@@ -964,6 +970,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
                   xstep::DoneStep == 251 && xstep::DoneIf == 252 &&
                   xstep::DoneFrame == 253 && xstep::TestDone == 254 && xstep::Done == 255);
 #undef KV_8
+#undef KV_INCREMENT_TESTS
 #undef KV_STEP_TESTS
 #undef KV_ROW
 #undef KV_AT
@@ -996,6 +1003,24 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     KV_STEP_TESTS(4) KV_STEP_TESTS(5) KV_STEP_TESTS(6) KV_STEP_TESTS(7) KV_STEP_TESTS(8) KV_STEP_TESTS(9)
 #undef KV_STEP_TESTS
 #undef KV_STEP_TEST
+    // The same where the step adds a constant, from the step on: as its step, its end and
+    // the comparison would run.
+#define KV_INCREMENT_TEST(K, SB)                                                                     \
+  increment_test_##K##_##SB:                                                                         \
+    if (!Apply<0>(n.Numbers[s->A], StepOperand<xstep::Constant>(*s, 0, p), values[0])) goto other;   \
+    ++s;                                                                                             \
+    if (st.FrameTarget >= n.FrameCount) goto steps_done;                                            \
+    stepped = values[0];                                                                             \
+    StoreFrameNumber<false>(n, st, stepped);                                                         \
+    ++s;                                                                                             \
+    tested = QelCompareNumbers<xop::OperatorCode(K)>(stepped, StepOperand<SB>(*s, s->B, p)) ? 1 : 0; \
+    ++s;                                                                                             \
+    goto test_tested;
+#define KV_INCREMENT_TESTS(K) KV_INCREMENT_TEST(K, 0) KV_INCREMENT_TEST(K, 1) KV_INCREMENT_TEST(K, 3)
+    KV_INCREMENT_TESTS(4) KV_INCREMENT_TESTS(5) KV_INCREMENT_TESTS(6)
+    KV_INCREMENT_TESTS(7) KV_INCREMENT_TESTS(8) KV_INCREMENT_TESTS(9)
+#undef KV_INCREMENT_TESTS
+#undef KV_INCREMENT_TEST
   read_frame:
     values[s->Dst] = n.Numbers[s->A];
     KV_NEXT;
