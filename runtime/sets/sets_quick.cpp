@@ -225,9 +225,10 @@ bool SetGivesAsItStands(const TOperandCell& c) {
 
 // Where a plan of a set its statement numbers itself found the element's page in memory:
 // elements First .. Last of set `Set` lie one cell apart, element i at Origin + i cells (the
-// address where element 0 would be), while the heap's Layout stays `Layout`. A window for writing is onto a page it
-// marked modified, which the page stays while the layout holds; one for reading ends at the
-// set's last element then, and a set only loses elements under a new layout.
+// address where element 0 would be), while the heap's Layout stays `Layout`. A window for
+// writing is onto a page it marked modified, which the page stays while the layout holds; one
+// for reading ends at the set's last element then, and a set only loses elements under a new
+// layout.
 struct TSetWindow {
   uint64_t Layout;
   uintptr_t Origin;
@@ -253,7 +254,7 @@ TSetWindow& WindowOf(const TModulePlan& plan) { return *std::launder(reinterpret
 
 // Opens the plan's window onto the page of element `index` of d, at `place`, up to `last`
 // where the page ends after it.
-void OpenWindow(const TModulePlan& plan, const SetHeap& heap, TSetDesc& d, int64_t index, uint8_t* place,
+void OpenWindow(const TModulePlan& plan, const SetHeap& heap, TSetDesc& d, int64_t index, const uint8_t* place,
                 int64_t last) {
   if (plan.Data[0] == 0) return;
   const int64_t first = index - (index - 1) % d.PerPage;
@@ -330,7 +331,7 @@ bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, const doub
       !heap->ReadPlaceInMemory(*d, static_cast<uint16_t>(first), p) || !NumberElement(p, result))
     return SetElementAnywhere(plan, cells, frame, result);
   // Reading does not change the page, which may be one its file holds too.
-  OpenWindow(plan, *heap, *d, first, const_cast<uint8_t*>(p), d->Count);
+  OpenWindow(plan, *heap, *d, first, p, d->Count);
   return true;
 }
 

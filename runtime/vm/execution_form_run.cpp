@@ -1003,19 +1003,12 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     KV_STEP_TESTS(4) KV_STEP_TESTS(5) KV_STEP_TESTS(6) KV_STEP_TESTS(7) KV_STEP_TESTS(8) KV_STEP_TESTS(9)
 #undef KV_STEP_TESTS
 #undef KV_STEP_TEST
-    // The same where the step adds a constant, from the step on: as its step, its end and
-    // the comparison would run.
-#define KV_INCREMENT_TEST(K, SB)                                                                     \
-  increment_test_##K##_##SB:                                                                         \
-    if (!Apply<0>(n.Numbers[s->A], StepOperand<xstep::Constant>(*s, 0, p), values[0])) goto other;   \
-    ++s;                                                                                             \
-    if (st.FrameTarget >= n.FrameCount) goto steps_done;                                            \
-    stepped = values[0];                                                                             \
-    StoreFrameNumber<false>(n, st, stepped);                                                         \
-    ++s;                                                                                             \
-    tested = QelCompareNumbers<xop::OperatorCode(K)>(stepped, StepOperand<SB>(*s, s->B, p)) ? 1 : 0; \
-    ++s;                                                                                             \
-    goto test_tested;
+    // The same where the step adds a constant, from the step on: its step, then its end.
+#define KV_INCREMENT_TEST(K, SB)                                                                 \
+  increment_test_##K##_##SB:                                                                     \
+    if (!Apply<0>(n.Numbers[s->A], StepOperand<xstep::Constant>(*s, 0, p), values[0])) goto other; \
+    ++s;                                                                                         \
+    goto step_test_##K##_##SB;
 #define KV_INCREMENT_TESTS(K) KV_INCREMENT_TEST(K, 0) KV_INCREMENT_TEST(K, 1) KV_INCREMENT_TEST(K, 3)
     KV_INCREMENT_TESTS(4) KV_INCREMENT_TESTS(5) KV_INCREMENT_TESTS(6)
     KV_INCREMENT_TESTS(7) KV_INCREMENT_TESTS(8) KV_INCREMENT_TESTS(9)
