@@ -259,8 +259,8 @@ inline constexpr uint8_t DoneStep = 251;   // xend::Step into a number of the fr
 inline constexpr uint8_t DoneStepTest = 169;
 inline constexpr uint8_t StepTestOf(int k, int b) { return static_cast<uint8_t>(DoneStepTest + (k - 4) * Sources + b); }
 // The step of a FOR that adds the constant K to number A of the frame, the number it steps,
-// where a DoneStepTest end follows it: the step, its store and the test in one, the end and
-// the comparison after it read only for their operands. IncrementTestOf(k, b) as StepTestOf.
+// where a DoneStepTest end follows it: the step, then that end as it runs, without going
+// through the table between them. IncrementTestOf(k, b) as StepTestOf.
 inline constexpr uint8_t IncrementTest = 193;
 inline constexpr uint8_t IncrementTestOf(int k, int b) {
   return static_cast<uint8_t>(IncrementTest + (k - 4) * Sources + b);
