@@ -215,12 +215,12 @@ bool SetGivesAsItStands(const TOperandCell& c) {
   return true;
 }
 
-// The set the heap found last, where the plan names it with a whole number: nullptr where
-// FindSet has more to do.
-[[gnu::always_inline]] inline TSetDesc* LastSet(const TModulePlan& plan, const TOperandCell* cells, const double* frame,
-                                                SetHeap*& heap) {
+// The set the plan names with a whole number: nullptr where there is none, or where the
+// number is to be rounded first.
+[[gnu::always_inline]] inline TSetDesc* PlannedSet(const TModulePlan& plan, const TOperandCell* cells,
+                                                   const double* frame, SetHeap*& heap) {
   int32_t n;
-  return PlannedSetNumber<TRead::Whole>(plan, cells, frame, heap, n) ? heap->FoundLast(n) : nullptr;
+  return PlannedSetNumber<TRead::Whole>(plan, cells, frame, heap, n) ? heap->FindSet(n) : nullptr;
 }
 
 // Where a plan of a set its statement numbers itself found the element's page in memory:
@@ -266,13 +266,12 @@ void OpenWindow(const TModulePlan& plan, const SetHeap& heap, TSetDesc& d, int64
   w.Last = static_cast<double>(std::min<int64_t>({last, first + d.PerPage - 1, static_cast<int64_t>(kMaxIndex)}));
 }
 
-// PlannedToSet where the window does not hold the element: the set found last, its elements
-// of one cell, whole numbers, the element's page in memory; anything else as ToSetAnywhere
-// does it.
+// PlannedToSet where the window does not hold the element: elements of one cell, whole
+// numbers, the element's page in memory; anything else as ToSetAnywhere does it.
 [[gnu::noinline]] bool ToSetOpeningWindow(const TModulePlan& plan, const TOperandCell* cells, const double* frame,
                                           TOperandCell& result) {
   SetHeap* heap = nullptr;
-  TSetDesc* d = LastSet(plan, cells, frame, heap);
+  TSetDesc* d = PlannedSet(plan, cells, frame, heap);
   int64_t index;
   uint8_t* p;
   if (!d || d->ElemSize != sizeof(TOperandCell) || !ToSetIndex<TRead::Whole>(plan, cells, frame, *d, index) ||
@@ -323,7 +322,7 @@ bool PlannedToSet(const TModulePlan& plan, const TOperandCell* cells, const doub
 [[gnu::noinline]] bool SetElementOpeningWindow(const TModulePlan& plan, const TOperandCell* cells,
                                                const double* frame, TOperandCell& result) {
   SetHeap* heap = nullptr;
-  TSetDesc* d = LastSet(plan, cells, frame, heap);
+  TSetDesc* d = PlannedSet(plan, cells, frame, heap);
   int64_t first;
   const uint8_t* p;
   if (!d || d->ElemSize != sizeof(TOperandCell) ||
