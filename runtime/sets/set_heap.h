@@ -82,12 +82,8 @@ class SetHeap : public TVMA {
   SetHeap& operator=(const SetHeap&) = delete;
 
   void NewSet(int32_t id, uint16_t elemSize);
-  TSetDesc* FindSet(int32_t id) {
-    TSetDesc* d = FoundLast(id);
-    return d ? d : FindInList(id);
-  }
-  // The set FindSet found last where it is set `id`; nullptr where FindSet has more to do.
-  TSetDesc* FoundLast(int32_t id) const { return CacheDesc && CacheId == id ? CacheDesc : nullptr; }
+  // The set found last where it is the one asked for, else the list's.
+  TSetDesc* FindSet(int32_t id) { return CacheDesc && CacheId == id ? CacheDesc : FindInList(id); }
   // Returns the element number written (0 on failure).
   uint16_t PutElement(int32_t id, uint16_t index, const void* src);
   void GetElement(int32_t id, uint16_t index, void* dst);
