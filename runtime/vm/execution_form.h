@@ -183,6 +183,10 @@ struct TXCallStatement {
   mutable bool IntoRunningCode = false;
   // What the call needs of its callee, taken when IntoRunningCode was found.
   mutable TRunningCallee Callee;
+  // Whether the call may enter a light frame (light_frames.h), found with IntoRunningCode,
+  // and how many of its light frames were made real.
+  mutable bool Light = false;
+  mutable uint8_t LightMisses = 0;
 };
 
 // A PROC of the Proc entry: where its body starts and the tags of the numbers of the frame

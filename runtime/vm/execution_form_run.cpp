@@ -9,6 +9,7 @@
 #include "runtime/vm/frames.h"
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/interpreter_state.h"
+#include "runtime/vm/light_frames.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/opcodes_inline.h"
 #include "runtime/vm/operand_bus.h"
@@ -581,6 +582,9 @@ struct TXNumbers {
   // The highest number of the frame a statement may read in place (below it every number of
   // the frame has been assigned and lies in the store).
   int32_t Readable;
+  // Where the frame keeps the highest number assigned (its stores' HighestNumber, or a light
+  // frame's Highest).
+  int32_t* Highest;
   // Where the end of a statement finds whether it has anything to do: set with the module
   // services, which nothing a statement does in place sets.
   const volatile uint8_t* PumpIdle;
@@ -595,6 +599,7 @@ struct TXNumbers {
     Block = VariablesCreated ? Frame->Stores->DataBlock : nullptr;
     BlockSize = Frame->Stores->DataBlockSize;
     Readable = static_cast<int32_t>(std::min<int64_t>(Frame->Stores->HighestNumber, tag::FrameNumberFirst - 1 + FrameCount));
+    Highest = &Frame->Stores->HighestNumber;
     // The arrays kept where they were found in these stores and this data block; else none.
     TXKeptArrays& k = KeptArrays;
     if (!k.Held || k.Stores != Frame->Stores || k.Block != Block || k.BlockSize != BlockSize) {
@@ -614,8 +619,8 @@ struct TXNumbers {
   template <bool GlobalsMoved>
   KV_INLINE void Enter() {
     Frame = Variables.Current;
-    const TFrameStores& s = *Frame->Stores;
-    Numbers = const_cast<double*>(s.Numbers.data());
+    TFrameStores& s = *Frame->Stores;
+    Numbers = s.Numbers.data();
     FrameCount = static_cast<int64_t>(s.Numbers.size());
     if constexpr (GlobalsMoved) {
       Globals = Variables.GlobalNumbers.data();
@@ -624,10 +629,24 @@ struct TXNumbers {
     Block = s.DataBlock;
     BlockSize = s.DataBlockSize;
     Readable = static_cast<int32_t>(std::min<int64_t>(s.HighestNumber, tag::FrameNumberFirst - 1 + FrameCount));
+    Highest = &s.HighestNumber;
     // Another frame's stores (its own, or its caller's for a procedure, never those left):
     // no array kept is of them.
     DropKeptArrays();
     Forget();
+  }
+
+  // The numbers of light frame f, which a CALL entered or a return made current: no frame, no
+  // data block, no array (whatever would look at them makes the light frames real first).
+  KV_INLINE void EnterLight(TXLightFrame& f) {
+    Frame = nullptr;
+    Numbers = f.Number;
+    FrameCount = TXLightFrame::Numbers;
+    Block = nullptr;
+    BlockSize = 0;
+    // Never above the numbers it holds: a store past them makes the frames real.
+    Readable = f.Highest;
+    Highest = &f.Highest;
   }
 
 
@@ -733,8 +752,8 @@ template <bool Cell = true>
 KV_INLINE void StoreFrameNumber(TXNumbers& n, const TXStatement& st, double r) {
   n.Numbers[st.FrameTarget] = r;
   // Readable is never above the highest number assigned.
-  if (st.AssignTarget > n.Readable && st.AssignTarget > n.Frame->Stores->HighestNumber) {
-    n.Frame->Stores->HighestNumber = st.AssignTarget;
+  if (st.AssignTarget > n.Readable && st.AssignTarget > *n.Highest) {
+    *n.Highest = st.AssignTarget;
     n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
   }
   if constexpr (Cell) {
@@ -898,6 +917,80 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     } while (!at);
     return true;
   };
+  // Each step goes to the next through the table, the last (Done, TestDone) to the end.
+#define KV_NEXT goto* tab[(++s)->Op]
+#define KV_AT(K, SA, SB) &&step_##K##_##SA##_##SB
+#define KV_ROW(K)                                                                                  \
+  KV_AT(K, 0, 0), KV_AT(K, 0, 1), KV_AT(K, 0, 2), KV_AT(K, 0, 3), KV_AT(K, 1, 0), KV_AT(K, 1, 1),   \
+      KV_AT(K, 1, 2), KV_AT(K, 1, 3), KV_AT(K, 2, 0), KV_AT(K, 2, 1), KV_AT(K, 2, 2), KV_AT(K, 2, 3), \
+      KV_AT(K, 3, 0), KV_AT(K, 3, 1), KV_AT(K, 3, 2), KV_U(step_other)
+#define KV_STEP_TESTS(K) &&step_test_##K##_0, &&step_test_##K##_1, KV_U(step_other), &&step_test_##K##_3
+#define KV_INCREMENT_TESTS(K) \
+  &&increment_test_##K##_0, &&increment_test_##K##_1, KV_U(step_other), &&increment_test_##K##_3
+#define KV_8                                                                                        \
+  KV_U(step_other), KV_U(step_other), KV_U(step_other), KV_U(step_other), KV_U(step_other),          \
+      KV_U(step_other), KV_U(step_other), KV_U(step_other)
+  // While light frames are open, the steps that would look at a frame's other stores, its data
+  // block or the module services make them real first (light_unsafe).
+#define KV_TABLE                                                                                               \
+  {KV_ROW(0), KV_ROW(1), KV_ROW(2), KV_ROW(3), KV_ROW(4), KV_ROW(5), KV_ROW(6), KV_ROW(7), KV_ROW(8), KV_ROW(9), \
+   /* Read + Frame, Global, Value, Constant, V, Typed, Element, Length */                                      \
+   &&read_frame, &&read_global, KV_U(step_other), &&read_constant, KV_U(step_other), KV_U(read_typed),         \
+   KV_U(read_element), KV_U(read_length), KV_U(read_module),                                                   \
+   /* DoneStepTest: 169 .. 192 */                                                                              \
+   KV_STEP_TESTS(4), KV_STEP_TESTS(5), KV_STEP_TESTS(6), KV_STEP_TESTS(7), KV_STEP_TESTS(8), KV_STEP_TESTS(9), \
+   /* IncrementTest: 193 .. 216 */                                                                             \
+   KV_INCREMENT_TESTS(4), KV_INCREMENT_TESTS(5), KV_INCREMENT_TESTS(6), KV_INCREMENT_TESTS(7),                 \
+   KV_INCREMENT_TESTS(8), KV_INCREMENT_TESTS(9),                                                               \
+   /* 217 .. 240 */                                                                                            \
+   KV_8, KV_8, KV_8, KV_U(run_module), KV_U(store_element), KV_U(done_return), KV_U(done_proc), &&store_number, \
+   KV_U(store_place), &&done_subend, &&done_call, KV_U(done_module), KV_U(done_element), &&done_step,          \
+   &&done_if, &&done_frame, &&test_done, &&steps_done}
+#define KV_U(label) &&label
+  static const void* const table[256] = KV_TABLE;
+#undef KV_U
+#define KV_U(label) &&light_unsafe
+  static const void* const lightTable[256] = KV_TABLE;
+#undef KV_U
+#undef KV_TABLE
+  static_assert(xstep::StepTestOf(4, 0) == 169 && xstep::StepTestOf(9, 3) == 192);
+  static_assert(xstep::IncrementTestOf(4, 0) == 193 && xstep::IncrementTestOf(9, 3) == 216);
+  static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::ReadModule == 168 &&
+                xstep::RunModule == 241 && xstep::StoreElement == 242 && xstep::DoneReturn == 243 &&
+                xstep::DoneProc == 244 &&
+                xstep::StoreNumber == 245 && xstep::StorePlace == 246 &&
+                xstep::DoneSubEnd == 247 && xstep::DoneCall == 248 &&
+                xstep::DoneModule == 249 && xstep::DoneElement == 250 &&
+                xstep::DoneStep == 251 && xstep::DoneIf == 252 &&
+                xstep::DoneFrame == 253 && xstep::TestDone == 254 && xstep::Done == 255);
+#undef KV_8
+#undef KV_INCREMENT_TESTS
+#undef KV_STEP_TESTS
+#undef KV_ROW
+#undef KV_AT
+  // The table the steps go through: lightTable while light frames are open.
+  const void* const* tab = table;
+  // The frames entered here that were kept light become TNextSub frames before anything else
+  // runs, here (toReal) or on the way out.
+  TXLightFrames& lights = LightFrames;
+  struct TRealOnLeaving {
+    ~TRealOnLeaving() {
+      if (LightFrames.Count) QelMaterializeLightFrames();
+    }
+  } const realOnLeaving;
+  auto toReal = [&]() KV_INLINE_LAMBDA {
+    const int count = lights.Count;
+    QelMaterializeLightFrames();
+    tab = table;
+    const uint64_t changes = CodeChanges;
+    if (plainUnder != changes) {
+      plain = 0;
+      plainUnder = changes;
+    }
+    plain += count;
+    n.Enter<false>();
+    p.Frame = n.Numbers;
+  };
   for (;;) {
     const TXStatement& st = *at;
     // One test for the common statement: Gate is above every number for strings.
@@ -914,6 +1007,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       if (st.End == xend::Append) {
         // As the cells leave the variable and the bus: the text grown in place, the two cells
         // emptied.
+        if (lights.Count) toReal();
         PHeapStr* slot = QelStringSlot(st.AssignTarget);
         if (!slot) {
           StatementPc = idx * kCell;
@@ -933,48 +1027,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       }
     }
     const TXStep* s = steps + st.First;
-    // Each step goes to the next through the table, the last (Done, TestDone) to the end.
-#define KV_NEXT goto* table[(++s)->Op]
-#define KV_AT(K, SA, SB) &&step_##K##_##SA##_##SB
-#define KV_ROW(K)                                                                                \
-  KV_AT(K, 0, 0), KV_AT(K, 0, 1), KV_AT(K, 0, 2), KV_AT(K, 0, 3), KV_AT(K, 1, 0), KV_AT(K, 1, 1), \
-      KV_AT(K, 1, 2), KV_AT(K, 1, 3), KV_AT(K, 2, 0), KV_AT(K, 2, 1), KV_AT(K, 2, 2), KV_AT(K, 2, 3), \
-      KV_AT(K, 3, 0), KV_AT(K, 3, 1), KV_AT(K, 3, 2), &&step_other
-#define KV_STEP_TESTS(K) &&step_test_##K##_0, &&step_test_##K##_1, &&step_other, &&step_test_##K##_3
-#define KV_INCREMENT_TESTS(K) \
-  &&increment_test_##K##_0, &&increment_test_##K##_1, &&step_other, &&increment_test_##K##_3
-#define KV_8 &&step_other, &&step_other, &&step_other, &&step_other, &&step_other, &&step_other, &&step_other, &&step_other
-    static const void* const table[256] = {
-        KV_ROW(0), KV_ROW(1), KV_ROW(2), KV_ROW(3), KV_ROW(4), KV_ROW(5), KV_ROW(6), KV_ROW(7), KV_ROW(8), KV_ROW(9),
-        // Read + Frame, Global, Value, Constant, V, Typed, Element, Length
-        &&read_frame, &&read_global, &&step_other, &&read_constant, &&step_other, &&read_typed, &&read_element,
-        &&read_length, &&read_module,
-        // 169 .. 246
-        // DoneStepTest: 169 .. 192
-        KV_STEP_TESTS(4), KV_STEP_TESTS(5), KV_STEP_TESTS(6), KV_STEP_TESTS(7), KV_STEP_TESTS(8), KV_STEP_TESTS(9),
-        // IncrementTest: 193 .. 216
-        KV_INCREMENT_TESTS(4), KV_INCREMENT_TESTS(5), KV_INCREMENT_TESTS(6), KV_INCREMENT_TESTS(7),
-        KV_INCREMENT_TESTS(8), KV_INCREMENT_TESTS(9),
-        // 217 .. 240
-        KV_8, KV_8, KV_8, &&run_module, &&store_element, &&done_return,
-        &&done_proc, &&store_number, &&store_place, &&done_subend, &&done_call,
-        &&done_module, &&done_element, &&done_step, &&done_if, &&done_frame, &&test_done, &&steps_done};
-    static_assert(xstep::StepTestOf(4, 0) == 169 && xstep::StepTestOf(9, 3) == 192);
-    static_assert(xstep::IncrementTestOf(4, 0) == 193 && xstep::IncrementTestOf(9, 3) == 216);
-    static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::ReadModule == 168 &&
-                  xstep::RunModule == 241 && xstep::StoreElement == 242 && xstep::DoneReturn == 243 &&
-                  xstep::DoneProc == 244 &&
-                  xstep::StoreNumber == 245 && xstep::StorePlace == 246 &&
-                  xstep::DoneSubEnd == 247 && xstep::DoneCall == 248 &&
-                  xstep::DoneModule == 249 && xstep::DoneElement == 250 &&
-                  xstep::DoneStep == 251 && xstep::DoneIf == 252 &&
-                  xstep::DoneFrame == 253 && xstep::TestDone == 254 && xstep::Done == 255);
-#undef KV_8
-#undef KV_INCREMENT_TESTS
-#undef KV_STEP_TESTS
-#undef KV_ROW
-#undef KV_AT
-    goto* table[s->Op];
+    goto* tab[s->Op];
 #define KV_STEP(K, SA, SB)                                                                        \
   step_##K##_##SA##_##SB:                                                                         \
     if (!Apply<K>(StepOperand<SA>(*s, s->A, p), StepOperand<SB>(*s, s->B, p), values[s->Dst])) goto other; \
@@ -1092,8 +1145,40 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       // Its return is to be taken here too.
       c.IntoRunningCode = CallMayRunHere(c) && Program && OpcodeEntry(op::SubEnd) == &QelOpSubEnd &&
                           QelCallIntoRunningCodeHolds(c.Hint, c.Count, c.Callee);
+      c.Light = c.IntoRunningCode && QelCallMayGoLight(c);
       c.CheckedUnder = changes;
     }
+    if (c.Light && c.LightMisses < kLightMissesAllowed && lights.Count < TXLightFrames::Depth) {
+      // As QelEnterRunningCallee enters the callee, in a light frame; the first over a frame
+      // its return into would have to write exports or read imports takes the frame's way.
+      if (lights.Count == 0) {
+        const TNextSub& caller = *Variables.Current;
+        if (caller.ClassIndex >= 0 || !caller.Stores->Imports.empty()) goto real_call;
+        lights.Under = changes;
+        tab = lightTable;
+      }
+      TXLightFrame& f = lights.Frame[lights.Count++];
+      f.Call = &c;
+      switch (const int count = c.Count) {
+        case 2: f.Number[1] = values[1]; [[fallthrough]];
+        case 1: f.Number[0] = values[0]; [[fallthrough]];
+        case 0: f.Highest = tag::FrameNumberFirst - 1 + count; break;
+        default:
+          for (int k = 0; k < count; ++k) f.Number[k] = values[k];
+          f.Highest = tag::FrameNumberFirst - 1 + count;
+      }
+      bus.BusTop = 0;
+      bus.ExtraCells = 0;
+      ErrorContext.clear();
+      went = c.Callee.After;
+      Program->PC = went * kCell;
+      PendingInstruction = &c.Callee.SubCell;
+      n.EnterLight(f);
+      p.Frame = n.Numbers;
+      goto went_on;
+    }
+  real_call:
+    if (lights.Count) toReal();
     if (!c.IntoRunningCode) goto other;
     static_assert(TXCallStatement::MaxArguments == TNextSub::NumberArgumentsHeld);
     if (c.Callee.Usable && QelEnterRunningCallee(c.Callee, (c.CallAt + 1) * kCell, c.Count, c.Tags, values)) {
@@ -1117,6 +1202,49 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   done_subend: {
     // The return of a frame a number CALL entered into the running code, as the SubEnd entry
     // runs it; any other goes the entry's way.
+    if (lights.Count) {
+      if (ErrorByte == 0 && lights.Under == CodeChanges) {
+        // As QelReturnIntoRunningCode returns from the frame, into the light frame under it or
+        // the current TNextSub frame.
+        PendingInstruction = cells + int64_t{st.After - 1} * kCell;
+        TXLightFrame& f = lights.Frame[--lights.Count];
+        TXLightFrame* const into = lights.Count ? &lights.Frame[lights.Count - 1] : nullptr;
+        const TXCallStatement& c = *f.Call;
+        bus.ExtraCells = 0;
+        bool globals = false;
+        for (int k = 0; k < c.Count; ++k) {
+          const int to = c.Tags[k];
+          if (to == tag::Number) continue;
+          const int code = c.Callee.Params[k];
+          const double r = code >= tag::FrameNumberFirst && code <= f.Highest ? f.Number[code - tag::FrameNumberFirst] : 0.0;
+          if (into && to >= tag::FrameNumberFirst) {
+            into->Number[to - tag::FrameNumberFirst] = r;
+            if (to > into->Highest) into->Highest = to;
+          } else {
+            // A global number, or one of the current frame's.
+            QelNumberPut(to, r);
+            globals = true;
+          }
+        }
+        QelZeroNumbers(f.Number, static_cast<size_t>(f.Highest - (tag::FrameNumberFirst - 1)));
+        f.Highest = tag::FrameNumberFirst - 1;
+        went = c.CallAt + 1;
+        Program->PC = went * kCell;
+        if (!into) {
+          tab = table;
+          goto entered;
+        }
+        n.EnterLight(*into);
+        p.Frame = n.Numbers;
+        if (globals) {
+          n.Globals = Variables.GlobalNumbers.data();
+          n.GlobalCount = Variables.GlobalNumbers.size();
+          p.Globals = n.Globals;
+        }
+        goto went_on;
+      }
+      toReal();
+    }
     if (plain > 0 && plainUnder == CodeChanges) {
       // SUBEND is the cell before where the statement ends.
       PendingInstruction = cells + int64_t{st.After - 1} * kCell;
@@ -1199,11 +1327,12 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     const double r = values[0];
     if (s->A >= 0 && s->A < n.FrameCount) {
       n.Numbers[s->A] = r;
-      if (s->B > n.Readable && s->B > n.Frame->Stores->HighestNumber) {
-        n.Frame->Stores->HighestNumber = s->B;
+      if (s->B > n.Readable && s->B > *n.Highest) {
+        *n.Highest = s->B;
         n.Readable = std::max<int32_t>(n.Readable, s->B);
       }
     } else {
+      if (lights.Count) toReal();
       if (!PutNumber(s->B, r)) {
         WriteCurrentInstruction();
         PutNumberGrowing(s->B, r);
@@ -1345,7 +1474,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         // holds still (the steps only ever raise what the frame has readable), and the
         // block's entries are as they were.
         s = steps + st.First;
-        goto* table[s->Op];
+        goto* tab[s->Op];
       }
       idx = out ? st.FusedTarget : st.FusedAfter;
       at = follow(out ? st.Taken : st.Next);
@@ -1362,12 +1491,13 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         case xend::Step:
           if (st.FrameTarget >= 0 && st.FrameTarget < n.FrameCount) {
             n.Numbers[st.FrameTarget] = r;
-            if (st.AssignTarget > n.Frame->Stores->HighestNumber) {
-              n.Frame->Stores->HighestNumber = st.AssignTarget;
+            if (st.AssignTarget > *n.Highest) {
+              *n.Highest = st.AssignTarget;
               n.Readable = std::max<int32_t>(n.Readable, st.AssignTarget);
             }
           } else {
             // Where the store grows, it grows as the assignment's handler grows it.
+            if (lights.Count) toReal();
             if (!PutNumber(st.AssignTarget, r)) {
               WriteCurrentInstruction();
               PutNumberGrowing(st.AssignTarget, r);
@@ -1390,7 +1520,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
                 static_cast<size_t>(st.FusedGlobals) <= n.GlobalCount) {
               // The JUMP and the assignment it reaches ran; the test goes on from here.
               stepped = r;
-              goto* table[(++s)->Op];
+              goto* tab[(++s)->Op];
             }
             jumped = true;
           }
@@ -1426,6 +1556,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         default: {
           // An element of a fixed array; where the form cannot reach it, the assignment's
           // handler stores it.
+          if (lights.Count) toReal();
           if (StoreFixedElement(n, st.Descriptor, st.AssignOffset, st.ArrayCell, values[0], r)) break;
           StatementPc = RunningStatement(st, steps, s, idx) * kCell;
           WriteCurrentInstruction();
@@ -1454,6 +1585,10 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       if (!at && !onward()) return leave;
       continue;
     }
+  light_unsafe:
+    // A step that needs the frames real, taken where it stands.
+    toReal();
+    goto* tab[s->Op];
   other:
     // What goes on from the cells may change any array.
     n.Forget();

@@ -82,6 +82,27 @@ bool QelCallIntoRunningCodeHolds(const TCallHint& hint, int count, TRunningCalle
 // Gives a recycled frame the callee's name (out of line: a recycled frame most often has it).
 void QelNameRunningFrame(TNextSub& f, const TRunningCallee& callee);
 
+// The frame a CALL into the running code pushes for a usable callee, named, with the callee's
+// release list and the tags of the call's `count` arguments and of their parameters; its
+// numbers are left to the caller. What the call does to the bus, the error context and the
+// counter is left to the caller too.
+[[gnu::always_inline]] inline TNextSub* QelPushRunningCallee(TVariableStore& v, TKVX& p, const TRunningCallee& c,
+                                                            int32_t callerPc, int count, const int16_t* tags) {
+  // The callee's code is the one running: it stays current.
+  TNextSub* const f = QelPushCallFrame(v, p, callerPc);
+  if (c.NameKey == 0 || f->NameKey != c.NameKey) [[unlikely]]
+    QelNameRunningFrame(*f, c);
+  // What the header does for a new frame that declares nothing: its release list.
+  TFrameStores& s = f->Own;
+  s.ReleaseCount = c.ReleaseCount;
+  s.ReleaseListIndex = c.ReleaseListIndex;
+  std::memcpy(f->ArgumentTags, tags, sizeof f->ArgumentTags);
+  std::memcpy(f->ParameterTags, c.Params, sizeof f->ParameterTags);
+  f->NumberArguments = static_cast<uint8_t>(count);
+  f->NumbersOnly = true;
+  return f;
+}
+
 // QelEnterRunningCode for a usable callee, found to hold under the code changes as they are:
 // the new frame; nullptr, with nothing done, from a frame that may have to write exports
 // first (QelEnterRunningCode then decides). The SUB's cell is left for the caller to make the
@@ -91,22 +112,11 @@ void QelNameRunningFrame(TNextSub& f, const TRunningCallee& callee);
   TVariableStore& v = Variables;
   if (v.Current->ClassIndex >= 0) return nullptr;
   TKVX& p = *Program;
-  // The callee's code is the one running: it stays current.
-  TNextSub* const f = QelPushCallFrame(v, p, callerPc);
-  if (c.NameKey == 0 || f->NameKey != c.NameKey) [[unlikely]]
-    QelNameRunningFrame(*f, c);
+  TNextSub* const f = QelPushRunningCallee(v, p, c, callerPc, count, tags);
   TOperandBus& bus = OperandBus;
   bus.BusTop = 0;
   bus.ExtraCells = 0;
-  // What the header does for a new frame that declares nothing: its release list.
-  TFrameStores& s = f->Own;
-  s.ReleaseCount = c.ReleaseCount;
-  s.ReleaseListIndex = c.ReleaseListIndex;
-  std::memcpy(f->ArgumentTags, tags, sizeof f->ArgumentTags);
-  std::memcpy(f->ParameterTags, c.Params, sizeof f->ParameterTags);
-  QelPutNumberArguments(s, c.InOrder, c.Params, count, values);
-  f->NumberArguments = static_cast<uint8_t>(count);
-  f->NumbersOnly = true;
+  QelPutNumberArguments(f->Own, c.InOrder, c.Params, count, values);
   ErrorContext.clear();
   p.PC = c.After * static_cast<int32_t>(sizeof(TOperandCell));
   return f;
