@@ -831,6 +831,15 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
 }
 
 
+// Makes the light frames real (QelMaterializeLightFrames), `n` then reading the innermost's
+// numbers: how many there were.
+[[gnu::noinline]] int MakeLightFramesReal(TXNumbers& n) {
+  const int made = LightFrames.Count;
+  QelMaterializeLightFrames();
+  n.Enter<false>();
+  return made;
+}
+
 // The first instruction of the statement whose steps run at `s`, of st at `idx`: where the
 // last assignment before s, of a statement joined to the ones after it, had the run go on;
 // idx where there is none (looked at only where a run stops).
@@ -979,16 +988,13 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
     }
   } const realOnLeaving;
   auto toReal = [&]() KV_INLINE_LAMBDA {
-    const int count = lights.Count;
-    QelMaterializeLightFrames();
+    const int made = MakeLightFramesReal(n);
     tab = table;
-    const uint64_t changes = CodeChanges;
-    if (plainUnder != changes) {
+    if (plainUnder != CodeChanges) {
       plain = 0;
-      plainUnder = changes;
+      plainUnder = CodeChanges;
     }
-    plain += count;
-    n.Enter<false>();
+    plain += made;
     p.Frame = n.Numbers;
   };
   for (;;) {
