@@ -184,9 +184,12 @@ struct TXCallStatement {
   // What the call needs of its callee, taken when IntoRunningCode was found.
   mutable TRunningCallee Callee;
   // Whether the call may enter a light frame (light_frames.h), found with IntoRunningCode,
-  // and how many of its light frames were made real.
+  // and how many of its light frames were made real; the arguments that take their
+  // parameters' values back, in order (those that name variables).
   mutable bool Light = false;
   mutable uint8_t LightMisses = 0;
+  mutable uint8_t LightResults = 0;
+  mutable uint8_t LightResult[MaxArguments] = {};
 };
 
 // A PROC of the Proc entry: where its body starts and the tags of the numbers of the frame

@@ -648,6 +648,12 @@ struct TXNumbers {
     Readable = f.Highest;
     Highest = &f.Highest;
   }
+  // The same from the numbers of another light frame.
+  KV_INLINE void EnterLightFromLight(TXLightFrame& f) {
+    Numbers = f.Number;
+    Readable = f.Highest;
+    Highest = &f.Highest;
+  }
 
 
   // Fixed arrays whose descriptor has been looked at (KeptArrays): they hold until a handler
@@ -1154,10 +1160,11 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       c.Light = c.IntoRunningCode && QelCallMayGoLight(c);
       c.CheckedUnder = changes;
     }
-    if (c.Light && c.LightMisses < kLightMissesAllowed && lights.Count < TXLightFrames::Depth) {
+    if (c.Light && lights.Count < TXLightFrames::Depth) {
       // As QelEnterRunningCallee enters the callee, in a light frame; the first over a frame
       // its return into would have to write exports or read imports takes the frame's way.
-      if (lights.Count == 0) {
+      const bool first = lights.Count == 0;
+      if (first) {
         const TNextSub& caller = *Variables.Current;
         if (caller.ClassIndex >= 0 || !caller.Stores->Imports.empty()) goto real_call;
         lights.Under = changes;
@@ -1179,7 +1186,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       went = c.Callee.After;
       Program->PC = went * kCell;
       PendingInstruction = &c.Callee.SubCell;
-      n.EnterLight(f);
+      if (first) n.EnterLight(f);
+      else n.EnterLightFromLight(f);
       p.Frame = n.Numbers;
       goto went_on;
     }
@@ -1218,11 +1226,11 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         const TXCallStatement& c = *f.Call;
         bus.ExtraCells = 0;
         bool globals = false;
-        for (int k = 0; k < c.Count; ++k) {
+        // Parameter k is number 1601 + k, zero where it was never assigned.
+        for (int j = 0; j < c.LightResults; ++j) {
+          const int k = c.LightResult[j];
           const int to = c.Tags[k];
-          if (to == tag::Number) continue;
-          const int code = c.Callee.Params[k];
-          const double r = code >= tag::FrameNumberFirst && code <= f.Highest ? f.Number[code - tag::FrameNumberFirst] : 0.0;
+          const double r = f.Number[k];
           if (into && to >= tag::FrameNumberFirst) {
             into->Number[to - tag::FrameNumberFirst] = r;
             if (to > into->Highest) into->Highest = to;
@@ -1240,7 +1248,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
           tab = table;
           goto entered;
         }
-        n.EnterLight(*into);
+        n.EnterLightFromLight(*into);
         p.Frame = n.Numbers;
         if (globals) {
           n.Globals = Variables.GlobalNumbers.data();

@@ -11,12 +11,16 @@ TXLightFrames LightFrames;
 
 bool QelCallMayGoLight(const TXCallStatement& c) {
   const TRunningCallee& callee = c.Callee;
-  if (!callee.Usable || !callee.InOrder || c.Count > TXLightFrame::Numbers) return false;
+  if (!callee.Usable || !callee.InOrder || c.Count > TXLightFrame::Numbers || c.LightMisses >= kLightMissesAllowed)
+    return false;
+  int results = 0;
   for (int k = 0; k < c.Count; ++k) {
     const int t = c.Tags[k];
     if (!QelIsNumberArgumentTag(t)) return false;
     if (t >= tag::FrameNumberFirst && t - tag::FrameNumberFirst >= TXLightFrame::Numbers) return false;
+    if (t != tag::Number) c.LightResult[results++] = static_cast<uint8_t>(k);
   }
+  c.LightResults = static_cast<uint8_t>(results);
   return true;
 }
 
@@ -41,7 +45,7 @@ void QelMaterializeLightFrames() {
   // What made them real was of the innermost call's callee.
   if (lights.Count) {
     const TXCallStatement& innermost = *lights.Frame[lights.Count - 1].Call;
-    if (innermost.LightMisses < kLightMissesAllowed) ++innermost.LightMisses;
+    if (++innermost.LightMisses >= kLightMissesAllowed) innermost.Light = false;
   }
   lights.Count = 0;
 }

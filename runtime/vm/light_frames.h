@@ -36,8 +36,9 @@ extern TXLightFrames LightFrames;
 inline constexpr uint8_t kLightMissesAllowed = 16;
 
 // Whether call c, found to go into the running code with a usable callee, may enter a light
-// frame: the parameters are the callee's first numbers in order and every argument that names
-// a number names a global one or one a light frame holds.
+// frame: the parameters are the callee's first numbers in order, every argument that names
+// a number names a global one or one a light frame holds, and its light frames were not made
+// real too often. Where it may, its LightResults are set.
 bool QelCallMayGoLight(const TXCallStatement& c);
 
 // Makes every light frame a TNextSub frame over the current frame, in the order they were
