@@ -1339,7 +1339,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   store_number: {
     // =number as the Number end below stores it; the statement that follows goes on.
     const double r = values[0];
-    if (s->A >= 0 && s->A < n.FrameCount) {
+    // A below 0 (no number of the frame) is above every count as unsigned.
+    if (static_cast<uint16_t>(s->A) < n.FrameCount) {
       n.Numbers[s->A] = r;
       if (s->B > n.Readable && s->B > *n.Highest) {
         *n.Highest = s->B;
