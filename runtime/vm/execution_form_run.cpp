@@ -840,7 +840,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
 // Makes the light frames real (QelMaterializeLightFrames), `n` then reading the innermost's
 // numbers: how many there were.
 [[gnu::noinline]] int MakeLightFramesReal(TXNumbers& n) {
-  const int made = LightFrames.Count;
+  const int made = LightFrames.Count();
   QelMaterializeLightFrames();
   n.Enter<false>();
   return made;
@@ -990,7 +990,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   TXLightFrames& lights = LightFrames;
   struct TRealOnLeaving {
     ~TRealOnLeaving() {
-      if (LightFrames.Count) QelMaterializeLightFrames();
+      if (LightFrames.Open()) QelMaterializeLightFrames();
     }
   } const realOnLeaving;
   auto toReal = [&]() KV_INLINE_LAMBDA {
@@ -1019,7 +1019,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       if (st.End == xend::Append) {
         // As the cells leave the variable and the bus: the text grown in place, the two cells
         // emptied.
-        if (lights.Count) toReal();
+        if (lights.Open()) toReal();
         PHeapStr* slot = QelStringSlot(st.AssignTarget);
         if (!slot) {
           StatementPc = idx * kCell;
@@ -1160,17 +1160,17 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       c.Light = c.IntoRunningCode && QelCallMayGoLight(c);
       c.CheckedUnder = changes;
     }
-    if (c.Light && lights.Count < TXLightFrames::Depth) {
+    if (c.Light && lights.Free != lights.Frame + TXLightFrames::Depth) {
       // As QelEnterRunningCallee enters the callee, in a light frame; the first over a frame
       // its return into would have to write exports or read imports takes the frame's way.
-      const bool first = lights.Count == 0;
+      const bool first = !lights.Open();
       if (first) {
         const TNextSub& caller = *Variables.Current;
         if (caller.ClassIndex >= 0 || !caller.Stores->Imports.empty()) goto real_call;
         lights.Under = changes;
         tab = lightTable;
       }
-      TXLightFrame& f = lights.Frame[lights.Count++];
+      TXLightFrame& f = *lights.Free++;
       f.Call = &c;
       switch (const int count = c.Count) {
         case 2: f.Number[1] = values[1]; [[fallthrough]];
@@ -1192,7 +1192,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       goto went_on;
     }
   real_call:
-    if (lights.Count) toReal();
+    if (lights.Open()) toReal();
     if (!c.IntoRunningCode) goto other;
     static_assert(TXCallStatement::MaxArguments == TNextSub::NumberArgumentsHeld);
     if (c.Callee.Usable && QelEnterRunningCallee(c.Callee, (c.CallAt + 1) * kCell, c.Count, c.Tags, values)) {
@@ -1216,13 +1216,13 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   done_subend: {
     // The return of a frame a number CALL entered into the running code, as the SubEnd entry
     // runs it; any other goes the entry's way.
-    if (lights.Count) {
+    if (lights.Open()) {
       if (ErrorByte == 0 && lights.Under == CodeChanges) {
         // As QelReturnIntoRunningCode returns from the frame, into the light frame under it or
         // the current TNextSub frame.
         PendingInstruction = cells + int64_t{st.After - 1} * kCell;
-        TXLightFrame& f = lights.Frame[--lights.Count];
-        TXLightFrame* const into = lights.Count ? &lights.Frame[lights.Count - 1] : nullptr;
+        TXLightFrame& f = *--lights.Free;
+        TXLightFrame* const into = lights.Open() ? &f - 1 : nullptr;
         const TXCallStatement& c = *f.Call;
         bus.ExtraCells = 0;
         bool globals = false;
@@ -1347,7 +1347,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         n.Readable = std::max<int32_t>(n.Readable, s->B);
       }
     } else {
-      if (lights.Count) toReal();
+      if (lights.Open()) toReal();
       if (!PutNumber(s->B, r)) {
         WriteCurrentInstruction();
         PutNumberGrowing(s->B, r);
@@ -1512,7 +1512,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
             }
           } else {
             // Where the store grows, it grows as the assignment's handler grows it.
-            if (lights.Count) toReal();
+            if (lights.Open()) toReal();
             if (!PutNumber(st.AssignTarget, r)) {
               WriteCurrentInstruction();
               PutNumberGrowing(st.AssignTarget, r);
@@ -1571,7 +1571,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
         default: {
           // An element of a fixed array; where the form cannot reach it, the assignment's
           // handler stores it.
-          if (lights.Count) toReal();
+          if (lights.Open()) toReal();
           if (StoreFixedElement(n, st.Descriptor, st.AssignOffset, st.ArrayCell, values[0], r)) break;
           StatementPc = RunningStatement(st, steps, s, idx) * kCell;
           WriteCurrentInstruction();

@@ -29,8 +29,8 @@ void QelMaterializeLightFrames() {
   TVariableStore& v = Variables;
   TKVX& p = *Program;
   constexpr int32_t cell = static_cast<int32_t>(sizeof(TOperandCell));
-  for (int i = 0; i < lights.Count; ++i) {
-    TXLightFrame& light = lights.Frame[i];
+  for (TXLightFrame* at = lights.Frame; at != lights.Free; ++at) {
+    TXLightFrame& light = *at;
     const TXCallStatement& c = *light.Call;
     TNextSub* const f = QelPushRunningCallee(v, p, c.Callee, (c.CallAt + 1) * cell, c.Count, c.Tags);
     // A frame from the pool holds zeros up to its size, as the light frame does above Highest.
@@ -43,11 +43,11 @@ void QelMaterializeLightFrames() {
     light.Highest = tag::FrameNumberFirst - 1;
   }
   // What made them real was of the innermost call's callee.
-  if (lights.Count) {
-    const TXCallStatement& innermost = *lights.Frame[lights.Count - 1].Call;
+  if (lights.Open()) {
+    const TXCallStatement& innermost = *lights.Free[-1].Call;
     if (++innermost.LightMisses >= kLightMissesAllowed) innermost.Light = false;
   }
-  lights.Count = 0;
+  lights.Free = lights.Frame;
 }
 
 }  // namespace kv

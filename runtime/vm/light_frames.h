@@ -25,9 +25,12 @@ struct TXLightFrame {
 // of the loop before it were made real).
 struct TXLightFrames {
   static constexpr int Depth = 64;
-  int Count = 0;
+  TXLightFrame* Free = Frame;  // the first not open
   uint64_t Under = 0;  // CodeChanges when the first was entered
   TXLightFrame Frame[Depth];
+
+  bool Open() const { return Free != Frame; }
+  int Count() const { return static_cast<int>(Free - Frame); }
 };
 extern TXLightFrames LightFrames;
 
