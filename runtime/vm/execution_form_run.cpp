@@ -1172,14 +1172,15 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       }
       TXLightFrame& f = *lights.Free++;
       f.Call = &c;
-      switch (const int count = c.Count) {
+      const int count = c.Count;
+      switch (count) {
         case 2: f.Number[1] = values[1]; [[fallthrough]];
         case 1: f.Number[0] = values[0]; [[fallthrough]];
-        case 0: f.Highest = tag::FrameNumberFirst - 1 + count; break;
+        case 0: break;
         default:
           for (int k = 0; k < count; ++k) f.Number[k] = values[k];
-          f.Highest = tag::FrameNumberFirst - 1 + count;
       }
+      f.Highest = tag::FrameNumberFirst - 1 + count;
       bus.BusTop = 0;
       bus.ExtraCells = 0;
       ErrorContext.clear();

@@ -74,7 +74,8 @@ void ConsoleUnitStart() {
 
 void ConsoleUnitInit() {
   if (gReady) return;
-  // Started ahead, the state is the program's by now: only the objects are made.
+  // Started ahead, the state is the program's by now and ConsoleUnitStart leaves it: only the
+  // objects are made.
   ConsoleUnitStart();
   gReady = true;
   gStarted = false;
