@@ -1,6 +1,12 @@
 #include "platform/resource_bundle.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -81,35 +87,75 @@ uint64_t BundleSizeOf(std::string_view fileBytes) {
   return size;
 }
 
+namespace {
+
+// Reads `size` bytes at `at` of the file; false where it holds fewer.
+bool ReadAt(int fd, uint64_t at, void* out, size_t size) {
+  auto* p = static_cast<uint8_t*>(out);
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, p, size, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    p += got;
+    at += static_cast<uint64_t>(got);
+    size -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+// The entries' headers of a bundle in a file, read through one window that moves on with them,
+// so that the data between them is never copied out of the file.
+class TFileWindow {
+ public:
+  TFileWindow(int fd, uint64_t start, uint64_t end) : fd_(fd), start_(start), end_(end) {}
+  // `size` bytes at `at` from the bundle's start; nullptr where the file holds fewer.
+  const uint8_t* operator()(uint64_t at, size_t size) {
+    if (at < at_ || at + size > at_ + filled_) {
+      filled_ = static_cast<size_t>(std::min<uint64_t>(sizeof buffer_, end_ - std::min(end_, start_ + at)));
+      at_ = at;
+      if (filled_ < size || !ReadAt(fd_, start_ + at, buffer_, filled_)) {
+        filled_ = 0;
+        return nullptr;
+      }
+    }
+    return buffer_ + (at - at_);
+  }
+
+ private:
+  int fd_;
+  uint64_t start_, end_;
+  uint64_t at_ = 0;
+  size_t filled_ = 0;
+  uint8_t buffer_[16384];
+};
+
+}  // namespace
+
+TResourceBundle::~TResourceBundle() { Clear(); }
+
 bool TResourceBundle::Open(const std::filesystem::path& file) {
   Clear();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const auto end = in.tellg();
-  if (end < std::streamoff(kBundleTrailerSize)) return false;
-  const uint64_t fileSize = static_cast<uint64_t>(end);
-  std::string trailer(kBundleTrailerSize, '\0');
-  in.seekg(end - std::streamoff(kBundleTrailerSize));
-  if (!in.read(trailer.data(), std::streamsize(trailer.size()))) return false;
-  // The trailer alone says how much to read; check it against the real file size.
-  const auto* t = reinterpret_cast<const uint8_t*>(trailer.data());
-  if (std::memcmp(t + 16, kBundleMagic, 8) != 0 || Get32(t + 12) != kVersion) return false;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  uint8_t t[kBundleTrailerSize];
+  if (::fstat(fd, &st) != 0 || st.st_size < off_t(kBundleTrailerSize) ||
+      !ReadAt(fd, static_cast<uint64_t>(st.st_size) - kBundleTrailerSize, t, sizeof t)) {
+    ::close(fd);
+    return false;
+  }
+  // The trailer alone says where the bundle starts; check it against the real file size.
+  const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
   const uint64_t size = Get64(t);
-  if (size < kBundleTrailerSize || size > fileSize) return false;
-  if (size > std::numeric_limits<size_t>::max() / 2) return false;
-  try {
-    bytes_.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    bytes_.clear();
+  if (std::memcmp(t + 16, kBundleMagic, 8) != 0 || Get32(t + 12) != kVersion || size < kBundleTrailerSize ||
+      size > fileSize) {
+    ::close(fd);
     return false;
   }
-  in.seekg(std::streamoff(fileSize - size));
-  if (!in.read(bytes_.data(), std::streamsize(bytes_.size()))) {
-    Clear();
-    return false;
-  }
-  return Parse();
+  file_ = fd;
+  start_ = fileSize - size;
+  auto window = std::make_unique<TFileWindow>(fd, start_, fileSize);
+  return Parse(size - kBundleTrailerSize, Get32(t + 8), *window);
 }
 
 bool TResourceBundle::Assign(std::string fileBytes) {
@@ -118,18 +164,28 @@ bool TResourceBundle::Assign(std::string fileBytes) {
   if (size == 0) return false;
   fileBytes.erase(0, fileBytes.size() - static_cast<size_t>(size));
   bytes_ = std::move(fileBytes);
-  return Parse();
+  const auto* base = reinterpret_cast<const uint8_t*>(bytes_.data());
+  const size_t trailerAt = bytes_.size() - kBundleTrailerSize;
+  if (!Parse(trailerAt, Get32(base + trailerAt + 8), [&](uint64_t at, size_t n) -> const uint8_t* {
+        return at + n <= trailerAt ? base + at : nullptr;
+      }))
+    return false;
+  for (const auto& e : entries_) e.Data = base + e.Offset;
+  return true;
 }
 
 void TResourceBundle::Clear() {
   bytes_.clear();
   entries_.clear();
+  read_.clear();
+  if (file_ >= 0) ::close(file_);
+  file_ = -1;
+  start_ = 0;
 }
 
-bool TResourceBundle::Parse() {
-  const auto* base = reinterpret_cast<const uint8_t*>(bytes_.data());
-  const size_t trailerAt = bytes_.size() - kBundleTrailerSize;
-  const uint32_t count = Get32(base + trailerAt + 8);
+// `read(at, n)`: n bytes at `at` from the bundle's start, nullptr where they are not there.
+template <class Read>
+bool TResourceBundle::Parse(uint64_t trailerAt, uint32_t count, Read&& read) {
   // Every entry takes at least its header and two text bytes.
   if (count > trailerAt / (kBundleEntryHeaderSize + 2)) {
     Clear();
@@ -137,32 +193,51 @@ bool TResourceBundle::Parse() {
   }
   std::vector<TResourceInfo> entries;
   entries.reserve(count);
-  size_t at = 0;
+  uint64_t at = 0;
   for (uint32_t i = 0; i < count; ++i) {
     if (trailerAt - at < kBundleEntryHeaderSize) break;
-    const uint8_t* h = base + at;
+    const uint8_t* h = read(at, kBundleEntryHeaderSize);
+    if (!h) break;
     const size_t typeLen = h[0], nameLen = h[1];
     const uint64_t dataSize = Get32(h + 4);
+    const uint32_t crc = Get32(h + 8);
     if (typeLen == 0 || nameLen == 0) break;
     const uint64_t need = kBundleEntryHeaderSize + typeLen + nameLen + dataSize;
     if (need > trailerAt - at) break;
+    const uint8_t* texts = read(at + kBundleEntryHeaderSize, typeLen + nameLen);
+    if (!texts) break;
     TResourceInfo info;
     // Upper-cased again: a bundle written elsewhere may keep lower-case letters, and lookups
     // must still find it.
-    info.Type = AnsiUpperCase(std::string_view(reinterpret_cast<const char*>(h + 12), typeLen));
-    info.Name = AnsiUpperCase(
-        std::string_view(reinterpret_cast<const char*>(h + 12 + typeLen), nameLen));
-    info.Data = h + 12 + typeLen + nameLen;
+    info.Type = AnsiUpperCase(std::string_view(reinterpret_cast<const char*>(texts), typeLen));
+    info.Name = AnsiUpperCase(std::string_view(reinterpret_cast<const char*>(texts + typeLen), nameLen));
+    info.Offset = at + kBundleEntryHeaderSize + typeLen + nameLen;
     info.Size = static_cast<uint32_t>(dataSize);
-    info.Crc = Get32(h + 8);
+    info.Crc = crc;
     entries.push_back(std::move(info));
-    at += static_cast<size_t>(need);
+    at += need;
   }
   if (entries.size() != count || at != trailerAt) {
     Clear();
     return false;
   }
   entries_ = std::move(entries);
+  return true;
+}
+
+// The data of a resource of a bundle opened from a file, read from it now.
+bool TResourceBundle::ReadData(const TResourceInfo& r) const {
+  // A zero-sized resource still has a place to point at.
+  static const uint8_t kNothing = 0;
+  if (r.Size == 0) {
+    r.Data = &kNothing;
+    return true;
+  }
+  if (file_ < 0) return false;
+  auto data = std::make_unique_for_overwrite<uint8_t[]>(r.Size);
+  if (!ReadAt(file_, start_ + r.Offset, data.get(), r.Size)) return false;
+  r.Data = data.get();
+  read_.push_back(std::move(data));
   return true;
 }
 
@@ -175,8 +250,12 @@ HRSRC TResourceBundle::FindResource(std::string_view type, std::string_view name
 }
 
 const void* TResourceBundle::LoadResource(HRSRC resource) const {
-  if (!resource || BundleCrc32(resource->Data, resource->Size) != resource->Crc) return nullptr;
-  // A zero-sized resource still has a place to point at.
+  if (!resource || resource->Checked == 2) return nullptr;
+  if (resource->Checked == 0) {
+    if (!resource->Data && !ReadData(*resource)) return nullptr;
+    resource->Checked = BundleCrc32(resource->Data, resource->Size) == resource->Crc ? 1 : 2;
+    if (resource->Checked == 2) return nullptr;
+  }
   return resource->Data;
 }
 

@@ -25,8 +25,14 @@
 // trailer, a count that does not land exactly on the trailer or an empty type or name leaves
 // the bundle empty (every lookup "not found"). Data whose checksum does not match is found by
 // FindResource but refused by LoadResource.
+//
+// A bundle opened from a file reads its entries' headers alone; the data of a resource is read
+// from the file when LoadResource first asks for it, and kept. A program that shows one cursor
+// of a library of hundreds touches the memory of that one, and a file copied over in place
+// meanwhile gives resources whose checksum no longer matches, which are refused.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +46,14 @@ inline constexpr char RT_GROUP_ICON[] = "GROUP_ICON";  // the bytes of an .ico f
 struct TResourceInfo {
   std::string Type;  // upper case
   std::string Name;  // upper case
-  const uint8_t* Data = nullptr;
+  // The data: in the bytes a bundle was given, or, of one opened from a file, once
+  // LoadResource has read it (nullptr until then).
+  mutable const uint8_t* Data = nullptr;
   uint32_t Size = 0;
   uint32_t Crc = 0;
+  uint64_t Offset = 0;  // of the data from the bundle's start
+  // What LoadResource found of the data: 0 not yet looked at, 1 sound, 2 damaged.
+  mutable uint8_t Checked = 0;
 };
 
 using HRSRC = const TResourceInfo*;
@@ -58,11 +69,13 @@ uint32_t BundleCrc32(const void* data, size_t size);
 class TResourceBundle {
  public:
   TResourceBundle() = default;
+  ~TResourceBundle();
   TResourceBundle(const TResourceBundle&) = delete;
   TResourceBundle& operator=(const TResourceBundle&) = delete;
 
   // The bundle at the end of the file; false (and empty) when it has none, it is damaged or
-  // the file cannot be read. Only the bundle's bytes are read.
+  // the file cannot be read. Only the entries' headers are read; the file stays open for
+  // their data.
   bool Open(const std::filesystem::path& file);
   // The bundle at the end of the bytes of a whole file.
   bool Assign(std::string fileBytes);
@@ -70,7 +83,8 @@ class TResourceBundle {
 
   // Null when absent.
   HRSRC FindResource(std::string_view type, std::string_view name) const;
-  // The data of a found resource; null when the resource is null or its data is damaged.
+  // The data of a found resource; null when the resource is null, its data is damaged or
+  // cannot be read from the file any more.
   const void* LoadResource(HRSRC resource) const;
   static uint32_t SizeofResource(HRSRC resource) { return resource ? resource->Size : 0; }
   // The icon resource of that name, null when absent or damaged.
@@ -80,9 +94,15 @@ class TResourceBundle {
   bool Empty() const { return entries_.empty(); }
 
  private:
-  bool Parse();
+  template <class Read>
+  bool Parse(uint64_t trailerAt, uint32_t count, Read&& read);
+  bool ReadData(const TResourceInfo& resource) const;
 
-  std::string bytes_;  // the bundle, entries and trailer
+  std::string bytes_;  // the bundle, entries and trailer (Assign)
+  // The file a bundle was opened from (Open): its descriptor and where the bundle starts.
+  int file_ = -1;
+  uint64_t start_ = 0;
+  mutable std::vector<std::unique_ptr<uint8_t[]>> read_;  // the data read from it
   std::vector<TResourceInfo> entries_;
 };
 

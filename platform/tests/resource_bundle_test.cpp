@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,11 @@
 namespace kv::platform {
 namespace {
 
-std::string Text(HRSRC r) { return std::string(reinterpret_cast<const char*>(r->Data), r->Size); }
+// The data of a resource as LoadResource gives it ("<none>" where it refuses).
+std::string Text(const TResourceBundle& b, HRSRC r) {
+  const void* data = b.LoadResource(r);
+  return data ? std::string(static_cast<const char*>(data), r->Size) : "<none>";
+}
 
 const std::string kProgram("\x7F" "ELF fake image\0with zeros", 26);
 
@@ -47,14 +54,14 @@ TEST_F(Bundle, WrittenResourcesAreFoundByTypeAndNameInAnyCase) {
   HRSRC krn = b.FindResource("RcData", "Krn");
   ASSERT_TRUE(krn);
   EXPECT_EQ(krn->Name, "KRN");
-  EXPECT_EQ(Text(krn), "KavroX3");
+  EXPECT_EQ(Text(b, krn), "KavroX3");
   EXPECT_EQ(b.LoadResource(krn), krn->Data);
-  EXPECT_EQ(Text(b.FindResource(RT_RCDATA, "KVX")), std::string("KVX\0\x01\x02", 6));
+  EXPECT_EQ(Text(b, b.FindResource(RT_RCDATA, "KVX")), std::string("KVX\0\x01\x02", 6));
   HRSRC kvp = b.FindResource(RT_RCDATA, "KVP");
   ASSERT_TRUE(kvp);
   EXPECT_EQ(TResourceBundle::SizeofResource(kvp), 0u);
   EXPECT_TRUE(b.LoadResource(kvp));
-  EXPECT_EQ(Text(b.FindResource(RT_RCDATA, "\xCF\xD0\xCE\xC3")), "cyrillic name");  // "ПРОГ"
+  EXPECT_EQ(Text(b, b.FindResource(RT_RCDATA, "\xCF\xD0\xCE\xC3")), "cyrillic name");  // "ПРОГ"
   HICON icon = b.LoadIcon("MAINICON");
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->Size, 4u);
@@ -69,7 +76,7 @@ TEST_F(Bundle, WrittenResourcesAreFoundByTypeAndNameInAnyCase) {
   // The same bytes given in memory read the same.
   TResourceBundle m;
   ASSERT_TRUE(m.Assign(file));
-  EXPECT_EQ(Text(m.FindResource(RT_RCDATA, "KRN")), "KavroX3");
+  EXPECT_EQ(Text(m, m.FindResource(RT_RCDATA, "KRN")), "KavroX3");
 }
 
 TEST_F(Bundle, RewritingReplacesTheOldBundleAndKeepsWhatIsNotGivenAgain) {
@@ -87,8 +94,8 @@ TEST_F(Bundle, RewritingReplacesTheOldBundleAndKeepsWhatIsNotGivenAgain) {
 
   TResourceBundle b;
   ASSERT_TRUE(b.Open(again));
-  EXPECT_EQ(Text(b.FindResource(RT_RCDATA, "KRN")), "QEL");
-  EXPECT_EQ(Text(b.FindResource(RT_RCDATA, "KVX")), std::string("KVX\0\x01\x02", 6));
+  EXPECT_EQ(Text(b, b.FindResource(RT_RCDATA, "KRN")), "QEL");
+  EXPECT_EQ(Text(b, b.FindResource(RT_RCDATA, "KVX")), std::string("KVX\0\x01\x02", 6));
 
   // Add on a held resource replaces its data.
   ASSERT_TRUE(w.Add(RT_RCDATA, "krn", "Other"));
@@ -208,7 +215,44 @@ TEST_F(Bundle, LowerCaseTextsWrittenElsewhereAreFound) {
   ASSERT_TRUE(krn);
   EXPECT_EQ(krn->Type, "RCDATA");
   EXPECT_EQ(krn->Name, "KRN");
-  EXPECT_EQ(Text(krn), "KavroX3");
+  EXPECT_EQ(Text(b, krn), "KavroX3");
+}
+
+TEST_F(Bundle, AnOpenedBundleReadsEachResourceFromTheFileWhenItIsFirstLoaded) {
+  // More than one window of headers, with data both smaller and larger than the window.
+  TResourceBundleWriter w;
+  std::vector<std::string> names, data;
+  for (int i = 0; i < 60; ++i) {
+    names.push_back("R" + std::to_string(i));
+    data.push_back(std::string(i == 30 ? 40000 : 700 + i, static_cast<char>('a' + i % 26)));
+    ASSERT_TRUE(w.Add(RT_RCDATA, names.back(), data.back()));
+  }
+  ASSERT_TRUE(w.WriteExecutable(exe_, host_));
+  TResourceBundle b;
+  ASSERT_TRUE(b.Open(host_));
+  ASSERT_EQ(b.Entries().size(), 60u);
+  for (const auto& e : b.Entries()) EXPECT_EQ(e.Data, nullptr) << e.Name;
+  EXPECT_EQ(Text(b, b.FindResource(RT_RCDATA, "R30")), data[30]);
+  EXPECT_EQ(Text(b, b.FindResource(RT_RCDATA, "R59")), data[59]);
+
+  // The file copied over in place: what was read stays, what changed is refused, the rest
+  // still reads, and nothing is read past a file cut short.
+  std::string file = test::ReadFileBytes(host_);
+  const size_t r1 = file.find(data[1]);
+  ASSERT_NE(r1, std::string::npos);
+  file[r1] = 'Z';
+  {
+    std::FILE* f = std::fopen(host_.c_str(), "r+b");
+    ASSERT_TRUE(f);
+    ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), f), file.size());
+    std::fclose(f);
+  }
+  EXPECT_EQ(Text(b, b.FindResource(RT_RCDATA, "R1")), "<none>");
+  EXPECT_EQ(Text(b, b.FindResource(RT_RCDATA, "R2")), data[2]);
+  EXPECT_EQ(Text(b, b.FindResource(RT_RCDATA, "R30")), data[30]);
+  ASSERT_EQ(truncate(host_.c_str(), static_cast<off_t>(kProgram.size() + 100)), 0);
+  EXPECT_EQ(Text(b, b.FindResource(RT_RCDATA, "R40")), "<none>");
+  EXPECT_EQ(Text(b, b.FindResource(RT_RCDATA, "R59")), data[59]);
 }
 
 TEST_F(Bundle, DamagedDataIsFoundButNotLoaded) {
