@@ -19,7 +19,7 @@
 
 namespace kv {
 
-TDogStore Dog;
+constinit TDogStore Dog;
 TDogHatchCutsHook DogDeleteHatchCuts = nullptr;
 TDogBaseChangeHook DogWorkBaseChanged = nullptr;
 TDogEraseModelHook EraseModel = nullptr;

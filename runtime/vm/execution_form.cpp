@@ -732,6 +732,17 @@ void FuseTest(const uint8_t* code, int32_t first, int32_t limit, TXStatement& st
   }
 }
 
+// Where st at `index` is a FOR stepped by a constant whose body is its planned module
+// statement alone, its first step runs the whole loop (xstep::ModuleLoop).
+void LoopOnModule(int32_t index, const TXStatement& st, TXSteps& steps) {
+  if (st.End != xend::Step || st.FusedSteps != 1 || st.FusedAfter != index || steps.Count != 2) return;
+  TXStep& module = steps.Steps[0];
+  const uint8_t step = steps.Steps[1].Op;
+  if (module.Op != xstep::RunModule || step < xstep::IncrementTestOf(4, 0) || step > xstep::IncrementTestOf(9, 3))
+    return;
+  module.Op = static_cast<uint8_t>(step - xstep::IncrementTest + xstep::ModuleLoop);
+}
+
 }  // namespace
 
 const TXModuleStatement* TXBlock::PlannedModuleAt(const uint8_t* code, int32_t i, bool alone, int32_t& n) {
@@ -760,6 +771,7 @@ void TXBlock::DecodeStatement(const uint8_t* code, int32_t index, TXOp& x) {
   FuseTest(code, first_, limit_, st, steps, moduleAt);
   // The statements that follow it run with it where they can.
   JoinFollowing(code, st, steps);
+  LoopOnModule(index, st, steps);
   AddStatement(st, steps, x);
 }
 

@@ -272,6 +272,12 @@ inline constexpr uint8_t IncrementTest = 193;
 inline constexpr uint8_t IncrementTestOf(int k, int b) {
   return static_cast<uint8_t>(IncrementTest + (k - 4) * Sources + b);
 }
+// The FOR whose body is a planned module statement alone (its RunModule step, Offset: the
+// block's statement entry), stepped by a constant in an IncrementTest step after it that loops
+// back to it: the passes run in this one step while the plan runs and the loop goes on.
+// ModuleLoopOf(k, b) as StepTestOf.
+inline constexpr uint8_t ModuleLoop = 217;
+inline constexpr uint8_t ModuleLoopOf(int k, int b) { return static_cast<uint8_t>(ModuleLoop + (k - 4) * Sources + b); }
 inline constexpr uint8_t DoneElement = 250;  // xend::Element
 inline constexpr uint8_t DoneModule = 249;   // xend::Module
 }  // namespace xstep

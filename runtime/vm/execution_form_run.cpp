@@ -804,21 +804,9 @@ KV_INLINE uint32_t NextStatementRun() {
   return StatementRuns;
 }
 
-// m's plan run on the numbers `n` reads, where nothing at the statement's end would run: false
-// when the statement is to go its other way. The table, the handlers and the module's entry are
-// looked at once in each run of statements `run`, and so are the error byte, the bus's extra
-// cells and the pump: within a run nothing sets the error byte (a plan leaves it as it is; a
-// handler that may starts another run), the statements and the calls they make only ever
-// clear the extra cells, and the pump's state changes only where it runs. The event flag,
-// which its source sets at any time, is read before each run of the plan.
-KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, uint32_t run, TOperandCell& result) {
-  if (m.UsualIn != run) {
-    if (m.TableChecked != OpcodeTableVersion) CheckTable(m);
-    if (!m.PlanUsual || m.Entry->Dispatcher != m.Dispatcher || m.Entry->Planner != m.Planner) return false;
-    if (ErrorByte != 0 || OperandBus.ExtraCells != 0 || *n.PumpIdle == 0) return false;
-    m.UsualIn = run;
-  }
-  if (*n.EventFlag != 0) return false;
+// m's plan run on the numbers `n` reads once RunPlanInPlace found it may run in this run of
+// statements and the event flag is clear.
+KV_INLINE bool RunPlanAgain(const TXModuleStatement& m, const TXNumbers& n, TOperandCell& result) {
   // The statement's check of what it reads covers these variables too; the plan reads the
   // numbers of the frame where they lie.
   for (int k = 0; k < m.CellVariables; ++k) {
@@ -836,6 +824,99 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   return m.Plan.Run(m.Plan, m.Cells, n.Numbers, result);
 }
 
+// m's plan run on the numbers `n` reads, where nothing at the statement's end would run: false
+// when the statement is to go its other way. The table, the handlers and the module's entry are
+// looked at once in each run of statements `run`, and so are the error byte, the bus's extra
+// cells and the pump: within a run nothing sets the error byte (a plan leaves it as it is; a
+// handler that may starts another run), the statements and the calls they make only ever
+// clear the extra cells, and the pump's state changes only where it runs. The event flag,
+// which its source sets at any time, is read before each run of the plan.
+KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, uint32_t run, TOperandCell& result) {
+  if (m.UsualIn != run) {
+    if (m.TableChecked != OpcodeTableVersion) CheckTable(m);
+    if (!m.PlanUsual || m.Entry->Dispatcher != m.Dispatcher || m.Entry->Planner != m.Planner) return false;
+    if (ErrorByte != 0 || OperandBus.ExtraCells != 0 || *n.PumpIdle == 0) return false;
+    m.UsualIn = run;
+  }
+  if (*n.EventFlag != 0) return false;
+  return RunPlanAgain(m, n, result);
+}
+
+
+// How the passes of a module loop (xstep::ModuleLoop) ended.
+enum class TXLoopEnd : uint8_t {
+  Other,  // the module statement is to go its other way, its pass not begun
+  Value,  // the module statement left a value on the bus: its cells go on after it
+  Step,   // the step is to go its other way, the module statement of its pass run
+  Out,    // the test let the loop go on past it
+  Ended,  // the work is to end, the test of the pass run
+};
+
+// The passes of the FOR of statement st whose body is module statement m alone, from its
+// step s on (s[1] the step by a constant, s[3] the test's comparison k of the number stepped
+// with B), each as the steps of st run it: m by its plan, the step and the test. The test's
+// cell on the bus is left to the caller (`owed`: it is to hold `tested`); everything else is
+// written as the steps write it.
+template <int K, int SB>
+KV_INLINE TXLoopEnd RunModuleLoop(const TXModuleStatement& m, const TXStatement& st, const TXStep* s, TXNumbers& n,
+                                  const TXPlaces& p, uint32_t run, double& testedOut, bool& owedOut) {
+  const TXStep& step = s[1];
+  const TXStep& test = s[3];
+  TOperandBus& bus = OperandBus;
+  double* const numbers = n.Numbers;
+  double tested = testedOut;
+  bool owed = owedOut;
+  TXLoopEnd end;
+  // The first pass looks at what holds through the run (RunPlanInPlace); after it, the
+  // module statement leaves the bus as it did, unless it gives a value.
+  TOperandCell r;
+  bool usual = false;
+  for (;;) {
+    if (!usual) {
+      if (!RunPlanInPlace(m, n, run, r)) {
+        end = TXLoopEnd::Other;
+        break;
+      }
+    } else if (*n.EventFlag != 0 || !RunPlanAgain(m, n, r)) {
+      end = TXLoopEnd::Other;
+      break;
+    }
+    if (!usual || r.Tag != 0) [[unlikely]] {
+      if (r.Tag != 0) {
+        // The value goes into the test's cell.
+        if (owed) SetNumberCell(bus.Cells[1], st.FusedTag, tested);
+        owed = false;
+      }
+      LeavePlannedCall<false>(m, 1, r);
+      PendingInstruction = &m.Call;
+      if (bus.BusTop != 0) {
+        end = TXLoopEnd::Value;
+        break;
+      }
+      usual = r.Tag == 0;
+    }
+    double v;
+    if (!Apply<0>(numbers[step.A], step.K, v)) {
+      end = TXLoopEnd::Step;
+      break;
+    }
+    StoreFrameNumber<false>(n, st, v);
+    tested = QelCompareNumbers<xop::OperatorCode(K)>(v, StepOperand<SB>(test, test.B, p)) ? 1 : 0;
+    owed = true;
+    // As at the loop's jump.
+    if (EndAsked()) {
+      end = TXLoopEnd::Ended;
+      break;
+    }
+    if (QelConditionFalse(tested)) {
+      end = TXLoopEnd::Out;
+      break;
+    }
+  }
+  testedOut = tested;
+  owedOut = owed;
+  return end;
+}
 
 // Makes the light frames real (QelMaterializeLightFrames), `n` then reading the innermost's
 // numbers: how many there were.
@@ -853,7 +934,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   for (const TXStep* q = s; q > steps + st.First;) {
     --q;
     if (q->Op == xstep::StoreNumber || q->Op == xstep::StorePlace || q->Op == xstep::StoreElement ||
-        q->Op == xstep::RunModule)
+        q->Op == xstep::RunModule || (q->Op >= xstep::ModuleLoopOf(4, 0) && q->Op <= xstep::ModuleLoopOf(9, 3)))
       return q->Next;
   }
   return idx;
@@ -907,6 +988,9 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
   const TXStatement* at = &form.NumberStatement(ops[idx].Target);
   double stepped = 0;  // the value the step of a FOR assigned, while its fused test runs
   double tested = 0;   // the value of that test
+  // A module loop's end, and whether the bus's cell 1 is still to take `tested`.
+  TXLoopEnd loopEnd = TXLoopEnd::Other;
+  bool owed = false;
   int32_t went = 0;    // where a CALL or a return run here took the counter
   // The frames the CALLs into the running code entered here, under CodeChanges `plainUnder`,
   // that have not returned: nothing but these statements has run since, so their returns
@@ -942,9 +1026,8 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
 #define KV_STEP_TESTS(K) &&step_test_##K##_0, &&step_test_##K##_1, KV_U(step_other), &&step_test_##K##_3
 #define KV_INCREMENT_TESTS(K) \
   &&increment_test_##K##_0, &&increment_test_##K##_1, KV_U(step_other), &&increment_test_##K##_3
-#define KV_8                                                                                        \
-  KV_U(step_other), KV_U(step_other), KV_U(step_other), KV_U(step_other), KV_U(step_other),          \
-      KV_U(step_other), KV_U(step_other), KV_U(step_other)
+#define KV_MODULE_LOOPS(K) \
+  KV_U(module_loop_##K##_0), KV_U(module_loop_##K##_1), KV_U(step_other), KV_U(module_loop_##K##_3)
   // While light frames are open, the steps that would look at a frame's other stores, its data
   // block or the module services make them real first (light_unsafe).
 #define KV_TABLE                                                                                               \
@@ -957,8 +1040,9 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
    /* IncrementTest: 193 .. 216 */                                                                             \
    KV_INCREMENT_TESTS(4), KV_INCREMENT_TESTS(5), KV_INCREMENT_TESTS(6), KV_INCREMENT_TESTS(7),                 \
    KV_INCREMENT_TESTS(8), KV_INCREMENT_TESTS(9),                                                               \
-   /* 217 .. 240 */                                                                                            \
-   KV_8, KV_8, KV_8, KV_U(run_module), KV_U(store_element), KV_U(done_return), KV_U(done_proc), &&store_number, \
+   /* ModuleLoop: 217 .. 240 */                                                                                \
+   KV_MODULE_LOOPS(4), KV_MODULE_LOOPS(5), KV_MODULE_LOOPS(6), KV_MODULE_LOOPS(7), KV_MODULE_LOOPS(8),         \
+   KV_MODULE_LOOPS(9), KV_U(run_module), KV_U(store_element), KV_U(done_return), KV_U(done_proc), &&store_number, \
    KV_U(store_place), &&done_subend, &&done_call, KV_U(done_module), KV_U(done_element), &&done_step,          \
    &&done_if, &&done_frame, &&test_done, &&steps_done}
 #define KV_U(label) &&label
@@ -970,6 +1054,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
 #undef KV_TABLE
   static_assert(xstep::StepTestOf(4, 0) == 169 && xstep::StepTestOf(9, 3) == 192);
   static_assert(xstep::IncrementTestOf(4, 0) == 193 && xstep::IncrementTestOf(9, 3) == 216);
+  static_assert(xstep::ModuleLoopOf(4, 0) == 217 && xstep::ModuleLoopOf(9, 3) == 240);
   static_assert(xstep::Read == 160 && xstep::ReadLength == 167 && xstep::ReadModule == 168 &&
                 xstep::RunModule == 241 && xstep::StoreElement == 242 && xstep::DoneReturn == 243 &&
                 xstep::DoneProc == 244 &&
@@ -978,7 +1063,7 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
                 xstep::DoneModule == 249 && xstep::DoneElement == 250 &&
                 xstep::DoneStep == 251 && xstep::DoneIf == 252 &&
                 xstep::DoneFrame == 253 && xstep::TestDone == 254 && xstep::Done == 255);
-#undef KV_8
+#undef KV_MODULE_LOOPS
 #undef KV_INCREMENT_TESTS
 #undef KV_STEP_TESTS
 #undef KV_ROW
@@ -1383,6 +1468,38 @@ KV_INLINE bool RunPlanInPlace(const TXModuleStatement& m, const TXNumbers& n, ui
       return TXChain::Ended;
     }
     KV_NEXT;
+  }
+    // The FOR whose body is a module statement alone: its passes at once (RunModuleLoop),
+    // where the step's number lies in the frame; else its steps one by one.
+#define KV_MODULE_LOOP(K, SB)                                                                   \
+  module_loop_##K##_##SB:                                                                       \
+    if (st.FrameTarget >= n.FrameCount) goto run_module;                                        \
+    loopEnd = RunModuleLoop<K, SB>(form.Statement(s->Offset), st, s, n, p, run, tested, owed); \
+    goto module_loop_left;
+#define KV_MODULE_LOOPS(K) KV_MODULE_LOOP(K, 0) KV_MODULE_LOOP(K, 1) KV_MODULE_LOOP(K, 3)
+    KV_MODULE_LOOPS(4) KV_MODULE_LOOPS(5) KV_MODULE_LOOPS(6) KV_MODULE_LOOPS(7) KV_MODULE_LOOPS(8) KV_MODULE_LOOPS(9)
+#undef KV_MODULE_LOOPS
+#undef KV_MODULE_LOOP
+  module_loop_left: {
+    if (owed) SetNumberCell(bus.Cells[1], st.FusedTag, tested);
+    owed = false;
+    switch (loopEnd) {
+      case TXLoopEnd::Other: goto other;
+      case TXLoopEnd::Value: idx = s->Next; return TXChain::Other;
+      case TXLoopEnd::Step:
+        // The step goes on from its cells, as `other` finds it after the module statement.
+        ++s;
+        goto other;
+      case TXLoopEnd::Ended:
+        StatementPc = st.After * kCell;
+        idx = QelConditionFalse(tested) ? st.FusedTarget : st.FusedAfter;
+        return TXChain::Ended;
+      case TXLoopEnd::Out: break;
+    }
+    idx = st.FusedTarget;
+    at = follow(st.Taken);
+    if (!at && !onward()) return leave;
+    continue;
   }
   store_element: {
     // =element of a fixed array as the Element end below stores it where the form reaches
