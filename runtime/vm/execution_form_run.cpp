@@ -858,8 +858,8 @@ enum class TXLoopEnd : uint8_t {
 // cell on the bus is left to the caller (`owed`: it is to hold `tested`); everything else is
 // written as the steps write it.
 template <int K, int SB>
-KV_INLINE TXLoopEnd RunModuleLoop(const TXModuleStatement& m, const TXStatement& st, const TXStep* s, TXNumbers& n,
-                                  const TXPlaces& p, uint32_t run, double& testedOut, bool& owedOut) {
+KV_INLINE TXLoopEnd ModuleLoopPasses(const TXModuleStatement& m, const TXStatement& st, const TXStep* s, TXNumbers& n,
+                                     const TXPlaces& p, uint32_t run, double& testedOut, bool& owedOut) {
   const TXStep& step = s[1];
   const TXStep& test = s[3];
   TOperandBus& bus = OperandBus;
@@ -916,6 +916,32 @@ KV_INLINE TXLoopEnd RunModuleLoop(const TXModuleStatement& m, const TXStatement&
   testedOut = tested;
   owedOut = owed;
   return end;
+}
+
+// How a module loop left: its end, the value of the last test run and whether the bus's cell
+// 1 is still to take it.
+struct TXLoopLeft {
+  double Tested;
+  TXLoopEnd End;
+  bool Owed;
+};
+
+// The passes of the loop whose module step is s, out of line: the statements' loop keeps its
+// registers for the steps that run most.
+[[gnu::noinline]] TXLoopLeft RunModuleLoop(const TXModuleStatement& m, const TXStatement& st, const TXStep* s,
+                                           TXNumbers& n, const TXPlaces& p, uint32_t run) {
+  TXLoopLeft left{0, TXLoopEnd::Other, false};
+  switch (s->Op) {
+#define KV_PASSES(K, SB)                                                                  \
+  case xstep::ModuleLoopOf(K, SB):                                                        \
+    left.End = ModuleLoopPasses<K, SB>(m, st, s, n, p, run, left.Tested, left.Owed); \
+    return left;
+#define KV_PASSES_OF(K) KV_PASSES(K, xstep::Frame) KV_PASSES(K, xstep::Global) KV_PASSES(K, xstep::Constant)
+    KV_PASSES_OF(4) KV_PASSES_OF(5) KV_PASSES_OF(6) KV_PASSES_OF(7) KV_PASSES_OF(8) KV_PASSES_OF(9)
+#undef KV_PASSES_OF
+#undef KV_PASSES
+    default: return left;
+  }
 }
 
 // Makes the light frames real (QelMaterializeLightFrames), `n` then reading the innermost's
@@ -988,9 +1014,6 @@ KV_INLINE TXLoopEnd RunModuleLoop(const TXModuleStatement& m, const TXStatement&
   const TXStatement* at = &form.NumberStatement(ops[idx].Target);
   double stepped = 0;  // the value the step of a FOR assigned, while its fused test runs
   double tested = 0;   // the value of that test
-  // A module loop's end, and whether the bus's cell 1 is still to take `tested`.
-  TXLoopEnd loopEnd = TXLoopEnd::Other;
-  bool owed = false;
   int32_t went = 0;    // where a CALL or a return run here took the counter
   // The frames the CALLs into the running code entered here, under CodeChanges `plainUnder`,
   // that have not returned: nothing but these statements has run since, so their returns
@@ -1026,8 +1049,7 @@ KV_INLINE TXLoopEnd RunModuleLoop(const TXModuleStatement& m, const TXStatement&
 #define KV_STEP_TESTS(K) &&step_test_##K##_0, &&step_test_##K##_1, KV_U(step_other), &&step_test_##K##_3
 #define KV_INCREMENT_TESTS(K) \
   &&increment_test_##K##_0, &&increment_test_##K##_1, KV_U(step_other), &&increment_test_##K##_3
-#define KV_MODULE_LOOPS(K) \
-  KV_U(module_loop_##K##_0), KV_U(module_loop_##K##_1), KV_U(step_other), KV_U(module_loop_##K##_3)
+#define KV_MODULE_LOOPS(K) KV_U(module_loop), KV_U(module_loop), KV_U(step_other), KV_U(module_loop)
   // While light frames are open, the steps that would look at a frame's other stores, its data
   // block or the module services make them real first (light_unsafe).
 #define KV_TABLE                                                                                               \
@@ -1469,21 +1491,13 @@ KV_INLINE TXLoopEnd RunModuleLoop(const TXModuleStatement& m, const TXStatement&
     }
     KV_NEXT;
   }
-    // The FOR whose body is a module statement alone: its passes at once (RunModuleLoop),
-    // where the step's number lies in the frame; else its steps one by one.
-#define KV_MODULE_LOOP(K, SB)                                                                   \
-  module_loop_##K##_##SB:                                                                       \
-    if (st.FrameTarget >= n.FrameCount) goto run_module;                                        \
-    loopEnd = RunModuleLoop<K, SB>(form.Statement(s->Offset), st, s, n, p, run, tested, owed); \
-    goto module_loop_left;
-#define KV_MODULE_LOOPS(K) KV_MODULE_LOOP(K, 0) KV_MODULE_LOOP(K, 1) KV_MODULE_LOOP(K, 3)
-    KV_MODULE_LOOPS(4) KV_MODULE_LOOPS(5) KV_MODULE_LOOPS(6) KV_MODULE_LOOPS(7) KV_MODULE_LOOPS(8) KV_MODULE_LOOPS(9)
-#undef KV_MODULE_LOOPS
-#undef KV_MODULE_LOOP
-  module_loop_left: {
-    if (owed) SetNumberCell(bus.Cells[1], st.FusedTag, tested);
-    owed = false;
-    switch (loopEnd) {
+  module_loop: {
+    // The FOR whose body is a module statement alone: its passes at once, where the step's
+    // number lies in the frame; else its steps one by one.
+    if (st.FrameTarget >= n.FrameCount) goto run_module;
+    const TXLoopLeft left = RunModuleLoop(form.Statement(s->Offset), st, s, n, p, run);
+    if (left.Owed) SetNumberCell(bus.Cells[1], st.FusedTag, left.Tested);
+    switch (left.End) {
       case TXLoopEnd::Other: goto other;
       case TXLoopEnd::Value: idx = s->Next; return TXChain::Other;
       case TXLoopEnd::Step:
@@ -1492,7 +1506,7 @@ KV_INLINE TXLoopEnd RunModuleLoop(const TXModuleStatement& m, const TXStatement&
         goto other;
       case TXLoopEnd::Ended:
         StatementPc = st.After * kCell;
-        idx = QelConditionFalse(tested) ? st.FusedTarget : st.FusedAfter;
+        idx = QelConditionFalse(left.Tested) ? st.FusedTarget : st.FusedAfter;
         return TXChain::Ended;
       case TXLoopEnd::Out: break;
     }
