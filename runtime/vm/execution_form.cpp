@@ -919,6 +919,13 @@ void TXBlock::AddStatement(TXStatement& st, const TXSteps& steps, TXOp& x) {
   x.Kind = xop::Statement;
   x.Target = static_cast<int32_t>(numberStatements_.size());
   numberStatements_.push_back(st);
+  const TXStatement& first = numberStatements_.front();
+  if (first.Begin != steps_.data() + first.First) {
+    // The steps moved, or these are the first.
+    for (TXStatement& each : numberStatements_) each.Begin = steps_.data() + each.First;
+  } else {
+    numberStatements_.back().Begin = steps_.data() + st.First;
+  }
 }
 
 void TXBlock::Missed(int32_t n, int32_t index) {

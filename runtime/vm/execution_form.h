@@ -318,6 +318,7 @@ inline constexpr uint8_t Return = 10;
 struct TXStatement {
   TXOp Otherwise;          // the instruction's entry when the statement does not run whole
   int32_t First = 0;       // its steps in the block
+  const TXStep* Begin = nullptr;  // where they lie (the block moves it with its steps)
   uint8_t Steps = 0;
   uint8_t End = xend::Number;
   uint8_t Misses = 0;      // runs that went the other way; after a few it is given up

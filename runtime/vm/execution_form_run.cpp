@@ -1145,7 +1145,7 @@ struct TXLoopLeft {
         continue;
       }
     }
-    const TXStep* s = steps + st.First;
+    const TXStep* s = st.Begin;
     goto* tab[s->Op];
 #define KV_STEP(K, SA, SB)                                                                        \
   step_##K##_##SA##_##SB:                                                                         \
@@ -1620,7 +1620,7 @@ struct TXLoopLeft {
         // The loop's body is this statement: it runs again at once. What its gate checked
         // holds still (the steps only ever raise what the frame has readable), and the
         // block's entries are as they were.
-        s = steps + st.First;
+        s = st.Begin;
         goto* tab[s->Op];
       }
       idx = out ? st.FusedTarget : st.FusedAfter;
