@@ -78,16 +78,16 @@ uint32_t BundleCrc32(const void* data, size_t size) {
   return c ^ 0xFFFFFFFFu;
 }
 
-uint64_t BundleSizeOf(std::string_view fileBytes) {
-  if (fileBytes.size() < kBundleTrailerSize) return 0;
-  const auto* t = reinterpret_cast<const uint8_t*>(fileBytes.data() + fileBytes.size() - kBundleTrailerSize);
+namespace {
+
+// The size of the bundle whose trailer is `t`, at the end of a file of `fileSize` bytes; 0
+// where it is no trailer of ours or names more than the file holds.
+uint64_t BundleSizeOfTrailer(const uint8_t* t, uint64_t fileSize) {
   if (std::memcmp(t + 16, kBundleMagic, 8) != 0 || Get32(t + 12) != kVersion) return 0;
   const uint64_t size = Get64(t);
-  if (size < kBundleTrailerSize || size > fileBytes.size()) return 0;
+  if (size < kBundleTrailerSize || size > fileSize) return 0;
   return size;
 }
-
-namespace {
 
 // Reads `size` bytes at `at` of the file; false where it holds fewer.
 bool ReadAt(int fd, uint64_t at, void* out, size_t size) {
@@ -131,6 +131,12 @@ class TFileWindow {
 
 }  // namespace
 
+uint64_t BundleSizeOf(std::string_view fileBytes) {
+  if (fileBytes.size() < kBundleTrailerSize) return 0;
+  const auto* t = reinterpret_cast<const uint8_t*>(fileBytes.data() + fileBytes.size() - kBundleTrailerSize);
+  return BundleSizeOfTrailer(t, fileBytes.size());
+}
+
 TResourceBundle::~TResourceBundle() { Clear(); }
 
 bool TResourceBundle::Open(const std::filesystem::path& file) {
@@ -146,9 +152,8 @@ bool TResourceBundle::Open(const std::filesystem::path& file) {
   }
   // The trailer alone says where the bundle starts; check it against the real file size.
   const uint64_t fileSize = static_cast<uint64_t>(st.st_size);
-  const uint64_t size = Get64(t);
-  if (std::memcmp(t + 16, kBundleMagic, 8) != 0 || Get32(t + 12) != kVersion || size < kBundleTrailerSize ||
-      size > fileSize) {
+  const uint64_t size = BundleSizeOfTrailer(t, fileSize);
+  if (size == 0) {
     ::close(fd);
     return false;
   }
