@@ -509,8 +509,9 @@ void TfrmKavroX::FormActivate() {
   if (textPanel_) textPanel_->SetVisible(false);
   view_->SetVisible(true);
   if (widthSet_) SetSubMainPanelWidth(storedWidth_, true);
-  Panel2Resize();
+  // Cleared before the program paints it, so that its picture stands when the window is up.
   if (rt_.Host.ViewOp) rt_.Host.ViewOp(view_, TViewOp::ClearView);
+  Panel2Resize();
 }
 
 void TfrmKavroX::SetSubMainPanelWidth(int32_t width, bool forced) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include "platform/colors.h"
 #include "platform/memo_editor.h"
 #include "platform/qt_image.h"
+#include "platform/qt_image_canvas.h"
 #include "platform/qt_keys.h"
 #include "platform/qt_widgets.h"
 #include "platform/popup_menu.h"
@@ -38,8 +40,9 @@ TMouseButton ButtonOf(const QMouseEvent* e) {
 
 }  // namespace
 
-// The native window: it shows the surface and feeds its input to the control.
-struct TCanvasControl::Window : QWidget {
+// The native window: it shows the surface and feeds its input to the control. Drawing on the
+// surface outside Paint asks for a paint, so that it reaches the screen as on a native window.
+struct TCanvasControl::Window : QWidget, TWriteWatcher {
   explicit Window(TCanvasControl* owner) : owner_(owner) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -55,11 +58,15 @@ struct TCanvasControl::Window : QWidget {
       }
   }
   void paintEvent(QPaintEvent*) override {
+    armed = false;  // what Paint draws now, this paint shows
     if (owner_->paintPending_) WindowAccess::Paint(*owner_);
-    if (seeThrough) return;
-    QPainter p(this);
-    p.drawImage(0, 0, WindowAccess::Surface(*owner_).impl().image.Pixels());
+    if (!seeThrough) {
+      QPainter p(this);
+      p.drawImage(0, 0, std::as_const(WindowAccess::Surface(*owner_).impl().image).Pixels());
+    }
+    armed = true;
   }
+  void FirstWrite() override { update(); }
   void mouseMoveEvent(QMouseEvent* e) override {
     owner_->DispatchMouseMove(ShiftOf(e), e->position().toPoint().x(), e->position().toPoint().y());
   }
@@ -113,7 +120,10 @@ bool GetThemeColor(TThemeColor which, TColor& out) {
 }
 
 TCanvasControl::TCanvasControl() = default;
-TCanvasControl::~TCanvasControl() = default;
+
+TCanvasControl::~TCanvasControl() {
+  if (window_) surface_.impl().canvas->WatchWrites(nullptr);
+}
 
 void TCanvasControl::SetBounds(int left, int top, int width, int height) {
   left_ = left;
@@ -273,6 +283,7 @@ void TCanvasControl::MakeWindow() {
   if (window_) return;
   EnsureApplication();
   window_ = std::make_unique<Window>(this);
+  surface_.impl().canvas->WatchWrites(window_.get());
   window_->setGeometry(left_, top_, width_, height_);
   window_->setCursor(QtCursorOf(cursor_));
 }

@@ -194,7 +194,12 @@ void TForm::SetConstraints(const TSizeConstraints& value) {
 void TForm::Show() {
   visible_ = true;
   widget_->show();
-  if (DisplayPresent()) widget_->raise();
+  // As a window shown on a desktop, it comes to the front with the keyboard, also where no
+  // window manager hands out the focus.
+  if (DisplayPresent()) {
+    widget_->raise();
+    widget_->activateWindow();
+  }
 }
 
 void TForm::ShowNormal() {

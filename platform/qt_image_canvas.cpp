@@ -1,5 +1,6 @@
 #include "platform/qt_image_canvas.h"
 
+#include <utility>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -167,13 +168,13 @@ bool TImageCanvas::Visible(int x, int y) const {
 
 void TImageCanvas::Plot(int x, int y, std::uint32_t qtColor, TPenMode mode) {
   if (!Visible(x, y)) return;
-  auto* line = reinterpret_cast<std::uint32_t*>(image_->Pixels().scanLine(y));
+  auto* line = reinterpret_cast<std::uint32_t*>(Target().scanLine(y));
   line[x] = ApplyRop(line[x], qtColor, mode);
 }
 
 void TImageCanvas::Span(int y, int x0, int x1, std::uint32_t qtColor, TPenMode mode) {
   if (x0 >= x1 || y < clipBounds_.top() || y > clipBounds_.bottom()) return;
-  auto* line = reinterpret_cast<std::uint32_t*>(image_->Pixels().scanLine(y));
+  auto* line = reinterpret_cast<std::uint32_t*>(Target().scanLine(y));
   for (const QRect& r : clipRects_) {
     if (y < r.top() || y > r.bottom()) continue;
     const int a = std::max(x0, r.left());
@@ -279,7 +280,7 @@ void TImageCanvas::CosmeticLine(int x0, int y0, int x1, int y1, std::vector<OutP
 
 void TImageCanvas::WidePolyline(const std::vector<TPoint>& pts, bool closed) {
   if (pts.empty()) return;
-  QPainter p(&image_->Pixels());
+  QPainter p(&Target());
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setCompositionMode(QtMode(pen_.mode));
   if (hasClip_) p.setClipRegion(clip_);
@@ -416,7 +417,7 @@ void TImageCanvas::SetPixel(std::int32_t x, std::int32_t y, TColor color) {
 
 TColor TImageCanvas::GetPixel(std::int32_t x, std::int32_t y) const {
   if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return 0xFFFFFFFFu;
-  return FromQtPixel(reinterpret_cast<const std::uint32_t*>(image_->Pixels().constScanLine(y))[x]);
+  return FromQtPixel(reinterpret_cast<const std::uint32_t*>(std::as_const(*image_).Pixels().constScanLine(y))[x]);
 }
 
 void TImageCanvas::FillRect(const TRect& rect) {
@@ -429,6 +430,7 @@ void TImageCanvas::FillRect(const TRect& rect) {
   const QRect device(0, 0, image_->width(), image_->height());
   if (brush_.style == TBrushStyle::bsSolid && clipRects_.size() == 1 && clipRects_[0] == device && l <= 0 &&
       r >= device.width() && t <= 0 && b >= device.height()) {
+    Touch();
     image_->Fill(c);
     return;
   }
@@ -722,7 +724,7 @@ void DrawLine(QPainter& p, const TextLine& t, int x, int y) {
 
 void TImageCanvas::TextRect(const TRect& rect, std::int32_t x, std::int32_t y, std::string_view text) {
   const TextLine t = Layout(font_, text);
-  QPainter p(&image_->Pixels());
+  QPainter p(&Target());
   p.setRenderHint(QPainter::TextAntialiasing, false);
   QRegion clip(rect.left, rect.top, rect.Width(), rect.Height());
   if (hasClip_) clip = clip.intersected(clip_);
@@ -735,7 +737,7 @@ void TImageCanvas::TextRect(const TRect& rect, std::int32_t x, std::int32_t y, s
 
 void TImageCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
   const TextLine t = Layout(font_, text);
-  QPainter p(&image_->Pixels());
+  QPainter p(&Target());
   p.setRenderHint(QPainter::TextAntialiasing, false);
   if (hasClip_) p.setClipRegion(clip_);
   if (BrushOpaque()) p.fillRect(QRect(x, y, t.width, t.height), ToQColor(brush_.color));
@@ -787,7 +789,7 @@ void TImageCanvas::BlitPixels(const TRect& dest, const TBitmap& src, const TRect
                               std::uint8_t alpha, std::uint32_t rop) {
   const int dw = dest.Width(), dh = dest.Height(), sw = srcRect.Width(), sh = srcRect.Height();
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  const QImage& s = src.impl().image.Pixels();
+  const QImage& s = std::as_const(src.impl().image).Pixels();
   const std::uint32_t keyPixel = ToQtPixel(key) & 0xFFFFFFu;
   const int y0 = std::max(dest.top, clipBounds_.top()), y1 = std::min(dest.bottom, clipBounds_.bottom() + 1);
   const int x0 = std::max(dest.left, clipBounds_.left()), x1 = std::min(dest.right, clipBounds_.right() + 1);
@@ -795,7 +797,7 @@ void TImageCanvas::BlitPixels(const TRect& dest, const TBitmap& src, const TRect
     const int sy = srcRect.top + static_cast<int>(static_cast<std::int64_t>(y - dest.top) * sh / dh);
     if (sy < 0 || sy >= s.height()) continue;
     const auto* sline = reinterpret_cast<const std::uint32_t*>(s.constScanLine(sy));
-    auto* dline = reinterpret_cast<std::uint32_t*>(image_->Pixels().scanLine(y));
+    auto* dline = reinterpret_cast<std::uint32_t*>(Target().scanLine(y));
     for (int x = x0; x < x1; ++x) {
       const int sx = srcRect.left + static_cast<int>(static_cast<std::int64_t>(x - dest.left) * sw / dw);
       if (sx < 0 || sx >= s.width() || !Visible(x, y)) continue;

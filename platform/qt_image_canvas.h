@@ -12,6 +12,14 @@
 
 namespace kv::platform {
 
+// Told of the first write after it was armed again: a window that shows the image asks to be
+// painted once, however much is drawn before it is.
+struct TWriteWatcher {
+  virtual ~TWriteWatcher() = default;
+  virtual void FirstWrite() = 0;
+  bool armed = true;
+};
+
 class TImageCanvas final : public TCanvas {
  public:
   explicit TImageCanvas(TPixelImage* image) : image_(image) {}
@@ -58,6 +66,8 @@ class TImageCanvas final : public TCanvas {
 
   // The image was resized: the clip stays, the device bounds change.
   void ImageChanged() { UpdateClipCache(); }
+  // nullptr stops watching.
+  void WatchWrites(TWriteWatcher* watcher) { watcher_ = watcher; }
 
  private:
   struct PointF {
@@ -83,9 +93,21 @@ class TImageCanvas final : public TCanvas {
   void BlitPixels(const TRect& dest, const TBitmap& src, const TRect& srcRect, int how,
                   TColor key, std::uint8_t alpha, std::uint32_t rop);
   bool BrushOpaque() const { return brush_.style == TBrushStyle::bsSolid; }
+  // The pixels, to write them.
+  QImage& Target() {
+    Touch();
+    return image_->Pixels();
+  }
+  void Touch() {
+    if (watcher_ && watcher_->armed) {
+      watcher_->armed = false;
+      watcher_->FirstWrite();
+    }
+  }
   bool HatchBit(int x, int y) const;
 
   TPixelImage* image_;
+  TWriteWatcher* watcher_ = nullptr;
   bool hasClip_ = false;
   QRegion clip_;
   std::vector<QRect> clipRects_;  // clip intersected with the device

@@ -187,7 +187,7 @@ TEST_F(MainWindow, MainPanelWithSizesOrHidesTheSidePanel) {
   EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(MainWindow, ActivatingTheWindowShowsTheViewAndRunsPaint) {
+TEST_F(MainWindow, ActivatingTheWindowClearsTheViewAndRunsPaintOnIt) {
   TfrmKavroX& f = Built();
   f.SetGeometry({0, 0, 300, 200, 269});
   routines.clear();
@@ -196,8 +196,9 @@ TEST_F(MainWindow, ActivatingTheWindowShowsTheViewAndRunsPaint) {
   EXPECT_FALSE(panel.Visible());
   EXPECT_TRUE(view.Visible());
   EXPECT_EQ(routines, std::vector<std::string>{"Paint"});
-  ASSERT_FALSE(ops.empty());
-  EXPECT_EQ(ops.back(), TViewOp::ClearView);
+  // The picture Paint draws is what the window shows: the clearing comes first.
+  EXPECT_EQ(ops, (std::vector<TViewOp>{TViewOp::ClearView, TViewOp::ResetViewport, TViewOp::SetCopyMode,
+                                       TViewOp::LockScreen, TViewOp::UnlockScreen, TViewOp::Paint}));
   // Without MainPanelWith the side panel keeps what its builders gave it.
   EXPECT_FALSE(f.SubMainPanel().Visible());
 }

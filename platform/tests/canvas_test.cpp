@@ -7,6 +7,8 @@
 
 #include "platform/bitmap.h"
 #include "platform/colors.h"
+#include "platform/qt_image.h"
+#include "platform/qt_image_canvas.h"
 
 namespace kv::platform {
 namespace {
@@ -439,6 +441,53 @@ TEST(ColorsTest, SystemColoursBecomeRgb) {
   EXPECT_EQ(ColorToRGB(clBtnShadow), RGB(128, 128, 128));
   EXPECT_EQ(ColorToRGB(0x02123456), 0x123456u);
   EXPECT_EQ(GetSysColor(99), 0u);
+}
+
+// A window showing a bitmap hears of the first drawing after each paint, whatever draws, and
+// never of reading its pixels.
+TEST(CanvasWriteWatch, TheFirstWriteAfterArmingIsHeardOnce) {
+  struct TCount : TWriteWatcher {
+    int heard = 0;
+    void FirstWrite() override { ++heard; }
+  } watch;
+  TBitmap b(20, 10);
+  TCanvas& c = b.Canvas();
+  b.impl().canvas->WatchWrites(&watch);
+  EXPECT_EQ(c.GetPixel(1, 1), kWhite);
+  EXPECT_EQ(b.Pixel(1, 1), kWhite);
+  EXPECT_EQ(watch.heard, 0);
+  c.MoveTo(0, 0);
+  c.LineTo(10, 5);
+  c.Rectangle(2, 2, 8, 8);
+  EXPECT_EQ(watch.heard, 1);
+  const struct {
+    const char* what;
+    void (*draw)(TCanvas&, const TBitmap&);
+  } draws[] = {
+      {"pixel", [](TCanvas& cv, const TBitmap&) { cv.SetPixel(3, 3, kRed); }},
+      {"whole fill", [](TCanvas& cv, const TBitmap&) { cv.FillRect({0, 0, 20, 10}); }},
+      {"text", [](TCanvas& cv, const TBitmap&) { cv.TextOut(0, 0, "A"); }},
+      {"blit", [](TCanvas& cv, const TBitmap& src) { cv.Draw(1, 1, src); }},
+      {"wide line", [](TCanvas& cv, const TBitmap&) {
+         cv.Pen().width = 3;
+         cv.LineTo(0, 9);
+       }},
+  };
+  const TBitmap source(4, 4);
+  for (const auto& d : draws) {
+    watch.armed = true;
+    const int before = watch.heard;
+    d.draw(c, source);
+    EXPECT_EQ(watch.heard, before + 1) << d.what;
+  }
+  // Drawing this bitmap onto another writes only the other.
+  TBitmap target(20, 10);
+  watch.armed = true;
+  target.Canvas().Draw(0, 0, b);
+  EXPECT_EQ(watch.heard, static_cast<int>(std::size(draws)) + 1);
+  b.impl().canvas->WatchWrites(nullptr);
+  c.SetPixel(4, 4, kBlue);
+  EXPECT_EQ(watch.heard, static_cast<int>(std::size(draws)) + 1);
 }
 
 }  // namespace
