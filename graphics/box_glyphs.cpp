@@ -48,11 +48,26 @@ constexpr std::uint16_t kArms[0xDA - 0xB3 + 1] = {
     0x0101,  // DA ┌
 };
 
+// The frame pieces of the menu window, double lines where the console font has no letter of
+// Russian text: corners 9C 8D 9B 8E, sides 8C, top and bottom A0.
+std::uint16_t FrameArms(std::uint8_t byte) {
+  switch (byte) {
+    case 0x9C: return 0x0202;  // ╔
+    case 0x8D: return 0x0220;  // ╗
+    case 0x9B: return 0x2002;  // ╚
+    case 0x8E: return 0x2020;  // ╝
+    case 0x8C: return 0x2200;  // ║
+    case 0xA0: return 0x0022;  // ═
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 bool BoxGlyphArms(std::uint8_t oemByte, TBoxArms& arms) {
-  if (oemByte < 0xB3 || oemByte > 0xDA) return false;
-  const std::uint16_t a = kArms[oemByte - 0xB3];
+  const std::uint16_t frame = FrameArms(oemByte);
+  if (frame == 0 && (oemByte < 0xB3 || oemByte > 0xDA)) return false;
+  const std::uint16_t a = frame != 0 ? frame : kArms[oemByte - 0xB3];
   arms = {static_cast<std::uint8_t>(a >> 12), static_cast<std::uint8_t>((a >> 8) & 15),
           static_cast<std::uint8_t>((a >> 4) & 15), static_cast<std::uint8_t>(a & 15)};
   return true;

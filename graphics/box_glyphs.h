@@ -1,7 +1,8 @@
 #pragma once
 // The drawing characters of the console font, the bytes 0xB0..0xDF of code page 866: the
 // shades 0xB0..0xB2, single and double lines 0xB3..0xDA drawn through the middle of the
-// character cell, and the blocks 0xDB..0xDF.
+// character cell, and the blocks 0xDB..0xDF; besides them the console font's double frame of
+// the menu window, 0x9C 0xA0 0x8D over 0x8C and 0x9B 0xA0 0x8E.
 #include <cstdint>
 
 #include "platform/canvas.h"
@@ -13,7 +14,7 @@ struct TBoxArms {
   std::uint8_t Up = 0, Down = 0, Left = 0, Right = 0;
 };
 
-// False for a byte that is no box-drawing character.
+// False for a byte that is no box-drawing character nor a frame piece.
 bool BoxGlyphArms(std::uint8_t oemByte, TBoxArms& arms);
 
 // True for 0xB0..0xDF.

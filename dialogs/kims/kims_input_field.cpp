@@ -165,7 +165,7 @@ bool Acceptable(const TField& f, const std::string& text) {
     }
     case fkDate: {
       bool complete = false;
-      return CheckDateText(text, complete) && complete;
+      return !CheckDateText(text, complete) && complete;
     }
     default:
       return true;
@@ -231,7 +231,7 @@ void KimsInputField() {
   }
   if (f.Kind == fkDate) {
     bool complete = false;
-    if (!CheckDateText(text, complete)) {
+    if (CheckDateText(text, complete)) {  // true: no date
       ErrorByte = 28;
       return;
     }

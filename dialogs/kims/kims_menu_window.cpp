@@ -122,11 +122,16 @@ void TMenuWindow::DrawFrame() {
     }
     return;
   }
-  const std::string inner(static_cast<size_t>(std::max(0, width - 2)), '\xA0');
-  ApIWriteAt("\x9C" + inner + "\x8D", column, row, normal);
-  const std::string blank = "\x8C" + std::string(static_cast<size_t>(std::max(0, width - 2)), ' ') + "\x8C";
-  for (int r = row + 1; r < row + height - 1; ++r) ApIWriteAt(blank, column, r, normal);
-  ApIWriteAt("\x9B" + inner + "\x8E", column, row + height - 1, normal);
+  // The console font's frame pieces.
+  const size_t innerWidth = static_cast<size_t>(std::max(0, width - 2));
+  const std::string inner(innerWidth, '\xA0');
+  ApIWriteBoxAt("\x9C" + inner + "\x8D", column, row, normal);
+  for (int r = row + 1; r < row + height - 1; ++r) {
+    ApIWriteBoxAt("\x8C", column, r, normal);
+    ApIWriteAt(std::string(innerWidth, ' '), column + 1, r, normal);
+    ApIWriteBoxAt("\x8C", column + width - 1, r, normal);
+  }
+  ApIWriteBoxAt("\x9B" + inner + "\x8E", column, row + height - 1, normal);
   if (width > 20 && VisibleBottom > Top() + 4) ApIWriteAt("Kavro", Left() + width - 11, row, normal);
 }
 
@@ -238,7 +243,7 @@ void TMenuWindow::PutIntoField(const std::string& text) {
     }
     case ikDate: {
       bool complete = false;
-      take = CheckDateText(text, complete) && complete;
+      take = !CheckDateText(text, complete) && complete;  // true: no date
       break;
     }
     default: break;
@@ -462,7 +467,7 @@ bool TMenuWindow::Validate() {
       if (v < it.Minimum()) message = FromUtf8("Величина введенного числа меньше допустимой");
     } else if (it.Kind() == ikDate) {
       bool complete = false;
-      if (!CheckDateText(it.ValueText(), complete) || !complete) message = FromUtf8("Неправильный формат даты");
+      if (CheckDateText(it.ValueText(), complete) || !complete) message = FromUtf8("Неправильный формат даты");
     } else if (it.Kind() == ikString) {
       if (static_cast<int>(it.ValueText().size()) < it.MinLength())
         message = FromUtf8("Длина введенной строки меньше допустимой");

@@ -209,6 +209,19 @@ TEST(TextPanel, BoxCharactersAreDrawnAsLinesAndSurviveASavedBlock) {
   EXPECT_FALSE(BoxGlyphArms('A', arms));
   EXPECT_TRUE(BoxGlyphArms(0xCE, arms));
   EXPECT_EQ(arms.Up + arms.Down + arms.Left + arms.Right, 8);
+  // The menu window's frame pieces: its corners close a double frame.
+  const struct {
+    std::uint8_t byte;
+    TBoxArms arms;
+  } frame[] = {{0x9C, {0, 2, 0, 2}}, {0x8D, {0, 2, 2, 0}}, {0x9B, {2, 0, 0, 2}},
+               {0x8E, {2, 0, 2, 0}}, {0x8C, {2, 2, 0, 0}}, {0xA0, {0, 0, 2, 2}}};
+  for (const auto& f : frame) {
+    ASSERT_TRUE(BoxGlyphArms(f.byte, arms)) << int(f.byte);
+    EXPECT_EQ(arms.Up * 1000 + arms.Down * 100 + arms.Left * 10 + arms.Right,
+              f.arms.Up * 1000 + f.arms.Down * 100 + f.arms.Left * 10 + f.arms.Right)
+        << int(f.byte);
+  }
+  EXPECT_FALSE(BoxGlyphArms(0x9D, arms));
 }
 
 TEST(TextPanel, PaintDrawsEveryRunInItsColours) {

@@ -76,6 +76,22 @@ TEST_F(KimsFields, InputFieldRepeatsUntilTheValueIsWithinItsLimits) {
   EXPECT_EQ(QelGetNumber(kNum1), 42);
 }
 
+TEST_F(KimsFields, ADateFieldTakesAValidDateAndEditsAWrongOneAgain) {
+  // A start that is no date is refused before the edit; a wrong date typed is edited again.
+  TBusCells wrong;
+  wrong.Word(166);
+  StrVar(wrong, kStr1, "32-1-2000").Word(Date).Word(X, 5).Word(Y, 5);
+  EXPECT_EQ(Run(wrong), 28);
+  std::string erase = "{End}";
+  for (int i = 0; i < 10; ++i) erase += "{Backspace}";
+  Play(erase + "32-13-2026{Enter}" + erase + "17-12-2026{Enter}");
+  TBusCells c;
+  c.Word(166);
+  StrVar(c, kStr1, "1-1-2000").Word(Date).Word(X, 5).Word(Y, 5);
+  ASSERT_EQ(Run(c), 0);
+  EXPECT_EQ(StrOf(kStr1), "17-12-2026");
+}
+
 TEST_F(KimsFields, NumberFieldsTakeOnlyTheirKindOfCharacters) {
   Play("1a.5{Enter}");
   TBusCells real;

@@ -125,6 +125,35 @@ TEST_F(KimsMenuWindow, EscapeBelowTheMinimumKeepsTheWindowWithItsMessage) {
   EXPECT_DOUBLE_EQ(QelGetNumber(kNum1), 7);
 }
 
+TEST_F(KimsMenuWindow, AValidDateClosesTheMenuAndAWrongOneKeepsItWithTheMessage) {
+  ASSERT_EQ(Statement(101, "dt"), 0);
+  TBusCells title;
+  title.Word(107).Str("Order").Word(X, 10).Word(Y, 4);
+  ASSERT_EQ(Run(title), 0);
+  TBusCells date;
+  date.Word(107).Word(Date).Str("Date:").Word(X, 10).Word(Y, 5).Word(Length, 20);
+  ASSERT_EQ(Run(date), 0);
+  ASSERT_EQ(Statement(106), 0);
+  auto menu = [&](const std::string& value) {
+    TBusCells m;
+    m.Word(105).Str("dt");
+    StrVar(m, kStr1, value);
+    return Run(m);
+  };
+  Play("17-12-2026{Enter}");
+  ASSERT_EQ(menu(""), 0);
+  EXPECT_EQ(StrOf(kStr1), "17-12-2026");
+  EXPECT_EQ(Played(), 11u) << "the Enter closed it";
+  // A wrong date is refused with the message; the key after it takes the message away.
+  std::string message;
+  Play("32-13-2026{Enter}x1-1-2018{Enter}", [&](size_t n) {
+    if (n == 11) message = Row(1, 1, 80);
+  });
+  ASSERT_EQ(menu(""), 0);
+  EXPECT_NE(message.find(FromUtf8("Неправильный формат даты")), std::string::npos) << message;
+  EXPECT_EQ(StrOf(kStr1), "1-1-2018");
+}
+
 TEST_F(KimsMenuWindow, RightButtonEndsASelectionWithTheCurrentValue) {
   DefineSelection();
   Play("{Down}" + ClickAt(40, 20, true));
