@@ -1,8 +1,7 @@
 #include "launcher/qel_binding.h"
 
-#include <cstdio>
-
 #include "core/library_folder.h"
+#include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "runtime/api/entry_point_names.h"
 
@@ -25,7 +24,7 @@ const char* NameAt(size_t i) {
   return kHostInterfaceEntryNames[i - kHostFirst];
 }
 
-void DebugLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void DebugLine(const std::string& line) { platform::OutputDebugLine(line); }
 
 }  // namespace
 

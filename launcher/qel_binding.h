@@ -49,7 +49,7 @@ class TQelBinding {
 TQelBinding& QelBinding();
 
 // What the launcher does as it is loaded and unloaded: the debug lines "QEL Load from " and
-// "QEL Unload from " with its own file, the run-time library from GetDllPath's folder (its
+// "QEL Unload from " with its own file (platform/debug_output.h), the run-time library from GetDllPath's folder (its
 // failure shown in a message box, loading goes on) and the three binding groups.
 void KavroLoadQELLibrary();
 void KavroUnloadQELLibrary();

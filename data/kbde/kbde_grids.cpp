@@ -258,7 +258,7 @@ void GridActivate(TStatement& st, int32_t number, int first) {
         }
         g.Deliver(*e);
       } else if (!platform::ScriptedInputMayCome() && !ConsoleOverlayParent()) {
-        ConsoleDefaultTaken("the grid left (Esc)");
+        ConsoleDefaultTaken("the grid", "Esc");
         handler.Finish(27);
       }
     }

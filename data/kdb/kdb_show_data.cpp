@@ -313,7 +313,7 @@ class TKDBGrid {
         continue;
       }
       if (!platform::ScriptedInputMayCome() && !ConsoleOverlayParent()) {
-        ConsoleDefaultTaken("the grid left (Esc)");
+        ConsoleDefaultTaken("the grid", "Esc");
         Accepted = false;
         Finish(1);
       } else if (!platform::ScriptedInputMayCome() && !grid_->Focused() && !grid_->Editing()) {

@@ -221,7 +221,7 @@ void TTopicView::WaitInput() {
     }
     if (!ConsolePump()) {
       // Nobody can answer: the help is left.
-      ConsoleDefaultTaken("the help (Escape)");
+      ConsoleDefaultTaken("the help", "Escape");
       ApIKeyKind = 1;
       ApIKeyCode = 27;
       return;

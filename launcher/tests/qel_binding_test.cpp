@@ -56,6 +56,12 @@ TEST(QelBinding, LoadingFindsTheRunTimeByTheLibraryFolderAndSaysWhenItCannot) {
     return platform::IDOK;
   });
   SetLibraryFolder("/no/such/folder/");
+  // The debug lines show where a debugger would look; a normal run says nothing.
+  ::testing::internal::CaptureStderr();
+  KavroLoadQELLibrary();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  boxes.clear();
+  setenv("KV_DEBUG_OUTPUT", "1", 1);
   ::testing::internal::CaptureStderr();
   KavroLoadQELLibrary();
   const std::string err = ::testing::internal::GetCapturedStderr();
@@ -81,15 +87,18 @@ TEST(QelBinding, LoadingFindsTheRunTimeByTheLibraryFolderAndSaysWhenItCannot) {
   ::testing::internal::CaptureStderr();
   KavroUnloadQELLibrary();
   EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind("QEL Unload from ", 0), 0u);
+  unsetenv("KV_DEBUG_OUTPUT");
   EXPECT_FALSE(QelBinding().Loaded());
   platform::SetMessageBoxResponder(previous);
 }
 
 #ifdef KV_KAVROX3_LIBRARY
 TEST(QelBinding, TheLauncherLibraryBindsTheRunTimeAsItLoads) {
+  setenv("KV_DEBUG_OUTPUT", "1", 1);
   ::testing::internal::CaptureStderr();
   platform::HMODULE x3 = platform::LoadLibrary(KV_KAVROX3_LIBRARY);
   const std::string err = ::testing::internal::GetCapturedStderr();
+  unsetenv("KV_DEBUG_OUTPUT");
   ASSERT_NE(x3, nullptr) << platform::LastLibraryError();
   EXPECT_NE(err.find(std::string("QEL Load from ") + KV_KAVROX3_LIBRARY), std::string::npos) << err;
   // Its exports reach the run-time's: the module table knows no "NOSUCH" module.

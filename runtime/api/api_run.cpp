@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/library.h"
 #include "platform/paths.h"
+#include "platform/terminator.h"
 #include "runtime/api/api.h"
 #include "runtime/api/api_calls.h"
 #include "runtime/api/api_exports.h"
@@ -140,6 +141,14 @@ void QelRunProgram(std::string_view name, bool fromImage, bool load) {
   }
 }
 
+// A host's run that ended for want of input is no success: the process says so in its exit
+// code (the host executable knows nothing but that the call returned).
+namespace {
+void EndProcessIfInputRanOut() {
+  if (InputRanOut) platform::EndProcess(kExitInputRanOut);
+}
+}  // namespace
+
 }  // namespace kv
 
 using namespace kv;
@@ -180,6 +189,7 @@ KV_EXPORT void KV_Run(PLongStr name, uint32_t width, uint32_t height) {
   } catch (...) {
   }
   StopInterpreter();
+  kv::EndProcessIfInputRanOut();
 }
 
 KV_EXPORT void KV_RunEXE_Screen(PLongStr name, const void* image, int32_t imageSize, int32_t width,
@@ -195,6 +205,7 @@ KV_EXPORT void KV_RunEXE_Screen(PLongStr name, const void* image, int32_t imageS
   } catch (...) {
   }
   StopInterpreter();
+  kv::EndProcessIfInputRanOut();
 }
 
 KV_EXPORT void KV_RunEXE(PLongStr name, const void* image, int32_t imageSize) {

@@ -34,6 +34,7 @@
 namespace kv {
 
 uint8_t EndOfWork = 0;
+uint8_t InputRanOut = 0;
 int32_t WorkMode = 0;
 int32_t StatementPc = 0;
 uint8_t BreakRequested = 0;
@@ -741,6 +742,7 @@ bool QelLoadProgramFile() {
   OperandBus.ExtraCells = 0;
   ErrorByte = 0;
   EndOfWork = 0;
+  InputRanOut = 0;
   OperandBus.SetArgBase(0);
   if (gServices.ProgramLoaded) gServices.ProgramLoaded();
   if (!Program->Files.empty() && Program->Current >= 0 &&

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "graphics/kgr_view.h"
 #include "graphics/text_panel.h"
 #include "platform/application.h"
+#include "platform/bitmap.h"
+#include "platform/debug_output.h"
 #include "platform/edit_control.h"
 #include "platform/form.h"
 #include "platform/scripted_input.h"
@@ -33,12 +37,10 @@ constexpr int kDefaultsReported = 10;
 // loop's own checks going meanwhile.
 constexpr int kIdleTick = 50;
 
-void Starve() {
+void Starve(const char* what) {
   if (EndOfWork) return;
   if (++gStarved < kStarvedLimit) return;
-  std::fprintf(stderr, "[console] no input can come any more: the run ends\n");
-  EndOfWork = 1;
-  ReleaseConsoleWaits();
+  ConsoleInputRanOut(what);
 }
 
 // The control whose mouse the console hears: the one in front.
@@ -132,19 +134,33 @@ bool ConsolePump() {
 
 bool ApIInputExhausted() { return gStarved > 0 && ConsoleInputEvents() == gLastEvents; }
 
-void ConsoleDefaultTaken(const char* what) {
-  if (gDefaultsReported < kDefaultsReported)
-    std::fprintf(stderr, "[console] no input for %s: %s\n", what,
-                 ++gDefaultsReported == kDefaultsReported ? "default taken (further ones not reported)"
-                                                          : "default taken");
-  Starve();
+void ConsoleDefaultTaken(const char* what, const char* taken) {
+  if (gDefaultsReported < kDefaultsReported && DebugOutputShown()) {
+    std::string line = std::string("[console] no input for ") + what;
+    if (taken) line += std::string(" (") + taken + ")";
+    line += ++gDefaultsReported == kDefaultsReported ? ": default taken (further ones not reported)" : ": default taken";
+    OutputDebugLine(line);
+  }
+  Starve(what);
+}
+
+void ConsoleInputRanOut(const char* what) {
+  if (EndOfWork && InputRanOut) return;
+  std::fprintf(stderr, "[console] no input came for %s: the run ends\n", what);
+  // The window as the last wait found it, for whoever asked to see it.
+  if (const char* picture = std::getenv("KV_WINDOW_PICTURE"); picture && *picture)
+    if (TDisp* d = ApIDisp(); d && !d->Form().Picture().SaveToFile(picture))
+      std::fprintf(stderr, "[console] cannot write %s\n", picture);
+  InputRanOut = 1;
+  EndOfWork = 1;
+  ReleaseConsoleWaits();
 }
 
 bool ApIKeyPressed() {
   if (TDisp* d = ApIDisp()) d->Form().ClearActiveControl();
   if (Keyboard().KeyWaiting) return true;
   if (ConsolePump()) return Keyboard().KeyWaiting;
-  Starve();
+  Starve("a key");
   // Nothing can come: a key is said to be there, and reading it takes the default, so that
   // a loop polling for a key ends.
   return true;
@@ -155,7 +171,7 @@ void ApIReadKey() {
   TKeyboard& k = Keyboard();
   while (!k.KeyWaiting && !EndOfWork) {
     if (ConsolePump()) continue;
-    ConsoleDefaultTaken("a key (Enter)");
+    ConsoleDefaultTaken("a key", "Enter");
     const int starved = gStarved;  // a default is no input
     k.KeyDown(platform::VK_RETURN, 0);
     k.KeyPress('\r');
@@ -173,7 +189,7 @@ void ApIWaitAnyInput() {
   TMouse& m = Mouse();
   while (!k.KeyWaiting && !m.Held && !m.Pressed && !EndOfWork) {
     if (ConsolePump()) continue;
-    ConsoleDefaultTaken("any key or click");
+    ConsoleDefaultTaken("any key or click", nullptr);
     break;
   }
   // Only what has arrived is drained; the script's next events stay for later waits.
@@ -194,13 +210,13 @@ bool ApIConfirmInput() {
 }
 
 bool ApIMouseDown() {
-  if (!Mouse().Held && !ConsolePump()) Starve();
+  if (!Mouse().Held && !ConsolePump()) Starve("a mouse press");
   return Mouse().Held;
 }
 
 bool ApIMouseMoved() {
   TMouse& m = Mouse();
-  if (!m.Moved && !ConsolePump()) Starve();
+  if (!m.Moved && !ConsolePump()) Starve("a mouse move");
   const bool moved = m.Moved;
   m.Moved = false;
   return moved;
@@ -208,7 +224,7 @@ bool ApIMouseMoved() {
 
 bool ApIMouseClicked() {
   TMouse& m = Mouse();
-  if (!m.Clicked && !ConsolePump()) Starve();
+  if (!m.Clicked && !ConsolePump()) Starve("a mouse click");
   const bool clicked = m.Clicked;
   m.Clicked = false;
   return clicked;
@@ -218,7 +234,7 @@ void ApIWaitMouseDown() {
   TMouse& m = Mouse();
   while (!m.Pressed && !m.Held && !EndOfWork) {
     if (ConsolePump()) continue;
-    ConsoleDefaultTaken("a mouse press (left button)");
+    ConsoleDefaultTaken("a mouse press", "left button");
     const int starved = gStarved;
     Mouse().MouseDown(mbLeft, ssLeft, ApIMouseX, ApIMouseY);
     gLastEvents = ConsoleInputEvents();
@@ -233,7 +249,7 @@ void ApIWaitMouseClick() {
   TMouse& m = Mouse();
   while (!m.Pressed && !m.Held && !EndOfWork) {
     if (ConsolePump()) continue;
-    ConsoleDefaultTaken("a mouse click (left button)");
+    ConsoleDefaultTaken("a mouse click", "left button");
     const int starved = gStarved;
     DeliverClick(TInputEvent{TInputEvent::ieClick, 0, 0, 0, ApIMouseX, ApIMouseY, mbLeft});
     gLastEvents = ConsoleInputEvents();

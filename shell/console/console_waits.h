@@ -5,8 +5,9 @@
 // of the message loop; keys go into the line editor's edit while an editing runs. Nothing
 // waits for a person who cannot come: with no window on a screen and the script used up, a
 // wait ends at once with its default (Enter for a key or a line, a left click where the mouse
-// is) and says so on standard error, and a program that keeps polling for input that can
-// never come is ended through the end-of-work flag. A wait that finds nothing while input can
+// is) and says so in the debug output (platform/debug_output.h), and a program that keeps
+// waiting or polling for input that can never come is ended: one line on standard error names
+// the wait, and the run's outcome says that its input ran out (InputRanOut). A wait that finds nothing while input can
 // come waits for the next window event, so it does not spin: at most 1 ms while a responder or
 // script may still answer, else until the event comes (a 50 ms tick keeps the loop's checks).
 #include <cstdint>
@@ -26,8 +27,12 @@ TScriptedInputTaker SetScriptedInputTaker(TScriptedInputTaker taker);
 bool ConsolePump();
 // True after a round found that no input can come: a polling loop then takes its default.
 bool ApIInputExhausted();
-// Says that a default was taken (the first few times) and counts towards ending the run.
-void ConsoleDefaultTaken(const char* what);
+// Says that the default `taken` (may be null) answered the wait `what` (the first few times,
+// in the debug output) and counts towards ending the run.
+void ConsoleDefaultTaken(const char* what, const char* taken);
+// Ends the run because no input can come for `what` (a wait: "a key", "the SHELL event wait")
+// any more; the display form's picture goes to the file KV_WINDOW_PICTURE names, if any.
+void ConsoleInputRanOut(const char* what);
 // A new console: no rounds without input counted, the defaults said again.
 void ResetConsoleDefaults();
 // Input can come although no window is on a screen (benchmarks of the idle wait).

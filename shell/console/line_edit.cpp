@@ -152,7 +152,7 @@ void TLineEdit::Run(std::string& text, std::int32_t x, std::int32_t y, std::int3
   bool defaulted = false;
   while (!Finished && !EndOfWork) {
     if (ConsolePump()) continue;
-    ConsoleDefaultTaken("the line (Enter)");
+    ConsoleDefaultTaken("the line", "Enter");
     defaulted = true;
     SetFinished(true);
   }

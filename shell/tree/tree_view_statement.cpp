@@ -441,7 +441,7 @@ void ShowModal(TTreeViewControl& c, TKvTree& tree, const TViewOptions& o) {
     } else if (std::optional<platform::TInputEvent> e = platform::NextScriptedInput()) {
       Deliver(c, *e, handler.Done);
     } else if (!platform::ScriptedInputMayCome() && (!platform::DisplayPresent() || !ConsoleOverlayParent())) {
-      ConsoleDefaultTaken("the tree view left (Esc)");
+      ConsoleDefaultTaken("the tree view", "Esc");
       c.KeyDown(platform::VK_ESCAPE, 0);
       c.KeyUp(platform::VK_ESCAPE, 0);
     }

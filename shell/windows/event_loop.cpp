@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "graphics/kgr_view.h"
@@ -48,8 +47,7 @@ bool Round(TKhiWindowManager& m, int& emptyRounds) {
     return true;
   }
   if (platform::ScriptedInputMayCome() && ++emptyRounds < kEmptyRoundsLimit) return true;
-  std::fprintf(stderr, "[shell] no input can come any more: the work ends\n");
-  EndOfWork = 1;
+  ConsoleInputRanOut("the SHELL event wait");
   return false;
 }
 

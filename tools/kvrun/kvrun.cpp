@@ -15,8 +15,9 @@
 // translator messages and run-time error reports go to standard error. A run-time error ends
 // the run unless -k is given (then the run goes on as after "Ignore").
 // Exit codes: 0 success, 1 translation failed (or bad usage / unreadable files), 2 a run-time
-// error was reported or the program asked for input past the end of standard input (the run
-// ends there).
+// error was reported, 4 the run ended because its input ran out: the program asked for input
+// past the end of standard input, or a wait for keys or clicks found the script (KV_KEYS)
+// used up (standard error names the wait).
 // --stepped runs every instruction through the single steps of the debugger's loop (without a
 // debugger): the reference the loop's own fast paths are checked against.
 // --editor runs PROGRAM, a subroutine text, as the CAD editor runs its programs (KCADCallSub):
@@ -308,11 +309,9 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
     std::fputs(kv::ConsoleUnitReady() ? "kvrun: display made\n" : "kvrun: no display\n", stderr);
     std::fputs(kv::platform::ApplicationMade() ? "kvrun: application made\n" : "kvrun: no application\n", stderr);
   }
-  if (gInputEnded) {
-    std::fputs("kvrun: the program asked for more input than standard input holds\n", stderr);
-    rc = 2;
-  }
+  if (gInputEnded) std::fputs("kvrun: the program asked for more input than standard input holds\n", stderr);
   if (rc == 0 && gRunErrors > 0) rc = 2;
+  if (rc == 0 && (gInputEnded || kv::InputRanOut)) rc = kv::kExitInputRanOut;
   return rc;
 }
 

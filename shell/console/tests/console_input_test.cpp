@@ -19,11 +19,11 @@ class ConsoleInput : public testing::Test {
   void SetUp() override {
     SetScriptedInput("");
     ResetConsoleInput();
-    EndOfWork = 0;
+    EndOfWork = InputRanOut = 0;
   }
   void TearDown() override {
     SetScriptedInput("");
-    EndOfWork = 0;
+    EndOfWork = InputRanOut = 0;
   }
 };
 
@@ -157,13 +157,19 @@ TEST_F(ConsoleInput, ResponderAnswersBeforeTheScript) {
   EXPECT_EQ(ApIKeyCode, 'z');
 }
 
-TEST_F(ConsoleInput, KeyWaitWithNothingToComeTakesEnterAndSaysSo) {
+TEST_F(ConsoleInput, KeyWaitWithNothingToComeTakesEnterSayingSoOnlyInTheDebugOutput) {
+  testing::internal::CaptureStderr();
+  ApIReadKey();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(ApIKeyKind, 2);
+  EXPECT_EQ(ApIKeyCode, 0x0D);
+  setenv("KV_DEBUG_OUTPUT", "1", 1);
   testing::internal::CaptureStderr();
   ApIReadKey();
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ApIKeyKind, 2);
-  EXPECT_EQ(ApIKeyCode, 0x0D);
-  EXPECT_NE(err.find("no input"), std::string::npos) << err;
+  unsetenv("KV_DEBUG_OUTPUT");
+  EXPECT_EQ(err, "[console] no input for a key (Enter): default taken\n");
+  EXPECT_FALSE(InputRanOut) << "a default taken is no end of the run";
 }
 
 TEST_F(ConsoleInput, ScriptedClickEndsAClickWait) {
@@ -179,9 +185,7 @@ TEST_F(ConsoleInput, ScriptedClickEndsAClickWait) {
 
 TEST_F(ConsoleInput, ClickWaitWithNothingToComeClicksLeftWhereTheMouseIs) {
   ApISetMousePos(12, 34);
-  testing::internal::CaptureStderr();
   ApIWaitMouseClick();
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("no input"), std::string::npos);
   EXPECT_EQ(ApIKeyKind, 10);
   EXPECT_EQ(ApIKeyCode, 1);
   EXPECT_EQ(ApIMouseX, 12);
@@ -242,10 +246,8 @@ TEST_F(ConsoleInput, PollsTellWhenInputIsUsedUp) {
   EXPECT_FALSE(ApIMouseClicked());
   EXPECT_TRUE(ApIInputExhausted());
   // A key poll then says a key is there, and reading it gives Enter.
-  testing::internal::CaptureStderr();
   EXPECT_TRUE(ApIKeyPressed());
   ApIReadKey();
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("no input"), std::string::npos);
   EXPECT_EQ(ApIKeyKind, 2);
   Keyboard().KeyDown('A', 0);
   EXPECT_FALSE(ApIInputExhausted());
@@ -262,8 +264,9 @@ TEST_F(ConsoleInput, PollingForInputThatCannotComeEndsTheRun) {
   }
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(EndOfWork, 1);
+  EXPECT_EQ(InputRanOut, 1);
   EXPECT_LT(polls, 100000);
-  EXPECT_NE(err.find("the run ends"), std::string::npos) << err;
+  EXPECT_EQ(err, "[console] no input came for a key: the run ends\n");
 }
 
 // The keys of the table as a host forwards them.

@@ -117,9 +117,7 @@ TEST_F(LineEditor, TheKeyThatStartedTheEditingGoesIntoIt) {
 
 TEST_F(LineEditor, NothingToComeKeepsTheTextAndEndsAsEnter) {
   std::string text = "given";
-  testing::internal::CaptureStderr();
   ApIReadLine(text, 1, 1, 10, 7, 0, Keys({platform::VK_RETURN}), nullptr, nullptr);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("no input"), std::string::npos);
   EXPECT_EQ(text, "given");
   EXPECT_EQ(ApIKeyKind, 2);
 }

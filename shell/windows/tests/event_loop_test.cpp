@@ -66,9 +66,10 @@ TEST_F(EventLoop, TheTimerCountsMillisecondsOfItsClock) {
   platform::SetInputResponder(nullptr);
   testing::internal::CaptureStderr();
   const TShellEvent last = Wait();
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("no input can come"), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[console] no input came for the SHELL event wait: the run ends\n");
   EXPECT_EQ(last.Code, SH_EXIT);
   EXPECT_TRUE(EndOfWork);
+  EXPECT_TRUE(InputRanOut) << "such a run is no success";
 }
 
 TEST_F(EventLoop, ADispatchPassReturnsWhatHasNoAddressee) {
