@@ -58,7 +58,8 @@ double DogTextWidth(std::string_view text, uint8_t font, double height) {
     return 0;
   v->SetTextHeight(height);
   v->SetTextSlant(Fonts().Slant[font - 1]);
-  return v->VectorTextWidth(text);
+  // Measured as it is drawn: the fonts are laid out in the OEM code page.
+  return v->VectorTextWidth(platform::AnsiToOem(text));
 }
 
 void DogOutText(bool oem, uint8_t font, std::string_view text, double height, double angle, double x, double y,

@@ -7,8 +7,11 @@
 // acknowledgements) and, given a font file, <output>/raster/ with a copy of it and faces.txt,
 // one line per raster face the system names: "KT_SYSTEM16=DejaVuSansMono.ttf;16" (face name,
 // font file in that folder, pixel height); the platform registers the file and maps the names.
-// Every font covers the codes 33..255 of Windows-1251: Latin from the face's own Hershey set,
-// Cyrillic from the Hershey Cyrillic set; letters neither set has are composed from theirs.
+// Every font is laid out in code page 866, as the texts that reach it are (drawing statements
+// and the graphics base hand it OEM text): Latin from the face's own Hershey set, Cyrillic from
+// the Hershey Cyrillic set; letters neither set has are composed from theirs. The face is made
+// in Windows-1251 and its glyphs put where 866 has the same characters; 866's box-drawing
+// characters have no glyph.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -24,6 +27,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/codepage_tables.h"
 
 namespace fs = std::filesystem;
 
@@ -202,11 +207,11 @@ Glyph Circle(double cx, double cy, double r) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// One face: the 256 codes of Windows-1251.
+// One face: the 256 codes of Windows-1251 (MakeAnsiFace), laid out in 866 (MakeFace).
 
 using Face = std::array<Glyph, 256>;
 
-Face MakeFace(const std::vector<Glyph>& latin, const std::vector<Glyph>& cyr) {
+Face MakeAnsiFace(const std::vector<Glyph>& latin, const std::vector<Glyph>& cyr) {
   Face f;
   auto L = [&latin](char c) { return latin.at(static_cast<unsigned char>(c) - 32); };
   auto C = [&cyr](char c) { return cyr.at(static_cast<unsigned char>(c) - 32); };
@@ -324,6 +329,23 @@ Face MakeFace(const std::vector<Glyph>& latin, const std::vector<Glyph>& cyr) {
     f[0xBB] = Follow(Scale(L('>'), 0.6, 0.6, 0, -3), Scale(L('>'), 0.6, 0.6, 0, -3));
   }
   // Left without a glyph: 0x80, 0x8E, 0x90, 0x9E (DJE, TSHE), 0x98, 0xA4, 0xA7, 0xB6, 127.
+  return f;
+}
+
+Face MakeFace(const std::vector<Glyph>& latin, const std::vector<Glyph>& cyr) {
+  const Face ansi = MakeAnsiFace(latin, cyr);
+  Face f;
+  for (int code = 0; code < 0x80; ++code) f[code] = ansi[code];
+  using kv::platform::detail::kCp1251High;
+  using kv::platform::detail::kCp866High;
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    const char16_t u = kCp866High[code - 0x80];
+    for (int a = 0; a < 0x80 && u != 0; ++a)
+      if (kCp1251High[a] == u) {
+        f[code] = ansi[0x80 + a];
+        break;
+      }
+  }
   return f;
 }
 

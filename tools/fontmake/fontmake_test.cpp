@@ -1,5 +1,6 @@
-// Checks the fonts the build made: they load through the font container, every letter of
-// Windows-1251 draws, and capitals stand at the height the formats scale by.
+// Checks the fonts the build made: they load through the font container, every letter draws
+// where code page 866 has it (the texts reach the fonts in 866), and capitals stand at the
+// height the formats scale by.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "graphics/fnt_font.h"
 #include "graphics/tests/vector_font_test_pen.h"
 #include "graphics/vector_font_manager.h"
+#include "platform/codepage.h"
 
 namespace kv {
 namespace {
@@ -20,13 +22,20 @@ namespace fs = std::filesystem;
 
 const fs::path kFonts = KV_BUILT_FONTS;
 
-// Letters and digits of Windows-1251 every face must draw.
+// Letters and digits every face must draw, in 866: those of Windows-1251 that 866 has.
 std::string MustDraw() {
   std::string codes;
   for (int c = '!'; c <= '~'; ++c) codes += char(c);
   for (int c = 0xC0; c <= 0xFF; ++c) codes += char(c);
-  codes += "\xA8\xB8\xB2\xB3\xAA\xBA\xAF\xBF\xA1\xA2\xB9\xAB\xBB\x96\x97\x85";
-  return codes;
+  codes += "\xA8\xB8\xAA\xBA\xAF\xBF\xA1\xA2\xB9\xB0";
+  return platform::AnsiToOem(codes);
+}
+
+// 866's box-drawing places, where 1251 keeps capitals, draw nothing.
+bool DrawsNothing(TVectorFont& font, char ch) {
+  test::RecordingPen pen;
+  font.DrawText(std::string(1, ch), pen);
+  return pen.segments.empty();
 }
 
 double MeasuredHeight(TVectorFont& font, const char* text, double height) {
@@ -55,8 +64,9 @@ TEST_F(BuiltFonts, FntFacesDrawEveryLetter) {
     }
     // Capitals are 9 of the 13 units, Latin and Cyrillic alike.
     EXPECT_DOUBLE_EQ(MeasuredHeight(*font, "H", 13), 9);
-    EXPECT_DOUBLE_EQ(MeasuredHeight(*font, "\xCD", 13), 9);
-    EXPECT_DOUBLE_EQ(MeasuredHeight(*font, "\xD8", 13), 9);
+    EXPECT_DOUBLE_EQ(MeasuredHeight(*font, "\x8D", 13), 9);  // 866 capitals
+    EXPECT_DOUBLE_EQ(MeasuredHeight(*font, "\x98", 13), 9);
+    EXPECT_TRUE(DrawsNothing(*font, '\xCF'));
   }
 }
 
@@ -80,7 +90,8 @@ TEST_F(BuiltFonts, ChrFacesDrawEveryLetter) {
       EXPECT_GT(font->CharWidth(static_cast<uint8_t>(ch), pen), 0);
     }
     EXPECT_NEAR(MeasuredHeight(*font, "H", 21), 21, 1.5);
-    EXPECT_NEAR(MeasuredHeight(*font, "\xCD", 21), 21, 1.5);
+    EXPECT_NEAR(MeasuredHeight(*font, "\x8D", 21), 21, 1.5);
+    EXPECT_TRUE(DrawsNothing(*font, '\xCF'));
   }
   EXPECT_GT(faces, 0);
 }
