@@ -439,17 +439,16 @@ TMessageDialogResponder SetMessageDialogResponder(TMessageDialogResponder respon
   return std::exchange(Responder(), std::move(responder));
 }
 
-int KtMessageDlgCentered(std::string_view msg, TMsgDlgType type, const std::vector<std::string>& buttons,
-                         int defaultButton) {
-  auto form = CreateKtMessageDialog(msg, type, buttons, defaultButton);
+namespace {
+
+// Shows a built form modally and returns the pressed button (see KtMessageDlgCentered).
+int ShowMessageForm(TMessageForm& f, std::string_view msg, int count, int defaultButton, bool topmost) {
   if (Responder()) {
-    Responder()(*form);
-    return form->Ended() ? form->Result() : 0;
+    Responder()(f);
+    return f.Ended() ? f.Result() : 0;
   }
-  const int count = static_cast<int>(buttons.size());
   if (auto scripted = platform::NextScriptedAnswer()) return (*scripted >= 0 && *scripted <= count) ? *scripted : 0;
   if (platform::DialogWindowsAvailable()) {
-    TMessageForm& f = *form;
     platform::TDialogWindowHooks hooks;
     hooks.paint = [&f](platform::TBitmap& client) { f.PaintClient(client.Canvas()); };
     hooks.keyDown = [&f](int vk, unsigned shift) { f.KeyDown(vk, shift); };
@@ -457,11 +456,19 @@ int KtMessageDlgCentered(std::string_view msg, TMsgDlgType type, const std::vect
     hooks.click = [&f](int x, int y) { f.ClickAt(x, y); };
     hooks.closeBox = [&f] { f.CloseBox(); };
     hooks.ended = [&f] { return f.Ended(); };
-    platform::RunDialogWindow(f.Caption(), f.Left(), f.Top(), f.ClientWidth(), f.ClientHeight(), hooks);
+    platform::RunDialogWindow(f.Caption(), f.Left(), f.Top(), f.ClientWidth(), f.ClientHeight(), hooks, topmost);
     return f.Result();
   }
-  std::fprintf(stderr, "[%s] %s\n", platform::ToUtf8(form->Caption()).c_str(), platform::ToUtf8(msg).c_str());
+  std::fprintf(stderr, "[%s] %s\n", platform::ToUtf8(f.Caption()).c_str(), platform::ToUtf8(msg).c_str());
   return (defaultButton >= 1 && defaultButton <= count) ? defaultButton : 0;
+}
+
+}  // namespace
+
+int KtMessageDlgCentered(std::string_view msg, TMsgDlgType type, const std::vector<std::string>& buttons,
+                         int defaultButton) {
+  auto form = CreateKtMessageDialog(msg, type, buttons, defaultButton);
+  return ShowMessageForm(*form, msg, static_cast<int>(buttons.size()), defaultButton, false);
 }
 
 int KtErrorDialog(const std::string& text, const std::vector<std::string>& buttons, int defaultButton) {
@@ -501,11 +508,10 @@ int KtMessageBoxDisplay(const std::string& text, const std::string& caption, uns
     case MB_ICONINFORMATION: type = mtInformation; break;
     default: break;
   }
-  // The box's own caption stands in for the custom dialog's title.
-  const std::string title = ApplicationTitle();
-  if (type == mtCustom && !caption.empty()) ApplicationTitle() = caption;
-  const int pressed = KtMessageDlgCentered(text, type, buttons, def);
-  ApplicationTitle() = title;
+  // The box's caption is the title, whatever its icon; without one the type's own stands.
+  auto form = CreateKtMessageDialog(text, type, buttons, def);
+  if (!caption.empty()) form->SetCaption(caption);
+  const int pressed = ShowMessageForm(*form, text, count, def, (flags & MB_TOPMOST) != 0);
   if (pressed >= 1 && pressed <= count) return set.results[static_cast<std::size_t>(pressed - 1)];
   return set.cancel ? set.cancel : DefaultMessageBoxResult(flags);
 }

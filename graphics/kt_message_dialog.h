@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -60,6 +61,8 @@ class TMessageForm {
 
   const platform::TFont& Font() const { return font_; }
   const std::string& Caption() const { return caption_; }
+  // A title of the caller's in place of the type's.
+  void SetCaption(std::string caption) { caption_ = std::move(caption); }
   const std::string& CopyText() const { return copyText_; }
   int ClientWidth() const { return clientWidth_; }
   int ClientHeight() const { return clientHeight_; }

@@ -112,6 +112,7 @@ class DialogWindow : public QDialog, public TDialogWindowProbe {
   }
   void CloseBox() override { close(); }
   bool Open() const override { return isVisible(); }
+  bool StaysOnTop() const override { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -170,11 +171,13 @@ TPoint ScreenSize() {
 }
 
 void RunDialogWindow(const std::string& caption, int left, int top, int clientWidth,
-                     int clientHeight, const TDialogWindowHooks& hooks) {
+                     int clientHeight, const TDialogWindowHooks& hooks, bool topmost) {
   EnsureApplication();
   DialogWindow w(hooks, clientWidth > 0 ? clientWidth : 1, clientHeight > 0 ? clientHeight : 1);
   w.setWindowTitle(QString::fromStdString(ToUtf8(caption)));
   w.move(left, top);
+  // Before the native window exists, which the owner's link makes.
+  if (topmost) w.setWindowFlag(Qt::WindowStaysOnTopHint);
   OwnByMainForm(w);
   if (DialogWindowDriver()) {
     // The driver acts once the window is up; a window it leaves open is closed for it.
@@ -184,7 +187,7 @@ void RunDialogWindow(const std::string& caption, int left, int top, int clientWi
       if (w.isVisible()) w.close();
     });
   }
-  w.exec();
+  w.exec();  // modal to the whole application
 }
 
 }  // namespace kv::platform

@@ -41,6 +41,8 @@ class TDialogWindowProbe {
   virtual void Click(int x, int y) = 0;
   virtual void CloseBox() = 0;
   virtual bool Open() const = 0;
+  // Kept above every other window (a topmost box).
+  virtual bool StaysOnTop() const = 0;
 };
 // Set, dialog windows are shown on any platform, also offscreen, and the driver is called
 // with the window once it is shown; it acts on it and returns (an open window then takes its
@@ -54,8 +56,10 @@ bool DialogWindowsAvailable();
 // The primary screen's size in pixels (800 x 600 when there is none).
 TPoint ScreenSize();
 // Shows a window of the client size at (left, top), runs the message loop until the hooks
-// say the form ended, then closes it. The caption is Windows-1251.
+// say the form ended, then closes it. The caption is Windows-1251. The window is modal to
+// the whole application (what a task-modal box asks); a topmost one also stays above the
+// windows of other programs.
 void RunDialogWindow(const std::string& caption, int left, int top, int clientWidth,
-                     int clientHeight, const TDialogWindowHooks& hooks);
+                     int clientHeight, const TDialogWindowHooks& hooks, bool topmost = false);
 
 }  // namespace kv::platform

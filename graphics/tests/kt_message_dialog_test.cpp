@@ -199,7 +199,7 @@ TEST_F(ShownDialog, PlatformMessageBoxesShowInIt) {
   press(1);
   EXPECT_EQ(platform::MessageBox("q", "Title", platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION), platform::IDNO);
   EXPECT_EQ(captions, (std::vector<std::string>{kDa, kNet, kOtmena}));
-  EXPECT_EQ(caption, TMessageForm::CaptionOf(mtConfirmation));
+  EXPECT_EQ(caption, "Title") << "the box's caption, not the type's";
   press(-1);
   EXPECT_EQ(platform::MessageBox("q", "Title", platform::MB_YESNOCANCEL), platform::IDCANCEL);
   EXPECT_EQ(caption, "Title");  // no icon: the box's caption
@@ -294,6 +294,28 @@ TEST_F(DialogWindow, ShowsTheFormAndAnswersKeysClicksAndTheCloseBox) {
       {"left alone", [](platform::TDialogWindowProbe&) {}, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(Show(c.act), c.result) << c.what;
+}
+
+TEST_F(DialogWindow, APlatformBoxKeepsItsCaptionAndATopmostOneStaysOnTop) {
+  InstallKtMessageDialog();
+  SetErrorDialog(nullptr);
+  std::string caption;
+  bool onTop = false;
+  platform::SetDialogWindowDriver([&](platform::TDialogWindowProbe& w) {
+    caption = w.Caption();
+    onTop = w.StaysOnTop();
+    w.Key(platform::VK_RETURN, 0);
+  });
+  const std::string question = platform::FromUtf8("Вопрос");
+  EXPECT_EQ(platform::MessageBox("Save?", question,
+                                 platform::MB_ICONQUESTION | platform::MB_YESNO | platform::MB_TASKMODAL | platform::MB_TOPMOST),
+            platform::IDYES);
+  EXPECT_EQ(caption, question);
+  EXPECT_TRUE(onTop);
+  EXPECT_EQ(platform::MessageBox("Save?", "", platform::MB_ICONQUESTION | platform::MB_YESNO), platform::IDYES);
+  EXPECT_EQ(caption, TMessageForm::CaptionOf(mtConfirmation)) << "without a caption the type's title";
+  EXPECT_FALSE(onTop);
+  platform::SetMessageBoxDisplay(nullptr);
 }
 
 TEST_F(DialogWindow, CtrlCInTheWindowLeavesTheTextOnTheClipboard) {
