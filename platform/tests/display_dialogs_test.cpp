@@ -4,8 +4,6 @@
 // X server can be made.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,6 +29,7 @@
 #include "platform/form.h"
 #include "platform/qt_image.h"
 #include "platform/search_dialogs.h"
+#include "tests/support/x_server.h"
 
 extern char** environ;
 
@@ -38,70 +37,6 @@ namespace kv::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FindXvfb() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    const size_t end = std::min(dirs.find(':', start), dirs.size());
-    const fs::path candidate = fs::path(dirs.substr(start, end - start)) / "Xvfb";
-    std::error_code ec;
-    if (!candidate.parent_path().empty() && fs::exists(candidate, ec)) return candidate.string();
-    start = end + 1;
-  }
-  return {};
-}
-
-// An X server on a free display; it ends with the object.
-class TXServer {
- public:
-  TXServer() {
-    const std::string xvfb = FindXvfb();
-    int fds[2];
-    if (xvfb.empty() || pipe(fds) != 0) return;
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // only the write end goes to the server
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                          nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const bool spawned = posix_spawn(&pid_, xvfb.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (!spawned) {
-      pid_ = 0;
-      close(fds[0]);
-      return;
-    }
-    // The server writes its display number once it accepts clients.
-    pollfd p{fds[0], POLLIN, 0};
-    char buf[16] = {};
-    if (poll(&p, 1, 15000) == 1 && read(fds[0], buf, sizeof buf - 1) > 0) {
-      // Clients come in through the display's socket: wait until it is there.
-      const std::string number = std::to_string(std::atoi(buf));
-      const fs::path socket = fs::path("/tmp/.X11-unix") / ("X" + number);
-      std::error_code ec;
-      for (int i = 0; i < 100 && !fs::exists(socket, ec); ++i) usleep(50000);
-      if (fs::exists(socket, ec)) display_ = ":" + number;
-    }
-    // The server may write more after the number: the pipe stays open while it runs.
-    readEnd_ = fds[0];
-  }
-  ~TXServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (readEnd_ >= 0) close(readEnd_);
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = 0;
-  int readEnd_ = -1;
-  std::string display_;
-};
 
 // Acts on the modal dialog as soon as it is shown.
 void OnDialog(std::function<void(QWidget&)> act) {
@@ -204,7 +139,7 @@ int RunChild(const std::string& display) {
 
 TEST(DialogsOnADisplay, FindReplaceAndSymbolsAnswerAsTheUserChose) {
   if (std::getenv("KV_DISPLAY_CHILD")) AnswerTheDialogs();
-  TXServer server;
+  test::TXServer server;
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
   EXPECT_EQ(RunChild(server.Display()), 0);
 }

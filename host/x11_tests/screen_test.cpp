@@ -1,0 +1,211 @@
+// Programs on a real display: each is packed into a host, run once offscreen for its picture
+// and once on an X server of the test's own with the same scripted keys, and the screen must
+// show that picture while the program waits. Skipped where no X server can be made.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_server.h"
+
+extern char** environ;
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The environment of this process without the display's variables, with `extra` added.
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("WAYLAND_DISPLAY=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0)
+      env.push_back(v);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> env = Environment(extraEnv);
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Runs to the end (at most 60 s); the exit code, -1 when it did not end by itself.
+int RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+  const pid_t pid = Spawn(args, extraEnv);
+  if (pid <= 0) return -1;
+  for (int i = 0; i < 600; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(100ms);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+// True when `part` stands somewhere in `whole` pixel for pixel.
+bool Contains(const platform::TBitmap& whole, const platform::TBitmap& part) {
+  const int w = part.Width(), h = part.Height();
+  if (w == 0 || h == 0 || w > whole.Width() || h > whole.Height()) return false;
+  for (int oy = 0; oy + h <= whole.Height(); ++oy)
+    for (int ox = 0; ox + w <= whole.Width(); ++ox) {
+      bool same = true;
+      // A few pixels first: most places differ at once.
+      for (int k = 0; k < 64 && same; ++k) {
+        const int x = (k * 97) % w, y = (k * 61) % h;
+        same = whole.Pixel(ox + x, oy + y) == part.Pixel(x, y);
+      }
+      for (int y = 0; y < h && same; ++y)
+        for (int x = 0; x < w && same; ++x) same = whole.Pixel(ox + x, oy + y) == part.Pixel(x, y);
+      if (same) return true;
+    }
+  return false;
+}
+
+class OnTheScreen : public ::testing::Test {
+ protected:
+  // Packs `program` (its text) into the host build/x11tests/NAME, beside the run-time's
+  // library folder.
+  std::string Host(const std::string& name, const std::string& program) {
+    const fs::path source = dir_ / (name + ".kav"), code = dir_ / (name + ".obj3"), pack = dir_ / (name + ".kvx");
+    test::WriteFileBytes(source, program);
+    const std::string bin = std::string(KV_BUILD_DIR) + "/bin/";
+    const fs::path hosts = fs::path(KV_BUILD_DIR) / "x11tests";
+    fs::create_directories(hosts);
+    const std::string host = (hosts / name).string();
+    std::string module = name;
+    for (char& c : module) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(RunToEnd({bin + "kvrun", "-o", code.string(), source.string()}), 0);
+    EXPECT_EQ(RunToEnd({bin + "kvxpack", "--module", module, "--screen", "800x600", "--code", module + "=" + code.string(),
+                   pack.string()}),
+              0);
+    EXPECT_EQ(RunToEnd({bin + "mkhost", "--krn", "QEL", "--kvx", pack.string(), host}), 0);
+    return host;
+  }
+
+  // The picture the host leaves offscreen: saved by the program itself as `saved` beside the
+  // host, else the window's when its input ran out.
+  platform::TBitmap Offscreen(const std::string& host, const std::string& keys, const std::string& saved = {}) {
+    const fs::path picture = saved.empty() ? dir_ / "window.bmp" : fs::path(host).parent_path() / saved;
+    fs::remove(picture);
+    RunToEnd({host}, {"QT_QPA_PLATFORM=offscreen", "KV_KEYS=" + keys, "KV_WINDOW_PICTURE=" + (dir_ / "window.bmp").string()});
+    platform::TBitmap b;
+    EXPECT_TRUE(b.LoadFromFile(picture.string())) << "no offscreen picture " << picture;
+    return b;
+  }
+
+  // Runs the host on the display with the keys and waits (at most 20 s) until the screen
+  // shows `expected`.
+  ::testing::AssertionResult Shows(const std::string& host, const std::string& keys,
+                                   const platform::TBitmap& expected) {
+    const pid_t pid = Spawn({host}, {"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb", "KV_KEYS=" + keys});
+    if (pid <= 0) return ::testing::AssertionFailure() << "cannot start " << host;
+    const std::string shot = (dir_ / "screen.png").string();
+    bool seen = false, ended = false;
+    for (int i = 0; i < 100 && !seen && !ended; ++i) {
+      std::this_thread::sleep_for(200ms);
+      ended = waitpid(pid, nullptr, WNOHANG) == pid;
+      platform::TBitmap screen;
+      if (RunToEnd({IMPORT_PROGRAM, "-display", server_.Display(), "-window", "root", shot}) == 0 &&
+          screen.LoadFromFile(shot))
+        seen = Contains(screen, expected);
+    }
+    if (!ended) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    if (seen) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << host << (ended ? " ended" : "") << ": the screen never showed its picture; "
+                                         << "the last screen is " << shot;
+  }
+
+  void SetUp() override {
+    if (server_.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  }
+
+  test::TXServer server_{"1024x768x24"};
+  test::TempDir dir_;
+};
+
+TEST_F(OnTheScreen, TheDemoShowsItsDrawing) {
+  const std::string program = test::ReadFileBytes(fs::path(KV_SOURCE_DIR) / "examples" / "demo.kav");
+  const std::string host = Host("demo", program);
+  const platform::TBitmap picture = Offscreen(host, "", "demo.bmp");
+  EXPECT_TRUE(Shows(host, "", picture));
+}
+
+TEST_F(OnTheScreen, AKgrProgramShowsWhatItDrew) {
+  const std::string host = Host("kgrdraw",
+                                "SYSTEM KGR\nGRMODE 1\nGRBACK 1\nGRCLS\nWINDOW 0, 0, 200, 150\nGRCOL 14\n"
+                                "DRAW X 0, 10, 10, 190, 140\nGRCOL 15\nTEXT H 10, \"KGR\"\nSAVEWIND \"kgr.bmp\"\n"
+                                "GRMODE 2\nEND\n");
+  const platform::TBitmap picture = Offscreen(host, "", "kgr.bmp");
+  EXPECT_TRUE(Shows(host, "", picture));
+}
+
+TEST_F(OnTheScreen, AShellFormShowsItsControls) {
+  const std::string host =
+      Host("shellform",
+           "SYSTEM KGR\nGRMODE 1\nSYSTEM SHELL\nCREATE WIN 0, TYPE \"SYSWIND\", \"CAPTION\" = \"Main\"\n"
+           "CREATE WIN 1, TYPE \"OBJWIND\", \"X\" = 100, \"Y\" = 80, \"SIZEX\" = 300, \"SIZEY\" = 200, "
+           "\"CAPTION\" = \"Controls\"\n"
+           "CREATE WIN 1, OBJ 1, TYPE \"TBUTTON\", \"X\" = 10, \"Y\" = 10, \"SIZEX\" = 80, \"SIZEY\" = 30, "
+           "\"CAPTION\" = \"Go\", \"CODEID\" = 500\n"
+           "CREATE WIN 1, OBJ 4, TYPE \"DTEXT\", \"X\" = 10, \"Y\" = 70, \"SIZEX\" = 200, \"SIZEY\" = 20, "
+           "\"CAPTION\" = \"Ready\"\nPRINT DISPATCH[]\nEND\n");
+  const platform::TBitmap picture = Offscreen(host, "");
+  EXPECT_TRUE(Shows(host, "", picture));
+}
+
+// The part of a picture inside the rectangle.
+platform::TBitmap Crop(const platform::TBitmap& b, int left, int top, int right, int bottom) {
+  platform::TBitmap part(right - left, bottom - top);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) part.SetPixel(x - left, y - top, b.Pixel(x, y));
+  return part;
+}
+
+TEST_F(OnTheScreen, AKimsMenuShowsItsFrameAndLabels) {
+  // The wrong date keeps the menu up, whatever Enter comes.
+  const std::string host = Host("kimsmenu",
+                                "SYSTEM KIMS\nINPMENU \"ORDER\"\nFIELD \"Order\", X 10, Y 4\n"
+                                "FIELD LIT, \"Name:\", X 10, Y 6, LENGTH 30\n"
+                                "FIELD DATE, \"Date:\", X 10, Y 8, LENGTH 20\nENDMENU\n"
+                                "NN$ = \"Plate\"\nDD$ = \"32-13-2026\"\nMENU \"ORDER\", NN$, DD$\nEND\n");
+  const platform::TBitmap picture = Offscreen(host, "{Enter}{Enter}");
+  // The field being edited is the window system's edit, whose focus and caret the screen
+  // shows its own way, and row 1 holds the key bar or the date's message as the waits went:
+  // the menu's frame and labels.
+  EXPECT_TRUE(Shows(host, "{Enter}{Enter}", Crop(picture, 60, 28, 118, 148)));
+}
+
+}  // namespace
+}  // namespace kv
