@@ -121,6 +121,7 @@ TEST_F(ObjectStream, ABodyReadShortDoesNotDisturbTheNextRecord) {
   root.second = &used;
   const ReadBack back = Read(Write(root));
   ASSERT_EQ(back.objects.size(), 3u);
+  ASSERT_TRUE(back.as<TUsedThing>(2));
   EXPECT_EQ(back.as<TUsedThing>(2)->tag, 99);
   EXPECT_EQ(back.as<TRecordEntity>(0)->second, back.at(2));
 }
