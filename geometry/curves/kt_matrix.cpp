@@ -91,53 +91,52 @@ void TKTMatrix::ComposePoly(const TKTParamPolynomials& uv, TKTFloatArray& p) con
 
 bool TKTMatrix::LUDecompose(TKTIntArray& perm) {
   const int32_t n = Rows;
+  double* a = Data.data();
+  auto at = [a, n](int32_t r, int32_t c) -> double& { return a[c + r * n]; };
   std::vector<double> scale(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
     double big = 0;
-    for (int32_t j = 0; j < n; ++j) big = std::max(big, std::fabs(Get(i, j)));
+    for (int32_t j = 0; j < n; ++j) big = std::max(big, std::fabs(at(i, j)));
     if (big == 0) return false;
     scale[static_cast<size_t>(i)] = 1 / big;
   }
   perm.assign(static_cast<size_t>(n), 0);
+  // Row i less its products with the rows above, over the first `count` columns.
+  auto reduce = [&](int32_t i, int32_t j, int32_t count) {
+    double sum = at(i, j);
+    const double* row = &at(i, 0);
+    for (int32_t k = 0; k < count; ++k)
+      if (row[k] != 0) sum -= row[k] * at(k, j);
+    at(i, j) = sum;
+    return sum;
+  };
   for (int32_t j = 0; j < n; ++j) {
-    for (int32_t i = 0; i < j; ++i) {
-      double sum = Get(i, j);
-      for (int32_t k = 0; k < i; ++k)
-        if (Get(i, k) != 0 && Get(k, j) != 0) sum -= Get(i, k) * Get(k, j);
-      Set(i, j, sum);
-    }
+    for (int32_t i = 0; i < j; ++i) reduce(i, j, i);
     double big = 0;
     int32_t pivot = j;
     for (int32_t i = j; i < n; ++i) {
-      double sum = Get(i, j);
-      for (int32_t k = 0; k < j; ++k)
-        if (Get(i, k) != 0 && Get(k, j) != 0) sum -= Get(i, k) * Get(k, j);
-      Set(i, j, sum);
-      const double weight = scale[static_cast<size_t>(i)] * std::fabs(sum);
+      const double weight = scale[static_cast<size_t>(i)] * std::fabs(reduce(i, j, j));
       if (weight >= big) {  // the later of equal candidates
         big = weight;
         pivot = i;
       }
     }
     if (pivot != j) {
-      for (int32_t k = 0; k < n; ++k) {
-        const double t = Get(pivot, k);
-        Set(pivot, k, Get(j, k));
-        Set(j, k, t);
-      }
+      std::swap_ranges(&at(pivot, 0), &at(pivot, 0) + n, &at(j, 0));
       std::swap(scale[static_cast<size_t>(pivot)], scale[static_cast<size_t>(j)]);
     }
     perm[static_cast<size_t>(j)] = pivot;
-    if (Get(j, j) == 0) Set(j, j, KtEps12);
-    const double p = Get(j, j);
+    if (at(j, j) == 0) at(j, j) = KtEps12;
+    const double p = at(j, j);
     for (int32_t i = j + 1; i < n; ++i)
-      if (Get(i, j) != 0) Set(i, j, Get(i, j) / p);
+      if (at(i, j) != 0) at(i, j) /= p;
   }
   return true;
 }
 
 void TKTMatrix::LUSolve(const TKTIntArray& perm, TKTFloatArray& b) const {
   const int32_t n = Rows;
+  const double* a = Data.data();
   int32_t first = -1;  // the first non-zero entry: the sums start there
   for (int32_t i = 0; i < n; ++i) {
     const auto ip = static_cast<size_t>(perm[static_cast<size_t>(i)]);
@@ -145,7 +144,7 @@ void TKTMatrix::LUSolve(const TKTIntArray& perm, TKTFloatArray& b) const {
     b[ip] = b[static_cast<size_t>(i)];
     if (first >= 0) {
       for (int32_t j = first; j < i; ++j)
-        if (Get(i, j) != 0) sum -= Get(i, j) * b[static_cast<size_t>(j)];
+        if (a[j + i * n] != 0) sum -= a[j + i * n] * b[static_cast<size_t>(j)];
     } else if (sum != 0) {
       first = i;
     }
@@ -154,8 +153,8 @@ void TKTMatrix::LUSolve(const TKTIntArray& perm, TKTFloatArray& b) const {
   for (int32_t i = n; i-- > 0;) {
     double sum = b[static_cast<size_t>(i)];
     for (int32_t j = i + 1; j < n; ++j)
-      if (Get(i, j) != 0) sum -= Get(i, j) * b[static_cast<size_t>(j)];
-    b[static_cast<size_t>(i)] = sum / Get(i, i);
+      if (a[j + i * n] != 0) sum -= a[j + i * n] * b[static_cast<size_t>(j)];
+    b[static_cast<size_t>(i)] = sum / a[i + i * n];
   }
 }
 
