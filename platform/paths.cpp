@@ -312,14 +312,28 @@ std::string TempFolder() {
 
 // Where this module and the executable lie stays so for the life of the process: each is
 // looked up once.
-std::string ModuleFolder() {
+namespace {
+
+const std::string& ModuleRealPath() {
   static const std::string real = [] {
     Dl_info info{};
     if (::dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) && info.dli_fname && info.dli_fname[0])
       return RealPath(info.dli_fname);
     return std::string();
   }();
+  return real;
+}
+
+}  // namespace
+
+std::string ModuleFolder() {
+  const std::string& real = ModuleRealPath();
   return real.empty() ? ExecutableFolder() : FolderOf(real);
+}
+
+std::string ModuleFileName() {
+  const std::string& real = ModuleRealPath();
+  return PathTextFromNative(real.empty() ? RealPath("/proc/self/exe") : real);
 }
 
 std::string ExecutableFolder() {

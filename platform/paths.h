@@ -69,6 +69,8 @@ std::string DesktopFolder();
 std::string TempFolder();
 // The folder of the module (shared library or executable) this code is linked into.
 std::string ModuleFolder();
+// The full path text of that module.
+std::string ModuleFileName();
 // The folder of the running executable.
 std::string ExecutableFolder();
 

@@ -213,6 +213,7 @@ TEST(Paths, ModuleAndExecutableFolders) {
   const std::string exe = ExecutableFolder();
   EXPECT_EQ(exe, FromUtf8(fs::canonical("/proc/self/exe").parent_path().string()));
   EXPECT_EQ(ModuleFolder(), exe);  // this test program links the layer statically
+  EXPECT_EQ(ModuleFileName(), FromUtf8(fs::canonical("/proc/self/exe").string()));
 }
 
 TEST(Paths, TempFilesAreCreatedWithUniqueNames) {
