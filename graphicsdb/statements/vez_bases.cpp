@@ -14,6 +14,7 @@
 #include "graphicsdb/statements/vez_statements.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_compaction.h"
+#include "graphicsdb/store/dog_leftovers.h"
 #include "graphicsdb/store/dog_segments.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/ansi_text.h"
@@ -176,6 +177,7 @@ bool DogOpenOldBase(const std::string& name, bool xml) {
   if (!ok) CreateDefaultBase();
   ToRootEnd();
   if (ok && xml) {
+    DogRemoveLeftovers(name);
     try {
       DogXml.Base = platform::FileExists(name) ? tXMLBase::CreateFromFile(name, nullptr, nullptr) : DogNewXmlBase(name);
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/store/dog_leftovers.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -503,6 +504,7 @@ void DogOpenBase(int n, std::string_view fileName) {
   TDogBase& b = Dog.Base[n];
   if (b.Open) DogCloseBase(n);
   b.FileName = AbsoluteBaseName(fileName);
+  DogRemoveLeftovers(b.FileName);
   InitBase(n);
 }
 
