@@ -133,7 +133,7 @@ void MkSegm() {
       DogSegmEnd();
       return Fail(92);
     }
-    if (page > kDogMaxPage) QelHaltDiskFull();
+    if (page > kDogMaxPage) return Fail(kDogErrBaseFull);
     ph.Sub[slot] = static_cast<int16_t>(page);
     DogPutSegmHeader(parent, ph);
   }

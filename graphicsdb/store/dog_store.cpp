@@ -337,7 +337,10 @@ bool DogAddRecord(uint8_t code, int length, bool tellEditor) {
       auto is33 = KcadFunction<TKcadBoolFn>(TKcadFn::kcadIs33);
       if (is33 && is33() && Dog.CurrentPage + 1 >= count) next = Dog.CurrentPage + 1;
     }
-    if (next > kDogMaxPage) QelHaltDiskFull();
+    if (next > kDogMaxPage) {
+      ErrorByte = kDogErrBaseFull;
+      return false;
+    }
     const TDogContinue c{kDogContinue, {0, 0}, static_cast<uint16_t>(next)};
     std::memcpy(Dog.Page + Dog.Offset, &c, sizeof c);
     DogWritePage();
