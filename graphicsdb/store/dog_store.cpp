@@ -20,7 +20,13 @@
 
 namespace kv {
 
+// Constant-initialised: the start of a run touches none of the store's pages. Clang before 15
+// cannot build a std::string at compile time and initialises the store at start-up instead.
+#if defined(__clang__) && __clang_major__ < 15
+TDogStore Dog;
+#else
 constinit TDogStore Dog;
+#endif
 TDogHatchCutsHook DogDeleteHatchCuts = nullptr;
 TDogBaseChangeHook DogWorkBaseChanged = nullptr;
 TDogEraseModelHook EraseModel = nullptr;
