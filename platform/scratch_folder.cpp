@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,8 @@ namespace {
 std::mutex g_mutex;
 std::filesystem::path g_folder;
 pid_t g_owner = 0;
+// Held while the process lives, so that others can tell the folder from a killed process's.
+std::unique_ptr<THeldPath> g_held;
 
 void RemoveAtExit() {
   // A forked child that ends normally must not take its parent's folder with it.
@@ -46,9 +49,7 @@ const std::filesystem::path& ScratchFolder() {
       throw std::system_error(errno, std::generic_category(), "cannot make the scratch folder");
     g_folder = pattern;
     g_owner = getpid();
-    // Held while the process lives, so that others can tell it from a killed process's folder.
-    static const THeldPath* const held = new THeldPath(g_folder.string());
-    (void)held;
+    g_held = std::make_unique<THeldPath>(g_folder.string());
     static const bool registered = (std::atexit(RemoveAtExit), true);
     (void)registered;
   }
