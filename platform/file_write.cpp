@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -104,7 +105,11 @@ void RemoveReplacementLeftovers(std::string_view pathText) {
       continue;
     int64_t pid = 0;
     if (std::from_chars(rest.data(), rest.data() + bar, pid).ptr != rest.data() + bar) continue;
-    if (!ProcessAlive(pid) && e.is_regular_file(ec)) std::filesystem::remove(e.path(), ec);
+    // A process of another machine or container may write beside it under the same number:
+    // only a file quiet for a while goes.
+    const auto changed = std::filesystem::last_write_time(e.path(), ec);
+    const bool quiet = !ec && changed < std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10);
+    if (!ProcessAlive(pid) && quiet && e.is_regular_file(ec)) std::filesystem::remove(e.path(), ec);
   }
 }
 

@@ -36,7 +36,8 @@ class TFileReplacement {
 };
 
 // Removes what replacements of the file at a path text left behind when their processes were
-// killed before they committed (the files beside it named for processes that no longer live).
+// killed before they committed: the files beside it named for processes that no longer live,
+// once they have been quiet for some seconds.
 void RemoveReplacementLeftovers(std::string_view pathText);
 
 // A finished file (written and closed by its maker) put in the target's place in one step:

@@ -82,10 +82,13 @@ TEST(Leftovers, ReplacementsOfDeadProcessesGoAndOthersStay) {
   test::WriteFileBytes(dir / ("part.sgb.~" + dead + "_0"), "half a save");
   test::WriteFileBytes(dir / ("part.sgb.~" + dead + "_7"), "half a save");
   test::WriteFileBytes(dir / ("part.sgb.~" + own + "_0"), "a save under way");
+  for (const auto& e : fs::directory_iterator(dir.path())) MakeOld(e.path());
+  test::WriteFileBytes(dir / ("part.sgb.~" + dead + "_9"), "written just now");
   RemoveReplacementLeftovers(base.string());
   EXPECT_FALSE(fs::exists(dir / ("part.sgb.~" + dead + "_0")));
   EXPECT_FALSE(fs::exists(dir / ("part.sgb.~" + dead + "_7")));
   EXPECT_TRUE(fs::exists(dir / ("part.sgb.~" + own + "_0")));
+  EXPECT_TRUE(fs::exists(dir / ("part.sgb.~" + dead + "_9"))) << "too fresh";
   for (const char* name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
   EXPECT_EQ(test::ReadFileBytes(base), "base");
 }
