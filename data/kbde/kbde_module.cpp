@@ -220,17 +220,20 @@ void KbdeDispatch() {
     KbdeFreeAll();
     return;
   }
+  int failure = -1;  // none
   try {
     Run(st, word);
   } catch (const TKbdeFailure& f) {
-    BusFreeCells(st.Word + 1, st.Count);
-    bus.SetArgEnd(st.Word);
-    ErrorByte = f.Code;
-    return;
+    failure = f.Code;
+  } catch (const TStatementError& e) {
+    failure = e.Number;
   } catch (const std::bad_alloc&) {
+    failure = err::kbde::DatabaseError;
+  }
+  if (failure >= 0) {
     BusFreeCells(st.Word + 1, st.Count);
     bus.SetArgEnd(st.Word);
-    ErrorByte = err::kbde::DatabaseError;
+    ErrorByte = static_cast<uint8_t>(failure);
     return;
   }
   if (st.GetList) {

@@ -493,6 +493,8 @@ void KdbDispatch() {
   }
   try {
     Run(st, word);
+  } catch (const TStatementError& e) {
+    KdbError(static_cast<uint8_t>(e.Number), "");
   } catch (const std::exception& e) {
     KdbError(err::kdb::BadOperand, std::string(" ") + e.what());
   }

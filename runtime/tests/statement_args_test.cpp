@@ -9,7 +9,7 @@ namespace {
 
 // A statement on the bus: its word at cell 1, the operands after it.
 class StatementArgsTest : public ::testing::Test {
- protected:
+ public:
   ~StatementArgsTest() override { BusFreeCells(1, n_); }
   StatementArgsTest& Cell(int16_t t, double v) {
     OperandBus.Cells[++n_] = MakeCell(t, v);
@@ -39,7 +39,7 @@ TEST_F(StatementArgsTest, ReadsOperandsInOrderToTheEnd) {
   TStatementArgs a = Args();
   EXPECT_EQ(a.Pos, 2);
   EXPECT_DOUBLE_EQ(a.Number(1), 2.5);
-  EXPECT_FALSE(a.TakeWord(op::Semicolon));
+  EXPECT_FALSE(a.TakeWord(op::WordEqual));
   EXPECT_TRUE(a.TakeWord(op::Comma));
   EXPECT_EQ(a.Text(1), "name");  // the cell keeps its string
   EXPECT_NE(a.Cell(4).HeapStr(), nullptr);
