@@ -85,7 +85,11 @@ std::string Operand(const TOperandCell& c) {
   if (t == tag::TypedAtOffset || t == tag::DeclaredVariable || t == tag::ArrayElement ||
       t == tag::TypedVariable || t == tag::WholeRecord)
     return "type " + std::to_string(c.Word(0)) + ", offset " + std::to_string(c.Offset());
-  return c.HasOperand() ? NumberText(c.Number()) : std::string();
+  // Variables carry no value in code; other instructions a number when they have one (the
+  // translator leaves 0 in those that take none).
+  if (t > 1000 || !c.HasOperand()) return std::string();
+  const bool own = t == op::Number || t > tag::StatementWordBase || c.Number() != 0;
+  return own ? NumberText(c.Number()) : std::string();
 }
 
 }  // namespace

@@ -56,8 +56,12 @@ TEST(InstructionNames, AListingNamesEveryInstructionWithItsOperand) {
             "     8  If @11\n"
             "     9  StringLiteral \"a literal of three cells\"\n"
             "    13  ModuleCall module 11, 2 cells\n"
-            "    14  End 0\n");
+            "    14  End\n");
   EXPECT_EQ(CellText(MakeCell(op::Number, 2.5)), "Number 2.5");
+  EXPECT_EQ(CellText(MakeCell(op::Number, 0)), "Number 0");
+  EXPECT_EQ(CellText(MakeCell(op::X, 4)), "X 4");
+  EXPECT_EQ(CellText(MakeCell(105, 0)), "Word 5 0");
+  EXPECT_EQ(CellText(MakeCell(1601, 0)), "FrameNumber 0");
 }
 
 }  // namespace
