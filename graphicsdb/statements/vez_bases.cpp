@@ -141,7 +141,7 @@ bool DogReadBaseFileName(int n, std::string& name, bool& xml) {
   xml = false;
   const int i = Vez.Start + n;
   if (i > Vez.End || !vez::IsString(i)) return false;
-  name = vez::TakeString(i).substr(0, 255);
+  name = TakeStringAt(i).substr(0, 255);
   const size_t slash = name.find_last_of("\\/:");
   const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
   if (file.empty()) return false;

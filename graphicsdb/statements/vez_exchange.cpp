@@ -33,7 +33,7 @@ void ExportDxf() {
   for (int i = Vez.Start + 1; i <= Vez.End;) {
     const int16_t t = TagAt(i);
     if (IsString(i)) {
-      (haveFile ? r.Template : r.File) = TakeString(i).substr(0, 255);
+      (haveFile ? r.Template : r.File) = TakeStringAt(i).substr(0, 255);
       if (!haveFile && r.File.empty()) {
         ErrorByte = 114;
         return;
@@ -82,7 +82,7 @@ void ExportXml() {
     ErrorByte = 113;
     return;
   }
-  std::string file = TakeString(Vez.Start + 1).substr(0, 255);
+  std::string file = TakeStringAt(Vez.Start + 1).substr(0, 255);
   if (file.empty()) {
     ErrorByte = 114;
     return;
@@ -109,7 +109,7 @@ void ImportDxf() {
     ErrorByte = 113;
     return;
   }
-  const std::string file = TakeString(Vez.Start + 1);
+  const std::string file = TakeStringAt(Vez.Start + 1);
   bool dims = true, dos = false;
   double tolerance = 0.05, segments = 5;
   for (int i = Vez.Start + 2, k = 0; i <= Vez.End; ++i, ++k) {

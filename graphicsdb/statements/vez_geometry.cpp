@@ -456,7 +456,7 @@ void Poz() {
         ErrorByte = 11;
         return store();
       }
-      const std::string text = IsString(i) ? DogTextEncode(TakeString(i)).substr(0, 4)
+      const std::string text = IsString(i) ? DogTextEncode(TakeStringAt(i)).substr(0, 4)
                                            : std::to_string(std::lround(std::clamp(Value(i), -1e9, 1e9)));
       poz.Text[texts.size()] = text;
       texts.push_back(text);
@@ -526,7 +526,7 @@ void Trs() {
       points.push_back({101, p.Number, p.X, p.Y});
       i += 4;
     } else if (IsString(i)) {
-      const std::string letter = DogTextEncode(TakeString(i));
+      const std::string letter = DogTextEncode(TakeStringAt(i));
       if (!letter.empty()) {
         trs.Letter = letter[0];
         letterGiven = true;

@@ -71,7 +71,7 @@ bool ReadHead(TIniTarget& t) {
       ErrorByte = i + 1 > Vez.End ? 114 : 113;
       return false;
     }
-    t.File = TakeString(i + 1);
+    t.File = TakeStringAt(i + 1);
     i += 2;
   }
   if (i + 1 > Vez.End) {
@@ -83,15 +83,15 @@ bool ReadHead(TIniTarget& t) {
     return false;
   }
   if (TagAt(i + 1) == kSetWord) {
-    t.Section = TakeString(i);
+    t.Section = TakeStringAt(i);
     if (!SetOperand(i + 1, t)) return false;
   } else {
     if (!IsString(i + 1)) {
       ErrorByte = 113;
       return false;
     }
-    t.Section = TakeString(i);
-    t.Key = TakeString(i + 1);
+    t.Section = TakeStringAt(i);
+    t.Key = TakeStringAt(i + 1);
     t.Next = i + 2;
   }
   t.File = SettingsFile(t.File);
@@ -123,7 +123,7 @@ void WriteIni() {
     }
     std::string value;
     if (IsString(i)) {
-      value = TakeString(i);
+      value = TakeStringAt(i);
     } else if (IsNumber(i)) {
       ShortString s;
       RealToTrimmedStr(11, Real48Encode(Value(i)), s);
@@ -169,7 +169,7 @@ void ReadIni() {
   }
   const std::optional<std::string> found = ini.Find(t.Section, t.Key);
   if (IsStringVariable(i)) {
-    std::string def = i + 1 <= Vez.End && IsString(i + 1) ? TakeString(i + 1) : std::string();
+    std::string def = i + 1 <= Vez.End && IsString(i + 1) ? TakeStringAt(i + 1) : std::string();
     SetStringVariable(i, found ? *found : def);
   } else if (IsNumberVariable(i)) {
     const double def = i + 1 <= Vez.End && IsNumber(i + 1) ? Value(i + 1) : 0;
