@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/intersections.h"
+#include "geometry/kernel/intersections.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
 

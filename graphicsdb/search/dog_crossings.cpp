@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/intersections.h"
+#include "geometry/kernel/intersections.h"
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
 #include "graphicsdb/search/dog_find_state.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/intersections.h"
+#include "geometry/kernel/intersections.h"
 #include "core/short_string.h"
 #include "core/unaligned.h"
 #include "graphicsdb/annotations/dog_dimension_layout.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/intersections.h"
+#include "geometry/kernel/intersections.h"
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_records.h"

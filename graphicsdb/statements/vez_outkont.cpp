@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/error_byte.h"
-#include "core/intersections.h"
+#include "geometry/kernel/intersections.h"
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_text_codec.h"
