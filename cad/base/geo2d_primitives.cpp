@@ -6,6 +6,7 @@
 #include "cad/base/geo2d_block.h"
 #include "core/plane_geometry.h"
 #include "geometry/kernel/crossings.h"
+#include "geometry/kernel/lines.h"
 
 namespace kv::cad {
 namespace {
@@ -34,26 +35,11 @@ int16_t CrossAt(const plane::TLine<double>& l1, const plane::TLine<double>& l2, 
 }  // namespace
 
 int16_t Geo2dLineThroughPointsAt(double x1, double y1, double x2, double y2, double* line) {
-  const double dx = x2 - x1, dy = y2 - y1;
-  double a, b, c;
-  if (std::fabs(dx) < kTol) {
-    if (std::fabs(dy) < kTol) return kGeo2dCoincident;
-    a = dy > 0 ? -1 : 1;
-    b = 0;
-    c = -a * x1;
-  } else if (std::fabs(dy) < kTol) {
-    a = 0;
-    b = dx > 0 ? 1 : -1;
-    c = -b * y1;
-  } else {
-    const double d = std::sqrt(dx * dx + dy * dy);
-    a = -dy / d;
-    b = dx / d;
-    c = -(a * x1 + b * y1);
-  }
-  line[0] = a;
-  line[1] = b;
-  line[2] = c;
+  plane::TLine<double> l;
+  if (!plane::LineThroughPoints<double>({x1, y1}, {x2, y2}, kPolicy, l)) return kGeo2dCoincident;
+  line[0] = l.a;
+  line[1] = l.b;
+  line[2] = l.c;
   return 0;
 }
 
@@ -128,22 +114,13 @@ void Geo2dMirrorPoint(double& x, double& y) { Geo2dMirrorPointIn(B().L[0], x, y)
 
 bool Geo2dCommonTangent() {
   auto& b = B();
-  const double dx = b.X[1] - b.X[0], dy = b.Y[1] - b.Y[0];
-  const double q = dx * dx + dy * dy;
-  const double dr = b.R[1] - b.R[0];
-  double g = q - dr * dr;
-  if (std::fabs(g) <= kTol) g = 0;
-  if (q <= 1e-10 || g <= -kTol) return Geo2dFail(kGeo2dNoSolution);
-  const double h = std::sqrt(g);
-  double a = -(dy * h - dx * dr) / q;
-  double bb = (dx * h + dy * dr) / q;
-  if (std::fabs(a) > 1 || std::fabs(bb) > 1) {
-    a = std::copysign(std::round(std::fabs(a)), a);
-    bb = std::copysign(std::round(std::fabs(bb)), bb);
-  }
-  b.RX = a;
-  b.RY = bb;
-  b.RV = b.R[0] - (a * b.X[0] + bb * b.Y[0]);
+  plane::TLine<double> l;
+  if (!plane::CommonTangent<double>({{b.X[0], b.Y[0]}, b.R[0]}, {{b.X[1], b.Y[1]}, b.R[1]}, kPolicy,
+                                    l))
+    return Geo2dFail(kGeo2dNoSolution);
+  b.RX = l.a;
+  b.RY = l.b;
+  b.RV = l.c;
   return true;
 }
 

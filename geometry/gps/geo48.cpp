@@ -7,6 +7,7 @@
 #include "core/plane_geometry.h"
 #include "core/real48.h"
 #include "geometry/kernel/crossings.h"
+#include "geometry/kernel/lines.h"
 
 namespace kv {
 
@@ -19,6 +20,8 @@ double T(double v) { return Through48(v); }
 
 // The processor's numbers: doubles held as 6-byte reals where it stores them, 1e-5.
 constexpr plane::TNumberPolicy kHeld{kEps, true, false};
+// Its common tangent takes a squared gap as nil only when strictly within 1e-5.
+constexpr plane::TNumberPolicy kHeldStrict{kEps, true, true};
 
 plane::TLine<double> Line(const TGpsLine& l) { return {l.A, l.B, l.C}; }
 
@@ -130,48 +133,22 @@ void Geo48ReflectPoint(double& x, double& y) {
 }
 
 void Geo48LineThroughPoints(double x1, double y1, double x2, double y2) {
-  x1 = T(x1);
-  y1 = T(y1);
-  x2 = T(x2);
-  y2 = T(y2);
-  const double dx = T(x2 - x1), dy = T(y2 - y1);
-  double a, b, c;
-  if (std::fabs(dx) < kEps) {
-    if (std::fabs(dy) < kEps) return Fail(gpserr::CoincidentPoints);
-    a = dy > 0 ? -1 : 1;
-    b = 0;
-    c = -a * x1;
-  } else if (std::fabs(dy) < kEps) {
-    a = 0;
-    b = dx > 0 ? 1 : -1;
-    c = -b * y1;
-  } else {
-    const double len = T(std::sqrt(dx * dx + dy * dy));
-    a = -dy / len;
-    b = dx / len;
-    c = -(x1 * a + y1 * b);
-  }
-  GpsRes[1] = a;
-  GpsRes[2] = b;
-  GpsRes[3] = c;
+  plane::TLine<double> l;
+  if (!plane::LineThroughPoints<double>({x1, y1}, {x2, y2}, kHeld, l))
+    return Fail(gpserr::CoincidentPoints);
+  GpsRes[1] = l.a;
+  GpsRes[2] = l.b;
+  GpsRes[3] = l.c;
 }
 
 void Geo48TangentTwoCircles() {
-  const double dx = T(GpsX[2] - GpsX[1]), dy = T(GpsY[2] - GpsY[1]), dr = T(GpsR[2] - GpsR[1]);
-  const double d2 = T(dx * dx + dy * dy);
-  double w = T(d2 - dr * dr);
-  if (std::fabs(w) < kEps) w = 0;
-  if (std::sqrt(d2) <= kEps || w <= -kEps) return Fail(gpserr::NoTangent);
-  const double s = T(std::sqrt(w));
-  double a = (dx * dr - dy * s) / d2;
-  double b = (dx * s + dy * dr) / d2;
-  GpsRes[3] = GpsR[1] - (GpsX[1] * a + GpsY[1] * b);
-  if (std::fabs(a) > 1 || std::fabs(b) > 1) {
-    a = std::round(std::fabs(a)) * Geo48SignTol(a);
-    b = std::round(std::fabs(b)) * Geo48SignTol(b);
-  }
-  GpsRes[1] = a;
-  GpsRes[2] = b;
+  plane::TLine<double> l;
+  if (!plane::CommonTangent<double>({{GpsX[1], GpsY[1]}, GpsR[1]}, {{GpsX[2], GpsY[2]}, GpsR[2]},
+                                    kHeldStrict, l))
+    return Fail(gpserr::NoTangent);
+  GpsRes[1] = l.a;
+  GpsRes[2] = l.b;
+  GpsRes[3] = l.c;
 }
 
 void Geo48CrossOffsetLines() {
