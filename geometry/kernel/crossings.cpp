@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/real48.h"
+#include "geometry/kernel/distances.h"
 
 namespace kv::plane {
 
@@ -12,13 +13,13 @@ namespace {
 // passes the circle.
 template <class T>
 bool Chord(const TLine<T>& l, const TCircle<T>& c, const TNumberPolicy& p, TPoint<T>& foot, T& h) {
-  const T d = Held<T>(l.a * c.centre.x + l.b * c.centre.y + l.c, p);
+  const T d = Held<T>(SignedDistance(l, c.centre), p);
   const T gap = Held<T>(std::fabs(c.r) - std::fabs(d), p);
   const T tol = static_cast<T>(p.tol);
   if (gap < -tol) return false;
   const bool secant = p.strict ? gap >= tol : gap > tol;
   h = secant ? Held<T>(std::sqrt(c.r * c.r - d * d), p) : T(0);
-  foot = {c.centre.x - d * l.a, c.centre.y - d * l.b};
+  foot = FootOf(l, c.centre, d);
   return true;
 }
 

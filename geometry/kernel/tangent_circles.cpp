@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/kernel/crossings.h"
+#include "geometry/kernel/distances.h"
 
 namespace kv::plane {
 
@@ -26,10 +27,10 @@ int TangentRadiusRoots(double h, double g, double f, const TNumberPolicy& policy
 bool TouchesAll(const TCircle<double>& c, const TTangentObject (&objects)[3], double tol) {
   if (!(c.r > 1e-10)) return false;
   for (const TTangentObject& o : objects) {
-    const double residual =
-        o.isLine ? o.line.a * c.centre.x + o.line.b * c.centre.y + o.line.c - c.r
-                 : std::hypot(c.centre.x - o.circle.centre.x, c.centre.y - o.circle.centre.y) -
-                       std::fabs(c.r - o.circle.r);
+    const double residual = o.isLine ? SignedDistance(o.line, c.centre) - c.r
+                                     : std::hypot(c.centre.x - o.circle.centre.x,
+                                                  c.centre.y - o.circle.centre.y) -
+                                           std::fabs(c.r - o.circle.r);
     if (std::fabs(residual) > tol) return false;
   }
   return true;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <utility>
 
-#include "geometry/kernel/intersections.h"
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
+#include "geometry/kernel/intersections.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_hit_tests.h"
 #include "graphicsdb/store/dog_store.h"
