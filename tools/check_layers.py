@@ -19,6 +19,7 @@ import sys
 RANKS = [
     ["platform"],
     ["core"],
+    ["geometry/kernel"],
     ["runtime/image"],
     ["runtime/vm"],
     ["runtime/io", "runtime/model", "runtime/sets"],

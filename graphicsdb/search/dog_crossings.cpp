@@ -4,9 +4,9 @@
 #include <cstring>
 #include <utility>
 
-#include "core/intersections.h"
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
+#include "geometry/kernel/intersections.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_hit_tests.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/intersections.h"
 #include "core/unaligned.h"
+#include "geometry/kernel/intersections.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"

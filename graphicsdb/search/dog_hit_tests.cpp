@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/intersections.h"
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
+#include "geometry/kernel/intersections.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/output/dog_output.h"
