@@ -34,7 +34,7 @@ set(KV_RUNTIME_LAYERS kv_runtime_api kv_runtime_translator kv_runtime_calls kv_r
     kv_runtime_sets kv_runtime_model kv_runtime_io kv_runtime_vm kv_runtime_image)
 # Layers above the graphics window name their deliverable with kv_part_of().
 get_property(_qel3_layers GLOBAL PROPERTY KV_LAYERS_Qel3)
-kv_shared_library(Qel3 LAYERS ${_qel3_layers} kv_graphics ${KV_RUNTIME_LAYERS} kv_geometry_kernel kv_core kv_platform_full)
+kv_shared_library(Qel3 LAYERS ${_qel3_layers} kv_graphics ${KV_RUNTIME_LAYERS} kv_geometry_kernel)
 # Loading the run-time library installs the services of its layers (the display console, the
 # statement modules).
 get_property(_qel3_load GLOBAL PROPERTY KV_LOAD_SOURCES_Qel3)
@@ -48,13 +48,10 @@ add_dependencies(Qel3 verres)
 
 # The CAD editor library: its layers name it with kv_part_of(KCAD ...); it calls the run-time
 # library's exports.
-# libQel3.so exports C functions only, so the platform, core and graphics objects the editor's
-# layers use come from their archives into libKCAD.so as a second, hidden copy. Pure code is
-# the same either way, but process-wide state of the platform exists once per library: the
-# scratch folder, the message box's responder and its batch answers (KV_ANSWERS), the screen
-# overlay, the terminator. State the editor and the run-time must share goes through
-# libQel3.so's exports, never through the editor's own copy of a platform service; one shared
-# platform library for both would end the copies.
+# libQel3.so exports C functions only, so the graphics and run-time objects the editor's layers
+# use still come from their archives into libKCAD.so as a second, hidden copy (the platform and
+# the core are libkv_base.so's, one for the process). State the editor and the run-time must
+# share goes through libQel3.so's exports, never through the editor's own copy.
 get_property(_kcad_layers GLOBAL PROPERTY KV_LAYERS_KCAD)
 if(_kcad_layers)
   kv_shared_library(KCAD LAYERS ${_kcad_layers})
@@ -84,4 +81,29 @@ if(_x3_layers)
     add_dependencies(kv_launcher_tests KavroX3)
     target_compile_definitions(kv_launcher_tests PRIVATE KV_KAVROX3_LIBRARY="$<TARGET_FILE:KavroX3>")
   endif()
+endif()
+
+if(KV_BUILD_TESTS)
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  # One process that loads the run-time, the launcher and the CAD editor, as the host and the
+  # launcher do, has one scratch folder, answer cursor, key queue, terminate hook and
+  # application object.
+  add_test(NAME deliverables.one_platform
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_process_services.py
+                   $<TARGET_FILE:Qel3> $<TARGET_FILE:KavroX3> $<TARGET_FILE:KCAD>)
+  set_tests_properties(deliverables.one_platform PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KV_TEST=1")
+endif()
+
+if(KV_BUILD_TESTS)
+  # No layer library is linked into two of the shared objects a process loads. The layers the
+  # CAD editor and the launcher still fold in beside the run-time's are pending: they go into a
+  # shared library of their own next. (kvrun's Qt module libkv_qt.so is kvrun's own platform,
+  # split off it, and libkv_editors.so carries its own copy of the pure text code by design.)
+  set(KV_PENDING_SHARED_LAYERS kv_cad_base kv_geometry_kernel kv_dialogs_evaluators kv_graphics kv_graphicsdb_format
+      kv_graphicsdb_ui kv_graphicsdb_xml)
+  string(REPLACE ";" "," _pending "${KV_PENDING_SHARED_LAYERS}")
+  add_test(NAME deliverables.layer_archives
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_layer_archives.py
+                   ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY} $<TARGET_FILE:kv_base> $<TARGET_FILE:Qel3>
+                   $<TARGET_FILE:KavroX3> $<TARGET_FILE:KCAD> --pending ${_pending})
 endif()

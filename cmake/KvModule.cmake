@@ -1,11 +1,12 @@
-# kv_module(<name> [ERROR_NAMES] [LIBRARY <target>] [DEPS <targets>...] [TEST_DEPS <targets>...]
-#           [TEST_LABELS <labels>...])
+# kv_module(<name> [ERROR_NAMES] [LIBRARY <target>] [TEST_LIBRARY <target>] [DEPS <targets>...]
+#           [TEST_DEPS <targets>...] [TEST_LABELS <labels>...])
 #   One folder, one static position-independent library `kv_<name>` (or LIBRARY): every .cpp
 #   of the folder (not its tests/) is a source. Headers are included from the source root as
 #   "<folder>/<file>.h". When the folder has tests/*.cpp they become the test program
-#   `kv_<name>_tests`, registered with CTest (its tests carry TEST_LABELS).
+#   `kv_<name>_tests`, registered with CTest (its tests carry TEST_LABELS); it links the
+#   layer's library, or TEST_LIBRARY, the shared library the layer's objects go into.
 function(kv_module name)
-  cmake_parse_arguments(KV "ERROR_NAMES" "LIBRARY" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
+  cmake_parse_arguments(KV "ERROR_NAMES" "LIBRARY;TEST_LIBRARY" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
   if(NOT KV_LIBRARY)
     set(KV_LIBRARY kv_${name})
   endif()
@@ -25,11 +26,14 @@ function(kv_module name)
     target_include_directories(${KV_LIBRARY} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${KV_LIBRARY} INTERFACE ${KV_DEPS})
   endif()
+  if(NOT KV_TEST_LIBRARY)
+    set(KV_TEST_LIBRARY ${KV_LIBRARY})
+  endif()
   if(KV_BUILD_TESTS)
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
     if(_tests)
       add_executable(kv_${name}_tests ${_tests})
-      target_link_libraries(kv_${name}_tests PRIVATE ${KV_LIBRARY} kv_testsupport ${KV_TEST_DEPS}
+      target_link_libraries(kv_${name}_tests PRIVATE ${KV_TEST_LIBRARY} kv_testsupport ${KV_TEST_DEPS}
                             GTest::gtest GTest::gmock)
       target_compile_definitions(kv_${name}_tests PRIVATE
                                  KV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
@@ -142,4 +146,13 @@ function(kv_static_archives out property)
     endforeach()
   endwhile()
   set(${out} ${_files} PARENT_SCOPE)
+endfunction()
+
+# kv_base_layer(<layer target>)
+#   A layer whose objects go into libkv_base.so (core/CMakeLists.txt), which the layers above
+#   link as a shared library: its names are visible, and calls inside it do not go through the
+#   dynamic linker.
+function(kv_base_layer target)
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET default)
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
 endfunction()

@@ -141,12 +141,14 @@ void DogSaveBufferRect(std::string_view fileName, int32_t left, int32_t top, int
   Put32(out, 3780);
   Put32(out, 0);
   Put32(out, 0);
+  // The bitmap's size is asked once: each call goes into the platform's library.
+  const int64_t sourceWidth = source.Width(), sourceHeight = source.Height();
   for (int64_t row = h - 1; row >= 0; --row) {
-    const int y = static_cast<int>(top + row);
+    const int64_t y = top + row;
     for (int64_t col = 0; col < w; ++col) {
-      const int x = static_cast<int>(left + col);
-      const bool inside = x >= 0 && y >= 0 && x < source.Width() && y < source.Height();
-      const platform::TColor c = inside ? source.Pixel(x, y) : 0;
+      const int64_t x = left + col;
+      const bool inside = x >= 0 && y >= 0 && x < sourceWidth && y < sourceHeight;
+      const platform::TColor c = inside ? source.Pixel(static_cast<int>(x), static_cast<int>(y)) : 0;
       out.push_back(static_cast<uint8_t>(c >> 16));  // blue
       out.push_back(static_cast<uint8_t>(c >> 8));
       out.push_back(static_cast<uint8_t>(c));

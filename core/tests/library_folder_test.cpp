@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/library.h"
+#include "platform/paths.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {
@@ -69,8 +70,9 @@ TEST_F(LibraryFolderTest, HostFolderFromTheRegistryElseTheExecutables) {
   InitHostLibraryFolder();
   EXPECT_EQ(LibraryFolder(), "/opt/kavro");  // as stored
   EXPECT_EQ(GetDllPath("nothing-here.dll"), "/opt/kavro/");  // a delimiter ensured for callers
-  InitModuleLibraryFolder();  // outside the host: the module's own folder (here the executable)
-  EXPECT_EQ(LibraryFolder(), ExeFolder());
+  InitModuleLibraryFolder();  // outside the host: the module's own folder, libkv_base.so's
+  EXPECT_EQ(LibraryFolder(), WithTrailingDelimiter(platform::ModuleFolder()));
+  EXPECT_NE(LibraryFolder(), ExeFolder());
   platform::ClearLibrarySearchFolders();
 }
 

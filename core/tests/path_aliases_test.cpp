@@ -153,7 +153,8 @@ TEST(ProgramAliases, StandardFoldersAndTheProgramsOwn) {
       {"TEMP", temp},
       {"PROGRAM_FILE", platform::PathTextFromNative(platform::ExecutableFile().string())},
       {"PROGRAM_FOLDER", platform::ExecutableFolder()},
-      {"INSTANCE_FOLDER", platform::ExecutableFolder()},  // the list lives in the test program
+      // The list lives in libkv_base.so, beside the deliverables.
+      {"INSTANCE_FOLDER", platform::ModuleFolder()},
       {"PROGRAM_COMMON_APPDATA", common + "/KAVRO Technology/Kavro"},
       {"PROGRAM_APPDATA", platform::UserDataFolder() + "/KAVRO Technology/Kavro"},
       {"PROGRAM_PERSONAL", platform::DocumentsFolder() + "/Kavro"},

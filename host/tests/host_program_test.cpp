@@ -128,6 +128,7 @@ TEST_F(Host, QelRunsTheRunTimeDirectlyWithTheScreenSize) {
 }
 
 TEST_F(Host, FailuresShowTheirMessageAndExitCode) {
+  InitHostLibraryFolder();  // as the host's main does: its own folder, which holds no run-time
   const std::string libFolder = WithTrailingDelimiter(LibraryFolder());
   struct Case {
     const char* what;

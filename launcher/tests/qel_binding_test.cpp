@@ -94,6 +94,9 @@ TEST(QelBinding, LoadingFindsTheRunTimeByTheLibraryFolderAndSaysWhenItCannot) {
 
 #ifdef KV_KAVROX3_LIBRARY
 TEST(QelBinding, TheLauncherLibraryBindsTheRunTimeAsItLoads) {
+  // The library folder is the process's one, which the tests above pointed elsewhere: here it
+  // is the libraries' own, where the launcher library finds the run-time.
+  InitModuleLibraryFolder();
   setenv("KV_DEBUG_OUTPUT", "1", 1);
   ::testing::internal::CaptureStderr();
   platform::HMODULE x3 = platform::LoadLibrary(KV_KAVROX3_LIBRARY);

@@ -212,8 +212,9 @@ TEST(Paths, UserDirsFileNamesTheDocumentsFolder) {
 TEST(Paths, ModuleAndExecutableFolders) {
   const std::string exe = ExecutableFolder();
   EXPECT_EQ(exe, FromUtf8(fs::canonical("/proc/self/exe").parent_path().string()));
-  EXPECT_EQ(ModuleFolder(), exe);  // this test program links the layer statically
-  EXPECT_EQ(ModuleFileName(), FromUtf8(fs::canonical("/proc/self/exe").string()));
+  // The layer is libkv_base.so's, which lies beside the deliverables, not beside the program.
+  EXPECT_NE(ModuleFolder(), exe);
+  EXPECT_EQ(ModuleFileName(), ModuleFolder() + "/libkv_base.so");
 }
 
 TEST(Paths, TempFilesAreCreatedWithUniqueNames) {

@@ -1,0 +1,28 @@
+#!/bin/sh
+# Instructions (callgrind) of two start-ups, for each build folder given, in one run so that
+# the builds are compared on the same machine state: kvrun running a `PRINT 1` program, and
+# the demo host (examples/run_demo.sh) running the demo offscreen to its saved picture.
+#
+#   bench/startup_instructions.sh BUILD_FOLDER...      (default: build)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+[ $# -gt 0 ] || set -- "$here/../build"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'PRINT 1\nEND\n' > "$work/print1.kav"
+
+# The instruction count callgrind reports for a command.
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" > /dev/null 2> "$work/log" ||
+    { cat "$work/log" >&2; exit 1; }
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/log"
+}
+
+printf '%-40s %16s %16s\n' build "kvrun PRINT 1" "demo host"
+for build in "$@"; do
+  build=$(cd "$build" && pwd)
+  print=$(cd "$work" && QT_QPA_PLATFORM=offscreen instructions "$build/bin/kvrun" "$work/print1.kav")
+  env -u DISPLAY -u WAYLAND_DISPLAY "$here/../examples/run_demo.sh" "$build" > /dev/null
+  demo=$(cd "$work" && QT_QPA_PLATFORM=offscreen instructions "$build/examples/demo")
+  printf '%-40s %16s %16s\n' "$build" "$print" "$demo"
+done

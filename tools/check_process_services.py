@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Checks that a process holding the libraries has each process-wide service of the platform once.
+
+    check_process_services.py LIBRARY...
+
+Loads the libraries into this one process, in the order given and the way the platform's
+LoadLibrary does (bound at once, names global), as the host and the launcher load the run-time,
+the launcher and the CAD editor. Then every shared object the process has mapped from the folders
+of those libraries is read (nm, hidden symbols included): each service below must be defined in
+exactly one of them. A library that folds in its own copy of the platform defines its own, and
+the process then has two scratch folders, two answer cursors and so on, which disagree.
+"""
+import ctypes
+import os
+import re
+import subprocess
+import sys
+
+# What one process must hold once, by the function that owns it (its name without its
+# parameters and ABI tags).
+SERVICES = {
+    "scratch folder": "kv::platform::ScratchFolder",
+    "KV_ANSWERS cursor": "kv::platform::NextScriptedAnswer",
+    "scripted-key queue": "kv::platform::NextScriptedInput",
+    "terminate hook": "kv::platform::SetTerminateHook",
+    "application object": "kv::platform::EnsureApplication",
+}
+
+
+def mapped_objects(folders):
+    """The shared objects this process has mapped from the folders."""
+    out = set()
+    with open("/proc/self/maps", encoding="utf-8") as maps:
+        for line in maps:
+            fields = line.split(maxsplit=5)
+            if len(fields) < 6:
+                continue
+            path = fields[5].strip()
+            if ".so" in os.path.basename(path) and os.path.dirname(os.path.realpath(path)) in folders:
+                out.add(os.path.realpath(path))
+    return sorted(out)
+
+
+def defined_functions(path):
+    """The qualified names of the functions the object defines, hidden ones included."""
+    text = subprocess.run(["nm", "-C", "--defined-only", path], check=True,
+                          capture_output=True, text=True).stdout
+    names = set()
+    for line in text.splitlines():
+        parts = line.split(" ", 2)
+        if len(parts) == 3 and parts[1] in "Tt" and "(" in parts[2]:
+            names.add(re.sub(r"(\[abi:[^\]]*\])*\(.*$", "", parts[2]))
+    return names
+
+
+def main(libraries):
+    if not libraries:
+        sys.exit(__doc__)
+    for library in libraries:
+        ctypes.CDLL(library, mode=os.RTLD_NOW | os.RTLD_GLOBAL)
+    folders = {os.path.dirname(os.path.realpath(p)) for p in libraries}
+    objects = mapped_objects(folders)
+    holders = {service: [] for service in SERVICES}
+    for path in objects:
+        names = defined_functions(path)
+        for service, function in SERVICES.items():
+            if function in names:
+                holders[service].append(os.path.basename(path))
+    failed = False
+    for service, where in holders.items():
+        print(f"{service}: {', '.join(where) or 'nowhere'}")
+        if len(where) != 1:
+            failed = True
+    if failed:
+        print("each service must be defined in exactly one shared object of the process",
+              file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
