@@ -41,7 +41,7 @@ using TKTIntArray = std::vector<int32_t>;
 // Aborts a long computation of the curve library when ProcessStopRequested is set.
 class EProcessStoped : public std::runtime_error {
  public:
-  EProcessStoped() : std::runtime_error("Process stopped") {}
+  EProcessStoped() : std::runtime_error("Процесс прерван пользователем") {}
 };
 
 // Tested by long loops of the curve library; nothing in the system sets it.
