@@ -155,6 +155,7 @@ int32_t TKTICurveIntersector::IntersectLinePts(TKTCurve* curve, const TKTPointS2
 void TKTICurveIntersector::CollectSpans(TKTIntCurve& curve, std::vector<TSpan>& spans) {
   spans.clear();
   const int32_t n = curve.SpanCount();
+  spans.reserve(static_cast<size_t>(std::max(n, 0)));
   TKTPointS2 s = curve.PlanVertex(0);
   for (int32_t i = 1; i <= n; ++i) {
     const TKTPointS2 e = curve.PlanVertex(i);
