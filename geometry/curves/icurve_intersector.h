@@ -41,6 +41,11 @@ class TKTICurveIntersector : public TKTBaseCurveIntersector {
 
   int32_t FindCleanStart(TKTCurve* curve) override;
   int32_t PointInCurve(TKTCurve* curve, double x, double y) override;
+  // The relation code of the segment p1 -> p2 with the curve: spans crossing the segment's
+  // line inside it count as left contacts (the segment on their left or on them), crossings
+  // or right contacts (those two with a record at the crossing); a curve vertex on the
+  // segment is judged by the side of the segment's ends at the corner there.
+  int32_t SegmentRelation(TKTCurve* curve, const TKTPointS2& p1, const TKTPointS2& p2) override;
   double DistToCrvPoint(TKTCurve* curve, double& t, float x, float y) override;
   double DistToCrvPointNearest(TKTCurve* curve, double& t, float x, float y) override;
   void InteriorPointNear(TKTCurve* curve, TKTPointD2& p, double margin) override;

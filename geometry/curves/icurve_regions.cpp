@@ -340,3 +340,75 @@ int32_t TKTICurveIntersector::FindCleanStart(TKTCurve* curve) {
 }
 
 }  // namespace kv
+
+namespace kv {
+
+int32_t TKTICurveIntersector::SegmentRelation(TKTCurve* curve, const TKTPointS2& p1, const TKTPointS2& p2) {
+  auto* pc = dynamic_cast<TKTIntCurve*>(curve);
+  if (!pc || pc->SpanCount() < 1 || (p1.x == p2.x && p1.y == p2.y)) return 0;
+  TKTBox segmentBox(2);
+  segmentBox.AddPointS(&p1.x);
+  segmentBox.AddPointS(&p2.x);
+  if (!TKTBox::Overlaps(segmentBox, pc->BoundingBox())) return 0;
+  ResetCounters();
+  const int32_t r0 = reported_;
+  std::vector<TSpan> spans;
+  CollectSpans(*pc, spans);
+  const TKTPointD2 a{p1.x, p1.y}, b{p2.x, p2.y};
+  TKTLineRecord segment;
+  MakeLineRecordS(p1, p2, segment);
+  const bool closed = pc->IsClosed();
+  auto beyond = [&](const TSpan& s) {
+    return (s.start.x > segmentBox.Max[0] && s.end.x > segmentBox.Max[0]) ||
+           (s.start.x < segmentBox.Min[0] && s.end.x < segmentBox.Min[0]) ||
+           (s.start.y > segmentBox.Max[1] && s.end.y > segmentBox.Max[1]) ||
+           (s.start.y < segmentBox.Min[1] && s.end.y < segmentBox.Min[1]);
+  };
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const TSpan& span = spans[k];
+    CheckProgress();
+    if (beyond(span)) continue;
+    const long double e1 = RecordValue(segment, span.start), e2 = RecordValue(segment, span.end);
+    const long double s1 = RecordValue(span.line, a), s2 = RecordValue(span.line, b);
+    if ((e1 > 0 && e2 < 0) || (e1 < 0 && e2 > 0)) {
+      // The span crosses the segment's line; inside the segment unless both ends of the
+      // segment lie on one side of the span.
+      if ((s1 > 0 && s2 > 0) || (s1 < 0 && s2 < 0)) continue;
+      if (s1 >= 0 && s2 >= 0) {
+        ++FLeftContacts;
+        continue;
+      }
+      if (s1 != 0 && s2 != 0)
+        ++FCrossings;
+      else
+        ++FRightContacts;
+      const double f = static_cast<double>(e1 / (e1 - e2));
+      TKTIntersection r;
+      r.x = span.start.x + f * (span.end.x - span.start.x);
+      r.y = span.start.y + f * (span.end.y - span.start.y);
+      r.source = reinterpret_cast<intptr_t>(curve);
+      r.param1 = (span.index - 1) + f;
+      r.kind = s1 > 0 ? 2 : 1;
+      Report(r);
+      continue;
+    }
+    // The span's end on the segment: the corner there decides.
+    if (e2 != 0 || (!closed && k + 1 == spans.size())) continue;
+    const TKTPointD2 v = span.end;
+    if (Dot(VecSub(v, a), VecSub(v, b)) > 0) continue;  // on the line, not on the segment
+    const TSpan& next = spans[(k + 1) % spans.size()];
+    const int32_t f1 = PointsEqual(v, a) ? 0 : SideAtCorner(span.line, next.line, a);
+    const int32_t f2 = PointsEqual(v, b) ? 0 : SideAtCorner(span.line, next.line, b);
+    if (f1 * f2 < 0)
+      ++FCrossings;
+    else if (f1 > 0 || f2 > 0)
+      ++FLeftContacts;
+    else if (f1 < 0 || f2 < 0)
+      ++FRightContacts;
+    else
+      ++FCoincident;
+  }
+  return RelationCode(r0);
+}
+
+}  // namespace kv

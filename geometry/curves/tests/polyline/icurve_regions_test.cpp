@@ -115,3 +115,30 @@ TEST(ICurveRegions, FindCleanStartPassesOverASelfTouchingStart) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST(ICurveRegions, SegmentRelationOfASquare) {
+  TKTICurveIntersector x;
+  auto sq = Square(2);
+  struct Case {
+    TKTPointS2 p1, p2;
+    int32_t code;
+    int32_t records;
+  };
+  for (const Case& c : {Case{{1, 1}, {3, 1}, 4, 1},       // from inside out: one crossing
+                        Case{{0.5f, 0.5f}, {1.5f, 1.5f}, 0, 0},  // inside
+                        Case{{5, 5}, {6, 6}, 0, 0},       // far away
+                        Case{{1, 1}, {2, 2}, 1, 0},       // from inside to a corner
+                        Case{{3, 1}, {2, 2}, 2, 0},       // from outside to a corner
+                        Case{{-1, 1}, {3, 1}, 4, 2}}) {   // right through
+    x.Clear();
+    EXPECT_EQ(x.SegmentRelation(sq.get(), c.p1, c.p2), c.code) << c.p1.x << " " << c.p1.y;
+    EXPECT_EQ(x.Count(), c.records) << c.p1.x << " " << c.p1.y;
+  }
+  EXPECT_EQ(x.SegmentRelation(sq.get(), {1, 1}, {1, 1}), 0);
+}
+
+}  // namespace
+}  // namespace kv::test
