@@ -5,15 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <Geom2dAPI_InterCurveCurve.hxx>
-#include <Geom2d_BSplineCurve.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt2d.hxx>
 #include <memory>
 
 #include "geometry/curves/curve_library.h"
 #include "geometry/curves/icurve_intersector.h"
 #include "geometry/curves/int_curve.h"
+#include "geometry/curves/tests/occt/occt_polyline.h"
 
 namespace kv {
 namespace {
@@ -88,25 +85,11 @@ void BM_Clone(benchmark::State& state) {
 }
 BENCHMARK(BM_Clone)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-Handle(Geom2d_BSplineCurve) OcctPolyline(TKTIntCurve& c) {
-  const int32_t n = c.SpanCount() + 1;
-  TColgp_Array1OfPnt2d poles(1, n);
-  TColStd_Array1OfReal knots(1, n);
-  TColStd_Array1OfInteger mults(1, n);
-  for (int32_t i = 0; i < n; ++i) {
-    const TKTPointS2 v = c.PlanVertex(i);
-    poles.SetValue(i + 1, gp_Pnt2d(v.x, v.y));
-    knots.SetValue(i + 1, i);
-    mults.SetValue(i + 1, i == 0 || i == n - 1 ? 2 : 1);
-  }
-  return new Geom2d_BSplineCurve(poles, knots, mults, 1);
-}
-
 void BM_OcctIntersectCurves(benchmark::State& state) {
   auto a = Zigzag(state.range(0), 0, false);
   auto b = Zigzag(state.range(0), 0.5, true);
-  const Handle(Geom2d_BSplineCurve) ca = OcctPolyline(*a);
-  const Handle(Geom2d_BSplineCurve) cb = OcctPolyline(*b);
+  const Handle(Geom2d_BSplineCurve) ca = test::OcctPolyline(*a);
+  const Handle(Geom2d_BSplineCurve) cb = test::OcctPolyline(*b);
   int found = 0;
   for (auto _ : state) {
     Geom2dAPI_InterCurveCurve x(ca, cb, 1e-6);

@@ -5,6 +5,7 @@
 #include "core/kt_box.h"
 #include "geometry/curves/icurve_intersector.h"
 #include "geometry/curves/int_curve.h"
+#include "geometry/curves/polyline_geometry.h"
 #include "geometry/curves/polyline_messages.h"
 #include "geometry/curves/root_finding.h"
 #include "geometry/curves/vector_math.h"
@@ -18,20 +19,6 @@ int Sign(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 TKTPointD2 Plan(TKTIntCurve& curve, int32_t i) {
   const TKTPointS2 v = curve.PlanVertex(i);
   return {v.x, v.y};
-}
-
-// The half-turn count walk of the turning number: k and the rotation (c, s) after a turn from
-// direction d to direction e.
-void TurnStep(const TKTPointD2& d, const TKTPointD2& e, int32_t& k, double& c, double& s) {
-  const double t = Dot(d, e), u = Cross(d, e);
-  const int v = (u > 0 || (u == 0 && t >= 0)) ? 1 : -1;
-  k += v;
-  const double c2 = c * t - s * u, s2 = c * u + s * t;
-  c = c2;
-  s = s2;
-  const int w = std::abs(k % 2);
-  const int b = (s > 0 || (s == 0 && c >= 0)) ? 1 : 0;
-  if (b != w) k += v >= 0 ? -1 : 1;
 }
 
 // Restores the record count of an intersector however the block ends.
@@ -70,7 +57,7 @@ int32_t TKTICurveIntersector::PointInCurve(TKTCurve* curve, double x, double y) 
     TKTPointD2 w;
     if (!direction(i, w)) return 0;
     if (Cross(u, w) == 0 && Dot(u, w) <= 0) return 0;
-    TurnStep(u, w, k, c, s);
+    TurningStep(u, w, k, c, s);
     u = w;
   }
   if (s >= 0) --k;

@@ -227,15 +227,7 @@ bool TKTIntCurve::TurnsOnce() {
       const TKTPointD3 v = Vertex(j);
       TKTPointD2 e;
       if (!unit({v.x - q.x, v.y - q.y}, e)) e = d;
-      const double t = Dot(d, e), u = Cross(d, e);
-      const int v1 = (u > 0 || (u == 0 && t >= 0)) ? 1 : -1;
-      k += v1;
-      const double c2 = C * t - S * u, s2 = C * u + S * t;
-      C = c2;
-      S = s2;
-      const int w = std::abs(k % 2);
-      const int b = (S > 0 || (S == 0 && C >= 0)) ? 1 : 0;
-      if (b != w) k += v1 >= 0 ? -1 : 1;
+      TurningStep(d, e, k, C, S);
       d = e;
       q = {v.x, v.y};
     }

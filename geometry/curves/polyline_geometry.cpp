@@ -1,6 +1,7 @@
 #include "geometry/curves/polyline_geometry.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "geometry/curves/vector_math.h"
@@ -107,6 +108,18 @@ bool IntersectLines(const long double l1[3], const long double l2[3], TKTPointD2
   p.x = static_cast<double>((l1[1] * l2[2] - l2[1] * l1[2]) / det);
   p.y = static_cast<double>((l2[0] * l1[2] - l1[0] * l2[2]) / det);
   return true;
+}
+
+void TurningStep(const TKTPointD2& d, const TKTPointD2& e, int32_t& k, double& c, double& s) {
+  const double t = Dot(d, e), u = Cross(d, e);
+  const int v = (u > 0 || (u == 0 && t >= 0)) ? 1 : -1;
+  k += v;
+  const double c2 = c * t - s * u, s2 = c * u + s * t;
+  c = c2;
+  s = s2;
+  const int w = std::abs(k % 2);
+  const int b = (s > 0 || (s == 0 && c >= 0)) ? 1 : 0;
+  if (b != w) k += v >= 0 ? -1 : 1;
 }
 
 void SortIndexRange(int32_t first, int32_t last, TIndexSwap swap, TIndexAfter after, void* data) {

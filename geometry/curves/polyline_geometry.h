@@ -64,6 +64,11 @@ int32_t ClassifyValues(long double a, long double b, double& t);
 // parallel (the determinant exactly 0).
 bool IntersectLines(const long double l1[3], const long double l2[3], TKTPointD2& p);
 
+// One step of the half-turn count by which the turning number of a closed polygon is found:
+// from direction d to direction e (unit vectors), k and the accumulated rotation (c, s) move
+// on. After the last step k is lowered by 1 when s >= 0; the turning number is then k / 2.
+void TurningStep(const TKTPointD2& d, const TKTPointD2& e, int32_t& k, double& c, double& s);
+
 // Quicksort of the index range first .. last with the first index of a range as pivot:
 // after(pivot, k) tells whether k belongs after the pivot, swap(i, j) exchanges two entries.
 using TIndexAfter = bool (*)(void* data, int32_t pivot, int32_t k);

@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <Geom2dAPI_InterCurveCurve.hxx>
-#include <Geom2d_BSplineCurve.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt2d.hxx>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,19 +15,12 @@
 
 #include <unistd.h>
 
-#include "geometry/curves/curve_library.h"
 #include "geometry/curves/icurve_intersector.h"
 #include "geometry/curves/int_curve.h"
+#include "geometry/curves/tests/occt/occt_polyline.h"
 
 namespace kv {
 namespace {
-
-class CurveLibraryEnvironment : public testing::Environment {
- public:
-  void SetUp() override { CurveLibraryInitialize(); }
-  void TearDown() override { CurveLibraryFinalize(); }
-};
-testing::Environment* const environment = testing::AddGlobalTestEnvironment(new CurveLibraryEnvironment);
 
 using Points = std::vector<TKTPointD2>;
 
@@ -50,23 +39,9 @@ Points Ours(const Points& a, const Points& b) {
   return out;
 }
 
-Handle(Geom2d_BSplineCurve) Spline(TKTIntCurve& c) {
-  const int32_t n = c.SpanCount() + 1;
-  TColgp_Array1OfPnt2d poles(1, n);
-  TColStd_Array1OfReal knots(1, n);
-  TColStd_Array1OfInteger mults(1, n);
-  for (int32_t i = 0; i < n; ++i) {
-    const TKTPointS2 v = c.PlanVertex(i);
-    poles.SetValue(i + 1, gp_Pnt2d(v.x, v.y));
-    knots.SetValue(i + 1, i);
-    mults.SetValue(i + 1, i == 0 || i == n - 1 ? 2 : 1);
-  }
-  return new Geom2d_BSplineCurve(poles, knots, mults, 1);
-}
-
 Points Occt(const Points& a, const Points& b) {
   auto ca = Curve(a), cb = Curve(b);
-  Geom2dAPI_InterCurveCurve x(Spline(*ca), Spline(*cb), 1e-9);
+  Geom2dAPI_InterCurveCurve x(test::OcctPolyline(*ca), test::OcctPolyline(*cb), 1e-9);
   Points out;
   for (int i = 1; i <= x.NbPoints(); ++i) out.push_back({x.Point(i).X(), x.Point(i).Y()});
   return out;
