@@ -104,10 +104,15 @@ bool TKTIntCurve::Direction() {
   return FDirection != 0;
 }
 
-bool TKTIntCurve::IsClosed() {
-  if (FHigh < 1) return true;
-  return std::memcmp(FVertices->ItemPtr(0), FVertices->ItemPtr(FHigh), FVertices->ItemSize) == 0;
+bool TKTIntCurve::SameStoredVertex(int32_t i, int32_t j) {
+  const auto* a = static_cast<const float*>(FVertices->ItemPtr(i));
+  const auto* b = static_cast<const float*>(FVertices->ItemPtr(j));
+  for (int32_t k = 0; k < FDim; ++k)
+    if (a[k] != b[k]) return false;
+  return true;
 }
+
+bool TKTIntCurve::IsClosed() { return FHigh < 1 || SameStoredVertex(0, FHigh); }
 
 TKTPointD3 TKTIntCurve::Vertex(int32_t i) {
   TKTPointD3 p;
@@ -135,8 +140,7 @@ float* TKTIntCurve::VertexPtr(int32_t i) { return static_cast<float*>(FVertices-
 float* TKTIntCurve::SlotForWrite(int32_t i) {
   if (i < 0) throw std::out_of_range("vertex index");
   // Vertices skipped by a write beyond the end read as 0, also where the store kept old ones.
-  for (int32_t k = std::max(FHigh + 1, 0); k < i && k <= FVertices->Last; ++k)
-    std::memset(FVertices->ItemPtr(k), 0, FVertices->ItemSize);
+  for (int32_t k = std::max(FHigh + 1, 0); k < i; ++k) std::memset(FVertices->ItemPtr(k), 0, FVertices->ItemSize);
   if (i > FHigh) FHigh = i;
   ClearCaches();
   FBox.Empty = true;
@@ -637,7 +641,7 @@ void TKTIntCurve::DeleteVertex(int32_t i) {
 
 bool TKTIntCurve::HasCoincidentPoints() {
   for (int32_t i = 1; i <= FHigh; ++i)
-    if (std::memcmp(FVertices->ItemPtr(i - 1), FVertices->ItemPtr(i), FVertices->ItemSize) == 0) return true;
+    if (SameStoredVertex(i - 1, i)) return true;
   return false;
 }
 

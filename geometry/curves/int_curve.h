@@ -124,6 +124,8 @@ class TKTIntCurve : public TKTCurve {
 
  private:
   void ClearCaches() { FDirectionKnown = FAreaKnown = FTurnKnown = 0; }
+  // Vertices i and j equal in every stored coordinate.
+  bool SameStoredVertex(int32_t i, int32_t j);
   // The store's slot for vertex i, clearing the vertices a write beyond the end skips.
   float* SlotForWrite(int32_t i);
   TKTPointD3 Vertex(int32_t i);

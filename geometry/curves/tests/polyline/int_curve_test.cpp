@@ -54,6 +54,14 @@ TEST(IntCurve, WritesBeyondTheEndLeaveZeroVerticesAndTinyValuesFlushed) {
   EXPECT_EQ(p.x, 0);
   c.GetVertex(9, p);  // beyond the end
   EXPECT_EQ(p.x, 0);
+  // So does the slot a deleted vertex left behind.
+  TKTIntCurve d(2);
+  for (int32_t i = 0; i <= 3; ++i) d.SetVertex(i, {7, 7, 0});
+  d.DeleteVertex(1);
+  d.SetVertex(4, {1, 1, 0});
+  d.GetVertex(3, p);
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(d.SpanCount(), 4);
 }
 
 TEST(IntCurve, TheUnitSquareHasAreaDirectionTurningAndConvexity) {
