@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 
 #include "platform/application.h"
-#include "platform/pending_messages.h"
 #include "platform/leak_suppressions.h"
+#include "platform/pending_messages.h"
 #include "platform/qt_image.h"
 #include "platform/scratch_folder.h"
 
