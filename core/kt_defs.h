@@ -41,7 +41,10 @@ using TKTIntArray = std::vector<int32_t>;
 // Aborts a long computation of the curve library when ProcessStopRequested is set.
 class EProcessStoped : public std::runtime_error {
  public:
-  EProcessStoped() : std::runtime_error("Process stopped") {}
+  // "Процесс прерван пользователем" (Windows-1251).
+  EProcessStoped()
+      : std::runtime_error("\xCF\xF0\xEE\xF6\xE5\xF1\xF1 \xEF\xF0\xE5\xF0\xE2\xE0\xED "
+                           "\xEF\xEE\xEB\xFC\xE7\xEE\xE2\xE0\xF2\xE5\xEB\xE5\xEC") {}
 };
 
 // Tested by long loops of the curve library; nothing in the system sets it.

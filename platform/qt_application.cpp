@@ -11,6 +11,7 @@
 
 #include "platform/application.h"
 #include "platform/leak_suppressions.h"
+#include "platform/pending_messages.h"
 #include "platform/qt_image.h"
 #include "platform/scratch_folder.h"
 
@@ -47,6 +48,7 @@ void EnsureApplication() {
   // Lives for the rest of the process: windows and fonts may be used until exit.
   UntrackedAllocations untracked;
   new QApplication(argc, argv);
+  SetPendingMessagesPump(&ProcessMessages);
   NoteApplicationMade(IsOffscreenPlatform(QGuiApplication::platformName().toStdString()));
 }
 

@@ -1,6 +1,7 @@
 #include "geometry/curves/curve_library.h"
 
 #include "geometry/curves/dispatch_info.h"
+#include "geometry/curves/int_curve.h"
 #include "geometry/curves/object_manager.h"
 #include "geometry/curves/ref_curve.h"
 
@@ -17,6 +18,7 @@ void CurveLibraryInitialize() {
   DispatchInfoList = new TKTDispatchInfoList();
   ObjectManager = new TKTObjectManager();
   ObjectManager->RegisterClass<TKTRefCurve>();
+  ObjectManager->RegisterClass<TKTIntCurve>();
 }
 
 void CurveLibraryFinalize() {
