@@ -196,6 +196,12 @@ void TKVRFile::WriteAttributes(const TKvrAttrs& a) {
   }
 }
 
+void TKVRFile::TakePolyAttributes(TDXFContainer& e) {
+  PolyAttr = Attributes(e);
+  // The contour is drawn with the polyline's own attributes.
+  if (KvrOptions.ProgramText && !KvrOptions.ContoursOnly && !KvrOptions.DirectPolylines) WriteAttributes(PolyAttr);
+}
+
 void TKVRFile::PointText(double x, double y) {
   TransformPoint(x, y);
   AddLine("P" + KvrFormatInt(KvrOptions.NextP++) + "=X(" + KvrFormatReal(x) + "),Y(" + KvrFormatReal(y) + ")");
@@ -251,8 +257,6 @@ void TKVRFile::ContourItem(int kind, const std::string& item) {
       }
       if (o.ContoursOnly) return;
       if (o.ProgramText) {
-        // The contour is drawn with the polyline's own attributes.
-        WriteAttributes(PolyAttr);
         AddLine("OutKont K" + KvrFormatInt(o.NextK - 1));
       } else {
         ContourList.push_back(o.NextK - 1);

@@ -66,6 +66,8 @@ class TKVRFile {
   // Attributes, definitions and contours.
   TKvrAttrs Attributes(TDXFContainer& e);
   void WriteAttributes(const TKvrAttrs& a);
+  // PolyAttr from the entity; its attribute lines, when its contour will be drawn as text.
+  void TakePolyAttributes(TDXFContainer& e);
   void PointText(double x, double y);
   void CircleText(double x, double y, double r);
   void LineText(int32_t a, int32_t b);

@@ -161,7 +161,7 @@ std::vector<double> Reals(TDXFContainer& e, std::string_view code) {
 }  // namespace
 
 void TKVRFile::DoSpline(TDXFContainer& e, TDXFContainer&) {
-  PolyAttr = Attributes(e);
+  TakePolyAttributes(e);
   const int32_t flags = KvrIntOr(e, "70", 0);
   const int32_t degree = KvrInt(e, "71"), knotCount = KvrInt(e, "72"), count = KvrInt(e, "73");
   if (degree < 1 || degree > kPoly15MaxDegree) throw EKVRGeneratorError("Spline degree out of range");

@@ -75,7 +75,7 @@ void TKVRFile::DoPolyline(TDXFContainer& e, TDXFContainer& parent) {
   const int32_t flags = KvrIntOr(e, "70", 0);
   if (flags & 16) return;  // a polygon mesh
   UsePlane(MakePlane(e, true));
-  PolyAttr = Attributes(e);
+  TakePolyAttributes(e);
   const double tol = std::pow(10.0, -KvrOptions.Precision);
   const int32_t first = parent.Cursor + 1;
   if (flags & 64) {
@@ -237,7 +237,7 @@ void TKVRFile::DoLwPolyline(TDXFContainer& e, TDXFContainer&) {
   if (!KvrHas(e, "90")) return;
   const int32_t count = KvrInt(e, "90");
   const int32_t flags = KvrIntOr(e, "70", 0);
-  PolyAttr = Attributes(e);
+  TakePolyAttributes(e);
   // The vertices: successive 10/20 pairs, each with the 42 that directly follows it; those
   // present when the file holds fewer than its count.
   std::vector<TKvrVertex> vertices;
