@@ -26,12 +26,20 @@ std::string ReadAll(const std::string& file) {
 }  // namespace
 
 std::string DxfScratchFolder() {
-  static const std::string folder = [] {
-    std::string t = (fs::temp_directory_path() / "kv_dxf_XXXXXX").string();
-    const char* made = mkdtemp(t.data());
-    return std::string(made ? made : "/tmp");
-  }();
-  return folder;
+  // Made on first use, removed with everything in it when the test program ends.
+  static const struct Folder {
+    std::string path;
+    Folder() {
+      std::string t = (fs::temp_directory_path() / "kv_dxf_XXXXXX").string();
+      if (mkdtemp(t.data())) path = t;
+    }
+    ~Folder() {
+      std::error_code ec;
+      if (!path.empty()) fs::remove_all(path, ec);
+    }
+  } folder;
+  EXPECT_FALSE(folder.path.empty()) << "no scratch folder";
+  return folder.path;
 }
 
 std::string EzdxfScript(const std::string& args) {

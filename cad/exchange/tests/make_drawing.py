@@ -4,6 +4,10 @@ drawing: its lines, arcs and circles as the exploded drawing holds them, and spl
   make_drawing.py write VERSION NAME FILE     a drawing (R12 or R2000) of that name
   make_drawing.py explode FILE                one line per line, arc or circle of the modelspace
   make_drawing.py spline FILE COUNT           COUNT+1 points of each spline's own evaluation
+  make_drawing.py compare IN OUT              the lines, arcs and circles of IN not in OUT and back
+                                              (within 1e-3), then "matched N"
+  make_drawing.py plain FILE...               those whose modelspace holds only lines, circles,
+                                              arcs, polylines and inserts (of blocks holding the same)
 """
 import math
 import sys
@@ -58,6 +62,10 @@ def write(version, name, file):
 
 
 def explode(file):
+    print("\n".join(exploded(file)))
+
+
+def exploded(file):
     doc = ezdxf.readfile(file)
     out = []
     for e in disassemble.recursive_decompose(doc.modelspace()):
@@ -80,7 +88,72 @@ def explode(file):
                     c = v.dxf.center
                     out.append("ARC %.6f %.6f %.6f %.6f %.6f" % (c.x, c.y, v.dxf.radius, v.dxf.start_angle,
                                                                   v.dxf.end_angle))
-    print("\n".join(out))
+    return out
+
+
+def shapes(file):
+    """Lines as sorted end points, arcs with angles in [0, 360); zero-length lines dropped."""
+    result = []
+    for line in exploded(file):
+        kind, *v = line.split()
+        v = [float(x) for x in v]
+        if kind == "LINE":
+            a, b = (v[0], v[1]), (v[2], v[3])
+            if math.dist(a, b) < 1e-3:
+                continue
+            result.append(("LINE",) + min(a, b) + max(a, b))
+        elif kind == "ARC":
+            result.append(("ARC", v[0], v[1], v[2], v[3] % 360, v[4] % 360))
+        else:
+            result.append(("CIRCLE", v[0], v[1], v[2]))
+    return result
+
+
+def same(a, b):
+    if a[0] != b[0]:
+        return False
+    for i, (x, y) in enumerate(zip(a[1:], b[1:])):
+        d = abs(x - y)
+        if a[0] == "ARC" and i >= 3:
+            d = min(d, 360 - d)
+        if d > 1e-3:
+            return False
+    return True
+
+
+def compare(first, second):
+    a, b = shapes(first), shapes(second)
+    left = list(b)
+    missing = []
+    for s in a:
+        for i, t in enumerate(left):
+            if same(s, t):
+                del left[i]
+                break
+        else:
+            missing.append(s)
+    for s in missing:
+        print("only in input:", " ".join("%.6f" % x if isinstance(x, float) else x for x in s))
+    for s in left:
+        print("only in output:", " ".join("%.6f" % x if isinstance(x, float) else x for x in s))
+    print("matched", len(a) - len(missing))
+
+
+PLAIN = {"LINE", "CIRCLE", "ARC", "LWPOLYLINE", "POLYLINE", "INSERT"}
+
+
+def plain(files):
+    for f in files:
+        try:
+            doc = ezdxf.readfile(f)
+        except Exception:
+            continue
+        types = {e.dxftype() for e in doc.modelspace()}
+        for e in doc.modelspace().query("INSERT"):
+            block = doc.blocks.get(e.dxf.name)
+            types |= {x.dxftype() for x in block} if block else {"?"}
+        if types and types <= PLAIN:
+            print(f)
 
 
 def spline(file, count):
@@ -97,5 +170,9 @@ if __name__ == "__main__":
         write(sys.argv[2], sys.argv[3], sys.argv[4])
     elif sys.argv[1] == "explode":
         explode(sys.argv[2])
+    elif sys.argv[1] == "compare":
+        compare(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "plain":
+        plain(sys.argv[2:])
     else:
         spline(sys.argv[2], int(sys.argv[3]))
