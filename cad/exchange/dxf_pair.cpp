@@ -4,7 +4,6 @@
 #include <cmath>
 #include <charconv>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace kv::cad {
@@ -54,9 +53,13 @@ int32_t LeadingInt(std::string_view s) {
 }  // namespace
 
 TPair::TPair(const std::string& fileName) : FileName(fileName) {
-  std::ifstream in(fileName, std::ios::binary);
+  std::ifstream in(fileName, std::ios::binary | std::ios::ate);
   if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), fileName);
-  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  bytes_.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  if (!in.read(bytes_.data(), static_cast<std::streamsize>(bytes_.size())))
+    throw std::system_error(EIO, std::generic_category(), fileName);
 }
 
 TPair TPair::FromBytes(std::string bytes) {

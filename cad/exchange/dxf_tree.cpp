@@ -1,5 +1,7 @@
 #include "cad/exchange/dxf_tree.h"
 
+#include <new>
+
 namespace kv::cad {
 
 TPair* DXFCurrentReader = nullptr;
@@ -15,6 +17,61 @@ void Expect(uint8_t kind, const char* message) {
 }
 
 }  // namespace
+
+// Nodes of up to kNodeSize bytes come from 64 KiB blocks and go back to a free list; the
+// blocks stay for the next drawing.
+namespace {
+
+// Sanitized builds take every node from the heap, so that its checks see each one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kNodeSize = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kNodeSize = 0;
+#else
+constexpr size_t kNodeSize = 80;
+#endif
+#else
+constexpr size_t kNodeSize = 80;
+#endif
+
+struct TNodePool {
+  struct Free {
+    Free* next;
+  };
+  Free* free = nullptr;
+  std::vector<std::unique_ptr<unsigned char[]>> blocks;
+
+  void* Take() {
+    if (!free) {
+      constexpr size_t count = 65536 / (kNodeSize ? kNodeSize : 1);
+      blocks.push_back(std::make_unique<unsigned char[]>(count * kNodeSize));
+      unsigned char* b = blocks.back().get();
+      for (size_t i = count; i-- > 0;) free = new (b + i * kNodeSize) Free{free};
+    }
+    Free* f = free;
+    free = f->next;
+    return f;
+  }
+  void Give(void* p) { free = new (p) Free{free}; }
+};
+
+TNodePool& Pool() {
+  thread_local TNodePool pool;
+  return pool;
+}
+
+}  // namespace
+
+void* TDXFElement::operator new(size_t size) { return size <= kNodeSize ? Pool().Take() : ::operator new(size); }
+
+void TDXFElement::operator delete(void* p, size_t size) noexcept {
+  if (!p) return;
+  if (size <= kNodeSize)
+    Pool().Give(p);
+  else
+    ::operator delete(p);
+}
 
 TDXFStrParam::TDXFStrParam() : TDXFElement(R().CodeText) {
   Expect(kDxfString, "Trying to interpret non-string pair as string at line: ");
@@ -130,6 +187,7 @@ TDXFSection::TDXFSection() {
     if (p.Code != 0) return;
     while (p.StrValue != "ENDSEC") {
       auto entity = std::make_unique<TDXFContainer>(p.StrValue);
+      entity->Items.reserve(12);
       for (p.ReadPair(); p.Code != 0; p.ReadPair()) entity->Items.push_back(DXFCreateParam());
       Items.push_back(std::move(entity));
     }

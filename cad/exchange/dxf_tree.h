@@ -2,6 +2,7 @@
 // The DXF file as a tree of named nodes: header variables, the LTYPE and LAYER tables,
 // blocks and entities with all their pairs; other sections and tables are skipped. Every
 // node's constructor reads its own part of the file through DXFCurrentReader.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ class TDXFElement {
   TDXFElement() = default;
   explicit TDXFElement(std::string name) : Name(std::move(name)) {}
   virtual ~TDXFElement() = default;
+  // A drawing's tree holds millions of small nodes: they come from blocks of the reader's own.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
   std::string Name;
 };
 
