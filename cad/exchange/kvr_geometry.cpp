@@ -1,6 +1,8 @@
 // The generator's handlers of lines, circles, arcs, points, construction lines, solids and
 // splines, and the records of vertex lists.
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "cad/exchange/curve126.h"
 #include "cad/exchange/kvr_file.h"
@@ -12,6 +14,8 @@ namespace {
 std::string P(int32_t n) { return "P" + KvrFormatInt(n); }
 
 bool ProgramText() { return KvrOptions.ProgramText; }
+
+constexpr int kMaxSplineDepth = 16;
 
 }  // namespace
 
@@ -165,7 +169,8 @@ void TKVRFile::DoSpline(TDXFContainer& e, TDXFContainer&) {
   const int32_t flags = KvrIntOr(e, "70", 0);
   const int32_t degree = KvrInt(e, "71"), knotCount = KvrInt(e, "72"), count = KvrInt(e, "73");
   if (degree < 1 || degree > kPoly15MaxDegree) throw EKVRGeneratorError("Spline degree out of range");
-  if (count < degree + 1 || knotCount != count + degree + 1) throw EKVRGeneratorError("Spline counts do not agree");
+  if (count < degree + 1 || int64_t{knotCount} != int64_t{count} + degree + 1)
+    throw EKVRGeneratorError("Spline counts do not agree");
   const bool rational = (flags & 4) != 0;
   const std::vector<double> knots = Reals(e, "40"), weights = Reals(e, "41");
   const std::vector<double> xs = Reals(e, "10"), ys = Reals(e, "20"), zs = Reals(e, "30");
@@ -207,10 +212,11 @@ void TKVRFile::DoSpline(TDXFContainer& e, TDXFContainer&) {
     curve.SetGlobalParam(t);
     return curve.Point();
   };
-  // Halves the arc from the last emitted point to p until every chord lies within ApproxTol.
+  // Halves the arc from the last emitted point to p until every chord lies within ApproxTol;
+  // a curve far larger than the tolerance stops being halved after 2^16 chords a range.
   std::function<void(const TKTPoint3&, double, int)> refine = [&](const TKTPoint3& p, double t, int depth) {
     const double cx = p[0] - p0[0], cy = p[1] - p0[1];
-    if (std::hypot(cx, cy) < o.ApproxTol || depth > 40) {
+    if (!(std::hypot(cx, cy) >= o.ApproxTol) || depth >= kMaxSplineDepth) {
       emit(p, t, false);
       return;
     }

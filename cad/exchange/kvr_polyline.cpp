@@ -1,6 +1,8 @@
 // The generator's handlers of polylines: POLYLINE with its VERTEX entities (polyface meshes
 // included) and LWPOLYLINE, as contours of points, lines and bulge arcs, or as records.
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "cad/exchange/kvr_file.h"
 
@@ -171,14 +173,27 @@ void TKVRFile::PolyfaceMesh(TDXFContainer& parent, int32_t first, double tol) {
   }
   if (faces.empty()) return;
   // Equal positions take the earlier index.
+  // Positions by the cell of the tolerance grid they fall in; an equal one lies in a
+  // neighbouring cell.
   std::vector<int32_t> same(positions.size() + 1);
+  std::map<std::pair<int64_t, int64_t>, std::vector<int32_t>> cells;
+  auto cell = [tol](double v) { return static_cast<int64_t>(std::floor(std::clamp(v / tol, -1e15, 1e15))); };
   for (size_t i = 1; i <= positions.size(); ++i) {
-    same[i] = static_cast<int32_t>(i);
-    for (size_t j = 1; j < i; ++j)
-      if (Near(positions[i - 1], positions[j - 1], tol)) {
-        same[i] = same[j];
-        break;
+    const TKvrVertex& v = positions[i - 1];
+    const int64_t cx = cell(v.X), cy = cell(v.Y);
+    int32_t found = 0;
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        auto it = cells.find({cx + dx, cy + dy});
+        if (it == cells.end()) continue;
+        for (int32_t j : it->second)  // ascending: the first equal one of a cell is its earliest
+          if (Near(v, positions[static_cast<size_t>(j - 1)], tol)) {
+            if (!found || j < found) found = j;
+            break;
+          }
       }
+    same[i] = found ? same[static_cast<size_t>(found)] : static_cast<int32_t>(i);
+    cells[{cx, cy}].push_back(static_cast<int32_t>(i));
   }
   for (auto& f : faces)
     for (int32_t& k : f) k = same[static_cast<size_t>(k)];

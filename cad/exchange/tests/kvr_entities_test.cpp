@@ -164,6 +164,17 @@ TEST(KvrEntities, AShortSplineEmitsItsBreakPointsOnly) {
   EXPECT_EQ(Body(run.lines), (Lines{"P1=X(0),Y(0)", "P2=X(0.01),Y(0)", "P3=X(0.02),Y(0)", "K1=P1,P2,P3", "OutKont K1"}));
 }
 
+TEST(KvrEntities, ASplineFarLargerThanTheToleranceStopsBeingHalved) {
+  Lines e = {"0", "SPLINE", "70", "0", "71", "2", "72", "6", "73", "3"};
+  for (const char* k : {"0", "0", "0", "1", "1", "1"}) e.insert(e.end(), {"40", k});
+  e.insert(e.end(), {"10", "0", "20", "0", "30", "0", "10", "1e12", "20", "0", "30", "0", "10", "1e12", "20", "1e12", "30", "0"});
+  auto run = RunGenerator(DxfText(e));
+  EXPECT_TRUE(run.reports.empty());
+  const auto points = std::count_if(run.lines.begin(), run.lines.end(), [](const std::string& l) { return l[0] == 'P'; });
+  EXPECT_GT(points, 1000);
+  EXPECT_LE(points, (1 << 16) + 1);
+}
+
 // The records: kind, length, attributes and 6-byte reals at their places.
 TEST(KvrEntities, RecordsModeWritesLinesCirclesAndArcsByteExact) {
   test::TGeneratorSetup setup;
