@@ -160,7 +160,7 @@ void TKVRFile::DispatchEntities(TDXFContainer& container) {
 }
 
 void TKVRFile::Report() {
-  const std::string support = RegReadStringUserMachine(kKvrSupportKey, kKvrSupportValue);
+  const std::string support = RegReadStringUserMachine(std::string(kProductKey) + "\\KavroCAD", kKvrSupportValue);
   std::string text = platform::FromUtf8("Ошибка импортирования элемента \"") + KvrOptions.EntityName +
                      platform::FromUtf8("\", секция \"") + KvrOptions.SectionName + "\".\r\n" +
                      platform::FromUtf8("Элемент будет пропущен.\r\n");

@@ -17,8 +17,8 @@
 
 namespace kv::cad {
 
-// The registry value of the editor that holds the support address named in the error report.
-inline constexpr char kKvrSupportKey[] = "\\Software\\Kavro Technology\\KAVRO 3\\KavroCAD";
+// The editor's registry value (under the product key's "KavroCAD") that holds the support
+// address named in the error report; none when it is empty or missing.
 inline constexpr char kKvrSupportValue[] = "SupportAddress";
 
 using TKvrAttrs = std::array<int32_t, 3>;  // layer, colour, line style

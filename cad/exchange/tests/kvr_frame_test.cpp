@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "cad/exchange/kvr_file.h"
+#include "cad/exchange/tests/dxf_fixtures.h"
 #include "cad/exchange/tests/kvr_test_support.h"
+#include "platform/registry.h"
 #include "platform/codepage.h"
 
 namespace kv::cad {
@@ -106,6 +109,28 @@ TEST(KvrGenerator, AFailingEntityIsReportedAndTheOthersImport) {
             W("Ошибка импортирования элемента \"CIRCLE\", секция \"ENTITIES\"."));
   EXPECT_NE(run.reports[0].find(W("\r\nЭлемент будет пропущен.\r\n")), std::string::npos);
   EXPECT_EQ(run.lines.back(), "Cut P3,P4");
+}
+
+TEST(KvrGenerator, TheReportNamesTheSupportAddressOfTheRegistryOnly) {
+  const std::string dxf = DxfText({"0", "CIRCLE", "10", "5", "20", "5"});
+  const std::string config = test::DxfScratchFolder() + "/config";
+  const char* before = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = before ? before : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  auto run = RunGenerator(dxf);
+  ASSERT_EQ(run.reports.size(), 1u);
+  EXPECT_EQ(run.reports[0].substr(run.reports[0].rfind("\r\n") + 2),
+            W("Пожалуйста, пошлите этот файл в службу поддержки."))
+      << "no address by default";
+  auto key = platform::RegistryKey::Create(platform::HKEY_CURRENT_USER, "Software\\Kavro Technology\\KAVRO 3\\KavroCAD");
+  ASSERT_TRUE(key && key->WriteString(kKvrSupportValue, "help@example.org"));
+  run = RunGenerator(dxf);
+  ASSERT_EQ(run.reports.size(), 1u);
+  EXPECT_NE(run.reports[0].find("help@example.org."), std::string::npos);
+  if (before)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 // The points of a contour of n points, as the contour builder writes them for LWPOLYLINE.
