@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/intersections.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
+#include "geometry/kernel/intersections.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ set(KV_RUNTIME_LAYERS kv_runtime_api kv_runtime_translator kv_runtime_calls kv_r
     kv_runtime_sets kv_runtime_model kv_runtime_io kv_runtime_vm kv_runtime_image)
 # Layers above the graphics window name their deliverable with kv_part_of().
 get_property(_qel3_layers GLOBAL PROPERTY KV_LAYERS_Qel3)
-kv_shared_library(Qel3 LAYERS ${_qel3_layers} kv_graphics ${KV_RUNTIME_LAYERS} kv_core kv_platform_full)
+kv_shared_library(Qel3 LAYERS ${_qel3_layers} kv_graphics ${KV_RUNTIME_LAYERS} kv_geometry_kernel kv_core kv_platform_full)
 # Loading the run-time library installs the services of its layers (the display console, the
 # statement modules).
 get_property(_qel3_load GLOBAL PROPERTY KV_LOAD_SOURCES_Qel3)

@@ -1,11 +1,11 @@
-# kv_module(<name> [LIBRARY <target>] [DEPS <targets>...] [TEST_DEPS <targets>...]
+# kv_module(<name> [ERROR_NAMES] [LIBRARY <target>] [DEPS <targets>...] [TEST_DEPS <targets>...]
 #           [TEST_LABELS <labels>...])
 #   One folder, one static position-independent library `kv_<name>` (or LIBRARY): every .cpp
 #   of the folder (not its tests/) is a source. Headers are included from the source root as
 #   "<folder>/<file>.h". When the folder has tests/*.cpp they become the test program
 #   `kv_<name>_tests`, registered with CTest (its tests carry TEST_LABELS).
 function(kv_module name)
-  cmake_parse_arguments(KV "" "LIBRARY" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
+  cmake_parse_arguments(KV "ERROR_NAMES" "LIBRARY" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
   if(NOT KV_LIBRARY)
     set(KV_LIBRARY kv_${name})
   endif()
@@ -15,6 +15,10 @@ function(kv_module name)
     target_include_directories(${KV_LIBRARY} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${KV_LIBRARY} PUBLIC ${KV_DEPS})
     _kv_layer_pch(${KV_LIBRARY})
+    if(KV_ERROR_NAMES)
+      target_include_directories(${KV_LIBRARY} PRIVATE ${KV_ERROR_NAMES_DIR})
+      add_dependencies(${KV_LIBRARY} qel_err)
+    endif()
   else()
     # A layer whose first sources have not been written yet.
     add_library(${KV_LIBRARY} INTERFACE)

@@ -232,9 +232,9 @@ void BlockHeap::ResizeBlock(int32_t id, uint16_t size) {
 
 bool BlockHeap::OpenSwapFile(bool create) {
   if (SwapFile.IsOpen()) return true;
-  if (SwapFileCreated) return SwapFile.Open(FileName, TFileStream::Mode::ReadWrite) || Fail(106);
-  if (!create) return Fail(106);
-  if (!SwapFile.Open(FileName, TFileStream::Mode::Create)) return Fail(106);
+  if (SwapFileCreated) return SwapFile.Open(FileName, TFileStream::Mode::ReadWrite) || Fail(kSwapOpenFailed);
+  if (!create) return Fail(kSwapOpenFailed);
+  if (!SwapFile.Open(FileName, TFileStream::Mode::Create)) return Fail(kSwapOpenFailed);
   SwapFileCreated = true;
   return true;
 }
@@ -244,14 +244,14 @@ bool BlockHeap::ReadBlock(int32_t id) {
   Entry& e = Entries[id - 1];
   if (!SwapFile.SetPosition(static_cast<int64_t>(e.FileOffset) + kRecordHeader) ||
       SwapFile.Read(e.Data, e.Size) != e.Size)
-    return Fail(100);
+    return Fail(kSwapReadFailed);
   return true;
 }
 
 void BlockHeap::MarkRecordFree(int32_t offset) {
   if (!OpenSwapFile(false)) return;
   const int32_t none = 0;
-  if (!SwapFile.SetPosition(offset) || SwapFile.Write(&none, 4) != 4 || !SwapFile.Flush()) Fail(101);
+  if (!SwapFile.SetPosition(offset) || SwapFile.Write(&none, 4) != 4 || !SwapFile.Flush()) Fail(kSwapWriteFailed);
 }
 
 void BlockHeap::CutFile(int64_t size) {
@@ -280,7 +280,7 @@ bool BlockHeap::WriteBlock(int32_t id) {
     if (owner == id) {
       const int64_t dataAt = static_cast<int64_t>(e->FileOffset) + kRecordHeader;
       if (capacity >= e->Size) {
-        if (!writeAt(dataAt, e->Data, e->Size) || !SwapFile.Flush()) return Fail(101);
+        if (!writeAt(dataAt, e->Data, e->Size) || !SwapFile.Flush()) return Fail(kSwapWriteFailed);
         return true;
       }
       // A free record right behind may give the room.
@@ -298,7 +298,7 @@ bool BlockHeap::WriteBlock(int32_t id) {
         const uint16_t word = static_cast<uint16_t>(merged);
         if (!writeAt(e->FileOffset + 4, &word, 2) || !writeAt(dataAt, e->Data, e->Size) ||
             !SwapFile.Flush())
-          return Fail(101);
+          return Fail(kSwapWriteFailed);
         return true;
       }
       const int32_t old = std::exchange(e->FileOffset, -1);
@@ -310,7 +310,7 @@ bool BlockHeap::WriteBlock(int32_t id) {
 
   // Append a new record.
   const int64_t end = SwapFile.Size();
-  if (end < 0 || end + kRecordHeader + e->Size > INT32_MAX) return Fail(101);
+  if (end < 0 || end + kRecordHeader + e->Size > INT32_MAX) return Fail(kSwapWriteFailed);
   uint8_t header[kRecordHeader];
   const uint16_t capacity = e->Size;
   std::memcpy(header, &id, 4);
@@ -319,7 +319,7 @@ bool BlockHeap::WriteBlock(int32_t id) {
       !SwapFile.Flush()) {
     // A torn record at the end would misguide the next walk over the file.
     CutFile(end);
-    return Fail(101);
+    return Fail(kSwapWriteFailed);
   }
   e->FileOffset = static_cast<int32_t>(end);
   return true;

@@ -81,6 +81,8 @@ class BlockHeap {
   int32_t GetFreeEntries() const { return FreeEntries; }
   int32_t GetFreedBytes() const { return FreedBytes; }
   const std::string& GetFileName() const { return FileName; }
+  // The swap file's run-time error codes.
+  enum : int { kSwapReadFailed = 100, kSwapWriteFailed = 101, kSwapOpenFailed = 106 };
   // The run-time error code of the last operation that touched the swap file; 0 none.
   int GetErrorCode() const { return ErrorCode; }
   // For inspection; out-of-range IDs give State 0, FileOffset -1.

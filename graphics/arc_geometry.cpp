@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/kernel/crossings.h"
+
 namespace kv {
 
 namespace {
@@ -13,6 +15,13 @@ constexpr platform::TColor kPalette[16] = {
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
 std::int32_t RoundToInt(long double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
+
+plane::TNumberPolicy Within(long double eps) { return {static_cast<double>(eps), false, false}; }
+
+int Crossings(TExtPoint out[2], int n, const plane::TPoint<long double> (&p)[2]) {
+  for (int i = 0; i < n; ++i) out[i] = {p[i].x, p[i].y};
+  return n;
+}
 
 }  // namespace
 
@@ -30,17 +39,10 @@ long double PixelAngle(long double px, long double py, long double cx, long doub
 }
 
 int CircleAxisLineCrossing(TDoublePoint out[2], double a, double b, double c, double cx, double cy, double r) {
-  const double d = a * cx + b * cy + c;
-  const double e = std::abs(r) - std::abs(d);
-  if (e < -0.00001) return 0;
-  if (e <= 0.00001) {
-    out[0] = {cx - a * d, cy - b * d};
-    return 1;
-  }
-  const double h = std::sqrt(r * r - d * d);
-  out[0] = {cx - a * d - h * b, cy - b * d + h * a};
-  out[1] = {cx - a * d + h * b, cy - b * d - h * a};
-  return 2;
+  plane::TPoint<double> p[2];
+  const int n = plane::CrossLineCircle<double>({a, b, c}, {{cx, cy}, r}, Within(0.00001), p);
+  for (int i = 0; i < n; ++i) out[i] = {p[i].x, p[i].y};
+  return n;
 }
 
 long double ArcAngleStep(long double r, long double e) {
@@ -147,30 +149,15 @@ long double CurveFlatness(const TExtPoint& a, const TExtPoint& b, TExtPoint& m, 
 
 int CircleLineCrossing(TExtPoint out[2], long double cx, long double cy, long double r, long double ux,
                        long double uy, long double k, long double eps) {
-  const long double d = k + ux * cx + uy * cy;
-  const long double e = std::abs(r) - std::abs(d);
-  if (e < -eps) return 0;
-  const long double h = e <= eps ? 0 : std::sqrt(r * r - d * d);
-  const TExtPoint f{cx - ux * d, cy - uy * d};
-  if (h != 0) {
-    out[0] = {f.x - uy * h, f.y + ux * h};
-    out[1] = {f.x + uy * h, f.y - ux * h};
-    return 2;
-  }
-  out[0] = f;
-  return 1;
+  plane::TPoint<long double> p[2];
+  return Crossings(out, plane::CrossLineCircle<long double>({ux, uy, k}, {{cx, cy}, r}, Within(eps), p), p);
 }
 
 int CircleCircleCrossing(TExtPoint out[2], long double cx, long double cy, long double r, long double cx2,
                          long double cy2, long double r2, long double eps) {
-  const long double dx = cx2 - cx, dy = cy2 - cy;
-  const long double dist = std::sqrt(dx * dx + dy * dy);
-  if (dist <= eps) return -1;
-  const long double ar = std::abs(r), ar2 = std::abs(r2);
-  if (dist > ar + ar2 + eps || dist < std::abs(ar2 - ar) - eps) return 0;
-  const long double ux = dx / dist, uy = dy / dist;
-  const long double k = -ux * (cx + cx2) / 2 - uy * (cy + cy2) / 2 + (ar + ar2) * (ar2 - ar) / (2 * dist);
-  return CircleLineCrossing(out, cx, cy, r, ux, uy, k, eps);
+  plane::TPoint<long double> p[2];
+  const int n = plane::CrossCircles<long double>({{cx, cy}, r}, {{cx2, cy2}, r2}, Within(eps), p);
+  return n < 0 ? n : Crossings(out, n, p);
 }
 
 }  // namespace kv

@@ -42,14 +42,6 @@ uint8_t Clamp255(double v) {
   return static_cast<uint8_t>(n < 0 ? 0 : n > 255 ? 255 : n);
 }
 
-std::string TakeString(int i) {
-  PHeapStr s = Cell(i).HeapStr();
-  Cell(i).SetHeapStr(nullptr);
-  std::string text = HeapStrToStr(s);
-  HeapStrFree(s);
-  return text;
-}
-
 void RecordStatement(const std::string& text) {
   if (KgrRecordProc) KgrRecordProc(text);
 }

@@ -7,6 +7,7 @@
 #include "core/real48.h"  // Through48
 #include "graphics/kgr_module.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_args.h"
 
 namespace kv {
 
@@ -42,18 +43,11 @@ inline constexpr uint8_t Kind = 1, Count = 2, EmptyView = 3, Mode = 4, Number = 
 inline TOperandCell& Cell(int i) { return OperandBus.Cells[i]; }
 inline int16_t TagAt(int i) { return OperandBus.Cells[i].Tag; }
 inline double NumAt(int i) { return OperandBus.Cells[i].Number(); }
-// Whether a cell from..to holds a string: value cells a statement reads or writes as numbers,
-// where a damaged program may have put one.
-inline bool StringAmong(int from, int to) {
-  for (int i = from; i <= to; ++i)
-    if (BusCellIsString(i)) return true;
-  return false;
-}
+// StringAmong (statement_args.h): the value cells a statement reads or writes as numbers,
+// where a damaged program may have put a string.
 // Nearest integer, halves to even, kept inside int32.
 int32_t RoundInt(double v);
 uint8_t Clamp255(double v);
-// Takes the string out of cell i (the cell no longer owns it).
-std::string TakeString(int i);
 // Appends the statement's program text to the recording XML graphics base, if any.
 void RecordStatement(const std::string& text);
 // The redraw subroutine of the interactive SHIFT, SCALE and 3-D rotation (empty: none).

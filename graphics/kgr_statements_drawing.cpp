@@ -210,7 +210,7 @@ void KgrText() {
     const int16_t t = TagAt(i);
     const double value = NumAt(i);
     if (BusCellIsString(i)) {
-      v.VectorTextOut(StrToOem(TakeString(i)));
+      v.VectorTextOut(StrToOem(TakeStringAt(i)));
     } else if (t == word::P) {
       if (i + 3 <= S().End && NumAt(i + 3) != UndefinedValue) v.SetTextPos(NumAt(i + 1), NumAt(i + 2));
       else S().Error = err::TextPos;

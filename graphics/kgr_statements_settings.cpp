@@ -56,7 +56,7 @@ void RunRedraw() {
 }
 
 void InteractiveShiftOrScale(bool scale) {
-  SetRedrawSub(TakeString(S().Position));
+  SetRedrawSub(TakeStringAt(S().Position));
   TKGRView& v = G();
   TKgrConsole& console = KgrConsole();
   double xMin, xMax, yMin, yMax;
@@ -128,7 +128,7 @@ bool PictureRect(TPictureRect& r) {
       }
       if (sized) ++i;
     } else if (BusCellIsString(i)) {
-      r.fileName = TakeString(i);
+      r.fileName = TakeStringAt(i);
       r.named = true;
     }
   }
@@ -192,7 +192,7 @@ void Font() {
     S().Error = err::FontName;
     return;
   }
-  const std::string name = TakeString(p);
+  const std::string name = TakeStringAt(p);
   G().SelectVectorFont(name);
   G().SetTextSlant(0);
   if (p + 1 <= S().End && TagAt(p + 1) == word::Grout) G().SetTextSlant(NumAt(p + 1));
@@ -288,7 +288,7 @@ void Drive() {
   if (TagAt(p) == word::Wmf) {
     if (p + 3 > S().End || !BusCellIsString(p + 1) || !BusCellIsNumber(p + 2) || !BusCellIsNumber(p + 3))
       return;
-    const std::string name = TakeString(p + 1);
+    const std::string name = TakeStringAt(p + 1);
     const int32_t w = RoundInt(NumAt(p + 2)), h = RoundInt(NumAt(p + 3));
     if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return;
     if (!buffer.recording) buffer.SaveViewState(v.Height(), v.Width(), 0);

@@ -52,7 +52,7 @@ void KgrVector() {
       haveDirection = true;
       i += 3;
     } else if (BusCellIsString(i)) {
-      SetRedrawSub(TakeString(i));
+      SetRedrawSub(TakeStringAt(i));
       i += 1;
     } else {
       s.Error = err::Kind;

@@ -19,6 +19,7 @@ import sys
 RANKS = [
     ["platform"],
     ["core"],
+    ["geometry/kernel"],
     ["runtime/image"],
     ["runtime/vm"],
     ["runtime/io", "runtime/model", "runtime/sets"],
@@ -35,6 +36,7 @@ RANKS = [
     ["graphicsdb/ui"],
     ["graphicsdb/xml"],
     ["graphicsdb/output"],
+    ["graphicsdb/kinds"],
     ["graphicsdb/draw"],
     ["graphicsdb/annotations", "graphicsdb/fills"],
     ["graphicsdb/search"],

@@ -5,6 +5,8 @@
 
 #include "cad/base/geo2d_block.h"
 #include "core/plane_geometry.h"
+#include "geometry/kernel/crossings.h"
+#include "geometry/kernel/lines.h"
 
 namespace kv::cad {
 namespace {
@@ -16,70 +18,63 @@ TGeo2dCoreBlock& B() { return Geo2dCoreBlock; }
 
 bool Check(int16_t code) { return code == 0 || Geo2dFail(code); }
 
+// The processor's numbers: doubles, 1e-5.
+constexpr plane::TNumberPolicy kPolicy{kTol, false, false};
+
+plane::TLine<double> Line(const double* l) { return {l[0], l[1], l[2]}; }
+
+int16_t CrossAt(const plane::TLine<double>& l1, const plane::TLine<double>& l2, double parallelTol,
+                double& x, double& y) {
+  plane::TPoint<double> at;
+  if (!plane::CrossLines(l1, l2, parallelTol, kPolicy, at)) return kGeo2dParallel;
+  x = at.x;
+  y = at.y;
+  return 0;
+}
+
 }  // namespace
 
 int16_t Geo2dLineThroughPointsAt(double x1, double y1, double x2, double y2, double* line) {
-  const double dx = x2 - x1, dy = y2 - y1;
-  double a, b, c;
-  if (std::fabs(dx) < kTol) {
-    if (std::fabs(dy) < kTol) return kGeo2dCoincident;
-    a = dy > 0 ? -1 : 1;
-    b = 0;
-    c = -a * x1;
-  } else if (std::fabs(dy) < kTol) {
-    a = 0;
-    b = dx > 0 ? 1 : -1;
-    c = -b * y1;
-  } else {
-    const double d = std::sqrt(dx * dx + dy * dy);
-    a = -dy / d;
-    b = dx / d;
-    c = -(a * x1 + b * y1);
-  }
-  line[0] = a;
-  line[1] = b;
-  line[2] = c;
+  plane::TLine<double> l;
+  if (!plane::LineThroughPoints<double>({x1, y1}, {x2, y2}, kPolicy, l)) return kGeo2dCoincident;
+  line[0] = l.a;
+  line[1] = l.b;
+  line[2] = l.c;
   return 0;
 }
 
 int16_t Geo2dCrossLinesAt(const double* l1, const double* l2, double& x, double& y) {
-  const double det = l1[0] * l2[1] - l2[0] * l1[1];
-  if (std::fabs(det) <= 1e-7) return kGeo2dParallel;
-  x = (l1[1] * l2[2] - l2[1] * l1[2]) / det;
-  y = (l2[0] * l1[2] - l1[0] * l2[2]) / det;
-  return 0;
+  return CrossAt(Line(l1), Line(l2), 1e-7, x, y);
 }
 
 int16_t Geo2dCrossLineCircleAt(const double* line, double cx, double cy, double r, int side,
                                double& x, double& y) {
-  const double a = line[0], b = line[1];
-  const double g = a * cx + b * cy + line[2];
-  const double diff = std::fabs(r) - std::fabs(g);
-  if (diff < -kTol) return r != 0 ? kGeo2dLineMissesCircle : kGeo2dPointOffLine;
-  const double h = diff <= kTol ? 0.0 : side * std::sqrt(r * r - g * g);
-  x = cx - g * a - h * b;
-  y = cy - g * b + h * a;
+  plane::TPoint<double> at;
+  if (!plane::CrossLineCircleSide(Line(line), {{cx, cy}, r}, side, kPolicy, at))
+    return r != 0 ? kGeo2dLineMissesCircle : kGeo2dPointOffLine;
+  x = at.x;
+  y = at.y;
   return 0;
 }
 
 int16_t Geo2dCrossCirclesAt(double x1, double y1, double r1, double x2, double y2, double r2,
                             int side, double& x, double& y, double* radical) {
-  const double d = std::hypot(x2 - x1, y2 - y1);
   int16_t code = 0;
-  double line[3] = {0, 0, 0};
-  const double s = std::fabs(r1) + std::fabs(r2);
-  if (d <= kTol) {
-    code = kGeo2dConcentric;
-  } else if (d - s > kTol || d - std::fabs(std::fabs(r1) - std::fabs(r2)) < -kTol) {
-    code = kGeo2dCirclesApart;
-  } else {
-    line[0] = (x2 - x1) / d;
-    line[1] = (y2 - y1) / d;
-    line[2] = -line[1] * (y1 + y2) / 2 - line[0] * (x1 + x2) / 2 +
-              s * (std::fabs(r2) - std::fabs(r1)) / (2 * d);
-    if (radical)
-      for (int i = 0; i < 3; ++i) radical[i] = line[i];
-    if (Geo2dCrossLineCircleAt(line, x1, y1, r1, side, x, y) != 0) code = kGeo2dCirclesApart;
+  plane::TLine<double> line;
+  switch (plane::RadicalLine<double>({{x1, y1}, r1}, {{x2, y2}, r2}, kPolicy, line)) {
+    case plane::TCircleMeeting::SameCentre:
+      code = kGeo2dConcentric;
+      break;
+    case plane::TCircleMeeting::Apart:
+      code = kGeo2dCirclesApart;
+      break;
+    case plane::TCircleMeeting::Meet: {
+      const double l[3] = {line.a, line.b, line.c};
+      if (radical)
+        for (int i = 0; i < 3; ++i) radical[i] = l[i];
+      if (Geo2dCrossLineCircleAt(l, x1, y1, r1, side, x, y) != 0) code = kGeo2dCirclesApart;
+      break;
+    }
   }
   if (code != 0 && (r1 == 0 || r2 == 0)) code = kGeo2dNotOnCircle;
   return code;
@@ -119,22 +114,13 @@ void Geo2dMirrorPoint(double& x, double& y) { Geo2dMirrorPointIn(B().L[0], x, y)
 
 bool Geo2dCommonTangent() {
   auto& b = B();
-  const double dx = b.X[1] - b.X[0], dy = b.Y[1] - b.Y[0];
-  const double q = dx * dx + dy * dy;
-  const double dr = b.R[1] - b.R[0];
-  double g = q - dr * dr;
-  if (std::fabs(g) <= kTol) g = 0;
-  if (q <= 1e-10 || g <= -kTol) return Geo2dFail(kGeo2dNoSolution);
-  const double h = std::sqrt(g);
-  double a = -(dy * h - dx * dr) / q;
-  double bb = (dx * h + dy * dr) / q;
-  if (std::fabs(a) > 1 || std::fabs(bb) > 1) {
-    a = std::copysign(std::round(std::fabs(a)), a);
-    bb = std::copysign(std::round(std::fabs(bb)), bb);
-  }
-  b.RX = a;
-  b.RY = bb;
-  b.RV = b.R[0] - (a * b.X[0] + bb * b.Y[0]);
+  plane::TLine<double> l;
+  if (!plane::CommonTangent<double>({{b.X[0], b.Y[0]}, b.R[0]}, {{b.X[1], b.Y[1]}, b.R[1]}, kPolicy,
+                                    l))
+    return Geo2dFail(kGeo2dNoSolution);
+  b.RX = l.a;
+  b.RY = l.b;
+  b.RV = l.c;
   return true;
 }
 
@@ -143,10 +129,9 @@ bool Geo2dCircleTwoLines() {
   const double* l1 = b.L[0];
   const double* l2 = b.L[1];
   const double r = b.R[0];
-  const double det = l1[0] * l2[1] - l2[0] * l1[1];
-  if (std::fabs(det) <= kTol) return Geo2dFail(kGeo2dParallel);
-  b.RX = (l1[1] * (l2[2] - r) - l2[1] * (l1[2] - r)) / det;
-  b.RY = (l2[0] * (l1[2] - r) - l1[0] * (l2[2] - r)) / det;
+  // The centre lies on both lines moved by r to their left.
+  if (CrossAt({l1[0], l1[1], l1[2] - r}, {l2[0], l2[1], l2[2] - r}, kTol, b.RX, b.RY) != 0)
+    return Geo2dFail(kGeo2dParallel);
   b.RV = r;
   return true;
 }

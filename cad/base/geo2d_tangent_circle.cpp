@@ -11,6 +11,7 @@
 
 #include "cad/base/geo2d_block.h"
 #include "cad/base/geo2d_primitives.h"
+#include "geometry/kernel/tangent_circles.h"
 
 namespace kv::cad {
 namespace {
@@ -74,38 +75,20 @@ bool Accepted(const std::array<Operand, 3>& ops, const Solution& s) {
 }
 
 bool PassesCheck(const std::array<Operand, 3>& ops, const Solution& s) {
-  if (!(s.rho > 1e-10)) return false;
-  for (const Operand& op : ops) {
-    if (op.kind == kGeo2dLine) {
-      if (std::fabs(op.a * s.x + op.b * s.y + op.c - s.rho) > 0.01) return false;
-    } else if (std::fabs(std::hypot(s.x - op.x, s.y - op.y) - std::fabs(s.rho + op.r)) > 0.01) {
-      return false;
-    }
+  // Here a circle's radius is the distance added to rho, the kernel's the one taken from it.
+  plane::TTangentObject objects[3];
+  for (int i = 0; i < 3; ++i) {
+    const Operand& op = ops[i];
+    objects[i] = {op.kind == kGeo2dLine, {op.a, op.b, op.c}, {{op.x, op.y}, -op.r}};
   }
-  return true;
+  return plane::TouchesAll({{s.x, s.y}, s.rho}, objects, 0.01);
 }
 
-// Roots of H*t^2 + 2*G*t + F = 0 (H, G, F already zeroed when small); 0, 1 or 2 of them, the
-// + root first. False (error 21) when the equation gives none.
+// Roots of H*t^2 + 2*G*t + F = 0 (H, G, F already zeroed when small), the + root first.
+// False (error 21) when the equation gives none.
 bool Roots(double h, double g, double f, double* t, int& count) {
-  count = 0;
-  if (h != 0) {
-    const double k = (g / h) * (g / h) - f / h;
-    if (std::fabs(k) > 1e11 && std::fabs(h) < 0.1 && g != 0) {
-      h = 0;
-    } else {
-      if (k < -0.1) return false;
-      const double root = k < 1e-5 ? 0.0 : std::sqrt(k);
-      t[0] = -g / h + root;
-      t[1] = -g / h - root;
-      count = 2;
-      return true;
-    }
-  }
-  if (g == 0) return false;
-  t[0] = -f / (2 * g);
-  count = 1;
-  return true;
+  count = plane::TangentRadiusRoots(h, g, f, plane::TNumberPolicy{}, t);
+  return count != 0;
 }
 
 // Solutions with x and y linear in rho (the usual case).

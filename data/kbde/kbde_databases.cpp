@@ -5,6 +5,7 @@
 #include "data/kbde/kbde_statement.h"
 #include "platform/codepage.h"
 #include "platform/database_aliases.h"
+#include "errors/kbde.h"
 
 namespace kv::kbde {
 
@@ -26,7 +27,7 @@ TDatabaseSlot* DatabaseSlot(int32_t number, uint8_t notFound = 2) {
     return nullptr;
   }
   if (!d->Connection) {
-    ErrorByte = 3;
+    ErrorByte = err::kbde::DatabaseNotCreated;
     return nullptr;
   }
   return d;
@@ -36,7 +37,7 @@ void KbdeDbCreate(int32_t number, const std::string& text, const TDbOptions& o) 
   ClearLast();
   TKbdeState& k = Kbde();
   if (k.Databases.Find(number) >= 0) {
-    ErrorByte = 1;
+    ErrorByte = err::kbde::DatabaseExists;
     return;
   }
   k.Databases.Items.emplace_back();
@@ -62,13 +63,13 @@ void KbdeDbDestroy(int32_t number) {
   TKbdeState& k = Kbde();
   TDatabaseSlot* d = k.Databases.At(k.Databases.Find(number));
   if (!d) {
-    ErrorByte = 2;
+    ErrorByte = err::kbde::DatabaseMissing;
     return;
   }
   d->Number = -1;
   k.Databases.ResetCache();
   if (!d->Connection) {
-    ErrorByte = 3;
+    ErrorByte = err::kbde::DatabaseNotCreated;
     return;
   }
   Guarded(-2, [&] {
@@ -192,18 +193,18 @@ std::vector<std::string> KbdeBdeDatabaseList() {
 void DbAssign(TStatement& st, int32_t n, int i) {
   st.Semicolon(i);
   ++i;
-  if (!st.Has(i)) Fail(6);
-  if (!st.IsString(i)) Fail(8);
-  const std::string text = st.TakeString(i++);
+  if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+  if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
+  const std::string text = st.TakeStringAt(i++);
   TDbOptions o;
-  while (st.Has(i)) {
-    if (!st.IsString(i)) Fail(9);
+  while (st.HasAt(i)) {
+    if (!st.IsStringAt(i)) Fail(err::kbde::ExtraOperand);
     const std::string name = st.TakeName(i++);
     if (name == "username" || name == "password") {
       st.Semicolon(i);
       ++i;
-      if (!st.IsString(i)) Fail(st.Has(i) ? 8 : 6);
-      (name == "username" ? o.User : o.Password) = st.TakeString(i++);
+      if (!st.IsStringAt(i)) Fail(st.HasAt(i) ? 8 : 6);
+      (name == "username" ? o.User : o.Password) = st.TakeStringAt(i++);
     } else if (name == "loginprompt") {
       o.LoginPrompt = true;
     } else if (name == "exclusive") {
@@ -213,14 +214,14 @@ void DbAssign(TStatement& st, int32_t n, int i) {
     } else if (name == "readonly") {
       o.ReadOnly = true;
     } else if (name == "timeout") {
-      st.Semicolon(i, 7, 7);
+      st.Semicolon(i, err::kbde::ExpectedEquals, err::kbde::ExpectedEquals);
       ++i;
-      if (st.Has(i)) {
-        const double v = st.Number(i++);
+      if (st.HasAt(i)) {
+        const double v = st.NumberAt(i++);
         if (v >= 1 && v < static_cast<double>(kMaxNumber)) o.Timeout = static_cast<int32_t>(v);
       }
     } else {
-      Fail(9);
+      Fail(err::kbde::ExtraOperand);
     }
   }
   KbdeDbCreate(n, text, o);
@@ -230,28 +231,28 @@ void DbAssign(TStatement& st, int32_t n, int i) {
 
 void KbdeDbStatement(TStatement& st) {
   int i = st.Word + 1;
-  if (!st.IsNumber(i)) Fail(4);
-  const int32_t n = st.Int(i, 1, kMaxNumber, 5);
+  if (!st.IsNumberAt(i)) Fail(err::kbde::NumberNotNumber);
+  const int32_t n = st.Int(i, 1, kMaxNumber, err::kbde::OutOfRange);
   ++i;
-  if (!st.Has(i)) Fail(6);
-  if (st.IsTag(i, kColon)) {
+  if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+  if (st.IsTagAt(i, kColon)) {
     ++i;
-    if (!st.Has(i)) Fail(6);
-    if (!st.IsString(i)) Fail(8);
+    if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+    if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
     const std::string method = st.TakeName(i++);
     if (method == "assign") return DbAssign(st, n, i);
     if (method == "getlist") {
       st.Semicolon(i);
       ++i;
       int32_t setId = 0;
-      if (st.IsTag(i, kWordDb)) setId = st.WordNumber(i, 1, kMaxNumber, 5);
-      else if (st.IsNumber(i)) setId = st.Int(i, 1, kMaxNumber, 5);
-      else Fail(6);
-      if (st.Has(i + 1)) Fail(9);
+      if (st.IsTagAt(i, kWordDb)) setId = st.WordNumber(i, 1, kMaxNumber, err::kbde::OutOfRange);
+      else if (st.IsNumberAt(i)) setId = st.Int(i, 1, kMaxNumber, err::kbde::OutOfRange);
+      else Fail(err::kbde::OperandMissing);
+      if (st.HasAt(i + 1)) Fail(err::kbde::ExtraOperand);
       KbdeDbTableListToSet(n, setId);
       return;
     }
-    if (st.Has(i)) Fail(9);
+    if (st.HasAt(i)) Fail(err::kbde::ExtraOperand);
     if (method == "destroy") KbdeDbDestroy(n);
     else if (method == "open") KbdeDbOpen(n);
     else if (method == "close") KbdeDbClose(n);
@@ -259,33 +260,33 @@ void KbdeDbStatement(TStatement& st) {
     else if (method == "commit") Transaction(n, 1);
     else if (method == "rollback") Transaction(n, 2);
     else if (method == "querytransactionoff") Kbde().OwnQueryTransactions = true;
-    else Fail(10);
+    else Fail(err::kbde::UnknownMethod);
     return;
   }
-  if (st.IsString(i)) {
+  if (st.IsStringAt(i)) {
     const std::string name = st.TakeName(i);
     if (name == "active") {
       st.ReturnNumber(KbdeDbActive(n));
       return;
     }
     if (name == "intransaction") {
-      if (st.Has(i + 1)) Fail(9);
+      if (st.HasAt(i + 1)) Fail(err::kbde::ExtraOperand);
       st.ReturnNumber(KbdeDbTransactionActive(n));
       return;
     }
-    Fail(11);
+    Fail(err::kbde::UnknownProperty);
   }
-  Fail(8);
+  Fail(err::kbde::ExpectedString);
 }
 
 void KbdeDbStringStatement(TStatement& st) {
   const int i = st.Word + 1;
-  if (!st.IsNumber(i)) Fail(11);
-  const double v = st.Number(i);
-  if (!(v >= 0.5 && v < static_cast<double>(kMaxNumber) + 0.5)) Fail(11);
-  if (!st.IsString(i + 1) || st.Has(i + 2)) Fail(11);
-  if (st.TakeName(i + 1) != "getlist") Fail(11);
-  st.ReturnText(KbdeDbTableList(st.Int(i, 1, kMaxNumber, 11)));
+  if (!st.IsNumberAt(i)) Fail(err::kbde::UnknownProperty);
+  const double v = st.NumberAt(i);
+  if (!(v >= 0.5 && v < static_cast<double>(kMaxNumber) + 0.5)) Fail(err::kbde::UnknownProperty);
+  if (!st.IsStringAt(i + 1) || st.HasAt(i + 2)) Fail(err::kbde::UnknownProperty);
+  if (st.TakeName(i + 1) != "getlist") Fail(err::kbde::UnknownProperty);
+  st.ReturnText(KbdeDbTableList(st.Int(i, 1, kMaxNumber, err::kbde::UnknownProperty)));
 }
 
 void KbdeDbListStringStatement(TStatement& st) {
@@ -304,8 +305,8 @@ void KbdeDbListStringStatement(TStatement& st) {
 
 void KbdeDbListStatement(TStatement& st) {
   const int i = st.Word + 1;
-  if (!st.IsNumber(i) || st.Has(i + 1)) Fail(6);
-  const int32_t setId = st.Int(i, 1, 32767, 5);
+  if (!st.IsNumberAt(i) || st.HasAt(i + 1)) Fail(err::kbde::OperandMissing);
+  const int32_t setId = st.Int(i, 1, 32767, err::kbde::OutOfRange);
   KbdeNamesToSet(setId, KbdeBdeDatabaseList());
 }
 

@@ -3,6 +3,7 @@
 #include "core/error_byte.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
+#include "errors/kbde.h"
 
 namespace kv::kbde {
 
@@ -154,7 +155,7 @@ bool KbdeProperty(TKind kind, int32_t number, const std::string& name, double& v
   value = -1;
   TDataSetSlot* s = Slot(kind, number);
   if (!s) {
-    if (name == "active") ErrorByte = 13;
+    if (name == "active") ErrorByte = err::kbde::QueryMissing;
     return true;
   }
   db::TDataset& ds = *s->DataSet;
@@ -227,9 +228,9 @@ void KbdeFilter(TKind kind, int32_t number, const std::string& text, bool caseIn
 void KbdeValueForms(TStatement& st, TKind kind, int32_t number, int i, bool text) {
   std::string out;
   double value = text ? 0 : 1;
-  if (st.IsString(i)) {
-    if (st.Has(i + 1)) Fail(text ? (kind == TKind::Table ? 11 : 9) : 9);
-    const std::string written = st.TakeString(i);
+  if (st.IsStringAt(i)) {
+    if (st.HasAt(i + 1)) Fail(text ? (kind == TKind::Table ? 11 : 9) : 9);
+    const std::string written = st.TakeStringAt(i);
     const std::string name = platform::AnsiLowerCase(written);
     double property = 0;
     if (!text && KbdeProperty(kind, number, name, property)) {
@@ -237,15 +238,15 @@ void KbdeValueForms(TStatement& st, TKind kind, int32_t number, int i, bool text
       return;
     }
     KbdeFieldValue(kind, number, -1, -1, written, out, value);
-  } else if (st.IsNumber(i)) {
-    const int32_t k = st.Int(i, 1, kMaxNumber, 5);
-    if (!st.Has(i + 1)) {
+  } else if (st.IsNumberAt(i)) {
+    const int32_t k = st.Int(i, 1, kMaxNumber, err::kbde::OutOfRange);
+    if (!st.HasAt(i + 1)) {
       KbdeFieldValue(kind, number, -1, k, "", out, value);
     } else {
-      if (st.Has(i + 2)) Fail(9);
-      if (st.IsNumber(i + 1)) KbdeFieldValue(kind, number, k, st.Int(i + 1, 1, kMaxNumber, 5), "", out, value);
-      else if (st.IsString(i + 1)) KbdeFieldValue(kind, number, k, -1, st.TakeString(i + 1), out, value);
-      else Fail(17);
+      if (st.HasAt(i + 2)) Fail(err::kbde::ExtraOperand);
+      if (st.IsNumberAt(i + 1)) KbdeFieldValue(kind, number, k, st.Int(i + 1, 1, kMaxNumber, err::kbde::OutOfRange), "", out, value);
+      else if (st.IsStringAt(i + 1)) KbdeFieldValue(kind, number, k, -1, st.TakeStringAt(i + 1), out, value);
+      else Fail(err::kbde::FieldByNumberOrName);
     }
   } else {
     Fail(text && kind == TKind::Table ? 11 : 17);
@@ -257,23 +258,23 @@ void KbdeValueForms(TStatement& st, TKind kind, int32_t number, int i, bool text
 void KbdeLocateForm(TStatement& st, TKind kind, int32_t number, int i) {
   std::string fields, values;
   bool ci = false, partial = false;
-  while (st.Has(i)) {
-    if (!st.IsString(i)) Fail(8);
+  while (st.HasAt(i)) {
+    if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
     const std::string name = st.TakeName(i++);
     if (name == "keyfields" || name == "keyvalues") {
       st.Semicolon(i);
       ++i;
-      if (!st.IsString(i)) Fail(8);
-      (name == "keyfields" ? fields : values) = st.TakeString(i++);
+      if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
+      (name == "keyfields" ? fields : values) = st.TakeStringAt(i++);
     } else if (name == "caseinsensitive") {
       ci = true;
     } else if (name == "partialkey") {
       partial = true;
     } else {
-      Fail(9);
+      Fail(err::kbde::ExtraOperand);
     }
   }
-  if (fields.empty() || values.empty()) Fail(6);
+  if (fields.empty() || values.empty()) Fail(err::kbde::OperandMissing);
   KbdeLocate(kind, number, fields, values, ci, partial);
 }
 
@@ -283,9 +284,9 @@ void KbdeFilterForm(TStatement& st, TKind kind, int32_t number, int i) {
   std::string text;
   bool ci = false, noPartial = false;
   bool first = true;
-  while (st.Has(i)) {
-    if (!st.IsString(i)) Fail(8);
-    const std::string piece = st.TakeString(i++);
+  while (st.HasAt(i)) {
+    if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
+    const std::string piece = st.TakeStringAt(i++);
     const std::string lower = platform::AnsiLowerCase(piece);
     if (lower == "caseinsensitive") {
       ci = true;

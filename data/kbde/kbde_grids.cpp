@@ -23,6 +23,7 @@
 #include "shell/console/grid_hooks.h"
 #include "shell/console/keyboard.h"
 #include "shell/console/line_edit.h"
+#include "errors/kbde.h"
 
 namespace kv::kbde {
 
@@ -50,8 +51,8 @@ TGridSlot* FindGrid(int32_t number) { return Kbde().Grids.At(Kbde().Grids.Find(n
 
 TGridSlot& GridSlot(int32_t number) {
   TGridSlot* s = FindGrid(number);
-  if (!s) Fail(28);
-  if (!s->Grid) Fail(29);
+  if (!s) Fail(err::kbde::GridMissing);
+  if (!s->Grid) Fail(err::kbde::GridNotCreated);
   return *s;
 }
 
@@ -69,9 +70,9 @@ void GridCreate(int32_t number, int32_t query, int32_t table, const std::vector<
                 uint32_t options, const std::string& fontName, bool readOnly, int32_t columnCount) {
   ClearLast();
   TKbdeState& k = Kbde();
-  if (FindGrid(number)) Fail(12);
-  if (query >= 0 && !k.Queries.At(k.Queries.Find(query))) Fail(13);
-  if (query < 0 && table >= 0 && !k.Tables.At(k.Tables.Find(table))) Fail(21);
+  if (FindGrid(number)) Fail(err::kbde::QueryExists);
+  if (query >= 0 && !k.Queries.At(k.Queries.Find(query))) Fail(err::kbde::QueryMissing);
+  if (query < 0 && table >= 0 && !k.Tables.At(k.Tables.Find(table))) Fail(err::kbde::TableMissing);
   TGridSlot& s = k.Grids.Items.emplace_back();
   k.Grids.ResetCache();
   s.Number = number;
@@ -111,10 +112,10 @@ void GridCreate(int32_t number, int32_t query, int32_t table, const std::vector<
 
 void GridDestroy(int32_t number) {
   TGridSlot* s = FindGrid(number);
-  if (!s) Fail(28);
+  if (!s) Fail(err::kbde::GridMissing);
   s->Number = -1;
   Kbde().Grids.ResetCache();
-  if (!s->Grid) Fail(29);
+  if (!s->Grid) Fail(err::kbde::GridNotCreated);
   Guarded(-67, [&] {
     s->SourceEnabled = false;
     platform::TDataGrid* g = s->Grid;
@@ -147,17 +148,17 @@ void GridOpen(TGridSlot& s, bool open) {
 // set word cell (Activate only) gives the selection set.
 TPlacement ReadPlacement(TStatement& st, int i, int32_t* selectionSet) {
   TPlacement p;
-  while (st.Has(i)) {
-    if (selectionSet && st.IsTag(i, kWordSet)) {
-      *selectionSet = st.WordNumber(i, -kMaxNumber, kMaxNumber, 5);
+  while (st.HasAt(i)) {
+    if (selectionSet && st.IsTagAt(i, kWordSet)) {
+      *selectionSet = st.WordNumber(i, -kMaxNumber, kMaxNumber, err::kbde::OutOfRange);
       ++i;
       continue;
     }
-    if (!st.IsString(i)) Fail(8);
+    if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
     const std::string name = st.TakeName(i);
-    if (!st.IsTag(i + 1, kSemicolon)) Fail(7);
-    if (!st.Has(i + 2)) Fail(6);
-    const double v = st.IsNumber(i + 2) ? st.Number(i + 2) : -1;
+    if (!st.IsTagAt(i + 1, kSemicolon)) Fail(err::kbde::ExpectedEquals);
+    if (!st.HasAt(i + 2)) Fail(err::kbde::OperandMissing);
+    const double v = st.IsNumberAt(i + 2) ? st.NumberAt(i + 2) : -1;
     const int32_t n = std::isfinite(v) ? static_cast<int32_t>(std::clamp(std::nearbyint(v), -1e9, 1e9)) : -1;
     if (name == "left") p.Left = n;
     else if (name == "top") p.Top = n;
@@ -291,9 +292,9 @@ void GridActivate(TStatement& st, int32_t number, int first) {
 void ReadAssign(TStatement& st, int32_t number, int i) {
   st.Semicolon(i);
   ++i;
-  if (!st.IsTag(i, kWordQuery) && !st.IsTag(i, kWordTabl)) Fail(st.Has(i) ? 8 : 6);
-  const bool query = st.IsTag(i, kWordQuery);
-  const int32_t source = st.WordNumber(i, 1, kMaxNumber, 5);
+  if (!st.IsTagAt(i, kWordQuery) && !st.IsTagAt(i, kWordTabl)) Fail(st.HasAt(i) ? 8 : 6);
+  const bool query = st.IsTagAt(i, kWordQuery);
+  const int32_t source = st.WordNumber(i, 1, kMaxNumber, err::kbde::OutOfRange);
   ++i;
   std::vector<TColumnDescription> columns;
   uint32_t options = platform::kDefaultGridOptions;
@@ -311,52 +312,52 @@ void ReadAssign(TStatement& st, int32_t number, int i) {
   const auto isAttribute = [](const std::string& n) {
     return n == "fieldname" || n == "title" || n == "width" || n == "readonly";
   };
-  while (st.Has(i)) {
-    if (st.IsTag(i, kWordColumn)) {
+  while (st.HasAt(i)) {
+    if (st.IsTagAt(i, kWordColumn)) {
       TColumnDescription& c = columns.emplace_back();
-      c.Number = st.WordNumber(i, 1, kMaxNumber, 5);
-      if (!st.Has(i + 1)) Fail(6);
-      if (!st.IsTag(i + 1, kColon)) Fail(27);
+      c.Number = st.WordNumber(i, 1, kMaxNumber, err::kbde::OutOfRange);
+      if (!st.HasAt(i + 1)) Fail(err::kbde::OperandMissing);
+      if (!st.IsTagAt(i + 1, kColon)) Fail(err::kbde::ExpectedColonAfterColumn);
       i += 2;
-      if (!st.Has(i)) Fail(6);
-      if (!st.IsString(i)) Fail(9);
+      if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+      if (!st.IsStringAt(i)) Fail(err::kbde::ExtraOperand);
       for (;;) {
         const std::string name = st.TakeName(i);
-        if (!isAttribute(name)) Fail(9);
+        if (!isAttribute(name)) Fail(err::kbde::ExtraOperand);
         st.Semicolon(i + 1);
         const int v = i + 2;
-        if (!st.Has(v)) Fail(6);
+        if (!st.HasAt(v)) Fail(err::kbde::OperandMissing);
         if (name == "fieldname" || name == "title") {
-          if (!st.IsString(v)) Fail(9);
-          (name == "title" ? c.Title : c.FieldName) = st.TakeString(v);
+          if (!st.IsStringAt(v)) Fail(err::kbde::ExtraOperand);
+          (name == "title" ? c.Title : c.FieldName) = st.TakeStringAt(v);
         } else {
-          if (!st.IsNumber(v)) Fail(9);
-          if (name == "width") c.Width = st.Int(v, 1, kMaxNumber, 5);
-          else c.ReadOnly = st.Int(v, 0, 1, 5) != 0;
+          if (!st.IsNumberAt(v)) Fail(err::kbde::ExtraOperand);
+          if (name == "width") c.Width = st.Int(v, 1, kMaxNumber, err::kbde::OutOfRange);
+          else c.ReadOnly = st.Int(v, 0, 1, err::kbde::OutOfRange) != 0;
         }
         i = v + 1;
-        if (!st.IsString(i)) break;
+        if (!st.IsStringAt(i)) break;
         const std::string next = platform::AnsiLowerCase(HeapStrToStr(st.Cell(i).HeapStr()));
         if (!isAttribute(next)) break;
       }
       continue;
     }
-    if (!st.IsString(i)) Fail(9);
+    if (!st.IsStringAt(i)) Fail(err::kbde::ExtraOperand);
     const std::string name = st.TakeName(i);
     st.Semicolon(i + 1);
     const int v = i + 2;
-    if (!st.Has(v)) Fail(6);
+    if (!st.HasAt(v)) Fail(err::kbde::OperandMissing);
     if (name == "fontname") {
-      if (!st.IsString(v)) Fail(9);
-      font = st.TakeString(v);
+      if (!st.IsStringAt(v)) Fail(err::kbde::ExtraOperand);
+      font = st.TakeStringAt(v);
     } else {
-      if (!st.IsNumber(v)) Fail(9);
-      if (name == "columnscount") count = st.Int(v, 1, kMaxNumber, 5);
-      else if (name == "readonly") readOnly = st.Int(v, 0, 1, 5) != 0;
+      if (!st.IsNumberAt(v)) Fail(err::kbde::ExtraOperand);
+      if (name == "columnscount") count = st.Int(v, 1, kMaxNumber, err::kbde::OutOfRange);
+      else if (name == "readonly") readOnly = st.Int(v, 0, 1, err::kbde::OutOfRange) != 0;
       else {
         auto o = std::find_if(std::begin(kOptions), std::end(kOptions), [&](auto& x) { return name == x.first; });
-        if (o == std::end(kOptions)) Fail(9);
-        if (st.Int(v, 0, 1, 5)) options |= o->second;
+        if (o == std::end(kOptions)) Fail(err::kbde::ExtraOperand);
+        if (st.Int(v, 0, 1, err::kbde::OutOfRange)) options |= o->second;
         else options &= ~o->second;
       }
     }
@@ -418,15 +419,15 @@ platform::TDataGrid* KbdeGridControl(int32_t number) {
 
 void KbdeGridStatement(TStatement& st) {
   int i = st.Word + 1;
-  if (!st.IsNumber(i)) Fail(st.Has(i) ? 4 : 6);
-  const int32_t number = st.Int(i, 1, kMaxNumber, 5);
+  if (!st.IsNumberAt(i)) Fail(st.HasAt(i) ? 4 : 6);
+  const int32_t number = st.Int(i, 1, kMaxNumber, err::kbde::OutOfRange);
   ++i;
-  if (!st.Has(i)) Fail(6);
-  if (st.IsTag(i, kWordColWidth)) {
-    if (!st.IsString(i + 1)) Fail(8);
-    const std::string field = platform::AnsiLowerCase(st.TakeString(i + 1));
+  if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+  if (st.IsTagAt(i, kWordColWidth)) {
+    if (!st.IsStringAt(i + 1)) Fail(err::kbde::ExpectedString);
+    const std::string field = platform::AnsiLowerCase(st.TakeStringAt(i + 1));
     TGridSlot* s = FindGrid(number);
-    if (!s || !s->Grid) Fail(13);
+    if (!s || !s->Grid) Fail(err::kbde::QueryMissing);
     for (const platform::TGridColumn& c : s->Grid->ColumnList())
       if (platform::AnsiLowerCase(c.FieldName) == field) {
         st.ReturnNumber(c.Width);
@@ -435,15 +436,15 @@ void KbdeGridStatement(TStatement& st) {
     st.ReturnNumber(-1);
     return;
   }
-  if (st.IsString(i)) {
+  if (st.IsStringAt(i)) {
     const std::string name = st.TakeName(i);
     if (name == "active") {
       TGridSlot* s = FindGrid(number);
       if (!s) {
-        ErrorByte = 13;
+        ErrorByte = err::kbde::QueryMissing;
         st.ReturnNumber(-1);
       } else if (!s->HasSource) {
-        ErrorByte = 29;
+        ErrorByte = err::kbde::GridNotCreated;
         st.ReturnNumber(-1);
       } else {
         st.ReturnNumber(s->SourceEnabled ? 1 : 0);
@@ -455,19 +456,19 @@ void KbdeGridStatement(TStatement& st) {
       st.ReturnNumber(s.Grid->SelectedIndex() + 1 > 0 ? s.Grid->SelectedIndex() + 1 : -1);
       return;
     }
-    Fail(10);
+    Fail(err::kbde::UnknownMethod);
   }
-  if (!st.IsTag(i, kColon)) Fail(8);
+  if (!st.IsTagAt(i, kColon)) Fail(err::kbde::ExpectedString);
   ++i;
-  if (!st.Has(i)) Fail(6);
-  if (!st.IsString(i)) Fail(8);
+  if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+  if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
   const std::string method = st.TakeName(i);
   ++i;
   if (method == "assign") return ReadAssign(st, number, i);
   if (method == "selectedindex") {
     st.Semicolon(i);
-    if (!st.IsNumber(i + 1)) Fail(9);
-    const int32_t k = st.Int(i + 1, 1, kMaxNumber, 5);
+    if (!st.IsNumberAt(i + 1)) Fail(err::kbde::ExtraOperand);
+    const int32_t k = st.Int(i + 1, 1, kMaxNumber, err::kbde::OutOfRange);
     TGridSlot& s = GridSlot(number);
     Guarded(-70, [&] { s.Grid->SetSelectedIndex(k - 1); });
     return;
@@ -482,7 +483,7 @@ void KbdeGridStatement(TStatement& st) {
     BusFreeCells(i, st.Count);
     return;
   }
-  if (st.Has(i)) Fail(6);
+  if (st.HasAt(i)) Fail(err::kbde::OperandMissing);
   if (method == "destroy") return GridDestroy(number);
   if (method == "open" || method == "close") return GridOpen(GridSlot(number), method == "open");
   if (method == "disablecontrols" || method == "enablecontrols") {
@@ -490,15 +491,15 @@ void KbdeGridStatement(TStatement& st) {
     Guarded(method == "disablecontrols" ? -71 : -72, [&] { s.Grid->Update(); });
     return;
   }
-  Fail(10);
+  Fail(err::kbde::UnknownMethod);
 }
 
 void KbdeGridStringStatement(TStatement& st) {
   const int i = st.Word + 1;
-  if (!st.IsNumber(i)) Fail(st.Has(i) ? 4 : 6);
-  const int32_t number = st.Int(i, 1, kMaxNumber, 5);
-  if (!st.IsString(i + 1)) Fail(st.Has(i + 1) ? 8 : 6);
-  if (st.TakeName(i + 1) != "fieldname") Fail(10);
+  if (!st.IsNumberAt(i)) Fail(st.HasAt(i) ? 4 : 6);
+  const int32_t number = st.Int(i, 1, kMaxNumber, err::kbde::OutOfRange);
+  if (!st.IsStringAt(i + 1)) Fail(st.HasAt(i + 1) ? 8 : 6);
+  if (st.TakeName(i + 1) != "fieldname") Fail(err::kbde::UnknownMethod);
   TGridSlot& s = GridSlot(number);
   std::string name;
   Guarded(-70, [&] { name = s.Grid->ColumnField(s.Grid->SelectedIndex()); });
@@ -507,9 +508,9 @@ void KbdeGridStringStatement(TStatement& st) {
 
 void KbdeGridColumnStatement(TStatement& st, bool text) {
   const int i = st.Word + 1;
-  if (!st.Has(i)) Fail(6);
-  if (!st.IsNumber(i)) Fail(15);
-  const double v = st.Number(i);
+  if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+  if (!st.IsNumberAt(i)) Fail(err::kbde::QueryNumberNotNumber);
+  const double v = st.NumberAt(i);
   platform::TDataGrid* g = std::isfinite(v) ? KbdeGridControl(static_cast<int32_t>(std::nearbyint(v))) : nullptr;
   if (text) st.ReturnText(g ? g->ColumnField(g->SelectedIndex()) : "");
   else st.ReturnNumber(g ? g->SelectedIndex() : -1);

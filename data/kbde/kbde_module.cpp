@@ -14,24 +14,16 @@
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/variables.h"
 #include "shell/console/grid_hooks.h"
+#include "errors/kbde.h"
 
 namespace kv {
 
 namespace kbde {
 
-std::string TStatement::TakeString(int i) const {
-  TOperandCell& c = Cell(i);
-  PHeapStr s = c.HeapStr();
-  std::string text = HeapStrToStr(s);
-  HeapStrFree(s);
-  c.SetHeapStr(nullptr);
-  return text;
-}
-
-std::string TStatement::TakeName(int i) const { return platform::AnsiLowerCase(TakeString(i)); }
+std::string TStatement::TakeName(int i) const { return platform::AnsiLowerCase(TakeStringAt(i)); }
 
 int32_t TStatement::Int(int i, int64_t lo, int64_t hi, uint8_t range) const {
-  const double v = Number(i);
+  const double v = NumberAt(i);
   if (!std::isfinite(v)) Fail(range);
   const double r = std::nearbyint(v);
   if (r < static_cast<double>(lo) || r > static_cast<double>(hi)) Fail(range);
@@ -41,9 +33,11 @@ int32_t TStatement::Int(int i, int64_t lo, int64_t hi, uint8_t range) const {
 int32_t TStatement::WordNumber(int i, int64_t lo, int64_t hi, uint8_t range) const { return Int(i, lo, hi, range); }
 
 void TStatement::Semicolon(int i, uint8_t missing, uint8_t other) const {
-  if (!Has(i)) Fail(missing);
-  if (!IsTag(i, kSemicolon)) Fail(other);
+  if (!HasAt(i)) Fail(missing);
+  if (!IsTagAt(i, kSemicolon)) Fail(other);
 }
+
+void TStatement::Semicolon(int i) const { Semicolon(i, err::kbde::OperandMissing, err::kbde::ExpectedEquals); }
 
 void TStatement::ReturnNumber(double v) {
   data::ReturnNumberAt(Word, v);
@@ -65,7 +59,7 @@ void RecordFailure(int32_t ownCode, const char* message) {
   Kbde().LastCode = ownCode;
   Kbde().LastText = message;
   ErrorContext = message;
-  ErrorByte = 30;
+  ErrorByte = err::kbde::DatabaseError;
 }
 
 void ReadField(platform::db::TDataset& ds, int32_t record, int32_t fieldNumber, const std::string& fieldName,
@@ -92,20 +86,20 @@ void KbdeGetForm(TStatement& st, int first, const TFieldReader& read) {
   int strings = 0;
   uint8_t late = 0;
   int i = first;
-  if (!st.Has(i)) Fail(6);
-  while (st.Has(i)) {
+  if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+  while (st.HasAt(i)) {
     const int t = st.Cell(i).Tag;
     const bool stringVar = BusCellIsString(i) && t != tag::String;
     const bool numberVar = !stringVar && t >= tag::LastErrorNumber;
-    if (!stringVar && !numberVar) Fail(16);
-    if (!st.Has(i + 1)) Fail(6);
-    if (!st.IsTag(i + 1, kSemicolon)) Fail(7);
+    if (!stringVar && !numberVar) Fail(err::kbde::NotAVariable);
+    if (!st.HasAt(i + 1)) Fail(err::kbde::OperandMissing);
+    if (!st.IsTagAt(i + 1, kSemicolon)) Fail(err::kbde::ExpectedEquals);
     const int f = i + 2;
     int32_t fieldNumber = -1;
     std::string fieldName;
-    if (st.IsNumber(f)) fieldNumber = st.Int(f, 1, kMaxNumber, 5);
-    else if (st.IsString(f)) fieldName = st.TakeString(f);
-    else Fail(17);
+    if (st.IsNumberAt(f)) fieldNumber = st.Int(f, 1, kMaxNumber, err::kbde::OutOfRange);
+    else if (st.IsStringAt(f)) fieldName = st.TakeStringAt(f);
+    else Fail(err::kbde::FieldByNumberOrName);
     std::string text;
     double value = numberVar ? 1 : 0;
     ErrorByte = 0;
@@ -145,15 +139,15 @@ void KbdeGetForm(TStatement& st, int first, const TFieldReader& read) {
 
 TDataSetSlot& QuerySlot(int32_t number) {
   TDataSetSlot* s = Kbde().Queries.At(Kbde().Queries.Find(number));
-  if (!s) Fail(13);
-  if (!s->DataSet) Fail(14);
+  if (!s) Fail(err::kbde::QueryMissing);
+  if (!s->DataSet) Fail(err::kbde::QueryNotCreated);
   return *s;
 }
 
 TDataSetSlot& TableSlot(int32_t number) {
   TDataSetSlot* s = Kbde().Tables.At(Kbde().Tables.Find(number));
-  if (!s) Fail(21);
-  if (!s->DataSet) Fail(22);
+  if (!s) Fail(err::kbde::TableMissing);
+  if (!s->DataSet) Fail(err::kbde::TableNotCreated);
   return *s;
 }
 
@@ -166,20 +160,20 @@ void KbdeStart() {
 }
 
 void KbdeResult(TStatement& st, bool text) {
-  if (st.Has(st.Word + 1)) Fail(9);
+  if (st.HasAt(st.Word + 1)) Fail(err::kbde::ExtraOperand);
   if (text) st.ReturnText(Kbde().LastText);
   else st.ReturnNumber(Kbde().LastCode);
 }
 
 void KbdeFreeId(TStatement& st) {
   const int i = st.Word + 1;
-  if (!st.Has(i)) Fail(6);
+  if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
   switch (st.Cell(i).Tag) {
     case kWordDb: st.ReturnNumber(Kbde().Databases.NextNumber()); break;
     case kWordQuery: st.ReturnNumber(Kbde().Queries.NextNumber()); break;
     case kWordTabl: st.ReturnNumber(Kbde().Tables.NextNumber()); break;
     case kWordGrid: st.ReturnNumber(KbdeGridFreeNumber()); break;
-    default: Fail(26);
+    default: Fail(err::kbde::UnknownStatement);
   }
 }
 
@@ -200,7 +194,7 @@ void Run(TStatement& st, int word) {
     case 115: KbdeDbListStatement(st); break;
     case 116: KbdeGridColumnStatement(st, false); break;
     case 117: KbdeGridColumnStatement(st, true); break;
-    default: Fail(26);
+    default: Fail(err::kbde::UnknownStatement);
   }
 }
 
@@ -214,7 +208,7 @@ void KbdeDispatch() {
   st.Word = bus.ArgBase();
   st.Count = std::min<int>(bus.ArgEnd(), BusCells - 2);
   if (st.Word < 1 || st.Word >= BusCells) {
-    ErrorByte = 26;
+    ErrorByte = err::kbde::UnknownStatement;
     return;
   }
   const int word = std::abs(bus.Cells[st.Word].Tag);
@@ -226,17 +220,20 @@ void KbdeDispatch() {
     KbdeFreeAll();
     return;
   }
+  int failure = -1;  // none
   try {
     Run(st, word);
   } catch (const TKbdeFailure& f) {
-    BusFreeCells(st.Word + 1, st.Count);
-    bus.SetArgEnd(st.Word);
-    ErrorByte = f.Code;
-    return;
+    failure = f.Code;
+  } catch (const TStatementError& e) {
+    failure = e.Number;
   } catch (const std::bad_alloc&) {
+    failure = err::kbde::DatabaseError;
+  }
+  if (failure >= 0) {
     BusFreeCells(st.Word + 1, st.Count);
     bus.SetArgEnd(st.Word);
-    ErrorByte = 30;
+    ErrorByte = static_cast<uint8_t>(failure);
     return;
   }
   if (st.GetList) {

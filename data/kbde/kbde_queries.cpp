@@ -4,6 +4,7 @@
 #include "data/kbde/kbde_datasets.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
+#include "errors/kbde.h"
 
 namespace kv::kbde {
 
@@ -15,14 +16,14 @@ void KbdeQueryCreate(int32_t number, int32_t database, const std::string& alias)
   ClearLast();
   TKbdeState& k = Kbde();
   if (k.Queries.Find(number) >= 0) {
-    ErrorByte = 12;
+    ErrorByte = err::kbde::QueryExists;
     return;
   }
   TDatabaseSlot* d = nullptr;
   if (database != -99) {
     d = k.Databases.At(k.Databases.Find(database));
     if (!d) {
-      ErrorByte = 2;
+      ErrorByte = err::kbde::DatabaseMissing;
       return;
     }
   }
@@ -97,18 +98,18 @@ void Assign(TStatement& st, int32_t n, int i) {
   ++i;
   int32_t database = -99;
   std::string alias;
-  if (st.IsTag(i, kWordDb)) database = st.WordNumber(i, 1, kMaxNumber, 5);
-  else if (st.IsString(i)) alias = st.TakeString(i);
-  else Fail(18);
+  if (st.IsTagAt(i, kWordDb)) database = st.WordNumber(i, 1, kMaxNumber, err::kbde::OutOfRange);
+  else if (st.IsStringAt(i)) alias = st.TakeStringAt(i);
+  else Fail(err::kbde::DatabaseByWordOrName);
   ++i;
-  if (st.Has(i)) {
+  if (st.HasAt(i)) {
     // One option at most; the rest is not read.
-    if (!st.IsString(i)) Fail(8);
+    if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
     const std::string option = st.TakeName(i);
     if (option == "timeout") {
-      if (!st.IsTag(i + 1, kSemicolon)) Fail(7);
+      if (!st.IsTagAt(i + 1, kSemicolon)) Fail(err::kbde::ExpectedEquals);
     } else if (option != "unidirectional" && option != "requestlive") {
-      Fail(9);
+      Fail(err::kbde::ExtraOperand);
     }
   }
   KbdeQueryCreate(n, database, alias);
@@ -118,38 +119,38 @@ void Assign(TStatement& st, int32_t n, int i) {
 
 void KbdeQueryStatement(TStatement& st) {
   int i = st.Word + 1;
-  const bool get = st.IsTag(i, kWordGet);
-  if (!get && !st.IsNumber(i)) Fail(15);
-  const int32_t n = st.Int(i, 1, kMaxNumber, 5);
+  const bool get = st.IsTagAt(i, kWordGet);
+  if (!get && !st.IsNumberAt(i)) Fail(err::kbde::QueryNumberNotNumber);
+  const int32_t n = st.Int(i, 1, kMaxNumber, err::kbde::OutOfRange);
   ++i;
-  if (!st.Has(i)) Fail(6);
-  if (st.IsTag(i, kColon)) {
+  if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+  if (st.IsTagAt(i, kColon)) {
     ++i;
-    if (!st.Has(i)) Fail(6);
+    if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
     if (get) {
       KbdeGetForm(st, i, [&](int32_t field, const std::string& name, std::string& text, double& value) {
         KbdeFieldValue(TKind::Query, n, -1, field, name, text, value);
       });
       return;
     }
-    if (!st.IsString(i)) Fail(8);
+    if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
     const std::string method = st.TakeName(i++);
     if (method == "assign") return Assign(st, n, i);
     if (method == "applyupdates" || method == "cancelupdates") return KbdeQueryUpdates(n, method == "applyupdates");
     if (method == "execsql") {
       st.Semicolon(i);
       ++i;
-      if (!st.Has(i)) Fail(6);
-      if (!st.IsString(i)) Fail(8);
-      return KbdeQueryExecSql(n, st.TakeString(i));
+      if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+      if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
+      return KbdeQueryExecSql(n, st.TakeStringAt(i));
     }
     if (method == "sql") {
       st.Semicolon(i);
       ++i;
       std::string text;
-      for (bool first = true; st.Has(i); first = false) {
-        if (!st.IsString(i)) Fail(8);
-        const std::string piece = st.TakeString(i++);
+      for (bool first = true; st.HasAt(i); first = false) {
+        if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
+        const std::string piece = st.TakeStringAt(i++);
         if (!first && !text.empty() && text.back() != '"' && text.back() != '\'') text += ' ';
         text += piece;
       }
@@ -161,12 +162,12 @@ void KbdeQueryStatement(TStatement& st) {
     if (method == "blockreadsize" || method == "moveby") {
       st.Semicolon(i);
       ++i;
-      if (!st.IsNumber(i)) Fail(19);
-      if (method == "moveby") KbdeMoveBy(TKind::Query, n, st.Int(i, -kMaxNumber, kMaxNumber, 5));
-      else KbdeSetBlockReadSize(TKind::Query, n, st.Int(i, 1, kMaxNumber, 5));
+      if (!st.IsNumberAt(i)) Fail(err::kbde::ExpectedNumber);
+      if (method == "moveby") KbdeMoveBy(TKind::Query, n, st.Int(i, -kMaxNumber, kMaxNumber, err::kbde::OutOfRange));
+      else KbdeSetBlockReadSize(TKind::Query, n, st.Int(i, 1, kMaxNumber, err::kbde::OutOfRange));
       return;
     }
-    if (st.Has(i)) Fail(9);
+    if (st.HasAt(i)) Fail(err::kbde::ExtraOperand);
     if (KbdeNavigate(TKind::Query, n, method)) return;
     if (method == "destroy") return KbdeQueryDestroy(n);
     if (method == "open") return WithQuery(n, -15, [](TDataSetSlot&, db::TDataset& ds) { ds.Open(); });
@@ -175,31 +176,31 @@ void KbdeQueryStatement(TStatement& st) {
         if (s.OwnTransaction && ds.Connection()->InTransaction()) ds.Connection()->Rollback();
         ds.Close();
       });
-    Fail(10);
+    Fail(err::kbde::UnknownMethod);
   }
-  if (get) Fail(7);
+  if (get) Fail(err::kbde::ExpectedEquals);
   KbdeValueForms(st, TKind::Query, n, i, false);
 }
 
 void KbdeQueryStringStatement(TStatement& st) {
   int i = st.Word + 1;
-  if (!st.IsNumber(i)) Fail(15);
-  const int32_t n = st.Int(i, 1, kMaxNumber, 5);
+  if (!st.IsNumberAt(i)) Fail(err::kbde::QueryNumberNotNumber);
+  const int32_t n = st.Int(i, 1, kMaxNumber, err::kbde::OutOfRange);
   ++i;
-  if (!st.Has(i)) Fail(6);
-  if (st.IsString(i)) {
-    const std::string written = st.TakeString(i);
+  if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+  if (st.IsStringAt(i)) {
+    const std::string written = st.TakeStringAt(i);
     const std::string name = platform::AnsiLowerCase(written);
     if (name == "fieldname" || name == "fieldtype") {
-      if (!st.Has(i + 1)) Fail(6);
-      if (!st.IsNumber(i + 1)) Fail(19);
-      const int32_t k = st.Int(i + 1, 1, kMaxNumber, 5);
-      if (st.Has(i + 2)) Fail(9);
+      if (!st.HasAt(i + 1)) Fail(err::kbde::OperandMissing);
+      if (!st.IsNumberAt(i + 1)) Fail(err::kbde::ExpectedNumber);
+      const int32_t k = st.Int(i + 1, 1, kMaxNumber, err::kbde::OutOfRange);
+      if (st.HasAt(i + 2)) Fail(err::kbde::ExtraOperand);
       int32_t size = 0;
       st.ReturnText(name == "fieldname" ? KbdeFieldName(TKind::Query, n, k) : KbdeFieldTypeName(TKind::Query, n, k, size));
       return;
     }
-    if (st.Has(i + 1)) Fail(9);
+    if (st.HasAt(i + 1)) Fail(err::kbde::ExtraOperand);
     std::string text;
     double mode = 0;
     KbdeFieldValue(TKind::Query, n, -1, -1, written, text, mode);

@@ -10,6 +10,7 @@
 
 #include "data/kbde/kbde_objects.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_args.h"
 
 namespace kv::kbde {
 
@@ -32,26 +33,17 @@ struct TKbdeFailure {
 
 constexpr int64_t kMaxNumber = 2147483647;
 
-struct TStatement {
-  int Word = 0;   // the statement word's cell
-  int Count = 0;  // the last operand cell
-
-  TOperandCell& Cell(int i) const { return OperandBus.Cells[i]; }
-  bool Has(int i) const { return i <= Count; }
-  bool IsNumber(int i) const { return Has(i) && BusCellIsNumber(i); }
-  bool IsString(int i) const { return Has(i) && BusCellIsString(i); }
-  bool IsTag(int i, int16_t t) const { return Has(i) && Cell(i).Tag == t; }
-  double Number(int i) const { return Cell(i).Number(); }
-  // The text of a string operand; the cell's heap string is freed.
-  std::string TakeString(int i) const;
-  // The lower-cased text of a string operand.
+struct TStatement : TStatementArgs {
+  // The lower-cased text of a string operand (TakeStringAt).
   std::string TakeName(int i) const;
   // A number operand rounded to the nearest integer; `range` when outside lo..hi.
   int32_t Int(int i, int64_t lo, int64_t hi, uint8_t range) const;
   // The payload of a word cell as an integer in lo..hi (`range` otherwise).
   int32_t WordNumber(int i, int64_t lo, int64_t hi, uint8_t range) const;
-  // ";" at i: `missing` when there is no cell, `other` when it is something else.
-  void Semicolon(int i, uint8_t missing = 6, uint8_t other = 7) const;
+  // ";" at i: `missing` when there is no cell, `other` when it is something else (without
+  // them: OperandMissing, ExpectedEquals).
+  void Semicolon(int i, uint8_t missing, uint8_t other) const;
+  void Semicolon(int i) const;
 
   // Results.
   bool HasResult = false;

@@ -8,6 +8,7 @@
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "runtime/sets/sets_stores.h"
+#include "errors/kbde.h"
 
 namespace kv::kbde {
 
@@ -34,14 +35,14 @@ void KbdeTableCreate(int32_t number, int32_t database, const std::string& alias,
   ClearLast();
   TKbdeState& k = Kbde();
   if (k.Tables.Find(number) >= 0) {
-    ErrorByte = 20;
+    ErrorByte = err::kbde::TableExists;
     return;
   }
   TDatabaseSlot* d = nullptr;
   if (database != -99) {
     d = k.Databases.At(k.Databases.Find(database));
     if (!d) {
-      ErrorByte = 2;
+      ErrorByte = err::kbde::DatabaseMissing;
       return;
     }
   }
@@ -177,18 +178,18 @@ void AppendFromStruct(int32_t number, int32_t structId, int32_t first, int32_t c
 // Triples {field ";" value} from cell i into the write list.
 void ReadPairs(TStatement& st, int i) {
   WriteList().clear();
-  while (st.Has(i)) {
+  while (st.HasAt(i)) {
     TWriteParam p;
-    if (st.IsString(i)) p.Name = st.TakeString(i);
-    else if (st.IsNumber(i)) p.Number = st.Int(i, 1, kMaxNumber, 5);
-    else Fail(17);
+    if (st.IsStringAt(i)) p.Name = st.TakeStringAt(i);
+    else if (st.IsNumberAt(i)) p.Number = st.Int(i, 1, kMaxNumber, err::kbde::OutOfRange);
+    else Fail(err::kbde::FieldByNumberOrName);
     ++i;
     st.Semicolon(i);
     ++i;
-    if (!st.Has(i)) Fail(6);
-    if (st.IsString(i)) p.Text = st.TakeString(i);
-    else if (st.IsNumber(i)) p.Text = KbdeNumberText(st.Number(i), 11);
-    else Fail(17);
+    if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+    if (st.IsStringAt(i)) p.Text = st.TakeStringAt(i);
+    else if (st.IsNumberAt(i)) p.Text = KbdeNumberText(st.NumberAt(i), 11);
+    else Fail(err::kbde::FieldByNumberOrName);
     ++i;
     WriteList().push_back(std::move(p));
   }
@@ -199,31 +200,31 @@ void TableAssign(TStatement& st, int32_t n, int i) {
   ++i;
   int32_t database = -99;
   std::string alias, tableName;
-  if (st.IsTag(i, kWordDb)) database = st.WordNumber(i, 1, kMaxNumber, 5);
-  else if (st.IsString(i)) alias = st.TakeString(i);
-  else Fail(18);
+  if (st.IsTagAt(i, kWordDb)) database = st.WordNumber(i, 1, kMaxNumber, err::kbde::OutOfRange);
+  else if (st.IsStringAt(i)) alias = st.TakeStringAt(i);
+  else Fail(err::kbde::DatabaseByWordOrName);
   ++i;
   bool readOnly = false, cached = false;
-  while (st.Has(i)) {
-    if (!st.IsString(i)) Fail(8);
+  while (st.HasAt(i)) {
+    if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
     const std::string option = st.TakeName(i++);
     if (option == "tablename") {
       st.Semicolon(i);
       ++i;
-      if (!st.IsString(i)) Fail(8);
-      tableName = st.TakeString(i++);
+      if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
+      tableName = st.TakeStringAt(i++);
     } else if (option == "readonly") {
       readOnly = true;
     } else if (option == "cachedupdates") {
       cached = true;
     } else if (option == "timeout") {
-      if (!st.IsTag(i, kSemicolon)) Fail(7);
+      if (!st.IsTagAt(i, kSemicolon)) Fail(err::kbde::ExpectedEquals);
       i += 2;
     } else {
-      Fail(9);
+      Fail(err::kbde::ExtraOperand);
     }
   }
-  if (tableName.empty()) Fail(24);
+  if (tableName.empty()) Fail(err::kbde::NoTableName);
   KbdeTableCreate(n, database, alias, cached, readOnly, tableName);
 }
 
@@ -246,35 +247,35 @@ void PlainMethod(int32_t n, const std::string& m) {
   if (m == "deletetable") return run(-60, [](TDataSetSlot& s, DS& ds) { Writable(s); ds.DropTable(); });
   if (m == "applyupdates") return run(-63, [](TDataSetSlot& s, DS& ds) { Writable(s); ds.ApplyUpdates(); });
   if (m == "cancelupdates") return run(-64, [](TDataSetSlot&, DS& ds) { ds.CancelUpdates(); });
-  Fail(10);
+  Fail(err::kbde::UnknownMethod);
 }
 
 }  // namespace
 
 void KbdeTableStatement(TStatement& st) {
   int i = st.Word + 1;
-  const bool get = st.IsTag(i, kWordGet);
-  const bool update = st.IsTag(i, kWordUpdate);
-  if (!get && !update && !st.IsNumber(i)) Fail(23);
-  const int32_t n = st.Int(i, 1, kMaxNumber, 5);
+  const bool get = st.IsTagAt(i, kWordGet);
+  const bool update = st.IsTagAt(i, kWordUpdate);
+  if (!get && !update && !st.IsNumberAt(i)) Fail(err::kbde::TableNumberNotNumber);
+  const int32_t n = st.Int(i, 1, kMaxNumber, err::kbde::OutOfRange);
   ++i;
-  if (!st.Has(i)) Fail(6);
-  if (st.IsTag(i, kSemicolon)) {
+  if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+  if (st.IsTagAt(i, kSemicolon)) {
     ++i;
     int32_t structId = 0;
-    if (st.IsTag(i, kWordStruct) || st.IsNumber(i)) structId = st.Int(i, 1, 32767, 5);
-    else Fail(26);
-    const int32_t first = st.Has(i + 1) ? st.Int(i + 1, 1, 65534, 5) : 1;
-    const int32_t count = st.Has(i + 2) ? st.Int(i + 2, 1, kMaxNumber, 5) : 1;
+    if (st.IsTagAt(i, kWordStruct) || st.IsNumberAt(i)) structId = st.Int(i, 1, 32767, err::kbde::OutOfRange);
+    else Fail(err::kbde::UnknownStatement);
+    const int32_t first = st.HasAt(i + 1) ? st.Int(i + 1, 1, 65534, err::kbde::OutOfRange) : 1;
+    const int32_t count = st.HasAt(i + 2) ? st.Int(i + 2, 1, kMaxNumber, err::kbde::OutOfRange) : 1;
     AppendFromStruct(n, structId, first, count);
     return;
   }
-  if (!st.IsTag(i, kColon)) {
+  if (!st.IsTagAt(i, kColon)) {
     KbdeValueForms(st, TKind::Table, n, i, false);
     return;
   }
   ++i;
-  if (!st.Has(i)) Fail(6);
+  if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
   if (get) {
     KbdeGetForm(st, i, [&](int32_t field, const std::string& name, std::string& text, double& value) {
       KbdeFieldValue(TKind::Table, n, -1, field, name, text, value);
@@ -282,18 +283,18 @@ void KbdeTableStatement(TStatement& st) {
     return;
   }
   if (update) {
-    if (!st.Has(i + 1)) Fail(6);
+    if (!st.HasAt(i + 1)) Fail(err::kbde::OperandMissing);
     ReadPairs(st, i);
     EditWith(n, -46, 0);
     return;
   }
-  if (!st.IsString(i)) Fail(17);
+  if (!st.IsStringAt(i)) Fail(err::kbde::FieldByNumberOrName);
   const std::string m = st.TakeName(i++);
   if (m == "assign") return TableAssign(st, n, i);
   if (m == "open" || m == "close") {
-    if (st.Has(i)) {
-      if (!st.IsString(i)) Fail(8);
-      if (st.TakeName(i) != "exclusive" || st.Has(i + 1)) Fail(9);
+    if (st.HasAt(i)) {
+      if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
+      if (st.TakeName(i) != "exclusive" || st.HasAt(i + 1)) Fail(err::kbde::ExtraOperand);
     }
     if (m == "open") WithTable(n, -40, [](TDataSetSlot&, db::TDataset& ds) { ds.Open(); });
     else WithTable(n, -41, [](TDataSetSlot&, db::TDataset& ds) { ds.Close(); });
@@ -308,26 +309,26 @@ void KbdeTableStatement(TStatement& st) {
   if (m == "filter") return KbdeFilterForm(st, TKind::Table, n, i);
   if (m == "indexfieldnames") {
     std::string names;
-    for (; st.Has(i); ++i) {
-      if (!st.IsString(i)) Fail(8);
-      names += (names.empty() ? "" : ";") + st.TakeString(i);
+    for (; st.HasAt(i); ++i) {
+      if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
+      names += (names.empty() ? "" : ";") + st.TakeStringAt(i);
     }
     WithTable(n, -53, [&](TDataSetSlot&, db::TDataset& ds) { ds.SetIndexFieldNames(names); });
     return;
   }
   if (m == "findkey" || m == "findnearest") {
     WriteList().clear();
-    if (!st.Has(i)) Fail(6);
-    for (; st.Has(i); ++i) {
+    if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+    for (; st.HasAt(i); ++i) {
       TWriteParam p;
-      if (st.IsString(i)) {
+      if (st.IsStringAt(i)) {
         p.Name = "s";
-        p.Text = st.TakeString(i);
-      } else if (st.IsNumber(i)) {
+        p.Text = st.TakeStringAt(i);
+      } else if (st.IsNumberAt(i)) {
         p.Name = "i";
-        p.Key = st.Number(i);
+        p.Key = st.NumberAt(i);
       } else {
-        Fail(17);
+        Fail(err::kbde::FieldByNumberOrName);
       }
       WriteList().push_back(std::move(p));
     }
@@ -344,18 +345,18 @@ void KbdeTableStatement(TStatement& st) {
   if (m == "addindex") {
     st.Semicolon(i);
     ++i;
-    if (!st.IsString(i)) Fail(8);
-    const std::string name = st.TakeString(i++);
+    if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
+    const std::string name = st.TakeStringAt(i++);
     std::string fields;
     uint32_t options = 0;
-    while (st.Has(i)) {
-      if (!st.IsString(i)) Fail(8);
+    while (st.HasAt(i)) {
+      if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
       const std::string o = st.TakeName(i++);
       if (o == "fields" || o == "descfields") {
         st.Semicolon(i);
         ++i;
-        if (!st.IsString(i)) Fail(8);
-        const std::string text = st.TakeString(i++);
+        if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
+        const std::string text = st.TakeStringAt(i++);
         if (o == "fields") fields = text;
       } else if (o == "primary") options |= 1;
       else if (o == "unique") options |= 2;
@@ -363,9 +364,9 @@ void KbdeTableStatement(TStatement& st) {
       else if (o == "caseinsensitive") options |= 8;
       else if (o == "expression") options |= 16;
       else if (o == "nonmaintained") options |= 32;
-      else Fail(9);
+      else Fail(err::kbde::ExtraOperand);
     }
-    if (fields.empty()) Fail(25);
+    if (fields.empty()) Fail(err::kbde::NoIndexFields);
     WithTable(n, -57, [&](TDataSetSlot& s, db::TDataset& ds) {
       if (s.BackEnd == TBackEnd::Ado) NotForAdo();
       Writable(s);
@@ -374,9 +375,9 @@ void KbdeTableStatement(TStatement& st) {
     return;
   }
   if (m == "indexname" || m == "deleteindex" || m == "renametable") {
-    if (!st.Has(i)) Fail(6);
-    if (!st.IsString(i)) Fail(8);
-    const std::string text = st.TakeString(i);
+    if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+    if (!st.IsStringAt(i)) Fail(err::kbde::ExpectedString);
+    const std::string text = st.TakeStringAt(i);
     if (m == "indexname") {
       WithTable(n, -53, [&](TDataSetSlot&, db::TDataset& ds) { ds.SetIndexName(text); });
     } else if (m == "deleteindex") {
@@ -399,39 +400,39 @@ void KbdeTableStatement(TStatement& st) {
   if (m == "blockreadsize" || m == "recno" || m == "moveby") {
     st.Semicolon(i);
     ++i;
-    if (!st.IsNumber(i)) Fail(19);
+    if (!st.IsNumberAt(i)) Fail(err::kbde::ExpectedNumber);
     if (m == "moveby") {
-      KbdeMoveBy(TKind::Table, n, st.Int(i, -kMaxNumber, kMaxNumber, 5));
+      KbdeMoveBy(TKind::Table, n, st.Int(i, -kMaxNumber, kMaxNumber, err::kbde::OutOfRange));
     } else {
-      const int32_t v = st.Int(i, 1, kMaxNumber, 5);
+      const int32_t v = st.Int(i, 1, kMaxNumber, err::kbde::OutOfRange);
       if (m == "recno") WithTable(n, -65, [&](TDataSetSlot&, db::TDataset& ds) { ds.SetRecNo(v); });
       else KbdeSetBlockReadSize(TKind::Table, n, v);
     }
     return;
   }
-  if (st.Has(i)) Fail(9);
+  if (st.HasAt(i)) Fail(err::kbde::ExtraOperand);
   PlainMethod(n, m);
 }
 
 void KbdeTableStringStatement(TStatement& st) {
   int i = st.Word + 1;
-  if (!st.IsNumber(i)) Fail(23);
-  const int32_t n = st.Int(i, 1, kMaxNumber, 5);
+  if (!st.IsNumberAt(i)) Fail(err::kbde::TableNumberNotNumber);
+  const int32_t n = st.Int(i, 1, kMaxNumber, err::kbde::OutOfRange);
   ++i;
-  if (!st.Has(i)) Fail(6);
-  if (st.IsString(i)) {
-    const std::string written = st.TakeString(i);
+  if (!st.HasAt(i)) Fail(err::kbde::OperandMissing);
+  if (st.IsStringAt(i)) {
+    const std::string written = st.TakeStringAt(i);
     const std::string name = platform::AnsiLowerCase(written);
     if (name == "fieldname" || name == "fieldtype") {
-      if (!st.Has(i + 1)) Fail(6);
-      if (!st.IsNumber(i + 1)) Fail(19);
-      const int32_t k = st.Int(i + 1, 1, kMaxNumber, 5);
-      if (st.Has(i + 2)) Fail(9);
+      if (!st.HasAt(i + 1)) Fail(err::kbde::OperandMissing);
+      if (!st.IsNumberAt(i + 1)) Fail(err::kbde::ExpectedNumber);
+      const int32_t k = st.Int(i + 1, 1, kMaxNumber, err::kbde::OutOfRange);
+      if (st.HasAt(i + 2)) Fail(err::kbde::ExtraOperand);
       int32_t size = 0;
       st.ReturnText(name == "fieldname" ? KbdeFieldName(TKind::Table, n, k) : KbdeFieldTypeName(TKind::Table, n, k, size));
       return;
     }
-    if (st.Has(i + 1)) Fail(11);
+    if (st.HasAt(i + 1)) Fail(err::kbde::UnknownProperty);
     if (name == "getindexnames") {
       std::string out;
       WithTable(n, -56, [&](TDataSetSlot&, db::TDataset& ds) {

@@ -10,6 +10,7 @@
 #include "platform/database_aliases.h"
 #include "platform/paths.h"
 #include "runtime/vm/error_reports.h"
+#include "errors/kdb.h"
 
 namespace kv::kdb {
 
@@ -130,7 +131,7 @@ void TKdbAccess::OpenBase(const std::string& text) {
       const std::string database = Trim(std::string_view(tail).substr(0, comma));
       if (database.empty()) {
         Bases.push_back(std::move(base));
-        KdbError(23, FromUtf8(" Не указано имя базы "));
+        KdbError(err::kdb::BaseNotOpen, FromUtf8(" Не указано имя базы "));
         return;
       }
       base.Connection = db::NewFirebirdConnection(database, ValueOf(tail, "USERNAME"), ValueOf(tail, "PASSWORD"));
@@ -154,7 +155,7 @@ void TKdbAccess::OpenBase(const std::string& text) {
   Bases.push_back(std::move(base));
   if (!failure.empty()) {
     const TKdbBase& b = Bases.back();
-    KdbError(23, b.Kind == 0 ? FromUtf8(" (База: ") + Hidden(text) + ") " + failure
+    KdbError(err::kdb::BaseNotOpen, b.Kind == 0 ? FromUtf8(" (База: ") + Hidden(text) + ") " + failure
                              : FromUtf8(" База: ") + Hidden(text) + FromUtf8(" Строка доступа: ") + Hidden(b.Path) + " " +
                                    failure);
     return;
@@ -209,9 +210,9 @@ void TKdbAccess::CreateBase(const std::string& text, const std::string& comment)
   std::error_code ec;
   const std::string native = platform::NativePath(folder);
   if (db::FindAlias(AfterComma(text)) || std::filesystem::exists(native, ec)) {
-    KdbError(49, FromUtf8("База с таким именем уже существует ") + shown);
+    KdbError(err::kdb::Exists, FromUtf8("База с таким именем уже существует ") + shown);
   } else if (!std::filesystem::create_directory(native, ec)) {
-    KdbError(28, FromUtf8(" Ошибка при создании базы") + shown);
+    KdbError(err::kdb::DatabaseError, FromUtf8(" Ошибка при создании базы") + shown);
   } else {
     opened = "BDE, " + folder;
   }
@@ -226,13 +227,13 @@ std::vector<std::string> TKdbAccess::TableNames(const std::string& base) {
   if (ErrorByte == 23) return {};
   TKdbBase* b = CurrentBase();
   if (!b) {
-    KdbError(23, FromUtf8(" База: "));
+    KdbError(err::kdb::BaseNotOpen, FromUtf8(" База: "));
     return {};
   }
   try {
     return b->Connection->TableNames();
   } catch (const std::exception& e) {
-    KdbError(28, FromUtf8(" База: ") + Hidden(base) + " " + e.what());
+    KdbError(err::kdb::DatabaseError, FromUtf8(" База: ") + Hidden(base) + " " + e.what());
     return {};
   }
 }
@@ -245,7 +246,7 @@ void TKdbAccess::CreateTable(const std::string& table, const TFldList& fields) {
       bool exists = false;
       for (const std::string& t : b->Connection->TableNames()) exists = exists || Same(t, table);
       if (exists) {
-        KdbError(49, FromUtf8(" Таблица: ") + table + FromUtf8(" Тип: 0"));
+        KdbError(err::kdb::Exists, FromUtf8(" Таблица: ") + table + FromUtf8(" Тип: 0"));
       } else {
         std::string sql = "CREATE TABLE " + b->Connection->QuoteIdentifier(table) + " (";
         for (size_t i = 0; i < fields.size(); ++i) {
@@ -264,7 +265,7 @@ void TKdbAccess::CreateTable(const std::string& table, const TFldList& fields) {
         b->Connection->Execute(sql + ")");
       }
     } catch (const std::exception& e) {
-      KdbError(28, FromUtf8(" Таблица: ") + table + FromUtf8(" Тип: 0 ") + e.what());
+      KdbError(err::kdb::DatabaseError, FromUtf8(" Таблица: ") + table + FromUtf8(" Тип: 0 ") + e.what());
     }
   }
   const uint8_t err = ErrorByte;
@@ -279,14 +280,14 @@ int32_t TKdbAccess::OpenChannel(const std::string& base, const std::string& tabl
   if (!base.empty()) OpenBase(base);
   else if (!CurrentBase()) {
     CurBase = -1;
-    KdbError(23, FromUtf8(" (База:") + FromUtf8(" Таблица:") + table + " )");
+    KdbError(err::kdb::BaseNotOpen, FromUtf8(" (База:") + FromUtf8(" Таблица:") + table + " )");
   }
   if (ErrorByte == 23) return -1;
   size_t slot;
   if (newChannel) {
     for (const TKdbChannel& c : Channels)
       if (c.Key == key && c.TableName.size()) {
-        KdbError(38, "");
+        KdbError(err::kdb::ChannelTaken, "");
         return -1;
       }
     if (Channels.empty()) Channels.emplace_back();
@@ -311,7 +312,7 @@ int32_t TKdbAccess::OpenChannel(const std::string& base, const std::string& tabl
     for (const std::string& t : b.Connection->TableNames()) exists = exists || Same(t, table);
     if (!exists) {
       CurChannel = -1;
-      KdbError(5, FromUtf8(" Таблица не найдена в базе данных (") + shown + " )");
+      KdbError(err::kdb::TableNotFound, FromUtf8(" Таблица не найдена в базе данных (") + shown + " )");
       return -1;
     }
     c.DataSet = std::make_unique<db::TDataset>(b.Connection.get());
@@ -322,7 +323,7 @@ int32_t TKdbAccess::OpenChannel(const std::string& base, const std::string& tabl
   } catch (const std::exception& e) {
     c.DataSet.reset();
     CurChannel = -1;
-    KdbError(23, FromUtf8("; Системное сообщение \"") + e.what() + "\"" + shown);
+    KdbError(err::kdb::BaseNotOpen, FromUtf8("; Системное сообщение \"") + e.what() + "\"" + shown);
     return -1;
   }
   BaseRes = c.DataSet->RecordCount();
@@ -338,7 +339,7 @@ void TKdbAccess::SelectChannel(int32_t key) {
       EndReached = false;
       return;
     }
-  KdbError(40, "");
+  KdbError(err::kdb::ChannelMissing, "");
 }
 
 void TKdbAccess::CloseChannelByKey(int32_t key) {
@@ -347,7 +348,7 @@ void TKdbAccess::CloseChannelByKey(int32_t key) {
       CloseChannel(static_cast<int32_t>(i));
       return;
     }
-  KdbError(40, "");
+  KdbError(err::kdb::ChannelMissing, "");
 }
 
 TKdbChannel* TKdbAccess::CurrentChannel() {
@@ -394,7 +395,7 @@ bool TKdbAccess::GetTableInfo(const std::string& base, const std::string& table,
   CurChannel = savedChannel;
   CurBase = savedBase;
   ErrorByte = savedError;
-  if (!ok) KdbError(5, "");
+  if (!ok) KdbError(err::kdb::TableNotFound, "");
   return ok;
 }
 
@@ -425,7 +426,7 @@ void TKdbAccess::MoveTo(int32_t n) {
     if (moved != d || ds.IsEmpty()) {
       const bool end = ds.Eof();
       if (end) EndReached = true;
-      KdbError(30, FromUtf8(" База: ") + Hidden(c->BaseName) + FromUtf8(" Таблица: ") + c->TableName +
+      KdbError(err::kdb::BadRecordNumber, FromUtf8(" База: ") + Hidden(c->BaseName) + FromUtf8(" Таблица: ") + c->TableName +
                        FromUtf8(" Задан неверный номер записи ") +
                        FromUtf8(end ? "Достигнута последняя запись в таблице" : "Достигнута первая запись в таблице"));
       n = RecalcRecNo();
@@ -438,7 +439,7 @@ void TKdbAccess::MoveTo(int32_t n) {
 int32_t TKdbAccess::RecalcRecNo() {
   TKdbChannel* c = CurrentChannel();
   if (!c) {
-    KdbError(40, "");
+    KdbError(err::kdb::ChannelMissing, "");
     return -1;
   }
   const int32_t n = std::max(1, c->DataSet->RecNo());
@@ -451,7 +452,7 @@ void TKdbAccess::Next() {
   if (!c) return;
   db::TDataset& ds = *c->DataSet;
   if (ds.IsEmpty()) {
-    KdbError(30, FromUtf8(" База: ") + Hidden(c->BaseName) + FromUtf8(" Таблица: ") + c->TableName +
+    KdbError(err::kdb::BadRecordNumber, FromUtf8(" База: ") + Hidden(c->BaseName) + FromUtf8(" Таблица: ") + c->TableName +
                      FromUtf8(" Задан неверный номер записи "));
     return;
   }
@@ -466,7 +467,7 @@ bool TKdbAccess::AtEnd() {
 }
 
 int32_t TKdbAccess::GetBaseRes() {
-  if (BaseRes == -100) KdbError(28, FromUtf8(" Значение BaseRes не определено "));
+  if (BaseRes == -100) KdbError(err::kdb::DatabaseError, FromUtf8(" Значение BaseRes не определено "));
   if (ErrorByte) BaseRes = ErrorByte;
   return BaseRes;
 }
@@ -492,7 +493,7 @@ void TKdbAccess::Reopen(TKdbChannel& c) {
 bool TKdbAccess::RefuseJetWrite(const TKdbChannel& c) {
   if (c.Base < 0 || c.Base >= static_cast<int32_t>(Bases.size()) || Bases[static_cast<size_t>(c.Base)].Kind != 3)
     return false;
-  KdbError(28, FromUtf8(" База: ") + Hidden(c.BaseName) + FromUtf8(" Таблица: ") + c.TableName +
+  KdbError(err::kdb::DatabaseError, FromUtf8(" База: ") + Hidden(c.BaseName) + FromUtf8(" Таблица: ") + c.TableName +
                    FromUtf8(" ошибка записи данных в таблицу Файл Jet открыт только для чтения"));
   return true;
 }
@@ -504,7 +505,7 @@ void TKdbAccess::UpdateRecord(const std::vector<TWrite>& values) {
   const std::string shown = FromUtf8(" База: ") + Hidden(c->BaseName) + FromUtf8(" Таблица: ") + c->TableName;
   if (ds.IsEmpty() || (ds.Eof() && EndReached)) {
     // No record to write: nothing is written.
-    KdbError(30, shown + FromUtf8(" Задан неверный номер записи "));
+    KdbError(err::kdb::BadRecordNumber, shown + FromUtf8(" Задан неверный номер записи "));
     return;
   }
   try {
@@ -514,7 +515,7 @@ void TKdbAccess::UpdateRecord(const std::vector<TWrite>& values) {
     ds.Post();
   } catch (const std::exception& e) {
     ds.Cancel();
-    KdbError(28, shown + FromUtf8(" ошибка записи данных в таблицу ") + e.what());
+    KdbError(err::kdb::DatabaseError, shown + FromUtf8(" ошибка записи данных в таблицу ") + e.what());
   }
   Reopen(*c);
 }
@@ -546,7 +547,7 @@ void TKdbAccess::DeleteRecord(int32_t n) {
     c->DataSet->SetRecNo(c->RecNo);
     c->DataSet->Delete();
   } catch (const std::exception& e) {
-    KdbError(30, e.what());
+    KdbError(err::kdb::BadRecordNumber, e.what());
   }
   Reopen(*c);
 }
@@ -556,7 +557,7 @@ db::TDbValue TKdbAccess::Aggregate(const char* function, const std::string& fiel
   if (!c) return {};
   db::TDataset& ds = *c->DataSet;
   if (ds.IsEmpty())
-    KdbError(30, FromUtf8(" База: ") + Hidden(c->BaseName) + FromUtf8(" Таблица: ") + c->TableName +
+    KdbError(err::kdb::BadRecordNumber, FromUtf8(" База: ") + Hidden(c->BaseName) + FromUtf8(" Таблица: ") + c->TableName +
                      FromUtf8(" Задан неверный номер записи "));
   db::TDbConnection& conn = *ds.Connection();
   std::string sql = std::string("SELECT ") + function + "(t." + conn.QuoteIdentifier(field) + ") FROM " +

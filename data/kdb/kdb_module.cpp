@@ -17,6 +17,7 @@
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/variables.h"
+#include "errors/kdb.h"
 
 namespace kv {
 
@@ -72,7 +73,7 @@ std::string CurrentTimeText() {
 
 void OpenTable(TKdbStatement& st, TKdbAccess& a, const std::string& base, int32_t key, bool newChannel) {
   if (!st.AtString()) {
-    KdbError(1, "");
+    KdbError(err::kdb::BadOperand, "");
     StoreResult();
     return;
   }
@@ -86,15 +87,15 @@ void OpenTable(TKdbStatement& st, TKdbAccess& a, const std::string& base, int32_
 }
 
 void ChannelStatement(TKdbStatement& st, TKdbAccess& a) {
-  if (!st.AtNumber()) return KdbError(3, "");
+  if (!st.AtNumber()) return KdbError(err::kdb::ExpectedNumber, "");
   const int32_t key = static_cast<int32_t>(std::lround(st.Cell(st.Pos++).Number()));
   if (!st.Has()) return a.SelectChannel(key);
-  if (!st.AtTag(kSemicolon)) return KdbError(13, "");
-  if (key == 0) return KdbError(38, "");
+  if (!st.AtTag(kSemicolon)) return KdbError(err::kdb::UnknownStatement, "");
+  if (key == 0) return KdbError(err::kdb::ChannelTaken, "");
   ++st.Pos;
-  if (!st.AtTag(kWordBase)) return KdbError(51, "");
+  if (!st.AtTag(kWordBase)) return KdbError(err::kdb::OperandMissing, "");
   ++st.Pos;
-  if (!st.AtString()) return KdbError(1, "");
+  if (!st.AtString()) return KdbError(err::kdb::BadOperand, "");
   const std::string base = st.TakeString();
   if (!st.AtTag(kWordTable)) return;
   ++st.Pos;
@@ -105,59 +106,59 @@ void CloseStatement(TKdbStatement& st, TKdbAccess& a) {
   if (!st.Has()) return a.CloseBase({});
   if (st.AtTag(kWordChannel)) {
     const double v = st.Cell(st.Pos).Number();
-    if (v < 1) return KdbError(40, "");
+    if (v < 1) return KdbError(err::kdb::ChannelMissing, "");
     return a.CloseChannelByKey(static_cast<int32_t>(std::lround(v)));
   }
   if (st.AtString()) return a.CloseBase(st.TakeString());
-  KdbError(13, "");
+  KdbError(err::kdb::UnknownStatement, "");
 }
 
 void NewTableStatement(TKdbStatement& st, TKdbAccess& a) {
-  if (!st.Has()) return KdbError(51, "");
-  if (!st.AtString()) return KdbError(1, "");
+  if (!st.Has()) return KdbError(err::kdb::OperandMissing, "");
+  if (!st.AtString()) return KdbError(err::kdb::BadOperand, "");
   const std::string table = st.TakeString();
   if (st.AtString() && st.Pos + 1 <= st.Count && BusCellIsString(st.Pos + 1)) st.TakeString();  // the comment
   TFldList fields;
   while (st.Has()) {
-    if (!st.AtString()) return KdbError(1, "");
+    if (!st.AtString()) return KdbError(err::kdb::BadOperand, "");
     TFldEntry f;
     f.Name = st.TakeString();
-    if (!st.AtTag(kSemicolon)) return KdbError(12, "");
+    if (!st.AtTag(kSemicolon)) return KdbError(err::kdb::ExpectedEquals, "");
     ++st.Pos;
-    if (!st.AtString()) return KdbError(1, "");
+    if (!st.AtString()) return KdbError(err::kdb::BadOperand, "");
     f.Kind = TypeCodeByName(st.TakeString());
     f.Length = -1;
     if (f.Kind == kString) {
       f.Length = 255;
       if (st.AtNumber()) {
         const double w = st.Cell(st.Pos++).Number();
-        if (w < 1 || w > 255) return KdbError(54, "");
+        if (w < 1 || w > 255) return KdbError(err::kdb::StringLengthRange, "");
         f.Length = static_cast<int16_t>(std::lround(w));
       }
     }
     fields.push_back(std::move(f));
   }
-  if (fields.empty()) return KdbError(51, "");
+  if (fields.empty()) return KdbError(err::kdb::OperandMissing, "");
   a.CreateTable(table, fields);
 }
 
 void StringsToSet(int32_t setId, const std::vector<std::string>& texts) { data::NamesToSet(setId, texts); }
 
 void InfoStatement(TKdbStatement& st, TKdbAccess& a) {
-  if (!st.AtTag(kWordBase)) return KdbError(13, "");
+  if (!st.AtTag(kWordBase)) return KdbError(err::kdb::UnknownStatement, "");
   ++st.Pos;
-  if (!st.AtString()) return KdbError(1, "");
+  if (!st.AtString()) return KdbError(err::kdb::BadOperand, "");
   const std::string base = st.TakeString();
-  if (!st.AtTag(kWordTable)) return KdbError(13, "");
+  if (!st.AtTag(kWordTable)) return KdbError(err::kdb::UnknownStatement, "");
   if (st.Pos == st.Count) {
     const int32_t set = static_cast<int32_t>(std::lround(st.Cell(st.Pos).Number()));
     StringsToSet(set, a.TableNames(base));
     return;
   }
   ++st.Pos;
-  if (!st.AtString()) return KdbError(1, "");
+  if (!st.AtString()) return KdbError(err::kdb::BadOperand, "");
   const std::string table = st.TakeString();
-  if (!st.AtTag(kWordTable)) return KdbError(13, "");
+  if (!st.AtTag(kWordTable)) return KdbError(err::kdb::UnknownStatement, "");
   const int32_t s1 = static_cast<int32_t>(std::lround(st.Cell(st.Pos++).Number()));
   int32_t s2 = 0;
   if (st.AtTag(kWordTable)) s2 = static_cast<int32_t>(std::lround(st.Cell(st.Pos++).Number()));
@@ -176,12 +177,12 @@ void InfoStatement(TKdbStatement& st, TKdbAccess& a) {
 bool PositionRecord(TKdbStatement& st, TKdbAccess& a) {
   if (st.Has()) {
     if (!st.AtTag(kWordRecNo)) {
-      KdbError(17, "");
+      KdbError(err::kdb::ExpectedRecNo, "");
       return false;
     }
     const double v = std::nearbyint(st.Cell(st.Pos++).Number());
     if (v < 1) {
-      KdbError(29, "");
+      KdbError(err::kdb::RecordNumberBelowOne, "");
       return false;
     }
     a.MoveTo(static_cast<int32_t>(v));
@@ -195,11 +196,11 @@ void GetIntoStructure(TKdbStatement& st, TKdbAccess& a, int32_t structId, int32_
   if (!d) return;
   if (!PositionRecord(st, a)) return StoreResult();
   if (!a.CurrentChannel()) {
-    KdbError(28, FromUtf8(" Текущий канал не задан "));
+    KdbError(err::kdb::DatabaseError, FromUtf8(" Текущий канал не задан "));
     return StoreResult();
   }
   if (a.AtEnd() || a.CurrentChannel()->DataSet->IsEmpty()) {
-    KdbError(30, FromUtf8(" Достигнут конец таблицы"));
+    KdbError(err::kdb::BadRecordNumber, FromUtf8(" Достигнут конец таблицы"));
     return StoreResult();
   }
   KdbRecordToStructure(a, structId, element, *d);
@@ -222,27 +223,27 @@ void GetStatement(TKdbStatement& st, TKdbAccess& a) {
     const int var = st.Pos;
     const bool stringVar = BusCellIsString(var);
     if (st.Pos + 1 > st.Count || st.Cell(st.Pos + 1).Tag != kSemicolon) {
-      KdbError(12, "");
+      KdbError(err::kdb::ExpectedEquals, "");
       break;
     }
     st.Pos += 2;
     if (!st.AtString()) {
-      KdbError(7, "");
+      KdbError(err::kdb::FieldNotFound, "");
       break;
     }
     const std::string name = st.TakeString();
     const int32_t field = a.FindField(name);
     if (field < 0) {
-      KdbError(7, FromUtf8(" Поле: ") + name);
+      KdbError(err::kdb::FieldNotFound, FromUtf8(" Поле: ") + name);
       break;
     }
     const bool text = IsTextType(LangTypeOf(a.CurrentChannel()->DataSet->Fields()[static_cast<size_t>(field)]));
     if (text && !stringVar) {
-      KdbError(1, "");
+      KdbError(err::kdb::BadOperand, "");
       break;
     }
     if (!text && stringVar) {
-      KdbError(3, "");
+      KdbError(err::kdb::ExpectedNumber, "");
       break;
     }
     bus.Cells[out] = bus.Cells[var];
@@ -267,13 +268,13 @@ void GetStatement(TKdbStatement& st, TKdbAccess& a) {
   }
   if (!a.CurrentChannel()) {
     freeTargets();
-    KdbError(28, FromUtf8(" Текущий канал не задан "));
+    KdbError(err::kdb::DatabaseError, FromUtf8(" Текущий канал не задан "));
     StoreResult();
     return;
   }
   if (a.AtEnd() || a.CurrentChannel()->DataSet->IsEmpty()) {
     freeTargets();
-    KdbError(30, FromUtf8(" Достигнут конец таблицы"));
+    KdbError(err::kdb::BadRecordNumber, FromUtf8(" Достигнут конец таблицы"));
     StoreResult();
     return;
   }
@@ -306,19 +307,19 @@ void WriteStatement(TKdbStatement& st, TKdbAccess& a, bool update) {
   while (!structure && st.AtString()) {
     const std::string name = st.TakeString();
     if (!st.AtTag(kSemicolon)) {
-      KdbError(12, "");
+      KdbError(err::kdb::ExpectedEquals, "");
       break;
     }
     ++st.Pos;
     const int32_t field = a.FindField(name);
     if (field < 0) {
-      KdbError(7, FromUtf8(" Поле: ") + name);
+      KdbError(err::kdb::FieldNotFound, FromUtf8(" Поле: ") + name);
       break;
     }
     const uint8_t type = LangTypeOf(a.CurrentChannel()->DataSet->Fields()[static_cast<size_t>(field)]);
     if (IsTextType(type)) {
       if (!st.AtString()) {
-        KdbError(1, "");
+        KdbError(err::kdb::BadOperand, "");
         break;
       }
       std::string text = st.TakeString();
@@ -327,7 +328,7 @@ void WriteStatement(TKdbStatement& st, TKdbAccess& a, bool update) {
       writes.push_back({field, db::TDbValue::Of(std::move(text))});
     } else {
       if (!st.AtNumber()) {
-        KdbError(3, "");
+        KdbError(err::kdb::ExpectedNumber, "");
         break;
       }
       const double v = st.Cell(st.Pos++).Number();
@@ -344,7 +345,7 @@ void WriteStatement(TKdbStatement& st, TKdbAccess& a, bool update) {
     try {
       a.InsertRecord(writes);
     } catch (const std::exception& e) {
-      KdbError(1, std::string(" ") + e.what());
+      KdbError(err::kdb::BadOperand, std::string(" ") + e.what());
     }
     gResult = a.GetBaseRes();
   }
@@ -358,12 +359,12 @@ void DeleteStatement(TKdbStatement& st, TKdbAccess& a) {
 
 void AggregateStatement(TKdbStatement& st, TKdbAccess& a, int word) {
   if (word == 112) {
-    if (st.Has()) KdbError(51, "");
+    if (st.Has()) KdbError(err::kdb::OperandMissing, "");
     st.ReturnNumber(a.RecordCount());
     return;
   }
   if (!st.AtString()) {
-    KdbError(51, "");
+    KdbError(err::kdb::OperandMissing, "");
     StoreResult();
     return;
   }
@@ -373,9 +374,9 @@ void AggregateStatement(TKdbStatement& st, TKdbAccess& a, int word) {
   const bool numeric = index >= 0 && IsNumericType(type);
   try {
     if (word == 113 || word == 114) {
-      if (index < 0) return KdbError(1, FromUtf8(" Поле: ") + field);
+      if (index < 0) return KdbError(err::kdb::BadOperand, FromUtf8(" Поле: ") + field);
       if (!numeric) {
-        KdbError(6, "");
+        KdbError(err::kdb::FieldNotNumeric, "");
         StoreResult();
         return;
       }
@@ -386,13 +387,13 @@ void AggregateStatement(TKdbStatement& st, TKdbAccess& a, int word) {
     if (numeric) st.ReturnNumber(v.AsNumber());
     else st.ReturnText(v.AsText());
   } catch (const std::exception& e) {
-    KdbError(1, std::string(" ") + e.what());
+    KdbError(err::kdb::BadOperand, std::string(" ") + e.what());
   }
 }
 
 void Run(TKdbStatement& st, int word) {
   TKdbAccess* a = gAccess.get();
-  if (!a) return KdbError(13, "");  // the module was not started
+  if (!a) return KdbError(err::kdb::UnknownStatement, "");  // the module was not started
   switch (word) {
     case 101: {
       TKdbAccess& access = *a;
@@ -406,18 +407,18 @@ void Run(TKdbStatement& st, int word) {
     case 111: return DeleteStatement(st, *a);
     case 112: case 113: case 114: case 115: case 116: return AggregateStatement(st, *a, word);
     case 128: {
-      if (!st.Has()) return KdbError(51, "");
-      if (!st.AtString()) return KdbError(1, "");
+      if (!st.Has()) return KdbError(err::kdb::OperandMissing, "");
+      if (!st.AtString()) return KdbError(err::kdb::BadOperand, "");
       const std::string text = st.TakeString();
       const std::string comment = st.AtString() ? st.TakeString() : std::string();
       return a->CreateBase(text, comment);
     }
     case 130:
-      if (!st.AtString()) return KdbError(1, "");
+      if (!st.AtString()) return KdbError(err::kdb::BadOperand, "");
       return a->OpenBase(st.TakeString());
     case 131: return CloseStatement(st, *a);
     case 132: {
-      if (!st.Has() || st.Cell(st.Pos).Tag < tag::LastErrorNumber || BusCellIsString(st.Pos)) return KdbError(4, "");
+      if (!st.Has() || st.Cell(st.Pos).Tag < tag::LastErrorNumber || BusCellIsString(st.Pos)) return KdbError(err::kdb::BaseResWithoutVariable, "");
       gTarget = {st.Cell(st.Pos).Tag, OperandBus.BusAddress[st.Pos], OperandBus.BusElementType[st.Pos],
                  Variables.Current ? Variables.Current->Serial : 0};
       return;
@@ -437,7 +438,7 @@ void Run(TKdbStatement& st, int word) {
       if (st.AtNumber()) n = static_cast<int32_t>(std::lround(st.Cell(st.Pos).Number()));
       return a->SetFloatPrecision(n);
     }
-    default: return KdbError(13, "");
+    default: return KdbError(err::kdb::UnknownStatement, "");
   }
 }
 
@@ -447,7 +448,7 @@ class TKdbTables final : public TDBAccess {
   bool TableFieldList(std::string_view database, std::string_view table, TFldList& list) override {
     list.clear();
     if (!gAccess) {
-      ErrorByte = 5;
+      ErrorByte = err::kdb::TableNotFound;
       return false;
     }
     return gAccess->GetTableInfo(std::string(database), std::string(table), list);
@@ -455,15 +456,6 @@ class TKdbTables final : public TDBAccess {
 };
 
 }  // namespace
-
-std::string TKdbStatement::TakeString() {
-  PHeapStr s = Cell(Pos).HeapStr();
-  std::string text = HeapStrToStr(s);
-  HeapStrFree(s);
-  Cell(Pos).SetHeapStr(nullptr);
-  ++Pos;
-  return text;
-}
 
 void TKdbStatement::ReturnNumber(double v) {
   data::ReturnNumberAt(Word, v);
@@ -484,11 +476,9 @@ void KdbDispatch() {
   TOperandBus& bus = OperandBus;
   ErrorByte = 0;
   TKdbStatement st;
-  st.Word = bus.ArgBase();
-  st.Count = std::min<int>(bus.ArgEnd(), BusCells - 2);
-  st.Pos = st.Word + 1;
+  static_cast<TStatementArgs&>(st) = TStatementArgs::Dispatched();
   if (st.Word < 1 || st.Word >= BusCells) {
-    ErrorByte = 13;
+    ErrorByte = err::kdb::UnknownStatement;
     return;
   }
   const int word = std::abs(bus.Cells[st.Word].Tag);
@@ -503,8 +493,10 @@ void KdbDispatch() {
   }
   try {
     Run(st, word);
+  } catch (const TStatementError& e) {
+    KdbError(static_cast<uint8_t>(e.Number), "");
   } catch (const std::exception& e) {
-    KdbError(1, std::string(" ") + e.what());
+    KdbError(err::kdb::BadOperand, std::string(" ") + e.what());
   }
   data::FinishStatement(st.Word, st.Count, st.HasResult);
 }

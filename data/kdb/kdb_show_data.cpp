@@ -23,6 +23,7 @@
 #include "shell/console/console_state.h"
 #include "shell/console/console_waits.h"
 #include "shell/console/keyboard.h"
+#include "errors/kdb.h"
 
 namespace kv::kdb {
 
@@ -287,7 +288,7 @@ class TKDBGrid {
       } catch (...) {
       }
       TKdbChannel* c = access_.CurrentChannel();
-      KdbError(28, FromUtf8(" Cобщение сервера баз данных: ") + e.what() + "\r\n" +
+      KdbError(err::kdb::DatabaseError, FromUtf8(" Cобщение сервера баз данных: ") + e.what() + "\r\n" +
                        FromUtf8(" Ошибка занесения новых данных таблицу ") + (c ? c->TableName : std::string()) +
                        FromUtf8(" Проверьте, индексированые поля требуют уникальных значений "));
     }
@@ -357,7 +358,7 @@ TVariable VariableAt(TKdbStatement& st) {
 
 std::optional<double> KdbShowDataStatement(TKdbStatement& st, TKdbAccess& a) {
   if (!st.AtString()) {
-    KdbError(35, "");
+    KdbError(err::kdb::ShowDataWithoutMode, "");
     return std::nullopt;
   }
   std::string modeWord = platform::AnsiUpperCase(st.TakeString()).substr(0, 12);
@@ -366,12 +367,12 @@ std::optional<double> KdbShowDataStatement(TKdbStatement& st, TKdbAccess& a) {
   if (!inspect && st.AtTag(kSemicolon)) {
     ++st.Pos;
     if (!st.AtString()) {
-      KdbError(56, "");
+      KdbError(err::kdb::StandardNeedsOneString, "");
       return std::nullopt;
     }
     st.TakeString();  // a caption, not shown
     if (st.AtTag(kSemicolon)) {
-      KdbError(56, "");
+      KdbError(err::kdb::StandardNeedsOneString, "");
       return std::nullopt;
     }
   }
@@ -385,14 +386,14 @@ std::optional<double> KdbShowDataStatement(TKdbStatement& st, TKdbAccess& a) {
       const std::string name = st.TakeString();
       const int32_t f = a.FindField(name);
       if (f < 0) {
-        KdbError(7, FromUtf8(" Поле: ") + name);
+        KdbError(err::kdb::FieldNotFound, FromUtf8(" Поле: ") + name);
         return std::nullopt;
       }
       std::string title = name;
       if (st.AtTag(kSemicolon)) {
         ++st.Pos;
         if (!st.AtString()) {
-          KdbError(37, "");
+          KdbError(err::kdb::ExpectedColumnText, "");
           if (!inspect) return std::nullopt;
         } else {
           title = st.TakeString();
@@ -403,7 +404,7 @@ std::optional<double> KdbShowDataStatement(TKdbStatement& st, TKdbAccess& a) {
       continue;
     }
     if (st.AtNumber() && t != kTagX && t != kTagY) {
-      if (inspect) KdbError(11, "");
+      if (inspect) KdbError(err::kdb::BadShowDataOperand, "");
       else g.TopRecord = StandardValue(c.Number());
       ++st.Pos;
       continue;
@@ -416,7 +417,7 @@ std::optional<double> KdbShowDataStatement(TKdbStatement& st, TKdbAccess& a) {
         if (inspect) {
           (x ? g.X : g.Y) = Rounded(c.Number());
           if (!st.AtNumber()) {
-            KdbError(3, "");
+            KdbError(err::kdb::ExpectedNumber, "");
             break;
           }
           (x ? g.W : g.H) = Rounded(st.Cell(st.Pos++).Number());
@@ -429,7 +430,7 @@ std::optional<double> KdbShowDataStatement(TKdbStatement& st, TKdbAccess& a) {
       case kWordWidth:
       case kWordHeight:
         if (inspect) {
-          KdbError(11, "");
+          KdbError(err::kdb::BadShowDataOperand, "");
         } else {
           const int32_t v = StandardValue(c.Number());
           if (t == kWordWidth && v < ApIColumns) g.W = v;
@@ -446,22 +447,22 @@ std::optional<double> KdbShowDataStatement(TKdbStatement& st, TKdbAccess& a) {
         g.Select = true;
         break;
       case kWordFix:
-        if (inspect) KdbError(11, "");
+        if (inspect) KdbError(err::kdb::BadShowDataOperand, "");
         else g.Fixed = true;
         break;
       case kWordSave:
-        if (inspect) KdbError(11, "");
+        if (inspect) KdbError(err::kdb::BadShowDataOperand, "");
         else g.SaveImage = true;
         break;
       case kWordRetKey:
       case kWordRecNo: {
         // INSPECT only, each followed by ";".
         if (!inspect) {
-          KdbError(11, "");
+          KdbError(err::kdb::BadShowDataOperand, "");
           break;
         }
         if (!st.AtTag(kSemicolon)) {
-          KdbError(51, "");
+          KdbError(err::kdb::OperandMissing, "");
           return std::nullopt;
         }
         ++st.Pos;
@@ -470,7 +471,7 @@ std::optional<double> KdbShowDataStatement(TKdbStatement& st, TKdbAccess& a) {
           break;
         }
         if (!st.AtNumber()) {
-          KdbError(4, "");
+          KdbError(err::kdb::BaseResWithoutVariable, "");
           break;
         }
         int32_t* targets[4] = {&g.CurrentRecord, &g.TopRecord, &g.CurrentColumn, &g.LeftColumn};
@@ -481,7 +482,7 @@ std::optional<double> KdbShowDataStatement(TKdbStatement& st, TKdbAccess& a) {
         }
         break;
       }
-      default: KdbError(11, ""); break;
+      default: KdbError(err::kdb::BadShowDataOperand, ""); break;
     }
   }
   if (ErrorByte) return std::nullopt;
@@ -494,7 +495,7 @@ std::optional<double> KdbShowDataStatement(TKdbStatement& st, TKdbAccess& a) {
     }
   } else {
     if (ApIScreenMode == kTextScreen) {
-      KdbError(57, "");
+      KdbError(err::kdb::InspectOnTextScreen, "");
       return std::nullopt;
     }
     g.MkInspect();

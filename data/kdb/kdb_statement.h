@@ -5,6 +5,7 @@
 
 #include "data/kdb/kdb_access.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_args.h"
 
 namespace kv::kdb {
 
@@ -29,18 +30,8 @@ enum : int16_t {
   kWordLike = 176,
 };
 
-struct TKdbStatement {
-  int Word = 0;
-  int Pos = 0;
-  int Count = 0;
+struct TKdbStatement : TStatementArgs {
   bool HasResult = false;
-  TOperandCell& Cell(int i) const { return OperandBus.Cells[i]; }
-  bool Has() const { return Pos <= Count; }
-  bool AtTag(int16_t t) const { return Has() && Cell(Pos).Tag == t; }
-  bool AtNumber() const { return Has() && BusCellIsNumber(Pos); }
-  bool AtString() const { return Has() && BusCellIsString(Pos); }
-  // The string at Pos (its heap string freed); Pos moves on.
-  std::string TakeString();
   void ReturnNumber(double v);
   void ReturnText(const std::string& text);
 };

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "runtime/sets/sets_stores.h"
 #include "runtime/sets/struct_heap.h"
+#include "errors/kdb.h"
 
 namespace kv::kdb {
 
@@ -53,11 +54,11 @@ TStructDesc* KdbStructure(int32_t structId, int32_t element) {
   TSetsStores* stores = SetsStores();
   TStructDesc* d = stores && stores->Structs ? stores->Structs->FindStruct(structId) : nullptr;
   if (!d) {
-    KdbError(41, "");
+    KdbError(err::kdb::StructureMissing, "");
     return nullptr;
   }
   if (element < 1) {
-    KdbError(42, "");
+    KdbError(err::kdb::StructureElementBelowOne, "");
     return nullptr;
   }
   return d;
@@ -101,7 +102,7 @@ std::vector<TKdbAccess::TWrite> KdbStructureToValues(TKdbAccess& a, int32_t stru
   std::vector<TKdbAccess::TWrite> writes;
   TKdbChannel* c = a.CurrentChannel();
   if (!c) {
-    KdbError(28, platform::FromUtf8(" Текущий канал не задан "));
+    KdbError(err::kdb::DatabaseError, platform::FromUtf8(" Текущий канал не задан "));
     return writes;
   }
   std::vector<uint8_t> record(d.RecSize, 0);

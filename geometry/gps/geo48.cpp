@@ -6,6 +6,8 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
+#include "geometry/kernel/crossings.h"
+#include "geometry/kernel/lines.h"
 
 namespace kv {
 
@@ -15,6 +17,21 @@ constexpr double kEps = 1e-5;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
 double T(double v) { return Through48(v); }
+
+// The processor's numbers: doubles held as 6-byte reals where it stores them, 1e-5.
+constexpr plane::TNumberPolicy kHeld{kEps, true, false};
+// Its common tangent takes a squared gap as nil only when strictly within 1e-5.
+constexpr plane::TNumberPolicy kHeldStrict{kEps, true, true};
+
+plane::TLine<double> Line(const TGpsLine& l) { return {l.A, l.B, l.C}; }
+
+bool Cross(const plane::TLine<double>& l1, const plane::TLine<double>& l2, double parallelTol) {
+  plane::TPoint<double> at;
+  if (!plane::CrossLines(l1, l2, parallelTol, kHeld, at)) return false;
+  GpsRes[1] = at.x;
+  GpsRes[2] = at.y;
+  return true;
+}
 
 void Fail(uint8_t code) { ErrorByte = code; }
 
@@ -55,42 +72,33 @@ bool Geo48NormalizeLine(double& a, double& b, double& c) {
 }
 
 void Geo48CrossLines() {
-  const TGpsLine& l1 = GpsLine[1];
-  const TGpsLine& l2 = GpsLine[2];
-  const double det = T(l1.A * l2.B - l2.A * l1.B);
-  if (std::fabs(det) <= 1e-7) return Fail(gpserr::Parallel);
-  GpsRes[1] = (l2.C * l1.B - l1.C * l2.B) / det;
-  GpsRes[2] = (l1.C * l2.A - l2.C * l1.A) / det;
+  if (!Cross(Line(GpsLine[1]), Line(GpsLine[2]), 1e-7)) Fail(gpserr::Parallel);
 }
 
 void Geo48CrossLineCircle() {
-  const TGpsLine& l = GpsLine[1];
-  const double x = GpsX[1], y = GpsY[1], r = GpsR[1];
-  const double d = T(l.A * x + l.B * y + l.C);
-  const double g = T(std::fabs(r) - std::fabs(d));
-  if (g < -kEps) return Fail(r != 0 ? gpserr::LineMissesCircle : gpserr::LineMissesPoint);
-  const double h = g > kEps ? T(GpsSide * std::sqrt(r * r - d * d)) : 0.0;
-  GpsRes[1] = x - d * l.A - h * l.B;
-  GpsRes[2] = y - d * l.B + h * l.A;
+  const double r = GpsR[1];
+  plane::TPoint<double> at;
+  if (!plane::CrossLineCircleSide(Line(GpsLine[1]), {{GpsX[1], GpsY[1]}, r}, GpsSide, kHeld, at))
+    return Fail(r != 0 ? gpserr::LineMissesCircle : gpserr::LineMissesPoint);
+  GpsRes[1] = at.x;
+  GpsRes[2] = at.y;
 }
 
 void Geo48CrossCircles() {
-  const double r1 = T(std::fabs(GpsR[1])), r2 = T(std::fabs(GpsR[2]));
-  const double dx = GpsX[2] - GpsX[1], dy = GpsY[2] - GpsY[1];
-  const double d = T(std::sqrt(dx * dx + dy * dy));
-  if (d <= kEps) {
-    Fail(gpserr::SameCentre);
-  } else if (T(d - (r1 + r2)) > kEps || T(d - std::fabs(r1 - r2)) < -kEps) {
-    Fail(gpserr::CirclesApart);
-  } else {
-    TGpsLine& l = GpsLine[1];
-    l.A = dx / d;
-    l.B = dy / d;
-    const double mx = T((GpsX[1] + GpsX[2]) / 2), my = T((GpsY[1] + GpsY[2]) / 2);
-    const double q = T((r2 - r1) / d);
-    l.C = -my * l.B - mx * l.A + q * (r1 + r2) / 2;
-    Geo48CrossLineCircle();
-    if (ErrorByte != 0) Fail(gpserr::CirclesApart);
+  plane::TLine<double> radical;
+  switch (plane::RadicalLine<double>({{GpsX[1], GpsY[1]}, GpsR[1]}, {{GpsX[2], GpsY[2]}, GpsR[2]},
+                                     kHeld, radical)) {
+    case plane::TCircleMeeting::SameCentre:
+      Fail(gpserr::SameCentre);
+      break;
+    case plane::TCircleMeeting::Apart:
+      Fail(gpserr::CirclesApart);
+      break;
+    case plane::TCircleMeeting::Meet:
+      GpsLine[1] = TGpsLine{radical.a, radical.b, radical.c};
+      Geo48CrossLineCircle();
+      if (ErrorByte != 0) Fail(gpserr::CirclesApart);
+      break;
   }
   if (ErrorByte != 0 && (GpsR[1] == 0 || GpsR[2] == 0)) Fail(gpserr::NoCrossingPoint);
 }
@@ -125,59 +133,31 @@ void Geo48ReflectPoint(double& x, double& y) {
 }
 
 void Geo48LineThroughPoints(double x1, double y1, double x2, double y2) {
-  x1 = T(x1);
-  y1 = T(y1);
-  x2 = T(x2);
-  y2 = T(y2);
-  const double dx = T(x2 - x1), dy = T(y2 - y1);
-  double a, b, c;
-  if (std::fabs(dx) < kEps) {
-    if (std::fabs(dy) < kEps) return Fail(gpserr::CoincidentPoints);
-    a = dy > 0 ? -1 : 1;
-    b = 0;
-    c = -a * x1;
-  } else if (std::fabs(dy) < kEps) {
-    a = 0;
-    b = dx > 0 ? 1 : -1;
-    c = -b * y1;
-  } else {
-    const double len = T(std::sqrt(dx * dx + dy * dy));
-    a = -dy / len;
-    b = dx / len;
-    c = -(x1 * a + y1 * b);
-  }
-  GpsRes[1] = a;
-  GpsRes[2] = b;
-  GpsRes[3] = c;
+  plane::TLine<double> l;
+  if (!plane::LineThroughPoints<double>({x1, y1}, {x2, y2}, kHeld, l))
+    return Fail(gpserr::CoincidentPoints);
+  GpsRes[1] = l.a;
+  GpsRes[2] = l.b;
+  GpsRes[3] = l.c;
 }
 
 void Geo48TangentTwoCircles() {
-  const double dx = T(GpsX[2] - GpsX[1]), dy = T(GpsY[2] - GpsY[1]), dr = T(GpsR[2] - GpsR[1]);
-  const double d2 = T(dx * dx + dy * dy);
-  double w = T(d2 - dr * dr);
-  if (std::fabs(w) < kEps) w = 0;
-  if (std::sqrt(d2) <= kEps || w <= -kEps) return Fail(gpserr::NoTangent);
-  const double s = T(std::sqrt(w));
-  double a = (dx * dr - dy * s) / d2;
-  double b = (dx * s + dy * dr) / d2;
-  GpsRes[3] = GpsR[1] - (GpsX[1] * a + GpsY[1] * b);
-  if (std::fabs(a) > 1 || std::fabs(b) > 1) {
-    a = std::round(std::fabs(a)) * Geo48SignTol(a);
-    b = std::round(std::fabs(b)) * Geo48SignTol(b);
-  }
-  GpsRes[1] = a;
-  GpsRes[2] = b;
+  plane::TLine<double> l;
+  if (!plane::CommonTangent<double>({{GpsX[1], GpsY[1]}, GpsR[1]}, {{GpsX[2], GpsY[2]}, GpsR[2]},
+                                    kHeldStrict, l))
+    return Fail(gpserr::NoTangent);
+  GpsRes[1] = l.a;
+  GpsRes[2] = l.b;
+  GpsRes[3] = l.c;
 }
 
 void Geo48CrossOffsetLines() {
   const TGpsLine& l1 = GpsLine[1];
   const TGpsLine& l2 = GpsLine[2];
-  const double det = T(l1.A * l2.B - l2.A * l1.B);
-  if (std::fabs(det) <= kEps) return Fail(gpserr::Parallel);
   const double r = GpsR[1];
-  const double c1 = T(l1.C - r), c2 = T(l2.C - r);
-  GpsRes[1] = (c2 * l1.B - c1 * l2.B) / det;
-  GpsRes[2] = (c1 * l2.A - c2 * l1.A) / det;
+  // The centre lies on both lines moved by r to their left.
+  if (!Cross({l1.A, l1.B, T(l1.C - r)}, {l2.A, l2.B, T(l2.C - r)}, kEps))
+    return Fail(gpserr::Parallel);
   GpsRes[3] = r;
 }
 

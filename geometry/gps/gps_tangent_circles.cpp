@@ -15,6 +15,7 @@
 #include "core/real48.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_handlers.h"
+#include "geometry/kernel/tangent_circles.h"
 
 namespace kv {
 
@@ -33,6 +34,9 @@ struct TLinear {
 struct TCandidate {
   double X, Y, R;
 };
+
+// The processor's numbers, held as 6-byte reals.
+constexpr plane::TNumberPolicy kHeld{1e-5, true, false};
 
 // A value carried as a 6-byte real, tiny magnitudes taken as 0.
 double V(double v) {
@@ -115,13 +119,12 @@ TVerdict Judge(const TCandidate& c, const TObject (&o)[3]) {
 }
 
 bool Residuals(const TCandidate& c, const TObject (&o)[3]) {
-  if (c.R <= 1e-10) return false;
-  for (const TObject& ob : o) {
-    const double residual = ob.Kind == 2 ? ob.Line.A * c.X + ob.Line.B * c.Y + ob.Line.C - c.R
-                                         : std::hypot(c.X - ob.X, c.Y - ob.Y) - std::fabs(c.R - ob.R);
-    if (std::fabs(residual) > 0.01) return false;
+  plane::TTangentObject objects[3];
+  for (int k = 0; k < 3; ++k) {
+    const TObject& ob = o[k];
+    objects[k] = {ob.Kind == 2, {ob.Line.A, ob.Line.B, ob.Line.C}, {{ob.X, ob.Y}, ob.R}};
   }
-  return true;
+  return plane::TouchesAll({{c.X, c.Y}, c.R}, objects, 0.01);
 }
 
 void Solve() {
@@ -159,28 +162,16 @@ void Solve() {
   const double gamma = V(e1.U * e2.K - e2.U * e1.K), delta = V(e2.U * e1.W - e1.U * e2.W);
   // The pivot's equation: a r^2 + 2 b r + c = 0.
   const double b1 = V(beta - d * p.X), d1 = V(delta - d * p.Y);
-  double a = V(alpha * alpha + gamma * gamma - d * d);
+  const double a = V(alpha * alpha + gamma * gamma - d * d);
   const double b = V(alpha * b1 + gamma * d1 + d * d * p.R);
   const double c = V(b1 * b1 + d1 * d1 - d * d * p.R * p.R);
-  if (a == 0 && b == 0) {
+  double t[2];
+  const int roots = plane::TangentRadiusRoots(a, b, c, kHeld, t);
+  if (roots == 0) {
     ErrorByte = gpserr::NoTangentCircle;
     return;
   }
-  double r1 = 0, r2 = 0;
-  if (a != 0) {
-    double q = V((b / a) * (b / a) - c / a);
-    if (std::fabs(q) > 1e11 && std::fabs(a) < 0.1 && b != 0) a = 0;
-    if (a != 0) {
-      if (q < -0.1) {
-        ErrorByte = gpserr::NoTangentCircle;
-        return;
-      }
-      if (q < 1e-5) q = 0;
-      r1 = V(-b / a + std::sqrt(q));
-      r2 = V(-b / a - std::sqrt(q));
-    }
-  }
-  if (a == 0) r1 = r2 = V(-c / (2 * b));
+  const double r1 = V(t[0]), r2 = roots == 2 ? V(t[1]) : r1;
   if (r1 <= 0) {
     ErrorByte = gpserr::NoTangentCircle;
     return;

@@ -83,7 +83,7 @@ void KcadActSet() {
   for (int i = Vez.Start + 1; i <= Vez.End && !haveSet; ++i) {
     const int16_t t = TagAt(i);
     if (IsString(i)) {
-      std::string word = TakeString(i);
+      std::string word = TakeStringAt(i);
       const size_t from = word.find_first_not_of(" \t"), to = word.find_last_not_of(" \t");
       word = from == std::string::npos ? std::string() : word.substr(from, to - from + 1);
       if (platform::AnsiSameText(word, "addtosnap")) option = kAddToSnap;
@@ -181,7 +181,7 @@ void KcadUndo() {
   const int16_t t = TagAt(i);
   if (IsString(i)) {
     if (auto block = KcadFunction<void (*)(PLongStr)>(TKcadFn::kcadUndoBlock)) {
-      PLongStr text = LongStrNew(TakeString(i));
+      PLongStr text = LongStrNew(TakeStringAt(i));
       block(text);
       LongStrRelease(text);
     }

@@ -18,7 +18,7 @@ Real48 R48(double v) {
   return x;
 }
 
-std::string StoredText(int i, size_t capacity) { return DogTextEncode(TakeString(i)).substr(0, capacity); }
+std::string StoredText(int i, size_t capacity) { return DogTextEncode(TakeStringAt(i)).substr(0, capacity); }
 
 bool IsNumberVariable(int i) { return TagAt(i) >= tag::LastErrorNumber && IsNumber(i); }
 bool IsStringVariable(int i) { return tag::IsStringVariable(TagAt(i)) || (TagAt(i) != tag::String && IsString(i)); }

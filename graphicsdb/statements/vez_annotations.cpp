@@ -57,7 +57,7 @@ void FontSize() {
     ErrorByte = 113;
     return;
   }
-  std::string word = TakeString(i).substr(0, 5);
+  std::string word = TakeStringAt(i).substr(0, 5);
   for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const uint8_t notch = word == "notch";
   const TDogSavedPosition at = DogSavePositionState();

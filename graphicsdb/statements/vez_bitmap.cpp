@@ -71,7 +71,7 @@ void Bitmap() {
   for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
     const int16_t t = TagAt(i);
     if (IsString(i)) {
-      name = TakeString(i);
+      name = TakeStringAt(i);
     } else if (t == kX) {
       x = Value(i);
     } else if (t == kY) {

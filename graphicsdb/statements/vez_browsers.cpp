@@ -22,6 +22,7 @@
 #include "runtime/image/operand_cell.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/operand_bus.h"
+#include "errors/vez.h"
 
 namespace kv {
 namespace {
@@ -369,18 +370,18 @@ class TListWindow {
 // SHIFT at i with its four following colours; the operand index after them, or 0 on an error.
 int ReadShift(int i, TBrowserColours& colours) {
   if (i + 4 > Vez.End) {
-    Fail(114);
+    Fail(err::vez::TooFewOperands);
     return 0;
   }
   uint8_t v[5];
   for (int k = 0; k < 5; ++k) {
     if (k > 0 && !IsNumber(i + k)) {
-      Fail(113);
+      Fail(err::vez::BadOperand);
       return 0;
     }
     const double x = Value(i + k);
     if (!(x >= -0.5 && x < 15.5)) {
-      Fail(115);
+      Fail(err::vez::BlockBoundsNeedFour);
       return 0;
     }
     v[k] = static_cast<uint8_t>(std::lround(x));
@@ -397,7 +398,7 @@ void LookSegm() {
     else if (IsString(i) && !havePath) {
       if (!DogReadFileNameOperand(i - Vez.Start)) return;
       havePath = true;
-    } else return Fail(91);
+    } else return Fail(err::vez::BadFileOperand);
   }
   if (!havePath) DogSegments.Operand.clear();
   TBrowserScope scope(noText);
@@ -425,19 +426,19 @@ bool ReadListOperands(bool select, TBrowserColours& colours, bool& noText, std::
         result = i;
       } else {
         if (texts.size() == 2) {
-          Fail(112);
+          Fail(err::vez::ExtraNumber);
           return false;
         }
-        texts.push_back(TakeString(i));
+        texts.push_back(TakeStringAt(i));
       }
       ++i;
     } else {
-      Fail(113);
+      Fail(err::vez::BadOperand);
       return false;
     }
   }
   if (select && result == 0) {
-    Fail(114);
+    Fail(err::vez::TooFewOperands);
     return false;
   }
   return true;

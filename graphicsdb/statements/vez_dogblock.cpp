@@ -41,6 +41,7 @@
 #include "runtime/sets/sets_stores.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/interpreter_state.h"
+#include "errors/vez.h"
 
 namespace kv {
 
@@ -82,16 +83,16 @@ bool ReadOperands(TOperands& o) {
     const int16_t t = TagAt(i);
     o.Any = true;
     if (IsString(i)) {
-      o.Text = TakeString(i);
+      o.Text = TakeStringAt(i);
       o.HaveString = true;
       ++i;
       continue;
     }
     if (t == kP || t == kL) {
       TElementOperand e;
-      if (!ElementAt(i, e)) return Fail(89);
+      if (!ElementAt(i, e)) return Fail(err::vez::BadBlockOperand);
       if (t == kP) {
-        if (!e.Defined) return Fail(88);
+        if (!e.Defined) return Fail(err::vez::BlockBasePointUndefined);
         o.HavePoint = true, o.Px = e.X, o.Py = e.Y;
       } else {
         o.HaveLine = true, o.A = e.X, o.B = e.Y, o.C = e.Third;
@@ -104,7 +105,7 @@ bool ReadOperands(TOperands& o) {
       continue;
     }
     if (IsNumber(i)) {
-      if (!o.Stroke) return Fail(89);
+      if (!o.Stroke) return Fail(err::vez::BadBlockOperand);
       o.StrokeNumbers.push_back(Value(i++));
       continue;
     }
@@ -130,7 +131,7 @@ bool ReadOperands(TOperands& o) {
         }
         break;
       case kOff: break;
-      default: return Fail(89);
+      default: return Fail(err::vez::BadBlockOperand);
     }
     ++i;
   }

@@ -36,7 +36,7 @@ void KcadMode() {
     auto mode = KcadFunction<int32_t (*)()>(TKcadFn::GetKcadMode);
     SetNumberVariable(i, mode ? mode() : -1);
   } else if (IsString(i)) {
-    const std::string name = TakeString(i);
+    const std::string name = TakeStringAt(i);
     if (auto set = KcadFunction<void (*)(PLongStr)>(TKcadFn::setKcadModeStr)) {
       PLongStr text = LongStrNew(name);
       set(text);
@@ -70,18 +70,18 @@ void KcadBtn() {
     return;
   }
   if (count == 3 && TagAt(b) == kSetButton && IsString(b + 1) && TagAt(b + 2) == kValueWord) {
-    ButtonState(TakeString(b + 1), static_cast<int32_t>(Value(b + 2)), 2);
+    ButtonState(TakeStringAt(b + 1), static_cast<int32_t>(Value(b + 2)), 2);
     return;
   }
   if ((count == 2 || count == 3) && IsString(b) && IsNumberVariable(Vez.End) &&
       (count == 2 || TagAt(b + 1) == kValueWord)) {
     const bool withValue = count == 3;
     const int32_t value = withValue ? static_cast<int32_t>(Value(b + 1)) : 0;
-    SetNumberVariable(Vez.End, ButtonState(TakeString(b), value, withValue ? 1 : 0));
+    SetNumberVariable(Vez.End, ButtonState(TakeStringAt(b), value, withValue ? 1 : 0));
     return;
   }
   for (int i = b; i <= Vez.End; ++i)
-    if (IsString(i) && !IsStringVariable(i)) TakeString(i);
+    if (IsString(i) && !IsStringVariable(i)) TakeStringAt(i);
   ErrorByte = count == 0 ? 114 : 113;
 }
 

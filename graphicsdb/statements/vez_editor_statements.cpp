@@ -27,6 +27,7 @@
 #include "platform/paths.h"
 #include "runtime/sets/sets_database.h"
 #include "runtime/vm/error_reports.h"
+#include "errors/vez.h"
 
 namespace kv {
 
@@ -71,7 +72,7 @@ std::string TakeLong(PLongStr s) {
 
 void FreeRemainingStrings() {
   for (int i = Vez.Start + 1; i <= Vez.End; ++i)
-    if (IsString(i) && !IsStringVariable(i)) TakeString(i);
+    if (IsString(i) && !IsStringVariable(i)) TakeStringAt(i);
 }
 
 void Fail(int error) {
@@ -102,12 +103,12 @@ void KcadUpdate() {
       const int b = Vez.Start;
       if (b + 2 <= Vez.End && IsNumber(b + 2)) lineStyle = Int(b + 2);
       if (b + 3 <= Vez.End && IsNumber(b + 3)) colour = Int(b + 3);
-      if (b + 4 <= Vez.End && IsString(b + 4)) font = TakeString(b + 4);
+      if (b + 4 <= Vez.End && IsString(b + 4)) font = TakeStringAt(b + 4);
       if (b + 5 <= Vez.End) size = Value(b + 5);
       if (b + 6 <= Vez.End && IsNumber(b + 6)) number = Int(b + 6);
       break;
     } else if (IsString(i)) {
-      TakeString(i);
+      TakeStringAt(i);
     }
   }
   if (!KcadAttached()) return;
@@ -136,7 +137,7 @@ void KcadModel() {
   bool any = false;
   for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
     if (IsString(i)) {
-      name = TakeString(i);
+      name = TakeStringAt(i);
       any = true;
     } else if (TagAt(i) == kSetWord) {
       setId = Int(i);
@@ -176,7 +177,7 @@ bool SetIdFrom(int i, int32_t& id, int outOfRange) {
 // USTRKNAME id: the names of the patterns of "hatch.pat" (at most 8 characters) into the set.
 void UStrkName() {
   if (Count() != 1) {
-    Fail(113);
+    Fail(err::vez::BadOperand);
     return;
   }
   int32_t id = 0;
@@ -284,18 +285,18 @@ void KcadMess() {
     Fail(Count() < 1 ? 114 : 113);
     return;
   }
-  TText text(TakeString(Vez.Start + 1));
+  TText text(TakeStringAt(Vez.Start + 1));
   if (auto f = KcadFunction<void (*)(PLongStr)>(TKcadFn::ShowKavroMess)) f(text.Get());
 }
 
 void PutInsp() {
   if (Count() < 1 || Count() > 2) {
-    Fail(113);
+    Fail(err::vez::BadOperand);
     return;
   }
   const int i = Vez.Start + 1;
   if (!IsNumber(i) || !(Value(i) >= 0 && Value(i) <= 32767)) {
-    Fail(130);
+    Fail(err::vez::SetNumberRange);
     return;
   }
   std::string mode;
@@ -304,7 +305,7 @@ void PutInsp() {
       ErrorByte = 113;
       return;
     }
-    mode = TakeString(i + 1);
+    mode = TakeStringAt(i + 1);
   }
   TText text(mode);
   if (auto f = KcadFunction<void (*)(int32_t, PLongStr)>(TKcadFn::KCADPutInsp)) f(Int(i), text.Get());
@@ -312,7 +313,7 @@ void PutInsp() {
 
 void GetInsp() {
   if (Count() != 1 || !IsNumber(Vez.Start + 1)) {
-    Fail(113);
+    Fail(err::vez::BadOperand);
     return;
   }
   if (auto f = KcadFunction<void (*)(int32_t)>(TKcadFn::KCADGetInsp)) f(Int(Vez.Start + 1));
@@ -321,7 +322,7 @@ void GetInsp() {
 // KCADCLICK v / KCADPREVIEW v: the editor's answer, 0 without the editor.
 void AnswerInto(TKcadFn fn) {
   if (Count() != 1 || !IsNumberVariable(Vez.Start + 1)) {
-    Fail(113);
+    Fail(err::vez::BadOperand);
     return;
   }
   auto f = KcadFunction<int32_t (*)()>(fn);
@@ -347,7 +348,7 @@ void KcadFreeInd() {
     }
   }
   if (!kind || !var) {
-    Fail(114);
+    Fail(err::vez::TooFewOperands);
     return;
   }
   if (set) {
@@ -402,23 +403,23 @@ std::string NumberText(double v) {
 void ValueForm() {
   const int b = Vez.Start + 1;
   if (b + 1 > Vez.End || !IsString(b)) {
-    Fail(114);
+    Fail(err::vez::TooFewOperands);
     return;
   }
-  const std::string name = Upper(TakeString(b));
-  std::string value = IsString(b + 1) ? TakeString(b + 1) : NumberText(Value(b + 1));
+  const std::string name = Upper(TakeStringAt(b));
+  std::string value = IsString(b + 1) ? TakeStringAt(b + 1) : NumberText(Value(b + 1));
   std::string third, list;
   int32_t index = 0, setId = 0;
   for (int i = b + 2; i <= Vez.End; ++i) {
     const int16_t t = TagAt(i);
     if (IsString(i) && third.empty()) {
-      third = TakeString(i);
+      third = TakeStringAt(i);
     } else if (t == kN) {
       index = Int(i);
     } else if (t == kSetWord) {
       setId = Int(i);
     } else if ((t == kQueryWord || t == kTableWord) && i + 1 <= Vez.End && IsString(i + 1)) {
-      const std::string field = TakeString(i + 1);
+      const std::string field = TakeStringAt(i + 1);
       if (!ListSource(t == kTableWord, Int(i), field, list)) {
         FreeRemainingStrings();
         return;
@@ -442,7 +443,7 @@ void NameLists(int16_t firstWord, int16_t secondWord, std::vector<std::string>& 
     const int16_t t = TagAt(i);
     if (t == firstWord) inSecond = false;
     else if (t == secondWord) inSecond = true;
-    else if (IsString(i)) (inSecond ? second : first).push_back(Upper(TakeString(i)));
+    else if (IsString(i)) (inSecond ? second : first).push_back(Upper(TakeStringAt(i)));
   }
 }
 
@@ -465,12 +466,12 @@ void KcadVar() {
     int32_t setId = 0;
     int var = 0;
     for (int i = b + 1; i <= Vez.End; ++i) {
-      if (IsString(i) && !IsStringVariable(i)) name = Upper(TakeString(i));
+      if (IsString(i) && !IsStringVariable(i)) name = Upper(TakeStringAt(i));
       else if (TagAt(i) == kSetWord) setId = Int(i);
       else if (IsNumberVariable(i)) var = i;
     }
     if (name.empty() || !setId || !var) {
-      Fail(114);
+      Fail(err::vez::TooFewOperands);
       return;
     }
     TText n(name);
@@ -488,10 +489,10 @@ void KcadVar() {
     if (auto f = KcadFunction<void (*)(PLongStr, PLongStr)>(TKcadFn::KCADVarVisible)) f(s.Get(), h.Get());
   } else if (t == kSetFocus) {
     if (b + 1 > Vez.End || !IsString(b + 1)) {
-      Fail(114);
+      Fail(err::vez::TooFewOperands);
       return;
     }
-    TText n(Upper(TakeString(b + 1)));
+    TText n(Upper(TakeStringAt(b + 1)));
     if (auto f = KcadFunction<void (*)(PLongStr)>(TKcadFn::KCADVarSetFocus)) f(n.Get());
   } else {
     ValueForm();
@@ -515,19 +516,19 @@ void KcadEvent() {
                  {"ENDWORK", 5},   {"CHANGEPAR", 6}, {"RUN", 8}};
   for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
     if (!IsString(i)) {
-      Fail(113);
+      Fail(err::vez::BadOperand);
       return;
     }
-    const std::string name = Upper(TakeString(i));
+    const std::string name = Upper(TakeStringAt(i));
     if (name == "ACTIVEAREA") {
       int k = i + 1;
       if (k <= Vez.End && TagAt(k) == kSeparator) ++k;
       if (k + 4 > Vez.End || !IsString(k) || !IsNumber(k + 1) || !IsNumber(k + 2) || !IsNumber(k + 3) ||
           !IsNumber(k + 4)) {
-        Fail(113);
+        Fail(err::vez::BadOperand);
         return;
       }
-      TText area(TakeString(k));
+      TText area(TakeStringAt(k));
       const TKcadActiveArea a{area.Get(), Value(k + 1), Value(k + 2), Value(k + 3), Value(k + 4)};
       if (setEvent) setEvent(-1, 7, &a);
       i = k + 4;

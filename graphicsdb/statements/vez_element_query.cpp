@@ -14,6 +14,7 @@
 #include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/codepage.h"
+#include "errors/vez.h"
 
 namespace kv {
 namespace {
@@ -56,8 +57,8 @@ bool ReadOperands(TGetCodeOperands& o) {
     const int16_t t = TagAt(i);
     if (t == kP) {
       TElementOperand e;
-      if (!ElementAt(i, e)) return Fail(113);
-      if (!e.Defined) return Fail(111);
+      if (!ElementAt(i, e)) return Fail(err::vez::BadOperand);
+      if (!e.Defined) return Fail(err::vez::PointUndefined);
       o.HavePoint = true;
       o.X = e.X;
       o.Y = e.Y;
@@ -81,18 +82,18 @@ bool ReadOperands(TGetCodeOperands& o) {
       o.DogFind = true;
       ++i;
     } else if (IsNumberVariable(i)) {
-      if (o.NumberCount == kMaxNumbers) return Fail(113);
+      if (o.NumberCount == kMaxNumbers) return Fail(err::vez::BadOperand);
       o.Numbers[o.NumberCount++] = i;
       ++i;
     } else if (IsStringVariable(i) && o.StringVar == 0) {
       o.StringVar = i;
       ++i;
     } else {
-      return Fail(113);
+      return Fail(err::vez::BadOperand);
     }
   }
-  if ((o.HavePoint || o.HaveNumber) && o.NumberCount == 0) return Fail(114);
-  if (o.TableCells && o.NumberCount != 7 && o.NumberCount != 8) return Fail(114);
+  if ((o.HavePoint || o.HaveNumber) && o.NumberCount == 0) return Fail(err::vez::TooFewOperands);
+  if (o.TableCells && o.NumberCount != 7 && o.NumberCount != 8) return Fail(err::vez::TooFewOperands);
   return true;
 }
 

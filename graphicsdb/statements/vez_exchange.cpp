@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "core/error_byte.h"
@@ -14,8 +13,7 @@
 #include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/statements/vez_statements.h"
 #include "graphicsdb/store/dog_store.h"
-#include "platform/ansi_text.h"
-#include "platform/paths.h"
+#include "platform/scratch_folder.h"
 
 namespace kv {
 namespace {
@@ -35,7 +33,7 @@ void ExportDxf() {
   for (int i = Vez.Start + 1; i <= Vez.End;) {
     const int16_t t = TagAt(i);
     if (IsString(i)) {
-      (haveFile ? r.Template : r.File) = TakeString(i).substr(0, 255);
+      (haveFile ? r.Template : r.File) = TakeStringAt(i).substr(0, 255);
       if (!haveFile && r.File.empty()) {
         ErrorByte = 114;
         return;
@@ -74,7 +72,7 @@ void ExportDxf() {
   if (result != 0) ErrorByte = static_cast<uint8_t>(result);
 }
 
-// EXPORTXML: the current segment as an XML file; a name beginning "{temp}\" is in the temporary folder.
+// EXPORTXML: the current segment as an XML file; a name beginning "{temp}\" is in the scratch folder.
 void ExportXml() {
   if (Vez.End != Vez.Start + 1) {
     ErrorByte = Vez.End <= Vez.Start ? 114 : 112;
@@ -84,14 +82,13 @@ void ExportXml() {
     ErrorByte = 113;
     return;
   }
-  std::string file = TakeString(Vez.Start + 1).substr(0, 255);
+  std::string file = TakeStringAt(Vez.Start + 1).substr(0, 255);
   if (file.empty()) {
     ErrorByte = 114;
     return;
   }
-  if (file.size() >= 7 && platform::AnsiSameText(file.substr(0, 7), "{temp}\\"))
-    file = platform::PathTextFromNative(std::filesystem::temp_directory_path().string()) + "/" + file.substr(7);
-  if (!DogExportXml(file)) ErrorByte = 137;
+  file = platform::TempNameFile(file);
+  if (file.empty() || !DogExportXml(file)) ErrorByte = 137;
 }
 
 // IMPORTDXF: the editor's importer turns the file into program text and runs it. A text
@@ -112,7 +109,7 @@ void ImportDxf() {
     ErrorByte = 113;
     return;
   }
-  const std::string file = TakeString(Vez.Start + 1);
+  const std::string file = TakeStringAt(Vez.Start + 1);
   bool dims = true, dos = false;
   double tolerance = 0.05, segments = 5;
   for (int i = Vez.Start + 2, k = 0; i <= Vez.End; ++i, ++k) {

@@ -162,7 +162,7 @@ void StrokeU() {
     ErrorByte = 1;
     return store();
   }
-  std::string name = TakeString(i++);
+  std::string name = TakeStringAt(i++);
   if (name.size() > 8) {
     ErrorByte = 1;
     return store();

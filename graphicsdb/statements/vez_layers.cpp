@@ -24,6 +24,7 @@
 #include "graphicsdb/store/dog_segments.h"
 #include "runtime/image/operand_cell.h"
 #include "runtime/sets/sets_stores.h"
+#include "errors/vez.h"
 
 namespace kv {
 
@@ -38,9 +39,9 @@ bool Fail(uint8_t e) {
 
 // `N n` with |n| in 1..255 as the only kind of operand at i.
 bool LayerOperand(int i, uint8_t& layer) {
-  if (TagAt(i) != kN) return Fail(113);
+  if (TagAt(i) != kN) return Fail(err::vez::BadOperand);
   const double v = std::fabs(std::nearbyint(Value(i)));
-  if (!(v >= 1 && v <= 255)) return Fail(115);
+  if (!(v >= 1 && v <= 255)) return Fail(err::vez::BlockBoundsNeedFour);
   layer = static_cast<uint8_t>(v);
   return true;
 }
@@ -204,9 +205,9 @@ void ClrLayer() {
 
 // `N n` with 0 <= n <= 65535.
 bool GroupOperand(int i, uint16_t& group) {
-  if (TagAt(i) != kN) return Fail(113);
+  if (TagAt(i) != kN) return Fail(err::vez::BadOperand);
   const double v = std::nearbyint(Value(i));
-  if (!(v >= 0 && v <= 65535)) return Fail(115);
+  if (!(v >= 0 && v <= 65535)) return Fail(err::vez::BlockBoundsNeedFour);
   group = static_cast<uint16_t>(v);
   return true;
 }
@@ -235,9 +236,9 @@ bool ReadBlockOperands(TBlockOperands& o, bool groupAllowed, int maxVariables, u
     const int16_t t = TagAt(i);
     if (t == kP) {
       TElementOperand p;
-      if (!ElementAt(i, p)) return Fail(113);
+      if (!ElementAt(i, p)) return Fail(err::vez::BadOperand);
       if (!o.HavePoint) {
-        if (!p.Defined) return Fail(111);
+        if (!p.Defined) return Fail(err::vez::PointUndefined);
         o.HavePoint = true;
         o.X = p.X;
         o.Y = p.Y;
@@ -252,7 +253,7 @@ bool ReadBlockOperands(TBlockOperands& o, bool groupAllowed, int maxVariables, u
       o.Variables[o.VariableCount++] = i;
       ++i;
     } else {
-      return Fail(113);
+      return Fail(err::vez::BadOperand);
     }
   }
   return true;
@@ -354,8 +355,8 @@ void DrBlock() {
 }
 
 bool GroupRequired(uint16_t& n) {
-  if (Vez.Start + 1 > Vez.End) return Fail(114);
-  if (Vez.End != Vez.Start + 1) return Fail(113);
+  if (Vez.Start + 1 > Vez.End) return Fail(err::vez::TooFewOperands);
+  if (Vez.End != Vez.Start + 1) return Fail(err::vez::BadOperand);
   return GroupOperand(Vez.Start + 1, n);
 }
 
@@ -438,7 +439,7 @@ void Connect() {
     ErrorByte = 113;
     return;
   }
-  const std::string text = TakeString(Vez.Start + 1), name = TakeString(Vez.Start + 2);
+  const std::string text = TakeStringAt(Vez.Start + 1), name = TakeStringAt(Vez.Start + 2);
   TDogSegmentHeader h;
   if (DogGetSegmHeader(DogSegments.Addressed, h)) {
     h.Connection = std::string_view(text).substr(0, 78);

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/error_byte.h"
-#include "core/intersections.h"
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
+#include "geometry/kernel/intersections.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_annotation_common.h"

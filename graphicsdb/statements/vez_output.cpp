@@ -26,7 +26,7 @@ bool DogReadFileNameOperand(int n) {
     ErrorByte = 76;
     return false;
   }
-  std::string text = vez::TakeString(i).substr(0, 255);
+  std::string text = TakeStringAt(i).substr(0, 255);
   if (!DogXmlBaseActive() && !text.empty()) text = platform::AnsiToOem(text);
   DogSegments.Operand = text;
   return true;
@@ -59,7 +59,7 @@ void OutBmp() {
   int count = 0;
   for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
     if (vez::IsString(i)) {
-      file = vez::TakeString(i).substr(0, 255);
+      file = TakeStringAt(i).substr(0, 255);
       haveFile = true;
     } else if (vez::IsNumber(i)) {
       if (count == 2) {

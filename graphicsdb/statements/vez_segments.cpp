@@ -26,6 +26,7 @@
 #include "runtime/sets/sets_stores.h"
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/variables.h"
+#include "errors/vez.h"
 
 namespace kv {
 namespace {
@@ -74,11 +75,11 @@ void XmlMkSegm(bool havePoint, double bx, double by) {
   const std::string parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const int32_t parentId = XmlSegmentId(parent);
-  if (parentId < 0) return Fail(78);
+  if (parentId < 0) return Fail(err::vez::SegmentNotFound);
   DogXmlResetScratch();
   const int32_t id = Xml().AddSegment(parentId, name, nullptr);
   tXBSegmentData* segment = id >= 0 ? Xml().FindSegment(id) : nullptr;
-  if (!segment) return Fail(78);
+  if (!segment) return Fail(err::vez::SegmentNotFound);
   Xml().SetCurrentSegment(segment);
   segment->SetBasePoint(havePoint ? bx : 0, havePoint ? by : 0);
   DogXmlLoadSegment(*segment);
@@ -93,7 +94,7 @@ void MkSegm() {
   for (int i = Vez.Start + 1; i <= Vez.End;) {
     if (TagAt(i) == kP) {
       TElementOperand p;
-      if (!ElementAt(i, p) || !p.Defined) return Fail(111);
+      if (!ElementAt(i, p) || !p.Defined) return Fail(err::vez::PointUndefined);
       havePoint = true;
       bx = p.X;
       by = p.Y;
@@ -102,7 +103,7 @@ void MkSegm() {
       if (!DogReadFileNameOperand(i - Vez.Start)) return;
       ++i;
     } else {
-      return Fail(96);
+      return Fail(err::vez::BadSegmentOperand);
     }
   }
   if (DogXmlBaseActive()) return XmlMkSegm(havePoint, bx, by);
@@ -130,9 +131,9 @@ void MkSegm() {
       if (ph.Sub[k] == 0) slot = k;
     if (slot < 0) {
       DogSegmEnd();
-      return Fail(92);
+      return Fail(err::vez::NoFreeSubSegment);
     }
-    if (page > kDogMaxPage) QelHaltDiskFull();
+    if (page > kDogMaxPage) return Fail(err::vez::BaseIoError);
     ph.Sub[slot] = static_cast<int16_t>(page);
     DogPutSegmHeader(parent, ph);
   }
@@ -152,7 +153,7 @@ void CgSegm() {
   if (DogXmlBaseActive()) {
     const int32_t id = XmlSegmentId(DogSegments.Operand);
     tXBSegmentData* segment = id >= 0 ? Xml().FindSegment(id) : nullptr;
-    if (!segment) return Fail(78);
+    if (!segment) return Fail(err::vez::SegmentNotFound);
     return XmlEnter(segment);
   }
   const TDogSavedPosition at = DogSavePositionState();
@@ -168,19 +169,19 @@ void CgSegm() {
 
 void DelSegm() {
   if (!DogReadFileNameOperand(1)) return;
-  if (DogSegments.Operand.empty()) return Fail(94);
+  if (DogSegments.Operand.empty()) return Fail(err::vez::SegmentNotDeletable);
   if (DogXmlBaseActive()) {
     tXBSegmentData* current = Xml().CurrentSegment();
-    if (!current) return Fail(78);
+    if (!current) return Fail(err::vez::SegmentNotFound);
     const int32_t id = XmlSegmentId(DogSegments.Operand);
-    if (id < 0 || !Xml().FindSegment(id)) return Fail(78);
-    if (id == current->Id()) return Fail(94);
-    if (Xml().IsRootSegment(id)) return Fail(139);
-    if (Xml().HasSubSegments(id)) return Fail(93);
+    if (id < 0 || !Xml().FindSegment(id)) return Fail(err::vez::SegmentNotFound);
+    if (id == current->Id()) return Fail(err::vez::SegmentNotDeletable);
+    if (Xml().IsRootSegment(id)) return Fail(err::vez::RootSegment);
+    if (Xml().HasSubSegments(id)) return Fail(err::vez::SegmentHasSubSegments);
     try {
       Xml().DeleteSegment(id);
     } catch (const eXMLBaseException&) {
-      Fail(93);
+      Fail(err::vez::SegmentHasSubSegments);
     }
     return;
   }
@@ -189,9 +190,9 @@ void DelSegm() {
   if (DogFindSegmentPath(true)) {
     const int32_t segment = DogSegments.Addressed;
     if (segment == before || segment == 0) {
-      Fail(94);
+      Fail(err::vez::SegmentNotDeletable);
     } else if (DogSubSegmExists(segment)) {
-      Fail(93);
+      Fail(err::vez::SegmentHasSubSegments);
     } else {
       TDogSegmentHeader h, ph;
       DogGetSegmHeader(segment, h);
@@ -217,7 +218,7 @@ void ClrSegm() {
       const int32_t id = XmlSegmentId(DogSegments.Operand);
       segment = id >= 0 ? Xml().FindSegment(id) : nullptr;
     }
-    if (!segment) return Fail(78);
+    if (!segment) return Fail(err::vez::SegmentNotFound);
     segment->Reset();
     segment->MarkChanged();
     if (segment == Xml().CurrentSegment()) XmlEnter(segment);
@@ -245,13 +246,13 @@ void ClrSegm() {
 // --------------------------------------------------------------------- RENSEGM
 
 void RenSegm() {
-  if (Vez.End < Vez.Start + 1) return Fail(114);
-  if (!IsString(Vez.Start + 1)) return Fail(113);
-  const std::string text = TakeString(Vez.Start + 1);
+  if (Vez.End < Vez.Start + 1) return Fail(err::vez::TooFewOperands);
+  if (!IsString(Vez.Start + 1)) return Fail(err::vez::BadOperand);
+  const std::string text = TakeStringAt(Vez.Start + 1);
   if (DogXmlBaseActive()) {
     tXBSegmentData* current = Xml().CurrentSegment();
     if (!current || !Xml().ChildNameFree(current->Id(), text) || !Xml().RenameSegment(current->Id(), text))
-      return Fail(117);
+      return Fail(err::vez::RenameFailed);
     return;
   }
   const std::string name = platform::AnsiToOem(text).substr(0, 8);
@@ -262,7 +263,7 @@ void RenSegm() {
     bool taken = false;
     for (const TDogChild& c : siblings) taken = taken || c.Name.View() == name;
     if (taken) {
-      Fail(117);
+      Fail(err::vez::RenameFailed);
       ErrorContext = " : " + text.substr(0, 11);
     } else {
       for (const TDogChild& c : siblings)
@@ -289,8 +290,8 @@ void ShelSegm() {
   for (int i = Vez.Start + 1; i <= Vez.End;) {
     const int16_t t = TagAt(i);
     if (t == kP) {
-      if (pointCount == 2) return Fail(99);
-      if (i + 3 > Vez.End) return Fail(100);
+      if (pointCount == 2) return Fail(err::vez::TooManyPoints);
+      if (i + 3 > Vez.End) return Fail(err::vez::PointIncomplete);
       points[pointCount++] = i;
       i += 4;
     } else if (t == kN) {
@@ -301,10 +302,10 @@ void ShelSegm() {
       if (!DogReadFileNameOperand(i - Vez.Start)) return;
       ++i;
     } else {
-      return Fail(113);
+      return Fail(err::vez::BadOperand);
     }
   }
-  if (pointCount < 2) return Fail(100);
+  if (pointCount < 2) return Fail(err::vez::PointIncomplete);
   const TDogSavedPosition at = DogSavePositionState();
   if (!DogFindSegmentPath(true)) return DogRestorePositionState(at);
   const int32_t segment = DogSegments.Addressed;
@@ -359,7 +360,7 @@ void BaseSegm() {
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p) || !p.Defined) {
-        Fail(111);
+        Fail(err::vez::PointUndefined);
         return finish();
       }
       havePoint = true;
@@ -373,12 +374,12 @@ void BaseSegm() {
       variables.push_back(i);
       ++i;
     } else {
-      Fail(109);
+      Fail(err::vez::BadFindOperand);
       return finish();
     }
   }
   if (!havePoint && variables.empty()) {
-    Fail(110);
+    Fail(err::vez::NoPointOrVariable);
     return finish();
   }
   if (DogXmlBaseActive()) {
@@ -386,13 +387,13 @@ void BaseSegm() {
     if (!DogSegments.Operand.empty()) {
       const int32_t id = XmlSegmentId(DogSegments.Operand);
       if (id < 0) {
-        Fail(78);
+        Fail(err::vez::SegmentNotFound);
         return finish();
       }
       segment = Xml().FindSegment(id);
     }
     if (!segment) {
-      Fail(141);
+      Fail(err::vez::SegmentItemMissing);
       return finish();
     }
     if (havePoint) {
@@ -457,17 +458,17 @@ void SegNames() {
     const int16_t t = TagAt(i);
     if (t == kSet) setId = static_cast<int32_t>(std::lround(Value(i)));
     else if (t == kMode) mode = static_cast<int32_t>(std::lround(Value(i)));
-    else return Fail(113);
+    else return Fail(err::vez::BadOperand);
   }
-  if (setId == 0) return Fail(114);
-  if (mode < 1 || mode > 5) return Fail(115);
+  if (setId == 0) return Fail(err::vez::TooFewOperands);
+  if (mode < 1 || mode > 5) return Fail(err::vez::BlockBoundsNeedFour);
   const bool xml = DogXmlBaseActive();
-  if (xml && mode >= 4) return Fail(140);
+  if (xml && mode >= 4) return Fail(err::vez::ModeNotInXmlBase);
   std::vector<std::string> texts;
   if (xml) {
     tXBSegmentData* current = Xml().CurrentSegment();
     tXMLBase::TTreeItem* item = current ? Xml().FindTreeItem(current->Id()) : nullptr;
-    if (!item) return Fail(141);
+    if (!item) return Fail(err::vez::SegmentItemMissing);
     if (mode == 3) {
       std::vector<const tXMLBase::TTreeItem*> stack{Xml().RootItem()};
       while (!stack.empty()) {
@@ -507,7 +508,7 @@ void SegNames() {
   }
   // Each text a string cell of the set.
   TSetsStores* stores = SetsStores();
-  if (!stores || !stores->Sets) return Fail(51);
+  if (!stores || !stores->Sets) return Fail(err::vez::NoSetsModule);
   SetHeap& heap = *stores->Sets;
   if (heap.FindSet(setId)) heap.Truncate(setId, 1);
   else heap.NewSet(setId, sizeof(TOperandCell));
@@ -516,7 +517,7 @@ void SegNames() {
   uint16_t index = 1;
   for (const std::string& t : texts) {
     const uint16_t text = SetsPoolPut(*stores, SetsPoolFor(setId), t);
-    if (text == 0) return Fail(5);
+    if (text == 0) return Fail(err::vez::StringPoolFull);
     TOperandCell c{};
     c.Tag = tag::String;
     c.SetWord(0, static_cast<int16_t>(text));
@@ -542,7 +543,7 @@ void OldBase() {
 }
 
 void ComprDog() {
-  if (Vez.End > Vez.Start) return Fail(112);
+  if (Vez.End > Vez.Start) return Fail(err::vez::ExtraNumber);
   if (!Dog.Base[1].Open) return;
   const std::string name = Dog.Base[1].FileName;
   DogBaseClose(0, -1);

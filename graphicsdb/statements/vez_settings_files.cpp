@@ -1,6 +1,6 @@
 // READINI and WRITEINI: a key or a whole section (as key, value pairs of a set) of a settings
 // file; the file is INIFILE's, else "default.ini" of the editor's configuration folder or of
-// the library folder; "{temp}\" is the temporary folder.
+// the library folder; "{temp}\" is the process's scratch folder.
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +19,7 @@
 #include "graphicsdb/statements/vez_set_values.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/scratch_folder.h"
 
 namespace kv {
 namespace {
@@ -40,10 +41,7 @@ std::string SettingsFile(std::string name) {
     }
     return platform::IncludeTrailingSlash(folder) + "default.ini";
   }
-  constexpr std::string_view kTemp = "{temp}\\";
-  if (name.size() >= kTemp.size() && platform::SameTextAnsi(name.substr(0, kTemp.size()), kTemp))
-    name = platform::IncludeTrailingSlash(platform::TempFolder()) + name.substr(kTemp.size());
-  return name;
+  return platform::TempNameFile(name);
 }
 
 // The operands behind the section: a key, or SET with a set id.
@@ -73,7 +71,7 @@ bool ReadHead(TIniTarget& t) {
       ErrorByte = i + 1 > Vez.End ? 114 : 113;
       return false;
     }
-    t.File = TakeString(i + 1);
+    t.File = TakeStringAt(i + 1);
     i += 2;
   }
   if (i + 1 > Vez.End) {
@@ -85,15 +83,15 @@ bool ReadHead(TIniTarget& t) {
     return false;
   }
   if (TagAt(i + 1) == kSetWord) {
-    t.Section = TakeString(i);
+    t.Section = TakeStringAt(i);
     if (!SetOperand(i + 1, t)) return false;
   } else {
     if (!IsString(i + 1)) {
       ErrorByte = 113;
       return false;
     }
-    t.Section = TakeString(i);
-    t.Key = TakeString(i + 1);
+    t.Section = TakeStringAt(i);
+    t.Key = TakeStringAt(i + 1);
     t.Next = i + 2;
   }
   t.File = SettingsFile(t.File);
@@ -125,7 +123,7 @@ void WriteIni() {
     }
     std::string value;
     if (IsString(i)) {
-      value = TakeString(i);
+      value = TakeStringAt(i);
     } else if (IsNumber(i)) {
       ShortString s;
       RealToTrimmedStr(11, Real48Encode(Value(i)), s);
@@ -171,7 +169,7 @@ void ReadIni() {
   }
   const std::optional<std::string> found = ini.Find(t.Section, t.Key);
   if (IsStringVariable(i)) {
-    std::string def = i + 1 <= Vez.End && IsString(i + 1) ? TakeString(i + 1) : std::string();
+    std::string def = i + 1 <= Vez.End && IsString(i + 1) ? TakeStringAt(i + 1) : std::string();
     SetStringVariable(i, found ? *found : def);
   } else if (IsNumberVariable(i)) {
     const double def = i + 1 <= Vez.End && IsNumber(i + 1) ? Value(i + 1) : 0;

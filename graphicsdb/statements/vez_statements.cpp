@@ -31,14 +31,6 @@ bool ElementAt(int i, TElementOperand& e) {
   return true;
 }
 
-std::string TakeString(int i) {
-  PHeapStr s = Cell(i).HeapStr();
-  Cell(i).SetHeapStr(nullptr);
-  std::string text = HeapStrToStr(s);
-  HeapStrFree(s);
-  return text;
-}
-
 uint8_t* NewElementRecord(uint8_t code) {
   if (!DogNewRecord(code)) return nullptr;
   uint8_t* r = DogRecordPtr();

@@ -6,6 +6,7 @@
 
 #include "graphicsdb/format/dog_records.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_args.h"
 
 namespace kv {
 
@@ -41,8 +42,7 @@ struct TElementOperand {
 };
 // False when the statement has no 4 cells from i on.
 bool ElementAt(int i, TElementOperand& e);
-// The text of a string cell (Windows-1251), taken out of the cell.
-std::string TakeString(int i);
+// The text of a string cell: TakeStringAt (statement_args.h).
 
 // A new record of the code at the end of the current segment with the element head of the
 // drawing state (block, layer, the view's colour, model flag); null when none could be made.

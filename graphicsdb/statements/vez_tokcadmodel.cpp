@@ -40,7 +40,7 @@ void ToKcadModel() {
   for (int i = Vez.Start + 1; i <= Vez.End;) {
     const int16_t t = TagAt(i);
     if (IsString(i)) {
-      text = TakeString(i++);
+      text = TakeStringAt(i++);
     } else if (t == kP || t == kL || t == kC || t == kK) {
       TElementOperand e;
       if (refs.size() == 20 || !ElementAt(i, e)) {

@@ -7,6 +7,7 @@
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
 #include "runtime/vm/error_reports.h"
+#include "errors/vez.h"
 
 namespace kv {
 
@@ -60,20 +61,20 @@ bool ParseOperand() {
     const std::string element = text.substr(from, slash - from);
     const std::string rest = text.substr(from, text.size() - 1 - from);
     if (element.empty()) {
-      Fail(76, rest);
+      Fail(err::vez::EmptySegmentName, rest);
       return false;
     }
     if (element == "..") {
       if (path.size() <= 1) {
-        Fail(90, rest);
+        Fail(err::vez::SegmentNotFound, rest);
         return false;
       }
       path.pop_back();
     } else if (element.size() > 8) {
-      Fail(75, element);
+      Fail(err::vez::SegmentNameTooLong, element);
       return false;
     } else if (path.size() >= kDogPathLevels) {
-      Fail(90, rest);
+      Fail(err::vez::SegmentNotFound, rest);
       return false;
     } else {
       path.push_back({TShortStr<8>(element), TShortStr<77>()});
@@ -306,7 +307,10 @@ int32_t DogMakeSegm(int32_t parent, int32_t& created, std::string_view text) {
     DogSegmEnd();
     return 2;
   }
-  if (number > kDogMaxPage) QelHaltDiskFull();
+  if (number > kDogMaxPage) {
+    ErrorByte = kDogErrBaseFull;
+    return 2;
+  }
   ph.Sub[slot] = static_cast<int16_t>(number);
   DogPutSegmHeader(parent, ph);
   TDogSegmentHeader h = DogNewSegmentHeader(static_cast<int16_t>(parent), name.View());

@@ -32,135 +32,138 @@
 
 namespace kv {
 
-// Instruction codes of the opcode table.
+// Instruction codes of the opcode table, each with what it does on the bus ("the top": the
+// topmost cell; "pops", "pushes": cells taken from and put on the bus; a word that "pushes
+// itself" is a cell for the statement that reads it). KV_OPCODES(OP) calls OP(name, code,
+// effect) for every one, in the order of the codes: op:: below and the name table
+// (instruction_names.h) are made from it.
+#define KV_OPCODES(OP) \
+  OP(SetFloatPrec, -27, "the top number becomes the tolerance of comparisons; the bus stays") \
+  OP(SetErrorMsg, -26, "pops the top string as the text of the last error") \
+  OP(GetErrorMsg, -25, "pushes the text of the last error") \
+  OP(UnloadModel, -24, "frees the loaded class model; clears the bus") \
+  OP(LeaveMsgLoop, -23, "ends the innermost message loop; clears the bus") \
+  OP(HideDisp, -22, "hides the display form; clears the bus") \
+  OP(ShowDisp, -21, "shows the display form; clears the bus") \
+  OP(EnterMsgLoop, -20, "runs a message loop until LEAVEMSGLOOP; clears the bus") \
+  OP(GetProp, -19, "replaces the property path on the bus by the property's value") \
+  OP(PutProp, -18, "stores the top value into the property its path names; clears the bus") \
+  OP(Actions, -17, "runs the ACTIONS operation of the payload on the handler cells; clears the bus") \
+  OP(CheckIndex, -16, "keeps the top number within 1 .. address (an error report when it moves)") \
+  OP(CodeHeader, 0, "enters a code block: its version in word 0, its data block's size as offset") \
+  OP(Point, 1, "pushes element P (its number, then its three values; negative: reversed)") \
+  OP(Line, 2, "pushes element L as Point does") \
+  OP(Circle, 3, "pushes element C as Point does") \
+  OP(Contour, 4, "pushes element O as Point does") \
+  OP(X, 5, "pushes its number, or retags the top number, as the value X qualifies") \
+  OP(Y, 6, "as X, for Y") \
+  OP(A, 7, "as X, for an angle A") \
+  OP(M, 8, "as X, for M") \
+  OP(R, 9, "as X, for a radius R") \
+  OP(D, 10, "as X, for D") \
+  OP(N, 11, "as X, for N") \
+  OP(KElement, 12, "pushes element K as Point does") \
+  OP(LX, 13, "pushes itself (a word module statements read)") \
+  OP(LY, 14, "pushes itself") \
+  OP(Z, 15, "as X, for Z") \
+  OP(SaveModel, 16, "writes the class model to the file named on the bus; clears the bus") \
+  OP(LoadModel, 17, "loads the class model from the file named on the bus (form word after it); clears the bus") \
+  OP(RunDll, 18, "calls the outside function the bus names with the arguments after it; leaves its results") \
+  OP(Import, 19, "reads the model's values into the program's variables; clears the bus") \
+  OP(Common, 20, "joins the frame's variables to the COMMON block of words 0 and 1") \
+  OP(Jump, 21, "goes to the address") \
+  OP(If, 22, "pops the condition; goes to the address when it is below 0.1") \
+  OP(And, 23, "pushes itself; conditions combine at the IF that reads them") \
+  OP(Or, 24, "pushes itself, as And") \
+  OP(Then, 25, "pushes itself") \
+  OP(Else, 26, "pushes itself") \
+  OP(For, 27, "pushes itself") \
+  OP(To, 28, "pushes itself") \
+  OP(Step, 29, "as X, for the step of FOR") \
+  OP(Messages, 30, "word 0 switches the messages on (1) or off (0); clears the bus") \
+  OP(Sub, 31, "enters a subroutine: its arguments from the bus into its frame") \
+  OP(Call, 32, "calls the subroutine named on the bus with the arguments after it") \
+  OP(Kill, 33, "deletes the file named on the bus; clears the bus") \
+  OP(Trase, 34, "word 0 switches tracing on (1) or off (0); clears the bus") \
+  OP(System, 35, "runs the SYSTEM statement of word 0 on the bus") \
+  OP(Export, 36, "writes the program's variables into the model; clears the bus") \
+  OP(CreateArray, 37, "makes the dynamic array object of a declared array") \
+  OP(Proc, 38, "enters a procedure: its arguments from the bus into its frame") \
+  OP(Input, 39, "reads console or file input into the variables on the bus; clears the bus") \
+  OP(Print, 40, "writes the values on the bus to the console or a file; clears the bus") \
+  OP(Off, 41, "pushes itself") \
+  OP(Color, 42, "sets the text colours from the first and last numbers; clears the bus") \
+  OP(SubEnd, 43, "leaves the subroutine: its results back to the caller's variables") \
+  OP(End, 44, "ends the program") \
+  OP(Do, 45, "pushes itself") \
+  OP(Asin, 46, "replaces the top number by its arcsine") \
+  OP(Acos, 47, "replaces the top number by its arccosine") \
+  OP(Negate, 48, "replaces the top number by its negative") \
+  OP(Return, 49, "returns from the subroutine or procedure") \
+  OP(Sin, 50, "replaces the top number by its sine") \
+  OP(Cos, 51, "replaces the top number by its cosine") \
+  OP(Tan, 52, "replaces the top number by its tangent") \
+  OP(Atn, 53, "replaces the top number by its arctangent") \
+  OP(Sqr, 54, "replaces the top number by its square root") \
+  OP(Abs, 55, "replaces the top number by its absolute value") \
+  OP(Sgn, 56, "replaces the top number by its sign") \
+  OP(Ln, 57, "replaces the top number by its natural logarithm") \
+  OP(Round, 58, "rounds the top number (payload 2: to the number of digits above it)") \
+  OP(Log, 59, "replaces the top number by its decimal logarithm") \
+  OP(Add, 60, "pops two values, pushes their sum (strings: joined)") \
+  OP(Subtract, 61, "pops two numbers, pushes their difference") \
+  OP(Multiply, 62, "pops two numbers, pushes their product") \
+  OP(Divide, 63, "pops two numbers, pushes their quotient") \
+  OP(Power, 64, "pops two numbers, pushes the first to the power of the second") \
+  OP(Cls, 65, "clears the console screen; clears the bus") \
+  OP(LeftParen, 66, "pushes itself (in PRINT and INPUT lists: no line end)") \
+  OP(RightParen, 67, "pushes itself") \
+  OP(Format, 68, "pushes itself (\":\" in PRINT and STR: a width or count follows)") \
+  OP(Comma, 69, "pushes itself") \
+  OP(Less, 70, "pops two values, pushes 1 when the first is below the second, else 0") \
+  OP(Greater, 71, "as Less, for above") \
+  OP(NotEqual, 72, "as Less, for unequal") \
+  OP(GreaterEqual, 73, "as Less, for not below") \
+  OP(LessEqual, 74, "as Less, for not above") \
+  OP(Equal, 75, "as Less, for equal") \
+  OP(ArrayCount, 76, "pushes the element count of the dynamic array at the offset") \
+  OP(SetLength, 77, "pops the new length; resizes the dynamic array below it") \
+  OP(Method, 78, "calls the model method named on the bus with the arguments after it") \
+  OP(ExecCommand, 79, "runs the outside command named on the bus; clears the bus") \
+  OP(WordLess, 80, "pushes itself: \"<\" between the operands of a module statement") \
+  OP(WordGreater, 81, "pushes itself: \">\"") \
+  OP(WordNotEqual, 82, "pushes itself: \"<>\"") \
+  OP(WordGreaterEqual, 83, "pushes itself: \">=\"") \
+  OP(WordLessEqual, 84, "pushes itself: \"<=\"") \
+  OP(WordEqual, 85, "pushes itself: \"=\" (also \";\" of module statements)") \
+  OP(Copy, 86, "pops a string, start and count; pushes the part of the string") \
+  OP(Pos, 87, "pops two strings; pushes where the first stands in the second (0: nowhere)") \
+  OP(Len, 88, "replaces the top string by its length") \
+  OP(Num, 89, "replaces the top string by the number it reads as") \
+  OP(Str, 90, "replaces the top number (and its formats) by its text") \
+  OP(Concat, 91, "pops two strings, pushes them joined") \
+  OP(Assign, 92, "stores the top value into the target of word 0 (offset in bytes 2..5)") \
+  OP(ModuleCall, 93, "runs the statement of module word 0 on the last word 1 cells of the bus") \
+  OP(Upcase, 94, "replaces the top string by its upper case") \
+  OP(Chr, 95, "replaces the top number by the character of that code") \
+  OP(Ord, 96, "replaces the top string by the code of its first character") \
+  OP(StrVarWord, 97, "pushes itself (core words that only push themselves)") \
+  OP(StringLiteral, 98, "pushes its text as a new string (continued in the cells after it)") \
+  OP(Number, 99, "pushes its number") \
+  OP(LineEndWord, 100, "pushes itself")
+
 namespace op {
-inline constexpr int16_t SetFloatPrec = -27;
-inline constexpr int16_t SetErrorMsg = -26;
-inline constexpr int16_t GetErrorMsg = -25;
-inline constexpr int16_t UnloadModel = -24;
-inline constexpr int16_t LeaveMsgLoop = -23;
-inline constexpr int16_t HideDisp = -22;
-inline constexpr int16_t ShowDisp = -21;
-inline constexpr int16_t EnterMsgLoop = -20;
-inline constexpr int16_t GetProp = -19;
-inline constexpr int16_t PutProp = -18;
-inline constexpr int16_t Actions = -17;
-inline constexpr int16_t CheckIndex = -16;  // keeps the index on top within 1 .. address
-// The header of a code block (first cell: the object code's version in word 0, the size of
-// the data block as offset) and of its descriptor and release lists.
-inline constexpr int16_t CodeHeader = 0;
+#define KV_OPCODE_CONSTANT(name, code, effect) inline constexpr int16_t name = code;
+KV_OPCODES(KV_OPCODE_CONSTANT)
+#undef KV_OPCODE_CONSTANT
+// The object code's version, in word 0 of the first code header.
 inline constexpr int16_t CodeVersion = 3;
-// Element references P, L, C, O, K: the element number, then its three values (negative:
-// the same element reversed).
-inline constexpr int16_t Point = 1;
-inline constexpr int16_t Line = 2;
-inline constexpr int16_t Circle = 3;
-inline constexpr int16_t Contour = 4;
-inline constexpr int16_t KElement = 12;
-// Modifier words: the value they qualify (negative: the same, reversed).
-inline constexpr int16_t X = 5;
-inline constexpr int16_t Y = 6;
-inline constexpr int16_t A = 7;
-inline constexpr int16_t M = 8;
-inline constexpr int16_t R = 9;
-inline constexpr int16_t D = 10;
-inline constexpr int16_t N = 11;
-inline constexpr int16_t Z = 15;
-inline constexpr int16_t LX = 13;
-inline constexpr int16_t LY = 14;
 // LOADMODEL's form word, in the cell after the file name.
 inline constexpr int16_t LoadImportForm = 13;
 inline constexpr int16_t LoadResetForm = 14;
 inline constexpr int16_t LoadVirtualForm = 15;
-inline constexpr int16_t SaveModel = 16;
-inline constexpr int16_t LoadModel = 17;
-inline constexpr int16_t RunDll = 18;
-inline constexpr int16_t Import = 19;
-inline constexpr int16_t Common = 20;
-inline constexpr int16_t Jump = 21;
-inline constexpr int16_t If = 22;  // jumps when the top number is below 0.1
-inline constexpr int16_t And = 23;
-inline constexpr int16_t Or = 24;
-inline constexpr int16_t Then = 25;
-inline constexpr int16_t Else = 26;
-inline constexpr int16_t For = 27;
-inline constexpr int16_t To = 28;
-inline constexpr int16_t Step = 29;
-inline constexpr int16_t Messages = 30;
-inline constexpr int16_t Sub = 31;
-inline constexpr int16_t Call = 32;
-inline constexpr int16_t Kill = 33;
-inline constexpr int16_t Trase = 34;
-inline constexpr int16_t System = 35;
-inline constexpr int16_t Export = 36;
-inline constexpr int16_t CreateArray = 37;  // the dynamic array object of a declared array
-inline constexpr int16_t Proc = 38;
-inline constexpr int16_t Input = 39;
-inline constexpr int16_t Print = 40;
-inline constexpr int16_t Off = 41;
-inline constexpr int16_t Color = 42;
-inline constexpr int16_t SubEnd = 43;
-inline constexpr int16_t End = 44;
-inline constexpr int16_t Do = 45;
-inline constexpr int16_t Asin = 46;
-inline constexpr int16_t Acos = 47;
-inline constexpr int16_t Negate = 48;
-inline constexpr int16_t Return = 49;
-inline constexpr int16_t Sin = 50;
-inline constexpr int16_t Cos = 51;
-inline constexpr int16_t Tan = 52;
-inline constexpr int16_t Atn = 53;
-inline constexpr int16_t Sqr = 54;
-inline constexpr int16_t Abs = 55;
-inline constexpr int16_t Sgn = 56;
-inline constexpr int16_t Ln = 57;
-inline constexpr int16_t Round = 58;
-inline constexpr int16_t Log = 59;
-inline constexpr int16_t Add = 60;
-inline constexpr int16_t Subtract = 61;
-inline constexpr int16_t Multiply = 62;
-inline constexpr int16_t Divide = 63;
-inline constexpr int16_t Power = 64;
-inline constexpr int16_t Cls = 65;
-inline constexpr int16_t LeftParen = 66;  // in PRINT and INPUT lists: no line end
-inline constexpr int16_t RightParen = 67;
-inline constexpr int16_t Format = 68;  // ":" in PRINT and STR: a width or count follows
-inline constexpr int16_t Comma = 69;
-inline constexpr int16_t Less = 70;
-inline constexpr int16_t Greater = 71;
-inline constexpr int16_t NotEqual = 72;
-inline constexpr int16_t GreaterEqual = 73;
-inline constexpr int16_t LessEqual = 74;
-inline constexpr int16_t Equal = 75;
-inline constexpr int16_t ArrayCount = 76;
-inline constexpr int16_t SetLength = 77;
-inline constexpr int16_t Method = 78;
-inline constexpr int16_t ExecCommand = 79;
-// A relation between the operands of a module statement: Less .. Equal moved up by ten.
-inline constexpr int16_t WordLess = 80;
-inline constexpr int16_t WordGreater = 81;
-inline constexpr int16_t WordNotEqual = 82;
-inline constexpr int16_t WordGreaterEqual = 83;
-inline constexpr int16_t WordLessEqual = 84;
-inline constexpr int16_t WordEqual = 85;
-inline constexpr int16_t Copy = 86;
-inline constexpr int16_t Pos = 87;
-inline constexpr int16_t Len = 88;
-inline constexpr int16_t Num = 89;
-inline constexpr int16_t Str = 90;
-inline constexpr int16_t Concat = 91;
-inline constexpr int16_t Assign = 92;  // target in word 0 (below), offset in bytes 2..5
-inline constexpr int16_t ModuleCall = 93;  // module index in word 0, argument count in word 1
 // Word 2 of a module call: the statement stands on its own, whatever it gives is dropped.
 inline constexpr int16_t ModuleCallAlone = 1;
-inline constexpr int16_t Upcase = 94;
-inline constexpr int16_t Chr = 95;
-inline constexpr int16_t Ord = 96;
-inline constexpr int16_t StrVarWord = 97;  // core words that only push themselves
-inline constexpr int16_t StringLiteral = 98;
-inline constexpr int16_t Number = 99;
-inline constexpr int16_t LineEndWord = 100;
-
 inline constexpr int16_t ModuleRelation(int16_t relation) { return relation - Less + WordLess; }
 static_assert(ModuleRelation(Equal) == WordEqual);
 }  // namespace op

@@ -81,7 +81,7 @@ int32_t TClTrans::ReadClass(std::string_view file, std::string_view objectName,
                             TKClass*& object) {
   std::string text;
   if (!ReadWholeFile(file, text) || text.empty()) {
-    Error(21);
+    Error(classmsg::NoClassFile);
     return ErrorCount;
   }
   return ReadClassText(file, text, objectName, object);
@@ -143,13 +143,13 @@ void TClTrans::ReadDescription(TKClass* object, std::string_view objectName) {
     object->SetSourceFile(FileName);
     if (Token == kTokEnd) return;
     if (Token != kTokIdent) {
-      Error(6);
+      Error(classmsg::ExpectedClassName);
       break;
     }
     const std::string className = TokenText;
     int32_t index;
     if (depth_ >= kMaxDepth) {
-      Error(26);
+      Error(classmsg::RecursiveModelTree);
       break;
     }
     if (table_.FindClassByClassName(className, index)) {
@@ -157,7 +157,7 @@ void TClTrans::ReadDescription(TKClass* object, std::string_view objectName) {
       for (TKClass* o = object->Owner; o; o = o->Owner)
         if (HeapStrCompareTextStr(o->FClassName, className) == 0) recursive = true;
       if (recursive) {
-        Error(26);
+        Error(classmsg::RecursiveModelTree);
         break;
       }
     }
@@ -166,25 +166,25 @@ void TClTrans::ReadDescription(TKClass* object, std::string_view objectName) {
     table_.Add(object);
     NextToken();
     if (Token != kTokEqual) {
-      Error(4);
+      Error(classmsg::ExpectedEquals);
       break;
     }
     NextToken();
     if (Token != kKwClass) {
-      Error(10);
+      Error(classmsg::ExpectedClass);
       break;
     }
     NextToken();
     if (Token == kTokLParen) {
       NextToken();
       if (Token != kTokIdent) {
-        Error(6);
+        Error(classmsg::ExpectedClassName);
         break;
       }
       const std::string parent = TokenText;
       NextToken();
       if (Token != kTokRParen) {
-        Error(11);
+        Error(classmsg::ExpectedRightParen);
         break;
       }
       NextToken();
@@ -193,7 +193,7 @@ void TClTrans::ReadDescription(TKClass* object, std::string_view objectName) {
     if (Token == kTokComma) {
       NextToken();
       if (Token != kKwReadOnly) {
-        Error(13);
+        Error(classmsg::ExpectedReadOnly);
         break;
       }
       object->ReadOnly = 1;
@@ -220,7 +220,7 @@ void TClTrans::ReadDescription(TKClass* object, std::string_view objectName) {
           ended = true;
           break;
         default:
-          Error(1);
+          Error(classmsg::BadCharacter);
           stop = true;
           break;
       }
@@ -233,7 +233,7 @@ void TClTrans::ReadDescription(TKClass* object, std::string_view objectName) {
 bool TClTrans::ReadParent(TKClass* object, const std::string& parentName) {
   for (const std::string& p : parents_)
     if (Same(p, parentName)) {
-      Error(26);
+      Error(classmsg::RecursiveModelTree);
       return false;
     }
   const std::string file = Resolve(parentName + ".kcs");
@@ -288,7 +288,7 @@ bool TClTrans::RecordValue(TKClass* object, TFldDiscriptor* field, uint8_t* plac
   TRec& rec = object->Records;
   auto element = [&](uint8_t* at) {
     if (Token != kTokLParen) {
-      Error(25);
+      Error(classmsg::ExpectedLeftParen);
       return false;
     }
     NextToken();
@@ -296,7 +296,7 @@ bool TClTrans::RecordValue(TKClass* object, TFldDiscriptor* field, uint8_t* plac
     for (auto& sub : *field->SubFields) {
       if (!first) {
         if (Token != kTokComma) {
-          Error(29);
+          Error(classmsg::ExpectedComma);
           return false;
         }
         NextToken();
@@ -305,7 +305,7 @@ bool TClTrans::RecordValue(TKClass* object, TFldDiscriptor* field, uint8_t* plac
       if (!RecordValue(object, sub.get(), at + (sub->Offset - field->Offset))) return false;
     }
     if (Token != kTokRParen) {
-      Error(11);
+      Error(classmsg::ExpectedRightParen);
       return false;
     }
     NextToken();
@@ -314,7 +314,7 @@ bool TClTrans::RecordValue(TKClass* object, TFldDiscriptor* field, uint8_t* plac
   auto one = [&](uint8_t* at) {
     if (field->HasSubFields()) return element(at);
     if (!ScalarValue(field->Kind, at)) {
-      Error(5);
+      Error(classmsg::ExpectedConstantValue);
       return false;
     }
     NextToken();
@@ -323,14 +323,14 @@ bool TClTrans::RecordValue(TKClass* object, TFldDiscriptor* field, uint8_t* plac
   const int32_t size = rec.OneElementSize(field);
   if (field->Elements() == 1) return one(place);
   if (Token != kTokLParen) {
-    Error(25);
+    Error(classmsg::ExpectedLeftParen);
     return false;
   }
   NextToken();
   for (int32_t e = 0; e < field->Elements(); ++e) {
     if (e > 0) {
       if (Token != kTokComma) {
-        Error(29);
+        Error(classmsg::ExpectedComma);
         return false;
       }
       NextToken();
@@ -338,7 +338,7 @@ bool TClTrans::RecordValue(TKClass* object, TFldDiscriptor* field, uint8_t* plac
     if (!one(place + static_cast<int64_t>(e) * size)) return false;
   }
   if (Token != kTokRParen) {
-    Error(11);
+    Error(classmsg::ExpectedRightParen);
     return false;
   }
   NextToken();
@@ -379,13 +379,13 @@ bool TClTrans::RecordFields(TKClass* object, TFldDiscriptor* parent, int depth) 
         if (!OptionalComment(field->Comment)) continue;
         if (!RecordFields(object, field, depth + 1)) return false;
         if (Token != kKwEnd) {
-          Error(1);
+          Error(classmsg::BadCharacter);
           return false;
         }
         break;
       }
       default:
-        Error(14);
+        Error(classmsg::ExpectedTypeName);
         SkipDeclaration();
         continue;
     }
@@ -426,7 +426,7 @@ bool TClTrans::PropertyType(TPropertyType& t) {
     case kKwChar: t.Type = kRecChar; return true;
     case kKwRecord: t.Type = kRecRecord; return true;
     default:
-      Error(14);
+      Error(classmsg::ExpectedTypeName);
       SkipDeclaration();
       return false;
   }
@@ -435,7 +435,7 @@ bool TClTrans::PropertyType(TPropertyType& t) {
 TClTrans::TStep TClTrans::RecordProperty(TKClass* object, const std::string& name, int32_t index,
                                          TPropertyType& t, TFldDiscriptor*& field) {
   if (t.IsArray && t.Count <= 0) {
-    Error(28);
+    Error(classmsg::RecordArraySizeMissing);
     t.Count = 1;
     t.IsArray = false;
   }
@@ -466,7 +466,7 @@ void TClTrans::ValuesAfterType(TKClass* object, int32_t index, int32_t type) {
   while (true) {
     uint8_t buf[8] = {};
     if (!ScalarValue(type, buf)) {
-      Error(16);
+      Error(classmsg::ExpectedPropertyValue);
       break;
     }
     SetFromBuffer(*object, index, type, buf);
@@ -476,7 +476,7 @@ void TClTrans::ValuesAfterType(TKClass* object, int32_t index, int32_t type) {
       NextToken();
       continue;
     }
-    if (Token != kTokRParen) Error(11);
+    if (Token != kTokRParen) Error(classmsg::ExpectedRightParen);
     break;
   }
   if (Token == kTokRParen) NextToken();
@@ -508,7 +508,7 @@ bool TClTrans::InitialValue(TKClass* object, int32_t index, const TPropertyType&
         AppendToList(*object->GetProperty(index), buf);
       } else if (Token != kTokInteger && Token != kTokReal && Token != kTokString &&
                  Token != kKwTrue && Token != kKwFalse) {
-        Error(16);
+        Error(classmsg::ExpectedPropertyValue);
         SkipDeclaration();
         return false;
       }  // a constant of another type is skipped
@@ -525,7 +525,7 @@ bool TClTrans::InitialValue(TKClass* object, int32_t index, const TPropertyType&
   }
   uint8_t buf[8] = {};
   if (!ScalarValue(t.Type, buf)) {
-    Error(16);
+    Error(classmsg::ExpectedPropertyValue);
     SkipDeclaration();
     return false;
   }
@@ -588,7 +588,7 @@ bool TClTrans::Property(TKClass* object) {
   if (Token == kTokEqual && !InitialValue(object, index, t, field, name)) return true;
   if (!PropertyAttributes(object, index)) return true;
   if (Token != kTokSemicolon) {
-    Error(7);
+    Error(classmsg::ExpectedSemicolon);
     return false;
   }
   NextToken();
@@ -621,7 +621,7 @@ bool TClTrans::Objects(TKClass* object) {
       } else if (Token == kKwGroup) {
         NextToken();
         if (Token != kTokInteger) {
-          Error(19);
+          Error(classmsg::ExpectedInteger);
           failed = true;
           break;
         }
@@ -636,7 +636,7 @@ bool TClTrans::Objects(TKClass* object) {
       continue;
     }
     const bool semicolon = Token == kTokSemicolon;
-    if (!semicolon) Error(7);
+    if (!semicolon) Error(classmsg::ExpectedSemicolon);
 
     int32_t existing;
     const bool duplicate = table_.FindClass(objectName.c_str(), existing);
@@ -648,10 +648,10 @@ bool TClTrans::Objects(TKClass* object) {
     } else {
       const std::string path = Resolve(file);
       if (platform::FileExists(path)) {
-        if (duplicate) Warning(27);
+        if (duplicate) Warning(classmsg::ObjectNameTwice);
         ReadNested(path, objectName, sub);
       } else {
-        Error(21);
+        Error(classmsg::NoClassFile);
         sub->FClassName = HeapStrNew(className);
         sub->SetSourceFile(file);
       }
@@ -685,7 +685,7 @@ bool TClTrans::Methods(TKClass* object) {
         if (!list) list = new TDMA(sizeof(PHeapStr), 4, 4, true);
         NextToken();
         if (Token != kTokLParen) {
-          Error(25);
+          Error(classmsg::ExpectedLeftParen);
           failed = true;
           break;
         }
@@ -698,7 +698,7 @@ bool TClTrans::Methods(TKClass* object) {
           NextToken();
         }
         if (Token != kTokRParen) {
-          Error(11);
+          Error(classmsg::ExpectedRightParen);
           failed = true;
           break;
         }
@@ -712,7 +712,7 @@ bool TClTrans::Methods(TKClass* object) {
       continue;
     }
     if (Token != kTokSemicolon) {
-      Error(7);
+      Error(classmsg::ExpectedSemicolon);
       return false;
     }
     NextToken();

@@ -209,7 +209,7 @@ void TAnalizator::ReadNumber() {
   auto r = std::from_chars(lower.data(), lower.data() + lower.size(), RealValue);
   if (r.ec != std::errc() || r.ptr != lower.data() + lower.size() || !std::isfinite(RealValue)) {
     RealValue = 0;
-    Error(3);
+    Error(classmsg::BadNumber);
   }
 }
 
@@ -248,7 +248,7 @@ void TAnalizator::NextToken() {
     if (c == '{') {
       while (Peek() != '}' && Peek() != '\0') Advance();
       if (Peek() == '\0') {
-        Error(9);
+        Error(classmsg::UnexpectedEndOfFile);
         Token = kTokEnd;
         return;
       }
@@ -268,7 +268,7 @@ void TAnalizator::NextToken() {
         Advance();
       }
       if (Peek() != c) {
-        Error(2);
+        Error(classmsg::UnclosedQuote);
         Token = kTokInvalid;
         return;
       }
@@ -298,7 +298,7 @@ void TAnalizator::NextToken() {
         TokenText = pair;
         return;
       }
-      Error(1);
+      Error(classmsg::BadCharacter);
       continue;
     }
     const uint8_t code = Dictionary().Lookup(std::string_view(&c, 1));
@@ -308,7 +308,7 @@ void TAnalizator::NextToken() {
       TokenText = std::string(1, c);
       return;
     }
-    Error(1);  // the character is skipped
+    Error(classmsg::BadCharacter);  // the character is skipped
   }
 }
 

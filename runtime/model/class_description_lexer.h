@@ -79,6 +79,43 @@ class TKavroDic {
   TDMASort entries_;
 };
 
+// The messages of class descriptions, by their numbers in the list below.
+namespace classmsg {
+enum : int {
+  BadCharacter = 1,
+  UnclosedQuote = 2,
+  BadNumber = 3,
+  ExpectedEquals = 4,
+  ExpectedConstantValue = 5,
+  ExpectedClassName = 6,
+  ExpectedSemicolon = 7,
+  ExpectedCommaOrSemicolon = 8,
+  UnexpectedEndOfFile = 9,
+  ExpectedClass = 10,
+  ExpectedRightParen = 11,
+  ExpectedColon = 12,
+  ExpectedReadOnly = 13,
+  ExpectedTypeName = 14,
+  ExpectedOf = 15,
+  ExpectedPropertyValue = 16,
+  ExpectedGetName = 17,
+  ExpectedPutName = 18,
+  ExpectedInteger = 19,
+  ExpectedLiteral = 20,
+  NoClassFile = 21,
+  ExpectedClassFileName = 22,
+  ExpectedMethodFileName = 23,
+  ExpectedPropertyName = 24,
+  ExpectedLeftParen = 25,
+  RecursiveModelTree = 26,
+  ObjectNameTwice = 27,
+  RecordArraySizeMissing = 28,
+  ExpectedComma = 29,
+  RecordsTooDeep = 30,
+  RecordTooLarge = 31,
+};
+}  // namespace classmsg
+
 // The message texts 1 to 31 (Windows-1251); empty for other numbers.
 const char* ClassMessageText(int n);
 

@@ -1,6 +1,7 @@
 #include "runtime/sets/sets_database.h"
 
 #include "core/error_byte.h"
+#include "errors/sets.h"
 
 namespace kv {
 namespace {
@@ -40,7 +41,7 @@ class TNoDBAccess final : public TDBAccess {
  public:
   bool TableFieldList(std::string_view, std::string_view, TFldList& list) override {
     list.clear();
-    ErrorByte = 5;
+    ErrorByte = err::sets::OutOfRange;
     return false;
   }
 };

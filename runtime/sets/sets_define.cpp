@@ -10,6 +10,7 @@
 #include "runtime/sets/sets_database.h"
 #include "runtime/sets/sets_statement.h"
 #include "runtime/sets/struct_heap.h"
+#include "errors/sets.h"
 
 namespace kv::sets {
 namespace {
@@ -37,15 +38,15 @@ struct TFieldList {
       if (!f.Name.Empty() && g.Name == f.Name) return;
       if (f.Name.Empty() && g.Name.Empty() && g.Type == f.Type) return;
     }
-    if (Fields.size() >= kMaxFields) Fail(16);
+    if (Fields.size() >= kMaxFields) Fail(err::sets::BadRecordSize);
     Fields.push_back(f);
     if (f.Type == kFieldSetRef) HasSetRef = true;
   }
   void AddStruct(TSetsStores& stores, double value) {
     int64_t m = 0;
-    if (!RoundedIn(value, 1, kMaxId, m)) Fail(11);
+    if (!RoundedIn(value, 1, kMaxId, m)) Fail(err::sets::StructureNumberRange);
     const TStructDesc* d = stores.Structs->FindStruct(static_cast<int32_t>(m));
-    if (!d) Fail(10);
+    if (!d) Fail(err::sets::StructureMissing);
     for (uint8_t i = 0; i < d->FieldCount; ++i) Add(d->Fields[i]);
   }
 };
@@ -56,41 +57,41 @@ void ExplicitFields(TStatement& st, TFieldList& list) {
     std::string name;
     const bool named = st.AtString();
     if (named) {
-      name = st.Text(15);
-      if (!st.AtTag(kSemicolon)) Fail(15);
+      name = st.Text(err::sets::IndexOutOfRange);
+      if (!st.AtTag(kSemicolon)) Fail(err::sets::IndexOutOfRange);
       ++st.Pos;
-      if (!st.Has()) Fail(9);
+      if (!st.Has()) Fail(err::sets::UnknownFieldType);
     }
     const int16_t t = st.Tag();
     if (t == kWordSet) {
-      if (named) Fail(24);
-      if (list.HasSetRef) Fail(23);
+      if (named) Fail(err::sets::SetRefNamed);
+      if (list.HasSetRef) Fail(err::sets::SetRefTwice);
       ++st.Pos;
-      if (st.AtNumber()) Fail(22);
+      if (st.AtNumber()) Fail(err::sets::SetRefWithNumber);
       list.Add(MakeField("", kFieldSetRef));
       continue;
     }
     if (t == kWordStruct && !named) {
       const int cell = st.Pos++;
-      list.AddStruct(st.Stores, st.WordValue(cell, 11));
+      list.AddStruct(st.Stores, st.WordValue(cell, err::sets::StructureNumberRange));
       continue;
     }
     const uint8_t type = FieldTypeOfWord(t);
-    if (!type) Fail(9);
+    if (!type) Fail(err::sets::UnknownFieldType);
     const int cell = st.Pos++;
     uint16_t length = 0;
     if (type == kFieldString) {
       const TOperandCell& w = st.Cell(cell);
       int64_t len = 0;
-      if (w.HasOperand() && !RoundedIn(w.Number(), 0, 255, len)) Fail(15);
+      if (w.HasOperand() && !RoundedIn(w.Number(), 0, 255, len)) Fail(err::sets::IndexOutOfRange);
       length = static_cast<uint16_t>(len == 0 ? 255 : len);
     }
     // The count is the number after the word (INTEGER 3 is one cell), or one after the
     // STRING length; 0 or none is one item.
     int64_t count = 0;
     const TOperandCell& w = st.Cell(cell);
-    if (type != kFieldString && w.HasOperand() && !RoundedIn(w.Number(), 0, kMaxId, count)) Fail(15);
-    if (st.AtNumber() && !RoundedIn(st.Number(15), 0, kMaxId, count)) Fail(15);
+    if (type != kFieldString && w.HasOperand() && !RoundedIn(w.Number(), 0, kMaxId, count)) Fail(err::sets::IndexOutOfRange);
+    if (st.AtNumber() && !RoundedIn(st.Number(err::sets::IndexOutOfRange), 0, kMaxId, count)) Fail(err::sets::IndexOutOfRange);
     list.Add(MakeField(name, type, static_cast<uint16_t>(count == 0 ? 1 : count), length));
   }
 }
@@ -211,7 +212,7 @@ uint8_t DatasetFieldType(std::string_view typeName, int32_t size, uint16_t& leng
 TDataset::TDataset(bool table, int32_t number) : Db(KbdeServices()), Table(table), Number(number) {
   if ((Table ? Db.KbdeFindTable(Number) : Db.KbdeFindQuery(Number)) < 0) Fail(Table ? 29 : 32);
   Count = Table ? Db.KbdeTableFieldCount(Number) : Db.KbdeQueryFieldCount(Number);
-  if (Count < 0) Fail(30);
+  if (Count < 0) Fail(err::sets::FieldsUnavailable);
 }
 
 std::string TDataset::FieldName(int32_t n) const {
@@ -243,13 +244,13 @@ void DatasetFields(TStatement& st, TFieldList& list) {
   const bool table = st.Tag() == kWordTabl;
   const int cell = st.Pos++;
   int64_t q = 0;
-  if (!RoundedIn(st.WordValue(cell, 11), 1, 0x7FFFFFFF, q)) Fail(11);
-  if (st.Has()) Fail(4);
+  if (!RoundedIn(st.WordValue(cell, err::sets::StructureNumberRange), 1, 0x7FFFFFFF, q)) Fail(err::sets::StructureNumberRange);
+  if (st.Has()) Fail(err::sets::ExtraOperands);
   const TDataset data(table, static_cast<int32_t>(q));
   for (int32_t n = 1; n <= data.FieldCount(); ++n) {
     uint16_t length = 0;
     const uint8_t t = data.FieldType(n, length);
-    if (!t) Fail(31);
+    if (!t) Fail(err::sets::FieldTypeHasNoKind);
     list.Add(MakeField(data.FieldName(n), t, 1, length));
   }
 }
@@ -257,18 +258,18 @@ void DatasetFields(TStatement& st, TFieldList& list) {
 // Form 5: "; BASE database TABLE table".
 void KdbFields(TStatement& st, TFieldList& list) {
   ++st.Pos;
-  if (!st.AtString()) Fail(25);
-  const std::string database = st.Text(25);
-  if (!st.AtTag(kWordTable)) Fail(25);
+  if (!st.AtString()) Fail(err::sets::BaseNeedsTwoStrings);
+  const std::string database = st.Text(err::sets::BaseNeedsTwoStrings);
+  if (!st.AtTag(kWordTable)) Fail(err::sets::BaseNeedsTwoStrings);
   ++st.Pos;
-  if (!st.AtString()) Fail(25);
-  const std::string table = st.Text(25);
+  if (!st.AtString()) Fail(err::sets::BaseNeedsTwoStrings);
+  const std::string table = st.Text(err::sets::BaseNeedsTwoStrings);
   TFldList fields;
   const uint8_t saved = ErrorByte;
   ErrorByte = 0;
   const bool ok = DBAccess().TableFieldList(database, table, fields);
   ErrorByte = saved;
-  if (!ok) Fail(5);
+  if (!ok) Fail(err::sets::OutOfRange);
   for (const TFldEntry& f : fields) {
     if (f.Kind >= 1 && f.Kind <= 4) list.Add(MakeField(f.Name, kFieldInteger));
     else if (f.Kind >= 5 && f.Kind <= 11) list.Add(MakeField(f.Name, kFieldReal));
@@ -283,12 +284,12 @@ void KdbFields(TStatement& st, TFieldList& list) {
 }  // namespace
 
 void DefineStatement(TStatement& st) {
-  if (!st.AtTag(kWordStruct)) Fail(6);
+  if (!st.AtTag(kWordStruct)) Fail(err::sets::DefineWithoutStruct);
   const int cell = st.Pos++;
   int64_t n = 0;
-  if (!RoundedIn(st.WordValue(cell, 11), 1, kMaxId, n)) Fail(11);
+  if (!RoundedIn(st.WordValue(cell, err::sets::StructureNumberRange), 1, kMaxId, n)) Fail(err::sets::StructureNumberRange);
   StructHeap& heap = *st.Stores.Structs;
-  if (heap.FindStruct(static_cast<int32_t>(n))) Fail(7);
+  if (heap.FindStruct(static_cast<int32_t>(n))) Fail(err::sets::StructureExists);
   TFieldList list;
   if (st.AtTag(kColon)) {
     ++st.Pos;
@@ -299,26 +300,26 @@ void DefineStatement(TStatement& st) {
       case kWordStruct:
         while (st.AtTag(kWordStruct)) {
           const int c = st.Pos++;
-          list.AddStruct(st.Stores, st.WordValue(c, 11));
+          list.AddStruct(st.Stores, st.WordValue(c, err::sets::StructureNumberRange));
         }
-        if (st.Has()) Fail(8);
+        if (st.Has()) Fail(err::sets::BadDefine);
         break;
       case kWordGetData:
         ++st.Pos;
         list.Fields.clear();
-        LayoutFields(st.Text(8), list);
+        LayoutFields(st.Text(err::sets::BadDefine), list);
         break;
       case kWordQuery:
       case kWordTabl: DatasetFields(st, list); break;
       case kWordBase: KdbFields(st, list); break;
-      default: Fail(8);
+      default: Fail(err::sets::BadDefine);
     }
   } else {
-    Fail(8);
+    Fail(err::sets::BadDefine);
   }
   StructFieldOffsets(list.Fields.data(), static_cast<uint8_t>(list.Fields.size()));
   const uint16_t size = StructRecordSize(static_cast<uint8_t>(list.Fields.size()), list.Fields.data());
-  if (size == 0 || size > kMaxRecord) Fail(16);
+  if (size == 0 || size > kMaxRecord) Fail(err::sets::BadRecordSize);
   const uint8_t saved = ErrorByte;
   const auto count = static_cast<uint8_t>(list.Fields.size());
   heap.NewStruct(static_cast<int32_t>(n), count, std::move(list.Fields));

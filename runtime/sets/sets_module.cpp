@@ -12,25 +12,10 @@
 #include "runtime/sets/struct_heap.h"
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/module_table.h"
+#include "errors/sets.h"
 
 namespace kv {
 namespace sets {
-
-double TStatement::WordValue(int wordCell, uint8_t notNumber) {
-  double v;
-  if (!WordNumber(wordCell, wordCell == Word, Pos, End, v)) Fail(notNumber);
-  return v;
-}
-
-double TStatement::Number(uint8_t notNumber) {
-  if (!AtNumber()) Fail(notNumber);
-  return Cell(Pos++).Number();
-}
-
-std::string TStatement::Text(uint8_t notString) {
-  if (!AtString()) Fail(notString);
-  return HeapStrToStr(Cell(Pos++).HeapStr());
-}
 
 uint8_t FieldTypeOfWord(int16_t word) {
   switch (word) {
@@ -72,9 +57,9 @@ bool IsPoolTag(int16_t t) { return t == tag::String || tag::IsStringVariable(t);
 // one; a store failure is error 5.
 void PutRaw(SetHeap& heap, int32_t setId, uint16_t index, const TOperandCell& cell) {
   TSetDesc* d = heap.FindSet(setId);
-  if (!d) Fail(5);
+  if (!d) Fail(err::sets::OutOfRange);
   uint8_t* p = heap.WritePlace(*d, index);
-  if (!p) Fail(5);
+  if (!p) Fail(err::sets::OutOfRange);
   const size_t n = std::min<size_t>(d->ElemSize, sizeof cell);
   std::memcpy(p, &cell, n);
   if (d->ElemSize > n) std::memset(p + n, 0, d->ElemSize - n);
@@ -89,7 +74,7 @@ void PutValueCell(TSetsStores& stores, int32_t setId, uint16_t index, int busCel
     src.SetHeapStr(nullptr);
     const uint16_t at = SetsPoolPut(stores, SetsPoolFor(setId), HeapStrView(s));
     HeapStrFree(s);
-    if (at == 0) Fail(5);
+    if (at == 0) Fail(err::sets::OutOfRange);
     TOperandCell out{};
     out.Tag = tag::String;
     out.SetWord(0, static_cast<int16_t>(at));
@@ -128,13 +113,13 @@ namespace {
 
 int32_t SetNumber(TStatement& st, int wordCell) {
   int64_t n = 0;
-  if (!RoundedIn(st.WordValue(wordCell, 1), 1, kMaxId, n)) Fail(5);
+  if (!RoundedIn(st.WordValue(wordCell, err::sets::NotANumber), 1, kMaxId, n)) Fail(err::sets::OutOfRange);
   return static_cast<int32_t>(n);
 }
 
 uint16_t ElementIndex(double v) {
   int64_t k = 0;
-  if (!RoundedIn(v, 0, static_cast<int64_t>(kMaxIndex), k)) Fail(5);
+  if (!RoundedIn(v, 0, static_cast<int64_t>(kMaxIndex), k)) Fail(err::sets::OutOfRange);
   return static_cast<uint16_t>(k);
 }
 
@@ -151,25 +136,25 @@ void FreeResults(std::vector<TOperandCell>& cells) {
 void SetStatement(TStatement& st) {
   const int32_t n = SetNumber(st, st.Word);
   const TSetDesc* d = st.Stores.Sets->FindSet(n);
-  if (!d) Fail(3);
+  if (!d) Fail(err::sets::SetMissing);
   int64_t first = 1, last = d->Count;
   if (st.AtNumber()) {
-    first = std::max<int64_t>(ElementIndex(st.Number(1)), 1);
+    first = std::max<int64_t>(ElementIndex(st.Number(err::sets::NotANumber)), 1);
     last = first;
   }
   if (st.AtTag(kWordSize)) {
     const int cell = st.Pos++;
     int64_t k = 0;
-    if (!RoundedIn(st.WordValue(cell, 1), 0, 65535, k)) Fail(5);
+    if (!RoundedIn(st.WordValue(cell, err::sets::NotANumber), 0, 65535, k)) Fail(err::sets::OutOfRange);
     last = std::min<int64_t>(first + k - 1, d->Count);
   }
-  if (st.Has()) Fail(4);
+  if (st.Has()) Fail(err::sets::ExtraOperands);
   for (int64_t i = first; i <= last; ++i) {
     if (st.Word + static_cast<int>(st.Results.size()) > kLastResultCell) break;
     TOperandCell c{};
     if (!ReadValueCell(st.Stores, n, i, c)) {
       FreeResults(st.Results);
-      Fail(5);
+      Fail(err::sets::OutOfRange);
     }
     st.Results.push_back(c);
   }
@@ -182,20 +167,20 @@ void ToSetStatement(TStatement& st) {
   bool haveStart = false;
   uint16_t start = 0;
   if (st.AtNumber()) {
-    start = ElementIndex(st.Number(1));
+    start = ElementIndex(st.Number(err::sets::NotANumber));
     haveStart = true;
   }
-  if (!st.AtTag(kSemicolon)) Fail(2);
+  if (!st.AtTag(kSemicolon)) Fail(err::sets::ToSetWithoutSemicolon);
   ++st.Pos;
   if (!heap.FindSet(n)) {
     const uint8_t saved = ErrorByte;
     heap.NewSet(n, sizeof(TOperandCell));
     ErrorByte = saved;
-    if (!heap.FindSet(n)) Fail(5);
+    if (!heap.FindSet(n)) Fail(err::sets::OutOfRange);
   }
   int64_t index = haveStart ? std::max<uint16_t>(start, 1) : heap.FindSet(n)->Count + 1;
   for (; st.Has(); ++st.Pos, ++index) {
-    if (index > kMaxIndex) Fail(5);
+    if (index > kMaxIndex) Fail(err::sets::OutOfRange);
     PutValueCell(st.Stores, n, static_cast<uint16_t>(index), st.Pos);
   }
 }
@@ -204,29 +189,29 @@ void ToSetStatement(TStatement& st) {
 int16_t RecordSetRef(TSetsStores& stores, int32_t structId, int32_t record) {
   StructHeap& heap = *stores.Structs;
   TStructDesc* d = heap.FindStruct(structId);
-  if (!d) Fail(10);
+  if (!d) Fail(err::sets::StructureMissing);
   const int k = StructFindField(d->Fields.data(), d->FieldCount, kFieldSetRef, "");
-  if (!k) Fail(14);
+  if (!k) Fail(err::sets::FieldNotFound);
   const uint16_t offset = d->Fields[k - 1].Offset;
-  if (offset + 2u > d->RecSize) Fail(14);
+  if (offset + 2u > d->RecSize) Fail(err::sets::FieldNotFound);
   TVMAPageEntry* e = nullptr;
   const uint8_t saved = ErrorByte;
   uint8_t* rec = heap.ElementAddress(structId, record, &e);
   ErrorByte = saved;
-  if (!rec) Fail(5);
+  if (!rec) Fail(err::sets::OutOfRange);
   return LoadUnaligned<int16_t>(rec + offset);
 }
 
 // LENOFSET n [; k]   LENOFSET n STRUCT r [; k]
 void LenOfSetStatement(TStatement& st) {
   int64_t n = 0;
-  if (!RoundedIn(st.WordValue(st.Word, 1), 1, kMaxId, n)) Fail(5);
+  if (!RoundedIn(st.WordValue(st.Word, err::sets::NotANumber), 1, kMaxId, n)) Fail(err::sets::OutOfRange);
   int32_t setId = static_cast<int32_t>(n);
   bool programSet = true;
   if (st.AtTag(kWordStruct)) {
     const int cell = st.Pos++;
     int64_t r = 0;
-    if (!RoundedIn(st.WordValue(cell, 17), 1, 0x7FFFFFFF, r)) Fail(17);
+    if (!RoundedIn(st.WordValue(cell, err::sets::RecordNumberRange), 1, 0x7FFFFFFF, r)) Fail(err::sets::RecordNumberRange);
     // A record whose field names no set has an empty one; none is declared for it, so
     // asking never uses up internal identifiers.
     setId = RecordSetRef(st.Stores, setId, static_cast<int32_t>(r));
@@ -235,8 +220,8 @@ void LenOfSetStatement(TStatement& st) {
   SetHeap& heap = *st.Stores.Sets;
   if (st.AtTag(kSemicolon)) {
     ++st.Pos;
-    const uint16_t k = ElementIndex(st.Number(1));
-    if (st.Has()) Fail(4);
+    const uint16_t k = ElementIndex(st.Number(err::sets::NotANumber));
+    if (st.Has()) Fail(err::sets::ExtraOperands);
     TSetDesc* d = setId ? heap.FindSet(setId) : nullptr;
     if (d && d->Count > k) {
       const uint8_t saved = ErrorByte;
@@ -249,7 +234,7 @@ void LenOfSetStatement(TStatement& st) {
     }
     return;
   }
-  if (st.Has()) Fail(4);
+  if (st.Has()) Fail(err::sets::ExtraOperands);
   const TSetDesc* d = setId ? heap.FindSet(setId) : nullptr;
   st.PushNumber(d ? d->Count : 0);
 }
@@ -265,17 +250,17 @@ void RemoveSets(SetHeap& heap, bool (*which)(int32_t id)) {
 
 // DISPOSE SET n   DISPOSE STRUCT n
 void DisposeStatement(TStatement& st) {
-  if (!st.AtTag(kWordSet) && !st.AtTag(kWordStruct)) Fail(18);
+  if (!st.AtTag(kWordSet) && !st.AtTag(kWordStruct)) Fail(err::sets::OtherKind);
   const bool isSet = st.Tag() == kWordSet;
   const int cell = st.Pos++;
   int64_t n = 0;
-  if (!RoundedIn(st.WordValue(cell, 1), 0, kMaxId, n)) Fail(5);
-  if (st.Has()) Fail(4);
+  if (!RoundedIn(st.WordValue(cell, err::sets::NotANumber), 0, kMaxId, n)) Fail(err::sets::OutOfRange);
+  if (st.Has()) Fail(err::sets::ExtraOperands);
   TSetsStores& stores = st.Stores;
   SetHeap& sets = *stores.Sets;
   const uint8_t saved = ErrorByte;
   if (isSet && n > 0) {
-    if (!sets.FindSet(static_cast<int32_t>(n))) Fail(3);
+    if (!sets.FindSet(static_cast<int32_t>(n))) Fail(err::sets::SetMissing);
     sets.Truncate(static_cast<int32_t>(n), 0);
     ErrorByte = saved;
     SetsPoolCheck(stores);
@@ -286,7 +271,7 @@ void DisposeStatement(TStatement& st) {
     stores.SetPoolCounter = 0;
     ErrorByte = saved;
   } else if (n > 0) {
-    if (!stores.Structs->FindStruct(static_cast<int32_t>(n))) Fail(10);
+    if (!stores.Structs->FindStruct(static_cast<int32_t>(n))) Fail(err::sets::StructureMissing);
     stores.Structs->DeleteStruct(static_cast<int32_t>(n));
   } else {
     QelReportWarning(platform::FromUtf8("очистили структуры"));
@@ -296,7 +281,7 @@ void DisposeStatement(TStatement& st) {
     stores.StructPoolCounter = 0;
     stores.InternalSetCounter = TSetsStores::kStructPool;
     ErrorByte = saved;
-    if (!made) Fail(5);
+    if (!made) Fail(err::sets::OutOfRange);
   }
 }
 
@@ -304,18 +289,18 @@ void DisposeStatement(TStatement& st) {
 void FreeIdStatement(TStatement& st) {
   if (st.AtTag(kWordSet)) st.PushNumber(st.Stores.Sets->FreeId());
   else if (st.AtTag(kWordStruct)) st.PushNumber(st.Stores.Structs->FreeId());
-  else Fail(28);
+  else Fail(err::sets::ExpectedSetOrStruct);
   ++st.Pos;
 }
 
 // TYPESET n, k
 void TypeSetStatement(TStatement& st) {
   int64_t n = 0, k = 0;
-  if (!RoundedIn(st.WordValue(st.Word, 18), 1, kMaxId, n)) Fail(5);
-  if (!RoundedIn(st.Number(18), 1, kMaxId, k)) Fail(5);
-  if (!st.Stores.Sets->FindSet(static_cast<int32_t>(n))) Fail(3);
+  if (!RoundedIn(st.WordValue(st.Word, err::sets::OtherKind), 1, kMaxId, n)) Fail(err::sets::OutOfRange);
+  if (!RoundedIn(st.Number(err::sets::OtherKind), 1, kMaxId, k)) Fail(err::sets::OutOfRange);
+  if (!st.Stores.Sets->FindSet(static_cast<int32_t>(n))) Fail(err::sets::SetMissing);
   TOperandCell c{};
-  if (!ReadValueCell(st.Stores, static_cast<int32_t>(n), k, c)) Fail(5);
+  if (!ReadValueCell(st.Stores, static_cast<int32_t>(n), k, c)) Fail(err::sets::OutOfRange);
   if (c.Tag == tag::String) {
     PHeapStr s = c.HeapStr();
     HeapStrFree(s);
@@ -359,7 +344,7 @@ class TRecordIo {
     buf.assign(size_, 0);
     TVMAPageEntry* e = nullptr;
     const uint8_t* p = heap_.ElementAddress(id_, r, &e);
-    if (!p) Fail(5);
+    if (!p) Fail(err::sets::OutOfRange);
     std::memcpy(buf.data(), p, size_);
   }
   void Swap(int32_t a, int32_t b) {
@@ -373,7 +358,7 @@ class TRecordIo {
   void Write(int32_t r, const std::vector<uint8_t>& buf) {
     TVMAPageEntry* e = nullptr;
     uint8_t* p = heap_.ElementAddress(id_, r, &e);
-    if (!p) Fail(5);
+    if (!p) Fail(err::sets::OutOfRange);
     std::memcpy(p, buf.data(), size_);
     e->State = TVMA::kPageModified;
   }
@@ -385,19 +370,19 @@ class TRecordIo {
 
 // SORT STRUCT n, from, to, name1 [, name2 ...]
 void SortStatement(TStatement& st) {
-  if (!st.AtTag(kWordStruct)) Fail(18);
+  if (!st.AtTag(kWordStruct)) Fail(err::sets::OtherKind);
   const int cell = st.Pos++;
   int64_t n = 0;
-  if (!RoundedIn(st.WordValue(cell, 18), 1, kMaxId, n)) Fail(11);
+  if (!RoundedIn(st.WordValue(cell, err::sets::OtherKind), 1, kMaxId, n)) Fail(err::sets::StructureNumberRange);
   StructHeap& heap = *st.Stores.Structs;
   TStructDesc* d = heap.FindStruct(static_cast<int32_t>(n));
-  if (!d) Fail(10);
-  const double fromValue = st.Number(18), toValue = st.Number(18);
+  if (!d) Fail(err::sets::StructureMissing);
+  const double fromValue = st.Number(err::sets::OtherKind), toValue = st.Number(err::sets::OtherKind);
   std::vector<TSortKey> keys;
   while (st.Has()) {
-    const std::string name = st.Text(18);
+    const std::string name = st.Text(err::sets::OtherKind);
     const int k = name.empty() ? 0 : StructFindField(d->Fields.data(), d->FieldCount, kFieldCell, name);
-    if (!k) Fail(14);
+    if (!k) Fail(err::sets::FieldNotFound);
     const TStructField& f = d->Fields[k - 1];
     // A key with no item inside the record compares equal.
     if (f.Count > 0 && static_cast<uint32_t>(f.Offset) + StructItemSize(f) <= d->RecSize)
@@ -405,7 +390,7 @@ void SortStatement(TStatement& st) {
     else
       keys.push_back({0, 0, 0});
   }
-  if (keys.empty()) Fail(28);
+  if (keys.empty()) Fail(err::sets::ExpectedSetOrStruct);
   // Records beyond the last one written are not sorted into the data.
   const double lo = std::max(1.0, std::nearbyint(fromValue));
   const double hi = std::min(static_cast<double>(d->Count), std::nearbyint(toValue));
@@ -487,7 +472,7 @@ void SetsDispatch() {
   if (bus.Cells[word].Tag == tag::Number && word > 1) --word;
   const int16_t code = bus.Cells[word].Tag;
   if (code == module::StartWord) {
-    if (!SetsStoresStart()) ErrorByte = 5;
+    if (!SetsStoresStart()) ErrorByte = err::sets::OutOfRange;
     bus.SetArgEnd(bus.ArgBase());
     return;
   }
@@ -501,13 +486,13 @@ void SetsDispatch() {
     // Not started (a program that never ran the module's start). The word's cell is freed
     // with the operands: damaged code may have left a string there.
     FreeOperandStrings(word, end);
-    Refuse(word, code, 12);
+    Refuse(word, code, err::sets::UnknownStatement);
     return;
   }
   if ((code == sets::kWordToSet && QuickToSet(*stores, word, end)) ||
       (code == sets::kWordSet && QuickSetElement(*stores, word, end)))
     return;
-  TStatement st{*stores, word, word + 1, end, {}};
+  TStatement st(*stores, word, end);
   // The result cells reuse the room of the statements before.
   static std::vector<TOperandCell> spareResults;
   st.Results.swap(spareResults);
@@ -531,12 +516,12 @@ void SetsDispatch() {
         case sets::kWordSort: SortStatement(st); break;
         case sets::kWordFreesId: FreeIdStatement(st); break;
         case sets::kWordTypeSet: TypeSetStatement(st); break;
-        default: failure = 12; break;
+        default: failure = err::sets::UnknownStatement; break;
       }
-    } catch (const TSetsFailure& f) {
+    } catch (const TStatementError& f) {
       failure = f.Number;
     } catch (const std::bad_alloc&) {
-      failure = 5;
+      failure = err::sets::OutOfRange;
     }
   }
   // Every string still on the bus is the statement's to free, a string where its word should

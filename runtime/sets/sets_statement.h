@@ -12,6 +12,7 @@
 #include "runtime/sets/sets_stores.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_args.h"
 
 namespace kv::sets {
 
@@ -39,57 +40,19 @@ inline constexpr int32_t kMaxId = 32767;       // set and structure numbers
 inline constexpr double kMaxIndex = 65534;      // set elements
 inline constexpr int kLastResultCell = BusCells - 2;  // results stop below it; the one after is marked
 
-// Ends a statement with a module error.
-struct TSetsFailure {
-  uint8_t Number;
-};
-[[noreturn]] inline void Fail(uint8_t number) { throw TSetsFailure{number}; }
+[[noreturn]] inline void Fail(int number) { FailStatement(number); }
 
-struct TStatement {
+// The operands of a statement, and the results it leaves.
+struct TStatement : TStatementArgs {
+  TStatement(TSetsStores& stores, int word, int end) : TStatementArgs(word, end), Stores(stores) {}
   TSetsStores& Stores;
-  int Word = 0;  // the statement word's cell
-  int Pos = 0;   // next operand
-  int End = 0;   // last operand
   std::vector<TOperandCell> Results;
 
   TOperandBus& Bus() const { return OperandBus; }
-  TOperandCell& Cell(int i) const { return OperandBus.Cells[i]; }
-  bool Has() const { return Pos <= End; }
-  int16_t Tag() const { return Has() ? Cell(Pos).Tag : int16_t{0}; }
-  bool AtTag(int16_t t) const { return Has() && Cell(Pos).Tag == t; }
-  bool AtNumber() const { return Has() && BusCellIsNumber(Pos); }
-  bool AtString() const { return Has() && BusCellIsString(Pos); }
-
-  // The number a word cell carries; a word without one (the statement word also when it
-  // carries 0) takes the number that follows it.
-  // `notNumber` when neither is there.
-  double WordValue(int wordCell, uint8_t notNumber);
-  // The next operand as a number (error `notNumber` otherwise).
-  double Number(uint8_t notNumber);
-  // The next operand as a text (error `notString` otherwise); the cell keeps its string.
-  std::string Text(uint8_t notString);
-
   void PushNumber(double v, int16_t t = tag::Number);
   // A result string cell owning a new heap string.
   void PushString(std::string_view text);
 };
-
-// The number a word cell carries, or (a word without one; the statement word also when it
-// carries 0 and a number follows) the number in cell `pos`, which is then passed; false when
-// neither is there.
-inline bool WordNumber(int wordCell, bool statementWord, int& pos, int end, double& v) {
-  const TOperandCell& w = OperandBus.Cells[wordCell];
-  const bool numberNext = pos <= end && BusCellIsNumber(pos);
-  // A compiled statement word carries 0 and has its number in the next cell; no statement
-  // takes 0 as its own number.
-  if (w.HasOperand() && !(statementWord && w.Number() == 0 && numberNext)) {
-    v = w.Number();
-    return true;
-  }
-  if (!numberNext) return false;
-  v = OperandBus.Cells[pos++].Number();
-  return true;
-}
 
 // The common forms of TOSET (one number into a set that exists) and SET (one element that is
 // no string) done in place, as their statements do them; false, with nothing changed, for any
@@ -99,26 +62,6 @@ bool QuickToSet(TSetsStores& stores, int word, int end);
 bool QuickSetElement(TSetsStores& stores, int word, int end);
 // The decoded form's plans of the same two forms (a TModulePlanner).
 void PlanStatement(const TOperandCell* cells, int count, TModulePlan& plan);
-
-// A whole number inside lo..hi as it is; false for any other (RoundedIn may still take it).
-inline bool WholeIn(double v, int64_t lo, int64_t hi, int64_t& out) {
-  if (!(v >= static_cast<double>(lo) && v <= static_cast<double>(hi))) return false;
-  const int64_t whole = static_cast<int64_t>(v);
-  if (static_cast<double>(whole) != v) return false;
-  out = whole;
-  return true;
-}
-
-// A number rounded to the nearest integer, halves to even, inside lo..hi; false otherwise.
-inline bool RoundedIn(double v, int64_t lo, int64_t hi, int64_t& out) {
-  // A whole number inside needs no rounding (the usual case: counters and literals).
-  if (WholeIn(v, lo, hi, out)) return true;
-  if (!std::isfinite(v) || v < static_cast<double>(lo) - 1 || v > static_cast<double>(hi) + 1) return false;
-  const double r = std::nearbyint(v);  // the default rounding mode: halves to even
-  if (r < static_cast<double>(lo) || r > static_cast<double>(hi)) return false;
-  out = static_cast<int64_t>(r);
-  return true;
-}
 
 // The structure field type of a field-type word: NOTYPE or IN, REAL, INTEGER, STRING, POINT,
 // LINE, CIRCLE, KONTUR; 0 for any other operand.

@@ -12,6 +12,7 @@
 #include "runtime/sets/sets_database.h"
 #include "runtime/sets/sets_statement.h"
 #include "runtime/sets/struct_heap.h"
+#include "errors/sets.h"
 
 namespace kv::sets {
 namespace {
@@ -32,7 +33,7 @@ uint8_t* RecordForWrite(TSetsStores& stores, const TTarget& t) {
   const uint8_t saved = ErrorByte;
   uint8_t* p = stores.Structs->ElementAddress(t.Id, t.Record, &e);
   ErrorByte = saved;
-  if (!p) Fail(5);
+  if (!p) Fail(err::sets::OutOfRange);
   e->State = TVMA::kPageModified;
   return p;
 }
@@ -42,7 +43,7 @@ std::vector<uint8_t> RecordCopy(TSetsStores& stores, const TTarget& t) {
   const uint8_t saved = ErrorByte;
   const uint8_t* p = stores.Structs->ElementAddress(t.Id, t.Record, &e);
   ErrorByte = saved;
-  if (!p) Fail(5);
+  if (!p) Fail(err::sets::OutOfRange);
   return std::vector<uint8_t>(p, p + t.Desc->RecSize);
 }
 
@@ -53,22 +54,22 @@ uint8_t TypeOfFieldWord(int16_t t) {
 
 // The field's first item must lie inside the record.
 void CheckFieldPlace(const TStructDesc& d, const TStructField& f) {
-  if (f.Count == 0 || static_cast<uint32_t>(f.Offset) + StructItemSize(f) > d.RecSize) Fail(15);
+  if (f.Count == 0 || static_cast<uint32_t>(f.Offset) + StructItemSize(f) > d.RecSize) Fail(err::sets::IndexOutOfRange);
 }
 
 // The field operand: a name or a field-type word.
 const TStructField& FieldOperand(TStatement& st, const TStructDesc& d) {
   int k = 0;
   if (st.AtString()) {
-    const std::string name = st.Text(12);
+    const std::string name = st.Text(err::sets::UnknownStatement);
     k = name.empty() ? 0 : StructFindField(d.Fields.data(), d.FieldCount, kFieldCell, name);
   } else if (const uint8_t type = st.Has() ? TypeOfFieldWord(st.Tag()) : 0) {
     ++st.Pos;
     k = StructFindField(d.Fields.data(), d.FieldCount, type, "");
   } else {
-    Fail(12);
+    Fail(err::sets::UnknownStatement);
   }
-  if (!k) Fail(14);
+  if (!k) Fail(err::sets::FieldNotFound);
   CheckFieldPlace(d, d.Fields[k - 1]);
   return d.Fields[k - 1];
 }
@@ -76,9 +77,9 @@ const TStructField& FieldOperand(TStatement& st, const TStructDesc& d) {
 // Item number 1..Count (0 taken as 1); a field declared with no items has none to reach.
 uint16_t ItemOperand(TStatement& st, const TStructField& f) {
   int64_t item = 1;
-  if (st.AtNumber() && !RoundedIn(st.Number(15), 0, f.Count, item)) Fail(15);
+  if (st.AtNumber() && !RoundedIn(st.Number(err::sets::IndexOutOfRange), 0, f.Count, item)) Fail(err::sets::IndexOutOfRange);
   item = std::max<int64_t>(item, 1);
-  if (item > f.Count) Fail(15);
+  if (item > f.Count) Fail(err::sets::IndexOutOfRange);
   return static_cast<uint16_t>(item);
 }
 
@@ -100,15 +101,15 @@ void ReadSetRef(TStatement& st, const uint8_t* item) {
   int64_t from = 0, size = -1;
   bool haveFrom = false;
   if (st.AtNumber()) {
-    if (!RoundedIn(st.Number(15), 0, 32767, from)) Fail(15);
+    if (!RoundedIn(st.Number(err::sets::IndexOutOfRange), 0, 32767, from)) Fail(err::sets::IndexOutOfRange);
     haveFrom = true;
   }
   if (st.AtTag(kWordSize)) {
     const int cell = st.Pos++;
-    if (!RoundedIn(st.WordValue(cell, 15), 0, 65535, size)) Fail(15);
+    if (!RoundedIn(st.WordValue(cell, err::sets::IndexOutOfRange), 0, 65535, size)) Fail(err::sets::IndexOutOfRange);
   }
   const int16_t setId = LoadUnaligned<int16_t>(item);
-  if (setId == 0) Fail(21);
+  if (setId == 0) Fail(err::sets::FieldHoldsNoSet);
   const TSetDesc* d = st.Stores.Sets->FindSet(setId);
   const int64_t count = d ? d->Count : 0;
   const int64_t first = std::max<int64_t>(from, 1);
@@ -118,7 +119,7 @@ void ReadSetRef(TStatement& st, const uint8_t* item) {
   for (int64_t i = first; i <= last; ++i) {
     if (st.Word + static_cast<int>(st.Results.size()) > kLastSetRefCell) break;
     TOperandCell c{};
-    if (!ReadValueCell(st.Stores, setId, i, c)) Fail(5);
+    if (!ReadValueCell(st.Stores, setId, i, c)) Fail(err::sets::OutOfRange);
     st.Results.push_back(c);
   }
 }
@@ -157,7 +158,7 @@ void ReadField(TStatement& st, const TTarget& t) {
     case kFieldRange:
       PushGroup(st, 12, LoadUnaligned<int32_t>(p), LoadUnaligned<int32_t>(p + 4), 0);
       break;
-    default: Fail(14);
+    default: Fail(err::sets::FieldNotFound);
   }
 }
 
@@ -169,7 +170,7 @@ double ElementValue(TStatement& st, int i) {
 
 // The three values of an element operand of kind `kind` (P 1, L 2, C 3, K 12).
 void ElementOperand(TStatement& st, int kind, double v[3]) {
-  if (!st.Has() || std::abs(st.Tag()) != kind || st.Pos + 3 > st.End) Fail(14);
+  if (!st.Has() || std::abs(st.Tag()) != kind || st.Pos + 3 > st.Count) Fail(err::sets::FieldNotFound);
   for (int k = 0; k < 3; ++k) v[k] = ElementValue(st, st.Pos + 1 + k);
   st.Pos += 4;
 }
@@ -179,7 +180,7 @@ void WriteSetRef(TStatement& st, const TTarget& t, const TStructField& f, uint16
   int16_t setId = LoadUnaligned<int16_t>(rec + f.Offset);
   if (setId == 0 || !st.Stores.Sets->FindSet(setId)) {
     if (setId == 0) {
-      setId = NewInternalSet(st.Stores, 20);
+      setId = NewInternalSet(st.Stores, err::sets::NoFreeInternalSet);
     } else {
       // The record names a set that was removed: it is declared again.
       const uint8_t saved = ErrorByte;
@@ -192,7 +193,7 @@ void WriteSetRef(TStatement& st, const TTarget& t, const TStructField& f, uint16
   const TSetDesc* d = st.Stores.Sets->FindSet(setId);
   int64_t index = haveItem ? item : (d ? d->Count : 0) + 1;
   for (; st.Has(); ++st.Pos, ++index) {
-    if (index > 65534) Fail(5);
+    if (index > 65534) Fail(err::sets::OutOfRange);
     PutValueCell(st.Stores, setId, static_cast<uint16_t>(index), st.Pos);
   }
 }
@@ -203,16 +204,16 @@ void WriteGroup(TStatement& st, const TTarget& t) {
     // The number after a set reference is the set element to write from.
     int64_t from = 0;
     const bool haveFrom = st.AtNumber();
-    if (haveFrom && !RoundedIn(st.Number(15), 0, 65534, from)) Fail(15);
-    if (!st.AtTag(kSemicolon)) Fail(13);
+    if (haveFrom && !RoundedIn(st.Number(err::sets::IndexOutOfRange), 0, 65534, from)) Fail(err::sets::IndexOutOfRange);
+    if (!st.AtTag(kSemicolon)) Fail(err::sets::StructFieldWithoutSemicolon);
     ++st.Pos;
     WriteSetRef(st, t, f, static_cast<uint16_t>(std::max<int64_t>(from, 1)), haveFrom);
     return;
   }
   const uint16_t item = ItemOperand(st, f);
-  if (!st.AtTag(kSemicolon)) Fail(13);
+  if (!st.AtTag(kSemicolon)) Fail(err::sets::StructFieldWithoutSemicolon);
   ++st.Pos;
-  if (!st.Has()) Fail(14);
+  if (!st.Has()) Fail(err::sets::FieldNotFound);
   const int i = st.Pos;
   const int16_t vt = st.Tag();
   switch (f.Type) {
@@ -224,7 +225,7 @@ void WriteGroup(TStatement& st, const TTarget& t) {
         st.Cell(i).SetHeapStr(nullptr);
         const uint16_t at = SetsPoolPut(st.Stores, TSetsStores::kStructPool, HeapStrView(s));
         HeapStrFree(s);
-        if (!at) Fail(5);
+        if (!at) Fail(err::sets::OutOfRange);
         c = TOperandCell{};
         c.Tag = tag::String;
         c.SetWord(0, static_cast<int16_t>(at));
@@ -236,21 +237,21 @@ void WriteGroup(TStatement& st, const TTarget& t) {
       return;
     }
     case kFieldReal:
-      if (!BusCellIsNumber(i) && !(vt >= 5 && vt <= 11)) Fail(14);
+      if (!BusCellIsNumber(i) && !(vt >= 5 && vt <= 11)) Fail(err::sets::FieldNotFound);
       ++st.Pos;
       StoreUnaligned<double>(ItemAt(RecordForWrite(st.Stores, t), f, item), st.Cell(i).Number());
       return;
     case kFieldInteger: {
-      if (!BusCellIsNumber(i) && vt != 11) Fail(14);
+      if (!BusCellIsNumber(i) && vt != 11) Fail(err::sets::FieldNotFound);
       ++st.Pos;
       int32_t v = 0;
-      if (!RoundToInt32(st.Cell(i).Number(), v)) Fail(15);
+      if (!RoundToInt32(st.Cell(i).Number(), v)) Fail(err::sets::IndexOutOfRange);
       StoreUnaligned<int32_t>(ItemAt(RecordForWrite(st.Stores, t), f, item), v);
       return;
     }
     case kFieldString: {
-      if (!BusCellIsString(i)) Fail(14);
-      const std::string text = st.Text(14);
+      if (!BusCellIsString(i)) Fail(err::sets::FieldNotFound);
+      const std::string text = st.Text(err::sets::FieldNotFound);
       SetsPutItemText(ItemAt(RecordForWrite(st.Stores, t), f, item), f.Length, text);
       return;
     }
@@ -268,13 +269,13 @@ void WriteGroup(TStatement& st, const TTarget& t) {
       double v[3];
       ElementOperand(st, 12, v);
       int32_t a = 0, b = 0;
-      if (!RoundToInt32(v[0], a) || !RoundToInt32(v[1], b)) Fail(15);
+      if (!RoundToInt32(v[0], a) || !RoundToInt32(v[1], b)) Fail(err::sets::IndexOutOfRange);
       uint8_t* p = ItemAt(RecordForWrite(st.Stores, t), f, item);
       StoreUnaligned<int32_t>(p, a);
       StoreUnaligned<int32_t>(p + 4, b);
       return;
     }
-    default: Fail(14);
+    default: Fail(err::sets::FieldNotFound);
   }
 }
 
@@ -298,21 +299,21 @@ void CopyRecords(TStatement& st, const TTarget& t) {
   for (; st.Has(); ++st.Pos) {
     const int16_t tg = st.Tag();
     if (tg == kWordStruct) {
-      if (sawWord || (st.Pos != first && st.Pos != st.End)) Fail(18);
+      if (sawWord || (st.Pos != first && st.Pos != st.Count)) Fail(err::sets::OtherKind);
       sawWord = true;
       if (st.Cell(st.Pos).HasOperand()) values.push_back(st.Cell(st.Pos).Number());
     } else if (st.AtNumber()) {
       values.push_back(st.Cell(st.Pos).Number());
     } else {
-      Fail(18);
+      Fail(err::sets::OtherKind);
     }
   }
-  if (!sawWord || values.size() < 2 || values.size() > 3) Fail(18);
+  if (!sawWord || values.size() < 2 || values.size() > 3) Fail(err::sets::OtherKind);
   int64_t m = 0, j = 0, count = 1;
-  if (!RoundedIn(values[0], 1, kMaxId, m)) Fail(11);
-  if (!st.Stores.Structs->FindStruct(static_cast<int32_t>(m))) Fail(10);
-  if (!RoundedIn(values[1], 1, kMaxRecordNumber, j)) Fail(17);
-  if (values.size() == 3 && !RoundedIn(values[2], 1, 65535, count)) Fail(19);
+  if (!RoundedIn(values[0], 1, kMaxId, m)) Fail(err::sets::StructureNumberRange);
+  if (!st.Stores.Structs->FindStruct(static_cast<int32_t>(m))) Fail(err::sets::StructureMissing);
+  if (!RoundedIn(values[1], 1, kMaxRecordNumber, j)) Fail(err::sets::RecordNumberRange);
+  if (values.size() == 3 && !RoundedIn(values[2], 1, 65535, count)) Fail(err::sets::CopyCountRange);
   const uint8_t e = SetsCopyRecords(st.Stores, t.Id, t.Record, static_cast<int32_t>(m), static_cast<int32_t>(j),
                                     static_cast<int32_t>(count));
   if (e) Fail(e);
@@ -324,9 +325,9 @@ void FillFromDataset(TStatement& st, const TTarget& t) {
   const bool table = st.Tag() == kWordTabl;
   const int cell = st.Pos++;
   int64_t q = 0, count = 1;
-  if (!RoundedIn(st.WordValue(cell, 19), 1, kMaxRecordNumber, q)) Fail(19);
-  if (st.AtNumber() && !RoundedIn(st.Number(19), 1, kMaxRecordNumber, count)) Fail(19);
-  if (st.Has()) Fail(4);
+  if (!RoundedIn(st.WordValue(cell, err::sets::CopyCountRange), 1, kMaxRecordNumber, q)) Fail(err::sets::CopyCountRange);
+  if (st.AtNumber() && !RoundedIn(st.Number(err::sets::CopyCountRange), 1, kMaxRecordNumber, count)) Fail(err::sets::CopyCountRange);
+  if (st.Has()) Fail(err::sets::ExtraOperands);
   const TDataset data(table, static_cast<int32_t>(q));
   struct TMapped {
     tFieldMark Mark;
@@ -346,7 +347,7 @@ void FillFromDataset(TStatement& st, const TTarget& t) {
   }
   for (int64_t r = 0; r < count && !data.Eof(); ++r) {
     const int64_t record = static_cast<int64_t>(t.Record) + r;
-    if (record > kMaxRecordNumber) Fail(17);
+    if (record > kMaxRecordNumber) Fail(err::sets::RecordNumberRange);
     const TTarget target{t.Id, static_cast<int32_t>(record), t.Desc};
     for (TMapped& m : mapped) {
       std::string text;
@@ -370,11 +371,11 @@ void FillFromDataset(TStatement& st, const TTarget& t) {
 
 void StructStatement(TStatement& st) {
   int64_t n = 0;
-  if (!RoundedIn(st.WordValue(st.Word, 11), 1, kMaxId, n)) Fail(11);
+  if (!RoundedIn(st.WordValue(st.Word, err::sets::StructureNumberRange), 1, kMaxId, n)) Fail(err::sets::StructureNumberRange);
   TStructDesc* d = st.Stores.Structs->FindStruct(static_cast<int32_t>(n));
-  if (!d) Fail(10);
+  if (!d) Fail(err::sets::StructureMissing);
   int64_t record = 1;
-  if (st.AtNumber() && !RoundedIn(st.Number(17), 1, kMaxRecordNumber, record)) Fail(17);
+  if (st.AtNumber() && !RoundedIn(st.Number(err::sets::RecordNumberRange), 1, kMaxRecordNumber, record)) Fail(err::sets::RecordNumberRange);
   const TTarget t{static_cast<int32_t>(n), static_cast<int32_t>(record), d};
   if (st.AtTag(kColon)) {
     WriteFields(st, t);

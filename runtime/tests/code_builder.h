@@ -19,7 +19,7 @@ class CodeBuilder {
     cells.push_back(MakeCell(static_cast<int16_t>(code), payload));
     return *this;
   }
-  CodeBuilder& Num(double v) { return Op(99, v); }
+  CodeBuilder& Num(double v) { return Op(op::Number, v); }
   // A push with no operand of its own (modifiers relabel, elements take the top number).
   CodeBuilder& Bare(int code) { return Op(code, UndefinedValue); }
   // {code; int16 w0, int16 w1}
@@ -54,24 +54,24 @@ class CodeBuilder {
     t += '"';
     for (size_t at = 0; at < t.size(); at += 8) {
       TOperandCell c{};
-      c.Tag = 98;
+      c.Tag = op::StringLiteral;
       std::memcpy(c.Payload, t.data() + at, std::min<size_t>(8, t.size() - at));
       cells.push_back(c);
     }
     return *this;
   }
   // Assignment of the top value to variable `code`.
-  CodeBuilder& Assign(int code) { return Words(92, static_cast<int16_t>(code)); }
-  CodeBuilder& Jump(int32_t index) { return Address(21, index); }
-  CodeBuilder& If(int32_t index) { return Address(22, index); }
-  CodeBuilder& End() { return Address(44, 0); }
+  CodeBuilder& Assign(int code) { return Words(op::Assign, static_cast<int16_t>(code)); }
+  CodeBuilder& Jump(int32_t index) { return Address(op::Jump, index); }
+  CodeBuilder& If(int32_t index) { return Address(op::If, index); }
+  CodeBuilder& End() { return Address(op::End, 0); }
   // The code-block header of a program: version 3, data block size, descriptor table and
   // release list places.
   CodeBuilder& Header(int32_t dataSize = 0, int16_t descriptors = 0, int32_t descriptorAt = 0,
                       int16_t releaseCount = 0, int32_t releaseAt = 0) {
-    WordOffset(0, 3, dataSize);
-    WordOffset(0, descriptors, descriptorAt);
-    return WordOffset(0, releaseCount, releaseAt);
+    WordOffset(op::CodeHeader, op::CodeVersion, dataSize);
+    WordOffset(op::CodeHeader, descriptors, descriptorAt);
+    return WordOffset(op::CodeHeader, releaseCount, releaseAt);
   }
 
   int32_t Here() const { return static_cast<int32_t>(cells.size()); }

@@ -181,7 +181,37 @@ TEST(MessageTable, RejectsWhatTheFileCannotHold) {
   EXPECT_EQ(ParseMessageTable("[A]\n1 " + std::string(80, 'x') + "\n").at("A").at(1).size(), 80u);
 }
 
+TEST(MessageTable, NamesGoWithTheirNumbersAndLeaveTheFileAsItWas) {
+  const std::string named = "[VEZ]\n3 ElementNotFound = Элемент не найден\n1 Ожидается \"=\"\n[KGR]\n2 A=b\n5 NoText =\n";
+  TMessageNames names;
+  const TMessageTable table = ParseMessageTable(named, &names);
+  EXPECT_EQ(table.at("VEZ").at(3), FromUtf8("Элемент не найден"));
+  EXPECT_EQ(table.at("VEZ").at(1), FromUtf8("Ожидается \"=\""));
+  EXPECT_EQ(table.at("KGR").at(2), "b");
+  EXPECT_EQ(names.at("VEZ"), (std::map<int, std::string>{{3, "ElementNotFound"}}));
+  EXPECT_EQ(WriteMessageFile(table),
+            WriteMessageFile(ParseMessageTable("[VEZ]\n3 Элемент не найден\n1 Ожидается \"=\"\n[KGR]\n2 b\n")));
+
+  const std::string header = WriteErrorNamesHeader("KGR", table.at("KGR"), names);
+  EXPECT_NE(header.find("namespace kv::err::kgr {"), std::string::npos) << header;
+  EXPECT_NE(header.find("inline constexpr int A = 2;  // b\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("inline constexpr int NoText = 5;  // no message\n"), std::string::npos) << header;
+  EXPECT_FALSE(table.at("KGR").count(5));
+  // Every message of a module with a header has its name.
+  EXPECT_THROW(WriteErrorNamesHeader("VEZ", table.at("VEZ"), names), MessageTableError);
+  EXPECT_THROW(ParseMessageTable("[A]\n1 Same = x\n2 Same = y\n", &names), MessageTableError);
+}
+
 #ifdef KV_QEL_ERR
+// The names changed the table's source, never the file: programs and peers read its bytes.
+TEST(QelErr, TheBuiltFileIsTheCommittedOneByteForByte) {
+  const std::string built = test::ReadFileBytes(KV_QEL_ERR);
+  const std::string committed = test::ReadFileBytes(std::string(KV_TEST_DATA) + "/messages/QEL.ERR");
+  ASSERT_FALSE(committed.empty());
+  EXPECT_EQ(built.size(), committed.size());
+  EXPECT_TRUE(built == committed) << "QEL.ERR differs from tests/data/messages/QEL.ERR";
+}
+
 TEST(QelErr, TheBuiltFileHoldsTheSystemsMessages) {
   TKvErrors errors;
   errors.Open(KV_QEL_ERR);

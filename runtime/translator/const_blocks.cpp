@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "runtime/translator/dictionary.h"
 #include "runtime/translator/translator.h"
+#include "errors/kavro.h"
 
 namespace kv {
 
@@ -109,14 +110,14 @@ void CTrans::ConstStatement() {
   TSTR& t = *Translator;
   t.NextToken(true, false);
   if (t.Token != TokString) {
-    t.Error(137);
+    t.Error(err::kavro::ExpectedConstBlockName);
     t.SkipStatement();
     return;
   }
   const std::string name = platform::AnsiUpperCase(BareLiteralText(t.StringValue));
   const std::string ownKey = ConstTextKey(t.FileName) + ".KVRW";
   if (FindBlock(name, ownKey)) {
-    t.Error(138);
+    t.Error(err::kavro::ConstBlockDefined);
     t.SkipStatement();
     return;
   }
@@ -126,7 +127,7 @@ void CTrans::ConstStatement() {
   } else if (t.Token == kw::In) {
     Import(name);
   } else {
-    t.Error(143);
+    t.Error(err::kavro::ExpectedColonOrIn);
     t.SkipStatement();
   }
 }
@@ -144,7 +145,7 @@ void CTrans::Definition(TKAnalizator& lex, const std::string& name, const std::s
     const bool isName = lex.Token == TokName ||
                         ((lex.Token == TokNumber || lex.Token == TokString) && lex.WordCode == kw::Const);
     if (lex.Token == TokStrVariable || lex.Token == TokModuleStrWord) {
-      lex.Error(145);
+      lex.Error(err::kavro::DollarNameNotAllowed);
       while (lex.Token != TokSemicolon && lex.Token != TokNumber && lex.Token != TokString &&
              lex.Token != TokEndOfLine && !lex.EndOfText)
         lex.NextToken(false, false);
@@ -153,21 +154,21 @@ void CTrans::Definition(TKAnalizator& lex, const std::string& name, const std::s
       return;
     }
     if (!isName) {
-      lex.Error(140);
+      lex.Error(err::kavro::BadConstBlockConstruct);
       return;
     }
     const std::string item = lex.Word;
     bool clash = false;
     for (const TConstEntry& e : b.Entries) clash = clash || SameTransName(e.Name, item);
     if (clash) {
-      lex.Error(139);
+      lex.Error(err::kavro::ConstantExists);
     } else if (checkVariables) {
       int32_t index = 0;
-      if (lex.LookupName(item, index) != 0 || lex.LookupStringVariable(item) != 0) lex.Error(145);
+      if (lex.LookupName(item, index) != 0 || lex.LookupStringVariable(item) != 0) lex.Error(err::kavro::DollarNameNotAllowed);
     }
     lex.NextToken(false, false);
     if (lex.Token != kw::Equal) {
-      lex.Error(8);
+      lex.Error(err::kavro::ExpectedEquals);
       return;
     }
     lex.NextToken(false, false);
@@ -188,7 +189,7 @@ void CTrans::Definition(TKAnalizator& lex, const std::string& name, const std::s
         b.Entries.push_back(TConstEntry{item, elem::String, at});
       }
     } else {
-      lex.Error(141);
+      lex.Error(err::kavro::ConstantValueKind);
       return;
     }
     lex.NextToken(false, false);
@@ -200,7 +201,7 @@ void CTrans::Import(const std::string& name) {
   TSTR& t = *Translator;
   t.NextToken(true, false);
   if (t.Token != TokString) {
-    t.Error(142);
+    t.Error(err::kavro::ExpectedConstFileName);
     t.SkipStatement();
     return;
   }
@@ -216,7 +217,7 @@ void CTrans::Import(const std::string& name) {
   }
   const std::string key = file + ".KVRW";
   if (SameTransName(file, ConstTextKey(t.FileName))) {
-    t.Error(148);
+    t.Error(err::kavro::ConstFileIncludesItself);
     t.SkipStatement();
     return;
   }
@@ -247,7 +248,7 @@ void CTrans::LoadBlock(const std::string& file, const std::string& name, const s
   if (!platform::FileExists(fileKey)) {
     std::string dir, base, ext;
     SplitFileName(fileKey, dir, base, ext);
-    t.Error(81, 0, base + ext);
+    t.Error(err::kavro::FileNotFound, 0, base + ext);
     return;
   }
   std::vector<std::string> lines;
@@ -293,9 +294,9 @@ void CTrans::LoadBlock(const std::string& file, const std::string& name, const s
   for (int i = 0; i < DicModuleCount; ++i) ModuleList[i].Active = active[i];
   Translator = &t;
   if (!found) {
-    t.Error(147);
+    t.Error(err::kavro::UnexpectedEndOfConstFile);
   } else if (lexErrors > 0) {
-    t.Error(146);
+    t.Error(err::kavro::ConstFileErrors);
     if (Blocks.size() > before) RemoveBlock(0);  // a faulty block is not kept
   } else {
     CheckNames();
@@ -308,7 +309,7 @@ void CTrans::CheckNames() {
   for (const TConstEntry& e : Blocks.front()->Entries) {
     int32_t index = 0;
     if (t.LookupName(e.Name, index) != 0 || t.LookupStringVariable(e.Name) != 0) {
-      t.Error(118, 0, "\xCF\xE5\xF0\xE5\xEC\xE5\xED\xED\xE0\xFF: " + e.Name);  // "Переменная: "
+      t.Error(err::kavro::NameDeclared, 0, "\xCF\xE5\xF0\xE5\xEC\xE5\xED\xED\xE0\xFF: " + e.Name);  // "Переменная: "
       return;
     }
   }

@@ -9,6 +9,7 @@
 #include "core/short_string.h"
 #include "core/string_helpers.h"
 #include "platform/ansi_text.h"
+#include "errors/kavro.h"
 
 namespace kv {
 
@@ -144,7 +145,7 @@ void TKAnalizator::FetchLine() {
       Line.resize(n);
     } else {
       EndOfText = 1;
-      Error(51);
+      Error(err::kavro::UnexpectedEndOfText);
       Line = SubDepth < 1 ? "end" : "subend";
     }
     ++LineNo;
@@ -207,7 +208,7 @@ void TKAnalizator::ReadString() {
     NextChar();
     if (Ch == 0) {
       StringValue += '\0';
-      Error(48);
+      Error(err::kavro::UnclosedString);
       Token = TokEndOfLine;
       return;
     }
@@ -291,7 +292,7 @@ void TKAnalizator::ReadOperator() {
   }
   Token = LookupWord(w, false);
   Word = std::move(w);
-  if (Token == 0) Error(1);
+  if (Token == 0) Error(err::kavro::BadConstruct);
 }
 
 int32_t TKAnalizator::PeekToken(bool skipLineEnds) {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "runtime/translator/translator.h"
+#include "errors/kavro.h"
 
 namespace kv {
 
@@ -35,7 +36,7 @@ void TSTR::NameStatement(const TTokenSet& stop) {
     Assignment(stop);
     return;
   }
-  Error(5);
+  Error(err::kavro::BadStatementElement);
   SkipStatement();
 }
 
@@ -70,7 +71,7 @@ void TSTR::RecordFieldAssignment(const TTokenSet& stop) {
   }
   if (f->Kind == kRecRecord) {
     // A whole record has no value of its own to receive.
-    Error(112);
+    Error(err::kavro::BadType);
     SkipStatement();
     return;
   }
@@ -115,7 +116,7 @@ void TSTR::DeclaredAssignment(const TDeclaredVar& declared, const TTokenSet& sto
   NextToken(false, false);
   if (v.Count == 1) {
     if (Token == kw::LeftBracket) {
-      Error(114);
+      Error(err::kavro::NotAnArray);
       SkipStatement();
       return;
     }
@@ -125,7 +126,7 @@ void TSTR::DeclaredAssignment(const TDeclaredVar& declared, const TTokenSet& sto
   if (!ExpectToken(kw::LeftBracket, 115, stop)) return;
   NextToken(false, false);
   if (!StartsExpression(Token)) {
-    Error(35);
+    Error(err::kavro::ExpressionError);
     SkipStatement();
     return;
   }
@@ -134,7 +135,7 @@ void TSTR::DeclaredAssignment(const TDeclaredVar& declared, const TTokenSet& sto
   int32_t i = 0;
   if (Token == TokNumber && IsWholeNumber(NumberValue) && PeekToken(false) == kw::RightBracket) {
     i = static_cast<int32_t>(NumberValue);
-    if ((v.Count > 0 && (i < 1 || i > v.Count)) || i < 1) Error(116);
+    if ((v.Count > 0 && (i < 1 || i > v.Count)) || i < 1) Error(err::kavro::IndexOutOfBounds);
     if (v.Count > 0) {
       constant = true;
     } else {
@@ -182,7 +183,7 @@ void TSTR::VAssignment(const TTokenSet& stop) {
     int32_t index = 0;
     const int32_t code = LookupName(Word, index);
     if (code == 0 || code == LookupRecord) {
-      Error(19);
+      Error(err::kavro::NotAVariable);
       SkipStatement();
       return;
     }
@@ -190,7 +191,7 @@ void TSTR::VAssignment(const TTokenSet& stop) {
   } else if (Token == kw::LeftParen) {
     Primary(stop + TTokenSet{kw::Equal});
   } else {
-    Error(35);
+    Error(err::kavro::ExpressionError);
     SkipStatement();
     return;
   }
@@ -203,7 +204,7 @@ void TSTR::VAssignment(const TTokenSet& stop) {
 void TSTR::ElementDefinition(const TTokenSet& stop) {
   TaggedValue(static_cast<int16_t>(Token), stop + TTokenSet{kw::Equal, kw::LeftBracket});
   if (Token != kw::Equal && Token != kw::LeftBracket) {
-    Error(35);
+    Error(err::kavro::ExpressionError);
     SkipStatement();
     return;
   }
@@ -213,7 +214,7 @@ void TSTR::ElementDefinition(const TTokenSet& stop) {
 
 void TSTR::CommonStatement() {
   if (PC >= 4 && SubDepth < 1) {
-    Error(49);
+    Error(err::kavro::CommonMisplaced);
     SkipStatement();
     return;
   }
@@ -238,7 +239,7 @@ void TSTR::CommonStatement() {
         StringName(NextStringSlot).clear();
         const int32_t s = nextGlobalString();
         if (s > tag::GlobalStringLast) {
-          Error(33);
+          Error(err::kavro::TooManyStringVariables);
         } else {
           StringName(s) = key;
         }
@@ -248,7 +249,7 @@ void TSTR::CommonStatement() {
       NumberName(NextNumberSlot).clear();
       const int32_t s = nextGlobalNumber();
       if (s > tag::GlobalNumberLast - 1) {
-        Error(117);
+        Error(err::kavro::TooManyGlobals);
       } else {
         NumberName(s) = key;
       }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/translator/translator.h"
+#include "errors/kavro.h"
 
 namespace kv {
 
@@ -99,7 +100,7 @@ bool TSTR::RawOrStringName(std::string_view delimiters, const TTokenSet& stop) {
   const std::string name = ReadRawText(delimiters);
   Token = TokString;  // a neutral token: what follows is read afresh
   if (name.empty()) {
-    Error(38);
+    Error(err::kavro::ExpectedName);
     NextToken(false, false);
     return false;
   }
@@ -152,7 +153,7 @@ TSTR::TArgKind TSTR::ArgumentItem(bool allowK, bool wholeArrays, int16_t& elemen
   const TTokenSet inner = stop + TTokenSet{kw::RightParen};
   for (int i = 0; i < parens; ++i) NextToken(true, false);
   if (kind == TArgKind::Element) {
-    if (Token == kw::K && !allowK) Error(54);
+    if (Token == kw::K && !allowK) Error(err::kavro::TooFewOperands);
     TaggedValue(static_cast<int16_t>(Token), inner);
   } else {
     const TDeclaredVar& v = *DeclaredAt(FindDeclared(Word));
@@ -181,7 +182,7 @@ int32_t TSTR::ArgumentList(bool allowK, bool wholeArrays, const TProcEntry* proc
           case TArgKind::String: fits = want >= tag::GlobalStringFirst && want <= StringSlotLast; break;
           default: fits = want >= tag::LastErrorNumber; break;
         }
-        if (!fits) Error(60);
+        if (!fits) Error(err::kavro::TypeMismatch);
       }
       ++n;
       if (Token != kw::Comma) break;
@@ -241,7 +242,7 @@ void TSTR::HoistListCreations(int32_t listStart) {
 
 void TSTR::SubStatement(const TTokenSet& stop) {
   if (PC > 3) {
-    Error(22);
+    Error(err::kavro::SubNotAtStart);
     SkipStatement();
     return;
   }
@@ -263,7 +264,7 @@ void TSTR::SubStatement(const TTokenSet& stop) {
       if (Token == TokName || Token == TokStrVariable) {
         const bool isString = Token == TokStrVariable;
         const std::string name = isString ? StringKey(Word) : NumberKey(Word);
-        if (nameTaken(name)) Error(118);
+        if (nameTaken(name)) Error(err::kavro::NameDeclared);
         NextToken(false, false);
         if (Token == kw::Colon) {
           // The type words are core words, whatever module was used last.
@@ -271,21 +272,21 @@ void TSTR::SubStatement(const TTokenSet& stop) {
           int32_t type = 0, module = 0, count = 1;
           if (!ReadParameterType(type, module, count, inner)) break;
           if (isString && !(type == kw::String && module == module::Core)) {
-            Error(130);
+            Error(err::kavro::ExpectedStringWord);
           } else {
             DeclareListVariable(name, module, type, 1, count);
           }
           NextToken(false, false);
         } else if (isString) {
           if (NextStringSlot >= StringSlotLast) {
-            Error(33);
+            Error(err::kavro::TooManyStringVariables);
           } else {
             StringName(NextStringSlot) = name;
             EmitNumber(static_cast<int16_t>(NextStringSlot++), 0);
           }
         } else {
           if (NextNumberSlot >= NumberSlotLast) {
-            Error(32);
+            Error(err::kavro::TooManyNumberVariables);
           } else {
             NumberName(NextNumberSlot) = name;
             EmitNumber(static_cast<int16_t>(NextNumberSlot++), 0);
@@ -296,7 +297,7 @@ void TSTR::SubStatement(const TTokenSet& stop) {
       } else if (Token >= kw::P && Token <= kw::O) {
         TaggedValue(static_cast<int16_t>(Token), inner);
       } else {
-        Error(26);
+        Error(err::kavro::BadParameter);
         while (Token != kw::Comma && Token != kw::RightParen && !StatementEnds(Token) && !EndOfText)
           NextToken(false, false);
       }
@@ -318,18 +319,18 @@ void TSTR::SubStatement(const TTokenSet& stop) {
 void TSTR::ProcStatement(const TTokenSet& stop) {
   NextToken(false, false);
   if (Token != TokName) {
-    Error(38);
+    Error(err::kavro::ExpectedName);
     SkipStatement();
     return;
   }
   const int32_t errors = ErrorCount;
   std::string name = Word;
   const bool known = FindProcedure(name.substr(0, kProcNameLength)) != nullptr;
-  if (known) Error(47);
+  if (known) Error(err::kavro::ProcedureExists);
   ++ProcCounter;
   JumpToLabel(-ProcCounter);
   if (name.size() > kProcNameLength) {
-    Error(59);
+    Error(err::kavro::ProcedureNameTooLong);
     name.resize(kProcNameLength);
   }
   TProcEntry entry;
@@ -364,8 +365,8 @@ void TSTR::ProcedureCall(const TProcEntry& proc, const TTokenSet& stop) {
   NextToken(false, false);
   int32_t count = 0;
   if (Token == kw::LeftParen) count = ArgumentList(false, false, &proc, stop);
-  if (count < proc.ParamCount) Error(62);
-  if (count > proc.ParamCount) Error(63);
+  if (count < proc.ParamCount) Error(err::kavro::TooFewArguments);
+  if (count > proc.ParamCount) Error(err::kavro::TooManyArguments);
   EmitAddress(op::Proc, proc.Entry);
 }
 
@@ -377,7 +378,7 @@ void TSTR::CallStatement(const TTokenSet& stop) {
   if (Token == kw::LeftParen) {
     ArgumentList(false, true, nullptr, stop);
   } else if (!StatementEnds(Token)) {
-    Error(42);
+    Error(err::kavro::ExpectedEndOfStatement);
     SkipStatement();
   }
   EmitNumber(op::Call, 0);
@@ -386,7 +387,7 @@ void TSTR::CallStatement(const TTokenSet& stop) {
 void TSTR::MethodStatement(const TTokenSet& stop) {
   RawOrStringName(kCallNameDelimiters, stop);
   if (!StatementEnds(Token)) {
-    Error(42);
+    Error(err::kavro::ExpectedEndOfStatement);
     SkipStatement();
   }
   EmitNumber(op::Method, 0);
@@ -415,7 +416,7 @@ void TSTR::ExternalCommand(const TTokenSet& stop) {
     }
   } else {
     const std::string program = ReadRawText(kProgramDelimiters);
-    if (program.empty()) Error(38);
+    if (program.empty()) Error(err::kavro::ExpectedName);
     EmitRawText(*this, program);
     while (Ch == ' ') NextChar();
     if (Ch != 0 && Ch != ';' && Ch != '!' && Ch != '(') {
@@ -446,7 +447,7 @@ int32_t TSTR::ReceivingVariable(bool wholeArrays, bool wholeRecords, const TToke
     return PC > pc ? Code[static_cast<size_t>(PC - 1)].Tag : 0;
   }
   if (Token != TokName) {
-    Error(15);
+    Error(err::kavro::BadStatementStart);
     SkipTo(stop);
     return 0;
   }
@@ -533,20 +534,20 @@ void TSTR::RunDllStatement(const TTokenSet& stop) {
     std::string library = ReadRawText(":");
     while (!library.empty() && library.back() == ' ') library.pop_back();
     if (Ch != ':') {
-      Error(109);
+      Error(err::kavro::ExpectedColon);
       Token = TokString;
       NextToken(false, false);
       SkipStatement();
       return;
     }
-    if (library.empty()) Error(38);
+    if (library.empty()) Error(err::kavro::ExpectedName);
     EmitRawText(*this, library);
     NextChar();  // past ":"
   }
   while (Ch == ' ') NextChar();
   if (Ch == '"') NextChar();
   const std::string function = ReadRawText(kFunctionDelimiters);
-  if (function.empty()) Error(38);
+  if (function.empty()) Error(err::kavro::ExpectedName);
   Token = TokString;
   NextToken(false, false);
   if (Token == kw::LeftParen) {
@@ -556,7 +557,7 @@ void TSTR::RunDllStatement(const TTokenSet& stop) {
         NextToken(false, false);
         const bool variable = Token == TokStrVariable || Token == TokName;
         if (!variable) {
-          Error(15);
+          Error(err::kavro::BadStatementStart);
           SkipTo(inner);
         } else {
           EmitAddress(tag::ByAddress, 0);
@@ -590,7 +591,7 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
       int32_t type = 0, module = 0, count = 1;
       if (!ReadParameterType(type, module, count, stop)) return;
       if (known) {
-        Error(118);
+        Error(err::kavro::NameDeclared);
         SkipTo(stop);
         return;
       }
@@ -600,7 +601,7 @@ void TSTR::BindingItem(bool exportList, const TTokenSet& stop) {
         return;
       }
       if (isString && !(type == kw::String && module == module::Core)) {
-        Error(130);
+        Error(err::kavro::ExpectedStringWord);
         NextToken(false, false);
         return;
       }
@@ -669,7 +670,7 @@ void TSTR::BindingStatement(bool exportList, const TTokenSet& stop) {
   NextToken(false, false);
   while (!StatementEnds(Token) && !EndOfText) {
     if (Token != TokName && Token != TokStrVariable) {
-      Error(164);
+      Error(err::kavro::ExpectedVariableName);
       SkipStatement();
       break;
     }
@@ -695,7 +696,7 @@ void TSTR::ProgramHeader(const TTokenSet& stop) {
         for (;;) {
           NextToken(false, false);
           if (Token != TokString) {
-            Error(127);
+            Error(err::kavro::ExpectedString);
             SkipStatement();
             break;
           }
@@ -708,7 +709,7 @@ void TSTR::ProgramHeader(const TTokenSet& stop) {
       case kw::Icon:
         NextToken(false, false);
         if (Token != TokString) {
-          Error(127);
+          Error(err::kavro::ExpectedString);
           SkipStatement();
         } else {
           NextToken(false, false);
@@ -716,7 +717,7 @@ void TSTR::ProgramHeader(const TTokenSet& stop) {
         continue;
       case kw::Program:
       case kw::Library:
-        Error(161);
+        Error(err::kavro::HeaderTwice);
         NextToken(false, false);
         continue;
       case kw::Begin:  // the program's statements follow
@@ -727,7 +728,7 @@ void TSTR::ProgramHeader(const TTokenSet& stop) {
       case kw::SubEnd:
       case kw::End: TranslateStatement(stop); return;
       default:
-        Error(162);
+        Error(err::kavro::BadHeaderElement);
         SkipStatement();
         return;
     }

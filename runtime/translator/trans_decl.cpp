@@ -5,6 +5,7 @@
 
 #include "platform/ansi_text.h"
 #include "runtime/translator/translator.h"
+#include "errors/kavro.h"
 
 namespace kv {
 
@@ -83,7 +84,7 @@ int32_t TSTR::LookupNumberVariable(std::string_view name) {
   if (NextNumberSlot >= NumberSlotLast) {
     for (int32_t s = tag::FrameNumberFirst; s < NextNumberSlot; ++s)
       if (SameTransName(NumberName(s), key)) return s;
-    Error(32);
+    Error(err::kavro::TooManyNumberVariables);
     return 0;
   }
   NumberName(NextNumberSlot) = std::string(key);
@@ -117,7 +118,7 @@ int32_t TSTR::ResolveStringVariable(std::string_view name) {
   if (NextStringSlot >= StringSlotLast) {
     for (int32_t s = tag::FrameStringFirst; s < NextStringSlot; ++s)
       if (SameTransName(StringName(s), key)) return s;
-    Error(33);
+    Error(err::kavro::TooManyStringVariables);
     return 0;
   }
   StringName(NextStringSlot) = key;
@@ -136,16 +137,16 @@ int32_t TSTR::CreateStringVariable() {
 void TSTR::DeclareVariable(std::string_view name, int32_t module, int32_t typeWord, uint8_t bound,
                            int32_t count) {
   if (module > 0) {
-    Error(112);  // no module provides types to the translator
+    Error(err::kavro::BadType);  // no module provides types to the translator
     return;
   }
   if (typeWord < kw::Real || typeWord > kw::Kontur) {
-    Error(111);
+    Error(err::kavro::UnknownType);
     return;
   }
   if (typeWord == kw::String && count == 1) {
     if (NextStringSlot >= StringSlotLast) {
-      Error(33);
+      Error(err::kavro::TooManyStringVariables);
       return;
     }
     StringName(NextStringSlot++) = std::string(name);
@@ -181,7 +182,7 @@ void TSTR::DeclarationStatement(const TTokenSet& stop) {
   std::vector<std::string> names;
   auto take = [&](bool first) {
     if (Token != TokName && Token != TokStrVariable) {
-      Error(164);
+      Error(err::kavro::ExpectedVariableName);
       return false;
     }
     const std::string n = Word;
@@ -190,7 +191,7 @@ void TSTR::DeclarationStatement(const TTokenSet& stop) {
     if (!known) known = LookupName(n, index) == LookupRecord;
     if (!known && first && Token == TokName) known = LookupNumberVariable(n) != 0;
     for (const auto& o : names) known = known || SameTransName(o, n);
-    if (known) Error(118);
+    if (known) Error(err::kavro::NameDeclared);
     names.push_back(n);
     return true;
   };
@@ -224,12 +225,12 @@ void TSTR::DeclarationStatement(const TTokenSet& stop) {
   const int32_t module = type > tag::StatementWordBase ? LastModule : module::Core;
   if (type == kw::Record && module == module::Core) {
     if (names.size() != 1) {
-      Error(163);
+      Error(err::kavro::RecordOneName);
       SkipStatement();
       return;
     }
     if (count < 1) {
-      Error(165);
+      Error(err::kavro::RecordCountBelowOne);
       SkipStatement();
       return;
     }
@@ -268,13 +269,13 @@ void TSTR::ReadRecordFields(TFldDiscriptor* parent) {
     if (Token == kw::End || EndOfText) return;
     if (Token == TokSemicolon) continue;
     if (!IsFieldNameToken(Token)) {
-      Error(153);
+      Error(err::kavro::BadFieldName);
       continue;
     }
     const std::string fieldName = Word;
     NextToken(false, false);
     if (Token != kw::Colon) {
-      Error(109);
+      Error(err::kavro::ExpectedColon);
       continue;
     }
     NextToken(false, false);
@@ -282,17 +283,17 @@ void TSTR::ReadRecordFields(TFldDiscriptor* parent) {
     if (Token == kw::Array) {
       NextToken(false, false);
       if (Token != TokNumber) {
-        Error(30);
+        Error(err::kavro::ExpectedInteger);
         continue;
       }
       if (NumberValue != std::floor(NumberValue) || NumberValue > 1e9) {
-        Error(154);
+        Error(err::kavro::ArraySizeNotWhole);
         continue;
       }
       count = static_cast<int32_t>(NumberValue);
       NextToken(false, false);
       if (Token != kw::Of) {
-        Error(108);
+        Error(err::kavro::ExpectedOf);
         continue;
       }
       NextToken(false, false);
@@ -304,7 +305,7 @@ void TSTR::ReadRecordFields(TFldDiscriptor* parent) {
       case kw::String: kind = kRecString; break;
       case kw::Record: kind = kRecRecord; break;
       default:
-        Error(112);
+        Error(err::kavro::BadType);
         continue;
     }
     TFldDiscriptor* f = Records.AddSubField(parent, fieldName, kind, count);

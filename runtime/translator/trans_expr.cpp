@@ -6,6 +6,7 @@
 
 #include "runtime/sets/sets_module.h"
 #include "runtime/translator/translator.h"
+#include "errors/kavro.h"
 
 namespace kv {
 
@@ -291,7 +292,7 @@ void TSTR::Primary(const TTokenSet& stop) {
         EmitNumber(static_cast<int16_t>(code), 0);
         NextToken(false, false);
       } else {
-        Error(19);
+        Error(err::kavro::NotAVariable);
         NextToken(false, false);
       }
       return;
@@ -313,11 +314,11 @@ void TSTR::DeclaredOperand(const TDeclaredVar& v, const TTokenSet& stop) {
   if (Token == TokNumber && IsWhole(NumberValue) && PeekToken(false) == TokRightBracket) {
     const double i = NumberValue;
     if (v.Count > 0) {
-      if (i < 1 || i > v.Count) Error(116);
+      if (i < 1 || i > v.Count) Error(err::kavro::IndexOutOfBounds);
       EmitWordOffset(tag::TypedVariable, static_cast<int16_t>(v.ElementType),
                      v.Offset + ElementSize(v.ElementType) * (static_cast<int32_t>(i) - 1));
     } else {
-      if (i < 1) Error(116);
+      if (i < 1) Error(err::kavro::IndexOutOfBounds);
       EmitNumber(tag::Number, i);
       EmitWordOffset(tag::ArrayElement, static_cast<int16_t>(v.Descriptor), v.Offset);
     }
@@ -354,7 +355,7 @@ void TSTR::LenFunction(const TTokenSet& stop) {
         Rewind(start);
         EmitNumber(tag::Number, f->Count);
       } else if (f && f->Kind == kRecRecord) {
-        Error(156);
+        Error(err::kavro::LenOfRecord);
       } else if (f) {
         EmitNumber(tag::Number, SelectionOffset);
         if (SelectionComputed) EmitNumber(op::Add, 0);
@@ -383,7 +384,7 @@ TFldDiscriptor* TSTR::RecordSelection(const TTokenSet& stop, bool allowWhole, bo
   NextToken(false, false);
   for (;;) {
     if (!d) {
-      Error(155);
+      Error(err::kavro::RecordFieldNotFound);
       SkipTo(stop);
       return nullptr;
     }
@@ -393,7 +394,7 @@ TFldDiscriptor* TSTR::RecordSelection(const TTokenSet& stop, bool allowWhole, bo
           whole = true;
           return d;
         }
-        Error(115);
+        Error(err::kavro::ExpectedLeftBracket);
         SkipTo(stop);
         return nullptr;
       }
@@ -402,7 +403,7 @@ TFldDiscriptor* TSTR::RecordSelection(const TTokenSet& stop, bool allowWhole, bo
       const int32_t es = Records.FieldSize(d) / count;
       if (Token == TokNumber && IsWhole(NumberValue) && PeekToken(false) == TokRightBracket) {
         const double i = NumberValue;
-        if (i < 1 || i > count) Error(116);
+        if (i < 1 || i > count) Error(err::kavro::IndexOutOfBounds);
         constant += es * (static_cast<int32_t>(i) - 1);
         NextToken(false, false);
       } else {
@@ -559,7 +560,7 @@ void TSTR::StringFactor(const TTokenSet& stop) {
     case TokStrVariable: {
       const int32_t code = ResolveStringVariable(Word);
       if (code == 0) {
-        Error(19);
+        Error(err::kavro::NotAVariable);
       } else {
         EmitNumber(static_cast<int16_t>(code), 0);
       }

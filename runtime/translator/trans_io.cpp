@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/translator/translator.h"
+#include "errors/kavro.h"
 
 namespace kv {
 
@@ -39,7 +40,7 @@ bool TSTR::TranslateIoStatement(const TTokenSet& stop) {
         EmitWords(op::Kill, static_cast<int16_t>(w == kw::V ? tag::VVariableFromBus : w));
         NextToken(false, false);
       } else {
-        Error(20);
+        Error(err::kavro::ExpectedElementLetter);
         SkipStatement();
       }
       return true;
@@ -156,7 +157,7 @@ void TSTR::PrintInputStatement(bool input, const TTokenSet& stop) {
   if (file != 0) {
     RawOrStringName(kFileDelimiters, stop);
     if (!StatementEnds(Token)) {
-      Error(42);
+      Error(err::kavro::ExpectedEndOfStatement);
       SkipStatement();
     }
   }
@@ -195,7 +196,7 @@ void TSTR::ModelStatement(int32_t word, const TTokenSet& stop) {
     } else if (Token == kw::Virtual) {
       form = op::LoadVirtualForm;  // VIRTUAL class
     } else {
-      Error(132);
+      Error(err::kavro::ExpectedResetOrVirtual);
       SkipStatement();
       return;
     }
@@ -219,7 +220,7 @@ bool TSTR::WholeRecordOperand(const TTokenSet& stop) {
     Rewind(pc);
   }
   if (!f) {
-    Error(57);
+    Error(err::kavro::RecordPathNotFound);
     SkipTo(stop);
     return false;
   }
@@ -232,7 +233,7 @@ bool TSTR::WholeRecordOperand(const TTokenSet& stop) {
   NextToken(false, false);
   for (;;) {
     if (!d) {
-      Error(57);
+      Error(err::kavro::RecordPathNotFound);
       SkipTo(stop);
       return false;
     }
@@ -240,12 +241,12 @@ bool TSTR::WholeRecordOperand(const TTokenSet& stop) {
       NextToken(false, false);
       const int32_t count = d->Elements();
       if (Token != TokNumber || !IsWhole(NumberValue)) {
-        Error(30);
+        Error(err::kavro::ExpectedInteger);
         SkipTo(stop);
         return false;
       }
       const double i = NumberValue;
-      if (i < 1 || i > count) Error(116);
+      if (i < 1 || i > count) Error(err::kavro::IndexOutOfBounds);
       constant += Records.FieldSize(d) / count * (static_cast<int32_t>(i) - 1);
       NextToken(false, false);
       if (!ExpectToken(TokRightBracket, 113, stop)) return false;
@@ -293,7 +294,7 @@ void TSTR::PropertyStatement(bool get, const TTokenSet& stop) {
   }
   if (Token == kw::RightParen) NextToken(false, false);
   if (!StatementEnds(Token)) {
-    Error(3);
+    Error(err::kavro::ExtraAfterArguments);
     SkipStatement();
   }
   EmitNumber(get ? op::GetProp : op::PutProp, 0);
@@ -307,7 +308,7 @@ void TSTR::SetLenStatement(const TTokenSet& stop) {
   const int32_t pos = Token == TokName ? FindDeclared(Word) : -1;
   const TDeclaredVar* v = pos >= 0 ? DeclaredAt(pos) : nullptr;
   if (!v || v->Count != -1) {
-    Error(122);
+    Error(err::kavro::NotADynamicArray);
     SkipStatement();
     return;
   }

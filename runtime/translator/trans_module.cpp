@@ -5,6 +5,7 @@
 #include "runtime/sets/sets_module.h"
 #include "runtime/translator/dictionary.h"
 #include "runtime/translator/translator.h"
+#include "errors/kavro.h"
 
 namespace kv {
 
@@ -49,7 +50,7 @@ void TSTR::OperandList(int32_t module, int32_t count, const TTokenSet& stop) {
       const bool allowed = IsElementWord(Token) || (Token >= kw::X && Token <= kw::LY) || IsModuleWord(Token) ||
                            Token == TokNumber || Token == kw::Off || Token == kw::RightBracket || IsStringStart();
       if (!allowed) {
-        Error(25);
+        Error(err::kavro::BadModuleOperand);
         SkipTo(TTokenSet{kw::Comma, kw::RightBracket} + stop);
         if (Token == kw::Comma) {
           NextToken(true, false);
@@ -104,7 +105,7 @@ void TSTR::OperandList(int32_t module, int32_t count, const TTokenSet& stop) {
         }
       }
     } else {
-      Error(25);
+      Error(err::kavro::BadModuleOperand);
       SkipTo(TTokenSet{kw::Comma, kw::RightBracket} + stop);
     }
     if (Token != kw::Comma) break;
@@ -186,7 +187,7 @@ TSTR::TOperandValue TSTR::ModuleOperandValue(const TModuleOperand& o, const TTok
   if (Token == TokName || Token == kw::V) {
     const TProcEntry* proc = Token == TokName ? FindProcedure(Word) : nullptr;
     if (o.Minus && !o.IsWord) {
-      Error(9);
+      Error(err::kavro::ExpectedLeftParen);
       SkipTo(inner);
       return TOperandValue::Skipped;
     }
@@ -274,7 +275,7 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
     MoveToFront(module);
     if (Token == kw::LeftBracket) {
       if (!o.IsWord) {
-        Error(10);
+        Error(err::kavro::ExpectedComma);
         SkipStatement();
         return;
       }
@@ -303,7 +304,7 @@ void TSTR::SystemStatement(const TTokenSet& stop) {
   NextToken(false, false);
   // A module's name may itself be a word of an active module (JEX).
   if (Token != TokName && !(Token > tag::StatementWordBase && LastModule > 0)) {
-    Error(38);
+    Error(err::kavro::ExpectedName);
     SkipStatement();
     return;
   }
@@ -325,7 +326,7 @@ void TSTR::SystemStatement(const TTokenSet& stop) {
   if (Token == kw::LeftParen) {
     NextToken(false, false);
     if (Token != TokString) {
-      Error(127);
+      Error(err::kavro::ExpectedString);
       SkipStatement();
       return;
     }
@@ -353,20 +354,20 @@ void TSTR::ActionsOperation(uint8_t form, const TTokenSet& stop) {
   const TTokenSet inner = stop + TTokenSet{kw::Comma, kw::RightParen};
   NextToken(false, false);
   if (Token != TokField) {
-    Error(133);
+    Error(err::kavro::ExpectedDot);
     SkipTo(stop);
     return;
   }
   NextToken(false, false);
   const int32_t op = Token;
   if (op < kw::AddHnd || op > kw::NextFree) {
-    Error(157);
+    Error(err::kavro::UnknownActionsOperation);
     SkipTo(stop);
     return;
   }
   // Only PROCMSG, CUREVENT, CURHND and NEXTFREE give values, and only CURHND a string.
   if ((form == 2 && op != kw::CurHnd) || (form != 0 && (op <= kw::PostMsg || op == kw::TermMsg))) {
-    Error(1);
+    Error(err::kavro::BadConstruct);
     SkipTo(stop);
     return;
   }
@@ -396,7 +397,7 @@ void TSTR::ActionsOperation(uint8_t form, const TTokenSet& stop) {
       EmitText(Word);
       NextToken(false, false);
     } else {
-      Error(7);
+      Error(err::kavro::BadExpressionOperand);
       SkipTo(inner);
     }
     if (ExpectToken(kw::Comma, 10, inner)) {

@@ -4,6 +4,7 @@
 
 #include "runtime/translator/const_blocks.h"
 #include "runtime/translator/translator.h"
+#include "errors/kavro.h"
 
 namespace kv {
 
@@ -120,12 +121,12 @@ void TSTR::BodyStatement(const TTokenSet& stop) {
 void TSTR::EndStatement(bool subEnd) {
   if (subEnd) {
     if (BlockDepth > 0) {
-      Error(23);
+      Error(err::kavro::SubEndInsideBegin);
       NextToken(false, false);
       return;
     }
     if (SubDepth < 1) {
-      Error(24);
+      Error(err::kavro::SubEndWithoutSub);
     } else {
       --SubDepth;
       if (ErrorCode != 0) {
@@ -134,7 +135,7 @@ void TSTR::EndStatement(bool subEnd) {
       }
     }
   } else if (SubDepth > 0) {
-    Error(53);
+    Error(err::kavro::EndInsideSub);
     NextToken(false, false);
     return;
   }
@@ -154,7 +155,7 @@ void TSTR::LabelStatement(const TTokenSet& stop) {
   const double n = NumberValue;
   NextToken(false, false);
   if (Token != kw::Colon) {
-    Error(30);
+    Error(err::kavro::ExpectedInteger);
     SkipStatement();
     return;
   }
@@ -166,7 +167,7 @@ void TSTR::LabelStatement(const TTokenSet& stop) {
 void TSTR::JumpStatement() {
   NextToken(false, false);
   if (Token != TokNumber) {
-    Error(30);
+    Error(err::kavro::ExpectedInteger);
     SkipStatement();
     return;
   }
@@ -229,7 +230,7 @@ void TSTR::IfStatement(const TTokenSet& stop) {
   EmitAddress(op::Jump, 0);
   NextToken(true, true);
   if (Token == TokNumber) {
-    Error(5);
+    Error(err::kavro::BadStatementElement);
     SkipStatement();
   } else {
     TranslateStatement(stop);
@@ -278,7 +279,7 @@ bool TSTR::ReadLoopVariable(TLoopVariable& var) {
     NextToken(false, false);
     if (Token != TokNumber || NumberValue < 0 || NumberValue > 32767 - tag::VVariableFromBus ||
         NumberValue != std::floor(NumberValue)) {
-      Error(29);
+      Error(err::kavro::VNumberNotNumber);
       return false;
     }
     var.kind = TLoopVariable::V;
@@ -286,7 +287,7 @@ bool TSTR::ReadLoopVariable(TLoopVariable& var) {
     return true;
   }
   if (Token != TokName) {
-    Error(15);
+    Error(err::kavro::BadStatementStart);
     return false;
   }
   int32_t index = 0;
@@ -294,7 +295,7 @@ bool TSTR::ReadLoopVariable(TLoopVariable& var) {
   if (code == LookupDeclared) {
     const TDeclaredVar& d = *DeclaredAt(LookupIndex);
     if (d.Count != 1) {
-      Error(119);
+      Error(err::kavro::LoopVariableNotSimple);
       return false;
     }
     var.kind = TLoopVariable::Declared;
@@ -303,7 +304,7 @@ bool TSTR::ReadLoopVariable(TLoopVariable& var) {
     return true;
   }
   if (code == LookupRecord) {
-    Error(15);
+    Error(err::kavro::BadStatementStart);
     return false;
   }
   var.code = code != 0 ? code : CreateNumberVariable();
@@ -348,7 +349,7 @@ void TSTR::ReadLoopStep(TLoopStep& step, const TTokenSet& stop) {
     } else if (code != 0 && code != LookupDeclared && code != LookupRecord) {
       step.push = MakeCell(static_cast<int16_t>(code), 0);
     } else {
-      Error(19);
+      Error(err::kavro::NotAVariable);
     }
     NextToken(false, false);
   } else {
@@ -456,7 +457,7 @@ void TSTR::RepeatStatement(const TTokenSet& stop) {
     NextToken(true, true);
   }
   if (Token != kw::Until) {
-    Error(52);
+    Error(err::kavro::NoUntil);
     --LoopDepth;
     // The END (or SUBEND) still closes the text.
     if ((Token == kw::End || Token == kw::SubEnd) && !EndOfText) TranslateStatement(stop);
@@ -494,7 +495,7 @@ void TSTR::CaseStatement(const TTokenSet& stop) {
     bool first = true;
     for (;;) {
       if (Token != TokNumber) {
-        Error(30);
+        Error(err::kavro::ExpectedInteger);
         SkipTo(TTokenSet{kw::Colon, kw::End} + stop);
         break;
       }
@@ -544,7 +545,7 @@ void TSTR::CaseStatement(const TTokenSet& stop) {
   }
   for (int32_t k : toEnd) Patch(k, op::Jump, PC);
   if (Token != kw::End) {
-    Error(110);
+    Error(err::kavro::ExpectedEnd);
     SkipStatement();
     return;
   }

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "runtime/translator/const_blocks.h"
 #include "runtime/translator/dictionary.h"
+#include "errors/kavro.h"
 
 namespace kv {
 
@@ -278,7 +279,7 @@ void TSTR::DefineLabel(int32_t n) {
   for (TLabel& l : Labels) {
     if (l.Label != n) continue;
     if (l.Address >= 0) {
-      Error(43);
+      Error(err::kavro::LabelTwice);
       return;
     }
     for (int32_t j : l.Waiting) Patch(j, op::Jump, PC);
@@ -291,7 +292,7 @@ void TSTR::DefineLabel(int32_t n) {
 
 void TSTR::CheckLabels() {
   for (const TLabel& l : Labels)
-    if (!l.Waiting.empty()) Error(27);
+    if (!l.Waiting.empty()) Error(err::kavro::LabelUndefined);
 }
 
 // ---------------------------------------------------------------- lines and statements

@@ -30,11 +30,30 @@ void PutShort(std::string& out, const std::string& text) {
   out.append(80 - text.size(), '\0');
 }
 
+bool IsIdentifier(std::string_view s) {
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+  for (const char c : s)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+// Splits "<Name> = <text>" into its name and text; an empty name for a text alone.
+std::string_view TakeName(std::string_view& rest) {
+  const size_t equals = rest.find('=');
+  if (equals == std::string_view::npos) return {};
+  const std::string_view name = Trim(rest.substr(0, equals));
+  if (!IsIdentifier(name)) return {};
+  rest = Trim(rest.substr(equals + 1));
+  return name;
+}
+
 }  // namespace
 
-TMessageTable ParseMessageTable(std::string_view utf8) {
+TMessageTable ParseMessageTable(std::string_view utf8, TMessageNames* names) {
   TMessageTable table;
   std::map<int, std::string>* section = nullptr;
+  std::string sectionName;
+  TMessageNames allNames;
   int lineNo = 0;
   while (!utf8.empty()) {
     const size_t end = utf8.find('\n');
@@ -50,6 +69,7 @@ TMessageTable ParseMessageTable(std::string_view utf8) {
       if (name.size() > 80) throw MessageTableError(where + ": module name over 80 bytes");
       if (table.count(name)) throw MessageTableError(where + ": module given twice");
       section = &table[name];
+      sectionName = name;
       continue;
     }
     if (!section) throw MessageTableError(where + ": message before the first module");
@@ -58,11 +78,21 @@ TMessageTable ParseMessageTable(std::string_view utf8) {
     if (ec != std::errc() || number < 0 || number > 65535 ||
         (p != line.data() + line.size() && *p != ' ' && *p != '\t'))
       throw MessageTableError(where + ": a line is <number> <text>");
-    const std::string text = Ansi(Trim(std::string_view(p, line.data() + line.size() - p)), where);
+    std::string_view rest = Trim(std::string_view(p, line.data() + line.size() - p));
+    const std::string_view name = TakeName(rest);
+    const std::string text = Ansi(rest, where);
     if (text.size() > 80) throw MessageTableError(where + ": text over 80 bytes");
-    if (!section->emplace(number, text).second)
+    std::map<int, std::string>& named = allNames[sectionName];
+    // A name without a text names an error the file has no message for.
+    if (named.count(number) || (!(text.empty() && !name.empty()) && !section->emplace(number, text).second))
       throw MessageTableError(where + ": number " + std::to_string(number) + " given twice");
+    if (!name.empty()) {
+      for (const auto& [n, other] : named)
+        if (other == name) throw MessageTableError(where + ": name " + std::string(name) + " given twice");
+      named.emplace(number, name);
+    }
   }
+  if (names) *names = std::move(allNames);
   return table;
 }
 
@@ -95,6 +125,29 @@ std::string WriteMessageFile(const TMessageTable& table) {
   }
   PutI32(out, 8, static_cast<int32_t>(blocks.size()) - 1);
   PutI32(out, 12, static_cast<int32_t>(indexAt));
+  return out;
+}
+
+std::string WriteErrorNamesHeader(const std::string& module, const std::map<int, std::string>& texts,
+                                  const TMessageNames& names) {
+  if (!IsIdentifier(module)) throw MessageTableError("module " + module + ": no identifier");
+  std::string space = module;
+  for (char& c : space)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  static const std::map<int, std::string> none;
+  const auto found = names.find(module);
+  const std::map<int, std::string>& named = found == names.end() ? none : found->second;
+  std::string out = "#pragma once\n// Written by errbuild from the message table: the error numbers of " + module +
+                    ".\nnamespace kv::err::" + space + " {\n";
+  for (const auto& [number, text] : texts)
+    if (!named.count(number))
+      throw MessageTableError("module " + module + ": message " + std::to_string(number) + " has no name");
+  for (const auto& [number, name] : named) {
+    const auto text = texts.find(number);
+    out += "inline constexpr int " + name + " = " + std::to_string(number) + ";" +
+           (text == texts.end() ? std::string("  // no message") : "  // " + platform::ToUtf8(text->second)) + "\n";
+  }
+  out += "}  // namespace kv::err::" + space + "\n";
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include "shell/windows/khi_window.h"
 #include "shell/windows/shell_state.h"
 #include "shell/windows/window_manager.h"
+#include "errors/shell.h"
 
 namespace kv {
 namespace {
@@ -24,13 +25,13 @@ void ReadMessage(bool textual) {
   const int first = StatementFirst(), last = StatementLast();
   if (CellTag(first + 1) == shw::Colon) {
     if (textual) {
-      Fail(1);
+      Fail(err::shell::BadWindowOperands);
       EndStatement();
       return;
     }
     for (int i = first + 2; i < last; i += 3) {
       if (!CellIsString(i) || CellTag(i + 1) != shw::Semicolon) {
-        Fail(1);
+        Fail(err::shell::BadWindowOperands);
         break;
       }
       const std::string name = StrUpper(CellString(i)).substr(0, 80);
@@ -41,11 +42,11 @@ void ReadMessage(bool textual) {
       } else if (CellIsNumber(i + 2)) {
         value = TPropValue::Num(CellNumber(i + 2));
       } else {
-        Fail(1);
+        Fail(err::shell::BadWindowOperands);
         break;
       }
       if (ShellMessage().SetProperty(name, value) != kPropDone) {
-        Fail(1);
+        Fail(err::shell::BadWindowOperands);
         break;
       }
     }
@@ -54,7 +55,7 @@ void ReadMessage(bool textual) {
   }
   if (!CellIsString(first + 1)) {
     if (textual) {
-      Fail(1);
+      Fail(err::shell::BadWindowOperands);
       EndStatement();
     }
     return;
@@ -63,7 +64,7 @@ void ReadMessage(bool textual) {
   FreeCellString(first + 1);
   TPropValue value;
   if (ShellMessage().GetProperty(name, value) != kPropDone) {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
     EndStatement();
     return;
   }
@@ -85,14 +86,14 @@ void RetVal() {
 std::optional<TShellEvent> BuildMessage() {
   const int first = StatementFirst(), last = StatementLast();
   if (CellTag(first + 1) != shw::Message || CellTag(first + 2) != shw::Colon || last < first + 3) {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
     return std::nullopt;
   }
   std::optional<std::int32_t> toWin, toObj;
   std::int32_t code = 0;
   for (int i = first + 3; i + 2 <= last; i += 3) {
     if (!CellIsString(i) || CellTag(i + 1) != shw::Semicolon || !CellIsNumber(i + 2)) {
-      Fail(1);
+      Fail(err::shell::BadWindowOperands);
       return std::nullopt;
     }
     const std::string name = StrUpper(CellString(i)).substr(0, 8);
@@ -101,14 +102,14 @@ std::optional<TShellEvent> BuildMessage() {
     if (name == "TOWIN" || name == "TOOBJ") {
       std::optional<std::int32_t>& field = name == "TOWIN" ? toWin : toObj;
       if (field) {
-        Fail(7);
+        Fail(err::shell::BadMessageParameters);
         return std::nullopt;
       }
       field = v < 0 ? -1 : v;
     } else if (name == "CODE") {
       code = v;
     } else {
-      Fail(1);
+      Fail(err::shell::BadWindowOperands);
       return std::nullopt;
     }
   }
@@ -120,7 +121,7 @@ std::optional<TShellEvent> BuildMessage() {
     e.ToWindow = m.ShellFindWindow(*toWin);
     m.LookupError = 0;
     if (!e.ToWindow) {
-      Fail(4);
+      Fail(err::shell::WindowNotFound);
       return std::nullopt;
     }
   }
@@ -129,13 +130,13 @@ std::optional<TShellEvent> BuildMessage() {
     e.ToObject = w ? w->ObjectByNumber(*toObj) : nullptr;
     m.LookupError = 0;
     if (!e.ToObject) {
-      Fail(11);
+      Fail(err::shell::ItemNotFound);
       return std::nullopt;
     }
   }
   if (e.Code == 0) {
     if (!m.HandlerObject) {
-      Fail(7);
+      Fail(err::shell::BadMessageParameters);
       return std::nullopt;
     }
     e.Code = m.HandlerObject->CodeId;
@@ -159,7 +160,7 @@ void SLine() {
   bool numbers = true;
   for (int i = 1; i <= 4; ++i) numbers &= CellIsNumber(first + i);
   if (!numbers) {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
   } else if (v) {
     const TKhiWindowManager& m = Manager();
     const int colour = CellTag(first + 5) == shw::SColor ? BusNumberToInt16(CellNumber(first + 5)) : 15;
@@ -187,7 +188,7 @@ void SCircle() {
     }
   }
   if (!ok) {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
   } else if (TKGRView* v = ApICurrentView()) {
     const TKhiWindowManager& m = Manager();
     v->SetPenColorIndex(static_cast<std::uint8_t>(colour));
@@ -213,7 +214,7 @@ void SText() {
       x = BusNumberToInt16(CellNumber(i));
       y = BusNumberToInt16(CellNumber(++i));
     } else {
-      Fail(1);
+      Fail(err::shell::BadWindowOperands);
       EndStatement();
       return;
     }
@@ -243,7 +244,7 @@ void SetTimer() {
       if (v > 0) m.TimerPeriod = BusNumberToInt16(v) / 2;
       m.TimerStart = ShellNow();
     } else {
-      Fail(1);
+      Fail(err::shell::BadWindowOperands);
       break;
     }
   }

@@ -20,6 +20,7 @@
 #include "shell/windows/event_loop.h"
 #include "shell/windows/shell_state.h"
 #include "shell/windows/window_manager.h"
+#include "errors/shell.h"
 
 namespace kv {
 
@@ -157,7 +158,7 @@ void ShellDispatch() {
   }
   const TShellStatement statement = code >= kFirstCode && code <= kLastCode ? gStatements[code] : nullptr;
   if (!statement || !gManager) {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
     EndStatement();
     return;
   }

@@ -22,6 +22,7 @@
 #include "shell/windows/obj_window.h"
 #include "shell/windows/shell_state.h"
 #include "shell/windows/window_manager.h"
+#include "errors/shell.h"
 
 namespace kv {
 namespace {
@@ -51,7 +52,7 @@ bool AnyTagged(int from, int to, int tag) {
 void CheckParamsUsed(int first, int last) {
   for (int i = first; i < last; i += 3)
     if (CellIsString(i) && OperandBus.Cells[i].HeapStr()) {
-      Fail(16);
+      Fail(err::shell::ParameterUnused);
       return;
     }
 }
@@ -59,7 +60,7 @@ void CheckParamsUsed(int first, int last) {
 void CreateWindow(int first, int last) {
   const std::int32_t number = Truncated(first + 1);
   if (!CellIsString(first + 3)) {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
     return;
   }
   const std::string kind = KindName(first + 3);
@@ -79,17 +80,17 @@ void CreateWindow(int first, int last) {
     window.reset(w);
     status = w->Construct(first + 4, last);
   } else {
-    Fail(3);
+    Fail(err::shell::UnknownKind);
     return;
   }
   CheckParamsUsed(first + 4, last);
   if (status != 0 && status != -2) {
-    Fail(3);
+    Fail(err::shell::UnknownKind);
     return;
   }
   // A number in use keeps its window; the new one goes, as an object number in use does.
   if (!Manager().WindowNumberFree(number)) {
-    Fail(5);
+    Fail(err::shell::NumberTaken);
     return;
   }
   Manager().AddWindow(number, window.release(), shown);
@@ -99,7 +100,7 @@ void CreateControls(int first, int last) {
   TKhiWindow* window = Manager().ShellFindWindow(BusNumberToInt16(Truncated(first + 1)));
   if (!window) {
     Manager().LookupError = 0;
-    Fail(4);
+    Fail(err::shell::WindowNotFound);
     return;
   }
   const bool shown = !AnyTagged(first + 2, last, shw::NoShow);
@@ -112,12 +113,12 @@ void CreateControls(int first, int last) {
     while (end <= last && CellTag(end) != shw::Obj) ++end;
     const std::int32_t n = Truncated(i);
     if (window->NumberUsed(n)) {
-      Fail(5);
+      Fail(err::shell::NumberTaken);
       return;
     }
     if (CellTag(i + 1) == shw::Type) {
       if (!CellIsString(i + 2)) {
-        Fail(1);
+        Fail(err::shell::BadWindowOperands);
         return;
       }
       const std::string kind = KindName(i + 2);
@@ -144,13 +145,13 @@ void CreateControls(int first, int last) {
 void Create() {
   const int first = StatementFirst(), last = StatementLast();
   if (CellTag(first + 1) != shw::Win) {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
   } else if (CellTag(first + 2) == shw::Type) {
     CreateWindow(first, last);
   } else if (CellTag(first + 2) == shw::Obj) {
     CreateControls(first, last);
   } else {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
   }
   EndStatement();
 }
@@ -163,7 +164,7 @@ void Remove() {
   bool anyGroup = false;
   while (i <= last) {
     if (CellTag(i) != shw::Win) {
-      Fail(1);
+      Fail(err::shell::BadWindowOperands);
       while (i <= last && CellTag(i) != shw::Win) ++i;
       continue;
     }
@@ -178,7 +179,7 @@ void Remove() {
     }
     if (!objects) {
       if (w == 0) {
-        Fail(6);
+        Fail(err::shell::WindowZeroStays);
       } else if (TKhiWindow* window = Manager().ShellFindWindow(w)) {
         Manager().Queue.PostEvent(TShellEvent::Message(nullptr, window, nullptr, nullptr, SH_CLOSEWIND));
       } else {
@@ -187,7 +188,7 @@ void Remove() {
     }
     i = j;
   }
-  if (!anyGroup) Fail(4);
+  if (!anyGroup) Fail(err::shell::WindowNotFound);
   EndStatement();
 }
 
@@ -204,7 +205,7 @@ void Refresh() {
     TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(Truncated(first + 1)));
     if (!w) {
       m.LookupError = 0;
-      Fail(4);
+      Fail(err::shell::WindowNotFound);
     } else if (CellTag(first + 2) == shw::Obj) {
       if (TKhiObject* o = w->ObjectByNumber(BusNumberToInt16(CellNumber(first + 2))))
         m.DrawObjectWithOverlap(w, o);
@@ -226,20 +227,20 @@ void SetFocusStatement() {
   const int first = StatementFirst(), last = StatementLast();
   TKhiWindowManager& m = Manager();
   if (CellTag(first + 1) != shw::Win || (first + 2 <= last && CellTag(first + 2) != shw::Obj)) {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
   } else {
     TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(CellNumber(first + 1)));
     if (first + 2 > last) {
       if (w)
         m.ActivateWindow(w);
       else
-        Fail(4);
+        Fail(err::shell::WindowNotFound);
     } else {
       TKhiObject* o = w ? w->ObjectByNumber(BusNumberToInt16(CellNumber(first + 2))) : nullptr;
       if (o)
         w->SetFocus(o, true);
       else
-        Fail(11);
+        Fail(err::shell::ItemNotFound);
     }
     m.LookupError = 0;
   }
@@ -253,7 +254,7 @@ void Dispatch() {
   const TShellEvent savedEvent = *m.Current;
   double value = 0;
   if (m.Count > 0 && !m.AnyWindowVisible()) {
-    Fail(2);
+    Fail(err::shell::NothingToWaitFor);
     EndOfWork = 1;
   } else {
     const int first = StatementFirst(), last = StatementLast();
@@ -294,7 +295,7 @@ void SetProperties(TKhiRect* target, TKhiWindow* window, TKhiObject* object, int
   bool changed = false;
   for (int i = from; i < last; i += 3) {
     if (!CellIsString(i) || CellTag(i + 1) != shw::Semicolon) {
-      Fail(1);
+      Fail(err::shell::BadWindowOperands);
       break;
     }
     const std::string name = StrUpper(CellString(i)).substr(0, 80);
@@ -306,13 +307,13 @@ void SetProperties(TKhiRect* target, TKhiWindow* window, TKhiObject* object, int
     } else if (CellIsNumber(v) || (CellTag(v) >= 5 && CellTag(v) <= 11)) {
       value = TPropValue::Num(CellNumber(v));
     } else {
-      Fail(13);
+      Fail(err::shell::PropertyRefused);
       break;
     }
     bool one = false;
     const std::int32_t status = target->SetProperty(name, value, one);
     if (status == kPropUnknown || status == kPropWrongType) {
-      Fail(13);
+      Fail(err::shell::PropertyRefused);
       break;
     }
     if (status != 0) {
@@ -336,7 +337,7 @@ void WinStatement(bool textual) {
   const int first = StatementFirst(), last = StatementLast();
   TKhiWindowManager& m = Manager();
   if (!CellIsNumber(first + 1)) {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
     EndStatement();
     return;
   }
@@ -354,12 +355,12 @@ void WinStatement(bool textual) {
   }
   if (next > last) {
     if (textual) {
-      Fail(1);
+      Fail(err::shell::BadWindowOperands);
       EndStatement();
     } else if (!hasObject) {
       ResultNumber(window ? m.WindowIndexOfNumber(w) : (w < 0 && m.Active ? m.Count : 0));
     } else if (!window) {
-      Fail(4);
+      Fail(err::shell::WindowNotFound);
       EndStatement();
     } else {
       ResultNumber(o < 0 ? window->ChildCount : window->PositionOfNumber(o));
@@ -367,7 +368,7 @@ void WinStatement(bool textual) {
     return;
   }
   if (!window) {
-    Fail(4);
+    Fail(err::shell::WindowNotFound);
     EndStatement();
     return;
   }
@@ -380,9 +381,9 @@ void WinStatement(bool textual) {
   if (tag == shw::NoShow || tag == shw::Colon) {
     const bool noShow = tag == shw::NoShow;
     if (noShow && CellTag(next + 1) != shw::Colon) {
-      Fail(1);
+      Fail(err::shell::BadWindowOperands);
     } else if (hasObject && !object) {
-      Fail(15);
+      Fail(err::shell::ChangedItemNotFound);
     } else {
       SetProperties(target, window, object, next + (noShow ? 2 : 1), last, noShow);
     }
@@ -390,7 +391,7 @@ void WinStatement(bool textual) {
     return;
   }
   if (hasObject && !object) {
-    Fail(11);
+    Fail(err::shell::ItemNotFound);
     EndStatement();
     return;
   }
@@ -399,14 +400,14 @@ void WinStatement(bool textual) {
     return;
   }
   if (!CellIsString(next)) {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
     EndStatement();
     return;
   }
   const std::string name = StrUpper(CellString(next)).substr(0, 80);
   TPropValue value;
   if (target->GetProperty(name, value) != kPropDone) {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
     EndStatement();
     return;
   }
@@ -421,7 +422,7 @@ void TabNum() {
   TKhiWindowManager& m = Manager();
   const int count = last - first;
   if (count < 1 || count > 2 || !CellIsNumber(first + 1) || (count == 2 && !CellIsNumber(first + 2))) {
-    Fail(1);
+    Fail(err::shell::BadWindowOperands);
     EndStatement();
     return;
   }
@@ -438,7 +439,7 @@ void TabNum() {
   TKhiWindow* w = m.ShellFindWindow(a);
   m.LookupError = 0;
   if (!w) {
-    Fail(4);
+    Fail(err::shell::WindowNotFound);
     EndStatement();
     return;
   }
@@ -464,11 +465,11 @@ void FreeId() {
   if (CellTag(first + 1) == shw::Win && last == first + 1) {
     TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(Truncated(first + 1)));
     m.LookupError = 0;
-    if (!w) Fail(4);
+    if (!w) Fail(err::shell::WindowNotFound);
     ResultNumber(w ? w->FreeObjectNumber() : 0);
     return;
   }
-  Fail(1);
+  Fail(err::shell::BadWindowOperands);
   ResultNumber(m.FreeWindowNumber());
 }
 
@@ -477,26 +478,26 @@ void Const() {
   TShConst& table = *ShellConstants();
   if (last == first + 1) {
     if (!CellIsString(first + 1)) {
-      Fail(9);
+      Fail(err::shell::BadConstantOperands);
       EndStatement();
       return;
     }
     std::int32_t status = 0;
     const double v = table.Find(CellString(first + 1), status);
-    if (status != 0) Fail(10);
+    if (status != 0) Fail(err::shell::ConstantUndefined);
     ResultNumber(status == 0 ? v : 0);
     return;
   }
   for (int i = first + 1; i <= last; i += 3) {
     if (!CellIsString(i) || CellTag(i + 1) != shw::Semicolon || i + 2 > last || !CellIsNumber(i + 2)) {
-      Fail(9);
+      Fail(err::shell::BadConstantOperands);
       break;
     }
     std::int32_t status = 0;
     const std::string name = CellString(i);
     table.Find(name, status);
     if (status == 0) {
-      Fail(8);
+      Fail(err::shell::ConstantDefined);
       break;
     }
     table.Add(name, Real48Encode(CellNumber(i + 2)));

@@ -1,6 +1,7 @@
-// errbuild: compiles the message text table (UTF-8) into the message file.
+// errbuild: compiles the message text table (UTF-8) into the message file and, given a folder,
+// writes there the header of each module's error names (<module in lower case>.h).
 //
-//   errbuild TABLE.txt QEL.ERR
+//   errbuild TABLE.txt QEL.ERR [HEADER_FOLDER]
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -8,26 +9,55 @@
 
 #include "runtime/vm/message_file_writer.h"
 
+namespace {
+
+std::string ReadAll(const std::string& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = static_cast<bool>(in);
+  return ok ? std::string((std::istreambuf_iterator<char>(in)), {}) : std::string();
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) std::fprintf(stderr, "errbuild: cannot write %s\n", path.c_str());
+  return static_cast<bool>(out);
+}
+
+// A header that did not change keeps its time, so nothing that includes it is built again.
+bool WriteIfChanged(const std::string& path, const std::string& text) {
+  bool ok = false;
+  if (ReadAll(path, ok) == text && ok) return true;
+  return WriteAll(path, text);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: errbuild TABLE.txt OUTPUT.ERR\n", stderr);
+  if (argc != 3 && argc != 4) {
+    std::fputs("usage: errbuild TABLE.txt OUTPUT.ERR [HEADER_FOLDER]\n", stderr);
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
+  bool ok = false;
+  const std::string text = ReadAll(argv[1], ok);
+  if (!ok) {
     std::fprintf(stderr, "errbuild: cannot read %s\n", argv[1]);
     return 1;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
   try {
-    const std::string bytes = kv::WriteMessageFile(kv::ParseMessageTable(text));
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "errbuild: cannot write %s\n", argv[2]);
-      return 1;
+    kv::TMessageNames names;
+    const kv::TMessageTable table = kv::ParseMessageTable(text, &names);
+    if (argc == 4) {
+      for (const auto& [module, texts] : table) {
+        std::string file = module;
+        for (char& c : file)
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (!WriteIfChanged(std::string(argv[3]) + "/" + file + ".h", kv::WriteErrorNamesHeader(module, texts, names)))
+          return 1;
+      }
     }
+    if (!WriteAll(argv[2], kv::WriteMessageFile(table))) return 1;
   } catch (const kv::MessageTableError& e) {
     std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
     return 1;

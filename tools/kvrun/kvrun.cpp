@@ -4,6 +4,8 @@
 //                                           translate and run
 //   kvrun -o FILE.OBJ3 PROGRAM              write the object module only
 //   kvrun --lib FILE.KVL SUBROUTINE...      pack translated subroutines into a library
+//   kvrun --disasm FILE                     list the code of an object module (FILE.OBJ3) or of
+//                                           a program text, one named instruction a line
 //
 // Subroutine texts given after the program are packed into the program beside it, each under
 // its file name without extension (upper case), so CALL finds them by that name.
@@ -26,6 +28,7 @@
 // (.KCS, its root object named after the file), whose methods METHOD calls.
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +56,7 @@
 #include "core/heap_string.h"
 #include "runtime/api/api_exports.h"
 #include "runtime/api/program_run.h"
+#include "runtime/image/instruction_names.h"
 #include "runtime/image/kvx_image_writer.h"
 #include "runtime/model/class_description.h"
 #include "runtime/model/class_model.h"
@@ -81,7 +85,8 @@ int Usage() {
       "usage: kvrun [-k] [--stepped] [--model FILE.KMD|FILE.KCS] [--editor] [--report-display] PROGRAM\n"
       "             [SUBROUTINE...]\n"
       "       kvrun -o FILE.OBJ3 PROGRAM\n"
-      "       kvrun --lib FILE.KVL SUBROUTINE...\n",
+      "       kvrun --lib FILE.KVL SUBROUTINE...\n"
+      "       kvrun --disasm FILE.OBJ3|PROGRAM\n",
       stderr);
   return 1;
 }
@@ -315,16 +320,44 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   return rc;
 }
 
+// Lists an object module as it is, or the code a program text translates to.
+int Disassemble(const std::string& path) {
+  std::string code;
+  std::string extension = fs::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".obj3") {
+    std::ifstream in(path, std::ios::binary);
+    if (in) code.assign(std::istreambuf_iterator<char>(in), {});
+    if (!in || in.bad()) {
+      std::fprintf(stderr, "kvrun: cannot read %s\n", path.c_str());
+      return 1;
+    }
+  } else if (!Translate(path, code)) {
+    return 1;
+  }
+  if (code.size() % sizeof(kv::TOperandCell) != 0)
+    std::fprintf(stderr, "kvrun: %s: %zu bytes after the last whole instruction\n", path.c_str(),
+                 code.size() % sizeof(kv::TOperandCell));
+  std::vector<kv::TOperandCell> cells(code.size() / sizeof(kv::TOperandCell));
+  if (!cells.empty()) std::memcpy(cells.data(), code.data(), cells.size() * sizeof(kv::TOperandCell));
+  const std::string listing = kv::ListCode(cells.data(), cells.size());
+  std::fwrite(listing.data(), 1, listing.size(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string objectOut, libraryOut, model;
+  std::string objectOut, libraryOut, model, disassembled;
   std::vector<std::string> texts;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "-o" || a == "--lib") {
       if (i + 1 >= argc) return Usage();
       (a == "-o" ? objectOut : libraryOut) = argv[++i];
+    } else if (a == "--disasm") {
+      if (i + 1 >= argc) return Usage();
+      disassembled = argv[++i];
     } else if (a == "--model") {
       if (i + 1 >= argc) return Usage();
       model = argv[++i];
@@ -345,7 +378,12 @@ int main(int argc, char** argv) {
       texts.emplace_back(a);
     }
   }
-  if (texts.empty() || (!objectOut.empty() && !libraryOut.empty())) return Usage();
+  if (!disassembled.empty() && texts.empty() && objectOut.empty() && libraryOut.empty()) {
+    const std::string messages = MessageFile();
+    if (!messages.empty()) kv::TKAnalizator::MessageFileName = messages;
+    return Disassemble(disassembled);
+  }
+  if (texts.empty() || !disassembled.empty() || (!objectOut.empty() && !libraryOut.empty())) return Usage();
 
   kv::SetLibraryFolder(kv::platform::PathTextFromNative(LibraryFolder().string()));
   const std::string messages = MessageFile();

@@ -1,9 +1,10 @@
-#include "core/intersections.h"
+#include "geometry/kernel/intersections.h"
 
 #include <cmath>
 
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
+#include "geometry/kernel/crossings.h"
 
 namespace kv {
 
@@ -16,6 +17,11 @@ Real48 Store(Ext v) { return Real48EncodeExt(v); }
 
 Ext Hypot(Ext dx, Ext dy) { return std::sqrt(dx * dx + dy * dy); }
 
+// Extended precision, nothing held as 6-byte reals, and within 1e-5 meaning strictly closer.
+constexpr plane::TNumberPolicy kPolicy{1e-5, false, true};
+
+plane::TCircle<Ext> Circle(Real48 xc, Real48 yc, Real48 r) { return {{Val(xc), Val(yc)}, Val(r)}; }
+
 // Dir * cross of chord and (q - s): positive on the arc's side of the chord.
 Ext ArcSide(Real48 xs, Real48 ys, Real48 xe, Real48 ye, Real48 r, Ext xq, Ext yq) {
   const Ext dir = Val(r) > 0 ? -1 : 1;
@@ -27,39 +33,32 @@ Ext ArcSide(Real48 xs, Real48 ys, Real48 xe, Real48 ye, Real48 r, Ext xq, Ext yq
 void LineCircleIntersect(Real48 a, Real48 b, Real48 c, Real48 xc, Real48 yc, Real48 r,
                          int32_t side, double& x, double& y) {
   GeoState = kGeoOk;
-  const Ext va = Val(a), vb = Val(b), vx = Val(xc), vy = Val(yc), vr = Val(r);
-  const Ext d = va * vx + vb * vy + Val(c);
-  const Ext t = std::fabs(vr) - std::fabs(d);
-  if (t < -1e-5) {
+  plane::TPoint<Ext> at;
+  if (!plane::CrossLineCircleSide<Ext>({Val(a), Val(b), Val(c)}, Circle(xc, yc, r), side,
+                                       kPolicy, at)) {
     GeoState = kGeoLineMissesCircle;
     return;
   }
-  Ext h = 0;
-  // At t = -1e-5 exactly the root would be of a negative number: that is a tangent too.
-  if (std::fabs(t) >= 1e-5 && vr * vr > d * d) h = side * std::sqrt(vr * vr - d * d);
-  x = static_cast<double>(vx - va * d - vb * h);
-  y = static_cast<double>(vy - vb * d + va * h);
+  x = static_cast<double>(at.x);
+  y = static_cast<double>(at.y);
 }
 
 void CircleCircleIntersect(Real48 xc1, Real48 yc1, Real48 r1, Real48 xc2, Real48 yc2,
                            Real48 r2, int32_t side, double& x, double& y) {
-  const Ext ra = std::fabs(Val(r1)), rb = std::fabs(Val(r2));
-  const Ext x1 = Val(xc1), y1 = Val(yc1), x2 = Val(xc2), y2 = Val(yc2);
-  const Ext d = Hypot(x2 - x1, y2 - y1);
-  if (d < 1e-5) {
-    GeoState = kGeoConcentric;
-    return;
+  plane::TLine<Ext> radical;
+  switch (plane::RadicalLine(Circle(xc1, yc1, r1), Circle(xc2, yc2, r2), kPolicy, radical)) {
+    case plane::TCircleMeeting::SameCentre:
+      GeoState = kGeoConcentric;
+      return;
+    case plane::TCircleMeeting::Apart:
+      GeoState = kGeoCirclesApart;
+      return;
+    case plane::TCircleMeeting::Meet:
+      break;
   }
-  if (d - ra - rb > 1e-5 || d - std::fabs(ra - rb) < -1e-5) {
-    GeoState = kGeoCirclesApart;
-    return;
-  }
-  // The radical line, with the unit normal pointing from the first centre to the second.
-  const Ext ux = (x2 - x1) / d, uy = (y2 - y1) / d;
-  const Ext mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
-  const Ext vr1 = Val(r1), vr2 = Val(r2);
-  const Ext c = (vr2 * vr2 - vr1 * vr1) / (2 * d) - (mx * ux + my * uy);
-  LineCircleIntersect(Store(ux), Store(uy), Store(c), xc1, yc1, r1, side, x, y);
+  // The radical line is held as 6-byte reals before the last step.
+  LineCircleIntersect(Store(radical.a), Store(radical.b), Store(radical.c), xc1, yc1, r1, side,
+                      x, y);
   if (GeoState != kGeoOk) GeoState = kGeoPointsCoincide;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Crossings and nearest points of segments, lines, circles and arcs for the graphics
-// database's crossing, snapping and search. Conventions as in plane_geometry.h.
+// Crossings and nearest points of segments, lines, circles and arcs on 6-byte reals, for the
+// graphics database's crossing, snapping and search: the kernel's crossings in extended
+// precision, with the conventions and GeoState of core/plane_geometry.h.
 //
 // An arc is a centre, a start and an end point and a signed radius: positive runs
 // counter-clockwise from start to end, zero or negative clockwise. Side (+1 or -1) picks one

@@ -1,4 +1,4 @@
-#include "core/intersections.h"
+#include "geometry/kernel/intersections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,57 @@
+#include "runtime/vm/statement_args.h"
+
+#include <algorithm>
+
+#include "core/heap_string.h"
+
+namespace kv {
+
+bool StringAmong(int from, int to) {
+  for (int i = std::max(from, 1); i <= to && i < BusCells; ++i)
+    if (BusCellIsString(i)) return true;
+  return false;
+}
+
+TStatementArgs TStatementArgs::Dispatched() {
+  return TStatementArgs(OperandBus.ArgBase(), std::min<int>(OperandBus.ArgEnd(), BusCells - 2));
+}
+
+bool TStatementArgs::TakeWord(int16_t word) {
+  if (!AtTag(word)) return false;
+  ++Pos;
+  return true;
+}
+
+double TStatementArgs::Number(int notNumber) {
+  if (!AtNumber()) FailStatement(notNumber);
+  return Cell(Pos++).Number();
+}
+
+int64_t TStatementArgs::Int(int64_t lo, int64_t hi, int err) {
+  int64_t v = 0;
+  if (!AtNumber() || !RoundedIn(Cell(Pos).Number(), lo, hi, v)) FailStatement(err);
+  ++Pos;
+  return v;
+}
+
+std::string TStatementArgs::Text(int notString) {
+  if (!AtString()) FailStatement(notString);
+  return HeapStrToStr(Cell(Pos++).HeapStr());
+}
+
+std::string TakeStringAt(int i) {
+  TOperandCell& c = OperandBus.Cells[i];
+  PHeapStr s = c.HeapStr();
+  std::string text = HeapStrToStr(s);
+  HeapStrFree(s);
+  c.SetHeapStr(nullptr);
+  return text;
+}
+
+double TStatementArgs::WordValue(int wordCell, int notNumber) {
+  double v = 0;
+  if (!WordNumber(wordCell, wordCell == Word, Pos, Count, v)) FailStatement(notNumber);
+  return v;
+}
+
+}  // namespace kv
