@@ -1,0 +1,128 @@
+#pragma once
+// The DXF-to-program generator: turns the tree of a DXF drawing into lines of program text
+// (point, line, circle and contour definitions and drawing statements) or into records of the
+// current graphics base, by the options of KvrOptions. A failing entity is reported through
+// the message box and skipped; the rest imports.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cad/exchange/dxf_tree.h"
+#include "cad/exchange/kvr_options.h"
+#include "cad/exchange/kvr_plane.h"
+
+namespace kv::cad {
+
+// The editor's registry value (under the product key's "KavroCAD") that holds the support
+// address named in the error report; none when it is empty or missing.
+inline constexpr char kKvrSupportValue[] = "SupportAddress";
+
+using TKvrAttrs = std::array<int32_t, 3>;  // layer, colour, line style
+
+// A vertex of a polyline: x, y and the bulge of the segment that leaves it.
+struct TKvrVertex {
+  double X = 0, Y = 0, Bulge = 0;
+};
+
+class TKVRFile {
+ public:
+  // Appends a record to the current base: the record's bytes, its highest index, and the
+  // address it got (page, offset).
+  using TRecordWriter = std::function<void(const uint8_t* bytes, int32_t high, int32_t* page, int32_t* offset)>;
+
+  explicit TKVRFile(TDXFFile& dxf);
+
+  void Generate(int32_t colourIndex, int32_t precision, bool programText, double approxTol, bool directPolylines,
+                int32_t& recAddr, int32_t& recAddr2);
+  void AddLine(std::string text) { Output.push_back(std::move(text)); }
+
+  std::vector<std::string> Output;
+  std::vector<TOCS> Planes;
+  std::vector<TPlanarTrans> Transforms;
+  double Tolerance = 0;
+  int32_t CurrentPlane = -1;
+  TKvrAttrs PolyAttr{1, 15, 1};
+  std::vector<int32_t> ContourList;
+  std::vector<TKvrAttrs> ContourAttrs;
+  bool CloseByFirst = false;
+  // Where records go; the run-time's AddRecord unless replaced.
+  TRecordWriter RecordWriter;
+
+  // The 1000 items after which a contour line is continued on a new one.
+  static constexpr int32_t kContourItemsPerLine = 1000;
+  // INSERTs nested deeper than this fail.
+  static constexpr int32_t kMaxInsertDepth = 64;
+
+ private:
+  using THandler = void (TKVRFile::*)(TDXFContainer& entity, TDXFContainer& parent);
+
+  void DispatchEntities(TDXFContainer& container);
+  void Report();
+
+  // Attributes, definitions and contours.
+  TKvrAttrs Attributes(TDXFContainer& e);
+  void WriteAttributes(const TKvrAttrs& a);
+  // PolyAttr from the entity; its attribute lines, when its contour will be drawn as text.
+  void TakePolyAttributes(TDXFContainer& e);
+  void PointText(double x, double y);
+  void CircleText(double x, double y, double r);
+  void LineText(int32_t a, int32_t b);
+  void ContourItem(int kind, const std::string& item);
+  void TransformPoint(double& x, double& y) const;
+  double TransformRadius(double r) const;
+  double TransformAngle(double degrees) const;
+
+  // Records of the base.
+  void WriteRecord(const void* record, size_t size);
+  void LineRecord(const TKvrAttrs& a, double x1, double y1, double x2, double y2);
+  void CircleRecord(const TKvrAttrs& a, double cx, double cy, double r);
+  void ArcRecord(const TKvrAttrs& a, double start, double end, double cx, double cy, double r);
+  void SegmentsToRecords(const std::vector<TKvrVertex>& vertices);
+  void PolygonToRecords(const std::vector<TKvrVertex>& corners);
+
+  // Planes.
+  TOCS MakePlane(TDXFContainer& e, bool useElevation);
+  void UsePlane(TOCS plane);
+  bool SamePlane(const TOCS& a, const TOCS& b) const;
+
+  // Handlers.
+  void ReadLayers(TDXFContainer& table, TDXFContainer& parent);
+  void DoInsert(TDXFContainer& e, TDXFContainer& parent);
+  void DoLine(TDXFContainer& e, TDXFContainer& parent);
+  void DoCircle(TDXFContainer& e, TDXFContainer& parent);
+  void DoArc(TDXFContainer& e, TDXFContainer& parent);
+  void DoPoint(TDXFContainer& e, TDXFContainer& parent);
+  void DoXLine(TDXFContainer& e, TDXFContainer& parent);
+  void DoSolid(TDXFContainer& e, TDXFContainer& parent);
+  void DoSpline(TDXFContainer& e, TDXFContainer& parent);
+  void DoHatch(TDXFContainer&, TDXFContainer&) {}
+  void DoPolyline(TDXFContainer& e, TDXFContainer& parent);
+  void DoLwPolyline(TDXFContainer& e, TDXFContainer& parent);
+  void PolylineWithBulges(const std::function<bool(TKvrVertex&)>& next, bool lw);
+  void PolyfaceMesh(TDXFContainer& parent, int32_t first, double tolerance);
+  static THandler HandlerOf(std::string_view name);
+
+  TDXFFile& dxf_;
+  // The contour line being built.
+  std::string kLine_;
+  int32_t kStart_ = 0, kCount_ = 0;
+  // Vertices buffered for records (direct polylines).
+  std::vector<TKvrVertex> buffer_;
+  // Names of the blocks being inserted, outermost first.
+  std::vector<std::string> insertChain_;
+};
+
+// Parameters of an entity by group code.
+bool KvrHas(TDXFContainer& e, std::string_view code);
+// A missing real or integer fails the entity.
+double KvrReal(TDXFContainer& e, std::string_view code);
+double KvrRealOr(TDXFContainer& e, std::string_view code, double otherwise);
+int32_t KvrInt(TDXFContainer& e, std::string_view code);
+int32_t KvrIntOr(TDXFContainer& e, std::string_view code, int32_t otherwise);
+std::string KvrStrOr(TDXFContainer& e, std::string_view code, std::string_view otherwise);
+
+}  // namespace kv::cad
