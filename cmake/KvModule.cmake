@@ -73,11 +73,15 @@ function(kv_test_program target)
     _kv_test_flags(kv_test_pch)
   endif()
   target_precompile_headers(${target} REUSE_FROM kv_test_pch)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS)
   set(_properties "ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;KV_TEST=1]==]")
   if(KV_LABELS)
     string(APPEND _properties " LABELS [==[${KV_LABELS}]==]")
   endif()
+  if(KV_TEST_PER_SUITE)
+    _kv_suite_tests(${target} "${_properties}")
+    return()
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS)
   set(_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
   file(WRITE ${_script}
        "if(${target}_TESTS)\n"
@@ -135,6 +139,28 @@ const char* BuildPath(const char* name) {
     set_property(TARGET ${target} APPEND PROPERTY KV_TEST_PATHS "    {\"${_name}\", \"${_path}\"},")
     target_compile_definitions(${target} PRIVATE "${_name}=::kv::test::BuildPath(\"${_name}\")")
   endwhile()
+endfunction()
+
+# With KV_TEST_PER_SUITE (the asan preset) each test suite of a program is one test and one
+# process: the sanitizers' start and the leak check at exit are paid once per suite, not once
+# per test. The suites are listed when the program is built (cmake/suite_tests.cmake).
+function(_kv_suite_tests target properties)
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(_properties ${CMAKE_CURRENT_BINARY_DIR}/${target}_suite_properties.txt)
+  file(WRITE ${_properties} "${properties}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DOUT=${_file}
+            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -DPROPERTIES=${_properties}
+            -P ${PROJECT_SOURCE_DIR}/cmake/suite_tests.cmake
+    BYPRODUCTS ${_file} VERBATIM)
+  set(_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${_script}
+       "if(EXISTS [==[${_file}]==])\n"
+       "  include([==[${_file}]==])\n"
+       "else()\n"
+       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
 endfunction()
 
 # kv_sanitized(<target>...)

@@ -22,6 +22,7 @@ import datetime
 import fcntl
 import json
 import os
+import re
 import resource
 import shutil
 import signal
@@ -72,6 +73,13 @@ def run(cmd, cwd, env, log):
             os.killpg(process.pid, signal.SIGTERM)
             process.wait()
             raise
+
+
+def last_progress(log):
+    """The last build step the log shows ("[122/1263]"), or None."""
+    with open(log, "rb") as f:
+        steps = re.findall(rb"^\[(\d+)/(\d+)\]", f.read(), re.M)
+    return f"{int(steps[-1][0])} of {int(steps[-1][1])} build steps" if steps else None
 
 
 def load():
@@ -147,8 +155,9 @@ def render(data):
             if p is None:
                 cells.append("not measured")
             elif p.get("stopped"):
+                done = f", {p['progress']} done" if p.get("progress") else ""
                 cells.append(f"stopped unfinished after {minutes(p['wall'])} "
-                             f"({minutes(p['cpu'])} CPU; load {p['load'][0]}-{p['load'][1]})")
+                             f"({minutes(p['cpu'])} CPU{done}; load {p['load'][0]}-{p['load'][1]})")
             elif p.get("failed"):
                 cells.append(f"failed after {minutes(p['wall'])}")
             else:
@@ -220,7 +229,8 @@ def measure(name, args):
         except Stopped:
             entry["phases"][key] = {"wall": round(time.monotonic() - start, 1),
                                     "cpu": round(children_cpu() - start_cpu, 1),
-                                    "load": [start_load, load()], "stopped": True}
+                                    "load": [start_load, load()], "stopped": True,
+                                    "progress": last_progress(log)}
             save(name, entry)
             print(f"{name}: stopped in {target}; see {log}", flush=True)
             return False
