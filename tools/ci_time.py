@@ -209,6 +209,8 @@ def measure(name, args):
         # The developer's build, made current: what CI finds in the cache.
         print(f"{name}: building the checkout {ROOT} first", flush=True)
         for target in ("build", "build-asan"):
+            if args.phases and target not in args.phases:
+                continue
             if run(["make", "-C", ROOT, target], ROOT, dict(env, JOBS=str(args.jobs)), log):
                 sys.exit(f"the checkout's own `make {target}` failed; see {log}")
     subprocess.run(["git", "clone", "-q", "--no-hardlinks", ROOT, clone], check=True)
@@ -222,6 +224,8 @@ def measure(name, args):
     total_wall = total_cpu = 0.0
     first_load = load()
     for key, title, target in PHASES:
+        if args.phases and key not in args.phases:
+            continue
         print(f"{name}: {title}", flush=True)
         start_load, start_cpu, start = load(), children_cpu(), time.monotonic()
         try:
@@ -245,6 +249,9 @@ def measure(name, args):
             print(f"{name}: {target} failed; see {log}", flush=True)
             return False
         save(name, entry)
+    if args.phases:
+        save(name, entry)
+        return True
     entry["phases"]["total"] = {"wall": round(total_wall, 1), "cpu": round(total_cpu, 1),
                                 "load": [first_load, load()]}
     entry["tests"] = (f"{count_tests(clone, 'default')} tests plain, "
@@ -265,6 +272,9 @@ def main():
     parser.add_argument("--work", default=None, help="folder for the clones (default: /tmp)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count(),
                         help="jobs of the checkout's own build before a warm run")
+    parser.add_argument("--phases", type=lambda text: text.split(","), default=None,
+                        help="only these phases, comma separated: "
+                             + ",".join(key for key, _, _ in PHASES) + " (no total then)")
     parser.add_argument("--keep", action="store_true", help="keep the clones and their logs")
     args = parser.parse_args()
     if subprocess.run(["git", "status", "--porcelain", "--untracked-files=no"], cwd=ROOT,
