@@ -353,11 +353,11 @@ TuMinspect::TuMinspect(TStructAccess& access, TInspectorRunTime rt) : access_(ac
   findDialog_ = std::make_unique<TClassFind>(rt_.ClassTable);
   findDialog_->SetInspectorMode();
   const std::pair<const char*, intptr_t> items[] = {{kSearchByName, 1}, {kSearchNext, 2}};
-  for (auto [caption, tag] : items) {
+  for (const auto& [caption, tag] : items) {
     platform::TMenuItem item;
     item.Caption = caption;
     item.Tag = tag;
-    item.OnClick = [this, tag] { MainTreePopupEvents(tag); };
+    item.OnClick = [this, command = tag] { MainTreePopupEvents(command); };
     mainTreePopup_.Items.push_back(std::move(item));
   }
   tree_.SetPopupMenu(&mainTreePopup_);

@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/codepage.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 
 namespace kv::platform {
@@ -19,6 +23,10 @@ namespace {
 long RealWrite(int fd, const void* data, size_t size) { return static_cast<long>(::write(fd, data, size)); }
 
 FileWriteFn g_write = &RealWrite;
+
+// The new file of a replacement is the target's name, this mark, the process id, "_" and the
+// attempt.
+constexpr std::string_view kReplacementMark = ".~";
 
 }  // namespace
 
@@ -77,6 +85,34 @@ FileWriteFn SetFileWrite(FileWriteFn fn) {
   return previous;
 }
 
+void RemoveReplacementLeftovers(std::string_view pathText) {
+  std::string target = NativePath(pathText);
+  if (char* real = ::realpath(target.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  const std::filesystem::path file(target);
+  const std::string prefix = file.filename().string() + std::string(kReplacementMark);
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    // NAME.~PID_ATTEMPT
+    const std::string rest = name.substr(prefix.size());
+    const size_t bar = rest.find('_');
+    if (bar == 0 || bar == std::string::npos || bar + 1 == rest.size() ||
+        rest.find_first_not_of("0123456789_") != std::string::npos || rest.find('_', bar + 1) != std::string::npos)
+      continue;
+    int64_t pid = 0;
+    if (std::from_chars(rest.data(), rest.data() + bar, pid).ptr != rest.data() + bar) continue;
+    // A process of another machine or container may write beside it under the same number:
+    // only a file quiet for a while goes.
+    const auto changed = std::filesystem::last_write_time(e.path(), ec);
+    const bool quiet = !ec && changed < std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10);
+    if (!ProcessAlive(pid) && quiet && e.is_regular_file(ec)) std::filesystem::remove(e.path(), ec);
+  }
+}
+
 TFileReplacement::TFileReplacement(std::string_view pathText) : target_(NativePath(pathText)) {
   struct stat old {};
   const bool exists = ::stat(target_.c_str(), &old) == 0;
@@ -96,7 +132,7 @@ TFileReplacement::TFileReplacement(std::string_view pathText) : target_(NativePa
   }
   // A name of our own beside the target, so the final rename stays on one file system.
   for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-    temp_ = target_ + ".~" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+    temp_ = target_ + std::string(kReplacementMark) + std::to_string(::getpid()) + "_" + std::to_string(attempt);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
   }

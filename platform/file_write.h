@@ -35,6 +35,11 @@ class TFileReplacement {
   std::string error_;
 };
 
+// Removes what replacements of the file at a path text left behind when their processes were
+// killed before they committed: the files beside it named for processes that no longer live,
+// once they have been quiet for some seconds.
+void RemoveReplacementLeftovers(std::string_view pathText);
+
 // A finished file (written and closed by its maker) put in the target's place in one step:
 // flushed to the disk first, renamed over the target, the folder flushed. A kill at any
 // moment leaves the old target or the new one whole. False (error set) on a failure; the

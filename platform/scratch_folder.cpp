@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -10,12 +11,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ansi_text.h"
+#include "platform/leftovers.h"
+#include "platform/paths.h"
+
 namespace kv::platform {
 namespace {
 
 std::mutex g_mutex;
 std::filesystem::path g_folder;
 pid_t g_owner = 0;
+// Held while the process lives, so that others can tell the folder from a killed process's.
+std::unique_ptr<THeldPath> g_held;
 
 void RemoveAtExit() {
   // A forked child that ends normally must not take its parent's folder with it.
@@ -42,6 +49,7 @@ const std::filesystem::path& ScratchFolder() {
       throw std::system_error(errno, std::generic_category(), "cannot make the scratch folder");
     g_folder = pattern;
     g_owner = getpid();
+    g_held = std::make_unique<THeldPath>(g_folder.string());
     static const bool registered = (std::atexit(RemoveAtExit), true);
     (void)registered;
   }
@@ -58,6 +66,31 @@ std::filesystem::path ScratchPath(std::string_view name) {
       name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
     throw std::invalid_argument("not a plain file name: " + std::string(name));
   return ScratchFolder() / std::string(name);
+}
+
+void RemoveLeftoverScratchFolders() {
+  const std::filesystem::path own = [] {
+    std::lock_guard lock(g_mutex);
+    return g_folder;
+  }();
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(TemporaryFolder(), ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() != 12 || name.rfind("kavro-", 0) != 0 || e.path() == own) continue;
+    struct stat st {};
+    if (::lstat(e.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (IsLeftover(e.path().string(), 60)) std::filesystem::remove_all(e.path(), ec);
+  }
+}
+
+std::string TempNameFile(std::string_view name) {
+  constexpr std::string_view kPrefix = "{temp}\\";
+  if (name.size() < kPrefix.size() || !AnsiSameText(name.substr(0, kPrefix.size()), kPrefix)) return std::string(name);
+  try {
+    return IncludeTrailingSlash(PathTextFromNative(ScratchFolder().string())) + std::string(name.substr(kPrefix.size()));
+  } catch (const std::system_error&) {
+    return {};
+  }
 }
 
 }  // namespace kv::platform

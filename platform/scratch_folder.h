@@ -18,4 +18,13 @@ const std::filesystem::path* ScratchFolderIfMade();
 // ("/" or a backslash).
 std::filesystem::path ScratchPath(std::string_view name);
 
+// Removes the scratch folders of this user's processes that ended without removing theirs
+// (killed ones): those that no living process holds.
+void RemoveLeftoverScratchFolders();
+
+// The file a program's name "{temp}\NAME" (the prefix in any case) stands for: NAME in the
+// scratch folder, where no other user can have put a file or a link under that name. Other
+// names come back as they are. Empty when the scratch folder cannot be made.
+std::string TempNameFile(std::string_view name);
+
 }  // namespace kv::platform

@@ -35,6 +35,7 @@ RANKS = [
     ["graphicsdb/ui"],
     ["graphicsdb/xml"],
     ["graphicsdb/output"],
+    ["graphicsdb/kinds"],
     ["graphicsdb/draw"],
     ["graphicsdb/annotations", "graphicsdb/fills"],
     ["graphicsdb/search"],

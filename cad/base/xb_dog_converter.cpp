@@ -191,7 +191,6 @@ void tXBDogConverter::Settings(const TRecord& r, int lineTypeAt) {
 }
 
 void tXBDogConverter::AddAddressMapEntry(uint8_t code, const TRecord& r) {
-  if (addresses_.size() == addresses_.capacity()) addresses_.reserve(addresses_.size() + 1024);
   addressIndex_.emplace(AddressKey(r.Page, r.Offset), addresses_.size());
   addresses_.push_back({code, r.Page, r.Offset, lineCount_, 0});
 }
@@ -775,16 +774,19 @@ bool tXBDogConverter::IsRedundantSetting(const std::vector<std::string>& lines, 
 void tXBDogConverter::RemoveUselessSettings(std::vector<std::string>& lines, tXBSegmentData* segment) {
   // No value is kept before the first setting of a kind.
   std::string last[5] = {"\n", "\n", "\n", "\n", "\n"};
-  for (size_t i = 0; i < lines.size();) {
+  // The lines kept move up in one pass; those behind `i` are still where they were.
+  size_t kept = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
     bool removed = false;
     for (int kind = kLayer; kind <= kFontSize && !removed; ++kind) removed = IsRedundantSetting(lines, i, last[kind], kind);
-    if (!removed) {
-      ++i;
+    if (removed) {
+      if (segment) segment->ShiftModelLines(static_cast<int32_t>(kept) + 1, -1);
       continue;
     }
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-    if (segment) segment->ShiftModelLines(static_cast<int32_t>(i) + 1, -1);
+    if (kept != i) lines[kept] = std::move(lines[i]);
+    ++kept;
   }
+  lines.resize(kept);
 }
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include "core/unaligned.h"
 #include "graphicsdb/blocks/dog_area_contour.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_contour_walk.h"
@@ -21,7 +22,6 @@ constexpr double kTwoPi = 2 * M_PI;
 constexpr size_t kMaxPieces = 65535;
 
 double D(const Real48& r) { return Real48Decode(r); }
-double D(const uint8_t* r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r + at)); }
 
 struct TPt {
   double X, Y;
@@ -204,22 +204,24 @@ std::vector<TDogContourPiece> PiecesOf(uint8_t code) {
   const uint8_t type = r[offsetof(TDogElementHeader, LineType)];
   switch (code) {
     case kDogCut:
-      out.push_back(Straight(D(r, offsetof(TDogCut, X1)), D(r, offsetof(TDogCut, Y1)), D(r, offsetof(TDogCut, X2)),
-                             D(r, offsetof(TDogCut, Y2)), colour, type));
+      out.push_back(Straight(TDogCutView(r).X1(), TDogCutView(r).Y1(), TDogCutView(r).X2(),
+                             TDogCutView(r).Y2(), colour, type));
       break;
     case kDogHatchLine:
-      out.push_back(Straight(D(r, offsetof(TDogHatchLine, X1)), D(r, offsetof(TDogHatchLine, Y1)),
-                             D(r, offsetof(TDogHatchLine, X2)), D(r, offsetof(TDogHatchLine, Y2)), colour, 2));
+      out.push_back(Straight(TDogHatchLineView(r).X1(), TDogHatchLineView(r).Y1(),
+                             TDogHatchLineView(r).X2(), TDogHatchLineView(r).Y2(), colour, 2));
       break;
     case kDogArc: {
-      const double cx = D(r, offsetof(TDogArc, CX)), cy = D(r, offsetof(TDogArc, CY)), rad = D(r, offsetof(TDogArc, Radius));
-      const double a1 = D(r, offsetof(TDogArc, StartAngle)), a2 = D(r, offsetof(TDogArc, EndAngle)), ar = std::fabs(rad);
+      const TDogArcView arc(r);
+      const double cx = arc.CX(), cy = arc.CY(), rad = arc.Radius();
+      const double a1 = arc.StartAngle(), a2 = arc.EndAngle(), ar = std::fabs(rad);
       out.push_back(ArcPiece(cx, cy, {cx + ar * std::cos(a1), cy + ar * std::sin(a1)},
                              {cx + ar * std::cos(a2), cy + ar * std::sin(a2)}, rad, colour, type));
       break;
     }
     case kDogCrk: {
-      const double cx = D(r, offsetof(TDogCrk, CX)), cy = D(r, offsetof(TDogCrk, CY)), rad = std::fabs(D(r, offsetof(TDogCrk, Radius)));
+      const TDogCrkView crk(r);
+      const double cx = crk.CX(), cy = crk.CY(), rad = std::fabs(crk.Radius());
       out.push_back(ArcPiece(cx, cy, {cx + rad, cy}, {cx + rad, cy}, rad, colour, type));
       if (r[offsetof(TDogCrk, Axis)]) {
         out.push_back(Straight(cx - (rad + 2), cy, cx + (rad + 2), cy, colour, 4));
@@ -228,8 +230,9 @@ std::vector<TDogContourPiece> PiecesOf(uint8_t code) {
       break;
     }
     case kDogBox: {
-      const double w = D(r, offsetof(TDogBox, Width)), h = D(r, offsetof(TDogBox, Height));
-      const double x0 = D(r, offsetof(TDogBox, X)), y0 = D(r, offsetof(TDogBox, Y)), t = D(r, offsetof(TDogBox, Angle));
+      const TDogBoxView box(r);
+      const double w = box.Width(), h = box.Height();
+      const double x0 = box.X(), y0 = box.Y(), t = box.Angle();
       const double c = std::cos(t), s = std::sin(t);
       auto at = [&](double u, double v) { return TPt{x0 + u * c - v * s, y0 + u * s + v * c}; };
       const TPt k[5] = {at(0, 0), at(w, 0), at(w, h), at(0, h), at(0, 0)};

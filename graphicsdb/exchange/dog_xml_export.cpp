@@ -17,6 +17,7 @@
 #include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/exchange/dog_exchange.h"
 #include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
@@ -88,6 +89,18 @@ class TRecord {
   TNode* n_;
 };
 
+// The attributes a record kind names, into its node.
+class TNodeAttributes final : public TDogAttributes {
+ public:
+  explicit TNodeAttributes(TNode* node) : n_(node) {}
+  void Int(const char* name, int value) override { n_->Set(name, std::to_string(value)); }
+  void Real(const char* name, double value) override { n_->Set(name, XmlExportReal(value)); }
+  void Bool(const char* name, bool value) override { n_->Set(name, value ? "True" : "False"); }
+
+ private:
+  TNode* n_;
+};
+
 void Element(const uint8_t* r) {
   TDoc& d = *gDoc;
   const uint8_t code = r[0];
@@ -107,16 +120,24 @@ void Element(const uint8_t* r) {
     return;
   }
   static const char* const kNames[37] = {nullptr, nullptr, nullptr, nullptr, "sizeL", "sizeR", "sizeA", "format",
-                                         "gTabl", "gTablOut", "poz", "trs", nullptr, "sher", "cut", "crk", "arc",
-                                         "box", "stroke", "text", "kont", nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         "gTabl", "gTablOut", "poz", "trs", nullptr, "sher", nullptr, nullptr, nullptr,
+                                         nullptr, "stroke", "text", "kont", nullptr, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, nullptr, nullptr, "strokeU", "hatch", "model", "modelEnd"};
-  if (code > 36 || !kNames[code]) return;
-  TNode* n = d.Data->Add(kNames[code]);
+  // The plane kinds name their own nodes.
+  const TDogKind* own = DogKind(code);
+  const char* name = own ? own->Name : code <= 36 ? kNames[code] : nullptr;
+  if (!name) return;
+  TNode* n = d.Data->Add(name);
   d.Current = n;
   TRecord f(r, n);
   if (code != kDogModel && code != kDogModelEnd) {
     f.Int("Layer", 5);
     n->Set("color", XmlExportColour(r[6]));
+  }
+  if (own && own->Xml) {
+    TNodeAttributes a(n);
+    own->Xml(r, a);
+    return;
   }
   switch (code) {
     case kDogSizeL:
@@ -174,15 +195,6 @@ void Element(const uint8_t* r) {
     }
     case kDogSher:
       f.Int("mode", 9), f.Real("x1", 10), f.Real("y1", 16), f.Text("tx1", 22, true), f.Real("a1", 43), f.Real("h1", 49);
-      break;
-    case kDogCut: f.Int("lineType", 10), f.Real("x1", 11), f.Real("y1", 23), f.Real("x2", 17), f.Real("y2", 29); break;
-    case kDogCrk: f.Int("lineType", 10), f.Bool("axis", 11), f.Real("x1", 12), f.Real("y1", 18), f.Real("r", 24); break;
-    case kDogArc:
-      f.Int("lineType", 10), f.Real("a1", 11), f.Real("a2", 17), f.Real("x1", 23), f.Real("y1", 29), f.Real("r", 35);
-      break;
-    case kDogBox:
-      f.Int("lineType", 10), f.Real("x1", 11), f.Real("y1", 17), f.Real("a1", 23), f.Bool("lx", 29), f.Bool("ly", 30);
-      f.Real("l1", 31), f.Real("l2", 37);
       break;
     case kDogStroke: f.Real("a1", 8), f.Real("ux", 14); break;
     case kDogString: f.Real("x1", 9), f.Real("y1", 15), f.Real("a1", 21), f.Real("h", 27), f.Text("tx1", 33, true); break;

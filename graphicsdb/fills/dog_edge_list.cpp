@@ -6,14 +6,13 @@
 #include <limits>
 
 #include "core/unaligned.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/store/dog_contour_walk.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
 namespace {
-
-double D(const uint8_t* r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r + at)); }
 
 // A grid coordinate; false when it does not fit 32 bits.
 bool Grid(double v, int32_t& out) {
@@ -89,24 +88,27 @@ TDogEdgeList DogBuildEdgeList(const TDogGridMap& map) {
     std::vector<TDogEdge> edges;
     switch (entry.Code) {
       case kDogCut:
-        edges.push_back(b.Line(D(r, offsetof(TDogCut, X1)), D(r, offsetof(TDogCut, Y1)), D(r, offsetof(TDogCut, X2)),
-                               D(r, offsetof(TDogCut, Y2)), type, colour));
+        edges.push_back(b.Line(TDogCutView(r).X1(), TDogCutView(r).Y1(), TDogCutView(r).X2(),
+                               TDogCutView(r).Y2(), type, colour));
         break;
       case kDogCrk: {
-        const double cx = D(r, offsetof(TDogCrk, CX)), cy = D(r, offsetof(TDogCrk, CY)), rad = D(r, offsetof(TDogCrk, Radius));
+        const TDogCrkView crk(r);
+        const double cx = crk.CX(), cy = crk.CY(), rad = crk.Radius();
         edges.push_back(b.Arc(cx, cy, cx + rad, cy, cx + rad, cy, rad, type, colour));
         break;
       }
       case kDogArc: {
-        const double cx = D(r, offsetof(TDogArc, CX)), cy = D(r, offsetof(TDogArc, CY)), rad = D(r, offsetof(TDogArc, Radius));
-        const double a1 = D(r, offsetof(TDogArc, StartAngle)), a2 = D(r, offsetof(TDogArc, EndAngle)), ar = std::fabs(rad);
+        const TDogArcView arc(r);
+        const double cx = arc.CX(), cy = arc.CY(), rad = arc.Radius();
+        const double a1 = arc.StartAngle(), a2 = arc.EndAngle(), ar = std::fabs(rad);
         edges.push_back(b.Arc(cx, cy, cx + ar * std::cos(a1), cy + ar * std::sin(a1), cx + ar * std::cos(a2),
                               cy + ar * std::sin(a2), rad, type, colour));
         break;
       }
       case kDogBox: {
-        const double w = D(r, offsetof(TDogBox, Width)), h = D(r, offsetof(TDogBox, Height));
-        const double x0 = D(r, offsetof(TDogBox, X)), y0 = D(r, offsetof(TDogBox, Y)), t = D(r, offsetof(TDogBox, Angle));
+        const TDogBoxView box(r);
+        const double w = box.Width(), h = box.Height();
+        const double x0 = box.X(), y0 = box.Y(), t = box.Angle();
         const double c = std::cos(t), s = std::sin(t), u[5] = {0, w, w, 0, 0}, v[5] = {0, 0, h, h, 0};
         for (int i = 0; i < 4; ++i)
           edges.push_back(b.Line(x0 + u[i] * c - v[i] * s, y0 + u[i] * s + v[i] * c, x0 + u[i + 1] * c - v[i + 1] * s,

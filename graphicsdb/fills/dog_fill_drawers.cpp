@@ -11,6 +11,7 @@
 #include "graphicsdb/draw/dog_drawers.h"
 #include "graphicsdb/fills/dog_edge_list.h"
 #include "graphicsdb/fills/dog_pattern.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"
@@ -18,8 +19,6 @@
 
 namespace kv {
 namespace {
-
-double D(const uint8_t* r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r + at)); }
 
 bool ShellOnly() { return DogOut.ShellFlag == 1 && DogOut.ShellOnly; }
 
@@ -79,10 +78,10 @@ void DogDrawFill(const uint8_t* r, uint8_t mode, int32_t colour) {
 void DogDrawStroke(const uint8_t* r, uint8_t mode, int32_t colour, bool markers) {
   TKGRView* v = GR();
   if (!IsCurrentRecord(r) || ShellOnly() || !v) return;
-  const double spacing = D(r, offsetof(TDogStroke, Step));
+  const double spacing = TDogStrokeView(r).Step();
   if (!(spacing >= 0.001)) return;
   if (DogOut.ExportMode == 2 && DogExport.XmlRecord) DogExport.XmlRecord(r);
-  const double a = D(r, offsetof(TDogStroke, Angle));
+  const double a = TDogStrokeView(r).Angle();
   const double c = std::cos(a), s = std::sin(a);
   const uint8_t layer = r[offsetof(TDogShortHeader, Layer)];
   auto rotate = [c, s](double x, double y, double& gx, double& gy) {

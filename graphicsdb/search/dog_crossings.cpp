@@ -7,6 +7,7 @@
 #include "core/intersections.h"
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_hit_tests.h"
 #include "graphicsdb/store/dog_store.h"
@@ -21,7 +22,6 @@ using TPoint = std::pair<double, double>;
 
 double V(const Real48& r) { return Real48Decode(r); }
 Real48 Q(double v) { return Real48Encode(v); }
-double R(const uint8_t* r, size_t offset) { return V(LoadUnaligned<Real48>(r + offset)); }
 
 bool Near(const TPoint& a, const TPoint& b) {
   return std::fabs(a.first - b.first) < 0.001 && std::fabs(a.second - b.second) < 0.001;
@@ -167,15 +167,21 @@ std::vector<TCrossItem> CrossItems(const std::vector<TDogAddress>& adrs, bool& i
     if (!DogSetPointer(at.Page, at.Offset)) continue;
     const uint8_t* r = DogRecordPtr();
     switch (DogCode()) {
-      case kDogCut: AddItem(items, 2, at, R(r, 11), R(r, 23), R(r, 17), R(r, 29)); break;
+      case kDogCut: {
+        const TDogCutView cut(r);
+        AddItem(items, 2, at, cut.X1(), cut.Y1(), cut.X2(), cut.Y2());
+        break;
+      }
       case kDogCrk: {
-        const double xc = R(r, 12), yc = R(r, 18), rad = std::fabs(R(r, 24));
+        const TDogCrkView crk(r);
+        const double xc = crk.CX(), yc = crk.CY(), rad = std::fabs(crk.Radius());
         AddItem(items, 3, at, xc + rad, yc, xc + rad, yc, xc, yc, rad);
         break;
       }
       case kDogArc: {
-        double a1 = R(r, 11), a2 = R(r, 17);
-        const double xc = R(r, 23), yc = R(r, 29), rad = R(r, 35), ar = std::fabs(rad);
+        const TDogArcView arc(r);
+        double a1 = arc.StartAngle(), a2 = arc.EndAngle();
+        const double xc = arc.CX(), yc = arc.CY(), rad = arc.Radius(), ar = std::fabs(rad);
         // A clockwise arc runs counter-clockwise from its end to its start.
         if (rad < 0) std::swap(a1, a2);
         AddItem(items, 3, at, xc + ar * std::cos(a1), yc + ar * std::sin(a1), xc + ar * std::cos(a2),
@@ -183,7 +189,8 @@ std::vector<TCrossItem> CrossItems(const std::vector<TDogAddress>& adrs, bool& i
         break;
       }
       case kDogBox: {
-        const double ox = R(r, 11), oy = R(r, 17), a = R(r, 23), w = R(r, 31), h = R(r, 37);
+        const TDogBoxView box(r);
+        const double ox = box.X(), oy = box.Y(), a = box.Angle(), w = box.Width(), h = box.Height();
         const double c = std::cos(a), s = std::sin(a), cp = std::cos(a + M_PI / 2), sp = std::sin(a + M_PI / 2);
         const double p1x = ox + w * c, p1y = oy + w * s, p2x = p1x + h * cp, p2y = p1y + h * sp;
         const double p3x = p2x - w * c, p3y = p2y - w * s;

@@ -9,6 +9,7 @@
 #include "core/unaligned.h"
 #include "graphicsdb/annotations/dog_dimension_layout.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/search/dog_hit_tests.h"
@@ -18,8 +19,6 @@ namespace kv {
 namespace {
 
 using Ext = long double;
-
-double R(const uint8_t* r, size_t offset) { return Real48Decode(LoadUnaligned<Real48>(r + offset)); }
 
 const TDogFindFilters& NoFilters() {
   static const TDogFindFilters none;
@@ -40,11 +39,11 @@ void TryDimensionText(uint8_t code) {
   const uint8_t* r = DogRecordPtr();
   double x = 0, y = 0, w = 0, angle = 0;
   bool ok = false;
-  size_t height = 0;
-  if (code == kDogSizeL) ok = SizeLTextBox(r, x, y, w, angle), height = 152;
-  else if (code == kDogSizeR) ok = SizeRTextBox(r, x, y, w, angle), height = 143;
-  else if (code == kDogSizeA) ok = SizeATextBox(r, x, y, w, angle), height = 153;
-  if (ok) FindTryTextBox(x, y, R(r, height), angle, w);
+  double height = 0;
+  if (code == kDogSizeL) ok = SizeLTextBox(r, x, y, w, angle), height = TDogSizeLView(r).Height();
+  else if (code == kDogSizeR) ok = SizeRTextBox(r, x, y, w, angle), height = TDogSizeRView(r).Height();
+  else if (code == kDogSizeA) ok = SizeATextBox(r, x, y, w, angle), height = TDogSizeAView(r).Height();
+  if (ok) FindTryTextBox(x, y, height, angle, w);
 }
 
 // The geometry of a record whose reference points or outline touch the box.
@@ -61,7 +60,8 @@ void TryGeometry(uint8_t code, const TDogFindFilters& filters) {
       FindTakeCandidate();
       break;
     case kDogSher: {
-      const double x = R(r, 10), y = R(r, 16);
+      const TDogSherView sher(r);
+      const double x = sher.X(), y = sher.Y();
       const Ext d = std::hypot(static_cast<Ext>(x) - f.FindX, static_cast<Ext>(y) - f.FindY) / 10;
       if (d <= f.Zone() && d <= f.FindBestDist) {
         f.CandX = x;
@@ -72,11 +72,11 @@ void TryGeometry(uint8_t code, const TDogFindFilters& filters) {
       break;
     }
     case kDogCut:
-      if (line) FindTrySegment(R(r, 11), R(r, 23), R(r, 17), R(r, 29));
+      if (line) FindTrySegment(TDogCutView(r).X1(), TDogCutView(r).Y1(), TDogCutView(r).X2(), TDogCutView(r).Y2());
       break;
     case kDogCrk:
       if (line) {
-        const double xc = R(r, 12), yc = R(r, 18), rad = R(r, 24);
+        const double xc = TDogCrkView(r).CX(), yc = TDogCrkView(r).CY(), rad = TDogCrkView(r).Radius();
         FindTryArc(false, xc, yc, xc + rad, yc, xc + rad, yc, rad);
       }
       break;

@@ -6,6 +6,7 @@
 #include "core/intersections.h"
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_hit_tests.h"
@@ -15,8 +16,6 @@ namespace kv {
 namespace {
 
 using Ext = long double;
-
-double R(const uint8_t* r, size_t offset) { return Real48Decode(LoadUnaligned<Real48>(r + offset)); }
 
 // The common frame: every record of the current segment that takes part and touches the box
 // gets fn; true when the best candidate lies strictly within the catch radius.
@@ -48,11 +47,12 @@ bool FindNearestCharPoint() {
     const uint8_t* r = DogRecordPtr();
     switch (code) {
       case kDogCut:
-        FindTryPoint(R(r, 11), R(r, 23));
-        FindTryPoint(R(r, 17), R(r, 29));
+        FindTryPoint(TDogCutView(r).X1(), TDogCutView(r).Y1());
+        FindTryPoint(TDogCutView(r).X2(), TDogCutView(r).Y2());
         break;
       case kDogCrk: {
-        const double x = R(r, 12), y = R(r, 18);
+        const TDogCrkView crk(r);
+        const double x = crk.CX(), y = crk.CY();
         const Ext d = std::hypot(static_cast<Ext>(x) - DogFind.FindX, static_cast<Ext>(y) - DogFind.FindY);
         if (d < DogFind.FindBestDist) FindTryPoint(x, y);
         break;
@@ -68,9 +68,14 @@ bool FindNearestCharPoint() {
 void FindNearestOnRecord(uint8_t code) {
   const uint8_t* r = DogRecordPtr();
   switch (code) {
-    case kDogCut: FindTrySegment(R(r, 11), R(r, 23), R(r, 17), R(r, 29)); break;
+    case kDogCut: {
+      const TDogCutView cut(r);
+      FindTrySegment(cut.X1(), cut.Y1(), cut.X2(), cut.Y2());
+      break;
+    }
     case kDogCrk: {
-      const double xc = R(r, 12), yc = R(r, 18), rad = R(r, 24);
+      const TDogCrkView crk(r);
+      const double xc = crk.CX(), yc = crk.CY(), rad = crk.Radius();
       FindTryArc(false, xc, yc, xc + rad, yc, xc + rad, yc, rad);
       break;
     }
@@ -108,8 +113,10 @@ bool DogFindCircle(double x, double y, double& xc, double& yc, double& r) {
     if (!FindRecordTakesPart(code)) continue;
     const uint8_t* rec = DogRecordPtr();
     if (code == kDogCrk || code == kDogArc) {
-      const size_t o = code == kDogCrk ? 12 : 23;
-      const double cx = R(rec, o), cy = R(rec, o + 6), rad = R(rec, o + 12);
+      const bool circle = code == kDogCrk;
+      const double cx = circle ? TDogCrkView(rec).CX() : TDogArcView(rec).CX();
+      const double cy = circle ? TDogCrkView(rec).CY() : TDogArcView(rec).CY();
+      const double rad = circle ? TDogCrkView(rec).Radius() : TDogArcView(rec).Radius();
       offer(cx, cy, rad, std::fabs(std::hypot(static_cast<Ext>(cx) - x, static_cast<Ext>(cy) - y) - std::fabs(rad)));
     } else if (code == kDogKont) {
       const int32_t page = Dog.CurrentPage, offset = Dog.Offset;

@@ -6,6 +6,7 @@
 #include "core/intersections.h"
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/search/dog_find_state.h"
@@ -19,7 +20,6 @@ namespace {
 
 using Ext = long double;
 
-double R(const uint8_t* r, size_t offset) { return Real48Decode(LoadUnaligned<Real48>(r + offset)); }
 Real48 Q(double v) { return Real48Encode(v); }
 double Round48(Ext v) { return Real48Decode(Real48EncodeExt(v)); }
 
@@ -149,8 +149,8 @@ void Outline(double x0, double y0, double a, double w, double h) {
 
 void BoxOutline() {
   const uint8_t* r = DogRecordPtr();
-  Outline(R(r, offsetof(TDogBox, X)), R(r, offsetof(TDogBox, Y)), R(r, offsetof(TDogBox, Angle)),
-          R(r, offsetof(TDogBox, Width)), R(r, offsetof(TDogBox, Height)));
+  Outline(TDogBoxView(r).X(), TDogBoxView(r).Y(), TDogBoxView(r).Angle(),
+          TDogBoxView(r).Width(), TDogBoxView(r).Height());
 }
 
 // The picture hangs below its position.
@@ -200,18 +200,21 @@ bool ElementInFindBox() {
     case kDogSizeL: return point16(64, 66);
     case kDogSizeR: return point16(135, 137);
     case kDogSizeA: return point16(65, 67);
-    case kDogFormat: return PointInFindBox(R(r, 11), R(r, 17));
-    case kDogTable: return PointInFindBox(R(r, 12), R(r, 18));
-    case kDogSher: return PointInFindBox(R(r, 10), R(r, 16));
-    case kDogString: return PointInFindBox(R(r, 9), R(r, 15));
-    case kDogBitmap: return PointInFindBox(R(r, 8), R(r, 14));
+    case kDogFormat: return PointInFindBox(TDogFormatView(r).X(), TDogFormatView(r).Y());
+    case kDogTable: return PointInFindBox(TDogTableView(r).X(), TDogTableView(r).Y());
+    case kDogSher: return PointInFindBox(TDogSherView(r).X(), TDogSherView(r).Y());
+    case kDogString: return PointInFindBox(TDogStringView(r).X(), TDogStringView(r).Y());
+    case kDogBitmap: return PointInFindBox(TDogBitmapView(r).X(), TDogBitmapView(r).Y());
     case kDogTableCell: {
       double x, y, w, h;
       if (!GTablOutCell(x, y, w, h)) return false;
       const double px = DogFind.FindX, py = DogFind.FindY;
       return x <= px && px <= x + w && y <= py && py <= y + h;
     }
-    case kDogPoz: return PointInFindBox(R(r, 10), R(r, 22)) || PointInFindBox(R(r, 16), R(r, 28));
+    case kDogPoz: {
+      const TDogPozView poz(r);
+      return PointInFindBox(poz.X1(), poz.Y1()) || PointInFindBox(poz.X2(), poz.Y2());
+    }
     case kDogTrs: {
       uint8_t* count = DogRecordPtr() + offsetof(TDogTrs, Count);
       if (*count < 1 || *count > 20) {
@@ -219,16 +222,21 @@ bool ElementInFindBox() {
         Dog.Dirty = 1;  // the mended count is kept
       }
       for (int i = 1; i <= *count; ++i)
-        if (PointInFindBox(R(r, 6 + 6 * i), R(r, 126 + 6 * i))) return true;
+        if (PointInFindBox(TDogTrsView(r).X(i - 1), TDogTrsView(r).Y(i - 1))) return true;
       return false;
     }
-    case kDogCut: return SegmentInFindBox(R(r, 11), R(r, 23), R(r, 17), R(r, 29));
+    case kDogCut: {
+      const TDogCutView cut(r);
+      return SegmentInFindBox(cut.X1(), cut.Y1(), cut.X2(), cut.Y2());
+    }
     case kDogCrk: {
-      const double xc = R(r, 12), yc = R(r, 18), rad = R(r, 24);
+      const TDogCrkView crk(r);
+      const double xc = crk.CX(), yc = crk.CY(), rad = crk.Radius();
       return ArcInFindBox(xc, yc, xc + rad, yc, xc + rad, yc, rad) || PointInFindBox(xc, yc);
     }
     case kDogArc: {
-      const double a1 = R(r, 11), a2 = R(r, 17), xc = R(r, 23), yc = R(r, 29), rad = R(r, 35);
+      const TDogArcView arc(r);
+      const double a1 = arc.StartAngle(), a2 = arc.EndAngle(), xc = arc.CX(), yc = arc.CY(), rad = arc.Radius();
       const double ar = std::fabs(rad);
       return ArcInFindBox(xc, yc, xc + ar * std::cos(a1), yc + ar * std::sin(a1), xc + ar * std::cos(a2),
                           yc + ar * std::sin(a2), rad) ||
@@ -236,7 +244,10 @@ bool ElementInFindBox() {
     }
     case kDogBox: return BoxInFindBox();
     case kDogKont: return KontInFindBox(true);
-    case kDogHatchLine: return SegmentInFindBox(R(r, 17), R(r, 23), R(r, 29), R(r, 35));
+    case kDogHatchLine: {
+      const TDogHatchLineView line(r);
+      return SegmentInFindBox(line.X1(), line.Y1(), line.X2(), line.Y2());
+    }
     default: return false;
   }
 }
@@ -338,9 +349,9 @@ void FindTryBox(bool edges) {
 }
 
 void FindTryArcRecord(bool onCurve) {
-  const uint8_t* r = DogRecordPtr();
-  double a1 = R(r, 11), a2 = R(r, 17);
-  const double xc = R(r, 23), yc = R(r, 29), rad = R(r, 35);
+  const TDogArcView arc(DogRecordPtr());
+  double a1 = arc.StartAngle(), a2 = arc.EndAngle();
+  const double xc = arc.CX(), yc = arc.CY(), rad = arc.Radius();
   // Points on the curve at the radius's length, whatever its sign.
   const double ar = std::fabs(rad);
   const double sx = xc + ar * std::cos(a1), sy = yc + ar * std::sin(a1);
@@ -373,11 +384,11 @@ bool FindTryReferencePoints(uint8_t code) {
     case kDogSizeL: point16(64, 66); return true;
     case kDogSizeR: point16(135, 137); return true;
     case kDogSizeA: point16(65, 67); return true;
-    case kDogFormat: FindTryPoint(R(r, 11), R(r, 17)); return true;
-    case kDogTable: FindTryPoint(R(r, 12), R(r, 18)); return true;
+    case kDogFormat: FindTryPoint(TDogFormatView(r).X(), TDogFormatView(r).Y()); return true;
+    case kDogTable: FindTryPoint(TDogTableView(r).X(), TDogTableView(r).Y()); return true;
     case kDogPoz:
-      FindTryPoint(R(r, 10), R(r, 22));
-      FindTryPoint(R(r, 16), R(r, 28));
+      FindTryPoint(TDogPozView(r).X1(), TDogPozView(r).Y1());
+      FindTryPoint(TDogPozView(r).X2(), TDogPozView(r).Y2());
       return true;
     case kDogTrs: {
       uint8_t& count = DogRecordPtr()[offsetof(TDogTrs, Count)];
@@ -385,11 +396,11 @@ bool FindTryReferencePoints(uint8_t code) {
         count = 2;
         Dog.Dirty = 1;
       }
-      for (int i = 1; i <= count; ++i) FindTryPoint(R(r, 6 + 6 * i), R(r, 126 + 6 * i));
+      for (int i = 1; i <= count; ++i) FindTryPoint(TDogTrsView(r).X(i - 1), TDogTrsView(r).Y(i - 1));
       return true;
     }
-    case kDogString: FindTryPoint(R(r, 9), R(r, 15)); return true;
-    case kDogBitmap: FindTryPoint(R(r, 8), R(r, 14)); return true;
+    case kDogString: FindTryPoint(TDogStringView(r).X(), TDogStringView(r).Y()); return true;
+    case kDogBitmap: FindTryPoint(TDogBitmapView(r).X(), TDogBitmapView(r).Y()); return true;
     default: return false;
   }
 }

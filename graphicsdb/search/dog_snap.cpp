@@ -5,6 +5,7 @@
 
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/search/dog_crossing_snap.h"
@@ -20,8 +21,6 @@ TDogSnapState DogSnap;
 namespace {
 
 using Ext = long double;
-
-double R(const uint8_t* r, size_t offset) { return Real48Decode(LoadUnaligned<Real48>(r + offset)); }
 
 const TDogCodeSet& SnapCodes() {
   static const TDogCodeSet codes = TDogCodeSet::Of({4, 5, 6, 7, 8, 10, 11, 13, 14, 15, 16, 17, 19, 20, 35});
@@ -74,14 +73,15 @@ void CharPoints(uint8_t code) {
   const uint8_t* r = DogRecordPtr();
   if (FindTryReferencePoints(code)) return;
   switch (code) {
-    case kDogSher: FindTryPoint(R(r, 10), R(r, 16)); break;
+    case kDogSher: FindTryPoint(TDogSherView(r).X(), TDogSherView(r).Y()); break;
     case kDogCut:
-      FindTryPoint(R(r, 11), R(r, 23));
-      FindTryPoint(R(r, 17), R(r, 29));
+      FindTryPoint(TDogCutView(r).X1(), TDogCutView(r).Y1());
+      FindTryPoint(TDogCutView(r).X2(), TDogCutView(r).Y2());
       break;
     case kDogCrk: {
+      const TDogCrkView crk(r);
       // The first of the centre and the four quadrant points that lies in the pick square.
-      const double xc = R(r, 12), yc = R(r, 18), rad = std::fabs(R(r, 24));
+      const double xc = crk.CX(), yc = crk.CY(), rad = std::fabs(crk.Radius());
       const double pts[5][2] = {{xc, yc}, {xc - rad, yc}, {xc + rad, yc}, {xc, yc - rad}, {xc, yc + rad}};
       for (const auto& p : pts)
         if (PointInFindBox(p[0], p[1])) {
@@ -124,13 +124,14 @@ bool MiddleOfFound(double& x, double& y) {
   const uint8_t* r = DogRecordPtr();
   switch (DogCode()) {
     case kDogCut:
-      x = (R(r, 11) + R(r, 17)) / 2;
-      y = (R(r, 23) + R(r, 29)) / 2;
+      x = (TDogCutView(r).X1() + TDogCutView(r).X2()) / 2;
+      y = (TDogCutView(r).Y1() + TDogCutView(r).Y2()) / 2;
       return true;
     case kDogArc: {
-      double a1 = R(r, 11), a2 = R(r, 17);
-      const double xc = R(r, 23), yc = R(r, 29), rad = std::fabs(R(r, 35));
-      if (R(r, 35) < 0) std::swap(a1, a2);
+      const TDogArcView arc(r);
+      double a1 = arc.StartAngle(), a2 = arc.EndAngle();
+      const double xc = arc.CX(), yc = arc.CY(), rad = std::fabs(arc.Radius());
+      if (arc.Radius() < 0) std::swap(a1, a2);
       while (a2 < a1) a2 += 2 * M_PI;
       x = xc + rad * std::cos((a1 + a2) / 2);
       y = yc + rad * std::sin((a1 + a2) / 2);
@@ -138,7 +139,7 @@ bool MiddleOfFound(double& x, double& y) {
       return true;
     }
     case kDogCrk:
-      DogCatchCircle(R(r, 12), R(r, 18));
+      DogCatchCircle(TDogCrkView(r).CX(), TDogCrkView(r).CY());
       x = Real48Decode(DogFind.FindedPoint[0]);
       y = Real48Decode(DogFind.FindedPoint[1]);
       return true;

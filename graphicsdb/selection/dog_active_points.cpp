@@ -11,7 +11,10 @@
 #include "graphics/kgr_view.h"
 #include "graphicsdb/fills/dog_fill_drawers.h"
 #include "graphicsdb/format/dog_abi.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/kinds/dog_kind.h"
+#include "graphicsdb/kinds/dog_kind_math.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/selection/dog_active_set.h"
 #include "graphicsdb/store/dog_store.h"
@@ -20,19 +23,10 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPi = kDogPi;
 using TPoints = std::vector<std::pair<double, double>>;
 
-double R(const uint8_t* r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r + at)); }
 double I16(const uint8_t* r, size_t at) { return LoadUnaligned<int16_t>(r + at); }
-void Polar(TPoints& out, double cx, double cy, double radius, double angle) {
-  out.emplace_back(cx + radius * std::cos(angle), cy + radius * std::sin(angle));
-}
-double Fold(double a) {
-  a = std::fmod(a, 2 * kPi);
-  return a < 0 ? a + 2 * kPi : a;
-}
-double Direction(double px, double py, double qx, double qy) { return std::atan2(qy - py, qx - px); }
 
 // A section line's count as the grips and padlocks take it.
 uint8_t TrsCount(uint8_t* r) {
@@ -60,43 +54,54 @@ TPoints DogActivePoints() {
   TPoints p;
   if (Dog.CurrentPage < 0 || !DogRecordFits(Dog.Offset)) return p;
   uint8_t* r = DogRecordPtr();
+  if (const TDogKind* kind = DogKind(r[0]); kind && kind->Points) {
+    kind->Points(r, p);
+    return p;
+  }
   switch (r[0]) {
     case kDogSizeL:
-      p = {{R(r, 40), R(r, 52)}, {R(r, 46), R(r, 58)}, {I16(r, 64), I16(r, 66)}};
+      p = {{TDogSizeLView(r).X1(), TDogSizeLView(r).Y1()},
+           {TDogSizeLView(r).X2(), TDogSizeLView(r).Y2()},
+           {TDogSizeLView(r).TextX(), TDogSizeLView(r).TextY()}};
       break;
     case kDogSizeR: {
-      const double cx = R(r, 11), cy = R(r, 17), radius = std::fabs(R(r, 23)), a = R(r, 29);
+      const TDogSizeRView sizeR(r);
+      const double cx = sizeR.CX(), cy = sizeR.CY(), radius = std::fabs(sizeR.Radius()), a = sizeR.Angle();
       const uint8_t kind = r[offsetof(TDogSizeR, Kind)];
       p.emplace_back(cx, cy);
-      Polar(p, cx, cy, radius, a);
-      if (kind == 2) Polar(p, cx, cy, radius, a + kPi);
-      Polar(p, cx, cy, kind == 3 ? radius - I16(r, 139) : radius + I16(r, 139), a);
+      DogPolarPoint(p, cx, cy, radius, a);
+      if (kind == 2) DogPolarPoint(p, cx, cy, radius, a + kPi);
+      DogPolarPoint(p, cx, cy, kind == 3 ? radius - I16(r, 139) : radius + I16(r, 139), a);
       p.emplace_back(I16(r, 135), I16(r, 137));
       break;
     }
     case kDogSizeA: {
-      const double cx = R(r, 9), cy = R(r, 21), a1 = R(r, 33), a2 = R(r, 39), r1 = R(r, 45), r2 = R(r, 51);
-      p = {{cx, cy}, {R(r, 15), R(r, 27)}, {I16(r, 65), I16(r, 67)}};
-      Polar(p, cx, cy, r1, a1);
-      Polar(p, cx, cy, r1, a2);
-      Polar(p, cx, cy, r1, Fold(a1 + Fold(a2 - a1) / 2));
+      const TDogSizeAView sizeA(r);
+      const double cx = sizeA.CX(), cy = sizeA.CY(), a1 = sizeA.StartAngle(), a2 = sizeA.EndAngle();
+      const double r1 = sizeA.Radius(), r2 = sizeA.ExtRadius();
+      p = {{cx, cy}, {sizeA.LX(), sizeA.LY()}, {I16(r, 65), I16(r, 67)}};
+      DogPolarPoint(p, cx, cy, r1, a1);
+      DogPolarPoint(p, cx, cy, r1, a2);
+      DogPolarPoint(p, cx, cy, r1, DogFoldAngle(a1 + DogFoldAngle(a2 - a1) / 2));
       TKGRView* v = GR();
       if (v && std::fabs(r2 - r1) * std::fabs(v->scaleX) > 1) {
-        Polar(p, cx, cy, r2, a1);
-        Polar(p, cx, cy, r2, a2);
+        DogPolarPoint(p, cx, cy, r2, a1);
+        DogPolarPoint(p, cx, cy, r2, a2);
       }
       break;
     }
     case kDogFormat: {
+      const TDogFormatView form(r);
       const uint8_t n = r[offsetof(TDogFormat, Number)];
       double w = std::trunc((n % 10) * 210.25), h = std::trunc(std::trunc(n / 10) * 297.25);
       if (n > 11 && r[offsetof(TDogFormat, Rotated)] == 1) std::swap(w, h);
-      const double x = R(r, 11), y = R(r, 17);
+      const double x = form.X(), y = form.Y();
       p = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
       break;
     }
     case kDogTable: {
-      const double x = R(r, 12), y = R(r, 18);
+      const TDogTableView table(r);
+      const double x = table.X(), y = table.Y();
       p.emplace_back(x, y);
       double sum = 0;
       for (int i = 0; i < std::min<int>(r[offsetof(TDogTable, Columns)], 30); ++i) {
@@ -111,65 +116,40 @@ TPoints DogActivePoints() {
       break;
     }
     case kDogPoz:
-      p = {{R(r, 10), R(r, 22)}, {R(r, 16), R(r, 28)}};
+      p = {{TDogPozView(r).X1(), TDogPozView(r).Y1()}, {TDogPozView(r).X2(), TDogPozView(r).Y2()}};
       break;
     case kDogTrs:
-      for (int i = 1, n = TrsCount(r); i <= n; ++i) p.emplace_back(R(r, 6 + 6 * i), R(r, 126 + 6 * i));
+      for (int i = 1, n = TrsCount(r); i <= n; ++i) p.emplace_back(TDogTrsView(r).X(i - 1), TDogTrsView(r).Y(i - 1));
       break;
     case kDogSher:
-      p = {{R(r, 10), R(r, 16)}};
+      p = {{TDogSherView(r).X(), TDogSherView(r).Y()}};
       break;
-    case kDogCut: {
-      const double x1 = R(r, 11), y1 = R(r, 23), x2 = R(r, 17), y2 = R(r, 29);
-      p = {{x1, y1}, {x2, y2}, {(x1 + x2) / 2, (y1 + y2) / 2}};
-      break;
-    }
-    case kDogCrk: {
-      const double x = R(r, 12), y = R(r, 18), radius = R(r, 24);
-      p = {{x, y}, {x - radius, y}, {x + radius, y}, {x, y - radius}, {x, y + radius}};
-      break;
-    }
-    case kDogArc: {
-      const double cx = R(r, 23), cy = R(r, 29), radius = R(r, 35), a1 = R(r, 11), a2 = R(r, 17);
-      p.emplace_back(cx, cy);
-      Polar(p, cx, cy, std::fabs(radius), a1);
-      Polar(p, cx, cy, std::fabs(radius), a2);
-      // The middle of the arc as it is drawn: a negative radius runs clockwise.
-      const double mid = radius < 0 ? a1 - Fold(a1 - a2) / 2 : a1 + Fold(a2 - a1) / 2;
-      Polar(p, cx, cy, std::fabs(radius), mid);
-      break;
-    }
-    case kDogBox: {
-      const double x = R(r, 11), y = R(r, 17), a = R(r, 23), w = R(r, 31), h = R(r, 37);
-      const double c = std::cos(a), s = std::sin(a);
-      for (double fy : {0.0, 0.5, 1.0})
-        for (double fx : {0.0, 0.5, 1.0}) p.emplace_back(x + c * fx * w - s * fy * h, y + s * fx * w + c * fy * h);
-      break;
-    }
     case kDogString:
-      p = {{R(r, 9), R(r, 15)}};
+      p = {{TDogStringView(r).X(), TDogStringView(r).Y()}};
       break;
     case kDogKont: {
       const uint16_t n = LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count));
       for (uint16_t k = 0; k < n; ++k) {
         const uint8_t code = DogStep();
         if (code < kDogContourLast || code > kDogContourArc) break;
-        p.emplace_back(R(DogRecordPtr(), 7), R(DogRecordPtr(), 13));
+        p.emplace_back(TDogContourElementView(DogRecordPtr()).X(), TDogContourElementView(DogRecordPtr()).Y());
       }
       break;
     }
     case kDogHatch:
-      p = {{R(r, 10), R(r, 16)}};
+      p = {{TDogHatchView(r).X(), TDogHatchView(r).Y()}};
       break;
     case kDogHatchLine:
-      p = {{R(r, 17), R(r, 23)}, {R(r, 29), R(r, 35)}};
+      p = {{TDogHatchLineView(r).X1(), TDogHatchLineView(r).Y1()},
+           {TDogHatchLineView(r).X2(), TDogHatchLineView(r).Y2()}};
       break;
     case kDogBitmap: {
+      const TDogBitmapView bitmap(r);
       TDogBitmap b;
       std::memcpy(&b, r, sizeof b);
       double w = 0, h = 0;
       if (!DogBitmapExtent(b, w, h)) break;
-      const double x = R(r, 8), y = R(r, 14);
+      const double x = bitmap.X(), y = bitmap.Y();
       p = {{x, y}, {x, y - h}, {x + w, y - h}, {x + w, y}, {x + w / 2, y - h / 2}};
       break;
     }
@@ -198,14 +178,19 @@ void DogDrawActivePoints() {
 bool DogLockMarkerPlace(int32_t i, double& x, double& y, double& angle) {
   if (Dog.CurrentPage < 0 || !DogRecordFits(Dog.Offset)) return false;
   uint8_t* r = DogRecordPtr();
+  if (const TDogKind* kind = DogKind(r[0]); kind && kind->LockMarker) return kind->LockMarker(r, i, x, y, angle);
   switch (r[0]) {
     case kDogSizeL:
       // The two points of the dimension's line.
       if (i < 1 || i > 2) return false;
-      x = R(r, 34 + 6 * static_cast<size_t>(i)), y = R(r, 46 + 6 * static_cast<size_t>(i)), angle = R(r, 16) + kPi;
+      {
+        const TDogSizeLView s(r);
+        x = i == 1 ? s.X1() : s.X2(), y = i == 1 ? s.Y1() : s.Y2(), angle = s.Angle() + kPi;
+      }
       return true;
     case kDogSizeR: {
-      x = R(r, 11), y = R(r, 17), angle = R(r, 29);
+      const TDogSizeRView sizeR(r);
+      x = sizeR.CX(), y = sizeR.CY(), angle = sizeR.Angle();
       const uint8_t kind = r[offsetof(TDogSizeR, Kind)];
       if (kind == 1) angle += kPi;
       else if (kind == 2) angle += I16(r, 139) != 0 ? kPi / 2 : -kPi / 2;
@@ -213,21 +198,23 @@ bool DogLockMarkerPlace(int32_t i, double& x, double& y, double& angle) {
       return true;
     }
     case kDogSizeA:
-      x = R(r, 9), y = R(r, 21), angle = (R(r, 33) + R(r, 39)) / 2 + kPi;
+      x = TDogSizeAView(r).CX(), y = TDogSizeAView(r).CY();
+      angle = (TDogSizeAView(r).StartAngle() + TDogSizeAView(r).EndAngle()) / 2 + kPi;
       return true;
     case kDogFormat:
-      x = R(r, 11), y = R(r, 17), angle = 5 * kPi / 4;
+      x = TDogFormatView(r).X(), y = TDogFormatView(r).Y(), angle = 5 * kPi / 4;
       return true;
     case kDogTable:
-      x = R(r, 12), y = R(r, 18), angle = 3 * kPi / 4;
+      x = TDogTableView(r).X(), y = TDogTableView(r).Y(), angle = 3 * kPi / 4;
       return true;
     case kDogPoz: {
-      const double x1 = R(r, 10), y1 = R(r, 22), x2 = R(r, 16), y2 = R(r, 28);
+      const TDogPozView poz(r);
+      const double x1 = poz.X1(), y1 = poz.Y1(), x2 = poz.X2(), y2 = poz.Y2();
       if (i == 1) {
-        x = x1, y = y1, angle = Direction(x2, y2, x1, y1);
+        x = x1, y = y1, angle = DogDirection(x2, y2, x1, y1);
       } else {
         x = x2, y = y2;
-        angle = Direction(x1, y1, x2, y2) + (r[34] ? kPi / 2 : -kPi / 2);
+        angle = DogDirection(x1, y1, x2, y2) + (r[34] ? kPi / 2 : -kPi / 2);
         if (angle >= kPi) angle += kPi;
       }
       return true;
@@ -235,45 +222,26 @@ bool DogLockMarkerPlace(int32_t i, double& x, double& y, double& angle) {
     case kDogTrs: {
       const int n = TrsCount(r);
       if (i < 1 || i > n) return false;
-      auto px = [&](int k) { return R(r, 6 + 6 * k); };
-      auto py = [&](int k) { return R(r, 126 + 6 * k); };
+      auto px = [&](int k) { return TDogTrsView(r).X(k - 1); };
+      auto py = [&](int k) { return TDogTrsView(r).Y(k - 1); };
       x = px(i), y = py(i);
       const bool right = r[offsetof(TDogTrs, Right)] != 0;
-      if (i == 1) angle = Direction(px(1), py(1), px(2), py(2)) + (right ? kPi / 2 : -kPi / 2);
-      else if (i == n) angle = Direction(px(n), py(n), px(n - 1), py(n - 1)) + (right ? -kPi / 2 : kPi / 2);
+      if (i == 1) angle = DogDirection(px(1), py(1), px(2), py(2)) + (right ? kPi / 2 : -kPi / 2);
+      else if (i == n) angle = DogDirection(px(n), py(n), px(n - 1), py(n - 1)) + (right ? -kPi / 2 : kPi / 2);
       else {
-        const double a1 = Direction(px(i), py(i), px(i - 1), py(i - 1)), a2 = Direction(px(i), py(i), px(i + 1), py(i + 1));
+        const double a1 = DogDirection(px(i), py(i), px(i - 1), py(i - 1)), a2 = DogDirection(px(i), py(i), px(i + 1), py(i + 1));
         angle = a1 + (a2 - a1) / 2 + kPi;
       }
       return true;
     }
     case kDogSher:
-      x = R(r, 10), y = R(r, 16), angle = R(r, 43) - kPi / 2;
-      return true;
-    case kDogCut: {
-      const double x1 = R(r, 11), y1 = R(r, 23), x2 = R(r, 17), y2 = R(r, 29);
-      if (i == 1) x = x1, y = y1, angle = Direction(x2, y2, x1, y1);
-      else x = x2, y = y2, angle = Direction(x1, y1, x2, y2);
-      return true;
-    }
-    case kDogCrk:
-      x = R(r, 12), y = R(r, 18), angle = 0;
-      return true;
-    case kDogArc: {
-      const double a1 = Fold(R(r, 11)), a2 = Fold(R(r, 17));
-      double d = a2 - a1;
-      if (d < 0) d += 2 * kPi;
-      x = R(r, 23), y = R(r, 29), angle = a1 + d / 2 + kPi;
-      return true;
-    }
-    case kDogBox:
-      x = R(r, 11), y = R(r, 17), angle = R(r, 23) + 5 * kPi / 4;
+      x = TDogSherView(r).X(), y = TDogSherView(r).Y(), angle = TDogSherView(r).Angle() - kPi / 2;
       return true;
     case kDogString:
-      x = R(r, 9), y = R(r, 15), angle = R(r, 21) + kPi;
+      x = TDogStringView(r).X(), y = TDogStringView(r).Y(), angle = TDogStringView(r).Angle() + kPi;
       return true;
     case kDogHatch:
-      x = R(r, 10), y = R(r, 16), angle = 0;
+      x = TDogHatchView(r).X(), y = TDogHatchView(r).Y(), angle = 0;
       return true;
     default:
       return false;

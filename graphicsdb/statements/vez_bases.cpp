@@ -1,5 +1,6 @@
 #include "graphicsdb/statements/vez_bases.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "graphicsdb/statements/vez_statements.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_compaction.h"
+#include "graphicsdb/store/dog_leftovers.h"
 #include "graphicsdb/store/dog_segments.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/ansi_text.h"
@@ -24,6 +26,7 @@
 #include "runtime/image/instruction_codes.h"
 #include "runtime/translator/const_blocks.h"
 #include "runtime/translator/translator.h"
+#include "runtime/vm/confined_run.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/operand_bus.h"
@@ -47,6 +50,35 @@ bool StatementAllowed(int32_t module, int32_t word) {
   return ModuleAllowed(module);
 }
 
+// What a segment program may run, as it is translated and again while it runs (the routines
+// it calls included): nothing that reaches outside the drawing.
+bool InstructionAllowed(const TOperandCell& cell, int32_t statementWord) {
+  switch (cell.Tag) {
+    case op::RunDll:
+    case op::ExecCommand:
+    case op::SaveModel:
+      return false;
+    case op::Print:
+      return cell.Word(0) == 0;  // not into a file
+    case op::System:
+      return ModuleAllowed(cell.Word(0));
+    case op::ModuleCall:
+      return ModuleAllowed(cell.Word(0)) && StatementAllowed(cell.Word(0), statementWord);
+    default:
+      return true;
+  }
+}
+
+// The steps (loop passes and calls) a segment program may take; KV_SEGMENT_STEPS sets it.
+int64_t SegmentStepBudget() {
+  constexpr int64_t kDefault = 10'000'000;
+  const char* text = std::getenv("KV_SEGMENT_STEPS");
+  if (!text || !*text) return kDefault;
+  char* end = nullptr;
+  const long long n = std::strtoll(text, &end, 10);
+  return *end == 0 && n > 0 ? n : kDefault;
+}
+
 // The translator of segment programs: it notes whatever reaches outside the drawing.
 class TSegmentTranslator final : public TSTR {
  public:
@@ -55,22 +87,7 @@ class TSegmentTranslator final : public TSTR {
     TSTR::TranslateStatement(stop);
   }
   void Emit(const TOperandCell& cell) override {
-    switch (cell.Tag) {
-      case op::RunDll:
-      case op::ExecCommand:
-      case op::SaveModel:
-        Refuse();
-        break;
-      case op::Print:
-        if (cell.Word(0) != 0) Refuse();  // into a file
-        break;
-      case op::System:
-      case op::ModuleCall:
-        if (!ModuleAllowed(cell.Word(0))) Refuse();
-        break;
-      default:
-        break;
-    }
+    if (!InstructionAllowed(cell, 0)) Refuse();
     TSTR::Emit(cell);
   }
   bool Refused = false;
@@ -160,6 +177,7 @@ bool DogOpenOldBase(const std::string& name, bool xml) {
   if (!ok) CreateDefaultBase();
   ToRootEnd();
   if (ok && xml) {
+    DogRemoveLeftovers(name);
     try {
       DogXml.Base = platform::FileExists(name) ? tXMLBase::CreateFromFile(name, nullptr, nullptr) : DogNewXmlBase(name);
     } catch (const std::exception& e) {
@@ -309,18 +327,22 @@ bool DogXmlLoadSegment(tXBSegmentData& segment) {
   bus.Cells[1].SetHeapStr(HeapStrNew(platform::FromUtf8(call)));
   bus.SetArgEnd(1);
   DogSetRecording(false);
-  const int32_t result = KCADCallSub();
+  TConfinedRun confined({InstructionAllowed, SegmentStepBudget(), kSegmentProgram});
+  const bool ran = KCADCallSub() == 0 && confined.End() == TConfinedEnd::None;
   DogSetRecording(true);
   MessagesOn = messages;
   saved.Restore();
   Vez = statement;
   ToRootEnd();
-  if (result != 0) {
+  if (!ran) {
     // The drawing is incomplete: say so rather than show part of it as the segment.
     ErrorByte = kSegmentProgram;
     ErrorContext = " : " + segment.Name();
+    if (confined.End() == TConfinedEnd::Refused) ErrorContext += " " + confined.RefusedIn();
+    if (confined.End() == TConfinedEnd::BudgetSpent)
+      ErrorContext += " KV_SEGMENT_STEPS=" + std::to_string(SegmentStepBudget());
   }
-  return result == 0;
+  return ran;
 }
 
 }  // namespace kv

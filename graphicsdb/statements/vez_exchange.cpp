@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "core/error_byte.h"
@@ -14,8 +13,7 @@
 #include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/statements/vez_statements.h"
 #include "graphicsdb/store/dog_store.h"
-#include "platform/ansi_text.h"
-#include "platform/paths.h"
+#include "platform/scratch_folder.h"
 
 namespace kv {
 namespace {
@@ -74,7 +72,7 @@ void ExportDxf() {
   if (result != 0) ErrorByte = static_cast<uint8_t>(result);
 }
 
-// EXPORTXML: the current segment as an XML file; a name beginning "{temp}\" is in the temporary folder.
+// EXPORTXML: the current segment as an XML file; a name beginning "{temp}\" is in the scratch folder.
 void ExportXml() {
   if (Vez.End != Vez.Start + 1) {
     ErrorByte = Vez.End <= Vez.Start ? 114 : 112;
@@ -89,9 +87,8 @@ void ExportXml() {
     ErrorByte = 114;
     return;
   }
-  if (file.size() >= 7 && platform::AnsiSameText(file.substr(0, 7), "{temp}\\"))
-    file = platform::PathTextFromNative(std::filesystem::temp_directory_path().string()) + "/" + file.substr(7);
-  if (!DogExportXml(file)) ErrorByte = 137;
+  file = platform::TempNameFile(file);
+  if (file.empty() || !DogExportXml(file)) ErrorByte = 137;
 }
 
 // IMPORTDXF: the editor's importer turns the file into program text and runs it. A text

@@ -14,6 +14,7 @@
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/editorlink/dog_model_matrices.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/search/dog_find_point.h"
@@ -35,8 +36,6 @@ using namespace vez;
 constexpr int32_t kFromBase = 145, kErase = 146;
 constexpr int16_t kStructWord = 102, kInter = 163, kHatchWord = 123, kBitmapWord = 177, kStrokeUWord = 185;
 constexpr int kElementKind = 1, kCircleKind = 3, kContourKind = 12;
-
-double D(const uint8_t* r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r + at)); }
 
 // Elements appended to the GPS store from its next free index on.
 class TGpsAppender {
@@ -69,29 +68,33 @@ void RecordToContour(int32_t number) {
   TGpsAppender gps;
   switch (r[0]) {
     case kDogCut: {
-      const double x1 = D(r, offsetof(TDogCut, X1)), y1 = D(r, offsetof(TDogCut, Y1));
-      const double x2 = D(r, offsetof(TDogCut, X2)), y2 = D(r, offsetof(TDogCut, Y2));
+      const TDogCutView cut(r);
+      const double x1 = cut.X1(), y1 = cut.Y1();
+      const double x2 = cut.X2(), y2 = cut.Y2();
       gps.Line(x1, y1, x2, y2);
       gps.Put(1, x2, y2);
       break;
     }
     case kDogArc: {
-      const double cx = D(r, offsetof(TDogArc, CX)), cy = D(r, offsetof(TDogArc, CY));
-      const double radius = D(r, offsetof(TDogArc, Radius)), rr = std::fabs(radius);
-      const double a1 = D(r, offsetof(TDogArc, StartAngle)), a2 = D(r, offsetof(TDogArc, EndAngle));
+      const TDogArcView arc(r);
+      const double cx = arc.CX(), cy = arc.CY();
+      const double radius = arc.Radius(), rr = std::fabs(radius);
+      const double a1 = arc.StartAngle(), a2 = arc.EndAngle();
       gps.Put(3, cx + rr * std::cos(a1), cy + rr * std::sin(a1), cx, cy, radius);
       gps.Put(1, cx + rr * std::cos(a2), cy + rr * std::sin(a2));
       break;
     }
     case kDogCrk: {
-      const double cx = D(r, offsetof(TDogCrk, CX)), cy = D(r, offsetof(TDogCrk, CY)), rr = D(r, offsetof(TDogCrk, Radius));
+      const TDogCrkView crk(r);
+      const double cx = crk.CX(), cy = crk.CY(), rr = crk.Radius();
       gps.Put(3, cx + rr, cy, cx, cy, rr);
       gps.Put(1, cx + rr, cy);
       break;
     }
     case kDogBox: {
-      const double w = D(r, offsetof(TDogBox, Width)), h = D(r, offsetof(TDogBox, Height));
-      const double t = D(r, offsetof(TDogBox, Angle)), x0 = D(r, offsetof(TDogBox, X)), y0 = D(r, offsetof(TDogBox, Y));
+      const TDogBoxView box(r);
+      const double w = box.Width(), h = box.Height();
+      const double t = box.Angle(), x0 = box.X(), y0 = box.Y();
       const double u[5] = {0, w, w, 0, 0}, v[5] = {0, 0, h, h, 0};
       double X[5], Y[5];
       for (int k = 0; k < 5; ++k) {
@@ -244,7 +247,7 @@ void FromBase() {
     DogFind.FindCodes = TDogCodeSet::Of({kDogCrk});
     if (FindNearestOnElement() && FoundAndConfirmed(o) && DogCode() == kDogCrk) {
       const uint8_t* r = DogRecordPtr();
-      double cx = D(r, offsetof(TDogCrk, CX)), cy = D(r, offsetof(TDogCrk, CY)), rr = D(r, offsetof(TDogCrk, Radius));
+      double cx = TDogCrkView(r).CX(), cy = TDogCrkView(r).CY(), rr = TDogCrkView(r).Radius();
       QelElementVarAccess(true, kCircleKind, o.Target, cx, cy, rr);
       found = true;
     }

@@ -11,8 +11,9 @@
 #include "core/error_byte.h"
 #include "core/unaligned.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
-#include "graphicsdb/draw/dog_drawers.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -38,8 +39,7 @@ Real48 R48(double v) {
 void Put(uint8_t* r, size_t at, double v) { StoreUnaligned(r + at, R48(v)); }
 
 bool LayerUsable() { return DogLayerUsable(DogBase.CurrentLayer); }
-uint8_t Layer() { return DogBase.CurrentLayer; }
-int32_t Colour() { return DogRecordPtr()[offsetof(TDogElementHeader, Color)]; }
+int32_t Colour() { return TDogElementHeadView(DogRecordPtr()).Color(); }
 
 // The direction from the first point to the second, in (-pi, pi]; 0 for points closer than
 // 0.00001.
@@ -50,6 +50,16 @@ double DirectionAngle(double x1, double y1, double x2, double y2) {
 }
 
 TDefiningObject Object(int32_t kind, const TElementOperand& e) { return {kind, e.Number, e.X, e.Y}; }
+
+// The record just written (the store's current record), through its kind's drawer, when its
+// layer may be used.
+void DrawWritten() {
+  if (!LayerUsable()) return;
+  const uint8_t* r = DogRecordPtr();
+  const TDogKind& kind = *DogKind(r[0]);
+  if (kind.DrawWritten) kind.DrawWritten(r, Colour());
+  else kind.Draw(r, 0, Colour());
+}
 
 // -------------------------------------------------------------------------------- CUT
 
@@ -93,7 +103,7 @@ void Cut() {
       if (number) DogCacheAdd(kDogCut, number);
       ReportDefiningObjects(kDogCut, Object(101, a), Object(101, b));
       HandOverGeometricObjects();
-      if (LayerUsable()) DogOutLine(Layer(), a.X, a.Y, b.X, b.Y);
+      DrawWritten();
       DogRecordText("cut " + prefix + PointText(a.X, a.Y) + ", " + PointText(b.X, b.Y));
       prefix.clear();
       number = 0;
@@ -117,15 +127,7 @@ void CircleRecord(double cx, double cy, double radius, bool axis, int16_t number
   Put(r, offsetof(TDogCrk, Radius), radius);
   if (number) DogCacheAdd(kDogCrk, number);
   if (!ReportDefiningObjects(kDogCrk, from, {})) HandOverGeometricObjects();
-  if (LayerUsable()) {
-    DogOutCircle(Layer(), Colour(), cx, cy, radius);
-    if (axis) {
-      DogSetLineStyle(4);
-      DogOutLine(Layer(), cx - radius - 2, cy, cx + radius + 2, cy);
-      DogOutLine(Layer(), cx, cy - radius - 2, cx, cy + radius + 2);
-      DogSetLineStyle(Vez.LineType);
-    }
-  }
+  DrawWritten();
   DogRecordText("crk " + NumberPrefix(number) + PointText(cx, cy) + ", " + XbFloatToText(radius) +
                 (axis ? ", axis" : ""));
 }
@@ -142,8 +144,7 @@ void ThreadArc(double cx, double cy, double radius, int16_t number, const TDefin
   if (number) DogCacheAdd(kDogCrk, number);
   if (!ReportDefiningObjects(kDogArc, from, {})) HandOverGeometricObjects();
   if (LayerUsable()) {
-    DogSetLineStyle(2);
-    DogOutArc(Layer(), cx, cy, kThreadStart, kThreadEnd, radius);
+    DrawWritten();
     DogSetLineStyle(Vez.LineType);
   }
   DogRecordText("crk " + NumberPrefix(number) + PointText(cx, cy) + ", r(" + XbFloatToText(radius) + ")");
@@ -335,7 +336,7 @@ void Arc() {
   if (number) DogCacheAdd(kDogArc, number);
   ReportDefiningObjects(kDogArc, centre, byPoint);
   HandOverGeometricObjects();
-  if (LayerUsable()) DogDrawArc(DogRecordPtr(), 0, Colour());
+  DrawWritten();
   DogRecordText("arc " + NumberPrefix(number) + PointText(cx, cy) + ", " + XbFloatToText(radius) + ", a(" +
                 XbAngleToText(angles[0]) + "), a(" + XbAngleToText(angles[1]) + ")");
 }
@@ -409,7 +410,7 @@ void Box() {
   Put(r, offsetof(TDogBox, Height), sizes[1]);
   if (number) DogCacheAdd(kDogBox, number);
   if (!ReportDefiningObjects(kDogBox, corner, {})) HandOverGeometricObjects();
-  if (LayerUsable()) DogDrawBox(DogRecordPtr(), 0, Colour());
+  DrawWritten();
   DogRecordText("box " + NumberPrefix(number) + PointText(x, y) + ", a(" + XbAngleToText(angle) + "), " +
                 XbFloatToText(sizes[0]) + ", " + XbFloatToText(sizes[1]) + (lx ? ", lx" : "") + (ly ? ", ly" : ""));
 }

@@ -33,6 +33,7 @@ namespace {
 using namespace vez;
 
 constexpr int16_t kSet = 101, kMode = 157;  // SET (the SETS module's word), MODE
+constexpr uint8_t kSegmentNotFound = 90;
 
 void Fail(uint8_t error) { ErrorByte = error; }
 
@@ -74,11 +75,11 @@ void XmlMkSegm(bool havePoint, double bx, double by) {
   const std::string parent = slash == std::string::npos ? std::string() : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const int32_t parentId = XmlSegmentId(parent);
-  if (parentId < 0) return Fail(78);
+  if (parentId < 0) return Fail(kSegmentNotFound);
   DogXmlResetScratch();
   const int32_t id = Xml().AddSegment(parentId, name, nullptr);
   tXBSegmentData* segment = id >= 0 ? Xml().FindSegment(id) : nullptr;
-  if (!segment) return Fail(78);
+  if (!segment) return Fail(kSegmentNotFound);
   Xml().SetCurrentSegment(segment);
   segment->SetBasePoint(havePoint ? bx : 0, havePoint ? by : 0);
   DogXmlLoadSegment(*segment);
@@ -132,7 +133,7 @@ void MkSegm() {
       DogSegmEnd();
       return Fail(92);
     }
-    if (page > kDogMaxPage) QelHaltDiskFull();
+    if (page > kDogMaxPage) return Fail(kDogErrBaseFull);
     ph.Sub[slot] = static_cast<int16_t>(page);
     DogPutSegmHeader(parent, ph);
   }
@@ -152,7 +153,7 @@ void CgSegm() {
   if (DogXmlBaseActive()) {
     const int32_t id = XmlSegmentId(DogSegments.Operand);
     tXBSegmentData* segment = id >= 0 ? Xml().FindSegment(id) : nullptr;
-    if (!segment) return Fail(78);
+    if (!segment) return Fail(kSegmentNotFound);
     return XmlEnter(segment);
   }
   const TDogSavedPosition at = DogSavePositionState();
@@ -171,9 +172,9 @@ void DelSegm() {
   if (DogSegments.Operand.empty()) return Fail(94);
   if (DogXmlBaseActive()) {
     tXBSegmentData* current = Xml().CurrentSegment();
-    if (!current) return Fail(78);
+    if (!current) return Fail(kSegmentNotFound);
     const int32_t id = XmlSegmentId(DogSegments.Operand);
-    if (id < 0 || !Xml().FindSegment(id)) return Fail(78);
+    if (id < 0 || !Xml().FindSegment(id)) return Fail(kSegmentNotFound);
     if (id == current->Id()) return Fail(94);
     if (Xml().IsRootSegment(id)) return Fail(139);
     if (Xml().HasSubSegments(id)) return Fail(93);
@@ -217,7 +218,7 @@ void ClrSegm() {
       const int32_t id = XmlSegmentId(DogSegments.Operand);
       segment = id >= 0 ? Xml().FindSegment(id) : nullptr;
     }
-    if (!segment) return Fail(78);
+    if (!segment) return Fail(kSegmentNotFound);
     segment->Reset();
     segment->MarkChanged();
     if (segment == Xml().CurrentSegment()) XmlEnter(segment);
@@ -386,7 +387,7 @@ void BaseSegm() {
     if (!DogSegments.Operand.empty()) {
       const int32_t id = XmlSegmentId(DogSegments.Operand);
       if (id < 0) {
-        Fail(78);
+        Fail(kSegmentNotFound);
         return finish();
       }
       segment = Xml().FindSegment(id);

@@ -1,6 +1,6 @@
 // READINI and WRITEINI: a key or a whole section (as key, value pairs of a set) of a settings
 // file; the file is INIFILE's, else "default.ini" of the editor's configuration folder or of
-// the library folder; "{temp}\" is the temporary folder.
+// the library folder; "{temp}\" is the process's scratch folder.
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +19,7 @@
 #include "graphicsdb/statements/vez_set_values.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/scratch_folder.h"
 
 namespace kv {
 namespace {
@@ -40,10 +41,7 @@ std::string SettingsFile(std::string name) {
     }
     return platform::IncludeTrailingSlash(folder) + "default.ini";
   }
-  constexpr std::string_view kTemp = "{temp}\\";
-  if (name.size() >= kTemp.size() && platform::SameTextAnsi(name.substr(0, kTemp.size()), kTemp))
-    name = platform::IncludeTrailingSlash(platform::TempFolder()) + name.substr(kTemp.size());
-  return name;
+  return platform::TempNameFile(name);
 }
 
 // The operands behind the section: a key, or SET with a set id.

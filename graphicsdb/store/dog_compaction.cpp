@@ -12,9 +12,11 @@
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/store/dog_leftovers.h"
 #include "graphicsdb/store/dog_page_reader.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/file_write.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 #include "runtime/vm/error_reports.h"
 
@@ -331,8 +333,10 @@ int32_t DogComprBase(std::string_view fileName, bool upgrade, int32_t key) {
     src.Close();
     return key;
   }
-  const std::string temp = platform::CreateTempFile(folder, "DOG");
+  const std::string temp = platform::CreateTempFile(folder, kDogCompactionPrefix);
   if (temp.empty()) throw EDogIoError("no temporary file beside " + name);
+  // Held while it is made, so that a base opened meanwhile takes it for no leftover.
+  const platform::THeldPath held(platform::NativePath(temp));
   int32_t result = key;
   try {
     TDogPageReader dst;

@@ -5,14 +5,13 @@
 
 #include "core/real48.h"
 #include "core/unaligned.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
 
 namespace {
-
-double D(const uint8_t* r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r + at)); }
 
 bool IsElement(uint8_t code) { return code >= kDogContourLast && code <= kDogContourArc; }
 
@@ -28,10 +27,10 @@ void DogWalkContourSpans(uint16_t count, const std::function<void(const TDogCont
     if (!IsElement(DogStep())) break;
     if (c != kDogContourLine && c != kDogContourArc) continue;
     const uint8_t* f = DogRecordPtr();
-    visit({c, D(e, offsetof(TDogContourElement, X)), D(e, offsetof(TDogContourElement, Y)),
-           D(f, offsetof(TDogContourElement, X)), D(f, offsetof(TDogContourElement, Y)),
-           D(e, offsetof(TDogContourElement, A)), D(e, offsetof(TDogContourElement, B)),
-           D(e, offsetof(TDogContourElement, C))});
+    visit({c, TDogContourElementView(e).X(), TDogContourElementView(e).Y(),
+           TDogContourElementView(f).X(), TDogContourElementView(f).Y(),
+           TDogContourElementView(e).A(), TDogContourElementView(e).B(),
+           TDogContourElementView(e).C()});
   }
 }
 

@@ -306,7 +306,10 @@ int32_t DogMakeSegm(int32_t parent, int32_t& created, std::string_view text) {
     DogSegmEnd();
     return 2;
   }
-  if (number > kDogMaxPage) QelHaltDiskFull();
+  if (number > kDogMaxPage) {
+    ErrorByte = kDogErrBaseFull;
+    return 2;
+  }
   ph.Sub[slot] = static_cast<int16_t>(number);
   DogPutSegmHeader(parent, ph);
   TDogSegmentHeader h = DogNewSegmentHeader(static_cast<int16_t>(parent), name.View());

@@ -8,6 +8,7 @@
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/store/dog_leftovers.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -19,7 +20,13 @@
 
 namespace kv {
 
+// Constant-initialised: the start of a run touches none of the store's pages. Clang before 15
+// cannot build a std::string at compile time and initialises the store at start-up instead.
+#if defined(__clang__) && __clang_major__ < 15
+TDogStore Dog;
+#else
 constinit TDogStore Dog;
+#endif
 TDogHatchCutsHook DogDeleteHatchCuts = nullptr;
 TDogBaseChangeHook DogWorkBaseChanged = nullptr;
 TDogEraseModelHook EraseModel = nullptr;
@@ -336,7 +343,10 @@ bool DogAddRecord(uint8_t code, int length, bool tellEditor) {
       auto is33 = KcadFunction<TKcadBoolFn>(TKcadFn::kcadIs33);
       if (is33 && is33() && Dog.CurrentPage + 1 >= count) next = Dog.CurrentPage + 1;
     }
-    if (next > kDogMaxPage) QelHaltDiskFull();
+    if (next > kDogMaxPage) {
+      ErrorByte = kDogErrBaseFull;
+      return false;
+    }
     const TDogContinue c{kDogContinue, {0, 0}, static_cast<uint16_t>(next)};
     std::memcpy(Dog.Page + Dog.Offset, &c, sizeof c);
     DogWritePage();
@@ -503,6 +513,7 @@ void DogOpenBase(int n, std::string_view fileName) {
   TDogBase& b = Dog.Base[n];
   if (b.Open) DogCloseBase(n);
   b.FileName = AbsoluteBaseName(fileName);
+  DogRemoveLeftovers(b.FileName);
   InitBase(n);
 }
 

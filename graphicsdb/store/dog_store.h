@@ -22,6 +22,10 @@
 namespace kv {
 
 inline constexpr int32_t kDogMaxPage = 32767;
+// The run-time error of a base that holds its last page ("Ошибка чтения или записи базы"): the
+// record or segment that needed another page is not made, the base stays whole and the program
+// can test the error.
+inline constexpr uint8_t kDogErrBaseFull = 1;
 
 // The descriptor of one base.
 struct TDogBase {

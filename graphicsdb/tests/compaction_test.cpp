@@ -1,9 +1,12 @@
 // Compaction of a .dog base and its safe replacement of the file.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/store/dog_base_start.h"
@@ -11,6 +14,7 @@
 #include "graphicsdb/store/dog_segments.h"
 #include "graphicsdb/tests/dog_fixture.h"
 #include "platform/file_write.h"
+#include "platform/leftovers.h"
 
 namespace kv::test {
 namespace {
@@ -19,6 +23,13 @@ namespace fs = std::filesystem;
 
 class Compaction : public DogTest {
  protected:
+  // The compactions' temporary copies in the base's folder.
+  std::vector<fs::path> TemporaryCopies() const {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir_.path()))
+      if (e.path().extension() == ".TMP") found.push_back(e.path());
+    return found;
+  }
   // Compacts base 1 and opens the result.
   int32_t Compact(bool upgrade = false, int32_t key = -1) {
     DogCloseBase(1);
@@ -198,6 +209,25 @@ TEST_F(Compaction, TooLittleSpaceLeavesTheFileAlone) {
   Reopen();
 }
 
+TEST_F(Compaction, OpeningABaseLeavesTheFilesOfLivingCompactionsAndOthers) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  const fs::path held = dir_ / "DOG0A1F.TMP", other = dir_ / "DOG0B2E.TMP", notHex = dir_ / "DOGXYZW.TMP",
+                 killed = dir_ / "DOG0C3D.TMP";
+  WriteFileBytes(held, std::string(1, static_cast<char>(kDogSegment)));
+  WriteFileBytes(other, "a file of someone else's");
+  WriteFileBytes(notHex, "");
+  WriteFileBytes(killed, "");
+  for (const fs::path& p : {held, other, notHex, killed}) fs::last_write_time(p, old);
+  {
+    const platform::THeldPath compacting(held.string());
+    Reopen();
+  }
+  EXPECT_TRUE(fs::exists(held)) << "a compaction under way";
+  EXPECT_TRUE(fs::exists(other)) << "not a copy of a base";
+  EXPECT_TRUE(fs::exists(notHex));
+  EXPECT_FALSE(fs::exists(killed)) << "an empty copy nobody holds";
+}
+
 TEST_F(Compaction, AKillAtAnyStepLeavesAWholeBase) {
   std::vector<TDogAddress> at;
   for (int i = 0; i < 400; ++i) at.push_back(Append(Line(i, 0, i, 1)));
@@ -210,16 +240,27 @@ TEST_F(Compaction, AKillAtAnyStepLeavesAWholeBase) {
     killAt = step;
     const std::string copy = (dir_ / ("copy" + std::to_string(step) + ".dog")).string();
     fs::copy_file(file_, copy);
-    EXPECT_EXIT(
-        {
-          DogCompactionStep = [](int s) {
-            if (s == killAt) _exit(9);
-          };
-          DogComprBase(copy, false, -1);
-        },
-        ::testing::ExitedWithCode(9), "");
+    // Killed in a process of its own, in this folder.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      DogCompactionStep = [](int s) {
+        if (s == killAt) _exit(9);
+      };
+      DogComprBase(copy, false, -1);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+    // What the kill left is removed when the base is opened (once it is no fresher than a
+    // compaction that has just begun its copy).
+    const std::vector<fs::path> left = TemporaryCopies();
+    if (step < 3) EXPECT_EQ(left.size(), 1u) << "the partial copy";
+    for (const fs::path& p : left) fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::minutes(1));
     // The base there is whole: old (399 lines and a filler) or new (399 lines).
     DogOpenBase(1, copy);
+    EXPECT_TRUE(TemporaryCopies().empty());
     ASSERT_TRUE(Dog.Base[1].Open);
     DogReadPage(0);
     Dog.Segment = 0;

@@ -6,7 +6,9 @@
 #include <csignal>
 #include <filesystem>
 
+#include "core/error_byte.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/store/dog_segments.h"
 #include "graphicsdb/tests/dog_fixture.h"
 #include "platform/terminator.h"
 
@@ -280,10 +282,10 @@ TEST_F(StoreDeath, PageThatCannotBeWrittenHaltsForTheFullDisk) {
     setrlimit(RLIMIT_FSIZE, &limit);
     for (int i = 0; i < 1000; ++i) Append(Line(0, 0, 1, 1));
   };
-  EXPECT_EXIT(appendPastTheLimit(), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(appendPastTheLimit(), ::testing::ExitedWithCode(2), "");
 }
 
-TEST_F(StoreDeath, PageNumbersEndAt32767) {
+TEST_F(StoreDeath, TheLastPageRefusesMoreRecordsWithTheBaseFullError) {
   // A base whose file already holds 32768 pages (sparse) and whose root page is full.
   DogCloseBase(1);
   std::string page(kDogPageSize, '\0');
@@ -295,22 +297,29 @@ TEST_F(StoreDeath, PageNumbersEndAt32767) {
   std::memcpy(page.data() + sizeof root + 1, &fill, 2);
   page[sizeof root + fill] = kDogEnd;
   WriteFileBytes(file_, page);
-  std::filesystem::resize_file(file_, static_cast<uintmax_t>(kDogMaxPage + 1) * kDogPageSize);
+  const auto size = static_cast<uintmax_t>(kDogMaxPage + 1) * kDogPageSize;
+  std::filesystem::resize_file(file_, size);
   DogOpenBase(1, file_);
   ASSERT_TRUE(Dog.Base[1].Open);
   DogReadPage(0);
-  struct Ended {
-    int code;
-  };
-  auto saved = platform::SetTerminateHook([](int code) { throw Ended{code}; });
-  try {
-    Append(Line(0, 0, 1, 1));
-    ADD_FAILURE() << "a page 32768 was made";
-  } catch (const Ended& e) {
-    EXPECT_EQ(e.code, 1);
-  }
-  platform::SetTerminateHook(saved);
+  ErrorByte = 0;
+  const TDogCut line = Line(0, 0, 1, 1);
+  TDogAddress at{-1, -1};
+  EXPECT_FALSE(DogAppendBytes(reinterpret_cast<const uint8_t*>(&line), sizeof line, at)) << "no page 32768";
+  EXPECT_EQ(ErrorByte, kDogErrBaseFull);
+  ErrorByte = 0;
+  int32_t segment = -1;
+  EXPECT_EQ(DogMakeSegm(0, segment, "MORE"), 2) << "a segment needs a page too";
+  EXPECT_EQ(ErrorByte, kDogErrBaseFull);
+  ErrorByte = 0;
+  // The base stays whole and opens again as it was.
   EXPECT_EQ(Dog.CurrentPage, 0);
+  DogCloseBase(1);
+  EXPECT_EQ(std::filesystem::file_size(file_), size);
+  DogOpenBase(1, file_);
+  ASSERT_TRUE(Dog.Base[1].Open);
+  EXPECT_EQ(ErrorByte, 0);
+  EXPECT_EQ(ReadFileBytes(file_).substr(0, kDogPageSize), page);
 }
 
 }  // namespace

@@ -27,6 +27,14 @@ TEST(ScratchFolder, RejectsNamesThatLeaveTheFolder) {
     EXPECT_THROW(ScratchPath(name), std::invalid_argument) << name;
 }
 
+TEST(ScratchFolder, TempNamesAreFilesOfTheScratchFolder) {
+  const std::string folder = ScratchFolder().string();
+  EXPECT_EQ(TempNameFile("{temp}\\drawing.xml"), folder + "/drawing.xml");
+  EXPECT_EQ(TempNameFile("{TEMP}\\a.ini"), folder + "/a.ini");
+  for (const char* kept : {"drawing.xml", "/tmp/drawing.xml", "{temp}drawing.xml", "x{temp}\\y"})
+    EXPECT_EQ(TempNameFile(kept), kept);
+}
+
 // The child below is a fresh run of this program, so it makes its own folder; it finds the
 // base folder through the environment and leaves the folder's name there for the parent.
 TEST(ScratchFolderDeathTest, MadePrivateUnderTmpdirAndRemovedAtNormalExit) {

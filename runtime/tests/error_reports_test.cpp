@@ -157,7 +157,7 @@ TEST_F(ErrorReportsTest, DiskFullShowsItsMessageAndEndsTheProcess) {
     QelHaltDiskFull();
     ADD_FAILURE() << "the process went on";
   } catch (const Ended& e) {
-    EXPECT_EQ(e.code, 1);
+    EXPECT_EQ(e.code, 2) << "a failed run, not a failed translation";
   }
   platform::SetTerminateHook(saved);
   ASSERT_EQ(boxes.size(), 1u);

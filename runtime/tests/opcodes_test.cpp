@@ -353,6 +353,14 @@ TEST_F(OpcodesTest, UnknownCodesAndBusOverflowAreOrderlyErrors) {
   Run(b);
   EXPECT_EQ(LastError(), 191);
   EXPECT_EQ(QelGetNumber(1601), 6);
+  // String literals that overflow the bus: the one that found no cell is never made (the
+  // sanitized build finds any that were made and lost).
+  CodeBuilder literals;
+  for (int i = 0; i < BusCells + 5; ++i) literals.Str("lost?");
+  literals.Num(7).Assign(1601).End();
+  Run(literals);
+  EXPECT_EQ(LastError(), 191);
+  EXPECT_EQ(QelGetNumber(1601), 7);
 }
 
 TEST_F(OpcodesTest, AssignmentTargets) {

@@ -169,7 +169,7 @@ void QelReportWarning(std::string_view text) {
 void QelHaltDiskFull() {
   platform::MessageBox(platform::FromUtf8("Нет свободного места на диске"), "",
                        platform::MB_OK | platform::MB_ICONERROR);
-  platform::EndProcess(1);
+  platform::EndProcess(2);  // as a failed run ends; 1 tells of a failed translation
 }
 
 void InstallCoreErrorReporter() { SetRuntimeErrorReporter(CoreReporter); }

@@ -626,8 +626,11 @@ void ReleaseRun() {
 }
 
 // Scratch files of earlier runs of this process ("ERR.DAT" among them) go; user files stay.
-// A process that has made no scratch folder yet has none to clean.
+// A process that has made no scratch folder yet has none to clean. The folders that killed
+// processes of this user left go at the first run of the process.
 void CleanScratchFolder() {
+  static const bool leftoversGone = (platform::RemoveLeftoverScratchFolders(), true);
+  (void)leftoversGone;
   const std::filesystem::path* dir = platform::ScratchFolderIfMade();
   if (!dir) return;
   std::error_code ec;

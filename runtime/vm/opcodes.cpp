@@ -117,9 +117,11 @@ void OpStringLiteral() {
     const char* p = reinterpret_cast<const char*>(cell.Payload);
     if (const char* q = static_cast<const char*>(std::memchr(p, '"', sizeof cell.Payload))) {
       const std::string_view text(p, static_cast<size_t>(q - p));
-      PHeapStr s = gSpareLiteral && HeapStrView(gSpareLiteral) == text ? std::exchange(gSpareLiteral, nullptr)
-                                                                     : HeapStrNew(text);
-      Bus().Cells[QelPushCell(MakeCell(tag::String, 0))].SetPointer(s);
+      // The cell first: a full bus throws before the string is made.
+      const int i = QelPushCell(MakeCell(tag::String, 0));
+      Bus().Cells[i].SetPointer(gSpareLiteral && HeapStrView(gSpareLiteral) == text
+                                    ? std::exchange(gSpareLiteral, nullptr)
+                                    : HeapStrNew(text));
       return;
     }
   }

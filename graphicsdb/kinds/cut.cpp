@@ -1,0 +1,46 @@
+// Line "cut" (14): two end points.
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/kinds/dog_kind_drawing.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/kinds/dog_kind_math.h"
+
+namespace kv {
+
+void DogDrawCut(const uint8_t* record, uint8_t mode, int32_t colour) {
+  const TDogCutView r(record);
+  DogHandToXml(record);
+  DogDrawMode(mode, colour);
+  DogSetLineStyle(r.LineType());
+  DogOutLine(r.Layer(), r.X1(), r.Y1(), r.X2(), r.Y2());
+}
+
+namespace {
+
+// The ends and the middle.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const TDogCutView r(record);
+  const double x1 = r.X1(), y1 = r.Y1(), x2 = r.X2(), y2 = r.Y2();
+  p = {{x1, y1}, {x2, y2}, {(x1 + x2) / 2, (y1 + y2) / 2}};
+}
+
+// At an end, looking out of the line.
+bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& angle) {
+  const TDogCutView r(record);
+  const double x1 = r.X1(), y1 = r.Y1(), x2 = r.X2(), y2 = r.Y2();
+  if (i == 1) x = x1, y = y1, angle = DogDirection(x2, y2, x1, y1);
+  else x = x2, y = y2, angle = DogDirection(x1, y1, x2, y2);
+  return true;
+}
+
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogCutView r(record);
+  f.Int("lineType", r.LineType());
+  f.Real("x1", r.X1()), f.Real("y1", r.Y1()), f.Real("x2", r.X2()), f.Real("y2", r.Y2());
+}
+
+}  // namespace
+
+const TDogKind kDogCutKind = {kDogCut, "cut", DogDrawCut, nullptr, Points, LockMarker, Xml};
+
+}  // namespace kv

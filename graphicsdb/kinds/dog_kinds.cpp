@@ -1,0 +1,23 @@
+#include "graphicsdb/kinds/dog_kind.h"
+
+#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+
+namespace kv {
+namespace {
+
+struct TDogKindTable {
+  const TDogKind* ByCode[kDogCodeCount] = {};
+  TDogKindTable() {
+    for (const TDogKind* k : {&kDogCutKind, &kDogCrkKind, &kDogArcKind, &kDogBoxKind}) ByCode[k->Code] = k;
+  }
+};
+
+}  // namespace
+
+const TDogKind* DogKind(uint8_t code) {
+  static const TDogKindTable table;
+  return code < kDogCodeCount ? table.ByCode[code] : nullptr;
+}
+
+}  // namespace kv
