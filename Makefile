@@ -2,7 +2,17 @@
 JOBS ?= $(shell nproc)
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build test test-default test-asan bench fuzz fuzz-run run clean
+# One compiler cache for every checkout on the machine: paths under this checkout's root are
+# hashed relative to it, the build folder is left out of the hash and the compiler is known by
+# its content, so a clone in another folder (CI's) gets what the developer's build compiled
+# and recompiles only what differs. The precompiled headers are cached too (pch_defines,
+# time_macros). Set here for the build, whatever ccache's own configuration says.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_COMPILERCHECK := content
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+
+.PHONY: all deps configure build build-asan test test-default test-asan bench fuzz fuzz-run run clean
 
 all: build
 
@@ -17,13 +27,16 @@ build: configure
 
 test: test-default test-asan
 
-test-default: configure
-	cmake --build --preset default -j $(JOBS)
+test-default: build
 	ctest --preset default -j $(JOBS) $(CTEST_ARGS)
 
-test-asan: deps
+# The sanitized half: what reads outside input or runs programs (the target kv_sanitized, the
+# tests labelled `sanitized`; see CMakeLists.txt). The plain half runs every test.
+build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
+
+test-asan: build-asan
 	ctest --preset asan -j $(JOBS) $(CTEST_ARGS)
 
 bench: build

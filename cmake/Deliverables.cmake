@@ -65,7 +65,7 @@ if(_kcad_layers)
   if(TARGET kv_cad_base_editor_tests)
     # The editor tests check the bundle of the library as built.
     add_dependencies(kv_cad_base_editor_tests KCAD)
-    target_compile_definitions(kv_cad_base_editor_tests PRIVATE KV_KCAD_LIBRARY="$<TARGET_FILE:KCAD>")
+    kv_test_paths(kv_cad_base_editor_tests KV_KCAD_LIBRARY $<TARGET_FILE:KCAD>)
   endif()
 endif()
 
@@ -79,7 +79,7 @@ if(_x3_layers)
   add_dependencies(KavroX3 Qel3)
   if(TARGET kv_launcher_tests)
     add_dependencies(kv_launcher_tests KavroX3)
-    target_compile_definitions(kv_launcher_tests PRIVATE KV_KAVROX3_LIBRARY="$<TARGET_FILE:KavroX3>")
+    kv_test_paths(kv_launcher_tests KV_KAVROX3_LIBRARY $<TARGET_FILE:KavroX3>)
   endif()
 endif()
 

@@ -35,8 +35,7 @@ function(kv_module name)
       add_executable(kv_${name}_tests ${_tests})
       target_link_libraries(kv_${name}_tests PRIVATE ${KV_TEST_LIBRARY} kv_testsupport ${KV_TEST_DEPS}
                             GTest::gtest GTest::gmock)
-      target_compile_definitions(kv_${name}_tests PRIVATE
-                                 KV_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+      kv_test_paths(kv_${name}_tests KV_TEST_DATA ${PROJECT_SOURCE_DIR}/tests/data)
       kv_test_program(kv_${name}_tests LABELS ${KV_TEST_LABELS})
     endif()
   endif()
@@ -61,28 +60,123 @@ endfunction()
 #   labels. The properties are set by a script of their own that CTest reads after the list of
 #   discovered tests: handed through gtest_discover_tests(PROPERTIES), a value that is a list
 #   loses every item after its first.
+#   The programs of the layers in KV_SANITIZED_LAYERS also carry the label `sanitized`.
 function(kv_test_program target)
   cmake_parse_arguments(KV "" "" "LABELS" ${ARGN})
+  get_target_property(_dir ${target} SOURCE_DIR)
+  file(RELATIVE_PATH _dir ${PROJECT_SOURCE_DIR} ${_dir})
+  string(REGEX REPLACE "/.*" "" _layer "${_dir}")
+  if(_layer IN_LIST KV_SANITIZED_LAYERS)
+    list(APPEND KV_LABELS sanitized)
+    kv_sanitized(${target})
+  endif()
   _kv_test_flags(${target})
   # The test framework's header is read once per build, not once per test source.
   if(NOT TARGET kv_test_pch)
     add_library(kv_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
     target_link_libraries(kv_test_pch PRIVATE GTest::gtest)
-    target_precompile_headers(kv_test_pch PRIVATE <gtest/gtest.h>)
+    target_include_directories(kv_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+    # Named from the include path, so that the generated header is the same in every checkout.
+    target_precompile_headers(kv_test_pch PRIVATE <gtest/gtest.h> <tests/support/build_path.h>)
     _kv_test_flags(kv_test_pch)
   endif()
   target_precompile_headers(${target} REUSE_FROM kv_test_pch)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS)
   set(_properties "ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;KV_TEST=1]==]")
   if(KV_LABELS)
     string(APPEND _properties " LABELS [==[${KV_LABELS}]==]")
   endif()
+  if(KV_TEST_PER_SUITE)
+    _kv_suite_tests(${target} "${_properties}")
+    return()
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS)
   set(_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
   file(WRITE ${_script}
        "if(${target}_TESTS)\n"
        "  set_tests_properties(\${${target}_TESTS} PROPERTIES ${_properties})\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
+endfunction()
+
+# kv_test_paths(<test program> <NAME> <path> [<NAME> <path>...])
+#   Paths of the build and source trees (generator expressions allowed) that the program's
+#   sources name as the macro NAME, a const char* (tests/support/build_path.h). The paths are
+#   written into one generated source of the program, not onto the compiler's command line:
+#   every other source of the program compiles the same in any checkout, so the compiler cache
+#   serves a clone in another folder what the developer's build compiled.
+function(kv_test_paths target)
+  get_target_property(_source ${target} KV_TEST_PATHS_SOURCE)
+  if(NOT _source)
+    get_target_property(_binary_dir ${target} BINARY_DIR)
+    set(_source ${_binary_dir}/${target}_paths.cpp)
+    file(GENERATE OUTPUT ${_source} CONTENT
+"// The paths this test program names, written by kv_test_paths (cmake/KvModule.cmake).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include \"tests/support/build_path.h\"
+
+namespace kv::test {
+namespace {
+struct NamedPath {
+  const char* name;
+  const char* path;
+};
+constexpr NamedPath kPaths[] = {
+$<JOIN:$<TARGET_GENEX_EVAL:${target},$<TARGET_PROPERTY:${target},KV_TEST_PATHS>>,
+>
+};
+}  // namespace
+
+const char* BuildPath(const char* name) {
+  for (const NamedPath& p : kPaths) {
+    if (std::strcmp(p.name, name) == 0) return p.path;
+  }
+  std::fprintf(stderr, \"no build path named %s\\n\", name);
+  std::abort();
+}
+}  // namespace kv::test
+")
+    target_sources(${target} PRIVATE ${_source})
+    set_target_properties(${target} PROPERTIES KV_TEST_PATHS_SOURCE ${_source})
+  endif()
+  set(_args ${ARGN})
+  while(_args)
+    list(POP_FRONT _args _name _path)
+    set_property(TARGET ${target} APPEND PROPERTY KV_TEST_PATHS "    {\"${_name}\", \"${_path}\"},")
+    target_compile_definitions(${target} PRIVATE "${_name}=::kv::test::BuildPath(\"${_name}\")")
+  endwhile()
+endfunction()
+
+# With KV_TEST_PER_SUITE (the asan preset) each test suite of a program is one test and one
+# process: the sanitizers' start and the leak check at exit are paid once per suite, not once
+# per test. The suites are listed when the program is built (cmake/suite_tests.cmake).
+function(_kv_suite_tests target properties)
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(_properties ${CMAKE_CURRENT_BINARY_DIR}/${target}_suite_properties.txt)
+  file(WRITE ${_properties} "${properties}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DOUT=${_file}
+            -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR} -DPROPERTIES=${_properties}
+            -P ${PROJECT_SOURCE_DIR}/cmake/suite_tests.cmake
+    BYPRODUCTS ${_file} VERBATIM)
+  set(_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${_script}
+       "if(EXISTS [==[${_file}]==])\n"
+       "  include([==[${_file}]==])\n"
+       "else()\n"
+       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
+endfunction()
+
+# kv_sanitized(<target>...)
+#   Targets the sanitized half of the tests needs (the `asan` build preset builds them, through
+#   the target kv_sanitized, and nothing else): the test programs of the layers that read
+#   outside input or run programs, the fuzz replays and what the program tests run.
+function(kv_sanitized)
+  set_property(GLOBAL APPEND PROPERTY KV_SANITIZED_TARGETS ${ARGN})
 endfunction()
 
 # The flags of the test programs' own sources. The shared precompiled header is made with the

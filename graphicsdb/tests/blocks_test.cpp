@@ -590,7 +590,7 @@ TEST_F(Blocks, BoxBlockWrittenAsProgramText) {
   ASSERT_EQ(Run(TVezStatement(kDogBlock) << StrCell("end write block")), 0);
   EXPECT_NE(StubLog().find("kcadInsCall"), std::string::npos);
   const std::vector<std::string> got = FileLines(blocks / "lib" / "box.s");
-  const std::vector<std::string> golden = FileLines(KV_TEST_DATA "/golden/box_block.s");
+  const std::vector<std::string> golden = FileLines(std::string(KV_TEST_DATA) + "/golden/box_block.s");
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(got, golden);
   // Grip 1 (0, 40), grip 5 (10, 20), grip 9 (20, 0), written without decimals.

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* Script() { return KV_EXCHANGE_TESTS "/make_drawing.py"; }
+std::string Script() { return std::string(KV_EXCHANGE_TESTS) + "/make_drawing.py"; }
 
 std::string ReadAll(const std::string& file) {
   std::ifstream in(file, std::ios::binary);

@@ -58,7 +58,9 @@ class TGauge : public TDispatchedObjMapper, public IGauge {
   uint32_t Release() override { return TDispatchedObjMapper::Release(); }
 
   TGUID DispatchGuid() const override { return kGaugeIid; }
-  std::string TypeLibraryName() const override { return PathTextFromNative(KV_TEST_DATA "/curves/gauge.kvtlb"); }
+  std::string TypeLibraryName() const override {
+    return PathTextFromNative(std::string(KV_TEST_DATA) + "/curves/gauge.kvtlb");
+  }
 
   double Scale(double factor, int32_t times) override { return value * factor * times; }
   double Value() override { return value; }
@@ -208,7 +210,7 @@ TEST(Automation, AClassIsLookedUpOnceAndAFailedLookupStays) {
   uint32_t count = 7;
   EXPECT_EQ(late->GetTypeInfoCount(&count), S_OK);
   EXPECT_EQ(count, 0u);  // no file yet
-  WriteFileBytes(dir / "late.kvtlb", ReadFileBytes(KV_TEST_DATA "/curves/gauge.kvtlb"));
+  WriteFileBytes(dir / "late.kvtlb", ReadFileBytes(std::string(KV_TEST_DATA) + "/curves/gauge.kvtlb"));
   auto* another = new TLateGauge();
   EXPECT_EQ(another->GetTypeInfoCount(&count), S_OK);
   EXPECT_EQ(count, 0u);  // not looked for again
