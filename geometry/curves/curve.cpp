@@ -69,6 +69,8 @@ bool TKTCurve::HasFolds() { return true; }
 std::unique_ptr<TKTBox> TKTCurve::BoxBetween(double, double) { return nullptr; }
 bool TKTCurve::HasExactArcs() { return false; }
 bool TKTCurve::HasNoRedundantVertex(double) { return true; }
+TKTCurveFormerClass TKTCurve::FormerClass() const { return {"TKTCurveFormer", nullptr}; }
+
 TKTCurveEvaluator* TKTCurve::CreateEvaluator() { return nullptr; }
 TKTCurveIntersector* TKTCurve::CreateIntersector() { return nullptr; }
 int32_t TKTCurve::ExtraInfo() { return 0; }

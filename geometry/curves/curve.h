@@ -28,7 +28,15 @@
 namespace kv {
 
 class TKTCurveEvaluator;
+class TKTCurveFormer;
 class TKTCurveIntersector;
+
+// A former class as a value: its name and how to make a former of it (none for the abstract
+// base, TKTCurveFormer).
+struct TKTCurveFormerClass {
+  const char* Name;
+  TKTCurveFormer* (*Create)();
+};
 
 class TKTCurve : public TKTEntity {
  public:
@@ -60,6 +68,8 @@ class TKTCurve : public TKTEntity {
   virtual void SetSpanCount(int32_t n);
   // The stored vertex.
   virtual float* VertexPtr(int32_t i) = 0;
+  // The class of the curve's builder: TKTCurveFormer, the abstract base.
+  virtual TKTCurveFormerClass FormerClass() const;
   // The virtual constructor: a new curve of this class equal to `curve`. Each concrete class
   // has it as its constructor from a curve pointer (a reference would lose to the deleted copy
   // constructor).

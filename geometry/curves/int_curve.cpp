@@ -689,6 +689,10 @@ std::unique_ptr<TKTBox> TKTIntCurve::BoxBetween(double t1, double t2) {
   return box;
 }
 
+TKTCurveFormerClass TKTIntCurve::FormerClass() const {
+  return {"TKTICurveFormer", []() -> TKTCurveFormer* { return new TKTICurveFormer(); }};
+}
+
 TKTCurveEvaluator* TKTIntCurve::CreateEvaluator() { return new TKTICrvEvaluator(); }
 TKTCurveIntersector* TKTIntCurve::CreateIntersector() { return new TKTICurveIntersector(); }
 

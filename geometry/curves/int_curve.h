@@ -62,6 +62,7 @@ class TKTIntCurve : public TKTCurve {
   void SetVertexRaw(int32_t i, const TKTPointS3& raw) override;
   void SetSpanCount(int32_t n) override;
   float* VertexPtr(int32_t i) override;
+  TKTCurveFormerClass FormerClass() const override;  // TKTICurveFormer
   TKTCurve* CreateFrom(TKTCurve& curve) const override { return new TKTIntCurve(&curve); }
   double ParamAtLength(double s) override;
   // The edge directions of the closed polygon turn through one full turn, either way; throws

@@ -178,6 +178,9 @@ TEST(RefCurve, ForwardsToAPrivateCopy) {
   ref.UnitTangent(true, p, 0.5);
   EXPECT_TRUE(p.x == 0 && p.y == 0);
   EXPECT_EQ(ref.ParamAtLength(1), 0);
+  // Its builder class is the abstract base, whatever the referenced curve's is.
+  EXPECT_STREQ(ref.FormerClass().Name, "TKTCurveFormer");
+  EXPECT_EQ(ref.FormerClass().Create, nullptr);
   // Referencing a referenced curve copies the curve inside it.
   TKTRefCurve outer(&ref);
   ASSERT_TRUE(dynamic_cast<TTestPolyline*>(outer.Referenced()));

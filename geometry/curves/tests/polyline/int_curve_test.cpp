@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
 
 #include "core/stream.h"
+#include "geometry/curves/icurve_former.h"
 #include "geometry/curves/object_manager.h"
 #include "geometry/curves/polyline_messages.h"
 #include "geometry/curves/tests/polyline/polyline_fixtures.h"
@@ -29,6 +31,15 @@ TEST(IntCurve, ANewCurveIsEmptyAndCountsAsClosed) {
   EXPECT_FALSE(c.IsDefinedAt(true, 0));
   EXPECT_TRUE(c.IsClosed());
   EXPECT_EQ(ObjectManager->IndexOfClass(typeid(TKTIntCurve)), 1);
+}
+
+TEST(IntCurve, ItsFormerClassBuildsPolylines) {
+  TKTIntCurve c(2);
+  const TKTCurveFormerClass former = c.FormerClass();
+  EXPECT_STREQ(former.Name, "TKTICurveFormer");
+  ASSERT_NE(former.Create, nullptr);
+  std::unique_ptr<TKTCurveFormer> made(former.Create());
+  EXPECT_NE(dynamic_cast<TKTICurveFormer*>(made.get()), nullptr);
 }
 
 TEST(IntCurve, WritesBeyondTheEndLeaveZeroVerticesAndTinyValuesFlushed) {
