@@ -77,6 +77,8 @@ std::string Operand(const TOperandCell& c) {
              (c.Word(2) == op::ModuleCallAlone ? ", alone" : "");
     case op::Assign:
       return "to " + TagName(c.Word(0)) + ", offset " + std::to_string(c.Offset());
+    case op::CreateArray:
+      return "descriptor " + std::to_string(c.Word(0)) + ", offset " + std::to_string(c.Offset());
     case op::Actions:
       return "operation " + std::to_string(AddressOf(c)) + ", form " + std::to_string(c.Payload[4]);
     default:

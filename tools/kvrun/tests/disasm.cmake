@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(WRITE ${WORK}/p.kav "AA = 6\nIF AA > 5 THEN PRINT \"big number\", AA * 7\nSYSTEM SETS\nTOSET 5 = 0\nEND\n")
+file(WRITE ${WORK}/p.kav "DYN : ARRAY OF REAL\nAA = 6\nIF AA > 5 THEN PRINT \"big number\", AA * 7\nSYSTEM SETS\nTOSET 5 = 0\nEND\n")
 
 execute_process(COMMAND ${KVRUN} -o ${WORK}/p.OBJ3 ${WORK}/p.kav RESULT_VARIABLE _rc ERROR_VARIABLE _err)
 if(NOT _rc EQUAL 0)
@@ -22,7 +22,7 @@ if(NOT _out_p.kav STREQUAL _out_p.OBJ3)
   message(FATAL_ERROR "the text and its object module list differently:\n${_out_p.kav}\n---\n${_out_p.OBJ3}")
 endif()
 # One line an instruction: its index, its name and its operand.
-foreach(_line "  Number 6" "  Greater" "  If @" "  StringLiteral \"big number\"" "  Multiply"
+foreach(_line "  CreateArray descriptor " "  Number 6" "  Greater" "  If @" "  StringLiteral \"big number\"" "  Multiply"
               "  Print" "  ModuleCall module 11, " "  End")
   string(FIND "${_out_p.kav}" "${_line}" _at)
   if(_at LESS 0)
