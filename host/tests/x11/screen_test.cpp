@@ -205,6 +205,9 @@ TEST_F(OnTheScreen, AKimsMenuShowsItsFrameAndLabels) {
   // shows its own way, and row 1 holds the key bar or the date's message as the waits went:
   // the menu's frame and labels.
   EXPECT_TRUE(Shows(host, "{Enter}{Enter}", Crop(picture, 60, 28, 118, 148)));
+  // Before any key the menu waits with the key bar on row 1.
+  const platform::TBitmap waiting = Offscreen(host, "");
+  EXPECT_TRUE(Shows(host, "", Crop(waiting, 0, 0, 640, 16)));
 }
 
 // The form demo of examples/: its window is described by a model and its routines stand in a
