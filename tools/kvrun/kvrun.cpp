@@ -76,19 +76,22 @@
 #include "runtime/vm/interpreter.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/operand_bus.h"
+#include "tools/common/standard_options.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr char kUsage[] =
+    "usage: kvrun [-k] [--stepped] [--model FILE.KMD|FILE.KCS] [--editor] [--report-display] PROGRAM\n"
+    "             [SUBROUTINE...]\n"
+    "       kvrun -o FILE.OBJ3 PROGRAM\n"
+    "       kvrun --lib FILE.KVL SUBROUTINE...\n"
+    "       kvrun --disasm FILE.OBJ3|PROGRAM\n"
+    "       kvrun --help | --version\n";
+
 int Usage() {
-  std::fputs(
-      "usage: kvrun [-k] [--stepped] [--model FILE.KMD|FILE.KCS] [--editor] [--report-display] PROGRAM\n"
-      "             [SUBROUTINE...]\n"
-      "       kvrun -o FILE.OBJ3 PROGRAM\n"
-      "       kvrun --lib FILE.KVL SUBROUTINE...\n"
-      "       kvrun --disasm FILE.OBJ3|PROGRAM\n",
-      stderr);
+  kv::tools::ReportWrongUsage("kvrun");
   return 1;
 }
 
@@ -349,6 +352,7 @@ int Disassemble(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "kvrun", kUsage);
   std::string objectOut, libraryOut, model, disassembled;
   std::vector<std::string> texts;
   for (int i = 1; i < argc; ++i) {
@@ -370,9 +374,6 @@ int main(int argc, char** argv) {
       gEditorRun = true;
     } else if (a == "--report-display") {
       gReportDisplay = true;
-    } else if (a == "-h" || a == "--help") {
-      Usage();
-      return 0;
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage();
     } else {
