@@ -101,11 +101,53 @@ void ToStderr(std::string_view ansi) {
   std::fputc('\n', stderr);
 }
 
+// True when `text` is well-formed UTF-8 holding at least one character beyond ASCII: a
+// Windows-1251 text with letters of its own is never that (its letters are no UTF-8 sequences).
+bool IsUtf8BeyondAscii(std::string_view text) {
+  bool beyond = false;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                          : lead >= 0xF0 && lead < 0xF5                 ? 4
+                                                                        : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    beyond |= length > 1;
+    i += length;
+  }
+  return beyond;
+}
+
+// Program texts are Windows-1251. A UTF-8 text (with a byte-order mark, or well-formed with
+// letters beyond ASCII) is read as what it says: turned into Windows-1251 with a note, or
+// refused when it holds a character Windows-1251 has not.
+bool ToProgramCodePage(const std::string& path, std::string& text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const bool marked = text.rfind(kByteOrderMark, 0) == 0;
+  if (marked) text.erase(0, kByteOrderMark.size());
+  if (!marked && !IsUtf8BeyondAscii(text)) return true;
+  const std::string ansi = kv::platform::FromUtf8(text);
+  if (kv::platform::ToUtf8(ansi) != text) {
+    std::fprintf(stderr, "kvrun: %s is UTF-8 with characters Windows-1251 cannot hold; save it in Windows-1251\n",
+                 path.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "kvrun: %s is UTF-8; read as Windows-1251\n", path.c_str());
+  text = ansi;
+  return true;
+}
+
+// The lines of a program text; false, with the reason on standard error, when it cannot be read.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
-  if (in.bad()) return false;
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), {});
+  if (!in || in.bad()) {
+    std::fprintf(stderr, "kvrun: cannot read %s\n", path.c_str());
+    return false;
+  }
+  if (!ToProgramCodePage(path, text)) return false;
   lines.assign(1, std::string());
   for (char c : text) {
     if (c == '\n') {
@@ -130,10 +172,7 @@ std::string CodeName(const std::string& path) {
 // Translates one text; false (after its messages) when it has errors.
 bool Translate(const std::string& path, std::string& code) {
   std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) {
-    std::fprintf(stderr, "kvrun: cannot read %s\n", path.c_str());
-    return false;
-  }
+  if (!ReadLines(path, lines)) return false;
   kv::CTrans constants;
   constants.BaseFolder = kv::platform::FromUtf8(fs::path(path).parent_path().string());
   kv::TSTR t;
