@@ -31,6 +31,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -76,6 +77,7 @@
 #include "runtime/vm/interpreter.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/variables.h"
 #include "tools/common/standard_options.h"
 
 namespace {
@@ -169,6 +171,34 @@ std::string CodeName(const std::string& path) {
   return kv::platform::AnsiUpperCase(kv::platform::FromUtf8(stem));
 }
 
+// Where each translated text's instructions come from: by the name its code runs under (the
+// program's module, a subroutine's name), the text's file name and the source line of each
+// instruction, so that a run-time error can name the line of the failing statement.
+struct TSourceLines {
+  std::string File;
+  std::vector<int32_t> LineOfInstruction;
+};
+std::map<std::string, TSourceLines> gSourceLines;
+
+// The translator's module information holds one int32 source line per instruction from byte 25.
+std::vector<int32_t> InstructionLines(const kv::TSTR& t) {
+  constexpr size_t kLineTable = 25;
+  std::vector<int32_t> lines(t.Code.size());
+  for (size_t i = 0; i < lines.size() && kLineTable + 4 * i + 4 <= t.Info.size(); ++i)
+    std::memcpy(&lines[i], t.Info.data() + kLineTable + 4 * i, 4);
+  return lines;
+}
+
+// "FILE(LINE)" of the statement that is running, empty when it is not known.
+std::string RunningSourceLine() {
+  const auto found = gSourceLines.find(kv::platform::AnsiUpperCase(kv::QelCurrentSubName()));
+  if (found == gSourceLines.end() || kv::StatementPc < 0) return {};
+  const size_t instruction = static_cast<size_t>(kv::StatementPc) / sizeof(kv::TOperandCell);
+  const std::vector<int32_t>& lines = found->second.LineOfInstruction;
+  if (instruction >= lines.size() || lines[instruction] <= 0) return {};
+  return found->second.File + "(" + std::to_string(lines[instruction]) + ")";
+}
+
 // Translates one text; false (after its messages) when it has errors.
 bool Translate(const std::string& path, std::string& code) {
   std::vector<std::string> lines;
@@ -188,6 +218,7 @@ bool Translate(const std::string& path, std::string& code) {
   }
   code.assign(reinterpret_cast<const char*>(t.Code.data()),
               t.Code.size() * sizeof(kv::TOperandCell));
+  gSourceLines[CodeName(path)] = {fs::path(path).filename().string(), InstructionLines(t)};
   return true;
 }
 
@@ -262,7 +293,8 @@ int RunAsEditor(const std::string& name) {
 
 int ReportToStderr(const std::string& text, const std::vector<std::string>&, int) {
   ++gRunErrors;
-  ToStderr(text);
+  const std::string where = RunningSourceLine();
+  ToStderr(where.empty() ? text : text + " \x97 " + kv::platform::FromUtf8(where));
   return gKeepGoing ? 1 : 2;  // Ignore or Abort
 }
 
