@@ -27,7 +27,7 @@ struct TTreeOperands : TStatementArgs {
   // module-call cell.
   TTreeOperands();
 
-  // Operands in the statement.
+  // Operands in the statement (the function-form marker is none).
   int Operands() const { return Count - Word - 1; }
   int Next() const { return Pos; }
   int16_t NextTag() const { return Tag(); }

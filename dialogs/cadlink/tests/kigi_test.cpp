@@ -316,6 +316,18 @@ TEST_F(KigiStatements, LoadKigiWithElementsOnlyShowsThemAndAsksNothing) {
   GpsPositiv = 1;
 }
 
+TEST_F(KigiStatements, AnOperandOfNoKindStopsLoadKigiBeforeTheEditorGetsAnything) {
+  const std::filesystem::path folder = std::filesystem::current_path();
+  ProgramFolder = folder.string();
+  Element(kPoint, 1, 0, 0, 0);
+  statement_.Num(7);  // neither an element nor a number request
+  Dispatch(101);
+  EXPECT_EQ(ErrorByte, err::kigi::BadOperand) << statement_.Text();
+  const std::string j = Journal();
+  EXPECT_EQ(j.find("GetCommand"), std::string::npos) << j;
+  EXPECT_TRUE(KigiPendingVariables().empty());
+}
+
 std::string gRan;
 TEST_F(KigiStatements, ExecuteKvlRunsAFileOrALibrarySubroutine) {
   TExecuteKvlRunner old = SetExecuteKvlRunner({[](const std::string& n) { gRan = "file " + n; },
