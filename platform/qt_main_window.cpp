@@ -352,15 +352,18 @@ int TMainWindow::ToolBarBand(int bar, bool* startsRow) const {
   QToolBar* b = window_->Bar(bar);
   if (!b || b->isFloating()) return -1;
   const Qt::ToolBarArea area = window_->toolBarArea(b);
-  std::vector<QToolBar*> same;
+  // The shown bars in their places, then the hidden ones in the order they were added.
+  std::vector<QToolBar*> shown, hidden;
   for (QToolBar* t : window_->bars_)
-    if (!t->isFloating() && window_->toolBarArea(t) == area) same.push_back(t);
-  std::stable_sort(same.begin(), same.end(), [](QToolBar* x, QToolBar* y) {
+    if (!t->isFloating() && window_->toolBarArea(t) == area) (t->isHidden() ? hidden : shown).push_back(t);
+  std::stable_sort(shown.begin(), shown.end(), [](QToolBar* x, QToolBar* y) {
     return x->y() != y->y() ? x->y() < y->y() : x->x() < y->x();
   });
-  const auto it = std::find(same.begin(), same.end(), b);
-  const int index = static_cast<int>(it - same.begin());
-  if (startsRow) *startsRow = index == 0 || window_->toolBarBreak(b) || same[index - 1]->y() != b->y();
+  shown.insert(shown.end(), hidden.begin(), hidden.end());
+  const int index = static_cast<int>(std::find(shown.begin(), shown.end(), b) - shown.begin());
+  if (startsRow)
+    *startsRow = b->isHidden() ? window_->toolBarBreak(b)
+                               : index == 0 || window_->toolBarBreak(b) || shown[index - 1]->y() != b->y();
   return index;
 }
 
