@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "cad/editor/kcad_exports.h"
+
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "core/long_string.h"
