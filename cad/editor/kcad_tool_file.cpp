@@ -1,5 +1,6 @@
 #include "cad/editor/kcad_tool_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
@@ -150,14 +151,14 @@ std::vector<tUserPanels> KcadReadToolFile(const std::filesystem::path& file) {
   platform::IniFile ini;
   ini.Load(file);
   std::vector<tUserPanels> panels;
-  const int32_t count = IntOf(ini, "KCADTools", "PanelsCount", 0);
+  const int32_t count = std::min<int32_t>(IntOf(ini, "KCADTools", "PanelsCount", 0), kKcadMaxPanels);
   for (int32_t i = 1; i <= count; ++i) {
     const std::string s = "Panel" + std::to_string(i);
     tUserPanels p;
     p.name = ini.ReadString(s, "name", "");
     p.tag = IntOf(ini, s, "tag", 0);
     p.bandIndex = IntOf(ini, s, "bandIndex", -1);
-    const int32_t buttons = IntOf(ini, s, "buttonsCount", 0);
+    const int32_t buttons = std::min<int32_t>(IntOf(ini, s, "buttonsCount", 0), kKcadMaxPanelButtons);
     p.left = IntOf(ini, s, "left", 1);
     p.top = IntOf(ini, s, "top", 1);
     p.width = IntOf(ini, s, "width", 27);

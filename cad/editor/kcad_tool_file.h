@@ -35,6 +35,9 @@ struct tUserPanels {
   bool operator==(const tUserPanels&) const = default;
 };
 
+// A file cannot make the reader hold more than these (its counts are outside input).
+inline constexpr size_t kKcadMaxPanels = 100, kKcadMaxPanelButtons = 500;
+
 // The default file's bytes.
 std::string KcadDefaultToolFileText();
 
