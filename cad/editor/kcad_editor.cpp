@@ -150,6 +150,7 @@ void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug) {
   e.WorkingPanels = e.Panels;
   KcadStartVersions() = KcadReadSetUp(*e.Ini, dirs, KcadSetUp());
   KcadAliasesFullPaths(ModelAliases(), KcadSetUp().ModelDir);
+  e.SetUpForm = std::make_unique<TFormSetUp>(KcadSetUp(), *e.Ini);
   std::array<TDeskWindow, dwCount> sizes{};
   for (int i = 0; i < dwCount; ++i) sizes[i] = {0, 190, 300, 0, 0, false};
   if (KcadStartVersions().Dsk != kKcadDskVersion) {
@@ -193,6 +194,7 @@ void KcadFreeEditor() {
   try {
     if (const TKcadRuntime& rt = KcadRuntime(); rt.SetKCADFlag) rt.SetKCADFlag(0);
     gEditor->Main->Window.Hide();
+    gEditor->SetUpForm.reset();
     gEditor->Main.reset();
     // The settings object writes the whole file: every setting, the desktop record.
     KcadWriteSetUp(*gEditor->Ini, KcadSetUp());

@@ -13,6 +13,7 @@
 #include "cad/editor/kcad_desktop.h"
 #include "cad/editor/kcad_ini.h"
 #include "cad/editor/kcad_tool_file.h"
+#include "cad/editor/tformsetup.h"
 #include "platform/batch_input.h"
 
 namespace kv::cad {
@@ -20,6 +21,7 @@ namespace kv::cad {
 struct TKcadEditor {
   std::unique_ptr<tKcadIni> Ini;
   std::unique_ptr<TFMod2D> Main;
+  std::unique_ptr<TFormSetUp> SetUpForm;
   // The committed user tool panels and the settings dialog's working copy.
   std::vector<tUserPanels> Panels, WorkingPanels;
   TDesktopRecord Desktop;
