@@ -53,6 +53,7 @@
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/run_outcome.h"
 #include "core/heap_string.h"
 #include "runtime/api/api_exports.h"
 #include "runtime/api/program_run.h"
@@ -75,19 +76,22 @@
 #include "runtime/vm/interpreter.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/operand_bus.h"
+#include "tools/common/standard_options.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr char kUsage[] =
+    "usage: kvrun [-k] [--stepped] [--model FILE.KMD|FILE.KCS] [--editor] [--report-display] PROGRAM\n"
+    "             [SUBROUTINE...]\n"
+    "       kvrun -o FILE.OBJ3 PROGRAM\n"
+    "       kvrun --lib FILE.KVL SUBROUTINE...\n"
+    "       kvrun --disasm FILE.OBJ3|PROGRAM\n"
+    "       kvrun --help | --version\n";
+
 int Usage() {
-  std::fputs(
-      "usage: kvrun [-k] [--stepped] [--model FILE.KMD|FILE.KCS] [--editor] [--report-display] PROGRAM\n"
-      "             [SUBROUTINE...]\n"
-      "       kvrun -o FILE.OBJ3 PROGRAM\n"
-      "       kvrun --lib FILE.KVL SUBROUTINE...\n"
-      "       kvrun --disasm FILE.OBJ3|PROGRAM\n",
-      stderr);
+  kv::tools::ReportWrongUsage("kvrun");
   return 1;
 }
 
@@ -316,7 +320,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   }
   if (gInputEnded) std::fputs("kvrun: the program asked for more input than standard input holds\n", stderr);
   if (rc == 0 && gRunErrors > 0) rc = 2;
-  if (rc == 0 && (gInputEnded || kv::InputRanOut)) rc = kv::kExitInputRanOut;
+  if (rc == 0 && (gInputEnded || kv::platform::InputRanOut())) rc = kv::platform::kExitInputRanOut;
   return rc;
 }
 
@@ -348,6 +352,7 @@ int Disassemble(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "kvrun", kUsage);
   std::string objectOut, libraryOut, model, disassembled;
   std::vector<std::string> texts;
   for (int i = 1; i < argc; ++i) {
@@ -369,9 +374,6 @@ int main(int argc, char** argv) {
       gEditorRun = true;
     } else if (a == "--report-display") {
       gReportDisplay = true;
-    } else if (a == "-h" || a == "--help") {
-      Usage();
-      return 0;
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage();
     } else {
