@@ -10,9 +10,21 @@
 
 #include "platform/codepage.h"
 #include "platform/library.h"
+#include "tools/common/standard_options.h"
+
+constexpr char kUsage[] =
+    "usage: kavrocad [model=FILE] [base=FILE] [segm=SEGMENT] [print] [FILE]...\n"
+    "       kavrocad --debug TEXT...\n"
+    "       kavrocad --help | --version\n";
 
 int main(int argc, char** argv) {
   using namespace kv::platform;
+  kv::tools::AnswerStandardOptions(argc, argv, "kavrocad", kUsage);
+  // The editor's own words never begin with "--".
+  if (argc > 1 && std::string(argv[1]).rfind("--", 0) == 0 && std::string(argv[1]) != "--debug") {
+    kv::tools::ReportWrongUsage("kavrocad");
+    return 2;
+  }
   HMODULE kcad = LoadLibrary("kcad.dll");
   if (!kcad) {
     std::fprintf(stderr, "kavrocad: cannot load the editor library: %s\n", LastLibraryError().c_str());
