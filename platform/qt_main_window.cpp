@@ -189,13 +189,9 @@ void TMainWindow::CloseBox() {
 }
 
 void TMainWindow::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
-  const auto [key, text] = QtKeyOf(vk, shift, ansi);
   QWidget* target = window_->focusWidget();
   if (!target || target->window() != window_.get()) target = window_.get();
-  QKeyEvent press(QEvent::KeyPress, key, QtModifiersOf(shift), text);
-  QCoreApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, QtModifiersOf(shift), text);
-  QCoreApplication::sendEvent(target, &release);
+  SendKeyStroke(target, vk, shift, ansi);
 }
 
 TBitmap TMainWindow::Picture() const { return GrabWidget(window_.get()); }

@@ -56,16 +56,15 @@ std::string TabCaption(const std::string& file) {
   return caption;
 }
 
-// Step 14 of the start: the pages of the settings file, else one new project page.
-void MakePageTable(TKcadEditor& e, bool haveDesk) {
+// Step 14 of the start: the pages of the settings file, else one new project page. Every tab
+// needs its page entry, whether a desk file laid out the tabs or not.
+void MakePageTable(TKcadEditor& e) {
   KcadTabs().clear();
   KcadCurrentPage() = 0;
   if (KcadStartVersions().Ini > 10000 && e.Ini->TabArraySize() != -1 && e.Ini->ActiveTab() != -1) {
     for (const TKcadIniTab& t : e.Ini->Tabs()) KcadTabs().push_back({t.Code, t.BaseName, t.SegmName, 0, false});
     KcadCurrentPage() = std::min<int32_t>(e.Ini->ActiveTab(), static_cast<int32_t>(KcadTabs().size()) - 1);
   }
-  // Every tab needs its page entry, a desk file or not.
-  (void)haveDesk;
   if (KcadTabs().empty()) {
     KcadTabs().push_back({3, NewProjectName(), "\\", 0, false});
     KcadCurrentPage() = 0;
@@ -172,7 +171,7 @@ void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug) {
       haveDesk = false;
     }
   }
-  MakePageTable(e, haveDesk);
+  MakePageTable(e);
 
   // Step 15: tool bars and tool forms.
   m.BuildUserToolBars(e.Panels);

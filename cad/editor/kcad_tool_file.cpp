@@ -106,6 +106,19 @@ void WriteButtons(TLines& out, size_t i, const tUserPanels& p) {
   }
 }
 
+// The file's head and the first lines of a panel's section, as all three writers begin them.
+void FileHead(TLines& out, size_t panels) {
+  out.Line("[KCADTools]");
+  out.Key("PanelsCount", static_cast<int64_t>(panels));
+  out.Line("");
+}
+
+void PanelHead(TLines& out, size_t i, const std::string& name, int32_t tag) {
+  out.Line("[Panel" + std::to_string(i + 1) + "]");
+  out.Key("name", name);
+  out.Key("tag", tag);
+}
+
 bool WriteText(const std::filesystem::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
@@ -125,14 +138,10 @@ int32_t IntOf(const platform::IniFile& ini, const std::string& section, const ch
 std::string KcadDefaultToolFileText() {
   TLines out;
   const auto panels = DefaultPanels();
-  out.Line("[KCADTools]");
-  out.Key("PanelsCount", static_cast<int64_t>(panels.size()));
-  out.Line("");
+  FileHead(out, panels.size());
   for (size_t i = 0; i < panels.size(); ++i) {
     const TDefaultPanel& d = panels[i];
-    out.Line("[Panel" + std::to_string(i + 1) + "]");
-    out.Key("name", d.name);
-    out.Key("tag", d.tag);
+    PanelHead(out, i, d.name, d.tag);
     out.Key("buttonsCount", static_cast<int64_t>(d.buttons.size()));
     out.Key("coolBar", 2);
     out.Key("break", d.brk);
@@ -185,14 +194,10 @@ std::vector<tUserPanels> KcadReadToolFile(const std::filesystem::path& file) {
 
 bool KcadWriteToolFile(const std::filesystem::path& file, const std::vector<tUserPanels>& panels) {
   TLines out;
-  out.Line("[KCADTools]");
-  out.Key("PanelsCount", static_cast<int64_t>(panels.size()));
-  out.Line("");
+  FileHead(out, panels.size());
   for (size_t i = 0; i < panels.size(); ++i) {
     const tUserPanels& p = panels[i];
-    out.Line("[Panel" + std::to_string(i + 1) + "]");
-    out.Key("name", p.name);
-    out.Key("tag", p.tag);
+    PanelHead(out, i, p.name, p.tag);
     out.Key("bandIndex", p.bandIndex);
     out.Key("buttonsCount", static_cast<int64_t>(p.buttons.size()));
     out.Key("left", p.left);
@@ -210,14 +215,10 @@ bool KcadWriteToolFile(const std::filesystem::path& file, const std::vector<tUse
 bool KcadSaveToolFileWithPlaces(const std::filesystem::path& file, const std::vector<tUserPanels>& panels,
                                 const std::function<std::optional<TToolBarPlace>(const tUserPanels&)>& place) {
   TLines out;
-  out.Line("[KCADTools]");
-  out.Key("PanelsCount", static_cast<int64_t>(panels.size()));
-  out.Line("");
+  FileHead(out, panels.size());
   for (size_t i = 0; i < panels.size(); ++i) {
     const tUserPanels& p = panels[i];
-    out.Line("[Panel" + std::to_string(i + 1) + "]");
-    out.Key("name", p.name);
-    out.Key("tag", p.tag);
+    PanelHead(out, i, p.name, p.tag);
     out.Key("buttonsCount", static_cast<int64_t>(p.buttons.size()));
     const std::optional<TToolBarPlace> at = place ? place(p) : std::nullopt;
     if (!at) {
