@@ -208,6 +208,13 @@ TKTCurve* TKTCurveFormer::Circle(const TKTPointD2& centre, double r) {
 void TKTCurveFormer::MoveTo(const TKTPointD3&) {}
 void TKTCurveFormer::LineTo(const TKTPointD3&) {}
 void TKTCurveFormer::ArcTo(const TKTPointD2&, const TKTPointD3&, double) {}
+void TKTCurveFormer::ArcTo2(const TKTPointD2&, const TKTPointD3&, double) {}
+void TKTCurveFormer::ArcToRadius(const TKTPointD3&, bool, double) {}
+void TKTCurveFormer::ArcToRadiusSafe(const TKTPointD3&, bool, double) {}
+void TKTCurveFormer::ArcAroundCentre(const TKTPointD2&, const TKTPointD3&, double) {}
+void TKTCurveFormer::ArcToRadiusTangent(const TKTPointD3&, bool, double) {}
+void TKTCurveFormer::ArcAroundCentreTangent(const TKTPointD2&, const TKTPointD3&, double) {}
+int32_t TKTCurveFormer::ArcLeftTo(const TKTPointD3&, const TKTPointD2&, bool, double) { return 0; }
 
 int32_t TKTCurveFormer::ArcThrough3D(const TKTPointD3& centre, const TKTPointD3& end, double r) {
   return ArcToR({static_cast<float>(centre.x), static_cast<float>(centre.y)},

@@ -57,6 +57,32 @@ class TKTICurveFormer : public TKTCurveFormer {
   TKTCurve* Finish(bool closed) override;
   void MoveTo(const TKTPointD3& p) override;
   void LineTo(const TKTPointD3& p) override;
+
+  // Arcs and Bezier pieces as vertices within Tolerance of the true curve, each from the last
+  // vertex and ending exactly at the end point given (icurve_former_arcs.cpp). Every arc is
+  // announced by Event7 before its vertices and Event8 after them.
+  // Tangent polygons in doubles, the height changing linearly; only in Mode 1. ArcTo's end
+  // takes the height of the last vertex; ArcTo2 draws a full circle when the end is the last
+  // vertex.
+  void ArcTo(const TKTPointD2& centre, const TKTPointD3& end, double r) override;
+  void ArcTo2(const TKTPointD2& centre, const TKTPointD3& end, double r) override;
+  // Equal-angle chords with their vertices on the circle; the centre left of the chord when
+  // side is set (ArcToRadius) or given, r > 0 running counter-clockwise. Throws TMathLibError
+  // "Невозможно провести окружность через заданные точки" when no circle of radius |r| joins
+  // the points.
+  void ArcToRadius(const TKTPointD3& end, bool side, double r) override;
+  // ArcToRadius; when that fails a half circle where the chord is longer than 2|r|, else a line.
+  void ArcToRadiusSafe(const TKTPointD3& end, bool side, double r) override;
+  void ArcAroundCentre(const TKTPointD2& centre, const TKTPointD3& end, double r) override;
+  // Tangent polygons in singles, their vertices outside the circle by less than Tolerance.
+  void ArcToRadiusTangent(const TKTPointD3& end, bool side, double r) override;
+  void ArcAroundCentreTangent(const TKTPointD2& centre, const TKTPointD3& end, double r) override;
+  // A counter-clockwise tangent polygon whose first vertex goes through AddPointEx(force): 1
+  // when the end added a vertex, 0 when nothing was added, -1 (nothing added) when the arc
+  // would run clockwise.
+  int32_t ArcLeftTo(const TKTPointD3& end, const TKTPointD2& centre, bool force, double r) override;
+  // The cubic from the last vertex, halved until each piece is flat within Tolerance.
+  void AddBezier(const TKTPointD3& p1, const TKTPointD3& p2, const TKTPointD3& p3) override;
   void AddPlanPoint(const TKTPointD3& p) override;
   void AddPlanPoint2(const TKTPointD3& p) override { AddPlanPoint(p); }
   void RemoveTurns(bool left, double t1, double t2) override;
@@ -96,6 +122,11 @@ class TKTICurveFormer : public TKTCurveFormer {
   uint8_t FOffsetCloses = 1;
 
  private:
+  // The last vertex; "Добавляем дугу к пустой кривой" when there is none.
+  TKTPointD3 LastVertex();
+  void EqualAngleArc(const TKTPointD2& centre, const TKTPointD3& end, double r, bool flag);
+  void TangentArc(const TKTPointD2& centre, const TKTPointD3& end, double r, bool longWay);
+  void DoubleTangentArc(const TKTPointD2& centre, const TKTPointD3& start, const TKTPointD3& end, double r);
   bool StraightRun(const TKTPointD3& m, const TKTPointD3& l, const TKTPointD3& p);
   TKTIntCurve& Building();
 };
