@@ -170,9 +170,13 @@ class TKTCurveFormer : public TObjMapper {
  protected:
   TKTFormerEventHandler Handlers_[8];
 
- private:
+ protected:
   // The sharp join of a convex offset corner; false (nothing added) when it fails.
   bool SharpJoin(bool flag, const TKTPointD3& s, const TKTPointD3& e, const TKTPointD3& p, double d);
+  // The points of that join at the corner s between the offset end e and the next offset point
+  // p, b the unit tangent arriving at s and a the one leaving it: 0 (it fails), 1 or 2 points.
+  static int32_t SharpJoinPoints(const TKTPointD2& s, const TKTPointD2& e, const TKTPointD2& p, const TKTPointD2& b,
+                                 const TKTPointD2& a, double d, TKTPointD2& q1, TKTPointD2& q2);
 };
 
 }  // namespace kv

@@ -89,6 +89,34 @@ class TKTICurveFormer : public TKTCurveFormer {
   void AddRamp(TKTCurve* curve, double t1, double t2, double slope) override;
   double AddProfile(TKTCurve* path, TKTCurve* profile, double t) override;
 
+  // Offsets (equidistants) of polyline sources by a signed distance d, positive to the right
+  // of the direction of travel (icurve_former_offsets.cpp). Convex corners are rounded by arcs
+  // about the source vertex or joined sharp as JoinMode says; the moved spans of inner corners
+  // are trimmed to their crossing when Option is set.
+  // The offset of [t1, t2] of the source appended; the ends of a closed source are joined when
+  // FOffsetCloses is set and [t1, t2] is its whole range.
+  void OffsetPart(TKTCurve* source, bool force, double t1, double t2, double d);
+  // A new closed curve; vertices between edges shorter than 1e-6 of the box are dropped.
+  TKTCurve* OffsetCurve(TKTCurve* source, double d);
+  // The offset of the closed loop that runs along the source and back.
+  TKTCurve* OutlineCurve(TKTCurve* source, double d);
+  // A new open curve; the ends of a closed source are joined when joinEnds is set.
+  TKTCurve* OffsetOpen(TKTCurve* source, bool joinEnds, double d);
+  // Along the former's evaluator up to t, mitred corners and square chamfers past 90 degrees:
+  // -1 when the evaluator lies beyond t, 1 when a point that turns the offset back was added,
+  // else 0. Each source parameter reached is told to NotifyProgress (kind 1; kind 0 before a
+  // point that turns back).
+  int32_t OffsetRun(double d, double t) override;
+  // Along the former's evaluator up to t: the offset of each span end and the corner rule of
+  // AddOffsetCorner at each vertex passed.
+  void OffsetPointsTo(double d, double t);
+  // The join at the evaluator's vertex: JoinMode 0 an arc, 1 the sharp join, 2 the meeting of
+  // the two offset lines (else the sharp join); other modes add nothing at convex corners.
+  void AddOffsetCorner(bool concave, double d) override;
+  // An offset run trimmed the inner corner of two source spans whose tangents have the dot
+  // product dot; nothing here.
+  virtual void Event9(int32_t kind, double d, double dot);
+
   // Whole curves; a curve given is freed where said.
   // The curve transformed in the plan, rebuilt; the source is freed.
   TKTCurve* RebuildTransformed(TKTCurve* curve, const TMat3& m);
@@ -122,6 +150,20 @@ class TKTICurveFormer : public TKTCurveFormer {
   uint8_t FOffsetCloses = 1;
 
  private:
+  // A source span moved sideways: its unit plan tangent, its moved ends and their height.
+  struct TKTMovedSpan {
+    TKTPointD2 t{0, 0}, o1{0, 0}, o2{0, 0};
+    double z1 = 0;
+  };
+  // The corner code of two moved spans at the source vertex s: -1 inner, 1 an arc, 2 one join
+  // point (q1), 3 two join points.
+  int32_t OffsetCornerCode(const TKTMovedSpan& prev, const TKTMovedSpan& cur, const TKTPointD2& s, double d,
+                           TKTPointD2& q1, TKTPointD2& q2);
+  bool JoinMovedSpans(const TKTMovedSpan& prev, TKTMovedSpan& cur, const TKTPointD3& s, double ts, double d,
+                      double spanLength);
+  TKTCurve* CleanOffset(TKTCurve* curve);
+  // The curve under construction freed.
+  void DropCurve();
   // The last vertex; "Добавляем дугу к пустой кривой" when there is none.
   TKTPointD3 LastVertex();
   void EqualAngleArc(const TKTPointD2& centre, const TKTPointD3& end, double r, bool flag);
