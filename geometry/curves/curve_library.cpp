@@ -5,6 +5,7 @@
 #include "geometry/curves/object_manager.h"
 #include "geometry/curves/ref_curve.h"
 #include "geometry/curves/ref_tech_curve.h"
+#include "geometry/curves/tech_curve.h"
 #include "geometry/curves/tech_props.h"
 
 namespace kv {
@@ -26,6 +27,7 @@ void CurveLibraryInitialize() {
   ObjectManager->RegisterClass<TKTDiapCrvProp>();
   ObjectManager->RegisterClass<TKTCoordCrvProp>();
   ObjectManager->RegisterClass<TCircleCrvProp>();
+  ObjectManager->RegisterClass<TKTTechCurve>();
   PropIdManager = new TPropIdManager();
   ArcPropId = NewPropId();
 }
