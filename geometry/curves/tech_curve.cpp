@@ -6,6 +6,7 @@
 
 #include "core/stream.h"
 #include "geometry/curves/entity.h"
+#include "geometry/curves/tech_curve_former.h"
 #include "geometry/curves/tech_messages.h"
 #include "geometry/curves/vector_math.h"
 
@@ -117,6 +118,10 @@ void TKTTechCurve::SaveToStream(TStream& stream) {
 }
 
 TKTCurveEvaluator* TKTTechCurve::CreateEvaluator() { return new TKTTechCurveEvaluator(); }
+
+TKTCurveFormerClass TKTTechCurve::FormerClass() const {
+  return {"TKTTechCurveFormer", []() -> TKTCurveFormer* { return new TKTTechCurveFormer(); }};
+}
 
 void TKTTechCurve::SetPropHigh(int32_t n) {
   Props.resize(n + 1);

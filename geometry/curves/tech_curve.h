@@ -68,6 +68,7 @@ class TKTTechCurve : public TKTIntCurve {
   void SaveToStream(TStream& stream) override;
   TKTCurve* CreateFrom(TKTCurve& curve) const override { return new TKTTechCurve(&curve); }
   TKTCurveEvaluator* CreateEvaluator() override;
+  TKTCurveFormerClass FormerClass() const override;  // TKTTechCurveFormer
 
   int32_t PropHigh() const { return static_cast<int32_t>(Props.size()) - 1; }
   TPropsRow* Row(int32_t i) const { return i >= 0 && i <= PropHigh() ? Props[i].get() : nullptr; }
