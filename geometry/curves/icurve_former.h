@@ -113,6 +113,10 @@ class TKTICurveFormer : public TKTCurveFormer {
   // The join at the evaluator's vertex: JoinMode 0 an arc, 1 the sharp join, 2 the meeting of
   // the two offset lines (else the sharp join); other modes add nothing at convex corners.
   void AddOffsetCorner(bool concave, double d) override;
+  // The mitres and chamfers of OffsetRun at the vertices strictly between start and end of a
+  // polyline source; t1 the tangent arriving at the first of them (then the last one left),
+  // last the last point added. 1 when a point turned the offset back.
+  int32_t OffsetCorners(TKTIntCurve& source, double d, double start, double end, TKTPointD2& t1, TKTPointD2& last);
   // An offset run trimmed the inner corner of two source spans whose tangents have the dot
   // product dot; nothing here.
   virtual void Event9(int32_t kind, double d, double dot);

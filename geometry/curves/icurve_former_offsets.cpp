@@ -298,6 +298,18 @@ int32_t TKTICurveFormer::OffsetRun(double d, double t) {
   for (int32_t i = static_cast<int32_t>(start) + 1; i <= src.SpanCount() && !SpanDirection(src, i, t1); ++i) {
   }
   TKTPointD2 last = Plan(p);
+  const int32_t result = OffsetCorners(src, d, start, end, t1, last);
+  ev->SetParam(end);
+  TKTPointD3 q;
+  src.PointAt(q, end);
+  AddPoint(Moved(q, t1, d));
+  NotifyProgress(1, end);
+  return result;
+}
+
+int32_t TKTICurveFormer::OffsetCorners(TKTIntCurve& src, double d, double start, double end, TKTPointD2& t1,
+                                       TKTPointD2& last) {
+  TKTCurveEvaluator* ev = Evaluator();
   const int sign = Sign(d);
   int32_t result = 0;
   auto add = [&](const TKTPointD2& q, double z) {
@@ -335,11 +347,6 @@ int32_t TKTICurveFormer::OffsetRun(double d, double t) {
     NotifyProgress(1, k);
     t1 = t2;
   }
-  ev->SetParam(end);
-  TKTPointD3 q;
-  src.PointAt(q, end);
-  AddPoint(Moved(q, t1, d));
-  NotifyProgress(1, end);
   return result;
 }
 

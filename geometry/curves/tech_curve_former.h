@@ -59,6 +59,10 @@ class TKTTechCurveFormer : public TKTICurveFormer {
 
   // The offset of the evaluator's point, on the offset circle of an exact arc.
   void OffsetPoint(TKTPointD3& p, double d) override;
+  // Along the evaluator's technology curve up to t, each arc run offset as one arc of radius
+  // Radius + d (tech_curve_offsets.cpp); sources without exact arcs as the polyline former
+  // does. -1 when nothing was done, 1 when an offset passes a centre or turns back, else 0.
+  int32_t OffsetRun(double d, double t) override;
 
   int32_t PropHigh = 0;
   int32_t CoordRow = -1, LabelRow = -1, RangeRow = -1;
@@ -67,6 +71,9 @@ class TKTTechCurveFormer : public TKTICurveFormer {
   std::vector<TTechPropType> PropTypes{ptDiap};
 
  private:
+  // An arc of signed radius rho about centre to end (a point for rho 0, a whole circle when end
+  // is the last vertex).
+  void ArcToOffset(const TKTPointD2& centre, const TKTPointD3& end, double rho);
   // Two arc records of one circle that together sweep less than 95 % of a turn become one.
   void MergeLastArcs();
   // The rows after the last span changed: entries beyond `keepTo` dropped, those beyond `from`

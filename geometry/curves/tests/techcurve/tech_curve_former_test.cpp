@@ -209,3 +209,93 @@ TEST_F(TechFormer, OffsetPointsOfExactArcsLieOnTheOffsetCircle) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// A technology curve from the tech former: a line to (10, 0), a quarter circle about the
+// origin to (0, 10) and a line on to (-5, 10).
+Owned<TKTTechCurve> LineArcLine(TKTTechCurveFormer& f) {
+  f.NewCurve();
+  f.AddPoint({10, -5, 0});
+  f.LineTo({10, 0, 0});
+  f.ArcAroundCentre({0, 0}, {0, 10, 0}, 10);
+  f.LineTo({-5, 10, 0});
+  return Owned<TKTTechCurve>(f.FinishCurve(false));
+}
+
+TEST(TechFormerOffsetRun, AFullCircleOffsetsToOneCircleOfTheNewRadius) {
+  TKTTechCurveFormer f;
+  f.SetTolerance(0.01);
+  f.NewCurve();
+  f.AddPoint({10, 0, 0});
+  f.ArcTo2({0, 0}, {10, 0, 0}, 10);
+  Owned<TKTTechCurve> circle(f.FinishCurve(true));
+  ASSERT_TRUE(circle->HasExactArcs());
+  TKTTechCurveFormer g;
+  g.SetTolerance(0.01);
+  TKTCurveEvaluator* ev = g.Evaluator();
+  ev->SetCurve(circle.get());
+  ev->SetParam(0);
+  g.NewCurve();
+  EXPECT_EQ(g.OffsetRun(1, circle->ParamMax()), 0);
+  Owned<TKTTechCurve> offset(g.FinishCurve(false));
+  ASSERT_TRUE(offset);
+  EXPECT_TRUE(offset->IsClosed());
+  for (int32_t i = 0; i <= offset->SpanCount(); ++i) {
+    TKTPointD3 p;
+    offset->GetVertex(i, p);
+    EXPECT_GT(std::hypot(p.x, p.y), 11 - 1e-5);
+    EXPECT_LT(std::hypot(p.x, p.y), 11 + 0.01);
+  }
+  ASSERT_EQ(offset->ArcHigh(), 0);
+  EXPECT_EQ(offset->ArcPtr(0).Radius, 11);
+  // Nothing to do from the end of an open curve.
+  Owned<TKTTechCurve> path = LineArcLine(f);
+  ev->SetCurve(path.get());
+  ev->SetParam(path->ParamMax());
+  g.NewCurve();
+  EXPECT_EQ(g.OffsetRun(1, path->ParamMax()), -1);
+}
+
+TEST(TechFormerOffsetRun, ArcRunsBetweenLinesStayArcsOnEitherSide) {
+  TKTTechCurveFormer f;
+  f.SetTolerance(0.01);
+  Owned<TKTTechCurve> path = LineArcLine(f);
+  ASSERT_TRUE(path->HasExactArcs());
+  struct Case {
+    double d, radius;
+  };
+  for (const Case k : {Case{2, 12}, Case{-2, 8}}) {
+    TKTTechCurveFormer g;
+    g.SetTolerance(0.01);
+    TKTCurveEvaluator* ev = g.Evaluator();
+    ev->SetCurve(path.get());
+    ev->SetParam(0);
+    g.NewCurve();
+    EXPECT_EQ(g.OffsetRun(k.d, path->ParamMax()), 0);
+    Owned<TKTTechCurve> offset(g.FinishCurve(false));
+    ASSERT_TRUE(offset);
+    TKTPointD3 first, last;
+    offset->GetVertex(0, first);
+    offset->GetVertex(offset->SpanCount(), last);
+    EXPECT_NEAR(first.x, 10 + k.d, 1e-5);
+    EXPECT_NEAR(first.y, -5, 1e-5);
+    EXPECT_NEAR(last.x, -5, 1e-5);
+    EXPECT_NEAR(last.y, 10 + k.d, 1e-5);
+    // Every vertex of the arc lies on the circle of the new radius, just outside it.
+    ASSERT_EQ(offset->ArcHigh(), 0) << k.d;
+    EXPECT_EQ(offset->ArcPtr(0).Radius, k.radius);
+    for (int32_t i = 0; i <= offset->SpanCount(); ++i) {
+      TKTPointD3 p;
+      offset->GetVertex(i, p);
+      if (p.x > 0 && p.y > 0) {
+        EXPECT_GT(std::hypot(p.x, p.y), k.radius - 1e-5);
+        EXPECT_LT(std::hypot(p.x, p.y), k.radius + 0.01);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv::test
