@@ -2,6 +2,10 @@
 // counter-clockwise) moved outwards and inwards by 1 with rounded corners at the tolerance
 // 0.01. tools/polyline_offsets_geos.py times GEOS's buffer of the same ring with round joins of
 // the same chord error and prints the ratio.
+//
+// Technology curves: the technology former building a serpentine of 10^5 pieces (lines of
+// length 10 and half circles of radius 1 in turn, at the tolerance 0.01), and the offset run
+// along it by 0.5.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +14,7 @@
 #include "geometry/curves/curve_library.h"
 #include "geometry/curves/icurve_former.h"
 #include "geometry/curves/int_curve.h"
+#include "geometry/curves/tech_curve_former.h"
 
 namespace kv {
 namespace {
@@ -45,6 +50,55 @@ void BM_OffsetCurve(benchmark::State& state) {
   state.counters["vertices"] = vertices;
 }
 BENCHMARK(BM_OffsetCurve)->ArgNames({"n", "outwards"})->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond);
+
+TKTTechCurve* Serpentine(TKTTechCurveFormer& f, int64_t pieces) {
+  f.SetTolerance(0.01);
+  f.NewCurve();
+  f.AddPoint({0, 0, 0});
+  double x = 0;
+  for (int64_t i = 0; i < pieces / 2; ++i) {
+    const bool up = i % 2 == 0;
+    f.LineTo({x, up ? 10.0 : 0.0, 0});
+    f.ArcAroundCentre({x + 1, up ? 10.0 : 0.0}, {x + 2, up ? 10.0 : 0.0, 0}, up ? -1 : 1);
+    x += 2;
+  }
+  return f.FinishCurve(false);
+}
+
+void BM_TechFormerBuild(benchmark::State& state) {
+  int32_t vertices = 0, arcs = 0;
+  for (auto _ : state) {
+    TKTTechCurveFormer f;
+    TKTTechCurve* c = Serpentine(f, state.range(0));
+    vertices = c->SpanCount();
+    arcs = c->ArcHigh() + 1;
+    FreeMapper(c);
+  }
+  state.counters["vertices"] = vertices;
+  state.counters["arcs"] = arcs;
+}
+BENCHMARK(BM_TechFormerBuild)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_TechOffsetRun(benchmark::State& state) {
+  TKTTechCurveFormer maker;
+  std::unique_ptr<TKTTechCurve, void (*)(TKTTechCurve*)> path(Serpentine(maker, state.range(0)),
+                                                               [](TKTTechCurve* c) { FreeMapper(c); });
+  int32_t vertices = 0;
+  for (auto _ : state) {
+    TKTTechCurveFormer f;
+    f.SetTolerance(0.01);
+    TKTCurveEvaluator* ev = f.Evaluator();
+    ev->SetCurve(path.get());
+    ev->SetParam(0);
+    f.NewCurve();
+    f.OffsetRun(0.5, path->ParamMax());
+    TKTTechCurve* offset = f.FinishCurve(false);
+    vertices = offset ? offset->SpanCount() : 0;
+    FreeMapper(offset);
+  }
+  state.counters["vertices"] = vertices;
+}
+BENCHMARK(BM_TechOffsetRun)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kv

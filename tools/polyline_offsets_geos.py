@@ -55,6 +55,8 @@ def bench_times(path):
     out = subprocess.run([path, "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
     times = {}
     for b in json.loads(out)["benchmarks"]:
+        if "outwards:" not in b["run_name"]:
+            continue
         outwards = int(b["run_name"].split("outwards:")[1])
         ms = b["cpu_time"] if b["time_unit"] == "ms" else b["cpu_time"] / 1e6
         times[outwards] = (ms, int(b.get("vertices", 0)))
@@ -70,7 +72,7 @@ def main():
             print(f"geos buffer {names[k]:>8}: {ms:9.3f} ms, {vertices} vertices")
         return
     ours = bench_times(sys.argv[2])
-    print(f"{'offset':>8} {'ours ms':>9} {'GEOS ms':>9} {'ratio':>7} {'ours':>7} {'GEOS':>7}")
+    print(f"{'offset':>8} {'ours ms':>9} {'GEOS ms':>9} {'ratio':>7} {'ours':>7} {'GEOS':>7}")  # vertices
     for k in (1, 0):
         mine, vertices = ours[k]
         print(f"{names[k]:>8} {mine:9.3f} {geos[k][0]:9.3f} {mine / geos[k][0]:7.3f} {vertices:7d} {geos[k][1]:7d}")
