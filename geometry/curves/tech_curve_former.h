@@ -63,6 +63,9 @@ class TKTTechCurveFormer : public TKTICurveFormer {
   // Radius + d (tech_curve_offsets.cpp); sources without exact arcs as the polyline former
   // does. -1 when nothing was done, 1 when an offset passes a centre or turns back, else 0.
   int32_t OffsetRun(double d, double t) override;
+  // The part [t1, t2] of a curve with z rising by slope per unit of length; each arc run of a
+  // technology curve as one helical arc (two past 99 % of a turn).
+  void AddRamp(TKTCurve* curve, double t1, double t2, double slope) override;
 
   int32_t PropHigh = 0;
   int32_t CoordRow = -1, LabelRow = -1, RangeRow = -1;

@@ -1,7 +1,7 @@
-// The technology former's offset run over exact arcs: each arc run of the source becomes one
-// arc of radius Radius + d, straight runs keep the polyline former's corner walk, and the
-// corners between runs are rounded (outward) or cut at the crossing of the two offsets
-// (inward).
+// The technology former's offset run and ramps over exact arcs: each arc run of the source
+// becomes one arc of radius Radius + d, or one helical arc of a ramp; straight runs keep the
+// polyline former's walk, and the corners between offset runs are rounded (outward) or cut at
+// the crossing of the two offsets (inward).
 #include <cmath>
 
 #include "geometry/curves/curve_evaluator.h"
@@ -199,6 +199,64 @@ int32_t TKTTechCurveFormer::OffsetRun(double d, double t) {
   }
   ev->SetParam(end);
   return result;
+}
+
+void TKTTechCurveFormer::AddRamp(TKTCurve* curve, double t1, double t2, double slope) {
+  if (!curve || t1 >= t2) return;
+  auto* src = dynamic_cast<TKTTechCurve*>(curve);
+  if (!src || !src->HasExactArcs()) {
+    TKTICurveFormer::AddRamp(curve, t1, t2, slope);
+    return;
+  }
+  const TPropsRow& row = *src->Row(0);
+  int32_t k;
+  bool exact;
+  TKTTechCurve::Locate(&row, t1, k, exact);
+  if (k < 0) k = 0;
+  double q = t1;
+  for (;;) {
+    double p = k + 1 <= row.High ? row.At(k + 1).Param : src->ParamMax();
+    if (p > t2) p = t2;
+    const int32_t value = row.At(k).Value;
+    const TTechArc* arc = value >= 0 && value <= src->ArcHigh() ? &src->ArcPtr(value) : nullptr;
+    if (arc && (std::fabs(arc->AxisX) >= 1e-6 || std::fabs(arc->AxisY) >= 1e-6)) arc = nullptr;
+    if (p > q) {
+      if (!arc) {
+        TKTICurveFormer::AddRamp(curve, q, p, slope);
+      } else {
+        if (!FCurve || FCurve->SpanCount() < 0) {
+          TKTPointD3 s;
+          src->PointAtEx(s, q);
+          AddPoint(s);
+        }
+        TKTPointD3 e, f;
+        EndPoint(0, e);
+        const double length = src->LengthBetween(q, p);
+        src->PointAtEx(f, p);
+        f.z = e.z + slope * length;
+        const double turns = std::fabs(length / (arc->Radius * KtTwoPi));
+        const TKTPointD2 centre{arc->CenterX, arc->CenterY};
+        const bool closes = static_cast<float>(e.x) == static_cast<float>(f.x) &&
+                            static_cast<float>(e.y) == static_cast<float>(f.y);
+        const bool wholeCurve = q == src->ParamMin() && p == src->ParamMax();
+        if (closes && turns <= 0.95 && !wholeCurve) {
+          TKTICurveFormer::AddRamp(curve, q, p, slope);
+        } else if (closes || turns <= 0.99) {
+          ArcTo2(centre, f, arc->Radius);
+        } else {
+          const double mid = (q + p) / 2;
+          TKTPointD3 m;
+          src->PointAtEx(m, mid);
+          m.z = e.z + slope * src->LengthBetween(q, mid);
+          ArcTo2(centre, m, arc->Radius);
+          ArcTo2(centre, f, arc->Radius);
+        }
+      }
+    }
+    if (p >= t2 || k + 1 > row.High) break;
+    ++k;
+    q = p;
+  }
 }
 
 }  // namespace kv

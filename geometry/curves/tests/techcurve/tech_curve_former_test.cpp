@@ -299,3 +299,54 @@ TEST(TechFormerOffsetRun, ArcRunsBetweenLinesStayArcsOnEitherSide) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST(TechFormerRamps, ArcRunsRiseAsOneHelicalArc) {
+  struct Case {
+    bool fullCircle;
+  };
+  for (const Case k : {Case{false}, Case{true}}) {
+    TKTTechCurveFormer f;
+    f.SetTolerance(0.01);
+    f.NewCurve();
+    f.AddPoint({5, 0, 0});
+    if (k.fullCircle)
+      f.ArcTo2({0, 0}, {5, 0, 0}, 5);
+    else
+      f.ArcAroundCentre({0, 0}, {0, 5, 0}, 5);
+    Owned<TKTTechCurve> path(f.FinishCurve(k.fullCircle));
+    ASSERT_TRUE(path->HasExactArcs());
+    TKTTechCurveFormer g;
+    g.SetDimension(3);
+    g.SetTolerance(0.01);
+    g.NewCurve();
+    g.AddPoint({5, 0, 0});
+    g.AddRamp(path.get(), 0, path->ParamMax(), 0.1);
+    Owned<TKTTechCurve> ramp(g.FinishCurve(false));
+    ASSERT_TRUE(ramp);
+    const double chords = path->LengthBetween(0, path->ParamMax());
+    // The quarter's chords fall a little short of the arc length 7.854.
+    if (!k.fullCircle) {
+      EXPECT_LT(chords, KtPi / 2 * 5);
+      EXPECT_GT(chords, KtPi / 2 * 5 - 0.01);
+    }
+    TKTPointD3 end;
+    ramp->GetVertex(ramp->SpanCount(), end);
+    EXPECT_NEAR(end.z, 0.1 * chords, 1e-5) << k.fullCircle;
+    EXPECT_NEAR(end.x, k.fullCircle ? 5 : 0, 1e-5);
+    EXPECT_EQ(ramp->ArcHigh(), 0) << k.fullCircle;  // one arc
+    double z = -1;
+    for (int32_t i = 0; i <= ramp->SpanCount(); ++i) {
+      TKTPointD3 p;
+      ramp->GetVertex(i, p);
+      EXPECT_LT(std::fabs(std::hypot(p.x, p.y) - 5), 0.01);
+      EXPECT_GE(p.z, z);
+      z = p.z;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv::test
