@@ -300,12 +300,7 @@ void TKTTechCurve::Transform(const TMat4& m) {
   TKTIntCurve::Transform(m);
   if (ArcHigh() < 0) return;
   const double s = MatScaleFactor(m);
-  for (int32_t i = 0; i <= ArcHigh(); ++i) {
-    TTechArc& a = ArcPtr(i);
-    const TKTPointS3 c = TransformPoint(TKTPointS3{a.CenterX, a.CenterY, a.CenterZ}, m);
-    const TKTPointS3 axis = RotatePoint(TKTPointS3{a.AxisX, a.AxisY, a.AxisZ}, m);
-    a = TTechArc{c.x, c.y, c.z, axis.x, axis.y, axis.z, static_cast<float>(a.Radius * s)};
-  }
+  for (int32_t i = 0; i <= ArcHigh(); ++i) TransformArc(ArcPtr(i), m, s);
 }
 
 void TKTTechCurve::Transform2D(const TMat3& m) {

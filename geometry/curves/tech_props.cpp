@@ -151,14 +151,7 @@ void TKTDiapCrvProp::Append(TKTAbsCrvProp* source, double from, double to, const
   if (src.Count() == 0) throw ETechPropError(tech_text::kRangePropUndefined);
   const int32_t i = std::min(src.IndexAt(from), src.Count() - 1);
   const int32_t v = src.RangeValue(i);
-  const double c = map(from);
-  if (Count() == 0)
-    AppendRange(c, v);
-  else if (Param(Count() - 1) != c) {
-    if (RangeValue(Count() - 1) != v) AppendRange(c, v);
-  } else {
-    SetRangeValue(Count() - 1, v);
-  }
+  AppendOrReplace(map(from), v);
   for (int32_t j = i + 1; j < src.Count() && src.Param(j) <= to; ++j) AppendRange(map(src.Param(j)), src.RangeValue(j));
 }
 
@@ -208,7 +201,7 @@ int32_t TCircleCrvProp::CopyArc(const TCircleCrvProp& source, int32_t index) {
   return own;
 }
 
-void TCircleCrvProp::AppendOrReplace(double c, int32_t v) {
+void TKTDiapCrvProp::AppendOrReplace(double c, int32_t v) {
   if (Count() == 0)
     AppendRange(c, v);
   else if (Param(Count() - 1) != c) {
@@ -240,21 +233,16 @@ void TCircleCrvProp::Append(TKTAbsCrvProp* source, double from, double to, const
     AppendRange(map(src.Param(j)), CopyArc(src, src.RangeValue(j)));
 }
 
+void TransformArc(TTechArc& a, const TMat4& m, double s) {
+  const TKTPointS3 c = TransformPoint(TKTPointS3{a.CenterX, a.CenterY, a.CenterZ}, m);
+  const TKTPointS3 axis = RotatePoint(TKTPointS3{a.AxisX, a.AxisY, a.AxisZ}, m);
+  a = TTechArc{c.x, c.y, c.z, axis.x, axis.y, axis.z, static_cast<float>(a.Radius * s)};
+}
+
 void TCircleCrvProp::Transform(const TMat4& m) {
   if (ArcCount() == 0) return;
   const double s = MatScaleFactor(m);
-  for (int32_t i = 0; i < ArcCount(); ++i) {
-    TTechArc& a = Arc(i);
-    const TKTPointS3 c = TransformPoint(TKTPointS3{a.CenterX, a.CenterY, a.CenterZ}, m);
-    const TKTPointS3 axis = RotatePoint(TKTPointS3{a.AxisX, a.AxisY, a.AxisZ}, m);
-    a.CenterX = c.x;
-    a.CenterY = c.y;
-    a.CenterZ = c.z;
-    a.AxisX = axis.x;
-    a.AxisY = axis.y;
-    a.AxisZ = axis.z;
-    a.Radius = static_cast<float>(a.Radius * s);
-  }
+  for (int32_t i = 0; i < ArcCount(); ++i) TransformArc(Arc(i), m, s);
 }
 
 }  // namespace kv

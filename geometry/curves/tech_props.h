@@ -138,6 +138,11 @@ class TKTDiapCrvProp : public TKTCrvProp {
   // "св-во не определено" for one without entries.
   void Append(TKTAbsCrvProp* source, double from, double to, const TMapParam& map) override;
   void AppendEntries(TKTCrvProp*) override {}
+
+ protected:
+  // (c, v) appended when the last Param is not c and the last value not v; the last value
+  // replaced when the last Param is c.
+  void AppendOrReplace(double c, int32_t v);
 };
 
 class TKTCoordCrvProp : public TKTCrvProp {
@@ -181,7 +186,9 @@ class TCircleCrvProp : public TKTDiapCrvProp {
 
  private:
   int32_t CopyArc(const TCircleCrvProp& source, int32_t index);
-  void AppendOrReplace(double c, int32_t v);
 };
+
+// An arc record moved by a space matrix whose scale factor is s.
+void TransformArc(TTechArc& arc, const TMat4& m, double s);
 
 }  // namespace kv

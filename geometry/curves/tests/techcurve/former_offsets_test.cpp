@@ -19,15 +19,6 @@
 namespace kv::test {
 namespace {
 
-std::vector<TKTPointD2> Plan(TKTCurve& c) {
-  std::vector<TKTPointD2> out;
-  for (int32_t i = 0; i <= c.SpanCount(); ++i) {
-    TKTPointD3 p;
-    c.GetVertex(i, p);
-    out.push_back({p.x, p.y});
-  }
-  return out;
-}
 
 double DistToSegment(const TKTPointD2& p, const TKTPointD2& a, const TKTPointD2& b) {
   const TKTPointD2 d = VecSub(b, a);
@@ -44,7 +35,7 @@ double DistToPolyline(const std::vector<TKTPointD2>& v, const TKTPointD2& p) {
 // The offset's vertices and the mid-points of its edges all lie between d and d + tol from the
 // source.
 void ExpectWithinBand(TKTCurve& offset, TKTCurve& source, double d, double tol) {
-  const std::vector<TKTPointD2> v = Plan(offset), s = Plan(source);
+  const std::vector<TKTPointD2> v = PlanVertices(offset), s = PlanVertices(source);
   for (size_t i = 0; i < v.size(); ++i) {
     EXPECT_GT(DistToPolyline(s, v[i]), d - 1e-5) << i;
     EXPECT_LT(DistToPolyline(s, v[i]), d + tol + 1e-5) << i;
@@ -69,7 +60,7 @@ TEST_F(FormerOffsets, UnitSquareGrowsRoundedOrMitredByTheTolerance) {
   // vertices lie 0.1 tan(22.5) beyond the square's edges.
   EXPECT_EQ(round->SpanCount(), 8);
   const double beyond = 0.1 * std::tan(KtPi / 8);
-  for (const TKTPointD2& p : Plan(*round)) {
+  for (const TKTPointD2& p : PlanVertices(*round)) {
     const double ax = std::fabs(p.x - 0.5), ay = std::fabs(p.y - 0.5);
     EXPECT_NEAR(std::max(ax, ay), 0.6, 1e-6);
     EXPECT_NEAR(std::min(ax, ay), 0.5 + beyond, 1e-6);
@@ -80,7 +71,7 @@ TEST_F(FormerOffsets, UnitSquareGrowsRoundedOrMitredByTheTolerance) {
   f.SetTolerance(0.05);
   Owned<TKTCurve> mitred(f.OffsetCurve(square.get(), 0.1));
   ASSERT_TRUE(mitred);
-  const std::vector<TKTPointD2> v = Plan(*mitred);
+  const std::vector<TKTPointD2> v = PlanVertices(*mitred);
   ASSERT_EQ(v.size(), 5u);
   for (const TKTPointD2& p : v) {
     EXPECT_NEAR(std::fabs(p.x - 0.5), 0.6, 1e-6);
@@ -96,7 +87,7 @@ TEST_F(FormerOffsets, SharpAndMeetingJoinModesMitreTheSquare) {
     Owned<TKTCurve> c(f.OffsetCurve(square.get(), 0.1));
     ASSERT_TRUE(c);
     EXPECT_NEAR(c->SignedArea(), 1.44, 1e-5) << int(mode);
-    for (const TKTPointD2& p : Plan(*c)) EXPECT_NEAR(std::fabs(p.y - 0.5), 0.6, 1e-6) << int(mode);
+    for (const TKTPointD2& p : PlanVertices(*c)) EXPECT_NEAR(std::fabs(p.y - 0.5), 0.6, 1e-6) << int(mode);
   }
 }
 
@@ -124,7 +115,7 @@ TEST(FormerOffsetTrims, InnerCornersAreTrimmedOnEitherSideAndAtTheSeam) {
     f.lastD = k.d;
     Owned<TKTCurve> c(f.OffsetCurve(k.source, k.d));
     ASSERT_TRUE(c);
-    const std::vector<TKTPointD2> v = Plan(*c);
+    const std::vector<TKTPointD2> v = PlanVertices(*c);
     ASSERT_EQ(v.size(), 5u) << k.d;
     for (const TKTPointD2& p : v) {
       EXPECT_NEAR(std::fabs(p.x - 0.5), 0.4, 1e-6);
@@ -155,7 +146,7 @@ TEST_F(FormerOffsets, OpenOffsetsKeepTheirEndsAndRestoreTheClosingFlag) {
   Owned<TKTCurve> open(f.OffsetOpen(path.get(), false, 0.5));
   ASSERT_TRUE(open);
   EXPECT_FALSE(open->IsClosed());
-  const std::vector<TKTPointD2> v = Plan(*open);
+  const std::vector<TKTPointD2> v = PlanVertices(*open);
   EXPECT_EQ(v.front().x, 0);
   EXPECT_EQ(v.front().y, -0.5);
   EXPECT_EQ(v.back().x, 2.5);
@@ -187,7 +178,7 @@ TEST_F(FormerOffsets, OffsetRunChamfersPastNinetyDegreesAndMitresBelow) {
     f.NewCurve();
     EXPECT_EQ(f.OffsetRun(1, path->ParamMax()), 0);
     Owned<TKTCurve> c(f.Finish(false));
-    const std::vector<TKTPointD2> v = Plan(*c);
+    const std::vector<TKTPointD2> v = PlanVertices(*c);
     ASSERT_EQ(v.size(), k.corner.size() + 2) << k.turnDeg;
     EXPECT_NEAR(v[0].x, 0, 1e-6);
     EXPECT_NEAR(v[0].y, -1, 1e-6);
@@ -216,7 +207,7 @@ TEST_F(FormerOffsets, OffsetPointsToRoundsConvexVertices) {
   f.OffsetPointsTo(0.5, 2);
   Owned<TKTCurve> c(f.Finish(false));
   ExpectWithinBand(*c, *path, 0.5, 0.01);
-  const std::vector<TKTPointD2> v = Plan(*c);
+  const std::vector<TKTPointD2> v = PlanVertices(*c);
   EXPECT_EQ(v.back().x, 2.5);
   EXPECT_EQ(v.back().y, 2);
   EXPECT_GT(v.size(), 4u);
@@ -276,7 +267,7 @@ TEST(FormerOffsetPeers, OutwardOffsetsOfConvexPolygonsAgreeWithGeos) {
     const double d = 0.5 + k * 0.25;
     Owned<TKTCurve> offset(f.OffsetCurve(polygon.get(), d));
     ASSERT_TRUE(offset);
-    const double h = GeosHausdorff(points, Plan(*offset), d);
+    const double h = GeosHausdorff(points, PlanVertices(*offset), d);
     EXPECT_GE(h, 0) << k;
     EXPECT_LE(h, 2 * 0.01) << k;
   }

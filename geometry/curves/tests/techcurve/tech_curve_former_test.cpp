@@ -11,18 +11,10 @@
 
 #include "geometry/curves/tech_messages.h"
 #include "geometry/curves/tests/polyline/polyline_fixtures.h"
+#include "geometry/curves/tests/techcurve/techcurve_fixtures.h"
 
 namespace kv::test {
 namespace {
-
-using Entries = std::vector<std::pair<double, int32_t>>;
-
-Entries EntriesOf(const TKTTechCurve& c, int32_t i) {
-  Entries out;
-  const TPropsRow* row = c.Row(i);
-  for (int32_t k = 0; row && k <= row->High; ++k) out.push_back({row->At(k).Param, row->At(k).Value});
-  return out;
-}
 
 class TechFormer : public testing::Test {
  protected:

@@ -14,19 +14,11 @@
 #include "geometry/curves/object_manager.h"
 #include "geometry/curves/tech_messages.h"
 #include "geometry/curves/tests/polyline/polyline_fixtures.h"
+#include "geometry/curves/tests/techcurve/techcurve_fixtures.h"
 #include "geometry/curves/vector_math.h"
 
 namespace kv::test {
 namespace {
-
-using Entries = std::vector<std::pair<double, int32_t>>;
-
-Entries EntriesOf(const TKTTechCurve& c, int32_t i) {
-  Entries out;
-  const TPropsRow* row = c.Row(i);
-  for (int32_t k = 0; row && k <= row->High; ++k) out.push_back({row->At(k).Param, row->At(k).Value});
-  return out;
-}
 
 // A curve of `spans` unit spans along x with rows 0 (arcs), 1 of `type` and 2 (span kind).
 Owned<TKTTechCurve> Curve(int32_t spans, TTechPropType type = ptDiap) {
