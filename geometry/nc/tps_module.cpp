@@ -23,7 +23,6 @@ namespace tps {
 
 namespace {
 
-constexpr size_t kPartNameLength = 80;
 // The PARTNO options.
 constexpr int16_t kWordCycle = 135, kWordStartSub = 165, kWordRepStart = 168;
 
@@ -81,9 +80,11 @@ void CloseOutputs() {
 
 void PartNo(TTpsStatement& st) {
   TTpsState& s = Tps();
-  std::string name = ProgramFileName.substr(0, kPartNameLength);
+  // Cut to 80 characters only after the folder and extension are stripped (TpsStartOutput):
+  // a long path must not leave a piece of a folder as the name.
+  std::string name = ProgramFileName;
   if (st.AtString()) {
-    name = st.TakeString().substr(0, kPartNameLength);
+    name = st.TakeString();
   } else if (st.AtNumber()) {
     name = NumberName(st.Cell(st.Pos++).Number());
   } else if (st.Has()) {
@@ -153,7 +154,7 @@ std::string TpsPartName(std::string_view path) {
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
   const size_t dot = path.rfind('.');
   if (dot != std::string_view::npos) path = path.substr(0, dot);
-  return std::string(path.substr(0, 80));
+  return std::string(path.substr(0, kPartNameLength));
 }
 
 void TpsStartOutput(std::string_view partName) {

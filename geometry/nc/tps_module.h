@@ -7,6 +7,7 @@
 // start and stop words for codes 0 and 44), its operands up to ArgEnd. Every statement drops
 // its operands at the end unless they end in a frame marker (92), which TECHINFO leaves for
 // the texts it returns. Failures set the error byte; the run-time shows the TPS message.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@ namespace kv {
 
 inline constexpr const char* kTpsClFileName = "TPS.DAT";
 inline constexpr const char* kTpsStoreName = "tps.MCD";
+inline constexpr size_t kPartNameLength = 80;
 
 void InstallTpsModule();
 void TpsDispatch();

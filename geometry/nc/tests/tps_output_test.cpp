@@ -1,6 +1,7 @@
 // The CL file and the dispatcher's output statements: records as the CL file holds them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "geometry/nc/tps_module.h"
 #include "geometry/nc/tps_output.h"
 #include "geometry/nc/tps_state.h"
+#include "runtime/vm/interpreter_state.h"
 #include "errors/tps.h"
 
 namespace kv {
@@ -94,12 +96,16 @@ TEST(TpsMotionRecord, EightyThirdPointStartsANewRecord) {
 TEST(TpsMotionRecord, TypeWordCarriesThePathColour) {
   TpsRun run;
   Tps().PathColour = 4;
+  TpsAppendPoint(1, 2, 3, false);
+  TpsFlushMotion(3);
   TpsAppendPoint(1, 2, 3, true);
   TpsFlushMotion(3);
   const auto records = ClRecords(run.ClWords());
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_DOUBLE_EQ(records[1][1], 5004.04);
-  EXPECT_EQ(static_cast<int>(records[1][1]), 5004);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_DOUBLE_EQ(records[1][1], 5005.04);
+  EXPECT_EQ(static_cast<int>(records[1][1]), 5005);
+  EXPECT_EQ(std::lround((records[1][1] - 5005) * 100), 4);
+  EXPECT_DOUBLE_EQ(records[2][1], 5004.04);
 }
 
 TEST(TpsMotionRecord, MotionStatementKeepsItPendingAndChecksElements) {
@@ -144,6 +150,18 @@ TEST(TpsPartNo, NumberAndStringNameThePartAndRestartTheOutput) {
   EXPECT_EQ(TextOf(ClRecords(run.ClWords())[0]).substr(0, 6), "SHAFT\"");
   EXPECT_EQ(Tps().OptionCycle, 0);
   EXPECT_EQ(run.Statement(39, {Word(5, 3)}), err::tps::BadOperand);
+}
+
+TEST(TpsPartNo, WithoutOperandTheProgramNamesThePart) {
+  TpsRun run;
+  const std::string saved = ProgramFileName;
+  ProgramFileName = "/" + std::string(70, 'd') + "/" + std::string(30, 'e') + "/nc/BRACKET.KVX";
+  EXPECT_EQ(run.Statement(39), 0);
+  EXPECT_EQ(TextOf(ClRecords(run.ClWords())[0]).substr(0, 8), "BRACKET\"");
+  ProgramFileName = "/" + std::string(100, 'd') + "/" + std::string(95, 'p') + ".kav";
+  EXPECT_EQ(run.Statement(39), 0);
+  EXPECT_EQ(TextOf(ClRecords(run.ClWords())[0]).substr(0, 81), std::string(80, 'p') + '"');
+  ProgramFileName = saved;
 }
 
 TEST(TpsPartNo, PlantedLinksOfTheOutputNamesAreNotFollowed) {
