@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/error_byte.h"
+#include "core/float_error.h"
 #include "geometry/nc/cl_store_records.h"
 #include "geometry/nc/tps_graphics.h"
 #include "geometry/nc/tps_output.h"
@@ -206,6 +207,8 @@ void TpsDispatch() {
       Run(st, code);
     } catch (const TStatementError& e) {
       ErrorByte = static_cast<uint8_t>(e.Number);
+    } catch (const EMathError&) {
+      ErrorByte = err::tps::BadOperand;  // a number beyond what the state holds
     }
     if (ErrorByte == 0 && WritesBuffer(code)) TpsWriteRecord();
   }

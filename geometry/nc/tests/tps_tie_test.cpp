@@ -58,6 +58,8 @@ TEST(TpsTie, RefusedTiesLeaveTheTable) {
       {"no statement", {Word(5, 1), Word(6, 2)}},
       {"three position cells", {Word(5, 1), Word(6, 2), Word(5, 3), Word(kCoolnt)}},
   };
+  // A point beyond the 6-byte reals of the table.
+  EXPECT_EQ(run.Statement(kTie, {Word(5, 1e300), Word(kCoolnt)}), err::tps::BadOperand);
   for (const Case& c : cases) EXPECT_EQ(run.Statement(kTie, c.operands), err::tps::BadTie) << c.what;
   EXPECT_TRUE(Tps().Ties.empty());
   for (int i = 0; i < kTpsTieCapacity; ++i) ASSERT_EQ(run.Statement(kTie, {Word(5, i), Word(kCoolnt)}), 0);
