@@ -26,6 +26,7 @@
 // model calls then leave their headers and ends in the base.
 // --model loads a class model for the run: a model file (.KMD) or a class description
 // (.KCS, its root object named after the file), whose methods METHOD calls.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cctype>
@@ -200,6 +201,17 @@ std::string RunningSourceLine() {
   return found->second.File + "(" + std::to_string(lines[instruction]) + ")";
 }
 
+// The text's line `line` under a translator message, and a caret under its column.
+void ShowSourceLine(const std::vector<std::string>& lines, int32_t line, int32_t column) {
+  if (line < 1 || static_cast<size_t>(line) > lines.size()) return;
+  const std::string& text = lines[static_cast<size_t>(line) - 1];
+  std::string caret;
+  for (size_t i = 0; i + 1 < static_cast<size_t>(std::max(column, 1)) && i < text.size(); ++i)
+    caret += text[i] == '\t' ? '\t' : ' ';
+  ToStderr("    " + text);
+  ToStderr("    " + caret + "^");
+}
+
 // Translates one text; false (after its messages) when it has errors.
 bool Translate(const std::string& path, std::string& code) {
   std::vector<std::string> lines;
@@ -212,7 +224,10 @@ bool Translate(const std::string& path, std::string& code) {
   t.ErrorList = &errors;
   t.Prepare(&lines, kv::platform::FromUtf8(fs::path(path).filename().string()), "");
   t.TranslateProgram();
-  for (const kv::TTransErrorLine& line : errors.Lines()) ToStderr(line.Text);
+  for (const kv::TTransErrorLine& error : errors.Lines()) {
+    ToStderr(error.Text);
+    ShowSourceLine(lines, error.Line, error.Column);
+  }
   if (t.ErrorCount != 0) {
     if (errors.Count() == 0) std::fprintf(stderr, "kvrun: %s: translation failed\n", path.c_str());
     return false;
