@@ -48,6 +48,7 @@
 #include "dialogs/kims/kims_module.h"
 #include "data/kdb/kdb_module.h"
 #include "geometry/gps/gps_module.h"
+#include "geometry/nc/tps_module.h"
 #include "graphics/graphics_subsystems.h"
 #include "graphicsdb/statements/vez_element_data.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -366,6 +367,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::InstallGraphicsSubsystems();
   kv::InstallKimsModule();
   kv::InstallGpsModule();
+  kv::InstallTpsModule();
   kv::InstallVezModule();
   kv::InstallKbdeModule();
   kv::InstallKdbModule();
