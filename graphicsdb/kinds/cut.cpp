@@ -39,8 +39,47 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.Real("x1", r.X1()), f.Real("y1", r.Y1()), f.Real("x2", r.X2()), f.Real("y2", r.Y2());
 }
 
+bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+  const TDogCutView r(record);
+  return probe.SegmentInBox(r.X1(), r.Y1(), r.X2(), r.Y2());
+}
+
+void Nearest(const uint8_t* record, TDogFindProbe& probe) {
+  const TDogCutView r(record);
+  probe.TrySegment(r.X1(), r.Y1(), r.X2(), r.Y2());
+}
+
+// The ends.
+void CharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch) {
+  const TDogCutView r(record);
+  probe.TryPoint(r.X1(), r.Y1());
+  probe.TryPoint(r.X2(), r.Y2());
+}
+
+void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
+  const TDogCutView r(record);
+  out.Line(r.X1(), r.Y1(), r.X2(), r.Y2());
+}
+
+void Middle(const uint8_t* record, double& x, double& y) {
+  const TDogCutView r(record);
+  x = (r.X1() + r.X2()) / 2;
+  y = (r.Y1() + r.Y2()) / 2;
+}
+
 }  // namespace
 
-const TDogKind kDogCutKind = {kDogCut, "cut", DogDrawCut, nullptr, Points, LockMarker, Xml};
+const TDogKind kDogCutKind = {.Code = kDogCut,
+                              .Name = "cut",
+                              .Draw = DogDrawCut,
+                              .Points = Points,
+                              .LockMarker = LockMarker,
+                              .Xml = Xml,
+                              .InBox = InBox,
+                              .Nearest = Nearest,
+                              .CharPoints = CharPoints,
+                              .Pieces = Pieces,
+                              .Middle = Middle,
+                              .LineTyped = true};
 
 }  // namespace kv

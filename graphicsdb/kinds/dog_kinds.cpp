@@ -9,7 +9,11 @@ namespace {
 struct TDogKindTable {
   const TDogKind* ByCode[kDogCodeCount] = {};
   TDogKindTable() {
-    for (const TDogKind* k : {&kDogCutKind, &kDogCrkKind, &kDogArcKind, &kDogBoxKind}) ByCode[k->Code] = k;
+    for (const TDogKind* k : {&kDogSizeLKind, &kDogSizeRKind, &kDogSizeAKind, &kDogFormatKind, &kDogTableKind,
+                              &kDogTableCellKind, &kDogPozKind, &kDogTrsKind, &kDogSherKind, &kDogCutKind,
+                              &kDogCrkKind, &kDogArcKind, &kDogBoxKind, &kDogStringKind, &kDogKontKind,
+                              &kDogHatchLineKind, &kDogBitmapKind})
+      ByCode[k->Code] = k;
   }
 };
 
