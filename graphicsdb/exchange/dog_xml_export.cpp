@@ -119,12 +119,9 @@ void Element(const uint8_t* r) {
       }
     return;
   }
-  // A record kind names its own node; the strokes, hatches and models are named here.
+  // A record kind names its own node; the models are named here.
   const TDogKind* own = DogKind(code);
   const char* name = own                    ? own->Name
-                     : code == kDogStroke   ? "stroke"
-                     : code == kDogStrokeU  ? "strokeU"
-                     : code == kDogHatch    ? "hatch"
                      : code == kDogModel    ? "model"
                      : code == kDogModelEnd ? "modelEnd"
                                             : nullptr;

@@ -131,6 +131,7 @@ const TDogKind kDogArcKind = {.Code = kDogArc,
                               .Pieces = Pieces,
                               .Middle = Middle,
                               .Centre = Centre,
+                              .ExportFlag = 13,
                               .LineTyped = true};
 
 }  // namespace kv

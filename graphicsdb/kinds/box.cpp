@@ -121,6 +121,7 @@ const TDogKind kDogBoxKind = {.Code = kDogBox,
                               .Nearest = Nearest,
                               .CharPoints = CharPoints,
                               .Pieces = Pieces,
+                              .ExportFlag = 14,
                               .LineTyped = true};
 
 }  // namespace kv

@@ -118,6 +118,7 @@ const TDogKind kDogCrkKind = {.Code = kDogCrk,
                               .CharPoints = CharPoints,
                               .Pieces = Pieces,
                               .Centre = Centre,
+                              .ExportFlag = 12,
                               .LineTyped = true};
 
 }  // namespace kv

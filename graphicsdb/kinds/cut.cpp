@@ -80,6 +80,7 @@ const TDogKind kDogCutKind = {.Code = kDogCut,
                               .CharPoints = CharPoints,
                               .Pieces = Pieces,
                               .Middle = Middle,
+                              .ExportFlag = 11,
                               .LineTyped = true};
 
 }  // namespace kv

@@ -60,6 +60,8 @@ struct TDogKind {
   void (*Middle)(const uint8_t* record, double& x, double& y) = nullptr;
   // The centre of a circle or arc.
   void (*Centre)(const uint8_t* record, double& x, double& y) = nullptr;
+  // The flag 1..17 that lets the record into a DXF or XML export (0: never sent).
+  int ExportFlag = 0;
   // The record carries a line type (byte 10 of the element head), which the picking search's
   // line filter reads.
   bool LineTyped = false;

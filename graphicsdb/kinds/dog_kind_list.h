@@ -17,8 +17,11 @@ extern const TDogKind kDogCutKind;        // 14, cut.cpp
 extern const TDogKind kDogCrkKind;        // 15, crk.cpp
 extern const TDogKind kDogArcKind;        // 16, arc.cpp
 extern const TDogKind kDogBoxKind;        // 17, box.cpp
+extern const TDogKind kDogStrokeKind;     // 18, stroke.cpp
 extern const TDogKind kDogStringKind;     // 19, string.cpp
 extern const TDogKind kDogKontKind;       // 20, kont.cpp
+extern const TDogKind kDogStrokeUKind;    // 29, stroke_u.cpp
+extern const TDogKind kDogHatchKind;      // 30, hatch.cpp
 extern const TDogKind kDogHatchLineKind;  // 34, hatch_line.cpp
 extern const TDogKind kDogBitmapKind;     // 35, bitmap.cpp
 

@@ -11,8 +11,8 @@ struct TDogKindTable {
   TDogKindTable() {
     for (const TDogKind* k : {&kDogSizeLKind, &kDogSizeRKind, &kDogSizeAKind, &kDogFormatKind, &kDogTableKind,
                               &kDogTableCellKind, &kDogPozKind, &kDogTrsKind, &kDogSherKind, &kDogCutKind,
-                              &kDogCrkKind, &kDogArcKind, &kDogBoxKind, &kDogStringKind, &kDogKontKind,
-                              &kDogHatchLineKind, &kDogBitmapKind})
+                              &kDogCrkKind, &kDogArcKind, &kDogBoxKind, &kDogStrokeKind, &kDogStringKind,
+                              &kDogKontKind, &kDogStrokeUKind, &kDogHatchKind, &kDogHatchLineKind, &kDogBitmapKind})
       ByCode[k->Code] = k;
   }
 };

@@ -19,6 +19,6 @@ void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
 }  // namespace
 
 const TDogKind kDogFormatKind = {
-    .Code = kDogFormat, .Name = "format", .InBox = InBox, .ReferencePoints = ReferencePoints};
+    .Code = kDogFormat, .Name = "format", .InBox = InBox, .ReferencePoints = ReferencePoints, .ExportFlag = 5};
 
 }  // namespace kv

@@ -14,6 +14,6 @@ bool InBox(const uint8_t* record, TDogFindProbe& probe) {
 
 }  // namespace
 
-const TDogKind kDogHatchLineKind = {.Code = kDogHatchLine, .InBox = InBox};
+const TDogKind kDogHatchLineKind = {.Code = kDogHatchLine, .InBox = InBox, .ExportFlag = 17};
 
 }  // namespace kv

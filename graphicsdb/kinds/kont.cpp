@@ -53,6 +53,7 @@ const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Nearest = Nearest,
                                .CharPoints = CharPoints,
                                .Pieces = Pieces,
+                               .ExportFlag = 1,
                                .LineTyped = true};
 
 }  // namespace kv

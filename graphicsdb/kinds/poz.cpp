@@ -19,6 +19,7 @@ void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
 
 }  // namespace
 
-const TDogKind kDogPozKind = {.Code = kDogPoz, .Name = "poz", .InBox = InBox, .ReferencePoints = ReferencePoints};
+const TDogKind kDogPozKind = {
+    .Code = kDogPoz, .Name = "poz", .InBox = InBox, .ReferencePoints = ReferencePoints, .ExportFlag = 8};
 
 }  // namespace kv

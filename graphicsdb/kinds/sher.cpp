@@ -27,6 +27,6 @@ void CharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch sear
 }  // namespace
 
 const TDogKind kDogSherKind = {
-    .Code = kDogSher, .Name = "sher", .InBox = InBox, .Picked = Picked, .CharPoints = CharPoints};
+    .Code = kDogSher, .Name = "sher", .InBox = InBox, .Picked = Picked, .CharPoints = CharPoints, .ExportFlag = 10};
 
 }  // namespace kv

@@ -18,6 +18,7 @@ void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
 
 }  // namespace
 
-const TDogKind kDogSizeAKind = {.Code = kDogSizeA, .Name = "sizeA", .InBox = InBox, .ReferencePoints = ReferencePoints};
+const TDogKind kDogSizeAKind = {
+    .Code = kDogSizeA, .Name = "sizeA", .InBox = InBox, .ReferencePoints = ReferencePoints, .ExportFlag = 4};
 
 }  // namespace kv

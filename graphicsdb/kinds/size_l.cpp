@@ -18,6 +18,7 @@ void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
 
 }  // namespace
 
-const TDogKind kDogSizeLKind = {.Code = kDogSizeL, .Name = "sizeL", .InBox = InBox, .ReferencePoints = ReferencePoints};
+const TDogKind kDogSizeLKind = {
+    .Code = kDogSizeL, .Name = "sizeL", .InBox = InBox, .ReferencePoints = ReferencePoints, .ExportFlag = 2};
 
 }  // namespace kv

@@ -18,6 +18,7 @@ void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
 
 }  // namespace
 
-const TDogKind kDogSizeRKind = {.Code = kDogSizeR, .Name = "sizeR", .InBox = InBox, .ReferencePoints = ReferencePoints};
+const TDogKind kDogSizeRKind = {
+    .Code = kDogSizeR, .Name = "sizeR", .InBox = InBox, .ReferencePoints = ReferencePoints, .ExportFlag = 3};
 
 }  // namespace kv

@@ -19,6 +19,6 @@ void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
 }  // namespace
 
 const TDogKind kDogStringKind = {
-    .Code = kDogString, .Name = "text", .InBox = InBox, .ReferencePoints = ReferencePoints};
+    .Code = kDogString, .Name = "text", .InBox = InBox, .ReferencePoints = ReferencePoints, .ExportFlag = 16};
 
 }  // namespace kv

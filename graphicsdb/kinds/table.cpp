@@ -18,6 +18,7 @@ void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
 
 }  // namespace
 
-const TDogKind kDogTableKind = {.Code = kDogTable, .Name = "gTabl", .InBox = InBox, .ReferencePoints = ReferencePoints};
+const TDogKind kDogTableKind = {
+    .Code = kDogTable, .Name = "gTabl", .InBox = InBox, .ReferencePoints = ReferencePoints, .ExportFlag = 6};
 
 }  // namespace kv

@@ -14,6 +14,7 @@ void Picked(const uint8_t*, TDogFindProbe& probe) { probe.Take(probe.PickX(), pr
 
 }  // namespace
 
-const TDogKind kDogTableCellKind = {.Code = kDogTableCell, .Name = "gTablOut", .InBox = InBox, .Picked = Picked};
+const TDogKind kDogTableCellKind = {
+    .Code = kDogTableCell, .Name = "gTablOut", .InBox = InBox, .Picked = Picked, .ExportFlag = 7};
 
 }  // namespace kv

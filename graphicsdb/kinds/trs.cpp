@@ -35,6 +35,6 @@ void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
 
 }  // namespace
 
-const TDogKind kDogTrsKind = {.Code = kDogTrs, .Name = "trs", .InBox = InBox, .ReferencePoints = ReferencePoints};
+const TDogKind kDogTrsKind = {.Code = kDogTrs, .Name = "trs", .InBox = InBox, .ReferencePoints = ReferencePoints, .ExportFlag = 9};
 
 }  // namespace kv
