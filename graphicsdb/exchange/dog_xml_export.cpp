@@ -119,12 +119,9 @@ void Element(const uint8_t* r) {
       }
     return;
   }
-  // A record kind names its own node; the models are named here.
+  // Its kind names the record's node.
   const TDogKind* own = DogKind(code);
-  const char* name = own                    ? own->Name
-                     : code == kDogModel    ? "model"
-                     : code == kDogModelEnd ? "modelEnd"
-                                            : nullptr;
+  const char* name = own ? own->Name : nullptr;
   if (!name) return;
   TNode* n = d.Data->Add(name);
   d.Current = n;

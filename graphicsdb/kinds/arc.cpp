@@ -1,9 +1,11 @@
 // Arc "arc" (16): centre, start and end angles; a negative radius runs clockwise.
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_drawing.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
 #include "graphicsdb/kinds/dog_kind_math.h"
 #include "graphicsdb/output/dog_output.h"
@@ -117,6 +119,28 @@ void Centre(const uint8_t* record, double& x, double& y) {
   x = r.CX(), y = r.CY();
 }
 
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogArcView r(record);
+  const double a1 = r.StartAngle(), a2 = r.EndAngle(), cx = r.CX(), cy = r.CY();
+  const double radius = std::fabs(r.Radius());
+  std::string s = "\xC4\xF3\xE3\xE0";  // "Дуга"
+  s += kDogCrLf;
+  s += "\xD6\xE5\xED\xF2\xF0: " + info.Point(cx, cy);  // "Центр: "
+  s += kDogCrLf;
+  s += "\xD0\xE0\xE4\xE8\xF3\xF1: " + info.Number(r.Radius());  // "Радиус: "
+  s += kDogCrLf;
+  s += "\xCF\xE5\xF0\xE2\xE0\xFF \xF2\xEE\xF7\xEA\xE0: " +  // "Первая точка: "
+       info.Point(cx + radius * std::cos(a1), cy + radius * std::sin(a1));
+  s += kDogCrLf;
+  s += "\xD3\xE3\xEE\xEB: " + DogInfoAngle(a1);  // "Угол: "
+  s += kDogCrLf;
+  s += "\xC2\xF2\xEE\xF0\xE0\xFF \xF2\xEE\xF7\xEA\xE0: " +  // "Вторая точка: "
+       info.Point(cx + radius * std::cos(a2), cy + radius * std::sin(a2));
+  s += kDogCrLf;
+  s += "\xD3\xE3\xEE\xEB: " + DogInfoAngle(a2);  // "Угол: "
+  return s;
+}
+
 }  // namespace
 
 const TDogKind kDogArcKind = {.Code = kDogArc,
@@ -131,6 +155,7 @@ const TDogKind kDogArcKind = {.Code = kDogArc,
                               .Pieces = Pieces,
                               .Middle = Middle,
                               .Centre = Centre,
+                              .Describe = Describe,
                               .ExportFlag = 13,
                               .LineTyped = true};
 

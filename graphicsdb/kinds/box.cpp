@@ -1,10 +1,12 @@
 // Rectangle "box" (17): a corner, the turn about it, the sides (a negative one runs the other
 // way) and the centre lines across either side.
 #include <cmath>
+#include <string>
 
 #include "core/real48.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_drawing.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
 #include "graphicsdb/kinds/dog_kind_math.h"
 #include "graphicsdb/output/dog_output.h"
@@ -109,6 +111,20 @@ void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
   out.Line(p3x, p3y, ox, oy);
 }
 
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogBoxView r(record);
+  const double x = r.X(), y = r.Y(), a = r.Angle(), w = r.Width(), h = r.Height();
+  std::string s = "\xCF\xF0\xFF\xEC\xEE\xF3\xE3\xEE\xEB\xFC\xED\xE8\xEA";  // "Прямоугольник"
+  s += kDogCrLf;
+  s += "\xCF\xE5\xF0\xE2\xE0\xFF \xF2\xEE\xF7\xEA\xE0: " + info.Point(x, y);  // "Первая точка: "
+  s += kDogCrLf;
+  s += "\xC2\xF2\xEE\xF0\xE0\xFF \xF2\xEE\xF7\xEA\xE0: " +  // "Вторая точка: "
+       info.Point(x + w * std::cos(a) - h * std::sin(a), y + w * std::sin(a) + h * std::cos(a));
+  s += kDogCrLf;
+  s += "\xD0\xE0\xE7\xEC\xE5\xF0\xFB: " + info.Number(w) + "x" + info.Number(h);  // "Размеры: "
+  return s;
+}
+
 }  // namespace
 
 const TDogKind kDogBoxKind = {.Code = kDogBox,
@@ -121,6 +137,7 @@ const TDogKind kDogBoxKind = {.Code = kDogBox,
                               .Nearest = Nearest,
                               .CharPoints = CharPoints,
                               .Pieces = Pieces,
+                              .Describe = Describe,
                               .ExportFlag = 14,
                               .LineTyped = true};
 

@@ -1,8 +1,10 @@
 // Circle "crk" (15): centre and radius, with centre lines when Axis is set.
 #include <cmath>
+#include <string>
 
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_drawing.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
 #include "graphicsdb/output/dog_output.h"
 
@@ -98,6 +100,16 @@ void Centre(const uint8_t* record, double& x, double& y) {
   x = r.CX(), y = r.CY();
 }
 
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogCrkView r(record);
+  std::string s = "\xCE\xEA\xF0\xF3\xE6\xED\xEE\xF1\xF2\xFC";  // "Окружность"
+  s += kDogCrLf;
+  s += "\xD6\xE5\xED\xF2\xF0: " + info.Point(r.CX(), r.CY());  // "Центр: "
+  s += kDogCrLf;
+  s += "\xD0\xE0\xE4\xE8\xF3\xF1: " + info.Number(r.Radius());  // "Радиус: "
+  return s;
+}
+
 }  // namespace
 
 void DogDrawCircle(const uint8_t* record, uint8_t mode, int32_t colour) {
@@ -118,6 +130,7 @@ const TDogKind kDogCrkKind = {.Code = kDogCrk,
                               .CharPoints = CharPoints,
                               .Pieces = Pieces,
                               .Centre = Centre,
+                              .Describe = Describe,
                               .ExportFlag = 12,
                               .LineTyped = true};
 

@@ -11,6 +11,8 @@
 
 namespace kv {
 
+struct TDogInfo;
+
 using TDogPoints = std::vector<std::pair<double, double>>;
 
 // The attributes of a record's node in the XML exchange, named and valued by its kind.
@@ -60,6 +62,8 @@ struct TDogKind {
   void (*Middle)(const uint8_t* record, double& x, double& y) = nullptr;
   // The centre of a circle or arc.
   void (*Centre)(const uint8_t* record, double& x, double& y) = nullptr;
+  // The text the editor's drawing panel shows of the record (dog_kind_info.h).
+  std::string (*Describe)(const uint8_t* record, const TDogInfo& info) = nullptr;
   // The flag 1..17 that lets the record into a DXF or XML export (0: never sent).
   int ExportFlag = 0;
   // The record carries a line type (byte 10 of the element head), which the picking search's

@@ -20,8 +20,11 @@ extern const TDogKind kDogBoxKind;        // 17, box.cpp
 extern const TDogKind kDogStrokeKind;     // 18, stroke.cpp
 extern const TDogKind kDogStringKind;     // 19, string.cpp
 extern const TDogKind kDogKontKind;       // 20, kont.cpp
+extern const TDogKind kDogFillKind;       // 27, fill.cpp
 extern const TDogKind kDogStrokeUKind;    // 29, stroke_u.cpp
 extern const TDogKind kDogHatchKind;      // 30, hatch.cpp
+extern const TDogKind kDogModelKind;      // 31, model.cpp
+extern const TDogKind kDogModelEndKind;   // 32, model_end.cpp
 extern const TDogKind kDogHatchLineKind;  // 34, hatch_line.cpp
 extern const TDogKind kDogBitmapKind;     // 35, bitmap.cpp
 

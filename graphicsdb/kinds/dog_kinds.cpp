@@ -12,7 +12,8 @@ struct TDogKindTable {
     for (const TDogKind* k : {&kDogSizeLKind, &kDogSizeRKind, &kDogSizeAKind, &kDogFormatKind, &kDogTableKind,
                               &kDogTableCellKind, &kDogPozKind, &kDogTrsKind, &kDogSherKind, &kDogCutKind,
                               &kDogCrkKind, &kDogArcKind, &kDogBoxKind, &kDogStrokeKind, &kDogStringKind,
-                              &kDogKontKind, &kDogStrokeUKind, &kDogHatchKind, &kDogHatchLineKind, &kDogBitmapKind})
+                              &kDogKontKind, &kDogFillKind, &kDogStrokeUKind, &kDogHatchKind, &kDogModelKind,
+                              &kDogModelEndKind, &kDogHatchLineKind, &kDogBitmapKind})
       ByCode[k->Code] = k;
   }
 };

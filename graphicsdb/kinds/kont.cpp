@@ -2,8 +2,10 @@
 // (a point, the straight span from it, the arc span from it).
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
 #include "graphicsdb/store/dog_store.h"
 
@@ -45,6 +47,14 @@ void Pieces(const uint8_t* record, TDogFindProbe& probe, TDogPieceSink& out) {
   }
 }
 
+std::string Describe(const uint8_t* record, const TDogInfo&) {
+  const TDogKontView r(record);
+  std::string s = "\xCA\xEE\xED\xF2\xF3\xF0";  // "Контур"
+  s += kDogCrLf;
+  s += "\xDD\xEB\xE5\xEC\xE5\xED\xF2\xEE\xE2: " + std::to_string(static_cast<int16_t>(r.Count()));  // "Элементов: "
+  return s;
+}
+
 }  // namespace
 
 const TDogKind kDogKontKind = {.Code = kDogKont,
@@ -53,6 +63,7 @@ const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Nearest = Nearest,
                                .CharPoints = CharPoints,
                                .Pieces = Pieces,
+                               .Describe = Describe,
                                .ExportFlag = 1,
                                .LineTyped = true};
 

@@ -1,5 +1,9 @@
 // Radial dimension "sizeR" (5): found and snapped at its text's position.
+#include <string>
+
 #include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/format/dog_text_codec.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
 
 namespace kv {
@@ -16,9 +20,26 @@ void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
   probe.TryPoint(r.TextX(), r.TextY());
 }
 
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogSizeRView r(record);
+  std::string s = "\xD0\xE0\xE4\xE8\xE0\xEB\xFC\xED\xFB\xE9 \xF0\xE0\xE7\xEC\xE5\xF0";  // "Радиальный размер"
+  s += kDogCrLf;
+  s += "\xD6\xE5\xED\xF2\xF0: " + info.Point(r.CX(), r.CY()) + ". R=" + info.Number(r.Radius());  // "Центр: "
+  s += kDogCrLf;
+  s += "\xD0\xE0\xE7\xEC\xE5\xF0: " + DogTextDecode(r.Text1().View()) +  // "Размер: "
+       info.DimensionValue(r.Value(), r.UpperDev(), r.LowerDev()) + DogTextDecode(r.Text2().View());
+  s += kDogCrLf;
+  s += info.FontLine(r.FontSlot(), r.Height());
+  return s;
+}
+
 }  // namespace
 
-const TDogKind kDogSizeRKind = {
-    .Code = kDogSizeR, .Name = "sizeR", .InBox = InBox, .ReferencePoints = ReferencePoints, .ExportFlag = 3};
+const TDogKind kDogSizeRKind = {.Code = kDogSizeR,
+                                .Name = "sizeR",
+                                .InBox = InBox,
+                                .ReferencePoints = ReferencePoints,
+                                .Describe = Describe,
+                                .ExportFlag = 3};
 
 }  // namespace kv

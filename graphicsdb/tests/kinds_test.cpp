@@ -41,7 +41,7 @@ TEST(Kinds, EachPlaneKindAnswersForItsCodeAndCodesWithoutAKindHaveNone) {
     EXPECT_TRUE(kind->Draw && kind->Points && kind->LockMarker && kind->Xml) << k.Name;
     EXPECT_EQ(kind->DrawWritten != nullptr, k.Code == kDogCrk) << k.Name;
   }
-  for (int code : {0, 1, 12, 21, 22, 31, 36, 99, 255}) EXPECT_EQ(DogKind(static_cast<uint8_t>(code)), nullptr) << code;
+  for (int code : {0, 1, 12, 21, 22, 36, 99, 255}) EXPECT_EQ(DogKind(static_cast<uint8_t>(code)), nullptr) << code;
 }
 
 TEST(Kinds, CircleGivesItsCentreQuadrantsAndAttributesFromTheRecord) {
