@@ -103,6 +103,12 @@ void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
   out.Arc(xc + ar * std::cos(a1), yc + ar * std::sin(a1), xc + ar * std::cos(a2), yc + ar * std::sin(a2), xc, yc, ar);
 }
 
+void Outline(const uint8_t* record, TDogOutlineSink& out) {
+  const TDogArcView r(record);
+  const TArcEnds e(r);
+  out.Arc(r.CX(), r.CY(), e.Sx, e.Sy, e.Ex, e.Ey, r.Radius());
+}
+
 // The middle of the sweep as it is drawn.
 void Middle(const uint8_t* record, double& x, double& y) {
   const TDogArcView r(record);
@@ -153,6 +159,7 @@ const TDogKind kDogArcKind = {.Code = kDogArc,
                               .Nearest = Nearest,
                               .CharPoints = CharPoints,
                               .Pieces = Pieces,
+                              .Outline = Outline,
                               .Middle = Middle,
                               .Centre = Centre,
                               .Describe = Describe,

@@ -125,6 +125,20 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The four sides and the centre lines, 2 past the sides.
+void Outline(const uint8_t* record, TDogOutlineSink& out) {
+  const TDogBoxView r(record);
+  const double w = r.Width(), h = r.Height(), x0 = r.X(), y0 = r.Y(), t = r.Angle();
+  const double c = std::cos(t), s = std::sin(t);
+  const auto x = [&](double u, double v) { return x0 + u * c - v * s; };
+  const auto y = [&](double u, double v) { return y0 + u * s + v * c; };
+  const double u[5] = {0, w, w, 0, 0}, v[5] = {0, 0, h, h, 0};
+  for (int i = 0; i < 4; ++i) out.Line(x(u[i], v[i]), y(u[i], v[i]), x(u[i + 1], v[i + 1]), y(u[i + 1], v[i + 1]));
+  const double ox = w < 0 ? -2 : 2, oy = h < 0 ? -2 : 2;
+  if (r.AxisX()) out.CentreLine(x(-ox, h / 2), y(-ox, h / 2), x(w + ox, h / 2), y(w + ox, h / 2));
+  if (r.AxisY()) out.CentreLine(x(w / 2, h + oy), y(w / 2, h + oy), x(w / 2, -oy), y(w / 2, -oy));
+}
+
 }  // namespace
 
 const TDogKind kDogBoxKind = {.Code = kDogBox,
@@ -137,6 +151,7 @@ const TDogKind kDogBoxKind = {.Code = kDogBox,
                               .Nearest = Nearest,
                               .CharPoints = CharPoints,
                               .Pieces = Pieces,
+                              .Outline = Outline,
                               .Describe = Describe,
                               .ExportFlag = 14,
                               .LineTyped = true};

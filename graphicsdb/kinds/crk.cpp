@@ -95,6 +95,16 @@ void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
   out.Arc(xc + rad, yc, xc + rad, yc, xc, yc, rad);
 }
 
+// The circle and its centre lines, 2 past it on either side.
+void Outline(const uint8_t* record, TDogOutlineSink& out) {
+  const TDogCrkView r(record);
+  const double cx = r.CX(), cy = r.CY(), rad = std::fabs(r.Radius());
+  out.Circle(cx, cy, r.Radius());
+  if (!r.Axis()) return;
+  out.CentreLine(cx - (rad + 2), cy, cx + (rad + 2), cy);
+  out.CentreLine(cx, cy + (rad + 2), cx, cy - (rad + 2));
+}
+
 void Centre(const uint8_t* record, double& x, double& y) {
   const TDogCrkView r(record);
   x = r.CX(), y = r.CY();
@@ -129,6 +139,7 @@ const TDogKind kDogCrkKind = {.Code = kDogCrk,
                               .Nearest = Nearest,
                               .CharPoints = CharPoints,
                               .Pieces = Pieces,
+                              .Outline = Outline,
                               .Centre = Centre,
                               .Describe = Describe,
                               .ExportFlag = 12,

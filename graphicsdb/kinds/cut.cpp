@@ -65,6 +65,11 @@ void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
   out.Line(r.X1(), r.Y1(), r.X2(), r.Y2());
 }
 
+void Outline(const uint8_t* record, TDogOutlineSink& out) {
+  const TDogCutView r(record);
+  out.Line(r.X1(), r.Y1(), r.X2(), r.Y2());
+}
+
 void Middle(const uint8_t* record, double& x, double& y) {
   const TDogCutView r(record);
   x = (r.X1() + r.X2()) / 2;
@@ -102,6 +107,7 @@ const TDogKind kDogCutKind = {.Code = kDogCut,
                               .Nearest = Nearest,
                               .CharPoints = CharPoints,
                               .Pieces = Pieces,
+                              .Outline = Outline,
                               .Middle = Middle,
                               .Describe = Describe,
                               .ExportFlag = 11,

@@ -58,6 +58,9 @@ struct TDogKind {
   void (*ReferencePoints)(const uint8_t* record, TDogFindProbe& probe) = nullptr;
   // The pieces the crossing search cuts.
   void (*Pieces)(const uint8_t* record, TDogFindProbe& probe, TDogPieceSink& out) = nullptr;
+  // The outline as it is drawn (a contour's from its element records; the store's position
+  // stays).
+  void (*Outline)(const uint8_t* record, TDogOutlineSink& out) = nullptr;
   // The middle of the record's line: a line's midpoint, the middle of an arc's sweep.
   void (*Middle)(const uint8_t* record, double& x, double& y) = nullptr;
   // The centre of a circle or arc.

@@ -45,6 +45,18 @@ class TDogPieceSink {
   virtual void Arc(double x1, double y1, double x2, double y2, double xc, double yc, double r) = 0;
 };
 
+// The outline of a record as it is drawn, for the contours made of records and the area
+// hiding: its lines, its arcs (signed radius), its full circles and, apart, the centre lines
+// its axis flags add.
+class TDogOutlineSink {
+ public:
+  virtual ~TDogOutlineSink() = default;
+  virtual void Line(double x1, double y1, double x2, double y2) = 0;
+  virtual void Arc(double xc, double yc, double x1, double y1, double x2, double y2, double r) = 0;
+  virtual void Circle(double xc, double yc, double r) = 0;
+  virtual void CentreLine(double x1, double y1, double x2, double y2) = 0;
+};
+
 // Which characteristic-point search asks: the nearest characteristic point of the elements
 // touching the box, or the snap to one (a circle offers the first of its points in the box).
 enum class TDogCharSearch { kNearest, kSnap };

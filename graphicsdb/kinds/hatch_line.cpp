@@ -12,8 +12,13 @@ bool InBox(const uint8_t* record, TDogFindProbe& probe) {
   return probe.SegmentInBox(r.X1(), r.Y1(), r.X2(), r.Y2());
 }
 
+void Outline(const uint8_t* record, TDogOutlineSink& out) {
+  const TDogHatchLineView r(record);
+  out.Line(r.X1(), r.Y1(), r.X2(), r.Y2());
+}
+
 }  // namespace
 
-const TDogKind kDogHatchLineKind = {.Code = kDogHatchLine, .InBox = InBox, .ExportFlag = 17};
+const TDogKind kDogHatchLineKind = {.Code = kDogHatchLine, .InBox = InBox, .Outline = Outline, .ExportFlag = 17};
 
 }  // namespace kv

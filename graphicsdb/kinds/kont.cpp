@@ -7,6 +7,7 @@
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/store/dog_contour_walk.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -55,6 +56,15 @@ std::string Describe(const uint8_t* record, const TDogInfo&) {
   return s;
 }
 
+void Outline(const uint8_t* record, TDogOutlineSink& out) {
+  const TDogSavedPosition at = DogSavePositionState();
+  DogWalkContourSpans(TDogKontView(record).Count(), [&](const TDogContourSpan& p) {
+    if (p.Code == kDogContourLine) out.Line(p.X1, p.Y1, p.X2, p.Y2);
+    else out.Arc(p.A, p.B, p.X1, p.Y1, p.X2, p.Y2, p.C);
+  });
+  DogRestorePositionState(at);
+}
+
 }  // namespace
 
 const TDogKind kDogKontKind = {.Code = kDogKont,
@@ -63,6 +73,7 @@ const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Nearest = Nearest,
                                .CharPoints = CharPoints,
                                .Pieces = Pieces,
+                               .Outline = Outline,
                                .Describe = Describe,
                                .ExportFlag = 1,
                                .LineTyped = true};

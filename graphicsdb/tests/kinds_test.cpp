@@ -288,5 +288,42 @@ TEST(KindSearches, LinesAndArcsHaveAMiddleAndCirclesAndArcsACentre) {
   EXPECT_EQ(DogKind(kDogCrk)->Middle, nullptr) << "a circle's middle is the point found on it";
 }
 
+TEST(KindSearches, OutlinesAreWhatIsDrawnWithTheCentreLinesApart) {
+  class TOutlineLog final : public TDogOutlineSink {
+   public:
+    std::string Log;
+    void Line(double x1, double y1, double x2, double y2) override {
+      Log += "line " + TLoggingProbe::Pt(x1, y1) + TLoggingProbe::Pt(x2, y2);
+    }
+    void Arc(double xc, double yc, double, double, double, double, double r) override {
+      Log += "arc " + TLoggingProbe::Pt(xc, yc) + TLoggingProbe::Num(r) + " ";
+    }
+    void Circle(double xc, double yc, double r) override {
+      Log += "circle " + TLoggingProbe::Pt(xc, yc) + TLoggingProbe::Num(r) + " ";
+    }
+    void CentreLine(double x1, double y1, double x2, double y2) override {
+      Log += "axis " + TLoggingProbe::Pt(x1, y1) + TLoggingProbe::Pt(x2, y2);
+    }
+  };
+  uint8_t crk[sizeof(TDogCrk)] = {kDogCrk};
+  TDogCrkEdit(crk).SetCX(1), TDogCrkEdit(crk).SetCY(1), TDogCrkEdit(crk).SetRadius(-3), TDogCrkEdit(crk).SetAxis(1);
+  uint8_t box[sizeof(TDogBox)] = {kDogBox};
+  const TDogBoxEdit b(box);
+  b.SetWidth(4), b.SetHeight(-2), b.SetAxisY(1);
+  const struct {
+    const uint8_t* Record;
+    const char* Log;
+  } cases[] = {
+      {crk, "circle (1,1)-3 axis (-4,1)(6,1)axis (1,6)(1,-4)"},  // 2 past the circle, whatever the radius's sign
+      {box, "line (0,0)(4,0)line (4,0)(4,-2)line (4,-2)(0,-2)line (0,-2)(0,0)axis (2,-4)(2,2)"},
+  };
+  for (const auto& c : cases) {
+    TOutlineLog log;
+    DogKind(c.Record[0])->Outline(c.Record, log);
+    EXPECT_EQ(log.Log, c.Log) << int(c.Record[0]);
+  }
+  EXPECT_EQ(DogKind(kDogSizeL)->Outline, nullptr);
+}
+
 }  // namespace
 }  // namespace kv::test
