@@ -4,21 +4,12 @@
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
 #include "platform/codepage.h"
 
 namespace kv {
 
 namespace {
-
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogBitmapView r(record);
-  return probe.PointInBox(r.X(), r.Y());
-}
-
-void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogBitmapView r(record);
-  probe.TryPoint(r.X(), r.Y());
-}
 
 std::string Describe(const uint8_t* record, const TDogInfo& info) {
   const TDogBitmapView r(record);
@@ -32,7 +23,10 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 
 }  // namespace
 
-const TDogKind kDogBitmapKind = {
-    .Code = kDogBitmap, .Name = nullptr, .InBox = InBox, .ReferencePoints = ReferencePoints, .Describe = Describe};
+const TDogKind kDogBitmapKind = {.Code = kDogBitmap,
+                                 .Name = nullptr,
+                                 .InBox = DogPlaceInBox<TDogBitmapView>,
+                                 .ReferencePoints = DogTryPlace<TDogBitmapView>,
+                                 .Describe = Describe};
 
 }  // namespace kv

@@ -7,20 +7,11 @@
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
 
 namespace {
-
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogFormatView r(record);
-  return probe.PointInBox(r.X(), r.Y());
-}
-
-void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogFormatView r(record);
-  probe.TryPoint(r.X(), r.Y());
-}
 
 // The sheet's name: the standard sizes by name, any other by its size in millimetres.
 std::string SheetName(const TDogFormatView& r) {
@@ -72,8 +63,8 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 
 const TDogKind kDogFormatKind = {.Code = kDogFormat,
                                  .Name = "format",
-                                 .InBox = InBox,
-                                 .ReferencePoints = ReferencePoints,
+                                 .InBox = DogPlaceInBox<TDogFormatView>,
+                                 .ReferencePoints = DogTryPlace<TDogFormatView>,
                                  .Describe = Describe,
                                  .ExportFlag = 5};
 

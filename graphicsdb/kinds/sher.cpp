@@ -5,15 +5,11 @@
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
 
 namespace {
-
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogSherView r(record);
-  return probe.PointInBox(r.X(), r.Y());
-}
 
 void Picked(const uint8_t* record, TDogFindProbe& probe) {
   const TDogSherView r(record);
@@ -59,7 +55,7 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 
 const TDogKind kDogSherKind = {.Code = kDogSher,
                                .Name = "sher",
-                               .InBox = InBox,
+                               .InBox = DogPlaceInBox<TDogSherView>,
                                .Picked = Picked,
                                .CharPoints = CharPoints,
                                .Describe = Describe,

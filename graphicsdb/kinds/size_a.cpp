@@ -5,20 +5,11 @@
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
 
 namespace {
-
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogSizeAView r(record);
-  return probe.PointInBox(r.TextX(), r.TextY());
-}
-
-void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogSizeAView r(record);
-  probe.TryPoint(r.TextX(), r.TextY());
-}
 
 // Degrees, minutes and seconds of an angular dimension shown to its fraction digits.
 std::string AngularValue(int d, int m, int sec, int fract) {
@@ -56,8 +47,8 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 
 const TDogKind kDogSizeAKind = {.Code = kDogSizeA,
                                 .Name = "sizeA",
-                                .InBox = InBox,
-                                .ReferencePoints = ReferencePoints,
+                                .InBox = DogTextPlaceInBox<TDogSizeAView>,
+                                .ReferencePoints = DogTryTextPlace<TDogSizeAView>,
                                 .Describe = Describe,
                                 .ExportFlag = 4};
 

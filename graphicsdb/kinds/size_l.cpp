@@ -5,20 +5,11 @@
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
 
 namespace {
-
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogSizeLView r(record);
-  return probe.PointInBox(r.TextX(), r.TextY());
-}
-
-void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogSizeLView r(record);
-  probe.TryPoint(r.TextX(), r.TextY());
-}
 
 std::string Describe(const uint8_t* record, const TDogInfo& info) {
   const TDogSizeLView r(record);
@@ -38,8 +29,8 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 
 const TDogKind kDogSizeLKind = {.Code = kDogSizeL,
                                 .Name = "sizeL",
-                                .InBox = InBox,
-                                .ReferencePoints = ReferencePoints,
+                                .InBox = DogTextPlaceInBox<TDogSizeLView>,
+                                .ReferencePoints = DogTryTextPlace<TDogSizeLView>,
                                 .Describe = Describe,
                                 .ExportFlag = 2};
 

@@ -5,20 +5,11 @@
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
 
 namespace {
-
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogSizeRView r(record);
-  return probe.PointInBox(r.TextX(), r.TextY());
-}
-
-void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogSizeRView r(record);
-  probe.TryPoint(r.TextX(), r.TextY());
-}
 
 std::string Describe(const uint8_t* record, const TDogInfo& info) {
   const TDogSizeRView r(record);
@@ -37,8 +28,8 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 
 const TDogKind kDogSizeRKind = {.Code = kDogSizeR,
                                 .Name = "sizeR",
-                                .InBox = InBox,
-                                .ReferencePoints = ReferencePoints,
+                                .InBox = DogTextPlaceInBox<TDogSizeRView>,
+                                .ReferencePoints = DogTryTextPlace<TDogSizeRView>,
                                 .Describe = Describe,
                                 .ExportFlag = 3};
 

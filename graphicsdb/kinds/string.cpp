@@ -5,20 +5,11 @@
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
 
 namespace {
-
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogStringView r(record);
-  return probe.PointInBox(r.X(), r.Y());
-}
-
-void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogStringView r(record);
-  probe.TryPoint(r.X(), r.Y());
-}
 
 std::string Describe(const uint8_t* record, const TDogInfo& info) {
   const TDogStringView r(record);
@@ -36,8 +27,8 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 
 const TDogKind kDogStringKind = {.Code = kDogString,
                                  .Name = "text",
-                                 .InBox = InBox,
-                                 .ReferencePoints = ReferencePoints,
+                                 .InBox = DogPlaceInBox<TDogStringView>,
+                                 .ReferencePoints = DogTryPlace<TDogStringView>,
                                  .Describe = Describe,
                                  .ExportFlag = 16};
 

@@ -4,20 +4,11 @@
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
 
 namespace {
-
-bool InBox(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogTableView r(record);
-  return probe.PointInBox(r.X(), r.Y());
-}
-
-void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
-  const TDogTableView r(record);
-  probe.TryPoint(r.X(), r.Y());
-}
 
 std::string Describe(const uint8_t* record, const TDogInfo& info) {
   const TDogTableView r(record);
@@ -33,8 +24,8 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 
 const TDogKind kDogTableKind = {.Code = kDogTable,
                                 .Name = "gTabl",
-                                .InBox = InBox,
-                                .ReferencePoints = ReferencePoints,
+                                .InBox = DogPlaceInBox<TDogTableView>,
+                                .ReferencePoints = DogTryPlace<TDogTableView>,
                                 .Describe = Describe,
                                 .ExportFlag = 6};
 
