@@ -12,6 +12,7 @@
 #include "graphicsdb/format/dog_abi.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/user_locale.h"
@@ -27,15 +28,18 @@ std::string TDogInfo::FontLine(int slot, double height) const {
   return s + ", \xE2\xFB\xF1\xEE\xF2\xE0: " + Number(height);  // ", высота: "
 }
 
-std::string TDogInfo::DimensionValue(double value, double upper, double lower) const {
-  std::string s;
+std::string TDogInfo::DimensionLines(std::string_view text1, double value, double upper, double lower,
+                                     std::string_view text2, int slot, double height) const {
+  std::string s = "\xD0\xE0\xE7\xEC\xE5\xF0: " + DogTextDecode(text1);  // "Размер: "
   if (std::fabs(value) > 0.001) s += Number(value);
   for (const double d : {upper, lower}) {
     if (std::fabs(d) <= 0.001) continue;
     s += d > 0 ? " +" : " ";
     s += Number(d);
   }
-  return s;
+  s += DogTextDecode(text2);
+  s += kDogCrLf;
+  return s + FontLine(slot, height);
 }
 
 std::string DogInfoNumber(double x, std::string_view thousands) {

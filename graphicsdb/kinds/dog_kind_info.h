@@ -31,8 +31,10 @@ struct TDogInfo {
   // "Шрифт: " and the font of the slot (1..10; nothing for another) with its slant and the
   // height.
   std::string FontLine(int slot, double height) const;
-  // The value and the deviations of a dimension, each shown when above 0.001 in size.
-  std::string DimensionValue(double value, double upper, double lower) const;
+  // "Размер: " and a linear or radial dimension's texts (as stored) about its value and
+  // deviations, each number shown when above 0.001 in size; then the font line.
+  std::string DimensionLines(std::string_view text1, double value, double upper, double lower,
+                             std::string_view text2, int slot, double height) const;
 };
 
 }  // namespace kv

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "graphicsdb/format/dog_record_views.h"
-#include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
 #include "graphicsdb/kinds/dog_kind_place.h"
@@ -18,11 +17,8 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   s += "\xD2\xEE\xF7\xEA\xE8 \xE2\xF1\xF2\xE0\xE2\xEA\xE8: " + info.Point(r.X1(), r.Y1()) + " / " +
        info.Point(r.X2(), r.Y2());
   s += kDogCrLf;
-  s += "\xD0\xE0\xE7\xEC\xE5\xF0: " + DogTextDecode(r.Text1().View()) +  // "Размер: "
-       info.DimensionValue(r.Value(), r.UpperDev(), r.LowerDev()) + DogTextDecode(r.Text2().View());
-  s += kDogCrLf;
-  s += info.FontLine(r.FontSlot(), r.Height());
-  return s;
+  return s + info.DimensionLines(r.Text1().View(), r.Value(), r.UpperDev(), r.LowerDev(), r.Text2().View(),
+                                 r.FontSlot(), r.Height());
 }
 
 }  // namespace

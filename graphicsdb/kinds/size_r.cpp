@@ -2,7 +2,6 @@
 #include <string>
 
 #include "graphicsdb/format/dog_record_views.h"
-#include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
 #include "graphicsdb/kinds/dog_kind_place.h"
@@ -17,11 +16,8 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   s += kDogCrLf;
   s += "\xD6\xE5\xED\xF2\xF0: " + info.Point(r.CX(), r.CY()) + ". R=" + info.Number(r.Radius());  // "Центр: "
   s += kDogCrLf;
-  s += "\xD0\xE0\xE7\xEC\xE5\xF0: " + DogTextDecode(r.Text1().View()) +  // "Размер: "
-       info.DimensionValue(r.Value(), r.UpperDev(), r.LowerDev()) + DogTextDecode(r.Text2().View());
-  s += kDogCrLf;
-  s += info.FontLine(r.FontSlot(), r.Height());
-  return s;
+  return s + info.DimensionLines(r.Text1().View(), r.Value(), r.UpperDev(), r.LowerDev(), r.Text2().View(),
+                                 r.FontSlot(), r.Height());
 }
 
 }  // namespace
