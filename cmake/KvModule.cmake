@@ -3,9 +3,10 @@
 #   One folder, one static position-independent library `kv_<name>` (or LIBRARY): every .cpp
 #   of the folder (not its tests/) is a source. Headers are included from the source root as
 #   "<folder>/<file>.h"; with ERROR_NAMES the library and its test program also include the
-#   generated error names ("errors/<module>.h"). When the folder has tests/*.cpp they become the test program
-#   `kv_<name>_tests`, registered with CTest (its tests carry TEST_LABELS); it links the
-#   layer's library, or TEST_LIBRARY, the shared library the layer's objects go into.
+#   generated error names ("errors/<module>.h"). When the folder has tests/*.cpp they become
+#   the test program `kv_<name>_tests`, registered with CTest (its tests carry TEST_LABELS);
+#   it links the layer's library, or TEST_LIBRARY, the shared library the layer's objects go
+#   into.
 function(kv_module name)
   cmake_parse_arguments(KV "ERROR_NAMES" "LIBRARY;TEST_LIBRARY" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
   if(NOT KV_LIBRARY)
@@ -36,10 +37,6 @@ function(kv_module name)
       add_executable(kv_${name}_tests ${_tests})
       target_link_libraries(kv_${name}_tests PRIVATE ${KV_TEST_LIBRARY} kv_testsupport ${KV_TEST_DEPS}
                             GTest::gtest GTest::gmock)
-      if(KV_ERROR_NAMES)
-        target_include_directories(kv_${name}_tests PRIVATE ${KV_ERROR_NAMES_DIR})
-        add_dependencies(kv_${name}_tests qel_err)
-      endif()
       kv_test_paths(kv_${name}_tests KV_TEST_DATA ${PROJECT_SOURCE_DIR}/tests/data)
       if(KV_ERROR_NAMES)
         # The tests name the module's errors as its code does.
