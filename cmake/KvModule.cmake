@@ -2,9 +2,11 @@
 #           [TEST_DEPS <targets>...] [TEST_LABELS <labels>...])
 #   One folder, one static position-independent library `kv_<name>` (or LIBRARY): every .cpp
 #   of the folder (not its tests/) is a source. Headers are included from the source root as
-#   "<folder>/<file>.h". When the folder has tests/*.cpp they become the test program
-#   `kv_<name>_tests`, registered with CTest (its tests carry TEST_LABELS); it links the
-#   layer's library, or TEST_LIBRARY, the shared library the layer's objects go into.
+#   "<folder>/<file>.h"; with ERROR_NAMES the library and its test program also include the
+#   generated error names ("errors/<module>.h"). When the folder has tests/*.cpp they become
+#   the test program `kv_<name>_tests`, registered with CTest (its tests carry TEST_LABELS);
+#   it links the layer's library, or TEST_LIBRARY, the shared library the layer's objects go
+#   into.
 function(kv_module name)
   cmake_parse_arguments(KV "ERROR_NAMES" "LIBRARY;TEST_LIBRARY" "DEPS;TEST_DEPS;TEST_LABELS" ${ARGN})
   if(NOT KV_LIBRARY)

@@ -10,8 +10,8 @@
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/store/dog_base_start.h"
-#include "graphicsdb/store/dog_contour_walk.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -195,70 +195,41 @@ std::vector<TDogContourPiece> Split(const TDogContourPiece& p, const TDogAreaCon
   return spans;
 }
 
-// The outline pieces of the record at the position (a contour's from its element records);
-// the position stays.
+// The pieces of one record, in its colour and line type (a hatch's lines, which carry none,
+// in type 2; the centre lines in dash-dot, 4).
+class TPieceList final : public TDogOutlineSink {
+ public:
+  TPieceList(std::vector<TDogContourPiece>& out, uint8_t colour, uint8_t type)
+      : out_(out), colour_(colour), type_(type) {}
+  void Line(double x1, double y1, double x2, double y2) override {
+    out_.push_back(Straight(x1, y1, x2, y2, colour_, type_));
+  }
+  void Arc(double xc, double yc, double x1, double y1, double x2, double y2, double r) override {
+    out_.push_back(ArcPiece(xc, yc, {x1, y1}, {x2, y2}, r, colour_, type_));
+  }
+  void Circle(double xc, double yc, double r) override {
+    const double rad = std::fabs(r);
+    out_.push_back(ArcPiece(xc, yc, {xc + rad, yc}, {xc + rad, yc}, rad, colour_, type_));
+  }
+  void CentreLine(double x1, double y1, double x2, double y2) override {
+    out_.push_back(Straight(x1, y1, x2, y2, colour_, 4));
+  }
+
+ private:
+  std::vector<TDogContourPiece>& out_;
+  uint8_t colour_, type_;
+};
+
+// The outline pieces of the record at the position, as its kind tells (a contour's from its
+// element records); the position stays.
 std::vector<TDogContourPiece> PiecesOf(uint8_t code) {
   std::vector<TDogContourPiece> out;
   const uint8_t* r = DogRecordPtr();
-  const uint8_t colour = r[offsetof(TDogElementHeader, Color)];
-  const uint8_t type = r[offsetof(TDogElementHeader, LineType)];
-  switch (code) {
-    case kDogCut:
-      out.push_back(Straight(TDogCutView(r).X1(), TDogCutView(r).Y1(), TDogCutView(r).X2(),
-                             TDogCutView(r).Y2(), colour, type));
-      break;
-    case kDogHatchLine:
-      out.push_back(Straight(TDogHatchLineView(r).X1(), TDogHatchLineView(r).Y1(),
-                             TDogHatchLineView(r).X2(), TDogHatchLineView(r).Y2(), colour, 2));
-      break;
-    case kDogArc: {
-      const TDogArcView arc(r);
-      const double cx = arc.CX(), cy = arc.CY(), rad = arc.Radius();
-      const double a1 = arc.StartAngle(), a2 = arc.EndAngle(), ar = std::fabs(rad);
-      out.push_back(ArcPiece(cx, cy, {cx + ar * std::cos(a1), cy + ar * std::sin(a1)},
-                             {cx + ar * std::cos(a2), cy + ar * std::sin(a2)}, rad, colour, type));
-      break;
-    }
-    case kDogCrk: {
-      const TDogCrkView crk(r);
-      const double cx = crk.CX(), cy = crk.CY(), rad = std::fabs(crk.Radius());
-      out.push_back(ArcPiece(cx, cy, {cx + rad, cy}, {cx + rad, cy}, rad, colour, type));
-      if (r[offsetof(TDogCrk, Axis)]) {
-        out.push_back(Straight(cx - (rad + 2), cy, cx + (rad + 2), cy, colour, 4));
-        out.push_back(Straight(cx, cy + (rad + 2), cx, cy - (rad + 2), colour, 4));
-      }
-      break;
-    }
-    case kDogBox: {
-      const TDogBoxView box(r);
-      const double w = box.Width(), h = box.Height();
-      const double x0 = box.X(), y0 = box.Y(), t = box.Angle();
-      const double c = std::cos(t), s = std::sin(t);
-      auto at = [&](double u, double v) { return TPt{x0 + u * c - v * s, y0 + u * s + v * c}; };
-      const TPt k[5] = {at(0, 0), at(w, 0), at(w, h), at(0, h), at(0, 0)};
-      for (int i = 0; i < 4; ++i) out.push_back(Straight(k[i].X, k[i].Y, k[i + 1].X, k[i + 1].Y, colour, type));
-      const double ox = w < 0 ? -2 : 2, oy = h < 0 ? -2 : 2;
-      if (r[offsetof(TDogBox, AxisX)]) {
-        const TPt a = at(-ox, h / 2), b = at(w + ox, h / 2);
-        out.push_back(Straight(a.X, a.Y, b.X, b.Y, colour, 4));
-      }
-      if (r[offsetof(TDogBox, AxisY)]) {
-        const TPt a = at(w / 2, h + oy), b = at(w / 2, -oy);
-        out.push_back(Straight(a.X, a.Y, b.X, b.Y, colour, 4));
-      }
-      break;
-    }
-    case kDogKont: {
-      const TDogSavedPosition at = DogSavePositionState();
-      DogWalkContourSpans(LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count)), [&](const TDogContourSpan& p) {
-        if (p.Code == kDogContourLine) out.push_back(Straight(p.X1, p.Y1, p.X2, p.Y2, colour, type));
-        else out.push_back(ArcPiece(p.A, p.B, TPt{p.X1, p.Y1}, TPt{p.X2, p.Y2}, p.C, colour, type));
-      });
-      DogRestorePositionState(at);
-      break;
-    }
-    default:
-      break;
+  const TDogKind* kind = DogKind(code);
+  if (kind && kind->Outline) {
+    const uint8_t type = kind->LineTyped ? TDogElementHeadView(r).LineType() : 2;
+    TPieceList pieces(out, TDogShortHeadView(r).Color(), type);
+    kind->Outline(r, pieces);
   }
   for (TDogContourPiece& p : out) {
     p.Page = Dog.CurrentPage;
@@ -267,9 +238,10 @@ std::vector<TDogContourPiece> PiecesOf(uint8_t code) {
   return out;
 }
 
+// The records with an outline: lines, circles, arcs, boxes, contours and a hatch's lines.
 bool Taken(uint8_t code) {
-  return code == kDogCut || code == kDogCrk || code == kDogArc || code == kDogBox || code == kDogKont ||
-         code == kDogHatchLine;
+  const TDogKind* kind = DogKind(code);
+  return kind && kind->Outline;
 }
 
 // The hatch of a generated line becomes plain lines: its definition a filler, each of its

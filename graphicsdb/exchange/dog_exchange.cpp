@@ -10,6 +10,7 @@
 #include "core/real48.h"
 #include "core/unaligned.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/draw/dog_segment_output.h"
@@ -134,26 +135,10 @@ void EditorGeometry(TDxfWriter& dxf, const TDogDxfExport& r) {
 }  // namespace
 
 int DogExportKind(uint8_t code) {
-  switch (code) {
-    case 1: case 2: case 3: case kDogKont: return 1;
-    case kDogSizeL: return 2;
-    case kDogSizeR: return 3;
-    case kDogSizeA: return 4;
-    case kDogFormat: return 5;
-    case kDogTable: return 6;
-    case kDogTableCell: return 7;
-    case kDogPoz: return 8;
-    case kDogTrs: return 9;
-    case kDogSher: return 10;
-    case kDogCut: return 11;
-    case kDogCrk: return 12;
-    case kDogArc: return 13;
-    case kDogBox: return 14;
-    case kDogStroke: return 15;
-    case kDogString: return 16;
-    case kDogHatch: case kDogHatchLine: return 17;
-    default: return 0;
-  }
+  // A contour's elements go with it.
+  if (code >= kDogContourLast && code <= kDogContourArc) code = kDogKont;
+  const TDogKind* kind = DogKind(code);
+  return kind ? kind->ExportFlag : 0;
 }
 
 int32_t DogDxfColour(int32_t colour) {

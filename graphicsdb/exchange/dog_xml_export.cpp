@@ -119,13 +119,9 @@ void Element(const uint8_t* r) {
       }
     return;
   }
-  static const char* const kNames[37] = {nullptr, nullptr, nullptr, nullptr, "sizeL", "sizeR", "sizeA", "format",
-                                         "gTabl", "gTablOut", "poz", "trs", nullptr, "sher", nullptr, nullptr, nullptr,
-                                         nullptr, "stroke", "text", "kont", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, "strokeU", "hatch", "model", "modelEnd"};
-  // The plane kinds name their own nodes.
+  // Its kind names the record's node.
   const TDogKind* own = DogKind(code);
-  const char* name = own ? own->Name : code <= 36 ? kNames[code] : nullptr;
+  const char* name = own ? own->Name : nullptr;
   if (!name) return;
   TNode* n = d.Data->Add(name);
   d.Current = n;

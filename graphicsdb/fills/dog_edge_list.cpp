@@ -8,7 +8,7 @@
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
-#include "graphicsdb/store/dog_contour_walk.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -65,6 +65,29 @@ bool OnArc(const TDogEdge& e, double px, double py) {
   return cross * e.Direction >= 0;
 }
 
+// A record's outline as edges: a circle from its centre's right at its signed radius; its centre
+// lines take no part.
+class TEdges final : public TDogOutlineSink {
+ public:
+  TEdges(TBuilder& b, std::vector<TDogEdge>& edges, uint8_t type, uint8_t colour)
+      : b_(b), edges_(edges), type_(type), colour_(colour) {}
+  void Line(double x1, double y1, double x2, double y2) override {
+    edges_.push_back(b_.Line(x1, y1, x2, y2, type_, colour_));
+  }
+  void Arc(double xc, double yc, double x1, double y1, double x2, double y2, double r) override {
+    edges_.push_back(b_.Arc(xc, yc, x1, y1, x2, y2, r, type_, colour_));
+  }
+  void Circle(double xc, double yc, double r) override {
+    edges_.push_back(b_.Arc(xc, yc, xc + r, yc, xc + r, yc, r, type_, colour_));
+  }
+  void CentreLine(double, double, double, double) override {}
+
+ private:
+  TBuilder& b_;
+  std::vector<TDogEdge>& edges_;
+  uint8_t type_, colour_;
+};
+
 }  // namespace
 
 TDogEdgeList DogBuildEdgeList(const TDogGridMap& map) {
@@ -84,49 +107,15 @@ TDogEdgeList DogBuildEdgeList(const TDogGridMap& map) {
       break;
     }
     const uint8_t* r = DogRecordPtr();
-    const uint8_t type = r[offsetof(TDogElementHeader, LineType)], colour = r[offsetof(TDogElementHeader, Color)];
-    std::vector<TDogEdge> edges;
-    switch (entry.Code) {
-      case kDogCut:
-        edges.push_back(b.Line(TDogCutView(r).X1(), TDogCutView(r).Y1(), TDogCutView(r).X2(),
-                               TDogCutView(r).Y2(), type, colour));
-        break;
-      case kDogCrk: {
-        const TDogCrkView crk(r);
-        const double cx = crk.CX(), cy = crk.CY(), rad = crk.Radius();
-        edges.push_back(b.Arc(cx, cy, cx + rad, cy, cx + rad, cy, rad, type, colour));
-        break;
-      }
-      case kDogArc: {
-        const TDogArcView arc(r);
-        const double cx = arc.CX(), cy = arc.CY(), rad = arc.Radius();
-        const double a1 = arc.StartAngle(), a2 = arc.EndAngle(), ar = std::fabs(rad);
-        edges.push_back(b.Arc(cx, cy, cx + ar * std::cos(a1), cy + ar * std::sin(a1), cx + ar * std::cos(a2),
-                              cy + ar * std::sin(a2), rad, type, colour));
-        break;
-      }
-      case kDogBox: {
-        const TDogBoxView box(r);
-        const double w = box.Width(), h = box.Height();
-        const double x0 = box.X(), y0 = box.Y(), t = box.Angle();
-        const double c = std::cos(t), s = std::sin(t), u[5] = {0, w, w, 0, 0}, v[5] = {0, 0, h, h, 0};
-        for (int i = 0; i < 4; ++i)
-          edges.push_back(b.Line(x0 + u[i] * c - v[i] * s, y0 + u[i] * s + v[i] * c, x0 + u[i + 1] * c - v[i + 1] * s,
-                                 y0 + u[i + 1] * s + v[i + 1] * c, type, colour));
-        break;
-      }
-      case kDogKont: {
-        DogWalkContourSpans(LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count)), [&](const TDogContourSpan& p) {
-          if (p.Code == kDogContourLine) edges.push_back(b.Line(p.X1, p.Y1, p.X2, p.Y2, type, colour));
-          else edges.push_back(b.Arc(p.A, p.B, p.X1, p.Y1, p.X2, p.Y2, p.C, type, colour));
-        });
-        break;
-      }
-      default:
-        abandoned = true;
-        break;
+    // Only the records that draw in a line type make a contour: a hatch's lines do not.
+    const TDogKind* kind = DogKind(entry.Code);
+    if (!kind || !kind->LineTyped || !kind->Outline) {
+      abandoned = true;
+      break;
     }
-    if (abandoned) break;
+    std::vector<TDogEdge> edges;
+    TEdges sink(b, edges, TDogElementHeadView(r).LineType(), TDogElementHeadView(r).Color());
+    kind->Outline(r, sink);
     b.Add(edges);
   }
   DogSetPointer(listPage, listOffset);

@@ -1,6 +1,10 @@
 // Circle "crk" (15): centre and radius, with centre lines when Axis is set.
+#include <cmath>
+#include <string>
+
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_drawing.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
 #include "graphicsdb/output/dog_output.h"
 
@@ -53,6 +57,69 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.Real("x1", r.CX()), f.Real("y1", r.CY()), f.Real("r", r.Radius());
 }
 
+// The circle as a full arc from its rightmost point.
+bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+  const TDogCrkView r(record);
+  const double xc = r.CX(), yc = r.CY(), rad = r.Radius();
+  return probe.ArcInBox(xc, yc, xc + rad, yc, xc + rad, yc, rad) || probe.PointInBox(xc, yc);
+}
+
+void Nearest(const uint8_t* record, TDogFindProbe& probe) {
+  const TDogCrkView r(record);
+  const double xc = r.CX(), yc = r.CY(), rad = r.Radius();
+  probe.TryArc(xc, yc, xc + rad, yc, xc + rad, yc, rad);
+}
+
+// The nearest characteristic point of a circle is its centre, taken only when strictly nearer
+// than the best so far; the snap takes the first of the centre and the four quadrant points
+// that lies in the pick box.
+void CharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch search) {
+  const TDogCrkView r(record);
+  const double xc = r.CX(), yc = r.CY();
+  if (search == TDogCharSearch::kNearest) {
+    if (probe.Distance(xc, yc) < probe.Best()) probe.TryPoint(xc, yc);
+    return;
+  }
+  const double rad = std::fabs(r.Radius());
+  const double pts[5][2] = {{xc, yc}, {xc - rad, yc}, {xc + rad, yc}, {xc, yc - rad}, {xc, yc + rad}};
+  for (const auto& p : pts)
+    if (probe.PointInBox(p[0], p[1])) {
+      probe.TryPoint(p[0], p[1]);
+      break;
+    }
+}
+
+void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
+  const TDogCrkView r(record);
+  const double xc = r.CX(), yc = r.CY(), rad = std::fabs(r.Radius());
+  out.Arc(xc + rad, yc, xc + rad, yc, xc, yc, rad);
+}
+
+// The circle and its centre lines, 2 past it on either side.
+void Outline(const uint8_t* record, TDogOutlineSink& out) {
+  const TDogCrkView r(record);
+  const double cx = r.CX(), cy = r.CY(), rad = std::fabs(r.Radius());
+  out.Circle(cx, cy, r.Radius());
+  if (!r.Axis()) return;
+  out.CentreLine(cx - (rad + 2), cy, cx + (rad + 2), cy);
+  out.CentreLine(cx, cy + (rad + 2), cx, cy - (rad + 2));
+}
+
+void Centre(const uint8_t* record, double& x, double& y) {
+  const TDogCrkView r(record);
+  x = r.CX(), y = r.CY();
+}
+
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogCrkView r(record);
+  std::string s = "\xCE\xEA\xF0\xF3\xE6\xED\xEE\xF1\xF2\xFC";  // "Окружность"
+  s += kDogCrLf;
+  s += "\xD6\xE5\xED\xF2\xF0: " + info.Point(r.CX(), r.CY());  // "Центр: "
+  s += kDogCrLf;
+  s += "\xD0\xE0\xE4\xE8\xF3\xF1: " + info.Number(r.Radius());  // "Радиус: "
+  return s;
+}
+
 }  // namespace
 
 void DogDrawCircle(const uint8_t* record, uint8_t mode, int32_t colour) {
@@ -61,6 +128,21 @@ void DogDrawCircle(const uint8_t* record, uint8_t mode, int32_t colour) {
   CircleAndCentreLines(TDogCrkView(record), colour, true);
 }
 
-const TDogKind kDogCrkKind = {kDogCrk, "crk", DogDrawCircle, DrawWritten, Points, LockMarker, Xml};
+const TDogKind kDogCrkKind = {.Code = kDogCrk,
+                              .Name = "crk",
+                              .Draw = DogDrawCircle,
+                              .DrawWritten = DrawWritten,
+                              .Points = Points,
+                              .LockMarker = LockMarker,
+                              .Xml = Xml,
+                              .InBox = InBox,
+                              .Nearest = Nearest,
+                              .CharPoints = CharPoints,
+                              .Pieces = Pieces,
+                              .Outline = Outline,
+                              .Centre = Centre,
+                              .Describe = Describe,
+                              .ExportFlag = 12,
+                              .LineTyped = true};
 
 }  // namespace kv

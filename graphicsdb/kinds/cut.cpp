@@ -1,9 +1,13 @@
 // Line "cut" (14): two end points.
+#include <cmath>
+#include <string>
+
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_drawing.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
-#include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/kinds/dog_kind_math.h"
+#include "graphicsdb/output/dog_output.h"
 
 namespace kv {
 
@@ -39,8 +43,74 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.Real("x1", r.X1()), f.Real("y1", r.Y1()), f.Real("x2", r.X2()), f.Real("y2", r.Y2());
 }
 
+bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+  const TDogCutView r(record);
+  return probe.SegmentInBox(r.X1(), r.Y1(), r.X2(), r.Y2());
+}
+
+void Nearest(const uint8_t* record, TDogFindProbe& probe) {
+  const TDogCutView r(record);
+  probe.TrySegment(r.X1(), r.Y1(), r.X2(), r.Y2());
+}
+
+// The ends.
+void CharPoints(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch) {
+  const TDogCutView r(record);
+  probe.TryPoint(r.X1(), r.Y1());
+  probe.TryPoint(r.X2(), r.Y2());
+}
+
+void Pieces(const uint8_t* record, TDogFindProbe&, TDogPieceSink& out) {
+  const TDogCutView r(record);
+  out.Line(r.X1(), r.Y1(), r.X2(), r.Y2());
+}
+
+void Outline(const uint8_t* record, TDogOutlineSink& out) {
+  const TDogCutView r(record);
+  out.Line(r.X1(), r.Y1(), r.X2(), r.Y2());
+}
+
+void Middle(const uint8_t* record, double& x, double& y) {
+  const TDogCutView r(record);
+  x = (r.X1() + r.X2()) / 2;
+  y = (r.Y1() + r.Y2()) / 2;
+}
+
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogCutView r(record);
+  const double x1 = r.X1(), x2 = r.X2(), y1 = r.Y1(), y2 = r.Y2();
+  double length = std::hypot(x2 - x1, y2 - y1), angle = 0;
+  if (length < 1e-6)
+    length = 0;
+  else
+    angle = std::atan2(y2 - y1, x2 - x1);
+  if (angle < 0) angle += 2 * kDogPi;
+  std::string s = "\xCE\xF2\xF0\xE5\xE7\xEE\xEA";  // "Отрезок"
+  s += kDogCrLf;
+  s += "\xD2\xEE\xF7\xEA\xE8 \xE2\xF1\xF2\xE0\xE2\xEA\xE8: " + info.Point(x1, y1) + " / " + info.Point(x2, y2);
+  s += kDogCrLf;
+  s += "\xC4\xEB\xE8\xED\xE0: " + DogInfoNumber(length, info.Thousands);  // "Длина: "
+  s += kDogCrLf;
+  s += "\xD3\xE3\xEE\xEB: " + DogInfoAngle(angle);  // "Угол: "
+  return s;
+}
+
 }  // namespace
 
-const TDogKind kDogCutKind = {kDogCut, "cut", DogDrawCut, nullptr, Points, LockMarker, Xml};
+const TDogKind kDogCutKind = {.Code = kDogCut,
+                              .Name = "cut",
+                              .Draw = DogDrawCut,
+                              .Points = Points,
+                              .LockMarker = LockMarker,
+                              .Xml = Xml,
+                              .InBox = InBox,
+                              .Nearest = Nearest,
+                              .CharPoints = CharPoints,
+                              .Pieces = Pieces,
+                              .Outline = Outline,
+                              .Middle = Middle,
+                              .Describe = Describe,
+                              .ExportFlag = 11,
+                              .LineTyped = true};
 
 }  // namespace kv

@@ -7,7 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "graphicsdb/kinds/dog_kind_search.h"
+
 namespace kv {
+
+struct TDogInfo;
 
 using TDogPoints = std::vector<std::pair<double, double>>;
 
@@ -22,20 +26,52 @@ class TDogAttributes {
 
 struct TDogKind {
   uint8_t Code;
-  // The kind's name in the XML exchange and in program text ("cut").
-  const char* Name;
+  // The kind's name in the XML exchange and in program text ("cut"); null for a record that
+  // has no node of its own there.
+  const char* Name = nullptr;
   // Draws the record with a mode (1 XOR, anything else copy) and a colour (below 255 a
   // palette index, 255 the background, above an RGB) through the output layer.
-  void (*Draw)(const uint8_t* record, uint8_t mode, int32_t colour);
+  // Null where the record is drawn by its own layer (annotations, fills, hatches, pictures).
+  void (*Draw)(const uint8_t* record, uint8_t mode, int32_t colour) = nullptr;
   // Draws the record a drawing statement has just written, in copy mode and the colour;
   // null where that is Draw itself.
-  void (*DrawWritten)(const uint8_t* record, int32_t colour);
+  void (*DrawWritten)(const uint8_t* record, int32_t colour) = nullptr;
   // The grips: the characteristic points the editor drags.
-  void (*Points)(const uint8_t* record, TDogPoints& out);
+  void (*Points)(const uint8_t* record, TDogPoints& out) = nullptr;
   // The place and direction of the padlock of grip `index` (1 based where it matters).
-  bool (*LockMarker)(const uint8_t* record, int32_t index, double& x, double& y, double& angle);
+  bool (*LockMarker)(const uint8_t* record, int32_t index, double& x, double& y, double& angle) = nullptr;
   // The XML attributes behind the layer and colour every element node has.
-  void (*Xml)(const uint8_t* record, TDogAttributes& out);
+  void (*Xml)(const uint8_t* record, TDogAttributes& out) = nullptr;
+
+  // The searches. The record is the store's current one (a contour reads its elements behind
+  // it with the store's steps).
+  // Whether the record touches the pick box.
+  bool (*InBox)(const uint8_t* record, TDogFindProbe& probe) = nullptr;
+  // The nearest point on the record's lines.
+  void (*Nearest)(const uint8_t* record, TDogFindProbe& probe) = nullptr;
+  // What picking the record offers when that is not the nearest point on its lines.
+  void (*Picked)(const uint8_t* record, TDogFindProbe& probe) = nullptr;
+  // The characteristic points offered as candidates.
+  void (*CharPoints)(const uint8_t* record, TDogFindProbe& probe, TDogCharSearch search) = nullptr;
+  // The reference points of an annotation, text or picture, which picking and snapping
+  // offer in place of everything else.
+  void (*ReferencePoints)(const uint8_t* record, TDogFindProbe& probe) = nullptr;
+  // The pieces the crossing search cuts.
+  void (*Pieces)(const uint8_t* record, TDogFindProbe& probe, TDogPieceSink& out) = nullptr;
+  // The outline as it is drawn (a contour's from its element records; the store's position
+  // stays).
+  void (*Outline)(const uint8_t* record, TDogOutlineSink& out) = nullptr;
+  // The middle of the record's line: a line's midpoint, the middle of an arc's sweep.
+  void (*Middle)(const uint8_t* record, double& x, double& y) = nullptr;
+  // The centre of a circle or arc.
+  void (*Centre)(const uint8_t* record, double& x, double& y) = nullptr;
+  // The text the editor's drawing panel shows of the record (dog_kind_info.h).
+  std::string (*Describe)(const uint8_t* record, const TDogInfo& info) = nullptr;
+  // The flag 1..17 that lets the record into a DXF or XML export (0: never sent).
+  int ExportFlag = 0;
+  // The record carries a line type (byte 10 of the element head), which the picking search's
+  // line filter reads.
+  bool LineTyped = false;
 };
 
 // The kind of a record code; null for a code no kind file fills.

@@ -9,7 +9,12 @@ namespace {
 struct TDogKindTable {
   const TDogKind* ByCode[kDogCodeCount] = {};
   TDogKindTable() {
-    for (const TDogKind* k : {&kDogCutKind, &kDogCrkKind, &kDogArcKind, &kDogBoxKind}) ByCode[k->Code] = k;
+    for (const TDogKind* k : {&kDogSizeLKind, &kDogSizeRKind, &kDogSizeAKind, &kDogFormatKind, &kDogTableKind,
+                              &kDogTableCellKind, &kDogPozKind, &kDogTrsKind, &kDogSherKind, &kDogCutKind,
+                              &kDogCrkKind, &kDogArcKind, &kDogBoxKind, &kDogStrokeKind, &kDogStringKind,
+                              &kDogKontKind, &kDogFillKind, &kDogStrokeUKind, &kDogHatchKind, &kDogModelKind,
+                              &kDogModelEndKind, &kDogHatchLineKind, &kDogBitmapKind})
+      ByCode[k->Code] = k;
   }
 };
 

@@ -8,6 +8,8 @@
 #include "core/unaligned.h"
 #include "geometry/kernel/intersections.h"
 #include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/kinds/dog_kind.h"
+#include "graphicsdb/search/dog_find_probe.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_hit_tests.h"
 #include "graphicsdb/store/dog_store.h"
@@ -33,6 +35,20 @@ void AddItem(std::vector<TCrossItem>& items, uint8_t kind, const TDogAddress& at
   if (kind == 3 && std::fabs(r) < 0.001) return;
   items.push_back({at.Page, at.Offset, kind, Q(x1), Q(y1), Q(x2), Q(y2), Q(xc), Q(yc), Q(r)});
 }
+
+// The pieces of one record, each as an item at the record's address.
+class TPieces final : public TDogPieceSink {
+ public:
+  TPieces(std::vector<TCrossItem>& items, const TDogAddress& at) : items_(items), at_(at) {}
+  void Line(double x1, double y1, double x2, double y2) override { AddItem(items_, 2, at_, x1, y1, x2, y2); }
+  void Arc(double x1, double y1, double x2, double y2, double xc, double yc, double r) override {
+    AddItem(items_, 3, at_, x1, y1, x2, y2, xc, yc, r);
+  }
+
+ private:
+  std::vector<TCrossItem>& items_;
+  const TDogAddress& at_;
+};
 
 bool Closed(const TCrossItem& a) {
   return a.Kind == 3 && std::fabs(V(a.X1) - V(a.X2)) < 0.001 && std::fabs(V(a.Y1) - V(a.Y2)) < 0.001;
@@ -165,65 +181,10 @@ std::vector<TCrossItem> CrossItems(const std::vector<TDogAddress>& adrs, bool& i
       return items;
     }
     if (!DogSetPointer(at.Page, at.Offset)) continue;
-    const uint8_t* r = DogRecordPtr();
-    switch (DogCode()) {
-      case kDogCut: {
-        const TDogCutView cut(r);
-        AddItem(items, 2, at, cut.X1(), cut.Y1(), cut.X2(), cut.Y2());
-        break;
-      }
-      case kDogCrk: {
-        const TDogCrkView crk(r);
-        const double xc = crk.CX(), yc = crk.CY(), rad = std::fabs(crk.Radius());
-        AddItem(items, 3, at, xc + rad, yc, xc + rad, yc, xc, yc, rad);
-        break;
-      }
-      case kDogArc: {
-        const TDogArcView arc(r);
-        double a1 = arc.StartAngle(), a2 = arc.EndAngle();
-        const double xc = arc.CX(), yc = arc.CY(), rad = arc.Radius(), ar = std::fabs(rad);
-        // A clockwise arc runs counter-clockwise from its end to its start.
-        if (rad < 0) std::swap(a1, a2);
-        AddItem(items, 3, at, xc + ar * std::cos(a1), yc + ar * std::sin(a1), xc + ar * std::cos(a2),
-                yc + ar * std::sin(a2), xc, yc, ar);
-        break;
-      }
-      case kDogBox: {
-        const TDogBoxView box(r);
-        const double ox = box.X(), oy = box.Y(), a = box.Angle(), w = box.Width(), h = box.Height();
-        const double c = std::cos(a), s = std::sin(a), cp = std::cos(a + M_PI / 2), sp = std::sin(a + M_PI / 2);
-        const double p1x = ox + w * c, p1y = oy + w * s, p2x = p1x + h * cp, p2y = p1y + h * sp;
-        const double p3x = p2x - w * c, p3y = p2y - w * s;
-        AddItem(items, 2, at, ox, oy, p1x, p1y);
-        AddItem(items, 2, at, p1x, p1y, p2x, p2y);
-        AddItem(items, 2, at, p2x, p2y, p3x, p3y);
-        AddItem(items, 2, at, p3x, p3y, ox, oy);
-        break;
-      }
-      case kDogKont: {
-        const uint16_t n = LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count));
-        TDogContourElement prev{};
-        for (uint16_t i = 0; i < n; ++i) {
-          const uint8_t code = DogStep();
-          if (code < 1 || code > 3) break;
-          TDogContourElement cur;
-          std::memcpy(&cur, DogRecordPtr(), sizeof cur);
-          if (i > 0 && prev.Code == 2 && SegmentInFindBox(V(prev.X), V(prev.Y), V(cur.X), V(cur.Y))) {
-            AddItem(items, 2, at, V(prev.X), V(prev.Y), V(cur.X), V(cur.Y));
-          } else if (i > 0 && prev.Code == 3) {
-            const double rad = V(prev.C);
-            if (rad > 0 && ArcInFindBox(V(prev.A), V(prev.B), V(prev.X), V(prev.Y), V(cur.X), V(cur.Y), rad))
-              AddItem(items, 3, at, V(prev.X), V(prev.Y), V(cur.X), V(cur.Y), V(prev.A), V(prev.B), rad);
-            else if (rad <= 0 &&
-                     ArcInFindBox(V(prev.A), V(prev.B), V(cur.X), V(cur.Y), V(prev.X), V(prev.Y), std::fabs(rad)))
-              AddItem(items, 3, at, V(cur.X), V(cur.Y), V(prev.X), V(prev.Y), V(prev.A), V(prev.B), std::fabs(rad));
-          }
-          prev = cur;
-        }
-        break;
-      }
-      default: break;
-    }
+    const TDogKind* kind = DogKind(DogCode());
+    if (!kind || !kind->Pieces) continue;
+    TPieces pieces(items, at);
+    kind->Pieces(DogRecordPtr(), DogFindProbe(), pieces);
   }
   return items;
 }

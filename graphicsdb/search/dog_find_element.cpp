@@ -11,7 +11,9 @@
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/search/dog_find_probe.h"
 #include "graphicsdb/search/dog_hit_tests.h"
 #include "graphicsdb/store/dog_store.h"
 
@@ -46,79 +48,46 @@ void TryDimensionText(uint8_t code) {
   if (ok) FindTryTextBox(x, y, height, angle, w);
 }
 
-// The geometry of a record whose reference points or outline touch the box.
-void TryGeometry(uint8_t code, const TDogFindFilters& filters) {
+// A piece of a hatch's lines: its nearest point is the piece's, and the hatch it belongs to is
+// what is found.
+void TryHatchLine(const uint8_t* r) {
   TDogFindState& f = DogFind;
-  const uint8_t* r = DogRecordPtr();
-  const bool line = filters.Line.Has(r[offsetof(TDogElementHeader, LineType)]);
-  if (FindTryReferencePoints(code)) return;
-  switch (code) {
-    case kDogTableCell:
-      f.CandX = f.FindX;
-      f.CandY = f.FindY;
-      f.CandDist = f.Zone();
-      FindTakeCandidate();
-      break;
-    case kDogSher: {
-      const TDogSherView sher(r);
-      const double x = sher.X(), y = sher.Y();
-      const Ext d = std::hypot(static_cast<Ext>(x) - f.FindX, static_cast<Ext>(y) - f.FindY) / 10;
-      if (d <= f.Zone() && d <= f.FindBestDist) {
-        f.CandX = x;
-        f.CandY = y;
-        f.CandDist = static_cast<double>(d);
-        FindTakeCandidate();
-      }
-      break;
+  const auto at = [r](size_t offset) { return LoadUnaligned<Real48>(r + offset); };
+  double x, y, d;
+  SegmentNearestPoint(at(offsetof(TDogHatchLine, X1)), at(offsetof(TDogHatchLine, Y1)), at(offsetof(TDogHatchLine, X2)),
+                      at(offsetof(TDogHatchLine, Y2)), Real48Encode(f.FindX), Real48Encode(f.FindY), x, y, d);
+  if (d <= f.Zone() && d <= f.FindBestDist) {
+    const int32_t page = LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage));
+    const int32_t offset = LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset));
+    f.CandX = x;
+    f.CandY = y;
+    f.CandDist = d;
+    int32_t index = -1;
+    const int32_t modelId = f.FindModelId;
+    const std::string modelName = f.FindModelName;
+    if (FindHatchListIndex(page, offset, index)) {
+      f.FindModelId = f.FindHatchList[static_cast<size_t>(index)].ModelId;
+      f.FindModelName = f.FindHatchList[static_cast<size_t>(index)].ModelName;
     }
-    case kDogCut:
-      if (line) FindTrySegment(TDogCutView(r).X1(), TDogCutView(r).Y1(), TDogCutView(r).X2(), TDogCutView(r).Y2());
-      break;
-    case kDogCrk:
-      if (line) {
-        const double xc = TDogCrkView(r).CX(), yc = TDogCrkView(r).CY(), rad = TDogCrkView(r).Radius();
-        FindTryArc(false, xc, yc, xc + rad, yc, xc + rad, yc, rad);
-      }
-      break;
-    case kDogArc:
-      if (line) FindTryArcRecord(true);
-      break;
-    case kDogBox:
-      if (line) {
-        BoxOutline();
-        FindTryBox(true);
-      }
-      break;
-    case kDogKont:
-      if (line) FindTryKont(true, false);
-      break;
-    case kDogHatchLine: {
-      // A piece of line: its nearest point is the line piece's.
-      double x, y, d;
-      SegmentNearestPoint(LoadUnaligned<Real48>(r + 17), LoadUnaligned<Real48>(r + 23), LoadUnaligned<Real48>(r + 29),
-                          LoadUnaligned<Real48>(r + 35), Real48Encode(f.FindX), Real48Encode(f.FindY), x, y, d);
-      if (d <= f.Zone() && d <= f.FindBestDist) {
-        const int32_t page = LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage));
-        const int32_t offset = LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset));
-        f.CandX = x;
-        f.CandY = y;
-        f.CandDist = d;
-        int32_t index = -1;
-        const int32_t modelId = f.FindModelId;
-        const std::string modelName = f.FindModelName;
-        if (FindHatchListIndex(page, offset, index)) {
-          f.FindModelId = f.FindHatchList[static_cast<size_t>(index)].ModelId;
-          f.FindModelName = f.FindHatchList[static_cast<size_t>(index)].ModelName;
-        }
-        FindTakeCandidateAt(page, offset);
-        f.Caught = {f.Caught.Kind, kDogHatch, page, offset};
-        f.FindModelId = modelId;
-        f.FindModelName = modelName;
-      }
-      break;
-    }
-    default: break;
+    FindTakeCandidateAt(page, offset);
+    f.Caught = {f.Caught.Kind, kDogHatch, page, offset};
+    f.FindModelId = modelId;
+    f.FindModelName = modelName;
   }
+}
+
+// What picking the record offers, as its kind tells: the reference points of annotations, the
+// nearest point on the lines of those whose line type passes the filter, or what else picking
+// the record means.
+void TryGeometry(uint8_t code, const TDogFindFilters& filters) {
+  const uint8_t* r = DogRecordPtr();
+  if (code == kDogHatchLine) return TryHatchLine(r);
+  const TDogKind* kind = DogKind(code);
+  if (!kind) return;
+  if (kind->ReferencePoints) return kind->ReferencePoints(r, DogFindProbe());
+  if (kind->Picked) return kind->Picked(r, DogFindProbe());
+  if (kind->Nearest && (!kind->LineTyped || filters.Line.Has(TDogElementHeadView(r).LineType())))
+    kind->Nearest(r, DogFindProbe());
 }
 
 }  // namespace

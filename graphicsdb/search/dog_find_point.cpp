@@ -8,6 +8,8 @@
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/kinds/dog_kind.h"
+#include "graphicsdb/search/dog_find_probe.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_hit_tests.h"
 #include "graphicsdb/store/dog_store.h"
@@ -44,46 +46,13 @@ bool Walk(Fn fn) {
 
 bool FindNearestCharPoint() {
   return Walk([](uint8_t code) {
-    const uint8_t* r = DogRecordPtr();
-    switch (code) {
-      case kDogCut:
-        FindTryPoint(TDogCutView(r).X1(), TDogCutView(r).Y1());
-        FindTryPoint(TDogCutView(r).X2(), TDogCutView(r).Y2());
-        break;
-      case kDogCrk: {
-        const TDogCrkView crk(r);
-        const double x = crk.CX(), y = crk.CY();
-        const Ext d = std::hypot(static_cast<Ext>(x) - DogFind.FindX, static_cast<Ext>(y) - DogFind.FindY);
-        if (d < DogFind.FindBestDist) FindTryPoint(x, y);
-        break;
-      }
-      case kDogArc: FindTryArcRecord(false); break;
-      case kDogBox: FindTryBox(false); break;
-      case kDogKont: FindTryKont(false, false); break;
-      default: break;
-    }
+    if (const TDogKind* kind = DogKind(code); kind && kind->CharPoints)
+      kind->CharPoints(DogRecordPtr(), DogFindProbe(), TDogCharSearch::kNearest);
   });
 }
 
 void FindNearestOnRecord(uint8_t code) {
-  const uint8_t* r = DogRecordPtr();
-  switch (code) {
-    case kDogCut: {
-      const TDogCutView cut(r);
-      FindTrySegment(cut.X1(), cut.Y1(), cut.X2(), cut.Y2());
-      break;
-    }
-    case kDogCrk: {
-      const TDogCrkView crk(r);
-      const double xc = crk.CX(), yc = crk.CY(), rad = crk.Radius();
-      FindTryArc(false, xc, yc, xc + rad, yc, xc + rad, yc, rad);
-      break;
-    }
-    case kDogArc: FindTryArcRecord(true); break;
-    case kDogBox: FindTryBox(true); break;
-    case kDogKont: FindTryKont(true, false); break;
-    default: break;
-  }
+  if (const TDogKind* kind = DogKind(code); kind && kind->Nearest) kind->Nearest(DogRecordPtr(), DogFindProbe());
 }
 
 bool FindNearestOnElement() { return Walk(FindNearestOnRecord); }

@@ -8,13 +8,12 @@
 #include "geometry/kernel/intersections.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
-#include "graphicsdb/output/dog_output.h"
+#include "graphicsdb/kinds/dog_kind.h"
+#include "graphicsdb/search/dog_find_probe.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
-
-Real48 FindOutlineX[9], FindOutlineY[9];
 
 namespace {
 
@@ -133,43 +132,6 @@ bool KontInFindBox(bool restore) {
   return hit;
 }
 
-namespace {
-
-// The rectangle (0, 0)..(w, h) turned by a about (x0, y0) into the outline arrays.
-void Outline(double x0, double y0, double a, double w, double h) {
-  const double lx[5] = {0, w, w, 0, 0}, ly[5] = {0, 0, h, h, 0};
-  const Ext c = std::cos(static_cast<Ext>(a)), s = std::sin(static_cast<Ext>(a));
-  for (int i = 0; i < 5; ++i) {
-    FindOutlineX[i] = Real48EncodeExt(x0 + lx[i] * c - ly[i] * s);
-    FindOutlineY[i] = Real48EncodeExt(y0 + lx[i] * s + ly[i] * c);
-  }
-}
-
-}  // namespace
-
-void BoxOutline() {
-  const uint8_t* r = DogRecordPtr();
-  Outline(TDogBoxView(r).X(), TDogBoxView(r).Y(), TDogBoxView(r).Angle(),
-          TDogBoxView(r).Width(), TDogBoxView(r).Height());
-}
-
-// The picture hangs below its position.
-void BitmapOutline() {
-  TDogBitmap b;
-  std::memcpy(&b, DogRecordPtr(), sizeof b);
-  double w = 0, h = 0;
-  if (!DogBitmapExtent(b, w, h)) w = h = 0;
-  Outline(V(b.X), V(b.Y), V(b.Angle), w, -h);
-}
-
-bool BoxInFindBox() {
-  BoxOutline();
-  for (int i = 0; i < 4; ++i)
-    if (SegmentInFindBox(V(FindOutlineX[i]), V(FindOutlineY[i]), V(FindOutlineX[i + 1]), V(FindOutlineY[i + 1])))
-      return true;
-  return false;
-}
-
 bool GTablOutCell(double& x, double& y, double& w, double& h) {
   TDogTableCell cell;
   std::memcpy(&cell, DogRecordPtr(), sizeof cell);
@@ -193,63 +155,8 @@ bool GTablOutCell(double& x, double& y, double& w, double& h) {
 
 bool ElementInFindBox() {
   const uint8_t* r = DogRecordPtr();
-  auto point16 = [&](size_t ox, size_t oy) {
-    return PointInFindBox(LoadUnaligned<int16_t>(r + ox), LoadUnaligned<int16_t>(r + oy));
-  };
-  switch (DogCode()) {
-    case kDogSizeL: return point16(64, 66);
-    case kDogSizeR: return point16(135, 137);
-    case kDogSizeA: return point16(65, 67);
-    case kDogFormat: return PointInFindBox(TDogFormatView(r).X(), TDogFormatView(r).Y());
-    case kDogTable: return PointInFindBox(TDogTableView(r).X(), TDogTableView(r).Y());
-    case kDogSher: return PointInFindBox(TDogSherView(r).X(), TDogSherView(r).Y());
-    case kDogString: return PointInFindBox(TDogStringView(r).X(), TDogStringView(r).Y());
-    case kDogBitmap: return PointInFindBox(TDogBitmapView(r).X(), TDogBitmapView(r).Y());
-    case kDogTableCell: {
-      double x, y, w, h;
-      if (!GTablOutCell(x, y, w, h)) return false;
-      const double px = DogFind.FindX, py = DogFind.FindY;
-      return x <= px && px <= x + w && y <= py && py <= y + h;
-    }
-    case kDogPoz: {
-      const TDogPozView poz(r);
-      return PointInFindBox(poz.X1(), poz.Y1()) || PointInFindBox(poz.X2(), poz.Y2());
-    }
-    case kDogTrs: {
-      uint8_t* count = DogRecordPtr() + offsetof(TDogTrs, Count);
-      if (*count < 1 || *count > 20) {
-        *count = 2;
-        Dog.Dirty = 1;  // the mended count is kept
-      }
-      for (int i = 1; i <= *count; ++i)
-        if (PointInFindBox(TDogTrsView(r).X(i - 1), TDogTrsView(r).Y(i - 1))) return true;
-      return false;
-    }
-    case kDogCut: {
-      const TDogCutView cut(r);
-      return SegmentInFindBox(cut.X1(), cut.Y1(), cut.X2(), cut.Y2());
-    }
-    case kDogCrk: {
-      const TDogCrkView crk(r);
-      const double xc = crk.CX(), yc = crk.CY(), rad = crk.Radius();
-      return ArcInFindBox(xc, yc, xc + rad, yc, xc + rad, yc, rad) || PointInFindBox(xc, yc);
-    }
-    case kDogArc: {
-      const TDogArcView arc(r);
-      const double a1 = arc.StartAngle(), a2 = arc.EndAngle(), xc = arc.CX(), yc = arc.CY(), rad = arc.Radius();
-      const double ar = std::fabs(rad);
-      return ArcInFindBox(xc, yc, xc + ar * std::cos(a1), yc + ar * std::sin(a1), xc + ar * std::cos(a2),
-                          yc + ar * std::sin(a2), rad) ||
-             PointInFindBox(xc, yc);
-    }
-    case kDogBox: return BoxInFindBox();
-    case kDogKont: return KontInFindBox(true);
-    case kDogHatchLine: {
-      const TDogHatchLineView line(r);
-      return SegmentInFindBox(line.X1(), line.Y1(), line.X2(), line.Y2());
-    }
-    default: return false;
-  }
+  const TDogKind* kind = DogKind(r[0]);
+  return kind && kind->InBox && kind->InBox(r, DogFindProbe());
 }
 
 void FindTakeCandidateAt(int32_t page, int32_t offset) {
@@ -340,69 +247,11 @@ void FindTryKont(bool onCurve, bool special) {
   }
 }
 
-void FindTryBox(bool edges) {
-  for (int i = 0; i < 4; ++i) {
-    const int j = (i + 1) % 4;
-    if (edges) FindTrySegment(V(FindOutlineX[i]), V(FindOutlineY[i]), V(FindOutlineX[j]), V(FindOutlineY[j]));
-    else FindTryPoint(V(FindOutlineX[i]), V(FindOutlineY[i]));
-  }
-}
-
-void FindTryArcRecord(bool onCurve) {
-  const TDogArcView arc(DogRecordPtr());
-  double a1 = arc.StartAngle(), a2 = arc.EndAngle();
-  const double xc = arc.CX(), yc = arc.CY(), rad = arc.Radius();
-  // Points on the curve at the radius's length, whatever its sign.
-  const double ar = std::fabs(rad);
-  const double sx = xc + ar * std::cos(a1), sy = yc + ar * std::sin(a1);
-  const double ex = xc + ar * std::cos(a2), ey = yc + ar * std::sin(a2);
-  if (onCurve) {
-    FindTryArc(false, xc, yc, sx, sy, ex, ey, rad);
-    return;
-  }
-  FindTryPoint(xc, yc);
-  FindTryPoint(sx, sy);
-  FindTryPoint(ex, ey);
-  const double two = 2 * M_PI;
-  while (a1 >= two) a1 -= two;
-  while (a1 < 0) a1 += two;
-  while (a2 >= two) a2 -= two;
-  while (a2 < 0) a2 += two;
-  auto inside = [&](double q) { return (a1 < q && q < a2) || (a1 > a2 && q < a2) || (a1 > a2 && q > a1); };
-  if (inside(3 * M_PI / 2)) FindTryPoint(xc, yc - ar);
-  if (inside(M_PI)) FindTryPoint(xc - ar, yc);
-  if (inside(M_PI / 2)) FindTryPoint(xc, yc + ar);
-  if (a1 > a2) FindTryPoint(xc + ar, yc);
-}
-
 bool FindTryReferencePoints(uint8_t code) {
-  const uint8_t* r = DogRecordPtr();
-  auto point16 = [&](size_t ox, size_t oy) {
-    FindTryPoint(LoadUnaligned<int16_t>(r + ox), LoadUnaligned<int16_t>(r + oy));
-  };
-  switch (code) {
-    case kDogSizeL: point16(64, 66); return true;
-    case kDogSizeR: point16(135, 137); return true;
-    case kDogSizeA: point16(65, 67); return true;
-    case kDogFormat: FindTryPoint(TDogFormatView(r).X(), TDogFormatView(r).Y()); return true;
-    case kDogTable: FindTryPoint(TDogTableView(r).X(), TDogTableView(r).Y()); return true;
-    case kDogPoz:
-      FindTryPoint(TDogPozView(r).X1(), TDogPozView(r).Y1());
-      FindTryPoint(TDogPozView(r).X2(), TDogPozView(r).Y2());
-      return true;
-    case kDogTrs: {
-      uint8_t& count = DogRecordPtr()[offsetof(TDogTrs, Count)];
-      if (count < 1 || count > 20) {
-        count = 2;
-        Dog.Dirty = 1;
-      }
-      for (int i = 1; i <= count; ++i) FindTryPoint(TDogTrsView(r).X(i - 1), TDogTrsView(r).Y(i - 1));
-      return true;
-    }
-    case kDogString: FindTryPoint(TDogStringView(r).X(), TDogStringView(r).Y()); return true;
-    case kDogBitmap: FindTryPoint(TDogBitmapView(r).X(), TDogBitmapView(r).Y()); return true;
-    default: return false;
-  }
+  const TDogKind* kind = DogKind(code);
+  if (!kind || !kind->ReferencePoints) return false;
+  kind->ReferencePoints(DogRecordPtr(), DogFindProbe());
+  return true;
 }
 
 void FindTryTextBox(double x0, double y0, double h, double angle, double w) {

@@ -15,14 +15,9 @@ bool SegmentInFindBox(double x1, double y1, double x2, double y2);
 bool ArcInFindBox(double xc, double yc, double x1, double y1, double x2, double y2, double r);
 // The current record, a contour; `restore` puts the position back on it.
 bool KontInFindBox(bool restore);
-bool BoxInFindBox();
-// The current record of any code.
+// The current record of any code, as its kind tells (false for a code without one).
 bool ElementInFindBox();
 
-// The outline arrays: corners 0..3 and corner 0 again.
-extern Real48 FindOutlineX[9], FindOutlineY[9];
-void BoxOutline();
-void BitmapOutline();
 // The cell of the current table cell record (9); false when its row or column is not 1..30
 // or its table cannot be read.
 bool GTablOutCell(double& x, double& y, double& w, double& h);
@@ -33,12 +28,9 @@ bool FindTryPoint(double x, double y);
 void FindTrySegment(double x1, double y1, double x2, double y2);
 bool FindTryArc(bool testOnly, double xc, double yc, double x1, double y1, double x2, double y2, double r);
 void FindTryKont(bool onCurve, bool special);
-void FindTryBox(bool edges);
-void FindTryArcRecord(bool onCurve);
 void FindTryTextBox(double x0, double y0, double h, double angle, double w);
-// The reference points of the annotation, text and bitmap records (4, 5, 6, 7, 8, 10, 11, 19,
-// 35) offered with FindTryPoint; false for another code. A section line's lost point count
-// is mended to 2 in the page.
+// The reference points of the annotation, text and picture records offered with
+// FindTryPoint, as their kinds tell; false for a kind that has none.
 bool FindTryReferencePoints(uint8_t code);
 
 }  // namespace kv

@@ -8,8 +8,10 @@
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/search/dog_crossing_snap.h"
 #include "graphicsdb/search/dog_find_element.h"
+#include "graphicsdb/search/dog_find_probe.h"
 #include "graphicsdb/search/dog_find_point.h"
 #include "graphicsdb/search/dog_hit_tests.h"
 #include "graphicsdb/store/dog_store.h"
@@ -37,8 +39,8 @@ bool PassesFilters(uint8_t code) {
   if (!f.Type.Has(code) || !f.Colour.Has(r[offsetof(TDogElementHeader, Color)]) ||
       !f.Layer.Has(r[offsetof(TDogElementHeader, Layer)]))
     return false;
-  const bool lined = code == kDogCut || code == kDogCrk || code == kDogArc || code == kDogBox || code == kDogKont;
-  return !lined || f.Line.Has(r[offsetof(TDogElementHeader, LineType)]);
+  const TDogKind* kind = DogKind(code);
+  return !(kind && kind->LineTyped) || f.Line.Has(r[offsetof(TDogElementHeader, LineType)]);
 }
 
 bool AtRangeEnd() {
@@ -70,38 +72,9 @@ bool SnapWalk(Fn fn) {
 bool Within() { return DogFind.FindBestDist < DogFind.Diag(); }
 
 void CharPoints(uint8_t code) {
-  const uint8_t* r = DogRecordPtr();
   if (FindTryReferencePoints(code)) return;
-  switch (code) {
-    case kDogSher: FindTryPoint(TDogSherView(r).X(), TDogSherView(r).Y()); break;
-    case kDogCut:
-      FindTryPoint(TDogCutView(r).X1(), TDogCutView(r).Y1());
-      FindTryPoint(TDogCutView(r).X2(), TDogCutView(r).Y2());
-      break;
-    case kDogCrk: {
-      const TDogCrkView crk(r);
-      // The first of the centre and the four quadrant points that lies in the pick square.
-      const double xc = crk.CX(), yc = crk.CY(), rad = std::fabs(crk.Radius());
-      const double pts[5][2] = {{xc, yc}, {xc - rad, yc}, {xc + rad, yc}, {xc, yc - rad}, {xc, yc + rad}};
-      for (const auto& p : pts)
-        if (PointInFindBox(p[0], p[1])) {
-          FindTryPoint(p[0], p[1]);
-          break;
-        }
-      break;
-    }
-    case kDogArc:
-      if (ElementInFindBox()) FindTryArcRecord(false);
-      break;
-    case kDogBox:
-      BoxOutline();
-      FindTryBox(false);
-      break;
-    case kDogKont:
-      if (ElementInFindBox()) FindTryKont(false, false);
-      break;
-    default: break;
-  }
+  if (const TDogKind* kind = DogKind(code); kind && kind->CharPoints)
+    kind->CharPoints(DogRecordPtr(), DogFindProbe(), TDogCharSearch::kSnap);
 }
 
 // The nearest point on lines, circles, arcs, boxes and contours touching the pick square.
@@ -122,32 +95,19 @@ bool NearestWalk(bool& interrupted) {
 bool MiddleOfFound(double& x, double& y) {
   if (DogFind.FindedAdr.Page < 0 || !DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset)) return false;
   const uint8_t* r = DogRecordPtr();
-  switch (DogCode()) {
-    case kDogCut:
-      x = (TDogCutView(r).X1() + TDogCutView(r).X2()) / 2;
-      y = (TDogCutView(r).Y1() + TDogCutView(r).Y2()) / 2;
-      return true;
-    case kDogArc: {
-      const TDogArcView arc(r);
-      double a1 = arc.StartAngle(), a2 = arc.EndAngle();
-      const double xc = arc.CX(), yc = arc.CY(), rad = std::fabs(arc.Radius());
-      if (arc.Radius() < 0) std::swap(a1, a2);
-      while (a2 < a1) a2 += 2 * M_PI;
-      x = xc + rad * std::cos((a1 + a2) / 2);
-      y = yc + rad * std::sin((a1 + a2) / 2);
-      DogCatchCircle(xc, yc);
-      return true;
-    }
-    case kDogCrk:
-      DogCatchCircle(TDogCrkView(r).CX(), TDogCrkView(r).CY());
-      x = Real48Decode(DogFind.FindedPoint[0]);
-      y = Real48Decode(DogFind.FindedPoint[1]);
-      return true;
-    default:
-      x = Real48Decode(DogFind.FindedPoint[0]);
-      y = Real48Decode(DogFind.FindedPoint[1]);
-      return true;
+  const TDogKind* kind = DogKind(DogCode());
+  if (kind && kind->Middle) {
+    kind->Middle(r, x, y);
+  } else {
+    x = Real48Decode(DogFind.FindedPoint[0]);
+    y = Real48Decode(DogFind.FindedPoint[1]);
   }
+  if (kind && kind->Centre) {
+    double cx, cy;
+    kind->Centre(r, cx, cy);
+    DogCatchCircle(cx, cy);
+  }
+  return true;
 }
 
 }  // namespace

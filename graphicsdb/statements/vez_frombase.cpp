@@ -16,6 +16,7 @@
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/editorlink/dog_model_matrices.h"
 #include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/search/dog_find_point.h"
@@ -63,77 +64,78 @@ class TGpsAppender {
   int32_t first_ = 1, next_ = 1;
 };
 
-// The record at the position as a contour variable.
+// A record's outline as contour elements, each from its start, and the end of the last one;
+// the centre lines take no part.
+class TOutlineElements final : public TDogOutlineSink {
+ public:
+  explicit TOutlineElements(TGpsAppender& gps) : gps_(gps) {}
+  void Line(double x1, double y1, double x2, double y2) override {
+    gps_.Line(x1, y1, x2, y2);
+    EndAt(x2, y2);
+  }
+  void Arc(double xc, double yc, double x1, double y1, double x2, double y2, double r) override {
+    gps_.Put(3, x1, y1, xc, yc, r);
+    EndAt(x2, y2);
+  }
+  // From the point at the signed radius's length to the right of the centre.
+  void Circle(double xc, double yc, double r) override {
+    gps_.Put(3, xc + r, yc, xc, yc, r);
+    EndAt(xc + r, yc);
+  }
+  void CentreLine(double, double, double, double) override {}
+  void Finish() {
+    if (ended_) gps_.Put(1, endX_, endY_);
+  }
+
+ private:
+  void EndAt(double x, double y) { ended_ = true, endX_ = x, endY_ = y; }
+  TGpsAppender& gps_;
+  bool ended_ = false;
+  double endX_ = 0, endY_ = 0;
+};
+
+// A contour record's elements as they stand, a straight span's equation made from its points.
+void ContourElements(const uint8_t* r, TGpsAppender& gps) {
+  const uint16_t n = LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count));
+  TDogContourElement prev{};
+  bool have = false;
+  for (uint16_t k = 0; k < n; ++k) {
+    const uint8_t code = DogStep();
+    if (code < kDogContourLast || code > kDogContourArc) break;
+    TDogContourElement cur;
+    std::memcpy(&cur, DogRecordPtr(), sizeof cur);
+    if (have) {
+      const double x1 = Real48Decode(prev.X), y1 = Real48Decode(prev.Y);
+      const double x2 = Real48Decode(cur.X), y2 = Real48Decode(cur.Y);
+      if (prev.Code == kDogContourArc) {
+        gps.Put(prev.Kind < 0 ? -3 : 3, x1, y1, Real48Decode(prev.A), Real48Decode(prev.B), Real48Decode(prev.C));
+      } else if (std::hypot(x2 - x1, y2 - y1) >= 0.001) {
+        double a = 0, b = 0, c = 0;
+        LineThroughPoints(prev.X, prev.Y, cur.X, cur.Y, a, b, c);
+        GeoState = 0;
+        gps.Put(prev.Code, x1, y1, a, b, c);
+      }
+    }
+    prev = cur;
+    have = true;
+  }
+  if (have) gps.Put(prev.Code, Real48Decode(prev.X), Real48Decode(prev.Y));
+}
+
+// The record at the position as a contour variable: a contour's elements, the outline of the
+// other records that draw in a line type.
 void RecordToContour(int32_t number) {
   const uint8_t* r = DogRecordPtr();
   TGpsAppender gps;
-  switch (r[0]) {
-    case kDogCut: {
-      const TDogCutView cut(r);
-      const double x1 = cut.X1(), y1 = cut.Y1();
-      const double x2 = cut.X2(), y2 = cut.Y2();
-      gps.Line(x1, y1, x2, y2);
-      gps.Put(1, x2, y2);
-      break;
-    }
-    case kDogArc: {
-      const TDogArcView arc(r);
-      const double cx = arc.CX(), cy = arc.CY();
-      const double radius = arc.Radius(), rr = std::fabs(radius);
-      const double a1 = arc.StartAngle(), a2 = arc.EndAngle();
-      gps.Put(3, cx + rr * std::cos(a1), cy + rr * std::sin(a1), cx, cy, radius);
-      gps.Put(1, cx + rr * std::cos(a2), cy + rr * std::sin(a2));
-      break;
-    }
-    case kDogCrk: {
-      const TDogCrkView crk(r);
-      const double cx = crk.CX(), cy = crk.CY(), rr = crk.Radius();
-      gps.Put(3, cx + rr, cy, cx, cy, rr);
-      gps.Put(1, cx + rr, cy);
-      break;
-    }
-    case kDogBox: {
-      const TDogBoxView box(r);
-      const double w = box.Width(), h = box.Height();
-      const double t = box.Angle(), x0 = box.X(), y0 = box.Y();
-      const double u[5] = {0, w, w, 0, 0}, v[5] = {0, 0, h, h, 0};
-      double X[5], Y[5];
-      for (int k = 0; k < 5; ++k) {
-        X[k] = x0 + u[k] * std::cos(t) - v[k] * std::sin(t);
-        Y[k] = y0 + u[k] * std::sin(t) + v[k] * std::cos(t);
-      }
-      for (int k = 0; k < 4; ++k) gps.Line(X[k], Y[k], X[k + 1], Y[k + 1]);
-      gps.Put(1, X[0], Y[0]);
-      break;
-    }
-    case kDogKont: {
-      const uint16_t n = LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count));
-      TDogContourElement prev{};
-      bool have = false;
-      for (uint16_t k = 0; k < n; ++k) {
-        const uint8_t code = DogStep();
-        if (code < kDogContourLast || code > kDogContourArc) break;
-        TDogContourElement cur;
-        std::memcpy(&cur, DogRecordPtr(), sizeof cur);
-        if (have) {
-          const double x1 = Real48Decode(prev.X), y1 = Real48Decode(prev.Y);
-          const double x2 = Real48Decode(cur.X), y2 = Real48Decode(cur.Y);
-          if (prev.Code == kDogContourArc) {
-            gps.Put(prev.Kind < 0 ? -3 : 3, x1, y1, Real48Decode(prev.A), Real48Decode(prev.B), Real48Decode(prev.C));
-          } else if (std::hypot(x2 - x1, y2 - y1) >= 0.001) {
-            double a = 0, b = 0, c = 0;
-            LineThroughPoints(prev.X, prev.Y, cur.X, cur.Y, a, b, c);
-            GeoState = 0;
-            gps.Put(prev.Code, x1, y1, a, b, c);
-          }
-        }
-        prev = cur;
-        have = true;
-      }
-      if (have) gps.Put(prev.Code, Real48Decode(prev.X), Real48Decode(prev.Y));
-      break;
-    }
-    default: return;
+  const TDogKind* kind = DogKind(r[0]);
+  if (r[0] == kDogKont) {
+    ContourElements(r, gps);
+  } else if (kind && kind->LineTyped && kind->Outline) {
+    TOutlineElements elements(gps);
+    kind->Outline(r, elements);
+    elements.Finish();
+  } else {
+    return;
   }
   double first = gps.First(), last = gps.Last(), third = 0;
   QelElementVarAccess(true, kContourKind, number, first, last, third);

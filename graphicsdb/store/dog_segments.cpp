@@ -308,7 +308,7 @@ int32_t DogMakeSegm(int32_t parent, int32_t& created, std::string_view text) {
     return 2;
   }
   if (number > kDogMaxPage) {
-    ErrorByte = kDogErrBaseFull;
+    ErrorByte = err::vez::BaseIoError;
     return 2;
   }
   ph.Sub[slot] = static_cast<int16_t>(number);

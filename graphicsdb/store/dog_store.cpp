@@ -6,6 +6,7 @@
 
 #include "core/error_byte.h"
 #include "core/unaligned.h"
+#include "errors/vez.h"
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_leftovers.h"
@@ -345,7 +346,7 @@ bool DogAddRecord(uint8_t code, int length, bool tellEditor) {
       if (is33 && is33() && Dog.CurrentPage + 1 >= count) next = Dog.CurrentPage + 1;
     }
     if (next > kDogMaxPage) {
-      ErrorByte = kDogErrBaseFull;
+      ErrorByte = err::vez::BaseIoError;
       return false;
     }
     const TDogContinue c{kDogContinue, {0, 0}, static_cast<uint16_t>(next)};

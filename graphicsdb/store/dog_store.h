@@ -7,7 +7,9 @@
 // Invariants:
 //   0 <= Offset <= 4095 while a page is loaded (CurrentPage >= 0);
 //   every record the store reads or writes lies inside the work page (DogRecordFits);
-//   CurrentPage <= kDogMaxPage: pages are int16 in references, so page 32768 is never made;
+//   CurrentPage <= kDogMaxPage: pages are int16 in references, so page 32768 is never made; a
+//     record or segment that needs it is not made, the base stays whole and the run-time
+//     error is BaseIoError ("Ошибка чтения или записи базы");
 //   a continuation always names a page above its own, so every walk ends.
 // The file object of a base holds whole pages: record i of its TVMA is page i.
 #include <cstdint>
@@ -22,10 +24,6 @@
 namespace kv {
 
 inline constexpr int32_t kDogMaxPage = 32767;
-// The run-time error of a base that holds its last page ("Ошибка чтения или записи базы"): the
-// record or segment that needed another page is not made, the base stays whole and the program
-// can test the error.
-inline constexpr uint8_t kDogErrBaseFull = 1;
 
 // The descriptor of one base.
 struct TDogBase {

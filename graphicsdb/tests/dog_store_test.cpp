@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/error_byte.h"
+#include "errors/vez.h"
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/store/dog_segments.h"
 #include "graphicsdb/tests/dog_fixture.h"
@@ -306,11 +307,11 @@ TEST_F(StoreDeath, TheLastPageRefusesMoreRecordsWithTheBaseFullError) {
   const TDogCut line = Line(0, 0, 1, 1);
   TDogAddress at{-1, -1};
   EXPECT_FALSE(DogAppendBytes(reinterpret_cast<const uint8_t*>(&line), sizeof line, at)) << "no page 32768";
-  EXPECT_EQ(ErrorByte, kDogErrBaseFull);
+  EXPECT_EQ(ErrorByte, err::vez::BaseIoError);
   ErrorByte = 0;
   int32_t segment = -1;
   EXPECT_EQ(DogMakeSegm(0, segment, "MORE"), 2) << "a segment needs a page too";
-  EXPECT_EQ(ErrorByte, kDogErrBaseFull);
+  EXPECT_EQ(ErrorByte, err::vez::BaseIoError);
   ErrorByte = 0;
   // The base stays whole and opens again as it was.
   EXPECT_EQ(Dog.CurrentPage, 0);

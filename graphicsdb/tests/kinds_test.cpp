@@ -28,7 +28,7 @@ class TAttributeText final : public TDogAttributes {
   }
 };
 
-TEST(Kinds, EachPlaneKindAnswersForItsCodeAndNoOtherCodeHasOne) {
+TEST(Kinds, EachPlaneKindAnswersForItsCodeAndCodesWithoutAKindHaveNone) {
   const struct {
     uint8_t Code;
     const char* Name;
@@ -41,7 +41,7 @@ TEST(Kinds, EachPlaneKindAnswersForItsCodeAndNoOtherCodeHasOne) {
     EXPECT_TRUE(kind->Draw && kind->Points && kind->LockMarker && kind->Xml) << k.Name;
     EXPECT_EQ(kind->DrawWritten != nullptr, k.Code == kDogCrk) << k.Name;
   }
-  for (int code : {0, 1, 13, 18, 20, 36, 99, 255}) EXPECT_EQ(DogKind(static_cast<uint8_t>(code)), nullptr) << code;
+  for (int code : {0, 1, 12, 21, 22, 36, 99, 255}) EXPECT_EQ(DogKind(static_cast<uint8_t>(code)), nullptr) << code;
 }
 
 TEST(Kinds, CircleGivesItsCentreQuadrantsAndAttributesFromTheRecord) {
@@ -86,6 +86,243 @@ TEST(Kinds, LinePadlocksLookOutOfTheLineAtEitherEnd) {
   EXPECT_EQ(x, 10);
   EXPECT_EQ(y, 0);
   EXPECT_NEAR(angle, 0, 1e-12);
+}
+
+// A pick box of (0, 0)..(10, 10) about the pick position (5, 5); every question and candidate
+// is logged, and a candidate within `best` is taken.
+class TLoggingProbe final : public TDogFindProbe {
+ public:
+  std::string Log;
+  double BestSoFar = 100;
+
+  bool PointInBox(double x, double y) override { return In(x) && In(y); }
+  bool SegmentInBox(double x1, double y1, double x2, double y2) override {
+    Log += "seg? " + Pt(x1, y1) + Pt(x2, y2);
+    return PointInBox(x1, y1) || PointInBox(x2, y2);
+  }
+  bool ArcInBox(double, double, double x1, double y1, double x2, double y2, double) override {
+    Log += "arc? " + Pt(x1, y1) + Pt(x2, y2);
+    return false;
+  }
+  bool TryPoint(double x, double y) override {
+    Log += "pt " + Pt(x, y);
+    return true;
+  }
+  void TrySegment(double x1, double y1, double x2, double y2) override { Log += "seg " + Pt(x1, y1) + Pt(x2, y2); }
+  void TryArc(double xc, double yc, double x1, double y1, double x2, double y2, double r) override {
+    Log += "arc " + Pt(xc, yc) + Pt(x1, y1) + Pt(x2, y2) + Num(r) + " ";
+  }
+  void Take(double x, double y, double d) override { Log += "take " + Pt(x, y) + Num(d) + " "; }
+  double PickX() override { return 5; }
+  double PickY() override { return 5; }
+  long double Distance(double x, double y) override { return std::hypot(x - 5.0L, y - 5.0L); }
+  double Best() override { return BestSoFar; }
+  double Zone() override { return 2; }
+  bool ContourInBox() override { return false; }
+  void TryContour(bool onCurve) override { Log += onCurve ? "contour-curve " : "contour-vertices "; }
+  bool PickInTableCell() override { return true; }
+
+  static std::string Num(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", std::fabs(v) < 1e-9 ? 0.0 : v);
+    return b;
+  }
+  static std::string Pt(double x, double y) { return "(" + Num(x) + "," + Num(y) + ")"; }
+
+ private:
+  static bool In(double v) { return 0 <= v && v <= 10; }
+};
+
+TEST(KindSearches, CircleOffersItsCentreToTheNearestPointSearchAndTheFirstPointInTheBoxToTheSnap) {
+  uint8_t record[sizeof(TDogCrk)] = {kDogCrk};
+  const TDogCrkEdit crk(record);
+  crk.SetCX(-1), crk.SetCY(5), crk.SetRadius(-3);  // the centre lies outside the box
+  const TDogKind& kind = *DogKind(kDogCrk);
+  const struct {
+    TDogCharSearch Search;
+    double Best;
+    const char* Log;
+  } cases[] = {
+      {TDogCharSearch::kNearest, 100, "pt (-1,5)"},
+      {TDogCharSearch::kNearest, 6, ""},  // the centre at 6 is not strictly nearer than 6
+      {TDogCharSearch::kSnap, 100, "pt (2,5)"},  // the right quadrant point, |R| away
+  };
+  for (const auto& c : cases) {
+    TLoggingProbe probe;
+    probe.BestSoFar = c.Best;
+    kind.CharPoints(record, probe, c.Search);
+    EXPECT_EQ(probe.Log, c.Log) << c.Best;
+  }
+  TLoggingProbe probe;
+  EXPECT_FALSE(kind.InBox(record, probe));
+  EXPECT_EQ(probe.Log, "arc? (-4,5)(-4,5)") << "a full arc from its rightmost point, the signed radius kept";
+}
+
+TEST(KindSearches, EachKindOffersItsOwnShapeToTheSearches) {
+  uint8_t box[sizeof(TDogBox)] = {kDogBox};
+  TDogBoxEdit(box).SetX(1), TDogBoxEdit(box).SetY(2), TDogBoxEdit(box).SetWidth(4), TDogBoxEdit(box).SetHeight(3);
+  uint8_t arc[sizeof(TDogArc)] = {kDogArc};
+  const TDogArcEdit a(arc);
+  a.SetStartAngle(0), a.SetEndAngle(std::numbers::pi / 2), a.SetCX(0), a.SetCY(0), a.SetRadius(-2);
+  uint8_t cut[sizeof(TDogCut)] = {kDogCut};
+  TDogCutEdit(cut).SetX1(1), TDogCutEdit(cut).SetY1(1), TDogCutEdit(cut).SetX2(20), TDogCutEdit(cut).SetY2(1);
+  uint8_t kont[sizeof(TDogKont)] = {kDogKont};
+  const struct {
+    const uint8_t* Record;
+    const char* Nearest;
+    const char* Nearest_CharPoints;
+    const char* Snap_CharPoints;
+  } cases[] = {
+      {box, "seg (1,2)(5,2)seg (5,2)(5,5)seg (5,5)(1,5)seg (1,5)(1,2)", "pt (1,2)pt (5,2)pt (5,5)pt (1,5)",
+       "pt (1,2)pt (5,2)pt (5,5)pt (1,5)"},
+      // Clockwise from 0 to pi/2: the long way round, through pi and 3 pi / 2.
+      {arc, "arc (0,0)(2,0)(0,2)-2 ", "pt (0,0)pt (2,0)pt (0,2)",
+       "arc? (2,0)(0,2)pt (0,0)pt (2,0)pt (0,2)"},
+      {cut, "seg (1,1)(20,1)", "pt (1,1)pt (20,1)", "pt (1,1)pt (20,1)"},
+      {kont, "contour-curve ", "contour-vertices ", ""},  // the snap asks only of one in the box
+  };
+  for (const auto& c : cases) {
+    const TDogKind& kind = *DogKind(c.Record[0]);
+    TLoggingProbe nearest, nearestChar, snapChar;
+    kind.Nearest(c.Record, nearest);
+    kind.CharPoints(c.Record, nearestChar, TDogCharSearch::kNearest);
+    kind.CharPoints(c.Record, snapChar, TDogCharSearch::kSnap);
+    EXPECT_EQ(nearest.Log, c.Nearest) << int(c.Record[0]);
+    EXPECT_EQ(nearestChar.Log, c.Nearest_CharPoints) << int(c.Record[0]);
+    EXPECT_EQ(snapChar.Log, c.Snap_CharPoints) << int(c.Record[0]);
+  }
+}
+
+TEST(KindSearches, PickingARoughnessSignWeighsItsDistanceATenthWithinTheCatchRadius) {
+  uint8_t record[sizeof(TDogSher)] = {kDogSher};
+  const TDogSherEdit sher(record);
+  const TDogKind& kind = *DogKind(kDogSher);
+  const struct {
+    double X;
+    double Best;
+    const char* Log;
+  } cases[] = {{15, 100, "take (15,5)1 "}, {30, 100, ""} /* 2.5 beyond the radius 2 */, {15, 0.5, ""}};
+  for (const auto& c : cases) {
+    sher.SetX(c.X), sher.SetY(5);
+    TLoggingProbe probe;
+    probe.BestSoFar = c.Best;
+    kind.Picked(record, probe);
+    EXPECT_EQ(probe.Log, c.Log) << c.X << " " << c.Best;
+  }
+  TLoggingProbe probe;
+  kind.CharPoints(record, probe, TDogCharSearch::kNearest);
+  EXPECT_EQ(probe.Log, "") << "the nearest characteristic point passes it by";
+  kind.CharPoints(record, probe, TDogCharSearch::kSnap);
+  EXPECT_EQ(probe.Log, "pt (15,5)");
+}
+
+TEST(KindSearches, AnnotationsAreFoundAtTheirReferencePoints) {
+  uint8_t size[sizeof(TDogSizeL)] = {kDogSizeL};
+  TDogSizeLEdit(size).SetTextX(3), TDogSizeLEdit(size).SetTextY(40);
+  uint8_t poz[sizeof(TDogPoz)] = {kDogPoz};
+  TDogPozEdit(poz).SetX1(20), TDogPozEdit(poz).SetY1(1), TDogPozEdit(poz).SetX2(2), TDogPozEdit(poz).SetY2(3);
+  uint8_t trs[sizeof(TDogTrs)] = {kDogTrs};
+  const TDogTrsEdit t(trs);
+  t.SetCount(3);
+  for (int i = 0; i < 3; ++i) t.SetX(i, 20 + i), t.SetY(i, 5);
+  const struct {
+    const uint8_t* Record;
+    bool InBox;
+    const char* Points;
+  } cases[] = {
+      {size, false, "pt (3,40)"}, {poz, true, "pt (20,1)pt (2,3)"}, {trs, false, "pt (20,5)pt (21,5)pt (22,5)"}};
+  for (const auto& c : cases) {
+    const TDogKind& kind = *DogKind(c.Record[0]);
+    TLoggingProbe probe;
+    EXPECT_EQ(kind.InBox(c.Record, probe), c.InBox) << int(c.Record[0]);
+    kind.ReferencePoints(c.Record, probe);
+    EXPECT_EQ(probe.Log, c.Points) << int(c.Record[0]);
+  }
+}
+
+TEST(KindSearches, OnlyTheLinesAndContoursArePiecesForTheCrossings) {
+  class TPieceLog final : public TDogPieceSink {
+   public:
+    std::string Log;
+    void Line(double x1, double y1, double x2, double y2) override {
+      Log += "line " + TLoggingProbe::Pt(x1, y1) + TLoggingProbe::Pt(x2, y2);
+    }
+    void Arc(double x1, double y1, double x2, double y2, double xc, double yc, double r) override {
+      Log += "arc " + TLoggingProbe::Pt(x1, y1) + TLoggingProbe::Pt(x2, y2) + TLoggingProbe::Pt(xc, yc) +
+             TLoggingProbe::Num(r);
+    }
+  };
+  uint8_t arc[sizeof(TDogArc)] = {kDogArc};
+  const TDogArcEdit a(arc);
+  a.SetStartAngle(0), a.SetEndAngle(std::numbers::pi / 2), a.SetCX(0), a.SetCY(0), a.SetRadius(-2);
+  TLoggingProbe probe;
+  TPieceLog pieces;
+  DogKind(kDogArc)->Pieces(arc, probe, pieces);
+  EXPECT_EQ(pieces.Log, "arc (0,2)(2,0)(0,0)2") << "a clockwise arc runs counter-clockwise from its end";
+  for (uint8_t code : {kDogSizeL, kDogSher, kDogString, kDogHatchLine, kDogBitmap})
+    EXPECT_EQ(DogKind(code)->Pieces, nullptr) << int(code);
+}
+
+TEST(KindSearches, LinesAndArcsHaveAMiddleAndCirclesAndArcsACentre) {
+  uint8_t arc[sizeof(TDogArc)] = {kDogArc};
+  const TDogArcEdit a(arc);
+  a.SetStartAngle(0), a.SetEndAngle(std::numbers::pi / 2), a.SetCX(1), a.SetCY(2);
+  const double s = std::sqrt(0.5);
+  for (const double radius : {2.0, -2.0}) {
+    a.SetRadius(radius);
+    double x = 0, y = 0;
+    DogKind(kDogArc)->Middle(arc, x, y);
+    EXPECT_NEAR(x, radius > 0 ? 1 + 2 * s : 1 - 2 * s, 1e-9) << "the clockwise one's middle lies the long way round";
+    EXPECT_NEAR(y, radius > 0 ? 2 + 2 * s : 2 - 2 * s, 1e-9);
+    DogKind(kDogArc)->Centre(arc, x, y);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 2);
+  }
+  uint8_t cut[sizeof(TDogCut)] = {kDogCut};
+  TDogCutEdit(cut).SetX1(1), TDogCutEdit(cut).SetY1(1), TDogCutEdit(cut).SetX2(5), TDogCutEdit(cut).SetY2(-3);
+  double x = 0, y = 0;
+  DogKind(kDogCut)->Middle(cut, x, y);
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(y, -1);
+  EXPECT_EQ(DogKind(kDogCut)->Centre, nullptr);
+  EXPECT_EQ(DogKind(kDogCrk)->Middle, nullptr) << "a circle's middle is the point found on it";
+}
+
+TEST(KindSearches, OutlinesAreWhatIsDrawnWithTheCentreLinesApart) {
+  class TOutlineLog final : public TDogOutlineSink {
+   public:
+    std::string Log;
+    void Line(double x1, double y1, double x2, double y2) override {
+      Log += "line " + TLoggingProbe::Pt(x1, y1) + TLoggingProbe::Pt(x2, y2);
+    }
+    void Arc(double xc, double yc, double, double, double, double, double r) override {
+      Log += "arc " + TLoggingProbe::Pt(xc, yc) + TLoggingProbe::Num(r) + " ";
+    }
+    void Circle(double xc, double yc, double r) override {
+      Log += "circle " + TLoggingProbe::Pt(xc, yc) + TLoggingProbe::Num(r) + " ";
+    }
+    void CentreLine(double x1, double y1, double x2, double y2) override {
+      Log += "axis " + TLoggingProbe::Pt(x1, y1) + TLoggingProbe::Pt(x2, y2);
+    }
+  };
+  uint8_t crk[sizeof(TDogCrk)] = {kDogCrk};
+  TDogCrkEdit(crk).SetCX(1), TDogCrkEdit(crk).SetCY(1), TDogCrkEdit(crk).SetRadius(-3), TDogCrkEdit(crk).SetAxis(1);
+  uint8_t box[sizeof(TDogBox)] = {kDogBox};
+  const TDogBoxEdit b(box);
+  b.SetWidth(4), b.SetHeight(-2), b.SetAxisY(1);
+  const struct {
+    const uint8_t* Record;
+    const char* Log;
+  } cases[] = {
+      {crk, "circle (1,1)-3 axis (-4,1)(6,1)axis (1,6)(1,-4)"},  // 2 past the circle, whatever the radius's sign
+      {box, "line (0,0)(4,0)line (4,0)(4,-2)line (4,-2)(0,-2)line (0,-2)(0,0)axis (2,-4)(2,2)"},
+  };
+  for (const auto& c : cases) {
+    TOutlineLog log;
+    DogKind(c.Record[0])->Outline(c.Record, log);
+    EXPECT_EQ(log.Log, c.Log) << int(c.Record[0]);
+  }
+  EXPECT_EQ(DogKind(kDogSizeL)->Outline, nullptr);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "graphicsdb/editorlink/record_info.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/tests/dog_fixture.h"
 

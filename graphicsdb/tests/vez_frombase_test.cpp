@@ -2,7 +2,9 @@
 // out of the base.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "graphicsdb/search/dog_find_state.h"
@@ -78,6 +80,40 @@ TEST_F(VezFromBase, ACircleBecomesAnArcFromItsRightmostPointAndThatPoint) {
   EXPECT_EQ(end.Kind, 1);
   EXPECT_DOUBLE_EQ(end.X, 12);
   EXPECT_DOUBLE_EQ(end.Y, 5);
+}
+
+TEST_F(VezFromBase, ABoxBecomesItsFourSidesAndAnArcRunsFromItsStartWithItsSignedRadius) {
+  TDogBox box{};
+  box.Head.Code = kDogBox, box.Head.Layer = 1, box.Head.Color = 7;
+  box.Width = Real48Encode(4), box.Height = Real48Encode(2);
+  box.AxisX = 1;  // the centre line takes no part
+  Append(box);
+  TDogArc arc{};
+  arc.Head.Code = kDogArc, arc.Head.Layer = 1, arc.Head.Color = 7;
+  arc.CX = Real48Encode(20), arc.CY = Real48Encode(0), arc.Radius = Real48Encode(-3);
+  arc.StartAngle = Real48Encode(0), arc.EndAngle = Real48Encode(std::numbers::pi / 2);
+  Append(arc);
+  const struct {
+    double X, Y;
+    std::vector<std::array<double, 3>> Elements;  // kind, x, y
+  } cases[] = {
+      {4.01, 1, {{2, 0, 0}, {2, 4, 0}, {2, 4, 2}, {2, 0, 2}, {1, 0, 0}}},
+      {23.01, 0, {{3, 23, 0}, {1, 20, 3}}},
+  };
+  for (const auto& c : cases) {
+    TVezStatement s(kFromBase);
+    s << Pt(c.X, c.Y) << ElemCells(kK, 0, 0, 0, 3) << Var(0);
+    ASSERT_EQ(s.Run(), 0);
+    const std::vector<TGpsElement> k = Contour(3);
+    ASSERT_EQ(k.size(), c.Elements.size()) << c.X;
+    for (size_t i = 0; i < k.size(); ++i) {
+      EXPECT_EQ(k[i].Kind, c.Elements[i][0]) << c.X << " " << i;
+      EXPECT_NEAR(k[i].X, c.Elements[i][1], 1e-9) << c.X << " " << i;
+      EXPECT_NEAR(k[i].Y, c.Elements[i][2], 1e-9) << c.X << " " << i;
+    }
+  }
+  const std::vector<TGpsElement> k = Contour(3);
+  EXPECT_NEAR(k[0].P3, -3, 1e-9) << "the arc keeps its direction";
 }
 
 TEST_F(VezFromBase, PointsCirclesAndNumberedLines) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/dog_line_base.h"
-#include "graphicsdb/editorlink/record_info.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace {

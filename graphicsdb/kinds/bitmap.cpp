@@ -1,0 +1,32 @@
+// Picture (35): found and snapped at its position; the XML exchange gives it no node of its own.
+#include <string>
+
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
+#include "platform/codepage.h"
+
+namespace kv {
+
+namespace {
+
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogBitmapView r(record);
+  std::string s = "\xD0\xE0\xF1\xF2\xF0";  // "Растр"
+  s += kDogCrLf;
+  s += "\xD2\xEE\xF7\xEA\xE0 \xE2\xF1\xF2\xE0\xE2\xEA\xE8: " + info.Point(r.X(), r.Y());  // "Точка вставки: "
+  const std::string name = platform::OemToAnsi(r.FileName().View());
+  if (!name.empty()) s += std::string(kDogCrLf) + "\xC8\xEC\xFF \xF4\xE0\xE9\xEB\xE0: " + name;  // "Имя файла: "
+  return s;
+}
+
+}  // namespace
+
+const TDogKind kDogBitmapKind = {.Code = kDogBitmap,
+                                 .Name = nullptr,
+                                 .InBox = DogPlaceInBox<TDogBitmapView>,
+                                 .ReferencePoints = DogTryPlace<TDogBitmapView>,
+                                 .Describe = Describe};
+
+}  // namespace kv

@@ -1,0 +1,30 @@
+// Hatch "hatch" (30): a seed hatch whose lines are the hatch line records (34) that name it;
+// the hatch layer draws it.
+#include <string>
+
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+
+namespace kv {
+
+namespace {
+
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogHatchView r(record);
+  std::string s = "\xD8\xF2\xF0\xE8\xF5\xEE\xE2\xEA\xE0";  // "Штриховка"
+  s += kDogCrLf;
+  s += "\xD2\xEE\xF7\xEA\xE0 \xE2\xF1\xF2\xE0\xE2\xEA\xE8: " + info.Point(r.X(), r.Y());  // "Точка вставки: "
+  s += kDogCrLf;
+  s += "\xD3\xE3\xEE\xEB: " + info.Number(r.Angle());  // "Угол: "
+  s += kDogCrLf;
+  s += "\xD8\xE0\xE3: " + info.Number(r.Step());  // "Шаг: "
+  return s;
+}
+
+}  // namespace
+
+const TDogKind kDogHatchKind = {.Code = kDogHatch, .Name = "hatch", .Describe = Describe, .ExportFlag = 17};
+
+}  // namespace kv

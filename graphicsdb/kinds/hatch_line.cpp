@@ -1,0 +1,24 @@
+// Hatch line (34): a piece of a hatch's lines; the XML exchange gives it no node of its own
+// and the picking search answers for the hatch it belongs to.
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+
+namespace kv {
+
+namespace {
+
+bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+  const TDogHatchLineView r(record);
+  return probe.SegmentInBox(r.X1(), r.Y1(), r.X2(), r.Y2());
+}
+
+void Outline(const uint8_t* record, TDogOutlineSink& out) {
+  const TDogHatchLineView r(record);
+  out.Line(r.X1(), r.Y1(), r.X2(), r.Y2());
+}
+
+}  // namespace
+
+const TDogKind kDogHatchLineKind = {.Code = kDogHatchLine, .InBox = InBox, .Outline = Outline, .ExportFlag = 17};
+
+}  // namespace kv

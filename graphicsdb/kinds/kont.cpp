@@ -1,0 +1,81 @@
+// Contour "kont" (20): a count and its elements behind it, contour element records 1, 2 and 3
+// (a point, the straight span from it, the arc span from it).
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/store/dog_contour_walk.h"
+#include "graphicsdb/store/dog_store.h"
+
+namespace kv {
+
+namespace {
+
+bool InBox(const uint8_t*, TDogFindProbe& probe) { return probe.ContourInBox(); }
+
+void Nearest(const uint8_t*, TDogFindProbe& probe) { probe.TryContour(true); }
+
+// The vertices; the snap asks only of a contour that touches the box.
+void CharPoints(const uint8_t*, TDogFindProbe& probe, TDogCharSearch search) {
+  if (search == TDogCharSearch::kSnap && !probe.ContourInBox()) return;
+  probe.TryContour(false);
+}
+
+// The spans that touch the box; a clockwise arc span runs counter-clockwise from its end.
+void Pieces(const uint8_t* record, TDogFindProbe& probe, TDogPieceSink& out) {
+  const uint16_t n = TDogKontView(record).Count();
+  TDogContourElement prev{};
+  for (uint16_t i = 0; i < n; ++i) {
+    const uint8_t code = DogStep();
+    if (code < kDogContourLast || code > kDogContourArc) break;
+    TDogContourElement cur;
+    std::memcpy(&cur, DogRecordPtr(), sizeof cur);
+    const TDogContourElementView p(reinterpret_cast<const uint8_t*>(&prev));
+    const TDogContourElementView c(reinterpret_cast<const uint8_t*>(&cur));
+    if (i > 0 && prev.Code == kDogContourLine && probe.SegmentInBox(p.X(), p.Y(), c.X(), c.Y())) {
+      out.Line(p.X(), p.Y(), c.X(), c.Y());
+    } else if (i > 0 && prev.Code == kDogContourArc) {
+      const double rad = p.C();
+      if (rad > 0 && probe.ArcInBox(p.A(), p.B(), p.X(), p.Y(), c.X(), c.Y(), rad))
+        out.Arc(p.X(), p.Y(), c.X(), c.Y(), p.A(), p.B(), rad);
+      else if (rad <= 0 && probe.ArcInBox(p.A(), p.B(), c.X(), c.Y(), p.X(), p.Y(), std::fabs(rad)))
+        out.Arc(c.X(), c.Y(), p.X(), p.Y(), p.A(), p.B(), std::fabs(rad));
+    }
+    prev = cur;
+  }
+}
+
+std::string Describe(const uint8_t* record, const TDogInfo&) {
+  const TDogKontView r(record);
+  std::string s = "\xCA\xEE\xED\xF2\xF3\xF0";  // "Контур"
+  s += kDogCrLf;
+  s += "\xDD\xEB\xE5\xEC\xE5\xED\xF2\xEE\xE2: " + std::to_string(static_cast<int16_t>(r.Count()));  // "Элементов: "
+  return s;
+}
+
+void Outline(const uint8_t* record, TDogOutlineSink& out) {
+  const TDogSavedPosition at = DogSavePositionState();
+  DogWalkContourSpans(TDogKontView(record).Count(), [&](const TDogContourSpan& p) {
+    if (p.Code == kDogContourLine) out.Line(p.X1, p.Y1, p.X2, p.Y2);
+    else out.Arc(p.A, p.B, p.X1, p.Y1, p.X2, p.Y2, p.C);
+  });
+  DogRestorePositionState(at);
+}
+
+}  // namespace
+
+const TDogKind kDogKontKind = {.Code = kDogKont,
+                               .Name = "kont",
+                               .InBox = InBox,
+                               .Nearest = Nearest,
+                               .CharPoints = CharPoints,
+                               .Pieces = Pieces,
+                               .Outline = Outline,
+                               .Describe = Describe,
+                               .ExportFlag = 1,
+                               .LineTyped = true};
+
+}  // namespace kv

@@ -1,0 +1,61 @@
+// Position leader "poz" (10): found and snapped at either end of its leader.
+#include <string>
+
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/format/dog_text_codec.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+
+namespace kv {
+
+namespace {
+
+bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+  const TDogPozView r(record);
+  return probe.PointInBox(r.X1(), r.Y1()) || probe.PointInBox(r.X2(), r.Y2());
+}
+
+void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
+  const TDogPozView r(record);
+  probe.TryPoint(r.X1(), r.Y1());
+  probe.TryPoint(r.X2(), r.Y2());
+}
+
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogPozView r(record);
+  std::string s = "\xCF\xEE\xE7\xE8\xF6\xE8\xFF";  // "Позиция"
+  s += kDogCrLf;
+  s += "\xD2\xEE\xF7\xEA\xE0 \xE2\xF1\xF2\xE0\xE2\xEA\xE8: " + info.Point(r.X1(), r.Y1());  // "Точка вставки: "
+  const int count = r.Count();
+  bool valueLine = false;
+  if (count == 1) {
+    const std::string t = DogTextDecode(r.Text(0).View());
+    if (!t.empty()) {
+      s += std::string(kDogCrLf) + "\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5: " + t;  // "Значение: "
+      valueLine = true;
+    }
+  } else {
+    std::string list;
+    for (int i = 0; i < count && i < 6; ++i) {
+      const std::string t = DogTextDecode(r.Text(i).View());
+      if (t.empty()) continue;
+      if (!list.empty()) list += ", ";
+      list += t;
+    }
+    s += std::string(kDogCrLf) + "\xC7\xED\xE0\xF7\xE5\xED\xE8\xFF: " + list;  // "Значения: "
+    valueLine = true;
+  }
+  if (valueLine) s += std::string(kDogCrLf) + info.FontLine(r.FontSlot(), r.Height());
+  return s;
+}
+
+}  // namespace
+
+const TDogKind kDogPozKind = {.Code = kDogPoz,
+                              .Name = "poz",
+                              .InBox = InBox,
+                              .ReferencePoints = ReferencePoints,
+                              .Describe = Describe,
+                              .ExportFlag = 8};
+
+}  // namespace kv

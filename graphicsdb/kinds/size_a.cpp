@@ -1,0 +1,55 @@
+// Angular dimension "sizeA" (6): found and snapped at its text's position.
+#include <string>
+
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/format/dog_text_codec.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
+
+namespace kv {
+
+namespace {
+
+// Degrees, minutes and seconds of an angular dimension shown to its fraction digits.
+std::string AngularValue(int d, int m, int sec, int fract) {
+  const bool showSeconds = fract == 2 && sec > 0;
+  if (!showSeconds && sec > 29 && ++m == 60) {
+    m = 0;
+    ++d;
+  }
+  const bool showMinutes = fract >= 1 && m > 0;
+  if (!showMinutes && m > 29 && ++d == 360) d = 0;
+  std::string s;
+  if (d != 0 || showMinutes || showSeconds) s += std::to_string(d) + "\xB0";  // "°"
+  if (showMinutes) s += std::to_string(m) + "'";
+  if (showSeconds) s += std::to_string(sec) + "\"";
+  return s;
+}
+
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogSizeAView r(record);
+  std::string s = "\xD3\xE3\xEB\xEE\xE2\xEE\xE9 \xF0\xE0\xE7\xEC\xE5\xF0";  // "Угловой размер"
+  s += kDogCrLf;
+  s += "\xD6\xE5\xED\xF2\xF0: " + info.Point(r.CX(), r.CY());  // "Центр: "
+  s += kDogCrLf;
+  s += "\xD0\xE0\xE7\xEC\xE5\xF0: ";  // "Размер: "
+  const std::string t1 = DogTextDecode(r.Text1().View()), t2 = DogTextDecode(r.Text2().View());
+  if (!t1.empty()) s += t1 + " ";
+  s += AngularValue(r.Degrees(), r.Minutes(), r.Seconds(), r.Form());
+  if (!t2.empty()) s += " " + t2;
+  s += kDogCrLf;
+  s += info.FontLine(r.FontSlot(), r.Height());
+  return s;
+}
+
+}  // namespace
+
+const TDogKind kDogSizeAKind = {.Code = kDogSizeA,
+                                .Name = "sizeA",
+                                .InBox = DogTextPlaceInBox<TDogSizeAView>,
+                                .ReferencePoints = DogTryTextPlace<TDogSizeAView>,
+                                .Describe = Describe,
+                                .ExportFlag = 4};
+
+}  // namespace kv

@@ -1,0 +1,33 @@
+// Linear dimension "sizeL" (4): found and snapped at its text's position.
+#include <string>
+
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
+
+namespace kv {
+
+namespace {
+
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogSizeLView r(record);
+  std::string s = "\xCB\xE8\xED\xE5\xE9\xED\xFB\xE9 \xF0\xE0\xE7\xEC\xE5\xF0";  // "Линейный размер"
+  s += kDogCrLf;
+  s += "\xD2\xEE\xF7\xEA\xE8 \xE2\xF1\xF2\xE0\xE2\xEA\xE8: " + info.Point(r.X1(), r.Y1()) + " / " +
+       info.Point(r.X2(), r.Y2());
+  s += kDogCrLf;
+  return s + info.DimensionLines(r.Text1().View(), r.Value(), r.UpperDev(), r.LowerDev(), r.Text2().View(),
+                                 r.FontSlot(), r.Height());
+}
+
+}  // namespace
+
+const TDogKind kDogSizeLKind = {.Code = kDogSizeL,
+                                .Name = "sizeL",
+                                .InBox = DogTextPlaceInBox<TDogSizeLView>,
+                                .ReferencePoints = DogTryTextPlace<TDogSizeLView>,
+                                .Describe = Describe,
+                                .ExportFlag = 2};
+
+}  // namespace kv

@@ -1,0 +1,32 @@
+// Radial dimension "sizeR" (5): found and snapped at its text's position.
+#include <string>
+
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
+
+namespace kv {
+
+namespace {
+
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogSizeRView r(record);
+  std::string s = "\xD0\xE0\xE4\xE8\xE0\xEB\xFC\xED\xFB\xE9 \xF0\xE0\xE7\xEC\xE5\xF0";  // "Радиальный размер"
+  s += kDogCrLf;
+  s += "\xD6\xE5\xED\xF2\xF0: " + info.Point(r.CX(), r.CY()) + ". R=" + info.Number(r.Radius());  // "Центр: "
+  s += kDogCrLf;
+  return s + info.DimensionLines(r.Text1().View(), r.Value(), r.UpperDev(), r.LowerDev(), r.Text2().View(),
+                                 r.FontSlot(), r.Height());
+}
+
+}  // namespace
+
+const TDogKind kDogSizeRKind = {.Code = kDogSizeR,
+                                .Name = "sizeR",
+                                .InBox = DogTextPlaceInBox<TDogSizeRView>,
+                                .ReferencePoints = DogTryTextPlace<TDogSizeRView>,
+                                .Describe = Describe,
+                                .ExportFlag = 3};
+
+}  // namespace kv

@@ -1,0 +1,35 @@
+// Text line "text" (19): found and snapped at its position.
+#include <string>
+
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/format/dog_text_codec.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_place.h"
+
+namespace kv {
+
+namespace {
+
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogStringView r(record);
+  std::string s = "\xD2\xE5\xEA\xF1\xF2";  // "Текст"
+  s += kDogCrLf;
+  s += "\xD2\xEE\xF7\xEA\xE0 \xE2\xF1\xF2\xE0\xE2\xEA\xE8: " + info.Point(r.X(), r.Y());  // "Точка вставки: "
+  s += kDogCrLf;
+  s += "\xD2\xE5\xEA\xF1\xF2: " + DogTextDecode(r.Text().View());  // "Текст: "
+  s += kDogCrLf;
+  s += info.FontLine(r.FontSlot(), r.Height());
+  return s;
+}
+
+}  // namespace
+
+const TDogKind kDogStringKind = {.Code = kDogString,
+                                 .Name = "text",
+                                 .InBox = DogPlaceInBox<TDogStringView>,
+                                 .ReferencePoints = DogTryPlace<TDogStringView>,
+                                 .Describe = Describe,
+                                 .ExportFlag = 16};
+
+}  // namespace kv

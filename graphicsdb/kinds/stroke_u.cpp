@@ -1,0 +1,22 @@
+// Patterned stroke "strokeU" (29): a named pattern at an angle and scale in the contour before
+// it; the fills draw it, and no export flag lets it into a DXF or XML export of chosen kinds.
+#include <string>
+
+#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+
+namespace kv {
+
+namespace {
+
+std::string Describe(const uint8_t*, const TDogInfo&) {
+  return std::string("\xD8\xF2\xF0\xE8\xF5\xEE\xE2\xEA\xE0 \xEF\xEE \xEE\xE1\xF0\xE0\xE7\xF6\xF3") +
+         std::string(kDogCrLf);
+}
+
+}  // namespace
+
+const TDogKind kDogStrokeUKind = {.Code = kDogStrokeU, .Name = "strokeU", .Describe = Describe};
+
+}  // namespace kv

@@ -1,0 +1,58 @@
+// Section line "trs" (11): up to 20 points, found and snapped at each.
+#include <string>
+
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/kinds/dog_kind_info.h"
+#include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/store/dog_store.h"
+
+namespace kv {
+
+namespace {
+
+// The point count; a count lost outside 1..20 is mended to 2 in the store's current record,
+// and the mended page is written back.
+int Count(const uint8_t* record) {
+  const TDogTrsView r(record);
+  if (r.Count() >= 1 && r.Count() <= 20) return r.Count();
+  if (record == DogRecordPtr()) {
+    TDogTrsEdit(DogRecordPtr()).SetCount(2);
+    Dog.Dirty = 1;
+  }
+  return 2;
+}
+
+bool InBox(const uint8_t* record, TDogFindProbe& probe) {
+  const int n = Count(record);
+  const TDogTrsView r(record);
+  for (int i = 0; i < n; ++i)
+    if (probe.PointInBox(r.X(i), r.Y(i))) return true;
+  return false;
+}
+
+void ReferencePoints(const uint8_t* record, TDogFindProbe& probe) {
+  const int n = Count(record);
+  const TDogTrsView r(record);
+  for (int i = 0; i < n; ++i) probe.TryPoint(r.X(i), r.Y(i));
+}
+
+std::string Describe(const uint8_t* record, const TDogInfo& info) {
+  const TDogTrsView r(record);
+  std::string s = "\xD2\xF0\xE0\xE5\xEA\xF2\xEE\xF0\xE8\xFF \xF1\xE5\xF7\xE5\xED\xE8\xFF";  // "Траектория сечения"
+  s += kDogCrLf;
+  s += "\xCB\xE8\xF2\xE5\xF0\xE0: " + std::string(1, static_cast<char>(r.Letter()));  // "Литера: "
+  s += kDogCrLf;
+  s += info.FontLine(r.FontSlot(), r.Height());
+  return s;
+}
+
+}  // namespace
+
+const TDogKind kDogTrsKind = {.Code = kDogTrs,
+                              .Name = "trs",
+                              .InBox = InBox,
+                              .ReferencePoints = ReferencePoints,
+                              .Describe = Describe,
+                              .ExportFlag = 9};
+
+}  // namespace kv
