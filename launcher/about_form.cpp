@@ -59,6 +59,10 @@ TfrmAbout::TfrmAbout(TKind kind, std::function<TAbstractKClass*()> rootClass)
     : rootClass_(std::move(rootClass)), panel_(std::make_unique<TPanel>()) {
   form_.SetScrollBarsVisible(false, false);
   form_.SetBounds(0, 0, 495, 453);
+  form_.SetStayOnTop(true);
+  form_.SetScreenCentred(true);
+  // The about box keeps the dialog frame its caption needs.
+  form_.SetFrameless(kind == TKind::Splash);
   panel_->SetBounds(0, 0, 481, 329);
   panel_->SetParentWindow(form_.ScrollBox());
   if (kind == TKind::AboutBox) {

@@ -59,6 +59,15 @@ class TForm {
   const TSizeConstraints& Constraints() const { return constraints_; }
   void SetConstraints(const TSizeConstraints& value);
 
+  // Window styles, set while the form is hidden: no frame and no border icons; above every
+  // other window; placed in the middle of the screen each time it is shown.
+  void SetFrameless(bool on);
+  bool Frameless() const { return frameless_; }
+  void SetStayOnTop(bool on);
+  bool StaysOnTop() const { return stayOnTop_; }
+  void SetScreenCentred(bool on) { screenCentred_ = on; }
+  bool ScreenCentred() const { return screenCentred_; }
+
   void Show();
   // Shown, neither minimised nor maximised.
   void ShowNormal();
@@ -111,6 +120,7 @@ class TForm {
   bool visible_ = false;
   bool hasIcon_ = false;
   bool horzBar_ = true, vertBar_ = true;
+  bool frameless_ = false, stayOnTop_ = false, screenCentred_ = false;
   friend struct Widget;
 };
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -191,7 +192,23 @@ void TForm::SetConstraints(const TSizeConstraints& value) {
   SetBounds(left_, top_, width_, height_);
 }
 
+void TForm::SetFrameless(bool on) {
+  frameless_ = on;
+  widget_->setWindowFlag(Qt::FramelessWindowHint, on);
+}
+
+void TForm::SetStayOnTop(bool on) {
+  stayOnTop_ = on;
+  widget_->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+}
+
 void TForm::Show() {
+  if (screenCentred_) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect r = screen->geometry();
+      SetBounds(r.x() + (r.width() - width_) / 2, r.y() + (r.height() - height_) / 2, width_, height_);
+    }
+  }
   visible_ = true;
   widget_->show();
   // As a window shown on a desktop, it comes to the front with the keyboard, also where no

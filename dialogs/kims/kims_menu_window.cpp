@@ -72,7 +72,7 @@ class TMenuWindow {
 
   bool Open();
   void DrawKeyBar();
-  void DrawFrame();
+  void DrawFrame(bool fill = true);
   void DrawMark(bool upper, bool shown);
   void DrawItem(int n, bool cursor);
   void DrawValue(int n);
@@ -108,18 +108,18 @@ void TMenuWindow::DrawKeyBar() {
     if (columns[k] + 1 <= ApIColumns) ApIWriteAt("F" + std::to_string(k + 1), columns[k], 1, 0x1F);
 }
 
-void TMenuWindow::DrawFrame() {
+void TMenuWindow::DrawFrame(bool fill) {
   const std::uint8_t normal = B.Colour(0);
   const int column = Left() - 1, row = Top() - 1;
   const int width = Right() - Left() + 3, height = VisibleBottom - Top() + 3;
   if (KimsOnGraphicScreen()) {
     switch (O.Style) {
-      case 2: KimsFrameRaised(column, row, width, height, "", true, 1, normal); break;
-      case 3: KimsFrameSunken(column, row, width, height, "", true, 1, normal); break;
-      case 4: KimsFrameTitleBand(column, row, width, height, "", true, 7, normal); break;
-      case 5: case 6: KimsFrameOuter(column, row, width, height, "", true, 4, normal); break;
-      case 7: KimsFrameRidge(column, row, width, height, "", true, 4, normal); break;
-      default: KimsFrameStandard(column, row, width, height, "", true, 4, normal); break;
+      case 2: KimsFrameRaised(column, row, width, height, "", fill, 1, normal); break;
+      case 3: KimsFrameSunken(column, row, width, height, "", fill, 1, normal); break;
+      case 4: KimsFrameTitleBand(column, row, width, height, "", fill, 7, normal); break;
+      case 5: case 6: KimsFrameOuter(column, row, width, height, "", fill, 4, normal); break;
+      case 7: KimsFrameRidge(column, row, width, height, "", fill, 4, normal); break;
+      default: KimsFrameStandard(column, row, width, height, "", fill, 4, normal); break;
     }
     return;
   }
@@ -143,6 +143,8 @@ void TMenuWindow::DrawMark(bool upper, bool shown) {
     const int row = upper ? Top() - 1 : VisibleBottom + 1;
     ApIWriteAt(mark, Left(), row, normal);
     ApIWriteAt(mark, Right(), row, normal);
+    // The marks stand in the frame's rows: its bevels go back over them.
+    DrawFrame(false);
     return;
   }
   if (!Framed()) return;

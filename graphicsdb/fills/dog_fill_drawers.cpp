@@ -88,7 +88,11 @@ void DogDrawStroke(const uint8_t* r, uint8_t mode, int32_t colour, bool markers)
     gx = (x * c + y * s) * kDogGridUnits;
     gy = (y * c - x * s) * kDogGridUnits;
   };
+  // The boundary walk ends on the list: back on the record, so that the lines are the
+  // stroke's pieces to the export (which sends by the current record's kind).
+  const TDogSavedPosition record = DogSavePositionState();
   const TDogEdgeList list = DogBuildEdgeList(rotate);
+  DogRestorePositionState(record);
   if (!list.Valid) return;
   // The window in the rotated grid; a window beyond the 32-bit grid draws nothing.
   double xMin, xMax, yMin, yMax;

@@ -6,6 +6,7 @@
 
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
+#include "core/unaligned.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/format/dog_text_codec.h"
@@ -250,13 +251,22 @@ void SizeR() {
   r.Angle = R48(angle);
   r.Head.FontSlot = DogFontNumber();
   n.Store();
+  // Drawn before it is recorded: the drawer lengthens the shelf of a text that stands
+  // outside, and the recorded text gives the shelf the record holds.
+  if (CurrentLayerUsable()) {
+    DimensionSettings();
+    DrawCurrentRecord();
+  }
+  const int16_t shelf = DogCode() == kDogSizeR ? LoadUnaligned<int16_t>(DogRecordPtr() + offsetof(TDogSizeR, Shelf))
+                                               : r.Shelf;
   static const char* const kKind[] = {"", "r, ", "d, ", "s, "};
   const std::string text = std::string("sizeR ") + kKind[r.Kind] + "c[" + PointText(cx, cy) + ", r(" +
-                           XbFloatToText(radius) + ")], m(" + std::to_string(r.Shelf) + "), a(" +
+                           XbFloatToText(radius) + ")], m(" + std::to_string(shelf) + "), a(" +
                            XbAngleToText(angle) + ")" +
                            OptionalParts(o, value != 0, std::fabs(value - twice * radius) > 0.001,
                                          XbFloatToText(value), true);
-  Finish(kDogSizeR, text, first, {});
+  DogRecordText(text);
+  ReportFirstObject(kDogSizeR, first, {});
 }
 
 // ------------------------------------------------------------------------------ SIZEA

@@ -1,6 +1,7 @@
 // FILL, STROKE and STROKEU: a fill or hatching record followed by the reference list (24)
-// of its boundary elements, named by their numbers. A boundary that fails leaves the record
-// without its list.
+// of its boundary elements, named by their numbers. The operands are all read and the
+// boundaries found before anything is written: a statement that fails leaves the base as it
+// was.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -95,28 +96,18 @@ void Finish(const TDogSavedPosition& record, const std::string& text) {
 
 void Fill() {
   if (DogRecordingBlocked()) return;
-  if (!NewElementRecord(kDogFill)) return;
-  const TDogSavedPosition at = DogSavePositionState();
   TBoundary b;
   for (int i = Vez.Word + 1; i <= Vez.Count;)
     if (!ReadBoundary(i, b)) return;
+  if (!NewElementRecord(kDogFill)) return;
+  const TDogSavedPosition at = DogSavePositionState();
   WriteRefList(at, b);
   Finish(at, "fill " + (b.Text.size() > 2 ? b.Text.substr(2) : std::string()));
 }
 
 void Stroke() {
   if (DogRecordingBlocked()) return;
-  uint8_t* r = NewElementRecord(kDogStroke);
-  if (!r) return;
-  const TDogSavedPosition at = DogSavePositionState();
   double angle = 0.7853981634, step = 6;
-  auto store = [&] {
-    DogRestorePositionState(at);
-    StoreUnaligned(DogRecordPtr() + offsetof(TDogStroke, Angle), R48(angle));
-    StoreUnaligned(DogRecordPtr() + offsetof(TDogStroke, Step), R48(step));
-    Dog.Dirty = 1;
-  };
-  store();
   TBoundary b;
   for (int i = Vez.Word + 1; i <= Vez.Count;) {
     const int16_t t = Vez.Cell(i).Tag;
@@ -127,53 +118,53 @@ void Stroke() {
       step = std::max(Vez.NumberAt(i), 0.1);
       ++i;
     } else if (!ReadBoundary(i, b)) {
-      return store();
+      return;
     }
   }
-  store();
+  uint8_t* r = NewElementRecord(kDogStroke);
+  if (!r) return;
+  StoreUnaligned(r + offsetof(TDogStroke, Angle), R48(angle));
+  StoreUnaligned(r + offsetof(TDogStroke, Step), R48(step));
+  const TDogSavedPosition at = DogSavePositionState();
   WriteRefList(at, b);
   Finish(at, "stroke a(" + XbAngleToText(angle) + "), step " + XbFloatToText(step) + b.Text);
 }
 
 void StrokeU() {
   if (DogRecordingBlocked()) return;
-  if (!NewElementRecord(kDogStrokeU)) return;
-  const TDogSavedPosition at = DogSavePositionState();
-  TDogStrokeU u;
-  std::memcpy(&u, DogRecordPtr(), sizeof u);
-  auto store = [&] {
-    DogRestorePositionState(at);
-    std::memcpy(DogRecordPtr(), &u, sizeof u);
-    Dog.Dirty = 1;
-  };
   int i = Vez.Word + 1;
   if (i > Vez.Count || Vez.Cell(i).Tag != kA) {
     ErrorByte = err::vez::BaseIoError;
-    return store();
+    return;
   }
   const double angle = Vez.NumberAt(i++) * M_PI / 180;
-  u.Angle = R48(angle);
   if (i > Vez.Count || !Vez.IsNumberAt(i) || !(Vez.NumberAt(i) > 0.1)) {
     ErrorByte = err::vez::BaseIoError;
-    return store();
+    return;
   }
   const double scale = Vez.NumberAt(i++);
-  u.Scale = R48(scale);
   if (i > Vez.Count || !Vez.IsStringAt(i)) {
     ErrorByte = err::vez::BaseIoError;
-    return store();
+    return;
   }
   std::string name = TakeStringAt(i++);
   if (name.size() > 8) {
     ErrorByte = err::vez::BaseIoError;
-    return store();
+    return;
   }
   for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  u.Pattern = name;
-  store();
   TBoundary b;
   while (i <= Vez.Count)
     if (!ReadBoundary(i, b)) return;
+  uint8_t* r = NewElementRecord(kDogStrokeU);
+  if (!r) return;
+  TDogStrokeU u;
+  std::memcpy(&u, r, sizeof u);
+  u.Angle = R48(angle);
+  u.Scale = R48(scale);
+  u.Pattern = name;
+  std::memcpy(r, &u, sizeof u);
+  const TDogSavedPosition at = DogSavePositionState();
   WriteRefList(at, b);
   Finish(at, "strokeU a(" + XbAngleToText(angle) + "), " + XbFloatToText(scale) + ", " + DogProgramLiteral(name) +
                  b.Text);

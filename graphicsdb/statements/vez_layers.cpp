@@ -218,7 +218,10 @@ void DefBlock() {
     ErrorByte = err::vez::TooFewOperands;
     return;
   }
-  if (GroupOperand(Vez.Word + 1, n)) DogBase.CurrentBlock = n;
+  if (!GroupOperand(Vez.Word + 1, n)) return;
+  DogBase.CurrentBlock = n;
+  // The recorded program gives the records that follow the same group.
+  if (DogXmlBaseActive()) DogRecordText("defBlock n." + std::to_string(n));
 }
 
 // EDBLOCK and GETBLOCK: the search point, the group and the result variables.

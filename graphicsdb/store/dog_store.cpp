@@ -630,18 +630,23 @@ bool DogCacheFind(TDogRefEntry& entry) {
       }
     }
   }
+  // Not among the last written: a walk of the whole segment from its header, which finds the
+  // elements of a base opened from its file as well. The position is set back.
   const TDogSavedPosition from = DogSavePositionState();
-  if (DogReadPage(Dog.Segment)) {
-    for (uint8_t code = DogCode(); code != kDogEnd; code = DogStep()) {
+  bool found = false;
+  if (DogSetPointer(Dog.Segment, 0)) {
+    for (uint8_t code = DogStep(); code != kDogEnd; code = DogStep()) {
       if (code == entry.Code && DogRecordLength(Dog.Offset) >= 10 &&
           LoadUnaligned<int16_t>(DogRecordPtr() + 8) == entry.Number) {
         entry.Page = static_cast<int16_t>(Dog.CurrentPage);
         entry.Offset = static_cast<int16_t>(Dog.Offset);
-        return true;
+        found = true;
+        break;
       }
-      if (Dog.CurrentPage == from.Page && Dog.Offset == from.Offset) break;
     }
   }
+  DogRestorePositionState(from);
+  if (found) return true;
   ErrorByte = err::vez::ElementNotFound;
   return false;
 }

@@ -180,9 +180,9 @@ int DogCacheKind(uint8_t code);  // -1 for other codes
 void DogCacheReset();
 // The current record (of that code) under its number.
 void DogCacheAdd(uint8_t code, int16_t number);
-// Fills the entry's page and offset from the ring of its code, newest first; not there:
-// walks the current segment from its start up to the position of the call (which is not
-// restored); not found: ErrorByte := 3, false.
+// Fills the entry's page and offset from the ring of its code, newest first; not there: the
+// first record of that code and number in a walk of the current segment; not found:
+// ErrorByte := 3, false. The position stays.
 bool DogCacheFind(TDogRefEntry& entry);
 
 // The second read buffer: a page of the selected base without moving the work page.

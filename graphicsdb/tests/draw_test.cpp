@@ -256,9 +256,8 @@ TEST_F(Draw, MissingPictureDrawsItsPlaceholderAndLeavesTheShell) {
 }
 
 TEST_F(Draw, FontTableTakesAFreeSlotAmongTheFirstNine) {
-  ASSERT_TRUE(view->SelectVectorFont("FONT.FNT") || true);
-  const std::string current = view->GetVectorFontName();
-  if (current.empty()) GTEST_SKIP() << "no vector font in the library folder";
+  ASSERT_TRUE(view->SelectVectorFont("FONT.FNT")) << "the library folder's vector font";
+  ASSERT_FALSE(view->GetVectorFontName().empty());
   EXPECT_EQ(DogFontNumber(), 1);
   EXPECT_EQ(DogFontNumber(), 1) << "found again";
   for (int n = 1; n < 10; ++n) Dog.FontTable.Name[n - 1] = "X" + std::to_string(n);

@@ -90,20 +90,55 @@ TEST_F(Fills, TheLastFillOrStrokeKeepsItsListWhenTheSegmentIsEnded) {
   }
 }
 
-TEST_F(Fills, BoundaryErrorsLeaveTheRecordWithoutItsList) {
+TEST_F(Fills, StatementsThatFailWriteNothing) {
   Polygon({{0, 0}, {10, 0}, {10, 10}});
+  // Every record of the segment, the end mark included.
+  auto page = [] {
+    std::vector<uint8_t> bytes;
+    DogReadPage(0);
+    for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep())
+      bytes.insert(bytes.end(), DogRecordPtr(), DogRecordPtr() + DogRecordLength(Dog.Offset));
+    bytes.push_back(DogCode());
+    return bytes;
+  };
+  const std::vector<uint8_t> before = page();
   TVezStatement missing(147);
-  missing << WordCell(vez::kCut, 9);
+  missing << WordCell(vez::kCut, 1) << WordCell(vez::kCut, 9);
   EXPECT_EQ(missing.Run(), 3) << missing.Text();
+  TVezStatement missingStroke(118);
+  missingStroke << WordCell(kStep, 2) << WordCell(vez::kCut, 9);
+  EXPECT_EQ(missingStroke.Run(), 3) << missingStroke.Text();
   TVezStatement wrong(118);
   wrong << StrCell("x");
   EXPECT_EQ(wrong.Run(), 1) << wrong.Text();
   TVezStatement pattern(185);
   pattern << WordCell(kA, 0) << NumCell(0.1);
   EXPECT_EQ(pattern.Run(), 1) << "a scale not above 0.1" << " " << pattern.Text();
+  EXPECT_EQ(page(), before) << "no record and no end mark of a failed statement";
+}
+
+// Elements written before the base was opened again are not in the position caches: the
+// walk of the segment finds them, and leaves the position where it was.
+TEST_F(Fills, BoundariesOutsideTheCachesAreFoundByTheWalk) {
+  Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  DogCacheReset();
+  const TDogSavedPosition at = DogSavePositionState();
+  TDogRefEntry e{};
+  e.Code = kDogCut;
+  e.Number = 3;
+  ASSERT_TRUE(DogCacheFind(e));
+  EXPECT_EQ(DogSavePositionState().Page, at.Page);
+  EXPECT_EQ(DogSavePositionState().Offset, at.Offset);
+  ASSERT_TRUE(DogSetPointer(e.Page, e.Offset));
+  EXPECT_EQ(DogCode(), kDogCut);
+  EXPECT_EQ(LoadUnaligned<int16_t>(DogRecordPtr() + 8), 3);
+  ASSERT_TRUE(DogSetPointer(at.Page, at.Offset));
+  ASSERT_EQ(Bounded(147, 4).Run(), 0);
+  DogReadPage(0);
   std::vector<int> codes;
-  for (const auto& r : Records()) codes.push_back(r[0]);
-  EXPECT_EQ(codes, (std::vector<int>{14, 14, 14, 27, 18, 29}));
+  for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep())
+    if (c == kDogCut || c == kDogFill || c == kDogRefList) codes.push_back(c);
+  EXPECT_EQ(codes, (std::vector<int>{14, 14, 14, 14, 27, 24}));
 }
 
 TEST_F(Fills, SquareRowsHaveOneSpanAndDiamondVerticesMerge) {

@@ -98,7 +98,9 @@ TEST_F(VezAnnotations, SizeRDiameterOfSizeZeroIsTwiceTheRadius) {
   EXPECT_NEAR(RealAt(r, offsetof(TDogSizeR, Value)), 10, 1e-9);
   EXPECT_EQ(r[offsetof(TDogSizeR, Kind)], 2);
   EXPECT_NEAR(RealAt(r, offsetof(TDogSizeR, Angle)), 1.5 * M_PI, 1e-9) << "brought to 0 or more";
-  EXPECT_EQ(Recorded().back(), "sizeR d, c[p[x(1), y(2)], r(5)], m(0), a(270), size, shift 9999");
+  // The drawer gave the text outside its shelf, and the recorded text gives what the record holds.
+  EXPECT_EQ(I16At(r, offsetof(TDogSizeR, Shelf)), 8);
+  EXPECT_EQ(Recorded().back(), "sizeR d, c[p[x(1), y(2)], r(5)], m(8), a(270), size, shift 9999");
 }
 
 TEST_F(VezAnnotations, SizeAValueInDegreesMinutesSeconds) {

@@ -31,6 +31,8 @@ bool IsModuleFunctionWord(int32_t module, int32_t code) {
     const int32_t k = code - tag::StatementWordBase;
     return (k >= 1 && k <= 8) || (k >= 11 && k <= 14) || k == 16 || k == 17;
   }
+  // Every TREE statement gives a number when it is used as a function.
+  if (module == module::Tree) return true;
   return module == module::Sets && (code == sets::kWordSet || code == sets::kWordStruct ||
                                     code == sets::kWordLenOfSet || code == sets::kWordTypeSet);
 }
@@ -218,6 +220,13 @@ void TSTR::ModuleFunction(int16_t code, int32_t module, const TTokenSet& stop) {
   // The arguments go to the module, not into the list of an enclosing statement.
   const int32_t listCount = ListCount;
   int32_t count = 1;
+  const bool tree = module == module::Tree;
+  if (tree) count += TreeFormStart(true);
+  // CREATETREE(type variable, TreeID): the variable gives the type.
+  if (tree && code == tag::StatementWordBase + 1 && TreeDataType() > 0) {
+    ++count;
+    if (Token == kw::Comma) NextToken(true, false);
+  }
   if (Token != kw::RightParen) {
     for (;;) {
       Expression(inner);
@@ -227,6 +236,7 @@ void TSTR::ModuleFunction(int16_t code, int32_t module, const TTokenSet& stop) {
     }
   }
   ListCount = listCount;
+  if (tree) count += TreeFormEnd();
   EmitWords(op::ModuleCall, static_cast<int16_t>(module), static_cast<int16_t>(count));
   if (ExpectToken(kw::RightParen, 2, stop)) NextToken(false, false);
 }

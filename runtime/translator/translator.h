@@ -202,6 +202,9 @@ class TSTR : public TKAnalizator {
 
   // -- module statements (trans_module.cpp)
   void ModuleStatement(int32_t module, const TTokenSet& stop);
+  int32_t TreeFormStart(bool function);
+  int32_t TreeFormEnd();
+  int32_t TreeDataType();
   void SystemStatement(const TTokenSet& stop);
 
   // ACTIONS.operation as a statement (form 0), a number function (1) or a string function

@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/image/tree_forms.h"
+
 namespace kv {
 
 inline constexpr int kTreeModuleIndex = 19;
-inline constexpr int16_t kTreeFunctionMarker = -1500;
+inline constexpr int16_t kTreeFunctionMarker = treeform::FunctionMark;
 inline constexpr int16_t kTreeOptionTag = -1499;
-inline constexpr int16_t kTreeDataTypeTag = 666;
+inline constexpr int16_t kTreeDataTypeTag = treeform::DataType;
 
 // Statement words.
 namespace trw {

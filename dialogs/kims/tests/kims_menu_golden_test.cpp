@@ -54,6 +54,26 @@ TEST_F(KimsGolden, MenuOnTheGraphicScreen) {
   EXPECT_TRUE(MatchesGolden(view().BackBuffer().Bitmap(), "kims_menu_graphic.png"));
 }
 
+// A menu longer than the screen: the ">" mark of the hidden items stands in the frame's bottom
+// row, and the frame's bevels are drawn again over it.
+TEST_F(KimsGolden, ScrollMarkInTheFrameOnTheGraphicScreen) {
+  ApISetScreenMode(1);
+  ASSERT_EQ(Statement(101, "long"), 0);
+  TBusCells name;
+  name.Word(107).Word(Lit).Str("Name:").Word(X, 12).Word(Y, 4).Word(Length, 30);
+  ASSERT_EQ(Run(name), 0);
+  for (int k = 0; k < 40; ++k) {
+    TBusCells line;
+    line.Word(107).Str("Line " + std::to_string(k + 1)).Word(X, 12).Word(Y, 5 + k);
+    ASSERT_EQ(Run(line), 0);
+  }
+  ASSERT_EQ(Statement(106), 0);
+  TBusCells s;
+  s.Word(145).Str("long").Word(Border, 2).Str("bolt M8");
+  ASSERT_EQ(Run(s), 0);
+  EXPECT_TRUE(MatchesGolden(view().BackBuffer().Bitmap(), "kims_menu_scroll_mark_graphic.png"));
+}
+
 TEST_F(KimsGolden, FileListWhileItRuns) {
   for (const char* name : {"ALPHA.TXT", "BETA.TXT", "GAMMA.DAT"}) std::ofstream(Dir() / name) << "x";
   std::filesystem::create_directories(Dir() / "SUB");

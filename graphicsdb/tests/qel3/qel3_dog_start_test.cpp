@@ -112,6 +112,40 @@ TEST(Qel3DogStart, APickFindsItsLineAmongAThousand) {
   fs::current_path(previous);
 }
 
+// A base written by an earlier run and opened from its file is ready to search: the pick
+// finds the line as in the run that drew it.
+TEST(Qel3DogStart, APickFindsALineOfABaseOpenedFromItsFile) {
+  kv::test::TempDir work;
+  const fs::path previous = fs::current_path();
+  fs::current_path(work.path());
+  const std::string base = (work.path() / "plate.dog").string(), program = (work.path() / "draw.kav").string();
+  kv::test::WriteFileBytes(program, "SYSTEM KGR\r\nSYSTEM VEZ\r\nNEWBASE \"" + base +
+                                        "\"\r\nFOR II = 1 TO 4 DO CUT N(II), P[X(0), Y(10 * II)], "
+                                        "P[X(100), Y(10 * II)]\r\nEND\r\n");
+  ASSERT_EQ(std::system((std::string(KV_KVRUN) + " " + program).c_str()), 0);
+  void* lib = dlopen(KV_QEL3_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  Sym<void (*)()>(lib, "DogStart")();
+  uint8_t name[256] = {};
+  name[0] = static_cast<uint8_t>(base.size());
+  std::memcpy(name + 1, base.data(), base.size());
+  ASSERT_NE(Sym<uint8_t (*)(const uint8_t*)>(lib, "OpenOldBase")(name), 0);
+  auto prepare = Sym<void (*)(double, double, const uint8_t*)>(lib, "PrepareFind");
+  auto find = Sym<uint8_t (*)(double*, uint8_t)>(lib, "FindElement");
+  uint8_t lines[32] = {};
+  lines[14 / 8] = 1 << (14 % 8);
+  prepare(50, 30.01, lines);
+  double d = 0;
+  ASSERT_NE(find(&d, 0), 0) << "the third line";
+  EXPECT_NEAR(d, 0.01, 1e-6);
+  prepare(50, 40, lines);
+  d = 0;
+  ASSERT_NE(find(&d, 0), 0) << "on the fourth line";
+  EXPECT_NEAR(d, 0, 1e-6);
+  Sym<void (*)()>(lib, "DogStop")();
+  fs::current_path(previous);
+}
+
 TEST(Qel3DogStart, TheEditorsRecordFunctionsAreExportedByName) {
   void* lib = dlopen(KV_QEL3_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();

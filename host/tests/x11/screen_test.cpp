@@ -241,5 +241,20 @@ TEST_F(OnTheScreen, TheFormDemoShowsItsWindow) {
   EXPECT_TRUE(Shows(host, "", Crop(picture, 210, 95, 780, 375)));
 }
 
+TEST_F(OnTheScreen, AKimsMenuLongerThanTheGraphicScreenKeepsItsFrameUnderTheScrollMark) {
+  std::string program = "SYSTEM KGR\nGRMODE 1\nSYSTEM KIMS\nINPMENU \"LONG\"\n"
+                        "FIELD LIT, \"Name:\", X 10, Y 4, LENGTH 30\nFIELD DATE, \"Date:\", X 10, Y 5, LENGTH 20\n";
+  for (int k = 1; k <= 40; ++k)
+    program += "FIELD \"Line " + std::to_string(k) + "\", X 10, Y " + std::to_string(5 + k) + "\n";
+  // The wrong date keeps the menu up, whatever Enter comes.
+  program += "ENDMENU\nNN$ = \"Plate\"\nDD$ = \"32-13-2026\"\nMENU \"LONG\", BORDER 2, NN$, DD$\nEND\n";
+  const std::string host = Host("kimslong", program);
+  const platform::TBitmap picture = Offscreen(host, "{Enter}{Enter}");
+  ASSERT_GT(picture.Height(), 60);
+  // The moves went down to the last line: the "<" marks of the lines above stand in the
+  // frame's top row, its bevel drawn over them, and so the screen shows them.
+  EXPECT_TRUE(Shows(host, "{Enter}{Enter}", Crop(picture, 40, 24, 340, 60)));
+}
+
 }  // namespace
 }  // namespace kv
