@@ -5,6 +5,8 @@
 #include "launcher/qel_binding.h"
 #include "launcher/root_class.h"
 #include "platform/message_loop.h"
+#include "platform/run_outcome.h"
+#include "platform/terminator.h"
 
 namespace kv::launcher {
 
@@ -137,6 +139,9 @@ void KavroXStartProgram(const TStartWindows& windows, const TStartRunTime& rt, c
   rt.StopInterpretator();
   WriteMainFormGeometry(ProgramIniFileName(programFile), form.Geometry());
   gHost = {};
+  // A run that ended for want of input is no success: the host knows nothing but that its
+  // start call returned, so the process says it in its exit code.
+  if (platform::InputRanOut()) platform::EndProcess(platform::kExitInputRanOut);
 }
 
 void KavroXRunApplication(const TStartWindows& windows, const std::function<void(void* window)>& callKavro,

@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/library.h"
 #include "platform/paths.h"
+#include "platform/run_outcome.h"
 #include "platform/terminator.h"
 #include "runtime/api/api.h"
 #include "runtime/api/api_calls.h"
@@ -145,7 +146,7 @@ void QelRunProgram(std::string_view name, bool fromImage, bool load) {
 // code (the host executable knows nothing but that the call returned).
 namespace {
 void EndProcessIfInputRanOut() {
-  if (InputRanOut) platform::EndProcess(kExitInputRanOut);
+  if (platform::InputRanOut()) platform::EndProcess(platform::kExitInputRanOut);
 }
 }  // namespace
 

@@ -54,6 +54,7 @@
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/run_outcome.h"
 #include "core/heap_string.h"
 #include "runtime/api/api_exports.h"
 #include "runtime/api/program_run.h"
@@ -318,7 +319,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   }
   if (gInputEnded) std::fputs("kvrun: the program asked for more input than standard input holds\n", stderr);
   if (rc == 0 && gRunErrors > 0) rc = 2;
-  if (rc == 0 && (gInputEnded || kv::InputRanOut)) rc = kv::kExitInputRanOut;
+  if (rc == 0 && (gInputEnded || kv::platform::InputRanOut())) rc = kv::platform::kExitInputRanOut;
   return rc;
 }
 
