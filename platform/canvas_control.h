@@ -19,7 +19,7 @@ enum TShiftState : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ss
 // Built-in pointers are negative; 1 and up select the application's cursor table
 // (platform/cursors.h).
 enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crSizeAll = -4, crIBeam = -5, crSize = -6,
-                     crSizeNWSE = -7, crSizeNESW = -8, crSizeNS = -9, crSizeWE = -10, crHourGlass = -11 };
+                     crSizeNWSE = -7, crSizeNESW = -8, crSizeNS = -9, crSizeWE = -10 };
 
 // The window system's window of a control, for placing other windows on it; opaque outside
 // the platform.

@@ -9,6 +9,7 @@
 #include "geometry/gm3/gm3_state.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
+#include "platform/cursors.h"
 #include "graphics/view3d_adapters.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/operand_bus.h"
@@ -36,7 +37,7 @@ class TStatementFrame {
   TStatementFrame() {
     if (TKGRView* view = GR()) {
       saved_ = view->Cursor();
-      view->SetCursor(platform::crHourGlass);
+      view->SetCursor(static_cast<platform::TCursor>(platform::kHourGlassCursor));
     }
   }
   ~TStatementFrame() {

@@ -63,7 +63,7 @@ TEST_F(Gm3Conics, ReversalRunsTheChainBackwards) {
   EXPECT_EQ(Ends(1), (std::vector<std::pair<double, double>>{{3, 2}, {2, 1}, {1, 0}}));
   const int32_t records = Gm3ObjectCount(gm3kind::ConicSegment);
   bool reused = false;
-  while (Gm3Counters.FreeFirst != 0) reused = reused || Gm3ConicAllocRecord() == oldFirst;
+  while (Gm3Counters.FreeFirst != 0) reused = Gm3ConicAllocRecord() == oldFirst || reused;
   EXPECT_TRUE(reused);
   EXPECT_EQ(Gm3ObjectCount(gm3kind::ConicSegment), records);
 }

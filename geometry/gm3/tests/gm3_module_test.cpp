@@ -12,6 +12,7 @@
 #include "geometry/gm3/tests/gm3_fixture.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
+#include "platform/cursors.h"
 #include "platform/scratch_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -93,7 +94,7 @@ TEST(Gm3Module, AThrowingStatementGetsItsCursorAndBusCountBack) {
   GpsCreateStore();
   EXPECT_THROW(Gm3Run(0, 3), std::runtime_error);
   Gm3SurfaceHooks.MeshStoreCreate = nullptr;
-  EXPECT_EQ(during, platform::crHourGlass);
+  EXPECT_EQ(during, platform::kHourGlassCursor);
   EXPECT_EQ(view.Cursor(), platform::crCross);
   EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase());
   Gm3Run(44);

@@ -7,6 +7,7 @@
 #include "core/view3d.h"
 #include "core/view3d_services.h"
 #include "geometry/gm3/gm3_outlines.h"
+#include "geometry/gm3/tests/gm3_outline_scene.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "runtime/vm/interpreter_state.h"
@@ -48,20 +49,8 @@ void CountSegment(double x1, double y1, double x2, double y2) {
 class Gm3Outlines : public ::testing::Test {
  protected:
   void SetUp() override {
-    view.SetSize(320, 240);
-    view.Loaded();
-    view.SetWindow(-16, -12, 16, 12);
-    view.SetBackColorIndex(0);
-    view.ClearViewport();
-    view.SetPenColorIndex(15);
-    SetGR(&view);
-    LineOutputProc = CountSegment;
+    PrepareOutlineView(view, CountSegment);
     segments = 0;
-    GraphOutputMode = 1;
-    ScreenMode = 1;
-    View3DReset();
-    View3DSetAngles(30, 20);
-    View3DBuildMatrix();
   }
   void TearDown() override {
     SetGR(nullptr);
