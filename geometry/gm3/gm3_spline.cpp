@@ -1,5 +1,6 @@
 #include "geometry/gm3/gm3_spline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,7 +23,8 @@ bool IsOpen(const TGm3Spline& s) {
 
 // Natural ends: 2 c1 + c2 = R1; s[i-1] c[i-1] + 2 (s[i-1] + s[i]) c[i] + s[i] c[i+1] = R[i];
 // c[n-1] + 2 c[n] = R[n], with s[i] = 1 / h[i]. The right-hand sides stand in the derivative
-// blocks; the diagonal goes to the temporary block.
+// blocks; the diagonal goes to the temporary block. Each pass runs along at most three blocks,
+// so that the store's pages in memory hold them all.
 void SolveOpen(const TGm3Spline& s, int32_t diag) {
   const int32_t n = s.Count;
   auto sub = [&](int32_t i) { return i < n ? 1 / H(s, i - 1) : 1.0; };
@@ -32,9 +34,12 @@ void SolveOpen(const TGm3Spline& s, int32_t diag) {
   for (int32_t i = 2; i <= n; ++i) {
     const double f = sub(i) / Gm3SplRead(diag, i - 1);
     Gm3SplWrite(diag, i, mid(i) - f * sup(i - 1));
-    for (int k = 0; k < s.Coords; ++k) SetCd(s, k, i, Cd(s, k, i) - f * Cd(s, k, i - 1));
   }
   for (int k = 0; k < s.Coords; ++k) {
+    for (int32_t i = 2; i <= n; ++i) {
+      const double f = sub(i) / Gm3SplRead(diag, i - 1);
+      SetCd(s, k, i, Cd(s, k, i) - f * Cd(s, k, i - 1));
+    }
     SetCd(s, k, n, Cd(s, k, n) / Gm3SplRead(diag, n));
     for (int32_t i = n - 1; i >= 1; --i)
       SetCd(s, k, i, (Cd(s, k, i) - sup(i) * Cd(s, k, i + 1)) / Gm3SplRead(diag, i));
@@ -100,14 +105,17 @@ double Length3(const double v[3], int d) {
 void Gm3SplineChordParams(TGm3Spline& s) {
   const int32_t n = s.Count;
   Gm3SplAlloc(s.Params, n > 1 ? n - 1 : 0);
-  for (int32_t i = 1; i < n; ++i) {
-    double sum = 0;
-    for (int k = 0; k < s.Coords; ++k) {
+  // The squares summed coordinate by coordinate: one point block at a time beside the chords.
+  for (int k = 0; k < s.Coords; ++k)
+    for (int32_t i = 1; i < n; ++i) {
       const double d = P(s, k, i + 1) - P(s, k, i);
-      sum += d * d;
+      Gm3SplWrite(s.Params, i, (k == 0 ? 0 : H(s, i)) + d * d);
     }
+  for (int32_t i = 1; i < n; ++i) {
+    const double sum = H(s, i);
     Gm3SplWrite(s.Params, i, sum < 1e-7 ? 1.0 : std::sqrt(sum));
   }
+  s.WindowCount = 0;
 }
 
 void Gm3SplineBuild(TGm3Spline& s, const double t0[3], const double t1[3]) {
@@ -147,6 +155,7 @@ void Gm3SplineBuild(TGm3Spline& s, const double t0[3], const double t1[3]) {
     Gm3SplFree(diag, n);
   }
   s.CachedSpan = 0;
+  s.WindowCount = 0;
 }
 
 void Gm3SplineEval(int32_t& span, double& t, TGm3Spline& s) {
@@ -157,14 +166,24 @@ void Gm3SplineEval(int32_t& span, double& t, TGm3Spline& s) {
     t = 1;
   }
   if (span != s.CachedSpan) {
-    const double h = H(s, span);
+    if (span < s.WindowFirst || span >= s.WindowFirst + s.WindowCount) {
+      s.WindowFirst = span;
+      s.WindowCount = std::min(TGm3Spline::kWindow, n - span);
+      for (int k = 0; k < s.Coords; ++k)
+        for (int32_t w = 0; w <= s.WindowCount; ++w) s.WindowP[k][w] = P(s, k, span + w);
+      for (int k = 0; k < s.Coords; ++k)
+        for (int32_t w = 0; w <= s.WindowCount; ++w) s.WindowC[k][w] = Cd(s, k, span + w);
+      for (int32_t w = 0; w < s.WindowCount; ++w) s.WindowH[w] = H(s, span + w);
+    }
+    const int32_t w = span - s.WindowFirst;
+    const double h = s.WindowH[w];
     for (int k = 0; k < 3; ++k) {
       if (k >= s.Coords) {
         s.A0[k] = s.A1[k] = s.A2[k] = s.A3[k] = 0;
         continue;
       }
-      const double p0 = P(s, k, span), p1 = P(s, k, span + 1);
-      const double c0 = Cd(s, k, span), c1 = Cd(s, k, span + 1);
+      const double p0 = s.WindowP[k][w], p1 = s.WindowP[k][w + 1];
+      const double c0 = s.WindowC[k][w], c1 = s.WindowC[k][w + 1];
       s.A0[k] = p0;
       s.A1[k] = h * c0;
       s.A2[k] = 3 * (p1 - p0) - 2 * h * c0 - h * c1;
@@ -238,6 +257,7 @@ void Gm3SplineFree(TGm3Spline& s) {
   for (int k = s.Coords - 1; k >= 0; --k) Gm3SplFree(s.Derivs[k], s.Count);
   Gm3SplFree(s.Params, s.Count > 1 ? s.Count - 1 : 0);
   s.CachedSpan = 0;
+  s.WindowCount = 0;
 }
 
 void Gm3ThreePointEndTangents(double p1[3], const double p2[3], double p3[3]) {

@@ -13,6 +13,7 @@
 namespace kv {
 
 struct TGm3Spline {
+  static constexpr int32_t kWindow = 64;
   uint16_t Count = 0;      // n
   uint8_t Coords = 0;      // d, 1 to 3
   int32_t Points[3] = {};  // handles of the point blocks (the caller's)
@@ -24,6 +25,11 @@ struct TGm3Spline {
   double A0[3] = {}, A1[3] = {}, A2[3] = {}, A3[3] = {};
   double StepBound = 0;
   double Curvature = 0;
+  // The words of the spans WindowFirst .. WindowFirst + WindowCount - 1, read from the store
+  // block by block: evaluating span after span then pages in each block once a window, not
+  // every block on every span.
+  int32_t WindowFirst = 0, WindowCount = 0;
+  double WindowP[3][kWindow + 1] = {}, WindowC[3][kWindow + 1] = {}, WindowH[kWindow] = {};
 };
 
 void Gm3SplineChordParams(TGm3Spline& s);

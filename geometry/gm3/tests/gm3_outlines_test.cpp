@@ -53,6 +53,7 @@ class Gm3Outlines : public ::testing::Test {
     segments = 0;
   }
   void TearDown() override {
+    ForgetOutlineView();
     SetGR(nullptr);
     LineOutputProc = nullptr;
     View3DReset();

@@ -1,6 +1,10 @@
 // The point stream, the display file's passes and the drawing batch; the files read back by
 // the dump script of this folder, record by record as laid out.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -229,6 +233,42 @@ TEST_F(Gm3Stream, TheStoreFileHoldsItsRecordsAsLaidOut) {
             "1 3 method 0 M 0.10000000000000001 first 1 last 2 nodes 1 spans 0 length 5\n"
             "11 2 0.5 -2 10000000000\n"
             "21 3 1 3\n");
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// The file may grow to `bytes` only: writes beyond fail as on a full disk.
+void LimitFileSize(rlim_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+using Gm3StreamDeathTest = Gm3Stream;
+
+// Writes `count` records under the file-size limit, closing the run when
+// `close` is set; the halt for a full disk ends the process with code 2.
+void FillPastLimit(int count, bool close) {
+  LimitFileSize(17000);
+  Gm3ShdOpenWrite(0, 0);
+  for (int k = 0; k < count; ++k) Gm3ShdAppend({0, double(k), 0});
+  if (close) {
+    int32_t first, next;
+    Gm3ShdCloseWrite(first, next);  // the first block fits, the rest does not
+  }
+  std::exit(0);
+}
+
+TEST_F(Gm3StreamDeathTest, ABlockThatCannotBeWrittenEndsTheProgram) {
+  EXPECT_EXIT(FillPastLimit(2001, false), ::testing::ExitedWithCode(2), "");
+}
+
+TEST_F(Gm3StreamDeathTest, TheLastRecordsAreWrittenAsABlockToo) {
+  EXPECT_EXIT(FillPastLimit(1500, true), ::testing::ExitedWithCode(2), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/error_byte.h"
 #include "errors/gm3.h"
+#include "geometry/gm3/gm3_state.h"
 #include "geometry/gm3/gm3_vectors.h"
 
 namespace kv::test {
@@ -226,6 +227,53 @@ TEST(Gm3Vectors, QuadraticRoots) {
   EXPECT_EQ(t1, 2);
   EXPECT_EQ(t2, -3);
   EXPECT_FALSE(Gm3QuadraticRoots(t1, t2, 1, 0, 1));
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST(Gm3Vectors, RowVectorsGoThroughTheMatrixOrBecomeItsRows) {
+  TMat4 m{};
+  m[0][1] = 1, m[1][0] = -1, m[2][2] = 1, m[3][3] = 1;  // a quarter turn about z
+  m[3][0] = 5;
+  TGm3Vec3 p{1, 0, 0}, rows[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 2}};
+  Gm3TransformByMatrix(m, p, rows, true);
+  EXPECT_EQ(p.X, 5);
+  EXPECT_EQ(p.Y, 1);
+  EXPECT_EQ(rows[0].Y, 1);  // directions turn, without the translation
+  EXPECT_EQ(rows[1].X, -1);
+  EXPECT_EQ(rows[2].Z, 2);
+  Gm3TransformByMatrix(m, p, rows, false);
+  EXPECT_EQ(rows[1].X, -1);
+  EXPECT_EQ(rows[1].Y, 0);
+  EXPECT_EQ(rows[0].Y, 1);
+}
+
+TEST(Gm3Vectors, PairListsWalkBothWays) {
+  double a[4], b[4];
+  for (int k = 0; k < 3; ++k) {
+    double x[4] = {double(k), 0, 0, 0}, y[4] = {0, double(k) + 1, 0, 0};
+    Gm3PairLists(1, 0, k == 0 ? 0 : (k == 2 ? 2 : 1), x, y);
+  }
+  Gm3PairLists(1, 1, 0, a, b);
+  EXPECT_EQ(a[0], 0);
+  Gm3PairLists(1, 1, 1, a, b);
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(b[1], 2);
+  Gm3.WalkReversed = 1;
+  Gm3PairLists(1, 1, 0, a, b);  // from the tail, the second vector negated
+  EXPECT_EQ(a[0], 2);
+  EXPECT_EQ(b[1], -3);
+  Gm3PairLists(1, 1, 1, a, b);
+  EXPECT_EQ(a[0], 1);
+  Gm3.WalkReversed = 0;
+  Gm3PairLists(1, 2, 0, a, b);
+  a[0] = 7;
+  Gm3PairLists(1, 1, 0, a, b);  // freed: nothing comes
+  EXPECT_EQ(a[0], 7);
 }
 
 }  // namespace
