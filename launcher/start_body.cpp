@@ -6,6 +6,7 @@
 #include "launcher/root_class.h"
 #include "platform/message_loop.h"
 #include "platform/run_outcome.h"
+#include "platform/scratch_folder.h"
 #include "platform/terminator.h"
 
 namespace kv::launcher {
@@ -139,8 +140,10 @@ void KavroXStartProgram(const TStartWindows& windows, const TStartRunTime& rt, c
   rt.StopInterpretator();
   WriteMainFormGeometry(ProgramIniFileName(programFile), form.Geometry());
   gHost = {};
-  // A run that ended for want of input is no success: the host knows nothing but that its
-  // start call returned, so the process says it in its exit code.
+  // The host ends the process at once, without exit handlers: the scratch folder goes here. A
+  // run that ended for want of input is no success: the host knows nothing but that its start
+  // call returned, so the process says it in its exit code.
+  platform::RemoveScratchFolder();
   if (platform::InputRanOut()) platform::EndProcess(platform::kExitInputRanOut);
 }
 

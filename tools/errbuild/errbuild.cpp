@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/vm/message_file_writer.h"
+#include "tools/common/standard_options.h"
 
 namespace {
 
@@ -35,9 +36,14 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: errbuild TABLE.txt OUTPUT.ERR [HEADER_FOLDER [REFERENCE.md]]\n"
+    "       errbuild --help | --version\n";
+
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "errbuild", kUsage);
   if (argc < 3 || argc > 5) {
-    std::fputs("usage: errbuild TABLE.txt OUTPUT.ERR [HEADER_FOLDER [REFERENCE.md]]\n", stderr);
+    kv::tools::ReportWrongUsage("errbuild");
     return 2;
   }
   bool ok = false;
