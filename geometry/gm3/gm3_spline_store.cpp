@@ -16,6 +16,10 @@ namespace {
 std::unique_ptr<TVMA> words;
 int32_t top = 0, bottom = 0;
 
+// Pages of 2048 words; a spline's passes run along up to four blocks at once, each straddling
+// page bounds, so sixteen pages in memory keep them from being read back and forth.
+constexpr int32_t kPagesInMemory = 16;
+
 const std::string& Path() {
   static const std::string path = Gm3ScratchPath("gm3.SPL");
   return path;
@@ -25,7 +29,7 @@ const std::string& Path() {
 
 void Gm3SplAlloc(int32_t& handle, int32_t count) {
   if (!words) {
-    words = TVMA::Create(8, 16384, 4, Path());
+    words = TVMA::Create(8, 16384, kPagesInMemory, Path());
     Gm3RewriteEmpty(Path());
     top = bottom = 0;
     Gm3SplineStoreExists = true;

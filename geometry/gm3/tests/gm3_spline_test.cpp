@@ -62,6 +62,22 @@ TEST(Gm3SplineStore, GrowsAndShrinksLikeAStack) {
   EXPECT_FALSE(Gm3SplineStoreExists);
 }
 
+// 100000 words are far more than the pages kept in memory: most go out to the file and
+// come back.
+TEST(Gm3SplineStore, WordsBeyondThePagesInMemoryComeBackFromTheFile) {
+  constexpr int32_t kWords = 100000;
+  int32_t a;
+  Gm3SplAlloc(a, kWords);
+  for (int32_t i = 1; i <= kWords; ++i) Gm3SplWrite(a, i, i * 0.5 - 7);
+  bool same = true;
+  for (int32_t i = kWords; i >= 1; i -= 7) same = same && Gm3SplRead(a, i) == i * 0.5 - 7;
+  for (int32_t i = 1; i <= kWords; i += 3) same = same && Gm3SplRead(a, i) == i * 0.5 - 7;
+  EXPECT_TRUE(same);
+  EXPECT_GE(fs::file_size(Gm3SplFileName()), 8u * kWords / 2);
+  Gm3SplFree(a, kWords);
+  EXPECT_FALSE(Gm3SplineStoreExists);
+}
+
 TEST(Gm3SplineStore, FreeingDerivativesInAllocationOrderReleasesOnlyTheTopOne) {
   TGm3Spline s = Through({{0, 0}, {1, 1}, {2, 0}, {3, 1}});
   const double t0[3] = {}, t1[3] = {};
