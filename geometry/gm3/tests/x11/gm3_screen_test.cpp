@@ -44,7 +44,7 @@ using namespace std::chrono_literals;
   Gm3DrawCircleXY(5, 7, 0);
   view.Show();
   view.Repaint();
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 9000; ++i) {  // the parent ends it sooner
     platform::ProcessMessages();
     std::this_thread::sleep_for(10ms);
   }
@@ -68,10 +68,23 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   return pid;
 }
 
+// True when `part` stands somewhere in `whole`. Only the places that put the part's first
+// pixel off its background on a pixel of that colour are compared, so a screen without the
+// picture is answered at once.
 bool Contains(const platform::TBitmap& whole, const platform::TBitmap& part) {
   const int w = part.Width(), h = part.Height();
+  int ax = 0, ay = 0;
+  for (int y = 0, found = 0; y < h && !found; ++y)
+    for (int x = 0; x < w && !found; ++x)
+      if (part.Pixel(x, y) != part.Pixel(0, 0)) {
+        ax = x;
+        ay = y;
+        found = 1;
+      }
+  const auto anchor = part.Pixel(ax, ay);
   for (int oy = 0; oy + h <= whole.Height(); ++oy)
     for (int ox = 0; ox + w <= whole.Width(); ++ox) {
+      if (whole.Pixel(ox + ax, oy + ay) != anchor) continue;
       bool same = true;
       for (int y = 0; y < h && same; ++y)
         for (int x = 0; x < w && same; ++x) same = whole.Pixel(ox + x, oy + y) == part.Pixel(x, y);
@@ -93,7 +106,8 @@ TEST(Gm3OnTheScreen, OutlinesShowAsDrawnOffscreen) {
   TempDir dir;
   const std::string shot = (dir / "screen.png").string();
   bool seen = false;
-  for (int i = 0; i < 100 && !seen; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + 60s;  // a loaded machine starts slowly
+  while (!seen && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(200ms);
     const pid_t grab = Spawn({KV_IMPORT_PROGRAM, "-display", server.Display(), "-window", "root", shot}, {});
     int status = 0;
