@@ -99,7 +99,7 @@ void BM_LinearPattern(benchmark::State& state) {
     const double dx = 2.0 * (n / 10), dy = 0;
     for (int32_t i = 0; i < 10; ++i) {
       GpsReadPos = GpsK[1].First;
-      GpsArgPos = i;
+      GpsArgs.Pos = i;
       GpsVariantCode = 8748;
       GpsTransformContour(i * dx, i * dy, 0, 0, 0);
     }
@@ -136,8 +136,8 @@ void PointsOnBus(int count, bool chain) {
     for (int i = 0; i < count; ++i) put(1, i, i % 2, 0);
   }
   bus.SetArgBase(w0);
-  GpsArgPos = w0 + 4;
-  GpsArgEnd = cell - 1;
+  GpsArgs = TStatementArgs(w0, cell - 1);
+  GpsArgs.Pos = w0 + 4;
 }
 
 void BM_Polyline250(benchmark::State& state) {

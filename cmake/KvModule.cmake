@@ -36,6 +36,11 @@ function(kv_module name)
       target_link_libraries(kv_${name}_tests PRIVATE ${KV_TEST_LIBRARY} kv_testsupport ${KV_TEST_DEPS}
                             GTest::gtest GTest::gmock)
       kv_test_paths(kv_${name}_tests KV_TEST_DATA ${PROJECT_SOURCE_DIR}/tests/data)
+      if(KV_ERROR_NAMES)
+        # The tests name the module's errors as its code does.
+        target_include_directories(kv_${name}_tests PRIVATE ${KV_ERROR_NAMES_DIR})
+        add_dependencies(kv_${name}_tests qel_err)
+      endif()
       kv_test_program(kv_${name}_tests LABELS ${KV_TEST_LABELS})
     endif()
   endif()

@@ -7,6 +7,7 @@
 #include "core/heap_string.h"
 #include "core/long_string.h"
 #include "core/view3d.h"
+#include "errors/kgr.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_console.h"
 #include "graphics/kgr_statements.h"
@@ -98,8 +99,8 @@ void AfterDrawing(bool drawing) {
 void RunDrawingGroup() {
   TKgrStatement& s = KgrStatement;
   switch (s.Code) {
-    case code::DRAW: KgrDrawItems(false, s.Position, s.End); break;
-    case code::DRAW3D: KgrDrawItems(true, s.Position, s.End); break;
+    case code::DRAW: KgrDrawItems(false, s.Pos, s.Count); break;
+    case code::DRAW3D: KgrDrawItems(true, s.Pos, s.Count); break;
     case code::TEXT: KgrText(); break;
     case code::GETPOS: KgrGetPos(); break;
     case code::SAVEWIND: SaveWind(); break;
@@ -133,7 +134,7 @@ void RunOther() {
     case code::GETINFO: KgrGetInfo(); break;
     case code::Start: ModuleStart(); break;
     case code::End: IoErrorPending = false; break;
-    default: s.Error = err::Unknown; break;
+    default: s.Error = err::kgr::UnknownStatementCode; break;
   }
 }
 
@@ -144,15 +145,14 @@ void KgrDispatch() {
   using namespace kgr;
   TOperandBus& bus = OperandBus;
   TKgrStatement& s = KgrStatement;
+  static_cast<TStatementArgs&>(s) = TStatementArgs(bus.ArgBase(), bus.ArgEnd());
   s.Error = 0;
-  s.Position = bus.ArgBase() + 1;
-  s.End = bus.ArgEnd();
-  s.Code = bus.Cells[bus.ArgBase()].Tag - 100;
+  s.Code = s.Cell(s.Word).Tag - 100;
   const bool startWithoutView = s.Code == code::Start && !GR();
   if (!GR() && !NeedsNoView(s.Code)) {
     // The module could not start (no graphics view): its statements do nothing.
     if (s.Code > 0) {
-      BusFreeCells(s.Position, s.End);
+      BusFreeCells(s.Pos, s.Count);
       bus.SetArgEnd(bus.ArgBase());
     }
     ErrorByte = 0;
@@ -167,7 +167,7 @@ void KgrDispatch() {
   }
   if (startWithoutView) return;  // Ignore: the bus and the error byte stay as they are
   if (s.Code > 0 && s.Code != code::GETPOS && s.Code != code::GETINFO) {
-    BusFreeCells(s.Position, s.End);
+    BusFreeCells(s.Pos, s.Count);
     bus.SetArgEnd(bus.ArgBase());
   }
   ErrorByte = s.Error;

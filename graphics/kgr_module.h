@@ -6,6 +6,7 @@
 
 #include "core/homo_matrix.h"
 #include "runtime/image/instruction_codes.h"
+#include "runtime/vm/statement_args.h"
 
 namespace kv {
 
@@ -19,12 +20,10 @@ void InstallKgrModule();
 // statement (100 + code), with ArgBase at the statement word and ArgEnd at its last operand.
 void KgrDispatch();
 
-// The statement being executed: code = statement word tag - 100, position = first operand
-// cell, end = last operand cell, error = its module error number (0 none).
-struct TKgrStatement {
+// The statement being executed: its operands (Pos the first, Count the last), code = statement
+// word tag - 100, error = its module error number (0 none).
+struct TKgrStatement : TStatementArgs {
   int32_t Code = 0;
-  int32_t Position = 0;
-  int32_t End = 0;
   uint8_t Error = 0;
 };
 extern TKgrStatement KgrStatement;

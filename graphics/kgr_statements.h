@@ -31,18 +31,6 @@ inline constexpr int16_t P = 1, L = 2, C = 3, O = 4, X = 5, Y = 6, A = 7, M = 8,
                          Setline = 164, Vector = 165, NoModify = 174, Display = 180, SetXor = 189,
                          H = 190, Wmf = 199, Disp = 200, Curve3D = 101, TwoPoint = 103, FiveValue = 104;
 }
-// Module error numbers.
-namespace err {
-inline constexpr uint8_t Kind = 1, Count = 2, EmptyView = 3, Mode = 4, Number = 5, FontName = 6, Right = 7,
-                         Bottom = 8, Undefined = 9, Unknown = 13, TextPos = 14, Factor = 15, Grout = 16,
-                         FileName = 18, NotPoint = 20, EmptyRect = 21, Column = 25, Row = 26, Italic = 31,
-                         NotNumberVar = 32, VarCount = 33, NotStringVar = 34, SecondAngle = 35,
-                         DirectionAndAngles = 36, ClipArea = 69;
-}
-
-inline TOperandCell& Cell(int i) { return OperandBus.Cells[i]; }
-inline int16_t TagAt(int i) { return OperandBus.Cells[i].Tag; }
-inline double NumAt(int i) { return OperandBus.Cells[i].Number(); }
 // StringAmong (statement_args.h): the value cells a statement reads or writes as numbers,
 // where a damaged program may have put a string.
 // Nearest integer, halves to even, kept inside int32.

@@ -8,6 +8,7 @@
 
 #include "core/heap_string.h"
 #include "core/view3d.h"
+#include "errors/kgr.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_console.h"
 #include "graphics/kgr_statements.h"
@@ -30,7 +31,7 @@ bool EndsPicking(uint8_t scan) {
 }
 
 void StoreNumber(int i, double value) {
-  QelStoreNumber(TagAt(i), OperandBus.BusAddress[i], OperandBus.BusElementType[i], Through48(value));
+  QelStoreNumber(S().Cell(i).Tag, OperandBus.BusAddress[i], OperandBus.BusElementType[i], Through48(value));
 }
 
 std::string Fixed(double v, int decimals) {
@@ -54,14 +55,14 @@ class TPicker {
 
   // The pixel of point item at cell i, or false when it is undefined.
   bool PointPixel(int i, TPt& p) {
-    if (NumAt(i + 3) == UndefinedValue) return false;
-    p.x = std::clamp(v_.WorldToPixelX(NumAt(i + 1)), clip_.left, clip_.right);
-    p.y = std::clamp(v_.WorldToPixelY(NumAt(i + 2)), clip_.top, clip_.bottom);
+    if (S().NumberAt(i + 3) == UndefinedValue) return false;
+    p.x = std::clamp(v_.WorldToPixelX(S().NumberAt(i + 1)), clip_.left, clip_.right);
+    p.y = std::clamp(v_.WorldToPixelY(S().NumberAt(i + 2)), clip_.top, clip_.bottom);
     return true;
   }
   void Fail(uint8_t error) {
     S().Error = error;
-    BusFreeCells(S().Position, S().End);
+    BusFreeCells(S().Pos, S().Count);
     OperandBus.SetArgEnd(OperandBus.ArgBase());
   }
   bool ReadOptions(int from);
@@ -89,8 +90,8 @@ class TPicker {
 };
 
 bool TPicker::ReadOptions(int from) {
-  for (int i = from; i <= S().End; ++i) {
-    const int16_t t = TagAt(i);
+  for (int i = from; i <= S().Count; ++i) {
+    const int16_t t = S().Cell(i).Tag;
     if (t == word::X) {
       xFree_ = false;
     } else if (t == word::Y) {
@@ -99,21 +100,21 @@ bool TPicker::ReadOptions(int from) {
       oneMove_ = true;
     } else if (t == word::Coords) {
       coords_ = true;
-      column_ = RoundInt(NumAt(i));
+      column_ = RoundInt(S().NumberAt(i));
       if (column_ < 1 || column_ > c_.Columns()) {
-        Fail(err::Column);
+        Fail(err::kgr::ColumnOffScreen);
         return false;
       }
-      if (i + 1 <= S().End && BusCellIsNumber(i + 1)) {
-        row_ = RoundInt(NumAt(++i));
-        Cell(i).Tag = 200;
-        if (i + 1 <= S().End && BusCellIsNumber(i + 1)) {
-          decimals_ = RoundInt(NumAt(++i));
-          Cell(i).Tag = 201;
+      if (i + 1 <= S().Count && BusCellIsNumber(i + 1)) {
+        row_ = RoundInt(S().NumberAt(++i));
+        S().Cell(i).Tag = 200;
+        if (i + 1 <= S().Count && BusCellIsNumber(i + 1)) {
+          decimals_ = RoundInt(S().NumberAt(++i));
+          S().Cell(i).Tag = 201;
         }
       }
       if (row_ < 1 || row_ > c_.Rows()) {
-        Fail(err::Row);
+        Fail(err::kgr::RowOffScreen);
         return false;
       }
     } else if (t == word::NoModify) {
@@ -239,31 +240,31 @@ void TPicker::Move(int key) {
 }
 
 void TPicker::Run() {
-  const int p = S().Position;
-  if (S().End < p + 3 || TagAt(p) != word::P || StringAmong(p + 1, p + 3)) {
-    Fail(err::NotPoint);
+  const int p = S().Pos;
+  if (S().Count < p + 3 || S().Cell(p).Tag != word::P || StringAmong(p + 1, p + 3)) {
+    Fail(err::kgr::FirstNotPoint);
     return;
   }
   if (!PointPixel(p, cur_)) cur_ = {clip_.left + (clip_.right - clip_.left) / 2, clip_.top + (clip_.bottom - clip_.top) / 2};
-  Cell(p + 3).SetNumber(0);
+  S().Cell(p + 3).SetNumber(0);
   anchor_ = cur_;
-  if (S().End >= p + 7 && TagAt(p + 4) == word::P) {
+  if (S().Count >= p + 7 && S().Cell(p + 4).Tag == word::P) {
     if (StringAmong(p + 5, p + 7)) {
-      Fail(err::NotPoint);
+      Fail(err::kgr::FirstNotPoint);
       return;
     }
     items_ = 8;
     if (!PointPixel(p + 4, cur_)) {
       cur_ = {anchor_.x + 2, anchor_.y + 2};
     }
-    Cell(p + 7).SetNumber(0);
+    S().Cell(p + 7).SetNumber(0);
   }
   if (!ReadOptions(p + items_)) return;
   // The items move down over the statement word; the result mark follows them.
   const int base = OperandBus.ArgBase();
-  for (int k = 0; k < items_; ++k) Cell(base + k) = Cell(p + k);
-  Cell(base + items_) = MakeCell(word::Results, 0);
-  Cell(base + items_).SetWord(1, static_cast<int16_t>(items_));
+  for (int k = 0; k < items_; ++k) S().Cell(base + k) = S().Cell(p + k);
+  S().Cell(base + items_) = MakeCell(word::Results, 0);
+  S().Cell(base + items_).SetWord(1, static_cast<int16_t>(items_));
 
   c_.SetMousePos(cur_.x, cur_.y);
   c_.MouseClicked();
@@ -313,12 +314,12 @@ void TPicker::Run() {
   OperandBus.SetArgEnd(base + items_);
   double x, y;
   World(items_ == 8 ? anchor_ : cur_, x, y);
-  Cell(base + 1).SetNumber(x);
-  Cell(base + 2).SetNumber(y);
+  S().Cell(base + 1).SetNumber(x);
+  S().Cell(base + 2).SetNumber(y);
   if (items_ == 8) {
     World(cur_, x, y);
-    Cell(base + 5).SetNumber(x);
-    Cell(base + 6).SetNumber(y);
+    S().Cell(base + 5).SetNumber(x);
+    S().Cell(base + 6).SetNumber(y);
   }
   if (keyVar_ >= 0) StoreNumber(keyVar_, keyCode_);
 }
@@ -384,42 +385,42 @@ void KgrGetInfo() {
   TOperandBus& bus = OperandBus;
   int result = bus.ArgBase();
   int strings = 0;
-  int pos = s.Position;
-  while (pos <= s.End && s.Error == 0) {
+  int pos = s.Pos;
+  while (pos <= s.Count && s.Error == 0) {
     const int groupStart = pos;
-    while (pos < s.End && TagAt(pos - 1) != word::Separator) ++pos;
-    const int16_t keyword = TagAt(pos);
+    while (pos < s.Count && S().Cell(pos - 1).Tag != word::Separator) ++pos;
+    const int16_t keyword = S().Cell(pos).Tag;
     const int count = pos - 1 - groupStart;
     std::vector<double> numbers;
     std::string text;
-    if (TagAt(pos - 1) != word::Separator || count < 0) {
-      s.Error = err::VarCount;
+    if (S().Cell(pos - 1).Tag != word::Separator || count < 0) {
+      s.Error = err::kgr::WrongVariableCount;
     } else if (NumberAnswer(keyword, numbers)) {
       const bool fits = keyword == word::Vector ? (count == 6 || count == 8)
                                                 : count == static_cast<int>(numbers.size());
       for (int k = 0; fits && k < count && s.Error == 0; ++k) {
         const int i = groupStart + k;
-        if (TagAt(i) < tag::LastErrorNumber || !BusCellIsNumber(i)) s.Error = err::NotNumberVar;
+        if (S().Cell(i).Tag < tag::LastErrorNumber || !BusCellIsNumber(i)) s.Error = err::kgr::ExpectedNumberVariable;
         else StoreNumber(i, numbers[static_cast<size_t>(k)]);
       }
-      if (!fits) s.Error = err::VarCount;
+      if (!fits) s.Error = err::kgr::WrongVariableCount;
     } else if (StringAnswer(keyword, text)) {
-      const int16_t t = TagAt(groupStart);
+      const int16_t t = S().Cell(groupStart).Tag;
       if (count != 1) {
-        s.Error = err::VarCount;
+        s.Error = err::kgr::WrongVariableCount;
       } else if (t < tag::GlobalStringFirst || t > tag::FrameStringLast) {
-        s.Error = err::NotStringVar;
+        s.Error = err::kgr::ExpectedStringVariable;
       } else {
-        PHeapStr copy = Cell(groupStart).HeapStr();
-        Cell(groupStart).SetHeapStr(nullptr);
+        PHeapStr copy = S().Cell(groupStart).HeapStr();
+        S().Cell(groupStart).SetHeapStr(nullptr);
         HeapStrFree(copy);
-        Cell(result) = MakeCell(t, 0);
-        Cell(result).SetHeapStr(HeapStrNew(text));
+        S().Cell(result) = MakeCell(t, 0);
+        S().Cell(result).SetHeapStr(HeapStrNew(text));
         ++result;
         ++strings;
       }
     } else {
-      s.Error = err::Kind;
+      s.Error = err::kgr::BadOperand;
     }
     ++pos;
   }
@@ -428,8 +429,8 @@ void KgrGetInfo() {
   } else if (strings == 0) {
     bus.SetArgEnd(bus.ArgBase());
   } else {
-    Cell(result) = MakeCell(word::Results, 0);
-    Cell(result).SetWord(1, static_cast<int16_t>(strings));
+    S().Cell(result) = MakeCell(word::Results, 0);
+    S().Cell(result).SetWord(1, static_cast<int16_t>(strings));
     bus.SetArgEnd(result);
   }
 }

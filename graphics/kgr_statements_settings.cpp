@@ -7,6 +7,7 @@
 #include "core/error_byte.h"
 #include "core/long_string.h"
 #include "core/view3d.h"
+#include "errors/kgr.h"
 #include "graphics/current_view.h"
 #include "graphics/dog_bitmaps.h"
 #include "graphics/kgr_console.h"
@@ -23,15 +24,15 @@ namespace {
 TKGRView& G() { return *GR(); }
 TKgrStatement& S() { return KgrStatement; }
 
-int32_t OperandCount() { return S().End - S().Position + 1; }
+int32_t OperandCount() { return S().Count - S().Pos + 1; }
 
 // The single number of GROUT, GRMODE, GRCOL, GRBACK and SETLINE; false (error 5) without one.
 bool SingleNumber(double& v) {
-  if (OperandCount() < 1 || !BusCellIsNumber(S().Position)) {
-    S().Error = err::Number;
+  if (OperandCount() < 1 || !BusCellIsNumber(S().Pos)) {
+    S().Error = err::kgr::NotANumber;
     return false;
   }
-  v = NumAt(S().Position);
+  v = S().NumberAt(S().Pos);
   return true;
 }
 
@@ -45,9 +46,9 @@ std::string LiteralText(std::string_view name) {
 
 // A number or the value of an X, Y, A or M modifier.
 bool CoordinateCell(int i, double& v) {
-  const int16_t t = TagAt(i);
+  const int16_t t = S().Cell(i).Tag;
   if (!BusCellIsNumber(i) && (t < word::X || t > word::M)) return false;
-  v = NumAt(i);
+  v = S().NumberAt(i);
   return true;
 }
 
@@ -56,7 +57,7 @@ void RunRedraw() {
 }
 
 void InteractiveShiftOrScale(bool scale) {
-  SetRedrawSub(TakeStringAt(S().Position));
+  SetRedrawSub(TakeStringAt(S().Pos));
   TKGRView& v = G();
   TKgrConsole& console = KgrConsole();
   double xMin, xMax, yMin, yMax;
@@ -113,12 +114,12 @@ struct TPictureRect {
 bool PictureRect(TPictureRect& r) {
   r.right = ConsoleRight();
   r.bottom = ConsoleBottom();
-  for (int i = S().Position; i <= S().End; ++i) {
-    const int16_t t = TagAt(i);
+  for (int i = S().Pos; i <= S().Count; ++i) {
+    const int16_t t = S().Cell(i).Tag;
     if (t == word::X || t == word::Y) {
-      const int32_t at = RoundInt(NumAt(i));
-      const bool sized = i + 1 <= S().End && BusCellIsNumber(i + 1);
-      const int64_t size = sized ? RoundInt(NumAt(i + 1)) : 0;
+      const int32_t at = RoundInt(S().NumberAt(i));
+      const bool sized = i + 1 <= S().Count && BusCellIsNumber(i + 1);
+      const int64_t size = sized ? RoundInt(S().NumberAt(i + 1)) : 0;
       if (t == word::X) {
         r.left = at - 1;
         if (sized) r.right = static_cast<int32_t>(std::min<int64_t>(int64_t{at} + size - 2, ConsoleRight()));
@@ -132,10 +133,10 @@ bool PictureRect(TPictureRect& r) {
       r.named = true;
     }
   }
-  if (r.right < r.left) S().Error = err::Right;
-  else if (r.bottom < r.top) S().Error = err::Bottom;
-  else if (r.left == r.right || r.top == r.bottom) S().Error = err::EmptyRect;
-  else if (!r.named) S().Error = err::FileName;
+  if (r.right < r.left) S().Error = err::kgr::RightLeftOfLeft;
+  else if (r.bottom < r.top) S().Error = err::kgr::BottomAboveTop;
+  else if (r.left == r.right || r.top == r.bottom) S().Error = err::kgr::EmptyWindow;
+  else if (!r.named) S().Error = err::kgr::NoFileName;
   return S().Error == 0;
 }
 
@@ -146,7 +147,7 @@ void Grout() {
   if (!SingleNumber(v)) return;
   const int32_t m = RoundInt(v);
   if (m < 0 || m > 2) {
-    S().Error = err::Grout;
+    S().Error = err::kgr::OutputModeUnsupported;
     return;
   }
   GraphOutputMode = static_cast<uint8_t>(m);
@@ -157,7 +158,7 @@ void Grmode() {
   if (!SingleNumber(v)) return;
   const int32_t m = RoundInt(v);
   if (m < 0 || m > 2) {
-    S().Error = err::Mode;
+    S().Error = err::kgr::BadMode;
     return;
   }
   KgrConsole().SetScreenMode(static_cast<uint8_t>(m));
@@ -187,23 +188,23 @@ void Setline() {
 void Grcls() { G().ClearView(); }
 
 void Font() {
-  const int p = S().Position;
+  const int p = S().Pos;
   if (OperandCount() < 1 || !BusCellIsString(p)) {
-    S().Error = err::FontName;
+    S().Error = err::kgr::BadFontName;
     return;
   }
   const std::string name = TakeStringAt(p);
   G().SelectVectorFont(name);
   G().SetTextSlant(0);
-  if (p + 1 <= S().End && TagAt(p + 1) == word::Grout) G().SetTextSlant(NumAt(p + 1));
+  if (p + 1 <= S().Count && S().Cell(p + 1).Tag == word::Grout) G().SetTextSlant(S().NumberAt(p + 1));
   RecordStatement("font \"" + LiteralText(name) + "\"");
 }
 
 void Clrview() {
   uint8_t v[7];
   int n = 0;
-  for (int i = S().Position; i <= S().End && BusCellIsNumber(i); ++i) {
-    if (n < 7) v[n] = Clamp255(NumAt(i));
+  for (int i = S().Pos; i <= S().Count && BusCellIsNumber(i); ++i) {
+    if (n < 7) v[n] = Clamp255(S().NumberAt(i));
     ++n;
   }
   switch (n) {
@@ -216,64 +217,64 @@ void Clrview() {
 }
 
 void Window() {
-  const int n = OperandCount(), p = S().Position;
+  const int n = OperandCount(), p = S().Pos;
   if (n != 4 && n != 5) {
-    S().Error = err::Count;
+    S().Error = err::kgr::WrongOperandCount;
     return;
   }
   double c[4];
   for (int k = 0; k < 4; ++k)
     if (!CoordinateCell(p + k, c[k])) {
-      S().Error = err::Number;
+      S().Error = err::kgr::NotANumber;
       return;
     }
   const double w = c[2] - c[0], h = c[3] - c[1];
-  if (n == 5 && TagAt(p + 4) == word::Prop) {
-    if (w < FloatEps && h < FloatEps) S().Error = err::EmptyRect;
+  if (n == 5 && S().Cell(p + 4).Tag == word::Prop) {
+    if (w < FloatEps && h < FloatEps) S().Error = err::kgr::EmptyWindow;
     else G().SetWindowKeepAspect(c[0], c[1], c[2], c[3]);
     return;
   }
-  if (w < FloatEps) S().Error = err::Right;
-  else if (h < FloatEps) S().Error = err::Bottom;
+  if (w < FloatEps) S().Error = err::kgr::RightLeftOfLeft;
+  else if (h < FloatEps) S().Error = err::kgr::BottomAboveTop;
   else G().SetWindow(c[0], c[1], c[2], c[3]);
 }
 
 void View() {
-  const int p = S().Position;
+  const int p = S().Pos;
   if (OperandCount() != 4) {
-    S().Error = err::Count;
+    S().Error = err::kgr::WrongOperandCount;
     return;
   }
   for (int k = 0; k < 4; ++k)
     if (!BusCellIsNumber(p + k)) {
-      S().Error = err::Number;
+      S().Error = err::kgr::NotANumber;
       return;
     }
-  const double x1 = NumAt(p), y1 = NumAt(p + 1), x2 = NumAt(p + 2), y2 = NumAt(p + 3);
+  const double x1 = S().NumberAt(p), y1 = S().NumberAt(p + 1), x2 = S().NumberAt(p + 2), y2 = S().NumberAt(p + 3);
   if (x2 - x1 < FloatEps || y2 - y1 < FloatEps) {
-    S().Error = err::EmptyView;
+    S().Error = err::kgr::ValueOutOfRange;
     return;
   }
   G().SetViewport(x1, y1, x2, y2);
 }
 
 void ShiftOrScale(bool scale) {
-  if (OperandCount() == 1 && BusCellIsString(S().Position)) {
+  if (OperandCount() == 1 && BusCellIsString(S().Pos)) {
     InteractiveShiftOrScale(scale);
     return;
   }
   double x = scale ? 1 : 0, y = x;
-  for (int i = S().Position; i <= S().End; ++i) {
-    const int16_t t = TagAt(i);
-    if (t == word::X) x = NumAt(i);
-    else if (t == word::Y) y = NumAt(i);
+  for (int i = S().Pos; i <= S().Count; ++i) {
+    const int16_t t = S().Cell(i).Tag;
+    if (t == word::X) x = S().NumberAt(i);
+    else if (t == word::Y) y = S().NumberAt(i);
     else {
-      S().Error = err::Kind;
+      S().Error = err::kgr::BadOperand;
       return;
     }
   }
   if (scale) {
-    if (x <= 0 || y <= 0) S().Error = err::Factor;
+    if (x <= 0 || y <= 0) S().Error = err::kgr::ScaleNotPositive;
     else G().ScaleWindow(x, y);
   } else {
     G().ShiftWindow(x, y);
@@ -282,14 +283,14 @@ void ShiftOrScale(bool scale) {
 
 void Drive() {
   if (OperandCount() < 1) return;
-  const int p = S().Position;
+  const int p = S().Pos;
   TKGRView& v = G();
   TWMFBITMAP& buffer = v.BackBuffer();
-  if (TagAt(p) == word::Wmf) {
-    if (p + 3 > S().End || !BusCellIsString(p + 1) || !BusCellIsNumber(p + 2) || !BusCellIsNumber(p + 3))
+  if (S().Cell(p).Tag == word::Wmf) {
+    if (p + 3 > S().Count || !BusCellIsString(p + 1) || !BusCellIsNumber(p + 2) || !BusCellIsNumber(p + 3))
       return;
     const std::string name = TakeStringAt(p + 1);
-    const int32_t w = RoundInt(NumAt(p + 2)), h = RoundInt(NumAt(p + 3));
+    const int32_t w = RoundInt(S().NumberAt(p + 2)), h = RoundInt(S().NumberAt(p + 3));
     if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return;
     if (!buffer.recording) buffer.SaveViewState(v.Height(), v.Width(), 0);
     buffer.keepSize = true;
@@ -299,7 +300,7 @@ void Drive() {
     buffer.SwitchToMetafile(platform::NativePath(name), h, w);
     v.RebindBufferPen();
     v.SetPenColorIndex(0);
-  } else if (TagAt(p) == word::Disp) {
+  } else if (S().Cell(p).Tag == word::Disp) {
     bool written = true;
     if (buffer.recording) {
       written = buffer.SwitchToMetafile("", 0, 0);
@@ -318,9 +319,9 @@ void Drive() {
 
 void ClipArea() {
   TKGRView& v = G();
-  const int p = S().Position;
+  const int p = S().Pos;
   const int32_t right = ConsoleRight(), bottom = ConsoleBottom();
-  if (OperandCount() == 1 && TagAt(p) == word::Off) {
+  if (OperandCount() == 1 && S().Cell(p).Tag == word::Off) {
     v.viewportLimit = {0, 0, right, bottom};
     v.pixelViewport = v.savedViewport;
     return;
@@ -328,12 +329,12 @@ void ClipArea() {
   bool four = OperandCount() == 4;
   for (int k = 0; four && k < 4; ++k) four = BusCellIsNumber(p + k);
   if (!four) {
-    S().Error = err::ClipArea;
+    S().Error = err::kgr::BadOperandWord;
     return;
   }
   int32_t c[4];
   for (int k = 0; k < 4; ++k) {
-    const int64_t at = int64_t{RoundInt(NumAt(p + k))} - 1;
+    const int64_t at = int64_t{RoundInt(S().NumberAt(p + k))} - 1;
     const int32_t limit = k % 2 == 0 ? right : bottom;
     c[k] = static_cast<int32_t>(at < 0 ? 0 : at > limit ? limit : at);
   }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "launcher/about_form.h"
-#include "launcher/batch_input.h"
+#include "platform/batch_input.h"
 #include "launcher/button_row.h"
 #include "launcher/db_grid_form.h"
 #include "launcher/form_x.h"
@@ -30,6 +30,8 @@
 #include "cad/base/kt_tool_bar.h"
 
 namespace kv::launcher {
+
+using platform::TBatchInput;
 
 // What the window asks of the run-time's view (a TKGRView) around the program's Paint.
 enum class TViewOp { ResetViewport, SetCopyMode, LockScreen, UnlockScreen, Paint, ClearView };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <fstream>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -183,6 +184,18 @@ std::vector<std::string> SplitArguments(const std::string& text) {
   }
   if (inArg) out.push_back(current);
   return out;
+}
+
+std::vector<std::string> ProcessArguments() {
+  std::vector<std::string> args;
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string arg;
+  bool first = true;
+  while (std::getline(in, arg, '\0')) {
+    if (!first) args.push_back(FromUtf8(arg));
+    first = false;
+  }
+  return args;
 }
 
 }  // namespace kv::platform

@@ -32,4 +32,7 @@ std::string DocumentOpener();
 // blanks into one argument and are removed, and "" inside quotes is one quote.
 std::vector<std::string> SplitArguments(const std::string& text);
 
+// The running process's arguments after the program's name, as Windows-1251 texts.
+std::vector<std::string> ProcessArguments();
+
 }  // namespace kv::platform

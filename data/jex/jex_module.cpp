@@ -25,6 +25,7 @@
 #include "core/heap_string.h"
 #include "data/common/statement_results.h"
 #include "data/kbde/kbde_grids.h"
+#include "errors/jex.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -32,6 +33,7 @@
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_args.h"
 
 namespace kv {
 
@@ -119,46 +121,35 @@ bool IsModifier(const TModule& m, int w) {
          (w >= 147 && w <= 153) || (m.Report && w == 160);
 }
 
-struct TStatement {
+struct TStatement : TStatementArgs {
+  TStatement(TModule& m, const TStatementArgs& args, bool alone) : TStatementArgs(args), M(m), Alone(alone) {}
   TModule& M;
-  int Pos;
-  int Count;
   bool Alone;
 
-  TOperandCell& Cell(int i) const { return OperandBus.Cells[i]; }
-  bool Has(int i) const { return i <= Count; }
-  int Word(int i) const { return std::abs(Cell(i).Tag); }
-  bool IsString(int i) const { return Has(i) && BusCellIsString(i); }
-  bool IsNumber(int i) const { return Has(i) && BusCellIsNumber(i); }
-  int32_t Int(int i) const {
-    const double v = Cell(i).Number();
+  int WordAt(int i) const { return std::abs(Cell(i).Tag); }
+  // A number operand rounded; 0 for one past the integers a keyword takes.
+  int32_t IntAt(int i) const {
+    const double v = NumberAt(i);
     return std::isfinite(v) && std::fabs(v) < 2e9 ? static_cast<int32_t>(std::lround(v)) : 0;
   }
-  std::string Take(int i) const {
-    PHeapStr s = Cell(i).HeapStr();
-    std::string text = HeapStrToStr(s);
-    HeapStrFree(s);
-    Cell(i).SetHeapStr(nullptr);
-    return text;
-  }
-  std::string TakeUpper(int i) const { return platform::AnsiUpperCase(Take(i)); }
+  std::string TakeUpper(int i) const { return platform::AnsiUpperCase(TakeStringAt(i)); }
   const jex::TJexEntryPoints& E() const { return M.Lib.Entry; }
-  void Finish(bool result) const { data::FinishStatement(Pos, Count, result); }
+  void Finish(bool result) const { data::FinishStatement(Word, Count, result); }
 };
 
 // ---------------------------------------------------------------- documents
 
 // Walks the object chain from `i`; `node` ends at the object it names.
 void WalkChain(const TStatement& st, int& i, TRef& node) {
-  while (st.Has(i) && IsChainWord(st.Word(i))) {
-    const int kind = st.Word(i);
+  while (st.HasAt(i) && IsChainWord(st.WordAt(i))) {
+    const int kind = st.WordAt(i);
     IJexObject* next = nullptr;
-    if (st.Cell(i).Number() == 0 && st.IsString(i + 1)) {
+    if (st.Cell(i).Number() == 0 && st.IsStringAt(i + 1)) {
       const std::string name = st.TakeUpper(i + 1);
       if (node.Get()) next = node.Get()->ChildByName(kind, name.c_str());
       i += 2;
     } else {
-      const int32_t n = st.Int(i);
+      const int32_t n = st.IntAt(i);
       if (n >= 1 || (kind == 113 && n == 0)) {
         if (node.Get()) next = node.Get()->ChildByIndex(kind, n - 1);
       } else {
@@ -173,14 +164,14 @@ void WalkChain(const TStatement& st, int& i, TRef& node) {
 
 void DocumentValue(const TStatement& st, int i, TRef& node, TParams& params) {
   WalkChain(st, i, node);
-  if (!st.Has(i)) Raise(2, "Нет функции с данным именем");
-  for (; st.Has(i); ++i) {
-    if (st.IsString(i)) params.AddText(st.TakeUpper(i));
-    else if (st.IsNumber(i)) params.AddNumber(st.Cell(i).Number());
+  if (!st.HasAt(i)) Raise(2, "Нет функции с данным именем");
+  for (; st.HasAt(i); ++i) {
+    if (st.IsStringAt(i)) params.AddText(st.TakeUpper(i));
+    else if (st.IsNumberAt(i)) params.AddNumber(st.Cell(i).Number());
     else Raise(3, "Должна быть строка или число");
   }
   if (!st.M.Report && params.IsText(0) && params.TextOf(0) == "CURRENT") {
-    data::ReturnNumberAt(st.Pos, st.E().GetDocumentCurrentIndex ? st.E().GetDocumentCurrentIndex() : 0);
+    data::ReturnNumberAt(st.Word, st.E().GetDocumentCurrentIndex ? st.E().GetDocumentCurrentIndex() : 0);
     st.Finish(true);
     return;
   }
@@ -188,8 +179,8 @@ void DocumentValue(const TStatement& st, int i, TRef& node, TParams& params) {
   const char* text = nullptr;
   double number = 0;
   switch (node.Get()->Value(params.Collection(), &text, &number)) {
-    case platform::jex::kValueText: data::ReturnTextAt(st.Pos, text ? text : ""); break;
-    case platform::jex::kValueNumber: data::ReturnNumberAt(st.Pos, number); break;
+    case platform::jex::kValueText: data::ReturnTextAt(st.Word, text ? text : ""); break;
+    case platform::jex::kValueNumber: data::ReturnNumberAt(st.Word, number); break;
     default: Raise(7, "Возвращаемое значение неизвестного типа");
   }
   st.Finish(true);
@@ -198,11 +189,11 @@ void DocumentValue(const TStatement& st, int i, TRef& node, TParams& params) {
 // A procedure call, or a substitution when one operand that is no keyword closes the list.
 void DocumentCall(const TStatement& st, int i, TRef& node, TParams& params) {
   WalkChain(st, i, node);
-  if (!st.IsString(i)) Raise(8, "Должно быть имя процедуры");
+  if (!st.IsStringAt(i)) Raise(8, "Должно быть имя процедуры");
   const std::string name = st.TakeUpper(i++);
   int value = 0;
-  while (st.Has(i)) {
-    const int k = st.Word(i);
+  while (st.HasAt(i)) {
+    const int k = st.WordAt(i);
     if (!IsModifier(st.M, k)) {
       if (i == st.Count) {
         value = i;
@@ -212,11 +203,11 @@ void DocumentCall(const TStatement& st, int i, TRef& node, TParams& params) {
     }
     params.AddNumber(k);
     if (IsStringModifier(k)) {
-      if (!st.IsString(i + 1)) Raise(10, "Ожидалась строка в качестве параметра");
+      if (!st.IsStringAt(i + 1)) Raise(10, "Ожидалась строка в качестве параметра");
       params.AddText(st.TakeUpper(i + 1));
       i += 2;
     } else {
-      if (i + 1 < st.Count && st.IsString(i + 1)) Raise(11, "Ожидалась число в качестве параметра");
+      if (i + 1 < st.Count && st.IsStringAt(i + 1)) Raise(11, "Ожидалась число в качестве параметра");
       params.AddNumber(st.Cell(i).Number());
       ++i;
     }
@@ -226,15 +217,15 @@ void DocumentCall(const TStatement& st, int i, TRef& node, TParams& params) {
   bool done = false;
   if (value == 0) {
     done = e.QELCallProc && e.QELCallProc(node.Get(), name.c_str(), params.Collection());
-  } else if (st.IsString(value)) {
-    const std::string text = st.Take(value);
+  } else if (st.IsStringAt(value)) {
+    const std::string text = st.TakeStringAt(value);
     done = e.QELPodstanovkaStr && e.QELPodstanovkaStr(node.Get(), name.c_str(), params.Collection(), text.c_str());
   } else {
     int32_t raw[2];
     std::memcpy(raw, st.Cell(value).Payload, sizeof raw);
     done = e.QELPodstanovka && e.QELPodstanovka(node.Get(), name.c_str(), params.Collection(), raw[0], raw[1]);
   }
-  if (!done) ErrorByte = 17;
+  if (!done) ErrorByte = err::jex::SubstitutionRefused;
   st.Finish(false);
 }
 
@@ -243,9 +234,9 @@ void Document(const TStatement& st, int word) {
   TRef doc;
   if (e.GetDocument) e.GetDocument(doc.Out());
   TParams params;
-  int i = st.Pos + 1;
-  if (st.Has(i) && st.Word(i) == 101) {
-    if (e.GetDocumentIndex) e.GetDocumentIndex(doc.Out(), st.Int(i) - 1);
+  int i = st.Word + 1;
+  if (st.HasAt(i) && st.WordAt(i) == 101) {
+    if (e.GetDocumentIndex) e.GetDocumentIndex(doc.Out(), st.IntAt(i) - 1);
     ++i;
   }
   TRef node;
@@ -271,19 +262,19 @@ struct TBaseOperands {
 
 TBaseOperands ReadBaseOperands(const TStatement& st, int i) {
   TBaseOperands o;
-  while (st.Has(i)) {
-    const int k = st.Word(i);
+  while (st.HasAt(i)) {
+    const int k = st.WordAt(i);
     const bool text = k == 141 || k == 149;
     if (text) {
-      if (!st.IsString(i + 1)) Raise(10, "Ожидалась строка в качестве параметра");
-      (k == 141 ? o.Caption : o.Where) = st.Take(i + 1);
+      if (!st.IsStringAt(i + 1)) Raise(10, "Ожидалась строка в качестве параметра");
+      (k == 141 ? o.Caption : o.Where) = st.TakeStringAt(i + 1);
       o.HasCaption |= k == 141;
       i += 2;
       continue;
     }
-    if (k == 145) o.Grid = st.Int(i), o.HasGrid = true;
-    else if (k == 147) o.Visible = st.Int(i) != 0, o.HasVisible = true;
-    else if (k == 160 && st.M.Report) o.Tree = st.Int(i), o.HasTree = true;
+    if (k == 145) o.Grid = st.IntAt(i), o.HasGrid = true;
+    else if (k == 147) o.Visible = st.IntAt(i) != 0, o.HasVisible = true;
+    else if (k == 160 && st.M.Report) o.Tree = st.IntAt(i), o.HasTree = true;
     else Raise(9, "Должно быть ключевое слово JEX");
     ++i;
   }
@@ -305,26 +296,26 @@ bool BaseExists(const jex::TJexEntryPoints& e, int32_t n, std::string* caption, 
 
 void Bases(const TStatement& st) {
   const jex::TJexEntryPoints& e = st.E();
-  const int first = st.Pos + 1;
+  const int first = st.Word + 1;
   if (!st.Alone) {
     // JEXBASES["Current"]: the current base.
-    if (st.M.Report && st.IsString(first) && platform::AnsiUpperCase(st.Take(first)) == "CURRENT" &&
+    if (st.M.Report && st.IsStringAt(first) && platform::AnsiUpperCase(st.TakeStringAt(first)) == "CURRENT" &&
         e.GetCurrentBase) {
-      data::ReturnNumberAt(st.Pos, e.GetCurrentBase());
+      data::ReturnNumberAt(st.Word, e.GetCurrentBase());
       st.Finish(true);
       return;
     }
     st.Finish(false);
     return;
   }
-  if (!st.IsNumber(first)) {
+  if (!st.IsNumberAt(first)) {
     st.Finish(false);
     return;
   }
-  const int32_t variant = st.Int(first);
-  const int o = st.Has(first + 1) && st.Cell(first + 1).Tag == kw::Colon ? first + 2 : first + 1;
-  const int32_t n = st.IsNumber(o) ? st.Int(o) : 0;
-  auto text = [&] { return st.IsString(o) ? st.Take(o) : std::string(); };
+  const int32_t variant = st.IntAt(first);
+  const int o = st.HasAt(first + 1) && st.Cell(first + 1).Tag == kw::Colon ? first + 2 : first + 1;
+  const int32_t n = st.IsNumberAt(o) ? st.IntAt(o) : 0;
+  auto text = [&] { return st.IsStringAt(o) ? st.TakeStringAt(o) : std::string(); };
   switch (variant) {
     case 1:
       if (e.JexBasesAdd) {
@@ -389,14 +380,14 @@ void Bases(const TStatement& st) {
 
 void BasesText(const TStatement& st) {
   const char* text = st.E().GetCurrentResource ? st.E().GetCurrentResource() : nullptr;
-  data::ReturnTextAt(st.Pos, text ? text : "");
+  data::ReturnTextAt(st.Word, text ? text : "");
   st.Finish(true);
 }
 
 // ---------------------------------------------------------------- start, end, dispatch
 
 void JexStart() {
-  if (!jex::JexLoadLibrary(gJex.Lib)) ErrorByte = 13;
+  if (!jex::JexLoadLibrary(gJex.Lib)) ErrorByte = err::jex::LibraryMissing;
 }
 
 void ModuleMessage(int32_t msgId, TMsgParams* params) {
@@ -405,7 +396,7 @@ void ModuleMessage(int32_t msgId, TMsgParams* params) {
 
 void Jex3rStart(const std::string& name) {
   if (!jex::Jex3rLoadLibrary(gJex3r.Lib, name)) {
-    ErrorByte = 13;
+    ErrorByte = err::jex::LibraryMissing;
     return;
   }
   if (gJex3r.Lib.Entry.Initialize) gJex3r.Lib.Entry.Initialize(ProgramFileName.c_str());
@@ -418,8 +409,8 @@ void Jex3rStop() {
 
 void Dispatch(TModule& m) {
   TOperandBus& bus = OperandBus;
-  const int pos = bus.ArgBase();
-  const int count = std::min<int>(bus.ArgEnd(), BusCells - 2);
+  const TStatementArgs args = TStatementArgs::Dispatched();
+  const int pos = args.Word, count = args.Count;
   if (pos < 1 || pos >= BusCells - 1) return;
   const int word = std::abs(bus.Cells[pos].Tag);
   if (word == module::StartWord) {
@@ -434,7 +425,7 @@ void Dispatch(TModule& m) {
   }
   const TOperandCell& close = bus.Cells[count + 1];
   const bool alone = close.Tag == tag::ModuleCall && close.Word(2) == op::ModuleCallAlone;
-  const TStatement st{m, pos, count, alone};
+  const TStatement st(m, args, alone);
   try {
     switch (word) {
       case 101: case 102: case 103: case 104: Document(st, word); break;

@@ -10,6 +10,7 @@
 #include "core/real48.h"
 #include "dialogs/cadlink/kcad_bridge.h"
 #include "dialogs/cadlink/kigi_records.h"
+#include "errors/kigi.h"
 #include "geometry/gps/gps_registers.h"
 #include "graphics/kgr_view.h"
 #include "graphics/text_panel.h"
@@ -21,6 +22,7 @@
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_args.h"
 #include "shell/console/console_output.h"
 #include "shell/console/console_setup.h"
 #include "shell/console/console_state.h"
@@ -39,8 +41,6 @@ struct TEditorLink {
   TEditorLink& operator=(const TEditorLink&) = delete;
 };
 
-constexpr int16_t kSeparator = 85, kWordN = 11;
-
 // A growing byte buffer of one stream.
 struct TStream {
   std::vector<uint8_t> Bytes;
@@ -52,8 +52,6 @@ struct TStream {
   bool HasData() const { return Bytes.size() > 1; }
 };
 
-TOperandCell& Cell(int i) { return OperandBus.Cells[i]; }
-double Value(int i) { return Cell(i).Number(); }
 int16_t Number16(double v) {
   if (!std::isfinite(v)) return 0;
   return static_cast<int16_t>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
@@ -65,8 +63,9 @@ int32_t Number32(double v) {
 bool IsElementKind(int t) { return t == kPoint || t == kLine || t == kCircle || t == kContour; }
 
 // The element's record; a contour of a display stream brings its elements along.
-void PutElement(TStream& s, int p, bool withGeometry) {
-  const int16_t kind = Cell(p).Tag;
+void PutElement(TStream& s, const TStatementArgs& st, int p, bool withGeometry) {
+  const auto Value = [&st](int i) { return st.NumberAt(i); };
+  const int16_t kind = st.Cell(p).Tag;
   s.Put(kind);
   const int16_t number = Number16(Value(p));
   if (kind == kPoint) {
@@ -90,29 +89,30 @@ void PutElement(TStream& s, int p, bool withGeometry) {
   }
 }
 
-void PutPrompt(TStream& s, int p) {
-  PHeapStr h = Cell(p).HeapStr();
+void PutPrompt(TStream& s, const TStatementArgs& st, int p) {
+  PHeapStr h = st.Cell(p).HeapStr();
   const std::string text = HeapStrToStr(h);
   const uint8_t n = static_cast<uint8_t>(std::min<size_t>(text.size(), 255));
   s.Put(n);
   s.Bytes.insert(s.Bytes.end(), text.begin(), text.begin() + n);
 }
 
-bool HasPrompt(int p, int count) { return p + 5 <= count && Cell(p + 4).Tag == kSeparator && BusCellIsString(p + 5); }
-bool IsNumberRequest(int p, int count) {
-  return p + 2 <= count && Cell(p).Tag > tag::LastErrorNumber && !BusCellIsString(p) &&
-         Cell(p + 1).Tag == kSeparator && Cell(p + 2).Tag == kWordN;
+// An element, a separator and its prompt from p.
+bool HasPrompt(const TStatementArgs& st, int p) { return st.IsTagAt(p + 4, kSeparator) && st.IsStringAt(p + 5); }
+bool IsNumberRequest(const TStatementArgs& st, int p) {
+  return st.HasAt(p + 2) && st.Cell(p).Tag > tag::LastErrorNumber && !st.IsStringAt(p) &&
+         st.IsTagAt(p + 1, kSeparator) && st.IsTagAt(p + 2, kWordN);
 }
 
 // A number request: the variable goes into the pending list under a token of its own.
-void PutNumberRequest(TStream& s, int p) {
+void PutNumberRequest(TStream& s, const TStatementArgs& st, int p) {
   std::vector<TPendingVariable>& pending = KigiPendingVariables();
   const int32_t token = static_cast<int32_t>(pending.size()) + 1;
-  pending.push_back({Cell(p).Tag, OperandBus.BusAddress[p], OperandBus.BusElementType[p], token});
+  pending.push_back({st.Cell(p).Tag, OperandBus.BusAddress[p], OperandBus.BusElementType[p], token});
   s.Put(kNumber);
   TKigiVarRec r{};
-  r.Code = Cell(p).Tag;
-  const Real48 v = Real48Encode(Value(p));
+  r.Code = st.Cell(p).Tag;
+  const Real48 v = Real48Encode(st.NumberAt(p));
   std::memcpy(r.Value, &v, sizeof v);
   r.Address = token;
   r.ElementType = OperandBus.BusElementType[p];
@@ -157,13 +157,13 @@ void KigiStop() {
   KcadBridgeFree();
 }
 
-void KigiTo(int p, int count) {
+void KigiTo(TStatementArgs& st) {
   TStream display;
-  for (++p; p <= count;) {
-    const int t = Cell(p).Tag;
-    if (IsElementKind(t)) PutElement(display, p, true);
-    else KigiErrorCode = 1;
-    p += (t >= 1 && t <= 5) || t == 7 || t == 12 ? 4 : 1;
+  while (st.Has()) {
+    const int t = st.Tag();
+    if (IsElementKind(t)) PutElement(display, st, st.Pos, true);
+    else KigiErrorCode = err::kigi::NotAnElement;
+    st.Pos += (t >= 1 && t <= 5) || t == 7 || t == 12 ? 4 : 1;
   }
   if (display.HasData()) Command(6, &display);
 }
@@ -179,60 +179,60 @@ struct TPickEnd {
   }
 };
 
-void KigiFrom(int p, int count) {
+void KigiFrom(TStatementArgs& st) {
   TStream request;
   TPickEnd end;
   {
-    for (++p; p <= count;) {
-      if (!HasPrompt(p, count) && !IsNumberRequest(p, count)) {
-        KigiErrorCode = 3;
+    for (int& p = st.Pos; st.Has();) {
+      if (!HasPrompt(st, p) && !IsNumberRequest(st, p)) {
+        KigiErrorCode = err::kigi::BadRequest;
         break;
       }
-      if (IsElementKind(Cell(p).Tag) && HasPrompt(p, count)) {
-        PutElement(request, p, false);
-        PutPrompt(request, p + 5);
+      if (IsElementKind(st.Tag()) && HasPrompt(st, p)) {
+        PutElement(request, st, p, false);
+        PutPrompt(request, st, p + 5);
         p += 6;
-      } else if (IsNumberRequest(p, count)) {
-        PutNumberRequest(request, p);
+      } else if (IsNumberRequest(st, p)) {
+        PutNumberRequest(request, st, p);
         p += 3;
       } else {
-        KigiErrorCode = 4;
+        KigiErrorCode = err::kigi::BadOperand;
         p += 1;
       }
     }
-    if (KigiErrorCode != 3) {
+    if (KigiErrorCode != err::kigi::BadRequest) {
       Visible(1);
       if (request.HasData()) {
         Pick(request);
         ApIFocusWindow();
       } else {
-        KigiErrorCode = 2;
+        KigiErrorCode = err::kigi::NothingRequested;
       }
     }
   }
 }
 
-void KigiLoad(int p, int count) {
+void KigiLoad(TStatementArgs& st) {
   TStream request, display;
   TPickEnd end;
   bool stopped = false;
   {
-    for (++p; p <= count;) {
-      const int t = Cell(p).Tag;
+    for (int& p = st.Pos; st.Has();) {
+      const int t = st.Tag();
       if (IsElementKind(t)) {
-        if (HasPrompt(p, count)) {
-          PutElement(request, p, false);
-          PutPrompt(request, p + 5);
+        if (HasPrompt(st, p)) {
+          PutElement(request, st, p, false);
+          PutPrompt(request, st, p + 5);
           p += 6;
         } else {
-          PutElement(display, p, true);
+          PutElement(display, st, p, true);
           p += 4;
         }
-      } else if (IsNumberRequest(p, count)) {
-        PutNumberRequest(request, p);
+      } else if (IsNumberRequest(st, p)) {
+        PutNumberRequest(request, st, p);
         p += 3;
       } else {
-        KigiErrorCode = 4;
+        KigiErrorCode = err::kigi::BadOperand;
         stopped = true;
         break;
       }
@@ -250,7 +250,7 @@ void KigiLoad(int p, int count) {
 
 // LOADKIGI runs on the graphic view and leaves the program's folder, the orientation flag
 // and, outside an embedding host, the display form's own surfaces as they were.
-void LoadStatement(int p, int count) {
+void LoadStatement(TStatementArgs& st) {
   const TEditorLink link;
   const uint8_t positiv = GpsPositiv;
   struct TRestore {
@@ -262,7 +262,7 @@ void LoadStatement(int p, int count) {
     }
   } restore{positiv};
   if (ScreenMode != 1) ApISetScreenMode(1);
-  KigiLoad(p, count);
+  KigiLoad(st);
   if (!Embedded) {
     if (TKGRView* v = ApIView(2)) {
       SetApICurrentView(v);
@@ -278,30 +278,30 @@ void KigiDispatch() {
   TKGRView* view = ApICurrentView();
   const uint8_t pen = view ? view->penColorIndex : 0;
   const int32_t style = view ? view->lineType : 0;
-  const int p = OperandBus.ArgBase(), count = OperandBus.ArgEnd();
-  const int word = OperandBus.Cells[p].Tag;
+  TStatementArgs st = TStatementArgs::Dispatched();
+  const int word = st.Cell(st.Word).Tag;
   ErrorByte = 0;
   // Each statement reports only what went wrong in it.
   KigiErrorCode = 0;
   switch (word) {
     case module::StartWord: KigiStart(); break;
     case module::StopWord: KigiStop(); break;
-    case 101: LoadStatement(p, count); break;
+    case 101: LoadStatement(st); break;
     case 102:
       Command(3, nullptr);
       OperandBus.SetArgEnd(OperandBus.ArgBase());
       break;
     case 103: {
-      if (p >= count) return;
+      if (st.AtEnd()) return;
       const TEditorLink link;
-      KigiTo(p, count);
+      KigiTo(st);
       OperandBus.SetArgEnd(OperandBus.ArgBase());
       break;
     }
     case 104: {
-      if (p >= count) return;
+      if (st.AtEnd()) return;
       const TEditorLink link;
-      KigiFrom(p, count);
+      KigiFrom(st);
       break;
     }
     default: break;

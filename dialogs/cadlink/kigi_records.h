@@ -21,6 +21,8 @@
 namespace kv::kigi {
 
 inline constexpr int16_t kPoint = 1, kLine = 2, kCircle = 3, kContour = 12, kNumber = 100;
+// The statements' cells between an element and its prompt (";"), and the N of a number request.
+inline constexpr int16_t kSeparator = 85, kWordN = 11;
 
 #pragma pack(push, 1)
 struct TKigiPointRec {

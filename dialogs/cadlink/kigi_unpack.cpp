@@ -9,6 +9,7 @@
 #include "core/real48.h"
 #include "dialogs/cadlink/kcad_bridge.h"
 #include "dialogs/cadlink/kigi_records.h"
+#include "errors/kigi.h"
 #include "runtime/io/gps_file.h"
 #include "runtime/vm/operand_bus.h"
 #include "runtime/vm/variables.h"
@@ -81,7 +82,7 @@ void KigiUnpackAnswer(const uint8_t* data, uint32_t length) {
   while (!in.AtEnd()) {
     int16_t kind = 0;
     if (!in.Read(kind)) {
-      KigiErrorCode = 3;
+      KigiErrorCode = err::kigi::BadRequest;
       break;
     }
     const bool takesCells = kind == kPoint || kind == kLine || kind == kCircle || kind == kContour;
@@ -122,7 +123,7 @@ void KigiUnpackAnswer(const uint8_t* data, uint32_t length) {
       ok = false;
     }
     if (!ok) {
-      KigiErrorCode = 3;
+      KigiErrorCode = err::kigi::BadRequest;
       break;
     }
   }

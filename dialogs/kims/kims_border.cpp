@@ -61,7 +61,7 @@ void KimsBorder() {
   std::uint8_t attribute = Kims.MenuColours[0];
   bool fill = true;
   std::vector<double> gradient;
-  for (int i = ops.First; i <= ops.Last; ++i) {
+  for (int i = ops.First(); i <= ops.Count; ++i) {
     const int t = KimsTag(i);
     if (KimsIsNumber(i)) {
       style = static_cast<int>(KimsNumber(i));
@@ -69,11 +69,11 @@ void KimsBorder() {
     } else if (KimsIsString(i)) {
       title = KimsText(i);
     } else if (t == kimsword::X || t == kimsword::Y) {
-      i = ReadPlaceWord(i, ops.Last, p, p.Width, p.Height);
+      i = ReadPlaceWord(i, ops.Count, p, p.Width, p.Height);
     } else if (t == kimsword::M) {
       bevel = std::clamp(static_cast<int>(KimsNumber(i)), 0, 18);
     } else if (t == kimsword::MenuCol) {
-      const std::vector<double> n = KimsWordNumbers(i, ops.Last);
+      const std::vector<double> n = KimsWordNumbers(i, ops.Count);
       attribute = KimsAttribute(n[0], n.size() > 1 ? n[1] : 0);
       if (n.size() >= 7) gradient = n;
       i += static_cast<int>(n.size()) - 1;
@@ -131,16 +131,16 @@ void KimsBorderLine() {
   TPlace p;
   int style = 1, width = 1, across = -1, down = -1;
   std::uint8_t attribute = Kims.MenuColours[0];
-  for (int i = ops.First; i <= ops.Last; ++i) {
+  for (int i = ops.First(); i <= ops.Count; ++i) {
     const int t = KimsTag(i);
     if (KimsIsNumber(i)) {
       style = static_cast<int>(KimsNumber(i)) == 2 ? 2 : 1;
     } else if (t == kimsword::X || t == kimsword::Y) {
-      i = ReadPlaceWord(i, ops.Last, p, across, down);
+      i = ReadPlaceWord(i, ops.Count, p, across, down);
     } else if (t == kimsword::M) {
       width = std::clamp(static_cast<int>(KimsNumber(i)), 1, 12);
     } else if (t == kimsword::MenuCol) {
-      const std::vector<double> n = KimsWordNumbers(i, ops.Last);
+      const std::vector<double> n = KimsWordNumbers(i, ops.Count);
       attribute = KimsAttribute(n[0], n.size() > 1 ? n[1] : 0);
       i += static_cast<int>(n.size()) - 1;
     } else if (t == kimsword::Pixel) {

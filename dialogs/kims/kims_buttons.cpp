@@ -10,6 +10,7 @@
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_state.h"
 #include "core/file_helpers.h"
+#include "errors/kims.h"
 #include "graphics/dog_bitmaps.h"
 #include "graphics/kgr_view.h"
 #include "shell/console/console_fonts.h"
@@ -19,7 +20,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kUnknownButton = 55, kNoNumber = 56, kOffTheConsole = 57, kNoPicture = 58;
 constexpr int kMenuWord = 105, kClickLeft = 10001, kClickRight = 10002;
 constexpr std::uint8_t kPictureButton = 1;
 
@@ -49,7 +49,7 @@ bool Store(TKimsButton& b, int width, int height) {
     b.Width = width;
     b.Height = height;
     if (b.X > ApIColumns || b.Y > ApIRows || b.X + width - 1 > ApIColumns || b.Y + height - 1 > ApIRows) {
-      ErrorByte = kOffTheConsole;
+      ErrorByte = err::kims::ButtonOffScreen;
       return false;
     }
   }
@@ -70,7 +70,7 @@ bool DefinePicture(TKimsButton& b, int width, int height) {
     std::int32_t pw, ph;
     DogGetBitmapSize(*text, pw, ph);
     if (pw < 0 || ph < 0) {
-      ErrorByte = kNoPicture;
+      ErrorByte = err::kims::ButtonPictureNotFound;
       return false;
     }
     w = std::max(w, pw);
@@ -139,25 +139,25 @@ void DrawPicture(const TKimsButton& b, bool pressed) {
 // Defines a button from the statement's operands; false with the error byte set.
 bool Define(const TKimsOperands& ops) {
   TKimsButton b;
-  b.Number = static_cast<std::uint16_t>(KimsNumber(ops.First));
+  b.Number = static_cast<std::uint16_t>(KimsNumber(ops.First()));
   int width = -1, height = -1;
   bool pressedGiven = false;
-  for (int i = ops.First + 1; i <= ops.Last; ++i) {
+  for (int i = ops.First() + 1; i <= ops.Count; ++i) {
     const int t = KimsTag(i);
     if (KimsIsString(i)) {
       b.FirstText = KimsText(i).substr(0, 250);
-      if (i + 1 <= ops.Last && KimsIsString(i + 1)) b.SecondText = KimsText(++i).substr(0, 80);
+      if (i + 1 <= ops.Count && KimsIsString(i + 1)) b.SecondText = KimsText(++i).substr(0, 80);
     } else if (t == kimsword::Bmp) {
-      if (i + 1 > ops.Last || !KimsIsString(i + 1)) {
-        ErrorByte = kNoPicture;
+      if (i + 1 > ops.Count || !KimsIsString(i + 1)) {
+        ErrorByte = err::kims::ButtonPictureNotFound;
         return false;
       }
       b.Kind = kPictureButton;
       b.FirstText = KimsText(++i).substr(0, 250);
-      if (i + 1 <= ops.Last && KimsIsString(i + 1)) b.SecondText = KimsText(++i).substr(0, 80);
+      if (i + 1 <= ops.Count && KimsIsString(i + 1)) b.SecondText = KimsText(++i).substr(0, 80);
     } else if (t == kimsword::X || t == kimsword::Y || t == kimsword::M || t == kimsword::MenuCol ||
                t == kimsword::RetVol) {
-      const std::vector<double> n = KimsWordNumbers(i, ops.Last);
+      const std::vector<double> n = KimsWordNumbers(i, ops.Count);
       i += static_cast<int>(n.size()) - 1;
       if (t == kimsword::X) {
         b.X = static_cast<int>(n[0]);
@@ -174,7 +174,7 @@ bool Define(const TKimsOperands& ops) {
       } else if (t == kimsword::MenuCol) {
         for (double v : n)
           if (v < 0 || v > 255) {
-            ErrorByte = kimserr::Word;
+            ErrorByte = err::kims::BadOperand;
             return false;
           }
         b.TextColour = static_cast<std::uint8_t>(n[0]);
@@ -183,7 +183,7 @@ bool Define(const TKimsOperands& ops) {
       } else {
         // RETVOL n, or RETVOL = n.
         double code = n[0];
-        if (n.size() == 1 && i + 2 <= ops.Last && KimsTag(i + 1) == kimsword::Separator && KimsIsNumber(i + 2)) {
+        if (n.size() == 1 && i + 2 <= ops.Count && KimsTag(i + 1) == kimsword::Separator && KimsIsNumber(i + 2)) {
           code = KimsNumber(i + 2);
           i += 2;
         } else if (n.size() > 1) {
@@ -194,10 +194,10 @@ bool Define(const TKimsOperands& ops) {
     } else if (t == kimsword::HotKey) {
       int used;
       if (KimsNumber(i) != 0) b.Keys[0] = static_cast<std::uint16_t>(KimsNumber(i));
-      ReadKeys(b, i + 1, ops.Last, used);
+      ReadKeys(b, i + 1, ops.Count, used);
       i = used - 1;
     } else if (t == kimsword::CheckBut) {
-      const std::vector<double> n = KimsWordNumbers(i, ops.Last);
+      const std::vector<double> n = KimsWordNumbers(i, ops.Count);
       if (n.size() >= 3) {
         b.FillColour = std::clamp(static_cast<int>(n[0]), 0, 255) | std::clamp(static_cast<int>(n[1]), 0, 255) << 8 |
                        std::clamp(static_cast<int>(n[2]), 0, 255) << 16;
@@ -211,7 +211,7 @@ bool Define(const TKimsOperands& ops) {
       b.NoFill = true;
     } else if (t == kimsword::Pixel) {
       b.Pixel = true;
-    } else if (t == kimsword::Font && i + 1 <= ops.Last && KimsIsString(i + 1)) {
+    } else if (t == kimsword::Font && i + 1 <= ops.Count && KimsIsString(i + 1)) {
       b.FontName = KimsText(++i).substr(0, 12);
     }
   }
@@ -337,29 +337,29 @@ std::string KimsButtonLabel(const std::string& text, std::size_t& hot) {
 
 void KimsButton() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Count() < 1 || !KimsIsNumber(ops.First)) {
-    ErrorByte = kNoNumber;
+  if (ops.Operands() < 1 || !KimsIsNumber(ops.First())) {
+    ErrorByte = err::kims::NoButtonNumber;
     return;
   }
-  const bool drawOnly = ops.Count() == 1 || (ops.Count() == 2 && KimsTag(ops.Last) == kimsword::Down);
+  const bool drawOnly = ops.Operands() == 1 || (ops.Operands() == 2 && KimsTag(ops.Count) == kimsword::Down);
   if (!drawOnly) {
     Define(ops);
     return;
   }
-  const auto found = KimsButtons().find(static_cast<std::uint16_t>(KimsNumber(ops.First)));
+  const auto found = KimsButtons().find(static_cast<std::uint16_t>(KimsNumber(ops.First())));
   if (found == KimsButtons().end()) {
-    ErrorByte = kUnknownButton;
+    ErrorByte = err::kims::ButtonUndefined;
     return;
   }
-  Draw(found->second, ops.Count() == 2);
+  Draw(found->second, ops.Operands() == 2);
 }
 
 void KimsCheckButton() {
   const TKimsOperands ops = KimsStatementOperands();
-  int key = ops.Count() >= 1 && KimsIsNumber(ops.First) ? static_cast<int>(KimsNumber(ops.First)) : 0;
+  int key = ops.Operands() >= 1 && KimsIsNumber(ops.First()) ? static_cast<int>(KimsNumber(ops.First())) : 0;
   int x = ApIColumns + 1, y = ApIRows + 1, highest = 65535, lowest = 1;
   bool pixel = false;
-  for (int i = ops.First; i <= ops.Last; ++i) {
+  for (int i = ops.First(); i <= ops.Count; ++i) {
     const int t = KimsTag(i);
     const int v = static_cast<int>(KimsNumber(i));
     if (t == kimsword::X) x = v;
@@ -395,13 +395,13 @@ void KimsCheckButton() {
 
 void KimsButtonCode() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Count() < 1 || !KimsIsNumber(ops.First)) {
-    ErrorByte = kNoNumber;
+  if (ops.Operands() < 1 || !KimsIsNumber(ops.First())) {
+    ErrorByte = err::kims::NoButtonNumber;
     return;
   }
-  const auto found = KimsButtons().find(static_cast<std::uint16_t>(KimsNumber(ops.First)));
+  const auto found = KimsButtons().find(static_cast<std::uint16_t>(KimsNumber(ops.First())));
   if (found == KimsButtons().end()) {
-    ErrorByte = kUnknownButton;
+    ErrorByte = err::kims::ButtonUndefined;
     return;
   }
   ReturnNumber(found->second.Code);

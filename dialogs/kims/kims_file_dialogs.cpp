@@ -4,6 +4,7 @@
 #include "core/error_byte.h"
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_operands.h"
+#include "errors/kims.h"
 #include "platform/ansi_text.h"
 #include "platform/file_dialog.h"
 
@@ -43,15 +44,15 @@ constexpr TOptionWord kOptionWords[] = {
 
 void FileDialog(bool save) {
   const TKimsOperands ops = KimsStatementOperands();
-  const int target = ops.First;
-  if (ops.Count() < 1 || !(KimsTag(target) >= tag::GlobalStringFirst && BusCellIsString(target))) {
-    ErrorByte = kimserr::Target;
+  const int target = ops.First();
+  if (ops.Operands() < 1 || !(KimsTag(target) >= tag::GlobalStringFirst && BusCellIsString(target))) {
+    ErrorByte = err::kims::ExpectedStringVariable;
     return;
   }
   std::string texts[4];
-  for (int k = 0; k < 4 && target + 1 + k <= ops.Last; ++k) {
+  for (int k = 0; k < 4 && target + 1 + k <= ops.Count; ++k) {
     if (!KimsIsString(target + 1 + k)) {
-      ErrorByte = kimserr::NotString;
+      ErrorByte = err::kims::ExpectedString;
       return;
     }
     texts[k] = KimsText(target + 1 + k);

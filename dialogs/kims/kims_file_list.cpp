@@ -11,6 +11,7 @@
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_state.h"
+#include "errors/kims.h"
 #include "platform/codepage.h"
 #include "platform/folder_listing.h"
 #include "shell/console/console_state.h"
@@ -113,7 +114,7 @@ std::string KimsFileList(TKimsMenuBlock& block, int column, int row, bool full, 
     const auto listed = platform::ListFolder(drive + folder, "*", true, entries);
     if (listed != platform::TListResult::Listed) {
       Kims.LastItem = 0;
-      if (listed == platform::TListResult::NoPath) ErrorByte = 37;
+      if (listed == platform::TListResult::NoPath) ErrorByte = err::kims::FolderNotFound;
       return "";
     }
     if (platform::ListFolder(drive + folder, pattern, false, files) == platform::TListResult::Listed)
@@ -174,31 +175,31 @@ void KimsGetFile() {
   bool full = false;
   std::string mask = "*.*";
   auto colours = Kims.MenuColours;
-  for (int i = ops.First; i <= ops.Last && ErrorByte == 0; ++i) {
+  for (int i = ops.First(); i <= ops.Count && ErrorByte == 0; ++i) {
     const int t = KimsTag(i);
     if (KimsIsString(i)) {
-      if (target != 0) ErrorByte = 30;
+      if (target != 0) ErrorByte = err::kims::ExtraTarget;
       target = i;
     } else if (t == kimsword::X) {
       column = static_cast<int>(std::lround(KimsNumber(i)));
     } else if (t == kimsword::Y) {
       row = static_cast<int>(std::lround(KimsNumber(i)));
     } else if (t == kimsword::MenuCol) {
-      const std::vector<double> numbers = KimsWordNumbers(i, ops.Last);
+      const std::vector<double> numbers = KimsWordNumbers(i, ops.Count);
       i += static_cast<int>(numbers.size()) - 1;
       KimsSetColourPairs(colours, numbers.data(), static_cast<int>(std::min<size_t>(numbers.size(), 8)));
     } else if (t == kimsword::Mask) {
-      if (i + 1 > ops.Last || KimsTag(i + 1) != kimsword::Separator) ErrorByte = 17;
-      else if (i + 2 > ops.Last || !KimsIsString(i + 2)) ErrorByte = kimserr::NotString;
+      if (i + 1 > ops.Count || KimsTag(i + 1) != kimsword::Separator) ErrorByte = err::kims::ExpectedSemicolon;
+      else if (i + 2 > ops.Count || !KimsIsString(i + 2)) ErrorByte = err::kims::ExpectedString;
       else mask = KimsText(i += 2);
     } else if (t == kimsword::Full) {
       full = true;
     } else {
-      ErrorByte = kimserr::Word;
+      ErrorByte = err::kims::BadOperand;
     }
   }
-  if (ErrorByte == 0 && target == 0) ErrorByte = kimserr::Target;
-  if (ErrorByte == 0 && full && column > 39) ErrorByte = 42;
+  if (ErrorByte == 0 && target == 0) ErrorByte = err::kims::ExpectedStringVariable;
+  if (ErrorByte == 0 && full && column > 39) ErrorByte = err::kims::DetailedListColumn;
   if (ErrorByte != 0) {
     if (target != 0) KimsStoreString(target, "");
     return;

@@ -13,6 +13,7 @@
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_state.h"
+#include "errors/kims.h"
 #include "graphics/kgr_view.h"
 #include "platform/colors.h"
 #include "platform/virtual_keys.h"
@@ -65,10 +66,10 @@ struct TField {
 
 // Reads the operands after the variable; the error number.
 int ReadOperands(TField& f, const TKimsOperands& ops, bool numeric, std::string& text) {
-  for (int i = ops.First + 1; i <= ops.Last; ++i) {
+  for (int i = ops.First() + 1; i <= ops.Count; ++i) {
     const int t = KimsTag(i);
     auto next = [&](double& v) {
-      if (i + 1 <= ops.Last && KimsIsNumber(i + 1)) {
+      if (i + 1 <= ops.Count && KimsIsNumber(i + 1)) {
         v = KimsNumber(++i);
         return true;
       }
@@ -81,7 +82,7 @@ int ReadOperands(TField& f, const TKimsOperands& ops, bool numeric, std::string&
       case kimsword::Int:
         f.Kind = fkInteger;
         if (numeric) {
-          const double value = std::round(KimsNumber(ops.First));
+          const double value = std::round(KimsNumber(ops.First()));
           text = value == 0 ? "" : std::to_string(static_cast<long long>(value));
         }
         break;
@@ -111,7 +112,7 @@ int ReadOperands(TField& f, const TKimsOperands& ops, bool numeric, std::string&
         f.TextColour = Rgb(r, g, b);
         f.TextColourGiven = true;
         double r2 = 0, g2 = 0, b2 = 0;
-        if (i + 3 <= ops.Last && KimsIsNumber(i + 1) && KimsIsNumber(i + 2) && KimsIsNumber(i + 3)) {
+        if (i + 3 <= ops.Count && KimsIsNumber(i + 1) && KimsIsNumber(i + 2) && KimsIsNumber(i + 3)) {
           next(r2);
           next(g2);
           next(b2);
@@ -121,7 +122,7 @@ int ReadOperands(TField& f, const TKimsOperands& ops, bool numeric, std::string&
         break;
       }
       case kimsword::Font:
-        if (i + 1 <= ops.Last && KimsIsString(i + 1)) f.Font = KimsText(++i);
+        if (i + 1 <= ops.Count && KimsIsString(i + 1)) f.Font = KimsText(++i);
         break;
       case kimsword::Pixel: f.Pixel = true; break;
       case kimsword::Off: f.Off = true; break;
@@ -212,45 +213,46 @@ void Edit(TField& f, std::string& text) {
 
 void KimsInputField() {
   const TKimsOperands ops = KimsStatementOperands();
-  const bool isString = ops.Count() >= 1 && KimsTag(ops.First) >= tag::GlobalStringFirst && BusCellIsString(ops.First);
-  const bool numeric = ops.Count() >= 1 && KimsIsNumberVariable(ops.First);
+  const bool isString =
+      ops.Operands() >= 1 && KimsTag(ops.First()) >= tag::GlobalStringFirst && BusCellIsString(ops.First());
+  const bool numeric = ops.Operands() >= 1 && KimsIsNumberVariable(ops.First());
   if (!isString && !numeric) {
-    ErrorByte = 60;
+    ErrorByte = err::kims::ExpectedInputVariable;
     return;
   }
   TField f;
-  f.Cell = ops.First;
+  f.Cell = ops.First();
   f.Attribute = Kims.MenuColours[3];
-  std::string text = numeric ? GeneralText(KimsNumber(ops.First)) : KimsText(ops.First);
+  std::string text = numeric ? GeneralText(KimsNumber(ops.First())) : KimsText(ops.First());
   ReadOperands(f, ops, numeric, text);
   if (f.Kind == 0) f.Kind = numeric ? fkReal : fkText;
   if ((f.Kind == fkText && numeric) || ((f.Kind == fkReal || f.Kind == fkInteger) && !numeric) ||
       (f.Kind == fkDate && numeric)) {
-    ErrorByte = 28;
+    ErrorByte = err::kims::ValueTypeNotForField;
     return;
   }
   if (f.Kind == fkDate) {
     bool complete = false;
     if (CheckDateText(text, complete)) {  // true: no date
-      ErrorByte = 28;
+      ErrorByte = err::kims::ValueTypeNotForField;
       return;
     }
   }
   if (!f.Pixel && (f.Column >= ApIColumns || f.Row >= ApIRows || f.Column + f.Width >= ApIColumns)) {
-    ErrorByte = 61;
+    ErrorByte = err::kims::InputFieldOffScreen;
     return;
   }
   if (const int error = Limits(f); error != 0) {
     ErrorByte = static_cast<std::uint8_t>(error);
     return;
   }
-  const double start = numeric ? KimsNumber(ops.First) : static_cast<double>(text.size());
+  const double start = numeric ? KimsNumber(ops.First()) : static_cast<double>(text.size());
   if (f.Kind != fkDate && start > f.Max) {
-    ErrorByte = 32;
+    ErrorByte = err::kims::InitialAboveMax;
     return;
   }
   if (f.Kind != fkDate && start < f.Min) {
-    ErrorByte = 68;
+    ErrorByte = err::kims::InitialBelowMin;
     return;
   }
   if (f.Width == 0) {
@@ -282,7 +284,7 @@ void KimsCheckKey() {
   };
   std::vector<TMouseVar> mouse;
   bool pixel = false, off = false, world = false;
-  for (int i = ops.First; i <= ops.Last; ++i) {
+  for (int i = ops.First(); i <= ops.Count; ++i) {
     const int t = KimsTag(i);
     if (t == kimsword::Pixel) {
       pixel = true;
@@ -291,11 +293,11 @@ void KimsCheckKey() {
     } else if (t == kimsword::CheckKey) {
       world = true;
     } else if (KimsIsNumberVariable(i)) {
-      if (i + 2 <= ops.Last && KimsTag(i + 1) == kimsword::Separator &&
+      if (i + 2 <= ops.Count && KimsTag(i + 1) == kimsword::Separator &&
           (KimsTag(i + 2) == kimsword::X || KimsTag(i + 2) == kimsword::Y)) {
         mouse.push_back({i, KimsTag(i + 2) == kimsword::X, pixel});
         i += 2;
-      } else if (!pixel && keyCount < 3 && !(i + 1 <= ops.Last && KimsTag(i + 1) == kimsword::Separator)) {
+      } else if (!pixel && keyCount < 3 && !(i + 1 <= ops.Count && KimsTag(i + 1) == kimsword::Separator)) {
         keyVars[keyCount++] = i;
       }
     }

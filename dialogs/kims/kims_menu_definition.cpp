@@ -9,6 +9,7 @@
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_state.h"
+#include "errors/kims.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/file_write.h"
@@ -30,8 +31,8 @@ int Round(double v) {
 int ReadField(TKimsMenuItem it, const TKimsOperands& ops, int n) {
   TKimsMenuBlock& block = Work();
   const bool inputMenu = Kims.Defining == kInputMenu;
-  int i = ops.First;
-  if (inputMenu && i <= ops.Last) {
+  int i = ops.First();
+  if (inputMenu && i <= ops.Count) {
     const int t = KimsTag(i);
     const int kind = t == kimsword::Lit ? ikString : t == kimsword::Val ? ikReal
                      : t == kimsword::Int ? ikInteger : t == kimsword::Date ? ikDate : 0;
@@ -43,7 +44,7 @@ int ReadField(TKimsMenuItem it, const TKimsOperands& ops, int n) {
   int column = 0;
   bool widthGiven = false, maxGiven = false, minGiven = false;
   double maxValue = 0, minValue = 0;
-  for (; i <= ops.Last; ++i) {
+  for (; i <= ops.Count; ++i) {
     const int t = KimsTag(i);
     if (KimsIsString(i)) {
       it.SetLabel(KimsText(i).substr(0, 71));
@@ -51,14 +52,14 @@ int ReadField(TKimsMenuItem it, const TKimsOperands& ops, int n) {
       column = Round(KimsNumber(i));
     } else if (t == kimsword::Y) {
       const int row = Round(KimsNumber(i));
-      if (row < 1 || row > 255) return 12;
+      if (row < 1 || row > 255) return err::kims::FieldRowRange;
       it.SetRow(row);
     } else if (t == kimsword::Help) {
-      if (i + 1 > ops.Last || !KimsIsString(i + 1)) return 52;
+      if (i + 1 > ops.Count || !KimsIsString(i + 1)) return err::kims::HelpNeedsString;
       it.SetTopic(KimsText(++i).substr(0, 7));
     } else if (t == kimsword::Length) {
       const int w = Round(KimsNumber(i));
-      if (w < 1 || w > 78) return 13;
+      if (w < 1 || w > 78) return err::kims::FieldWidthRange;
       it.SetWidth(w);
       widthGiven = true;
       KimsMenus().LastLength = w;
@@ -66,19 +67,19 @@ int ReadField(TKimsMenuItem it, const TKimsOperands& ops, int n) {
       const double v = KimsNumber(i);
       const bool isMax = t == kimsword::Max;
       if (it.Kind() == ikString) {
-        if (v < 0 || v > 78) return 14;
+        if (v < 0 || v > 78) return err::kims::FieldTextLengthRange;
         if (isMax) it.SetMaxLength(Round(v));
         else it.SetMinLength(Round(v));
       } else if (it.Kind() == ikReal || it.Kind() == ikInteger) {
         (isMax ? maxValue : minValue) = v;
         (isMax ? maxGiven : minGiven) = true;
       } else {
-        return 15;
+        return err::kims::OperandNotForField;
       }
     } else if (t == kimsword::RetVol) {
-      if (it.Kind() != ikText) return 15;
-      if (i + 1 > ops.Last || KimsTag(i + 1) != kimsword::Separator) return 17;
-      if (i + 2 > ops.Last) return 16;
+      if (it.Kind() != ikText) return err::kims::OperandNotForField;
+      if (i + 1 > ops.Count || KimsTag(i + 1) != kimsword::Separator) return err::kims::ExpectedSemicolon;
+      if (i + 2 > ops.Count) return err::kims::RetvolValue;
       i += 2;
       if (KimsIsString(i)) {
         it.SetKind(ikChoiceString);
@@ -87,16 +88,16 @@ int ReadField(TKimsMenuItem it, const TKimsOperands& ops, int n) {
         it.SetKind(ikChoiceNumber);
         it.SetValue(KimsNumber(i));
       } else {
-        return 16;
+        return err::kims::RetvolValue;
       }
       for (int k = n - 1; k >= 1; --k) {
         const int earlier = block.Item(k).Kind();
         if (earlier == ikText) continue;
-        if (earlier != it.Kind()) return 31;
+        if (earlier != it.Kind()) return err::kims::ValueNotForField;
         break;
       }
     } else {
-      return kimserr::Word;
+      return err::kims::BadOperand;
     }
   }
   const int kind = it.Kind();
@@ -109,32 +110,32 @@ int ReadField(TKimsMenuItem it, const TKimsOperands& ops, int n) {
       it.SetWidth(label);
     }
   }
-  if (column < 2 || column > 159) return 20;
+  if (column < 2 || column > 159) return err::kims::FieldColumnRange;
   it.SetColumn(column);
-  if (it.Row() == 0) return 21;
+  if (it.Row() == 0) return err::kims::FieldRowMissing;
   if (!inputMenu || kind == ikText) {
-    if (kind != ikText && label == 0) return 18;
+    if (kind != ikText && label == 0) return err::kims::ChoiceWithoutText;
     if (it.Width() < label) it.SetWidth(label);
   }
   if (inputMenu) {
     switch (kind) {
       case ikString:
         if (it.MaxLength() == 0) it.SetMaxLength(80);
-        if (it.Width() < label + 3) return 24;
+        if (it.Width() < label + 3) return err::kims::InputFieldTooNarrow;
         break;
       case ikReal:
       case ikInteger:
-        if (it.Width() < label + 3) return 24;
+        if (it.Width() < label + 3) return err::kims::InputFieldTooNarrow;
         it.SetMaximum(maxGiven && maxValue != 0 ? maxValue : 1e38);
         it.SetMinimum(minGiven && minValue != 0 ? minValue : -1e38);
         break;
       case ikChoiceString:
       case ikChoiceNumber:
-        return 19;
+        return err::kims::ChoiceInInputMenu;
       case ikDate:
         it.SetMaxLength(10);
         it.SetMinLength(6);
-        if (it.Width() < label + 3) return 24;
+        if (it.Width() < label + 3) return err::kims::InputFieldTooNarrow;
         break;
       default:
         break;
@@ -147,7 +148,7 @@ void Field() {
   TKimsMenuBlock& block = Work();
   const int n = block.Count();
   if (n >= kMenuMaxItems) {
-    ErrorByte = 25;
+    ErrorByte = err::kims::TooManyFields;
     return;
   }
   block.SetCount(n + 1);
@@ -163,17 +164,17 @@ void Field() {
 void MenuColours() {
   const TKimsOperands ops = KimsStatementOperands();
   std::vector<double> numbers;
-  int i = ops.First;
-  while (i <= ops.Last && KimsIsNumber(i)) numbers.push_back(KimsNumber(i++));
+  int i = ops.First();
+  while (i <= ops.Count && KimsIsNumber(i)) numbers.push_back(KimsNumber(i++));
   if (numbers.size() > 8) {
-    ErrorByte = kimserr::TooManyColours;
+    ErrorByte = err::kims::TooManyColours;
     return;
   }
   TKimsMenuBlock& block = Work();
   std::array<std::uint8_t, 4> colours{block.Colour(0), block.Colour(1), block.Colour(2), block.Colour(3)};
   KimsSetColourPairs(colours, numbers.data(), static_cast<int>(numbers.size()));
   for (int k = 0; k < 4; ++k) block.SetColour(k, colours[static_cast<size_t>(k)]);
-  if (i <= ops.Last) ErrorByte = kimserr::NotNumbers;
+  if (i <= ops.Count) ErrorByte = err::kims::ColourNotNumber;
 }
 
 void EndMenu() {
@@ -182,7 +183,7 @@ void EndMenu() {
   bool selectable = false;
   for (int k = 1; k <= block.Count(); ++k) selectable = selectable || block.Item(k).Kind() != ikText;
   if (!selectable) {
-    ErrorByte = 10;
+    ErrorByte = err::kims::NoFields;
     return;
   }
   block.ComputeBounds();
@@ -197,7 +198,7 @@ void EndMenu() {
 void BeginMenu(int word) {
   TKimsMenuTable& t = KimsMenus();
   if (KimsFindMenu(Kims.MenuName) != 0) {
-    ErrorByte = 3;
+    ErrorByte = err::kims::MenuExists;
     return;
   }
   t.Slots[0].Block = TKimsMenuBlock::Work();
@@ -215,7 +216,7 @@ void SaveMenu() {
   if (s == 0) return;
   platform::TFileReplacement file(Kims.MenuName + ".MNU");
   const auto& bytes = KimsMenus().Slots[static_cast<size_t>(s)].Block.Bytes();
-  if (!file.Write(bytes.data(), bytes.size()) || !file.Commit()) ErrorByte = 46;
+  if (!file.Write(bytes.data(), bytes.size()) || !file.Commit()) ErrorByte = err::kims::MenuFileNotOpened;
 }
 
 // The directory prefix of a LOADMENU path: up to the last ":" or "\" before its last
@@ -247,11 +248,11 @@ void KimsDefinitionStatement(int word) {
 
 void KimsMenuStatement(int word) {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Count() < 1 || !KimsIsString(ops.First)) {
-    ErrorByte = kimserr::NotString;
+  if (ops.Operands() < 1 || !KimsIsString(ops.First())) {
+    ErrorByte = err::kims::ExpectedString;
     return;
   }
-  std::string first = KimsText(ops.First);
+  std::string first = KimsText(ops.First());
   if (word == 146) SplitMenuPath(first);
   if (word == 104) {
     KimsHelpStatement();
@@ -261,8 +262,8 @@ void KimsMenuStatement(int word) {
   switch (word) {
     case kInputMenu:
     case kSelectionMenu:
-      if (Kims.Defining != 0) ErrorByte = 7;
-      else if (KimsMenus().Count >= kMenuSlots) ErrorByte = 4;
+      if (Kims.Defining != 0) ErrorByte = err::kims::DefinitionOpen;
+      else if (KimsMenus().Count >= kMenuSlots) ErrorByte = err::kims::TooManyMenus;
       else BeginMenu(word);
       break;
     case 103:
@@ -272,7 +273,7 @@ void KimsMenuStatement(int word) {
     case 144: KimsGetMark(); break;
     case 145: KimsShowMenuStatement(); break;
     case 146:
-      if (KimsFindMenu(Kims.MenuName) != 0) ErrorByte = 3;
+      if (KimsFindMenu(Kims.MenuName) != 0) ErrorByte = err::kims::MenuExists;
       else KimsLoadMenu();
       Kims.DirectoryPrefix.clear();
       break;

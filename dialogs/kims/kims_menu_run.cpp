@@ -11,6 +11,7 @@
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_state.h"
+#include "errors/kims.h"
 #include "runtime/vm/variables.h"
 #include "shell/console/console_state.h"
 #include "shell/console/keyboard.h"
@@ -26,9 +27,9 @@ int NumberText(const TKimsMenuItem& it, double v, std::string& text) {
   const int room = std::max(0, it.Room());
   if (it.Kind() == ikInteger) {
     v = std::round(v);
-    if (std::fabs(v) >= 32767) return 31;
+    if (std::fabs(v) >= 32767) return err::kims::ValueNotForField;
     text = v == 0 ? "" : std::to_string(static_cast<long>(v));
-    return static_cast<int>(text.size()) > room ? 35 : 0;
+    return static_cast<int>(text.size()) > room ? err::kims::NumberDoesNotFit : 0;
   }
   if (v == 0) {
     text.clear();
@@ -37,7 +38,7 @@ int NumberText(const TKimsMenuItem& it, double v, std::string& text) {
   FloatToStrTrimmed(11, text, v);
   if (static_cast<int>(text.size()) <= room) return 0;
   const size_t point = text.find('.');
-  if (point == std::string::npos || static_cast<int>(point) + 1 > room + 1) return 35;
+  if (point == std::string::npos || static_cast<int>(point) + 1 > room + 1) return err::kims::NumberDoesNotFit;
   text.resize(static_cast<size_t>(static_cast<int>(point) + 1 == room ? room - 1 : room));
   return 0;
 }
@@ -46,13 +47,13 @@ int NumberText(const TKimsMenuItem& it, double v, std::string& text) {
 int Fill(TKimsMenuItem it, int i, bool fromVariables) {
   const int kind = it.Kind();
   if (kind == ikString || kind == ikDate) {
-    if (fromVariables ? !IsStringTarget(i) : !KimsIsString(i)) return 28;
+    if (fromVariables ? !IsStringTarget(i) : !KimsIsString(i)) return err::kims::ValueTypeNotForField;
     const std::string text = KimsText(i);
-    if (static_cast<int>(text.size()) > it.MaxLength()) return 36;
+    if (static_cast<int>(text.size()) > it.MaxLength()) return err::kims::TextTooLong;
     it.SetValueText(text);
     return 0;
   }
-  if (fromVariables ? !KimsIsNumberVariable(i) : !BusCellIsNumber(i)) return 28;
+  if (fromVariables ? !KimsIsNumberVariable(i) : !BusCellIsNumber(i)) return err::kims::ValueTypeNotForField;
   const double v = KimsNumber(i);
   std::string text;
   if (const int error = NumberText(it, v, text); error != 0) return error;
@@ -71,7 +72,7 @@ int Find(bool& once) {
   }
   KimsLoadMenu();
   if (ErrorByte != 0) {
-    ErrorByte = 8;
+    ErrorByte = err::kims::MenuNotFound;
     return 0;
   }
   once = true;
@@ -130,11 +131,11 @@ void KimsMenu() {
   if (!KimsIsInputKind(block.Item(1).Kind())) block.SetMarkPosition(1);
   std::vector<int> values;
   bool noOut = false;
-  for (int i = ops.First + 1; i <= ops.Last && ErrorByte == 0; ++i) {
+  for (int i = ops.First() + 1; i <= ops.Count && ErrorByte == 0; ++i) {
     switch (KimsTag(i)) {
       case kimsword::Y: {
         const int row = static_cast<int>(std::lround(KimsNumber(i)));
-        if (row < block.Top() + 1 || row > ApIRows - 1) ErrorByte = 45;
+        if (row < block.Top() + 1 || row > ApIRows - 1) ErrorByte = err::kims::LastRowOffScreen;
         o.LastRow = row;
         break;
       }
@@ -143,7 +144,7 @@ void KimsMenu() {
       case kimsword::NoHelp: Kims.KeyBar = false; break;
       case kimsword::CurPos: {
         const int item = static_cast<int>(std::lround(KimsNumber(i)));
-        if (item < 1 || item > n) ErrorByte = 44;
+        if (item < 1 || item > n) ErrorByte = err::kims::StartFieldOutside;
         Kims.StartItem = item;
         break;
       }
@@ -161,16 +162,16 @@ void KimsMenu() {
     TKimsMenuItem it = block.Item(k);
     if (it.Kind() == ikText) continue;
     if (v >= values.size()) {
-      if (KimsIsInputKind(it.Kind())) ErrorByte = 26;
+      if (KimsIsInputKind(it.Kind())) ErrorByte = err::kims::TooFewVariables;
       break;
     }
     const int cell = values[v];
     if (KimsIsChoiceKind(it.Kind())) {
       selection = true;
       if (v + 1 != values.size()) {
-        ErrorByte = 30;
+        ErrorByte = err::kims::ExtraTarget;
       } else if (it.Kind() == ikChoiceString ? !IsStringTarget(cell) : !KimsIsNumberVariable(cell)) {
-        ErrorByte = 28;
+        ErrorByte = err::kims::ValueTypeNotForField;
       } else {
         for (int m = 1; m <= n; ++m) block.Item(m).SetMarked(false);
         targets.push_back({cell, 0});
@@ -182,7 +183,7 @@ void KimsMenu() {
     targets.push_back({cell, k});
     ++v;
   }
-  if (ErrorByte == 0 && v < values.size()) ErrorByte = 27;
+  if (ErrorByte == 0 && v < values.size()) ErrorByte = err::kims::ExtraOperands;
   if (ErrorByte == 0) {
     if (noOut) {
       Kims.DrawFrame = false;
@@ -207,7 +208,7 @@ void KimsShowMenuStatement() {
   o.LastRow = ApIRows - 1;
   bool draw = true;
   std::vector<int> values;
-  for (int i = ops.First + 1; i <= ops.Last; ++i) {
+  for (int i = ops.First() + 1; i <= ops.Count; ++i) {
     if (KimsTag(i) == kimsword::NoOut) draw = false;
     else if (KimsTag(i) == kimsword::Border) o.Style = static_cast<int>(std::lround(KimsNumber(i)));
     else values.push_back(i);
@@ -231,8 +232,8 @@ void KimsGetMark() {
   const int s = KimsMenuInMemory(Kims.MenuName);
   if (s == 0) return;
   TKimsMenuBlock& block = KimsMenus().Slots[static_cast<size_t>(s)].Block;
-  const int target = ops.First + 1;
-  if (target > ops.Last) {
+  const int target = ops.First() + 1;
+  if (target > ops.Count) {
     KimsDropOperands();
     return;
   }

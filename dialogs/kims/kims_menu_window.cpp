@@ -15,6 +15,7 @@
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_state.h"
 #include "dialogs/kims/kims_text_editor.h"
+#include "errors/kims.h"
 #include "graphics/kgr_view.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -180,7 +181,7 @@ bool TMenuWindow::Open() {
   if ((Top() == B.Bottom() && Top() == rows) || (Top() == 1 && B.Bottom() == rows && LastRow == 0)) {
     LastRow = rows;
   } else if (Top() >= rows - 1 && B.Bottom() >= rows) {
-    ErrorByte = 33;
+    ErrorByte = err::kims::MenuOffScreen;
     return false;
   } else if (LastRow == 0) {
     LastRow = rows - 1;

@@ -5,6 +5,7 @@
 
 #include "core/error_byte.h"
 #include "dialogs/kims/kims_state.h"
+#include "errors/kims.h"
 #include "platform/codepage.h"
 #include "platform/file_write.h"
 #include "platform/paths.h"
@@ -110,7 +111,7 @@ void KimsTouchMenu(int s, bool load) {
 int KimsMenuInMemory(const std::string& name) {
   const int s = KimsFindMenu(name);
   if (s == 0) {
-    ErrorByte = 8;
+    ErrorByte = err::kims::MenuNotFound;
     return 0;
   }
   KimsTouchMenu(s, true);
@@ -131,7 +132,7 @@ bool KimsReadMenuFile(int s) {
 void KimsLoadMenu() {
   TKimsMenuTable& t = KimsMenus();
   if (t.Count >= kMenuSlots) {
-    ErrorByte = 4;
+    ErrorByte = err::kims::TooManyMenus;
     return;
   }
   const int s = t.Count + 1;

@@ -4,6 +4,7 @@
 #include "core/error_byte.h"
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_operands.h"
+#include "errors/kims.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -60,18 +61,18 @@ std::string AnswerText(int result) {
 void KimsMessageDialog() {
   const TKimsOperands ops = KimsStatementOperands();
   for (int k = 0; k < 4; ++k)
-    if (ops.First + k > ops.Last || !KimsIsString(ops.First + k)) {
-      ErrorByte = kimserr::NotString;
+    if (ops.First() + k > ops.Count || !KimsIsString(ops.First() + k)) {
+      ErrorByte = err::kims::ExpectedString;
       return;
     }
-  const int answer = ops.First + 4;
-  const bool wanted = answer <= ops.Last;
+  const int answer = ops.First() + 4;
+  const bool wanted = answer <= ops.Count;
   if (wanted && !(KimsTag(answer) >= tag::GlobalStringFirst && BusCellIsString(answer))) {
-    ErrorByte = kimserr::Target;
+    ErrorByte = err::kims::ExpectedStringVariable;
     return;
   }
-  const int result = platform::MessageBox(KimsText(ops.First), KimsText(ops.First + 1),
-                                          IconOf(KimsText(ops.First + 2)) | ButtonsOf(KimsText(ops.First + 3)) |
+  const int result = platform::MessageBox(KimsText(ops.First()), KimsText(ops.First() + 1),
+                                          IconOf(KimsText(ops.First() + 2)) | ButtonsOf(KimsText(ops.First() + 3)) |
                                               platform::MB_TASKMODAL | platform::MB_TOPMOST);
   if (wanted) KimsStoreString(answer, AnswerText(result));
   KimsDropOperands();

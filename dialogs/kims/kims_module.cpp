@@ -9,6 +9,7 @@
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_picture_library.h"
 #include "dialogs/kims/kims_state.h"
+#include "errors/kims.h"
 #include "runtime/image/instruction_codes.h"
 #include "runtime/vm/module_table.h"
 #include "shell/console/console_fonts.h"
@@ -54,12 +55,12 @@ void Serve(int word) {
     case 164: KimsButtonCode(); break;
     case 168: KimsMessageDialog(); break;
     case 106: case 107: case 108:
-      if (Kims.Defining == 0) ErrorByte = kimserr::OutsideDefinition;
+      if (Kims.Defining == 0) ErrorByte = err::kims::OnlyInDefinition;
       else KimsDefinitionStatement(word);
       break;
     default:
       // MENUFILE and words the module does not know.
-      ErrorByte = kimserr::NotServed;
+      ErrorByte = err::kims::NotDone;
       break;
   }
 }
@@ -83,7 +84,7 @@ void KimsStart() {
   KimsButtons().clear();
   KimsHelpStart();
   KimsMakeTextEditor();
-  if (Kims.ConsoleFont == 0) ErrorByte = kimserr::NoConsoleFont;
+  if (Kims.ConsoleFont == 0) ErrorByte = err::kims::SystemFontNotFound;
 }
 
 void KimsStop() {
@@ -99,7 +100,7 @@ void KimsDispatch() {
   const int w0 = bus.ArgBase();
   if (w0 <= 0 || w0 >= BusCells) {
     bus.SetArgBase(1);
-    ErrorByte = kimserr::NotServed;
+    ErrorByte = err::kims::NotDone;
     return;
   }
   const int word = bus.Cells[w0].Tag;

@@ -34,11 +34,4 @@ void KimsCheckKey();
 // into `optionsEx`.
 unsigned KimsFileDialogOptions(const std::string& words, unsigned& optionsEx);
 
-// Error numbers of the module.
-namespace kimserr {
-inline constexpr int Word = 1, TooManyColours = 2, NotNumbers = 5, NotString = 6, OutsideDefinition = 9,
-                     ErrMesText = 34, NotServed = 40, HotKeyVariable = 43, NoMenuEnded = 47,
-                     HelpFileName = 51, HelpTarget = 53, Target = 41, CalcNotNumber = 54, NoConsoleFont = 59;
-}
-
 }  // namespace kv

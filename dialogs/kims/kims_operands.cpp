@@ -16,13 +16,12 @@ std::vector<double> KimsWordNumbers(int word, int last) {
 }
 
 TKimsOperands KimsStatementOperands() {
-  const int w0 = OperandBus.ArgBase();
-  return {w0 + 1, std::min<int>(OperandBus.ArgEnd(), BusCells - 1)};
+  return TStatementArgs(OperandBus.ArgBase(), std::min<int>(OperandBus.ArgEnd(), BusCells - 1));
 }
 
 void KimsDropOperands() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Count() > 0) BusFreeCells(ops.First, ops.Last);
+  if (ops.Operands() > 0) BusFreeCells(ops.First(), ops.Count);
   OperandBus.SetArgEnd(OperandBus.ArgBase());
 }
 

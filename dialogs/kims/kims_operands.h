@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_args.h"
 
 namespace kv {
 
@@ -34,12 +35,9 @@ std::string KimsText(int i);
 // number cells ("X 3, 4", "MENUCOL 1, 2").
 std::vector<double> KimsWordNumbers(int word, int last);
 
-// The statement's operand cells: the word's cell is ArgBase, operands run to ArgEnd.
-struct TKimsOperands {
-  int First = 0;  // first operand cell
-  int Last = -1;  // last operand cell
-  int Count() const { return Last - First + 1; }
-};
+// The statement's operand cells: the word's cell is ArgBase, operands run to ArgEnd (First()
+// .. Count).
+using TKimsOperands = TStatementArgs;
 TKimsOperands KimsStatementOperands();
 
 // Leaves nothing on the bus: the operands' strings are freed, the statement ends at its word.

@@ -104,7 +104,7 @@ void KimsFrameStatement() {
   std::string library, name;
   int number = 1, x = -1, y = -1;
   bool haveLibrary = false;
-  for (int i = ops.First; i <= ops.Last; ++i) {
+  for (int i = ops.First(); i <= ops.Count; ++i) {
     const int t = KimsTag(i);
     if (KimsIsString(i)) {
       if (!haveLibrary) {

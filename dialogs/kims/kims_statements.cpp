@@ -11,6 +11,7 @@
 #include "dialogs/kims/kims_module.h"
 #include "dialogs/kims/kims_operands.h"
 #include "dialogs/kims/kims_state.h"
+#include "errors/kims.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -72,16 +73,16 @@ void KimsTopLineMessage(std::string_view text, unsigned char attribute) {
 
 void KimsErrMes() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Count() < 1 || !KimsIsString(ops.First)) {
-    ErrorByte = kimserr::ErrMesText;
+  if (ops.Operands() < 1 || !KimsIsString(ops.First())) {
+    ErrorByte = err::kims::MessageNotString;
     return;
   }
-  KimsTopLineMessage(KimsText(ops.First), 0x4F);
+  KimsTopLineMessage(KimsText(ops.First()), 0x4F);
 }
 
 void KimsCurPos() {
   if (Kims.LastItem == 255) {
-    ErrorByte = kimserr::NoMenuEnded;
+    ErrorByte = err::kims::NoMenuFinished;
     return;
   }
   KimsDropOperands();
@@ -93,41 +94,41 @@ void KimsCurPos() {
 
 void KimsHotKeyStatement() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Count() < 1 || !KimsIsNumberVariable(ops.First)) {
-    ErrorByte = kimserr::HotKeyVariable;
+  if (ops.Operands() < 1 || !KimsIsNumberVariable(ops.First())) {
+    ErrorByte = err::kims::HotkeyNeedsVariable;
     return;
   }
   TKimsHotKey& h = Kims.HotKey;
-  h.Code = KimsTag(ops.First);
-  h.Address = OperandBus.BusAddress[ops.First];
-  h.ElementType = OperandBus.BusElementType[ops.First];
+  h.Code = KimsTag(ops.First());
+  h.Address = OperandBus.BusAddress[ops.First()];
+  h.ElementType = OperandBus.BusElementType[ops.First()];
   h.SubName = QelCurrentSubName().substr(0, 80);
 }
 
 void KimsHelpData() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Count() < 1 || !KimsIsString(ops.First)) {
-    ErrorByte = kimserr::HelpFileName;
+  if (ops.Operands() < 1 || !KimsIsString(ops.First())) {
+    ErrorByte = err::kims::HelpFileNotString;
     return;
   }
   int end;
-  const std::vector<double> numbers = NumbersFrom(ops.First + 1, ops.Last, end);
+  const std::vector<double> numbers = NumbersFrom(ops.First() + 1, ops.Count, end);
   if (numbers.size() > 8) {
-    ErrorByte = kimserr::TooManyColours;
-  } else if (end <= ops.Last) {
-    ErrorByte = kimserr::NotNumbers;
+    ErrorByte = err::kims::TooManyColours;
+  } else if (end <= ops.Count) {
+    ErrorByte = err::kims::ColourNotNumber;
   }
   if (ErrorByte != 0) return;
-  Kims.HelpFile = KimsText(ops.First).substr(0, 80);
+  Kims.HelpFile = KimsText(ops.First()).substr(0, 80);
   KimsSetColourPairs(Kims.HelpColours, numbers.data(), static_cast<int>(numbers.size()));
 }
 
 void KimsColours() {
   const TKimsOperands ops = KimsStatementOperands();
   int end;
-  const std::vector<double> numbers = NumbersFrom(ops.First, ops.Last, end);
+  const std::vector<double> numbers = NumbersFrom(ops.First(), ops.Count, end);
   if (numbers.size() > 8) {
-    ErrorByte = kimserr::TooManyColours;
+    ErrorByte = err::kims::TooManyColours;
     return;
   }
   KimsSetColourPairs(Kims.MenuColours, numbers.data(), static_cast<int>(numbers.size()));
@@ -135,11 +136,11 @@ void KimsColours() {
 
 void KimsHelpStatement() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Count() < 1 || !KimsIsString(ops.First)) {
-    ErrorByte = kimserr::NotString;
+  if (ops.Operands() < 1 || !KimsIsString(ops.First())) {
+    ErrorByte = err::kims::ExpectedString;
     return;
   }
-  Kims.HelpTopic = platform::AnsiUpperCase(KimsText(ops.First)).substr(0, 7);
+  Kims.HelpTopic = platform::AnsiUpperCase(KimsText(ops.First())).substr(0, 7);
   if (!platform::FileExists(Kims.HelpFile + ".HLP")) {
     KimsTopLineMessage(platform::FromUtf8("Не найден файл справочника ") + Kims.HelpFile + ".HLP", 0x4F);
     return;
@@ -147,11 +148,11 @@ void KimsHelpStatement() {
   const auto& c = Kims.HelpColours;
   KimsHelpSetColours(c[0], c[1], c[2], c[3]);
   int target = 0;
-  for (int i = ops.First + 1; i <= ops.Last; ++i) {
+  for (int i = ops.First() + 1; i <= ops.Count; ++i) {
     if (KimsIsStringVariable(i) || (KimsTag(i) >= tag::LastErrorNumber && BusCellIsString(i))) {
       target = i;
     } else if (KimsTag(i) != kimsword::Save) {
-      ErrorByte = kimserr::HelpTarget;
+      ErrorByte = err::kims::HelpNeedsVariable;
       return;
     }
   }
@@ -161,10 +162,10 @@ void KimsHelpStatement() {
 
 void KimsCalc() {
   const TKimsOperands ops = KimsStatementOperands();
-  const int target = ops.First;
-  const bool numeric = ops.Count() >= 1 && KimsIsNumberVariable(target);
-  const bool text = ops.Count() >= 1 && BusCellIsString(target) && KimsTag(target) >= tag::GlobalStringFirst;
-  if (ops.Count() >= 3 && (numeric || text) && KimsTag(target + 1) == kimsword::Separator &&
+  const int target = ops.First();
+  const bool numeric = ops.Operands() >= 1 && KimsIsNumberVariable(target);
+  const bool text = ops.Operands() >= 1 && BusCellIsString(target) && KimsTag(target) >= tag::GlobalStringFirst;
+  if (ops.Operands() >= 3 && (numeric || text) && KimsTag(target + 1) == kimsword::Separator &&
       KimsIsString(target + 2)) {
     std::string value = KimsText(target + 2);
     KimsCalcExpression(value);
@@ -177,7 +178,7 @@ void KimsCalc() {
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
         if (ec != std::errc() || end != value.data() + value.size()) {
           number = 0;
-          ErrorByte = kimserr::CalcNotNumber;
+          ErrorByte = err::kims::ResultNotNumber;
         }
       }
       KimsStoreNumber(target, number);
@@ -187,9 +188,9 @@ void KimsCalc() {
   }
   // The window; MENUCOL with up to four numbers colours it for this call.
   const auto colours = Kims.CalcColours;
-  for (int i = ops.First; i <= ops.Last; ++i) {
+  for (int i = ops.First(); i <= ops.Count; ++i) {
     if (KimsTag(i) != kimsword::MenuCol) continue;
-    const std::vector<double> numbers = KimsWordNumbers(i, ops.Last);
+    const std::vector<double> numbers = KimsWordNumbers(i, ops.Count);
     KimsSetColourPairs(Kims.CalcColours, numbers.data(), static_cast<int>(std::min<size_t>(numbers.size(), 4)));
     break;
   }

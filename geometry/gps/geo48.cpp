@@ -1,3 +1,4 @@
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 
 #include <cmath>
@@ -72,14 +73,14 @@ bool Geo48NormalizeLine(double& a, double& b, double& c) {
 }
 
 void Geo48CrossLines() {
-  if (!Cross(Line(GpsLine[1]), Line(GpsLine[2]), 1e-7)) Fail(gpserr::Parallel);
+  if (!Cross(Line(GpsLine[1]), Line(GpsLine[2]), 1e-7)) Fail(err::gps::LinesParallel);
 }
 
 void Geo48CrossLineCircle() {
   const double r = GpsR[1];
   plane::TPoint<double> at;
   if (!plane::CrossLineCircleSide(Line(GpsLine[1]), {{GpsX[1], GpsY[1]}, r}, GpsSide, kHeld, at))
-    return Fail(r != 0 ? gpserr::LineMissesCircle : gpserr::LineMissesPoint);
+    return Fail(r != 0 ? err::gps::LineMissesCircle : err::gps::LineMissesPoint);
   GpsRes[1] = at.x;
   GpsRes[2] = at.y;
 }
@@ -89,18 +90,18 @@ void Geo48CrossCircles() {
   switch (plane::RadicalLine<double>({{GpsX[1], GpsY[1]}, GpsR[1]}, {{GpsX[2], GpsY[2]}, GpsR[2]},
                                      kHeld, radical)) {
     case plane::TCircleMeeting::SameCentre:
-      Fail(gpserr::SameCentre);
+      Fail(err::gps::CentresCoincide);
       break;
     case plane::TCircleMeeting::Apart:
-      Fail(gpserr::CirclesApart);
+      Fail(err::gps::CirclesApart);
       break;
     case plane::TCircleMeeting::Meet:
       GpsLine[1] = TGpsLine{radical.a, radical.b, radical.c};
       Geo48CrossLineCircle();
-      if (ErrorByte != 0) Fail(gpserr::CirclesApart);
+      if (ErrorByte != 0) Fail(err::gps::CirclesApart);
       break;
   }
-  if (ErrorByte != 0 && (GpsR[1] == 0 || GpsR[2] == 0)) Fail(gpserr::NoCrossingPoint);
+  if (ErrorByte != 0 && (GpsR[1] == 0 || GpsR[2] == 0)) Fail(err::gps::CircleMissesPoint);
 }
 
 double Geo48LengthAlongElement(const TGpsElement& e, const TGpsElement& f) {
@@ -135,7 +136,7 @@ void Geo48ReflectPoint(double& x, double& y) {
 void Geo48LineThroughPoints(double x1, double y1, double x2, double y2) {
   plane::TLine<double> l;
   if (!plane::LineThroughPoints<double>({x1, y1}, {x2, y2}, kHeld, l))
-    return Fail(gpserr::CoincidentPoints);
+    return Fail(err::gps::PointsCoincide);
   GpsRes[1] = l.a;
   GpsRes[2] = l.b;
   GpsRes[3] = l.c;
@@ -145,7 +146,7 @@ void Geo48TangentTwoCircles() {
   plane::TLine<double> l;
   if (!plane::CommonTangent<double>({{GpsX[1], GpsY[1]}, GpsR[1]}, {{GpsX[2], GpsY[2]}, GpsR[2]},
                                     kHeldStrict, l))
-    return Fail(gpserr::NoTangent);
+    return Fail(err::gps::NoTangent);
   GpsRes[1] = l.a;
   GpsRes[2] = l.b;
   GpsRes[3] = l.c;
@@ -157,7 +158,7 @@ void Geo48CrossOffsetLines() {
   const double r = GpsR[1];
   // The centre lies on both lines moved by r to their left.
   if (!Cross({l1.A, l1.B, T(l1.C - r)}, {l2.A, l2.B, T(l2.C - r)}, kEps))
-    return Fail(gpserr::Parallel);
+    return Fail(err::gps::LinesParallel);
   GpsRes[3] = r;
 }
 
@@ -173,7 +174,7 @@ void Geo48TangentCircleLineCircle(int32_t mode) {
   GpsR[1] = r1 - r;
   const uint8_t before = ErrorByte;
   Geo48CrossLineCircle();
-  if (ErrorByte != before) Fail(gpserr::NoTangent);
+  if (ErrorByte != before) Fail(err::gps::NoTangent);
   else GpsRes[3] = r;
   l.C = c;
   GpsR[1] = r1;
@@ -182,13 +183,13 @@ void Geo48TangentCircleLineCircle(int32_t mode) {
 void Geo48TangentCircleTwoCircles() {
   const double r = GpsR[3];
   const double dx = GpsX[2] - GpsX[1], dy = GpsY[2] - GpsY[1];
-  if (T(std::sqrt(dx * dx + dy * dy)) <= kEps) return Fail(gpserr::SameCentre);
+  if (T(std::sqrt(dx * dx + dy * dy)) <= kEps) return Fail(err::gps::CentresCoincide);
   const double r1 = GpsR[1], r2 = GpsR[2];
   GpsR[1] = r1 - r;
   GpsR[2] = r2 - r;
   const uint8_t before = ErrorByte;
   Geo48CrossCircles();
-  if (ErrorByte != before) Fail(gpserr::NoTangent);
+  if (ErrorByte != before) Fail(err::gps::NoTangent);
   else GpsRes[3] = r;
   GpsR[1] = r1;
   GpsR[2] = r2;

@@ -7,6 +7,7 @@
 
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_contour.h"
@@ -36,7 +37,7 @@ void ThreeLines() {
   GpsLine[2] = {GpsLine[2].A - l3.A, GpsLine[2].B - l3.B, GpsLine[2].C - l3.C};
   Geo48CrossLines();
   if (ErrorByte != 0) {
-    ErrorByte = gpserr::Order;
+    ErrorByte = err::gps::BadOperandOrder;
     return;
   }
   GpsRes[3] = l3.A * GpsRes[1] + l3.B * GpsRes[2] + l3.C;
@@ -53,7 +54,7 @@ void MirrorOrTouchLine() {
   if (GpsOrderCode == 219) mode = -2;
   else if (GpsOrderCode == 129) mode = -1;
   else {
-    ErrorByte = gpserr::Order;
+    ErrorByte = err::gps::BadOperandOrder;
     return;
   }
   GpsR[2] = GpsR[1];
@@ -67,7 +68,7 @@ void AboutPointOrThroughTwo() {
   if (order == 13 || order == 19) return Result(GpsX[1], GpsY[1], r);
   if (order == 31 || order == 91) return Result(GpsX[2], GpsY[2], r);
   if (order != 119) {
-    ErrorByte = gpserr::Order;
+    ErrorByte = err::gps::BadOperandOrder;
     return;
   }
   GpsR[3] = GpsR[1];
@@ -79,14 +80,14 @@ void TouchLineAndCircle() {
   const int32_t order = GpsOrderCode;
   if (order == 239 || order == 299) Geo48TangentCircleLineCircle(-2);
   else if (order % 100 == 29) Geo48TangentCircleLineCircle(-1);
-  else ErrorByte = gpserr::Order;
+  else ErrorByte = err::gps::BadOperandOrder;
 }
 
 void TouchTwoCirclesFromPairs() {
   const int32_t order = GpsOrderCode;
   const int32_t tail = order % 100;
   if (tail != 19 && tail != 39 && tail != 99) {
-    ErrorByte = gpserr::Order;
+    ErrorByte = err::gps::BadOperandOrder;
     return;
   }
   GpsR[3] = GpsR[2];
@@ -156,7 +157,7 @@ void GpsCircleFunction() {
     case 8748: {
       TGpsElement e{};
       if (!GpsContourRecord(GpsN, false, e)) break;
-      if (std::abs(e.Kind) != 3) ErrorByte = gpserr::NotArc;
+      if (std::abs(e.Kind) != 3) ErrorByte = err::gps::NotArcOrNoTangent;
       else Result(e.P1, e.P2, std::fabs(e.P3));
       break;
     }
@@ -170,7 +171,7 @@ void GpsCircleFunction() {
     case 1548:
     case 2277:
     case 8838: GpsTangentCircles(); break;
-    default: ErrorByte = gpserr::Variant; break;
+    default: ErrorByte = err::gps::BadCombination; break;
   }
   // "Окpужность # "
   GpsPrintOut("\xCE\xEAp\xF3\xE6\xED\xEE\xF1\xF2\xFC # ",

@@ -7,6 +7,7 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_handlers.h"
@@ -37,7 +38,7 @@ void LinearPattern() {
   GpsY[1] = e.Y - GpsY[1];
   const int32_t copies = std::abs(GpsN);
   for (int32_t i = 0; i < copies && ErrorByte == 0; ++i) {
-    GpsArgPos = i;
+    GpsArgs.Pos = i;
     Transform(Through48(i * GpsX[1]), Through48(i * GpsY[1]), 0, 0, 0);
   }
 }
@@ -56,7 +57,7 @@ void CircularPattern() {
   const double cs = (GpsX[2] - cx) * (GpsX[2] - cx) + (GpsY[2] - cy) * (GpsY[2] - cy);
   const double ce = (GpsX[3] - cx) * (GpsX[3] - cx) + (GpsY[3] - cy) * (GpsY[3] - cy);
   if (std::fabs(cs - ce) > 1e-5) {
-    ErrorByte = gpserr::Fillet;
+    ErrorByte = err::gps::FilletImpossible;
     return;
   }
   GpsA[1] = Geo48DirectionAngle(cx, cy, GpsX[2], GpsY[2]);
@@ -66,7 +67,7 @@ void CircularPattern() {
   const bool closed = std::fabs(q - std::nearbyint(q)) < 1e-5;
   const int32_t copies = std::abs(GpsN);
   for (int32_t i = 0; i < copies && ErrorByte == 0; ++i) {
-    GpsArgPos = i;
+    GpsArgs.Pos = i;
     Transform(0, 0, cx, cy, Through48(i * GpsA[1]));
   }
   if (closed && copies > 0 && ErrorByte == 0) {
@@ -103,15 +104,15 @@ void FromContour() {
       if (ErrorByte == 0) Transform(GpsM * std::cos(a1), GpsM * std::sin(a1), 0, 0, 0);
       break;
     case 4374:
-      if (GpsArgEnd - w0 > 8) GpsJoinContours();
+      if (GpsArgs.Count - w0 > 8) GpsJoinContours();
       break;
     case 8748:
-      if (GpsArgEnd - w0 == 9) GpsSubContour();
+      if (GpsArgs.Count - w0 == 9) GpsSubContour();
       else LinearPattern();
       break;
     case 8778: CircularPattern(); break;
     case 9477: GpsVertexFillet(); break;
-    default: ErrorByte = gpserr::Variant; break;
+    default: ErrorByte = err::gps::BadCombination; break;
   }
 }
 
@@ -126,10 +127,10 @@ void GpsContourStatement() {
     case 2: GpsPolylineContour(); break;
     case 3: GpsSmoothContour(); break;
     case 8:
-      if (std::abs(OperandBus.Cells[GpsArgPos + 1].Tag) == 1) GpsSpiralContour();
+      if (std::abs(GpsArgs.Cell(GpsArgs.Pos + 1).Tag) == 1) GpsSpiralContour();
       else GpsSplineContour();
       break;
-    case 9: ErrorByte = gpserr::Variant; break;  // the curve library's conversion is not there
+    case 9: ErrorByte = err::gps::BadCombination; break;  // the curve library's conversion is not there
     default:
       GpsReadPos = GpsK[1].First;
       FromContour();

@@ -9,6 +9,7 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
@@ -90,7 +91,7 @@ bool Locate(const std::vector<TGpsElement>& k, size_t& r1, size_t& r2, bool endR
   const int32_t k1 = ElementAt(k, x1, y1);
   GpsN = k1;
   if (k1 == 0) {
-    ErrorByte = gpserr::NotOnContour;
+    ErrorByte = err::gps::PointOffContour;
     return false;
   }
   r1 = static_cast<size_t>(k1 - 1);
@@ -100,7 +101,7 @@ bool Locate(const std::vector<TGpsElement>& k, size_t& r1, size_t& r2, bool endR
     const int32_t k2 = ElementAt(k, x2, y2);
     GpsN = k2;
     if (k2 == 0) {
-      ErrorByte = gpserr::NotOnContour;
+      ErrorByte = err::gps::PointOffContour;
       return false;
     }
     r2 = static_cast<size_t>(k2 - 1);
@@ -197,7 +198,7 @@ int ArcStep(const TGpsElement& e, const TGpsElement& f, double& px, double& py, 
 // The walk forwards from (px, py) by m >= 0.
 void WalkForward(const std::vector<TGpsElement>& k, double px, double py, double m) {
   if (k.empty()) {
-    ErrorByte = gpserr::NotOnContour;
+    ErrorByte = err::gps::PointOffContour;
     return;
   }
   if (std::fabs(px - k[0].X) + std::fabs(py - k[0].Y) < kEps) {
@@ -247,7 +248,7 @@ void WalkForward(const std::vector<TGpsElement>& k, double px, double py, double
   }
   // i is now the index after the element that held the point.
   if (!found || i + 1 >= k.size()) {
-    ErrorByte = gpserr::NotOnContour;
+    ErrorByte = err::gps::PointOffContour;
     return;
   }
   m = Through48(m - rest);
@@ -279,7 +280,7 @@ void WalkForward(const std::vector<TGpsElement>& k, double px, double py, double
   GpsX[1] = px;
   GpsY[1] = py;
   GpsM = m;
-  if (m > kEps) ErrorByte = gpserr::NotOnContour;
+  if (m > kEps) ErrorByte = err::gps::PointOffContour;
 }
 
 }  // namespace
@@ -289,7 +290,7 @@ void GpsPointAlongContour() {
   const double m = GpsM;
   if (m >= 0) return WalkForward(k, GpsX[1], GpsY[1], m);
   if (k.empty()) {
-    ErrorByte = gpserr::NotOnContour;
+    ErrorByte = err::gps::PointOffContour;
     return;
   }
   GpsX[2] = k[0].X;
@@ -312,12 +313,12 @@ void GpsPointAlongContour() {
       const double left = Through48(m + sum + part);
       if (left > 0) return WalkForward(k, k[0].X, k[0].Y, left);
       GpsM = left;
-      ErrorByte = gpserr::BeforeStart;
+      ErrorByte = err::gps::DistanceBeforeStart;
       return;
     }
     sum = Through48(sum + len);
   }
-  ErrorByte = gpserr::NotOnContour;
+  ErrorByte = err::gps::PointOffContour;
 }
 
 }  // namespace kv

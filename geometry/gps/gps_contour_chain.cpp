@@ -10,6 +10,7 @@
 
 #include "core/error_byte.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_handlers.h"
@@ -41,13 +42,13 @@ class TChain {
     GpsElemBuf2.Kind = 0;
     Read(current_);
     if (current_.Kind == kSegment && !Load(current_)) return;
-    GpsArgPos += current_.Kind == kSegment ? 1 : 4;
-    while (GpsArgPos <= GpsArgEnd) {
+    GpsArgs.Pos += current_.Kind == kSegment ? 1 : 4;
+    while (GpsArgs.Pos <= GpsArgs.Count) {
       previous_ = current_;
-      if (OperandBus.Cells[GpsArgPos].Tag == 11) {
+      if (GpsArgs.Cell(GpsArgs.Pos).Tag == 11) {
         GpsSide = -1;
-        ++GpsArgPos;
-        if (GpsArgPos > GpsArgEnd) break;
+        ++GpsArgs.Pos;
+        if (GpsArgs.Pos > GpsArgs.Count) break;
       } else {
         GpsSide = 1;
       }
@@ -58,7 +59,7 @@ class TChain {
         case kLine: LineStep(); break;
         case kRadius: FilletStep(); break;
         case kSegment: SegmentStep(); break;
-        default: ErrorByte = gpserr::ChainKind; break;  // an arc variable, O, K or a value
+        default: ErrorByte = err::gps::BadChainElement; break;  // an arc variable, O, K or a value
       }
       if (ErrorByte != 0) return;
       Emit(current_);
@@ -74,7 +75,7 @@ class TChain {
 
  private:
   void Read(TOperand& d) {
-    const TOperandCell& c = OperandBus.Cells[GpsArgPos];
+    const TOperandCell& c = GpsArgs.Cell(GpsArgs.Pos);
     const double payload = c.Number();
     d = TOperand{};
     d.Kind = std::abs(c.Tag);
@@ -85,10 +86,10 @@ class TChain {
       d.V1 = Through48(payload);
     } else if (d.Kind == kSegment || d.Kind == kArc) {
       d.Number = QelRoundInt(payload);
-    } else if (GpsArgPos + 3 <= GpsArgEnd) {
-      d.V1 = Through48(OperandBus.Cells[GpsArgPos + 1].Number());
-      d.V2 = Through48(OperandBus.Cells[GpsArgPos + 2].Number());
-      d.V3 = Through48(OperandBus.Cells[GpsArgPos + 3].Number());
+    } else if (GpsArgs.Pos + 3 <= GpsArgs.Count) {
+      d.V1 = Through48(GpsArgs.Cell(GpsArgs.Pos + 1).Number());
+      d.V2 = Through48(GpsArgs.Cell(GpsArgs.Pos + 2).Number());
+      d.V3 = Through48(GpsArgs.Cell(GpsArgs.Pos + 3).Number());
     }
   }
 
@@ -104,7 +105,7 @@ class TChain {
     d.Segment = TGpsSegment{};
     QelGetTwoPointElement(d.Number, d.Segment);
     if (!d.Segment.Defined) {
-      ErrorByte = gpserr::Undefined;
+      ErrorByte = err::gps::ElementUndefined;
       return false;
     }
     return true;
@@ -140,7 +141,7 @@ class TChain {
       GpsLine[2] = {GpsRes[1], GpsRes[2], GpsRes[3]};
       Geo48CrossLines();
     }
-    GpsArgPos += 4;
+    GpsArgs.Pos += 4;
   }
 
   void PointOrCircleStep() {
@@ -165,7 +166,7 @@ class TChain {
         Geo48CrossLineCircle();
       }
     }
-    GpsArgPos += 4;
+    GpsArgs.Pos += 4;
   }
 
   void FilletStep() {
@@ -175,10 +176,10 @@ class TChain {
     else if (fromCircle) CircleInto(1, previous_);
     const double rho = Through48(std::fabs(current_.V1) * current_.Dir);
     const int dir = current_.Dir;
-    ++GpsArgPos;
+    ++GpsArgs.Pos;
     TOperand next;
-    if (GpsArgPos > GpsArgEnd) {
-      ErrorByte = gpserr::FilletPair;
+    if (GpsArgs.Pos > GpsArgs.Count) {
+      ErrorByte = err::gps::BadFilletElements;
       return;
     }
     Read(next);
@@ -204,7 +205,7 @@ class TChain {
       Geo48TangentCircleTwoCircles();
       circleSlot = 2;
     } else {
-      ErrorByte = gpserr::FilletPair;
+      ErrorByte = err::gps::BadFilletElements;
       return;
     }
     if (ErrorByte != 0) return;
@@ -239,14 +240,14 @@ class TChain {
       }
       if (ErrorByte != 0) return;
       if (SamePoint(GpsRes[1], GpsRes[2], s.V[2], s.V[3])) Exchange(s);
-      else if (!SamePoint(GpsRes[1], GpsRes[2], s.V[0], s.V[1])) return void(ErrorByte = gpserr::Joint);
+      else if (!SamePoint(GpsRes[1], GpsRes[2], s.V[0], s.V[1])) return void(ErrorByte = err::gps::ChainNotJoined);
     } else if (previous_.Kind == kSegment) {
       TGpsSegment& p = previous_.Segment;
       if (!SamePoint(p.V[2], p.V[3], s.V[0], s.V[1])) {
         if (SamePoint(p.V[2], p.V[3], s.V[2], s.V[3])) Exchange(s);
         else if (first_) Exchange(p);
       }
-      if (!SamePoint(p.V[2], p.V[3], s.V[0], s.V[1])) return void(ErrorByte = gpserr::Joint);
+      if (!SamePoint(p.V[2], p.V[3], s.V[0], s.V[1])) return void(ErrorByte = err::gps::ChainNotJoined);
       GpsSegmentArg[2] = p;
       if (first_) Emit(previous_);
     }
@@ -257,7 +258,7 @@ class TChain {
     current_.V3 = GpsRes[3];
     const double dx = s.V[2] - s.V[0], dy = s.V[3] - s.V[1];
     current_.Dir = dx >= kEps ? 1 : dx <= -kEps ? -1 : dy >= kEps ? 1 : -1;
-    GpsArgPos += 1;
+    GpsArgs.Pos += 1;
   }
 
   // The element d begins: its record goes into GpsElemBuf, and the one before it ends here.

@@ -14,6 +14,7 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
 
@@ -308,7 +309,7 @@ void GpsContourContactDistance() {
       GpsReadElements(&e2, k2.First, 1) == 1 && std::abs(e1.Kind) == 3 && std::abs(e2.Kind) == 3 &&
       e1.P1 == e2.P1 && e1.P2 == e2.P2 && std::fabs(e1.P3) == std::fabs(e2.P3)) {
     GpsReadPos = GpsReadPosAfter(k2);
-    ErrorByte = gpserr::Crossing;
+    ErrorByte = err::gps::ContoursIntersect;
     return;
   }
   TContactSweep sweep(GpsA[1]);
@@ -330,16 +331,16 @@ void GpsContourContactDistance() {
           }) && built;
   GpsReadPos = GpsReadPosAfter(k2);
   if (!built) {
-    ErrorByte = gpserr::LineMissesCircle;  // more arc vertices than a contour may have
+    ErrorByte = err::gps::LineMissesCircle;  // more arc vertices than a contour may have
     return;
   }
   GpsM = Through48(std::min(sweep.best_, kReal48Max));
   if (sweep.crossing_) {
-    ErrorByte = gpserr::Crossing;
+    ErrorByte = err::gps::ContoursIntersect;
     return;
   }
   if (sweep.best_ >= kNone) {
-    ErrorByte = gpserr::NoContact;
+    ErrorByte = err::gps::ContoursNeverTouch;
     return;
   }
   GpsX[1] = sweep.x_;

@@ -8,6 +8,7 @@
 
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
@@ -40,7 +41,7 @@ int32_t GiveCrossing(const std::vector<TGpsCrossing>& points) {
   const int32_t count = static_cast<int32_t>(points.size());
   SetCrossingCount(count);
   if (GpsN > count) {
-    ErrorByte = gpserr::SolutionNumber;
+    ErrorByte = err::gps::CrossingOutOfRange;
     return count;
   }
   GpsRes[1] = points[GpsN - 1].X;
@@ -98,7 +99,7 @@ bool GpsKeepCrossing(std::vector<TGpsCrossing>& points, size_t limit, double x, 
 
 int32_t GpsContourIntersections(TGpsCrossingBlock* all, bool allFlag) {
   if (!allFlag && GpsN < 1) {
-    ErrorByte = gpserr::SolutionNumber;
+    ErrorByte = err::gps::CrossingOutOfRange;
     return 0;
   }
   const TGpsLine line = GpsLine[1];
@@ -152,7 +153,7 @@ int32_t GpsContourIntersections(TGpsCrossingBlock* all, bool allFlag) {
 
 int32_t GpsContourCircleCrossings() {
   if (GpsN < 1) {
-    ErrorByte = gpserr::SolutionNumber;
+    ErrorByte = err::gps::CrossingOutOfRange;
     return 0;
   }
   const double cx = GpsX[1], cy = GpsY[1], cr = GpsR[1];
@@ -178,7 +179,7 @@ int32_t GpsContourCircleCrossings() {
       Geo48CrossCircles();
       const uint8_t failure = ErrorByte;
       ErrorByte = 0;
-      if (failure == gpserr::SameCentre) {
+      if (failure == err::gps::CentresCoincide) {
         if (std::fabs(std::fabs(cr) - std::fabs(e.P3)) < kEps) {
           keep(e.X, e.Y);
           if (i + 2 == records) keep(f.X, f.Y);
@@ -294,7 +295,7 @@ void GpsContourTangentLine(bool throughPoint) {
       const double phi = Geo48DirectionAngle2Pi(qx, qy, px, py);
       if (pass == 1) phi0 = phi;
       if (pass >= 3 && (upper ? recorded < before : recorded > before)) {
-        ErrorByte = gpserr::NotArc;
+        ErrorByte = err::gps::NotArcOrNoTangent;
         return;
       }
       if (pass >= 2) {
@@ -310,7 +311,7 @@ void GpsContourTangentLine(bool throughPoint) {
       qy = q.Y;
       if (std::fabs(q.V) < kEps) break;
       if (pass == 10000) {
-        ErrorByte = gpserr::NotArc;
+        ErrorByte = err::gps::NotArcOrNoTangent;
         return;
       }
     }

@@ -6,6 +6,7 @@
 
 #include "core/error_byte.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "runtime/vm/opcodes_inline.h"
@@ -70,14 +71,14 @@ void CornerFillet(double rho, double cx, double cy, TGpsElement& e) {
   else CircleFrom(1, prev);
   auto failed = [] {
     if (ErrorByte == 0) return false;
-    ErrorByte = gpserr::Fillet;
+    ErrorByte = err::gps::FilletImpossible;
     return true;
   };
   // Whether the first tangent point (GpsRes) lies on prev.
   auto onPrev = [&] {
     const bool on = prevLine ? Geo48PointInSegment(prev.X, prev.Y, cx, cy)
                              : Geo48PointInArc(Geo48SignTol(prev.Kind), prev.X, prev.Y, cx, cy, GpsRes[1], GpsRes[2]);
-    if (!on) ErrorByte = gpserr::WrongSide;
+    if (!on) ErrorByte = err::gps::FilletOtherSide;
     return on;
   };
   if (prevLine && nextLine) {
@@ -95,7 +96,7 @@ void CornerFillet(double rho, double cx, double cy, TGpsElement& e) {
   } else if (prevLine) {
     CircleFrom(1, next);
     Geo48CrossLineCircle();
-    if (LineCircleCount() != 2) return void(ErrorByte = gpserr::Fillet);
+    if (LineCircleCount() != 2) return void(ErrorByte = err::gps::FilletImpossible);
     GpsSide = -GpsSide;
     GpsR[2] = rho;
     Geo48TangentCircleLineCircle(0);
@@ -110,7 +111,7 @@ void CornerFillet(double rho, double cx, double cy, TGpsElement& e) {
   } else if (nextLine) {
     LineFrom(1, next);
     Geo48CrossLineCircle();
-    if (LineCircleCount() != 2) return void(ErrorByte = gpserr::Fillet);
+    if (LineCircleCount() != 2) return void(ErrorByte = err::gps::FilletImpossible);
     GpsSide = -GpsSide;
     GpsR[2] = rho;
     Geo48TangentCircleLineCircle(0);
@@ -127,7 +128,7 @@ void CornerFillet(double rho, double cx, double cy, TGpsElement& e) {
   } else {
     CircleFrom(2, next);
     Geo48CrossCircles();
-    if (CircleCircleCount() != 2) return void(ErrorByte = gpserr::Fillet);
+    if (CircleCircleCount() != 2) return void(ErrorByte = err::gps::FilletImpossible);
     GpsSide = -GpsSide;
     GpsR[3] = rho;
     Geo48TangentCircleTwoCircles();
@@ -150,7 +151,7 @@ void CornerFillet(double rho, double cx, double cy, TGpsElement& e) {
 void CornerFilletEitherSide(double rho, double cx, double cy, TGpsElement& e) {
   const TGpsElement next = GpsElemBuf;
   CornerFillet(rho, cx, cy, e);
-  if (ErrorByte != gpserr::WrongSide) return;
+  if (ErrorByte != err::gps::FilletOtherSide) return;
   GpsElemBuf = next;
   CornerFillet(-rho, cx, cy, e);
 }
@@ -216,7 +217,7 @@ void GpsVertexFillet() {
   --GpsN;
   const int32_t m = GpsN;
   if (last - first < 2 || m <= 0 || m >= last - first) {
-    ErrorByte = gpserr::Fillet;
+    ErrorByte = err::gps::FilletImpossible;
     return;
   }
   GpsReadRecord(GpsElemBuf, first + m);
@@ -244,7 +245,7 @@ void GpsVertexFillet() {
 
 void GpsJoinContours() {
   const TOperandBus& bus = OperandBus;
-  int32_t pos = GpsArgPos;
+  int32_t pos = GpsArgs.Pos;
   auto contourAt = [&](int32_t at, int32_t& first, int32_t& last) {
     first = QelRoundInt(bus.Cells[at + 1].Number());
     last = QelRoundInt(bus.Cells[at + 2].Number());
@@ -256,17 +257,17 @@ void GpsJoinContours() {
   GpsElemBuf2 = r;
   GpsReadRecord(r, last);
   double px = r.X, py = r.Y;
-  for (pos += 4; pos + 3 <= GpsArgEnd;) {
+  for (pos += 4; pos + 3 <= GpsArgs.Count;) {
     bool radius = false;
     double rho = 0;
     if (std::abs(bus.Cells[pos].Tag) == 9) {
       radius = true;
       rho = Geo48SignTol(bus.Cells[pos].Tag) * bus.Cells[pos].Number();
       ++pos;
-      if (pos + 3 > GpsArgEnd) break;
+      if (pos + 3 > GpsArgs.Count) break;
     }
     if (std::abs(bus.Cells[pos].Tag) != 12) {
-      ErrorByte = gpserr::Variant;
+      ErrorByte = err::gps::BadCombination;
       return;
     }
     contourAt(pos, first, last);

@@ -9,6 +9,7 @@
 
 #include "core/error_byte.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
@@ -192,7 +193,7 @@ int32_t GpsContourContourIntersections() {
   const bool all = GpsN == -1;
   if (n < 1) {
     SetWord2(0);
-    ErrorByte = gpserr::SolutionNumber;
+    ErrorByte = err::gps::CrossingOutOfRange;
     return 0;
   }
   const TGpsElementBoxes& k1 = GpsContourBoxes(GpsK[1]);
@@ -201,7 +202,7 @@ int32_t GpsContourContourIntersections() {
   const int32_t count = static_cast<int32_t>(points.size());
   SetWord2(0);
   if (count < n) {
-    ErrorByte = gpserr::SolutionNumber;
+    ErrorByte = err::gps::CrossingOutOfRange;
     return count;
   }
   GpsRes[1] = points[n - 1].X;

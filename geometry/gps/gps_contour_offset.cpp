@@ -12,6 +12,7 @@
 
 #include "core/error_byte.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
@@ -79,7 +80,7 @@ bool CrossElements(const TGpsElement& a, const TGpsElement& b, int side, double&
     GpsLine[1] = TGpsLine{a.P1, a.P2, a.P3};
     GpsLine[2] = TGpsLine{b.P1, b.P2, b.P3};
     const double det = a.P1 * b.P2 - b.P1 * a.P2;
-    if (std::fabs(det) <= 1e-7) ErrorByte = gpserr::Parallel;
+    if (std::fabs(det) <= 1e-7) ErrorByte = err::gps::LinesParallel;
     else Geo48CrossLines();
   } else if (IsArc(a) != IsArc(b)) {
     const TGpsElement& l = IsArc(a) ? b : a;
@@ -566,7 +567,7 @@ void GpsOffsetContour(bool angleLimit) {
   const std::vector<TGpsElement>& k = GpsContourRecords(GpsK[1]);
   if (ErrorByte != 0) return;
   if (k.size() < 2) {
-    ErrorByte = gpserr::NoContour;
+    ErrorByte = err::gps::ContourNotBuilt;
     return;
   }
   static thread_local std::vector<TGpsElement> out;  // kept between calls, as k
@@ -574,7 +575,7 @@ void GpsOffsetContour(bool angleLimit) {
   const bool ok = TOffset(k, GpsM, limit).Run(out);
   GpsSide = side;
   if (!ok) {
-    ErrorByte = gpserr::NoContour;
+    ErrorByte = err::gps::ContourNotBuilt;
     return;
   }
   GpsAppendRecords(out);

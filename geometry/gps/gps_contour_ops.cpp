@@ -6,6 +6,7 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "runtime/vm/opcodes_inline.h"
@@ -38,7 +39,7 @@ void Copy(Map map, bool scaleRadius, double factor) {
   TGpsElement e2{};
   GpsReadNextRecord(e2);
   mapPoint(e2);
-  const bool join = (GpsVariantCode == 8778 || GpsVariantCode == 8748) && GpsArgPos > 0;
+  const bool join = (GpsVariantCode == 8778 || GpsVariantCode == 8748) && GpsArgs.Pos > 0;
   bool first = true;
   while (GpsReadPos <= last && ErrorByte == 0) {
     TGpsElement e1{};
@@ -141,7 +142,7 @@ void GpsSubContour() {
   const int32_t s = std::abs(QelRoundInt(OperandBus.Cells[OperandBus.ArgBase() + 8].Number()));
   const int64_t start = int64_t{k.First} + s - 1, end = int64_t{k.First} + GpsN;
   if (!(start < end && start >= k.First && end <= k.Last)) {
-    ErrorByte = gpserr::Fillet;
+    ErrorByte = err::gps::FilletImpossible;
     return;
   }
   for (int64_t n = start; n <= end; ++n) {
@@ -153,19 +154,18 @@ void GpsSubContour() {
 }
 
 void GpsPolylineContour() {
-  const TOperandBus& bus = OperandBus;
   TGpsElement e{};
-  e.X = bus.Cells[GpsArgPos + 1].Number();
-  e.Y = bus.Cells[GpsArgPos + 2].Number();
+  e.X = GpsArgs.Cell(GpsArgs.Pos + 1).Number();
+  e.Y = GpsArgs.Cell(GpsArgs.Pos + 2).Number();
   TGpsElement previous{};
   previous.P1 = 1000;  // the first line never matches it
-  for (GpsArgPos += 4; GpsArgPos + 3 <= GpsArgEnd; GpsArgPos += 4) {
-    if (bus.Cells[GpsArgPos].Tag != 1) {
-      ErrorByte = gpserr::Variant;
+  for (GpsArgs.Pos += 4; GpsArgs.Pos + 3 <= GpsArgs.Count; GpsArgs.Pos += 4) {
+    if (GpsArgs.Cell(GpsArgs.Pos).Tag != 1) {
+      ErrorByte = err::gps::BadCombination;
       return;
     }
-    GpsX[1] = bus.Cells[GpsArgPos + 1].Number();
-    GpsY[1] = bus.Cells[GpsArgPos + 2].Number();
+    GpsX[1] = GpsArgs.Cell(GpsArgs.Pos + 1).Number();
+    GpsY[1] = GpsArgs.Cell(GpsArgs.Pos + 2).Number();
     Geo48MakeLineElement(e, GpsX[1], GpsY[1]);
     if (ErrorByte != 0) return;
     if (!(SameGeometry(e, previous))) {

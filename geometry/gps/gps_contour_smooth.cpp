@@ -15,6 +15,7 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "runtime/vm/operand_bus.h"
@@ -40,9 +41,9 @@ class TSmooth {
  public:
   void Run() {
     const TOperandBus& bus = OperandBus;
-    const int start = GpsArgPos;
-    if (start + 7 > GpsArgEnd || std::abs(bus.Cells[start + 4].Tag) != 1) {
-      ErrorByte = gpserr::Variant;
+    const int start = GpsArgs.Pos;
+    if (start + 7 > GpsArgs.Count || std::abs(bus.Cells[start + 4].Tag) != 1) {
+      ErrorByte = err::gps::BadCombination;
       return;
     }
     GpsElemBuf = TGpsElement{};
@@ -57,7 +58,7 @@ class TSmooth {
       newKind_ = 2 * s;
       e1 *= s;
       e2 *= s;
-      if (std::fabs(e1 * p1x + e2 * p1y + e3) >= kEps) return void(ErrorByte = gpserr::LineMissesPoint);
+      if (std::fabs(e1 * p1x + e2 * p1y + e3) >= kEps) return void(ErrorByte = err::gps::LineMissesPoint);
       SetLine(3, e1, e2, e3);
       SetPerpendicular(2, e1, e2, p1x, p1y);
     } else if (kind == 3) {
@@ -66,7 +67,7 @@ class TSmooth {
       OperandBus.Cells[start + 3].SetNumber(e3);
       Geo48LineThroughPoints(e1, e2, p1x, p1y);
       if (std::fabs(std::fabs(e3) - std::hypot(p1x - e1, p1y - e2)) >= kEps) {
-        return void(ErrorByte = gpserr::NoCrossingPoint);
+        return void(ErrorByte = err::gps::CircleMissesPoint);
       }
       ErrorByte = 0;
       prevX_ = T(e1), prevY_ = T(e2);
@@ -74,23 +75,23 @@ class TSmooth {
       SetLine(2, GpsRes[1], GpsRes[2], GpsRes[3]);
       SetPerpendicular(3, GpsRes[1], GpsRes[2], p1x, p1y);
     } else {
-      return void(ErrorByte = gpserr::Variant);
+      return void(ErrorByte = err::gps::BadCombination);
     }
     r_ = TGpsElement{};
     r_.Kind = static_cast<int16_t>(newKind_);
     r_.P1 = Value(start + 1);
     r_.P2 = Value(start + 2);
     r_.P3 = Value(start + 3);
-    GpsArgPos = start + 4;
-    while (GpsArgPos < GpsArgEnd - 4) {
-      const int q = GpsArgPos + 4;
+    GpsArgs.Pos = start + 4;
+    while (GpsArgs.Pos < GpsArgs.Count - 4) {
+      const int q = GpsArgs.Pos + 4;
       GpsX[1] = Value(q + 1);
       GpsY[1] = Value(q + 2);
       Next(GpsX[1], GpsY[1]);
       GpsElemBuf.X = GpsX[1];
       GpsElemBuf.Y = GpsY[1];
-      GpsArgPos = q;
-      if (bus.Cells[q].Tag != 1) return void(ErrorByte = gpserr::Variant);
+      GpsArgs.Pos = q;
+      if (bus.Cells[q].Tag != 1) return void(ErrorByte = err::gps::BadCombination);
     }
     newKind_ = 1;
     Write();
@@ -195,11 +196,11 @@ void GpsSmoothContour() { TSmooth().Run(); }
 void GpsSpiralContour() {
   TOperandBus& bus = OperandBus;
   const int w0 = bus.ArgBase();
-  const int m = GpsArgPos;
-  if (m + 12 > GpsArgEnd) return void(ErrorByte = gpserr::Variant);
+  const int m = GpsArgs.Pos;
+  if (m + 12 > GpsArgs.Count) return void(ErrorByte = err::gps::BadCombination);
   const double tol = T(std::fabs(Value(m)));
   const int d = bus.Cells[m].Tag < 0 || Value(m) < 0 ? -1 : 1;
-  if (!(tol > 0)) return void(ErrorByte = gpserr::Variant);  // the step search would never end
+  if (!(tol > 0)) return void(ErrorByte = err::gps::BadCombination);  // the step search would never end
   const double cx = T(Value(m + 2)), cy = T(Value(m + 3));
   const double sx = T(Value(m + 6)), sy = T(Value(m + 7));
   const double ex = T(Value(m + 10)), ey = T(Value(m + 11));
@@ -224,7 +225,7 @@ void GpsSpiralContour() {
   int n = 0;
   double qmx = 0, qmy = 0, qpx = 0, qpy = 0;
   for (;;) {
-    if (++n > maxSteps) return void(ErrorByte = gpserr::Variant);
+    if (++n > maxSteps) return void(ErrorByte = err::gps::BadCombination);
     const double dr = T(sigma * delta / n), da = T(d * std::fabs(sweep / n));
     at(Fold(T(a0 - da)), T(r0 - dr), qmx, qmy);
     at(Fold(T(a0 + da)), T(r0 + dr), qpx, qpy);
@@ -269,9 +270,9 @@ void GpsSpiralContour() {
     at(Fold(T(a0 + i * da)), T(r0 + i * dr), x, y);
     operand(1, x, y, 0);
   }
-  GpsArgEnd = w0 + 11 + 4 * n;
-  bus.SetArgEnd(GpsArgEnd);
-  GpsArgPos = w0 + 4;
+  GpsArgs.Count = w0 + 11 + 4 * n;
+  bus.SetArgEnd(GpsArgs.Count);
+  GpsArgs.Pos = w0 + 4;
   GpsSmoothContour();
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/error_byte.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "runtime/vm/operand_bus.h"
@@ -45,17 +46,17 @@ bool EndTangent(int at, double qx, double qy, TVec& t) {
   if (kind == 3) {
     const double rho = s * v3;
     const double ex = qx - v1, ey = qy - v2;
-    if (std::fabs(std::fabs(rho) - std::hypot(ex, ey)) >= kEps) return ErrorByte = gpserr::NoCrossingPoint, false;
+    if (std::fabs(std::fabs(rho) - std::hypot(ex, ey)) >= kEps) return ErrorByte = err::gps::CircleMissesPoint, false;
     const int sigma = Geo48SignTol(rho);
     dx = -sigma * ey;
     dy = sigma * ex;
   } else if (kind == 2) {
     const double a = s * v1, b = s * v2, c = s * v3;
-    if (std::fabs(a * qx + b * qy + c) >= kEps) return ErrorByte = gpserr::LineMissesPoint, false;
+    if (std::fabs(a * qx + b * qy + c) >= kEps) return ErrorByte = err::gps::LineMissesPoint, false;
     dx = -b;
     dy = a;
   } else {
-    return ErrorByte = gpserr::Variant, false;
+    return ErrorByte = err::gps::BadCombination, false;
   }
   t = Direction(-dx, -dy);
   return true;
@@ -76,7 +77,7 @@ class TSpline {
     double k = 1;
     for (;;) {
       k = T(k + 1);
-      if (k > kMaxSteps) return ErrorByte = gpserr::Variant, false;
+      if (k > kMaxSteps) return ErrorByte = err::gps::BadCombination, false;
       if (Deviation(pa, At(1 / k), At(1 / (2 * k))) < tol_ &&
           Deviation(pb, At(1 - 1 / k), At(1 - 1 / (2 * k))) < tol_)
         break;
@@ -141,21 +142,21 @@ class TSpline {
 
 void GpsSplineContour() {
   const TOperandBus& bus = OperandBus;
-  const int m = GpsArgPos;
+  const int m = GpsArgs.Pos;
   const double tol = bus.Cells[m].Number();
-  if (!(tol > 0)) return void(ErrorByte = gpserr::Variant);  // the step search would never end
-  const int e1 = m + 1, e2 = GpsArgEnd - 3;
+  if (!(tol > 0)) return void(ErrorByte = err::gps::BadCombination);  // the step search would never end
+  const int e1 = m + 1, e2 = GpsArgs.Count - 3;
   // The points between the two end elements.
   const int firstPoint = e1 + 4;
   const int count = (e2 - firstPoint) / 4;
-  if (count < 2 || firstPoint + 4 * count != e2) return void(ErrorByte = gpserr::Variant);
+  if (count < 2 || firstPoint + 4 * count != e2) return void(ErrorByte = err::gps::BadCombination);
   auto point = [&](int i) {
     const int at = firstPoint + 4 * i;
     return TVec{bus.Cells[at + 1].Number(), bus.Cells[at + 2].Number()};
   };
   GpsElemBuf = TGpsElement{};
   TVec ta{}, tb{};
-  if (!EndTangent(e1, point(0).X, point(0).Y, ta)) return void(ErrorByte = gpserr::NoContour);
+  if (!EndTangent(e1, point(0).X, point(0).Y, ta)) return void(ErrorByte = err::gps::ContourNotBuilt);
   TSpline spline(tol);
   TVec pa = point(0), pb = point(1);
   for (int i = 1; i + 1 < count; ++i) {

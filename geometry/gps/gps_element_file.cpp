@@ -7,6 +7,7 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_module.h"
 #include "runtime/io/gps_file.h"
@@ -57,7 +58,7 @@ bool GpsContourRecord(int32_t n, bool withEnd, TGpsElement& e) {
   const TGpsContourRef& k = GpsK[1];
   const int64_t at = int64_t{k.First} + n - 1;
   if (n < 1 || at > int64_t{k.Last} - (withEnd ? 0 : 1)) {
-    ErrorByte = gpserr::ElementNumber;
+    ErrorByte = err::gps::ElementOutsideContour;
     return false;
   }
   GpsReadRecord(e, static_cast<int32_t>(at));

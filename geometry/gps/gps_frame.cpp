@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "core/error_byte.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_handlers.h"
 
@@ -29,7 +30,7 @@ void GpsFrameFunction() {
     GpsRes[2] = GpsY[1];
     GpsRes[3] = GpsA[1];
   } else {
-    ErrorByte = gpserr::Variant;
+    ErrorByte = err::gps::BadCombination;
   }
   // "Система кооpдинат # "
   GpsPrintOut("\xD1\xE8\xF1\xF2\xE5\xEC\xE0 \xEA\xEE\xEEp\xE4\xE8\xED\xE0\xF2 # ",

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/error_byte.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
@@ -61,7 +62,7 @@ void TurnedAboutPoint() {
 // Through a point given in a coordinate system, at an angle from the system's x axis.
 void ThroughFramePoint() {
   if (GpsOrderCode != 14) {
-    ErrorByte = gpserr::Order;
+    ErrorByte = err::gps::BadOperandOrder;
     return;
   }
   const double a3 = GpsA[1];
@@ -83,7 +84,7 @@ void TangentFromPoint() {
       break;
     case 31:
     case 91: GpsR[2] = 0; break;
-    default: ErrorByte = gpserr::Order; return;
+    default: ErrorByte = err::gps::BadOperandOrder; return;
   }
   Geo48TangentTwoCircles();
 }
@@ -109,7 +110,7 @@ void GpsLineFunction() {
     }
     case 759: {
       const double s = std::sqrt(x1 * x1 + y1 * y1);
-      if (s == 0) ErrorByte = gpserr::ZeroNormal;
+      if (s == 0) ErrorByte = err::gps::LineCoefficientsZero;
       else Result(x1 / s, y1 / s, GpsR[1] / s);
       break;
     }
@@ -119,7 +120,7 @@ void GpsLineFunction() {
     case 8748: {
       TGpsElement e{};
       if (!GpsContourRecord(GpsN, false, e)) break;
-      if (std::abs(e.Kind) != 2) ErrorByte = gpserr::NotLine;
+      if (std::abs(e.Kind) != 2) ErrorByte = err::gps::NotLine;
       else Result(e.P1, e.P2, e.P3);
       break;
     }
@@ -130,7 +131,7 @@ void GpsLineFunction() {
       break;
     }
     case 2268: GpsContourTangentLine(false); break;
-    default: ErrorByte = gpserr::Variant; break;
+    default: ErrorByte = err::gps::BadCombination; break;
   }
   if (ErrorByte == 0) Geo48NormalizeLine(GpsRes[1], GpsRes[2], GpsRes[3]);
   // "Пpямая     # "

@@ -1,3 +1,4 @@
+#include "errors/gps.h"
 #include "geometry/gps/gps_module.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ void RunHandler(int code) {
     case gpscode::Trim: GpsTrimStatement(); break;
     default:
       if (code >= gpscode::X && code <= gpscode::N) GpsElementQuery();
-      else ErrorByte = gpserr::Variant;
+      else ErrorByte = err::gps::BadCombination;
       break;
   }
 }
@@ -105,11 +106,11 @@ void GpsDispatch() {
   const int w0 = bus.ArgBase();
   if (w0 <= 0 || w0 >= BusCells) {
     bus.SetArgBase(1);
-    ErrorByte = gpserr::Undefined;
+    ErrorByte = err::gps::ElementUndefined;
     return;
   }
   const int end = std::min<int>(bus.ArgEnd(), BusCells - 1);
-  GpsArgEnd = end;
+  GpsArgs = TStatementArgs(w0, end);
   const int code = std::abs(bus.Cells[w0].Tag);
   GpsStatementCode = code;
   if (code == gpscode::Start) {
@@ -129,7 +130,7 @@ void GpsDispatch() {
   const bool element = IsElementFunction(code);
   if (element && end < w0 + 3) {
     // No room for the target's value cells: a damaged statement.
-    ErrorByte = gpserr::Undefined;
+    ErrorByte = err::gps::ElementUndefined;
   } else {
     GpsReadOperands();
     if (ErrorByte == 0) RunHandler(code);

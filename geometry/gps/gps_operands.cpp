@@ -13,6 +13,7 @@
 
 #include "core/error_byte.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/gps_handlers.h"
 #include "geometry/gps/gps_registers.h"
 #include "runtime/vm/opcodes_inline.h"
@@ -29,20 +30,21 @@ bool IsElementKind(int t) { return (t >= 1 && t <= 4) || t == 12; }
 
 // A cell that holds a number: a number literal or result, or a number variable.
 bool IsNumberCell(int i) {
-  const int t = OperandBus.Cells[i].Tag;
-  return t == tag::Number || (t > 1500 && BusCellIsNumber(i));
+  const int t = GpsArgs.Cell(i).Tag;
+  return t == tag::Number || (t > 1500 && GpsArgs.IsNumberAt(i));
 }
 
 class TClassifier {
  public:
-  explicit TClassifier(int first) : i_(first) {}
+  // Reads from the first operand on, leaving GpsArgs where it stands for the handlers.
+  explicit TClassifier(const TStatementArgs& args) : st_(args) {}
 
   void Run() {
     TGpsCounts& n = GpsCount;
     n = TGpsCounts{};
     int numbersN = 0;
-    while (i_ <= GpsArgEnd && ErrorByte == 0) {
-      const TOperandCell& c = OperandBus.Cells[i_];
+    while (st_.Has() && ErrorByte == 0) {
+      const TOperandCell& c = st_.Cell(i_);
       const int s = c.Tag < 0 ? -1 : 1;
       const int t = std::abs(c.Tag);
       const double v = c.Number();
@@ -51,8 +53,8 @@ class TClassifier {
         continue;
       }
       if (IsElementKind(t)) {
-        if (i_ + 3 > GpsArgEnd) return Fail(gpserr::Kind);
-        if (Cell(i_ + 3) == UndefinedValue) return Fail(gpserr::Undefined);
+        if (!st_.HasAt(i_ + 3)) return Fail(err::gps::BadOperandKind);
+        if (Cell(i_ + 3) == UndefinedValue) return Fail(err::gps::ElementUndefined);
         if (!Element(t, s)) return;
         i_ += 4;
         continue;
@@ -65,7 +67,7 @@ class TClassifier {
         case 6:  // Y
           if (!Room(n.Y)) return;
           GpsY[++n.Y] = s * v;
-          if (i_ > GpsArgPos && std::abs(OperandBus.Cells[i_ - 1].Tag) == 5) Digit(1);
+          if (i_ > GpsArgs.Pos && std::abs(st_.Cell(i_ - 1).Tag) == 5) Digit(1);
           break;
         case 7:  // A
           if (!Room(n.A)) return;
@@ -109,7 +111,7 @@ class TClassifier {
           n.Trim = true;
           break;
         default:
-          return Fail(gpserr::Kind);
+          return Fail(err::gps::BadOperandKind);
       }
       ++i_;
     }
@@ -122,7 +124,7 @@ class TClassifier {
   }
 
  private:
-  static double Cell(int i) { return OperandBus.Cells[i].Number(); }
+  double Cell(int i) const { return st_.NumberAt(i); }
   static void Fail(uint8_t code) { ErrorByte = code; }
   // A family asked for a fourth value: variant 0.
   void Overflow() { GpsVariantCode = 0; }
@@ -173,11 +175,11 @@ class TClassifier {
   // Two numbers make a point, a third one in a row a radius.
   bool Number() {
     TGpsCounts& n = GpsCount;
-    if (i_ + 1 > GpsArgEnd || !IsNumberCell(i_ + 1)) {
-      Fail(gpserr::NumberPair);
+    if (!st_.HasAt(i_ + 1) || !IsNumberCell(i_ + 1)) {
+      Fail(err::gps::SecondNumberMissing);
       return false;
     }
-    const bool radius = i_ + 2 <= GpsArgEnd && IsNumberCell(i_ + 2);
+    const bool radius = st_.HasAt(i_ + 2) && IsNumberCell(i_ + 2);
     if (!Room(n.X) || !Room(n.Y) || (radius && !Room(n.R))) return false;
     GpsX[++n.X] = Cell(i_);
     GpsY[++n.Y] = Cell(i_ + 1);
@@ -211,23 +213,23 @@ class TClassifier {
       GpsRes[2] = v;
     }
     if (!*defined) {
-      Fail(gpserr::Undefined);
+      Fail(err::gps::ElementUndefined);
       return false;
     }
     *defined = s > 0 ? 1 : 0;
     return true;
   }
 
-  int i_;
+  TStatementArgs st_;
+  int& i_ = st_.Pos;
 };
 
 // K from elements, points or values: the variant comes from the first operand alone and the
 // statement reads its operands itself; every element operand must be defined.
 void ContourEntry() {
   GpsWritePos = GpsHighWater;
-  const TOperandBus& bus = OperandBus;
-  const int p = GpsArgPos;
-  auto kindAt = [&](int i) { return i <= GpsArgEnd ? std::abs(bus.Cells[i].Tag) : 0; };
+  const int p = GpsArgs.Pos;
+  auto kindAt = [](int i) { return GpsArgs.HasAt(i) ? std::abs(GpsArgs.Cell(i).Tag) : 0; };
   const int first = kindAt(p);
   if (first == 1 || first == gpstag::Segment) {
     GpsVariantCode = kindAt(p + 4) == 1 ? 2 : 1;
@@ -236,16 +238,16 @@ void ContourEntry() {
   } else if (first == 8) {
     GpsVariantCode = kindAt(p + 1) == 9 && kindAt(p + 2) == 10 ? 9 : 8;
   } else {
-    ErrorByte = gpserr::Variant;
+    ErrorByte = err::gps::BadCombination;
     return;
   }
-  for (int i = p; i <= GpsArgEnd;) {
-    if (!IsElementKind(std::abs(bus.Cells[i].Tag))) {
+  for (int i = p; GpsArgs.HasAt(i);) {
+    if (!IsElementKind(std::abs(GpsArgs.Cell(i).Tag))) {
       ++i;
       continue;
     }
-    if (i + 3 > GpsArgEnd) return void(ErrorByte = gpserr::Kind);
-    if (bus.Cells[i + 3].Number() == UndefinedValue) return void(ErrorByte = gpserr::Undefined);
+    if (!GpsArgs.HasAt(i + 3)) return void(ErrorByte = err::gps::BadOperandKind);
+    if (GpsArgs.NumberAt(i + 3) == UndefinedValue) return void(ErrorByte = err::gps::ElementUndefined);
     i += 4;
   }
 }
@@ -253,21 +255,21 @@ void ContourEntry() {
 }  // namespace
 
 void GpsReadOperands() {
-  const int w0 = OperandBus.ArgBase();
+  const int w0 = GpsArgs.Word;
   const int code = GpsStatementCode;
   GpsPointNumber = 0;
   GpsSide = 1;
-  if ((code >= gpscode::P && code <= gpscode::O) || code == gpscode::K) GpsArgPos = w0 + 4;
-  else if (code == gpscode::Gcut || code == gpscode::Garc) GpsArgPos = w0 + 3;
-  else if (code == gpscode::Trim) GpsArgPos = w0 + 1;
-  else GpsArgPos = w0;
+  if ((code >= gpscode::P && code <= gpscode::O) || code == gpscode::K) GpsArgs.Pos = w0 + 4;
+  else if (code == gpscode::Gcut || code == gpscode::Garc) GpsArgs.Pos = w0 + 3;
+  else if (code == gpscode::Trim) GpsArgs.Pos = w0 + 1;
+  else GpsArgs.Pos = w0;
   GpsVariantCode = 0;
   GpsOrderCode = 0;
   if (code == gpscode::K) {
-    const int first = GpsArgPos <= GpsArgEnd ? std::abs(OperandBus.Cells[GpsArgPos].Tag) : 0;
+    const int first = GpsArgs.Has() ? std::abs(GpsArgs.Cell(GpsArgs.Pos).Tag) : 0;
     if (first != 4 && first != 12) return ContourEntry();
   }
-  TClassifier(GpsArgPos).Run();
+  TClassifier(GpsArgs).Run();
 }
 
 }  // namespace kv

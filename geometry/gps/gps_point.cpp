@@ -4,6 +4,7 @@
 
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
@@ -42,7 +43,7 @@ void LineAndPointAtDistance() {
   const double d = l.A * GpsX[1] + l.B * GpsY[1] + l.C;
   if (std::fabs(d) < kEps) return Result(GpsX[1] + GpsM * l.B, GpsY[1] - GpsM * l.A);
   if (std::fabs(GpsM) < std::fabs(d)) {
-    ErrorByte = gpserr::TooShort;
+    ErrorByte = err::gps::DistanceBelowPointLine;
     return;
   }
   GpsR[1] = std::fabs(GpsM);
@@ -66,14 +67,14 @@ void TwoPointsAndAngle() {
       GpsTurnAbout(GpsX[1], GpsY[1], GpsX[2], GpsY[2], GpsA[1], GpsRes[1], GpsRes[2]);
       return;
     default:
-      ErrorByte = gpserr::Order;
+      ErrorByte = err::gps::BadOperandOrder;
   }
 }
 
 // The point that has in system 1 the coordinates point 2 has in system 3.
 void FromFrameToFrame() {
   if (GpsOrderCode != 414) {
-    ErrorByte = gpserr::Order;
+    ErrorByte = err::gps::BadOperandOrder;
     return;
   }
   double s2, c2, s1, c1;
@@ -93,11 +94,11 @@ void GpsPointFunction() {
   switch (GpsVariantCode) {
     case 2: Geo48CrossLines(); break;
     case 4:
-      if (std::fabs(l.B) <= kEps) ErrorByte = gpserr::AxisParallel;
+      if (std::fabs(l.B) <= kEps) ErrorByte = err::gps::LineParallelToAxis;
       else Result(x1, -(l.A * x1 + l.C) / l.B);
       break;
     case 28:
-      if (std::fabs(l.A) <= kEps) ErrorByte = gpserr::AxisParallel;
+      if (std::fabs(l.A) <= kEps) ErrorByte = err::gps::LineParallelToAxis;
       else Result(-(l.B * y1 + l.C) / l.A, y1);
       break;
     case 30:
@@ -151,12 +152,12 @@ void GpsPointFunction() {
       const TGpsSegment& s = GpsSegmentArg[1];
       const int32_t n = GpsSolutionNumber();
       if (n == 1 || n == 2) Result(s.V[2 * n - 2], s.V[2 * n - 1]);
-      else ErrorByte = gpserr::Variant;
+      else ErrorByte = err::gps::BadCombination;
       break;
     }
     case 9507: GpsContourCircleCrossings(); break;
     case 10935: GpsContourContourIntersections(); break;
-    default: ErrorByte = gpserr::Variant; break;
+    default: ErrorByte = err::gps::BadCombination; break;
   }
   // "Точка      # "
   GpsPrintOut("\xD2\xEE\xF7\xEA\xE0      # ", {{"  X = ", GpsRes[1]}, {"  Y = ", GpsRes[2]}});

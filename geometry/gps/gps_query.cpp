@@ -6,6 +6,7 @@
 
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
@@ -47,7 +48,7 @@ double DistanceOfParallels() {
   Geo48NormalizeLine(l2.A, l2.B, l2.C);
   GpsPositiv = positiv;
   if (std::fabs(l1.A * l2.B - l1.B * l2.A) >= kEps) {
-    ErrorByte = gpserr::NotParallel;
+    ErrorByte = err::gps::LinesNotParallel;
     return 0;
   }
   return std::fabs(l1.C - l2.C);
@@ -139,7 +140,7 @@ void GpsElementQuery() {
       const int32_t n = GpsSolutionNumber();
       const bool y = GpsVariantCode == 59076 || GpsVariantCode == 65637;
       if (n == 1 || n == 2) res = GpsSegmentArg[1].V[2 * n - 2 + (y ? 1 : 0)];
-      else ErrorByte = gpserr::Variant;
+      else ErrorByte = err::gps::BadCombination;
       break;
     }
     case 19764: res = GpsArcArg[1].V[4] * kToDegrees; break;
@@ -148,7 +149,7 @@ void GpsElementQuery() {
       const double start = GpsArcStartAngle(a) * kToDegrees;
       if (GpsN == 1) res = start >= 360 ? start - 360 : start;
       else if (GpsN == 2) res = start + a.V[4] * kToDegrees;
-      else ErrorByte = gpserr::Variant;
+      else ErrorByte = err::gps::BadCombination;
       break;
     }
     case 20412: res = GpsArcRadius(GpsArcArg[1]); break;
@@ -171,7 +172,7 @@ void GpsElementQuery() {
     case 10935: {
       GpsN = 1;
       const int32_t count = GpsContourContourIntersections();
-      if (ErrorByte != gpserr::BeforeStart) ErrorByte = 0;
+      if (ErrorByte != err::gps::DistanceBeforeStart) ErrorByte = 0;
       res = count;
       break;
     }
@@ -189,7 +190,7 @@ void GpsElementQuery() {
       if (GpsContourRecord(GpsN, false, e)) res = e.Kind;
       break;
     }
-    default: ErrorByte = gpserr::Variant; break;
+    default: ErrorByte = err::gps::BadCombination; break;
   }
 }
 

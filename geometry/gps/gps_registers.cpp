@@ -16,8 +16,7 @@ TGpsElement GpsElemBuf2;
 int32_t GpsSide = 0;
 uint8_t GpsPositiv = 1;
 int32_t GpsVariantCode = 0;
-int32_t GpsArgPos = 0;
-int32_t GpsArgEnd = 0;
+TStatementArgs GpsArgs;
 
 int32_t GpsStatementCode = 0;
 int32_t GpsOrderCode = 0;

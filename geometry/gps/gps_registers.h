@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "runtime/io/gps_file.h"
+#include "runtime/vm/statement_args.h"
 #include "runtime/vm/variables.h"
 
 namespace kv {
@@ -54,8 +55,9 @@ extern TGpsElement GpsElemBuf2;
 extern int32_t GpsSide;     // +1 or -1: picks one of two solutions; +1 at every statement
 extern uint8_t GpsPositiv;  // 1: lines get the canonical orientation (POSITIV)
 extern int32_t GpsVariantCode;
-extern int32_t GpsArgPos;  // bus index of the first operand
-extern int32_t GpsArgEnd;  // and of the last
+// The statement's operands: Pos the first one (handlers that read operands themselves move
+// it), Count the last.
+extern TStatementArgs GpsArgs;
 
 // The statement being run, its operand kinds in order as decimal digits (999: two N given),
 // the variable number of the last point operand (0: none) and the segment and arc operands.
@@ -71,17 +73,5 @@ struct TGpsCounts {
   bool M = false, N = false, Ang = false, Trim = false;
 };
 extern TGpsCounts GpsCount;
-
-// The module's run-time error numbers.
-namespace gpserr {
-inline constexpr uint8_t Undefined = 1, NumberPair = 2, Kind = 3, Parallel = 4, LineMissesCircle = 5,
-                         LineMissesPoint = 6, NoTangent = 7, CirclesApart = 8, SameCentre = 9, Order = 10,
-                         AxisParallel = 11, TooShort = 12, Variant = 13, NotParallel = 14, FilletPair = 15,
-                         ChainKind = 17, NoCrossingPoint = 19, NoContour = 20, NoTangentCircle = 21,
-                         NoTangentCandidate = 22, CoincidentPoints = 23, Fillet = 24, SolutionNumber = 26,
-                         NotArc = 27, NotLine = 28, ElementNumber = 29, NoContact = 30, Crossing = 31,
-                         ZeroNormal = 32, NotOnContour = 33, BeforeStart = 34, Segment = 35, Arc = 36,
-                         Joint = 37, WrongSide = 99;
-}
 
 }  // namespace kv

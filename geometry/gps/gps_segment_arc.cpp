@@ -9,6 +9,7 @@
 
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_handlers.h"
 #include "geometry/gps/gps_segment_arc.h"
@@ -44,7 +45,7 @@ bool Degenerate(const TGpsSegment& s) {
 // Stores a segment unless it is degenerate (error 35).
 void StoreSegment(int32_t number, const TGpsSegment& s) {
   if (Degenerate(s)) {
-    ErrorByte = gpserr::Segment;
+    ErrorByte = err::gps::BadSegment;
     return;
   }
   QelPutTwoPointElement(number, s);
@@ -53,7 +54,7 @@ void StoreSegment(int32_t number, const TGpsSegment& s) {
 // Stores an arc unless its radius or sweep is below eps (error 36).
 void StoreArc(int32_t number, TGpsArc a) {
   if (Radius(a) < kEps || std::fabs(a.V[4]) < kEps) {
-    ErrorByte = gpserr::Arc;
+    ErrorByte = err::gps::BadArc;
     return;
   }
   a.Defined = 1;
@@ -115,7 +116,7 @@ bool TrimArc(TGpsArc& a, TPoint plus, double aPlus, TPoint minus, double aMinus,
       }
       return true;
     default:
-      ErrorByte = gpserr::Variant;
+      ErrorByte = err::gps::BadCombination;
       return false;
   }
 }
@@ -152,7 +153,7 @@ bool GpsArcPoint(const TGpsArc& a, int32_t n, double& x, double& y) {
       y = a.V[1] + r * std::sin(t);
       return true;
     }
-    default: ErrorByte = gpserr::Variant; return false;
+    default: ErrorByte = err::gps::BadCombination; return false;
   }
 }
 
@@ -193,17 +194,17 @@ void GpsCutStatement() {
       } else if (n == 3) {
         s.V[0] = plus.X, s.V[1] = plus.Y, s.V[2] = minus.X, s.V[3] = minus.Y;
       } else {
-        ErrorByte = gpserr::Variant;
+        ErrorByte = err::gps::BadCombination;
         return;
       }
       const double dx = s.V[2] - s.V[0];
       if (dx < -kEps || (std::fabs(dx) <= kEps && s.V[3] < s.V[1])) {
-        ErrorByte = gpserr::Segment;
+        ErrorByte = err::gps::BadSegment;
         return;
       }
       break;
     }
-    default: ErrorByte = gpserr::Variant; return;
+    default: ErrorByte = err::gps::BadCombination; return;
   }
   if (ErrorByte == 0) StoreSegment(target, s);
 }
@@ -276,7 +277,7 @@ void GpsTrimStatement() {
       if (ErrorByte == 0) ErrorByte = first;
       return;
     }
-    default: ErrorByte = gpserr::Variant; return;
+    default: ErrorByte = err::gps::BadCombination; return;
   }
 }
 
@@ -299,7 +300,7 @@ void CutArcAt(TGpsArc& a, TPoint t) {
   }
   a.V[2] = t.X, a.V[3] = t.Y;
   a.V[4] = a.V[4] - (t1 - t0);
-  if (a.V[4] < 0) ErrorByte = gpserr::Arc;
+  if (a.V[4] < 0) ErrorByte = err::gps::BadArc;
 }
 
 // The tangent point of the fillet circle (F, r) with circle 1.
@@ -392,7 +393,7 @@ bool FilletSegmentArc(TGpsArc& result) {
   const TPoint t2{GpsRes[1], GpsRes[2]};
   if (ErrorByte != 0) return false;
   if (!TangentOnSegment(s, t2)) {
-    ErrorByte = gpserr::Arc;
+    ErrorByte = err::gps::BadArc;
     return false;
   }
   CutSegment(s, t2);
@@ -425,7 +426,7 @@ bool FilletTwoSegments(TGpsArc& result, int w0) {
     if (ErrorByte != 0) return false;
     t = {GpsRes[1], GpsRes[2]};
     if (!TangentOnSegment(s, t)) {
-      ErrorByte = gpserr::Arc;
+      ErrorByte = err::gps::BadArc;
       return false;
     }
     CutSegment(s, t);
@@ -462,7 +463,7 @@ bool TrimmedArc(TGpsArc& result, bool bySegment) {
   }
   if (!TrimArc(a, plus, aPlus, minus, aMinus, a0, SolutionNumber())) return false;
   if (Radius(a) < kEps || std::fabs(a.V[4]) < kEps) {
-    ErrorByte = gpserr::Arc;
+    ErrorByte = err::gps::BadArc;
     return false;
   }
   result = a;
@@ -508,11 +509,11 @@ void GpsArcStatement() {
     case 256608:
     case 263169: built = FilletSegmentArc(a); break;
     case 295974: built = FilletTwoSegments(a, w0); break;
-    default: ErrorByte = gpserr::Variant; return;
+    default: ErrorByte = err::gps::BadCombination; return;
   }
   if (!built || ErrorByte != 0) return;
   if ((std::fabs(a.V[2] - a.V[0]) < kEps && std::fabs(a.V[3] - a.V[1]) < kEps) || std::fabs(a.V[4]) <= kEps) {
-    ErrorByte = gpserr::Arc;
+    ErrorByte = err::gps::BadArc;
     return;
   }
   a.Defined = 1;

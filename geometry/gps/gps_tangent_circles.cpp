@@ -13,6 +13,7 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_handlers.h"
 #include "geometry/kernel/tangent_circles.h"
@@ -100,14 +101,14 @@ TVerdict Judge(const TCandidate& c, const TObject (&o)[3]) {
   double px[3], py[3], a[3];
   for (int k = 0; k < 3; ++k) {
     if (!Touch(c, o[k], px[k], py[k], a[k])) {
-      ErrorByte = gpserr::NoTangentCandidate;
+      ErrorByte = err::gps::NoCircleTouchesAll;
       return TVerdict::Fail;
     }
   }
   auto dist = [&](int i, int j) { return std::hypot(px[i] - px[j], py[i] - py[j]); };
   const double d01 = dist(0, 1), d12 = dist(1, 2), d20 = dist(2, 0);
   if (d01 < 0.1 && d12 < 0.1 && d20 < 0.1) {
-    ErrorByte = gpserr::NoTangentCircle;
+    ErrorByte = err::gps::NoTangentCircle;
     return TVerdict::Fail;
   }
   const bool counterClockwise =
@@ -130,14 +131,14 @@ bool Residuals(const TCandidate& c, const TObject (&o)[3]) {
 void Solve() {
   TObject o[3];
   if (!Objects(o)) {
-    ErrorByte = gpserr::Order;
+    ErrorByte = err::gps::BadOperandOrder;
     return;
   }
   int pivot = -1;
   for (int k = 0; k < 3 && pivot < 0; ++k)
     if (o[k].Kind != 2) pivot = k;
   if (pivot < 0) {
-    ErrorByte = gpserr::NoTangentCircle;
+    ErrorByte = err::gps::NoTangentCircle;
     return;
   }
   const TObject& p = o[pivot];
@@ -168,12 +169,12 @@ void Solve() {
   double t[2];
   const int roots = plane::TangentRadiusRoots(a, b, c, kHeld, t);
   if (roots == 0) {
-    ErrorByte = gpserr::NoTangentCircle;
+    ErrorByte = err::gps::NoTangentCircle;
     return;
   }
   const double r1 = V(t[0]), r2 = roots == 2 ? V(t[1]) : r1;
   if (r1 <= 0) {
-    ErrorByte = gpserr::NoTangentCircle;
+    ErrorByte = err::gps::NoTangentCircle;
     return;
   }
   TCandidate cand[2];
@@ -194,14 +195,14 @@ void Solve() {
       }
     }
     if (!line) {
-      ErrorByte = gpserr::NoTangentCircle;
+      ErrorByte = err::gps::NoTangentCircle;
       return;
     }
     const double nx = line->U / g, ny = line->V / g, pp = (line->W - line->K * r1) / g;
     const double dist = nx * p.X + ny * p.Y + pp;
     const double h = std::fabs(r1 - p.R) - std::fabs(dist);
     if (h < -1e-6) {
-      ErrorByte = gpserr::NoTangentCandidate;
+      ErrorByte = err::gps::NoCircleTouchesAll;
       return;
     }
     const double t = h < 0.01 ? 0 : std::sqrt((r1 - p.R) * (r1 - p.R) - dist * dist);
@@ -218,7 +219,7 @@ void Solve() {
       if (v == TVerdict::Fail) return;
       if (v == TVerdict::Accept) break;
       if (chosen == 1) {
-        ErrorByte = gpserr::NoTangentCandidate;
+        ErrorByte = err::gps::NoCircleTouchesAll;
         return;
       }
       chosen = 1;
@@ -226,7 +227,7 @@ void Solve() {
   }
   const TCandidate& win = cand[chosen];
   if (!Residuals(win, o)) {
-    ErrorByte = gpserr::NoTangentCandidate;
+    ErrorByte = err::gps::NoCircleTouchesAll;
     return;
   }
   GpsRes[1] = win.X;

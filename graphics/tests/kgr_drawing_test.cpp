@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/view3d_curves.h"
+#include "errors/kgr.h"
 #include "graphics/kgr_statements.h"
 #include "graphics/tests/kgr_fixture.h"
 #include "runtime/io/gps_file.h"
@@ -73,15 +74,15 @@ TEST_F(KgrDrawing, UndefinedElementStopsTheStatementAndPutsThePenBack) {
   EXPECT_EQ((TStatement(code::DRAW) << Word(word::Grcol, 4) << Elem(word::P, 1, 0, 0, UndefinedValue)
                                     << Elem(word::C, 2, 5, 5, 4))
                 .Run(),
-            err::Undefined);
+            err::kgr::ElementUndefined);
   EXPECT_FALSE(Near(9, 5, Pen(15)));
   EXPECT_EQ(view->penColorIndex, 15);
   // A reversed element is refused cell by cell.
-  EXPECT_EQ((TStatement(code::DRAW) << Elem(-3, 1, 5, 5, 4)).Run(), err::Kind);
+  EXPECT_EQ((TStatement(code::DRAW) << Elem(-3, 1, 5, 5, 4)).Run(), err::kgr::BadOperand);
   EXPECT_FALSE(Near(9, 5, Pen(15)));
   // Items of the 3-D statement only.
   for (int16_t t : {word::Y, word::Z, word::H, word::Vector})
-    EXPECT_EQ((TStatement(code::DRAW) << Word(t, 10)).Run(), err::Kind) << t;
+    EXPECT_EQ((TStatement(code::DRAW) << Word(t, 10)).Run(), err::kgr::BadOperand) << t;
 }
 
 TEST_F(KgrDrawing, ArcAnglesTurnToRadiansOnTheBus) {
@@ -103,7 +104,7 @@ TEST_F(KgrDrawing, StoredSegmentsAndArcsByNumber) {
   EXPECT_FALSE(Near(1, 5, Pen(15)));
   // Undefined ones report 9 and the walk goes on.
   EXPECT_EQ((TStatement(code::DRAW) << Word(word::FiveValue, 2) << Elem(word::C, 1, 5, 5, 2)).Run(),
-            err::Undefined);
+            err::kgr::ElementUndefined);
   EXPECT_TRUE(Near(3, 5, Pen(15)));
 }
 
@@ -186,7 +187,7 @@ TEST_F(KgrDrawing, OutputOffSkipsTheDrawingGroupSilently) {
   // GETPOS leaves its point as it was.
   TStatement pick(code::GETPOS);
   pick << Elem(word::P, 1, 2, 3, 0);
-  ASSERT_EQ(pick.Run(), 0);
+  ASSERT_EQ(pick.Run(), 0) << pick.Text();
   EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase());
   EXPECT_EQ(OperandBus.Cells[3].Number(), 2);
   EXPECT_EQ(OperandBus.Cells[4].Number(), 3);
@@ -197,7 +198,7 @@ TEST_F(KgrDrawing, ScreenModeTwoWaitsAfterAGoodDrawingOnly) {
   ASSERT_EQ((TStatement(code::DRAW) << Elem(word::C, 1, 5, 5, 4)).Run(), 0);
   EXPECT_EQ(console.waits, 1);
   EXPECT_EQ(console.textScreens, 1);
-  ASSERT_EQ((TStatement(code::DRAW) << Elem(word::C, 1, 5, 5, UndefinedValue)).Run(), err::Undefined);
+  ASSERT_EQ((TStatement(code::DRAW) << Elem(word::C, 1, 5, 5, UndefinedValue)).Run(), err::kgr::ElementUndefined);
   EXPECT_EQ(console.waits, 1);
   EXPECT_EQ(console.textScreens, 2);
   ASSERT_EQ((TStatement(code::CLRVIEW)).Run(), 0);  // not a drawing: no wait
@@ -210,7 +211,7 @@ TEST_F(KgrDrawing, ScreenModeTwoWaitsAfterAGoodDrawingOnly) {
 
 TEST_F(KgrDrawing, TextSettingsAndTheirErrors) {
   view->SetTextSlant(10);
-  EXPECT_EQ((TStatement(code::TEXT) << Word(word::Italic, 60)).Run(), err::Italic);
+  EXPECT_EQ((TStatement(code::TEXT) << Word(word::Italic, 60)).Run(), err::kgr::SlantTooLarge);
   EXPECT_EQ(view->GetTextSlant(), 10);
   ASSERT_EQ((TStatement(code::TEXT) << Word(word::Italic, 20) << Word(word::A, 45) << Word(word::H, 3)
                                     << Elem(word::P, 1, 2, 7, 0) << Word(word::Grcol, 3))
@@ -223,9 +224,9 @@ TEST_F(KgrDrawing, TextSettingsAndTheirErrors) {
   EXPECT_EQ(view->GetTextPosY(), 7);
   EXPECT_EQ(view->penColorIndex, 15);
   // An undefined position point is reported as such, its value cells with it.
-  EXPECT_EQ((TStatement(code::TEXT) << Elem(word::P, 1, 4, 4, UndefinedValue)).Run(), err::TextPos);
+  EXPECT_EQ((TStatement(code::TEXT) << Elem(word::P, 1, 4, 4, UndefinedValue)).Run(), err::kgr::TextPositionUndefined);
   EXPECT_EQ(view->GetTextPosX(), 2);
-  EXPECT_EQ((TStatement(code::TEXT) << Word(word::X, 1)).Run(), err::Kind);
+  EXPECT_EQ((TStatement(code::TEXT) << Word(word::X, 1)).Run(), err::kgr::BadOperand);
 }
 
 TEST_F(KgrDrawing, TextWritesWithThePenAdvancing) {

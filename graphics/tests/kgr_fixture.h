@@ -21,6 +21,7 @@
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/operand_bus.h"
 #include "runtime/vm/variables.h"
+#include "tests/support/statement_bus.h"
 
 namespace kv::test {
 
@@ -165,39 +166,27 @@ class TProbeView final : public TKGRView {
   int backGiven = -1;
 };
 
-inline TOperandCell Num(double v) { return MakeCell(tag::Number, v); }
-inline TOperandCell Word(int16_t t, double v = 0) { return MakeCell(t, v); }
-inline TOperandCell Str(std::string_view s) {
-  TOperandCell c = MakeCell(tag::String, 0);
-  c.SetHeapStr(HeapStrNew(s));
-  return c;
-}
+inline TOperandCell Num(double v) { return NumCell(v); }
+inline TOperandCell Word(int16_t t, double v = 0) { return WordCell(t, v); }
+inline TOperandCell Str(std::string_view s) { return StrCell(s); }
 // An element reference as the interpreter pushes it: the number, then its three values.
 inline std::vector<TOperandCell> Elem(int16_t kind, int number, double a, double b, double c) {
   return {MakeCell(kind, number), MakeCell(0, a), MakeCell(0, b), MakeCell(0, c)};
 }
 
 // One statement: its word and operands from bus cell 1.
-struct TStatement {
-  explicit TStatement(int code) { cells.push_back(MakeCell(static_cast<int16_t>(100 + code), 0)); }
+struct TStatement : TStatementBus {
+  explicit TStatement(int code) : TStatementBus(100 + code) {}
   TStatement& operator<<(const TOperandCell& c) {
-    cells.push_back(c);
+    Cell(c);
     return *this;
   }
   TStatement& operator<<(const std::vector<TOperandCell>& v) {
-    cells.insert(cells.end(), v.begin(), v.end());
+    Cells(v);
     return *this;
   }
   // Dispatches it; the error byte afterwards.
-  int Run() {
-    for (size_t i = 0; i < cells.size(); ++i) OperandBus.Cells[i + 1] = cells[i];
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(static_cast<int>(cells.size()));
-    OperandBus.BusTop = static_cast<int>(cells.size());
-    KgrDispatch();
-    return ErrorByte;
-  }
-  std::vector<TOperandCell> cells;
+  int Run() { return TStatementBus::Run(KgrDispatch); }
 };
 
 class KgrFixture : public ::testing::Test {

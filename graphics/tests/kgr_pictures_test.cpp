@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/dog_bitmaps.h"
+#include "errors/kgr.h"
 #include "graphics/kgr_statements.h"
 #include "graphics/tests/kgr_fixture.h"
 #include "platform/paths.h"
@@ -91,11 +92,11 @@ TEST_F(KgrPictures, RectangleErrorsComeInTheirOrder) {
       std::vector<TOperandCell> ops;
       int error;
     } cases[] = {
-        {{Word(word::X, 801), Str(file)}, err::Right},
-        {{Word(word::Y, 601), Str(file)}, err::Bottom},
-        {{Word(word::X, 10), Num(1), Str(file)}, err::EmptyRect},
-        {{Word(word::X, 10), Num(5), Word(word::Y, 5), Num(1), Str(file)}, err::EmptyRect},
-        {{Word(word::X, 10), Num(5)}, err::FileName},
+        {{Word(word::X, 801), Str(file)}, err::kgr::RightLeftOfLeft},
+        {{Word(word::Y, 601), Str(file)}, err::kgr::BottomAboveTop},
+        {{Word(word::X, 10), Num(1), Str(file)}, err::kgr::EmptyWindow},
+        {{Word(word::X, 10), Num(5), Word(word::Y, 5), Num(1), Str(file)}, err::kgr::EmptyWindow},
+        {{Word(word::X, 10), Num(5)}, err::kgr::NoFileName},
     };
     for (const Case& c : cases) EXPECT_EQ((TStatement(statement) << c.ops).Run(), c.error) << statement;
   }

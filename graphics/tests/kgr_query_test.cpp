@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/heap_string.h"
+#include "errors/kgr.h"
 #include "graphics/kgr_statements.h"
 #include "graphics/tests/kgr_fixture.h"
 
@@ -35,7 +36,7 @@ TEST_F(KgrQuery, ArrowKeysMoveThePointByTheStep) {
   console.Enter();
   TStatement pick(code::GETPOS);
   pick << Elem(word::P, 3, 100, 500, 0) << Word(1502);
-  ASSERT_EQ(pick.Run(), 0);
+  ASSERT_EQ(pick.Run(), 0) << pick.Text();
   // The item moved down over the statement word, the result mark after it.
   EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase() + 4);
   EXPECT_EQ(OperandBus.Cells[1].Tag, word::P);
@@ -58,7 +59,7 @@ TEST_F(KgrQuery, UndefinedPointStartsAtTheCentreAndStepsChange) {
   console.Enter();
   TStatement pick(code::GETPOS);
   pick << Elem(word::P, 1, 0, 0, UndefinedValue);
-  ASSERT_EQ(pick.Run(), 0);
+  ASSERT_EQ(pick.Run(), 0) << pick.Text();
   double x, y;
   Picked(1, x, y);
   EXPECT_NEAR(x, 399 - 16, 1e-9);
@@ -73,7 +74,7 @@ TEST_F(KgrQuery, FixedDirectionsAndTheEdgesOfTheClip) {
   console.Enter();
   TStatement pick(code::GETPOS);
   pick << Elem(word::P, 1, 100, 500, 0) << Word(word::X);
-  ASSERT_EQ(pick.Run(), 0);
+  ASSERT_EQ(pick.Run(), 0) << pick.Text();
   double x, y;
   Picked(1, x, y);
   EXPECT_NEAR(x, 100, 1e-9);
@@ -86,7 +87,7 @@ TEST_F(KgrQuery, OffEndsAfterTheFirstMoveWithoutACursor) {
   console.Scan(kRight);  // never read
   TStatement pick(code::GETPOS);
   pick << Elem(word::P, 1, 100, 500, 0) << Word(word::Off);
-  ASSERT_EQ(pick.Run(), 0);
+  ASSERT_EQ(pick.Run(), 0) << pick.Text();
   double x, y;
   Picked(1, x, y);
   EXPECT_NEAR(x, 0, 1e-9);
@@ -100,7 +101,7 @@ TEST_F(KgrQuery, MouseButtonsEndWithTheirKeyCodes) {
     console.Press(button);
     TStatement pick(code::GETPOS);
     pick << Elem(word::P, 1, 100, 500, 0) << Word(1503);
-    ASSERT_EQ(pick.Run(), 0);
+    ASSERT_EQ(pick.Run(), 0) << pick.Text();
     EXPECT_EQ(QelGetNumber(1503), code);
   }
 }
@@ -110,7 +111,7 @@ TEST_F(KgrQuery, TwoPointsResizeOrMoveAsABox) {
   console.Enter();
   TStatement box(code::GETPOS);
   box << Elem(word::P, 1, 100, 500, 0) << Elem(word::P, 2, 200, 400, 0);
-  ASSERT_EQ(box.Run(), 0);
+  ASSERT_EQ(box.Run(), 0) << box.Text();
   EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase() + 8);
   double x, y;
   Picked(1, x, y);  // the anchor stays
@@ -124,7 +125,7 @@ TEST_F(KgrQuery, TwoPointsResizeOrMoveAsABox) {
   console.Enter();
   TStatement moved(code::GETPOS);
   moved << Elem(word::P, 1, 100, 500, 0) << Elem(word::P, 2, 200, 400, 0) << Word(word::NoModify);
-  ASSERT_EQ(moved.Run(), 0);
+  ASSERT_EQ(moved.Run(), 0) << moved.Text();
   Picked(1, x, y);
   EXPECT_NEAR(x, 0, 1e-9);
   EXPECT_NEAR(y, 500, 1e-9);
@@ -138,7 +139,7 @@ TEST_F(KgrQuery, CoordinatesLineShowsThePointInTheConsole) {
   console.Enter();
   TStatement pick(code::GETPOS);
   pick << Elem(word::P, 1, 100, 500, 0) << Word(word::Coords, 95) << Num(2) << Num(1);
-  ASSERT_EQ(pick.Run(), 0);
+  ASSERT_EQ(pick.Run(), 0) << pick.Text();
   ASSERT_FALSE(console.written.empty());
   EXPECT_EQ(console.written.front(), "100.0 ");  // cut at the last column
   EXPECT_EQ(console.lastColumn, 95);
@@ -152,28 +153,28 @@ TEST_F(KgrQuery, PickingErrorsDropTheStatement) {
     std::vector<TOperandCell> ops;
     int error;
   } cases[] = {
-      {{Num(1)}, err::NotPoint},
-      {{Elem(word::C, 1, 1, 1, 1)}, err::NotPoint},
+      {{Num(1)}, err::kgr::FirstNotPoint},
+      {{Elem(word::C, 1, 1, 1, 1)}, err::kgr::FirstNotPoint},
       {{Elem(word::P, 1, 1, 1, 0)[0], Elem(word::P, 1, 1, 1, 0)[1], Elem(word::P, 1, 1, 1, 0)[2],
         Elem(word::P, 1, 1, 1, 0)[3], Word(word::Coords, 0)},
-       err::Column},
+       err::kgr::ColumnOffScreen},
       {{Elem(word::P, 1, 1, 1, 0)[0], Elem(word::P, 1, 1, 1, 0)[1], Elem(word::P, 1, 1, 1, 0)[2],
         Elem(word::P, 1, 1, 1, 0)[3], Word(word::Coords, 1), Num(38)},
-       err::Row},
+       err::kgr::RowOffScreen},
       // Strings where picking writes numbers (a damaged program) are left alone.
-      {{Elem(word::P, 1, 1, 1, 0)[0], Num(1), Str("y"), Num(0)}, err::NotPoint},
+      {{Elem(word::P, 1, 1, 1, 0)[0], Num(1), Str("y"), Num(0)}, err::kgr::FirstNotPoint},
       {{Elem(word::P, 1, 1, 1, 0)[0], Elem(word::P, 1, 1, 1, 0)[1], Elem(word::P, 1, 1, 1, 0)[2],
         Elem(word::P, 1, 1, 1, 0)[3], Elem(word::P, 2, 1, 1, 0)[0], Str("x"), Num(1), Num(0)},
-       err::NotPoint},
+       err::kgr::FirstNotPoint},
   };
   for (const Case& c : cases) {
     TStatement pick(code::GETPOS);
     pick << c.ops;
-    EXPECT_EQ(pick.Run(), c.error);
+    EXPECT_EQ(pick.Run(), c.error) << pick.Text();
     EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase());
     // The statement's cells were dropped, strings freed, none overwritten by a number.
-    for (size_t i = 1; i < pick.cells.size(); ++i) {
-      if (pick.cells[i].Tag == tag::String) {
+    for (size_t i = 1; i < pick.Cells().size(); ++i) {
+      if (pick.Cells()[i].Tag == tag::String) {
         EXPECT_EQ(OperandBus.Cells[i + 1].HeapStr(), nullptr) << i;
       }
     }
@@ -237,24 +238,24 @@ TEST_F(KgrQuery, InfoErrorsLeaveTheBus) {
     std::vector<TOperandCell> ops;
     int error;
   } cases[] = {
-      {{Word(1502), Word(1503), Word(1504), Word(word::Separator), Word(word::Window)}, err::VarCount},
-      {{Word(1001), Word(word::Separator), Word(word::Grcol)}, err::NotNumberVar},
-      {{Word(1502), Word(word::Separator), Word(word::Font)}, err::NotStringVar},
-      {{Word(1001), Word(1002), Word(word::Separator), Word(word::Font)}, err::VarCount},
-      {{Word(1502), Word(word::Separator), Word(word::Scale)}, err::Kind},
+      {{Word(1502), Word(1503), Word(1504), Word(word::Separator), Word(word::Window)}, err::kgr::WrongVariableCount},
+      {{Word(1001), Word(word::Separator), Word(word::Grcol)}, err::kgr::ExpectedNumberVariable},
+      {{Word(1502), Word(word::Separator), Word(word::Font)}, err::kgr::ExpectedStringVariable},
+      {{Word(1001), Word(1002), Word(word::Separator), Word(word::Font)}, err::kgr::WrongVariableCount},
+      {{Word(1502), Word(word::Separator), Word(word::Scale)}, err::kgr::BadOperand},
   };
   for (const Case& c : cases) {
     TStatement s(code::GETINFO);
     s << c.ops;
-    EXPECT_EQ(s.Run(), c.error);
-    EXPECT_EQ(OperandBus.ArgEnd(), static_cast<int>(s.cells.size()));
+    EXPECT_EQ(s.Run(), c.error) << s.Text();
+    EXPECT_EQ(OperandBus.ArgEnd(), static_cast<int>(s.Cells().size()));
   }
   // Answers before the error stay.
   view->SetPenColorIndex(9);
   EXPECT_EQ((TStatement(code::GETINFO) << Word(1502) << Word(word::Separator) << Word(word::Grcol) << Word(1503)
                                        << Word(word::Separator) << Word(word::Shift))
                 .Run(),
-            err::Kind);
+            err::kgr::BadOperand);
   EXPECT_EQ(QelGetNumber(1502), 9);
 }
 
@@ -265,15 +266,15 @@ TEST_F(KgrQuery, VectorOperandErrors) {
     std::vector<TOperandCell> ops;
     int error;
   } cases[] = {
-      {{Num(1), Num(1), Num(1), Word(word::A, 30), Word(word::A, 40)}, err::DirectionAndAngles},
-      {{Word(word::A, 30), Num(1)}, err::SecondAngle},
-      {{Word(word::View, 0), Num(0), Num(1.5), Num(1)}, err::EmptyView},
-      {{Word(word::View, 0.5), Num(0), Num(0.4), Num(1)}, err::Right},
-      {{Word(word::View, 0), Num(0.5), Num(1), Num(0.4)}, err::Bottom},
-      {{Word(word::View, 0), Num(0), Str("x"), Num(1)}, err::Number},
-      {{Word(word::Into, 1), Num(2)}, err::Number},
-      {{Num(1), Num(2)}, err::Number},
-      {{Word(word::M, 1)}, err::Kind},
+      {{Num(1), Num(1), Num(1), Word(word::A, 30), Word(word::A, 40)}, err::kgr::DirectionAndAngles},
+      {{Word(word::A, 30), Num(1)}, err::kgr::SecondAngleMissing},
+      {{Word(word::View, 0), Num(0), Num(1.5), Num(1)}, err::kgr::ValueOutOfRange},
+      {{Word(word::View, 0.5), Num(0), Num(0.4), Num(1)}, err::kgr::RightLeftOfLeft},
+      {{Word(word::View, 0), Num(0.5), Num(1), Num(0.4)}, err::kgr::BottomAboveTop},
+      {{Word(word::View, 0), Num(0), Str("x"), Num(1)}, err::kgr::NotANumber},
+      {{Word(word::Into, 1), Num(2)}, err::kgr::NotANumber},
+      {{Num(1), Num(2)}, err::kgr::NotANumber},
+      {{Word(word::M, 1)}, err::kgr::BadOperand},
   };
   View3DState before;
   View3DGetState(before);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/kgr_statements.h"
+#include "errors/kgr.h"
 #include "graphics/kt_message_dialog.h"
 #include "graphics/tests/kgr_fixture.h"
 #include "platform/codepage.h"
@@ -91,10 +92,11 @@ TEST_F(KgrSettings, ModeStatementsCheckTheirValue) {
     int error;
     uint8_t grout, screen;
   } cases[] = {
-      {code::GROUT, Num(3), err::Grout, 2, 1},  {code::GROUT, Num(-1), err::Grout, 2, 1},
-      {code::GROUT, Num(0), 0, 0, 1},           {code::GROUT, Word(word::X, 1), err::Number, 2, 1},
-      {code::GRMODE, Num(3), err::Mode, 2, 1},  {code::GRMODE, Num(2), 0, 2, 2},
-      {code::GRMODE, Num(0), 0, 2, 0},          {code::GRMODE, Word(word::A, 1), err::Number, 2, 1},
+      {code::GROUT, Num(3), err::kgr::OutputModeUnsupported, 2, 1},
+      {code::GROUT, Num(-1), err::kgr::OutputModeUnsupported, 2, 1},
+      {code::GROUT, Num(0), 0, 0, 1},           {code::GROUT, Word(word::X, 1), err::kgr::NotANumber, 2, 1},
+      {code::GRMODE, Num(3), err::kgr::BadMode, 2, 1},  {code::GRMODE, Num(2), 0, 2, 2},
+      {code::GRMODE, Num(0), 0, 2, 0},          {code::GRMODE, Word(word::A, 1), err::kgr::NotANumber, 2, 1},
   };
   for (const Case& c : cases) {
     GraphOutputMode = 2;
@@ -106,11 +108,11 @@ TEST_F(KgrSettings, ModeStatementsCheckTheirValue) {
     // The console switches only for an accepted GRMODE.
     EXPECT_EQ(console.modes.size(), c.code == code::GRMODE && c.error == 0 ? 1u : 0u);
   }
-  EXPECT_EQ(TStatement(code::GROUT).Run(), err::Number);  // no operand at all
+  EXPECT_EQ(TStatement(code::GROUT).Run(), err::kgr::NotANumber);  // no operand at all
 }
 
 TEST_F(KgrSettings, UnknownStatementCodesAndAcceptedNoOps) {
-  EXPECT_EQ(TStatement(40).Run(), err::Unknown);
+  EXPECT_EQ(TStatement(40).Run(), err::kgr::UnknownStatementCode);
   EXPECT_EQ((TStatement(code::SHSC) << Num(1)).Run(), 0);
   EXPECT_EQ((TStatement(code::HARDCOPY) << Str("x")).Run(), 0);
   EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase());
@@ -121,12 +123,12 @@ TEST_F(KgrSettings, WindowChecksItsCornersAndKeepsAspectWithProp) {
     std::vector<TOperandCell> ops;
     int error;
   } cases[] = {
-      {{Num(5), Num(0), Num(1), Num(10)}, err::Right},
-      {{Num(0), Num(5), Num(10), Num(5)}, err::Bottom},
-      {{Num(0), Num(0), Num(0), Num(0), Word(word::Prop)}, err::EmptyRect},
-      {{Num(0), Num(0), Num(10)}, err::Count},
-      {{Num(0), Num(0), Num(10), Num(10), Num(1), Num(1)}, err::Count},
-      {{Num(0), Str("a"), Num(10), Num(10)}, err::Number},
+      {{Num(5), Num(0), Num(1), Num(10)}, err::kgr::RightLeftOfLeft},
+      {{Num(0), Num(5), Num(10), Num(5)}, err::kgr::BottomAboveTop},
+      {{Num(0), Num(0), Num(0), Num(0), Word(word::Prop)}, err::kgr::EmptyWindow},
+      {{Num(0), Num(0), Num(10)}, err::kgr::WrongOperandCount},
+      {{Num(0), Num(0), Num(10), Num(10), Num(1), Num(1)}, err::kgr::WrongOperandCount},
+      {{Num(0), Str("a"), Num(10), Num(10)}, err::kgr::NotANumber},
   };
   for (const Case& c : cases) {
     view->SetWindow(-1, -2, 3, 4);
@@ -148,9 +150,9 @@ TEST_F(KgrSettings, WindowChecksItsCornersAndKeepsAspectWithProp) {
 }
 
 TEST_F(KgrSettings, ViewportNeedsFourNumbersAndAnArea) {
-  EXPECT_EQ((TStatement(code::VIEW) << Num(0) << Num(0) << Num(1)).Run(), err::Count);
-  EXPECT_EQ((TStatement(code::VIEW) << Num(0) << Num(0) << Num(1) << Word(word::X, 1)).Run(), err::Number);
-  EXPECT_EQ((TStatement(code::VIEW) << Num(0.5) << Num(0) << Num(0.5) << Num(1)).Run(), err::EmptyView);
+  EXPECT_EQ((TStatement(code::VIEW) << Num(0) << Num(0) << Num(1)).Run(), err::kgr::WrongOperandCount);
+  EXPECT_EQ((TStatement(code::VIEW) << Num(0) << Num(0) << Num(1) << Word(word::X, 1)).Run(), err::kgr::NotANumber);
+  EXPECT_EQ((TStatement(code::VIEW) << Num(0.5) << Num(0) << Num(0.5) << Num(1)).Run(), err::kgr::ValueOutOfRange);
   ASSERT_EQ((TStatement(code::VIEW) << Num(0) << Num(0) << Num(0.5) << Num(0.5)).Run(), 0);
   double l, r, b, t;
   view->GetViewportFractions(l, r, b, t);
@@ -165,7 +167,7 @@ TEST_F(KgrSettings, ColourLineAndBackground) {
   EXPECT_EQ(view->backGiven, 255);
   ASSERT_EQ((TStatement(code::SETLINE) << Num(2)).Run(), 0);
   EXPECT_EQ(view->lineType, 2);
-  EXPECT_EQ((TStatement(code::GRCOL) << Str("4")).Run(), err::Number);
+  EXPECT_EQ((TStatement(code::GRCOL) << Str("4")).Run(), err::kgr::NotANumber);
   EXPECT_EQ(view->penColorIndex, 4);
 }
 
@@ -181,7 +183,7 @@ TEST_F(KgrSettings, GrcolIsRecordedWhileRecordingIsOn) {
 }
 
 TEST_F(KgrSettings, FontNeedsANameAndTakesASlant) {
-  EXPECT_EQ((TStatement(code::FONT) << Num(1)).Run(), err::FontName);
+  EXPECT_EQ((TStatement(code::FONT) << Num(1)).Run(), err::kgr::BadFontName);
   view->SetTextSlant(20);
   ASSERT_EQ((TStatement(code::FONT) << Str("NOSUCH.FNT")).Run(), 0);
   EXPECT_EQ(view->GetTextSlant(), 0);
@@ -226,8 +228,8 @@ TEST_F(KgrSettings, ShiftAndScaleByModifiers) {
   view->GetWorldWindow(x1, x2, y1, y2);
   EXPECT_EQ(x1, -0.5);
   EXPECT_EQ(y1, -2);  // ky defaults to 1
-  EXPECT_EQ((TStatement(code::SCALE) << Word(word::X, 0)).Run(), err::Factor);
-  EXPECT_EQ((TStatement(code::SHIFT) << Num(1)).Run(), err::Kind);
+  EXPECT_EQ((TStatement(code::SCALE) << Word(word::X, 0)).Run(), err::kgr::ScaleNotPositive);
+  EXPECT_EQ((TStatement(code::SHIFT) << Num(1)).Run(), err::kgr::BadOperand);
   view->GetWorldWindow(x1, x2, y1, y2);
   EXPECT_EQ(x1, -0.5);
 }
@@ -265,8 +267,8 @@ TEST_F(KgrSettings, ClipAreaNarrowsWithinTheViewport) {
   ASSERT_EQ((TStatement(code::CLIPAREA) << Word(word::Off)).Run(), 0);
   EXPECT_EQ(view->viewportLimit, (TPixelRect{0, 0, 799, 599}));
   EXPECT_EQ(view->pixelViewport, vp);
-  EXPECT_EQ((TStatement(code::CLIPAREA) << Num(1) << Num(1) << Num(5)).Run(), err::ClipArea);
-  EXPECT_EQ((TStatement(code::CLIPAREA) << Num(1) << Num(1) << Num(5) << Str("x")).Run(), err::ClipArea);
+  EXPECT_EQ((TStatement(code::CLIPAREA) << Num(1) << Num(1) << Num(5)).Run(), err::kgr::BadOperandWord);
+  EXPECT_EQ((TStatement(code::CLIPAREA) << Num(1) << Num(1) << Num(5) << Str("x")).Run(), err::kgr::BadOperandWord);
 }
 
 TEST_F(KgrSettings, DriveRecordsIntoAMetafileAndComesBack) {

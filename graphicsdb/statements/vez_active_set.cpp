@@ -8,6 +8,7 @@
 #include "core/error_byte.h"
 #include "core/long_string.h"
 #include "core/unaligned.h"
+#include "errors/vez.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
@@ -31,7 +32,7 @@ constexpr int32_t kKcadActSet = 196, kKcadUndo = 129;
 constexpr int16_t kOff = 41, kFoundRanges = 102, kPoint = 114, kBmap = 127, kOut = 128, kDraw = 150, kGrCol = 162,
                   kStopOnMove = 163, kXor = 189, kMode = 157;
 
-int32_t Int(int i) { return static_cast<int32_t>(std::lround(std::clamp(Value(i), -2e9, 2e9))); }
+int32_t Int(int i) { return static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), -2e9, 2e9))); }
 
 void UndoPut() {
   if (auto put = KcadFunction<TKcadVoidFn>(TKcadFn::CallUndoPut)) put();
@@ -80,9 +81,9 @@ void KcadActSet() {
   double setNumber = 0;
   std::vector<int32_t> lockAddress;
   int16_t previous = 0;  // the word an OFF switches off
-  for (int i = Vez.Start + 1; i <= Vez.End && !haveSet; ++i) {
-    const int16_t t = TagAt(i);
-    if (IsString(i)) {
+  for (int i = Vez.Word + 1; i <= Vez.Count && !haveSet; ++i) {
+    const int16_t t = Vez.Cell(i).Tag;
+    if (Vez.IsStringAt(i)) {
       std::string word = TakeStringAt(i);
       const size_t from = word.find_first_not_of(" \t"), to = word.find_last_not_of(" \t");
       word = from == std::string::npos ? std::string() : word.substr(from, to - from + 1);
@@ -108,15 +109,15 @@ void KcadActSet() {
       case kGrCol: s.Colour = Int(i); break;
       case kStopOnMove: stop = true; break;
       default:
-        if (!IsNumber(i)) {
-          ErrorByte = 113;
+        if (!Vez.IsNumberAt(i)) {
+          ErrorByte = err::vez::BadOperand;
           return;
         }
         if (option == kShowLocks && lockAddress.size() < 2) {
           lockAddress.push_back(Int(i));
         } else {
           haveSet = true;
-          setNumber = Value(i);
+          setNumber = Vez.NumberAt(i);
         }
     }
     previous = t;
@@ -128,7 +129,7 @@ void KcadActSet() {
       s.ActiveSet = static_cast<int32_t>(std::lround(setNumber));
     } else {
       s.ActiveSet = 0;
-      ErrorByte = 130;
+      ErrorByte = err::vez::SetNumberRange;
     }
   }
   if (out && KcadAttached()) {
@@ -171,15 +172,15 @@ void KcadActSet() {
 
 void KcadUndo() {
   if (!KcadAttached()) return;
-  const int i = Vez.Start + 1;
-  if (i > Vez.End) {
+  const int i = Vez.Word + 1;
+  if (i > Vez.Count) {
     Dog.AutoUndo = 0;
     DogSegmEnd();
     if (auto init = KcadFunction<TKcadVoidFn>(TKcadFn::CallUndoInit)) init();
     return;
   }
-  const int16_t t = TagAt(i);
-  if (IsString(i)) {
+  const int16_t t = Vez.Cell(i).Tag;
+  if (Vez.IsStringAt(i)) {
     if (auto block = KcadFunction<void (*)(PLongStr)>(TKcadFn::kcadUndoBlock)) {
       PLongStr text = LongStrNew(TakeStringAt(i));
       block(text);
@@ -196,8 +197,8 @@ void KcadUndo() {
     }
     return;
   }
-  if (!IsNumber(i) || Value(i) < 0 || Value(i) > 32767) {
-    ErrorByte = 113;
+  if (!Vez.IsNumberAt(i) || Vez.NumberAt(i) < 0 || Vez.NumberAt(i) > 32767) {
+    ErrorByte = err::vez::BadOperand;
     return;
   }
   Dog.AutoUndo = 1;

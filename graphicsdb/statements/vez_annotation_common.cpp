@@ -6,6 +6,7 @@
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/statements/vez_module.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "runtime/vm/geo_usage.h"
 #include "runtime/vm/variables.h"
@@ -20,18 +21,20 @@ Real48 R48(double v) {
 
 std::string StoredText(int i, size_t capacity) { return DogTextEncode(TakeStringAt(i)).substr(0, capacity); }
 
-bool IsNumberVariable(int i) { return TagAt(i) >= tag::LastErrorNumber && IsNumber(i); }
-bool IsStringVariable(int i) { return tag::IsStringVariable(TagAt(i)) || (TagAt(i) != tag::String && IsString(i)); }
+bool IsNumberVariable(int i) { return Vez.Cell(i).Tag >= tag::LastErrorNumber && Vez.IsNumberAt(i); }
+bool IsStringVariable(int i) {
+  return tag::IsStringVariable(Vez.Cell(i).Tag) || (Vez.Cell(i).Tag != tag::String && Vez.IsStringAt(i));
+}
 
 void SetNumberVariable(int i, double v) {
-  Cell(i).SetNumber(v);
+  Vez.Cell(i).SetNumber(v);
   QelStoreCell(i);
 }
 
 void SetStringVariable(int i, std::string_view text) {
   if (IsStringVariable(i)) {
-    PHeapStr old = Cell(i).HeapStr();
-    Cell(i).SetHeapStr(HeapStrNew(text));
+    PHeapStr old = Vez.Cell(i).HeapStr();
+    Vez.Cell(i).SetHeapStr(HeapStrNew(text));
     HeapStrFree(old);
     QelStoreCell(i);
   }

@@ -9,6 +9,7 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
+#include "errors/vez.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/annotations/dog_annotation_drawers.h"
@@ -38,23 +39,23 @@ void SetTextHeight(double h, double second) {
 
 void FontSize() {
   if (DogRecordingBlocked()) return;
-  int i = Vez.Start + 1;
-  if (i > Vez.End) return;
+  int i = Vez.Word + 1;
+  if (i > Vez.Count) return;
   static const double kHeights[6] = {2.0, 2.5, 3.0, 5.0, 7.0, 10.0};
-  if (TagAt(i) == kReal) {
-    double h = Value(i);
-    if (!Cell(i).HasOperand() && i + 1 <= Vez.End && IsNumber(i + 1)) h = Value(++i);
+  if (Vez.Cell(i).Tag == kReal) {
+    double h = Vez.NumberAt(i);
+    if (!Vez.Cell(i).HasOperand() && i + 1 <= Vez.Count && Vez.IsNumberAt(i + 1)) h = Vez.NumberAt(++i);
     if (std::isfinite(h)) SetTextHeight(h, h);
-  } else if (IsNumber(i)) {
-    const double v = Value(i);
+  } else if (Vez.IsNumberAt(i)) {
+    const double v = Vez.NumberAt(i);
     const int n = std::isfinite(v) ? static_cast<int>(std::clamp<double>(std::nearbyint(v), 1, 6)) : 1;
     SetTextHeight(kHeights[n - 1], 2 * kHeights[n - 1]);
   }
   // The REAL form reproduces the height whatever it came from.
   DogRecordText("fontSize real " + XbFloatToText(Real48Decode(DogBase.TextHeight)));
-  if (++i > Vez.End) return;
-  if (!IsString(i)) {
-    ErrorByte = 113;
+  if (++i > Vez.Count) return;
+  if (!Vez.IsStringAt(i)) {
+    ErrorByte = err::vez::BadOperand;
     return;
   }
   std::string word = TakeStringAt(i).substr(0, 5);
@@ -90,8 +91,8 @@ void Format() {
     ErrorByte = e;
     n.Store();
   };
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p)) return fail(52);
@@ -103,7 +104,7 @@ void Format() {
       corner = {101, p.Number, x, y};
       i += 4;
     } else if (t == kSize) {
-      const double v = std::nearbyint(Value(i));
+      const double v = std::nearbyint(Vez.NumberAt(i));
       if (!(v >= 11 && v <= 99)) return fail(54);
       r.Number = static_cast<uint8_t>(v);
       ++i;
@@ -111,14 +112,14 @@ void Format() {
       r.Rotated = 1;
       ++i;
     } else if (t == kH) {
-      height = std::nearbyint(Value(i));
+      height = std::nearbyint(Vez.NumberAt(i));
       ++i;
     } else if (t == kN) {
-      const double k = std::nearbyint(Value(i));
+      const double k = std::nearbyint(Vez.NumberAt(i));
       if (!(k >= 1 && k <= 15)) return fail(29);
       field = static_cast<int>(k);
       ++i;
-    } else if (IsString(i)) {
+    } else if (Vez.IsStringAt(i)) {
       if (field == 0) return fail(32);
       r.FieldText[field - 1] = StoredText(i, 40);
       r.FieldHeight[field - 1] = static_cast<uint8_t>(std::clamp<double>(std::nearbyint(height * 10), 0, 255));
@@ -189,8 +190,8 @@ void GTabl() {
     StoreUnaligned<int16_t>(values + 2 * count++, ElementNumber(v));
     return true;
   };
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p)) return fail(61);
@@ -204,19 +205,19 @@ void GTabl() {
       i += 3;
     } else if (t == kX || t == kY) {
       list = t == kX ? 1 : 2;
-      if (!add(Value(i))) return fail(60);
+      if (!add(Vez.NumberAt(i))) return fail(60);
     } else if (t == kN) {
       if (list == 0) return fail(62);
       const uint8_t count = list == 1 ? r.Columns : r.Rows;
       if (count == 0) return fail(62);
       const int16_t last =
           LoadUnaligned<int16_t>(reinterpret_cast<const uint8_t*>(list == 1 ? r.Width : r.Height) + 2 * (count - 1));
-      const double times = std::nearbyint(Value(i));
+      const double times = std::nearbyint(Vez.NumberAt(i));
       for (int k = 1; k < times; ++k)
         if (!add(last)) return fail(60);
-    } else if (IsNumber(i)) {
+    } else if (Vez.IsNumberAt(i)) {
       if (list == 0) return fail(62);
-      if (!add(Value(i))) return fail(60);
+      if (!add(Vez.NumberAt(i))) return fail(60);
     } else {
       return fail(61);
     }
@@ -240,7 +241,7 @@ void GTabl() {
 void GTablOut() {
   if (DogRecordingBlocked()) return;
   if (!DogLastTable.Exists) {
-    ErrorByte = 72;
+    ErrorByte = err::vez::NoTable;
     return;
   }
   struct TEntry {
@@ -253,49 +254,49 @@ void GTablOut() {
   uint8_t mode = 1;
   int numbers = 0, row = 0, column = 0;
   const TDogTable& table = DogLastTable.Record;
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kH) {
-      height = Value(i);
+      height = Vez.NumberAt(i);
     } else if (t == kMode) {
-      const double m = std::nearbyint(Value(i));
+      const double m = std::nearbyint(Vez.NumberAt(i));
       if (m != 1 && m != 2) {
-        ErrorByte = 65;
+        ErrorByte = err::vez::TableModeRange;
         return;
       }
       mode = static_cast<uint8_t>(m);
-    } else if (IsNumber(i)) {
-      const double v = std::nearbyint(Value(i));
+    } else if (Vez.IsNumberAt(i)) {
+      const double v = std::nearbyint(Vez.NumberAt(i));
       if (numbers == 0) {
         if (!(v >= 1 && v <= table.Rows)) {
-          ErrorByte = 66;
+          ErrorByte = err::vez::TableRowRange;
           return;
         }
         row = static_cast<int>(v);
       } else if (numbers == 1) {
         if (!(v >= 1 && v <= table.Columns)) {
-          ErrorByte = 67;
+          ErrorByte = err::vez::TableColumnRange;
           return;
         }
         column = static_cast<int>(v);
       } else {
-        ErrorByte = 68;
+        ErrorByte = err::vez::TableExtraNumber;
         return;
       }
       ++numbers;
-    } else if (IsString(i)) {
+    } else if (Vez.IsStringAt(i)) {
       if (numbers != 2) {
-        ErrorByte = 69;
+        ErrorByte = err::vez::TableTextWithoutCell;
         return;
       }
       if (entries.size() == 10) {
-        ErrorByte = 70;
+        ErrorByte = err::vez::TooManyTableTexts;
         return;
       }
       entries.push_back({mode, static_cast<uint8_t>(row), static_cast<uint8_t>(column), height, StoredText(i, 80)});
       numbers = 0;
     } else {
-      ErrorByte = 71;
+      ErrorByte = err::vez::BadTableOperand;
       return;
     }
   }
@@ -338,8 +339,8 @@ void Sher() {
     ErrorByte = e;
     n.Store();
   };
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p)) return fail(58);
@@ -354,17 +355,17 @@ void Sher() {
       continue;
     }
     if (t == kMode) {
-      const double m = std::nearbyint(Value(i));
+      const double m = std::nearbyint(Vez.NumberAt(i));
       if (!(m >= 1 && m <= 3)) return fail(57);
       r.Kind = static_cast<uint8_t>(m);
     } else if (t == kA) {
-      angle = Value(i) * kDegree;
+      angle = Vez.NumberAt(i) * kDegree;
       r.Angle = R48(angle);
-    } else if (IsNumber(i)) {
+    } else if (Vez.IsNumberAt(i)) {
       ShortString s;
-      RealToTrimmedStr(2, R48(Value(i)), s);
+      RealToTrimmedStr(2, R48(Vez.NumberAt(i)), s);
       r.Text = s.View().substr(0, 20);
-    } else if (IsString(i)) {
+    } else if (Vez.IsStringAt(i)) {
       r.Text = StoredText(i, 20);
     } else {
       return fail(58);
@@ -393,16 +394,16 @@ void StringStatement() {
   uint8_t font = 0;
   std::vector<int> results;
   std::string last;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p)) {
-        ErrorByte = 86;
+        ErrorByte = err::vez::BadStringOperand;
         return;
       }
       if (!p.Defined) {
-        ErrorByte = 85;
+        ErrorByte = err::vez::StringPointUndefined;
         return;
       }
       x = p.X;
@@ -413,11 +414,11 @@ void StringStatement() {
       continue;
     }
     if (t == kH) {
-      height = Value(i);
+      height = Vez.NumberAt(i);
     } else if (t == kA) {
-      angle = Value(i) * kDegree;
+      angle = Vez.NumberAt(i) * kDegree;
     } else if (t == kN) {
-      const double v = std::nearbyint(Value(i));
+      const double v = std::nearbyint(Vez.NumberAt(i));
       font = v >= 1 && v <= 10 ? static_cast<uint8_t>(v) : 1;
       if (tXMLBase* base = DogXml.Base.get(); base && DogXmlBaseActive())
         for (int k = 0; k < base->FontCount(); ++k) {
@@ -427,7 +428,7 @@ void StringStatement() {
         }
     } else if (IsNumberVariable(i)) {
       if (results.size() < 3) results.push_back(i);
-    } else if (IsString(i)) {
+    } else if (Vez.IsStringAt(i)) {
       last = StoredText(i, 80);
       if (positioned) {
         TNewRecord<TDogString> n(kDogString);
@@ -448,7 +449,7 @@ void StringStatement() {
         positioned = false;
       }
     } else {
-      ErrorByte = 86;
+      ErrorByte = err::vez::BadStringOperand;
       return;
     }
     ++i;

@@ -7,6 +7,7 @@
 
 #include "core/error_byte.h"
 #include "core/heap_string.h"
+#include "errors/vez.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -139,8 +140,8 @@ bool DogReadBaseFileName(int n, std::string& name, bool& xml) {
   ErrorContext = " : ";
   name.clear();
   xml = false;
-  const int i = Vez.Start + n;
-  if (i > Vez.End || !vez::IsString(i)) return false;
+  const int i = Vez.Word + n;
+  if (i > Vez.Count || !Vez.IsStringAt(i)) return false;
   name = TakeStringAt(i).substr(0, 255);
   const size_t slash = name.find_last_of("\\/:");
   const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -181,7 +182,7 @@ bool DogOpenOldBase(const std::string& name, bool xml) {
     try {
       DogXml.Base = platform::FileExists(name) ? tXMLBase::CreateFromFile(name, nullptr, nullptr) : DogNewXmlBase(name);
     } catch (const std::exception& e) {
-      ErrorByte = 1;
+      ErrorByte = err::vez::BaseIoError;
       ErrorContext = std::string(" : ") + e.what();
       return false;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/error_byte.h"
+#include "errors/vez.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/output/dog_bmp_header.h"
 #include "graphicsdb/output/dog_output.h"
@@ -68,16 +69,16 @@ void Bitmap() {
   double x = 0, y = 0, scale = 1;
   bool visible = false, transparent = false, noScale = false, colourAllowed = false;
   int32_t colour = kAutoTransparent;
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    const int16_t t = TagAt(i);
-    if (IsString(i)) {
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    const int16_t t = Vez.Cell(i).Tag;
+    if (Vez.IsStringAt(i)) {
       name = TakeStringAt(i);
     } else if (t == kX) {
-      x = Value(i);
+      x = Vez.NumberAt(i);
     } else if (t == kY) {
-      y = Value(i);
+      y = Vez.NumberAt(i);
     } else if (t == kM) {
-      scale = Value(i);
+      scale = Vez.NumberAt(i);
     } else if (t == kVisible) {
       visible = true;
     } else if (t == kTransparent) {
@@ -85,17 +86,17 @@ void Bitmap() {
       continue;
     } else if (t == kNoScale) {
       noScale = true;
-    } else if (IsNumber(i)) {
+    } else if (Vez.IsNumberAt(i)) {
       if (!colourAllowed) {
-        ErrorByte = 1;
+        ErrorByte = err::vez::BaseIoError;
         return;
       }
-      colour = static_cast<int32_t>(std::lround(std::clamp(Value(i), -2e9, 2e9)));
+      colour = static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), -2e9, 2e9)));
     }
     colourAllowed = false;
   }
   if (name.empty() || scale == 0) {
-    ErrorByte = 115;
+    ErrorByte = err::vez::BlockBoundsNeedFour;
     return;
   }
   const bool model = platform::AnsiUpperCase(name).find("{MODEL}") != std::string::npos;
@@ -109,11 +110,11 @@ void Bitmap() {
   TDogBmpInfo info;
   if (file.empty() || !platform::FileExists(file) || !platform::ReadNativeFile(platform::NativePath(file), bytes) ||
       !DogReadBmpHeaders(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), info)) {
-    ErrorByte = 118;
+    ErrorByte = err::vez::BadBitmapFile;
     return;
   }
   if (stored.size() > 255) {
-    ErrorByte = 118;
+    ErrorByte = err::vez::BadBitmapFile;
     return;
   }
   TNewRecord<TDogBitmap> n(kDogBitmap);

@@ -369,17 +369,17 @@ class TListWindow {
 
 // SHIFT at i with its four following colours; the operand index after them, or 0 on an error.
 int ReadShift(int i, TBrowserColours& colours) {
-  if (i + 4 > Vez.End) {
+  if (i + 4 > Vez.Count) {
     Fail(err::vez::TooFewOperands);
     return 0;
   }
   uint8_t v[5];
   for (int k = 0; k < 5; ++k) {
-    if (k > 0 && !IsNumber(i + k)) {
+    if (k > 0 && !Vez.IsNumberAt(i + k)) {
       Fail(err::vez::BadOperand);
       return 0;
     }
-    const double x = Value(i + k);
+    const double x = Vez.NumberAt(i + k);
     if (!(x >= -0.5 && x < 15.5)) {
       Fail(err::vez::BlockBoundsNeedFour);
       return 0;
@@ -393,10 +393,10 @@ int ReadShift(int i, TBrowserColours& colours) {
 void LookSegm() {
   bool noText = false;
   bool havePath = false;
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    if (TagAt(i) == kNoText) noText = true;
-    else if (IsString(i) && !havePath) {
-      if (!DogReadFileNameOperand(i - Vez.Start)) return;
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    if (Vez.Cell(i).Tag == kNoText) noText = true;
+    else if (Vez.IsStringAt(i) && !havePath) {
+      if (!DogReadFileNameOperand(i - Vez.Word)) return;
       havePath = true;
     } else return Fail(err::vez::BadFileOperand);
   }
@@ -413,15 +413,15 @@ void LookSegm() {
 bool ReadListOperands(bool select, TBrowserColours& colours, bool& noText, std::vector<std::string>& texts,
                       int& result) {
   result = 0;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kShift) {
       i = ReadShift(i, colours);
       if (i == 0) return false;
     } else if (t == kNoText && !select) {
       noText = true;
       ++i;
-    } else if (IsString(i)) {
+    } else if (Vez.IsStringAt(i)) {
       if (select && result == 0 && t != tag::String) {
         result = i;
       } else {
@@ -463,20 +463,20 @@ void ListStatement(bool select) {
   }
   if (!select) return;
   // The variable's cell over the statement word, then the results mark.
-  const int s = Vez.Start;
-  TOperandCell cell = Cell(result);
+  const int s = Vez.Word;
+  TOperandCell cell = Vez.Cell(result);
   void* address = OperandBus.BusAddress[result];
   const int32_t type = OperandBus.BusElementType[result];
-  Cell(result).SetHeapStr(nullptr);
-  BusFreeCells(s, Vez.End);
+  Vez.Cell(result).SetHeapStr(nullptr);
+  BusFreeCells(s, Vez.Count);
   PHeapStr old = cell.HeapStr();
   HeapStrFree(old);
   cell.SetHeapStr(HeapStrNew(path));
-  Cell(s) = cell;
+  Vez.Cell(s) = cell;
   OperandBus.BusAddress[s] = address;
   OperandBus.BusElementType[s] = type;
-  Cell(s + 1) = MakeCell(tag::OpenArgList, 0);
-  Cell(s + 1).SetWord(1, 1);
+  Vez.Cell(s + 1) = MakeCell(tag::OpenArgList, 0);
+  Vez.Cell(s + 1).SetWord(1, 1);
 }
 
 void LookBase() { ListStatement(false); }

@@ -23,8 +23,8 @@ TVezKeptState::~TVezKeptState() {
 }
 
 TVezOperandsConsumed::~TVezOperandsConsumed() {
-  BusFreeCells(Vez.Start + 1, Vez.End);
-  OperandBus.SetArgEnd(Vez.Start);
+  BusFreeCells(Vez.Word + 1, Vez.Count);
+  OperandBus.SetArgEnd(Vez.Word);
 }
 
 bool VezConfirmElement() {

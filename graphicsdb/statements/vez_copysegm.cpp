@@ -15,6 +15,7 @@
 #include "core/error_byte.h"
 #include "core/real48.h"
 #include "core/unaligned.h"
+#include "errors/vez.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/exchange/dog_models.h"
 #include "graphicsdb/format/dog_record_fields.h"
@@ -109,7 +110,7 @@ bool ResolveOtherPath(std::string_view path, int32_t& page) {
       }
     }
     if (next < 0) {
-      ErrorByte = 90;
+      ErrorByte = err::vez::SegmentNotFound;
       ErrorContext = " : " + (DogXmlBaseActive() ? element : platform::OemToAnsi(element));
       return false;
     }
@@ -279,29 +280,29 @@ void CopySegm() {
   std::vector<int> strings;
   bool havePoint = false, haveRot = false, haveConv = false;
   double tx = 0, ty = 0, rot = 0, conv = 1;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
-    if (IsString(i)) {
-      strings.push_back(i - Vez.Start);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
+    if (Vez.IsStringAt(i)) {
+      strings.push_back(i - Vez.Word);
       ++i;
     } else if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p)) {
-        ErrorByte = 89;
+        ErrorByte = err::vez::BadBlockOperand;
         return;
       }
       if (!p.Defined) {
-        ErrorByte = 88;
+        ErrorByte = err::vez::BlockBasePointUndefined;
         return;
       }
       havePoint = true, tx = p.X, ty = p.Y;
       i += 4;
     } else if (t == kRot) {
-      haveRot = true, rot = Value(i++);
+      haveRot = true, rot = Vez.NumberAt(i++);
     } else if (t == kConv) {
-      haveConv = true, conv = Value(i++);
+      haveConv = true, conv = Vez.NumberAt(i++);
     } else {
-      ErrorByte = 89;
+      ErrorByte = err::vez::BadBlockOperand;
       return;
     }
   }
@@ -358,7 +359,7 @@ void CopySegm() {
     if (c.Source == addressed || c.Source == working) {
       back();
       DogSegmEnd();
-      ErrorByte = 74;
+      ErrorByte = err::vez::CopyIntoItself;
       return;
     }
     DogRestorePositionState(at);

@@ -36,8 +36,8 @@ struct TDimensionOperands {
 
   // A string, SIZE, SHIFT or FRACT at i; false for another operand.
   bool Read(int i) {
-    const int16_t t = TagAt(i);
-    if (IsString(i)) {
+    const int16_t t = Vez.Cell(i).Tag;
+    if (Vez.IsStringAt(i)) {
       std::string s = StoredText(i, 40);
       if (LastTag == kSize || !Text1Set) {
         if (LastTag == kSize) Text2 = s;
@@ -50,12 +50,12 @@ struct TDimensionOperands {
       }
     } else if (t == kSize) {
       SizeGiven = true;
-      Size = Value(i);
+      Size = Vez.NumberAt(i);
       if (!std::isfinite(Size)) Size = 0;
     } else if (t == kShift) {
-      Shift = ElementNumber(Value(i));
+      Shift = ElementNumber(Vez.NumberAt(i));
     } else if (t == kFract) {
-      Fract = static_cast<uint8_t>(std::lround(std::clamp(Value(i), 0.0, 255.0)));
+      Fract = static_cast<uint8_t>(std::lround(std::clamp(Vez.NumberAt(i), 0.0, 255.0)));
     } else {
       return false;
     }
@@ -113,8 +113,8 @@ void SizeL() {
     ErrorByte = e;
     n.Store();
   };
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p)) return fail(5);
@@ -127,18 +127,18 @@ void SizeL() {
       }
       i += 4;
     } else if (t == kA) {
-      angle = Value(i) * kDegree;
+      angle = Vez.NumberAt(i) * kDegree;
       r.Angle = R48(angle);
       ++i;
     } else if (t == kM) {
-      offset = Value(i);
+      offset = Vez.NumberAt(i);
       offsetGiven = true;
       r.Offset = R48(offset);
       ++i;
-    } else if (IsNumber(i)) {
+    } else if (Vez.IsNumberAt(i)) {
       if (o.Numbers == 2) return fail(5);
-      o.Deviation[o.Numbers++] = Value(i);
-      (o.Numbers == 1 ? r.UpperDev : r.LowerDev) = R48(Value(i));
+      o.Deviation[o.Numbers++] = Vez.NumberAt(i);
+      (o.Numbers == 1 ? r.UpperDev : r.LowerDev) = R48(Vez.NumberAt(i));
       ++i;
     } else if (o.Read(i)) {
       r.Text1 = o.Text1;
@@ -195,8 +195,8 @@ void SizeR() {
     ErrorByte = e;
     n.Store();
   };
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP || t == kC) {
       TElementOperand e;
       if (!ElementAt(i, e)) return fail(49);
@@ -213,16 +213,16 @@ void SizeR() {
       r.Kind = t == kR ? 1 : t == kD ? 2 : 3;
       ++i;
     } else if (t == kA) {
-      angle = Value(i) * kDegree;
+      angle = Vez.NumberAt(i) * kDegree;
       r.Angle = R48(angle);
       ++i;
     } else if (t == kM) {
-      r.Shelf = static_cast<int16_t>(std::abs(ElementNumber(Value(i))));
+      r.Shelf = static_cast<int16_t>(std::abs(ElementNumber(Vez.NumberAt(i))));
       ++i;
-    } else if (IsNumber(i)) {
+    } else if (Vez.IsNumberAt(i)) {
       if (o.Numbers == 2) return fail(48);
-      o.Deviation[o.Numbers++] = Value(i);
-      (o.Numbers == 1 ? r.UpperDev : r.LowerDev) = R48(Value(i));
+      o.Deviation[o.Numbers++] = Vez.NumberAt(i);
+      (o.Numbers == 1 ? r.UpperDev : r.LowerDev) = R48(Vez.NumberAt(i));
       ++i;
     } else if (o.Read(i)) {
       r.Text1 = o.Text1;
@@ -279,8 +279,8 @@ void SizeA() {
     ErrorByte = e;
     n.Store();
   };
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p)) return fail(43);
@@ -292,18 +292,18 @@ void SizeA() {
       i += 4;
     } else if (t == kA) {
       if (angles == 2) return fail(41);
-      double v = Value(i) * kDegree;
+      double v = Vez.NumberAt(i) * kDegree;
       if (v < 0) v += std::ceil(-v / (2 * M_PI)) * 2 * M_PI;
       a[angles++] = v;
       (angles == 1 ? r.StartAngle : r.EndAngle) = R48(v);
       ++i;
     } else if (t == kR) {
       if (radii == 2) return fail(40);
-      radius[radii++] = Value(i);
-      (radii == 1 ? r.Radius : r.ExtRadius) = R48(Value(i));
+      radius[radii++] = Vez.NumberAt(i);
+      (radii == 1 ? r.Radius : r.ExtRadius) = R48(Vez.NumberAt(i));
       ++i;
     } else if (t == kFract) {
-      if (!(Value(i) < 3)) return fail(42);
+      if (!(Vez.NumberAt(i) < 3)) return fail(42);
       o.Read(i);
       r.Form = o.Fract;
       o.LastTag = t;

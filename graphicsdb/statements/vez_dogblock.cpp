@@ -79,10 +79,10 @@ bool Fail(uint8_t e) {
 }
 
 bool ReadOperands(TOperands& o) {
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     o.Any = true;
-    if (IsString(i)) {
+    if (Vez.IsStringAt(i)) {
       o.Text = TakeStringAt(i);
       o.HaveString = true;
       ++i;
@@ -104,18 +104,18 @@ bool ReadOperands(TOperands& o) {
       o.Variables.push_back(i++);
       continue;
     }
-    if (IsNumber(i)) {
+    if (Vez.IsNumberAt(i)) {
       if (!o.Stroke) return Fail(err::vez::BadBlockOperand);
-      o.StrokeNumbers.push_back(Value(i++));
+      o.StrokeNumbers.push_back(Vez.NumberAt(i++));
       continue;
     }
     switch (t) {
       case kCutWord: o.Cut = true; break;
-      case kX: o.Dx = Value(i), o.X = Value(i); break;
-      case kY: o.Dy = Value(i), o.Y = Value(i); break;
-      case kN: o.N = static_cast<int32_t>(std::lround(std::clamp(Value(i), 0.0, 1e6))); break;
-      case kRot: o.HaveRot = true, o.Rot = Value(i); break;
-      case kConv: o.HaveConv = true, o.Conv = Value(i); break;
+      case kX: o.Dx = Vez.NumberAt(i), o.X = Vez.NumberAt(i); break;
+      case kY: o.Dy = Vez.NumberAt(i), o.Y = Vez.NumberAt(i); break;
+      case kN: o.N = static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), 0.0, 1e6))); break;
+      case kRot: o.HaveRot = true, o.Rot = Vez.NumberAt(i); break;
+      case kConv: o.HaveConv = true, o.Conv = Vez.NumberAt(i); break;
       case kNoText: o.NoText = true; break;
       case kInter: o.Inter = true; break;
       case kEraseWord: o.Erase = true; break;
@@ -125,7 +125,7 @@ bool ReadOperands(TOperands& o) {
       case kGetBlockWord: o.GetBlock = true; break;
       case kKcadActSetWord: o.KcadActSet = true; break;
       case kGTablOut:
-        if (i + 1 <= Vez.End && TagAt(i + 1) == kOff) {
+        if (i + 1 <= Vez.Count && Vez.Cell(i + 1).Tag == kOff) {
           o.GTablOff = true;
           ++i;
         }
@@ -809,7 +809,7 @@ void InsertBlock(const TOperands& o) {
     }
     if (EndOfWork && KcadAttached()) DogOutSegmToKcad(false, false, -1, TDogWindow{});
   } catch (const EDogIoError&) {
-    ErrorByte = 89;
+    ErrorByte = err::vez::BadBlockOperand;
   }
 }
 
@@ -873,7 +873,7 @@ void DogBlockStatement() {
   }
   if (o.DrBlock) {
     if (o.Variables.size() < 4) {
-      ErrorByte = 115;
+      ErrorByte = err::vez::BlockBoundsNeedFour;
       return;
     }
     DogBlockExtent();
@@ -900,7 +900,7 @@ void DogBlockStatement() {
     if (!o.Any) StoreBlock();
     else InsertBlock(o);
   } catch (const EDogIoError&) {
-    ErrorByte = 89;
+    ErrorByte = err::vez::BadBlockOperand;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/error_byte.h"
 #include "core/long_string.h"
+#include "errors/vez.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
@@ -27,15 +28,15 @@ bool ReturnKeyReported = false, CtrlSpaceReported = false;
 
 // KCADMODE name: the editor's cursor by name; KCADMODE v: v := the editor's mode, -1 without.
 void KcadMode() {
-  if (Vez.End - Vez.Start != 1) {
-    ErrorByte = Vez.End == Vez.Start ? 114 : 113;
+  if (Vez.Count - Vez.Word != 1) {
+    ErrorByte = Vez.Count == Vez.Word ? err::vez::TooFewOperands : err::vez::BadOperand;
     return;
   }
-  const int i = Vez.Start + 1;
+  const int i = Vez.Word + 1;
   if (IsNumberVariable(i)) {
     auto mode = KcadFunction<int32_t (*)()>(TKcadFn::GetKcadMode);
     SetNumberVariable(i, mode ? mode() : -1);
-  } else if (IsString(i)) {
+  } else if (Vez.IsStringAt(i)) {
     const std::string name = TakeStringAt(i);
     if (auto set = KcadFunction<void (*)(PLongStr)>(TKcadFn::setKcadModeStr)) {
       PLongStr text = LongStrNew(name);
@@ -43,7 +44,7 @@ void KcadMode() {
       LongStrRelease(text);
     }
   } else {
-    ErrorByte = 113;
+    ErrorByte = err::vez::BadOperand;
   }
 }
 
@@ -63,25 +64,25 @@ int32_t ButtonState(const std::string& name, int32_t value, int32_t mode) {
 // reports are taken. KCADBTN INTER name SHOW n sets a tool button; KCADBTN name [SHOW n] v
 // reads one.
 void KcadBtn() {
-  const int count = Vez.End - Vez.Start, b = Vez.Start + 1;
+  const int count = Vez.Count - Vez.Word, b = Vez.Word + 1;
   if (count == 1 && IsNumberVariable(b)) {
     SetNumberVariable(b, ReturnKeyReported ? 13 : CtrlSpaceReported ? 132 : 0);
     ReturnKeyReported = CtrlSpaceReported = false;
     return;
   }
-  if (count == 3 && TagAt(b) == kSetButton && IsString(b + 1) && TagAt(b + 2) == kValueWord) {
-    ButtonState(TakeStringAt(b + 1), static_cast<int32_t>(Value(b + 2)), 2);
+  if (count == 3 && Vez.Cell(b).Tag == kSetButton && Vez.IsStringAt(b + 1) && Vez.Cell(b + 2).Tag == kValueWord) {
+    ButtonState(TakeStringAt(b + 1), static_cast<int32_t>(Vez.NumberAt(b + 2)), 2);
     return;
   }
-  if ((count == 2 || count == 3) && IsString(b) && IsNumberVariable(Vez.End) &&
-      (count == 2 || TagAt(b + 1) == kValueWord)) {
+  if ((count == 2 || count == 3) && Vez.IsStringAt(b) && IsNumberVariable(Vez.Count) &&
+      (count == 2 || Vez.Cell(b + 1).Tag == kValueWord)) {
     const bool withValue = count == 3;
-    const int32_t value = withValue ? static_cast<int32_t>(Value(b + 1)) : 0;
-    SetNumberVariable(Vez.End, ButtonState(TakeStringAt(b), value, withValue ? 1 : 0));
+    const int32_t value = withValue ? static_cast<int32_t>(Vez.NumberAt(b + 1)) : 0;
+    SetNumberVariable(Vez.Count, ButtonState(TakeStringAt(b), value, withValue ? 1 : 0));
     return;
   }
-  for (int i = b; i <= Vez.End; ++i)
-    if (IsString(i) && !IsStringVariable(i)) TakeStringAt(i);
+  for (int i = b; i <= Vez.Count; ++i)
+    if (Vez.IsStringAt(i) && !IsStringVariable(i)) TakeStringAt(i);
   ErrorByte = count == 0 ? 114 : 113;
 }
 
@@ -94,28 +95,28 @@ void HighlightModes(int count) {
     int Low, High;
   } modes[] = {{TKcadFn::setModelHLMode, 1, 2}, {TKcadFn::setElemsHLMode, 0, 2}, {TKcadFn::setCatchHLMode, 0, 3}};
   for (int k = 0; k < count - 1 && k < 3; ++k) {
-    const int i = Vez.Start + 2 + k;
-    if (!IsNumber(i) || Value(i) < modes[k].Low || Value(i) > modes[k].High) {
-      ErrorByte = 2;
+    const int i = Vez.Word + 2 + k;
+    if (!Vez.IsNumberAt(i) || Vez.NumberAt(i) < modes[k].Low || Vez.NumberAt(i) > modes[k].High) {
+      ErrorByte = err::vez::BadArcOperand;
       return;
     }
-    const int32_t mode = static_cast<int32_t>(Value(i));
+    const int32_t mode = static_cast<int32_t>(Vez.NumberAt(i));
     if (auto set = KcadFunction<TModeFn>(modes[k].Fn)) set(mode);
     if (k == 2 && mode == 0) DogFind.Caught.Kind = 0;
   }
   DogFind.PumpMessages = 0;
-  if (count == 5) DogFind.PumpMessages = Value(Vez.Start + 5) == 1 ? 1 : 0;
+  if (count == 5) DogFind.PumpMessages = Vez.NumberAt(Vez.Word + 5) == 1 ? 1 : 0;
 }
 
 // Ten numbers and the font name of the editor's drawing environment; -1 and "" without it.
 void Environment() {
   for (int k = 0; k < 10; ++k)
-    if (!IsNumberVariable(Vez.Start + 1 + k)) {
-      ErrorByte = 113;
+    if (!IsNumberVariable(Vez.Word + 1 + k)) {
+      ErrorByte = err::vez::BadOperand;
       return;
     }
-  if (!IsStringVariable(Vez.Start + 11)) {
-    ErrorByte = 113;
+  if (!IsStringVariable(Vez.Word + 11)) {
+    ErrorByte = err::vez::BadOperand;
     return;
   }
   double values[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -132,26 +133,26 @@ void Environment() {
     std::copy(got, got + 10, values);
     font = name.Str();
   }
-  for (int k = 0; k < 10; ++k) SetNumberVariable(Vez.Start + 1 + k, values[k]);
-  SetStringVariable(Vez.Start + 11, font);
+  for (int k = 0; k < 10; ++k) SetNumberVariable(Vez.Word + 1 + k, values[k]);
+  SetStringVariable(Vez.Word + 11, font);
 }
 
 void KcadInfo() {
   const TVezOperandsConsumed consumed;
-  const int count = Vez.End - Vez.Start;
+  const int count = Vez.Count - Vez.Word;
   if (count < 1) {
-    ErrorByte = 115;
+    ErrorByte = err::vez::BlockBoundsNeedFour;
     return;
   }
-  if (count == 6 && TagAt(Vez.Start + 1) == kX && TagAt(Vez.Start + 4) == kY) {
-    KeptX = Value(Vez.Start + 2);
-    KeptY = Value(Vez.Start + 5);
-  } else if (count >= 2 && count <= 5 && TagAt(Vez.Start + 1) == kSetsWord) {
+  if (count == 6 && Vez.Cell(Vez.Word + 1).Tag == kX && Vez.Cell(Vez.Word + 4).Tag == kY) {
+    KeptX = Vez.NumberAt(Vez.Word + 2);
+    KeptY = Vez.NumberAt(Vez.Word + 5);
+  } else if (count >= 2 && count <= 5 && Vez.Cell(Vez.Word + 1).Tag == kSetsWord) {
     HighlightModes(count);
   } else if (count == 11 || count == 12) {
     Environment();
   } else {
-    ErrorByte = 113;
+    ErrorByte = err::vez::BadOperand;
   }
 }
 

@@ -45,8 +45,8 @@ constexpr int16_t kOff = 41, kBmap = 127, kDefaults = 189, kSetWord = 101, kSepa
                   kTableWord = 105, kFreeIndSet = 106, kSetFocus = 107, kGetWord = 134, kShowWord = 120,
                   kHideWord = 173, kVisibleWord = 147, kPointWord = 114, kKonturWord = 117;
 
-int Count() { return Vez.End - Vez.Start; }
-int32_t Int(int i) { return static_cast<int32_t>(std::lround(std::clamp(Value(i), -2e9, 2e9))); }
+int Count() { return Vez.Count - Vez.Word; }
+int32_t Int(int i) { return static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), -2e9, 2e9))); }
 
 // A long string for an editor call, released when it goes.
 class TText {
@@ -71,8 +71,8 @@ std::string TakeLong(PLongStr s) {
 }
 
 void FreeRemainingStrings() {
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i)
-    if (IsString(i) && !IsStringVariable(i)) TakeStringAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i)
+    if (Vez.IsStringAt(i) && !IsStringVariable(i)) TakeStringAt(i);
 }
 
 void Fail(int error) {
@@ -88,26 +88,26 @@ void KcadUpdate() {
   int32_t lineStyle = 0, colour = 0, number = 0;
   double size = 0;
   std::string font;
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    const int16_t t = TagAt(i);
-    if ((t == kX || t == kY) && i + 1 <= Vez.End && IsNumber(i + 1)) {
-      (t == kX ? x : y) = Value(++i);
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    const int16_t t = Vez.Cell(i).Tag;
+    if ((t == kX || t == kY) && i + 1 <= Vez.Count && Vez.IsNumberAt(i + 1)) {
+      (t == kX ? x : y) = Vez.NumberAt(++i);
     } else if (t == kOff) {
       hide = true;
     } else if (t == kBmap) {
       bmap = true;
     } else if (t == kMode) {
       rotation = Int(i) == 1;
-    } else if (t == kDefaults && i == Vez.Start + 1) {
+    } else if (t == kDefaults && i == Vez.Word + 1) {
       defaults = true;
-      const int b = Vez.Start;
-      if (b + 2 <= Vez.End && IsNumber(b + 2)) lineStyle = Int(b + 2);
-      if (b + 3 <= Vez.End && IsNumber(b + 3)) colour = Int(b + 3);
-      if (b + 4 <= Vez.End && IsString(b + 4)) font = TakeStringAt(b + 4);
-      if (b + 5 <= Vez.End) size = Value(b + 5);
-      if (b + 6 <= Vez.End && IsNumber(b + 6)) number = Int(b + 6);
+      const int b = Vez.Word;
+      if (b + 2 <= Vez.Count && Vez.IsNumberAt(b + 2)) lineStyle = Int(b + 2);
+      if (b + 3 <= Vez.Count && Vez.IsNumberAt(b + 3)) colour = Int(b + 3);
+      if (b + 4 <= Vez.Count && Vez.IsStringAt(b + 4)) font = TakeStringAt(b + 4);
+      if (b + 5 <= Vez.Count) size = Vez.NumberAt(b + 5);
+      if (b + 6 <= Vez.Count && Vez.IsNumberAt(b + 6)) number = Int(b + 6);
       break;
-    } else if (IsString(i)) {
+    } else if (Vez.IsStringAt(i)) {
       TakeStringAt(i);
     }
   }
@@ -116,7 +116,7 @@ void KcadUpdate() {
     if (auto f = KcadFunction<TKcadVoidFn>(TKcadFn::CallDoKcadScreenCopy)) f();
   } else if (rotation) {
     if (x == kDogUndefined || y == kDogUndefined) {
-      ErrorByte = 114;
+      ErrorByte = err::vez::TooFewOperands;
       return;
     }
     if (auto f = KcadFunction<void (*)(TDogBool, double, double)>(TKcadFn::SetRotBasePointInfo)) f(hide, x, y);
@@ -135,40 +135,40 @@ void KcadModel() {
   std::string name;
   int32_t id = 0, setId = 0;
   bool any = false;
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    if (IsString(i)) {
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    if (Vez.IsStringAt(i)) {
       name = TakeStringAt(i);
       any = true;
-    } else if (TagAt(i) == kSetWord) {
+    } else if (Vez.Cell(i).Tag == kSetWord) {
       setId = Int(i);
       any = true;
-    } else if (IsNumber(i)) {
+    } else if (Vez.IsNumberAt(i)) {
       id = Int(i);
       any = true;
     }
   }
   if (!any) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
   auto edit = KcadFunction<TDogBool (*)(PLongStr, int32_t, int32_t)>(TKcadFn::CallEditModel);
   if (!edit) return;
   TText text(name);
   if (!edit(text.Get(), id, setId)) {
-    ErrorByte = 118;
+    ErrorByte = err::vez::BadBitmapFile;
     ErrorContext = " : " + name;
   }
 }
 
 // A set id operand for the set statements: error 132 (USTRKNAME) or 131 for 0.
 bool SetIdFrom(int i, int32_t& id, int outOfRange) {
-  if (!IsNumber(i) || !(Value(i) >= 0 && Value(i) <= 32767)) {
+  if (!Vez.IsNumberAt(i) || !(Vez.NumberAt(i) >= 0 && Vez.NumberAt(i) <= 32767)) {
     ErrorByte = static_cast<uint8_t>(outOfRange);
     return false;
   }
   id = Int(i);
   if (id == 0) {
-    ErrorByte = 131;
+    ErrorByte = err::vez::SetIdZero;
     return false;
   }
   return true;
@@ -181,7 +181,7 @@ void UStrkName() {
     return;
   }
   int32_t id = 0;
-  if (!SetIdFrom(Vez.Start + 1, id, 132) || !OpenValueSet(id)) return;
+  if (!SetIdFrom(Vez.Word + 1, id, err::vez::SetIdRange) || !OpenValueSet(id)) return;
   std::ifstream in(platform::NativePath(platform::IncludeTrailingSlash(LibraryFolder()) + "hatch.pat"), std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
@@ -197,10 +197,10 @@ void UStrkName() {
 
 // KCADFONTS id: the editor's font list, ten names then the font table's entries.
 void KcadFonts() {
-  if (Count() != 1 || !IsNumber(Vez.Start + 1)) return;
-  int32_t id = Int(Vez.Start + 1);
+  if (Count() != 1 || !Vez.IsNumberAt(Vez.Word + 1)) return;
+  int32_t id = Int(Vez.Word + 1);
   if (id == 0) {
-    ErrorByte = 131;
+    ErrorByte = err::vez::SetIdZero;
     return;
   }
   if (!OpenValueSet(id)) return;
@@ -215,8 +215,8 @@ void KcadFonts() {
 // The numeric variables from cell i on; false (error 114) when fewer than n.
 bool NumberVariables(int i, int n) {
   for (int k = 0; k < n; ++k)
-    if (i + k > Vez.End || !IsNumberVariable(i + k)) {
-      ErrorByte = i + k > Vez.End ? 114 : 113;
+    if (i + k > Vez.Count || !IsNumberVariable(i + k)) {
+      ErrorByte = i + k > Vez.Count ? 114 : 113;
       return false;
     }
   return true;
@@ -224,17 +224,17 @@ bool NumberVariables(int i, int n) {
 
 void GetKcadEl() {
   const TVezOperandsConsumed consumed;
-  const int b = Vez.Start + 1;
-  if (b > Vez.End) {
-    ErrorByte = 114;
+  const int b = Vez.Word + 1;
+  if (b > Vez.Count) {
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
-  const int16_t t = TagAt(b);
+  const int16_t t = Vez.Cell(b).Tag;
   if (t == kP || t == kL || t == kC) {
     // Find: the object's values, then the variables for the found index and range.
     TElementOperand e;
     if (!ElementAt(b, e)) {
-      ErrorByte = 113;
+      ErrorByte = err::vez::BadOperand;
       return;
     }
     const int vars = b + 4;
@@ -249,12 +249,12 @@ void GetKcadEl() {
     return;
   }
   if (!NumberVariables(b, 9)) return;
-  if (b + 10 > Vez.End) {
-    ErrorByte = 114;
+  if (b + 10 > Vez.Count) {
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
   if (!IsStringVariable(b + 9) || !IsStringVariable(b + 10)) {
-    ErrorByte = 113;
+    ErrorByte = err::vez::BadOperand;
     return;
   }
   double values[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -281,11 +281,11 @@ void ViewPair(int pair) {
 }
 
 void KcadMess() {
-  if (Count() < 1 || !IsString(Vez.Start + 1)) {
-    Fail(Count() < 1 ? 114 : 113);
+  if (Count() < 1 || !Vez.IsStringAt(Vez.Word + 1)) {
+    Fail(Count() < 1 ? err::vez::TooFewOperands : err::vez::BadOperand);
     return;
   }
-  TText text(TakeStringAt(Vez.Start + 1));
+  TText text(TakeStringAt(Vez.Word + 1));
   if (auto f = KcadFunction<void (*)(PLongStr)>(TKcadFn::ShowKavroMess)) f(text.Get());
 }
 
@@ -294,15 +294,15 @@ void PutInsp() {
     Fail(err::vez::BadOperand);
     return;
   }
-  const int i = Vez.Start + 1;
-  if (!IsNumber(i) || !(Value(i) >= 0 && Value(i) <= 32767)) {
+  const int i = Vez.Word + 1;
+  if (!Vez.IsNumberAt(i) || !(Vez.NumberAt(i) >= 0 && Vez.NumberAt(i) <= 32767)) {
     Fail(err::vez::SetNumberRange);
     return;
   }
   std::string mode;
   if (Count() == 2) {
-    if (!IsString(i + 1)) {
-      ErrorByte = 113;
+    if (!Vez.IsStringAt(i + 1)) {
+      ErrorByte = err::vez::BadOperand;
       return;
     }
     mode = TakeStringAt(i + 1);
@@ -312,21 +312,21 @@ void PutInsp() {
 }
 
 void GetInsp() {
-  if (Count() != 1 || !IsNumber(Vez.Start + 1)) {
+  if (Count() != 1 || !Vez.IsNumberAt(Vez.Word + 1)) {
     Fail(err::vez::BadOperand);
     return;
   }
-  if (auto f = KcadFunction<void (*)(int32_t)>(TKcadFn::KCADGetInsp)) f(Int(Vez.Start + 1));
+  if (auto f = KcadFunction<void (*)(int32_t)>(TKcadFn::KCADGetInsp)) f(Int(Vez.Word + 1));
 }
 
 // KCADCLICK v / KCADPREVIEW v: the editor's answer, 0 without the editor.
 void AnswerInto(TKcadFn fn) {
-  if (Count() != 1 || !IsNumberVariable(Vez.Start + 1)) {
+  if (Count() != 1 || !IsNumberVariable(Vez.Word + 1)) {
     Fail(err::vez::BadOperand);
     return;
   }
   auto f = KcadFunction<int32_t (*)()>(fn);
-  SetNumberVariable(Vez.Start + 1, f ? f() : 0);
+  SetNumberVariable(Vez.Word + 1, f ? f() : 0);
 }
 
 // KCADFREEIND kind, v [option]: the free index of an editor geometry table, or set it.
@@ -334,8 +334,8 @@ void KcadFreeInd() {
   int32_t kind = 0;
   int var = 0;
   bool set = false;
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP || t == kL || t == kC || t == kK) {
       kind = t == kK ? 12 : t;
       i += 3;
@@ -401,24 +401,24 @@ std::string NumberText(double v) {
 }
 
 void ValueForm() {
-  const int b = Vez.Start + 1;
-  if (b + 1 > Vez.End || !IsString(b)) {
+  const int b = Vez.Word + 1;
+  if (b + 1 > Vez.Count || !Vez.IsStringAt(b)) {
     Fail(err::vez::TooFewOperands);
     return;
   }
   const std::string name = Upper(TakeStringAt(b));
-  std::string value = IsString(b + 1) ? TakeStringAt(b + 1) : NumberText(Value(b + 1));
+  std::string value = Vez.IsStringAt(b + 1) ? TakeStringAt(b + 1) : NumberText(Vez.NumberAt(b + 1));
   std::string third, list;
   int32_t index = 0, setId = 0;
-  for (int i = b + 2; i <= Vez.End; ++i) {
-    const int16_t t = TagAt(i);
-    if (IsString(i) && third.empty()) {
+  for (int i = b + 2; i <= Vez.Count; ++i) {
+    const int16_t t = Vez.Cell(i).Tag;
+    if (Vez.IsStringAt(i) && third.empty()) {
       third = TakeStringAt(i);
     } else if (t == kN) {
       index = Int(i);
     } else if (t == kSetWord) {
       setId = Int(i);
-    } else if ((t == kQueryWord || t == kTableWord) && i + 1 <= Vez.End && IsString(i + 1)) {
+    } else if ((t == kQueryWord || t == kTableWord) && i + 1 <= Vez.Count && Vez.IsStringAt(i + 1)) {
       const std::string field = TakeStringAt(i + 1);
       if (!ListSource(t == kTableWord, Int(i), field, list)) {
         FreeRemainingStrings();
@@ -439,22 +439,22 @@ void ValueForm() {
 void NameLists(int16_t firstWord, int16_t secondWord, std::vector<std::string>& first,
                std::vector<std::string>& second) {
   bool inSecond = false;
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == firstWord) inSecond = false;
     else if (t == secondWord) inSecond = true;
-    else if (IsString(i)) (inSecond ? second : first).push_back(Upper(TakeStringAt(i)));
+    else if (Vez.IsStringAt(i)) (inSecond ? second : first).push_back(Upper(TakeStringAt(i)));
   }
 }
 
 void KcadVar() {
   const TVezOperandsConsumed consumed;
-  const int b = Vez.Start + 1;
+  const int b = Vez.Word + 1;
   if (Count() < 1) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
-  const int16_t t = TagAt(b);
+  const int16_t t = Vez.Cell(b).Tag;
   if (Count() == 1 && IsStringVariable(b)) {
     PLongStr text = nullptr;
     if (auto f = KcadFunction<void (*)(PLongStr*, int32_t)>(TKcadFn::GetChangedVar)) f(&text, 255);
@@ -465,9 +465,9 @@ void KcadVar() {
     std::string name;
     int32_t setId = 0;
     int var = 0;
-    for (int i = b + 1; i <= Vez.End; ++i) {
-      if (IsString(i) && !IsStringVariable(i)) name = Upper(TakeStringAt(i));
-      else if (TagAt(i) == kSetWord) setId = Int(i);
+    for (int i = b + 1; i <= Vez.Count; ++i) {
+      if (Vez.IsStringAt(i) && !IsStringVariable(i)) name = Upper(TakeStringAt(i));
+      else if (Vez.Cell(i).Tag == kSetWord) setId = Int(i);
       else if (IsNumberVariable(i)) var = i;
     }
     if (name.empty() || !setId || !var) {
@@ -488,7 +488,7 @@ void KcadVar() {
     TText s(Lines(visible)), h(Lines(invisible));
     if (auto f = KcadFunction<void (*)(PLongStr, PLongStr)>(TKcadFn::KCADVarVisible)) f(s.Get(), h.Get());
   } else if (t == kSetFocus) {
-    if (b + 1 > Vez.End || !IsString(b + 1)) {
+    if (b + 1 > Vez.Count || !Vez.IsStringAt(b + 1)) {
       Fail(err::vez::TooFewOperands);
       return;
     }
@@ -514,22 +514,23 @@ void KcadEvent() {
     int32_t Kind;
   } kEvents[] = {{"MOUSEMOVE", 1}, {"MOUSEUP", 2}, {"RESIZE", 3}, {"REMOVERESULT", 4},
                  {"ENDWORK", 5},   {"CHANGEPAR", 6}, {"RUN", 8}};
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    if (!IsString(i)) {
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    if (!Vez.IsStringAt(i)) {
       Fail(err::vez::BadOperand);
       return;
     }
     const std::string name = Upper(TakeStringAt(i));
     if (name == "ACTIVEAREA") {
       int k = i + 1;
-      if (k <= Vez.End && TagAt(k) == kSeparator) ++k;
-      if (k + 4 > Vez.End || !IsString(k) || !IsNumber(k + 1) || !IsNumber(k + 2) || !IsNumber(k + 3) ||
-          !IsNumber(k + 4)) {
+      if (k <= Vez.Count && Vez.Cell(k).Tag == kSeparator) ++k;
+      if (k + 4 > Vez.Count || !Vez.IsStringAt(k) || !Vez.IsNumberAt(k + 1) || !Vez.IsNumberAt(k + 2) ||
+          !Vez.IsNumberAt(k + 3) || !Vez.IsNumberAt(k + 4)) {
         Fail(err::vez::BadOperand);
         return;
       }
       TText area(TakeStringAt(k));
-      const TKcadActiveArea a{area.Get(), Value(k + 1), Value(k + 2), Value(k + 3), Value(k + 4)};
+      const TKcadActiveArea a{area.Get(), Vez.NumberAt(k + 1), Vez.NumberAt(k + 2), Vez.NumberAt(k + 3),
+                              Vez.NumberAt(k + 4)};
       if (setEvent) setEvent(-1, 7, &a);
       i = k + 4;
       continue;

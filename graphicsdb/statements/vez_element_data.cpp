@@ -8,6 +8,7 @@
 
 #include "core/error_byte.h"
 #include "core/unaligned.h"
+#include "errors/vez.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
@@ -60,7 +61,7 @@ void PutImage(int32_t structId, int32_t index, const std::vector<uint8_t>& image
   StructHeap* heap = Structs();
   TStructDesc* d = heap ? heap->FindStruct(structId) : nullptr;
   if (!d) {
-    ErrorByte = 124;
+    ErrorByte = err::vez::StructureNotFound;
     return;
   }
   std::vector<uint8_t> element(d->RecSize, 0);
@@ -95,9 +96,9 @@ int VezListElement(int32_t n, int outsideList) {
   if (n < 1 || n > count || 10 + 7 * n > DogRecordLength(Dog.Offset)) return outsideList;
   TDogRefEntry e;
   std::memcpy(&e, list + 10 + 7 * (n - 1), sizeof e);
-  if (!DogSetPointer(e.Page, e.Offset)) return 121;
+  if (!DogSetPointer(e.Page, e.Offset)) return err::vez::ElementNotReached;
   const uint8_t code = DogCode();
-  return (code >= kDogCut && code <= kDogBox) || code == kDogKont ? 0 : 121;
+  return (code >= kDogCut && code <= kDogBox) || code == kDogKont ? 0 : err::vez::ElementNotReached;
 }
 
 namespace {
@@ -119,9 +120,9 @@ struct TGetOperands {
 };
 
 bool StructOperand(int i, int32_t& value, bool index) {
-  const double v = Value(i);
+  const double v = Vez.NumberAt(i);
   if (!(v >= 0 && v <= (index ? 65536 : 32767))) {
-    ErrorByte = 122;
+    ErrorByte = err::vez::StructNumberRange;
     return false;
   }
   value = static_cast<int32_t>(v);
@@ -130,8 +131,8 @@ bool StructOperand(int i, int32_t& value, bool index) {
 
 bool ReadGetOperands(TGetOperands& o) {
   bool haveStruct = false;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kStructWord) {
       if (!haveStruct) {
         if (!StructOperand(i, o.Struct, false)) return false;
@@ -143,7 +144,7 @@ bool ReadGetOperands(TGetOperands& o) {
     } else if (t == kP) {
       TElementOperand e;
       if (!ElementAt(i, e) || !e.Defined) {
-        ErrorByte = 111;
+        ErrorByte = err::vez::PointUndefined;
         return false;
       }
       o.HavePoint = true;
@@ -155,10 +156,10 @@ bool ReadGetOperands(TGetOperands& o) {
       i += 4;
     } else if (t == kN) {
       o.HaveNumber = true;
-      o.Number = Rounded(Value(i));
+      o.Number = Rounded(Vez.NumberAt(i));
       ++i;
     } else if (t == kSetWord) {
-      if (o.SetCount < 2) o.Sets[o.SetCount++] = Rounded(Value(i));
+      if (o.SetCount < 2) o.Sets[o.SetCount++] = Rounded(Vez.NumberAt(i));
       ++i;
     } else if ((t >= 104 && t <= 111) || (t >= 113 && t <= 119)) {
       o.CodeWord = t - 100;
@@ -168,34 +169,34 @@ bool ReadGetOperands(TGetOperands& o) {
       ++i;
     } else if (t == kGetModel) {
       o.HaveModel = true;
-      o.ModelId = static_cast<uint32_t>(Rounded(Value(i)));
+      o.ModelId = static_cast<uint32_t>(Rounded(Vez.NumberAt(i)));
       ++i;
     } else if (t == kInter) {
       o.Inter = true;
       ++i;
     } else if (t == kGetBlock) {
-      if (!(Value(i) >= 0 && Value(i) <= 65535)) {
-        ErrorByte = 111;
+      if (!(Vez.NumberAt(i) >= 0 && Vez.NumberAt(i) <= 65535)) {
+        ErrorByte = err::vez::PointUndefined;
         return false;
       }
       ++i;  // kept by the statement, not used in the selection
     } else if (t == kDogFindWord) {
       o.DogFind = true;
       ++i;
-    } else if (IsNumber(i) && i + 1 <= Vez.End && IsNumber(i + 1) && !o.HaveAddress) {
+    } else if (Vez.IsNumberAt(i) && i + 1 <= Vez.Count && Vez.IsNumberAt(i + 1) && !o.HaveAddress) {
       o.HaveAddress = true;
-      o.Address = {Rounded(Value(i)), Rounded(Value(i + 1))};
+      o.Address = {Rounded(Vez.NumberAt(i)), Rounded(Vez.NumberAt(i + 1))};
       i += 2;
     } else if (IsNumberVariable(i)) {
       o.NumberVar = i;
       ++i;
     } else {
-      ErrorByte = 111;
+      ErrorByte = err::vez::PointUndefined;
       return false;
     }
   }
   if (!haveStruct) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
     return false;
   }
   return true;
@@ -286,7 +287,7 @@ void ModelSets(const TGetOperands& o) {
 // The contour head's elements into consecutive structure elements.
 void ContourElements(const TGetOperands& o) {
   if (DogCode() != kDogKont) {
-    ErrorByte = 119;
+    ErrorByte = err::vez::WrongElementCode;
     return;
   }
   const uint16_t n = LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count));
@@ -318,39 +319,39 @@ void GetData() {
   bool picked = false;
   if (o.DogFind) {
     if (!DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset)) {
-      ErrorByte = 121;
+      ErrorByte = err::vez::ElementNotReached;
       return;
     }
   } else if (o.HaveModel) {
     if (!FindModel(o.ModelId)) {
-      ErrorByte = 121;
+      ErrorByte = err::vez::ElementNotReached;
       return;
     }
   } else if (!o.HavePoint) {
     if (o.HaveNumber && ListCode(o.CodeWord)) {
       if (!AtAddress(o) || DogCode() != o.CodeWord) {
-        ErrorByte = 119;
+        ErrorByte = err::vez::WrongElementCode;
         return;
       }
-      if (const int error = VezListElement(o.Number, 122)) {
+      if (const int error = VezListElement(o.Number, err::vez::StructNumberRange)) {
         ErrorByte = static_cast<uint8_t>(error);
         return;
       }
     } else if (o.Contour) {
       if (!AtAddress(o)) {
-        ErrorByte = 119;
+        ErrorByte = err::vez::WrongElementCode;
         return;
       }
     } else if (o.HaveNumber && o.Number >= 0) {
       DogFind.FindCodes = o.CodeWord ? TDogCodeSet::Of({o.CodeWord}) : DefaultCodes();
       DogReadPage(Dog.Segment);
       if (!DogFindNext(o.Number, true, false) || !DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset)) {
-        ErrorByte = 121;
+        ErrorByte = err::vez::ElementNotReached;
         return;
       }
     } else if (o.HaveAddress) {
       if (!AtAddress(o)) {
-        ErrorByte = 119;
+        ErrorByte = err::vez::WrongElementCode;
         return;
       }
     } else {
@@ -367,13 +368,13 @@ void GetData() {
     DogFind.FindedFlag = 1;
     const TDogCodeSet filter = o.CodeWord ? TDogCodeSet::Of({o.CodeWord}) : DefaultCodes();
     if (!filter.Has(code)) {
-      ErrorByte = 121;
+      ErrorByte = err::vez::ElementNotReached;
       return;
     }
   }
   StructHeap* heap = Structs();
   if (!heap || !heap->FindStruct(o.Struct)) {
-    ErrorByte = 124;
+    ErrorByte = err::vez::StructureNotFound;
     return;
   }
   if (o.Contour) {
@@ -403,18 +404,18 @@ struct TPutOperands {
 bool ReadPutOperands(TPutOperands& o) {
   int structCells = 0, numbers = 0;
   bool contourNext = false;
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kStructWord) {
-      const double v = Value(i);
+      const double v = Vez.NumberAt(i);
       if (contourNext) {
-        if (!(v >= 0 && v <= 32767) || v != std::floor(v)) return ErrorByte = 122, false;
+        if (!(v >= 0 && v <= 32767) || v != std::floor(v)) return ErrorByte = err::vez::StructNumberRange, false;
         o.ContourStruct = static_cast<int32_t>(v);
         contourNext = false;
         continue;
       }
       if (structCells == 0) {
-        if (!(v >= 0 && v <= 32767) || v != std::floor(v)) return ErrorByte = 122, false;
+        if (!(v >= 0 && v <= 32767) || v != std::floor(v)) return ErrorByte = err::vez::StructNumberRange, false;
         o.Struct = static_cast<int32_t>(v);
       } else if (structCells == 1) {
         o.Index = Rounded(v);
@@ -433,30 +434,30 @@ bool ReadPutOperands(TPutOperands& o) {
     } else if (t == kGetKcadEl) {
       o.Redraw = true;
     } else if (t == kMode) {
-      o.Mode = Rounded(Value(i));
+      o.Mode = Rounded(Vez.NumberAt(i));
     } else if (t == kKcadActSetWord) {
       o.ActSet = true;
-    } else if (IsNumber(i) && structCells > 0 && numbers < 2) {
+    } else if (Vez.IsNumberAt(i) && structCells > 0 && numbers < 2) {
       // The index and the count behind the structure.
-      (numbers == 0 ? o.Index : o.Count) = Rounded(Value(i));
+      (numbers == 0 ? o.Index : o.Count) = Rounded(Vez.NumberAt(i));
       ++numbers;
     } else if (IsNumberVariable(i)) {
       // accepted, as the statement always took one
     } else {
-      ErrorByte = 113;
+      ErrorByte = err::vez::BadOperand;
       return false;
     }
   }
   if (o.Erase && o.Update) {
-    ErrorByte = 113;
+    ErrorByte = err::vez::BadOperand;
     return false;
   }
   if (o.Struct < 0) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
     return false;
   }
   if (o.Index < 1 || o.Index > 65535) {
-    ErrorByte = 122;
+    ErrorByte = err::vez::StructNumberRange;
     return false;
   }
   return true;
@@ -467,11 +468,11 @@ bool ReadElement(int32_t structId, int32_t index, std::vector<uint8_t>& element)
   StructHeap* heap = Structs();
   TStructDesc* d = heap ? heap->FindStruct(structId) : nullptr;
   if (!d) {
-    ErrorByte = 124;
+    ErrorByte = err::vez::StructureNotFound;
     return false;
   }
   if (index > d->Count) {
-    ErrorByte = 122;
+    ErrorByte = err::vez::StructNumberRange;
     return false;
   }
   element.assign(std::max<size_t>(d->RecSize, kDogImageHead), 0);
@@ -537,7 +538,8 @@ int WriteContourElements(const TPutOperands& o, bool update) {
       const uint8_t c = DogStep();
       if (c < kDogContourLast || c > kDogContourArc) return 0;
     } else {
-      if (code < kDogContourLast || code > kDogContourArc || !DogNewRecord(static_cast<uint8_t>(code))) return 127;
+      if (code < kDogContourLast || code > kDogContourArc || !DogNewRecord(static_cast<uint8_t>(code)))
+        return err::vez::RecordNotWritable;
     }
     uint8_t* r = DogRecordPtr();
     double size;
@@ -574,13 +576,13 @@ bool PutOne(const TPutOperands& o, int32_t index) {
     // The code is checked before anything is appended: a record that cannot be written
     // would stay behind in the chain.
     if (code < 0 || code > 255 || !DogImageWritable(static_cast<uint8_t>(code))) {
-      ErrorByte = 127;
+      ErrorByte = err::vez::RecordNotWritable;
       return false;
     }
     DogReadPage(Dog.Segment);
     DogSegmEnd();
     if (!DogNewRecord(static_cast<uint8_t>(code))) {
-      ErrorByte = 127;
+      ErrorByte = err::vez::RecordNotWritable;
       return false;
     }
     page = Dog.CurrentPage;
@@ -591,7 +593,7 @@ bool PutOne(const TPutOperands& o, int32_t index) {
     if (o.ActSet) AddToActiveSet({page, offset});
   } else {
     if (!DogSetPointer(page, offset) || DogCode() != code) {
-      ErrorByte = 121;
+      ErrorByte = err::vez::ElementNotReached;
       return false;
     }
     if (o.Redraw && (o.Mode == 2 || o.Mode == 12)) {
@@ -609,7 +611,7 @@ bool PutOne(const TPutOperands& o, int32_t index) {
       return true;
     }
     if (!DogImageWritable(static_cast<uint8_t>(code))) {
-      ErrorByte = 127;
+      ErrorByte = err::vez::RecordNotWritable;
       return false;
     }
   }

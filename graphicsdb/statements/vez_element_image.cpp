@@ -10,6 +10,7 @@
 
 #include "core/real48.h"
 #include "core/unaligned.h"
+#include "errors/vez.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/ini_file.h"
@@ -267,19 +268,19 @@ int WriteField(const TField& f, TImageReader& in, uint8_t* record) {
       }
       case TKind::Real: {
         Real48 v;
-        if (!RealFits(in.Double(), v)) return 126;
+        if (!RealFits(in.Double(), v)) return err::vez::ValueDoesNotFit;
         StoreUnaligned(p, v);
         break;
       }
       case TKind::Word: {
         uint16_t v;
-        if (!WordFits(in.Double(), v)) return 126;
+        if (!WordFits(in.Double(), v)) return err::vez::ValueDoesNotFit;
         StoreUnaligned(p, v);
         break;
       }
       case TKind::Byte: {
         const int32_t v = in.Int();
-        if (v < 0 || v > 255) return 126;
+        if (v < 0 || v > 255) return err::vez::ValueDoesNotFit;
         *p = static_cast<uint8_t>(v);
         break;
       }
@@ -342,12 +343,13 @@ bool DogImageWritable(uint8_t code) {
 
 int DogImageToRecord(const uint8_t* image, size_t size, uint8_t* record) {
   const TLayout* layout = DataLayout(record[0]);
-  if (!layout || !DogImageWritable(record[0])) return 127;
+  if (!layout || !DogImageWritable(record[0])) return err::vez::RecordNotWritable;
   TImageReader in{image, size, 12};
   uint16_t length, block;
-  if (!WordFits(in.Double(), length) || !WordFits(in.Double(), block)) return 126;
+  if (!WordFits(in.Double(), length) || !WordFits(in.Double(), block)) return err::vez::ValueDoesNotFit;
   const int32_t layer = in.Int(), colour = in.Int(), style = in.Int();
-  if (layer < 0 || layer > 255 || colour < 0 || colour > 255 || style < 0 || style > 255) return 126;
+  if (layer < 0 || layer > 255 || colour < 0 || colour > 255 || style < 0 || style > 255)
+    return err::vez::ValueDoesNotFit;
   StoreUnaligned(record + 1, length);
   StoreUnaligned(record + 3, block);
   record[5] = static_cast<uint8_t>(layer);

@@ -53,8 +53,8 @@ bool Fail(int error) {
 }
 
 bool ReadOperands(TGetCodeOperands& o) {
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand e;
       if (!ElementAt(i, e)) return Fail(err::vez::BadOperand);
@@ -65,7 +65,7 @@ bool ReadOperands(TGetCodeOperands& o) {
       i += 4;
     } else if (t == kN) {
       o.HaveNumber = true;
-      o.Number = static_cast<int32_t>(Value(i));
+      o.Number = static_cast<int32_t>(Vez.NumberAt(i));
       ++i;
     } else if (t == kGTablOut) {
       o.TableCells = true;
@@ -133,15 +133,15 @@ void StoreModel(const TGetCodeOperands& o, TDogAddress at, bool inModel, int idV
 
 void ByAddress(const TGetCodeOperands& o) {
   if (o.NumberCount < 3) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
-  const double page = Value(o.Numbers[0]), offset = Value(o.Numbers[1]);
+  const double page = Vez.NumberAt(o.Numbers[0]), offset = Vez.NumberAt(o.Numbers[1]);
   // Offsets name a byte of a 4096-byte page: 4096 itself lies behind it.
   if (!(page >= 0 && page < DogPageCount() && offset >= 0 && offset <= kDogPageSize - 1) ||
       !DogSetPointer(static_cast<int32_t>(page), static_cast<int32_t>(offset))) {
     SetNumberVariable(o.Numbers[2], 0);
-    ErrorByte = 119;
+    ErrorByte = err::vez::WrongElementCode;
     return;
   }
   const uint8_t code = DogCode();
@@ -209,11 +209,11 @@ void ByPick(const TGetCodeOperands& o) {
 // Element n of the list the record last found refers to (a stroke, fill or pattern hatching).
 void ByListElement(const TGetCodeOperands& o) {
   if (!DogSetPointer(DogFind.FindedAdr.Page, DogFind.FindedAdr.Offset) || DogCode() != o.ListFilter) {
-    ErrorByte = 119;
+    ErrorByte = err::vez::WrongElementCode;
     return;
   }
-  if (const int error = VezListElement(o.Number, 120)) {
-    if (error == 121 && o.NumberCount > 0) SetNumberVariable(o.Numbers[0], 0);
+  if (const int error = VezListElement(o.Number, err::vez::ElementOutsideList)) {
+    if (error == err::vez::ElementNotReached && o.NumberCount > 0) SetNumberVariable(o.Numbers[0], 0);
     ErrorByte = static_cast<uint8_t>(error);
     return;
   }

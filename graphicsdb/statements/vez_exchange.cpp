@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/error_byte.h"
+#include "errors/vez.h"
 #include "graphicsdb/exchange/dog_exchange.h"
 #include "graphicsdb/exchange/dog_xml_export.h"
 #include "graphicsdb/kcad/kcad_functions.h"
@@ -24,48 +25,48 @@ constexpr int32_t kImportDxf = 206, kExportDxf = 207, kExportXml = 208;
 constexpr int16_t kWindow = 104, kFract = 151;
 
 void ExportDxf() {
-  if (Vez.End <= Vez.Start) {
-    ErrorByte = 114;
+  if (Vez.Count <= Vez.Word) {
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
   TDogDxfExport r;
   bool haveFile = false;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
-    if (IsString(i)) {
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
+    if (Vez.IsStringAt(i)) {
       (haveFile ? r.Template : r.File) = TakeStringAt(i).substr(0, 255);
       if (!haveFile && r.File.empty()) {
-        ErrorByte = 114;
+        ErrorByte = err::vez::TooFewOperands;
         return;
       }
       haveFile = true;
       ++i;
     } else if (t == kWindow) {
-      if (i + 3 > Vez.End || !IsNumber(i + 1) || !IsNumber(i + 2) || !IsNumber(i + 3)) {
-        ErrorByte = 114;
+      if (i + 3 > Vez.Count || !Vez.IsNumberAt(i + 1) || !Vez.IsNumberAt(i + 2) || !Vez.IsNumberAt(i + 3)) {
+        ErrorByte = err::vez::TooFewOperands;
         return;
       }
       r.UseWindow = true;
-      r.X1 = Value(i);
-      r.Y1 = Value(i + 1);
-      r.X2 = Value(i + 2);
-      r.Y2 = Value(i + 3);
+      r.X1 = Vez.NumberAt(i);
+      r.Y1 = Vez.NumberAt(i + 1);
+      r.X2 = Vez.NumberAt(i + 2);
+      r.Y2 = Vez.NumberAt(i + 3);
       i += 4;
     } else if (t == kFract) {
-      const double v = Value(i);
+      const double v = Vez.NumberAt(i);
       if (!(v >= 0)) {
-        ErrorByte = 113;
+        ErrorByte = err::vez::BadOperand;
         return;
       }
       r.Decimals = static_cast<int32_t>(std::lround(std::fmin(v, 15)));
       ++i;
     } else {
-      ErrorByte = 113;
+      ErrorByte = err::vez::BadOperand;
       return;
     }
   }
   if (!haveFile) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
   const int32_t result = DogExportDxf(r);
@@ -74,21 +75,21 @@ void ExportDxf() {
 
 // EXPORTXML: the current segment as an XML file; a name beginning "{temp}\" is in the scratch folder.
 void ExportXml() {
-  if (Vez.End != Vez.Start + 1) {
-    ErrorByte = Vez.End <= Vez.Start ? 114 : 112;
+  if (Vez.Count != Vez.Word + 1) {
+    ErrorByte = Vez.Count <= Vez.Word ? 114 : 112;
     return;
   }
-  if (!IsString(Vez.Start + 1)) {
-    ErrorByte = 113;
+  if (!Vez.IsStringAt(Vez.Word + 1)) {
+    ErrorByte = err::vez::BadOperand;
     return;
   }
-  std::string file = TakeStringAt(Vez.Start + 1).substr(0, 255);
+  std::string file = TakeStringAt(Vez.Word + 1).substr(0, 255);
   if (file.empty()) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
   file = platform::TempNameFile(file);
-  if (file.empty() || !DogExportXml(file)) ErrorByte = 137;
+  if (file.empty() || !DogExportXml(file)) ErrorByte = err::vez::ExchangeFailed;
 }
 
 // IMPORTDXF: the editor's importer turns the file into program text and runs it. A text
@@ -101,34 +102,34 @@ void ImportDxf() {
     t.Head.FontSlot = DogFontNumber();
     std::memcpy(r, &t, sizeof t);
   }
-  if (Vez.End <= Vez.Start) {
-    ErrorByte = 114;
+  if (Vez.Count <= Vez.Word) {
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
-  if (!IsString(Vez.Start + 1)) {
-    ErrorByte = 113;
+  if (!Vez.IsStringAt(Vez.Word + 1)) {
+    ErrorByte = err::vez::BadOperand;
     return;
   }
-  const std::string file = TakeStringAt(Vez.Start + 1);
+  const std::string file = TakeStringAt(Vez.Word + 1);
   bool dims = true, dos = false;
   double tolerance = 0.05, segments = 5;
-  for (int i = Vez.Start + 2, k = 0; i <= Vez.End; ++i, ++k) {
+  for (int i = Vez.Word + 2, k = 0; i <= Vez.Count; ++i, ++k) {
     if (k >= 4) {
-      ErrorByte = 112;
+      ErrorByte = err::vez::ExtraNumber;
       return;
     }
-    if (!IsNumber(i)) {
-      ErrorByte = 113;
+    if (!Vez.IsNumberAt(i)) {
+      ErrorByte = err::vez::BadOperand;
       return;
     }
-    const double v = Value(i);
+    const double v = Vez.NumberAt(i);
     if (k == 0) dims = v == 0;
     else if (k == 1) dos = v != 0;
     else if (k == 2) tolerance = v;
     else segments = v;
   }
   const auto n = static_cast<int32_t>(std::lround(std::clamp(segments, -2e9, 2e9)));
-  if (!KcadStartDxfImport(file, n, tolerance, dims, dos)) ErrorByte = 137;
+  if (!KcadStartDxfImport(file, n, tolerance, dims, dos)) ErrorByte = err::vez::ExchangeFailed;
 }
 
 }  // namespace

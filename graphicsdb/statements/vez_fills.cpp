@@ -10,6 +10,7 @@
 
 #include "core/error_byte.h"
 #include "core/unaligned.h"
+#include "errors/vez.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
@@ -34,7 +35,7 @@ struct TBoundary {
 // A boundary operand at i: CUT, CRK, ARC, BOX n or a contour K; false (the error set) for any
 // other operand, a number not found or too many.
 bool ReadBoundary(int& i, TBoundary& b) {
-  const int16_t t = TagAt(i);
+  const int16_t t = Vez.Cell(i).Tag;
   TDogRefEntry e{};
   int width = 1;
   switch (t) {
@@ -48,14 +49,14 @@ bool ReadBoundary(int& i, TBoundary& b) {
       width = 4;
       break;
     default:
-      ErrorByte = 1;
+      ErrorByte = err::vez::BaseIoError;
       return false;
   }
   if (b.Entries.size() == kMaxBoundaries) {
-    ErrorByte = 1;
+    ErrorByte = err::vez::BaseIoError;
     return false;
   }
-  e.Number = ElementNumber(Value(i));
+  e.Number = ElementNumber(Vez.NumberAt(i));
   b.Text += std::to_string(e.Number);
   if (!DogCacheFind(e)) return false;  // error 3
   b.Entries.push_back(e);
@@ -97,7 +98,7 @@ void Fill() {
   if (!NewElementRecord(kDogFill)) return;
   const TDogSavedPosition at = DogSavePositionState();
   TBoundary b;
-  for (int i = Vez.Start + 1; i <= Vez.End;)
+  for (int i = Vez.Word + 1; i <= Vez.Count;)
     if (!ReadBoundary(i, b)) return;
   WriteRefList(at, b);
   Finish(at, "fill " + (b.Text.size() > 2 ? b.Text.substr(2) : std::string()));
@@ -117,13 +118,13 @@ void Stroke() {
   };
   store();
   TBoundary b;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kA) {
-      angle = Value(i) * M_PI / 180;
+      angle = Vez.NumberAt(i) * M_PI / 180;
       ++i;
     } else if (t == kStep) {
-      step = std::max(Value(i), 0.1);
+      step = std::max(Vez.NumberAt(i), 0.1);
       ++i;
     } else if (!ReadBoundary(i, b)) {
       return store();
@@ -145,33 +146,33 @@ void StrokeU() {
     std::memcpy(DogRecordPtr(), &u, sizeof u);
     Dog.Dirty = 1;
   };
-  int i = Vez.Start + 1;
-  if (i > Vez.End || TagAt(i) != kA) {
-    ErrorByte = 1;
+  int i = Vez.Word + 1;
+  if (i > Vez.Count || Vez.Cell(i).Tag != kA) {
+    ErrorByte = err::vez::BaseIoError;
     return store();
   }
-  const double angle = Value(i++) * M_PI / 180;
+  const double angle = Vez.NumberAt(i++) * M_PI / 180;
   u.Angle = R48(angle);
-  if (i > Vez.End || !IsNumber(i) || !(Value(i) > 0.1)) {
-    ErrorByte = 1;
+  if (i > Vez.Count || !Vez.IsNumberAt(i) || !(Vez.NumberAt(i) > 0.1)) {
+    ErrorByte = err::vez::BaseIoError;
     return store();
   }
-  const double scale = Value(i++);
+  const double scale = Vez.NumberAt(i++);
   u.Scale = R48(scale);
-  if (i > Vez.End || !IsString(i)) {
-    ErrorByte = 1;
+  if (i > Vez.Count || !Vez.IsStringAt(i)) {
+    ErrorByte = err::vez::BaseIoError;
     return store();
   }
   std::string name = TakeStringAt(i++);
   if (name.size() > 8) {
-    ErrorByte = 1;
+    ErrorByte = err::vez::BaseIoError;
     return store();
   }
   for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   u.Pattern = name;
   store();
   TBoundary b;
-  while (i <= Vez.End)
+  while (i <= Vez.Count)
     if (!ReadBoundary(i, b)) return;
   WriteRefList(at, b);
   Finish(at, "strokeU a(" + XbAngleToText(angle) + "), " + XbFloatToText(scale) + ", " + DogProgramLiteral(name) +

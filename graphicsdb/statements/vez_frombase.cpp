@@ -9,6 +9,7 @@
 #include "core/plane_geometry.h"
 #include "core/real48.h"
 #include "core/unaligned.h"
+#include "errors/vez.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
@@ -148,33 +149,33 @@ struct TFromOperands {
 };
 
 bool ReadFromOperands(TFromOperands& o) {
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP || t == kC || t == kK) {
       TElementOperand e;
-      if (!ElementAt(i, e)) return ErrorByte = 113, false;
+      if (!ElementAt(i, e)) return ErrorByte = err::vez::BadOperand, false;
       if (t == kP && !o.HavePick) {
-        if (!e.Defined) return ErrorByte = 111, false;
+        if (!e.Defined) return ErrorByte = err::vez::PointUndefined, false;
         o.HavePick = true;
         o.X = e.X;
         o.Y = e.Y;
       } else {
-        if (o.TargetKind) return ErrorByte = 112, false;
+        if (o.TargetKind) return ErrorByte = err::vez::ExtraNumber, false;
         o.TargetKind = t == kP ? kElementKind : t == kC ? kCircleKind : kContourKind;
         o.Target = e.Number;
       }
       i += 4;
     } else if (t == kN) {
       o.HaveNumber = true;
-      o.Number = static_cast<int32_t>(std::clamp(Value(i), -1.0, 32766.0));
+      o.Number = static_cast<int32_t>(std::clamp(Vez.NumberAt(i), -1.0, 32766.0));
       ++i;
     } else if (t == kSize) {
-      o.Size = static_cast<int32_t>(std::clamp(Value(i), 0.0, 65535.0));
+      o.Size = static_cast<int32_t>(std::clamp(Vez.NumberAt(i), 0.0, 65535.0));
       ++i;
     } else if (t == kGetBlock) {
-      if (!(Value(i) >= 0 && Value(i) <= 65535)) return ErrorByte = 113, false;
+      if (!(Vez.NumberAt(i) >= 0 && Vez.NumberAt(i) <= 65535)) return ErrorByte = err::vez::BadOperand, false;
       o.HaveBlock = true;
-      o.Block = static_cast<int32_t>(Value(i));
+      o.Block = static_cast<int32_t>(Vez.NumberAt(i));
       ++i;
     } else if (t == kInter) {
       o.Inter = true;
@@ -183,13 +184,13 @@ bool ReadFromOperands(TFromOperands& o) {
       o.CountVar = i;
       ++i;
     } else {
-      return ErrorByte = 113, false;
+      return ErrorByte = err::vez::BadOperand, false;
     }
   }
   if (o.HaveBlock) {
-    if (o.HaveNumber && o.Number > 0) return ErrorByte = 112, false;
+    if (o.HaveNumber && o.Number > 0) return ErrorByte = err::vez::ExtraNumber, false;
   } else if (!o.CountVar || !o.TargetKind || !(o.HavePick || o.HaveNumber)) {
-    return ErrorByte = 114, false;
+    return ErrorByte = err::vez::TooFewOperands, false;
   }
   return true;
 }
@@ -205,8 +206,8 @@ bool FoundAndConfirmed(const TFromOperands& o) {
 }
 
 void FromBase() {
-  const int first = Vez.Start + 1;
-  std::vector<TOperandCell> cells(OperandBus.Cells + first, OperandBus.Cells + std::max(first, Vez.End + 1));
+  const int first = Vez.Word + 1;
+  std::vector<TOperandCell> cells(OperandBus.Cells + first, OperandBus.Cells + std::max(first, Vez.Count + 1));
   TFromOperands o;
   if (!ReadFromOperands(o)) return;
   TVezKeptState kept;
@@ -288,23 +289,23 @@ void Erase() {
   int resultVar = 0;
   TDogCodeSet codes;
   bool haveCodes = false;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kMode) {
-      mode = static_cast<int32_t>(Value(i));
+      mode = static_cast<int32_t>(Vez.NumberAt(i));
       ++i;
     } else if (t == kStructWord) {
-      if (!(Value(i) > 0)) {
-        ErrorByte = 136;
+      if (!(Vez.NumberAt(i) > 0)) {
+        ErrorByte = err::vez::StructNumberNotPositive;
         return;
       }
       haveModel = true;
-      modelId = static_cast<int32_t>(std::min(Value(i), 2147483647.0));
+      modelId = static_cast<int32_t>(std::min(Vez.NumberAt(i), 2147483647.0));
       ++i;
     } else if (t == kP) {
       TElementOperand e;
       if (!ElementAt(i, e) || !e.Defined) {
-        ErrorByte = 111;
+        ErrorByte = err::vez::PointUndefined;
         return;
       }
       havePick = true;
@@ -327,12 +328,12 @@ void Erase() {
       resultVar = i;
       ++i;
     } else {
-      ErrorByte = 113;
+      ErrorByte = err::vez::BadOperand;
       return;
     }
   }
   if (!resultVar) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
   TVezKeptState kept;

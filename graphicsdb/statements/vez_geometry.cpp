@@ -10,6 +10,7 @@
 
 #include "core/error_byte.h"
 #include "core/unaligned.h"
+#include "errors/vez.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
@@ -65,32 +66,32 @@ void DrawWritten() {
 
 void Cut() {
   if (DogRecordingBlocked()) return;
-  if (Vez.End - Vez.Start < 8) {
-    ErrorByte = 24;
+  if (Vez.Count - Vez.Word < 8) {
+    ErrorByte = err::vez::SegmentNeedsTwoPoints;
     return;
   }
   std::string prefix;
   int16_t number = 0;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kN) {
-      number = ElementNumber(Value(i));
+      number = ElementNumber(Vez.NumberAt(i));
       prefix = NumberPrefix(number) + prefix;
       ++i;
     } else if (t == kTypl) {
-      if (!SetLineType(Value(i))) {
-        ErrorByte = 78;
+      if (!SetLineType(Vez.NumberAt(i))) {
+        ErrorByte = err::vez::SegmentLineTypeRange;
         return;
       }
       ++i;
     } else if (t == kP) {
       TElementOperand a, b;
-      if (!ElementAt(i, a) || i + 4 > Vez.End || TagAt(i + 4) != kP || !ElementAt(i + 4, b)) {
-        ErrorByte = 24;
+      if (!ElementAt(i, a) || i + 4 > Vez.Count || Vez.Cell(i + 4).Tag != kP || !ElementAt(i + 4, b)) {
+        ErrorByte = err::vez::SegmentNeedsTwoPoints;
         return;
       }
       if (!a.Defined || !b.Defined) {
-        ErrorByte = 26;
+        ErrorByte = err::vez::SegmentPointUndefined;
         return;
       }
       uint8_t* r = NewElementRecord(kDogCut);
@@ -109,7 +110,7 @@ void Cut() {
       number = 0;
       i += 8;
     } else {
-      ErrorByte = 113;
+      ErrorByte = err::vez::BadOperand;
       return;
     }
   }
@@ -152,14 +153,14 @@ void ThreadArc(double cx, double cy, double radius, int16_t number, const TDefin
 
 void Crk() {
   if (DogRecordingBlocked()) return;
-  const int first = Vez.Start + 1;
-  if (first > Vez.End) {
-    ErrorByte = 14;
+  const int first = Vez.Word + 1;
+  if (first > Vez.Count) {
+    ErrorByte = err::vez::CircleFirstOperand;
     return;
   }
-  const int16_t t0 = TagAt(first);
+  const int16_t t0 = Vez.Cell(first).Tag;
   if (t0 != kP && t0 != kC && t0 != kN && t0 != kTypl && t0 != kAxis) {
-    ErrorByte = 14;
+    ErrorByte = err::vez::CircleFirstOperand;
     return;
   }
   // First pass: which circles (1..128 in statement order) get centre lines.
@@ -167,20 +168,20 @@ void Crk() {
   {
     int count = 0, candidate = 0;
     double maximum = 0;
-    for (int i = first; i <= Vez.End;) {
-      const int16_t t = TagAt(i);
+    for (int i = first; i <= Vez.Count;) {
+      const int16_t t = Vez.Cell(i).Tag;
       if (t == kP) {
         maximum = 0;
         i += 4;
       } else if (t == kC) {
         ++count;
         candidate = count;
-        maximum = Value(i + 3 <= Vez.End ? i + 3 : i);
+        maximum = Vez.NumberAt(i + 3 <= Vez.Count ? i + 3 : i);
         i += 4;
-      } else if (IsNumber(i)) {
+      } else if (Vez.IsNumberAt(i)) {
         ++count;
-        if (Value(i) > maximum) {
-          maximum = Value(i);
+        if (Vez.NumberAt(i) > maximum) {
+          maximum = Vez.NumberAt(i);
           candidate = count;
         }
         ++i;
@@ -195,12 +196,12 @@ void Crk() {
   TDefiningObject centre;
   int16_t number = 0;
   int count = 0;
-  for (int i = first; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = first; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p) || !p.Defined) {
-        ErrorByte = 15;
+        ErrorByte = err::vez::CircleCentreUndefined;
         return;
       }
       haveCentre = true;
@@ -211,7 +212,7 @@ void Crk() {
     } else if (t == kC) {
       TElementOperand c;
       if (!ElementAt(i, c) || !c.Defined) {
-        ErrorByte = 16;
+        ErrorByte = err::vez::CircleUndefined;
         return;
       }
       ++count;
@@ -220,34 +221,34 @@ void Crk() {
       i += 4;
     } else if (t == kR) {
       if (!haveCentre) {
-        ErrorByte = 15;
+        ErrorByte = err::vez::CircleCentreUndefined;
         return;
       }
-      ThreadArc(cx, cy, Value(i), number, centre);
+      ThreadArc(cx, cy, Vez.NumberAt(i), number, centre);
       number = 0;
       ++i;
     } else if (t == kN) {
-      number = ElementNumber(Value(i));
+      number = ElementNumber(Vez.NumberAt(i));
       ++i;
     } else if (t == kTypl) {
-      if (!SetLineType(Value(i))) {
-        ErrorByte = 77;
+      if (!SetLineType(Vez.NumberAt(i))) {
+        ErrorByte = err::vez::CircleLineTypeRange;
         return;
       }
       ++i;
     } else if (t == kAxis) {
       ++i;
-    } else if (IsNumber(i)) {
+    } else if (Vez.IsNumberAt(i)) {
       if (!haveCentre) {
-        ErrorByte = 15;
+        ErrorByte = err::vez::CircleCentreUndefined;
         return;
       }
       ++count;
-      CircleRecord(cx, cy, Value(i), count <= 128 && axis[count], number, centre);
+      CircleRecord(cx, cy, Vez.NumberAt(i), count <= 128 && axis[count], number, centre);
       number = 0;
       ++i;
     } else {
-      ErrorByte = 17;
+      ErrorByte = err::vez::BadCircleOperand;
       return;
     }
   }
@@ -262,12 +263,12 @@ void Arc() {
   int angleCount = 0;
   int16_t number = 0;
   TDefiningObject centre, byPoint;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p) || !p.Defined) {
-        ErrorByte = 97;
+        ErrorByte = err::vez::ArcPointUndefined;
         return;
       }
       if (!haveCentre) {
@@ -283,7 +284,7 @@ void Arc() {
     } else if (t == kC) {
       TElementOperand c;
       if (!ElementAt(i, c) || !c.Defined) {
-        ErrorByte = 98;
+        ErrorByte = err::vez::ArcCircleUndefined;
         return;
       }
       haveCentre = haveRadius = true;
@@ -293,36 +294,36 @@ void Arc() {
       centre = Object(103, c);
       i += 4;
     } else if (t == kA) {
-      if (angleCount < 2) angles[angleCount++] = Value(i) * M_PI / 180;
+      if (angleCount < 2) angles[angleCount++] = Vez.NumberAt(i) * M_PI / 180;
       ++i;
     } else if (t == kN) {
-      number = ElementNumber(Value(i));
+      number = ElementNumber(Vez.NumberAt(i));
       ++i;
     } else if (t == kTypl) {
-      if (!SetLineType(Value(i))) {
-        ErrorByte = 128;
+      if (!SetLineType(Vez.NumberAt(i))) {
+        ErrorByte = err::vez::ArcLineTypeRange;
         return;
       }
       ++i;
-    } else if (IsNumber(i)) {
-      radius = std::fabs(Value(i));
+    } else if (Vez.IsNumberAt(i)) {
+      radius = std::fabs(Vez.NumberAt(i));
       haveRadius = true;
       ++i;
     } else {
-      ErrorByte = 2;
+      ErrorByte = err::vez::BadArcOperand;
       return;
     }
   }
   if (!haveCentre) {
-    ErrorByte = 102;
+    ErrorByte = err::vez::ArcCentreMissing;
     return;
   }
   if (!haveRadius) {
-    ErrorByte = 103;
+    ErrorByte = err::vez::ArcRadiusMissing;
     return;
   }
   if (angleCount < 2) {
-    ErrorByte = 87;
+    ErrorByte = err::vez::ArcNeedsTwoAngles;
     return;
   }
   uint8_t* r = NewElementRecord(kDogArc);
@@ -350,12 +351,12 @@ void Box() {
   int sizeCount = 0;
   int16_t number = 0;
   TDefiningObject corner;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p) || !p.Defined) {
-        ErrorByte = 19;
+        ErrorByte = err::vez::RectangleCornerUndefined;
         return;
       }
       haveCorner = true;
@@ -364,38 +365,38 @@ void Box() {
       corner = Object(101, p);
       i += 4;
     } else if (t == kA) {
-      angle = Value(i) * M_PI / 180;
+      angle = Vez.NumberAt(i) * M_PI / 180;
       ++i;
     } else if (t == kN) {
-      number = ElementNumber(Value(i));
+      number = ElementNumber(Vez.NumberAt(i));
       ++i;
     } else if (t == kLX || t == kLY) {
       (t == kLX ? lx : ly) = true;
       ++i;
     } else if (t == kTypl) {
-      if (!SetLineType(Value(i))) {
-        ErrorByte = 79;
+      if (!SetLineType(Vez.NumberAt(i))) {
+        ErrorByte = err::vez::RectangleLineTypeRange;
         return;
       }
       ++i;
-    } else if (IsNumber(i)) {
+    } else if (Vez.IsNumberAt(i)) {
       if (sizeCount == 2) {
-        ErrorByte = 20;
+        ErrorByte = err::vez::ExtraRectangleSize;
         return;
       }
-      sizes[sizeCount++] = Value(i);
+      sizes[sizeCount++] = Vez.NumberAt(i);
       ++i;
     } else {
-      ErrorByte = 22;
+      ErrorByte = err::vez::BadRectangleOperand;
       return;
     }
   }
   if (sizeCount < 2) {
-    ErrorByte = 21;
+    ErrorByte = err::vez::RectangleNeedsTwoSizes;
     return;
   }
   if (!haveCorner) {
-    ErrorByte = 23;
+    ErrorByte = err::vez::RectangleCornerMissing;
     return;
   }
   uint8_t* r = NewElementRecord(kDogBox);
@@ -435,29 +436,29 @@ void Poz() {
     std::memcpy(DogRecordPtr(), &poz, sizeof poz);
     Dog.Dirty = 1;
   };
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p) || !p.Defined) {
-        ErrorByte = 10;
+        ErrorByte = err::vez::LeaderPointUndefined;
         return store();
       }
       if (points == 2) {
-        ErrorByte = 11;
+        ErrorByte = err::vez::TooManyPositionParts;
         return store();
       }
       (points ? poz.X2 : poz.X1) = R48(p.X);
       (points ? poz.Y2 : poz.Y1) = R48(p.Y);
       ++points;
       i += 4;
-    } else if (IsString(i) || IsNumber(i)) {
+    } else if (Vez.IsStringAt(i) || Vez.IsNumberAt(i)) {
       if (texts.size() == 6) {
-        ErrorByte = 11;
+        ErrorByte = err::vez::TooManyPositionParts;
         return store();
       }
-      const std::string text = IsString(i) ? DogTextEncode(TakeStringAt(i)).substr(0, 4)
-                                           : std::to_string(std::lround(std::clamp(Value(i), -1e9, 1e9)));
+      const std::string text = Vez.IsStringAt(i) ? DogTextEncode(TakeStringAt(i)).substr(0, 4)
+                                           : std::to_string(std::lround(std::clamp(Vez.NumberAt(i), -1e9, 1e9)));
       poz.Text[texts.size()] = text;
       texts.push_back(text);
       ++i;
@@ -465,7 +466,7 @@ void Poz() {
       poz.Right = 1;
       ++i;
     } else {
-      ErrorByte = 12;
+      ErrorByte = err::vez::BadPositionOperand;
       return store();
     }
   }
@@ -474,7 +475,7 @@ void Poz() {
   poz.Head.FontSlot = DogFontNumber();
   store();
   if (points < 2) {
-    ErrorByte = 13;
+    ErrorByte = err::vez::PositionNeedsTwoPoints;
     return;
   }
   std::string text = "poz " + PointText(Real48Decode(poz.X1), Real48Decode(poz.Y1)) + ", " +
@@ -508,16 +509,16 @@ void Trs() {
     std::memcpy(DogRecordPtr(), &trs, sizeof trs);
     Dog.Dirty = 1;
   };
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p) || !p.Defined) {
-        ErrorByte = 27;
+        ErrorByte = err::vez::SectionPointUndefined;
         return store();
       }
       if (trs.Count == 20) {
-        ErrorByte = 32;
+        ErrorByte = err::vez::TooManySectionPoints;
         return store();
       }
       trs.X[trs.Count] = R48(p.X);
@@ -525,7 +526,7 @@ void Trs() {
       ++trs.Count;
       points.push_back({101, p.Number, p.X, p.Y});
       i += 4;
-    } else if (IsString(i)) {
+    } else if (Vez.IsStringAt(i)) {
       const std::string letter = DogTextEncode(TakeStringAt(i));
       if (!letter.empty()) {
         trs.Letter = letter[0];
@@ -536,14 +537,14 @@ void Trs() {
       trs.Right = t == kRgt;
       ++i;
     } else {
-      ErrorByte = 28;
+      ErrorByte = err::vez::BadSectionOperand;
       return store();
     }
   }
   trs.Head.FontSlot = DogFontNumber();
   store();
   if (trs.Count < 2) {
-    ErrorByte = 31;
+    ErrorByte = err::vez::SectionNeedsTwoPoints;
     return;
   }
   using TSetTrsPoints = void (*)(int32_t page, int32_t offset, const void* table);

@@ -7,6 +7,7 @@
 
 #include "core/error_byte.h"
 #include "core/unaligned.h"
+#include "errors/vez.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/hatch/dog_hatch.h"
@@ -33,12 +34,12 @@ void Hatch() {
   h.Store();
   double x = 0, y = 0, angle = kDefaultAngle, step = kDefaultStep;
   bool point = false;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand e;
       if (!ElementAt(i, e)) {
-        ErrorByte = 1;
+        ErrorByte = err::vez::BaseIoError;
         return;
       }
       x = e.X;
@@ -50,16 +51,16 @@ void Hatch() {
       ReportFirstObject(kDogHatch, TDefiningObject{101, e.Number, x, y});
       i += 4;
     } else if (t == kA) {
-      angle = Value(i) * M_PI / 180;
+      angle = Vez.NumberAt(i) * M_PI / 180;
       h.Rec.Angle = R48(angle);
       ++i;
     } else if (t == kStep) {
-      step = std::max(Value(i), 0.1);
+      step = std::max(Vez.NumberAt(i), 0.1);
       h.Rec.Step = R48(step);
       ++i;
     } else {
       h.Store();
-      ErrorByte = 1;
+      ErrorByte = err::vez::BaseIoError;
       return;
     }
   }
@@ -84,7 +85,7 @@ void Hatch() {
     Dog.Dirty = 1;
   }
   if (ok) DogSegmEnd();
-  else ErrorByte = 129;
+  else ErrorByte = err::vez::HatchFailed;
   DogWalk.HatchGeneration = 0;
 }
 

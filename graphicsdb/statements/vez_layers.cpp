@@ -39,8 +39,8 @@ bool Fail(uint8_t e) {
 
 // `N n` with |n| in 1..255 as the only kind of operand at i.
 bool LayerOperand(int i, uint8_t& layer) {
-  if (TagAt(i) != kN) return Fail(err::vez::BadOperand);
-  const double v = std::fabs(std::nearbyint(Value(i)));
+  if (Vez.Cell(i).Tag != kN) return Fail(err::vez::BadOperand);
+  const double v = std::fabs(std::nearbyint(Vez.NumberAt(i)));
   if (!(v >= 1 && v <= 255)) return Fail(err::vez::BlockBoundsNeedFour);
   layer = static_cast<uint8_t>(v);
   return true;
@@ -98,17 +98,17 @@ bool GroupCode(uint8_t c) { return (c >= 4 && c <= 27) || c == 29; }
 // ------------------------------------------------------------------------------ LAYER
 
 void Layer() {
-  const int i = Vez.Start + 1;
-  if (i > Vez.End) {
-    ErrorByte = 113;
+  const int i = Vez.Word + 1;
+  if (i > Vez.Count) {
+    ErrorByte = err::vez::BadOperand;
     return;
   }
-  if (TagAt(i) != kN) {
-    if (!IsNumber(i)) {
-      ErrorByte = 113;
+  if (Vez.Cell(i).Tag != kN) {
+    if (!Vez.IsNumberAt(i)) {
+      ErrorByte = err::vez::BadOperand;
       return;
     }
-    DogLayersToSet(static_cast<int32_t>(std::lround(std::clamp(Value(i), -2e9, 2e9))));
+    DogLayersToSet(static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), -2e9, 2e9))));
     return;
   }
   uint8_t n = 0;
@@ -137,16 +137,16 @@ void Layer() {
 // ------------------------------------------------------------------------ FRIZE, UNFRIZE
 
 void Freeze(bool freeze) {
-  const int i = Vez.Start + 1;
+  const int i = Vez.Word + 1;
   uint8_t n = 0;
-  if (i <= Vez.End) {
-    if (i != Vez.End) {
-      ErrorByte = 113;
+  if (i <= Vez.Count) {
+    if (i != Vez.Count) {
+      ErrorByte = err::vez::BadOperand;
       return;
     }
     if (!LayerOperand(i, n)) return;
     if (freeze && n == DogBase.CurrentLayer) {
-      ErrorByte = 116;
+      ErrorByte = err::vez::CurrentLayerFrozen;
       return;
     }
   }
@@ -188,11 +188,11 @@ void Unfrize() { Freeze(false); }
 
 void ClrLayer() {
   uint8_t n = 0;
-  if (Vez.End != Vez.Start + 1) {
-    ErrorByte = 113;
+  if (Vez.Count != Vez.Word + 1) {
+    ErrorByte = err::vez::BadOperand;
     return;
   }
-  if (!LayerOperand(Vez.Start + 1, n)) return;
+  if (!LayerOperand(Vez.Word + 1, n)) return;
   ForEachRecord([&](uint8_t c) {
     const bool kind = (c >= 4 && c <= 20) || (c >= 25 && c <= 27) || c == 29 || c == 30 || c == 34 || c == 35;
     if (kind && DogRecordPtr()[offsetof(TDogElementHeader, Layer)] == n) DogDeleteRecord(false);
@@ -205,8 +205,8 @@ void ClrLayer() {
 
 // `N n` with 0 <= n <= 65535.
 bool GroupOperand(int i, uint16_t& group) {
-  if (TagAt(i) != kN) return Fail(err::vez::BadOperand);
-  const double v = std::nearbyint(Value(i));
+  if (Vez.Cell(i).Tag != kN) return Fail(err::vez::BadOperand);
+  const double v = std::nearbyint(Vez.NumberAt(i));
   if (!(v >= 0 && v <= 65535)) return Fail(err::vez::BlockBoundsNeedFour);
   group = static_cast<uint16_t>(v);
   return true;
@@ -214,11 +214,11 @@ bool GroupOperand(int i, uint16_t& group) {
 
 void DefBlock() {
   uint16_t n = 0;
-  if (Vez.Start + 1 > Vez.End) {
-    ErrorByte = 114;
+  if (Vez.Word + 1 > Vez.Count) {
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
-  if (GroupOperand(Vez.Start + 1, n)) DogBase.CurrentBlock = n;
+  if (GroupOperand(Vez.Word + 1, n)) DogBase.CurrentBlock = n;
 }
 
 // EDBLOCK and GETBLOCK: the search point, the group and the result variables.
@@ -232,8 +232,8 @@ struct TBlockOperands {
 };
 
 bool ReadBlockOperands(TBlockOperands& o, bool groupAllowed, int maxVariables, uint8_t tooMany) {
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p)) return Fail(err::vez::BadOperand);
@@ -272,9 +272,9 @@ bool FindAt(double x, double y, TDogAddress& found) {
 
 void EdBlock() {
   TBlockOperands o;
-  if (!ReadBlockOperands(o, true, 1, 113)) return;
+  if (!ReadBlockOperands(o, true, 1, err::vez::BadOperand)) return;
   if (o.VariableCount == 0 || o.Group == 0 || !o.HavePoint) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
   const TDogSavedPosition at = DogSavePositionState();
@@ -291,9 +291,9 @@ void EdBlock() {
 
 void GetBlock() {
   TBlockOperands o;
-  if (!ReadBlockOperands(o, false, 2, 112)) return;
+  if (!ReadBlockOperands(o, false, 2, err::vez::ExtraNumber)) return;
   if (o.VariableCount < 2 || !o.HavePoint) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
   const TDogSavedPosition at = DogSavePositionState();
@@ -326,22 +326,22 @@ void DrBlock() {
   uint16_t n = 0;
   bool haveGroup = false, collect = false;
   int32_t colour = -1;
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kN) {
       if (!GroupOperand(i, n)) return;
       haveGroup = true;
     } else if (t == kShift) {
-      colour = static_cast<int32_t>(std::lround(std::clamp(Value(i), -1.0, 2e9)));
+      colour = static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), -1.0, 2e9)));
     } else if (t == kKcadActSet) {
       collect = true;
     } else {
-      ErrorByte = 113;
+      ErrorByte = err::vez::BadOperand;
       return;
     }
   }
   if (!haveGroup) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
   if (n == 0) return;
@@ -355,9 +355,9 @@ void DrBlock() {
 }
 
 bool GroupRequired(uint16_t& n) {
-  if (Vez.Start + 1 > Vez.End) return Fail(err::vez::TooFewOperands);
-  if (Vez.End != Vez.Start + 1) return Fail(err::vez::BadOperand);
-  return GroupOperand(Vez.Start + 1, n);
+  if (Vez.Word + 1 > Vez.Count) return Fail(err::vez::TooFewOperands);
+  if (Vez.Count != Vez.Word + 1) return Fail(err::vez::BadOperand);
+  return GroupOperand(Vez.Word + 1, n);
 }
 
 void DelBlock() {
@@ -371,8 +371,8 @@ void DelBlock() {
 }
 
 void ClrBlock() {
-  if (Vez.End > Vez.Start) {
-    ErrorByte = 112;
+  if (Vez.Count > Vez.Word) {
+    ErrorByte = err::vez::ExtraNumber;
     return;
   }
   ForEachRecord([&](uint8_t c) {
@@ -386,13 +386,13 @@ void ClrBlock() {
 }
 
 void MaxBlock() {
-  const int i = Vez.Start + 1;
-  if (i > Vez.End) {
-    ErrorByte = 114;
+  const int i = Vez.Word + 1;
+  if (i > Vez.Count) {
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
-  if (i != Vez.End || !IsNumberVariable(i)) {
-    ErrorByte = 113;
+  if (i != Vez.Count || !IsNumberVariable(i)) {
+    ErrorByte = err::vez::BadOperand;
     return;
   }
   uint16_t highest = 0;
@@ -405,25 +405,25 @@ void MaxBlock() {
 // --------------------------------------------------------------------------- AREAHIDE
 
 void AreaHide() {
-  int i = Vez.Start + 1;
-  if (i > Vez.End || TagAt(i) != kN) {
-    ErrorByte = 113;
+  int i = Vez.Word + 1;
+  if (i > Vez.Count || Vez.Cell(i).Tag != kN) {
+    ErrorByte = err::vez::BadOperand;
     return;
   }
-  const double group = std::nearbyint(Value(i));
+  const double group = std::nearbyint(Vez.NumberAt(i));
   if (!(group > 0)) {
-    ErrorByte = 100;
+    ErrorByte = err::vez::PointIncomplete;
     return;
   }
   uint8_t lineType = 0;
-  if (++i <= Vez.End) {
-    if (TagAt(i) != kTypl || i != Vez.End) {
-      ErrorByte = 113;
+  if (++i <= Vez.Count) {
+    if (Vez.Cell(i).Tag != kTypl || i != Vez.Count) {
+      ErrorByte = err::vez::BadOperand;
       return;
     }
-    const double t = std::nearbyint(Value(i));
+    const double t = std::nearbyint(Vez.NumberAt(i));
     if (!(t >= 1 && t <= 4)) {
-      ErrorByte = 78;
+      ErrorByte = err::vez::SegmentLineTypeRange;
       return;
     }
     lineType = static_cast<uint8_t>(t);
@@ -435,11 +435,11 @@ void AreaHide() {
 // ---------------------------------------------------------------------------- CONNECT
 
 void Connect() {
-  if (Vez.End != Vez.Start + 2 || !IsString(Vez.Start + 1) || !IsString(Vez.Start + 2)) {
-    ErrorByte = 113;
+  if (Vez.Count != Vez.Word + 2 || !Vez.IsStringAt(Vez.Word + 1) || !Vez.IsStringAt(Vez.Word + 2)) {
+    ErrorByte = err::vez::BadOperand;
     return;
   }
-  const std::string text = TakeStringAt(Vez.Start + 1), name = TakeStringAt(Vez.Start + 2);
+  const std::string text = TakeStringAt(Vez.Word + 1), name = TakeStringAt(Vez.Word + 2);
   TDogSegmentHeader h;
   if (DogGetSegmHeader(DogSegments.Addressed, h)) {
     h.Connection = std::string_view(text).substr(0, 78);
@@ -464,9 +464,9 @@ std::string SegmentPath(int32_t page) {
 }
 
 void DogInfo() {
-  const int s = Vez.Start, a = s + 1, b = s + 2;
-  if (Vez.End != b || !IsStringVariable(a) || !IsStringVariable(b)) {
-    ErrorByte = 113;
+  const int s = Vez.Word, a = s + 1, b = s + 2;
+  if (Vez.Count != b || !IsStringVariable(a) || !IsStringVariable(b)) {
+    ErrorByte = err::vez::BadOperand;
     return;
   }
   std::string file, path;
@@ -478,17 +478,17 @@ void DogInfo() {
     path = SegmentPath(DogSegments.Working);
   }
   // The two variables move over the statement word and the interpreter stores them.
-  TOperandCell results[2] = {Cell(a), Cell(b)};
+  TOperandCell results[2] = {Vez.Cell(a), Vez.Cell(b)};
   for (TOperandCell& c : results) {
     PHeapStr old = c.HeapStr();
     HeapStrFree(old);
   }
   results[0].SetHeapStr(HeapStrNew(file));
   results[1].SetHeapStr(HeapStrNew(path));
-  Cell(s) = results[0];
-  Cell(a) = results[1];
-  Cell(b) = MakeCell(tag::OpenArgList, 0);
-  Cell(b).SetWord(1, 2);
+  Vez.Cell(s) = results[0];
+  Vez.Cell(a) = results[1];
+  Vez.Cell(b) = MakeCell(tag::OpenArgList, 0);
+  Vez.Cell(b).SetWord(1, 2);
 }
 
 }  // namespace

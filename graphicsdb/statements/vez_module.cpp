@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/error_byte.h"
+#include "errors/vez.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/annotations/dog_annotation_drawers.h"
@@ -105,10 +106,8 @@ void VezDispatch() {
   TOperandBus& bus = OperandBus;
   ErrorByte = 0;
   DogOut.ShellFlag = 1;
-  Vez.Start = bus.ArgBase();
-  Vez.End = bus.ArgEnd();
-  Vez.Count = Vez.End - Vez.Start + 1;
-  const int32_t tag = bus.Cells[Vez.Start].Tag;
+  static_cast<TStatementArgs&>(Vez) = TStatementArgs(bus.ArgBase(), bus.ArgEnd());
+  const int32_t tag = bus.Cells[Vez.Word].Tag;
   Vez.Code = tag;
   if (tag == vez::kStart) {
     ModuleStart();
@@ -126,9 +125,9 @@ void VezDispatch() {
   // Inside the editor's debugger running a plain program only LAYER works.
   if (tag != vez::kLayer && KcadAttached())
     if (auto simple = KcadFunction<TKcadBoolFn>(TKcadFn::KcadSimpleModelMode); simple && simple()) {
-      ErrorByte = 55;
-      BusFreeCells(Vez.Start + 1, Vez.End);
-      bus.SetArgEnd(Vez.Start);
+      ErrorByte = err::vez::NotDone;
+      BusFreeCells(Vez.Word + 1, Vez.Count);
+      bus.SetArgEnd(Vez.Word);
       return;
     }
   const bool clip = view && ClippedCode(tag) && view->ClipToViewport();
@@ -136,14 +135,14 @@ void VezDispatch() {
     try {
       handler();
     } catch (const EDogIoError&) {
-      ErrorByte = 1;
+      ErrorByte = err::vez::BaseIoError;
     }
   } else if (tag != vez::kUpdate) {
-    ErrorByte = 55;
+    ErrorByte = err::vez::NotDone;
   }
   if (!HandlerSetsEnd(tag)) {
-    const int32_t end = EndAfter(tag, Vez.Start);
-    BusFreeCells(end + 1, Vez.End);
+    const int32_t end = EndAfter(tag, Vez.Word);
+    BusFreeCells(end + 1, Vez.Count);
     bus.SetArgEnd(end);
   }
   view = GR();

@@ -2,8 +2,8 @@
 // The VEZ statement module (module table entry 6): the dispatcher that prepares the drawing
 // state, runs a statement's handler, and restores the state whatever the handler did.
 //
-//   bus cell Start    the statement word: 0 module start, 44 module end, 101..208 statements
-//   cells Start+1 .. End   the operands
+//   bus cell Word    the statement word: 0 module start, 44 module end, 101..208 statements
+//   cells Word+1 .. Count   the operands
 //
 // Operand tags: 99 number, 98 string, 1001..1400 string variables, 1501.. numeric variables,
 // the core words with their values in their own payload (N 11, A 7, R 9, LX 13, LY 14 ...),
@@ -12,14 +12,14 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/vm/statement_args.h"
+
 namespace kv {
 
 inline constexpr int kVezModuleIndex = 6;
 
-struct TVezStatement {
-  int32_t Start = 0;
-  int32_t End = 0;
-  int32_t Count = 0;  // the word included
+// The statement's operands: the word at Word, operands from Word + 1 to Count.
+struct TVezStatement : TStatementArgs {
   int32_t Code = 0;
   uint8_t LineType = 1;  // the view's line style at the statement's start, or its TYPL
 };

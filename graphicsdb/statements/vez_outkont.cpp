@@ -8,6 +8,7 @@
 #include "core/error_byte.h"
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
+#include "errors/vez.h"
 #include "geometry/kernel/intersections.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/output/dog_output.h"
@@ -139,19 +140,19 @@ void OutContour(const TElementOperand& k) {
 
 void OutKont() {
   if (DogRecordingBlocked()) return;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    if (TagAt(i) == kTypl) {
-      SetLineType(Value(i));  // a value outside 1..4 keeps the current line type
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    if (Vez.Cell(i).Tag == kTypl) {
+      SetLineType(Vez.NumberAt(i));  // a value outside 1..4 keeps the current line type
       ++i;
       continue;
     }
     TElementOperand k;
-    if (TagAt(i) != kK || !ElementAt(i, k)) {
-      ErrorByte = 80;
+    if (Vez.Cell(i).Tag != kK || !ElementAt(i, k)) {
+      ErrorByte = err::vez::ContourExpected;
       return;
     }
     if (!k.Defined) {
-      ErrorByte = 81;
+      ErrorByte = err::vez::ContourUndefined;
       return;
     }
     OutContour(k);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/error_byte.h"
+#include "errors/vez.h"
 #include "graphics/current_view.h"
 #include "graphics/dog_bitmaps.h"
 #include "graphics/kgr_view.h"
@@ -20,10 +21,10 @@ namespace kv {
 
 bool DogReadFileNameOperand(int n) {
   DogSegments.Operand.clear();
-  const int i = Vez.Start + n;
-  if (i > Vez.End) return true;
-  if (!vez::IsString(i)) {
-    ErrorByte = 76;
+  const int i = Vez.Word + n;
+  if (i > Vez.Count) return true;
+  if (!Vez.IsStringAt(i)) {
+    ErrorByte = err::vez::EmptySegmentName;
     return false;
   }
   std::string text = TakeStringAt(i).substr(0, 255);
@@ -57,23 +58,23 @@ void OutBmp() {
   bool haveFile = false;
   double numbers[2] = {0, 0};
   int count = 0;
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    if (vez::IsString(i)) {
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    if (Vez.IsStringAt(i)) {
       file = TakeStringAt(i).substr(0, 255);
       haveFile = true;
-    } else if (vez::IsNumber(i)) {
+    } else if (Vez.IsNumberAt(i)) {
       if (count == 2) {
-        ErrorByte = 112;
+        ErrorByte = err::vez::ExtraNumber;
         return;
       }
-      numbers[count++] = vez::Value(i);
+      numbers[count++] = Vez.NumberAt(i);
     } else {
-      ErrorByte = 113;
+      ErrorByte = err::vez::BadOperand;
       return;
     }
   }
   if (count < 2 || !haveFile) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
   DogDrawBitmapFile(file, static_cast<int32_t>(std::lround(numbers[0])), static_cast<int32_t>(std::lround(numbers[1])), 0);

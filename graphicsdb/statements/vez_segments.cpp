@@ -91,16 +91,16 @@ void MkSegm() {
   bool havePoint = false;
   double bx = 0, by = 0;
   DogSegments.Operand.clear();
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    if (TagAt(i) == kP) {
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    if (Vez.Cell(i).Tag == kP) {
       TElementOperand p;
       if (!ElementAt(i, p) || !p.Defined) return Fail(err::vez::PointUndefined);
       havePoint = true;
       bx = p.X;
       by = p.Y;
       i += 4;
-    } else if (IsString(i)) {
-      if (!DogReadFileNameOperand(i - Vez.Start)) return;
+    } else if (Vez.IsStringAt(i)) {
+      if (!DogReadFileNameOperand(i - Vez.Word)) return;
       ++i;
     } else {
       return Fail(err::vez::BadSegmentOperand);
@@ -246,9 +246,9 @@ void ClrSegm() {
 // --------------------------------------------------------------------- RENSEGM
 
 void RenSegm() {
-  if (Vez.End < Vez.Start + 1) return Fail(err::vez::TooFewOperands);
-  if (!IsString(Vez.Start + 1)) return Fail(err::vez::BadOperand);
-  const std::string text = TakeStringAt(Vez.Start + 1);
+  if (Vez.Count < Vez.Word + 1) return Fail(err::vez::TooFewOperands);
+  if (!Vez.IsStringAt(Vez.Word + 1)) return Fail(err::vez::BadOperand);
+  const std::string text = TakeStringAt(Vez.Word + 1);
   if (DogXmlBaseActive()) {
     tXBSegmentData* current = Xml().CurrentSegment();
     if (!current || !Xml().ChildNameFree(current->Id(), text) || !Xml().RenameSegment(current->Id(), text))
@@ -287,19 +287,19 @@ void ShelSegm() {
   bool haveGroup = false;
   int32_t group = 0;
   DogSegments.Operand.clear();
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       if (pointCount == 2) return Fail(err::vez::TooManyPoints);
-      if (i + 3 > Vez.End) return Fail(err::vez::PointIncomplete);
+      if (i + 3 > Vez.Count) return Fail(err::vez::PointIncomplete);
       points[pointCount++] = i;
       i += 4;
     } else if (t == kN) {
       haveGroup = true;
-      group = static_cast<int32_t>(std::lround(Value(i)));
+      group = static_cast<int32_t>(std::lround(Vez.NumberAt(i)));
       ++i;
-    } else if (IsString(i)) {
-      if (!DogReadFileNameOperand(i - Vez.Start)) return;
+    } else if (Vez.IsStringAt(i)) {
+      if (!DogReadFileNameOperand(i - Vez.Word)) return;
       ++i;
     } else {
       return Fail(err::vez::BadOperand);
@@ -328,18 +328,18 @@ void ShelSegm() {
     DogWritePage();
   }
   // The two points, over the statement word, and the results mark.
-  const int s = Vez.Start;
+  const int s = Vez.Word;
   TOperandCell result[8];
   for (int k = 0; k < 2; ++k) {
-    result[4 * k] = Cell(points[k]);
+    result[4 * k] = Vez.Cell(points[k]);
     result[4 * k + 1] = MakeCell(tag::Number, Real48Decode(Dog.Shell[2 * k]));
     result[4 * k + 2] = MakeCell(tag::Number, Real48Decode(Dog.Shell[2 * k + 1]));
     result[4 * k + 3] = MakeCell(tag::Number, 0);
   }
-  BusFreeCells(s, Vez.End);
-  for (int k = 0; k < 8; ++k) Cell(s + k) = result[k];
-  Cell(s + 8) = MakeCell(tag::OpenArgList, 0);
-  Cell(s + 8).SetWord(1, 8);
+  BusFreeCells(s, Vez.Count);
+  for (int k = 0; k < 8; ++k) Vez.Cell(s + k) = result[k];
+  Vez.Cell(s + 8) = MakeCell(tag::OpenArgList, 0);
+  Vez.Cell(s + 8).SetWord(1, 8);
   DogRestorePositionState(at);
 }
 
@@ -350,13 +350,13 @@ void BaseSegm() {
   double px = 0, py = 0;
   std::vector<int> variables;
   DogSegments.Operand.clear();
-  const int start = Vez.Start;
+  const int start = Vez.Word;
   auto finish = [&] {
-    BusFreeCells(start + 1, Vez.End);
+    BusFreeCells(start + 1, Vez.Count);
     OperandBus.SetArgEnd(start);
   };
-  for (int i = start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = start + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p) || !p.Defined) {
@@ -367,10 +367,10 @@ void BaseSegm() {
       px = p.X;
       py = p.Y;
       i += 4;
-    } else if (IsString(i)) {
+    } else if (Vez.IsStringAt(i)) {
       if (!DogReadFileNameOperand(i - start)) return finish();
       ++i;
-    } else if (t >= tag::LastErrorNumber && IsNumber(i)) {
+    } else if (t >= tag::LastErrorNumber && Vez.IsNumberAt(i)) {
       variables.push_back(i);
       ++i;
     } else {
@@ -399,10 +399,10 @@ void BaseSegm() {
     if (havePoint) {
       segment->SetBasePoint(px, py);
     } else {
-      Cell(variables[0]).SetNumber(segment->BasePointX());
+      Vez.Cell(variables[0]).SetNumber(segment->BasePointX());
       QelStoreCell(variables[0]);
       if (variables.size() > 1) {
-        Cell(variables[1]).SetNumber(segment->BasePointY());
+        Vez.Cell(variables[1]).SetNumber(segment->BasePointY());
         QelStoreCell(variables[1]);
       }
     }
@@ -423,10 +423,10 @@ void BaseSegm() {
       h.BaseY = Real48Encode(py);
       DogPutSegmHeader(DogSegments.Addressed, h);
     } else {
-      Cell(variables[0]).SetNumber(Real48Decode(h.BaseX));
+      Vez.Cell(variables[0]).SetNumber(Real48Decode(h.BaseX));
       QelStoreCell(variables[0]);
       if (variables.size() > 1) {
-        Cell(variables[1]).SetNumber(Real48Decode(h.BaseY));
+        Vez.Cell(variables[1]).SetNumber(Real48Decode(h.BaseY));
         QelStoreCell(variables[1]);
       }
     }
@@ -454,10 +454,10 @@ std::string FullPath(const TDogSegmentList& list, size_t at) {
 void SegNames() {
   int32_t setId = 0;
   int32_t mode = 1;
-  for (int i = Vez.Start + 1; i <= Vez.End; ++i) {
-    const int16_t t = TagAt(i);
-    if (t == kSet) setId = static_cast<int32_t>(std::lround(Value(i)));
-    else if (t == kMode) mode = static_cast<int32_t>(std::lround(Value(i)));
+  for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
+    const int16_t t = Vez.Cell(i).Tag;
+    if (t == kSet) setId = static_cast<int32_t>(std::lround(Vez.NumberAt(i)));
+    else if (t == kMode) mode = static_cast<int32_t>(std::lround(Vez.NumberAt(i)));
     else return Fail(err::vez::BadOperand);
   }
   if (setId == 0) return Fail(err::vez::TooFewOperands);
@@ -543,7 +543,7 @@ void OldBase() {
 }
 
 void ComprDog() {
-  if (Vez.End > Vez.Start) return Fail(err::vez::ExtraNumber);
+  if (Vez.Count > Vez.Word) return Fail(err::vez::ExtraNumber);
   if (!Dog.Base[1].Open) return;
   const std::string name = Dog.Base[1].FileName;
   DogBaseClose(0, -1);

@@ -1,6 +1,7 @@
 #include "graphicsdb/statements/vez_set_values.h"
 
 #include "core/error_byte.h"
+#include "errors/vez.h"
 #include "runtime/image/operand_cell.h"
 #include "runtime/sets/sets_stores.h"
 
@@ -35,7 +36,7 @@ bool AddSetText(int32_t id, std::string_view text) {
   if (!set) return false;
   const uint16_t element = SetsPoolPut(*stores, SetsPoolFor(id), text);
   if (element == 0) {
-    ErrorByte = 5;
+    ErrorByte = err::vez::StringPoolFull;
     return false;
   }
   TOperandCell cell{};

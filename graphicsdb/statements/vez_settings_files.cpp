@@ -13,6 +13,7 @@
 #include "core/real48.h"
 #include "core/short_string.h"
 #include "core/string_helpers.h"
+#include "errors/vez.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -53,10 +54,10 @@ struct TIniTarget {
 
 // SET id: the id the word carries, else the number behind it; error 130 outside 1..32767.
 bool SetOperand(int i, TIniTarget& t) {
-  double id = Cell(i).HasOperand() ? Value(i) : 0;
-  if (id == 0 && i + 1 <= Vez.End && IsNumber(i + 1)) id = Value(i + 1);
+  double id = Vez.Cell(i).HasOperand() ? Vez.NumberAt(i) : 0;
+  if (id == 0 && i + 1 <= Vez.Count && Vez.IsNumberAt(i + 1)) id = Vez.NumberAt(i + 1);
   if (!(id >= 1 && id <= 32767)) {
-    ErrorByte = 130;
+    ErrorByte = err::vez::SetNumberRange;
     return false;
   }
   t.Set = static_cast<int32_t>(id);
@@ -65,29 +66,29 @@ bool SetOperand(int i, TIniTarget& t) {
 
 // INIFILE name, section, then a key or SET id; false after an error.
 bool ReadHead(TIniTarget& t) {
-  int i = Vez.Start + 1;
-  if (i <= Vez.End && TagAt(i) == kIniFileWord) {
-    if (i + 1 > Vez.End || !IsString(i + 1)) {
-      ErrorByte = i + 1 > Vez.End ? 114 : 113;
+  int i = Vez.Word + 1;
+  if (i <= Vez.Count && Vez.Cell(i).Tag == kIniFileWord) {
+    if (i + 1 > Vez.Count || !Vez.IsStringAt(i + 1)) {
+      ErrorByte = i + 1 > Vez.Count ? 114 : 113;
       return false;
     }
     t.File = TakeStringAt(i + 1);
     i += 2;
   }
-  if (i + 1 > Vez.End) {
-    ErrorByte = 114;
+  if (i + 1 > Vez.Count) {
+    ErrorByte = err::vez::TooFewOperands;
     return false;
   }
-  if (!IsString(i)) {
-    ErrorByte = 113;
+  if (!Vez.IsStringAt(i)) {
+    ErrorByte = err::vez::BadOperand;
     return false;
   }
-  if (TagAt(i + 1) == kSetWord) {
+  if (Vez.Cell(i + 1).Tag == kSetWord) {
     t.Section = TakeStringAt(i);
     if (!SetOperand(i + 1, t)) return false;
   } else {
-    if (!IsString(i + 1)) {
-      ErrorByte = 113;
+    if (!Vez.IsStringAt(i + 1)) {
+      ErrorByte = err::vez::BadOperand;
       return false;
     }
     t.Section = TakeStringAt(i);
@@ -105,31 +106,31 @@ void WriteIni() {
   if (t.Set > 0) {
     std::vector<TSetValue> values;
     if (!ReadValueSet(t.Set, values) || values.size() % 2 != 0) {
-      ErrorByte = 133;
+      ErrorByte = err::vez::BadSettingsSet;
       return;
     }
     for (size_t k = 0; k < values.size(); k += 2) {
       if (!values[k].IsText || !values[k + 1].IsText) {
-        ErrorByte = 133;
+        ErrorByte = err::vez::BadSettingsSet;
         return;
       }
       pairs.emplace_back(values[k].Text, values[k + 1].Text);
     }
   } else {
     const int i = t.Next;
-    if (i > Vez.End) {
-      ErrorByte = 114;
+    if (i > Vez.Count) {
+      ErrorByte = err::vez::TooFewOperands;
       return;
     }
     std::string value;
-    if (IsString(i)) {
+    if (Vez.IsStringAt(i)) {
       value = TakeStringAt(i);
-    } else if (IsNumber(i)) {
+    } else if (Vez.IsNumberAt(i)) {
       ShortString s;
-      RealToTrimmedStr(11, Real48Encode(Value(i)), s);
+      RealToTrimmedStr(11, Real48Encode(Vez.NumberAt(i)), s);
       value = s.Str();
     } else {
-      ErrorByte = 113;
+      ErrorByte = err::vez::BadOperand;
       return;
     }
     pairs.emplace_back(t.Key, value);
@@ -139,10 +140,10 @@ void WriteIni() {
   if (platform::FileExists(t.File)) ini.Load(native);
   for (const auto& [key, value] : pairs)
     if (!ini.WriteString(t.Section, key, value)) {
-      ErrorByte = 134;
+      ErrorByte = err::vez::SettingsNotWritten;
       return;
     }
-  if (!ini.Save(native)) ErrorByte = 134;
+  if (!ini.Save(native)) ErrorByte = err::vez::SettingsNotWritten;
 }
 
 void ReadIni() {
@@ -150,12 +151,12 @@ void ReadIni() {
   if (!ReadHead(t)) return;
   platform::IniFile ini;
   if (platform::FileExists(t.File) && !ini.Load(platform::NativePath(t.File))) {
-    ErrorByte = 135;
+    ErrorByte = err::vez::SettingsNotRead;
     return;
   }
   if (t.Set > 0) {
     if (!OpenValueSet(t.Set)) {
-      ErrorByte = 135;
+      ErrorByte = err::vez::SettingsNotRead;
       return;
     }
     for (const auto& [key, value] : ini.Values(t.Section))
@@ -163,22 +164,22 @@ void ReadIni() {
     return;
   }
   const int i = t.Next;
-  if (i > Vez.End) {
-    ErrorByte = 114;
+  if (i > Vez.Count) {
+    ErrorByte = err::vez::TooFewOperands;
     return;
   }
   const std::optional<std::string> found = ini.Find(t.Section, t.Key);
   if (IsStringVariable(i)) {
-    std::string def = i + 1 <= Vez.End && IsString(i + 1) ? TakeStringAt(i + 1) : std::string();
+    std::string def = i + 1 <= Vez.Count && Vez.IsStringAt(i + 1) ? TakeStringAt(i + 1) : std::string();
     SetStringVariable(i, found ? *found : def);
   } else if (IsNumberVariable(i)) {
-    const double def = i + 1 <= Vez.End && IsNumber(i + 1) ? Value(i + 1) : 0;
+    const double def = i + 1 <= Vez.Count && Vez.IsNumberAt(i + 1) ? Vez.NumberAt(i + 1) : 0;
     double v = def;
     int code = 0;
     if (!found || !ValReal(*found, v, code) || code != 0) v = def;
     SetNumberVariable(i, v);
   } else {
-    ErrorByte = 113;
+    ErrorByte = err::vez::BadOperand;
   }
 }
 

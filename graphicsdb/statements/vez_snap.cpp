@@ -11,6 +11,7 @@
 #include "core/error_byte.h"
 #include "core/unaligned.h"
 #include "core/long_string.h"
+#include "errors/vez.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/search/dog_find_element.h"
@@ -38,7 +39,7 @@ constexpr int16_t kMode = 157, kActiveSet = 196, kOption = 102;
 // The editor's highlight and program-line queries; an entry the editor lacks leaves the
 // variables as they are. False when the variables the query needs are missing.
 bool EditorQuery(int32_t mode, const std::vector<int>& numbers, const std::vector<int>& strings) {
-  auto in = [&](size_t k) { return static_cast<int32_t>(std::lround(Value(numbers[k]))); };
+  auto in = [&](size_t k) { return static_cast<int32_t>(std::lround(Vez.NumberAt(numbers[k]))); };
   auto out = [&](size_t k, double v) {
     if (k < numbers.size()) SetNumberVariable(numbers[k], v);
   };
@@ -149,9 +150,9 @@ bool EditorQuery(int32_t mode, const std::vector<int>& numbers, const std::vecto
 }
 
 void DogFindStatement() {
-  const int start = Vez.Start;
+  const int start = Vez.Word;
   auto finish = [&] {
-    BusFreeCells(start + 1, Vez.End);
+    BusFreeCells(start + 1, Vez.Count);
     OperandBus.SetArgEnd(start);
   };
   int32_t mode = 0;
@@ -159,15 +160,15 @@ void DogFindStatement() {
   double px = 0, py = 0;
   bool skipActive = false;
   std::vector<int> numbers, strings;
-  for (int i = start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = start + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kMode) {
-      mode = static_cast<int32_t>(std::lround(Value(i)));
+      mode = static_cast<int32_t>(std::lround(Vez.NumberAt(i)));
       ++i;
     } else if (t == kP) {
       TElementOperand p;
       if (!ElementAt(i, p) || !p.Defined) {
-        ErrorByte = 111;
+        ErrorByte = err::vez::PointUndefined;
         return finish();
       }
       havePoint = true;
@@ -177,14 +178,14 @@ void DogFindStatement() {
     } else if (t == kActiveSet) {
       skipActive = true;
       ++i;
-    } else if (t >= tag::LastErrorNumber && IsNumber(i)) {
+    } else if (t >= tag::LastErrorNumber && Vez.IsNumberAt(i)) {
       numbers.push_back(i);
       ++i;
     } else if (tag::IsStringVariable(t)) {
       strings.push_back(i);
       ++i;
     } else {
-      ErrorByte = 113;
+      ErrorByte = err::vez::BadOperand;
       return finish();
     }
   }
@@ -200,7 +201,7 @@ void DogFindStatement() {
   };
   if (mode < 7) {
     if (numbers.size() < 2) {
-      ErrorByte = 114;
+      ErrorByte = err::vez::TooFewOperands;
       return finish();
     }
     search();
@@ -208,7 +209,7 @@ void DogFindStatement() {
     store(1, DogSnap.CaughtY);
   } else if (mode == 7 || mode == 8) {
     if (numbers.size() < 3) {
-      ErrorByte = 114;
+      ErrorByte = err::vez::TooFewOperands;
       return finish();
     }
     if (mode == 7) search();
@@ -216,7 +217,7 @@ void DogFindStatement() {
     store(1, DogSnap.CaughtX);
     store(2, DogSnap.CaughtY);
   } else if (!EditorQuery(mode, numbers, strings)) {
-    ErrorByte = 114;
+    ErrorByte = err::vez::TooFewOperands;
   }
   finish();
 }
@@ -323,16 +324,16 @@ void FindInBoxStatement() {
   int points = 0;
   bool haveModel = false;
   double modelId = 0;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
     if (t == kP) {
       TElementOperand p;
       if (points == 2 || !ElementAt(i, p)) {
-        ErrorByte = 115;
+        ErrorByte = err::vez::BlockBoundsNeedFour;
         return;
       }
       if (!p.Defined) {
-        ErrorByte = 111;
+        ErrorByte = err::vez::PointUndefined;
         return;
       }
       x[points] = p.X;
@@ -341,12 +342,12 @@ void FindInBoxStatement() {
       i += 4;
     } else if (t == kOption) {
       ++i;  // the option is taken and has no use here
-    } else if (IsNumber(i)) {
+    } else if (Vez.IsNumberAt(i)) {
       haveModel = true;
-      modelId = Value(i);
+      modelId = Vez.NumberAt(i);
       ++i;
     } else {
-      ErrorByte = 115;
+      ErrorByte = err::vez::BlockBoundsNeedFour;
       return;
     }
   }

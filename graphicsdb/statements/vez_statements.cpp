@@ -22,12 +22,12 @@
 namespace kv::vez {
 
 bool ElementAt(int i, TElementOperand& e) {
-  if (i + 3 > Vez.End) return false;
-  e.Number = static_cast<int32_t>(std::lround(std::clamp(Value(i), -2e9, 2e9)));
-  e.X = Value(i + 1);
-  e.Y = Value(i + 2);
-  e.Third = Value(i + 3);
-  e.Defined = Cell(i + 3).HasOperand() && std::isfinite(e.X) && std::isfinite(e.Y) && std::isfinite(e.Third);
+  if (i + 3 > Vez.Count) return false;
+  e.Number = static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), -2e9, 2e9)));
+  e.X = Vez.NumberAt(i + 1);
+  e.Y = Vez.NumberAt(i + 2);
+  e.Third = Vez.NumberAt(i + 3);
+  e.Defined = Vez.Cell(i + 3).HasOperand() && std::isfinite(e.X) && std::isfinite(e.Y) && std::isfinite(e.Third);
   return true;
 }
 

@@ -26,12 +26,7 @@ bool DogReadFileNameOperand(int n);
 
 namespace vez {
 
-inline TOperandCell& Cell(int i) { return OperandBus.Cells[i]; }
-inline int16_t TagAt(int i) { return OperandBus.Cells[i].Tag; }
-inline double Value(int i) { return OperandBus.Cells[i].Number(); }
-// A number: tag 99 or a numeric variable.
-inline bool IsNumber(int i) { return BusCellIsNumber(i); }
-inline bool IsString(int i) { return BusCellIsString(i); }
+// The operands are read through Vez (vez_module.h), the statement's TStatementArgs.
 
 // A 4-cell element operand at i: its number, two values and the third (a point's status or
 // a circle's radius); not defined when the third is the undefined value.

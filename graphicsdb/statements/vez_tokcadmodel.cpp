@@ -9,6 +9,7 @@
 
 #include "core/error_byte.h"
 #include "core/long_string.h"
+#include "errors/vez.h"
 #include "graphicsdb/blocks/dog_block_text.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -37,14 +38,14 @@ void ToKcadModel() {
   std::vector<TReference> refs;
   std::string text;
   bool insertion = false;
-  for (int i = Vez.Start + 1; i <= Vez.End;) {
-    const int16_t t = TagAt(i);
-    if (IsString(i)) {
+  for (int i = Vez.Word + 1; i <= Vez.Count;) {
+    const int16_t t = Vez.Cell(i).Tag;
+    if (Vez.IsStringAt(i)) {
       text = TakeStringAt(i++);
     } else if (t == kP || t == kL || t == kC || t == kK) {
       TElementOperand e;
       if (refs.size() == 20 || !ElementAt(i, e)) {
-        ErrorByte = 113;
+        ErrorByte = err::vez::BadOperand;
         return;
       }
       refs.push_back({t == kP ? 101 : t == kL ? 102 : t == kC ? 103 : 120, e.Number, e.X, e.Y});
@@ -52,21 +53,21 @@ void ToKcadModel() {
     } else if (t == kInsertion) {
       insertion = true;
       ++i;
-    } else if (IsNumber(i)) {
+    } else if (Vez.IsNumberAt(i)) {
       if (numbers.size() == 9) {
-        ErrorByte = 112;
+        ErrorByte = err::vez::ExtraNumber;
         return;
       }
       numbers.push_back(i++);
     } else {
-      ErrorByte = 113;
+      ErrorByte = err::vez::BadOperand;
       return;
     }
   }
   int32_t n[9] = {};
-  for (size_t k = 0; k < numbers.size(); ++k) n[k] = Int(Value(numbers[k]));
+  for (size_t k = 0; k < numbers.size(); ++k) n[k] = Int(Vez.NumberAt(numbers[k]));
   if (numbers.size() >= 7 && (n[0] == 101 || n[0] == 102 || n[0] == 103 || n[0] == 120)) {
-    const double a = Value(numbers[5]), b = Value(numbers[6]);
+    const double a = Vez.NumberAt(numbers[5]), b = Vez.NumberAt(numbers[6]);
     std::memcpy(gInsertionPoints[0], &a, 8);
     std::memcpy(gInsertionPoints[1], &b, 8);
   }

@@ -24,6 +24,7 @@
 #include "runtime/api/api.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/module_table.h"
+#include "errors/vez.h"
 
 namespace kv {
 
@@ -147,7 +148,7 @@ int32_t DogBaseClose(uint8_t upgrade, int32_t key) {
   try {
     return DogComprBase(name, upgrade != 0, key);
   } catch (const EDogIoError&) {
-    ErrorByte = 1;
+    ErrorByte = err::vez::BaseIoError;
     return key;
   }
 }
@@ -249,7 +250,7 @@ void DogDrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void DogCheckBaseVersion() {
   if (Dog.CurrentPage < 0 || DogCode() != kDogSegment) {
-    ErrorByte = 107;
+    ErrorByte = err::vez::NotAGraphicsBase;
     return;
   }
   char version[8] = {};
@@ -262,7 +263,7 @@ void DogCheckBaseVersion() {
     return;
   }
   if (std::memcmp(version, kDogVersion, 7) > 0) {
-    ErrorByte = 106;
+    ErrorByte = err::vez::BaseVersionNewer;
     platform::MessageBox(platform::FromUtf8(" несоответствие версии базы и пакета"), "",
                          platform::MB_OK | platform::MB_ICONINFORMATION);
   }

@@ -6,6 +6,7 @@
 #include "graphicsdb/store/dog_store.h"
 #include "runtime/image/operand_cell.h"
 #include "runtime/sets/sets_stores.h"
+#include "errors/vez.h"
 
 namespace kv {
 namespace {
@@ -141,7 +142,7 @@ void DogLayersToSet(int32_t setId) {
     if (!layer.InUse) continue;
     const uint16_t text = SetsPoolPut(*stores, SetsPoolFor(setId), layer.Name.View());
     if (text == 0) {
-      ErrorByte = 5;
+      ErrorByte = err::vez::StringPoolFull;
       return;
     }
     TOperandCell name{};

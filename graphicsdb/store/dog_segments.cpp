@@ -209,14 +209,14 @@ bool DogFindSegmentPath(bool full) {
   TDogSegmentList& list = DogSegmentListOf(base);
   if (!list.Built) DogBuildSegmentList(base);
   if (!PathOfWorking(list)) {
-    ErrorByte = 90;
+    ErrorByte = err::vez::SegmentNotFound;
     return false;
   }
   if (!ParseOperand()) return false;
   const std::vector<TDogPathLevel>& path = DogSegments.Path;
   const size_t levels = full ? path.size() : path.size() - 1;
   if (levels < 1 || list.Nodes.empty()) {
-    ErrorByte = 90;
+    ErrorByte = err::vez::SegmentNotFound;
     return false;
   }
   // Level 1 is the root, the list's head.
@@ -224,7 +224,7 @@ bool DogFindSegmentPath(bool full) {
   for (size_t level = 2, i = 1; level <= levels; ++level) {
     for (;; ++i) {
       if (i >= list.Nodes.size() || list.Nodes[i].Depth < level) {
-        ErrorByte = 90;
+        ErrorByte = err::vez::SegmentNotFound;
         return false;
       }
       const TDogSegmentNode& n = list.Nodes[i];
@@ -235,7 +235,7 @@ bool DogFindSegmentPath(bool full) {
   const TDogSegmentNode& node = list.Nodes[found];
   TDogSegmentHeader h;
   if (!DogGetSegmHeader(node.Number, h)) {
-    ErrorByte = 90;
+    ErrorByte = err::vez::SegmentNotFound;
     return false;
   }
   list.Current = static_cast<int32_t>(found);

@@ -17,6 +17,7 @@
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/variables.h"
+#include "errors/vez.h"
 
 namespace kv {
 
@@ -134,7 +135,7 @@ void InitBase(int n) {
   const std::filesystem::path native(platform::NativePath(b.FileName));
   std::error_code ec;
   if (native.has_parent_path() && !std::filesystem::is_directory(native.parent_path(), ec)) {
-    ErrorByte = 5;
+    ErrorByte = err::vez::StringPoolFull;
     return;
   }
   b.File = TVMA::CreateOpen(kDogPageSize, kDogPageSize, kPageCache, native.string());
@@ -143,7 +144,7 @@ void InitBase(int n) {
   Dog.Dirty = 0;
   if (b.File->IoFailed) {
     b.File.reset();
-    ErrorByte = 5;
+    ErrorByte = err::vez::StringPoolFull;
     return;
   }
   b.Open = 1;
@@ -155,7 +156,7 @@ void InitBase(int n) {
   }
   DogReadPage(0);
   if (Dog.Page[0] != kDogSegment) {
-    ErrorByte = 107;
+    ErrorByte = err::vez::NotAGraphicsBase;
     b.Open = 0;
     b.File.reset();
     Dog.CurrentPage = -1;
@@ -640,7 +641,7 @@ bool DogCacheFind(TDogRefEntry& entry) {
       if (Dog.CurrentPage == from.Page && Dog.Offset == from.Offset) break;
     }
   }
-  ErrorByte = 3;
+  ErrorByte = err::vez::ElementNotFound;
   return false;
 }
 

@@ -31,8 +31,8 @@ class Bases : public VezTest {
   static bool Name(const TOperandCell& operand, std::string& name, bool& xml) {
     OperandBus.Cells[1] = MakeCell(kOldBase, 0);
     OperandBus.Cells[2] = operand;
-    Vez.Start = 1;
-    Vez.End = 2;
+    Vez.Word = 1;
+    Vez.Count = 2;
     ErrorByte = 0;
     const bool ok = DogReadBaseFileName(1, name, xml);
     BusFreeCells(2, 2);

@@ -771,12 +771,12 @@ TEST_F(Blocks, DrawListOfNoViewsDrawsNothingAndBlackPrinting) {
 TEST_F(Blocks, ToKcadModelReportsLinesAndKeepsInsertionPoints) {
   TVezStatement ten(kToKcadModel);
   for (int k = 0; k < 10; ++k) ten << NumCell(k);
-  EXPECT_EQ(ten.Run(), 112);
+  EXPECT_EQ(ten.Run(), 112) << ten.Text();
   EXPECT_EQ((TVezStatement(kToKcadModel) << NoPoint() << NoPoint()).Run(), 0);
   EXPECT_EQ((TVezStatement(kToKcadModel) << WordCell(vez::kX, 1)).Run(), 113);
   TVezStatement point(kToKcadModel);
   point << NumCell(101) << NumCell(0) << NumCell(0) << NumCell(0) << NumCell(0) << NumCell(2.5) << NumCell(-4);
-  ASSERT_EQ(point.Run(), 0);
+  ASSERT_EQ(point.Run(), 0) << point.Text();
   double a = 0, b = 0;
   toKcadModelGetV(reinterpret_cast<uint8_t*>(&a), reinterpret_cast<uint8_t*>(&b));
   EXPECT_EQ(a, 2.5);

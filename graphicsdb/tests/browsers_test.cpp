@@ -115,20 +115,20 @@ class Browsers : public VezTest {
   void SegmentWithLine(const std::string& path, double x1, double y1, double x2, double y2) {
     TVezStatement mk(kMkSegm);
     mk << StrCell(path);
-    ASSERT_EQ(mk.Run(), 0);
+    ASSERT_EQ(mk.Run(), 0) << mk.Text();
     TVezStatement cut(vez::kCut);
     cut << Pt(x1, y1) << Pt(x2, y2);
-    ASSERT_EQ(cut.Run(), 0);
+    ASSERT_EQ(cut.Run(), 0) << cut.Text();
     TVezStatement shell(142);
     shell << StrCell("\\" + path) << Pt(0, 0) << Pt(0, 0);
-    ASSERT_EQ(shell.Run(), 0);
+    ASSERT_EQ(shell.Run(), 0) << shell.Text();
     TVezStatement root(135);  // CGSEGM
     root << StrCell("\\");
-    ASSERT_EQ(root.Run(), 0);
+    ASSERT_EQ(root.Run(), 0) << root.Text();
   }
   // SELSEGM into a string variable: the text the variable gets.
   std::string Select(TVezStatement s) {
-    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(s.Run(), 0) << s.Text();
     const TOperandCell& result = OperandBus.Cells[1];
     EXPECT_EQ(result.Tag, tag::GlobalStringFirst);
     EXPECT_EQ(OperandBus.Cells[2].Tag, tag::OpenArgList);
@@ -179,8 +179,8 @@ TEST_F(Browsers, OperandErrorsComeBeforeAnythingIsShown) {
   for (auto& c : cases) {
     TVezStatement s(c.code);
     s << c.operands;
-    EXPECT_EQ(s.Run(), c.error) << c.code;
-    BusFreeCells(1, static_cast<int>(s.cells.size()));
+    EXPECT_EQ(s.Run(), c.error) << c.code << " " << s.Text();
+    BusFreeCells(1, static_cast<int>(s.Cells().size()));
     ErrorByte = 0;
   }
   EXPECT_TRUE(console.modes.empty());
@@ -226,7 +226,7 @@ TEST_F(Browsers, LookbaseShowsTheColoursOfItsShift) {
   TVezStatement s(kLookBase);
   s << StrCell("TITLE") << StrCell("END") << WordCell(kShift, 1) << NumCell(14) << NumCell(4) << NumCell(15)
     << NumCell(0);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   ASSERT_FALSE(seen.Empty());
   EXPECT_EQ(seen.Pixel(l.Window.Left, l.Window.Top), KgrPaletteColor(9)) << "light edge of blue";
   EXPECT_EQ(seen.Pixel(l.Window.Right, l.Window.Bottom), KgrPaletteColor(0));
@@ -275,7 +275,7 @@ TEST_F(Browsers, LooksegmHidesTextsWithNotextAndSetsEverythingBack) {
   console.Esc();
   TVezStatement s(kLookSegm);
   s << StrCell("\\A") << WordCell(kNoText);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   ASSERT_GE(widths.size(), 3u);
   EXPECT_EQ(thresholds[0], 9999);
   EXPECT_LT(widths[2], widths[0] / 3) << "zoomed into the rectangle";

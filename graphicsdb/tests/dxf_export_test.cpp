@@ -248,7 +248,7 @@ TEST_F(DxfExport, ImportGoesToTheEditorsImporterWithItsDefaults) {
   for (auto& c : cases) {
     TVezStatement s(kImportDxf);
     s << c.operands;
-    EXPECT_EQ(s.Run(), c.error);
+    EXPECT_EQ(s.Run(), c.error) << s.Text();
     ErrorByte = 0;
   }
 }

@@ -94,13 +94,13 @@ TEST_F(Fills, BoundaryErrorsLeaveTheRecordWithoutItsList) {
   Polygon({{0, 0}, {10, 0}, {10, 10}});
   TVezStatement missing(147);
   missing << WordCell(vez::kCut, 9);
-  EXPECT_EQ(missing.Run(), 3);
+  EXPECT_EQ(missing.Run(), 3) << missing.Text();
   TVezStatement wrong(118);
   wrong << StrCell("x");
-  EXPECT_EQ(wrong.Run(), 1);
+  EXPECT_EQ(wrong.Run(), 1) << wrong.Text();
   TVezStatement pattern(185);
   pattern << WordCell(kA, 0) << NumCell(0.1);
-  EXPECT_EQ(pattern.Run(), 1) << "a scale not above 0.1";
+  EXPECT_EQ(pattern.Run(), 1) << "a scale not above 0.1" << " " << pattern.Text();
   std::vector<int> codes;
   for (const auto& r : Records()) codes.push_back(r[0]);
   EXPECT_EQ(codes, (std::vector<int>{14, 14, 14, 27, 18, 29}));
@@ -131,7 +131,7 @@ TEST_F(Fills, StrokeLinesLieAtMultiplesOfTheStepFromTheWindowCorner) {
   LogExports();
   TVezStatement s = Bounded(118, 4);
   s << WordCell(kA, 0) << WordCell(kStep, 1);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   std::vector<std::string> expected;
   for (int y = 10; y >= 1; --y) expected.push_back("line 0.500 " + std::to_string(y) + " 10.500 " + std::to_string(y));
   EXPECT_EQ(log.items, expected);
@@ -141,7 +141,7 @@ TEST_F(Fills, StrokeThatCannotBeComputedDrawsNothing) {
   Polygon({{0, -60}, {10, -60}, {10, 60}, {0, 60}});
   TVezStatement s = Bounded(118, 4);
   s << WordCell(kA, 0) << WordCell(kStep, 1);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   LogExports();
   auto drawWithStep = [&](double step) {
     log.items.clear();
@@ -162,7 +162,7 @@ TEST_F(Fills, MarkedStrokeHasGripsAtItsLineEndsInTheSelectionColour) {
   Polygon({{-20, -20}, {20, -20}, {20, 20}, {-20, 20}});
   TVezStatement s = Bounded(118, 4);
   s << WordCell(kA, 0) << WordCell(kStep, 10);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   const int32_t px = view->WorldToPixelX(-20), py = view->WorldToPixelY(10);
   auto draw = [&](bool markers) {
     view->FillViewportIndex(15);
@@ -186,7 +186,7 @@ TEST_F(Fills, FillPaintsTheRegionRowByRow) {
   view->SetPenColorIndex(1);
   Polygon({{-50, -20}, {50, -20}, {50, 20}, {-50, 20}});
   TVezStatement s = Bounded(147, 4);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   const platform::TColor ink = At(0, 0);
   EXPECT_NE(ink, At(80, 0)) << "outside stays";
   for (double y : {-15.0, 0.0, 15.0})
@@ -227,7 +227,7 @@ TEST_F(Fills, PatternHatchingDrawsItsDashesInsideTheBoundary) {
   TVezStatement s(185);
   s << WordCell(kA, 0) << NumCell(1) << StrCell("dd");
   for (int k = 1; k <= 4; ++k) s << WordCell(vez::kCut, k);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   SetLibraryFolder(previous);
   EXPECT_EQ(Recorded().back(), "strokeU a(0), 1, \"DD\", cut 1, cut 2, cut 3, cut 4");
   // Rows 4 apart below the window's top (50): 8 and 4 (0 is the bottom side, drawn as well).

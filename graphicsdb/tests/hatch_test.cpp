@@ -44,7 +44,7 @@ class Hatches : public VezTest {
   void Circle(double x, double y, double r) {
     TVezStatement s(kCrk);
     s << Pt(x, y) << NumCell(r);
-    ASSERT_EQ(s.Run(), 0);
+    ASSERT_EQ(s.Run(), 0) << s.Text();
   }
   std::vector<TDogAddress> HatchRecords() {
     std::vector<TDogAddress> out;
@@ -118,10 +118,10 @@ TEST_F(Hatches, FailingHatchesKeepTheirRecordWithoutSuccess) {
   EXPECT_EQ(HatchAt(50, 30, 1, 0), 129) << "the seed lies in no closed region";
   TVezStatement wrong(kHatch);
   wrong << StrCell("x");
-  EXPECT_EQ(wrong.Run(), 1);
+  EXPECT_EQ(wrong.Run(), 1) << wrong.Text();
   TVezStatement noPoint(kHatch);
   noPoint << WordCell(kStep, 2);
-  EXPECT_EQ(noPoint.Run(), 0);
+  EXPECT_EQ(noPoint.Run(), 0) << noPoint.Text();
   const std::vector<TDogAddress> hatches = HatchRecords();
   ASSERT_EQ(hatches.size(), 3u);
   for (const TDogAddress& h : hatches) EXPECT_EQ(Success(h), 0);
@@ -189,7 +189,7 @@ TEST_F(Hatches, CrowdedBoxesAreHalvedDownToTheirLimit) {
   for (int k = 0; k < 17; ++k) {
     TVezStatement s(kCut);
     s << Pt(9.5 + 0.05 * k, 9.2) << Pt(9.5 + 0.05 * k, 9.3);
-    ASSERT_EQ(s.Run(), 0);
+    ASSERT_EQ(s.Run(), 0) << s.Text();
   }
   TDogHatchSearchInfo info;
   bool ok = false;

@@ -107,7 +107,7 @@ TEST_F(ModelFolders, BitmapStoresPortableNames) {
   for (const TCase& c : cases) {
     TVezStatement s(177);
     s << StrCell(c.Operand) << WordCell(vez::kX, 3) << WordCell(vez::kM, 2) << MakeCell(174, 0) << NumCell(5);
-    ASSERT_EQ(s.Run(), 0) << c.Operand;
+    ASSERT_EQ(s.Run(), 0) << c.Operand << " " << s.Text();
     const auto r = Records().back();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[offsetof(TDogBitmap, FileName) + 1]),
                           r[offsetof(TDogBitmap, FileName)]),
@@ -126,7 +126,7 @@ TEST_F(ModelFolders, BitmapStoresPortableNames) {
   for (const TErr& e : errors) {
     TVezStatement s(177);
     s << e.Operands;
-    EXPECT_EQ(s.Run(), e.Error);
+    EXPECT_EQ(s.Run(), e.Error) << s.Text();
   }
 }
 

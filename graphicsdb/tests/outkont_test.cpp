@@ -47,7 +47,7 @@ TEST_F(OutKont, ALineAndAnArcBecomeAContourWithItsElementsAndTheirText) {
     const size_t before = Recorded().size();
     TVezStatement s(kOutKont);
     s << WordCell(kTypl, 2) << ElemCells(kK, 1, 3, 0, 5);
-    ASSERT_EQ(s.Run(), 0);
+    ASSERT_EQ(s.Run(), 0) << s.Text();
     const std::vector<std::string> all = Recorded();
     const std::vector<std::string> text(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
     const std::vector<std::string> expected = {
@@ -90,10 +90,10 @@ TEST_F(OutKont, ALineAndAnArcBecomeAContourWithItsElementsAndTheirText) {
 TEST_F(OutKont, OperandErrors) {
   TVezStatement notContour(kOutKont);
   notContour << Pt(1, 2);
-  EXPECT_EQ(notContour.Run(), 80);
+  EXPECT_EQ(notContour.Run(), 80) << notContour.Text();
   TVezStatement undefined(kOutKont);
   undefined << ElemCells(kK, 1, 3, 1e37, 5);
-  EXPECT_EQ(undefined.Run(), 81);
+  EXPECT_EQ(undefined.Run(), 81) << undefined.Text();
   EXPECT_TRUE(Records().empty());
 }
 

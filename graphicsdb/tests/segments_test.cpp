@@ -143,14 +143,14 @@ TEST_F(SegmentStatements, MkSegmReCreatesAnExistingNameKeepingItsChildrenAndComm
   DogSetRecording(false);
   TVezStatement mk(134);
   mk << StrCell("A");
-  ASSERT_EQ(mk.Run(), 0);
+  ASSERT_EQ(mk.Run(), 0) << mk.Text();
   const int32_t a = DogSegments.Working;
   TVezStatement cut(vez::kCut);
   cut << Pt(0, 0) << Pt(1, 1);
-  ASSERT_EQ(cut.Run(), 0);
+  ASSERT_EQ(cut.Run(), 0) << cut.Text();
   TVezStatement child(134);
   child << StrCell("C");
-  ASSERT_EQ(child.Run(), 0);
+  ASSERT_EQ(child.Run(), 0) << child.Text();
   TDogSegmentHeader h;
   ASSERT_TRUE(DogGetSegmHeader(a, h));
   h.Comment = "note";
@@ -158,7 +158,7 @@ TEST_F(SegmentStatements, MkSegmReCreatesAnExistingNameKeepingItsChildrenAndComm
   DogSegments.Working = 0;
   TVezStatement again(134);
   again << StrCell("\\A") << Pt(5, 6);
-  ASSERT_EQ(again.Run(), 0);
+  ASSERT_EQ(again.Run(), 0) << again.Text();
   EXPECT_EQ(DogSegments.Working, a) << "in place";
   ASSERT_TRUE(DogGetSegmHeader(a, h));
   EXPECT_EQ(h.Comment.Str(), "note");
@@ -171,19 +171,19 @@ TEST_F(SegmentStatements, MkSegmReCreatesAnExistingNameKeepingItsChildrenAndComm
   for (const char* path : {"\\P", "\\P\\Q"}) {
     TVezStatement s(134);
     s << StrCell(path);
-    ASSERT_EQ(s.Run(), 0) << path;
+    ASSERT_EQ(s.Run(), 0) << path << " " << s.Text();
   }
   TVezStatement del(140);
   del << StrCell("\\P");
-  EXPECT_EQ(del.Run(), 93);
+  EXPECT_EQ(del.Run(), 93) << del.Text();
   TVezStatement mk33(134);
   for (int i = 0; i < 30; ++i) {
     TVezStatement s(134);
     s << StrCell("\\S" + std::to_string(i));
-    ASSERT_EQ(s.Run(), 0) << i;
+    ASSERT_EQ(s.Run(), 0) << i << " " << s.Text();
   }
   mk33 << StrCell("\\S99");
-  EXPECT_EQ(mk33.Run(), 92);
+  EXPECT_EQ(mk33.Run(), 92) << mk33.Text();
 }
 
 TEST_F(SegmentStatements, ShelSegmLeavesTheExtentInTwoPoints) {
@@ -191,10 +191,10 @@ TEST_F(SegmentStatements, ShelSegmLeavesTheExtentInTwoPoints) {
   DogSetRecording(false);
   TVezStatement cut(vez::kCut);
   cut << Pt(-5, 2) << Pt(20, 7);
-  ASSERT_EQ(cut.Run(), 0);
+  ASSERT_EQ(cut.Run(), 0) << cut.Text();
   TVezStatement shel(142);
   shel << StrCell("\\") << ElemCells(vez::kP, 0, 0, 1e37, 1) << ElemCells(vez::kP, 0, 0, 1e37, 2);
-  ASSERT_EQ(shel.Run(), 0);
+  ASSERT_EQ(shel.Run(), 0) << shel.Text();
   EXPECT_EQ(OperandBus.ArgEnd(), 1 + 8);
   EXPECT_EQ(OperandBus.Cells[9].Tag, tag::OpenArgList);
   EXPECT_EQ(OperandBus.Cells[2].Number(), -5);
@@ -204,7 +204,7 @@ TEST_F(SegmentStatements, ShelSegmLeavesTheExtentInTwoPoints) {
   EXPECT_EQ(OperandBus.Cells[4].Number(), 0) << "defined";
   TVezStatement few(142);
   few << StrCell("\\") << ElemCells(vez::kP, 0, 0, 0, 1);
-  EXPECT_EQ(few.Run(), 100);
+  EXPECT_EQ(few.Run(), 100) << few.Text();
 }
 
 }  // namespace

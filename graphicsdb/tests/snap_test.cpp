@@ -120,7 +120,7 @@ TEST_F(SnapStatement, OperandErrors) {
   for (auto& c : cases) {
     TVezStatement s(190);
     s << c.operands;
-    EXPECT_EQ(s.Run(), c.error);
+    EXPECT_EQ(s.Run(), c.error) << s.Text();
     ErrorByte = 0;
   }
 }
@@ -251,30 +251,30 @@ TEST_F(SnapQueries, FindInBoxFillsTheActiveSetOnceAndTogglesModels) {
   for (int twice = 0; twice < 2; ++twice) {
     TVezStatement s(199);
     s << Pt(0, 0) << Pt(4, 4);
-    ASSERT_EQ(s.Run(), 0);
+    ASSERT_EQ(s.Run(), 0) << s.Text();
   }
   EXPECT_EQ(addresses(), (std::vector<std::pair<int, int>>{{in.Page, in.Offset}, {crossing.Page, crossing.Offset}}))
       << "the set was made, each element once";
   TVezStatement model(199);
   model << NumCell(12);
-  ASSERT_EQ(model.Run(), 0);
+  ASSERT_EQ(model.Run(), 0) << model.Text();
   EXPECT_EQ(addresses().size(), 5u);
   EXPECT_EQ(addresses()[2], std::make_pair(header.Page, header.Offset));
   EXPECT_EQ(addresses()[4], std::make_pair(last.Page, last.Offset));
-  ASSERT_EQ(model.Run(), 0);
+  ASSERT_EQ(model.Run(), 0) << model.Text();
   EXPECT_EQ(addresses().size(), 2u) << "a model in the set leaves it";
   TVezStatement box(199);
   box << Pt(39.5, 39.5) << Pt(40.5, 40.2);
-  ASSERT_EQ(box.Run(), 0);
+  ASSERT_EQ(box.Run(), 0) << box.Text();
   EXPECT_EQ(addresses().size(), 5u) << "the element's whole model";
   EXPECT_EQ(addresses()[3], std::make_pair(inner.Page, inner.Offset));
   TVezStatement three(199);
   three << Pt(0, 0) << Pt(1, 1) << Pt(2, 2);
-  EXPECT_EQ(three.Run(), 115);
+  EXPECT_EQ(three.Run(), 115) << three.Text();
   ErrorByte = 0;
   TVezStatement undefined(199);
   undefined << NoPoint();
-  EXPECT_EQ(undefined.Run(), 111);
+  EXPECT_EQ(undefined.Run(), 111) << undefined.Text();
   ErrorByte = 0;
   DogWalkHooks = {};
   SetsStoresStop();

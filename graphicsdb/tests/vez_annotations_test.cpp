@@ -51,7 +51,7 @@ TEST_F(VezAnnotations, SizeLStoresTheValueItIsGiven) {
   for (const TCase& c : cases) {
     TVezStatement s(kSizeL);
     s << Pt(3, 1) << Pt(10, 5) << c.Extra;
-    ASSERT_EQ(s.Run(), 0);
+    ASSERT_EQ(s.Run(), 0) << s.Text();
     EXPECT_NEAR(RealAt(Last(), offsetof(TDogSizeL, Value)), c.Value, 1e-9);
   }
   EXPECT_EQ(Recorded()[1], "sizeL p[x(3), y(1)], p[x(10), y(5)], m(8), a(90), shift 9999");
@@ -62,7 +62,7 @@ TEST_F(VezAnnotations, SizeLStoresTheValueItIsGiven) {
 TEST_F(VezAnnotations, SizeLWithAThirdPointTakesItsDirectionAndDistance) {
   TVezStatement s(kSizeL);
   s << Pt(0, 0) << Pt(10, 0) << Pt(4, 6) << WordCell(kA, 90);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   EXPECT_NEAR(RealAt(Last(), offsetof(TDogSizeL, Offset)), 6, 1e-9);
   EXPECT_NEAR(RealAt(Last(), offsetof(TDogSizeL, Angle)), M_PI / 2, 1e-9);
 }
@@ -85,7 +85,7 @@ TEST_F(VezAnnotations, DimensionErrorsLeaveTheRecordWithWhatWasRead) {
     const size_t before = Records().size();
     TVezStatement s(c.Code);
     s << c.Operands;
-    EXPECT_EQ(s.Run(), c.Error) << c.Code;
+    EXPECT_EQ(s.Run(), c.Error) << c.Code << " " << s.Text();
     EXPECT_EQ(Records().size(), before + 1) << "appended first";
   }
 }
@@ -93,7 +93,7 @@ TEST_F(VezAnnotations, DimensionErrorsLeaveTheRecordWithWhatWasRead) {
 TEST_F(VezAnnotations, SizeRDiameterOfSizeZeroIsTwiceTheRadius) {
   TVezStatement s(kSizeR);
   s << ElemCells(kC, 1, 2, 5) << WordCell(kD) << WordCell(kSize, 0) << WordCell(kA, -90);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto r = Last();
   EXPECT_NEAR(RealAt(r, offsetof(TDogSizeR, Value)), 10, 1e-9);
   EXPECT_EQ(r[offsetof(TDogSizeR, Kind)], 2);
@@ -109,7 +109,7 @@ TEST_F(VezAnnotations, SizeAValueInDegreesMinutesSeconds) {
   for (const TCase& c : cases) {
     TVezStatement s(kSizeA);
     s << Pt(0, 0) << WordCell(kR, 20) << WordCell(kA, 10) << WordCell(kA, 55) << WordCell(kSize, c.Size);
-    ASSERT_EQ(s.Run(), 0);
+    ASSERT_EQ(s.Run(), 0) << s.Text();
     const auto r = Last();
     EXPECT_EQ(I16At(r, offsetof(TDogSizeA, Degrees)), c.D) << c.Size;
     EXPECT_EQ(I16At(r, offsetof(TDogSizeA, Minutes)), c.M) << c.Size;
@@ -121,7 +121,7 @@ TEST_F(VezAnnotations, SizeAValueInDegreesMinutesSeconds) {
 TEST_F(VezAnnotations, StoredTextsTakeEscapesAndRecordAsLiterals) {
   TVezStatement s(kSizeL);
   s << Pt(0, 0) << Pt(10, 0) << WordCell(kA, 90) << StrCell("%41\"b") << WordCell(kSize, 0) << StrCell("x");
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto r = Last();
   EXPECT_EQ(r[offsetof(TDogSizeL, Text1)], 3);
   EXPECT_EQ(r[offsetof(TDogSizeL, Text1) + 1], 65);
@@ -138,32 +138,32 @@ TEST_F(VezAnnotations, FontSizeSelectsHeightsAndRecordsTheHeight) {
   for (const TCase& c : cases) {
     TVezStatement s(kFontSize);
     s << NumCell(c.N);
-    ASSERT_EQ(s.Run(), 0);
+    ASSERT_EQ(s.Run(), 0) << s.Text();
     EXPECT_NEAR(Real48Decode(DogBase.TextHeight), c.H, 1e-9);
     EXPECT_NEAR(Real48Decode(DogBase.Height07), c.W, 1e-9);
     EXPECT_EQ(Recorded().back(), "fontSize real " + XbFloatToText(c.H)) << "reproduces the height";
   }
   TVezStatement notch(kFontSize);
   notch << WordCell(kReal, 3) << StrCell("NOTCHED");
-  ASSERT_EQ(notch.Run(), 0);
+  ASSERT_EQ(notch.Run(), 0) << notch.Text();
   EXPECT_NEAR(Real48Decode(DogBase.TextHeight), 3, 1e-9);
   DogReadPage(0);
   EXPECT_EQ(Dog.Page[offsetof(TDogSegmentHeader, Notch)], 1);
   EXPECT_TRUE(segment->Notch());
   TVezStatement off(kFontSize);
   off << NumCell(3) << StrCell("notc");
-  ASSERT_EQ(off.Run(), 0);
+  ASSERT_EQ(off.Run(), 0) << off.Text();
   DogReadPage(0);
   EXPECT_EQ(Dog.Page[offsetof(TDogSegmentHeader, Notch)], 0);
   TVezStatement bad(kFontSize);
   bad << NumCell(3) << NumCell(1);
-  EXPECT_EQ(bad.Run(), 113);
+  EXPECT_EQ(bad.Run(), 113) << bad.Text();
 }
 
 TEST_F(VezAnnotations, TableWidthsRepeatAndRecordRunLengths) {
   TVezStatement s(kGTabl);
   s << Pt(0, 50) << WordCell(kX, 10) << WordCell(kN, 3) << WordCell(kY, 5);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto r = Last();
   EXPECT_EQ(r[offsetof(TDogTable, Columns)], 3);
   EXPECT_EQ(r[offsetof(TDogTable, Rows)], 1);
@@ -174,7 +174,7 @@ TEST_F(VezAnnotations, TableWidthsRepeatAndRecordRunLengths) {
 
   TVezStatement cells(kGTablOut);
   cells << WordCell(kMode, 2) << NumCell(1) << NumCell(3) << StrCell("a$b") << NumCell(1) << NumCell(1) << StrCell("c");
-  ASSERT_EQ(cells.Run(), 0);
+  ASSERT_EQ(cells.Run(), 0) << cells.Text();
   const auto all = Records();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1][offsetof(TDogTableCell, Column)], 3);
@@ -186,7 +186,7 @@ TEST_F(VezAnnotations, TableWidthsRepeatAndRecordRunLengths) {
 TEST_F(VezAnnotations, TableErrors) {
   TVezStatement none(kGTablOut);
   none << NumCell(1) << NumCell(1) << StrCell("x");
-  EXPECT_EQ(none.Run(), 72);
+  EXPECT_EQ(none.Run(), 72) << none.Text();
   struct TCase {
     std::vector<TOperandCell> Operands;
     int Error;
@@ -195,11 +195,11 @@ TEST_F(VezAnnotations, TableErrors) {
   for (const TCase& c : cases) {
     TVezStatement s(kGTabl);
     s << c.Operands;
-    EXPECT_EQ(s.Run(), c.Error);
+    EXPECT_EQ(s.Run(), c.Error) << s.Text();
   }
   TVezStatement t(kGTabl);
   t << Pt(0, 0) << WordCell(kX, 4) << WordCell(kY, 4);
-  ASSERT_EQ(t.Run(), 0);
+  ASSERT_EQ(t.Run(), 0) << t.Text();
   struct TCellCase {
     std::vector<TOperandCell> Operands;
     int Error;
@@ -208,7 +208,7 @@ TEST_F(VezAnnotations, TableErrors) {
   for (const TCellCase& c : cellCases) {
     TVezStatement s(kGTablOut);
     s << c.Operands;
-    EXPECT_EQ(s.Run(), c.Error);
+    EXPECT_EQ(s.Run(), c.Error) << s.Text();
   }
 }
 
@@ -217,7 +217,7 @@ TEST_F(VezAnnotations, FormatRecordsItsFieldsWhateverTheLayer) {
   TVezStatement s(kFormat);
   s << Pt(0, 0) << WordCell(kSize, 24) << WordCell(kRot) << WordCell(kN, 1) << StrCell("Ivanov") << WordCell(kH, 7)
     << WordCell(kN, 12) << StrCell("Shaft");
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto r = Last();
   EXPECT_EQ(r[offsetof(TDogFormat, Number)], 24);
   EXPECT_EQ(r[offsetof(TDogFormat, Rotated)], 1);
@@ -228,20 +228,20 @@ TEST_F(VezAnnotations, FormatRecordsItsFieldsWhateverTheLayer) {
   DogCurrentBase().Layers[1].Frozen = 0;
   TVezStatement a4(kFormat);
   a4 << Pt(0, 0) << WordCell(kSize, 11) << WordCell(kRot);
-  ASSERT_EQ(a4.Run(), 0);
+  ASSERT_EQ(a4.Run(), 0) << a4.Text();
   EXPECT_EQ(Last()[offsetof(TDogFormat, Rotated)], 0) << "A4 is never turned";
   for (auto [operands, error] : std::vector<std::pair<std::vector<TOperandCell>, int>>{
            {{WordCell(kN, 16)}, 29}, {{StrCell("x")}, 32}, {{WordCell(kN, 2)}, 33}, {{WordCell(kSize, 100)}, 54}}) {
     TVezStatement f(kFormat);
     f << operands;
-    EXPECT_EQ(f.Run(), error);
+    EXPECT_EQ(f.Run(), error) << f.Text();
   }
 }
 
 TEST_F(VezAnnotations, RoughnessValueFromANumberHasTwoDecimals) {
   TVezStatement s(kSher);
   s << WordCell(kMode, 3) << NumCell(1.2567) << Pt(5, 5) << WordCell(kA, 30);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto r = Last();
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[offsetof(TDogSher, Text) + 1]), r[offsetof(TDogSher, Text)]),
             "1.26");
@@ -249,13 +249,13 @@ TEST_F(VezAnnotations, RoughnessValueFromANumberHasTwoDecimals) {
   EXPECT_EQ(Recorded().back(), "sher mode 3, p[x(5), y(5)], \"1.26\", a(30)");
   TVezStatement bad(kSher);
   bad << WordCell(kMode, 4);
-  EXPECT_EQ(bad.Run(), 57);
+  EXPECT_EQ(bad.Run(), 57) << bad.Text();
 }
 
 TEST_F(VezAnnotations, StringWritesOneRecordPerPositionedTextAndMeasuresTheLast) {
   TVezStatement s(kString);
   s << WordCell(kH, 5) << Pt(1, 2) << StrCell("ab") << StrCell("cd") << MakeCell(tag::GlobalNumberFirst, 0);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto all = Records();
   ASSERT_EQ(all.size(), 1u) << "the second text has no position";
   EXPECT_NEAR(RealAt(all[0], offsetof(TDogString, Height)), 5, 1e-9);
@@ -263,7 +263,7 @@ TEST_F(VezAnnotations, StringWritesOneRecordPerPositionedTextAndMeasuresTheLast)
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 0) << "the view's font is no font of the table";
   TVezStatement bad(kString);
   bad << NumCell(1);
-  EXPECT_EQ(bad.Run(), 86);
+  EXPECT_EQ(bad.Run(), 86) << bad.Text();
 }
 
 }  // namespace
@@ -288,21 +288,21 @@ TEST_F(VezTest, SheetWithADimensionAndATableMatchesItsPicture) {
   DogBase.Height07 = Real48Encode(2.45);
   TVezStatement sheet(kFormat);
   sheet << Pt(0, 0) << WordCell(kN, 1) << StrCell("Petrov") << WordCell(kN, 12) << StrCell("Flange$plate");
-  ASSERT_EQ(sheet.Run(), 0);
+  ASSERT_EQ(sheet.Run(), 0) << sheet.Text();
   TVezStatement size(kSizeL);
   size << Pt(40, 150) << Pt(140, 150) << WordCell(kA, 90) << WordCell(kM, 20) << WordCell(kSize, 0) << NumCell(0.1)
        << NumCell(-0.2);
-  ASSERT_EQ(size.Run(), 0);
+  ASSERT_EQ(size.Run(), 0) << size.Text();
   TVezStatement radius(kSizeR);
   radius << ElemCells(kC, 90, 220, 25) << WordCell(kD) << WordCell(kSize, 0) << WordCell(kA, 30);
-  ASSERT_EQ(radius.Run(), 0);
+  ASSERT_EQ(radius.Run(), 0) << radius.Text();
   TVezStatement table(kGTabl);
   table << Pt(30, 120) << WordCell(kX, 30) << WordCell(kN, 3) << WordCell(kY, 8) << WordCell(kN, 2);
-  ASSERT_EQ(table.Run(), 0);
+  ASSERT_EQ(table.Run(), 0) << table.Text();
   TVezStatement cells(kGTablOut);
   cells << WordCell(kMode, 2) << NumCell(1) << NumCell(1) << StrCell("Pos") << NumCell(2) << NumCell(3)
         << StrCell("12");
-  ASSERT_EQ(cells.Run(), 0);
+  ASSERT_EQ(cells.Run(), 0) << cells.Text();
   EXPECT_TRUE(MatchesGolden(view->BackBuffer().Bitmap(), "graphicsdb_sheet.png"));
 }
 

@@ -36,20 +36,20 @@ class VezEditorLink : public VezTest {
 TEST_F(VezEditorLink, KcadmodeAnswersMinusOneOutsideTheEditorAndAsksItInside) {
   TVezStatement read(kKcadMode);
   read << Var();
-  ASSERT_EQ(read.Run(), 0);
+  ASSERT_EQ(read.Run(), 0) << read.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), -1);
   TVezStatement cursor(kKcadMode);
   cursor << StrCell("cross");
-  EXPECT_EQ(cursor.Run(), 0) << "nothing to do without the editor";
+  EXPECT_EQ(cursor.Run(), 0) << "nothing to do without the editor" << " " << cursor.Text();
 
   AttachStub();
   TVezStatement inside(kKcadMode);
   inside << Var();
-  ASSERT_EQ(inside.Run(), 0);
+  ASSERT_EQ(inside.Run(), 0) << inside.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 10);
   TVezStatement named(kKcadMode);
   named << StrCell("cross");
-  ASSERT_EQ(named.Run(), 0);
+  ASSERT_EQ(named.Run(), 0) << named.Text();
   EXPECT_NE(StubLog().find("setKcadModeStr cross\n"), std::string::npos) << StubLog();
 }
 
@@ -74,10 +74,10 @@ TEST_F(VezEditorLink, KcadmodeTakesOneOperandOfItsKinds) {
   EXPECT_EQ(TVezStatement(kKcadMode).Run(), 114);
   TVezStatement number(kKcadMode);
   number << NumCell(3);
-  EXPECT_EQ(number.Run(), 113);
+  EXPECT_EQ(number.Run(), 113) << number.Text();
   TVezStatement two(kKcadMode);
   two << Var() << Var();
-  EXPECT_EQ(two.Run(), 113);
+  EXPECT_EQ(two.Run(), 113) << two.Text();
 }
 
 TEST_F(VezEditorLink, KcadinfoGivesTenTimesMinusOneWithoutTheEditorAndTheEnvironmentWithIt) {
@@ -85,7 +85,7 @@ TEST_F(VezEditorLink, KcadinfoGivesTenTimesMinusOneWithoutTheEditorAndTheEnviron
     TVezStatement s(kKcadInfo);
     for (int n = 0; n < 10; ++n) s << MakeCell(static_cast<int16_t>(tag::GlobalNumberFirst + n), 0);
     s << MakeCell(tag::GlobalStringFirst, 0);
-    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(s.Run(), 0) << s.Text();
     std::vector<double> out;
     for (int n = 0; n < 10; ++n) out.push_back(QelGetNumber(static_cast<int16_t>(tag::GlobalNumberFirst + n)));
     return out;
@@ -102,15 +102,15 @@ TEST_F(VezEditorLink, KcadinfoHighlightModesAreChecked) {
   DogFind.PumpMessages = 0;
   TVezStatement modes(kKcadInfo);
   modes << WordCell(101) << NumCell(2) << NumCell(1) << NumCell(3) << NumCell(1);
-  ASSERT_EQ(modes.Run(), 0);
+  ASSERT_EQ(modes.Run(), 0) << modes.Text();
   EXPECT_EQ(DogFind.PumpMessages, 1);
   TVezStatement bad(kKcadInfo);
   bad << WordCell(101) << NumCell(3);
-  EXPECT_EQ(bad.Run(), 2);
+  EXPECT_EQ(bad.Run(), 2) << bad.Text();
   EXPECT_EQ(TVezStatement(kKcadInfo).Run(), 115);
   TVezStatement other(kKcadInfo);
   other << NumCell(1);
-  EXPECT_EQ(other.Run(), 113);
+  EXPECT_EQ(other.Run(), 113) << other.Text();
 }
 
 TEST_F(VezEditorLink, WriteiniNumbersAsShortAsTheyGoAndReadiniReadsThemBack) {
@@ -118,7 +118,7 @@ TEST_F(VezEditorLink, WriteiniNumbersAsShortAsTheyGoAndReadiniReadsThemBack) {
   for (double v : {2.5, 3.0}) {
     TVezStatement w(125);
     w << WordCell(126) << StrCell(file) << StrCell("Main") << StrCell(v == 3 ? "three" : "half") << NumCell(v);
-    ASSERT_EQ(w.Run(), 0);
+    ASSERT_EQ(w.Run(), 0) << w.Text();
   }
   const std::string text = ReadFileBytes(file);
   EXPECT_NE(text.find("half=2.5"), std::string::npos) << text;
@@ -126,23 +126,23 @@ TEST_F(VezEditorLink, WriteiniNumbersAsShortAsTheyGoAndReadiniReadsThemBack) {
   TVezStatement r(124);
   r << WordCell(126) << StrCell(file) << StrCell("Main") << StrCell("half")
     << MakeCell(tag::GlobalNumberFirst, 0);
-  ASSERT_EQ(r.Run(), 0);
+  ASSERT_EQ(r.Run(), 0) << r.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 2.5);
   TVezStatement missing(124);
   missing << WordCell(126) << StrCell(file) << StrCell("Main") << StrCell("none")
           << MakeCell(tag::GlobalNumberFirst, 0) << NumCell(7);
-  ASSERT_EQ(missing.Run(), 0);
+  ASSERT_EQ(missing.Run(), 0) << missing.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 7) << "the default";
   TVezStatement noKey(125);
   noKey << StrCell("Main");
-  EXPECT_EQ(noKey.Run(), 114);
+  EXPECT_EQ(noKey.Run(), 114) << noKey.Text();
 }
 
 TEST_F(VezEditorLink, KcadbtnTellsTheReportedKeyReturnFirstAndTakesTheReports) {
   auto button = [&] {
     TVezStatement s(kKcadBtn);
     s << Var();
-    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(s.Run(), 0) << s.Text();
     return QelGetNumber(tag::GlobalNumberFirst);
   };
   EXPECT_EQ(button(), 0);
@@ -161,7 +161,7 @@ TEST_F(VezEditorLink, SettingsSectionsGoThroughSetsOfPairs) {
   WriteFileBytes(file, "[Other]\r\nx=1\r\n[Main]\r\na=1\r\nb = two\r\nc=3.5\r\n");
   TVezStatement read(124);
   read << WordCell(126) << StrCell(file) << StrCell("main") << WordCell(101, 4);
-  ASSERT_EQ(read.Run(), 0);
+  ASSERT_EQ(read.Run(), 0) << read.Text();
   std::vector<vez::TSetValue> values;
   ASSERT_TRUE(vez::ReadValueSet(4, values));
   std::vector<std::string> texts;
@@ -172,20 +172,20 @@ TEST_F(VezEditorLink, SettingsSectionsGoThroughSetsOfPairs) {
   const std::string out = (dir_ / "out.ini").string();
   TVezStatement write(125);
   write << WordCell(126) << StrCell(out) << StrCell("Copy") << WordCell(101, 4);
-  ASSERT_EQ(write.Run(), 0);
+  ASSERT_EQ(write.Run(), 0) << write.Text();
   EXPECT_EQ(ReadFileBytes(out), "[Copy]\r\na=1\r\nb=two\r\nc=3.5\r\n");
 
   ASSERT_TRUE(vez::AddSetText(4, "odd"));
   TVezStatement odd(125);
   odd << WordCell(126) << StrCell(out) << StrCell("Copy") << WordCell(101, 4);
-  EXPECT_EQ(odd.Run(), 133);
+  EXPECT_EQ(odd.Run(), 133) << odd.Text();
   ASSERT_TRUE(vez::OpenValueSet(5) && vez::AddSetText(5, "k") && vez::AddSetNumber(5, 1));
   TVezStatement number(125);
   number << WordCell(126) << StrCell(out) << StrCell("Copy") << WordCell(101, 5);
-  EXPECT_EQ(number.Run(), 133);
+  EXPECT_EQ(number.Run(), 133) << number.Text();
   TVezStatement range(124);
   range << WordCell(126) << StrCell(out) << StrCell("Copy") << WordCell(101, 40000);
-  EXPECT_EQ(range.Run(), 130);
+  EXPECT_EQ(range.Run(), 130) << range.Text();
 
   // The editor's list for a combo box, one string a line.
   PLongStr list = LongStrNew("first\r\nsecond\r\n\r\nfourth");
@@ -201,30 +201,30 @@ TEST_F(VezEditorLink, SettingsSectionsGoThroughSetsOfPairs) {
 TEST_F(VezEditorLink, ToolButtonsAndMessagesReachTheEditor) {
   TVezStatement outside(kKcadBtn);
   outside << StrCell("Snap") << Var();
-  ASSERT_EQ(outside.Run(), 0);
+  ASSERT_EQ(outside.Run(), 0) << outside.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), -1) << "no editor";
 
   AttachStub();
   TVezStatement read(kKcadBtn);
   read << StrCell("Snap") << WordCell(120, 4) << Var();
-  ASSERT_EQ(read.Run(), 0);
+  ASSERT_EQ(read.Run(), 0) << read.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 1);
   TVezStatement set(kKcadBtn);
   set << WordCell(163) << StrCell("Ortho") << WordCell(120, 1);
-  ASSERT_EQ(set.Run(), 0);
+  ASSERT_EQ(set.Run(), 0) << set.Text();
   TVezStatement mess(194);
   mess << StrCell("Ready");
-  ASSERT_EQ(mess.Run(), 0);
+  ASSERT_EQ(mess.Run(), 0) << mess.Text();
   TVezStatement events(203);
   events << StrCell("mouseup") << StrCell("ActiveArea") << WordCell(85) << StrCell("zone") << NumCell(1)
          << NumCell(2) << NumCell(3) << NumCell(4);
-  ASSERT_EQ(events.Run(), 0);
+  ASSERT_EQ(events.Run(), 0) << events.Text();
   EXPECT_EQ(StubLog(),
             "GetButtonState Snap 4 1\nGetButtonState Ortho 1 2\nShowKavroMess Ready\n"
             "SetKcadEvent -1 2 \nSetKcadEvent -1 7 zone 1 2 3 4\n");
   TVezStatement wrong(203);
   wrong << NumCell(1);
-  EXPECT_EQ(wrong.Run(), 113);
+  EXPECT_EQ(wrong.Run(), 113) << wrong.Text();
 }
 
 TEST_F(VezEditorLink, PatternNamesAndTheEditorsAnswersOutsideIt) {
@@ -234,7 +234,7 @@ TEST_F(VezEditorLink, PatternNamesAndTheEditorsAnswersOutsideIt) {
   WriteFileBytes(dir_ / "hatch.pat", "[lines]!thin\r\n45, 0,0, 0,3\r\n[LONGERTHAN8]!x\r\n[NOBANG]\r\n[Cross]!c\r\n");
   TVezStatement names(103);
   names << NumCell(3);
-  ASSERT_EQ(names.Run(), 0);
+  ASSERT_EQ(names.Run(), 0) << names.Text();
   std::vector<vez::TSetValue> values;
   ASSERT_TRUE(vez::ReadValueSet(3, values));
   ASSERT_EQ(values.size(), 2u);
@@ -242,10 +242,10 @@ TEST_F(VezEditorLink, PatternNamesAndTheEditorsAnswersOutsideIt) {
   EXPECT_EQ(values[1].Text, "CROSS");
   TVezStatement zero(103);
   zero << NumCell(0);
-  EXPECT_EQ(zero.Run(), 131);
+  EXPECT_EQ(zero.Run(), 131) << zero.Text();
   TVezStatement text(103);
   text << StrCell("3");
-  EXPECT_EQ(text.Run(), 132);
+  EXPECT_EQ(text.Run(), 132) << text.Text();
   SetLibraryFolder(previous);
   SetsStoresStop();
 
@@ -253,20 +253,20 @@ TEST_F(VezEditorLink, PatternNamesAndTheEditorsAnswersOutsideIt) {
   for (int code : {204, 205}) {
     TVezStatement s(code);
     s << MakeCell(tag::GlobalNumberFirst, 5);
-    ASSERT_EQ(s.Run(), 0);
+    ASSERT_EQ(s.Run(), 0) << s.Text();
     EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 0) << code;
   }
   for (int code : {101, 183, 192, 193, 202}) EXPECT_EQ(TVezStatement(code).Run(), 0) << code;
   TVezStatement model(102);
-  EXPECT_EQ(model.Run(), 114);
+  EXPECT_EQ(model.Run(), 114) << model.Text();
   TVezStatement insp(197);
   insp << NumCell(40000);
-  EXPECT_EQ(insp.Run(), 130);
+  EXPECT_EQ(insp.Run(), 130) << insp.Text();
   // A list source names a query or a table of the database module, which knows none yet.
   for (int16_t source : {103, 105}) {
     TVezStatement var(201);
     var << StrCell("d") << NumCell(1) << WordCell(source, 1) << StrCell("NAME");
-    EXPECT_EQ(var.Run(), source == 103 ? 32 : 29);
+    EXPECT_EQ(var.Run(), source == 103 ? 32 : 29) << var.Text();
   }
 }
 
@@ -294,25 +294,25 @@ TEST_F(VezEditorLink, EditorRequestsReachTheEditor) {
     StubCall<void (*)()>("StubReset")();
     TVezStatement s(c.Code);
     s << c.Cells;
-    EXPECT_EQ(s.Run(), 0) << c.Log;
+    EXPECT_EQ(s.Run(), 0) << c.Log << " " << s.Text();
     EXPECT_EQ(StubLog(), c.Log);
   }
   TVezStatement noPoint(101);
   noPoint << WordCell(157, 1);
-  EXPECT_EQ(noPoint.Run(), 114) << "the rotation base point needs X and Y";
+  EXPECT_EQ(noPoint.Run(), 114) << "the rotation base point needs X and Y" << " " << noPoint.Text();
 
   TVezStatement free(200);
   free << ElemCells(vez::kC, 0, 0, 0) << Var();
-  ASSERT_EQ(free.Run(), 0);
+  ASSERT_EQ(free.Run(), 0) << free.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 43) << "circles are the editor's table 3";
   TVezStatement click(204);
   click << Var();
-  ASSERT_EQ(click.Run(), 0);
+  ASSERT_EQ(click.Run(), 0) << click.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 3);
 
   TVezStatement fonts(148);
   fonts << NumCell(8);
-  ASSERT_EQ(fonts.Run(), 0);
+  ASSERT_EQ(fonts.Run(), 0) << fonts.Text();
   std::vector<vez::TSetValue> values;
   ASSERT_TRUE(vez::ReadValueSet(8, values));
   ASSERT_EQ(values.size(), 20u);

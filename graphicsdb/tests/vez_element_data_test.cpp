@@ -228,7 +228,7 @@ TEST_F(VezElementData, PutdataChecksWhatItWrites) {
   EXPECT_EQ(Put(1, {WordCell(kUpdate), WordCell(kErase)}), 113);
   EXPECT_EQ(Put(1, {WordCell(999)}), 113);
   TVezStatement none(kPutData);
-  EXPECT_EQ(none.Run(), 114);
+  EXPECT_EQ(none.Run(), 114) << none.Text();
   EXPECT_EQ(Put(77, {WordCell(kUpdate)}), 124);
 }
 
@@ -283,36 +283,36 @@ TEST_F(VezElementData, GetdataSelectsByNumberAndReportsItsErrors) {
   Append(c);
   TVezStatement second(kGetData);
   second << WordCell(kStruct, 1) << WordCell(kN, 2);
-  ASSERT_EQ(second.Run(), 0);
+  ASSERT_EQ(second.Run(), 0) << second.Text();
   EXPECT_EQ(Int(1, "CODE"), kDogCrk);
   EXPECT_EQ(Real(1, "RC"), 4);
 
   TVezStatement third(kGetData);
   third << WordCell(kStruct, 1) << WordCell(kN, 3);
-  EXPECT_EQ(third.Run(), 121);
+  EXPECT_EQ(third.Run(), 121) << third.Text();
   TVezStatement noStruct(kGetData);
   noStruct << WordCell(kN, 1);
-  EXPECT_EQ(noStruct.Run(), 114);
+  EXPECT_EQ(noStruct.Run(), 114) << noStruct.Text();
   TVezStatement big(kGetData);
   big << WordCell(kStruct, 40000) << WordCell(kN, 1);
-  EXPECT_EQ(big.Run(), 122);
+  EXPECT_EQ(big.Run(), 122) << big.Text();
   TVezStatement missing(kGetData);
   missing << WordCell(kStruct, 9) << WordCell(kN, 1);
-  EXPECT_EQ(missing.Run(), 124);
+  EXPECT_EQ(missing.Run(), 124) << missing.Text();
   // A pick with a code word searches; the code goes into the variable.
   TVezStatement pick(kGetData);
   pick << WordCell(kStruct, 1) << Pt(4, 0.05) << WordCell(115) << MakeCell(tag::GlobalNumberFirst, 0);
-  ASSERT_EQ(pick.Run(), 0);
+  ASSERT_EQ(pick.Run(), 0) << pick.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), kDogCrk);
   EXPECT_EQ(Real(1, "RC"), 4);
   TVezStatement far(kGetData);
   far << WordCell(kStruct, 1) << Pt(40, 40) << WordCell(115);
-  ASSERT_EQ(far.Run(), 0);
+  ASSERT_EQ(far.Run(), 0) << far.Text();
   EXPECT_EQ(DogFind.FindedFlag, 0) << "nothing found, nothing read";
 
   TVezStatement undefinedPick(kGetData);
   undefinedPick << WordCell(kStruct, 1) << NoPoint();
-  EXPECT_EQ(undefinedPick.Run(), 111);
+  EXPECT_EQ(undefinedPick.Run(), 111) << undefinedPick.Text();
 }
 
 TEST_F(VezElementData, UpdateStructCopiesTheRecordIntoTheLastTarget) {
@@ -374,7 +374,7 @@ TEST_F(VezElementData, AModelGivesItsParametersAndItsElementAddresses) {
   Define(1, "MODEL");
   TVezStatement s(kGetData);
   s << WordCell(kStruct, 1) << WordCell(112, 5) << WordCell(101, 2) << WordCell(101, 3);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   EXPECT_EQ(Str(1, "NAME"), "\\bolt.kmd");
   EXPECT_EQ(Real(1, "ID"), 5);
   EXPECT_EQ(Real(1, "NUM"), 0);
@@ -401,7 +401,7 @@ TEST_F(VezElementData, AModelGivesItsParametersAndItsElementAddresses) {
 
   TVezStatement missing(kGetData);
   missing << WordCell(kStruct, 1) << WordCell(112, 6);
-  EXPECT_EQ(missing.Run(), 121);
+  EXPECT_EQ(missing.Run(), 121) << missing.Text();
   SetLibraryFolder(previous);
 }
 
@@ -450,7 +450,7 @@ TEST_F(VezElementData, ContourElementsGoThroughASecondStructure) {
 
   TVezStatement get(kGetData);
   get << WordCell(kStruct, 2) << ElemCells(kK, 0, 0, 0) << NumCell(at.Page) << NumCell(at.Offset);
-  ASSERT_EQ(get.Run(), 0);
+  ASSERT_EQ(get.Run(), 0) << get.Text();
   ASSERT_EQ(SetsStores()->Structs->FindStruct(2)->Count, 2);
   ShortString x("X");
   double v = 0;
@@ -463,11 +463,11 @@ TEST_F(VezElementData, ContourElementsGoThroughASecondStructure) {
   ASSERT_EQ(PutStructFldReal(2, 1, &x, 7, 1), 1);
   TVezStatement put(kPutData);
   put << WordCell(kStruct, 1) << WordCell(kUpdate) << ElemCells(kK, 0, 0, 0) << WordCell(kStruct, 2);
-  ASSERT_EQ(put.Run(), 0);
+  ASSERT_EQ(put.Run(), 0) << put.Text();
   EXPECT_EQ(Real48Decode(LoadUnaligned<Real48>(RecordAt(first).data() + offsetof(TDogContourElement, X))), 7);
   TVezStatement notAContour(kGetData);
   notAContour << WordCell(kStruct, 2) << ElemCells(kK, 0, 0, 0) << NumCell(first.Page) << NumCell(first.Offset);
-  EXPECT_EQ(notAContour.Run(), 119);
+  EXPECT_EQ(notAContour.Run(), 119) << notAContour.Text();
 }
 
 }  // namespace

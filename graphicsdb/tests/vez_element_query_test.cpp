@@ -46,7 +46,7 @@ class VezElementQuery : public VezTest {
   int ByNumber(int n) {
     TVezStatement s(kGetCode);
     s << WordCell(kN, n) << Var(0);
-    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(s.Run(), 0) << s.Text();
     return static_cast<int>(Get(0));
   }
 };
@@ -104,31 +104,31 @@ TEST_F(VezElementQuery, PickGivesTheElementUnderThePoint) {
   Append(Line(0, 20, 10, 20));
   TVezStatement s(kGetCode);
   s << Pt(5, 20.1) << Var(0);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   EXPECT_EQ(Get(0), kDogCut);
   TVezStatement none(kGetCode);
   none << Pt(50, 50) << Var(0);
-  ASSERT_EQ(none.Run(), 0);
+  ASSERT_EQ(none.Run(), 0) << none.Text();
   EXPECT_EQ(Get(0), 0);
 }
 
 TEST_F(VezElementQuery, OperandErrors) {
   TVezStatement noVariable(kGetCode);
   noVariable << Pt(0, 0);
-  EXPECT_EQ(noVariable.Run(), 114);
+  EXPECT_EQ(noVariable.Run(), 114) << noVariable.Text();
   TVezStatement undefined(kGetCode);
   undefined << NoPoint() << Var(0);
-  EXPECT_EQ(undefined.Run(), 111);
+  EXPECT_EQ(undefined.Run(), 111) << undefined.Text();
   TVezStatement cells(kGetCode);
   cells << Pt(0, 0) << WordCell(kGTablOut) << Var(0) << Var(1);
-  EXPECT_EQ(cells.Run(), 114);
+  EXPECT_EQ(cells.Run(), 114) << cells.Text();
   TVezStatement nine(kGetCode);
   nine << WordCell(kDogFindWord);
   for (int n = 0; n < 9; ++n) nine << Var(n);
-  EXPECT_EQ(nine.Run(), 113);
+  EXPECT_EQ(nine.Run(), 113) << nine.Text();
   TVezStatement other(kGetCode);
   other << NumCell(3);
-  EXPECT_EQ(other.Run(), 113);
+  EXPECT_EQ(other.Run(), 113) << other.Text();
 }
 
 TEST_F(VezElementQuery, TheNthElementOfAHatchingsList) {

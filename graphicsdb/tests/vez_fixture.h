@@ -14,16 +14,10 @@
 #include "runtime/translator/translator.h"
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/operand_bus.h"
+#include "tests/support/statement_bus.h"
 
 namespace kv::test {
 
-inline TOperandCell NumCell(double v) { return MakeCell(tag::Number, v); }
-inline TOperandCell WordCell(int16_t t, double v = 0) { return MakeCell(t, v); }
-inline TOperandCell StrCell(std::string_view s) {
-  TOperandCell c = MakeCell(tag::String, 0);
-  c.SetHeapStr(HeapStrNew(s));
-  return c;
-}
 // A point or circle operand: the number, two values and the status (or radius).
 inline std::vector<TOperandCell> ElemCells(int16_t kind, double x, double y, double third = 0, int number = 0) {
   return {MakeCell(kind, number), NumCell(x), NumCell(y), NumCell(third)};
@@ -31,25 +25,17 @@ inline std::vector<TOperandCell> ElemCells(int16_t kind, double x, double y, dou
 inline std::vector<TOperandCell> Pt(double x, double y, int number = 0) { return ElemCells(vez::kP, x, y, 0, number); }
 inline std::vector<TOperandCell> NoPoint() { return ElemCells(vez::kP, 0, 0, 1e37); }
 
-struct TVezStatement {
-  explicit TVezStatement(int code) { cells.push_back(MakeCell(static_cast<int16_t>(code), 0)); }
+struct TVezStatement : TStatementBus {
+  explicit TVezStatement(int code) : TStatementBus(code) {}
   TVezStatement& operator<<(const TOperandCell& c) {
-    cells.push_back(c);
+    Cell(c);
     return *this;
   }
   TVezStatement& operator<<(const std::vector<TOperandCell>& v) {
-    cells.insert(cells.end(), v.begin(), v.end());
+    Cells(v);
     return *this;
   }
-  int Run() {
-    for (size_t i = 0; i < cells.size(); ++i) OperandBus.Cells[i + 1] = cells[i];
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(static_cast<int>(cells.size()));
-    OperandBus.BusTop = static_cast<int>(cells.size());
-    VezDispatch();
-    return ErrorByte;
-  }
-  std::vector<TOperandCell> cells;
+  int Run() { return TStatementBus::Run(VezDispatch); }
 };
 
 // The errors the translator finds in a program text, each as its message line.

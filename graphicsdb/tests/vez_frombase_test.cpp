@@ -64,7 +64,7 @@ TEST_F(VezFromBase, ACircleBecomesAnArcFromItsRightmostPointAndThatPoint) {
   Append(Circle(10, 5, 2));
   TVezStatement s(kFromBase);
   s << Pt(12.01, 5) << ElemCells(kK, 0, 0, 0, 3) << Var(0);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   EXPECT_EQ(Get(0), 1);
   const std::vector<TGpsElement> k = Contour(3);
   ASSERT_EQ(k.size(), 2u);
@@ -87,7 +87,7 @@ TEST_F(VezFromBase, PointsCirclesAndNumberedLines) {
 
   TVezStatement point(kFromBase);
   point << Pt(3.9, 0.1) << Pt(0, 0, 5) << Var(0);
-  ASSERT_EQ(point.Run(), 0);
+  ASSERT_EQ(point.Run(), 0) << point.Text();
   double x = 0, y = 0, third = 0;
   QelElementVarAccess(false, 1, 5, x, y, third);
   EXPECT_DOUBLE_EQ(x, 4);
@@ -95,7 +95,7 @@ TEST_F(VezFromBase, PointsCirclesAndNumberedLines) {
 
   TVezStatement circle(kFromBase);
   circle << Pt(21, 20) << ElemCells(kC, 0, 0, 0, 2) << Var(0);
-  ASSERT_EQ(circle.Run(), 0);
+  ASSERT_EQ(circle.Run(), 0) << circle.Text();
   double r = 0;
   QelElementVarAccess(false, 3, 2, x, y, r);
   EXPECT_DOUBLE_EQ(x, 20);
@@ -104,7 +104,7 @@ TEST_F(VezFromBase, PointsCirclesAndNumberedLines) {
   // Two lines from the first on, into contours 7 and 8.
   TVezStatement numbered(kFromBase);
   numbered << WordCell(kN, 1) << WordCell(kSize, 2) << ElemCells(kK, 0, 0, 0, 7) << Var(0);
-  ASSERT_EQ(numbered.Run(), 0);
+  ASSERT_EQ(numbered.Run(), 0) << numbered.Text();
   EXPECT_EQ(Get(0), 2);
   const std::vector<TGpsElement> second = Contour(8);
   ASSERT_EQ(second.size(), 2u);
@@ -118,12 +118,12 @@ TEST_F(VezFromBase, BlockOperandsAndErrors) {
   Append(Circle(3, 0, 1, 4));
   TVezStatement none(kFromBase);
   none << WordCell(kGetBlock, 6) << ElemCells(kK, 0, 0, 0, 1) << Var(0);
-  ASSERT_EQ(none.Run(), 0);
+  ASSERT_EQ(none.Run(), 0) << none.Text();
   EXPECT_EQ(Get(0), 0);
   EXPECT_EQ(DogFind.FindedFlag, 0);
   TVezStatement five(kFromBase);
   five << WordCell(kGetBlock, 5) << ElemCells(kK, 0, 0, 0, 1) << Var(0);
-  ASSERT_EQ(five.Run(), 0);
+  ASSERT_EQ(five.Run(), 0) << five.Text();
   EXPECT_EQ(Get(0), 1);
 
   struct {
@@ -140,11 +140,11 @@ TEST_F(VezFromBase, BlockOperandsAndErrors) {
     TVezStatement s(kFromBase);
     s << c.Cells;
     if (std::string(c.What) == "block with a number") s << ElemCells(kK, 0, 0, 0, 1) << Var(0);
-    EXPECT_EQ(s.Run(), c.Error) << c.What;
+    EXPECT_EQ(s.Run(), c.Error) << c.What << " " << s.Text();
   }
   TVezStatement two(kFromBase);
   two << Pt(1, 1) << ElemCells(kK, 0, 0, 0, 1) << ElemCells(kC, 0, 0, 0, 1) << Var(0);
-  EXPECT_EQ(two.Run(), 112);
+  EXPECT_EQ(two.Run(), 112) << two.Text();
 }
 
 TEST_F(VezFromBase, InterAsksBeforeTakingAnElement) {
@@ -152,12 +152,12 @@ TEST_F(VezFromBase, InterAsksBeforeTakingAnElement) {
   VezConfirmAnswer = [] { return false; };
   TVezStatement s(kFromBase);
   s << Pt(12, 5) << WordCell(kInter) << ElemCells(kK, 0, 0, 0, 3) << Var(0);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   EXPECT_EQ(Get(0), 0);
   VezConfirmAnswer = [] { return true; };
   TVezStatement again(kFromBase);
   again << Pt(12, 5) << WordCell(kInter) << ElemCells(kK, 0, 0, 0, 3) << Var(0);
-  ASSERT_EQ(again.Run(), 0);
+  ASSERT_EQ(again.Run(), 0) << again.Text();
   EXPECT_EQ(Get(0), 1);
 }
 
@@ -166,12 +166,12 @@ TEST_F(VezFromBase, EraseTakesAPickedElementOrAModel) {
   Append(Circle(20, 20, 1));
   TVezStatement pick(kErase);
   pick << Pt(2, 0.05) << Var(0);
-  ASSERT_EQ(pick.Run(), 0);
+  ASSERT_EQ(pick.Run(), 0) << pick.Text();
   EXPECT_EQ(Get(0), 1);
   EXPECT_EQ(Records().size(), 1u);
   TVezStatement miss(kErase);
   miss << Pt(-50, -40) << Var(0);
-  ASSERT_EQ(miss.Run(), 0);
+  ASSERT_EQ(miss.Run(), 0) << miss.Text();
   EXPECT_EQ(Get(0), 0);
 
   // Two models of one circle each; what ERASE draws reaches the export log.
@@ -188,22 +188,22 @@ TEST_F(VezFromBase, EraseTakesAPickedElementOrAModel) {
   LogExports();
   TVezStatement keep(kErase);
   keep << WordCell(kMode, 2) << WordCell(kStruct, 9) << Var(0);
-  ASSERT_EQ(keep.Run(), 0);
+  ASSERT_EQ(keep.Run(), 0) << keep.Text();
   EXPECT_EQ(Get(0), 0);
   EXPECT_EQ(Records().size(), 2u) << "model 9's circle is gone";
   EXPECT_TRUE(log.items.empty()) << "MODE 2 keeps the picture";
   TVezStatement erase(kErase);
   erase << WordCell(kStruct, 10) << Var(0);
-  ASSERT_EQ(erase.Run(), 0);
+  ASSERT_EQ(erase.Run(), 0) << erase.Text();
   EXPECT_EQ(log.items, std::vector<std::string>{"circle 60 20 8"});
   EXPECT_EQ(Records().size(), 1u);
 
   TVezStatement bad(kErase);
   bad << WordCell(kStruct, 0) << Var(0);
-  EXPECT_EQ(bad.Run(), 136);
+  EXPECT_EQ(bad.Run(), 136) << bad.Text();
   TVezStatement noVar(kErase);
   noVar << Pt(1, 1);
-  EXPECT_EQ(noVar.Run(), 114);
+  EXPECT_EQ(noVar.Run(), 114) << noVar.Text();
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(Vez, CutWritesAndRecordsEachPairWithItsOwnNumber) {
   view->SetLineStyle(3);
   TVezStatement s(vez::kCut);
   s << Pt(0, 0) << Pt(10, 0) << WordCell(kN, 5) << Pt(10, 10) << Pt(0, 10);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto records = Records();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0][0], kDogCut);
@@ -57,7 +57,7 @@ TEST_F(Vez, LineTypeBetweenTwoLinesChangesTheSecondOnly) {
   view->SetLineStyle(1);
   TVezStatement s(vez::kCut);
   s << Pt(0, 0) << Pt(10, 0) << WordCell(kTypl, 2) << Pt(10, 10) << Pt(0, 10);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto records = Records();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0][10], 1);
@@ -71,7 +71,7 @@ TEST_F(Vez, CircleOfTheLargestRadiusBeforeAxisGetsCentreLines) {
   LogExports();
   TVezStatement s(vez::kCrk);
   s << Pt(0, 0) << NumCell(10) << NumCell(20) << WordCell(kAxis);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto records = Records();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0][offsetof(TDogCrk, Axis)], 0);
@@ -83,10 +83,10 @@ TEST_F(Vez, CircleOfTheLargestRadiusBeforeAxisGetsCentreLines) {
 TEST_F(Vez, ThreadArcAndCircleOperandAndArcByAngles) {
   TVezStatement crk(vez::kCrk);
   crk << Pt(1, 2) << WordCell(kN, 3) << WordCell(kR, 4) << ElemCells(kC, 5, 6, 7);
-  ASSERT_EQ(crk.Run(), 0);
+  ASSERT_EQ(crk.Run(), 0) << crk.Text();
   TVezStatement arc(vez::kArc);
   arc << Pt(0, 0, 9) << NumCell(-5) << WordCell(kA, 90) << Pt(-1, 0);
-  ASSERT_EQ(arc.Run(), 0);
+  ASSERT_EQ(arc.Run(), 0) << arc.Text();
   const auto records = Records();
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0][0], kDogArc);
@@ -103,7 +103,7 @@ TEST_F(Vez, ThreadArcAndCircleOperandAndArcByAngles) {
 TEST_F(Vez, BoxRecordsItsCornerAngleSizesAndAxisFlags) {
   TVezStatement s(vez::kBox);
   s << Pt(1, 1) << WordCell(kA, 30) << NumCell(20) << NumCell(-10) << WordCell(vez::kLY);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto records = Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_NEAR(RealAt(records[0], offsetof(TDogBox, Angle)), M_PI / 6, 1e-9);
@@ -115,10 +115,10 @@ TEST_F(Vez, BoxRecordsItsCornerAngleSizesAndAxisFlags) {
 TEST_F(Vez, PositionAndSectionLineRecordTheirTextsAsLiterals) {
   TVezStatement poz(vez::kPoz);
   poz << Pt(0, 0) << Pt(10, 10) << StrCell("a\"b%41x") << NumCell(12) << WordCell(kRgt);
-  ASSERT_EQ(poz.Run(), 0);
+  ASSERT_EQ(poz.Run(), 0) << poz.Text();
   TVezStatement trs(vez::kTrs);
   trs << StrCell("B") << Pt(0, 0) << Pt(5, 0) << WordCell(vez::kLeft);
-  ASSERT_EQ(trs.Run(), 0);
+  ASSERT_EQ(trs.Run(), 0) << trs.Text();
   const auto records = Records();
   ASSERT_EQ(records.size(), 2u);
   TDogPoz p;
@@ -138,10 +138,10 @@ TEST_F(Vez, FrozenLayerGetsItsRecordsAndTextButNoDrawing) {
   LogExports();
   TVezStatement cut(vez::kCut);
   cut << Pt(0, 0) << Pt(1, 1);
-  ASSERT_EQ(cut.Run(), 0);
+  ASSERT_EQ(cut.Run(), 0) << cut.Text();
   TVezStatement poz(vez::kPoz);
   poz << Pt(0, 0) << Pt(1, 1) << StrCell("1");
-  ASSERT_EQ(poz.Run(), 0);
+  ASSERT_EQ(poz.Run(), 0) << poz.Text();
   EXPECT_EQ(Records().size(), 2u);
   EXPECT_TRUE(log.items.empty());
   EXPECT_EQ(Recorded().size(), 2u) << "a rebuilt base keeps them";
@@ -151,7 +151,7 @@ TEST_F(Vez, RecordingWithoutAnXmlBaseWritesNothing) {
   DogXml.Base.reset();
   TVezStatement s(vez::kCut);
   s << Pt(0, 0) << Pt(1, 1);
-  ASSERT_EQ(s.Run(), 0);
+  ASSERT_EQ(s.Run(), 0) << s.Text();
   EXPECT_TRUE(Records().empty());
   EXPECT_TRUE(Recorded().empty());
 }
@@ -210,20 +210,20 @@ TEST_F(Vez, StatementsReportTheirErrorNumbers) {
   for (const ErrorCase& c : cases) {
     TVezStatement s(c.code);
     s << c.operands;
-    EXPECT_EQ(s.Run(), c.error) << c.what;
+    EXPECT_EQ(s.Run(), c.error) << c.what << " " << s.Text();
   }
   std::vector<TOperandCell> many;
   for (int i = 0; i < 21; ++i) many = Join({many, Pt(i, 0)});
   TVezStatement trs(vez::kTrs);
   trs << many;
-  EXPECT_EQ(trs.Run(), 32);
+  EXPECT_EQ(trs.Run(), 32) << trs.Text();
 }
 
 TEST_F(Vez, FailedStatementLeavesTheLineStyleAndTheWrittenRecords) {
   view->SetLineStyle(3);
   TVezStatement s(vez::kCut);
   s << Pt(0, 0) << Pt(1, 1) << WordCell(kTypl, 2) << Pt(2, 2) << NoPoint();
-  EXPECT_EQ(s.Run(), 26);
+  EXPECT_EQ(s.Run(), 26) << s.Text();
   EXPECT_EQ(view->lineType, 3);
   EXPECT_EQ(Records().size(), 1u) << "the first line stays";
 }
@@ -231,19 +231,19 @@ TEST_F(Vez, FailedStatementLeavesTheLineStyleAndTheWrittenRecords) {
 TEST_F(Vez, OutsegmDrawsTheSegmentAPathNames) {
   TVezStatement cut(vez::kCut);
   cut << Pt(-50, 0) << Pt(50, 0);
-  ASSERT_EQ(cut.Run(), 0);
+  ASSERT_EQ(cut.Run(), 0) << cut.Text();
   view->ClearViewport();
   const std::string before = Pixels();
   TVezStatement out(vez::kOutSegm);
   out << StrCell("\\");
-  ASSERT_EQ(out.Run(), 0);
+  ASSERT_EQ(out.Run(), 0) << out.Text();
   EXPECT_NE(Pixels(), before);
   TVezStatement missing(vez::kOutSegm);
   missing << StrCell("\\NOSUCH");
-  EXPECT_EQ(missing.Run(), 90);
+  EXPECT_EQ(missing.Run(), 90) << missing.Text();
   TVezStatement tooLong(vez::kOutSegm);
   tooLong << StrCell("ABCDEFGHI");
-  EXPECT_EQ(tooLong.Run(), 75);
+  EXPECT_EQ(tooLong.Run(), 75) << tooLong.Text();
 }
 
 TEST_F(Vez, SimpleModelModeLetsOnlyLayerRun) {
@@ -251,10 +251,10 @@ TEST_F(Vez, SimpleModelModeLetsOnlyLayerRun) {
   StubCall<void (*)(bool)>("StubSetSimpleModel")(true);
   TVezStatement s(vez::kCut);
   s << Pt(0, 0) << Pt(1, 1);
-  EXPECT_EQ(s.Run(), 55);
+  EXPECT_EQ(s.Run(), 55) << s.Text();
   EXPECT_TRUE(Records().empty());
   StubCall<void (*)(bool)>("StubSetSimpleModel")(false);
-  EXPECT_EQ(s.Run(), 0);
+  EXPECT_EQ(s.Run(), 0) << s.Text();
 }
 
 }  // namespace
@@ -266,7 +266,7 @@ namespace {
 TEST_F(Vez, RecordedLinesAndKgrsReachTheBaseWhichTheModuleEndSaves) {
   TVezStatement cut(vez::kCut);
   cut << Pt(0, 0) << Pt(10, 0);
-  ASSERT_EQ(cut.Run(), 0);
+  ASSERT_EQ(cut.Run(), 0) << cut.Text();
   ASSERT_NE(KgrRecordProc, nullptr);
   KgrRecordProc("grcol 4");
   EXPECT_TRUE(DogXml.Base->Modified());
@@ -302,22 +302,22 @@ TEST_F(Vez, FailedSaveIsReportedAndTheBaseStaysChanged) {
 TEST_F(Vez, RecordedTextTranslatesAgain) {
   TVezStatement cut(vez::kCut);
   cut << WordCell(kN, 5) << Pt(0.5, -1.25) << Pt(1e-7, 12345.678901234);
-  ASSERT_EQ(cut.Run(), 0);
+  ASSERT_EQ(cut.Run(), 0) << cut.Text();
   TVezStatement crk(vez::kCrk);
   crk << Pt(1, 2) << NumCell(10) << WordCell(kAxis) << WordCell(kR, 3);
-  ASSERT_EQ(crk.Run(), 0);
+  ASSERT_EQ(crk.Run(), 0) << crk.Text();
   TVezStatement box(vez::kBox);
   box << Pt(1, 1) << WordCell(kA, 30) << NumCell(20) << NumCell(-10) << WordCell(vez::kLX);
-  ASSERT_EQ(box.Run(), 0);
+  ASSERT_EQ(box.Run(), 0) << box.Text();
   TVezStatement arc(vez::kArc);
   arc << Pt(0, 0) << NumCell(5) << WordCell(kA, 0) << WordCell(kA, 90) << WordCell(kTypl, 3);
-  ASSERT_EQ(arc.Run(), 0);
+  ASSERT_EQ(arc.Run(), 0) << arc.Text();
   TVezStatement poz(vez::kPoz);
   poz << Pt(0, 0) << Pt(10, 10) << StrCell("\"%\nx") << WordCell(kRgt);
-  ASSERT_EQ(poz.Run(), 0);
+  ASSERT_EQ(poz.Run(), 0) << poz.Text();
   TVezStatement trs(vez::kTrs);
   trs << StrCell("\"") << Pt(0, 0) << Pt(5, 0);
-  ASSERT_EQ(trs.Run(), 0);
+  ASSERT_EQ(trs.Run(), 0) << trs.Text();
   std::vector<std::string> lines{"system kgr", "system gps", "system vez", "positiv off"};
   for (const std::string& l : Recorded()) {
     EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << l;

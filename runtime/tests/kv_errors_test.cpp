@@ -191,6 +191,11 @@ TEST(MessageTable, NamesGoWithTheirNumbersAndLeaveTheFileAsItWas) {
   EXPECT_EQ(names.at("VEZ"), (std::map<int, std::string>{{3, "ElementNotFound"}}));
   EXPECT_EQ(WriteMessageFile(table),
             WriteMessageFile(ParseMessageTable("[VEZ]\n3 Элемент не найден\n1 Ожидается \"=\"\n[KGR]\n2 b\n")));
+  // A module with names only gets its header and leaves the file alone.
+  const TMessageTable namesOnly = ParseMessageTable(named + "[KIGI]\n1 BadElement =\n", &names);
+  EXPECT_EQ(WriteMessageFile(namesOnly), WriteMessageFile(table));
+  EXPECT_NE(WriteErrorNamesHeader("KIGI", namesOnly.at("KIGI"), names).find("inline constexpr int BadElement = 1;"),
+            std::string::npos);
 
   const std::string header = WriteErrorNamesHeader("KGR", table.at("KGR"), names);
   EXPECT_NE(header.find("namespace kv::err::kgr {"), std::string::npos) << header;

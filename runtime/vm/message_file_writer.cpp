@@ -106,8 +106,11 @@ std::string WriteMessageFile(const TMessageTable& table) {
   std::vector<Block> blocks;
   // std::map orders names bytewise, shorter prefixes first: the reader's order.
   for (const auto& [name, messages] : table) {
+    // A module whose errors have names only (no message texts) has no block: its reader finds
+    // no message either way.
+    if (messages.empty()) continue;
     const int32_t offset = static_cast<int32_t>(out.size());
-    const int count = messages.empty() ? 0 : messages.rbegin()->first + 1;
+    const int count = messages.rbegin()->first + 1;
     for (int n = 0; n < count; ++n) {
       const auto it = messages.find(n);
       PutShort(out, it == messages.end() ? std::string() : it->second);

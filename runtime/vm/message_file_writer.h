@@ -27,7 +27,8 @@ using TMessageNames = std::map<std::string, std::map<int, std::string>>;
 // Throws MessageTableError naming the line at fault (also a name given twice in a module).
 // The names go to `names` when given.
 TMessageTable ParseMessageTable(std::string_view utf8, TMessageNames* names = nullptr);
-// The message file's bytes: header, the blocks, then the index sorted by name.
+// The message file's bytes: header, the blocks of the modules with messages, then the index sorted
+// by name.
 std::string WriteMessageFile(const TMessageTable& table);
 // The header of one module's error names: namespace kv::err::<module in lower case>, one
 // constant a message, its text (UTF-8) beside it. Throws MessageTableError when a message of

@@ -77,6 +77,9 @@ struct TStatementArgs {
   // bus's last cell.
   static TStatementArgs Dispatched();
 
+  // The first operand's cell, and how many operands the statement has.
+  int First() const { return Word + 1; }
+  int Operands() const { return Count - Word; }
   TOperandCell& Cell(int i) const { return OperandBus.Cells[i]; }
   bool Has() const { return Pos <= Count; }
   bool AtEnd() const { return Pos > Count; }

@@ -5,6 +5,7 @@
 #include "core/string_helpers.h"
 #include "graphics/kgr_view.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_args.h"
 #include "shell/console/console_fonts.h"
 #include "shell/console/console_state.h"
 #include "shell/module/shell_module.h"
@@ -34,8 +35,7 @@ void ReadMessage(bool textual) {
         Fail(err::shell::BadWindowOperands);
         break;
       }
-      const std::string name = StrUpper(CellString(i)).substr(0, 80);
-      FreeCellString(i);
+      const std::string name = StrUpper(TakeStringAt(i)).substr(0, 80);
       TPropValue value;
       if (CellIsString(i + 2)) {
         value = TPropValue::Str(CellString(i + 2));
@@ -60,8 +60,7 @@ void ReadMessage(bool textual) {
     }
     return;
   }
-  const std::string name = StrUpper(CellString(first + 1)).substr(0, 80);
-  FreeCellString(first + 1);
+  const std::string name = StrUpper(TakeStringAt(first + 1)).substr(0, 80);
   TPropValue value;
   if (ShellMessage().GetProperty(name, value) != kPropDone) {
     Fail(err::shell::BadWindowOperands);
@@ -96,8 +95,7 @@ std::optional<TShellEvent> BuildMessage() {
       Fail(err::shell::BadWindowOperands);
       return std::nullopt;
     }
-    const std::string name = StrUpper(CellString(i)).substr(0, 8);
-    FreeCellString(i);
+    const std::string name = StrUpper(TakeStringAt(i)).substr(0, 8);
     std::int32_t v = BusNumberToInt16(CellNumber(i + 2));
     if (name == "TOWIN" || name == "TOOBJ") {
       std::optional<std::int32_t>& field = name == "TOWIN" ? toWin : toObj;
@@ -205,11 +203,9 @@ void SText() {
     if (CellTag(i) == shw::SColor) {
       colour = BusNumberToInt16(CellNumber(i));
     } else if (CellTag(i) == shw::SFont) {
-      font = CellString(i);
-      FreeCellString(i);
+      font = TakeStringAt(i);
     } else if (CellIsString(i)) {
-      text = CellString(i);
-      FreeCellString(i);
+      text = TakeStringAt(i);
     } else if (CellIsNumber(i) && i + 1 <= last && CellIsNumber(i + 1)) {
       x = BusNumberToInt16(CellNumber(i));
       y = BusNumberToInt16(CellNumber(++i));

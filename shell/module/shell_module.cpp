@@ -135,12 +135,6 @@ std::string CellString(int i) {
   return s ? std::string(HeapStrView(s)) : std::string();
 }
 
-void FreeCellString(int i) {
-  PHeapStr s = OperandBus.Cells[i].HeapStr();
-  HeapStrFree(s);
-  OperandBus.Cells[i].SetHeapStr(nullptr);
-}
-
 void SetShellStatement(int code, TShellStatement statement) {
   if (code >= kFirstCode && code <= kLastCode) gStatements[code] = statement;
 }

@@ -45,8 +45,7 @@ int CellTag(int i);
 bool CellIsString(int i);
 bool CellIsNumber(int i);
 std::string CellString(int i);
-// The string cell freed and emptied.
-void FreeCellString(int i);
+// A string operand taken out of its cell: TakeStringAt (statement_args.h).
 
 using TShellStatement = void (*)();
 void SetShellStatement(int code, TShellStatement statement);

@@ -11,6 +11,7 @@
 #include "graphics/kgr_view.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/statement_args.h"
 #include "shell/console/console_state.h"
 #include "shell/controls/control_kinds.h"
 #include "shell/module/shell_module.h"
@@ -37,8 +38,7 @@ std::int32_t Truncated(int i) {
 }
 
 std::string KindName(int i) {
-  std::string kind = StrUpper(CellString(i)).substr(0, 8);
-  FreeCellString(i);
+  std::string kind = StrUpper(TakeStringAt(i)).substr(0, 8);
   return kind;
 }
 
@@ -298,8 +298,7 @@ void SetProperties(TKhiRect* target, TKhiWindow* window, TKhiObject* object, int
       Fail(err::shell::BadWindowOperands);
       break;
     }
-    const std::string name = StrUpper(CellString(i)).substr(0, 80);
-    FreeCellString(i);
+    const std::string name = StrUpper(TakeStringAt(i)).substr(0, 80);
     TPropValue value;
     const int v = i + 2;
     if (CellIsString(v)) {

@@ -8,6 +8,7 @@
 #include "core/string_helpers.h"
 #include "runtime/image/instruction_codes.h"
 #include "runtime/vm/operand_bus.h"
+#include "errors/shell.h"
 
 namespace kv {
 namespace {
@@ -90,14 +91,14 @@ std::int32_t PeekParam(int first, int last, std::string_view name, std::uint8_t 
 
 bool ReadRangePair(int first, int last, std::int32_t& x1, std::int32_t& x2, std::int32_t& y1, std::int32_t& y2) {
   if (last - first < 3) {
-    ErrorByte = 7;
+    ErrorByte = err::shell::BadMessageParameters;
     return false;
   }
   bool haveX = false, haveY = false;
   for (int i = first; i + 1 <= last && !(haveX && haveY); i += 2) {
     const TOperandCell& word = OperandBus.Cells[i];
     if ((word.Tag != op::X && word.Tag != op::Y) || !IsNumberCell(i + 1)) {
-      ErrorByte = 1;
+      ErrorByte = err::shell::BadWindowOperands;
       return false;
     }
     const double position = word.Number(), length = OperandBus.Cells[i + 1].Number();
@@ -113,7 +114,7 @@ bool ReadRangePair(int first, int last, std::int32_t& x1, std::int32_t& x2, std:
     }
   }
   if (haveX && haveY) return true;
-  ErrorByte = 1;
+  ErrorByte = err::shell::BadWindowOperands;
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include "core/heap_string.h"
 #include "runtime/model/rec.h"
 #include "shell/tree/tree_texts.h"
+#include "errors/tree.h"
 
 namespace kv {
 
@@ -120,7 +121,7 @@ void TKvTree::ReportError(int32_t code, std::string_view text) {
 
 TKvTreeNode* TKvTree::NodeOrError17(TNodeID node, bool withText) {
   TKvTreeNode* n = FindNode(node);
-  if (!n) ReportError(17, withText ? IdText(node) : std::string());
+  if (!n) ReportError(err::tree::NodeNotFound, withText ? IdText(node) : std::string());
   return n;
 }
 
@@ -180,7 +181,7 @@ TKvTreeNode* TKvTree::AddChild(TNodeID parentId, int32_t position, const void* v
   if (!parent) return nullptr;
   TKvTreeNode* node = InsertNode(parent, position);
   if (!node) {
-    ReportError(17, IdText(parentId));
+    ReportError(err::tree::NodeNotFound, IdText(parentId));
     return nullptr;
   }
   if (value) {
@@ -196,7 +197,7 @@ TKvTreeNode* TKvTree::AddChild(TNodeID parentId, int32_t position, const void* v
 TKvTreeNode* TKvTree::AddLastChild(TNodeID parentId, const void* value, int32_t valueType) {
   TKvTreeNode* parent = FindNode(parentId);
   if (!parent) {
-    ReportError(1, std::string(kTxtAddNodeBadId) + std::to_string(parentId) + ")");
+    ReportError(err::tree::BadOperand, std::string(kTxtAddNodeBadId) + std::to_string(parentId) + ")");
     return nullptr;
   }
   return AddChild(parentId, CountChildren(parent) + 1, value, valueType);
@@ -253,7 +254,7 @@ TKvTreeNode* TKvTree::RemoveNode(TNodeID nodeId) {
   if (!allow) return nullptr;
   if (!node->Parent) {
     Current = Root;
-    ReportError(4);
+    ReportError(err::tree::RootStays);
     return nullptr;
   }
   TKvTreeNode* parent = node->Parent;
@@ -286,7 +287,7 @@ int32_t TKvTree::ChildrenCount(TNodeID nodeId) {
 TNodeID TKvTree::GetChildID(TNodeID nodeId, int32_t index) {
   TKvTreeNode* node = FindNode(nodeId);
   if (!node) {
-    ReportError(18, " Index = " + std::to_string(index));
+    ReportError(err::tree::NoSuchChild, " Index = " + std::to_string(index));
     return 0;
   }
   TKvTreeNode* c = ChildAt(node, index);
@@ -302,14 +303,14 @@ void TKvTree::GetNodeData(TNodeID nodeId, void* value) {
 TKvTreeNode* TKvTree::GetChild(int32_t index, TNodeID nodeId, bool quiet) {
   TKvTreeNode* node = FindNode(nodeId);
   TKvTreeNode* c = node ? ChildAt(node, index) : nullptr;
-  if (!node || (!c && !quiet)) ReportError(18, " Index = " + std::to_string(index));
+  if (!node || (!c && !quiet)) ReportError(err::tree::NoSuchChild, " Index = " + std::to_string(index));
   return c;
 }
 
 TNodeID TKvTree::ChildIdAt(int32_t index, TNodeID nodeId) {
   TKvTreeNode* node = FindNode(nodeId);
   if (index <= 0 || !node) {
-    ReportError(1, kTxtBadIndexOrId);
+    ReportError(err::tree::BadOperand, kTxtBadIndexOrId);
     return 0;
   }
   TKvTreeNode* c = ChildAt(node, index);
@@ -335,7 +336,7 @@ TKvTreeNode* TKvTree::MoveToParent(TNodeID nodeId) {
   TKvTreeNode* node = NodeOrError17(nodeId, true);
   if (!node) return nullptr;
   if (!node->Parent) {
-    ReportError(19);
+    ReportError(err::tree::RootHasNoParent);
     return nullptr;
   }
   return SetCurrent(node->Parent);
@@ -345,7 +346,7 @@ TKvTreeNode* TKvTree::MoveToNext(TNodeID nodeId) {
   TKvTreeNode* node = NodeOrError17(nodeId, false);
   if (!node) return nullptr;
   if (!node->Next) {
-    ReportError(2);
+    ReportError(err::tree::NoNextNode);
     return nullptr;
   }
   return SetCurrent(node->Next);
@@ -355,7 +356,7 @@ TKvTreeNode* TKvTree::MoveToPrev(TNodeID nodeId) {
   TKvTreeNode* node = NodeOrError17(nodeId, false);
   if (!node) return nullptr;
   if (!node->Prev) {
-    ReportError(3);
+    ReportError(err::tree::NoPreviousNode);
     return nullptr;
   }
   return SetCurrent(node->Prev);
@@ -410,7 +411,7 @@ void TKvTree::SetNodeValue(TKvTreeNode* node, const void* value, int32_t valueTy
     const int32_t size = RecordSize();
     void* block = ReadPtr(node->Data);
     if (!record_ || !value || size <= 0) {
-      ReportError(6, " SetNodeData");
+      ReportError(err::tree::TreeNotFound, " SetNodeData");
       return;
     }
     if (block) {
@@ -418,21 +419,21 @@ void TKvTree::SetNodeValue(TKvTreeNode* node, const void* value, int32_t valueTy
     } else {
       block = std::calloc(1, static_cast<size_t>(size));
       if (!block) {
-        ReportError(6, " SetNodeData");
+        ReportError(err::tree::TreeNotFound, " SetNodeData");
         return;
       }
       std::memcpy(node->Data, &block, sizeof block);
     }
     record_->CopyFieldData(value, block, {}, DataType.RecordDescriptor);
   } else {
-    ReportError(1, kTxtSetTypeMismatch);
+    ReportError(err::tree::BadOperand, kTxtSetTypeMismatch);
   }
 }
 
 void TKvTree::GetData(void* destination, int32_t wantedType, TNodeID nodeId) {
   TKvTreeNode* node = NodeOrError17(nodeId, true);
   if (!node) return;
-  if (wantedType != DataType.DataType) ReportError(1, kTxtDataTypeMismatch);
+  if (wantedType != DataType.DataType) ReportError(err::tree::BadOperand, kTxtDataTypeMismatch);
   switch (DataType.DataType) {
     case kTreeReal: std::memcpy(destination, node->Data, 8); break;
     case kTreeInteger: std::memcpy(destination, node->Data, 4); break;
@@ -445,7 +446,7 @@ void TKvTree::GetData(void* destination, int32_t wantedType, TNodeID nodeId) {
     }
     case kTreeRecord: {
       if (!record_) {
-        ReportError(6, " GetNodeData");
+        ReportError(err::tree::TreeNotFound, " GetNodeData");
         break;
       }
       record_->FreeFieldData(DataType.RecordDescriptor, destination, {});
@@ -537,13 +538,13 @@ TNodeID TKvTree::FindNext(const std::vector<TTreeSearchPair>& pairs) {
     for (const TTreeSearchPair& p : pairs) {
       const TFldDiscriptor* f = record_->FindField(DataType.RecordDescriptor->Name + "." + p.Field);
       if (!f || f->HasSubFields()) {
-        ReportError(21);
+        ReportError(err::tree::SearchFieldNotFound);
         return 0;
       }
       const int32_t at = f->Offset - base;
       if (p.IsString != (f->Kind == kRecString) || (f->Kind != kRecString && f->Kind != kRecInteger && f->Kind != kRecReal) ||
           at < 0 || at + RecKindSize(f->Kind) > size) {
-        ReportError(1, kTxtTypeMismatch);
+        ReportError(err::tree::BadOperand, kTxtTypeMismatch);
         return 0;
       }
       if (f->Kind == kRecInteger) {
@@ -560,11 +561,11 @@ TNodeID TKvTree::FindNext(const std::vector<TTreeSearchPair>& pairs) {
       std::string upper = p.Field;
       for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       if (upper != "DATA") {
-        ReportError(21);
+        ReportError(err::tree::SearchFieldNotFound);
         return 0;
       }
       if (p.IsString != (type == kTreeString)) {
-        ReportError(1, kTxtTypeMismatch);
+        ReportError(err::tree::BadOperand, kTxtTypeMismatch);
         return 0;
       }
     }

@@ -5,6 +5,7 @@
 
 #include "runtime/model/rec.h"
 #include "shell/tree/tree_texts.h"
+#include "errors/tree.h"
 
 namespace kv {
 
@@ -61,7 +62,7 @@ void TKvTreeList::Remove(int32_t slot) {
 void TKvTreeList::DestroyTree(int32_t treeId) {
   TKvTree* tree = FindTree(treeId);
   if (!tree) {
-    if (treeId != -1 && ErrorProc) ErrorProc(6, {});
+    if (treeId != -1 && ErrorProc) ErrorProc(err::tree::TreeNotFound, {});
     return;
   }
   Remove(static_cast<int32_t>(std::find(Items.begin(), Items.end(), tree) - Items.begin()));
@@ -73,7 +74,7 @@ int32_t TKvTreeList::FreeTreeId() {
     if (t->TreeID >= 1 && t->TreeID <= 65535) used[static_cast<size_t>(t->TreeID)] = true;
   for (int32_t i = 1; i <= 65535; ++i)
     if (!used[static_cast<size_t>(i)]) return i;
-  if (ErrorProc) ErrorProc(1, treetext::kTxtNoFreeTreeId);
+  if (ErrorProc) ErrorProc(err::tree::BadOperand, treetext::kTxtNoFreeTreeId);
   return -2;
 }
 

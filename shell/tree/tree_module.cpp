@@ -20,6 +20,7 @@
 #include "shell/tree/tree_state.h"
 #include "shell/tree/tree_texts.h"
 #include "shell/tree/tree_views.h"
+#include "errors/tree.h"
 
 namespace kv {
 
@@ -45,7 +46,7 @@ std::string Num(int32_t v) { return std::to_string(v); }
 TKvTree* TreeOr6(int32_t id, const std::string& text) {
   if (ErrorByte != 0) return nullptr;
   TKvTree* t = gTrees->FindTree(id);
-  if (!t) TreeSetError(6, text);
+  if (!t) TreeSetError(err::tree::TreeNotFound, text);
   return t;
 }
 TKvTree* TreeOr6(int32_t id) { return TreeOr6(id, "TreeID = " + Num(id)); }
@@ -56,9 +57,9 @@ struct TIds {
 };
 TIds ReadIds(TTreeOperands& in, int maxOperands, bool countError) {
   TIds ids;
-  const int n = in.Count();
+  const int n = in.Operands();
   if (n > maxOperands) {
-    if (countError) TreeSetError(16, {});
+    if (countError) TreeSetError(err::tree::WrongOperandCount, {});
     return ids;
   }
   if (n >= 1) ids.Tree = in.Number();
@@ -77,7 +78,7 @@ int32_t CellInt(int i, int n) {
 bool ReadDataType(TTreeOperands& in, TKvTreeDataType& type) {
   type = TKvTreeDataType{};
   if (in.AtEnd() || in.NextTag() != kTreeDataTypeTag) {
-    TreeSetError(1, kTxtTypeNotSupported);
+    TreeSetError(err::tree::BadOperand, kTxtTypeNotSupported);
     return false;
   }
   const int i = in.Next();
@@ -92,12 +93,12 @@ bool ReadDataType(TTreeOperands& in, TKvTreeDataType& type) {
     return true;
   }
   if (code != -1000) {
-    TreeSetError(1, kTxtTypeNotSupported);
+    TreeSetError(err::tree::BadOperand, kTxtTypeNotSupported);
     return false;
   }
   // RECORD: the root field's kind, the type's name, then kind/size and name per field, an end cell.
   if (in.NextTag() != kTreeDataTypeTag) {
-    TreeSetError(1, kTxtTypeNotSupported);
+    TreeSetError(err::tree::BadOperand, kTxtTypeNotSupported);
     return false;
   }
   in.Skip();
@@ -107,7 +108,7 @@ bool ReadDataType(TTreeOperands& in, TKvTreeDataType& type) {
   for (;;) {
     if (ErrorByte != 0) return false;
     if (in.AtEnd() || in.NextTag() != kTreeDataTypeTag) {
-      TreeSetError(1, kTxtTypeNotSupported);
+      TreeSetError(err::tree::BadOperand, kTxtTypeNotSupported);
       return false;
     }
     const int f = in.Next();
@@ -117,7 +118,7 @@ bool ReadDataType(TTreeOperands& in, TKvTreeDataType& type) {
     const std::string field = in.String();
     if (ErrorByte != 0) return false;
     if (kind != kRecString && kind != kRecInteger && kind != kRecReal) {
-      TreeSetError(1, kTxtTypeNotSupported);
+      TreeSetError(err::tree::BadOperand, kTxtTypeNotSupported);
       return false;
     }
     record->AddRecordField(name, field, kind, 1);
@@ -138,18 +139,18 @@ double CreateTree(TTreeOperands& in) {
   std::unique_ptr<TRec> record(type.RecordType);
   const int32_t id = in.Number();
   if (ErrorByte != 0) return 0;
-  if (id == -1) TreeSetError(11, kTxtTreeIdReserved);
-  else if (id < -1) TreeSetError(12, kTxtTreeIdNegative);
-  else if (id > 65534) TreeSetError(6, std::string(kTxtTreeIdBelow) + "65535" + kTxtUseOtherId);
+  if (id == -1) TreeSetError(err::tree::TreeMinusOneReserved, kTxtTreeIdReserved);
+  else if (id < -1) TreeSetError(err::tree::TreeNumberNegative, kTxtTreeIdNegative);
+  else if (id > 65534) TreeSetError(err::tree::TreeNotFound, std::string(kTxtTreeIdBelow) + "65535" + kTxtUseOtherId);
   if (ErrorByte != 0) return 0;
   type.RecordType = record.release();
   return Handle(gTrees->NewTree(id, type));
 }
 
 double AddChild(TTreeOperands& in) {
-  const int n = in.Count();
+  const int n = in.Operands();
   if (n > 3) {
-    TreeSetError(16, {});
+    TreeSetError(err::tree::WrongOperandCount, {});
     return 0;
   }
   const int32_t treeId = n >= 1 ? in.Number() : -1;
@@ -164,9 +165,9 @@ double AddChild(TTreeOperands& in) {
 }
 
 double InsertChild(TTreeOperands& in) {
-  const int n = in.Count();
+  const int n = in.Operands();
   if (n < 1 || n > 4) {
-    TreeSetError(1, {});
+    TreeSetError(err::tree::BadOperand, {});
     return 0;
   }
   const int32_t position = in.Number();
@@ -182,9 +183,9 @@ double InsertChild(TTreeOperands& in) {
 }
 
 double SetCurNode(TTreeOperands& in) {
-  const int n = in.Count();
+  const int n = in.Operands();
   if (n < 1 || n > 2) {
-    TreeSetError(1, kTxtRequiredLower);
+    TreeSetError(err::tree::BadOperand, kTxtRequiredLower);
     return 0;
   }
   const int32_t treeId = in.Number();
@@ -197,7 +198,7 @@ double SetCurNode(TTreeOperands& in) {
 
 // REMOVENODE and the moves: [TreeID], [NodeID]; other counts mean -1, -1.
 TIds LooseIds(TTreeOperands& in) {
-  const int n = in.Count();
+  const int n = in.Operands();
   return n == 1 || n == 2 ? ReadIds(in, 2, false) : TIds{};
 }
 
@@ -227,9 +228,9 @@ struct TChildOperands {
   TIds Ids;
 };
 bool ReadChildOperands(TTreeOperands& in, TChildOperands& c) {
-  const int n = in.Count();
+  const int n = in.Operands();
   if (n > 3) {
-    TreeSetError(16, {});
+    TreeSetError(err::tree::WrongOperandCount, {});
     return false;
   }
   if (n >= 1) c.Index = in.Number();
@@ -283,9 +284,9 @@ double Truncate(TTreeOperands& in) {
 }
 
 double SetNodeData(TTreeOperands& in) {
-  const int n = in.Count();
+  const int n = in.Operands();
   if (n < 1 || n > 3) {
-    TreeSetError(1, kTxtRequiredMissing);
+    TreeSetError(err::tree::BadOperand, kTxtRequiredMissing);
     return 0;
   }
   // The value is read once the tree is known: a record value takes the tree's record size.
@@ -302,7 +303,7 @@ double SetNodeData(TTreeOperands& in) {
   try {
     t->SetData(nodeId, v.Data(), v.Type);
   } catch (...) {
-    TreeSetError(7, kTxtDataFailure);
+    TreeSetError(err::tree::BadCodeOrNodeData, kTxtDataFailure);
   }
   return 0;
 }
@@ -318,9 +319,9 @@ void StoreNumber(int i, double value, int32_t element) {
 }
 
 double GetNodeData(TTreeOperands& in) {
-  const int n = in.Count();
+  const int n = in.Operands();
   if (n < 1 || n > 3) {
-    TreeSetError(1, kTxtRequired);
+    TreeSetError(err::tree::BadOperand, kTxtRequired);
     return 0;
   }
   const int i = in.Next();
@@ -330,7 +331,7 @@ double GetNodeData(TTreeOperands& in) {
   const int16_t cellTag = OperandBus.Cells[i].Tag;
   if (ErrorByte != 0) return 0;
   if (cellTag == tag::Number || cellTag == tag::String) {
-    TreeSetError(1, kTxtMustBeVariable);
+    TreeSetError(err::tree::BadOperand, kTxtMustBeVariable);
     return 0;
   }
   TKvTree* t = TreeOr6(treeId);
@@ -341,7 +342,7 @@ double GetNodeData(TTreeOperands& in) {
     if (cellTag == tag::WholeRecord) {
       void* place = t->RecordSize() > 0 ? QelDataBlockAddress(AddressOf(OperandBus.Cells[i]), t->RecordSize()) : nullptr;
       if (!place) {
-        TreeSetError(1, kTxtTypeNotSupported);
+        TreeSetError(err::tree::BadOperand, kTxtTypeNotSupported);
         return 0;
       }
       t->GetData(place, kTreeRecord, nodeId);
@@ -353,7 +354,7 @@ double GetNodeData(TTreeOperands& in) {
                            (cellTag == tag::TypedVariable && element == elem::String && OperandBus.BusAddress[i]);
     const bool numberVar = tag::IsNumberVariable(cellTag);
     if (!typedNumber && !stringVar && !numberVar) {
-      TreeSetError(1, kTxtTypeNotSupported);
+      TreeSetError(err::tree::BadOperand, kTxtTypeNotSupported);
       return 0;
     }
     // A plain number variable takes either number type; never a string.
@@ -363,8 +364,8 @@ double GetNodeData(TTreeOperands& in) {
                                                       : kTreeReal;
     if (treeType == kTreeRecord) {
       // A record goes only into a record variable.
-      if (!t->FindNode(nodeId)) t->ReportError(17, "NodeID = " + Num(nodeId));
-      else t->ReportError(1, kTxtDataTypeMismatch);
+      if (!t->FindNode(nodeId)) t->ReportError(err::tree::NodeNotFound, "NodeID = " + Num(nodeId));
+      else t->ReportError(err::tree::BadOperand, kTxtDataTypeMismatch);
       return 0;
     }
     // The value is taken in the tree's own form, then stored as the variable holds it: a
@@ -392,7 +393,7 @@ double GetNodeData(TTreeOperands& in) {
     }
     HeapStrFree(s);
   } catch (...) {
-    TreeSetError(7, kTxtDataFailure);
+    TreeSetError(err::tree::BadCodeOrNodeData, kTxtDataFailure);
   }
   return 0;
 }
@@ -423,17 +424,17 @@ double ResetSearch(TTreeOperands& in) {
 }
 
 double GetActiveTreeId(TTreeOperands& in) {
-  if (in.Count() > 0) {
-    TreeSetError(1, kTxtNoOperandsWanted);
+  if (in.Operands() > 0) {
+    TreeSetError(err::tree::BadOperand, kTxtNoOperandsWanted);
     return 0;
   }
   return gTrees->Active ? gTrees->Active->TreeID : 0;
 }
 
 double XmlFile(TTreeOperands& in, bool save) {
-  const int n = in.Count();
+  const int n = in.Operands();
   if (n < 1 || n > 2) {
-    TreeSetError(13, {});
+    TreeSetError(err::tree::NoFileName, {});
     return 0;
   }
   const std::string name = in.String();
@@ -499,7 +500,7 @@ double RunStatement(int code, TTreeOperands& in) {
     case trw::TreeView: return TreeViewStatement(in);
     case trw::FreeTreeViewId: return gViews->FreeIndex();
     case trw::TruncateTree: return Truncate(in);
-    default: TreeSetError(14, {}); return 0;
+    default: TreeSetError(err::tree::UnknownStatement, {}); return 0;
   }
 }
 
@@ -522,7 +523,7 @@ void TreeDispatch() {
   const int first = OperandBus.ArgBase();
   const int last = OperandBus.ArgEnd();
   if (first < 1 || first >= BusCells - 3 || last >= BusCells) {
-    TreeSetError(7, kTxtBadObjectCode);
+    TreeSetError(err::tree::BadCodeOrNodeData, kTxtBadObjectCode);
     return;
   }
   const int code = OperandBus.Cells[first].Tag;
@@ -540,17 +541,17 @@ void TreeDispatch() {
   }
   bool wanted = false;
   if (first + 1 <= last) wanted = OperandBus.Cells[first + 1].Tag == kTreeFunctionMarker;
-  else TreeSetError(7, kTxtBadObjectCode);
+  else TreeSetError(err::tree::BadCodeOrNodeData, kTxtBadObjectCode);
   double value = 0;
   if (ErrorByte == 0) {
     if (!gTrees) {
-      TreeSetError(1, kTxtNoTreeList);
+      TreeSetError(err::tree::BadOperand, kTxtNoTreeList);
     } else {
       TTreeOperands in;
       try {
         value = RunStatement(code, in);
       } catch (...) {
-        TreeSetError(1, gTrees->Active ? kTxtUnknownError : kTxtNoCurrentTree);
+        TreeSetError(err::tree::BadOperand, gTrees->Active ? kTxtUnknownError : kTxtNoCurrentTree);
         value = code == trw::TreeView ? -1 : 0;
       }
     }

@@ -1,9 +1,11 @@
 #include "shell/tree/tree_operands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "core/error_byte.h"
+#include "errors/tree.h"
 #include "runtime/vm/opcodes.h"
 #include "runtime/vm/operand_bus.h"
 #include "runtime/vm/variables.h"
@@ -26,29 +28,27 @@ const void* TTreeValue::Data() const {
 }
 
 TTreeOperands::TTreeOperands()
-    : first_(OperandBus.ArgBase()), last_(OperandBus.ArgEnd()), next_(OperandBus.ArgBase() + 2) {}
+    : TStatementArgs(OperandBus.ArgBase(), std::min(OperandBus.ArgEnd() - 1, BusCells - 2)) {
+  Pos = Word + 2;  // past the function-form marker
+}
 
 bool TTreeOperands::Have() {
   if (ErrorByte != 0) return false;
-  if (AtEnd() || next_ >= BusCells) {
-    TreeSetError(1, kTxtTooFewOperands);
+  if (AtEnd()) {
+    TreeSetError(err::tree::BadOperand, kTxtTooFewOperands);
     return false;
   }
   return true;
 }
 
-int16_t TTreeOperands::NextTag() const { return AtEnd() || next_ >= BusCells ? 0 : OperandBus.Cells[next_].Tag; }
-
-bool TTreeOperands::NextIsNumber() const { return !AtEnd() && next_ < BusCells && BusCellIsNumber(next_); }
-
 double TTreeOperands::Real() {
   if (!Have()) return 0;
-  const int i = next_++;
-  if (!BusCellIsNumber(i)) {
-    TreeSetError(1, kTxtMustBeNumber);
+  if (!AtNumber()) {
+    ++Pos;
+    TreeSetError(err::tree::BadOperand, kTxtMustBeNumber);
     return 0;
   }
-  return OperandBus.Cells[i].Number();
+  return Cell(Pos++).Number();
 }
 
 int32_t TTreeOperands::Number() {
@@ -57,33 +57,29 @@ int32_t TTreeOperands::Number() {
   return static_cast<int32_t>(r);
 }
 
-int32_t TTreeOperands::OptionalNumber() { return Count() >= 1 ? Number() : -1; }
+int32_t TTreeOperands::OptionalNumber() { return Operands() >= 1 ? Number() : -1; }
 
 std::string TTreeOperands::String() {
   if (!Have()) return {};
-  const int i = next_++;
-  if (!BusCellIsString(i)) {
-    TreeSetError(8, kTxtMustBeString);
+  if (!AtString()) {
+    ++Pos;
+    TreeSetError(err::tree::ExpectedString, kTxtMustBeString);
     return {};
   }
-  PHeapStr s = OperandBus.Cells[i].HeapStr();
-  std::string text(HeapStrView(s));
-  HeapStrFree(s);
-  OperandBus.Cells[i].SetHeapStr(nullptr);
-  return text;
+  return TakeString();
 }
 
 TTreeValue TTreeOperands::Value(const TKvTree* tree) {
   TTreeValue v;
   if (!Have()) return v;
-  const int i = next_++;
+  const int i = Pos++;
   const TOperandCell& c = OperandBus.Cells[i];
   const int32_t element = OperandBus.BusElementType[i];
   if (c.Tag == tag::WholeRecord) {
     const int32_t size = tree ? tree->RecordSize() : 0;
     v.Record = size > 0 ? QelDataBlockAddress(AddressOf(c), size) : nullptr;
     if (v.Record) v.Type = kTreeRecord;
-    else TreeSetError(1, kTxtTypeNotSupported);
+    else TreeSetError(err::tree::BadOperand, kTxtTypeNotSupported);
   } else if (c.Tag == tag::TypedVariable && (element == elem::Double || element == elem::Int32) &&
              OperandBus.BusAddress[i]) {
     v.Type = element == elem::Double ? kTreeReal : kTreeInteger;
@@ -96,14 +92,14 @@ TTreeValue TTreeOperands::Value(const TKvTree* tree) {
     v.Type = kTreeReal;
     v.Real = c.Number();
   } else {
-    TreeSetError(1, kTxtTypeNotSupported);
+    TreeSetError(err::tree::BadOperand, kTxtTypeNotSupported);
   }
   return v;
 }
 
 int32_t TTreeOperands::Option() {
-  if (AtEnd() || next_ >= BusCells || OperandBus.Cells[next_].Tag != kTreeOptionTag) return -1;
-  return static_cast<int32_t>(std::nearbyint(OperandBus.Cells[next_++].Number()));
+  if (!AtTag(kTreeOptionTag)) return -1;
+  return static_cast<int32_t>(std::nearbyint(Cell(Pos++).Number()));
 }
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/heap_string.h"
+#include "runtime/vm/statement_args.h"
 
 namespace kv {
 
@@ -21,19 +22,16 @@ struct TTreeValue {
   const void* Data() const;
 };
 
-class TTreeOperands {
- public:
-  // Takes first and last from the bus header.
+struct TTreeOperands : TStatementArgs {
+  // The statement on the bus: the word, the function-form marker, the operands and the closing
+  // module-call cell.
   TTreeOperands();
 
-  int First() const { return first_; }
-  int Last() const { return last_; }
-  // Operands in the statement (count - 3).
-  int Count() const { return last_ - first_ - 2; }
-  bool AtEnd() const { return next_ > last_ - 1; }
-  int Next() const { return next_; }
-  int16_t NextTag() const;
-  bool NextIsNumber() const;
+  // Operands in the statement (the function-form marker is none).
+  int Operands() const { return Count - Word - 1; }
+  int Next() const { return Pos; }
+  int16_t NextTag() const { return Tag(); }
+  bool NextIsNumber() const { return AtNumber(); }
 
   // Rounded halves to even.
   int32_t Number();
@@ -45,13 +43,10 @@ class TTreeOperands {
   // An option cell's code; -1 when the next cell is none.
   int32_t Option();
   // Skips one cell.
-  void Skip() { ++next_; }
+  void Skip() { ++Pos; }
 
  private:
   bool Have();
-  int first_;
-  int last_;
-  int next_;
 };
 
 }  // namespace kv

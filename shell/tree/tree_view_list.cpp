@@ -4,6 +4,7 @@
 #include "core/heap_string.h"
 #include "runtime/model/rec.h"
 #include "shell/tree/tree_views.h"
+#include "errors/tree.h"
 
 namespace kv {
 
@@ -20,7 +21,7 @@ void TKvTreeViewList::Reindex() {
 
 TTreeViewControl* TKvTreeViewList::AddView(int32_t viewIndex) {
   if (Entry(viewIndex)) {
-    if (ErrorProc) ErrorProc(24, " (" + std::to_string(viewIndex) + ")");
+    if (ErrorProc) ErrorProc(err::tree::ViewExists, " (" + std::to_string(viewIndex) + ")");
     return nullptr;
   }
   auto entry = std::make_unique<TTreeViewEntry>();

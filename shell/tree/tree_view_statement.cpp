@@ -30,6 +30,7 @@
 #include "shell/tree/tree_state.h"
 #include "shell/tree/tree_texts.h"
 #include "shell/tree/tree_views.h"
+#include "errors/tree.h"
 
 namespace kv {
 
@@ -234,7 +235,7 @@ void Place(TTreeViewControl& c) { c.SetParentWindow(ConsoleOverlayParent()); }
 double Create(TTreeOperands& in, int32_t index) {
   TTreeViewControl* c = Views().AddView(index);
   if (!c) {
-    TreeSetError(10, kTxtCannotCreateView + std::to_string(index));
+    TreeSetError(err::tree::ViewNotFound, kTxtCannotCreateView + std::to_string(index));
     return 0;
   }
   TTreeViewEntry& entry = *Views().Entry(index);
@@ -242,7 +243,7 @@ double Create(TTreeOperands& in, int32_t index) {
   if (ErrorByte != 0) return 0;
   TKvTree* tree = Trees().FindTree(treeId);
   if (!tree) {
-    TreeSetError(6, kTxtTreeNotFound + std::to_string(treeId));
+    TreeSetError(err::tree::TreeNotFound, kTxtTreeNotFound + std::to_string(treeId));
     return 0;
   }
   c->SetTag(treeId);
@@ -282,7 +283,7 @@ double Create(TTreeOperands& in, int32_t index) {
   for (const std::string& name : o.Images) {
     platform::TBitmap picture;
     if (!DogLoadResourcePicture(name, picture) || picture.Empty()) {
-      TreeSetError(1, " " + name);
+      TreeSetError(err::tree::BadOperand, " " + name);
       return 0;
     }
     picture.SetTransparentColor(picture.Pixel(0, 0));
@@ -308,14 +309,14 @@ double Create(TTreeOperands& in, int32_t index) {
   }
   if (!ApplyFont(*c, o)) {
     c->SetParentWindow(nullptr);
-    TreeSetError(15, {});
+    TreeSetError(err::tree::FontRefused, {});
     return 0;
   }
   if (o.LineColour) c->LineColor = *o.LineColour;
   if (o.SelectNode) tree->SetCurNodeById(*o.SelectNode);
   FillTreeView(entry, *tree, TreeFieldOffset(*tree, entry.TextField), TreeFieldOffset(*tree, entry.ImageField));
   c->SetParentWindow(nullptr);
-  if (o.Unknown) TreeSetError(14, {});
+  if (o.Unknown) TreeSetError(err::tree::UnknownStatement, {});
   return ErrorByte == 0 ? 1 : 0;
 }
 
@@ -452,13 +453,13 @@ void ShowModal(TTreeViewControl& c, TKvTree& tree, const TViewOptions& o) {
 double Refresh(TTreeOperands& in, int32_t index, int sub) {
   TTreeViewEntry* entry = Views().Entry(index);
   if (!entry) {
-    TreeSetError(10, kTxtViewNotFound + std::to_string(index));
+    TreeSetError(err::tree::ViewNotFound, kTxtViewNotFound + std::to_string(index));
     return 0;
   }
   TTreeViewControl& c = *entry->Tree;
   TKvTree* tree = Trees().FindTree(static_cast<int32_t>(c.Tag()));
   if (!tree) {
-    TreeSetError(6, kTxtTreeNotFound + std::to_string(c.Tag()));
+    TreeSetError(err::tree::TreeNotFound, kTxtTreeNotFound + std::to_string(c.Tag()));
     return 0;
   }
   TViewOptions o;
@@ -486,23 +487,23 @@ double Refresh(TTreeOperands& in, int32_t index, int sub) {
   expand(o.Collapse, false);
   if (!ApplyFont(c, o)) {
     KbdeHideOverlay(c);
-    TreeSetError(15, {});
+    TreeSetError(err::tree::FontRefused, {});
     return 0;
   }
   c.LineColor = *o.LineColour;
   c.DoubleClickExpands = o.FinishOnEnter && *o.FinishOnEnter == 0;
   if (sub == 6) ShowModal(c, *tree, o);
   else KbdeHideOverlay(c);
-  if (o.Unknown) TreeSetError(14, {});
+  if (o.Unknown) TreeSetError(err::tree::UnknownStatement, {});
   return ErrorByte == 0 ? 1 : 0;
 }
 
 double ColumnWidth(TTreeOperands& in, TTreeViewControl& c) {
   if (in.AtEnd()) {
-    TreeSetError(1, kTxtTooFewOperands);
+    TreeSetError(err::tree::BadOperand, kTxtTooFewOperands);
     return 0;
   }
-  if (BusCellIsString(in.Next())) {
+  if (in.AtString()) {
     const std::string caption = in.String();
     for (const TTreeViewSection& s : c.Header) {
       if (s.Caption.size() != caption.size()) continue;
@@ -529,7 +530,7 @@ double TreeViewStatement(TTreeOperands& in) {
   const int32_t index = in.Number();
   if (ErrorByte != 0) return 0;
   if (in.AtEnd()) {
-    TreeSetError(1, kTxtTooFewOperands);
+    TreeSetError(err::tree::BadOperand, kTxtTooFewOperands);
     return 0;
   }
   const int sub = in.NextTag();
@@ -541,7 +542,7 @@ double TreeViewStatement(TTreeOperands& in) {
     case 28: {
       TTreeViewControl* c = Views().FindView(index);
       if (!c) {
-        TreeSetError(10, kTxtViewNotFound + std::to_string(index));
+        TreeSetError(err::tree::ViewNotFound, kTxtViewNotFound + std::to_string(index));
         return 0;
       }
       c->SetVisible(false);
@@ -552,12 +553,12 @@ double TreeViewStatement(TTreeOperands& in) {
     case 138: {
       TTreeViewControl* c = Views().FindView(index);
       if (!c) {
-        TreeSetError(10, kTxtViewNotFound + std::to_string(index));
+        TreeSetError(err::tree::ViewNotFound, kTxtViewNotFound + std::to_string(index));
         return 0;
       }
       return sub == 29 ? static_cast<double>(c->Header.size()) : ColumnWidth(in, *c);
     }
-    default: TreeSetError(14, {}); return 0;
+    default: TreeSetError(err::tree::UnknownStatement, {}); return 0;
   }
 }
 

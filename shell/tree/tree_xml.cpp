@@ -11,6 +11,7 @@
 #include "runtime/model/xml_writer.h"
 #include "shell/tree/kv_tree.h"
 #include "shell/tree/tree_texts.h"
+#include "errors/tree.h"
 
 struct _xmlNode;
 
@@ -92,9 +93,9 @@ bool TKvTree::SaveToXml(std::string_view fileName) {
     writer.SetActive(false);
     return true;
   } catch (const std::exception& e) {
-    ReportError(20, std::string(" ") + e.what());
+    ReportError(err::tree::XmlFileError, std::string(" ") + e.what());
   } catch (...) {
-    ReportError(20, " ");
+    ReportError(err::tree::XmlFileError, " ");
   }
   return false;
 }
@@ -162,11 +163,11 @@ bool TKvTree::LoadFromXml(std::string_view fileName) {
   try {
     document.LoadFromFile(fileName);
   } catch (const std::exception&) {
-    ReportError(20, kTxtNotParsed);
+    ReportError(err::tree::XmlFileError, kTxtNotParsed);
   }
   const platform::TXmlNode root = document.Root();
   if (!root) {
-    ReportError(20, kTxtBadDocument);
+    ReportError(err::tree::XmlFileError, kTxtBadDocument);
     return false;
   }
   FreeChildren(Root);
@@ -178,7 +179,7 @@ bool TKvTree::LoadFromXml(std::string_view fileName) {
     TXmlReader{*this}.ReadList(first, Root);
   } catch (...) {
     AddingWithData = false;
-    ReportError(20, kTxtBadDocument);
+    ReportError(err::tree::XmlFileError, kTxtBadDocument);
     return false;
   }
   Changed();

@@ -13,6 +13,7 @@
 #include "data/kbde/kbde_grids.h"
 #include "data/kbde/kbde_objects.h"
 #include "data/kbde/kbde_statement.h"
+#include "errors/jex.h"
 #include "platform/codepage.h"
 #include "platform/database.h"
 #include "platform/dataset.h"
@@ -21,6 +22,7 @@
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/operand_bus.h"
 #include "shell/console/tests/console_fixture.h"
+#include "tests/support/statement_bus.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv {
@@ -45,43 +47,28 @@ class JexModules : public test::ConsoleTest {
     ErrorByte = 0;
   }
   void TearDown() override {
-    BusFreeCells(1, n_);
+    BusFreeCells(1, statement_.Last());
     if (JexLibrary().Loaded()) Stop(JexDispatch);
     if (Jex3rLibrary().Loaded()) Stop(Jex3rDispatch);
     UninstallJexModules();
     ErrorByte = 0;
     ConsoleTest::TearDown();
   }
-  static void Stop(void (*dispatch)()) {
-    BusFreeCells(1, 1);  // a value left there
-    OperandBus.Cells[1] = MakeCell(module::StopWord, 0);
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(1);
-    dispatch();
-  }
-  static void Start(void (*dispatch)()) {
-    BusFreeCells(1, 1);
-    OperandBus.Cells[1] = MakeCell(module::StartWord, 0);
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(1);
-    dispatch();
-  }
+  static void Stop(void (*dispatch)()) { test::RunModuleWord(module::StopWord, dispatch); }
+  static void Start(void (*dispatch)()) { test::RunModuleWord(module::StartWord, dispatch); }
 
   // The statement in cells 1.. of the bus.
   JexModules& Word(int16_t word) {
-    BusFreeCells(1, n_);
-    n_ = 0;
-    return Tag(word);
+    BusFreeCells(1, statement_.Last());
+    statement_ = test::TStatementBus(word);
+    return *this;
   }
   JexModules& Tag(int16_t t, double v = 0) {
-    OperandBus.Cells[++n_] = MakeCell(t, v);
+    statement_.Tag(t, v);
     return *this;
   }
   JexModules& Text(const std::string& s) {
-    TOperandCell c{};
-    c.Tag = tag::String;
-    c.SetHeapStr(HeapStrNew(s));
-    OperandBus.Cells[++n_] = c;
+    statement_.Str(s);
     return *this;
   }
   JexModules& Number(double v) { return Tag(tag::Number, v); }
@@ -90,9 +77,7 @@ class JexModules : public test::ConsoleTest {
     TOperandCell close{};
     close.Tag = tag::ModuleCall;
     close.SetWord(2, alone ? op::ModuleCallAlone : 0);
-    OperandBus.Cells[n_ + 1] = close;
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(n_);
+    statement_.Place({close});
     ErrorByte = 0;
     dispatch();
     return ErrorByte;
@@ -122,13 +107,13 @@ class JexModules : public test::ConsoleTest {
   }
 
   test::TempDir dir_;
-  int n_ = 0;
+  test::TStatementBus statement_{0};
 };
 
 TEST_F(JexModules, EachStartLoadsItsLibraryAndAMissingOneIsError13) {
   fs::remove(dir_ / "libJEX3.so");
   Start(JexDispatch);
-  EXPECT_EQ(ErrorByte, 13);
+  EXPECT_EQ(ErrorByte, err::jex::LibraryMissing);
   EXPECT_FALSE(JexLibrary().Loaded());
   ErrorByte = 0;
   ProgramFileName = "C:\\WORK\\PART.KVX";
@@ -147,7 +132,7 @@ TEST_F(JexModules, EachStartLoadsItsLibraryAndAMissingOneIsError13) {
   }
   fs::remove(dir_ / "libJEX3R.so");
   Start(Jex3rDispatch);
-  EXPECT_EQ(ErrorByte, 13);
+  EXPECT_EQ(ErrorByte, err::jex::LibraryMissing);
 }
 
 TEST_F(JexModules, TheChainWalksByNameAndIndex) {
@@ -196,7 +181,7 @@ TEST_F(JexModules, CallsTakeKeywordPairsAndReportTheirFaults) {
   Journal(JexLibrary());
   // The library refuses: error 17.
   Word(kJex).Text("fail");
-  EXPECT_EQ(Run(JexDispatch), 17);
+  EXPECT_EQ(Run(JexDispatch), err::jex::SubstitutionRefused);
 }
 
 TEST_F(JexModules, ASubstitutionTakesTheLastOperandAsItsValue) {
@@ -214,7 +199,7 @@ TEST_F(JexModules, ASubstitutionTakesTheLastOperandAsItsValue) {
             std::string::npos)
       << j;
   Word(kJex).Text("fail").Text("x");
-  EXPECT_EQ(Run(JexDispatch), 17);
+  EXPECT_EQ(Run(JexDispatch), err::jex::SubstitutionRefused);
 }
 
 TEST_F(JexModules, ValuesComeBackAsTextOrNumber) {
@@ -257,9 +242,10 @@ TEST_F(JexModules, TheDataBasesList) {
   kbde::Kbde().Tables.ResetCache();
   {
     Word(1).Number(1).Tag(kbde::kColon).Text("assign").Tag(kbde::kSemicolon).Tag(kbde::kWordTabl, 1);
+    statement_.Place();
     kbde::TStatement st;
     st.Word = 1;
-    st.Count = n_;
+    st.Count = statement_.Last();
     kbde::KbdeGridStatement(st);
     ASSERT_NE(kbde::KbdeGridControl(1), nullptr);
   }

@@ -3,6 +3,7 @@
 // and the end of the process when the editor library is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "dialogs/cadlink/kcad_bridge.h"
 #include "dialogs/cadlink/kigi_module.h"
 #include "dialogs/cadlink/kigi_records.h"
+#include "errors/kigi.h"
 #include "geometry/gps/gps_registers.h"
 #include "platform/codepage.h"
 #include "platform/library.h"
@@ -25,6 +27,7 @@
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/operand_bus.h"
 #include "shell/console/tests/console_fixture.h"
+#include "tests/support/statement_bus.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::kigi {
@@ -126,7 +129,7 @@ TEST_F(KigiUnpack, ANumberGoesOnlyToAVariableTheRequestSentAndWithItsType) {
   EXPECT_EQ(OperandBus.Cells[4].Number(), -1);
   // A code or token the request did not send is refused.
   Send(TBytes().Number(tag::TypedVariable, 2, 5));
-  EXPECT_EQ(KigiErrorCode, 3);
+  EXPECT_EQ(KigiErrorCode, err::kigi::BadRequest);
   EXPECT_EQ(target.value, 42);
 }
 
@@ -147,7 +150,7 @@ TEST_F(KigiUnpack, DamagedStreamsEndTheUnpacking) {
   for (const auto& c : cases) {
     SetUp();
     Send(c.stream);
-    EXPECT_EQ(KigiErrorCode, 3) << c.what;
+    EXPECT_EQ(KigiErrorCode, err::kigi::BadRequest) << c.what;
     EXPECT_EQ(OperandBus.ArgEnd(), 3 + 4 * c.groups) << c.what;
   }
   // Answers stop at the bus's last cell.
@@ -175,45 +178,40 @@ class KigiStatements : public test::ConsoleTest {
     EXPECT_EQ(Journal(), "Call_KCAD 0\n");  // the start hands the editor the host window
   }
   void TearDown() override {
-    Dispatch(module::StopWord);
-    BusFreeCells(1, n_);
+    test::RunModuleWord(module::StopWord, KigiDispatch);
+    BusFreeCells(2, placed_);
     ConsoleTest::TearDown();
   }
   void* Standin(const char* name) {
     return platform::GetProcAddress(platform::GetModuleHandle((dir_ / "libkcad.so").string()), name);
   }
-  // Statement word then operands from cell 1; runs the dispatcher.
+  // The statement word before the operands given so far; runs the dispatcher.
   void Dispatch(int16_t word) {
-    OperandBus.Cells[1] = MakeCell(word, 0);
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(n_ > 1 ? n_ : 1);
-    KigiDispatch();
+    statement_.SetWord(word).Run(KigiDispatch);
+    placed_ = std::max(placed_, statement_.Last());
+  }
+  // The operands given so far go: the next statement has its own.
+  void NewStatement() {
+    BusFreeCells(2, placed_);
+    statement_ = test::TStatementBus(0);
   }
   KigiStatements& Element(int16_t kind, double number, double a, double b, double c) {
-    OperandBus.Cells[++n_] = MakeCell(kind, number);
-    for (double v : {a, b, c}) OperandBus.Cells[++n_] = MakeCell(tag::Number, v);
+    statement_.Tag(kind, number).Num(a).Num(b).Num(c);
     return *this;
   }
   KigiStatements& Prompt(const std::string& text) {
-    OperandBus.Cells[++n_] = MakeCell(85, 0);
-    TOperandCell s{};
-    s.Tag = tag::String;
-    s.SetHeapStr(HeapStrNew(text));
-    OperandBus.Cells[++n_] = s;
+    statement_.Tag(kSeparator).Str(text);
     return *this;
   }
   KigiStatements& NumberRequest(double& target) {
-    OperandBus.Cells[++n_] = MakeCell(tag::TypedVariable, 0);
-    OperandBus.BusAddress[n_] = &target;
-    OperandBus.BusElementType[n_] = elem::Double;
-    OperandBus.Cells[++n_] = MakeCell(85, 0);
-    OperandBus.Cells[++n_] = MakeCell(11, 0);
+    statement_.Var(tag::TypedVariable, &target, elem::Double).Tag(kSeparator).Tag(kWordN);
     return *this;
   }
   std::string Journal() { return journal_(); }
 
   test::TempDir dir_;
-  int n_ = 1;
+  test::TStatementBus statement_{0};
+  int placed_ = 1;
   const char* (*journal_)() = nullptr;
   void (*answer_)(decltype(&::GetCommand), const uint8_t*, uint32_t) = nullptr;
 };
@@ -221,7 +219,7 @@ class KigiStatements : public test::ConsoleTest {
 TEST_F(KigiStatements, ToKigiSendsTheRecordsAndSkipsWhatIsNoElement) {
   Element(kPoint, 1, 3, 4, 0).Element(4, 2, 0, 0, 0).Element(kLine, 3, 1, 2, 3);
   Dispatch(103);
-  EXPECT_EQ(ErrorByte, 1);
+  EXPECT_EQ(ErrorByte, err::kigi::NotAnElement);
   TBytes expected;
   expected.Point(1, 3, 4).Put(kLine).Put(TKigiLineRec{3, {}, {1, 2, 3}});
   EXPECT_EQ(Journal(), "GetCommand 6 " + expected.Hex() + "\n");
@@ -238,8 +236,7 @@ TEST_F(KigiStatements, TheEditorLinkFlagIsSetWhileTheEditorWorksAndAsBeforeAfter
   // afterwards the flag is as it was (the editor's own debugging keeps it set).
   for (uint8_t before : {uint8_t{0}, uint8_t{1}}) {
     EditorDebugOn = before;
-    BusFreeCells(2, n_);
-    n_ = 1;
+    NewStatement();
     Element(kPoint, 1, 0, 0, 0).Prompt("Pick");
     TBytes answer;
     answer.Point(1, 10, 20);
@@ -283,11 +280,10 @@ TEST_F(KigiStatements, FromKigiSendsTheRequestAndTakesTheAnswers) {
 TEST_F(KigiStatements, AnElementWithoutPromptEndsFromKigiBeforeAnythingIsSent) {
   Element(kPoint, 1, 0, 0, 0).Element(kPoint, 2, 0, 0, 0);
   Dispatch(104);
-  EXPECT_EQ(ErrorByte, 3);
+  EXPECT_EQ(ErrorByte, err::kigi::BadRequest);
   EXPECT_EQ(Journal().find("GetCommand"), std::string::npos);
   // The next statement reports its own outcome only.
-  BusFreeCells(2, n_);
-  n_ = 1;
+  NewStatement();
   Element(kPoint, 1, 0, 0, 0);
   Dispatch(103);
   EXPECT_EQ(ErrorByte, 0);
@@ -318,6 +314,18 @@ TEST_F(KigiStatements, LoadKigiWithElementsOnlyShowsThemAndAsksNothing) {
   EXPECT_EQ(std::filesystem::current_path(), folder);
   EXPECT_EQ(GpsPositiv, 0);
   GpsPositiv = 1;
+}
+
+TEST_F(KigiStatements, AnOperandOfNoKindStopsLoadKigiBeforeTheEditorGetsAnything) {
+  const std::filesystem::path folder = std::filesystem::current_path();
+  ProgramFolder = folder.string();
+  Element(kPoint, 1, 0, 0, 0);
+  statement_.Num(7);  // neither an element nor a number request
+  Dispatch(101);
+  EXPECT_EQ(ErrorByte, err::kigi::BadOperand) << statement_.Text();
+  const std::string j = Journal();
+  EXPECT_EQ(j.find("GetCommand"), std::string::npos) << j;
+  EXPECT_TRUE(KigiPendingVariables().empty());
 }
 
 std::string gRan;

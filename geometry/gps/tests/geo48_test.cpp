@@ -1,4 +1,5 @@
 // The plane-geometry operations on the registers, with their tolerances and errors.
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST_F(Geo48, CrossLinesAndParallelLines) {
   EXPECT_EQ(GpsRes[3], 7);  // left as it was
   GpsLine[2] = {0, -1, 5};
   Geo48CrossLines();
-  EXPECT_EQ(ErrorByte, gpserr::Parallel);
+  EXPECT_EQ(ErrorByte, err::gps::LinesParallel);
   EXPECT_EQ(GpsRes[1], 3);
 }
 
@@ -112,11 +113,11 @@ TEST_F(Geo48, LineCircleCrossingsBySideTangentAndMiss) {
   }
   Circle(1, 5, 4, 3);
   Geo48CrossLineCircle();
-  EXPECT_EQ(ErrorByte, gpserr::LineMissesCircle);
+  EXPECT_EQ(ErrorByte, err::gps::LineMissesCircle);
   ErrorByte = 0;
   Circle(1, 5, 4, 0);
   Geo48CrossLineCircle();
-  EXPECT_EQ(ErrorByte, gpserr::LineMissesPoint);
+  EXPECT_EQ(ErrorByte, err::gps::LineMissesPoint);
 }
 
 TEST_F(Geo48, CircleCrossingsAndTheirErrors) {
@@ -131,11 +132,11 @@ TEST_F(Geo48, CircleCrossingsAndTheirErrors) {
     double x2, r1, r2;
     uint8_t error;
   } const errors[] = {
-      {1e-6, 5, 5, gpserr::SameCentre},
-      {20, 5, 5, gpserr::CirclesApart},
-      {1, 5, 1, gpserr::CirclesApart},  // one inside the other
-      {20, 5, 0, gpserr::NoCrossingPoint},
-      {1e-6, 0, 5, gpserr::NoCrossingPoint},
+      {1e-6, 5, 5, err::gps::CentresCoincide},
+      {20, 5, 5, err::gps::CirclesApart},
+      {1, 5, 1, err::gps::CirclesApart},  // one inside the other
+      {20, 5, 0, err::gps::CircleMissesPoint},
+      {1e-6, 0, 5, err::gps::CircleMissesPoint},
   };
   for (const Case& k : errors) {
     ErrorByte = 0;
@@ -165,7 +166,7 @@ TEST_F(Geo48, LineThroughPointsKeepsTheNormalLeft) {
   }
   GpsRes[1] = 42;
   Geo48LineThroughPoints(1, 1, 1 + 4e-6, 1 - 4e-6);
-  EXPECT_EQ(ErrorByte, gpserr::CoincidentPoints);
+  EXPECT_EQ(ErrorByte, err::gps::PointsCoincide);
   EXPECT_EQ(GpsRes[1], 42);
 }
 
@@ -193,7 +194,7 @@ TEST_F(Geo48, TangentLineOfTwoCirclesBySignedRadii) {
   EXPECT_NEAR(a * a + b * b, 1, 1e-12);
   Circle(2, 1, 0, 5);  // one circle inside the other
   Geo48TangentTwoCircles();
-  EXPECT_EQ(ErrorByte, gpserr::NoTangent);
+  EXPECT_EQ(ErrorByte, err::gps::NoTangent);
 }
 
 TEST_F(Geo48, OffsetLinesCrossing) {
@@ -205,7 +206,7 @@ TEST_F(Geo48, OffsetLinesCrossing) {
   EXPECT_EQ(GpsRes[3], 2);
   GpsLine[2] = {0, -1, 4};
   Geo48CrossOffsetLines();
-  EXPECT_EQ(ErrorByte, gpserr::Parallel);
+  EXPECT_EQ(ErrorByte, err::gps::LinesParallel);
 }
 
 TEST_F(Geo48, TangentCirclesPutTheirTemporaryChangesBack) {
@@ -223,7 +224,7 @@ TEST_F(Geo48, TangentCirclesPutTheirTemporaryChangesBack) {
   // Too far away: error 7, registers back as well.
   Circle(1, 0, 50, 1);
   Geo48TangentCircleLineCircle(-1);
-  EXPECT_EQ(ErrorByte, gpserr::NoTangent);
+  EXPECT_EQ(ErrorByte, err::gps::NoTangent);
   EXPECT_EQ(GpsR[1], 1);
   EXPECT_EQ(GpsLine[1].C, 0);
   ErrorByte = 0;
@@ -237,7 +238,7 @@ TEST_F(Geo48, TangentCirclesPutTheirTemporaryChangesBack) {
   EXPECT_EQ(GpsR[2], 0);
   Circle(2, 0, 1e-6, 0);
   Geo48TangentCircleTwoCircles();
-  EXPECT_EQ(ErrorByte, gpserr::SameCentre);
+  EXPECT_EQ(ErrorByte, err::gps::CentresCoincide);
 }
 
 TEST_F(Geo48, LengthAlongLinesAndArcs) {

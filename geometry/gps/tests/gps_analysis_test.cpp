@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/error_byte.h"
+#include "errors/gps.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
@@ -140,11 +141,11 @@ TEST_F(GpsAnalysis, LineCrossingsFollowTheLineAndTheBlockHoldsTheirRecords) {
   EXPECT_EQ(none.Data, nullptr);
   GpsN = 1;
   GpsContourIntersections(nullptr, false);
-  EXPECT_EQ(ErrorByte, gpserr::SolutionNumber);
+  EXPECT_EQ(ErrorByte, err::gps::CrossingOutOfRange);
   ErrorByte = 0;
   GpsN = 0;
   GpsContourIntersections(nullptr, false);
-  EXPECT_EQ(ErrorByte, gpserr::SolutionNumber);
+  EXPECT_EQ(ErrorByte, err::gps::CrossingOutOfRange);
 }
 
 TEST_F(GpsAnalysis, ALineAlongAnElementGivesItsStartAndTheLastEnd) {
@@ -152,7 +153,7 @@ TEST_F(GpsAnalysis, ALineAlongAnElementGivesItsStartAndTheLastEnd) {
   GpsLine[1] = {-1, 0, 6};  // along the last element, upwards
   GpsN = 3;
   EXPECT_EQ(GpsContourIntersections(nullptr, false), 2);  // (6,0) from both elements is one
-  EXPECT_EQ(ErrorByte, gpserr::SolutionNumber);
+  EXPECT_EQ(ErrorByte, err::gps::CrossingOutOfRange);
   ErrorByte = 0;
   GpsN = 2;
   GpsContourIntersections(nullptr, false);
@@ -241,7 +242,7 @@ TEST_F(GpsAnalysis, SupportAndTangentLines) {
   GpsK[1] = q;
   GpsX[1] = 3, GpsY[1] = 2;
   GpsContourTangentLine(true);
-  EXPECT_EQ(ErrorByte, gpserr::NotArc);
+  EXPECT_EQ(ErrorByte, err::gps::NotArcOrNoTangent);
   // The arc's own extreme across the direction.
   ErrorByte = 0;
   GpsK[1] = Circle(0, 0, 5);
@@ -298,11 +299,11 @@ TEST_F(GpsAnalysis, PointsOnTheContourLengthsAndPieces) {
   from = GpsWritePos;
   GpsX[1] = 3, GpsY[1] = 3;
   GpsContourCutBetween();
-  EXPECT_EQ(ErrorByte, gpserr::NotOnContour);
+  EXPECT_EQ(ErrorByte, err::gps::PointOffContour);
   EXPECT_EQ(GpsWritePos, from);
   ErrorByte = 0;
   GpsContourLengthBetween();
-  EXPECT_EQ(ErrorByte, gpserr::NotOnContour);
+  EXPECT_EQ(ErrorByte, err::gps::PointOffContour);
   EXPECT_EQ(GpsM, 0);
 }
 
@@ -319,10 +320,10 @@ TEST_F(GpsAnalysis, PointsAlongTheContour) {
       {{6, 2}, 0, {6, 2}, 0},
       {{6, 2}, 8.000005, {0, 4}, 0},  // within 1e-5 past a vertex: the vertex
       {{1e-6, 0}, 6, {6, 0}, 0},       // snaps to the start
-      {{6, 2}, 100, {0, 0}, gpserr::NotOnContour},
-      {{6, 2}, -8, {0, 0}, gpserr::BeforeStart},
-      {{6, 2}, -9, {0, 0}, gpserr::BeforeStart},
-      {{3, 3}, 1, {0, 0}, gpserr::NotOnContour},
+      {{6, 2}, 100, {0, 0}, err::gps::PointOffContour},
+      {{6, 2}, -8, {0, 0}, err::gps::DistanceBeforeStart},
+      {{6, 2}, -9, {0, 0}, err::gps::DistanceBeforeStart},
+      {{3, 3}, 1, {0, 0}, err::gps::PointOffContour},
   };
   for (const Case& c : cases) {
     ErrorByte = 0;
@@ -364,12 +365,12 @@ TEST_F(GpsAnalysis, ContourCrossingsAllSolutionsOnTheBus) {
   EXPECT_EQ(Word2(), 2);
   GpsN = 3;
   GpsContourContourIntersections();
-  EXPECT_EQ(ErrorByte, gpserr::SolutionNumber);
+  EXPECT_EQ(ErrorByte, err::gps::CrossingOutOfRange);
   EXPECT_EQ(Word2(), 0);
   ErrorByte = 0;
   GpsN = 0;
   GpsContourContourIntersections();
-  EXPECT_EQ(ErrorByte, gpserr::SolutionNumber);
+  EXPECT_EQ(ErrorByte, err::gps::CrossingOutOfRange);
 
   // Near the bus's end only the points that fit are given back, and word 2 says how many.
   ErrorByte = 0;
@@ -542,9 +543,9 @@ TEST_F(GpsAnalysis, ContactDistance) {
     uint8_t error;
   } cases[] = {
       {q, right, 0, 3, 0},
-      {q, right, kPi, 0, gpserr::NoContact},
-      {q, right, kPi / 2, 0, gpserr::NoContact},
-      {q, crossing, 0, 0, gpserr::Crossing},
+      {q, right, kPi, 0, err::gps::ContoursNeverTouch},
+      {q, right, kPi / 2, 0, err::gps::ContoursNeverTouch},
+      {q, crossing, 0, 0, err::gps::ContoursIntersect},
       {right, q, kPi, 3, 0},
   };
   for (const Case& c : cases) {
@@ -589,7 +590,7 @@ TEST_F(GpsAnalysis, ContactDistance) {
   ErrorByte = 0;
   GpsK[1] = GpsK[2] = Circle(0, 0, 1);
   GpsContourContactDistance();
-  EXPECT_EQ(ErrorByte, gpserr::Crossing);
+  EXPECT_EQ(ErrorByte, err::gps::ContoursIntersect);
 }
 
 TEST_F(GpsAnalysis, OffsetsOfTheRectangle) {
@@ -767,7 +768,7 @@ TEST_F(GpsAnalysis, OffsetCornersSmallTurnsAndLoops) {
   from = GpsWritePos = GpsHighWater;
   ErrorByte = 0;
   GpsOffsetContour(false);
-  EXPECT_EQ(ErrorByte, gpserr::NoContour);
+  EXPECT_EQ(ErrorByte, err::gps::ContourNotBuilt);
   EXPECT_EQ(GpsWritePos, from);
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+// The editor's life: started standalone (Call_KCAD with 1, its own message loop), embedded
+// (Call_KCAD with 0, the run-time's program drives it through GetCommand) or in model mode
+// (StartDebug on a command line), and freed by Free_KCAD.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cad/editor/fmod2d.h"
+#include "cad/editor/kcad_desktop.h"
+#include "cad/editor/kcad_ini.h"
+#include "cad/editor/kcad_tool_file.h"
+#include "cad/editor/tformsetup.h"
+#include "platform/batch_input.h"
+
+namespace kv::cad {
+
+struct TKcadEditor {
+  std::unique_ptr<tKcadIni> Ini;
+  std::unique_ptr<TFMod2D> Main;
+  std::unique_ptr<TFormSetUp> SetUpForm;
+  // The committed user tool panels and the settings dialog's working copy.
+  std::vector<tUserPanels> Panels, WorkingPanels;
+  TDesktopRecord Desktop;
+  int32_t CurrentCommand = 0;  // the run-time's command while it runs
+  bool PrintAndExit = false;
+  platform::TBatchInput Batch{"kavrocad"};
+};
+
+// Null while the editor is not started.
+TKcadEditor* KcadEditor();
+
+// Folders, default files, settings, tool panels, desktop record, main form and page table.
+void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug);
+// Frees the forms and writes the settings file; nothing without a main form.
+void KcadFreeEditor();
+
+// The editor's loops: one message (or scripted event) at a time while `keepGoing` says so and
+// the application runs.
+void KcadMessageLoop(const std::function<bool()>& keepGoing);
+
+// The command line's entries opened as pages.
+void KcadProcessCommandLine(const std::vector<std::string>& words);
+
+void KcadCall(void* host, bool standalone);
+void KcadStartDebug(std::string_view commandLine);
+void KcadGetCommand(int32_t type, const void* data, int32_t length);
+// Saves the desktop (when asked), hides the window; standalone ends the application.
+void KcadCloseEditor(bool saveDesktop);
+// The page table into [TabArray] of the settings file, which is saved.
+void KcadStorePageList();
+
+// The message of a desk file that could not be read (1) or applied (2).
+std::string KcadDeskErrorText(int which);
+
+}  // namespace kv::cad

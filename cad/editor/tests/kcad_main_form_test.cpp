@@ -1,0 +1,250 @@
+// The main form in this process: pages, docking tags, tool button states, the user tool
+// panels' places, the commands of the run-time, the live settings and the "gost" alias.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "cad/editor/fmod2d.h"
+#include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_exports.h"
+#include "cad/editor/kcad_folders.h"
+#include "cad/editor/kcad_gost_alias.h"
+#include "cad/editor/kcad_pages.h"
+#include "cad/editor/kcad_setup_record.h"
+#include "core/long_string.h"
+#include "platform/ini_file.h"
+#include "platform/main_window.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::cad {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct KcadEditorRun : ::testing::Test {
+  test::TempDir tmp;
+  void SetUp() override {
+    for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp / d);
+    setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (tmp / "docs").c_str(), 1);
+    setenv("KV_DB_ALIASES", (tmp / "aliases.ini").c_str(), 1);
+  }
+  void TearDown() override { KcadFreeEditor(); }
+};
+
+std::vector<tTabArray> Pages(std::initializer_list<const char*> files) {
+  std::vector<tTabArray> pages;
+  for (const char* f : files) pages.push_back({3, f, "\\", 0, false});
+  return pages;
+}
+
+TEST(KcadPages, RemovalAndDragRules) {
+  EXPECT_EQ(KcadTabAfterRemoval(0), 1);  // the first of three: the second
+  EXPECT_EQ(KcadTabAfterRemoval(1), 0);  // the second: the first
+  EXPECT_EQ(KcadTabAfterRemoval(2), 1);
+  struct Case {
+    int from, to;
+    std::vector<std::string> order;
+  } cases[] = {{0, 2, {"b", "c", "a", "d"}}, {3, 1, {"a", "d", "b", "c"}}, {1, 1, {"a", "b", "c", "d"}},
+               {0, 9, {"a", "b", "c", "d"}}};
+  for (const Case& c : cases) {
+    auto pages = Pages({"a", "b", "c", "d"});
+    KcadMoveTabEntry(pages, c.from, c.to);
+    std::vector<std::string> order;
+    for (const auto& p : pages) order.push_back(p.FileName);
+    EXPECT_EQ(order, c.order) << c.from << "->" << c.to;
+  }
+}
+
+TEST(KcadPages, DockTagsGiveTheAllowedSides) {
+  using namespace platform;
+  struct Case {
+    int tag;
+    unsigned sides;
+  } cases[] = {{51, dsLeft | dsRight | dsBottom}, {52, dsLeft | dsRight | dsBottom}, {53, dsLeft | dsRight | dsBottom},
+               {54, dsLeft | dsRight},           {55, dsLeft | dsRight | dsBottom}, {56, dsLeft | dsRight | dsBottom},
+               {57, dsLeft | dsRight},           {50, 0},                           {58, 0}};
+  for (const Case& c : cases) EXPECT_EQ(KcadDockSidesOfTag(c.tag), c.sides) << c.tag;
+  TFMod2D form;
+  EXPECT_FALSE(form.Window.DockAllowed(form.ToolForms[dwInspector]->Dock, dsBottom));
+  EXPECT_TRUE(form.Window.DockAllowed(form.ToolForms[dwModels]->Dock, dsBottom));
+  form.Window.SetDockSide(form.ToolForms[dwInspector]->Dock, dsBottom);  // refused
+  EXPECT_EQ(form.Window.DockSide(form.ToolForms[dwInspector]->Dock), dsLeft);
+  form.Window.SetDockSide(form.ToolForms[dwModels]->Dock, dsBottom);
+  EXPECT_EQ(form.Window.DockSide(form.ToolForms[dwModels]->Dock), dsBottom);
+}
+
+TEST(KcadMainForm, PagesFollowTheirTabs) {
+  TFMod2D form;
+  form.Standalone = true;
+  KcadTabs().clear();
+  form.TabCL.Tabs.clear();
+  for (const char* f : {"/a.sgb", "/b.sgb", "/c.sgb"}) {
+    form.AddPageTab(true, true, f);
+    KcadTabs().back().FileName = f;
+  }
+  EXPECT_EQ(form.FindPageByFile("/B.SGB"), 1);
+  form.MoveTab(0, 2);
+  EXPECT_EQ(form.TabCL.Tabs, (std::vector<std::string>{"/b.sgb", "/c.sgb", "/a.sgb"}));
+  EXPECT_EQ(KcadTabs()[2].FileName, "/a.sgb");
+  form.TabCL.SetTabIndex(0);
+  KcadCurrentPage() = 0;
+  form.RemoveCurrentPageTab();
+  EXPECT_EQ(form.TabCL.Tabs, (std::vector<std::string>{"/c.sgb", "/a.sgb"}));
+  EXPECT_EQ(KcadCurrentPage(), 0);
+  EXPECT_EQ(KcadTabs()[0].FileName, "/c.sgb");
+  EXPECT_FALSE(form.ClosePageByFile("/c.sgb"));  // the current page stays
+  EXPECT_TRUE(form.ClosePageByFile("/a.sgb"));
+  EXPECT_EQ(KcadTabs().size(), 1u);
+  // Embedded, no tab is added.
+  form.Standalone = false;
+  form.AddPageTab(true, true, "x");
+  EXPECT_EQ(form.TabCL.Tabs.size(), 1u);
+}
+
+TEST(KcadMainForm, UserPanelsAndTheirButtonStates) {
+  TFMod2D form;
+  std::vector<tUserPanels> panels(2);
+  panels[0].name = "Docked";
+  panels[0].tag = 12000;
+  panels[0].coolBar = 2;
+  panels[0].bandIndex = 0;
+  panels[0].buttons = {{"", "", "", "one", 12001}, {"", "", "", "|", 0}, {"", "", "", "two", 12002}};
+  panels[1].name = "Floating";
+  panels[1].tag = 13000;
+  panels[1].coolBar = 2;
+  panels[1].bandIndex = -1;
+  panels[1].left = 300;
+  panels[1].top = 200;
+  panels[1].buttons = {{"", "", "", "three", 13001}};
+  form.BuildUserToolBars(panels);
+  form.Window.Show();
+  ASSERT_EQ(form.UserBars.size(), 2u);
+  EXPECT_EQ(form.Window.ToolBarSide(form.FindToolBarByTag(12000)->Bar), platform::dsBottom);
+  const auto floating = form.UserBarPlace(panels[1]);
+  ASSERT_TRUE(floating);
+  EXPECT_TRUE(floating->floating);
+  EXPECT_EQ(floating->left, 300);
+  EXPECT_EQ(floating->top, 200);
+  const auto docked = form.UserBarPlace(panels[0]);
+  ASSERT_TRUE(docked);
+  EXPECT_FALSE(docked->floating);
+  EXPECT_EQ(docked->bandIndex, 0);
+  // The divider has no number; the button's minimum width holds every button.
+  EXPECT_EQ(form.FindToolBarByTag(12000)->Control.Buttons[1].Style, platform::tbsDivider);
+  struct Case {
+    int32_t number;
+    uint8_t mode;
+    int32_t state;
+  } up[] = {{1, 0, 0}, {2, 0, 0}, {0, 0, -1}, {12002, 1, 0}, {99, 1, -1}};
+  for (const Case& c : up) EXPECT_EQ(form.ButtonState("Docked", c.number, c.mode, nullptr), c.state) << c.number;
+  platform::TToolButton* pressed = nullptr;
+  EXPECT_EQ(form.ButtonState("Docked", 12002, 2, &pressed), -1);  // pressed, still -1
+  ASSERT_NE(pressed, nullptr);
+  EXPECT_TRUE(pressed->Down);
+  EXPECT_EQ(form.ButtonState("Docked", 2, 0, nullptr), 1);
+  EXPECT_EQ(form.ButtonState("Docked", 0, 0, nullptr), 2);
+  EXPECT_EQ(form.ButtonState("Docked", 12002, 1, nullptr), 1);
+  EXPECT_EQ(form.ButtonState("docked", 12002, 1, nullptr), -1);  // docked bars: exact caption
+  EXPECT_EQ(form.ButtonState("FLOATING", 13001, 1, nullptr), 0);  // floating ones: any case
+  EXPECT_TRUE(form.PressButtonByHint("three"));
+  EXPECT_EQ(form.ButtonState("Floating", 1, 0, nullptr), 1);
+  EXPECT_FALSE(form.PressButtonByHint("|"));
+}
+
+TEST_F(KcadEditorRun, TheEmbeddedEditorTakesTheRunTimesCommands) {
+  KcadCall(nullptr, false);
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e);
+  EXPECT_FALSE(e->Main->Standalone);
+  // No folder made: the configuration falls back to the program folder.
+  EXPECT_EQ(KcadFolders().ConfDir, KcadFolders().ProgramDir);
+  EXPECT_FALSE(fs::exists(tmp / "data" / "KAVRO Technology"));
+  ASSERT_EQ(KcadTabs().size(), 1u);
+  EXPECT_EQ(KcadTabs()[0].Kind, 3);
+  KCAD_Visible(1);
+  EXPECT_TRUE(e->Main->Window.Visible());
+  GetCommand(0, nullptr, 0);
+  EXPECT_EQ(KcadTabs()[0].Kind, 4);  // any command marks the page the run-time's
+  EXPECT_EQ(e->CurrentCommand, 0);
+  GetCommand(5, nullptr, 0);
+  EXPECT_FALSE(e->Main->Window.Visible());
+  PLongStr caption = LongStrNew("none");
+  EXPECT_EQ(GetButtonState(caption, 1, 0), -1);
+  LongStrRelease(caption);
+  GetCommand(2, nullptr, 0);
+  EXPECT_EQ(KcadEditor(), nullptr);  // closed and freed
+}
+
+TEST_F(KcadEditorRun, AStandaloneEditorIgnoresTheCloseCommandAndTheVisibleFlag) {
+  KcadInitEditor(nullptr, true, false);
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e);
+  e->Main->Window.Hide();
+  KCAD_Visible(1);
+  EXPECT_FALSE(e->Main->Window.Visible());
+  GetCommand(2, nullptr, 0);
+  EXPECT_EQ(KcadEditor(), e);
+}
+
+TEST_F(KcadEditorRun, AnOldSettingsFileWithADeskFileStillGetsAPageForItsTab) {
+  KcadInitEditor(nullptr, true, false);  // makes the folders and a desk file at its end
+  KcadCloseEditor(true);
+  KcadFreeEditor();
+  const fs::path conf(platform::NativePath(KcadFolders().ConfDir));
+  ASSERT_TRUE(fs::exists(conf / "kcad.dsk"));
+  platform::IniFile ini;
+  ASSERT_TRUE(ini.Load(conf / "kcad33.ini"));
+  ini.WriteString("Main", "iniVersion", "10000");
+  ini.WriteString("TabArray", "TabArraySize", "0");
+  ini.WriteString("TabArray", "Tab0Code", "2");
+  ASSERT_TRUE(ini.Save(conf / "kcad33.ini"));
+  KcadInitEditor(nullptr, true, false);
+  ASSERT_EQ(KcadTabs().size(), 1u);
+  EXPECT_EQ(KcadTabs()[0].Kind, 3);  // the stored list is not taken from an old file
+  EXPECT_EQ(KcadEditor()->Main->TabCL.Tabs.size(), 1u);
+}
+
+TEST_F(KcadEditorRun, TheLiveSettingsComeFromTheFileAndReachTheExports) {
+  const TKcadFolders folders = KcadInitFolders(KcadProcessFolderSources(), true, false);
+  test::WriteFileBytes(fs::path(platform::NativePath(folders.ConfDir)) / "kcad33.ini",
+                       "[Main]\r\nSetUpVersion=10030\r\nDskVersion=10009\r\niniVersion=10001\r\n[General]\r\n"
+                       "GridStep=5.5\r\nFieldCol=255\r\ndefCursorColor=65280\r\nDogDir=/no/such/folder\r\n"
+                       "[Geometry]\r\nZNum=6\r\n[Editor]\r\neIdBold=0\r\neFontName=ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n");
+  KcadInitEditor(nullptr, true, false);
+  const tSetUpRec& r = KcadSetUp();
+  EXPECT_EQ(KcadStartVersions().SetUp, 10030);
+  EXPECT_DOUBLE_EQ(KCADGetGridStep(), 5.5);
+  EXPECT_EQ(KCADGetDigPastPoint(), 6);
+  EXPECT_EQ(kcadGetBackColor(), 255);
+  EXPECT_EQ(r.XorCursorColor, 255 ^ 65280);
+  EXPECT_FALSE(r.EditorAttrs[1].Bold);
+  EXPECT_EQ(r.eFontName, "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(r.DogDir, KcadFolders().LibraryDir);  // neither the folder nor Projects exists
+  EXPECT_EQ(r.R1, 10);
+  platform::IniFile ini;
+  ASSERT_TRUE(ini.Load(fs::path(platform::NativePath(folders.ConfDir)) / "kcad33.ini"));
+  EXPECT_EQ(ini.ReadString("Main", "SetUpVersion", ""), "10047");  // rewritten at the first read
+}
+
+TEST_F(KcadEditorRun, TheGostAliasIsWrittenOnlyWhenMissingOrDifferent) {
+  test::WriteFileBytes(tmp / "aliases.ini", "[OTHER]\nDriver=SQLITE\nPath=/x.db\n");
+  EXPECT_FALSE(KcadRegisterGostAlias((tmp / "lib").string() + "/"));  // no bases folder
+  fs::create_directories(tmp / "lib" / "bases");
+  ASSERT_TRUE(KcadRegisterGostAlias((tmp / "lib").string() + "/"));
+  platform::IniFile ini;
+  ASSERT_TRUE(ini.Load(tmp / "aliases.ini"));
+  EXPECT_EQ(ini.ReadString("gost", "Driver", ""), "FOLDER");
+  EXPECT_EQ(ini.ReadString("gost", "Path", ""), (tmp / "lib" / "bases").string());
+  EXPECT_EQ(ini.ReadString("OTHER", "Path", ""), "/x.db");
+  const auto written = fs::last_write_time(tmp / "aliases.ini");
+  fs::last_write_time(tmp / "aliases.ini", written - std::chrono::hours(1));
+  ASSERT_TRUE(KcadRegisterGostAlias((tmp / "lib").string() + "/"));
+  EXPECT_EQ(fs::last_write_time(tmp / "aliases.ini"), written - std::chrono::hours(1));  // not written again
+}
+
+}  // namespace
+}  // namespace kv::cad

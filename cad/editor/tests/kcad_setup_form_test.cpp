@@ -1,0 +1,136 @@
+// The settings dialog: its look, what OK and Cancel do with the record and the file, the
+// fallbacks of its number fields and the colour and folder dialogs it asks.
+#include <gtest/gtest.h>
+
+#include "cad/editor/kcad_folders.h"
+#include "cad/editor/kcad_ini.h"
+#include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/tformsetup.h"
+#include "platform/choice_dialogs.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "platform/modal_form.h"
+#include "tests/support/golden_image.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::cad {
+namespace {
+
+struct SetUpDialog : ::testing::Test {
+  test::TempDir tmp;
+  tKcadIni ini{tmp / "kcad33.ini"};
+  tSetUpRec rec;
+  std::vector<platform::MessageBoxRequest> boxes;
+  void SetUp() override {
+    KcadFolders().ProjectsDir = tmp.path().string() + "/";
+    KcadFolders().LibraryDir = tmp.path().string() + "/";
+    KcadReadSetUp(ini, KcadFolders(), rec);
+    platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
+      boxes.push_back(r);
+      return platform::IDCANCEL;
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageBoxResponder({});
+    platform::SetChoiceDialogResponder({});
+    platform::SetModalFormResponder({});
+  }
+};
+
+TEST_F(SetUpDialog, ItShowsTheStoredSettings) {
+  rec.DogDir = "/home/user/Documents/";  // the same text on every machine
+  TFormSetUp dialog(rec, ini);
+  dialog.Form.Show();
+  EXPECT_FALSE(dialog.Check("curCrossRadioButton").Checked());
+  EXPECT_TRUE(dialog.Check("curArrowRadioButton").Checked());
+  EXPECT_EQ(dialog.Edit("SpinCath").Text(), "10");
+  EXPECT_EQ(dialog.Edit("GridStepEdit").Text(), "2");
+  EXPECT_EQ(dialog.Swatch(TFormSetUp::swField).Color(), 14139428u);
+  EXPECT_TRUE(test::MatchesGolden(dialog.Form.Picture(), "kcad_settings.png"));
+}
+
+TEST_F(SetUpDialog, OkTakesTheFieldsInWithTheirFallbacksAndWritesTheFile) {
+  TFormSetUp dialog(rec, ini);
+  dialog.Edit("EditWMF_X").SetText("5");
+  dialog.Edit("EditWMF_Y").SetText("x");
+  dialog.Edit("CurveImportToleranceEdit").SetText("0,1");  // a comma is no decimal mark
+  dialog.Edit("dxfExportEdit").SetText("");
+  dialog.Edit("GridStepEdit").SetText("2.5");
+  dialog.Check("CB_Notch").SetChecked(true);
+  dialog.Check("curCrossRadioButton").SetChecked(true);
+  dialog.Check("curArrowRadioButton").SetChecked(false);
+  dialog.ModalResult = platform::IDOK;
+  EXPECT_TRUE(dialog.FormCloseQuery());
+  EXPECT_EQ(rec.WMF_X, 10);
+  EXPECT_EQ(dialog.Edit("EditWMF_X").Text(), "10");
+  EXPECT_EQ(rec.WMF_Y, 600);
+  EXPECT_DOUBLE_EQ(rec.CurveImportTolerance, 0.05);
+  EXPECT_EQ(rec.dxfExpTol, 2);
+  EXPECT_DOUBLE_EQ(rec.GridStep, 2.5);
+  EXPECT_TRUE(rec.notch);
+  EXPECT_EQ(rec.CursType, 0);
+  const tKcadIni again(tmp / "kcad33.ini");
+  EXPECT_EQ(again.Int("Export", "WMF_X", 0), 10);
+  EXPECT_EQ(again.Int("General", "notch", 0), 1);
+  EXPECT_EQ(again.Int("General", "CursType", 1), 0);
+}
+
+TEST_F(SetUpDialog, CancelGivesEveryFieldItsStoredValueBack) {
+  TFormSetUp dialog(rec, ini);
+  dialog.Check("CB_Notch").SetChecked(true);
+  dialog.Edit("SpinCath").SetText("33");
+  dialog.ModalResult = platform::IDCANCEL;
+  EXPECT_TRUE(dialog.FormCloseQuery());
+  EXPECT_FALSE(dialog.Check("CB_Notch").Checked());
+  EXPECT_EQ(dialog.Edit("SpinCath").Text(), "10");
+  EXPECT_FALSE(rec.notch);
+  EXPECT_EQ(rec.R1, 10);
+}
+
+TEST_F(SetUpDialog, TheBackgroundColourChangesTheCrossHairsXorColourOnly) {
+  TFormSetUp dialog(rec, ini);
+  std::vector<platform::TChoiceRequest> asked;
+  platform::SetChoiceDialogResponder([&](const platform::TChoiceRequest& r) -> std::optional<std::string> {
+    asked.push_back(r);
+    return std::string("255");
+  });
+  dialog.PickColor(TFormSetUp::swField);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].Color, 14139428u);  // preset with the present colour
+  dialog.ModalResult = platform::IDOK;
+  ASSERT_TRUE(dialog.FormCloseQuery());
+  EXPECT_EQ(rec.FieldCol, 255);
+  EXPECT_EQ(rec.defCursorColor, 14211288);
+  EXPECT_EQ(rec.XorCursorColor, 255 ^ 14211288);
+  EXPECT_EQ(dialog.Swatch(TFormSetUp::swCursor).Color(), 14211288u);
+  // A cancelled choice changes nothing.
+  platform::SetChoiceDialogResponder([](const platform::TChoiceRequest&) { return std::optional<std::string>(); });
+  dialog.PickColor(TFormSetUp::swField);
+  EXPECT_EQ(dialog.Swatch(TFormSetUp::swField).Color(), 255u);
+}
+
+TEST_F(SetUpDialog, AProjectsFolderThatIsNotThereKeepsTheDialogOpen) {
+  TFormSetUp dialog(rec, ini);
+  platform::SetChoiceDialogResponder([&](const platform::TChoiceRequest& r) -> std::optional<std::string> {
+    EXPECT_EQ(r.Kind, platform::TChoiceRequest::ckFolder);
+    return (tmp / "none").string();
+  });
+  dialog.PickProjectsFolder();
+  EXPECT_EQ(dialog.Edit("DogBox").Text(), (tmp / "none").string());
+  dialog.ModalResult = platform::IDOK;
+  EXPECT_FALSE(dialog.FormCloseQuery());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, platform::FromUtf8(" Указанный каталог не существует "));
+  EXPECT_EQ(tKcadIni(tmp / "kcad33.ini").Str("General", "DogDir", ""), (tmp / "none").string());  // applied already
+  // Through the modal loop: the second OK with a folder that exists closes it.
+  int shown = 0;
+  platform::SetModalFormResponder([&](platform::TForm&, int& result) {
+    if (++shown == 2) dialog.Edit("DogBox").SetText(tmp.path().string());
+    result = platform::IDOK;
+  });
+  EXPECT_EQ(dialog.Execute(), platform::IDOK);
+  EXPECT_EQ(shown, 2);
+}
+
+}  // namespace
+}  // namespace kv::cad

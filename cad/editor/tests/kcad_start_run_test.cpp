@@ -1,0 +1,141 @@
+// The editor as a user starts it: the starter on a new user's folders (a script of no keys,
+// so the window gets one close request), model mode on a command line, and the embedded
+// editor under a program of the run-time.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cad/editor/kcad_desk_file.h"
+#include "cad/editor/kcad_tool_file.h"
+#include "platform/bitmap.h"
+#include "platform/codepage.h"
+#include "platform/ini_file.h"
+#include "platform/process.h"
+#include "tests/support/golden_image.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::cad {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FromUtf8;
+
+class KcadStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp_ / d);
+    setenv("HOME", tmp_.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", (tmp_ / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (tmp_ / "config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (tmp_ / "docs").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("KV_WINDOW_PICTURE", (tmp_ / "window.png").c_str(), 1);
+    unsetenv("KV_KEYS");
+    unsetenv("KV_ANSWERS");
+  }
+  fs::path Conf() const { return tmp_ / "data" / "KAVRO Technology" / "KavroCAD" / "Version 3"; }
+  // Runs a program to its end with its standard error in `err`; its exit code.
+  int Run(const std::vector<std::string>& argv) {
+    const int saved = dup(2);
+    const int fd = open((tmp_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    const int64_t pid = platform::StartProcess(argv);
+    dup2(saved, 2);
+    close(fd);
+    close(saved);
+    const int rc = pid > 0 ? platform::WaitProcess(pid, 100, {}) : -1;
+    err = test::ReadFileBytes(tmp_ / "stderr.txt");
+    return rc;
+  }
+  platform::TBitmap Picture() const {
+    platform::TBitmap b;
+    EXPECT_TRUE(b.LoadFromFile((tmp_ / "window.png").string()));
+    return b;
+  }
+
+  test::TempDir tmp_;
+  std::string err;
+};
+
+TEST_F(KcadStart, ANewUsersFirstStartLaysOutTheDefaultDesktop) {
+  ASSERT_EQ(Run({KV_KAVROCAD}), 0) << err;
+  EXPECT_TRUE(fs::is_directory(Conf() / "Blocks"));
+  EXPECT_TRUE(fs::is_directory(tmp_ / "docs" / "Проекты KavroCAD"));
+  const fs::path lib = fs::path(KV_BUILD_DIR) / "lib";
+  EXPECT_EQ(test::ReadFileBytes(Conf() / "default.ini"), test::ReadFileBytes(lib / "default.ini"));
+  EXPECT_TRUE(fs::exists(lib / "default.ini"));
+
+  const std::string desk = test::ReadFileBytes(Conf() / "kcad.dsk");
+  const auto read = KcadReadDeskFile(desk);
+  ASSERT_TRUE(read);
+  const auto& names = KcadDeskToolBarNames();
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ToolBarEntryName(read->ToolBars[i]), names[i]) << i;
+  EXPECT_EQ(names.front(), "ToolBarV1");
+  EXPECT_EQ(names.back(), "TB_DogSetUp");
+
+  platform::IniFile ini;
+  ASSERT_TRUE(ini.Load(Conf() / "kcad33.ini"));
+  EXPECT_EQ(ini.ReadString("Main", "SetUpVersion", ""), "10047");
+  EXPECT_EQ(ini.ReadString("Main", "DskVersion", ""), "10009");
+  EXPECT_EQ(ini.ReadString("Main", "iniVersion", ""), "10001");
+  EXPECT_EQ(ini.ReadString("ModelAliases", "Count", ""), "2");
+  EXPECT_EQ(ini.ReadString("ModelAliases", "Alias0Name", ""), FromUtf8("Конструкторская"));
+  EXPECT_EQ(ini.ReadString("ModelAliases", "Alias1Path", ""), FromUtf8("{Model}\\Оформление по ЕСКД"));
+  EXPECT_EQ(ini.ReadString("General", "R1", ""), "10");
+
+  const std::string tool = test::ReadFileBytes(Conf() / "kcad33tool.ini");
+  EXPECT_EQ(std::count(tool.begin(), tool.end(), '\n'), std::count(tool.begin(), tool.end(), '\r'));
+  EXPECT_NE(tool.find(FromUtf8("name=Технологические обозначения\r\n")), std::string::npos);
+  const auto panels = KcadReadToolFile(Conf() / "kcad33tool.ini");
+  ASSERT_EQ(panels.size(), 5u);
+  size_t buttons = 0;
+  for (const auto& p : panels) buttons += p.buttons.size();
+  EXPECT_EQ(buttons, 42u);
+  EXPECT_EQ(panels[2].bandIndex, 0);  // "Черчение" starts the bottom area
+
+  EXPECT_TRUE(test::MatchesGolden(Picture(), "kcad_main_window.png"));
+  // The next start comes up as this one left off.
+  ASSERT_EQ(Run({KV_KAVROCAD}), 0) << err;
+  EXPECT_TRUE(test::MatchesGolden(Picture(), "kcad_main_window.png"));
+}
+
+TEST_F(KcadStart, ADeskFileCutShortIsDroppedWithTheMessageAndWrittenWholeAgain) {
+  ASSERT_EQ(Run({KV_KAVROCAD}), 0) << err;
+  fs::resize_file(Conf() / "kcad.dsk", 100);
+  ASSERT_EQ(Run({KV_KAVROCAD}), 0) << err;
+  EXPECT_NE(err.find("Ошибка восстановления конфигурации(1). Файл конфигурации был удален, повторите запуск."),
+            std::string::npos)
+      << err;
+  const std::string again = test::ReadFileBytes(Conf() / "kcad.dsk");
+  EXPECT_TRUE(KcadReadDeskFile(again)) << again.size() << " bytes";
+}
+
+TEST_F(KcadStart, ModelModeOpensTheProgramAsAModelPage) {
+  test::WriteFileBytes(tmp_ / "F.s", "! a model\r\n");
+  ASSERT_EQ(Run({KV_KAVROCAD}), 0) << err;  // the folders exist from here on
+  ASSERT_EQ(Run({KV_KAVROCAD, "--debug", "model=" + (tmp_ / "F.s").string()}), 0) << err;
+  platform::IniFile ini;
+  ASSERT_TRUE(ini.Load(Conf() / "kcad33.ini"));
+  EXPECT_EQ(ini.ReadString("TabArray", "TabArraySize", ""), "1");
+  EXPECT_EQ(ini.ReadString("TabArray", "Tab1Code", ""), "2");
+  EXPECT_EQ(ini.ReadString("TabArray", "Tab1BaseName", ""), (tmp_ / "F.s").string());
+  // A program that is not there opens nothing.
+  ASSERT_EQ(Run({KV_KAVROCAD, "--debug", "model=" + (tmp_ / "none").string()}), 0) << err;
+  ASSERT_TRUE(ini.Load(Conf() / "kcad33.ini"));
+  EXPECT_EQ(ini.ReadString("TabArray", "TabArraySize", ""), "1");
+}
+
+TEST_F(KcadStart, AProgramStartsAndClosesTheEmbeddedEditor) {
+  fs::create_directories(Conf() / "Blocks");
+  test::WriteFileBytes(tmp_ / "kigi.kav", "SYSTEM KIGI\nPRINT \"drawn\"\nEND\n");
+  ASSERT_EQ(Run({KV_KVRUN, (tmp_ / "kigi.kav").string()}), 0) << err;
+  EXPECT_TRUE(KcadReadDeskFile(test::ReadFileBytes(Conf() / "kcad.dsk")));
+  EXPECT_TRUE(fs::exists(Conf() / "kcad33.ini"));
+}
+
+}  // namespace
+}  // namespace kv::cad

@@ -1,0 +1,115 @@
+#pragma once
+// A main window with docking: a client area in the middle, dock areas on its left, right and
+// bottom whose windows stack as tabs (a page control per side) and float as windows of their
+// own, tool-bar areas above and below the client (bars in bands, a break starting a new row),
+// and a status bar of fixed panels. The window's layout (docks, tool bars, sizes) is one state
+// blob the window saves and restores. The close box only asks: CloseQuery decides.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/canvas_control.h"
+
+namespace kv::platform {
+
+// Sides of the window; a dock or tool bar names the sides it may go to as a set of them.
+enum TDockSide : unsigned { dsNone = 0, dsLeft = 1, dsRight = 2, dsTop = 4, dsBottom = 8 };
+
+class TMainWindow {
+ public:
+  struct TEvents {
+    std::function<void(bool& canClose)> CloseQuery;
+    std::function<void()> Close;
+  };
+
+  TMainWindow();
+  ~TMainWindow();
+  TMainWindow(const TMainWindow&) = delete;
+  TMainWindow& operator=(const TMainWindow&) = delete;
+
+  TEvents Events;
+
+  void SetCaption(std::string_view ansi);
+  void SetBounds(int left, int top, int width, int height);
+  int Width() const;
+  int Height() const;
+  void Show();
+  void Hide();
+  bool Visible() const;
+  // CloseQuery, then Close and hiding; false when the window stays. As the application's
+  // main window its closing ends the application.
+  bool Close();
+  // The user's close box.
+  void CloseBox();
+  void SetApplicationMain(bool value) { applicationMain_ = value; }
+  // A key as the window system delivers it to the window's focus.
+  void SendKey(std::uint16_t vk, unsigned shift, char ansi);
+  // The window as it shows, docked windows, tool bars and status bar included.
+  TBitmap Picture() const;
+
+  // The client area, parent window of the controls in the middle.
+  TNativeWindow* Client();
+  int ClientWidth() const;
+  int ClientHeight() const;
+  // Called after the client area changed its size.
+  std::function<void()> OnClientResize;
+
+  // A dockable window, known by its name in the state blob; `allowed` is a set of TDockSide.
+  // Its content is a window for controls. Returns its number.
+  int AddDock(std::string_view name, std::string_view caption, unsigned allowed, TDockSide side);
+  TNativeWindow* DockContent(int dock);
+  // dsNone floats it.
+  void SetDockSide(int dock, TDockSide side);
+  TDockSide DockSide(int dock) const;  // dsNone while floating
+  bool DockAllowed(int dock, TDockSide side) const;
+  void SetDockVisible(int dock, bool value);
+  bool DockVisible(int dock) const;
+  // Stacks `dock` as a tab onto `onto` (same side).
+  void TabifyDock(int onto, int dock);
+  // Brings the dock's tab to the front.
+  void RaiseDock(int dock);
+  // The caption of the tab in front on a side (empty when none shows there).
+  std::string FrontDockCaption(TDockSide side) const;
+  // The width of the left or right side, the height of the bottom one.
+  void ResizeDockSide(TDockSide side, int size);
+  int DockContentWidth(int dock) const;
+  int DockContentHeight(int dock) const;
+  void FloatDock(int dock, int left, int top, int width, int height);
+
+  // A tool bar in the top or bottom area (a new row when `breakBefore`); its content window
+  // holds the bar's control, as large as SetToolBarSize says.
+  int AddToolBar(std::string_view name, std::string_view caption, unsigned allowed, TDockSide side, bool breakBefore);
+  TNativeWindow* ToolBarContent(int bar);
+  void SetToolBarSize(int bar, int width, int height);
+  void SetToolBarVisible(int bar, bool value);
+  bool ToolBarVisible(int bar) const;
+  TDockSide ToolBarSide(int bar) const;  // dsNone while floating
+  void FloatToolBar(int bar, int left, int top);
+  // Left, top and width of the bar's window (its own floating window's, else the bar's).
+  void ToolBarPlace(int bar, int& left, int& top, int& width) const;
+  // The bar's position among the bars of its area, and whether it starts a row; -1 floating.
+  int ToolBarBand(int bar, bool* startsRow = nullptr) const;
+  int ToolBarCount() const;
+  std::string ToolBarName(int bar) const;
+
+  // The layout as one blob, and back; false when the blob is not one (nothing changes then).
+  std::string SaveState() const;
+  bool RestoreState(std::string_view state);
+
+  // Panels of the given widths, the last one taking the rest.
+  void SetStatusPanels(const std::vector<int>& widths);
+  void SetStatusText(int panel, std::string_view ansi);
+  std::string StatusText(int panel) const;
+
+  struct Window;
+
+ private:
+  std::unique_ptr<Window> window_;
+  bool applicationMain_ = false;
+};
+
+}  // namespace kv::platform
