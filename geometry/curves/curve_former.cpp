@@ -208,6 +208,13 @@ TKTCurve* TKTCurveFormer::Circle(const TKTPointD2& centre, double r) {
 void TKTCurveFormer::MoveTo(const TKTPointD3&) {}
 void TKTCurveFormer::LineTo(const TKTPointD3&) {}
 void TKTCurveFormer::ArcTo(const TKTPointD2&, const TKTPointD3&, double) {}
+void TKTCurveFormer::ArcTo2(const TKTPointD2&, const TKTPointD3&, double) {}
+void TKTCurveFormer::ArcToRadius(const TKTPointD3&, bool, double) {}
+void TKTCurveFormer::ArcToRadiusSafe(const TKTPointD3&, bool, double) {}
+void TKTCurveFormer::ArcAroundCentre(const TKTPointD2&, const TKTPointD3&, double) {}
+void TKTCurveFormer::ArcToRadiusTangent(const TKTPointD3&, bool, double) {}
+void TKTCurveFormer::ArcAroundCentreTangent(const TKTPointD2&, const TKTPointD3&, double) {}
+int32_t TKTCurveFormer::ArcLeftTo(const TKTPointD3&, const TKTPointD2&, bool, double) { return 0; }
 
 int32_t TKTCurveFormer::ArcThrough3D(const TKTPointD3& centre, const TKTPointD3& end, double r) {
   return ArcToR({static_cast<float>(centre.x), static_cast<float>(centre.y)},
@@ -308,10 +315,20 @@ bool TKTCurveFormer::SharpJoin(bool flag, const TKTPointD3& s, const TKTPointD3&
   TKTPointD3 b3, a3;
   source->UnitTangent(false, b3, ev->Param());
   source->UnitTangent(true, a3, ev->Param());
-  const TKTPointD2 b = Plan(b3), a = Plan(a3);
-  const TKTPointD2 S = Plan(s), E = Plan(e), P = Plan(p);
-  TKTPointD2 q1 = VecAdd(E, VecScale(b, d));
-  const TKTPointD2 q2 = VecSub(P, VecScale(a, d));
+  TKTPointD2 q1, q2;
+  const int32_t points = SharpJoinPoints(Plan(s), Plan(e), Plan(p), Plan(b3), Plan(a3), d, q1, q2);
+  if (points == 0) return false;
+  AddPointEx(WithPlan(q1, e.z), flag);
+  if (points == 2) AddPointEx(WithPlan(q2, p.z), flag);
+  if (!flag) AddPoint(p);
+  return true;
+}
+
+int32_t TKTCurveFormer::SharpJoinPoints(const TKTPointD2& S, const TKTPointD2& E, const TKTPointD2& P,
+                                        const TKTPointD2& b, const TKTPointD2& a, double d, TKTPointD2& q1,
+                                        TKTPointD2& q2) {
+  q1 = VecAdd(E, VecScale(b, d));
+  q2 = VecSub(P, VecScale(a, d));
   TKTPointD2 w = VecAdd(a, b);
   if (PlanLength(w) < 100 * KtEps6) w = PerpLeft(a);
   const double s1 = Dot(VecSub(E, S), w);
@@ -320,27 +337,25 @@ bool TKTCurveFormer::SharpJoin(bool flag, const TKTPointD3& s, const TKTPointD3&
   const int sign2 = s2 > 0 ? 1 : (s2 < 0 ? -1 : 0);
   bool both = false;
   if (sign1 == sign2) {
-    if (PointDist(q1, q2) > PointDist(E, P)) return false;
+    if (PointDist(q1, q2) > PointDist(E, P)) return 0;
     if (PointDist(q1, q2) >= KtEps6 * PointD2MaxAbs(q1)) {
-      if (Cross(VecSub(q1, S), VecSub(q2, S)) <= 0) return false;
+      if (Cross(VecSub(q1, S), VecSub(q2, S)) <= 0) return 0;
       both = true;
     }
   } else {
-    const double f = std::fabs(s2 / (s2 - s1));
+    // Back to where the arriving offset crosses the corner's bisector (s = 0).
+    const double f = std::fabs(s1 / (s2 - s1));
     q1 = VecAdd(E, VecScale(b, d * f));
   }
   if (!both) {
     const TKTPointD2 along = VecSub(q1, S);
     const double se = Cross(along, VecSub(E, S));
     const double sp = Cross(along, VecSub(P, S));
-    if ((se > 0 && sp > 0) || (se < 0 && sp < 0)) return false;
+    if ((se > 0 && sp > 0) || (se < 0 && sp < 0)) return 0;
   }
   const double ad = std::fabs(d);
-  if (PointDist(q1, S) < ad || (both && PointDist(q2, S) < ad)) return false;
-  AddPointEx(WithPlan(q1, e.z), flag);
-  if (both) AddPointEx(WithPlan(q2, p.z), flag);
-  if (!flag) AddPoint(p);
-  return true;
+  if (PointDist(q1, S) < ad || (both && PointDist(q2, S) < ad)) return 0;
+  return both ? 2 : 1;
 }
 
 void TKTCurveFormer::ArcCorner(const TKTPointD2& centre, const TKTPointD3& end, double r) { ArcTo(centre, end, r); }

@@ -111,11 +111,20 @@ class TKTCurveFormer : public TObjMapper {
   virtual void MoveTo(const TKTPointD3& p);
   virtual void LineTo(const TKTPointD3& p);
   virtual void ArcTo(const TKTPointD2& centre, const TKTPointD3& end, double r);
+  // An arc whose end keeps its own height.
+  virtual void ArcTo2(const TKTPointD2& centre, const TKTPointD3& end, double r);
   // The plan points as singles, then ArcToR.
   virtual int32_t ArcThrough3D(const TKTPointD3& centre, const TKTPointD3& end, double r);
   // 1: the arc was added (or r is 0); when the turn from the last vertex to the end has not
   // r's sign, 0 when the end is the last vertex, else -1, and nothing is added.
   virtual int32_t ArcToR(const TKTPointS2& centre, const TKTPointS2& end, double r);
+  // Arcs from the last vertex whose centre lies left of the chord (side) or right of it, or
+  // is given; drawn by the concrete formers.
+  virtual void ArcToRadius(const TKTPointD3& end, bool side, double r);
+  virtual void ArcToRadiusSafe(const TKTPointD3& end, bool side, double r);
+  virtual void ArcAroundCentre(const TKTPointD2& centre, const TKTPointD3& end, double r);
+  virtual void ArcToRadiusTangent(const TKTPointD3& end, bool side, double r);
+  virtual void ArcAroundCentreTangent(const TKTPointD2& centre, const TKTPointD3& end, double r);
   virtual void RemoveTurns(bool left, double t1, double t2);
   void SetEventHandler(int32_t event, TKTFormerEventHandler handler);  // events 1 .. 8
   // p lies to the left of the end direction of the curve, or straight ahead.
@@ -138,6 +147,8 @@ class TKTCurveFormer : public TObjMapper {
                                   double d);
   // The parameter of the first vertex where the curve turns left; 0.
   virtual double FirstConvexVertex(TKTCurve* curve);
+  // A counter-clockwise arc of the concrete formers; 0.
+  virtual int32_t ArcLeftTo(const TKTPointD3& end, const TKTPointD2& centre, bool force, double r);
   // A new curve: the current curve between t1 and t2.
   virtual TKTCurve* CopyPart(double t1, double t2);
   virtual TKTCurve* CopyPartOf(TKTCurve* curve, double t1, double t2);
@@ -159,9 +170,13 @@ class TKTCurveFormer : public TObjMapper {
  protected:
   TKTFormerEventHandler Handlers_[8];
 
- private:
+ protected:
   // The sharp join of a convex offset corner; false (nothing added) when it fails.
   bool SharpJoin(bool flag, const TKTPointD3& s, const TKTPointD3& e, const TKTPointD3& p, double d);
+  // The points of that join at the corner s between the offset end e and the next offset point
+  // p, b the unit tangent arriving at s and a the one leaving it: 0 (it fails), 1 or 2 points.
+  static int32_t SharpJoinPoints(const TKTPointD2& s, const TKTPointD2& e, const TKTPointD2& p, const TKTPointD2& b,
+                                 const TKTPointD2& a, double d, TKTPointD2& q1, TKTPointD2& q2);
 };
 
 }  // namespace kv

@@ -4,6 +4,9 @@
 #include "geometry/curves/int_curve.h"
 #include "geometry/curves/object_manager.h"
 #include "geometry/curves/ref_curve.h"
+#include "geometry/curves/ref_tech_curve.h"
+#include "geometry/curves/tech_curve.h"
+#include "geometry/curves/tech_props.h"
 
 namespace kv {
 
@@ -19,10 +22,21 @@ void CurveLibraryInitialize() {
   ObjectManager = new TKTObjectManager();
   ObjectManager->RegisterClass<TKTRefCurve>();
   ObjectManager->RegisterClass<TKTIntCurve>();
+  ObjectManager->RegisterClass<TKTRefTechCurve>();
+  ObjectManager->RegisterClass<TKTCrvProp>();
+  ObjectManager->RegisterClass<TKTDiapCrvProp>();
+  ObjectManager->RegisterClass<TKTCoordCrvProp>();
+  ObjectManager->RegisterClass<TCircleCrvProp>();
+  ObjectManager->RegisterClass<TKTTechCurve>();
+  PropIdManager = new TPropIdManager();
+  ArcPropId = NewPropId();
 }
 
 void CurveLibraryFinalize() {
   if (startUps == 0 || --startUps > 0) return;
+  TObjMapper* ids = PropIdManager;
+  PropIdManager = nullptr;
+  ReleaseMapper(ids);
   TObjMapper* manager = ObjectManager;
   ObjectManager = nullptr;
   ReleaseMapper(manager);

@@ -4,7 +4,9 @@
 // finalises them; a start-up counter makes each pair run once.
 //
 // The registry is filled here in one fixed order, which fixes the class indices of every
-// object stream: 0 TKTRefCurve.
+// object stream: 0 TKTRefCurve, 1 TKTIntCurve, 2 TKTRefTechCurve, 3 TKTCrvProp,
+// 4 TKTDiapCrvProp, 5 TKTCoordCrvProp, 6 TCircleCrvProp, 7 TKTTechCurve. The property-id manager is made after
+// them and hands out ArcPropId (0) first.
 namespace kv {
 
 void CurveLibraryInitialize();

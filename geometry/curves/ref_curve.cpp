@@ -14,6 +14,12 @@ TKTRefCurve::TKTRefCurve(TStream& stream) : TKTCurve(stream), referencedRecord_(
 
 TKTRefCurve::~TKTRefCurve() { FreeMapper(referenced_); }
 
+void TKTRefCurve::SetReferenced(TKTCurve* curve) {
+  if (curve == referenced_) return;
+  FreeMapper(referenced_);
+  referenced_ = curve;
+}
+
 void TKTRefCurve::SaveToStream(TStream& stream) {
   TKTCurve::SaveToStream(stream);
   WriteReference(stream, referenced_, false);

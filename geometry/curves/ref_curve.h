@@ -62,6 +62,10 @@ class TKTRefCurve : public TKTCurve {
   bool HasFolds() override;
   void GetDescription(std::string& text) override;
 
+ protected:
+  // Takes `curve` (owned from now on) in place of the referenced curve, which is freed.
+  void SetReferenced(TKTCurve* curve);
+
  private:
   TKTCurve* referenced_ = nullptr;  // owned
   int32_t referencedRecord_ = -1;   // while a stream is read

@@ -49,6 +49,7 @@
 #include "data/kdb/kdb_module.h"
 #include "geometry/gm3/gm3_module.h"
 #include "geometry/gps/gps_module.h"
+#include "geometry/nc/tps_module.h"
 #include "graphics/graphics_subsystems.h"
 #include "graphicsdb/statements/vez_element_data.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -368,6 +369,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::InstallKimsModule();
   kv::InstallGpsModule();
   kv::InstallGm3Module();
+  kv::InstallTpsModule();
   kv::InstallVezModule();
   kv::InstallKbdeModule();
   kv::InstallKdbModule();

@@ -29,7 +29,12 @@ class Bytes {
   std::string s_;
 };
 
-const std::string kTable = "TKTRefCurve\r\nTKTIntCurve\r\nTTestPolyline\r\nTRecordEntity\r\nTShortReader\r\nTUsedThing\r\n";
+// TUsedThing's class index: the library's eight classes and three test classes before it.
+constexpr int32_t kUsedThing = 11;
+
+const std::string kTable =
+    "TKTRefCurve\r\nTKTIntCurve\r\nTKTRefTechCurve\r\nTKTCrvProp\r\nTKTDiapCrvProp\r\nTKTCoordCrvProp\r\nTCircleCrvProp\r\nTKTTechCurve\r\n"
+    "TTestPolyline\r\nTRecordEntity\r\nTShortReader\r\nTUsedThing\r\n";
 
 std::string Write(TKTEntity& root) {
   TMemoryStream stream;
@@ -80,9 +85,9 @@ TEST_F(ObjectStream, IsWrittenByteForByte) {
   const std::string expected = Bytes()
                                    .Text(kTable)
                                    .I32(3)                                  // records
-                                   .I32(117).I32(3).I32(7).Text("\xC0\xE1\xE2").I32(1).I32(2)
-                                   .I32(129).I32(5).I32(-2)
-                                   .I32(147).I32(4).Raw("0123456789")
+                                   .I32(209).I32(9).I32(7).Text("\xC0\xE1\xE2").I32(1).I32(2)
+                                   .I32(221).I32(11).I32(-2)
+                                   .I32(239).I32(10).Raw("0123456789")
                                    .str();
   EXPECT_EQ(Write(root), expected);
 
@@ -198,24 +203,24 @@ std::string UsedThings(std::string_view table, std::initializer_list<int32_t> cl
 }
 
 TEST_F(ObjectStream, ClassTablesInAnotherOrderOrWithForeignNamesReadByName) {
-  ObjectManager->AddAltName("TOldThing", 5);
+  ObjectManager->AddAltName("TOldThing", kUsedThing);
   struct Case {
     std::string table;
     std::vector<int32_t> classMap;
     std::initializer_list<int32_t> records;  // their class indexes
   };
   for (const Case& c : std::initializer_list<Case>{
-           {kTable, {0, 1, 2, 3, 4, 5}, {5, 5}},
-           {"tusedthing\nTKTRefCurve\rTNobody\r\n", {5, 0, -1}, {0, 2, 7, -1}},
-           {"TNobody\r\nTOLDTHING\r\nTUsedThing", {-1, 5, 5}, {1, 2, 0}},
-           {std::string("TUsedThing\r\n") + '\0' + "TKTRefCurve\r\n", {5}, {0, 1}},  // a zero byte ends it
+           {kTable, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {kUsedThing, kUsedThing}},
+           {"tusedthing\nTKTRefCurve\rTNobody\r\n", {kUsedThing, 0, -1}, {0, 2, 7, -1}},
+           {"TNobody\r\nTOLDTHING\r\nTUsedThing", {-1, kUsedThing, kUsedThing}, {1, 2, 0}},
+           {std::string("TUsedThing\r\n") + '\0' + "TKTRefCurve\r\n", {kUsedThing}, {0, 1}},  // a zero byte ends it
        }) {
     const ReadBack back = Read(UsedThings(c.table, c.records));
     EXPECT_EQ(ObjectManager->ClassMap(), c.classMap) << c.table;
     ASSERT_EQ(back.objects.size(), c.records.size());
     int32_t i = 0;
     for (const int32_t k : c.records) {
-      const bool used = k >= 0 && k < static_cast<int32_t>(c.classMap.size()) && c.classMap[k] == 5;
+      const bool used = k >= 0 && k < static_cast<int32_t>(c.classMap.size()) && c.classMap[k] == kUsedThing;
       auto* thing = back.as<TUsedThing>(i);
       EXPECT_EQ(thing != nullptr, used) << c.table << " record " << i;
       if (thing) {

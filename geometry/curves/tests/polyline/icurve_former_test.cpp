@@ -12,15 +12,7 @@
 namespace kv::test {
 namespace {
 
-std::vector<TKTPointD2> Vertices(TKTCurve& c) {
-  std::vector<TKTPointD2> out;
-  for (int32_t i = 0; i <= c.SpanCount(); ++i) {
-    TKTPointD3 p;
-    c.GetVertex(i, p);
-    out.push_back({p.x, p.y});
-  }
-  return out;
-}
+std::vector<TKTPointD2> Vertices(TKTCurve& c) { return PlanVertices(c); }
 
 bool Same(const std::vector<TKTPointD2>& a, const std::vector<TKTPointD2>& b) {
   if (a.size() != b.size()) return false;

@@ -1,0 +1,38 @@
+#pragma once
+// What the TPS tests share: a run in a fresh current folder, statements put on the bus and
+// dispatched, and the CL file read back as words.
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "runtime/image/operand_cell.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::test {
+
+// The current folder is a fresh one for the test's life; the module is started in it.
+class TpsRun {
+ public:
+  TpsRun();
+  ~TpsRun();
+  // The statement word 100 + code and the cells after it, dispatched; the error byte.
+  int Statement(int code, std::initializer_list<TOperandCell> operands = {});
+  // The module end (code 44).
+  void End();
+  std::vector<double> ClWords() const;
+  std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
+
+ private:
+  TempDir dir_;
+  std::filesystem::path previous_;
+};
+
+TOperandCell Num(double v);
+TOperandCell Word(int tag, double v = 0);
+TOperandCell Str(const std::string& text);  // owns a new heap string
+
+// The CL file's records, each its words.
+std::vector<std::vector<double>> ClRecords(const std::vector<double>& words);
+
+}  // namespace kv::test
