@@ -147,10 +147,18 @@ void KgrDrawItems(bool threeD, int32_t first, int32_t last) {
         const int32_t n = RoundInt(val(0));
         TGm3Curve curve;
         if (n > 0 && Gm3CurveExists(n) && Gm3GetCurve(n, curve)) {
-          View3DPopMatrix();
-          View3DPushMatrix(curve.Matrix);
-          View3DContour(curve.First, curve.Last);
-          View3DPopMatrix();
+          if (curve.Spatial) {
+            TGpsElement e{};
+            for (int32_t i = curve.First; i <= curve.Last && GpsReadElement(e, i); ++i) {
+              if (i == curve.First) View3DMoveTo(e.X, e.Y, e.P1);
+              else View3DLineTo(e.X, e.Y, e.P1);
+            }
+          } else {
+            View3DPopMatrix();
+            View3DPushMatrix(curve.Matrix);
+            View3DContour(curve.First, curve.Last);
+            View3DPopMatrix();
+          }
         } else {
           S().Error = err::kgr::BadOperand;
         }

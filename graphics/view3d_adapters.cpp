@@ -122,9 +122,17 @@ void InstallView3DAdapters() {
   View3DContours = &contours;
 }
 
-// No GM3 object store yet: no curve is defined and no header is read.
-bool Gm3CurveExists(int32_t) { return false; }
+namespace {
+TGm3CurveReader curveReader = nullptr;
+}  // namespace
 
-bool Gm3GetCurve(int32_t, TGm3Curve&) { return false; }
+void SetGm3CurveReader(TGm3CurveReader reader) { curveReader = reader; }
+
+bool Gm3CurveExists(int32_t number) {
+  TGm3Curve probe;
+  return curveReader && curveReader(number, probe);
+}
+
+bool Gm3GetCurve(int32_t number, TGm3Curve& curve) { return curveReader && curveReader(number, curve); }
 
 }  // namespace kv

@@ -7,6 +7,9 @@
 
 namespace kv::platform {
 
+// The hourglass among the built-in shapes (a control's TCursor takes it by this number).
+inline constexpr int kHourGlassCursor = -11;
+
 struct TCursorImage {
   int Width = 0, Height = 0;
   int HotX = 0, HotY = 0;

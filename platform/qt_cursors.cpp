@@ -106,6 +106,7 @@ QCursor QtCursorOf(int cursor) {
     case crSizeNESW: return Qt::SizeBDiagCursor;
     case crSizeNS: return Qt::SizeVerCursor;
     case crSizeWE: return Qt::SizeHorCursor;
+    case kHourGlassCursor: return Qt::WaitCursor;
     default: break;
   }
   if (cursor > 0)

@@ -47,6 +47,7 @@
 #include "dialogs/cadlink/kigi_module.h"
 #include "dialogs/kims/kims_module.h"
 #include "data/kdb/kdb_module.h"
+#include "geometry/gm3/gm3_module.h"
 #include "geometry/gps/gps_module.h"
 #include "geometry/nc/tps_module.h"
 #include "graphics/graphics_subsystems.h"
@@ -367,6 +368,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   kv::InstallGraphicsSubsystems();
   kv::InstallKimsModule();
   kv::InstallGpsModule();
+  kv::InstallGm3Module();
   kv::InstallTpsModule();
   kv::InstallVezModule();
   kv::InstallKbdeModule();

@@ -1,0 +1,123 @@
+#include "geometry/gm3/gm3_module.h"
+
+#include <cstdlib>
+
+#include "geometry/gm3/gm3_display_file.h"
+#include "geometry/gm3/gm3_object_store.h"
+#include "geometry/gm3/gm3_scratch.h"
+#include "geometry/gm3/gm3_spline_store.h"
+#include "geometry/gm3/gm3_state.h"
+#include "graphics/current_view.h"
+#include "graphics/kgr_view.h"
+#include "platform/cursors.h"
+#include "graphics/view3d_adapters.h"
+#include "runtime/vm/module_table.h"
+#include "runtime/vm/operand_bus.h"
+
+namespace kv {
+
+TGm3State Gm3;
+TGm3SurfaceHooks Gm3SurfaceHooks;
+
+namespace {
+
+const std::string& ConPath() {
+  static const std::string path = Gm3ScratchPath("gm3.con");
+  return path;
+}
+
+void Call(void (*hook)()) {
+  if (hook) hook();
+}
+
+// Puts the cursor back and the bus count to the statement's position, however the
+// statement ended.
+class TStatementFrame {
+ public:
+  TStatementFrame() {
+    if (TKGRView* view = GR()) {
+      saved_ = view->Cursor();
+      view->SetCursor(static_cast<platform::TCursor>(platform::kHourGlassCursor));
+    }
+  }
+  ~TStatementFrame() {
+    if (TKGRView* view = GR()) view->SetCursor(saved_);
+    if (Gm3.ResultKept) Gm3.ResultKept = false;
+    else OperandBus.SetArgEnd(OperandBus.ArgBase());
+  }
+  TStatementFrame(const TStatementFrame&) = delete;
+  TStatementFrame& operator=(const TStatementFrame&) = delete;
+
+ private:
+  platform::TCursor saved_ = platform::crDefault;
+};
+
+void RunStatement(int op) {
+  switch (op) {
+    case 0: Gm3ModuleStart(); break;
+    case 44: Gm3ModuleEnd(); break;
+    // The statements of the module come with the subsystems that build them; until then a
+    // word without its handler does nothing and reports nothing.
+    default: break;
+  }
+}
+
+// DRAW3D of a curve number: the stored header's placement and element run.
+bool ReadCurveForView(int32_t number, TGm3Curve& curve) {
+  if (number < 1 || number > 65535 || !Gm3Store()) return false;
+  TGm3IndexEntry e{};
+  Gm3GetObject(gm3kind::CurveIndex, static_cast<uint16_t>(number), &e);
+  if (e.State == 0) return false;
+  TGm3CurveHeader h{};
+  Gm3GetObject(gm3kind::CurveHeader, static_cast<uint16_t>(number), &h);
+  curve.Spatial = e.State >= 2;
+  for (int i = 0; i < 16; ++i) curve.Matrix[i / 4][i % 4] = curve.Spatial ? (i % 5 == 0) : h.Matrix[i];
+  curve.First = h.First;
+  curve.Last = h.Last;
+  return true;
+}
+
+}  // namespace
+
+void Gm3ModuleStart() {
+  Gm3 = TGm3State{};  // the walk's buffers on the first one, the perspective and batch off
+  Gm3SplineStoreExists = false;
+  Gm3ShdRewrite();
+  Gm3RewriteEmpty(ConPath());
+  Gm3CreateObjectStore();
+  Call(Gm3SurfaceHooks.CacheReset);
+  Call(Gm3SurfaceHooks.TableReset);
+  Call(Gm3SurfaceHooks.MeshStoreCreate);
+}
+
+void Gm3ModuleEnd() {
+  Gm3ShdErase();
+  Gm3EraseFile(ConPath());
+  Gm3DestroyObjectStore();
+  if (Gm3SplineStoreExists) Gm3SplFreeStore();
+  Call(Gm3SurfaceHooks.MeshStoreFree);
+}
+
+void Gm3Dispatch() {
+  TOperandBus& bus = OperandBus;
+  const int position = bus.ArgBase();
+  if (position <= 0 || position >= BusCells) {
+    bus.SetArgBase(1);
+    bus.SetArgEnd(1);
+    return;
+  }
+  Gm3.Position = static_cast<int16_t>(position);
+  Gm3.Count = static_cast<int16_t>(std::min<int>(bus.ArgEnd(), BusCells - 1));
+  Gm3.Cursor = Gm3.Position;
+  Gm3.WalkStepBack = false;
+  const int op = std::abs(bus.Cells[position].Tag);
+  TStatementFrame frame;
+  RunStatement(op);
+}
+
+void InstallGm3Module() {
+  QelRegisterModule(module::Gm3, "GM3", Gm3Dispatch);
+  SetGm3CurveReader(ReadCurveForView);
+}
+
+}  // namespace kv

@@ -1,0 +1,28 @@
+#pragma once
+// The GM3 statement module (entry 9 of the module table): its dispatcher, start and end.
+//
+// The dispatcher takes the statement from the bus (cell ArgBase the word, ArgEnd its last
+// cell) into the module state (Gm3.Position, Gm3.Count, Gm3.Cursor), shows the hourglass while
+// the statement runs and, also when a handler throws, puts the cursor back and sets the bus
+// count to the statement's position unless the handler kept a result there.
+//
+// Start (word 0): display file "GM3.SHD" and "gm3.con" rewritten empty, the object store
+// "GM3.Prm" and the point stream "gm3.ssd" made, the spline store marked absent. End (word 44):
+// all of them erased and freed. They live in the scratch folder (gm3_scratch.h).
+namespace kv {
+
+void InstallGm3Module();
+void Gm3Dispatch();
+void Gm3ModuleStart();
+void Gm3ModuleEnd();
+
+// Hooks of the surface layer: reset the surface cache and table, make and free the mesh store.
+struct TGm3SurfaceHooks {
+  void (*CacheReset)() = nullptr;
+  void (*TableReset)() = nullptr;
+  void (*MeshStoreCreate)() = nullptr;
+  void (*MeshStoreFree)() = nullptr;
+};
+extern TGm3SurfaceHooks Gm3SurfaceHooks;
+
+}  // namespace kv

@@ -1,0 +1,61 @@
+#pragma once
+// The GM3 module's state that its statements and services share: the running statement's
+// place on the operand bus, the stored-curve walk, the drawing batch, the perspective view
+// and the curve constructions' current element. One object, reset by the module start.
+#include <cstdint>
+
+#include "runtime/io/gps_file.h"
+
+namespace kv {
+
+struct TGm3State {
+  // The running statement: its word's cell, its last cell, the working cursor; a handler
+  // that leaves its value on the bus raises ResultKept and sets the bus count itself.
+  int16_t Position = 0;
+  int16_t Count = 0;
+  int16_t Cursor = 0;
+  bool ResultKept = false;
+
+  // Stored-curve walk.
+  int16_t WalkDirection = 1;    // +1 forwards through the records, -1 backwards
+  uint8_t WalkReversed = 0;     // the curve is walked against its record order
+  double WalkZ = 0;             // z of the current point on a spatial curve
+  double WalkParam = 0;         // the remembered parameter
+  bool WalkNothingFound = false;  // a crossing search found nothing, or a vector was zero
+  bool WalkStepBack = false;    // a step to the next element still to be undone
+  // Crossing search of Gm3CurveLineCrossing.
+  int32_t CrossArc = 0;
+  double CrossEndAngle = 0;
+  double CrossLastAngle = 0;
+  bool CrossNewArc = true;
+  bool CrossEndReached = false;
+  // Alternating record buffers of Gm3ReadElementAlt.
+  int AltTurn = 0;
+  TGpsElement Alt[2] = {};
+
+  // Drawing batch.
+  bool DrawingOn = false;
+  bool PenUp = true;
+  bool ScreenSwitched = false;
+
+  // Perspective view (PERSPECT) and the shading view of the display statements.
+  bool PerspectiveOn = false;
+  double ViewDistance = 0;
+  void* ActiveViewport = nullptr;
+  void* ActiveShadeView = nullptr;
+
+  // Curve constructions: the surface in use and the current element record.
+  int16_t CurrentSurface = 0;
+  TGpsElement ElementBuffer = {};
+
+  // CUTF setting.
+  uint8_t CutMode = 1;
+  double CutValues[3] = {0, 0, 0};
+};
+
+extern TGm3State Gm3;
+
+// Names the services of the neighbouring subsystems call.
+inline TGpsElement& Gm3CurrentElement() { return Gm3.ElementBuffer; }
+
+}  // namespace kv

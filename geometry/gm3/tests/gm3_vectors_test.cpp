@@ -1,0 +1,280 @@
+// The 3-D services beside independent results: rotations beside Eigen's, frames, planes and
+// distances beside values worked out by hand.
+#include <gtest/gtest.h>
+
+#include <Eigen/Geometry>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "core/error_byte.h"
+#include "errors/gm3.h"
+#include "geometry/gm3/gm3_state.h"
+#include "geometry/gm3/gm3_vectors.h"
+
+namespace kv::test {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+TGm3Vec3 Apply(const TMat4& m, const TGm3Vec3& p) {
+  TGm3Vec3 q = p, rows[3];
+  Gm3TransformByMatrix(m, q, rows, false);
+  return q;
+}
+
+TEST(Gm3Vectors, AxisRotationsAgreeWithEigen) {
+  const double axes[][3] = {{0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {1, 2, 3}, {-0.3, 0.1, -2}, {0, -1, 1e-9}};
+  for (const auto& a : axes) {
+    Eigen::Vector3d axis(a[0], a[1], a[2]);
+    axis.normalize();
+    for (const double angle : {0.3, -1.2, kPi / 2, 2.9}) {
+      const Real48 angle48 = Real48EncodeExt(angle);
+      const double used = Real48Decode(angle48);
+      TMat4 m;
+      Gm3AxisAngleMatrix({axis.x(), axis.y(), axis.z()}, m, angle48);
+      const Eigen::Matrix3d r = Eigen::AngleAxisd(used, axis).toRotationMatrix();
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)  // row vectors: M is the transpose of Eigen's
+          EXPECT_NEAR(m[i][j], r(j, i), 1e-12) << a[0] << " " << a[1] << " " << a[2] << " at " << angle;
+      EXPECT_EQ(m[3][3], 1);
+    }
+  }
+}
+
+TEST(Gm3Vectors, RotationAboutALineKeepsTheLine) {
+  const TGm3Vec3 p{1, 2, 3};
+  Eigen::Vector3d axis(0, 3, 4);
+  axis.normalize();
+  TMat4 m;
+  const Real48 angle = Real48EncodeExt(0.7);
+  Gm3RotationAboutLine(p, {axis.x(), axis.y(), axis.z()}, m, angle);
+  const TGm3Vec3 onLine = Apply(m, {1 + 2 * axis.x(), 2 + 2 * axis.y(), 3 + 2 * axis.z()});
+  EXPECT_NEAR(onLine.X, 1 + 2 * axis.x(), 1e-12);
+  EXPECT_NEAR(onLine.Y, 2 + 2 * axis.y(), 1e-12);
+  EXPECT_NEAR(onLine.Z, 3 + 2 * axis.z(), 1e-12);
+  const Eigen::Vector3d q = Eigen::AngleAxisd(Real48Decode(angle), axis) * Eigen::Vector3d(4, 0, 0) +
+                            Eigen::Vector3d(1, 2, 3);
+  const TGm3Vec3 got = Apply(m, {5, 2, 3});
+  EXPECT_NEAR(got.X, q.x(), 1e-12);
+  EXPECT_NEAR(got.Y, q.y(), 1e-12);
+  EXPECT_NEAR(got.Z, q.z(), 1e-12);
+}
+
+TEST(Gm3Vectors, FrameFromAxisTurnsZOntoTheDirection) {
+  struct Case {
+    TGm3Vec3 o, a;
+  };
+  for (const Case c : {Case{{1, 1, 1}, {4, 5, 1}}, Case{{0, 0, 0}, {0, 0, -3}}, Case{{2, 0, 0}, {2, 0, 7}},
+                       Case{{0, 0, 0}, {1, -2, 2}}}) {
+    TMat4 m;
+    Gm3FrameFromAxis(c.o, c.a, m);
+    const double l = std::sqrt((c.a.X - c.o.X) * (c.a.X - c.o.X) + (c.a.Y - c.o.Y) * (c.a.Y - c.o.Y) +
+                               (c.a.Z - c.o.Z) * (c.a.Z - c.o.Z));
+    EXPECT_NEAR(m[2][0], (c.a.X - c.o.X) / l, 1e-10);
+    EXPECT_NEAR(m[2][1], (c.a.Y - c.o.Y) / l, 1e-10);
+    EXPECT_NEAR(m[2][2], (c.a.Z - c.o.Z) / l, 1e-10);
+    EXPECT_EQ(m[3][0], c.o.X);
+    EXPECT_EQ(m[3][2], c.o.Z);
+  }
+  TMat4 down;
+  Gm3FrameFromAxis({0, 0, 0}, {0, 0, -3}, down);  // a half turn about x
+  EXPECT_NEAR(down[0][0], 1, 1e-12);
+  EXPECT_NEAR(down[1][1], -1, 1e-10);
+}
+
+TEST(Gm3Vectors, AFrameFlattensItsThreePoints) {
+  struct Case {
+    TGm3Vec3 p[3];
+  };
+  const Case cases[] = {
+      {{{1, 2, 3}, {4, 6, 3}, {0, 5, 9}}},
+      {{{0, 0, 0}, {5, 0, 0}, {1, 2, 3}}},     // P0 -> P1 along +x: no first reflection
+      {{{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}},     // P2 on the line: q = 0
+      {{{0, 0, 0}, {-2, 0, 0}, {0, -1, 0}}},
+  };
+  for (const Case& c : cases) {
+    TGm3Frame f{};
+    Gm3FrameFromPoints(c.p, f);
+    TGm3Vec3 out[3];
+    Gm3PointsToFrame(c.p, out, f);
+    const double l1 = std::sqrt((c.p[1].X - c.p[0].X) * (c.p[1].X - c.p[0].X) +
+                                (c.p[1].Y - c.p[0].Y) * (c.p[1].Y - c.p[0].Y) +
+                                (c.p[1].Z - c.p[0].Z) * (c.p[1].Z - c.p[0].Z));
+    EXPECT_NEAR(out[0].X, 0, 1e-12);
+    EXPECT_NEAR(out[1].X, l1, 1e-9);
+    EXPECT_NEAR(out[1].Y, 0, 1e-9);
+    EXPECT_NEAR(out[1].Z, 0, 1e-9);
+    EXPECT_NEAR(out[2].X, f.X2, 1e-9);
+    EXPECT_NEAR(out[2].Y, f.Q, 1e-9);
+    EXPECT_NEAR(out[2].Z, 0, 1e-9);
+    EXPECT_GE(f.Q, 0);
+    for (int k = 0; k < 3; ++k) {
+      TGm3Vec3 back;
+      Gm3PointFromFrame(out[k], back, f);
+      EXPECT_NEAR(back.X, c.p[k].X, 1e-9);
+      EXPECT_NEAR(back.Y, c.p[k].Y, 1e-9);
+      EXPECT_NEAR(back.Z, c.p[k].Z, 1e-9);
+    }
+  }
+  TGm3Frame along{};
+  const TGm3Vec3 x[3] = {{0, 0, 0}, {5, 0, 0}, {1, 2, 3}};
+  Gm3FrameFromPoints(x, along);
+  EXPECT_EQ(Real48Decode(along.H1), 0);
+  TGm3Frame onLine{};
+  const TGm3Vec3 l[3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
+  Gm3FrameFromPoints(l, onLine);
+  EXPECT_EQ(onLine.Q, 0);
+  EXPECT_EQ(Real48Decode(onLine.H2), 0);
+}
+
+TEST(Gm3Vectors, AnglesBetweenUnitVectors) {
+  double a;
+  Gm3AngleBetween({1, 0, 0}, {0.999995, std::sqrt(1 - 0.999995 * 0.999995), 0}, a);
+  EXPECT_EQ(a, 0);
+  Gm3AngleBetween({1, 0, 0}, {-1, 0, 0}, a);
+  EXPECT_EQ(a, kPi);
+  Gm3AngleBetween({1, 0, 0}, {0, 1, 0}, a);
+  EXPECT_EQ(a, kPi / 2);
+  Gm3AngleBetween({1, 0, 0}, {-0.5, std::sqrt(0.75), 0}, a);
+  EXPECT_NEAR(a, 2 * kPi / 3, 1e-12);
+  EXPECT_EQ(Gm3PolarAngle(0, 2), kPi / 2);
+  EXPECT_EQ(Gm3PolarAngle(0, -2), 3 * kPi / 2);
+  EXPECT_EQ(Gm3PolarAngle(0, 0), 0);
+  EXPECT_NEAR(Gm3PolarAngle(-1, -1), 5 * kPi / 4, 1e-12);
+  EXPECT_NEAR(Gm3PolarAngle(1, -1), 7 * kPi / 4, 1e-12);
+}
+
+TEST(Gm3Vectors, PlanesMeetInAPointUnlessDependent) {
+  const TGm3Plane planes[3] = {{0, 0, 1, -3}, {1, 0, 0, -1}, {0, 1, 1, -5}};
+  TGm3Vec3 p{9, 9, 9};
+  ASSERT_TRUE(Gm3ThreePlanesPoint(planes, p));
+  EXPECT_NEAR(p.X, 1, 1e-12);
+  EXPECT_NEAR(p.Y, 2, 1e-12);
+  EXPECT_NEAR(p.Z, 3, 1e-12);
+  const TGm3Plane dependent[3] = {{1, 0, 0, -1}, {2, 0, 0, -3}, {0, 1, 0, 0}};
+  TGm3Vec3 q{9, 9, 9};
+  EXPECT_FALSE(Gm3ThreePlanesPoint(dependent, q));
+  EXPECT_EQ(q.X, 9);
+  TGm3Vec3 c;
+  ASSERT_TRUE(Gm3PointInBasis({1, 0, 0}, {1, 1, 0}, {0, 0, 2}, c, {3, 1, 4}));
+  EXPECT_NEAR(c.X, 2, 1e-12);
+  EXPECT_NEAR(c.Y, 1, 1e-12);
+  EXPECT_NEAR(c.Z, 2, 1e-12);
+}
+
+TEST(Gm3Vectors, ALineParallelToAPlaneIsError91) {
+  const TGm3Plane z0{0, 0, 1, 0};
+  TGm3Vec3 out{7, 7, 7};
+  ErrorByte = 0;
+  Gm3LinePlanePoint(z0, {1, 2, 5}, {0, 0, 1}, out);
+  EXPECT_EQ(ErrorByte, 0);
+  EXPECT_NEAR(out.X, 1, 1e-12);
+  EXPECT_NEAR(out.Z, 0, 1e-12);
+  out = {7, 7, 7};
+  Gm3LinePlanePoint(z0, {1, 2, 5}, {1, 0, 0}, out);
+  EXPECT_EQ(ErrorByte, err::gm3::LineParallelToPlane);
+  EXPECT_EQ(out.X, 7);
+  ErrorByte = 0;
+}
+
+TEST(Gm3Vectors, DistancesToLines) {
+  const TGm3Line x{{0, 0, 0}, {1, 0, 0}, 0};
+  EXPECT_NEAR(Gm3PointLineDistance(x, {5, 3, 4}), 5, 1e-12);
+  // Close to the line the answer is still a distance, not its square.
+  EXPECT_NEAR(Gm3PointLineDistance(x, {2, 1e-4, 0}), 1e-4, 1e-15);
+  TGm3Vec3 foot;
+  Gm3ProjectPointOnLine({3, 2, 1}, x, foot);
+  EXPECT_EQ(foot.X, 3);
+  EXPECT_EQ(foot.Y, 0);
+  const TGm3Line y{{0, 7, 5}, {0, 1, 0}, 0};
+  double d, t;
+  Gm3LineLineDistance(x, y, d, t);
+  EXPECT_NEAR(d, 5, 1e-12);
+  EXPECT_NEAR(t, -7, 1e-12);
+}
+
+// A primitive record: the doubles, then the identity placement at `matrixAt`.
+std::vector<uint8_t> Primitive(std::vector<double> values, int matrixAt, int size) {
+  std::vector<uint8_t> r(static_cast<size_t>(size), 0);
+  std::memcpy(r.data(), values.data(), values.size() * 8);
+  TMat4 m;
+  Mat4Identity(m);
+  std::memcpy(r.data() + matrixAt, &m, sizeof m);
+  return r;
+}
+
+TEST(Gm3Vectors, DistancesToPrimitives) {
+  const auto cyl = Primitive({2, 10}, 16, 145);
+  EXPECT_NEAR(Gm3CylinderDistance(cyl.data(), {5, 0, 3}), 3, 1e-12);
+  EXPECT_EQ(Gm3CylinderDistance(cyl.data(), {5, 0, 0}), 1e20);  // level with the base
+  EXPECT_EQ(Gm3CylinderDistance(cyl.data(), {5, 0, 10}), 1e20);
+  const auto tor = Primitive({5, 1}, 16, 145);
+  EXPECT_NEAR(Gm3TorusDistance(tor.data(), {0, 8, 4}), 4, 1e-12);
+  const auto cone = Primitive({4, 2, 6, 2, 0.5, 0}, 48, 177);
+  EXPECT_NEAR(Gm3ConeDistance(cone.data(), {7, 0, -4}), 5, 1e-12);
+  EXPECT_NEAR(Gm3ConeDistance(cone.data(), {2, 0, 10}), 4, 1e-12);
+  EXPECT_NEAR(Gm3ConeDistance(cone.data(), {5, 0, 3}), (5 - 4 + 2 * 3.0 / 6) * 0.5, 1e-12);
+}
+
+TEST(Gm3Vectors, QuadraticRoots) {
+  double t1, t2;
+  ASSERT_TRUE(Gm3SolveQuadratic(t1, t2, 4, 2, 0));
+  EXPECT_EQ(t1, -2);
+  EXPECT_EQ(t2, -2);
+  EXPECT_FALSE(Gm3QuadraticRoots(t1, t2, 4, 0, 0));
+  ASSERT_TRUE(Gm3QuadraticRoots(t1, t2, -6, 1, 1));  // t^2 + t - 6
+  EXPECT_EQ(t1, 2);
+  EXPECT_EQ(t2, -3);
+  EXPECT_FALSE(Gm3QuadraticRoots(t1, t2, 1, 0, 1));
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST(Gm3Vectors, RowVectorsGoThroughTheMatrixOrBecomeItsRows) {
+  TMat4 m{};
+  m[0][1] = 1, m[1][0] = -1, m[2][2] = 1, m[3][3] = 1;  // a quarter turn about z
+  m[3][0] = 5;
+  TGm3Vec3 p{1, 0, 0}, rows[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 2}};
+  Gm3TransformByMatrix(m, p, rows, true);
+  EXPECT_EQ(p.X, 5);
+  EXPECT_EQ(p.Y, 1);
+  EXPECT_EQ(rows[0].Y, 1);  // directions turn, without the translation
+  EXPECT_EQ(rows[1].X, -1);
+  EXPECT_EQ(rows[2].Z, 2);
+  Gm3TransformByMatrix(m, p, rows, false);
+  EXPECT_EQ(rows[1].X, -1);
+  EXPECT_EQ(rows[1].Y, 0);
+  EXPECT_EQ(rows[0].Y, 1);
+}
+
+TEST(Gm3Vectors, PairListsWalkBothWays) {
+  double a[4], b[4];
+  for (int k = 0; k < 3; ++k) {
+    double x[4] = {double(k), 0, 0, 0}, y[4] = {0, double(k) + 1, 0, 0};
+    Gm3PairLists(1, 0, k == 0 ? 0 : (k == 2 ? 2 : 1), x, y);
+  }
+  Gm3PairLists(1, 1, 0, a, b);
+  EXPECT_EQ(a[0], 0);
+  Gm3PairLists(1, 1, 1, a, b);
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(b[1], 2);
+  Gm3.WalkReversed = 1;
+  Gm3PairLists(1, 1, 0, a, b);  // from the tail, the second vector negated
+  EXPECT_EQ(a[0], 2);
+  EXPECT_EQ(b[1], -3);
+  Gm3PairLists(1, 1, 1, a, b);
+  EXPECT_EQ(a[0], 1);
+  Gm3.WalkReversed = 0;
+  Gm3PairLists(1, 2, 0, a, b);
+  a[0] = 7;
+  Gm3PairLists(1, 1, 0, a, b);  // freed: nothing comes
+  EXPECT_EQ(a[0], 7);
+}
+
+}  // namespace
+}  // namespace kv::test
