@@ -5,6 +5,9 @@
 #include "launcher/qel_binding.h"
 #include "launcher/root_class.h"
 #include "platform/message_loop.h"
+#include "platform/run_outcome.h"
+#include "platform/scratch_folder.h"
+#include "platform/terminator.h"
 
 namespace kv::launcher {
 
@@ -137,6 +140,11 @@ void KavroXStartProgram(const TStartWindows& windows, const TStartRunTime& rt, c
   rt.StopInterpretator();
   WriteMainFormGeometry(ProgramIniFileName(programFile), form.Geometry());
   gHost = {};
+  // The host ends the process at once, without exit handlers: the scratch folder goes here. A
+  // run that ended for want of input is no success: the host knows nothing but that its start
+  // call returned, so the process says it in its exit code.
+  platform::RemoveScratchFolder();
+  if (platform::InputRanOut()) platform::EndProcess(platform::kExitInputRanOut);
 }
 
 void KavroXRunApplication(const TStartWindows& windows, const std::function<void(void* window)>& callKavro,

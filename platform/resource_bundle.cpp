@@ -54,6 +54,9 @@ void Put64(std::string& out, uint64_t v) {
 }
 
 bool ReadAll(const std::filesystem::path& file, std::string& out) {
+  // A folder opens as a stream too, and its "size" is no size.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   in.seekg(0, std::ios::end);

@@ -56,6 +56,13 @@ const std::filesystem::path& ScratchFolder() {
   return g_folder;
 }
 
+void RemoveScratchFolder() {
+  std::lock_guard lock(g_mutex);
+  RemoveAtExit();
+  g_folder.clear();
+  g_held.reset();
+}
+
 const std::filesystem::path* ScratchFolderIfMade() {
   std::lock_guard lock(g_mutex);
   return g_folder.empty() ? nullptr : &g_folder;

@@ -18,6 +18,10 @@ const std::filesystem::path* ScratchFolderIfMade();
 // ("/" or a backslash).
 std::filesystem::path ScratchPath(std::string_view name);
 
+// Removes this process's folder with everything in it now, for a process that ends without
+// running its exit handlers (a host ends at once); a later ScratchFolder makes a new one.
+void RemoveScratchFolder();
+
 // Removes the scratch folders of this user's processes that ended without removing theirs
 // (killed ones): those that no living process holds.
 void RemoveLeftoverScratchFolders();

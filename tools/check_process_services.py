@@ -24,6 +24,7 @@ SERVICES = {
     "scripted-key queue": "kv::platform::NextScriptedInput",
     "terminate hook": "kv::platform::SetTerminateHook",
     "application object": "kv::platform::EnsureApplication",
+    "run outcome": "kv::platform::InputRanOut",
 }
 
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/error_byte.h"
 #include "core/file_helpers.h"
@@ -42,9 +44,12 @@ void ChooseFolders(std::string& folder, std::string& base1) {
     base1 = folder + "noname.dog";
     return;
   }
+  // The system's own folder in the user's data folder, beside nothing of other programs.
   std::string data = GetLocalAppDataFolder(true);
   if (data.empty()) data = platform::UserDataFolder();
-  folder = platform::IncludeTrailingSlash(data);
+  folder = platform::IncludeTrailingSlash(data) + "kavro3/";
+  std::error_code ec;
+  std::filesystem::create_directories(platform::NativePath(folder), ec);
   base1 = platform::PathTextFromNative(platform::ScratchPath("NONAME.VEZ").string());
 }
 

@@ -4,8 +4,8 @@
 // segment shell, fitting the view to a box.
 //
 // Outside the CAD editor base 1 starts as a new "NONAME.VEZ" in the process's scratch folder
-// and the graphics base folder (home of the block base "dogBlock$.dog") is the user's data
-// folder; inside the editor both are the editor's configuration folder ("noname.dog").
+// and the graphics base folder (home of the block base "dogBlock$.dog") is the folder "kavro3"
+// of the user's data folder; inside the editor both are the editor's configuration folder ("noname.dog").
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -43,7 +43,7 @@ TEST_F(BaseStart, AloneTheBaseIsANewScratchFileAndTheBlockBaseLivesInTheDataFold
   EXPECT_EQ(Dog.Segment, 0);
   EXPECT_EQ(Dog.CurrentPage, 0);
   EXPECT_TRUE(DogBaseIsEmpty());
-  const fs::path block = DataFolder() / "dogBlock$.dog";
+  const fs::path block = DataFolder() / "kavro3" / "dogBlock$.dog";
   ASSERT_TRUE(fs::exists(block));
   EXPECT_EQ(fs::file_size(block), static_cast<uintmax_t>(kDogPageSize)) << "an empty base without layers";
   EXPECT_EQ(DogBase.BlockBaseOpen, 1);

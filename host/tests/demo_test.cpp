@@ -51,13 +51,15 @@ bool ReadBmp(const std::filesystem::path& file, TPicture& pic) {
 }
 
 TEST(Demo, RunsOffscreenAndSavesItsDrawing) {
-  test::TempDir dir;
+  test::TempDir dir, temporary;
   const std::filesystem::path log = dir / "run.txt";
-  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + KV_RUN_DEMO + " " + KV_BUILD_DIR +
-                              " > " + log.string() + " 2>&1";
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=") + temporary.path().string() +
+                              " " + KV_RUN_DEMO + " " + KV_BUILD_DIR + " > " + log.string() + " 2>&1";
   const int status = std::system(command.c_str());
   const std::string output = test::ReadFileBytes(log);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  // The run's scratch folder went with it.
+  EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
   const std::filesystem::path picture = std::filesystem::path(KV_BUILD_DIR) / "examples" / "demo.bmp";
   EXPECT_NE(output.find("demo: picture saved to " + picture.string()), std::string::npos) << output;
   TPicture pic;

@@ -66,7 +66,7 @@ class MadeHost : public testing::Test {
   MadeHost() {
     setenv("KV_HOST_TEST_LOG", (dir_ / "log.txt").c_str(), 1);
     EXPECT_EQ(Spawn(KV_KVXPACK,
-                    {"--version", "182", "--screen", "640x480", "--runtime", "KvLaunch", "--module", "PROG",
+                    {"--format", "182", "--screen", "640x480", "--runtime", "KvLaunch", "--module", "PROG",
                      (dir_ / "prog.kvx").string()},
                     dir_ / "kvxpack.err").code,
               0);

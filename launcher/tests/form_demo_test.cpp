@@ -16,12 +16,15 @@ namespace kv {
 namespace {
 
 std::string RunFormDemo(const std::string& keys, int& status) {
-  test::TempDir dir;
+  test::TempDir dir, temporary;
   const std::filesystem::path log = dir / "run.log";
   // Freed and fresh heap memory filled with a pattern, so a stale or unset pointer fails here.
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY MALLOC_PERTURB_=165 " + keys + " " +
-                              KV_RUN_FORM_DEMO + " " + KV_BUILD_DIR + " > " + log.string() + " 2>&1";
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY MALLOC_PERTURB_=165 TMPDIR=" +
+                              temporary.path().string() + " " + keys + " " + KV_RUN_FORM_DEMO + " " + KV_BUILD_DIR +
+                              " > " + log.string() + " 2>&1";
   status = std::system(command.c_str());
+  // The runs' scratch folders went with them.
+  EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
   return test::ReadFileBytes(log);
 }
 

@@ -7,6 +7,8 @@
 #include "launcher/parent_obj.h"
 #include "platform/library.h"
 #include "platform/message_loop.h"
+#include "platform/run_outcome.h"
+#include "platform/terminator.h"
 #include "runtime/model/class_model.h"
 #include "tests/support/temp_dir.h"
 
@@ -167,6 +169,32 @@ TEST_F(Start, ARaisingStartRestoresAndPassesOn) {
   EXPECT_EQ(BusyCount(), 0);
   EXPECT_NE(log.text.find("routine START busy 1;end;cursor -2;hide;"), std::string::npos) << log.text;
   EXPECT_EQ(CurrentMainForm(), nullptr);
+}
+
+TEST_F(Start, ARunWhoseInputRanOutEndsTheProcessWithItsCode) {
+  struct Ended {
+    int code;
+  };
+  const platform::TerminateHook previous = platform::SetTerminateHook([](int code) { throw Ended{code}; });
+  root->AddMethod("START");
+  rt.EventMethod = [](const std::string&) { platform::SetInputRanOut(true); };
+  int code = -1;
+  try {
+    Run();
+  } catch (const Ended& e) {
+    code = e.code;
+  }
+  platform::SetTerminateHook(previous);
+  platform::SetInputRanOut(false);
+  EXPECT_EQ(code, platform::kExitInputRanOut);
+  // Only after the run was wound up: the run-time stopped, the geometry kept.
+  EXPECT_NE(log.text.find("release;stop;"), std::string::npos) << log.text;
+  EXPECT_EQ(ReadMainFormGeometry(ProgramIniFileName(program)), kDesigned);
+  // A run whose input did not run out just returns.
+  log.text.clear();
+  rt.EventMethod = [](const std::string&) {};
+  Run();
+  EXPECT_NE(log.text.find("release;stop;"), std::string::npos) << log.text;
 }
 
 TEST_F(Start, AFailedBuildStopsTheRunTime) {

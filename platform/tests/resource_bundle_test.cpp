@@ -144,6 +144,10 @@ TEST_F(Bundle, WriterRefusesTextsTheLayoutCannotHold) {
   std::string error;
   EXPECT_FALSE(w.WriteExecutable(dir_ / "missing", host_, &error));
   EXPECT_FALSE(error.empty());
+  // A folder given for the executable is no file to read (its stream's size is no size).
+  error.clear();
+  EXPECT_FALSE(w.WriteExecutable(dir_.path(), host_, &error));
+  EXPECT_FALSE(error.empty());
 }
 
 TEST_F(Bundle, FilesWithoutABundleHaveNoResources) {

@@ -70,5 +70,23 @@ TEST(ScratchFolderDeathTest, MadePrivateUnderTmpdirAndRemovedAtNormalExit) {
   EXPECT_FALSE(std::filesystem::exists(made));
 }
 
+// A host ends at once, without exit handlers, and removes its folder before it does.
+TEST(ScratchFolderDeathTest, RemovedOnRequestAndMadeAfreshWhenAskedAgain) {
+  const test::TempDir base;
+  EXPECT_EXIT(
+      {
+        setenv("TMPDIR", base.path().c_str(), 1);
+        const std::filesystem::path first = ScratchFolder();
+        std::ofstream(ScratchPath("A.TMP")) << "x";
+        RemoveScratchFolder();
+        const bool gone = !std::filesystem::exists(first) && ScratchFolderIfMade() == nullptr;
+        const std::filesystem::path second = ScratchFolder();
+        const bool fresh = second != first && std::filesystem::is_directory(second);
+        RemoveScratchFolder();
+        std::_Exit(gone && fresh && std::filesystem::is_empty(base.path()) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace kv::platform

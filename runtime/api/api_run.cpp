@@ -7,6 +7,8 @@
 #include "platform/codepage.h"
 #include "platform/library.h"
 #include "platform/paths.h"
+#include "platform/run_outcome.h"
+#include "platform/scratch_folder.h"
 #include "platform/terminator.h"
 #include "runtime/api/api.h"
 #include "runtime/api/api_calls.h"
@@ -141,11 +143,13 @@ void QelRunProgram(std::string_view name, bool fromImage, bool load) {
   }
 }
 
-// A host's run that ended for want of input is no success: the process says so in its exit
-// code (the host executable knows nothing but that the call returned).
+// The end of a host's whole run. The host ends the process at once, without exit handlers, so
+// the scratch folder goes here. A run that ended for want of input is no success: the process
+// says so in its exit code (the host executable knows nothing but that the call returned).
 namespace {
-void EndProcessIfInputRanOut() {
-  if (InputRanOut) platform::EndProcess(kExitInputRanOut);
+void EndHostRun() {
+  platform::RemoveScratchFolder();
+  if (platform::InputRanOut()) platform::EndProcess(platform::kExitInputRanOut);
 }
 }  // namespace
 
@@ -189,7 +193,7 @@ KV_EXPORT void KV_Run(PLongStr name, uint32_t width, uint32_t height) {
   } catch (...) {
   }
   StopInterpreter();
-  kv::EndProcessIfInputRanOut();
+  kv::EndHostRun();
 }
 
 KV_EXPORT void KV_RunEXE_Screen(PLongStr name, const void* image, int32_t imageSize, int32_t width,
@@ -205,7 +209,7 @@ KV_EXPORT void KV_RunEXE_Screen(PLongStr name, const void* image, int32_t imageS
   } catch (...) {
   }
   StopInterpreter();
-  kv::EndProcessIfInputRanOut();
+  kv::EndHostRun();
 }
 
 KV_EXPORT void KV_RunEXE(PLongStr name, const void* image, int32_t imageSize) {

@@ -202,6 +202,21 @@ TEST(MessageTable, NamesGoWithTheirNumbersAndLeaveTheFileAsItWas) {
   EXPECT_THROW(ParseMessageTable("[A]\n1 Same = x\n2 Same = y\n", &names), MessageTableError);
 }
 
+TEST(MessageTable, TheReferenceListsEveryMessageWithItsNameAndText) {
+  TMessageNames names;
+  const TMessageTable table = ParseMessageTable("[KGR]\n5 NoText =\n2 Split = a | b\n[GPS]\n1 Missing = Ошибка\n", &names);
+  const std::string reference = WriteErrorReference(table, names);
+  // Modules as the table sorts them, rows by number; a bar stays inside its cell; an error
+  // without a message keeps its row.
+  const size_t gps = reference.find("\n## GPS\n"), kgr = reference.find("\n## KGR\n");
+  ASSERT_NE(gps, std::string::npos) << reference;
+  EXPECT_LT(gps, kgr);
+  EXPECT_NE(reference.find("| 1 | `Missing` | Ошибка |\n"), std::string::npos) << reference;
+  const size_t split = reference.find("| 2 | `Split` | a \\| b |\n"), empty = reference.find("| 5 | `NoText` |  |\n");
+  EXPECT_NE(split, std::string::npos) << reference;
+  EXPECT_LT(split, empty);
+}
+
 #ifdef KV_QEL_ERR
 // The names changed the table's source, never the file: programs and peers read its bytes.
 TEST(QelErr, TheBuiltFileIsTheCommittedOneByteForByte) {

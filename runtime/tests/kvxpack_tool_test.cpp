@@ -41,7 +41,7 @@ TEST(KvxPackTool, WritesAProgramTheRuntimeLoads) {
     EXPECT_EQ(c.Number(), i);
   }
   // Bad arguments fail instead of writing something.
-  EXPECT_NE(std::system((std::string(KV_KVXPACK) + " --version 180 x.kvx 2>/dev/null").c_str()), 0);
+  EXPECT_NE(std::system((std::string(KV_KVXPACK) + " --format 180 x.kvx 2>/dev/null").c_str()), 0);
   EXPECT_NE(std::system((std::string(KV_KVXPACK) + " --code NOEQUALS " +
                          Quote(dir / "y.kvx") + " 2>/dev/null").c_str()), 0);
 }

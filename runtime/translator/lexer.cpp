@@ -376,7 +376,7 @@ void TKAnalizator::Error(int32_t code, int32_t module, std::string_view extra) {
   const int32_t column = std::max(Pos - 1, 1);
   if (!ErrorList) return;
   ErrorList->Add(FormatTransError(UnitName, Context, FileName, LineNo, MessageText(code, module), extra),
-                 column);
+                 column, LineNo);
 }
 
 }  // namespace kv

@@ -17,11 +17,12 @@ namespace kv {
 struct TTransErrorLine {
   std::string Text;
   int32_t Column = 0;
+  int32_t Line = 0;  // of the text, from 1
 };
 
 class TTransErrorList {
  public:
-  void Add(std::string text, int32_t column) { lines_.push_back({std::move(text), column}); }
+  void Add(std::string text, int32_t column, int32_t line = 0) { lines_.push_back({std::move(text), column, line}); }
   void Clear() { lines_.clear(); }
   int32_t Count() const { return static_cast<int32_t>(lines_.size()); }
   const TTransErrorLine& operator[](int32_t i) const { return lines_[static_cast<size_t>(i)]; }

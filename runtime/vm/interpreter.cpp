@@ -14,6 +14,7 @@
 #include "core/file_names.h"
 #include "core/heap_string.h"
 #include "platform/paths.h"
+#include "platform/run_outcome.h"
 #include "platform/scratch_folder.h"
 #include "runtime/image/ide_library.h"
 #include "runtime/image/kvx.h"
@@ -34,7 +35,6 @@
 namespace kv {
 
 uint8_t EndOfWork = 0;
-uint8_t InputRanOut = 0;
 int32_t WorkMode = 0;
 int32_t StatementPc = 0;
 uint8_t BreakRequested = 0;
@@ -745,7 +745,7 @@ bool QelLoadProgramFile() {
   OperandBus.ExtraCells = 0;
   ErrorByte = 0;
   EndOfWork = 0;
-  InputRanOut = 0;
+  platform::SetInputRanOut(false);
   OperandBus.SetArgBase(0);
   if (gServices.ProgramLoaded) gServices.ProgramLoaded();
   if (!Program->Files.empty() && Program->Current >= 0 &&

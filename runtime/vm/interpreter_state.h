@@ -23,11 +23,6 @@ struct TSearchPath {
 };
 
 extern uint8_t EndOfWork;
-// Set when the run was ended because no input could come any more (standard input or a batch
-// script used up while a wait still wanted some): such a run is no success, and the hosts and
-// kvrun exit with kExitInputRanOut. Cleared at each start.
-extern uint8_t InputRanOut;
-inline constexpr int kExitInputRanOut = 4;
 extern int32_t WorkMode;  // 0 run, 1 stepped, 2 silent
 extern int32_t StatementPc;
 extern uint8_t BreakRequested;

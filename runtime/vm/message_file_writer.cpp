@@ -151,4 +151,28 @@ std::string WriteErrorNamesHeader(const std::string& module, const std::map<int,
   return out;
 }
 
+std::string WriteErrorReference(const TMessageTable& table, const TMessageNames& names) {
+  std::string out =
+      "# Run-time and translator messages\n\n"
+      "Written by errbuild from `runtime/messages/qel_err.txt`, the table `QEL.ERR` is made of; "
+      "do not edit. A program tests an error by its number (`ERROR`); the code raises it by its name "
+      "(`err::<module>::<Name>`).\n";
+  static const std::map<int, std::string> none;
+  for (const auto& [module, texts] : table) {
+    const auto found = names.find(module);
+    const std::map<int, std::string>& named = found == names.end() ? none : found->second;
+    std::map<int, std::pair<std::string, std::string>> rows;  // number -> name, text
+    for (const auto& [number, name] : named) rows[number].first = name;
+    for (const auto& [number, text] : texts) rows[number].second = platform::ToUtf8(text);
+    out += "\n## " + module + "\n\n| number | name | message |\n|---|---|---|\n";
+    for (const auto& [number, row] : rows) {
+      std::string text = row.second;
+      for (size_t at = 0; (at = text.find('|', at)) != std::string::npos; at += 2) text.replace(at, 1, "\\|");
+      out += "| " + std::to_string(number) + " | " + (row.first.empty() ? "" : "`" + row.first + "`") + " | " +
+             text + " |\n";
+    }
+  }
+  return out;
+}
+
 }  // namespace kv

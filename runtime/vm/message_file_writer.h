@@ -34,5 +34,8 @@ std::string WriteMessageFile(const TMessageTable& table);
 // the module has no name or the module's name is no identifier.
 std::string WriteErrorNamesHeader(const std::string& module, const std::map<int, std::string>& texts,
                                   const TMessageNames& names);
+// The reference of every module's errors for readers (Markdown, UTF-8): a table a module,
+// each row its number, name and text.
+std::string WriteErrorReference(const TMessageTable& table, const TMessageNames& names);
 
 }  // namespace kv

@@ -12,6 +12,7 @@
 #include "platform/debug_output.h"
 #include "platform/edit_control.h"
 #include "platform/form.h"
+#include "platform/run_outcome.h"
 #include "platform/scripted_input.h"
 #include "platform/virtual_keys.h"
 #include "runtime/vm/interpreter_state.h"
@@ -145,13 +146,13 @@ void ConsoleDefaultTaken(const char* what, const char* taken) {
 }
 
 void ConsoleInputRanOut(const char* what) {
-  if (EndOfWork && InputRanOut) return;
+  if (EndOfWork && platform::InputRanOut()) return;
   std::fprintf(stderr, "[console] no input came for %s: the run ends\n", what);
   // The window as the last wait found it, for whoever asked to see it.
   if (const char* picture = std::getenv("KV_WINDOW_PICTURE"); picture && *picture)
     if (TDisp* d = ApIDisp(); d && !d->Form().Picture().SaveToFile(picture))
       std::fprintf(stderr, "[console] cannot write %s\n", picture);
-  InputRanOut = 1;
+  platform::SetInputRanOut(true);
   EndOfWork = 1;
   ReleaseConsoleWaits();
 }

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/standard_options.h"
+
 namespace {
 
 constexpr uint32_t kChunk = 4096;
@@ -80,9 +82,14 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: chmmake <project.hhp> <out.chm>\n"
+    "       chmmake --help | --version\n";
+
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "chmmake", kUsage);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: chmmake <project.hhp> <out.chm>\n");
+    kv::tools::ReportWrongUsage("chmmake");
     return 2;
   }
   const std::string project = argv[1];

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "shell/console/cad_cursors.h"
+#include "tools/common/standard_options.h"
 
 namespace {
 
@@ -152,9 +153,14 @@ std::string CursorFile(const TPicture& p, int hotX, int hotY) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: cursormake OUTPUT-FOLDER\n"
+    "       cursormake --help | --version\n";
+
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "cursormake", kUsage);
   if (argc != 2) {
-    std::fputs("usage: cursormake OUTPUT-FOLDER\n", stderr);
+    kv::tools::ReportWrongUsage("cursormake");
     return 2;
   }
   const fs::path out = argv[1];

@@ -15,11 +15,16 @@
 
 #include "cad/exchange/dxf_tree.h"
 #include "cad/exchange/kvr_file.h"
+#include "tools/common/standard_options.h"
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: dxftool text FILE.dxf [-p DECIMALS] [-t TOL] [--dos] [--dims-as-sets]\n"
+    "       dxftool --help | --version\n";
+
 int Usage() {
-  std::fputs("usage: dxftool text FILE.dxf [-p DECIMALS] [-t TOL] [--dos] [--dims-as-sets]\n", stderr);
+  kv::tools::ReportWrongUsage("dxftool");
   return 1;
 }
 
@@ -33,6 +38,7 @@ bool Number(const char* text, T& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "dxftool", kUsage);
   if (argc < 3 || std::string_view(argv[1]) != "text") return Usage();
   const std::string file = argv[2];
   int32_t precision = 6;

@@ -1,13 +1,15 @@
 // errbuild: compiles the message text table (UTF-8) into the message file and, given a folder,
-// writes there the header of each module's error names (<module in lower case>.h).
+// writes there the header of each module's error names (<module in lower case>.h), and given
+// a file beside, the readers' reference of every error (Markdown).
 //
-//   errbuild TABLE.txt QEL.ERR [HEADER_FOLDER]
+//   errbuild TABLE.txt QEL.ERR [HEADER_FOLDER [REFERENCE.md]]
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "runtime/vm/message_file_writer.h"
+#include "tools/common/standard_options.h"
 
 namespace {
 
@@ -34,9 +36,14 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: errbuild TABLE.txt OUTPUT.ERR [HEADER_FOLDER [REFERENCE.md]]\n"
+    "       errbuild --help | --version\n";
+
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fputs("usage: errbuild TABLE.txt OUTPUT.ERR [HEADER_FOLDER]\n", stderr);
+  kv::tools::AnswerStandardOptions(argc, argv, "errbuild", kUsage);
+  if (argc < 3 || argc > 5) {
+    kv::tools::ReportWrongUsage("errbuild");
     return 2;
   }
   bool ok = false;
@@ -48,7 +55,7 @@ int main(int argc, char** argv) {
   try {
     kv::TMessageNames names;
     const kv::TMessageTable table = kv::ParseMessageTable(text, &names);
-    if (argc == 4) {
+    if (argc >= 4) {
       for (const auto& [module, texts] : table) {
         std::string file = module;
         for (char& c : file)
@@ -57,6 +64,7 @@ int main(int argc, char** argv) {
           return 1;
       }
     }
+    if (argc == 5 && !WriteIfChanged(argv[4], kv::WriteErrorReference(table, names))) return 1;
     if (!WriteAll(argv[2], kv::WriteMessageFile(table))) return 1;
   } catch (const kv::MessageTableError& e) {
     std::fprintf(stderr, "%s: %s\n", argv[1], e.what());

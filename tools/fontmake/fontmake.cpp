@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/codepage_tables.h"
+#include "tools/common/standard_options.h"
 
 namespace fs = std::filesystem;
 
@@ -616,9 +617,14 @@ const ChrPlan kChrFaces[] = {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: fontmake <hershey folder> <output folder> [<fixed-width font> [<font resource file>]]\n"
+    "       fontmake --help | --version\n";
+
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "fontmake", kUsage);
   if (argc < 3) {
-    std::cerr << "usage: fontmake <hershey folder> <output folder> [<fixed-width font> [<font resource file>]]\n";
+    kv::tools::ReportWrongUsage("fontmake");
     return 2;
   }
   try {

@@ -10,11 +10,17 @@
 
 #include "cad/base/kt_bitmaps.h"
 #include "platform/resource_bundle.h"
+#include "tools/common/standard_options.h"
+
+constexpr char kUsage[] =
+    "usage: kcadres LIBRARY\n"
+    "       kcadres --help | --version\n";
 
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "kcadres", kUsage);
   namespace fs = std::filesystem;
   if (argc != 2) {
-    std::fputs("usage: kcadres LIBRARY\n", stderr);
+    kv::tools::ReportWrongUsage("kcadres");
     return 2;
   }
   kv::platform::TResourceBundleWriter writer;

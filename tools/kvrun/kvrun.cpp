@@ -26,11 +26,13 @@
 // model calls then leave their headers and ends in the base.
 // --model loads a class model for the run: a model file (.KMD) or a class description
 // (.KCS, its root object named after the file), whose methods METHOD calls.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -53,6 +55,7 @@
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "platform/run_outcome.h"
 #include "core/heap_string.h"
 #include "runtime/api/api_exports.h"
 #include "runtime/api/program_run.h"
@@ -75,19 +78,23 @@
 #include "runtime/vm/interpreter.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/operand_bus.h"
+#include "runtime/vm/variables.h"
+#include "tools/common/standard_options.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr char kUsage[] =
+    "usage: kvrun [-k] [--stepped] [--model FILE.KMD|FILE.KCS] [--editor] [--report-display] PROGRAM\n"
+    "             [SUBROUTINE...]\n"
+    "       kvrun -o FILE.OBJ3 PROGRAM\n"
+    "       kvrun --lib FILE.KVL SUBROUTINE...\n"
+    "       kvrun --disasm FILE.OBJ3|PROGRAM\n"
+    "       kvrun --help | --version\n";
+
 int Usage() {
-  std::fputs(
-      "usage: kvrun [-k] [--stepped] [--model FILE.KMD|FILE.KCS] [--editor] [--report-display] PROGRAM\n"
-      "             [SUBROUTINE...]\n"
-      "       kvrun -o FILE.OBJ3 PROGRAM\n"
-      "       kvrun --lib FILE.KVL SUBROUTINE...\n"
-      "       kvrun --disasm FILE.OBJ3|PROGRAM\n",
-      stderr);
+  kv::tools::ReportWrongUsage("kvrun");
   return 1;
 }
 
@@ -97,11 +104,53 @@ void ToStderr(std::string_view ansi) {
   std::fputc('\n', stderr);
 }
 
+// True when `text` is well-formed UTF-8 holding at least one character beyond ASCII: a
+// Windows-1251 text with letters of its own is never that (its letters are no UTF-8 sequences).
+bool IsUtf8BeyondAscii(std::string_view text) {
+  bool beyond = false;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                          : lead >= 0xF0 && lead < 0xF5                 ? 4
+                                                                        : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    beyond |= length > 1;
+    i += length;
+  }
+  return beyond;
+}
+
+// Program texts are Windows-1251. A UTF-8 text (with a byte-order mark, or well-formed with
+// letters beyond ASCII) is read as what it says: turned into Windows-1251 with a note, or
+// refused when it holds a character Windows-1251 has not.
+bool ToProgramCodePage(const std::string& path, std::string& text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const bool marked = text.rfind(kByteOrderMark, 0) == 0;
+  if (marked) text.erase(0, kByteOrderMark.size());
+  if (!marked && !IsUtf8BeyondAscii(text)) return true;
+  const std::string ansi = kv::platform::FromUtf8(text);
+  if (kv::platform::ToUtf8(ansi) != text) {
+    std::fprintf(stderr, "kvrun: %s is UTF-8 with characters Windows-1251 cannot hold; save it in Windows-1251\n",
+                 path.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "kvrun: %s is UTF-8; read as Windows-1251\n", path.c_str());
+  text = ansi;
+  return true;
+}
+
+// The lines of a program text; false, with the reason on standard error, when it cannot be read.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
-  if (in.bad()) return false;
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), {});
+  if (!in || in.bad()) {
+    std::fprintf(stderr, "kvrun: cannot read %s\n", path.c_str());
+    return false;
+  }
+  if (!ToProgramCodePage(path, text)) return false;
   lines.assign(1, std::string());
   for (char c : text) {
     if (c == '\n') {
@@ -123,13 +172,49 @@ std::string CodeName(const std::string& path) {
   return kv::platform::AnsiUpperCase(kv::platform::FromUtf8(stem));
 }
 
+// Where each translated text's instructions come from: by the name its code runs under (the
+// program's module, a subroutine's name), the text's file name and the source line of each
+// instruction, so that a run-time error can name the line of the failing statement.
+struct TSourceLines {
+  std::string File;
+  std::vector<int32_t> LineOfInstruction;
+};
+std::map<std::string, TSourceLines> gSourceLines;
+
+// The translator's module information holds one int32 source line per instruction from byte 25.
+std::vector<int32_t> InstructionLines(const kv::TSTR& t) {
+  constexpr size_t kLineTable = 25;
+  std::vector<int32_t> lines(t.Code.size());
+  for (size_t i = 0; i < lines.size() && kLineTable + 4 * i + 4 <= t.Info.size(); ++i)
+    std::memcpy(&lines[i], t.Info.data() + kLineTable + 4 * i, 4);
+  return lines;
+}
+
+// "FILE(LINE)" of the statement that is running, empty when it is not known.
+std::string RunningSourceLine() {
+  const auto found = gSourceLines.find(kv::platform::AnsiUpperCase(kv::QelCurrentSubName()));
+  if (found == gSourceLines.end() || kv::StatementPc < 0) return {};
+  const size_t instruction = static_cast<size_t>(kv::StatementPc) / sizeof(kv::TOperandCell);
+  const std::vector<int32_t>& lines = found->second.LineOfInstruction;
+  if (instruction >= lines.size() || lines[instruction] <= 0) return {};
+  return found->second.File + "(" + std::to_string(lines[instruction]) + ")";
+}
+
+// The text's line `line` under a translator message, and a caret under its column.
+void ShowSourceLine(const std::vector<std::string>& lines, int32_t line, int32_t column) {
+  if (line < 1 || static_cast<size_t>(line) > lines.size()) return;
+  const std::string& text = lines[static_cast<size_t>(line) - 1];
+  std::string caret;
+  for (size_t i = 0; i + 1 < static_cast<size_t>(std::max(column, 1)) && i < text.size(); ++i)
+    caret += text[i] == '\t' ? '\t' : ' ';
+  ToStderr("    " + text);
+  ToStderr("    " + caret + "^");
+}
+
 // Translates one text; false (after its messages) when it has errors.
 bool Translate(const std::string& path, std::string& code) {
   std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) {
-    std::fprintf(stderr, "kvrun: cannot read %s\n", path.c_str());
-    return false;
-  }
+  if (!ReadLines(path, lines)) return false;
   kv::CTrans constants;
   constants.BaseFolder = kv::platform::FromUtf8(fs::path(path).parent_path().string());
   kv::TSTR t;
@@ -138,13 +223,17 @@ bool Translate(const std::string& path, std::string& code) {
   t.ErrorList = &errors;
   t.Prepare(&lines, kv::platform::FromUtf8(fs::path(path).filename().string()), "");
   t.TranslateProgram();
-  for (const kv::TTransErrorLine& line : errors.Lines()) ToStderr(line.Text);
+  for (const kv::TTransErrorLine& error : errors.Lines()) {
+    ToStderr(error.Text);
+    ShowSourceLine(lines, error.Line, error.Column);
+  }
   if (t.ErrorCount != 0) {
     if (errors.Count() == 0) std::fprintf(stderr, "kvrun: %s: translation failed\n", path.c_str());
     return false;
   }
   code.assign(reinterpret_cast<const char*>(t.Code.data()),
               t.Code.size() * sizeof(kv::TOperandCell));
+  gSourceLines[CodeName(path)] = {fs::path(path).filename().string(), InstructionLines(t)};
   return true;
 }
 
@@ -219,7 +308,8 @@ int RunAsEditor(const std::string& name) {
 
 int ReportToStderr(const std::string& text, const std::vector<std::string>&, int) {
   ++gRunErrors;
-  ToStderr(text);
+  const std::string where = RunningSourceLine();
+  ToStderr(where.empty() ? text : text + " \x97 " + kv::platform::FromUtf8(where));
   return gKeepGoing ? 1 : 2;  // Ignore or Abort
 }
 
@@ -316,7 +406,7 @@ int Run(const std::vector<std::string>& texts, const std::string& model) {
   }
   if (gInputEnded) std::fputs("kvrun: the program asked for more input than standard input holds\n", stderr);
   if (rc == 0 && gRunErrors > 0) rc = 2;
-  if (rc == 0 && (gInputEnded || kv::InputRanOut)) rc = kv::kExitInputRanOut;
+  if (rc == 0 && (gInputEnded || kv::platform::InputRanOut())) rc = kv::platform::kExitInputRanOut;
   return rc;
 }
 
@@ -348,6 +438,7 @@ int Disassemble(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "kvrun", kUsage);
   std::string objectOut, libraryOut, model, disassembled;
   std::vector<std::string> texts;
   for (int i = 1; i < argc; ++i) {
@@ -369,9 +460,6 @@ int main(int argc, char** argv) {
       gEditorRun = true;
     } else if (a == "--report-display") {
       gReportDisplay = true;
-    } else if (a == "-h" || a == "--help") {
-      Usage();
-      return 0;
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage();
     } else {

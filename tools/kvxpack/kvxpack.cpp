@@ -1,6 +1,6 @@
 // kvxpack: packs code modules, a class model and bitmaps into a .KVX program or .KVL library.
 //
-//   kvxpack [--version 181|182|183] [--module NAME] [--screen WxH] [--runtime NAME]
+//   kvxpack [--format 181|182|183] [--module NAME] [--screen WxH] [--runtime NAME]
 //           [--header-text TEXT] [--code NAME=FILE.OBJ3]... [--model FILE.KMD]
 //           [--bitmap NAME=FILE.BMP]... OUTPUT
 //
@@ -17,15 +17,18 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "runtime/image/kvx_image_writer.h"
+#include "tools/common/standard_options.h"
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: kvxpack [--format 181|182|183] [--module NAME] [--screen WxH] [--runtime NAME]\n"
+    "               [--header-text TEXT] [--code NAME=FILE]... [--model FILE]\n"
+    "               [--bitmap NAME=FILE]... OUTPUT\n"
+    "       kvxpack --help | --version\n";
+
 int Usage() {
-  std::fputs(
-      "usage: kvxpack [--version 181|182|183] [--module NAME] [--screen WxH] [--runtime NAME]\n"
-      "               [--header-text TEXT] [--code NAME=FILE]... [--model FILE]\n"
-      "               [--bitmap NAME=FILE]... OUTPUT\n",
-      stderr);
+  kv::tools::ReportWrongUsage("kvxpack");
   return 2;
 }
 
@@ -37,6 +40,7 @@ bool ParseInt(std::string_view s, int& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "kvxpack", kUsage);
   using kv::platform::FromUtf8;
   kv::TKvxImageContent content;
   std::string output;
@@ -60,7 +64,7 @@ int main(int argc, char** argv) {
       content.Resources.push_back(std::move(r));
       return true;
     };
-    if (a == "--version") {
+    if (a == "--format") {
       const char* v = value();
       int n = 0;
       if (!v || !ParseInt(v, n) || n < 181 || n > 183) return Usage();

@@ -18,22 +18,26 @@
 #include "platform/paths.h"
 #include "platform/resource_bundle.h"
 #include "runtime/image/kvx.h"
+#include "tools/common/standard_options.h"
 
 namespace {
 
 using namespace kv::platform;
 
+constexpr char kUsage[] =
+    "usage: mkhost [--host FILE] [--krn NAME] [--kvx FILE] [--kvp TEXT | --kvp-file FILE]\n"
+    "              [--kvn TEXT] [--icon FILE] [--rcdata NAME=FILE]... OUTPUT\n"
+    "       mkhost --help | --version\n";
+
 int Usage() {
-  std::fputs(
-      "usage: mkhost [--host FILE] [--krn NAME] [--kvx FILE] [--kvp TEXT | --kvp-file FILE]\n"
-      "              [--kvn TEXT] [--icon FILE] [--rcdata NAME=FILE]... OUTPUT\n",
-      stderr);
+  kv::tools::ReportWrongUsage("mkhost");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "mkhost", kUsage);
   std::filesystem::path host = ExecutableFile().parent_path() / "plinex";
   std::string output;
   TResourceBundleWriter writer;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/standard_options.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,9 +195,14 @@ bool Fixtures(const fs::path& dir) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: nemake zorozo OUTPUT | nemake fixtures FOLDER\n"
+    "       nemake --help | --version\n";
+
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "nemake", kUsage);
   if (argc != 3) {
-    std::fputs("usage: nemake zorozo OUTPUT | nemake fixtures FOLDER\n", stderr);
+    kv::tools::ReportWrongUsage("nemake");
     return 2;
   }
   const std::string what = argv[1];

@@ -15,11 +15,17 @@
 
 #include "platform/codepage.h"
 #include "platform/resource_bundle.h"
+#include "tools/common/standard_options.h"
+
+constexpr char kUsage[] =
+    "usage: respack OUTPUT TYPE=FOLDER...\n"
+    "       respack --help | --version\n";
 
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "respack", kUsage);
   namespace fs = std::filesystem;
   if (argc < 3) {
-    std::fputs("usage: respack OUTPUT TYPE=FOLDER...\n", stderr);
+    kv::tools::ReportWrongUsage("respack");
     return 2;
   }
   kv::platform::TResourceBundleWriter writer;

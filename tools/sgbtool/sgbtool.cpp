@@ -21,14 +21,19 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/scratch_folder.h"
+#include "tools/common/standard_options.h"
 
 namespace {
 
 using kv::platform::FromUtf8;
 using kv::platform::ToUtf8;
 
+constexpr char kUsage[] =
+    "usage: sgbtool new FILE | sgbtool copy IN OUT | sgbtool tree FILE | sgbtool fromdog DOG OUT\n"
+    "       sgbtool --help | --version\n";
+
 int Usage() {
-  std::fputs("usage: sgbtool new FILE | sgbtool copy IN OUT | sgbtool tree FILE | sgbtool fromdog DOG OUT\n", stderr);
+  kv::tools::ReportWrongUsage("sgbtool");
   return 2;
 }
 
@@ -68,6 +73,7 @@ int FromDog(const std::string& dog, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "sgbtool", kUsage);
   if (argc < 3) return Usage();
   const std::string_view command = argv[1];
   try {

@@ -12,11 +12,17 @@
 
 #include "platform/resource_bundle.h"
 #include "platform/version_info.h"
+#include "tools/common/standard_options.h"
+
+constexpr char kUsage[] =
+    "usage: verres LIBRARY A.B.C[.D]\n"
+    "       verres --help | --version\n";
 
 int main(int argc, char** argv) {
+  kv::tools::AnswerStandardOptions(argc, argv, "verres", kUsage);
   namespace fs = std::filesystem;
   if (argc != 3) {
-    std::fputs("usage: verres LIBRARY A.B.C[.D]\n", stderr);
+    kv::tools::ReportWrongUsage("verres");
     return 2;
   }
   std::vector<uint16_t> parts;

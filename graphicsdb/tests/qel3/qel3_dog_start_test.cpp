@@ -44,7 +44,7 @@ TEST(Qel3DogStart, BaseStartsInTheDataFolderAndLeavesTheCurrentFolderAlone) {
   EXPECT_EQ(std::memcmp(h + 7, "1.9w   ", 7), 0);
   EXPECT_NE(empty(), 0);
   EXPECT_TRUE(fs::is_empty(work.path())) << "nothing is written into the current folder";
-  const fs::path block = fs::path(std::getenv("XDG_DATA_HOME")) / "dogBlock$.dog";
+  const fs::path block = fs::path(std::getenv("XDG_DATA_HOME")) / "kavro3" / "dogBlock$.dog";
   EXPECT_TRUE(fs::exists(block));
   stop();
   EXPECT_TRUE(fs::exists(block));

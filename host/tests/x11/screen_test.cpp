@@ -205,6 +205,40 @@ TEST_F(OnTheScreen, AKimsMenuShowsItsFrameAndLabels) {
   // shows its own way, and row 1 holds the key bar or the date's message as the waits went:
   // the menu's frame and labels.
   EXPECT_TRUE(Shows(host, "{Enter}{Enter}", Crop(picture, 60, 28, 118, 148)));
+  // Before any key the menu waits with the key bar on row 1.
+  const platform::TBitmap waiting = Offscreen(host, "");
+  EXPECT_TRUE(Shows(host, "", Crop(waiting, 0, 0, 640, 16)));
+}
+
+// The form demo of examples/: its window is described by a model and its routines stand in a
+// library beside the host, built as examples/run_form_demo.sh builds them.
+TEST_F(OnTheScreen, TheFormDemoShowsItsWindow) {
+  const fs::path src = fs::path(KV_SOURCE_DIR) / "examples" / "form_demo";
+  const std::string bin = std::string(KV_BUILD_DIR) + "/bin/";
+  const fs::path hosts = fs::path(KV_BUILD_DIR) / "x11tests";
+  fs::create_directories(hosts);
+  const fs::path saver = dir_ / "savemodel.kav", model = dir_ / "FORMDEMO.KMD", code = dir_ / "formdemo.obj3",
+                 pack = dir_ / "formdemo.kvx";
+  fs::copy_file(src / "savemodel.kav", saver);
+  ASSERT_EQ(RunToEnd({bin + "kvrun", "--model", (src / "formdemo.kcs").string(), saver.string()}), 0);
+  std::vector<std::string> library = {bin + "kvrun", "--lib", (hosts / "FORMDEMO.KVL").string()};
+  for (const char* routine : {"INITW", "START", "HANDLERGR", "HANDLERWIN", "HANDLERMENU", "PAINT"})
+    library.push_back((src / (std::string(routine) + ".kav")).string());
+  ASSERT_EQ(RunToEnd(library), 0);
+  ASSERT_EQ(RunToEnd({bin + "kvrun", "-o", code.string(), (src / "formdemo.kav").string()}), 0);
+  ASSERT_EQ(RunToEnd({bin + "kvxpack", "--module", "FORMDEMO", "--code", "FORMDEMO=" + code.string(), "--model",
+                      model.string(), pack.string()}),
+            0);
+  const std::string host = (hosts / "formdemo").string();
+  ASSERT_EQ(RunToEnd({bin + "mkhost", "--krn", "KavroX3", "--kvx", pack.string(), host}), 0);
+
+  const platform::TBitmap picture = Offscreen(host, "");
+  ASSERT_GE(picture.Width(), 780);
+  ASSERT_GE(picture.Height(), 380);
+  // Focus and hover mark the menu bar and the edit their own way on a display: the buttons
+  // with the check box, and the drawing the program painted.
+  EXPECT_TRUE(Shows(host, "", Crop(picture, 0, 92, 80, 160)));
+  EXPECT_TRUE(Shows(host, "", Crop(picture, 210, 95, 780, 375)));
 }
 
 }  // namespace

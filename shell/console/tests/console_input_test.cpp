@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/run_outcome.h"
 #include "platform/scripted_input.h"
 #include "shell/console/console_exports.h"
 #include "shell/console/console_waits.h"
@@ -19,11 +20,13 @@ class ConsoleInput : public testing::Test {
   void SetUp() override {
     SetScriptedInput("");
     ResetConsoleInput();
-    EndOfWork = InputRanOut = 0;
+    EndOfWork = 0;
+    platform::SetInputRanOut(false);
   }
   void TearDown() override {
     SetScriptedInput("");
-    EndOfWork = InputRanOut = 0;
+    EndOfWork = 0;
+    platform::SetInputRanOut(false);
   }
 };
 
@@ -169,7 +172,7 @@ TEST_F(ConsoleInput, KeyWaitWithNothingToComeTakesEnterSayingSoOnlyInTheDebugOut
   const std::string err = testing::internal::GetCapturedStderr();
   unsetenv("KV_DEBUG_OUTPUT");
   EXPECT_EQ(err, "[console] no input for a key (Enter): default taken\n");
-  EXPECT_FALSE(InputRanOut) << "a default taken is no end of the run";
+  EXPECT_FALSE(platform::InputRanOut()) << "a default taken is no end of the run";
 }
 
 TEST_F(ConsoleInput, ScriptedClickEndsAClickWait) {
@@ -264,7 +267,7 @@ TEST_F(ConsoleInput, PollingForInputThatCannotComeEndsTheRun) {
   }
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(EndOfWork, 1);
-  EXPECT_EQ(InputRanOut, 1);
+  EXPECT_TRUE(platform::InputRanOut());
   EXPECT_LT(polls, 100000);
   EXPECT_EQ(err, "[console] no input came for a key: the run ends\n");
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/run_outcome.h"
 #include "platform/virtual_keys.h"
 #include "shell/console/console_fonts.h"
 #include "shell/windows/tests/windows_fixture.h"
@@ -69,7 +70,7 @@ TEST_F(EventLoop, TheTimerCountsMillisecondsOfItsClock) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[console] no input came for the SHELL event wait: the run ends\n");
   EXPECT_EQ(last.Code, SH_EXIT);
   EXPECT_TRUE(EndOfWork);
-  EXPECT_TRUE(InputRanOut) << "such a run is no success";
+  EXPECT_TRUE(platform::InputRanOut()) << "such a run is no success";
 }
 
 TEST_F(EventLoop, ADispatchPassReturnsWhatHasNoAddressee) {

@@ -1,8 +1,8 @@
 # Which runs of kvrun map Qt: the dynamic loader logs every file it maps (LD_DEBUG=files), and
 # Qt's libraries come only with libkv_qt.so, loaded by the first call of one of its functions.
-#   cmake -DKVRUN=<kvrun> -DWORK=<folder> -DCASES=<names> -P qt_loading.cmake
+#   cmake -DKVRUN=<kvrun> -DWORK=<folder> -DVERSION=<project version> -DCASES=<names> -P qt_loading.cmake
 # Each case: kvrun's arguments, whether Qt must be mapped, the expected standard output.
-#   help      kvrun --help
+#   help      kvrun --version                (the version line only)
 #   translate kvrun -o p.OBJ3 print.kav      (the object file must be written)
 #   draw      kvrun draw.kav                 a KGR statement draws: Qt is loaded
 #   compute   kvrun print.kav                a program that only computes and prints
@@ -18,9 +18,9 @@ file(WRITE ${WORK}/draw.kav
 file(WRITE ${WORK}/sets.kav
      "SYSTEM SETS\nTOSET 5 = 0\nFOR II = 1 TO 3 DO TOSET 5, II = II * 2\nPRINT SET(5, 3)\nEND\n")
 
-set(_help_args --help)
+set(_help_args --version)
 set(_help_qt OFF)
-set(_help_out "")
+set(_help_out "kvrun (KAVRO 3 for Linux) ${VERSION}\n")
 set(_translate_args -o ${WORK}/p.OBJ3 ${WORK}/print.kav)
 set(_translate_qt OFF)
 set(_translate_out "")
