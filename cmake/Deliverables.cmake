@@ -1,7 +1,11 @@
 # The deliverables: shared libraries and the host executable, each made of the layer
-# libraries it contains. Only functions marked KV_EXPORT are visible from outside.
+# libraries it contains. Only functions marked KV_EXPORT are visible from outside, unless
+# CXX_EXPORTS (libkv_runtime.so): then the layers' C++ names are, and their C names stay inside
+# (cmake/runtime_library.map). LINKS are shared libraries it stands on; they come first on its
+# link line, so that what they export is taken from them and never folded in again from a
+# layer's archive.
 function(kv_shared_library name)
-  cmake_parse_arguments(KV "" "" "LAYERS" ${ARGN})
+  cmake_parse_arguments(KV "CXX_EXPORTS" "" "LAYERS;LINKS" ${ARGN})
   set(_stub ${CMAKE_BINARY_DIR}/generated/${name}_module.cpp)
   if(NOT EXISTS ${_stub})
     file(WRITE ${_stub} "// ${name}: made of its layer libraries.\n")
@@ -23,18 +27,63 @@ function(kv_shared_library name)
   endif()
   # Nothing that comes from an archive (a layer another deliverable is made of, a static
   # library of the system) is exported.
-  target_link_options(${name} PRIVATE
-                      -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/shared_library.map
-                      -Wl,--exclude-libs,ALL)
-  target_link_libraries(${name} PRIVATE ${KV_LAYERS})
-  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/shared_library.map)
+  set(_map ${PROJECT_SOURCE_DIR}/cmake/shared_library.map)
+  if(KV_CXX_EXPORTS)
+    set(_map ${PROJECT_SOURCE_DIR}/cmake/runtime_library.map)
+    kv_exported_layer(${KV_LAYERS})
+    target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
+  target_link_options(${name} PRIVATE -Wl,--version-script=${_map} -Wl,--exclude-libs,ALL)
+  target_link_libraries(${name} PRIVATE ${KV_LINKS} ${KV_LAYERS})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${_map})
 endfunction()
 
 set(KV_RUNTIME_LAYERS kv_runtime_api kv_runtime_translator kv_runtime_calls kv_runtime_events
     kv_runtime_sets kv_runtime_model kv_runtime_io kv_runtime_vm kv_runtime_image)
 # Layers above the graphics window name their deliverable with kv_part_of().
 get_property(_qel3_layers GLOBAL PROPERTY KV_LAYERS_Qel3)
-kv_shared_library(Qel3 LAYERS ${_qel3_layers} kv_graphics ${KV_RUNTIME_LAYERS} kv_geometry_kernel)
+# Layers that the CAD editor and the launcher share with the run-time name the run-time's layers
+# library with kv_part_of(kv_runtime_library ...).
+get_property(_shared_layers GLOBAL PROPERTY KV_LAYERS_kv_runtime_library)
+set(_runtime_layers ${_qel3_layers} kv_graphics ${KV_RUNTIME_LAYERS} kv_geometry_kernel ${_shared_layers})
+
+# libkv_runtime.so: the run-time's layers and those the CAD editor and the launcher share with
+# it, once in a process. It exports their C++ names, which kvrun, the CAD editor and the launcher
+# call, and keeps their C names to itself: those are libQel3.so's.
+kv_shared_library(kv_runtime_library CXX_EXPORTS LAYERS ${_runtime_layers} LINKS kv_base)
+set_target_properties(kv_runtime_library PROPERTIES OUTPUT_NAME kv_runtime)
+
+# libQel3.so: the run-time library as programs, hosts and outside libraries know it, with the
+# run-time's C names. Each is a stub that goes on to libkv_runtime.so's function of that name
+# (its first call fills them all, platform/lazy_module.h), so a program or library that binds a
+# name of the run-time finds the one run-time of the process.
+set(_generated ${CMAKE_BINARY_DIR}/generated)
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+set(_runtime_objects "")
+foreach(_layer ${_runtime_layers})
+  get_target_property(_type ${_layer} TYPE)
+  if(_type STREQUAL "STATIC_LIBRARY")
+    list(APPEND _runtime_objects $<TARGET_OBJECTS:${_layer}>)
+  endif()
+endforeach()
+add_custom_command(
+  OUTPUT ${_generated}/kv_runtime_stubs.S ${_generated}/kv_runtime_module.S
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/lazy_module.py generate --name runtime
+          --file libkv_runtime.so --host-out ${_generated}/kv_runtime_stubs.S
+          --module-out ${_generated}/kv_runtime_module.S --c-names --module ${_runtime_objects}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/lazy_module.py ${_runtime_objects}
+  COMMENT "Making the C names of libQel3.so"
+  COMMAND_EXPAND_LISTS VERBATIM)
+target_sources(kv_runtime_library PRIVATE ${_generated}/kv_runtime_module.S)
+add_library(Qel3 SHARED ${_generated}/kv_runtime_stubs.S)
+target_include_directories(Qel3 PRIVATE ${PROJECT_SOURCE_DIR} ${KV_ERROR_NAMES_DIR})
+target_link_libraries(Qel3 PRIVATE kv_runtime_library kv_base)
+target_link_options(Qel3 PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/shared_library.map
+                    -Wl,--exclude-libs,ALL)
+if(NOT KV_BUILD_FUZZ)
+  target_link_options(Qel3 PRIVATE -Wl,--no-undefined)
+endif()
+set_target_properties(Qel3 PROPERTIES LINKER_LANGUAGE CXX)
 # Loading the run-time library installs the services of its layers (the display console, the
 # statement modules).
 get_property(_qel3_load GLOBAL PROPERTY KV_LOAD_SOURCES_Qel3)
@@ -46,16 +95,13 @@ add_custom_command(TARGET Qel3 POST_BUILD
   VERBATIM)
 add_dependencies(Qel3 verres)
 
-# The CAD editor library: its layers name it with kv_part_of(KCAD ...); it calls the run-time
-# library's exports.
-# libQel3.so exports C functions only, so the graphics and run-time objects the editor's layers
-# use still come from their archives into libKCAD.so as a second, hidden copy (the platform and
-# the core are libkv_base.so's, one for the process). State the editor and the run-time must
-# share goes through libQel3.so's exports, never through the editor's own copy.
+# The CAD editor library: its layers name it with kv_part_of(KCAD ...). It stands on the
+# run-time: the graphics, the graphics base and the run-time objects its layers use are
+# libkv_runtime.so's, one for the process, and only its own layers are folded in; it calls the
+# run-time's C names in libQel3.so.
 get_property(_kcad_layers GLOBAL PROPERTY KV_LAYERS_KCAD)
 if(_kcad_layers)
-  kv_shared_library(KCAD LAYERS ${_kcad_layers})
-  target_link_libraries(KCAD PRIVATE Qel3)
+  kv_shared_library(KCAD LAYERS ${_kcad_layers} LINKS kv_runtime_library Qel3)
   # Its bitmap resources, drawn by tools/kcadres, go into its bundle after each link.
   add_custom_command(TARGET KCAD POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:kcadres> $<TARGET_FILE:KCAD>
@@ -70,10 +116,11 @@ if(_kcad_layers)
 endif()
 
 # The launcher library: its layers name it with kv_part_of(KavroX3 ...). It loads the run-time
-# library at run time, by name, and never links it.
+# library at run time, by name, and never links it; the graphics and the editor's base its
+# layers use are libkv_runtime.so's.
 get_property(_x3_layers GLOBAL PROPERTY KV_LAYERS_KavroX3)
 if(_x3_layers)
-  kv_shared_library(KavroX3 LAYERS ${_x3_layers})
+  kv_shared_library(KavroX3 LAYERS ${_x3_layers} LINKS kv_runtime_library)
   get_property(_x3_load GLOBAL PROPERTY KV_LOAD_SOURCES_KavroX3)
   target_sources(KavroX3 PRIVATE ${_x3_load})
   add_dependencies(KavroX3 Qel3)
@@ -95,15 +142,11 @@ if(KV_BUILD_TESTS)
 endif()
 
 if(KV_BUILD_TESTS)
-  # No layer library is linked into two of the shared objects a process loads. The layers the
-  # CAD editor and the launcher still fold in beside the run-time's are pending: they go into a
-  # shared library of their own next. (kvrun's Qt module libkv_qt.so is kvrun's own platform,
-  # split off it, and libkv_editors.so carries its own copy of the pure text code by design.)
-  set(KV_PENDING_SHARED_LAYERS kv_cad_base kv_geometry_kernel kv_dialogs_evaluators kv_graphics kv_graphicsdb_format
-      kv_graphicsdb_ui kv_graphicsdb_xml)
-  string(REPLACE ";" "," _pending "${KV_PENDING_SHARED_LAYERS}")
+  # No layer library is linked into two of the shared objects a process loads (libkv_qt.so
+  # holds the platform's Qt objects, which libkv_base.so leaves out, and libkv_editors.so
+  # carries its own copy of the pure text code by design).
   add_test(NAME deliverables.layer_archives
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_layer_archives.py
-                   ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY} $<TARGET_FILE:kv_base> $<TARGET_FILE:Qel3>
-                   $<TARGET_FILE:KavroX3> $<TARGET_FILE:KCAD> --pending ${_pending})
+                   ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY} $<TARGET_FILE:kv_base> $<TARGET_FILE:kv_runtime_library>
+                   $<TARGET_FILE:Qel3> $<TARGET_FILE:KavroX3> $<TARGET_FILE:KCAD>)
 endif()

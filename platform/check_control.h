@@ -18,6 +18,9 @@ enum TCheckKind { ckCheckBox, ckRadioButton };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 class TCheckControl : public TWidgetControl {
+  // Its vtable and type information stay in class_anchors.cpp (see TCanvasControl).
+  void ClassAnchor() override;
+
  public:
   explicit TCheckControl(TCheckKind kind);
   ~TCheckControl() override;

@@ -20,6 +20,9 @@ namespace kv::platform {
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
 class TComboBoxControl : public TWidgetControl {
+  // Its vtable and type information stay in class_anchors.cpp (see TCanvasControl).
+  void ClassAnchor() override;
+
  public:
   TComboBoxControl();
   ~TComboBoxControl() override;

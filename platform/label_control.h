@@ -15,6 +15,9 @@ enum TLabelAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 class TLabelControl : public TWidgetControl {
+  // Its vtable and type information stay in class_anchors.cpp (see TCanvasControl).
+  void ClassAnchor() override;
+
  public:
   TLabelControl();
   ~TLabelControl() override;

@@ -17,6 +17,9 @@ namespace kv::platform {
 class TPageControl;
 
 class TTabSheet : public TCanvasControl {
+  // Its vtable and type information stay in class_anchors.cpp (see TCanvasControl).
+  void ClassAnchor() override;
+
  public:
   ~TTabSheet() override;
   const std::string& Caption() const { return caption_; }  // Windows-1251

@@ -39,6 +39,9 @@ struct TToolButton {
 };
 
 class TToolBar : public TCanvasControl {
+  // Its vtable and type information stay in class_anchors.cpp (see TCanvasControl).
+  void ClassAnchor() override;
+
  public:
   TToolBar();
   ~TToolBar() override;

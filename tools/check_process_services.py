@@ -54,6 +54,18 @@ def defined_functions(path):
     return names
 
 
+def lazy_tables(path):
+    """The lazy modules the object loads, and those it is, by name (tools/lazy_module.py)."""
+    text = subprocess.run(["nm", "--defined-only", path], check=True, capture_output=True,
+                          text=True).stdout
+    loads, modules = set(), set()
+    for line in text.splitlines():
+        match = re.search(r" kv_lazy_(\w+)_(host|module)_table$", line)
+        if match:
+            (loads if match.group(2) == "host" else modules).add(match.group(1))
+    return loads, modules
+
+
 def main(libraries):
     if not libraries:
         sys.exit(__doc__)
@@ -61,12 +73,17 @@ def main(libraries):
         ctypes.CDLL(library, mode=os.RTLD_NOW | os.RTLD_GLOBAL)
     folders = {os.path.dirname(os.path.realpath(p)) for p in libraries}
     objects = mapped_objects(folders)
+    # A module loaded on first use (platform/lazy_module.h) is one with the library that loads it:
+    # that library holds a stub of each of the module's functions, which counts as the one.
+    tables = {path: lazy_tables(path) for path in objects}
+    hosts = {name: path for path, (host, _) in tables.items() for name in host}
     holders = {service: [] for service in SERVICES}
     for path in objects:
         names = defined_functions(path)
+        holder = next((hosts[name] for name in tables[path][1] if name in hosts), path)
         for service, function in SERVICES.items():
-            if function in names:
-                holders[service].append(os.path.basename(path))
+            if function in names and os.path.basename(holder) not in holders[service]:
+                holders[service].append(os.path.basename(holder))
     failed = False
     for service, where in holders.items():
         print(f"{service}: {', '.join(where) or 'nowhere'}")

@@ -2,7 +2,8 @@
 """Makes the stubs through which a program calls the functions of a module it loads on first use.
 
     lazy_module.py generate --name NAME --file LIBFILE --host-out HOST.S --module-out MODULE.S
-                            --module OBJECT... --static OBJECT-OR-ARCHIVE...
+                            [--shared-host | --c-names] --module OBJECT...
+                            [--static OBJECT-OR-ARCHIVE...]
     lazy_module.py check --module LIB.so --host PROGRAM
 
 generate: the module's objects (--module) leave the program; the program keeps the rest
@@ -15,6 +16,15 @@ the program's side through stubs in MODULE.S that jump through a table HOST.S ex
 program's objects are built with hidden visibility, so the loader cannot bind them by name.
 Data cannot go through a stub: a variable, vtable or type information that one side uses and
 only the other defines fails the build here.
+
+--shared-host: the program's side is a shared library that exports its names (libkv_base.so)
+and that the libraries above call. HOST.S then has an exported stub for every function the
+module defines outright, not only for those the side given calls, and the module binds the
+host's functions and data by name (it links the host): no table back. The module must keep its
+own definitions to itself (a version script), so that its table names them and not the stubs.
+--c-names: the same for a host that is the C face of the module (libQel3.so over
+libkv_runtime.so): a stub of every C name the module's objects define, its exports; --static
+may then be left out.
 
 check: every undefined dynamic symbol of the module is defined by the program or by one of the
 libraries the module needs.
@@ -73,18 +83,18 @@ def signature(exports, imports):
     return int.from_bytes(digest[:8], "little")
 
 
-def function_lines(name):
-    return [f"  .globl {quoted(name)}", f"  .hidden {quoted(name)}",
-            f"  .type {quoted(name)}, @function"]
+def function_lines(name, exported=False):
+    lines = [f"  .globl {quoted(name)}", f"  .type {quoted(name)}, @function"]
+    return lines if exported else lines[:1] + [f"  .hidden {quoted(name)}"] + lines[1:]
 
 
-def host_text(prefix, lib_file, exports, imports, sig):
+def host_text(prefix, lib_file, exports, imports, sig, exported=False):
     slots, module, table = f"{prefix}_slots", f"{prefix}_module", f"{prefix}_host_table"
     resolve = f"{prefix}_resolve"
     lines = ["# Made by tools/lazy_module.py: the program's stubs of the module " + lib_file + ".",
              "  .text", "  .p2align 4"]
     for i, name in enumerate(exports):
-        lines += function_lines(name) + [f"{quoted(name)}:", f"  jmp *{slots}+{8 * i}(%rip)",
+        lines += function_lines(name, exported) + [f"{quoted(name)}:", f"  jmp *{slots}+{8 * i}(%rip)",
                                          f"  .size {quoted(name)}, .-{quoted(name)}"]
     # A slot first leads to its binder, which hands the resolver the slot's address.
     for i in range(len(exports)):
@@ -98,7 +108,7 @@ def host_text(prefix, lib_file, exports, imports, sig):
     lines += [f"  pushq %{r}" for r in ("rax", "rdi", "rsi", "rdx", "rcx", "r8", "r9", "r11")]
     lines += ["  subq $128, %rsp"]
     lines += [f"  movdqa %xmm{k}, {16 * k}(%rsp)" for k in range(8)]
-    lines += [f"  leaq {module}(%rip), %rdi", "  call KvLoadLazyModule"]
+    lines += [f"  leaq {module}(%rip), %rdi", "  call KvLoadLazyModule@PLT"]
     lines += [f"  movdqa {16 * k}(%rsp), %xmm{k}" for k in range(8)]
     lines += ["  addq $128, %rsp"]
     lines += [f"  popq %{r}" for r in ("r11", "r9", "r8", "rcx", "rdx", "rsi", "rdi", "rax")]
@@ -116,8 +126,10 @@ def host_text(prefix, lib_file, exports, imports, sig):
               f"  .quad {prefix}_table_name", f"  .quad {sig:#x}", f"  .quad {slots}",
               f"  .quad {len(exports)}", "  .quad 0", f"  .size {module}, .-{module}"]
     # The functions of the program the module calls, exported under one name.
-    lines += ["  .section .data.rel.ro,\"aw\"", "  .p2align 3", f"  .globl {table}",
-              f"  .type {table}, @object", f"{table}:", f"  .quad {sig:#x}", f"  .quad {len(imports)}"]
+    lines += ["  .section .data.rel.ro,\"aw\"", "  .p2align 3", f"  .globl {table}"]
+    # A module over a shared host binds the host by name and never reads the table.
+    lines += [f"  .hidden {table}"] if exported else []
+    lines += [f"  .type {table}, @object", f"{table}:", f"  .quad {sig:#x}", f"  .quad {len(imports)}"]
     lines += [f"  .quad {quoted(name)}" for name in imports]
     lines += [f"  .size {table}, .-{table}", "  .section .note.GNU-stack,\"\",@progbits", ""]
     return "\n".join(lines)
@@ -158,7 +170,13 @@ def generate(args):
 
     faults = []
     exports = []
-    for name in sorted(set(static_refs) - set(static_defs)):
+    called = set(static_refs) - set(static_defs)
+    if args.shared_host:
+        # Whatever the module defines outright, the layers above the host may call.
+        called |= {name for name, (kind, _) in module_defs.items() if kind in "Ti"}
+    if args.c_names:
+        called |= {name for name in module_defs if not name.startswith("_Z")}
+    for name in sorted(called):
         if name not in module_defs:
             continue
         kind, where = module_defs[name]
@@ -166,11 +184,12 @@ def generate(args):
             exports.append(name)
         else:
             faults.append(f"{demangle(name)} ({name}) is data defined only in the module "
-                          f"({os.path.basename(where)}) and used by {static_refs[name][1]}: move "
+                          f"({os.path.basename(where)}) and used by "
+                          f"{static_refs[name][1] if name in static_refs else 'the host exports'}: move "
                           "it to a source outside the module, or give its class a key function "
                           "there (platform/class_anchors.cpp)")
     imports = []
-    for name in sorted(set(module_refs) - set(module_defs)):
+    for name in [] if args.shared_host or args.c_names else sorted(set(module_refs) - set(module_defs)):
         if name not in static_defs:
             continue  # a symbol of the libraries the module links
         kind, where = static_defs[name]
@@ -184,7 +203,8 @@ def generate(args):
         sys.exit("lazy_module.py: the module cannot be split off:\n  " + "\n  ".join(faults))
     prefix = f"kv_lazy_{args.name}"
     sig = signature(exports, imports)
-    write_if_changed(args.host_out, host_text(prefix, args.file, exports, imports, sig))
+    write_if_changed(args.host_out, host_text(prefix, args.file, exports, imports, sig,
+                                              args.shared_host or args.c_names))
     write_if_changed(args.module_out, module_text(prefix, args.file, exports, imports, sig))
 
 
@@ -230,8 +250,11 @@ def main():
     gen.add_argument("--file", required=True)
     gen.add_argument("--host-out", required=True)
     gen.add_argument("--module-out", required=True)
+    mode = gen.add_mutually_exclusive_group()
+    mode.add_argument("--shared-host", action="store_true")
+    mode.add_argument("--c-names", action="store_true")
     gen.add_argument("--module", nargs="+", required=True)
-    gen.add_argument("--static", nargs="+", required=True)
+    gen.add_argument("--static", nargs="+", default=[])
     chk = sub.add_parser("check")
     chk.add_argument("--module", required=True)
     chk.add_argument("--host", required=True)

@@ -23,7 +23,16 @@ const TBitmap& SharedStrip(TBitmap& strip, const char* name) {
   return strip;
 }
 
-TBitmap gRadioStrip, gCheckStrip;
+// Made on first use: loading the library that holds them draws nothing (and so maps no Qt).
+TBitmap& RadioStrip() {
+  static TBitmap strip;
+  return strip;
+}
+
+TBitmap& CheckStrip() {
+  static TBitmap strip;
+  return strip;
+}
 
 }  // namespace
 
@@ -77,8 +86,8 @@ void TKtGlyphButton::Paint() {
   Canvas().Draw(0, 0, b);
 }
 
-const TBitmap& TKtRadioButton::Strip() const { return SharedStrip(gRadioStrip, "RB4"); }
+const TBitmap& TKtRadioButton::Strip() const { return SharedStrip(RadioStrip(), "RB4"); }
 
-const TBitmap& TKtCheckBox::Strip() const { return SharedStrip(gCheckStrip, "CB4"); }
+const TBitmap& TKtCheckBox::Strip() const { return SharedStrip(CheckStrip(), "CB4"); }
 
 }  // namespace kv::cad

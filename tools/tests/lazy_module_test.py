@@ -72,6 +72,15 @@ int main() {
 """
 
 
+# The same loader in a shared library that exports the stubs (--shared-host), and a program over
+# that library that calls the module through them.
+SHARED_HOST = PROGRAM.split("int HostValue()")[0].replace(
+    'extern "C" void KvLoadLazyModule', 'extern "C" __attribute__((visibility("default"))) void KvLoadLazyModule'
+) + '__attribute__((visibility("default"))) int HostValue() { return 7; }\n'
+OVER_SHARED_HOST = "#include <dlfcn.h>\n#include <cstdio>\n#include <cstdlib>\n" + PROGRAM[
+    PROGRAM.index("inline int Shared"):].replace("gLoads);", "1);")
+
+
 class LazyModuleTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -87,12 +96,12 @@ class LazyModuleTest(unittest.TestCase):
         subprocess.run(["g++", *FLAGS, "-c", str(source), "-o", str(obj)], check=True)
         return obj
 
-    def generate(self, module, static):
+    def generate(self, module, static, *options):
         """Runs the generator; its exit code, message and the two assembly texts."""
         host_s, module_s = self.root / "host.S", self.root / "module.S"
         run = subprocess.run([sys.executable, str(TOOL), "generate", "--name", "fixture", "--file",
                               "libfixture.so", "--host-out", str(host_s), "--module-out",
-                              str(module_s), "--module", *map(str, module), "--static",
+                              str(module_s), *options, "--module", *map(str, module), "--static",
                               *map(str, static)], capture_output=True, text=True)
         texts = [p.read_text() if p.exists() else "" for p in (host_s, module_s)]
         return run.returncode, run.stderr, *texts
@@ -135,6 +144,40 @@ class LazyModuleTest(unittest.TestCase):
                                 str(bare)], capture_output=True, text=True)
         self.assertNotEqual(check.returncode, 0)
         self.assertIn("kv_lazy_fixture_host_table", check.stderr)
+
+    def test_shared_host_exports_a_stub_of_every_function_of_the_module(self):
+        module_o = self.compile("module", MODULE)
+        host_o = self.compile("host", SHARED_HOST)
+        code, err, host_s, module_s = self.generate([module_o], [host_o], "--shared-host")
+        self.assertEqual((code, err), (0, ""))
+        # Every function the module defines outright, not only those the host calls; the module
+        # binds the host's functions by name, with no table back.
+        self.assertIn('"_Z23NeverCalledByTheProgramv":', host_s)
+        self.assertNotIn('.hidden "', host_s)
+        self.assertNotIn("_Z9HostValuev", module_s)
+
+        host_lib = self.root / "libhost.so"
+        subprocess.run(["g++", "-shared", "-o", str(host_lib), str(host_o), str(self.root / "host.S"),
+                        "-ldl"], check=True)
+        script = self.root / "module.map"
+        script.write_text("{ local: _Z*; };\n")
+        lib = self.root / "libfixture.so"
+        subprocess.run(["g++", "-shared", "-o", str(lib), str(module_o), str(self.root / "module.S"),
+                        str(host_lib), f"-Wl,--version-script={script}"], check=True)
+        exported = subprocess.run(["nm", "-D", "--defined-only", str(host_lib)], check=True,
+                                  capture_output=True, text=True).stdout
+        self.assertIn("_Z7AskHostv", exported)
+        exe = self.root / "program"
+        subprocess.run(["g++", "-o", str(exe), str(self.compile("program", OVER_SHARED_HOST)),
+                        str(host_lib), f"-Wl,-rpath,{self.root}", "-ldl"], check=True)
+        run = subprocess.run([str(exe)], capture_output=True, text=True, env={"FIXTURE_MODULE": str(lib)})
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(run.stdout.splitlines(),
+                         ["0 2", f"{1 + 4 + 9 + 16 + 25 + 36 + 63 + 87654321.0:.1f}", "1", "1.75",
+                          "72 1"])
+        check = subprocess.run([sys.executable, str(TOOL), "check", "--module", str(lib), "--host",
+                                str(host_lib)], capture_output=True, text=True)
+        self.assertEqual((check.returncode, check.stderr), (0, ""))
 
     def test_data_that_only_one_side_defines_fails(self):
         cases = [
