@@ -38,6 +38,9 @@ import sys
 
 FUNCTION_TYPES = set("TWi")
 DATA_TYPES = set("DBRVuGSC")
+# Symbols the sanitizers' instrumentation defines in every object (the one-definition-rule
+# indicators of globals, the registration of the globals).
+SANITIZER_PREFIXES = ("__odr_asan", "__asan_", "___asan_")
 
 
 def symbols(files, defined):
@@ -60,6 +63,8 @@ def symbols(files, defined):
             continue
         if defined and kind in DATA_TYPES and name.startswith("DW.ref."):
             continue  # the personality routine's reference, one per object, never shared
+        if name.startswith(SANITIZER_PREFIXES):
+            continue  # what the address sanitizer adds to each object: no name of the program's
         out.setdefault(name, (kind, where))
     return out
 
