@@ -51,9 +51,9 @@ UntrackedAllocations::~UntrackedAllocations() = default;
 }  // namespace kv::platform
 
 // Font configuration keeps caches for the life of the process, and the Firebird client its
-// character-set converters; they are not our leaks. The font caches made while the font
+// character-set converters with the ICU data behind their collations; they are not our leaks. The font caches made while the font
 // database is read are not even tracked (see EnsureApplication); the entry stays for fonts
 // found later, such as the fallbacks of a display's session.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libfbclient.so\n";
+  return "leak:libfontconfig.so\nleak:libfbclient.so\nleak:libicuuc.so\n";
 }
