@@ -353,19 +353,29 @@ std::string SpecialFolderPath(int csidl) {
     case CSIDL_LOCAL_APPDATA: folder = UserDataFolder(); break;
     case CSIDL_COMMON_APPDATA: folder = CommonDataFolder(); break;
     case CSIDL_PROFILE: folder = HomeFolder(); break;
-    case CSIDL_INTERNET_CACHE: folder = UserDataFolder() + "/kavro3/Temporary Internet Files"; break;
-    case CSIDL_COOKIES: folder = UserDataFolder() + "/kavro3/Cookies"; break;
-    case CSIDL_HISTORY: folder = UserDataFolder() + "/kavro3/History"; break;
-    case CSIDL_WINDOWS: folder = UserDataFolder() + "/kavro3/Windows"; break;
-    case CSIDL_SYSTEM: folder = UserDataFolder() + "/kavro3/System"; break;
-    case CSIDL_PROGRAM_FILES: folder = UserDataFolder() + "/kavro3/Program Files"; break;
-    case CSIDL_MYPICTURES: folder = UserDataFolder() + "/kavro3/Pictures"; break;
-    case CSIDL_PROGRAM_FILES_COMMON: folder = UserDataFolder() + "/kavro3/Common Files"; break;
-    case CSIDL_COMMON_DOCUMENTS: folder = UserDataFolder() + "/kavro3/Common Documents"; break;
-    case CSIDL_COMMON_ADMINTOOLS: folder = UserDataFolder() + "/kavro3/Common Administrative Tools"; break;
-    case CSIDL_ADMINTOOLS: folder = UserDataFolder() + "/kavro3/Administrative Tools"; break;
     default: return {};
   }
+  if ((csidl & CSIDL_FLAG_CREATE) && !ForceDirectories(folder)) return {};
+  return folder;
+}
+
+std::string ShellFolderPath(int csidl) {
+  const char* own = nullptr;
+  switch (csidl & 0xFF) {
+    case CSIDL_INTERNET_CACHE: own = "Temporary Internet Files"; break;
+    case CSIDL_COOKIES: own = "Cookies"; break;
+    case CSIDL_HISTORY: own = "History"; break;
+    case CSIDL_WINDOWS: own = "Windows"; break;
+    case CSIDL_SYSTEM: own = "System"; break;
+    case CSIDL_PROGRAM_FILES: own = "Program Files"; break;
+    case CSIDL_MYPICTURES: own = "Pictures"; break;
+    case CSIDL_PROGRAM_FILES_COMMON: own = "Common Files"; break;
+    case CSIDL_COMMON_DOCUMENTS: own = "Common Documents"; break;
+    case CSIDL_COMMON_ADMINTOOLS: own = "Common Administrative Tools"; break;
+    case CSIDL_ADMINTOOLS: own = "Administrative Tools"; break;
+    default: return SpecialFolderPath(csidl);
+  }
+  const std::string folder = UserDataFolder() + "/kavro3/" + own;
   if ((csidl & CSIDL_FLAG_CREATE) && !ForceDirectories(folder)) return {};
   return folder;
 }

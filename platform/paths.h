@@ -100,11 +100,14 @@ enum : int {
 };
 
 // The folder of a shell folder number, without a trailing '/'; empty for a number with no
-// folder here. The folders Linux has no place for (the Windows and system folders, program
-// files, the browser's caches, the administrative tools, the pictures) are fixed folders of
-// their own under the user's data folder, "kavro3/<name>". With CSIDL_FLAG_CREATE in `csidl` the folder is created when missing (empty
+// folder here. With CSIDL_FLAG_CREATE in `csidl` the folder is created when missing (empty
 // when that fails).
 std::string SpecialFolderPath(int csidl);
+// The same, but the folders Linux has no place for (the Windows and system folders, program
+// files, the browser's caches, the administrative tools, the pictures) are fixed folders of
+// their own under the user's data folder, "kavro3/<name>": where the process-planning
+// helpers keep what programs put there.
+std::string ShellFolderPath(int csidl);
 
 // Creates a new empty file (mode 0600) named like Windows temporary files, the first three
 // characters of `prefix`, four hexadecimal digits and ".TMP", in the folder `folderText`

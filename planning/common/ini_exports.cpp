@@ -25,7 +25,7 @@ constexpr const char* kAbsent = "{0BC00AFB-FFEB-4B92-BD39-5917E0CACC41}";
 // A bare name lies in the Windows folder, as the profile functions place it.
 std::string PlaceOf(const std::string& name) {
   if (name.find_first_of("\\/:") != std::string::npos) return name;
-  return platform::IncludeTrailingSlash(platform::SpecialFolderPath(platform::CSIDL_WINDOWS | platform::CSIDL_FLAG_CREATE)) +
+  return platform::IncludeTrailingSlash(platform::ShellFolderPath(platform::CSIDL_WINDOWS | platform::CSIDL_FLAG_CREATE)) +
          name;
 }
 

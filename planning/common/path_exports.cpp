@@ -132,7 +132,7 @@ KV_EXPORT void kvSHGetFolderPath(char** out, const char* folderName) {
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   const int csidl = FolderNumber(upper);
-  const std::string folder = csidl < 0 ? std::string() : platform::SpecialFolderPath(csidl | platform::CSIDL_FLAG_CREATE);
+  const std::string folder = csidl < 0 ? std::string() : platform::ShellFolderPath(csidl | platform::CSIDL_FLAG_CREATE);
   SetOutText(out, folder.empty() ? std::string() : platform::IncludeTrailingSlash(folder));
 }
 

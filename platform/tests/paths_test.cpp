@@ -189,6 +189,10 @@ TEST(Paths, UserFoldersComeFromTheXdgVariables) {
   EXPECT_EQ(SpecialFolderPath(CSIDL_PERSONAL), FromUtf8(d + "/Докум"));
   EXPECT_EQ(SpecialFolderPath(CSIDL_PROFILE), d);
   EXPECT_EQ(SpecialFolderPath(0x24), "");  // the Windows folder: none here
+  // The shell's folders give it and the others Linux lacks fixed folders of their own.
+  EXPECT_EQ(ShellFolderPath(CSIDL_WINDOWS), d + "/data/kavro3/Windows");
+  EXPECT_EQ(ShellFolderPath(CSIDL_PROGRAM_FILES_COMMON), d + "/data/kavro3/Common Files");
+  EXPECT_EQ(ShellFolderPath(CSIDL_PERSONAL), SpecialFolderPath(CSIDL_PERSONAL));
 
   EXPECT_FALSE(fs::exists(dir / "data"));
   EXPECT_EQ(SpecialFolderPath(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE), d + "/data");
