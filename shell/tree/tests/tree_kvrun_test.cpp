@@ -4,12 +4,12 @@
 // a field and shown in a tree view with its options, offscreen and on an X server.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_server.h"
 
@@ -21,18 +21,7 @@ namespace fs = std::filesystem;
 // The program's printed lines (its standard output) and its exit code; `environment` goes
 // before the command.
 std::string RunProgram(const std::string& program, int& code, const std::string& environment = {}) {
-  std::string out;
-  const std::string command = environment + " " + std::string(KV_KVRUN) + " " + program + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) {
-    code = -1;
-    return out;
-  }
-  char buffer[512];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-  const int status = pclose(p);
-  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  return CommandOutput(environment + " " + std::string(KV_KVRUN) + " " + program, code);
 }
 
 TEST(TreeProgram, BuildsCountsRemovesSavesAndLoadsATree) {
