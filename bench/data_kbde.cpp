@@ -1,11 +1,16 @@
 // KBDE query fetches beside the same fetch through the engine's own API, in one run:
 // 100,000 rows of (integer, text, real) from SQLite and from embedded Firebird, and
-// "recordcount" on the Firebird rows.
+// "recordcount" on the Firebird rows. The resident memory of 100,000 single inserts into
+// embedded Firebird, each its own statement text, as a program's ExecSQL gives them and
+// through the engine's own API with the engine's default page cache, which grows with the
+// pages written until it holds 2048 of them.
 #include <benchmark/benchmark.h>
 #include <ibase.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "data/kbde/kbde_datasets.h"
@@ -158,6 +163,85 @@ void FirebirdRecordCount(benchmark::State& state) {
   }
 }
 
+// Resident memory in kB.
+double ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+constexpr int kInserts = 100000, kSettled = 10000;
+
+std::string InsertText(int i) { return "insert into parts values (" + std::to_string(i) + ", 'bolt', 2.5)"; }
+
+// The memory after the first 10^4 inserts and after all of them; growth in percent.
+template <typename Insert>
+void MeasureInserts(benchmark::State& state, Insert insert) {
+  double settled = 0, last = 0;
+  for (int i = 1; i <= kInserts; ++i) {
+    insert(i);
+    if (i == kSettled) settled = ResidentKb();
+  }
+  last = ResidentKb();
+  state.counters["rss_1e4_kB"] = settled;
+  state.counters["rss_1e5_kB"] = last;
+  state.counters["growth_percent"] = settled > 0 ? (last - settled) * 100 / settled : 0;
+}
+
+std::string FreshFirebird(const char* name) {
+  const std::string path = Folder() + "/" + name;
+  std::filesystem::remove(path);
+  return path;
+}
+
+// QUERY n : "ExecSQL" = text, autocommitted, as KBDE runs it.
+void FirebirdExecSqlMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    auto c = db::NewFirebirdConnection(FreshFirebird("execsql.fdb"), "SYSDBA", "", true);
+    c->Open();
+    c->Execute("create table parts (id integer, name varchar(20), w double precision)");
+    db::TDataset ds(c.get());
+    MeasureInserts(state, [&](int i) {
+      const std::string text = InsertText(i);
+      ds.SetSql(text);
+      c->Execute(text);
+      ds.SetSql({});
+    });
+    c->Close();
+  }
+}
+
+// The same statements through the engine's API: each prepared, run and dropped in a
+// transaction of its own, the database opened with the engine's default cache.
+void FirebirdDirectInsertMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::string path = FreshFirebird("direct.fdb");
+    {
+      auto c = db::NewFirebirdConnection(path, "SYSDBA", "", true);
+      c->Open();
+      c->Execute("create table parts (id integer, name varchar(20), w double precision)");
+      c->Close();
+    }
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle h = 0;
+    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A'};
+    isc_attach_database(status, 0, path.c_str(), &h, sizeof dpb, dpb);
+    MeasureInserts(state, [&](int i) {
+      isc_tr_handle tr = 0;
+      isc_start_transaction(status, &tr, 1, &h, 0, nullptr);
+      isc_stmt_handle st = 0;
+      isc_dsql_allocate_statement(status, &h, &st);
+      const std::string text = InsertText(i);
+      isc_dsql_prepare(status, &tr, &st, 0, text.c_str(), 3, nullptr);
+      isc_dsql_execute(status, &tr, &st, 1, nullptr);
+      isc_dsql_free_statement(status, &st, DSQL_drop);
+      isc_commit_transaction(status, &tr);
+    });
+    isc_detach_database(status, &h);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(SqliteDirect)->Unit(benchmark::kMillisecond);
@@ -165,3 +249,5 @@ BENCHMARK_CAPTURE(FetchThroughKbde, Sqlite, false)->Unit(benchmark::kMillisecond
 BENCHMARK(FirebirdDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FetchThroughKbde, Firebird, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirebirdRecordCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirebirdExecSqlMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FirebirdDirectInsertMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -5,6 +5,7 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -165,6 +166,19 @@ void KeepClientPluginsForLeakChecker() {
   });
 }
 
+// The pages the embedded engine keeps of a database it opens; KV_FIREBIRD_CACHE_PAGES sets it.
+// The engine's own default (2048 pages) fills as the database grows and keeps the pages for
+// as long as the database is open, so a run that writes row after row grows by the pages it
+// writes; a small cache holds a run's memory flat, and the files' pages stay in the system's.
+int EmbeddedCachePages() {
+  constexpr long kDefault = 256, kFewest = 50;
+  const char* text = std::getenv("KV_FIREBIRD_CACHE_PAGES");
+  if (!text || !*text) return kDefault;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  return static_cast<int>(*end == 0 && n >= kFewest && n <= 1'000'000 ? n : kDefault);
+}
+
 class TFirebirdConnection final : public TDbConnection {
  public:
   TFirebirdConnection(std::string database, std::string user, std::string password, bool create)
@@ -203,6 +217,8 @@ class TFirebirdConnection final : public TDbConnection {
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     const bool local = database_.find(':') == std::string::npos || database_.find(":/") == 1;
+    // A server keeps its own cache; the embedded engine takes the size with the first attachment.
+    if (local) add(isc_dpb_config, "DefaultDbCachePages = " + std::to_string(EmbeddedCachePages()));
     if (create_ && local && !std::filesystem::exists(database_)) {
       add(isc_dpb_set_db_charset, "WIN1251");
       Fb().isc_create_database(status, 0, database_.c_str(), &db, static_cast<short>(dpb.size()), dpb.data(), 0);

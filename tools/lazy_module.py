@@ -41,6 +41,8 @@ DATA_TYPES = set("DBRVuGSC")
 # Symbols the sanitizers' instrumentation defines in every object (the one-definition-rule
 # indicators of globals, the registration of the globals).
 SANITIZER_PREFIXES = ("__odr_asan", "__asan_", "___asan_")
+# The sanitizers' run-time, which clang links into the executable that loads the module.
+SANITIZER_RUNTIME_PREFIXES = ("__asan_", "__ubsan_", "__sanitizer_", "__sancov_", "__lsan_")
 
 
 def symbols(files, defined):
@@ -241,7 +243,7 @@ def check(args):
     provided = dynamic(args.host, True)
     for lib in needed_libraries(args.module):
         provided |= dynamic(lib, True)
-    missing = sorted(dynamic(args.module, False) - provided)
+    missing = sorted(n for n in dynamic(args.module, False) - provided if not n.startswith(SANITIZER_RUNTIME_PREFIXES))
     if missing:
         sys.exit(f"lazy_module.py: {args.module} needs symbols that neither {args.host} nor its "
                  "libraries define:\n  " + "\n  ".join(f"{demangle(n)} ({n})" for n in missing))

@@ -144,6 +144,7 @@ tXBDogConverter::TRecord tXBDogConverter::Next() {
 void tXBDogConverter::Reset() {
   layer_ = colour_ = lineType_ = font_ = -1;
   fontSize_ = -1.0;
+  group_ = 0;
   lines_.clear();
   lineCount_ = 0;
   tables_.clear();
@@ -184,7 +185,17 @@ void tXBDogConverter::EmitFont(int32_t index, double size) {
   }
 }
 
+// A record's group (the language's block) is kept as DEFBLOCK before the first statement of
+// another group; the statements of a model take the group of its call.
+void tXBDogConverter::EmitGroup(const TRecord& r) {
+  const auto group = static_cast<uint16_t>(r.W(3));
+  if (inModel_ || group == group_) return;
+  group_ = group;
+  NewLine("defBlock n." + Int(group));
+}
+
 void tXBDogConverter::Settings(const TRecord& r, int lineTypeAt) {
+  EmitGroup(r);
   EmitSetting(r.B(5), kLayer);
   EmitSetting(r.B(6), kColour);
   if (lineTypeAt >= 0) EmitSetting(r.B(lineTypeAt), kLineType);
@@ -225,6 +236,8 @@ void tXBDogConverter::GenerateSegmentProgram(int32_t page, tXBSegmentData& segme
   segment_ = &segment;
   for (TRecord r = Next(); r.Code() != kDogEnd; r = Next()) Element(r);
   if (inModel_) ModelEnd();
+  // What runs after the segment's program draws in no group of it.
+  if (group_ != 0) NewLine("defBlock n.0");
   if (segment.LayerHigh() < 0) segment.AddLayer(1);
   RemoveUselessSettings(lines_, &segment);
   if (!lines_.empty()) {
@@ -382,6 +395,7 @@ void tXBDogConverter::Element(const TRecord& r) {
           (r.R(22) != kStoredQuarterPi ? ", a(" + Ang(r.R(22)) + ")" : std::string());
       break;
     case kDogBitmap: {
+      EmitGroup(r);
       EmitSetting(r.B(5), kLayer);
       s = "bitmap " + Name(r.S(34, 255)) + ", x(" + Num(r.R(8)) + "), y(" + Num(r.R(14)) + ")";
       if (r.R(290) != 1) s += ", m(" + Num(r.R(290)) + ")";

@@ -80,6 +80,7 @@ class tXBDogConverter {
   std::string FontName(int32_t index) const;
   void AddAddressMapEntry(uint8_t code, const TRecord& r);
   void Element(const TRecord& r);
+  void EmitGroup(const TRecord& r);
   void Settings(const TRecord& r, int kind3);
   void TextSettings(const TRecord& r, double size) {
     Settings(r, -1);
@@ -102,6 +103,7 @@ class tXBDogConverter {
   // One segment's state.
   tXBSegmentData* segment_ = nullptr;
   int32_t layer_ = -1, colour_ = -1, lineType_ = -1, font_ = -1;
+  int32_t group_ = 0;  // a new base draws in group 0
   double fontSize_ = -1.0;
   std::vector<std::string> lines_;
   int32_t lineCount_ = 0;

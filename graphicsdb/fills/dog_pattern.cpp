@@ -143,6 +143,9 @@ void DogDrawStrokeU(const uint8_t* r, uint8_t mode, int32_t colour) {
       lastAngle = line.Angle;
       DogRestorePositionState(at);
       edges = DogBuildEdgeList(turn);
+      // The walk ends on the list: back on the record, so that the lines are the hatching's
+      // pieces to the export (which sends by the current record's kind).
+      DogRestorePositionState(at);
       drawable = false;
       if (!edges.Valid) break;  // a broken boundary: nothing is drawn, nothing deleted
       double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();

@@ -1,5 +1,5 @@
 // Patterned stroke "strokeU" (29): a named pattern at an angle and scale in the contour before
-// it; the fills draw it, and no export flag lets it into a DXF or XML export of chosen kinds.
+// it; the fills draw it, and it goes into an export with the strokes' flag.
 #include <string>
 
 #include "graphicsdb/format/dog_records.h"
@@ -17,6 +17,6 @@ std::string Describe(const uint8_t*, const TDogInfo&) {
 
 }  // namespace
 
-const TDogKind kDogStrokeUKind = {.Code = kDogStrokeU, .Name = "strokeU", .Describe = Describe};
+const TDogKind kDogStrokeUKind = {.Code = kDogStrokeU, .Name = "strokeU", .Describe = Describe, .ExportFlag = 15};
 
 }  // namespace kv

@@ -766,6 +766,75 @@ TEST_F(Blocks, DrawListOfNoViewsDrawsNothingAndBlackPrinting) {
   EXPECT_FALSE(view->colorOutput) << "colour mode 0 prints every palette colour black";
 }
 
+// A view of the list drawn with a quarter turn: a level line of the segment comes out upright
+// on the sheet, turned about the middle of the view's extent.
+TEST_F(Blocks, DrawListViewWithAQuarterTurn) {
+  Append(Line(0, 0, 10, 0));
+  TDogDrawListEntry e{};
+  e.Scale = 1;
+  e.XMin = Real48Encode(0), e.YMin = Real48Encode(0), e.XMax = Real48Encode(10), e.YMax = Real48Encode(10);
+  for (const uint8_t turn : {0, 1}) {
+    view->quarterTurn = false;
+    view->ClearView();
+    const platform::TColor background = view->BackBuffer().Bitmap().Pixel(0, 0);
+    e.QuarterTurn = turn;
+    DogDrawList.Entries[0] = e;
+    DogDrawList.LastIndex = 0;
+    DogDrawList.X1 = -20, DogDrawList.Y1 = -20, DogDrawList.X2 = 30, DogDrawList.Y2 = 30;
+    DogOutListOfDraws();
+    ASSERT_EQ(view->quarterTurn, turn != 0);
+    // (x, 0) turns about (5, 5) to (10, x).
+    int32_t level[2], upright[2];
+    view->quarterTurn = false;
+    view->WorldToPixel(level[0], level[1], 5, 0);
+    view->WorldToPixel(upright[0], upright[1], 10, 5);
+    const platform::TBitmap& b = view->BackBuffer().Bitmap();
+    ASSERT_NE(level[0] == upright[0] && level[1] == upright[1], true);
+    EXPECT_EQ(b.Pixel(level[0], level[1]) != background, turn == 0) << int{turn};
+    EXPECT_EQ(b.Pixel(upright[0], upright[1]) != background, turn == 1) << int{turn};
+  }
+}
+
+// A repaint during a long walk (the messages pumped once 256 records were counted raise the
+// loop exit) starts the walk again from its first record, and the walk then ends whole.
+TEST_F(Blocks, DrawListWalkStartsAgainWhenARepaintInterrupts) {
+  LogExports();
+  std::vector<std::string> all;
+  for (int k = 0; k < 300; ++k) {
+    Append(Line(k, 0, k, 1));
+    all.push_back("line " + std::to_string(k) + " 0 " + std::to_string(k) + " 1");
+  }
+  TDogDrawListEntry e{};
+  e.Scale = 1;
+  e.XMax = Real48Encode(300), e.YMax = Real48Encode(1);
+  DogDrawList.Entries[0] = e;
+  DogDrawList.LastIndex = 0;
+  DogDrawList.X1 = 0, DogDrawList.Y1 = 0, DogDrawList.X2 = 300, DogDrawList.Y2 = 1;
+  // The first pump after something was drawn interrupts the walk.
+  size_t drawnBefore = 0;
+  int pumps = 0;
+  TPumpConsole console([&] {
+    ++pumps;
+    if (drawnBefore == 0 && !log.items.empty()) {
+      drawnBefore = log.items.size();
+      DogWalk.LoopExitFlag = 1;
+    }
+  });
+  TConsole* previous = SetConsole(&console);
+  DogOutListOfDraws();
+  SetConsole(previous);
+  ASSERT_GT(drawnBefore, 0u);
+  ASSERT_LT(drawnBefore, all.size());
+  // The records drawn before the repaint, then the whole segment again.
+  ASSERT_EQ(log.items.size(), drawnBefore + all.size());
+  EXPECT_EQ(std::vector<std::string>(log.items.begin(), log.items.begin() + static_cast<std::ptrdiff_t>(drawnBefore)),
+            std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(drawnBefore)));
+  EXPECT_EQ(std::vector<std::string>(log.items.begin() + static_cast<std::ptrdiff_t>(drawnBefore), log.items.end()), all);
+  EXPECT_GT(pumps, 1) << "the second walk pumps too";
+  EXPECT_EQ(DogWalk.LoopFlag, 0);
+  EXPECT_EQ(DogWalk.LoopExitFlag, 0);
+}
+
 // --- TOKCADMODEL ---
 
 TEST_F(Blocks, ToKcadModelReportsLinesAndKeepsInsertionPoints) {

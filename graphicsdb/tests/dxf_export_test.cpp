@@ -121,50 +121,88 @@ TEST_F(DxfExport, LibreCadPrintsALargeDrawing) {
   EXPECT_EQ(printed.substr(0, 5), "%PDF-");
 }
 
-// A plate hatched by STROKE: the hatch lines go out with the boundary, at the stroke's angle
-// and inside the plate, and LibreCAD prints every one of them.
-TEST_F(DxfExport, StrokeHatchingGoesOutWithItsBoundary) {
+// The LINE entities of the file as ezdxf reads them: boundary lines on the sides of the 10 x 10
+// plate, the others hatch lines, each checked to lie inside the plate at `slope` (dy / dx).
+struct TPlateLines {
+  int Boundary = 0, Hatch = 0;
+};
+
+// A plate hatched by STROKE (at 45 degrees) and by STROKEU (a pattern of level solid lines):
+// the hatch lines go out with the boundary, inside the plate, and LibreCAD prints every one.
+class DxfHatching : public DxfExport {
+ protected:
+  TPlateLines Lines(double slope) {
+    const std::string script = (dir_ / "lines.py").string(), out = (dir_ / "lines.txt").string();
+    std::ofstream(script) << "import sys, ezdxf\n"
+                             "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('LINE'):\n"
+                             "    print('%.2f %.2f %.2f %.2f' % (e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y))\n";
+    EXPECT_EQ(std::system(("/usr/bin/python3 " + script + " " + file + " > " + out + " 2>&1").c_str()), 0) << ReadText(out);
+    std::istringstream in(ReadText(out));
+    TPlateLines n;
+    for (double x1, y1, x2, y2; in >> x1 >> y1 >> x2 >> y2;) {
+      const bool edge = (x1 == x2 && (x1 == 0 || x1 == 10)) || (y1 == y2 && (y1 == 0 || y1 == 10));
+      if (edge) {
+        ++n.Boundary;
+        continue;
+      }
+      ++n.Hatch;
+      EXPECT_NEAR(y2 - y1, slope * (x2 - x1), 0.02);
+      for (const double v : {x1, y1, x2, y2}) {
+        EXPECT_GE(v, -0.01);
+        EXPECT_LE(v, 10.01);
+      }
+    }
+    return n;
+  }
+  // The stroked paths of LibreCAD's print of the file.
+  int PrintedLines() {
+    const std::string pdf = (dir_ / "out.pdf").string(), count = (dir_ / "count.py").string(),
+                      out = (dir_ / "count.txt").string();
+    EXPECT_EQ(RunOutsideProgram(kLibreCad, {"dxf2pdf", "-a", "-o", pdf, file}), 0);
+    std::ofstream(count) << "import re, sys, zlib\n"
+                            "data = open(sys.argv[1], 'rb').read()\n"
+                            "n = 0\n"
+                            "for s in re.findall(rb'stream\\r?\\n(.*?)endstream', data, re.S):\n"
+                            "    try: s = zlib.decompress(s)\n"
+                            "    except zlib.error: pass\n"
+                            "    n += len(re.findall(rb' l\\s+S\\b', s))\n"
+                            "print(n)\n";
+    EXPECT_EQ(std::system(("/usr/bin/python3 " + count + " " + pdf + " > " + out + " 2>&1").c_str()), 0) << ReadText(out);
+    return std::stoi("0" + ReadText(out));
+  }
+};
+
+TEST_F(DxfHatching, StrokeLinesGoOutWithTheirBoundary) {
   Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   TVezStatement stroke(118);
   stroke << WordCell(vez::kA, 45) << WordCell(vez::kStep, 2);
   for (int k = 1; k <= 4; ++k) stroke << WordCell(vez::kCut, k);
   ASSERT_EQ(stroke.Run(), 0);
   ASSERT_EQ(Export(), 0);
-  const std::string script = (dir_ / "lines.py").string(), out = (dir_ / "lines.txt").string();
-  std::ofstream(script) << "import sys, ezdxf\n"
-                           "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('LINE'):\n"
-                           "    print('%.2f %.2f %.2f %.2f' % (e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y))\n";
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + file + " > " + out + " 2>&1").c_str()), 0) << ReadText(out);
-  std::istringstream in(ReadText(out));
-  int boundary = 0, hatch = 0;
-  for (double x1, y1, x2, y2; in >> x1 >> y1 >> x2 >> y2;) {
-    const bool edge = (x1 == x2 && (x1 == 0 || x1 == 10)) || (y1 == y2 && (y1 == 0 || y1 == 10));
-    if (edge) {
-      ++boundary;
-      continue;
-    }
-    ++hatch;
-    EXPECT_NEAR(x2 - x1, y2 - y1, 0.02) << "at 45 degrees";
-    for (const double v : {x1, y1, x2, y2}) {
-      EXPECT_GE(v, -0.01);
-      EXPECT_LE(v, 10.01);
-    }
-  }
-  EXPECT_EQ(boundary, 4);
-  EXPECT_GE(hatch, 6) << "a 10 x 10 plate at a step of 2";
-  // LibreCAD's print: one stroked path for each line of the file.
-  const std::string pdf = (dir_ / "out.pdf").string(), count = (dir_ / "count.py").string();
-  ASSERT_EQ(RunOutsideProgram(kLibreCad, {"dxf2pdf", "-a", "-o", pdf, file}), 0);
-  std::ofstream(count) << "import re, sys, zlib\n"
-                          "data = open(sys.argv[1], 'rb').read()\n"
-                          "n = 0\n"
-                          "for s in re.findall(rb'stream\\r?\\n(.*?)endstream', data, re.S):\n"
-                          "    try: s = zlib.decompress(s)\n"
-                          "    except zlib.error: pass\n"
-                          "    n += len(re.findall(rb' l\\s+S\\b', s))\n"
-                          "print(n)\n";
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + count + " " + pdf + " > " + out + " 2>&1").c_str()), 0) << ReadText(out);
-  EXPECT_EQ(std::stoi(ReadText(out)), boundary + hatch);
+  const TPlateLines n = Lines(1);
+  EXPECT_EQ(n.Boundary, 4);
+  EXPECT_GE(n.Hatch, 6) << "a 10 x 10 plate at a step of 2";
+  EXPECT_EQ(PrintedLines(), n.Boundary + n.Hatch);
+}
+
+TEST_F(DxfHatching, PatternLinesGoOutWithTheirBoundary) {
+  const std::string library = LibraryFolder();
+  SetLibraryFolder(dir_.path().string() + "/");
+  WriteFileBytes(dir_ / "hatch.pat", "[LEVEL]!level lines 3 apart\n0,0,2,0,3\n");
+  // The export's template from the same folder.
+  WriteFileBytes(dir_ / "stub.dxf", ReadText(library + "stub.dxf"));
+  Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  TVezStatement strokeU(185);
+  strokeU << WordCell(vez::kA, 0) << NumCell(1) << StrCell("level");
+  for (int k = 1; k <= 4; ++k) strokeU << WordCell(vez::kCut, k);
+  ASSERT_EQ(strokeU.Run(), 0) << strokeU.Text();
+  const int exported = Export();
+  SetLibraryFolder(library);
+  ASSERT_EQ(exported, 0);
+  const TPlateLines n = Lines(0);
+  EXPECT_EQ(n.Boundary, 4);
+  EXPECT_EQ(n.Hatch, 3) << "rows at 2, 5 and 8";
+  EXPECT_EQ(PrintedLines(), n.Boundary + n.Hatch);
 }
 
 TEST_F(DxfExport, DecimalsKindsAndErrors) {

@@ -223,14 +223,17 @@ void TSTR::ModuleFunction(int16_t code, int32_t module, const TTokenSet& stop) {
   const bool tree = module == module::Tree;
   if (tree) count += TreeFormStart(true);
   // CREATETREE(type variable, TreeID): the variable gives the type.
-  if (tree && code == tag::StatementWordBase + 1 && TreeDataType() > 0) {
-    ++count;
-    if (Token == kw::Comma) NextToken(true, false);
+  if (tree && code == tag::StatementWordBase + 1) {
+    const int32_t typeCells = TreeDataType();
+    count += typeCells;
+    if (typeCells > 0 && Token == kw::Comma) NextToken(true, false);
   }
-  if (Token != kw::RightParen) {
+  if (tree && code == tag::StatementWordBase + 30) {
+    count += TreeViewOperands(inner);
+  } else if (Token != kw::RightParen) {
     for (;;) {
-      Expression(inner);
-      ++count;
+      if (tree && TreeRecordOperand()) ++count;
+      else Expression(inner), ++count;
       if (Token != kw::Comma) break;
       NextToken(true, false);
     }

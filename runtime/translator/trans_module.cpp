@@ -2,7 +2,6 @@
 // operations. A module statement is its word, the operand cells and {ModuleCall; module; cells}.
 #include <cstring>
 
-#include "runtime/image/tree_forms.h"
 #include "runtime/sets/sets_module.h"
 #include "runtime/translator/dictionary.h"
 #include "runtime/translator/translator.h"
@@ -18,6 +17,7 @@ bool IsModuleWord(int32_t t) { return IsModuleWordCode(t); }
 bool IsRelation(int32_t t) { return t >= kw::Less && t <= kw::Equal; }
 
 constexpr int32_t kTreeCreateTree = tag::StatementWordBase + 1;
+constexpr int32_t kTreeView = tag::StatementWordBase + 30;
 
 // The SHELL words whose statements give a value: WIN, DISPATCH, TABNUM, FREEID, CONST, WIN$,
 // MESSAGE and MESSAGE$ (their setting forms give none and leave nothing either).
@@ -261,6 +261,7 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
   bool valueExpected = false;
   NextToken(false, false);
   if (tree && word == kTreeCreateTree) count += TreeDataType();
+  if (tree && word == kTreeView) count += TreeViewOperands(inner);
   for (;;) {
     // Separators; a statement goes on to the next line only after one of them.
     if (IsOperandSeparator(Token)) {
@@ -270,6 +271,10 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
       }
       NextToken(true, false);
       valueExpected = true;
+      continue;
+    }
+    if (tree && TreeRecordOperand()) {
+      ++count;
       continue;
     }
     TModuleOperand o;
@@ -303,42 +308,6 @@ void TSTR::ModuleStatement(int32_t module, const TTokenSet& stop) {
                      module == module::Jex3r;
   EmitWords(op::ModuleCall, static_cast<int16_t>(module), static_cast<int16_t>(count),
             gives ? op::ModuleCallAlone : int16_t{0});
-}
-
-// ---------------------------------------------------------------- TREE forms
-
-// The TREE module reads its operands between two cells of its own: after the word, the mark
-// of the function form (a value is wanted) or of the statement; after the operands, an end
-// cell. The cell counts they add.
-int32_t TSTR::TreeFormStart(bool function) {
-  EmitNumber(function ? treeform::FunctionMark : tag::Number, 0);
-  return 1;
-}
-
-int32_t TSTR::TreeFormEnd() {
-  EmitNumber(tag::Number, 0);
-  return 1;
-}
-
-// CREATETREE's first operand is a variable whose type the tree's nodes hold: a string, or a
-// number (REAL unless declared INTEGER). It becomes a data-type cell in place of the variable.
-int32_t TSTR::TreeDataType() {
-  int32_t kind = 0, element = 0;
-  if (Token == TokStrVariable) {
-    kind = TokStrVariable;
-  } else if (Token == TokName) {
-    const int32_t pos = FindDeclared(Word);
-    const int32_t type = pos >= 0 ? DeclaredAt(pos)->ElementType : elem::Double;
-    if (type == elem::String) kind = TokStrVariable;
-    else if (type == elem::Double || type == elem::Int32) kind = 1600, element = type;
-  }
-  if (kind == 0) return 0;
-  const uint64_t bits = static_cast<uint32_t>(kind) | static_cast<uint64_t>(static_cast<uint32_t>(element)) << 32;
-  double payload;
-  std::memcpy(&payload, &bits, sizeof payload);
-  EmitNumber(treeform::DataType, payload);
-  NextToken(false, false);
-  return 1;
 }
 
 // ---------------------------------------------------------------- SYSTEM

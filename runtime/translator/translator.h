@@ -202,9 +202,15 @@ class TSTR : public TKAnalizator {
 
   // -- module statements (trans_module.cpp)
   void ModuleStatement(int32_t module, const TTokenSet& stop);
+  // -- TREE forms (trans_tree.cpp); each gives the cells it added
   int32_t TreeFormStart(bool function);
   int32_t TreeFormEnd();
   int32_t TreeDataType();
+  int32_t TreeRecordType(const TFldDiscriptor& record);
+  bool TreeRecordOperand();
+  int32_t TreeViewOperands(const TTokenSet& inner);
+  int32_t TreeViewItem(const TTokenSet& inner);
+  int32_t TreeViewValuesAhead();
   void SystemStatement(const TTokenSet& stop);
 
   // ACTIONS.operation as a statement (form 0), a number function (1) or a string function

@@ -161,9 +161,10 @@ void ReadOptions(TTreeOperands& in, int sub, TViewOptions& o) {
       }
       case 14:
       case 15: {
+        // 16, or no node before the next option or the end, is the whole tree.
         int target = 0;
         if (in.NextTag() == 16) in.Skip();
-        else target = in.Number();
+        else if (!in.AtEnd() && in.NextTag() != kTreeOptionTag) target = in.Number();
         (option == 14 ? o.Expand : o.Collapse) = target;
         break;
       }

@@ -67,6 +67,23 @@ TEST_F(Generator, SettingsWrittenOnceAndNumbersInTheirShortestForm) {
                                "setLine 2", "arc p[x(1), y(2)], -3, a(0), a(90)"}));
 }
 
+// A record's group (block) comes before the first statement of another group; the segment's
+// program ends back in group 0.
+TEST_F(Generator, GroupsBecomeDefBlockStatements) {
+  TDogCut grouped = Cut(0, 0, 1, 0);
+  grouped.Head.Block = 7;
+  Add(Cut(0, 1, 1, 1));
+  Add(grouped);
+  grouped.Y1 = grouped.Y2 = R48(2);
+  Add(grouped);
+  TDogCrk circle = Circle(5, 5, 1);
+  circle.Head.Block = 65535;
+  Add(circle);
+  EXPECT_EQ(Generate(), (Lines{"layer n.1", "grCol 7", "setLine 1", "cut p[x(0), y(1)], p[x(1), y(1)]", "defBlock n.7",
+                               "cut p[x(0), y(0)], p[x(1), y(0)]", "cut p[x(0), y(2)], p[x(1), y(2)]",
+                               "defBlock n.65535", "crk p[x(5), y(5)], 1", "defBlock n.0"}));
+}
+
 TEST_F(Generator, TextWithQuoteControlAndPercentStaysALiteral) {
   Add(Text(1, 2, 5, "a\"b\xB3%41\n"));
   const Lines lines = Generate(0, {{1, "KAVRO.FNT", 0}});

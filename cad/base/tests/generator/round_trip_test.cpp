@@ -206,6 +206,28 @@ TEST_F(RoundTrip, EverySegmentOfEveryFixtureDrawsItsRecordsAgain) {
   }
 }
 
+// A drawing with groups and a radius dimension drawn by kvrun, converted by sgbtool fromdog:
+// the converted program draws the same records, groups included.
+TEST_F(RoundTrip, ADrawingWithGroupsConvertedByTheToolDrawsItsRecordsAgain) {
+  const fs::path dog = work_.path() / "drawn.dog", sgb = work_.path() / "drawn.sgb", program = work_.path() / "draw.kav";
+  WriteFileBytes(program, "SYSTEM KGR\r\nSYSTEM VEZ\r\nNEWBASE \"" + dog.string() +
+                              "\"\r\nDEFBLOCK N(7)\r\nCUT P[X(0), Y(0)], P[X(10), Y(0)]\r\n"
+                              "SIZER R, C[P[X(20), Y(20)], R(5)], A(30)\r\nDEFBLOCK N(0)\r\n"
+                              "CUT P[X(0), Y(5)], P[X(10), Y(5)]\r\nDEFBLOCK N(3)\r\nCRK P[X(4), Y(4)], 2\r\nEND\r\n");
+  ASSERT_EQ(RunProgram({KV_KVRUN, program.string()}), 0);
+  ASSERT_EQ(RunProgram({KV_SGBTOOL, "fromdog", dog.string(), sgb.string()}), 0);
+  DogOpenBase(1, dog.string());
+  const TRecords source = SegmentRecords(0);
+  DogCloseBase(1);
+  ASSERT_EQ(source.size(), 4u);
+  EXPECT_EQ(LoadUnaligned<uint16_t>(source[0].data() + 3), 7) << "the drawing's first cut is in group 7";
+  auto base = tXMLBase::CreateFromFile(sgb.string(), nullptr, nullptr);
+  ASSERT_NE(base->FindSegment(1), nullptr);
+  const TRecords again = Replay(base->FindSegment(1)->ProgramLines());
+  ASSERT_EQ(again.size(), source.size());
+  for (size_t i = 0; i < again.size(); ++i) EXPECT_EQ(Difference(source[i], again[i]), "") << "record " << i;
+}
+
 // Models placed by the editor's run: those with a parameter block become calls with the
 // arguments their headers keep (a quote in one follows the literal rule), the one without is
 // converted element by element; the calls run again leave the headers the source holds.
