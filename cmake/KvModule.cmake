@@ -225,3 +225,24 @@ function(kv_exported_layer)
     endif()
   endforeach()
 endfunction()
+
+# kv_bind_inside(<shared library> <object>...)
+#   References inside a shared library that exports its C++ names are bound to its own
+#   definitions at link time (-Bsymbolic), so that the loader looks none of them up as it loads
+#   the library: calls, vtables and type information. Its variables stay preemptible (the dynamic
+#   list tools/dynamic_data_list.py makes of its objects), since a program that reads one holds
+#   the copy that the library must use too.
+function(kv_bind_inside name)
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  set(_list ${CMAKE_BINARY_DIR}/generated/${name}_data.list)
+  add_custom_command(
+    OUTPUT ${_list}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/dynamic_data_list.py ${_list} ${ARGN}
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/dynamic_data_list.py ${ARGN}
+    COMMENT "Listing the variables of ${name}"
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${name}_data_list DEPENDS ${_list})
+  add_dependencies(${name} ${name}_data_list)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--dynamic-list=${_list})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${_list})
+endfunction()

@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Writes the dynamic list of a shared library linked with -Bsymbolic: the data its objects define.
+
+    dynamic_data_list.py OUT.list OBJECT...
+
+-Bsymbolic binds every reference inside the library to its own definition, so the loader looks
+none of them up as the library loads. Functions, vtables and type information may be bound so:
+a second copy of a vtable or of type information (one an executable copies in) is harmless, as
+type information is compared by name. A variable is not: a program that reads one of the
+library's variables directly holds a copy of it (a copy relocation), and the library must use
+that copy too. The list names the library's variables, which stay preemptible; the linker binds
+all the rest inside the library.
+"""
+import subprocess
+import sys
+
+DATA_TYPES = {"OBJECT", "TLS", "COMMON"}
+# Vtables, construction vtables (VTT), type information and type names.
+BOUND_INSIDE = ("_ZTV", "_ZTT", "_ZTI", "_ZTS")
+
+
+def data_symbols(objects):
+    """The variables the objects define that other objects may see (hidden ones left out)."""
+    text = subprocess.run(["readelf", "-sW"] + objects, check=True, capture_output=True,
+                          text=True).stdout
+    names = set()
+    for line in text.splitlines():
+        # "Num: Value Size Type Bind Vis Ndx Name"
+        fields = line.split()
+        if len(fields) != 8 or not fields[0].endswith(":"):
+            continue
+        kind, bind, visibility, section, name = fields[3], fields[4], fields[5], fields[6], fields[7]
+        if kind not in DATA_TYPES or bind == "LOCAL" or visibility in ("HIDDEN", "INTERNAL"):
+            continue
+        if section == "UND" or name.startswith(BOUND_INSIDE) or name.startswith("DW.ref."):
+            continue  # DW.ref.*: the personality routine's reference, one in each object
+        names.add(name)
+    return sorted(names)
+
+
+def main(out, objects):
+    text = "{\n" + "".join(f'  "{name}";\n' for name in data_symbols(objects)) + "};\n"
+    try:
+        with open(out) as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    with open(out, "w") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__.splitlines()[2].strip())
+    main(sys.argv[1], sys.argv[2:])
