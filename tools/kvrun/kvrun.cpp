@@ -355,9 +355,19 @@ void FreeModels() {
   kv::GlobalClassTable().DestroyAll();
 }
 
+// The program's path under its folder's own path, symbolic links resolved: the run-time goes
+// into that folder and then finds the program under the current folder, which the system gives
+// resolved.
+fs::path ProgramPath(const std::string& text) {
+  std::error_code ec;
+  const fs::path program = fs::absolute(text, ec);
+  const fs::path folder = fs::canonical(program.parent_path(), ec);
+  return ec ? program : folder / program.filename();
+}
+
 int Run(const std::vector<std::string>& texts, const std::string& model) {
   std::error_code ec;
-  const fs::path program = fs::absolute(texts.front(), ec);
+  const fs::path program = ProgramPath(texts.front());
   const std::string moduleName = CodeName(texts.front());
   const fs::path modelFile = model.empty() ? fs::path() : fs::absolute(model, ec);
   std::string image;
