@@ -118,6 +118,39 @@ class OnTheScreen : public ::testing::Test {
     return host;
   }
 
+  // The form demo of examples/ as a launcher host build/x11tests/NAME: its window described by
+  // its model, its routines in the library NAME.KVL beside the host (built as
+  // examples/run_form_demo.sh builds them), START replaced by `start` when one is given.
+  std::string FormDemoHost(const std::string& name, const std::string& start = {}) {
+    const fs::path src = fs::path(KV_SOURCE_DIR) / "examples" / "form_demo";
+    const std::string bin = std::string(KV_BUILD_DIR) + "/bin/";
+    const fs::path hosts = fs::path(KV_BUILD_DIR) / "x11tests";
+    fs::create_directories(hosts);
+    std::string module = name;
+    for (char& c : module) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string description = test::ReadFileBytes(src / "formdemo.kcs");
+    const std::string quoted = "'" + name + "'";
+    for (size_t at = 0; (at = description.find("'formdemo'", at)) != std::string::npos; at += quoted.size())
+      description.replace(at, 10, quoted);
+    const fs::path kcs = dir_ / (name + ".kcs"), saver = dir_ / "savemodel.kav", model = dir_ / (module + ".KMD"),
+                   code = dir_ / (name + ".obj3"), pack = dir_ / (name + ".kvx");
+    test::WriteFileBytes(kcs, description);
+    test::WriteFileBytes(saver, "SAVEMODEL \"" + module + ".KMD\"\nEND\n");
+    EXPECT_EQ(RunToEnd({bin + "kvrun", "--model", kcs.string(), saver.string()}), 0);
+    if (!start.empty()) test::WriteFileBytes(dir_ / "START.kav", start);
+    std::vector<std::string> library = {bin + "kvrun", "--lib", (hosts / (module + ".KVL")).string()};
+    for (const std::string routine : {"INITW", "START", "HANDLERGR", "HANDLERWIN", "HANDLERMENU", "PAINT"})
+      library.push_back(((routine == "START" && !start.empty() ? dir_.path() : src) / (routine + ".kav")).string());
+    EXPECT_EQ(RunToEnd(library), 0);
+    EXPECT_EQ(RunToEnd({bin + "kvrun", "-o", code.string(), (src / "formdemo.kav").string()}), 0);
+    EXPECT_EQ(RunToEnd({bin + "kvxpack", "--module", module, "--code", module + "=" + code.string(), "--model",
+                        model.string(), pack.string()}),
+              0);
+    const std::string host = (hosts / name).string();
+    EXPECT_EQ(RunToEnd({bin + "mkhost", "--krn", "KavroX3", "--kvx", pack.string(), host}), 0);
+    return host;
+  }
+
   // The picture the host leaves offscreen: saved by the program itself as `saved` beside the
   // host, else the window's when its input ran out.
   platform::TBitmap Offscreen(const std::string& host, const std::string& keys, const std::string& saved = {}) {
@@ -218,27 +251,9 @@ TEST_F(OnTheScreen, AKimsMenuShowsItsFrameAndLabels) {
   EXPECT_TRUE(Shows(host, "", Crop(waiting, 0, 0, 640, 16)));
 }
 
-// The form demo of examples/: its window is described by a model and its routines stand in a
-// library beside the host, built as examples/run_form_demo.sh builds them.
+// The form demo of examples/, a launcher host.
 TEST_F(OnTheScreen, TheFormDemoShowsItsWindow) {
-  const fs::path src = fs::path(KV_SOURCE_DIR) / "examples" / "form_demo";
-  const std::string bin = std::string(KV_BUILD_DIR) + "/bin/";
-  const fs::path hosts = fs::path(KV_BUILD_DIR) / "x11tests";
-  fs::create_directories(hosts);
-  const fs::path saver = dir_ / "savemodel.kav", model = dir_ / "FORMDEMO.KMD", code = dir_ / "formdemo.obj3",
-                 pack = dir_ / "formdemo.kvx";
-  fs::copy_file(src / "savemodel.kav", saver);
-  ASSERT_EQ(RunToEnd({bin + "kvrun", "--model", (src / "formdemo.kcs").string(), saver.string()}), 0);
-  std::vector<std::string> library = {bin + "kvrun", "--lib", (hosts / "FORMDEMO.KVL").string()};
-  for (const char* routine : {"INITW", "START", "HANDLERGR", "HANDLERWIN", "HANDLERMENU", "PAINT"})
-    library.push_back((src / (std::string(routine) + ".kav")).string());
-  ASSERT_EQ(RunToEnd(library), 0);
-  ASSERT_EQ(RunToEnd({bin + "kvrun", "-o", code.string(), (src / "formdemo.kav").string()}), 0);
-  ASSERT_EQ(RunToEnd({bin + "kvxpack", "--module", "FORMDEMO", "--code", "FORMDEMO=" + code.string(), "--model",
-                      model.string(), pack.string()}),
-            0);
-  const std::string host = (hosts / "formdemo").string();
-  ASSERT_EQ(RunToEnd({bin + "mkhost", "--krn", "KavroX3", "--kvx", pack.string(), host}), 0);
+  const std::string host = FormDemoHost("formdemo");
 
   const platform::TBitmap picture = Offscreen(host, "");
   ASSERT_GE(picture.Width(), 780);
@@ -256,28 +271,9 @@ TEST_F(OnTheScreen, TheFormDemoShowsItsWindow) {
 // after.txt. Were the editor's answers a list of its own, the error box would take the 3 and
 // end the routine there, as it does when the desk file is sound and the editor asks nothing.
 TEST_F(OnTheScreen, ALauncherHostOpensTheEmbeddedEditorAndItsBoxesTakeTheOneAnswerList) {
-  const fs::path src = fs::path(KV_SOURCE_DIR) / "examples" / "form_demo";
-  const std::string bin = std::string(KV_BUILD_DIR) + "/bin/";
+  const std::string host =
+      FormDemoHost("kigidemo", "SUB START\nSYSTEM KIGI\nAA = 0\nZZ = 1 / AA\nPRINT \"after\" > after.txt\nSUBEND\n");
   const fs::path hosts = fs::path(KV_BUILD_DIR) / "x11tests";
-  fs::create_directories(hosts);
-  std::string description = test::ReadFileBytes(src / "formdemo.kcs");
-  for (size_t at; (at = description.find("'formdemo'")) != std::string::npos;) description.replace(at, 10, "'kigidemo'");
-  test::WriteFileBytes(dir_ / "kigidemo.kcs", description);
-  test::WriteFileBytes(dir_ / "savemodel.kav", "SAVEMODEL \"KIGIDEMO.KMD\"\nEND\n");
-  test::WriteFileBytes(dir_ / "START.kav", "SUB START\nSYSTEM KIGI\nAA = 0\nZZ = 1 / AA\nPRINT \"after\" > after.txt\nSUBEND\n");
-  test::WriteFileBytes(dir_ / "kigidemo.kav", "END\n");
-  const fs::path model = dir_ / "KIGIDEMO.KMD", code = dir_ / "kigidemo.obj3", pack = dir_ / "kigidemo.kvx";
-  ASSERT_EQ(RunToEnd({bin + "kvrun", "--model", (dir_ / "kigidemo.kcs").string(), (dir_ / "savemodel.kav").string()}), 0);
-  std::vector<std::string> library = {bin + "kvrun", "--lib", (hosts / "KIGIDEMO.KVL").string(), (dir_ / "START.kav").string()};
-  for (const char* routine : {"INITW", "HANDLERGR", "HANDLERWIN", "HANDLERMENU", "PAINT"})
-    library.push_back((src / (std::string(routine) + ".kav")).string());
-  ASSERT_EQ(RunToEnd(library), 0);
-  ASSERT_EQ(RunToEnd({bin + "kvrun", "-o", code.string(), (dir_ / "kigidemo.kav").string()}), 0);
-  ASSERT_EQ(RunToEnd({bin + "kvxpack", "--module", "KIGIDEMO", "--code", "KIGIDEMO=" + code.string(), "--model",
-                      model.string(), pack.string()}),
-            0);
-  const std::string host = (hosts / "kigidemo").string();
-  ASSERT_EQ(RunToEnd({bin + "mkhost", "--krn", "KavroX3", "--kvx", pack.string(), host}), 0);
 
   // The editor's folders are the test's own.
   const fs::path conf = dir_ / "data" / "KAVRO Technology" / "KavroCAD" / "Version 3";
