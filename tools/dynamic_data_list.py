@@ -39,15 +39,8 @@ def data_symbols(objects):
 
 
 def main(out, objects):
-    text = "{\n" + "".join(f'  "{name}";\n' for name in data_symbols(objects)) + "};\n"
-    try:
-        with open(out) as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
     with open(out, "w") as f:
-        f.write(text)
+        f.write("{\n" + "".join(f'  "{name}";\n' for name in data_symbols(objects)) + "};\n")
 
 
 if __name__ == "__main__":
