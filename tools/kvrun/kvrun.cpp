@@ -318,12 +318,16 @@ int ReportToStderr(const std::string& text, const std::vector<std::string>&, int
 // The run-time library's folder (../lib), else this program's: QEL.ERR, the fonts and the
 // resource library lie there. $KV_LIBRARY_FOLDER names another one (the program tests put
 // the stand-ins of outside libraries beside the build's files there).
-fs::path LibraryFolder() {
-  const fs::path bin = kv::platform::NativePath(kv::platform::ExecutableFolder());
-  std::error_code ec;
-  if (const char* folder = std::getenv("KV_LIBRARY_FOLDER"); folder && *folder) return fs::path(folder);
-  if (fs::exists(bin / ".." / "lib" / "QEL.ERR", ec)) return fs::weakly_canonical(bin / ".." / "lib", ec);
-  return bin;
+// Found once: a run asks for it more than once.
+const fs::path& LibraryFolder() {
+  static const fs::path found = [] {
+    if (const char* folder = std::getenv("KV_LIBRARY_FOLDER"); folder && *folder) return fs::path(folder);
+    const fs::path bin = kv::platform::NativePath(kv::platform::ExecutableFolder());
+    std::error_code ec;
+    if (fs::exists(bin / ".." / "lib" / "QEL.ERR", ec)) return fs::weakly_canonical(bin / ".." / "lib", ec);
+    return bin;
+  }();
+  return found;
 }
 
 std::string MessageFile() {
