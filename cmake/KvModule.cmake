@@ -192,6 +192,7 @@ endfunction()
 # is optimized (the tests' own code, mostly expanded test macros, compiles in half the time).
 function(_kv_test_flags target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og> -fPIC)
+  set_property(TARGET ${target} PROPERTY KV_TEST_FLAGS ON)
 endfunction()
 
 # The standard headers most layer sources include, directly or through the headers below them,
@@ -229,9 +230,10 @@ endfunction()
 # kv_bind_inside(<shared library> <object>...)
 #   References inside a shared library that exports its C++ names are bound to its own
 #   definitions at link time (-Bsymbolic), so that the loader looks none of them up as it loads
-#   the library: calls, vtables and type information. Its variables stay preemptible (the dynamic
-#   list tools/dynamic_data_list.py makes of its objects), since a program that reads one holds
-#   the copy that the library must use too.
+#   the library: calls, vtables, type information and its own variables (no program copies one
+#   into itself: see -z nocopyreloc in CMakeLists.txt). Its variables of vague linkage stay
+#   preemptible (the dynamic list tools/dynamic_data_list.py makes of its objects), since a
+#   program or another library may define them too and all must use one copy.
 function(kv_bind_inside name)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
   set(_list ${CMAKE_BINARY_DIR}/generated/${name}_data.list)
