@@ -11,9 +11,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'PRINT 1\nEND\n' > "$work/print1.kav"
 
-# The instruction count callgrind reports for a command.
+# The instruction count callgrind reports for a command. Its temporary folder is an empty one of
+# its own: a run looks through the temporary folder for the scratch folders of ended runs, and a
+# shared /tmp with thousands of entries would make that most of the count, and change it from
+# one run to the next.
+mkdir "$work/tmp"
 instructions() {
-  valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" > /dev/null 2> "$work/log" ||
+  TMPDIR="$work/tmp" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" > /dev/null 2> "$work/log" ||
     { cat "$work/log" >&2; exit 1; }
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/log"
 }
@@ -21,7 +25,14 @@ instructions() {
 printf '%-40s %16s %16s\n' build "kvrun PRINT 1" "demo host"
 for build in "$@"; do
   build=$(cd "$build" && pwd)
-  print=$(cd "$work" && QT_QPA_PLATFORM=offscreen instructions "$build/bin/kvrun" "$work/print1.kav")
+  # kvrun runs from a copy of it and of the libraries beside it: a run looks for the resource
+  # library in the program's folder first, and a build's bin/ with hundreds of test programs in
+  # it makes that look dearer than an installed kvrun's.
+  copy="$work/copy"
+  rm -rf "$copy" && mkdir -p "$copy/bin" "$copy/lib"
+  cp "$build/bin/kvrun" "$copy/bin/"
+  find "$build/lib" -mindepth 1 -maxdepth 1 ! -name static -exec cp -r {} "$copy/lib/" \;
+  print=$(cd "$work" && QT_QPA_PLATFORM=offscreen instructions "$copy/bin/kvrun" "$work/print1.kav")
   env -u DISPLAY -u WAYLAND_DISPLAY "$here/../examples/run_demo.sh" "$build" > /dev/null
   demo=$(cd "$work" && QT_QPA_PLATFORM=offscreen instructions "$build/examples/demo")
   printf '%-40s %16s %16s\n' "$build" "$print" "$demo"

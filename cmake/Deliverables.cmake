@@ -13,11 +13,13 @@ function(kv_shared_library name)
   add_library(${name} SHARED ${_stub})
   # Every object of the layers goes in as an object, so that their exports are kept; the
   # layers' archives only bring their usage requirements.
+  set(_objects "")
   foreach(_layer ${KV_LAYERS})
     get_target_property(_type ${_layer} TYPE)
     if(_type STREQUAL "STATIC_LIBRARY")
       target_sources(${name} PRIVATE $<TARGET_OBJECTS:${_layer}>)
       add_dependencies(${name} ${_layer})
+      list(APPEND _objects $<TARGET_OBJECTS:${_layer}>)
     endif()
   endforeach()
   # Clang links its sanitizer runtimes into executables only: a fuzzing build's library
@@ -31,7 +33,7 @@ function(kv_shared_library name)
   if(KV_CXX_EXPORTS)
     set(_map ${PROJECT_SOURCE_DIR}/cmake/runtime_library.map)
     kv_exported_layer(${KV_LAYERS})
-    target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
+    kv_bind_inside(${name} ${_objects})
   endif()
   target_link_options(${name} PRIVATE -Wl,--version-script=${_map} -Wl,--exclude-libs,ALL)
   target_link_libraries(${name} PRIVATE ${KV_LINKS} ${KV_LAYERS})
@@ -139,6 +141,11 @@ if(KV_BUILD_TESTS)
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_process_services.py
                    $<TARGET_FILE:Qel3> $<TARGET_FILE:KavroX3> $<TARGET_FILE:KCAD>)
   set_tests_properties(deliverables.one_platform PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KV_TEST=1")
+  # GetVersion answers the version packed into libQel3.so, whose code is libkv_runtime.so's.
+  add_test(NAME deliverables.runtime_version
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_runtime_version.py
+                   $<TARGET_FILE:Qel3> ${PROJECT_VERSION})
+  set_tests_properties(deliverables.runtime_version PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KV_TEST=1")
 endif()
 
 if(KV_BUILD_TESTS)

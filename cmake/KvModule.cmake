@@ -192,6 +192,7 @@ endfunction()
 # is optimized (the tests' own code, mostly expanded test macros, compiles in half the time).
 function(_kv_test_flags target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og> -fPIC)
+  set_property(TARGET ${target} PROPERTY KV_TEST_FLAGS ON)
 endfunction()
 
 # The standard headers most layer sources include, directly or through the headers below them,
@@ -224,4 +225,26 @@ function(kv_exported_layer)
       target_compile_options(${_target} PRIVATE -fno-semantic-interposition)
     endif()
   endforeach()
+endfunction()
+
+# kv_bind_inside(<shared library> <object>...)
+#   References inside a shared library that exports its C++ names are bound to its own
+#   definitions at link time (-Bsymbolic), so that the loader looks none of them up as it loads
+#   the library: calls, vtables, type information and its own variables (no program copies one
+#   into itself: see -z nocopyreloc in CMakeLists.txt). Its variables of vague linkage stay
+#   preemptible (the dynamic list tools/dynamic_data_list.py makes of its objects), since a
+#   program or another library may define them too and all must use one copy.
+function(kv_bind_inside name)
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  set(_list ${CMAKE_BINARY_DIR}/generated/${name}_data.list)
+  add_custom_command(
+    OUTPUT ${_list}
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/dynamic_data_list.py ${_list} ${ARGN}
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/dynamic_data_list.py ${ARGN}
+    COMMENT "Listing the variables of ${name}"
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${name}_data_list DEPENDS ${_list})
+  add_dependencies(${name} ${name}_data_list)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic -Wl,--dynamic-list=${_list})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${_list})
 endfunction()

@@ -11,6 +11,10 @@
 namespace kv::platform {
 
 class TApplicationEvents {
+  // Defined in class_anchors.cpp, outside the Qt objects: its vtable and type information are
+  // libkv_base.so's, where the libraries above that make and free one find them.
+  virtual void ClassAnchor();
+
  public:
   TApplicationEvents();
   virtual ~TApplicationEvents();

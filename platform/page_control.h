@@ -46,6 +46,8 @@ class TTabSheet : public TCanvasControl {
 };
 
 class TPageControl : public TCanvasControl {
+  void ClassAnchor() override;  // in class_anchors.cpp (see TCanvasControl)
+
  public:
   TPageControl();
   ~TPageControl() override;
@@ -94,6 +96,8 @@ class TPageControl : public TCanvasControl {
 };
 
 class TPageScroller : public TCanvasControl {
+  void ClassAnchor() override;  // in class_anchors.cpp (see TCanvasControl)
+
  public:
   TPageScroller();
   ~TPageScroller() override;

@@ -109,6 +109,10 @@ QColor ToQColor(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(
 
 }  // namespace
 
+TImageCanvas::~TImageCanvas() = default;
+int TImageCanvas::Width() const { return image_->width(); }
+int TImageCanvas::Height() const { return image_->height(); }
+
 QFont MakeQtFont(const TFont& font) {
   EnsureFontDatabase();
   const TRasterFace* face = FindRasterFace(font.name);

@@ -21,11 +21,17 @@ struct TWriteWatcher {
 };
 
 class TImageCanvas final : public TCanvas {
+  // Defined in class_anchors.cpp, outside the Qt objects: its vtable and type information are
+  // libkv_base.so's (see TCanvasControl). The functions the vtable names that touch Qt are all
+  // defined out of line, in the Qt objects.
+  virtual void ClassAnchor();
+
  public:
   explicit TImageCanvas(TPixelImage* image) : image_(image) {}
+  ~TImageCanvas() override;
 
-  int Width() const override { return image_->width(); }
-  int Height() const override { return image_->height(); }
+  int Width() const override;
+  int Height() const override;
 
   void LineTo(std::int32_t x, std::int32_t y) override;
   void Polyline(const std::vector<TPoint>& points) override;

@@ -23,6 +23,7 @@ uint32_t Dword(const uint8_t* p) {
 }
 
 std::string gResult;
+const void* gRunTimeLibrary = nullptr;
 
 // A document library's "GetVersion", at most 255 characters; empty without the library or
 // the function.
@@ -54,10 +55,13 @@ TVersionTexts ReadVersionResource(const uint8_t* data, size_t size) {
   return t;
 }
 
-TVersionTexts& RunTimeVersion() {
-  static TVersionTexts texts = [] {
+void SetRunTimeLibrary(const void* address) { gRunTimeLibrary = address; }
+
+const TVersionTexts& RunTimeVersion() {
+  static const TVersionTexts texts = [] {
     platform::TResourceBundle own;
-    if (!own.Open(platform::ModuleFileOf(reinterpret_cast<const void*>(&ReadVersionResource)))) return TVersionTexts{};
+    const void* library = gRunTimeLibrary ? gRunTimeLibrary : reinterpret_cast<const void*>(&ReadVersionResource);
+    if (!own.Open(platform::ModuleFileOf(library))) return TVersionTexts{};
     platform::HRSRC r = own.FindResource(platform::RT_VERSION, "#1");
     const void* data = own.LoadResource(r);
     return ReadVersionResource(static_cast<const uint8_t*>(data), data ? r->Size : 0);

@@ -1,5 +1,5 @@
 #pragma once
-// The run-time's own version, read from its version resource "#1" when the library loads.
+// The run-time's own version, read from its version resource "#1".
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +15,10 @@ struct TVersionTexts {
 // its fixed information lacks the signature.
 TVersionTexts ReadVersionResource(const uint8_t* data, size_t size);
 
-// The run-time's texts (set when the library loads).
-TVersionTexts& RunTimeVersion();
+// The library whose version resource is the run-time's, by an address inside it: libQel3.so
+// names itself as it loads. Without one, the library that holds this code.
+void SetRunTimeLibrary(const void* address);
+// The run-time's texts, read from that library's resource on the first call.
+const TVersionTexts& RunTimeVersion();
 
 }  // namespace kv::jex

@@ -318,12 +318,16 @@ int ReportToStderr(const std::string& text, const std::vector<std::string>&, int
 // The run-time library's folder (../lib), else this program's: QEL.ERR, the fonts and the
 // resource library lie there. $KV_LIBRARY_FOLDER names another one (the program tests put
 // the stand-ins of outside libraries beside the build's files there).
-fs::path LibraryFolder() {
-  const fs::path bin = kv::platform::NativePath(kv::platform::ExecutableFolder());
-  std::error_code ec;
-  if (const char* folder = std::getenv("KV_LIBRARY_FOLDER"); folder && *folder) return fs::path(folder);
-  if (fs::exists(bin / ".." / "lib" / "QEL.ERR", ec)) return fs::weakly_canonical(bin / ".." / "lib", ec);
-  return bin;
+// Found once: a run asks for it more than once.
+const fs::path& LibraryFolder() {
+  static const fs::path found = [] {
+    if (const char* folder = std::getenv("KV_LIBRARY_FOLDER"); folder && *folder) return fs::path(folder);
+    const fs::path bin = kv::platform::NativePath(kv::platform::ExecutableFolder());
+    std::error_code ec;
+    if (fs::exists(bin / ".." / "lib" / "QEL.ERR", ec)) return fs::weakly_canonical(bin / ".." / "lib", ec);
+    return bin;
+  }();
+  return found;
 }
 
 std::string MessageFile() {
@@ -355,9 +359,19 @@ void FreeModels() {
   kv::GlobalClassTable().DestroyAll();
 }
 
+// The program's path under its folder's own path, symbolic links resolved: the run-time goes
+// into that folder and then finds the program under the current folder, which the system gives
+// resolved.
+fs::path ProgramPath(const std::string& text) {
+  std::error_code ec;
+  const fs::path program = fs::absolute(text, ec);
+  const fs::path folder = fs::canonical(program.parent_path(), ec);
+  return ec ? program : folder / program.filename();
+}
+
 int Run(const std::vector<std::string>& texts, const std::string& model) {
   std::error_code ec;
-  const fs::path program = fs::absolute(texts.front(), ec);
+  const fs::path program = ProgramPath(texts.front());
   const std::string moduleName = CodeName(texts.front());
   const fs::path modelFile = model.empty() ? fs::path() : fs::absolute(model, ec);
   std::string image;

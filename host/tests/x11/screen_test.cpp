@@ -29,12 +29,19 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The environment of this process without the display's variables, with `extra` added.
+// The environment of this process without the display's variables and those `extra` sets,
+// with `extra` added.
 std::vector<std::string> Environment(const std::vector<std::string>& extra) {
   std::vector<std::string> env;
+  const auto Replaced = [&extra](const std::string& v) {
+    for (const std::string& x : extra)
+      if (v.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) return true;
+    return false;
+  };
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
-    if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("WAYLAND_DISPLAY=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0)
+    if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("WAYLAND_DISPLAY=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 &&
+        !Replaced(v))
       env.push_back(v);
   }
   env.insert(env.end(), extra.begin(), extra.end());
@@ -111,6 +118,39 @@ class OnTheScreen : public ::testing::Test {
     return host;
   }
 
+  // The form demo of examples/ as a launcher host build/x11tests/NAME: its window described by
+  // its model, its routines in the library NAME.KVL beside the host (built as
+  // examples/run_form_demo.sh builds them), START replaced by `start` when one is given.
+  std::string FormDemoHost(const std::string& name, const std::string& start = {}) {
+    const fs::path src = fs::path(KV_SOURCE_DIR) / "examples" / "form_demo";
+    const std::string bin = std::string(KV_BUILD_DIR) + "/bin/";
+    const fs::path hosts = fs::path(KV_BUILD_DIR) / "x11tests";
+    fs::create_directories(hosts);
+    std::string module = name;
+    for (char& c : module) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string description = test::ReadFileBytes(src / "formdemo.kcs");
+    const std::string quoted = "'" + name + "'";
+    for (size_t at = 0; (at = description.find("'formdemo'", at)) != std::string::npos; at += quoted.size())
+      description.replace(at, 10, quoted);
+    const fs::path kcs = dir_ / (name + ".kcs"), saver = dir_ / "savemodel.kav", model = dir_ / (module + ".KMD"),
+                   code = dir_ / (name + ".obj3"), pack = dir_ / (name + ".kvx");
+    test::WriteFileBytes(kcs, description);
+    test::WriteFileBytes(saver, "SAVEMODEL \"" + module + ".KMD\"\nEND\n");
+    EXPECT_EQ(RunToEnd({bin + "kvrun", "--model", kcs.string(), saver.string()}), 0);
+    if (!start.empty()) test::WriteFileBytes(dir_ / "START.kav", start);
+    std::vector<std::string> library = {bin + "kvrun", "--lib", (hosts / (module + ".KVL")).string()};
+    for (const std::string routine : {"INITW", "START", "HANDLERGR", "HANDLERWIN", "HANDLERMENU", "PAINT"})
+      library.push_back(((routine == "START" && !start.empty() ? dir_.path() : src) / (routine + ".kav")).string());
+    EXPECT_EQ(RunToEnd(library), 0);
+    EXPECT_EQ(RunToEnd({bin + "kvrun", "-o", code.string(), (src / "formdemo.kav").string()}), 0);
+    EXPECT_EQ(RunToEnd({bin + "kvxpack", "--module", module, "--code", module + "=" + code.string(), "--model",
+                        model.string(), pack.string()}),
+              0);
+    const std::string host = (hosts / name).string();
+    EXPECT_EQ(RunToEnd({bin + "mkhost", "--krn", "KavroX3", "--kvx", pack.string(), host}), 0);
+    return host;
+  }
+
   // The picture the host leaves offscreen: saved by the program itself as `saved` beside the
   // host, else the window's when its input ran out.
   platform::TBitmap Offscreen(const std::string& host, const std::string& keys, const std::string& saved = {}) {
@@ -125,8 +165,9 @@ class OnTheScreen : public ::testing::Test {
   // Runs the host on the display with the keys and waits (at most 20 s) until the screen
   // shows `expected`.
   ::testing::AssertionResult Shows(const std::string& host, const std::string& keys,
-                                   const platform::TBitmap& expected) {
-    const pid_t pid = Spawn({host}, {"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb", "KV_KEYS=" + keys});
+                                   const platform::TBitmap& expected, std::vector<std::string> env = {}) {
+    env.insert(env.end(), {"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb", "KV_KEYS=" + keys});
+    const pid_t pid = Spawn({host}, env);
     if (pid <= 0) return ::testing::AssertionFailure() << "cannot start " << host;
     const std::string shot = (dir_ / "screen.png").string();
     bool seen = false, ended = false;
@@ -210,27 +251,9 @@ TEST_F(OnTheScreen, AKimsMenuShowsItsFrameAndLabels) {
   EXPECT_TRUE(Shows(host, "", Crop(waiting, 0, 0, 640, 16)));
 }
 
-// The form demo of examples/: its window is described by a model and its routines stand in a
-// library beside the host, built as examples/run_form_demo.sh builds them.
+// The form demo of examples/, a launcher host.
 TEST_F(OnTheScreen, TheFormDemoShowsItsWindow) {
-  const fs::path src = fs::path(KV_SOURCE_DIR) / "examples" / "form_demo";
-  const std::string bin = std::string(KV_BUILD_DIR) + "/bin/";
-  const fs::path hosts = fs::path(KV_BUILD_DIR) / "x11tests";
-  fs::create_directories(hosts);
-  const fs::path saver = dir_ / "savemodel.kav", model = dir_ / "FORMDEMO.KMD", code = dir_ / "formdemo.obj3",
-                 pack = dir_ / "formdemo.kvx";
-  fs::copy_file(src / "savemodel.kav", saver);
-  ASSERT_EQ(RunToEnd({bin + "kvrun", "--model", (src / "formdemo.kcs").string(), saver.string()}), 0);
-  std::vector<std::string> library = {bin + "kvrun", "--lib", (hosts / "FORMDEMO.KVL").string()};
-  for (const char* routine : {"INITW", "START", "HANDLERGR", "HANDLERWIN", "HANDLERMENU", "PAINT"})
-    library.push_back((src / (std::string(routine) + ".kav")).string());
-  ASSERT_EQ(RunToEnd(library), 0);
-  ASSERT_EQ(RunToEnd({bin + "kvrun", "-o", code.string(), (src / "formdemo.kav").string()}), 0);
-  ASSERT_EQ(RunToEnd({bin + "kvxpack", "--module", "FORMDEMO", "--code", "FORMDEMO=" + code.string(), "--model",
-                      model.string(), pack.string()}),
-            0);
-  const std::string host = (hosts / "formdemo").string();
-  ASSERT_EQ(RunToEnd({bin + "mkhost", "--krn", "KavroX3", "--kvx", pack.string(), host}), 0);
+  const std::string host = FormDemoHost("formdemo");
 
   const platform::TBitmap picture = Offscreen(host, "");
   ASSERT_GE(picture.Width(), 780);
@@ -239,6 +262,62 @@ TEST_F(OnTheScreen, TheFormDemoShowsItsWindow) {
   // with the check box, and the drawing the program painted.
   EXPECT_TRUE(Shows(host, "", Crop(picture, 0, 92, 80, 160)));
   EXPECT_TRUE(Shows(host, "", Crop(picture, 210, 95, 780, 375)));
+}
+
+// A launcher host (the form demo's window and routines) whose START opens the embedded CAD
+// editor and then divides by zero. The editor's box over its cut-short desk file and the
+// run-time's error box take their answers from the one KV_ANSWERS list of the process, in
+// order: 3 (Abort) to the editor's box, 5 (Ignore) to the error box, after which START writes
+// after.txt. Were the editor's answers a list of its own, the error box would take the 3 and
+// end the routine there, as it does when the desk file is sound and the editor asks nothing.
+TEST_F(OnTheScreen, ALauncherHostOpensTheEmbeddedEditorAndItsBoxesTakeTheOneAnswerList) {
+  const std::string host =
+      FormDemoHost("kigidemo", "SUB START\nSYSTEM KIGI\nAA = 0\nZZ = 1 / AA\nPRINT \"after\" > after.txt\nSUBEND\n");
+  const fs::path hosts = fs::path(KV_BUILD_DIR) / "x11tests";
+
+  // The editor's folders are the test's own.
+  const fs::path conf = dir_ / "data" / "KAVRO Technology" / "KavroCAD" / "Version 3";
+  fs::create_directories(conf / "Blocks");
+  fs::create_directories(dir_ / "config");
+  const std::vector<std::string> user = {"HOME=" + dir_.path().string(), "XDG_DATA_HOME=" + (dir_ / "data").string(),
+                                         "XDG_CONFIG_HOME=" + (dir_ / "config").string()};
+  const fs::path after = hosts / "after.txt", desk = conf / "kcad.dsk";
+  // Runs the host to its end (no keys: the window is asked to close) with the answers; whether
+  // START got past the error.
+  const fs::path picture = dir_ / "window.bmp";
+  const auto Env = [&](const std::string& answers) {
+    std::vector<std::string> env = user;
+    env.insert(env.end(), {"KV_ANSWERS=" + answers, "KV_WINDOW_PICTURE=" + picture.string()});
+    return env;
+  };
+  // Runs the host offscreen to its end (no keys: the window is asked to close) with the
+  // answers; whether START got past the error.
+  const auto Run = [&](const std::string& answers) {
+    fs::remove(after);
+    std::vector<std::string> env = Env(answers);
+    env.insert(env.end(), {"QT_QPA_PLATFORM=offscreen", "KV_KEYS="});
+    EXPECT_EQ(RunToEnd({host}, env), 0);
+    return fs::exists(after);
+  };
+
+  // The first start writes the editor's desk file.
+  EXPECT_TRUE(Run("5"));
+  ASSERT_TRUE(fs::exists(desk));
+  EXPECT_FALSE(Run("3,5")) << "the error box did not take the first answer";
+  fs::resize_file(desk, 100);
+  EXPECT_TRUE(Run("3,5")) << "the editor's box did not take the first answer";
+  EXPECT_GT(fs::file_size(desk), 100u) << "the editor did not write its desk file whole again";
+  platform::TBitmap window;
+  ASSERT_TRUE(window.LoadFromFile(picture.string())) << "no offscreen picture";
+
+  // On the display the same: START is over when the window shows (its buttons with the check
+  // box, as offscreen), with the editor open in the process, which dropped the cut-short desk
+  // file (it writes it again as it closes; the test ends the host before).
+  fs::resize_file(desk, 100);
+  fs::remove(after);
+  EXPECT_TRUE(Shows(host, "", Crop(window, 0, 92, 80, 160), Env("3,5")));
+  EXPECT_TRUE(fs::exists(after)) << "the editor's box did not take the first answer on the display";
+  EXPECT_FALSE(fs::exists(desk) && fs::file_size(desk) == 100) << "the editor did not read its desk file";
 }
 
 TEST_F(OnTheScreen, AKimsMenuLongerThanTheGraphicScreenKeepsItsFrameUnderTheScrollMark) {
