@@ -54,7 +54,7 @@ class KimsDrawing : public ConsoleTest {
 
 TEST_F(KimsDrawing, BorderDrawsTheStyleAtItsPlaceOrTheWholeConsole) {
   TStatementBus box;
-  box.Tag(154).Num(2).Str("Box").Tag(kimsword::X, 10).Num(20).Tag(kimsword::Y, 5).Num(8);
+  box.Tag(kimsstatement::Border).Num(2).Str("Box").Tag(kimsword::X, 10).Num(20).Tag(kimsword::Y, 5).Num(8);
   ASSERT_EQ(Run(box), 0) << box.Text();
   EXPECT_EQ(Row(5, 10, 20), "\xC9" + std::string(7, '\xCD') + "Box" + std::string(8, '\xCD') + "\xBB");
   EXPECT_EQ(Row(12, 10, 1), "\xC8");
@@ -62,7 +62,7 @@ TEST_F(KimsDrawing, BorderDrawsTheStyleAtItsPlaceOrTheWholeConsole) {
   EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase()) << "nothing is left on the bus";
 
   TStatementBus whole;
-  whole.Tag(154);
+  whole.Tag(kimsstatement::Border);
   ASSERT_EQ(Run(whole), 0) << whole.Text();
   EXPECT_EQ(Row(1, 1, 1), "\xDA");
   EXPECT_EQ(Row(ApIRows, ApIColumns, 1), "\xD9");
@@ -71,7 +71,7 @@ TEST_F(KimsDrawing, BorderDrawsTheStyleAtItsPlaceOrTheWholeConsole) {
 TEST_F(KimsDrawing, BorderLineWithBothLengthsIsHorizontal) {
   ApIWriteAt("..........................", 1, 4, 0x07);
   TStatementBus line;
-  line.Tag(156).Tag(kimsword::X, 5).Num(10).Tag(kimsword::Y, 3).Num(4).Tag(kimsword::MenuCol, 15).Num(4);
+  line.Tag(kimsstatement::BorderL).Tag(kimsword::X, 5).Num(10).Tag(kimsword::Y, 3).Num(4).Tag(kimsword::MenuCol, 15).Num(4);
   ASSERT_EQ(Run(line), 0) << line.Text();
   EXPECT_EQ(panel().CellAt(5, 3).Back, ApIPalette(4));
   EXPECT_EQ(panel().CellAt(14, 3).Back, ApIPalette(4));
@@ -81,38 +81,38 @@ TEST_F(KimsDrawing, BorderLineWithBothLengthsIsHorizontal) {
 
 TEST_F(KimsDrawing, ButtonsAreDefinedDrawnFoundAndReplaced) {
   TStatementBus define;
-  define.Tag(160).Num(3).Str("~O~pen").Tag(kimsword::X, 2).Tag(kimsword::Y, 2).Tag(kimsword::MenuCol, 0).Num(7).Num(4)
+  define.Tag(kimsstatement::Button).Num(3).Str("~O~pen").Tag(kimsword::X, 2).Tag(kimsword::Y, 2).Tag(kimsword::MenuCol, 0).Num(7).Num(4)
       .Tag(kimsword::RetVol, 42).Tag(kimsword::HotKey).Str("oO").Num(13).Num(1).Num(2).Num(3).Num(4);
   ASSERT_EQ(Run(define), 0) << define.Text();
   const TKimsButton& b = KimsButtons().at(3);
   EXPECT_EQ(b.Width, 6);
   EXPECT_EQ(b.Keys, (std::array<std::uint16_t, 6>{'o', 'O', 13, 1, 2, 3})) << "a seventh key is ignored";
   TStatementBus draw;
-  draw.Tag(160).Num(3);
+  draw.Tag(kimsstatement::Button).Num(3);
   ASSERT_EQ(Run(draw), 0) << draw.Text();
   EXPECT_EQ(Row(2, 2, 6), " Open ");
   EXPECT_EQ(panel().CellAt(3, 2).Fore, ApIPalette(4)) << "the hot letter";
   EXPECT_EQ(panel().CellAt(4, 2).Fore, ApIPalette(0));
 
   TStatementBus click;
-  click.Tag(162).Num(10001).Tag(kimsword::X, 3).Tag(kimsword::Y, 2);
+  click.Tag(kimsstatement::CheckBut).Num(10001).Tag(kimsword::X, 3).Tag(kimsword::Y, 2);
   ASSERT_EQ(Run(click), 0) << click.Text();
   EXPECT_EQ(Result(), 3);
   TStatementBus key;
-  key.Tag(162).Num(13);
+  key.Tag(kimsstatement::CheckBut).Num(13);
   ASSERT_EQ(Run(key), 0) << key.Text();
   EXPECT_EQ(Result(), 3);
   TStatementBus none;
-  none.Tag(162).Num(0);
+  none.Tag(kimsstatement::CheckBut).Num(0);
   ASSERT_EQ(Run(none), 0) << none.Text();
   EXPECT_EQ(Result(), 0);
   TStatementBus code;
-  code.Tag(164).Num(3);
+  code.Tag(kimsstatement::ButCode).Num(3);
   ASSERT_EQ(Run(code), 0) << code.Text();
   EXPECT_EQ(Result(), 42);
 
   TStatementBus again;
-  again.Tag(160).Num(3).Str("Close").Tag(kimsword::X, 30).Tag(kimsword::Y, 4);
+  again.Tag(kimsstatement::Button).Num(3).Str("Close").Tag(kimsword::X, 30).Tag(kimsword::Y, 4);
   ASSERT_EQ(Run(again), 0) << again.Text();
   EXPECT_EQ(KimsButtons().size(), 1u);
   EXPECT_EQ(KimsButtons().at(3).FirstText, "Close");
@@ -123,11 +123,11 @@ TEST_F(KimsDrawing, ButtonErrors) {
     std::function<void(TStatementBus&)> cells;
     int error;
   } cases[] = {
-      {[](TStatementBus& c) { c.Tag(160).Str("x"); }, 56},
-      {[](TStatementBus& c) { c.Tag(160).Num(9); }, 55},
-      {[](TStatementBus& c) { c.Tag(164).Num(9); }, 55},
-      {[](TStatementBus& c) { c.Tag(160).Num(1).Str("x").Tag(kimsword::MenuCol, 300); }, 1},
-      {[](TStatementBus& c) { c.Tag(160).Num(1).Str("wide").Tag(kimsword::X, ApIColumns - 2); }, 57},
+      {[](TStatementBus& c) { c.Tag(kimsstatement::Button).Str("x"); }, 56},
+      {[](TStatementBus& c) { c.Tag(kimsstatement::Button).Num(9); }, 55},
+      {[](TStatementBus& c) { c.Tag(kimsstatement::ButCode).Num(9); }, 55},
+      {[](TStatementBus& c) { c.Tag(kimsstatement::Button).Num(1).Str("x").Tag(kimsword::MenuCol, 300); }, 1},
+      {[](TStatementBus& c) { c.Tag(kimsstatement::Button).Num(1).Str("wide").Tag(kimsword::X, ApIColumns - 2); }, 57},
   };
   for (auto& c : cases) {
     TStatementBus cells;
@@ -160,13 +160,13 @@ TEST_F(KimsDrawing, FrameShowsAPictureByNameOrNumber) {
   const std::string name = (dir / "pics.dat").string();
 
   TStatementBus byNumber;
-  byNumber.Tag(149).Str(name).Num(2);
+  byNumber.Tag(kimsstatement::Frame).Str(name).Num(2);
   ASSERT_EQ(Run(byNumber), 0) << byNumber.Text();
   EXPECT_EQ(Row(1, 1, 7), "X     " + Row(1, 7, 1));
   EXPECT_EQ(panel().CellAt(2, 1).Back, ApIPalette(4));
 
   TStatementBus byName;
-  byName.Tag(149).Str(name).Str("one").Tag(kimsword::X, 10).Tag(kimsword::Y, 6);
+  byName.Tag(kimsstatement::Frame).Str(name).Str("one").Tag(kimsword::X, 10).Tag(kimsword::Y, 6);
   ASSERT_EQ(Run(byName), 0) << byName.Text();
   EXPECT_EQ(Row(6, 10, 2), "AB");
   EXPECT_EQ(panel().CellAt(11, 6).Fore, ApIPalette(14));
@@ -175,11 +175,11 @@ TEST_F(KimsDrawing, FrameShowsAPictureByNameOrNumber) {
     std::function<void(TStatementBus&)> cells;
     int error;
   } cases[] = {
-      {[&](TStatementBus& c) { c.Tag(149).Str(name).Num(3); }, 49},
-      {[&](TStatementBus& c) { c.Tag(149).Str(name).Str("NONE"); }, 49},
-      {[&](TStatementBus& c) { c.Tag(149).Str((dir / "missing").string()); }, 48},
-      {[&](TStatementBus& c) { c.Tag(149).Num(1); }, 50},
-      {[&](TStatementBus& c) { c.Tag(149).Str(name).Tag(kimsword::X, 500); }, 50},
+      {[&](TStatementBus& c) { c.Tag(kimsstatement::Frame).Str(name).Num(3); }, 49},
+      {[&](TStatementBus& c) { c.Tag(kimsstatement::Frame).Str(name).Str("NONE"); }, 49},
+      {[&](TStatementBus& c) { c.Tag(kimsstatement::Frame).Str((dir / "missing").string()); }, 48},
+      {[&](TStatementBus& c) { c.Tag(kimsstatement::Frame).Num(1); }, 50},
+      {[&](TStatementBus& c) { c.Tag(kimsstatement::Frame).Str(name).Tag(kimsword::X, 500); }, 50},
   };
   for (auto& c : cases) {
     TStatementBus cells;
@@ -219,36 +219,36 @@ TEST_F(KimsDrawing, PictureButtonsTakeTheirSizeFromThePictureAndDrawIt) {
   const std::string redName = (dir / "red").string(), greenName = (dir / "green.pic").string();
   ApISetScreenMode(1);
   TStatementBus define;
-  define.Tag(160).Num(1).Tag(kimsword::Bmp).Str(redName).Str(greenName).Tag(kimsword::X, 101).Tag(kimsword::Y, 101)
+  define.Tag(kimsstatement::Button).Num(1).Tag(kimsword::Bmp).Str(redName).Str(greenName).Tag(kimsword::X, 101).Tag(kimsword::Y, 101)
       .Tag(kimsword::M, 2).Tag(kimsword::Pixel);
   ASSERT_EQ(Run(define), 0) << define.Text();
   const TKimsButton& b = KimsButtons().at(1);
   EXPECT_EQ(b.Width, 10 + 4 - 1) << "the larger picture and its bevels";
   EXPECT_EQ(b.Height, 6 + 4 - 1);
   TStatementBus released;
-  released.Tag(160).Num(1);
+  released.Tag(kimsstatement::Button).Num(1);
   ASSERT_EQ(Run(released), 0) << released.Text();
   const platform::TBitmap& shot = view().BackBuffer().Bitmap();
   EXPECT_EQ(shot.Pixel(100 + 7, 100 + 4), platform::RGB(255, 0, 0)) << "centred in the button";
   TStatementBus pressed;
-  pressed.Tag(160).Num(1).Tag(kimsword::Down);
+  pressed.Tag(kimsstatement::Button).Num(1).Tag(kimsword::Down);
   ASSERT_EQ(Run(pressed), 0) << pressed.Text();
   EXPECT_EQ(view().BackBuffer().Bitmap().Pixel(100 + 7, 100 + 4), platform::RGB(0, 255, 0)) << "the second picture";
 
   TStatementBus stretched;
-  stretched.Tag(160).Num(2).Tag(kimsword::Bmp).Str(greenName).Tag(kimsword::X, 301).Num(40)
-      .Tag(kimsword::Y, 301).Num(30).Tag(kimsword::Pixel).Tag(105);
+  stretched.Tag(kimsstatement::Button).Num(2).Tag(kimsword::Bmp).Str(greenName).Tag(kimsword::X, 301).Num(40)
+      .Tag(kimsword::Y, 301).Num(30).Tag(kimsword::Pixel).Tag(kimsword::Menu);
   ASSERT_EQ(Run(stretched), 0) << stretched.Text();
   TStatementBus draw;
-  draw.Tag(160).Num(2);
+  draw.Tag(kimsstatement::Button).Num(2);
   ASSERT_EQ(Run(draw), 0) << draw.Text();
   EXPECT_EQ(view().BackBuffer().Bitmap().Pixel(300 + 35, 300 + 25), platform::RGB(0, 255, 0)) << "over the button";
 
   TStatementBus missing;
-  missing.Tag(160).Num(3).Tag(kimsword::Bmp).Str((dir / "none").string());
+  missing.Tag(kimsstatement::Button).Num(3).Tag(kimsword::Bmp).Str((dir / "none").string());
   EXPECT_EQ(Run(missing), 58) << missing.Text();
   TStatementBus noFile;
-  noFile.Tag(160).Num(3).Tag(kimsword::Bmp);
+  noFile.Tag(kimsstatement::Button).Num(3).Tag(kimsword::Bmp);
   EXPECT_EQ(Run(noFile), 58) << noFile.Text();
   std::filesystem::remove_all(dir);
 }
@@ -256,7 +256,7 @@ TEST_F(KimsDrawing, PictureButtonsTakeTheirSizeFromThePictureAndDrawIt) {
 TEST_F(KimsDrawing, BorderOnTheGraphicScreenIsARaisedFrame) {
   ApISetScreenMode(1);
   TStatementBus box;
-  box.Tag(154).Num(2).Tag(kimsword::X, 2).Num(10).Tag(kimsword::Y, 2).Num(4).Tag(kimsword::MenuCol, 15).Num(1);
+  box.Tag(kimsstatement::Border).Num(2).Tag(kimsword::X, 2).Num(10).Tag(kimsword::Y, 2).Num(4).Tag(kimsword::MenuCol, 15).Num(1);
   ASSERT_EQ(Run(box), 0) << box.Text();
   const platform::TBitmap& b = view().BackBuffer().Bitmap();
   const int x = ApICellWidth, y = ApICellHeight;
@@ -280,7 +280,7 @@ TEST_F(KimsDrawing, MessageDialogWordsChooseIconAndButtons) {
   QelInitVariables();
   const std::int16_t answer = tag::GlobalStringFirst;
   TStatementBus dialog;
-  dialog.Tag(168).Str("Save?").Str("Title").Str(platform::FromUtf8("Подтверждение")).Str(platform::FromUtf8("да, нет"))
+  dialog.Tag(kimsstatement::MessDlg).Str("Save?").Str("Title").Str(platform::FromUtf8("Подтверждение")).Str(platform::FromUtf8("да, нет"))
       .Tag(answer);
   ASSERT_EQ(Run(dialog), 0) << dialog.Text();
   EXPECT_EQ(asked.text, "Save?");
@@ -288,15 +288,15 @@ TEST_F(KimsDrawing, MessageDialogWordsChooseIconAndButtons) {
   EXPECT_EQ(std::string(HeapStrView(QelGetString(answer))), platform::FromUtf8("Нет"));
 
   TStatementBus okCancel;
-  okCancel.Tag(168).Str("x").Str("y").Str("nothing").Str("ok cancel");
+  okCancel.Tag(kimsstatement::MessDlg).Str("x").Str("y").Str("nothing").Str("ok cancel");
   ASSERT_EQ(Run(okCancel), 0) << okCancel.Text();
   EXPECT_EQ(asked.flags & 0xFFu, platform::MB_OKCANCEL);
 
   TStatementBus literal;
-  literal.Tag(168).Str("x").Str("y").Str("error").Str("ok").Str("not a variable");
+  literal.Tag(kimsstatement::MessDlg).Str("x").Str("y").Str("error").Str("ok").Str("not a variable");
   EXPECT_EQ(Run(literal), 41) << literal.Text();
   TStatementBus short_;
-  short_.Tag(168).Str("x").Str("y").Num(1);
+  short_.Tag(kimsstatement::MessDlg).Str("x").Str("y").Num(1);
   EXPECT_EQ(Run(short_), 6) << short_.Text();
   platform::SetMessageBoxResponder(nullptr);
   QelFreeVariables();

@@ -34,7 +34,7 @@ TEST_F(KimsFields, InputFieldLimitsAreCheckedBeforeEditing) {
   };
   for (const auto& k : cases) {
     TStatementBus c;
-    c.Tag(166);
+    c.Tag(kimsstatement::InputFld);
     k.cells(c);
     EXPECT_EQ(Run(c), k.error) << k.what << ": " << c.Text();
   }
@@ -42,7 +42,7 @@ TEST_F(KimsFields, InputFieldLimitsAreCheckedBeforeEditing) {
 
 TEST_F(KimsFields, InputFieldEditsAndStoresWithTheHotKey) {
   TStatementBus hot;
-  hot.Tag(143);
+  hot.Tag(kimsstatement::HotKey);
   NumVar(hot, kNum3, 0);
   ASSERT_EQ(Run(hot), 0) << hot.Text();
   int width = 0;
@@ -50,7 +50,7 @@ TEST_F(KimsFields, InputFieldEditsAndStoresWithTheHotKey) {
     if (n == 2 && LineEdit().Edit) width = LineEdit().Edit->Width();
   });
   TStatementBus c;
-  c.Tag(166);
+  c.Tag(kimsstatement::InputFld);
   StrVar(c, kStr1, "ab").Tag(X, 75).Tag(Y, 3);
   ASSERT_EQ(Run(c), 0) << c.Text();
   EXPECT_EQ(StrOf(kStr1), "abxyz");
@@ -59,7 +59,7 @@ TEST_F(KimsFields, InputFieldEditsAndStoresWithTheHotKey) {
 
   Play("{End}7{Enter}");
   TStatementBus n;
-  n.Tag(166);
+  n.Tag(kimsstatement::InputFld);
   NumVar(n, kNum1, 12.7).Tag(Int).Tag(X, 5).Tag(Y, 5);
   ASSERT_EQ(Run(n), 0) << n.Text();
   EXPECT_EQ(QelGetNumber(kNum1), 137) << "INT starts from the rounded value";
@@ -70,7 +70,7 @@ TEST_F(KimsFields, InputFieldRepeatsUntilTheValueIsWithinItsLimits) {
   // 99 is above MAX 50: the edit runs again and the value is typed anew.
   Play("99{Enter}{Backspace}{Backspace}42{Enter}");
   TStatementBus n;
-  n.Tag(166);
+  n.Tag(kimsstatement::InputFld);
   NumVar(n, kNum1, 0).Tag(Int).Tag(Max, 50).Tag(X, 5).Tag(Y, 5);
   ASSERT_EQ(Run(n), 0) << n.Text();
   EXPECT_EQ(QelGetNumber(kNum1), 42);
@@ -79,14 +79,14 @@ TEST_F(KimsFields, InputFieldRepeatsUntilTheValueIsWithinItsLimits) {
 TEST_F(KimsFields, ADateFieldTakesAValidDateAndEditsAWrongOneAgain) {
   // A start that is no date is refused before the edit; a wrong date typed is edited again.
   TStatementBus wrong;
-  wrong.Tag(166);
+  wrong.Tag(kimsstatement::InputFld);
   StrVar(wrong, kStr1, "32-1-2000").Tag(Date).Tag(X, 5).Tag(Y, 5);
   EXPECT_EQ(Run(wrong), 28) << wrong.Text();
   std::string erase = "{End}";
   for (int i = 0; i < 10; ++i) erase += "{Backspace}";
   Play(erase + "32-13-2026{Enter}" + erase + "17-12-2026{Enter}");
   TStatementBus c;
-  c.Tag(166);
+  c.Tag(kimsstatement::InputFld);
   StrVar(c, kStr1, "1-1-2000").Tag(Date).Tag(X, 5).Tag(Y, 5);
   ASSERT_EQ(Run(c), 0) << c.Text();
   EXPECT_EQ(StrOf(kStr1), "17-12-2026");
@@ -95,14 +95,14 @@ TEST_F(KimsFields, ADateFieldTakesAValidDateAndEditsAWrongOneAgain) {
 TEST_F(KimsFields, NumberFieldsTakeOnlyTheirKindOfCharacters) {
   Play("1a.5{Enter}");
   TStatementBus real;
-  real.Tag(166);
+  real.Tag(kimsstatement::InputFld);
   NumVar(real, kNum1, 0).Tag(X, 5).Tag(Y, 5);
   ASSERT_EQ(Run(real), 0) << real.Text();
   EXPECT_DOUBLE_EQ(QelGetNumber(kNum1), 1.5);
 
   Play("1a.5{Enter}");
   TStatementBus whole;
-  whole.Tag(166);
+  whole.Tag(kimsstatement::InputFld);
   NumVar(whole, kNum1, 0).Tag(Int).Tag(X, 5).Tag(Y, 5);
   ASSERT_EQ(Run(whole), 0) << whole.Text();
   EXPECT_EQ(QelGetNumber(kNum1), 15);
@@ -112,7 +112,7 @@ TEST_F(KimsFields, CheckKeyReportsKeysClicksAndTheShiftState) {
   auto check = [&](const std::string& keys) {
     Play(keys);
     TStatementBus c;
-    c.Tag(152);
+    c.Tag(kimsstatement::CheckKey);
     NumVar(c, kNum1, -1);
     NumVar(c, kNum2, -1);
     NumVar(c, kNum3, -1);
@@ -135,7 +135,7 @@ TEST_F(KimsFields, CheckKeyReportsKeysClicksAndTheShiftState) {
 TEST_F(KimsFields, CheckKeyMousePlacesInCellsPixelsAndWorldCoordinates) {
   Play(ClickAt(11, 6));
   TStatementBus c;
-  c.Tag(152);
+  c.Tag(kimsstatement::CheckKey);
   NumVar(c, kNum1, 0);
   NumVar(c, kNum2, 0).Tag(Separator).Tag(X);
   NumVar(c, kNum3, 0).Tag(Separator).Tag(Y);
@@ -144,7 +144,7 @@ TEST_F(KimsFields, CheckKeyMousePlacesInCellsPixelsAndWorldCoordinates) {
   EXPECT_EQ(QelGetNumber(kNum3), 6);
 
   TStatementBus px;
-  px.Tag(152).Tag(Pixel);
+  px.Tag(kimsstatement::CheckKey).Tag(Pixel);
   NumVar(px, kNum2, 0).Tag(Separator).Tag(X);
   ASSERT_EQ(Run(px), 0) << px.Text();
   EXPECT_EQ(QelGetNumber(kNum2), ApIMouseX + 1);
@@ -154,7 +154,7 @@ TEST_F(KimsFields, CheckKeyMousePlacesInCellsPixelsAndWorldCoordinates) {
     view().scaleX = scale;
     view().offsetX = 10;
     TStatementBus c;
-    c.Tag(152).Tag(CheckKey);
+    c.Tag(kimsstatement::CheckKey).Tag(CheckKey);
     NumVar(c, kNum2, 5).Tag(Separator).Tag(X);
     EXPECT_EQ(Run(c), 0) << c.Text();
     return QelGetNumber(kNum2);
@@ -168,7 +168,7 @@ class KimsFileList : public KimsStatements {
   static void Touch(const std::filesystem::path& p) { std::ofstream(p) << "x"; }
   int GetFile(std::initializer_list<std::function<void(TStatementBus&)>> ops) {
     TStatementBus c;
-    c.Tag(140);
+    c.Tag(kimsstatement::GetFile);
     StrVar(c, kStr1, "");
     for (const auto& o : ops) o(c);
     return Run(c);
@@ -183,7 +183,7 @@ TEST_F(KimsFileList, OperandErrors) {
   EXPECT_EQ(GetFile({[](TStatementBus& c) { c.Tag(NoOut); }}), 1);
   EXPECT_EQ(GetFile({[](TStatementBus& c) { c.Tag(Mask).Tag(Separator).Str("missing\\*.*"); }}), 37);
   TStatementBus none;
-  none.Tag(140).Tag(X, 10);
+  none.Tag(kimsstatement::GetFile).Tag(X, 10);
   EXPECT_EQ(Run(none), 41) << none.Text();
 }
 
@@ -244,7 +244,7 @@ TEST_F(KimsFileList, OpenAndSaveFileGoThroughThePlatformDialog) {
     return r.Save ? std::optional<std::string>("out.txt") : std::nullopt;
   });
   TStatementBus open;
-  open.Tag(169);
+  open.Tag(kimsstatement::OpenFile);
   StrVar(open, kStr1, "start.txt").Str("Text|*.txt").Str("C:\\WORK").Str("Open").Str("filemustexist, ShowReadOnly");
   ASSERT_EQ(Run(open), 0) << open.Text();
   EXPECT_FALSE(asked.Save);
@@ -255,16 +255,16 @@ TEST_F(KimsFileList, OpenAndSaveFileGoThroughThePlatformDialog) {
   EXPECT_FALSE(asked.Options & platform::OFN_HIDEREADONLY);
   EXPECT_EQ(StrOf(kStr1), "") << "cancelled";
   TStatementBus save;
-  save.Tag(170);
+  save.Tag(kimsstatement::SaveFile);
   StrVar(save, kStr1, "").Str("").Str("").Str("Save");
   ASSERT_EQ(Run(save), 0) << save.Text();
   EXPECT_TRUE(asked.Save);
   EXPECT_EQ(StrOf(kStr1), "out.txt");
   TStatementBus literal;
-  literal.Tag(169).Str("x");
+  literal.Tag(kimsstatement::OpenFile).Str("x");
   EXPECT_EQ(Run(literal), 41) << literal.Text();
   TStatementBus number;
-  number.Tag(169);
+  number.Tag(kimsstatement::OpenFile);
   StrVar(number, kStr1, "").Num(3);
   EXPECT_EQ(Run(number), 6) << number.Text();
   platform::SetFileDialogResponder(nullptr);

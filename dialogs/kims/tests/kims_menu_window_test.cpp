@@ -22,32 +22,32 @@ class KimsMenuWindow : public KimsStatements {
  protected:
   // INPMENU "IN": a title, "Name:" (text) at row 5 and "Size:" (real, MIN given) at row 6.
   void DefineInput(double minimum = 0) {
-    ASSERT_EQ(Statement(101, "in"), 0);
+    ASSERT_EQ(Statement(kimsstatement::InpMenu, "in"), 0);
     TStatementBus title;
-    title.Tag(107).Str("Input").Tag(X, 10).Tag(Y, 4);
+    title.Tag(kimsstatement::Field).Str("Input").Tag(X, 10).Tag(Y, 4);
     ASSERT_EQ(Run(title), 0) << title.Text();
     TStatementBus name;
-    name.Tag(107).Tag(Lit).Str("Name:").Tag(X, 10).Tag(Y, 5).Tag(Length, 20);
+    name.Tag(kimsstatement::Field).Tag(Lit).Str("Name:").Tag(X, 10).Tag(Y, 5).Tag(Length, 20);
     ASSERT_EQ(Run(name), 0) << name.Text();
     TStatementBus size;
-    size.Tag(107).Tag(Val).Str("Size:").Tag(X, 10).Tag(Y, 6);
+    size.Tag(kimsstatement::Field).Tag(Val).Str("Size:").Tag(X, 10).Tag(Y, 6);
     if (minimum != 0) size.Tag(Min, minimum);
     ASSERT_EQ(Run(size), 0) << size.Text();
-    ASSERT_EQ(Statement(106), 0);
+    ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   }
   // SELMENU "SEL": three number choices in rows 5..7.
   void DefineSelection() {
-    ASSERT_EQ(Statement(102, "sel"), 0);
+    ASSERT_EQ(Statement(kimsstatement::SelMenu, "sel"), 0);
     for (int k = 1; k <= 3; ++k) {
       TStatementBus f;
-      f.Tag(107).Str("Choice " + std::to_string(k)).Tag(X, 10).Tag(Y, 4 + k).Tag(RetVol).Tag(Separator).Num(k * 10);
+      f.Tag(kimsstatement::Field).Str("Choice " + std::to_string(k)).Tag(X, 10).Tag(Y, 4 + k).Tag(RetVol).Tag(Separator).Num(k * 10);
       ASSERT_EQ(Run(f), 0) << f.Text();
     }
-    ASSERT_EQ(Statement(106), 0);
+    ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   }
   int MenuIn(const std::string& name, double size, std::initializer_list<std::function<void(TStatementBus&)>> extra = {}) {
     TStatementBus m;
-    m.Tag(105).Str("in");
+    m.Tag(kimsstatement::Menu).Str("in");
     for (const auto& e : extra) e(m);
     StrVar(m, kStr1, name);
     NumVar(m, kNum1, size);
@@ -92,14 +92,14 @@ TEST_F(KimsMenuWindow, KeyBarShowsAndComesBack) {
 TEST_F(KimsMenuWindow, OffLeavesOnTheFirstMove) {
   DefineInput();
   TStatementBus hot;
-  hot.Tag(143);
+  hot.Tag(kimsstatement::HotKey);
   NumVar(hot, kNum3, 0);
   ASSERT_EQ(Run(hot), 0) << hot.Text();
   Play("{Down}");
   ASSERT_EQ(MenuIn("", 0, {[](TStatementBus& c) { c.Tag(Off); }}), 0);
   EXPECT_EQ(Kims.LastItem, 3);
   TStatementBus curpos;
-  curpos.Tag(116);
+  curpos.Tag(kimsstatement::CurPos);
   ASSERT_EQ(Run(curpos), 0) << curpos.Text();
   EXPECT_EQ(OperandBus.Cells[OperandBus.ArgBase()].Number(), 3);
   EXPECT_EQ(QelGetNumber(kNum3), 80) << "the hot-key variable gets the ending key's code";
@@ -126,17 +126,17 @@ TEST_F(KimsMenuWindow, EscapeBelowTheMinimumKeepsTheWindowWithItsMessage) {
 }
 
 TEST_F(KimsMenuWindow, AValidDateClosesTheMenuAndAWrongOneKeepsItWithTheMessage) {
-  ASSERT_EQ(Statement(101, "dt"), 0);
+  ASSERT_EQ(Statement(kimsstatement::InpMenu, "dt"), 0);
   TStatementBus title;
-  title.Tag(107).Str("Order").Tag(X, 10).Tag(Y, 4);
+  title.Tag(kimsstatement::Field).Str("Order").Tag(X, 10).Tag(Y, 4);
   ASSERT_EQ(Run(title), 0) << title.Text();
   TStatementBus date;
-  date.Tag(107).Tag(Date).Str("Date:").Tag(X, 10).Tag(Y, 5).Tag(Length, 20);
+  date.Tag(kimsstatement::Field).Tag(Date).Str("Date:").Tag(X, 10).Tag(Y, 5).Tag(Length, 20);
   ASSERT_EQ(Run(date), 0) << date.Text();
-  ASSERT_EQ(Statement(106), 0);
+  ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   auto menu = [&](const std::string& value) {
     TStatementBus m;
-    m.Tag(105).Str("dt");
+    m.Tag(kimsstatement::Menu).Str("dt");
     StrVar(m, kStr1, value);
     return Run(m);
   };
@@ -158,7 +158,7 @@ TEST_F(KimsMenuWindow, RightButtonEndsASelectionWithTheCurrentValue) {
   DefineSelection();
   Play("{Down}" + ClickAt(40, 20, true));
   TStatementBus m;
-  m.Tag(105).Str("sel");
+  m.Tag(kimsstatement::Menu).Str("sel");
   NumVar(m, kNum1, 0);
   ASSERT_EQ(Run(m), 0) << m.Text();
   EXPECT_EQ(QelGetNumber(kNum1), 20);
@@ -170,7 +170,7 @@ TEST_F(KimsMenuWindow, LeftClickPicksAChoice) {
   DefineSelection();
   Play(ClickAt(12, 7));
   TStatementBus m;
-  m.Tag(105).Str("sel");
+  m.Tag(kimsstatement::Menu).Str("sel");
   NumVar(m, kNum1, 0);
   ASSERT_EQ(Run(m), 0) << m.Text();
   EXPECT_EQ(QelGetNumber(kNum1), 30);
@@ -180,13 +180,13 @@ TEST_F(KimsMenuWindow, InsertMarksAndGetMarkHandsThemOut) {
   DefineSelection();
   Play("{Ins}{Down}{Down}{Ins}{Esc}");
   TStatementBus m;
-  m.Tag(105).Str("sel");
+  m.Tag(kimsstatement::Menu).Str("sel");
   NumVar(m, kNum1, 0);
   ASSERT_EQ(Run(m), 0) << m.Text();
   double got[3];
   for (double& g : got) {
     TStatementBus mark;
-    mark.Tag(144).Str("sel");
+    mark.Tag(kimsstatement::GetMark).Str("sel");
     NumVar(mark, kNum2, -1);
     ASSERT_EQ(Run(mark), 0) << mark.Text();
     g = QelGetNumber(kNum2);
@@ -195,23 +195,23 @@ TEST_F(KimsMenuWindow, InsertMarksAndGetMarkHandsThemOut) {
   EXPECT_EQ(got[1], 30);
   EXPECT_EQ(got[2], 1e37);
   TStatementBus unknown;
-  unknown.Tag(144).Str("none");
+  unknown.Tag(kimsstatement::GetMark).Str("none");
   NumVar(unknown, kNum2, 0);
   EXPECT_EQ(Run(unknown), 8) << unknown.Text();
 }
 
 TEST_F(KimsMenuWindow, NumbersFitTheirRoomOrAreRefused) {
-  ASSERT_EQ(Statement(101, "room"), 0);
+  ASSERT_EQ(Statement(kimsstatement::InpMenu, "room"), 0);
   TStatementBus real;
-  real.Tag(107).Tag(Val).Str("A").Tag(X, 10).Tag(Y, 5).Tag(Length, 5);  // room 3
+  real.Tag(kimsstatement::Field).Tag(Val).Str("A").Tag(X, 10).Tag(Y, 5).Tag(Length, 5);  // room 3
   ASSERT_EQ(Run(real), 0) << real.Text();
   TStatementBus integer;
-  integer.Tag(107).Tag(Int).Str("B").Tag(X, 10).Tag(Y, 6).Tag(Length, 8);
+  integer.Tag(kimsstatement::Field).Tag(Int).Str("B").Tag(X, 10).Tag(Y, 6).Tag(Length, 8);
   ASSERT_EQ(Run(integer), 0) << integer.Text();
-  ASSERT_EQ(Statement(106), 0);
+  ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   auto show = [&](double a, double b) {
     TStatementBus s;
-    s.Tag(145).Str("room").Num(a).Num(b);
+    s.Tag(kimsstatement::ShowMenu).Str("room").Num(a).Num(b);
     return Run(s);
   };
   ASSERT_EQ(show(1.5, 1), 0);
@@ -221,7 +221,7 @@ TEST_F(KimsMenuWindow, NumbersFitTheirRoomOrAreRefused) {
   EXPECT_EQ(show(12345.6, 1), 35);
   EXPECT_EQ(show(1, 40000), 31);
   TStatementBus text;
-  text.Tag(145).Str("room").Str("x");
+  text.Tag(kimsstatement::ShowMenu).Str("room").Str("x");
   EXPECT_EQ(Run(text), 28) << text.Text();
 }
 
@@ -239,7 +239,7 @@ TEST_F(KimsMenuWindow, OperandErrorsEndBeforeTheWindowOpens) {
   };
   for (const auto& k : cases) {
     TStatementBus m;
-    m.Tag(105).Str("in");
+    m.Tag(kimsstatement::Menu).Str("in");
     k.ops(m);
     if (k.error != 28) {
       StrVar(m, kStr1, "");
@@ -248,17 +248,17 @@ TEST_F(KimsMenuWindow, OperandErrorsEndBeforeTheWindowOpens) {
     EXPECT_EQ(Run(m), k.error) << k.what << ": " << m.Text();
   }
   TStatementBus few;
-  few.Tag(105).Str("in");
+  few.Tag(kimsstatement::Menu).Str("in");
   StrVar(few, kStr1, "");
   EXPECT_EQ(Run(few), 26) << few.Text();
   TStatementBus many;
-  many.Tag(105).Str("in");
+  many.Tag(kimsstatement::Menu).Str("in");
   StrVar(many, kStr1, "");
   NumVar(many, kNum1, 0);
   NumVar(many, kNum2, 0);
   EXPECT_EQ(Run(many), 27) << many.Text();
   TStatementBus unknown;
-  unknown.Tag(105).Str("nowhere");
+  unknown.Tag(kimsstatement::Menu).Str("nowhere");
   EXPECT_EQ(Run(unknown), 8) << unknown.Text();
 }
 
@@ -287,13 +287,13 @@ TEST_F(KimsMenuWindow, F1ShowsTheFieldsTopicAndAltF1TheContents) {
   topics[1] = {"NAME", {"About names"}, {}};
   std::ofstream(Dir() / "GUIDE.HLP", std::ios::binary) << BuildHelpFile(topics);
   TStatementBus helpData;
-  helpData.Tag(151).Str("GUIDE");
+  helpData.Tag(kimsstatement::HelpData).Str("GUIDE");
   ASSERT_EQ(Run(helpData), 0) << helpData.Text();
-  ASSERT_EQ(Statement(101, "helped"), 0);
+  ASSERT_EQ(Statement(kimsstatement::InpMenu, "helped"), 0);
   TStatementBus name;
-  name.Tag(107).Tag(Lit).Str("Name:").Tag(X, 10).Tag(Y, 5).Tag(Length, 20).Tag(kimsword::Help).Str("name");
+  name.Tag(kimsstatement::Field).Tag(Lit).Str("Name:").Tag(X, 10).Tag(Y, 5).Tag(Length, 20).Tag(kimsword::Help).Str("name");
   ASSERT_EQ(Run(name), 0) << name.Text();
-  ASSERT_EQ(Statement(106), 0);
+  ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   std::vector<std::string> shown;
   // F1 and Escape out of the help, Alt+F1 and Escape, Escape out of the menu.
   Play("{F1}{Esc}{Alt+F1}{Esc}{Esc}", [&](size_t) {
@@ -303,7 +303,7 @@ TEST_F(KimsMenuWindow, F1ShowsTheFieldsTopicAndAltF1TheContents) {
     shown.push_back(row);
   });
   TStatementBus m;
-  m.Tag(105).Str("helped");
+  m.Tag(kimsstatement::Menu).Str("helped");
   StrVar(m, kStr1, "");
   ASSERT_EQ(Run(m), 0) << m.Text();
   ASSERT_EQ(shown.size(), 2u);
@@ -312,14 +312,14 @@ TEST_F(KimsMenuWindow, F1ShowsTheFieldsTopicAndAltF1TheContents) {
 }
 
 TEST_F(KimsMenuWindow, ALongMenuScrollsWithItsMarks) {
-  ASSERT_EQ(Statement(102, "long"), 0);
+  ASSERT_EQ(Statement(kimsstatement::SelMenu, "long"), 0);
   const int rows = ApIRows;
   for (int k = 1; k <= rows + 5; ++k) {
     TStatementBus f;
-    f.Tag(107).Str("Item " + std::to_string(k)).Tag(X, 10).Tag(Y, 3 + k).Tag(RetVol).Tag(Separator).Num(k);
+    f.Tag(kimsstatement::Field).Str("Item " + std::to_string(k)).Tag(X, 10).Tag(Y, 3 + k).Tag(RetVol).Tag(Separator).Num(k);
     ASSERT_EQ(Run(f), 0) << f.Text();
   }
-  ASSERT_EQ(Statement(106), 0);
+  ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   std::string before, after;
   const int last = rows - 1;
   Play("{End}{Enter}", [&](size_t n) {
@@ -327,7 +327,7 @@ TEST_F(KimsMenuWindow, ALongMenuScrollsWithItsMarks) {
     if (n == 1) after = Row(4, 9, 1) + Row(last, 9, 1) + Row(last, 10, 7);
   });
   TStatementBus m;
-  m.Tag(105).Str("long");
+  m.Tag(kimsstatement::Menu).Str("long");
   NumVar(m, kNum1, 0);
   ASSERT_EQ(Run(m), 0) << m.Text();
   EXPECT_EQ(before, "\x8C>");
