@@ -26,7 +26,8 @@ namespace {
 
 namespace db = platform::db;
 
-constexpr int16_t kX = 5, kY = 6, kOff = 41, kRetKey = 102, kNoChange = 124, kSelect = 126;
+constexpr int16_t kX = 5, kY = 6, kOff = 41, kRetKey = 102, kWidth = 122, kHeight = 123, kNoChange = 124,
+                  kSelect = 126;
 
 class KdbShowData : public test::ConsoleTest {
  public:  // the case table builds cells through these
@@ -169,7 +170,7 @@ TEST_F(KdbShowData, AFailedWriteIsReportedAndWritesNothing) {
 
 TEST_F(KdbShowData, OffPaintsTheGridAndWaitsForNothing) {
   const platform::TBitmap before = panel().Surface();
-  Text("STANDARD").Cell(kOff).Cell(kX, 3).Cell(kY, 2).Cell(122, 30).Cell(123, 8).Text("A").Cell(kSemicolon).Text("Name");
+  Text("STANDARD").Cell(kOff).Cell(kX, 3).Cell(kY, 2).Cell(kWidth, 30).Cell(kHeight, 8).Text("A").Cell(kSemicolon).Text("Name");
   Run("");  // no key script: it would wait otherwise
   EXPECT_EQ(ErrorByte, 0) << ErrorContext;
   const platform::TBitmap& after = panel().Surface();
