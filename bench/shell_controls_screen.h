@@ -6,6 +6,7 @@
 #include "core/library_folder.h"
 #include "platform/paths.h"
 #include "platform/scripted_input.h"
+#include "shell/toolkit/named_operands.h"
 #include "shell/windows/obj_window.h"
 #include "shell/windows/shell_state.h"
 #include "shell/windows/tests/test_console.h"
@@ -23,7 +24,7 @@ struct TControlsScreen {
     manager = std::make_unique<TKhiWindowManager>();
     SetShellManager(manager.get());
     panel = new TKhiObjPanel;
-    panel->Construct(1, 0);
+    panel->Construct(kv::ParamCells(1, 0));
     panel->SetBounds(-1, -1, 802, 602);
     manager->AddWindow(0, panel, true);
     panel->Layout();

@@ -18,7 +18,7 @@
 #include "runtime/vm/operand_bus.h"
 #include "shell/module/shell_module.h"
 #include "shell/module/tests/statement_run.h"
-#include "shell/toolkit/tests/bus_cells.h"
+#include "tests/support/statement_bus.h"
 #include "shell/windows/event_loop.h"
 #include "shell/windows/khi_window.h"
 #include "shell/windows/shell_state.h"
@@ -29,17 +29,17 @@
 namespace {
 
 using namespace kv;
-using kv::test::TBusCells;
+using kv::test::TStatementBus;
 
-void Run(TBusCells& cells) { kv::test::RunShellStatement(cells); }
+void Run(TStatementBus& cells) { kv::test::RunShellStatement(cells); }
 
 // The console, the module started and the windows 0 and 1.
 struct TShell {
   bench::TShellModuleConsole console;
   TShell() {
     for (double n : {0, 1}) {
-      TBusCells c;
-      c.Word(shw::Create).Word(shw::Win, n).Word(shw::Type).Str(n == 0 ? "SYSWIND" : "OBJWIND");
+      TStatementBus c;
+      c.Tag(shw::Create).Tag(shw::Win, n).Tag(shw::Type).Str(n == 0 ? "SYSWIND" : "OBJWIND");
       if (n == 1) c.Param("HANDLER", "ONMSG");
       Run(c);
     }
@@ -60,8 +60,8 @@ void BM_PostAndDispatchThroughAWindowHandler(benchmark::State& state) {
   TKhiWindowManager& m = *ShellManager();
   std::int64_t handled = 0;
   for (auto _ : state) {
-    TBusCells post;
-    post.Word(shw::Post).Word(shw::Message).Word(shw::Colon).Param("TOWIN", 1).Param("CODE", 500);
+    TStatementBus post;
+    post.Tag(shw::Post).Tag(shw::Message).Tag(shw::Colon).Param("TOWIN", 1).Param("CODE", 500);
     Run(post);
     ShellDispatchEvents(m, false);
     handled += m.Current->Kind == 0;
@@ -76,8 +76,8 @@ void BM_Create200Controls(benchmark::State& state) {
   const char* kinds[4] = {"TBUTTON", "STEXT", "FRAME", "BORDERLI"};
   for (auto _ : state) {
     for (int n = 1; n <= 200; ++n) {
-      TBusCells c;
-      c.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, n).Word(shw::Type).Str(kinds[n % 4]);
+      TStatementBus c;
+      c.Tag(shw::Create).Tag(shw::Win, 1).Tag(shw::Obj, n).Tag(shw::Type).Str(kinds[n % 4]);
       c.Param("X", (n % 20) * 30).Param("Y", (n / 20) * 25).Param("SIZEX", 28).Param("SIZEY", 20).Param("CAPTION", "C");
       Run(c);
     }

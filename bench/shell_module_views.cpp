@@ -18,7 +18,7 @@
 #include "shell/controls/memo.h"
 #include "shell/module/shell_module.h"
 #include "shell/module/tests/statement_run.h"
-#include "shell/toolkit/tests/bus_cells.h"
+#include "tests/support/statement_bus.h"
 #include "shell/windows/khi_window.h"
 #include "shell/windows/shell_state.h"
 #include "shell/windows/window_manager.h"
@@ -28,19 +28,19 @@
 namespace {
 
 using namespace kv;
-using kv::test::TBusCells;
+using kv::test::TStatementBus;
 
-void Run(TBusCells& cells) { kv::test::RunShellStatement(cells); }
+void Run(TStatementBus& cells) { kv::test::RunShellStatement(cells); }
 
 // The console, the module started, the system window and panel 1 over the screen.
 struct TShell {
   bench::TShellModuleConsole console;
   TShell() {
-    TBusCells sys;
-    sys.Word(shw::Create).Word(shw::Win, 0).Word(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
+    TStatementBus sys;
+    sys.Tag(shw::Create).Tag(shw::Win, 0).Tag(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
     Run(sys);
-    TBusCells panel(40);
-    panel.Word(shw::Create).Word(shw::Win, 1).Word(shw::Type).Str("OBJPANEL");
+    TStatementBus panel = TStatementBus::At(40);
+    panel.Tag(shw::Create).Tag(shw::Win, 1).Tag(shw::Type).Str("OBJPANEL");
     Run(panel);
     Panel = ShellManager()->ShellFindWindow(1);
   }
@@ -63,10 +63,10 @@ void BM_GraphicViewRedrawWith1000Lines(benchmark::State& state) {
   }
   {
     TShell shell;
-    TBusCells view;
-    view.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 1).Word(shw::Type).Str("GRVIEW").Param("X", 50)
+    TStatementBus view;
+    view.Tag(shw::Create).Tag(shw::Win, 1).Tag(shw::Obj, 1).Tag(shw::Type).Str("GRVIEW").Param("X", 50)
         .Param("Y", 50).Param("SIZEX", 304).Param("SIZEY", 204).Param("ONPAINT", "PAINT").Param("SHOWVECT", 1)
-        .Word(shw::NoShow);
+        .Tag(shw::NoShow);
     Run(view);
     TKhiObject* v = shell.Panel ? shell.Panel->ObjectByNumber(1) : nullptr;
     if (!v) {
@@ -81,9 +81,9 @@ BENCHMARK(BM_GraphicViewRedrawWith1000Lines)->Unit(benchmark::kMillisecond);
 
 void BM_MemoPictureOf1000Lines(benchmark::State& state) {
   TShell shell;
-  TBusCells memo;
-  memo.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 1).Word(shw::Type).Str("SHMEMO").Param("X", 20)
-      .Param("Y", 20).Param("SIZEX", 500).Param("SIZEY", 400).Word(shw::NoShow);
+  TStatementBus memo;
+  memo.Tag(shw::Create).Tag(shw::Win, 1).Tag(shw::Obj, 1).Tag(shw::Type).Str("SHMEMO").Param("X", 20)
+      .Param("Y", 20).Param("SIZEX", 500).Param("SIZEY", 400).Tag(shw::NoShow);
   Run(memo);
   auto* m = shell.Panel ? dynamic_cast<TKhiMemo*>(shell.Panel->ObjectByNumber(1)) : nullptr;
   if (!m) {

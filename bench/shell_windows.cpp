@@ -16,6 +16,7 @@
 #include "shell/console/console_state.h"
 #include "shell/console/console_waits.h"
 #include "shell/toolkit/drawing_primitives.h"
+#include "shell/toolkit/named_operands.h"
 #include "shell/windows/event_loop.h"
 #include "shell/windows/khi_object.h"
 #include "shell/windows/obj_window.h"
@@ -66,11 +67,11 @@ struct TScreen {
     manager = std::make_unique<TKhiWindowManager>();
     SetShellManager(manager.get());
     auto* sys = new TKhiSysWindow;
-    sys->Construct(1, 0);
+    sys->Construct(kv::ParamCells(1, 0));
     manager->AddWindow(0, sys, true);
     for (int w = 1; w <= 20; ++w) {
       auto* window = new TKhiObjWindow;
-      window->Construct(1, 0);
+      window->Construct(kv::ParamCells(1, 0));
       window->SetBounds(20 + w * 15, 30 + w * 12, 400, 300);
       for (int i = 0; i < 20; ++i)
         window->AddObject(new TCountingBlock(5 + (i % 5) * 70, 5 + (i / 5) * 60, static_cast<std::uint8_t>(1 + (w + i) % 14)), i + 1);

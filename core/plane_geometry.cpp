@@ -210,7 +210,7 @@ void Solve2x2D(double a1, double b1, double c1, double a2, double b2, double c2,
   ErrorByte = 0;
   const Ext det = Ext{a1} * b2 - Ext{a2} * b1;
   if (std::fabs(det) <= 1e-4) {
-    ErrorByte = 1;
+    ErrorByte = kSolveParallel;
     return;
   }
   x = static_cast<double>((Ext{b1} * c2 - Ext{b2} * c1) / det);

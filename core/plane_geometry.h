@@ -58,7 +58,9 @@ double LineDirectionAngle(double a, double b, double c);  // in (-pi, pi]
 // tolerance, +-pi/2 when dx is. Callers that want [0, 2pi) take Geo48DirectionAngle2Pi.
 double Geo48DirectionAngle(double x, double y, double x0, double y0);
 double Geo48DirectionAngle2Pi(double x, double y, double x0, double y0);
-// ErrorByte := 0, or 1 (x, y untouched) when |det| <= 1e-4.
+// What Solve2x2D leaves in ErrorByte when the lines are parallel (|det| <= 1e-4).
+inline constexpr uint8_t kSolveParallel = 1;
+// ErrorByte := 0, or kSolveParallel (x, y untouched) when |det| <= 1e-4.
 void Solve2x2D(double a1, double b1, double c1, double a2, double b2, double c2, double& x,
                double& y);
 // The same with det rounded to a 6-byte real; reports through Solve2x2RParallel.

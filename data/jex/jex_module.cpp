@@ -235,12 +235,12 @@ void Document(const TStatement& st, int word) {
   if (e.GetDocument) e.GetDocument(doc.Out());
   TParams params;
   int i = st.Word + 1;
-  if (st.HasAt(i) && st.WordAt(i) == 101) {
+  if (st.HasAt(i) && st.WordAt(i) == jexstatement::Jex) {  // JEX n: the document of that number
     if (e.GetDocumentIndex) e.GetDocumentIndex(doc.Out(), st.IntAt(i) - 1);
     ++i;
   }
   TRef node;
-  if (word == 101 || word == 103) node.Reset(doc.Shared());
+  if (word == jexstatement::Jex || word == jexstatement::JexS) node.Reset(doc.Shared());
   else if (doc.Get()) node.Reset(doc.Get()->Blank());
   if (st.Alone) DocumentCall(st, i, node, params);
   else DocumentValue(st, i, node, params);
@@ -428,12 +428,17 @@ void Dispatch(TModule& m) {
   const TStatement st(m, args, alone);
   try {
     switch (word) {
-      case 101: case 102: case 103: case 104: Document(st, word); break;
-      case 105: Bases(st); break;
-      case 106: BasesText(st); break;
-      case 107: case 108: case 109: {
+      case jexstatement::Jex: case jexstatement::Blank: case jexstatement::JexS: case jexstatement::BlankS:
+        Document(st, word);
+        break;
+      case jexstatement::JexBases: Bases(st); break;
+      case jexstatement::JexBasesS: BasesText(st); break;
+      case jexstatement::JexShowWindow: case jexstatement::JexHideWindow: case jexstatement::JexLoadIni: {
         const jex::TJexEntryPoints& e = m.Lib.Entry;
-        void (*f)() = !m.Report ? nullptr : word == 107 ? e.ShowJexWindow : word == 108 ? e.HideJexWindow : e.LoadIni;
+        void (*f)() = !m.Report                               ? nullptr
+                      : word == jexstatement::JexShowWindow ? e.ShowJexWindow
+                      : word == jexstatement::JexHideWindow ? e.HideJexWindow
+                                                            : e.LoadIni;
         if (f) f();
         st.Finish(false);
         break;

@@ -10,6 +10,12 @@
 
 namespace kv {
 
+// The statement words of both modules (100 + the statement's keyword code).
+namespace jexstatement {
+inline constexpr int Jex = 101, Blank = 102, JexS = 103, BlankS = 104, JexBases = 105, JexBasesS = 106,
+                     JexShowWindow = 107, JexHideWindow = 108, JexLoadIni = 109;
+}  // namespace jexstatement
+
 // A statement the module cannot carry out; the dispatcher leaves an empty string at the
 // statement's place and raises it again for the interpreter to report.
 class JEXException : public std::runtime_error {

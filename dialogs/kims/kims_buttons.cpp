@@ -20,7 +20,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kMenuWord = 105, kClickLeft = 10001, kClickRight = 10002;
+constexpr int kClickLeft = 10001, kClickRight = 10002;
 constexpr std::uint8_t kPictureButton = 1;
 
 void ReadKeys(TKimsButton& b, int from, int last, int& used) {
@@ -205,7 +205,7 @@ bool Define(const TKimsOperands& ops) {
       }
     } else if (t == kimsword::Mask) {
       b.Transparent = true;
-    } else if (t == kMenuWord) {
+    } else if (t == kimsword::Menu) {
       b.Stretch = true;
     } else if (t == kimsword::NoFill) {
       b.NoFill = true;

@@ -18,8 +18,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kInputMenu = 101, kSelectionMenu = 102;
-
 TKimsMenuBlock& Work() { return KimsMenus().Slots[0].Block; }
 
 int Round(double v) {
@@ -30,7 +28,7 @@ int Round(double v) {
 // Reads FIELD's operands into the item; the error number, 0 when sound.
 int ReadField(TKimsMenuItem it, const TKimsOperands& ops, int n) {
   TKimsMenuBlock& block = Work();
-  const bool inputMenu = Kims.Defining == kInputMenu;
+  const bool inputMenu = Kims.Defining == kimsstatement::InpMenu;
   int i = ops.First();
   if (inputMenu && i <= ops.Count) {
     const int t = KimsTag(i);
@@ -239,9 +237,9 @@ std::string KimsMenuNameOf(std::string text) { return platform::AnsiUpperCase(te
 
 void KimsDefinitionStatement(int word) {
   switch (word) {
-    case 106: EndMenu(); break;
-    case 107: Field(); break;
-    case 108: MenuColours(); break;
+    case kimsstatement::EndMenu: EndMenu(); break;
+    case kimsstatement::Field: Field(); break;
+    case kimsstatement::MenuCol: MenuColours(); break;
     default: break;
   }
 }
@@ -253,31 +251,31 @@ void KimsMenuStatement(int word) {
     return;
   }
   std::string first = KimsText(ops.First());
-  if (word == 146) SplitMenuPath(first);
-  if (word == 104) {
+  if (word == kimsstatement::LoadMenu) SplitMenuPath(first);
+  if (word == kimsstatement::Help) {
     KimsHelpStatement();
     return;
   }
   Kims.MenuName = KimsMenuNameOf(first);
   switch (word) {
-    case kInputMenu:
-    case kSelectionMenu:
+    case kimsstatement::InpMenu:
+    case kimsstatement::SelMenu:
       if (Kims.Defining != 0) ErrorByte = err::kims::DefinitionOpen;
       else if (KimsMenus().Count >= kMenuSlots) ErrorByte = err::kims::TooManyMenus;
       else BeginMenu(word);
       break;
-    case 103:
+    case kimsstatement::DelMenu:
       if (const int s = KimsFindMenu(Kims.MenuName); s != 0) KimsDeleteMenu(s);
       break;
-    case 105: KimsMenu(); break;
-    case 144: KimsGetMark(); break;
-    case 145: KimsShowMenuStatement(); break;
-    case 146:
+    case kimsstatement::Menu: KimsMenu(); break;
+    case kimsstatement::GetMark: KimsGetMark(); break;
+    case kimsstatement::ShowMenu: KimsShowMenuStatement(); break;
+    case kimsstatement::LoadMenu:
       if (KimsFindMenu(Kims.MenuName) != 0) ErrorByte = err::kims::MenuExists;
       else KimsLoadMenu();
       Kims.DirectoryPrefix.clear();
       break;
-    case 147: SaveMenu(); break;
+    case kimsstatement::SaveMenu: SaveMenu(); break;
     default: break;
   }
 }

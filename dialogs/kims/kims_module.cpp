@@ -21,8 +21,10 @@ namespace {
 // Words that may leave results on the bus.
 bool MayReturn(int word) {
   switch (word) {
-    case 105: case 116: case 140: case 144: case 148: case 152: case 162: case 164: case 166: case 168:
-    case 169: case 170:
+    case kimsstatement::Menu: case kimsstatement::CurPos: case kimsstatement::GetFile:
+    case kimsstatement::GetMark: case kimsstatement::Calc: case kimsstatement::CheckKey:
+    case kimsstatement::CheckBut: case kimsstatement::ButCode: case kimsstatement::InputFld:
+    case kimsstatement::MessDlg: case kimsstatement::OpenFile: case kimsstatement::SaveFile:
       return true;
     default:
       return false;
@@ -31,30 +33,32 @@ bool MayReturn(int word) {
 
 void Serve(int word) {
   switch (word) {
-    case 101: case 102: case 103: case 104: case 105: case 144: case 145: case 146: case 147:
+    case kimsstatement::InpMenu: case kimsstatement::SelMenu: case kimsstatement::DelMenu:
+    case kimsstatement::Help: case kimsstatement::Menu: case kimsstatement::GetMark:
+    case kimsstatement::ShowMenu: case kimsstatement::LoadMenu: case kimsstatement::SaveMenu:
       KimsMenuStatement(word);
       break;
-    case 140: KimsGetFile(); break;
-    case 141: KimsEditStatement(false); break;
-    case 142: KimsEditStatement(true); break;
-    case 152: KimsCheckKey(); break;
-    case 166: KimsInputField(); break;
-    case 169: KimsOpenFile(); break;
-    case 170: KimsSaveFile(); break;
-    case 109: KimsErrMes(); break;
-    case 116: KimsCurPos(); break;
-    case 143: KimsHotKeyStatement(); break;
-    case 148: KimsCalc(); break;
-    case 151: KimsHelpData(); break;
-    case 153: KimsColours(); break;
-    case 149: KimsFrameStatement(); break;
-    case 154: KimsBorder(); break;
-    case 156: KimsBorderLine(); break;
-    case 160: KimsButton(); break;
-    case 162: KimsCheckButton(); break;
-    case 164: KimsButtonCode(); break;
-    case 168: KimsMessageDialog(); break;
-    case 106: case 107: case 108:
+    case kimsstatement::GetFile: KimsGetFile(); break;
+    case kimsstatement::Edit: KimsEditStatement(false); break;
+    case kimsstatement::ViewFile: KimsEditStatement(true); break;
+    case kimsstatement::CheckKey: KimsCheckKey(); break;
+    case kimsstatement::InputFld: KimsInputField(); break;
+    case kimsstatement::OpenFile: KimsOpenFile(); break;
+    case kimsstatement::SaveFile: KimsSaveFile(); break;
+    case kimsstatement::ErrMes: KimsErrMes(); break;
+    case kimsstatement::CurPos: KimsCurPos(); break;
+    case kimsstatement::HotKey: KimsHotKeyStatement(); break;
+    case kimsstatement::Calc: KimsCalc(); break;
+    case kimsstatement::HelpData: KimsHelpData(); break;
+    case kimsstatement::KimsCol: KimsColours(); break;
+    case kimsstatement::Frame: KimsFrameStatement(); break;
+    case kimsstatement::Border: KimsBorder(); break;
+    case kimsstatement::BorderL: KimsBorderLine(); break;
+    case kimsstatement::Button: KimsButton(); break;
+    case kimsstatement::CheckBut: KimsCheckButton(); break;
+    case kimsstatement::ButCode: KimsButtonCode(); break;
+    case kimsstatement::MessDlg: KimsMessageDialog(); break;
+    case kimsstatement::EndMenu: case kimsstatement::Field: case kimsstatement::MenuCol:
       if (Kims.Defining == 0) ErrorByte = err::kims::OnlyInDefinition;
       else KimsDefinitionStatement(word);
       break;

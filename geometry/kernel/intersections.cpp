@@ -72,7 +72,7 @@ void LinesIntersect(double x1, double y1, double x2, double y2, double x3, doubl
                     b2, c2);
   if (GeoState == kGeoPointsCoincide) return;
   Solve2x2D(a1, b1, c1, a2, b2, c2, x, y);
-  if (ErrorByte == 1) GeoState = kGeoParallel;
+  if (ErrorByte == kSolveParallel) GeoState = kGeoParallel;
 }
 
 bool PointInArcSweep(Real48 xs, Real48 ys, Real48 xe, Real48 ye, Real48 /*xc*/, Real48 /*yc*/,

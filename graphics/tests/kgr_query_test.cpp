@@ -201,7 +201,9 @@ TEST_F(KgrQuery, InfoNumbersGoIntoTheirVariables) {
 }
 
 TEST_F(KgrQuery, InfoDriveTextOnAnEightHundredBySixHundredConsole) {
-  ASSERT_EQ((TStatement(code::GETINFO) << Word(1001) << Word(word::Separator) << Word(word::Drive)).Run(), 0);
+  TStatement info(code::GETINFO);  // kept: its end frees the bus the answer is read from
+  info << Word(1001) << Word(word::Separator) << Word(word::Drive);
+  ASSERT_EQ(info.Run(), 0);
   const int base = OperandBus.ArgBase();
   ASSERT_EQ(OperandBus.ArgEnd(), base + 1);
   EXPECT_EQ(OperandBus.Cells[base].Tag, 1001);

@@ -28,7 +28,7 @@ TEST_F(KgrSettings, RegistersAsModuleOneAndStartsWithItsDefaults) {
   GraphOutputMode = 0;
   View3DThickness = 3;
   View3DRotateStep = 1;
-  ASSERT_EQ(TStatement(-100).Run(), 0);
+  ASSERT_EQ(TStatement(code::Start).Run(), 0);
   EXPECT_EQ(GraphOutputMode, 2);
   EXPECT_EQ(ScreenMode, 2);
   EXPECT_EQ(View3DThickness, 0);
@@ -76,7 +76,7 @@ TEST_F(KgrSettings, StartWithoutAViewEndsTheProcessOnAbort) {
   platform::SetTerminateHook([](int code) { throw Ended{code}; });
   int code = -1;
   try {
-    TStatement(-100).Run();
+    TStatement(code::Start).Run();
   } catch (const Ended& e) {
     code = e.code;
   }

@@ -3,6 +3,7 @@
 
 #include "core/view3d.h"
 #include "core/view3d_services.h"
+#include "graphics/kgr_statements.h"
 #include "graphics/tests/kgr_fixture.h"
 #include "graphics/view3d_adapters.h"
 #include "runtime/io/gps_file.h"
@@ -88,7 +89,7 @@ TEST_F(View3DAdapters, NoStoredCurvesYet) {
   EXPECT_FALSE(Gm3GetCurve(1, curve));
   EXPECT_EQ(curve.First, 7);
   // DRAW3D of a stored curve reports it missing.
-  EXPECT_EQ((TStatement(53) << Word(101, 1)).Run(), 1);
+  EXPECT_EQ((TStatement(kgr::code::DRAW3D) << Word(kgr::word::Curve3D, 1)).Run(), 1);
 }
 
 }  // namespace

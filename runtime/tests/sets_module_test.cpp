@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "runtime/sets/sets_stores.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/operand_bus.h"
+#include "tests/support/statement_bus.h"
 
 namespace kv {
 namespace {
@@ -37,14 +40,26 @@ enum : int16_t {
   POINT = 114, KONTUR = 117, QUERY = 103, TABL = 105, BASE = 130, TABLE = 101, GETDATA = 187,
 };
 
-// What a statement left: its error and the result cells from the word's cell to ArgEnd.
+// What a statement left: its error and the result cells from the word's cell to ArgEnd; the
+// statement's cells by their names for failure messages.
 struct Outcome {
   uint8_t Error = 0;
   std::vector<TOperandCell> Cells;
   int16_t Extra = 0;
+  std::string Statement;
 
   double Num(size_t i) const { return Cells.at(i).Number(); }
   std::string Str(size_t i) const { return HeapStrToStr(Cells.at(i).HeapStr()); }
+};
+
+// The error a statement left, compared as its number and printed with the statement.
+struct StatementError {
+  uint8_t Code = 0;
+  std::string Statement;
+  friend bool operator==(const StatementError& e, int code) { return e.Code == code; }
+  friend std::ostream& operator<<(std::ostream& out, const StatementError& e) {
+    return out << int{e.Code} << " from " << e.Statement;
+  }
 };
 
 class SetsModuleTest : public ::testing::Test {
@@ -52,29 +67,25 @@ class SetsModuleTest : public ::testing::Test {
   void SetUp() override {
     ErrorByte = 0;
     OperandBus.ExtraCells = 0;
-    Run({W(0)});
+    Run({W(module::StartWord)});
     ASSERT_NE(SetsStores(), nullptr);
   }
   void TearDown() override {
-    Run({W(44)});
+    Run({W(module::StopWord)});
     EXPECT_EQ(SetsStores(), nullptr);
     ErrorByte = 0;
   }
 
   // One statement with its cells from bus cell 1 on.
-  Outcome Run(std::vector<TOperandCell> cells) {
+  Outcome Run(const std::vector<TOperandCell>& cells) {
     TOperandBus& bus = OperandBus;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      bus.Cells[i + 1] = cells[i];
-      bus.BusElementType[i + 1] = 0;
-    }
-    bus.SetArgBase(1);
-    bus.SetArgEnd(static_cast<int>(cells.size()));
-    bus.BusTop = static_cast<int>(cells.size());
+    test::TStatementBus statement;
+    statement.Cells(cells).Place();
     bus.ExtraCells = 0;
     ErrorByte = 0;
     SetsDispatch();
     Outcome o;
+    o.Statement = statement.Text();
     o.Error = ErrorByte;
     o.Extra = bus.ExtraCells;
     ErrorByte = 0;
@@ -86,10 +97,14 @@ class SetsModuleTest : public ::testing::Test {
     // The bus owns result strings; the test takes them.
     for (TOperandCell& c : o.Cells)
       if (c.Tag == tag::String) owned_.push_back(c.HeapStr());
-    for (int i = 1; i <= static_cast<int>(cells.size()) + 1 && i < BusCells; ++i) bus.Cells[i] = TOperandCell{};
+    const int used = std::max(end, static_cast<int>(cells.size()) + 1);
+    for (int i = 1; i <= used && i < BusCells; ++i) bus.Cells[i] = TOperandCell{};
     return o;
   }
-  uint8_t Err(std::vector<TOperandCell> cells) { return Run(std::move(cells)).Error; }
+  StatementError Err(const std::vector<TOperandCell>& cells) {
+    Outcome o = Run(cells);
+    return {o.Error, o.Statement};
+  }
 
   ~SetsModuleTest() override {
     for (PHeapStr s : owned_) HeapStrDispose(s);
@@ -409,7 +424,7 @@ TEST_F(SetsModuleTest, FieldsWriteAndReadBack) {
   };
   for (const Case& c : cases) {
     Outcome o = Run(c.cells);
-    EXPECT_EQ(o.Error, c.error) << c.what;
+    EXPECT_EQ(o.Error, c.error) << c.what << ": " << o.Statement;
     ASSERT_EQ(o.Cells.size(), 1u) << c.what;
     EXPECT_EQ(o.Num(0), 0) << "a failing STRUCT leaves 0: " << c.what;
   }

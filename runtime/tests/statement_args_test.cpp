@@ -82,6 +82,19 @@ TEST_F(StatementArgsTest, AWordTakesItsOwnNumberOrTheNextOne) {
   EXPECT_EQ(ErrorOf([](TStatementArgs& s) { s.WordValue(6, 31); }, a), 31);
 }
 
+TEST_F(StatementArgsTest, CellsAreReadByPlaceWithinTheStatement) {
+  Cell(-105, UndefinedValue).Cell(-3, 7).Text("kept").Cell(110, 2);
+  const TStatementArgs a = Args();
+  EXPECT_EQ(a.KindAt(1), 105);  // a word in function form
+  EXPECT_EQ(a.KindAt(2), 3);    // a reversed element
+  EXPECT_EQ(a.KindAt(4), 110);
+  EXPECT_EQ(a.KindAt(5), 0);  // past the statement's end
+  EXPECT_EQ(a.TextAt(3), "kept");
+  EXPECT_NE(a.Cell(3).HeapStr(), nullptr);  // read, not taken
+  EXPECT_EQ(a.TakeStringAt(3), "kept");
+  EXPECT_EQ(a.TextAt(3), "");  // nothing left in the cell
+}
+
 TEST_F(StatementArgsTest, StringsAmongValueCellsAreFoundWithinTheBus) {
   Cell(105, UndefinedValue).Number(1).Text("s").Number(2);
   EXPECT_FALSE(StringAmong(2, 2));

@@ -34,6 +34,8 @@ int64_t TStatementArgs::Int(int64_t lo, int64_t hi, int err) {
   return v;
 }
 
+std::string TStatementArgs::TextAt(int i) const { return HeapStrToStr(Cell(i).HeapStr()); }
+
 std::string TStatementArgs::Text(int notString) {
   if (!AtString()) FailStatement(notString);
   return HeapStrToStr(Cell(Pos++).HeapStr());

@@ -8,6 +8,7 @@
 // The forms that take an error number end the statement with it when the operand is not
 // there: they throw TStatementError, which the module's dispatcher turns into its error.
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 
@@ -95,6 +96,11 @@ struct TStatementArgs {
   bool IsStringAt(int i) const { return HasAt(i) && BusCellIsString(i); }
   bool IsTagAt(int i, int16_t t) const { return HasAt(i) && Cell(i).Tag == t; }
   double NumberAt(int i) const { return Cell(i).Number(); }
+  // The tag of cell i without its sign (a reversed element, a word in function form); 0 past
+  // the end.
+  int KindAt(int i) const { return HasAt(i) ? std::abs(Cell(i).Tag) : 0; }
+  // The text of the string in cell i, the cell keeping it ("" for none).
+  std::string TextAt(int i) const;
   std::string TakeStringAt(int i) const { return kv::TakeStringAt(i); }
 
   // An option word: true, passing it, when the next operand is `word`.

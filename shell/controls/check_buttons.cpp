@@ -18,16 +18,16 @@
 
 namespace kv {
 
-std::int32_t TKhiCheckButton::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiObject::Init(window, first, last, 30, 10, 9, true, "Ibutton") != 0) return -1;
+std::int32_t TKhiCheckButton::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiObject::Init(window, params, 30, 10, 9, true, "Ibutton") != 0) return -1;
   double state = 0;
-  const std::int32_t s = ReadNumberParam(first, last, "STATE", state);
+  const std::int32_t s = ReadNumberParam(params, "STATE", state);
   if (s == kParamWrongForm) return -1;
   Checked = s == kParamFound ? static_cast<std::uint8_t>(BusNumberTrunc(state)) : 0;
   std::string font;
-  if (!ReadByteParam(first, last, "TEXTCOLOR", 0, TextColour) ||
-      !ReadByteParam(first, last, "TEXTDISCOLOR", 7, DisabledTextColour) ||
-      !ReadByteParam(first, last, "BKGCOLOR", 7, BkgColour) || !ReadTextParam(first, last, "FONT", 255, "", font))
+  if (!ReadByteParam(params, "TEXTCOLOR", 0, TextColour) ||
+      !ReadByteParam(params, "TEXTDISCOLOR", 7, DisabledTextColour) ||
+      !ReadByteParam(params, "BKGCOLOR", 7, BkgColour) || !ReadTextParam(params, "FONT", 255, "", font))
     return -1;
   SetFont(font);
   return 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/windows/khi_object.h"
 
 namespace kv {
@@ -30,7 +31,7 @@ class TKhiCheckButton : public TKhiObject {
   virtual void Clear() { Checked = 0; }
   virtual void Toggle() { Checked = static_cast<std::uint8_t>(1 - Checked); }
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   void SetFont(std::string_view name);
 
  protected:

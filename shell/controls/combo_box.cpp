@@ -32,19 +32,19 @@ void TKhiComboBox::InitBox(std::int32_t x, std::int32_t y, std::int32_t font, st
   List = std::make_unique<TKhiDropList>(this, font, 0, height, width, rows, 2, true);
 }
 
-std::int32_t TKhiComboBox::Init(TKhiWindow* window, int first, int last) {
+std::int32_t TKhiComboBox::Init(TKhiWindow* window, const TStatementArgs& params) {
   double x = 0, y = 0, w = 50, h = 10, rows = 10;
   for (auto [name, field] : {std::pair{"X", &x}, {"Y", &y}, {"SIZEX", &w}, {"SIZEY", &h}, {"MAXV", &rows}})
-    if (ReadNumberParam(first, last, name, *field) == kParamWrongForm) return -1;
+    if (ReadNumberParam(params, name, *field) == kParamWrongForm) return -1;
   std::string font;
-  if (!ReadTextParam(first, last, "FONT", 80, "", font)) return -1;
-  if (TKhiObject::Init(window, first, last, 30, 10, 7, true, "ComboBox") != 0) return -1;
+  if (!ReadTextParam(params, "FONT", 80, "", font)) return -1;
+  if (TKhiObject::Init(window, params, 30, 10, 7, true, "ComboBox") != 0) return -1;
   FontName = font;
   const std::int32_t size = BusNumberToInt16(h);
   InitBox(BusNumberToInt16(x), BusNumberToInt16(y), ToolkitFontIndex(font), BusNumberToInt16(rows), size, size,
           BusNumberToInt16(w) - size);
-  if (!List->ReadCreateProperties(first, last, false)) return -1;
-  ReadStructSource(*List, first, last);
+  if (!List->ReadCreateProperties(params, false)) return -1;
+  ReadStructSource(*List, params);
   Text.clear();
   List->MayOpenUp = true;
   return 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/drop_list.h"
 
 namespace kv {
@@ -40,7 +41,7 @@ class TKhiComboBox : public TKhiListOwner {
   void InitBox(std::int32_t x, std::int32_t y, std::int32_t font, std::int32_t rows, std::int32_t buttonWidth,
                std::int32_t height, std::int32_t textAreaWidth);
   // COMBOBOX from a CREATE group: 0, or -1 for a parameter of the wrong form.
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 
  protected:
   void DrawButton(bool pressed);

@@ -23,13 +23,13 @@ namespace kv {
 namespace {
 
 template <typename TKind>
-std::unique_ptr<TKhiObject> Make(TKhiWindow* window, int first, int last, std::int32_t& status) {
+std::unique_ptr<TKhiObject> Make(TKhiWindow* window, const TStatementArgs& params, std::int32_t& status) {
   auto control = std::make_unique<TKind>();
-  status = control->Init(window, first, last);
+  status = control->Init(window, params);
   return control;
 }
 
-using TMaker = std::unique_ptr<TKhiObject> (*)(TKhiWindow*, int, int, std::int32_t&);
+using TMaker = std::unique_ptr<TKhiObject> (*)(TKhiWindow*, const TStatementArgs&, std::int32_t&);
 
 // In the order CREATE tries them; the kinds of later families are not here yet.
 const struct {
@@ -72,11 +72,11 @@ void BuildSysWindowParts(TKhiSysWindow& window, bool statusBox, bool exitKey) {
 
 }  // namespace
 
-std::unique_ptr<TKhiObject> MakeControl(std::string_view kind, TKhiWindow* window, int first, int last,
+std::unique_ptr<TKhiObject> MakeControl(std::string_view kind, TKhiWindow* window, const TStatementArgs& params,
                                         std::int32_t& status) {
   status = -1;
   for (const auto& k : kKinds)
-    if (kind == k.kind) return k.make(window, first, last, status);
+    if (kind == k.kind) return k.make(window, params, status);
   return nullptr;
 }
 

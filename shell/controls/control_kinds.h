@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
+
 namespace kv {
 
 class TKhiObject;
@@ -14,9 +16,9 @@ class TKhiWindow;
 // report it as SHELL error 15).
 inline constexpr std::int32_t kCreateNoField = 15;
 
-// The control made from the group's parameter cells first..last, with the constructor's
+// The control made from the group's parameter cells `params`, with the constructor's
 // status (0 made); nil for a kind that is not known.
-std::unique_ptr<TKhiObject> MakeControl(std::string_view kind, TKhiWindow* window, int first, int last,
+std::unique_ptr<TKhiObject> MakeControl(std::string_view kind, TKhiWindow* window, const TStatementArgs& params,
                                         std::int32_t& status);
 
 // System windows get their status box and exit key from now on.

@@ -8,18 +8,18 @@
 
 namespace kv {
 
-bool ReadByteParam(int first, int last, std::string_view name, std::uint8_t fallback, std::uint8_t& field) {
+bool ReadByteParam(const TStatementArgs& params, std::string_view name, std::uint8_t fallback, std::uint8_t& field) {
   double v = 0;
-  const std::int32_t s = ReadNumberParam(first, last, name, v);
+  const std::int32_t s = ReadNumberParam(params, name, v);
   if (s == kParamWrongForm) return false;
   field = s == kParamFound ? static_cast<std::uint8_t>(BusNumberTrunc(v)) : fallback;
   return true;
 }
 
-bool ReadTextParam(int first, int last, std::string_view name, int maxLength, std::string_view fallback,
+bool ReadTextParam(const TStatementArgs& params, std::string_view name, int maxLength, std::string_view fallback,
                    std::string& field) {
   std::string text;
-  const std::int32_t s = ReadStringParam(first, last, name, maxLength, text);
+  const std::int32_t s = ReadStringParam(params, name, maxLength, text);
   if (s == kParamWrongForm) return false;
   field = s == kParamFound ? text : std::string(fallback);
   return true;

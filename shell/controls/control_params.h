@@ -5,14 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/toolkit/khi_rect.h"
 
 namespace kv {
 
 // A number parameter truncated into a byte; the default when absent. False for the wrong form.
-bool ReadByteParam(int first, int last, std::string_view name, std::uint8_t fallback, std::uint8_t& field);
+bool ReadByteParam(const TStatementArgs& params, std::string_view name, std::uint8_t fallback, std::uint8_t& field);
 // A string parameter; the default when absent. False for the wrong form.
-bool ReadTextParam(int first, int last, std::string_view name, int maxLength, std::string_view fallback,
+bool ReadTextParam(const TStatementArgs& params, std::string_view name, int maxLength, std::string_view fallback,
                    std::string& field);
 
 // A number property written into a byte through the 16-bit conversion.

@@ -26,10 +26,10 @@ bool CallExitHandler(TKhiObject* owner, TKhiLineEditor& editor) {
 
 }  // namespace
 
-std::int32_t TKhiCustomInput::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiInputField::Init(window, first, last) != 0) return -1;
+std::int32_t TKhiCustomInput::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiInputField::Init(window, params) != 0) return -1;
   std::string onInput, onExit;
-  if (!ReadTextParam(first, last, "ONINP", 80, "", onInput) || !ReadTextParam(first, last, "ONEXIT", 80, "", onExit))
+  if (!ReadTextParam(params, "ONINP", 80, "", onInput) || !ReadTextParam(params, "ONEXIT", 80, "", onExit))
     return -1;
   InputHandler = HandlerEntry(onInput);
   ExitHandler = HandlerEntry(onExit);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/input_field.h"
 
 namespace kv {
@@ -21,7 +22,7 @@ class TKhiCustomInput : public TKhiInputField {
   std::int32_t GetMessageProperty(std::string_view name, TPropValue& value) override;
   std::int32_t SetMessageProperty(std::string_view name, const TPropValue& value) override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   // The subroutine's answer (code 20022 or 20023) for the editor's text; true without one.
   bool CallCheck(TKhiLineEditor& editor, std::int32_t handler, std::int32_t code);
 };

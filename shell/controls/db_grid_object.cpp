@@ -16,10 +16,10 @@
 
 namespace kv {
 
-std::int32_t TKhiGridObject::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiObject::Init(window, first, last, 30, 10, 1, true, "ShDBGridKey") != 0) return -1;
+std::int32_t TKhiGridObject::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiObject::Init(window, params, 30, 10, 1, true, "ShDBGridKey") != 0) return -1;
   double number = 0;
-  const std::int32_t s = ReadNumberParam(first, last, "DBGRID", number);
+  const std::int32_t s = ReadNumberParam(params, "DBGRID", number);
   if (s != kParamFound) return s;
   Grid = DBGridLookup ? DBGridLookup(BusNumberToInt16(number)) : nullptr;
   ExitButton = GridHooks.GetButtonForExitDBGrid ? GridHooks.GetButtonForExitDBGrid() : nullptr;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/canvas_control.h"
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/control_params.h"
 #include "shell/controls/khi_key.h"
 
@@ -33,7 +34,7 @@ class TKhiGridObject : public TKhiKey {
   std::int32_t HandleEvent() override;
   void DrawFace() override {}
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   void EndGridEditing(platform::TMouseButton button, unsigned shift, int x, int y);
 
  private:

@@ -15,13 +15,13 @@ namespace kv {
 
 // --- the decoration base ---
 
-std::int32_t TKhiDecoration::Init(TKhiWindow* window, int first, int last, std::int32_t defaultWidth,
+std::int32_t TKhiDecoration::Init(TKhiWindow* window, const TStatementArgs& params, std::int32_t defaultWidth,
                                   std::int32_t defaultHeight, std::int32_t typeCode,
                                   std::string_view defaultCaption) {
-  if (TKhiObject::Init(window, first, last, defaultWidth, defaultHeight, typeCode, false, defaultCaption) != 0)
+  if (TKhiObject::Init(window, params, defaultWidth, defaultHeight, typeCode, false, defaultCaption) != 0)
     return -1;
   std::string name;
-  if (!ReadTextParam(first, last, "MOUSEHANDLER", 80, "", name)) return -1;
+  if (!ReadTextParam(params, "MOUSEHANDLER", 80, "", name)) return -1;
   MouseHandler = HandlerEntry(name);
   return 0;
 }
@@ -55,13 +55,13 @@ std::int32_t TKhiDecoration::HandleEvent() {
 
 // --- BORDERLI ---
 
-std::int32_t TKhiBorderLine::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiDecoration::Init(window, first, last, 30, 10, 2, "BordLine") != 0) return -1;
+std::int32_t TKhiBorderLine::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiDecoration::Init(window, params, 30, 10, 2, "BordLine") != 0) return -1;
   Transparent = true;
-  if (!ReadByteParam(first, last, "BORDERTYPE", 0, BorderType) ||
-      !ReadByteParam(first, last, "BORDERCOLOR", 7, BorderColour) ||
-      !ReadByteParam(first, last, "BKGCOLOR", 7, FaceColour) ||
-      !ReadByteParam(first, last, "BORDERSIZE", 1, BorderWidth))
+  if (!ReadByteParam(params, "BORDERTYPE", 0, BorderType) ||
+      !ReadByteParam(params, "BORDERCOLOR", 7, BorderColour) ||
+      !ReadByteParam(params, "BKGCOLOR", 7, FaceColour) ||
+      !ReadByteParam(params, "BORDERSIZE", 1, BorderWidth))
     return -1;
   DrawFace();
   return 0;
@@ -115,8 +115,8 @@ void TKhiBorderLine::Draw() {
 
 // --- BORDER ---
 
-std::int32_t TKhiBorder::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiBorderLine::Init(window, first, last) != 0) return -1;
+std::int32_t TKhiBorder::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiBorderLine::Init(window, params) != 0) return -1;
   TypeCode = 3;
   Transparent = true;
   Border = BorderRoutineOf(BorderType);
@@ -150,8 +150,8 @@ void TKhiBorder::Draw() {
 
 // --- FRAME ---
 
-std::int32_t TKhiFrame::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiBorder::Init(window, first, last) != 0) return -1;
+std::int32_t TKhiFrame::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiBorder::Init(window, params) != 0) return -1;
   TypeCode = 4;
   Transparent = false;
   return 0;
@@ -167,11 +167,11 @@ void TKhiFrame::Draw() {
 
 // --- FRAME3C ---
 
-std::int32_t TKhiFrame3C::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiBorder::Init(window, first, last) != 0) return -1;
+std::int32_t TKhiFrame3C::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiBorder::Init(window, params) != 0) return -1;
   Transparent = false;
-  if (!ReadByteParam(first, last, "FCOLOR1", 0, Colour1) || !ReadByteParam(first, last, "FCOLOR2", 15, Colour2) ||
-      !ReadByteParam(first, last, "FCOLOR3", 5, Colour3))
+  if (!ReadByteParam(params, "FCOLOR1", 0, Colour1) || !ReadByteParam(params, "FCOLOR2", 15, Colour2) ||
+      !ReadByteParam(params, "FCOLOR3", 5, Colour3))
     return -1;
   TypeCode = 11;
   return 0;
@@ -203,10 +203,10 @@ void TKhiFrame3C::Draw() {
 
 // --- BMPFRAME ---
 
-std::int32_t TKhiPictureFrame::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiBorder::Init(window, first, last) != 0) return -1;
+std::int32_t TKhiPictureFrame::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiBorder::Init(window, params) != 0) return -1;
   Transparent = false;
-  return ReadTextParam(first, last, "BMPNAME", 90, "", PictureName) ? 0 : -1;
+  return ReadTextParam(params, "BMPNAME", 90, "", PictureName) ? 0 : -1;
 }
 
 std::int32_t TKhiPictureFrame::SetProperty(std::string_view name, const TPropValue& value, bool& redraw) {

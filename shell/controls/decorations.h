@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/control_params.h"
 #include "shell/windows/khi_object.h"
 
@@ -20,7 +21,7 @@ class TKhiDecoration : public TKhiObject {
   std::int32_t HandleEvent() override;
 
   // The root's settings with the subclass's defaults (CODEID not read), then MOUSEHANDLER.
-  std::int32_t Init(TKhiWindow* window, int first, int last, std::int32_t defaultWidth, std::int32_t defaultHeight,
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params, std::int32_t defaultWidth, std::int32_t defaultHeight,
                     std::int32_t typeCode, std::string_view defaultCaption);
 };
 
@@ -39,7 +40,7 @@ class TKhiBorderLine : public TKhiDecoration {
   // The line fits its thin side to the border width; the borders do nothing.
   virtual void DrawFace() { FitLine(); }
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   void FitLine();
 };
 
@@ -53,7 +54,7 @@ class TKhiBorder : public TKhiBorderLine {
   void Draw() override;
   void DrawFace() override {}
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 };
 
 class TKhiFrame : public TKhiBorder {
@@ -61,7 +62,7 @@ class TKhiFrame : public TKhiBorder {
   std::string GetKindName() const override { return "FRAME"; }
   void Draw() override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 };
 
 class TKhiFrame3C : public TKhiBorder {
@@ -73,7 +74,7 @@ class TKhiFrame3C : public TKhiBorder {
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
   void Draw() override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 };
 
 class TKhiPictureFrame : public TKhiBorder {
@@ -85,7 +86,7 @@ class TKhiPictureFrame : public TKhiBorder {
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
   void Draw() override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 };
 
 }  // namespace kv

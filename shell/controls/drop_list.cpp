@@ -494,15 +494,15 @@ void TKhiDropList::SetSource(TKhiItemSource* source, bool redraw, bool owns) {
   }
 }
 
-bool TKhiDropList::ReadCreateProperties(int first, int last, bool mayOpenUp) {
+bool TKhiDropList::ReadCreateProperties(const TStatementArgs& params, bool mayOpenUp) {
   std::uint8_t scrollBar = 1;
-  if (!ReadByteParam(first, last, "BORDERCOLOR", 7, BorderColour) ||
-      !ReadByteParam(first, last, "FILLCOLOR", 7, FillColour) ||
-      !ReadByteParam(first, last, "BORDERSIZE", 1, BorderSize) ||
-      !ReadByteParam(first, last, "TEXTCOLOR", 0, TextColour) ||
-      !ReadByteParam(first, last, "HIGHCHARCOLOR", 15, HighTextColour) ||
-      !ReadByteParam(first, last, "HIGHFILLCOLOR", 8, HighFillColour) ||
-      !ReadByteParam(first, last, "FLAGSB", 1, scrollBar))
+  if (!ReadByteParam(params, "BORDERCOLOR", 7, BorderColour) ||
+      !ReadByteParam(params, "FILLCOLOR", 7, FillColour) ||
+      !ReadByteParam(params, "BORDERSIZE", 1, BorderSize) ||
+      !ReadByteParam(params, "TEXTCOLOR", 0, TextColour) ||
+      !ReadByteParam(params, "HIGHCHARCOLOR", 15, HighTextColour) ||
+      !ReadByteParam(params, "HIGHFILLCOLOR", 8, HighFillColour) ||
+      !ReadByteParam(params, "FLAGSB", 1, scrollBar))
     return false;
   ScrollBar = scrollBar != 0;
   MayOpenUp = mayOpenUp;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/item_source.h"
 #include "shell/windows/khi_object.h"
 
@@ -74,7 +75,7 @@ class TKhiDropList {
   // the list is drawn again when asked and either source had lines.
   void SetSource(TKhiItemSource* source, bool redraw, bool owns);
   // The drop-list settings of a CREATE group; false for a value of the wrong form.
-  bool ReadCreateProperties(int first, int last, bool mayOpenUp);
+  bool ReadCreateProperties(const TStatementArgs& params, bool mayOpenUp);
   std::int32_t GetProperty(std::string_view name, TPropValue& value);
   std::int32_t SetProperty(std::string_view name, const TPropValue& value, bool& redraw);
   // The row shown: the first visible row moved so that it is.

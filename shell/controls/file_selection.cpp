@@ -59,9 +59,9 @@ bool LinkFrom(TKhiWindow* window, double number, bool missingIsError, T*& link) 
 
 // A link parameter of a CREATE group; false for one of the wrong form.
 template <typename T>
-bool ReadLink(TKhiWindow* window, int first, int last, std::string_view name, bool missingIsError, T*& link) {
+bool ReadLink(TKhiWindow* window, const TStatementArgs& params, std::string_view name, bool missingIsError, T*& link) {
   double n = -1;
-  const std::int32_t s = ReadNumberParam(first, last, name, n);
+  const std::int32_t s = ReadNumberParam(params, name, n);
   if (s == kParamWrongForm) return false;
   link = nullptr;
   if (s == kParamFound) LinkFrom(window, n, missingIsError, link);
@@ -209,13 +209,13 @@ std::string ParentFolder(std::string_view folder) {
 
 // --- FILEINP ---
 
-std::int32_t TKhiFileInput::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiInputField::Init(window, first, last) != 0) return -1;
+std::int32_t TKhiFileInput::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiInputField::Init(window, params) != 0) return -1;
   double exist = 0;
-  if (!ReadLink(window, first, last, "ID_FLISTB", true, FileList) ||
-      !ReadLink(window, first, last, "ID_NDIRP", true, DirName) ||
-      !ReadLink(window, first, last, "ID_EXTP", true, Extensions) ||
-      ReadNumberParam(first, last, "CK_EXIST", exist) == kParamWrongForm)
+  if (!ReadLink(window, params, "ID_FLISTB", true, FileList) ||
+      !ReadLink(window, params, "ID_NDIRP", true, DirName) ||
+      !ReadLink(window, params, "ID_EXTP", true, Extensions) ||
+      ReadNumberParam(params, "CK_EXIST", exist) == kParamWrongForm)
     return -1;
   MustExist = exist != 0;
   AcceptCheck = FileNameCheck;
@@ -360,20 +360,20 @@ std::int32_t TKhiFileInput::SetProperty(std::string_view name, const TPropValue&
 
 // --- FILELB ---
 
-std::int32_t TKhiFileListBox::Init(TKhiWindow* window, int first, int last) {
+std::int32_t TKhiFileListBox::Init(TKhiWindow* window, const TStatementArgs& params) {
   double x = 0, y = 0, w = 50, rows = 10;
   for (auto [name, field] : {std::pair{"X", &x}, {"Y", &y}, {"SIZEX", &w}, {"MAXV", &rows}})
-    if (ReadNumberParam(first, last, name, *field) == kParamWrongForm) return -1;
-  if (TKhiObject::Init(window, first, last, 30, 10, 101, true, "FileListBox") != 0) return -1;
+    if (ReadNumberParam(params, name, *field) == kParamWrongForm) return -1;
+  if (TKhiObject::Init(window, params, 30, 10, 101, true, "FileListBox") != 0) return -1;
   TypeCode = 101;
   const std::int32_t width = BusNumberToInt16(w);
   const std::int32_t h = InitList(DefaultListFont(), BusNumberToInt16(rows), width);
   SetBounds(BusNumberToInt16(x), BusNumberToInt16(y), width, h);
-  if (!ReadLink(window, first, last, "ID_DIRP", true, DirList) ||
-      !ReadLink(window, first, last, "ID_EXTP", true, Extensions) ||
-      !ReadTextParam(first, last, "STR_EXT", 255, "*", Extension) ||
-      !ReadLink(window, first, last, "ID_IFILEP", false, FileInput) ||
-      !ReadLink(window, first, last, "ID_NDIRP", false, DirName))
+  if (!ReadLink(window, params, "ID_DIRP", true, DirList) ||
+      !ReadLink(window, params, "ID_EXTP", true, Extensions) ||
+      !ReadTextParam(params, "STR_EXT", 255, "*", Extension) ||
+      !ReadLink(window, params, "ID_IFILEP", false, FileInput) ||
+      !ReadLink(window, params, "ID_NDIRP", false, DirName))
     return -1;
   std::string folder;
   if (TKhiDirListBox* d = Live(Window, DirList)) folder = d->GetText();
@@ -473,18 +473,18 @@ std::int32_t TKhiFileListBox::SetProperty(std::string_view name, const TPropValu
 
 // --- DIRLB ---
 
-std::int32_t TKhiDirListBox::Init(TKhiWindow* window, int first, int last) {
+std::int32_t TKhiDirListBox::Init(TKhiWindow* window, const TStatementArgs& params) {
   double x = 0, y = 0, w = 50, rows = 10;
   for (auto [name, field] : {std::pair{"X", &x}, {"Y", &y}, {"SIZEX", &w}, {"MAXV", &rows}})
-    if (ReadNumberParam(first, last, name, *field) == kParamWrongForm) return -1;
-  if (TKhiObject::Init(window, first, last, 30, 10, 101, true, "DirListBox") != 0) return -1;
+    if (ReadNumberParam(params, name, *field) == kParamWrongForm) return -1;
+  if (TKhiObject::Init(window, params, 30, 10, 101, true, "DirListBox") != 0) return -1;
   TypeCode = 101;
   const std::int32_t width = BusNumberToInt16(w);
   const std::int32_t h = InitList(DefaultListFont(), BusNumberToInt16(rows), width);
   SetBounds(BusNumberToInt16(x), BusNumberToInt16(y), width, h);
-  if (!ReadLink(window, first, last, "ID_NDIRP", false, DirName) ||
-      !ReadLink(window, first, last, "ID_DISK", true, Drive) ||
-      !ReadLink(window, first, last, "ID_FLISTB", true, FileList))
+  if (!ReadLink(window, params, "ID_NDIRP", false, DirName) ||
+      !ReadLink(window, params, "ID_DISK", true, Drive) ||
+      !ReadLink(window, params, "ID_FLISTB", true, FileList))
     return -1;
   std::string start = CurrentFolder();
   if (TKhiDriveComboBox* d = Live(Window, Drive); d && !d->GetText().empty())
@@ -571,22 +571,22 @@ std::int32_t TKhiDirListBox::SetProperty(std::string_view name, const TPropValue
 
 // --- DIRNAME ---
 
-std::int32_t TKhiDirName::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiObject::Init(window, first, last, 50, 10, 101, true, "Sourser") != 0) return -1;
+std::int32_t TKhiDirName::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiObject::Init(window, params, 50, 10, 101, true, "Sourser") != 0) return -1;
   std::string font, value, folder;
-  if (!ReadTextParam(first, last, "FONT", 80, "", font) || !ReadTextParam(first, last, "VALUE", 255, "", value) ||
-      !ReadTextParam(first, last, "STR", 255, CurrentFolder(), folder))
+  if (!ReadTextParam(params, "FONT", 80, "", font) || !ReadTextParam(params, "VALUE", 255, "", value) ||
+      !ReadTextParam(params, "STR", 255, CurrentFolder(), folder))
     return -1;
   SetFont("");
   SetShortString(folder);
   TypeCode = 101;
-  if (!ReadByteParam(first, last, "TEXTCOLOR", 0, TextColour) || !ReadByteParam(first, last, "BKGCOLOR", 7, BkgColour) ||
-      !ReadByteParam(first, last, "BORDERCOLOR", 8, BorderColour))
+  if (!ReadByteParam(params, "TEXTCOLOR", 0, TextColour) || !ReadByteParam(params, "BKGCOLOR", 7, BkgColour) ||
+      !ReadByteParam(params, "BORDERCOLOR", 8, BorderColour))
     return -1;
   std::string handler;
-  if (!ReadTextParam(first, last, "MOUSEHANDLER", 80, "", handler)) return -1;
+  if (!ReadTextParam(params, "MOUSEHANDLER", 80, "", handler)) return -1;
   MouseHandler = HandlerEntry(handler);
-  if (!ReadLink(window, first, last, "ID_DIRP", true, DirList)) return -1;
+  if (!ReadLink(window, params, "ID_DIRP", true, DirList)) return -1;
   ApISelectFont(FontIndex);
   TextMargin = ApICharWidth('\xc0') / 2;
   TextTop = std::max(0, (height - ApIFontHeight()) / 2);
@@ -663,18 +663,18 @@ std::int32_t TKhiDirName::SetProperty(std::string_view name, const TPropValue& v
 
 // --- DISKCB ---
 
-std::int32_t TKhiDriveComboBox::Init(TKhiWindow* window, int first, int last) {
+std::int32_t TKhiDriveComboBox::Init(TKhiWindow* window, const TStatementArgs& params) {
   double x = 0, y = 0, w = 50, h = 10, rows = 10;
   for (auto [name, field] : {std::pair{"X", &x}, {"Y", &y}, {"SIZEX", &w}, {"SIZEY", &h}, {"MAXV", &rows}})
-    if (ReadNumberParam(first, last, name, *field) == kParamWrongForm) return -1;
-  if (TKhiObject::Init(window, first, last, 30, 10, 7, true, "DirListBox") != 0) return -1;
+    if (ReadNumberParam(params, name, *field) == kParamWrongForm) return -1;
+  if (TKhiObject::Init(window, params, 30, 10, 7, true, "DirListBox") != 0) return -1;
   const std::int32_t size = BusNumberToInt16(h), sizeX = BusNumberToInt16(w);
   InitBox(BusNumberToInt16(x), BusNumberToInt16(y), DefaultListFont(), BusNumberToInt16(rows), size, size,
           sizeX + 1 - size);
   ApISelectFont(FontIndex);
   TextMargin = ApICharWidth('\xc0');
   TextWidth = std::max(0, sizeX - size - 2 * TextMargin);
-  if (!ReadLink(window, first, last, "ID_NDIRP", false, DirName)) return -1;
+  if (!ReadLink(window, params, "ID_NDIRP", false, DirName)) return -1;
   List = std::make_unique<TKhiDriveList>(this, new TKhiDriveStrings, true, FontIndex, 0, height, width,
                                          BusNumberToInt16(rows), 2, true);
   TDriveList drives;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/combo_box.h"
 #include "shell/controls/input_field.h"
 #include "shell/controls/list_box.h"
@@ -52,7 +53,7 @@ class TKhiFileInput : public TKhiInputField {
   std::string GetText() const override;
   bool SetText(std::string_view text) override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 
  private:
   // The extension passes the extensions control: the passing line, or false.
@@ -74,7 +75,7 @@ class TKhiFileListBox : public TKhiListBox {
   void SelectionChanged(std::string_view text) override;
   void AddText(std::string_view) override {}
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   // The files of the folder that match the extension, afresh; the selected (or first) one
   // goes to the file input field.
   void Refill(std::string_view folder, bool redraw);
@@ -99,7 +100,7 @@ class TKhiDirListBox : public TKhiListBox {
   std::string GetText() const override { return Folder; }
   void AddText(std::string_view) override {}
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   // 1 when the folder changed and was listed.
   std::int32_t ChangeDirectory(std::string_view folder, bool redraw);
 };
@@ -121,7 +122,7 @@ class TKhiDirName : public TKhiInputField {
     return true;
   }
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   // A new folder moves the linked folder list; false when it is the one shown.
   bool SetTextIfChanged(std::string_view text, bool redraw);
 };
@@ -138,7 +139,7 @@ class TKhiDriveComboBox : public TKhiComboBox {
   // " [-C-]" for the shown value C:\...
   std::string GetSelectedItem() const override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   // The path becomes the shown value and, on another drive, that drive's line; true then.
   bool SelectDrive(std::string_view path, bool redraw);
 };

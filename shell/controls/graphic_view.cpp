@@ -57,17 +57,17 @@ void InstallState(const View3DState& s) {
   View3DSetAngles(s.Elevation * kDegrees, s.Azimuth * kDegrees);
 }
 
-bool ReadDouble(int first, int last, std::string_view name, double& field) {
+bool ReadDouble(const TStatementArgs& params, std::string_view name, double& field) {
   double v = 0;
-  const std::int32_t s = ReadNumberParam(first, last, name, v);
+  const std::int32_t s = ReadNumberParam(params, name, v);
   if (s == kParamWrongForm) return false;
   if (s == kParamFound) field = v;
   return true;
 }
 
-bool ReadColour(int first, int last, std::string_view name, std::uint8_t fallback, std::int32_t& field) {
+bool ReadColour(const TStatementArgs& params, std::string_view name, std::uint8_t fallback, std::int32_t& field) {
   std::uint8_t b = fallback;
-  if (!ReadByteParam(first, last, name, fallback, b)) return false;
+  if (!ReadByteParam(params, name, fallback, b)) return false;
   field = b;
   return true;
 }
@@ -120,16 +120,16 @@ TKhiGraphicView::TInstalled3D::~TInstalled3D() {
 
 // --- construction ---
 
-std::int32_t TKhiGraphicView::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiObject::Init(window, first, last, 100, 100, 200, true, "Grafic Window") != 0) return -1;
+std::int32_t TKhiGraphicView::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiObject::Init(window, params, 100, 100, 200, true, "Grafic Window") != 0) return -1;
   if (TKGRView* v = ApICurrentView()) v->GetWorldWindow(XMin, XMax, YMin, YMax);
   std::uint8_t size = 2, prop = 0, show = 0;
-  if (!ReadColour(first, last, "BORDERCOLOR", 7, BorderColour) || !ReadByteParam(first, last, "BORDERSIZE", 2, size) ||
-      !ReadColour(first, last, "CURSORCOLOR", 15, CursorColour) || !ReadColour(first, last, "BKGCOLOR", 0, BackColour) ||
-      !ReadColour(first, last, "VCOLOR", 14, AxisColour) || !ReadByteParam(first, last, "PROP", 0, prop) ||
-      !ReadDouble(first, last, "XMIN", XMin) || !ReadDouble(first, last, "YMIN", YMin) ||
-      !ReadDouble(first, last, "XMAX", XMax) || !ReadDouble(first, last, "YMAX", YMax) ||
-      !ReadByteParam(first, last, "SHOWVECT", 0, show))
+  if (!ReadColour(params, "BORDERCOLOR", 7, BorderColour) || !ReadByteParam(params, "BORDERSIZE", 2, size) ||
+      !ReadColour(params, "CURSORCOLOR", 15, CursorColour) || !ReadColour(params, "BKGCOLOR", 0, BackColour) ||
+      !ReadColour(params, "VCOLOR", 14, AxisColour) || !ReadByteParam(params, "PROP", 0, prop) ||
+      !ReadDouble(params, "XMIN", XMin) || !ReadDouble(params, "YMIN", YMin) ||
+      !ReadDouble(params, "XMAX", XMax) || !ReadDouble(params, "YMAX", YMax) ||
+      !ReadByteParam(params, "SHOWVECT", 0, show))
     return -1;
   BorderSize = size;
   KeepAspect = prop != 0;
@@ -141,36 +141,36 @@ std::int32_t TKhiGraphicView::Init(TKhiWindow* window, int first, int last) {
   View3DGetState(View);
 
   double axisWindow[4] = {kAxisWindowDefault[0], kAxisWindowDefault[1], kAxisWindowDefault[2], kAxisWindowDefault[3]};
-  if (!ReadDouble(first, last, "VWINXMIN", axisWindow[0]) || !ReadDouble(first, last, "VWINYMIN", axisWindow[2]) ||
-      !ReadDouble(first, last, "VWINXMAX", axisWindow[1]) || !ReadDouble(first, last, "VWINYMAX", axisWindow[3]))
+  if (!ReadDouble(params, "VWINXMIN", axisWindow[0]) || !ReadDouble(params, "VWINYMIN", axisWindow[2]) ||
+      !ReadDouble(params, "VWINXMAX", axisWindow[1]) || !ReadDouble(params, "VWINYMAX", axisWindow[3]))
     return -1;
   bool fallBack = axisWindow[0] >= axisWindow[1] || axisWindow[2] >= axisWindow[3];
   for (double f : axisWindow) fallBack = fallBack || f < 0 || f > 1;
   for (int i = 0; i < 4; ++i) AxisWindow[i] = Real48Encode(fallBack ? kAxisWindowDefault[i] : axisWindow[i]);
 
   Step = XMax - XMin > 0 ? (XMax - XMin) / 10 : 1.0;
-  if (!ReadDouble(first, last, "STEP", Step)) return -1;
+  if (!ReadDouble(params, "STEP", Step)) return -1;
   for (int i = 0; i < 3; ++i) {
     double v = 0;
-    const std::int32_t s = ReadNumberParam(first, last, kEyeNames[i], v);
+    const std::int32_t s = ReadNumberParam(params, kEyeNames[i], v);
     if (s == kParamWrongForm) return -1;
     if (s == kParamFound) SetEyeComponent(i, v);
   }
   for (int i = 0; i < 3; ++i) {
     double v = 0;
-    const std::int32_t s = ReadNumberParam(first, last, kAxisNames[i], v);
+    const std::int32_t s = ReadNumberParam(params, kAxisNames[i], v);
     if (s == kParamWrongForm) return -1;
     if (s == kParamFound) SetAxisComponent(i, v);
   }
   std::uint8_t mode = View3D.AxisMode;
-  if (!ReadByteParam(first, last, "VAXIS", mode, mode)) return -1;
+  if (!ReadByteParam(params, "VAXIS", mode, mode)) return -1;
   View3DSetAxisMode(mode);
   View3DGetState(View);
 
   double perspective = 0;
-  if (!ReadDouble(first, last, "ZPERS", PerspZ) || !ReadDouble(first, last, "XPERS", PerspX) ||
-      !ReadDouble(first, last, "YPERS", PerspY) || !ReadDouble(first, last, "APERS", PerspAngle) ||
-      !ReadDouble(first, last, "PERSPECT", perspective))
+  if (!ReadDouble(params, "ZPERS", PerspZ) || !ReadDouble(params, "XPERS", PerspX) ||
+      !ReadDouble(params, "YPERS", PerspY) || !ReadDouble(params, "APERS", PerspAngle) ||
+      !ReadDouble(params, "PERSPECT", perspective))
     return -1;
   Perspective = perspective == 1;
   return 0;

@@ -10,6 +10,7 @@
 
 #include "core/real48.h"
 #include "core/view3d.h"
+#include "runtime/vm/statement_args.h"
 #include "shell/windows/khi_object.h"
 
 namespace kv {
@@ -50,7 +51,7 @@ class TKhiGraphicView : public TKhiObject {
   virtual std::int32_t HandleViewMessage() { return 0; }
 
   // The common settings of the CREATE group; 0 or -1.
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 
   // The inside: the screen rectangle less the frame.
   TShRect Inside() const;
@@ -91,7 +92,7 @@ class TKhiGrView : public TKhiGraphicView {
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
   void DrawFace() override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 };
 
 class TKhiDogView : public TKhiGraphicView {
@@ -104,7 +105,7 @@ class TKhiDogView : public TKhiGraphicView {
   void DrawFace() override;
   std::int32_t HandleViewMessage() override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 };
 
 }  // namespace kv

@@ -18,15 +18,17 @@
 #include "shell/windows/khi_window.h"
 #include "shell/windows/shell_state.h"
 #include "shell/windows/window_manager.h"
+#include "errors/kavro.h"
+#include "errors/vez.h"
 
 namespace kv {
 
 // --- GRVIEW ---
 
-std::int32_t TKhiGrView::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiGraphicView::Init(window, first, last) != 0) return -1;
+std::int32_t TKhiGrView::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiGraphicView::Init(window, params) != 0) return -1;
   std::string name;
-  if (!ReadTextParam(first, last, "ONPAINT", 80, "", name)) return -1;
+  if (!ReadTextParam(params, "ONPAINT", 80, "", name)) return -1;
   PaintHandler = HandlerEntry(name);
   return 0;
 }
@@ -81,7 +83,7 @@ void TKhiGrView::DrawFace() {
 namespace {
 
 constexpr int kOldBase = 131, kOutSegm = 132, kSelectSegm = 135, kShellSegm = 142;
-constexpr int kDogModule = 6;
+constexpr int kDogModule = module::Vez;
 constexpr int kCellsUsed = 10;
 
 TOperandCell Cell(std::int16_t tag) {
@@ -108,10 +110,10 @@ void Dispatch(int last, int pushed) {
     try {
       d();
     } catch (...) {
-      ErrorByte = 1;
+      ErrorByte = err::vez::BaseIoError;
     }
   } else {
-    ErrorByte = 88;
+    ErrorByte = err::kavro::ModuleNotInstalled;
   }
 }
 
@@ -160,10 +162,10 @@ class TBusBottom {
 
 }  // namespace
 
-std::int32_t TKhiDogView::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiGraphicView::Init(window, first, last) != 0) return -1;
-  if (!ReadTextParam(first, last, "BASENAME", 255, "", BaseName) ||
-      !ReadTextParam(first, last, "SEGMNAME", 255, "", SegmentName))
+std::int32_t TKhiDogView::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiGraphicView::Init(window, params) != 0) return -1;
+  if (!ReadTextParam(params, "BASENAME", 255, "", BaseName) ||
+      !ReadTextParam(params, "SEGMNAME", 255, "", SegmentName))
     return -1;
   return 0;
 }

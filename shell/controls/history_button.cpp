@@ -156,12 +156,12 @@ std::int32_t TKhiHistoryButton::HandleEvent() {
 
 // --- HIST ---
 
-std::int32_t TKhiHistory::Init(TKhiWindow* window, int first, int last) {
+std::int32_t TKhiHistory::Init(TKhiWindow* window, const TStatementArgs& params) {
   double rows = 10, field = 0;
-  std::int32_t s = ReadNumberParam(first, last, "MAXV", rows);
+  std::int32_t s = ReadNumberParam(params, "MAXV", rows);
   if (s == kParamWrongForm) return -1;
   if (s == kParamAbsent) rows = 10;
-  s = ReadNumberParam(first, last, "ID_INP", field);
+  s = ReadNumberParam(params, "ID_INP", field);
   if (s == kParamWrongForm) return -1;
   const bool named = s == kParamFound;
   double size = 20;
@@ -169,10 +169,10 @@ std::int32_t TKhiHistory::Init(TKhiWindow* window, int first, int last) {
   bool faceGiven = false;
   {
     std::uint8_t payload[8];
-    faceGiven = PeekParam(first, last, "BKGCOLOR", payload) == kParamFound;
+    faceGiven = PeekParam(params, "BKGCOLOR", payload) == kParamFound;
   }
-  if (!ReadByteParam(first, last, "BKGCOLOR", 7, face)) return -1;
-  if (TKhiObject::Init(window, first, last, 20, 20, 6, true, "") != 0) return -1;
+  if (!ReadByteParam(params, "BKGCOLOR", 7, face)) return -1;
+  if (TKhiObject::Init(window, params, 20, 20, 6, true, "") != 0) return -1;
   TKhiObject* object = named && window ? window->ObjectByNumber(BusNumberToInt16(field)) : nullptr;
   auto* input = dynamic_cast<TKhiInputField*>(object);
   if (!input) {
@@ -181,13 +181,13 @@ std::int32_t TKhiHistory::Init(TKhiWindow* window, int first, int last) {
   }
   // A file input field's SIZEKEY is read and left unused.
   if (input->GetKindName() == "FILEINP") {
-    s = ReadNumberParam(first, last, "SIZEKEY", size);
+    s = ReadNumberParam(params, "SIZEKEY", size);
     if (s == kParamWrongForm) return -1;
   }
   TKhiHistoryButton::Init(input, input->height, BusNumberToInt16(rows));
   Window = window;
   if (faceGiven) FaceColour = face;
-  if (!List->ReadCreateProperties(first, last, true)) return -1;
+  if (!List->ReadCreateProperties(params, true)) return -1;
   return 0;
 }
 
@@ -227,9 +227,9 @@ namespace kv {
 namespace {
 
 // The field a history's group names, or nil; the group's ID_INP left unconsumed.
-TKhiInputField* NamedField(TKhiWindow* window, int first, int last) {
+TKhiInputField* NamedField(TKhiWindow* window, const TStatementArgs& params) {
   std::uint8_t payload[8];
-  if (!window || PeekParam(first, last, "ID_INP", payload) != kParamFound) return nullptr;
+  if (!window || PeekParam(params, "ID_INP", payload) != kParamFound) return nullptr;
   double n = 0;
   std::memcpy(&n, payload, sizeof n);
   TKhiObject* o = window->ObjectByNumber(BusNumberToInt16(n));
@@ -239,14 +239,14 @@ TKhiInputField* NamedField(TKhiWindow* window, int first, int last) {
 
 }  // namespace
 
-std::unique_ptr<TKhiObject> MakeHistory(TKhiWindow* window, int first, int last, std::int32_t& status) {
-  TKhiInputField* field = NamedField(window, first, last);
+std::unique_ptr<TKhiObject> MakeHistory(TKhiWindow* window, const TStatementArgs& params, std::int32_t& status) {
+  TKhiInputField* field = NamedField(window, params);
   std::unique_ptr<TKhiHistory> made;
   if (field && field->GetKindName() == "FILEINP")
     made = std::make_unique<TKhiFileHistory>();
   else
     made = std::make_unique<TKhiHistory>();
-  status = made->Init(window, first, last);
+  status = made->Init(window, params);
   return made;
 }
 
@@ -265,13 +265,13 @@ void TKhiFileHistory::PostPick() {
 
 // --- OLDHIST ---
 
-std::int32_t TKhiOldHistory::Init(TKhiWindow* window, int first, int last) {
+std::int32_t TKhiOldHistory::Init(TKhiWindow* window, const TStatementArgs& params) {
   double size = 20, rows = 10, field = 0;
   for (auto [name, value] : {std::pair{"SIZEKEY", &size}, {"MAXV", &rows}})
-    if (ReadNumberParam(first, last, name, *value) == kParamWrongForm) return -1;
-  const std::int32_t s = ReadNumberParam(first, last, "ID_INP", field);
+    if (ReadNumberParam(params, name, *value) == kParamWrongForm) return -1;
+  const std::int32_t s = ReadNumberParam(params, "ID_INP", field);
   if (s == kParamWrongForm) return -1;
-  if (TKhiObject::Init(window, first, last, 20, 20, 6, true, "") != 0) return -1;
+  if (TKhiObject::Init(window, params, 20, 20, 6, true, "") != 0) return -1;
   auto* input = s == kParamFound && window ? dynamic_cast<TKhiInputField*>(window->ObjectByNumber(BusNumberToInt16(field))) : nullptr;
   if (!input) {
     if (TKhiWindowManager* m = ShellManager()) m->LookupError = 0;
@@ -279,8 +279,8 @@ std::int32_t TKhiOldHistory::Init(TKhiWindow* window, int first, int last) {
   }
   TKhiHistoryButton::Init(input, BusNumberToInt16(size), BusNumberToInt16(rows));
   Window = window;
-  if (!List->ReadCreateProperties(first, last, true)) return -1;
-  ReadStructSource(*List, first, last);
+  if (!List->ReadCreateProperties(params, true)) return -1;
+  ReadStructSource(*List, params);
   return 0;
 }
 

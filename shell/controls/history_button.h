@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/drop_list.h"
 
 namespace kv {
@@ -58,7 +59,7 @@ class TKhiHistory : public TKhiHistoryButton {
   std::string GetKindName() const override { return "HIST"; }
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 };
 
 // HIST on a file input field: a picked line is the button's own message.
@@ -78,10 +79,10 @@ class TKhiOldHistory : public TKhiHistoryButton {
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
   void Rebind() override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 };
 
 // HIST makes a file history for a file input field, else a plain one.
-std::unique_ptr<TKhiObject> MakeHistory(TKhiWindow* window, int first, int last, std::int32_t& status);
+std::unique_ptr<TKhiObject> MakeHistory(TKhiWindow* window, const TStatementArgs& params, std::int32_t& status);
 
 }  // namespace kv

@@ -31,20 +31,20 @@ std::int32_t WriteTruncatedByte(const TPropValue& value, std::uint8_t& field, bo
 
 }  // namespace
 
-std::int32_t TKhiInputField::Init(TKhiWindow* window, int first, int last) {
+std::int32_t TKhiInputField::Init(TKhiWindow* window, const TStatementArgs& params) {
   History = nullptr;
-  if (TKhiObject::Init(window, first, last, 30, 10, 100, true, "Sourser") != 0) return -1;
+  if (TKhiObject::Init(window, params, 30, 10, 100, true, "Sourser") != 0) return -1;
   std::string font, value;
-  if (!ReadTextParam(first, last, "FONT", 80, "", font) || !ReadTextParam(first, last, "VALUE", 255, "", value))
+  if (!ReadTextParam(params, "FONT", 80, "", font) || !ReadTextParam(params, "VALUE", 255, "", value))
     return -1;
   if (!SetText(value)) return -1;
   SetFont(font);
   TypeCode = 101;
   double history = 0;
-  if (!ReadByteParam(first, last, "TEXTCOLOR", 0, TextColour) || !ReadByteParam(first, last, "BKGCOLOR", 7, BkgColour) ||
-      !ReadByteParam(first, last, "BORDERCOLOR", 8, BorderColour))
+  if (!ReadByteParam(params, "TEXTCOLOR", 0, TextColour) || !ReadByteParam(params, "BKGCOLOR", 7, BkgColour) ||
+      !ReadByteParam(params, "BORDERCOLOR", 8, BorderColour))
     return -1;
-  const std::int32_t hs = ReadNumberParam(first, last, "HISTORY", history);
+  const std::int32_t hs = ReadNumberParam(params, "HISTORY", history);
   if (hs == kParamWrongForm) return -1;
   if (hs == kParamFound && window)
     History = dynamic_cast<TKhiHistoryButton*>(window->ObjectByNumber(BusNumberToInt16(history)));
@@ -55,7 +55,7 @@ std::int32_t TKhiInputField::Init(TKhiWindow* window, int first, int last) {
   SavedFirst = SavedLast = 0;
   SavedOffset = 0;
   double cursor = 1;
-  if (ReadNumberParam(first, last, "CURCHAR", cursor) != kParamFound) cursor = 1;
+  if (ReadNumberParam(params, "CURCHAR", cursor) != kParamFound) cursor = 1;
   CursorPos = static_cast<std::uint8_t>(BusNumberToInt16(cursor));
   return 0;
 }

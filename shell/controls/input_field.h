@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/line_editor.h"
 #include "shell/windows/khi_object.h"
 
@@ -50,7 +51,7 @@ class TKhiInputField : public TKhiObject {
   virtual std::string DisplayText() const { return GetText(); }
 
   // 0, or -1 for a parameter of the wrong form (the caller frees the object).
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   void SetFont(std::string_view name);
   // Margin, text top and width from the font and the rectangle; a field lower than the font
   // and two pixels is raised to that.

@@ -19,11 +19,11 @@ namespace kv {
 
 // --- TKhiKey ---
 
-std::int32_t TKhiKey::Init(TKhiWindow* window, int first, int last, std::string_view defaultCaption) {
-  if (TKhiObject::Init(window, first, last, 30, 10, 1, true, defaultCaption) != 0) return -1;
-  if (!ReadByteParam(first, last, "BORDERCOLOR", kDefaultFaceColour, BorderColour) ||
-      !ReadByteParam(first, last, "BKGCOLOR", kDefaultFaceColour, FaceColour) ||
-      !ReadByteParam(first, last, "BORDERSIZE", 2, BorderWidth))
+std::int32_t TKhiKey::Init(TKhiWindow* window, const TStatementArgs& params, std::string_view defaultCaption) {
+  if (TKhiObject::Init(window, params, 30, 10, 1, true, defaultCaption) != 0) return -1;
+  if (!ReadByteParam(params, "BORDERCOLOR", kDefaultFaceColour, BorderColour) ||
+      !ReadByteParam(params, "BKGCOLOR", kDefaultFaceColour, FaceColour) ||
+      !ReadByteParam(params, "BORDERSIZE", 2, BorderWidth))
     return -1;
   return 0;
 }
@@ -160,14 +160,14 @@ std::int32_t TKhiKey::HandleEvent() {
 
 // --- TBUTTON ---
 
-std::int32_t TKhiTextButton::Init(TKhiWindow* window, int first, int last) {
+std::int32_t TKhiTextButton::Init(TKhiWindow* window, const TStatementArgs& params) {
   std::string caption;
-  if (!ReadTextParam(first, last, "CAPTION", 255, "Text", caption)) return -1;
-  if (TKhiKey::Init(window, first, last, caption) != 0) return -1;
+  if (!ReadTextParam(params, "CAPTION", 255, "Text", caption)) return -1;
+  if (TKhiKey::Init(window, params, caption) != 0) return -1;
   std::uint8_t colour = kDefaultTextColour;
   std::string font;
-  if (!ReadByteParam(first, last, "TEXTCOLOR", kDefaultTextColour, colour) ||
-      !ReadTextParam(first, last, "FONT", 90, "", font))
+  if (!ReadByteParam(params, "TEXTCOLOR", kDefaultTextColour, colour) ||
+      !ReadTextParam(params, "FONT", 90, "", font))
     return -1;
   SetText(caption, font, colour);
   return 0;
@@ -222,14 +222,14 @@ void TKhiTextButton::DrawFace() {
 
 // --- GRKEY ---
 
-std::int32_t TKhiPictureKey::Init(TKhiWindow* window, int first, int last) {
+std::int32_t TKhiPictureKey::Init(TKhiWindow* window, const TStatementArgs& params) {
   std::string dropped, picture;
-  if (!ReadTextParam(first, last, "CAPTION", 255, "", dropped) ||
-      !ReadTextParam(first, last, "BMPNAME", 255, "", picture))
+  if (!ReadTextParam(params, "CAPTION", 255, "", dropped) ||
+      !ReadTextParam(params, "BMPNAME", 255, "", picture))
     return -1;
-  if (TKhiKey::Init(window, first, last) != 0) return -1;
+  if (TKhiKey::Init(window, params) != 0) return -1;
   std::uint8_t ax = 0, ay = 0;
-  if (!ReadByteParam(first, last, "ALIGNX", 0, ax) || !ReadByteParam(first, last, "ALIGNY", 0, ay)) return -1;
+  if (!ReadByteParam(params, "ALIGNX", 0, ax) || !ReadByteParam(params, "ALIGNY", 0, ay)) return -1;
   SetPicture(picture, ax, ay);
   return 0;
 }
@@ -279,10 +279,10 @@ void TKhiPictureKey::DrawFace() {
 
 // --- BMPKEY ---
 
-std::int32_t TKhiBitmapKey::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiKey::Init(window, first, last) != 0) return -1;
-  if (!ReadTextParam(first, last, "KEYUP", 90, "", KeyUp) || !ReadTextParam(first, last, "KEYDN", 90, "", KeyDown) ||
-      !ReadTextParam(first, last, "KEYDEF", 90, "", KeyDefault))
+std::int32_t TKhiBitmapKey::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiKey::Init(window, params) != 0) return -1;
+  if (!ReadTextParam(params, "KEYUP", 90, "", KeyUp) || !ReadTextParam(params, "KEYDN", 90, "", KeyDown) ||
+      !ReadTextParam(params, "KEYDEF", 90, "", KeyDefault))
     return -1;
   std::int32_t w = 0, h = 0;
   if (TKhiWindowManager* m = ShellManager(); m && m->Pictures && !KeyUp.empty()) m->Pictures->GetSize(KeyUp, w, h);

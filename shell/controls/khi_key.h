@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/windows/khi_object.h"
 
 namespace kv {
@@ -26,7 +27,7 @@ class TKhiKey : public TKhiObject {
   virtual void DrawFace();
 
   // The root's settings (30 x 10, type 1, CODEID) and the key's colours; 0 or -1.
-  std::int32_t Init(TKhiWindow* window, int first, int last, std::string_view defaultCaption = "Key");
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params, std::string_view defaultCaption = "Key");
   // A 20 x 18 key the toolkit builds itself, sending `code` to nobody in particular.
   void InitDirect(TKhiWindow* window, std::int32_t x, std::int32_t y, std::int32_t code, std::uint8_t faceColour,
                   std::uint8_t borderColour, std::uint8_t borderWidth);
@@ -55,7 +56,7 @@ class TKhiTextButton : public TKhiKey {
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
   void DrawFace() override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   void SetText(std::string_view caption, std::string_view fontName, std::uint8_t textColour);
 };
 
@@ -70,7 +71,7 @@ class TKhiPictureKey : public TKhiKey {
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
   void DrawFace() override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   void SetPicture(std::string_view name, std::uint8_t alignX, std::uint8_t alignY);
 };
 
@@ -83,7 +84,7 @@ class TKhiBitmapKey : public TKhiKey {
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
   void Draw() override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 };
 
 }  // namespace kv

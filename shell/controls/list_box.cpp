@@ -23,19 +23,19 @@ std::int32_t TKhiListBox::InitList(std::int32_t font, std::int32_t rows, std::in
   return static_cast<std::int32_t>(std::lround(1.2 * ApIFontHeight())) * List->Rows + 3;
 }
 
-std::int32_t TKhiListBox::Init(TKhiWindow* window, int first, int last) {
+std::int32_t TKhiListBox::Init(TKhiWindow* window, const TStatementArgs& params) {
   double x = 0, y = 0, w = 50, rows = 10;
   for (auto [name, field] : {std::pair{"X", &x}, {"Y", &y}, {"SIZEX", &w}, {"MAXV", &rows}})
-    if (ReadNumberParam(first, last, name, *field) == kParamWrongForm) return -1;
+    if (ReadNumberParam(params, name, *field) == kParamWrongForm) return -1;
   std::string font;
-  if (!ReadTextParam(first, last, "FONT", 80, "", font)) return -1;
-  if (TKhiObject::Init(window, first, last, 30, 10, 8, true, "ComboBox") != 0) return -1;
+  if (!ReadTextParam(params, "FONT", 80, "", font)) return -1;
+  if (TKhiObject::Init(window, params, 30, 10, 8, true, "ComboBox") != 0) return -1;
   FontName = font;
   const std::int32_t width = BusNumberToInt16(w);
   const std::int32_t h = InitList(ToolkitFontIndex(font), BusNumberToInt16(rows), width);
   SetBounds(BusNumberToInt16(x), BusNumberToInt16(y), width, h);
-  if (!List->ReadCreateProperties(first, last, false)) return -1;
-  ReadStructSource(*List, first, last);
+  if (!List->ReadCreateProperties(params, false)) return -1;
+  ReadStructSource(*List, params);
   SetState(State);
   return 0;
 }

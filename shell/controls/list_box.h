@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/drop_list.h"
 
 namespace kv {
@@ -39,7 +40,7 @@ class TKhiListBox : public TKhiListOwner {
   // The list over the whole control, `rows` lines of `width`; the height it needs.
   std::int32_t InitList(std::int32_t font, std::int32_t rows, std::int32_t width);
   // LISTBOX from a CREATE group: 0, or -1 for a parameter of the wrong form.
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 
  protected:
   // The properties every list box shares: SIZEY refused with status 1.

@@ -23,9 +23,9 @@
 namespace kv {
 namespace {
 
-bool ReadRounded(int first, int last, std::string_view name, std::int32_t& field) {
+bool ReadRounded(const TStatementArgs& params, std::string_view name, std::int32_t& field) {
   double v = 0;
-  const std::int32_t s = ReadNumberParam(first, last, name, v);
+  const std::int32_t s = ReadNumberParam(params, name, v);
   if (s == kParamWrongForm) return false;
   if (s == kParamFound) field = static_cast<std::int32_t>(std::clamp(std::nearbyint(v), -2147483648.0, 2147483647.0));
   return true;
@@ -43,11 +43,11 @@ StructHeap* Structs() {
 TKhiMemo::TKhiMemo() = default;
 TKhiMemo::~TKhiMemo() = default;
 
-std::int32_t TKhiMemo::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiObject::Init(window, first, last, 30, 10, 1, true, "ShMemoKey") != 0) return -1;
+std::int32_t TKhiMemo::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiObject::Init(window, params, 30, 10, 1, true, "ShMemoKey") != 0) return -1;
   StructNumber = -1;
   std::int32_t start = 0;
-  if (!ReadRounded(first, last, "NUMSTRCT", StructNumber) || !ReadRounded(first, last, "STARTS", start)) return -1;
+  if (!ReadRounded(params, "NUMSTRCT", StructNumber) || !ReadRounded(params, "STARTS", start)) return -1;
   FirstElement = static_cast<std::int16_t>(start);
   ExitButton = GridHooks.GetButtonForExitDBGrid ? GridHooks.GetButtonForExitDBGrid() : nullptr;
   Editor = platform::TMemoEditor::New();

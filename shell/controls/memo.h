@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/khi_key.h"
 
 namespace kv {
@@ -37,7 +38,7 @@ class TKhiMemo : public TKhiKey {
   std::int32_t HandleEvent() override;
   void DrawFace() override {}
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   // Lines 0 .. n - 1 of the structure into the editor; false without a string field.
   bool LoadLines(std::int32_t count);
   // The editor's lines into the structure; the number of lines, or -1 without a string field.

@@ -14,9 +14,9 @@
 namespace kv {
 namespace {
 
-bool ReadPaintHandler(int first, int last, std::int32_t& entry) {
+bool ReadPaintHandler(const TStatementArgs& params, std::int32_t& entry) {
   std::string name;
-  if (!ReadTextParam(first, last, "ONPAINT", 80, "", name)) return false;
+  if (!ReadTextParam(params, "ONPAINT", 80, "", name)) return false;
   entry = HandlerEntry(name);
   return true;
 }
@@ -37,10 +37,10 @@ void RunPaint(TKhiWindowManager& manager, TKhiObject& key, std::int32_t handler,
 
 // --- FREEKEY ---
 
-std::int32_t TKhiFreeKey::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiKey::Init(window, first, last, "FreeKey") != 0) return -1;
+std::int32_t TKhiFreeKey::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiKey::Init(window, params, "FreeKey") != 0) return -1;
   std::uint8_t type = 1;
-  if (!ReadByteParam(first, last, "BORDERTYPE", 1, type) || !ReadPaintHandler(first, last, PaintHandler)) return -1;
+  if (!ReadByteParam(params, "BORDERTYPE", 1, type) || !ReadPaintHandler(params, PaintHandler)) return -1;
   SetBorderType(type);
   return 0;
 }
@@ -123,9 +123,9 @@ std::int32_t TKhiFreeKey::HandleEvent() {
 
 // --- VECTKEY ---
 
-std::int32_t TKhiPaintKey::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiKey::Init(window, first, last) != 0) return -1;
-  return ReadPaintHandler(first, last, PaintHandler) ? 0 : -1;
+std::int32_t TKhiPaintKey::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiKey::Init(window, params) != 0) return -1;
+  return ReadPaintHandler(params, PaintHandler) ? 0 : -1;
 }
 
 std::int32_t TKhiPaintKey::SetProperty(std::string_view name, const TPropValue& value, bool& redraw) {

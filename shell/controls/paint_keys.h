@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/control_params.h"
 #include "shell/controls/khi_key.h"
 
@@ -22,7 +23,7 @@ class TKhiFreeKey : public TKhiKey {
   void Draw() override;
   std::int32_t HandleEvent() override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   void SetBorderType(std::uint8_t type);
 };
 
@@ -35,7 +36,7 @@ class TKhiPaintKey : public TKhiKey {
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
   void DrawFace() override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 };
 
 }  // namespace kv

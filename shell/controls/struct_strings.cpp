@@ -44,12 +44,12 @@ void TKhiStructStrings::Rebind(std::int32_t structure, std::int32_t first, std::
   if (Structure >= 0) Top = std::clamp(std::min(lines, Capacity()), 0, 0xFFFF) - 1;
 }
 
-std::int32_t TKhiStructStrings::Construct(int first, int last) {
+std::int32_t TKhiStructStrings::Construct(const TStatementArgs& params) {
   double numbers[4] = {-1, 0, -1, 0};
   std::int32_t found[4];
   const char* names[4] = {"NUMSTRCT", "STARTS", "STOPS", "TOPS"};
   for (int i = 0; i < 4; ++i) {
-    found[i] = ReadNumberParam(first, last, names[i], numbers[i]);
+    found[i] = ReadNumberParam(params, names[i], numbers[i]);
     if (found[i] == kParamWrongForm) return -1;
   }
   const std::int32_t structure = BusNumberToInt16(numbers[0]), start = BusNumberToInt16(numbers[1]),
@@ -188,9 +188,9 @@ std::int32_t TKhiStructStrings::SetProperty(std::string_view name, const TPropVa
   return kPropDone;
 }
 
-void ReadStructSource(TKhiDropList& list, int first, int last) {
+void ReadStructSource(TKhiDropList& list, const TStatementArgs& params) {
   auto source = std::make_unique<TKhiStructStrings>();
-  if (source->Construct(first, last) != 0) return;
+  if (source->Construct(params) != 0) return;
   list.SetSource(source.release(), false, true);
 }
 

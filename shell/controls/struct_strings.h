@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/item_source.h"
 
 namespace kv {
@@ -39,7 +40,7 @@ class TKhiStructStrings : public TKhiItemSource {
   void Bind(std::int32_t structure, std::int32_t first, std::int32_t last);
   // From a CREATE group's NUMSTRCT, STARTS, STOPS and TOPS: 0, or -1 when they are malformed,
   // negative or STOPS is missing.
-  std::int32_t Construct(int first, int last);
+  std::int32_t Construct(const TStatementArgs& params);
 
  private:
   std::int32_t Find(std::string_view text) const;
@@ -53,6 +54,6 @@ class TKhiStructStrings : public TKhiItemSource {
 
 // The structure source of a list control's CREATE group, made the list's source when it can
 // be built; otherwise the list keeps its own lines.
-void ReadStructSource(TKhiDropList& list, int first, int last);
+void ReadStructSource(TKhiDropList& list, const TStatementArgs& params);
 
 }  // namespace kv

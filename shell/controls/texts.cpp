@@ -13,16 +13,16 @@ namespace kv {
 
 // --- STEXT ---
 
-std::int32_t TKhiStaticText::Init(TKhiWindow* window, int first, int last) {
+std::int32_t TKhiStaticText::Init(TKhiWindow* window, const TStatementArgs& params) {
   std::string font;
-  if (!ReadTextParam(first, last, "FONT", 90, "", font)) return -1;
+  if (!ReadTextParam(params, "FONT", 90, "", font)) return -1;
   SetFont(font);
   ApISelectFont(FontIndex);
   const std::int32_t w = ApITextWidth("SText"), h = ApIFontHeight();
-  if (TKhiDecoration::Init(window, first, last, w, h, 5, "SText") != 0) return -1;
+  if (TKhiDecoration::Init(window, params, w, h, 5, "SText") != 0) return -1;
   Text = Caption;
-  if (!ReadByteParam(first, last, "ALIGNX", 0, AlignX) || !ReadByteParam(first, last, "ALIGNY", 0, AlignY) ||
-      !ReadByteParam(first, last, "TEXTCOLOR", 0, TextColour))
+  if (!ReadByteParam(params, "ALIGNX", 0, AlignX) || !ReadByteParam(params, "ALIGNY", 0, AlignY) ||
+      !ReadByteParam(params, "TEXTCOLOR", 0, TextColour))
     return -1;
   PlaceText();
   Transparent = true;
@@ -86,9 +86,9 @@ void TKhiStaticText::Draw() {
 
 // --- DTEXT ---
 
-std::int32_t TKhiDynamicText::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiStaticText::Init(window, first, last) != 0) return -1;
-  return ReadByteParam(first, last, "BKGCOLOR", 7, Background) ? 0 : -1;
+std::int32_t TKhiDynamicText::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiStaticText::Init(window, params) != 0) return -1;
+  return ReadByteParam(params, "BKGCOLOR", 7, Background) ? 0 : -1;
 }
 
 void TKhiDynamicText::InitDirect(TKhiWindow* window, std::int32_t x, std::int32_t y, std::int32_t w,

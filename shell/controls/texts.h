@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/decorations.h"
 
 namespace kv {
@@ -24,7 +25,7 @@ class TKhiStaticText : public TKhiDecoration {
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
   void Draw() override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   void SetFont(std::string_view name);
   void PlaceText();
 };
@@ -37,7 +38,7 @@ class TKhiDynamicText : public TKhiStaticText {
   std::string GetKindName() const override { return "DTEXT"; }
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
 
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   void InitDirect(TKhiWindow* window, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                   std::int32_t code, TKhiWindow* targetWindow, TKhiObject* targetObject, std::string_view text,
                   std::uint8_t alignX, std::uint8_t alignY, std::uint8_t textColour, std::uint8_t background);

@@ -209,8 +209,8 @@ bool FileNameCheck(TKhiObject*, TKhiLineEditor& e) { return FileNameAccepted(e.T
 
 // --- INPINT ---
 
-std::int32_t TKhiIntField::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiInputField::Init(window, first, last) != 0) return -1;
+std::int32_t TKhiIntField::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiInputField::Init(window, params) != 0) return -1;
   TypeCode = 102;
   ValueSize = 2;
   AcceptCheck = WholeNumberCheck;
@@ -233,8 +233,8 @@ bool TKhiIntField::SetText(std::string_view text) {
 
 // --- INPREAL ---
 
-std::int32_t TKhiRealField::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiInputField::Init(window, first, last) != 0) return -1;
+std::int32_t TKhiRealField::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiInputField::Init(window, params) != 0) return -1;
   TypeCode = 103;
   ValueSize = 8;
   AcceptCheck = RealNumberCheck;
@@ -255,8 +255,8 @@ bool TKhiRealField::SetText(std::string_view text) {
 
 // --- INPDATE ---
 
-std::int32_t TKhiDateField::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiInputField::Init(window, first, last) != 0) return -1;
+std::int32_t TKhiDateField::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiInputField::Init(window, params) != 0) return -1;
   TypeCode = 104;
   ValueSize = 2;
   AcceptCheck = PartialDateCheck;
@@ -277,8 +277,8 @@ bool TKhiDateField::SetText(std::string_view text) {
 
 // --- INPNAME ---
 
-std::int32_t TKhiNameField::Init(TKhiWindow* window, int first, int last) {
-  if (TKhiInputField::Init(window, first, last) != 0) return -1;
+std::int32_t TKhiNameField::Init(TKhiWindow* window, const TStatementArgs& params) {
+  if (TKhiInputField::Init(window, params) != 0) return -1;
   TypeCode = 104;
   ExitCheck = NameCheck;
   return 0;

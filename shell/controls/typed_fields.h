@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/controls/input_field.h"
 
 namespace kv {
@@ -46,7 +47,7 @@ class TKhiIntField : public TKhiInputField {
   std::string GetKindName() const override { return "INPINT"; }
   std::string GetText() const override;
   bool SetText(std::string_view text) override;
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   std::int16_t Number() const;
 };
 
@@ -55,7 +56,7 @@ class TKhiRealField : public TKhiInputField {
   std::string GetKindName() const override { return "INPREAL"; }
   std::string GetText() const override;
   bool SetText(std::string_view text) override;
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   double Number() const;
 };
 
@@ -64,14 +65,14 @@ class TKhiDateField : public TKhiInputField {
   std::string GetKindName() const override { return "INPDATE"; }
   std::string GetText() const override;
   bool SetText(std::string_view text) override;
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
   std::uint16_t Date() const;
 };
 
 class TKhiNameField : public TKhiInputField {
  public:
   std::string GetKindName() const override { return "INPNAME"; }
-  std::int32_t Init(TKhiWindow* window, int first, int last);
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params);
 };
 
 }  // namespace kv

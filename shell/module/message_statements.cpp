@@ -22,25 +22,25 @@ namespace {
 
 TKhiWindowManager& Manager() { return *ShellManager(); }
 
-void ReadMessage(bool textual) {
-  const int first = StatementFirst(), last = StatementLast();
-  if (CellTag(first + 1) == shw::Colon) {
+void ReadMessage(TStatementArgs& st, bool textual) {
+  const int first = st.Word, last = st.Count;
+  if (st.KindAt(first + 1) == shw::Colon) {
     if (textual) {
       Fail(err::shell::BadWindowOperands);
       EndStatement();
       return;
     }
     for (int i = first + 2; i < last; i += 3) {
-      if (!CellIsString(i) || CellTag(i + 1) != shw::Semicolon) {
+      if (!st.IsStringAt(i) || st.KindAt(i + 1) != shw::Semicolon) {
         Fail(err::shell::BadWindowOperands);
         break;
       }
-      const std::string name = StrUpper(TakeStringAt(i)).substr(0, 80);
+      const std::string name = StrUpper(st.TakeStringAt(i)).substr(0, 80);
       TPropValue value;
-      if (CellIsString(i + 2)) {
-        value = TPropValue::Str(CellString(i + 2));
-      } else if (CellIsNumber(i + 2)) {
-        value = TPropValue::Num(CellNumber(i + 2));
+      if (st.IsStringAt(i + 2)) {
+        value = TPropValue::Str(st.TextAt(i + 2));
+      } else if (st.IsNumberAt(i + 2)) {
+        value = TPropValue::Num(st.NumberAt(i + 2));
       } else {
         Fail(err::shell::BadWindowOperands);
         break;
@@ -53,14 +53,14 @@ void ReadMessage(bool textual) {
     EndStatement();
     return;
   }
-  if (!CellIsString(first + 1)) {
+  if (!st.IsStringAt(first + 1)) {
     if (textual) {
       Fail(err::shell::BadWindowOperands);
       EndStatement();
     }
     return;
   }
-  const std::string name = StrUpper(TakeStringAt(first + 1)).substr(0, 80);
+  const std::string name = StrUpper(st.TakeStringAt(first + 1)).substr(0, 80);
   TPropValue value;
   if (ShellMessage().GetProperty(name, value) != kPropDone) {
     Fail(err::shell::BadWindowOperands);
@@ -73,30 +73,30 @@ void ReadMessage(bool textual) {
     ResultNumber(value.Number);
 }
 
-void Message() { ReadMessage(false); }
-void MessageS() { ReadMessage(true); }
+void Message(TStatementArgs& st) { ReadMessage(st, false); }
+void MessageS(TStatementArgs& st) { ReadMessage(st, true); }
 
-void RetVal() {
-  const int first = StatementFirst();
-  if (CellTag(first + 1) == shw::Colon) ReadMessage(false);
+void RetVal(TStatementArgs& st) {
+  const int first = st.Word;
+  if (st.KindAt(first + 1) == shw::Colon) ReadMessage(st, false);
 }
 
 // The message of SEND and POST from its triples; nullopt after an error.
-std::optional<TShellEvent> BuildMessage() {
-  const int first = StatementFirst(), last = StatementLast();
-  if (CellTag(first + 1) != shw::Message || CellTag(first + 2) != shw::Colon || last < first + 3) {
+std::optional<TShellEvent> BuildMessage(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
+  if (st.KindAt(first + 1) != shw::Message || st.KindAt(first + 2) != shw::Colon || last < first + 3) {
     Fail(err::shell::BadWindowOperands);
     return std::nullopt;
   }
   std::optional<std::int32_t> toWin, toObj;
   std::int32_t code = 0;
   for (int i = first + 3; i + 2 <= last; i += 3) {
-    if (!CellIsString(i) || CellTag(i + 1) != shw::Semicolon || !CellIsNumber(i + 2)) {
+    if (!st.IsStringAt(i) || st.KindAt(i + 1) != shw::Semicolon || !st.IsNumberAt(i + 2)) {
       Fail(err::shell::BadWindowOperands);
       return std::nullopt;
     }
-    const std::string name = StrUpper(TakeStringAt(i)).substr(0, 8);
-    std::int32_t v = BusNumberToInt16(CellNumber(i + 2));
+    const std::string name = StrUpper(st.TakeStringAt(i)).substr(0, 8);
+    std::int32_t v = BusNumberToInt16(st.NumberAt(i + 2));
     if (name == "TOWIN" || name == "TOOBJ") {
       std::optional<std::int32_t>& field = name == "TOWIN" ? toWin : toObj;
       if (field) {
@@ -142,44 +142,44 @@ std::optional<TShellEvent> BuildMessage() {
   return e;
 }
 
-void Send() {
-  if (std::optional<TShellEvent> e = BuildMessage()) ShellSendEvent(Manager(), *e);
+void Send(TStatementArgs& st) {
+  if (std::optional<TShellEvent> e = BuildMessage(st)) ShellSendEvent(Manager(), *e);
   EndStatement();
 }
 
-void Post() {
-  if (std::optional<TShellEvent> e = BuildMessage(); e && e->Code != 0) Manager().Queue.PostEvent(*e);
+void Post(TStatementArgs& st) {
+  if (std::optional<TShellEvent> e = BuildMessage(st); e && e->Code != 0) Manager().Queue.PostEvent(*e);
   EndStatement();
 }
 
-void SLine() {
-  const int first = StatementFirst();
+void SLine(TStatementArgs& st) {
+  const int first = st.Word;
   TKGRView* v = ApICurrentView();
   bool numbers = true;
-  for (int i = 1; i <= 4; ++i) numbers &= CellIsNumber(first + i);
+  for (int i = 1; i <= 4; ++i) numbers &= st.IsNumberAt(first + i);
   if (!numbers) {
     Fail(err::shell::BadWindowOperands);
   } else if (v) {
     const TKhiWindowManager& m = Manager();
-    const int colour = CellTag(first + 5) == shw::SColor ? BusNumberToInt16(CellNumber(first + 5)) : 15;
+    const int colour = st.KindAt(first + 5) == shw::SColor ? BusNumberToInt16(st.NumberAt(first + 5)) : 15;
     v->SetPenColorIndex(static_cast<std::uint8_t>(colour));
-    v->PixelLine(BusNumberToInt16(CellNumber(first + 1)) + m.OriginX, BusNumberToInt16(CellNumber(first + 2)) + m.OriginY,
-                 BusNumberToInt16(CellNumber(first + 3)) + m.OriginX, BusNumberToInt16(CellNumber(first + 4)) + m.OriginY);
+    v->PixelLine(BusNumberToInt16(st.NumberAt(first + 1)) + m.OriginX, BusNumberToInt16(st.NumberAt(first + 2)) + m.OriginY,
+                 BusNumberToInt16(st.NumberAt(first + 3)) + m.OriginX, BusNumberToInt16(st.NumberAt(first + 4)) + m.OriginY);
   }
   EndStatement();
 }
 
-void SCircle() {
-  const int first = StatementFirst(), last = StatementLast();
+void SCircle(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
   std::int32_t x = 0, y = 0, r = 10, colour = 15;
   bool ok = last > first;
   for (int i = first + 1; ok && i <= last; ++i) {
-    if (CellTag(i) == shw::SColor) {
-      colour = BusNumberToInt16(CellNumber(i));
-    } else if (CellIsNumber(i) && CellIsNumber(i + 1) && CellIsNumber(i + 2) && i + 2 <= last) {
-      x = BusNumberToInt16(CellNumber(i));
-      y = BusNumberToInt16(CellNumber(i + 1));
-      r = BusNumberToInt16(CellNumber(i + 2));
+    if (st.KindAt(i) == shw::SColor) {
+      colour = BusNumberToInt16(st.NumberAt(i));
+    } else if (st.IsNumberAt(i) && st.IsNumberAt(i + 1) && st.IsNumberAt(i + 2) && i + 2 <= last) {
+      x = BusNumberToInt16(st.NumberAt(i));
+      y = BusNumberToInt16(st.NumberAt(i + 1));
+      r = BusNumberToInt16(st.NumberAt(i + 2));
       i += 2;
     } else {
       ok = false;
@@ -195,20 +195,20 @@ void SCircle() {
   EndStatement();
 }
 
-void SText() {
-  const int first = StatementFirst(), last = StatementLast();
+void SText(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
   std::string text, font = "System";
   std::int32_t x = 0, y = 0, colour = 15;
   for (int i = first + 1; i <= last; ++i) {
-    if (CellTag(i) == shw::SColor) {
-      colour = BusNumberToInt16(CellNumber(i));
-    } else if (CellTag(i) == shw::SFont) {
-      font = TakeStringAt(i);
-    } else if (CellIsString(i)) {
-      text = TakeStringAt(i);
-    } else if (CellIsNumber(i) && i + 1 <= last && CellIsNumber(i + 1)) {
-      x = BusNumberToInt16(CellNumber(i));
-      y = BusNumberToInt16(CellNumber(++i));
+    if (st.KindAt(i) == shw::SColor) {
+      colour = BusNumberToInt16(st.NumberAt(i));
+    } else if (st.KindAt(i) == shw::SFont) {
+      font = st.TakeStringAt(i);
+    } else if (st.IsStringAt(i)) {
+      text = st.TakeStringAt(i);
+    } else if (st.IsNumberAt(i) && i + 1 <= last && st.IsNumberAt(i + 1)) {
+      x = BusNumberToInt16(st.NumberAt(i));
+      y = BusNumberToInt16(st.NumberAt(++i));
     } else {
       Fail(err::shell::BadWindowOperands);
       EndStatement();
@@ -225,18 +225,18 @@ void SText() {
   EndStatement();
 }
 
-void SetTimer() {
-  const int first = StatementFirst(), last = StatementLast();
+void SetTimer(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
   TKhiWindowManager& m = Manager();
   for (int i = first + 1; i <= last; ++i) {
-    if (CellTag(i) == shw::Win) {
-      m.TimerWindow = m.ShellFindWindow(BusNumberToInt16(CellNumber(i)));
+    if (st.KindAt(i) == shw::Win) {
+      m.TimerWindow = m.ShellFindWindow(BusNumberToInt16(st.NumberAt(i)));
       m.LookupError = 0;
-    } else if (CellTag(i) == shw::Obj) {
-      m.TimerObject = m.TimerWindow ? m.TimerWindow->ObjectByNumber(BusNumberToInt16(CellNumber(i))) : nullptr;
+    } else if (st.KindAt(i) == shw::Obj) {
+      m.TimerObject = m.TimerWindow ? m.TimerWindow->ObjectByNumber(BusNumberToInt16(st.NumberAt(i))) : nullptr;
       m.LookupError = 0;
-    } else if (CellIsNumber(i)) {
-      const double v = CellNumber(i);
+    } else if (st.IsNumberAt(i)) {
+      const double v = st.NumberAt(i);
       if (v > 0) m.TimerPeriod = BusNumberToInt16(v) / 2;
       m.TimerStart = ShellNow();
     } else {

@@ -89,9 +89,6 @@ void ModuleStop() {
 
 TShConst* ShellConstants() { return gConstants.get(); }
 
-int StatementFirst() { return OperandBus.ArgBase(); }
-int StatementLast() { return OperandBus.ArgEnd(); }
-
 void EndStatement() {
   ReleaseOperands();
   OperandBus.SetArgEnd(OperandBus.ArgBase());
@@ -101,7 +98,7 @@ namespace {
 
 void WriteResult(TOperandCell value) {
   ReleaseOperands();
-  const int first = StatementFirst();
+  const int first = OperandBus.ArgBase();
   OperandBus.Cells[first] = value;
   if (first + 1 < BusCells) OperandBus.Cells[first + 1] = TOperandCell{};
   OperandBus.SetArgEnd(first + 1);
@@ -125,23 +122,13 @@ void ResultString(std::string_view value) {
 
 void Fail(std::uint8_t error) { ErrorByte = error; }
 
-int CellTag(int i) { return i >= 0 && i < BusCells ? std::abs(OperandBus.Cells[i].Tag) : 0; }
-double CellNumber(int i) { return OperandBus.Cells[i].Number(); }
-bool CellIsString(int i) { return i >= 0 && i < BusCells && BusCellIsString(i); }
-bool CellIsNumber(int i) { return i >= 0 && i < BusCells && BusCellIsNumber(i); }
-
-std::string CellString(int i) {
-  const PHeapStr s = OperandBus.Cells[i].HeapStr();
-  return s ? std::string(HeapStrView(s)) : std::string();
-}
-
 void SetShellStatement(int code, TShellStatement statement) {
   if (code >= kFirstCode && code <= kLastCode) gStatements[code] = statement;
 }
 
 void ShellDispatch() {
-  const int first = StatementFirst();
-  const int code = std::abs(OperandBus.Cells[first].Tag);
+  TStatementArgs st = TStatementArgs::Dispatched();
+  const int code = std::abs(st.Cell(st.Word).Tag);
   if (code == kStart) {
     ModuleStart();
     return;
@@ -156,7 +143,7 @@ void ShellDispatch() {
     EndStatement();
     return;
   }
-  statement();
+  statement(st);
 }
 
 void InstallShellModule() {

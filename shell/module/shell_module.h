@@ -1,10 +1,13 @@
 #pragma once
 // The SHELL statement module (entry 13 of the module table): programs' windows, controls,
 // messages and constants. Its statements take their operands from the bus cells ArgBase ..
-// ArgEnd; the code of a statement is the absolute value of the tag of cell ArgBase.
+// ArgEnd, read through TStatementArgs; the code of a statement is the absolute value of the
+// tag of cell ArgBase.
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "runtime/vm/statement_args.h"
 
 namespace kv {
 
@@ -31,23 +34,15 @@ extern std::uint8_t ShellInDispatch;
 // The module's state while it runs (nil otherwise).
 TShConst* ShellConstants();
 
-// Statement helpers: the cell `first`, the last cell, results.
-int StatementFirst();
-int StatementLast();
-// Releases the operands and ends the statement at its first cell.
+// Results of a statement: the operands released, the statement ended at its word or with
+// its value there.
 void EndStatement();
 void ResultNumber(double value);
 void ResultString(std::string_view value);
 void Fail(std::uint8_t error);
-// The number of a word cell (WIN, OBJ) or a number cell: its payload.
-double CellNumber(int i);
-int CellTag(int i);
-bool CellIsString(int i);
-bool CellIsNumber(int i);
-std::string CellString(int i);
-// A string operand taken out of its cell: TakeStringAt (statement_args.h).
 
-using TShellStatement = void (*)();
+// A statement reads its operands through the statement cursor (the statement word at Word).
+using TShellStatement = void (*)(TStatementArgs& st);
 void SetShellStatement(int code, TShellStatement statement);
 void InstallWindowStatements();
 void InstallMessageStatements();

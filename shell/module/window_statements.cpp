@@ -32,58 +32,59 @@ TKhiWindowManager& Manager() { return *ShellManager(); }
 
 // Numbers carried by WIN and OBJ cells of CREATE, REMOVE, REFRESH and FREEID: truncated,
 // without tolerance or limits.
-std::int32_t Truncated(int i) {
-  const double v = std::trunc(CellNumber(i));
+std::int32_t Truncated(const TStatementArgs& st, int i) {
+  const double v = std::trunc(st.NumberAt(i));
   return v != v ? 0 : static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
-std::string KindName(int i) {
-  std::string kind = StrUpper(TakeStringAt(i)).substr(0, 8);
+std::string KindName(TStatementArgs& st, int i) {
+  std::string kind = StrUpper(st.TakeStringAt(i)).substr(0, 8);
   return kind;
 }
 
-bool AnyTagged(int from, int to, int tag) {
+bool AnyTagged(const TStatementArgs& st, int from, int to, int tag) {
   for (int i = from; i <= to; ++i)
-    if (CellTag(i) == tag) return true;
+    if (st.KindAt(i) == tag) return true;
   return false;
 }
 
 // Error 16 for the first parameter nobody took.
-void CheckParamsUsed(int first, int last) {
+void CheckParamsUsed(const TStatementArgs& st, int first, int last) {
   for (int i = first; i < last; i += 3)
-    if (CellIsString(i) && OperandBus.Cells[i].HeapStr()) {
+    if (st.IsStringAt(i) && st.Cell(i).HeapStr()) {
       Fail(err::shell::ParameterUnused);
       return;
     }
 }
 
-void CreateWindow(int first, int last) {
-  const std::int32_t number = Truncated(first + 1);
-  if (!CellIsString(first + 3)) {
+void CreateWindow(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
+  const std::int32_t number = Truncated(st, first + 1);
+  if (!st.IsStringAt(first + 3)) {
     Fail(err::shell::BadWindowOperands);
     return;
   }
-  const std::string kind = KindName(first + 3);
-  const bool shown = !AnyTagged(first + 4, last, shw::NoShow);
+  const std::string kind = KindName(st, first + 3);
+  const bool shown = !AnyTagged(st, first + 4, last, shw::NoShow);
   std::unique_ptr<TKhiWindow> window;
   std::int32_t status = -1;
   if (kind == "OBJWIND") {
     auto* w = new TKhiObjWindow;
     window.reset(w);
-    status = w->Construct(first + 4, last);
+    status = w->Construct(ParamCells(first + 4, last));
   } else if (kind == "OBJPANEL") {
     auto* w = new TKhiObjPanel;
     window.reset(w);
-    status = w->Construct(first + 4, last);
+    status = w->Construct(ParamCells(first + 4, last));
   } else if (kind == "SYSWIND") {
     auto* w = new TKhiSysWindow;
     window.reset(w);
-    status = w->Construct(first + 4, last);
+    status = w->Construct(ParamCells(first + 4, last));
   } else {
     Fail(err::shell::UnknownKind);
     return;
   }
-  CheckParamsUsed(first + 4, last);
+  CheckParamsUsed(st, first + 4, last);
   if (status != 0 && status != -2) {
     Fail(err::shell::UnknownKind);
     return;
@@ -96,86 +97,87 @@ void CreateWindow(int first, int last) {
   Manager().AddWindow(number, window.release(), shown);
 }
 
-void CreateControls(int first, int last) {
-  TKhiWindow* window = Manager().ShellFindWindow(BusNumberToInt16(Truncated(first + 1)));
+void CreateControls(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
+  TKhiWindow* window = Manager().ShellFindWindow(BusNumberToInt16(Truncated(st, first + 1)));
   if (!window) {
     Manager().LookupError = 0;
     Fail(err::shell::WindowNotFound);
     return;
   }
-  const bool shown = !AnyTagged(first + 2, last, shw::NoShow);
+  const bool shown = !AnyTagged(st, first + 2, last, shw::NoShow);
   for (int i = first + 2; i <= last;) {
-    if (CellTag(i) != shw::Obj) {
+    if (st.KindAt(i) != shw::Obj) {
       ++i;
       continue;
     }
     int end = i + 1;
-    while (end <= last && CellTag(end) != shw::Obj) ++end;
-    const std::int32_t n = Truncated(i);
+    while (end <= last && st.KindAt(end) != shw::Obj) ++end;
+    const std::int32_t n = Truncated(st, i);
     if (window->NumberUsed(n)) {
       Fail(err::shell::NumberTaken);
       return;
     }
-    if (CellTag(i + 1) == shw::Type) {
-      if (!CellIsString(i + 2)) {
+    if (st.KindAt(i + 1) == shw::Type) {
+      if (!st.IsStringAt(i + 2)) {
         Fail(err::shell::BadWindowOperands);
         return;
       }
-      const std::string kind = KindName(i + 2);
+      const std::string kind = KindName(st, i + 2);
       const int params = i + 3, groupLast = end - 1;
       std::int32_t status = -1;
-      std::unique_ptr<TKhiObject> control = MakeControl(kind, window, params, groupLast, status);
+      std::unique_ptr<TKhiObject> control = MakeControl(kind, window, ParamCells(params, groupLast), status);
       if (!control || status != 0) {
-        Fail(status == kCreateNoField ? 15 : 3);
+        Fail(status == kCreateNoField ? err::shell::ChangedItemNotFound : err::shell::UnknownKind);
         return;
       }
       if (Manager().LookupError == kNoWindow || Manager().LookupError == kNoObject) {
-        Fail(Manager().LookupError == kNoWindow ? 4 : 11);
+        Fail(Manager().LookupError == kNoWindow ? err::shell::WindowNotFound : err::shell::ItemNotFound);
         Manager().LookupError = 0;
       }
       TKhiObject* made = control.release();
       window->AddObject(made, n);
-      CheckParamsUsed(params, groupLast);
+      CheckParamsUsed(st, params, groupLast);
       if (shown) Manager().DrawObjectWithOverlap(window, made);
     }
     i = end;
   }
 }
 
-void Create() {
-  const int first = StatementFirst(), last = StatementLast();
-  if (CellTag(first + 1) != shw::Win) {
+void Create(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
+  if (st.KindAt(first + 1) != shw::Win) {
     Fail(err::shell::BadWindowOperands);
-  } else if (CellTag(first + 2) == shw::Type) {
-    CreateWindow(first, last);
-  } else if (CellTag(first + 2) == shw::Obj) {
-    CreateControls(first, last);
+  } else if (st.KindAt(first + 2) == shw::Type) {
+    CreateWindow(st);
+  } else if (st.KindAt(first + 2) == shw::Obj) {
+    CreateControls(st);
   } else {
     Fail(err::shell::BadWindowOperands);
   }
   EndStatement();
 }
 
-void Remove() {
-  const int first = StatementFirst(), last = StatementLast();
-  const bool noShow = AnyTagged(first + 1, last, shw::NoShow);
+void Remove(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
+  const bool noShow = AnyTagged(st, first + 1, last, shw::NoShow);
   int i = first + 1;
-  if (CellTag(i) == shw::NoShow) ++i;
+  if (st.KindAt(i) == shw::NoShow) ++i;
   bool anyGroup = false;
   while (i <= last) {
-    if (CellTag(i) != shw::Win) {
+    if (st.KindAt(i) != shw::Win) {
       Fail(err::shell::BadWindowOperands);
-      while (i <= last && CellTag(i) != shw::Win) ++i;
+      while (i <= last && st.KindAt(i) != shw::Win) ++i;
       continue;
     }
     anyGroup = true;
-    const std::int32_t w = Truncated(i);
+    const std::int32_t w = Truncated(st, i);
     int j = i + 1;
     bool objects = false;
-    for (; j <= last && CellTag(j) != shw::Win; ++j) {
-      if (CellTag(j) != shw::Obj) continue;
+    for (; j <= last && st.KindAt(j) != shw::Win; ++j) {
+      if (st.KindAt(j) != shw::Obj) continue;
       objects = true;
-      Manager().RemoveWindowObject(w, Truncated(j), !noShow);
+      Manager().RemoveWindowObject(w, Truncated(st, j), !noShow);
     }
     if (!objects) {
       if (w == 0) {
@@ -192,51 +194,51 @@ void Remove() {
   EndStatement();
 }
 
-void ShowAll() {
+void ShowAll(TStatementArgs& st) {
   Manager().ShowAllWindows();
   Manager().RepaintScreenArea(Manager().Screen());
   EndStatement();
 }
 
-void Refresh() {
-  const int first = StatementFirst(), last = StatementLast();
+void Refresh(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
   TKhiWindowManager& m = Manager();
-  if (CellTag(first + 1) == shw::Win) {
-    TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(Truncated(first + 1)));
+  if (st.KindAt(first + 1) == shw::Win) {
+    TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(Truncated(st, first + 1)));
     if (!w) {
       m.LookupError = 0;
       Fail(err::shell::WindowNotFound);
-    } else if (CellTag(first + 2) == shw::Obj) {
-      if (TKhiObject* o = w->ObjectByNumber(BusNumberToInt16(CellNumber(first + 2))))
+    } else if (st.KindAt(first + 2) == shw::Obj) {
+      if (TKhiObject* o = w->ObjectByNumber(BusNumberToInt16(st.NumberAt(first + 2))))
         m.DrawObjectWithOverlap(w, o);
       m.LookupError = 0;
     } else if (first + 2 <= last) {
       std::int32_t x1, x2, y1, y2;
-      if (ReadRangePair(first + 2, last, x1, x2, y1, y2)) m.DrawWindowArea(w, {x1, y1, x2, y2});
+      if (ReadRangePair(ParamCells(first + 2, last), x1, x2, y1, y2)) m.DrawWindowArea(w, {x1, y1, x2, y2});
     } else {
       m.DrawWindowArea(w, w->Rect());
     }
   } else {
     std::int32_t x1, x2, y1, y2;
-    if (ReadRangePair(first + 1, last, x1, x2, y1, y2)) m.RepaintScreenArea({x1, y1, x2, y2});
+    if (ReadRangePair(ParamCells(first + 1, last), x1, x2, y1, y2)) m.RepaintScreenArea({x1, y1, x2, y2});
   }
   EndStatement();
 }
 
-void SetFocusStatement() {
-  const int first = StatementFirst(), last = StatementLast();
+void SetFocusStatement(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
   TKhiWindowManager& m = Manager();
-  if (CellTag(first + 1) != shw::Win || (first + 2 <= last && CellTag(first + 2) != shw::Obj)) {
+  if (st.KindAt(first + 1) != shw::Win || (first + 2 <= last && st.KindAt(first + 2) != shw::Obj)) {
     Fail(err::shell::BadWindowOperands);
   } else {
-    TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(CellNumber(first + 1)));
+    TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(st.NumberAt(first + 1)));
     if (first + 2 > last) {
       if (w)
         m.ActivateWindow(w);
       else
         Fail(err::shell::WindowNotFound);
     } else {
-      TKhiObject* o = w ? w->ObjectByNumber(BusNumberToInt16(CellNumber(first + 2))) : nullptr;
+      TKhiObject* o = w ? w->ObjectByNumber(BusNumberToInt16(st.NumberAt(first + 2))) : nullptr;
       if (o)
         w->SetFocus(o, true);
       else
@@ -247,7 +249,7 @@ void SetFocusStatement() {
   EndStatement();
 }
 
-void Dispatch() {
+void Dispatch(TStatementArgs& st) {
   TKhiWindowManager& m = Manager();
   const std::uint8_t inDispatch = ShellInDispatch;
   ShellInDispatch = 1;
@@ -257,7 +259,7 @@ void Dispatch() {
     Fail(err::shell::NothingToWaitFor);
     EndOfWork = 1;
   } else {
-    const int first = StatementFirst(), last = StatementLast();
+    const int first = st.Word, last = st.Count;
     std::vector<TOperandCell> saved(OperandBus.Cells + first, OperandBus.Cells + last + 1);
     const std::int32_t top = OperandBus.BusTop;
     ShellDispatchEvents(m, true);
@@ -289,22 +291,23 @@ void ResultProperty(const TPropValue& v) {
     ResultNumber(v.Number);
 }
 
-void SetProperties(TKhiRect* target, TKhiWindow* window, TKhiObject* object, int from, int last, bool noShow) {
+void SetProperties(TStatementArgs& st, TKhiRect* target, TKhiWindow* window, TKhiObject* object, int from, bool noShow) {
+  const int last = st.Count;
   TKhiWindowManager& m = Manager();
   const TShRect old = object ? object->ScreenRect : window->Rect();
   bool changed = false;
   for (int i = from; i < last; i += 3) {
-    if (!CellIsString(i) || CellTag(i + 1) != shw::Semicolon) {
+    if (!st.IsStringAt(i) || st.KindAt(i + 1) != shw::Semicolon) {
       Fail(err::shell::BadWindowOperands);
       break;
     }
-    const std::string name = StrUpper(TakeStringAt(i)).substr(0, 80);
+    const std::string name = StrUpper(st.TakeStringAt(i)).substr(0, 80);
     TPropValue value;
     const int v = i + 2;
-    if (CellIsString(v)) {
-      value = TPropValue::Str(CellString(v));
-    } else if (CellIsNumber(v) || (CellTag(v) >= 5 && CellTag(v) <= 11)) {
-      value = TPropValue::Num(CellNumber(v));
+    if (st.IsStringAt(v)) {
+      value = TPropValue::Str(st.TextAt(v));
+    } else if (st.IsNumberAt(v) || (st.KindAt(v) >= 5 && st.KindAt(v) <= 11)) {
+      value = TPropValue::Num(st.NumberAt(v));
     } else {
       Fail(err::shell::PropertyRefused);
       break;
@@ -316,7 +319,7 @@ void SetProperties(TKhiRect* target, TKhiWindow* window, TKhiObject* object, int
       break;
     }
     if (status != 0) {
-      Fail(status == kCreateNoField ? 15 : 1);
+      Fail(status == kCreateNoField ? err::shell::ChangedItemNotFound : err::shell::BadWindowOperands);
       break;
     }
     changed |= one;
@@ -332,24 +335,24 @@ void SetProperties(TKhiRect* target, TKhiWindow* window, TKhiObject* object, int
   }
 }
 
-void WinStatement(bool textual) {
-  const int first = StatementFirst(), last = StatementLast();
+void WinStatement(TStatementArgs& st, bool textual) {
+  const int first = st.Word, last = st.Count;
   TKhiWindowManager& m = Manager();
-  if (!CellIsNumber(first + 1)) {
+  if (!st.IsNumberAt(first + 1)) {
     Fail(err::shell::BadWindowOperands);
     EndStatement();
     return;
   }
-  const std::int32_t w = BusNumberToInt16(CellNumber(first + 1));
+  const std::int32_t w = BusNumberToInt16(st.NumberAt(first + 1));
   TKhiWindow* window = m.ShellFindWindow(w);
   m.LookupError = 0;
   int next = first + 2;
   TKhiObject* object = nullptr;
   bool hasObject = false;
   std::int32_t o = 0;
-  if (next <= last && CellIsNumber(next)) {
+  if (next <= last && st.IsNumberAt(next)) {
     hasObject = true;
-    o = BusNumberToInt16(CellNumber(next));
+    o = BusNumberToInt16(st.NumberAt(next));
     ++next;
   }
   if (next > last) {
@@ -376,15 +379,15 @@ void WinStatement(bool textual) {
     m.LookupError = 0;
   }
   TKhiRect* target = hasObject ? static_cast<TKhiRect*>(object) : window;
-  const int tag = CellTag(next);
+  const int tag = st.KindAt(next);
   if (tag == shw::NoShow || tag == shw::Colon) {
     const bool noShow = tag == shw::NoShow;
-    if (noShow && CellTag(next + 1) != shw::Colon) {
+    if (noShow && st.KindAt(next + 1) != shw::Colon) {
       Fail(err::shell::BadWindowOperands);
     } else if (hasObject && !object) {
       Fail(err::shell::ChangedItemNotFound);
     } else {
-      SetProperties(target, window, object, next + (noShow ? 2 : 1), last, noShow);
+      SetProperties(st, target, window, object, next + (noShow ? 2 : 1), noShow);
     }
     EndStatement();
     return;
@@ -398,12 +401,12 @@ void WinStatement(bool textual) {
     ResultString(target->GetKindName());
     return;
   }
-  if (!CellIsString(next)) {
+  if (!st.IsStringAt(next)) {
     Fail(err::shell::BadWindowOperands);
     EndStatement();
     return;
   }
-  const std::string name = StrUpper(CellString(next)).substr(0, 80);
+  const std::string name = StrUpper(st.TextAt(next)).substr(0, 80);
   TPropValue value;
   if (target->GetProperty(name, value) != kPropDone) {
     Fail(err::shell::BadWindowOperands);
@@ -413,19 +416,19 @@ void WinStatement(bool textual) {
   ResultProperty(value);
 }
 
-void Win() { WinStatement(false); }
-void WinS() { WinStatement(true); }
+void Win(TStatementArgs& st) { WinStatement(st, false); }
+void WinS(TStatementArgs& st) { WinStatement(st, true); }
 
-void TabNum() {
-  const int first = StatementFirst(), last = StatementLast();
+void TabNum(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
   TKhiWindowManager& m = Manager();
   const int count = last - first;
-  if (count < 1 || count > 2 || !CellIsNumber(first + 1) || (count == 2 && !CellIsNumber(first + 2))) {
+  if (count < 1 || count > 2 || !st.IsNumberAt(first + 1) || (count == 2 && !st.IsNumberAt(first + 2))) {
     Fail(err::shell::BadWindowOperands);
     EndStatement();
     return;
   }
-  const std::int32_t a = BusNumberToInt16(CellNumber(first + 1));
+  const std::int32_t a = BusNumberToInt16(st.NumberAt(first + 1));
   if (count == 1) {
     double v = -1;
     if (m.Count > 0) {
@@ -442,7 +445,7 @@ void TabNum() {
     EndStatement();
     return;
   }
-  const std::int32_t p = BusNumberToInt16(CellNumber(first + 2));
+  const std::int32_t p = BusNumberToInt16(st.NumberAt(first + 2));
   double v = -1;
   if (p >= 1 && p <= w->ChildCount) {
     TKhiWindow::TNode* node = w->First;
@@ -454,15 +457,15 @@ void TabNum() {
   ResultNumber(v);
 }
 
-void FreeId() {
-  const int first = StatementFirst(), last = StatementLast();
+void FreeId(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
   TKhiWindowManager& m = Manager();
   if (last == first) {
     ResultNumber(m.FreeWindowNumber());
     return;
   }
-  if (CellTag(first + 1) == shw::Win && last == first + 1) {
-    TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(Truncated(first + 1)));
+  if (st.KindAt(first + 1) == shw::Win && last == first + 1) {
+    TKhiWindow* w = m.ShellFindWindow(BusNumberToInt16(Truncated(st, first + 1)));
     m.LookupError = 0;
     if (!w) Fail(err::shell::WindowNotFound);
     ResultNumber(w ? w->FreeObjectNumber() : 0);
@@ -472,34 +475,34 @@ void FreeId() {
   ResultNumber(m.FreeWindowNumber());
 }
 
-void Const() {
-  const int first = StatementFirst(), last = StatementLast();
+void Const(TStatementArgs& st) {
+  const int first = st.Word, last = st.Count;
   TShConst& table = *ShellConstants();
   if (last == first + 1) {
-    if (!CellIsString(first + 1)) {
+    if (!st.IsStringAt(first + 1)) {
       Fail(err::shell::BadConstantOperands);
       EndStatement();
       return;
     }
     std::int32_t status = 0;
-    const double v = table.Find(CellString(first + 1), status);
+    const double v = table.Find(st.TextAt(first + 1), status);
     if (status != 0) Fail(err::shell::ConstantUndefined);
     ResultNumber(status == 0 ? v : 0);
     return;
   }
   for (int i = first + 1; i <= last; i += 3) {
-    if (!CellIsString(i) || CellTag(i + 1) != shw::Semicolon || i + 2 > last || !CellIsNumber(i + 2)) {
+    if (!st.IsStringAt(i) || st.KindAt(i + 1) != shw::Semicolon || i + 2 > last || !st.IsNumberAt(i + 2)) {
       Fail(err::shell::BadConstantOperands);
       break;
     }
     std::int32_t status = 0;
-    const std::string name = CellString(i);
+    const std::string name = st.TextAt(i);
     table.Find(name, status);
     if (status == 0) {
       Fail(err::shell::ConstantDefined);
       break;
     }
-    table.Add(name, Real48Encode(CellNumber(i + 2)));
+    table.Add(name, Real48Encode(st.NumberAt(i + 2)));
   }
   EndStatement();
 }

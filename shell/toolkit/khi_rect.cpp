@@ -32,7 +32,7 @@ std::int32_t TKhiRect::SetProperty(std::string_view name, const TPropValue& valu
   return kPropDone;
 }
 
-std::int32_t TKhiRect::ConstructRect(int first, int last, std::int32_t defaultWidth, std::int32_t defaultHeight) {
+std::int32_t TKhiRect::ConstructRect(const TStatementArgs& params, std::int32_t defaultWidth, std::int32_t defaultHeight) {
   std::int32_t status = kParamFound;
   const struct {
     const char* name;
@@ -41,7 +41,7 @@ std::int32_t TKhiRect::ConstructRect(int first, int last, std::int32_t defaultWi
   } reads[] = {{"X", &x1, 0}, {"Y", &y1, 0}, {"SIZEX", &width, defaultWidth}, {"SIZEY", &height, defaultHeight}};
   for (const auto& r : reads) {
     double v = 0;
-    const std::int32_t s = ReadNumberParam(first, last, r.name, v);
+    const std::int32_t s = ReadNumberParam(params, r.name, v);
     if (s == kParamWrongForm) return kParamWrongForm;
     if (s == kParamAbsent) {
       *r.field = r.fallback;

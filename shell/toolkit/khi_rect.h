@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
+
 namespace kv {
 
 // A property value: a number (type 'c', an 8-byte double) or a text (type 'b', a Short string
@@ -49,7 +51,7 @@ class TKhiRect {
   // The rectangle from the named operands X, Y, SIZEX, SIZEY (truncated; absent X and Y give
   // 0, absent sizes the defaults). Status 0, -1 for an operand of the wrong form (the reading
   // stops), -2 when a name was absent.
-  std::int32_t ConstructRect(int first, int last, std::int32_t defaultWidth, std::int32_t defaultHeight);
+  std::int32_t ConstructRect(const TStatementArgs& params, std::int32_t defaultWidth, std::int32_t defaultHeight);
   void DeriveCorners() {
     x2 = x1 + width - 1;
     y2 = y1 + height - 1;

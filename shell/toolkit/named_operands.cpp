@@ -15,27 +15,33 @@ namespace {
 
 constexpr int kSeparator = op::WordEqual;
 
-bool IsStringCell(int i) { return OperandBus.Cells[i].Tag == tag::String; }
-bool IsNumberCell(int i) { return OperandBus.Cells[i].Tag == tag::Number; }
-
 void Consume(int i) {
   PHeapStr s = OperandBus.Cells[i].HeapStr();
   HeapStrFree(s);
   OperandBus.Cells[i].SetHeapStr(nullptr);
 }
 
+// Whether the name cell i holds `wanted` (upper-cased); a consumed name holds nothing.
+bool NameIs(const TStatementArgs& params, int i, const std::string& wanted) {
+  const PHeapStr s = params.Cell(i).HeapStr();
+  return s && StrUpper(HeapStrView(s)) == wanted;
+}
+
+// Whether the name cell i stands before a separator and a value cell.
+bool Separated(const TStatementArgs& params, int i) {
+  return params.HasAt(i + 2) && params.IsTagAt(i + 1, kSeparator);
+}
+
 // The scan common to the readers: `take` is called for every matching name whose separator is
 // in place, and answers false when the value is of the wrong form.
 template <typename Take>
-std::int32_t Scan(int first, int last, std::string_view name, Take&& take) {
+std::int32_t Scan(const TStatementArgs& params, std::string_view name, Take&& take) {
   const std::string wanted = StrUpper(name);
   std::int32_t status = kParamAbsent;
-  for (int i = first; i < last; i += 3) {
-    if (!IsStringCell(i)) return kParamWrongForm;
-    const PHeapStr s = OperandBus.Cells[i].HeapStr();
-    if (!s || StrUpper(HeapStrView(s)) != wanted) continue;
-    if (i + 2 >= BusCells || OperandBus.Cells[i + 1].Tag != kSeparator || !take(i, i + 2))
-      return kParamWrongForm;
+  for (int i = params.First(); i < params.Count; i += 3) {
+    if (!params.IsTagAt(i, tag::String)) return kParamWrongForm;
+    if (!NameIs(params, i, wanted)) continue;
+    if (!Separated(params, i) || !take(i, i + 2)) return kParamWrongForm;
     status = kParamFound;
   }
   return status;
@@ -55,19 +61,19 @@ std::int64_t BusNumberTrunc(double x) {
   return static_cast<std::int64_t>(std::clamp(t, -9.2e18, 9.2e18));
 }
 
-std::int32_t ReadNumberParam(int first, int last, std::string_view name, double& value) {
-  return Scan(first, last, name, [&](int n, int v) {
-    if (!IsNumberCell(v)) return false;
-    value = OperandBus.Cells[v].Number();
+std::int32_t ReadNumberParam(const TStatementArgs& params, std::string_view name, double& value) {
+  return Scan(params, name, [&](int n, int v) {
+    if (!params.IsTagAt(v, tag::Number)) return false;
+    value = params.NumberAt(v);
     Consume(n);
     return true;
   });
 }
 
-std::int32_t ReadStringParam(int first, int last, std::string_view name, int maxLength, std::string& value) {
-  return Scan(first, last, name, [&](int n, int v) {
-    if (!IsStringCell(v)) return false;
-    value = HeapStrToStr(OperandBus.Cells[v].HeapStr());
+std::int32_t ReadStringParam(const TStatementArgs& params, std::string_view name, int maxLength, std::string& value) {
+  return Scan(params, name, [&](int n, int v) {
+    if (!params.IsTagAt(v, tag::String)) return false;
+    value = params.TextAt(v);
     if (static_cast<int>(value.size()) > std::max(maxLength, 0)) value.resize(static_cast<std::size_t>(std::max(maxLength, 0)));
     Consume(n);
     Consume(v);
@@ -75,35 +81,35 @@ std::int32_t ReadStringParam(int first, int last, std::string_view name, int max
   });
 }
 
-std::int32_t PeekParam(int first, int last, std::string_view name, std::uint8_t (&payload)[8]) {
+std::int32_t PeekParam(const TStatementArgs& params, std::string_view name, std::uint8_t (&payload)[8]) {
   const std::string wanted = StrUpper(name);
-  for (int i = first; i < last; i += 3) {
-    if (!IsStringCell(i)) return kParamWrongForm;
-    const PHeapStr s = OperandBus.Cells[i].HeapStr();
-    if (!s || StrUpper(HeapStrView(s)) != wanted) continue;
-    if (i + 2 >= BusCells || OperandBus.Cells[i + 1].Tag != kSeparator || !IsNumberCell(i + 2))
-      return kParamWrongForm;
-    std::copy(std::begin(OperandBus.Cells[i + 2].Payload), std::end(OperandBus.Cells[i + 2].Payload), payload);
+  for (int i = params.First(); i < params.Count; i += 3) {
+    if (!params.IsTagAt(i, tag::String)) return kParamWrongForm;
+    if (!NameIs(params, i, wanted)) continue;
+    if (!Separated(params, i) || !params.IsTagAt(i + 2, tag::Number)) return kParamWrongForm;
+    const TOperandCell& value = params.Cell(i + 2);
+    std::copy(std::begin(value.Payload), std::end(value.Payload), payload);
     return kParamFound;
   }
   return kParamAbsent;
 }
 
-bool ReadRangePair(int first, int last, std::int32_t& x1, std::int32_t& x2, std::int32_t& y1, std::int32_t& y2) {
-  if (last - first < 3) {
+bool ReadRangePair(const TStatementArgs& params, std::int32_t& x1, std::int32_t& x2, std::int32_t& y1,
+                   std::int32_t& y2) {
+  if (params.Operands() < 4) {
     ErrorByte = err::shell::BadMessageParameters;
     return false;
   }
   bool haveX = false, haveY = false;
-  for (int i = first; i + 1 <= last && !(haveX && haveY); i += 2) {
-    const TOperandCell& word = OperandBus.Cells[i];
-    if ((word.Tag != op::X && word.Tag != op::Y) || !IsNumberCell(i + 1)) {
+  for (int i = params.First(); params.HasAt(i + 1) && !(haveX && haveY); i += 2) {
+    const int word = params.Cell(i).Tag;
+    if ((word != op::X && word != op::Y) || !params.IsTagAt(i + 1, tag::Number)) {
       ErrorByte = err::shell::BadWindowOperands;
       return false;
     }
-    const double position = word.Number(), length = OperandBus.Cells[i + 1].Number();
+    const double position = params.NumberAt(i), length = params.NumberAt(i + 1);
     const std::int32_t a = BusNumberToInt16(position), b = BusNumberToInt16(position + length - 1);
-    if (word.Tag == op::X) {
+    if (word == op::X) {
       x1 = a;
       x2 = b;
       haveX = true;
@@ -118,10 +124,10 @@ bool ReadRangePair(int first, int last, std::int32_t& x1, std::int32_t& x2, std:
   return false;
 }
 
-int FindOperandTag(int tagValue, int from, int last) {
-  for (int i = std::max(from, 0); i <= last && i < BusCells; ++i)
-    if (OperandBus.Cells[i].Tag == tagValue) return i;
-  return last + 1;
+int FindOperandTag(const TStatementArgs& params, int tagValue) {
+  for (int i = std::max(params.First(), 0); params.HasAt(i); ++i)
+    if (params.IsTagAt(i, static_cast<std::int16_t>(tagValue))) return i;
+  return params.Count + 1;
 }
 
 void ReleaseOperands() {

@@ -16,36 +16,36 @@ void TKhiObject::SetBounds(std::int32_t x, std::int32_t y, std::int32_t w, std::
   ScreenRect = {x1, y1, x2, y2};
 }
 
-std::int32_t TKhiObject::Init(TKhiWindow* window, int first, int last, std::int32_t defaultWidth,
+std::int32_t TKhiObject::Init(TKhiWindow* window, const TStatementArgs& params, std::int32_t defaultWidth,
                               std::int32_t defaultHeight, std::int32_t typeCode, bool readsCodeId,
                               std::string_view defaultCaption) {
   Window = window;
-  if (ConstructRect(first, last, defaultWidth, defaultHeight) == kParamWrongForm) return -1;
+  if (ConstructRect(params, defaultWidth, defaultHeight) == kParamWrongForm) return -1;
   Caption = std::string(defaultCaption.substr(0, 30));
   std::string text;
-  std::int32_t s = ReadStringParam(first, last, "CAPTION", 255, text);
+  std::int32_t s = ReadStringParam(params, "CAPTION", 255, text);
   if (s == kParamWrongForm) return -1;
   if (s == kParamFound) Caption = text;
   ScreenRect = {x1, y1, x2, y2};
   TypeCode = typeCode;
   double v = 0;
   if (readsCodeId) {
-    s = ReadNumberParam(first, last, "CODEID", v);
+    s = ReadNumberParam(params, "CODEID", v);
     if (s == kParamWrongForm) return -1;
     CodeId = s == kParamFound ? BusNumberToInt16(v < 0 ? -v : v) : 0;
   }
   HandlerIndex = -1;
-  s = ReadStringParam(first, last, "HANDLER", 80, text);
+  s = ReadStringParam(params, "HANDLER", 80, text);
   if (s == kParamWrongForm) return -1;
   const bool hasHandler = s == kParamFound && !text.empty();
   if (hasHandler) HandlerIndex = ShellAddHandler(ShellHandlers(), text);
   TKhiWindowManager* manager = ShellManager();
   TargetWindow = window;
-  s = ReadNumberParam(first, last, "TOWIN", v);
+  s = ReadNumberParam(params, "TOWIN", v);
   if (s == kParamWrongForm) return -1;
   if (s == kParamFound) TargetWindow = manager ? manager->ShellFindWindow(BusNumberToInt16(v)) : nullptr;
   TargetObject = nullptr;
-  s = ReadNumberParam(first, last, "TOOBJ", v);
+  s = ReadNumberParam(params, "TOOBJ", v);
   if (s == kParamWrongForm) return -1;
   if (s == kParamFound && TargetWindow) {
     const std::int32_t n = BusNumberToInt16(v);
@@ -54,14 +54,14 @@ std::int32_t TKhiObject::Init(TKhiWindow* window, int first, int last, std::int3
     TargetObject = this;
   }
   State = kStateUsual;
-  s = ReadStringParam(first, last, "OLMESSAGE", 255, text);
+  s = ReadStringParam(params, "OLMESSAGE", 255, text);
   if (s == kParamWrongForm) return -1;
   OnlineMessage = s == kParamFound ? text : std::string();
   PostEventIndex = -1;
-  s = ReadStringParam(first, last, "POSTEVENT", 80, text);
+  s = ReadStringParam(params, "POSTEVENT", 80, text);
   if (s == kParamWrongForm) return -1;
   if (s == kParamFound) PostEventIndex = ShellAddHandler(ShellHandlers(), text);
-  s = ReadNumberParam(first, last, "FLAG", v);
+  s = ReadNumberParam(params, "FLAG", v);
   if (s == kParamWrongForm) return -1;
   if (s == kParamFound) State = static_cast<std::uint8_t>(BusNumberToInt16(v));
   return 0;

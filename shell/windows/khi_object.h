@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/toolkit/khi_rect.h"
 #include "shell/toolkit/shell_message.h"
 #include "shell/windows/shell_rect.h"
@@ -53,9 +54,9 @@ class TKhiObject : public TKhiRect {
   virtual void SendEvent(TShellEvent& event);
   virtual void PostEvent(TShellEvent& event);
 
-  // The common settings of a CREATE group (cells first..last): 0, or -1 when a value had the
+  // The common settings of a CREATE group (its parameter cells): 0, or -1 when a value had the
   // wrong form (the caller frees the object).
-  std::int32_t Init(TKhiWindow* window, int first, int last, std::int32_t defaultWidth, std::int32_t defaultHeight,
+  std::int32_t Init(TKhiWindow* window, const TStatementArgs& params, std::int32_t defaultWidth, std::int32_t defaultHeight,
                     std::int32_t typeCode, bool readsCodeId, std::string_view defaultCaption);
   // For controls the toolkit builds itself.
   void InitDirect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::string_view caption,

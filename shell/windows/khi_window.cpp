@@ -213,10 +213,10 @@ std::int32_t TKhiWindow::MoveObject(TKhiObject* object, std::int32_t position) {
   return -1;
 }
 
-void TKhiWindow::ReadTargetObject(int first, int last, std::int32_t& result, TKhiObject*& object) {
+void TKhiWindow::ReadTargetObject(const TStatementArgs& params, std::int32_t& result, TKhiObject*& object) {
   object = nullptr;
   double v = 0;
-  result = ReadNumberParam(first, last, "TOOBJ", v);
+  result = ReadNumberParam(params, "TOOBJ", v);
   if (result == kParamFound) {
     const std::int32_t n = BusNumberToInt16(v);
     if (n >= 0) object = ObjectByNumber(n);
@@ -391,23 +391,23 @@ std::int32_t TKhiWindow::SetProperty(std::string_view name, const TPropValue& va
 
 // --- construction and layout ---
 
-std::int32_t TKhiWindow::ConstructCommon(int first, int last, std::int32_t defaultWidth, std::int32_t defaultHeight) {
-  if (ConstructRect(first, last, defaultWidth, defaultHeight) == kParamWrongForm) return -1;
+std::int32_t TKhiWindow::ConstructCommon(const TStatementArgs& params, std::int32_t defaultWidth, std::int32_t defaultHeight) {
+  if (ConstructRect(params, defaultWidth, defaultHeight) == kParamWrongForm) return -1;
   Title = "NoTitle";
   std::string text;
-  std::int32_t s = ReadStringParam(first, last, "CAPTION", 255, text);
+  std::int32_t s = ReadStringParam(params, "CAPTION", 255, text);
   if (s == kParamWrongForm) return -1;
   if (s == kParamFound) Title = text;
   Handler = PostHandler = -1;
   for (auto [param, index] : {std::pair<const char*, std::int32_t*>{"HANDLER", &Handler}, {"POSTEVENT", &PostHandler}}) {
-    s = ReadStringParam(first, last, param, 80, text);
+    s = ReadStringParam(params, param, 80, text);
     if (s == kParamWrongForm) return -1;
     if (s == kParamFound) *index = ShellAddHandler(ShellHandlers(), text);
   }
   double v = 0;
   for (auto [param, flag] : {std::pair<const char*, bool*>{"ISVISABLE", &Visible}, {"ISMOVE", &Movable},
                              {"ISRESIZE", &Resizable}}) {
-    s = ReadNumberParam(first, last, param, v);
+    s = ReadNumberParam(params, param, v);
     if (s == kParamWrongForm) return -1;
     *flag = s == kParamAbsent || v != 0;
   }
@@ -416,7 +416,7 @@ std::int32_t TKhiWindow::ConstructCommon(int first, int last, std::int32_t defau
                                {"BKGCOLOR", &BkgColor},
                                {"TEXTCOLOR", &TextColor},
                                {"LTEXTCOLOR", &LTextColor}}) {
-    s = ReadNumberParam(first, last, param, v);
+    s = ReadNumberParam(params, param, v);
     if (s == kParamWrongForm) return -1;
     if (s == kParamFound) *colour = static_cast<std::uint8_t>(BusNumberToInt16(v));
   }
@@ -424,7 +424,7 @@ std::int32_t TKhiWindow::ConstructCommon(int first, int last, std::int32_t defau
   Layout();
   for (auto [param, preset] : {std::pair<const char*, std::uint8_t*>{"PREDEACTIVATE", &PreDeactivate},
                                {"PREACTIVATE", &PreActivate}}) {
-    s = ReadNumberParam(first, last, param, v);
+    s = ReadNumberParam(params, param, v);
     if (s == kParamWrongForm) return -1;
     *preset = s == kParamAbsent ? 1 : ByteOf(v);
   }
@@ -455,11 +455,11 @@ std::int32_t ViewHeight() {
 
 }  // namespace
 
-std::int32_t TKhiSysWindow::Construct(int first, int last) {
+std::int32_t TKhiSysWindow::Construct(const TStatementArgs& params) {
   double v = 0;
   std::int32_t s = 0;
   auto readInt = [&](const char* name, std::int32_t& field, std::int32_t fallback, std::int32_t less) {
-    s = ReadNumberParam(first, last, name, v);
+    s = ReadNumberParam(params, name, v);
     if (s == kParamWrongForm) return false;
     field = s == kParamFound ? BusNumberToInt16(v) - less : fallback;
     return true;
@@ -472,14 +472,14 @@ std::int32_t TKhiSysWindow::Construct(int first, int last) {
   }
   bool without[2] = {false, false};
   for (int i = 0; i < 2; ++i) {
-    s = ReadNumberParam(first, last, i == 0 ? "NOEXITKEY" : "NOSTATUSBOX", v);
+    s = ReadNumberParam(params, i == 0 ? "NOEXITKEY" : "NOSTATUSBOX", v);
     if (s == kParamWrongForm) return -1;
     without[i] = s == kParamFound && BusNumberToInt16(v) == 1;
   }
-  if (ConstructCommon(first, last, ViewWidth(), ViewHeight()) != 0) return -1;
+  if (ConstructCommon(params, ViewWidth(), ViewHeight()) != 0) return -1;
   Layout();
-  s = ReadNumberParam(first, last, "OLHELP", v);
-  if (s == kParamAbsent) s = ReadNumberParam(first, last, "ONLINEHELP", v);
+  s = ReadNumberParam(params, "OLHELP", v);
+  if (s == kParamAbsent) s = ReadNumberParam(params, "ONLINEHELP", v);
   if (s == kParamWrongForm) return -1;
   OnlineHelp = s == kParamFound && BusNumberTrunc(v) != 0;
   StatusBox = nullptr;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/vm/statement_args.h"
 #include "shell/toolkit/khi_rect.h"
 #include "shell/toolkit/shell_message.h"
 #include "shell/windows/shell_rect.h"
@@ -80,7 +81,7 @@ class TKhiWindow : public TKhiRect {
   std::int32_t PositionOfNumber(std::int32_t n) const;
   std::int32_t MoveObject(TKhiObject* object, std::int32_t position);
   // TOOBJ of the cells: result -3 when no object results.
-  void ReadTargetObject(int first, int last, std::int32_t& result, TKhiObject*& object);
+  void ReadTargetObject(const TStatementArgs& params, std::int32_t& result, TKhiObject*& object);
   TKhiObject* NextFocusable(TKhiObject* start, bool forward) const;
   TKhiObject* NextFocusableForward(TKhiObject* start) const { return NextFocusable(start, true); }
   TKhiObject* NextFocusableBackward(TKhiObject* start) const { return NextFocusable(start, false); }
@@ -105,7 +106,7 @@ class TKhiWindow : public TKhiRect {
 
   // The common construction from the named operands: rectangle (defaults given), title,
   // handlers, flags, colours; then the activation presets. Status 0 or -1.
-  std::int32_t ConstructCommon(int first, int last, std::int32_t defaultWidth, std::int32_t defaultHeight);
+  std::int32_t ConstructCommon(const TStatementArgs& params, std::int32_t defaultWidth, std::int32_t defaultHeight);
 
  protected:
   // The common property chain (colours, rectangle, caption, handlers, flags, presets).
@@ -126,7 +127,7 @@ class TKhiSysWindow : public TKhiWindow {
   std::int32_t XSizeCl = 0, YSizeCl = 0;  // the client's width and height less one
 
   // CREATE's operands; status 0 or -1.
-  std::int32_t Construct(int first, int last);
+  std::int32_t Construct(const TStatementArgs& params);
   std::int32_t SetProperty(std::string_view name, const TPropValue& value, bool& changed) override;
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;
   void DrawFrame() override;

@@ -71,7 +71,7 @@ std::int32_t RunObjWindowHandler(TKhiWindow* window) {
 
 // --- OBJWIND ---
 
-std::int32_t TKhiObjWindow::Construct(int first, int last) { return ConstructCommon(first, last, 400, 300) == -1 ? -1 : 0; }
+std::int32_t TKhiObjWindow::Construct(const TStatementArgs& params) { return ConstructCommon(params, 400, 300) == -1 ? -1 : 0; }
 
 void TKhiObjWindow::Layout() {
   Client = {x1 + b + 1, y1 + b + 22, x2 - b - 1, y2 - b - 1};
@@ -233,8 +233,8 @@ std::int32_t TKhiObjWindow::FrameInput() {
 
 // --- OBJPANEL ---
 
-std::int32_t TKhiObjPanel::Construct(int first, int last) {
-  if (TKhiObjWindow::Construct(first, last) != 0) return -1;
+std::int32_t TKhiObjPanel::Construct(const TStatementArgs& params) {
+  if (TKhiObjWindow::Construct(params) != 0) return -1;
   Movable = false;
   Resizable = false;
   return 0;

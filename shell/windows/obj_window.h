@@ -2,6 +2,7 @@
 // The window kinds a program makes besides the system window: "OBJWIND", with a raised frame,
 // a title bar, a close box and moving and resizing with the mouse, and "OBJPANEL", a panel
 // with a one-pixel edge that stays where it is.
+#include "runtime/vm/statement_args.h"
 #include "shell/windows/khi_window.h"
 
 namespace kv {
@@ -9,7 +10,7 @@ namespace kv {
 class TKhiObjWindow : public TKhiWindow {
  public:
   // CREATE's operands; status 0 or -1.
-  std::int32_t Construct(int first, int last);
+  std::int32_t Construct(const TStatementArgs& params);
   std::string GetOnlineMessage() override;
   std::string GetKindName() const override { return "OBJWIND"; }
   void DrawFrame() override;
@@ -30,7 +31,7 @@ class TKhiObjPanel : public TKhiObjWindow {
  public:
   std::uint8_t Edge = 1;
 
-  std::int32_t Construct(int first, int last);
+  std::int32_t Construct(const TStatementArgs& params);
   std::string GetOnlineMessage() override;
   std::string GetKindName() const override { return "OBJPANEL"; }
   std::int32_t GetProperty(std::string_view name, TPropValue& value) override;

@@ -303,9 +303,9 @@ TEST_F(JexModules, EventsForTheModuleReachTheLibrary) {
   ActionManagerFree();
   EXPECT_EQ(Journal(Jex3rLibrary()), "ProcessMessage 77\n");
   // JEX3R's own words.
-  Word(107);
+  Word(jexstatement::JexShowWindow);
   Run(Jex3rDispatch);
-  Word(109);
+  Word(jexstatement::JexLoadIni);
   Run(Jex3rDispatch);
   EXPECT_EQ(Journal(Jex3rLibrary()), "ShowJexWindow\nLoadIni\n");
   Stop(Jex3rDispatch);

@@ -15,6 +15,7 @@
 #include "shell/console/tests/console_fixture.h"
 #include "core/object_handles.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/statement_bus.h"
 #include "tests/support/temp_dir.h"
 
 extern "C" int32_t KV_GetDBGrid(int32_t);
@@ -26,27 +27,18 @@ namespace db = platform::db;
 
 constexpr int16_t kColumn = 113, kColWidth = 114;
 
+// A DBGRID statement: its word in cell 1 (left blank), its operands from cell 2.
 class Bus {
  public:
-  Bus() { OperandBus.Cells[1] = TOperandCell{}; }
-  Bus& Text(const std::string& s) {
-    TOperandCell c{};
-    c.Tag = tag::String;
-    c.SetHeapStr(HeapStrNew(s));
-    OperandBus.Cells[++n_] = c;
-    return *this;
-  }
-  Bus& Tag(int16_t t, double v = 0) {
-    OperandBus.Cells[++n_] = MakeCell(t, v);
-    return *this;
-  }
-  Bus& Number(double v) { return Tag(tag::Number, v); }
+  Bus& Text(const std::string& s) { return Add(cells_.Str(s)); }
+  Bus& Tag(int16_t t, double v = 0) { return Add(cells_.Tag(t, v)); }
+  Bus& Number(double v) { return Add(cells_.Num(v)); }
   Bus& Pair(const std::string& name, double v) { return Text(name).Tag(kSemicolon).Number(v); }
   // Runs DBGRID over cells 2.. (cell 1 is the statement word); the error byte it left.
   int Run(void (*statement)(TStatement&) = &KbdeGridStatement) {
     TStatement st;
-    st.Word = 1;
-    st.Count = n_;
+    cells_.Place();
+    static_cast<TStatementArgs&>(st) = TStatementArgs(cells_.First(), cells_.Last());
     ErrorByte = 0;
     try {
       statement(st);
@@ -64,10 +56,12 @@ class Bus {
   }
   double Result() const { return result_.Number(); }
   const std::string& TextResult() const { return text_; }
-  ~Bus() { BusFreeCells(2, n_); }
+  // The statement's cells by their names, for failure messages.
+  std::string Cells() const { return cells_.Text(); }
 
  private:
-  int n_ = 1;
+  Bus& Add(test::TStatementBus&) { return *this; }
+  test::TStatementBus cells_{0};
   TOperandCell result_{};
   std::string text_;
 };
@@ -104,10 +98,10 @@ class KbdeGrids : public test::ConsoleTest {
     a.Number(1).Tag(kColon).Text("assign").Tag(kSemicolon).Tag(kWordTabl, 1).Pair("columnscount", 2);
     a.Tag(kColumn, 2).Tag(kColon).Text("fieldname").Tag(kSemicolon).Text("NAME").Pair("width", 90);
     if (!option.empty()) a.Pair(option, value);
-    ASSERT_EQ(a.Run(), 0);
+    ASSERT_EQ(a.Run(), 0) << a.Cells();
     Bus o;
     o.Number(1).Tag(kColon).Text("open");
-    ASSERT_EQ(o.Run(), 0);
+    ASSERT_EQ(o.Run(), 0) << o.Cells();
   }
   // "Activate" at (20, 30), 300 x 120, with the script's keys and clicks; the error byte it
   // leaves must be `error`.
@@ -116,7 +110,7 @@ class KbdeGrids : public test::ConsoleTest {
     Keyboard().KeyWaiting = false;
     Bus a;
     a.Number(grid).Tag(kColon).Text("Activate").Pair("Left", 20).Pair("Top", 30).Pair("Width", 300).Pair("Height", 120);
-    EXPECT_EQ(a.Run(), error);
+    EXPECT_EQ(a.Run(), error) << a.Cells();
     return Kbde().LastCode;
   }
   platform::TDataGrid& Grid() { return *KbdeGridControl(1); }
@@ -134,11 +128,11 @@ TEST_F(KbdeGrids, AssignBuildsTheColumnsAndTheStatementsAnswer) {
   EXPECT_EQ(g.Rows(), 3);
   Bus active;
   active.Number(1).Text("Active");
-  EXPECT_EQ(active.Run(), 0);
+  EXPECT_EQ(active.Run(), 0) << active.Cells();
   EXPECT_EQ(active.Result(), 1);
   Bus width;
   width.Number(1).Tag(kColWidth).Text("name");
-  EXPECT_EQ(width.Run(), 0);
+  EXPECT_EQ(width.Run(), 0) << width.Cells();
   EXPECT_EQ(width.Result(), 90);
   Bus none;
   none.Number(1).Tag(kColWidth).Text("weight");
@@ -146,14 +140,14 @@ TEST_F(KbdeGrids, AssignBuildsTheColumnsAndTheStatementsAnswer) {
   EXPECT_EQ(none.Result(), -1);
   Bus select;
   select.Number(1).Tag(kColon).Text("selectedindex").Tag(kSemicolon).Number(2);
-  EXPECT_EQ(select.Run(), 0);
+  EXPECT_EQ(select.Run(), 0) << select.Cells();
   Bus column;
   column.Number(1);
   column.Run([](TStatement& st) { KbdeGridColumnStatement(st, false); });
   EXPECT_EQ(column.Result(), 1);
   Bus name;
   name.Number(1).Text("fieldname");
-  EXPECT_EQ(name.Run(&KbdeGridStringStatement), 0);
+  EXPECT_EQ(name.Run(&KbdeGridStringStatement), 0) << name.Cells();
   EXPECT_EQ(name.TextResult(), "NAME");
   Bus unknown;
   unknown.Number(5);
@@ -161,7 +155,7 @@ TEST_F(KbdeGrids, AssignBuildsTheColumnsAndTheStatementsAnswer) {
   EXPECT_EQ(unknown.Result(), -1);
   Bus hide;
   hide.Number(1).Tag(kColon).Text("Hide").Number(7).Text("any");
-  EXPECT_EQ(hide.Run(), 0);
+  EXPECT_EQ(hide.Run(), 0) << hide.Cells();
 }
 
 TEST_F(KbdeGrids, StatementErrors) {
@@ -193,7 +187,7 @@ TEST_F(KbdeGrids, StatementErrors) {
   for (const Case& k : cases) {
     Bus c;
     k.build(c);
-    EXPECT_EQ(c.Run(), k.error) << k.what;
+    EXPECT_EQ(c.Run(), k.error) << k.what << ": " << c.Cells();
   }
   // The failed "assign"s left no grid behind.
   EXPECT_EQ(KbdeGridControl(2), nullptr);
@@ -244,7 +238,7 @@ TEST_F(KbdeGrids, OtherLibrariesReachTheGridByItsHandle) {
   EXPECT_EQ(KV_GetDBGrid(2), 0);
   Bus destroy;
   destroy.Number(1).Tag(kColon).Text("destroy");
-  ASSERT_EQ(destroy.Run(), 0);
+  ASSERT_EQ(destroy.Run(), 0) << destroy.Cells();
   EXPECT_EQ(KV_GetDBGrid(1), 0);
   EXPECT_EQ(ObjectOfHandle(handle), nullptr);
 }
@@ -278,11 +272,11 @@ TEST_F(KbdeGrids, AFirebirdQueryIsEditedAndItsChangesAppliedWhole) {
     Bus b;
     b.Number(number).Tag(kColon).Text(action);
     if (std::string(action) == "assign") b.Tag(kSemicolon).Tag(kWordQuery, 1);
-    ASSERT_EQ(b.Run(), 0) << action;
+    ASSERT_EQ(b.Run(), 0) << action << ": " << b.Cells();
   }
   Bus column;
   column.Number(2).Tag(kColon).Text("selectedindex").Tag(kSemicolon).Number(2);
-  ASSERT_EQ(column.Run(), 0);
+  ASSERT_EQ(column.Run(), 0) << column.Cells();
   EXPECT_EQ(Activate("{Down}{F2}xy{Enter}{Esc}", 2), 27);
   EXPECT_EQ(names(), "bolt;xy;");
   EXPECT_FALSE(q.DataSet->CachedUpdates);

@@ -7,6 +7,7 @@
 #include "platform/database.h"
 #include "platform/dataset.h"
 #include "runtime/vm/operand_bus.h"
+#include "tests/support/statement_bus.h"
 #include "tests/support/temp_dir.h"
 
 extern "C" {
@@ -37,12 +38,7 @@ class KbdeObjects : public ::testing::Test {
   std::unique_ptr<db::TDbConnection> Firebird() {
     return db::NewFirebirdConnection((dir_ / "t.fdb").string(), "SYSDBA", "", true);
   }
-  static void StartModule() {
-    OperandBus.Cells[1].Tag = module::StartWord;
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(1);
-    KbdeDispatch();
-  }
+  static void StartModule() { test::RunModuleWord(module::StartWord, KbdeDispatch); }
 
   test::TempDir dir_;
 };

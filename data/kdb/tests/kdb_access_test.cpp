@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "runtime/vm/error_reports.h"
 #include "runtime/vm/operand_bus.h"
+#include "tests/support/statement_bus.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::kdb {
@@ -136,43 +137,24 @@ TEST_F(KdbAccessTest, WritesChangeTheChannelsOwnRowAmongEqualOnes) {
   EXPECT_TRUE(conn.Query("select A from parts where A = 'ghost'").rows.empty());
 }
 
-// The bus of a statement: cells from 1 on, returns the statement.
-class Cells {
- public:
-  Cells& Text(const std::string& s) {
-    TOperandCell c{};
-    c.Tag = tag::String;
-    c.SetHeapStr(HeapStrNew(s));
-    OperandBus.Cells[++n_] = c;
-    return *this;
-  }
-  Cells& Tag(int16_t t, double v = 0) {
-    OperandBus.Cells[++n_] = MakeCell(t, v);
-    return *this;
-  }
-  Cells& Number(double v) { return Tag(tag::Number, v); }
-  TKdbStatement Statement() const {
-    TKdbStatement st;
-    st.Word = 0;
-    st.Pos = 1;
-    st.Count = n_;
-    return st;
-  }
-  ~Cells() { BusFreeCells(1, n_); }
+using test::TStatementBus;
 
- private:
-  int n_ = 0;
-};
+// The statement reading the operands of `cells`, put on the bus from cell 1.
+TKdbStatement Statement(TStatementBus& cells) {
+  TKdbStatement st;
+  static_cast<TStatementArgs&>(st) = cells.Params();
+  return st;
+}
 
 TEST_F(KdbAccessTest, ConditionsBindEveryValue) {
   Shop(0);
   {
-    Cells cells;
-    cells.Tag(kWordWhere).Tag(kWordNot).Text("A").Tag(kSemicolon).Text("O'Neil").Tag(kAnd).Text("A").Tag(kWordLike)
-        .Text("B*?").Tag(kOr).Text("C").Tag(kSemicolon).Text("1-2-2019").Tag(kWordSorted).Text("A").Text("B");
-    TKdbStatement st = cells.Statement();
+    TStatementBus cells;
+    cells.Tag(kWordWhere).Tag(kWordNot).Str("A").Tag(kSemicolon).Str("O'Neil").Tag(kAnd).Str("A").Tag(kWordLike)
+        .Str("B*?").Tag(kOr).Str("C").Tag(kSemicolon).Str("1-2-2019").Tag(kWordSorted).Str("A").Str("B");
+    TKdbStatement st = Statement(cells);
     TCondition c;
-    ASSERT_TRUE(KdbBuildCondition(st, *access_, c));
+    ASSERT_TRUE(KdbBuildCondition(st, *access_, c)) << cells.Text();
     EXPECT_EQ(c.Sql, " NOT t.\"A\" = ? AND t.\"A\" LIKE ? OR t.\"C\" = ?");
     ASSERT_EQ(c.Params.size(), 3u);
     EXPECT_EQ(c.Params[0].AsText(), "O'Neil");
@@ -182,26 +164,26 @@ TEST_F(KdbAccessTest, ConditionsBindEveryValue) {
   }
   struct Case {
     const char* what;
-    std::function<void(Cells&)> cells;
+    std::function<void(TStatementBus&)> cells;
     uint8_t error;
   } cases[] = {
-      {"field not a string", [](Cells& c) { c.Tag(kWordWhere).Number(1).Tag(kSemicolon).Number(1); }, 1},
-      {"no comparison", [](Cells& c) { c.Tag(kWordWhere).Text("A").Text("x"); }, 15},
-      {"LIKE with a number", [](Cells& c) { c.Tag(kWordWhere).Text("A").Tag(kWordLike).Number(5); }, 1},
-      {"no value", [](Cells& c) { c.Tag(kWordWhere).Text("A").Tag(kSemicolon); }, 1},
-      {"other connector", [](Cells& c) { c.Tag(kWordWhere).Text("A").Tag(kSemicolon).Number(1).Text("A"); }, 13},
+      {"field not a string", [](TStatementBus& c) { c.Tag(kWordWhere).Num(1).Tag(kSemicolon).Num(1); }, 1},
+      {"no comparison", [](TStatementBus& c) { c.Tag(kWordWhere).Str("A").Str("x"); }, 15},
+      {"LIKE with a number", [](TStatementBus& c) { c.Tag(kWordWhere).Str("A").Tag(kWordLike).Num(5); }, 1},
+      {"no value", [](TStatementBus& c) { c.Tag(kWordWhere).Str("A").Tag(kSemicolon); }, 1},
+      {"other connector", [](TStatementBus& c) { c.Tag(kWordWhere).Str("A").Tag(kSemicolon).Num(1).Str("A"); }, 13},
       {"a field name that is no identifier",
-       [](Cells& c) { c.Tag(kWordWhere).Text("A\" = 1 or \"B").Tag(kSemicolon).Number(1); }, 28},
-      {"sort field not a string", [](Cells& c) { c.Tag(kWordSorted).Number(2); }, 1},
+       [](TStatementBus& c) { c.Tag(kWordWhere).Str("A\" = 1 or \"B").Tag(kSemicolon).Num(1); }, 28},
+      {"sort field not a string", [](TStatementBus& c) { c.Tag(kWordSorted).Num(2); }, 1},
   };
   for (const Case& k : cases) {
     ErrorByte = 0;
-    Cells cells;
+    TStatementBus cells;
     k.cells(cells);
-    TKdbStatement st = cells.Statement();
+    TKdbStatement st = Statement(cells);
     TCondition c;
-    EXPECT_FALSE(KdbBuildCondition(st, *access_, c)) << k.what;
-    EXPECT_EQ(ErrorByte, k.error) << k.what;
+    EXPECT_FALSE(KdbBuildCondition(st, *access_, c)) << k.what << ": " << cells.Text();
+    EXPECT_EQ(ErrorByte, k.error) << k.what << ": " << cells.Text();
   }
 }
 

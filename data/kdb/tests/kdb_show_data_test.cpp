@@ -18,6 +18,7 @@
 #include "shell/console/console_output.h"
 #include "shell/console/tests/console_fixture.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/statement_bus.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::kdb {
@@ -25,7 +26,8 @@ namespace {
 
 namespace db = platform::db;
 
-constexpr int16_t kX = 5, kY = 6, kOff = 41, kRetKey = 102, kNoChange = 124, kSelect = 126;
+constexpr int16_t kX = 5, kY = 6, kOff = 41, kRetKey = 102, kWidth = 122, kHeight = 123, kNoChange = 124,
+                  kSelect = 126;
 
 class KdbShowData : public test::ConsoleTest {
  public:  // the case table builds cells through these
@@ -44,37 +46,26 @@ class KdbShowData : public test::ConsoleTest {
   }
   void TearDown() override {
     platform::SetMessageBoxResponder(nullptr);
-    BusFreeCells(2, n_);
+    bus_ = test::TStatementBus::At(2);
     std::filesystem::current_path(old_);
     ErrorByte = 0;
     ConsoleTest::TearDown();
   }
-  KdbShowData& Text(const std::string& s) {
-    TOperandCell c{};
-    c.Tag = tag::String;
-    c.SetHeapStr(HeapStrNew(s));
-    OperandBus.Cells[++n_] = c;
-    return *this;
-  }
-  KdbShowData& Cell(int16_t t, double v = 0) {
-    OperandBus.Cells[++n_] = MakeCell(t, v);
-    return *this;
-  }
-  KdbShowData& Number(double v) { return Cell(tag::Number, v); }
+  // The operands of SHOWDATA from cell 2 (the word in cell 1).
+  KdbShowData& Text(const std::string& s) { return Add(bus_.Str(s)); }
+  KdbShowData& Cell(int16_t t, double v = 0) { return Add(bus_.Tag(t, v)); }
+  KdbShowData& Number(double v) { return Add(bus_.Num(v)); }
   // A number variable of a native address.
-  KdbShowData& Variable(double& target) {
-    Cell(tag::TypedVariable);
-    OperandBus.BusAddress[n_] = &target;
-    OperandBus.BusElementType[n_] = elem::Double;
-    return *this;
+  KdbShowData& Variable(double& target, double payload = 0) {
+    return Add(bus_.Var(tag::TypedVariable, &target, elem::Double, payload));
   }
+  // The operands given so far start again.
+  void NewStatement() { bus_ = test::TStatementBus::At(2); }
   // SHOWDATA over the cells given, with the script's keys and clicks.
   std::optional<double> Run(const std::string& script) {
     platform::SetScriptedInput(script);
     TKdbStatement st;
-    st.Word = 1;
-    st.Pos = 2;
-    st.Count = n_;
+    static_cast<TStatementArgs&>(st) = bus_.Params();
     ErrorByte = 0;
     ErrorContext.clear();
     return KdbShowDataStatement(st, access_);
@@ -93,7 +84,10 @@ class KdbShowData : public test::ConsoleTest {
   test::TempDir dir_;
   std::filesystem::path old_;
   TKdbAccess access_;
-  int n_ = 1;
+  test::TStatementBus bus_ = test::TStatementBus::At(2);
+
+ private:
+  KdbShowData& Add(test::TStatementBus&) { return *this; }
 };
 
 TEST_F(KdbShowData, SelectGivesTheRecordNumberOfTheChosenRow) {
@@ -121,11 +115,10 @@ TEST_F(KdbShowData, OperandErrors) {
       {"INSPECT on the text screen", [](KdbShowData& t) { t.Text("INSPECT").Cell(kX, 10).Number(200); }, 57},
   };
   for (const Case& c : cases) {
-    BusFreeCells(2, n_);
-    n_ = 1;
+    NewStatement();
     c.cells(*this);
-    EXPECT_EQ(Run(""), std::nullopt) << c.what;
-    EXPECT_EQ(ErrorByte, c.error) << c.what;
+    EXPECT_EQ(Run(""), std::nullopt) << c.what << ": " << bus_.Text();
+    EXPECT_EQ(ErrorByte, c.error) << c.what << ": " << bus_.Text();
   }
 }
 
@@ -138,17 +131,10 @@ TEST_F(KdbShowData, InspectEndsByAFunctionKeyOrASecondClickOnTheCell) {
   EXPECT_EQ(key, 63);
   EXPECT_EQ(ApIKeyKind, 4);
   // A changed cell, then two clicks on one cell accept the edit; RECNO gives the place back.
-  BusFreeCells(2, n_);
-  n_ = 1;
+  NewStatement();
   Text("INSPECT").Cell(kX, 10).Number(300).Cell(kY, 10).Number(150).Cell(kRetKey).Cell(kSemicolon).Variable(key);
-  Cell(kWordRecNo).Cell(kSemicolon).Number(1).Number(1).Number(1).Number(1);
-  double* targets[4] = {&current, &top, &column, &left};
-  for (int k = 0; k < 4; ++k) {
-    OperandBus.Cells[n_ - 3 + k].Tag = tag::TypedVariable;
-    OperandBus.Cells[n_ - 3 + k].SetNumber(1);
-    OperandBus.BusAddress[n_ - 3 + k] = targets[k];
-    OperandBus.BusElementType[n_ - 3 + k] = elem::Double;
-  }
+  Cell(kWordRecNo).Cell(kSemicolon);
+  for (double* target : {&current, &top, &column, &left}) Variable(*target, 1);
   EXPECT_EQ(Run("new{Enter}{Click 60 60}{Click 60 60}"), 1.0);
   EXPECT_EQ(key, 13);  // the second click accepts as Enter does
   EXPECT_EQ(Column("A"), "new;part2;part3;");
@@ -184,7 +170,7 @@ TEST_F(KdbShowData, AFailedWriteIsReportedAndWritesNothing) {
 
 TEST_F(KdbShowData, OffPaintsTheGridAndWaitsForNothing) {
   const platform::TBitmap before = panel().Surface();
-  Text("STANDARD").Cell(kOff).Cell(kX, 3).Cell(kY, 2).Cell(122, 30).Cell(123, 8).Text("A").Cell(kSemicolon).Text("Name");
+  Text("STANDARD").Cell(kOff).Cell(kX, 3).Cell(kY, 2).Cell(kWidth, 30).Cell(kHeight, 8).Text("A").Cell(kSemicolon).Text("Name");
   Run("");  // no key script: it would wait otherwise
   EXPECT_EQ(ErrorByte, 0) << ErrorContext;
   const platform::TBitmap& after = panel().Surface();

@@ -22,7 +22,7 @@
 #include "graphics/wmf_bitmap.h"
 #include "shell/console/console_output.h"
 #include "shell/console/tests/console_fixture.h"
-#include "shell/toolkit/tests/bus_cells.h"
+#include "tests/support/statement_bus.h"
 
 namespace kv::test {
 namespace {
@@ -42,9 +42,8 @@ class KimsDrawing : public ConsoleTest {
     ConsoleTest::TearDown();
   }
   // Runs the statement whose word and operands `cells` holds from cell 1; the error byte.
-  int Run(TBusCells& cells) {
-    OperandBus.SetArgBase(cells.First());
-    OperandBus.SetArgEnd(cells.Last());
+  int Run(TStatementBus& cells) {
+    cells.Place();
     ErrorByte = 0;
     KimsDispatch();
     return ErrorByte;
@@ -54,26 +53,26 @@ class KimsDrawing : public ConsoleTest {
 };
 
 TEST_F(KimsDrawing, BorderDrawsTheStyleAtItsPlaceOrTheWholeConsole) {
-  TBusCells box;
-  box.Word(154).Num(2).Str("Box").Word(kimsword::X, 10).Num(20).Word(kimsword::Y, 5).Num(8);
-  ASSERT_EQ(Run(box), 0);
+  TStatementBus box;
+  box.Tag(kimsstatement::Border).Num(2).Str("Box").Tag(kimsword::X, 10).Num(20).Tag(kimsword::Y, 5).Num(8);
+  ASSERT_EQ(Run(box), 0) << box.Text();
   EXPECT_EQ(Row(5, 10, 20), "\xC9" + std::string(7, '\xCD') + "Box" + std::string(8, '\xCD') + "\xBB");
   EXPECT_EQ(Row(12, 10, 1), "\xC8");
   EXPECT_EQ(Row(12, 29, 1), "\xBC");
   EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase()) << "nothing is left on the bus";
 
-  TBusCells whole;
-  whole.Word(154);
-  ASSERT_EQ(Run(whole), 0);
+  TStatementBus whole;
+  whole.Tag(kimsstatement::Border);
+  ASSERT_EQ(Run(whole), 0) << whole.Text();
   EXPECT_EQ(Row(1, 1, 1), "\xDA");
   EXPECT_EQ(Row(ApIRows, ApIColumns, 1), "\xD9");
 }
 
 TEST_F(KimsDrawing, BorderLineWithBothLengthsIsHorizontal) {
   ApIWriteAt("..........................", 1, 4, 0x07);
-  TBusCells line;
-  line.Word(156).Word(kimsword::X, 5).Num(10).Word(kimsword::Y, 3).Num(4).Word(kimsword::MenuCol, 15).Num(4);
-  ASSERT_EQ(Run(line), 0);
+  TStatementBus line;
+  line.Tag(kimsstatement::BorderL).Tag(kimsword::X, 5).Num(10).Tag(kimsword::Y, 3).Num(4).Tag(kimsword::MenuCol, 15).Num(4);
+  ASSERT_EQ(Run(line), 0) << line.Text();
   EXPECT_EQ(panel().CellAt(5, 3).Back, ApIPalette(4));
   EXPECT_EQ(panel().CellAt(14, 3).Back, ApIPalette(4));
   EXPECT_NE(panel().CellAt(15, 3).Back, ApIPalette(4));
@@ -81,59 +80,59 @@ TEST_F(KimsDrawing, BorderLineWithBothLengthsIsHorizontal) {
 }
 
 TEST_F(KimsDrawing, ButtonsAreDefinedDrawnFoundAndReplaced) {
-  TBusCells define;
-  define.Word(160).Num(3).Str("~O~pen").Word(kimsword::X, 2).Word(kimsword::Y, 2).Word(kimsword::MenuCol, 0).Num(7).Num(4)
-      .Word(kimsword::RetVol, 42).Word(kimsword::HotKey).Str("oO").Num(13).Num(1).Num(2).Num(3).Num(4);
-  ASSERT_EQ(Run(define), 0);
+  TStatementBus define;
+  define.Tag(kimsstatement::Button).Num(3).Str("~O~pen").Tag(kimsword::X, 2).Tag(kimsword::Y, 2).Tag(kimsword::MenuCol, 0).Num(7).Num(4)
+      .Tag(kimsword::RetVol, 42).Tag(kimsword::HotKey).Str("oO").Num(13).Num(1).Num(2).Num(3).Num(4);
+  ASSERT_EQ(Run(define), 0) << define.Text();
   const TKimsButton& b = KimsButtons().at(3);
   EXPECT_EQ(b.Width, 6);
   EXPECT_EQ(b.Keys, (std::array<std::uint16_t, 6>{'o', 'O', 13, 1, 2, 3})) << "a seventh key is ignored";
-  TBusCells draw;
-  draw.Word(160).Num(3);
-  ASSERT_EQ(Run(draw), 0);
+  TStatementBus draw;
+  draw.Tag(kimsstatement::Button).Num(3);
+  ASSERT_EQ(Run(draw), 0) << draw.Text();
   EXPECT_EQ(Row(2, 2, 6), " Open ");
   EXPECT_EQ(panel().CellAt(3, 2).Fore, ApIPalette(4)) << "the hot letter";
   EXPECT_EQ(panel().CellAt(4, 2).Fore, ApIPalette(0));
 
-  TBusCells click;
-  click.Word(162).Num(10001).Word(kimsword::X, 3).Word(kimsword::Y, 2);
-  ASSERT_EQ(Run(click), 0);
+  TStatementBus click;
+  click.Tag(kimsstatement::CheckBut).Num(10001).Tag(kimsword::X, 3).Tag(kimsword::Y, 2);
+  ASSERT_EQ(Run(click), 0) << click.Text();
   EXPECT_EQ(Result(), 3);
-  TBusCells key;
-  key.Word(162).Num(13);
-  ASSERT_EQ(Run(key), 0);
+  TStatementBus key;
+  key.Tag(kimsstatement::CheckBut).Num(13);
+  ASSERT_EQ(Run(key), 0) << key.Text();
   EXPECT_EQ(Result(), 3);
-  TBusCells none;
-  none.Word(162).Num(0);
-  ASSERT_EQ(Run(none), 0);
+  TStatementBus none;
+  none.Tag(kimsstatement::CheckBut).Num(0);
+  ASSERT_EQ(Run(none), 0) << none.Text();
   EXPECT_EQ(Result(), 0);
-  TBusCells code;
-  code.Word(164).Num(3);
-  ASSERT_EQ(Run(code), 0);
+  TStatementBus code;
+  code.Tag(kimsstatement::ButCode).Num(3);
+  ASSERT_EQ(Run(code), 0) << code.Text();
   EXPECT_EQ(Result(), 42);
 
-  TBusCells again;
-  again.Word(160).Num(3).Str("Close").Word(kimsword::X, 30).Word(kimsword::Y, 4);
-  ASSERT_EQ(Run(again), 0);
+  TStatementBus again;
+  again.Tag(kimsstatement::Button).Num(3).Str("Close").Tag(kimsword::X, 30).Tag(kimsword::Y, 4);
+  ASSERT_EQ(Run(again), 0) << again.Text();
   EXPECT_EQ(KimsButtons().size(), 1u);
   EXPECT_EQ(KimsButtons().at(3).FirstText, "Close");
 }
 
 TEST_F(KimsDrawing, ButtonErrors) {
   struct TCase {
-    std::function<void(TBusCells&)> cells;
+    std::function<void(TStatementBus&)> cells;
     int error;
   } cases[] = {
-      {[](TBusCells& c) { c.Word(160).Str("x"); }, 56},
-      {[](TBusCells& c) { c.Word(160).Num(9); }, 55},
-      {[](TBusCells& c) { c.Word(164).Num(9); }, 55},
-      {[](TBusCells& c) { c.Word(160).Num(1).Str("x").Word(kimsword::MenuCol, 300); }, 1},
-      {[](TBusCells& c) { c.Word(160).Num(1).Str("wide").Word(kimsword::X, ApIColumns - 2); }, 57},
+      {[](TStatementBus& c) { c.Tag(kimsstatement::Button).Str("x"); }, 56},
+      {[](TStatementBus& c) { c.Tag(kimsstatement::Button).Num(9); }, 55},
+      {[](TStatementBus& c) { c.Tag(kimsstatement::ButCode).Num(9); }, 55},
+      {[](TStatementBus& c) { c.Tag(kimsstatement::Button).Num(1).Str("x").Tag(kimsword::MenuCol, 300); }, 1},
+      {[](TStatementBus& c) { c.Tag(kimsstatement::Button).Num(1).Str("wide").Tag(kimsword::X, ApIColumns - 2); }, 57},
   };
   for (auto& c : cases) {
-    TBusCells cells;
+    TStatementBus cells;
     c.cells(cells);
-    EXPECT_EQ(Run(cells), c.error);
+    EXPECT_EQ(Run(cells), c.error) << cells.Text();
   }
 }
 
@@ -160,32 +159,32 @@ TEST_F(KimsDrawing, FrameShowsAPictureByNameOrNumber) {
   std::ofstream(dir / "PICS.FRL", std::ios::binary) << Library();
   const std::string name = (dir / "pics.dat").string();
 
-  TBusCells byNumber;
-  byNumber.Word(149).Str(name).Num(2);
-  ASSERT_EQ(Run(byNumber), 0);
+  TStatementBus byNumber;
+  byNumber.Tag(kimsstatement::Frame).Str(name).Num(2);
+  ASSERT_EQ(Run(byNumber), 0) << byNumber.Text();
   EXPECT_EQ(Row(1, 1, 7), "X     " + Row(1, 7, 1));
   EXPECT_EQ(panel().CellAt(2, 1).Back, ApIPalette(4));
 
-  TBusCells byName;
-  byName.Word(149).Str(name).Str("one").Word(kimsword::X, 10).Word(kimsword::Y, 6);
-  ASSERT_EQ(Run(byName), 0);
+  TStatementBus byName;
+  byName.Tag(kimsstatement::Frame).Str(name).Str("one").Tag(kimsword::X, 10).Tag(kimsword::Y, 6);
+  ASSERT_EQ(Run(byName), 0) << byName.Text();
   EXPECT_EQ(Row(6, 10, 2), "AB");
   EXPECT_EQ(panel().CellAt(11, 6).Fore, ApIPalette(14));
 
   struct TCase {
-    std::function<void(TBusCells&)> cells;
+    std::function<void(TStatementBus&)> cells;
     int error;
   } cases[] = {
-      {[&](TBusCells& c) { c.Word(149).Str(name).Num(3); }, 49},
-      {[&](TBusCells& c) { c.Word(149).Str(name).Str("NONE"); }, 49},
-      {[&](TBusCells& c) { c.Word(149).Str((dir / "missing").string()); }, 48},
-      {[&](TBusCells& c) { c.Word(149).Num(1); }, 50},
-      {[&](TBusCells& c) { c.Word(149).Str(name).Word(kimsword::X, 500); }, 50},
+      {[&](TStatementBus& c) { c.Tag(kimsstatement::Frame).Str(name).Num(3); }, 49},
+      {[&](TStatementBus& c) { c.Tag(kimsstatement::Frame).Str(name).Str("NONE"); }, 49},
+      {[&](TStatementBus& c) { c.Tag(kimsstatement::Frame).Str((dir / "missing").string()); }, 48},
+      {[&](TStatementBus& c) { c.Tag(kimsstatement::Frame).Num(1); }, 50},
+      {[&](TStatementBus& c) { c.Tag(kimsstatement::Frame).Str(name).Tag(kimsword::X, 500); }, 50},
   };
   for (auto& c : cases) {
-    TBusCells cells;
+    TStatementBus cells;
     c.cells(cells);
-    EXPECT_EQ(Run(cells), c.error);
+    EXPECT_EQ(Run(cells), c.error) << cells.Text();
   }
   std::filesystem::remove_all(dir);
 }
@@ -219,46 +218,46 @@ TEST_F(KimsDrawing, PictureButtonsTakeTheirSizeFromThePictureAndDrawIt) {
   ASSERT_TRUE(green.SaveToFile((dir / "GREEN.BMP").string()));
   const std::string redName = (dir / "red").string(), greenName = (dir / "green.pic").string();
   ApISetScreenMode(1);
-  TBusCells define;
-  define.Word(160).Num(1).Word(kimsword::Bmp).Str(redName).Str(greenName).Word(kimsword::X, 101).Word(kimsword::Y, 101)
-      .Word(kimsword::M, 2).Word(kimsword::Pixel);
-  ASSERT_EQ(Run(define), 0);
+  TStatementBus define;
+  define.Tag(kimsstatement::Button).Num(1).Tag(kimsword::Bmp).Str(redName).Str(greenName).Tag(kimsword::X, 101).Tag(kimsword::Y, 101)
+      .Tag(kimsword::M, 2).Tag(kimsword::Pixel);
+  ASSERT_EQ(Run(define), 0) << define.Text();
   const TKimsButton& b = KimsButtons().at(1);
   EXPECT_EQ(b.Width, 10 + 4 - 1) << "the larger picture and its bevels";
   EXPECT_EQ(b.Height, 6 + 4 - 1);
-  TBusCells released;
-  released.Word(160).Num(1);
-  ASSERT_EQ(Run(released), 0);
+  TStatementBus released;
+  released.Tag(kimsstatement::Button).Num(1);
+  ASSERT_EQ(Run(released), 0) << released.Text();
   const platform::TBitmap& shot = view().BackBuffer().Bitmap();
   EXPECT_EQ(shot.Pixel(100 + 7, 100 + 4), platform::RGB(255, 0, 0)) << "centred in the button";
-  TBusCells pressed;
-  pressed.Word(160).Num(1).Word(kimsword::Down);
-  ASSERT_EQ(Run(pressed), 0);
+  TStatementBus pressed;
+  pressed.Tag(kimsstatement::Button).Num(1).Tag(kimsword::Down);
+  ASSERT_EQ(Run(pressed), 0) << pressed.Text();
   EXPECT_EQ(view().BackBuffer().Bitmap().Pixel(100 + 7, 100 + 4), platform::RGB(0, 255, 0)) << "the second picture";
 
-  TBusCells stretched;
-  stretched.Word(160).Num(2).Word(kimsword::Bmp).Str(greenName).Word(kimsword::X, 301).Num(40)
-      .Word(kimsword::Y, 301).Num(30).Word(kimsword::Pixel).Word(105);
-  ASSERT_EQ(Run(stretched), 0);
-  TBusCells draw;
-  draw.Word(160).Num(2);
-  ASSERT_EQ(Run(draw), 0);
+  TStatementBus stretched;
+  stretched.Tag(kimsstatement::Button).Num(2).Tag(kimsword::Bmp).Str(greenName).Tag(kimsword::X, 301).Num(40)
+      .Tag(kimsword::Y, 301).Num(30).Tag(kimsword::Pixel).Tag(kimsword::Menu);
+  ASSERT_EQ(Run(stretched), 0) << stretched.Text();
+  TStatementBus draw;
+  draw.Tag(kimsstatement::Button).Num(2);
+  ASSERT_EQ(Run(draw), 0) << draw.Text();
   EXPECT_EQ(view().BackBuffer().Bitmap().Pixel(300 + 35, 300 + 25), platform::RGB(0, 255, 0)) << "over the button";
 
-  TBusCells missing;
-  missing.Word(160).Num(3).Word(kimsword::Bmp).Str((dir / "none").string());
-  EXPECT_EQ(Run(missing), 58);
-  TBusCells noFile;
-  noFile.Word(160).Num(3).Word(kimsword::Bmp);
-  EXPECT_EQ(Run(noFile), 58);
+  TStatementBus missing;
+  missing.Tag(kimsstatement::Button).Num(3).Tag(kimsword::Bmp).Str((dir / "none").string());
+  EXPECT_EQ(Run(missing), 58) << missing.Text();
+  TStatementBus noFile;
+  noFile.Tag(kimsstatement::Button).Num(3).Tag(kimsword::Bmp);
+  EXPECT_EQ(Run(noFile), 58) << noFile.Text();
   std::filesystem::remove_all(dir);
 }
 
 TEST_F(KimsDrawing, BorderOnTheGraphicScreenIsARaisedFrame) {
   ApISetScreenMode(1);
-  TBusCells box;
-  box.Word(154).Num(2).Word(kimsword::X, 2).Num(10).Word(kimsword::Y, 2).Num(4).Word(kimsword::MenuCol, 15).Num(1);
-  ASSERT_EQ(Run(box), 0);
+  TStatementBus box;
+  box.Tag(kimsstatement::Border).Num(2).Tag(kimsword::X, 2).Num(10).Tag(kimsword::Y, 2).Num(4).Tag(kimsword::MenuCol, 15).Num(1);
+  ASSERT_EQ(Run(box), 0) << box.Text();
   const platform::TBitmap& b = view().BackBuffer().Bitmap();
   const int x = ApICellWidth, y = ApICellHeight;
   EXPECT_EQ(b.Pixel(x, y + 5), ApIPalette(9)) << "light on the left";
@@ -280,25 +279,25 @@ TEST_F(KimsDrawing, MessageDialogWordsChooseIconAndButtons) {
   });
   QelInitVariables();
   const std::int16_t answer = tag::GlobalStringFirst;
-  TBusCells dialog;
-  dialog.Word(168).Str("Save?").Str("Title").Str(platform::FromUtf8("Подтверждение")).Str(platform::FromUtf8("да, нет"))
-      .Word(answer);
-  ASSERT_EQ(Run(dialog), 0);
+  TStatementBus dialog;
+  dialog.Tag(kimsstatement::MessDlg).Str("Save?").Str("Title").Str(platform::FromUtf8("Подтверждение")).Str(platform::FromUtf8("да, нет"))
+      .Tag(answer);
+  ASSERT_EQ(Run(dialog), 0) << dialog.Text();
   EXPECT_EQ(asked.text, "Save?");
   EXPECT_EQ(asked.flags, platform::MB_ICONQUESTION | platform::MB_YESNO | platform::MB_TASKMODAL | platform::MB_TOPMOST);
   EXPECT_EQ(std::string(HeapStrView(QelGetString(answer))), platform::FromUtf8("Нет"));
 
-  TBusCells okCancel;
-  okCancel.Word(168).Str("x").Str("y").Str("nothing").Str("ok cancel");
-  ASSERT_EQ(Run(okCancel), 0);
+  TStatementBus okCancel;
+  okCancel.Tag(kimsstatement::MessDlg).Str("x").Str("y").Str("nothing").Str("ok cancel");
+  ASSERT_EQ(Run(okCancel), 0) << okCancel.Text();
   EXPECT_EQ(asked.flags & 0xFFu, platform::MB_OKCANCEL);
 
-  TBusCells literal;
-  literal.Word(168).Str("x").Str("y").Str("error").Str("ok").Str("not a variable");
-  EXPECT_EQ(Run(literal), 41);
-  TBusCells short_;
-  short_.Word(168).Str("x").Str("y").Num(1);
-  EXPECT_EQ(Run(short_), 6);
+  TStatementBus literal;
+  literal.Tag(kimsstatement::MessDlg).Str("x").Str("y").Str("error").Str("ok").Str("not a variable");
+  EXPECT_EQ(Run(literal), 41) << literal.Text();
+  TStatementBus short_;
+  short_.Tag(kimsstatement::MessDlg).Str("x").Str("y").Num(1);
+  EXPECT_EQ(Run(short_), 6) << short_.Text();
   platform::SetMessageBoxResponder(nullptr);
   QelFreeVariables();
 }

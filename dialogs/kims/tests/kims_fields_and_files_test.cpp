@@ -19,49 +19,49 @@ class KimsFields : public KimsStatements {};
 TEST_F(KimsFields, InputFieldLimitsAreCheckedBeforeEditing) {
   struct {
     const char* what;
-    std::function<void(TBusCells&)> cells;
+    std::function<void(TStatementBus&)> cells;
     int error;
   } cases[] = {
-      {"text MAX 300", [](TBusCells& c) { StrVar(c, kStr1, "abc").Word(Max, 300); }, 62},
-      {"integer MAX 40000", [](TBusCells& c) { NumVar(c, kNum1, 1).Word(Int).Word(Max, 40000); }, 64},
-      {"integer MIN -40000", [](TBusCells& c) { NumVar(c, kNum1, 1).Word(Int).Word(Min, -40000); }, 67},
-      {"text MIN -1", [](TBusCells& c) { StrVar(c, kStr1, "abc").Word(Min, -1); }, 65},
-      {"start above the maximum", [](TBusCells& c) { NumVar(c, kNum1, 50).Word(Max, 10); }, 32},
-      {"start below the minimum", [](TBusCells& c) { StrVar(c, kStr1, "ab").Word(Min, 3); }, 68},
-      {"text kind on a number", [](TBusCells& c) { NumVar(c, kNum1, 1).Word(Lit); }, 28},
-      {"literal", [](TBusCells& c) { c.Num(5); }, 60},
-      {"off the console", [](TBusCells& c) { StrVar(c, kStr1, "").Word(X, 70).Num(20); }, 61},
+      {"text MAX 300", [](TStatementBus& c) { StrVar(c, kStr1, "abc").Tag(Max, 300); }, 62},
+      {"integer MAX 40000", [](TStatementBus& c) { NumVar(c, kNum1, 1).Tag(Int).Tag(Max, 40000); }, 64},
+      {"integer MIN -40000", [](TStatementBus& c) { NumVar(c, kNum1, 1).Tag(Int).Tag(Min, -40000); }, 67},
+      {"text MIN -1", [](TStatementBus& c) { StrVar(c, kStr1, "abc").Tag(Min, -1); }, 65},
+      {"start above the maximum", [](TStatementBus& c) { NumVar(c, kNum1, 50).Tag(Max, 10); }, 32},
+      {"start below the minimum", [](TStatementBus& c) { StrVar(c, kStr1, "ab").Tag(Min, 3); }, 68},
+      {"text kind on a number", [](TStatementBus& c) { NumVar(c, kNum1, 1).Tag(Lit); }, 28},
+      {"literal", [](TStatementBus& c) { c.Num(5); }, 60},
+      {"off the console", [](TStatementBus& c) { StrVar(c, kStr1, "").Tag(X, 70).Num(20); }, 61},
   };
   for (const auto& k : cases) {
-    TBusCells c;
-    c.Word(166);
+    TStatementBus c;
+    c.Tag(kimsstatement::InputFld);
     k.cells(c);
-    EXPECT_EQ(Run(c), k.error) << k.what;
+    EXPECT_EQ(Run(c), k.error) << k.what << ": " << c.Text();
   }
 }
 
 TEST_F(KimsFields, InputFieldEditsAndStoresWithTheHotKey) {
-  TBusCells hot;
-  hot.Word(143);
+  TStatementBus hot;
+  hot.Tag(kimsstatement::HotKey);
   NumVar(hot, kNum3, 0);
-  ASSERT_EQ(Run(hot), 0);
+  ASSERT_EQ(Run(hot), 0) << hot.Text();
   int width = 0;
   Play("{End}xyz{F1}", [&](size_t n) {
     if (n == 2 && LineEdit().Edit) width = LineEdit().Edit->Width();
   });
-  TBusCells c;
-  c.Word(166);
-  StrVar(c, kStr1, "ab").Word(X, 75).Word(Y, 3);
-  ASSERT_EQ(Run(c), 0);
+  TStatementBus c;
+  c.Tag(kimsstatement::InputFld);
+  StrVar(c, kStr1, "ab").Tag(X, 75).Tag(Y, 3);
+  ASSERT_EQ(Run(c), 0) << c.Text();
   EXPECT_EQ(StrOf(kStr1), "abxyz");
   EXPECT_EQ(width, 5 * ApICellWidth) << "the rest of the row";
   EXPECT_EQ(QelGetNumber(kNum3), 4059);
 
   Play("{End}7{Enter}");
-  TBusCells n;
-  n.Word(166);
-  NumVar(n, kNum1, 12.7).Word(Int).Word(X, 5).Word(Y, 5);
-  ASSERT_EQ(Run(n), 0);
+  TStatementBus n;
+  n.Tag(kimsstatement::InputFld);
+  NumVar(n, kNum1, 12.7).Tag(Int).Tag(X, 5).Tag(Y, 5);
+  ASSERT_EQ(Run(n), 0) << n.Text();
   EXPECT_EQ(QelGetNumber(kNum1), 137) << "INT starts from the rounded value";
   EXPECT_EQ(QelGetNumber(kNum3), 13);
 }
@@ -69,54 +69,54 @@ TEST_F(KimsFields, InputFieldEditsAndStoresWithTheHotKey) {
 TEST_F(KimsFields, InputFieldRepeatsUntilTheValueIsWithinItsLimits) {
   // 99 is above MAX 50: the edit runs again and the value is typed anew.
   Play("99{Enter}{Backspace}{Backspace}42{Enter}");
-  TBusCells n;
-  n.Word(166);
-  NumVar(n, kNum1, 0).Word(Int).Word(Max, 50).Word(X, 5).Word(Y, 5);
-  ASSERT_EQ(Run(n), 0);
+  TStatementBus n;
+  n.Tag(kimsstatement::InputFld);
+  NumVar(n, kNum1, 0).Tag(Int).Tag(Max, 50).Tag(X, 5).Tag(Y, 5);
+  ASSERT_EQ(Run(n), 0) << n.Text();
   EXPECT_EQ(QelGetNumber(kNum1), 42);
 }
 
 TEST_F(KimsFields, ADateFieldTakesAValidDateAndEditsAWrongOneAgain) {
   // A start that is no date is refused before the edit; a wrong date typed is edited again.
-  TBusCells wrong;
-  wrong.Word(166);
-  StrVar(wrong, kStr1, "32-1-2000").Word(Date).Word(X, 5).Word(Y, 5);
-  EXPECT_EQ(Run(wrong), 28);
+  TStatementBus wrong;
+  wrong.Tag(kimsstatement::InputFld);
+  StrVar(wrong, kStr1, "32-1-2000").Tag(Date).Tag(X, 5).Tag(Y, 5);
+  EXPECT_EQ(Run(wrong), 28) << wrong.Text();
   std::string erase = "{End}";
   for (int i = 0; i < 10; ++i) erase += "{Backspace}";
   Play(erase + "32-13-2026{Enter}" + erase + "17-12-2026{Enter}");
-  TBusCells c;
-  c.Word(166);
-  StrVar(c, kStr1, "1-1-2000").Word(Date).Word(X, 5).Word(Y, 5);
-  ASSERT_EQ(Run(c), 0);
+  TStatementBus c;
+  c.Tag(kimsstatement::InputFld);
+  StrVar(c, kStr1, "1-1-2000").Tag(Date).Tag(X, 5).Tag(Y, 5);
+  ASSERT_EQ(Run(c), 0) << c.Text();
   EXPECT_EQ(StrOf(kStr1), "17-12-2026");
 }
 
 TEST_F(KimsFields, NumberFieldsTakeOnlyTheirKindOfCharacters) {
   Play("1a.5{Enter}");
-  TBusCells real;
-  real.Word(166);
-  NumVar(real, kNum1, 0).Word(X, 5).Word(Y, 5);
-  ASSERT_EQ(Run(real), 0);
+  TStatementBus real;
+  real.Tag(kimsstatement::InputFld);
+  NumVar(real, kNum1, 0).Tag(X, 5).Tag(Y, 5);
+  ASSERT_EQ(Run(real), 0) << real.Text();
   EXPECT_DOUBLE_EQ(QelGetNumber(kNum1), 1.5);
 
   Play("1a.5{Enter}");
-  TBusCells whole;
-  whole.Word(166);
-  NumVar(whole, kNum1, 0).Word(Int).Word(X, 5).Word(Y, 5);
-  ASSERT_EQ(Run(whole), 0);
+  TStatementBus whole;
+  whole.Tag(kimsstatement::InputFld);
+  NumVar(whole, kNum1, 0).Tag(Int).Tag(X, 5).Tag(Y, 5);
+  ASSERT_EQ(Run(whole), 0) << whole.Text();
   EXPECT_EQ(QelGetNumber(kNum1), 15);
 }
 
 TEST_F(KimsFields, CheckKeyReportsKeysClicksAndTheShiftState) {
   auto check = [&](const std::string& keys) {
     Play(keys);
-    TBusCells c;
-    c.Word(152);
+    TStatementBus c;
+    c.Tag(kimsstatement::CheckKey);
     NumVar(c, kNum1, -1);
     NumVar(c, kNum2, -1);
     NumVar(c, kNum3, -1);
-    EXPECT_EQ(Run(c), 0);
+    EXPECT_EQ(Run(c), 0) << c.Text();
     return QelGetNumber(kNum1);
   };
   SetConsoleInputExpected(true);
@@ -134,29 +134,29 @@ TEST_F(KimsFields, CheckKeyReportsKeysClicksAndTheShiftState) {
 
 TEST_F(KimsFields, CheckKeyMousePlacesInCellsPixelsAndWorldCoordinates) {
   Play(ClickAt(11, 6));
-  TBusCells c;
-  c.Word(152);
+  TStatementBus c;
+  c.Tag(kimsstatement::CheckKey);
   NumVar(c, kNum1, 0);
-  NumVar(c, kNum2, 0).Word(Separator).Word(X);
-  NumVar(c, kNum3, 0).Word(Separator).Word(Y);
-  ASSERT_EQ(Run(c), 0);
+  NumVar(c, kNum2, 0).Tag(Separator).Tag(X);
+  NumVar(c, kNum3, 0).Tag(Separator).Tag(Y);
+  ASSERT_EQ(Run(c), 0) << c.Text();
   EXPECT_EQ(QelGetNumber(kNum2), 11);
   EXPECT_EQ(QelGetNumber(kNum3), 6);
 
-  TBusCells px;
-  px.Word(152).Word(Pixel);
-  NumVar(px, kNum2, 0).Word(Separator).Word(X);
-  ASSERT_EQ(Run(px), 0);
+  TStatementBus px;
+  px.Tag(kimsstatement::CheckKey).Tag(Pixel);
+  NumVar(px, kNum2, 0).Tag(Separator).Tag(X);
+  ASSERT_EQ(Run(px), 0) << px.Text();
   EXPECT_EQ(QelGetNumber(kNum2), ApIMouseX + 1);
 
   // World coordinates from the view's origin and scale; a zero scale gives 0.
   auto world = [&](double scale) {
     view().scaleX = scale;
     view().offsetX = 10;
-    TBusCells c;
-    c.Word(152).Word(CheckKey);
-    NumVar(c, kNum2, 5).Word(Separator).Word(X);
-    EXPECT_EQ(Run(c), 0);
+    TStatementBus c;
+    c.Tag(kimsstatement::CheckKey).Tag(CheckKey);
+    NumVar(c, kNum2, 5).Tag(Separator).Tag(X);
+    EXPECT_EQ(Run(c), 0) << c.Text();
     return QelGetNumber(kNum2);
   };
   EXPECT_DOUBLE_EQ(world(2), (ApIMouseX - 10) / 2.0);
@@ -166,9 +166,9 @@ TEST_F(KimsFields, CheckKeyMousePlacesInCellsPixelsAndWorldCoordinates) {
 class KimsFileList : public KimsStatements {
  protected:
   static void Touch(const std::filesystem::path& p) { std::ofstream(p) << "x"; }
-  int GetFile(std::initializer_list<std::function<void(TBusCells&)>> ops) {
-    TBusCells c;
-    c.Word(140);
+  int GetFile(std::initializer_list<std::function<void(TStatementBus&)>> ops) {
+    TStatementBus c;
+    c.Tag(kimsstatement::GetFile);
     StrVar(c, kStr1, "");
     for (const auto& o : ops) o(c);
     return Run(c);
@@ -176,15 +176,15 @@ class KimsFileList : public KimsStatements {
 };
 
 TEST_F(KimsFileList, OperandErrors) {
-  EXPECT_EQ(GetFile({[](TBusCells& c) { c.Word(Full).Word(X, 45); }}), 42);
-  EXPECT_EQ(GetFile({[](TBusCells& c) { c.Word(Mask).Str("*.txt"); }}), 17);
-  EXPECT_EQ(GetFile({[](TBusCells& c) { c.Word(Mask).Word(Separator).Num(1); }}), 6);
-  EXPECT_EQ(GetFile({[](TBusCells& c) { c.Str("second"); }}), 30);
-  EXPECT_EQ(GetFile({[](TBusCells& c) { c.Word(NoOut); }}), 1);
-  EXPECT_EQ(GetFile({[](TBusCells& c) { c.Word(Mask).Word(Separator).Str("missing\\*.*"); }}), 37);
-  TBusCells none;
-  none.Word(140).Word(X, 10);
-  EXPECT_EQ(Run(none), 41);
+  EXPECT_EQ(GetFile({[](TStatementBus& c) { c.Tag(Full).Tag(X, 45); }}), 42);
+  EXPECT_EQ(GetFile({[](TStatementBus& c) { c.Tag(Mask).Str("*.txt"); }}), 17);
+  EXPECT_EQ(GetFile({[](TStatementBus& c) { c.Tag(Mask).Tag(Separator).Num(1); }}), 6);
+  EXPECT_EQ(GetFile({[](TStatementBus& c) { c.Str("second"); }}), 30);
+  EXPECT_EQ(GetFile({[](TStatementBus& c) { c.Tag(NoOut); }}), 1);
+  EXPECT_EQ(GetFile({[](TStatementBus& c) { c.Tag(Mask).Tag(Separator).Str("missing\\*.*"); }}), 37);
+  TStatementBus none;
+  none.Tag(kimsstatement::GetFile).Tag(X, 10);
+  EXPECT_EQ(Run(none), 41) << none.Text();
 }
 
 TEST_F(KimsFileList, AFolderOfThreeHundredFilesListsTheFirst255) {
@@ -207,11 +207,11 @@ TEST_F(KimsFileList, FoldersAreEnteredAndLeftByDotDot) {
   // Entries: "..", a_long_folder_name <D>, top.txt (other.dat is masked out). In the folder:
   // "..", inner.txt. Then ".." again and top.txt.
   Play("{Right}{Enter}{Enter}{Right}{Right}{Enter}");
-  ASSERT_EQ(GetFile({[](TBusCells& c) { c.Word(Mask).Word(Separator).Str("*.txt"); }}), 0);
+  ASSERT_EQ(GetFile({[](TStatementBus& c) { c.Tag(Mask).Tag(Separator).Str("*.txt"); }}), 0);
   EXPECT_EQ(StrOf(kStr1), "top.txt");
 
   Play("{Right}{Enter}{Right}{Enter}");
-  ASSERT_EQ(GetFile({[](TBusCells& c) { c.Word(Mask).Word(Separator).Str("*.txt"); }}), 0);
+  ASSERT_EQ(GetFile({[](TStatementBus& c) { c.Tag(Mask).Tag(Separator).Str("*.txt"); }}), 0);
   EXPECT_EQ(StrOf(kStr1), "a_long_folder_name\\inner.txt") << "a long folder name stays whole";
 
   Play("{Esc}");
@@ -229,7 +229,7 @@ TEST_F(KimsFileList, FullModeShowsTheDetailsAndMarksFolders) {
       file = Row(12, 16, 39);
     }
   });
-  ASSERT_EQ(GetFile({[](TBusCells& c) { c.Word(Full).Word(X, 15); }}), 0);
+  ASSERT_EQ(GetFile({[](TStatementBus& c) { c.Tag(Full).Tag(X, 15); }}), 0);
   EXPECT_EQ(sub.substr(0, 12), "SUB      <D>");
   EXPECT_EQ(sub.substr(12, 12), std::string(12, ' '));
   EXPECT_EQ(file.substr(0, 22), "A.TXT" + std::string(16, ' ') + "1");
@@ -243,10 +243,10 @@ TEST_F(KimsFileList, OpenAndSaveFileGoThroughThePlatformDialog) {
     asked = r;
     return r.Save ? std::optional<std::string>("out.txt") : std::nullopt;
   });
-  TBusCells open;
-  open.Word(169);
+  TStatementBus open;
+  open.Tag(kimsstatement::OpenFile);
   StrVar(open, kStr1, "start.txt").Str("Text|*.txt").Str("C:\\WORK").Str("Open").Str("filemustexist, ShowReadOnly");
-  ASSERT_EQ(Run(open), 0);
+  ASSERT_EQ(Run(open), 0) << open.Text();
   EXPECT_FALSE(asked.Save);
   EXPECT_EQ(asked.FileName, "start.txt");
   EXPECT_EQ(asked.Filter, "Text|*.txt");
@@ -254,19 +254,19 @@ TEST_F(KimsFileList, OpenAndSaveFileGoThroughThePlatformDialog) {
   EXPECT_TRUE(asked.Options & platform::OFN_FILEMUSTEXIST);
   EXPECT_FALSE(asked.Options & platform::OFN_HIDEREADONLY);
   EXPECT_EQ(StrOf(kStr1), "") << "cancelled";
-  TBusCells save;
-  save.Word(170);
+  TStatementBus save;
+  save.Tag(kimsstatement::SaveFile);
   StrVar(save, kStr1, "").Str("").Str("").Str("Save");
-  ASSERT_EQ(Run(save), 0);
+  ASSERT_EQ(Run(save), 0) << save.Text();
   EXPECT_TRUE(asked.Save);
   EXPECT_EQ(StrOf(kStr1), "out.txt");
-  TBusCells literal;
-  literal.Word(169).Str("x");
-  EXPECT_EQ(Run(literal), 41);
-  TBusCells number;
-  number.Word(169);
+  TStatementBus literal;
+  literal.Tag(kimsstatement::OpenFile).Str("x");
+  EXPECT_EQ(Run(literal), 41) << literal.Text();
+  TStatementBus number;
+  number.Tag(kimsstatement::OpenFile);
   StrVar(number, kStr1, "").Num(3);
-  EXPECT_EQ(Run(number), 6);
+  EXPECT_EQ(Run(number), 6) << number.Text();
   platform::SetFileDialogResponder(nullptr);
   unsigned ex;
   EXPECT_EQ(KimsFileDialogOptions("disablesizing exnoplacesbar", ex) & platform::OFN_ENABLESIZING, 0u);

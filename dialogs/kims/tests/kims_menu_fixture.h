@@ -21,7 +21,7 @@
 #include "runtime/vm/variables.h"
 #include "shell/console/console_state.h"
 #include "shell/console/tests/console_fixture.h"
-#include "shell/toolkit/tests/bus_cells.h"
+#include "tests/support/statement_bus.h"
 
 namespace kv::test {
 
@@ -55,9 +55,8 @@ class KimsStatements : public ConsoleTest {
     ConsoleTest::TearDown();
   }
   // Runs the statement whose word and operands `cells` holds; the error byte.
-  int Run(TBusCells& cells) {
-    OperandBus.SetArgBase(cells.First());
-    OperandBus.SetArgEnd(cells.Last());
+  int Run(TStatementBus& cells) {
+    cells.Place();
     ErrorByte = 0;
     KimsDispatch();
     const int e = ErrorByte;
@@ -66,8 +65,8 @@ class KimsStatements : public ConsoleTest {
   }
   // A statement of a word and a name (INPMENU "M", ENDMENU, ...).
   int Statement(int word, const std::string& name = "") {
-    TBusCells c;
-    c.Word(word);
+    TStatementBus c;
+    c.Tag(word);
     if (!name.empty()) c.Str(name);
     return Run(c);
   }
@@ -86,15 +85,15 @@ class KimsStatements : public ConsoleTest {
   }
   size_t Played() const { return next_; }
   // A string variable cell with a value.
-  static TBusCells& StrVar(TBusCells& c, std::int16_t code, const std::string& value) {
+  static TStatementBus& StrVar(TStatementBus& c, std::int16_t code, const std::string& value) {
     QelSetString(code, value);
-    c.Word(code);
-    OperandBus.Cells[c.Last()].SetHeapStr(HeapStrNew(value));
-    return c;
+    TOperandCell cell = MakeCell(code, 0);
+    cell.SetHeapStr(HeapStrNew(value));
+    return c.Cell(cell);
   }
-  static TBusCells& NumVar(TBusCells& c, std::int16_t code, double value) {
+  static TStatementBus& NumVar(TStatementBus& c, std::int16_t code, double value) {
     QelSetNumber(code, value);
-    return c.Word(code, value);
+    return c.Tag(code, value);
   }
   static std::string StrOf(std::int16_t code) { return std::string(HeapStrView(QelGetString(code))); }
   // The centre of a cell in view pixels, for clicks.

@@ -18,24 +18,24 @@ class KimsGolden : public KimsStatements {
   void SetUp() override {
     KimsStatements::SetUp();
     platform::SetCaretBlinking(false);
-    ASSERT_EQ(Statement(101, "golden"), 0);
-    TBusCells title;
-    title.Word(107).Str("Part data").Word(X, 12).Word(Y, 5);
-    ASSERT_EQ(Run(title), 0);
-    TBusCells name;
-    name.Word(107).Word(Lit).Str("Name:").Word(X, 12).Word(Y, 7).Word(Length, 30);
-    ASSERT_EQ(Run(name), 0);
-    TBusCells size;
-    size.Word(107).Word(Val).Str("Size:").Word(X, 12).Word(Y, 8);
-    ASSERT_EQ(Run(size), 0);
-    TBusCells date;
-    date.Word(107).Word(Date).Str("Date:").Word(X, 12).Word(Y, 9);
-    ASSERT_EQ(Run(date), 0);
-    ASSERT_EQ(Statement(106), 0);
+    ASSERT_EQ(Statement(kimsstatement::InpMenu, "golden"), 0);
+    TStatementBus title;
+    title.Tag(kimsstatement::Field).Str("Part data").Tag(X, 12).Tag(Y, 5);
+    ASSERT_EQ(Run(title), 0) << title.Text();
+    TStatementBus name;
+    name.Tag(kimsstatement::Field).Tag(Lit).Str("Name:").Tag(X, 12).Tag(Y, 7).Tag(Length, 30);
+    ASSERT_EQ(Run(name), 0) << name.Text();
+    TStatementBus size;
+    size.Tag(kimsstatement::Field).Tag(Val).Str("Size:").Tag(X, 12).Tag(Y, 8);
+    ASSERT_EQ(Run(size), 0) << size.Text();
+    TStatementBus date;
+    date.Tag(kimsstatement::Field).Tag(Date).Str("Date:").Tag(X, 12).Tag(Y, 9);
+    ASSERT_EQ(Run(date), 0) << date.Text();
+    ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   }
-  int Show(std::initializer_list<std::function<void(TBusCells&)>> words) {
-    TBusCells s;
-    s.Word(145).Str("golden");
+  int Show(std::initializer_list<std::function<void(TStatementBus&)>> words) {
+    TStatementBus s;
+    s.Tag(kimsstatement::ShowMenu).Str("golden");
     for (const auto& w : words) w(s);
     s.Str("bolt M8").Num(12.5).Str("01-02-03");
     return Run(s);
@@ -50,7 +50,7 @@ TEST_F(KimsGolden, MenuOnTheTextScreen) {
 
 TEST_F(KimsGolden, MenuOnTheGraphicScreen) {
   ApISetScreenMode(1);
-  ASSERT_EQ(Show({[](TBusCells& c) { c.Word(Border, 2); }}), 0);
+  ASSERT_EQ(Show({[](TStatementBus& c) { c.Tag(Border, 2); }}), 0);
   EXPECT_TRUE(MatchesGolden(view().BackBuffer().Bitmap(), "kims_menu_graphic.png"));
 }
 
@@ -58,19 +58,19 @@ TEST_F(KimsGolden, MenuOnTheGraphicScreen) {
 // row, and the frame's bevels are drawn again over it.
 TEST_F(KimsGolden, ScrollMarkInTheFrameOnTheGraphicScreen) {
   ApISetScreenMode(1);
-  ASSERT_EQ(Statement(101, "long"), 0);
-  TBusCells name;
-  name.Word(107).Word(Lit).Str("Name:").Word(X, 12).Word(Y, 4).Word(Length, 30);
-  ASSERT_EQ(Run(name), 0);
+  ASSERT_EQ(Statement(kimsstatement::InpMenu, "long"), 0);
+  TStatementBus name;
+  name.Tag(kimsstatement::Field).Tag(Lit).Str("Name:").Tag(X, 12).Tag(Y, 4).Tag(Length, 30);
+  ASSERT_EQ(Run(name), 0) << name.Text();
   for (int k = 0; k < 40; ++k) {
-    TBusCells line;
-    line.Word(107).Str("Line " + std::to_string(k + 1)).Word(X, 12).Word(Y, 5 + k);
-    ASSERT_EQ(Run(line), 0);
+    TStatementBus line;
+    line.Tag(kimsstatement::Field).Str("Line " + std::to_string(k + 1)).Tag(X, 12).Tag(Y, 5 + k);
+    ASSERT_EQ(Run(line), 0) << line.Text();
   }
-  ASSERT_EQ(Statement(106), 0);
-  TBusCells s;
-  s.Word(145).Str("long").Word(Border, 2).Str("bolt M8");
-  ASSERT_EQ(Run(s), 0);
+  ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
+  TStatementBus s;
+  s.Tag(kimsstatement::ShowMenu).Str("long").Tag(Border, 2).Str("bolt M8");
+  ASSERT_EQ(Run(s), 0) << s.Text();
   EXPECT_TRUE(MatchesGolden(view().BackBuffer().Bitmap(), "kims_menu_scroll_mark_graphic.png"));
 }
 
@@ -84,19 +84,19 @@ TEST_F(KimsGolden, FileListWhileItRuns) {
     panel().Update();
     EXPECT_TRUE(MatchesGolden(panel().Surface(), "kims_file_list_text.png"));
   });
-  TBusCells c;
-  c.Word(140);
+  TStatementBus c;
+  c.Tag(kimsstatement::GetFile);
   StrVar(c, kStr1, "");
-  ASSERT_EQ(Run(c), 0);
+  ASSERT_EQ(Run(c), 0) << c.Text();
   EXPECT_TRUE(compared);
 }
 
 TEST_F(KimsGolden, InputFieldOnTheGraphicScreen) {
   ApISetScreenMode(1);
-  TBusCells c;
-  c.Word(166);
-  StrVar(c, kStr1, "shown only").Word(X, 40).Num(20).Word(Y, 60).Word(Pixel).Word(Off).Word(MenuCol, 14).Num(1);
-  ASSERT_EQ(Run(c), 0);
+  TStatementBus c;
+  c.Tag(kimsstatement::InputFld);
+  StrVar(c, kStr1, "shown only").Tag(X, 40).Num(20).Tag(Y, 60).Tag(Pixel).Tag(Off).Tag(MenuCol, 14).Num(1);
+  ASSERT_EQ(Run(c), 0) << c.Text();
   EXPECT_TRUE(MatchesGolden(view().BackBuffer().Bitmap(), "kims_input_field_graphic.png"));
 }
 
@@ -112,24 +112,24 @@ using namespace kimsword;
 class KimsDrawingGolden : public KimsStatements {
  protected:
   void Draw() {
-    TBusCells border;
-    border.Word(154).Num(2).Str("Frame").Word(X, 3).Num(30).Word(Y, 3).Num(8).Word(MenuCol, 15).Num(1);
-    ASSERT_EQ(Run(border), 0);
-    TBusCells line;
-    line.Word(156).Word(X, 5).Num(26).Word(Y, 8).Num(1).Word(MenuCol, 14).Num(1);
-    ASSERT_EQ(Run(line), 0);
-    TBusCells ok;
-    ok.Word(160).Num(1).Str("~O~k").Word(X, 6).Word(Y, 6).Word(MenuCol, 0).Num(7).Num(4).Word(M, 2);
-    ASSERT_EQ(Run(ok), 0);
-    TBusCells cancel;
-    cancel.Word(160).Num(2).Str("Cancel").Word(X, 16).Word(Y, 6).Word(MenuCol, 0).Num(7).Num(4).Word(M, 2);
-    ASSERT_EQ(Run(cancel), 0);
-    TBusCells up;
-    up.Word(160).Num(1);
-    ASSERT_EQ(Run(up), 0);
-    TBusCells down;
-    down.Word(160).Num(2).Word(Down);
-    ASSERT_EQ(Run(down), 0);
+    TStatementBus border;
+    border.Tag(kimsstatement::Border).Num(2).Str("Frame").Tag(X, 3).Num(30).Tag(Y, 3).Num(8).Tag(MenuCol, 15).Num(1);
+    ASSERT_EQ(Run(border), 0) << border.Text();
+    TStatementBus line;
+    line.Tag(kimsstatement::BorderL).Tag(X, 5).Num(26).Tag(Y, 8).Num(1).Tag(MenuCol, 14).Num(1);
+    ASSERT_EQ(Run(line), 0) << line.Text();
+    TStatementBus ok;
+    ok.Tag(kimsstatement::Button).Num(1).Str("~O~k").Tag(X, 6).Tag(Y, 6).Tag(MenuCol, 0).Num(7).Num(4).Tag(M, 2);
+    ASSERT_EQ(Run(ok), 0) << ok.Text();
+    TStatementBus cancel;
+    cancel.Tag(kimsstatement::Button).Num(2).Str("Cancel").Tag(X, 16).Tag(Y, 6).Tag(MenuCol, 0).Num(7).Num(4).Tag(M, 2);
+    ASSERT_EQ(Run(cancel), 0) << cancel.Text();
+    TStatementBus up;
+    up.Tag(kimsstatement::Button).Num(1);
+    ASSERT_EQ(Run(up), 0) << up.Text();
+    TStatementBus down;
+    down.Tag(kimsstatement::Button).Num(2).Tag(Down);
+    ASSERT_EQ(Run(down), 0) << down.Text();
   }
 };
 

@@ -22,32 +22,32 @@ class KimsMenuWindow : public KimsStatements {
  protected:
   // INPMENU "IN": a title, "Name:" (text) at row 5 and "Size:" (real, MIN given) at row 6.
   void DefineInput(double minimum = 0) {
-    ASSERT_EQ(Statement(101, "in"), 0);
-    TBusCells title;
-    title.Word(107).Str("Input").Word(X, 10).Word(Y, 4);
-    ASSERT_EQ(Run(title), 0);
-    TBusCells name;
-    name.Word(107).Word(Lit).Str("Name:").Word(X, 10).Word(Y, 5).Word(Length, 20);
-    ASSERT_EQ(Run(name), 0);
-    TBusCells size;
-    size.Word(107).Word(Val).Str("Size:").Word(X, 10).Word(Y, 6);
-    if (minimum != 0) size.Word(Min, minimum);
-    ASSERT_EQ(Run(size), 0);
-    ASSERT_EQ(Statement(106), 0);
+    ASSERT_EQ(Statement(kimsstatement::InpMenu, "in"), 0);
+    TStatementBus title;
+    title.Tag(kimsstatement::Field).Str("Input").Tag(X, 10).Tag(Y, 4);
+    ASSERT_EQ(Run(title), 0) << title.Text();
+    TStatementBus name;
+    name.Tag(kimsstatement::Field).Tag(Lit).Str("Name:").Tag(X, 10).Tag(Y, 5).Tag(Length, 20);
+    ASSERT_EQ(Run(name), 0) << name.Text();
+    TStatementBus size;
+    size.Tag(kimsstatement::Field).Tag(Val).Str("Size:").Tag(X, 10).Tag(Y, 6);
+    if (minimum != 0) size.Tag(Min, minimum);
+    ASSERT_EQ(Run(size), 0) << size.Text();
+    ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   }
   // SELMENU "SEL": three number choices in rows 5..7.
   void DefineSelection() {
-    ASSERT_EQ(Statement(102, "sel"), 0);
+    ASSERT_EQ(Statement(kimsstatement::SelMenu, "sel"), 0);
     for (int k = 1; k <= 3; ++k) {
-      TBusCells f;
-      f.Word(107).Str("Choice " + std::to_string(k)).Word(X, 10).Word(Y, 4 + k).Word(RetVol).Word(Separator).Num(k * 10);
-      ASSERT_EQ(Run(f), 0);
+      TStatementBus f;
+      f.Tag(kimsstatement::Field).Str("Choice " + std::to_string(k)).Tag(X, 10).Tag(Y, 4 + k).Tag(RetVol).Tag(Separator).Num(k * 10);
+      ASSERT_EQ(Run(f), 0) << f.Text();
     }
-    ASSERT_EQ(Statement(106), 0);
+    ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   }
-  int MenuIn(const std::string& name, double size, std::initializer_list<std::function<void(TBusCells&)>> extra = {}) {
-    TBusCells m;
-    m.Word(105).Str("in");
+  int MenuIn(const std::string& name, double size, std::initializer_list<std::function<void(TStatementBus&)>> extra = {}) {
+    TStatementBus m;
+    m.Tag(kimsstatement::Menu).Str("in");
     for (const auto& e : extra) e(m);
     StrVar(m, kStr1, name);
     NumVar(m, kNum1, size);
@@ -81,26 +81,26 @@ TEST_F(KimsMenuWindow, KeyBarShowsAndComesBack) {
   ASSERT_EQ(MenuIn("", 0), 0);
   EXPECT_EQ(bar.substr(0, 15), FromUtf8(" F1-Справочник "));
   EXPECT_EQ(Row(1, 1, 13), "under the bar");
-  TBusCells noHelp;
+  TStatementBus noHelp;
   Play("{Esc}", [&](size_t n) {
     if (n == 0) bar = Row(1, 1, 13);
   });
-  ASSERT_EQ(MenuIn("", 0, {[](TBusCells& c) { c.Word(NoHelp); }}), 0);
+  ASSERT_EQ(MenuIn("", 0, {[](TStatementBus& c) { c.Tag(NoHelp); }}), 0);
   EXPECT_EQ(bar, "under the bar");
 }
 
 TEST_F(KimsMenuWindow, OffLeavesOnTheFirstMove) {
   DefineInput();
-  TBusCells hot;
-  hot.Word(143);
+  TStatementBus hot;
+  hot.Tag(kimsstatement::HotKey);
   NumVar(hot, kNum3, 0);
-  ASSERT_EQ(Run(hot), 0);
+  ASSERT_EQ(Run(hot), 0) << hot.Text();
   Play("{Down}");
-  ASSERT_EQ(MenuIn("", 0, {[](TBusCells& c) { c.Word(Off); }}), 0);
+  ASSERT_EQ(MenuIn("", 0, {[](TStatementBus& c) { c.Tag(Off); }}), 0);
   EXPECT_EQ(Kims.LastItem, 3);
-  TBusCells curpos;
-  curpos.Word(116);
-  ASSERT_EQ(Run(curpos), 0);
+  TStatementBus curpos;
+  curpos.Tag(kimsstatement::CurPos);
+  ASSERT_EQ(Run(curpos), 0) << curpos.Text();
   EXPECT_EQ(OperandBus.Cells[OperandBus.ArgBase()].Number(), 3);
   EXPECT_EQ(QelGetNumber(kNum3), 80) << "the hot-key variable gets the ending key's code";
 }
@@ -126,17 +126,17 @@ TEST_F(KimsMenuWindow, EscapeBelowTheMinimumKeepsTheWindowWithItsMessage) {
 }
 
 TEST_F(KimsMenuWindow, AValidDateClosesTheMenuAndAWrongOneKeepsItWithTheMessage) {
-  ASSERT_EQ(Statement(101, "dt"), 0);
-  TBusCells title;
-  title.Word(107).Str("Order").Word(X, 10).Word(Y, 4);
-  ASSERT_EQ(Run(title), 0);
-  TBusCells date;
-  date.Word(107).Word(Date).Str("Date:").Word(X, 10).Word(Y, 5).Word(Length, 20);
-  ASSERT_EQ(Run(date), 0);
-  ASSERT_EQ(Statement(106), 0);
+  ASSERT_EQ(Statement(kimsstatement::InpMenu, "dt"), 0);
+  TStatementBus title;
+  title.Tag(kimsstatement::Field).Str("Order").Tag(X, 10).Tag(Y, 4);
+  ASSERT_EQ(Run(title), 0) << title.Text();
+  TStatementBus date;
+  date.Tag(kimsstatement::Field).Tag(Date).Str("Date:").Tag(X, 10).Tag(Y, 5).Tag(Length, 20);
+  ASSERT_EQ(Run(date), 0) << date.Text();
+  ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   auto menu = [&](const std::string& value) {
-    TBusCells m;
-    m.Word(105).Str("dt");
+    TStatementBus m;
+    m.Tag(kimsstatement::Menu).Str("dt");
     StrVar(m, kStr1, value);
     return Run(m);
   };
@@ -157,10 +157,10 @@ TEST_F(KimsMenuWindow, AValidDateClosesTheMenuAndAWrongOneKeepsItWithTheMessage)
 TEST_F(KimsMenuWindow, RightButtonEndsASelectionWithTheCurrentValue) {
   DefineSelection();
   Play("{Down}" + ClickAt(40, 20, true));
-  TBusCells m;
-  m.Word(105).Str("sel");
+  TStatementBus m;
+  m.Tag(kimsstatement::Menu).Str("sel");
   NumVar(m, kNum1, 0);
-  ASSERT_EQ(Run(m), 0);
+  ASSERT_EQ(Run(m), 0) << m.Text();
   EXPECT_EQ(QelGetNumber(kNum1), 20);
   EXPECT_EQ(ApIKeyKind, 1);
   EXPECT_EQ(ApIKeyCode, 27);
@@ -169,49 +169,49 @@ TEST_F(KimsMenuWindow, RightButtonEndsASelectionWithTheCurrentValue) {
 TEST_F(KimsMenuWindow, LeftClickPicksAChoice) {
   DefineSelection();
   Play(ClickAt(12, 7));
-  TBusCells m;
-  m.Word(105).Str("sel");
+  TStatementBus m;
+  m.Tag(kimsstatement::Menu).Str("sel");
   NumVar(m, kNum1, 0);
-  ASSERT_EQ(Run(m), 0);
+  ASSERT_EQ(Run(m), 0) << m.Text();
   EXPECT_EQ(QelGetNumber(kNum1), 30);
 }
 
 TEST_F(KimsMenuWindow, InsertMarksAndGetMarkHandsThemOut) {
   DefineSelection();
   Play("{Ins}{Down}{Down}{Ins}{Esc}");
-  TBusCells m;
-  m.Word(105).Str("sel");
+  TStatementBus m;
+  m.Tag(kimsstatement::Menu).Str("sel");
   NumVar(m, kNum1, 0);
-  ASSERT_EQ(Run(m), 0);
+  ASSERT_EQ(Run(m), 0) << m.Text();
   double got[3];
   for (double& g : got) {
-    TBusCells mark;
-    mark.Word(144).Str("sel");
+    TStatementBus mark;
+    mark.Tag(kimsstatement::GetMark).Str("sel");
     NumVar(mark, kNum2, -1);
-    ASSERT_EQ(Run(mark), 0);
+    ASSERT_EQ(Run(mark), 0) << mark.Text();
     g = QelGetNumber(kNum2);
   }
   EXPECT_EQ(got[0], 10);
   EXPECT_EQ(got[1], 30);
   EXPECT_EQ(got[2], 1e37);
-  TBusCells unknown;
-  unknown.Word(144).Str("none");
+  TStatementBus unknown;
+  unknown.Tag(kimsstatement::GetMark).Str("none");
   NumVar(unknown, kNum2, 0);
-  EXPECT_EQ(Run(unknown), 8);
+  EXPECT_EQ(Run(unknown), 8) << unknown.Text();
 }
 
 TEST_F(KimsMenuWindow, NumbersFitTheirRoomOrAreRefused) {
-  ASSERT_EQ(Statement(101, "room"), 0);
-  TBusCells real;
-  real.Word(107).Word(Val).Str("A").Word(X, 10).Word(Y, 5).Word(Length, 5);  // room 3
-  ASSERT_EQ(Run(real), 0);
-  TBusCells integer;
-  integer.Word(107).Word(Int).Str("B").Word(X, 10).Word(Y, 6).Word(Length, 8);
-  ASSERT_EQ(Run(integer), 0);
-  ASSERT_EQ(Statement(106), 0);
+  ASSERT_EQ(Statement(kimsstatement::InpMenu, "room"), 0);
+  TStatementBus real;
+  real.Tag(kimsstatement::Field).Tag(Val).Str("A").Tag(X, 10).Tag(Y, 5).Tag(Length, 5);  // room 3
+  ASSERT_EQ(Run(real), 0) << real.Text();
+  TStatementBus integer;
+  integer.Tag(kimsstatement::Field).Tag(Int).Str("B").Tag(X, 10).Tag(Y, 6).Tag(Length, 8);
+  ASSERT_EQ(Run(integer), 0) << integer.Text();
+  ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   auto show = [&](double a, double b) {
-    TBusCells s;
-    s.Word(145).Str("room").Num(a).Num(b);
+    TStatementBus s;
+    s.Tag(kimsstatement::ShowMenu).Str("room").Num(a).Num(b);
     return Run(s);
   };
   ASSERT_EQ(show(1.5, 1), 0);
@@ -220,9 +220,9 @@ TEST_F(KimsMenuWindow, NumbersFitTheirRoomOrAreRefused) {
   EXPECT_EQ(Row(5, 12, 3), "12 ");
   EXPECT_EQ(show(12345.6, 1), 35);
   EXPECT_EQ(show(1, 40000), 31);
-  TBusCells text;
-  text.Word(145).Str("room").Str("x");
-  EXPECT_EQ(Run(text), 28);
+  TStatementBus text;
+  text.Tag(kimsstatement::ShowMenu).Str("room").Str("x");
+  EXPECT_EQ(Run(text), 28) << text.Text();
 }
 
 TEST_F(KimsMenuWindow, OperandErrorsEndBeforeTheWindowOpens) {
@@ -230,36 +230,36 @@ TEST_F(KimsMenuWindow, OperandErrorsEndBeforeTheWindowOpens) {
   const int rows = ApIRows;
   struct {
     const char* what;
-    std::function<void(TBusCells&)> ops;
+    std::function<void(TStatementBus&)> ops;
     int error;
   } cases[] = {
-      {"Y on the last row", [rows](TBusCells& c) { c.Word(Y, rows); }, 45},
-      {"CURPOS 0", [](TBusCells& c) { c.Word(CurPos, 0); }, 44},
-      {"a number for the text field", [](TBusCells& c) { c.Num(1).Num(2); }, 28},
+      {"Y on the last row", [rows](TStatementBus& c) { c.Tag(Y, rows); }, 45},
+      {"CURPOS 0", [](TStatementBus& c) { c.Tag(CurPos, 0); }, 44},
+      {"a number for the text field", [](TStatementBus& c) { c.Num(1).Num(2); }, 28},
   };
   for (const auto& k : cases) {
-    TBusCells m;
-    m.Word(105).Str("in");
+    TStatementBus m;
+    m.Tag(kimsstatement::Menu).Str("in");
     k.ops(m);
     if (k.error != 28) {
       StrVar(m, kStr1, "");
       NumVar(m, kNum1, 0);
     }
-    EXPECT_EQ(Run(m), k.error) << k.what;
+    EXPECT_EQ(Run(m), k.error) << k.what << ": " << m.Text();
   }
-  TBusCells few;
-  few.Word(105).Str("in");
+  TStatementBus few;
+  few.Tag(kimsstatement::Menu).Str("in");
   StrVar(few, kStr1, "");
-  EXPECT_EQ(Run(few), 26);
-  TBusCells many;
-  many.Word(105).Str("in");
+  EXPECT_EQ(Run(few), 26) << few.Text();
+  TStatementBus many;
+  many.Tag(kimsstatement::Menu).Str("in");
   StrVar(many, kStr1, "");
   NumVar(many, kNum1, 0);
   NumVar(many, kNum2, 0);
-  EXPECT_EQ(Run(many), 27);
-  TBusCells unknown;
-  unknown.Word(105).Str("nowhere");
-  EXPECT_EQ(Run(unknown), 8);
+  EXPECT_EQ(Run(many), 27) << many.Text();
+  TStatementBus unknown;
+  unknown.Tag(kimsstatement::Menu).Str("nowhere");
+  EXPECT_EQ(Run(unknown), 8) << unknown.Text();
 }
 
 TEST_F(KimsMenuWindow, F2FillsTheFieldFromTheCalculator) {
@@ -286,14 +286,14 @@ TEST_F(KimsMenuWindow, F1ShowsTheFieldsTopicAndAltF1TheContents) {
   topics[0] = {"CONTENTS", {"Contents page"}, {}};
   topics[1] = {"NAME", {"About names"}, {}};
   std::ofstream(Dir() / "GUIDE.HLP", std::ios::binary) << BuildHelpFile(topics);
-  TBusCells helpData;
-  helpData.Word(151).Str("GUIDE");
-  ASSERT_EQ(Run(helpData), 0);
-  ASSERT_EQ(Statement(101, "helped"), 0);
-  TBusCells name;
-  name.Word(107).Word(Lit).Str("Name:").Word(X, 10).Word(Y, 5).Word(Length, 20).Word(kimsword::Help).Str("name");
-  ASSERT_EQ(Run(name), 0);
-  ASSERT_EQ(Statement(106), 0);
+  TStatementBus helpData;
+  helpData.Tag(kimsstatement::HelpData).Str("GUIDE");
+  ASSERT_EQ(Run(helpData), 0) << helpData.Text();
+  ASSERT_EQ(Statement(kimsstatement::InpMenu, "helped"), 0);
+  TStatementBus name;
+  name.Tag(kimsstatement::Field).Tag(Lit).Str("Name:").Tag(X, 10).Tag(Y, 5).Tag(Length, 20).Tag(kimsword::Help).Str("name");
+  ASSERT_EQ(Run(name), 0) << name.Text();
+  ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   std::vector<std::string> shown;
   // F1 and Escape out of the help, Alt+F1 and Escape, Escape out of the menu.
   Play("{F1}{Esc}{Alt+F1}{Esc}{Esc}", [&](size_t) {
@@ -302,34 +302,34 @@ TEST_F(KimsMenuWindow, F1ShowsTheFieldsTopicAndAltF1TheContents) {
     for (int c = 2; c <= 14; ++c) row += static_cast<char>(ApICurrentTextPanel->CharAt(c, 1));
     shown.push_back(row);
   });
-  TBusCells m;
-  m.Word(105).Str("helped");
+  TStatementBus m;
+  m.Tag(kimsstatement::Menu).Str("helped");
   StrVar(m, kStr1, "");
-  ASSERT_EQ(Run(m), 0);
+  ASSERT_EQ(Run(m), 0) << m.Text();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], "About names  ");
   EXPECT_EQ(shown[1], "Contents page") << "Alt+F1 shows the contents in the help window";
 }
 
 TEST_F(KimsMenuWindow, ALongMenuScrollsWithItsMarks) {
-  ASSERT_EQ(Statement(102, "long"), 0);
+  ASSERT_EQ(Statement(kimsstatement::SelMenu, "long"), 0);
   const int rows = ApIRows;
   for (int k = 1; k <= rows + 5; ++k) {
-    TBusCells f;
-    f.Word(107).Str("Item " + std::to_string(k)).Word(X, 10).Word(Y, 3 + k).Word(RetVol).Word(Separator).Num(k);
-    ASSERT_EQ(Run(f), 0);
+    TStatementBus f;
+    f.Tag(kimsstatement::Field).Str("Item " + std::to_string(k)).Tag(X, 10).Tag(Y, 3 + k).Tag(RetVol).Tag(Separator).Num(k);
+    ASSERT_EQ(Run(f), 0) << f.Text();
   }
-  ASSERT_EQ(Statement(106), 0);
+  ASSERT_EQ(Statement(kimsstatement::EndMenu), 0);
   std::string before, after;
   const int last = rows - 1;
   Play("{End}{Enter}", [&](size_t n) {
     if (n == 0) before = Row(4, 9, 1) + Row(last, 9, 1);
     if (n == 1) after = Row(4, 9, 1) + Row(last, 9, 1) + Row(last, 10, 7);
   });
-  TBusCells m;
-  m.Word(105).Str("long");
+  TStatementBus m;
+  m.Tag(kimsstatement::Menu).Str("long");
   NumVar(m, kNum1, 0);
-  ASSERT_EQ(Run(m), 0);
+  ASSERT_EQ(Run(m), 0) << m.Text();
   EXPECT_EQ(before, "\x8C>");
   EXPECT_EQ(after, "< Item " + std::to_string(rows + 5));
   EXPECT_EQ(QelGetNumber(kNum1), rows + 5);

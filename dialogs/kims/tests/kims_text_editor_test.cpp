@@ -36,8 +36,8 @@ class KimsTextEditor : public KimsStatements {
   // Runs EDIT (or VIEWFILE) of the name with `act` standing in for the person.
   int Edit(const std::string& name, bool view, std::function<void(TTextEditorWindow&)> act) {
     platform::SetTextEditorResponder(std::move(act));
-    TBusCells c;
-    c.Word(view ? 142 : 141);
+    TStatementBus c;
+    c.Tag(view ? 142 : 141);
     if (!name.empty()) c.Str(name);
     return Run(c);
   }

@@ -4,6 +4,7 @@
 
 #include "core/view3d_services.h"
 #include "geometry/gm3/tests/gm3_fixture.h"
+#include "graphics/kgr_statements.h"
 #include "graphics/tests/kgr_fixture.h"
 
 namespace kv::test {
@@ -46,7 +47,7 @@ TEST_F(Gm3Draw3D, APlaneCurveIsDrawnInItsPlacement) {
   h.First = 1;
   h.Last = 3;
   Gm3PutCurve(1, h, 1);
-  ASSERT_EQ((TStatement(53) << Word(101, 1)).Run(), 0);
+  ASSERT_EQ((TStatement(kgr::code::DRAW3D) << Word(kgr::word::Curve3D, 1)).Run(), 0);
   EXPECT_EQ(segments, 2);
   TVec4 end{{14, 3, 0, 1}};
   double x, y;
@@ -64,7 +65,7 @@ TEST_F(Gm3Draw3D, ASpatialCurveIsDrawnThroughItsPoints) {
   h.First = 1;
   h.Last = 3;
   Gm3PutCurve(2, h, 2);
-  ASSERT_EQ((TStatement(53) << Word(101, 2)).Run(), 0);
+  ASSERT_EQ((TStatement(kgr::code::DRAW3D) << Word(kgr::word::Curve3D, 2)).Run(), 0);
   EXPECT_EQ(segments, 2);
   TVec4 end{{2, 2, 5, 1}};
   double x, y;
@@ -72,7 +73,7 @@ TEST_F(Gm3Draw3D, ASpatialCurveIsDrawnThroughItsPoints) {
   EXPECT_NEAR(lastX, x, 1e-9);
   EXPECT_NEAR(lastY, y, 1e-9);
   // A number without a curve is refused.
-  EXPECT_NE((TStatement(53) << Word(101, 3)).Run(), 0);
+  EXPECT_NE((TStatement(kgr::code::DRAW3D) << Word(kgr::word::Curve3D, 3)).Run(), 0);
 }
 
 }  // namespace

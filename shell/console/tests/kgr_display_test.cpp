@@ -57,10 +57,10 @@ TEST_F(KgrOnDisplay, GetPosTakesScriptedArrowKeysAndEnter) {
 }
 
 TEST_F(KgrOnDisplay, InfoAnswersFromTheConsoleSize) {
-  ASSERT_EQ((TStatement(code::GETINFO) << Word(1001) << Word(word::Separator) << Word(word::Drive) << Word(1502)
-                                       << Word(1503) << Word(1504) << Word(word::Separator) << Word(word::Display))
-                .Run(),
-            0);
+  TStatement info(code::GETINFO);  // kept: its end frees the bus the answer is read from
+  info << Word(1001) << Word(word::Separator) << Word(word::Drive) << Word(1502) << Word(1503) << Word(1504)
+       << Word(word::Separator) << Word(word::Display);
+  ASSERT_EQ(info.Run(), 0);
   EXPECT_EQ(HeapStrToStr(OperandBus.Cells[1].HeapStr()), "DISP,SuperVGA,100,37");
   EXPECT_EQ(QelGetNumber(1502), 800);
   EXPECT_EQ(QelGetNumber(1503), 600);

@@ -51,10 +51,10 @@ class ControlsTest : public WindowsTest {
   // The control of the kind from the cells, taken in by the window under the number; nil when
   // the constructor refused.
   template <typename TKind = TKhiObject>
-  TKind* Make(std::string_view kind, TBusCells& cells, TKhiWindow* window = nullptr, std::int32_t number = 0) {
+  TKind* Make(std::string_view kind, TStatementBus& cells, TKhiWindow* window = nullptr, std::int32_t number = 0) {
     window = window ? window : panel;
     std::int32_t status = -1;
-    std::unique_ptr<TKhiObject> made = MakeControl(kind, window, cells.First(), cells.Last(), status);
+    std::unique_ptr<TKhiObject> made = MakeControl(kind, window, cells.Params(), status);
     if (!made || status != 0) return nullptr;
     TKhiObject* o = made.release();
     EXPECT_TRUE(window->AddObject(o, number ? number : window->FreeObjectNumber()));

@@ -18,7 +18,7 @@ TEST_F(Decorations, TheLineFitsItsThinSide) {
   } cases[] = {{100, 10, 1, 100, 2, false}, {100, 10, 2, 100, 4, false}, {10, 100, 1, 2, 100, true},
                {0, 30, 3, 4, 30, true}};
   for (const auto& c : cases) {
-    TBusCells cells;
+    TStatementBus cells;
     cells.Param("SIZEX", c.w).Param("SIZEY", c.h).Param("BORDERSIZE", c.size).Param("BORDERTYPE", 5);
     auto* line = Make<TKhiBorderLine>("BORDERLI", cells);
     ASSERT_NE(line, nullptr);
@@ -30,7 +30,8 @@ TEST_F(Decorations, TheLineFitsItsThinSide) {
 }
 
 TEST_F(Decorations, RidgeAndGroove) {
-  TBusCells ridge(1), groove(40);
+  TStatementBus ridge;
+  TStatementBus groove = TStatementBus::At(40);
   ridge.Param("X", 10).Param("Y", 50).Param("SIZEX", 100).Param("BORDERTYPE", 1);
   groove.Param("X", 10).Param("Y", 80).Param("SIZEX", 100).Param("BORDERTYPE", 0);
   Make("BORDERLI", ridge);
@@ -43,13 +44,18 @@ TEST_F(Decorations, RidgeAndGroove) {
 }
 
 TEST_F(Decorations, BordersFramesAndTheirFaces) {
-  TBusCells border0(1), frame0(40), frame7(80), frame3c(120), border(160);
+  TStatementBus border0;
+  TStatementBus frame0 = TStatementBus::At(40);
+  TStatementBus frame7 = TStatementBus::At(80);
+  TStatementBus frame3c = TStatementBus::At(120);
+  TStatementBus border = TStatementBus::At(160);
   border0.Param("X", 10).Param("Y", 50).Param("SIZEX", 40).Param("SIZEY", 40).Param("BORDERSIZE", 0).Param("BORDERTYPE", 1);
   frame0.Param("X", 60).Param("Y", 50).Param("SIZEX", 40).Param("SIZEY", 40).Param("BORDERSIZE", 0).Param("BORDERTYPE", 1).Param("BKGCOLOR", 4);
   frame7.Param("X", 110).Param("Y", 50).Param("SIZEX", 40).Param("SIZEY", 40).Param("BORDERTYPE", 7).Param("BKGCOLOR", 9);
   frame3c.Param("X", 160).Param("Y", 50).Param("SIZEX", 40).Param("SIZEY", 40).Param("BORDERTYPE", 2);
   border.Param("X", 210).Param("Y", 50).Param("SIZEX", 40).Param("SIZEY", 40).Param("BORDERTYPE", 5).Param("BORDERSIZE", 2).Param("BORDERCOLOR", 12);
-  TBusCells line(200), upright(240);
+  TStatementBus line = TStatementBus::At(200);
+  TStatementBus upright = TStatementBus::At(240);
   line.Param("X", 10).Param("Y", 110).Param("SIZEX", 240).Param("BORDERSIZE", 2).Param("BORDERCOLOR", 1);
   upright.Param("X", 270).Param("Y", 40).Param("SIZEX", 5).Param("SIZEY", 80).Param("BORDERTYPE", 1);
   Make("BORDERLI", line);
@@ -80,7 +86,7 @@ TEST_F(Decorations, BordersFramesAndTheirFaces) {
 
 TEST_F(Decorations, APictureTiledInsideTheBand) {
   Picture("TILE", 6, 4, 0x00FFFF);
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 10).Param("Y", 50).Param("SIZEX", 40).Param("SIZEY", 30).Param("BORDERTYPE", 3).Param("BORDERSIZE", 2).Param("BMPNAME", "TILE");
   Make("BMPFRAME", cells);
   Paint();
@@ -91,7 +97,9 @@ TEST_F(Decorations, APictureTiledInsideTheBand) {
 }
 
 TEST_F(Decorations, PropertiesOfTheLineAndTheFrames) {
-  TBusCells lineCells(1), frameCells(40), codeCells(80);
+  TStatementBus lineCells;
+  TStatementBus frameCells = TStatementBus::At(40);
+  TStatementBus codeCells = TStatementBus::At(80);
   lineCells.Param("SIZEX", 10).Param("SIZEY", 100);
   frameCells.Param("SIZEX", 50).Param("SIZEY", 50);
   codeCells.Param("CODEID", 5);

@@ -184,9 +184,9 @@ TEST_F(DropList, AHeldArrowRepeatsAfter150AndThenEvery70Ms) {
 }
 
 TEST_F(DropList, PropertiesByTheirTwoNames) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("HIGHCHARCOLOR", 12).Param("HIGHFILLCOLOR", 1).Param("FLAGSB", 0);
-  ASSERT_TRUE(list->ReadCreateProperties(cells.First(), cells.Last(), true));
+  ASSERT_TRUE(list->ReadCreateProperties(cells.Params(), true));
   EXPECT_EQ(list->HighTextColour, 12);
   EXPECT_FALSE(list->ScrollBar);
   TPropValue v;
@@ -202,9 +202,9 @@ TEST_F(DropList, PropertiesByTheirTwoNames) {
   EXPECT_EQ(list->SetProperty("MAXV", TPropValue::Num(1), redraw), kPropDone);
   EXPECT_EQ(list->Rows, 3);
   EXPECT_EQ(list->SetProperty("MAXV", TPropValue::Str("x"), redraw), kPropWrongType);
-  TBusCells bad(40);
+  TStatementBus bad = TStatementBus::At(40);
   bad.Param("FILLCOLOR", "grey");
-  EXPECT_FALSE(list->ReadCreateProperties(bad.First(), bad.Last(), false));
+  EXPECT_FALSE(list->ReadCreateProperties(bad.Params(), false));
 }
 
 TEST_F(DropList, TheHistoryVariantMovesTheChosenLineToTheTop) {

@@ -32,7 +32,7 @@ class FileSelection : public InputsTest {
     InputsTest::TearDown();
   }
   template <typename TKind>
-  TKind* Control(std::string_view kind, TBusCells& cells, std::int32_t number) {
+  TKind* Control(std::string_view kind, TStatementBus& cells, std::int32_t number) {
     return Make<TKind>(kind, cells, panel, number);
   }
   static std::vector<std::string> Lines(const TKhiDropList& list) {
@@ -47,23 +47,23 @@ class FileSelection : public InputsTest {
   // The whole group: folder name 1, folder list 3, extensions 4 (DXF, DWG), file list 5,
   // file input 6 (its file must exist), linked both ways.
   void Group() {
-    TBusCells& a = *cells_.emplace_back(std::make_unique<TBusCells>(1));
+    TStatementBus& a = *cells_.emplace_back(std::make_unique<TStatementBus>(TStatementBus::At(1)));
     a.Param("X", 20).Param("Y", 40).Param("SIZEX", 300).Param("SIZEY", 20).Param("STR", work);
     name = Control<TKhiDirName>("DIRNAME", a, 1);
-    TBusCells& b = *cells_.emplace_back(std::make_unique<TBusCells>(40));
+    TStatementBus& b = *cells_.emplace_back(std::make_unique<TStatementBus>(TStatementBus::At(40)));
     b.Param("X", 20).Param("Y", 70).Param("SIZEX", 140).Param("MAXV", 6).Param("ID_NDIRP", 1);
     dirs = Control<TKhiDirListBox>("DIRLB", b, 3);
-    TBusCells& c = *cells_.emplace_back(std::make_unique<TBusCells>(80));
+    TStatementBus& c = *cells_.emplace_back(std::make_unique<TStatementBus>(TStatementBus::At(80)));
     c.Param("X", 180).Param("Y", 200).Param("SIZEX", 100).Param("SIZEY", 20);
     ext = Control<TKhiComboBox>("COMBOBOX", c, 4);
     ext->SetText("DXF");
     ext->SetText("DWG");
     Set(ext, "CURS", 1);
-    TBusCells& d = *cells_.emplace_back(std::make_unique<TBusCells>(120));
+    TStatementBus& d = *cells_.emplace_back(std::make_unique<TStatementBus>(TStatementBus::At(120)));
     d.Param("X", 180).Param("Y", 70).Param("SIZEX", 140).Param("MAXV", 6).Param("ID_DIRP", 3).Param("ID_EXTP", 4)
         .Param("ID_NDIRP", 1);
     files = Control<TKhiFileListBox>("FILELB", d, 5);
-    TBusCells& e = *cells_.emplace_back(std::make_unique<TBusCells>(160));
+    TStatementBus& e = *cells_.emplace_back(std::make_unique<TStatementBus>(TStatementBus::At(160)));
     e.Param("X", 20).Param("Y", 230).Param("SIZEX", 140).Param("SIZEY", 20).Param("ID_FLISTB", 5).Param("ID_NDIRP", 1)
         .Param("ID_EXTP", 4).Param("CK_EXIST", 1);
     input = Control<TKhiFileInput>("FILEINP", e, 6);
@@ -98,7 +98,7 @@ TEST_F(FileSelection, PathRoutines) {
 }
 
 TEST_F(FileSelection, TheFileListSearchesThreeCharactersOfItsExtension) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 20).Param("Y", 40).Param("SIZEX", 140).Param("STR_EXT", "DXF0").Param("MAXV", 4);
   std::filesystem::current_path(dir / "work");
   auto* list = Control<TKhiFileListBox>("FILELB", cells, 9);
@@ -219,7 +219,7 @@ TEST_F(FileSelection, SendersAreReadByWhatTheyAre) {
 
 TEST_F(FileSelection, TheDriveBoxListsItsDrivesAndKeepsTheirFolders) {
   platform::SetDrives({{'A', platform::DRIVE_REMOVABLE, {}}, {'C', platform::DRIVE_FIXED, work}, {'D', platform::DRIVE_FIXED, "D:\\DATA"}});
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 20).Param("Y", 40).Param("SIZEX", 80).Param("SIZEY", 20);
   auto* drive = Control<TKhiDriveComboBox>("DISKCB", cells, 7);
   ASSERT_NE(drive, nullptr);
@@ -255,7 +255,7 @@ TEST_F(FileSelection, TheDriveBoxOpensItsOwnListAndMovesTheFolderName) {
                        {'F', platform::DRIVE_FIXED, "F:\\"},
                        {'G', platform::DRIVE_FIXED, "G:\\"}});
   Group();
-  TBusCells cells(300);
+  TStatementBus cells = TStatementBus::At(300);
   cells.Param("X", 180).Param("Y", 230).Param("SIZEX", 90).Param("SIZEY", 20).Param("MAXV", 4).Param("ID_NDIRP", 1)
       .Param("CODEID", 90);
   auto* drive = Control<TKhiDriveComboBox>("DISKCB", cells, 7);
@@ -298,7 +298,7 @@ TEST_F(FileSelection, TheDriveBoxOpensItsOwnListAndMovesTheFolderName) {
 
 TEST_F(FileSelection, AWholeFileSelectionWindow) {
   Group();
-  TBusCells cells(300);
+  TStatementBus cells = TStatementBus::At(300);
   cells.Param("X", 180).Param("Y", 230).Param("SIZEX", 90).Param("SIZEY", 20).Param("ID_NDIRP", 1);
   auto* drive = Control<TKhiDriveComboBox>("DISKCB", cells, 7);
   ASSERT_NE(drive, nullptr);

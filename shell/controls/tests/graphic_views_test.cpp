@@ -64,7 +64,7 @@ class GraphicViews : public ControlsTest {
     ModuleTable[6] = saved_;
     ControlsTest::TearDown();
   }
-  TKhiGraphicView* View(std::string_view kind, TBusCells& cells, TKhiWindow* window = nullptr) {
+  TKhiGraphicView* View(std::string_view kind, TStatementBus& cells, TKhiWindow* window = nullptr) {
     return Make<TKhiGraphicView>(kind, cells, window);
   }
   static double Get(TKhiRect* o, std::string_view name) {
@@ -105,7 +105,7 @@ class GraphicViews : public ControlsTest {
 TEST_F(GraphicViews, AViewWithoutParameters) {
   double x0, x1, y0, y1;
   view().GetWorldWindow(x0, x1, y0, y1);
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 100).Param("Y", 100).Param("SHOWVECT", 1);
   auto* v = View("GRVIEW", cells);
   ASSERT_NE(v, nullptr);
@@ -141,12 +141,14 @@ TEST_F(GraphicViews, AViewWithoutParameters) {
 }
 
 TEST_F(GraphicViews, ConstructorChecksAndPropertyConversions) {
-  TBusCells wrong(1), fallback(40), mine(80);
+  TStatementBus wrong;
+  TStatementBus fallback = TStatementBus::At(40);
+  TStatementBus mine = TStatementBus::At(80);
   wrong.Param("VWINXMIN", 0.9).Param("VWINXMAX", 0.5).Param("VWINYMIN", 0.1).Param("VWINYMAX", 0.3);
   fallback.Param("VWINYMAX", 1.5);
   mine.Param("VWINXMIN", 0.1).Param("VWINXMAX", 0.3).Param("XMIN", 5).Param("XMAX", 5).Param("PERSPECT", 2)
       .Param("BORDERCOLOR", 300);
-  for (TBusCells* c : {&wrong, &fallback}) {
+  for (TStatementBus* c : {&wrong, &fallback}) {
     auto* v = View("GRVIEW", *c);
     ASSERT_NE(v, nullptr);
     const double expected[4] = {0.8, 1.0, 0.8, 1.0};
@@ -170,7 +172,7 @@ TEST_F(GraphicViews, ConstructorChecksAndPropertyConversions) {
   EXPECT_EQ(v->SetProperty("XMIN", TPropValue::Str("1"), redraw), kPropWrongType);
   EXPECT_EQ(v->SetProperty("BASENAME", TPropValue::Num(1), redraw), kPropWrongType);
   EXPECT_EQ(v->SetProperty("NOSUCH", TPropValue::Num(1), redraw), kPropUnknown);
-  TBusCells bad(120);
+  TStatementBus bad = TStatementBus::At(120);
   bad.Param("STEP", "x");
   EXPECT_EQ(View("GRVIEW", bad), nullptr);
 }
@@ -179,7 +181,7 @@ TEST_F(GraphicViews, TheThreeDStateIsTheViewsOwn) {
   View3DSetAxisMode(3);
   View3DSetEye(0, 0, 0);
   View3DSetAngles(10, 20);
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("XCENT", 5).Param("VAXIS", 2);
   auto* v = View("GRVIEW", cells);
   ASSERT_NE(v, nullptr);
@@ -207,7 +209,7 @@ TEST_F(GraphicViews, TheThreeDStateIsTheViewsOwn) {
 }
 
 TEST_F(GraphicViews, KeysPostViewMessagesThatPanZoomAndStep) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("XMIN", 0).Param("XMAX", 10).Param("YMIN", 0).Param("YMAX", 10).Param("STEP", 2);
   auto* v = View("GRVIEW", cells);
   ASSERT_NE(v, nullptr);
@@ -245,7 +247,8 @@ TEST_F(GraphicViews, KeysPostViewMessagesThatPanZoomAndStep) {
 }
 
 TEST_F(GraphicViews, TheFrameIsRaisedForAUsableViewAndSunkenWhenFocused) {
-  TBusCells plain(1), usable(40);
+  TStatementBus plain;
+  TStatementBus usable = TStatementBus::At(40);
   plain.Param("X", 100).Param("Y", 100);
   usable.Param("X", 300).Param("Y", 100).Param("CODEID", 5);
   auto* p = View("GRVIEW", plain);
@@ -264,7 +267,7 @@ TEST_F(GraphicViews, TheFrameIsRaisedForAUsableViewAndSunkenWhenFocused) {
 
 TEST_F(GraphicViews, ADragGivesTheRubberBandInWorldUnits) {
   auto* w = AddWindow(2, 0, 0, 800, 600);
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 100).Param("Y", 100).Param("SIZEX", 202).Param("SIZEY", 102).Param("BORDERSIZE", 1)
       .Param("XMIN", 0).Param("XMAX", 200).Param("YMIN", 0).Param("YMAX", 100).Param("CODEID", 5).Param("TOWIN", -1);
   auto* v = View("GRVIEW", cells, w);
@@ -288,14 +291,15 @@ TEST_F(GraphicViews, ADragGivesTheRubberBandInWorldUnits) {
 }
 
 TEST_F(GraphicViews, ADogViewRunsItsStatementsAndKeepsTheBus) {
-  TBusCells cells(40);
+  TStatementBus cells = TStatementBus::At(40);
   cells.Param("X", 100).Param("Y", 100).Param("SIZEX", 100).Param("SIZEY", 100).Param("BASENAME", "parts.dog")
       .Param("SEGMNAME", "\\A").Param("BKGCOLOR", 1);
   auto* v = View("DOGVIEW", cells);
   ASSERT_NE(v, nullptr);
   // A statement in progress has its cells at the bottom of the bus.
-  TBusCells running;
-  running.Word(77).Num(3.5).Str("keep me").Num(-1).Num(2).Num(4).Num(8).Num(16).Num(32).Num(64);
+  TStatementBus running;
+  running.Tag(77).Num(3.5).Str("keep me").Num(-1).Num(2).Num(4).Num(8).Num(16).Num(32).Num(64);
+  running.Place();
   OperandBus.SetArgBase(1);
   OperandBus.SetArgEnd(10);
   OperandBus.BusTop = 10;
@@ -329,7 +333,8 @@ TEST_F(GraphicViews, ADogViewRunsItsStatementsAndKeepsTheBus) {
 }
 
 TEST_F(GraphicViews, KeypadCentreFitsTheSegmentAndAnEmptyBaseDrawsNothing) {
-  TBusCells cells(1), empty(40);
+  TStatementBus cells;
+  TStatementBus empty = TStatementBus::At(40);
   cells.Param("X", 100).Param("Y", 100).Param("BASENAME", "parts.dog").Param("SEGMNAME", "S");
   empty.Param("X", 300).Param("Y", 100).Param("BKGCOLOR", 2);
   auto* v = View("DOGVIEW", cells);

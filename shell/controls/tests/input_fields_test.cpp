@@ -12,7 +12,7 @@ namespace {
 using InputFields = InputsTest;
 
 TEST_F(InputFields, ConstructionMetricsAndProperties) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("FONT", "HELV16").Param("SIZEX", 120).Param("VALUE", "abc");
   auto* field = Make<TKhiInputField>("INPSTR", cells);
   ASSERT_NE(field, nullptr);
@@ -37,7 +37,7 @@ TEST_F(InputFields, ConstructionMetricsAndProperties) {
   EXPECT_EQ(field->SetProperty("BKGCOLOR", TPropValue::Num(14), redraw), kPropDone);
   EXPECT_EQ(field->BkgColour, 14);
   EXPECT_EQ(field->SetProperty("HISTORY", TPropValue::Num(1), redraw), kPropUnknown);
-  TBusCells bad(40);
+  TStatementBus bad = TStatementBus::At(40);
   bad.Param("TEXTCOLOR", "red");
   EXPECT_EQ(Make("INPSTR", bad), nullptr);
 }
@@ -57,7 +57,7 @@ TEST_F(InputFields, DrawnByState) {
 }
 
 TEST_F(InputFields, AFieldWithNoVisibleLineDoesNotEdit) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 10).Param("Y", 700).Param("SIZEX", 100).Param("VALUE", "keep");
   auto* field = Make<TKhiInputField>("INPSTR", cells);
   ASSERT_NE(field, nullptr);
@@ -89,7 +89,7 @@ class HistoryButtons : public InputsTest {
  protected:
   // A field and its HIST, the field's texts entered one after another.
   TKhiHistoryButton* Hist(TKhiInputField* field, std::int32_t number = 0) {
-    TBusCells& cells = *cells_.emplace_back(std::make_unique<TBusCells>(200));
+    TStatementBus& cells = *cells_.emplace_back(std::make_unique<TStatementBus>(TStatementBus::At(200)));
     cells.Param("ID_INP", panel->ObjectNumber(field)).Param("MAXV", 5).Param("CODEID", 77);
     return Make<TKhiHistoryButton>("HIST", cells, nullptr, number);
   }
@@ -113,15 +113,15 @@ TEST_F(HistoryButtons, TheButtonSitsRightOfItsFieldWithTheFieldsText) {
   // Freeing either side clears the other's link.
   panel->RemoveObject(panel->ObjectNumber(button), false);
   EXPECT_EQ(field->History, nullptr);
-  TBusCells none(300);
+  TStatementBus none = TStatementBus::At(300);
   none.Param("ID_INP", 99);
   std::int32_t status = 0;
-  const auto refused = MakeControl("HIST", panel, none.First(), none.Last(), status);
+  const auto refused = MakeControl("HIST", panel, none.Params(), status);
   EXPECT_EQ(status, kCreateNoField);
 }
 
 TEST_F(HistoryButtons, APickBecomesTheFirstLineAndPostsTheFieldsMessage) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("CODEID", 500);
   TKhiInputField* field = Field("INPSTR", cells);
   TKhiHistoryButton* button = Hist(field);
@@ -169,7 +169,7 @@ TEST_F(HistoryButtons, APickBecomesTheFirstLineAndPostsTheFieldsMessage) {
 }
 
 TEST_F(HistoryButtons, OnAFileInputAPickIsTheHistorysOwnMessage) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("CODEID", 500);
   TKhiInputField* field = Field("FILEINP", cells);
   auto* button = dynamic_cast<TKhiFileHistory*>(Hist(field));

@@ -23,14 +23,14 @@ class InputsTest : public ControlsTest {
   }
   // A field of the kind at (x, y), 200 x 22 unless the cells say otherwise.
   template <typename TKind = TKhiInputField>
-  TKind* Field(std::string_view kind, TBusCells& cells, std::int32_t x = 40, std::int32_t y = 40) {
+  TKind* Field(std::string_view kind, TStatementBus& cells, std::int32_t x = 40, std::int32_t y = 40) {
     cells.Param("X", x).Param("Y", y).Param("SIZEX", 200).Param("SIZEY", 22);
     return Make<TKind>(kind, cells);
   }
   template <typename TKind = TKhiInputField>
   TKind* Field(std::string_view kind, std::string_view value = "") {
-    cells_.emplace_back(std::make_unique<TBusCells>(1 + 40 * static_cast<int>(cells_.size())));
-    TBusCells& cells = *cells_.back();
+    cells_.emplace_back(std::make_unique<TStatementBus>(TStatementBus::At(1 + 40 * static_cast<int>(cells_.size()))));
+    TStatementBus& cells = *cells_.back();
     if (!value.empty()) cells.Param("VALUE", value);
     return Field<TKind>(kind, cells, 40, 40 + 30 * static_cast<std::int32_t>(cells_.size() - 1));
   }
@@ -49,7 +49,7 @@ class InputsTest : public ControlsTest {
     manager->Current = nullptr;
     return answer;
   }
-  std::vector<std::unique_ptr<TBusCells>> cells_;
+  std::vector<std::unique_ptr<TStatementBus>> cells_;
 };
 
 }  // namespace kv::test

@@ -14,7 +14,7 @@ class Keys : public ControlsTest {
  protected:
   // A TBUTTON at the place, in an OBJWIND so that clicks reach it.
   TKhiKey* ButtonIn(TKhiWindow* w, std::int32_t code) {
-    TBusCells cells;
+    TStatementBus cells;
     cells.Param("X", 20).Param("Y", 20).Param("SIZEX", 80).Param("SIZEY", 30).Param("CODEID", code);
     TKhiKey* key = Make<TKhiKey>("TBUTTON", cells, w, 1);
     // Addressed to no window, its messages come back to the program.
@@ -27,7 +27,7 @@ class Keys : public ControlsTest {
 TEST_F(Keys, LooksByStateWithAndWithoutBorder) {
   TKhiKey* keys[5];
   for (int i = 0; i < 5; ++i) {
-    TBusCells cells;
+    TStatementBus cells;
     cells.Param("X", 40 + 110 * i).Param("Y", 60).Param("SIZEX", 90).Param("SIZEY", 40).Param("CAPTION", "Key");
     if (i == 4) cells.Param("BORDERSIZE", 0).Param("BKGCOLOR", 3);
     keys[i] = Make<TKhiKey>("TBUTTON", cells);
@@ -95,7 +95,8 @@ TEST_F(Keys, EnterSendsOnlyFromTheDefaultKey) {
 }
 
 TEST_F(Keys, CaptionsOfTheKinds) {
-  TBusCells text(1), picture(40);
+  TStatementBus text;
+  TStatementBus picture = TStatementBus::At(40);
   text.Param("CODEID", -3);
   picture.Param("CAPTION", "Mine");
   auto* button = Make<TKhiKey>("TBUTTON", text);
@@ -109,7 +110,9 @@ TEST_F(Keys, CaptionsOfTheKinds) {
 
 TEST_F(Keys, PicturesSizeTheirKeys) {
   Picture("FACE", 24, 16, 0x00FF00);
-  TBusCells fitted(1), bitmap(40), missing(80);
+  TStatementBus fitted;
+  TStatementBus bitmap = TStatementBus::At(40);
+  TStatementBus missing = TStatementBus::At(80);
   fitted.Param("BMPNAME", "FACE").Param("ALIGNX", 3).Param("ALIGNY", 3).Param("BORDERSIZE", 3).Param("X", 10).Param("Y", 40);
   bitmap.Param("KEYUP", "FACE").Param("X", 200).Param("Y", 50);
   auto* grkey = Make<TKhiPictureKey>("GRKEY", fitted);
@@ -130,7 +133,8 @@ TEST_F(Keys, PicturesSizeTheirKeys) {
 }
 
 TEST_F(Keys, ClientAreasAndProperties) {
-  TBusCells key(1), free(40);
+  TStatementBus key;
+  TStatementBus free = TStatementBus::At(40);
   key.Param("X", 10).Param("Y", 20).Param("SIZEX", 50).Param("SIZEY", 30).Param("BORDERSIZE", 3);
   free.Param("X", 10).Param("Y", 20).Param("SIZEX", 50).Param("SIZEY", 30).Param("BORDERSIZE", 3).Param("BORDERTYPE", 7);
   TKhiObject* objects[2] = {Make("TBUTTON", key), Make("FREEKEY", free)};
@@ -158,12 +162,12 @@ TEST_F(Keys, ClientAreasAndProperties) {
 }
 
 TEST_F(Keys, AWrongTypedParameterRefusesTheKey) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("BORDERSIZE", "wide");
   std::int32_t status = 0;
-  auto made = MakeControl("TBUTTON", system, cells.First(), cells.Last(), status);
+  auto made = MakeControl("TBUTTON", system, cells.Params(), status);
   EXPECT_EQ(status, -1);
-  EXPECT_EQ(MakeControl("NOKIND", system, cells.First(), cells.Last(), status), nullptr);
+  EXPECT_EQ(MakeControl("NOKIND", system, cells.Params(), status), nullptr);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(LineEditor, ARunThatCannotStartOrIsToldToStop) {
 }
 
 TEST_F(LineEditor, TheFieldTellsTheEndingKeyAndSendsItsMessage) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("CODEID", 321);
   TKhiInputField* field = Field("INPSTR", cells);
   Edit(field, "ok{Esc}");

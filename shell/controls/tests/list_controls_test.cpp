@@ -18,7 +18,7 @@ namespace {
 using ListControls = InputsTest;
 
 TEST_F(ListControls, AListBoxIsAsHighAsItsRows) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 20).Param("Y", 30).Param("SIZEX", 150).Param("MAXV", 5).Param("FONT", "HELV16");
   auto* box = Make<TKhiListBox>("LISTBOX", cells);
   ASSERT_NE(box, nullptr);
@@ -47,7 +47,7 @@ TEST_F(ListControls, AListBoxIsAsHighAsItsRows) {
 }
 
 TEST_F(ListControls, AListBoxRunsItsListFromAClickAndPostsAChoice) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 20).Param("Y", 30).Param("SIZEX", 150).Param("MAXV", 4).Param("CODEID", 61);
   auto* box = Make<TKhiListBox>("LISTBOX", cells);
   for (int i = 1; i <= 6; ++i) box->AddText("row " + std::to_string(i));
@@ -74,7 +74,7 @@ TEST_F(ListControls, AListBoxRunsItsListFromAClickAndPostsAChoice) {
 }
 
 TEST_F(ListControls, AComboBoxTakesThePickedLine) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 20).Param("Y", 30).Param("SIZEX", 150).Param("SIZEY", 20).Param("CODEID", 71);
   auto* combo = Make<TKhiComboBox>("COMBOBOX", cells);
   ASSERT_NE(combo, nullptr);
@@ -122,7 +122,7 @@ void Type(std::uint16_t key) {
 }
 
 TEST_F(ListControls, AComboBoxLeftByAPressElsewhereWaitsForItsRelease) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 20).Param("Y", 30).Param("SIZEX", 150).Param("SIZEY", 20).Param("CODEID", 71);
   auto* combo = Make<TKhiComboBox>("COMBOBOX", cells);
   for (const char* t : {"red", "green", "blue"}) combo->SetText(t);
@@ -164,7 +164,7 @@ TEST_F(ListControls, AComboBoxLeftByAPressElsewhereWaitsForItsRelease) {
 
 // The list of a combo box open in its run, after a step down.
 TEST_F(ListControls, AComboBoxOpenInItsRun) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 40).Param("Y", 60).Param("SIZEX", 180).Param("SIZEY", 20).Param("MAXV", 4);
   auto* combo = Make<TKhiComboBox>("COMBOBOX", cells);
   for (int i = 1; i <= 6; ++i) combo->SetText("choice " + std::to_string(i));
@@ -183,7 +183,9 @@ TEST_F(ListControls, AComboBoxOpenInItsRun) {
 }
 
 TEST_F(ListControls, LooksOfComboAndListBoxes) {
-  TBusCells a(1), b(40), c(80);
+  TStatementBus a;
+  TStatementBus b = TStatementBus::At(40);
+  TStatementBus c = TStatementBus::At(80);
   a.Param("X", 20).Param("Y", 60).Param("SIZEX", 150).Param("SIZEY", 20).Param("MAXV", 4);
   b.Param("X", 220).Param("Y", 60).Param("SIZEX", 150).Param("SIZEY", 20).Param("MAXV", 4);
   c.Param("X", 420).Param("Y", 60).Param("SIZEX", 150).Param("MAXV", 4);
@@ -249,9 +251,9 @@ class StructLines : public ListControls {
 TEST_F(StructLines, LinesLiveInWholeElements) {
   Fill(20);
   TKhiStructStrings s;
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("NUMSTRCT", 3).Param("STARTS", 5).Param("STOPS", 14).Param("TOPS", 25);
-  ASSERT_EQ(s.Construct(cells.First(), cells.Last()), 0);
+  ASSERT_EQ(s.Construct(cells.Params()), 0);
   EXPECT_EQ(s.Capacity(), 10);
   ASSERT_EQ(s.Count(), 10);
   EXPECT_EQ(s.GetAt(1), "e5");
@@ -288,20 +290,22 @@ TEST_F(StructLines, LinesLiveInWholeElements) {
 
 TEST_F(StructLines, BindingRulesAndTheControlsThatUseThem) {
   TKhiStructStrings none, noText, noStops;
-  TBusCells a(1), b(40), c(80);
+  TStatementBus a;
+  TStatementBus b = TStatementBus::At(40);
+  TStatementBus c = TStatementBus::At(80);
   a.Param("NUMSTRCT", 9).Param("STOPS", 5);
   b.Param("NUMSTRCT", 4).Param("STOPS", 5);
   c.Param("NUMSTRCT", 3);
   ErrorByte = 0;
-  EXPECT_EQ(none.Construct(a.First(), a.Last()), 0);
+  EXPECT_EQ(none.Construct(a.Params()), 0);
   EXPECT_EQ(none.Count(), 0);  // no such structure: unbound
-  EXPECT_EQ(noText.Construct(b.First(), b.Last()), 0);
+  EXPECT_EQ(noText.Construct(b.Params()), 0);
   EXPECT_EQ(ErrorByte, 18);
   ErrorByte = 0;
-  EXPECT_EQ(noStops.Construct(c.First(), c.Last()), -1);
+  EXPECT_EQ(noStops.Construct(c.Params()), -1);
   // A first element of 0 is taken as 1.
   Fill(5);
-  TBusCells cells(120);
+  TStatementBus cells = TStatementBus::At(120);
   cells.Param("X", 10).Param("Y", 10).Param("SIZEX", 120).Param("NUMSTRCT", 3).Param("STOPS", 4).Param("TOPS", 3);
   auto* combo = Make<TKhiComboBox>("COMBOBOX", cells);
   ASSERT_NE(combo, nullptr);
@@ -319,7 +323,8 @@ TEST_F(StructLines, BindingRulesAndTheControlsThatUseThem) {
 
 TEST_F(StructLines, AnOldStyleHistoryKeepsItsStructureThroughRebind) {
   Fill(6);
-  TBusCells field(1), old(40);
+  TStatementBus field;
+  TStatementBus old = TStatementBus::At(40);
   field.Param("X", 20).Param("Y", 40).Param("SIZEX", 120).Param("SIZEY", 22).Param("VALUE", "e2");
   auto* input = Make<TKhiInputField>("INPSTR", field, panel, 1);
   old.Param("ID_INP", 1).Param("SIZEKEY", 16).Param("NUMSTRCT", 3).Param("STARTS", 1).Param("STOPS", 6)
@@ -340,7 +345,7 @@ TEST_F(StructLines, AnOldStyleHistoryKeepsItsStructureThroughRebind) {
 
 class Buttons : public ListControls {
  protected:
-  TKhiCheckButton* Button(std::string_view kind, TBusCells& cells, std::int32_t y) {
+  TKhiCheckButton* Button(std::string_view kind, TStatementBus& cells, std::int32_t y) {
     cells.Param("X", 20).Param("Y", y).Param("SIZEX", 120).Param("SIZEY", 20).Param("CODEID", 90).Param("CAPTION",
                                                                                                           "Option");
     return Make<TKhiCheckButton>(kind, cells);
@@ -356,7 +361,7 @@ class Buttons : public ListControls {
 };
 
 TEST_F(Buttons, ClicksAndEnterToggleAndPost) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("FONT", "HELV16ABCDEF");
   TKhiCheckButton* check = Button("IBUTTON", cells, 20);
   ASSERT_NE(check, nullptr);
@@ -394,7 +399,10 @@ TEST_F(Buttons, ClicksAndEnterToggleAndPost) {
 }
 
 TEST_F(Buttons, LooksOfBothKinds) {
-  TBusCells a(1), b(40), c(80), d(120);
+  TStatementBus a;
+  TStatementBus b = TStatementBus::At(40);
+  TStatementBus c = TStatementBus::At(80);
+  TStatementBus d = TStatementBus::At(120);
   TKhiCheckButton* set = Button("IBUTTON", a.Param("STATE", 1), 20);
   TKhiCheckButton* focused = Button("IBUTTON", b, 50);
   TKhiCheckButton* option = Button("DBUTTON", c.Param("STATE", 1), 80);

@@ -50,7 +50,7 @@ class OverlayControls : public ControlsTest {
     Structs().GetElement(5, element, r);
     return std::string(reinterpret_cast<char*>(r + 5), r[4]);
   }
-  TKhiMemo* Memo(TBusCells& cells, TKhiWindow* w = nullptr) { return Make<TKhiMemo>("SHMEMO", cells, w); }
+  TKhiMemo* Memo(TStatementBus& cells, TKhiWindow* w = nullptr) { return Make<TKhiMemo>("SHMEMO", cells, w); }
   static std::int32_t Set(TKhiRect* o, std::string_view name, const TPropValue& v) {
     bool redraw = false;
     return o->SetProperty(name, v, redraw);
@@ -89,7 +89,7 @@ class OverlayControls : public ControlsTest {
 };
 
 TEST_F(OverlayControls, MemoLinesComeFromAndGoToTheStructure) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("NUMSTRCT", 5).Param("X", 10).Param("Y", 10).Param("SIZEX", 200).Param("SIZEY", 80);
   TKhiMemo* m = Memo(cells);
   ASSERT_NE(m, nullptr);
@@ -126,7 +126,9 @@ TEST_F(OverlayControls, MemoLinesComeFromAndGoToTheStructure) {
 }
 
 TEST_F(OverlayControls, MemoPropertiesAndRefusals) {
-  TBusCells cells(1), none(40), bad(80);
+  TStatementBus cells;
+  TStatementBus none = TStatementBus::At(40);
+  TStatementBus bad = TStatementBus::At(80);
   cells.Param("NUMSTRCT", 6.4).Param("STARTS", 1.6);
   none.Param("NUMSTRCT", 77);
   bad.Param("STARTS", "one");
@@ -157,7 +159,8 @@ TEST_F(OverlayControls, MemoPropertiesAndRefusals) {
 
 TEST_F(OverlayControls, AKeyOnAMemoStartsEditingOnlyWhenItIsWhollyInItsWindow) {
   auto* w = AddWindow(2, 100, 100, 300, 200);
-  TBusCells inside(1), across(40);
+  TStatementBus inside;
+  TStatementBus across = TStatementBus::At(40);
   inside.Param("NUMSTRCT", 5).Param("X", 10).Param("Y", 10).Param("SIZEX", 150).Param("SIZEY", 60);
   across.Param("NUMSTRCT", 5).Param("X", 200).Param("Y", 150).Param("SIZEX", 150).Param("SIZEY", 60);
   TKhiMemo* m = Memo(inside, w);
@@ -181,7 +184,7 @@ TEST_F(OverlayControls, AKeyOnAMemoStartsEditingOnlyWhenItIsWhollyInItsWindow) {
 }
 
 TEST_F(OverlayControls, AMemoIsDrawnAsThePictureOfItsEditor) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("NUMSTRCT", 5).Param("X", 20).Param("Y", 40).Param("SIZEX", 200).Param("SIZEY", 70);
   TKhiMemo* m = Memo(cells);
   ASSERT_EQ(Set(m, "LOADS", TPropValue::Num(3)), kPropDone);
@@ -213,7 +216,7 @@ class GridObjects : public OverlayControls {
     OverlayControls::TearDown();
     grid_.reset();
   }
-  TKhiGridObject* GridObject(TBusCells& cells, TKhiWindow* w = nullptr) {
+  TKhiGridObject* GridObject(TStatementBus& cells, TKhiWindow* w = nullptr) {
     return Make<TKhiGridObject>("SHDBGRID", cells, w);
   }
   platform::TDataGrid* grid = nullptr;
@@ -224,13 +227,16 @@ class GridObjects : public OverlayControls {
 };
 
 TEST_F(GridObjects, DbGridIsRequiredAndBorderTypesReadModuloTen) {
-  TBusCells absent(1), malformed(40), other(80), made(120);
+  TStatementBus absent;
+  TStatementBus malformed = TStatementBus::At(40);
+  TStatementBus other = TStatementBus::At(80);
+  TStatementBus made = TStatementBus::At(120);
   malformed.Param("DBGRID", "three");
   other.Param("DBGRID", 9);
   made.Param("DBGRID", 3).Param("BORDERSIZE", 5);
-  for (TBusCells* c : {&absent, &malformed}) {
+  for (TStatementBus* c : {&absent, &malformed}) {
     std::int32_t status = 0;
-    EXPECT_NE(MakeControl("SHDBGRID", panel, c->First(), c->Last(), status), nullptr);
+    EXPECT_NE(MakeControl("SHDBGRID", panel, c->Params(), status), nullptr);
     EXPECT_EQ(status, c == &absent ? -2 : -1);
   }
   TKhiGridObject* none = GridObject(other);
@@ -251,7 +257,8 @@ TEST_F(GridObjects, DbGridIsRequiredAndBorderTypesReadModuloTen) {
 
 TEST_F(GridObjects, TheClickThatEndsEditingReachesTheSurfacesHandler) {
   auto* w = AddWindow(2, 100, 100, 400, 300);
-  TBusCells inside(1), across(40);
+  TStatementBus inside;
+  TStatementBus across = TStatementBus::At(40);
   inside.Param("DBGRID", 3).Param("X", 10).Param("Y", 10).Param("SIZEX", 200).Param("SIZEY", 100);
   across.Param("DBGRID", 3).Param("X", 300).Param("Y", 200).Param("SIZEX", 200).Param("SIZEY", 100);
   TKhiGridObject* g = GridObject(inside, w);
@@ -276,7 +283,7 @@ TEST_F(GridObjects, TheClickThatEndsEditingReachesTheSurfacesHandler) {
 
 TEST_F(GridObjects, KeyEditingEndsWithTheWork) {
   auto* w = AddWindow(2, 100, 100, 400, 300);
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("DBGRID", 3).Param("X", 10).Param("Y", 10).Param("SIZEX", 200).Param("SIZEY", 100);
   TKhiGridObject* g = GridObject(cells, w);
   ASSERT_NE(g, nullptr);
@@ -294,7 +301,8 @@ TEST_F(GridObjects, KeyEditingEndsWithTheWork) {
 }
 
 TEST_F(GridObjects, AGridIsDrawnAsItsPicture) {
-  TBusCells cells(1), empty(40);
+  TStatementBus cells;
+  TStatementBus empty = TStatementBus::At(40);
   cells.Param("DBGRID", 3).Param("X", 20).Param("Y", 40).Param("SIZEX", 240).Param("SIZEY", 110);
   empty.Param("DBGRID", 9).Param("X", 300).Param("Y", 40).Param("SIZEX", 100).Param("SIZEY", 50);
   TKhiGridObject* g = GridObject(cells);

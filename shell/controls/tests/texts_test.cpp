@@ -12,7 +12,7 @@ namespace {
 class Texts : public ControlsTest {};
 
 TEST_F(Texts, DefaultSizeIsTheWordSTextInTheFont) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("CAPTION", "A caption much longer than the label");
   auto* text = Make<TKhiStaticText>("STEXT", cells);
   ASSERT_NE(text, nullptr);
@@ -31,7 +31,7 @@ TEST_F(Texts, AlignmentOffsets) {
   } cases[] = {{0, 0, true, false, true, false}, {1, 1, false, false, false, false},
                {3, 7, false, false, false, false}, {2, 2, false, true, false, true}};
   for (const auto& c : cases) {
-    TBusCells cells;
+    TStatementBus cells;
     cells.Param("SIZEX", 200).Param("SIZEY", 40).Param("CAPTION", "Label").Param("ALIGNX", c.alignX).Param("ALIGNY", c.alignY);
     auto* text = Make<TKhiStaticText>("STEXT", cells);
     ApISelectFont(text->FontIndex);
@@ -42,7 +42,7 @@ TEST_F(Texts, AlignmentOffsets) {
 }
 
 TEST_F(Texts, ACaptionWriteKeepsTheOffsetsUntilTheAlignmentIsWritten) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("SIZEX", 200).Param("SIZEY", 20).Param("CAPTION", "ab");
   auto* text = Make<TKhiStaticText>("STEXT", cells);
   const std::int32_t before = text->OffsetX;
@@ -61,7 +61,7 @@ TEST_F(Texts, ACaptionWriteKeepsTheOffsetsUntilTheAlignmentIsWritten) {
 }
 
 TEST_F(Texts, ADynamicTextShowsItsNewCaptionAtOnce) {
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 100).Param("Y", 100).Param("SIZEX", 200).Param("SIZEY", 30).Param("CAPTION", "")
       .Param("TEXTCOLOR", 4).Param("BKGCOLOR", 12);
   auto* text = Make<TKhiDynamicText>("DTEXT", cells);
@@ -91,7 +91,8 @@ TEST_F(Texts, ADynamicTextShowsItsNewCaptionAtOnce) {
 TEST_F(Texts, AlignedTextsPicture) {
   const char* captions[3] = {"Left", "Centre", "Right"};
   for (int i = 0; i < 3; ++i) {
-    TBusCells frame(1), cells(60);
+    TStatementBus frame;
+    TStatementBus cells = TStatementBus::At(60);
     frame.Param("X", 50).Param("Y", 40 + 50 * i).Param("SIZEX", 300).Param("SIZEY", 40).Param("BKGCOLOR", 15).Param("BORDERTYPE", 2).Param("BORDERSIZE", 1);
     Make("FRAME", frame);
     cells.Param("X", 52).Param("Y", 42 + 50 * i).Param("SIZEX", 296).Param("SIZEY", 36).Param("CAPTION", captions[i])

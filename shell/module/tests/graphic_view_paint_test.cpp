@@ -10,7 +10,7 @@
 #include "shell/module/shell_module.h"
 #include "shell/module/tests/paint_subroutine_fixture.h"
 #include "shell/module/tests/statement_run.h"
-#include "shell/toolkit/tests/bus_cells.h"
+#include "tests/support/statement_bus.h"
 #include "shell/windows/khi_window.h"
 #include "shell/windows/shell_state.h"
 #include "shell/windows/tests/test_console.h"
@@ -24,11 +24,11 @@ using GraphicViewPaint = PaintSubroutineTest;
 TEST_F(GraphicViewPaint, ThePaintSubroutineDrawsFromTheInsidesCorner) {
   TKhiWindow* w = ScreenPanel();
   ASSERT_NE(w, nullptr);
-  TBusCells view;
-  view.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 4).Word(shw::Type).Str("GRVIEW").Param("X", 100)
+  TStatementBus view;
+  view.Tag(shw::Create).Tag(shw::Win, 1).Tag(shw::Obj, 4).Tag(shw::Type).Str("GRVIEW").Param("X", 100)
       .Param("Y", 50).Param("SIZEX", 80).Param("SIZEY", 60).Param("BORDERSIZE", 3).Param("ONPAINT", "paint")
-      .Word(shw::NoShow);
-  ASSERT_EQ(RunShellStatement(view), 0);
+      .Tag(shw::NoShow);
+  ASSERT_EQ(RunShellStatement(view), 0) << view.Text();
   auto* v = dynamic_cast<TKhiGrView*>(w->ObjectByNumber(4));
   ASSERT_NE(v, nullptr);
   TPropValue name;
@@ -55,10 +55,10 @@ TEST_F(GraphicViewPaint, ThePaintSubroutineDrawsFromTheInsidesCorner) {
 TEST_F(GraphicViewPaint, InputMessagesRunTheHandlerClippedToTheInside) {
   TKhiWindow* w = ScreenPanel();
   ASSERT_NE(w, nullptr);
-  TBusCells view;
-  view.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 4).Word(shw::Type).Str("GRVIEW").Param("X", 100)
-      .Param("Y", 50).Param("SIZEX", 80).Param("SIZEY", 60).Param("HANDLER", "paint").Word(shw::NoShow);
-  ASSERT_EQ(RunShellStatement(view), 0);
+  TStatementBus view;
+  view.Tag(shw::Create).Tag(shw::Win, 1).Tag(shw::Obj, 4).Tag(shw::Type).Str("GRVIEW").Param("X", 100)
+      .Param("Y", 50).Param("SIZEX", 80).Param("SIZEY", 60).Param("HANDLER", "paint").Tag(shw::NoShow);
+  ASSERT_EQ(RunShellStatement(view), 0) << view.Text();
   TKhiObject* v = w->ObjectByNumber(4);
   ASSERT_NE(v, nullptr);
   TKhiWindowManager& m = *ShellManager();

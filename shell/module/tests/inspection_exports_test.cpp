@@ -17,9 +17,9 @@ class Inspection : public ShellModuleTest {
     ShellModuleTest::SetUp();
     ModuleTable[kShellModuleIndex].Running = 1;  // as the run-time marks it after the start
     for (double w : {0, 2}) {
-      TBusCells c;
-      c.Word(shw::Create).Word(shw::Win, w).Word(shw::Type).Str(w == 0 ? "SYSWIND" : "OBJWIND").Param("CAPTION", "Two");
-      ASSERT_EQ(Run(c), 0);
+      TStatementBus c;
+      c.Tag(shw::Create).Tag(shw::Win, w).Tag(shw::Type).Str(w == 0 ? "SYSWIND" : "OBJWIND").Param("CAPTION", "Two");
+      ASSERT_EQ(Run(c), 0) << c.Text();
     }
     window = Manager().ShellFindWindow(2);
     for (std::int32_t n : {1, 4, 7}) {

@@ -15,13 +15,13 @@ class MessageStatements : public ShellModuleTest {
   void SetUp() override {
     ShellModuleTest::SetUp();
     for (double w : {0, 1}) {
-      TBusCells c;
-      c.Word(shw::Create).Word(shw::Win, w).Word(shw::Type).Str(w == 0 ? "SYSWIND" : "OBJWIND");
-      ASSERT_EQ(Run(c), 0);
+      TStatementBus c;
+      c.Tag(shw::Create).Tag(shw::Win, w).Tag(shw::Type).Str(w == 0 ? "SYSWIND" : "OBJWIND");
+      ASSERT_EQ(Run(c), 0) << c.Text();
     }
     window = Manager().ShellFindWindow(1);
   }
-  static TBusCells& Message(TBusCells& c, int word) { return c.Word(word).Word(shw::Message).Word(shw::Colon); }
+  static TStatementBus& Message(TStatementBus& c, int word) { return c.Tag(word).Tag(shw::Message).Tag(shw::Colon); }
   TKhiWindow* window = nullptr;
 };
 
@@ -30,32 +30,32 @@ TEST_F(MessageStatements, SendAndPostBuildTheirMessages) {
   Manager().HandlerWindow = window;
   window->Answer = 7;
   window->PreActivate = 0;
-  TBusCells send;
+  TStatementBus send;
   Message(send, shw::Send).Param("CODE", 30005);
-  EXPECT_EQ(Run(send), 0);
+  EXPECT_EQ(Run(send), 0) << send.Text();
   EXPECT_EQ(Manager().Queue.Count, 0);  // delivered at once
-  TBusCells post;
+  TStatementBus post;
   Message(post, shw::Post).Param("TOWIN", -5).Param("CODE", 1).Param("CODE", 18002);
-  EXPECT_EQ(Run(post), 0);
+  EXPECT_EQ(Run(post), 0) << post.Text();
   ASSERT_EQ(Manager().Queue.Count, 1);
   EXPECT_EQ(Manager().Queue.Slots[1].ToWindow, nullptr);
   EXPECT_EQ(Manager().Queue.Slots[1].FromWindow, window);
   EXPECT_EQ(Manager().Queue.Slots[1].Code, 18002);
   struct TCase {
-    std::function<void(TBusCells&)> cells;
+    std::function<void(TStatementBus&)> cells;
     int error;
   } cases[] = {
-      {[](TBusCells& c) { Message(c, shw::Post).Param("TOWIN", 1); }, 7},  // no code, no sending object
-      {[](TBusCells& c) { Message(c, shw::Post).Param("TOWIN", 1).Param("TOWIN", 0).Param("CODE", 5); }, 7},
-      {[](TBusCells& c) { Message(c, shw::Post).Param("TOWIN", 9).Param("CODE", 5); }, 4},
-      {[](TBusCells& c) { Message(c, shw::Post).Param("TOOBJ", 3).Param("CODE", 5); }, 11},
-      {[](TBusCells& c) { Message(c, shw::Post).Param("COLOUR", 3); }, 1},
-      {[](TBusCells& c) { c.Word(shw::Send).Word(shw::Colon); }, 1},
+      {[](TStatementBus& c) { Message(c, shw::Post).Param("TOWIN", 1); }, 7},  // no code, no sending object
+      {[](TStatementBus& c) { Message(c, shw::Post).Param("TOWIN", 1).Param("TOWIN", 0).Param("CODE", 5); }, 7},
+      {[](TStatementBus& c) { Message(c, shw::Post).Param("TOWIN", 9).Param("CODE", 5); }, 4},
+      {[](TStatementBus& c) { Message(c, shw::Post).Param("TOOBJ", 3).Param("CODE", 5); }, 11},
+      {[](TStatementBus& c) { Message(c, shw::Post).Param("COLOUR", 3); }, 1},
+      {[](TStatementBus& c) { c.Tag(shw::Send).Tag(shw::Colon); }, 1},
   };
   for (const TCase& c : cases) {
-    TBusCells cells;
+    TStatementBus cells;
     c.cells(cells);
-    EXPECT_EQ(Run(cells), c.error);
+    EXPECT_EQ(Run(cells), c.error) << cells.Text();
   }
   EXPECT_EQ(Manager().Queue.Count, 1);
   Manager().HandlerWindow = nullptr;
@@ -63,20 +63,20 @@ TEST_F(MessageStatements, SendAndPostBuildTheirMessages) {
 
 TEST_F(MessageStatements, TheCurrentMessageIsReadAndWrittenByName) {
   ShellMessage().SetByObjects(window, nullptr, window, nullptr, 19003);
-  TBusCells code;
-  code.Word(shw::Message).Str("code");
-  EXPECT_EQ(Run(code), 0);
+  TStatementBus code;
+  code.Tag(shw::Message).Str("code");
+  EXPECT_EQ(Run(code), 0) << code.Text();
   EXPECT_EQ(OperandBus.Cells[OperandBus.ArgBase()].Number(), 19003);
-  TBusCells ret;
-  ret.Word(shw::RetVal).Word(shw::Colon).Param("RET", 4);
-  EXPECT_EQ(Run(ret), 0);
+  TStatementBus ret;
+  ret.Tag(shw::RetVal).Tag(shw::Colon).Param("RET", 4);
+  EXPECT_EQ(Run(ret), 0) << ret.Text();
   EXPECT_EQ(ShellMessage().Ret, 4);
-  TBusCells unknown;
-  unknown.Word(shw::MessageS).Str("NOSUCH");
-  EXPECT_EQ(Run(unknown), 1);
-  TBusCells colon;
-  colon.Word(shw::MessageS).Word(shw::Colon).Param("RET", 1);
-  EXPECT_EQ(Run(colon), 1);
+  TStatementBus unknown;
+  unknown.Tag(shw::MessageS).Str("NOSUCH");
+  EXPECT_EQ(Run(unknown), 1) << unknown.Text();
+  TStatementBus colon;
+  colon.Tag(shw::MessageS).Tag(shw::Colon).Param("RET", 1);
+  EXPECT_EQ(Run(colon), 1) << colon.Text();
   ShellMessage().Pop();
 }
 
@@ -85,19 +85,19 @@ TEST_F(MessageStatements, PixelDrawingFromTheOrigin) {
   view.PixelFillRectIndexRaw(0, 0, 799, 599, 0);
   Manager().OriginX = 100;
   Manager().OriginY = 50;
-  TBusCells three;
-  three.Word(shw::SLine).Num(1).Num(2).Num(3);
-  EXPECT_EQ(Run(three), 1);
-  TBusCells line;
-  line.Word(shw::SLine).Num(0).Num(0).Num(10).Num(0).Word(shw::SColor, 12);
-  EXPECT_EQ(Run(line), 0);
+  TStatementBus three;
+  three.Tag(shw::SLine).Num(1).Num(2).Num(3);
+  EXPECT_EQ(Run(three), 1) << three.Text();
+  TStatementBus line;
+  line.Tag(shw::SLine).Num(0).Num(0).Num(10).Num(0).Tag(shw::SColor, 12);
+  EXPECT_EQ(Run(line), 0) << line.Text();
   EXPECT_EQ(view.BackBuffer().Bitmap().Pixel(105, 50), KgrPaletteColor(12));
-  TBusCells none;
-  none.Word(shw::SCircle);
-  EXPECT_EQ(Run(none), 1);
-  TBusCells circle;
-  circle.Word(shw::SCircle).Num(10).Num(20).Num(5).Word(shw::SColor, 4);
-  EXPECT_EQ(Run(circle), 0);
+  TStatementBus none;
+  none.Tag(shw::SCircle);
+  EXPECT_EQ(Run(none), 1) << none.Text();
+  TStatementBus circle;
+  circle.Tag(shw::SCircle).Num(10).Num(20).Num(5).Tag(shw::SColor, 4);
+  EXPECT_EQ(Run(circle), 0) << circle.Text();
   // The ring of radius 5 around (110, 70), nothing else.
   int inRing = 0, outside = 0;
   for (int y = 40; y < 100; ++y)
@@ -108,29 +108,29 @@ TEST_F(MessageStatements, PixelDrawingFromTheOrigin) {
       }
   EXPECT_GT(inRing, 20);
   EXPECT_EQ(outside, 0);
-  TBusCells text;
-  text.Word(shw::SText).Str("A").Word(shw::Win, 1);
-  EXPECT_EQ(Run(text), 1);
+  TStatementBus text;
+  text.Tag(shw::SText).Str("A").Tag(shw::Win, 1);
+  EXPECT_EQ(Run(text), 1) << text.Text();
 }
 
 TEST_F(MessageStatements, SetTimerArmsAndTargets) {
-  TBusCells one;
-  one.Word(shw::SetTimer).Num(1).Word(shw::Win, 1);
-  EXPECT_EQ(Run(one), 0);
+  TStatementBus one;
+  one.Tag(shw::SetTimer).Num(1).Tag(shw::Win, 1);
+  EXPECT_EQ(Run(one), 0) << one.Text();
   EXPECT_EQ(Manager().TimerPeriod, 0);
   EXPECT_EQ(Manager().TimerWindow, window);
-  TBusCells longer;
-  longer.Word(shw::SetTimer).Num(1001);
+  TStatementBus longer;
+  longer.Tag(shw::SetTimer).Num(1001);
   Run(longer);
   EXPECT_EQ(Manager().TimerPeriod, 500);
-  TBusCells zero;
-  zero.Word(shw::SetTimer).Num(0);
+  TStatementBus zero;
+  zero.Tag(shw::SetTimer).Num(0);
   Run(zero);
   EXPECT_EQ(Manager().TimerPeriod, 500);
   EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase());  // nothing left for the next statement
-  TBusCells wrong;
-  wrong.Word(shw::SetTimer).Str("x");
-  EXPECT_EQ(Run(wrong), 1);
+  TStatementBus wrong;
+  wrong.Tag(shw::SetTimer).Str("x");
+  EXPECT_EQ(Run(wrong), 1) << wrong.Text();
 }
 
 }  // namespace

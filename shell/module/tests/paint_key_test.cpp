@@ -11,7 +11,7 @@
 #include "shell/module/shell_module.h"
 #include "shell/module/tests/paint_subroutine_fixture.h"
 #include "shell/module/tests/statement_run.h"
-#include "shell/toolkit/tests/bus_cells.h"
+#include "tests/support/statement_bus.h"
 #include "shell/windows/khi_window.h"
 #include "shell/windows/shell_state.h"
 #include "shell/windows/tests/test_console.h"
@@ -23,17 +23,17 @@ namespace {
 class PaintKey : public PaintSubroutineTest {
  protected:
   static void Control(int code) { ShellControl(code); }
-  static int Run(TBusCells& cells) { return RunShellStatement(cells); }
+  static int Run(TStatementBus& cells) { return RunShellStatement(cells); }
 };
 
 TEST_F(PaintKey, TheSubroutineDrawsFromTheInnerCornerAndEverythingIsPutBack) {
   TKhiWindow* w = ScreenPanel();
   ASSERT_NE(w, nullptr);
-  TBusCells key;
-  key.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 3).Word(shw::Type).Str("VECTKEY").Param("X", 100)
+  TStatementBus key;
+  key.Tag(shw::Create).Tag(shw::Win, 1).Tag(shw::Obj, 3).Tag(shw::Type).Str("VECTKEY").Param("X", 100)
       .Param("Y", 50).Param("SIZEX", 60).Param("SIZEY", 30).Param("BORDERSIZE", 2).Param("ONPAINT", "paint")
-      .Param("CODEID", 9).Word(shw::NoShow);
-  ASSERT_EQ(Run(key), 0);
+      .Param("CODEID", 9).Tag(shw::NoShow);
+  ASSERT_EQ(Run(key), 0) << key.Text();
   auto* k = dynamic_cast<TKhiPaintKey*>(w->ObjectByNumber(3));
   ASSERT_NE(k, nullptr);
   EXPECT_EQ((std::array<int, 4>{k->ScreenRect.x1, k->ScreenRect.y1, k->ScreenRect.x2, k->ScreenRect.y2}),
@@ -57,11 +57,11 @@ TEST_F(PaintKey, TheSubroutineDrawsFromTheInnerCornerAndEverythingIsPutBack) {
 TEST_F(PaintKey, AFreeKeyPaintsInsideItsBorderOnTheScreenAndKeepsTheViewsLimits) {
   TKhiWindow* w = ScreenPanel();
   ASSERT_NE(w, nullptr);
-  TBusCells key;
-  key.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 4).Word(shw::Type).Str("FREEKEY").Param("X", 200)
+  TStatementBus key;
+  key.Tag(shw::Create).Tag(shw::Win, 1).Tag(shw::Obj, 4).Tag(shw::Type).Str("FREEKEY").Param("X", 200)
       .Param("Y", 50).Param("SIZEX", 60).Param("SIZEY", 30).Param("BORDERSIZE", 3).Param("ONPAINT", "paint")
-      .Word(shw::NoShow);
-  ASSERT_EQ(Run(key), 0);
+      .Tag(shw::NoShow);
+  ASSERT_EQ(Run(key), 0) << key.Text();
   TKhiObject* k = w->ObjectByNumber(4);
   ASSERT_NE(k, nullptr);
   TKGRView* v = ApICurrentView();

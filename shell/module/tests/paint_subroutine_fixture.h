@@ -10,7 +10,7 @@
 #include "shell/console/console_state.h"
 #include "shell/module/shell_module.h"
 #include "shell/module/tests/statement_run.h"
-#include "shell/toolkit/tests/bus_cells.h"
+#include "tests/support/statement_bus.h"
 #include "shell/windows/khi_window.h"
 #include "shell/windows/shell_state.h"
 #include "shell/windows/tests/test_console.h"
@@ -29,19 +29,19 @@ class PaintSubroutineTest : public ApiTest {
     ASSERT_TRUE(StartProgramWith(dir.path(), "PAINT", paint));
     OpenTestConsole(800, 600);
     InstallShellModule();
-    ShellControl(0);
+    ShellControl(module::StartWord);
   }
   void TearDown() override {
-    ShellControl(44);
+    ShellControl(module::StopWord);
     ApIClose();
     ApiTest::TearDown();
   }
   // The system window and, above it, panel 1.
   static TKhiWindow* ScreenPanel() {
-    TBusCells sys;
-    sys.Word(shw::Create).Word(shw::Win, 0).Word(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
-    TBusCells panel(40);
-    panel.Word(shw::Create).Word(shw::Win, 1).Word(shw::Type).Str("OBJPANEL");
+    TStatementBus sys;
+    sys.Tag(shw::Create).Tag(shw::Win, 0).Tag(shw::Type).Str("SYSWIND").Param("NOEXITKEY", 1).Param("NOSTATUSBOX", 1);
+    TStatementBus panel = TStatementBus::At(40);
+    panel.Tag(shw::Create).Tag(shw::Win, 1).Tag(shw::Type).Str("OBJPANEL");
     if (RunShellStatement(sys) != 0 || RunShellStatement(panel) != 0) return nullptr;
     TKhiWindow* w = ShellManager()->ShellFindWindow(1);
     w->SetBounds(-1, -1, 802, 602);

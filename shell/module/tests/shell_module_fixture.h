@@ -18,7 +18,7 @@
 #include "shell/console/resource_library.h"
 #include "shell/module/shell_module.h"
 #include "shell/module/tests/statement_run.h"
-#include "shell/toolkit/tests/bus_cells.h"
+#include "tests/support/statement_bus.h"
 #include "shell/windows/shell_state.h"
 #include "shell/windows/tests/test_console.h"
 #include "shell/windows/window_manager.h"
@@ -35,17 +35,17 @@ class ShellModuleTest : public testing::Test {
     ASSERT_NE(ResourceLibrary(), nullptr) << "the console's cursors come from the build's resource library";
     ResetConsoleInput();
     InstallShellModule();
-    Control(0);
+    Control(module::StartWord);
   }
   void TearDown() override {
-    Control(44);
+    Control(module::StopWord);
     EndOfWork = 0;
     ApIClose();
   }
-  // Module start (0) or stop (44).
+  // Module start (module::StartWord) or stop (module::StopWord).
   static void Control(int code) { ShellControl(code); }
   // Runs the statement of the cells; the error byte it left.
-  static int Run(TBusCells& cells) { return RunShellStatement(cells); }
+  static int Run(TStatementBus& cells) { return RunShellStatement(cells); }
   static double Number() { return OperandBus.Cells[OperandBus.ArgBase()].Number(); }
   // The text result, its cell freed (the next statement's cells start there too).
   static std::string Text() {

@@ -1,10 +1,10 @@
 #pragma once
-// The SHELL module's start (0) and stop (44), and a statement run from operand cells laid out
+// The SHELL module's start and stop words, and a statement run from operand cells laid out
 // as the translator leaves them.
 #include "core/error_byte.h"
 #include "runtime/vm/operand_bus.h"
 #include "shell/module/shell_module.h"
-#include "shell/toolkit/tests/bus_cells.h"
+#include "tests/support/statement_bus.h"
 
 namespace kv::test {
 
@@ -17,10 +17,9 @@ inline void ShellControl(int code) {
 }
 
 // The error byte the statement left.
-inline int RunShellStatement(TBusCells& cells) {
+inline int RunShellStatement(TStatementBus& cells) {
   ErrorByte = 0;
-  OperandBus.SetArgBase(cells.First());
-  OperandBus.SetArgEnd(cells.Last());
+  cells.Place();
   ShellDispatch();
   return ErrorByte;
 }

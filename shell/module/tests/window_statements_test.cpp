@@ -18,110 +18,110 @@ namespace {
 class ShellStatements : public ShellModuleTest {
  protected:
   // CREATE WIN w TYPE kind, then the parameters the caller adds.
-  static TBusCells& CreateWindow(TBusCells& c, double w, std::string_view kind) {
-    return c.Word(shw::Create).Word(shw::Win, w).Word(shw::Type).Str(kind);
+  static TStatementBus& CreateWindow(TStatementBus& c, double w, std::string_view kind) {
+    return c.Tag(shw::Create).Tag(shw::Win, w).Tag(shw::Type).Str(kind);
   }
 };
 
 TEST_F(ShellStatements, ConstantsLiveAsLongAsTheModule) {
-  TBusCells query;
-  query.Word(shw::Const).Str("sh_timer");
-  EXPECT_EQ(Run(query), 0);
+  TStatementBus query;
+  query.Tag(shw::Const).Str("sh_timer");
+  EXPECT_EQ(Run(query), 0) << query.Text();
   EXPECT_EQ(Number(), 19003);
-  TBusCells define;
-  define.Word(shw::Const).Param("MINE", 5).Param("mine", 6);
-  EXPECT_EQ(Run(define), 8);  // the second one of the same new name
-  TBusCells mine;
-  mine.Word(shw::Const).Str("MINE");
-  EXPECT_EQ(Run(mine), 0);
+  TStatementBus define;
+  define.Tag(shw::Const).Param("MINE", 5).Param("mine", 6);
+  EXPECT_EQ(Run(define), 8) << define.Text();  // the second one of the same new name
+  TStatementBus mine;
+  mine.Tag(shw::Const).Str("MINE");
+  EXPECT_EQ(Run(mine), 0) << mine.Text();
   EXPECT_EQ(Number(), 5);
-  Control(44);
-  Control(0);
-  TBusCells again;
-  again.Word(shw::Const).Str("MINE");
-  EXPECT_EQ(Run(again), 10);
+  Control(module::StopWord);
+  Control(module::StartWord);
+  TStatementBus again;
+  again.Tag(shw::Const).Str("MINE");
+  EXPECT_EQ(Run(again), 10) << again.Text();
   EXPECT_EQ(Number(), 0);
-  TBusCells wrong;
-  wrong.Word(shw::Const).Num(3);
-  EXPECT_EQ(Run(wrong), 9);
+  TStatementBus wrong;
+  wrong.Tag(shw::Const).Num(3);
+  EXPECT_EQ(Run(wrong), 9) << wrong.Text();
 }
 
 TEST_F(ShellStatements, CodesAreDispatchedByTheirAbsoluteValue) {
-  TBusCells negative;
-  negative.Word(-shw::FreeId);
-  EXPECT_EQ(Run(negative), 0);
+  TStatementBus negative;
+  negative.Tag(-shw::FreeId);
+  EXPECT_EQ(Run(negative), 0) << negative.Text();
   EXPECT_EQ(Number(), 1);
   for (int word : {110, 124, 140}) {
-    TBusCells c;
-    c.Word(word);
-    EXPECT_EQ(Run(c), 1) << word;
+    TStatementBus c;
+    c.Tag(word);
+    EXPECT_EQ(Run(c), 1) << word << ": " << c.Text();
   }
 }
 
 TEST_F(ShellStatements, CreatingWindows) {
-  TBusCells sys;
+  TStatementBus sys;
   CreateWindow(sys, 0, "syswind").Param("CAPTION", "Main").Param("NOEXITKEY", 1);
-  EXPECT_EQ(Run(sys), 0);
-  TBusCells a;
+  EXPECT_EQ(Run(sys), 0) << sys.Text();
+  TStatementBus a;
   CreateWindow(a, 1, "objwind").Param("X", 50).Param("SIZEX", 200).Param("COLOUR", 3);
-  EXPECT_EQ(Run(a), 16);  // made, with the unknown name reported
+  EXPECT_EQ(Run(a), 16) << a.Text();  // made, with the unknown name reported
   ASSERT_NE(Manager().ShellFindWindow(1), nullptr);
   EXPECT_EQ(Manager().ShellFindWindow(1)->width, 200);
   TKhiWindow* first = Manager().ShellFindWindow(1);
-  TBusCells again;
+  TStatementBus again;
   CreateWindow(again, 1, "OBJPANEL");
-  EXPECT_EQ(Run(again), 5);
+  EXPECT_EQ(Run(again), 5) << again.Text();
   EXPECT_EQ(Manager().ShellFindWindow(1), first);
-  TBusCells unknown;
+  TStatementBus unknown;
   CreateWindow(unknown, 2, "NOSUCH");
-  EXPECT_EQ(Run(unknown), 3);
-  TBusCells noWindow;
-  noWindow.Word(shw::Create).Word(shw::Win, 7).Word(shw::Obj, 1).Word(shw::Type).Str("TBUTTON");
-  EXPECT_EQ(Run(noWindow), 4);
-  TBusCells skipped;
-  skipped.Word(shw::Create).Word(shw::Win, 1).Word(shw::Obj, 1).Param("X", 1);
-  EXPECT_EQ(Run(skipped), 0);
-  TBusCells form;
-  form.Word(shw::Create).Word(shw::Win, 1).Num(3);
-  EXPECT_EQ(Run(form), 1);
+  EXPECT_EQ(Run(unknown), 3) << unknown.Text();
+  TStatementBus noWindow;
+  noWindow.Tag(shw::Create).Tag(shw::Win, 7).Tag(shw::Obj, 1).Tag(shw::Type).Str("TBUTTON");
+  EXPECT_EQ(Run(noWindow), 4) << noWindow.Text();
+  TStatementBus skipped;
+  skipped.Tag(shw::Create).Tag(shw::Win, 1).Tag(shw::Obj, 1).Param("X", 1);
+  EXPECT_EQ(Run(skipped), 0) << skipped.Text();
+  TStatementBus form;
+  form.Tag(shw::Create).Tag(shw::Win, 1).Num(3);
+  EXPECT_EQ(Run(form), 1) << form.Text();
 }
 
 TEST_F(ShellStatements, CreatingControls) {
   for (double n : {0, 1}) {
-    TBusCells c;
+    TStatementBus c;
     CreateWindow(c, n, n == 0 ? "SYSWIND" : "OBJWIND");
-    ASSERT_EQ(Run(c), 0);
+    ASSERT_EQ(Run(c), 0) << c.Text();
   }
   TKhiWindow* w = Manager().ShellFindWindow(1);
-  auto group = [](TBusCells& c, double n, std::string_view kind) -> TBusCells& {
-    return c.Word(shw::Obj, n).Word(shw::Type).Str(kind);
+  auto group = [](TStatementBus& c, double n, std::string_view kind) -> TStatementBus& {
+    return c.Tag(shw::Obj, n).Tag(shw::Type).Str(kind);
   };
-  auto create = [](TBusCells& c) -> TBusCells& { return c.Word(shw::Create).Word(shw::Win, 1); };
+  auto create = [](TStatementBus& c) -> TStatementBus& { return c.Tag(shw::Create).Tag(shw::Win, 1); };
   // Kinds by their cut upper-cased name, compared whole; an OBJ group without TYPE is skipped.
-  TBusCells kinds;
-  group(group(create(kinds), 1, "borderline").Param("SIZEX", 50).Word(shw::Obj, 9).Param("X", 1), 2, "FRAME3C");
-  EXPECT_EQ(Run(kinds), 0);
+  TStatementBus kinds;
+  group(group(create(kinds), 1, "borderline").Param("SIZEX", 50).Tag(shw::Obj, 9).Param("X", 1), 2, "FRAME3C");
+  EXPECT_EQ(Run(kinds), 0) << kinds.Text();
   EXPECT_EQ(w->ObjectByNumber(1)->GetKindName(), "BORDERLI");
   EXPECT_EQ(w->ObjectByNumber(2)->GetKindName(), "FRAME3C");
   EXPECT_EQ(w->ObjectByNumber(9), nullptr);
-  TBusCells kind;
-  kind.Word(shw::WinS).Num(1).Num(2).Word(shw::Type);
-  EXPECT_EQ(Run(kind), 0);
+  TStatementBus kind;
+  kind.Tag(shw::WinS).Num(1).Num(2).Tag(shw::Type);
+  EXPECT_EQ(Run(kind), 0) << kind.Text();
   EXPECT_EQ(Text(), "FRAME3C");
   // An unknown parameter: the control is made and the name reported.
-  TBusCells unknown;
+  TStatementBus unknown;
   group(create(unknown), 3, "TBUTTON").Param("CAPTION", "Go").Param("COLOUR", 2);
-  EXPECT_EQ(Run(unknown), 16);
+  EXPECT_EQ(Run(unknown), 16) << unknown.Text();
   ASSERT_NE(w->ObjectByNumber(3), nullptr);
   EXPECT_EQ(w->ObjectByNumber(3)->Caption, "Go");
   // A used number stops the statement where it stands.
-  TBusCells used;
+  TStatementBus used;
   group(group(group(create(used), 4, "STEXT"), 3, "STEXT"), 5, "STEXT");
-  EXPECT_EQ(Run(used), 5);
+  EXPECT_EQ(Run(used), 5) << used.Text();
   EXPECT_NE(w->ObjectByNumber(4), nullptr);
   EXPECT_EQ(w->ObjectByNumber(5), nullptr);
   // Lookups that fail inside a constructor: the control is made, the error reported.
-  TBusCells lookups[2] = {TBusCells(1), TBusCells(40)};
+  TStatementBus lookups[2] = {TStatementBus::At(1), TStatementBus::At(40)};
   group(create(lookups[0]), 6, "TBUTTON").Param("TOWIN", 42);
   group(create(lookups[1]), 7, "TBUTTON").Param("TOWIN", 1).Param("TOOBJ", 77);
   EXPECT_EQ(Run(lookups[0]), 4);
@@ -130,10 +130,10 @@ TEST_F(ShellStatements, CreatingControls) {
   EXPECT_NE(w->ObjectByNumber(7), nullptr);
   EXPECT_EQ(Manager().LookupError, 0);
   // Refused: a parameter of the wrong type, a kind nobody makes, a kind that is no string.
-  TBusCells refused[3] = {TBusCells(1), TBusCells(40), TBusCells(80)};
+  TStatementBus refused[3] = {TStatementBus::At(1), TStatementBus::At(40), TStatementBus::At(80)};
   group(create(refused[0]), 8, "DTEXT").Param("ALIGNX", "left");
   group(create(refused[1]), 8, "NOKIND");
-  create(refused[2]).Word(shw::Obj, 8).Word(shw::Type).Num(1);
+  create(refused[2]).Tag(shw::Obj, 8).Tag(shw::Type).Num(1);
   EXPECT_EQ(Run(refused[0]), 3);
   EXPECT_EQ(Run(refused[1]), 3);
   EXPECT_EQ(Run(refused[2]), 1);
@@ -141,9 +141,9 @@ TEST_F(ShellStatements, CreatingControls) {
 }
 
 TEST_F(ShellStatements, TheSystemWindowHasItsStatusBoxAndExitKey) {
-  TBusCells sys;
+  TStatementBus sys;
   CreateWindow(sys, 0, "SYSWIND").Param("OLHELP", 1);
-  ASSERT_EQ(Run(sys), 0);
+  ASSERT_EQ(Run(sys), 0) << sys.Text();
   auto* w = dynamic_cast<TKhiSysWindow*>(Manager().ShellFindWindow(0));
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->ChildCount, 2);
@@ -157,9 +157,9 @@ TEST_F(ShellStatements, TheSystemWindowHasItsStatusBoxAndExitKey) {
   EXPECT_EQ((std::array<int, 3>{key->x1, key->y1, key->BorderWidth}), (std::array<int, 3>{5, 2, 1}));
   EXPECT_EQ(key->GetOnlineMessage(), "\xc2\xfb\xf5\xee\xe4 \xe8\xe7 \xf1\xe8\xf1\xf2\xe5\xec\xfb");
   // The hint line writes into the box.
-  TBusCells other;
+  TStatementBus other;
   CreateWindow(other, 1, "OBJWIND").Param("X", 100).Param("Y", 100).Param("SIZEX", 100).Param("SIZEY", 100);
-  ASSERT_EQ(Run(other), 0);
+  ASSERT_EQ(Run(other), 0) << other.Text();
   Manager().XMouse = 700;
   Manager().YMouse = 500;
   Manager().ShowHint({});
@@ -168,16 +168,16 @@ TEST_F(ShellStatements, TheSystemWindowHasItsStatusBoxAndExitKey) {
   Manager().RepaintScreenArea(w->Rect());
   EXPECT_TRUE(MatchesGolden(ApICurrentView()->BackBuffer().Bitmap(), "shell_syswind.png"));
   // Without them, asked so.
-  TBusCells bare;
+  TStatementBus bare;
   CreateWindow(bare, 2, "SYSWIND").Param("NOSTATUSBOX", 1).Param("NOEXITKEY", 1);
-  ASSERT_EQ(Run(bare), 0);
+  ASSERT_EQ(Run(bare), 0) << bare.Text();
   EXPECT_EQ(Manager().ShellFindWindow(2)->ChildCount, 0);
 }
 
 TEST_F(ShellStatements, ClosingTheDisplayFormWhileDispatchWaitsIsTheExitMessage) {
-  TBusCells sys;
+  TStatementBus sys;
   CreateWindow(sys, 0, "SYSWIND");
-  ASSERT_EQ(Run(sys), 0);
+  ASSERT_EQ(Run(sys), 0) << sys.Text();
   TDisp* form = ApIDisp();
   ASSERT_NE(form, nullptr);
   ModuleTable[kShellModuleIndex].Running = 1;
@@ -189,9 +189,9 @@ TEST_F(ShellStatements, ClosingTheDisplayFormWhileDispatchWaitsIsTheExitMessage)
     }
     return std::nullopt;
   });
-  TBusCells dispatch;
-  dispatch.Word(shw::Dispatch);
-  EXPECT_EQ(Run(dispatch), 0);
+  TStatementBus dispatch;
+  dispatch.Tag(shw::Dispatch);
+  EXPECT_EQ(Run(dispatch), 0) << dispatch.Text();
   platform::SetInputResponder(nullptr);
   ModuleTable[kShellModuleIndex].Running = 0;
   EXPECT_EQ(Number(), 31000);
@@ -200,86 +200,86 @@ TEST_F(ShellStatements, ClosingTheDisplayFormWhileDispatchWaitsIsTheExitMessage)
 }
 
 TEST_F(ShellStatements, QueriesAndProperties) {
-  TBusCells tab;
-  tab.Word(shw::TabNum).Num(-1);
-  EXPECT_EQ(Run(tab), 0);
+  TStatementBus tab;
+  tab.Tag(shw::TabNum).Num(-1);
+  EXPECT_EQ(Run(tab), 0) << tab.Text();
   EXPECT_EQ(Number(), -1);
   for (double w : {0, 1, 2, 4}) {
-    TBusCells c;
+    TStatementBus c;
     CreateWindow(c, w, w == 0 ? "SYSWIND" : "OBJWIND").Param("CAPTION", "W");
-    ASSERT_EQ(Run(c), 0);
+    ASSERT_EQ(Run(c), 0) << c.Text();
   }
-  TBusCells free;
-  free.Word(shw::FreeId);
+  TStatementBus free;
+  free.Tag(shw::FreeId);
   Run(free);
   EXPECT_EQ(Number(), 3);
-  TBusCells top;
-  top.Word(shw::TabNum).Num(-1);
+  TStatementBus top;
+  top.Tag(shw::TabNum).Num(-1);
   Run(top);
   EXPECT_EQ(Number(), 4);
-  TBusCells set;
-  set.Word(shw::Win).Num(2).Word(shw::Colon).Param("caption", "Second").Param("BKGCOLOR", 3);
-  EXPECT_EQ(Run(set), 0);
-  TBusCells get;
-  get.Word(shw::Win).Num(2).Str("CAPTION");
-  EXPECT_EQ(Run(get), 0);
+  TStatementBus set;
+  set.Tag(shw::Win).Num(2).Tag(shw::Colon).Param("caption", "Second").Param("BKGCOLOR", 3);
+  EXPECT_EQ(Run(set), 0) << set.Text();
+  TStatementBus get;
+  get.Tag(shw::Win).Num(2).Str("CAPTION");
+  EXPECT_EQ(Run(get), 0) << get.Text();
   EXPECT_EQ(Text(), "Second");
-  TBusCells kind;
-  kind.Word(shw::WinS).Num(2).Word(shw::Type);
-  EXPECT_EQ(Run(kind), 0);
+  TStatementBus kind;
+  kind.Tag(shw::WinS).Num(2).Tag(shw::Type);
+  EXPECT_EQ(Run(kind), 0) << kind.Text();
   EXPECT_EQ(Text(), "OBJWIND");
-  TBusCells position;
-  position.Word(shw::Win).Num(2);
+  TStatementBus position;
+  position.Tag(shw::Win).Num(2);
   Run(position);
   EXPECT_EQ(Number(), 3);
   struct TCase {
-    std::function<void(TBusCells&)> cells;
+    std::function<void(TStatementBus&)> cells;
     int error;
   } cases[] = {
-      {[](TBusCells& c) { c.Word(shw::Win).Num(2).Num(5).Str("CAPTION"); }, 11},
-      {[](TBusCells& c) { c.Word(shw::Win).Num(2).Num(5).Word(shw::Colon).Param("X", 1); }, 15},
-      {[](TBusCells& c) { c.Word(shw::Win).Num(9).Str("CAPTION"); }, 4},
-      {[](TBusCells& c) { c.Word(shw::Win).Num(2).Word(shw::Colon).Param("NOSUCH", 1); }, 13},
-      {[](TBusCells& c) { c.Word(shw::Win).Num(2).Word(shw::NoShow).Num(1); }, 1},
-      {[](TBusCells& c) { c.Word(shw::WinS).Num(2); }, 1},
-      {[](TBusCells& c) { c.Word(shw::TabNum).Num(9).Num(1); }, 4},
+      {[](TStatementBus& c) { c.Tag(shw::Win).Num(2).Num(5).Str("CAPTION"); }, 11},
+      {[](TStatementBus& c) { c.Tag(shw::Win).Num(2).Num(5).Tag(shw::Colon).Param("X", 1); }, 15},
+      {[](TStatementBus& c) { c.Tag(shw::Win).Num(9).Str("CAPTION"); }, 4},
+      {[](TStatementBus& c) { c.Tag(shw::Win).Num(2).Tag(shw::Colon).Param("NOSUCH", 1); }, 13},
+      {[](TStatementBus& c) { c.Tag(shw::Win).Num(2).Tag(shw::NoShow).Num(1); }, 1},
+      {[](TStatementBus& c) { c.Tag(shw::WinS).Num(2); }, 1},
+      {[](TStatementBus& c) { c.Tag(shw::TabNum).Num(9).Num(1); }, 4},
   };
   for (const TCase& c : cases) {
-    TBusCells cells;
+    TStatementBus cells;
     c.cells(cells);
-    EXPECT_EQ(Run(cells), c.error);
+    EXPECT_EQ(Run(cells), c.error) << cells.Text();
   }
 }
 
 TEST_F(ShellStatements, RemoveAndDispatch) {
   for (double w : {0, 1}) {
-    TBusCells c;
+    TStatementBus c;
     CreateWindow(c, w, w == 0 ? "SYSWIND" : "OBJWIND");
-    ASSERT_EQ(Run(c), 0);
+    ASSERT_EQ(Run(c), 0) << c.Text();
   }
-  TBusCells zero;
-  zero.Word(shw::Remove).Word(shw::Win, 0);
-  EXPECT_EQ(Run(zero), 6);
-  TBusCells missing;
-  missing.Word(shw::Remove).Word(shw::Win, 9);
-  EXPECT_EQ(Run(missing), 0);
-  TBusCells remove;
-  remove.Word(shw::Remove).Word(shw::Win, 1);
-  EXPECT_EQ(Run(remove), 0);
+  TStatementBus zero;
+  zero.Tag(shw::Remove).Tag(shw::Win, 0);
+  EXPECT_EQ(Run(zero), 6) << zero.Text();
+  TStatementBus missing;
+  missing.Tag(shw::Remove).Tag(shw::Win, 9);
+  EXPECT_EQ(Run(missing), 0) << missing.Text();
+  TStatementBus remove;
+  remove.Tag(shw::Remove).Tag(shw::Win, 1);
+  EXPECT_EQ(Run(remove), 0) << remove.Text();
   EXPECT_EQ(Manager().Queue.Count, 1);
   // DISPATCH returns the close to the program and closes the window.
-  TBusCells dispatch;
-  dispatch.Word(shw::Dispatch);
-  EXPECT_EQ(Run(dispatch), 0);
+  TStatementBus dispatch;
+  dispatch.Tag(shw::Dispatch);
+  EXPECT_EQ(Run(dispatch), 0) << dispatch.Text();
   EXPECT_EQ(Number(), 30001);
   EXPECT_EQ(Manager().ShellFindWindow(1), nullptr);
   // Every window hidden: nothing to wait for.
-  TBusCells hide;
-  hide.Word(shw::Win).Num(0).Word(shw::Colon).Param("ISVISABLE", 0);
-  ASSERT_EQ(Run(hide), 0);
-  TBusCells last;
-  last.Word(shw::Dispatch);
-  EXPECT_EQ(Run(last), 2);
+  TStatementBus hide;
+  hide.Tag(shw::Win).Num(0).Tag(shw::Colon).Param("ISVISABLE", 0);
+  ASSERT_EQ(Run(hide), 0) << hide.Text();
+  TStatementBus last;
+  last.Tag(shw::Dispatch);
+  EXPECT_EQ(Run(last), 2) << last.Text();
   EXPECT_TRUE(EndOfWork);
 }
 

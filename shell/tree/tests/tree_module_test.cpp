@@ -122,7 +122,8 @@ TEST_F(TreeStatements, ValuesOfTheStatementsThatTheTableFixes) {
 
 TEST_F(TreeStatements, AValueComesBackInThreeCellsAndAStatementEndsAtItsWord) {
   ASSERT_EQ(Create(1), 0);
-  TTreeStatement(trw::AddChild).Run();
+  TTreeStatement function(trw::AddChild);  // kept: its end frees the cells the value is read from
+  function.Run();
   EXPECT_EQ(OperandBus.ArgEnd(), 2);
   EXPECT_EQ(OperandBus.Cells[1].Tag, tag::Number);
   EXPECT_EQ(OperandBus.Cells[2].Tag, tag::Number);

@@ -135,25 +135,25 @@ TEST_F(Children, WindowPropertiesByName) {
 
 TEST_F(Children, ConstructionFromOperandCells) {
   TKhiObjWindow w;
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("CAPTION", std::string(300, 'c')).Param("PREACTIVATE", 0).Param("BORDERCOLOR", 12);
-  ASSERT_EQ(w.Construct(cells.First(), cells.Last()), 0);
+  ASSERT_EQ(w.Construct(cells.Params()), 0);
   EXPECT_EQ(w.Title.size(), 255u);
   EXPECT_EQ((std::array<int, 4>{w.width, w.height, w.PreActivate, w.PreDeactivate}),
             (std::array<int, 4>{400, 300, 0, 1}));
   EXPECT_EQ(w.BorderColor, 12);
   for (int i = cells.First(); i <= cells.Last(); i += 3) EXPECT_TRUE(cells.Consumed(i)) << i;
   TKhiObjWindow bad;
-  TBusCells wrong;
+  TStatementBus wrong;
   wrong.Param("CAPTION", 5);
-  EXPECT_EQ(bad.Construct(wrong.First(), wrong.Last()), -1);
+  EXPECT_EQ(bad.Construct(wrong.Params()), -1);
 }
 
 TEST_F(Children, ObjectSettingsFromTheCreateGroup) {
   TBlock o(0, 0, 1, 1, 1, 0);
-  TBusCells cells;
+  TStatementBus cells;
   cells.Param("X", 3).Param("CODEID", -12.6).Param("HANDLER", "onpress").Param("FLAG", 0).Param("CAPTION", "Ok");
-  ASSERT_EQ(o.Init(window, cells.First(), cells.Last(), 80, 20, 1, true, "Button"), 0);
+  ASSERT_EQ(o.Init(window, cells.Params(), 80, 20, 1, true, "Button"), 0);
   EXPECT_EQ((std::array<int, 5>{o.x1, o.width, o.CodeId, o.State, o.TargetObject == &o}),
             (std::array<int, 5>{3, 80, 12, 0, 1}));
   EXPECT_EQ(o.Caption, "Ok");

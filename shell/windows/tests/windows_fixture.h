@@ -18,7 +18,7 @@
 #include "shell/console/keyboard.h"
 #include "shell/console/resource_library.h"
 #include "shell/toolkit/drawing_primitives.h"
-#include "shell/toolkit/tests/bus_cells.h"
+#include "tests/support/statement_bus.h"
 #include "shell/windows/khi_object.h"
 #include "shell/windows/khi_window.h"
 #include "shell/windows/obj_window.h"
@@ -94,9 +94,9 @@ class WindowsTest : public testing::Test {
   // The system window over the whole view, without status line and exit key.
   TKhiSysWindow* AddSystemWindow(std::int32_t number = 0) {
     auto* w = new TKhiSysWindow;
-    TBusCells cells;
+    TStatementBus cells;
     cells.Param("CAPTION", "System").Param("NOSTATUSBOX", 1).Param("NOEXITKEY", 1);
-    EXPECT_EQ(w->Construct(cells.First(), cells.Last()), 0);
+    EXPECT_EQ(w->Construct(cells.Params()), 0);
     manager->AddWindow(number, w, true);
     return w;
   }
@@ -104,9 +104,9 @@ class WindowsTest : public testing::Test {
   TKind* AddWindow(std::int32_t number, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                    std::string_view caption = "Window") {
     auto* window = new TKind;
-    TBusCells cells;
+    TStatementBus cells;
     cells.Param("X", x).Param("Y", y).Param("SIZEX", w).Param("SIZEY", h).Param("CAPTION", caption);
-    EXPECT_EQ(window->Construct(cells.First(), cells.Last()), 0);
+    EXPECT_EQ(window->Construct(cells.Params()), 0);
     manager->AddWindow(number, window, true);
     return window;
   }
