@@ -219,6 +219,7 @@ bool TFMod2D::SaveDesktop(TDesktopRecord& desktop) {
     w.WPlace = side == platform::dsNone ? 0 : side == platform::dsLeft ? 1 : side == platform::dsRight ? 2 : 3;
     w.WWidth = Window.DockContentWidth(dock);
     w.WHeight = Window.DockContentHeight(dock);
+    Window.DockPosition(dock, w.WLeft, w.WTop);
     w.WVisible = Window.DockVisible(dock);
   }
   const auto& names = KcadDeskToolBarNames();

@@ -34,6 +34,7 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.ResetEndWork, "ResetEndWork");
   Bind(lib, gRuntime.KV_idePath, "KV_idePath");
   Bind(lib, gRuntime.GetCommand, "GetCommand");
+  Bind(lib, gRuntime.SetFntTab, "SetFntTab");
   return gRuntime;
 }
 

@@ -3,6 +3,8 @@
 // starts; an entry the process lacks stays null and its call is skipped.
 #include <cstdint>
 
+#include "graphicsdb/format/dog_records.h"
+
 namespace kv::cad {
 
 struct TKcadRuntime {
@@ -17,6 +19,7 @@ struct TKcadRuntime {
   void (*ResetEndWork)() = nullptr;
   void (*KV_idePath)(char** path) = nullptr;
   void (*GetCommand)(int32_t type, const void* data, uint32_t length) = nullptr;
+  void (*SetFntTab)(TDogFontTable table) = nullptr;
 };
 
 // Binds the table (again) from the loaded run-time library.

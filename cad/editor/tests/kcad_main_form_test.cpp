@@ -105,6 +105,28 @@ TEST(KcadMainForm, PagesFollowTheirTabs) {
   EXPECT_EQ(form.TabCL.Tabs.size(), 1u);
 }
 
+TEST(KcadMainForm, TheDesktopRecordTakesEachWindowsPlaceAndPosition) {
+  test::TempDir tmp;
+  TFMod2D form;
+  form.DeskFile = (tmp / "kcad.dsk").string();
+  form.DefaultLayout();
+  form.Window.Show();
+  form.Window.FloatDock(form.ToolForms[dwLayers]->Dock, 310, 220, 200, 150);
+  form.Window.SetDockVisible(form.ToolForms[dwLayers]->Dock, true);
+  TDesktopRecord desktop;
+  ASSERT_TRUE(form.SaveDesktop(desktop));
+  const TDeskWindow& layers = desktop.Windows[dwLayers];
+  EXPECT_EQ(layers.WPlace, 0);
+  EXPECT_EQ(layers.WLeft, 310);
+  EXPECT_EQ(layers.WTop, 220);
+  const TDeskWindow& inspector = desktop.Windows[dwInspector];
+  EXPECT_EQ(inspector.WPlace, 1);
+  // Docked on the left: its window's place inside the main form, below the tool bars.
+  EXPECT_GE(inspector.WLeft, 0);
+  EXPECT_LT(inspector.WLeft, 20);
+  EXPECT_GT(inspector.WTop, 0);
+}
+
 TEST(KcadMainForm, UserPanelsAndTheirButtonStates) {
   TFMod2D form;
   std::vector<tUserPanels> panels(2);

@@ -1,10 +1,12 @@
-// The settings dialog on an X server of the test's own shows its offscreen golden picture.
+// The settings dialog and the about box on an X server of the test's own show their offscreen
+// golden pictures.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
+#include "cad/editor/kcad_about_box.h"
 #include "cad/editor/kcad_folders.h"
 #include "cad/editor/kcad_ini.h"
 #include "cad/editor/kcad_setup_record.h"
@@ -31,13 +33,26 @@ bool Shows(const platform::TBitmap& screen, const platform::TBitmap& part) {
   return false;
 }
 
+// Shows the form's window on the screen until the screen holds the golden picture.
+bool ScreenShowsGolden(const test::TXServer& server, const std::string& goldenName, const std::string& shot) {
+  platform::TBitmap golden;
+  if (!golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/" + goldenName)) return false;
+  bool seen = false;
+  for (int i = 0; i < 50 && !seen; ++i) {
+    for (int k = 0; k < 10; ++k) platform::WaitForEvents(20);
+    const int64_t pid = platform::StartProcess({IMPORT_PROGRAM, "-display", server.Display(), "-window", "root", shot});
+    platform::TBitmap screen;
+    if (pid > 0 && platform::WaitProcess(pid, 50, [] { platform::ProcessMessages(); }) == 0 && screen.LoadFromFile(shot))
+      seen = Shows(screen, golden);
+  }
+  return seen;
+}
+
 TEST(KcadSettingsOnTheScreen, TheDialogShowsItsGoldenPicture) {
   test::TXServer server("800x600x24");
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
   setenv("DISPLAY", server.Display().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
-  platform::TBitmap golden;
-  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_settings.png"));
   test::TempDir tmp;
   cad::KcadFolders().LibraryDir = cad::KcadFolders().ProjectsDir = tmp.path().string() + "/";
   cad::tKcadIni ini(tmp / "kcad33.ini");
@@ -47,15 +62,21 @@ TEST(KcadSettingsOnTheScreen, TheDialogShowsItsGoldenPicture) {
   cad::TFormSetUp dialog(rec, ini);
   dialog.Form.Show();
   const std::string shot = (tmp / "screen.png").string();
-  bool seen = false;
-  for (int i = 0; i < 50 && !seen; ++i) {
-    for (int k = 0; k < 10; ++k) platform::WaitForEvents(20);
-    const int64_t pid = platform::StartProcess({IMPORT_PROGRAM, "-display", server.Display(), "-window", "root", shot});
-    platform::TBitmap screen;
-    if (pid > 0 && platform::WaitProcess(pid, 50, [] { platform::ProcessMessages(); }) == 0 && screen.LoadFromFile(shot))
-      seen = Shows(screen, golden);
-  }
-  EXPECT_TRUE(seen) << "the screen never showed kcad_settings.png; the last screen is " << shot;
+  EXPECT_TRUE(ScreenShowsGolden(server, "kcad_settings.png", shot)) << "the last screen is " << shot;
+}
+
+TEST(KcadSettingsOnTheScreen, TheAboutBoxShowsItsGoldenPicture) {
+  test::TXServer server("800x600x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  test::TempDir tmp;
+  cad::TKavroCADAboutBox box(std::array<uint16_t, 4>{3, 0, 0, 0}, std::string("17.12.2026"));
+  box.MakeSplash(false);
+  box.MakeDialog();
+  box.Form.Show();
+  const std::string shot = (tmp / "screen.png").string();
+  EXPECT_TRUE(ScreenShowsGolden(server, "kcad_about.png", shot)) << "the last screen is " << shot;
 }
 
 }  // namespace
