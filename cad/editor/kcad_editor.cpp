@@ -12,6 +12,7 @@
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_tables.h"
 #include "core/long_string.h"
 #include "platform/application.h"
@@ -146,6 +147,13 @@ void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug) {
   // The drawing panel's geometry tables, with the bounds of free numbers back at none.
   KigiFreeBounds() = {};
   KigiCreateGeometryTables();
+  if (const auto calc = KcadRuntime().KcadCalcExpression)
+    KigiCalculator() = [calc](std::string& text, int capacity) {
+      ShortString s(text);
+      const bool ok = calc(&s) != 0;
+      text = s.Str().substr(0, static_cast<size_t>(capacity));
+      return ok;
+    };
 
   // The main form comes first here: the settings read below lay out its tool panels.
   e.Main = std::make_unique<TFMod2D>();

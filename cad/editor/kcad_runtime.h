@@ -3,6 +3,7 @@
 // starts; an entry the process lacks stays null and its call is skipped.
 #include <cstdint>
 
+#include "core/short_string.h"
 #include "graphicsdb/format/dog_records.h"
 
 namespace kv::cad {
@@ -20,6 +21,7 @@ struct TKcadRuntime {
   void (*KV_idePath)(char** path) = nullptr;
   void (*GetCommand)(int32_t type, const void* data, uint32_t length) = nullptr;
   void (*SetFntTab)(TDogFontTable table) = nullptr;
+  uint8_t (*KcadCalcExpression)(ShortString* text) = nullptr;
 };
 
 // Binds the table (again) from the loaded run-time library.

@@ -9,6 +9,8 @@
 
 namespace kv::cad {
 
+std::unique_ptr<TDMA> KigiVariableTable;
+
 namespace {
 
 constexpr int32_t kReserved = 10;
@@ -76,9 +78,15 @@ TKigiServices& KigiServices() {
   return services;
 }
 
-void KigiCreateGeometryTables(const std::filesystem::path& workFolder) { CreateGeometryTables(workFolder); }
+void KigiCreateGeometryTables(const std::filesystem::path& workFolder) {
+  CreateGeometryTables(workFolder);
+  KigiVariableTable = std::make_unique<TDMA>(sizeof(TKigiVariable), 100, 100, false);
+}
 
-void KigiDestroyGeometryTables() { FreeGeometryTables(); }
+void KigiDestroyGeometryTables() {
+  FreeGeometryTables();
+  KigiVariableTable.reset();
+}
 
 void KigiResetGeometry() {
   KigiDestroyGeometryTables();

@@ -8,9 +8,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "core/dma.h"
+#include "core/short_string.h"
+
 namespace kv::cad {
+
+// A named value of the definition interpreter ("A=5*2"): name and value text.
+struct TKigiVariable {
+  TShortStr<8> Name;
+  TShortStr<20> Value;
+};
+static_assert(sizeof(TKigiVariable) == 30);
+// Entries 0 .. top, made with the geometry tables.
+extern std::unique_ptr<TDMA> KigiVariableTable;
 
 // A 37-byte element record: byte 0 the code, 6-byte reals at 7, 13, 19, 25 and 31.
 using TKigiElemRecord = std::array<uint8_t, 37>;
