@@ -7,6 +7,7 @@
 #include "cad/editor/kcad_command_line.h"
 #include "cad/editor/kcad_desk_file.h"
 #include "cad/editor/kcad_folders.h"
+#include "cad/editor/kcad_geometry_command.h"
 #include "cad/editor/kcad_gost_alias.h"
 #include "cad/editor/kcad_model_aliases.h"
 #include "cad/editor/kcad_pages.h"
@@ -218,6 +219,7 @@ void KcadFreeEditor() {
     gEditor->SetUpForm.reset();
     gEditor->AboutBox.reset();
     KigiDestroyGeometryTables();
+    KigiCalculator() = {};
     gEditor->Main.reset();
     // The settings object writes the whole file: every setting, the desktop record.
     KcadWriteSetUp(*gEditor->Ini, KcadSetUp());
@@ -356,8 +358,6 @@ void KcadStartDebug(std::string_view commandLine) {
 }
 
 void KcadGetCommand(int32_t type, const void* data, int32_t length) {
-  (void)data;
-  (void)length;
   TKcadEditor* e = gEditor.get();
   if (!e || !e->Main) return;
   e->CurrentCommand = type;
@@ -369,6 +369,7 @@ void KcadGetCommand(int32_t type, const void* data, int32_t length) {
       if (rt.SetKCADFlag) rt.SetKCADFlag(1);
       break;
     case 3: KigiResetGeometry(); break;
+    case 6: KcadGeometryIntoProgram(data, length); break;
     case 5: e->Main->Window.Hide(); break;
     default: break;
   }
