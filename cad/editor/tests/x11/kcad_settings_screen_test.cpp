@@ -1,4 +1,4 @@
-// The settings dialog and the about box on an X server of the test's own show their offscreen
+// The settings dialog, the about box and the geometry inspector on an X server of the test's own show their offscreen
 // golden pictures.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include "cad/editor/kcad_ini.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/tformsetup.h"
+#include "cad/editor/tfinspectg.h"
+#include "platform/codepage.h"
 #include "platform/application.h"
 #include "platform/bitmap.h"
 #include "platform/process.h"
@@ -33,19 +35,29 @@ bool Shows(const platform::TBitmap& screen, const platform::TBitmap& part) {
   return false;
 }
 
-// Shows the form's window on the screen until the screen holds the golden picture.
-bool ScreenShowsGolden(const test::TXServer& server, const std::string& goldenName, const std::string& shot) {
-  platform::TBitmap golden;
-  if (!golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/" + goldenName)) return false;
+// Waits until the screen holds `part`.
+bool ScreenShows(const test::TXServer& server, const platform::TBitmap& part, const std::string& shot) {
   bool seen = false;
   for (int i = 0; i < 50 && !seen; ++i) {
     for (int k = 0; k < 10; ++k) platform::WaitForEvents(20);
     const int64_t pid = platform::StartProcess({IMPORT_PROGRAM, "-display", server.Display(), "-window", "root", shot});
     platform::TBitmap screen;
     if (pid > 0 && platform::WaitProcess(pid, 50, [] { platform::ProcessMessages(); }) == 0 && screen.LoadFromFile(shot))
-      seen = Shows(screen, golden);
+      seen = Shows(screen, part);
   }
   return seen;
+}
+
+platform::TBitmap Golden(const std::string& name) {
+  platform::TBitmap golden;
+  golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/" + name);
+  return golden;
+}
+
+// Shows the form's window on the screen until the screen holds the golden picture.
+bool ScreenShowsGolden(const test::TXServer& server, const std::string& goldenName, const std::string& shot) {
+  const platform::TBitmap golden = Golden(goldenName);
+  return !golden.Empty() && ScreenShows(server, golden, shot);
 }
 
 TEST(KcadSettingsOnTheScreen, TheDialogShowsItsGoldenPicture) {
@@ -77,6 +89,29 @@ TEST(KcadSettingsOnTheScreen, TheAboutBoxShowsItsGoldenPicture) {
   box.Form.Show();
   const std::string shot = (tmp / "screen.png").string();
   EXPECT_TRUE(ScreenShowsGolden(server, "kcad_about.png", shot)) << "the last screen is " << shot;
+}
+
+TEST(KcadSettingsOnTheScreen, TheGeometryInspectorShowsItsGoldenPicture) {
+  test::TXServer server("800x600x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  test::TempDir tmp;
+  cad::TFInspectG form;
+  form.LabelType.SetCaption(platform::FromUtf8("Прямая"));
+  form.Boxes[cad::kBoxX].SetText("5");
+  form.Boxes[cad::kBoxY].SetText("7");
+  form.SetKindsEnabled(true, true, false, false);
+  form.Form.Show();
+  const std::string shot = (tmp / "screen.png").string();
+  // On a display the first box has the focus and its frame: the tool bars below the boxes
+  // are compared.
+  const platform::TBitmap golden = Golden("kcad_geometry_inspector.png");
+  ASSERT_FALSE(golden.Empty());
+  platform::TBitmap bars(golden.Width(), golden.Height() - form.ToolBar3.Top());
+  bars.Canvas().CopyRect({0, 0, bars.Width(), bars.Height()}, golden,
+                         {0, form.ToolBar3.Top(), golden.Width(), golden.Height()});
+  EXPECT_TRUE(ScreenShows(server, bars, shot)) << "the last screen is " << shot;
 }
 
 }  // namespace
