@@ -72,12 +72,14 @@ TFMod2D::TFMod2D() {
     f->Content.SetColor(platform::clWindow);
     ToolForms[i] = std::move(f);
   }
+  InspectG = std::make_unique<TFInspectG>(ToolForms[dwGeometry]->Content.NativeWindow());
   for (const char* name : kTopBars) AddBuiltInBar(name, 1);
   LayoutClient();
 }
 
 TFMod2D::~TFMod2D() {
   // The controls leave their windows before the windows go.
+  InspectG.reset();
   TabCL.SetParentWindow(nullptr);
   Panel1.SetParentWindow(nullptr);
   for (auto& f : ToolForms) f->Content.SetParentWindow(nullptr);

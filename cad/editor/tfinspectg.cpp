@@ -105,20 +105,21 @@ platform::TColor LabelColour() {
 
 }  // namespace
 
-TFInspectG::TFInspectG() {
+TFInspectG::TFInspectG(platform::TNativeWindow* host) {
+  platform::TNativeWindow* const parent = host ? host : Form.ScrollBox();
   Form.SetCaption(FromUtf8("Геометрия"));
   Form.SetScrollBarsVisible(false, false);
   const platform::TColor labelColour = LabelColour();
-  LabelType.SetParentWindow(Form.ScrollBox());
+  LabelType.SetParentWindow(parent);
   LabelType.SetBounds(4, 2, kFormWidth - 8, 16);
   LabelType.Font().color = labelColour;
   for (int i = 0; i < kBoxCount; ++i) {
     const int x = 4 + (i % 2) * 92, y = 20 + (i / 2) * 25;
-    BoxLabels[i].SetParentWindow(Form.ScrollBox());
+    BoxLabels[i].SetParentWindow(parent);
     BoxLabels[i].SetCaption(kBoxDefs[i].label);
     BoxLabels[i].Font().color = labelColour;
     BoxLabels[i].SetBounds(x, y + 3, 12, 16);
-    Boxes[i].SetParentWindow(Form.ScrollBox());
+    Boxes[i].SetParentWindow(parent);
     Boxes[i].SetStyle(platform::csDropDown);
     Boxes[i].SetTag(kBoxDefs[i].tag);
     Boxes[i].SetBounds(x + 13, y, 74, 22);
@@ -141,11 +142,11 @@ TFInspectG::TFInspectG() {
     ToolBar3.Buttons.push_back(std::move(b));
   }
   ToolBar3.SetImages(&valueGlyphs_);
-  ToolBar3.SetParentWindow(Form.ScrollBox());
+  ToolBar3.SetParentWindow(parent);
   ToolBar3.SetBounds(2, 96, kFormWidth - 4, 48);
   ToolBar3.LayoutButtons();
 
-  geomFlexBar.SetParentWindow(Form.ScrollBox());
+  geomFlexBar.SetParentWindow(parent);
   geomFlexBar.SetBounds(0, 146, kFormWidth, 10 * 30);
   for (size_t i = 0; i < std::size(kButtonDefs); ++i) {
     const TButtonDef& d = kButtonDefs[i];
@@ -178,8 +179,13 @@ TFInspectG::TFInspectG() {
 }
 
 TFInspectG::~TFInspectG() {
+  // The controls leave their windows before the windows go.
   LabelType.SetParentWindow(nullptr);
   for (auto& l : BoxLabels) l.SetParentWindow(nullptr);
+  for (auto& b : Boxes) b.SetParentWindow(nullptr);
+  for (auto& b : Bars) b.SetParentWindow(nullptr);
+  geomFlexBar.SetParentWindow(nullptr);
+  ToolBar3.SetParentWindow(nullptr);
 }
 
 TKtToolButton* TFInspectG::Button(std::string_view name) {

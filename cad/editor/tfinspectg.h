@@ -42,7 +42,8 @@ class TFInspectG {
   static constexpr int kBars = 10;
   static constexpr int kValueButtons = 9;  // TB_InsParam and the eight value buttons
 
-  TFInspectG();
+  // Its controls on `host` (a dock's content) or on the form of its own.
+  explicit TFInspectG(platform::TNativeWindow* host = nullptr);
   ~TFInspectG();
 
   platform::TForm Form;

@@ -20,6 +20,7 @@
 #include "platform/main_window.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::cad {
@@ -107,6 +108,17 @@ TEST(KcadMainForm, PagesFollowTheirTabs) {
   form.Standalone = false;
   form.AddPageTab(true, true, "x");
   EXPECT_EQ(form.TabCL.Tabs.size(), 1u);
+}
+
+TEST(KcadMainForm, TheGeometryTabHoldsTheGeometryInspector) {
+  TFMod2D form;
+  form.Window.SetBounds(0, 0, 800, 600);
+  form.DefaultLayout();
+  form.Window.Show();
+  form.Window.RaiseDock(form.ToolForms[dwGeometry]->Dock);
+  ASSERT_TRUE(form.InspectG);
+  EXPECT_FALSE(form.InspectG->Form.Visible());
+  EXPECT_TRUE(test::MatchesGolden(form.Window.Picture(), "kcad_main_window_geometry.png"));
 }
 
 TEST(KcadMainForm, TheDesktopRecordTakesEachWindowsPlaceAndPosition) {
