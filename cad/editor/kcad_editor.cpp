@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cad/editor/kcad_about_box.h"
+#include "cad/editor/tformcopysegm.h"
 #include "cad/editor/kcad_command_line.h"
 #include "cad/editor/kcad_desk_file.h"
 #include "cad/editor/kcad_folders.h"
@@ -173,6 +174,7 @@ void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug) {
   e.SetUpForm = std::make_unique<TFormSetUp>(KcadSetUp(), *e.Ini);
   if (const auto set = KcadRuntime().SetFntTab) e.SetUpForm->SetFntTab = [set](const TDogFontTable& t) { set(t); };
   e.AboutBox->MakeDialog();  // the splash has done its work
+  e.CopySegmForm = std::make_unique<TFormCopySegm>();
   std::array<TDeskWindow, dwCount> sizes{};
   for (int i = 0; i < dwCount; ++i) sizes[i] = {0, 190, 300, 0, 0, false};
   if (KcadStartVersions().Dsk != kKcadDskVersion) {
@@ -218,6 +220,7 @@ void KcadFreeEditor() {
     gEditor->Main->Window.Hide();
     gEditor->SetUpForm.reset();
     gEditor->AboutBox.reset();
+    gEditor->CopySegmForm.reset();
     KigiDestroyGeometryTables();
     KigiCalculator() = {};
     gEditor->Main.reset();

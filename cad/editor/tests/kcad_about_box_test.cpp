@@ -1,11 +1,12 @@
 // The about box: its version label, its look as splash and as dialog, and the version and
-// build date the built library carries.
+// build date the built library carries; the copy-drawing form's controls.
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "cad/editor/kcad_about_box.h"
 #include "cad/editor/kcad_exports.h"
+#include "cad/editor/tformcopysegm.h"
 #include "platform/codepage.h"
 #include "platform/resource_bundle.h"
 #include "platform/version_info.h"
@@ -66,6 +67,17 @@ TEST(KcadAboutBox, TheBuiltLibraryCarriesItsVersionAndBuildDate) {
   ASSERT_TRUE(date);
   EXPECT_TRUE(std::regex_match(std::string(date, platform::TResourceBundle::SizeofResource(d)),
                                std::regex("[0-3][0-9]\\.[01][0-9]\\.20[0-9][0-9]")));
+}
+
+TEST(KcadCopyDrawingForm, ItsControls) {
+  TFormCopySegm form;
+  EXPECT_EQ(form.Form.Caption(), "FormCopySegm");
+  EXPECT_EQ(form.LabelSource.Caption(), FromUtf8("Чертеж ИСТОЧНИК"));
+  EXPECT_EQ(form.LabelBase.Caption(), FromUtf8("Базовая точка"));
+  EXPECT_EQ(form.CopyButton.Caption(), FromUtf8("Копировать"));
+  EXPECT_EQ(form.CancelButton.Caption(), FromUtf8("Отменить"));
+  form.Form.Show();
+  EXPECT_TRUE(test::MatchesGolden(form.Form.Picture(), "kcad_copy_drawing.png"));
 }
 
 }  // namespace

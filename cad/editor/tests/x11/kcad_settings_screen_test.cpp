@@ -1,4 +1,4 @@
-// The settings dialog, the about box and the geometry inspector on an X server of the test's own show their offscreen
+// The settings dialog, the about box, the geometry inspector and the copy-drawing form on an X server of the test's own show their offscreen
 // golden pictures.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/tformsetup.h"
 #include "cad/editor/tfinspectg.h"
+#include "cad/editor/tformcopysegm.h"
 #include "platform/codepage.h"
 #include "platform/application.h"
 #include "platform/bitmap.h"
@@ -54,6 +55,16 @@ platform::TBitmap Golden(const std::string& name) {
   return golden;
 }
 
+// The golden picture from row `top` down: on a display the first box of a form has the focus
+// and its frame, so only what lies below it is compared.
+platform::TBitmap GoldenFrom(const std::string& name, int top) {
+  const platform::TBitmap golden = Golden(name);
+  if (golden.Empty()) return golden;
+  platform::TBitmap part(golden.Width(), golden.Height() - top);
+  part.Canvas().CopyRect({0, 0, part.Width(), part.Height()}, golden, {0, top, golden.Width(), golden.Height()});
+  return part;
+}
+
 // Shows the form's window on the screen until the screen holds the golden picture.
 bool ScreenShowsGolden(const test::TXServer& server, const std::string& goldenName, const std::string& shot) {
   const platform::TBitmap golden = Golden(goldenName);
@@ -91,6 +102,20 @@ TEST(KcadSettingsOnTheScreen, TheAboutBoxShowsItsGoldenPicture) {
   EXPECT_TRUE(ScreenShowsGolden(server, "kcad_about.png", shot)) << "the last screen is " << shot;
 }
 
+TEST(KcadSettingsOnTheScreen, TheCopyDrawingFormShowsItsGoldenPicture) {
+  test::TXServer server("800x600x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  test::TempDir tmp;
+  cad::TFormCopySegm form;
+  form.Form.Show();
+  const std::string shot = (tmp / "screen.png").string();
+  const platform::TBitmap below = GoldenFrom("kcad_copy_drawing.png", form.EditSource.Top() + form.EditSource.Height() + 1);
+  ASSERT_FALSE(below.Empty());
+  EXPECT_TRUE(ScreenShows(server, below, shot)) << "the last screen is " << shot;
+}
+
 TEST(KcadSettingsOnTheScreen, TheGeometryInspectorShowsItsGoldenPicture) {
   test::TXServer server("800x600x24");
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
@@ -104,13 +129,8 @@ TEST(KcadSettingsOnTheScreen, TheGeometryInspectorShowsItsGoldenPicture) {
   form.SetKindsEnabled(true, true, false, false);
   form.Form.Show();
   const std::string shot = (tmp / "screen.png").string();
-  // On a display the first box has the focus and its frame: the tool bars below the boxes
-  // are compared.
-  const platform::TBitmap golden = Golden("kcad_geometry_inspector.png");
-  ASSERT_FALSE(golden.Empty());
-  platform::TBitmap bars(golden.Width(), golden.Height() - form.ToolBar3.Top());
-  bars.Canvas().CopyRect({0, 0, bars.Width(), bars.Height()}, golden,
-                         {0, form.ToolBar3.Top(), golden.Width(), golden.Height()});
+  const platform::TBitmap bars = GoldenFrom("kcad_geometry_inspector.png", form.ToolBar3.Top());
+  ASSERT_FALSE(bars.Empty());
   EXPECT_TRUE(ScreenShows(server, bars, shot)) << "the last screen is " << shot;
 }
 
