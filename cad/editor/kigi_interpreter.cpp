@@ -37,20 +37,9 @@ std::string Fixed(double v, int decimals) {
   return buf;
 }
 
-TDMA* TableOfKind(int kind) {
-  switch (kind) {
-    case kGeo2dPoint: return KigiPointTable.get();
-    case kGeo2dLine: return KigiLineTable.get();
-    case kGeo2dCircle: return KigiCircleTable.get();
-    case kGeo2dCoord: return KigiCoordTable.get();
-    case kGeo2dContour: return KigiKontElemTable.get();
-    default: return nullptr;
-  }
-}
-
 // The entry when it is in use and not above the top.
 const void* UsedEntry(int kind, int32_t n) {
-  const TDMA* t = TableOfKind(kind);
+  const TDMA* t = Geo2dTableOf(kind);
   if (!t || n < 0 || n > t->Last) return nullptr;
   return Geo2dDefinedEntry(*t, n);
 }
@@ -350,7 +339,7 @@ int16_t KigiInterpretDefinition(std::string_view source) {
   if (b.Error > 0) return b.Error;  // an unknown operand letter
   // A number past the tables' 16-bit range would make that many entries.
   if (parsed.number < 0 || parsed.number > kHighestNumber) return b.Error = 112;
-  TDMA* table = TableOfKind(parsed.cls);
+  TDMA* table = Geo2dTableOf(parsed.cls);
   uint16_t line = 0;
   if (table && parsed.number <= table->Last) line = static_cast<const TGeo2dTableHead*>(table->ItemPtr(parsed.number))->Line;
   const Geo2dDefinitionResult r = Geo2dDefine(parsed.cls, parsed.number, parsed.operands, parsed.form, line);

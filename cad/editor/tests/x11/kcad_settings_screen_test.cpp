@@ -71,12 +71,19 @@ bool ScreenShowsGolden(const test::TXServer& server, const std::string& goldenNa
   return !golden.Empty() && ScreenShows(server, golden, shot);
 }
 
-TEST(KcadSettingsOnTheScreen, TheDialogShowsItsGoldenPicture) {
-  test::TXServer server("800x600x24");
-  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
+// A form shown on an X server of the test's own; `shot` takes the screen.
+struct KcadSettingsOnTheScreen : ::testing::Test {
+  test::TXServer server{"800x600x24"};
   test::TempDir tmp;
+  std::string shot = (tmp / "screen.png").string();
+  void SetUp() override {
+    if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  }
+};
+
+TEST_F(KcadSettingsOnTheScreen, TheDialogShowsItsGoldenPicture) {
   cad::KcadFolders().LibraryDir = cad::KcadFolders().ProjectsDir = tmp.path().string() + "/";
   cad::tKcadIni ini(tmp / "kcad33.ini");
   cad::tSetUpRec rec;
@@ -84,51 +91,32 @@ TEST(KcadSettingsOnTheScreen, TheDialogShowsItsGoldenPicture) {
   rec.DogDir = "/home/user/Documents/";
   cad::TFormSetUp dialog(rec, ini);
   dialog.Form.Show();
-  const std::string shot = (tmp / "screen.png").string();
   EXPECT_TRUE(ScreenShowsGolden(server, "kcad_settings.png", shot)) << "the last screen is " << shot;
 }
 
-TEST(KcadSettingsOnTheScreen, TheAboutBoxShowsItsGoldenPicture) {
-  test::TXServer server("800x600x24");
-  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  test::TempDir tmp;
+TEST_F(KcadSettingsOnTheScreen, TheAboutBoxShowsItsGoldenPicture) {
   cad::TKavroCADAboutBox box(std::array<uint16_t, 4>{3, 0, 0, 0}, std::string("17.12.2026"));
   box.MakeSplash(false);
   box.MakeDialog();
   box.Form.Show();
-  const std::string shot = (tmp / "screen.png").string();
   EXPECT_TRUE(ScreenShowsGolden(server, "kcad_about.png", shot)) << "the last screen is " << shot;
 }
 
-TEST(KcadSettingsOnTheScreen, TheCopyDrawingFormShowsItsGoldenPicture) {
-  test::TXServer server("800x600x24");
-  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  test::TempDir tmp;
+TEST_F(KcadSettingsOnTheScreen, TheCopyDrawingFormShowsItsGoldenPicture) {
   cad::TFormCopySegm form;
   form.Form.Show();
-  const std::string shot = (tmp / "screen.png").string();
   const platform::TBitmap below = GoldenFrom("kcad_copy_drawing.png", form.EditSource.Top() + form.EditSource.Height() + 1);
   ASSERT_FALSE(below.Empty());
   EXPECT_TRUE(ScreenShows(server, below, shot)) << "the last screen is " << shot;
 }
 
-TEST(KcadSettingsOnTheScreen, TheGeometryInspectorShowsItsGoldenPicture) {
-  test::TXServer server("800x600x24");
-  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
-  test::TempDir tmp;
+TEST_F(KcadSettingsOnTheScreen, TheGeometryInspectorShowsItsGoldenPicture) {
   cad::TFInspectG form;
   form.LabelType.SetCaption(platform::FromUtf8("Прямая"));
   form.Boxes[cad::kBoxX].SetText("5");
   form.Boxes[cad::kBoxY].SetText("7");
   form.SetKindsEnabled(true, true, false, false);
   form.Form.Show();
-  const std::string shot = (tmp / "screen.png").string();
   const platform::TBitmap bars = GoldenFrom("kcad_geometry_inspector.png", form.ToolBar3.Top());
   ASSERT_FALSE(bars.Empty());
   EXPECT_TRUE(ScreenShows(server, bars, shot)) << "the last screen is " << shot;
