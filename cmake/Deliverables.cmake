@@ -104,12 +104,14 @@ add_dependencies(Qel3 verres)
 get_property(_kcad_layers GLOBAL PROPERTY KV_LAYERS_KCAD)
 if(_kcad_layers)
   kv_shared_library(KCAD LAYERS ${_kcad_layers} LINKS kv_runtime_library Qel3)
-  # Its bitmap resources, drawn by tools/kcadres, go into its bundle after each link.
+  # Its bitmap resources, drawn by tools/kcadres, its build date and its version go into its
+  # bundle after each link.
   add_custom_command(TARGET KCAD POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:kcadres> $<TARGET_FILE:KCAD>
-    COMMENT "Packing the bitmaps of libKCAD.so"
+    COMMAND $<TARGET_FILE:verres> $<TARGET_FILE:KCAD> ${PROJECT_VERSION}
+    COMMENT "Packing the bitmaps, build date and version of libKCAD.so"
     VERBATIM)
-  add_dependencies(KCAD kcadres)
+  add_dependencies(KCAD kcadres verres)
   if(TARGET kv_cad_base_editor_tests)
     # The editor tests check the bundle of the library as built.
     add_dependencies(kv_cad_base_editor_tests KCAD)

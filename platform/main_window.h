@@ -78,6 +78,8 @@ class TMainWindow {
   void ResizeDockSide(TDockSide side, int size);
   int DockContentWidth(int dock) const;
   int DockContentHeight(int dock) const;
+  // Left and top of the dock's window: on the screen while it floats, else in the main window.
+  void DockPosition(int dock, int& left, int& top) const;
   void FloatDock(int dock, int left, int top, int width, int height);
 
   // A tool bar in the top or bottom area (a new row when `breakBefore`); its content window

@@ -281,6 +281,12 @@ int TMainWindow::DockContentHeight(int dock) const {
   return d ? d->widget()->height() : 0;
 }
 
+void TMainWindow::DockPosition(int dock, int& left, int& top) const {
+  QDockWidget* d = window_->Dock(dock);
+  left = d ? d->geometry().x() : 0;
+  top = d ? d->geometry().y() : 0;
+}
+
 void TMainWindow::FloatDock(int dock, int left, int top, int width, int height) {
   QDockWidget* d = window_->Dock(dock);
   if (!d) return;

@@ -42,6 +42,7 @@ namespace kv::platform {
 // Resource types under the Windows names of the kinds the system uses.
 inline constexpr char RT_RCDATA[] = "RCDATA";
 inline constexpr char RT_GROUP_ICON[] = "GROUP_ICON";  // the bytes of an .ico file
+inline constexpr char RT_STRING[] = "STRING";          // a Windows-1251 text, named "#<number>"
 
 struct TResourceInfo {
   std::string Type;  // upper case

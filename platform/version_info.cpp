@@ -22,4 +22,17 @@ std::string MakeVersionInfo(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
   return out;
 }
 
+std::optional<std::array<uint16_t, 4>> ReadFileVersion(const uint8_t* data, size_t size) {
+  constexpr size_t kValue = (38 + 3) / 4 * 4;  // header and key, aligned up to 4 bytes
+  const auto dword = [data](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, data + at, 4);
+    return v;
+  };
+  if (!data || size < kValue + 6 * 4 || dword(kValue) != kVersionSignature) return std::nullopt;
+  const uint32_t ms = dword(kValue + 16), ls = dword(kValue + 20);
+  return std::array<uint16_t, 4>{static_cast<uint16_t>(ms >> 16), static_cast<uint16_t>(ms & 0xFFFF),
+                                 static_cast<uint16_t>(ls >> 16), static_cast<uint16_t>(ls & 0xFFFF)};
+}
+
 }  // namespace kv::platform

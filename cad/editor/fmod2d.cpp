@@ -72,12 +72,14 @@ TFMod2D::TFMod2D() {
     f->Content.SetColor(platform::clWindow);
     ToolForms[i] = std::move(f);
   }
+  InspectG = std::make_unique<TFInspectG>(ToolForms[dwGeometry]->Content.NativeWindow());
   for (const char* name : kTopBars) AddBuiltInBar(name, 1);
   LayoutClient();
 }
 
 TFMod2D::~TFMod2D() {
   // The controls leave their windows before the windows go.
+  InspectG.reset();
   TabCL.SetParentWindow(nullptr);
   Panel1.SetParentWindow(nullptr);
   for (auto& f : ToolForms) f->Content.SetParentWindow(nullptr);
@@ -219,6 +221,7 @@ bool TFMod2D::SaveDesktop(TDesktopRecord& desktop) {
     w.WPlace = side == platform::dsNone ? 0 : side == platform::dsLeft ? 1 : side == platform::dsRight ? 2 : 3;
     w.WWidth = Window.DockContentWidth(dock);
     w.WHeight = Window.DockContentHeight(dock);
+    Window.DockPosition(dock, w.WLeft, w.WTop);
     w.WVisible = Window.DockVisible(dock);
   }
   const auto& names = KcadDeskToolBarNames();

@@ -16,6 +16,7 @@
 #include "cad/editor/kcad_desk_file.h"
 #include "cad/editor/kcad_desktop.h"
 #include "cad/editor/kcad_tool_file.h"
+#include "cad/editor/tfinspectg.h"
 #include "platform/canvas_control.h"
 #include "platform/main_window.h"
 
@@ -49,6 +50,8 @@ class TFMod2D {
   // In desktop-record order: debugger, project tree, parameters, inspector, layers, library,
   // geometry inspector.
   std::array<std::unique_ptr<TKcadToolForm>, dwCount> ToolForms;
+  // The geometry inspector, in the content of its tool form.
+  std::unique_ptr<TFInspectG> InspectG;
   // The view panel's menu bar and its eleven tool bars.
   std::vector<std::unique_ptr<TKcadToolBar>> ToolBars;
   // The user tool panels' bars.

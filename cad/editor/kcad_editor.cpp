@@ -3,14 +3,19 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cad/editor/kcad_about_box.h"
+#include "cad/editor/tformcopysegm.h"
 #include "cad/editor/kcad_command_line.h"
 #include "cad/editor/kcad_desk_file.h"
 #include "cad/editor/kcad_folders.h"
+#include "cad/editor/kcad_geometry_command.h"
 #include "cad/editor/kcad_gost_alias.h"
 #include "cad/editor/kcad_model_aliases.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kigi_interpreter.h"
+#include "cad/editor/kigi_tables.h"
 #include "core/long_string.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
@@ -109,6 +114,9 @@ void BindWindowEvents(TKcadEditor& e) {
 
 }  // namespace
 
+TKcadEditor::TKcadEditor() = default;
+TKcadEditor::~TKcadEditor() = default;
+
 TKcadEditor* KcadEditor() { return gEditor.get(); }
 
 std::string KcadDeskErrorText(int which) {
@@ -133,7 +141,21 @@ void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug) {
 
   gEditor = std::make_unique<TKcadEditor>();
   TKcadEditor& e = *gEditor;
+  // The about box first, as the splash while the rest is made.
+  e.AboutBox = std::make_unique<TKavroCADAboutBox>(KcadLibraryVersion(), KcadBuildDate());
+  e.AboutBox->MakeSplash(standalone);
   e.Ini = std::make_unique<tKcadIni>(std::filesystem::path(Native(dirs.ConfDir + "kcad33.ini")));
+
+  // The drawing panel's geometry tables, with the bounds of free numbers back at none.
+  KigiFreeBounds() = {};
+  KigiCreateGeometryTables();
+  if (const auto calc = KcadRuntime().KcadCalcExpression)
+    KigiCalculator() = [calc](std::string& text, int capacity) {
+      ShortString s(text);
+      const bool ok = calc(&s) != 0;
+      text = s.Str().substr(0, static_cast<size_t>(capacity));
+      return ok;
+    };
 
   // The main form comes first here: the settings read below lay out its tool panels.
   e.Main = std::make_unique<TFMod2D>();
@@ -150,6 +172,9 @@ void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug) {
   KcadStartVersions() = KcadReadSetUp(*e.Ini, dirs, KcadSetUp());
   KcadAliasesFullPaths(ModelAliases(), KcadSetUp().ModelDir);
   e.SetUpForm = std::make_unique<TFormSetUp>(KcadSetUp(), *e.Ini);
+  if (const auto set = KcadRuntime().SetFntTab) e.SetUpForm->SetFntTab = [set](const TDogFontTable& t) { set(t); };
+  e.AboutBox->MakeDialog();  // the splash has done its work
+  e.CopySegmForm = std::make_unique<TFormCopySegm>();
   std::array<TDeskWindow, dwCount> sizes{};
   for (int i = 0; i < dwCount; ++i) sizes[i] = {0, 190, 300, 0, 0, false};
   if (KcadStartVersions().Dsk != kKcadDskVersion) {
@@ -194,6 +219,10 @@ void KcadFreeEditor() {
     if (const TKcadRuntime& rt = KcadRuntime(); rt.SetKCADFlag) rt.SetKCADFlag(0);
     gEditor->Main->Window.Hide();
     gEditor->SetUpForm.reset();
+    gEditor->AboutBox.reset();
+    gEditor->CopySegmForm.reset();
+    KigiDestroyGeometryTables();
+    KigiCalculator() = {};
     gEditor->Main.reset();
     // The settings object writes the whole file: every setting, the desktop record.
     KcadWriteSetUp(*gEditor->Ini, KcadSetUp());
@@ -332,8 +361,6 @@ void KcadStartDebug(std::string_view commandLine) {
 }
 
 void KcadGetCommand(int32_t type, const void* data, int32_t length) {
-  (void)data;
-  (void)length;
   TKcadEditor* e = gEditor.get();
   if (!e || !e->Main) return;
   e->CurrentCommand = type;
@@ -344,6 +371,8 @@ void KcadGetCommand(int32_t type, const void* data, int32_t length) {
     case 1:
       if (rt.SetKCADFlag) rt.SetKCADFlag(1);
       break;
+    case 3: KigiResetGeometry(); break;
+    case 6: KcadGeometryIntoProgram(data, length); break;
     case 5: e->Main->Window.Hide(); break;
     default: break;
   }

@@ -18,7 +18,14 @@
 
 namespace kv::cad {
 
+class TKavroCADAboutBox;
+class TFormCopySegm;
+
 struct TKcadEditor {
+  TKcadEditor();
+  ~TKcadEditor();
+  std::unique_ptr<TKavroCADAboutBox> AboutBox;
+  std::unique_ptr<TFormCopySegm> CopySegmForm;
   std::unique_ptr<tKcadIni> Ini;
   std::unique_ptr<TFMod2D> Main;
   std::unique_ptr<TFormSetUp> SetUpForm;

@@ -4,8 +4,10 @@
 
 #include "cad/editor/kcad_exports.h"
 
+#include "cad/base/geo2d_tables.h"
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kigi_tables.h"
 #include "core/long_string.h"
 #include "platform/export.h"
 #include "platform/message_box.h"
@@ -106,6 +108,35 @@ KV_EXPORT void GetCommand(int32_t type, const void* data, int32_t length) {
     }
   });
 }
+
+KV_EXPORT uint8_t KCADFind(int32_t type, double* x, double* y, double* third, int32_t* index, int32_t* page,
+                           int32_t* offset, int32_t* line) {
+  uint8_t found = 0;
+  Guarded([&] {
+    if (!x || !y || !third || !index || !page || !offset || !line) return;
+    *index = 0;
+    if (KigiPointTable) found = KigiFind(type, *x, *y, *third, *index, *page, *offset, *line) ? 1 : 0;
+  });
+  return found;
+}
+
+KV_EXPORT int32_t KCADFindFreeInd(int32_t type, int32_t* index) {
+  int32_t result = type;
+  Guarded([&] {
+    int32_t n = 0;
+    if (KigiPointTable || (type >= 14 && type <= 17)) result = KigiFindFreeInd(type, n);
+    if (index) *index = n;
+  });
+  return result;
+}
+
+KV_EXPORT void kcadSetFreeInd(int32_t type, int32_t index) {
+  Guarded([&] {
+    if (KigiPointTable) KigiSetFreeInd(type, index);
+  });
+}
+
+KV_EXPORT bool kcadIs33() { return true; }
 
 // The live settings the run-time reads.
 KV_EXPORT double KCADGetGridStep() { return KcadSetUp().GridStep; }

@@ -3,6 +3,9 @@
 // starts; an entry the process lacks stays null and its call is skipped.
 #include <cstdint>
 
+#include "core/short_string.h"
+#include "graphicsdb/format/dog_records.h"
+
 namespace kv::cad {
 
 struct TKcadRuntime {
@@ -17,6 +20,8 @@ struct TKcadRuntime {
   void (*ResetEndWork)() = nullptr;
   void (*KV_idePath)(char** path) = nullptr;
   void (*GetCommand)(int32_t type, const void* data, uint32_t length) = nullptr;
+  void (*SetFntTab)(TDogFontTable table) = nullptr;
+  uint8_t (*KcadCalcExpression)(ShortString* text) = nullptr;
 };
 
 // Binds the table (again) from the loaded run-time library.

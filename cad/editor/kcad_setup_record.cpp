@@ -125,6 +125,8 @@ TKcadIniVersions KcadReadSetUp(tKcadIni& ini, const TKcadFolders& folders, tSetU
   if (old.SetUp != kKcadSetUpVersion) ini.SetSetUpVersion(kKcadSetUpVersion);
   if (old.Dsk != kKcadDskVersion) ini.SetDskVersion(kKcadDskVersion);
   if (old.Ini != kKcadIniVersion) ini.SetIniVersion(kKcadIniVersion);
+  // What the file lacks takes its default, never what the record held before.
+  rec = tSetUpRec{};
   std::string dogDir = ini.Str("General", "DogDir", "");
   if (dogDir.empty()) dogDir = folders.ProjectsDir;
   rec.DogDir = ExistingFolder(dogDir, folders.LibraryDir, "Projects").substr(0, 255);

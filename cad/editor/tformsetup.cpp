@@ -4,6 +4,7 @@
 
 #include "cad/editor/kcad_folders.h"
 #include "cad/editor/kcad_ini.h"
+#include "cad/editor/kcad_model_aliases.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "platform/choice_dialogs.h"
 #include "platform/codepage.h"
@@ -17,7 +18,7 @@ namespace {
 
 using platform::FromUtf8;
 
-constexpr int kWidth = 520, kHeight = 410;
+constexpr int kWidth = 600, kHeight = 410;
 
 std::optional<int32_t> WholeNumber(const std::string& text) {
   int32_t n = 0;
@@ -118,6 +119,9 @@ TFormSetUp::TFormSetUp(tSetUpRec& record, tKcadIni& ini) : rec_(record), ini_(in
   AddLabel(exportPage, "DXF", 8, 96, 160);
   AddEdit(exportPage, "CurveImportToleranceEdit", "Точность аппроксимации", 16, 116, 60);
   AddEdit(exportPage, "dxfExportEdit", "Точность определений", 16, 144, 60);
+  BuildAliasPage(AddPage(FromUtf8("Библиотеки")));
+  BuildFontPage(AddPage(FromUtf8("Шрифты")));
+  BuildEditorPage(AddPage(FromUtf8("Отладчик")));
   Pages.SetActivePageIndex(0);
 
   const auto button = [this](platform::TButtonControl& b, const char* caption, int x, int result) {
@@ -133,6 +137,13 @@ TFormSetUp::TFormSetUp(tSetUpRec& record, tKcadIni& ini) : rec_(record), ini_(in
 }
 
 TFormSetUp::~TFormSetUp() {
+  for (platform::TButtonControl* b : pageButtons_) b->SetParentWindow(nullptr);
+  for (platform::TCanvasControl* c : {static_cast<platform::TCanvasControl*>(&modelAliasesTree),
+                                      static_cast<platform::TCanvasControl*>(&SG_Alias),
+                                      static_cast<platform::TCanvasControl*>(&SG_DLLfonts)})
+    c->SetParentWindow(nullptr);
+  lbItems.SetParentWindow(nullptr);
+  Memo.SetParentWindow(nullptr);
   for (auto& [n, c] : checks_) c->SetParentWindow(nullptr);
   for (auto& [n, e] : edits_) e->SetParentWindow(nullptr);
   for (auto& l : labels_) l->SetParentWindow(nullptr);
@@ -226,6 +237,9 @@ void TFormSetUp::OutSetUp() {
     swatches_[i].control->SetColor(static_cast<platform::TColor>(values[i]));
     swatches_[i].control->Invalidate();
   }
+  OutAliases();
+  OutFonts();
+  SelectEditorItem(lbItems.ItemIndex());
 }
 
 void TFormSetUp::InSetUp() {
@@ -260,8 +274,11 @@ void TFormSetUp::InSetUp() {
 
 void TFormSetUp::WriteSetUp() {
   InSetUp();
+  InAliases();
   KcadWriteSetUp(ini_, rec_);
+  KcadWriteModelAliases(ini_, ModelAliases());
   ini_.Save();
+  KcadAliasesFullPaths(ModelAliases(), rec_.ModelDir);
 }
 
 bool TFormSetUp::FormCloseQuery() {
@@ -270,6 +287,7 @@ bool TFormSetUp::FormCloseQuery() {
     OutSetUp();
     return true;
   }
+  if (!CheckAliases()) return false;
   WriteSetUp();
   const std::string dir = Edit("DogBox").Text();
   if (!dir.empty() && !platform::DirectoryExists(dir)) {

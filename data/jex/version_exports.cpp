@@ -16,12 +16,6 @@ namespace kv::jex {
 
 namespace {
 
-uint32_t Dword(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
 std::string gResult;
 const void* gRunTimeLibrary = nullptr;
 
@@ -46,12 +40,11 @@ const char* LibraryVersion(const char* file, TRead read) {
 
 TVersionTexts ReadVersionResource(const uint8_t* data, size_t size) {
   TVersionTexts t;
-  constexpr size_t kValue = (38 + 3) / 4 * 4;  // header and key, aligned up to 4 bytes
-  if (!data || size < kValue + 6 * 4 || Dword(data + kValue) != platform::kVersionSignature) return t;
-  const uint32_t ms = Dword(data + kValue + 16), ls = Dword(data + kValue + 20);
-  t.Major = std::to_string(ms >> 16);
-  t.MinorRelease = std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16);
-  t.Build = std::to_string(ls & 0xFFFF);
+  const auto v = platform::ReadFileVersion(data, size);
+  if (!v) return t;
+  t.Major = std::to_string((*v)[0]);
+  t.MinorRelease = std::to_string((*v)[1]) + "." + std::to_string((*v)[2]);
+  t.Build = std::to_string((*v)[3]);
   return t;
 }
 

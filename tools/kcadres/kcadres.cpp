@@ -2,9 +2,12 @@
 //
 //   kcadres LIBRARY
 //
-// The library is rewritten in place with the bitmaps (type BITMAP) appended; a bundle it
+// The library is rewritten in place with the bitmaps (type BITMAP) and the build date (string
+// "#500", DD.MM.YYYY, of SOURCE_DATE_EPOCH when set, else of today) appended; a bundle it
 // already carries is replaced.
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -29,6 +32,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kcadres: cannot add %s\n", f.name.c_str());
       return 1;
     }
+  std::time_t now = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) now = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
+  std::tm day{};
+  gmtime_r(&now, &day);
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d.%02d.%04d", day.tm_mday, day.tm_mon + 1, day.tm_year + 1900);
+  writer.Add(kv::platform::RT_STRING, "#500", date);
   const fs::path library = argv[1];
   const fs::path temporary = library.string() + ".kcadres";
   std::string error;

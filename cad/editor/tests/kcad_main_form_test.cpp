@@ -8,14 +8,19 @@
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_exports.h"
 #include "cad/editor/kcad_folders.h"
+#include "cad/editor/kcad_geometry_command.h"
+#include "cad/editor/kigi_interpreter.h"
+#include "dialogs/evaluators/expression_evaluator.h"
 #include "cad/editor/kcad_gost_alias.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "core/long_string.h"
+#include "cad/base/geo2d_tables.h"
 #include "platform/ini_file.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::cad {
@@ -105,6 +110,39 @@ TEST(KcadMainForm, PagesFollowTheirTabs) {
   EXPECT_EQ(form.TabCL.Tabs.size(), 1u);
 }
 
+TEST(KcadMainForm, TheGeometryTabHoldsTheGeometryInspector) {
+  TFMod2D form;
+  form.Window.SetBounds(0, 0, 800, 600);
+  form.DefaultLayout();
+  form.Window.Show();
+  form.Window.RaiseDock(form.ToolForms[dwGeometry]->Dock);
+  ASSERT_TRUE(form.InspectG);
+  EXPECT_FALSE(form.InspectG->Form.Visible());
+  EXPECT_TRUE(test::MatchesGolden(form.Window.Picture(), "kcad_main_window_geometry.png"));
+}
+
+TEST(KcadMainForm, TheDesktopRecordTakesEachWindowsPlaceAndPosition) {
+  test::TempDir tmp;
+  TFMod2D form;
+  form.DeskFile = (tmp / "kcad.dsk").string();
+  form.DefaultLayout();
+  form.Window.Show();
+  form.Window.FloatDock(form.ToolForms[dwLayers]->Dock, 310, 220, 200, 150);
+  form.Window.SetDockVisible(form.ToolForms[dwLayers]->Dock, true);
+  TDesktopRecord desktop;
+  ASSERT_TRUE(form.SaveDesktop(desktop));
+  const TDeskWindow& layers = desktop.Windows[dwLayers];
+  EXPECT_EQ(layers.WPlace, 0);
+  EXPECT_EQ(layers.WLeft, 310);
+  EXPECT_EQ(layers.WTop, 220);
+  const TDeskWindow& inspector = desktop.Windows[dwInspector];
+  EXPECT_EQ(inspector.WPlace, 1);
+  // Docked on the left: its window's place inside the main form, below the tool bars.
+  EXPECT_GE(inspector.WLeft, 0);
+  EXPECT_LT(inspector.WLeft, 20);
+  EXPECT_GT(inspector.WTop, 0);
+}
+
 TEST(KcadMainForm, UserPanelsAndTheirButtonStates) {
   TFMod2D form;
   std::vector<tUserPanels> panels(2);
@@ -177,6 +215,73 @@ TEST_F(KcadEditorRun, TheEmbeddedEditorTakesTheRunTimesCommands) {
   LongStrRelease(caption);
   GetCommand(2, nullptr, 0);
   EXPECT_EQ(KcadEditor(), nullptr);  // closed and freed
+}
+
+// Records of command 6 as the run-time packs them.
+void PutRecord(std::string& buf, int16_t kind, int16_t number, std::initializer_list<double> values) {
+  buf.append(reinterpret_cast<const char*>(&kind), 2);
+  buf.append(reinterpret_cast<const char*>(&number), 2);
+  buf.append(6, '\0');
+  for (double v : values) buf.append(reinterpret_cast<const char*>(&v), 8);
+}
+
+TEST_F(KcadEditorRun, GeometryRecordsBecomeProgramLinesAndTableEntries) {
+  KcadCall(nullptr, false);
+  // The run-time's evaluator, which a process with libQel3.so binds by name.
+  KigiCalculator() = [](std::string& text, int capacity) { return CalcExpression(text, capacity); };
+  struct TLine {
+    std::string text;
+    int kind;
+    int32_t value;
+  };
+  std::vector<TLine> lines;
+  int begun = 0, ended = 0;
+  KcadDebuggerLines() = {[&] { ++begun; },
+                         [&](const std::string& t, int k, int32_t v) { lines.push_back({t, k, v}); },
+                         [&] { ++ended; }};
+  KcadSetUp().ZNum = 3;
+  std::string buf;
+  PutRecord(buf, 1, 1, {5, 7});
+  PutRecord(buf, 1, 2, {1.0 / 3, -2.5});
+  const int16_t other = 50;  // a word of no kind: read past
+  buf.append(reinterpret_cast<const char*>(&other), 2);
+  PutRecord(buf, 3, 1, {1, 2, 3});
+  PutRecord(buf, 1, 3, {9});  // cut short: the end
+  GetCommand(6, buf.data(), static_cast<int32_t>(buf.size()) - 8);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].text, "P11=X(5),Y(7)");
+  EXPECT_EQ(lines[0].kind, 7);
+  EXPECT_EQ(lines[0].value, 11);
+  EXPECT_EQ(lines[1].text, "P12=X(0.33333333),Y(-2.5)");  // eight digits while it runs
+  EXPECT_EQ(lines[2].text, "C11=X(1),Y(2),R(3)");
+  EXPECT_EQ(lines[2].kind, 9);
+  EXPECT_EQ(begun, 1);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(KcadSetUp().ZNum, 3);
+  const auto* p = static_cast<const TGeo2dPointEntry*>(Geo2dDefinedEntry(*KigiPointTable, 11));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->X, 5);
+  EXPECT_EQ(p->Y, 7);
+  const auto* c = static_cast<const TGeo2dElementEntry*>(Geo2dDefinedEntry(*KigiCircleTable, 11));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->V[2], 3);
+  // Command 3 hands the editor its geometry anew.
+  GetCommand(3, nullptr, 0);
+  EXPECT_EQ(Geo2dDefinedEntry(*KigiPointTable, 11), nullptr);
+  KcadDebuggerLines() = {};
+  KigiCalculator() = {};
+}
+
+TEST_F(KcadEditorRun, ALineRecordBecomesItsThreeNumbers) {
+  KcadCall(nullptr, false);
+  std::vector<std::string> lines;
+  KcadDebuggerLines().AddDefinitionLine = [&](const std::string& t, int, int32_t) { lines.push_back(t); };
+  std::string buf;
+  PutRecord(buf, 2, 1, {0, 1, -5});
+  GetCommand(6, buf.data(), static_cast<int32_t>(buf.size()));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "L11=0,1,-5");
+  KcadDebuggerLines() = {};
 }
 
 TEST_F(KcadEditorRun, AStandaloneEditorIgnoresTheCloseCommandAndTheVisibleFlag) {
