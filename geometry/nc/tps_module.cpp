@@ -129,6 +129,21 @@ void Run(TTpsStatement& st, int code) {
     case kCodePartNo: return PartNo(st);
     case kCodeTechInfo: return TpsTechInfo(st);
     case kCodeTie: return TpsTie(st);
+    case kCodeGoTo:
+    case kCodeGoOn:
+    case kCodeGoPast: return TpsGoTo(st, code);
+    case kCodeFrom: return TpsFrom(st);
+    case kCodeOrigin: return TpsOrigin(st);
+    case kCodeSafPos: return TpsSafPos(st);
+    case kCodeGoHome: return TpsGoHome(st);
+    case kCodeSphere: return TpsSphereEntry(st);
+    case kCodeHead: return TpsHead(st);
+    case kCodeCoolnt: return TpsCoolnt(st);
+    case kCodeRotabl: return TpsRotabl(st);
+    case kCodeStop:
+    case kCodeOpStop: return TpsStopWord(st, code);
+    case kCodeOpSkip: return TpsOpSkip(st);
+    case kCodeDelay: return TpsDelay(st);
     default: return;  // statements of later NC work: the common steps only
   }
 }

@@ -9,6 +9,7 @@
 #include "core/real48.h"
 #include "geometry/nc/cl_file.h"
 #include "geometry/nc/tcld.h"
+#include "geometry/nc/tps_registers.h"
 #include "runtime/image/operand_cell.h"
 #include "runtime/io/gps_file.h"
 
@@ -16,6 +17,10 @@ namespace kv {
 
 // The undefined number of operands and of the module state.
 inline constexpr double kTpsUndefined = 1e37;
+
+// Whether a value read back from the state is the undefined marker (held as a 6-byte real,
+// it reads back rounded).
+bool TpsIsUndefined(double v);
 
 // A length as the module keeps it.
 struct TTpsLength {
@@ -54,6 +59,7 @@ struct TTpsTie {
 inline constexpr int kTpsTieCapacity = 15;
 inline constexpr int kTpsSpheres = 10;
 inline constexpr int kTpsRecordWords = 256;
+inline constexpr int kTpsCycleParameters = 7;
 
 // The CL record being assembled, laid out as one record of the CL file. Word 1 keeps the
 // type of the last record written.
@@ -118,6 +124,10 @@ struct TTpsState {
   int32_t SubroutineCount = 0, ExpectedEndSub = 0;
   uint8_t OutsideSub = 1;
   std::vector<TTpsRepeat> Repeats;
+  // cycles (the seven values a cycle statement sets; the first above 0 while one is active)
+  double CycleParameters[kTpsCycleParameters] = {};
+  // plane geometry
+  TTpsRegisters Reg;
   // per statement
   uint8_t PlaneFlag = 0, SphereFlag = 0, NoLoop = 0;
   // capture
