@@ -60,6 +60,7 @@ enum : int {
   kCodeOpSkip = 27,
   kCodeDelay = 28,
   kCodeAbsMove = 29,
+  kCodeCapture = 32,
   kCodeIncr = 30,
   kCodeInsrt = 33,
   kCodePprint = 34,
