@@ -1,5 +1,7 @@
 // The distance of a point from a contour of the element file, with the side it lies on.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/error_byte.h"
 #include "geometry/nc/tps_geometry.h"
@@ -56,18 +58,70 @@ void OfferCorner(TNearest& n, const TGpsElement& prev, const TGpsElement& e, con
   n.VertexSide = k != 0 ? -k : SmoothCornerSide(prev, e);
 }
 
+// The elements in order, read from the element file a block at a time.
+class TElementReader {
+ public:
+  TElementReader(int32_t first, int32_t last) : next_(first), last_(last) {
+    block_.resize(std::min<int64_t>(int64_t{last} - first + 1, kBlock));
+  }
+  void Next(TGpsElement& e) {
+    if (at_ == count_) {
+      count_ = static_cast<int32_t>(std::min<int64_t>(int64_t{last_} - next_ + 1, kBlock));
+      GpsReadElements(block_.data(), next_, count_);
+      next_ += count_;
+      at_ = 0;
+    }
+    e = block_[at_++];
+  }
+
+ private:
+  static constexpr int32_t kBlock = 4096;
+  std::vector<TGpsElement> block_;
+  int32_t next_, last_, at_ = 0, count_ = 0;
+};
+
+// True when line e up to r's start can offer nothing: its segment lies no nearer to Q than the
+// nearest foot found (with room for the tolerance of the foot test and the rounding of the
+// registers), and its start is no nearer than the nearest vertex.
+bool CannotBeNearer(const TNearest& n, const TGpsElement& e, const TGpsElement& r, double qx, double qy) {
+  if (!(n.Foot < 1e36) || n.Vertex - kTpsEpsilon > TpsDistanceSquared(e.X, e.Y, qx, qy)) return false;
+  const double dx = r.X - e.X, dy = r.Y - e.Y, wx = qx - e.X, wy = qy - e.Y;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? (wx * dx + wy * dy) / length2 : 0;
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  const double fx = wx - t * dx, fy = wy - t * dy;
+  return (fx * fx + fy * fy) * (1 - 1e-3) - 1e-5 >= n.Foot;
+}
+
+// True when Q's foot on line e falls well before e's start or beyond r's start, so that the
+// foot test of the registers cannot find it on the segment.
+bool FootClearlyOff(const TGpsElement& e, const TGpsElement& r, double qx, double qy) {
+  constexpr double kMargin = 1e-3;
+  const double dx = r.X - e.X, dy = r.Y - e.Y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (!(length > kMargin)) return false;
+  const double along = ((qx - e.X) * dx + (qy - e.Y) * dy) / length;
+  return along < -kMargin || along > length + kMargin;
+}
+
 }  // namespace
 
 void TpsContourDistance(int32_t first, int32_t last, double px, double py) {
   TTpsRegisters& g = Tps().Reg;
   TNearest n;
   TGpsElement firstElement{}, second{}, prev{}, e{}, r{};
-  GpsReadElement(firstElement, first);
+  TElementReader reader(first, last < first ? first : last);
+  reader.Next(firstElement);
   e = firstElement;
   for (int32_t j = first + 1; j <= last; ++j) {
-    GpsReadElement(r, j);
+    reader.Next(r);
     if (j == first + 1) second = r;
-    if (IsLine(e)) {
+    if (IsLine(e) && CannotBeNearer(n, e, r, px, py)) {
+      ErrorByte = 0;  // neither its foot nor its start is nearer than what was found
+    } else if (IsLine(e) && FootClearlyOff(e, r, px, py)) {
+      if (j > first + 1) OfferCorner(n, prev, e, r, px, py);
+      ErrorByte = 0;
+    } else if (IsLine(e)) {
       const double a = e.P1, b = e.P2, c = e.P3;
       TpsSetLine(2, a, b, c);
       TpsSetLine(1, -b, a, b * px - a * py);

@@ -2,8 +2,11 @@
 // carriers, the corner angle and the distance of a point from a contour with its side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "core/error_byte.h"
 #include "errors/tps.h"
@@ -175,6 +178,30 @@ TEST_F(TpsGeometry, ContourDistanceWithSide) {
     EXPECT_EQ(ErrorByte, 0);
     EXPECT_NEAR(Tps().Reg.Distance, c.distance, 1e-9) << c.x << " " << c.y;
     EXPECT_EQ(Tps().Reg.Side, c.side) << c.x << " " << c.y;
+  }
+  GpsCloseStore();
+}
+
+// Over a long zigzag the search passes over elements that cannot be nearer; the distance must
+// still be that of the nearest segment.
+TEST_F(TpsGeometry, ContourDistanceOverManySegmentsIsTheNearestOne) {
+  GpsCreateStore();
+  std::vector<TGpsElement> elements;
+  std::vector<std::pair<double, double>> v;
+  for (int i = 0; i <= 600; ++i) v.push_back({i * 1.0, (i % 2) * 3.0 + 20 * std::sin(i * 0.05)});
+  for (size_t i = 0; i + 1 < v.size(); ++i) elements.push_back(Line(v[i].first, v[i].second, v[i + 1].first, v[i + 1].second));
+  elements.push_back(End(v.back().first, v.back().second));
+  ASSERT_TRUE(GpsWriteElements(elements.data(), 1, static_cast<int32_t>(elements.size())));
+  for (int k = 0; k < 200; ++k) {
+    const double qx = -5 + k * 3.1, qy = -30 + (k * 37 % 60);
+    double best = 1e300;
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+      const double dx = v[i + 1].first - v[i].first, dy = v[i + 1].second - v[i].second;
+      const double t = std::clamp(((qx - v[i].first) * dx + (qy - v[i].second) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+      best = std::min(best, std::hypot(qx - v[i].first - t * dx, qy - v[i].second - t * dy));
+    }
+    TpsContourDistance(1, static_cast<int32_t>(elements.size()), qx, qy);
+    EXPECT_NEAR(Tps().Reg.Distance, best, 1e-6) << qx << " " << qy;
   }
   GpsCloseStore();
 }
