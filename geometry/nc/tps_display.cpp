@@ -8,6 +8,7 @@
 #include "geometry/nc/tps_graphics.h"
 #include "geometry/nc/tps_motion.h"
 #include "geometry/nc/tps_state.h"
+#include "geometry/nc/tps_tool_image.h"
 #include "platform/application.h"
 #include "platform/scripted_input.h"
 #include "runtime/vm/interpreter_state.h"
@@ -104,8 +105,10 @@ void TpsShowMove(double ax, double ay, double az, double bx, double by, double b
   if (s.PlaneFlag) bz = PlaneHeight(bx, by);
   if (!TpsGraphicsBegin()) return;
   const TTpsXyz a = ToView(ax, ay, az), b = ToView(bx, by, bz);
+  TpsDrawTool(s.SecondToolColour, a.X, a.Y, a.Z);
   View3DMoveTo(a.X, a.Y, a.Z);
   View3DLineTo(b.X, b.Y, b.Z);
+  TpsDrawTool(s.ToolColour, b.X, b.Y, b.Z);
   TpsAnimationPause();
   TpsGraphicsEnd();
 }
@@ -123,12 +126,15 @@ void TpsShowArc(double r, double cx, double cy, double ex, double ey) {
   static constexpr uint8_t kStandardView[] = {0, 0, 0, 4, 3, 0};
   TMat4 m;
   Mat4StandardView(m, kStandardView[s.AxisOrder % 6], start.Z);
-  TTpsXyz viewStart = start;
+  TTpsXyz viewStart = start, viewEnd = end;
   TpsPermuteAxes(viewStart.X, viewStart.Y, viewStart.Z);
+  TpsPermuteAxes(viewEnd.X, viewEnd.Y, viewEnd.Z);
+  TpsDrawTool(s.SecondToolColour, viewStart.X, viewStart.Y, viewStart.Z);
   View3DMoveTo(viewStart.X, viewStart.Y, viewStart.Z);
   View3DPushMatrix(m);
   View3DArc(centre.X, centre.Y, start.X, start.Y, end.X, end.Y, radius);
   View3DPopMatrix();
+  TpsDrawTool(s.ToolColour, viewEnd.X, viewEnd.Y, viewEnd.Z);
   TpsAnimationPause();
   TpsGraphicsEnd();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The tool path in the graphics window's 3-D view: every move drawn in the pen of the path
-// colour, paced by the animation delay that the user changes from the keyboard (PgDn slower,
-// PgUp faster, a character pauses after the move and the next key goes on, Esc stops waiting).
+// colour, the tool image erased at its start and drawn at its end, paced by the animation
+// delay that the user changes from the keyboard (PgDn slower, PgUp faster, a character pauses
+// after the move and the next key goes on, Esc stops waiting).
 #include <cstdint>
 
 namespace kv {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/real48.h"
+#include "core/view3d.h"
 #include "geometry/nc/cl_file.h"
 #include "geometry/nc/tcld.h"
 #include "geometry/nc/tps_registers.h"
@@ -67,6 +68,19 @@ struct TTpsRecordBuffer {
   double W[kTpsRecordWords] = {};
 };
 
+// The tool's profile in a half-plane through its axis: each point (distance from the axis,
+// height above the tool point); P0 ends the flat bottom, P1 ends the corner arc, P2 tops the
+// flank; Q0 ... Qn follow the corner arc.
+inline constexpr int kTpsCornerPoints = 90;
+struct TTpsProfilePoint {
+  TTpsLength Rho, H;
+};
+struct TTpsToolProfile {
+  TTpsProfilePoint P[3];
+  TTpsProfilePoint Q[kTpsCornerPoints];
+  uint8_t N = 0;
+};
+
 struct TTpsRepeat {
   uint8_t Remaining = 0;
   int32_t Position = 0;
@@ -114,7 +128,12 @@ struct TTpsState {
   uint8_t ToolDisplay = 1, XorTool = 1, ToolUpdate = 1, ToolOutline = 0;
   int32_t ToolNumber = 0;
   TTpsLength ToolRadius, ToolCornerRadius, ToolLength, ToolAngle, ToolWidth;
+  TTpsToolProfile ToolProfile;
+  // The tool's wireframe as line elements in view coordinates relative to the tool point, the
+  // view it was built for and the element numbers it was built at.
   std::vector<TGpsElement> ToolImage;
+  View3DState ToolImageView{};
+  int32_t ToolImageStart = 0, ToolImageEnd = 0;
   uint8_t SavedPenColour = 0;
   // cutter compensation (TECHINFO reads it back)
   int32_t CompensationMode = 72, LengthOffset = 0, RadiusOffset = 0;

@@ -6,6 +6,7 @@
 #include "geometry/gm3/tests/gm3_outline_scene.h"
 #include "geometry/nc/tests/tps_test_support.h"
 #include "geometry/nc/tps_state.h"
+#include "geometry/nc/tps_tool_image.h"
 #include "runtime/vm/module_table.h"
 
 namespace kv::test {
@@ -22,6 +23,18 @@ inline void ForgetPathView() {
   SetGR(nullptr);
   GraphOutputMode = 2;
   View3DReset();
+}
+
+// The tool of the pictures with the tool shown: radius 2, corner 1, flank at 20 degrees,
+// length 5, in XOR or saved on the screen. Its image goes through the element file, which the
+// caller has created.
+inline void SetPathTool(bool xorTool) {
+  Tps().ToolRadius.Set(2);
+  Tps().ToolCornerRadius.Set(1);
+  Tps().ToolAngle.Set(20 * 3.14159265358979323846 / 180);
+  Tps().ToolLength.Set(5);
+  Tps().XorTool = xorTool;
+  TpsComputeToolProfile();
 }
 
 // The statements of the picture; each answers with its error.

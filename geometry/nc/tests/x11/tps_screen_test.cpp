@@ -1,7 +1,7 @@
-// The tool path on a real display: a child run of this test ($KV_TPS_SCREEN_CHILD set) runs
-// the path statements into a window on an X server of the test's own (Xvfb), and the screen
-// must show the offscreen golden picture of the same path. Skipped where no X server can be
-// made.
+// The tool path on a real display: a child run of this test ($KV_TPS_SCREEN_CHILD 1, or 2 for
+// the path with the tool saved at its moves) runs the path statements into a window on an X
+// server of the test's own (Xvfb), and the screen must show the offscreen golden picture of
+// the same path. Skipped where no X server can be made.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +11,7 @@
 
 #include "geometry/nc/tests/tps_path_scene.h"
 #include "platform/application.h"
+#include "runtime/io/gps_file.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
 
@@ -19,11 +20,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-[[noreturn]] void ShowPath() {
+[[noreturn]] void ShowPath(bool withTool) {
   TKGRView view;
   PreparePathView(view);
+  GpsCreateStore();
   {
     TpsRun run;
+    if (withTool) SetPathTool(false);
     int errors = 0;
     RunPathStatements(run, errors);
   }
@@ -36,15 +39,21 @@ using namespace std::chrono_literals;
   std::_Exit(0);
 }
 
+// The path alone, and the path with the tool images saved at the ends of the moves.
 TEST(TpsOnTheScreen, ThePathShowsAsDrawnOffscreen) {
-  if (std::getenv("KV_TPS_SCREEN_CHILD")) ShowPath();
+  if (const char* child = std::getenv("KV_TPS_SCREEN_CHILD")) ShowPath(*child == '2');
   TXServer server("640x480x24");
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
-  platform::TBitmap golden;
-  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/tps_tool_path.png"));
-  EXPECT_TRUE(ChildShowsOnScreen(server.Display(), KV_IMPORT_PROGRAM, "TpsOnTheScreen.ThePathShowsAsDrawnOffscreen",
-                                 "KV_TPS_SCREEN_CHILD=1", golden))
-      << "the screen never showed the tool path";
+  struct Case {
+    const char *golden, *child;
+  } cases[] = {{"tps_tool_path.png", "KV_TPS_SCREEN_CHILD=1"}, {"tps_tool_save.png", "KV_TPS_SCREEN_CHILD=2"}};
+  for (const Case& c : cases) {
+    platform::TBitmap golden;
+    ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/" + c.golden));
+    EXPECT_TRUE(ChildShowsOnScreen(server.Display(), KV_IMPORT_PROGRAM, "TpsOnTheScreen.ThePathShowsAsDrawnOffscreen",
+                                   c.child, golden))
+        << "the screen never showed " << c.golden;
+  }
 }
 
 }  // namespace
