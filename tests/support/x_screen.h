@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/bitmap.h"
 #include "tests/support/temp_dir.h"
 
@@ -56,6 +58,16 @@ inline bool PictureContains(const platform::TBitmap& whole, const platform::TBit
       if (same) return true;
     }
   return false;
+}
+
+// The child's end once its window shows: its messages are served until the parent ends it
+// (after 90 s at the latest), then it leaves without running exit handlers.
+[[noreturn]] inline void ServeUntilEnded() {
+  for (int i = 0; i < 9000; ++i) {
+    platform::ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::_Exit(0);
 }
 
 // Runs this test program again as `filter` with `childEnv` on `display` and grabs the screen

@@ -4,10 +4,8 @@
 // server can be made.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "core/view3d.h"
 #include "core/view3d_services.h"
@@ -15,7 +13,6 @@
 #include "geometry/gm3/tests/gm3_outline_scene.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
-#include "platform/application.h"
 #include "platform/bitmap.h"
 #include "runtime/vm/interpreter_state.h"
 #include "tests/support/x_screen.h"
@@ -23,8 +20,6 @@
 
 namespace kv::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 // The child: the drawing of the offscreen test, shown until it is ended.
 [[noreturn]] void ShowOutlines() {
@@ -34,11 +29,7 @@ using namespace std::chrono_literals;
   Gm3DrawCircleXY(5, 7, 0);
   view.Show();
   view.Repaint();
-  for (int i = 0; i < 9000; ++i) {  // the parent ends it sooner
-    platform::ProcessMessages();
-    std::this_thread::sleep_for(10ms);
-  }
-  std::_Exit(0);
+  ServeUntilEnded();
 }
 
 TEST(Gm3OnTheScreen, OutlinesShowAsDrawnOffscreen) {

@@ -4,21 +4,16 @@
 // the same path. Skipped where no X server can be made.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "geometry/nc/tests/tps_path_scene.h"
-#include "platform/application.h"
 #include "runtime/io/gps_file.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
 
 namespace kv::test {
 namespace {
-
-using namespace std::chrono_literals;
 
 [[noreturn]] void ShowPath(bool withTool) {
   TKGRView view;
@@ -32,11 +27,7 @@ using namespace std::chrono_literals;
   }
   view.Show();
   view.Repaint();
-  for (int i = 0; i < 9000; ++i) {  // the parent ends it sooner
-    platform::ProcessMessages();
-    std::this_thread::sleep_for(10ms);
-  }
-  std::_Exit(0);
+  ServeUntilEnded();
 }
 
 // The path alone, and the path with the tool images saved at the ends of the moves.
