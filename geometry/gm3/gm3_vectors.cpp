@@ -207,6 +207,24 @@ void Gm3FrameFromAxis(const TGm3Vec3& o, const TGm3Vec3& a, TMat4& out) {
 
 void Gm3MatrixFromDirection(const TGm3Vec3& direction, TMat4& out) { RotationOntoDirection(direction, out); }
 
+void Gm3AxisRotation(TMat4& out, int axis, double angle) {
+  out = TMat4{};
+  for (int i = 0; i < 4; ++i) out[i][i] = 1;
+  const double c = std::cos(angle), s = std::sin(angle);
+  // The two axes the rotation turns, the first towards the second.
+  int a = -1, b = -1;
+  switch (axis) {
+    case 1: a = 1, b = 2; break;
+    case 2: a = 2, b = 0; break;
+    case 3: a = 0, b = 1; break;
+    default: return;
+  }
+  out[a][a] = c;
+  out[a][b] = s;
+  out[b][a] = -s;
+  out[b][b] = c;
+}
+
 void Gm3AngleBetween(const TGm3Vec3& u, const TGm3Vec3& v, double& angle) {
   const double c = Dot(u, v);
   if (std::fabs(c) > 1 - 1e-5) angle = c > 0 ? 0 : kPi;

@@ -39,6 +39,9 @@ void Gm3RotationAboutLine(const TGm3Vec3& point, const TGm3Vec3& axis, TMat4& ou
 void Gm3FrameFromAxis(const TGm3Vec3& o, const TGm3Vec3& a, TMat4& out);
 void Gm3MatrixFromDirection(const TGm3Vec3& direction, TMat4& out);
 void Gm3AngleBetween(const TGm3Vec3& u, const TGm3Vec3& v, double& angle);
+// The rotation by `angle` radians counter-clockwise about the positive x (1), y (2) or z (3)
+// axis; any other code gives the identity.
+void Gm3AxisRotation(TMat4& out, int axis, double angle);
 
 bool Gm3ThreePlanesPoint(const TGm3Plane planes[3], TGm3Vec3& out);
 // x a + y b + z c = t.

@@ -7,6 +7,7 @@
 #include "core/error_byte.h"
 #include "core/float_error.h"
 #include "geometry/nc/cl_store_records.h"
+#include "geometry/nc/tps_capture.h"
 #include "geometry/nc/tps_graphics.h"
 #include "geometry/nc/tps_output.h"
 #include "geometry/nc/tps_state.h"
@@ -118,6 +119,17 @@ void ModuleEnd() {
   CloseOutputs();
 }
 
+// Code 32: the base capture on, or off with OFF as the last operand.
+void Capture(TTpsStatement& st) {
+  TTpsState& s = Tps();
+  if (st.Count >= st.First() && std::abs(st.Cell(st.Count).Tag) == kOff) {
+    if (s.LineCapture) TpsBaseCaptureEnd();
+    s.LineCapture = 0;
+    return;
+  }
+  if (TpsBaseCaptureBegin()) s.LineCapture = 1;
+}
+
 void Run(TTpsStatement& st, int code) {
   switch (code) {
     case kCodeAbsMove: return MoveMode(true);
@@ -129,6 +141,22 @@ void Run(TTpsStatement& st, int code) {
     case kCodePartNo: return PartNo(st);
     case kCodeTechInfo: return TpsTechInfo(st);
     case kCodeTie: return TpsTie(st);
+    case kCodeGoTo:
+    case kCodeGoOn:
+    case kCodeGoPast: return TpsGoTo(st, code);
+    case kCodeFrom: return TpsFrom(st);
+    case kCodeOrigin: return TpsOrigin(st);
+    case kCodeSafPos: return TpsSafPos(st);
+    case kCodeGoHome: return TpsGoHome(st);
+    case kCodeSphere: return TpsSphereEntry(st);
+    case kCodeHead: return TpsHead(st);
+    case kCodeCoolnt: return TpsCoolnt(st);
+    case kCodeRotabl: return TpsRotabl(st);
+    case kCodeStop:
+    case kCodeOpStop: return TpsStopWord(st, code);
+    case kCodeOpSkip: return TpsOpSkip(st);
+    case kCodeDelay: return TpsDelay(st);
+    case kCodeCapture: return Capture(st);
     default: return;  // statements of later NC work: the common steps only
   }
 }

@@ -25,6 +25,11 @@ void SetInitialValues(TTpsState& s) {
 
 TTpsState& Tps() { return *gState; }
 
+bool TpsIsUndefined(double v) {
+  static const double kHeld = Real48Decode(Real48Encode(kTpsUndefined));
+  return v == kTpsUndefined || v == kHeld;
+}
+
 void TpsFreeTieTable() {
   for (TTpsTie& tie : gState->Ties)
     for (TOperandCell& c : tie.Cells)

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "core/real48.h"
+#include "core/view3d.h"
 #include "geometry/nc/cl_file.h"
 #include "geometry/nc/tcld.h"
+#include "geometry/nc/tps_registers.h"
 #include "runtime/image/operand_cell.h"
 #include "runtime/io/gps_file.h"
 
@@ -16,6 +18,10 @@ namespace kv {
 
 // The undefined number of operands and of the module state.
 inline constexpr double kTpsUndefined = 1e37;
+
+// Whether a value read back from the state is the undefined marker (held as a 6-byte real,
+// it reads back rounded).
+bool TpsIsUndefined(double v);
 
 // A length as the module keeps it.
 struct TTpsLength {
@@ -54,11 +60,25 @@ struct TTpsTie {
 inline constexpr int kTpsTieCapacity = 15;
 inline constexpr int kTpsSpheres = 10;
 inline constexpr int kTpsRecordWords = 256;
+inline constexpr int kTpsCycleParameters = 7;
 
 // The CL record being assembled, laid out as one record of the CL file. Word 1 keeps the
 // type of the last record written.
 struct TTpsRecordBuffer {
   double W[kTpsRecordWords] = {};
+};
+
+// The tool's profile in a half-plane through its axis: each point (distance from the axis,
+// height above the tool point); P0 ends the flat bottom, P1 ends the corner arc, P2 tops the
+// flank; Q0 ... Qn follow the corner arc.
+inline constexpr int kTpsCornerPoints = 90;
+struct TTpsProfilePoint {
+  TTpsLength Rho, H;
+};
+struct TTpsToolProfile {
+  TTpsProfilePoint P[3];
+  TTpsProfilePoint Q[kTpsCornerPoints];
+  uint8_t N = 0;
 };
 
 struct TTpsRepeat {
@@ -108,7 +128,12 @@ struct TTpsState {
   uint8_t ToolDisplay = 1, XorTool = 1, ToolUpdate = 1, ToolOutline = 0;
   int32_t ToolNumber = 0;
   TTpsLength ToolRadius, ToolCornerRadius, ToolLength, ToolAngle, ToolWidth;
+  TTpsToolProfile ToolProfile;
+  // The tool's wireframe as line elements in view coordinates relative to the tool point, the
+  // view it was built for and the element numbers it was built at.
   std::vector<TGpsElement> ToolImage;
+  View3DState ToolImageView{};
+  int32_t ToolImageStart = 0, ToolImageEnd = 0;
   uint8_t SavedPenColour = 0;
   // cutter compensation (TECHINFO reads it back)
   int32_t CompensationMode = 72, LengthOffset = 0, RadiusOffset = 0;
@@ -118,6 +143,10 @@ struct TTpsState {
   int32_t SubroutineCount = 0, ExpectedEndSub = 0;
   uint8_t OutsideSub = 1;
   std::vector<TTpsRepeat> Repeats;
+  // cycles (the seven values a cycle statement sets; the first above 0 while one is active)
+  double CycleParameters[kTpsCycleParameters] = {};
+  // plane geometry
+  TTpsRegisters Reg;
   // per statement
   uint8_t PlaneFlag = 0, SphereFlag = 0, NoLoop = 0;
   // capture

@@ -51,6 +51,8 @@ void QelRunProgram(std::string_view name, bool fromImage, bool load);
 // Calls a subroutine of the running program from native code and runs it to its end.
 // Nothing happens while EndOfWork is set; a missing subroutine is said in a box.
 void QelRunSubByName(std::string_view name);
+// The same with numbers as its arguments (bus cells after the name).
+void QelRunSubWithNumbers(std::string_view name, const double* values, int count);
 // The same, starting and stopping the interpreter around the call when no program runs.
 void QelRunSubStandalone(std::string_view name);
 // The same; Setup puts the subroutine name (bus cell 1) and its arguments on the bus.

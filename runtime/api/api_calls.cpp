@@ -264,6 +264,17 @@ void QelRunSubByName(std::string_view name) {
   saved.Restore();
 }
 
+void QelRunSubWithNumbers(std::string_view name, const double* values, int count) {
+  if (EndOfWork) return;
+  TSavedBus saved;
+  PutNameOnBus(name);
+  TOperandBus& bus = OperandBus;
+  for (int i = 0; i < count && bus.BusTop + 1 < BusCells; ++i) bus.Cells[++bus.BusTop] = MakeCell(tag::Number, values[i]);
+  NestedCallOfBus(name);
+  QelClearBus();
+  saved.Restore();
+}
+
 void QelRunSubStandalone(std::string_view name) { RunStandalone(name, nullptr); }
 
 void QelRunSubWithSetup(void (*setup)()) { RunStandalone({}, setup); }

@@ -42,6 +42,26 @@ TEST(Gm3Vectors, AxisRotationsAgreeWithEigen) {
   }
 }
 
+// The rotations about the coordinate axes are those about the unit axes, counter-clockwise.
+TEST(Gm3Vectors, RotationsAboutTheCoordinateAxes) {
+  const TGm3Vec3 units[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int axis = 1; axis <= 3; ++axis)
+    for (const double angle : {0.4, -2.1, kPi / 2}) {
+      TMat4 m, general;
+      Gm3AxisRotation(m, axis, angle);
+      Gm3AxisAngleMatrix(units[axis - 1], general, Real48EncodeExt(angle));
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_NEAR(m[i][j], general[i][j], 1e-11) << axis << " " << i << j;
+    }
+  TMat4 quarter;
+  Gm3AxisRotation(quarter, 3, kPi / 2);
+  const TGm3Vec3 turned = Apply(quarter, {1, 0, 0});
+  EXPECT_NEAR(turned.Y, 1, 1e-15) << "x turns towards y about z";
+  TMat4 none;
+  Gm3AxisRotation(none, 7, 1);
+  EXPECT_EQ(Apply(none, {1, 2, 3}).Z, 3);
+}
+
 TEST(Gm3Vectors, RotationAboutALineKeepsTheLine) {
   const TGm3Vec3 p{1, 2, 3};
   Eigen::Vector3d axis(0, 3, 4);

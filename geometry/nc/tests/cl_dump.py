@@ -15,7 +15,7 @@ TEXT_TYPES = (1044, 1045, 1046, 1065)
 # Store fields after the int32 type: i int32, b byte, f single, d double.
 STORE_FIELDS = {
     17: "", 66: "b", 99: "b", 1001: "b", 1002: "b", 1010: "d", 1012: "b", 1030: "bi",
-    1056: "i", 1094: "dddi", 2002: "", 2003: "", 2005: "di", 5003: "ddd", 5004: "ddd",
+    1026: "bdbb", 1056: "i", 1094: "dddi", 2002: "", 2003: "", 2005: "di", 5003: "ddd", 5004: "ddd",
     5005: "ddd", 14000: "", 15000: "ddddddd", 1009: "ibii", 1027: "dddii",
 }
 

@@ -22,6 +22,10 @@ TpsRun::~TpsRun() {
 }
 
 int TpsRun::Statement(int code, std::initializer_list<TOperandCell> operands) {
+  return StatementCells(code, std::vector<TOperandCell>(operands));
+}
+
+int TpsRun::StatementCells(int code, const std::vector<TOperandCell>& operands) {
   TOperandBus& bus = OperandBus;
   const int word = 1;
   bus.Cells[word] = MakeCell(static_cast<int16_t>(code + tag::StatementWordBase), 0);

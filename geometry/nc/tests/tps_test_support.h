@@ -18,6 +18,7 @@ class TpsRun {
   ~TpsRun();
   // The statement word 100 + code and the cells after it, dispatched; the error byte.
   int Statement(int code, std::initializer_list<TOperandCell> operands = {});
+  int StatementCells(int code, const std::vector<TOperandCell>& operands);
   // The module end (code 44).
   void End();
   std::vector<double> ClWords() const;

@@ -1,0 +1,52 @@
+#pragma once
+// The tool path the display pictures show: the view of the GM3 outline pictures with the
+// graphics module running; then FROM 0, 0, 0, a cut at feed 100 to (8, 0), a quarter arc
+// about (0, 0) to (0, 8), a rapid move to (-8, 4, 5) and, with the trace on, a cut onto the
+// check line y = -4.
+#include "geometry/gm3/tests/gm3_outline_scene.h"
+#include "geometry/nc/tests/tps_test_support.h"
+#include "geometry/nc/tps_state.h"
+#include "geometry/nc/tps_tool_image.h"
+#include "runtime/vm/module_table.h"
+
+namespace kv::test {
+
+inline void PreparePathView(TKGRView& view) {
+  PrepareOutlineView(view, DrawSegmentOnGR);
+  ModuleTable[module::Kgr].Running = 1;
+}
+
+inline void ForgetPathView() {
+  ModuleTable[module::Kgr].Running = 0;
+  ForgetOutlineView();
+  LineOutputProc = nullptr;
+  SetGR(nullptr);
+  GraphOutputMode = 2;
+  View3DReset();
+}
+
+// The tool of the pictures with the tool shown: radius 2, corner 1, flank at 20 degrees,
+// length 5, in XOR or saved on the screen. Its image goes through the element file, which the
+// caller has created.
+inline void SetPathTool(bool xorTool) {
+  Tps().ToolRadius.Set(2);
+  Tps().ToolCornerRadius.Set(1);
+  Tps().ToolAngle.Set(20 * 3.14159265358979323846 / 180);
+  Tps().ToolLength.Set(5);
+  Tps().XorTool = xorTool;
+  TpsComputeToolProfile();
+}
+
+// The statements of the picture; each answers with its error.
+inline void RunPathStatements(TpsRun& run, int& errors) {
+  errors = 0;
+  errors += run.Statement(38, {Num(0), Num(0), Num(0)});
+  errors += run.Statement(1, {Num(8), Num(0), Word(161, 100)});
+  errors += run.Statement(2, {Word(1), Num(0), Num(8), Num(0), Word(3), Num(0), Num(0), Num(8)});
+  errors += run.Statement(1, {Num(-8), Num(4), Num(5), Word(161, 900)});
+  TraceOn = 1;
+  errors += run.Statement(2, {Word(2), Num(0), Num(1), Num(4), Word(161, 100)});
+  TraceOn = 0;
+}
+
+}  // namespace kv::test

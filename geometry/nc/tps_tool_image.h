@@ -1,0 +1,21 @@
+#pragma once
+// The tool drawn at the ends of each move: its profile from the tool values, its wireframe
+// captured once as line elements of the element file, and the image those lines make, shifted
+// to each tool point. In XOR mode the image drawn twice at one place is gone again.
+#include <cstdint>
+
+namespace kv {
+
+// The profile of the current tool radius, corner radius, angle and length; the corner is cut
+// into steps that suit the window's scale (at most 89 of them).
+void TpsComputeToolProfile();
+// The corner step in radians for corner radius r: finer the larger the corner shows.
+double TpsCornerStep(double r);
+// Builds the image again: the wireframe is drawn through the 3-D view with the line capture
+// on, and the captured elements are read back relative to the projected tool point.
+void TpsBuildToolImage();
+// The tool at (x, y, z) in view coordinates in the given colour (XOR mode: the tool colour),
+// when the tool is shown and has a size; the image is rebuilt when the view has changed.
+void TpsDrawTool(int32_t colour, double x, double y, double z);
+
+}  // namespace kv
