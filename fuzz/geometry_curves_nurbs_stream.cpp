@@ -1,4 +1,5 @@
-// NURBS curve and B-spline stream bodies from outside bytes (the first byte picks which). A body
+// NURBS curve, B-spline and Bezier curve stream bodies from outside bytes (the first byte picks
+// which: 0 NURBS, 1 B-spline, 2 Bezier). A body
 // that is taken must evaluate, take a knot and save back to a body that reads to the same bytes;
 // one that is refused must be refused with StreamError, before anything is built on it.
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "core/stream.h"
+#include "geometry/curves/bezier_curve.h"
 #include "geometry/curves/nurbs_curve.h"
 
 namespace {
@@ -33,13 +35,20 @@ void Exercise(kv::TKTNURBSCurve& c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const bool spline = data[0] & 1;
+  const int kind = data[0] % 3;
   kv::TMemoryStream in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
   kv::TMemoryStream once;
   try {
-    if (spline) {
+    if (kind == 1) {
       kv::TKTBSpline s(in);
       s.SaveToStream(once);
+    } else if (kind == 2) {
+      kv::TKTBezierCurve b(in);
+      kv::TKTPointD3 p;
+      b.PointAt(p, 0.5);
+      b.KthDerivative(2, p, 0.25);
+      kv::FreeMapper(b.SplitPart(true, 0.5));
+      b.SaveToStream(once);
     } else {
       kv::TKTNURBSCurve c(in);
       Exercise(c);
@@ -50,9 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   once.SetPosition(0);
   kv::TMemoryStream twice;
-  if (spline) {
+  if (kind == 1) {
     kv::TKTBSpline s(once);
     s.SaveToStream(twice);
+  } else if (kind == 2) {
+    kv::TKTBezierCurve b(once);
+    b.SaveToStream(twice);
   } else {
     kv::TKTNURBSCurve c(once);
     c.SaveToStream(twice);

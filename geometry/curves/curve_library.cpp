@@ -1,5 +1,6 @@
 #include "geometry/curves/curve_library.h"
 
+#include "geometry/curves/bezier_curve.h"
 #include "geometry/curves/dispatch_info.h"
 #include "geometry/curves/int_curve.h"
 #include "geometry/curves/nurbs_curve.h"
@@ -31,6 +32,8 @@ void CurveLibraryInitialize() {
   ObjectManager->RegisterClass<TKTTechCurve>();
   // After the eight classes whose indices every stream fixes.
   ObjectManager->RegisterClass<TKTNURBSCurve>();
+  ObjectManager->RegisterClass<TKTBezierCurve>();
+  ObjectManager->RegisterClass<TKTBSpline>();
   PropIdManager = new TPropIdManager();
   ArcPropId = NewPropId();
 }

@@ -416,6 +416,14 @@ void TKTNURBSCurve::SetWeightedPoint(int32_t i, const TKTPointD3& pw) {
   SetControlPoint(i, {pw.x / w, pw.y / w, pw.z / w});
 }
 
+void TKTNURBSCurve::GetWeightedRow(int32_t i, std::vector<double>& row) {
+  TKTPointD3 pw;
+  GetWeightedPoint(i, pw);
+  const double c[3] = {pw.x, pw.y, pw.z};
+  row.assign(c, c + FDim);
+  if (FRational) row.push_back(static_cast<double>(GetWeight(i)));
+}
+
 long double* TKTNURBSCurve::Row(int32_t i, long double* out) {
   const auto* row = static_cast<const float*>(FPoints->ItemPtr(i));
   const long double w = FRational ? row[FDim] : 1.0L;

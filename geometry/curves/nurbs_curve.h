@@ -25,6 +25,8 @@
 
 namespace kv {
 
+class TKTBezierCurve;
+
 using TKTExtArray = std::vector<long double>;
 using TKTPointArray = std::vector<TKTExtArray>;
 
@@ -77,6 +79,9 @@ class TKTNURBSCurve : public TKTCurve {
   // The closed rectangle of degree 1 from p1 through (p2.x, p1.y), p2 and (p1.x, p2.y); throws
   // "TKTNNURBSCurve. Не могу создать Rectangle (p1=p2)." when the corners share an x or a y.
   static TKTNURBSCurve* CreateRectangle(const TKTPointD2& p1, const TKTPointD2& p2);
+  // The Bezier curve as one span on 0 .. 1 (bezier_curve.cpp); null throws
+  // "Кривая неизвестного типа".
+  static TKTNURBSCurve* CreateFromBezier(const TKTBezierCurve* bezier);
   // A copy; null throws "Кривая неизвестного типа".
   void Assign(const TKTNURBSCurve* source);
 
@@ -101,6 +106,8 @@ class TKTNURBSCurve : public TKTCurve {
   void SetWeight(int32_t i, float w);
   void GetWeightedPoint(int32_t i, TKTPointD3& pw);
   void SetWeightedPoint(int32_t i, const TKTPointD3& pw);
+  // The weighted coordinates, then the weight when rational.
+  void GetWeightedRow(int32_t i, std::vector<double>& row);
   // The span before a span, skipping empty ones (wrapping round a closed curve).
   int32_t PrevSpan(int32_t span);
   // Every right-hand derivative of order 1 .. p is zero at t.
