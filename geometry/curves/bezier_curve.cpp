@@ -24,15 +24,24 @@ std::unique_ptr<TKTBSpline> BernsteinKnots(int32_t n) {
   return s;
 }
 
-// Polar angle of v in [0, 2 pi).
-double PolarAngle(const TKTPointD2& v) {
+}  // namespace
+
+double TKTBezierCurve::PolarAngle(const TKTPointD2& v) {
   const TKTPointD2 u = VecNormalize(v);
   const double a = std::fabs(std::asin(u.y));
   if (u.x > 0) return u.y >= 0 ? a : 2 * M_PI - a;
   return u.y >= 0 ? M_PI - a : M_PI + a;
 }
 
-}  // namespace
+bool TKTBezierCurve::MeetLines(const TKTPointD2& a1, const TKTPointD2& b1, const TKTPointD2& a2, const TKTPointD2& b2,
+                               TKTPointD2& p) {
+  const double la = b1.y - a1.y, lb = a1.x - b1.x, lc = -la * a1.x - lb * a1.y;
+  const double ma = b2.y - a2.y, mb = a2.x - b2.x, mc = -ma * a2.x - mb * a2.y;
+  const double det = la * mb - ma * lb;
+  if (std::fabs(det) < 1e-12) return false;
+  p = {(lb * mc - mb * lc) / det, (ma * lc - la * mc) / det};
+  return true;
+}
 
 TKTBezierCurve::TKTBezierCurve(int32_t dim, int32_t degree, bool rational)
     : FPoints(NewRows(dim + (rational ? 1 : 0), degree)), FDegree(degree), FDim(dim), FBox(dim), FRational(rational) {
@@ -102,11 +111,8 @@ TKTBezierCurve* TKTBezierCurve::CreateArc(const TKTPointD2& start, const TKTPoin
   // The tangents: the lines through start and end perpendicular to their radii.
   const TKTPointD2 r0 = VecSub(start, centre), r1 = VecSub(end, centre);
   const TKTPointD2 s2{start.x - r0.y, start.y + r0.x}, e2{end.x - r1.y, end.y + r1.x};
-  const double la = s2.y - start.y, lb = start.x - s2.x, lc = -la * start.x - lb * start.y;
-  const double ma = e2.y - end.y, mb = end.x - e2.x, mc = -ma * end.x - mb * end.y;
-  const double det = la * mb - ma * lb;
-  if (std::fabs(det) < 1e-12) throw ENurbsException(nurbs_text::kBezierHalfCircle);
-  const TKTPointD2 middle{(lb * mc - mb * lc) / det, (ma * lc - la * mc) / det};
+  TKTPointD2 middle;
+  if (!MeetLines(start, s2, end, e2, middle)) throw ENurbsException(nurbs_text::kBezierHalfCircle);
   auto* c = new TKTBezierCurve(2, 2, true);
   c->SetControlPoint(0, {start.x, start.y, 0});
   c->SetControlPoint(1, {middle.x, middle.y, 0});
@@ -120,6 +126,8 @@ TKTBezierCurve* TKTBezierCurve::CreateArc(const TKTPointD2& start, const TKTPoin
 void TKTBezierCurve::Changed() {
   FBox.Clear();
   FPowerBasisValid = false;
+  FImplicitValid = false;
+  FLine = FStraight = FRationalArc = FCircularArc = CachedTest{};
 }
 
 void TKTBezierCurve::GetControlPoint(int32_t i, TKTPointD3& p) {

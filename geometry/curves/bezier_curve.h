@@ -1,6 +1,7 @@
 #pragma once
 // TKTBezierCurve: one polynomial or rational span on the parameter range 0 .. 1, the form in
-// which NURBS curves hand out their spans. Control points (x, y, z when 3-D, then the weight
+// which NURBS curves hand out their spans. Its shape tests, implicit form and point inversion
+// are in bezier_shapes.cpp. Control points (x, y, z when 3-D, then the weight
 // when rational) are singles; evaluation, subdivision and degree changes work in long double on
 // the homogeneous rows (the weighted coordinates, then the weight).
 //
@@ -15,6 +16,7 @@
 
 #include "core/dma.h"
 #include "geometry/curves/curve.h"
+#include "geometry/curves/kt_matrix.h"
 #include "geometry/curves/nurbs_curve.h"
 
 namespace kv {
@@ -74,6 +76,41 @@ class TKTBezierCurve : public TKTCurve {
   bool IsNonDegenerate();
   static long double ExtDistance(const long double* a, const long double* b, int32_t n);
   static long double Bernstein(int32_t i, int32_t n, long double t);
+  // Polar angle of v in [0, 2 pi).
+  static double PolarAngle(const TKTPointD2& v);
+  // The meeting point of the line through a1 and b1 with the line through a2 and b2; false
+  // when they are parallel (determinant below 1e-12).
+  static bool MeetLines(const TKTPointD2& a1, const TKTPointD2& b1, const TKTPointD2& a2, const TKTPointD2& b2,
+                        TKTPointD2& p);
+
+  // Shape tests. Each keeps its own answer until a control point or weight changes; the end
+  // points handed out are control points 0 and n.
+  // Distance of q from the line through a and b (3-D); from a itself when a and b coincide.
+  static double LineDistance(const TKTPointD3& a, const TKTPointD3& b, const TKTPointD3& q);
+  // Ends apart by tol or more in some coordinate and every control point within tol of the
+  // line through them.
+  bool IsLine(TKTPointD3& p0, TKTPointD3& pn, double tol);
+  // The plane form: ends apart and every control point within tol of their line.
+  bool IsStraight2D(TKTPointD3& p0, TKTPointD3& pn, double tol);
+  // A quadratic (middle weight 1 when rational) whose middle point lies within tol of the
+  // chord; mid the curve point at 0.5, or the ends' mean when they coincide.
+  bool IsFlatQuadratic(TKTPointD3& p0, TKTPointD3& mid, TKTPointD3& p2, double tol);
+  // A rational quadratic with end weights 1 whose legs and middle weight make a circular arc.
+  bool IsRationalArc(TKTPointD3& p0, TKTPointD3& p2, TKTPointD3& centre, double tol);
+  // A plane curve of degree 2 or more lying on a circle within 1e-6 of its size; radius
+  // negative for a clockwise arc.
+  bool IsCircularArc(TKTPointD3& p0, TKTPointD3& pn, TKTPointD3& centre, double& radius);
+  // The N x N Bezout matrix of two polynomials of degree N (coefficient k of t^k).
+  static TKTSquareMatrix* BezoutMatrix(const std::vector<double>& p, const std::vector<double>& q);
+  // New copies of the Bezout matrices of (Y, W), (W, X) and (X, Y), whose pencil
+  // x M1 + y M2 + M3 is singular exactly on the curve, and f's coefficients (f[i][j] of
+  // x^i y^j, degrees 1 to 3; zero above) oriented so that f grows to the left of the start.
+  void Implicitize(TKTMatrix*& m1, TKTMatrix*& m2, TKTMatrix*& m3, TKTMatrix*& f);
+  // The parameter of a point on the plane curve, or -1.
+  double ParamOfPoint(const TKTPointD2& p);
+  // The parameter of the curve's point nearest to p in the plane; its distance in NearestDist.
+  double NearestParamOf(const TKTPointD2& p);
+  double NearestDist = 0;
 
   const TKTBox& BoundingBox() override;
   int32_t Dimension() override { return FDim; }
@@ -100,6 +137,15 @@ class TKTBezierCurve : public TKTCurve {
   TKTBezierCurve* FromRows(const TKTPointArray& rows) const;
   void WriteRows(const TKTPointArray& rows);
   void Changed();
+  struct FreeMatrix {
+    void operator()(TKTMatrix* m) const { FreeMapper(m); }
+  };
+  using MatrixPtr = std::unique_ptr<TKTMatrix, FreeMatrix>;
+  // One cached answer of a shape test.
+  struct CachedTest {
+    bool valid = false;
+    bool result = false;
+  };
 
   std::unique_ptr<TDMA> FPoints;
   int32_t FDegree;
@@ -108,6 +154,11 @@ class TKTBezierCurve : public TKTCurve {
   bool FRational;
   bool FPowerBasisValid = false;
   std::array<std::vector<double>, 4> FPowerBasis;
+  bool FImplicitValid = false;
+  std::array<MatrixPtr, 4> FImplicit;
+  CachedTest FLine, FStraight, FRationalArc, FCircularArc;
+  TKTPointD3 FArcCentre{0, 0, 0};
+  double FArcRadius = 0;
 };
 
 }  // namespace kv

@@ -19,18 +19,6 @@
 namespace kv::test {
 namespace {
 
-Owned<TKTBezierCurve> Bezier(std::initializer_list<Pole> poles) {
-  bool rational = false;
-  for (const Pole& p : poles) rational = rational || p.w != 1;
-  Owned<TKTBezierCurve> c(new TKTBezierCurve(2, static_cast<int32_t>(poles.size()) - 1, rational));
-  int32_t i = 0;
-  for (const Pole& p : poles) {
-    c->SetControlPoint(i, {p.x, p.y, 0});
-    c->SetWeight(i++, static_cast<float>(p.w));
-  }
-  return c;
-}
-
 std::vector<std::pair<double, double>> Poles(TKTBezierCurve& c) {
   std::vector<std::pair<double, double>> out;
   for (int32_t i = 0; i <= c.Degree(); ++i) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/curves/bezier_curve.h"
 #include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/tests/polyline/polyline_fixtures.h"
 
@@ -29,6 +30,19 @@ inline Owned<TKTNURBSCurve> Nurbs(int32_t degree, std::initializer_list<Pole> po
   c->Spline().Resize(degree, static_cast<int32_t>(knots.size()) - 1);
   i = 0;
   for (double u : knots) c->SetKnot(i++, u);
+  return c;
+}
+
+// A plane Bezier curve of the control points given; rational when any weight is not 1.
+inline Owned<TKTBezierCurve> Bezier(std::initializer_list<Pole> poles) {
+  bool rational = false;
+  for (const Pole& p : poles) rational = rational || p.w != 1;
+  Owned<TKTBezierCurve> c(new TKTBezierCurve(2, static_cast<int32_t>(poles.size()) - 1, rational));
+  int32_t i = 0;
+  for (const Pole& p : poles) {
+    c->SetControlPoint(i, {p.x, p.y, 0});
+    c->SetWeight(i++, static_cast<float>(p.w));
+  }
   return c;
 }
 
