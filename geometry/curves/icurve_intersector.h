@@ -108,6 +108,9 @@ class TKTICurveIntersector : public TKTBaseCurveIntersector {
   // The code of the counters after a run: 4, 2, 1, 3 or 0 (r0: the records reported before).
   int32_t RelationCode(int32_t r0);
   void ResetCounters() { FLeftContacts = FRightContacts = FCrossings = FCoincident = 0; }
+  // Counts a contact by the sides f1 and f2 of the points before and after it: a crossing when
+  // they differ, else a left or right contact, or a coincidence when both lie on the curve.
+  void CountContact(int32_t f1, int32_t f2);
   // Appends a contact record or hands it to the handler.
   void Report(const TKTIntersection& record);
   // Binds the run's curves and clears the counters; false when there is nothing to cross.

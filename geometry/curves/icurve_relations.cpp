@@ -157,14 +157,7 @@ int32_t TKTICurveIntersector::HalfArcRelation(TKTCurve* curve, const TKTPointS2&
     const TSpan& next = spans[(k + 1) % spans.size()];
     const int32_t f1 = Length(VecSub(before, v)) <= tol ? 0 : SideAtCorner(span.line, next.line, before);
     const int32_t f2 = Length(VecSub(after, v)) <= tol ? 0 : SideAtCorner(span.line, next.line, after);
-    if (f1 * f2 < 0)
-      ++FCrossings;
-    else if (f1 > 0 || f2 > 0)
-      ++FLeftContacts;
-    else if (f1 < 0 || f2 < 0)
-      ++FRightContacts;
-    else
-      ++FCoincident;
+    CountContact(f1, f2);
   }
   return RelationCode(r0);
 }

@@ -31,16 +31,6 @@ std::vector<std::pair<double, double>> Poles(TKTBezierCurve& c) {
 
 using Pairs = std::vector<std::pair<double, double>>;
 
-template <class F>
-void ExpectText(F&& f, const char* text) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception";
-  } catch (const ENurbsException& e) {
-    EXPECT_EQ(std::strcmp(e.what(), text), 0) << e.what();
-  }
-}
-
 TEST(BezierCurve, PointsAndDerivatives) {
   auto q = Bezier({{0, 0}, {1, 2}, {2, 0}});
   TKTPointD3 p;

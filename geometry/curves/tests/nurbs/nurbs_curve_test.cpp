@@ -17,16 +17,6 @@
 namespace kv::test {
 namespace {
 
-template <class F>
-void ExpectText(F&& f, const char* text) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception";
-  } catch (const ENurbsException& e) {
-    EXPECT_EQ(std::strcmp(e.what(), text), 0) << e.what();
-  }
-}
-
 TEST(NurbsCurve, ANewCurveIsEmpty) {
   TKTNURBSCurve c;
   EXPECT_EQ(c.SpanCount(), -1);

@@ -1,5 +1,8 @@
 #pragma once
 // NURBS curves the NURBS tests share.
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -44,6 +47,17 @@ inline Owned<TKTBezierCurve> Bezier(std::initializer_list<Pole> poles) {
     c->SetWeight(i++, static_cast<float>(p.w));
   }
   return c;
+}
+
+// f throws ENurbsException with exactly this text.
+template <class F>
+void ExpectText(F&& f, const char* text) {
+  try {
+    f();
+    ADD_FAILURE() << "no exception";
+  } catch (const ENurbsException& e) {
+    EXPECT_EQ(std::strcmp(e.what(), text), 0) << e.what();
+  }
 }
 
 inline std::vector<double> KnotsOf(TKTNURBSCurve& c) {
