@@ -1,7 +1,9 @@
 #include "geometry/curves/curve_library.h"
 
+#include "geometry/curves/bezier_curve.h"
 #include "geometry/curves/dispatch_info.h"
 #include "geometry/curves/int_curve.h"
+#include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/object_manager.h"
 #include "geometry/curves/ref_curve.h"
 #include "geometry/curves/ref_tech_curve.h"
@@ -28,6 +30,10 @@ void CurveLibraryInitialize() {
   ObjectManager->RegisterClass<TKTCoordCrvProp>();
   ObjectManager->RegisterClass<TCircleCrvProp>();
   ObjectManager->RegisterClass<TKTTechCurve>();
+  // After the eight classes whose indices every stream fixes.
+  ObjectManager->RegisterClass<TKTNURBSCurve>();
+  ObjectManager->RegisterClass<TKTBezierCurve>();
+  ObjectManager->RegisterClass<TKTBSpline>();
   PropIdManager = new TPropIdManager();
   ArcPropId = NewPropId();
 }

@@ -275,6 +275,17 @@ bool TKTICurveIntersector::ClassifyPair(const std::vector<TSpan>& spansA, int32_
   return FLeftContacts + FRightContacts + FCrossings + FCoincident != before;
 }
 
+void TKTICurveIntersector::CountContact(int32_t f1, int32_t f2) {
+  if (f1 * f2 < 0)
+    ++FCrossings;
+  else if (f1 > 0 || f2 > 0)
+    ++FLeftContacts;
+  else if (f1 < 0 || f2 < 0)
+    ++FRightContacts;
+  else
+    ++FCoincident;
+}
+
 int32_t TKTICurveIntersector::RelationCode(int32_t r0) {
   if (FCrossings > 0 || (FLeftContacts > 0 && FRightContacts > 0)) return 4;
   if (FRightContacts > 0) return reported_ > r0 ? 4 : 2;

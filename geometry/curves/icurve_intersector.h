@@ -46,6 +46,11 @@ class TKTICurveIntersector : public TKTBaseCurveIntersector {
   // or right contacts (those two with a record at the crossing); a curve vertex on the
   // segment is judged by the side of the segment's ends at the corner there.
   int32_t SegmentRelation(TKTCurve* curve, const TKTPointS2& p1, const TKTPointS2& p2) override;
+  // The arc from p1 to p2 around c (signed radius r, 0 for the segment): arcs of half a turn
+  // and more are tested in two halves, each like a segment against the spans its circle can
+  // reach; the larger code. Throws "Почти 360 градусов" for an arc of nearly a whole turn.
+  int32_t ArcRelation(TKTCurve* curve, const TKTPointS2& p1, double r, const TKTPointS2& c,
+                      const TKTPointS2& p2) override;
   double DistToCrvPoint(TKTCurve* curve, double& t, float x, float y) override;
   double DistToCrvPointNearest(TKTCurve* curve, double& t, float x, float y) override;
   void InteriorPointNear(TKTCurve* curve, TKTPointD2& p, double margin) override;
@@ -53,6 +58,15 @@ class TKTICurveIntersector : public TKTBaseCurveIntersector {
   void InteriorPoint(TKTCurve* curve, TKTPointD2& p) override;
   double CurvesDistance(TKTCurve* a, TKTCurve* b) override;
   void FindExtrem(TKTCurve* curve, const TKTPointD2& dir, double t1, double t2) override;
+  // Puts the span cursors of FEvalA and FEvalB at the vertices of a common tangent from the
+  // end of A's curve to the start of B's: A's index goes back and B's forward, one vertex at a
+  // time, while the turn keeps the side asked for (strictly when the side is set).
+  void Bridge(bool sideA, bool sideB) override;
+  // Crosses the curve with rays from itself: the normals at the ends of an open curve, then
+  // (or for a closed one, at its closing vertex first) the incoming and the reversed outgoing
+  // direction at the first vertex that turns right. Every crossing ahead of a ray's origin is
+  // added unless an equal record is there already.
+  void CornerRays(TKTCurve* curve) override;
 
   long double LineValue(const TKTLineRecord& record, const TKTPointD2& p) { return RecordValue(record, p); }
   long double LineValueS(const TKTLineRecord& record, const TKTPointS2& p) { return RecordValueS(record, p); }
@@ -94,6 +108,9 @@ class TKTICurveIntersector : public TKTBaseCurveIntersector {
   // The code of the counters after a run: 4, 2, 1, 3 or 0 (r0: the records reported before).
   int32_t RelationCode(int32_t r0);
   void ResetCounters() { FLeftContacts = FRightContacts = FCrossings = FCoincident = 0; }
+  // Counts a contact by the sides f1 and f2 of the points before and after it: a crossing when
+  // they differ, else a left or right contact, or a coincidence when both lie on the curve.
+  void CountContact(int32_t f1, int32_t f2);
   // Appends a contact record or hands it to the handler.
   void Report(const TKTIntersection& record);
   // Binds the run's curves and clears the counters; false when there is nothing to cross.
@@ -114,6 +131,9 @@ class TKTICurveIntersector : public TKTBaseCurveIntersector {
   int32_t LineCrossings(TKTCurve* curve, double a, double b, double c, bool checkParity);
   // Sorts the records from `from` to Count by x or by y.
   void SortNewRecords(int32_t from, bool byX);
+  // The arc relation of an arc of less than half a turn.
+  int32_t HalfArcRelation(TKTCurve* curve, const TKTPointS2& p1, double r, const TKTPointD2& c, const TKTPointS2& p2);
+  void SendRay(TKTIntCurve* curve, const TKTPointD2& origin, const TKTPointD2& dir);
   std::chrono::steady_clock::time_point lastPump_{};
 };
 

@@ -386,14 +386,7 @@ int32_t TKTICurveIntersector::SegmentRelation(TKTCurve* curve, const TKTPointS2&
     const TSpan& next = spans[(k + 1) % spans.size()];
     const int32_t f1 = PointsEqual(v, a) ? 0 : SideAtCorner(span.line, next.line, a);
     const int32_t f2 = PointsEqual(v, b) ? 0 : SideAtCorner(span.line, next.line, b);
-    if (f1 * f2 < 0)
-      ++FCrossings;
-    else if (f1 > 0 || f2 > 0)
-      ++FLeftContacts;
-    else if (f1 < 0 || f2 < 0)
-      ++FRightContacts;
-    else
-      ++FCoincident;
+    CountContact(f1, f2);
   }
   return RelationCode(r0);
 }

@@ -659,7 +659,11 @@ void TKTIntCurve::RemoveCoincidentPoints() {
     FBox.Clear();
     return;
   }
-  auto& clean = static_cast<TKTIntCurve&>(*result);
+  TakeVerticesOf(static_cast<TKTIntCurve&>(*result));
+  FreeMapper(result);
+}
+
+void TKTIntCurve::TakeVerticesOf(TKTIntCurve& clean) {
   FVertices = std::make_unique<TDiMA>(*clean.FVertices);
   FHigh = clean.FHigh;
   FBox = TKTBox(FDim);
@@ -670,7 +674,6 @@ void TKTIntCurve::RemoveCoincidentPoints() {
   FTurnKnown = clean.FTurnKnown;
   FTurnsOnce = clean.FTurnsOnce;
   FArea = clean.FArea;
-  FreeMapper(result);
 }
 
 std::unique_ptr<TKTBox> TKTIntCurve::BoxBetween(double t1, double t2) {

@@ -105,6 +105,8 @@ class TKTIntCurve : public TKTCurve {
   int32_t PruneToConvex();
   // Ignored outside 0 .. SpanCount.
   void DeleteVertex(int32_t i);
+  // The vertices and caches of another polyline in place of the own.
+  void TakeVerticesOf(TKTIntCurve& clean);
 
   // The plan point of vertex i as stored, without the checks of GetVertexRaw (0 <= i <= FHigh).
   TKTPointS2 PlanVertex(int32_t i) {

@@ -5,6 +5,7 @@
 
 #include "core/stream.h"
 #include "geometry/curves/int_curve.h"
+#include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/object_manager.h"
 #include "geometry/curves/tech_messages.h"
 #include "geometry/curves/vector_math.h"
@@ -41,6 +42,8 @@ TKTRefTechCurve::TKTRefTechCurve(TStream& stream) {
   const uint8_t kind = stream.ReadLE<uint8_t>();
   if (kind == kPolyline)
     SetReferenced(new TKTIntCurve(stream));
+  else if (kind == kNurbsCurve)
+    SetReferenced(new TKTNURBSCurve(stream));
   else if (kind != kNoCurve)
     throw StreamError("no such referenced curve");
   const int32_t high = stream.ReadLE<int32_t>();
@@ -87,9 +90,11 @@ void TKTRefTechCurve::SaveToStream(TStream& stream) {
   TKTCurve::SaveToStream(stream);
   TKTCurve* curve = Referenced();
   auto* polyline = dynamic_cast<TKTIntCurve*>(curve);
-  if (curve && !polyline) throw std::runtime_error(tech_text::kUnknownCurveKind);
-  stream.WriteLE<uint8_t>(polyline ? kPolyline : kNoCurve);
+  auto* nurbs = dynamic_cast<TKTNURBSCurve*>(curve);
+  if (curve && !polyline && !nurbs) throw std::runtime_error(tech_text::kUnknownCurveKind);
+  stream.WriteLE<uint8_t>(polyline ? kPolyline : (nurbs ? kNurbsCurve : kNoCurve));
   if (polyline) polyline->TKTIntCurve::SaveToStream(stream);
+  if (nurbs) nurbs->TKTNURBSCurve::SaveToStream(stream);
   stream.WriteLE<int32_t>(PropHigh());
   for (TKTAbsCrvProp* prop : Props) {
     const uint8_t kind = PropKind(prop);

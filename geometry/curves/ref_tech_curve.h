@@ -20,12 +20,12 @@ class TKTRefTechCurve : public TKTRefCurve {
   TKTRefTechCurve() = default;
   // CreateFrom: the referenced copy, and a clone of each property of a TKTRefTechCurve.
   explicit TKTRefTechCurve(TKTCurve* curve);
-  // Throws StreamError for a NURBS curve (this library has none) or an unknown kind.
+  // Throws StreamError for an unknown kind.
   explicit TKTRefTechCurve(TStream& stream);
   ~TKTRefTechCurve() override;
   std::string_view ClassName() const override { return StaticClassName; }
-  // Throws "Неизвестный тип кривой" when the referenced curve is no polyline; a polyline of a
-  // derived class is written as a plain polyline, as it is read back.
+  // Throws "Неизвестный тип кривой" when the referenced curve is neither a polyline nor a NURBS
+  // curve; a polyline of a derived class is written as a plain polyline, as it is read back.
   void SaveToStream(TStream& stream) override;
   void ResolveReferences() override;
 

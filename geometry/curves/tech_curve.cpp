@@ -119,6 +119,34 @@ void TKTTechCurve::SaveToStream(TStream& stream) {
 
 TKTCurveEvaluator* TKTTechCurve::CreateEvaluator() { return new TKTTechCurveEvaluator(); }
 
+void TKTTechCurve::RemoveCoincidentPoints() {
+  if (!HasCoincidentPoints()) return;
+  TKTTechCurveFormer former;
+  former.SetDimension(FDim);
+  former.SetPropHigh(PropHigh());
+  former.PropTypes = PropTypes;
+  former.NewCurve();
+  // Each point is appended as it stands unless it repeats the last one.
+  TKTTechCurve* building = former.Building();
+  former.AppendPiece(this, ParamMin(), ParamMax(), [building](const TKTPointD3& p) {
+    TKTPointD3 last;
+    const int32_t n = building->SpanCount();
+    if (n >= 0) building->GetVertex(n, last);
+    if (n < 0 || !PointsEqual(last, p)) building->SetVertex(n + 1, p);
+  });
+  TKTTechCurve* clean = former.FinishCurve(IsClosed());
+  if (!clean) {  // nothing but one point: the polyline's answer, an empty curve
+    TKTIntCurve::RemoveCoincidentPoints();
+    return;
+  }
+  TakeVerticesOf(*clean);
+  Props.clear();
+  for (const auto& row : clean->Props) Props.push_back(row ? std::make_unique<TPropsRow>(*row) : nullptr);
+  PropTypes = clean->PropTypes;
+  Arcs = std::make_unique<TDiMA>(*clean->Arcs);
+  FreeMapper(clean);
+}
+
 TKTCurveFormerClass TKTTechCurve::FormerClass() const {
   return {"TKTTechCurveFormer", []() -> TKTCurveFormer* { return new TKTTechCurveFormer(); }};
 }

@@ -111,6 +111,8 @@ class TKTTechCurve : public TKTIntCurve {
   double NearestParamEx(const TKTPointD2& p, double from, double to) override;
   // False when a vertex only continues the straight line of the two before it.
   bool HasNoRedundantVertex(double tol) override;
+  // Rebuilt by a technology former without repeated vertices, rows and arcs carried along.
+  void RemoveCoincidentPoints() override;
 
   std::vector<std::unique_ptr<TPropsRow>> Props;  // null: an empty row
   std::unique_ptr<TDiMA> Arcs;

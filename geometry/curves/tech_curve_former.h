@@ -8,6 +8,7 @@
 // The range row holds a 32-bit identity of each source curve, 1, 2, ... in the order the former
 // first met them (SourceId), fixed for the former's life.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -37,6 +38,24 @@ class TKTTechCurveFormer : public TKTICurveFormer {
   // Finish, with the arc row's trailing entries at the end dropped (two kept at least).
   TKTTechCurve* FinishCurve(bool closed);
   TKTTechCurve* Building() const { return static_cast<TKTTechCurve*>(FCurve); }
+
+  // Takes the points of an appended piece in place of the own curve.
+  using TPointSink = std::function<void(const TKTPointD3&)>;
+  // The part [t1, t2] of a curve; a technology curve by AppendPiece, others as the polyline
+  // former takes them.
+  void AddCurvePart(TKTCurve* curve, double t1, double t2) override;
+  // The part [from, to] of a curve appended with, for a technology curve, its rows and exact
+  // arcs at the own parameters; backwards (from > to) as the reversed piece. The points go to
+  // the sink when one is given; otherwise the first and a last cut short are added like any
+  // point and the vertices between are copied as stored.
+  void AppendPiece(TKTCurve* curve, double from, double to, const TPointSink& sink);
+  // A new open curve of the current curve between from and to (null without a curve).
+  TKTTechCurve* SubCurve(double from, double to);
+  // The parameter within [from, to] nearest to t (t clamped first) where the curve meets the
+  // circle of an arc about a coordinate axis within tol: t itself, a span end, or the foot of
+  // the centre's perpendicular on a span; the nearer along the curve of the finds behind and
+  // ahead. False, t clamped, when there is none.
+  static bool FindCircleMeet(TKTCurve& curve, double& t, const TTechArc& arc, double from, double to, double tol);
 
   // The value of row i's last entry (-1 for an empty row), and a new one from the end on.
   int32_t CurrentValue(int32_t i) const;
@@ -82,6 +101,14 @@ class TKTTechCurveFormer : public TKTICurveFormer {
   // The rows after the last span changed: entries beyond `keepTo` dropped, those beyond `from`
   // rescaled by r; the last value set again at `newEnd` when some were dropped.
   void AdjustRowsAtEnd(double from, double keepTo, double r, double newEnd, double coordAt);
+  TKTTechCurve* SubCurveOf(TKTCurve* curve, double from, double to);
+  // The own index of the arc of a piece's arc-row entry: the own last record when it is the
+  // same circle continued at the same height, else a copy appended; -1 for straight spans (and
+  // in the plan for arcs about another axis).
+  int32_t MapArc(TKTTechCurve& piece, int32_t entry);
+  // Arc runs from arc-row entry `from` on that pass the far side of their circle get a second
+  // record from where they meet it nearest their middle vertex.
+  void SplitArcRuns(int32_t from);
   std::map<TKTCurve*, int32_t> sourceIds_;
 };
 

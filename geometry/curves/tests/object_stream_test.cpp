@@ -29,11 +29,12 @@ class Bytes {
   std::string s_;
 };
 
-// TUsedThing's class index: the library's eight classes and three test classes before it.
-constexpr int32_t kUsedThing = 11;
+// TUsedThing's class index: the library's eleven classes and three test classes before it.
+constexpr int32_t kUsedThing = 14;
 
 const std::string kTable =
     "TKTRefCurve\r\nTKTIntCurve\r\nTKTRefTechCurve\r\nTKTCrvProp\r\nTKTDiapCrvProp\r\nTKTCoordCrvProp\r\nTCircleCrvProp\r\nTKTTechCurve\r\n"
+    "TKTNURBSCurve\r\nTKTBezierCurve\r\nTKTBSpline\r\n"
     "TTestPolyline\r\nTRecordEntity\r\nTShortReader\r\nTUsedThing\r\n";
 
 std::string Write(TKTEntity& root) {
@@ -85,9 +86,9 @@ TEST_F(ObjectStream, IsWrittenByteForByte) {
   const std::string expected = Bytes()
                                    .Text(kTable)
                                    .I32(3)                                  // records
-                                   .I32(209).I32(9).I32(7).Text("\xC0\xE1\xE2").I32(1).I32(2)
-                                   .I32(221).I32(11).I32(-2)
-                                   .I32(239).I32(10).Raw("0123456789")
+                                   .I32(252).I32(12).I32(7).Text("\xC0\xE1\xE2").I32(1).I32(2)
+                                   .I32(264).I32(14).I32(-2)
+                                   .I32(282).I32(13).Raw("0123456789")
                                    .str();
   EXPECT_EQ(Write(root), expected);
 
@@ -210,7 +211,7 @@ TEST_F(ObjectStream, ClassTablesInAnotherOrderOrWithForeignNamesReadByName) {
     std::initializer_list<int32_t> records;  // their class indexes
   };
   for (const Case& c : std::initializer_list<Case>{
-           {kTable, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {kUsedThing, kUsedThing}},
+           {kTable, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {kUsedThing, kUsedThing}},
            {"tusedthing\nTKTRefCurve\rTNobody\r\n", {kUsedThing, 0, -1}, {0, 2, 7, -1}},
            {"TNobody\r\nTOLDTHING\r\nTUsedThing", {-1, kUsedThing, kUsedThing}, {1, 2, 0}},
            {std::string("TUsedThing\r\n") + '\0' + "TKTRefCurve\r\n", {kUsedThing}, {0, 1}},  // a zero byte ends it
