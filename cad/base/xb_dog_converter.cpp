@@ -15,6 +15,7 @@
 #include "core/unaligned.h"
 #include "graphics/arc_geometry.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_fields.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
@@ -26,6 +27,21 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The hatch's default angle, 45 degrees, as a record holds it.
 const double kStoredQuarterPi = Real48Decode(Real48Encode(0.78539816339744830963));
+
+// The numbered kinds in their order (lines, circles, arcs, boxes, contours): the words of a
+// reference list and the id counters; any other code counts as a contour.
+int Numbered(uint8_t code) {
+  const int n = DogRecordRole(code).Numbered;
+  return n < 0 ? kDogNumberedKinds - 1 : n;
+}
+const std::string kReferenceWords[kDogNumberedKinds] = {"cut ", "crk ", "arc ", "box ", "k."};
+int32_t NextId(tXBSegmentData& segment, uint8_t code) {
+  using TNext = int32_t (tXBSegmentData::*)();
+  static constexpr TNext kNext[kDogNumberedKinds] = {&tXBSegmentData::NextCutId, &tXBSegmentData::NextCrkId,
+                                                     &tXBSegmentData::NextArcId, &tXBSegmentData::NextBoxId,
+                                                     &tXBSegmentData::NextKontId};
+  return (segment.*kNext[Numbered(code)])();
+}
 
 std::string Num(double x) { return XbFloatToText(x); }
 std::string Ang(double radians) { return XbAngleToText(radians); }
@@ -512,13 +528,7 @@ void tXBDogConverter::Hatch(const TRecord& head) {
     TAddressEntry& e = addresses_[i];
     const size_t line = static_cast<size_t>(e.Line) - 1;
     if (e.Line < 1 || line >= lines_.size()) continue;
-    switch (e.Code) {
-      case kDogCut: e.Id = segment_->NextCutId(); break;
-      case kDogCrk: e.Id = segment_->NextCrkId(); break;
-      case kDogArc: e.Id = segment_->NextArcId(); break;
-      case kDogBox: e.Id = segment_->NextBoxId(); break;
-      default: e.Id = segment_->NextKontId(); break;
-    }
+    e.Id = NextId(*segment_, e.Code);
     if (e.Code == kDogKont) {
       lines_[line] = "outKont k." + Int(e.Id);
       if (line > 0) {
@@ -533,14 +543,7 @@ void tXBDogConverter::Hatch(const TRecord& head) {
   for (size_t i : items) {
     const TAddressEntry& e = addresses_[i];
     if (s.size() > 5) s += ", ";
-    switch (e.Code) {
-      case kDogCut: s += "cut "; break;
-      case kDogCrk: s += "crk "; break;
-      case kDogArc: s += "arc "; break;
-      case kDogBox: s += "box "; break;
-      default: s += "k."; break;
-    }
-    s += Int(e.Id);
+    s += kReferenceWords[Numbered(e.Code)] + Int(e.Id);
   }
   NewLine(std::move(s));
 }
