@@ -17,6 +17,7 @@
 #include "cad/base/geo2d_contour.h"
 #include "cad/base/geo2d_primitives.h"
 #include "core/plane_geometry.h"
+#include "geometry/kernel/offsets.h"
 
 namespace kv::cad {
 namespace {
@@ -24,6 +25,8 @@ namespace {
 constexpr double kTol = 1e-5;
 constexpr double kShrink = 0.00012;
 constexpr double kStraight = 0.96;
+// Radii keep their signs down to 0.
+constexpr plane::TNumberPolicy kExact{0, false, false};
 
 bool IsLine(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dLineElem; }
 bool IsArc(const TGeo2dContourElem& e) { return std::abs(e.Kind) == kGeo2dArcElem; }
@@ -65,31 +68,48 @@ void NormalAt(const TGeo2dContourElem& e, double x, double y, double& nx, double
   ny = dx;
 }
 
-Piece OffsetElement(const Source& s, double m) {
+// The source element moved sideways by m.
+Piece Shifted(const Source& s, double m, plane::TArcOffset& fate) {
   Piece p;
   p.e = s.e;
+  fate = plane::TArcOffset::Kept;
   if (IsLine(s.e)) {
-    p.e.C = s.e.C - m;
-    p.e.X = s.e.X + m * s.e.A;
-    p.e.Y = s.e.Y + m * s.e.B;
-    p.ex = s.ex + m * s.e.A;
-    p.ey = s.ey + m * s.e.B;
+    const plane::TLine<double> line{s.e.A, s.e.B, s.e.C};
+    const plane::TPoint<double> start = plane::ShiftedBeside(line, {s.e.X, s.e.Y}, m);
+    const plane::TPoint<double> end = plane::ShiftedBeside(line, {s.ex, s.ey}, m);
+    p.e.C = plane::OffsetLine(line, m).c;
+    p.e.X = start.x;
+    p.e.Y = start.y;
+    p.ex = end.x;
+    p.ey = end.y;
     return p;
   }
-  const double r = s.e.C;
-  double r2 = r - m;
-  if ((r2 < 0) != (r < 0) && r2 != 0) {
+  plane::TArc<double> arc;
+  fate = plane::OffsetArc<double>({{s.e.A, s.e.B}, {s.e.X, s.e.Y}, {s.ex, s.ey}, s.e.C}, m,
+                                  kExact, arc);
+  p.e.C = arc.r;
+  p.e.X = arc.start.x;
+  p.e.Y = arc.start.y;
+  p.ex = arc.end.x;
+  p.ey = arc.end.y;
+  return p;
+}
+
+// An arc turned inside out drops to a marker at its start; one that shrinks to its centre
+// keeps a tiny radius.
+Piece OffsetElement(const Source& s, double m) {
+  plane::TArcOffset fate;
+  Piece p = Shifted(s, m, fate);
+  if (fate == plane::TArcOffset::Vanished) {
+    const double r = kShrink * (s.e.Kind > 0 ? 1 : -1);
+    p = Shifted(s, s.e.C - r, fate);
+    p.e.C = r;
+  } else if (fate == plane::TArcOffset::Reversed) {
+    p.e = s.e;
     p.e.Kind = kGeo2dDropped;
     p.e.X = p.ex = s.e.X;
     p.e.Y = p.ey = s.e.Y;
-    return p;
   }
-  if (r2 == 0) r2 = kShrink * (s.e.Kind > 0 ? 1 : -1);
-  p.e.C = r2;
-  p.e.X = s.e.A + (s.e.X - s.e.A) * r2 / r;
-  p.e.Y = s.e.B + (s.e.Y - s.e.B) * r2 / r;
-  p.ex = s.e.A + (s.ex - s.e.A) * r2 / r;
-  p.ey = s.e.B + (s.ey - s.e.B) * r2 / r;
   return p;
 }
 

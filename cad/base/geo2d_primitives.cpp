@@ -7,6 +7,7 @@
 #include "core/plane_geometry.h"
 #include "geometry/kernel/crossings.h"
 #include "geometry/kernel/lines.h"
+#include "geometry/kernel/tangent_circles.h"
 
 namespace kv::cad {
 namespace {
@@ -126,28 +127,24 @@ bool Geo2dCommonTangent() {
 
 bool Geo2dCircleTwoLines() {
   auto& b = B();
-  const double* l1 = b.L[0];
-  const double* l2 = b.L[1];
   const double r = b.R[0];
-  // The centre lies on both lines moved by r to their left.
-  if (CrossAt({l1[0], l1[1], l1[2] - r}, {l2[0], l2[1], l2[2] - r}, kTol, b.RX, b.RY) != 0)
+  plane::TPoint<double> at;
+  if (!plane::CentreByLines(Line(b.L[0]), Line(b.L[1]), r, kTol, kPolicy, at))
     return Geo2dFail(kGeo2dParallel);
+  b.RX = at.x;
+  b.RY = at.y;
   b.RV = r;
   return true;
 }
 
 bool Geo2dCircleLineRadius(int flip) {
   auto& b = B();
-  int side = b.Side;
-  if (flip == -2 || flip == 2) side = -side;
-  const bool canonical = !(b.L[0][1] < 0 || (b.L[0][1] == 0 && b.L[0][0] > 0));
-  if (flip < 0 && (!Geo2dNormaliseLines || !canonical)) side = -side;
-  const double shifted[3] = {b.L[0][0], b.L[0][1], b.L[0][2] - b.R[1]};
-  double x = 0, y = 0;
-  if (Geo2dCrossLineCircleAt(shifted, b.X[0], b.Y[0], b.R[0] - b.R[1], side, x, y) != 0)
+  const int side = plane::LineCircleTangentSide(b.Side, flip, Geo2dNormaliseLines, Line(b.L[0]));
+  plane::TPoint<double> at;
+  if (!plane::CentreByLineAndCircle(Line(b.L[0]), {{b.X[0], b.Y[0]}, b.R[0]}, b.R[1], side, kPolicy, at))
     return Geo2dFail(kGeo2dNoSolution);
-  b.RX = x;
-  b.RY = y;
+  b.RX = at.x;
+  b.RY = at.y;
   b.RV = b.R[1];
   return true;
 }
@@ -155,12 +152,12 @@ bool Geo2dCircleLineRadius(int flip) {
 bool Geo2dCircleCirclesRadius() {
   auto& b = B();
   if (std::hypot(b.X[1] - b.X[0], b.Y[1] - b.Y[0]) <= kTol) return Geo2dFail(kGeo2dConcentric);
-  double x = 0, y = 0;
-  if (Geo2dCrossCirclesAt(b.X[0], b.Y[0], b.R[0] - b.R[2], b.X[1], b.Y[1], b.R[1] - b.R[2],
-                          b.Side, x, y) != 0)
+  plane::TPoint<double> at;
+  if (plane::CentreByCircles({{b.X[0], b.Y[0]}, b.R[0]}, {{b.X[1], b.Y[1]}, b.R[1]}, b.R[2], b.Side, kPolicy,
+                             at) != plane::TCircleMeeting::Meet)
     return Geo2dFail(kGeo2dNoSolution);
-  b.RX = x;
-  b.RY = y;
+  b.RX = at.x;
+  b.RY = at.y;
   b.RV = b.R[2];
   return true;
 }

@@ -31,12 +31,22 @@ struct Equation {
   double v[4];
 };
 
-double Zeroed(double v) { return std::fabs(v) < 1e-7 ? 0.0 : v; }
+// The quadratics' coefficients are taken as 0 below 1e-7.
+constexpr plane::TTangentNumbers kZeroed{{}, 1e-7};
+double Zeroed(double v) { return kZeroed(v); }
+
+// The operand as the kernel takes it: a circle's radius here is the distance added to rho,
+// the kernel's the one taken from it.
+plane::TTangentObject KernelObject(const Operand& op) {
+  return {op.kind == kGeo2dLine, {op.a, op.b, op.c}, {{op.x, op.y}, -op.r}};
+}
+
+constexpr plane::TTangentNumbers kPlain{};
 
 Equation EquationOf(const Operand& op, const Operand& ref) {
-  if (op.kind == kGeo2dLine) return {{op.a, op.b, -1.0, op.c}};
-  return {{-2 * (op.x - ref.x), -2 * (op.y - ref.y), -2 * (op.r - ref.r),
-           (op.x * op.x + op.y * op.y - op.r * op.r) - (ref.x * ref.x + ref.y * ref.y - ref.r * ref.r)}};
+  const plane::TTangentEquation e =
+      plane::TangentEquation(KernelObject(op), KernelObject(ref).circle, kPlain);
+  return {{e.u, e.v, -e.k, e.w}};
 }
 
 // The point where the circle touches the operand.
@@ -75,12 +85,8 @@ bool Accepted(const std::array<Operand, 3>& ops, const Solution& s) {
 }
 
 bool PassesCheck(const std::array<Operand, 3>& ops, const Solution& s) {
-  // Here a circle's radius is the distance added to rho, the kernel's the one taken from it.
   plane::TTangentObject objects[3];
-  for (int i = 0; i < 3; ++i) {
-    const Operand& op = ops[i];
-    objects[i] = {op.kind == kGeo2dLine, {op.a, op.b, op.c}, {{op.x, op.y}, -op.r}};
-  }
+  for (int i = 0; i < 3; ++i) objects[i] = KernelObject(ops[i]);
   return plane::TouchesAll({{s.x, s.y}, s.rho}, objects, 0.01);
 }
 
@@ -91,25 +97,26 @@ bool Roots(double h, double g, double f, double* t, int& count) {
   return count != 0;
 }
 
+plane::TTangentEquation Kernel(const Equation& e) { return {e.v[0], e.v[1], e.v[3], -e.v[2]}; }
+
 // Solutions with x and y linear in rho (the usual case).
 bool SolveByRadius(const Equation& e1, const Equation& e2, const Operand& ref, Solution* out,
                    int& count) {
-  const double det = e1.v[0] * e2.v[1] - e2.v[0] * e1.v[1];
-  // x = px*rho + qx, y = py*rho + qy
-  const double px = (-e1.v[2] * e2.v[1] + e2.v[2] * e1.v[1]) / det;
-  const double qx = (-e1.v[3] * e2.v[1] + e2.v[3] * e1.v[1]) / det;
-  const double py = (-e2.v[2] * e1.v[0] + e1.v[2] * e2.v[0]) / det;
-  const double qy = (-e2.v[3] * e1.v[0] + e1.v[3] * e2.v[0]) / det;
-  const double ux = qx - ref.x, uy = qy - ref.y;
-  const double h = Zeroed(px * px + py * py - 1);
-  const double g = Zeroed(px * ux + py * uy - ref.r);
-  const double f = Zeroed(ux * ux + uy * uy - ref.r * ref.r);
+  const plane::TCentreOfRadius centre =
+      plane::CentreOfRadius(Kernel(e1), Kernel(e2), kPlain);
+  const double dd = centre.d * centre.d;
+  const plane::TRadiusQuadratic q =
+      plane::PivotQuadratic(centre, KernelObject(ref).circle, kPlain);
+  const double h = Zeroed(q.h / dd), g = Zeroed(q.g / dd), f = Zeroed(q.f / dd);
   double rho[2];
   int n = 0;
   if (!Roots(h, g, f, rho, n)) return false;
   count = 0;
   for (int i = 0; i < n; ++i)
-    if (rho[i] > 0) out[count++] = {px * rho[i] + qx, py * rho[i] + qy, rho[i]};
+    if (rho[i] > 0) {
+      const plane::TPoint<double> at = centre.At(rho[i]);
+      out[count++] = {at.x, at.y, rho[i]};
+    }
   return true;
 }
 

@@ -7,14 +7,15 @@
 
 #include "cad/base/geo2d_analytic.h"
 #include "cad/base/xb_program_text.h"
+#include "cad/base/xb_record_statements.h"
 #include "core/file_helpers.h"
 #include "core/number_text.h"
 #include "core/plane_geometry.h"
-#include "core/real48.h"
 #include "core/string_helpers.h"
-#include "core/unaligned.h"
 #include "graphics/arc_geometry.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
@@ -23,16 +24,22 @@
 namespace kv {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-// The hatch's default angle, 45 degrees, as a record holds it.
-const double kStoredQuarterPi = Real48Decode(Real48Encode(0.78539816339744830963));
+// The numbered kinds in their order (lines, circles, arcs, boxes, contours): the words of a
+// reference list and the id counters; any other code counts as a contour.
+int Numbered(uint8_t code) {
+  const int n = DogRecordRole(code).Numbered;
+  return n < 0 ? kDogNumberedKinds - 1 : n;
+}
+const std::string kReferenceWords[kDogNumberedKinds] = {"cut ", "crk ", "arc ", "box ", "k."};
+int32_t NextId(tXBSegmentData& segment, uint8_t code) {
+  using TNext = int32_t (tXBSegmentData::*)();
+  static constexpr TNext kNext[kDogNumberedKinds] = {&tXBSegmentData::NextCutId, &tXBSegmentData::NextCrkId,
+                                                     &tXBSegmentData::NextArcId, &tXBSegmentData::NextBoxId,
+                                                     &tXBSegmentData::NextKontId};
+  return (segment.*kNext[Numbered(code)])();
+}
 
-std::string Num(double x) { return XbFloatToText(x); }
-std::string Ang(double radians) { return XbAngleToText(radians); }
-std::string Int(int64_t v) { return std::to_string(v); }
-std::string Pt(double x, double y) { return "p[x(" + Num(x) + "), y(" + Num(y) + ")]"; }
-std::string Text(const std::string& stored) { return "\"" + XbOemToLiteral(stored) + "\""; }
-std::string Name(const std::string& name) { return "\"" + XbNameLiteral(name) + "\""; }
+using namespace xbtext;
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 std::string TrimLeft(std::string_view s) {
@@ -98,28 +105,6 @@ int32_t IntAfter(std::string_view line, size_t at) {
 
 // --- records -------------------------------------------------------------------------------
 
-double tXBDogConverter::TRecord::R(int at) const {
-  if (at < 0 || at + 6 > static_cast<int>(Bytes.size())) return 0;
-  return Real48Decode(LoadUnaligned<Real48>(Bytes.data() + at));
-}
-
-int16_t tXBDogConverter::TRecord::W(int at) const {
-  if (at < 0 || at + 2 > static_cast<int>(Bytes.size())) return 0;
-  return LoadUnaligned<int16_t>(Bytes.data() + at);
-}
-
-int32_t tXBDogConverter::TRecord::L(int at) const {
-  if (at < 0 || at + 4 > static_cast<int>(Bytes.size())) return 0;
-  return LoadUnaligned<int32_t>(Bytes.data() + at);
-}
-
-std::string tXBDogConverter::TRecord::S(int at, int capacity) const {
-  if (at < 0 || at >= static_cast<int>(Bytes.size())) return {};
-  const int room = static_cast<int>(Bytes.size()) - at - 1;
-  const int n = std::min({static_cast<int>(Bytes[at]), capacity, room});
-  return std::string(reinterpret_cast<const char*>(Bytes.data()) + at + 1, static_cast<size_t>(std::max(n, 0)));
-}
-
 tXBDogConverter::TRecord tXBDogConverter::Current() {
   TRecord r;
   uint8_t code = kDogEnd;
@@ -131,6 +116,8 @@ tXBDogConverter::TRecord tXBDogConverter::Current() {
   }
   r.Bytes.resize(static_cast<size_t>(n));
   GetBuff(r.Bytes.data());
+  // A view reads as much as the code's length; a record cut shorter reads zeros there.
+  if (code < kDogCodeCount && kDogRecordSize[code] > n) r.Bytes.resize(static_cast<size_t>(kDogRecordSize[code]));
   return r;
 }
 
@@ -188,17 +175,23 @@ void tXBDogConverter::EmitFont(int32_t index, double size) {
 // A record's group (the language's block) is kept as DEFBLOCK before the first statement of
 // another group; the statements of a model take the group of its call.
 void tXBDogConverter::EmitGroup(const TRecord& r) {
-  const auto group = static_cast<uint16_t>(r.W(3));
+  const auto group = static_cast<int32_t>(TDogShortHeadView(r.Bytes.data()).Block());
   if (inModel_ || group == group_) return;
   group_ = group;
   NewLine("defBlock n." + Int(group));
 }
 
-void tXBDogConverter::Settings(const TRecord& r, int lineTypeAt) {
+void tXBDogConverter::Settings(const TRecord& r, bool lineType) {
   EmitGroup(r);
-  EmitSetting(r.B(5), kLayer);
-  EmitSetting(r.B(6), kColour);
-  if (lineTypeAt >= 0) EmitSetting(r.B(lineTypeAt), kLineType);
+  const TDogElementHeadView head(r.Bytes.data());
+  EmitSetting(head.Layer(), kLayer);
+  EmitSetting(head.Color(), kColour);
+  if (lineType) EmitSetting(head.LineType(), kLineType);
+}
+
+void tXBDogConverter::TextSettings(const TRecord& r, double size) {
+  Settings(r, false);
+  EmitFont(TDogTextHeadView(r.Bytes.data()).FontSlot(), size);
 }
 
 void tXBDogConverter::AddAddressMapEntry(uint8_t code, const TRecord& r) {
@@ -226,12 +219,13 @@ void tXBDogConverter::GenerateSegmentProgram(int32_t page, tXBSegmentData& segme
   GetData1(page);
   TRecord head = Current();
   if (head.Page != page || head.Offset != 0 || head.Code() != kDogSegment) return;
-  segment.SetBasePoint(head.R(78), head.R(84));
-  const double x1 = head.R(90), y1 = head.R(96), x2 = head.R(102), y2 = head.R(108);
+  const TDogSegmentHeaderView h(head.Bytes.data());
+  segment.SetBasePoint(h.BaseX(), h.BaseY());
+  const double x1 = h.ShellXMin(), y1 = h.ShellYMin(), x2 = h.ShellXMax(), y2 = h.ShellYMax();
   const double dx = (x2 - x1) / 20, dy = (y2 - y1) / 20;
   segment.SetShell(x1 - dx, y1 - dy, x2 + dx, y2 + dy);
   segment.SetCurrentView(x1 - dx, y1 - dy, x2 + dx, y2 + dy);
-  segment.SetOptionByte(head.B(225));
+  segment.SetOptionByte(h.Notch());
   Reset();
   segment_ = &segment;
   for (TRecord r = Next(); r.Code() != kDogEnd; r = Next()) Element(r);
@@ -250,163 +244,53 @@ void tXBDogConverter::GenerateSegmentProgram(int32_t page, tXBSegmentData& segme
 
 void tXBDogConverter::Element(const TRecord& r) {
   const uint8_t code = r.Code();
-  std::string s;
+  if (const TXbRecordStatement* statement = XbRecordStatement(code)) {
+    switch (statement->Settings) {
+      case TXbSettings::Element: Settings(r, true); break;
+      case TXbSettings::Text: TextSettings(r, statement->Height(r.Bytes.data())); break;
+      case TXbSettings::TextInForce: TextSettings(r, fontSize_); break;
+      case TXbSettings::Plain: Settings(r, false); break;
+      case TXbSettings::LayerOnly:
+        EmitGroup(r);
+        EmitSetting(TDogShortHeadView(r.Bytes.data()).Layer(), kLayer);
+        break;
+    }
+    if (inModel_) return;
+    NewLine(statement->Text(r.Bytes.data()));
+    if (code >= kDogCut && code <= kDogBox) AddAddressMapEntry(code, r);
+    return;
+  }
   switch (code) {
-    case kDogCut:
-      Settings(r, 10);
-      s = "cut " + Pt(r.R(11), r.R(23)) + ", " + Pt(r.R(17), r.R(29));
-      break;
-    case kDogCrk:
-      Settings(r, 10);
-      s = "crk " + Pt(r.R(12), r.R(18)) + ", " + Num(r.R(24)) + (r.B(11) ? ", axis" : "");
-      break;
-    case kDogArc:
-      Settings(r, 10);
-      s = "arc " + Pt(r.R(23), r.R(29)) + ", " + Num(r.R(35)) + ", a(" + Ang(r.R(11)) + "), a(" + Ang(r.R(17)) + ")";
-      break;
-    case kDogBox:
-      Settings(r, 10);
-      s = "box " + Pt(r.R(11), r.R(17)) + ", a(" + Ang(r.R(23)) + "), " + Num(r.R(31)) + ", " + Num(r.R(37)) +
-          (r.B(29) ? ", lx" : "") + (r.B(30) ? ", ly" : "");
-      break;
-    case kDogSizeL: {
-      TextSettings(r, r.R(152));
-      double a, b, c;
-      LineNormalForm(r.R(46), r.R(58), 0, r.R(16), a, b, c);
-      const double natural = PointLineDistance(a, b, c, r.R(40), r.R(52));
-      s = "sizeL " + Pt(r.R(40), r.R(52)) + ", " + Pt(r.R(46), r.R(58)) + ", m(" + Num(r.R(10)) + "), a(" +
-          Ang(r.R(16)) + ")";
-      const std::string t1 = r.S(70, 40), t2 = r.S(111, 40);
-      if (!t1.empty()) s += ", " + Text(t1);
-      if (r.R(22) != 0) s += ", size" + (std::fabs(r.R(22) - natural) > 1e-5 ? " " + Num(r.R(22)) : std::string());
-      if (!t2.empty()) s += ", " + Text(t2);
-      if (r.W(68) != 0) s += ", shift " + Int(r.W(68));
-      if (r.B(9) != 0) s += ", fract " + Int(r.B(9));
-      if (r.R(28) != 0 || r.R(34) != 0) s += ", " + Num(r.R(28)) + ", " + Num(r.R(34));
-      break;
-    }
-    case kDogSizeR: {
-      TextSettings(r, r.R(143));
-      const int kind = r.B(9);
-      s = std::string("sizeR ") + (kind == 1 ? "r, " : kind == 2 ? "d, " : kind == 3 ? "s, " : "") + "c[" +
-          Pt(r.R(11), r.R(17)) + ", r(" + Num(r.R(23)) + ")], m(" + Int(r.W(139)) + "), a(" + Ang(r.R(29)) + ")";
-      const double natural = kind == 2 ? 2 * r.R(23) : r.R(23);
-      const std::string t1 = r.S(41, 40), t2 = r.S(82, 40);
-      if (!t1.empty()) s += ", " + Text(t1);
-      if (r.R(35) != 0) s += ", size" + (std::fabs(r.R(35) - natural) > 1e-5 ? " " + Num(r.R(35)) : std::string());
-      if (!t2.empty()) s += ", " + Text(t2);
-      if (r.W(141) != 0) s += ", shift " + Int(r.W(141));
-      if (r.B(10) != 0) s += ", fract " + Int(r.B(10));
-      if (r.R(123) != 0 || r.R(129) != 0) s += ", " + Num(r.R(123)) + ", " + Num(r.R(129));
-      break;
-    }
-    case kDogSizeA: {
-      TextSettings(r, r.R(153));
-      s = "sizeA " + Pt(r.R(9), r.R(21)) + ", " + (r.B(64) ? Pt(r.R(15), r.R(27)) + ", " : std::string()) + "r(" +
-          Num(r.R(45)) + "), r(" + Num(r.R(51)) + "), a(" + Ang(r.R(33)) + "), a(" + Ang(r.R(39)) + ")";
-      double a = r.R(33), b = r.R(39);
-      if (a < 0) a += 2 * kPi;
-      if (b < 0) b += 2 * kPi;
-      double natural = b - a;
-      if (natural < 0) natural += 2 * kPi;
-      natural *= 180 / kPi;
-      const double d = r.W(57) + r.W(59) / 60.0 + r.W(61) / 3600.0;
-      const std::string t1 = r.S(69, 40), t2 = r.S(110, 40);
-      if (!t1.empty()) s += ", " + Text(t1);
-      if (r.W(57) != 0 || r.W(59) != 0 || r.W(61) != 0)
-        s += ", size" + (std::fabs(d - natural) > 1e-5 ? " " + Num(d) : std::string());
-      if (!t2.empty()) s += ", " + Text(t2);
-      if (r.W(151) != 0) s += ", shift " + Int(r.W(151));
-      if (r.B(63) != 0) s += ", fract " + Int(r.B(63));
-      break;
-    }
-    case kDogFormat: {
-      TextSettings(r, fontSize_);
-      s = "format " + (r.B(9) != 11 ? "size " + Int(r.B(9)) + ", " : std::string()) + Pt(r.R(11), r.R(17)) +
-          (r.B(10) ? ", rot" : "");
-      int lastHeight = -1;
-      for (int k = 1; k <= 14; ++k) {
-        const std::string t = r.S(12 + 41 * k, 40);
-        if (t.empty()) continue;
-        if (k >= 9 && r.B(37 + k) != lastHeight) {
-          lastHeight = r.B(37 + k);
-          s += ", h(" + Num(lastHeight / 10.0) + ")";
-        }
-        s += ", n(" + Int(k) + "), " + Text(t);
-      }
-      break;
-    }
     case kDogTable: {
-      Settings(r, -1);
+      Settings(r, false);
       if (inModel_) return;
-      s = "gTabl " + Pt(r.R(12), r.R(18));
-      auto runs = [&](int at, int count, const char* value) {
+      const TDogTableView t(r.Bytes.data());
+      std::string s = "gTabl " + Pt(t.X(), t.Y());
+      auto runs = [&](auto size, int count, const char* value) {
         const int n = std::min(count, 30);
         for (int i = 0; i < n;) {
           int j = i;
-          while (j < n && r.W(at + 2 * j) == r.W(at + 2 * i)) ++j;
-          s += std::string(", ") + value + "(" + Int(r.W(at + 2 * i)) + "), n(" + Int(j - i) + ")";
+          while (j < n && size(j) == size(i)) ++j;
+          s += std::string(", ") + value + "(" + Int(size(i)) + "), n(" + Int(j - i) + ")";
           i = j;
         }
       };
-      runs(24, r.B(10), "x");
-      runs(84, r.B(11), "y");
+      runs([&](int i) { return t.Width(i); }, t.Columns(), "x");
+      runs([&](int i) { return t.Height(i); }, t.Rows(), "y");
       NewLine(std::move(s));
-      tables_.push_back({r.Page, r.Offset, lineCount_, r.B(11), r.B(10)});
+      tables_.push_back({r.Page, r.Offset, lineCount_, t.Rows(), t.Columns()});
       return;
     }
     case kDogTableCell:
       return TableCell(r);
-    case kDogPoz: {
-      TextSettings(r, r.R(65));
-      s = "poz " + Pt(r.R(10), r.R(22)) + ", " + Pt(r.R(16), r.R(28)) + (r.B(34) ? ", rgt" : "");
-      for (int k = 1; k <= std::min<int>(r.B(9), 6); ++k) s += ", " + Text(r.S(30 + 5 * k, 4));
-      break;
-    }
-    case kDogTrs: {
-      TextSettings(r, r.R(252));
-      s = "trs";
-      if (r.B(10) != 0) s += " " + Text(std::string(1, static_cast<char>(r.B(10))));
-      if (r.B(11) == 0) s += ", left";
-      for (int k = 1; k <= std::min<int>(r.B(9), 20); ++k) s += ", " + Pt(r.R(6 + 6 * k), r.R(126 + 6 * k));
-      break;
-    }
-    case kDogSher:
-      TextSettings(r, r.R(49));
-      s = "sher " + (r.B(9) != 1 ? "mode " + Int(r.B(9)) + ", " : std::string()) + Pt(r.R(10), r.R(16)) + ", " +
-          Text(r.S(22, 20)) + (r.R(43) != 0 ? ", a(" + Ang(r.R(43)) + ")" : std::string());
-      break;
-    case kDogString:
-      TextSettings(r, fontSize_);
-      s = "string " + Pt(r.R(9), r.R(15)) + ", h(" + Num(r.R(27)) + "), " +
-          (r.R(21) != 0 ? "a(" + Ang(r.R(21)) + "), " : std::string()) + Text(r.S(33, 80));
-      break;
     case kDogKont:
-      Settings(r, 10);
+      Settings(r, true);
       return Contour(r);
     case kDogStroke:
     case kDogFill:
     case kDogStrokeU:
-      Settings(r, -1);
+      Settings(r, false);
       return Hatch(r);
-    case kDogHatch:
-      Settings(r, -1);
-      s = "hatch " + Pt(r.R(10), r.R(16)) + (r.R(28) != 6 ? ", step " + Num(r.R(28)) : std::string()) +
-          (r.R(22) != kStoredQuarterPi ? ", a(" + Ang(r.R(22)) + ")" : std::string());
-      break;
-    case kDogBitmap: {
-      EmitGroup(r);
-      EmitSetting(r.B(5), kLayer);
-      s = "bitmap " + Name(r.S(34, 255)) + ", x(" + Num(r.R(8)) + "), y(" + Num(r.R(14)) + ")";
-      if (r.R(290) != 1) s += ", m(" + Num(r.R(290)) + ")";
-      if (r.B(296)) s += ", visible";
-      if (r.B(297)) {
-        s += ", transparent";
-        if (r.L(298) != 3330710) s += ", " + Int(r.L(298));
-      }
-      if (r.B(302)) s += ", noScale";
-      break;
-    }
     case kDogModel:
       return ModelHeader(r);
     case kDogModelEnd:
@@ -416,25 +300,24 @@ void tXBDogConverter::Element(const TRecord& r) {
     default:
       return;
   }
-  if (inModel_) return;
-  NewLine(std::move(s));
-  if (code >= kDogCut && code <= kDogBox) AddAddressMapEntry(code, r);
 }
 
 // --- contours -------------------------------------------------------------------------------
 
 void tXBDogConverter::Contour(const TRecord& head) {
-  const int count = static_cast<uint16_t>(head.W(11));
+  const int count = TDogKontView(head.Bytes.data()).Count();
   if (count < 1) return;
   std::vector<std::string> out;
   TRecord prev = Next();
   auto kind = [](const TRecord& e) { return e.Code() >= 1 && e.Code() <= 3 ? e.Code() : 0; };
   if (!kind(prev)) return;
   int n = 1, m = 0, k = 0;
-  out.push_back("p1=x(" + Num(prev.R(7)) + "), y(" + Num(prev.R(13)) + ")");
+  // The element records' point, and an arc's centre and signed radius.
+  auto at = [](const TRecord& e) { return TDogContourElementView(e.Bytes.data()); };
+  out.push_back("p1=x(" + Num(at(prev).X()) + "), y(" + Num(at(prev).Y()) + ")");
   std::string list = "p1";
   auto pointLine = [&](const TRecord& e) {
-    out.push_back("p." + Int(n) + "=x(" + Num(e.R(7)) + "), y(" + Num(e.R(13)) + ")");
+    out.push_back("p." + Int(n) + "=x(" + Num(at(e).X()) + "), y(" + Num(at(e).Y()) + ")");
   };
   // Whether (x, y) is the second of two crossings.
   auto second = [](const TExtPoint* c, int found, double x, double y) {
@@ -446,7 +329,7 @@ void tXBDogConverter::Contour(const TRecord& head) {
     if (!kind(cur)) break;
     ++n;
     pointLine(cur);
-    const double x = cur.R(7), y = cur.R(13);
+    const double x = at(cur).X(), y = at(cur).Y();
     TExtPoint c[2];
     switch (kind(prev)) {
       case 1:
@@ -459,25 +342,27 @@ void tXBDogConverter::Contour(const TRecord& head) {
         list += ", l." + Int(m);
         if (kind(cur) == 3) {
           double a = 0, b = 0, cc = 0;
-          cad::Geo2dLineByPoints(a, b, cc, prev.R(7), prev.R(13), x, y);
-          if (second(c, CircleLineCrossing(c, cur.R(19), cur.R(25), cur.R(31), a, b, cc, 1e-7), x, y)) list += ", n.2";
+          cad::Geo2dLineByPoints(a, b, cc, at(prev).X(), at(prev).Y(), x, y);
+          if (second(c, CircleLineCrossing(c, at(cur).A(), at(cur).B(), at(cur).C(), a, b, cc, 1e-7), x, y))
+            list += ", n.2";
         }
         break;
       }
       case 3: {
         ++k;
-        out.push_back("c." + Int(k) + "=" + Pt(prev.R(19), prev.R(25)) + ", r(" + Num(std::fabs(prev.R(31))) + ")");
-        list += (prev.R(31) > 0 ? ", c." : ", -c.") + Int(k);
+        out.push_back("c." + Int(k) + "=" + Pt(at(prev).A(), at(prev).B()) + ", r(" + Num(std::fabs(at(prev).C())) + ")");
+        list += (at(prev).C() > 0 ? ", c." : ", -c.") + Int(k);
         int found = 0;
         if (kind(cur) == 2) {
           const int32_t page = cur.Page, offset = cur.Offset;
           const TRecord following = Next();
           SetPointer(page, offset);
           double a = 0, b = 0, cc = 0;
-          cad::Geo2dLineByPoints(a, b, cc, x, y, following.R(7), following.R(13));
-          found = CircleLineCrossing(c, prev.R(19), prev.R(25), prev.R(31), a, b, cc, 1e-7);
+          cad::Geo2dLineByPoints(a, b, cc, x, y, at(following).X(), at(following).Y());
+          found = CircleLineCrossing(c, at(prev).A(), at(prev).B(), at(prev).C(), a, b, cc, 1e-7);
         } else if (kind(cur) == 3) {
-          found = CircleCircleCrossing(c, prev.R(19), prev.R(25), prev.R(31), cur.R(19), cur.R(25), cur.R(31), 1e-7);
+          found = CircleCircleCrossing(c, at(prev).A(), at(prev).B(), at(prev).C(), at(cur).A(), at(cur).B(),
+                                       at(cur).C(), 1e-7);
         }
         if (second(c, found, x, y)) list += ", n.2";
         break;
@@ -497,23 +382,29 @@ void tXBDogConverter::Contour(const TRecord& head) {
 void tXBDogConverter::Hatch(const TRecord& head) {
   std::string s;
   switch (head.Code()) {
-    case kDogStroke:
-      s = "stroke a(" + Ang(head.R(8)) + "), step " + Num(head.R(14));
+    case kDogStroke: {
+      const TDogStrokeView r(head.Bytes.data());
+      s = "stroke a(" + Ang(r.Angle()) + "), step " + Num(r.Step());
       break;
+    }
     case kDogFill:
       s = "fill ";
       break;
-    default:
-      s = "strokeU a(" + Ang(head.R(8)) + "), " + Num(head.R(23)) + ", " + Name(head.S(14, 8));
+    default: {
+      const TDogStrokeUView r(head.Bytes.data());
+      s = "strokeU a(" + Ang(r.Angle()) + "), " + Num(r.Scale()) + ", " + Name(r.Pattern().View());
       break;
+    }
   }
   const TRecord list = Next();
   if (list.Code() != kDogRefList || inModel_) return;
-  const int count = std::clamp<int>(list.W(6), 0, (static_cast<int>(list.Bytes.size()) - 10) / 7);
+  constexpr int kHead = sizeof(TDogRefListHead), kEntry = sizeof(TDogRefEntry);
+  const int count = std::clamp<int>(TDogRefListHeadView(list.Bytes.data()).Count(), 0,
+                                    (static_cast<int>(list.Bytes.size()) - kHead) / kEntry);
   std::vector<size_t> items;
   for (int i = 0; i < count; ++i) {
-    const int e = 10 + 7 * i;
-    const auto found = addressIndex_.find(AddressKey(list.W(e + 3), list.W(e + 5)));
+    const TDogRefEntryView e(list.Bytes.data() + kHead + kEntry * i);
+    const auto found = addressIndex_.find(AddressKey(e.Page(), e.Offset()));
     if (found == addressIndex_.end()) return;
     items.push_back(found->second);
   }
@@ -526,13 +417,7 @@ void tXBDogConverter::Hatch(const TRecord& head) {
     TAddressEntry& e = addresses_[i];
     const size_t line = static_cast<size_t>(e.Line) - 1;
     if (e.Line < 1 || line >= lines_.size()) continue;
-    switch (e.Code) {
-      case kDogCut: e.Id = segment_->NextCutId(); break;
-      case kDogCrk: e.Id = segment_->NextCrkId(); break;
-      case kDogArc: e.Id = segment_->NextArcId(); break;
-      case kDogBox: e.Id = segment_->NextBoxId(); break;
-      default: e.Id = segment_->NextKontId(); break;
-    }
+    e.Id = NextId(*segment_, e.Code);
     if (e.Code == kDogKont) {
       lines_[line] = "outKont k." + Int(e.Id);
       if (line > 0) {
@@ -547,14 +432,7 @@ void tXBDogConverter::Hatch(const TRecord& head) {
   for (size_t i : items) {
     const TAddressEntry& e = addresses_[i];
     if (s.size() > 5) s += ", ";
-    switch (e.Code) {
-      case kDogCut: s += "cut "; break;
-      case kDogCrk: s += "crk "; break;
-      case kDogArc: s += "arc "; break;
-      case kDogBox: s += "box "; break;
-      default: s += "k."; break;
-    }
-    s += Int(e.Id);
+    s += kReferenceWords[Numbered(e.Code)] + Int(e.Id);
   }
   NewLine(std::move(s));
 }
@@ -562,12 +440,14 @@ void tXBDogConverter::Hatch(const TRecord& head) {
 // --- tables -------------------------------------------------------------------------------
 
 void tXBDogConverter::TableCell(const TRecord& r) {
-  const int32_t page = r.W(18), offset = r.W(20);
+  const TDogTableCellView v(r.Bytes.data());
+  const int32_t page = v.OwnerPage(), offset = v.OwnerOffset();
   if (r.Page < page || (r.Page == page && r.Offset < offset)) return;
   auto t = std::find_if(tables_.rbegin(), tables_.rend(), [&](const TTableEntry& e) { return e.Page == page && e.Offset == offset; });
-  if (t == tables_.rend() || r.B(22) > t->Rows || r.B(23) > t->Columns) return;
-  const std::string cell = "gTablOut h(" + Num(r.R(11)) + "), " + (r.B(17) != 1 ? "mode " + Int(r.B(17)) + ", " : std::string()) +
-                           Int(r.B(22)) + ", " + Int(r.B(23)) + ", " + Text(r.S(24, 80));
+  if (t == tables_.rend() || v.Row() > t->Rows || v.Column() > t->Columns) return;
+  const std::string cell = "gTablOut h(" + Num(v.Height()) + "), " +
+                           (v.Align() != 1 ? "mode " + Int(v.Align()) + ", " : std::string()) + Int(v.Row()) + ", " +
+                           Int(v.Column()) + ", " + Text(v.Text().View());
   if (t->Line == lineCount_) {
     TextSettings(r, fontSize_);
     if (!inModel_) NewLine(cell);
@@ -591,24 +471,24 @@ void tXBDogConverter::TableCell(const TRecord& r) {
     else if (StartsWith(line, "font ")) font = QuotedPart(line);
   }
   std::vector<std::string> before, after;
-  const std::string cellFont = FontName(r.B(8));
+  const std::string cellFont = FontName(v.FontSlot());
   for (int32_t i = 0; i < base_.FontCount(); ++i) {
     tXBKavroFont f;
     base_.GetFont(i, f);
     if (!font.empty() && platform::AnsiSameText(XbNameLiteral(f.Name), font)) {
-      if (i != r.B(8) - 1) {
+      if (i != v.FontSlot() - 1) {
         before.push_back("font " + Name(cellFont));
         after.insert(after.begin(), "font \"" + font + "\"");
       }
       break;
     }
   }
-  if (colour != r.B(6)) {
-    before.push_back("grCol " + Int(r.B(6)));
+  if (colour != v.Color()) {
+    before.push_back("grCol " + Int(v.Color()));
     if (colour >= 0) after.insert(after.begin(), "grCol " + Int(colour));
   }
-  if (layer != r.B(5)) {
-    before.push_back("layer n." + Int(r.B(5)));
+  if (layer != v.Layer()) {
+    before.push_back("layer n." + Int(v.Layer()));
     if (layer >= 0) after.insert(after.begin(), "layer n." + Int(layer));
   }
   before.push_back(cell);
@@ -621,7 +501,8 @@ void tXBDogConverter::TableCell(const TRecord& r) {
 void tXBDogConverter::ModelHeader(const TRecord& r) {
   if (inModel_) ModelEnd();
   pendingCall_.clear();
-  const std::string raw = r.S(3, 255);
+  const TDogModelView model(r.Bytes.data());
+  const std::string raw = model.Name().Str();
   std::string name = platform::OemToAnsi(raw);
   if (name.empty()) return;
   if (name[0] == ':') {
@@ -632,7 +513,7 @@ void tXBDogConverter::ModelHeader(const TRecord& r) {
   }
   name = StrRemoveExt(name);
   std::string arguments;
-  if (!ReadModelCall(raw, r.L(259), arguments)) return;
+  if (!ReadModelCall(raw, static_cast<int32_t>(model.Id()), arguments)) return;
   pendingCall_ = "call " + Name(name) + (arguments.empty() ? std::string() : "(" + arguments + ")");
   ++lineCount_;
   inModel_ = true;
@@ -711,15 +592,17 @@ bool tXBDogConverter::ReadModelCall(const std::string& rawName, int32_t modelId,
   const bool found = GetModelHeader(modelId, header, &page, &offset) != nullptr;
   SetPointer(here, hereOffset);
   if (!found) return false;
-  const int size = std::min<int>(LoadUnaligned<uint16_t>(header + 1), kDogPageSize);
-  const int count = LoadUnaligned<uint16_t>(header + 267);
-  const int namesAt = 271 + 6 * count;
-  const int namesLength = LoadUnaligned<uint16_t>(header + 269);
+  const TDogModelView head(header);
+  constexpr int kEntriesAt = sizeof(TDogModel), kEntry = sizeof(TDogModelEntry);
+  const int size = std::min<int>(head.Length(), kDogPageSize);
+  const int count = head.EntryCount();
+  const int namesAt = kEntriesAt + kEntry * count;
   if (namesAt > size) return false;
-  const int namesEnd = std::min(size, namesAt + namesLength);
-  auto group = [&](int i) { return header[271 + 6 * i + 1]; };
+  const int namesEnd = std::min(size, namesAt + head.TextLength());
+  auto entry = [&](int i) { return TDogModelEntryView(header + kEntriesAt + kEntry * i); };
+  auto group = [&](int i) { return entry(i).Group(); };
   auto text = [&](int i) {
-    const int at = namesAt + LoadUnaligned<uint16_t>(header + 271 + 6 * i + 4);
+    const int at = namesAt + entry(i).TextAt();
     if (at >= namesEnd) return std::string();
     const int n = std::min<int>(header[at], namesEnd - at - 1);
     return std::string(reinterpret_cast<const char*>(header) + at + 1, static_cast<size_t>(n));
@@ -753,10 +636,11 @@ bool tXBDogConverter::ReadModelCall(const std::string& rawName, int32_t modelId,
 // --- layers -------------------------------------------------------------------------------
 
 void tXBDogConverter::Layer(const TRecord& r) {
-  if (r.B(85) == 0 || r.B(3) < kDogFirstLayer) return;
-  tXBLayer* layer = segment_->AddLayer(r.B(3));
-  layer->SetName(r.S(4, 80));
-  layer->SetFrozen(r.B(86) != 0);
+  const TDogLayerRecordView v(r.Bytes.data());
+  if (v.InUse() == 0 || v.Number() < kDogFirstLayer) return;
+  tXBLayer* layer = segment_->AddLayer(v.Number());
+  layer->SetName(v.Name().Str());
+  layer->SetFrozen(v.Frozen() != 0);
   layer->SetFiltred(false);
 }
 

@@ -63,11 +63,6 @@ class tXBDogConverter {
     std::vector<uint8_t> Bytes;
     int32_t Page = -1, Offset = -1;
     uint8_t Code() const { return Bytes.empty() ? uint8_t{23} : Bytes[0]; }
-    double R(int at) const;
-    uint8_t B(int at) const { return at < static_cast<int>(Bytes.size()) ? Bytes[at] : 0; }
-    int16_t W(int at) const;
-    int32_t L(int at) const;
-    std::string S(int at, int capacity) const;
   };
   // The current record of the base; Next steps on first.
   static TRecord Current();
@@ -81,11 +76,10 @@ class tXBDogConverter {
   void AddAddressMapEntry(uint8_t code, const TRecord& r);
   void Element(const TRecord& r);
   void EmitGroup(const TRecord& r);
-  void Settings(const TRecord& r, int kind3);
-  void TextSettings(const TRecord& r, double size) {
-    Settings(r, -1);
-    EmitFont(r.B(8), size);
-  }
+  // The group, layer and colour of the record's head, and its line type where lineType is set.
+  void Settings(const TRecord& r, bool lineType);
+  // The layer, colour and font of a text record's head, the font at `size`.
+  void TextSettings(const TRecord& r, double size);
   void Contour(const TRecord& head);
   void Hatch(const TRecord& head);
   void TableCell(const TRecord& r);

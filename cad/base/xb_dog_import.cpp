@@ -6,6 +6,7 @@
 #include "core/file_names.h"
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "platform/codepage.h"
 
 namespace kv {
@@ -44,11 +45,13 @@ void tXBDogConverter::ImportDogSegment(int32_t page, tXMLBase::TTreeItem& item, 
       base_.fonts_.assign(10, tXBKavroFont{0, std::string(), 0});
       for (r = Next(); r.Code() != kDogFontTable && r.Code() != kDogEnd; r = Next()) {
       }
-      if (r.Code() == kDogFontTable)
+      if (r.Code() == kDogFontTable) {
+        const TDogFontTableView fonts(r.Bytes.data());
         for (int i = 0; i < 10; ++i) {
-          const std::string name = r.S(3 + 13 * i, 12);
-          if (!name.empty()) base_.fonts_[static_cast<size_t>(i)] = {i + 1, name, r.W(133 + 2 * i)};
+          const std::string name = fonts.Name(i).Str();
+          if (!name.empty()) base_.fonts_[static_cast<size_t>(i)] = {i + 1, name, fonts.Slant(i)};
         }
+      }
     }
   }
 

@@ -35,4 +35,15 @@ std::string XbNameLiteral(std::string_view name) {
   return out;
 }
 
+namespace xbtext {
+
+std::string Num(double x) { return XbFloatToText(x); }
+std::string Ang(double radians) { return XbAngleToText(radians); }
+std::string Int(int64_t v) { return std::to_string(v); }
+std::string Pt(double x, double y) { return "p[x(" + Num(x) + "), y(" + Num(y) + ")]"; }
+std::string Text(std::string_view stored) { return "\"" + XbOemToLiteral(stored) + "\""; }
+std::string Name(std::string_view name) { return "\"" + XbNameLiteral(name) + "\""; }
+
+}  // namespace xbtext
+
 }  // namespace kv

@@ -2,6 +2,7 @@
 // Texts of the program text the CAD editor makes from drawings and model parameters. Every
 // text put between quotes stays one literal: no byte of a drawing can close it or end its
 // line.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,16 @@ std::string XbOemToLiteral(std::string_view stored);
 // arguments) as the inside of a literal: a double quote or a control character n is joined
 // in as "+chr(n)+"; every other byte stays.
 std::string XbNameLiteral(std::string_view name);
+
+// The pieces of a statement: a number in its shortest form, an angle in degrees, an integer,
+// a point "p[x(1), y(2)]", a stored text and a name between quotes.
+namespace xbtext {
+std::string Num(double x);
+std::string Ang(double radians);
+std::string Int(int64_t v);
+std::string Pt(double x, double y);
+std::string Text(std::string_view stored);
+std::string Name(std::string_view name);
+}  // namespace xbtext
 
 }  // namespace kv

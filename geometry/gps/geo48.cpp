@@ -9,6 +9,7 @@
 #include "core/real48.h"
 #include "geometry/kernel/crossings.h"
 #include "geometry/kernel/lines.h"
+#include "geometry/kernel/tangent_circles.h"
 
 namespace kv {
 
@@ -153,31 +154,25 @@ void Geo48TangentTwoCircles() {
 }
 
 void Geo48CrossOffsetLines() {
-  const TGpsLine& l1 = GpsLine[1];
-  const TGpsLine& l2 = GpsLine[2];
   const double r = GpsR[1];
-  // The centre lies on both lines moved by r to their left.
-  if (!Cross({l1.A, l1.B, T(l1.C - r)}, {l2.A, l2.B, T(l2.C - r)}, kEps))
+  plane::TPoint<double> at;
+  if (!plane::CentreByLines(Line(GpsLine[1]), Line(GpsLine[2]), r, kEps, kHeld, at))
     return Fail(err::gps::LinesParallel);
+  GpsRes[1] = at.x;
+  GpsRes[2] = at.y;
   GpsRes[3] = r;
 }
 
 void Geo48TangentCircleLineCircle(int32_t mode) {
   const double r = GpsR[2];
-  TGpsLine& l = GpsLine[1];
-  if (std::abs(mode) == 2) GpsSide = -GpsSide;
-  if (mode < 0) {
-    if (!GpsPositiv || l.B < 0 || (l.B == 0 && l.A > 0)) GpsSide = -GpsSide;
-  }
-  const double c = l.C, r1 = GpsR[1];
-  l.C = c - r;
-  GpsR[1] = r1 - r;
-  const uint8_t before = ErrorByte;
-  Geo48CrossLineCircle();
-  if (ErrorByte != before) Fail(err::gps::NoTangent);
-  else GpsRes[3] = r;
-  l.C = c;
-  GpsR[1] = r1;
+  GpsSide = plane::LineCircleTangentSide(GpsSide, mode, GpsPositiv, Line(GpsLine[1]));
+  plane::TPoint<double> at;
+  if (!plane::CentreByLineAndCircle(Line(GpsLine[1]), {{GpsX[1], GpsY[1]}, GpsR[1]}, r, GpsSide,
+                                    kHeld, at))
+    return Fail(err::gps::NoTangent);
+  GpsRes[1] = at.x;
+  GpsRes[2] = at.y;
+  GpsRes[3] = r;
 }
 
 void Geo48TangentCircleTwoCircles() {

@@ -17,6 +17,7 @@
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/gps/gps_element_boxes.h"
+#include "geometry/kernel/offsets.h"
 
 namespace kv {
 
@@ -24,6 +25,8 @@ namespace {
 
 constexpr double kEps = 1e-5;
 constexpr int16_t kPlain = 0, kCap = 1, kLoop = -1;
+// The radii of moved arcs are held as 6-byte reals, their signs taken within kEps.
+constexpr plane::TNumberPolicy kHeld{kEps, true, false};
 
 bool Coincide(double x1, double y1, double x2, double y2) {
   return std::fabs(x1 - x2) < kEps && std::fabs(y1 - y2) < kEps;
@@ -155,42 +158,47 @@ class TOffset {
   }
 
  private:
-  // Element i moved sideways by m.
-  TPiece Shift(size_t i) const {
+  // Element i moved sideways by d.
+  TPiece Shifted(size_t i, double d, plane::TArcOffset& fate) const {
     const TGpsElement& e = k_[i];
     const TGpsElement& f = k_[i + 1];
     TPiece p{e, {f.X, f.Y}};
     p.E.Word2 = kPlain;
+    fate = plane::TArcOffset::Kept;
     if (!IsArc(e)) {
-      p.E.P3 = e.P3 - m_;
-      p.E.X = e.X + m_ * e.P1;
-      p.E.Y = e.Y + m_ * e.P2;
-      p.End = {f.X + m_ * e.P1, f.Y + m_ * e.P2};
+      const plane::TLine<double> line{e.P1, e.P2, e.P3};
+      const plane::TPoint<double> start = plane::ShiftedBeside(line, {e.X, e.Y}, d);
+      const plane::TPoint<double> end = plane::ShiftedBeside(line, {f.X, f.Y}, d);
+      p.E.P3 = plane::OffsetLine(line, d).c;
+      p.E.X = start.x;
+      p.E.Y = start.y;
+      p.End = {end.x, end.y};
       return p;
     }
-    const double r = e.P3, q = -m_ / r;
-    p.E.X = e.X + (e.X - e.P1) * q;
-    p.E.Y = e.Y + (e.Y - e.P2) * q;
-    p.End = {f.X + (f.X - e.P1) * q, f.Y + (f.Y - e.P2) * q};
-    p.E.P3 = Through48(r - m_);
-    if (Geo48SignTol(r) != Geo48SignTol(r - m_)) {
-      if (r - m_ == 0) p.E.P3 = Geo48SignTol(e.Kind) * 1.2e-5;
-      else p.E.Word2 = kLoop;  // turned inside out
-    }
+    plane::TArc<double> arc;
+    fate = plane::OffsetArc<double>({{e.P1, e.P2}, {e.X, e.Y}, {f.X, f.Y}, e.P3}, d, kHeld, arc);
+    p.E.X = arc.start.x;
+    p.E.Y = arc.start.y;
+    p.End = {arc.end.x, arc.end.y};
+    p.E.P3 = arc.r;
+    return p;
+  }
+
+  // Element i moved sideways by m.
+  TPiece Shift(size_t i) const {
+    plane::TArcOffset fate;
+    TPiece p = Shifted(i, m_, fate);
+    if (fate == plane::TArcOffset::Vanished) p.E.P3 = Geo48SignTol(k_[i].Kind) * 1.2e-5;
+    if (fate == plane::TArcOffset::Reversed) p.E.Word2 = kLoop;
     return p;
   }
 
   // The start cap begins on the far side of the first point.
   void OppositeStart(TGpsElement& cap) const {
-    const TGpsElement& e = k_[0];
-    if (!IsArc(e)) {
-      cap.X = e.X - m_ * e.P1;
-      cap.Y = e.Y - m_ * e.P2;
-    } else {
-      const double q = m_ / e.P3;
-      cap.X = e.X + (e.X - e.P1) * q;
-      cap.Y = e.Y + (e.Y - e.P2) * q;
-    }
+    plane::TArcOffset fate;
+    const TPiece far = Shifted(0, -m_, fate);
+    cap.X = far.E.X;
+    cap.Y = far.E.Y;
   }
 
   // The connecting arc about the vertex from P's end.

@@ -28,22 +28,13 @@ struct TObject {
   TGpsLine Line;
 };
 
-struct TLinear {
-  double U, V, W, K;  // u x + v y + w = k r
-};
-
 struct TCandidate {
   double X, Y, R;
 };
 
-// The processor's numbers, held as 6-byte reals.
-constexpr plane::TNumberPolicy kHeld{1e-5, true, false};
-
-// A value carried as a 6-byte real, tiny magnitudes taken as 0.
-double V(double v) {
-  v = Through48(v);
-  return std::fabs(v) < 1e-7 ? 0 : v;
-}
+// The processor's numbers, held as 6-byte reals, tiny magnitudes taken as 0.
+constexpr plane::TTangentNumbers kHeld{{1e-5, true, false}, 1e-7};
+double V(double v) { return kHeld(v); }
 
 // The objects in operand order; false when the order code does not name three of them.
 bool Objects(TObject (&o)[3]) {
@@ -119,12 +110,13 @@ TVerdict Judge(const TCandidate& c, const TObject (&o)[3]) {
   return counterClockwise || pair ? TVerdict::Accept : TVerdict::Reject;
 }
 
+plane::TTangentObject KernelObject(const TObject& ob) {
+  return {ob.Kind == 2, {ob.Line.A, ob.Line.B, ob.Line.C}, {{ob.X, ob.Y}, ob.R}};
+}
+
 bool Residuals(const TCandidate& c, const TObject (&o)[3]) {
   plane::TTangentObject objects[3];
-  for (int k = 0; k < 3; ++k) {
-    const TObject& ob = o[k];
-    objects[k] = {ob.Kind == 2, {ob.Line.A, ob.Line.B, ob.Line.C}, {{ob.X, ob.Y}, ob.R}};
-  }
+  for (int k = 0; k < 3; ++k) objects[k] = KernelObject(o[k]);
   return plane::TouchesAll({{c.X, c.Y}, c.R}, objects, 0.01);
 }
 
@@ -142,32 +134,16 @@ void Solve() {
     return;
   }
   const TObject& p = o[pivot];
-  TLinear eq[2];
+  const plane::TCircle<double> pc{{p.X, p.Y}, p.R};
+  plane::TTangentEquation eq[2];
   int n = 0;
-  for (int k = 0; k < 3; ++k) {
-    if (k == pivot) continue;
-    const TObject& ob = o[k];
-    if (ob.Kind == 2) {
-      eq[n++] = {V(ob.Line.A), V(ob.Line.B), V(ob.Line.C), 1};
-    } else {
-      eq[n++] = {V(-2 * (ob.X - p.X)), V(-2 * (ob.Y - p.Y)),
-                 V((ob.X * ob.X + ob.Y * ob.Y - ob.R * ob.R) - (p.X * p.X + p.Y * p.Y - p.R * p.R)),
-                 V(-2 * (ob.R - p.R))};
-    }
-  }
-  const TLinear& e1 = eq[0];
-  const TLinear& e2 = eq[1];
-  // x = (alpha r + beta) / D, y = (gamma r + delta) / D
-  const double d = V(e1.U * e2.V - e2.U * e1.V);
-  const double alpha = V(e1.K * e2.V - e2.K * e1.V), beta = V(e2.W * e1.V - e1.W * e2.V);
-  const double gamma = V(e1.U * e2.K - e2.U * e1.K), delta = V(e2.U * e1.W - e1.U * e2.W);
-  // The pivot's equation: a r^2 + 2 b r + c = 0.
-  const double b1 = V(beta - d * p.X), d1 = V(delta - d * p.Y);
-  const double a = V(alpha * alpha + gamma * gamma - d * d);
-  const double b = V(alpha * b1 + gamma * d1 + d * d * p.R);
-  const double c = V(b1 * b1 + d1 * d1 - d * d * p.R * p.R);
+  for (int k = 0; k < 3; ++k)
+    if (k != pivot) eq[n++] = plane::TangentEquation(KernelObject(o[k]), pc, kHeld);
+  const plane::TCentreOfRadius centre = plane::CentreOfRadius(eq[0], eq[1], kHeld);
+  const double d = centre.d;
+  const plane::TRadiusQuadratic q = plane::PivotQuadratic(centre, pc, kHeld);
   double t[2];
-  const int roots = plane::TangentRadiusRoots(a, b, c, kHeld, t);
+  const int roots = plane::TangentRadiusRoots(q.h, q.g, q.f, kHeld.policy, t);
   if (roots == 0) {
     ErrorByte = err::gps::NoTangentCircle;
     return;
@@ -180,15 +156,16 @@ void Solve() {
   TCandidate cand[2];
   bool single = false;
   if (d != 0) {
-    cand[0] = {(alpha * r1 + beta) / d, (gamma * r1 + delta) / d, r1};
+    const plane::TPoint<double> at1 = centre.At(r1), at2 = centre.At(r2);
+    cand[0] = {at1.x, at1.y, r1};
     if (r2 <= 0) single = true;
-    else cand[1] = {(alpha * r2 + beta) / d, (gamma * r2 + delta) / d, r2};
+    else cand[1] = {at2.x, at2.y, r2};
   } else {
     // The two linear equations are one line of centres; the circles about the pivot meet it.
-    const TLinear* line = nullptr;
+    const plane::TTangentEquation* line = nullptr;
     double g = 0;
-    for (const TLinear& e : eq) {
-      g = std::hypot(e.U, e.V);
+    for (const plane::TTangentEquation& e : eq) {
+      g = std::hypot(e.u, e.v);
       if (g >= 1e-10) {
         line = &e;
         break;
@@ -198,7 +175,7 @@ void Solve() {
       ErrorByte = err::gps::NoTangentCircle;
       return;
     }
-    const double nx = line->U / g, ny = line->V / g, pp = (line->W - line->K * r1) / g;
+    const double nx = line->u / g, ny = line->v / g, pp = (line->w - line->k * r1) / g;
     const double dist = nx * p.X + ny * p.Y + pp;
     const double h = std::fabs(r1 - p.R) - std::fabs(dist);
     if (h < -1e-6) {

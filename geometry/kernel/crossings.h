@@ -122,4 +122,16 @@ inline int CrossCircles(const TCircle<T>& c1, const TCircle<T>& c2, const TNumbe
   return CrossLineCircle(radical, c1, policy, out);
 }
 
+// The crossing of `side` of two circles (the radical line's with the first circle), and the
+// radical line when they meet; Apart also when the line misses the first circle after all.
+template <class T>
+inline TCircleMeeting CrossCirclesSide(const TCircle<T>& c1, const TCircle<T>& c2, int side,
+                                       const TNumberPolicy& policy, TPoint<T>& at,
+                                       TLine<T>& radical) {
+  const TCircleMeeting meeting = RadicalLine(c1, c2, policy, radical);
+  if (meeting != TCircleMeeting::Meet) return meeting;
+  return CrossLineCircleSide(radical, c1, side, policy, at) ? TCircleMeeting::Meet
+                                                             : TCircleMeeting::Apart;
+}
+
 }  // namespace kv::plane

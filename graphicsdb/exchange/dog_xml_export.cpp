@@ -60,22 +60,13 @@ const char* const kColours[16] = {"clBlack",    "clNavy",    "clGreen", "clBlue"
                                   "clOlive",    "clGray",    "clDarkGray", "clSkyBlue", "clLime", "clAqua",
                                   "clRed",      "clFuchsia", "clYellow",   "clWhite"};
 
-// The step names of table columns (X) and rows (Y), pair k for column and row k.
-std::string StepName(bool column, int k) {
-  static const int kFirst[4][2] = {{1, 1}, {3, 2}, {2, 3}, {4, 4}};
-  const int n = k <= 4 ? kFirst[k - 1][column ? 0 : 1] : k;
-  return std::string(column ? "stepX" : "stepY") + std::to_string(n);
-}
-
 class TRecord {
  public:
   TRecord(const uint8_t* r, TNode* node) : r_(r), n_(node) {}
   void Int(const char* name, size_t o) { n_->Set(name, std::to_string(r_[o])); }
-  void Int16(const char* name, size_t o) { n_->Set(name, std::to_string(LoadUnaligned<int16_t>(r_ + o))); }
   void Real(const std::string& name, size_t o) {
     n_->Set(name, XmlExportReal(Real48Decode(LoadUnaligned<Real48>(r_ + o))));
   }
-  void Bool(const char* name, size_t o) { n_->Set(name, r_[o] ? "True" : "False"); }
   void Text(const std::string& name, size_t o, bool oem) {
     TShortStr<255> s;
     const uint8_t length = r_[o];
@@ -96,6 +87,9 @@ class TNodeAttributes final : public TDogAttributes {
   void Int(const char* name, int value) override { n_->Set(name, std::to_string(value)); }
   void Real(const char* name, double value) override { n_->Set(name, XmlExportReal(value)); }
   void Bool(const char* name, bool value) override { n_->Set(name, value ? "True" : "False"); }
+  void StoredText(const std::string& name, const std::string& stored, bool oem) override {
+    n_->Set(name, XmlExportText(oem ? platform::OemToAnsi(stored) : stored));
+  }
 
  private:
   TNode* n_;
@@ -136,62 +130,6 @@ void Element(const uint8_t* r) {
     return;
   }
   switch (code) {
-    case kDogSizeL:
-      f.Int("sFract", 9), f.Real("wl", 10), f.Real("a1", 16), f.Real("valSize", 22), f.Real("o1", 28);
-      f.Real("o2", 34), f.Real("x1", 40), f.Real("y1", 52), f.Real("x2", 46), f.Real("y2", 58);
-      f.Int16("ux", 64), f.Int16("uy", 66), f.Int16("txShift", 68), f.Text("tx1", 70, true), f.Text("tx2", 111, true);
-      f.Real("h1", 152), f.Real("h2", 158);
-      break;
-    case kDogSizeR:
-      f.Int("tip", 9), f.Int("sFract", 10), f.Real("x1", 11), f.Real("y1", 17), f.Real("r", 23), f.Real("a1", 29);
-      f.Real("valSize", 35), f.Text("tx1", 41, true), f.Text("tx2", 82, true), f.Real("o1", 123), f.Real("o2", 129);
-      f.Int16("ux", 135), f.Int16("uy", 137), f.Int16("wl", 139), f.Int16("txShift", 141), f.Real("h1", 143);
-      f.Real("h2", 149);
-      break;
-    case kDogSizeA:
-      f.Real("x1", 9), f.Real("y1", 21), f.Real("x2", 15), f.Real("y2", 27), f.Real("a1", 33), f.Real("a2", 39);
-      f.Real("r", 45), f.Real("r2", 51), f.Int16("angG", 57), f.Int16("angM", 59), f.Int16("angS", 61);
-      f.Int("sFract", 63), f.Bool("pol", 64), f.Int16("ux", 65), f.Int16("uy", 67), f.Text("tx1", 69, true);
-      f.Text("tx2", 110, true), f.Int16("txShift", 151), f.Real("h1", 153), f.Real("h2", 159);
-      break;
-    case kDogFormat:
-      f.Int("formSize", 9), f.Bool("rot", 10), f.Real("x1", 11), f.Real("y1", 17);
-      for (int k = 1; k <= 15; ++k) f.Int(("flag" + std::to_string(k)).c_str(), 22 + k);
-      for (int k = 1; k <= 15; ++k) f.Int(("high" + std::to_string(k)).c_str(), 37 + k);
-      for (int k = 1; k <= 15; ++k) f.Text("text" + std::to_string(k), 53 + 41 * (k - 1), true);
-      break;
-    case kDogTable: {
-      f.Int("a1", 10), f.Int("a2", 11), f.Real("x1", 12), f.Real("y1", 18);
-      const int columns = r[10] > 30 ? 30 : r[10], rows = r[11] > 30 ? 30 : r[11];
-      for (int k = 1; k <= columns; ++k) f.Int16(StepName(true, k).c_str(), 24 + 2 * (k - 1));
-      for (int k = 1; k <= rows; ++k) f.Int16(StepName(false, k).c_str(), 84 + 2 * (k - 1));
-      break;
-    }
-    case kDogTableCell:
-      f.Real("h", 11), f.Int("mode", 17), f.Int("x1", 22), f.Int("y1", 23), f.Text("tx1", 24, true);
-      break;
-    case kDogPoz: {
-      f.Int("num", 9), f.Real("x1", 10), f.Real("y1", 22), f.Real("x2", 16), f.Real("y2", 28), f.Bool("rgt", 34);
-      const int num = r[9] > 6 ? 6 : r[9];
-      for (int k = 1; k <= num; ++k) f.Text("text" + std::to_string(k), 35 + 5 * (k - 1), true);
-      f.Real("h", 65);
-      break;
-    }
-    case kDogTrs: {
-      f.Int("num", 9);
-      n->Set("tx1", XmlExportText(platform::OemToAnsi(std::string(1, static_cast<char>(r[10])))));
-      f.Bool("rgt", 11);
-      const int num = r[9] > 20 ? 20 : r[9];
-      for (int k = 1; k <= num; ++k) {
-        f.Real("x" + std::to_string(k), 12 + 6 * (k - 1));
-        f.Real("y" + std::to_string(k), 132 + 6 * (k - 1));
-      }
-      f.Real("h", 252);
-      break;
-    }
-    case kDogSher:
-      f.Int("mode", 9), f.Real("x1", 10), f.Real("y1", 16), f.Text("tx1", 22, true), f.Real("a1", 43), f.Real("h1", 49);
-      break;
     case kDogStroke: f.Real("a1", 8), f.Real("ux", 14); break;
     case kDogString: f.Real("x1", 9), f.Real("y1", 15), f.Real("a1", 21), f.Real("h", 27), f.Text("tx1", 33, true); break;
     case kDogKont: f.Int("lineType", 10); break;

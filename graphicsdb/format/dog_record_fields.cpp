@@ -11,6 +11,8 @@ namespace {
 
 struct TBuilder {
   TDogRecordFields f;
+  TDogRecordRole role;
+  bool sectionPoints = false;  // a section line's points, by its count
   TBuilder& P(uint16_t x, uint16_t y) {
     f.Points[f.PointCount++] = {x, y};
     return *this;
@@ -35,7 +37,51 @@ struct TBuilder {
     f.Shift = s;
     return *this;
   }
+  TBuilder& Copied() {
+    role.Copied = true;
+    return *this;
+  }
+  TBuilder& Numbered(int n) {
+    role.Numbered = n;
+    return *this;
+  }
 };
+
+struct TRecordTable {
+  TBuilder Of[256];
+  TRecordTable();
+};
+
+// One line a record code: its fields, then whether a copy takes it and its number ring.
+TRecordTable::TRecordTable() {
+  Of[kDogContourLast].P(7, 13);
+  Of[kDogContourLine].P(7, 13).f.ContourNormal = true;
+  Of[kDogContourArc].P(7, 13).P(19, 25).L(31).f.NegateMirrored = 31;
+  Of[kDogSizeL].P(40, 52).P(46, 58).I(64, 66).A(16).S(152).S(158).Shift(68).Copied();
+  Of[kDogSizeR].P(11, 17).I(135, 137).A(29).L(23).S(143).S(149).Shift(141).Copied();
+  Of[kDogSizeA].P(9, 21).P(15, 27).I(65, 67).A(33).A(39).S(153).S(159).Shift(151).Copied().f.SwapAnglesMirrored = true;
+  Of[kDogFormat].P(11, 17).Copied();
+  Of[kDogTable].P(12, 18).Copied().f.TableSizes = true;
+  Of[kDogPoz].P(10, 22).P(16, 28).S(65).Copied();
+  Of[kDogTrs].S(252).Copied().sectionPoints = true;
+  Of[kDogSher].P(10, 16).A(43).S(49).Copied();
+  Of[kDogCut].P(11, 23).P(17, 29).Copied().Numbered(0);
+  Of[kDogCrk].P(12, 18).L(24).Copied().Numbered(1);
+  Of[kDogArc].P(23, 29).A(11).A(17).L(35).Copied().Numbered(2).f.SwapAnglesMirrored = true;
+  Of[kDogBox].P(11, 17).A(23).L(31).L(37).Copied().Numbered(3).f.NegateMirrored = 37;
+  Of[kDogKont].Copied().Numbered(4);
+  Of[kDogStroke].f.HatchAngle = true;
+  Of[kDogStrokeU].f.HatchAngle = true;
+  Of[kDogString].P(9, 15).A(21).S(27).Copied();
+  Of[kDogHatch].P(10, 16).A(22).S(28);
+  Of[kDogHatchLine].P(17, 23).P(29, 35);
+  Of[kDogBitmap].P(8, 14);
+}
+
+const TRecordTable& Table() {
+  static const TRecordTable table;
+  return table;
+}
 
 double Get(const uint8_t* r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r + at)); }
 void Put(uint8_t* r, size_t at, double v) {
@@ -48,38 +94,17 @@ bool Given(double v) { return std::fabs(v) < kDogUndefined / 2; }
 }  // namespace
 
 TDogRecordFields DogRecordFields(uint8_t* r) {
+  const TBuilder& entry = Table().Of[r[0]];
+  if (!entry.sectionPoints) return entry.f;
   TBuilder b;
-  switch (r[0]) {
-    case kDogContourLast: b.P(7, 13); break;
-    case kDogContourLine: b.P(7, 13).f.ContourNormal = true; break;
-    case kDogContourArc: b.P(7, 13).P(19, 25).L(31).f.NegateMirrored = 31; break;
-    case kDogSizeL: b.P(40, 52).P(46, 58).I(64, 66).A(16).S(152).S(158).Shift(68); break;
-    case kDogSizeR: b.P(11, 17).I(135, 137).A(29).L(23).S(143).S(149).Shift(141); break;
-    case kDogSizeA: b.P(9, 21).P(15, 27).I(65, 67).A(33).A(39).S(153).S(159).Shift(151).f.SwapAnglesMirrored = true; break;
-    case kDogFormat: b.P(11, 17); break;
-    case kDogTable: b.P(12, 18).f.TableSizes = true; break;
-    case kDogPoz: b.P(10, 22).P(16, 28).S(65); break;
-    case kDogTrs: {
-      uint8_t& n = r[offsetof(TDogTrs, Count)];
-      if (n == 0 || n > 20) n = 2;
-      for (uint16_t i = 1; i <= n; ++i) b.P(static_cast<uint16_t>(6 + 6 * i), static_cast<uint16_t>(126 + 6 * i));
-      b.S(252);
-      break;
-    }
-    case kDogSher: b.P(10, 16).A(43).S(49); break;
-    case kDogCut: b.P(11, 23).P(17, 29); break;
-    case kDogCrk: b.P(12, 18).L(24); break;
-    case kDogArc: b.P(23, 29).A(11).A(17).L(35).f.SwapAnglesMirrored = true; break;
-    case kDogBox: b.P(11, 17).A(23).L(31).L(37).f.NegateMirrored = 37; break;
-    case kDogStroke: case kDogStrokeU: b.f.HatchAngle = true; break;
-    case kDogString: b.P(9, 15).A(21).S(27); break;
-    case kDogHatch: b.P(10, 16).A(22).S(28); break;
-    case kDogHatchLine: b.P(17, 23).P(29, 35); break;
-    case kDogBitmap: b.P(8, 14); break;
-    default: break;
-  }
+  b.f = entry.f;
+  uint8_t& n = r[offsetof(TDogTrs, Count)];
+  if (n == 0 || n > 20) n = 2;
+  for (uint16_t i = 1; i <= n; ++i) b.P(static_cast<uint16_t>(6 + 6 * i), static_cast<uint16_t>(126 + 6 * i));
   return b.f;
 }
+
+TDogRecordRole DogRecordRole(uint8_t code) { return Table().Of[code].role; }
 
 void DogApplyFields(uint8_t* r, TDogFieldOps& ops) {
   const TDogRecordFields f = DogRecordFields(r);

@@ -33,6 +33,18 @@ struct TDogRecordFields {
 // The fields of the record; a section line's point count outside 1..20 is set to 2 first.
 TDogRecordFields DogRecordFields(uint8_t* record);
 
+// What the store knows of a record code besides its fields.
+struct TDogRecordRole {
+  // A segment copy takes the record (with the cells or elements behind it).
+  bool Copied = false;
+  // The records written with an element number: lines, circles, arcs, boxes and contours,
+  // 0 to kDogNumberedKinds - 1 in that order; -1 for the others.
+  int Numbered = -1;
+};
+inline constexpr int kDogNumberedKinds = 5;
+
+TDogRecordRole DogRecordRole(uint8_t code);
+
 // The formulas of one transformation.
 class TDogFieldOps {
  public:

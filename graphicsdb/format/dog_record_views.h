@@ -218,6 +218,7 @@ KV_DOG_VIEW(TDogHatch, TDogHatch, TDogShortHeadViewT,
 KV_DOG_VIEW(TDogModel, TDogModel, TDogRecordViewT,
             KV_DOG_INT(Length) KV_DOG_TEXT(Name) KV_DOG_INT(Id) KV_DOG_INT(Carried) KV_DOG_INT(EntryCount)
                 KV_DOG_INT(TextLength))
+KV_DOG_VIEW(TDogModelEntry, TDogModelEntry, TDogRecordViewT, KV_DOG_INT(Index) KV_DOG_INT(Group) KV_DOG_INT(TextAt))
 KV_DOG_VIEW(TDogModelEnd, TDogModelEnd, TDogRecordViewT, KV_DOG_INT(Id))
 KV_DOG_VIEW(TDogModelMatrix, TDogModelMatrix, TDogRecordViewT,
             KV_DOG_INT(NoTransform) KV_DOG_INT(Mirror) KV_DOG_REAL(CX) KV_DOG_REAL(CY) KV_DOG_REAL(DX) KV_DOG_REAL(DY)

@@ -446,6 +446,15 @@ struct TDogModel {
 };
 static_assert(sizeof(TDogModel) == 271 && offsetof(TDogModel, Id) == 259);
 inline constexpr int kDogModelReserved = 279;
+// A model header's value entry. EntryCount of them follow the fixed part; the text area, the
+// values as short strings, follows them.
+struct TDogModelEntry {
+  uint8_t Index;
+  uint8_t Group;  // 255: a single value; the values of one list share their group
+  uint16_t Unused;
+  uint16_t TextAt;  // from the start of the text area
+};
+static_assert(sizeof(TDogModelEntry) == 6);
 
 // 32: model end.
 struct TDogModelEnd {

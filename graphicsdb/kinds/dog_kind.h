@@ -22,6 +22,8 @@ class TDogAttributes {
   virtual void Int(const char* name, int value) = 0;
   virtual void Real(const char* name, double value) = 0;
   virtual void Bool(const char* name, bool value) = 0;
+  // A text as the record stores it: in the DOS code page where oem is set.
+  virtual void StoredText(const std::string& name, const std::string& stored, bool oem) = 0;
 };
 
 struct TDogKind {

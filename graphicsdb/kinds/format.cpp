@@ -59,10 +59,20 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogFormatView r(record);
+  f.Int("formSize", r.Number()), f.Bool("rot", r.Rotated() != 0), f.Real("x1", r.X()), f.Real("y1", r.Y());
+  for (int k = 1; k <= 15; ++k) f.Int(("flag" + std::to_string(k)).c_str(), r.FieldFlag(k - 1));
+  for (int k = 1; k <= 15; ++k) f.Int(("high" + std::to_string(k)).c_str(), r.FieldHeight(k - 1));
+  for (int k = 1; k <= 15; ++k) f.StoredText("text" + std::to_string(k), r.FieldText(k - 1).Str(), true);
+}
+
 }  // namespace
 
 const TDogKind kDogFormatKind = {.Code = kDogFormat,
                                  .Name = "format",
+                                 .Xml = Xml,
                                  .InBox = DogPlaceInBox<TDogFormatView>,
                                  .ReferencePoints = DogTryPlace<TDogFormatView>,
                                  .Describe = Describe,

@@ -49,10 +49,21 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogPozView r(record);
+  f.Int("num", r.Count()), f.Real("x1", r.X1()), f.Real("y1", r.Y1()), f.Real("x2", r.X2()), f.Real("y2", r.Y2());
+  f.Bool("rgt", r.Right() != 0);
+  const int num = r.Count() > 6 ? 6 : r.Count();
+  for (int k = 1; k <= num; ++k) f.StoredText("text" + std::to_string(k), r.Text(k - 1).Str(), true);
+  f.Real("h", r.Height());
+}
+
 }  // namespace
 
 const TDogKind kDogPozKind = {.Code = kDogPoz,
                               .Name = "poz",
+                              .Xml = Xml,
                               .InBox = InBox,
                               .ReferencePoints = ReferencePoints,
                               .Describe = Describe,

@@ -51,10 +51,18 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogSherView r(record);
+  f.Int("mode", r.Kind()), f.Real("x1", r.X()), f.Real("y1", r.Y()), f.StoredText("tx1", r.Text().Str(), true);
+  f.Real("a1", r.Angle()), f.Real("h1", r.Height());
+}
+
 }  // namespace
 
 const TDogKind kDogSherKind = {.Code = kDogSher,
                                .Name = "sher",
+                               .Xml = Xml,
                                .InBox = DogPlaceInBox<TDogSherView>,
                                .Picked = Picked,
                                .CharPoints = CharPoints,

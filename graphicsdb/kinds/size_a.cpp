@@ -43,10 +43,22 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogSizeAView r(record);
+  f.Real("x1", r.CX()), f.Real("y1", r.CY()), f.Real("x2", r.LX()), f.Real("y2", r.LY());
+  f.Real("a1", r.StartAngle()), f.Real("a2", r.EndAngle()), f.Real("r", r.Radius()), f.Real("r2", r.ExtRadius());
+  f.Int("angG", r.Degrees()), f.Int("angM", r.Minutes()), f.Int("angS", r.Seconds());
+  f.Int("sFract", r.Form()), f.Bool("pol", r.Leader() != 0), f.Int("ux", r.TextX()), f.Int("uy", r.TextY());
+  f.StoredText("tx1", r.Text1().Str(), true), f.StoredText("tx2", r.Text2().Str(), true), f.Int("txShift", r.Shift());
+  f.Real("h1", r.Height()), f.Real("h2", r.CharWidth());
+}
+
 }  // namespace
 
 const TDogKind kDogSizeAKind = {.Code = kDogSizeA,
                                 .Name = "sizeA",
+                                .Xml = Xml,
                                 .InBox = DogTextPlaceInBox<TDogSizeAView>,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeAView>,
                                 .Describe = Describe,

@@ -21,10 +21,21 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
                                  r.FontSlot(), r.Height());
 }
 
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogSizeLView r(record);
+  f.Int("sFract", r.Fract()), f.Real("wl", r.Offset()), f.Real("a1", r.Angle()), f.Real("valSize", r.Value());
+  f.Real("o1", r.UpperDev()), f.Real("o2", r.LowerDev()), f.Real("x1", r.X1()), f.Real("y1", r.Y1());
+  f.Real("x2", r.X2()), f.Real("y2", r.Y2()), f.Int("ux", r.TextX()), f.Int("uy", r.TextY());
+  f.Int("txShift", r.Shift()), f.StoredText("tx1", r.Text1().Str(), true), f.StoredText("tx2", r.Text2().Str(), true);
+  f.Real("h1", r.Height()), f.Real("h2", r.TolHeight());
+}
+
 }  // namespace
 
 const TDogKind kDogSizeLKind = {.Code = kDogSizeL,
                                 .Name = "sizeL",
+                                .Xml = Xml,
                                 .InBox = DogTextPlaceInBox<TDogSizeLView>,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeLView>,
                                 .Describe = Describe,

@@ -20,10 +20,21 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
                                  r.FontSlot(), r.Height());
 }
 
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogSizeRView r(record);
+  f.Int("tip", r.Kind()), f.Int("sFract", r.Fract()), f.Real("x1", r.CX()), f.Real("y1", r.CY());
+  f.Real("r", r.Radius()), f.Real("a1", r.Angle()), f.Real("valSize", r.Value());
+  f.StoredText("tx1", r.Text1().Str(), true), f.StoredText("tx2", r.Text2().Str(), true);
+  f.Real("o1", r.UpperDev()), f.Real("o2", r.LowerDev()), f.Int("ux", r.TextX()), f.Int("uy", r.TextY());
+  f.Int("wl", r.Shelf()), f.Int("txShift", r.Shift()), f.Real("h1", r.Height()), f.Real("h2", r.TolHeight());
+}
+
 }  // namespace
 
 const TDogKind kDogSizeRKind = {.Code = kDogSizeR,
                                 .Name = "sizeR",
+                                .Xml = Xml,
                                 .InBox = DogTextPlaceInBox<TDogSizeRView>,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeRView>,
                                 .Describe = Describe,

@@ -20,10 +20,27 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The step names of table columns (X) and rows (Y), pair k for column and row k.
+std::string StepName(bool column, int k) {
+  static const int kFirst[4][2] = {{1, 1}, {3, 2}, {2, 3}, {4, 4}};
+  const int n = k <= 4 ? kFirst[k - 1][column ? 0 : 1] : k;
+  return std::string(column ? "stepX" : "stepY") + std::to_string(n);
+}
+
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogTableView r(record);
+  f.Int("a1", r.Columns()), f.Int("a2", r.Rows()), f.Real("x1", r.X()), f.Real("y1", r.Y());
+  const int columns = r.Columns() > 30 ? 30 : r.Columns(), rows = r.Rows() > 30 ? 30 : r.Rows();
+  for (int k = 1; k <= columns; ++k) f.Int(StepName(true, k).c_str(), r.Width(k - 1));
+  for (int k = 1; k <= rows; ++k) f.Int(StepName(false, k).c_str(), r.Height(k - 1));
+}
+
 }  // namespace
 
 const TDogKind kDogTableKind = {.Code = kDogTable,
                                 .Name = "gTabl",
+                                .Xml = Xml,
                                 .InBox = DogPlaceInBox<TDogTableView>,
                                 .ReferencePoints = DogTryPlace<TDogTableView>,
                                 .Describe = Describe,

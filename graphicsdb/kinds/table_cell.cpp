@@ -29,9 +29,16 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogTableCellView r(record);
+  f.Real("h", r.Height()), f.Int("mode", r.Align()), f.Int("x1", r.Row()), f.Int("y1", r.Column());
+  f.StoredText("tx1", r.Text().Str(), true);
+}
+
 }  // namespace
 
 const TDogKind kDogTableCellKind = {
-    .Code = kDogTableCell, .Name = "gTablOut", .InBox = InBox, .Picked = Picked, .Describe = Describe, .ExportFlag = 7};
+    .Code = kDogTableCell, .Name = "gTablOut", .Xml = Xml, .InBox = InBox, .Picked = Picked, .Describe = Describe, .ExportFlag = 7};
 
 }  // namespace kv

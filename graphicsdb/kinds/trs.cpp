@@ -46,10 +46,23 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogTrsView r(record);
+  f.Int("num", r.Count()), f.StoredText("tx1", std::string(1, r.Letter()), true), f.Bool("rgt", r.Right() != 0);
+  const int num = r.Count() > 20 ? 20 : r.Count();
+  for (int k = 1; k <= num; ++k) {
+    f.Real(("x" + std::to_string(k)).c_str(), r.X(k - 1));
+    f.Real(("y" + std::to_string(k)).c_str(), r.Y(k - 1));
+  }
+  f.Real("h", r.Height());
+}
+
 }  // namespace
 
 const TDogKind kDogTrsKind = {.Code = kDogTrs,
                               .Name = "trs",
+                              .Xml = Xml,
                               .InBox = InBox,
                               .ReferencePoints = ReferencePoints,
                               .Describe = Describe,

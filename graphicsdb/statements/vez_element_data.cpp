@@ -14,6 +14,7 @@
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/exchange/dog_editor_output.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_model_params.h"
 #include "graphicsdb/output/dog_output.h"
@@ -234,18 +235,19 @@ void ModelSets(const TGetOperands& o) {
   const uint8_t* r = DogRecordPtr();
   const int length = DogRecordLength(Dog.Offset);
   if (o.Sets[0] > 0 && OpenValueSet(o.Sets[0])) {
-    const uint8_t* name = r + offsetof(TDogModel, Name);
-    const uint16_t entries = LoadUnaligned<uint16_t>(r + offsetof(TDogModel, EntryCount));
-    const int textArea = static_cast<int>(sizeof(TDogModel)) + 6 * entries;
-    if (DogReadModelParams(std::string_view(reinterpret_cast<const char*>(name + 1), name[0])) &&
+    const TDogModelView model(r);
+    constexpr size_t kEntry = sizeof(TDogModelEntry);
+    const uint16_t entries = model.EntryCount();
+    const int textArea = static_cast<int>(sizeof(TDogModel) + kEntry * entries);
+    auto entry = [&](int e) { return TDogModelEntryView(r + sizeof(TDogModel) + kEntry * e); };
+    if (DogReadModelParams(model.Name().View()) &&
         !DogModelParams.empty()) {
       size_t param = 0;
       for (int e = 0; e < entries && param < DogModelParams.size();) {
-        const uint8_t* entry = r + sizeof(TDogModel) + 6 * e;
-        if (sizeof(TDogModel) + 6 * (e + 1) > static_cast<size_t>(length)) break;
-        const int16_t at = LoadUnaligned<int16_t>(entry + 4);
+        if (sizeof(TDogModel) + kEntry * (e + 1) > static_cast<size_t>(length)) break;
+        const int at = entry(e).TextAt();
         std::string value;
-        if (at >= 0 && textArea + at < length) {
+        if (textArea + at < length) {
           const uint8_t* s = r + textArea + at;
           value.assign(reinterpret_cast<const char*>(s + 1), std::min<int>(s[0], length - textArea - at - 1));
         }
@@ -262,11 +264,11 @@ void ModelSets(const TGetOperands& o) {
           AddSetNumber(o.Sets[0], v);
         }
         // The other entries of an array's group are passed over.
-        const uint8_t group = entry[1];
+        const uint8_t group = entry(e).Group();
         ++e;
         if (group != 255)
-          while (e < entries && sizeof(TDogModel) + 6 * (e + 1) <= static_cast<size_t>(length) &&
-                 r[sizeof(TDogModel) + 6 * e + 1] == group)
+          while (e < entries && sizeof(TDogModel) + kEntry * (e + 1) <= static_cast<size_t>(length) &&
+                 entry(e).Group() == group)
             ++e;
       }
     }

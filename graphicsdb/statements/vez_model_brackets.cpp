@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/unaligned.h"
-#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/ansi_text.h"
@@ -19,7 +18,6 @@ namespace {
 
 // A header this long would not leave room on a page for what follows it.
 constexpr size_t kMaxHeader = 3999;
-constexpr size_t kEntrySize = 6;
 
 // The name a model record stores for a call written "{ALIAS}\rest".
 std::string StoredModelName(std::string_view written) {
@@ -42,10 +40,11 @@ uint32_t ModelCall(std::string_view written, const std::vector<std::string>& arg
   std::vector<uint8_t> entries;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string t = arguments[i].substr(0, 255);
-    const auto at = static_cast<uint16_t>(texts.size());
-    const uint8_t entry[kEntrySize] = {static_cast<uint8_t>(i), 255, 0, 0, static_cast<uint8_t>(at & 0xFF),
-                                       static_cast<uint8_t>(at >> 8)};
-    entries.insert(entries.end(), entry, entry + kEntrySize);
+    entries.resize(entries.size() + sizeof(TDogModelEntry));
+    const TDogModelEntryEdit entry(entries.data() + entries.size() - sizeof(TDogModelEntry));
+    entry.SetIndex(static_cast<uint8_t>(i));
+    entry.SetGroup(255);
+    entry.SetTextAt(static_cast<uint16_t>(texts.size()));
     texts += static_cast<char>(t.size());
     texts += t;
     if (sizeof(TDogModel) + entries.size() + texts.size() > kMaxHeader) return 0;
@@ -54,13 +53,13 @@ uint32_t ModelCall(std::string_view written, const std::vector<std::string>& arg
   if (!DogAddRecord(kDogModel, static_cast<int>(length))) return 0;
   const uint32_t id = ++Dog.LastModelId;
   uint8_t* r = DogRecordPtr();
-  StoreUnaligned<uint16_t>(r + offsetof(TDogModel, Length), static_cast<uint16_t>(length));
-  r[offsetof(TDogModel, Name)] = static_cast<uint8_t>(name.size());
-  std::memcpy(r + offsetof(TDogModel, Name) + 1, name.data(), name.size());
-  StoreUnaligned<uint32_t>(r + offsetof(TDogModel, Id), id);
-  StoreUnaligned<int32_t>(r + offsetof(TDogModel, Carried), static_cast<int32_t>(arguments.size()));
-  StoreUnaligned<uint16_t>(r + offsetof(TDogModel, EntryCount), static_cast<uint16_t>(arguments.size()));
-  StoreUnaligned<uint16_t>(r + offsetof(TDogModel, TextLength), static_cast<uint16_t>(texts.size()));
+  const TDogModelEdit model(r);
+  model.SetLength(static_cast<uint16_t>(length));
+  model.SetName(ShortString(name));
+  model.SetId(id);
+  model.SetCarried(static_cast<int32_t>(arguments.size()));
+  model.SetEntryCount(static_cast<uint16_t>(arguments.size()));
+  model.SetTextLength(static_cast<uint16_t>(texts.size()));
   if (!entries.empty()) std::memcpy(r + sizeof(TDogModel), entries.data(), entries.size());
   std::memcpy(r + sizeof(TDogModel) + entries.size(), texts.data(), texts.size());
   Dog.Dirty = 1;
@@ -69,7 +68,7 @@ uint32_t ModelCall(std::string_view written, const std::vector<std::string>& arg
 
 void ModelReturn(uint32_t id) {
   if (Dog.CurrentPage < 0 || !DogNewRecord(kDogModelEnd)) return;
-  StoreUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModelEnd, Id), id);
+  TDogModelEndEdit(DogRecordPtr()).SetId(static_cast<int32_t>(id));
   Dog.Dirty = 1;
 }
 

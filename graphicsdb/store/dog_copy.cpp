@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/unaligned.h"
+#include "graphicsdb/format/dog_record_fields.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_store.h"
 
@@ -37,89 +38,24 @@ void MoveXY(uint8_t* r, std::initializer_list<int> xs, std::initializer_list<int
   for (int at : ys) Move(r, at, -d);
 }
 
-// The coordinate fields of each copied kind.
+// The record's points moved by (+d, -d), a contour line's distance with them.
 void Displace(std::vector<uint8_t>& bytes, double d) {
   uint8_t* r = bytes.data();
-  switch (r[0]) {
-    case kDogContourLast:
-    case kDogContourLine:
-    case kDogContourArc: {
-      MoveXY(r, {offsetof(TDogContourElement, X)}, {offsetof(TDogContourElement, Y)}, d);
-      const int16_t kind = LoadUnaligned<int16_t>(r + offsetof(TDogContourElement, Kind));
-      if (kind == 3 || kind == -3) {
-        MoveXY(r, {offsetof(TDogContourElement, A)}, {offsetof(TDogContourElement, B)}, d);
-      } else if (kind == 2) {
-        // a x + b y + c = 0 moved by (d, -d).
-        const double a = Real48Decode(LoadUnaligned<Real48>(r + offsetof(TDogContourElement, A)));
-        const double b = Real48Decode(LoadUnaligned<Real48>(r + offsetof(TDogContourElement, B)));
-        Move(r, offsetof(TDogContourElement, C), b * d - a * d);
-      }
-      break;
-    }
-    case kDogSizeL:
-      MoveXY(r, {offsetof(TDogSizeL, X1), offsetof(TDogSizeL, X2)}, {offsetof(TDogSizeL, Y1), offsetof(TDogSizeL, Y2)}, d);
-      MoveInt16(r, offsetof(TDogSizeL, TextX), d);
-      MoveInt16(r, offsetof(TDogSizeL, TextY), -d);
-      break;
-    case kDogSizeR:
-      MoveXY(r, {offsetof(TDogSizeR, CX)}, {offsetof(TDogSizeR, CY)}, d);
-      MoveInt16(r, offsetof(TDogSizeR, TextX), d);
-      MoveInt16(r, offsetof(TDogSizeR, TextY), -d);
-      break;
-    case kDogSizeA:
-      MoveXY(r, {offsetof(TDogSizeA, CX), offsetof(TDogSizeA, LX)}, {offsetof(TDogSizeA, CY), offsetof(TDogSizeA, LY)}, d);
-      MoveInt16(r, offsetof(TDogSizeA, TextX), d);
-      MoveInt16(r, offsetof(TDogSizeA, TextY), -d);
-      break;
-    case kDogFormat:
-      MoveXY(r, {offsetof(TDogFormat, X)}, {offsetof(TDogFormat, Y)}, d);
-      break;
-    case kDogTable:
-      MoveXY(r, {offsetof(TDogTable, X)}, {offsetof(TDogTable, Y)}, d);
-      break;
-    case kDogPoz:
-      MoveXY(r, {offsetof(TDogPoz, X1), offsetof(TDogPoz, X2)}, {offsetof(TDogPoz, Y1), offsetof(TDogPoz, Y2)}, d);
-      break;
-    case kDogTrs: {
-      uint8_t& count = r[offsetof(TDogTrs, Count)];
-      if (count == 0 || count > 20) count = 2;
-      for (int k = 0; k < count; ++k)
-        MoveXY(r, {static_cast<int>(offsetof(TDogTrs, X) + 6 * k)}, {static_cast<int>(offsetof(TDogTrs, Y) + 6 * k)}, d);
-      break;
-    }
-    case kDogSher:
-      MoveXY(r, {offsetof(TDogSher, X)}, {offsetof(TDogSher, Y)}, d);
-      break;
-    case kDogCut:
-      MoveXY(r, {offsetof(TDogCut, X1), offsetof(TDogCut, X2)}, {offsetof(TDogCut, Y1), offsetof(TDogCut, Y2)}, d);
-      break;
-    case kDogCrk:
-      MoveXY(r, {offsetof(TDogCrk, CX)}, {offsetof(TDogCrk, CY)}, d);
-      break;
-    case kDogArc:
-      MoveXY(r, {offsetof(TDogArc, CX)}, {offsetof(TDogArc, CY)}, d);
-      break;
-    case kDogBox:
-      MoveXY(r, {offsetof(TDogBox, X)}, {offsetof(TDogBox, Y)}, d);
-      break;
-    case kDogString:
-      MoveXY(r, {offsetof(TDogString, X)}, {offsetof(TDogString, Y)}, d);
-      break;
-    default:
-      break;
+  const TDogRecordFields f = DogRecordFields(r);
+  for (int k = 0; k < f.PointCount; ++k) MoveXY(r, {f.Points[k].X}, {f.Points[k].Y}, d);
+  for (int k = 0; k < f.IntPointCount; ++k) {
+    MoveInt16(r, f.IntPoints[k].X, d);
+    MoveInt16(r, f.IntPoints[k].Y, -d);
+  }
+  if (f.ContourNormal) {
+    // a x + b y + c = 0 moved by (d, -d).
+    const double a = Real48Decode(LoadUnaligned<Real48>(r + offsetof(TDogContourElement, A)));
+    const double b = Real48Decode(LoadUnaligned<Real48>(r + offsetof(TDogContourElement, B)));
+    Move(r, offsetof(TDogContourElement, C), b * d - a * d);
   }
 }
 
-bool Copyable(uint8_t code) {
-  switch (code) {
-    case kDogSizeL: case kDogSizeR: case kDogSizeA: case kDogFormat: case kDogTable: case kDogPoz:
-    case kDogTrs: case kDogSher: case kDogCut: case kDogCrk: case kDogArc: case kDogBox: case kDogString:
-    case kDogKont:
-      return true;
-    default:
-      return false;
-  }
-}
+bool Copyable(uint8_t code) { return DogRecordRole(code).Copied; }
 
 TCopyItem Take(double d, bool displace) {
   TCopyItem item;

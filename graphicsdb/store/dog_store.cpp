@@ -8,6 +8,7 @@
 #include "core/unaligned.h"
 #include "errors/vez.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_fields.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_leftovers.h"
 #include "platform/ansi_text.h"
@@ -598,16 +599,8 @@ void DogCacheReset() {
   for (int& i : gCacheIndex) i = -1;
 }
 
-int DogCacheKind(uint8_t code) {
-  switch (code) {
-    case kDogCut: return 0;
-    case kDogCrk: return 1;
-    case kDogArc: return 2;
-    case kDogBox: return 3;
-    case kDogKont: return 4;
-    default: return -1;
-  }
-}
+static_assert(kDogCacheKinds == kDogNumberedKinds);
+int DogCacheKind(uint8_t code) { return DogRecordRole(code).Numbered; }
 
 void DogCacheAdd(uint8_t code, int16_t number) {
   const int kind = DogCacheKind(code);

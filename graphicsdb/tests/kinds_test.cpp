@@ -19,6 +19,9 @@ class TAttributeText final : public TDogAttributes {
   void Int(const char* name, int value) override { Text += std::string(name) + "=" + std::to_string(value) + " "; }
   void Real(const char* name, double value) override { Text += std::string(name) + "=" + Num(value) + " "; }
   void Bool(const char* name, bool value) override { Text += std::string(name) + (value ? "=T " : "=F "); }
+  void StoredText(const std::string& name, const std::string& stored, bool oem) override {
+    Text += name + (oem ? "~" : "=") + stored + " ";
+  }
 
  private:
   static std::string Num(double v) {
@@ -55,6 +58,46 @@ TEST(Kinds, CircleGivesItsCentreQuadrantsAndAttributesFromTheRecord) {
   TAttributeText a;
   kind.Xml(record, a);
   EXPECT_EQ(a.Text, "lineType=3 axis=T x1=10 y1=20 r=5 ");
+}
+
+TEST(Kinds, AnnotationsNameTheirXmlAttributesFromTheRecord) {
+  uint8_t sizeR[sizeof(TDogSizeR)] = {kDogSizeR};
+  const TDogSizeREdit r(sizeR);
+  r.SetKind(2), r.SetFract(1), r.SetCX(1), r.SetCY(2), r.SetRadius(3), r.SetAngle(0.5), r.SetValue(6);
+  r.SetText1(TShortStr<40>("d")), r.SetUpperDev(0.1), r.SetTextX(-4), r.SetTextY(5), r.SetShelf(7), r.SetShift(9999);
+  r.SetHeight(3.5), r.SetTolHeight(2.5);
+  uint8_t poz[sizeof(TDogPoz)] = {kDogPoz};
+  const TDogPozEdit p(poz);
+  p.SetCount(2), p.SetX1(1), p.SetY1(2), p.SetX2(3), p.SetY2(4), p.SetRight(1), p.SetHeight(5);
+  p.SetText(0, TShortStr<4>("12")), p.SetText(1, TShortStr<4>("a"));
+  uint8_t trs[sizeof(TDogTrs)] = {kDogTrs};
+  const TDogTrsEdit t(trs);
+  t.SetCount(2), t.SetLetter('A'), t.SetX(0, 1), t.SetY(0, 2), t.SetX(1, 3), t.SetY(1, 4), t.SetHeight(7);
+  uint8_t cell[sizeof(TDogTableCell)] = {kDogTableCell};
+  const TDogTableCellEdit c(cell);
+  c.SetHeight(2.5), c.SetAlign(2), c.SetRow(3), c.SetColumn(4), c.SetText(TShortStr<80>("x"));
+  uint8_t sher[sizeof(TDogSher)] = {kDogSher};
+  const TDogSherEdit h(sher);
+  h.SetKind(1), h.SetX(1), h.SetY(2), h.SetText(TShortStr<20>("Ra")), h.SetAngle(0.25), h.SetHeight(3);
+  const struct {
+    const uint8_t* Record;
+    const char* Attributes;
+  } cases[] = {
+      {sizeR, "tip=2 sFract=1 x1=1 y1=2 r=3 a1=0.5 valSize=6 tx1~d tx2~ o1=0.1 o2=0 ux=-4 uy=5 wl=7 txShift=9999 "
+              "h1=3.5 h2=2.5 "},
+      {poz, "num=2 x1=1 y1=2 x2=3 y2=4 rgt=T text1~12 text2~a h=5 "},
+      {trs, "num=2 tx1~A rgt=F x1=1 y1=2 x2=3 y2=4 h=7 "},
+      {cell, "h=2.5 mode=2 x1=3 y1=4 tx1~x "},
+      {sher, "mode=1 x1=1 y1=2 tx1~Ra a1=0.25 h1=3 "},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(int(k.Record[0]));
+    const TDogKind* kind = DogKind(k.Record[0]);
+    ASSERT_TRUE(kind && kind->Xml);
+    TAttributeText a;
+    kind->Xml(k.Record, a);
+    EXPECT_EQ(a.Text, k.Attributes);
+  }
 }
 
 TEST(Kinds, ClockwiseArcGripsItsMiddleOnTheDrawnSide) {
