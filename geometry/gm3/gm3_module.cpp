@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/view3d.h"
 #include "geometry/gm3/gm3_cc.h"
 #include "geometry/gm3/gm3_display_file.h"
 #include "geometry/gm3/gm3_info.h"
@@ -139,6 +140,7 @@ void Gm3Dispatch() {
 void InstallGm3Module() {
   QelRegisterModule(module::Gm3, "GM3", Gm3Dispatch);
   SetGm3CurveReader(ReadCurveForView);
+  View3DPerspectiveSetter = Gm3SetPerspective;
 }
 
 }  // namespace kv

@@ -97,6 +97,14 @@ TEST_F(Gm3Perspective, OffRebuildsTheParallelView) {
   EXPECT_TRUE(SameMatrix(View3DMatrix, parallel));
 }
 
+TEST_F(Gm3Perspective, GraphicViewsSetItThroughTheModule) {
+  InstallGm3Module();
+  View3DPerspectiveSetter(Real48Encode(0), Real48Encode(0), Real48Encode(40), Real48Encode(90));
+  ASSERT_NE(Gm3ActiveViewport(), nullptr);
+  EXPECT_EQ(Gm3ActiveViewport()->Eye[2], 40);
+  EXPECT_NEAR(Gm3ViewDistance(), 10, 1e-9);
+}
+
 using Gm3Info = Gm3Fixture;
 
 TEST_F(Gm3Info, RefusedRequests) {
