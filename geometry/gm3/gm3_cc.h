@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "geometry/gm3/gm3_records.h"
+#include "geometry/gm3/gm3_spline.h"
 #include "geometry/gm3/gm3_vectors.h"
 #include "runtime/io/gps_file.h"
 
@@ -62,6 +63,9 @@ void Gm3CcRunMember(uint16_t number, uint8_t filletMode, TGm3CurveHeader& header
 // Curves through stored points (the list holds point numbers, Gm3.Cc.LawCount their count).
 void Gm3CcPointPolyline(int count, uint16_t number, const TGm3CurveHeader& header);
 void Gm3CcPointSpline(int count, uint16_t number, const TGm3CurveHeader& header);
+// The built spline's points at the steps of its step control with the chord tolerance, as one
+// run of records from the element file's next free record, the last one ending it.
+void Gm3CcSampleSpline(TGm3Spline& s, double tolerance);
 
 // Curves derived from curve m, stored as n.
 void Gm3CcReverse(uint16_t n, uint16_t m);

@@ -102,6 +102,32 @@ void StoreRun(uint16_t number, TGm3CurveHeader header, int32_t first) {
 
 }  // namespace
 
+void Gm3CcSampleSpline(TGm3Spline& s, double tolerance) {
+  const int32_t count = s.Count;
+  double t = 0, h = 0.1;
+  for (int32_t span = 1; span < count; ++span) {
+    while (true) {
+      int32_t sp = span;
+      double at = t;
+      Gm3SplineEval(sp, at, s);
+      Gm3CcEmitPoint({s.Position[0], s.Position[1], s.Position[2]},
+                     Gm3CcUpwardNormal({s.Derivative[0], s.Derivative[1], s.Derivative[2]}), false);
+      Gm3SplineStepBound(tolerance, s);
+      Gm3SplineStep(t, h, s, tolerance);
+      if (h > 1) h = 0.5;
+      t += h;
+      if (t >= 1) break;
+    }
+    // A step past the span's end by more than 1e-7 starts the next span at its first point.
+    t = t - 1 <= 1e-7 ? t - 1 : 0;
+  }
+  int32_t sp = count;
+  double at = 0;
+  Gm3SplineEval(sp, at, s);
+  Gm3CcEmitPoint({s.Position[0], s.Position[1], s.Position[2]},
+                 Gm3CcUpwardNormal({s.Derivative[0], s.Derivative[1], s.Derivative[2]}), true);
+}
+
 void Gm3CcPointPolyline(int count, uint16_t number, const TGm3CurveHeader& header) {
   GpsEnsureStore();
   const int32_t first = GpsWritePos;
@@ -176,28 +202,7 @@ void Gm3CcPointSpline(int count, uint16_t number, const TGm3CurveHeader& header)
   if (!failed) {
     Gm3SplineChordParams(s);
     Gm3SplineBuild(s, startTangent, endTangent);
-    const double M = header.M;
-    double t = 0, h = 0.1;
-    for (int32_t span = 1; span < count; ++span) {
-      while (true) {
-        int32_t sp = span;
-        double at = t;
-        Gm3SplineEval(sp, at, s);
-        Gm3CcEmitPoint({s.Position[0], s.Position[1], s.Position[2]},
-                       Gm3CcUpwardNormal({s.Derivative[0], s.Derivative[1], s.Derivative[2]}), false);
-        Gm3SplineStepBound(M, s);
-        Gm3SplineStep(t, h, s, M);
-        if (h > 1) h = 0.5;
-        t += h;
-        if (t >= 1) break;
-      }
-      t = t - 1 <= 1e-7 ? t - 1 : 0;
-    }
-    int32_t sp = count;
-    double at = 0;
-    Gm3SplineEval(sp, at, s);
-    Gm3CcEmitPoint({s.Position[0], s.Position[1], s.Position[2]},
-                   Gm3CcUpwardNormal({s.Derivative[0], s.Derivative[1], s.Derivative[2]}), true);
+    Gm3CcSampleSpline(s, header.M);
     Gm3SplineFree(s);
   }
   for (int k = 2; k >= 0; --k) Gm3SplFree(s.Points[k], count);

@@ -16,6 +16,9 @@ void Gm3SplAlloc(int32_t& handle, int32_t count);
 void Gm3SplFree(int32_t handle, int32_t count);
 double Gm3SplRead(int32_t handle, int32_t index);
 void Gm3SplWrite(int32_t handle, int32_t index, double value);
+// Words 1 .. count of a block in one read or write; words never written read as 0.
+void Gm3SplReadBlock(int32_t handle, int32_t count, double* values);
+void Gm3SplWriteBlock(int32_t handle, int32_t count, const double* values);
 // Frees the store whatever it holds (module end).
 void Gm3SplFreeStore();
 // The counters, for those who look at the store.
