@@ -9,6 +9,7 @@
 // statements whose members build a curve from bases, drives and a profile (the member table
 // here, the members with the surface layer). The construction state is Gm3.Cc.
 #include <cstdint>
+#include <vector>
 
 #include "geometry/gm3/gm3_records.h"
 #include "geometry/gm3/gm3_spline.h"
@@ -97,5 +98,23 @@ TGm3Vec3 Gm3CcUpwardNormal(const TGm3Vec3& d);
 // Writes Gm3.ElementBuffer's point with the vector, kind 4 or 5 negated for a negative z,
 // draws it and appends it at the element file's next free record.
 void Gm3CcEmitPoint(const TGm3Vec3& p, const TGm3Vec3& vector, bool last);
+
+// Points emitted as Gm3CcEmitPoint emits them, drawn at once but written to the element file
+// many records at a time (when the batch fills, and at Flush or the end of the batch): a
+// long run then goes to the file page after page, not record by record. Nothing else may
+// write to the element file while a batch holds records.
+class TGm3PointBatch {
+ public:
+  TGm3PointBatch() = default;
+  TGm3PointBatch(const TGm3PointBatch&) = delete;
+  TGm3PointBatch& operator=(const TGm3PointBatch&) = delete;
+  ~TGm3PointBatch() { Flush(); }
+  void Emit(const TGm3Vec3& p, const TGm3Vec3& vector, bool last);
+  void Flush();
+
+ private:
+  static constexpr size_t kRecords = 4096;
+  std::vector<TGpsElement> records_;
+};
 
 }  // namespace kv

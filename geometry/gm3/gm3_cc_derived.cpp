@@ -294,9 +294,10 @@ void Gm3CcPlaneToSpatial(uint16_t n, uint16_t m, double allowance) {
   if (s.State != 1) return Gm3PutCurve(n, h, 2);
   const double* pm = h.Matrix;
   const TGm3Vec3 normal{pm[8], pm[9], pm[10]};
+  TGm3PointBatch batch;
   auto emit = [&](double x, double y, bool last) {
     const TGm3Vec3 p{x * pm[0] + y * pm[4] + pm[12], x * pm[1] + y * pm[5] + pm[13], x * pm[2] + y * pm[6] + pm[14]};
-    Gm3CcEmitPoint(p, normal, last);
+    batch.Emit(p, normal, last);
   };
   const std::vector<TGpsElement>& r = s.Records;
   if (r.empty()) return Fail(err::gm3::BadStretch);
@@ -332,6 +333,7 @@ void Gm3CcPlaneToSpatial(uint16_t n, uint16_t m, double allowance) {
     }
   }
   emit(r.back().X, r.back().Y, true);
+  batch.Flush();
   run.Store(n, h, 2);
 }
 

@@ -104,14 +104,15 @@ void StoreRun(uint16_t number, TGm3CurveHeader header, int32_t first) {
 
 void Gm3CcSampleSpline(TGm3Spline& s, double tolerance) {
   const int32_t count = s.Count;
+  TGm3PointBatch batch;
   double t = 0, h = 0.1;
   for (int32_t span = 1; span < count; ++span) {
     while (true) {
       int32_t sp = span;
       double at = t;
       Gm3SplineEval(sp, at, s);
-      Gm3CcEmitPoint({s.Position[0], s.Position[1], s.Position[2]},
-                     Gm3CcUpwardNormal({s.Derivative[0], s.Derivative[1], s.Derivative[2]}), false);
+      batch.Emit({s.Position[0], s.Position[1], s.Position[2]},
+               Gm3CcUpwardNormal({s.Derivative[0], s.Derivative[1], s.Derivative[2]}), false);
       Gm3SplineStepBound(tolerance, s);
       Gm3SplineStep(t, h, s, tolerance);
       if (h > 1) h = 0.5;
@@ -124,8 +125,8 @@ void Gm3CcSampleSpline(TGm3Spline& s, double tolerance) {
   int32_t sp = count;
   double at = 0;
   Gm3SplineEval(sp, at, s);
-  Gm3CcEmitPoint({s.Position[0], s.Position[1], s.Position[2]},
-                 Gm3CcUpwardNormal({s.Derivative[0], s.Derivative[1], s.Derivative[2]}), true);
+  batch.Emit({s.Position[0], s.Position[1], s.Position[2]},
+             Gm3CcUpwardNormal({s.Derivative[0], s.Derivative[1], s.Derivative[2]}), true);
 }
 
 void Gm3CcPointPolyline(int count, uint16_t number, const TGm3CurveHeader& header) {

@@ -35,7 +35,10 @@ TGm3Vec3 Gm3CcUpwardNormal(const TGm3Vec3& d) {
   return TGm3Vec3{-d.X * d.Z, -d.Y * d.Z, d.X * d.X + d.Y * d.Y} * (1 / (s * len));
 }
 
-void Gm3CcEmitPoint(const TGm3Vec3& p, const TGm3Vec3& vector, bool last) {
+namespace {
+
+// Gm3.ElementBuffer as the point's record, drawn.
+const TGpsElement& DrawnPointRecord(const TGm3Vec3& p, const TGm3Vec3& vector, bool last) {
   GpsEnsureStore();
   TGpsElement& e = Gm3.ElementBuffer;
   const int16_t kind = last ? 5 : 4;
@@ -44,7 +47,24 @@ void Gm3CcEmitPoint(const TGm3Vec3& p, const TGm3Vec3& vector, bool last) {
   e.X = p.X, e.Y = p.Y, e.P1 = p.Z;
   e.P2 = vector.X, e.P3 = vector.Y;
   Gm3DrawCurrentPoint();
-  GpsWriteElement(e, GpsWritePos);
+  return e;
+}
+
+}  // namespace
+
+void Gm3CcEmitPoint(const TGm3Vec3& p, const TGm3Vec3& vector, bool last) {
+  GpsWriteElement(DrawnPointRecord(p, vector, last), GpsWritePos);
+}
+
+void TGm3PointBatch::Emit(const TGm3Vec3& p, const TGm3Vec3& vector, bool last) {
+  records_.push_back(DrawnPointRecord(p, vector, last));
+  if (records_.size() >= kRecords) Flush();
+}
+
+void TGm3PointBatch::Flush() {
+  if (records_.empty()) return;
+  GpsWriteElements(records_.data(), GpsWritePos, static_cast<int32_t>(records_.size()));
+  records_.clear();
 }
 
 bool Gm3CollinearParam(const TGm3Vec3& a, const TGm3Vec3& b, const TGm3Vec3& c, double& t) {

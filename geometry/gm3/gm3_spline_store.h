@@ -1,6 +1,6 @@
 #pragma once
 // The spline word store "gm3.SPL": doubles ("words") in blocks that grow and shrink like a
-// stack, in a paged array (16384-byte pages, 4 in memory) made on the first allocation and
+// stack, in a paged array (16384-byte pages, 16 in memory) made on the first allocation and
 // erased whenever it empties. Top is the next free word, bottom the first word still in use;
 // a block is named by the number of its first word, and word i of a block (from 1) is word
 // handle + i - 1.

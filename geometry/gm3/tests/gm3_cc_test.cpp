@@ -342,5 +342,34 @@ TEST_F(Gm3Cc, PlaneArcAsSpatialPoints) {
   EXPECT_EQ(r.back().Kind, 5);
 }
 
+// A half circle of radius 20000 at M 0.001 gives runs of thousands of records: every record
+// in place, one after the other, and the next run right behind.
+TEST_F(Gm3Cc, LongRunsOfPointsStayInOrder) {
+  Write(10, {Arc(3, 20000, 0, 0, 0, 20000), Line(-20000, 0)});
+  ASSERT_EQ(Run(1, Contour(10, 11)), 0);
+  ASSERT_EQ(Run(2, {W(CC, 1), W(M, 0.001)}), 0);
+  ASSERT_EQ(Run(3, {W(CC, 1), W(M, 0.001)}), 0);
+  EXPECT_EQ(Header(3).First, Header(2).Last + 1);
+  for (int n : {2, 3}) {
+    const std::vector<TGpsElement> r = Records(n);
+    ASSERT_GT(r.size(), 6000u);
+    EXPECT_EQ(r.front().X, 20000);
+    // The arc's points (after its start record) step by one angle.
+    const double step = std::atan2(r[3].Y, r[3].X) - std::atan2(r[2].Y, r[2].X);
+    ASSERT_GT(step, 0);
+    for (size_t i = 2; i + 1 < r.size(); ++i) {
+      ASSERT_NEAR(std::hypot(r[i].X, r[i].Y), 20000.001, 1e-9) << i;
+      ASSERT_EQ(r[i].Kind, 4) << i;
+      ASSERT_NEAR(std::atan2(r[i].Y, r[i].X) - std::atan2(r[i - 1].Y, r[i - 1].X), step, 1e-9) << i;
+    }
+    EXPECT_EQ(r.back().Kind, 5);
+    EXPECT_EQ(r.back().X, -20000);
+    // The header's length, completed from the file, is the sum of the chords.
+    double length = 0;
+    for (size_t i = 1; i < r.size(); ++i) length += std::hypot(r[i].X - r[i - 1].X, r[i].Y - r[i - 1].Y);
+    EXPECT_NEAR(Header(n).Length, length, 1e-6);
+  }
+}
+
 }  // namespace
 }  // namespace kv::test
