@@ -7,28 +7,25 @@
 #include <benchmark/benchmark.h>
 
 #include <GCPnts_QuasiUniformDeflection.hxx>
-#include <GeomAdaptor_Curve.hxx>
-#include <Geom_Circle.hxx>
-#include <Geom_TrimmedCurve.hxx>
-#include <gp_Ax2.hxx>
-
 #include <GeomAPI_Interpolate.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_Circle.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
+#include <gp_Ax2.hxx>
 #include <cmath>
 #include <vector>
 
 #include "core/view3d.h"
 #include "geometry/gm3/gm3_cc.h"
-#include "geometry/gm3/gm3_object_store.h"
-#include "runtime/io/gps_file.h"
-#include "runtime/vm/operand_bus.h"
 #include "geometry/gm3/gm3_display_file.h"
 #include "geometry/gm3/gm3_module.h"
+#include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/gm3_point_stream.h"
 #include "geometry/gm3/gm3_spline.h"
 #include "geometry/gm3/gm3_spline_store.h"
+#include "runtime/io/gps_file.h"
 
 namespace kv {
 namespace {
@@ -76,19 +73,24 @@ constexpr int kSplinePoints = 10000, kSamples = 100000;
 
 std::vector<double> Coord(int i) { return {i * 0.5, std::sin(i * 0.37) * 3, std::cos(i * 0.11)}; }
 
+// The spline through the points Coord(0 ..), natural ends, built in the word store.
+void BuildSpline(TGm3Spline& s) {
+  s.Count = kSplinePoints;
+  s.Coords = 3;
+  for (int k = 0; k < 3; ++k) Gm3SplAlloc(s.Points[k], kSplinePoints);
+  for (int i = 0; i < kSplinePoints; ++i) {
+    const std::vector<double> p = Coord(i);
+    for (int k = 0; k < 3; ++k) Gm3SplWrite(s.Points[k], i + 1, p[k]);
+  }
+  Gm3SplineChordParams(s);
+  const double none[3] = {};
+  Gm3SplineBuild(s, none, none);
+}
+
 void BM_SplineBuildAndSample(benchmark::State& state) {
   for (auto _ : state) {
     TGm3Spline s;
-    s.Count = kSplinePoints;
-    s.Coords = 3;
-    for (int k = 0; k < 3; ++k) Gm3SplAlloc(s.Points[k], kSplinePoints);
-    for (int i = 0; i < kSplinePoints; ++i) {
-      const std::vector<double> p = Coord(i);
-      for (int k = 0; k < 3; ++k) Gm3SplWrite(s.Points[k], i + 1, p[k]);
-    }
-    Gm3SplineChordParams(s);
-    const double none[3] = {};
-    Gm3SplineBuild(s, none, none);
+    BuildSpline(s);
     double sum = 0;
     for (int j = 0; j < kSamples; ++j) {
       const double u = static_cast<double>(j) * (kSplinePoints - 1) / kSamples;
@@ -159,16 +161,7 @@ void BM_CcSplineSampled(benchmark::State& state) {
     GpsCreateStore();
     Gm3ModuleStart();
     TGm3Spline s;
-    s.Count = kSplinePoints;
-    s.Coords = 3;
-    for (int k = 0; k < 3; ++k) Gm3SplAlloc(s.Points[k], kSplinePoints);
-    for (int i = 0; i < kSplinePoints; ++i) {
-      const std::vector<double> p = Coord(i);
-      for (int k = 0; k < 3; ++k) Gm3SplWrite(s.Points[k], i + 1, p[k]);
-    }
-    Gm3SplineChordParams(s);
-    const double none[3] = {};
-    Gm3SplineBuild(s, none, none);
+    BuildSpline(s);
     Gm3CcSampleSpline(s, kTolerance);
     records = GpsWritePos - 1;
     Gm3SplineFree(s);

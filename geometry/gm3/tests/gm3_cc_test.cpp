@@ -25,20 +25,7 @@ class Gm3Cc : public Gm3Fixture {
   static std::vector<TCell> Contour(int32_t first, int32_t last) {
     return {W(K, 1), W(0, first), W(0, last), W(0, 0)};
   }
-  static int Run(double target, std::vector<TCell> cells) {
-    int i = 1;
-    OperandBus.Cells[i++] = MakeCell(kCc, 0);
-    OperandBus.Cells[i++] = MakeCell(tag::Number, target);
-    OperandBus.Cells[i++] = MakeCell(Semicolon, 0);
-    for (const TCell& c : cells) OperandBus.Cells[i++] = MakeCell(static_cast<int16_t>(c.first), c.second);
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(i - 1);
-    ErrorByte = 0;
-    Gm3Dispatch();
-    const int e = ErrorByte;
-    ErrorByte = 0;
-    return e;
-  }
+  static int Run(double target, const std::vector<TCell>& cells) { return Gm3Statement(kCc, target, cells); }
   static TGm3CurveHeader Header(int n) {
     TGm3CurveHeader h{};
     Gm3GetCurve(static_cast<uint16_t>(n), h);

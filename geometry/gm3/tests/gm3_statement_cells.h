@@ -1,8 +1,8 @@
 #pragma once
 // A GM3 statement written as the translator lays it on the bus: the word, the target, the
 // "=" cell, then the operands; run through the dispatcher.
-#include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "geometry/gm3/gm3_cells.h"
 #include "geometry/gm3/tests/gm3_fixture.h"
@@ -14,7 +14,7 @@ inline TCell Num(double v) { return {tag::Number, v}; }
 inline TCell W(int code, double v = 0) { return {code, v}; }
 
 // `op` target = operands...; the error byte afterwards.
-inline int Gm3Statement(int op, double target, std::initializer_list<TCell> operands) {
+inline int Gm3Statement(int op, double target, const std::vector<TCell>& operands) {
   int i = 1;
   OperandBus.Cells[i++] = MakeCell(static_cast<int16_t>(op), 0);
   OperandBus.Cells[i++] = MakeCell(tag::Number, target);
