@@ -353,6 +353,17 @@ std::string SpecialFolderPath(int csidl) {
     case CSIDL_LOCAL_APPDATA: folder = UserDataFolder(); break;
     case CSIDL_COMMON_APPDATA: folder = CommonDataFolder(); break;
     case CSIDL_PROFILE: folder = HomeFolder(); break;
+    case CSIDL_INTERNET_CACHE: folder = UserDataFolder() + "/kavro3/Temporary Internet Files"; break;
+    case CSIDL_COOKIES: folder = UserDataFolder() + "/kavro3/Cookies"; break;
+    case CSIDL_HISTORY: folder = UserDataFolder() + "/kavro3/History"; break;
+    case CSIDL_WINDOWS: folder = UserDataFolder() + "/kavro3/Windows"; break;
+    case CSIDL_SYSTEM: folder = UserDataFolder() + "/kavro3/System"; break;
+    case CSIDL_PROGRAM_FILES: folder = UserDataFolder() + "/kavro3/Program Files"; break;
+    case CSIDL_MYPICTURES: folder = UserDataFolder() + "/kavro3/Pictures"; break;
+    case CSIDL_PROGRAM_FILES_COMMON: folder = UserDataFolder() + "/kavro3/Common Files"; break;
+    case CSIDL_COMMON_DOCUMENTS: folder = UserDataFolder() + "/kavro3/Common Documents"; break;
+    case CSIDL_COMMON_ADMINTOOLS: folder = UserDataFolder() + "/kavro3/Common Administrative Tools"; break;
+    case CSIDL_ADMINTOOLS: folder = UserDataFolder() + "/kavro3/Administrative Tools"; break;
     default: return {};
   }
   if ((csidl & CSIDL_FLAG_CREATE) && !ForceDirectories(folder)) return {};

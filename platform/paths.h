@@ -84,12 +84,25 @@ enum : int {
   CSIDL_APPDATA = 0x001A,
   CSIDL_LOCAL_APPDATA = 0x001C,
   CSIDL_COMMON_APPDATA = 0x0023,
+  CSIDL_INTERNET_CACHE = 0x0020,
+  CSIDL_COOKIES = 0x0021,
+  CSIDL_HISTORY = 0x0022,
+  CSIDL_WINDOWS = 0x0024,
+  CSIDL_SYSTEM = 0x0025,
+  CSIDL_PROGRAM_FILES = 0x0026,
+  CSIDL_MYPICTURES = 0x0027,
   CSIDL_PROFILE = 0x0028,
+  CSIDL_PROGRAM_FILES_COMMON = 0x002B,
+  CSIDL_COMMON_DOCUMENTS = 0x002E,
+  CSIDL_COMMON_ADMINTOOLS = 0x002F,
+  CSIDL_ADMINTOOLS = 0x0030,
   CSIDL_FLAG_CREATE = 0x8000,
 };
 
 // The folder of a shell folder number, without a trailing '/'; empty for a number with no
-// folder here. With CSIDL_FLAG_CREATE in `csidl` the folder is created when missing (empty
+// folder here. The folders Linux has no place for (the Windows and system folders, program
+// files, the browser's caches, the administrative tools, the pictures) are fixed folders of
+// their own under the user's data folder, "kavro3/<name>". With CSIDL_FLAG_CREATE in `csidl` the folder is created when missing (empty
 // when that fails).
 std::string SpecialFolderPath(int csidl);
 

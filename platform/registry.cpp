@@ -140,7 +140,8 @@ std::optional<RegistryValue> DecodeValue(std::string_view line) {
 std::filesystem::path RegistryHiveFile(HKEY root) {
   if (root == HKEY_LOCAL_MACHINE) return EnvFolder("KV_MACHINE_CONFIG", "/etc/kavro3") / "registry-machine.ini";
   std::filesystem::path home = EnvFolder("HOME", "/");
-  return EnvFolder("XDG_CONFIG_HOME", home / ".config") / "kavro3" / "registry-user.ini";
+  const char* file = root == HKEY_CLASSES_ROOT ? "registry-classes.ini" : "registry-user.ini";
+  return EnvFolder("XDG_CONFIG_HOME", home / ".config") / "kavro3" / file;
 }
 
 std::optional<RegistryKey> RegistryKey::Open(HKEY root, std::string_view subKey, uint32_t access) {

@@ -4,6 +4,8 @@
 //                       to ~/.config)
 //   HKEY_LOCAL_MACHINE  $KV_MACHINE_CONFIG/registry-machine.ini (KV_MACHINE_CONFIG defaults
 //                       to /etc/kavro3)
+//   HKEY_CLASSES_ROOT   $XDG_CONFIG_HOME/kavro3/registry-classes.ini: file types (".txt" and
+//                       its type's "Shell\Open\Command")
 // A key is a section named by its path below the hive ("Software\Kavro Technology\KAVRO 3"),
 // a value is a key of that section ("@" is the key's default value). Value lines:
 //   Name=text               REG_SZ; the data is the text and its terminating zero
@@ -22,9 +24,10 @@
 
 namespace kv::platform {
 
-enum class HKEY { CurrentUser, LocalMachine };
+enum class HKEY { CurrentUser, LocalMachine, ClassesRoot };
 inline constexpr HKEY HKEY_CURRENT_USER = HKEY::CurrentUser;
 inline constexpr HKEY HKEY_LOCAL_MACHINE = HKEY::LocalMachine;
+inline constexpr HKEY HKEY_CLASSES_ROOT = HKEY::ClassesRoot;
 
 enum : uint32_t {
   REG_NONE = 0,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/heap_string.h"
+#include "platform/call_failure.h"
 #include "platform/ffi_call.h"
 #include "platform/library.h"
 #include "runtime/calls/lib_cache.h"
@@ -245,7 +246,15 @@ void QelOpRunDll() {
       byAddress = false;
     }
     platform::TFfiValue value;
+    platform::TakeCallFailure();
     if (!platform::FfiCall(fn, args, rtype, value)) {
+      QelReportError(0, kErrCallFailed);
+      Finish();
+      return;
+    }
+    // A library that failed the call told why; its results are not taken.
+    if (auto failure = platform::TakeCallFailure()) {
+      ErrorContext += " " + *failure;
       QelReportError(0, kErrCallFailed);
       Finish();
       return;

@@ -8,6 +8,8 @@
 #include "cad/exchange/kvr_file.h"
 #include "cad/exchange/tests/dxf_fixtures.h"
 #include "cad/exchange/tests/kvr_test_support.h"
+#include "cad/base/xb_opened_bases.h"
+#include "tests/support/temp_dir.h"
 #include "platform/registry.h"
 #include "platform/codepage.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 using test::DxfText;
 using test::RunGenerator;
+using test::TempDir;
 using Lines = std::vector<std::string>;
 
 std::string W(const char* utf8) { return platform::FromUtf8(utf8); }
@@ -70,6 +73,38 @@ TEST(KvrGenerator, AttributeLinesComeOnlyOnChange) {
   EXPECT_EQ(run.lines, (Lines{"Layer N2", "GrCol 12", "SetLine 3", "P1=X(0),Y(0)", "P2=X(1),Y(0)", "Cut P1,P2",
                               "P3=X(0),Y(0)", "P4=X(1),Y(0)", "Cut P3,P4", "GrCol 10", "SetLine 4", "P5=X(0),Y(0)",
                               "P6=X(1),Y(0)", "Cut P5,P6"}));
+}
+
+TEST(KvrGenerator, OnAProjectPageTheLayersGoIntoTheSegmentAndEntitiesTakeTheirIds) {
+  TempDir dir;
+  tOpenedBases bases([] {});
+  tOpenedBases* savedBases = XbOpenedBases;
+  XbOpenedBases = &bases;
+  bases.AddNew((dir.path() / "plan.sgb").string(), 1, nullptr, {});
+  tOpenedBase* base = bases.GetItem(0);
+  bases.SetCurrent(base);
+  tXBSegmentData* segment = base->Base().FindSegment(1);
+  base->Base().SetCurrentSegment(segment);
+  const int32_t layersBefore = segment->LayerHigh() + 1;
+  KvrOptions.PageKind = kPageBase;
+  auto run = RunGenerator(
+      DxfText({"0", "LINE", "8", "Axes", "10", "0", "20", "0", "11", "1", "21", "0"}, kLayers));
+  KvrOptions.PageKind = 0;
+  XbOpenedBases = savedBases;
+  // Each LAYER entry becomes the segment's next layer, named after it and not frozen.
+  ASSERT_EQ(segment->LayerHigh() + 1, layersBefore + 2);
+  const tXBLayer* zero = segment->FindLayer(layersBefore + 1);
+  const tXBLayer* axes = segment->FindLayer(layersBefore + 2);
+  ASSERT_NE(zero, nullptr);
+  ASSERT_NE(axes, nullptr);
+  EXPECT_EQ(zero->Name, "0");
+  EXPECT_EQ(axes->Name, "Axes");
+  EXPECT_FALSE(axes->Frozen);
+  // The entity on "Axes" is drawn on that layer's number in the segment, not on its place
+  // in the table.
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines[0], "Layer N" + std::to_string(axes->Number));
+  KvrLayerTable.clear();
 }
 
 TEST(KvrGenerator, ColoursAndLineTypesMapByTheTables) {

@@ -1,0 +1,93 @@
+#pragma once
+// The exports of the common library's helpers (libKavCommon.so), by their exact names, with
+// the conventions of export_convention.h: `out` is the caller's text variable, a truth is 1 or
+// 0, and an export whose failure value is given never fails the call.
+#include <cstdint>
+
+#include "platform/export.h"
+
+// Texts.
+KV_EXPORT int32_t kvRegExpr(const char* expression, const char* text);  // fails the call on a bad pattern
+KV_EXPORT void kvWinToDos(char** out, const char* text);
+KV_EXPORT void kvDosToWin(char** out, const char* text);
+KV_EXPORT void kvFileWinToDos(const char* source, const char* target);  // fails the call on I/O errors
+KV_EXPORT void kvFileDosToWin(const char* source, const char* target);
+KV_EXPORT void kvWinToKoi(char** out, const char* text);
+KV_EXPORT void kvKoiToWin(char** out, const char* text);
+KV_EXPORT void kvStrMD5(char** out, const char* text);
+KV_EXPORT void kvFileMD5(char** out, const char* file);  // empty when unreadable
+KV_EXPORT void kvGetCorrectFileName(char** out, const char* name);
+
+// The one string list.
+KV_EXPORT void kvStringListCreate();
+KV_EXPORT void kvStringListDestroy();
+KV_EXPORT void kvStringListClear();
+KV_EXPORT void kvStringListAdd(const char* text);
+KV_EXPORT int32_t kvStringListCount();
+KV_EXPORT void kvStringListItem(char** out, int32_t index);  // fails the call outside the list
+KV_EXPORT void kvStringListLoadFromFile(const char* file);
+KV_EXPORT void kvStringListSaveToFile(const char* file);
+KV_EXPORT void SaveStringToFile(const char* file, const char* text);
+KV_EXPORT void LoadStringFromFile(char** out, const char* file);
+
+// Paths and files.
+KV_EXPORT void kvExtractFileName(char** out, const char* path);
+KV_EXPORT void kvExtractFileExt(char** out, const char* path);
+KV_EXPORT void kvExtractFileDrive(char** out, const char* path);
+KV_EXPORT void kvExtractFileDir(char** out, const char* path);
+KV_EXPORT void kvExtractFilePath(char** out, const char* path);
+KV_EXPORT void kvExpandFileName(char** out, const char* path);
+KV_EXPORT void kvChangeFileExt(char** out, const char* path, const char* extension);
+KV_EXPORT void kvExtractRelativePath(char** out, const char* base, const char* target);
+KV_EXPORT void kvFileSearch(char** out, const char* name, const char* folders);
+KV_EXPORT void kvSearchPath(char** out, const char* name, const char* folders);
+KV_EXPORT void kvGetTempPath(char** out);
+KV_EXPORT void kvSHGetFolderPath(char** out, const char* folderName);
+KV_EXPORT void kvGetCurrentDir(char** out);
+KV_EXPORT int32_t kvSetCurrentDir(const char* folder);
+KV_EXPORT int32_t kvFileExists(const char* file);
+KV_EXPORT int32_t kvDirectoryExists(const char* folder);
+KV_EXPORT int32_t kvForceDirectories(const char* folder);  // fails the call on an empty name
+KV_EXPORT int32_t kvRenameFile(const char* oldName, const char* newName);
+KV_EXPORT int32_t kvDeleteFile(const char* file);
+KV_EXPORT void kvDeleteFiles(const char* mask);
+KV_EXPORT void kvDeleteFilesEx(const char* mask, int32_t subfolders);
+KV_EXPORT int32_t kvCopyFile(const char* source, const char* target);
+KV_EXPORT int32_t kvCopyFileEX(const char* source, const char* target, int32_t overwrite);
+KV_EXPORT int32_t IsDirAccessible(const char* folder);
+
+// Dates.
+KV_EXPORT void kvGetNow(char** out);
+KV_EXPORT void kvDecodeNow(int32_t* year, int32_t* month, int32_t* day);
+KV_EXPORT int32_t kvCorrectDate(const char* text);
+KV_EXPORT int32_t kvCompareDates(const char* first, const char* second);
+
+// Processes, the shell, the machine and its user.
+KV_EXPORT int32_t kvRunAndWait(const char* program, const char* parameters);
+KV_EXPORT int32_t kvOpenFileAndWait(const char* file);
+KV_EXPORT void kvGetFileAssociation(char** out, const char* file);
+KV_EXPORT int32_t kvShellExecute(int32_t window, const char* verb, const char* file, const char* parameters,
+                                 const char* folder, int32_t show);
+KV_EXPORT int32_t kvShellExecuteEx(int32_t window, const char* verb, const char* file, const char* parameters,
+                                   const char* path, int32_t show);
+KV_EXPORT int32_t OpenFile(const char* file);
+KV_EXPORT void GetHost(char** out);
+KV_EXPORT void GetIP(char** out);
+KV_EXPORT int32_t GetCurrentUserAndDomain(char** user, char** domain);
+
+// The one ini file.
+KV_EXPORT void kvCreateIni(const char* file);
+KV_EXPORT void kvDestroyIni();
+KV_EXPORT void kvReadString(char** out, const char* section, const char* key, const char* def);
+KV_EXPORT int32_t kvReadInteger(const char* section, const char* key, int32_t def);
+KV_EXPORT void kvReadStringOEM(char** out, const char* section, const char* key, const char* def);
+KV_EXPORT void kvWriteString(const char* section, const char* key, const char* value);  // fails the call when refused
+KV_EXPORT void kvWriteInteger(const char* section, const char* key, int32_t value);
+KV_EXPORT void kvWriteStringOEM(const char* section, const char* key, const char* value);
+KV_EXPORT void kvDeleteKey(const char* section, const char* key);
+KV_EXPORT void kvEraseSection(const char* section);
+KV_EXPORT int32_t kvSectionExists(const char* section);
+KV_EXPORT int32_t kvValueExists(const char* section, const char* key);
+KV_EXPORT int32_t kvReadSections(int32_t structure);
+KV_EXPORT int32_t kvReadSection(const char* section, int32_t structure);
+KV_EXPORT int32_t kvReadSectionValues(const char* section, int32_t structure);
