@@ -40,6 +40,8 @@ class TBitmap {
   bool LoadFromFile(const std::string& path);
   // A picture file's bytes (BMP, PNG; any depth); false when they do not decode.
   bool LoadFromBytes(std::string_view bytes);
+  // The picture as a file of the format named ("BMP", "PNG"); empty on failure.
+  std::string EncodedAs(const char* format) const;
 
   struct Impl;
   Impl& impl() const { return *impl_; }

@@ -72,4 +72,20 @@ struct TJexDatabase {
 };
 static_assert(sizeof(TJexDatabase) == 48 && offsetof(TJexDatabase, DatabaseName) == 24);
 
+// A list of texts the caller makes and the library fills, one entry at a time (the field names
+// of JEX_GetFieldsFromJEXObject, JEX_GetFieldsFromRecord and JEX_GetFieldsFromAbsRecord).
+class IJexTextList {
+ public:
+  virtual void Add(const char* text) = 0;
+
+ protected:
+  ~IJexTextList() = default;
+};
+
+// The library's main window as JEX_GetJexWindowHandle names it: its frame on the desktop, in
+// pixels. The process-planning windows are placed over it.
+struct TJexWindowFrame {
+  int32_t Left, Top, Width, Height;
+};
+
 }  // namespace kv::platform::jex

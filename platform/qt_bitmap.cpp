@@ -1,3 +1,5 @@
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -99,6 +101,13 @@ void TBitmap::SetPixel(int x, int y, TColor color) {
 
 bool TBitmap::SaveToFile(const std::string& path) const {
   return impl_->image.Pixels().save(QString::fromUtf8(path.c_str()));
+}
+
+std::string TBitmap::EncodedAs(const char* format) const {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !impl_->image.Pixels().save(&buffer, format)) return {};
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 static bool AdoptImage(TBitmap& b, const QImage& img);

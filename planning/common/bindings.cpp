@@ -1,5 +1,7 @@
 #include "planning/common/bindings.h"
 
+#include <type_traits>
+
 #include "platform/library.h"
 
 namespace kv::planning {
@@ -112,6 +114,20 @@ int32_t CallPutStructFldReal(int32_t handle, int32_t row, std::string_view field
   if (!Qel.PutStructFldReal) return 0;
   const ShortString name(field);
   return Qel.PutStructFldReal(handle, row, &name, value, element);
+}
+
+bool PutStructFldVariant(int32_t handle, int32_t row, std::string_view field, const TFieldValue& value,
+                         int32_t element) {
+  const int32_t result = std::visit(
+      [&](const auto& v) -> int32_t {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, int32_t>) return CallPutStructFldInt(handle, row, field, v, element);
+        else if constexpr (std::is_same_v<T, double>) return CallPutStructFldReal(handle, row, field, v, element);
+        else if constexpr (std::is_same_v<T, std::string>) return PutStructFldLStr(handle, row, field, v, element);
+        else return 0;
+      },
+      value);
+  return (result & 0xFF) != 0;
 }
 
 }  // namespace kv::planning

@@ -4,6 +4,9 @@
 // library that is not there, or a name it lacks, leaves its entry points empty; an export that
 // needs an empty one gives its failure value.
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
 
 #include "core/short_string.h"
 
@@ -65,5 +68,14 @@ int32_t CallPutStructFldInt(int32_t handle, int32_t row, std::string_view field,
                             int32_t element = 1);
 int32_t CallPutStructFldReal(int32_t handle, int32_t row, std::string_view field, double value,
                              int32_t element = 1);
+
+// A value of a field as the exports carry it: none, a whole number or truth, a floating value
+// (dates too), or a text.
+using TFieldValue = std::variant<std::monostate, int32_t, double, std::string>;
+
+// Writes the value through the path of its kind; none writes nothing. True when a field was
+// written (the accessor's result nonzero in its low byte).
+bool PutStructFldVariant(int32_t handle, int32_t row, std::string_view field, const TFieldValue& value,
+                         int32_t element = 1);
 
 }  // namespace kv::planning

@@ -91,3 +91,15 @@ KV_EXPORT int32_t kvValueExists(const char* section, const char* key);
 KV_EXPORT int32_t kvReadSections(int32_t structure);
 KV_EXPORT int32_t kvReadSection(const char* section, int32_t structure);
 KV_EXPORT int32_t kvReadSectionValues(const char* section, int32_t structure);
+
+// The one class-transformation schema.
+KV_EXPORT void kvCreateTransSchema(int32_t direction);  // only the low byte counts
+KV_EXPORT void kvOpenTransSchema(const char* file);     // fails the call on a missing or wrong file
+KV_EXPORT int32_t kvMapTransSchemaClassesToStruct(int32_t structure);
+KV_EXPORT void kvDestroyTransSchema();
+
+// Bitmap files marked up: 1 when the target was written, 0 otherwise.
+KV_EXPORT int32_t kvDrawText(const char* bitmapFile, const char* targetFile, const char* text, const char* fontName,
+                             int32_t fontColour, int32_t backgroundColour, int32_t size, int32_t x, int32_t y);
+KV_EXPORT int32_t kvBMPDrawRect(const char* bitmapFile, const char* targetFile, int32_t colour, int32_t x, int32_t y,
+                                int32_t width, int32_t height);

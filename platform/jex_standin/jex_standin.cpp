@@ -11,6 +11,13 @@
 // by the field the text names (KBDE_GetQuery and SortDS, found by name in the process); so
 // does the procedure ASSIGNDB, with JEXAssignDB or JEX3RAssignDB on a database of its own.
 //
+// JEX3R also answers the process-planning libraries: field lists of document objects and
+// records (NAME, QTY and "Обозначение"; POS, NAME and MASS; CODE and NAME for an absolute
+// record), none for an object named 0, 0, 0, and a refusal when the first number is negative;
+// the main window's frame (100, 80, 640 x 480, or "left,top,width,height" from
+// $KV_JEX_WINDOW); the printer setup (cancelled when $KV_JEX_PRINTER_SETUP is "cancel"), the
+// print kind 2, and the document and print calls, which are only journalled.
+//
 // "GetVersion" answers "3.5.0.1", or $KV_JEX_VERSION when a test sets it. JEX3 answers with a
 // long string (reference count, length, text, zero) that the caller releases; the others with
 // a zero-terminated text.
@@ -20,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -332,6 +340,62 @@ STANDIN_EXPORT void JEX_LoadIni() { Log("LoadIni"); }
 STANDIN_EXPORT int32_t JEX_GetCurrentBase() {
   Log("GetCurrentBase");
   return gCurrentBase;
+}
+#endif
+
+#if defined(KV_JEX3R)
+// ---------------------------------------------------------------- what the planning libraries call
+
+namespace {
+
+bool FillFields(const std::string& call, int32_t first, bool empty, IJexTextList* list,
+                std::initializer_list<const char*> names) {
+  Log(call);
+  if (!list || first < 0) return false;
+  if (!empty)
+    for (const char* name : names) list->Add(name);
+  return true;
+}
+
+}  // namespace
+
+STANDIN_EXPORT bool JEX_GetFieldsFromJEXObject(int32_t a, int32_t b, int32_t c, IJexTextList* list) {
+  return FillFields("FieldsFromJEXObject " + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c), a,
+                    a == 0 && b == 0 && c == 0, list, {"NAME", "QTY", "\xCE\xE1\xEE\xE7\xED\xE0\xF7\xE5\xED\xE8\xE5"});
+}
+STANDIN_EXPORT bool JEX_GetFieldsFromRecord(int32_t a, int32_t b, int32_t c, IJexTextList* list) {
+  return FillFields("FieldsFromRecord " + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c), a,
+                    a == 0 && b == 0 && c == 0, list, {"POS", "NAME", "MASS"});
+}
+STANDIN_EXPORT bool JEX_GetFieldsFromAbsRecord(int32_t a, int32_t b, IJexTextList* list) {
+  return FillFields("FieldsFromAbsRecord " + std::to_string(a) + "," + std::to_string(b), a, a == 0 && b == 0, list,
+                    {"CODE", "NAME"});
+}
+STANDIN_EXPORT const TJexWindowFrame* JEX_GetJexWindowHandle() {
+  static TJexWindowFrame frame;
+  frame = {100, 80, 640, 480};
+  if (const char* given = std::getenv("KV_JEX_WINDOW"))
+    std::sscanf(given, "%d,%d,%d,%d", &frame.Left, &frame.Top, &frame.Width, &frame.Height);
+  Log("GetJexWindowHandle");
+  return &frame;
+}
+STANDIN_EXPORT bool PrinterSetup() {
+  Log("PrinterSetup");
+  const char* answer = std::getenv("KV_JEX_PRINTER_SETUP");
+  return !(answer && std::strcmp(answer, "cancel") == 0);
+}
+STANDIN_EXPORT uint8_t PrintKindDialog() {
+  Log("PrintKindDialog");
+  return 2;
+}
+STANDIN_EXPORT void PrintChangePrinter(int32_t index) { Log("PrintChangePrinter " + std::to_string(index)); }
+STANDIN_EXPORT void LoadDoc(const char* file) { Log("LoadDoc " + Text(file)); }
+STANDIN_EXPORT void PrintDocument(int32_t first, int32_t second, uint8_t kind) {
+  Log("PrintDocument " + std::to_string(first) + "," + std::to_string(second) + "," + std::to_string(kind));
+}
+STANDIN_EXPORT void PrintDoc(const char* file) { Log("PrintDoc " + Text(file)); }
+STANDIN_EXPORT void PrintDocWithConfig(const char* file, const char* config) {
+  Log("PrintDocWithConfig " + Text(file) + " " + Text(config));
 }
 #endif
 
