@@ -65,6 +65,9 @@ void View3DSetWindow(double x1, double y1, double x2, double y2);
 // Central perspective from the eye (x, y, z) with the view angle a (degrees) over GR's world
 // window; the angle is not checked. The view matrix keeps its rotation until the next rebuild.
 void View3DSetPerspective(Real48 x, Real48 y, Real48 z, Real48 a);
+// How the window toolkit's graphic views set their perspective: View3DSetPerspective until the
+// 3-D module puts in its own, which also makes its perspective viewport.
+extern void (*View3DPerspectiveSetter)(Real48 x, Real48 y, Real48 z, Real48 a);
 // Angle of the vector (x, y) in [0, 2pi).
 double Atan2Full(double x, double y);
 

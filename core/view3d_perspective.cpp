@@ -7,6 +7,8 @@
 
 namespace kv {
 
+void (*View3DPerspectiveSetter)(Real48 x, Real48 y, Real48 z, Real48 a) = View3DSetPerspective;
+
 void View3DSetPerspective(Real48 x, Real48 y, Real48 z, Real48 a) {
   double x0 = -1, x1 = 1, y0 = -1, y1 = 1;
   if (View3DGR) View3DGR->GetWorldWindow(x0, x1, y0, y1);

@@ -1,8 +1,10 @@
 // Completing a curve header from its element records: the nodes (defining points of a plane
 // curve, the ends of the runs of a spatial one) with their positions along the curve, and the
 // curve's length.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "core/error_byte.h"
 #include "errors/gm3.h"
@@ -27,15 +29,35 @@ void TruncateNodes(int32_t keepBelow) {
   if (SetHeap* s = Gm3Store()) s->Truncate(gm3kind::CurveNode, static_cast<uint16_t>(keepBelow < 1 ? 1 : keepBelow));
 }
 
+// The records of a run read in ascending order, a block of them at a time from the element
+// file; records past the file's end read as empty, as GpsReadElement gives them.
+class TRunReader {
+ public:
+  explicit TRunReader(int32_t last) : last_(last) {}
+  const TGpsElement& operator()(int32_t i) {
+    if (records_.empty() || i < first_ || i >= first_ + static_cast<int32_t>(records_.size())) {
+      first_ = i;
+      records_.resize(static_cast<size_t>(std::clamp<int64_t>(int64_t{last_} - i + 1, 1, kRecords)));
+      GpsReadElements(records_.data(), i, static_cast<int32_t>(records_.size()));
+    }
+    return records_[static_cast<size_t>(i - first_)];
+  }
+
+ private:
+  static constexpr int64_t kRecords = 4096;
+  int32_t last_, first_ = 0;
+  std::vector<TGpsElement> records_;
+};
+
 void CompleteSpatial(TGm3CurveHeader& h) {
   const int32_t firstNode = Gm3ObjectCount(gm3kind::CurveNode) + 1;
   h.FirstNode = firstNode;
   int32_t nodes = 0;
   double run = 0;
-  TGpsElement prev{}, cur{};
-  GpsReadElement(prev, h.First);
+  TRunReader record(h.Last);
+  TGpsElement prev = record(h.First), cur{};
   for (int32_t i = h.First; i < h.Last; ++i) {
-    GpsReadElement(cur, i + 1);
+    cur = record(i + 1);
     const int k = std::abs(cur.Kind);
     if (k != 4 && k != 5) {
       ErrorByte = err::gm3::CurveSpanMismatch;
@@ -61,10 +83,10 @@ void CompletePlane(TGm3CurveHeader& h) {
   const int32_t points = h.SpanCount;
   int32_t found = 0;
   double length = 0;
-  TGpsElement prev{}, cur{};
-  GpsReadElement(prev, h.First);
+  TRunReader record(h.Last);
+  TGpsElement prev = record(h.First), cur{};
   for (int32_t i = h.First; i < h.Last; ++i) {
-    GpsReadElement(cur, i + 1);
+    cur = record(i + 1);
     const int kind = std::abs(prev.Kind);
     if (kind == 2 || kind == 3) {
       const double A = prev.Y - cur.Y, B = cur.X - prev.X, C = -(A * prev.X + B * prev.Y);

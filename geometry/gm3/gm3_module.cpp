@@ -2,8 +2,14 @@
 
 #include <cstdlib>
 
+#include "core/view3d.h"
+#include "geometry/gm3/gm3_cc.h"
 #include "geometry/gm3/gm3_display_file.h"
+#include "geometry/gm3/gm3_info.h"
+#include "geometry/gm3/gm3_matrices.h"
 #include "geometry/gm3/gm3_object_store.h"
+#include "geometry/gm3/gm3_perspective.h"
+#include "geometry/gm3/gm3_planes.h"
 #include "geometry/gm3/gm3_scratch.h"
 #include "geometry/gm3/gm3_spline_store.h"
 #include "geometry/gm3/gm3_state.h"
@@ -56,8 +62,22 @@ void RunStatement(int op) {
   switch (op) {
     case 0: Gm3ModuleStart(); break;
     case 44: Gm3ModuleEnd(); break;
-    // The statements of the module come with the subsystems that build them; until then a
-    // word without its handler does nothing and reports nothing.
+    case 101: {
+      const int at = Gm3.Position + 3;
+      const int first = at <= Gm3.Count ? std::abs(OperandBus.Cells[at].Tag) : 0;
+      const bool construction = first == 101 || (first >= 107 && first <= 111) || first == 123 || first == 139 ||
+                                first == 140 || first == 157;
+      if (construction) Gm3CcStatement();
+      else Gm3CcPlaneCurve();
+      break;
+    }
+    case 106: Gm3MatrStatement(); break;
+    case 118: Gm3InfoStatement(Gm3.Position, Gm3.Count); break;
+    case 122: Gm3PlStatement(false); break;
+    case 151: Gm3PlStatement(true); break;
+    case 186: Gm3PerspectStatement(Gm3.Position + 1); break;
+    // The other statements of the module come with the subsystems that build them; until
+    // then a word without its handler does nothing and reports nothing.
     default: break;
   }
 }
@@ -80,6 +100,7 @@ bool ReadCurveForView(int32_t number, TGm3Curve& curve) {
 }  // namespace
 
 void Gm3ModuleStart() {
+  Gm3PerspectiveRelease();
   Gm3 = TGm3State{};  // the walk's buffers on the first one, the perspective and batch off
   Gm3SplineStoreExists = false;
   Gm3ShdRewrite();
@@ -96,6 +117,7 @@ void Gm3ModuleEnd() {
   Gm3DestroyObjectStore();
   if (Gm3SplineStoreExists) Gm3SplFreeStore();
   Call(Gm3SurfaceHooks.MeshStoreFree);
+  Gm3PerspectiveRelease();
 }
 
 void Gm3Dispatch() {
@@ -118,6 +140,7 @@ void Gm3Dispatch() {
 void InstallGm3Module() {
   QelRegisterModule(module::Gm3, "GM3", Gm3Dispatch);
   SetGm3CurveReader(ReadCurveForView);
+  View3DPerspectiveSetter = Gm3SetPerspective;
 }
 
 }  // namespace kv

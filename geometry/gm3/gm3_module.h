@@ -9,6 +9,8 @@
 // Start (word 0): display file "GM3.SHD" and "gm3.con" rewritten empty, the object store
 // "GM3.Prm" and the point stream "gm3.ssd" made, the spline store marked absent. End (word 44):
 // all of them erased and freed. They live in the scratch folder (gm3_scratch.h).
+#include <cstdint>
+
 namespace kv {
 
 void InstallGm3Module();
@@ -22,6 +24,8 @@ struct TGm3SurfaceHooks {
   void (*TableReset)() = nullptr;
   void (*MeshStoreCreate)() = nullptr;
   void (*MeshStoreFree)() = nullptr;
+  // The two grid sizes of a stored surface; false when it cannot be opened.
+  bool (*GridSize)(uint8_t surface, int32_t& first, int32_t& second) = nullptr;
 };
 extern TGm3SurfaceHooks Gm3SurfaceHooks;
 

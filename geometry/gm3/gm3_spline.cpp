@@ -21,77 +21,80 @@ bool IsOpen(const TGm3Spline& s) {
   return sum > 1e-7;
 }
 
+// A block of the store in memory, numbered from 1 as in the store.
+class TBlock {
+ public:
+  TBlock(int32_t handle, int32_t count) : words_(static_cast<size_t>(count > 0 ? count : 0)) {
+    Gm3SplReadBlock(handle, count, words_.data());
+  }
+  explicit TBlock(int32_t count) : words_(static_cast<size_t>(count > 0 ? count : 0)) {}
+  double& operator()(int32_t i) { return words_[static_cast<size_t>(i - 1)]; }
+  double operator()(int32_t i) const { return words_[static_cast<size_t>(i - 1)]; }
+  void Write(int32_t handle) const { Gm3SplWriteBlock(handle, static_cast<int32_t>(words_.size()), words_.data()); }
+
+ private:
+  std::vector<double> words_;
+};
+
 // Natural ends: 2 c1 + c2 = R1; s[i-1] c[i-1] + 2 (s[i-1] + s[i]) c[i] + s[i] c[i+1] = R[i];
-// c[n-1] + 2 c[n] = R[n], with s[i] = 1 / h[i]. The right-hand sides stand in the derivative
-// blocks; the diagonal goes to the temporary block. Each pass runs along at most three blocks,
-// so that the store's pages in memory hold them all.
-void SolveOpen(const TGm3Spline& s, int32_t diag) {
-  const int32_t n = s.Count;
-  auto sub = [&](int32_t i) { return i < n ? 1 / H(s, i - 1) : 1.0; };
-  auto mid = [&](int32_t i) { return i < n ? 2 * (1 / H(s, i - 1) + 1 / H(s, i)) : 2.0; };
-  auto sup = [&](int32_t i) { return i == 1 ? 1.0 : 1 / H(s, i); };
-  Gm3SplWrite(diag, 1, 2.0);
-  for (int32_t i = 2; i <= n; ++i) {
-    const double f = sub(i) / Gm3SplRead(diag, i - 1);
-    Gm3SplWrite(diag, i, mid(i) - f * sup(i - 1));
-  }
-  for (int k = 0; k < s.Coords; ++k) {
-    for (int32_t i = 2; i <= n; ++i) {
-      const double f = sub(i) / Gm3SplRead(diag, i - 1);
-      SetCd(s, k, i, Cd(s, k, i) - f * Cd(s, k, i - 1));
-    }
-    SetCd(s, k, n, Cd(s, k, n) / Gm3SplRead(diag, n));
-    for (int32_t i = n - 1; i >= 1; --i)
-      SetCd(s, k, i, (Cd(s, k, i) - sup(i) * Cd(s, k, i + 1)) / Gm3SplRead(diag, i));
-  }
+// c[n-1] + 2 c[n] = R[n], with s[i] = 1 / h[i]. The diagonal after elimination is the same
+// for every coordinate.
+TBlock OpenDiagonal(int32_t n, const TBlock& h) {
+  auto sub = [&](int32_t i) { return i < n ? 1 / h(i - 1) : 1.0; };
+  auto mid = [&](int32_t i) { return i < n ? 2 * (1 / h(i - 1) + 1 / h(i)) : 2.0; };
+  auto sup = [&](int32_t i) { return i == 1 ? 1.0 : 1 / h(i); };
+  TBlock diag(n);
+  diag(1) = 2.0;
+  for (int32_t i = 2; i <= n; ++i) diag(i) = mid(i) - sub(i) / diag(i - 1) * sup(i - 1);
+  return diag;
+}
+
+// c holds the right-hand sides and gets the solution.
+void SolveOpen(int32_t n, const TBlock& h, const TBlock& diag, TBlock& c) {
+  auto sub = [&](int32_t i) { return i < n ? 1 / h(i - 1) : 1.0; };
+  auto sup = [&](int32_t i) { return i == 1 ? 1.0 : 1 / h(i); };
+  for (int32_t i = 2; i <= n; ++i) c(i) -= sub(i) / diag(i - 1) * c(i - 1);
+  c(n) /= diag(n);
+  for (int32_t i = n - 1; i >= 1; --i) c(i) = (c(i) - sup(i) * c(i + 1)) / diag(i);
 }
 
 // Periodic: unknowns c[1] .. c[n-1] (c[n] = c[1]); row i couples c[i-1], c[i], c[i+1]
 // cyclically. Gaussian elimination carrying the wrap-around column f and the last row's
-// fill-in g.
-void SolveClosed(const TGm3Spline& s, int32_t diag) {
-  const int32_t n = s.Count, m = n - 1;
-  auto hs = [&](int32_t i) { return 1 / H(s, i); };  // i in 1 .. n-1
+// fill-in g. cd holds the right-hand sides and gets the solution.
+void SolveClosed(int32_t n, const TBlock& h, TBlock& cd) {
+  const int32_t m = n - 1;
+  auto hs = [&](int32_t i) { return 1 / h(i); };  // i in 1 .. n-1
   // Row j (0-based, unknown x_j = c[j+1]): a on x_{j-1}, b on x_j, c on x_{j+1}, cyclic.
   auto a = [&](int32_t j) { return j == 0 ? hs(n - 1) : hs(j); };
   auto b = [&](int32_t j) { return j == 0 ? 2 * (hs(n - 1) + hs(1)) : 2 * (hs(j) + hs(j + 1)); };
   auto c = [&](int32_t j) { return hs(j + 1); };
-  std::vector<double> f(static_cast<size_t>(m), 0.0);
-  std::vector<double> cs(static_cast<size_t>(m));
-  for (int32_t j = 0; j < m; ++j) cs[j] = c(j);
-  for (int32_t j = 0; j < m; ++j) Gm3SplWrite(diag, j + 1, b(j));
-  for (int k = 0; k < s.Coords; ++k) {
-    std::vector<double> r(static_cast<size_t>(m));
-    for (int32_t j = 0; j < m; ++j) r[j] = Cd(s, k, j + 1);
-    std::vector<double> d(static_cast<size_t>(m));
-    for (int32_t j = 0; j < m; ++j) d[j] = b(j);
-    f.assign(static_cast<size_t>(m), 0.0);
-    f[0] = a(0);
-    double g = c(m - 1), lastDiag = b(m - 1), lastR = r[m - 1];
-    for (int32_t j = 0; j + 2 < m; ++j) {
-      const double q = a(j + 1) / d[j];
-      d[j + 1] -= q * cs[j];
-      r[j + 1] -= q * r[j];
-      f[j + 1] = (j + 1 == m - 2 ? cs[m - 2] : 0.0) - q * f[j];
-      const double q2 = g / d[j];
-      lastDiag -= q2 * f[j];
-      lastR -= q2 * r[j];
-      g = (j + 1 == m - 2 ? a(m - 1) : 0.0) - q2 * cs[j];
-    }
-    if (m == 2) {  // not reached: a periodic spline has at least 4 points
-      f[0] += cs[0];
-      g += a(1);
-    }
-    const double q2 = g / d[m - 2];
-    lastDiag -= q2 * f[m - 2];
-    lastR -= q2 * r[m - 2];
-    std::vector<double> x(static_cast<size_t>(m));
-    x[m - 1] = std::fabs(lastDiag) <= 1e-7 ? 0 : lastR / lastDiag;
-    x[m - 2] = (r[m - 2] - f[m - 2] * x[m - 1]) / d[m - 2];
-    for (int32_t j = m - 3; j >= 0; --j) x[j] = (r[j] - cs[j] * x[j + 1] - f[j] * x[m - 1]) / d[j];
-    for (int32_t j = 0; j < m; ++j) SetCd(s, k, j + 1, x[j]);
-    SetCd(s, k, n, x[0]);
+  std::vector<double> cs(static_cast<size_t>(m)), f(static_cast<size_t>(m), 0.0), r(static_cast<size_t>(m)),
+      d(static_cast<size_t>(m)), x(static_cast<size_t>(m));
+  for (int32_t j = 0; j < m; ++j) {
+    cs[j] = c(j);
+    r[j] = cd(j + 1);
+    d[j] = b(j);
   }
+  f[0] = a(0);
+  double g = c(m - 1), lastDiag = b(m - 1), lastR = r[m - 1];
+  for (int32_t j = 0; j + 2 < m; ++j) {
+    const double q = a(j + 1) / d[j];
+    d[j + 1] -= q * cs[j];
+    r[j + 1] -= q * r[j];
+    f[j + 1] = (j + 1 == m - 2 ? cs[m - 2] : 0.0) - q * f[j];
+    const double q2 = g / d[j];
+    lastDiag -= q2 * f[j];
+    lastR -= q2 * r[j];
+    g = (j + 1 == m - 2 ? a(m - 1) : 0.0) - q2 * cs[j];
+  }
+  const double q2 = g / d[m - 2];
+  lastDiag -= q2 * f[m - 2];
+  lastR -= q2 * r[m - 2];
+  x[m - 1] = std::fabs(lastDiag) <= 1e-7 ? 0 : lastR / lastDiag;
+  x[m - 2] = (r[m - 2] - f[m - 2] * x[m - 1]) / d[m - 2];
+  for (int32_t j = m - 3; j >= 0; --j) x[j] = (r[j] - cs[j] * x[j + 1] - f[j] * x[m - 1]) / d[j];
+  for (int32_t j = 0; j < m; ++j) cd(j + 1) = x[j];
+  cd(n) = x[0];
 }
 
 double Length3(const double v[3], int d) {
@@ -102,19 +105,21 @@ double Length3(const double v[3], int d) {
 
 }  // namespace
 
+// The passes run over blocks read whole into memory and written back whole: the store's
+// pages in memory could not hold at once all the blocks a pass runs along.
 void Gm3SplineChordParams(TGm3Spline& s) {
   const int32_t n = s.Count;
   Gm3SplAlloc(s.Params, n > 1 ? n - 1 : 0);
-  // The squares summed coordinate by coordinate: one point block at a time beside the chords.
-  for (int k = 0; k < s.Coords; ++k)
+  TBlock h(n > 1 ? n - 1 : 0);
+  for (int k = 0; k < s.Coords; ++k) {
+    const TBlock p(s.Points[k], n);
     for (int32_t i = 1; i < n; ++i) {
-      const double d = P(s, k, i + 1) - P(s, k, i);
-      Gm3SplWrite(s.Params, i, (k == 0 ? 0 : H(s, i)) + d * d);
+      const double d = p(i + 1) - p(i);
+      h(i) += d * d;
     }
-  for (int32_t i = 1; i < n; ++i) {
-    const double sum = H(s, i);
-    Gm3SplWrite(s.Params, i, sum < 1e-7 ? 1.0 : std::sqrt(sum));
   }
+  for (int32_t i = 1; i < n; ++i) h(i) = h(i) < 1e-7 ? 1.0 : std::sqrt(h(i));
+  h.Write(s.Params);
   s.WindowCount = 0;
 }
 
@@ -135,24 +140,26 @@ void Gm3SplineBuild(TGm3Spline& s, const double t0[3], const double t1[3]) {
     }
   } else {
     const bool open = IsOpen(s);
+    const TBlock h(s.Params, n - 1);
+    const TBlock diag = open ? OpenDiagonal(n, h) : TBlock(0);
     for (int k = 0; k < s.Coords; ++k) {
+      const TBlock p(s.Points[k], n);
+      TBlock c(n);
       for (int32_t i = 2; i < n; ++i) {
-        const double hi = H(s, i), hp = H(s, i - 1);
-        SetCd(s, k, i, 3 * ((P(s, k, i + 1) - P(s, k, i)) / (hi * hi) + (P(s, k, i) - P(s, k, i - 1)) / (hp * hp)));
+        const double hi = h(i), hp = h(i - 1);
+        c(i) = 3 * ((p(i + 1) - p(i)) / (hi * hi) + (p(i) - p(i - 1)) / (hp * hp));
       }
       if (open) {
-        SetCd(s, k, 1, 3 * (P(s, k, 2) - P(s, k, 1)) / H(s, 1));
-        SetCd(s, k, n, 3 * (P(s, k, n) - P(s, k, n - 1)) / H(s, n - 1));
+        c(1) = 3 * (p(2) - p(1)) / h(1);
+        c(n) = 3 * (p(n) - p(n - 1)) / h(n - 1);
+        SolveOpen(n, h, diag, c);
       } else {
-        const double h1 = H(s, 1), hl = H(s, n - 1);
-        SetCd(s, k, 1, 3 * ((P(s, k, 2) - P(s, k, n)) / (h1 * h1) + (P(s, k, n) - P(s, k, n - 1)) / (hl * hl)));
+        const double h1 = h(1), hl = h(n - 1);
+        c(1) = 3 * ((p(2) - p(n)) / (h1 * h1) + (p(n) - p(n - 1)) / (hl * hl));
+        SolveClosed(n, h, c);
       }
+      c.Write(s.Derivs[k]);
     }
-    int32_t diag;
-    Gm3SplAlloc(diag, n);
-    if (open) SolveOpen(s, diag);
-    else SolveClosed(s, diag);
-    Gm3SplFree(diag, n);
   }
   s.CachedSpan = 0;
   s.WindowCount = 0;

@@ -1,5 +1,6 @@
 #include "geometry/gm3/gm3_spline_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -61,6 +62,17 @@ void Gm3SplWrite(int32_t handle, int32_t index, double value) {
   TVMAPageEntry* page = nullptr;
   std::memcpy(words->ItemPtr(at, &page), &value, 8);
   if (page) page->State = TVMA::kPageModified;
+}
+
+void Gm3SplReadBlock(int32_t handle, int32_t count, double* values) {
+  std::fill(values, values + (count > 0 ? count : 0), 0.0);
+  if (!words || handle < 0 || count <= 0 || handle > words->Last) return;
+  words->ReadRecords(handle, values, std::min(count, words->Last - handle + 1));
+}
+
+void Gm3SplWriteBlock(int32_t handle, int32_t count, const double* values) {
+  if (!words || handle < 0 || count <= 0) return;
+  words->WriteRecords(handle, values, count);
 }
 
 void Gm3SplFreeStore() {

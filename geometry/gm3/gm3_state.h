@@ -8,6 +8,23 @@
 
 namespace kv {
 
+// What a CC statement gathers for its construction: the curve list (bases, then drives, the
+// profile last; point numbers in the point-list forms), the counts, the flags of the words met
+// and the records the construction wrote. Every CC statement sets it up anew.
+struct TGm3CcState {
+  int16_t CurveList[250] = {};
+  int16_t BaseCount = 0;
+  int16_t DriveCount = 0;
+  uint8_t LawCount = 1;  // the next law number; the point count of the point-list forms
+  uint8_t ShadeFlag = 0;
+  uint8_t FilletMode = 0;  // 0 none, 1 FILLET alone, 2 FILLET ; with its law items
+  bool BasesGiven = false, StepGiven = false, ProfileGiven = false, MGiven = false, LawsGiven = false;
+  int32_t FirstRecord = 0, LastRecord = 0;
+  double ScratchPoint[3] = {};
+  int16_t Surface = 0;
+  int32_t ContourFirst = 0, ContourLast = 0;
+};
+
 struct TGm3State {
   // The running statement: its word's cell, its last cell, the working cursor; a handler
   // that leaves its value on the bus raises ResultKept and sets the bus count itself.
@@ -47,6 +64,8 @@ struct TGm3State {
   // Curve constructions: the surface in use and the current element record.
   int16_t CurrentSurface = 0;
   TGpsElement ElementBuffer = {};
+
+  TGm3CcState Cc;
 
   // CUTF setting.
   uint8_t CutMode = 1;

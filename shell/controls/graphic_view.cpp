@@ -340,7 +340,7 @@ void TKhiGraphicView::Draw() {
           Real48 p[4];
           if (Real48TryEncode(PerspX, p[0]) && Real48TryEncode(PerspY, p[1]) && Real48TryEncode(PerspZ, p[2]) &&
               Real48TryEncode(PerspAngle, p[3]))
-            View3DSetPerspective(p[0], p[1], p[2], p[3]);
+            View3DPerspectiveSetter(p[0], p[1], p[2], p[3]);
         }
         DrawFace();
       }

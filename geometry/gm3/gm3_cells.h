@@ -1,0 +1,42 @@
+#pragma once
+// The cells of a GM3 statement on the operand bus, as its handlers read them: the codes of the
+// words they meet, a cell's code and value, and the objects that references name.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "geometry/gm3/gm3_records.h"
+#include "geometry/gm3/gm3_vectors.h"
+#include "runtime/vm/operand_bus.h"
+
+namespace kv {
+
+// Core words under their own codes, the module's words as 100 + their keyword code.
+namespace gm3word {
+inline constexpr int16_t X = 5, Y = 6, A = 7, M = 8, R = 9, N = 11, K = 12, Z = 15, Step = 29, Off = 41,
+                         Semicolon = 85;
+inline constexpr int16_t CC = 101, Rot = 103, Trans = 104, Contr = 105, Matr = 106, Parall = 107,
+                         Radial = 108, Normal = 109, Perpen = 110, Connec = 111, Bases = 112, Drives = 113,
+                         Rounding = 121, PL = 122, SS = 123, Profile = 136, Symmetry = 138, Projec = 139,
+                         Spline = 140, Fillet = 142, XY = 143, Tang = 144, XZ = 144, YZ = 145, PLS = 151,
+                         P3D = 157, Rgt = 158, L3D = 171, Shade = 174;
+inline constexpr int16_t FirstVariable = 1501;
+}  // namespace gm3word
+
+inline int16_t Gm3CellCode(int i) { return OperandBus.Cells[i].Tag; }
+inline double Gm3CellValue(int i) { return OperandBus.Cells[i].Number(); }
+inline int32_t Gm3CellRounded(int i) {
+  const double v = Gm3CellValue(i);
+  return std::fabs(v) < 2e9 ? static_cast<int32_t>(std::lround(v)) : (v < 0 ? -2000000000 : 2000000000);
+}
+inline bool Gm3CellIsNumber(int i) { return BusCellIsNumber(i); }
+
+// An object of the kind stored under `number` (1 up to the kind's count).
+bool Gm3ObjectExists(int32_t kind, int32_t number);
+// The matrix under `number` when it exists and is affine (m[3][3] exactly 1).
+bool Gm3ReadAffineMatrix(int32_t number, TMat4& m);
+bool Gm3ReadPoint(int32_t number, TGm3Vec3& p);
+bool Gm3ReadLine(int32_t number, TGm3Line& line);
+bool Gm3ReadPlane(int32_t number, TGm3Plane& plane);
+
+}  // namespace kv

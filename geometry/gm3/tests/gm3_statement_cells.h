@@ -1,0 +1,55 @@
+#pragma once
+// A GM3 statement written as the translator lays it on the bus: the word, the target, the
+// "=" cell, then the operands; run through the dispatcher.
+#include <utility>
+#include <vector>
+
+#include "geometry/gm3/gm3_cells.h"
+#include "geometry/gm3/tests/gm3_fixture.h"
+
+namespace kv::test {
+
+using TCell = std::pair<int, double>;
+inline TCell Num(double v) { return {tag::Number, v}; }
+inline TCell W(int code, double v = 0) { return {code, v}; }
+
+// `op` target = operands...; the error byte afterwards.
+inline int Gm3Statement(int op, double target, const std::vector<TCell>& operands) {
+  int i = 1;
+  OperandBus.Cells[i++] = MakeCell(static_cast<int16_t>(op), 0);
+  OperandBus.Cells[i++] = MakeCell(tag::Number, target);
+  OperandBus.Cells[i++] = MakeCell(gm3word::Semicolon, 0);
+  for (const TCell& c : operands) OperandBus.Cells[i++] = MakeCell(static_cast<int16_t>(c.first), c.second);
+  OperandBus.SetArgBase(1);
+  OperandBus.SetArgEnd(i - 1);
+  ErrorByte = 0;
+  Gm3Dispatch();
+  const int error = ErrorByte;
+  ErrorByte = 0;
+  return error;
+}
+
+inline void PutPoint(int n, double x, double y, double z) {
+  const TGm3Vec3 p{x, y, z};
+  Gm3PutObject(gm3kind::Point, static_cast<uint16_t>(n), &p);
+}
+inline void PutLine(int n, TGm3Vec3 p, TGm3Vec3 d) {
+  const TGm3Line l{{p.X, p.Y, p.Z}, {d.X, d.Y, d.Z}, 0};
+  Gm3PutObject(gm3kind::Line, static_cast<uint16_t>(n), &l);
+}
+inline TMat4 GetMatrix(int n) {
+  TMat4 m{};
+  Gm3GetObject(gm3kind::Matrix, static_cast<uint16_t>(n), &m);
+  return m;
+}
+inline TGm3Plane GetPlane(int n) {
+  TGm3Plane p{};
+  Gm3GetObject(gm3kind::Plane, static_cast<uint16_t>(n), &p);
+  return p;
+}
+inline TGm3Vec3 Apply(const TMat4& m, TGm3Vec3 p) {
+  return {p.X * m[0][0] + p.Y * m[1][0] + p.Z * m[2][0] + m[3][0], p.X * m[0][1] + p.Y * m[1][1] + p.Z * m[2][1] + m[3][1],
+          p.X * m[0][2] + p.Y * m[1][2] + p.Z * m[2][2] + m[3][2]};
+}
+
+}  // namespace kv::test
