@@ -1,6 +1,7 @@
 // Curves derived from a stored curve m: reversed, joined, its plane crossings, stretches
 // between element numbers and points, transformed, and a plane curve as spatial points.
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <numbers>
 #include <vector>
@@ -292,7 +293,8 @@ void Gm3CcPlaneToSpatial(uint16_t n, uint16_t m, double allowance) {
   TGm3CurveHeader h = s.Header;
   h.M = std::fabs(allowance);
   if (s.State != 1) return Gm3PutCurve(n, h, 2);
-  const double* pm = h.Matrix;
+  double pm[16];  // the header is packed: its matrix is read out, not pointed into
+  std::memcpy(pm, h.Matrix, sizeof pm);
   const TGm3Vec3 normal{pm[8], pm[9], pm[10]};
   TGm3PointBatch batch;
   auto emit = [&](double x, double y, bool last) {
