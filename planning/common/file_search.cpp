@@ -1,6 +1,6 @@
 #include "planning/common/file_search.h"
 
-#include "planning/common/path_texts.h"
+#include "core/file_names.h"
 #include "platform/folder_listing.h"
 
 namespace kv::planning {
@@ -27,10 +27,10 @@ void Search(const std::string& folder, const std::string& pattern, bool subfolde
 }  // namespace
 
 std::vector<std::string> SearchFiles(std::string_view mask, bool subfolders) {
-  std::string pattern = ExtractFileName(mask);
+  std::string pattern = fname::ExtractFileName(mask);
   if (pattern.empty()) pattern = "*.*";
   std::vector<std::string> found;
-  Search(ExtractFilePath(mask), pattern, subfolders, found);
+  Search(fname::ExtractFilePath(mask), pattern, subfolders, found);
   return found;
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/file_names.h"
 #include "planning/common/common_exports.h"
 #include "planning/common/export_convention.h"
 #include "planning/common/file_search.h"
@@ -30,8 +31,8 @@ bool Copy(const char* source, const char* target, bool overwrite) {
   if (fs::exists(to, ec)) {
     if (!overwrite) return false;
     ClearReadOnly(to);
-  } else if (!ExtractFilePath(InText(target)).empty()) {
-    platform::ForceDirectories(ExtractFilePath(InText(target)));
+  } else if (!fname::ExtractFilePath(InText(target)).empty()) {
+    platform::ForceDirectories(fname::ExtractFilePath(InText(target)));
   }
   return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec;
 }
@@ -45,7 +46,7 @@ std::vector<std::string> FolderList(std::string_view list) {
     if (end == std::string_view::npos) end = list.size();
     std::string folder(list.substr(start, end - start));
     if (!folder.empty()) {
-      if (!IsSeparator(folder.back()) && folder.back() != ':') folder += '\\';
+      if (!platform::IsPathDelimiter(folder.back()) && folder.back() != ':') folder += '\\';
       folders.push_back(folder);
     }
     start = end + 1;
@@ -75,16 +76,16 @@ int FolderNumber(const std::string& upperName) {
 
 }  // namespace
 
-KV_EXPORT void kvExtractFileName(char** out, const char* path) { SetOutText(out, ExtractFileName(InText(path))); }
-KV_EXPORT void kvExtractFileExt(char** out, const char* path) { SetOutText(out, ExtractFileExt(InText(path))); }
+KV_EXPORT void kvExtractFileName(char** out, const char* path) { SetOutText(out, fname::ExtractFileName(InText(path))); }
+KV_EXPORT void kvExtractFileExt(char** out, const char* path) { SetOutText(out, fname::ExtractFileExt(InText(path))); }
 KV_EXPORT void kvExtractFileDrive(char** out, const char* path) { SetOutText(out, ExtractFileDrive(InText(path))); }
 KV_EXPORT void kvExtractFileDir(char** out, const char* path) { SetOutText(out, ExtractFileDir(InText(path))); }
-KV_EXPORT void kvExtractFilePath(char** out, const char* path) { SetOutText(out, ExtractFilePath(InText(path))); }
+KV_EXPORT void kvExtractFilePath(char** out, const char* path) { SetOutText(out, fname::ExtractFilePath(InText(path))); }
 KV_EXPORT void kvExpandFileName(char** out, const char* path) {
   SetOutText(out, platform::ExpandPathText(InText(path)));
 }
 KV_EXPORT void kvChangeFileExt(char** out, const char* path, const char* extension) {
-  SetOutText(out, ChangeFileExt(InText(path), InText(extension)));
+  SetOutText(out, fname::ChangeFileExt(InText(path), InText(extension)));
 }
 KV_EXPORT void kvExtractRelativePath(char** out, const char* base, const char* target) {
   SetOutText(out, ExtractRelativePath(InText(base), InText(target)));

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "core/file_names.h"
 #include "platform/ini_file.h"
+#include "platform/paths.h"
 
 namespace kv::planning {
 
@@ -18,7 +20,7 @@ std::vector<std::string> Parts(std::string_view folder) {
   std::vector<std::string> parts;
   std::string part;
   for (char c : folder) {
-    if (IsSeparator(c)) {
+    if (platform::IsPathDelimiter(c)) {
       if (!part.empty()) parts.push_back(part);
       part.clear();
     } else {
@@ -31,57 +33,38 @@ std::vector<std::string> Parts(std::string_view folder) {
 
 }  // namespace
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string ExtractFileName(std::string_view path) { return std::string(path.substr(NameStart(path))); }
-
-std::string ExtractFileExt(std::string_view path) {
-  const std::string_view name = path.substr(NameStart(path));
-  const size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
-}
-
 std::string ExtractFileDrive(std::string_view path) {
   if (path.size() >= 2 && path[1] == ':') return std::string(path.substr(0, 2));
-  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+  if (path.size() >= 2 && platform::IsPathDelimiter(path[0]) && platform::IsPathDelimiter(path[1])) {
     // "\\server\share": up to the separator after the share's name.
     size_t i = 2;
     int separators = 0;
     for (; i < path.size(); ++i)
-      if (IsSeparator(path[i]) && ++separators == 2) break;
+      if (platform::IsPathDelimiter(path[i]) && ++separators == 2) break;
     return std::string(path.substr(0, i));
   }
   return {};
 }
 
-std::string ExtractFilePath(std::string_view path) { return std::string(path.substr(0, NameStart(path))); }
-
 std::string ExtractFileDir(std::string_view path) {
   size_t end = NameStart(path);
   // The separator that ends the folder goes, unless a separator or the drive's ":" stands
   // before it (a root keeps it).
-  if (end > 1 && IsSeparator(path[end - 1]) && !IsSeparator(path[end - 2]) && path[end - 2] != ':') --end;
+  if (end > 1 && platform::IsPathDelimiter(path[end - 1]) && !platform::IsPathDelimiter(path[end - 2]) && path[end - 2] != ':') --end;
   return std::string(path.substr(0, end));
-}
-
-std::string ChangeFileExt(std::string_view path, std::string_view extension) {
-  const size_t start = NameStart(path);
-  const size_t dot = path.rfind('.');
-  const size_t cut = dot == std::string_view::npos || dot < start ? path.size() : dot;
-  return std::string(path.substr(0, cut)) + std::string(extension);
 }
 
 std::string ExtractRelativePath(std::string_view base, std::string_view target) {
   if (!platform::SameTextAnsi(ExtractFileDrive(base), ExtractFileDrive(target))) return std::string(target);
   const size_t driveLength = ExtractFileDrive(base).size();
-  const std::vector<std::string> from = Parts(ExtractFilePath(base).substr(driveLength));
-  const std::vector<std::string> to = Parts(ExtractFilePath(target).substr(driveLength));
+  const std::vector<std::string> from = Parts(fname::ExtractFilePath(base).substr(driveLength));
+  const std::vector<std::string> to = Parts(fname::ExtractFilePath(target).substr(driveLength));
   size_t same = 0;
   while (same < from.size() && same < to.size() && platform::SameTextAnsi(from[same], to[same])) ++same;
   std::string relative;
   for (size_t i = same; i < from.size(); ++i) relative += "..\\";
   for (size_t i = same; i < to.size(); ++i) relative += to[i] + "\\";
-  return relative + ExtractFileName(target);
+  return relative + fname::ExtractFileName(target);
 }
 
 std::string CorrectFileName(std::string_view name) {

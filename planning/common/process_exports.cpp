@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_names.h"
 #include "planning/common/common_exports.h"
 #include "planning/common/export_convention.h"
-#include "planning/common/path_texts.h"
 #include "platform/machine_identity.h"
 #include "platform/paths.h"
 #include "platform/pending_messages.h"
@@ -72,14 +72,14 @@ KV_EXPORT int32_t kvRunAndWait(const char* program, const char* parameters) {
   if (path.empty()) return -1;
   std::vector<std::string> argv{path};
   for (std::string& a : platform::SplitArguments(InText(parameters))) argv.push_back(std::move(a));
-  const int64_t pid = StartIn(argv, ExtractFilePath(InText(program)));
+  const int64_t pid = StartIn(argv, fname::ExtractFilePath(InText(program)));
   if (pid <= 0) return -1;
   platform::WaitProcess(pid, 100, platform::PumpPendingMessages);
   return 1;
 }
 
 KV_EXPORT void kvGetFileAssociation(char** out, const char* file) {
-  const std::string extension = ExtractFileExt(InText(file));
+  const std::string extension = fname::ExtractFileExt(InText(file));
   std::string found;
   if (!extension.empty()) {
     auto key = platform::RegistryKey::Open(platform::HKEY_CLASSES_ROOT, extension);
@@ -124,7 +124,7 @@ KV_EXPORT int32_t kvShellExecute(int32_t, const char*, const char* file, const c
 
 KV_EXPORT int32_t kvShellExecuteEx(int32_t, const char*, const char* file, const char* parameters, const char* path,
                                    int32_t) {
-  return ShellOpen(InText(file), InText(parameters), ExtractFilePath(InText(path))) > 32 ? 1 : 0;
+  return ShellOpen(InText(file), InText(parameters), fname::ExtractFilePath(InText(path))) > 32 ? 1 : 0;
 }
 
 KV_EXPORT int32_t OpenFile(const char* file) { return ShellOpen(InText(file), {}, {}); }

@@ -44,13 +44,11 @@ std::optional<std::string> AttributeText(const platform::TXmlNode& node, std::st
 
 template <class Read>
 void TTPClassTransformationSchema::Load(Read&& read) {
-  loaded_ = false;
   try {
     read();
   } catch (const platform::XmlDocumentError& e) {
     throw TCallFailure(e.what());
   }
-  loaded_ = true;
   CheckRoot();
 }
 
@@ -81,7 +79,8 @@ bool TTPClassTransformationSchema::FilterNode(const platform::TXmlNode& node) co
 
 std::vector<TClassMapping> TTPClassTransformationSchema::KeptMappings() const {
   std::vector<TClassMapping> kept;
-  const platform::TXmlNode root = loaded_ ? Document.Root() : platform::TXmlNode();
+  // A document that did not read is empty: no root.
+  const platform::TXmlNode root = Document.Root();
   if (!root) return kept;
   for (platform::TXmlNode node = root.FirstChild(); node; node = node.Next()) {
     if (!node.IsElement() || !node.NameIs("CLASS") || !FilterNode(node)) continue;

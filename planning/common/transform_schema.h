@@ -51,7 +51,6 @@ class TTPClassTransformationSchema {
   bool FilterNode(const platform::TXmlNode& node) const;
 
   platform::TXmlDocument Document;
-  bool loaded_ = false;
 };
 
 }  // namespace kv::planning
