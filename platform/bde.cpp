@@ -179,10 +179,29 @@ db::TDbConnection& TQuery::Target() const {
   return database->Connection();
 }
 
+namespace {
+
+// The engine's refusal of a duplicate key reads as the Database Engine's did, so that callers
+// that look for "Key violation" find it.
+template <class Run>
+auto KeyViolationsNamed(Run&& run) {
+  try {
+    return run();
+  } catch (const db::TDbError& e) {
+    const std::string text = e.what();
+    if (text.find("violation of PRIMARY or UNIQUE KEY constraint") != std::string::npos ||
+        text.find("UNIQUE constraint failed") != std::string::npos)
+      throw db::TDbError("Key violation.\n" + text);
+    throw;
+  }
+}
+
+}  // namespace
+
 void TQuery::Open() {
   Close();
   Prepare();
-  result_ = Target().Query(positional_, Values());
+  result_ = KeyViolationsNamed([&] { return Target().Query(positional_, Values()); });
   fields_.clear();
   for (const auto& f : result_.fields) {
     TField field;
@@ -197,7 +216,7 @@ void TQuery::Open() {
 int64_t TQuery::ExecSQL() {
   Close();
   Prepare();
-  return Target().Execute(positional_, Values());
+  return KeyViolationsNamed([&] { return Target().Execute(positional_, Values()); });
 }
 
 void TQuery::Close() {

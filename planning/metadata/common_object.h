@@ -146,6 +146,7 @@ class TTPMethaList : public TCommonList {
  public:
   using TCommonList::TCommonList;
   virtual void LoadFromDB(const std::string& databaseName) = 0;
+  using TCommonList::AddItem;
   // TCommonList::AddItem, after which an owned item's Owner is the list.
   static int32_t AddItem(TTPMethaList* list, TCommon* item);
 };

@@ -34,6 +34,7 @@ const std::array<std::string, 14>& Texts() {
 
 int32_t gCode = 0;
 std::string gText;
+uint64_t gSerial = 0;
 
 void CheckCode(int32_t code) {
   if (code < -14 || code > -1) throw std::out_of_range("Range check error");
@@ -70,12 +71,14 @@ void ClearError() {
 }
 
 void SetErrorText(std::string text) {
+  ++gSerial;
   gCode = kNoCodedError;
   gText = std::move(text);
 }
 
 void SetErrorCode(int32_t code) {
   CheckCode(code);
+  ++gSerial;
   gCode = code;
   gText = Texts()[static_cast<size_t>(-code - 1)];
 }
@@ -83,6 +86,7 @@ void SetErrorCode(int32_t code) {
 void SetErrorFmt(int32_t code, std::initializer_list<std::string_view> arguments) {
   CheckCode(code);
   std::string text = FormatText(Texts()[static_cast<size_t>(-code - 1)], arguments);
+  ++gSerial;
   gCode = code;
   gText = std::move(text);
 }
@@ -104,6 +108,7 @@ void RaiseErrorFmt(int32_t code, std::initializer_list<std::string_view> argumen
 void RaiseError(int32_t code) { RaiseErrorFmt(code, {}); }
 
 int32_t LastErrorCode() { return gCode; }
+uint64_t ErrorSerial() { return gSerial; }
 const std::string& LastErrorText() { return gText; }
 void ForgetLastError() { gText.clear(); }
 

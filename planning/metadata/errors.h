@@ -29,6 +29,8 @@ const std::string& GetErrorText(int32_t code);
 
 int32_t LastErrorCode();
 const std::string& LastErrorText();
+// Counts every recording of an error, so that a caller can tell whether one was made.
+uint64_t ErrorSerial();
 // At load the table is there already; at unload the text goes.
 void ForgetLastError();
 

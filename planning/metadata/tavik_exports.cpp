@@ -22,14 +22,15 @@ TTPMethadata& Root() {
 }
 
 // Runs an export whose failures pass to the caller: the last error holds the failure's text
-// (a coded error has set it already), and the call fails with it.
+// unless the failing operation recorded one of its own, and the call fails with it.
 template <class R, class Body>
 R Raising(R failure, Body&& body) {
   return Guarded(failure, [&]() -> R {
+    const uint64_t serial = ErrorSerial();
     try {
       return body();
     } catch (const std::exception& e) {
-      if (LastErrorText() != e.what()) SetErrorText(e.what());
+      if (ErrorSerial() == serial) SetErrorText(e.what());
       throw;
     }
   });
