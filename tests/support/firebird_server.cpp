@@ -165,8 +165,13 @@ TFirebirdServer::TFirebirdServer(const std::vector<std::string>& accounts) {
     return;
   }
   std::error_code ec;
-  for (const char* shared : {"plugins", "intl", "firebird.msg", "plugins.conf", "UDF"})
+  for (const char* shared : {"plugins", "firebird.msg", "plugins.conf", "UDF"})
     if (fs::exists(package / shared, ec)) fs::create_symlink(package / shared, root_ / shared, ec);
+  // The character sets: the package's fbintl.conf names the module under the root, and the
+  // engine takes it only as a file of its own there (a link is refused).
+  fs::create_directory(root_ / "intl", ec);
+  fs::create_hard_link(package / "intl" / "libfbintl.so", root_ / "intl" / "libfbintl.so", ec);
+  if (ec) fs::copy_file(package / "intl" / "libfbintl.so", root_ / "intl" / "libfbintl.so", ec);
   fs::create_directory(root_ / "lock", ec);
   fs::create_directory(root_ / "data", ec);
   WritePrivate(root_ / "databases.conf", "");
@@ -184,8 +189,7 @@ TFirebirdServer::TFirebirdServer(const std::vector<std::string>& accounts) {
     WritePrivate(passwordFiles_[name], secret + "\n");
   }
   script += "commit;\n";
-  // firebird.conf first without a port: the security database is made before one is chosen.
-  port_ = 0;
+  // The security database is made with the first firebird.conf, before the server starts.
   for (int attempt = 0; attempt < 3 && !Running(); ++attempt) {
     port_ = FreePort();
     const std::string conf = "RemoteServicePort = " + std::to_string(port_) +
