@@ -14,7 +14,22 @@ using namespace kv::planning;
 
 namespace {
 
-std::unique_ptr<TTPMethadata> gMethadata;
+// Freed by DestroyTav only: one still alive when the library goes is not released (at exit the
+// database client may be gone already).
+struct TGlobalRoot {
+  TTPMethadata* root = nullptr;
+  TTPMethadata* get() const { return root; }
+  explicit operator bool() const { return root != nullptr; }
+  TTPMethadata* operator->() const { return root; }
+  TTPMethadata& operator*() const { return *root; }
+  void reset(TTPMethadata* next = nullptr) {
+    TTPMethadata* old = root;
+    root = nullptr;
+    delete old;
+    root = next;
+  }
+};
+TGlobalRoot gMethadata;
 
 TTPMethadata& Root() {
   if (!gMethadata) throw TTavikError("InitTav was not called");
@@ -54,15 +69,14 @@ KV_EXPORT void kvGetLastError(char** out) { SetOutText(out, LastErrorText()); }
 KV_EXPORT int32_t InitTav(const char* connectionText) {
   return Raising(0, [&] {
     gMethadata.reset();
-    gMethadata = std::make_unique<TTPMethadata>(InText(connectionText));
+    gMethadata.reset(new TTPMethadata(InText(connectionText)));
     return 1;
   });
 }
 
 KV_EXPORT int32_t DestroyTav() {
   return Raising(0, [&] {
-    auto root = std::move(gMethadata);
-    root.reset();
+    gMethadata.reset();
     return 1;
   });
 }
@@ -120,7 +134,7 @@ KV_EXPORT TTPMethadata* GetTPMethadata() { return gMethadata.get(); }
 
 KV_EXPORT TTPClassList* LoadTPClassList() {
   return Raising<TTPClassList*>(nullptr, [&] {
-    if (!gMethadata) gMethadata = std::make_unique<TTPMethadata>("");
+    if (!gMethadata) gMethadata.reset(new TTPMethadata(""));
     else gMethadata->ClearMetadata();
     gMethadata->LoadFromDB();
     return gMethadata->Classes;

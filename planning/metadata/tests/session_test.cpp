@@ -181,7 +181,8 @@ TEST_F(TavikSession, TheLoggedInUserIsFoundAgainAfterAReload) {
   Root().Connection->Database->Connection().Execute("update DEF_USERS set TYPE_USER = 'USER' where KOD_USER = 'ADMIN'");
   LoadUserList();
   EXPECT_EQ(GetCurConnection()->User, User("ADMIN"));
-  EXPECT_EQ(NewUser(new TUser(nullptr, "X")), 0) << "no longer an administrator";
+  TUser refused(nullptr, "X");
+  EXPECT_EQ(NewUser(&refused), 0) << "no longer an administrator";
   Root().Connection->Database->Connection().Execute("delete from LOGINED_USERS");
   Root().Connection->Database->Connection().Execute("delete from DEF_USERS where KOD_USER = 'ADMIN'");
   LoadUserList();

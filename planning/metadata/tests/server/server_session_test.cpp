@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "planning/metadata/password_digest.h"
@@ -109,7 +110,7 @@ END
   EXPECT_NE(rows.find("PLANNER_B"), std::string::npos) << rows;
   EXPECT_NE(rows.find("127.0.0.1/"), std::string::npos) << "the server's address and port, as given: " << rows;
   const std::string users = server_.Isql("select count(*) from DEF_USERS;\n", code, file_);
-  EXPECT_NE(users.find(" 2\n"), std::string::npos) << "the planners' NewUser changed no row: " << users;
+  EXPECT_TRUE(std::regex_search(users, std::regex(R"(=\s+2\s)"))) << "the planners' NewUser changed no row: " << users;
 }
 
 TEST_F(TavikServer, CheckInGivesTheValueToOneSessionOnly) {
