@@ -1,4 +1,4 @@
-// The key index of the process-planning lists (Part 23.101): IndexOfKey over 10^5 items with
+// The key index of the process-planning lists: IndexOfKey over 10^5 items with
 // GUID codes, and runs of removals each followed by a lookup (each lookup after a removal
 // rebuilds the index), beside a std::unordered_map of the same upper-cased keys that does the
 // same work (a vector of the items and a map from upper-cased key to position, rebuilt after a

@@ -1,5 +1,5 @@
 #pragma once
-// TCommon and TCommonList (Part 23.101): the base of every metadata item and process-planning
+// TCommon and TCommonList: the base of every metadata item and process-planning
 // object and of every list of them. Tavik creates these objects and KavroTP and the exchange
 // plug-ins use them through pointers, built from this one definition: the fields and the
 // virtual operations below are in the Part's order and are an interface between the

@@ -1,5 +1,5 @@
 #pragma once
-// The connection and the session (Part 23.103): the one database component "RepTav" of the
+// The connection and the session: the one database component "RepTav" of the
 // process-planning libraries and the user's session on it, a row that LOGIN_ makes. KavroTP
 // reads these fields of the object GetCurConnection returns, in this order.
 //

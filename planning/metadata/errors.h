@@ -1,5 +1,5 @@
 #pragma once
-// The error layer of Tavik (Part 23.102): one last error of the process, a code and a text,
+// The error layer of Tavik: one last error of the process, a code and a text,
 // and the fourteen coded texts. An operation records an error and returns, or records it and
 // raises a TTavikError with the same text; an export that lets it pass hands the text to the
 // caller through the call-failure channel (export_convention.h).

@@ -1,5 +1,5 @@
 #pragma once
-// The metadata root (Part 23.104): owns the connection and every metadata list. Tavik keeps
+// The metadata root: owns the connection and every metadata list. Tavik keeps
 // one in a global; KavroTP reads its fields directly, in this order.
 #include <string>
 

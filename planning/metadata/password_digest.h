@@ -1,6 +1,6 @@
 #pragma once
 // How Tavik keeps a password: the caller hands over the MD5 digest of the password (32
-// hexadecimal digits, Part 23.120), and PASSHASH holds PBKDF2-HMAC-SHA256 over that digest
+// hexadecimal digits), and PASSHASH holds PBKDF2-HMAC-SHA256 over that digest
 // with a random salt of the user's own:
 //   PBKDF2-SHA256$<iterations>$<salt, 32 hexadecimal digits>$<key, 64 hexadecimal digits>
 // A bare 32-digit digest of an older database still verifies, and is salted when the user is

@@ -1,8 +1,8 @@
 #pragma once
-// The rights model's records, entries and lists (Part 23.121), as far as the users and the
+// The rights model's records, entries and lists, as far as the users and the
 // metadata root hold them: the flag records with their master rule, the twelve entry classes
 // with their code fields, keys and flags, and their lists. Reading and storing the lists is
-// Part 23.122's; until it is built their LoadFromDB only empties them.
+// the rights reader's; until it is built their LoadFromDB only empties them.
 #include <string>
 
 #include "planning/metadata/common_object.h"
@@ -155,7 +155,7 @@ class TTPRightsList : public TTPMethaList {
   using TTPMethaList::TTPMethaList;
   void LoadFromXML(const TXmlElement&) override {}
   void SaveToXML(TXmlWriter&) const override {}
-  // Part 23.122 reads the kind's table here.
+  // The rights reader reads the kind's table here.
   void LoadFromDB(const std::string&) override { Clear(); }
   Entry* GetEntry(int32_t position) const { return static_cast<Entry*>(GetItem(position)); }
 };

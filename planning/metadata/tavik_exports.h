@@ -1,11 +1,11 @@
 #pragma once
-// The exports of libTavik.so (Parts 23.102, 23.103, 23.104, 23.120), after the export
+// The exports of libTavik.so, after the export
 // convention of planning/common/export_convention.h. Objects cross as pointers to the classes
 // of this folder. A failure that the Parts let pass to the caller records the last error
 // (kvGetLastError) and fails the call through the call-failure channel; the export then
 // returns its failure value (0, -1 for a session number, nil for an object).
 //
-// Tavik also exports the string, file, date and process helpers of Part 22.105 under their
+// Tavik also exports the string, file, date and process helpers of the common library under their
 // names (planning/common/common_exports.h, from kvRegExpr to OpenFile, with IsDirAccessible,
 // GetHost, GetIP and GetCurrentUserAndDomain).
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// Types and values (Part 23.111): the attribute data types of DEF_TYPE with their base and
+// Types and values: the attribute data types of DEF_TYPE with their base and
 // complex types and their dictionaries from DEF_VALUE. Types are found by their exact code
 // (letter case counts), never through the key index.
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Users and groups (Part 23.120): rows of DEF_USERS told apart by their kind, memberships of
+// Users and groups: rows of DEF_USERS told apart by their kind, memberships of
 // STRUCT_USERS kept in both directions (SubUsers and Groups), and the operations behind
 // Tavik's user exports. The field order of TUser and the kind values are an interface with
 // KavroTP, which walks the list that GetUserList returns.

@@ -1,4 +1,4 @@
-/* The process-planning database (Part 23.107): tables, keys, generators, the stored procedures
+/* The process-planning database: tables, keys, generators, the stored procedures
    and GET_RM_LIST(). An isql-fb script in Windows-1251 without CREATE DATABASE: run it into a
    database made beforehand with "default character set WIN1251", e.g.
 
@@ -8,7 +8,7 @@
    rename and delete, so that renaming a user, a class or a link renames it everywhere.
    Rights: a missing row grants every right; a user or group without a row of its own has the
    AND, over its direct groups, of theirs (worked out the same way, up the tree); refusing the
-   right to see refuses the others (Part 23.121). */
+   right to see refuses the others. */
 
 set sql dialect 3;
 set autoddl off;
@@ -2050,7 +2050,7 @@ end^
 commit^
 
 /* The workplaces, as one text: four cells a workplace (name, code, note, type), each cell ended
-   by the character 1, workplaces in N_ order (Part 24.124 reads the first and the fourth). */
+   by the character 1, workplaces in N_ order (the login dialog reads the first and the fourth). */
 create function GET_RM_LIST returns varchar(8000)
 as
   declare R varchar(8000) = '';

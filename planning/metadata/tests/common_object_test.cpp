@@ -1,4 +1,4 @@
-// The common object base (Part 23.101): the key index over codes, GUID codes, re-keying,
+// The common object base: the key index over codes, GUID codes, re-keying,
 // DBKod and DBName, property queries, line-break folding and structure rows.
 #include <gtest/gtest.h>
 

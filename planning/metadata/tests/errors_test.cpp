@@ -1,4 +1,4 @@
-// The error layer (Part 23.102): the fourteen texts byte for byte, raising and formatting.
+// The error layer: the fourteen texts byte for byte, raising and formatting.
 #include <gtest/gtest.h>
 
 #include "planning/metadata/errors.h"

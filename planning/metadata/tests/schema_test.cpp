@@ -1,5 +1,5 @@
-// The schema (Part 23.107) as the build made a database from it: its procedures, its function,
-// the rights rules of the GET_*_RIGHTS readers (Part 23.121), sessions, and cascading codes.
+// The schema as the build made a database from it: its procedures, its function,
+// the rights rules of the GET_*_RIGHTS readers, sessions, and cascading codes.
 #include <gtest/gtest.h>
 
 #include <regex>

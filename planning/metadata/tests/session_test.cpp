@@ -1,4 +1,4 @@
-// Connection, session, users and groups (Parts 23.103, 23.120) on an embedded database made
+// Connection, session, users and groups on an embedded database made
 // from the schema: logins and their errors, the administrator's rights over users, the kinds
 // an update may change between, group membership, salted password digests, and a program
 // that runs the whole session through libTavik.so.

@@ -1,4 +1,4 @@
-// Types and values (Part 23.111) and the metadata root (Part 23.104): exact-case type codes,
+// Types and values and the metadata root: exact-case type codes,
 // references among types, the dictionary order of DEF_VALUE, the XML form read back, and the
 // root's load order and its failures.
 #include <gtest/gtest.h>
