@@ -1,5 +1,6 @@
 // The CC method statements' constructions: drives along a base, curves between two rails,
 // CONNEC and PROJEC, with their point spacing, attached vectors and errors.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -238,6 +239,29 @@ TEST_F(Gm3Rails, SectionPointsLandOnTheRails) {
   ASSERT_EQ(Run(12, Method(Parall, {1, 7}, {3}, 6, {W(Step, 0.25)})), 0);
   for (const TGpsElement& e : Records(12)) EXPECT_NEAR(e.Y, 0, 1e-12);
   ExpectUnitVectors(12);
+}
+
+TEST_F(Gm3Rails, RadialAndNormalPlanesBetweenTwoCircles) {
+  // Rails: circles of radius 10 and 15 about the z axis; the profile spirals out across the
+  // flat ring between them.
+  Plane(20, {Arc(3, 10, 0, 0, 0, 10), Line(10, 0)});
+  Plane(21, {Arc(3, 15, 0, 0, 0, 15), Line(15, 0)});
+  for (int word : {Radial, Normal}) {
+    ASSERT_EQ(Run(22, Method(word, {20, 21}, {3}, 4, {W(Step, 0.02)})), 0) << word;
+    const std::vector<TGpsElement> r = Records(22);
+    ASSERT_GT(r.size(), 60u);
+    for (size_t i = 0; i < r.size(); ++i) {
+      const double f = std::min(static_cast<double>(i) / (r.size() - 1), word == Radial ? 0.99999 : 0.9999999);
+      const TGm3Vec3 p = At(r[i]);
+      EXPECT_NEAR(std::hypot(p.X, p.Y), 10 + 5 * f, 1e-6) << word << " " << i;
+      double angle = std::atan2(p.Y, p.X);
+      if (angle < -1e-9) angle += 2 * kPi;
+      EXPECT_NEAR(angle, 2 * kPi * f, 1e-6) << word << " " << i;
+      EXPECT_NEAR(p.Z, 0, 1e-12);
+      EXPECT_NEAR(std::fabs(Gm3CcRecordVector(r[i]).Z), 1, 1e-6) << word << " " << i;
+    }
+    ExpectUnitVectors(22);
+  }
 }
 
 TEST_F(Gm3Rails, TwoSectionsBlendTheSame) {
