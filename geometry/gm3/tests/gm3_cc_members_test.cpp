@@ -179,6 +179,13 @@ TEST_F(Gm3Members, SeveralDrivesBlendAlongTheSections) {
     EXPECT_NEAR(e.X, 7, 1e-9);
     EXPECT_NEAR(e.P1, 6, 1e-5);
   }
+  // FILLET with contour laws: section 2 blends by law 2, here a fifth of the fraction.
+  const int32_t law = GpsWritePos;
+  Write(law, {Line(0, 0), Line(1, 0.2)});
+  const std::vector<TCell> lawCell{W(K, 1), W(0, law), W(0, law + 1), W(0, 0)};
+  ASSERT_EQ(Run(10, Method(Parall, {1}, {2, 3, 4}, 5, Cat(Cat({W(Step, 1), W(Fillet), W(Semicolon)}, lawCell), lawCell))),
+            0);
+  EXPECT_NEAR(Records(10).back().P1, (4 + 0.1 * 4) * 0.999999, 1e-9);
   // The end of the base: the last section at its full fraction.
   Plane(6, {Line(2, 0), Line(2, 0)});
   ASSERT_EQ(Run(11, Method(Parall, {1}, {2, 3, 4}, 6, {W(Step, 1)})), 0);
