@@ -254,6 +254,32 @@ TEST_F(KigiPanel, AChoiceOfNoValidResultRestartsWithItsMessage) {
   EXPECT_EQ(panel.Stage(), 1);
 }
 
+TEST_F(KigiPanel, DeleteModeRemovesTheElementClickedAfterTheQuestion) {
+  KigiInterpretDefinition("P11=X0,Y0");
+  KigiInterpretDefinition("C11=X10,Y0,R2");
+  std::vector<std::pair<int, int32_t>> deleted;
+  KcadDebuggerLines().DeleteElementDefinition = [&](int kind, int32_t n) { deleted.push_back({kind, n}); };
+  std::vector<std::string> asked;
+  bool answer = false;
+  panel.Ask = [&](const std::string& q) { return asked.push_back(q), answer; };
+  KcadSetUp().DelOK = true;
+  panel.SBKillClick();
+  EXPECT_TRUE(panel.DeleteMode());
+  EXPECT_EQ(status.back(), "Удаление геометрического элемента");
+  panel.Click(12, 0.1);  // on the circle: No
+  EXPECT_EQ(asked, std::vector<std::string>{" Удалить выбраный элемент?"});
+  EXPECT_TRUE(deleted.empty());
+  answer = true;
+  panel.Click(12, 0.1);
+  panel.Click(5, 5);  // nothing there
+  EXPECT_EQ(deleted, (std::vector<std::pair<int, int32_t>>{{kInputCircle, 11}}));
+  EXPECT_EQ(debugger->runs, 1);
+  // The view mode takes clicks without doing anything.
+  panel.SBLookClick();
+  panel.Click(0, 0);
+  EXPECT_EQ(deleted.size(), 1u);
+}
+
 TEST_F(KigiPanel, ExpandedPlaceholders) {
   KigiInterpretDefinition("P11=X0,Y0");
   panel.BPoint_DClick(kKindPoint, true);
