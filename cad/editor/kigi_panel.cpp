@@ -266,7 +266,7 @@ bool TKIGIPanel::LoadStage(int32_t stage) {
   TKigiDefState s;
   if (!fileOpen_ || !file_.Read(stage, s)) return false;
   if (const std::string fault = s.Fault(); !fault.empty()) {
-    if (ShowError) ShowError(std::string(kKigiStateTooLong) + ": " + std::to_string(stage));
+    if (ShowError) ShowError(std::string(kKigiBadState) + " " + std::to_string(stage));
     return false;
   }
   state_ = s;
@@ -274,12 +274,10 @@ bool TKIGIPanel::LoadStage(int32_t stage) {
   return true;
 }
 
-void TKIGIPanel::RestartFromStage(int32_t stage) {
-  if (!LoadStage(stage)) {
-    stage_ = -1;
-    return;
-  }
-  if (const int32_t entry = state_.Transition(kInputNone, 0); entry > 0) LoadStage(entry);
+bool TKIGIPanel::RestartFromStage(int32_t stage) {
+  if (!LoadStage(stage)) return false;
+  if (const int32_t entry = state_.Transition(kInputNone, 0); entry > 0) return LoadStage(entry);
+  return true;
 }
 
 void TKIGIPanel::GoToStage(int32_t a) {
@@ -307,7 +305,13 @@ void TKIGIPanel::GoToStage(int32_t a) {
       return;
     }
   }
-  RestartFromStage(a);
+  if (!RestartFromStage(a)) {
+    // A state that cannot be read: the construction starts again, or ends when its first
+    // state is the one.
+    historyCount_ = 0;
+    const int32_t initial = KigiInitialStage(kind_);
+    if (a == initial || !RestartFromStage(initial)) stage_ = -1;
+  }
   DrawGeometry();
   ShowStage();
 }
@@ -679,7 +683,6 @@ void TKIGIPanel::Preview() {
     }
     candidates_ = {};
   }
-  previewShown_ = !previews_.empty();
   ApplyDefaultRules();
 }
 
@@ -690,7 +693,6 @@ void TKIGIPanel::ErasePreviews() {
     for (const TKigiCandidate& c : previews_) DrawCandidate(c, static_cast<int32_t>(xorColor), true);
   }
   previews_.clear();
-  previewShown_ = false;
 }
 
 void TKIGIPanel::ApplyDefaultRules() {

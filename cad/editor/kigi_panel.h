@@ -139,7 +139,7 @@ class TKIGIPanel {
  private:
   void ShowStage();
   bool LoadStage(int32_t stage);
-  void RestartFromStage(int32_t stage);
+  bool RestartFromStage(int32_t stage);
   void ClickElement(double x, double y);
   void RunDefinition(int32_t inputKind);
   void EvaluateCandidates(const std::vector<std::string>& statements, const std::string& check);
@@ -174,14 +174,15 @@ class TKIGIPanel {
   std::array<bool, 4> available_{};
   std::vector<std::string> namedLines_;  // the named definitions of the completing step
   double cursorX_ = 0, cursorY_ = 0;
-  bool previewShown_ = false;
   std::vector<TKigiCandidate> previews_;  // drawn in XOR, erased by drawing them again
   std::unique_ptr<TKigiContourDrawing> contour_;
   int32_t contourMethod_ = 0;
 };
 
-// The message of a definition without a valid result, and of a state the history cannot hold.
+// The messages of a definition without a valid result, of a state the history cannot hold and
+// of a state the engine cannot run (a named ninth definition).
 inline constexpr const char* kKigiNoDefinition = "Определение элемента невозможно";
 inline constexpr const char* kKigiStateTooLong = "Цепочка определения длиннее четырёх шагов";
+inline constexpr const char* kKigiBadState = "Недопустимое состояние определения";
 
 }  // namespace kv::cad

@@ -305,8 +305,11 @@ TEST_F(KigiPanel, ExpandedPlaceholders) {
 // Over states of the test's own.
 struct KigiPanelStates : PanelFixture {
   void Write(const std::string& text) {
-    const TKigiDefText states = KigiReadDefinitionText(text);
+    TKigiDefText states = KigiReadDefinitionText(text);
     ASSERT_EQ(states.Error, "");
+    Write(states);
+  }
+  void Write(const TKigiDefText& states) {
     std::ofstream out(tmp.path() / kKigiDefFileName, std::ios::binary);
     const TKigiDefState empty;
     for (const auto& s : states.Stages)
@@ -351,6 +354,18 @@ TEST_F(KigiPanelStates, EqualCandidatesCountOnceAndTheHistoryHoldsFourSteps) {
   panel.ValueEntered(kInputX, "5");
   EXPECT_EQ(errors, std::vector<std::string>{kKigiStateTooLong});
   EXPECT_TRUE(debugger->lines.empty());
+  EXPECT_EQ(panel.Stage(), 1);
+  EXPECT_EQ(panel.HistoryCount(), 0);
+}
+
+TEST_F(KigiPanelStates, AStateWithANamedNinthDefinitionIsRefused) {
+  // Written past the tool, which would refuse it.
+  TKigiDefText states = KigiReadDefinitionText("[stage 1]\nrow x = 2\n[stage 2]\nrow y = 0\n");
+  ASSERT_TRUE(states.Stages[2]->SetDefinition(kInputY, 9, "P1=X1,Y1", true));
+  Write(states);
+  panel.BPoint_DClick(kKindPoint, true);
+  panel.ValueEntered(kInputX, "1");
+  EXPECT_EQ(errors, std::vector<std::string>{std::string(kKigiBadState) + " 2"});
   EXPECT_EQ(panel.Stage(), 1);
   EXPECT_EQ(panel.HistoryCount(), 0);
 }
