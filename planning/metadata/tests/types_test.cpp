@@ -104,8 +104,8 @@ TEST(TavikTypes, TheDatabaseGivesTypesInCodeOrderAndValuesInIdOrder) {
   ASSERT_EQ(code, 0) << out;
   TTPMethadata root("Alias=PLANNING");
   root.Connection->Open();
-  root.LoadFromDB();
-  root.LoadFromDB();  // again: nothing doubles
+  root.Types->LoadFromDB(root.Kod);
+  root.Types->LoadFromDB(root.Kod);  // again: nothing doubles
   ASSERT_EQ(root.Types->Count(), 4);
   std::vector<std::string> codes;
   for (int32_t i = 0; i < root.Types->Count(); ++i) codes.push_back(root.Types->GetType(i)->Kod);
