@@ -15,31 +15,17 @@ namespace kv::planning {
 
 namespace {
 
-// A right of a rights row: granted when the low byte of the integer is not zero.
-bool Granted(const platform::bde::TQuery& row, std::string_view field) {
-  return (row.FieldByName(field).AsInteger() & 0xFF) != 0;
-}
-
 const char* Flag(bool value) { return value ? "1" : "0"; }
-
-// "0" when the attribute is absent or does not read as a whole number.
-int32_t IntegerAttribute(const TXmlElement& element, std::string_view name) {
-  std::string text;
-  if (!element.Attribute(name).Value(text)) return 0;
-  try {
-    size_t used = 0;
-    const long long v = std::stoll(text, &used);
-    return used == text.size() ? static_cast<int32_t>(v) : 0;
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
 
 bool StartsWithUpper(const std::string& upperName, std::string_view upperPrefix) {
   return upperName.compare(0, upperPrefix.size(), upperPrefix) == 0;
 }
 
 }  // namespace
+
+bool RightGranted(const platform::bde::TQuery& row, std::string_view field) {
+  return (row.FieldByName(field).AsInteger() & 0xFF) != 0;
+}
 
 std::string LoggedInUserCode(const TTPMethadata* root) {
   // After a logout the user stays known but has no session.
@@ -81,12 +67,12 @@ void TTPDocumentStatus::LoadFromQuery(const platform::bde::TQuery& row) {
   rights.ParamByName("KOD_STATUS").AsString(Kod);
   rights.Open();
   if (!rights.Eof()) {
-    Rights->SetRightView(Granted(rights, "RIGHT_VIEW"));
-    Rights->SetRightEdit(Granted(rights, "RIGHT_EDIT"));
-    Rights->SetRightChangeStatus(Granted(rights, "RIGHT_CH_STATUS"));
-    Rights->SetRightDropStatus(Granted(rights, "RIGHT_DROP_STATUS"));
-    Rights->SetRightCreate(Granted(rights, "RIGHT_CREATE"));
-    Rights->SetRightDelete(Granted(rights, "RIGHT_DELETE"));
+    Rights->SetRightView(RightGranted(rights, "RIGHT_VIEW"));
+    Rights->SetRightEdit(RightGranted(rights, "RIGHT_EDIT"));
+    Rights->SetRightChangeStatus(RightGranted(rights, "RIGHT_CH_STATUS"));
+    Rights->SetRightDropStatus(RightGranted(rights, "RIGHT_DROP_STATUS"));
+    Rights->SetRightCreate(RightGranted(rights, "RIGHT_CREATE"));
+    Rights->SetRightDelete(RightGranted(rights, "RIGHT_DELETE"));
   }
   rights.Close();
 }
@@ -225,7 +211,8 @@ void TTPClassDocument::LoadFromQuery(const platform::bde::TQuery& row) {
   blanks.ParamByName("KOD_ATTR").AsString(Kod);
   blanks.Open();
   for (; !blanks.Eof(); blanks.Next()) {
-    TCommon* blank = root ? root->DocumentTemplates->ItemByKey(blanks.FieldByName("KOD_BLANK").AsString()) : nullptr;
+    TTPDocumentTemplate* blank =
+        root ? root->DocumentTemplates->TemplateByKey(blanks.FieldByName("KOD_BLANK").AsString()) : nullptr;
     if (!blank) continue;
     Templates->AddItem(blank);
     if (blanks.FieldByName("DEFAULT_BLANK").AsInteger() == 1) DefaultTemplate = blank;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "planning/metadata/common_object.h"
+#include "planning/metadata/document_templates.h"
 #include "planning/metadata/rights.h"
 
 namespace kv::platform::bde {
@@ -19,7 +20,6 @@ class TTPClass;
 class TTPClassDocument;
 class TTPClassDocumentList;
 class TTPDocumentStatusList;
-class TTPDocumentTemplateList;
 class TTPMethadata;
 
 class TTPDocumentStatus : public TCommon {
@@ -96,7 +96,7 @@ class TTPClassDocument : public TCommon {
   int32_t Quantity = 1;
   TTPDocumentPage* Page = nullptr;                 // owned
   TTPDocumentTemplateList* Templates = nullptr;    // owned list of the root's templates
-  TCommon* DefaultTemplate = nullptr;              // one of Templates, or none
+  TTPDocumentTemplate* DefaultTemplate = nullptr;  // one of Templates, or none
   TTPDocumentStatusList* Statuses = nullptr;       // owned
 };
 
@@ -111,6 +111,9 @@ class TTPClassDocumentList : public TCommonList {
   TTPClassDocument* GetDocument(int32_t position) const { return static_cast<TTPClassDocument*>(GetItem(position)); }
   TTPClassDocument* DocumentByKey(std::string_view kod) { return static_cast<TTPClassDocument*>(ItemByKey(kod)); }
 };
+
+// A right of a rights row: granted when the low byte of the integer is not zero.
+bool RightGranted(const platform::bde::TQuery& row, std::string_view field);
 
 // The code of the user of the root's open session; throws when no session is open.
 std::string LoggedInUserCode(const TTPMethadata* root);

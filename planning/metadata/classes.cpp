@@ -14,23 +14,6 @@ namespace kv::planning {
 
 namespace {
 
-bool Granted(const platform::bde::TQuery& row, std::string_view field) {
-  return (row.FieldByName(field).AsInteger() & 0xFF) != 0;
-}
-
-// Flags and numbers of the XML form: absent or unreadable reads as 0.
-int32_t XmlInteger(const TXmlElement& element, std::string_view name) {
-  std::string text;
-  if (!element.Attribute(name).Value(text)) return 0;
-  try {
-    size_t used = 0;
-    const long long v = std::stoll(text, &used);
-    return used == text.size() ? static_cast<int32_t>(v) : 0;
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
 const char* Bit(bool v) { return v ? "1" : "0"; }
 
 }  // namespace
@@ -75,8 +58,8 @@ void TTPClassAttr::LoadFromQuery(const platform::bde::TQuery& row) {
   rights.ParamByName("KOD_USER").AsString(LoggedInUserCode(root));
   rights.Open();
   if (!rights.Eof()) {
-    Rights->SetRightView(Granted(rights, "RIGHT_VIEW"));
-    Rights->SetRightEdit(Granted(rights, "RIGHT_EDIT"));
+    Rights->SetRightView(RightGranted(rights, "RIGHT_VIEW"));
+    Rights->SetRightEdit(RightGranted(rights, "RIGHT_EDIT"));
   }
   rights.Close();
 }
@@ -113,9 +96,9 @@ void TTPClassAttr::SaveToXML(TXmlWriter& element) const {
 
 void TTPClassAttr::LoadFromXML(const TXmlElement& element) {
   TCommon::LoadFromXML(element);
-  PublicAttr = XmlInteger(element, "PublicAttr") != 0;
-  ClassField = XmlInteger(element, "ClassField") != 0;
-  ReadOnly = XmlInteger(element, "ReadOnly") != 0;
+  PublicAttr = IntegerAttribute(element, "PublicAttr") != 0;
+  ClassField = IntegerAttribute(element, "ClassField") != 0;
+  ReadOnly = IntegerAttribute(element, "ReadOnly") != 0;
   TTPMethadata* root = GetMethadata();
   std::string typeCode, value;
   element.Attribute("KodType").Value(typeCode);
@@ -151,7 +134,7 @@ void TTPAttrList::LoadFromDB(const std::string& databaseName) {
 
 void TTPAttrList::LoadFromXML(const TXmlElement& element) {
   Clear();
-  if (element.Attribute("EXCEPT")) Except = XmlInteger(element, "EXCEPT") != 0;
+  if (element.Attribute("EXCEPT")) Except = IntegerAttribute(element, "EXCEPT") != 0;
   for (TXmlElement child = element.FirstChild(); child; child = child.Next()) {
     if (!child.IsElement()) continue;
     auto* attr = new TTPClassAttr(this, {});
@@ -207,10 +190,10 @@ void TTPClass::LoadFromQuery(const platform::bde::TQuery& row) {
   rights.ParamByName("KOD_USER").AsString(LoggedInUserCode(GetMethadata()));
   rights.Open();
   if (!rights.Eof()) {
-    Rights->SetRightView(Granted(rights, "RIGHT_VIEW"));
-    Rights->SetRightEdit(Granted(rights, "RIGHT_EDIT"));
-    Rights->SetRightCreate(Granted(rights, "RIGHT_CREATE"));
-    Rights->SetRightDelete(Granted(rights, "RIGHT_DELETE"));
+    Rights->SetRightView(RightGranted(rights, "RIGHT_VIEW"));
+    Rights->SetRightEdit(RightGranted(rights, "RIGHT_EDIT"));
+    Rights->SetRightCreate(RightGranted(rights, "RIGHT_CREATE"));
+    Rights->SetRightDelete(RightGranted(rights, "RIGHT_DELETE"));
   }
   rights.Close();
   Attrs->LoadFromDB(row.DatabaseName);
@@ -233,8 +216,8 @@ void TTPClass::SaveToXML(TXmlWriter& element) const {
 
 void TTPClass::LoadFromXML(const TXmlElement& element) {
   TCommon::LoadFromXML(element);
-  Visible = XmlInteger(element, "Visible") != 0;
-  ClassOrder = XmlInteger(element, "ClassOrder");
+  Visible = IntegerAttribute(element, "Visible") != 0;
+  ClassOrder = IntegerAttribute(element, "ClassOrder");
   if (const TXmlElement attrs = element.Child("TPAttrList")) Attrs->LoadFromXML(attrs);
   if (const TXmlElement documents = element.Child("TPClassDocumentList")) Documents->LoadFromXML(documents);
 }
@@ -266,7 +249,7 @@ void TTPClassList::LoadFromDB(const std::string& databaseName) {
 
 void TTPClassList::LoadFromXML(const TXmlElement& element) {
   Clear();
-  if (element.Attribute("EXCEPT")) Except = XmlInteger(element, "EXCEPT") != 0;
+  if (element.Attribute("EXCEPT")) Except = IntegerAttribute(element, "EXCEPT") != 0;
   for (TXmlElement child = element.FirstChild(); child; child = child.Next()) {
     if (!child.IsElement() || !child.NameIs("TPClass")) continue;
     auto* added = new TTPClass(this, {});

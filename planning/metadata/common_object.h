@@ -155,6 +155,12 @@ class TTPMethaList : public TCommonList {
 // one blank unless a blank stands beside it.
 std::string FoldLineBreaks(std::string_view text);
 
+// An attribute of the XML form that must be present: its text, else the conversion error of an
+// absent value (std::runtime_error).
+std::string RequiredAttribute(const TXmlElement& element, std::string_view name);
+// A whole-number or flag attribute of the XML form: 0 when absent or unreadable.
+int32_t IntegerAttribute(const TXmlElement& element, std::string_view name);
+
 // A new GUID's 32 upper-case hexadecimal digits.
 std::string NewGuidCode();
 

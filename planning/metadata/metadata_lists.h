@@ -1,5 +1,5 @@
 #pragma once
-// The metadata root's lists not read yet (actions and methods, links, blanks, templates): each
+// The metadata root's lists not read yet (actions and methods, links, blanks): each
 // holds its place in the root and in the load order and stays empty for now. A database load
 // or an XML load empties the list; saving writes nothing into its element.
 #include "planning/metadata/common_object.h"
@@ -17,8 +17,6 @@ namespace kv::planning {
   };
 KV_PENDING_LIST(TTPLinkList)
 KV_PENDING_LIST(TTPBlankList)
-KV_PENDING_LIST(TTPDocTemplateClassList)
-KV_PENDING_LIST(TTPDocumentTemplateList)
 KV_PENDING_LIST(TTPMethodList)
 KV_PENDING_LIST(TTPDocBlankLinksList)
 #undef KV_PENDING_LIST

@@ -49,8 +49,13 @@ std::string Fixture() {
          "insert into STRUCT_STATUS_DOC (KOD_CLASS, KOD_ATTR, KOD_STATUS, KOD_NEXT_STATUS) values ('PART', 'NOTES', 'A', 'C');\n"
          "insert into RIGHT_DOC_W_STATUS (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_STATUS, RIGHT_VIEW, RIGHT_EDIT, RIGHT_DELETE)"
          " values ('ADMIN', 'PART', 'DRAW', 'C', 1, 0, 1);\n"
+         "insert into DEF_TEMPLATE_CLASS values ('SHEET', 'Sheet', '/opt/edit sheet', '/opt/view', 'xls;ods');\n"
          "insert into BLANK (KOD_BLANK, NAME_BLANK) values ('NO_SUCH', 'Not a loaded template');\n"
+         "insert into BLANK (KOD_BLANK, NAME_BLANK, VER_BLANK, MD5BLANK, KOD_TEMPLATE_CLASS) values ('B2', 'Second', 3, 'ab', 'SHEET');\n"
+         "insert into BLANK (KOD_BLANK, NAME_BLANK, VER_BLANK, MD5BLANK, KOD_TEMPLATE_CLASS) values ('B1', 'First', 2, 'cd', 'SHEET');\n"
          "insert into ATTR_BLANK (KOD_CLASS, KOD_ATTR, KOD_BLANK, DEFAULT_BLANK) values ('PART', 'DRAW', 'NO_SUCH', 1);\n"
+         "insert into ATTR_BLANK (KOD_CLASS, KOD_ATTR, KOD_BLANK, DEFAULT_BLANK) values ('PART', 'DRAW', 'B1', 0);\n"
+         "insert into ATTR_BLANK (KOD_CLASS, KOD_ATTR, KOD_BLANK, DEFAULT_BLANK) values ('PART', 'DRAW', 'B2', 1);\n"
          "commit;\n";
 }
 
@@ -141,8 +146,16 @@ TEST_F(TavikClasses, ClassesAttributesDocumentsAndStatesAsStored) {
   const TTPClassDocument* draw = part->Documents->DocumentByKey("draw");
   EXPECT_EQ(draw->PublicAttr, 0);
   EXPECT_EQ(draw->Quantity, 3);
-  EXPECT_EQ(draw->Templates->Count(), 0) << "a blank that is no loaded template is skipped";
-  EXPECT_EQ(draw->DefaultTemplate, nullptr);
+  EXPECT_EQ(Codes(*Root().DocumentTemplates), (std::vector<std::string>{"B1", "B2"}))
+      << "KOD_BLANK order; a blank without a known template class is no template";
+  const TTPDocumentTemplate* b1 = Root().DocumentTemplates->TemplateByKey("B1");
+  EXPECT_EQ(b1->TemplateClass, Root().DocTemplateClasses->ItemByKey("SHEET"));
+  EXPECT_EQ(b1->TemplateVersion, 2.0);
+  EXPECT_EQ(b1->MD5, "cd");
+  EXPECT_EQ(b1->TemplatePath, "");
+  EXPECT_EQ(Codes(*draw->Templates), (std::vector<std::string>{"B1", "B2"})) << "NO_SUCH is skipped";
+  EXPECT_EQ(draw->DefaultTemplate, Root().DocumentTemplates->TemplateByKey("B2"));
+  EXPECT_EQ(draw->Templates->OwnsObjects, false);
   EXPECT_EQ(Codes(*draw->Statuses), (std::vector<std::string>{"A", "B", "C"}));
   const auto* b = draw->Statuses->GetStatus(1);
   EXPECT_EQ(b->Name, "B");
@@ -152,6 +165,7 @@ TEST_F(TavikClasses, ClassesAttributesDocumentsAndStatesAsStored) {
   const auto* c = draw->Statuses->GetStatus(2);
   EXPECT_TRUE(c->Rights->RightView && !c->Rights->RightEdit && c->Rights->RightDelete);
   const TTPClassDocument* notes = part->Documents->DocumentByKey("NOTES");
+  EXPECT_EQ(notes->DefaultTemplate, nullptr);
   EXPECT_EQ(notes->PublicAttr, 1);
   EXPECT_EQ(notes->Quantity, 1);
   EXPECT_EQ(notes->Statuses->GetStatus(0)->NextStatuses->Count(), 0)
@@ -164,7 +178,9 @@ TEST_F(TavikClasses, ClassesAttributesDocumentsAndStatesAsStored) {
     const char* value;
   } cases[] = {{draw, "quantity", "3"},         {draw, "PublicAttr", "0"},
                {draw, "Name", "Drawing"},       {draw, "TPDocumentPage.Caption", ""},
-               {draw, "tpdocumentpage.Enabled", "0"}, {draw, "DefaultTemplate.Name", "null"},
+               {draw, "tpdocumentpage.Enabled", "0"}, {draw, "DefaultTemplate.Name", "Second"},
+               {draw, "defaulttemplate.TPTemplateClass.EditorPath", "/opt/edit sheet"},
+               {b1, "tptemplateclass.viewerpath", "/opt/view"}, {b1, "TemplateVersion", "2"},
                {draw, "Nothing", "null"},       {b, "IsDefaultStatus", "1"},
                {c, "rights.rightedit", "0"},    {c, "Rights.RightView", "1"}};
   for (const Case& k : cases) {
@@ -213,7 +229,9 @@ TEST_F(TavikClasses, TheQuestionsOfAProgram) {
   ASSERT_NE(LoadTPClassList(), nullptr) << Failure();
   EXPECT_EQ(FindTPClass("part"), 2);
   EXPECT_EQ(FindTPClass("NONE"), -1);
+  EXPECT_EQ(FindDocBlank("part", "Draw", "b2"), 1);
   EXPECT_EQ(FindDocBlank("PART", "DRAW", "NO_SUCH"), -1);
+  EXPECT_EQ(FindDocBlank("PART", "NOTES", "B1"), -1);
 
   char* out = nullptr;
   EXPECT_EQ(GetTPClassAttrDefValue("Part", "mat", &out), 1);
@@ -228,8 +246,10 @@ TEST_F(TavikClasses, TheQuestionsOfAProgram) {
   SetOutText(&out, "kept");
   EXPECT_EQ(GetTPClassDocDefStatus("PART", "NOTES", &out), 0);
   EXPECT_EQ(GetTPClassDocDefStatus("NONE", "DRAW", &out), 0);
-  EXPECT_EQ(GetTPClassDocDefBlank("PART", "DRAW", &out), 0);
+  EXPECT_EQ(GetTPClassDocDefBlank("PART", "NOTES", &out), 0);
   EXPECT_EQ(std::string(out), "kept");
+  EXPECT_EQ(GetTPClassDocDefBlank("PART", "DRAW", &out), 1);
+  EXPECT_EQ(std::string(out), "B2");
 
   struct Case {
     const char* cls;
@@ -241,8 +261,15 @@ TEST_F(TavikClasses, TheQuestionsOfAProgram) {
     GetDocProp(&out, p.cls, p.doc, p.property);
     EXPECT_EQ(std::string(out), p.value) << p.cls << "/" << p.doc;
   }
-  GetDocBlankProp(&out, "PART", "DRAW", "NO_SUCH", "DefaultTemplate");
-  EXPECT_EQ(std::string(out), "null") << "a template not allowed for the document";
+  const Case blankProps[] = {{"B2", "", "defaulttemplate", "1"},     {"b1", "", "DefaultTemplate", "0"},
+                             {"NO_SUCH", "", "DefaultTemplate", "null"}, {"B1", "", "tptemplateclass.EDITORPATH", "/opt/edit sheet"},
+                             {"B1", "", "Nothing", "null"}};
+  for (const Case& p : blankProps) {
+    GetDocBlankProp(&out, "PART", "DRAW", p.cls, p.property);
+    EXPECT_EQ(std::string(out), p.value) << p.cls << "." << p.property;
+  }
+  GetDocBlankProp(&out, "PART", "NOTES", "B1", "Kod");
+  EXPECT_EQ(std::string(out), "null") << "a template the document does not allow";
   EXPECT_EQ(Failure(), "") << "nothing failed";
 }
 

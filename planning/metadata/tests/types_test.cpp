@@ -127,8 +127,8 @@ TEST(TavikTypes, ALoadWithoutAnAliasReportsTheListThatFailed) {
     root.LoadFromDB();
     ADD_FAILURE() << "loaded without a database";
   } catch (const std::exception& e) {
-    // The template lists come first and read nothing yet; the types are the first to query.
-    EXPECT_EQ(std::string(e.what()), W("Не удалось загрузить TPTypeList"));
+    // The template classes are the first list to query.
+    EXPECT_EQ(std::string(e.what()), W("Не удалось загрузить TPDocTemplateClassList"));
   }
 }
 
