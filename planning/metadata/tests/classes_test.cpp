@@ -15,6 +15,8 @@
 #include "planning/metadata/tests/planning_database.h"
 #include "platform/call_failure.h"
 #include "platform/md5_digest.h"
+#include "platform/xml_document.h"
+#include "platform/xml_stream_writer.h"
 
 namespace kv::planning {
 namespace {
@@ -299,6 +301,60 @@ TEST_F(TavikClasses, RowsOfAttributesAndStates) {
   EXPECT_EQ(Cell(7, "RightEdit"), "#0");
   EXPECT_EQ(Cell(7, "RightChangeStatus"), "#1");
   EXPECT_EQ(MapDocStatusListToStruct("PART", "NONE", 7, 1), 0);
+}
+
+std::string SaveRoot(const TTPMethadata& root) {
+  std::string bytes;
+  platform::TXmlStreamWriter w(bytes);
+  w.StartElement("Methadata");
+  root.SaveToXML(w);
+  EXPECT_TRUE(w.Finish());
+  return bytes;
+}
+
+TEST_F(TavikClasses, TheXmlFormReadsBackIntoAFreshRoot) {
+  ASSERT_NE(LoadTPClassList(), nullptr) << Failure();
+  Root().Classes->Except = true;
+  const std::string xml = SaveRoot(Root());
+  platform::TXmlDocument doc;
+  doc.LoadFromBytes(xml);
+  TTPMethadata back("");
+  back.LoadFromXML(doc.Root());
+  EXPECT_EQ(SaveRoot(back), xml) << "the same form again";
+  EXPECT_TRUE(back.Classes->Except);
+  ASSERT_EQ(Codes(*back.Classes), (std::vector<std::string>{"TOOL", "ASM", "PART"}));
+  TTPClass* part = back.Classes->ClassByKey("PART");
+  EXPECT_EQ(part->ClassOrder, 2);
+  const TTPClassAttr* mat = part->Attrs->AttrByKey("MAT");
+  EXPECT_EQ(mat->AttrType, back.Types->ItemByKod("GRADE"));
+  EXPECT_EQ(mat->DefaultValue, std::optional<std::string>(W("Ст3")));
+  EXPECT_TRUE(mat->ReadOnly && mat->PublicAttr);
+  EXPECT_EQ(part->Attrs->AttrByKey("NOTE")->DefaultValue, std::nullopt) << "an empty ValueAttr reads as null";
+  TTPClassDocument* draw = part->Documents->DocumentByKey("DRAW");
+  EXPECT_EQ(draw->Quantity, 3);
+  EXPECT_EQ(draw->PublicAttr, 0);
+  EXPECT_EQ(Codes(*draw->Templates), (std::vector<std::string>{"B1", "B2"}));
+  EXPECT_EQ(draw->Templates->GetItem(0), back.DocumentTemplates->GetItem(0)) << "the fresh root's own templates";
+  EXPECT_EQ(draw->DefaultTemplate, nullptr) << "the default is not part of the form";
+  EXPECT_EQ(Codes(*draw->Statuses), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(draw->Statuses->GetStatus(1)->IsDefaultStatus, 0);
+  EXPECT_EQ(draw->Statuses->GetStatus(1)->NextStatuses->Count(), 0);
+  const TTPDocumentTemplate* b1 = back.DocumentTemplates->TemplateByKey("B1");
+  EXPECT_EQ(b1->TemplateClass->EditorPath, "/opt/edit sheet");
+  EXPECT_EQ(b1->TemplateVersion, 2.0);
+  EXPECT_EQ(b1->KodMethod, "");
+
+  // An attribute type the root does not have reads as STRING; a template of an unknown class
+  // is left out.
+  std::string changed = xml;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"KodType=\"GRADE\"", "KodType=\"NOPE\""},
+                                 {"KodAttrTemplateClass=\"SHEET\"", "KodAttrTemplateClass=\"GONE\""}})
+    changed.replace(changed.find(from), from.size(), to);
+  doc.LoadFromBytes(changed);
+  TTPMethadata third("");
+  third.LoadFromXML(doc.Root());
+  EXPECT_EQ(third.Classes->ClassByKey("PART")->Attrs->AttrByKey("MAT")->AttrType, third.Types->ItemByKod("STRING"));
+  EXPECT_EQ(third.DocumentTemplates->Count(), 1);
 }
 
 }  // namespace
