@@ -4,6 +4,8 @@
 // asks of the loaded metadata, with the rows they write into a structure.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "planning/common/bindings.h"
@@ -17,6 +19,8 @@
 #include "platform/md5_digest.h"
 #include "platform/xml_document.h"
 #include "platform/xml_stream_writer.h"
+#include "tests/support/build_path.h"
+#include "tests/support/command_output.h"
 
 namespace kv::planning {
 namespace {
@@ -355,6 +359,54 @@ TEST_F(TavikClasses, TheXmlFormReadsBackIntoAFreshRoot) {
   third.LoadFromXML(doc.Root());
   EXPECT_EQ(third.Classes->ClassByKey("PART")->Attrs->AttrByKey("MAT")->AttrType, third.Types->ItemByKod("STRING"));
   EXPECT_EQ(third.DocumentTemplates->Count(), 1);
+}
+
+TEST(TavikClassesProgram, AProgramAsksAboutTheLoadedClasses) {
+  test::TPlanningDatabase db;
+  int code = 0;
+  const std::string out = db.Isql(Fixture(), &code);
+  ASSERT_EQ(code, 0) << out;
+  const std::string program = R"(! Questions about the loaded classes
+NN : INTEGER
+ZZ : INTEGER
+ZZ = 0
+V$ = ""
+RUNDLL NN = "Tavik.dll":InitTav("Alias=PLANNING")
+RUNDLL NN = "Tavik.dll":ConnectTav()
+RUNDLL "Tavik.dll":LoadUserList()
+RUNDLL NN = "Tavik.dll":Login("ADMIN", "secret", ZZ, ZZ)
+RUNDLL "Tavik.dll":LoadTPClassList()
+RUNDLL NN = "Tavik.dll":FindTPClass("part")
+PRINT NN
+RUNDLL NN = "Tavik.dll":FindDocBlank("PART", "DRAW", "b2")
+PRINT NN
+RUNDLL NN = "Tavik.dll":GetTPClassDocDefStatus("PART", "DRAW", ^V$)
+PRINT NN, " ", V$
+RUNDLL NN = "Tavik.dll":GetTPClassDocDefBlank("PART", "DRAW", ^V$)
+PRINT NN, " ", V$
+RUNDLL NN = "Tavik.dll":GetTPClassAttrDefValue("PART", "MAT", ^V$)
+PRINT NN, " ", V$
+RUNDLL "Tavik.dll":GetDocBlankProp(^V$, "PART", "DRAW", "B2", "defaulttemplate")
+PRINT V$
+RUNDLL "Tavik.dll":GetDocBlankProp(^V$, "PART", "DRAW", "B1", "defaulttemplate")
+PRINT V$
+RUNDLL "Tavik.dll":GetDocBlankProp(^V$, "PART", "NOTES", "B1", "defaulttemplate")
+PRINT V$
+RUNDLL "Tavik.dll":GetDocProp(^V$, "PART", "DRAW", "DefaultTemplate.TPTemplateClass.EditorPath")
+PRINT V$
+RUNDLL NN = "Tavik.dll":DestroyTav()
+END
+)";
+  std::ofstream(db.Folder() / "classes.kav", std::ios::binary) << platform::FromUtf8(program);
+  const std::string command = "cd '" + db.Folder().string() + "' && XDG_CONFIG_HOME=config '" +
+                              kv::test::BuildPath("KV_KVRUN") + "' -k classes.kav >out 2>err";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  const std::string errors = kv::test::ReadFileBytes(db.Folder() / "err");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
+  EXPECT_EQ(kv::test::ReadFileBytes(db.Folder() / "out"),
+            "2\n1\n1 B\n1 B2\n1 Ст3\n1\n0\nnull\n/opt/edit sheet\n")
+      << errors;
 }
 
 }  // namespace
