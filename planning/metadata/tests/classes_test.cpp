@@ -17,6 +17,7 @@
 #include "planning/metadata/tests/planning_database.h"
 #include "platform/call_failure.h"
 #include "platform/md5_digest.h"
+#include "platform/password_hash.h"
 #include "platform/xml_document.h"
 #include "platform/xml_stream_writer.h"
 #include "tests/support/build_path.h"
@@ -223,6 +224,19 @@ TEST_F(TavikClasses, AnAttributeTypeMustMatchExactly) {
       EXPECT_EQ(std::string(e.what()), W("Класс PART. Атрибут NOTE. Не найден тип данных ") + c.type);
     }
   }
+}
+
+TEST_F(TavikClasses, TheIconIsReadAsABitmapAndOneThatDoesNotDecodeIsNone) {
+  platform::TBitmap picture(3, 2);
+  picture.SetPixel(2, 1, 0x0000FF);
+  Change("update CLASS_ set ICON = x'" + platform::HexText(picture.EncodedAs("BMP")) + "' where KOD_CLASS = 'TOOL';\n"
+         "update CLASS_ set ICON = x'0011223344' where KOD_CLASS = 'ASM';\ncommit;\n");
+  ASSERT_NE(LoadTPClassList(), nullptr) << Failure();
+  const TTPClass* tool = Root().Classes->ClassByKey("TOOL");
+  EXPECT_EQ(tool->Icon.Width(), 3);
+  EXPECT_EQ(tool->Icon.Height(), 2);
+  EXPECT_EQ(tool->Icon.Pixel(2, 1), picture.Pixel(2, 1));
+  EXPECT_TRUE(Root().Classes->ClassByKey("ASM")->Icon.Empty());
 }
 
 TEST_F(TavikClasses, LoadingClassesNeedsALoggedInUser) {
