@@ -161,12 +161,16 @@ void TTPAttrList::SaveToXML(TXmlWriter& element) const {
 
 TTPClass::TTPClass(TTPClassList* list, std::string kod)
     : TCommon(list, std::move(kod)),
+      Children(new TTPLinkClassList(this, true)),
+      Parents(new TTPLinkClassList(this, true)),
       Rights(new TTPClassRights),
       Documents(new TTPClassDocumentList(this, true)),
       Attrs(new TTPAttrList(this, true)) {}
 
 TTPClass::~TTPClass() {
   delete UserRights;
+  delete Children;
+  delete Parents;
   delete Rights;
   delete Documents;
   delete Attrs;
@@ -211,6 +215,7 @@ void TTPClass::SaveToXML(TXmlWriter& element) const {
   Documents->SaveToXML(element);
   element.EndElement();
   element.StartElement("ChildList");
+  Children->SaveToXML(element);
   element.EndElement();
 }
 
@@ -245,6 +250,23 @@ void TTPClassList::LoadFromDB(const std::string& databaseName) {
     DoLoadItem(this, Count() - 1);
   }
   q.Close();
+  q.SetSQL({"select sc.*", "from STRUCT_CLASS sc, CLASS_ c", "where sc.KOD_SUBCLASS = c.KOD_CLASS",
+            "order by sc.KOD_CLASS, c.ORDER_"});
+  q.Open();
+  std::optional<std::string> holderCode;
+  TTPClass* holder = nullptr;
+  for (; !q.Eof(); q.Next()) {
+    const std::string code = q.FieldByName("KOD_CLASS").AsString();
+    if (code != holderCode) {
+      holderCode = code;
+      holder = ClassByKey(code);
+    }
+    TTPClass* held = ClassByKey(q.FieldByName("KOD_SUBCLASS").AsString());
+    TTPLink* link = root->Links->LinkByKey(q.FieldByName("KOD_LINK").AsString());
+    if (!holder || !held || !link) continue;
+    AddClassLink(holder, held, link, static_cast<uint8_t>(q.FieldByName("PM_CHANGE").AsInteger() & 0xFF));
+  }
+  q.Close();
 }
 
 void TTPClassList::LoadFromXML(const TXmlElement& element) {
@@ -260,6 +282,23 @@ void TTPClassList::LoadFromXML(const TXmlElement& element) {
       throw;
     }
     TTPMethaList::AddItem(this, added);
+  }
+  TTPMethadata* root = static_cast<TTPMethadata*>(Owner);
+  if (!root) return;
+  for (TXmlElement child = element.FirstChild(); child; child = child.Next()) {
+    if (!child.IsElement() || !child.NameIs("TPClass")) continue;
+    std::string code;
+    child.Attribute("Kod").Value(code);
+    TTPClass* holder = ClassByKey(code);
+    for (TXmlElement entry = child.Child("ChildList").FirstChild(); entry && holder; entry = entry.Next()) {
+      if (!entry.IsElement()) continue;
+      std::string linkCode, heldCode;
+      entry.Attribute("KodLink").Value(linkCode);
+      entry.Attribute("Kod").Value(heldCode);
+      TTPLink* link = root->Links->LinkByKey(linkCode);
+      TTPClass* held = ClassByKey(heldCode);
+      if (link && held) AddClassLink(holder, held, link, static_cast<uint8_t>(IntegerAttribute(entry, "PMChange")));
+    }
   }
 }
 

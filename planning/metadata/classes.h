@@ -8,6 +8,7 @@
 
 #include "planning/metadata/class_documents.h"
 #include "planning/metadata/common_object.h"
+#include "planning/metadata/links.h"
 #include "planning/metadata/rights.h"
 #include "platform/bitmap.h"
 
@@ -73,6 +74,8 @@ class TTPClass : public TCommon {
   TTPMethadata* GetMethadata() const;
 
   TTPUserClassRightsList* UserRights = nullptr;  // owned, built on use
+  TTPLinkClassList* Children = nullptr;  // owned entries: the classes it may hold
+  TTPLinkClassList* Parents = nullptr;   // owned entries: the classes that may hold it
   platform::TBitmap Icon;
   bool Visible = false;
   int32_t ClassOrder = 0;
@@ -88,7 +91,8 @@ class TTPClassList : public TTPMethaList {
   KV_LIST_CREATE(TTPClassList)
   void LoadFromXML(const TXmlElement& element) override;
   void SaveToXML(TXmlWriter& element) const override;
-  // The classes the session's user may see, in ORDER_ then NAME_CLASS order.
+  // The classes the session's user may see, in ORDER_ then NAME_CLASS order, then the link
+  // entries of the class structure in the held classes' ORDER_.
   void LoadFromDB(const std::string& databaseName) override;
   TTPClass* GetClass(int32_t position) const { return static_cast<TTPClass*>(GetItem(position)); }
   TTPClass* ClassByKey(std::string_view kod) { return static_cast<TTPClass*>(ItemByKey(kod)); }

@@ -1,5 +1,5 @@
 #pragma once
-// The metadata root's lists not read yet (actions and methods, links, blanks): each
+// The metadata root's lists not read yet (actions and methods, blanks): each
 // holds its place in the root and in the load order and stays empty for now. A database load
 // or an XML load empties the list; saving writes nothing into its element.
 #include "planning/metadata/common_object.h"
@@ -15,7 +15,6 @@ namespace kv::planning {
     void SaveToXML(TXmlWriter&) const override {}         \
     void LoadFromDB(const std::string&) override { Clear(); } \
   };
-KV_PENDING_LIST(TTPLinkList)
 KV_PENDING_LIST(TTPBlankList)
 KV_PENDING_LIST(TTPMethodList)
 KV_PENDING_LIST(TTPDocBlankLinksList)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "planning/common/bindings.h"
 #include "planning/common/export_convention.h"
@@ -56,6 +57,18 @@ std::string Fixture() {
          "insert into STRUCT_STATUS_DOC (KOD_CLASS, KOD_ATTR, KOD_STATUS, KOD_NEXT_STATUS) values ('PART', 'NOTES', 'A', 'C');\n"
          "insert into RIGHT_DOC_W_STATUS (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_STATUS, RIGHT_VIEW, RIGHT_EDIT, RIGHT_DELETE)"
          " values ('ADMIN', 'PART', 'DRAW', 'C', 1, 0, 1);\n"
+         "insert into DEF_LINKS values ('HOLDS', 'Holds', 'Held by', 0);\n"
+         "insert into DEF_LINKS (KOD_LINK, NAME_LINK, NAME_BACKLINK) values ('CONTAINS', 'Contains', 'In');\n"
+         "insert into DEF_ATTR_LINK (KOD_LINK, KOD_ATTR, NAME_ATTR, PUBLIC_, EDIT_PROP, KOD_TYPE, VALUE_ATTR)"
+         " values ('HOLDS', 'QTY', 'Quantity', 1, 0, 'STRING', '1');\n"
+         "insert into DEF_ATTR_LINK (KOD_LINK, KOD_ATTR, NAME_ATTR, PUBLIC_, EDIT_PROP, KOD_TYPE)"
+         " values ('HOLDS', 'POS', 'Position', 0, 1, 'STRING');\n"
+         "insert into RIGHT_ATTR_LINK (KOD_USER, KOD_LINK, KOD_ATTR, RIGHT_VIEW, RIGHT_EDIT) values ('ADMIN', 'HOLDS', 'POS', 1, 0);\n"
+         "insert into STRUCT_CLASS values ('ASM', 'PART', 'HOLDS', 1);\n"
+         "insert into STRUCT_CLASS values ('ASM', 'PART', 'CONTAINS', 0);\n"
+         "insert into STRUCT_CLASS values ('ASM', 'TOOL', 'HOLDS', 0);\n"
+         "insert into STRUCT_CLASS values ('ASM', 'SECRET', 'HOLDS', 0);\n"
+         "insert into STRUCT_CLASS values ('SECRET', 'TOOL', 'HOLDS', 0);\n"
          "insert into DEF_TEMPLATE_CLASS values ('SHEET', 'Sheet', '/opt/edit sheet', '/opt/view', 'xls;ods');\n"
          "insert into BLANK (KOD_BLANK, NAME_BLANK) values ('NO_SUCH', 'Not a loaded template');\n"
          "insert into BLANK (KOD_BLANK, NAME_BLANK, VER_BLANK, MD5BLANK, KOD_TEMPLATE_CLASS) values ('B2', 'Second', 3, 'ab', 'SHEET');\n"
@@ -178,6 +191,38 @@ TEST_F(TavikClasses, ClassesAttributesDocumentsAndStatesAsStored) {
   EXPECT_EQ(notes->Statuses->GetStatus(0)->NextStatuses->Count(), 0)
       << "the other document's transitions are not this one's";
 
+  // Links and the class structure: the held classes in their ORDER_, two links between the
+  // same classes give two entries at each end, a class the user may not see gives none.
+  ASSERT_EQ(Codes(*Root().Links).size(), 2u);
+  const TTPLink* holds = Root().Links->LinkByKey("holds");
+  EXPECT_EQ(holds->BackLinkName, "Held by");
+  EXPECT_EQ(holds->Vertical, 0);
+  EXPECT_EQ(Root().Links->LinkByKey("CONTAINS")->Vertical, 1);
+  ASSERT_EQ(holds->Attrs->Count(), 2);
+  const TTPLinkAttr* qty = holds->Attrs->GetAttr(0)->Kod == "QTY" ? holds->Attrs->GetAttr(0) : holds->Attrs->GetAttr(1);
+  const TTPLinkAttr* pos = qty == holds->Attrs->GetAttr(0) ? holds->Attrs->GetAttr(1) : holds->Attrs->GetAttr(0);
+  EXPECT_EQ(qty->ReadOnly, 1);
+  EXPECT_EQ(pos->ReadOnly, 0);
+  EXPECT_EQ(qty->ValueAttr, std::optional<std::string>("1"));
+  EXPECT_EQ(qty->Type, Root().Types->ItemByKod("STRING"));
+  EXPECT_TRUE(pos->Rights->RightView && !pos->Rights->RightEdit);
+  const TTPClass* asm_ = classes->ClassByKey("ASM");
+  ASSERT_EQ(asm_->Children->Count(), 3);
+  EXPECT_EQ(asm_->Children->GetLinkClass(0)->OtherClass, tool);
+  std::multiset<std::pair<std::string, int>> toPart;
+  for (int32_t i = 1; i < 3; ++i) {
+    const TTPLinkClass* e = asm_->Children->GetLinkClass(i);
+    EXPECT_EQ(e->OtherClass, part);
+    EXPECT_EQ(e->IsParent, 1);
+    toPart.insert({e->Link->Kod, e->PMChange});
+  }
+  EXPECT_EQ(toPart, (std::multiset<std::pair<std::string, int>>{{"CONTAINS", 0}, {"HOLDS", 1}}));
+  ASSERT_EQ(part->Parents->Count(), 2);
+  EXPECT_EQ(part->Parents->GetLinkClass(0)->OtherClass, asm_);
+  EXPECT_EQ(part->Parents->GetLinkClass(0)->IsParent, 0);
+  EXPECT_EQ(tool->Parents->Count(), 1) << "SECRET is not loaded";
+  EXPECT_EQ(part->Children->Count(), 0);
+
   // Property questions, names in any letter case.
   struct Case {
     const TCommon* item;
@@ -239,10 +284,13 @@ TEST_F(TavikClasses, TheIconIsReadAsABitmapAndOneThatDoesNotDecodeIsNone) {
   EXPECT_TRUE(Root().Classes->ClassByKey("ASM")->Icon.Empty());
 }
 
-TEST_F(TavikClasses, LoadingClassesNeedsALoggedInUser) {
+TEST_F(TavikClasses, LoadingNeedsALoggedInUser) {
   Logout();
   EXPECT_EQ(LoadTPClassList(), nullptr);
-  EXPECT_EQ(Failure(), W("Не удалось загрузить TPClassList"));
+  EXPECT_EQ(Failure(), W("Не удалось загрузить TPLinkList")) << "the link attributes' rights come first";
+  Root().Classes->Clear();
+  EXPECT_THROW(Root().Classes->LoadFromDB(Root().Kod), std::runtime_error);
+  EXPECT_EQ(Root().Classes->Count(), 0);
 }
 
 TEST_F(TavikClasses, TheQuestionsOfAProgram) {
@@ -361,6 +409,15 @@ TEST_F(TavikClasses, TheXmlFormReadsBackIntoAFreshRoot) {
   EXPECT_EQ(b1->TemplateClass->EditorPath, "/opt/edit sheet");
   EXPECT_EQ(b1->TemplateVersion, 2.0);
   EXPECT_EQ(b1->KodMethod, "");
+  const TTPClass* asm_ = back.Classes->ClassByKey("ASM");
+  ASSERT_EQ(asm_->Children->Count(), 3);
+  EXPECT_EQ(asm_->Children->GetLinkClass(0)->OtherClass, back.Classes->ClassByKey("TOOL"));
+  EXPECT_EQ(asm_->Children->GetLinkClass(0)->Link, back.Links->LinkByKey("HOLDS"));
+  EXPECT_EQ(back.Classes->ClassByKey("PART")->Parents->Count(), 2) << "the parents are made again from the children";
+  int pmChanges = 0;
+  for (int32_t i = 0; i < 3; ++i) pmChanges += asm_->Children->GetLinkClass(i)->PMChange;
+  EXPECT_EQ(pmChanges, 1);
+  EXPECT_EQ(back.Links->LinkByKey("HOLDS")->Attrs->Count(), 2);
 
   // An attribute type the root does not have reads as STRING; a template of an unknown class
   // is left out.
