@@ -118,13 +118,7 @@ void TTPDocumentStatusList::LoadFromDB(const std::string& databaseName) {
   q.ParamByName("KOD_ATTR").AsString(document->Kod);
   q.Open();
   for (; !q.Eof(); q.Next()) {
-    auto* status = new TTPDocumentStatus(this, {});
-    try {
-      status->LoadFromQuery(q);
-    } catch (...) {
-      delete status;
-      throw;
-    }
+    auto* status = LoadedItem(new TTPDocumentStatus(this, {}), [&](TTPDocumentStatus& item) { item.LoadFromQuery(q); });
     AddItem(status);
   }
   q.Close();
@@ -146,14 +140,7 @@ void TTPDocumentStatusList::LoadFromXML(const TXmlElement& element) {
   Clear();
   for (TXmlElement child = element.FirstChild(); child; child = child.Next()) {
     if (!child.IsElement()) continue;
-    auto* status = new TTPDocumentStatus(this, {});
-    try {
-      status->TCommon::LoadFromXML(child);
-    } catch (...) {
-      delete status;
-      throw;
-    }
-    AddItem(status);
+    AddItem(LoadedItem(new TTPDocumentStatus(this, {}), [&](TTPDocumentStatus& item) { item.LoadFromXML(child); }));
   }
 }
 
@@ -285,13 +272,7 @@ void TTPClassDocumentList::LoadFromDB(const std::string& databaseName) {
   q.ParamByName("KOD_CLASS").AsString(GetClass()->Kod);
   q.Open();
   for (; !q.Eof(); q.Next()) {
-    auto* document = new TTPClassDocument(this, {});
-    try {
-      document->LoadFromQuery(q);
-    } catch (...) {
-      delete document;
-      throw;
-    }
+    auto* document = LoadedItem(new TTPClassDocument(this, {}), [&](TTPClassDocument& item) { item.LoadFromQuery(q); });
     AddItem(document);
     DoLoadItem(this, Count() - 1);
   }
@@ -302,13 +283,7 @@ void TTPClassDocumentList::LoadFromXML(const TXmlElement& element) {
   Clear();
   for (TXmlElement child = element.FirstChild(); child; child = child.Next()) {
     if (!child.IsElement()) continue;
-    auto* document = new TTPClassDocument(this, {});
-    try {
-      document->LoadFromXML(child);
-    } catch (...) {
-      delete document;
-      throw;
-    }
+    auto* document = LoadedItem(new TTPClassDocument(this, {}), [&](TTPClassDocument& item) { item.LoadFromXML(child); });
     AddItem(document);
   }
 }

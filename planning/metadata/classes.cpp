@@ -100,12 +100,10 @@ void TTPClassAttr::LoadFromXML(const TXmlElement& element) {
   ClassField = IntegerAttribute(element, "ClassField") != 0;
   ReadOnly = IntegerAttribute(element, "ReadOnly") != 0;
   TTPMethadata* root = GetMethadata();
-  std::string typeCode, value;
+  std::string typeCode;
   element.Attribute("KodType").Value(typeCode);
-  AttrType = root ? root->Types->ItemByKod(typeCode) : nullptr;
-  if (!AttrType && root) AttrType = root->Types->ItemByKod("STRING");
-  if (element.Attribute("ValueAttr").Value(value) && !value.empty()) DefaultValue = value;
-  else DefaultValue.reset();
+  AttrType = root ? root->Types->ItemByKodOrString(typeCode) : nullptr;
+  DefaultValue = OptionalAttribute(element, "ValueAttr");
 }
 
 // TTPAttrList
@@ -119,13 +117,7 @@ void TTPAttrList::LoadFromDB(const std::string& databaseName) {
   q.ParamByName("KOD_CLASS").AsString(GetClass()->Kod);
   q.Open();
   for (; !q.Eof(); q.Next()) {
-    auto* attr = new TTPClassAttr(this, {});
-    try {
-      attr->LoadFromQuery(q);
-    } catch (...) {
-      delete attr;
-      throw;
-    }
+    auto* attr = LoadedItem(new TTPClassAttr(this, {}), [&](TTPClassAttr& item) { item.LoadFromQuery(q); });
     AddItem(attr);
     DoLoadItem(this, Count() - 1);
   }
@@ -137,13 +129,7 @@ void TTPAttrList::LoadFromXML(const TXmlElement& element) {
   if (element.Attribute("EXCEPT")) Except = IntegerAttribute(element, "EXCEPT") != 0;
   for (TXmlElement child = element.FirstChild(); child; child = child.Next()) {
     if (!child.IsElement()) continue;
-    auto* attr = new TTPClassAttr(this, {});
-    try {
-      attr->LoadFromXML(child);
-    } catch (...) {
-      delete attr;
-      throw;
-    }
+    auto* attr = LoadedItem(new TTPClassAttr(this, {}), [&](TTPClassAttr& item) { item.LoadFromXML(child); });
     AddItem(attr);
   }
 }
@@ -239,13 +225,7 @@ void TTPClassList::LoadFromDB(const std::string& databaseName) {
   q.ParamByName("CUR_CONNECT").AsInteger(root->Connection->CurConnect);
   q.Open();
   for (; !q.Eof(); q.Next()) {
-    auto* added = new TTPClass(this, {});
-    try {
-      added->LoadFromQuery(q);
-    } catch (...) {
-      delete added;
-      throw;
-    }
+    auto* added = LoadedItem(new TTPClass(this, {}), [&](TTPClass& item) { item.LoadFromQuery(q); });
     TTPMethaList::AddItem(this, added);
     DoLoadItem(this, Count() - 1);
   }
@@ -274,13 +254,7 @@ void TTPClassList::LoadFromXML(const TXmlElement& element) {
   if (element.Attribute("EXCEPT")) Except = IntegerAttribute(element, "EXCEPT") != 0;
   for (TXmlElement child = element.FirstChild(); child; child = child.Next()) {
     if (!child.IsElement() || !child.NameIs("TPClass")) continue;
-    auto* added = new TTPClass(this, {});
-    try {
-      added->LoadFromXML(child);
-    } catch (...) {
-      delete added;
-      throw;
-    }
+    auto* added = LoadedItem(new TTPClass(this, {}), [&](TTPClass& item) { item.LoadFromXML(child); });
     TTPMethaList::AddItem(this, added);
   }
   TTPMethadata* root = static_cast<TTPMethadata*>(Owner);

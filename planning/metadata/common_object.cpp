@@ -26,6 +26,12 @@ std::string RequiredAttribute(const TXmlElement& element, std::string_view name)
   return text;
 }
 
+std::optional<std::string> OptionalAttribute(const TXmlElement& element, std::string_view name) {
+  std::string text;
+  if (!element.Attribute(name).Value(text) || text.empty()) return std::nullopt;
+  return text;
+}
+
 int32_t IntegerAttribute(const TXmlElement& element, std::string_view name) {
   std::string text;
   if (!element.Attribute(name).Value(text)) return 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -160,6 +161,21 @@ std::string FoldLineBreaks(std::string_view text);
 std::string RequiredAttribute(const TXmlElement& element, std::string_view name);
 // A whole-number or flag attribute of the XML form: 0 when absent or unreadable.
 int32_t IntegerAttribute(const TXmlElement& element, std::string_view name);
+
+// An attribute of the XML form read as a value that may be null: none when absent or empty.
+std::optional<std::string> OptionalAttribute(const TXmlElement& element, std::string_view name);
+
+// A new item filled by `load`; freed when `load` throws.
+template <class Item, class Load>
+Item* LoadedItem(Item* item, Load&& load) {
+  try {
+    load(*item);
+  } catch (...) {
+    delete item;
+    throw;
+  }
+  return item;
+}
 
 // A new GUID's 32 upper-case hexadecimal digits.
 std::string NewGuidCode();

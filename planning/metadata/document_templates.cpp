@@ -59,9 +59,8 @@ void TTPDocTemplateClassList::LoadFromDB(const std::string& databaseName) {
   q.SetSQL({"select t.*", "from DEF_TEMPLATE_CLASS t", "order by t.KOD_TEMPLATE_CLASS"});
   q.Open();
   for (; !q.Eof(); q.Next()) {
-    auto* added = new TTPDocTemplateClass(this, {});
-    added->LoadFromQuery(q);
-    TTPMethaList::AddItem(this, added);
+    TTPMethaList::AddItem(this, LoadedItem(new TTPDocTemplateClass(this, {}),
+                                           [&](TTPDocTemplateClass& item) { item.LoadFromQuery(q); }));
   }
   q.Close();
 }
@@ -70,13 +69,7 @@ void TTPDocTemplateClassList::LoadFromXML(const TXmlElement& element) {
   Clear();
   for (TXmlElement child = element.FirstChild(); child; child = child.Next()) {
     if (!child.IsElement()) continue;
-    auto* added = new TTPDocTemplateClass(this, {});
-    try {
-      added->LoadFromXML(child);
-    } catch (...) {
-      delete added;
-      throw;
-    }
+    auto* added = LoadedItem(new TTPDocTemplateClass(this, {}), [&](TTPDocTemplateClass& item) { item.LoadFromXML(child); });
     TTPMethaList::AddItem(this, added);
   }
 }
@@ -162,9 +155,8 @@ void TTPDocumentTemplateList::LoadFromDB(const std::string& databaseName) {
     auto* templateClass = static_cast<TTPDocTemplateClass*>(
         root->DocTemplateClasses->ItemByKey(q.FieldByName("KOD_TEMPLATE_CLASS").AsString()));
     if (!templateClass) continue;
-    auto* added = new TTPDocumentTemplate(this, {}, templateClass);
-    added->LoadFromQuery(q);
-    AddItem(added);
+    AddItem(LoadedItem(new TTPDocumentTemplate(this, {}, templateClass),
+                       [&](TTPDocumentTemplate& item) { item.LoadFromQuery(q); }));
   }
   q.Close();
 }
@@ -179,13 +171,7 @@ void TTPDocumentTemplateList::LoadFromXML(const TXmlElement& element) {
     child.Attribute("KodAttrTemplateClass").Value(classCode);
     auto* templateClass = static_cast<TTPDocTemplateClass*>(root->DocTemplateClasses->ItemByKey(classCode));
     if (!templateClass) continue;
-    auto* added = new TTPDocumentTemplate(this, {}, templateClass);
-    try {
-      added->LoadFromXML(child);
-    } catch (...) {
-      delete added;
-      throw;
-    }
+    auto* added = LoadedItem(new TTPDocumentTemplate(this, {}, templateClass), [&](TTPDocumentTemplate& item) { item.LoadFromXML(child); });
     DoLoadItem(this, AddItem(added));
   }
 }

@@ -64,11 +64,8 @@ void TTPLinkAttr::LoadFromXML(const TXmlElement& element) {
   ReadOnly = IntegerAttribute(element, "ReadOnly") != 0 ? 1 : 0;
   const std::string typeCode = RequiredAttribute(element, "KodType");
   TTPMethadata* root = GetMethadata();
-  Type = root ? root->Types->ItemByKod(typeCode) : nullptr;
-  if (!Type && root) Type = root->Types->ItemByKod("STRING");
-  std::string value;
-  if (element.Attribute("ValueAttr").Value(value) && !value.empty()) ValueAttr = value;
-  else ValueAttr.reset();
+  Type = root ? root->Types->ItemByKodOrString(typeCode) : nullptr;
+  ValueAttr = OptionalAttribute(element, "ValueAttr");
 }
 
 // TTPLinkAttrList
@@ -82,13 +79,7 @@ void TTPLinkAttrList::LoadFromDB(const std::string& databaseName) {
   q.ParamByName("KOD_LINK").AsString(GetLink()->Kod);
   q.Open();
   for (; !q.Eof(); q.Next()) {
-    auto* attr = new TTPLinkAttr(this);
-    try {
-      attr->LoadFromQuery(q);
-    } catch (...) {
-      delete attr;
-      throw;
-    }
+    auto* attr = LoadedItem(new TTPLinkAttr(this), [&](TTPLinkAttr& item) { item.LoadFromQuery(q); });
     AddItem(attr);
     DoLoadItem(this, Count() - 1);
   }
@@ -99,13 +90,7 @@ void TTPLinkAttrList::LoadFromXML(const TXmlElement& element) {
   Clear();
   for (TXmlElement child = element.FirstChild(); child; child = child.Next()) {
     if (!child.IsElement()) continue;
-    auto* attr = new TTPLinkAttr(this);
-    try {
-      attr->LoadFromXML(child);
-    } catch (...) {
-      delete attr;
-      throw;
-    }
+    auto* attr = LoadedItem(new TTPLinkAttr(this), [&](TTPLinkAttr& item) { item.LoadFromXML(child); });
     AddItem(attr);
   }
 }
@@ -166,13 +151,7 @@ void TTPLinkList::LoadFromDB(const std::string& databaseName) {
   q.SetSQL({"select * from DEF_LINKS"});
   q.Open();
   for (; !q.Eof(); q.Next()) {
-    auto* link = new TTPLink(this, {});
-    try {
-      link->LoadFromQuery(q);
-    } catch (...) {
-      delete link;
-      throw;
-    }
+    auto* link = LoadedItem(new TTPLink(this, {}), [&](TTPLink& item) { item.LoadFromQuery(q); });
     TTPMethaList::AddItem(this, link);
     DoLoadItem(this, Count() - 1);
   }
@@ -183,13 +162,7 @@ void TTPLinkList::LoadFromXML(const TXmlElement& element) {
   Clear();
   for (TXmlElement child = element.FirstChild(); child; child = child.Next()) {
     if (!child.IsElement()) continue;
-    auto* link = new TTPLink(this, {});
-    try {
-      link->LoadFromXML(child);
-    } catch (...) {
-      delete link;
-      throw;
-    }
+    auto* link = LoadedItem(new TTPLink(this, {}), [&](TTPLink& item) { item.LoadFromXML(child); });
     TTPMethaList::AddItem(this, link);
   }
 }

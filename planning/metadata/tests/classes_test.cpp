@@ -369,24 +369,15 @@ TEST_F(TavikClasses, RowsOfAttributesAndStates) {
   EXPECT_EQ(MapDocStatusListToStruct("PART", "NONE", 7, 1), 0);
 }
 
-std::string SaveRoot(const TTPMethadata& root) {
-  std::string bytes;
-  platform::TXmlStreamWriter w(bytes);
-  w.StartElement("Methadata");
-  root.SaveToXML(w);
-  EXPECT_TRUE(w.Finish());
-  return bytes;
-}
-
 TEST_F(TavikClasses, TheXmlFormReadsBackIntoAFreshRoot) {
   ASSERT_NE(LoadTPClassList(), nullptr) << Failure();
   Root().Classes->Except = true;
-  const std::string xml = SaveRoot(Root());
+  const std::string xml = test::SavedRoot(Root());
   platform::TXmlDocument doc;
   doc.LoadFromBytes(xml);
   TTPMethadata back("");
   back.LoadFromXML(doc.Root());
-  EXPECT_EQ(SaveRoot(back), xml) << "the same form again";
+  EXPECT_EQ(test::SavedRoot(back), xml) << "the same form again";
   EXPECT_TRUE(back.Classes->Except);
   ASSERT_EQ(Codes(*back.Classes), (std::vector<std::string>{"TOOL", "ASM", "PART"}));
   TTPClass* part = back.Classes->ClassByKey("PART");

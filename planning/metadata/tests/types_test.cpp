@@ -33,15 +33,6 @@ TEST(TavikTypes, CodesAreExactAndCaseDifferentTypesAreBothKept) {
   EXPECT_NE(list.ItemByKey("real"), nullptr);
 }
 
-std::string SaveRoot(const TTPMethadata& root) {
-  std::string bytes;
-  platform::TXmlStreamWriter w(bytes);
-  w.StartElement("Methadata");
-  root.SaveToXML(w);
-  EXPECT_TRUE(w.Finish());
-  return bytes;
-}
-
 TEST(TavikTypes, TheXmlFormReadsBackIntoAFreshRoot) {
   TTPMethadata root("");
   TTPType* str = AddType(*root.Types, "STRING", W("Строка"));
@@ -51,7 +42,7 @@ TEST(TavikTypes, TheXmlFormReadsBackIntoAFreshRoot) {
   grade->ComplexType = self;
   grade->Values = {W("Ст3"), "45", W("Ст3")};
   self->BaseType = self;
-  const std::string xml = SaveRoot(root);
+  const std::string xml = test::SavedRoot(root);
   EXPECT_EQ(xml.find("KodBaseType", xml.find("\"STRING\"") + 1) > xml.find("\"GRADE\""), true);
   EXPECT_NE(xml.find("<TPClassList"), std::string::npos);
 
@@ -71,10 +62,10 @@ TEST(TavikTypes, TheXmlFormReadsBackIntoAFreshRoot) {
   EXPECT_TRUE(s->Values.empty());
   EXPECT_EQ(back.Types->ItemByKod("SELF")->BaseType, back.Types->ItemByKod("SELF"));
   platform::TXmlDocument again;
-  again.LoadFromBytes(SaveRoot(back));
+  again.LoadFromBytes(test::SavedRoot(back));
   TTPMethadata third("");
   third.LoadFromXML(again.Root());
-  EXPECT_EQ(SaveRoot(third), SaveRoot(back)) << "the same form again";
+  EXPECT_EQ(test::SavedRoot(third), test::SavedRoot(back)) << "the same form again";
 }
 
 TEST(TavikTypes, AnXmlTypeWithoutNameFailsAndAMissingListIsRefused) {
