@@ -18,13 +18,31 @@ namespace {
   throw std::runtime_error("Could not convert variant of type (Null) into type (String)");
 }
 
+}  // namespace
+
 std::string RequiredAttribute(const TXmlElement& element, std::string_view name) {
   std::string text;
   if (!element.Attribute(name).Value(text)) NullToText();
   return text;
 }
 
-}  // namespace
+std::optional<std::string> OptionalAttribute(const TXmlElement& element, std::string_view name) {
+  std::string text;
+  if (!element.Attribute(name).Value(text) || text.empty()) return std::nullopt;
+  return text;
+}
+
+int32_t IntegerAttribute(const TXmlElement& element, std::string_view name) {
+  std::string text;
+  if (!element.Attribute(name).Value(text)) return 0;
+  try {
+    size_t used = 0;
+    const long long v = std::stoll(text, &used);
+    return used == text.size() && v >= INT32_MIN && v <= INT32_MAX ? static_cast<int32_t>(v) : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
 
 std::string UpperKey(std::string_view key) { return platform::AnsiUpperCase(key); }
 

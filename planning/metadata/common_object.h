@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -154,6 +155,27 @@ class TTPMethaList : public TCommonList {
 // Line breaks folded as the XML load does: leading and trailing runs go, an inner run becomes
 // one blank unless a blank stands beside it.
 std::string FoldLineBreaks(std::string_view text);
+
+// An attribute of the XML form that must be present: its text, else the conversion error of an
+// absent value (std::runtime_error).
+std::string RequiredAttribute(const TXmlElement& element, std::string_view name);
+// A whole-number or flag attribute of the XML form: 0 when absent or unreadable.
+int32_t IntegerAttribute(const TXmlElement& element, std::string_view name);
+
+// An attribute of the XML form read as a value that may be null: none when absent or empty.
+std::optional<std::string> OptionalAttribute(const TXmlElement& element, std::string_view name);
+
+// A new item filled by `load`; freed when `load` throws.
+template <class Item, class Load>
+Item* LoadedItem(Item* item, Load&& load) {
+  try {
+    load(*item);
+  } catch (...) {
+    delete item;
+    throw;
+  }
+  return item;
+}
 
 // A new GUID's 32 upper-case hexadecimal digits.
 std::string NewGuidCode();

@@ -111,6 +111,8 @@ TTPMethadata::~TTPMethadata() {
 void TTPMethadata::ClearMetadata() {
   Classes->Clear();
   Links->Clear();
+  // The templates refer to their template classes: they go with them.
+  DocumentTemplates->Clear();
   DocTemplateClasses->Clear();
   Types->Clear();
   Methods->Clear();

@@ -3,7 +3,9 @@
 // one in a global; KavroTP reads its fields directly, in this order.
 #include <string>
 
+#include "planning/metadata/classes.h"
 #include "planning/metadata/common_object.h"
+#include "planning/metadata/document_templates.h"
 #include "planning/metadata/metadata_lists.h"
 #include "planning/metadata/rights.h"
 #include "planning/metadata/types.h"

@@ -22,12 +22,12 @@ class TUserList;
 
 extern "C" {
 
-// Error layer (23.102).
+// Error layer.
 KV_EXPORT void kvShowError(int32_t window, const char* caption, const char* text);
 KV_EXPORT void kvShowLastError(int32_t window, const char* caption);
 KV_EXPORT void kvGetLastError(char** out);
 
-// Connection and session (23.103).
+// Connection and session.
 KV_EXPORT int32_t InitTav(const char* connectionText);
 KV_EXPORT int32_t DestroyTav();
 KV_EXPORT int32_t ConnectTav();
@@ -38,12 +38,25 @@ KV_EXPORT int32_t Logout();
 KV_EXPORT kv::planning::TConnection* GetCurConnection();
 KV_EXPORT void GetDBName(char** out);
 
-// Metadata root (23.104).
+// Metadata root.
 KV_EXPORT kv::planning::TTPMethadata* GetTPMethadata();
 KV_EXPORT kv::planning::TTPClassList* LoadTPClassList();
 KV_EXPORT int32_t DestroyTPClassList();
 
-// Users and groups (23.120).
+// Questions about the loaded metadata; none reads the database. Lookups of classes,
+// documents and templates ignore letter case; a start row below 1 is taken as 1.
+KV_EXPORT int32_t FindTPClass(const char* classCode);
+KV_EXPORT int32_t FindDocBlank(const char* classCode, const char* docCode, const char* templateCode);
+KV_EXPORT int32_t GetTPClassDocDefStatus(const char* classCode, const char* docCode, char** statusCode);
+KV_EXPORT int32_t GetTPClassDocDefBlank(const char* classCode, const char* docCode, char** templateCode);
+KV_EXPORT int32_t GetTPClassAttrDefValue(const char* classCode, const char* attrCode, char** value);
+KV_EXPORT void GetDocProp(char** value, const char* classCode, const char* docCode, const char* property);
+KV_EXPORT void GetDocBlankProp(char** value, const char* classCode, const char* docCode, const char* templateCode,
+                               const char* property);
+KV_EXPORT int32_t MapDocStatusListToStruct(const char* classCode, const char* docCode, int32_t handle, int32_t startRow);
+KV_EXPORT int32_t MapTPClassAttrListToStruct(const char* classCode, int32_t handle, int32_t startRow);
+
+// Users and groups.
 KV_EXPORT int32_t NewUser(kv::planning::TUser* user);
 KV_EXPORT int32_t UpdateUser(kv::planning::TUser* user, kv::planning::TUser* newData);
 KV_EXPORT int32_t DelUser(kv::planning::TUser* user);

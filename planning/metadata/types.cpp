@@ -57,6 +57,11 @@ TTPType* TTPTypeList::ItemByKod(std::string_view kod) const {
   return i < 0 ? nullptr : GetType(i);
 }
 
+TTPType* TTPTypeList::ItemByKodOrString(std::string_view kod) const {
+  TTPType* type = ItemByKod(kod);
+  return type ? type : ItemByKod("STRING");
+}
+
 void TTPTypeList::LoadFromDB(const std::string& databaseName) {
   Clear();
   platform::bde::TQuery q;

@@ -38,6 +38,9 @@ class TTPTypeList : public TTPMethaList {
 
   int32_t IndexOfKod(std::string_view kod) const;
   TTPType* ItemByKod(std::string_view kod) const;
+  // The type of the code, else the type "STRING" (none when that is missing too): the XML
+  // form's rule for an attribute's type.
+  TTPType* ItemByKodOrString(std::string_view kod) const;
   TTPType* GetType(int32_t position) const { return static_cast<TTPType*>(GetItem(position)); }
 };
 

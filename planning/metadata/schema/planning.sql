@@ -151,10 +151,12 @@ create table DEF_STATUS_DOC (
 )^
 
 create table STRUCT_STATUS_DOC (
+  KOD_CLASS varchar(32) not null,
+  KOD_ATTR varchar(32) not null,
   KOD_STATUS varchar(32) not null,
   KOD_NEXT_STATUS varchar(32) not null,
   ONCHANGE varchar(254),
-  constraint PK_STRUCT_STATUS_DOC primary key (KOD_STATUS, KOD_NEXT_STATUS)
+  constraint PK_STRUCT_STATUS_DOC primary key (KOD_CLASS, KOD_ATTR, KOD_STATUS, KOD_NEXT_STATUS)
 )^
 
 create table BLANK_REC (
@@ -1369,7 +1371,8 @@ returns (
   ONCHANGE varchar(254))
 as
 begin
-  for select ss.KOD_NEXT_STATUS, ss.ONCHANGE from STRUCT_STATUS_DOC ss where ss.KOD_STATUS = :KOD_STATUS
+  for select ss.KOD_NEXT_STATUS, ss.ONCHANGE from STRUCT_STATUS_DOC ss
+      where ss.KOD_CLASS = :KOD_CLASS and ss.KOD_ATTR = :KOD_ATTR and ss.KOD_STATUS = :KOD_STATUS
       order by ss.KOD_NEXT_STATUS into :KOD_NEXT_STATUS, :ONCHANGE do
   begin
     with recursive CHAIN (KOD_USER) as (

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "planning/metadata/methadata.h"
 #include "platform/codepage.h"
+#include "platform/xml_stream_writer.h"
 #include "tests/support/build_path.h"
 #include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
@@ -49,6 +51,16 @@ class TPlanningDatabase {
  private:
   kv::test::TempDir dir_;
 };
+
+// The metadata's XML form of the root, under an element "Methadata".
+inline std::string SavedRoot(const TTPMethadata& root) {
+  std::string bytes;
+  platform::TXmlStreamWriter w(bytes);
+  w.StartElement("Methadata");
+  root.SaveToXML(w);
+  if (!w.Finish()) throw std::runtime_error("the XML form was not written");
+  return bytes;
+}
 
 // Windows-1251 from the UTF-8 of the test's source.
 inline std::string W(const char* utf8) { return platform::FromUtf8(utf8); }

@@ -33,15 +33,6 @@ TEST(TavikTypes, CodesAreExactAndCaseDifferentTypesAreBothKept) {
   EXPECT_NE(list.ItemByKey("real"), nullptr);
 }
 
-std::string SaveRoot(const TTPMethadata& root) {
-  std::string bytes;
-  platform::TXmlStreamWriter w(bytes);
-  w.StartElement("Methadata");
-  root.SaveToXML(w);
-  EXPECT_TRUE(w.Finish());
-  return bytes;
-}
-
 TEST(TavikTypes, TheXmlFormReadsBackIntoAFreshRoot) {
   TTPMethadata root("");
   TTPType* str = AddType(*root.Types, "STRING", W("Строка"));
@@ -51,7 +42,7 @@ TEST(TavikTypes, TheXmlFormReadsBackIntoAFreshRoot) {
   grade->ComplexType = self;
   grade->Values = {W("Ст3"), "45", W("Ст3")};
   self->BaseType = self;
-  const std::string xml = SaveRoot(root);
+  const std::string xml = test::SavedRoot(root);
   EXPECT_EQ(xml.find("KodBaseType", xml.find("\"STRING\"") + 1) > xml.find("\"GRADE\""), true);
   EXPECT_NE(xml.find("<TPClassList"), std::string::npos);
 
@@ -71,10 +62,10 @@ TEST(TavikTypes, TheXmlFormReadsBackIntoAFreshRoot) {
   EXPECT_TRUE(s->Values.empty());
   EXPECT_EQ(back.Types->ItemByKod("SELF")->BaseType, back.Types->ItemByKod("SELF"));
   platform::TXmlDocument again;
-  again.LoadFromBytes(SaveRoot(back));
+  again.LoadFromBytes(test::SavedRoot(back));
   TTPMethadata third("");
   third.LoadFromXML(again.Root());
-  EXPECT_EQ(SaveRoot(third), SaveRoot(back)) << "the same form again";
+  EXPECT_EQ(test::SavedRoot(third), test::SavedRoot(back)) << "the same form again";
 }
 
 TEST(TavikTypes, AnXmlTypeWithoutNameFailsAndAMissingListIsRefused) {
@@ -104,8 +95,8 @@ TEST(TavikTypes, TheDatabaseGivesTypesInCodeOrderAndValuesInIdOrder) {
   ASSERT_EQ(code, 0) << out;
   TTPMethadata root("Alias=PLANNING");
   root.Connection->Open();
-  root.LoadFromDB();
-  root.LoadFromDB();  // again: nothing doubles
+  root.Types->LoadFromDB(root.Kod);
+  root.Types->LoadFromDB(root.Kod);  // again: nothing doubles
   ASSERT_EQ(root.Types->Count(), 4);
   std::vector<std::string> codes;
   for (int32_t i = 0; i < root.Types->Count(); ++i) codes.push_back(root.Types->GetType(i)->Kod);
@@ -127,8 +118,8 @@ TEST(TavikTypes, ALoadWithoutAnAliasReportsTheListThatFailed) {
     root.LoadFromDB();
     ADD_FAILURE() << "loaded without a database";
   } catch (const std::exception& e) {
-    // The template lists come first and read nothing yet; the types are the first to query.
-    EXPECT_EQ(std::string(e.what()), W("Не удалось загрузить TPTypeList"));
+    // The template classes are the first list to query.
+    EXPECT_EQ(std::string(e.what()), W("Не удалось загрузить TPDocTemplateClassList"));
   }
 }
 
