@@ -3,7 +3,13 @@
 #include <cerrno>
 #include <cmath>
 #include <charconv>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace kv::cad {
@@ -53,13 +59,50 @@ int32_t LeadingInt(std::string_view s) {
 }  // namespace
 
 TPair::TPair(const std::string& fileName) : FileName(fileName) {
-  std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+  // A mapping costs no copy of the file and no fresh memory for it.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), fileName);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw std::system_error(EISDIR, std::generic_category(), fileName);
+  }
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m != MAP_FAILED) {
+      ::madvise(m, static_cast<size_t>(st.st_size), MADV_SEQUENTIAL);
+      map_ = static_cast<const char*>(m);
+      mapSize_ = static_cast<size_t>(st.st_size);
+    }
+  }
+  ::close(fd);
+  if (map_) return;
+  std::ifstream in(fileName, std::ios::binary);
   if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), fileName);
-  const std::streamoff size = in.tellg();
-  in.seekg(0);
-  bytes_.resize(size > 0 ? static_cast<size_t>(size) : 0);
-  if (!in.read(bytes_.data(), static_cast<std::streamsize>(bytes_.size())))
-    throw std::system_error(EIO, std::generic_category(), fileName);
+  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::system_error(EIO, std::generic_category(), fileName);
+}
+
+TPair::TPair(TPair&& other) noexcept
+    : FileName(std::move(other.FileName)),
+      LineNo(other.LineNo),
+      PushedBack(other.PushedBack),
+      CodeText(std::move(other.CodeText)),
+      Code(other.Code),
+      Kind(other.Kind),
+      StrValue(std::move(other.StrValue)),
+      RealValue(other.RealValue),
+      IntValue(other.IntValue),
+      bytes_(std::move(other.bytes_)),
+      map_(other.map_),
+      mapSize_(other.mapSize_),
+      pos_(other.pos_) {
+  other.map_ = nullptr;
+  other.mapSize_ = 0;
+}
+
+TPair::~TPair() {
+  if (map_) ::munmap(const_cast<char*>(map_), mapSize_);
 }
 
 TPair TPair::FromBytes(std::string bytes) {
@@ -69,11 +112,12 @@ TPair TPair::FromBytes(std::string bytes) {
 }
 
 std::string_view TPair::NextLine() {
-  if (pos_ >= bytes_.size()) return {};
-  const size_t end = bytes_.find('\n', pos_);
-  const size_t stop = end == std::string::npos ? bytes_.size() : end;
-  std::string_view line(bytes_.data() + pos_, stop - pos_);
-  pos_ = end == std::string::npos ? bytes_.size() : end + 1;
+  const std::string_view data = Data();
+  if (pos_ >= data.size()) return {};
+  const size_t end = data.find('\n', pos_);
+  const size_t stop = end == std::string::npos ? data.size() : end;
+  std::string_view line(data.data() + pos_, stop - pos_);
+  pos_ = end == std::string::npos ? data.size() : end + 1;
   return line;
 }
 

@@ -17,10 +17,15 @@ enum : uint8_t { kDxfString = 0, kDxfReal = 1, kDxfInt = 2 };
 
 class TPair {
  public:
-  // Opens the file; a failure raises std::system_error, as an input/output error.
+  // Opens the file (mapped into memory, or read whole where it cannot be mapped); a failure
+  // raises std::system_error, as an input/output error.
   explicit TPair(const std::string& fileName);
   // Reads the bytes given (fuzzing, tests); FileName stays empty.
   static TPair FromBytes(std::string bytes);
+  TPair(TPair&& other) noexcept;
+  TPair& operator=(TPair&&) = delete;
+  TPair(const TPair&) = delete;
+  ~TPair();
 
   void ReadPair();
   void PushBack() { PushedBack = true; }
@@ -42,7 +47,12 @@ class TPair {
   std::string_view NextLine();
   [[noreturn]] void Fail(const char* message) const;
 
+  std::string_view Data() const { return map_ ? std::string_view(map_, mapSize_) : std::string_view(bytes_); }
+
   std::string bytes_;
+  // The file's mapping, when it is mapped.
+  const char* map_ = nullptr;
+  size_t mapSize_ = 0;
   size_t pos_ = 0;
 };
 
