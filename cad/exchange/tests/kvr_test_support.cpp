@@ -51,6 +51,8 @@ TGeneratorRun RunGenerator(const std::string& dxf, const TGeneratorSetup& setup)
     return platform::IDOK;
   });
   cad::KvrOptions.ContoursOnly = setup.contoursOnly;
+  cad::KvrOptions.DosText = setup.dosText;
+  cad::KvrOptions.DimsAsSets = setup.dimsAsSets;
   cad::KvrOptions.CurLayer = cad::KvrOptions.CurColour = cad::KvrOptions.CurStyle = -1;
   if (setup.nextP > 0) {
     cad::CreateGeometryTables();

@@ -25,6 +25,8 @@ struct TGeneratorSetup {
   bool programText = true;
   bool directPolylines = false;
   bool contoursOnly = false;
+  bool dosText = false;
+  bool dimsAsSets = false;
   int32_t precision = 6;
   int32_t colourIndex = 0;
   double approxTol = 0.05;
