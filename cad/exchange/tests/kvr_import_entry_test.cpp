@@ -1,7 +1,8 @@
 // The DXF import through kvrun: IMPORTDXF binds forQEL_StartDXFImport of libKCAD.so, the
 // records come into the program's base and GETCODE and GETDATA read them back; a missing file
 // or a failing entity is error 137; dxftool's text of ezdxf's texts runs and exports the same
-// strings; the 120,000 entities of the benchmark drawing go in and out again.
+// strings; the 120,000 entities of the benchmark drawing go in and out again; a drawing of
+// texts and dimensions looks the same through the program text and through the records.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -14,6 +15,8 @@
 #include "cad/exchange/kvr_file.h"
 #include "cad/exchange/tests/dxf_fixtures.h"
 #include "cad/exchange/tests/kvr_test_support.h"
+#include "platform/bitmap.h"
+#include "tests/support/golden_image.h"
 
 namespace kv::test {
 namespace {
@@ -220,6 +223,45 @@ TEST(ImportDxf, TheBenchmarkDrawingGoesInThroughImportdxfAndOutThroughExportdxf)
   ASSERT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(EzdxfScript("count " + out.string()), "CIRCLE 10000\nLINE 100000\nTEXT 10000\n");
+}
+
+// A plate with a hole, a text with a code, a centred text, a two-line MTEXT with a stacked
+// fraction, a horizontal and a vertical linear dimension and a radius.
+std::string TextsAndDimensions() {
+  return DxfText({"0", "LWPOLYLINE", "90", "4", "70", "1", "10", "0", "20", "0", "10", "100", "20", "0",   //
+                  "10", "100", "20", "60", "10", "0", "20", "60",                                         //
+                  "0", "CIRCLE", "10", "70", "20", "30", "40", "15",                                      //
+                  "0", "TEXT", "10", "5", "20", "70", "40", "6", "1", "\xCA\xC0\xC2\xD0\xCE 3 %%c30",       //
+                  "0", "TEXT", "10", "50", "20", "-25", "40", "4", "1", "centre",                         //
+                  "0", "MTEXT", "10", "5", "20", "50", "40", "4", "71", "1", "1", "one\\Ptwo 1\\S1^2;",    //
+                  "0", "DIMENSION", "10", "100", "20", "-12", "11", "50", "21", "-12", "13", "0", "23", "0",  //
+                  "14", "100", "24", "0", "70", "32",                                                     //
+                  "0", "DIMENSION", "10", "-12", "20", "60", "11", "-12", "21", "30", "13", "0", "23", "0",  //
+                  "14", "0", "24", "60", "70", "33", "50", "90",                                          //
+                  "0", "DIMENSION", "10", "70", "20", "30", "11", "80.6", "21", "40.6", "15", "80.6", "25",  //
+                  "40.6", "70", "36", "1", "R<>"});
+}
+
+// The picture kvrun saves of the program run in the window that holds the drawing.
+platform::TBitmap Picture(const std::string& name, const std::string& program) {
+  const TRun r = RunProgram(name, "SYSTEM KGR\r\nSYSTEM GPS\r\nSYSTEM VEZ\r\nSYSTEM SETS\r\n"
+                                  "WINDOW -30, -40, 130, 80, PROP\r\nNEWBASE \"p.dog\"\r\nMKSEGM \"A\"\r\n" +
+                                      program + "SAVEWIND \"p.bmp\"\r\nEND\r\n");
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "");
+  platform::TBitmap b;
+  EXPECT_TRUE(b.LoadFromFile((fs::path(DxfScratchFolder()) / name / "p.bmp").string()));
+  return b;
+}
+
+TEST(ImportDxf, TextsAndDimensionsLookTheSameThroughTheProgramTextAndThroughTheRecords) {
+  const fs::path dxf = fs::path(DxfScratchFolder()) / "pictures.dxf";
+  std::ofstream(dxf, std::ios::binary) << TextsAndDimensions();
+  const fs::path text = fs::path(DxfScratchFolder()) / "pictures.txt";
+  ASSERT_EQ(Shell(std::string(KV_DXFTOOL) + " text " + dxf.string() + " > " + text.string()), 0);
+  EXPECT_TRUE(MatchesGolden(Picture("picture_text", ReadAll(text)), "dxf_import_program_text.png"));
+  EXPECT_TRUE(MatchesGolden(Picture("picture_records", "IMPORTDXF \"" + dxf.string() + "\", 1\r\nOUTSEGM \"\\A\"\r\n"),
+                            "dxf_import_records.png"));
 }
 
 }  // namespace
