@@ -225,23 +225,6 @@ TEST(ImportDxf, TheBenchmarkDrawingGoesInThroughImportdxfAndOutThroughExportdxf)
   EXPECT_EQ(EzdxfScript("count " + out.string()), "CIRCLE 10000\nLINE 100000\nTEXT 10000\n");
 }
 
-// A plate with a hole, a text with a code, a centred text, a two-line MTEXT with a stacked
-// fraction, a horizontal and a vertical linear dimension and a radius.
-std::string TextsAndDimensions() {
-  return DxfText({"0", "LWPOLYLINE", "90", "4", "70", "1", "10", "0", "20", "0", "10", "100", "20", "0",   //
-                  "10", "100", "20", "60", "10", "0", "20", "60",                                         //
-                  "0", "CIRCLE", "10", "70", "20", "30", "40", "15",                                      //
-                  "0", "TEXT", "10", "5", "20", "70", "40", "6", "1", "\xCA\xC0\xC2\xD0\xCE 3 %%c30",       //
-                  "0", "TEXT", "10", "50", "20", "-25", "40", "4", "1", "centre",                         //
-                  "0", "MTEXT", "10", "5", "20", "50", "40", "4", "71", "1", "1", "one\\Ptwo 1\\S1^2;",    //
-                  "0", "DIMENSION", "10", "100", "20", "-12", "11", "50", "21", "-12", "13", "0", "23", "0",  //
-                  "14", "100", "24", "0", "70", "32",                                                     //
-                  "0", "DIMENSION", "10", "-12", "20", "60", "11", "-12", "21", "30", "13", "0", "23", "0",  //
-                  "14", "0", "24", "60", "70", "33", "50", "90",                                          //
-                  "0", "DIMENSION", "10", "70", "20", "30", "11", "80.6", "21", "40.6", "15", "80.6", "25",  //
-                  "40.6", "70", "36", "1", "R<>"});
-}
-
 // The picture kvrun saves of the program run in the window that holds the drawing.
 platform::TBitmap Picture(const std::string& name, const std::string& program) {
   const TRun r = RunProgram(name, "SYSTEM KGR\r\nSYSTEM GPS\r\nSYSTEM VEZ\r\nSYSTEM SETS\r\n"
@@ -255,8 +238,9 @@ platform::TBitmap Picture(const std::string& name, const std::string& program) {
 }
 
 TEST(ImportDxf, TextsAndDimensionsLookTheSameThroughTheProgramTextAndThroughTheRecords) {
-  const fs::path dxf = fs::path(DxfScratchFolder()) / "pictures.dxf";
-  std::ofstream(dxf, std::ios::binary) << TextsAndDimensions();
+  // A plate with a hole, a text with a code, a text below, a two-line MTEXT with a stacked
+  // fraction, a horizontal and a vertical linear dimension and a radius.
+  const fs::path dxf = fs::path(KV_EXCHANGE_TESTS) / "texts_and_dimensions.dxf";
   const fs::path text = fs::path(DxfScratchFolder()) / "pictures.txt";
   ASSERT_EQ(Shell(std::string(KV_DXFTOOL) + " text " + dxf.string() + " > " + text.string()), 0);
   EXPECT_TRUE(MatchesGolden(Picture("picture_text", ReadAll(text)), "dxf_import_program_text.png"));
