@@ -21,8 +21,9 @@ void ToStandardError(const std::string& text) {
   std::fflush(stderr);
 }
 
-}  // namespace
-
+// The import of a file (a Linux path) into the current base. False when the file cannot be
+// read as DXF (nothing is written) or when an entity failed (it is skipped, the others' records
+// stay); each failure is reported on standard error.
 bool KvrImportIntoBase(const std::string& nativeFile, int32_t precision, double tolerance, bool dimsAsSets,
                        bool dosText) {
   TKvrOptions& o = KvrOptions;
@@ -49,6 +50,7 @@ bool KvrImportIntoBase(const std::string& nativeFile, int32_t precision, double 
   return generator.Failures == 0;
 }
 
+}  // namespace
 }  // namespace kv::cad
 
 KV_EXPORT kv::TDogBool forQEL_StartDXFImport(kv::PLongStr file, int32_t precision, double tolerance, kv::TDogBool dims,

@@ -7,21 +7,10 @@
 // POINT and XLINE write are dropped. The calling rules are those of
 // graphicsdb/format/dog_abi.h: no exception leaves the export.
 #include <cstdint>
-#include <string>
 
 #include "core/long_string.h"
 #include "graphicsdb/format/dog_abi.h"
 #include "platform/export.h"
-
-namespace kv::cad {
-
-// The import of a file (a Linux path) into the current base. False when the file cannot be
-// read as DXF (nothing is written) or when an entity failed (it is skipped, the others' records
-// stay); each failure is reported on standard error.
-bool KvrImportIntoBase(const std::string& nativeFile, int32_t precision, double tolerance, bool dimsAsSets,
-                       bool dosText);
-
-}  // namespace kv::cad
 
 // The file is a path text (Windows-1251); precision is the number of decimals of the import's
 // coincidence tolerance, tolerance the chord tolerance of splines; dimensions come as their
