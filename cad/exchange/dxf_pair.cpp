@@ -3,11 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <charconv>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -60,49 +55,12 @@ int32_t LeadingInt(std::string_view s) {
 
 TPair::TPair(const std::string& fileName) : FileName(fileName) {
   // A mapping costs no copy of the file and no fresh memory for it.
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), fileName);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw std::system_error(EISDIR, std::generic_category(), fileName);
-  }
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    void* m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (m != MAP_FAILED) {
-      ::madvise(m, static_cast<size_t>(st.st_size), MADV_SEQUENTIAL);
-      map_ = static_cast<const char*>(m);
-      mapSize_ = static_cast<size_t>(st.st_size);
-    }
-  }
-  ::close(fd);
-  if (map_) return;
+  if (const int error = map_.Open(fileName)) throw std::system_error(error, std::generic_category(), fileName);
+  if (map_.Mapped()) return;
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), fileName);
   bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) throw std::system_error(EIO, std::generic_category(), fileName);
-}
-
-TPair::TPair(TPair&& other) noexcept
-    : FileName(std::move(other.FileName)),
-      LineNo(other.LineNo),
-      PushedBack(other.PushedBack),
-      CodeText(std::move(other.CodeText)),
-      Code(other.Code),
-      Kind(other.Kind),
-      StrValue(std::move(other.StrValue)),
-      RealValue(other.RealValue),
-      IntValue(other.IntValue),
-      bytes_(std::move(other.bytes_)),
-      map_(other.map_),
-      mapSize_(other.mapSize_),
-      pos_(other.pos_) {
-  other.map_ = nullptr;
-  other.mapSize_ = 0;
-}
-
-TPair::~TPair() {
-  if (map_) ::munmap(const_cast<char*>(map_), mapSize_);
 }
 
 TPair TPair::FromBytes(std::string bytes) {

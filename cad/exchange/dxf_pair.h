@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/mapped_file.h"
+
 namespace kv::cad {
 
 class EDXFImportError : public std::runtime_error {
@@ -22,10 +24,6 @@ class TPair {
   explicit TPair(const std::string& fileName);
   // Reads the bytes given (fuzzing, tests); FileName stays empty.
   static TPair FromBytes(std::string bytes);
-  TPair(TPair&& other) noexcept;
-  TPair& operator=(TPair&&) = delete;
-  TPair(const TPair&) = delete;
-  ~TPair();
 
   void ReadPair();
   void PushBack() { PushedBack = true; }
@@ -47,12 +45,11 @@ class TPair {
   std::string_view NextLine();
   [[noreturn]] void Fail(const char* message) const;
 
-  std::string_view Data() const { return map_ ? std::string_view(map_, mapSize_) : std::string_view(bytes_); }
+  std::string_view Data() const { return map_.Mapped() ? map_.Bytes() : std::string_view(bytes_); }
 
   std::string bytes_;
   // The file's mapping, when it is mapped.
-  const char* map_ = nullptr;
-  size_t mapSize_ = 0;
+  platform::TMappedFile map_;
   size_t pos_ = 0;
 };
 

@@ -1,9 +1,9 @@
 #include "cad/exchange/dxf_tree.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <new>
+
+#include "platform/mapped_file.h"
 
 namespace kv::cad {
 
@@ -58,7 +58,7 @@ class TNodePool {
     if (!free_) {
       auto* b = static_cast<unsigned char*>(std::aligned_alloc(kBlockSize, kBlockSize));
       if (!b) throw std::bad_alloc();
-      ::madvise(b, kBlockSize, MADV_HUGEPAGE);
+      platform::AdviseHugePages(b, kBlockSize);
       blocks_.emplace_back(b);
       for (size_t i = kBlockSize / node_; i-- > 0;) free_ = new (b + i * node_) Free{free_};
     }
