@@ -121,15 +121,7 @@ void TKVRFile::DoDimension(TDXFContainer& e, TDXFContainer&) {
   bool blockDrawn = false;
   if (KvrHas(e, "2")) {
     const std::string name = KvrStr(e, "2");
-    TDXFContainer* blocks = dxf_.Section("BLOCKS");
-    TDXFContainer* block = nullptr;
-    if (blocks)
-      for (const auto& b : blocks->Items)
-        if (b->Name == name) block = static_cast<TDXFContainer*>(b.get());
-    if (!block) throw EKVRGeneratorError("Block not found: " + name);
-    if (std::find(insertChain_.begin(), insertChain_.end(), name) != insertChain_.end() ||
-        static_cast<int32_t>(insertChain_.size()) >= kMaxInsertDepth)
-      throw EKVRGeneratorError("Block inserts itself: " + name);
+    TDXFContainer* block = &InsertableBlock(name);
     struct TBlockState {
       TKVRFile& f;
       bool inBlock, thin, style;

@@ -412,6 +412,19 @@ void TKVRFile::ReadLayers(TDXFContainer& table, TDXFContainer&) {
   }
 }
 
+TDXFContainer& TKVRFile::InsertableBlock(const std::string& name) {
+  TDXFContainer* blocks = dxf_.Section("BLOCKS");
+  TDXFContainer* block = nullptr;
+  if (blocks)
+    for (const auto& b : blocks->Items)
+      if (b->Name == name) block = static_cast<TDXFContainer*>(b.get());
+  if (!block) throw EKVRGeneratorError("Block not found: " + name);
+  if (std::find(insertChain_.begin(), insertChain_.end(), name) != insertChain_.end() ||
+      static_cast<int32_t>(insertChain_.size()) >= kMaxInsertDepth)
+    throw EKVRGeneratorError("Block inserts itself: " + name);
+  return *block;
+}
+
 void TKVRFile::DoInsert(TDXFContainer& e, TDXFContainer&) {
   TPlanarTrans t;
   if (KvrHas(e, "50")) {
@@ -427,15 +440,7 @@ void TKVRFile::DoInsert(TDXFContainer& e, TDXFContainer&) {
   t.Scale = t.ScaleX != 1 || t.ScaleY != 1;
   UsePlane(MakePlane(e, true));
   const std::string name = KvrStrOr(e, "2", "");
-  TDXFContainer* blocks = dxf_.Section("BLOCKS");
-  TDXFContainer* block = nullptr;
-  if (blocks)
-    for (const auto& b : blocks->Items)
-      if (b->Name == name) block = static_cast<TDXFContainer*>(b.get());
-  if (!block) throw EKVRGeneratorError("Block not found: " + name);
-  if (std::find(insertChain_.begin(), insertChain_.end(), name) != insertChain_.end() ||
-      static_cast<int32_t>(insertChain_.size()) >= kMaxInsertDepth)
-    throw EKVRGeneratorError("Block inserts itself: " + name);
+  TDXFContainer* block = &InsertableBlock(name);
   t.BaseX = block->FindReal("10");
   t.BaseY = block->FindReal("20");
   t.MoveX = t.MoveY = true;

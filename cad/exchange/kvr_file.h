@@ -114,6 +114,9 @@ class TKVRFile {
   // Handlers.
   void ReadLayers(TDXFContainer& table, TDXFContainer& parent);
   void DoInsert(TDXFContainer& e, TDXFContainer& parent);
+  // The block of the BLOCKS section by its name; an error when there is none, or when it is
+  // being inserted already (a block that inserts itself) or the inserts nest too deep.
+  TDXFContainer& InsertableBlock(const std::string& name);
   void DoLine(TDXFContainer& e, TDXFContainer& parent);
   void DoCircle(TDXFContainer& e, TDXFContainer& parent);
   void DoArc(TDXFContainer& e, TDXFContainer& parent);

@@ -16,16 +16,11 @@ namespace kv::cad {
 namespace {
 
 using test::DxfText;
+using test::Body;
 using test::RunGenerator;
 using Lines = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
 
-Lines Body(const Lines& lines) {
-  Lines out;
-  for (const auto& l : lines)
-    if (l.rfind("Layer N", 0) != 0 && l.rfind("GrCol ", 0) != 0 && l.rfind("SetLine ", 0) != 0) out.push_back(l);
-  return out;
-}
 
 // A dimension of the type with its points ({code, x, y}), its text (none for nullptr) and more pairs.
 struct TDefPoint {

@@ -69,4 +69,11 @@ TGeneratorRun RunGenerator(const std::string& dxf, const TGeneratorSetup& setup)
   return run;
 }
 
+std::vector<std::string> Body(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const auto& l : lines)
+    if (l.rfind("Layer N", 0) != 0 && l.rfind("GrCol ", 0) != 0 && l.rfind("SetLine ", 0) != 0) out.push_back(l);
+  return out;
+}
+
 }  // namespace kv::test

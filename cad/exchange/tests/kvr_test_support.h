@@ -13,6 +13,9 @@ namespace kv::test {
 std::string DxfText(const std::vector<std::string>& entities, const std::vector<std::string>& tables = {},
                     const std::vector<std::string>& blocks = {}, const std::vector<std::string>& header = {});
 
+// The program lines without the attribute lines (layer, colour, line style).
+std::vector<std::string> Body(const std::vector<std::string>& lines);
+
 struct TGeneratorRun {
   std::vector<std::string> lines;                 // program text, Windows-1251
   std::vector<std::vector<uint8_t>> records;      // what went to AddRecord

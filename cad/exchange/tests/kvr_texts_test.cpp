@@ -16,16 +16,10 @@ namespace kv::cad {
 namespace {
 
 using test::DxfText;
+using test::Body;
 using test::RunGenerator;
 using Lines = std::vector<std::string>;
 
-// The lines after the attribute lines.
-Lines Body(const Lines& lines) {
-  Lines out;
-  for (const auto& l : lines)
-    if (l.rfind("Layer N", 0) != 0 && l.rfind("GrCol ", 0) != 0 && l.rfind("SetLine ", 0) != 0) out.push_back(l);
-  return out;
-}
 
 Lines Text(const std::string& text, std::initializer_list<const char*> more = {}) {
   Lines e = {"0", "TEXT", "8", "0", "10", "1", "20", "2", "40", "2.5", "1", text};
