@@ -248,8 +248,8 @@ bool Taken(uint8_t code) {
 // lines behind it a line record with a filler in its remaining bytes.
 void ExplodeHatch() {
   const uint8_t* line = DogRecordPtr();
-  const int32_t page = LoadUnaligned<int32_t>(line + offsetof(TDogHatchLine, OwnerPage));
-  const int32_t offset = LoadUnaligned<int32_t>(line + offsetof(TDogHatchLine, OwnerOffset));
+  const int32_t page = TDogHatchLineView(line).OwnerPage();
+  const int32_t offset = TDogHatchLineView(line).OwnerOffset();
   const TDogSavedPosition at = DogSavePositionState();
   if (DogSetPointer(page, offset) && DogCode() == kDogHatch) {
     uint8_t* h = DogRecordPtr();
@@ -261,8 +261,8 @@ void ExplodeHatch() {
     uint8_t style[4] = {};
     for (uint8_t c = DogStep(); c == kDogHatchLine; c = DogStep()) {
       uint8_t* r = DogRecordPtr();
-      if (LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage)) != page ||
-          LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset)) != offset)
+      if (TDogHatchLineView(r).OwnerPage() != page ||
+          TDogHatchLineView(r).OwnerOffset() != offset)
         break;
       TDogHatchLine old;
       std::memcpy(&old, r, sizeof old);
@@ -343,9 +343,9 @@ void DogAreaHide(int32_t group, uint8_t lineType) {
   uint8_t visible[32];
   std::memcpy(visible, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
   auto eligible = [&](uint8_t code) {
-    return Taken(code) && DogSetHas(visible, DogRecordPtr()[offsetof(TDogElementHeader, Layer)]);
+    return Taken(code) && DogSetHas(visible, TDogElementHeadView(DogRecordPtr()).Layer());
   };
-  auto groupOf = [] { return LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogElementHeader, Block)); };
+  auto groupOf = [] { return TDogElementHeadView(DogRecordPtr()).Block(); };
 
   std::vector<TDogContourPiece> outline;
   for (uint8_t c = DogStep(); c != kDogEnd; c = DogStep())

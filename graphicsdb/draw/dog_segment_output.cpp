@@ -8,6 +8,7 @@
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_base_start.h"
@@ -255,8 +256,8 @@ void DogShowTillAdr(int32_t page, int32_t offset, bool skipActive) {
     }
     if (!DogLayerVisible(CurrentLayer())) return true;
     if (code == kDogHatchLine) {
-      const int32_t p = LoadUnaligned<int32_t>(DogRecordPtr() + offsetof(TDogHatchLine, OwnerPage));
-      const int32_t o = LoadUnaligned<int32_t>(DogRecordPtr() + offsetof(TDogHatchLine, OwnerOffset));
+      const int32_t p = TDogHatchLineView(DogRecordPtr()).OwnerPage();
+      const int32_t o = TDogHatchLineView(DogRecordPtr()).OwnerOffset();
       if (DogPendingHatchFind(p, o)) return true;
     }
     DogShowCurrentRecord();
@@ -326,7 +327,7 @@ void DogShowBlockBase() {
       r.ReadPage(0);
       int64_t steps = 0;
       for (uint8_t code = r.Code(); code != kDogEnd && ++steps < kWalkLimit; code = r.StepRecord()) {
-        if (!DogLayerVisible(r.Record()[offsetof(TDogElementHeader, Layer)])) continue;
+        if (!DogLayerVisible(TDogElementHeadView(r.Record()).Layer())) continue;
         if (clear) DogWalk.ClearFlag = 0;
         DogShowReaderRecord(r);
       }

@@ -30,12 +30,12 @@ double I16(const uint8_t* r, size_t at) { return LoadUnaligned<int16_t>(r + at);
 
 // A section line's count as the grips and padlocks take it.
 uint8_t TrsCount(uint8_t* r) {
-  uint8_t& n = r[offsetof(TDogTrs, Count)];
-  if (n == 0 || n > 20) {
-    n = 2;
+  const TDogTrsEdit trs(r);
+  if (trs.Count() == 0 || trs.Count() > 20) {
+    trs.SetCount(2);
     Dog.Dirty = 1;
   }
-  return n;
+  return trs.Count();
 }
 
 // An editor colour is RGB whatever its value; a palette index otherwise.
@@ -67,7 +67,7 @@ TPoints DogActivePoints() {
     case kDogSizeR: {
       const TDogSizeRView sizeR(r);
       const double cx = sizeR.CX(), cy = sizeR.CY(), radius = std::fabs(sizeR.Radius()), a = sizeR.Angle();
-      const uint8_t kind = r[offsetof(TDogSizeR, Kind)];
+      const uint8_t kind = TDogSizeRView(r).Kind();
       p.emplace_back(cx, cy);
       DogPolarPoint(p, cx, cy, radius, a);
       if (kind == 2) DogPolarPoint(p, cx, cy, radius, a + kPi);
@@ -92,9 +92,9 @@ TPoints DogActivePoints() {
     }
     case kDogFormat: {
       const TDogFormatView form(r);
-      const uint8_t n = r[offsetof(TDogFormat, Number)];
+      const uint8_t n = TDogFormatView(r).Number();
       double w = std::trunc((n % 10) * 210.25), h = std::trunc(std::trunc(n / 10) * 297.25);
-      if (n > 11 && r[offsetof(TDogFormat, Rotated)] == 1) std::swap(w, h);
+      if (n > 11 && TDogFormatView(r).Rotated() == 1) std::swap(w, h);
       const double x = form.X(), y = form.Y();
       p = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
       break;
@@ -104,12 +104,12 @@ TPoints DogActivePoints() {
       const double x = table.X(), y = table.Y();
       p.emplace_back(x, y);
       double sum = 0;
-      for (int i = 0; i < std::min<int>(r[offsetof(TDogTable, Columns)], 30); ++i) {
+      for (int i = 0; i < std::min<int>(TDogTableView(r).Columns(), 30); ++i) {
         sum += I16(r, offsetof(TDogTable, Width) + 2 * i);
         p.emplace_back(x + sum, y);
       }
       sum = 0;
-      for (int j = 0; j < std::min<int>(r[offsetof(TDogTable, Rows)], 30); ++j) {
+      for (int j = 0; j < std::min<int>(TDogTableView(r).Rows(), 30); ++j) {
         sum += I16(r, offsetof(TDogTable, Height) + 2 * j);
         p.emplace_back(x, y - sum);
       }
@@ -128,7 +128,7 @@ TPoints DogActivePoints() {
       p = {{TDogStringView(r).X(), TDogStringView(r).Y()}};
       break;
     case kDogKont: {
-      const uint16_t n = LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count));
+      const uint16_t n = TDogKontView(r).Count();
       for (uint16_t k = 0; k < n; ++k) {
         const uint8_t code = DogStep();
         if (code < kDogContourLast || code > kDogContourArc) break;
@@ -168,7 +168,7 @@ void DogDrawActivePoints() {
   if (KcadLibrary())
     if (auto active = KcadFunction<TKcadInt32Fn>(TKcadFn::KCADGetActiveCol)) colour = active(), rgb = true;
   if (DogCode() == kDogStroke) {
-    DogDrawStroke(DogRecordPtr(), 0, DogRecordPtr()[offsetof(TDogShortHeader, Color)], true);
+    DogDrawStroke(DogRecordPtr(), 0, TDogShortHeadView(DogRecordPtr()).Color(), true);
     return;
   }
   SelectColour(colour, rgb);
@@ -191,7 +191,7 @@ bool DogLockMarkerPlace(int32_t i, double& x, double& y, double& angle) {
     case kDogSizeR: {
       const TDogSizeRView sizeR(r);
       x = sizeR.CX(), y = sizeR.CY(), angle = sizeR.Angle();
-      const uint8_t kind = r[offsetof(TDogSizeR, Kind)];
+      const uint8_t kind = TDogSizeRView(r).Kind();
       if (kind == 1) angle += kPi;
       else if (kind == 2) angle += I16(r, 139) != 0 ? kPi / 2 : -kPi / 2;
       else if (kind == 3) angle -= kPi / 2;
@@ -225,7 +225,7 @@ bool DogLockMarkerPlace(int32_t i, double& x, double& y, double& angle) {
       auto px = [&](int k) { return TDogTrsView(r).X(k - 1); };
       auto py = [&](int k) { return TDogTrsView(r).Y(k - 1); };
       x = px(i), y = py(i);
-      const bool right = r[offsetof(TDogTrs, Right)] != 0;
+      const bool right = TDogTrsView(r).Right() != 0;
       if (i == 1) angle = DogDirection(px(1), py(1), px(2), py(2)) + (right ? kPi / 2 : -kPi / 2);
       else if (i == n) angle = DogDirection(px(n), py(n), px(n - 1), py(n - 1)) + (right ? -kPi / 2 : kPi / 2);
       else {

@@ -19,6 +19,7 @@
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/exchange/dog_models.h"
 #include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_bases.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -203,7 +204,7 @@ void CopyRecords(const TCopy& c) {
       bool keep = Appended(code) || (code == kDogRefList && afterStroke);
       const bool element = code >= kDogContourLast && code <= kDogContourArc;
       if (element) keep = elements-- > 0;
-      else if (code != kDogFiller) elements = code == kDogKont ? LoadUnaligned<uint16_t>(b + offsetof(TDogKont, Count)) : 0;
+      else if (code != kDogFiller) elements = code == kDogKont ? TDogKontView(b).Count() : 0;
       if (code == kDogTableCell || code == kDogHatchLine) {
         const bool cell = code == kDogTableCell;
         const uint64_t owner = cell ? Key(LoadUnaligned<int16_t>(b + 18), LoadUnaligned<int16_t>(b + 20))
@@ -220,7 +221,7 @@ void CopyRecords(const TCopy& c) {
         }
       }
       if (code == kDogRefList && keep) {
-        const int16_t n = LoadUnaligned<int16_t>(b + offsetof(TDogRefListHead, Count));
+        const int16_t n = TDogRefListHeadView(b).Count();
         for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + 7 * (k + 1)) <= length; ++k) {
           uint8_t* e = b + sizeof(TDogRefListHead) + 7 * k;
           auto m = map.find(Key(LoadUnaligned<int16_t>(e + 3), LoadUnaligned<int16_t>(e + 5)));
@@ -234,13 +235,13 @@ void CopyRecords(const TCopy& c) {
         DogApplyFields(b, ops);
       if (keep && !c.Fonts.empty() && HasFont(code)) b[8] = c.Fonts[b[8]];
       if (keep && code == kDogModel && length >= static_cast<int>(sizeof(TDogModel))) {
-        const uint32_t old = LoadUnaligned<uint32_t>(b + offsetof(TDogModel, Id));
+        const uint32_t old = TDogModelView(b).Id();
         ids[old] = ++counter;
-        StoreUnaligned(b + offsetof(TDogModel, Id), counter);
+        TDogModelEdit(b).SetId(counter);
       }
       if (keep && code == kDogModelEnd) {
-        auto m = ids.find(LoadUnaligned<uint32_t>(b + offsetof(TDogModelEnd, Id)));
-        if (m != ids.end()) StoreUnaligned(b + offsetof(TDogModelEnd, Id), m->second);
+        auto m = ids.find(static_cast<uint32_t>(TDogModelEndView(b).Id()));
+        if (m != ids.end()) TDogModelEndEdit(b).SetId(m->second);
       }
       if (code != kDogFiller) afterStroke = code == kDogStroke || code == kDogFill || code == kDogStrokeU;
       if (keep) {

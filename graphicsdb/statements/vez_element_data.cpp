@@ -93,7 +93,7 @@ int VezListElement(int32_t n, int outsideList) {
   const uint8_t next = DogStep();
   if (next != kDogRefList) return outsideList;
   const uint8_t* list = DogRecordPtr();
-  const int16_t count = LoadUnaligned<int16_t>(list + offsetof(TDogRefListHead, Count));
+  const int16_t count = TDogRefListHeadView(list).Count();
   if (n < 1 || n > count || 10 + 7 * n > DogRecordLength(Dog.Offset)) return outsideList;
   TDogRefEntry e;
   std::memcpy(&e, list + 10 + 7 * (n - 1), sizeof e);
@@ -208,7 +208,7 @@ bool AtAddress(const TGetOperands& o) { return o.HaveAddress && DogSetPointer(o.
 bool FindModel(uint32_t id) {
   DogReadPage(Dog.Segment);
   for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep())
-    if (c == kDogModel && LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id)) == id) return true;
+    if (c == kDogModel && TDogModelView(DogRecordPtr()).Id() == id) return true;
   return false;
 }
 
@@ -292,7 +292,7 @@ void ContourElements(const TGetOperands& o) {
     ErrorByte = err::vez::WrongElementCode;
     return;
   }
-  const uint16_t n = LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count));
+  const uint16_t n = TDogKontView(DogRecordPtr()).Count();
   for (uint16_t k = 0; k < n; ++k) {
     const uint8_t code = DogStep();
     if (code < kDogContourLast || code > kDogContourArc) break;
@@ -530,7 +530,7 @@ void AddToActiveSet(TDogAddress a) {
 
 // The contour elements of a head just written, from the second structure.
 int WriteContourElements(const TPutOperands& o, bool update) {
-  const uint16_t n = LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count));
+  const uint16_t n = TDogKontView(DogRecordPtr()).Count();
   for (uint16_t k = 0; k < n; ++k) {
     std::vector<uint8_t> e;
     if (!ReadElement(o.ContourStruct, o.ContourIndex + k, e)) return ErrorByte;

@@ -122,7 +122,7 @@ void CircleRecord(double cx, double cy, double radius, bool axis, int16_t number
   uint8_t* r = NewElementRecord(kDogCrk);
   if (!r) return;
   SetLineTypeAndNumber(r, Vez.LineType, number);
-  r[offsetof(TDogCrk, Axis)] = axis;
+  TDogCrkEdit(r).SetAxis(axis);
   Put(r, offsetof(TDogCrk, CX), cx);
   Put(r, offsetof(TDogCrk, CY), cy);
   Put(r, offsetof(TDogCrk, Radius), radius);
@@ -405,8 +405,8 @@ void Box() {
   Put(r, offsetof(TDogBox, X), x);
   Put(r, offsetof(TDogBox, Y), y);
   Put(r, offsetof(TDogBox, Angle), angle);
-  r[offsetof(TDogBox, AxisX)] = lx;
-  r[offsetof(TDogBox, AxisY)] = ly;
+  TDogBoxEdit(r).SetAxisX(lx);
+  TDogBoxEdit(r).SetAxisY(ly);
   Put(r, offsetof(TDogBox, Width), sizes[0]);
   Put(r, offsetof(TDogBox, Height), sizes[1]);
   if (number) DogCacheAdd(kDogBox, number);

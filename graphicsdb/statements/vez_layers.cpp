@@ -14,6 +14,7 @@
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/search/dog_find_element.h"
@@ -92,7 +93,7 @@ void ForEachRecord(F visit) {
   DogRestorePositionState(at);
 }
 
-uint16_t GroupOf(const uint8_t* r) { return LoadUnaligned<uint16_t>(r + offsetof(TDogElementHeader, Block)); }
+uint16_t GroupOf(const uint8_t* r) { return TDogElementHeadView(r).Block(); }
 bool GroupCode(uint8_t c) { return (c >= 4 && c <= 27) || c == 29; }
 
 // ------------------------------------------------------------------------------ LAYER
@@ -118,7 +119,7 @@ void Layer() {
     DogBase.CurrentLayer = n;
     const TDogSavedPosition at = DogSavePositionState();
     if (DogReadPage(DogSegments.Addressed) && DogCode() == kDogSegment) {
-      Dog.Page[offsetof(TDogSegmentHeader, CurrentLayer)] = n;
+      TDogSegmentHeaderEdit(Dog.Page).SetCurrentLayer(n);
       if (!ignore) DogSetPut(Dog.Page + offsetof(TDogSegmentHeader, Visible), n, true);
       std::memcpy(DogBase.LayerFilter, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
       Dog.Dirty = 1;
@@ -195,7 +196,7 @@ void ClrLayer() {
   if (!LayerOperand(Vez.Word + 1, n)) return;
   ForEachRecord([&](uint8_t c) {
     const bool kind = (c >= 4 && c <= 20) || (c >= 25 && c <= 27) || c == 29 || c == 30 || c == 34 || c == 35;
-    if (kind && DogRecordPtr()[offsetof(TDogElementHeader, Layer)] == n) DogDeleteRecord(false);
+    if (kind && TDogElementHeadView(DogRecordPtr()).Layer() == n) DogDeleteRecord(false);
   });
   DogFlushPage();
   Dog.Modified = 1;

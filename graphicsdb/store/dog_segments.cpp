@@ -4,6 +4,7 @@
 
 #include "core/error_byte.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
 #include "runtime/vm/error_reports.h"
@@ -380,7 +381,7 @@ void DogClearSegm(int32_t segment) {
   TDogBase& base = DogCurrentBase();
   while (code == kDogLayer) {
     last = DogSavePositionState();
-    const uint8_t n = DogRecordPtr()[offsetof(TDogLayerRecord, Number)];
+    const uint8_t n = TDogLayerRecordView(DogRecordPtr()).Number();
     if (n >= kDogFirstLayer) {
       TDogLayerRecord layer;
       std::memcpy(&layer, DogRecordPtr(), sizeof layer);

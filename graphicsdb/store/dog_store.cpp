@@ -9,6 +9,7 @@
 #include "errors/vez.h"
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_leftovers.h"
 #include "platform/ansi_text.h"
@@ -164,7 +165,7 @@ void InitBase(int n) {
     Dog.CurrentPage = -1;
     return;
   }
-  b.Notch = Dog.Page[offsetof(TDogSegmentHeader, Notch)];
+  b.Notch = TDogSegmentHeaderView(Dog.Page).Notch();
   b.Fonts = DogNewFontTable();
   if (Dog.Page[sizeof(TDogSegmentHeader)] == kDogFontTable) {
     std::memcpy(&b.Fonts, Dog.Page + sizeof(TDogSegmentHeader), sizeof b.Fonts);
@@ -423,7 +424,7 @@ void DogDeleteRecordAt(bool undo, int32_t page, int32_t offset) {
       DogSetPointer(page, offset);
     }
   if (DogCode() == kDogModel && DogRecordLength(Dog.Offset) >= static_cast<int>(sizeof(TDogModel)) && EraseModel)
-    EraseModel(LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id)));
+    EraseModel(TDogModelView(DogRecordPtr()).Id());
   else
     DogDeleteRecord(undo);
   DogRestorePositionState(saved);
