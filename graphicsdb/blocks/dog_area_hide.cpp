@@ -341,7 +341,7 @@ void DogAreaHide(int32_t group, uint8_t lineType) {
   const int32_t segment = Dog.Segment;
   if (!DogReadPage(segment) || DogCode() != kDogSegment) return;
   uint8_t visible[32];
-  std::memcpy(visible, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
+  std::memcpy(visible, TDogSegmentHeaderEdit(Dog.Page).VisibleAt(), 32);
   auto eligible = [&](uint8_t code) {
     return Taken(code) && DogSetHas(visible, TDogElementHeadView(DogRecordPtr()).Layer());
   };

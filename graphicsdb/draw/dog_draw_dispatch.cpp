@@ -98,7 +98,7 @@ void DogDrawElem(uint8_t mode, int32_t colour, TDogInfoArea* info) {
   if (force) TDogElementHeadEdit(r).SetLineType(1);
   Dispatch(Form::Elem, r, mode, colour, info);
   if (code == kDogKont) DogRestorePositionState(at);
-  if (force && Dog.CurrentPage == at.Page) Dog.Page[at.Offset + offsetof(TDogElementHeader, LineType)] = savedType;
+  if (force && Dog.CurrentPage == at.Page) TDogElementHeadEdit(Dog.Page + at.Offset).SetLineType(savedType);
 }
 
 void DogDrawCurrentRecord(uint8_t mode, int32_t colour) {

@@ -29,7 +29,7 @@ constexpr int64_t kWalkLimit = int64_t{kDogMaxPage + 1} * kDogPageSize;
 
 bool Drawable(uint8_t code) { return DogElementCode(code); }
 
-uint8_t CurrentLayer() { return Dog.Page[Dog.Offset + offsetof(TDogElementHeader, Layer)]; }
+uint8_t CurrentLayer() { return TDogElementHeadView(Dog.Page + Dog.Offset).Layer(); }
 
 bool PrintingView() {
   TKGRView* v = GR();
@@ -92,7 +92,7 @@ void Walk(F visit) {
 
 void DogLoadVisibleLayers() {
   if (!DogReadPage(Dog.Segment)) return;
-  std::memcpy(DogWalk.VisibleLayers, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
+  std::memcpy(DogWalk.VisibleLayers, TDogSegmentHeaderEdit(Dog.Page).VisibleAt(), 32);
 }
 
 bool DogLayerVisible(uint8_t layer) { return DogSetHas(DogWalk.VisibleLayers, layer); }
@@ -171,7 +171,7 @@ void DogBaseOut() {
   const bool apart = DogBitmapsApart();
   Walk([&](uint8_t code) {
     if (!DogLayerVisible(CurrentLayer())) return true;
-    if (!(code == kDogBitmap && apart)) DogDrawCurrentRecord(0, Dog.Page[Dog.Offset + offsetof(TDogElementHeader, Color)]);
+    if (!(code == kDogBitmap && apart)) DogDrawCurrentRecord(0, TDogElementHeadView(Dog.Page + Dog.Offset).Color());
     return PrintStep(code);
   });
 }
@@ -180,7 +180,7 @@ void DogBaseBmpOut() {
   const bool apart = DogBitmapsApart();
   Walk([&](uint8_t code) {
     if (!DogLayerVisible(CurrentLayer())) return true;
-    if (code == kDogBitmap && apart) DogDrawCurrentRecord(0, Dog.Page[Dog.Offset + offsetof(TDogElementHeader, Color)]);
+    if (code == kDogBitmap && apart) DogDrawCurrentRecord(0, TDogElementHeadView(Dog.Page + Dog.Offset).Color());
     return PrintStep(code);
   });
 }
@@ -319,7 +319,7 @@ void DogShowBlockBase() {
   TDogPageReader& r = s.BlockBase;
   try {
     r.ReadPage(0);
-    std::memcpy(DogWalk.VisibleLayers, r.PageStart() + offsetof(TDogSegmentHeader, Visible), 32);
+    std::memcpy(DogWalk.VisibleLayers, TDogSegmentHeaderEdit(r.PageStart()).VisibleAt(), 32);
     DogWalk.LoopFlag = 1;
     Real48 saved[4];
     SaveShell(saved);

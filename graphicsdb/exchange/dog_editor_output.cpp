@@ -26,8 +26,8 @@ namespace {
 // Stops a walk that never meets its end marker.
 constexpr int64_t kWalkLimit = int64_t{kDogMaxPage + 1} * kDogPageSize;
 
-uint8_t Layer() { return Dog.Page[Dog.Offset + offsetof(TDogElementHeader, Layer)]; }
-uint8_t Colour() { return Dog.Page[Dog.Offset + offsetof(TDogElementHeader, Color)]; }
+uint8_t Layer() { return TDogElementHeadView(Dog.Page + Dog.Offset).Layer(); }
+uint8_t Colour() { return TDogElementHeadView(Dog.Page + Dog.Offset).Color(); }
 
 struct TWalk {
   bool Shell;

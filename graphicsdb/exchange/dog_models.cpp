@@ -53,7 +53,7 @@ bool MainPass(bool apart) {
     if (DogWalk.LoopExitFlag || Dog.CurrentPage != at.Page || Dog.Offset != at.Offset) return false;
     if (code == kDogSegment3D || code == kDogKont3D || code == kDogLayer) continue;
     if (!(DogElementCode(code) || code == kDogHatchLine)) continue;
-    if (!DogLayerVisible(Dog.Page[Dog.Offset + offsetof(TDogElementHeader, Layer)])) continue;
+    if (!DogLayerVisible(TDogElementHeadView(Dog.Page + Dog.Offset).Layer())) continue;
     ++DogWalk.DrawnCount;
     DogWalk.ClearFlag = 0;
     DogViewDrawRecord(code, apart);

@@ -60,6 +60,13 @@ using TDogRecordEdit = TDogRecordViewT<uint8_t>;
     requires TDogRecordViewT<Byte>::kWritable                              \
   {                                                                        \
     this->PutReal(offsetof(Rec, F), v);                                    \
+  }                                                                        \
+  /* The stored 6 bytes, undecoded. */                                     \
+  Real48 F##Raw() const { return this->template Get<Real48>(offsetof(Rec, F)); } \
+  void Set##F##Raw(Real48 v) const                                         \
+    requires TDogRecordViewT<Byte>::kWritable                              \
+  {                                                                        \
+    this->Put(offsetof(Rec, F), v);                                        \
   }
 #define KV_DOG_INT(F)                                                                  \
   decltype(Rec::F) F() const { return this->template Get<decltype(Rec::F)>(offsetof(Rec, F)); } \
@@ -88,6 +95,10 @@ using TDogRecordEdit = TDogRecordViewT<uint8_t>;
     this->Put(offsetof(Rec, F) + sizeof(v) * i, v);                                          \
   }
 #define KV_DOG_TEXTS(F) KV_DOG_INTS(F)
+// The address of a field's bytes, for a field read or written whole (a layer bit set, the
+// four reals of a shell).
+#define KV_DOG_AT(F) \
+  Byte* F##At() const { return this->Bytes() + offsetof(Rec, F); }
 // A field of the record's head struct, which stands at offset 0.
 #define KV_DOG_HEAD_INT(H, F)                                                        \
   decltype(H::F) F() const { return this->template Get<decltype(H::F)>(offsetof(H, F)); } \
@@ -194,7 +205,7 @@ KV_DOG_VIEW(TDogSegmentHeader, TDogSegmentHeader, TDogRecordViewT,
             KV_DOG_INT(Parent) KV_DOG_TEXT(Name) KV_DOG_INTS(Sub) KV_DOG_REAL(BaseX) KV_DOG_REAL(BaseY)
                 KV_DOG_REAL(ShellXMin) KV_DOG_REAL(ShellYMin) KV_DOG_REAL(ShellXMax) KV_DOG_REAL(ShellYMax)
                     KV_DOG_INTS(Visible) KV_DOG_INT(CurrentLayer) KV_DOG_TEXT(Comment) KV_DOG_INT(Notch)
-                        KV_DOG_TEXT(Connection) KV_DOG_TEXT(ConnectionName))
+                        KV_DOG_TEXT(Connection) KV_DOG_TEXT(ConnectionName) KV_DOG_AT(Visible) KV_DOG_AT(ShellXMin))
 KV_DOG_VIEW(TDogRefListHead, TDogRefListHead, TDogRecordViewT, KV_DOG_INT(Length) KV_DOG_INT(Count))
 KV_DOG_VIEW(TDogRefEntry, TDogRefEntry, TDogRecordViewT, KV_DOG_INT(Number) KV_DOG_INT(Page) KV_DOG_INT(Offset))
 KV_DOG_VIEW(TDogSegment3D, TDogSegment3D, TDogElementHeadViewT,
@@ -237,6 +248,7 @@ KV_DOG_VIEW(TDogLayerRecord, TDogLayerRecord, TDogRecordViewT,
 
 #undef KV_DOG_VIEW
 #undef KV_DOG_HEAD_INT
+#undef KV_DOG_AT
 #undef KV_DOG_TEXTS
 #undef KV_DOG_INTS
 #undef KV_DOG_REALS

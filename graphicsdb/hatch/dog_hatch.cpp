@@ -199,10 +199,10 @@ void DogRedrawHatchCuts(int32_t page, int32_t offset, bool xorMode, int32_t colo
       Mode(xorMode);
       met = true;
     }
-    DogOutLine(TDogHatchLineView(r).Layer(), D(LoadUnaligned<Real48>(r + offsetof(TDogHatchLine, X1))),
-               D(LoadUnaligned<Real48>(r + offsetof(TDogHatchLine, Y1))),
-               D(LoadUnaligned<Real48>(r + offsetof(TDogHatchLine, X2))),
-               D(LoadUnaligned<Real48>(r + offsetof(TDogHatchLine, Y2))));
+    DogOutLine(TDogHatchLineView(r).Layer(), D(TDogHatchLineView(r).X1Raw()),
+               D(TDogHatchLineView(r).Y1Raw()),
+               D(TDogHatchLineView(r).X2Raw()),
+               D(TDogHatchLineView(r).Y2Raw()));
   }
   DogSetPointer(page, offset);
 }

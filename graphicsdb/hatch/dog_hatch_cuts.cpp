@@ -38,7 +38,7 @@ struct TLayers {
 TLayers SegmentStart() {
   TLayers l;
   DogReadPage(Dog.Segment);
-  if (DogCode() == kDogSegment) std::memcpy(l.Bits, DogRecordPtr() + offsetof(TDogSegmentHeader, Visible), 32);
+  if (DogCode() == kDogSegment) std::memcpy(l.Bits, TDogSegmentHeaderEdit(DogRecordPtr()).VisibleAt(), 32);
   return l;
 }
 

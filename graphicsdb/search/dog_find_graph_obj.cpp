@@ -110,7 +110,7 @@ bool DogFindGraphObj(double x, double y, const TDogCodeSet& codes, int32_t layer
   TDMA* boxes = DogBase.PageBoxes.get();
   if (boxes && DogReadPage(Dog.Segment)) {
     if (layer < 0) {
-      std::memcpy(f.FindLayers.Bits, DogRecordPtr() + offsetof(TDogSegmentHeader, Visible), 32);
+      std::memcpy(f.FindLayers.Bits, TDogSegmentHeaderEdit(DogRecordPtr()).VisibleAt(), 32);
     } else {
       f.FindLayers = {};
       f.FindLayers.Add(layer);

@@ -33,7 +33,7 @@ void FindPrepareZone() {
 void FindStartSegmentWalk(bool useRange) {
   DogReadPage(Dog.Segment);
   if (DogCode() == kDogSegment)
-    std::memcpy(DogFind.FindLayers.Bits, DogRecordPtr() + offsetof(TDogSegmentHeader, Visible), 32);
+    std::memcpy(DogFind.FindLayers.Bits, TDogSegmentHeaderEdit(DogRecordPtr()).VisibleAt(), 32);
   if (useRange && DogFind.FindRangeL.Active) DogSetPointer(DogFind.FindRangeL.Page, DogFind.FindRangeL.Offset);
 }
 
@@ -59,7 +59,7 @@ bool DogFindNext(int32_t count, bool takeSegmentLayers, bool addLayerCode) {
     const TDogAddress at{Dog.CurrentPage, Dog.Offset};
     DogReadPage(Dog.Segment);
     if (DogCode() == kDogSegment)
-      std::memcpy(f.FindLayers.Bits, DogRecordPtr() + offsetof(TDogSegmentHeader, Visible), 32);
+      std::memcpy(f.FindLayers.Bits, TDogSegmentHeaderEdit(DogRecordPtr()).VisibleAt(), 32);
     DogSetPointer(at.Page, at.Offset);
   }
   uint8_t code;

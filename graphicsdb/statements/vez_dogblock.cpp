@@ -455,7 +455,7 @@ void StoreBlock() {
   DogBlockExtent();
   // The block's extent becomes its root's shell.
   r.ReadPage(0);
-  std::memcpy(r.PageStart() + offsetof(TDogSegmentHeader, ShellXMin), DogBase.BlockShell, sizeof DogBase.BlockShell);
+  std::memcpy(TDogSegmentHeaderEdit(r.PageStart()).ShellXMinAt(), DogBase.BlockShell, sizeof DogBase.BlockShell);
   r.Dirty = true;
   r.WritePage(0);
 }

@@ -58,8 +58,8 @@ template <typename F>
 void OnAddressedHeader(F work) {
   const TDogSavedPosition at = DogSavePositionState();
   if (DogReadPage(DogSegments.Addressed) && DogCode() == kDogSegment) {
-    work(Dog.Page + offsetof(TDogSegmentHeader, Visible));
-    std::memcpy(DogBase.LayerFilter, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
+    work(TDogSegmentHeaderEdit(Dog.Page).VisibleAt());
+    std::memcpy(DogBase.LayerFilter, TDogSegmentHeaderEdit(Dog.Page).VisibleAt(), 32);
     Dog.Dirty = 1;
     DogWritePage();
   }
@@ -120,8 +120,8 @@ void Layer() {
     const TDogSavedPosition at = DogSavePositionState();
     if (DogReadPage(DogSegments.Addressed) && DogCode() == kDogSegment) {
       TDogSegmentHeaderEdit(Dog.Page).SetCurrentLayer(n);
-      if (!ignore) DogSetPut(Dog.Page + offsetof(TDogSegmentHeader, Visible), n, true);
-      std::memcpy(DogBase.LayerFilter, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
+      if (!ignore) DogSetPut(TDogSegmentHeaderEdit(Dog.Page).VisibleAt(), n, true);
+      std::memcpy(DogBase.LayerFilter, TDogSegmentHeaderEdit(Dog.Page).VisibleAt(), 32);
       Dog.Dirty = 1;
       DogWritePage();
     }
@@ -285,7 +285,7 @@ void EdBlock() {
   TDogAddress found{-1, -1};
   const bool ok = FindAt(o.X, o.Y, found) && DogSetPointer(found.Page, found.Offset);
   if (ok) {
-    StoreUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogElementHeader, Block), o.Group);
+    TDogElementHeadEdit(DogRecordPtr()).SetBlock(o.Group);
     Dog.Dirty = 1;
     DogWritePage();
   }
@@ -381,7 +381,7 @@ void ClrBlock() {
   }
   ForEachRecord([&](uint8_t c) {
     if (GroupCode(c) && GroupOf(DogRecordPtr()) != 0) {
-      StoreUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogElementHeader, Block), 0);
+      TDogElementHeadEdit(DogRecordPtr()).SetBlock(0);
       Dog.Dirty = 1;
     }
   });

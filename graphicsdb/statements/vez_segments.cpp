@@ -234,7 +234,7 @@ void ClrSegm() {
   DogGetSegmHeader(segment, h);
   Real48 shell[4];
   DogDefaultShell(shell);
-  std::memcpy(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), shell, sizeof shell);
+  std::memcpy(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), shell, sizeof shell);
   Dog.Dirty = 1;
   if (segment == 0 && Dog.Page[sizeof(TDogSegmentHeader)] == kDogFontTable) DogStep();
   DogEndSegment();
@@ -324,7 +324,7 @@ void ShelSegm() {
   DogOut.ShellOnly = 0;
   DogOut.ShellFlag = 0;
   if (DogReadPage(segment)) {
-    std::memcpy(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), Dog.Shell, sizeof Dog.Shell);
+    std::memcpy(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), Dog.Shell, sizeof Dog.Shell);
     Dog.Dirty = 1;
     DogWritePage();
   }

@@ -35,7 +35,7 @@ bool ElementAt(int i, TElementOperand& e) {
 uint8_t* NewElementRecord(uint8_t code) {
   if (!DogNewRecord(code)) return nullptr;
   uint8_t* r = DogRecordPtr();
-  StoreUnaligned<uint16_t>(r + offsetof(TDogElementHeader, Block), DogBase.CurrentBlock);
+  TDogElementHeadEdit(r).SetBlock(DogBase.CurrentBlock);
   TDogElementHeadEdit(r).SetLayer(DogBase.CurrentLayer);
   TKGRView* v = GR();
   TDogElementHeadEdit(r).SetColor(v ? v->penColorIndex : 7);
@@ -46,7 +46,7 @@ uint8_t* NewElementRecord(uint8_t code) {
 
 void SetLineTypeAndNumber(uint8_t* r, uint8_t lineType, int16_t number) {
   TDogElementHeadEdit(r).SetLineType(lineType);
-  StoreUnaligned<int16_t>(r + offsetof(TDogElementHeader, Number), number);
+  TDogElementHeadEdit(r).SetNumber(number);
 }
 
 bool ReportDefiningObjects(uint8_t code, const TDefiningObject& a, const TDefiningObject& b) {

@@ -57,7 +57,7 @@ bool DogSaveLayers(const TDogLayerRecord* table) {
   bool ok = false;
   if (DogReadPage(Dog.Segment)) {
     // The visible set first: every numbered layer that is not frozen.
-    auto* visible = Dog.Page + offsetof(TDogSegmentHeader, Visible);
+    auto* visible = TDogSegmentHeaderEdit(Dog.Page).VisibleAt();
     std::memset(visible, 0, 32);
     for (int k = 0; k < kDogLastLayer; ++k)
       if (table[k].Number != 0 && !table[k].Frozen) DogSetPut(visible, table[k].Number, true);

@@ -196,7 +196,7 @@ void DogWriteShellCopy() {
   if (!Dog.Modified) return;
   const TDogSavedPosition at = DogSavePositionState();
   if (DogReadPage(DogSegments.Addressed) && DogCode() == kDogSegment) {
-    std::memcpy(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), Dog.Shell, sizeof Dog.Shell);
+    std::memcpy(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), Dog.Shell, sizeof Dog.Shell);
     Dog.Dirty = 1;
     DogWritePage();
   }
@@ -369,7 +369,7 @@ void DogClearSegm(int32_t segment) {
   if (!DogGetSegmHeader(segment, h)) return;
   Real48 shell[4];
   DogDefaultShell(shell);
-  std::memcpy(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), shell, sizeof shell);
+  std::memcpy(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), shell, sizeof shell);
   Dog.Dirty = 1;
   TDogSavedPosition last = DogSavePositionState();
   uint8_t code = DogStep();

@@ -51,10 +51,10 @@ uint16_t U16At(int32_t offset) { return LoadUnaligned<uint16_t>(Dog.Page + offse
 // A read page whose segment header has no shell gets the sheet's.
 void RepairShell() {
   if (Dog.Page[0] != kDogSegment) return;
-  if (std::memcmp(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), &DogUndefinedReal(), 6) != 0) return;
+  if (std::memcmp(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), &DogUndefinedReal(), 6) != 0) return;
   Real48 shell[4];
   DogDefaultShell(shell);
-  std::memcpy(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), shell, sizeof shell);
+  std::memcpy(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), shell, sizeof shell);
 }
 
 void LoadPage(TDogBase& b, int32_t page) {
