@@ -254,11 +254,11 @@ void ExplodeHatch() {
   if (DogSetPointer(page, offset) && DogCode() == kDogHatch) {
     uint8_t* h = DogRecordPtr();
     h[0] = kDogFiller;
-    StoreUnaligned<uint16_t>(h + 1, sizeof(TDogHatch));
+    TDogShortHeadEdit(h).SetLength(sizeof(TDogHatch));
     Dog.Dirty = 1;
     DogWritePage();
     bool first = true;
-    uint8_t style[4] = {};
+    TDogHatchLine style{};
     for (uint8_t c = DogStep(); c == kDogHatchLine; c = DogStep()) {
       uint8_t* r = DogRecordPtr();
       if (TDogHatchLineView(r).OwnerPage() != page ||
@@ -267,14 +267,14 @@ void ExplodeHatch() {
       TDogHatchLine old;
       std::memcpy(&old, r, sizeof old);
       if (first) {
-        std::memcpy(style, r + offsetof(TDogHatchLine, Block), 4);  // block, layer, colour
+        style = old;
         first = false;
       }
       TDogCut cut{};
       cut.Head.Code = kDogCut;
-      std::memcpy(&cut.Head.Block, style, 2);
-      cut.Head.Layer = style[2];
-      cut.Head.Color = style[3];
+      cut.Head.Block = style.Block;
+      cut.Head.Layer = style.Layer;
+      cut.Head.Color = style.Color;
       cut.Head.Flags = old.Flags;
       cut.Head.LineType = 2;
       cut.X1 = old.X1;
@@ -283,7 +283,7 @@ void ExplodeHatch() {
       cut.Y2 = old.Y2;
       std::memcpy(r, &cut, sizeof cut);
       r[sizeof cut] = kDogFiller;
-      StoreUnaligned<uint16_t>(r + sizeof cut + 1, sizeof(TDogHatchLine) - sizeof(TDogCut));
+      TDogShortHeadEdit(r + sizeof cut).SetLength(sizeof(TDogHatchLine) - sizeof(TDogCut));
       Dog.Dirty = 1;
     }
     DogFlushPage();

@@ -16,6 +16,7 @@
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/exchange/dog_exchange.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/output/dog_output.h"
@@ -104,8 +105,8 @@ void Element(const uint8_t* r) {
   if (kind > 0 && !d.Kinds[static_cast<size_t>(kind - 1)]) return;
   if (code == kDogHatchLine) {
     // Its hatch's node takes its lines.
-    const std::string page = std::to_string(LoadUnaligned<int32_t>(r + 9));
-    const std::string offset = std::to_string(LoadUnaligned<int32_t>(r + 13));
+    const std::string page = std::to_string(TDogHatchLineView(r).OwnerPage());
+    const std::string offset = std::to_string(TDogHatchLineView(r).OwnerOffset());
     for (const auto& c : d.Data->Children)
       if (c->Name == "hatch" && c->Get("o1") && *c->Get("o1") == page && c->Get("o2") && *c->Get("o2") == offset) {
         d.Current = c.get();

@@ -108,8 +108,7 @@ TDogPattern DogLoadPattern(int32_t resolution, const uint8_t* r) {
   if (!platform::FileExists(file) || !platform::ReadNativeFile(platform::NativePath(file), text)) return {};
   const double angle = TDogStrokeUView(r).Angle();
   const double scale = TDogStrokeUView(r).Scale();
-  const size_t n = std::min<size_t>(r[offsetof(TDogStrokeU, Pattern)], 8);
-  const std::string name(reinterpret_cast<const char*>(r + offsetof(TDogStrokeU, Pattern) + 1), n);
+  const std::string name = TDogStrokeUView(r).Pattern().Str();
   return DogParsePattern(text, name, angle, scale, resolution);
 }
 

@@ -113,6 +113,7 @@ template <class Byte>
 class TDogShortHeadViewT : public TDogRecordViewT<Byte> {
  public:
   using TDogRecordViewT<Byte>::TDogRecordViewT;
+  KV_DOG_HEAD_INT(TDogShortHeader, Length)
   KV_DOG_HEAD_INT(TDogShortHeader, Block)
   KV_DOG_HEAD_INT(TDogShortHeader, Layer)
   KV_DOG_HEAD_INT(TDogShortHeader, Color)

@@ -61,7 +61,7 @@ void Regenerate(const TLayers& layers, bool count, bool openUndo) {
     const TDogAddress at{Dog.CurrentPage, Dog.Offset};
     uint8_t record[sizeof(TDogHatch)];
     std::memcpy(record, DogRecordPtr(), sizeof record);
-    DogDrawHatchRecord(record, 0, record[offsetof(TDogHatch, Head.Color)]);
+    DogDrawHatchRecord(record, 0, TDogHatchView(record).Color());
     DogSetPointer(at.Page, at.Offset);
   }
 }

@@ -52,10 +52,9 @@ void TryDimensionText(uint8_t code) {
 // what is found.
 void TryHatchLine(const uint8_t* r) {
   TDogFindState& f = DogFind;
-  const auto at = [r](size_t offset) { return LoadUnaligned<Real48>(r + offset); };
+  const TDogHatchLineView line(r);
   double x, y, d;
-  SegmentNearestPoint(at(offsetof(TDogHatchLine, X1)), at(offsetof(TDogHatchLine, Y1)), at(offsetof(TDogHatchLine, X2)),
-                      at(offsetof(TDogHatchLine, Y2)), Real48Encode(f.FindX), Real48Encode(f.FindY), x, y, d);
+  SegmentNearestPoint(line.X1Raw(), line.Y1Raw(), line.X2Raw(), line.Y2Raw(), Real48Encode(f.FindX), Real48Encode(f.FindY), x, y, d);
   if (d <= f.Zone() && d <= f.FindBestDist) {
     const int32_t page = TDogHatchLineView(r).OwnerPage();
     const int32_t offset = TDogHatchLineView(r).OwnerOffset();

@@ -105,12 +105,12 @@ TPoints DogActivePoints() {
       p.emplace_back(x, y);
       double sum = 0;
       for (int i = 0; i < std::min<int>(TDogTableView(r).Columns(), 30); ++i) {
-        sum += I16(r, offsetof(TDogTable, Width) + 2 * i);
+        sum += TDogTableView(r).Width(i);
         p.emplace_back(x + sum, y);
       }
       sum = 0;
       for (int j = 0; j < std::min<int>(TDogTableView(r).Rows(), 30); ++j) {
-        sum += I16(r, offsetof(TDogTable, Height) + 2 * j);
+        sum += TDogTableView(r).Height(j);
         p.emplace_back(x, y - sum);
       }
       break;

@@ -207,27 +207,27 @@ void CopyRecords(const TCopy& c) {
       else if (code != kDogFiller) elements = code == kDogKont ? TDogKontView(b).Count() : 0;
       if (code == kDogTableCell || code == kDogHatchLine) {
         const bool cell = code == kDogTableCell;
-        const uint64_t owner = cell ? Key(LoadUnaligned<int16_t>(b + 18), LoadUnaligned<int16_t>(b + 20))
-                                    : Key(LoadUnaligned<int32_t>(b + 9), LoadUnaligned<int32_t>(b + 13));
+        const uint64_t owner = cell ? Key(TDogTableCellView(b).OwnerPage(), TDogTableCellView(b).OwnerOffset())
+                                    : Key(TDogHatchLineView(b).OwnerPage(), TDogHatchLineView(b).OwnerOffset());
         auto m = map.find(owner);
         if (m == map.end()) {
           keep = false;
         } else if (cell) {
-          StoreUnaligned(b + 18, I16(m->second.Page));
-          StoreUnaligned(b + 20, I16(m->second.Offset));
+          TDogTableCellEdit(b).SetOwnerPage(I16(m->second.Page));
+          TDogTableCellEdit(b).SetOwnerOffset(I16(m->second.Offset));
         } else {
-          StoreUnaligned(b + 9, m->second.Page);
-          StoreUnaligned(b + 13, m->second.Offset);
+          TDogHatchLineEdit(b).SetOwnerPage(m->second.Page);
+          TDogHatchLineEdit(b).SetOwnerOffset(m->second.Offset);
         }
       }
       if (code == kDogRefList && keep) {
         const int16_t n = TDogRefListHeadView(b).Count();
         for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + 7 * (k + 1)) <= length; ++k) {
           uint8_t* e = b + sizeof(TDogRefListHead) + 7 * k;
-          auto m = map.find(Key(LoadUnaligned<int16_t>(e + 3), LoadUnaligned<int16_t>(e + 5)));
+          auto m = map.find(Key(TDogRefEntryView(e).Page(), TDogRefEntryView(e).Offset()));
           if (m == map.end()) continue;
-          StoreUnaligned(e + 3, I16(m->second.Page));
-          StoreUnaligned(e + 5, I16(m->second.Offset));
+          TDogRefEntryEdit(e).SetPage(I16(m->second.Page));
+          TDogRefEntryEdit(e).SetOffset(I16(m->second.Offset));
         }
       }
       if (keep && c.Transform && code != kDogModel && code != kDogModelEnd && code != kDogLayer &&

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -69,9 +70,19 @@ struct TOperands {
   std::vector<int> Variables;
 };
 
-void Put(uint8_t* r, size_t at, double v) {
-  Real48 out;
-  if (std::isfinite(v) && Real48TryEncode(v, out)) StoreUnaligned(r + at, out);
+// v as a 6-byte real; false (the field keeps its value) where it has none.
+bool Fits(double v, Real48& out) { return std::isfinite(v) && Real48TryEncode(v, out); }
+
+// A stroke hatching (TDogStrokeEdit) or a pattern one (TDogStrokeUEdit) turned and scaled.
+template <class Edit>
+void TurnAndScale(const Edit& s, double turn, double scale) {
+  Real48 v;
+  if (Fits(s.Angle() + turn, v)) s.SetAngleRaw(v);
+  if constexpr (std::is_same_v<Edit, TDogStrokeEdit>) {
+    if (Fits(s.Step() * scale, v)) s.SetStepRaw(v);
+  } else {
+    if (Fits(s.Scale() * scale, v)) s.SetScaleRaw(v);
+  }
 }
 
 bool Fail(uint8_t e) {
@@ -171,7 +182,7 @@ TDogStrokeEntry StrokeAtPosition() {
   TDogStrokeEntry e;
   const uint8_t* r = DogRecordPtr();
   e.Code = r[0];
-  e.Number = LoadUnaligned<int16_t>(r + 3);
+  e.Number = static_cast<int16_t>(TDogShortHeadView(r).Block());
   e.Layer = TDogShortHeadView(r).Layer();
   e.Colour = TDogShortHeadView(r).Color();
   e.Address = {Dog.CurrentPage, Dog.Offset};
@@ -670,9 +681,8 @@ int CopyBlock(TInsertion& ins, int k) {
       if (o.GTablOff && !PassesFilters(b)) continue;
       stroke = it->second;
       if (code != kDogFill) {
-        Put(b, 8, Real48Decode(LoadUnaligned<Real48>(b + 8)) + ops.TurnAngle());
-        const size_t scaled = code == kDogStroke ? offsetof(TDogStroke, Step) : offsetof(TDogStrokeU, Scale);
-        Put(b, scaled, Real48Decode(LoadUnaligned<Real48>(b + scaled)) * ops.Scale());
+        if (code == kDogStroke) TurnAndScale(TDogStrokeEdit(b), ops.TurnAngle(), ops.Scale());
+        else TurnAndScale(TDogStrokeUEdit(b), ops.TurnAngle(), ops.Scale());
       }
     } else if (code != kDogModel && code != kDogModelEnd && code != kDogTableCell) {
       DogApplyFields(b, ops);

@@ -108,8 +108,7 @@ void ModelAround(TDogAddress at, uint32_t& id, std::string& name) {
     if (Dog.CurrentPage == at.Page && Dog.Offset == at.Offset) return;
     if (code == kDogModel) {
       id = TDogModelView(DogRecordPtr()).Id();
-      const uint8_t* r = DogRecordPtr() + offsetof(TDogModel, Name);
-      name.assign(reinterpret_cast<const char*>(r + 1), r[0]);
+      name = TDogModelView(DogRecordPtr()).Name().Str();
     } else if (code == kDogModelEnd) {
       id = 0;
       name.clear();

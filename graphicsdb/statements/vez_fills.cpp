@@ -74,7 +74,7 @@ void WriteRefList(const TDogSavedPosition& record, const TBoundary& b) {
   DogRestorePositionState(record);
   if (DogAddRecord(kDogRefList, length)) {
     uint8_t* r = DogRecordPtr();
-    StoreUnaligned<uint16_t>(r + 1, static_cast<uint16_t>(length));
+    TDogRefListHeadEdit(r).SetLength(static_cast<uint16_t>(length));
     TDogRefListHeadEdit(r).SetCount(static_cast<int16_t>(n));
     std::memcpy(r + 10, b.Entries.data(), static_cast<size_t>(7 * n));
     Dog.Dirty = 1;

@@ -196,7 +196,7 @@ class TCompaction {
       const int size = src_.RecordSize();
       const int16_t n = TDogRefListHeadView(r).Count();
       for (int k = 0; k < n && 10 + 7 * (k + 1) <= size; ++k)
-        if (LoadUnaligned<int16_t>(r + 10 + 7 * k + offsetof(TDogRefEntry, Page)) > listPage) ahead = true;
+        if (TDogRefEntryView(r + sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * k).Page() > listPage) ahead = true;
     }
     src_.SetPosition(page, at);
     return ahead;

@@ -50,8 +50,7 @@ void Displace(std::vector<uint8_t>& bytes, double d) {
   }
   if (f.ContourNormal) {
     // a x + b y + c = 0 moved by (d, -d).
-    const double a = Real48Decode(LoadUnaligned<Real48>(r + offsetof(TDogContourElement, A)));
-    const double b = Real48Decode(LoadUnaligned<Real48>(r + offsetof(TDogContourElement, B)));
+    const double a = TDogContourElementView(r).A(), b = TDogContourElementView(r).B();
     Move(r, offsetof(TDogContourElement, C), b * d - a * d);
   }
 }
@@ -106,7 +105,7 @@ void CollectModel(std::vector<TCopyItem>& items, double d) {
   const uint32_t id = TDogModelView(DogRecordPtr()).Id();
   const uint32_t newId = ++Dog.LastModelId;
   items.push_back(Take(d, false));
-  StoreUnaligned(items.back().Bytes.data() + offsetof(TDogModel, Id), newId);
+  TDogModelEdit(items.back().Bytes.data()).SetId(newId);
   uint8_t code = DogStep();
   while (code == kDogModelMatrix) {
     items.push_back(Take(d, false));

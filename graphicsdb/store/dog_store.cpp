@@ -46,7 +46,6 @@ bool gCameOutNew = false;
   platform::EndProcess(2);
 }
 
-uint16_t U16At(int32_t offset) { return LoadUnaligned<uint16_t>(Dog.Page + offset); }
 
 // A read page whose segment header has no shell gets the sheet's.
 void RepairShell() {
@@ -74,7 +73,7 @@ uint8_t EndHere() {
 // that the base holds.
 bool FollowContinuation() {
   if (Dog.Offset + kDogContinuationSize > kDogPageSize) return false;
-  const int32_t next = U16At(Dog.Offset + 3);
+  const int32_t next = TDogContinueView(Dog.Page + Dog.Offset).Page();
   if (next <= Dog.CurrentPage || !DogPageValid(next)) return false;
   return DogReadPage(next);
 }
@@ -209,7 +208,7 @@ int DogBytesLength(const uint8_t* record) {
   const uint8_t code = record[0];
   if (code == kDogEnd) return 1;
   if (!DogValidCode(code) || code == kDogUnused12) return 0;
-  if (DogOwnLength(code)) return LoadUnaligned<uint16_t>(record + 1);
+  if (DogOwnLength(code)) return TDogShortHeadView(record).Length();
   return kDogRecordSize[code];
 }
 
@@ -400,7 +399,7 @@ void DogDeleteRecord(bool undo) {
     DogRestorePositionState(at);
   }
   if (code >= kDogSizeL) {
-    StoreUnaligned<uint16_t>(DogRecordPtr() + 1, static_cast<uint16_t>(DogRecordLength(Dog.Offset)));
+    TDogShortHeadEdit(DogRecordPtr()).SetLength(static_cast<uint16_t>(DogRecordLength(Dog.Offset)));
     Dog.Page[Dog.Offset] = kDogFiller;
   }
   Dog.Dirty = 1;
@@ -631,7 +630,7 @@ bool DogCacheFind(TDogRefEntry& entry) {
   if (DogSetPointer(Dog.Segment, 0)) {
     for (uint8_t code = DogStep(); code != kDogEnd; code = DogStep()) {
       if (code == entry.Code && DogRecordLength(Dog.Offset) >= 10 &&
-          LoadUnaligned<int16_t>(DogRecordPtr() + 8) == entry.Number) {
+          TDogElementHeadView(DogRecordPtr()).Number() == entry.Number) {
         entry.Page = static_cast<int16_t>(Dog.CurrentPage);
         entry.Offset = static_cast<int16_t>(Dog.Offset);
         found = true;
