@@ -23,8 +23,25 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The hatching's origin.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const TDogHatchView r(record);
+  p = {{r.X(), r.Y()}};
+}
+
+bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+  const TDogHatchView r(record);
+  x = r.X(), y = r.Y(), angle = 0;
+  return true;
+}
+
 }  // namespace
 
-const TDogKind kDogHatchKind = {.Code = kDogHatch, .Name = "hatch", .Describe = Describe, .ExportFlag = 17};
+const TDogKind kDogHatchKind = {.Code = kDogHatch,
+                                .Name = "hatch",
+                                .Points = Points,
+                                .LockMarker = LockMarker,
+                                .Describe = Describe,
+                                .ExportFlag = 17};
 
 }  // namespace kv
