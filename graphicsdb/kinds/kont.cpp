@@ -76,11 +76,15 @@ void Points(const uint8_t* record, TDogPoints& p) {
   }
 }
 
+// The node's attributes in the XML exchange; the elements follow as their own nodes.
+void Xml(const uint8_t* record, TDogAttributes& f) { f.Int("lineType", TDogKontView(record).LineType()); }
+
 }  // namespace
 
 const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Name = "kont",
                                .Points = Points,
+                               .Xml = Xml,
                                .InBox = InBox,
                                .Nearest = Nearest,
                                .CharPoints = CharPoints,

@@ -37,12 +37,20 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
   return true;
 }
 
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogStringView r(record);
+  f.Real("x1", r.X()), f.Real("y1", r.Y()), f.Real("a1", r.Angle()), f.Real("h", r.Height());
+  f.StoredText("tx1", r.Text().Str(), true);
+}
+
 }  // namespace
 
 const TDogKind kDogStringKind = {.Code = kDogString,
                                  .Name = "text",
                                  .Points = Points,
                                  .LockMarker = LockMarker,
+                                 .Xml = Xml,
                                  .InBox = DogPlaceInBox<TDogStringView>,
                                  .ReferencePoints = DogTryPlace<TDogStringView>,
                                  .Describe = Describe,
