@@ -187,7 +187,8 @@ void DogEraseModel(uint32_t id, bool eraseElements) {
     if (eraseElements) {
       DogDeleteRecord(false);
     } else if (IsModelElement(code)) {
-      if (const TDogElementHeadEdit e(DogRecordPtr()); true) e.SetFlags(e.Flags() & 0xFE);
+      const TDogElementHeadEdit e(DogRecordPtr());
+      e.SetFlags(e.Flags() & 0xFE);
       Dog.Dirty = 1;
       Dog.Modified = 1;
     }
