@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "core/real48.h"
 #include "core/unaligned.h"
@@ -53,6 +54,10 @@ class TDogRecordViewT {
 using TDogRecordView = TDogRecordViewT<const uint8_t>;
 using TDogRecordEdit = TDogRecordViewT<uint8_t>;
 
+// The declared type of field F of struct S. Written as a member access of an S rather than as
+// S::F: inside a view that has a function named F, clang takes S::F for a member of the view.
+#define KV_DOG_FIELD_TYPE(S, F) decltype(std::declval<S&>().F)
+
 // A field F of the record struct Rec (an alias every view declares).
 #define KV_DOG_REAL(F)                                                     \
   double F() const { return this->Real(offsetof(Rec, F)); }                \
@@ -68,15 +73,12 @@ using TDogRecordEdit = TDogRecordViewT<uint8_t>;
   {                                                                        \
     this->Put(offsetof(Rec, F), v);                                        \
   }
-// (Each field's type is named at class scope: a member function's body may not name a member of
-// the unrelated record struct.)
-#define KV_DOG_INT(F)                                                \
-  using F##Field = decltype(Rec::F);                                 \
-  F##Field F() const { return this->template Get<F##Field>(offsetof(Rec, F)); } \
-  void Set##F(F##Field v) const                                      \
-    requires TDogRecordViewT<Byte>::kWritable                        \
-  {                                                                  \
-    this->Put(offsetof(Rec, F), v);                                  \
+#define KV_DOG_INT(F)                                                                  \
+  KV_DOG_FIELD_TYPE(Rec, F) F() const { return this->template Get<KV_DOG_FIELD_TYPE(Rec, F)>(offsetof(Rec, F)); } \
+  void Set##F(KV_DOG_FIELD_TYPE(Rec, F) v) const                                                \
+    requires TDogRecordViewT<Byte>::kWritable                                          \
+  {                                                                                    \
+    this->Put(offsetof(Rec, F), v);                                                    \
   }
 // A short string field (also any other trivially copied field, taken whole).
 #define KV_DOG_TEXT(F) KV_DOG_INT(F)
@@ -87,15 +89,15 @@ using TDogRecordEdit = TDogRecordViewT<uint8_t>;
   {                                                                                     \
     this->PutReal(offsetof(Rec, F) + sizeof(Real48) * i, v);                            \
   }
-#define KV_DOG_INTS(F)                                                           \
-  using F##Field = std::remove_extent_t<decltype(Rec::F)>;                       \
-  F##Field F(int i) const {                                                      \
-    return this->template Get<F##Field>(offsetof(Rec, F) + sizeof(F##Field) * i); \
-  }                                                                              \
-  void Set##F(int i, F##Field v) const                                           \
-    requires TDogRecordViewT<Byte>::kWritable                                    \
-  {                                                                              \
-    this->Put(offsetof(Rec, F) + sizeof(v) * i, v);                              \
+#define KV_DOG_INTS(F)                                                                       \
+  std::remove_extent_t<KV_DOG_FIELD_TYPE(Rec, F)> F(int i) const {                                    \
+    using E = std::remove_extent_t<KV_DOG_FIELD_TYPE(Rec, F)>;                                        \
+    return this->template Get<E>(offsetof(Rec, F) + sizeof(E) * i);                          \
+  }                                                                                          \
+  void Set##F(int i, std::remove_extent_t<KV_DOG_FIELD_TYPE(Rec, F)> v) const                         \
+    requires TDogRecordViewT<Byte>::kWritable                                                \
+  {                                                                                          \
+    this->Put(offsetof(Rec, F) + sizeof(v) * i, v);                                          \
   }
 #define KV_DOG_TEXTS(F) KV_DOG_INTS(F)
 // The address of a field's bytes, for a field read or written whole (a layer bit set, the
@@ -103,13 +105,12 @@ using TDogRecordEdit = TDogRecordViewT<uint8_t>;
 #define KV_DOG_AT(F) \
   Byte* F##At() const { return this->Bytes() + offsetof(Rec, F); }
 // A field of the record's head struct, which stands at offset 0.
-#define KV_DOG_HEAD_INT(H, F)                                             \
-  using F##Field = decltype(H::F);                                        \
-  F##Field F() const { return this->template Get<F##Field>(offsetof(H, F)); } \
-  void Set##F(F##Field v) const                                           \
-    requires TDogRecordViewT<Byte>::kWritable                             \
-  {                                                                       \
-    this->Put(offsetof(H, F), v);                                         \
+#define KV_DOG_HEAD_INT(H, F)                                                        \
+  KV_DOG_FIELD_TYPE(H, F) F() const { return this->template Get<KV_DOG_FIELD_TYPE(H, F)>(offsetof(H, F)); } \
+  void Set##F(KV_DOG_FIELD_TYPE(H, F) v) const                                                \
+    requires TDogRecordViewT<Byte>::kWritable                                        \
+  {                                                                                  \
+    this->Put(offsetof(H, F), v);                                                    \
   }
 
 // The three heads.
