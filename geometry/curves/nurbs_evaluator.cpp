@@ -15,7 +15,7 @@ void TKTNCurveEvaluator::FreeMapper_::operator()(TObjMapper* m) const { FreeMapp
 TKTNCurveEvaluator::TKTNCurveEvaluator() = default;
 TKTNCurveEvaluator::~TKTNCurveEvaluator() = default;
 
-long double TKTNCurveEvaluator::Knot(int32_t i) const { return FCurve->Knot(i); }
+long double TKTNCurveEvaluator::Knot(int32_t i) const { return FKnots[static_cast<size_t>(i)]; }
 
 int32_t TKTNCurveEvaluator::Multiplicity(int32_t i) const {
   const long double u = Knot(i);
@@ -124,6 +124,8 @@ void TKTNCurveEvaluator::SetCurve(TKTCurve* curve) {
   FCurve = &nurbs;
   FDegree = p;
   FHigh = m;
+  FKnots.resize(static_cast<size_t>(m + 1));
+  for (int32_t i = 0; i <= m; ++i) FKnots[static_cast<size_t>(i)] = nurbs.Knot(i);
   FDim = nurbs.Dimension();
   FRational = nurbs.Rational();
   FH = FDim + (FRational ? 1 : 0);
@@ -217,10 +219,14 @@ void TKTNCurveEvaluator::SetSpan(int32_t i) {
   if (s < 0) return;
   LoadWindow(s);
   FParam = static_cast<double>(FSpanStart);
-  if (s != FHigh) {
-    FStartInsertions = std::max(FDegree - Multiplicity(s) + 1, 0);
-    FEndInsertions = std::max(FDegree - Multiplicity(s + 1) + 1, 0);
-  }
+  FInsertionsKnown = false;
+}
+
+void TKTNCurveEvaluator::CountInsertions() {
+  if (FInsertionsKnown || FSpan < 0 || FSpan == FHigh) return;
+  FStartInsertions = std::max(FDegree - Multiplicity(FSpan) + 1, 0);
+  FEndInsertions = std::max(FDegree - Multiplicity(FSpan + 1) + 1, 0);
+  FInsertionsKnown = true;
 }
 
 void TKTNCurveEvaluator::SetSpanParam(double t) {
@@ -245,12 +251,29 @@ void TKTNCurveEvaluator::SetParam(double t) {
         return;
       }
     }
-    SetSpan(FCurve->Spline().FindSpan(t));
+    SetSpan(FindSpan(t));
     SetSpanParam(t);
   } else if (FParam == static_cast<double>(FSpanEnd) && !IsLastSpan()) {
     Next();
     SetSpanParam(t);
   }
+}
+
+int32_t TKTNCurveEvaluator::FindSpan(double t) const {
+  // Strictly inside the domain the span is the one knot interval holding t rounded to single;
+  // the ends are the knot vector's to decide.
+  const long double ts = static_cast<float>(t);
+  const int32_t first = FDegree, last = FHigh - FDegree;
+  if (!(Knot(first) < ts && ts < Knot(last))) return FCurve->Spline().FindSpan(t);
+  int32_t lo = first, hi = last;  // U(lo) <= ts < U(hi)
+  while (hi - lo > 1) {
+    const int32_t mid = (lo + hi) / 2;
+    if (Knot(mid) <= ts)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return lo;
 }
 
 void TKTNCurveEvaluator::MoveToNearest(const TKTPointD3& p) {
@@ -617,6 +640,7 @@ TKTBezierCurve* Reduced(TKTBezierCurve& raw, double tol) {
 TKTBezierCurve* TKTNCurveEvaluator::CurrentSpanBezier() {
   if (!Attached() || FSpan < 0) return nullptr;
   if (!FCurrentValid) {
+    CountInsertions();
     Extract(FWindowKnots, FWindow, FSpan, FStartInsertions <= 1 && FEndInsertions <= 1);
     TKTBox box = FRawBezier->BoundingBox();
     FCurrentBezier.reset(Reduced(*FRawBezier, 1e-6 * box.Diagonal()));

@@ -15,7 +15,8 @@
 // and cached with the point until the parameter changes: Work holds the homogeneous sums,
 // Cache the Cartesian derivatives (the quotient rule for rational curves). The span's knots
 // and homogeneous control points are read once per span into a window; moving to the next
-// span shifts the window and reads only the new rows.
+// span shifts the window and reads only the new rows. The knots are read once, by SetCurve:
+// a curve changed afterwards is bound again.
 //
 // The Bezier form of a span is found by inserting its start knot and its end knot up to
 // multiplicity p on the window (de Boor's steps, one knot insertion a level), then reduced
@@ -135,6 +136,10 @@ class TKTNCurveEvaluator : public TKTCurveEvaluator {
   void Extract(const std::vector<long double>& knots, const std::vector<long double>& rows, int32_t s,
                bool direct);
   void Invalidate() { FDerivOrder = -1; }
+  // The knot span of t (TKTBSpline::FindSpan's answer).
+  int32_t FindSpan(double t) const;
+  // StartInsertions and EndInsertions of the current span, counted when first needed.
+  void CountInsertions();
   // The homogeneous Bezier rows of the piece [a, b] of a span from its window.
   void Blossom(const std::vector<long double>& knots, const std::vector<long double>& rows, long double a,
                long double b, std::vector<long double>& bezier) const;
@@ -167,6 +172,8 @@ class TKTNCurveEvaluator : public TKTCurveEvaluator {
   int32_t FSpan = -1;
   bool FSingleBezier = false;
   int32_t FStartInsertions = 0, FEndInsertions = 0;
+  bool FInsertionsKnown = false;
+  std::vector<long double> FKnots;  // the curve's knots, read once
   double FParam = 0;
   double FTolerance = 1e-6;
   bool FCurrentValid = false, FPreviousValid = false;
