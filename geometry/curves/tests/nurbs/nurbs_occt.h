@@ -48,11 +48,11 @@ inline Handle(Geom_BSplineCurve) Occt(TKTNURBSCurve& c) {
   return new Geom_BSplineCurve(poles, knots, mult, c.Degree());
 }
 
-// A clamped curve of the degree with n + 1 random control points (the last equal to the first
-// when closed), interior knots of multiplicity below the degree, weights in [0.5, 2].
-inline Owned<TKTNURBSCurve> RandomCurve(std::mt19937& rng, int32_t degree, int32_t n, bool rational, bool closed) {
-  std::uniform_real_distribution<float> coord(-10, 10), weight(0.5f, 2), step(0.2f, 1.5f);
-  std::uniform_int_distribution<int32_t> multiplicity(1, std::max(degree - 1, 1));
+// A curve of the degree with n + 1 random control points and, when rational, random weights;
+// its knots are left to the caller.
+inline Owned<TKTNURBSCurve> RandomPoles(std::mt19937& rng, int32_t degree, int32_t n, bool rational,
+                                        std::uniform_real_distribution<float>& coord,
+                                        std::uniform_real_distribution<float>& weight) {
   Owned<TKTNURBSCurve> c(new TKTNURBSCurve());
   c->SetDimension(3);
   c->SetRational(rational);
@@ -61,6 +61,15 @@ inline Owned<TKTNURBSCurve> RandomCurve(std::mt19937& rng, int32_t degree, int32
     c->SetControlPoint(i, {coord(rng), coord(rng), coord(rng)});
     if (rational) c->SetWeight(i, weight(rng));
   }
+  return c;
+}
+
+// A clamped curve of the degree with n + 1 random control points (the last equal to the first
+// when closed), interior knots of multiplicity below the degree, weights in [0.5, 2].
+inline Owned<TKTNURBSCurve> RandomCurve(std::mt19937& rng, int32_t degree, int32_t n, bool rational, bool closed) {
+  std::uniform_real_distribution<float> coord(-10, 10), weight(0.5f, 2), step(0.2f, 1.5f);
+  std::uniform_int_distribution<int32_t> multiplicity(1, std::max(degree - 1, 1));
+  Owned<TKTNURBSCurve> c = RandomPoles(rng, degree, n, rational, coord, weight);
   if (closed) {
     TKTPointS3 first;
     c->GetRawControlPoint(0, first);
@@ -90,14 +99,7 @@ inline double Distance(const TKTPointD3& a, const TKTPointD3& b) { return std::h
 inline Owned<TKTNURBSCurve> RandomUnclampedCurve(std::mt19937& rng, int32_t degree, int32_t n, bool rational) {
   std::uniform_real_distribution<float> coord(-10, 10), weight(0.5f, 2), step(0.2f, 1.5f);
   std::uniform_int_distribution<int32_t> multiplicity(1, std::max(degree - 1, 1));
-  Owned<TKTNURBSCurve> c(new TKTNURBSCurve());
-  c->SetDimension(3);
-  c->SetRational(rational);
-  c->SetDegree(degree);
-  for (int32_t i = 0; i <= n; ++i) {
-    c->SetControlPoint(i, {coord(rng), coord(rng), coord(rng)});
-    if (rational) c->SetWeight(i, weight(rng));
-  }
+  Owned<TKTNURBSCurve> c = RandomPoles(rng, degree, n, rational, coord, weight);
   const int32_t count = n + degree + 2;
   std::vector<float> knots;
   float u = 0;
