@@ -127,7 +127,7 @@ std::vector<TKTPointD2> GeosHull(const std::vector<TKTPointD2>& points) {
   return out;
 }
 
-TEST(HullCurve, RandomPointSetsGiveGeossConvexHull) {
+TEST(HullCurve, RandomPointSetsGiveTheConvexHullOfGeos) {
   std::mt19937 rng(117);
   std::uniform_real_distribution<float> coord(-100, 100);
   std::uniform_int_distribution<int> sizes(3, 200);
