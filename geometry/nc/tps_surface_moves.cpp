@@ -42,10 +42,12 @@ struct TSphere {
   double Rho = 0, D = 0, E = 0;
 
   double AxisDistance(double x, double y) const { return Distance2D(x, y, Xs, Ys); }
-  double Height(double x, double y) const {
-    const double k = AxisDistance(x, y) - S * (R - r);
+  // z at the distance d from the axis.
+  double HeightAt(double d) const {
+    const double k = d - S * (R - r);
     return Zs + S * std::sqrt(std::max(0.0, Rho * Rho - k * k)) - r;
   }
+  double Height(double x, double y) const { return HeightAt(AxisDistance(x, y)); }
   bool Outside(double x, double y) const { return AxisDistance(x, y) > D + kEps; }
 };
 
@@ -81,9 +83,11 @@ bool ContactRadius(TSphere& s) {
     const double px = std::sqrt(std::max(0.0, q));
     TpsSetLineThroughPoints(px, h, 0, 0);
     if (ErrorByte != 0) return false;
-    const double a = Tps().Reg.L[1].A, b = Tps().Reg.L[1].B;
+    const double b = Tps().Reg.L[1].B;
     s.D = std::abs(std::abs(px + s.r * b) + s.S * (s.R - s.r));
-    s.E = s.r - std::abs(h - s.r * a);
+    // The lift puts the tip on the sphere where the contact part begins: the corner centre
+    // on the line, r from the rim (r - |h - r A| would leave it above the sphere).
+    s.E = s.Z0 - s.HeightAt(s.D);
     return true;
   }
   const double q = s.Rho * s.Rho - lift * lift;

@@ -49,4 +49,21 @@ inline void RunPathStatements(TpsRun& run, int& errors) {
   TraceOn = 0;
 }
 
+// The path DRAWCLD draws again: a tool (radius 2, corner 1, length 5), a cut at feed 100 in
+// the cutting colour 2 to (8, 0), a quarter arc to (0, 8), a rapid move in colour 4 to
+// (-8, 4, 5) and a cut at feed 50 to (-8, -6, 0); each statement answers with its error.
+inline void WriteReplayPath(TpsRun& run, int& errors) {
+  errors = 0;
+  errors += run.Statement(15, {Word(11, 1), Word(10, 4), Word(9, 1), Word(141, 5)});
+  errors += run.Statement(38, {Num(0), Num(0), Num(0)});
+  errors += run.Statement(23, {Num(100), Word(162, 2)});
+  errors += run.Statement(2, {Num(8), Num(0)});
+  errors += run.Statement(2, {Word(1), Num(0), Num(8), Num(0), Word(3), Num(0), Num(0), Num(8)});
+  errors += run.Statement(24, {});
+  errors += run.Statement(2, {Num(-8), Num(4), Num(5)});
+  errors += run.Statement(23, {Num(50)});
+  errors += run.Statement(2, {Num(-8), Num(-6), Num(0)});
+  errors += run.Statement(25);
+}
+
 }  // namespace kv::test
