@@ -158,9 +158,13 @@ void TTpsPlacement::Place(double& x, double& y, double& z) const {
 
 void TTpsPlacement::Turn(double& x, double& y) const {
   if (Angle == 0) return;
-  const double c = std::cos(Angle), s = std::sin(Angle);
-  const double tx = x * c - y * s;
-  y = x * s + y * c;
+  if (Angle != turnedBy_) {
+    turnedBy_ = Angle;
+    cos_ = std::cos(Angle);
+    sin_ = std::sin(Angle);
+  }
+  const double tx = x * cos_ - y * sin_;
+  y = x * sin_ + y * cos_;
   x = tx;
 }
 

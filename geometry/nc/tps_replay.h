@@ -34,6 +34,10 @@ struct TTpsPlacement {
   void Place(double& x, double& y, double& z) const;
   // A direction or an increment: turned only.
   void Turn(double& x, double& y) const;
+
+ private:
+  // The cosine and sine of the angle they were taken for (a technology turns every point).
+  mutable double turnedBy_ = 0, cos_ = 1, sin_ = 0;
 };
 
 // Interprets the record in `words` (the module's record buffer or a copy of it): the module

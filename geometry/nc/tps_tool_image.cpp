@@ -187,8 +187,9 @@ void TpsDrawTool(int32_t colour, double x, double y, double z) {
   if (!s.ToolDisplay || (s.ToolRadius.Get() == 0 && !s.ToolOutline)) return;
   TKGRView* view = GR();
   if (!view || !ModuleTable[module::Kgr].Running) return;
-  if (s.XorTool) colour = s.ToolColour;
+  // The erasing drawing (the second tool colour) keeps the image the tool was drawn with.
   const bool axisMayHaveTurned = s.MultiAxis && colour != s.SecondToolColour;
+  if (s.XorTool) colour = s.ToolColour;
   if (s.ToolImage.empty() || !View3DSameState(s.ToolImageView) || axisMayHaveTurned) TpsBuildToolImage();
   if (s.XorTool) view->SetXorMode();
   view->SetPenColorIndex(colour);
