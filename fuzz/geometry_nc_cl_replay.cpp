@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/error_byte.h"
+#include "core/float_error.h"
 #include "fuzz/fuzz_folder.h"
 #include "geometry/nc/tcld.h"
 #include "geometry/nc/tps_module.h"
@@ -35,7 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t end = file.Position();
     kv::TTpsClReader reader(file, 0, end);
     double words[kv::kTpsRecordWords];
-    while (reader.Next(words)) kv::TpsReplayRecord(words, &reader, false, nullptr);
+    try {
+      while (reader.Next(words)) kv::TpsReplayRecord(words, &reader, false, nullptr);
+    } catch (const kv::EMathError&) {
+      // a number beyond what the state holds ends the replay, as DRAWCLD ends it
+    }
     if (reader.Bad()) std::abort();  // the module writes only whole records
   }
   kv::TpsResetState();

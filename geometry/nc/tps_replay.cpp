@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "core/float_error.h"
 #include "geometry/nc/tps_display.h"
 #include "geometry/nc/tps_graphics.h"
 #include "geometry/nc/tps_output.h"
@@ -278,7 +279,11 @@ void TpsDrawCld(TTpsStatement& st) {
     const int64_t end = file.Position();
     TTpsClReader reader(file, 0, end);
     double words[kTpsRecordWords];
-    while (reader.Next(words)) TpsReplayRecord(words, &reader, true, nullptr);
+    try {
+      while (reader.Next(words)) TpsReplayRecord(words, &reader, true, nullptr);
+    } catch (const EMathError&) {
+      // A number the module cannot hold ends the drawing like a bad record.
+    }
     file.SetPosition(end);
   }
   s.MirrorX = mirrorX;

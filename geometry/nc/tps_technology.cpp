@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/error_byte.h"
+#include "core/float_error.h"
 #include "core/file_names.h"
 #include "core/unaligned.h"
 #include "errors/tps.h"
@@ -80,41 +81,66 @@ bool TpsCopyTechnologyStore(TCLD& from, TCLD& to, const TTpsPlacement& placement
   return true;
 }
 
-bool TpsReplayTechnology(const std::string& clPath, const std::string& storePath, const TTpsPlacement& placement) {
+namespace {
+
+// The mirror signs and the origin flag as the replay wants them (the words are output
+// coordinates already), and back afterwards.
+struct TPlainOutput {
   TTpsState& s = Tps();
-  TFileStream file;
-  if (!file.Open(clPath, TFileStream::Mode::Read)) return false;
-  const int64_t end = file.Size();
-  // The words are output coordinates already: the replay neither mirrors nor shifts them.
-  const int32_t mirrorX = s.MirrorX, mirrorY = s.MirrorY;
-  const uint8_t byPost = s.OriginByPost;
-  s.MirrorX = s.MirrorY = 1;
-  s.OriginByPost = 1;
+  int32_t mirrorX = s.MirrorX, mirrorY = s.MirrorY;
+  uint8_t byPost = s.OriginByPost;
+  TPlainOutput() {
+    s.MirrorX = s.MirrorY = 1;
+    s.OriginByPost = 1;
+  }
+  ~TPlainOutput() {
+    s.MirrorX = mirrorX;
+    s.MirrorY = mirrorY;
+    s.OriginByPost = byPost;
+  }
+};
+
+// The CL records replayed and written; false for a bad record (or a number the module cannot
+// hold).
+bool ReplayClFile(TFileStream& file, const TTpsPlacement& placement) {
+  TTpsState& s = Tps();
+  TPlainOutput plain;
   const bool draw = TpsGraphicsBegin();
-  TTpsClReader reader(file, 0, end);
+  TTpsClReader reader(file, 0, file.Size());
   double* w = s.Buffer.W;
-  while (ErrorByte == 0 && reader.Next(w)) {
-    const int32_t type = std::isfinite(w[1]) && std::abs(w[1]) < 1e9 ? static_cast<int32_t>(w[1]) : 0;
-    // A technology's own end is not the part's.
-    if (type == TCLD::kFiniType) continue;
-    // The tool record goes out before the tool-change moves its replay reads ahead and writes.
-    if (type == 1055) {
-      TpsWriteRecord();
+  bool good = true;
+  try {
+    while (ErrorByte == 0 && reader.Next(w)) {
+      const int32_t type = std::isfinite(w[1]) && std::abs(w[1]) < 1e9 ? static_cast<int32_t>(w[1]) : 0;
+      // A technology's own end is not the part's.
+      if (type == TCLD::kFiniType) continue;
+      // The tool record goes out before the tool-change moves its replay reads ahead and writes.
+      if (type == 1055) {
+        TpsWriteRecord();
+        TpsReplayRecord(w, &reader, draw, &placement);
+        continue;
+      }
       TpsReplayRecord(w, &reader, draw, &placement);
-      continue;
+      TpsWriteRecord();
     }
-    TpsReplayRecord(w, &reader, draw, &placement);
-    TpsWriteRecord();
+  } catch (const EMathError&) {
+    good = false;
   }
   if (draw) TpsGraphicsEnd();
-  s.MirrorX = mirrorX;
-  s.MirrorY = mirrorY;
-  s.OriginByPost = byPost;
+  return good && !reader.Bad();
+}
+
+}  // namespace
+
+bool TpsReplayTechnology(const std::string& clPath, const std::string& storePath, const TTpsPlacement& placement) {
+  TFileStream file;
+  if (!file.Open(clPath, TFileStream::Mode::Read)) return false;
+  const bool replayed = ReplayClFile(file, placement);
   if (ErrorByte != 0) return true;
-  if (reader.Bad()) return false;
+  if (!replayed) return false;
   auto store = TCLD::CreateRead(storePath);
   if (!store) return false;
-  if (s.Store) TpsCopyTechnologyStore(*store, *s.Store, placement);
+  if (Tps().Store) TpsCopyTechnologyStore(*store, *Tps().Store, placement);
   return true;
 }
 
