@@ -100,6 +100,12 @@ void TpsAnimationPause() {
   }
 }
 
+bool TpsEscPressed() {
+  if (!KeyArrived()) return false;
+  ApIReadKey();
+  return ApIKeyKind == kKindEsc;
+}
+
 TTpsXyz TpsToolViewPoint() {
   const TTpsState& s = Tps();
   return ToView(s.Current.X.Get(), s.Current.Y.Get(), s.Current.Z.Get());

@@ -161,6 +161,10 @@ struct TTpsState {
   // The move display has put out the move itself (on a sphere, in chords on a plane): the
   // output call that follows it has nothing left to do.
   uint8_t MoveDone = 0;
+  // The offset contour last built (the contour forms of the moves run along it) and whether it
+  // came apart into more than one run.
+  std::vector<TGpsElement> WorkingContour;
+  uint8_t CameApart = 0;
   // capture
   uint8_t LineCapture = 0;
 };
