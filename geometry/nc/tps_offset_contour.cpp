@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <unordered_map>
+#include <utility>
 
 #include "core/error_byte.h"
 #include "errors/tps.h"
@@ -92,6 +93,7 @@ std::vector<TSeg> ReadContour(int32_t first, int32_t last) {
   std::vector<TGpsElement> r(static_cast<size_t>(last - first + 1));
   GpsReadElements(r.data(), first, static_cast<int32_t>(r.size()));
   std::vector<TSeg> segs;
+  segs.reserve(r.size());
   for (size_t i = 0; i + 1 < r.size(); ++i) {
     TSeg s;
     s.S = {r[i].X, r[i].Y};
@@ -187,9 +189,10 @@ TSeg LinkArc(TXY from, TXY to, TXY centre, double d) {
   return l;
 }
 
-// Esc waiting between elements ends the build.
-bool Stopped() {
-  if (!TpsEscPressed()) return false;
+// Esc waiting between elements ends the build. The keyboard is asked at the first element and
+// every 64th after it: asking means a round of the window system's messages.
+bool Stopped(size_t element) {
+  if (element % 64 != 0 || !TpsEscPressed()) return false;
   ErrorByte = err::tps::StoppedByUser;
   return true;
 }
@@ -288,25 +291,72 @@ class TContourDistance {
   std::unordered_map<int64_t, std::vector<int>> cells_;
 };
 
-// The winding number of p about a closed contour.
-int Winding(const std::vector<TSeg>& segs, TXY p) {
-  double turn = 0;
-  for (const TSeg& s : segs) {
-    if (!s.Arc) {
-      turn += std::atan2(Cross(s.S - p, s.E - p), Dot(s.S - p, s.E - p));
-      continue;
+// The winding number of points about a closed contour: the signed crossings of a ray to +x
+// with the contour's pieces that are monotone in y, found through bands of y.
+class TWinding {
+ public:
+  explicit TWinding(const std::vector<TSeg>& segs) {
+    for (const TSeg& s : segs) AddMonotone(s);
+    double y0 = 1e300, y1 = -1e300;
+    for (const TPiece& m : pieces_) y0 = std::min(y0, m.Y0), y1 = std::max(y1, m.Y1);
+    y0_ = y0;
+    const size_t bands = std::max<size_t>(1, static_cast<size_t>(std::sqrt(static_cast<double>(pieces_.size()))));
+    height_ = std::max((y1 - y0) / static_cast<double>(bands), 1e-9);
+    bands_.resize(bands);
+    for (size_t i = 0; i < pieces_.size(); ++i)
+      for (size_t k = Band(pieces_[i].Y0); k <= Band(pieces_[i].Y1); ++k) bands_[k].push_back(i);
+  }
+  int At(TXY p) const {
+    if (pieces_.empty() || p.Y < y0_ || p.Y > y0_ + height_ * static_cast<double>(bands_.size())) return 0;
+    int winding = 0;
+    for (size_t i : bands_[Band(p.Y)]) {
+      const TPiece& m = pieces_[i];
+      const bool up = m.A.Y <= p.Y && p.Y < m.B.Y, down = m.B.Y <= p.Y && p.Y < m.A.Y;
+      if (!up && !down) continue;
+      double x;
+      if (m.Arc) {
+        const double dy = p.Y - m.C.Y;
+        x = m.C.X + (m.Right ? 1 : -1) * std::sqrt(std::max(0.0, m.R * m.R - dy * dy));
+      } else {
+        x = m.A.X + (p.Y - m.A.Y) * (m.B.X - m.A.X) / (m.B.Y - m.A.Y);
+      }
+      if (x > p.X) winding += up ? 1 : -1;
     }
-    // An arc in steps of at most a quarter turn.
-    const int steps = static_cast<int>(std::ceil(s.Sweep() / (std::numbers::pi / 4)));
-    TXY a = s.S;
-    for (int k = 1; k <= steps; ++k) {
-      const TXY b = k == steps ? s.E : s.At(static_cast<double>(k) / steps);
-      turn += std::atan2(Cross(a - p, b - p), Dot(a - p, b - p));
-      a = b;
+    return winding;
+  }
+
+ private:
+  struct TPiece {
+    TXY A, B, C;
+    double R = 0, Y0 = 0, Y1 = 0;
+    bool Arc = false, Right = false;
+  };
+  void AddMonotone(const TSeg& s) {
+    if (!s.Arc) {
+      pieces_.push_back({s.S, s.E, {}, 0, std::min(s.S.Y, s.E.Y), std::max(s.S.Y, s.E.Y), false, false});
+      return;
+    }
+    // Split at the top and the bottom of the circle.
+    std::vector<double> t{0, 1};
+    for (const TXY q : {TXY{s.C.X, s.C.Y + s.R}, TXY{s.C.X, s.C.Y - s.R}}) {
+      const double u = s.Param(q);
+      if (u > 0 && u < 1) t.push_back(u);
+    }
+    std::sort(t.begin(), t.end());
+    for (size_t k = 0; k + 1 < t.size(); ++k) {
+      const TXY a = k == 0 ? s.S : s.At(t[k]), b = k + 2 == t.size() ? s.E : s.At(t[k + 1]);
+      const bool right = s.At((t[k] + t[k + 1]) / 2).X >= s.C.X;
+      pieces_.push_back({a, b, s.C, s.R, std::min(a.Y, b.Y), std::max(a.Y, b.Y), true, right});
     }
   }
-  return static_cast<int>(std::lround(turn / kTwoPi));
-}
+  size_t Band(double y) const {
+    const double k = std::floor((y - y0_) / height_);
+    return static_cast<size_t>(std::clamp(k, 0.0, static_cast<double>(bands_.size() - 1)));
+  }
+  std::vector<TPiece> pieces_;
+  std::vector<std::vector<size_t>> bands_;
+  double y0_ = 0, height_ = 1;
+};
 
 double SignedArea(const std::vector<TSeg>& segs) {
   double area = 0;
@@ -327,6 +377,8 @@ double SignedArea(const std::vector<TSeg>& segs) {
 bool OffsetAll(const std::vector<TSeg>& prog, double d, bool closed, std::vector<TSeg>& out, bool& reversed,
                bool& cutFailed) {
   std::vector<TSeg> offset;
+  offset.reserve(prog.size());
+  out.reserve(2 * prog.size() + 1);
   for (const TSeg& e : prog) {
     TSeg o;
     if (OffsetElement(e, d, o)) offset.push_back(o);
@@ -356,17 +408,18 @@ bool OffsetAll(const std::vector<TSeg>& prog, double d, bool closed, std::vector
     }
     links.push_back(LinkArc(a.E, b.S, v, d));
   };
+  std::vector<TSeg> links;
   for (size_t i = 0; i < offset.size(); ++i) {
-    if (Stopped()) return false;
+    if (Stopped(i)) return false;
     if (i > 0) {
-      std::vector<TSeg> links;
+      links.clear();
       corner(out.back(), offset[i], prog[static_cast<size_t>(offset[i].Source)].S, links);
       for (TSeg& l : links) l.Source = offset[i].Source, out.push_back(l);
     }
     out.push_back(offset[i]);
   }
   if (closed && out.size() > 1) {
-    std::vector<TSeg> links;
+    links.clear();
     TSeg& first = out.front();
     corner(out.back(), first, prog[static_cast<size_t>(first.Source)].S, links);
     for (TSeg& l : links) l.Source = first.Source, out.push_back(l);
@@ -417,6 +470,7 @@ bool CleanUp(const std::vector<TSeg>& prog, const std::vector<TSeg>& raw, double
   SplitAtCrossings(raw, closed, cuts);
   const double reach = std::abs(d);
   const TContourDistance distance(prog, reach);
+  const TWinding winding(prog);
   const bool progClosed = Near(prog.front().S, prog.back().E, kEps);
   // Inside a closed contour is its left side when it runs counter-clockwise.
   const bool wantInside = progClosed && ((d > 0) == (SignedArea(prog) > 0));
@@ -424,7 +478,7 @@ bool CleanUp(const std::vector<TSeg>& prog, const std::vector<TSeg>& raw, double
   int loops = 0;
   bool dropping = false;
   for (size_t i = 0; i < raw.size(); ++i) {
-    if (Stopped()) return false;
+    if (Stopped(i)) return false;
     std::vector<double>& t = cuts[i];
     t.push_back(0);
     t.push_back(1);
@@ -435,7 +489,7 @@ bool CleanUp(const std::vector<TSeg>& prog, const std::vector<TSeg>& raw, double
       if (!p.Arc && Near(p.S, p.E, 1e-9)) continue;
       const TXY mid = p.At(0.5);
       bool keep = !p.Reversed && distance.Within(mid, reach) >= reach - kEps;
-      if (keep && progClosed) keep = (Winding(prog, mid) != 0) == wantInside;
+      if (keep && progClosed) keep = (winding.At(mid) != 0) == wantInside;
       if (!keep) {
         if (!dropping) ++loops;
         dropping = true;
@@ -602,9 +656,12 @@ bool Build(int32_t first, int32_t last, double d, std::vector<TGpsElement>& work
       return false;
     }
   } else {
-    runs.push_back(raw);
+    runs.push_back(std::move(raw));
   }
   s.CameApart = runs.size() > 1 ? 1 : 0;
+  size_t records = 0;
+  for (const auto& run : runs) records += run.size() + 1;
+  working.reserve(records);
   for (const auto& run : runs) {
     for (const TSeg& e : run) working.push_back(Record(e));
     working.push_back(EndRecord(run.back().E));
