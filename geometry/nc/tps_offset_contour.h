@@ -19,7 +19,7 @@
 // Records of the working contour: element i runs from record i to record i + 1; the last
 // record (kind 1) gives the end point. Errors: 11 (more than 100 loops cut), 22 (nothing of
 // the offset is at |d| on the side of d), 49 (pocketing: an open contour whose ends neither
-// meet nor lie on one carrier), 65 (Esc between elements). On an error the working contour is
+// meet nor lie on one carrier), 65 (Esc, looked for every 64 elements). On an error the working contour is
 // emptied.
 #include <cstdint>
 #include <vector>
