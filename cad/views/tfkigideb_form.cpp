@@ -1,0 +1,154 @@
+#include "cad/views/tfkigideb_form.h"
+
+#include "cad/base/syn_kavro_editor.h"
+#include "cad/editor/kcad_desktop.h"
+#include "cad/editor/kcad_editor.h"
+#include "cad/views/kcad_model_text.h"
+#include "cad/views/kigi_debugger.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+namespace kv::cad {
+
+namespace {
+
+std::unique_ptr<TFKigiDebForm> gForm;
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (size_t i = 0; i < lines.size(); ++i) s += (i ? "\n" : "") + lines[i];
+  return s;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
+    std::string l = text.substr(from, at - from);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(std::move(l));
+    from = at + 1;
+  }
+  lines.push_back(text.substr(from));
+  if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+  return lines;
+}
+
+// A model file of the command line: its text into the parameter table and the editor, run.
+void OpenModel(const std::string& file) {
+  TFKigiDeb* d = KigiDeb();
+  if (!d) return;
+  std::string bytes;
+  if (!platform::ReadNativeFile(platform::NativePath(file), bytes)) return;
+  TModelText model;
+  std::string error;
+  if (!ParseModelText(SplitLines(bytes), model, error)) {
+    platform::MessageBox(error, "", platform::MB_ABORT | platform::MB_ICONERROR);
+    return;
+  }
+  d->Parameters = model.Parameters;
+  d->Parameters.EvaluateRows();
+  d->SetLines(model.Program);
+  if (TKcadEditor* e = KcadEditor(); e && e->Main) {
+    TFMod2D& m = *e->Main;
+    const int dock = m.ToolForms[dwDebugger]->Dock;
+    m.Window.SetDockVisible(dock, true);
+    m.Window.RaiseDock(dock);
+    m.Window.ResizeDockSide(platform::dsBottom, 230);
+    // The window's width and the dock's height: the content shows what fits.
+    const int width = std::max(m.Window.ClientWidth(), 400), height = 200;
+    m.ToolForms[dwDebugger]->Content.SetBounds(0, 0, width, height);
+    if (gForm) gForm->SetBounds(width, height);
+  }
+  d->RunProgram(true);
+}
+
+}  // namespace
+
+std::vector<int> KigiLineMarks(const TFKigiDeb& debugger, int currentLine) {
+  std::vector<int> marks(debugger.LineData.size(), 0);
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const tDebLineData& d = debugger.LineData[i];
+    if (!d.Valid) marks[i] = 1;
+    else if (static_cast<int>(i) == currentLine && (d.ElemKind != 0 || d.DrawCode != 0)) marks[i] = 2;
+  }
+  return marks;
+}
+
+TFKigiDebForm::TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* parent) : debugger_(debugger) {
+  Memo = platform::TProgramEditor::New();
+  Memo->SetParentWindow(parent);
+  AttachHighlighter(*Memo, Syn);
+  Memo->OnChange = [this] { EditorChanged(); };
+  LBoxEr.SetParentWindow(parent);
+  LBoxEr.Hide();
+  SetBounds(width_, height_);
+}
+
+TFKigiDebForm::~TFKigiDebForm() {
+  Memo->OnChange = nullptr;
+  LBoxEr.SetParentWindow(nullptr);
+  Memo->SetParentWindow(nullptr);
+}
+
+void TFKigiDebForm::SetBounds(int width, int height) {
+  width_ = width;
+  height_ = height;
+  const int list = LBoxEr.Visible() ? std::max(20, height / 3) : 0;
+  Memo->SetBounds(0, 0, width, std::max(15, height - list));
+  LBoxEr.SetBounds(0, height - list, width, list);
+}
+
+void TFKigiDebForm::Refresh() {
+  refreshing_ = true;
+  const std::string text = JoinLines(debugger_.Lines());
+  if (Memo->Text() != text) Memo->SetText(text);
+  Memo->SetLineMarks(KigiLineMarks(debugger_, Memo->CaretLine()));
+  LBoxEr.SetItems(debugger_.ErrorList);
+  if (debugger_.ErrorList.empty()) LBoxEr.Hide();
+  else LBoxEr.Show();
+  SetBounds(width_, height_);
+  refreshing_ = false;
+}
+
+void TFKigiDebForm::EditorChanged() {
+  if (refreshing_) return;
+  const int line = Memo->CaretLine(), column = Memo->CaretColumn();
+  const std::vector<std::string> lines = SplitLines(Memo->Text());
+  // The key just typed: a line break before the caret, or the character before it.
+  char key = 0;
+  if (line > 0 && column == 0 && lines.size() > debugger_.Lines().size()) key = '\r';
+  else if (line < static_cast<int>(lines.size()) && column > 0 && column <= static_cast<int>(lines[line].size()))
+    key = lines[line][column - 1];
+  debugger_.TextTyped(lines, key);
+}
+
+void KigiInstallDebugger() {
+  TKcadViewHooks& hooks = KcadViewHooks();
+  hooks.Created = [] {
+    KigiBindRunTime();
+    KigiCreateDebugger();
+    TKcadEditor* e = KcadEditor();
+    if (!e || !e->Main) return;
+    TKcadToolForm& dock = *e->Main->ToolForms[dwDebugger];
+    gForm = std::make_unique<TFKigiDebForm>(*KigiDeb(), dock.Content.NativeWindow());
+    gForm->SetBounds(std::max(e->Main->Window.DockContentWidth(dock.Dock), 400),
+                     std::max(e->Main->Window.DockContentHeight(dock.Dock), 200));
+    KigiDeb()->OnChanged = [] {
+      if (gForm) gForm->Refresh();
+    };
+  };
+  hooks.Freeing = [] {
+    if (KigiDeb()) KigiDeb()->OnChanged = nullptr;
+    gForm.reset();
+    KigiDestroyDebugger();
+  };
+  hooks.ModelOpened = OpenModel;
+}
+
+namespace {
+// The editor library installs its debugger as it loads.
+[[maybe_unused]] const bool kInstalled = (KigiInstallDebugger(), true);
+}  // namespace
+
+}  // namespace kv::cad
