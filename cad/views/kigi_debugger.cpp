@@ -84,6 +84,7 @@ void KigiBindRunTime() {
   Bind(lib, gRunTime.GetDogLayer, "GetDogLayer");
   Bind(lib, gRunTime.ResetEl, "ResetEl");
   Bind(lib, gRunTime.GetMessagesFlag, "GetMessagesFlag");
+  Bind(lib, gRunTime.kcadToolsOnGPS, "kcadToolsOnGPS");
 }
 
 TFKigiDeb* KigiDeb() { return gDebugger.get(); }
@@ -501,6 +502,8 @@ int32_t TFKigiDeb::SetObjectPoints(int32_t kind, int32_t page, int32_t offset, i
 
 void TFKigiDeb::SetErrMessage(std::string_view message, std::string_view origin, int32_t address) {
   const int32_t line = AddressToLine(address);
+  // The object's folder is the process's scratch folder: only its name says something.
+  if (const size_t slash = origin.find_last_of("/\\"); slash != std::string_view::npos) origin.remove_prefix(slash + 1);
   if (line >= 0 && line < LineCount()) {
     const std::string text = std::string(origin) + ":(" + std::to_string(line + 1) + "): " + std::string(message);
     if (!MessagesSuppressed) ErrorList.push_back(text);

@@ -25,6 +25,8 @@ struct TKigiRunTime {
   uint8_t (*GetDogLayer)() = nullptr;
   void (*ResetEl)(int32_t kind, int32_t number) = nullptr;
   uint8_t (*GetMessagesFlag)() = nullptr;
+  // Binds the geometric processor's reports of definitions to the editor library.
+  void (*kcadToolsOnGPS)() = nullptr;
 };
 TKigiRunTime& KigiRunTime();
 void KigiBindRunTime();

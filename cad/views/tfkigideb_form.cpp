@@ -3,6 +3,7 @@
 #include "cad/base/syn_kavro_editor.h"
 #include "cad/editor/kcad_desktop.h"
 #include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_setup_record.h"
 #include "cad/views/kcad_model_text.h"
 #include "cad/views/kigi_debugger.h"
 #include "platform/message_box.h"
@@ -63,6 +64,22 @@ void OpenModel(const std::string& file) {
   d->RunProgram(true);
 }
 
+// The colours and styles of the settings' editor page on the highlighter's kinds.
+void ApplyEditorSettings(TSynKavroSyn& syn, platform::TProgramEditor& memo) {
+  const auto& a = KcadSetUp().EditorAttrs;
+  TSynHighlighterAttributes* kinds[] = {&syn.CommentAttri, &syn.KeyAttri,     &syn.NumberAttri,
+                                        &syn.StringAttri,  &syn.SpaceAttri,   &syn.UnknowAttri,
+                                        nullptr,           &syn.StructAttri,  &syn.SymbolAttri};
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!kinds[i]) continue;
+    kinds[i]->Foreground = a[i].FG;
+    kinds[i]->Background = a[i].BG;
+    kinds[i]->Style = (a[i].Bold ? kSynBold : 0) | (a[i].Italic ? kSynItalic : 0) | (a[i].Underline ? kSynUnderline : 0);
+  }
+  AttachHighlighter(memo, syn);
+  memo.SetSelectionColors(static_cast<platform::TColor>(a[6].FG), static_cast<platform::TColor>(a[6].BG));
+}
+
 }  // namespace
 
 std::vector<int> KigiLineMarks(const TFKigiDeb& debugger, int currentLine) {
@@ -78,7 +95,7 @@ std::vector<int> KigiLineMarks(const TFKigiDeb& debugger, int currentLine) {
 TFKigiDebForm::TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* parent) : debugger_(debugger) {
   Memo = platform::TProgramEditor::New();
   Memo->SetParentWindow(parent);
-  AttachHighlighter(*Memo, Syn);
+  ApplyEditorSettings(Syn, *Memo);
   Memo->OnChange = [this] { EditorChanged(); };
   LBoxEr.SetParentWindow(parent);
   LBoxEr.Hide();
@@ -127,6 +144,7 @@ void KigiInstallDebugger() {
   TKcadViewHooks& hooks = KcadViewHooks();
   hooks.Created = [] {
     KigiBindRunTime();
+    if (KigiRunTime().kcadToolsOnGPS) KigiRunTime().kcadToolsOnGPS();
     KigiCreateDebugger();
     TKcadEditor* e = KcadEditor();
     if (!e || !e->Main) return;
