@@ -6,6 +6,7 @@
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/views/kcad_model_text.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/tfparam_form.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 
@@ -14,6 +15,7 @@ namespace kv::cad {
 namespace {
 
 std::unique_ptr<TFKigiDebForm> gForm;
+std::unique_ptr<TFParamForm> gParams;
 
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string s;
@@ -50,6 +52,7 @@ void OpenModel(const std::string& file) {
   d->Parameters = model.Parameters;
   d->Parameters.EvaluateRows();
   d->SetLines(model.Program);
+  if (gParams) gParams->Refresh();
   if (TKcadEditor* e = KcadEditor(); e && e->Main) {
     TFMod2D& m = *e->Main;
     const int dock = m.ToolForms[dwDebugger]->Dock;
@@ -152,6 +155,8 @@ void KigiInstallDebugger() {
     gForm = std::make_unique<TFKigiDebForm>(*KigiDeb(), dock.Content.NativeWindow());
     gForm->SetBounds(std::max(e->Main->Window.DockContentWidth(dock.Dock), 400),
                      std::max(e->Main->Window.DockContentHeight(dock.Dock), 200));
+    TKcadToolForm& params = *e->Main->ToolForms[dwParameters];
+    gParams = std::make_unique<TFParamForm>(KigiDeb()->Parameters, params.Content.NativeWindow());
     KigiDeb()->OnChanged = [] {
       if (gForm) gForm->Refresh();
     };
@@ -159,6 +164,7 @@ void KigiInstallDebugger() {
   hooks.Freeing = [] {
     if (KigiDeb()) KigiDeb()->OnChanged = nullptr;
     gForm.reset();
+    gParams.reset();
     KigiDestroyDebugger();
   };
   hooks.ModelOpened = OpenModel;
