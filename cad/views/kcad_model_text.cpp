@@ -100,7 +100,14 @@ bool ParseModelText(const std::vector<std::string>& lines, TModelText& model, st
 
 std::vector<std::string> BuildModelText(const TParamTable& parameters, const std::vector<std::string>& program) {
   std::vector<std::string> out;
-  if (parameters.DataCount() > 0) {
+  // A program line that reads as a directive would be taken for the block when the text is
+  // read again: such a program gets its block, empty if need be.
+  bool directives = false;
+  for (const std::string& l : program) {
+    const std::string u = Upper(Trim(l));
+    directives = directives || u == "{$DEFVAR}" || u == "{$ENDDEF}";
+  }
+  if (parameters.DataCount() > 0 || directives) {
     out.push_back("{$DEFVAR}");
     for (int i = 0; i < parameters.DataCount(); ++i) {
       const TParamRow& r = parameters.Row(i);

@@ -60,6 +60,12 @@ TEST(ModelText, ABlockWithoutEndIsRefusedAndNoBlockLoadsEveryLine) {
   ASSERT_TRUE(ParseModelText({"p11=x(1),y(1)", "", "p12=x(2),y(2)"}, m, error));
   EXPECT_EQ(m.Parameters.DataCount(), 0);
   EXPECT_EQ(m.Program.size(), 2u);
+
+  // A program line that reads as a directive keeps the text readable.
+  const std::vector<std::string> program = {"p11=x(1),y(1)", "{$DEFVAR}"};
+  const auto built = BuildModelText({}, program);
+  ASSERT_TRUE(ParseModelText(built, m, error));
+  EXPECT_EQ(m.Program, program);
 }
 
 TEST(ProgramFile, ASubroutineFileIsCodePage866WithItsImportLines) {
