@@ -44,7 +44,15 @@ int32_t TDMASort::Add(const void* item) {
   return index;
 }
 
+bool TDMASort::IsInOrder() const {
+  for (int32_t i = 1; i <= Last; ++i)
+    if (Compare(KeyAt(i - 1), KeyAt(i)) > 0) return false;
+  return true;
+}
+
 void TDMASort::Sort() {
+  // Items that came in order (a table written sorted, a list sorted before) cost one pass.
+  if (IsInOrder()) return;
   std::vector<uint8_t> tmp(ItemSize);
   dma_detail::QuickSort(
       Last, KeySize, [this](int32_t i) { return KeyAt(i); },

@@ -23,8 +23,9 @@ class TDMASort : public TDMA {
   bool Find(const void* key, int32_t& index) const;
   // Overwrites the item with an equal key, else inserts in order. Returns the index.
   int32_t Add(const void* item);
-  // Unstable in-place sort of items 0 .. Last.
+  // Unstable in-place sort of items 0 .. Last; items already in order are left as they are.
   void Sort();
+  bool IsInOrder() const;
 
   const void* KeyAt(int32_t index) const { return Item(index) + KeyOffset; }
 

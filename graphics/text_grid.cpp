@@ -29,8 +29,8 @@ static_assert(std::is_trivially_copyable_v<TTextGrid::TCell>, "grids are copied 
 
 TTextGrid::TTextGrid() {
   std::memset(Chars, ' ', sizeof Chars);
-  for (auto& row : Cells)
-    for (TCell& c : row) c = {0, ColorChr};
+  const TCell blank{0, ColorChr};
+  std::fill_n(&Cells[0][0], kMaxRows * kMaxColumns, blank);
 }
 
 void TTextGrid::SetColumnCount(std::int32_t columns) { maxX_ = std::clamp(columns, 0, kMaxColumns); }

@@ -194,6 +194,20 @@ TEST(KeywordTable, Jex3rHoldsEveryJexWordWithItsCodeAndKind) {
   EXPECT_EQ(jex3r.Count() - jex.Count(), 4);
 }
 
+// Read before main, before any dictionary could have sorted a section in place: the table as
+// compiled must already be in each dictionary's order, or every start pays for the sort.
+bool SectionsAsCompiledAreInOrder() {
+  for (const TKeywordSection& s : KeywordSections)
+    for (int32_t i = s.First + 1; i < s.First + s.Count; ++i)
+      if (DmaCompareShortStr(&KeywordTable[i - 1], &KeywordTable[i]) >= 0) return false;
+  return true;
+}
+const bool kSectionsCompiledInOrder = SectionsAsCompiledAreInOrder();
+
+TEST(KeywordTable, SectionsAreCompiledInTheirDictionarysOrder) {
+  EXPECT_TRUE(kSectionsCompiledInOrder);
+}
+
 TEST(Dictionary, SortsItsSectionAndSearchesByExactName) {
   for (const TKeywordSection& s : KeywordSections) {
     TDic dic(s.Name);

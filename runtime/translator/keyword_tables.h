@@ -38,7 +38,8 @@ struct TKeywordSection {
 inline constexpr int KeywordCount = 962;
 inline constexpr int KeywordSectionCount = 18;
 
-// Mutable: a dictionary sorts its section in place (once; later sorts find it in order).
+// Each section is written in its dictionary's order; mutable because a dictionary is a sorted
+// list over it, which would sort a section that came out of order.
 extern TKeywordEntry KeywordTable[KeywordCount];
 extern const TKeywordSection KeywordSections[KeywordSectionCount];
 
