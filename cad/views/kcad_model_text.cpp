@@ -1,11 +1,11 @@
 #include "cad/views/kcad_model_text.h"
 
 #include <cctype>
-#include <charconv>
 
 #include "cad/base/xb_program_text.h"
 #include "cad/editor/kcad_geometry_command.h"
 #include "core/file_names.h"
+#include "core/number_text.h"
 #include "platform/codepage.h"
 #include "platform/file_write.h"
 #include "platform/paths.h"
@@ -30,15 +30,6 @@ int FindLine(const std::vector<std::string>& lines, std::string_view word) {
   for (size_t i = 0; i < lines.size(); ++i)
     if (Upper(Trim(lines[i])) == word) return static_cast<int>(i);
   return -1;
-}
-
-bool IsNumberText(std::string_view text) {
-  const std::string t = Trim(text);
-  if (t.empty()) return false;
-  double v = 0;
-  const char* first = t.data() + (t.front() == '+' ? 1 : 0);
-  const auto [end, ec] = std::from_chars(first, t.data() + t.size(), v);
-  return ec == std::errc() && end == t.data() + t.size();
 }
 
 // Removes every `mark` and says whether there was one.
@@ -88,7 +79,7 @@ bool ParseModelText(const std::vector<std::string>& lines, TModelText& model, st
       }
       const std::string value = Trim(rest);
       if (IsListText(value)) r[pcExpression] = value;
-      else if (IsStringVarName(r[pcName]) || IsNumberText(value)) r[pcValue] = value;
+      else if (IsStringVarName(r[pcName]) || kv::IsNumberText(Trim(value))) r[pcValue] = value;
       else r[pcExpression] = value;
     }
     from = static_cast<size_t>(end) + 1;

@@ -11,6 +11,7 @@
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_tables.h"
 #include "core/heap_string.h"
+#include "core/number_text.h"
 #include "platform/codepage.h"
 #include "platform/file_write.h"
 #include "platform/library.h"
@@ -47,15 +48,6 @@ std::string Trim(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.remove_suffix(1);
   return std::string(s);
-}
-
-bool IsNumberText(std::string_view text) {
-  const std::string t = Trim(text);
-  if (t.empty()) return false;
-  double v = 0;
-  const char* first = t.data() + (t.front() == '+' ? 1 : 0);
-  const auto [end, ec] = std::from_chars(first, t.data() + t.size(), v);
-  return ec == std::errc() && end == t.data() + t.size();
 }
 
 std::string ParameterError(const std::string& name) {
@@ -259,7 +251,7 @@ std::vector<std::string> TFKigiDeb::BuildProgramText() {
       text.push_back(name + "=" + xbtext::Name(value));
     } else if (Trim(value).empty()) {
       text.push_back(name + "=0");
-    } else if (IsNumberText(value) && IsParamName(name)) {
+    } else if (kv::IsNumberText(Trim(value)) && IsParamName(name)) {
       text.push_back(name + "=" + Trim(value));
     } else {
       // A value that is no number is never spliced into the program as code.
@@ -534,7 +526,7 @@ void TFKigiDeb::UndoBlock(std::string_view name) {
   const bool saved = ProgrammaticChange;
   ProgrammaticChange = true;
   if (n == "startblock") {
-    ++undoDepth_;
+    if (undoDepth_++ == 0 && OnUndoBlock) OnUndoBlock(true);
     InUndoBlock = true;
   } else if (n == "endblock") {
     if (undoDepth_ == 0) {
@@ -543,9 +535,90 @@ void TFKigiDeb::UndoBlock(std::string_view name) {
     } else {
       undoDepth_ = 0;
       InUndoBlock = false;
+      if (OnUndoBlock) OnUndoBlock(false);
     }
   }
   ProgrammaticChange = saved;
+}
+
+}  // namespace kv::cad
+
+namespace kv::cad {
+
+void TFKigiDeb::GeomObjectsUsed(const std::vector<TUsedElement>& used) {
+  if (!Tracing) return;
+  tProgLine* line = ProgLines.GetLine(TracedLine);
+  if (!line) return;
+  const bool defines = line->ElemCode >= 101 && line->ElemCode <= 120;
+  for (size_t i = defines ? 1 : 0; i < used.size(); ++i) {
+    const int32_t code = ProgRefKindOfElemType(used[i].Type);
+    if (code == 0) continue;
+    const int32_t signedCode = used[i].Sign == -1 ? -code : code;
+    line->GetExtElem(signedCode, used[i].Number);
+    TProgLineRef ref;
+    ref.Code = code;
+    ref.Number = used[i].Number;
+    const int32_t defining = ProgLines.FindDefiningLine(line->Number, ref);
+    if (defining >= 0 && defining != line->Number) ProgLines.AddDependent(defining, line->Number);
+  }
+}
+
+int32_t TFKigiDeb::GetGeomElemIndex(int32_t kind, int32_t ordinal, int32_t page, int32_t offset, int32_t& line,
+                                    std::string& text) {
+  tProgLine* l = ProgLines.FindByRecords(page, offset);
+  if (!l) return -1;
+  TProgLineRef ref;
+  if (l->FindRefByOrdinal(ordinal, ref) < 0 || ref.Code != kind + 100) return -1;
+  line = ProgLines.FindDefiningLine(l->Number, ref);
+  const tProgLine* defining = ProgLines.GetLine(line);
+  text = defining ? defining->Text : std::string();
+  return ref.Number;
+}
+
+int32_t TFKigiDeb::GetGGeomElemIndex(int32_t line, int32_t ordinal, int32_t& defining, int32_t& code, double& p1,
+                                     double& p2, double& p3, int32_t& sign) {
+  int32_t result = -1;
+  tProgLine* l = ProgLines.GetLine(line);
+  if (l) {
+    TProgLineRef ref;
+    if (l->FindRefByOrdinal(ordinal, ref) >= 0 && ref.Code != 99) {
+      result = ref.Number;
+      code = ref.Code;
+      defining = ProgLines.FindDefiningLine(line, ref);
+    } else if (const tGeomExtElem* object = l->GetExtElemAt(ordinal - 1)) {
+      result = object->Number;
+      code = object->Kind;
+      sign = object->Sign;
+      defining = ProgLines.FindExtElemLine(line, object);
+      if (const tProgLine* d = ProgLines.GetLine(defining)) {
+        const double* v = d->ElemCode == 102 ? d->GeomData + 6 : d->GeomData;
+        if (d->ElemCode >= 101 && d->ElemCode <= 103) {
+          p1 = v[0];
+          p2 = v[1];
+          p3 = v[2];
+        }
+      }
+    }
+  }
+  if (result == -1) {
+    code = 99;
+    defining = -1;
+  }
+  return result;
+}
+
+std::vector<std::pair<int32_t, int32_t>> TFKigiDeb::DependentAddresses(int32_t line) {
+  std::vector<std::pair<int32_t, int32_t>> list;
+  tProgLine* l = ProgLines.GetLine(line);
+  if (!l) return list;
+  for (int i = 0; i <= l->DependentHigh(); ++i)
+    if (const tProgLine* d = ProgLines.GetLine(l->GetDependent(i))) list.push_back({d->RecFrom, d->RecTo});
+  return list;
+}
+
+void TFKigiDeb::ChangeAddress(int32_t oldPage, int32_t oldOffset, int32_t newPage, int32_t newOffset) {
+  if (oldPage == newPage && oldOffset == newOffset) return;
+  if (tProgLine* l = ProgLines.FindByRecords(oldPage, oldOffset)) l->MoveToRecords(newPage, newOffset);
 }
 
 }  // namespace kv::cad

@@ -19,5 +19,20 @@ KV_EXPORT void afterInspChange();
 KV_EXPORT int32_t kcadIgnoreLayerCommand();
 KV_EXPORT int32_t kcadSetDeleteMode(int32_t mode);
 KV_EXPORT void kcadUndoBlock(kv::PLongStr name);
+KV_EXPORT void AddLineInModel(kv::PLongStr text, int32_t page, int32_t offset, int32_t code, int32_t first,
+                              int32_t second, int32_t third, int32_t fourth, int32_t page2, int32_t offset2,
+                              uint8_t update);
+KV_EXPORT void DogDataErase(int32_t page, int32_t offset, int32_t unused);
+// `objects`: the run-time's tree of the elements the statement used (its tGeomExtElem).
+KV_EXPORT void kcadSetGeomObjectPoints(void* objects);
+KV_EXPORT int32_t kcadGetGeomElemIndex(int32_t kind, int32_t ordinal, int32_t page, int32_t offset, int32_t* line,
+                                       kv::PLongStr* text);
+KV_EXPORT int32_t kcadGetGGeomElemIndex(int32_t line, int32_t ordinal, int32_t* defining, int32_t* code, double* p1,
+                                        double* p2, double* p3, int32_t* sign);
+// The recorded addresses (page, offset pairs) of the lines that depend on a line, as a
+// dynamic array the caller frees.
+KV_EXPORT void kcadGetDependentElems(int32_t line, void** list);
+KV_EXPORT void kcadChangeAddressInProgLines(int32_t oldPage, int32_t oldOffset, int32_t newPage, int32_t newOffset);
+KV_EXPORT void kcadDeleteXModel(int32_t line);
 // Runs the program when it changed since its last run.
 KV_EXPORT void CALLKcadRunProg();

@@ -77,13 +77,40 @@ void ApplyEditorSettings(TSynKavroSyn& syn, platform::TProgramEditor& memo) {
     if (!kinds[i]) continue;
     kinds[i]->Foreground = a[i].FG;
     kinds[i]->Background = a[i].BG;
-    kinds[i]->Style = (a[i].Bold ? kSynBold : 0) | (a[i].Italic ? kSynItalic : 0) | (a[i].Underline ? kSynUnderline : 0);
+    unsigned style = 0;
+    if (a[i].Bold) style |= kSynBold;
+    if (a[i].Italic) style |= kSynItalic;
+    if (a[i].Underline) style |= kSynUnderline;
+    kinds[i]->Style = style;
   }
   AttachHighlighter(memo, syn);
   memo.SetSelectionColors(static_cast<platform::TColor>(a[6].FG), static_cast<platform::TColor>(a[6].BG));
 }
 
 }  // namespace
+
+bool KigiErrorPosition(const std::string& error, int& line, int& column) {
+  const size_t open = error.find('('), close = error.find("):");
+  if (open == std::string::npos || close == std::string::npos || close <= open) return false;
+  const std::string inside = error.substr(open + 1, close - open - 1);
+  const size_t colon = inside.find(':');
+  try {
+    line = std::stoi(inside.substr(0, colon)) - 1;
+    column = colon == std::string::npos ? 0 : std::stoi(inside.substr(colon + 1)) - 1;
+  } catch (...) {
+    return false;
+  }
+  return line >= 0;
+}
+
+void TFKigiDebForm::GoToError() {
+  const int i = LBoxEr.ItemIndex();
+  int line = 0, column = 0;
+  if (i < 0 || i >= LBoxEr.Count() || !KigiErrorPosition(LBoxEr.Items()[static_cast<size_t>(i)], line, column)) return;
+  Memo->SetReadOnly(false);
+  Memo->SetCaret(line, std::max(column, 0));
+  Memo->SetLineMarks(KigiLineMarks(debugger_, line));
+}
 
 std::vector<int> KigiLineMarks(const TFKigiDeb& debugger, int currentLine) {
   std::vector<int> marks(debugger.LineData.size(), 0);
@@ -101,6 +128,7 @@ TFKigiDebForm::TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* paren
   ApplyEditorSettings(Syn, *Memo);
   Memo->OnChange = [this] { EditorChanged(); };
   LBoxEr.SetParentWindow(parent);
+  LBoxEr.OnClick = [this] { GoToError(); };
   LBoxEr.Hide();
   SetBounds(width_, height_);
 }
@@ -160,9 +188,15 @@ void KigiInstallDebugger() {
     KigiDeb()->OnChanged = [] {
       if (gForm) gForm->Refresh();
     };
+    KigiDeb()->OnUndoBlock = [](bool begin) {
+      if (!gForm) return;
+      if (begin) gForm->Memo->BeginUndoAction();
+      else gForm->Memo->EndUndoAction();
+    };
   };
   hooks.Freeing = [] {
     if (KigiDeb()) KigiDeb()->OnChanged = nullptr;
+    if (KigiDeb()) KigiDeb()->OnUndoBlock = nullptr;
     gForm.reset();
     gParams.reset();
     KigiDestroyDebugger();

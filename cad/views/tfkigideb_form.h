@@ -22,6 +22,8 @@ class TFKigiDebForm {
   void SetBounds(int width, int height);
   // The user's typing: the text goes to the debugger, which runs it by the settings.
   void EditorChanged();
+  // The caret to the line (and column) the selected error names.
+  void GoToError();
 
   std::unique_ptr<platform::TProgramEditor> Memo;
   platform::TListBoxControl LBoxEr;
@@ -32,6 +34,10 @@ class TFKigiDebForm {
   int width_ = 600, height_ = 300;
   bool refreshing_ = false;
 };
+
+// The 0-based line and column an error text names between its first "(" and "):" ("row" or
+// "row:column"); false when it names none.
+bool KigiErrorPosition(const std::string& error, int& line, int& column);
 
 // The marks of the lines as the gutter shows them (0 none, 1 red, 2 black).
 std::vector<int> KigiLineMarks(const TFKigiDeb& debugger, int currentLine);

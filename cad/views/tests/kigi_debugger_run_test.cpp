@@ -19,15 +19,9 @@ namespace fs = std::filesystem;
 class DebuggerRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp_ / d);
-    setenv("HOME", tmp_.path().c_str(), 1);
-    setenv("XDG_DATA_HOME", (tmp_ / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (tmp_ / "config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (tmp_ / "docs").c_str(), 1);
+    test::UseAsUserHome(tmp_.path());
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("KV_WINDOW_PICTURE", (tmp_ / "window.png").c_str(), 1);
-    unsetenv("KV_KEYS");
-    unsetenv("KV_ANSWERS");
   }
   int RunModel(const std::string& name, const std::string& text) {
     test::WriteFileBytes(tmp_ / name, text);

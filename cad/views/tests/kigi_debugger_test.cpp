@@ -233,12 +233,16 @@ TEST_F(Debugger, AnEndBlockWithoutItsStartIsReported) {
     said.push_back(r.text);
     return platform::IDOK;
   });
+  std::vector<bool> blocks;
+  d->OnUndoBlock = [&](bool begin) { blocks.push_back(begin); };
   d->UndoBlock("startBlock");
+  d->UndoBlock("startblock");  // nested: one block in the editor
   EXPECT_TRUE(d->InUndoBlock);
   d->UndoBlock(" EndBlock ");
   EXPECT_FALSE(d->InUndoBlock);
   EXPECT_TRUE(said.empty());
   d->UndoBlock("endblock");
+  EXPECT_EQ(blocks, (std::vector<bool>{true, false}));
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0], FromUtf8("Debug message: Вызов \"endBlock\" без \"startBlock\"!"));
   platform::SetMessageBoxResponder(saved);

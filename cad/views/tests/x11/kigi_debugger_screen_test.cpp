@@ -13,6 +13,7 @@
 #include "platform/bitmap.h"
 #include "platform/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
 
 namespace kv {
@@ -20,25 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Where `part` stands in `whole` pixel for pixel; (-1, -1) when nowhere.
-std::pair<int, int> Find(const platform::TBitmap& whole, const platform::TBitmap& part) {
-  for (int oy = 0; oy + part.Height() <= whole.Height(); ++oy)
-    for (int ox = 0; ox + part.Width() <= whole.Width(); ++ox) {
-      bool same = true;
-      for (int y = 0; y < part.Height() && same; ++y)
-        for (int x = 0; x < part.Width() && same; ++x) same = whole.Pixel(ox + x, oy + y) == part.Pixel(x, y);
-      if (same) return {ox, oy};
-    }
-  return {-1, -1};
-}
-
-platform::TBitmap Part(const platform::TBitmap& b, int left, int top, int width, int height) {
-  platform::TBitmap part(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) part.SetPixel(x, y, b.Pixel(left + x, top + y));
-  return part;
-}
 
 int RunToEnd(const std::vector<std::string>& argv) {
   const int64_t pid = platform::StartProcess(argv);
@@ -49,13 +31,7 @@ TEST(KigiDebuggerOnTheScreen, TheProgramWithItsMarksAndErrorsIsShown) {
   test::TXServer server("1280x1024x24");
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
   test::TempDir tmp;
-  for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp / d);
-  setenv("HOME", tmp.path().c_str(), 1);
-  setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
-  setenv("XDG_DOCUMENTS_DIR", (tmp / "docs").c_str(), 1);
-  unsetenv("KV_KEYS");
-  unsetenv("KV_ANSWERS");
+  test::UseAsUserHome(tmp.path());
   const std::string model = "model=" + (tmp / "RT.s").string();
   test::WriteFileBytes(tmp / "RT.s", "p11=x(1),y(2)\nzz=0\nqq=5/zz\np14=x(3),y(4)\n");
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -64,7 +40,7 @@ TEST(KigiDebuggerOnTheScreen, TheProgramWithItsMarksAndErrorsIsShown) {
   platform::TBitmap offscreen;
   ASSERT_TRUE(offscreen.LoadFromFile((tmp / "offscreen.png").string()));
   // The gutter with its two marks and the first lines of the program.
-  const platform::TBitmap lines = Part(offscreen, 0, offscreen.Height() - 270, 140, 60);
+  const platform::TBitmap lines = test::PicturePart(offscreen, 0, offscreen.Height() - 270, 140, 60);
 
   unsetenv("KV_WINDOW_PICTURE");
   setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -78,7 +54,7 @@ TEST(KigiDebuggerOnTheScreen, TheProgramWithItsMarksAndErrorsIsShown) {
     std::this_thread::sleep_for(200ms);
     if (RunToEnd({IMPORT_PROGRAM, "-display", server.Display(), "-window", "root", shot}) == 0 &&
         screen.LoadFromFile(shot))
-      at = Find(screen, lines);
+      at = test::PicturePlace(screen, lines);
   }
   kill(static_cast<pid_t>(pid), SIGTERM);
   platform::WaitProcess(pid, 100, {});
