@@ -1,5 +1,9 @@
 #include "platform/database_aliases.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/ansi_text.h"
@@ -29,6 +33,8 @@ std::vector<TDbAlias> ReadAliases() {
                : driver == "JET"    ? TDbDriver::Jet
                                     : TDbDriver::Folder;
     a.path = NativePath(ini.ReadString(section, "Path", ""));
+    a.user = ini.ReadString(section, "User", "");
+    if (const std::string file = ini.ReadString(section, "PasswordFile", ""); !file.empty()) a.passwordFile = NativePath(file);
     out.push_back(std::move(a));
   }
   return out;
@@ -38,6 +44,27 @@ std::optional<TDbAlias> FindAlias(std::string_view name) {
   for (auto& a : ReadAliases())
     if (AnsiUpperCase(a.name) == AnsiUpperCase(name)) return a;
   return std::nullopt;
+}
+
+std::string ReadAliasPassword(const TDbAlias& alias) {
+  if (alias.passwordFile.empty()) return {};
+  const std::string& file = alias.passwordFile;
+  // Opened without following a link, then judged by what was opened.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) throw TDbError(FromUtf8("Файл пароля не читается: ") + file);
+  struct stat st {};
+  std::string text;
+  bool private_ = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                  (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+  if (private_) {
+    char buf[512];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < 4096;) text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!private_) throw TDbError(FromUtf8("Файл пароля доступен не только владельцу: ") + file);
+  const size_t end = text.find_first_of("\r\n");
+  if (end != std::string::npos) text.resize(end);
+  return text;
 }
 
 TConnectionPairs ParseConnectionString(std::string_view t) {

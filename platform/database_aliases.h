@@ -3,6 +3,9 @@
 //   [NAME]
 //   Driver=FIREBIRD | SQLITE | FOLDER
 //   Path=the database file, or the folder of local tables
+//   User=the database account (Firebird entries)
+//   PasswordFile=a file holding that account's password on its first line (Firebird entries);
+//                only its owner may read it
 // read from $KV_DB_ALIASES, else $XDG_CONFIG_HOME/kavro3/aliases.ini (~/.config when unset).
 // A folder of local tables: its dBASE files (NAME.dbf is table NAME) and one SQLite file,
 // kavro.sqlite, for the tables made there; SQL over the folder runs in SQLite.
@@ -26,12 +29,19 @@ struct TDbAlias {
   std::string name;
   TDbDriver driver = TDbDriver::Folder;
   std::string path;  // native
+  std::string user;
+  std::string passwordFile;  // native; empty when none
 };
 
 std::string AliasFilePath();
 // Aliases in file order.
 std::vector<TDbAlias> ReadAliases();
 std::optional<TDbAlias> FindAlias(std::string_view name);  // letter case ignored
+
+// The password of the entry's PasswordFile, empty when it names none. A file that is no regular
+// file, that another user owns or that anyone but its owner may read or write throws TDbError,
+// naming the file and never its content.
+std::string ReadAliasPassword(const TDbAlias& alias);
 
 using TConnectionPairs = std::vector<std::pair<std::string, std::string>>;
 // Keys keep their spelling; values lose their quotes. A malformed text throws TDbError.

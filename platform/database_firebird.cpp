@@ -5,6 +5,7 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -27,6 +28,7 @@ namespace {
   X(isc_attach_database) \
   X(isc_close_blob) \
   X(isc_commit_transaction) \
+  X(isc_create_blob2) \
   X(isc_create_database) \
   X(isc_decode_sql_date) \
   X(isc_decode_sql_time) \
@@ -43,6 +45,7 @@ namespace {
   X(isc_dsql_sql_info) \
   X(isc_get_segment) \
   X(isc_open_blob2) \
+  X(isc_put_segment) \
   X(isc_rollback_transaction) \
   X(isc_start_transaction) \
   X(isc_vax_integer)
@@ -408,7 +411,7 @@ class TFirebirdConnection final : public TDbConnection {
       if (inDa.get()->sqld != static_cast<int>(params.size()))
         throw TDbError("the statement takes " + std::to_string(inDa.get()->sqld) + " values, " +
                        std::to_string(params.size()) + " given");
-      for (size_t i = 0; i < params.size(); ++i) Bind(inDa.get()->sqlvar[i], params[i], inData[i], inNulls[i]);
+      for (size_t i = 0; i < params.size(); ++i) Bind(tr, inDa.get()->sqlvar[i], params[i], inData[i], inNulls[i]);
     }
     XSQLDA* in = params.empty() ? nullptr : inDa.get();
 
@@ -470,7 +473,31 @@ class TFirebirdConnection final : public TDbConnection {
     return total;
   }
 
-  static void Bind(XSQLVAR& v, const TDbValue& value, std::vector<char>& data, short& null) {
+  // A text for a blob parameter is written as a blob of its own first: the server's
+  // conversion of a text parameter stops at 32 KB.
+  ISC_QUAD PutBlob(isc_tr_handle& tr, std::string_view bytes) {
+    ISC_STATUS_ARRAY status{};
+    isc_blob_handle blob = 0;
+    ISC_QUAD id{};
+    Fb().isc_create_blob2(status, &Db(), &tr, &blob, &id, 0, nullptr);
+    Check(status);
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t n = std::min<size_t>(bytes.size() - at, 32768);
+      Fb().isc_put_segment(status, &blob, static_cast<unsigned short>(n), bytes.data() + at);
+      if (status[0] == 1 && status[1] != 0) {
+        const std::string text = StatusText(status);
+        ISC_STATUS_ARRAY ignored{};
+        Fb().isc_close_blob(ignored, &blob);
+        throw TDbError(text);
+      }
+      at += n;
+    }
+    Fb().isc_close_blob(status, &blob);
+    Check(status);
+    return id;
+  }
+
+  void Bind(isc_tr_handle& tr, XSQLVAR& v, const TDbValue& value, std::vector<char>& data, short& null) {
     v.sqlind = &null;
     switch (value.kind) {
       case TDbValue::Kind::Null:
@@ -493,6 +520,14 @@ class TFirebirdConnection final : public TDbConnection {
         v.sqllen = 8;
         break;
       case TDbValue::Kind::Text:
+        if ((v.sqltype & ~1) == SQL_BLOB) {
+          const ISC_QUAD id = PutBlob(tr, value.text);
+          data.resize(sizeof id);
+          std::memcpy(data.data(), &id, sizeof id);
+          v.sqltype = SQL_BLOB | 1;
+          v.sqllen = sizeof id;
+          break;
+        }
         data.assign(value.text.begin(), value.text.end());
         if (data.empty()) data.push_back(0);
         v.sqltype = SQL_TEXT | 1;

@@ -7,7 +7,8 @@
 // The statement's forms: the plane curve from a contour K (gm3_cc_plane.cpp); curves derived
 // from a stored curve (gm3_cc_derived.cpp); curves through points (gm3_cc_points.cpp); method
 // statements whose members build a curve from bases, drives and a profile (the member table
-// here, the members with the surface layer). The construction state is Gm3.Cc.
+// here, the members in gm3_cc_members.h); curves on a surface (gm3_cc_surface.h). The
+// construction state is Gm3.Cc.
 #include <cstdint>
 #include <vector>
 
@@ -54,7 +55,7 @@ struct TGm3CcMemberCall {
   uint8_t ListCount = 0;
 };
 using TGm3CcMember = void (*)(TGm3CcMemberCall& call);
-// The member of a method code (111 .. 224, 33); none until the surface layer registers it.
+// The member of a method code (111 .. 224, 33); none for a code without a construction.
 void Gm3CcRegisterMember(int code, TGm3CcMember member);
 TGm3CcMember Gm3CcMemberFor(int code);
 // Checks the lists' section counts, runs the member of the header's method code between

@@ -6,6 +6,7 @@
 #include "core/real48.h"
 #include "errors/gm3.h"
 #include "geometry/gm3/gm3_cc.h"
+#include "geometry/gm3/gm3_cc_members.h"
 #include "geometry/gm3/gm3_drawing.h"
 #include "geometry/gm3/gm3_object_store.h"
 #include "geometry/gm3/gm3_state.h"
@@ -18,11 +19,13 @@ struct TMemberEntry {
   int Code;
   TGm3CcMember Member;
 };
-// The method codes that have a construction; their members come with the surface layer.
-TMemberEntry members[] = {{111, nullptr}, {112, nullptr}, {113, nullptr}, {121, nullptr}, {122, nullptr},
-                          {123, nullptr}, {205, nullptr}, {211, nullptr}, {212, nullptr}, {213, nullptr},
-                          {214, nullptr}, {221, nullptr}, {222, nullptr}, {223, nullptr}, {224, nullptr},
-                          {33, nullptr}};
+// The method codes that have a construction.
+TMemberEntry members[] = {{111, Gm3CcDriveMember111}, {112, Gm3CcDriveMember112}, {113, Gm3CcDriveMember113},
+                          {121, Gm3CcDrivesMember121}, {122, Gm3CcDrivesMember122}, {123, Gm3CcDrivesMember123},
+                          {205, Gm3CcConnect205},      {211, Gm3CcRailMember211},   {212, Gm3CcRailMember212},
+                          {213, Gm3CcRailMember213},   {214, Gm3CcRailMember214},   {221, Gm3CcRailMember221},
+                          {222, Gm3CcRailMember222},   {223, Gm3CcRailMember223},   {224, Gm3CcRailMember224},
+                          {33, Gm3CcProjec33}};
 
 int16_t SectionCount(int16_t curve) {
   TGm3CurveHeader h{};
@@ -110,18 +113,17 @@ void Gm3CcRunMember(uint16_t number, uint8_t filletMode, TGm3CurveHeader& header
     cc.LastRecord = call.Last;
   }
   bool stopped = false;
-  if (ErrorByte == err::gm3::ConstructionStopped) {
+  // A member that stopped before its first point leaves no curve to keep.
+  if (ErrorByte == err::gm3::ConstructionStopped && cc.LastRecord > cc.FirstRecord) {
     ErrorByte = 0;
     stopped = true;
-    if (cc.LastRecord >= cc.FirstRecord && cc.LastRecord > 0) {
-      // The record before the last ends the run; the last is taken back.
-      TGpsElement e{};
-      GpsReadElement(e, cc.LastRecord - 1);
-      e.Kind = static_cast<int16_t>(e.Kind < 0 ? -5 : 5);
-      GpsWriteElement(e, cc.LastRecord - 1);
-      GpsWritePos = cc.LastRecord;
-      --cc.LastRecord;
-    }
+    // The member's last record is the one after its last point: that point ends the run.
+    TGpsElement e{};
+    GpsReadElement(e, cc.LastRecord - 1);
+    e.Kind = static_cast<int16_t>(e.Kind < 0 ? -5 : 5);
+    GpsWriteElement(e, cc.LastRecord - 1);
+    GpsWritePos = cc.LastRecord;
+    --cc.LastRecord;
   }
   Gm3EndDraw();
   if (ErrorByte != 0) return;

@@ -5,6 +5,7 @@
 #include "core/error_byte.h"
 #include "errors/gm3.h"
 #include "geometry/gm3/gm3_cc.h"
+#include "geometry/gm3/gm3_cc_surface.h"
 #include "geometry/gm3/gm3_cells.h"
 #include "geometry/gm3/gm3_drawing.h"
 #include "geometry/gm3/gm3_object_store.h"
@@ -308,12 +309,17 @@ void Gm3CcStatement() {
     case gm3word::Connec:
     case gm3word::Projec: return MethodStatement(n, header, at);
     case gm3word::SS: {
-      // Curves on surfaces come with the surface layer, which stores surfaces.
       const int32_t s = Gm3CellRounded(at);
       TGm3IndexEntry e{};
       if (s > 0 && s <= 250) Gm3GetObject(gm3kind::SurfaceIndex, static_cast<uint16_t>(s), &e);
       if (s <= 0 || s > 250 || e.State == 0) return Fail(err::gm3::SurfaceUndefined);
-      return;
+      // SS s, PROFILE, K: the contour in the surface's parameter square.
+      if (!Has(at + 1) || Word(at + 1) != gm3word::Profile) return;
+      const int k = at + 3;
+      if (!Has(k) || Word(k) != gm3word::K) return Fail(err::gm3::WrongOperands);
+      if (!Has(k + 3) || Gm3CellValue(k + 3) >= UndefinedValue) return Fail(err::gm3::ContourUndefined);
+      return Gm3CcSurfaceProfile(n, static_cast<int16_t>(s), static_cast<int32_t>(Gm3CellValue(k + 1)), header,
+                                 static_cast<int32_t>(Gm3CellValue(k + 2)));
     }
     case gm3word::Spline: return SplineForm(n, header, at + 1);
     case gm3word::P3D: return PolylineForm(n, header, at);

@@ -174,7 +174,7 @@ bool Gm3CurveLineCrossing(int32_t upper, int32_t& e, double& outX, double& outY,
     if (kind == 3) {
       if (Gm3.CrossArc != e) {
         Gm3.CrossArc = e;
-        Gm3.CrossLastAngle = -1e-9;  // a crossing at the arc's very start counts
+        Gm3.CrossLastAngle = -1.0;  // a crossing at the arc's very start counts
         const bool full = std::fabs(span.End.X - start.X) + std::fabs(span.End.Y - start.Y) < 1e-4;
         Gm3.CrossEndAngle = full ? kTwoPi : Gm3ArcPointAngle({s.Kind, 0, start.X, start.Y, s.P1, s.P2, s.P3},
                                                              span.End.X, span.End.Y);

@@ -13,6 +13,8 @@
 
 namespace kv {
 
+struct TGpsElement;
+
 void InstallGm3Module();
 void Gm3Dispatch();
 void Gm3ModuleStart();
@@ -26,6 +28,12 @@ struct TGm3SurfaceHooks {
   void (*MeshStoreFree)() = nullptr;
   // The two grid sizes of a stored surface; false when it cannot be opened.
   bool (*GridSize)(uint8_t surface, int32_t& first, int32_t& second) = nullptr;
+  // Access to a point-grid surface: open it in the access cache (false when it is no such
+  // surface or no slot is free), close it, and its point at (u, v) into a spatial record
+  // (x, y, z, the x and y of the unit normal, the kind negated for a normal pointing down).
+  bool (*Open)(uint8_t surface) = nullptr;
+  void (*Close)(uint8_t surface) = nullptr;
+  void (*DerivsAt)(uint8_t surface, TGpsElement& element, int16_t kind, double u, double v) = nullptr;
 };
 extern TGm3SurfaceHooks Gm3SurfaceHooks;
 

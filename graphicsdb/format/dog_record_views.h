@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "core/real48.h"
 #include "core/unaligned.h"
@@ -53,6 +54,10 @@ class TDogRecordViewT {
 using TDogRecordView = TDogRecordViewT<const uint8_t>;
 using TDogRecordEdit = TDogRecordViewT<uint8_t>;
 
+// The declared type of field F of struct S. Written as a member access of an S rather than as
+// S::F: inside a view that has a function named F, clang takes S::F for a member of the view.
+#define KV_DOG_FIELD_TYPE(S, F) decltype(std::declval<S&>().F)
+
 // A field F of the record struct Rec (an alias every view declares).
 #define KV_DOG_REAL(F)                                                     \
   double F() const { return this->Real(offsetof(Rec, F)); }                \
@@ -62,8 +67,8 @@ using TDogRecordEdit = TDogRecordViewT<uint8_t>;
     this->PutReal(offsetof(Rec, F), v);                                    \
   }
 #define KV_DOG_INT(F)                                                                  \
-  decltype(Rec::F) F() const { return this->template Get<decltype(Rec::F)>(offsetof(Rec, F)); } \
-  void Set##F(decltype(Rec::F) v) const                                                \
+  KV_DOG_FIELD_TYPE(Rec, F) F() const { return this->template Get<KV_DOG_FIELD_TYPE(Rec, F)>(offsetof(Rec, F)); } \
+  void Set##F(KV_DOG_FIELD_TYPE(Rec, F) v) const                                                \
     requires TDogRecordViewT<Byte>::kWritable                                          \
   {                                                                                    \
     this->Put(offsetof(Rec, F), v);                                                    \
@@ -78,11 +83,11 @@ using TDogRecordEdit = TDogRecordViewT<uint8_t>;
     this->PutReal(offsetof(Rec, F) + sizeof(Real48) * i, v);                            \
   }
 #define KV_DOG_INTS(F)                                                                       \
-  std::remove_extent_t<decltype(Rec::F)> F(int i) const {                                    \
-    using E = std::remove_extent_t<decltype(Rec::F)>;                                        \
+  std::remove_extent_t<KV_DOG_FIELD_TYPE(Rec, F)> F(int i) const {                                    \
+    using E = std::remove_extent_t<KV_DOG_FIELD_TYPE(Rec, F)>;                                        \
     return this->template Get<E>(offsetof(Rec, F) + sizeof(E) * i);                          \
   }                                                                                          \
-  void Set##F(int i, std::remove_extent_t<decltype(Rec::F)> v) const                         \
+  void Set##F(int i, std::remove_extent_t<KV_DOG_FIELD_TYPE(Rec, F)> v) const                         \
     requires TDogRecordViewT<Byte>::kWritable                                                \
   {                                                                                          \
     this->Put(offsetof(Rec, F) + sizeof(v) * i, v);                                          \
@@ -90,8 +95,8 @@ using TDogRecordEdit = TDogRecordViewT<uint8_t>;
 #define KV_DOG_TEXTS(F) KV_DOG_INTS(F)
 // A field of the record's head struct, which stands at offset 0.
 #define KV_DOG_HEAD_INT(H, F)                                                        \
-  decltype(H::F) F() const { return this->template Get<decltype(H::F)>(offsetof(H, F)); } \
-  void Set##F(decltype(H::F) v) const                                                \
+  KV_DOG_FIELD_TYPE(H, F) F() const { return this->template Get<KV_DOG_FIELD_TYPE(H, F)>(offsetof(H, F)); } \
+  void Set##F(KV_DOG_FIELD_TYPE(H, F) v) const                                                \
     requires TDogRecordViewT<Byte>::kWritable                                        \
   {                                                                                  \
     this->Put(offsetof(H, F), v);                                                    \

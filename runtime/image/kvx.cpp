@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "runtime/image/ide_library.h"
+#include "runtime/image/kvx_line_table.h"
 
 namespace kv {
 namespace {
@@ -306,6 +307,23 @@ bool TKVX::ReadStoredInstruction(TOperandCell& cell) {
 std::string TKVX::CurrentFileName() const {
   if (Current < 0 || Current > FileHigh) return {};
   return Files[static_cast<size_t>(Current)].FileName;
+}
+
+std::string TKVX::SourceLineOf(std::string_view codeName, int64_t instruction) const {
+  if (!ValidIndex(Current)) return {};
+  const TKvxFileEntry& entry = Files[static_cast<size_t>(Current)];
+  const TKvxResource* r = entry.Resources.Find(LineTableName(codeName), rkind::LineTable);
+  TStream* stream = entry.Store->Stream;
+  // A table past the size of any code's (damaged bytes) is not read.
+  constexpr int32_t kLargestTable = 64 << 20;
+  if (!r || !stream || r->DataSize() <= 0 || r->DataSize() > kLargestTable ||
+      !stream->SetPosition(r->Offset()))
+    return {};
+  std::string bytes(static_cast<size_t>(r->DataSize()), '\0');
+  TLineTable table;
+  if (!stream->Read(bytes.data(), static_cast<int64_t>(bytes.size())) || !DecodeLineTable(bytes, table))
+    return {};
+  return table.Where(instruction);
 }
 
 const TKvxResource* TKVX::FindResource(int32_t index, std::string_view key, uint8_t kind,

@@ -109,6 +109,9 @@ class TKVX {
   // An index no code reaches (from damaged code) leaves PC past every image: the next read fails.
   void SetInstructionIndex(int32_t n) { PC = n >= 0 && n <= 200'000'000 ? 10 * n : 2'000'000'000; }
   std::string CurrentFileName() const;
+  // "FILE(LINE)" of instruction `instruction` of the code `codeName` in the current file, from
+  // the line table beside the code; empty when the file has none or it does not know the line.
+  std::string SourceLineOf(std::string_view codeName, int64_t instruction) const;
   bool LoadPicture(std::string_view name, TStreamLoadable& graphic);
   bool ResourceExists(std::string_view name, uint8_t kind);
   bool LoadClassTable(TStreamLoadable& table, bool fromFirst);

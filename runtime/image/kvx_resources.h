@@ -17,6 +17,7 @@ namespace rkind {
 inline constexpr uint8_t Picture = 1;
 inline constexpr uint8_t Any = 3;
 inline constexpr uint8_t ClassModel = 50;
+inline constexpr uint8_t LineTable = 98;  // runtime/image/kvx_line_table.h
 inline constexpr uint8_t Code = 99;
 }  // namespace rkind
 

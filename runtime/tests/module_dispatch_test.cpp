@@ -89,6 +89,16 @@ void TestDispatcher() {
     bus.Cells[bus.ArgBase()].SetWord(1, 1);
     bus.SetArgEnd(bus.ArgBase());
   }
+  // Statement 121 (two variable cells after the word) puts its two results where the word and
+  // the first variable were and asks for them to be written back, the marker in its last cell.
+  if (bus.Cells[bus.ArgBase()].Tag == 121) {
+    const int base = bus.ArgBase();
+    const int16_t first = bus.Cells[base + 1].Tag, second = bus.Cells[base + 2].Tag;
+    bus.Cells[base] = MakeCell(first, 7);
+    bus.Cells[base + 1] = MakeCell(second, 8);
+    bus.Cells[base + 2] = MakeCell(tag::OpenArgList, 0);
+    bus.Cells[base + 2].SetWord(1, 2);
+  }
 }
 
 std::string gExtraText;
@@ -208,6 +218,39 @@ TEST_F(ModuleTableTest, DispatcherSeesItsArgumentsAndWritesAResultBack) {
   OperandBus.BusTop = 0;
   Statement(110, {}, 8);
   EXPECT_EQ(recorder_.reports.back(), std::make_pair(8, 88));
+}
+
+// The ways out of the module-call loop after results are written back: a statement alone on
+// the bus ends the instruction at once (no message pumping), one inside a pending module call
+// hands the bus on to that call, which then runs and ends the statement as usual.
+TEST_F(ModuleTableTest, WrittenBackResultsEndTheStatementOrGoOnWithTheEnclosingCall) {
+  struct Case {
+    const char* what;
+    bool enclosed;
+    std::vector<int16_t> words;
+    int pumped;
+  };
+  for (const Case& k : {Case{"alone", false, {121}, 0}, Case{"inside a call", true, {121, 130}, 1}}) {
+    seen = Seen{};
+    recorder_ = Recorder{};
+    vars_.numbers.clear();
+    OperandBus.BusTop = 0;
+    if (k.enclosed) {
+      Push(MakeCell(130, UndefinedValue));  // the enclosing statement's word
+      Push(Call(5, 1, tag::ModuleCall));    // its call, waiting for the inner statement
+    }
+    Push(MakeCell(121, UndefinedValue));
+    Push(MakeCell(1502, 0));
+    Push(MakeCell(1503, 0));
+    OperandBus.CurrentInstruction = Call(5, 3, tag::ModuleCall);
+    QelModuleCall();
+    EXPECT_EQ(seen.words, k.words) << k.what;
+    EXPECT_EQ(vars_.numbers[1502], 7) << k.what;
+    EXPECT_EQ(vars_.numbers[1503], 8) << k.what;
+    EXPECT_EQ(OperandBus.BusTop, 0) << k.what;
+    EXPECT_EQ(recorder_.pumped, k.pumped) << k.what;
+    EXPECT_TRUE(recorder_.reports.empty()) << k.what;
+  }
 }
 
 TEST_F(ModuleTableTest, ArgumentCountThatDoesNotMatchTheBus) {

@@ -1,5 +1,6 @@
 #include "runtime/vm/error_reports.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "core/error_report.h"
 #include "core/file_names.h"
 #include "core/library_folder.h"
+#include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/export.h"
 #include "platform/library.h"
@@ -37,6 +39,9 @@ TErrorReportHooks gHooks;
 
 int PlatformErrorDialog(const std::string& text, const std::vector<std::string>& buttons,
                         int defaultButton) {
+  // Standard error gets the report too, with the line of the statement when the code has a
+  // line table; the box shows the message alone.
+  std::fprintf(stderr, "%s\n", platform::ToUtf8(QelErrorTextWithLine(text)).c_str());
   // The platform box has fixed buttons: Ignore, Abort and (stepped runs) Retry for Debug.
   const bool debug = buttons.size() > 2;
   unsigned flags = platform::MB_ABORTRETRYIGNORE | platform::MB_ICONERROR;
@@ -77,6 +82,17 @@ void CoreReporter(int module, int number, const char* detail) {
 }  // namespace
 
 void SetErrorMessageTable(TKvErrors* table) { gTable = table; }
+
+std::string QelRunningSourceLine() {
+  if (!Program || StatementPc < 0) return {};
+  const std::string sub = platform::AnsiUpperCase(QelCurrentSubName());
+  return Program->SourceLineOf(sub, StatementPc / static_cast<int32_t>(sizeof(TOperandCell)));
+}
+
+std::string QelErrorTextWithLine(const std::string& text) {
+  const std::string where = QelRunningSourceLine();
+  return where.empty() ? text : text + " \x97 " + where;
+}
 
 TErrorDialog SetErrorDialog(TErrorDialog dialog) {
   TErrorDialog old = gDialog;

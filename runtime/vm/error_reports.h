@@ -38,6 +38,12 @@ struct TErrorReportHooks {
 };
 void SetErrorReportHooks(const TErrorReportHooks& hooks);
 
+// "FILE(LINE)" of the statement that runs, from the line table beside its code (kvrun's and
+// the image tools' images carry one); empty when it is not known.
+std::string QelRunningSourceLine();
+// `text`, then " \x97 FILE(LINE)" when the line is known: what standard error gets.
+std::string QelErrorTextWithLine(const std::string& text);
+
 // The full text a report of (module, number) makes now: prefix, message, context.
 std::string QelErrorText(int module, int number);
 void QelReportError(int module, int number);

@@ -2,7 +2,8 @@
 //
 //   kvrun [-k] [--stepped] [--model FILE] [--editor] [--report-display] PROGRAM [SUBROUTINE...]
 //                                           translate and run
-//   kvrun -o FILE.OBJ3 PROGRAM              write the object module only
+//   kvrun -o FILE.OBJ3 PROGRAM              write the object module only (and its line table,
+//                                           FILE.LIN, which kvxpack packs beside it)
 //   kvrun --lib FILE.KVL SUBROUTINE...      pack translated subroutines into a library
 //   kvrun --disasm FILE                     list the code of an object module (FILE.OBJ3) or of
 //                                           a program text, one named instruction a line
@@ -63,6 +64,8 @@
 #include "runtime/api/program_run.h"
 #include "runtime/image/instruction_names.h"
 #include "runtime/image/kvx_image_writer.h"
+#include "runtime/image/kvx_line_table.h"
+#include "runtime/image/kvx_resources.h"
 #include "runtime/model/class_description.h"
 #include "runtime/model/class_model.h"
 #include "runtime/model/program_model.h"
@@ -174,34 +177,6 @@ std::string CodeName(const std::string& path) {
   return kv::platform::AnsiUpperCase(kv::platform::FromUtf8(stem));
 }
 
-// Where each translated text's instructions come from: by the name its code runs under (the
-// program's module, a subroutine's name), the text's file name and the source line of each
-// instruction, so that a run-time error can name the line of the failing statement.
-struct TSourceLines {
-  std::string File;
-  std::vector<int32_t> LineOfInstruction;
-};
-std::map<std::string, TSourceLines> gSourceLines;
-
-// The translator's module information holds one int32 source line per instruction from byte 25.
-std::vector<int32_t> InstructionLines(const kv::TSTR& t) {
-  constexpr size_t kLineTable = 25;
-  std::vector<int32_t> lines(t.Code.size());
-  for (size_t i = 0; i < lines.size() && kLineTable + 4 * i + 4 <= t.Info.size(); ++i)
-    std::memcpy(&lines[i], t.Info.data() + kLineTable + 4 * i, 4);
-  return lines;
-}
-
-// "FILE(LINE)" of the statement that is running, empty when it is not known.
-std::string RunningSourceLine() {
-  const auto found = gSourceLines.find(kv::platform::AnsiUpperCase(kv::QelCurrentSubName()));
-  if (found == gSourceLines.end() || kv::StatementPc < 0) return {};
-  const size_t instruction = static_cast<size_t>(kv::StatementPc) / sizeof(kv::TOperandCell);
-  const std::vector<int32_t>& lines = found->second.LineOfInstruction;
-  if (instruction >= lines.size() || lines[instruction] <= 0) return {};
-  return found->second.File + "(" + std::to_string(lines[instruction]) + ")";
-}
-
 // The text's line `line` under a translator message, and a caret under its column.
 void ShowSourceLine(const std::vector<std::string>& lines, int32_t line, int32_t column) {
   if (line < 1 || static_cast<size_t>(line) > lines.size()) return;
@@ -213,8 +188,9 @@ void ShowSourceLine(const std::vector<std::string>& lines, int32_t line, int32_t
   ToStderr("    " + caret + "^");
 }
 
-// Translates one text; false (after its messages) when it has errors.
-bool Translate(const std::string& path, std::string& code) {
+// Translates one text; false (after its messages) when it has errors. `lines` gets the source
+// line of each instruction.
+bool Translate(const std::string& path, std::string& code, kv::TLineTable& lineTable) {
   std::vector<std::string> lines;
   if (!ReadLines(path, lines)) return false;
   kv::CTrans constants;
@@ -235,7 +211,8 @@ bool Translate(const std::string& path, std::string& code) {
   }
   code.assign(reinterpret_cast<const char*>(t.Code.data()),
               t.Code.size() * sizeof(kv::TOperandCell));
-  gSourceLines[CodeName(path)] = {fs::path(path).filename().string(), InstructionLines(t)};
+  lineTable = kv::LineTableFromModuleInfo(kv::platform::FromUtf8(fs::path(path).filename().string()),
+                                          t.Info, t.Code.size());
   return true;
 }
 
@@ -257,7 +234,8 @@ bool BuildImage(const std::vector<std::string>& texts, const std::string& module
     kv::TKvxImageResource r;
     r.Kind = 99;
     r.Name = CodeName(path);
-    if (!Translate(path, r.Data)) {
+    kv::TLineTable lineTable;
+    if (!Translate(path, r.Data, lineTable)) {
       ok = false;
       continue;
     }
@@ -266,7 +244,9 @@ bool BuildImage(const std::vector<std::string>& texts, const std::string& module
         std::fprintf(stderr, "kvrun: two texts named %s\n", path.c_str());
         return false;
       }
+    kv::TKvxImageResource lines{kv::rkind::LineTable, kv::LineTableName(r.Name), kv::EncodeLineTable(lineTable)};
     content.Resources.push_back(std::move(r));
+    content.Resources.push_back(std::move(lines));
   }
   if (!ok) return false;
   try {
@@ -310,8 +290,7 @@ int RunAsEditor(const std::string& name) {
 
 int ReportToStderr(const std::string& text, const std::vector<std::string>&, int) {
   ++gRunErrors;
-  const std::string where = RunningSourceLine();
-  ToStderr(where.empty() ? text : text + " \x97 " + kv::platform::FromUtf8(where));
+  ToStderr(kv::QelErrorTextWithLine(text));
   return gKeepGoing ? 1 : 2;  // Ignore or Abort
 }
 
@@ -440,8 +419,9 @@ int Disassemble(const std::string& path) {
       std::fprintf(stderr, "kvrun: cannot read %s\n", path.c_str());
       return 1;
     }
-  } else if (!Translate(path, code)) {
-    return 1;
+  } else {
+    kv::TLineTable unused;
+    if (!Translate(path, code, unused)) return 1;
   }
   if (code.size() % sizeof(kv::TOperandCell) != 0)
     std::fprintf(stderr, "kvrun: %s: %zu bytes after the last whole instruction\n", path.c_str(),
@@ -501,8 +481,13 @@ int main(int argc, char** argv) {
   if (!objectOut.empty()) {
     if (texts.size() != 1) return Usage();
     std::string code;
-    if (!Translate(texts.front(), code)) return 1;
-    return WriteFile(objectOut, code) ? 0 : 1;
+    kv::TLineTable lineTable;
+    if (!Translate(texts.front(), code, lineTable)) return 1;
+    // The line table goes beside the object module, where kvxpack takes it from.
+    return WriteFile(objectOut, code) &&
+                   WriteFile(fs::path(objectOut).replace_extension(".LIN").string(), kv::EncodeLineTable(lineTable))
+               ? 0
+               : 1;
   }
   if (!libraryOut.empty()) {
     std::string image;

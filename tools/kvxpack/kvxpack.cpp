@@ -4,10 +4,12 @@
 //           [--header-text TEXT] [--code NAME=FILE.OBJ3]... [--model FILE.KMD]
 //           [--bitmap NAME=FILE.BMP]... OUTPUT
 //
-// Names are given in UTF-8 and stored in Windows-1251.
+// Names are given in UTF-8 and stored in Windows-1251. A code module's line table (FILE.LIN,
+// written by `kvrun -o` beside FILE.OBJ3) is packed with it, so that run-time errors name lines.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -17,6 +19,8 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "runtime/image/kvx_image_writer.h"
+#include "runtime/image/kvx_line_table.h"
+#include "runtime/image/kvx_resources.h"
 #include "tools/common/standard_options.h"
 
 namespace {
@@ -61,7 +65,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvxpack: cannot read %s\n", std::string(nv.substr(eq + 1)).c_str());
         return false;
       }
+      // A code module's line table, when kvrun wrote one beside it, goes in with it.
+      std::string lines;
+      const std::filesystem::path lineFile =
+          std::filesystem::path(std::string(nv.substr(eq + 1))).replace_extension(".LIN");
+      const bool withLines = kind == kv::rkind::Code && kv::platform::ReadNativeFile(lineFile.string(), lines);
+      const std::string codeName = r.Name;
       content.Resources.push_back(std::move(r));
+      if (withLines)
+        content.Resources.push_back({kv::rkind::LineTable, kv::LineTableName(codeName), std::move(lines)});
       return true;
     };
     if (a == "--format") {

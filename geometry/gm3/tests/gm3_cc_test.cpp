@@ -157,6 +157,7 @@ TEST_F(Gm3Cc, MethodStatementsRunTheMemberOfTheirCode) {
   SpatialCurve(1, {{0, 0, 0}, {1, 0, 0}});
   SpatialCurve(2, {{0, 1, 0}, {1, 1, 0}});
   SpatialCurve(3, {{0, 2, 0}, {1, 2, 0}});
+  const TGm3CcMember real[3] = {Gm3CcMemberFor(111), Gm3CcMemberFor(221), Gm3CcMemberFor(205)};
   Gm3CcRegisterMember(111, Member<111>);
   Gm3CcRegisterMember(221, Member<221>);
   Gm3CcRegisterMember(205, Member<205>);
@@ -181,9 +182,9 @@ TEST_F(Gm3Cc, MethodStatementsRunTheMemberOfTheirCode) {
   EXPECT_EQ(Run(13, Cat(Cat({W(Parall)}, one), {W(Profile), W(0), W(P3D, 1)})), 52);
   EXPECT_EQ(Run(13, Cat({W(Parall), W(Bases), W(0), W(CC, 9)}, step)), 24);
   EXPECT_EQ(Run(13, Cat(Cat({W(Parall)}, one), {W(PL, 1)})), 23);
-  Gm3CcRegisterMember(111, nullptr);
-  Gm3CcRegisterMember(221, nullptr);
-  Gm3CcRegisterMember(205, nullptr);
+  Gm3CcRegisterMember(111, real[0]);
+  Gm3CcRegisterMember(221, real[1]);
+  Gm3CcRegisterMember(205, real[2]);
 }
 
 TEST_F(Gm3Cc, LawsOfTheStatement) {

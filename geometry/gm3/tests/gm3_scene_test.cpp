@@ -1,5 +1,6 @@
 // The statements' picture drawn offscreen beside its golden images: plane-system symbols and
 // a CC polyline with rounded corners, in the parallel view and in a PERSPECT view.
+#include "geometry/gm3/tests/gm3_construction_scene.h"
 #include "geometry/gm3/tests/gm3_outline_scene.h"
 #include "geometry/gm3/tests/gm3_statement_scene.h"
 #include "tests/support/golden_image.h"
@@ -46,6 +47,13 @@ TEST_F(Gm3StatementPicture, SeenInPerspective) {
   DrawStatementScene(true);
   ASSERT_TRUE(View3DPerspective);
   EXPECT_TRUE(MatchesGolden(Picture(), "gm3_statements_perspective.png"));
+}
+
+TEST_F(Gm3StatementPicture, ConstructionsDrawTheirPoints) {
+  DrawConstructionScene();
+  // Each construction's points joined in the order written.
+  EXPECT_GT(segments, 200);
+  EXPECT_TRUE(MatchesGolden(Picture(), "gm3_constructions.png"));
 }
 
 }  // namespace

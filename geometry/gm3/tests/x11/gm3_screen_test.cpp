@@ -10,6 +10,7 @@
 #include "core/view3d.h"
 #include "core/view3d_services.h"
 #include "geometry/gm3/gm3_outlines.h"
+#include "geometry/gm3/tests/gm3_construction_scene.h"
 #include "geometry/gm3/tests/gm3_outline_scene.h"
 #include "geometry/gm3/tests/gm3_statement_scene.h"
 #include "graphics/current_view.h"
@@ -30,6 +31,10 @@ namespace {
     GpsCreateStore();
     Gm3Run(0);
     DrawStatementScene(false);
+  } else if (scene == "constructions") {
+    GpsCreateStore();
+    Gm3Run(0);
+    DrawConstructionScene();
   } else {
     Gm3DrawSphereOutline(5, -7, 0, 0);
     Gm3DrawCircleXY(5, 7, 0);
@@ -59,6 +64,11 @@ TEST(Gm3OnTheScreen, OutlinesShowAsDrawnOffscreen) {
 TEST(Gm3OnTheScreen, StatementsShowAsDrawnOffscreen) {
   if (const char* scene = std::getenv("KV_GM3_SCREEN_CHILD")) ShowScene(scene);
   ExpectOnTheScreen("StatementsShowAsDrawnOffscreen", "statements", "gm3_statements.png");
+}
+
+TEST(Gm3OnTheScreen, ConstructionsShowAsDrawnOffscreen) {
+  if (const char* scene = std::getenv("KV_GM3_SCREEN_CHILD")) ShowScene(scene);
+  ExpectOnTheScreen("ConstructionsShowAsDrawnOffscreen", "constructions", "gm3_constructions.png");
 }
 
 }  // namespace

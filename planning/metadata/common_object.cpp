@@ -1,0 +1,298 @@
+#include "planning/metadata/common_object.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "planning/common/bindings.h"
+#include "platform/ansi_text.h"
+#include "platform/password_hash.h"
+#include "platform/xml_document.h"
+#include "platform/xml_stream_writer.h"
+
+namespace kv::planning {
+
+namespace {
+
+// The conversion error of a null variant read as text.
+[[noreturn]] void NullToText() {
+  throw std::runtime_error("Could not convert variant of type (Null) into type (String)");
+}
+
+std::string RequiredAttribute(const TXmlElement& element, std::string_view name) {
+  std::string text;
+  if (!element.Attribute(name).Value(text)) NullToText();
+  return text;
+}
+
+}  // namespace
+
+std::string UpperKey(std::string_view key) { return platform::AnsiUpperCase(key); }
+
+std::string NewGuidCode() {
+  // A version 4 GUID: the generator's text form without "{", "}" and "-".
+  std::string bytes = platform::RandomBytes(16);
+  bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80);
+  return platform::HexText(bytes);
+}
+
+// TCommon
+
+TCommon::TCommon(TCommonList* owner, std::string kod) : Kod(std::move(kod)), Owner(owner) {}
+TCommon::~TCommon() = default;
+
+void TCommon::SetName(std::string_view value) {
+  if (value == Name) return;
+  Name = std::string(value);
+  DBName = Name.substr(0, 254);
+}
+
+std::string TCommon::GetKey() const { return Kod; }
+
+void TCommon::Assign(const TCommon& source) {
+  SetKod(source.Kod);
+  SetName(source.Name);
+}
+
+void TCommon::LoadFromXML(const TXmlElement& element) {
+  const std::string kod = RequiredAttribute(element, "Kod");
+  SetKod(kod);
+  SetKod(FoldLineBreaks(Kod));
+  const std::string name = RequiredAttribute(element, "Name");
+  SetName(name);
+  SetName(FoldLineBreaks(Name));
+}
+
+void TCommon::SaveToXML(TXmlWriter& element) const {
+  element.Attribute("Kod", Kod);
+  element.Attribute("Name", Name);
+}
+
+void TCommon::GetPropValue(std::string_view property, std::string& value) const {
+  value = "null";
+  if (platform::AnsiSameText(property, "Kod")) value = Kod;
+  else if (platform::AnsiSameText(property, "Name")) value = Name;
+}
+
+void TCommon::MapToStruct(int32_t handle, int32_t row) const {
+  PutStructFldLStr(handle, row, "Kod", Kod);
+  PutStructFldLStr(handle, row, "Name", Name);
+}
+
+void TCommon::SetKod(std::string_view value) {
+  if (value == Kod) return;
+  int32_t position = -1;
+  if (Owner) {
+    const std::string key = GetKey();
+    position = Owner->IndexOfKey(key);
+    if (position != -1) Owner->RemoveKey(UpperKey(key));
+  }
+  Kod = std::string(value);
+  DBKod = Kod.substr(0, 32);
+  if (position != -1) Owner->IndexItem(position);
+}
+
+// TKeyIndex
+
+size_t TKeyIndex::BucketOf(std::string_view upperKey) {
+  // FNV-1a, folded to a byte.
+  uint32_t h = 2166136261u;
+  for (unsigned char c : upperKey) h = (h ^ c) * 16777619u;
+  return (h ^ (h >> 8) ^ (h >> 16) ^ (h >> 24)) & (kBuckets - 1);
+}
+
+void TKeyIndex::Clear() {
+  for (TBucket& b : buckets_) {
+    b.newest.clear();
+    b.older.clear();
+  }
+}
+
+void TKeyIndex::Reserve(size_t count) {
+  const size_t each = count / kBuckets + 1;
+  for (TBucket& b : buckets_) b.newest.reserve(each);
+}
+
+void TKeyIndex::Add(std::string upperKey, int32_t position) {
+  TBucket& b = buckets_[BucketOf(upperKey)];
+  auto [it, inserted] = b.newest.try_emplace(std::move(upperKey), position);
+  if (!inserted) {
+    b.older.emplace_back(it->first, it->second);
+    it->second = position;
+  }
+}
+
+int32_t TKeyIndex::Find(std::string_view upperKey) const {
+  const TBucket& b = buckets_[BucketOf(upperKey)];
+  // Heterogeneous lookup needs C++20 transparent hashing; a short key copy is cheap enough.
+  const auto it = b.newest.find(std::string(upperKey));
+  return it == b.newest.end() ? -1 : it->second;
+}
+
+void TKeyIndex::Remove(std::string_view upperKey) {
+  TBucket& b = buckets_[BucketOf(upperKey)];
+  const auto it = b.newest.find(std::string(upperKey));
+  if (it == b.newest.end()) return;
+  // The next newest entry of the key, if one was hidden, comes forward.
+  for (auto older = b.older.rbegin(); older != b.older.rend(); ++older) {
+    if (older->first == it->first) {
+      it->second = older->second;
+      b.older.erase(std::next(older).base());
+      return;
+    }
+  }
+  b.newest.erase(it);
+}
+
+// TCommonList
+
+TCommonList::TCommonList(TCommon* owner, bool ownsObjects)
+    : OwnsObjects(ownsObjects), KeyIndex(std::make_unique<TKeyIndex>()), Owner(owner) {}
+
+TCommonList::~TCommonList() {
+  KeyIndex.reset();
+  if (OwnsObjects)
+    for (TCommon* item : Items) delete item;
+  Items.clear();
+}
+
+void TCommonList::Grow() { Items.reserve(Items.capacity() < 16 ? 16 : Items.capacity() * 2); }
+void TCommonList::Notify(TCommon*, int) {}
+
+void TCommonList::Clear() {
+  std::vector<TCommon*> items;
+  items.swap(Items);
+  if (OwnsObjects)
+    for (TCommon* item : items) delete item;
+  InvalidateIndex();
+}
+
+void TCommonList::Error(const std::string& message, int64_t data) const {
+  std::string text = message;
+  if (const size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(data));
+  throw std::out_of_range(text);
+}
+
+void TCommonList::DoSaveItem(TCommonList* sender, int32_t index) {
+  if (OnSaveItem) OnSaveItem(sender, index);
+}
+void TCommonList::DoSaveCount(TCommonList* sender, int32_t count) {
+  if (OnSaveCount) OnSaveCount(sender, count);
+}
+void TCommonList::DoLoadItem(TCommonList* sender, int32_t index) {
+  if (OnLoadItem) OnLoadItem(sender, index);
+}
+void TCommonList::DoLoadCount(TCommonList* sender, int32_t count) {
+  if (OnLoadCount) OnLoadCount(sender, count);
+}
+
+void TCommonList::MapToStruct(int32_t handle, int32_t startRow) const {
+  for (int32_t i = 0; i < Count(); ++i) {
+    int32_t row = 0;
+    if (__builtin_add_overflow(startRow, i, &row)) throw std::overflow_error("Integer overflow");
+    Items[static_cast<size_t>(i)]->MapToStruct(handle, row);
+  }
+}
+
+int32_t TCommonList::AddItem(TCommon* item) {
+  if (item->Kod.empty()) item->SetKod(NewGuidCode());
+  if (Items.size() == Items.capacity()) Grow();
+  Items.push_back(item);
+  const int32_t position = Count() - 1;
+  Notify(item, 0);
+  IndexItem(position);
+  return position;
+}
+
+TCommon* TCommonList::GetItem(int32_t position) const {
+  if (position < 0 || position >= Count()) Error("List index out of bounds (%d)", position);
+  return Items[static_cast<size_t>(position)];
+}
+
+void TCommonList::BuildIndex() {
+  if (IndexValid) return;
+  if (!KeyIndex) KeyIndex = std::make_unique<TKeyIndex>();
+  KeyIndex->Clear();
+  KeyIndex->Reserve(Items.size());
+  IndexValid = true;
+  for (int32_t i = 0; i < Count(); ++i) IndexItem(i);
+}
+
+void TCommonList::IndexItem(int32_t position) {
+  if (!KeyIndex || !IndexValid) return;
+  KeyIndex->Add(UpperKey(Items[static_cast<size_t>(position)]->GetKey()), position);
+}
+
+void TCommonList::RemoveKey(std::string_view upperKey) {
+  if (KeyIndex && IndexValid) KeyIndex->Remove(upperKey);
+}
+
+int32_t TCommonList::IndexOfKey(std::string_view key) {
+  BuildIndex();
+  return KeyIndex->Find(UpperKey(key));
+}
+
+TCommon* TCommonList::ItemByKey(std::string_view key) {
+  const int32_t i = IndexOfKey(key);
+  return i < 0 ? nullptr : Items[static_cast<size_t>(i)];
+}
+
+int32_t TCommonList::IndexOf(const TCommon* item) const {
+  const auto it = std::find(Items.begin(), Items.end(), item);
+  return it == Items.end() ? -1 : static_cast<int32_t>(it - Items.begin());
+}
+
+int32_t TCommonList::RemoveItem(TCommon* item) {
+  const int32_t position = IndexOf(item);
+  if (position >= 0) DeleteItem(position);
+  return position;
+}
+
+void TCommonList::DeleteItem(int32_t position) {
+  TCommon* item = GetItem(position);
+  Items.erase(Items.begin() + position);
+  InvalidateIndex();
+  Notify(item, 2);
+  if (OwnsObjects) delete item;
+}
+
+TCommon* TCommonList::ExtractItem(TCommon* item) {
+  const int32_t position = IndexOf(item);
+  if (position < 0) return nullptr;
+  Items.erase(Items.begin() + position);
+  InvalidateIndex();
+  Notify(item, 1);
+  return item;
+}
+
+void TCommonList::SortItems(const std::function<int(const TCommon*, const TCommon*)>& compare) {
+  std::sort(Items.begin(), Items.end(), [&](const TCommon* a, const TCommon* b) { return compare(a, b) < 0; });
+  InvalidateIndex();
+}
+
+int32_t TTPMethaList::AddItem(TTPMethaList* list, TCommon* item) {
+  const int32_t position = list->TCommonList::AddItem(item);
+  if (list->OwnsObjects) item->Owner = list;
+  return position;
+}
+
+std::string FoldLineBreaks(std::string_view text) {
+  std::string out;
+  bool previousBlank = false, inRun = false, runAtStart = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      inRun = true;
+      if (i == 0) runAtStart = true;
+      continue;
+    }
+    if (inRun && !previousBlank && c != ' ' && !runAtStart) out += ' ';
+    out += c;
+    previousBlank = c == ' ';
+    inRun = false;
+    runAtStart = false;
+  }
+  return out;
+}
+
+}  // namespace kv::planning

@@ -1,0 +1,183 @@
+#pragma once
+// The rights model's records, entries and lists, as far as the users and the
+// metadata root hold them: the flag records with their master rule, the twelve entry classes
+// with their code fields, keys and flags, and their lists. Reading and storing the lists is
+// the rights reader's; until it is built their LoadFromDB only empties them.
+#include <string>
+
+#include "planning/metadata/common_object.h"
+
+namespace kv::planning {
+
+// Flag records: setting any flag grants the master (RightView); refusing the master refuses all.
+#define KV_MASTER_SETTER(Flag, ...)                  \
+  void SetRightView(bool v) {                        \
+    RightView = v;                                   \
+    if (!v) { __VA_ARGS__ }                          \
+  }
+#define KV_FLAG_SETTER(Flag)   \
+  void Set##Flag(bool v) {     \
+    Flag = v;                  \
+    if (v) RightView = true;   \
+  }
+
+class TTPClassRights {
+ public:
+  bool RightView = true, RightCreate = true, RightDelete = true, RightEdit = true;
+  KV_MASTER_SETTER(RightView, RightCreate = RightDelete = RightEdit = false;)
+  KV_FLAG_SETTER(RightCreate) KV_FLAG_SETTER(RightDelete) KV_FLAG_SETTER(RightEdit)
+};
+class TTPAttrClassRights {
+ public:
+  bool RightView = true, RightEdit = true;
+  KV_MASTER_SETTER(RightView, RightEdit = false;)
+  KV_FLAG_SETTER(RightEdit)
+};
+class TTPDocumentClassRights {
+ public:
+  bool RightCreate = true, RightChangeStatus = true, RightView = true, RightDropStatus = true, RightDelete = true,
+       RightEdit = true;
+  KV_MASTER_SETTER(RightView, RightCreate = RightChangeStatus = RightDropStatus = RightDelete = RightEdit = false;)
+  KV_FLAG_SETTER(RightCreate) KV_FLAG_SETTER(RightChangeStatus) KV_FLAG_SETTER(RightDropStatus)
+  KV_FLAG_SETTER(RightDelete) KV_FLAG_SETTER(RightEdit)
+};
+class TTPDocumentClassRightsWithStatus {
+ public:
+  bool RightView = true, RightDelete = true, RightEdit = true;
+  KV_MASTER_SETTER(RightView, RightDelete = RightEdit = false;)
+  KV_FLAG_SETTER(RightDelete) KV_FLAG_SETTER(RightEdit)
+};
+class TTPLinkRights {
+ public:
+  bool RightCreate = true, RightView = true, RightDelete = true;
+  KV_MASTER_SETTER(RightView, RightCreate = RightDelete = false;)
+  KV_FLAG_SETTER(RightCreate) KV_FLAG_SETTER(RightDelete)
+};
+class TTPLinkAttrRights {
+ public:
+  bool RightView = true, RightEdit = true;
+  KV_MASTER_SETTER(RightView, RightEdit = false;)
+  KV_FLAG_SETTER(RightEdit)
+};
+#undef KV_MASTER_SETTER
+#undef KV_FLAG_SETTER
+
+// The key of the entries that have one: each code preceded by the character 1.
+std::string RightsKey(std::initializer_list<std::string_view> codes);
+
+// An entry: generated code, empty name, the code fields, Modified and the rights. The XML
+// operations only call TCommon's; the virtual constructor follows TCommon's seven.
+#define KV_RIGHTS_ENTRY_BEGIN(Class)                                                     \
+  class Class : public TCommon {                                                          \
+   public:                                                                               \
+    Class() : TCommon(nullptr, {}) {}                                                     \
+    void LoadFromXML(const TXmlElement& e) override { TCommon::LoadFromXML(e); }          \
+    void SaveToXML(TXmlWriter& e) const override { TCommon::SaveToXML(e); }               \
+    virtual Class* Create() const { return new Class(); }
+
+KV_RIGHTS_ENTRY_BEGIN(TTPUserClassRights)
+  std::string KodClass, KodUser;
+  bool Modified = false;
+  TTPClassRights Rights;
+};
+KV_RIGHTS_ENTRY_BEGIN(TTPUserClassAttrRights)
+  std::string GetKey() const override { return RightsKey({KodClass, KodAttr, KodUser}); }
+  std::string KodUser, KodClass, KodAttr;
+  bool Modified = false;
+  TTPAttrClassRights Rights;
+};
+KV_RIGHTS_ENTRY_BEGIN(TTPUserClassDocumentRights)
+  std::string GetKey() const override { return RightsKey({KodClass, KodUser, KodAttr}); }
+  std::string KodClass, KodUser, KodAttr;
+  bool Modified = false;
+  TTPDocumentClassRights Rights;
+};
+KV_RIGHTS_ENTRY_BEGIN(TTPUserClassDocumentRightsWithStatus)
+  std::string GetKey() const override { return RightsKey({KodClass, KodUser, KodAttr, KodStatus}); }
+  std::string KodClass, KodUser, KodAttr, KodStatus;
+  bool Modified = false;
+  TTPDocumentClassRightsWithStatus Rights;
+};
+KV_RIGHTS_ENTRY_BEGIN(TTPUserActionRights)
+  std::string GetKey() const override { return RightsKey({KodMethod, KodAction, KodUser}); }
+  std::string KodMethod, KodAction, KodUser;
+  bool Modified = false;
+  uint8_t RightExecute = 1;
+};
+KV_RIGHTS_ENTRY_BEGIN(TTPUserLinkRights)
+  std::string GetKey() const override { return RightsKey({KodLink, KodUser}); }
+  std::string KodLink, KodUser;
+  bool Modified = false;
+  TTPLinkRights Rights;
+};
+KV_RIGHTS_ENTRY_BEGIN(TTPUserLinkAttrRights)
+  std::string KodLink, KodAttr, KodUser;
+  bool Modified = false;
+  TTPLinkAttrRights Rights;
+};
+KV_RIGHTS_ENTRY_BEGIN(TTPUserRecordRights)
+  std::string GetKey() const override { return RightsKey({KodClass, KodAttr, KodRec, KodUser}); }
+  std::string KodClass, KodAttr, KodRec, KodUser;
+  bool Modified = false;
+  uint8_t RightEdit = 1, RightAdd = 1, RightInsert = 1, RightDelete = 1;
+};
+KV_RIGHTS_ENTRY_BEGIN(TTPUserRecordRightsWithStatus)
+  std::string GetKey() const override { return RightsKey({KodClass, KodAttr, KodRec, KodUser, KodStatus}); }
+  std::string KodClass, KodAttr, KodRec, KodUser, KodStatus;
+  bool Modified = false;
+  uint8_t RightEdit = 1, RightAdd = 1, RightInsert = 1, RightDelete = 1;
+};
+KV_RIGHTS_ENTRY_BEGIN(TTPUserFieldRights)
+  std::string GetKey() const override { return RightsKey({KodClass, KodAttr, KodField, KodUser}); }
+  std::string KodClass, KodAttr, KodField, KodUser;
+  bool Modified = false;
+  uint8_t RightEdit = 1;
+};
+KV_RIGHTS_ENTRY_BEGIN(TTPUserFieldRightsWithStatus)
+  std::string GetKey() const override { return RightsKey({KodClass, KodAttr, KodField, KodUser, KodStatus}); }
+  std::string KodClass, KodAttr, KodField, KodUser, KodStatus;
+  bool Modified = false;
+  uint8_t RightEdit = 1;
+};
+KV_RIGHTS_ENTRY_BEGIN(TTPUserDocStatusRights)
+  std::string GetKey() const override { return RightsKey({KodStatus, KodNextStatus, KodAttr, KodClass, KodUser}); }
+  std::string KodStatus, KodNextStatus, KodAttr, KodClass, KodUser;
+  bool Modified = false;
+  uint8_t RightChangeStatus = 1;
+};
+#undef KV_RIGHTS_ENTRY_BEGIN
+
+// The list of one kind of entry.
+template <class Entry>
+class TTPRightsList : public TTPMethaList {
+ public:
+  using EntryType = Entry;
+  using TTPMethaList::TTPMethaList;
+  void LoadFromXML(const TXmlElement&) override {}
+  void SaveToXML(TXmlWriter&) const override {}
+  // The rights reader reads the kind's table here.
+  void LoadFromDB(const std::string&) override { Clear(); }
+  Entry* GetEntry(int32_t position) const { return static_cast<Entry*>(GetItem(position)); }
+};
+
+#define KV_RIGHTS_LIST(Class, Entry)                         \
+  class Class : public TTPRightsList<Entry> {               \
+   public:                                                  \
+    using TTPRightsList<Entry>::TTPRightsList;              \
+    KV_LIST_CREATE(Class)                                   \
+  };
+KV_RIGHTS_LIST(TTPUserClassRightsList, TTPUserClassRights)
+KV_RIGHTS_LIST(TTPUserClassAttrRightsList, TTPUserClassAttrRights)
+KV_RIGHTS_LIST(TTPUserClassDocumentRightsList, TTPUserClassDocumentRights)
+KV_RIGHTS_LIST(TTPUserClassDocumentRightsWithStatusList, TTPUserClassDocumentRightsWithStatus)
+KV_RIGHTS_LIST(TTPUserActionRightsList, TTPUserActionRights)
+KV_RIGHTS_LIST(TTPUserLinkRightsList, TTPUserLinkRights)
+KV_RIGHTS_LIST(TTPUserLinkAttrRightsList, TTPUserLinkAttrRights)
+KV_RIGHTS_LIST(TTPUserRecordRightsList, TTPUserRecordRights)
+KV_RIGHTS_LIST(TTPUserRecordRightsWithStatusList, TTPUserRecordRightsWithStatus)
+KV_RIGHTS_LIST(TTPUserFieldRightsList, TTPUserFieldRights)
+KV_RIGHTS_LIST(TTPUserFieldRightsWithStatusList, TTPUserFieldRightsWithStatus)
+KV_RIGHTS_LIST(TTPUserDocStatusRightsList, TTPUserDocStatusRights)
+#undef KV_RIGHTS_LIST
+
+}  // namespace kv::planning

@@ -1,0 +1,18 @@
+# Makes a process-planning database from the schema, once per build, for the tests to copy:
+#   cmake -DISQL=isql-fb -DSCHEMA=planning.sql -DOUT=planning.fdb -P make_database.cmake
+# The database is made with the embedded engine (no server) and owned by the account PLANNER.
+file(REMOVE ${OUT})
+get_filename_component(_dir ${OUT} DIRECTORY)
+set(_create ${_dir}/make_database.sql)
+file(WRITE ${_create} "create database '${OUT}' user 'PLANNER' page_size 8192 default character set WIN1251;\n")
+execute_process(COMMAND ${ISQL} -q -i ${_create} RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+if(NOT _rc EQUAL 0 OR NOT "${_err}" STREQUAL "")
+  message(FATAL_ERROR "isql-fb could not make ${OUT} (${_rc}):\n${_out}${_err}")
+endif()
+execute_process(COMMAND ${ISQL} -bail -q -ch WIN1251 -user PLANNER -i ${SCHEMA} ${OUT}
+                RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+if(NOT _rc EQUAL 0 OR NOT "${_err}" STREQUAL "")
+  file(REMOVE ${OUT})
+  message(FATAL_ERROR "the schema ${SCHEMA} failed (${_rc}):\n${_out}${_err}")
+endif()
+file(REMOVE ${_create})

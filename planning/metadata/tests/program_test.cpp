@@ -1,0 +1,76 @@
+// A program's session through libTavik.so, run by kvrun on a database made from the schema:
+// the user list, a wrong password, an unknown user, a login in another letter case, the last
+// error after success, two logouts, read back with isql-fb.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "planning/metadata/password_digest.h"
+#include "planning/metadata/tests/planning_database.h"
+#include "platform/md5_digest.h"
+
+namespace kv::planning {
+namespace {
+
+using test::W;
+
+TEST(TavikProgram, ASessionFromAProgram) {
+  test::TPlanningDatabase db;
+  int code = 0;
+  std::string out = db.Isql("insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('ADMIN', 'A', 'ADMIN', '" +
+                                StoredDigest(platform::Md5Hex("secret")) + "');\ncommit;\n",
+                            &code);
+  ASSERT_EQ(code, 0) << out;
+  const std::string program = R"(! A session of the process-planning libraries
+NN : INTEGER
+ZZ : INTEGER
+RM : INTEGER
+TY : INTEGER
+ZZ = 0
+RM = 7
+TY = 1
+E$ = ""
+RUNDLL NN = "Tavik.dll":InitTav("Alias=PLANNING")
+RUNDLL NN = "Tavik.dll":ConnectTav()
+RUNDLL "Tavik.dll":LoadUserList()
+RUNDLL NN = "Tavik.dll":Login("ADMIN", "wrong", ZZ, ZZ)
+RUNDLL "Tavik.dll":kvGetLastError(^E$)
+PRINT E$
+RUNDLL NN = "Tavik.dll":Login("Никто", "x", ZZ, ZZ)
+RUNDLL "Tavik.dll":kvGetLastError(^E$)
+PRINT E$
+RUNDLL NN = "Tavik.dll":Login("admin", "secret", RM, TY)
+PRINT NN
+RUNDLL "Tavik.dll":kvGetLastError(^E$)
+PRINT "[", E$, "]"
+D$ = ""
+RUNDLL "Tavik.dll":GetDBName(^D$)
+PRINT D$
+RUNDLL NN = "Tavik.dll":Logout()
+RUNDLL NN = "Tavik.dll":Logout()
+PRINT NN
+RUNDLL NN = "Tavik.dll":DestroyTav()
+PRINT NN
+END
+)";
+  std::ofstream(db.Folder() / "session.kav", std::ios::binary) << platform::FromUtf8(program);
+  const std::string command = "cd '" + db.Folder().string() + "' && XDG_CONFIG_HOME=config '" +
+                              kv::test::BuildPath("KV_KVRUN") + "' -k session.kav >out 2>err";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << "the refused logins are the run's errors";
+  const std::string printed = kv::test::ReadFileBytes(db.Folder() / "out");
+  EXPECT_EQ(printed, "Неверный пароль!\nПользователь \"Никто\" не был найден!\n1\n[]\nRepTav\n1\n1\n")
+      << kv::test::ReadFileBytes(db.Folder() / "err");
+  const std::string errors = kv::test::ReadFileBytes(db.Folder() / "err");
+  EXPECT_NE(errors.find("Неверный пароль!"), std::string::npos) << errors;
+
+  out = db.Isql("select EVENT, CUR_CONNECT, RM_ID from SESSION_EVENTS order by ID;\n"
+                "select count(*) from LOGINED_USERS;\n");
+  EXPECT_NE(out.find("LOGIN                       1            7"), std::string::npos) << out;
+  EXPECT_NE(out.find("LOGOUT                      1            7"), std::string::npos) << out;
+  EXPECT_NE(out.find("LOGOUT                     -1           -1"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace kv::planning
