@@ -121,6 +121,11 @@ TKcadEditor::~TKcadEditor() = default;
 
 TKcadEditor* KcadEditor() { return gEditor.get(); }
 
+TKcadViewHooks& KcadViewHooks() {
+  static TKcadViewHooks hooks;
+  return hooks;
+}
+
 std::string KcadDeskErrorText(int which) {
   return platform::FromUtf8("Ошибка восстановления конфигурации(") + std::to_string(which) +
          platform::FromUtf8("). Файл конфигурации был удален, повторите запуск.");
@@ -214,12 +219,14 @@ void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug) {
   KcadRegisterGostAlias(dirs.LibraryDir);
   m.LayoutClient();
   KcadPlaceDrawingPanel(e);
+  if (KcadViewHooks().Created) KcadViewHooks().Created();
 }
 
 void KcadFreeEditor() {
   if (!gEditor || !gEditor->Main) return;
   try {
     if (const TKcadRuntime& rt = KcadRuntime(); rt.SetKCADFlag) rt.SetKCADFlag(0);
+    if (KcadViewHooks().Freeing) KcadViewHooks().Freeing();
     gEditor->Main->Window.Hide();
     gEditor->SetUpForm.reset();
     gEditor->AboutBox.reset();
@@ -267,7 +274,10 @@ void KcadProcessCommandLine(const std::vector<std::string>& words) {
       } else if (platform::FileExists(file)) {
         m.AddPageTab(true, true, TabCaption(file));
         KcadTabs().back() = {2, file, "\\", 0, false};
+      } else {
+        continue;
       }
+      if (KcadViewHooks().ModelOpened) KcadViewHooks().ModelOpened(file);
       continue;
     }
     const std::string file = KcadBaseFileName(p.BaseFile);

@@ -42,6 +42,15 @@ struct TKcadEditor {
   platform::TBatchInput Batch{"kavrocad"};
 };
 
+// The views' part of the editor's life, registered by the layer that has them: after the
+// main form is made, before the forms go, and a model file opened as a page.
+struct TKcadViewHooks {
+  std::function<void()> Created;
+  std::function<void()> Freeing;
+  std::function<void(const std::string& file)> ModelOpened;
+};
+TKcadViewHooks& KcadViewHooks();
+
 // Null while the editor is not started.
 TKcadEditor* KcadEditor();
 
