@@ -42,20 +42,17 @@ using namespace kv;
 
 KV_EXPORT void kcadToolsOnGPS() {
   try {
+    // The editor calls this itself, so its library is in memory when it follows a program; a
+    // library that is not loaded is not loaded here (its functions would be gone again when
+    // the load was given back).
     platform::HMODULE editor = EditorLibrary;
-    platform::HMODULE loaded = nullptr;
-    if (!editor) {
-      // The editor calls this itself, so loading it again only finds the library in memory.
-      loaded = platform::LoadLibrary(WithTrailingDelimiter(platform::ModuleFolder()) + "kcad.dll");
-      editor = loaded;
-    }
+    if (!editor) editor = platform::GetModuleHandle(WithTrailingDelimiter(platform::ModuleFolder()) + "kcad.dll");
     // Without an editor nothing stays bound.
     gSetObjectPoints = Bind<TKcadSetObjectPoints>(editor, "kcadSetObjectPoints");
     DataDefProc = Bind<TDataDefProc>(editor, "DataDef");
     GeomObjectPointsProc = Bind<TGeomObjectPointsProc>(editor, "kcadSetGeomObjectPoints");
     gUsageRoot = std::make_unique<tGeomExtElem>(0, 0);
     GeomUsageRoot = gUsageRoot.get();
-    if (loaded) platform::FreeLibrary(loaded);
   } catch (...) {
   }
 }
