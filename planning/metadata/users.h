@@ -49,6 +49,27 @@ class TUser : public TCommon {
   void RekeyRights(const TUser& source);
   void UndoRekey();
 
+  // The user's working list of each kind (Get...: built from the root's global list on first
+  // use; a user without a root gets an empty one), Set...: replaces the held list, nil frees
+  // it so that the next use rebuilds it. Inherit...: a new entry, `member`'s rights on
+  // `entry`'s object worked out from the member's groups in the root's global list.
+#define KV_USER_RIGHTS(Kind, List)                                   \
+  List* Get##Kind();                                                 \
+  void Set##Kind(List* list);                                        \
+  List::EntryType* Inherit##Kind(const TUser& member, const List::EntryType& entry) const;
+  KV_USER_RIGHTS(ClassRights, TTPUserClassRightsList)
+  KV_USER_RIGHTS(AttrRights, TTPUserClassAttrRightsList)
+  KV_USER_RIGHTS(DocRights, TTPUserClassDocumentRightsList)
+  KV_USER_RIGHTS(DocRightsWithStatus, TTPUserClassDocumentRightsWithStatusList)
+  KV_USER_RIGHTS(ActionRights, TTPUserActionRightsList)
+  KV_USER_RIGHTS(LinkRights, TTPUserLinkRightsList)
+  KV_USER_RIGHTS(LinkAttrRights, TTPUserLinkAttrRightsList)
+  KV_USER_RIGHTS(RecordRights, TTPUserRecordRightsList)
+  KV_USER_RIGHTS(RecordRightsWithStatus, TTPUserRecordRightsWithStatusList)
+  KV_USER_RIGHTS(FieldRights, TTPUserFieldRightsList)
+  KV_USER_RIGHTS(FieldRightsWithStatus, TTPUserFieldRightsWithStatusList)
+#undef KV_USER_RIGHTS
+
   TUserKind UserType = ukUser;
   TTPUserActionRightsList* ActionRights = nullptr;
   TTPUserClassRightsList* ClassRights = nullptr;
