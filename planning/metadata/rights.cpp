@@ -56,6 +56,43 @@ void EachStatusOf(TTPMethadata& root, const std::string& kodClass, const std::st
   for (int32_t s = 0; s < d->Statuses->Count(); ++s) visit(d->Statuses->GetStatus(s)->Kod);
 }
 
+// The working list that the object an entry is about holds of the entry's kind is dropped, so
+// that its next use rebuilds it; kinds without object lists here have nothing to drop.
+template <class L>
+void DropList(L*& list) {
+  delete list;
+  list = nullptr;
+}
+TTPClass* ClassOf(TTPMethadata& root, const std::string& kod) {
+  return static_cast<TTPClass*>(root.Classes->ItemByKey(kod));
+}
+TTPClassDocument* DocumentOf(TTPMethadata& root, const std::string& kodClass, const std::string& kodDoc) {
+  TTPClass* c = ClassOf(root, kodClass);
+  return c ? static_cast<TTPClassDocument*>(c->Documents->ItemByKey(kodDoc)) : nullptr;
+}
+template <class E>
+void DropObjectList(TTPMethadata&, const E&) {}
+void DropObjectList(TTPMethadata& root, const TTPUserClassRights& e) {
+  if (TTPClass* c = ClassOf(root, e.KodClass)) DropList(c->UserRights);
+}
+void DropObjectList(TTPMethadata& root, const TTPUserClassAttrRights& e) {
+  TTPClass* c = ClassOf(root, e.KodClass);
+  if (auto* a = c ? static_cast<TTPClassAttr*>(c->Attrs->ItemByKey(e.KodAttr)) : nullptr) DropList(a->UserRights);
+}
+void DropObjectList(TTPMethadata& root, const TTPUserClassDocumentRights& e) {
+  if (TTPClassDocument* d = DocumentOf(root, e.KodClass, e.KodAttr)) DropList(d->UserRights);
+}
+void DropObjectList(TTPMethadata& root, const TTPUserClassDocumentRightsWithStatus& e) {
+  if (TTPClassDocument* d = DocumentOf(root, e.KodClass, e.KodAttr)) DropList(d->UserRightsWithStatus);
+}
+void DropObjectList(TTPMethadata& root, const TTPUserLinkRights& e) {
+  if (TTPLink* l = root.Links->LinkByKey(e.KodLink)) DropList(l->UserRights);
+}
+void DropObjectList(TTPMethadata& root, const TTPUserLinkAttrRights& e) {
+  TTPLink* l = root.Links->LinkByKey(e.KodLink);
+  if (auto* a = l ? static_cast<TTPLinkAttr*>(l->Attrs->ItemByKey(e.KodAttr)) : nullptr) DropList(a->UserRights);
+}
+
 // What each kind reads, keys and walks. `codes` are the code fields in their order with the
 // columns they come from; `load` the flags in the order a row applies them, `inherit` in the
 // order inheritance applies them. `objects` walks every object of the kind.
@@ -69,6 +106,11 @@ struct TKind<TTPUserClassRights> {
   static constexpr std::pair<std::string E::*, const char*> codes[] = {{&E::KodClass, "KOD_CLASS"},
                                                                        {&E::KodUser, "KOD_USER"}};
   static constexpr bool keyed = false, withStates = false, loadCountEvent = true;
+  static constexpr std::string_view proc = "CLASS_RIGHTS";
+  static constexpr std::string_view params = "(:KOD_CLASS, :KOD_USER, :RIGHT_VIEW, :RIGHT_EDIT, :RIGHT_CREATE, :RIGHT_CH_STATUS, :RIGHT_DELETE)";
+  static constexpr bool asText = true;
+  static constexpr std::string_view zeros[] = {"RIGHT_CH_STATUS"};
+  static constexpr auto userList = &TUser::ClassRights;
   static inline const TFlag<E> load[] = {KV_RECORD_FLAG("RIGHT_VIEW", RightView), KV_RECORD_FLAG("RIGHT_EDIT", RightEdit),
                                          KV_RECORD_FLAG("RIGHT_CREATE", RightCreate),
                                          KV_RECORD_FLAG("RIGHT_DELETE", RightDelete)};
@@ -85,6 +127,11 @@ struct TKind<TTPUserClassAttrRights> {
   static constexpr std::pair<std::string E::*, const char*> codes[] = {
       {&E::KodUser, "KOD_USER"}, {&E::KodClass, "KOD_CLASS"}, {&E::KodAttr, "KOD_ATTR"}};
   static constexpr bool keyed = true, withStates = false, loadCountEvent = true;
+  static constexpr std::string_view proc = "ATTR_RIGHTS";
+  static constexpr std::string_view params = "(:KOD_CLASS, :KOD_ATTR, :KOD_USER, :RIGHT_VIEW, :RIGHT_EDIT, :RIGHT_CREATE, :RIGHT_DELETE)";
+  static constexpr bool asText = true;
+  static constexpr std::string_view zeros[] = {"RIGHT_CREATE", "RIGHT_DELETE"};
+  static constexpr auto userList = &TUser::AttrRights;
   static inline const TFlag<E> load[] = {KV_RECORD_FLAG("RIGHT_VIEW", RightView), KV_RECORD_FLAG("RIGHT_EDIT", RightEdit)};
   static inline const TFlag<E> inherit[] = {load[0], load[1]};
   static void objects(TTPMethadata& root, const TObjectVisit& visit) {
@@ -101,6 +148,11 @@ struct TKind<TTPUserClassDocumentRights> {
   static constexpr std::pair<std::string E::*, const char*> codes[] = {
       {&E::KodClass, "KOD_CLASS"}, {&E::KodUser, "KOD_USER"}, {&E::KodAttr, "KOD_ATTR"}};
   static constexpr bool keyed = true, withStates = false, loadCountEvent = true;
+  static constexpr std::string_view proc = "DOC_RIGHTS";
+  static constexpr std::string_view params = "(:KOD_CLASS, :KOD_ATTR, :KOD_USER, :RIGHT_VIEW, :RIGHT_EDIT, :RIGHT_CREATE, :RIGHT_DELETE, :RIGHT_CH_STATUS, :RIGHT_DROP_STATUS)";
+  static constexpr bool asText = true;
+  static constexpr std::string_view zeros[] = {""};
+  static constexpr auto userList = &TUser::DocRights;
   static inline const TFlag<E> load[] = {
       KV_RECORD_FLAG("RIGHT_VIEW", RightView),     KV_RECORD_FLAG("RIGHT_EDIT", RightEdit),
       KV_RECORD_FLAG("RIGHT_CREATE", RightCreate), KV_RECORD_FLAG("RIGHT_DELETE", RightDelete),
@@ -120,6 +172,11 @@ struct TKind<TTPUserClassDocumentRightsWithStatus> {
                                                                        {&E::KodAttr, "KOD_ATTR"},
                                                                        {&E::KodStatus, "KOD_STATUS"}};
   static constexpr bool keyed = true, withStates = true, loadCountEvent = true;
+  static constexpr std::string_view proc = "DOC_RIGHTS_W_STATUS";
+  static constexpr std::string_view params = "(:KOD_CLASS, :KOD_ATTR, :KOD_USER, :KOD_STATUS, :RIGHT_VIEW, :RIGHT_EDIT, :RIGHT_DELETE)";
+  static constexpr bool asText = false;
+  static constexpr std::string_view zeros[] = {""};
+  static constexpr auto userList = &TUser::DocRightsWithStatus;
   static inline const TFlag<E> load[] = {KV_RECORD_FLAG("RIGHT_VIEW", RightView), KV_RECORD_FLAG("RIGHT_EDIT", RightEdit),
                                          KV_RECORD_FLAG("RIGHT_DELETE", RightDelete)};
   static inline const TFlag<E> inherit[] = {load[1], load[0], load[2]};
@@ -137,6 +194,11 @@ struct TKind<TTPUserActionRights> {
   static constexpr std::pair<std::string E::*, const char*> codes[] = {
       {&E::KodMethod, "KOD_METHOD"}, {&E::KodAction, "KOD_ACTION"}, {&E::KodUser, "KOD_USER"}};
   static constexpr bool keyed = true, withStates = false, loadCountEvent = false;
+  static constexpr std::string_view proc = "ACTION_RIGHTS";
+  static constexpr std::string_view params = "(:KOD_METHOD, :KOD_ACTION, :KOD_USER, :RIGHT_EXECUTE)";
+  static constexpr bool asText = true;
+  static constexpr std::string_view zeros[] = {""};
+  static constexpr auto userList = &TUser::ActionRights;
   static inline const TFlag<E> load[] = {KV_BYTE_FLAG("RIGHT_EXECUTE", RightExecute)};
   static inline const TFlag<E> inherit[] = {load[0]};
   // The methods are not read from the database yet, so there are no actions to walk.
@@ -150,6 +212,11 @@ struct TKind<TTPUserLinkRights> {
   static constexpr std::pair<std::string E::*, const char*> codes[] = {{&E::KodLink, "KOD_LINK"},
                                                                        {&E::KodUser, "KOD_USER"}};
   static constexpr bool keyed = true, withStates = false, loadCountEvent = false;
+  static constexpr std::string_view proc = "LINK_RIGHTS";
+  static constexpr std::string_view params = "(:KOD_LINK, :KOD_USER, :RIGHT_VIEW, :RIGHT_CREATE, :RIGHT_DELETE)";
+  static constexpr bool asText = true;
+  static constexpr std::string_view zeros[] = {""};
+  static constexpr auto userList = &TUser::LinkRights;
   static inline const TFlag<E> load[] = {KV_RECORD_FLAG("RIGHT_CREATE", RightCreate),
                                          KV_RECORD_FLAG("RIGHT_DELETE", RightDelete),
                                          KV_RECORD_FLAG("RIGHT_VIEW", RightView)};
@@ -166,6 +233,11 @@ struct TKind<TTPUserLinkAttrRights> {
   static constexpr std::pair<std::string E::*, const char*> codes[] = {
       {&E::KodLink, "KOD_LINK"}, {&E::KodAttr, "KOD_ATTR"}, {&E::KodUser, "KOD_USER"}};
   static constexpr bool keyed = false, withStates = false, loadCountEvent = true;
+  static constexpr std::string_view proc = "ATTR_LINK_RIGHTS";
+  static constexpr std::string_view params = "(:KOD_LINK, :KOD_ATTR, :KOD_USER, :RIGHT_VIEW, :RIGHT_EDIT)";
+  static constexpr bool asText = true;
+  static constexpr std::string_view zeros[] = {""};
+  static constexpr auto userList = &TUser::LinkAttrRights;
   static inline const TFlag<E> load[] = {KV_RECORD_FLAG("RIGHT_EDIT", RightEdit), KV_RECORD_FLAG("RIGHT_VIEW", RightView)};
   static inline const TFlag<E> inherit[] = {load[0], load[1]};
   static void objects(TTPMethadata& root, const TObjectVisit& visit) {
@@ -177,39 +249,55 @@ struct TKind<TTPUserLinkAttrRights> {
 
 // Records and fields belong to the documents' blanks, which are not read from the database
 // yet: their user lists walk no objects.
-#define KV_RECORD_KIND(Entry, Table, States, ...)                                                        \
+#define KV_RECORD_KIND(Entry, Table, States, Proc, Params, AsText, UserList, ...)                                                        \
   template <>                                                                                          \
   struct TKind<Entry> {                                                                                \
     using E = Entry;                                                                                   \
     static constexpr std::string_view sql[] = {Table};                                                 \
     static constexpr std::pair<std::string E::*, const char*> codes[] = {__VA_ARGS__};                 \
     static constexpr bool keyed = true, withStates = States, loadCountEvent = true;                    \
+    static constexpr std::string_view proc = Proc, params = Params;                                    \
+    static constexpr bool asText = AsText;                                                             \
+    static constexpr std::string_view zeros[] = {""};                                                  \
+    static constexpr auto userList = UserList;                                                         \
     static inline const TFlag<E> load[] = {KV_BYTE_FLAG("RIGHT_EDIT", RightEdit), KV_BYTE_FLAG("RIGHT_ADD", RightAdd), \
                                            KV_BYTE_FLAG("RIGHT_INSERT", RightInsert),                  \
                                            KV_BYTE_FLAG("RIGHT_DELETE", RightDelete)};                 \
     static inline const TFlag<E> inherit[] = {load[0], load[1], load[2], load[3]};                     \
     static void objects(TTPMethadata&, const TObjectVisit&) {}                                         \
   };
-KV_RECORD_KIND(TTPUserRecordRights, "select * from RIGHT_REC", false, {&E::KodClass, "KOD_CLASS"},
+KV_RECORD_KIND(TTPUserRecordRights, "select * from RIGHT_REC", false, "REC_RIGHTS",
+               "(:KOD_CLASS, :KOD_ATTR,:KOD_REC,:KOD_USER,:RIGHT_EDIT, :RIGHT_ADD, :RIGHT_INSERT, :RIGHT_DELETE)", true,
+               &TUser::RecordRights, {&E::KodClass, "KOD_CLASS"},
                {&E::KodAttr, "KOD_ATTR"}, {&E::KodRec, "KOD_REC"}, {&E::KodUser, "KOD_USER"})
-KV_RECORD_KIND(TTPUserRecordRightsWithStatus, "select * from RIGHT_REC_W_STATUS", true, {&E::KodClass, "KOD_CLASS"},
+KV_RECORD_KIND(TTPUserRecordRightsWithStatus, "select * from RIGHT_REC_W_STATUS", true, "REC_RIGHTS_W_STATUS",
+               "(:KOD_CLASS, :KOD_ATTR, :KOD_REC, :KOD_USER, :KOD_STATUS, :RIGHT_EDIT, :RIGHT_ADD, :RIGHT_INSERT, "
+               ":RIGHT_DELETE)",
+               false, &TUser::RecordRightsWithStatus, {&E::KodClass, "KOD_CLASS"},
                {&E::KodAttr, "KOD_ATTR"}, {&E::KodRec, "KOD_REC"}, {&E::KodUser, "KOD_USER"},
                {&E::KodStatus, "KOD_STATUS"})
 #undef KV_RECORD_KIND
-#define KV_FIELD_KIND(Entry, Table, States, ...)                                                         \
+#define KV_FIELD_KIND(Entry, Table, States, Proc, Params, AsText, UserList, ...)                                                         \
   template <>                                                                                          \
   struct TKind<Entry> {                                                                                \
     using E = Entry;                                                                                   \
     static constexpr std::string_view sql[] = {Table};                                                 \
     static constexpr std::pair<std::string E::*, const char*> codes[] = {__VA_ARGS__};                 \
     static constexpr bool keyed = true, withStates = States, loadCountEvent = true;                    \
+    static constexpr std::string_view proc = Proc, params = Params;                                    \
+    static constexpr bool asText = AsText;                                                             \
+    static constexpr std::string_view zeros[] = {""};                                                  \
+    static constexpr auto userList = UserList;                                                         \
     static inline const TFlag<E> load[] = {KV_BYTE_FLAG("RIGHT_EDIT", RightEdit)};                     \
     static inline const TFlag<E> inherit[] = {load[0]};                                                \
     static void objects(TTPMethadata&, const TObjectVisit&) {}                                         \
   };
-KV_FIELD_KIND(TTPUserFieldRights, "select * from RIGHT_FIELD ", false, {&E::KodClass, "KOD_CLASS"},
+KV_FIELD_KIND(TTPUserFieldRights, "select * from RIGHT_FIELD ", false, "FIELD_RIGHTS",
+              "(:KOD_CLASS, :KOD_ATTR,:KOD_FIELD,:KOD_USER,:RIGHT_EDIT)", true, &TUser::FieldRights, {&E::KodClass, "KOD_CLASS"},
               {&E::KodAttr, "KOD_ATTR"}, {&E::KodField, "KOD_FIELD"}, {&E::KodUser, "KOD_USER"})
-KV_FIELD_KIND(TTPUserFieldRightsWithStatus, "select * from RIGHT_FIELD_W_STATUS ", true, {&E::KodClass, "KOD_CLASS"},
+KV_FIELD_KIND(TTPUserFieldRightsWithStatus, "select * from RIGHT_FIELD_W_STATUS ", true, "FIELD_RIGHTS_W_STATUS",
+              "(:KOD_CLASS, :KOD_ATTR, :KOD_FIELD, :KOD_USER, :KOD_STATUS, :RIGHT_EDIT)", false,
+              &TUser::FieldRightsWithStatus, {&E::KodClass, "KOD_CLASS"},
               {&E::KodAttr, "KOD_ATTR"}, {&E::KodField, "KOD_FIELD"}, {&E::KodUser, "KOD_USER"},
               {&E::KodStatus, "KOD_STATUS"})
 #undef KV_FIELD_KIND
@@ -224,6 +312,11 @@ struct TKind<TTPUserDocStatusRights> {
                                                                        {&E::KodClass, "KOD_CLASS"},
                                                                        {&E::KodUser, "KOD_USER"}};
   static constexpr bool keyed = true, withStates = false, loadCountEvent = true;
+  // State changes are not stored from here.
+  static constexpr std::string_view proc = {}, params = {};
+  static constexpr bool asText = true;
+  static constexpr std::string_view zeros[] = {""};
+  static constexpr std::nullptr_t userList = nullptr;
   static inline const TFlag<E> load[] = {KV_BYTE_FLAG("RIGHT_CH_STATUS", RightChangeStatus)};
   static inline const TFlag<E> inherit[] = {load[0]};
   static void objects(TTPMethadata&, const TObjectVisit&) {}
@@ -397,6 +490,102 @@ E* TTPRightsList<E>::Inherit(const TUser& member, const E& groupEntry) {
     flag.set(*result, value);
   }
   return result;
+}
+
+namespace {
+
+// Runs the kind's setting and inheriting procedures for `e` under `userCode`.
+template <class E>
+void RunStoringProcedures(platform::bde::TQuery& q, const E& e, const std::string& userCode) {
+  for (std::string_view prefix : {"execute procedure SET_", "execute procedure INHERIT_"}) {
+    q.Close();
+    q.SetSQL({std::string(prefix) + std::string(TKind<E>::proc) + std::string(TKind<E>::params)});
+    for (const auto& [field, column] : TKind<E>::codes)
+      q.ParamByName(column).AsString(IsUserField(field) ? userCode : e.*field);
+    for (const auto& flag : TKind<E>::load) {
+      const bool v = flag.get(e);
+      if (TKind<E>::asText) q.ParamByName(flag.column).AsString(v ? "1" : "0");
+      else q.ParamByName(flag.column).AsInteger(v ? 1 : 0);
+    }
+    for (std::string_view zero : TKind<E>::zeros)
+      if (!zero.empty()) q.ParamByName(zero).AsString("0");
+    q.ExecSQL();
+  }
+}
+
+}  // namespace
+
+template <class E>
+void TTPRightsList<E>::CarryOver(TUser& user, const E& entry) {
+  if constexpr (!std::is_null_pointer_v<decltype(TKind<E>::userList)>) {
+    E probe;
+    SetCodes(probe, ObjectCodes(entry), entry.KodUser);
+    const int32_t found = IndexOfRights(AllCodes(probe));
+    if (found >= 0) {
+      E& global = *GetEntry(found);
+      for (const auto& flag : TKind<E>::load) flag.set(global, flag.get(entry));
+      global.KodUser = user.Kod;
+      this->InvalidateIndex();
+    } else {
+      auto* copy = new E();
+      copy->AssignFrom(entry, true);
+      copy->KodUser = user.Kod;
+      TTPMethaList::AddItem(this, copy);
+    }
+    for (int32_t m = 0; user.SubUsers && m < user.SubUsers->Count(); ++m) {
+      TUser& member = *user.SubUsers->GetUser(m);
+      E grouped;
+      grouped.AssignFrom(entry, true);
+      grouped.KodUser = user.Kod;
+      std::unique_ptr<E> inherited(Inherit(member, grouped));
+      CarryOver(member, *inherited);
+      DropList(member.*TKind<E>::userList);
+    }
+  }
+}
+
+template <class E>
+void TTPRightsList<E>::StoreUserList(const std::string& databaseName, TUser& user, TTPRightsList& userList) {
+  if constexpr (!std::is_null_pointer_v<decltype(TKind<E>::userList)>) {
+    platform::bde::TQuery q;
+    q.DatabaseName = databaseName;
+    auto* root = dynamic_cast<TTPMethadata*>(this->GetOwner());
+    userList.DoSaveCount(&userList, 0);
+    for (int32_t i = 0; i < userList.Count(); ++i) {
+      E& e = *userList.GetEntry(i);
+      if (e.Modified) {
+        RunStoringProcedures(q, e, user.Kod);
+        if (root) DropObjectList(*root, e);
+        E own;
+        own.AssignFrom(e, true);
+        own.KodUser = user.Kod;
+        CarryOver(user, own);
+        e.Modified = false;
+      }
+      userList.DoSaveItem(&userList, i);
+    }
+    userList.DoSaveCount(&userList, userList.Count() - 1);
+  }
+}
+
+template <class E>
+void TTPRightsList<E>::StoreObjectList(const std::string& databaseName, TTPRightsList& objectList, bool carryOver) {
+  if constexpr (!std::is_null_pointer_v<decltype(TKind<E>::userList)>) {
+    platform::bde::TQuery q;
+    q.DatabaseName = databaseName;
+    auto* root = dynamic_cast<TTPMethadata*>(this->GetOwner());
+    for (int32_t i = 0; i < objectList.Count(); ++i) {
+      E& e = *objectList.GetEntry(i);
+      if (!e.Modified) continue;
+      RunStoringProcedures(q, e, e.KodUser);
+      TUser* user = root ? static_cast<TUser*>(root->Users->ItemByKey(e.KodUser)) : nullptr;
+      if (user) {
+        DropList(user->*TKind<E>::userList);
+        if (carryOver) CarryOver(*user, e);
+      }
+      e.Modified = false;
+    }
+  }
 }
 
 template class TTPRightsList<TTPUserClassRights>;

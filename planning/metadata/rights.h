@@ -177,6 +177,16 @@ class TTPRightsList : public TTPMethaList {
   // A new entry: `groupEntry`'s object with `member`'s code, each right the AND over the
   // member's groups' entries in this list (a group without one grants everything).
   Entry* Inherit(const TUser& member, const Entry& groupEntry);
+
+  // Storing, called on a global list. Each marked entry runs the kind's SET_ and then INHERIT_
+  // procedure and is carried over in memory; a failing statement leaves it and the later
+  // entries marked. User side: `user`'s own list, stored under `user`'s code, with the save
+  // events; object side: an object's list, each entry under its own user code.
+  void StoreUserList(const std::string& databaseName, TUser& user, TTPRightsList& userList);
+  void StoreObjectList(const std::string& databaseName, TTPRightsList& objectList, bool carryOver);
+  // `entry` becomes `user`'s entry in this list and goes on to the members by inheritance;
+  // the members' user lists of the kind are dropped.
+  void CarryOver(TUser& user, const Entry& entry);
 };
 
 #define KV_RIGHTS_LIST(Class, Entry)                         \

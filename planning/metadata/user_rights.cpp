@@ -38,4 +38,26 @@ KV_USER_RIGHTS(FieldRights, TTPUserFieldRightsList)
 KV_USER_RIGHTS(FieldRightsWithStatus, TTPUserFieldRightsWithStatusList)
 #undef KV_USER_RIGHTS
 
+int32_t TUser::SaveRights(const std::string& databaseName) {
+  if (TTPMethadata* root = GetMethadata()) {
+    root->ClassRights->StoreUserList(databaseName, *this, *GetClassRights());
+    root->AttrRights->StoreUserList(databaseName, *this, *GetAttrRights());
+    root->DocRights->StoreUserList(databaseName, *this, *GetDocRights());
+    root->DocRightsWithStatus->StoreUserList(databaseName, *this, *GetDocRightsWithStatus());
+    root->RecordRights->StoreUserList(databaseName, *this, *GetRecordRights());
+    root->RecordRightsWithStatus->StoreUserList(databaseName, *this, *GetRecordRightsWithStatus());
+    root->FieldRights->StoreUserList(databaseName, *this, *GetFieldRights());
+    root->FieldRightsWithStatus->StoreUserList(databaseName, *this, *GetFieldRightsWithStatus());
+    root->ActionRights->StoreUserList(databaseName, *this, *GetActionRights());
+    root->LinkRights->StoreUserList(databaseName, *this, *GetLinkRights());
+    root->LinkAttrRights->StoreUserList(databaseName, *this, *GetLinkAttrRights());
+  }
+  SaveSubUsersRights(databaseName);
+  return 0;
+}
+
+void TUser::SaveSubUsersRights(const std::string& databaseName) {
+  for (int32_t i = 0; SubUsers && i < SubUsers->Count(); ++i) SubUsers->GetUser(i)->SaveRights(databaseName);
+}
+
 }  // namespace kv::planning

@@ -69,6 +69,11 @@ class TUser : public TCommon {
   KV_USER_RIGHTS(FieldRights, TTPUserFieldRightsList)
   KV_USER_RIGHTS(FieldRightsWithStatus, TTPUserFieldRightsWithStatusList)
 #undef KV_USER_RIGHTS
+  // Stores the marked entries of the eleven user lists kind by kind, then does the same for
+  // each direct member and so on down (SaveSubUsersRights). Returns 0; a failing statement
+  // throws and leaves the entries not yet stored marked.
+  int32_t SaveRights(const std::string& databaseName);
+  void SaveSubUsersRights(const std::string& databaseName);
 
   TUserKind UserType = ukUser;
   TTPUserActionRightsList* ActionRights = nullptr;
@@ -103,6 +108,9 @@ class TUserList : public TCommonList {
   void LoadFromDB(const std::string& databaseName);
   TUser* GetUser(int32_t position) const { return static_cast<TUser*>(GetItem(position)); }
 };
+
+// The logged-in administrator, or the refusal `code` raised with the current user's code.
+void RequireAdmin(const TTPMethadata& root, int32_t code);
 
 // The user exports' work (Tavik's exports wrap them). Each needs a logged-in administrator;
 // otherwise error -4 (creating), -5 (changing, memberships) or -6 (deleting) is raised with

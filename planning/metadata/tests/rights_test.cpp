@@ -3,6 +3,8 @@
 // lists built for one object and for one user, and the rights a member inherits from its groups.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "planning/metadata/connection.h"
 #include "planning/metadata/methadata.h"
 #include "planning/metadata/password_digest.h"
@@ -56,7 +58,8 @@ TEST(TavikRights, AssignFromCopiesCodesAndOnlyWhenAskedRights) {
 std::string Fixture() {
   return "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('ADMIN', 'A', 'ADMIN', '" +
          StoredDigest(platform::Md5Hex("secret")) + "');\n"
-         "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER) values ('PL1', 'One', 'USER');\n"
+         "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('PL1', 'One', 'USER', '" +
+         StoredDigest(platform::Md5Hex("pw")) + "');\n"
          "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER) values ('PL2', 'Two', 'USER');\n"
          "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER) values ('TECH', 'Tech', 'ROLE');\n"
          "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER) values ('SHOP', 'Shop', 'ROLE');\n"
@@ -121,6 +124,19 @@ class TavikRightsDatabase : public ::testing::Test {
   }
 
   TTPMethadata& Root() { return *GetTPMethadata(); }
+  // The rows of a query, their values separated by blanks; the database is closed for it.
+  std::string Rows(const std::string& select) {
+    DestroyTav();
+    std::istringstream out(db_.Isql("set heading off;\n" + select + "\n"));
+    std::string word, joined;
+    while (out >> word) joined += (joined.empty() ? "" : " ") + word;
+    return joined;
+  }
+  TTPUserClassRights& Entry(TTPUserClassRightsList& list, const char* kodClass) {
+    for (int32_t i = 0; i < list.Count(); ++i)
+      if (list.GetEntry(i)->KodClass == kodClass) return *list.GetEntry(i);
+    throw std::runtime_error(std::string("no entry for ") + kodClass);
+  }
 
   test::TPlanningDatabase db_;
 };
@@ -270,6 +286,94 @@ TEST_F(TavikRightsDatabase, AMemberInheritsTheAndOfItsDirectGroups) {
   EXPECT_EQ(std::vector<bool>({doc->Rights.RightView, doc->Rights.RightEdit, doc->Rights.RightChangeStatus,
                                doc->Rights.RightDropStatus}),
             std::vector<bool>({true, false, false, true}));
+}
+
+TEST_F(TavikRightsDatabase, AGroupsStoredChangeReachesItsMembersInTheDatabaseAndInMemory) {
+  Root().ClassRights->LoadFromDB(Root().Kod);
+  TUser* tech = User("TECH");
+  TUser* pl1 = User("PL1");
+  TTPUserClassRights& part = Entry(*tech->GetClassRights(), "PART");
+  part.Rights.SetRightDelete(false);
+  part.Modified = true;
+  std::vector<int32_t> saves;
+  tech->ClassRights->OnSaveCount = [&](TCommonList*, int32_t n) { saves.push_back(n); };
+  tech->ClassRights->OnSaveItem = [&](TCommonList*, int32_t i) { saves.push_back(100 + i); };
+  TTPUserClassRightsList* before = pl1->GetClassRights();
+  ASSERT_EQ(UpdateUserClassRights(tech), 1) << platform::TakeCallFailure().value_or("");
+  EXPECT_EQ(saves, std::vector<int32_t>({0, 100, 101, 1}));
+  EXPECT_FALSE(part.Modified);
+  // PL1 is in TECH (edit and now delete refused) and SHOP (all granted).
+  const TTPClassRights& global = Root().ClassRights->GetEntry(Root().ClassRights->IndexOfRights({"PART", "PL1"}))->Rights;
+  EXPECT_EQ(std::vector<bool>({global.RightView, global.RightEdit, global.RightCreate, global.RightDelete}),
+            std::vector<bool>({true, false, true, false}));
+  EXPECT_NE(pl1->ClassRights, before) << "the member's list was dropped and rebuilt";
+  EXPECT_FALSE(Entry(*pl1->GetClassRights(), "PART").Rights.RightDelete);
+
+  // Object side: PL1 may no longer create tools.
+  TTPClass* toolClass = static_cast<TTPClass*>(Root().Classes->ItemByKey("TOOL"));
+  ASSERT_NE(toolClass, nullptr);
+  toolClass->UserRights = static_cast<TTPUserClassRightsList*>(Root().ClassRights->BuildForObject({"TOOL"}));
+  TTPUserClassRights& pl1Tool =
+      *toolClass->UserRights->GetEntry(toolClass->UserRights->IndexOfRights({"TOOL", "PL1"}));
+  pl1Tool.Rights.SetRightCreate(false);
+  pl1Tool.Modified = true;
+  ASSERT_EQ(UpdateClassRights(toolClass), 1) << platform::TakeCallFailure().value_or("");
+  EXPECT_EQ(pl1->ClassRights, nullptr) << "the named user's list is dropped";
+  EXPECT_FALSE(Entry(*pl1->GetClassRights(), "TOOL").Rights.RightCreate) << "and carried over";
+
+  EXPECT_EQ(Rows("select KOD_USER, KOD_CLASS, RIGHT_VIEW, RIGHT_EDIT, RIGHT_CREATE, RIGHT_DELETE from RIGHT_CLASS"
+                 " order by 2, 1;"),
+            "PL1 PART 1 0 1 0 PL2 PART 1 0 1 0 SHOP PART 1 1 1 1 TECH PART 1 0 1 0 PL1 TOOL 1 1 0 1 PL2 TOOL 0 1 0 0");
+}
+
+TEST_F(TavikRightsDatabase, AFailingStatementLeavesTheRestMarkedForTheNextStore) {
+  Root().ClassRights->LoadFromDB(Root().Kod);
+  TUser* tech = User("TECH");
+  TTPUserClassRightsList& list = *tech->GetClassRights();
+  ASSERT_EQ(list.Count(), 2);
+  list.GetEntry(0)->KodClass = "NOWHERE";  // the row breaks the class key
+  list.GetEntry(0)->Modified = true;
+  list.GetEntry(1)->Rights.SetRightEdit(false);
+  list.GetEntry(1)->Modified = true;
+  EXPECT_EQ(UpdateUserClassRights(tech), 0);
+  EXPECT_NE(platform::TakeCallFailure().value_or(""), "");
+  EXPECT_TRUE(list.GetEntry(0)->Modified && list.GetEntry(1)->Modified);
+  list.GetEntry(0)->Modified = false;
+  ASSERT_EQ(UpdateUserClassRights(tech), 1) << platform::TakeCallFailure().value_or("");
+  EXPECT_FALSE(list.GetEntry(1)->Modified);
+  EXPECT_EQ(Rows("select KOD_USER, RIGHT_EDIT from RIGHT_CLASS where KOD_CLASS = 'TOOL' order by 1;"),
+            "PL1 0 PL2 0 TECH 0");
+}
+
+TEST_F(TavikRightsDatabase, OnlyALoggedInAdministratorStoresRights) {
+  DestroyTav();
+  ASSERT_EQ(InitTav("Alias=PLANNING"), 1);
+  ASSERT_EQ(ConnectTav(), 1);
+  ASSERT_NE(LoadUserList(), nullptr);
+  ASSERT_GT(Login("PL1", "pw", 0, 0), 0) << platform::TakeCallFailure().value_or("");
+  ASSERT_NE(LoadTPClassList(), nullptr);
+  Root().ClassRights->LoadFromDB(Root().Kod);
+  TUser* tech = User("TECH");
+  TTPUserClassRights& part = Entry(*tech->GetClassRights(), "PART");
+  part.Rights.SetRightView(false);
+  part.Modified = true;
+  TTPClass* partClass = static_cast<TTPClass*>(Root().Classes->ItemByKey("PART"));
+  ASSERT_NE(partClass, nullptr);
+  partClass->UserRights = static_cast<TTPUserClassRightsList*>(Root().ClassRights->BuildForObject({"PART"}));
+  partClass->UserRights->GetEntry(0)->Modified = true;
+  partClass->UserRights->GetEntry(0)->Rights.SetRightView(false);
+
+  const std::pair<const char*, std::function<int32_t()>> calls[] = {
+      {"UpdateUserClassRights", [&] { return UpdateUserClassRights(tech); }},
+      {"UpdateClassRights", [&] { return UpdateClassRights(partClass); }}};
+  for (const auto& [name, call] : calls) {
+    EXPECT_EQ(call(), 0) << name;
+    const std::string failure = platform::TakeCallFailure().value_or("");
+    EXPECT_NE(failure.find("PL1"), std::string::npos) << name << ": " << failure;
+  }
+  EXPECT_TRUE(part.Modified);
+  EXPECT_EQ(Rows("select KOD_USER, RIGHT_VIEW from RIGHT_CLASS where KOD_CLASS = 'PART' order by 1;"),
+            "SHOP 1 TECH 1") << "no statement ran";
 }
 
 }  // namespace
