@@ -154,6 +154,10 @@ class TCanvasControl {
   // called after the control's own handling.
   std::function<void(TMouseButton button, unsigned shift, int x, int y)> MouseDownHandler, MouseUpHandler;
   std::function<void(unsigned shift, int x, int y)> MouseMoveHandler;
+  // The wheel turned by `steps` notches (positive: away from the user) at client (x, y); the
+  // pointer left the control.
+  std::function<void(int steps, unsigned shift, int x, int y)> MouseWheelHandler;
+  std::function<void()> MouseLeaveHandler;
   // Pops up on a right-button release when its AutoPopup is set (not owned).
   TPopupMenu* PopupMenu() const { return popupMenu_; }
   void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
@@ -164,7 +168,13 @@ class TCanvasControl {
   void DispatchMouseUp(TMouseButton button, unsigned shift, int x, int y);
   // The pointer came into or left the window.
   void DispatchMouseEnter() { MouseEnter(); }
-  void DispatchMouseLeave() { MouseLeave(); }
+  void DispatchMouseLeave() {
+    MouseLeave();
+    if (MouseLeaveHandler) MouseLeaveHandler();
+  }
+  void DispatchMouseWheel(int steps, unsigned shift, int x, int y) {
+    if (MouseWheelHandler) MouseWheelHandler(steps, shift, x, y);
+  }
   // Paint, erasing first unless the control is opaque (invalidation and repaint).
   void DispatchPaint();
   // The window was exposed: its background message, then Paint.

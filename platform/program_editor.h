@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/canvas_control.h"
 
@@ -61,8 +62,29 @@ class TProgramEditor {
   virtual void SetSelectionColors(TColor foreground, TColor background) = 0;
   virtual void SetCaretLineColor(TColor background) = 0;
 
+  // Typing refused (the caret hidden) while set.
+  virtual void SetReadOnly(bool readOnly) = 0;
+  virtual bool ReadOnly() const = 0;
+  // The caret: 0-based line and column (bytes).
+  virtual void SetCaret(int line, int column) = 0;
+  virtual int CaretLine() const = 0;
+  virtual int CaretColumn() const = 0;
+  // A mark in the gutter left of each line: 0 none, 1 an error (red), 2 the current line
+  // (black); marks of lines past the text are ignored.
+  virtual void SetLineMarks(const std::vector<int>& marks) = 0;
+  virtual std::vector<int> LineMarks() const = 0;
+  // Edits between the two undo as one step.
+  virtual void BeginUndoAction() = 0;
+  virtual void EndUndoAction() = 0;
+  virtual bool CanUndo() const = 0;
+  virtual void Undo() = 0;
+  // After each change of the text by the user.
+  std::function<void()> OnChange;
+  TBitmap Picture() const { return PictureOf(); }
+
  protected:
   TProgramEditor() = default;
+  virtual TBitmap PictureOf() const = 0;
 };
 
 }  // namespace kv::platform

@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QWidget>
 #include <QApplication>
@@ -31,6 +32,7 @@ struct WindowAccess {
 namespace {
 
 unsigned ShiftOf(const QMouseEvent* e) { return QtShiftOf(e->modifiers(), e->buttons()); }
+unsigned ShiftOf(const QWheelEvent* e) { return QtShiftOf(e->modifiers(), e->buttons()); }
 
 TMouseButton ButtonOf(const QMouseEvent* e) {
   if (e->button() == Qt::RightButton) return mbRight;
@@ -75,6 +77,13 @@ struct TCanvasControl::Window : QWidget, TWriteWatcher {
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     owner_->DispatchMouseUp(ButtonOf(e), ShiftOf(e), e->position().toPoint().x(), e->position().toPoint().y());
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    const int steps = e->angleDelta().y() / 120;
+    if (steps == 0) return;
+    const QPoint at = e->position().toPoint();
+    owner_->DispatchMouseWheel(steps, ShiftOf(e), at.x(), at.y());
+    e->accept();
   }
   // A control with the focus hands its keys to its window's own handling.
   void keyPressEvent(QKeyEvent* e) override { ForwardKey(e); }

@@ -9,7 +9,7 @@ import re
 import subprocess
 import sys
 
-DECLARATION = re.compile(r"^[A-Za-z_][\w\s\*]*?\b([A-Za-z_]\w*)\(", re.M)
+DECLARATION = re.compile(r"^[A-Za-z_][\w\s\*:]*?\b([A-Za-z_]\w*)\(", re.M)
 
 
 def main():

@@ -106,6 +106,7 @@ void TFMod2D::LayoutClient() {
   Panel1.SetBounds(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
   Panel1.SetColor(static_cast<platform::TColor>(KcadSetUp().FieldCol));
   Panel1.BringToFront();
+  if (DrawingView) DrawingView->SetBounds(0, 0, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
   Panel1.Invalidate();
   TabCL.Invalidate();
 }
@@ -367,6 +368,13 @@ bool TFMod2D::PressButtonByHint(const std::string& hint) {
       for (size_t i = 0; i < b->Control.Buttons.size(); ++i)
         if (b->Control.Buttons[i].Hint == hint && b->Control.Buttons[i].Style != platform::tbsDivider) {
           b->Control.ClickButton(static_cast<int>(i));
+          return true;
+        }
+  if (InspectG)
+    for (auto& bar : InspectG->Bars)
+      for (size_t i = 0; i < bar.Buttons.size(); ++i)
+        if (bar.Buttons[i].Hint == hint) {
+          bar.ClickButton(static_cast<int>(i));
           return true;
         }
   return false;

@@ -46,6 +46,8 @@ class TFMod2D {
   platform::TMainWindow Window;
   TKtTabControl TabCL;
   platform::TCanvasControl Panel1;  // the drawing area
+  // The drawing view on the drawing area, sized with it; null until the panel places one.
+  platform::TCanvasControl* DrawingView = nullptr;
 
   // In desktop-record order: debugger, project tree, parameters, inspector, layers, library,
   // geometry inspector.

@@ -7,6 +7,7 @@
 #include "cad/editor/tformcopysegm.h"
 #include "cad/editor/kcad_command_line.h"
 #include "cad/editor/kcad_desk_file.h"
+#include "cad/editor/kcad_drawing_panel.h"
 #include "cad/editor/kcad_folders.h"
 #include "cad/editor/kcad_geometry_command.h"
 #include "cad/editor/kcad_gost_alias.h"
@@ -16,6 +17,7 @@
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_tables.h"
+#include "cad/editor/tdogpanel.h"
 #include "core/long_string.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
@@ -119,6 +121,11 @@ TKcadEditor::~TKcadEditor() = default;
 
 TKcadEditor* KcadEditor() { return gEditor.get(); }
 
+TKcadViewHooks& KcadViewHooks() {
+  static TKcadViewHooks hooks;
+  return hooks;
+}
+
 std::string KcadDeskErrorText(int which) {
   return platform::FromUtf8("Ошибка восстановления конфигурации(") + std::to_string(which) +
          platform::FromUtf8("). Файл конфигурации был удален, повторите запуск.");
@@ -148,7 +155,7 @@ void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug) {
 
   // The drawing panel's geometry tables, with the bounds of free numbers back at none.
   KigiFreeBounds() = {};
-  KigiCreateGeometryTables();
+  KcadMakeDrawingPanel(e, dirs.LibraryDir);
   if (const auto calc = KcadRuntime().KcadCalcExpression)
     KigiCalculator() = [calc](std::string& text, int capacity) {
       ShortString s(text);
@@ -211,17 +218,20 @@ void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug) {
   BindWindowEvents(e);
   KcadRegisterGostAlias(dirs.LibraryDir);
   m.LayoutClient();
+  KcadPlaceDrawingPanel(e);
+  if (KcadViewHooks().Created) KcadViewHooks().Created();
 }
 
 void KcadFreeEditor() {
   if (!gEditor || !gEditor->Main) return;
   try {
     if (const TKcadRuntime& rt = KcadRuntime(); rt.SetKCADFlag) rt.SetKCADFlag(0);
+    if (KcadViewHooks().Freeing) KcadViewHooks().Freeing();
     gEditor->Main->Window.Hide();
     gEditor->SetUpForm.reset();
     gEditor->AboutBox.reset();
     gEditor->CopySegmForm.reset();
-    KigiDestroyGeometryTables();
+    KcadFreeDrawingPanel(*gEditor);
     KigiCalculator() = {};
     gEditor->Main.reset();
     // The settings object writes the whole file: every setting, the desktop record.
@@ -240,7 +250,7 @@ void KcadMessageLoop(const std::function<bool()>& keepGoing) {
     const platform::TBatchTarget target{
         [&m](std::uint16_t vk, unsigned shift, char ansi) { m.Window.SendKey(vk, shift, ansi); },
         [&m] { return m.Window.Picture(); }, [&m] { m.Window.CloseBox(); }};
-    const auto step = gEditor->Batch.Step(target, &m.Panel1, [&m](const std::string& c) { return m.PressButtonByHint(c); });
+    const auto step = gEditor->Batch.Step(target, m.DrawingView ? m.DrawingView : &m.Panel1, [&m](const std::string& c) { return m.PressButtonByHint(c); });
     if (step == platform::TBatchInput::TStep::GaveUp) {
       m.Waiting = false;
       if (m.Standalone) platform::TerminateApplication();
@@ -264,7 +274,10 @@ void KcadProcessCommandLine(const std::vector<std::string>& words) {
       } else if (platform::FileExists(file)) {
         m.AddPageTab(true, true, TabCaption(file));
         KcadTabs().back() = {2, file, "\\", 0, false};
+      } else {
+        continue;
       }
+      if (KcadViewHooks().ModelOpened) KcadViewHooks().ModelOpened(file);
       continue;
     }
     const std::string file = KcadBaseFileName(p.BaseFile);

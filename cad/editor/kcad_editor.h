@@ -14,12 +14,14 @@
 #include "cad/editor/kcad_ini.h"
 #include "cad/editor/kcad_tool_file.h"
 #include "cad/editor/tformsetup.h"
+#include "graphics/kgr_view.h"
 #include "platform/batch_input.h"
 
 namespace kv::cad {
 
 class TKavroCADAboutBox;
 class TFormCopySegm;
+class TDogPanel;
 
 struct TKcadEditor {
   TKcadEditor();
@@ -28,6 +30,9 @@ struct TKcadEditor {
   std::unique_ptr<TFormCopySegm> CopySegmForm;
   std::unique_ptr<tKcadIni> Ini;
   std::unique_ptr<TFMod2D> Main;
+  // The drawing panel, over a view of the editor's own in the main form's drawing area.
+  std::unique_ptr<TDogPanel> Dog;
+  std::unique_ptr<TKGRView> View;
   std::unique_ptr<TFormSetUp> SetUpForm;
   // The committed user tool panels and the settings dialog's working copy.
   std::vector<tUserPanels> Panels, WorkingPanels;
@@ -36,6 +41,15 @@ struct TKcadEditor {
   bool PrintAndExit = false;
   platform::TBatchInput Batch{"kavrocad"};
 };
+
+// The views' part of the editor's life, registered by the layer that has them: after the
+// main form is made, before the forms go, and a model file opened as a page.
+struct TKcadViewHooks {
+  std::function<void()> Created;
+  std::function<void()> Freeing;
+  std::function<void(const std::string& file)> ModelOpened;
+};
+TKcadViewHooks& KcadViewHooks();
 
 // Null while the editor is not started.
 TKcadEditor* KcadEditor();

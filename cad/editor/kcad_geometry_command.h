@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kv::cad {
 
@@ -25,6 +26,20 @@ struct TKcadDebuggerLines {
   std::function<void(const std::string& text, int kind, int32_t value)> AddDefinitionLine;
   // After the records: the mark cleared, the program run again, the caret at the last line.
   std::function<void()> EndGeometry;
+
+  // The drawing panel's constructions. A finished one: the named definitions it made on the
+  // way and then its element's own line (kind 7, 8 or 9, and its number).
+  std::function<void(const std::vector<std::string>& lines, int kind, int32_t number)> AddConstruction;
+  // A line appended to the program; its index.
+  std::function<int32_t(const std::string& text)> AddProgramLine;
+  // A finished contour of the contour table.
+  std::function<void(int32_t contour)> AddKontDefinition;
+  // The definition of an element removed from the program.
+  std::function<void(int kind, int32_t number)> DeleteElementDefinition;
+  std::function<void()> RunProgram;
+  // A point typed by coordinates in the value editor while one waits: its definition text
+  // ("X5,Y7") and values.
+  std::function<bool(std::string& text, double& x, double& y)> TypedPoint;
 };
 TKcadDebuggerLines& KcadDebuggerLines();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace kv::cad {
@@ -53,13 +54,13 @@ int32_t LeadingInt(std::string_view s) {
 }  // namespace
 
 TPair::TPair(const std::string& fileName) : FileName(fileName) {
-  std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+  // A mapping costs no copy of the file and no fresh memory for it.
+  if (const int error = map_.Open(fileName)) throw std::system_error(error, std::generic_category(), fileName);
+  if (map_.Mapped()) return;
+  std::ifstream in(fileName, std::ios::binary);
   if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), fileName);
-  const std::streamoff size = in.tellg();
-  in.seekg(0);
-  bytes_.resize(size > 0 ? static_cast<size_t>(size) : 0);
-  if (!in.read(bytes_.data(), static_cast<std::streamsize>(bytes_.size())))
-    throw std::system_error(EIO, std::generic_category(), fileName);
+  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::system_error(EIO, std::generic_category(), fileName);
 }
 
 TPair TPair::FromBytes(std::string bytes) {
@@ -69,11 +70,12 @@ TPair TPair::FromBytes(std::string bytes) {
 }
 
 std::string_view TPair::NextLine() {
-  if (pos_ >= bytes_.size()) return {};
-  const size_t end = bytes_.find('\n', pos_);
-  const size_t stop = end == std::string::npos ? bytes_.size() : end;
-  std::string_view line(bytes_.data() + pos_, stop - pos_);
-  pos_ = end == std::string::npos ? bytes_.size() : end + 1;
+  const std::string_view data = Data();
+  if (pos_ >= data.size()) return {};
+  const size_t end = data.find('\n', pos_);
+  const size_t stop = end == std::string::npos ? data.size() : end;
+  std::string_view line(data.data() + pos_, stop - pos_);
+  pos_ = end == std::string::npos ? data.size() : end + 1;
   return line;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/mapped_file.h"
+
 namespace kv::cad {
 
 class EDXFImportError : public std::runtime_error {
@@ -17,7 +19,8 @@ enum : uint8_t { kDxfString = 0, kDxfReal = 1, kDxfInt = 2 };
 
 class TPair {
  public:
-  // Opens the file; a failure raises std::system_error, as an input/output error.
+  // Opens the file (mapped into memory, or read whole where it cannot be mapped); a failure
+  // raises std::system_error, as an input/output error.
   explicit TPair(const std::string& fileName);
   // Reads the bytes given (fuzzing, tests); FileName stays empty.
   static TPair FromBytes(std::string bytes);
@@ -42,7 +45,11 @@ class TPair {
   std::string_view NextLine();
   [[noreturn]] void Fail(const char* message) const;
 
+  std::string_view Data() const { return map_.Mapped() ? map_.Bytes() : std::string_view(bytes_); }
+
   std::string bytes_;
+  // The file's mapping, when it is mapped.
+  platform::TMappedFile map_;
   size_t pos_ = 0;
 };
 

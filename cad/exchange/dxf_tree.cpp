@@ -1,6 +1,9 @@
 #include "cad/exchange/dxf_tree.h"
 
+#include <cstdlib>
 #include <new>
+
+#include "platform/mapped_file.h"
 
 namespace kv::cad {
 
@@ -18,57 +21,77 @@ void Expect(uint8_t kind, const char* message) {
 
 }  // namespace
 
-// Nodes of up to kNodeSize bytes come from 64 KiB blocks and go back to a free list; the
-// blocks stay for the next drawing.
+// Nodes come from blocks of the reader's own, in two sizes (a real or an integer parameter
+// is small, a string parameter or a container larger), and go back to a free list of their
+// size; the blocks stay for the next drawing.
 namespace {
 
 // Sanitized builds take every node from the heap, so that its checks see each one.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kNodeSize = 0;
+constexpr bool kPooled = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr size_t kNodeSize = 0;
+constexpr bool kPooled = false;
 #else
-constexpr size_t kNodeSize = 80;
+constexpr bool kPooled = true;
 #endif
 #else
-constexpr size_t kNodeSize = 80;
+constexpr bool kPooled = true;
 #endif
+constexpr size_t kSmallNode = 48, kLargeNode = 80;
+static_assert(sizeof(TDXFReParam) <= kSmallNode && sizeof(TDXFIntParam) <= kSmallNode);
+static_assert(sizeof(TDXFStrParam) <= kLargeNode);
 
-struct TNodePool {
+// A block is 2 MiB on a 2 MiB boundary, offered to the kernel for a huge page: a drawing of a
+// hundred thousand entities takes some tens of them, where pages of 4 KiB would each fault in
+// on its own (in a fresh process most of a large import's time).
+constexpr size_t kBlockSize = size_t{2} << 20;
+
+struct TBlockFree {
+  void operator()(unsigned char* p) const { std::free(p); }
+};
+
+class TNodePool {
+ public:
+  explicit TNodePool(size_t node) : node_(node) {}
+  void* Take() {
+    if (!free_) {
+      auto* b = static_cast<unsigned char*>(std::aligned_alloc(kBlockSize, kBlockSize));
+      if (!b) throw std::bad_alloc();
+      platform::AdviseHugePages(b, kBlockSize);
+      blocks_.emplace_back(b);
+      for (size_t i = kBlockSize / node_; i-- > 0;) free_ = new (b + i * node_) Free{free_};
+    }
+    Free* f = free_;
+    free_ = f->next;
+    return f;
+  }
+  void Give(void* p) { free_ = new (p) Free{free_}; }
+
+ private:
   struct Free {
     Free* next;
   };
-  Free* free = nullptr;
-  std::vector<std::unique_ptr<unsigned char[]>> blocks;
-
-  void* Take() {
-    if (!free) {
-      constexpr size_t count = 65536 / (kNodeSize ? kNodeSize : 1);
-      blocks.push_back(std::make_unique<unsigned char[]>(count * kNodeSize));
-      unsigned char* b = blocks.back().get();
-      for (size_t i = count; i-- > 0;) free = new (b + i * kNodeSize) Free{free};
-    }
-    Free* f = free;
-    free = f->next;
-    return f;
-  }
-  void Give(void* p) { free = new (p) Free{free}; }
+  size_t node_;
+  Free* free_ = nullptr;
+  std::vector<std::unique_ptr<unsigned char[], TBlockFree>> blocks_;
 };
 
-TNodePool& Pool() {
-  thread_local TNodePool pool;
-  return pool;
+TNodePool& Pool(size_t size) {
+  thread_local TNodePool small(kSmallNode), large(kLargeNode);
+  return size <= kSmallNode ? small : large;
 }
 
 }  // namespace
 
-void* TDXFElement::operator new(size_t size) { return size <= kNodeSize ? Pool().Take() : ::operator new(size); }
+void* TDXFElement::operator new(size_t size) {
+  return kPooled && size <= kLargeNode ? Pool(size).Take() : ::operator new(size);
+}
 
 void TDXFElement::operator delete(void* p, size_t size) noexcept {
   if (!p) return;
-  if (size <= kNodeSize)
-    Pool().Give(p);
+  if (kPooled && size <= kLargeNode)
+    Pool(size).Give(p);
   else
     ::operator delete(p);
 }

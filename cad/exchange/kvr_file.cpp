@@ -59,11 +59,20 @@ std::string KvrStrOr(TDXFContainer& e, std::string_view code, std::string_view o
   return p ? p->Value : std::string(otherwise);
 }
 
+std::string KvrStr(TDXFContainer& e, std::string_view code) {
+  const auto* p = dynamic_cast<const TDXFStrParam*>(FindFirst(e, code));
+  if (!p) Missing(code);
+  return p->Value;
+}
+
 // ---------------------------------------------------------------- the generator
 
 TKVRFile::TKVRFile(TDXFFile& dxf) : dxf_(dxf) {
   RecordWriter = [](const uint8_t* bytes, int32_t high, int32_t* page, int32_t* offset) {
     AddRecord(bytes, high, page, offset);
+  };
+  Reporter = [](const std::string& text) {
+    platform::MessageBox(text, platform::FromUtf8("Импорт DXF"), platform::MB_OK | platform::MB_ICONERROR);
   };
   try {
     if (TDXFContainer* header = dxf.Section("HEADER")) {
@@ -102,6 +111,9 @@ void TKVRFile::Generate(int32_t colourIndex, int32_t precision, bool programText
   ContourList.clear();
   ContourAttrs.clear();
   CloseByFirst = false;
+  IsMText = InDimBlock = DimThin = DimBlockStyle = false;
+  DimTextHeight = DimTextWidth = 0;
+  Failures = 0;
   o.EntityName.clear();
   o.FontNo = 1;
   TDogFontTable fonts{};
@@ -138,6 +150,8 @@ TKVRFile::THandler TKVRFile::HandlerOf(std::string_view n) {
   if (n == "SOLID") return &TKVRFile::DoSolid;
   if (n == "HATCH") return &TKVRFile::DoHatch;
   if (n == "LAYER") return &TKVRFile::ReadLayers;
+  if (n == "TEXT" || n == "MTEXT") return &TKVRFile::DoText;
+  if (n == "DIMENSION") return &TKVRFile::DoDimension;
   return nullptr;
 }
 
@@ -148,18 +162,24 @@ void TKVRFile::DispatchEntities(TDXFContainer& container) {
     KvrOptions.EntityName = child->Name;
     const THandler handler = HandlerOf(child->Name);
     if (!handler) continue;
+    const bool text = handler == &TKVRFile::DoText;
+    // A dimension's block gives only its texts unless dimensions come as sets of elements.
+    if (InDimBlock && !KvrOptions.DimsAsSets && !text) continue;
     // The walk of a polyline's vertices starts behind it.
     container.Cursor = static_cast<int32_t>(i);
+    IsMText = child->Name == "MTEXT";
     try {
       (this->*handler)(*child, container);
     } catch (const std::exception&) {
       Report();
     }
+    IsMText = false;
   }
   KvrOptions.EntityName = "NIL";
 }
 
 void TKVRFile::Report() {
+  ++Failures;
   const std::string support = RegReadStringUserMachine(std::string(kProductKey) + "\\KavroCAD", kKvrSupportValue);
   std::string text = platform::FromUtf8("Ошибка импортирования элемента \"") + KvrOptions.EntityName +
                      platform::FromUtf8("\", секция \"") + KvrOptions.SectionName + "\".\r\n" +
@@ -168,7 +188,7 @@ void TKVRFile::Report() {
     text += platform::FromUtf8("Пожалуйста, пошлите этот файл в службу поддержки.");
   else
     text += platform::FromUtf8("Пожалуйста, пошлите этот файл в службу поддержки по адресу ") + support + ".";
-  platform::MessageBox(text, platform::FromUtf8("Импорт DXF"), platform::MB_OK | platform::MB_ICONERROR);
+  if (Reporter) Reporter(text);
 }
 
 // ---------------------------------------------------------------- texts
@@ -176,7 +196,10 @@ void TKVRFile::Report() {
 TKvrAttrs TKVRFile::Attributes(TDXFContainer& e) {
   const std::string layer = KvrStrOr(e, "8", "0");
   const int32_t colour = KvrColour(KvrIntOr(e, "62", 256), layer);
-  const int32_t style = KvrLineStyle(KvrStrOr(e, "6", "BYLAYER"), layer);
+  // A dimension's block is drawn thin: with its line types, and without them when its
+  // elements come as sets.
+  const bool thin = DimBlockStyle || (DimThin && !KvrHas(e, "6"));
+  const int32_t style = thin ? 2 : KvrLineStyle(KvrStrOr(e, "6", "BYLAYER"), layer);
   return {KvrLayerNumber(layer), colour, style};
 }
 
@@ -204,6 +227,10 @@ void TKVRFile::TakePolyAttributes(TDXFContainer& e) {
 
 void TKVRFile::PointText(double x, double y) {
   TransformPoint(x, y);
+  PointDefinition(x, y);
+}
+
+void TKVRFile::PointDefinition(double x, double y) {
   AddLine("P" + KvrFormatInt(KvrOptions.NextP++) + "=X(" + KvrFormatReal(x) + "),Y(" + KvrFormatReal(y) + ")");
 }
 
@@ -385,6 +412,19 @@ void TKVRFile::ReadLayers(TDXFContainer& table, TDXFContainer&) {
   }
 }
 
+TDXFContainer& TKVRFile::InsertableBlock(const std::string& name) {
+  TDXFContainer* blocks = dxf_.Section("BLOCKS");
+  TDXFContainer* block = nullptr;
+  if (blocks)
+    for (const auto& b : blocks->Items)
+      if (b->Name == name) block = static_cast<TDXFContainer*>(b.get());
+  if (!block) throw EKVRGeneratorError("Block not found: " + name);
+  if (std::find(insertChain_.begin(), insertChain_.end(), name) != insertChain_.end() ||
+      static_cast<int32_t>(insertChain_.size()) >= kMaxInsertDepth)
+    throw EKVRGeneratorError("Block inserts itself: " + name);
+  return *block;
+}
+
 void TKVRFile::DoInsert(TDXFContainer& e, TDXFContainer&) {
   TPlanarTrans t;
   if (KvrHas(e, "50")) {
@@ -400,15 +440,7 @@ void TKVRFile::DoInsert(TDXFContainer& e, TDXFContainer&) {
   t.Scale = t.ScaleX != 1 || t.ScaleY != 1;
   UsePlane(MakePlane(e, true));
   const std::string name = KvrStrOr(e, "2", "");
-  TDXFContainer* blocks = dxf_.Section("BLOCKS");
-  TDXFContainer* block = nullptr;
-  if (blocks)
-    for (const auto& b : blocks->Items)
-      if (b->Name == name) block = static_cast<TDXFContainer*>(b.get());
-  if (!block) throw EKVRGeneratorError("Block not found: " + name);
-  if (std::find(insertChain_.begin(), insertChain_.end(), name) != insertChain_.end() ||
-      static_cast<int32_t>(insertChain_.size()) >= kMaxInsertDepth)
-    throw EKVRGeneratorError("Block inserts itself: " + name);
+  TDXFContainer* block = &InsertableBlock(name);
   t.BaseX = block->FindReal("10");
   t.BaseY = block->FindReal("20");
   t.MoveX = t.MoveY = true;

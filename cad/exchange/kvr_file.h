@@ -28,6 +28,13 @@ struct TKvrVertex {
   double X = 0, Y = 0, Bulge = 0;
 };
 
+// Where a text goes: the point, the direction (degrees) and the height, after the INSERT
+// stack; the layer and colour it is drawn with.
+struct TKvrTextPlace {
+  double X = 0, Y = 0, Angle = 0, Height = 3;
+  int32_t Layer = 1, Colour = 15;
+};
+
 class TKVRFile {
  public:
   // Appends a record to the current base: the record's bytes, its highest index, and the
@@ -51,6 +58,19 @@ class TKVRFile {
   bool CloseByFirst = false;
   // Where records go; the run-time's AddRecord unless replaced.
   TRecordWriter RecordWriter;
+  // Where the report of a failing entity goes (its lines, Windows-1251, joined by CR LF); the
+  // message box unless replaced.
+  std::function<void(const std::string& text)> Reporter;
+  // The reports made by Generate.
+  int32_t Failures = 0;
+
+  // Texts: set while an MTEXT is translated; its finished paragraphs.
+  bool IsMText = false;
+  std::vector<std::string> MTextParagraphs;
+  // Set while a dimension's block is translated (DimThin = DimsAsSets); the largest height
+  // and the summed widths of the texts met there.
+  bool InDimBlock = false, DimThin = false, DimBlockStyle = false;
+  double DimTextHeight = 0, DimTextWidth = 0;
 
   // The 1000 items after which a contour line is continued on a new one.
   static constexpr int32_t kContourItemsPerLine = 1000;
@@ -69,6 +89,8 @@ class TKVRFile {
   // PolyAttr from the entity; its attribute lines, when its contour will be drawn as text.
   void TakePolyAttributes(TDXFContainer& e);
   void PointText(double x, double y);
+  // A point definition of a point already through the INSERT stack.
+  void PointDefinition(double x, double y);
   void CircleText(double x, double y, double r);
   void LineText(int32_t a, int32_t b);
   void ContourItem(int kind, const std::string& item);
@@ -92,6 +114,9 @@ class TKVRFile {
   // Handlers.
   void ReadLayers(TDXFContainer& table, TDXFContainer& parent);
   void DoInsert(TDXFContainer& e, TDXFContainer& parent);
+  // The block of the BLOCKS section by its name; an error when there is none, or when it is
+  // being inserted already (a block that inserts itself) or the inserts nest too deep.
+  TDXFContainer& InsertableBlock(const std::string& name);
   void DoLine(TDXFContainer& e, TDXFContainer& parent);
   void DoCircle(TDXFContainer& e, TDXFContainer& parent);
   void DoArc(TDXFContainer& e, TDXFContainer& parent);
@@ -100,11 +125,21 @@ class TKVRFile {
   void DoSolid(TDXFContainer& e, TDXFContainer& parent);
   void DoSpline(TDXFContainer& e, TDXFContainer& parent);
   void DoHatch(TDXFContainer&, TDXFContainer&) {}
+  void DoText(TDXFContainer& e, TDXFContainer& parent);
+  void DoDimension(TDXFContainer& e, TDXFContainer& parent);
   void DoPolyline(TDXFContainer& e, TDXFContainer& parent);
   void DoLwPolyline(TDXFContainer& e, TDXFContainer& parent);
   void PolylineWithBulges(const std::function<bool(TKvrVertex&)>& next, bool lw);
   void PolyfaceMesh(TDXFContainer& parent, int32_t first, double tolerance);
   static THandler HandlerOf(std::string_view name);
+
+  // Texts.
+  double TextWidthOf(const std::string& dos, double height) const;
+  void WrapText(const std::string& dos, TKvrTextPlace& at, double referenceWidth, std::string& lastLine,
+                TKvrTextPlace& lastAt);
+  void WriteText(const std::string& dos, const TKvrTextPlace& at);
+  void WriteTextWithStack(const std::string& dos, TKvrTextPlace& at, double referenceWidth, int attachment);
+  void TextRecord(const std::string& dos, const TKvrTextPlace& at);
 
   TDXFFile& dxf_;
   // The contour line being built.
@@ -124,5 +159,7 @@ double KvrRealOr(TDXFContainer& e, std::string_view code, double otherwise);
 int32_t KvrInt(TDXFContainer& e, std::string_view code);
 int32_t KvrIntOr(TDXFContainer& e, std::string_view code, int32_t otherwise);
 std::string KvrStrOr(TDXFContainer& e, std::string_view code, std::string_view otherwise);
+// A missing string fails the entity.
+std::string KvrStr(TDXFContainer& e, std::string_view code);
 
 }  // namespace kv::cad

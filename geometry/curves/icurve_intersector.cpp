@@ -14,12 +14,15 @@ namespace {
 
 constexpr auto kPumpInterval = std::chrono::milliseconds(50);
 
+// The points are packed (in TSpan they sit off eight-byte bounds), so their coordinates are
+// copied before std::min and std::max bind references to them.
 TKTBoxD2 SpanBoxOf(const TKTPointD2& a, const TKTPointD2& b) {
+  const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
   TKTBoxD2 box;
-  box.minX = std::min(a.x, b.x);
-  box.maxX = std::max(a.x, b.x);
-  box.minY = std::min(a.y, b.y);
-  box.maxY = std::max(a.y, b.y);
+  box.minX = std::min(ax, bx);
+  box.maxX = std::max(ax, bx);
+  box.minY = std::min(ay, by);
+  box.maxY = std::max(ay, by);
   box.empty = false;
   return box;
 }

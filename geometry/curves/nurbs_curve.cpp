@@ -7,6 +7,7 @@
 
 #include "core/stream.h"
 #include "geometry/curves/int_curve.h"
+#include "geometry/curves/nurbs_evaluator.h"
 #include "geometry/curves/polyline_messages.h"
 #include "geometry/curves/vector_math.h"
 
@@ -706,6 +707,8 @@ bool TKTNURBSCurve::HasCoincidentPoints() {
   }
   return false;
 }
+
+TKTCurveEvaluator* TKTNURBSCurve::CreateEvaluator() { return new TKTNCurveEvaluator(); }
 
 double TKTNURBSCurve::Binomial(int32_t n, int32_t k) {
   long double p = 1, q = 1;

@@ -167,6 +167,8 @@ class TKTNURBSCurve : public TKTCurve {
   // p coincident neighbours met along the rows (not necessarily in one run).
   bool HasCoincidentPoints() override;
   void RemoveCoincidentPoints() override { HasCoincidentPoints(); }
+  // A new TKTNCurveEvaluator, not yet on a curve (nurbs_evaluator.h).
+  TKTCurveEvaluator* CreateEvaluator() override;
 
  private:
   long double* Row(int32_t i, long double* out);

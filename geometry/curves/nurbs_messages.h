@@ -32,5 +32,8 @@ inline constexpr char kBezierOnePoint[] = "TKTBezierCurve. \xCA\xF0\xE8\xE2\xE0\
 // "TKTBezierCurve. Дуга в 180 градусов и более не задается тремя точками" (ours: a half circle or more has no middle control point)
 inline constexpr char kBezierHalfCircle[] = "TKTBezierCurve. \xC4\xF3\xE3\xE0 \xE2 180 \xE3\xF0\xE0\xE4\xF3\xF1\xEE\xE2 \xE8 \xE1\xEE\xEB\xE5\xE5 \xED\xE5 \xE7\xE0\xE4\xE0\xE5\xF2\xF1\xFF \xF2\xF0\xE5\xEC\xFF \xF2\xEE\xF7\xEA\xE0\xEC\xE8";
 
+// "Evaluator. Span out of bounds" (Latin in the original)
+inline constexpr char kEvaluatorSpanOutOfBounds[] = "Evaluator. Span out of bounds";
+
 }  // namespace nurbs_text
 }  // namespace kv

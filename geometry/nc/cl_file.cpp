@@ -23,6 +23,13 @@ bool TClFile::Create(const std::string& path) {
   return CreateProductFile(path) && file_.Open(path, TFileStream::Mode::ReadWrite);
 }
 
+bool TClFile::Open(const std::string& path) {
+  Close();
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(path, ec))) return false;
+  return file_.Open(path, TFileStream::Mode::ReadWrite);
+}
+
 bool TClFile::Write(const double* words, int count) {
   if (!file_.IsOpen() || count <= 0) return false;
   const size_t bytes = static_cast<size_t>(count) * sizeof(double);

@@ -18,6 +18,9 @@ class TClFile {
   // A new file at the file-system path (CreateProductFile), open for writing. False when it
   // cannot be made.
   bool Create(const std::string& path);
+  // An existing file at the file-system path, open for reading and writing at its start;
+  // false when there is none.
+  bool Open(const std::string& path);
   bool IsOpen() const { return file_.IsOpen(); }
   // Words 0 .. count - 1 at the current position; false when the file is closed or the
   // write failed.

@@ -1,5 +1,6 @@
 #include "geometry/nc/tcld.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -48,11 +49,21 @@ bool ReadClosedIndex(TFileStream& f, uint64_t fileSize, uint32_t& end, int32_t& 
     if (items[0] != 0) return false;
     uint64_t previousEnd = 0;
     int32_t type = 0;
+    // The records' pages are read once each, in order (the offsets only grow).
+    std::vector<uint8_t> page(TCLD::kPageBytes);
+    int64_t pageAt = -1, pageBytes = 0;
     for (int32_t i = 1; i <= highest; ++i) {
       const int64_t at = items[i];
       if (at < static_cast<int64_t>(previousEnd) || at + 4 > static_cast<int64_t>(end)) return false;
-      if (!f.SetPosition(at)) return false;
-      type = f.ReadLE<int32_t>();
+      const int64_t first = at & ~static_cast<int64_t>(TCLD::kPageBytes - 1);
+      if (first != pageAt) {
+        pageAt = first;
+        pageBytes = std::min<int64_t>(TCLD::kPageBytes, static_cast<int64_t>(end) - first);
+        if (!f.SetPosition(first)) return false;
+        f.ReadBuffer(page.data(), static_cast<size_t>(pageBytes));
+      }
+      if (at - pageAt + 4 > pageBytes) return false;
+      type = LoadUnaligned<int32_t>(page.data() + (at - pageAt));
       const uint16_t size = ClRecordSize(type);
       if (size == 0 || at + size > static_cast<int64_t>(end) || !SamePage(at, size)) return false;
       previousEnd = at + size;

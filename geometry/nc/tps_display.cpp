@@ -8,6 +8,7 @@
 #include "geometry/nc/tps_graphics.h"
 #include "geometry/nc/tps_motion.h"
 #include "geometry/nc/tps_state.h"
+#include "geometry/nc/tps_surface_moves.h"
 #include "geometry/nc/tps_tool_image.h"
 #include "platform/application.h"
 #include "platform/scripted_input.h"
@@ -99,9 +100,30 @@ void TpsAnimationPause() {
   }
 }
 
+bool TpsEscPressed() {
+  if (!KeyArrived()) return false;
+  ApIReadKey();
+  return ApIKeyKind == kKindEsc;
+}
+
+TTpsXyz TpsToolViewPoint() {
+  const TTpsState& s = Tps();
+  return ToView(s.Current.X.Get(), s.Current.Y.Get(), s.Current.Z.Get());
+}
+
+void TpsShowToolAt(int32_t colour, const TTpsXyz& view) {
+  if (!Tps().ToolDisplay || !TpsGraphicsBegin()) return;
+  TpsDrawTool(colour, view.X, view.Y, view.Z);
+  TpsGraphicsEnd();
+}
+
 void TpsShowMove(double ax, double ay, double az, double bx, double by, double bz) {
   TTpsState& s = Tps();
-  if (s.SphereFlag) return;
+  if (s.SphereFlag) {
+    TpsSphereMove(bx, by);
+    s.MoveDone = 1;
+    return;
+  }
   if (s.PlaneFlag) bz = PlaneHeight(bx, by);
   if (!TpsGraphicsBegin()) return;
   const TTpsXyz a = ToView(ax, ay, az), b = ToView(bx, by, bz);
@@ -115,7 +137,13 @@ void TpsShowMove(double ax, double ay, double az, double bx, double by, double b
 
 void TpsShowArc(double r, double cx, double cy, double ex, double ey) {
   TTpsState& s = Tps();
-  if (s.SphereFlag || s.PlaneFlag || !TpsGraphicsBegin()) return;
+  if (s.SphereFlag || s.PlaneFlag) {
+    if (s.SphereFlag) TpsSphereArc(r, cx, cy, ex, ey);
+    else TpsPlaneArc(r, cx, cy, ex, ey);
+    s.MoveDone = 1;
+    return;
+  }
+  if (!TpsGraphicsBegin()) return;
   const double z = s.Current.Z.Get();
   TTpsXyz start{s.Current.X.Get(), s.Current.Y.Get(), z}, centre{cx, cy, z}, end{ex, ey, z};
   TpsApplyMirrorOrigin(start);

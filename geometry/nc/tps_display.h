@@ -5,6 +5,8 @@
 // after the move and the next key goes on, Esc stops waiting).
 #include <cstdint>
 
+#include "geometry/nc/tps_motion.h"
+
 namespace kv {
 
 inline constexpr uint16_t kTpsPaused = 65535;
@@ -17,5 +19,12 @@ void TpsShowMove(double ax, double ay, double az, double bx, double by, double b
 // An arc at the current height from the current point about (cx, cy) to (ex, ey).
 void TpsShowArc(double r, double cx, double cy, double ex, double ey);
 void TpsAnimationPause();
+// Esc is waiting at the keyboard (any other key waiting is read and dropped).
+bool TpsEscPressed();
+// The current point in the coordinates of the 3-D view (mirror, origin, axis order).
+TTpsXyz TpsToolViewPoint();
+// The tool drawn at a point of the view in the colour, when the tool is shown and drawing is
+// possible.
+void TpsShowToolAt(int32_t colour, const TTpsXyz& view);
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // GOTO, GOON and GOPAST: a target computed from points, lines, circles, coordinate words and
 // distances, reached by a straight or circular move. The check element is met TO (the tool
 // centre Rt short of it, on the side it comes from), ON, or PAST (Rt beyond): k = -1, 0, +1.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -374,6 +375,8 @@ void TpsGoTo(TTpsStatement& st, int statement) {
   if (!ReadOperands(st, o)) return;
   s.MultiAxis = o.MultiAxis;
   if (s.MultiAxis != multiAxisBefore) TpsFlushMotion(3);
+  // The tool is drawn on the axis of the move it makes.
+  if (s.MultiAxis) std::copy(std::begin(o.Axis), std::end(o.Axis), s.ToolAxis);
   const double rt = s.ToolRadius.Get() + o.Allowance;
   bool arc = false;
   if (!Variant(o, statement, rt, arc)) return;

@@ -1,6 +1,8 @@
 #include "geometry/nc/tps_graphics.h"
 
+#include "geometry/nc/tps_state.h"
 #include "graphics/current_view.h"
+#include "graphics/kgr_view.h"
 #include "graphics/kgr_console.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/module_table.h"
@@ -16,6 +18,12 @@ bool TpsGraphicsBegin() {
 
 void TpsGraphicsEnd() {
   if (ScreenMode == 2) KgrConsole().SetScreenMode(2);
+}
+
+void TpsPenToPathColour() {
+  if (!TpsGraphicsBegin()) return;
+  GR()->SetPenColorIndex(Tps().PathColour);
+  TpsGraphicsEnd();
 }
 
 }  // namespace kv

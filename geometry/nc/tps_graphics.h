@@ -7,5 +7,7 @@ namespace kv {
 bool TpsGraphicsBegin();
 // A console that was on its text screen goes back to it.
 void TpsGraphicsEnd();
+// The window's pen in the path colour, when drawing is possible.
+void TpsPenToPathColour();
 
 }  // namespace kv

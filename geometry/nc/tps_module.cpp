@@ -157,7 +157,32 @@ void Run(TTpsStatement& st, int code) {
     case kCodeOpSkip: return TpsOpSkip(st);
     case kCodeDelay: return TpsDelay(st);
     case kCodeCapture: return Capture(st);
-    default: return;  // statements of later NC work: the common steps only
+    case kCodeSelCtl: return TpsSelCtl(st);
+    case kCodeLoadTl: return TpsLoadTl(st);
+    case kCodeCutCom: return TpsCutCom(st);
+    case kCodeSpindl: return TpsSpindl(st);
+    case kCodeFedRat: return TpsFedRat(st);
+    case kCodeRapid: return TpsRapid(st);
+    case kCodePlane: return TpsPlane(st);
+    case kCodeThread: return TpsThread(st);
+    case kCodePpFun: return TpsPpFun(st);
+    case kCodePaletta: return TpsPaletta(st);
+    case kCodeStartSub:
+    case kCodeEndSub:
+    case kCodeCallSub: return TpsSubroutine(st, code);
+    case kCodeRepStart: return TpsRepStart(st);
+    case kCodeRepEnd: return TpsRepEnd(st);
+    case kCodeTechStrt: return TpsTechStrt(st);
+    case kCodeTechEnd: return TpsTechEnd();
+    case kCodeTechCall: return TpsTechCall(st);
+    case kCodeCycle: return TpsCycle(st);
+    case kCodeGoIn: return TpsGoIn(st);
+    case kCodeSafPlan: return TpsSafPlan(st);
+    case kCodeDrawCld: return TpsDrawCld(st);
+    case kCodeDrawTool: return TpsDrawToolStatement(st);
+    default:
+      if (code >= kCodeDrill && code <= kCodeDeep) return TpsDrillCycle(st, code);
+      return;  // statements of later NC work: the common steps only
   }
 }
 
@@ -170,6 +195,7 @@ bool WritesBuffer(int code) {
 
 void TpsFini() {
   TTpsState& s = Tps();
+  if (s.TechMode) TpsTechEnd();
   s.Buffer.W[0] = 2;
   s.Buffer.W[1] = TCLD::kFiniType;
   TpsWriteRecord();
@@ -243,7 +269,7 @@ void TpsDispatch() {
 
   // The common end, also after an error.
   TTpsState& after = Tps();  // PARTNO renews the state
-  after.PlaneFlag = after.SphereFlag = after.NoLoop = 0;
+  after.PlaneFlag = after.SphereFlag = after.NoLoop = after.MoveDone = 0;
   const int end = std::min<int>(OperandBus.ArgEnd(), BusCells - 2);
   if (end < st.Word || OperandBus.Cells[end].Tag != kFrameMarker) {
     BusFreeCells(st.Word + 1, std::max(end, st.Count));

@@ -9,8 +9,6 @@
 #include "geometry/nc/tps_graphics.h"
 #include "geometry/nc/tps_output.h"
 #include "geometry/nc/tps_state.h"
-#include "graphics/current_view.h"
-#include "graphics/kgr_view.h"
 
 namespace kv {
 
@@ -79,7 +77,10 @@ void TpsPlaneSwap(TTpsXyz& p) {
 
 void TpsMoveTo(double x, double y, double z) {
   TTpsState& s = Tps();
-  if (s.SphereFlag) return;
+  if (s.MoveDone) {
+    s.MoveDone = 0;
+    return;
+  }
   if (s.PlaneFlag) z = PlaneHeight(x, y);
   const double px = s.Current.X.Get(), py = s.Current.Y.Get(), pz = s.Current.Z.Get();
   const double feed = s.Feed.Get();
@@ -108,6 +109,9 @@ void TpsEmitPoint(const TTpsXyz& previous, const TTpsXyz& next) {
 
 void TpsEmitAxis(double i, double j, double k) {
   TTpsState& s = Tps();
+  s.ToolAxis[0] = i;
+  s.ToolAxis[1] = j;
+  s.ToolAxis[2] = k;
   if (s.NextFree == 3) s.Buffer.W[1] = s.Absolute ? 9005 : 9004;
   AppendWords(i, j, k);
   if (s.Absolute && s.Store && (s.NextFree - 3) % 6 == 0 && s.NextFree >= 9) {
@@ -120,7 +124,10 @@ void TpsEmitAxis(double i, double j, double k) {
 
 void TpsArcTo(double r, double cx, double cy, double ex, double ey) {
   TTpsState& s = Tps();
-  if (s.PlaneFlag || s.SphereFlag) return;
+  if (s.MoveDone) {
+    s.MoveDone = 0;
+    return;
+  }
   const double x = s.Current.X.Get(), y = s.Current.Y.Get(), z = s.Current.Z.Get();
   const double feed = s.Feed.Get();
   if (feed > 0) {
@@ -170,10 +177,7 @@ void TpsSetFeed(double f) {
     s.PathColour = s.RapidColour;
     if (s.Store) TcldWriteWords(*s.Store, w);
   }
-  if (TpsGraphicsBegin()) {
-    GR()->SetPenColorIndex(s.PathColour);
-    TpsGraphicsEnd();
-  }
+  TpsPenToPathColour();
   s.Feed.Set(f);
   TpsWriteRecord();
 }

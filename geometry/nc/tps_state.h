@@ -81,10 +81,13 @@ struct TTpsToolProfile {
   uint8_t N = 0;
 };
 
+// An open repeat block: the repetitions still to come (at most 255) and the interpreter's
+// code position after its REPSTART.
 struct TTpsRepeat {
   uint8_t Remaining = 0;
   int32_t Position = 0;
 };
+inline constexpr int kTpsRepeatDepth = 5;
 
 struct TTpsState {
   // statement
@@ -113,6 +116,7 @@ struct TTpsState {
   int32_t MirrorX = 1, MirrorY = 1;
   uint8_t WorkingPlane = 0, AxisOrder = 0;
   uint8_t MultiAxis = 0;
+  double ToolAxis[3] = {0, 0, 1};  // of the last multi-axis point
   // feed
   TTpsLength Feed, LastCuttingFeed, RapidThreshold;
   int32_t FeedUnits = 0;
@@ -128,6 +132,11 @@ struct TTpsState {
   uint8_t ToolDisplay = 1, XorTool = 1, ToolUpdate = 1, ToolOutline = 0;
   int32_t ToolNumber = 0;
   TTpsLength ToolRadius, ToolCornerRadius, ToolLength, ToolAngle, ToolWidth;
+  // The display axis order the tool stands in (XY 0, YZ 4, XZ 3), the outline contour's
+  // element records (ToolOutline set) and what LOADTL was given.
+  uint8_t ToolPlane = 0;
+  int32_t OutlineFirst = 0, OutlineLast = 0;
+  uint8_t AngleGiven = 0, WidthGiven = 0;
   TTpsToolProfile ToolProfile;
   // The tool's wireframe as line elements in view coordinates relative to the tool point, the
   // view it was built for and the element numbers it was built at.
@@ -140,7 +149,7 @@ struct TTpsState {
   // tables
   TTpsSphere Spheres[kTpsSpheres];
   std::vector<TTpsTie> Ties;
-  int32_t SubroutineCount = 0, ExpectedEndSub = 0;
+  int32_t SubroutineCount = 0, ExpectedEndSub = 1;
   uint8_t OutsideSub = 1;
   std::vector<TTpsRepeat> Repeats;
   // cycles (the seven values a cycle statement sets; the first above 0 while one is active)
@@ -149,6 +158,13 @@ struct TTpsState {
   TTpsRegisters Reg;
   // per statement
   uint8_t PlaneFlag = 0, SphereFlag = 0, NoLoop = 0;
+  // The move display has put out the move itself (on a sphere, in chords on a plane): the
+  // output call that follows it has nothing left to do.
+  uint8_t MoveDone = 0;
+  // The offset contour last built (the contour forms of the moves run along it) and whether it
+  // came apart into more than one run.
+  std::vector<TGpsElement> WorkingContour;
+  uint8_t CameApart = 0;
   // capture
   uint8_t LineCapture = 0;
 };

@@ -19,6 +19,7 @@ enum : int16_t {
   kA = 7,
   kM = 8,
   kR = 9,
+  kD = 10,
   kN = 11,
   kAxisX = 13,  // LX
   kAxisY = 14,  // LY
@@ -29,16 +30,32 @@ enum : int16_t {
   kWordGoTo = 101,
   kWordGoOn = 102,
   kWordGoPast = 103,
+  kWordOn = 102,  // also CUTS
   kWordMultAx = 109,
   kWordSpindl = 122,
   kWordIncr = 130,
+  kWordSave = 132,
+  kWordOsetNo = 140,
+  kWordLength = 141,
+  kWordWide = 142,
   kWordXY = 143,
   kWordXZ = 144,
   kWordYZ = 145,
+  kWordOrient = 146,
+  kWordSmm = 147,
+  kWordRange = 148,
+  kWordMmpr = 149,
   kWordRev = 150,
+  kWordDwell = 152,
   kWordOvs = 153,
+  kWordMultRd = 154,
+  kWordDepth = 155,
+  kWordFinCut = 156,
+  kWordCutAng = 157,
+  kWordRgt = 158,
   kWordBoth = 160,
   kWordFr = 161,
+  kWordNoEcv = 162,
   kWordCclw = 163,
   kWordSph = 170,
   kWordOut = 172,
@@ -50,11 +67,20 @@ enum : int {
   kCodeGoTo = 1,
   kCodeGoOn = 2,
   kCodeGoPast = 3,
+  kCodeGoIn = 4,
+  kCodeThread = 8,
   kCodeHead = 11,
   kCodeSafPos = 12,
+  kCodeSelCtl = 14,
+  kCodeLoadTl = 15,
+  kCodeCutCom = 16,
   kCodeGoHome = 17,
+  kCodeSafPlan = 18,
   kCodeCoolnt = 20,
   kCodeRotabl = 21,
+  kCodeSpindl = 22,
+  kCodeFedRat = 23,
+  kCodeRapid = 24,
   kCodeStop = 25,
   kCodeOpStop = 26,
   kCodeOpSkip = 27,
@@ -62,17 +88,33 @@ enum : int {
   kCodeAbsMove = 29,
   kCodeCapture = 32,
   kCodeIncr = 30,
+  kCodePlane = 31,
   kCodeInsrt = 33,
   kCodePprint = 34,
+  kCodeCycle = 35,
   kCodeOrigin = 36,
   kCodeFini = 37,
   kCodeFrom = 38,
   kCodePartNo = 39,
   kCodeModuleEnd = 44,
+  kCodeStartSub = 65,
+  kCodeEndSub = 66,
+  kCodeCallSub = 67,
+  kCodeRepStart = 68,
+  kCodeRepEnd = 69,
   kCodeSphere = 70,
   kCodeComment = 71,
+  kCodeTechStrt = 77,
+  kCodeTechEnd = 78,
+  kCodeTechCall = 79,
+  kCodeDrill = 81,  // 81 ... 90: DRILL, FACE, BRKCHP, TAP, BORE5 ... BORE9, DEEP
+  kCodeDeep = 90,
   kCodeTechInfo = 93,
+  kCodePpFun = 94,
+  kCodePaletta = 95,
   kCodeTie = 96,
+  kCodeDrawCld = 97,
+  kCodeDrawTool = 98,
 };
 
 struct TTpsStatement : TStatementArgs {};
@@ -93,7 +135,33 @@ void TpsDelay(TTpsStatement& st);
 // GOTO, GOON and GOPAST.
 void TpsGoTo(TTpsStatement& st, int code);
 void TpsTie(TTpsStatement& st);
-// FINI: the FINI record, then the CL file and the CL store closed.
+// FINI: technology mode ended, the FINI record, then the CL file and the CL store closed.
 void TpsFini();
+// Post-processor statements (tps_post.cpp).
+void TpsSelCtl(TTpsStatement& st);
+void TpsCutCom(TTpsStatement& st);
+void TpsSpindl(TTpsStatement& st);
+void TpsFedRat(TTpsStatement& st);
+void TpsRapid(TTpsStatement& st);
+void TpsPlane(TTpsStatement& st);
+void TpsThread(TTpsStatement& st);
+void TpsPpFun(TTpsStatement& st);
+void TpsPaletta(TTpsStatement& st);
+void TpsSubroutine(TTpsStatement& st, int code);  // STARTSUB, ENDSUB, CALLSUB
+void TpsRepStart(TTpsStatement& st);
+void TpsRepEnd(TTpsStatement& st);
+void TpsLoadTl(TTpsStatement& st);
+// Technology files (tps_technology.cpp).
+void TpsTechStrt(TTpsStatement& st);
+void TpsTechEnd();
+void TpsTechCall(TTpsStatement& st);
+// Cycles, GOIN and SAFPLAN (tps_cycles.cpp).
+void TpsDrillCycle(TTpsStatement& st, int code);
+void TpsCycle(TTpsStatement& st);
+void TpsGoIn(TTpsStatement& st);
+void TpsSafPlan(TTpsStatement& st);
+// DRAWCLD and DRAWTOOL (tps_replay.cpp).
+void TpsDrawCld(TTpsStatement& st);
+void TpsDrawToolStatement(TTpsStatement& st);
 
 }  // namespace kv::tps

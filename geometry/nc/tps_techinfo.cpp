@@ -22,7 +22,9 @@ bool IsNumberVariable(const TTpsStatement& st, int i) {
 }
 bool IsStringVariable(const TTpsStatement& st, int i) { return st.HasAt(i) && tag::IsStringVariable(st.Cell(i).Tag); }
 
+// Into the variable, and into the cell's payload for a caller that reads the bus.
 void Store(const TTpsStatement& st, int i, double value) {
+  st.Cell(i).SetNumber(value);
   QelStoreNumber(st.Cell(i).Tag, OperandBus.BusAddress[i], OperandBus.BusElementType[i], value);
 }
 

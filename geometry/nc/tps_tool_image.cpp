@@ -10,6 +10,7 @@
 #include "geometry/gm3/gm3_outlines.h"
 #include "geometry/gm3/gm3_vectors.h"
 #include "geometry/nc/tps_capture.h"
+#include "geometry/nc/tps_display.h"
 #include "geometry/nc/tps_state.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
@@ -33,11 +34,26 @@ void SetPoint(TTpsProfilePoint& p, double rho, double h) {
 uint8_t StandardView(uint8_t order) { return order == 3 ? 4 : order == 4 ? 3 : 0; }
 int ToolAxis(uint8_t order) { return order == 3 ? 1 : order == 4 ? 2 : 3; }
 
-// The frame of the tool: in multi-axis output that of its axis (not yet kept by the module, so
-// the standard one), else the standard view of the display order at the given depth.
+// The frame of the tool at `depth` along its axis: in multi-axis output that of the tool axis
+// of the last point, else the standard view of the display order.
+void ToolFrame(TMat4& m, double depth) {
+  const TTpsState& s = Tps();
+  if (!s.MultiAxis) {
+    Mat4StandardView(m, StandardView(s.AxisOrder), depth);
+    return;
+  }
+  TGm3Vec3 a{s.ToolAxis[0], s.ToolAxis[1], s.ToolAxis[2]};
+  const double n = std::sqrt(a.X * a.X + a.Y * a.Y + a.Z * a.Z);
+  a = n > 1e-12 ? TGm3Vec3{a.X / n, a.Y / n, a.Z / n} : TGm3Vec3{0, 0, 1};
+  Gm3MatrixFromDirection(a, m);
+  m[3][0] = depth * a.X;
+  m[3][1] = depth * a.Y;
+  m[3][2] = depth * a.Z;
+}
+
 void PushToolFrame(double depth) {
   TMat4 m;
-  Mat4StandardView(m, StandardView(Tps().AxisOrder), depth);
+  ToolFrame(m, depth);
   View3DPushMatrix(m);
 }
 
@@ -46,11 +62,17 @@ void DrawCorner() {
   const TTpsState& s = Tps();
   const TTpsToolProfile& p = s.ToolProfile;
   TMat4 frame;
-  Mat4StandardView(frame, StandardView(s.AxisOrder), 0);
+  ToolFrame(frame, 0);
   for (int k = 1; k <= 8; ++k) {
     TMat4 turn, m = frame;
-    Gm3AxisRotation(turn, ToolAxis(s.AxisOrder), k * kPi / 4);
-    Mat4Multiply(turn, m);  // frame, then the turn about the axis
+    if (s.MultiAxis) {
+      // About the tool's own axis, then into its frame.
+      Gm3AxisRotation(m, 3, k * kPi / 4);
+      Mat4Multiply(frame, m);
+    } else {
+      Gm3AxisRotation(turn, ToolAxis(s.AxisOrder), k * kPi / 4);
+      Mat4Multiply(turn, m);  // frame, then the turn about the axis
+    }
     View3DPushMatrix(m);
     for (int i = 0; i <= p.N; ++i) {
       const double rho = p.Q[i].Rho.Get(), h = p.Q[i].H.Get();
@@ -67,6 +89,14 @@ void DrawWireframe() {
   const double r = s.ToolCornerRadius.Get();
   const double kept = View3DThickness;
   PushToolFrame(p.P[1].H.Get());
+  if (s.ToolOutline) {
+    // A tool defined by a contour: its elements extruded over the tool's length.
+    View3DThickness = s.ToolLength.Get();
+    View3DContour(s.OutlineFirst, s.OutlineLast);
+    View3DPopMatrix();
+    View3DThickness = kept;
+    return;
+  }
   if (s.ToolAngle.Get() > 0) {
     Gm3DrawConeOutline(p.P[2].H.Get() - p.P[1].H.Get(), p.P[1].Rho.Get(), p.P[2].Rho.Get(), 0, 0);
   } else {
@@ -157,8 +187,9 @@ void TpsDrawTool(int32_t colour, double x, double y, double z) {
   if (!s.ToolDisplay || (s.ToolRadius.Get() == 0 && !s.ToolOutline)) return;
   TKGRView* view = GR();
   if (!view || !ModuleTable[module::Kgr].Running) return;
-  if (s.XorTool) colour = s.ToolColour;
+  // The erasing drawing (the second tool colour) keeps the image the tool was drawn with.
   const bool axisMayHaveTurned = s.MultiAxis && colour != s.SecondToolColour;
+  if (s.XorTool) colour = s.ToolColour;
   if (s.ToolImage.empty() || !View3DSameState(s.ToolImageView) || axisMayHaveTurned) TpsBuildToolImage();
   if (s.XorTool) view->SetXorMode();
   view->SetPenColorIndex(colour);
@@ -174,6 +205,31 @@ void TpsDrawTool(int32_t colour, double x, double y, double z) {
   }
   view->SetCopyMode();
   view->SetPenColorIndex(s.PathColour);
+}
+
+void TpsChangeTool(const TTpsToolValues& v) {
+  TTpsState& s = Tps();
+  if (!s.ToolUpdate) {
+    TpsShowToolAt(s.SecondToolColour, TpsToolViewPoint());
+    if (v.SecondColour != 0) s.SecondToolColour = v.SecondColour;
+    s.ToolImage.clear();
+  } else if (v.SecondColour != 0) {
+    s.SecondToolColour = v.SecondColour;
+  }
+  s.ToolRadius.Set(v.Radius);
+  s.ToolCornerRadius.Set(v.Corner);
+  s.ToolAngle.Set(v.Angle);
+  s.ToolLength.Set(v.Length);
+  s.ToolPlane = v.Plane;
+  s.AxisOrder = v.Plane;
+  s.ToolOutline = v.Outline ? 1 : 0;
+  s.OutlineFirst = v.OutlineFirst;
+  s.OutlineLast = v.OutlineLast;
+  TpsComputeToolProfile();
+  s.ToolImage.clear();
+  if (v.Colour != 0) s.ToolColour = v.Colour;
+  s.ToolUpdate = 0;
+  TpsShowToolAt(s.ToolColour, TpsToolViewPoint());
 }
 
 }  // namespace kv

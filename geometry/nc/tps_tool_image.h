@@ -18,4 +18,17 @@ void TpsBuildToolImage();
 // when the tool is shown and has a size; the image is rebuilt when the view has changed.
 void TpsDrawTool(int32_t colour, double x, double y, double z);
 
+// What a tool change (LOADTL, its replay) gives the tool.
+struct TTpsToolValues {
+  double Radius = 0, Corner = 0, Angle = 0, Length = 0;  // the angle in radians
+  uint8_t Plane = 0;  // the display axis order the tool stands in
+  bool Outline = false;
+  int32_t OutlineFirst = 0, OutlineLast = 0;
+  int32_t Colour = 0, SecondColour = 0;  // 0: the colour stays
+};
+// The tool changed at the current point: the previous one erased (drawn in the second tool
+// colour) unless no tool was drawn yet, the values taken, the profile and the image built,
+// the new tool drawn in the tool colour.
+void TpsChangeTool(const TTpsToolValues& v);
+
 }  // namespace kv

@@ -11,28 +11,17 @@
 #include "platform/codepage.h"
 
 namespace kv::annotation {
-namespace {
 
 uint8_t* Writable(const uint8_t* r) {
   if (r >= Dog.Page && r < Dog.Page + kDogPageSize) Dog.Dirty = 1;
   return const_cast<uint8_t*>(r);
 }
 
-Real48 R48(double v) {
+double Storable(double v) {
   Real48 x;
-  if (!Real48TryEncode(v, x)) x = Real48Encode(std::isnan(v) ? 0 : v < 0 ? -kReal48Max : kReal48Max);
-  return x;
+  if (Real48TryEncode(v, x)) return v;
+  return std::isnan(v) ? 0 : v < 0 ? -kReal48Max : kReal48Max;
 }
-
-}  // namespace
-
-std::string Text(const uint8_t* r, size_t at, size_t capacity) {
-  const size_t n = std::min<size_t>(r[at], capacity);
-  return std::string(reinterpret_cast<const char*>(r + at + 1), n);
-}
-
-void PutReal(const uint8_t* r, size_t at, double v) { StoreUnaligned(Writable(r) + at, R48(v)); }
-void PutI16(const uint8_t* r, size_t at, int16_t v) { StoreUnaligned(Writable(r) + at, v); }
 
 int16_t TextPosition(double v) {
   if (std::isnan(v)) return 0;

@@ -5,23 +5,20 @@
 #include <string>
 #include <string_view>
 
-#include "core/real48.h"
-#include "core/unaligned.h"
-#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/format/dog_record_views.h"
 
 namespace kv::annotation {
 
-inline double D(const uint8_t* r, size_t at) { return Real48Decode(LoadUnaligned<Real48>(r + at)); }
-inline int16_t I16(const uint8_t* r, size_t at) { return LoadUnaligned<int16_t>(r + at); }
-inline uint8_t Layer(const uint8_t* r) { return r[offsetof(TDogElementHeader, Layer)]; }
-inline uint8_t Font(const uint8_t* r) { return r[offsetof(TDogTextHeader, FontSlot)]; }
-// The short string of capacity `capacity` at `at`.
-std::string Text(const uint8_t* r, size_t at, size_t capacity);
+inline uint8_t Layer(const uint8_t* r) { return TDogElementHeadView(r).Layer(); }
+inline uint8_t Font(const uint8_t* r) { return TDogTextHeadView(r).FontSlot(); }
 
-// The drawers write into the record they were handed (the work page, or a caller's copy); a
-// write into the work page marks it changed.
-void PutReal(const uint8_t* r, size_t at, double v);
-void PutI16(const uint8_t* r, size_t at, int16_t v);
+// The drawers write into the record they were handed (the work page, or a caller's copy)
+// through its view over these bytes; a write into the work page marks it changed.
+uint8_t* Writable(const uint8_t* r);
+// The value a 6-byte real field takes of v: v where it fits, else the largest magnitude of
+// v's sign (0 for NaN).
+double Storable(double v);
 // A coordinate as a 16-bit text position: clamped to +-32767, rounded ties to even.
 int16_t TextPosition(double v);
 

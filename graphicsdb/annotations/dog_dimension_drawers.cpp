@@ -35,10 +35,10 @@ TDogPoint2 Polar(TDogPoint2 p, double d, double angle) { return {p.X + d * std::
 void DogDrawSizeL(const uint8_t* r, uint8_t mode, int32_t colour) {
   DogDraw.RecalcDimension = 0;
   const TDogSizeLLayout l = DogLayoutSizeL(r, DogDraw.Notch != 0, DogDraw.ProportionalArrows != 0);
-  PutReal(r, offsetof(TDogSizeL, Angle), l.Angle);
-  if (l.StoreValue) PutReal(r, offsetof(TDogSizeL, Value), l.Value);
-  PutI16(r, offsetof(TDogSizeL, TextX), TextPosition(l.T.X));
-  PutI16(r, offsetof(TDogSizeL, TextY), TextPosition(l.T.Y));
+  TDogSizeLEdit(Writable(r)).SetAngle(Storable(l.Angle));
+  if (l.StoreValue) TDogSizeLEdit(Writable(r)).SetValue(Storable(l.Value));
+  TDogSizeLEdit(Writable(r)).SetTextX(TextPosition(l.T.X));
+  TDogSizeLEdit(Writable(r)).SetTextY(TextPosition(l.T.Y));
   Begin(r, mode, colour);
   const uint8_t layer = Layer(r);
   const TDogPoint2* P = l.P;
@@ -62,9 +62,9 @@ void DogDrawSizeL(const uint8_t* r, uint8_t mode, int32_t colour) {
 
 void DogDrawSizeR(const uint8_t* r, uint8_t mode, int32_t colour) {
   const TDogSizeRLayout l = DogLayoutSizeR(r, DogDraw.ProportionalArrows != 0);
-  if (l.StoreShelf) PutI16(r, offsetof(TDogSizeR, Shelf), l.Shelf);
-  PutI16(r, offsetof(TDogSizeR, TextX), TextPosition(l.P[9].X));
-  PutI16(r, offsetof(TDogSizeR, TextY), TextPosition(l.P[9].Y));
+  if (l.StoreShelf) TDogSizeREdit(Writable(r)).SetShelf(l.Shelf);
+  TDogSizeREdit(Writable(r)).SetTextX(TextPosition(l.P[9].X));
+  TDogSizeREdit(Writable(r)).SetTextY(TextPosition(l.P[9].Y));
   Begin(r, mode, colour);
   const uint8_t layer = Layer(r);
   const TDogPoint2* P = l.P;
@@ -97,15 +97,15 @@ void DogDrawSizeR(const uint8_t* r, uint8_t mode, int32_t colour) {
 void DogDrawSizeA(const uint8_t* r, uint8_t mode, int32_t colour) {
   const TDogSizeALayout l = DogLayoutSizeA(r, DogDraw.ProportionalArrows != 0);
   if (l.StoreLeader) {
-    PutReal(r, offsetof(TDogSizeA, LX), l.Leader.X);
-    PutReal(r, offsetof(TDogSizeA, LY), l.Leader.Y);
+    TDogSizeAEdit(Writable(r)).SetLX(Storable(l.Leader.X));
+    TDogSizeAEdit(Writable(r)).SetLY(Storable(l.Leader.Y));
   }
-  if (l.StoreRadius) PutReal(r, offsetof(TDogSizeA, Radius), l.Radius);
+  if (l.StoreRadius) TDogSizeAEdit(Writable(r)).SetRadius(Storable(l.Radius));
   Begin(r, mode, colour);
   const uint8_t layer = Layer(r);
-  const TDogPoint2 C{D(r, offsetof(TDogSizeA, CX)), D(r, offsetof(TDogSizeA, CY))};
-  const double R = l.Radius, start = D(r, offsetof(TDogSizeA, ExtRadius));
-  const double a1 = D(r, offsetof(TDogSizeA, StartAngle)), a2 = D(r, offsetof(TDogSizeA, EndAngle));
+  const TDogPoint2 C{TDogSizeAView(r).CX(), TDogSizeAView(r).CY()};
+  const double R = l.Radius, start = TDogSizeAView(r).ExtRadius();
+  const double a1 = TDogSizeAView(r).StartAngle(), a2 = TDogSizeAView(r).EndAngle();
   for (int side : {1, -1}) {
     const double at = side == 1 ? a1 : a2;
     const double psi = (l.L / R) * l.ArrowsIn * side;
@@ -121,8 +121,8 @@ void DogDrawSizeA(const uint8_t* r, uint8_t mode, int32_t colour) {
     Line(layer, l.Leader, {l.ShelfEnd, l.Leader.Y});
   }
   OutText(r, l.Text, l.Height, l.Phi, l.TextStart.X, l.TextStart.Y, colour);
-  PutI16(r, offsetof(TDogSizeA, TextX), TextPosition(l.TextStart.X));
-  PutI16(r, offsetof(TDogSizeA, TextY), TextPosition(l.TextStart.Y));
+  TDogSizeAEdit(Writable(r)).SetTextX(TextPosition(l.TextStart.X));
+  TDogSizeAEdit(Writable(r)).SetTextY(TextPosition(l.TextStart.Y));
   const double q = l.L / R;
   if (l.ArrowsIn == 1) {
     DogOutArc(layer, C.X, C.Y, a1 + q, a2 - q, R);

@@ -8,6 +8,7 @@
 #include "graphicsdb/annotations/annotation_record.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 
@@ -43,13 +44,13 @@ std::string Tolerance(double v) {
 }
 
 // Prefix and value, the tolerances and the suffix with their widths.
-TDogDimensionTexts Texts(const uint8_t* r, uint8_t fract, double value, double upper, double lower, size_t prefix,
-                         size_t suffix, double threshold, double h, double ht) {
+TDogDimensionTexts Texts(const uint8_t* r, uint8_t fract, double value, double upper, double lower,
+                         const std::string& prefix, const std::string& suffix, double threshold, double h, double ht) {
   TDogDimensionTexts t;
   std::string number = Trimmed(fract, value);
   if (number == "0" || number == "-0") number.clear();
-  t.Main = Text(r, prefix, 40) + number;
-  t.Suffix = Text(r, suffix, 40);
+  t.Main = prefix + number;
+  t.Suffix = suffix;
   t.Tolerances = std::fabs(upper) + std::fabs(lower) > threshold;
   if (t.Tolerances) {
     t.Upper = Tolerance(upper);
@@ -73,23 +74,23 @@ bool ProportionalArrows() {
 
 TDogSizeLLayout DogLayoutSizeL(const uint8_t* r, bool notch, bool proportional) {
   TDogSizeLLayout o;
-  double a = D(r, offsetof(TDogSizeL, Angle));
+  double a = TDogSizeLView(r).Angle();
   if (!std::isfinite(a) || std::fabs(a) > 32767) a = 0;
   while (a > kTwoPi) a -= kTwoPi;
   while (a < 0) a += kTwoPi;
   o.Angle = a;
-  const double x1 = D(r, offsetof(TDogSizeL, X1)), x2 = D(r, offsetof(TDogSizeL, X2));
-  const double y1 = D(r, offsetof(TDogSizeL, Y1)), y2 = D(r, offsetof(TDogSizeL, Y2));
+  const double x1 = TDogSizeLView(r).X1(), x2 = TDogSizeLView(r).X2();
+  const double y1 = TDogSizeLView(r).Y1(), y2 = TDogSizeLView(r).Y2();
   double d = (y2 - y1) * std::cos(a) - (x2 - x1) * std::sin(a);
-  o.Value = D(r, offsetof(TDogSizeL, Value));
+  o.Value = TDogSizeLView(r).Value();
   if (Undefined(o.Value)) {
     o.Value = std::fabs(d);
     o.StoreValue = true;
   }
-  const double h = o.Height = D(r, offsetof(TDogSizeL, Height));
-  const double ht = o.TolHeight = D(r, offsetof(TDogSizeL, TolHeight));
-  o.Text = Texts(r, r[offsetof(TDogSizeL, Fract)], o.Value, D(r, offsetof(TDogSizeL, UpperDev)),
-                 D(r, offsetof(TDogSizeL, LowerDev)), offsetof(TDogSizeL, Text1), offsetof(TDogSizeL, Text2), 0.0009, h,
+  const double h = o.Height = TDogSizeLView(r).Height();
+  const double ht = o.TolHeight = TDogSizeLView(r).TolHeight();
+  o.Text = Texts(r, TDogSizeLView(r).Fract(), o.Value, TDogSizeLView(r).UpperDev(),
+                 TDogSizeLView(r).LowerDev(), TDogSizeLView(r).Text1().Str(), TDogSizeLView(r).Text2().Str(), 0.0009, h,
                  ht);
   double textW = o.Text.Width;
   const int side = d < 0 ? -1 : 1;
@@ -103,7 +104,7 @@ TDogSizeLLayout DogLayoutSizeL(const uint8_t* r, bool notch, bool proportional) 
   TDogPoint2* P = o.P;
   P[1] = {x1, y1};
   P[6] = {x2, y2};
-  const double m = D(r, offsetof(TDogSizeL, Offset));
+  const double m = TDogSizeLView(r).Offset();
   P[3] = Polar(P[1], m, a);
   P[2] = Polar(P[1], m + w, a);
   P[8] = Polar(P[3], d, a + side * 90 * kDeg);
@@ -112,7 +113,7 @@ TDogSizeLLayout DogLayoutSizeL(const uint8_t* r, bool notch, bool proportional) 
   const bool atP8 = theta > 105 * kDeg && theta < 285 * kDeg;
   const double phi = o.Phi = atP8 ? theta - M_PI : theta;
   const TDogPoint2 anchor = atP8 ? P[8] : P[3];
-  const int16_t shift = I16(r, offsetof(TDogSizeL, Shift));
+  const int16_t shift = TDogSizeLView(r).Shift();
   TDogPoint2 T;
   if (shift == 9999) {
     if (in == 1) T = Polar(anchor, (d - textW) / 2, phi);
@@ -155,20 +156,20 @@ TDogSizeLLayout DogLayoutSizeL(const uint8_t* r, bool notch, bool proportional) 
 
 TDogSizeRLayout DogLayoutSizeR(const uint8_t* r, bool proportional) {
   TDogSizeRLayout o;
-  const double h = o.Height = D(r, offsetof(TDogSizeR, Height));
-  const double ht = o.TolHeight = D(r, offsetof(TDogSizeR, TolHeight));
+  const double h = o.Height = TDogSizeRView(r).Height();
+  const double ht = o.TolHeight = TDogSizeRView(r).TolHeight();
   const double L = proportional ? h : 5, g = proportional ? h / 10 : 0.5;
-  const double a = D(r, offsetof(TDogSizeR, Angle));
+  const double a = TDogSizeRView(r).Angle();
   const bool turned = std::fabs(a) > 1.570970859720096 && std::fabs(a) < 3 * M_PI / 2;
   const int rd = turned ? -1 : 1;
   o.Phi = turned ? a - M_PI : a;
-  o.Text = Texts(r, r[offsetof(TDogSizeR, Fract)], D(r, offsetof(TDogSizeR, Value)), D(r, offsetof(TDogSizeR, UpperDev)),
-                 D(r, offsetof(TDogSizeR, LowerDev)), offsetof(TDogSizeR, Text1), offsetof(TDogSizeR, Text2), 0.001, h,
+  o.Text = Texts(r, TDogSizeRView(r).Fract(), TDogSizeRView(r).Value(), TDogSizeRView(r).UpperDev(),
+                 TDogSizeRView(r).LowerDev(), TDogSizeRView(r).Text1().Str(), TDogSizeRView(r).Text2().Str(), 0.001, h,
                  ht);
   const double textW = o.Text.Width;
-  const int kind = o.Kind = r[offsetof(TDogSizeR, Kind)];
-  const double R = D(r, offsetof(TDogSizeR, Radius));
-  int16_t shelfLength = o.Shelf = I16(r, offsetof(TDogSizeR, Shelf));
+  const int kind = o.Kind = TDogSizeRView(r).Kind();
+  const double R = TDogSizeRView(r).Radius();
+  int16_t shelfLength = o.Shelf = TDogSizeRView(r).Shelf();
   int in;
   if (kind == 3) {
     in = shelfLength > 0 ? -1 : 1;
@@ -195,7 +196,7 @@ TDogSizeRLayout DogLayoutSizeR(const uint8_t* r, bool proportional) {
   P[8] = {R + shelf, 0};
   P[15] = {R + 1.5 * L, 0};
   P[14] = {-(R + 1.5 * L), 0};
-  const int16_t shift = I16(r, offsetof(TDogSizeR, Shift));
+  const int16_t shift = TDogSizeRView(r).Shift();
   auto textPoints = [&](int rr) {
     P[10] = {P[9].X + o.Text.MainWidth * rr, P[9].Y + h * rr};
     P[11] = {P[10].X, P[9].Y - rr * h / 5};
@@ -222,7 +223,7 @@ TDogSizeRLayout DogLayoutSizeR(const uint8_t* r, bool proportional) {
     textPoints(rd);
   }
   const double c = std::cos(a), s = std::sin(a);
-  const double cx = D(r, offsetof(TDogSizeR, CX)), cy = D(r, offsetof(TDogSizeR, CY));
+  const double cx = TDogSizeRView(r).CX(), cy = TDogSizeRView(r).CY();
   for (TDogPoint2& p : o.P) p = {cx + p.X * c - p.Y * s, cy + p.X * s + p.Y * c};
   if (in == -1) {
     if (shift == 9999) {
@@ -243,25 +244,25 @@ TDogSizeRLayout DogLayoutSizeR(const uint8_t* r, bool proportional) {
 
 TDogSizeALayout DogLayoutSizeA(const uint8_t* r, bool proportional) {
   TDogSizeALayout o;
-  const double h = o.Height = D(r, offsetof(TDogSizeA, Height));
+  const double h = o.Height = TDogSizeAView(r).Height();
   o.L = proportional ? h : 5;
   o.G = proportional ? h / 10 : 0.5;
   o.W = proportional ? h / 2.5 : 2;
-  double R = D(r, offsetof(TDogSizeA, Radius));
+  double R = TDogSizeAView(r).Radius();
   // A radius the arithmetic below cannot divide by is replaced first.
   if (!(std::fabs(R) >= 0.01)) {
     R = 10;
     o.StoreRadius = true;
   }
   o.Radius = R;
-  const double a1 = D(r, offsetof(TDogSizeA, StartAngle)), a2 = D(r, offsetof(TDogSizeA, EndAngle));
+  const double a1 = TDogSizeAView(r).StartAngle(), a2 = TDogSizeAView(r).EndAngle();
   double sweep = a2 - a1;
   if (sweep < 0) sweep += kTwoPi;
   double mid = a1 + sweep / 2;
   if (mid > kTwoPi) mid -= kTwoPi;
-  int deg = I16(r, offsetof(TDogSizeA, Degrees)), min = I16(r, offsetof(TDogSizeA, Minutes)),
-      sec = I16(r, offsetof(TDogSizeA, Seconds));
-  const int form = r[offsetof(TDogSizeA, Form)];
+  int deg = TDogSizeAView(r).Degrees(), min = TDogSizeAView(r).Minutes(),
+      sec = TDogSizeAView(r).Seconds();
+  const int form = TDogSizeAView(r).Form();
   std::string angle;
   if (deg != 0 || min != 0 || sec != 0) {
     if (form == 2 && sec > 0) {
@@ -277,23 +278,23 @@ TDogSizeALayout DogLayoutSizeA(const uint8_t* r, bool proportional) {
     }
     angle = std::to_string(deg) + '\xF8' + angle;
   }
-  const std::string prefix = Text(r, offsetof(TDogSizeA, Text1), 40), suffix = Text(r, offsetof(TDogSizeA, Text2), 40);
+  const std::string prefix = TDogSizeAView(r).Text1().Str(), suffix = TDogSizeAView(r).Text2().Str();
   if (!prefix.empty()) angle = prefix + " " + angle;
   if (!suffix.empty()) angle += " " + suffix;
   o.Text = angle;
   const double textW = o.TextWidth = Width(angle, Font(r), h) + 2;
   o.ArrowsIn = sweep * R < 3 * o.L ? -1 : 1;
   const int rd = mid > 181 * kDeg && mid < 359 * kDeg ? -1 : 1;
-  const TDogPoint2 C{D(r, offsetof(TDogSizeA, CX)), D(r, offsetof(TDogSizeA, CY))};
+  const TDogPoint2 C{TDogSizeAView(r).CX(), TDogSizeAView(r).CY()};
   o.Middle = Polar(C, R, mid);
-  o.OnLeader = r[offsetof(TDogSizeA, Leader)] != 0;
+  o.OnLeader = TDogSizeAView(r).Leader() != 0;
   if (o.OnLeader) {
-    o.Leader = {D(r, offsetof(TDogSizeA, LX)), D(r, offsetof(TDogSizeA, LY))};
+    o.Leader = {TDogSizeAView(r).LX(), TDogSizeAView(r).LY()};
     if (Undefined(o.Leader.X)) {
       o.Leader = Polar(C, R + 8, mid);
       o.StoreLeader = true;
     }
-    const int16_t shift = I16(r, offsetof(TDogSizeA, Shift));
+    const int16_t shift = TDogSizeAView(r).Shift();
     double offset = shift;
     if (shift == 9999) offset = o.Leader.X > o.Middle.X ? 2 : std::nearbyint(-2 - textW);
     o.ShelfEnd = o.Leader.X + offset + (offset > 0 ? textW : 0);

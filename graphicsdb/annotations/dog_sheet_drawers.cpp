@@ -5,6 +5,7 @@
 
 #include "graphicsdb/annotations/annotation_record.h"
 #include "graphicsdb/annotations/dog_annotation_drawers.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/output/dog_output.h"
 #include "platform/codepage.h"
 
@@ -46,12 +47,12 @@ void DogDrawTrs(const uint8_t* r, uint8_t mode, int32_t colour) {
   TextFrames(mode);
   Mode(mode, colour);
   DogSetLineStyle(1);
-  int n = r[offsetof(TDogTrs, Count)];
+  int n = TDogTrsView(r).Count();
   if (n == 0 || n > 20) n = 2;
-  const double h = D(r, offsetof(TDogTrs, Height)), k = h / 8;
-  const double s = r[offsetof(TDogTrs, Right)] ? 1 : -1;
+  const double h = TDogTrsView(r).Height(), k = h / 8;
+  const double s = TDogTrsView(r).Right() ? 1 : -1;
   const uint8_t layer = Layer(r);
-  auto P = [&](int i) -> TPt { return {D(r, offsetof(TDogTrs, X) + 6 * i), D(r, offsetof(TDogTrs, Y) + 6 * i)}; };
+  auto P = [&](int i) -> TPt { return {TDogTrsView(r).X(i), TDogTrsView(r).Y(i)}; };
   TPt anchors[2];
   for (int end = 0; end < 2; ++end) {
     const TPt at = end == 0 ? P(0) : P(n - 1);
@@ -77,7 +78,7 @@ void DogDrawTrs(const uint8_t* r, uint8_t mode, int32_t colour) {
       ThickLine(layer, p, {p.X + (other.X - p.X) / len * l, p.Y + (other.Y - p.Y) / len * l});
     }
   }
-  const std::string letter(1, static_cast<char>(r[offsetof(TDogTrs, Letter)]));
+  const std::string letter(1, static_cast<char>(TDogTrsView(r).Letter()));
   const double shift = 1.3 * h / 2;
   for (const TPt& a : anchors)
     OutText(r, letter, h, 0, a.X + shift * std::cos(225 * kDeg), a.Y + shift * std::sin(225 * kDeg), colour);
@@ -86,16 +87,16 @@ void DogDrawTrs(const uint8_t* r, uint8_t mode, int32_t colour) {
 void DogDrawSher(const uint8_t* r, uint8_t mode, int32_t colour) {
   HandToXml(r);
   TextFrames(mode);
-  double angle = D(r, offsetof(TDogSher, Angle));
+  double angle = TDogSherView(r).Angle();
   if (!std::isfinite(angle)) angle = 0;
   if (angle < 0) angle += std::ceil(-angle / (2 * M_PI)) * 2 * M_PI;
   const double c = std::cos(angle), s = std::sin(angle);
   const bool turned = angle > 91 * kDeg && angle <= 271 * kDeg;
   const double textAngle = turned ? angle - M_PI : angle;
-  const double h = D(r, offsetof(TDogSher, Height)), u = h / 2.5;
-  const std::string text = Text(r, offsetof(TDogSher, Text), 20);
+  const double h = TDogSherView(r).Height(), u = h / 2.5;
+  const std::string text = TDogSherView(r).Text().Str();
   const double w = Width(text, Font(r), h);
-  const double x = D(r, offsetof(TDogSher, X)), y = D(r, offsetof(TDogSher, Y));
+  const double x = TDogSherView(r).X(), y = TDogSherView(r).Y();
   const TPt local[6] = {{2.9 * u, 5 * u}, {0, 0}, {-1.45 * u, 2.5 * u}, {1.45 * u, 2.5 * u}, {0, 1.67 * u},
                         turned ? TPt{0, 6 * u} : TPt{-w, 3.5 * u}};
   TPt p[6];
@@ -103,7 +104,7 @@ void DogDrawSher(const uint8_t* r, uint8_t mode, int32_t colour) {
   Mode(mode, colour);
   DogSetLineStyle(mode == 1 ? 1 : 2);
   const uint8_t layer = Layer(r);
-  const int kind = r[offsetof(TDogSher, Kind)];
+  const int kind = TDogSherView(r).Kind();
   DogOutLine(layer, p[0].X, p[0].Y, p[1].X, p[1].Y);
   if (kind >= 1) DogOutLine(layer, p[1].X, p[1].Y, p[2].X, p[2].Y);
   if (kind == 2) DogOutLine(layer, p[2].X, p[2].Y, p[3].X, p[3].Y);
@@ -152,10 +153,10 @@ constexpr double kCells[6][4] = {{150, 25, 17, 15}, {166, 25, 18, 15}, {65, 45, 
 }  // namespace
 
 void DogDrawFormat(const uint8_t* r, uint8_t mode, int32_t colour) {
-  const int n = r[offsetof(TDogFormat, Number)];
+  const int n = TDogFormatView(r).Number();
   double W = std::trunc((n % 10) * 210.25), H = std::trunc((n / 10) * 297.25);
-  if (n > 11 && r[offsetof(TDogFormat, Rotated)] == 1) std::swap(W, H);
-  const double x = D(r, offsetof(TDogFormat, X)), y = D(r, offsetof(TDogFormat, Y));
+  if (n > 11 && TDogFormatView(r).Rotated() == 1) std::swap(W, H);
+  const double x = TDogFormatView(r).X(), y = TDogFormatView(r).Y();
   if (DogOut.ShellFlag == 1) {
     DogRectShell(0, W, H, x, y);
     if (DogOut.ShellOnly) return;
@@ -170,7 +171,7 @@ void DogDrawFormat(const uint8_t* r, uint8_t mode, int32_t colour) {
   DogOutLine(layer, xr, y + 5, xr, yt);
   DogOutLine(layer, xr, yt, x + 20, yt);
   DogOutLine(layer, x + 20, yt, x + 20, y + 5);
-  if ((n == 22 && r[offsetof(TDogFormat, Rotated)] == 0) || (n > 22 && W < H)) {
+  if ((n == 22 && TDogFormatView(r).Rotated() == 0) || (n > 22 && W < H)) {
     DogOutLine(layer, xr - 14, yt, xr - 14, yt - 70);
     DogOutLine(layer, xr - 14, yt - 70, xr, yt - 70);
   } else {
@@ -207,15 +208,15 @@ void DogDrawFormat(const uint8_t* r, uint8_t mode, int32_t colour) {
   }
   DogOutText(false, font, designation, 2.5, 0, x + W - 33, y + 1, 2, colour, layer);
   for (int k = 0; k < 8; ++k)
-    if (r[offsetof(TDogFormat, FieldFlag) + k])
-      OutText(r, Text(r, offsetof(TDogFormat, FieldText) + 41 * k, 40), 2.0, 0, tbx + kSingleLine[k][0],
+    if (TDogFormatView(r).FieldFlag(k))
+      OutText(r, TDogFormatView(r).FieldText(k).Str(), 2.0, 0, tbx + kSingleLine[k][0],
               tby + kSingleLine[k][1], colour);
   for (int j = 0; j < 6; ++j) {
-    const uint8_t align = r[offsetof(TDogFormat, FieldFlag) + 8 + j];
+    const uint8_t align = TDogFormatView(r).FieldFlag(8 + j);
     if (!align) continue;
-    DogOutMultilineText(font, align, Text(r, offsetof(TDogFormat, FieldText) + 41 * (8 + j), 40), tbx + kCells[j][0],
+    DogOutMultilineText(font, align, TDogFormatView(r).FieldText(8 + j).Str(), tbx + kCells[j][0],
                         tby + kCells[j][1], kCells[j][2], kCells[j][3],
-                        r[offsetof(TDogFormat, FieldHeight) + 8 + j] / 10.0, colour, layer);
+                        TDogFormatView(r).FieldHeight(8 + j) / 10.0, colour, layer);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "graphicsdb/annotations/annotation_record.h"
 #include "graphicsdb/annotations/dog_annotation_drawers.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_store.h"
 
@@ -45,7 +46,7 @@ void DogDrawGTabl(const uint8_t* r, uint8_t mode, int32_t colour) {
 
 void DogDrawGTablOut(const uint8_t* r, uint8_t mode, int32_t colour) {
   HandToXml(r);
-  const int32_t page = I16(r, offsetof(TDogTableCell, OwnerPage)), offset = I16(r, offsetof(TDogTableCell, OwnerOffset));
+  const int32_t page = TDogTableCellView(r).OwnerPage(), offset = TDogTableCellView(r).OwnerOffset();
   // The owner is read beside the work page, which stays where it is.
   const uint8_t* owner = page >= 0 && offset >= 0 && offset + static_cast<int32_t>(sizeof(TDogTable)) <= kDogPageSize
                              ? DogReadSecond(page)
@@ -57,13 +58,13 @@ void DogDrawGTablOut(const uint8_t* r, uint8_t mode, int32_t colour) {
   DogSetLineStyle(1);
   Mode(mode, colour);
   const TDogTable& t = DogLastTable.Record;
-  const int row = r[offsetof(TDogTableCell, Row)], column = r[offsetof(TDogTableCell, Column)];
+  const int row = TDogTableCellView(r).Row(), column = TDogTableCellView(r).Column();
   if (row < 1 || column < 1 || row > t.Rows || column > t.Columns || row > 30 || column > 30) return;
   double x = Real48Decode(t.X), y = Real48Decode(t.Y);
   for (int k = 1; k < column; ++k) x += t.Width[k - 1];
   for (int k = 1; k <= row; ++k) y -= t.Height[k - 1];
-  DogOutMultilineText(Font(r), r[offsetof(TDogTableCell, Align)], Text(r, offsetof(TDogTableCell, Text), 80), x, y,
-                      t.Width[column - 1], t.Height[row - 1], D(r, offsetof(TDogTableCell, Height)), colour,
+  DogOutMultilineText(Font(r), TDogTableCellView(r).Align(), TDogTableCellView(r).Text().Str(), x, y,
+                      t.Width[column - 1], t.Height[row - 1], TDogTableCellView(r).Height(), colour,
                       t.Head.Layer);
 }
 

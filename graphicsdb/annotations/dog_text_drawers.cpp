@@ -27,11 +27,11 @@ void DogDrawPointMarker(uint8_t xorMode, int32_t colour, double x, double y) {
 void DogDrawTextRecord(const uint8_t* r, uint8_t mode, int32_t colour) {
   HandToXml(r);
   Mode(mode, colour);
-  const double x = D(r, offsetof(TDogString, X)), y = D(r, offsetof(TDogString, Y));
+  const double x = TDogStringView(r).X(), y = TDogStringView(r).Y();
   if (mode == 1) DogDrawPointMarker(1, 12, x, y);
   TextFrames(mode);
-  OutText(r, Text(r, offsetof(TDogString, Text), 80), D(r, offsetof(TDogString, Height)),
-          D(r, offsetof(TDogString, Angle)), x, y, colour);
+  OutText(r, TDogStringView(r).Text().Str(), TDogStringView(r).Height(),
+          TDogStringView(r).Angle(), x, y, colour);
 }
 
 void DogDrawPosition(const uint8_t* record, uint8_t mode, int32_t colour) {

@@ -248,33 +248,33 @@ bool Taken(uint8_t code) {
 // lines behind it a line record with a filler in its remaining bytes.
 void ExplodeHatch() {
   const uint8_t* line = DogRecordPtr();
-  const int32_t page = LoadUnaligned<int32_t>(line + offsetof(TDogHatchLine, OwnerPage));
-  const int32_t offset = LoadUnaligned<int32_t>(line + offsetof(TDogHatchLine, OwnerOffset));
+  const int32_t page = TDogHatchLineView(line).OwnerPage();
+  const int32_t offset = TDogHatchLineView(line).OwnerOffset();
   const TDogSavedPosition at = DogSavePositionState();
   if (DogSetPointer(page, offset) && DogCode() == kDogHatch) {
     uint8_t* h = DogRecordPtr();
     h[0] = kDogFiller;
-    StoreUnaligned<uint16_t>(h + 1, sizeof(TDogHatch));
+    TDogShortHeadEdit(h).SetLength(sizeof(TDogHatch));
     Dog.Dirty = 1;
     DogWritePage();
     bool first = true;
-    uint8_t style[4] = {};
+    TDogHatchLine style{};
     for (uint8_t c = DogStep(); c == kDogHatchLine; c = DogStep()) {
       uint8_t* r = DogRecordPtr();
-      if (LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage)) != page ||
-          LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset)) != offset)
+      if (TDogHatchLineView(r).OwnerPage() != page ||
+          TDogHatchLineView(r).OwnerOffset() != offset)
         break;
       TDogHatchLine old;
       std::memcpy(&old, r, sizeof old);
       if (first) {
-        std::memcpy(style, r + offsetof(TDogHatchLine, Block), 4);  // block, layer, colour
+        style = old;
         first = false;
       }
       TDogCut cut{};
       cut.Head.Code = kDogCut;
-      std::memcpy(&cut.Head.Block, style, 2);
-      cut.Head.Layer = style[2];
-      cut.Head.Color = style[3];
+      cut.Head.Block = style.Block;
+      cut.Head.Layer = style.Layer;
+      cut.Head.Color = style.Color;
       cut.Head.Flags = old.Flags;
       cut.Head.LineType = 2;
       cut.X1 = old.X1;
@@ -283,7 +283,7 @@ void ExplodeHatch() {
       cut.Y2 = old.Y2;
       std::memcpy(r, &cut, sizeof cut);
       r[sizeof cut] = kDogFiller;
-      StoreUnaligned<uint16_t>(r + sizeof cut + 1, sizeof(TDogHatchLine) - sizeof(TDogCut));
+      TDogShortHeadEdit(r + sizeof cut).SetLength(sizeof(TDogHatchLine) - sizeof(TDogCut));
       Dog.Dirty = 1;
     }
     DogFlushPage();
@@ -341,11 +341,11 @@ void DogAreaHide(int32_t group, uint8_t lineType) {
   const int32_t segment = Dog.Segment;
   if (!DogReadPage(segment) || DogCode() != kDogSegment) return;
   uint8_t visible[32];
-  std::memcpy(visible, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
+  std::memcpy(visible, TDogSegmentHeaderEdit(Dog.Page).VisibleAt(), 32);
   auto eligible = [&](uint8_t code) {
-    return Taken(code) && DogSetHas(visible, DogRecordPtr()[offsetof(TDogElementHeader, Layer)]);
+    return Taken(code) && DogSetHas(visible, TDogElementHeadView(DogRecordPtr()).Layer());
   };
-  auto groupOf = [] { return LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogElementHeader, Block)); };
+  auto groupOf = [] { return TDogElementHeadView(DogRecordPtr()).Block(); };
 
   std::vector<TDogContourPiece> outline;
   for (uint8_t c = DogStep(); c != kDogEnd; c = DogStep())

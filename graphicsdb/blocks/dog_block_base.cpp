@@ -8,6 +8,7 @@
 #include "core/long_string.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/format/dog_abi.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_base_start.h"
@@ -31,7 +32,7 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 void ReadBlockShell() {
   TDogPageReader& r = DogBase.BlockBase;
   r.ReadPage(0);
-  std::memcpy(DogBase.BlockShell, r.PageStart() + offsetof(TDogSegmentHeader, ShellXMin), sizeof DogBase.BlockShell);
+  std::memcpy(DogBase.BlockShell, TDogSegmentHeaderEdit(r.PageStart()).ShellXMinAt(), sizeof DogBase.BlockShell);
 }
 
 void Reopen(std::string_view fileName, uint16_t pageSize) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphicsdb/draw/dog_drawers.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_page_reader.h"
 #include "graphicsdb/store/dog_store.h"
@@ -48,7 +49,7 @@ void Dispatch(Form form, const uint8_t* r, uint8_t mode, int32_t colour, TDogInf
       if (form == Form::Elem && code == kDogSizeL) DogDraw.RecalcDimension = 1;
       break;
     case kDogKont:
-      DogDrawKontRef(mode, colour, r[offsetof(TDogElementHeader, Layer)]);
+      DogDrawKontRef(mode, colour, TDogElementHeadView(r).Layer());
       return;
     case kDogKont3D:
       if (form != Form::Show) DogDrawMatrixRecord(mode, colour);
@@ -87,17 +88,17 @@ bool DogGetNotch() {
 void DogDrawElem(uint8_t mode, int32_t colour, TDogInfoArea* info) {
   if (Dog.CurrentPage < 0 || !DogRecordFits(Dog.Offset)) return;
   uint8_t* r = DogRecordPtr();
-  if (colour < 0) colour = r[offsetof(TDogElementHeader, Color)];
+  if (colour < 0) colour = TDogElementHeadView(r).Color();
   const uint8_t code = r[0];
   const bool force = LineLike(code) && colour == 255;
   // The forced line type must never reach the file: the page goes out before it is set.
   if (force) DogFlushPage();
   const TDogSavedPosition at = DogSavePositionState();
-  const uint8_t savedType = r[offsetof(TDogElementHeader, LineType)];
-  if (force) r[offsetof(TDogElementHeader, LineType)] = 1;
+  const uint8_t savedType = TDogElementHeadView(r).LineType();
+  if (force) TDogElementHeadEdit(r).SetLineType(1);
   Dispatch(Form::Elem, r, mode, colour, info);
   if (code == kDogKont) DogRestorePositionState(at);
-  if (force && Dog.CurrentPage == at.Page) Dog.Page[at.Offset + offsetof(TDogElementHeader, LineType)] = savedType;
+  if (force && Dog.CurrentPage == at.Page) TDogElementHeadEdit(Dog.Page + at.Offset).SetLineType(savedType);
 }
 
 void DogDrawCurrentRecord(uint8_t mode, int32_t colour) {
@@ -108,17 +109,17 @@ void DogDrawCurrentRecord(uint8_t mode, int32_t colour) {
 void DogShowCurrentRecord() {
   if (Dog.CurrentPage < 0 || !DogRecordFits(Dog.Offset)) return;
   const uint8_t* r = DogRecordPtr();
-  Dispatch(Form::Show, r, 0, r[offsetof(TDogElementHeader, Color)], nullptr);
+  Dispatch(Form::Show, r, 0, TDogElementHeadView(r).Color(), nullptr);
 }
 
 void DogShowReaderRecord(TDogPageReader& reader) {
   if (reader.RecordSize() <= 0) return;
   const uint8_t* r = reader.Record();
   const uint8_t code = r[0];
-  const int32_t colour = r[offsetof(TDogElementHeader, Color)];
+  const int32_t colour = TDogElementHeadView(r).Color();
   if (code == kDogKont) {
     DogDrawMode(0, colour);
-    DogDrawKontFromReader(0, colour, r[offsetof(TDogElementHeader, Layer)], reader);
+    DogDrawKontFromReader(0, colour, TDogElementHeadView(r).Layer(), reader);
     return;
   }
   // A private copy of the record: drawing leaves the reader untouched.

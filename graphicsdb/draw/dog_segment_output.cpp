@@ -8,6 +8,7 @@
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_base_start.h"
@@ -28,7 +29,7 @@ constexpr int64_t kWalkLimit = int64_t{kDogMaxPage + 1} * kDogPageSize;
 
 bool Drawable(uint8_t code) { return DogElementCode(code); }
 
-uint8_t CurrentLayer() { return Dog.Page[Dog.Offset + offsetof(TDogElementHeader, Layer)]; }
+uint8_t CurrentLayer() { return TDogElementHeadView(Dog.Page + Dog.Offset).Layer(); }
 
 bool PrintingView() {
   TKGRView* v = GR();
@@ -91,7 +92,7 @@ void Walk(F visit) {
 
 void DogLoadVisibleLayers() {
   if (!DogReadPage(Dog.Segment)) return;
-  std::memcpy(DogWalk.VisibleLayers, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
+  std::memcpy(DogWalk.VisibleLayers, TDogSegmentHeaderEdit(Dog.Page).VisibleAt(), 32);
 }
 
 bool DogLayerVisible(uint8_t layer) { return DogSetHas(DogWalk.VisibleLayers, layer); }
@@ -170,7 +171,7 @@ void DogBaseOut() {
   const bool apart = DogBitmapsApart();
   Walk([&](uint8_t code) {
     if (!DogLayerVisible(CurrentLayer())) return true;
-    if (!(code == kDogBitmap && apart)) DogDrawCurrentRecord(0, Dog.Page[Dog.Offset + offsetof(TDogElementHeader, Color)]);
+    if (!(code == kDogBitmap && apart)) DogDrawCurrentRecord(0, TDogElementHeadView(Dog.Page + Dog.Offset).Color());
     return PrintStep(code);
   });
 }
@@ -179,7 +180,7 @@ void DogBaseBmpOut() {
   const bool apart = DogBitmapsApart();
   Walk([&](uint8_t code) {
     if (!DogLayerVisible(CurrentLayer())) return true;
-    if (code == kDogBitmap && apart) DogDrawCurrentRecord(0, Dog.Page[Dog.Offset + offsetof(TDogElementHeader, Color)]);
+    if (code == kDogBitmap && apart) DogDrawCurrentRecord(0, TDogElementHeadView(Dog.Page + Dog.Offset).Color());
     return PrintStep(code);
   });
 }
@@ -255,8 +256,8 @@ void DogShowTillAdr(int32_t page, int32_t offset, bool skipActive) {
     }
     if (!DogLayerVisible(CurrentLayer())) return true;
     if (code == kDogHatchLine) {
-      const int32_t p = LoadUnaligned<int32_t>(DogRecordPtr() + offsetof(TDogHatchLine, OwnerPage));
-      const int32_t o = LoadUnaligned<int32_t>(DogRecordPtr() + offsetof(TDogHatchLine, OwnerOffset));
+      const int32_t p = TDogHatchLineView(DogRecordPtr()).OwnerPage();
+      const int32_t o = TDogHatchLineView(DogRecordPtr()).OwnerOffset();
       if (DogPendingHatchFind(p, o)) return true;
     }
     DogShowCurrentRecord();
@@ -318,7 +319,7 @@ void DogShowBlockBase() {
   TDogPageReader& r = s.BlockBase;
   try {
     r.ReadPage(0);
-    std::memcpy(DogWalk.VisibleLayers, r.PageStart() + offsetof(TDogSegmentHeader, Visible), 32);
+    std::memcpy(DogWalk.VisibleLayers, TDogSegmentHeaderEdit(r.PageStart()).VisibleAt(), 32);
     DogWalk.LoopFlag = 1;
     Real48 saved[4];
     SaveShell(saved);
@@ -326,7 +327,7 @@ void DogShowBlockBase() {
       r.ReadPage(0);
       int64_t steps = 0;
       for (uint8_t code = r.Code(); code != kDogEnd && ++steps < kWalkLimit; code = r.StepRecord()) {
-        if (!DogLayerVisible(r.Record()[offsetof(TDogElementHeader, Layer)])) continue;
+        if (!DogLayerVisible(TDogElementHeadView(r.Record()).Layer())) continue;
         if (clear) DogWalk.ClearFlag = 0;
         DogShowReaderRecord(r);
       }

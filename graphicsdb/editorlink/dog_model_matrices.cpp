@@ -8,6 +8,7 @@
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
@@ -166,7 +167,7 @@ void DogEraseModel(uint32_t id, bool eraseElements) {
   if (!DogReadPage(Dog.Segment)) return;
   uint8_t code = DogCode();
   for (; code != kDogEnd && Dog.CurrentPage >= 0; code = DogStep())
-    if (code == kDogModel && LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id)) == id) break;
+    if (code == kDogModel && TDogModelView(DogRecordPtr()).Id() == id) break;
   if (code != kDogModel) {
     DogRestorePositionState(at);
     return;
@@ -179,14 +180,15 @@ void DogEraseModel(uint32_t id, bool eraseElements) {
   DogDeleteRecord(false);
   for (code = DogStep(); code != kDogEnd && Dog.CurrentPage >= 0; code = DogStep()) {
     UndoPut();
-    if (code == kDogModelEnd && LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModelEnd, Id)) == id) {
+    if (code == kDogModelEnd && static_cast<uint32_t>(TDogModelEndView(DogRecordPtr()).Id()) == id) {
       DogDeleteRecord(false);
       break;
     }
     if (eraseElements) {
       DogDeleteRecord(false);
     } else if (IsModelElement(code)) {
-      DogRecordPtr()[offsetof(TDogElementHeader, Flags)] &= 0xFE;
+      const TDogElementHeadEdit e(DogRecordPtr());
+      e.SetFlags(e.Flags() & 0xFE);
       Dog.Dirty = 1;
       Dog.Modified = 1;
     }

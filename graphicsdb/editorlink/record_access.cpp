@@ -4,6 +4,7 @@
 
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace {
@@ -63,7 +64,7 @@ KV_EXPORT void getKont(kv::kontElems* elements, int32_t page, int32_t offset) {
       kv::DynArrayFree(*elements);
       return;
     }
-    const uint16_t n = kv::LoadUnaligned<uint16_t>(kv::DogRecordPtr() + offsetof(kv::TDogKont, Count));
+    const uint16_t n = kv::TDogKontView(kv::DogRecordPtr()).Count();
     kv::DynArraySetLength(*elements, n, sizeof(kv::TDogContourElement));
     auto* out = static_cast<uint8_t*>(*elements);
     int32_t got = 0;

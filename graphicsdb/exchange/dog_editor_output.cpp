@@ -11,6 +11,7 @@
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_hit_tests.h"
@@ -25,8 +26,8 @@ namespace {
 // Stops a walk that never meets its end marker.
 constexpr int64_t kWalkLimit = int64_t{kDogMaxPage + 1} * kDogPageSize;
 
-uint8_t Layer() { return Dog.Page[Dog.Offset + offsetof(TDogElementHeader, Layer)]; }
-uint8_t Colour() { return Dog.Page[Dog.Offset + offsetof(TDogElementHeader, Color)]; }
+uint8_t Layer() { return TDogElementHeadView(Dog.Page + Dog.Offset).Layer(); }
+uint8_t Colour() { return TDogElementHeadView(Dog.Page + Dog.Offset).Color(); }
 
 struct TWalk {
   bool Shell;
@@ -95,8 +96,8 @@ void DogViewDrawRecord(uint8_t code, bool bitmapsApart) {
       return;
     case kDogHatchLine: {
       const uint8_t* r = DogRecordPtr();
-      const int32_t page = LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage));
-      const int32_t offset = LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset));
+      const int32_t page = TDogHatchLineView(r).OwnerPage();
+      const int32_t offset = TDogHatchLineView(r).OwnerOffset();
       if (DogPendingHatchMarkDrawn(page, offset))
         if (TDogRecordDrawer draw = DogRecordDrawers[kDogHatchLine]) draw(r, 0, Colour());
       return;
@@ -121,7 +122,7 @@ void NoteModel(TWalk& w) {
       DogExport.XmlRecord(copy);
     }
     w.Model = {Dog.CurrentPage, Dog.Offset};
-    Dog.LastModelId = std::max(Dog.LastModelId, LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id)));
+    Dog.LastModelId = std::max(Dog.LastModelId, TDogModelView(DogRecordPtr()).Id());
   } else if (code == kDogModelEnd) {
     if (DogOut.ExportMode == 2 && DogExport.XmlRecord) DogExport.XmlRecord(DogRecordPtr());
     w.Model = {-1, -1};

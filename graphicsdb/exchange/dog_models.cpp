@@ -10,6 +10,7 @@
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/format/dog_abi.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/export.h"
@@ -23,9 +24,9 @@ namespace {
 
 constexpr int64_t kWalkLimit = int64_t{kDogMaxPage + 1} * kDogPageSize;
 
-uint32_t HeaderId() { return LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id)); }
+uint32_t HeaderId() { return TDogModelView(DogRecordPtr()).Id(); }
 bool IsEndOf(uint32_t id) {
-  return DogCode() == kDogModelEnd && LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModelEnd, Id)) == id;
+  return DogCode() == kDogModelEnd && static_cast<uint32_t>(TDogModelEndView(DogRecordPtr()).Id()) == id;
 }
 
 void ApplyView(const TDogDrawListEntry& e) {
@@ -52,7 +53,7 @@ bool MainPass(bool apart) {
     if (DogWalk.LoopExitFlag || Dog.CurrentPage != at.Page || Dog.Offset != at.Offset) return false;
     if (code == kDogSegment3D || code == kDogKont3D || code == kDogLayer) continue;
     if (!(DogElementCode(code) || code == kDogHatchLine)) continue;
-    if (!DogLayerVisible(Dog.Page[Dog.Offset + offsetof(TDogElementHeader, Layer)])) continue;
+    if (!DogLayerVisible(TDogElementHeadView(Dog.Page + Dog.Offset).Layer())) continue;
     ++DogWalk.DrawnCount;
     DogWalk.ClearFlag = 0;
     DogViewDrawRecord(code, apart);

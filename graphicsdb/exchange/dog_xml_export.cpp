@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/real48.h"
 #include "core/short_string.h"
-#include "core/unaligned.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/exchange/dog_exchange.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/output/dog_output.h"
@@ -60,26 +59,6 @@ const char* const kColours[16] = {"clBlack",    "clNavy",    "clGreen", "clBlue"
                                   "clOlive",    "clGray",    "clDarkGray", "clSkyBlue", "clLime", "clAqua",
                                   "clRed",      "clFuchsia", "clYellow",   "clWhite"};
 
-class TRecord {
- public:
-  TRecord(const uint8_t* r, TNode* node) : r_(r), n_(node) {}
-  void Int(const char* name, size_t o) { n_->Set(name, std::to_string(r_[o])); }
-  void Real(const std::string& name, size_t o) {
-    n_->Set(name, XmlExportReal(Real48Decode(LoadUnaligned<Real48>(r_ + o))));
-  }
-  void Text(const std::string& name, size_t o, bool oem) {
-    TShortStr<255> s;
-    const uint8_t length = r_[o];
-    std::memcpy(&s, r_ + o, 1u + length);
-    const std::string t = s.Str();
-    n_->Set(name, XmlExportText(oem ? platform::OemToAnsi(t) : t));
-  }
-
- private:
-  const uint8_t* r_;
-  TNode* n_;
-};
-
 // The attributes a record kind names, into its node.
 class TNodeAttributes final : public TDogAttributes {
  public:
@@ -104,8 +83,8 @@ void Element(const uint8_t* r) {
   if (kind > 0 && !d.Kinds[static_cast<size_t>(kind - 1)]) return;
   if (code == kDogHatchLine) {
     // Its hatch's node takes its lines.
-    const std::string page = std::to_string(LoadUnaligned<int32_t>(r + 9));
-    const std::string offset = std::to_string(LoadUnaligned<int32_t>(r + 13));
+    const std::string page = std::to_string(TDogHatchLineView(r).OwnerPage());
+    const std::string offset = std::to_string(TDogHatchLineView(r).OwnerOffset());
     for (const auto& c : d.Data->Children)
       if (c->Name == "hatch" && c->Get("o1") && *c->Get("o1") == page && c->Get("o2") && *c->Get("o2") == offset) {
         d.Current = c.get();
@@ -119,28 +98,14 @@ void Element(const uint8_t* r) {
   if (!name) return;
   TNode* n = d.Data->Add(name);
   d.Current = n;
-  TRecord f(r, n);
   if (code != kDogModel && code != kDogModelEnd) {
-    f.Int("Layer", 5);
-    n->Set("color", XmlExportColour(r[6]));
+    const TDogShortHeadView head(r);
+    n->Set("Layer", std::to_string(head.Layer()));
+    n->Set("color", XmlExportColour(head.Color()));
   }
-  if (own && own->Xml) {
+  if (own->Xml) {
     TNodeAttributes a(n);
     own->Xml(r, a);
-    return;
-  }
-  switch (code) {
-    case kDogStroke: f.Real("a1", 8), f.Real("ux", 14); break;
-    case kDogString: f.Real("x1", 9), f.Real("y1", 15), f.Real("a1", 21), f.Real("h", 27), f.Text("tx1", 33, true); break;
-    case kDogKont: f.Int("lineType", 10); break;
-    case kDogStrokeU: f.Real("a1", 8), f.Text("name", 14, false); break;
-    case kDogHatch:
-      f.Real("x1", 10), f.Real("y1", 16), f.Real("a1", 22), f.Real("ux", 28);
-      n->Set("o1", std::to_string(Dog.CurrentPage));
-      n->Set("o2", std::to_string(Dog.Offset));
-      break;
-    case kDogModel: f.Text("name", 3, false); break;
-    default: break;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "core/unaligned.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/fills/dog_fill_drawers.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_store.h"
@@ -22,8 +23,8 @@ void DogDrawBitmapRecordImpl(const uint8_t* record, uint8_t mode, int32_t colour
                b.Transparent != 0, b.TransparentColor, Real48Decode(b.Scale), Real48Decode(b.X), Real48Decode(b.Y), drawn);
   uint8_t* out = const_cast<uint8_t*>(record);
   if (width != b.PixelWidth || height != b.PixelHeight) {
-    StoreUnaligned(out + offsetof(TDogBitmap, PixelWidth), width);
-    StoreUnaligned(out + offsetof(TDogBitmap, PixelHeight), height);
+    TDogBitmapEdit(out).SetPixelWidth(width);
+    TDogBitmapEdit(out).SetPixelHeight(height);
     if (record >= Dog.Page && record < Dog.Page + kDogPageSize) Dog.Dirty = 1;
   }
   if (info) *info = {drawn.Left, drawn.Top, drawn.Right, drawn.Bottom};

@@ -96,7 +96,7 @@ TDogEdgeList DogBuildEdgeList(const TDogGridMap& map) {
   const int32_t listPage = Dog.CurrentPage, listOffset = Dog.Offset;
   const int length = DogRecordLength(Dog.Offset);
   std::vector<uint8_t> list(DogRecordPtr(), DogRecordPtr() + std::max(length, 0));
-  const int16_t count = length >= 10 ? LoadUnaligned<int16_t>(list.data() + offsetof(TDogRefListHead, Count)) : 0;
+  const int16_t count = length >= 10 ? TDogRefListHeadView(list.data()).Count() : 0;
   TBuilder b{map, out.Edges};
   bool abandoned = false;
   for (int k = 0; k < count && 10 + 7 * (k + 1) <= length; ++k) {

@@ -39,7 +39,7 @@ void DogDrawFill(const uint8_t* r, uint8_t mode, int32_t colour) {
   TKGRView* v = GR();
   if (!IsCurrentRecord(r) || ShellOnly() || !DogDrawingOn() || !v) return;
   if (std::fabs(v->scaleX) < 1e-6 || std::fabs(v->scaleY) < 1e-6) return;
-  const uint8_t layer = r[offsetof(TDogElementHeader, Layer)];
+  const uint8_t layer = TDogElementHeadView(r).Layer();
   const TDogEdgeList list = DogBuildEdgeList([](double x, double y, double& gx, double& gy) {
     gx = x * kDogGridUnits;
     gy = y * kDogGridUnits;
@@ -83,7 +83,7 @@ void DogDrawStroke(const uint8_t* r, uint8_t mode, int32_t colour, bool markers)
   if (DogOut.ExportMode == 2 && DogExport.XmlRecord) DogExport.XmlRecord(r);
   const double a = TDogStrokeView(r).Angle();
   const double c = std::cos(a), s = std::sin(a);
-  const uint8_t layer = r[offsetof(TDogShortHeader, Layer)];
+  const uint8_t layer = TDogShortHeadView(r).Layer();
   auto rotate = [c, s](double x, double y, double& gx, double& gy) {
     gx = (x * c + y * s) * kDogGridUnits;
     gy = (y * c - x * s) * kDogGridUnits;

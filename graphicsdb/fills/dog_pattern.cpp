@@ -11,6 +11,7 @@
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/fills/dog_edge_list.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_store.h"
@@ -105,10 +106,9 @@ TDogPattern DogLoadPattern(int32_t resolution, const uint8_t* r) {
   std::string text;
   const std::string file = LibraryFolder() + "hatch.pat";
   if (!platform::FileExists(file) || !platform::ReadNativeFile(platform::NativePath(file), text)) return {};
-  const double angle = Real48Decode(LoadUnaligned<Real48>(r + offsetof(TDogStrokeU, Angle)));
-  const double scale = Real48Decode(LoadUnaligned<Real48>(r + offsetof(TDogStrokeU, Scale)));
-  const size_t n = std::min<size_t>(r[offsetof(TDogStrokeU, Pattern)], 8);
-  const std::string name(reinterpret_cast<const char*>(r + offsetof(TDogStrokeU, Pattern) + 1), n);
+  const double angle = TDogStrokeUView(r).Angle();
+  const double scale = TDogStrokeUView(r).Scale();
+  const std::string name = TDogStrokeUView(r).Pattern().Str();
   return DogParsePattern(text, name, angle, scale, resolution);
 }
 
@@ -122,7 +122,7 @@ void DogDrawStrokeU(const uint8_t* r, uint8_t mode, int32_t colour) {
   if (!v || Dog.CurrentPage < 0 || r != DogRecordPtr()) return;
   if (DogOut.ShellFlag == 1 && DogOut.ShellOnly) return;
   if (DogOut.ExportMode == 2 && DogExport.XmlRecord) DogExport.XmlRecord(r);
-  const uint8_t layer = r[offsetof(TDogShortHeader, Layer)];
+  const uint8_t layer = TDogShortHeadView(r).Layer();
   TDogPattern pattern = DogLoadPattern(kDogGridUnits, r);
   const TDogSavedPosition at = DogSavePositionState();
   double xMin, xMax, yMin, yMax;

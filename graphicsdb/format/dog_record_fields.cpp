@@ -4,6 +4,7 @@
 
 #include "core/real48.h"
 #include "core/unaligned.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 
 namespace kv {
@@ -98,8 +99,9 @@ TDogRecordFields DogRecordFields(uint8_t* r) {
   if (!entry.sectionPoints) return entry.f;
   TBuilder b;
   b.f = entry.f;
-  uint8_t& n = r[offsetof(TDogTrs, Count)];
-  if (n == 0 || n > 20) n = 2;
+  const TDogTrsEdit trs(r);
+  if (trs.Count() == 0 || trs.Count() > 20) trs.SetCount(2);
+  const uint8_t n = trs.Count();
   for (uint16_t i = 1; i <= n; ++i) b.P(static_cast<uint16_t>(6 + 6 * i), static_cast<uint16_t>(126 + 6 * i));
   return b.f;
 }

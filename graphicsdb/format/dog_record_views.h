@@ -65,6 +65,13 @@ using TDogRecordEdit = TDogRecordViewT<uint8_t>;
     requires TDogRecordViewT<Byte>::kWritable                              \
   {                                                                        \
     this->PutReal(offsetof(Rec, F), v);                                    \
+  }                                                                        \
+  /* The stored 6 bytes, undecoded. */                                     \
+  Real48 F##Raw() const { return this->template Get<Real48>(offsetof(Rec, F)); } \
+  void Set##F##Raw(Real48 v) const                                         \
+    requires TDogRecordViewT<Byte>::kWritable                              \
+  {                                                                        \
+    this->Put(offsetof(Rec, F), v);                                        \
   }
 #define KV_DOG_INT(F)                                                                  \
   KV_DOG_FIELD_TYPE(Rec, F) F() const { return this->template Get<KV_DOG_FIELD_TYPE(Rec, F)>(offsetof(Rec, F)); } \
@@ -93,6 +100,10 @@ using TDogRecordEdit = TDogRecordViewT<uint8_t>;
     this->Put(offsetof(Rec, F) + sizeof(v) * i, v);                                          \
   }
 #define KV_DOG_TEXTS(F) KV_DOG_INTS(F)
+// The address of a field's bytes, for a field read or written whole (a layer bit set, the
+// four reals of a shell).
+#define KV_DOG_AT(F) \
+  Byte* F##At() const { return this->Bytes() + offsetof(Rec, F); }
 // A field of the record's head struct, which stands at offset 0.
 #define KV_DOG_HEAD_INT(H, F)                                                        \
   KV_DOG_FIELD_TYPE(H, F) F() const { return this->template Get<KV_DOG_FIELD_TYPE(H, F)>(offsetof(H, F)); } \
@@ -107,6 +118,7 @@ template <class Byte>
 class TDogShortHeadViewT : public TDogRecordViewT<Byte> {
  public:
   using TDogRecordViewT<Byte>::TDogRecordViewT;
+  KV_DOG_HEAD_INT(TDogShortHeader, Length)
   KV_DOG_HEAD_INT(TDogShortHeader, Block)
   KV_DOG_HEAD_INT(TDogShortHeader, Layer)
   KV_DOG_HEAD_INT(TDogShortHeader, Color)
@@ -199,7 +211,7 @@ KV_DOG_VIEW(TDogSegmentHeader, TDogSegmentHeader, TDogRecordViewT,
             KV_DOG_INT(Parent) KV_DOG_TEXT(Name) KV_DOG_INTS(Sub) KV_DOG_REAL(BaseX) KV_DOG_REAL(BaseY)
                 KV_DOG_REAL(ShellXMin) KV_DOG_REAL(ShellYMin) KV_DOG_REAL(ShellXMax) KV_DOG_REAL(ShellYMax)
                     KV_DOG_INTS(Visible) KV_DOG_INT(CurrentLayer) KV_DOG_TEXT(Comment) KV_DOG_INT(Notch)
-                        KV_DOG_TEXT(Connection) KV_DOG_TEXT(ConnectionName))
+                        KV_DOG_TEXT(Connection) KV_DOG_TEXT(ConnectionName) KV_DOG_AT(Visible) KV_DOG_AT(ShellXMin))
 KV_DOG_VIEW(TDogRefListHead, TDogRefListHead, TDogRecordViewT, KV_DOG_INT(Length) KV_DOG_INT(Count))
 KV_DOG_VIEW(TDogRefEntry, TDogRefEntry, TDogRecordViewT, KV_DOG_INT(Number) KV_DOG_INT(Page) KV_DOG_INT(Offset))
 KV_DOG_VIEW(TDogSegment3D, TDogSegment3D, TDogElementHeadViewT,
@@ -242,6 +254,7 @@ KV_DOG_VIEW(TDogLayerRecord, TDogLayerRecord, TDogRecordViewT,
 
 #undef KV_DOG_VIEW
 #undef KV_DOG_HEAD_INT
+#undef KV_DOG_AT
 #undef KV_DOG_TEXTS
 #undef KV_DOG_INTS
 #undef KV_DOG_REALS

@@ -12,6 +12,7 @@
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/fills/dog_edge_list.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/hatch/dog_hatch_boundary.h"
 #include "graphicsdb/hatch/dog_hatch_cuts.h"
 #include "graphicsdb/output/dog_output.h"
@@ -52,7 +53,7 @@ TDogEdgeList GridEdges(const std::vector<TDogBoundaryPiece>& pieces, double c, d
 
 void SetSuccess(int32_t page, int32_t offset, uint8_t value) {
   if (!DogSetPointer(page, offset) || DogCode() != kDogHatch) return;
-  DogRecordPtr()[offsetof(TDogHatch, Generated)] = value;
+  TDogHatchEdit(DogRecordPtr()).SetGenerated(value);
   Dog.Dirty = 1;
   DogWritePage();
 }
@@ -173,9 +174,9 @@ void DogDrawHatchRecord(const uint8_t* record, uint8_t mode, int32_t colour) {
   const TDogAddress at{Dog.CurrentPage, Dog.Offset};
   const bool ok = DogDrawHatch(h, mode, colour);
   if (!DogSetPointer(at.Page, at.Offset) || DogCode() != kDogHatch) return;
-  uint8_t& success = DogRecordPtr()[offsetof(TDogHatch, Generated)];
-  if (ok != (success == 1)) {
-    success = ok ? 1 : 0;
+  const TDogHatchEdit hatch(DogRecordPtr());
+  if (ok != (hatch.Generated() == 1)) {
+    hatch.SetGenerated(ok ? 1 : 0);
     Dog.Dirty = 1;
   }
 }
@@ -186,8 +187,8 @@ void DogRedrawHatchCuts(int32_t page, int32_t offset, bool xorMode, int32_t colo
   bool met = false;
   for (uint8_t code = DogStep(); code != kDogEnd; code = DogStep()) {
     const uint8_t* r = DogRecordPtr();
-    const bool own = code == kDogHatchLine && LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage)) == page &&
-                     LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset)) == offset;
+    const bool own = code == kDogHatchLine && TDogHatchLineView(r).OwnerPage() == page &&
+                     TDogHatchLineView(r).OwnerOffset() == offset;
     if (!own) {
       if (met) break;
       continue;
@@ -198,10 +199,10 @@ void DogRedrawHatchCuts(int32_t page, int32_t offset, bool xorMode, int32_t colo
       Mode(xorMode);
       met = true;
     }
-    DogOutLine(r[offsetof(TDogHatchLine, Layer)], D(LoadUnaligned<Real48>(r + offsetof(TDogHatchLine, X1))),
-               D(LoadUnaligned<Real48>(r + offsetof(TDogHatchLine, Y1))),
-               D(LoadUnaligned<Real48>(r + offsetof(TDogHatchLine, X2))),
-               D(LoadUnaligned<Real48>(r + offsetof(TDogHatchLine, Y2))));
+    DogOutLine(TDogHatchLineView(r).Layer(), D(TDogHatchLineView(r).X1Raw()),
+               D(TDogHatchLineView(r).Y1Raw()),
+               D(TDogHatchLineView(r).X2Raw()),
+               D(TDogHatchLineView(r).Y2Raw()));
   }
   DogSetPointer(page, offset);
 }

@@ -5,6 +5,7 @@
 #include "core/unaligned.h"
 #include "graphicsdb/draw/dog_drawers.h"
 #include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/hatch/dog_hatch.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_store.h"
@@ -19,8 +20,8 @@ namespace {
 bool CutOf(int32_t page, int32_t offset) {
   if (DogCode() != kDogHatchLine) return false;
   const uint8_t* r = DogRecordPtr();
-  return LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage)) == page &&
-         LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset)) == offset;
+  return TDogHatchLineView(r).OwnerPage() == page &&
+         TDogHatchLineView(r).OwnerOffset() == offset;
 }
 
 void UndoInit() {
@@ -37,11 +38,11 @@ struct TLayers {
 TLayers SegmentStart() {
   TLayers l;
   DogReadPage(Dog.Segment);
-  if (DogCode() == kDogSegment) std::memcpy(l.Bits, DogRecordPtr() + offsetof(TDogSegmentHeader, Visible), 32);
+  if (DogCode() == kDogSegment) std::memcpy(l.Bits, TDogSegmentHeaderEdit(DogRecordPtr()).VisibleAt(), 32);
   return l;
 }
 
-uint8_t Layer() { return DogRecordPtr()[offsetof(TDogShortHeader, Layer)]; }
+uint8_t Layer() { return TDogShortHeadView(DogRecordPtr()).Layer(); }
 
 // The hatches from the current record on drawn with generation on.
 void Regenerate(const TLayers& layers, bool count, bool openUndo) {
@@ -60,7 +61,7 @@ void Regenerate(const TLayers& layers, bool count, bool openUndo) {
     const TDogAddress at{Dog.CurrentPage, Dog.Offset};
     uint8_t record[sizeof(TDogHatch)];
     std::memcpy(record, DogRecordPtr(), sizeof record);
-    DogDrawHatchRecord(record, 0, record[offsetof(TDogHatch, Head.Color)]);
+    DogDrawHatchRecord(record, 0, TDogHatchView(record).Color());
     DogSetPointer(at.Page, at.Offset);
   }
 }
@@ -145,8 +146,8 @@ void HCutsTrunc(int32_t page, int32_t offset) {
   for (uint8_t code = DogCode(); code != kDogEnd; code = DogStep()) {
     if (code != kDogHatchLine) continue;
     const uint8_t* r = DogRecordPtr();
-    const int32_t p = LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage));
-    const int32_t o = LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset));
+    const int32_t p = TDogHatchLineView(r).OwnerPage();
+    const int32_t o = TDogHatchLineView(r).OwnerOffset();
     if (p > page || (p == page && o >= offset)) {
       DogRecordPtr()[0] = kDogFiller;
       Dog.Dirty = 1;

@@ -1,10 +1,12 @@
 // Picture (35): found and snapped at its position; the XML exchange gives it no node of its own.
+#include <cstring>
 #include <string>
 
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
 #include "graphicsdb/kinds/dog_kind_place.h"
+#include "graphicsdb/output/dog_output.h"
 #include "platform/codepage.h"
 
 namespace kv {
@@ -21,10 +23,22 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The corners and the middle of the picture as it is shown; none where it has no extent.
+void Points(const uint8_t* record, TDogPoints& p) {
+  TDogBitmap b;
+  std::memcpy(&b, record, sizeof b);
+  double w = 0, h = 0;
+  if (!DogBitmapExtent(b, w, h)) return;
+  const TDogBitmapView r(record);
+  const double x = r.X(), y = r.Y();
+  p = {{x, y}, {x, y - h}, {x + w, y - h}, {x + w, y}, {x + w / 2, y - h / 2}};
+}
+
 }  // namespace
 
 const TDogKind kDogBitmapKind = {.Code = kDogBitmap,
                                  .Name = nullptr,
+                                 .Points = Points,
                                  .InBox = DogPlaceInBox<TDogBitmapView>,
                                  .ReferencePoints = DogTryPlace<TDogBitmapView>,
                                  .Describe = Describe};

@@ -7,6 +7,7 @@
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_math.h"
 #include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
@@ -68,10 +69,29 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   for (int k = 1; k <= 15; ++k) f.StoredText("text" + std::to_string(k), r.FieldText(k - 1).Str(), true);
 }
 
+// The sheet's corners.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const TDogFormatView r(record);
+  const uint8_t n = r.Number();
+  double w = std::trunc((n % 10) * 210.25), h = std::trunc(std::trunc(n / 10) * 297.25);
+  if (n > 11 && r.Rotated() == 1) std::swap(w, h);
+  const double x = r.X(), y = r.Y();
+  p = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
+
+// At the sheet's origin, looking down and left.
+bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+  const TDogFormatView r(record);
+  x = r.X(), y = r.Y(), angle = 5 * kDogPi / 4;
+  return true;
+}
+
 }  // namespace
 
 const TDogKind kDogFormatKind = {.Code = kDogFormat,
                                  .Name = "format",
+                                 .Points = Points,
+                                 .LockMarker = LockMarker,
                                  .Xml = Xml,
                                  .InBox = DogPlaceInBox<TDogFormatView>,
                                  .ReferencePoints = DogTryPlace<TDogFormatView>,

@@ -6,6 +6,7 @@
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/store/dog_store.h"
 
 namespace kv {
 
@@ -23,8 +24,34 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The hatching's origin.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const TDogHatchView r(record);
+  p = {{r.X(), r.Y()}};
+}
+
+bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+  const TDogHatchView r(record);
+  x = r.X(), y = r.Y(), angle = 0;
+  return true;
+}
+
+// The node's attributes in the XML exchange, with the record's address, by which its lines
+// find it.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogHatchView r(record);
+  f.Real("x1", r.X()), f.Real("y1", r.Y()), f.Real("a1", r.Angle()), f.Real("ux", r.Step());
+  f.Int("o1", Dog.CurrentPage), f.Int("o2", Dog.Offset);
+}
+
 }  // namespace
 
-const TDogKind kDogHatchKind = {.Code = kDogHatch, .Name = "hatch", .Describe = Describe, .ExportFlag = 17};
+const TDogKind kDogHatchKind = {.Code = kDogHatch,
+                                .Name = "hatch",
+                                .Points = Points,
+                                .LockMarker = LockMarker,
+                                .Xml = Xml,
+                                .Describe = Describe,
+                                .ExportFlag = 17};
 
 }  // namespace kv

@@ -17,8 +17,15 @@ void Outline(const uint8_t* record, TDogOutlineSink& out) {
   out.Line(r.X1(), r.Y1(), r.X2(), r.Y2());
 }
 
+// The line's ends.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const TDogHatchLineView r(record);
+  p = {{r.X1(), r.Y1()}, {r.X2(), r.Y2()}};
+}
+
 }  // namespace
 
-const TDogKind kDogHatchLineKind = {.Code = kDogHatchLine, .InBox = InBox, .Outline = Outline, .ExportFlag = 17};
+const TDogKind kDogHatchLineKind = {
+    .Code = kDogHatchLine, .Points = Points, .InBox = InBox, .Outline = Outline, .ExportFlag = 17};
 
 }  // namespace kv

@@ -65,10 +65,26 @@ void Outline(const uint8_t* record, TDogOutlineSink& out) {
   DogRestorePositionState(at);
 }
 
+// The elements' points, read behind the record (the store's position moves on to them).
+void Points(const uint8_t* record, TDogPoints& p) {
+  const uint16_t n = TDogKontView(record).Count();
+  for (uint16_t k = 0; k < n; ++k) {
+    const uint8_t code = DogStep();
+    if (code < kDogContourLast || code > kDogContourArc) break;
+    const TDogContourElementView e(DogRecordPtr());
+    p.emplace_back(e.X(), e.Y());
+  }
+}
+
+// The node's attributes in the XML exchange; the elements follow as their own nodes.
+void Xml(const uint8_t* record, TDogAttributes& f) { f.Int("lineType", TDogKontView(record).LineType()); }
+
 }  // namespace
 
 const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Name = "kont",
+                               .Points = Points,
+                               .Xml = Xml,
                                .InBox = InBox,
                                .Nearest = Nearest,
                                .CharPoints = CharPoints,

@@ -20,8 +20,11 @@ std::string Describe(const uint8_t* record, const TDogInfo&) {
   return s;
 }
 
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) { f.StoredText("name", TDogModelView(record).Name().Str(), false); }
+
 }  // namespace
 
-const TDogKind kDogModelKind = {.Code = kDogModel, .Name = "model", .Describe = Describe};
+const TDogKind kDogModelKind = {.Code = kDogModel, .Name = "model", .Xml = Xml, .Describe = Describe};
 
 }  // namespace kv

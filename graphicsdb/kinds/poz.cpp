@@ -5,6 +5,7 @@
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_math.h"
 
 namespace kv {
 
@@ -59,10 +60,32 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.Real("h", r.Height());
 }
 
+// The leader's ends.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const TDogPozView r(record);
+  p = {{r.X1(), r.Y1()}, {r.X2(), r.Y2()}};
+}
+
+// At the leader's start looking out of it, or at the shelf turned to the side the text stands.
+bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& angle) {
+  const TDogPozView r(record);
+  const double x1 = r.X1(), y1 = r.Y1(), x2 = r.X2(), y2 = r.Y2();
+  if (i == 1) {
+    x = x1, y = y1, angle = DogDirection(x2, y2, x1, y1);
+  } else {
+    x = x2, y = y2;
+    angle = DogDirection(x1, y1, x2, y2) + (r.Right() ? kDogPi / 2 : -kDogPi / 2);
+    if (angle >= kDogPi) angle += kDogPi;
+  }
+  return true;
+}
+
 }  // namespace
 
 const TDogKind kDogPozKind = {.Code = kDogPoz,
                               .Name = "poz",
+                              .Points = Points,
+                              .LockMarker = LockMarker,
                               .Xml = Xml,
                               .InBox = InBox,
                               .ReferencePoints = ReferencePoints,

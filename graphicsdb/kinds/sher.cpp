@@ -5,6 +5,7 @@
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_math.h"
 #include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
@@ -58,10 +59,25 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.Real("a1", r.Angle()), f.Real("h1", r.Height());
 }
 
+// The sign's place.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const TDogSherView r(record);
+  p = {{r.X(), r.Y()}};
+}
+
+// At the place, below the sign.
+bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+  const TDogSherView r(record);
+  x = r.X(), y = r.Y(), angle = r.Angle() - kDogPi / 2;
+  return true;
+}
+
 }  // namespace
 
 const TDogKind kDogSherKind = {.Code = kDogSher,
                                .Name = "sher",
+                               .Points = Points,
+                               .LockMarker = LockMarker,
                                .Xml = Xml,
                                .InBox = DogPlaceInBox<TDogSherView>,
                                .Picked = Picked,

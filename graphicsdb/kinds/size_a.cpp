@@ -1,10 +1,14 @@
 // Angular dimension "sizeA" (6): found and snapped at its text's position.
+#include <cmath>
 #include <string>
 
+#include "graphics/current_view.h"
+#include "graphics/kgr_view.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_math.h"
 #include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
@@ -54,10 +58,37 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.Real("h1", r.Height()), f.Real("h2", r.CharWidth());
 }
 
+// The centre, the leader point, the text's place, the arc's ends and middle, and the extension
+// arc's ends where it stands apart on the screen.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const TDogSizeAView r(record);
+  const double cx = r.CX(), cy = r.CY(), a1 = r.StartAngle(), a2 = r.EndAngle();
+  const double r1 = r.Radius(), r2 = r.ExtRadius();
+  p = {{cx, cy}, {r.LX(), r.LY()}, {r.TextX(), r.TextY()}};
+  DogPolarPoint(p, cx, cy, r1, a1);
+  DogPolarPoint(p, cx, cy, r1, a2);
+  DogPolarPoint(p, cx, cy, r1, DogFoldAngle(a1 + DogFoldAngle(a2 - a1) / 2));
+  TKGRView* v = GR();
+  if (v && std::fabs(r2 - r1) * std::fabs(v->scaleX) > 1) {
+    DogPolarPoint(p, cx, cy, r2, a1);
+    DogPolarPoint(p, cx, cy, r2, a2);
+  }
+}
+
+// At the centre, looking away from the middle of the sweep.
+bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+  const TDogSizeAView r(record);
+  x = r.CX(), y = r.CY();
+  angle = (r.StartAngle() + r.EndAngle()) / 2 + kDogPi;
+  return true;
+}
+
 }  // namespace
 
 const TDogKind kDogSizeAKind = {.Code = kDogSizeA,
                                 .Name = "sizeA",
+                                .Points = Points,
+                                .LockMarker = LockMarker,
                                 .Xml = Xml,
                                 .InBox = DogTextPlaceInBox<TDogSizeAView>,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeAView>,

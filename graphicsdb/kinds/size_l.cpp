@@ -4,6 +4,7 @@
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_math.h"
 #include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
@@ -31,10 +32,26 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.Real("h1", r.Height()), f.Real("h2", r.TolHeight());
 }
 
+// The ends of the measured line and the text's place.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const TDogSizeLView r(record);
+  p = {{r.X1(), r.Y1()}, {r.X2(), r.Y2()}, {r.TextX(), r.TextY()}};
+}
+
+// The two ends of the measured line, looking back along the dimension.
+bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& angle) {
+  if (i < 1 || i > 2) return false;
+  const TDogSizeLView r(record);
+  x = i == 1 ? r.X1() : r.X2(), y = i == 1 ? r.Y1() : r.Y2(), angle = r.Angle() + kDogPi;
+  return true;
+}
+
 }  // namespace
 
 const TDogKind kDogSizeLKind = {.Code = kDogSizeL,
                                 .Name = "sizeL",
+                                .Points = Points,
+                                .LockMarker = LockMarker,
                                 .Xml = Xml,
                                 .InBox = DogTextPlaceInBox<TDogSizeLView>,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeLView>,

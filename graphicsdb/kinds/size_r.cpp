@@ -1,9 +1,11 @@
 // Radial dimension "sizeR" (5): found and snapped at its text's position.
+#include <cmath>
 #include <string>
 
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_math.h"
 #include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
@@ -30,10 +32,35 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.Int("wl", r.Shelf()), f.Int("txShift", r.Shift()), f.Real("h1", r.Height()), f.Real("h2", r.TolHeight());
 }
 
+// The centre, the arrow's end (both ends for a diameter), the shelf's end and the text's place.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const TDogSizeRView r(record);
+  const double cx = r.CX(), cy = r.CY(), radius = std::fabs(r.Radius()), a = r.Angle();
+  const uint8_t kind = r.Kind();
+  p.emplace_back(cx, cy);
+  DogPolarPoint(p, cx, cy, radius, a);
+  if (kind == 2) DogPolarPoint(p, cx, cy, radius, a + kDogPi);
+  DogPolarPoint(p, cx, cy, kind == 3 ? radius - r.Shelf() : radius + r.Shelf(), a);
+  p.emplace_back(r.TextX(), r.TextY());
+}
+
+// At the centre, turned by the dimension's kind.
+bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+  const TDogSizeRView r(record);
+  x = r.CX(), y = r.CY(), angle = r.Angle();
+  const uint8_t kind = r.Kind();
+  if (kind == 1) angle += kDogPi;
+  else if (kind == 2) angle += r.Shelf() != 0 ? kDogPi / 2 : -kDogPi / 2;
+  else if (kind == 3) angle -= kDogPi / 2;
+  return true;
+}
+
 }  // namespace
 
 const TDogKind kDogSizeRKind = {.Code = kDogSizeR,
                                 .Name = "sizeR",
+                                .Points = Points,
+                                .LockMarker = LockMarker,
                                 .Xml = Xml,
                                 .InBox = DogTextPlaceInBox<TDogSizeRView>,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeRView>,

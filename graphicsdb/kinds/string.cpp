@@ -5,6 +5,7 @@
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_math.h"
 #include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
@@ -23,10 +24,33 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The text's place.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const TDogStringView r(record);
+  p = {{r.X(), r.Y()}};
+}
+
+// At the place, looking back along the text.
+bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+  const TDogStringView r(record);
+  x = r.X(), y = r.Y(), angle = r.Angle() + kDogPi;
+  return true;
+}
+
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogStringView r(record);
+  f.Real("x1", r.X()), f.Real("y1", r.Y()), f.Real("a1", r.Angle()), f.Real("h", r.Height());
+  f.StoredText("tx1", r.Text().Str(), true);
+}
+
 }  // namespace
 
 const TDogKind kDogStringKind = {.Code = kDogString,
                                  .Name = "text",
+                                 .Points = Points,
+                                 .LockMarker = LockMarker,
+                                 .Xml = Xml,
                                  .InBox = DogPlaceInBox<TDogStringView>,
                                  .ReferencePoints = DogTryPlace<TDogStringView>,
                                  .Describe = Describe,

@@ -21,8 +21,15 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogStrokeView r(record);
+  f.Real("a1", r.Angle()), f.Real("ux", r.Step());
+}
+
 }  // namespace
 
-const TDogKind kDogStrokeKind = {.Code = kDogStroke, .Name = "stroke", .Describe = Describe, .ExportFlag = 15};
+const TDogKind kDogStrokeKind = {
+    .Code = kDogStroke, .Name = "stroke", .Xml = Xml, .Describe = Describe, .ExportFlag = 15};
 
 }  // namespace kv

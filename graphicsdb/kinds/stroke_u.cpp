@@ -2,6 +2,7 @@
 // it; the fills draw it, and it goes into an export with the strokes' flag.
 #include <string>
 
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
@@ -15,8 +16,15 @@ std::string Describe(const uint8_t*, const TDogInfo&) {
          std::string(kDogCrLf);
 }
 
+// The node's attributes in the XML exchange.
+void Xml(const uint8_t* record, TDogAttributes& f) {
+  const TDogStrokeUView r(record);
+  f.Real("a1", r.Angle()), f.StoredText("name", r.Pattern().Str(), false);
+}
+
 }  // namespace
 
-const TDogKind kDogStrokeUKind = {.Code = kDogStrokeU, .Name = "strokeU", .Describe = Describe, .ExportFlag = 15};
+const TDogKind kDogStrokeUKind = {
+    .Code = kDogStrokeU, .Name = "strokeU", .Xml = Xml, .Describe = Describe, .ExportFlag = 15};
 
 }  // namespace kv

@@ -1,9 +1,11 @@
 // Table "gTabl" (8): found and snapped at its position.
+#include <algorithm>
 #include <string>
 
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_math.h"
 #include "graphicsdb/kinds/dog_kind_place.h"
 
 namespace kv {
@@ -36,10 +38,36 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   for (int k = 1; k <= rows; ++k) f.Int(StepName(false, k).c_str(), r.Height(k - 1));
 }
 
+// The origin, the ends of the columns along the top and of the rows down the left.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const TDogTableView r(record);
+  const double x = r.X(), y = r.Y();
+  p.emplace_back(x, y);
+  double sum = 0;
+  for (int i = 0; i < std::min<int>(r.Columns(), 30); ++i) {
+    sum += r.Width(i);
+    p.emplace_back(x + sum, y);
+  }
+  sum = 0;
+  for (int j = 0; j < std::min<int>(r.Rows(), 30); ++j) {
+    sum += r.Height(j);
+    p.emplace_back(x, y - sum);
+  }
+}
+
+// At the origin, looking up and left.
+bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& angle) {
+  const TDogTableView r(record);
+  x = r.X(), y = r.Y(), angle = 3 * kDogPi / 4;
+  return true;
+}
+
 }  // namespace
 
 const TDogKind kDogTableKind = {.Code = kDogTable,
                                 .Name = "gTabl",
+                                .Points = Points,
+                                .LockMarker = LockMarker,
                                 .Xml = Xml,
                                 .InBox = DogPlaceInBox<TDogTableView>,
                                 .ReferencePoints = DogTryPlace<TDogTableView>,

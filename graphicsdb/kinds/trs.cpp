@@ -4,6 +4,7 @@
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_math.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -58,10 +59,48 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.Real("h", r.Height());
 }
 
+// The count as the grips and padlocks take it: outside 1..20 it becomes 2 in the record (the
+// store's current one, which is marked changed).
+uint8_t GripCount(const uint8_t* record) {
+  const TDogTrsEdit r(const_cast<uint8_t*>(record));
+  if (r.Count() == 0 || r.Count() > 20) {
+    r.SetCount(2);
+    Dog.Dirty = 1;
+  }
+  return r.Count();
+}
+
+// The line's points.
+void Points(const uint8_t* record, TDogPoints& p) {
+  const int n = GripCount(record);
+  const TDogTrsView r(record);
+  for (int i = 0; i < n; ++i) p.emplace_back(r.X(i), r.Y(i));
+}
+
+// At point i: across the line at its ends, out of the corner elsewhere.
+bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& angle) {
+  const int n = GripCount(record);
+  if (i < 1 || i > n) return false;
+  const TDogTrsView r(record);
+  auto px = [&](int k) { return r.X(k - 1); };
+  auto py = [&](int k) { return r.Y(k - 1); };
+  x = px(i), y = py(i);
+  const bool right = r.Right() != 0;
+  if (i == 1) angle = DogDirection(px(1), py(1), px(2), py(2)) + (right ? kDogPi / 2 : -kDogPi / 2);
+  else if (i == n) angle = DogDirection(px(n), py(n), px(n - 1), py(n - 1)) + (right ? -kDogPi / 2 : kDogPi / 2);
+  else {
+    const double a1 = DogDirection(px(i), py(i), px(i - 1), py(i - 1)), a2 = DogDirection(px(i), py(i), px(i + 1), py(i + 1));
+    angle = a1 + (a2 - a1) / 2 + kDogPi;
+  }
+  return true;
+}
+
 }  // namespace
 
 const TDogKind kDogTrsKind = {.Code = kDogTrs,
                               .Name = "trs",
+                              .Points = Points,
+                              .LockMarker = LockMarker,
                               .Xml = Xml,
                               .InBox = InBox,
                               .ReferencePoints = ReferencePoints,

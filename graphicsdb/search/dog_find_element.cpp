@@ -52,13 +52,12 @@ void TryDimensionText(uint8_t code) {
 // what is found.
 void TryHatchLine(const uint8_t* r) {
   TDogFindState& f = DogFind;
-  const auto at = [r](size_t offset) { return LoadUnaligned<Real48>(r + offset); };
+  const TDogHatchLineView line(r);
   double x, y, d;
-  SegmentNearestPoint(at(offsetof(TDogHatchLine, X1)), at(offsetof(TDogHatchLine, Y1)), at(offsetof(TDogHatchLine, X2)),
-                      at(offsetof(TDogHatchLine, Y2)), Real48Encode(f.FindX), Real48Encode(f.FindY), x, y, d);
+  SegmentNearestPoint(line.X1Raw(), line.Y1Raw(), line.X2Raw(), line.Y2Raw(), Real48Encode(f.FindX), Real48Encode(f.FindY), x, y, d);
   if (d <= f.Zone() && d <= f.FindBestDist) {
-    const int32_t page = LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage));
-    const int32_t offset = LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset));
+    const int32_t page = TDogHatchLineView(r).OwnerPage();
+    const int32_t offset = TDogHatchLineView(r).OwnerOffset();
     f.CandX = x;
     f.CandY = y;
     f.CandDist = d;
@@ -123,7 +122,7 @@ bool DogFindElement(double& distance, bool applyFilters) {
       FindHatchListAdd();
     } else if (code == kDogModel) {
       if (filters.Type.Has(kDogModel)) {
-        f.FindModelId = LoadUnaligned<int32_t>(r + offsetof(TDogModel, Id));
+        f.FindModelId = static_cast<int32_t>(TDogModelView(r).Id());
         TShortStr<255> name;
         std::memcpy(&name, r + 3, std::min<size_t>(sizeof name, 256));
         f.FindModelName = name.Str();
@@ -136,9 +135,9 @@ bool DogFindElement(double& distance, bool applyFilters) {
       insideFiltered = false;
     }
     if (!FindRecordTakesPart(code)) continue;
-    const uint8_t layer = r[offsetof(TDogElementHeader, Layer)];
+    const uint8_t layer = TDogElementHeadView(r).Layer();
     if (applyFilters && (insideFiltered || !filters.Type.Has(code) ||
-                         !filters.Colour.Has(r[offsetof(TDogElementHeader, Color)]) || !filters.Layer.Has(layer)))
+                         !filters.Colour.Has(TDogElementHeadView(r).Color()) || !filters.Layer.Has(layer)))
       continue;
     FindTestRecord(code, filters);
   }

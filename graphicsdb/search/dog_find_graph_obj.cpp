@@ -11,6 +11,7 @@
 #include "core/unaligned.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/search/dog_hit_tests.h"
 #include "graphicsdb/store/dog_base_start.h"
@@ -29,7 +30,7 @@ void EnterModel(TModel& m, const TDogFindFilters& filters) {
   const uint8_t* r = DogRecordPtr();
   m.At = {Dog.CurrentPage, Dog.Offset};
   if (filters.Type.Has(kDogModel)) {
-    f.FindModelId = LoadUnaligned<int32_t>(r + offsetof(TDogModel, Id));
+    f.FindModelId = static_cast<int32_t>(TDogModelView(r).Id());
     TShortStr<255> name;
     std::memcpy(&name, r + 3, sizeof name);
     f.FindModelName = name.Str();
@@ -54,8 +55,8 @@ void ModelOfEntry(const TDogPageBox& e, TModel& m, const TDogFindFilters& filter
 // The hatch that owns the hatch line at the position lies in the active set.
 bool HatchInActiveSet() {
   const uint8_t* r = DogRecordPtr();
-  return DogInActiveSet(LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage)),
-                        LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset)));
+  return DogInActiveSet(TDogHatchLineView(r).OwnerPage(),
+                        TDogHatchLineView(r).OwnerOffset());
 }
 
 // The records of the current page; false when the walk ends (end marker, range end).
@@ -77,8 +78,8 @@ bool WalkPage(TModel& model, TDogAddress& modelOfFound, const TDogFindFilters& f
     }
     if (!FindRecordTakesPart(code) || model.InsideFiltered) continue;
     const uint8_t* r = DogRecordPtr();
-    if (!filters.Type.Has(code) || !filters.Colour.Has(r[offsetof(TDogElementHeader, Color)]) ||
-        !filters.Layer.Has(r[offsetof(TDogElementHeader, Layer)]))
+    if (!filters.Type.Has(code) || !filters.Colour.Has(TDogElementHeadView(r).Color()) ||
+        !filters.Layer.Has(TDogElementHeadView(r).Layer()))
       continue;
     if (DogInActiveSet(Dog.CurrentPage, Dog.Offset) || (code == kDogHatchLine && HatchInActiveSet())) continue;
     const TDogAddress before = f.FindedAdr;
@@ -109,7 +110,7 @@ bool DogFindGraphObj(double x, double y, const TDogCodeSet& codes, int32_t layer
   TDMA* boxes = DogBase.PageBoxes.get();
   if (boxes && DogReadPage(Dog.Segment)) {
     if (layer < 0) {
-      std::memcpy(f.FindLayers.Bits, DogRecordPtr() + offsetof(TDogSegmentHeader, Visible), 32);
+      std::memcpy(f.FindLayers.Bits, TDogSegmentHeaderEdit(DogRecordPtr()).VisibleAt(), 32);
     } else {
       f.FindLayers = {};
       f.FindLayers.Add(layer);

@@ -89,7 +89,7 @@ bool DogFindCircle(double x, double y, double& xc, double& yc, double& r) {
       offer(cx, cy, rad, std::fabs(std::hypot(static_cast<Ext>(cx) - x, static_cast<Ext>(cy) - y) - std::fabs(rad)));
     } else if (code == kDogKont) {
       const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
-      const uint16_t n = LoadUnaligned<uint16_t>(rec + offsetof(TDogKont, Count));
+      const uint16_t n = TDogKontView(rec).Count();
       TDogContourElement prev{};
       for (uint16_t i = 0; i < n; ++i) {
         const uint8_t c = DogStep();

@@ -6,6 +6,7 @@
 #include "core/unaligned.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
 #include "runtime/image/operand_cell.h"
@@ -32,7 +33,7 @@ void FindPrepareZone() {
 void FindStartSegmentWalk(bool useRange) {
   DogReadPage(Dog.Segment);
   if (DogCode() == kDogSegment)
-    std::memcpy(DogFind.FindLayers.Bits, DogRecordPtr() + offsetof(TDogSegmentHeader, Visible), 32);
+    std::memcpy(DogFind.FindLayers.Bits, TDogSegmentHeaderEdit(DogRecordPtr()).VisibleAt(), 32);
   if (useRange && DogFind.FindRangeL.Active) DogSetPointer(DogFind.FindRangeL.Page, DogFind.FindRangeL.Offset);
 }
 
@@ -43,7 +44,7 @@ bool FindBeyondRange() {
 }
 
 bool FindRecordTakesPart(uint8_t code) {
-  return DogFind.FindCodes.Has(code) && DogFind.FindLayers.Has(DogRecordPtr()[offsetof(TDogElementHeader, Layer)]);
+  return DogFind.FindCodes.Has(code) && DogFind.FindLayers.Has(TDogElementHeadView(DogRecordPtr()).Layer());
 }
 
 bool DogFindNext(int32_t count, bool takeSegmentLayers, bool addLayerCode) {
@@ -58,7 +59,7 @@ bool DogFindNext(int32_t count, bool takeSegmentLayers, bool addLayerCode) {
     const TDogAddress at{Dog.CurrentPage, Dog.Offset};
     DogReadPage(Dog.Segment);
     if (DogCode() == kDogSegment)
-      std::memcpy(f.FindLayers.Bits, DogRecordPtr() + offsetof(TDogSegmentHeader, Visible), 32);
+      std::memcpy(f.FindLayers.Bits, TDogSegmentHeaderEdit(DogRecordPtr()).VisibleAt(), 32);
     DogSetPointer(at.Page, at.Offset);
   }
   uint8_t code;
@@ -68,7 +69,7 @@ bool DogFindNext(int32_t count, bool takeSegmentLayers, bool addLayerCode) {
       found = {Dog.CurrentPage, Dog.Offset};
       lastCode = code;
       if (code == kDogKont) contour = found;
-      if (codes.Has(code) && f.FindLayers.Has(DogRecordPtr()[offsetof(TDogElementHeader, Layer)])) ++matches;
+      if (codes.Has(code) && f.FindLayers.Has(TDogElementHeadView(DogRecordPtr()).Layer())) ++matches;
     }
   } while (code != kDogEnd && (matches != count || matches == 0));
   if (matches != count && count != 0) return false;
@@ -78,8 +79,8 @@ bool DogFindNext(int32_t count, bool takeSegmentLayers, bool addLayerCode) {
   } else if (lastCode == kDogHatchLine) {
     DogSetPointer(found.Page, found.Offset);
     const uint8_t* r = DogRecordPtr();
-    f.FindedAdr = {LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage)),
-                   LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset))};
+    f.FindedAdr = {TDogHatchLineView(r).OwnerPage(),
+                   TDogHatchLineView(r).OwnerOffset()};
     DogSegmEnd();
   }
   return true;
@@ -114,8 +115,8 @@ bool FindAddHatchCuts(int32_t page, int32_t offset, int32_t setId) {
   bool matched = false;
   for (uint8_t code = DogStep(); code != kDogEnd; code = DogStep()) {
     const uint8_t* r = DogRecordPtr();
-    const bool cut = code == kDogHatchLine && LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage)) == page &&
-                     LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset)) == offset;
+    const bool cut = code == kDogHatchLine && TDogHatchLineView(r).OwnerPage() == page &&
+                     TDogHatchLineView(r).OwnerOffset() == offset;
     // The cut lines of one hatch follow each other.
     if (!cut) {
       if (matched) break;

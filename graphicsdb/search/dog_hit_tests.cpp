@@ -54,7 +54,7 @@ void NearestOnArc(double xc, double yc, double x1, double y1, double x2, double 
 // the store's steps; false from fn stops. Returns false for an empty contour.
 template <typename Fn>
 bool EachKontSpan(Fn fn) {
-  const uint16_t n = LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count));
+  const uint16_t n = TDogKontView(DogRecordPtr()).Count();
   if (n == 0) return false;
   uint8_t code = DogStep();
   if (code < 1 || code > 3) return true;

@@ -4,6 +4,7 @@
 
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -15,7 +16,7 @@ bool DogGetModelHeader(int32_t id, uint8_t* record, int32_t& page, int32_t& offs
     if (code != kDogModel) continue;
     const int length = DogRecordLength(Dog.Offset);
     if (length < static_cast<int>(sizeof(TDogModel))) continue;
-    if (LoadUnaligned<int32_t>(DogRecordPtr() + offsetof(TDogModel, Id)) != id) continue;
+    if (static_cast<int32_t>(TDogModelView(DogRecordPtr()).Id()) != id) continue;
     std::memcpy(record, DogRecordPtr(), static_cast<size_t>(length));
     page = Dog.CurrentPage;
     offset = Dog.Offset;

@@ -36,11 +36,11 @@ bool Bit(int n) { return (DogSnap.Set[0] >> n & 1) != 0; }
 bool PassesFilters(uint8_t code) {
   const TDogFindFilters& f = DogFindFilters();
   const uint8_t* r = DogRecordPtr();
-  if (!f.Type.Has(code) || !f.Colour.Has(r[offsetof(TDogElementHeader, Color)]) ||
-      !f.Layer.Has(r[offsetof(TDogElementHeader, Layer)]))
+  if (!f.Type.Has(code) || !f.Colour.Has(TDogElementHeadView(r).Color()) ||
+      !f.Layer.Has(TDogElementHeadView(r).Layer()))
     return false;
   const TDogKind* kind = DogKind(code);
-  return !(kind && kind->LineTyped) || f.Line.Has(r[offsetof(TDogElementHeader, LineType)]);
+  return !(kind && kind->LineTyped) || f.Line.Has(TDogElementHeadView(r).LineType());
 }
 
 bool AtRangeEnd() {

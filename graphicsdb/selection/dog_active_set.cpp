@@ -6,6 +6,7 @@
 #include "core/long_string.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/selection/dog_active_points.h"
@@ -64,8 +65,6 @@ void EditSegment(F edit) {
   Dog.Dirty = 1;
   DogFlushPage();
 }
-
-uint8_t& Byte(size_t offset) { return Dog.Page[Dog.Offset + offset]; }
 
 }  // namespace
 
@@ -145,7 +144,7 @@ void DogSetFilters(const uint8_t* type, const uint8_t* line, const uint8_t* colo
 
 void DogClearLayer(uint8_t layer) {
   EditSegment([&](uint8_t code) {
-    if (!Element(code) || Byte(offsetof(TDogElementHeader, Layer)) != layer) return;
+    if (!Element(code) || TDogElementHeadView(DogRecordPtr()).Layer() != layer) return;
     UndoPut();
     DogDeleteRecord(false);
   });
@@ -153,9 +152,9 @@ void DogClearLayer(uint8_t layer) {
 
 void DogChangeLayerColor(uint8_t layer, uint8_t colour) {
   EditSegment([&](uint8_t code) {
-    if (!Element(code) || Byte(offsetof(TDogElementHeader, Layer)) != layer) return;
+    if (!Element(code) || TDogElementHeadView(DogRecordPtr()).Layer() != layer) return;
     UndoPut();
-    Byte(offsetof(TDogElementHeader, Color)) = colour;
+    TDogElementHeadEdit(DogRecordPtr()).SetColor(colour);
     Dog.Dirty = 1;
     Dog.Modified = 1;
     TellProgram(code, 0, colour);
@@ -165,9 +164,9 @@ void DogChangeLayerColor(uint8_t layer, uint8_t colour) {
 void DogChangeLayerLine(uint8_t layer, uint8_t lineType) {
   EditSegment([&](uint8_t code) {
     const bool lined = (code >= kDogCut && code <= kDogBox) || code == kDogKont;
-    if (!lined || Byte(offsetof(TDogElementHeader, Layer)) != layer) return;
+    if (!lined || TDogElementHeadView(DogRecordPtr()).Layer() != layer) return;
     UndoPut();
-    Byte(offsetof(TDogElementHeader, LineType)) = lineType;
+    TDogElementHeadEdit(DogRecordPtr()).SetLineType(lineType);
     Dog.Dirty = 1;
     Dog.Modified = 1;
     TellProgram(code, lineType, -1);
@@ -178,7 +177,7 @@ void DogAddAllLayers(uint8_t layer) {
   EditSegment([&](uint8_t code) {
     if (!(Element(code) || code == kDogHatch || code == kDogHatchLine || code == kDogBitmap)) return;
     UndoPut();
-    Byte(offsetof(TDogElementHeader, Layer)) = layer;
+    TDogElementHeadEdit(DogRecordPtr()).SetLayer(layer);
     Dog.Dirty = 1;
     Dog.Modified = 1;
   });

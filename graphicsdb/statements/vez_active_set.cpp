@@ -13,6 +13,7 @@
 #include "graphics/kgr_view.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/selection/dog_active_set.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -43,7 +44,7 @@ void UndoRecord(TDogAddress a) {
   if (!DogSetPointer(a.Page, a.Offset)) return;
   UndoPut();
   if (DogCode() != kDogKont) return;
-  const uint16_t n = LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count));
+  const uint16_t n = TDogKontView(DogRecordPtr()).Count();
   for (uint16_t k = 0; k < n; ++k) {
     const uint8_t code = DogStep();
     if (code < kDogContourLast || code > kDogContourArc) break;
@@ -213,8 +214,8 @@ void KcadUndo() {
     Dog.AutoUndo = 0;
     for (uint8_t code = DogStep(); code == kDogHatchLine; code = DogStep()) {
       const uint8_t* r = DogRecordPtr();
-      if (LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage)) != a.Page ||
-          LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset)) != a.Offset)
+      if (TDogHatchLineView(r).OwnerPage() != a.Page ||
+          TDogHatchLineView(r).OwnerOffset() != a.Offset)
         break;
       UndoPut();
     }

@@ -4,6 +4,7 @@
 
 #include "core/heap_string.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -49,7 +50,7 @@ void DrawCurrentRecord() {
     if (DogDrawBitmapRecord) DogDrawBitmapRecord(r, 0, -1, &info);
     return;
   }
-  if (TDogRecordDrawer drawer = DogRecordDrawers[r[0]]) drawer(r, 0, r[offsetof(TDogElementHeader, Color)]);
+  if (TDogRecordDrawer drawer = DogRecordDrawers[r[0]]) drawer(r, 0, TDogElementHeadView(r).Color());
 }
 
 void ReportFirstObject(uint8_t code, const TDefiningObject& first, const TDefiningObject& second) {

@@ -13,6 +13,7 @@
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/annotations/dog_annotation_drawers.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
@@ -63,7 +64,7 @@ void FontSize() {
   const uint8_t notch = word == "notch";
   const TDogSavedPosition at = DogSavePositionState();
   if (DogReadPage(0)) {
-    Dog.Page[offsetof(TDogSegmentHeader, Notch)] = notch;
+    TDogSegmentHeaderEdit(Dog.Page).SetNotch(notch);
     Dog.Dirty = 1;
     DogWritePage();
   }

@@ -19,6 +19,7 @@
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/exchange/dog_models.h"
 #include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_bases.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -203,30 +204,30 @@ void CopyRecords(const TCopy& c) {
       bool keep = Appended(code) || (code == kDogRefList && afterStroke);
       const bool element = code >= kDogContourLast && code <= kDogContourArc;
       if (element) keep = elements-- > 0;
-      else if (code != kDogFiller) elements = code == kDogKont ? LoadUnaligned<uint16_t>(b + offsetof(TDogKont, Count)) : 0;
+      else if (code != kDogFiller) elements = code == kDogKont ? TDogKontView(b).Count() : 0;
       if (code == kDogTableCell || code == kDogHatchLine) {
         const bool cell = code == kDogTableCell;
-        const uint64_t owner = cell ? Key(LoadUnaligned<int16_t>(b + 18), LoadUnaligned<int16_t>(b + 20))
-                                    : Key(LoadUnaligned<int32_t>(b + 9), LoadUnaligned<int32_t>(b + 13));
+        const uint64_t owner = cell ? Key(TDogTableCellView(b).OwnerPage(), TDogTableCellView(b).OwnerOffset())
+                                    : Key(TDogHatchLineView(b).OwnerPage(), TDogHatchLineView(b).OwnerOffset());
         auto m = map.find(owner);
         if (m == map.end()) {
           keep = false;
         } else if (cell) {
-          StoreUnaligned(b + 18, I16(m->second.Page));
-          StoreUnaligned(b + 20, I16(m->second.Offset));
+          TDogTableCellEdit(b).SetOwnerPage(I16(m->second.Page));
+          TDogTableCellEdit(b).SetOwnerOffset(I16(m->second.Offset));
         } else {
-          StoreUnaligned(b + 9, m->second.Page);
-          StoreUnaligned(b + 13, m->second.Offset);
+          TDogHatchLineEdit(b).SetOwnerPage(m->second.Page);
+          TDogHatchLineEdit(b).SetOwnerOffset(m->second.Offset);
         }
       }
       if (code == kDogRefList && keep) {
-        const int16_t n = LoadUnaligned<int16_t>(b + offsetof(TDogRefListHead, Count));
+        const int16_t n = TDogRefListHeadView(b).Count();
         for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + 7 * (k + 1)) <= length; ++k) {
           uint8_t* e = b + sizeof(TDogRefListHead) + 7 * k;
-          auto m = map.find(Key(LoadUnaligned<int16_t>(e + 3), LoadUnaligned<int16_t>(e + 5)));
+          auto m = map.find(Key(TDogRefEntryView(e).Page(), TDogRefEntryView(e).Offset()));
           if (m == map.end()) continue;
-          StoreUnaligned(e + 3, I16(m->second.Page));
-          StoreUnaligned(e + 5, I16(m->second.Offset));
+          TDogRefEntryEdit(e).SetPage(I16(m->second.Page));
+          TDogRefEntryEdit(e).SetOffset(I16(m->second.Offset));
         }
       }
       if (keep && c.Transform && code != kDogModel && code != kDogModelEnd && code != kDogLayer &&
@@ -234,13 +235,13 @@ void CopyRecords(const TCopy& c) {
         DogApplyFields(b, ops);
       if (keep && !c.Fonts.empty() && HasFont(code)) b[8] = c.Fonts[b[8]];
       if (keep && code == kDogModel && length >= static_cast<int>(sizeof(TDogModel))) {
-        const uint32_t old = LoadUnaligned<uint32_t>(b + offsetof(TDogModel, Id));
+        const uint32_t old = TDogModelView(b).Id();
         ids[old] = ++counter;
-        StoreUnaligned(b + offsetof(TDogModel, Id), counter);
+        TDogModelEdit(b).SetId(counter);
       }
       if (keep && code == kDogModelEnd) {
-        auto m = ids.find(LoadUnaligned<uint32_t>(b + offsetof(TDogModelEnd, Id)));
-        if (m != ids.end()) StoreUnaligned(b + offsetof(TDogModelEnd, Id), m->second);
+        auto m = ids.find(static_cast<uint32_t>(TDogModelEndView(b).Id()));
+        if (m != ids.end()) TDogModelEndEdit(b).SetId(m->second);
       }
       if (code != kDogFiller) afterStroke = code == kDogStroke || code == kDogFill || code == kDogStrokeU;
       if (keep) {

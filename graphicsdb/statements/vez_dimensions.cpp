@@ -9,6 +9,7 @@
 #include "core/unaligned.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"
@@ -257,7 +258,7 @@ void SizeR() {
     DimensionSettings();
     DrawCurrentRecord();
   }
-  const int16_t shelf = DogCode() == kDogSizeR ? LoadUnaligned<int16_t>(DogRecordPtr() + offsetof(TDogSizeR, Shelf))
+  const int16_t shelf = DogCode() == kDogSizeR ? TDogSizeRView(DogRecordPtr()).Shelf()
                                                : r.Shelf;
   static const char* const kKind[] = {"", "r, ", "d, ", "s, "};
   const std::string text = std::string("sizeR ") + kKind[r.Kind] + "c[" + PointText(cx, cy) + ", r(" +

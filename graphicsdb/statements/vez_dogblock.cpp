@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "graphicsdb/exchange/dog_models.h"
 #include "graphicsdb/format/dog_abi.h"
 #include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/selection/dog_active_points.h"
@@ -68,9 +70,19 @@ struct TOperands {
   std::vector<int> Variables;
 };
 
-void Put(uint8_t* r, size_t at, double v) {
-  Real48 out;
-  if (std::isfinite(v) && Real48TryEncode(v, out)) StoreUnaligned(r + at, out);
+// v as a 6-byte real; false (the field keeps its value) where it has none.
+bool Fits(double v, Real48& out) { return std::isfinite(v) && Real48TryEncode(v, out); }
+
+// A stroke hatching (TDogStrokeEdit) or a pattern one (TDogStrokeUEdit) turned and scaled.
+template <class Edit>
+void TurnAndScale(const Edit& s, double turn, double scale) {
+  Real48 v;
+  if (Fits(s.Angle() + turn, v)) s.SetAngleRaw(v);
+  if constexpr (std::is_same_v<Edit, TDogStrokeEdit>) {
+    if (Fits(s.Step() * scale, v)) s.SetStepRaw(v);
+  } else {
+    if (Fits(s.Scale() * scale, v)) s.SetScaleRaw(v);
+  }
 }
 
 bool Fail(uint8_t e) {
@@ -170,13 +182,13 @@ TDogStrokeEntry StrokeAtPosition() {
   TDogStrokeEntry e;
   const uint8_t* r = DogRecordPtr();
   e.Code = r[0];
-  e.Number = LoadUnaligned<int16_t>(r + 3);
-  e.Layer = r[offsetof(TDogShortHeader, Layer)];
-  e.Colour = r[offsetof(TDogShortHeader, Color)];
+  e.Number = static_cast<int16_t>(TDogShortHeadView(r).Block());
+  e.Layer = TDogShortHeadView(r).Layer();
+  e.Colour = TDogShortHeadView(r).Color();
   e.Address = {Dog.CurrentPage, Dog.Offset};
   if (DogStep() != kDogRefList) return e;
   const uint8_t* list = DogRecordPtr();
-  const int16_t n = LoadUnaligned<int16_t>(list + offsetof(TDogRefListHead, Count));
+  const int16_t n = TDogRefListHeadView(list).Count();
   const int length = DogRecordLength(Dog.Offset);
   for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + 7 * (k + 1)) <= length; ++k) {
     TDogRefEntry ref;
@@ -210,7 +222,7 @@ void StrokeTableFromBlock() {
     e.Selected = 1;
     if (r.StepRecord() == kDogRefList) {
       const uint8_t* list = r.Record();
-      const int16_t n = LoadUnaligned<int16_t>(list + offsetof(TDogRefListHead, Count));
+      const int16_t n = TDogRefListHeadView(list).Count();
       for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + 7 * (k + 1)) <= r.RecordSize(); ++k) {
         TDogRefEntry ref;
         std::memcpy(&ref, list + sizeof(TDogRefListHead) + 7 * k, sizeof ref);
@@ -285,8 +297,8 @@ class TTranslate : public TDogFieldOps {
 void BasePoint(int32_t segment, double& x, double& y) {
   x = y = 0;
   if (const uint8_t* page = DogReadSecond(segment)) {
-    x = Real48Decode(LoadUnaligned<Real48>(page + offsetof(TDogSegmentHeader, BaseX)));
-    y = Real48Decode(LoadUnaligned<Real48>(page + offsetof(TDogSegmentHeader, BaseY)));
+    x = TDogSegmentHeaderView(page).BaseX();
+    y = TDogSegmentHeaderView(page).BaseY();
   }
 }
 
@@ -398,20 +410,20 @@ void StoreBlock() {
     if (code == kDogTableCell) {
       // A cell goes with its table; without it, it is not stored.
       const uint8_t* r = DogRecordPtr();
-      auto m = map.find(Key(LoadUnaligned<int16_t>(r + offsetof(TDogTableCell, OwnerPage)),
-                            LoadUnaligned<int16_t>(r + offsetof(TDogTableCell, OwnerOffset))));
+      auto m = map.find(Key(TDogTableCellView(r).OwnerPage(),
+                            TDogTableCellView(r).OwnerOffset()));
       if (m == map.end()) continue;
       const TDogAddress to = copyCurrent(false);
       uint8_t* c = DogBase.BlockBase.PageStart() + to.Offset;
-      StoreUnaligned(c + offsetof(TDogTableCell, OwnerPage), I16(m->second.Page));
-      StoreUnaligned(c + offsetof(TDogTableCell, OwnerOffset), I16(m->second.Offset));
+      TDogTableCellEdit(c).SetOwnerPage(I16(m->second.Page));
+      TDogTableCellEdit(c).SetOwnerOffset(I16(m->second.Offset));
       continue;
     }
     const TDogAddress to = copyCurrent(true);
     if (code != kDogKont) DogDrawActivePoints();
     if (code == kDogHatch) hatches.push_back(a);
     if (code == kDogKont) {
-      const uint16_t n = LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count));
+      const uint16_t n = TDogKontView(DogRecordPtr()).Count();
       for (uint16_t k = 0; k < n; ++k) {
         const uint8_t e = DogStep();
         if (e < kDogContourLast || e > kDogContourArc) break;
@@ -422,8 +434,8 @@ void StoreBlock() {
       for (uint8_t c = DogStep(); c == kDogTableCell; c = DogStep()) {
         const TDogAddress cell = copyCurrent(false);
         uint8_t* p = DogBase.BlockBase.PageStart() + cell.Offset;
-        StoreUnaligned(p + offsetof(TDogTableCell, OwnerPage), I16(to.Page));
-        StoreUnaligned(p + offsetof(TDogTableCell, OwnerOffset), I16(to.Offset));
+        TDogTableCellEdit(p).SetOwnerPage(I16(to.Page));
+        TDogTableCellEdit(p).SetOwnerOffset(I16(to.Offset));
       }
     }
   }
@@ -437,13 +449,13 @@ void StoreBlock() {
         break;
       }
       const uint8_t* r = DogRecordPtr();
-      if (LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage)) != h.Page ||
-          LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset)) != h.Offset)
+      if (TDogHatchLineView(r).OwnerPage() != h.Page ||
+          TDogHatchLineView(r).OwnerOffset() != h.Offset)
         break;
       const TDogAddress to = copyCurrent(true);
       uint8_t* p = DogBase.BlockBase.PageStart() + to.Offset;
-      StoreUnaligned(p + offsetof(TDogHatchLine, OwnerPage), owner.Page);
-      StoreUnaligned(p + offsetof(TDogHatchLine, OwnerOffset), owner.Offset);
+      TDogHatchLineEdit(p).SetOwnerPage(owner.Page);
+      TDogHatchLineEdit(p).SetOwnerOffset(owner.Offset);
     }
   }
   DogRestorePositionState(at);
@@ -454,7 +466,7 @@ void StoreBlock() {
   DogBlockExtent();
   // The block's extent becomes its root's shell.
   r.ReadPage(0);
-  std::memcpy(r.PageStart() + offsetof(TDogSegmentHeader, ShellXMin), DogBase.BlockShell, sizeof DogBase.BlockShell);
+  std::memcpy(TDogSegmentHeaderEdit(r.PageStart()).ShellXMinAt(), DogBase.BlockShell, sizeof DogBase.BlockShell);
   r.Dirty = true;
   r.WritePage(0);
 }
@@ -605,8 +617,8 @@ void NoteNewRecord(TInsertion& ins, TDogAddress to) {
 
 bool PassesFilters(const uint8_t* r) {
   const TDogFindFilters& f = DogSelection.Filters;
-  return f.Type.Has(r[0]) && f.Colour.Has(r[offsetof(TDogShortHeader, Color)]) &&
-         f.Layer.Has(r[offsetof(TDogShortHeader, Layer)]) && DogLayerVisible(r[offsetof(TDogShortHeader, Layer)]);
+  return f.Type.Has(r[0]) && f.Colour.Has(TDogShortHeadView(r).Color()) &&
+         f.Layer.Has(TDogShortHeadView(r).Layer()) && DogLayerVisible(TDogShortHeadView(r).Layer());
 }
 
 TDogModelMatrix MatrixOf(const TCopyOps& ops, const TOperands& o) {
@@ -669,33 +681,32 @@ int CopyBlock(TInsertion& ins, int k) {
       if (o.GTablOff && !PassesFilters(b)) continue;
       stroke = it->second;
       if (code != kDogFill) {
-        Put(b, 8, Real48Decode(LoadUnaligned<Real48>(b + 8)) + ops.TurnAngle());
-        const size_t scaled = code == kDogStroke ? offsetof(TDogStroke, Step) : offsetof(TDogStrokeU, Scale);
-        Put(b, scaled, Real48Decode(LoadUnaligned<Real48>(b + scaled)) * ops.Scale());
+        if (code == kDogStroke) TurnAndScale(TDogStrokeEdit(b), ops.TurnAngle(), ops.Scale());
+        else TurnAndScale(TDogStrokeUEdit(b), ops.TurnAngle(), ops.Scale());
       }
     } else if (code != kDogModel && code != kDogModelEnd && code != kDogTableCell) {
       DogApplyFields(b, ops);
     }
     if (DogElementCode(code) || code == kDogHatchLine || code == kDogTableCell)
-      b[offsetof(TDogShortHeader, Layer)] = ins.LayerMap[b[offsetof(TDogShortHeader, Layer)]];
+      TDogShortHeadEdit(b).SetLayer(ins.LayerMap[TDogShortHeadView(b).Layer()]);
     if (code == kDogModel && length >= static_cast<int>(sizeof(TDogModel)))
-      StoreUnaligned(b + offsetof(TDogModel, Id), ++DogBlock.ModelIdCounter);
-    if (code == kDogModelEnd) StoreUnaligned(b + offsetof(TDogModelEnd, Id), static_cast<int32_t>(DogBlock.ModelIdCounter));
+      TDogModelEdit(b).SetId(++DogBlock.ModelIdCounter);
+    if (code == kDogModelEnd) TDogModelEndEdit(b).SetId(static_cast<int32_t>(DogBlock.ModelIdCounter));
     if (code == kDogTableCell || code == kDogHatchLine) {
       const bool cell = code == kDogTableCell;
       const uint64_t owner =
-          cell ? Key(LoadUnaligned<int16_t>(b + offsetof(TDogTableCell, OwnerPage)),
-                     LoadUnaligned<int16_t>(b + offsetof(TDogTableCell, OwnerOffset)))
-               : Key(LoadUnaligned<int32_t>(b + offsetof(TDogHatchLine, OwnerPage)),
-                     LoadUnaligned<int32_t>(b + offsetof(TDogHatchLine, OwnerOffset)));
+          cell ? Key(TDogTableCellView(b).OwnerPage(),
+                     TDogTableCellView(b).OwnerOffset())
+               : Key(TDogHatchLineView(b).OwnerPage(),
+                     TDogHatchLineView(b).OwnerOffset());
       auto m = map.find(owner);
       if (m == map.end()) continue;
       if (cell) {
-        StoreUnaligned(b + offsetof(TDogTableCell, OwnerPage), I16(m->second.Page));
-        StoreUnaligned(b + offsetof(TDogTableCell, OwnerOffset), I16(m->second.Offset));
+        TDogTableCellEdit(b).SetOwnerPage(I16(m->second.Page));
+        TDogTableCellEdit(b).SetOwnerOffset(I16(m->second.Offset));
       } else {
-        StoreUnaligned(b + offsetof(TDogHatchLine, OwnerPage), m->second.Page);
-        StoreUnaligned(b + offsetof(TDogHatchLine, OwnerOffset), m->second.Offset);
+        TDogHatchLineEdit(b).SetOwnerPage(m->second.Page);
+        TDogHatchLineEdit(b).SetOwnerOffset(m->second.Offset);
       }
     }
     if (!DogAddRecord(code, length)) break;
@@ -711,7 +722,7 @@ int CopyBlock(TInsertion& ins, int k) {
           if (ref.BlockAddress.Page == from.Page && ref.BlockAddress.Offset == from.Offset) ref.Address = to;
     if (code == kDogKont) contour = to;
     if (!element && code != kDogKont && code != kDogModel && code != kDogModelEnd && DogDrawingOn() &&
-        DogLayerUsable(b[offsetof(TDogShortHeader, Layer)]))
+        DogLayerUsable(TDogShortHeadView(b).Layer()))
       DogDrawElem(0, -1, nullptr);
     if (stroke) {
       stroke->Address = to;

@@ -93,7 +93,7 @@ int VezListElement(int32_t n, int outsideList) {
   const uint8_t next = DogStep();
   if (next != kDogRefList) return outsideList;
   const uint8_t* list = DogRecordPtr();
-  const int16_t count = LoadUnaligned<int16_t>(list + offsetof(TDogRefListHead, Count));
+  const int16_t count = TDogRefListHeadView(list).Count();
   if (n < 1 || n > count || 10 + 7 * n > DogRecordLength(Dog.Offset)) return outsideList;
   TDogRefEntry e;
   std::memcpy(&e, list + 10 + 7 * (n - 1), sizeof e);
@@ -208,7 +208,7 @@ bool AtAddress(const TGetOperands& o) { return o.HaveAddress && DogSetPointer(o.
 bool FindModel(uint32_t id) {
   DogReadPage(Dog.Segment);
   for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep())
-    if (c == kDogModel && LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id)) == id) return true;
+    if (c == kDogModel && TDogModelView(DogRecordPtr()).Id() == id) return true;
   return false;
 }
 
@@ -292,22 +292,23 @@ void ContourElements(const TGetOperands& o) {
     ErrorByte = err::vez::WrongElementCode;
     return;
   }
-  const uint16_t n = LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count));
+  const uint16_t n = TDogKontView(DogRecordPtr()).Count();
   for (uint16_t k = 0; k < n; ++k) {
     const uint8_t code = DogStep();
     if (code < kDogContourLast || code > kDogContourArc) break;
     const uint8_t* r = DogRecordPtr();
     std::vector<uint8_t> image(kContourElementImage, 0);
-    const int32_t codeInt = code, block = LoadUnaligned<int16_t>(r + 3), layer = r[5];
-    const double size = LoadUnaligned<uint16_t>(r + 1);
+    // The element's head is read as every record's: length, block and layer.
+    const TDogShortHeadView head(r);
+    const TDogContourElementView element(r);
+    const int32_t codeInt = code, block = static_cast<int16_t>(head.Block()), layer = head.Layer();
+    const double size = head.Length();
     std::memcpy(image.data(), &codeInt, 4);
     std::memcpy(image.data() + 4, &size, 8);
     std::memcpy(image.data() + 12, &block, 4);
     std::memcpy(image.data() + 16, &layer, 4);
-    for (int v = 0; v < 5; ++v) {
-      const double d = Real48Decode(LoadUnaligned<Real48>(r + 7 + 6 * v));
-      std::memcpy(image.data() + 20 + 8 * v, &d, 8);
-    }
+    const double values[5] = {element.X(), element.Y(), element.A(), element.B(), element.C()};
+    for (int v = 0; v < 5; ++v) std::memcpy(image.data() + 20 + 8 * v, &values[v], 8);
     PutImage(o.Struct, o.Index + k, image);
     if (ErrorByte) return;
   }
@@ -530,7 +531,7 @@ void AddToActiveSet(TDogAddress a) {
 
 // The contour elements of a head just written, from the second structure.
 int WriteContourElements(const TPutOperands& o, bool update) {
-  const uint16_t n = LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count));
+  const uint16_t n = TDogKontView(DogRecordPtr()).Count();
   for (uint16_t k = 0; k < n; ++k) {
     std::vector<uint8_t> e;
     if (!ReadElement(o.ContourStruct, o.ContourIndex + k, e)) return ErrorByte;
@@ -549,15 +550,20 @@ int WriteContourElements(const TPutOperands& o, bool update) {
     std::memcpy(&size, e.data() + 4, 8);
     std::memcpy(&block, e.data() + 12, 4);
     std::memcpy(&layer, e.data() + 16, 4);
-    StoreUnaligned(r + 1, static_cast<uint16_t>(std::clamp(std::round(std::fabs(size)), 0.0, 65535.0)));
-    StoreUnaligned(r + 3, static_cast<int16_t>(std::clamp(block, -32768, 32767)));
-    r[5] = static_cast<uint8_t>(layer);
+    const TDogShortHeadEdit head(r);
+    head.SetLength(static_cast<uint16_t>(std::clamp(std::round(std::fabs(size)), 0.0, 65535.0)));
+    head.SetBlock(static_cast<uint16_t>(static_cast<int16_t>(std::clamp(block, -32768, 32767))));
+    head.SetLayer(static_cast<uint8_t>(layer));
+    const TDogContourElementEdit element(r);
+    void (TDogContourElementEdit::*const setters[5])(Real48) const = {
+        &TDogContourElementEdit::SetXRaw, &TDogContourElementEdit::SetYRaw, &TDogContourElementEdit::SetARaw,
+        &TDogContourElementEdit::SetBRaw, &TDogContourElementEdit::SetCRaw};
     for (int v = 0; v < 5; ++v) {
       double d;
       std::memcpy(&d, e.data() + 20 + 8 * v, 8);
       Real48 x{};
       Real48TryEncode(d, x);
-      StoreUnaligned(r + 7 + 6 * v, x);
+      (element.*setters[v])(x);
     }
     Dog.Dirty = 1;
   }

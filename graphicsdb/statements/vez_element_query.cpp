@@ -6,6 +6,7 @@
 
 #include "core/error_byte.h"
 #include "core/unaligned.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/search/dog_find_state.h"
@@ -106,9 +107,8 @@ void ModelAround(TDogAddress at, uint32_t& id, std::string& name) {
   for (uint8_t code = DogCode(); code != kDogEnd; code = DogStep()) {
     if (Dog.CurrentPage == at.Page && Dog.Offset == at.Offset) return;
     if (code == kDogModel) {
-      id = LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id));
-      const uint8_t* r = DogRecordPtr() + offsetof(TDogModel, Name);
-      name.assign(reinterpret_cast<const char*>(r + 1), r[0]);
+      id = TDogModelView(DogRecordPtr()).Id();
+      name = TDogModelView(DogRecordPtr()).Name().Str();
     } else if (code == kDogModelEnd) {
       id = 0;
       name.clear();
@@ -119,7 +119,7 @@ void ModelAround(TDogAddress at, uint32_t& id, std::string& name) {
 bool BelongsToModel(uint8_t code, bool withBitmap) {
   const bool codeTakes =
       (code >= 4 && code <= 20) || code == 27 || code == 29 || code == 30 || (withBitmap && code == kDogBitmap);
-  return codeTakes && (DogRecordPtr()[offsetof(TDogElementHeader, Flags)] & 1) != 0;
+  return codeTakes && (TDogElementHeadView(DogRecordPtr()).Flags() & 1) != 0;
 }
 
 // The model's identifier into `idVar` and its name into the string variable.

@@ -13,6 +13,7 @@
 #include "core/unaligned.h"
 #include "errors/vez.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -73,8 +74,8 @@ void WriteRefList(const TDogSavedPosition& record, const TBoundary& b) {
   DogRestorePositionState(record);
   if (DogAddRecord(kDogRefList, length)) {
     uint8_t* r = DogRecordPtr();
-    StoreUnaligned<uint16_t>(r + 1, static_cast<uint16_t>(length));
-    StoreUnaligned<int16_t>(r + offsetof(TDogRefListHead, Count), static_cast<int16_t>(n));
+    TDogRefListHeadEdit(r).SetLength(static_cast<uint16_t>(length));
+    TDogRefListHeadEdit(r).SetCount(static_cast<int16_t>(n));
     std::memcpy(r + 10, b.Entries.data(), static_cast<size_t>(7 * n));
     Dog.Dirty = 1;
   }
@@ -123,8 +124,8 @@ void Stroke() {
   }
   uint8_t* r = NewElementRecord(kDogStroke);
   if (!r) return;
-  StoreUnaligned(r + offsetof(TDogStroke, Angle), R48(angle));
-  StoreUnaligned(r + offsetof(TDogStroke, Step), R48(step));
+  TDogStrokeEdit(r).SetAngleRaw(R48(angle));
+  TDogStrokeEdit(r).SetStepRaw(R48(step));
   const TDogSavedPosition at = DogSavePositionState();
   WriteRefList(at, b);
   Finish(at, "stroke a(" + XbAngleToText(angle) + "), step " + XbFloatToText(step) + b.Text);

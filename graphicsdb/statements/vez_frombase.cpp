@@ -96,7 +96,7 @@ class TOutlineElements final : public TDogOutlineSink {
 
 // A contour record's elements as they stand, a straight span's equation made from its points.
 void ContourElements(const uint8_t* r, TGpsAppender& gps) {
-  const uint16_t n = LoadUnaligned<uint16_t>(r + offsetof(TDogKont, Count));
+  const uint16_t n = TDogKontView(r).Count();
   TDogContourElement prev{};
   bool have = false;
   for (uint16_t k = 0; k < n; ++k) {
@@ -226,8 +226,8 @@ void FromBase() {
     int32_t count = 0;
     for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep()) {
       const uint8_t* r = DogRecordPtr();
-      if (!ContourCodes().Has(c) || !DogLayerVisible(r[offsetof(TDogElementHeader, Layer)]) ||
-          LoadUnaligned<int16_t>(r + offsetof(TDogElementHeader, Block)) != o.Block)
+      if (!ContourCodes().Has(c) || !DogLayerVisible(TDogElementHeadView(r).Layer()) ||
+          static_cast<int16_t>(TDogElementHeadView(r).Block()) != o.Block)
         continue;
       const TDogSavedPosition at = DogSavePositionState();
       RecordToContour(number++);

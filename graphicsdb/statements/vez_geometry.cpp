@@ -37,8 +37,6 @@ Real48 R48(double v) {
   return x;
 }
 
-void Put(uint8_t* r, size_t at, double v) { StoreUnaligned(r + at, R48(v)); }
-
 bool LayerUsable() { return DogLayerUsable(DogBase.CurrentLayer); }
 int32_t Colour() { return TDogElementHeadView(DogRecordPtr()).Color(); }
 
@@ -97,10 +95,10 @@ void Cut() {
       uint8_t* r = NewElementRecord(kDogCut);
       if (!r) return;
       SetLineTypeAndNumber(r, Vez.LineType, number);
-      Put(r, offsetof(TDogCut, X1), a.X);
-      Put(r, offsetof(TDogCut, Y1), a.Y);
-      Put(r, offsetof(TDogCut, X2), b.X);
-      Put(r, offsetof(TDogCut, Y2), b.Y);
+      TDogCutEdit(r).SetX1Raw(R48(a.X));
+      TDogCutEdit(r).SetY1Raw(R48(a.Y));
+      TDogCutEdit(r).SetX2Raw(R48(b.X));
+      TDogCutEdit(r).SetY2Raw(R48(b.Y));
       if (number) DogCacheAdd(kDogCut, number);
       ReportDefiningObjects(kDogCut, Object(101, a), Object(101, b));
       HandOverGeometricObjects();
@@ -122,10 +120,10 @@ void CircleRecord(double cx, double cy, double radius, bool axis, int16_t number
   uint8_t* r = NewElementRecord(kDogCrk);
   if (!r) return;
   SetLineTypeAndNumber(r, Vez.LineType, number);
-  r[offsetof(TDogCrk, Axis)] = axis;
-  Put(r, offsetof(TDogCrk, CX), cx);
-  Put(r, offsetof(TDogCrk, CY), cy);
-  Put(r, offsetof(TDogCrk, Radius), radius);
+  TDogCrkEdit(r).SetAxis(axis);
+  TDogCrkEdit(r).SetCXRaw(R48(cx));
+  TDogCrkEdit(r).SetCYRaw(R48(cy));
+  TDogCrkEdit(r).SetRadiusRaw(R48(radius));
   if (number) DogCacheAdd(kDogCrk, number);
   if (!ReportDefiningObjects(kDogCrk, from, {})) HandOverGeometricObjects();
   DrawWritten();
@@ -137,11 +135,11 @@ void ThreadArc(double cx, double cy, double radius, int16_t number, const TDefin
   uint8_t* r = NewElementRecord(kDogArc);
   if (!r) return;
   SetLineTypeAndNumber(r, 2, number);
-  Put(r, offsetof(TDogArc, StartAngle), kThreadStart);
-  Put(r, offsetof(TDogArc, EndAngle), kThreadEnd);
-  Put(r, offsetof(TDogArc, CX), cx);
-  Put(r, offsetof(TDogArc, CY), cy);
-  Put(r, offsetof(TDogArc, Radius), radius);
+  TDogArcEdit(r).SetStartAngleRaw(R48(kThreadStart));
+  TDogArcEdit(r).SetEndAngleRaw(R48(kThreadEnd));
+  TDogArcEdit(r).SetCXRaw(R48(cx));
+  TDogArcEdit(r).SetCYRaw(R48(cy));
+  TDogArcEdit(r).SetRadiusRaw(R48(radius));
   if (number) DogCacheAdd(kDogCrk, number);
   if (!ReportDefiningObjects(kDogArc, from, {})) HandOverGeometricObjects();
   if (LayerUsable()) {
@@ -329,11 +327,11 @@ void Arc() {
   uint8_t* r = NewElementRecord(kDogArc);
   if (!r) return;
   SetLineTypeAndNumber(r, Vez.LineType, number);
-  Put(r, offsetof(TDogArc, StartAngle), angles[0]);
-  Put(r, offsetof(TDogArc, EndAngle), angles[1]);
-  Put(r, offsetof(TDogArc, CX), cx);
-  Put(r, offsetof(TDogArc, CY), cy);
-  Put(r, offsetof(TDogArc, Radius), radius);
+  TDogArcEdit(r).SetStartAngleRaw(R48(angles[0]));
+  TDogArcEdit(r).SetEndAngleRaw(R48(angles[1]));
+  TDogArcEdit(r).SetCXRaw(R48(cx));
+  TDogArcEdit(r).SetCYRaw(R48(cy));
+  TDogArcEdit(r).SetRadiusRaw(R48(radius));
   if (number) DogCacheAdd(kDogArc, number);
   ReportDefiningObjects(kDogArc, centre, byPoint);
   HandOverGeometricObjects();
@@ -402,13 +400,13 @@ void Box() {
   uint8_t* r = NewElementRecord(kDogBox);
   if (!r) return;
   SetLineTypeAndNumber(r, Vez.LineType, number);
-  Put(r, offsetof(TDogBox, X), x);
-  Put(r, offsetof(TDogBox, Y), y);
-  Put(r, offsetof(TDogBox, Angle), angle);
-  r[offsetof(TDogBox, AxisX)] = lx;
-  r[offsetof(TDogBox, AxisY)] = ly;
-  Put(r, offsetof(TDogBox, Width), sizes[0]);
-  Put(r, offsetof(TDogBox, Height), sizes[1]);
+  TDogBoxEdit(r).SetXRaw(R48(x));
+  TDogBoxEdit(r).SetYRaw(R48(y));
+  TDogBoxEdit(r).SetAngleRaw(R48(angle));
+  TDogBoxEdit(r).SetAxisX(lx);
+  TDogBoxEdit(r).SetAxisY(ly);
+  TDogBoxEdit(r).SetWidthRaw(R48(sizes[0]));
+  TDogBoxEdit(r).SetHeightRaw(R48(sizes[1]));
   if (number) DogCacheAdd(kDogBox, number);
   if (!ReportDefiningObjects(kDogBox, corner, {})) HandOverGeometricObjects();
   DrawWritten();

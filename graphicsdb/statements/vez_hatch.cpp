@@ -9,6 +9,7 @@
 #include "core/unaligned.h"
 #include "errors/vez.h"
 #include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/hatch/dog_hatch.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
@@ -81,7 +82,7 @@ void Hatch() {
   }
   DogRestorePositionState(h.At);
   if (DogCode() == kDogHatch) {
-    DogRecordPtr()[offsetof(TDogHatch, Generated)] = ok ? 1 : 0;
+    TDogHatchEdit(DogRecordPtr()).SetGenerated(ok ? 1 : 0);
     Dog.Dirty = 1;
   }
   if (ok) DogSegmEnd();

@@ -14,6 +14,7 @@
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/search/dog_find_element.h"
@@ -57,8 +58,8 @@ template <typename F>
 void OnAddressedHeader(F work) {
   const TDogSavedPosition at = DogSavePositionState();
   if (DogReadPage(DogSegments.Addressed) && DogCode() == kDogSegment) {
-    work(Dog.Page + offsetof(TDogSegmentHeader, Visible));
-    std::memcpy(DogBase.LayerFilter, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
+    work(TDogSegmentHeaderEdit(Dog.Page).VisibleAt());
+    std::memcpy(DogBase.LayerFilter, TDogSegmentHeaderEdit(Dog.Page).VisibleAt(), 32);
     Dog.Dirty = 1;
     DogWritePage();
   }
@@ -92,7 +93,7 @@ void ForEachRecord(F visit) {
   DogRestorePositionState(at);
 }
 
-uint16_t GroupOf(const uint8_t* r) { return LoadUnaligned<uint16_t>(r + offsetof(TDogElementHeader, Block)); }
+uint16_t GroupOf(const uint8_t* r) { return TDogElementHeadView(r).Block(); }
 bool GroupCode(uint8_t c) { return (c >= 4 && c <= 27) || c == 29; }
 
 // ------------------------------------------------------------------------------ LAYER
@@ -118,9 +119,9 @@ void Layer() {
     DogBase.CurrentLayer = n;
     const TDogSavedPosition at = DogSavePositionState();
     if (DogReadPage(DogSegments.Addressed) && DogCode() == kDogSegment) {
-      Dog.Page[offsetof(TDogSegmentHeader, CurrentLayer)] = n;
-      if (!ignore) DogSetPut(Dog.Page + offsetof(TDogSegmentHeader, Visible), n, true);
-      std::memcpy(DogBase.LayerFilter, Dog.Page + offsetof(TDogSegmentHeader, Visible), 32);
+      TDogSegmentHeaderEdit(Dog.Page).SetCurrentLayer(n);
+      if (!ignore) DogSetPut(TDogSegmentHeaderEdit(Dog.Page).VisibleAt(), n, true);
+      std::memcpy(DogBase.LayerFilter, TDogSegmentHeaderEdit(Dog.Page).VisibleAt(), 32);
       Dog.Dirty = 1;
       DogWritePage();
     }
@@ -195,7 +196,7 @@ void ClrLayer() {
   if (!LayerOperand(Vez.Word + 1, n)) return;
   ForEachRecord([&](uint8_t c) {
     const bool kind = (c >= 4 && c <= 20) || (c >= 25 && c <= 27) || c == 29 || c == 30 || c == 34 || c == 35;
-    if (kind && DogRecordPtr()[offsetof(TDogElementHeader, Layer)] == n) DogDeleteRecord(false);
+    if (kind && TDogElementHeadView(DogRecordPtr()).Layer() == n) DogDeleteRecord(false);
   });
   DogFlushPage();
   Dog.Modified = 1;
@@ -284,7 +285,7 @@ void EdBlock() {
   TDogAddress found{-1, -1};
   const bool ok = FindAt(o.X, o.Y, found) && DogSetPointer(found.Page, found.Offset);
   if (ok) {
-    StoreUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogElementHeader, Block), o.Group);
+    TDogElementHeadEdit(DogRecordPtr()).SetBlock(o.Group);
     Dog.Dirty = 1;
     DogWritePage();
   }
@@ -380,7 +381,7 @@ void ClrBlock() {
   }
   ForEachRecord([&](uint8_t c) {
     if (GroupCode(c) && GroupOf(DogRecordPtr()) != 0) {
-      StoreUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogElementHeader, Block), 0);
+      TDogElementHeadEdit(DogRecordPtr()).SetBlock(0);
       Dog.Dirty = 1;
     }
   });

@@ -10,6 +10,7 @@
 #include "core/unaligned.h"
 #include "errors/vez.h"
 #include "geometry/kernel/intersections.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_annotation_common.h"
@@ -72,13 +73,13 @@ bool JoinsAtSecondCrossing(const TGpsElement& e, double x1, double y1, double x2
 void AppendElement(uint8_t code, const TGpsElement& e) {
   if (!DogNewRecord(code)) return;
   uint8_t* r = DogRecordPtr();
-  StoreUnaligned<int16_t>(r + offsetof(TDogContourElement, Kind), e.Kind);
-  StoreUnaligned<int16_t>(r + offsetof(TDogContourElement, Word2), e.Word2);
-  StoreUnaligned(r + offsetof(TDogContourElement, X), R48(e.X));
-  StoreUnaligned(r + offsetof(TDogContourElement, Y), R48(e.Y));
-  StoreUnaligned(r + offsetof(TDogContourElement, A), R48(e.P1));
-  StoreUnaligned(r + offsetof(TDogContourElement, B), R48(e.P2));
-  StoreUnaligned(r + offsetof(TDogContourElement, C), R48(e.P3));
+  TDogContourElementEdit(r).SetKind(e.Kind);
+  TDogContourElementEdit(r).SetWord2(e.Word2);
+  TDogContourElementEdit(r).SetXRaw(R48(e.X));
+  TDogContourElementEdit(r).SetYRaw(R48(e.Y));
+  TDogContourElementEdit(r).SetARaw(R48(e.P1));
+  TDogContourElementEdit(r).SetBRaw(R48(e.P2));
+  TDogContourElementEdit(r).SetCRaw(R48(e.P3));
   Dog.Dirty = 1;
 }
 
@@ -131,7 +132,7 @@ void OutContour(const TElementOperand& k) {
   ++count;
   const TDogSavedPosition end = DogSavePositionState();
   DogRestorePositionState(head);
-  StoreUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count), count);
+  TDogKontEdit(DogRecordPtr()).SetCount(count);
   Dog.Dirty = 1;
   DogRestorePositionState(end);
   DogRecordText(contour + ", p." + std::to_string(point));

@@ -11,6 +11,7 @@
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_bases.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -233,7 +234,7 @@ void ClrSegm() {
   DogGetSegmHeader(segment, h);
   Real48 shell[4];
   DogDefaultShell(shell);
-  std::memcpy(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), shell, sizeof shell);
+  std::memcpy(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), shell, sizeof shell);
   Dog.Dirty = 1;
   if (segment == 0 && Dog.Page[sizeof(TDogSegmentHeader)] == kDogFontTable) DogStep();
   DogEndSegment();
@@ -316,14 +317,14 @@ void ShelSegm() {
   DogReadPage(segment);
   for (uint8_t code = DogCode(); code != kDogEnd; code = DogStep()) {
     const uint8_t* r = DogRecordPtr();
-    if (!DogElementCode(code) || !DogLayerVisible(r[offsetof(TDogElementHeader, Layer)])) continue;
-    if (haveGroup && LoadUnaligned<uint16_t>(r + offsetof(TDogElementHeader, Block)) != group) continue;
-    DogDrawCurrentRecord(0, r[offsetof(TDogElementHeader, Color)]);
+    if (!DogElementCode(code) || !DogLayerVisible(TDogElementHeadView(r).Layer())) continue;
+    if (haveGroup && TDogElementHeadView(r).Block() != group) continue;
+    DogDrawCurrentRecord(0, TDogElementHeadView(r).Color());
   }
   DogOut.ShellOnly = 0;
   DogOut.ShellFlag = 0;
   if (DogReadPage(segment)) {
-    std::memcpy(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), Dog.Shell, sizeof Dog.Shell);
+    std::memcpy(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), Dog.Shell, sizeof Dog.Shell);
     Dog.Dirty = 1;
     DogWritePage();
   }

@@ -13,6 +13,7 @@
 #include "core/long_string.h"
 #include "errors/vez.h"
 #include "graphicsdb/draw/dog_segment_output.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/search/dog_find_state.h"
@@ -268,7 +269,7 @@ std::vector<TDogAddress> ModelRecords() {
 void ToggleModel(TActiveSet& set, uint32_t id) {
   FindStartSegmentWalk(false);
   for (uint8_t code = DogStep(); code != kDogEnd && Dog.CurrentPage >= 0; code = DogStep()) {
-    if (code != kDogModel || LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id)) != id) continue;
+    if (code != kDogModel || TDogModelView(DogRecordPtr()).Id() != id) continue;
     const TDogAddress header{Dog.CurrentPage, Dog.Offset};
     const std::vector<TDogAddress> records = ModelRecords();
     if (set.Has(header)) {
@@ -307,8 +308,8 @@ void AddInBox(TActiveSet& set, double x1, double y1, double x2, double y2) {
     }
     if (!DogElementCode(code)) continue;
     const uint8_t* r = DogRecordPtr();
-    const uint8_t layer = r[offsetof(TDogElementHeader, Layer)];
-    if (!filters.Type.Has(code) || !filters.Colour.Has(r[offsetof(TDogElementHeader, Color)]) ||
+    const uint8_t layer = TDogElementHeadView(r).Layer();
+    if (!filters.Type.Has(code) || !filters.Colour.Has(TDogElementHeadView(r).Color()) ||
         !filters.Layer.Has(layer) || !f.FindLayers.Has(layer))
       continue;
     const bool inside = ElementInFindBox();

@@ -9,6 +9,7 @@
 #include "core/unaligned.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/statements/vez_module.h"
@@ -34,18 +35,18 @@ bool ElementAt(int i, TElementOperand& e) {
 uint8_t* NewElementRecord(uint8_t code) {
   if (!DogNewRecord(code)) return nullptr;
   uint8_t* r = DogRecordPtr();
-  StoreUnaligned<uint16_t>(r + offsetof(TDogElementHeader, Block), DogBase.CurrentBlock);
-  r[offsetof(TDogElementHeader, Layer)] = DogBase.CurrentLayer;
+  TDogElementHeadEdit(r).SetBlock(DogBase.CurrentBlock);
+  TDogElementHeadEdit(r).SetLayer(DogBase.CurrentLayer);
   TKGRView* v = GR();
-  r[offsetof(TDogElementHeader, Color)] = v ? v->penColorIndex : 7;
-  r[offsetof(TDogElementHeader, Flags)] = DogBase.ModelFlags & 1;
+  TDogElementHeadEdit(r).SetColor(v ? v->penColorIndex : 7);
+  TDogElementHeadEdit(r).SetFlags(DogBase.ModelFlags & 1);
   Dog.Dirty = 1;
   return r;
 }
 
 void SetLineTypeAndNumber(uint8_t* r, uint8_t lineType, int16_t number) {
-  r[offsetof(TDogElementHeader, LineType)] = lineType;
-  StoreUnaligned<int16_t>(r + offsetof(TDogElementHeader, Number), number);
+  TDogElementHeadEdit(r).SetLineType(lineType);
+  TDogElementHeadEdit(r).SetNumber(number);
 }
 
 bool ReportDefiningObjects(uint8_t code, const TDefiningObject& a, const TDefiningObject& b) {

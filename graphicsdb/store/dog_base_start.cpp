@@ -13,6 +13,7 @@
 #include "graphics/kgr_console.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_compaction.h"
 #include "graphicsdb/store/dog_segments.h"
@@ -59,7 +60,7 @@ void OpenBlockBase() {
   s.BlockBaseName = s.Folder + "dogBlock$.dog";
   try {
     s.BlockBase.Open(s.BlockBaseName, kDogPageSize);
-    std::memcpy(s.BlockShell, s.BlockBase.PageStart() + offsetof(TDogSegmentHeader, ShellXMin), sizeof s.BlockShell);
+    std::memcpy(s.BlockShell, TDogSegmentHeaderEdit(s.BlockBase.PageStart()).ShellXMinAt(), sizeof s.BlockShell);
     s.BlockBaseOpen = 1;
   } catch (const EDogIoError&) {
     s.BlockBaseOpen = 0;
@@ -200,7 +201,7 @@ void DogGoToRoot() {
 void DogPutSegmentShell() {
   const TDogSavedPosition at = DogSavePositionState();
   if (!DogReadPage(Dog.Segment)) return;
-  std::memcpy(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), Dog.Shell, sizeof Dog.Shell);
+  std::memcpy(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), Dog.Shell, sizeof Dog.Shell);
   Dog.Dirty = 1;
   DogWritePage();
   DogRestorePositionState(at);

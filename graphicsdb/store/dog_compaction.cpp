@@ -11,6 +11,7 @@
 #include "core/error_byte.h"
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/store/dog_leftovers.h"
 #include "graphicsdb/store/dog_page_reader.h"
@@ -155,7 +156,7 @@ class TCompaction {
   uint8_t Drop() {
     for (;;) {
       const uint8_t code = src_.Code();
-      if (code == kDogHatch && src_.Record()[offsetof(TDogHatch, Generated)] == 0) {
+      if (code == kDogHatch && TDogHatchView(src_.Record()).Generated() == 0) {
         src_.StepRecord();
       } else if (code == kDogKont && !ContourWhole()) {
         src_.StepRecord();
@@ -175,7 +176,7 @@ class TCompaction {
   // Looks ahead from the contour: count > 0 element records follow, the last of code 1.
   bool ContourWhole() {
     const int32_t page = src_.CurrentPage, at = src_.Cursor;
-    const uint16_t n = LoadUnaligned<uint16_t>(src_.Record() + offsetof(TDogKont, Count));
+    const uint16_t n = TDogKontView(src_.Record()).Count();
     bool whole = n > 0;
     for (uint16_t i = 0; whole && i < n; ++i) {
       const uint8_t c = src_.StepRecord();
@@ -193,9 +194,9 @@ class TCompaction {
       const int32_t listPage = src_.CurrentPage;
       const uint8_t* r = src_.Record();
       const int size = src_.RecordSize();
-      const int16_t n = LoadUnaligned<int16_t>(r + offsetof(TDogRefListHead, Count));
+      const int16_t n = TDogRefListHeadView(r).Count();
       for (int k = 0; k < n && 10 + 7 * (k + 1) <= size; ++k)
-        if (LoadUnaligned<int16_t>(r + 10 + 7 * k + offsetof(TDogRefEntry, Page)) > listPage) ahead = true;
+        if (TDogRefEntryView(r + sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * k).Page() > listPage) ahead = true;
     }
     src_.SetPosition(page, at);
     return ahead;
@@ -228,15 +229,15 @@ class TCompaction {
     std::memcpy(dst_.Record(), src_.Record(), static_cast<size_t>(size));
     uint8_t* r = dst_.Record();
     if (code == kDogTableCell) {
-      const TDogAddress to = Relocated(LoadUnaligned<uint16_t>(r + offsetof(TDogTableCell, OwnerPage)),
-                                       LoadUnaligned<uint16_t>(r + offsetof(TDogTableCell, OwnerOffset)));
-      StoreUnaligned(r + offsetof(TDogTableCell, OwnerPage), static_cast<uint16_t>(to.Page));
-      StoreUnaligned(r + offsetof(TDogTableCell, OwnerOffset), static_cast<uint16_t>(to.Offset));
+      const TDogAddress to = Relocated(static_cast<uint16_t>(TDogTableCellView(r).OwnerPage()),
+                                       static_cast<uint16_t>(TDogTableCellView(r).OwnerOffset()));
+      TDogTableCellEdit(r).SetOwnerPage(static_cast<uint16_t>(to.Page));
+      TDogTableCellEdit(r).SetOwnerOffset(static_cast<uint16_t>(to.Offset));
     } else if (code == kDogHatchLine) {
-      const TDogAddress to = Relocated(LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerPage)),
-                                       LoadUnaligned<int32_t>(r + offsetof(TDogHatchLine, OwnerOffset)));
-      StoreUnaligned(r + offsetof(TDogHatchLine, OwnerPage), to.Page);
-      StoreUnaligned(r + offsetof(TDogHatchLine, OwnerOffset), to.Offset);
+      const TDogAddress to = Relocated(TDogHatchLineView(r).OwnerPage(),
+                                       TDogHatchLineView(r).OwnerOffset());
+      TDogHatchLineEdit(r).SetOwnerPage(to.Page);
+      TDogHatchLineEdit(r).SetOwnerOffset(to.Offset);
     }
     Check(r, code);
     if (Referable(code)) relocation_.emplace(AddressKey(oldPage, oldOffset), TDogAddress{dst_.CurrentPage, dst_.Cursor});
@@ -245,23 +246,23 @@ class TCompaction {
   void Check(uint8_t* r, uint8_t code) {
     if ((code >= 4 && code <= 20) || code == 27 || code == 29 || code == 30 || code == 35) {
       // Colours 16..255 are valid (255 the background, 254 an RGB colour): they stay.
-      if (r[offsetof(TDogElementHeader, Layer)] == 0) r[offsetof(TDogElementHeader, Layer)] = 1;
-      layers_[r[offsetof(TDogElementHeader, Layer)]].InUse = 1;
+      if (TDogElementHeadView(r).Layer() == 0) TDogElementHeadEdit(r).SetLayer(1);
+      layers_[TDogElementHeadView(r).Layer()].InUse = 1;
     }
     if ((code >= 14 && code <= 17) || code == 20) {
-      uint8_t& t = r[offsetof(TDogElementHeader, LineType)];
-      if (t < 1 || t > 4) t = 1;
+      const TDogElementHeadEdit e(r);
+      if (e.LineType() < 1 || e.LineType() > 4) e.SetLineType(1);
     }
     if ((code >= 4 && code <= 7) || (code >= 9 && code <= 11) || code == 13 || code == 19) {
-      uint8_t& f = r[offsetof(TDogTextHeader, FontSlot)];
-      if (f < 1 || f > 10) f = 1;
+      const TDogTextHeadEdit t(r);
+      if (t.FontSlot() < 1 || t.FontSlot() > 10) t.SetFontSlot(1);
     }
   }
 
   void CopyCurrent(bool root) {
     const uint8_t code = src_.Code();
     if (code == kDogKont) {
-      const uint16_t n = LoadUnaligned<uint16_t>(src_.Record() + offsetof(TDogKont, Count));
+      const uint16_t n = TDogKontView(src_.Record()).Count();
       CopyOne();
       for (uint16_t i = 0; i < n && IsElement(src_.StepRecord()); ++i) CopyOne();
       return;
@@ -272,13 +273,13 @@ class TCompaction {
       CopyOne();
       uint8_t* r = dst_.Record();
       const int size = dst_.RecordSize();
-      const int16_t n = LoadUnaligned<int16_t>(r + offsetof(TDogRefListHead, Count));
+      const int16_t n = TDogRefListHeadView(r).Count();
       for (int k = 0; k < n && 10 + 7 * (k + 1) <= size; ++k) {
         uint8_t* e = r + 10 + 7 * k;
-        const TDogAddress to = Relocated(LoadUnaligned<int16_t>(e + offsetof(TDogRefEntry, Page)),
-                                         LoadUnaligned<int16_t>(e + offsetof(TDogRefEntry, Offset)));
-        StoreUnaligned(e + offsetof(TDogRefEntry, Page), static_cast<int16_t>(to.Page));
-        StoreUnaligned(e + offsetof(TDogRefEntry, Offset), static_cast<int16_t>(to.Offset));
+        const TDogAddress to = Relocated(TDogRefEntryView(e).Page(),
+                                         TDogRefEntryView(e).Offset());
+        TDogRefEntryEdit(e).SetPage(static_cast<int16_t>(to.Page));
+        TDogRefEntryEdit(e).SetOffset(static_cast<int16_t>(to.Offset));
       }
       return;
     }
@@ -294,13 +295,13 @@ class TCompaction {
     if (code != kDogLayer) code = dst_.StepRecord();
     for (; code == kDogLayer; code = dst_.StepRecord()) {
       uint8_t* r = dst_.Record();
-      const uint8_t n = r[offsetof(TDogLayerRecord, Number)];
+      const uint8_t n = TDogLayerRecordView(r).Number();
       if (n < kDogFirstLayer) continue;
       TDogLayerRecord record;
       std::memcpy(&record, r, sizeof record);
       if (!layers_[n].InUse && !(record.Name == DogNewLayer(n).Name)) layers_[n].InUse = 1;
-      r[offsetof(TDogLayerRecord, InUse)] = layers_[n].InUse;
-      r[offsetof(TDogLayerRecord, Frozen)] = layers_[n].Frozen;
+      TDogLayerRecordEdit(r).SetInUse(layers_[n].InUse);
+      TDogLayerRecordEdit(r).SetFrozen(layers_[n].Frozen);
       dst_.Dirty = true;
     }
     if (dst_.Dirty) dst_.WritePage(dst_.CurrentPage);

@@ -8,6 +8,7 @@
 
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_store.h"
 
@@ -49,8 +50,7 @@ void Displace(std::vector<uint8_t>& bytes, double d) {
   }
   if (f.ContourNormal) {
     // a x + b y + c = 0 moved by (d, -d).
-    const double a = Real48Decode(LoadUnaligned<Real48>(r + offsetof(TDogContourElement, A)));
-    const double b = Real48Decode(LoadUnaligned<Real48>(r + offsetof(TDogContourElement, B)));
+    const double a = TDogContourElementView(r).A(), b = TDogContourElementView(r).B();
     Move(r, offsetof(TDogContourElement, C), b * d - a * d);
   }
 }
@@ -76,7 +76,7 @@ void CollectElement(std::vector<TCopyItem>& items, double d) {
       items.back().Cell = true;
     }
   } else if (code == kDogKont) {
-    const uint16_t n = LoadUnaligned<uint16_t>(DogRecordPtr() + offsetof(TDogKont, Count));
+    const uint16_t n = TDogKontView(DogRecordPtr()).Count();
     uint8_t next = DogStep();
     for (uint16_t i = 0; i < n && next >= kDogContourLast && next <= kDogContourArc; ++i) {
       items.push_back(Take(d, true));
@@ -102,10 +102,10 @@ TCopyItem MatrixOfMove(double d) {
 // The model whose header is at the position, with a new id.
 void CollectModel(std::vector<TCopyItem>& items, double d) {
   if (DogRecordLength(Dog.Offset) < static_cast<int>(sizeof(TDogModel))) return;
-  const uint32_t id = LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id));
+  const uint32_t id = TDogModelView(DogRecordPtr()).Id();
   const uint32_t newId = ++Dog.LastModelId;
   items.push_back(Take(d, false));
-  StoreUnaligned(items.back().Bytes.data() + offsetof(TDogModel, Id), newId);
+  TDogModelEdit(items.back().Bytes.data()).SetId(newId);
   uint8_t code = DogStep();
   while (code == kDogModelMatrix) {
     items.push_back(Take(d, false));
@@ -113,7 +113,7 @@ void CollectModel(std::vector<TCopyItem>& items, double d) {
   }
   items.push_back(MatrixOfMove(d));
   while (code != kDogEnd) {
-    if (code == kDogModelEnd && LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModelEnd, Id)) == id) break;
+    if (code == kDogModelEnd && static_cast<uint32_t>(TDogModelEndView(DogRecordPtr()).Id()) == id) break;
     if (Copyable(code)) {
       CollectElement(items, d);
       code = DogCode();
@@ -159,8 +159,8 @@ void DogCopyRecord(bool undo, int32_t page, int32_t offset, bool report, int32_t
   TDogAddress first{-1, -1}, table{-1, -1};
   for (TCopyItem& item : items) {
     if (item.Cell) {
-      StoreUnaligned(item.Bytes.data() + offsetof(TDogTableCell, OwnerPage), static_cast<int16_t>(table.Page));
-      StoreUnaligned(item.Bytes.data() + offsetof(TDogTableCell, OwnerOffset), static_cast<int16_t>(table.Offset));
+      TDogTableCellEdit(item.Bytes.data()).SetOwnerPage(static_cast<int16_t>(table.Page));
+      TDogTableCellEdit(item.Bytes.data()).SetOwnerOffset(static_cast<int16_t>(table.Offset));
     }
     if (!DogAddRecord(item.Bytes[0], static_cast<int>(item.Bytes.size()))) continue;
     std::memcpy(DogRecordPtr(), item.Bytes.data(), item.Bytes.size());

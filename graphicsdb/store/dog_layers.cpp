@@ -3,6 +3,7 @@
 
 #include "core/error_byte.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/store/dog_store.h"
 #include "runtime/image/operand_cell.h"
 #include "runtime/sets/sets_stores.h"
@@ -42,7 +43,7 @@ bool DogSaveLayer(const TDogLayerRecord& layer) {
     return false;
   }
   for (uint8_t code = DogCode(); code == kDogLayer; code = DogStep()) {
-    if (DogRecordPtr()[offsetof(TDogLayerRecord, Number)] == layer.Number && layer.Number != 0) {
+    if (TDogLayerRecordView(DogRecordPtr()).Number() == layer.Number && layer.Number != 0) {
       WriteLayerHere(layer, layer.Number);
       break;
     }
@@ -56,7 +57,7 @@ bool DogSaveLayers(const TDogLayerRecord* table) {
   bool ok = false;
   if (DogReadPage(Dog.Segment)) {
     // The visible set first: every numbered layer that is not frozen.
-    auto* visible = Dog.Page + offsetof(TDogSegmentHeader, Visible);
+    auto* visible = TDogSegmentHeaderEdit(Dog.Page).VisibleAt();
     std::memset(visible, 0, 32);
     for (int k = 0; k < kDogLastLayer; ++k)
       if (table[k].Number != 0 && !table[k].Frozen) DogSetPut(visible, table[k].Number, true);
@@ -65,7 +66,7 @@ bool DogSaveLayers(const TDogLayerRecord* table) {
     if (ToFirstLayer()) {
       ok = true;
       for (uint8_t code = DogCode(); code == kDogLayer; code = DogStep()) {
-        const uint8_t n = DogRecordPtr()[offsetof(TDogLayerRecord, Number)];
+        const uint8_t n = TDogLayerRecordView(DogRecordPtr()).Number();
         if (n == 0) {
           ok = false;
           break;

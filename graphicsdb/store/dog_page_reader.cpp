@@ -7,6 +7,7 @@
 
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/paths.h"
@@ -140,7 +141,7 @@ uint8_t TDogPageReader::StepRecord() {
     for (;;) {
       const uint8_t code = Code();
       if (code == kDogContinue) {
-        const int32_t next = RecordSize() < 0 ? -1 : LoadUnaligned<uint16_t>(Record() + 3);
+        const int32_t next = RecordSize() < 0 ? -1 : TDogContinueView(Record()).Page();
         if (next <= CurrentPage || next >= PageCount()) {
           buffer_[Cursor] = kDogEnd;
           break;
@@ -236,8 +237,8 @@ bool TDogPageReader::HatchLost() {
     for (int k = 1; k <= n && !lost; ++k) {
       const size_t at = static_cast<size_t>(7 * k);
       if (at + 7 > List.size()) break;
-      const int16_t p = LoadUnaligned<int16_t>(List.data() + at + 3);
-      const int16_t o = LoadUnaligned<int16_t>(List.data() + at + 5);
+      const TDogRefEntryView entry(List.data() + at);
+      const int16_t p = entry.Page(), o = entry.Offset();
       if (p < 0 || p > LastPage() || o < 0 || o >= PageSize) {
         lost = true;
       } else {

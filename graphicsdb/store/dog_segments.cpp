@@ -4,6 +4,7 @@
 
 #include "core/error_byte.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
 #include "runtime/vm/error_reports.h"
@@ -195,7 +196,7 @@ void DogWriteShellCopy() {
   if (!Dog.Modified) return;
   const TDogSavedPosition at = DogSavePositionState();
   if (DogReadPage(DogSegments.Addressed) && DogCode() == kDogSegment) {
-    std::memcpy(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), Dog.Shell, sizeof Dog.Shell);
+    std::memcpy(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), Dog.Shell, sizeof Dog.Shell);
     Dog.Dirty = 1;
     DogWritePage();
   }
@@ -368,7 +369,7 @@ void DogClearSegm(int32_t segment) {
   if (!DogGetSegmHeader(segment, h)) return;
   Real48 shell[4];
   DogDefaultShell(shell);
-  std::memcpy(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), shell, sizeof shell);
+  std::memcpy(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), shell, sizeof shell);
   Dog.Dirty = 1;
   TDogSavedPosition last = DogSavePositionState();
   uint8_t code = DogStep();
@@ -380,7 +381,7 @@ void DogClearSegm(int32_t segment) {
   TDogBase& base = DogCurrentBase();
   while (code == kDogLayer) {
     last = DogSavePositionState();
-    const uint8_t n = DogRecordPtr()[offsetof(TDogLayerRecord, Number)];
+    const uint8_t n = TDogLayerRecordView(DogRecordPtr()).Number();
     if (n >= kDogFirstLayer) {
       TDogLayerRecord layer;
       std::memcpy(&layer, DogRecordPtr(), sizeof layer);

@@ -9,6 +9,7 @@
 #include "errors/vez.h"
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_leftovers.h"
 #include "platform/ansi_text.h"
@@ -45,15 +46,14 @@ bool gCameOutNew = false;
   platform::EndProcess(2);
 }
 
-uint16_t U16At(int32_t offset) { return LoadUnaligned<uint16_t>(Dog.Page + offset); }
 
 // A read page whose segment header has no shell gets the sheet's.
 void RepairShell() {
   if (Dog.Page[0] != kDogSegment) return;
-  if (std::memcmp(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), &DogUndefinedReal(), 6) != 0) return;
+  if (std::memcmp(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), &DogUndefinedReal(), 6) != 0) return;
   Real48 shell[4];
   DogDefaultShell(shell);
-  std::memcpy(Dog.Page + offsetof(TDogSegmentHeader, ShellXMin), shell, sizeof shell);
+  std::memcpy(TDogSegmentHeaderEdit(Dog.Page).ShellXMinAt(), shell, sizeof shell);
 }
 
 void LoadPage(TDogBase& b, int32_t page) {
@@ -73,7 +73,7 @@ uint8_t EndHere() {
 // that the base holds.
 bool FollowContinuation() {
   if (Dog.Offset + kDogContinuationSize > kDogPageSize) return false;
-  const int32_t next = U16At(Dog.Offset + 3);
+  const int32_t next = TDogContinueView(Dog.Page + Dog.Offset).Page();
   if (next <= Dog.CurrentPage || !DogPageValid(next)) return false;
   return DogReadPage(next);
 }
@@ -164,7 +164,7 @@ void InitBase(int n) {
     Dog.CurrentPage = -1;
     return;
   }
-  b.Notch = Dog.Page[offsetof(TDogSegmentHeader, Notch)];
+  b.Notch = TDogSegmentHeaderView(Dog.Page).Notch();
   b.Fonts = DogNewFontTable();
   if (Dog.Page[sizeof(TDogSegmentHeader)] == kDogFontTable) {
     std::memcpy(&b.Fonts, Dog.Page + sizeof(TDogSegmentHeader), sizeof b.Fonts);
@@ -208,7 +208,7 @@ int DogBytesLength(const uint8_t* record) {
   const uint8_t code = record[0];
   if (code == kDogEnd) return 1;
   if (!DogValidCode(code) || code == kDogUnused12) return 0;
-  if (DogOwnLength(code)) return LoadUnaligned<uint16_t>(record + 1);
+  if (DogOwnLength(code)) return TDogShortHeadView(record).Length();
   return kDogRecordSize[code];
 }
 
@@ -399,7 +399,7 @@ void DogDeleteRecord(bool undo) {
     DogRestorePositionState(at);
   }
   if (code >= kDogSizeL) {
-    StoreUnaligned<uint16_t>(DogRecordPtr() + 1, static_cast<uint16_t>(DogRecordLength(Dog.Offset)));
+    TDogShortHeadEdit(DogRecordPtr()).SetLength(static_cast<uint16_t>(DogRecordLength(Dog.Offset)));
     Dog.Page[Dog.Offset] = kDogFiller;
   }
   Dog.Dirty = 1;
@@ -423,7 +423,7 @@ void DogDeleteRecordAt(bool undo, int32_t page, int32_t offset) {
       DogSetPointer(page, offset);
     }
   if (DogCode() == kDogModel && DogRecordLength(Dog.Offset) >= static_cast<int>(sizeof(TDogModel)) && EraseModel)
-    EraseModel(LoadUnaligned<uint32_t>(DogRecordPtr() + offsetof(TDogModel, Id)));
+    EraseModel(TDogModelView(DogRecordPtr()).Id());
   else
     DogDeleteRecord(undo);
   DogRestorePositionState(saved);
@@ -630,7 +630,7 @@ bool DogCacheFind(TDogRefEntry& entry) {
   if (DogSetPointer(Dog.Segment, 0)) {
     for (uint8_t code = DogStep(); code != kDogEnd; code = DogStep()) {
       if (code == entry.Code && DogRecordLength(Dog.Offset) >= 10 &&
-          LoadUnaligned<int16_t>(DogRecordPtr() + 8) == entry.Number) {
+          TDogElementHeadView(DogRecordPtr()).Number() == entry.Number) {
         entry.Page = static_cast<int16_t>(Dog.CurrentPage);
         entry.Offset = static_cast<int16_t>(Dog.Offset);
         found = true;

@@ -86,6 +86,36 @@ TEST_F(XmlExport, ElementsCarryTheirFieldsAndTheirPrimitives) {
   EXPECT_EQ(drawn.front().substr(0, 4), "cut ");
 }
 
+// A contour and a pattern hatching name their own fields, behind the layer and colour of every
+// node.
+TEST_F(XmlExport, ContoursAndPatternHatchingsNameTheirFields) {
+  TDogKont contour{};
+  contour.Head = {kDogKont, 0, 0, 2, 7, 0, 0, 3};
+  Append(contour);
+  TDogStroke stroke{};
+  stroke.Head = {kDogStroke, 0, 0, 1, 7, 0};
+  stroke.Step = Real48Encode(2);
+  Append(stroke);
+  TDogStrokeU pattern{};
+  pattern.Head = {kDogStrokeU, 0, 0, 1, 14, 0};
+  pattern.Angle = Real48Encode(0.25);
+  pattern.Pattern = std::string("ANSI31");
+  pattern.Scale = Real48Encode(1);
+  Append(pattern);
+  ASSERT_EQ((TVezStatement(208) << StrCell(file)).Run(), 0);
+
+  platform::TXmlDocument doc;
+  doc.LoadFromFile(file);
+  const std::vector<std::string> data = Children(doc.Root().Child("Data"));
+  auto node = [&](const std::string& name) {
+    for (const std::string& d : data)
+      if (d.rfind(name + " ", 0) == 0) return d;
+    return std::string();
+  };
+  EXPECT_EQ(node("kont"), "kont Layer=2 color=clGray lineType=3");
+  EXPECT_EQ(node("strokeU"), "strokeU Layer=1 color=clYellow a1=0.25 name=ANSI31");
+}
+
 TEST_F(XmlExport, KindsLeftOutTakeNoNode) {
   Append(Line(0, 0, 1, 1));
   TDogCrk c{};

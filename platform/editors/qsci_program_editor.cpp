@@ -97,7 +97,8 @@ struct Widget : QsciScintilla {
     setUtf8(true);
     lexer = new TokenLexer(this);
     QFont font("DejaVu Sans Mono");
-    font.setPixelSize(13);
+    // In points: the component takes a style's size in points, and a font sized in pixels has none.
+    font.setPointSize(10);
     lexer->setDefaultFont(font);
     for (int i = 0; i < kStyleCount; ++i) ApplyStyle(i);
     setLexer(lexer);
@@ -138,14 +139,69 @@ class TQsciProgramEditor final : public TProgramEditor {
   int StyleAt(int position) const override;
   void SetSelectionColors(TColor foreground, TColor background) override;
   void SetCaretLineColor(TColor background) override;
+  void SetReadOnly(bool readOnly) override { widget_->setReadOnly(readOnly); widget_->setCaretWidth(readOnly ? 0 : 1); }
+  bool ReadOnly() const override { return widget_->isReadOnly(); }
+  void SetCaret(int line, int column) override { widget_->setCursorPosition(std::max(line, 0), std::max(column, 0)); }
+  int CaretLine() const override {
+    int line = 0, index = 0;
+    widget_->getCursorPosition(&line, &index);
+    return line;
+  }
+  int CaretColumn() const override {
+    int line = 0, index = 0;
+    widget_->getCursorPosition(&line, &index);
+    return index;
+  }
+  void SetLineMarks(const std::vector<int>& marks) override;
+  std::vector<int> LineMarks() const override;
+  void BeginUndoAction() override { widget_->beginUndoAction(); }
+  void EndUndoAction() override { widget_->endUndoAction(); }
+  bool CanUndo() const override { return widget_->isUndoAvailable(); }
+  void Undo() override { widget_->undo(); }
+
+ protected:
+  TBitmap PictureOf() const override { return host_.GrabWindow(FromQt(widget_.get())); }
 
  private:
+  const TEditorHost& host_;
   std::unique_ptr<Widget> widget_;
+  bool settingText_ = false;
 };
 
-TQsciProgramEditor::TQsciProgramEditor(const TEditorHost& host) {
+TQsciProgramEditor::TQsciProgramEditor(const TEditorHost& host) : host_(host) {
   host.EnsureApplication();
   widget_ = std::make_unique<Widget>();
+  // Margin 1: the marks, 6 pixels; the other margins off.
+  widget_->setMarginWidth(0, 0);
+  widget_->setMarginWidth(2, 0);
+  widget_->setMarginType(1, QsciScintilla::SymbolMargin);
+  widget_->setMarginWidth(1, 6);
+  widget_->setMarginMarkerMask(1, 0x6);
+  widget_->markerDefine(QsciScintilla::FullRectangle, 1);
+  widget_->setMarkerBackgroundColor(QColor(255, 0, 0), 1);
+  widget_->setMarkerForegroundColor(QColor(255, 0, 0), 1);
+  widget_->markerDefine(QsciScintilla::FullRectangle, 2);
+  widget_->setMarkerBackgroundColor(QColor(0, 0, 0), 2);
+  widget_->setMarkerForegroundColor(QColor(0, 0, 0), 2);
+  QObject::connect(widget_.get(), &QsciScintilla::textChanged, [this] {
+    if (OnChange && !settingText_) OnChange();
+  });
+}
+
+void TQsciProgramEditor::SetLineMarks(const std::vector<int>& marks) {
+  widget_->markerDeleteAll(1);
+  widget_->markerDeleteAll(2);
+  for (size_t i = 0; i < marks.size() && static_cast<int>(i) < widget_->lines(); ++i)
+    if (marks[i] == 1 || marks[i] == 2) widget_->markerAdd(static_cast<int>(i), marks[i]);
+}
+
+std::vector<int> TQsciProgramEditor::LineMarks() const {
+  std::vector<int> marks(static_cast<size_t>(widget_->lines()), 0);
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const unsigned m = widget_->markersAtLine(static_cast<int>(i));
+    marks[i] = (m & 2) ? 1 : (m & 4) ? 2 : 0;
+  }
+  return marks;
 }
 
 void TQsciProgramEditor::SetParentWindow(TNativeWindow* parent) {
@@ -160,7 +216,9 @@ void TQsciProgramEditor::SetBounds(int left, int top, int width, int height) {
 }
 
 void TQsciProgramEditor::SetText(std::string_view ansi) {
+  settingText_ = true;
   widget_->setText(QString::fromStdString(ToUtf8(ansi)));
+  settingText_ = false;
   widget_->Colourise();
 }
 

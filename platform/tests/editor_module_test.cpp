@@ -61,5 +61,26 @@ TEST(EditorModule, TheComponentIsLoadedWithTheFirstEditor) {
   EXPECT_EQ(window->Lines(), std::vector<std::string>{"abcd"});
 }
 
+// What the debugger asks of the program editor: marks in its gutter, the caret, a read-only
+// state, and its change events for the user's edits only.
+TEST(ProgramEditor, MarksCaretAndReadOnly) {
+  const auto editor = TProgramEditor::New();
+  int changes = 0;
+  editor->OnChange = [&] { ++changes; };
+  editor->SetText("p11=x(1),y(2)\nzz=0\nqq=5/zz");
+  EXPECT_EQ(changes, 0);
+  editor->SetLineMarks({2, 0, 1, 1});  // the fourth line is past the text
+  EXPECT_EQ(editor->LineMarks(), (std::vector<int>{2, 0, 1}));
+  editor->SetLineMarks({0, 1});
+  EXPECT_EQ(editor->LineMarks(), (std::vector<int>{0, 1, 0}));
+  editor->SetCaret(2, 3);
+  EXPECT_EQ(editor->CaretLine(), 2);
+  EXPECT_EQ(editor->CaretColumn(), 3);
+  editor->SetReadOnly(true);
+  EXPECT_TRUE(editor->ReadOnly());
+  editor->SetReadOnly(false);
+  EXPECT_FALSE(editor->ReadOnly());
+}
+
 }  // namespace
 }  // namespace kv::platform

@@ -30,4 +30,14 @@ void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes)
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void UseAsUserHome(const std::filesystem::path& dir) {
+  for (const char* d : {"data", "docs", "config"}) std::filesystem::create_directories(dir / d);
+  setenv("HOME", dir.c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", (dir / "docs").c_str(), 1);
+  unsetenv("KV_KEYS");
+  unsetenv("KV_ANSWERS");
+}
+
 }  // namespace kv::test

@@ -21,5 +21,8 @@ class TempDir {
 
 std::string ReadFileBytes(const std::filesystem::path& file);
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
+// The user's home is `dir`: its folders data, config and docs are made and the environment
+// names them as the data, configuration and documents folders; no keys or answers are scripted.
+void UseAsUserHome(const std::filesystem::path& dir);
 
 }  // namespace kv::test

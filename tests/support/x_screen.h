@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/application.h"
@@ -40,9 +41,9 @@ inline pid_t SpawnWithEnvironment(const std::vector<std::string>& args, const st
   return pid;
 }
 
-// True when `part` stands somewhere in `whole`; only the places that put the part's first
-// pixel off its background on a pixel of that colour are compared.
-inline bool PictureContains(const platform::TBitmap& whole, const platform::TBitmap& part) {
+// Where `part` stands in `whole` (its top left corner), {-1, -1} when nowhere; only the places
+// that put the part's first pixel off its background on a pixel of that colour are compared.
+inline std::pair<int, int> PicturePlace(const platform::TBitmap& whole, const platform::TBitmap& part) {
   const int w = part.Width(), h = part.Height();
   int ax = 0, ay = 0;
   for (int y = 0, found = 0; y < h && !found; ++y)
@@ -55,9 +56,22 @@ inline bool PictureContains(const platform::TBitmap& whole, const platform::TBit
       bool same = true;
       for (int y = 0; y < h && same; ++y)
         for (int x = 0; x < w && same; ++x) same = whole.Pixel(ox + x, oy + y) == part.Pixel(x, y);
-      if (same) return true;
+      if (same) return {ox, oy};
     }
-  return false;
+  return {-1, -1};
+}
+
+// True when `part` stands somewhere in `whole`.
+inline bool PictureContains(const platform::TBitmap& whole, const platform::TBitmap& part) {
+  return PicturePlace(whole, part).first >= 0;
+}
+
+// The `width` by `height` pixels of `b` from (`left`, `top`).
+inline platform::TBitmap PicturePart(const platform::TBitmap& b, int left, int top, int width, int height) {
+  platform::TBitmap part(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) part.SetPixel(x, y, b.Pixel(left + x, top + y));
+  return part;
 }
 
 // The child's end once its window shows: its messages are served until the parent ends it

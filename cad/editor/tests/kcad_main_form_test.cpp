@@ -236,9 +236,10 @@ TEST_F(KcadEditorRun, GeometryRecordsBecomeProgramLinesAndTableEntries) {
   };
   std::vector<TLine> lines;
   int begun = 0, ended = 0;
-  KcadDebuggerLines() = {[&] { ++begun; },
-                         [&](const std::string& t, int k, int32_t v) { lines.push_back({t, k, v}); },
-                         [&] { ++ended; }};
+  KcadDebuggerLines() = {};
+  KcadDebuggerLines().BeginGeometry = [&] { ++begun; };
+  KcadDebuggerLines().AddDefinitionLine = [&](const std::string& t, int k, int32_t v) { lines.push_back({t, k, v}); };
+  KcadDebuggerLines().EndGeometry = [&] { ++ended; };
   KcadSetUp().ZNum = 3;
   std::string buf;
   PutRecord(buf, 1, 1, {5, 7});

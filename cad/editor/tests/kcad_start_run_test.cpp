@@ -27,15 +27,9 @@ using platform::FromUtf8;
 class KcadStart : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp_ / d);
-    setenv("HOME", tmp_.path().c_str(), 1);
-    setenv("XDG_DATA_HOME", (tmp_ / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (tmp_ / "config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (tmp_ / "docs").c_str(), 1);
+    test::UseAsUserHome(tmp_.path());
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("KV_WINDOW_PICTURE", (tmp_ / "window.png").c_str(), 1);
-    unsetenv("KV_KEYS");
-    unsetenv("KV_ANSWERS");
   }
   fs::path Conf() const { return tmp_ / "data" / "KAVRO Technology" / "KavroCAD" / "Version 3"; }
   // Runs a program to its end with its standard error in `err`; its exit code.

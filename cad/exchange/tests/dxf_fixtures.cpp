@@ -1,6 +1,7 @@
 #include "cad/exchange/tests/dxf_fixtures.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,8 @@ namespace fs = std::filesystem;
 
 std::string Script() { return std::string(KV_EXCHANGE_TESTS) + "/make_drawing.py"; }
 
+}  // namespace
+
 std::string ReadAll(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream s;
@@ -23,7 +26,10 @@ std::string ReadAll(const std::string& file) {
   return s.str();
 }
 
-}  // namespace
+int Shell(const std::string& command) {
+  const int rc = std::system(command.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
 
 std::string DxfScratchFolder() {
   // Made on first use, removed with everything in it when the test program ends.

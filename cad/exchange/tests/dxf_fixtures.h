@@ -6,6 +6,10 @@
 
 namespace kv::test {
 
+// The bytes of a file; empty when it cannot be read.
+std::string ReadAll(const std::string& file);
+// Runs a command line through the shell; its exit code (-1 when it did not exit).
+int Shell(const std::string& command);
 // The folder the tests write into (made once per test program).
 std::string DxfScratchFolder();
 // A drawing written by ezdxf (make_drawing.py write VERSION NAME); empty, with a test

@@ -19,16 +19,10 @@ namespace kv::cad {
 namespace {
 
 using test::DxfText;
+using test::Body;
 using test::RunGenerator;
 using Lines = std::vector<std::string>;
 
-// The lines after the attribute lines.
-Lines Body(const Lines& lines) {
-  Lines out;
-  for (const auto& l : lines)
-    if (l.rfind("Layer N", 0) != 0 && l.rfind("GrCol ", 0) != 0 && l.rfind("SetLine ", 0) != 0) out.push_back(l);
-  return out;
-}
 
 Lines Lw(const std::vector<std::array<double, 3>>& v, int flags, int count = -1) {
   Lines e = {"0", "LWPOLYLINE", "90", std::to_string(count < 0 ? static_cast<int>(v.size()) : count), "70",

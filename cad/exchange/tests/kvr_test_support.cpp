@@ -51,6 +51,8 @@ TGeneratorRun RunGenerator(const std::string& dxf, const TGeneratorSetup& setup)
     return platform::IDOK;
   });
   cad::KvrOptions.ContoursOnly = setup.contoursOnly;
+  cad::KvrOptions.DosText = setup.dosText;
+  cad::KvrOptions.DimsAsSets = setup.dimsAsSets;
   cad::KvrOptions.CurLayer = cad::KvrOptions.CurColour = cad::KvrOptions.CurStyle = -1;
   if (setup.nextP > 0) {
     cad::CreateGeometryTables();
@@ -65,6 +67,13 @@ TGeneratorRun RunGenerator(const std::string& dxf, const TGeneratorSetup& setup)
   run.lines = f.Output;
   run.contours = f.ContourList;
   return run;
+}
+
+std::vector<std::string> Body(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const auto& l : lines)
+    if (l.rfind("Layer N", 0) != 0 && l.rfind("GrCol ", 0) != 0 && l.rfind("SetLine ", 0) != 0) out.push_back(l);
+  return out;
 }
 
 }  // namespace kv::test

@@ -13,6 +13,9 @@ namespace kv::test {
 std::string DxfText(const std::vector<std::string>& entities, const std::vector<std::string>& tables = {},
                     const std::vector<std::string>& blocks = {}, const std::vector<std::string>& header = {});
 
+// The program lines without the attribute lines (layer, colour, line style).
+std::vector<std::string> Body(const std::vector<std::string>& lines);
+
 struct TGeneratorRun {
   std::vector<std::string> lines;                 // program text, Windows-1251
   std::vector<std::vector<uint8_t>> records;      // what went to AddRecord
@@ -25,6 +28,8 @@ struct TGeneratorSetup {
   bool programText = true;
   bool directPolylines = false;
   bool contoursOnly = false;
+  bool dosText = false;
+  bool dimsAsSets = false;
   int32_t precision = 6;
   int32_t colourIndex = 0;
   double approxTol = 0.05;

@@ -8,6 +8,13 @@ drawing: its lines, arcs and circles as the exploded drawing holds them, and spl
                                               (within 1e-3), then "matched N"
   make_drawing.py plain FILE...               those whose modelspace holds only lines, circles,
                                               arcs, polylines and inserts (of blocks holding the same)
+  make_drawing.py texts FILE                  the strings of the modelspace's TEXT entities in
+                                              order, one a line, as Python literals
+  make_drawing.py count FILE                  "TYPE N" for each entity type of the modelspace, sorted
+
+The drawing "texts" (R2000) holds Cyrillic texts, which ezdxf writes as \\U+ codes, quotes, a
+%%034, a text of 100 characters, a multi-line text and a dimension whose text holds a quote;
+"big" (R12) the 100,000 lines, 10,000 circles and 10,000 texts of the import benchmark.
 """
 import math
 import sys
@@ -54,11 +61,50 @@ def splines(doc, msp, version):
     del s
 
 
+LONG_TEXT = ("Длинный текст " * 8)[:100]
+
+
+def texts(doc, msp, version):
+    msp.add_text("Привет, мир", dxfattribs={"insert": (0, 0), "height": 5})
+    msp.add_text('Болт "М10"', dxfattribs={"insert": (0, 10), "height": 5})
+    msp.add_text("%%034q%%034", dxfattribs={"insert": (0, 20), "height": 5})
+    msp.add_text(LONG_TEXT, dxfattribs={"insert": (0, 30), "height": 2})
+    msp.add_mtext("Строка\\Pдва", dxfattribs={"insert": (0, 60), "char_height": 4})
+    msp.add_linear_dim(base=(30, 50), p1=(0, 40), p2=(30, 40), text='1"2')
+
+
+def big(doc, msp, version):
+    for i in range(100000):
+        msp.add_line((i * 0.1, 0), (i * 0.1, 10))
+    for i in range(10000):
+        msp.add_circle((i, 20), 0.5)
+    for i in range(10000):
+        msp.add_text("T%d" % i, dxfattribs={"insert": (i, 30), "height": 0.25})
+
+
 def write(version, name, file):
     doc = ezdxf.new("R12" if version == "R12" else "R2000")
     msp = doc.modelspace()
-    {"sample": sample, "splines": splines}[name](doc, msp, version)
-    doc.saveas(file, encoding="cp1251")
+    {"sample": sample, "splines": splines, "texts": texts, "big": big}[name](doc, msp, version)
+    if name == "texts":
+        doc.saveas(file)  # the drawing's code page is 1252: Cyrillic goes as \U+ codes
+    else:
+        doc.saveas(file, encoding="cp1251")
+
+
+def text_strings(file):
+    doc = ezdxf.readfile(file)
+    for e in doc.modelspace().query("TEXT"):
+        print(ascii(e.dxf.text))
+
+
+def count(file):
+    doc = ezdxf.readfile(file)
+    kinds = {}
+    for e in doc.modelspace():
+        kinds[e.dxftype()] = kinds.get(e.dxftype(), 0) + 1
+    for k in sorted(kinds):
+        print(k, kinds[k])
 
 
 def explode(file):
@@ -174,5 +220,9 @@ if __name__ == "__main__":
         compare(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "plain":
         plain(sys.argv[2:])
+    elif sys.argv[1] == "texts":
+        text_strings(sys.argv[2])
+    elif sys.argv[1] == "count":
+        count(sys.argv[2])
     else:
         spline(sys.argv[2], int(sys.argv[3]))

@@ -17,11 +17,33 @@ STORE_FIELDS = {
     17: "", 66: "b", 99: "b", 1001: "b", 1002: "b", 1010: "d", 1012: "b", 1030: "bi",
     1026: "bdbb", 1056: "i", 1094: "dddi", 2002: "", 2003: "", 2005: "di", 5003: "ddd", 5004: "ddd",
     5005: "ddd", 14000: "", 15000: "ddddddd", 1009: "ibii", 1027: "dddii",
+    1007: "bbifffiiib", 1031: "bdb", 1036: "ififiifii", 1055: "iddddiiddddffbii", 9005: "dddddd",
 }
+STORE_SIZES = {1054: 72, 1079: 2056}
+
+
+def special_fields(kind, data, off):
+    """The fields of the store records whose layout depends on their content."""
+    if kind == 1054:
+        (word,) = struct.unpack_from("<i", data, off + 4)
+        if word in (71, 72):
+            return (word,)
+        if word in (153, 288):
+            return struct.unpack_from("<ididdddd", data, off + 4)
+        return struct.unpack_from("<ididdd", data, off + 4) + struct.unpack_from("<d", data, off + 64)
+    # 1079: the sub-code and its values up to the last one that is not zero.
+    (sub,) = struct.unpack_from("<i", data, off + 4)
+    values = list(struct.unpack_from("<256d", data, off + 8))
+    while values and values[-1] == 0:
+        values.pop()
+    return tuple([sub] + values)
 
 
 def number(v):
-    return repr(round(v, 6)) if v != int(v) else str(int(v))
+    if v != v or v in (float("inf"), float("-inf")):
+        return repr(v)
+    r = round(v, 6)
+    return str(int(r)) if r == int(r) else repr(r)
 
 
 def dump_cl_file(path):
@@ -60,6 +82,10 @@ def dump_store(path):
             length = data[off + 4]
             text = data[off + 5: off + 5 + length].decode("cp1251")
             lines.append("%d @%d %d %r" % (i, off, kind, text))
+            continue
+        if kind in STORE_SIZES:
+            values = special_fields(kind, data, off)
+            lines.append("%d @%d %d %s" % (i, off, kind, " ".join(number(v) for v in values)))
             continue
         fields = STORE_FIELDS.get(kind)
         if fields is None:

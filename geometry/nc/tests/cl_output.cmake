@@ -1,6 +1,10 @@
 # Runs a TPS program through kvrun in a fresh folder and dumps the TPS.DAT and tps.MCD it
 # leaves with the independent reader cl_dump.py; the dump must equal NAME.dump.
 #   -DKVRUN=kvrun -DPYTHON=python3 -DTEXT=dir/NAME.kav -DWORK=folder
+# NAME.args, when there, holds kvrun's further arguments, one a line: options (-k: go on after
+# a run-time error) and subroutine texts of dir/sub/, which are copied beside the program.
+# NAME.err, when there, is what the run must write to standard error, NAME.rc its exit code
+# (0 without one).
 cmake_minimum_required(VERSION 3.20)
 get_filename_component(_dir ${TEXT} DIRECTORY)
 get_filename_component(_name ${TEXT} NAME_WE)
@@ -10,10 +14,32 @@ file(COPY ${TEXT} DESTINATION ${WORK})
 set(ENV{HOME} ${WORK}/.home)
 set(ENV{XDG_CONFIG_HOME} ${WORK}/.home/config)
 set(ENV{KV_MACHINE_CONFIG} ${WORK}/.home/machine)
-execute_process(COMMAND ${KVRUN} ${WORK}/${_name}.kav WORKING_DIRECTORY ${WORK}
+set(_args)
+if(EXISTS ${_dir}/${_name}.args)
+  file(STRINGS ${_dir}/${_name}.args _lines)
+  foreach(_line ${_lines})
+    if(_line MATCHES "^-")
+      list(APPEND _args ${_line})
+    else()
+      file(COPY ${_dir}/sub/${_line} DESTINATION ${WORK})
+      list(APPEND _args ${WORK}/${_line})
+    endif()
+  endforeach()
+endif()
+execute_process(COMMAND ${KVRUN} ${WORK}/${_name}.kav ${_args} WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
-if(NOT _rc EQUAL 0)
-  message(FATAL_ERROR "${_name}: kvrun exit code ${_rc}\n${_out}${_err}")
+set(_want_rc 0)
+if(EXISTS ${_dir}/${_name}.rc)
+  file(STRINGS ${_dir}/${_name}.rc _want_rc LIMIT_COUNT 1)
+endif()
+if(NOT _rc EQUAL _want_rc)
+  message(FATAL_ERROR "${_name}: kvrun exit code ${_rc}, not ${_want_rc}\n${_out}${_err}")
+endif()
+if(EXISTS ${_dir}/${_name}.err)
+  file(READ ${_dir}/${_name}.err _want_err)
+  if(NOT "${_err}" STREQUAL "${_want_err}")
+    message(FATAL_ERROR "${_name}: the run reported\n${_err}\ninstead of\n${_want_err}")
+  endif()
 endif()
 execute_process(COMMAND ${PYTHON} ${_dir}/../cl_dump.py ${WORK}/TPS.DAT ${WORK}/tps.MCD
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _dump ERROR_VARIABLE _err)

@@ -9,6 +9,7 @@
 #include "geometry/nc/tps_display.h"
 #include "graphics/arc_geometry.h"
 #include "platform/scripted_input.h"
+#include "runtime/io/gps_file.h"
 #include "tests/support/golden_image.h"
 
 namespace kv::test {
@@ -41,6 +42,17 @@ TEST_F(TpsDisplay, ThePathIsDrawnInTheColourOfItsFeedAndThePenComesBack) {
   EXPECT_GT(PixelsOf(picture, KgrPaletteColor(3)), 40) << "cuts in colour 3";
   EXPECT_GT(PixelsOf(picture, KgrPaletteColor(4)), 40) << "the rapid move and the check line in 4";
   EXPECT_TRUE(MatchesGolden(picture, "tps_tool_path.png"));
+}
+
+TEST_F(TpsDisplay, TheTracedWorkingContourIsDrawnInTheTraceColour) {
+  TpsRun run;
+  GpsCreateStore();
+  const int error = TraceWorkingContour();
+  GpsCloseStore();
+  ASSERT_EQ(error, 0);
+  EXPECT_GT(Tps().WorkingContour.size(), 8u) << "sides, the rounded corner and three links";
+  EXPECT_GT(PixelsOf(view.BackBuffer().Bitmap(), KgrPaletteColor(Tps().ContourTraceColour)), 150);
+  EXPECT_TRUE(MatchesGolden(view.BackBuffer().Bitmap(), "tps_working_contour.png"));
 }
 
 TEST_F(TpsDisplay, WithoutTheGraphicsModuleNothingIsDrawnAndTheOutputIsWhole) {

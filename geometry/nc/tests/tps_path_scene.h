@@ -3,8 +3,11 @@
 // graphics module running; then FROM 0, 0, 0, a cut at feed 100 to (8, 0), a quarter arc
 // about (0, 0) to (0, 8), a rapid move to (-8, 4, 5) and, with the trace on, a cut onto the
 // check line y = -4.
+#include "core/error_byte.h"
 #include "geometry/gm3/tests/gm3_outline_scene.h"
 #include "geometry/nc/tests/tps_test_support.h"
+#include "geometry/nc/tps_offset_contour.h"
+#include "runtime/io/gps_file.h"
 #include "geometry/nc/tps_state.h"
 #include "geometry/nc/tps_tool_image.h"
 #include "runtime/vm/module_table.h"
@@ -47,6 +50,37 @@ inline void RunPathStatements(TpsRun& run, int& errors) {
   TraceOn = 1;
   errors += run.Statement(2, {Word(2), Num(0), Num(1), Num(4), Word(161, 100)});
   TraceOn = 0;
+}
+
+// The path DRAWCLD draws again: a tool (radius 2, corner 1, length 5), a cut at feed 100 in
+// the cutting colour 2 to (8, 0), a quarter arc to (0, 8), a rapid move in colour 4 to
+// (-8, 4, 5) and a cut at feed 50 to (-8, -6, 0); each statement answers with its error.
+inline void WriteReplayPath(TpsRun& run, int& errors) {
+  errors = 0;
+  errors += run.Statement(15, {Word(11, 1), Word(10, 4), Word(9, 1), Word(141, 5)});
+  errors += run.Statement(38, {Num(0), Num(0), Num(0)});
+  errors += run.Statement(23, {Num(100), Word(162, 2)});
+  errors += run.Statement(2, {Num(8), Num(0)});
+  errors += run.Statement(2, {Word(1), Num(0), Num(8), Num(0), Word(3), Num(0), Num(0), Num(8)});
+  errors += run.Statement(24, {});
+  errors += run.Statement(2, {Num(-8), Num(4), Num(5)});
+  errors += run.Statement(23, {Num(50)});
+  errors += run.Statement(2, {Num(-8), Num(-6), Num(0)});
+  errors += run.Statement(25);
+}
+
+// The working contour the trace draws: a plate from (-6, -4) to (6, 4) with its corner at
+// (6, 4) rounded by 2, offset outward by 1.5 (corner links at the sharp corners), in the
+// contour trace colour. The element file is the caller's. The error byte.
+inline int TraceWorkingContour() {
+  const TGpsElement plate[] = {{2, 0, -6, -4, 0, 0, 0}, {2, 0, 6, -4, 0, 0, 0}, {3, 0, 6, 2, 4, 2, 2},
+                               {2, 0, 4, 4, 0, 0, 0},   {2, 0, -6, 4, 0, 0, 0}, {1, 0, -6, -4, 0, 0, 0}};
+  GpsWriteElements(plate, 1, 6);
+  Tps().Trace = 1;
+  ErrorByte = 0;
+  TpsOffsetContour(1, 6, -1.5);
+  Tps().Trace = 0;
+  return ErrorByte;
 }
 
 }  // namespace kv::test

@@ -212,6 +212,17 @@ TEST_F(OnTheScreen, AKgrProgramShowsWhatItDrew) {
   EXPECT_TRUE(Shows(host, "", picture));
 }
 
+TEST_F(OnTheScreen, AnImportedDrawingShowsItsTextsAndDimensions) {
+  const std::string dxf = (fs::path(KV_SOURCE_DIR) / "cad" / "exchange" / "tests" / "texts_and_dimensions.dxf").string();
+  const std::string host = Host("dxfimport",
+                                "SYSTEM KGR\nSYSTEM GPS\nSYSTEM VEZ\nSYSTEM SETS\nGRMODE 1\nGRCLS\n"
+                                "WINDOW -30, -40, 130, 80, PROP\nNEWBASE \"p.dog\"\nMKSEGM \"A\"\n"
+                                "IMPORTDXF \"" + dxf + "\", 1\nOUTSEGM \"\\A\"\nSAVEWIND \"dxfimport.bmp\"\n"
+                                "GRMODE 2\nEND\n");
+  const platform::TBitmap picture = Offscreen(host, "", "dxfimport.bmp");
+  EXPECT_TRUE(Shows(host, "", picture));
+}
+
 TEST_F(OnTheScreen, AShellFormShowsItsControls) {
   const std::string host =
       Host("shellform",

@@ -14,6 +14,7 @@
 #include "platform/bitmap.h"
 #include "platform/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
 
 namespace kv {
@@ -21,27 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Where `part` stands in `whole` pixel for pixel; (-1, -1) when nowhere.
-std::pair<int, int> Find(const platform::TBitmap& whole, const platform::TBitmap& part) {
-  for (int oy = 0; oy + part.Height() <= whole.Height(); ++oy)
-    for (int ox = 0; ox + part.Width() <= whole.Width(); ++ox) {
-      bool same = whole.Pixel(ox, oy) == part.Pixel(0, 0);
-      for (int y = 0; y < part.Height() && same; y += 3)
-        for (int x = 0; x < part.Width() && same; x += 3) same = whole.Pixel(ox + x, oy + y) == part.Pixel(x, y);
-      for (int y = 0; y < part.Height() && same; ++y)
-        for (int x = 0; x < part.Width() && same; ++x) same = whole.Pixel(ox + x, oy + y) == part.Pixel(x, y);
-      if (same) return {ox, oy};
-    }
-  return {-1, -1};
-}
-
-platform::TBitmap Part(const platform::TBitmap& b, int left, int top, int width, int height) {
-  platform::TBitmap part(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) part.SetPixel(x, y, b.Pixel(left + x, top + y));
-  return part;
-}
 
 int RunToEnd(const std::vector<std::string>& argv) {
   const int64_t pid = platform::StartProcess(argv);
@@ -52,12 +32,7 @@ TEST(KcadOnTheScreen, TheStandaloneEditorShowsItsMainWindow) {
   test::TXServer server("1280x1024x24");
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
   test::TempDir tmp;
-  for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp / d);
-  setenv("HOME", tmp.path().c_str(), 1);
-  setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
-  setenv("XDG_DOCUMENTS_DIR", (tmp / "docs").c_str(), 1);
-  unsetenv("KV_KEYS");
+  test::UseAsUserHome(tmp.path());
   // Offscreen first: the picture the screen must show.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("KV_WINDOW_PICTURE", (tmp / "offscreen.png").c_str(), 1);
@@ -65,8 +40,8 @@ TEST(KcadOnTheScreen, TheStandaloneEditorShowsItsMainWindow) {
   platform::TBitmap offscreen;
   ASSERT_TRUE(offscreen.LoadFromFile((tmp / "offscreen.png").string()));
   // The page tab and the drawing area below it, and the left dock's tabs.
-  const platform::TBitmap tabs = Part(offscreen, 196, 38, 400, 200);
-  const platform::TBitmap dockTabs = Part(offscreen, 0, offscreen.Height() - 90, 190, 30);
+  const platform::TBitmap tabs = test::PicturePart(offscreen, 196, 38, 400, 200);
+  const platform::TBitmap dockTabs = test::PicturePart(offscreen, 0, offscreen.Height() - 90, 190, 30);
 
   unsetenv("KV_WINDOW_PICTURE");
   setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -80,13 +55,14 @@ TEST(KcadOnTheScreen, TheStandaloneEditorShowsItsMainWindow) {
     std::this_thread::sleep_for(200ms);
     if (RunToEnd({IMPORT_PROGRAM, "-display", server.Display(), "-window", "root", shot}) == 0 &&
         screen.LoadFromFile(shot))
-      at = Find(screen, tabs);
+      at = test::PicturePlace(screen, tabs);
   }
   kill(static_cast<pid_t>(pid), SIGTERM);
   platform::WaitProcess(pid, 100, {});
   ASSERT_GE(at.first, 0) << "the screen never showed the page tabs; the last screen is " << shot;
-  EXPECT_GE(Find(screen, dockTabs).first, 0) << "no dock tabs on " << shot;
-  const platform::TBitmap window = Part(screen, at.first - 196, at.second - 38, offscreen.Width(), offscreen.Height());
+  EXPECT_GE(test::PicturePlace(screen, dockTabs).first, 0) << "no dock tabs on " << shot;
+  const platform::TBitmap window =
+      test::PicturePart(screen, at.first - 196, at.second - 38, offscreen.Width(), offscreen.Height());
   if (const char* update = std::getenv("KV_UPDATE_GOLDEN"); update && *update == '1') {
     EXPECT_TRUE(window.SaveToFile(std::string(KV_TEST_DATA) + "/golden/kcad_main_window_x11.png"));
   }

@@ -1,7 +1,8 @@
-// The tool path on a real display: a child run of this test ($KV_TPS_SCREEN_CHILD 1, or 2 for
-// the path with the tool saved at its moves) runs the path statements into a window on an X
-// server of the test's own (Xvfb), and the screen must show the offscreen golden picture of
-// the same path. Skipped where no X server can be made.
+// The tool path on a real display: a child run of this test ($KV_TPS_SCREEN_CHILD 1, 2 for
+// the path with the tool saved at its moves, 3 for the path DRAWCLD draws again, 4 for the
+// traced working contour) runs the path
+// statements into a window on an X server of the test's own (Xvfb), and the screen must show
+// the offscreen golden picture of the same path. Skipped where no X server can be made.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,29 +16,41 @@
 namespace kv::test {
 namespace {
 
-[[noreturn]] void ShowPath(bool withTool) {
+// 1 the path, 2 the path with the tool saved at its moves, 3 the replay path drawn again by
+// DRAWCLD on a cleared window, 4 the traced working contour.
+[[noreturn]] void ShowPath(char which) {
   TKGRView view;
   PreparePathView(view);
   GpsCreateStore();
   {
     TpsRun run;
-    if (withTool) SetPathTool(false);
     int errors = 0;
-    RunPathStatements(run, errors);
+    if (which == '4') {
+      TraceWorkingContour();
+    } else if (which == '3') {
+      WriteReplayPath(run, errors);
+      view.ClearViewport();
+      run.Statement(97);
+    } else {
+      if (which == '2') SetPathTool(false);
+      RunPathStatements(run, errors);
+    }
   }
   view.Show();
   view.Repaint();
   ServeUntilEnded();
 }
 
-// The path alone, and the path with the tool images saved at the ends of the moves.
+// The path alone, the path with the tool images saved at the ends of the moves, the path
+// DRAWCLD draws again and the traced working contour.
 TEST(TpsOnTheScreen, ThePathShowsAsDrawnOffscreen) {
-  if (const char* child = std::getenv("KV_TPS_SCREEN_CHILD")) ShowPath(*child == '2');
+  if (const char* child = std::getenv("KV_TPS_SCREEN_CHILD")) ShowPath(*child);
   TXServer server("640x480x24");
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
   struct Case {
     const char *golden, *child;
-  } cases[] = {{"tps_tool_path.png", "KV_TPS_SCREEN_CHILD=1"}, {"tps_tool_save.png", "KV_TPS_SCREEN_CHILD=2"}};
+  } cases[] = {{"tps_tool_path.png", "KV_TPS_SCREEN_CHILD=1"}, {"tps_tool_save.png", "KV_TPS_SCREEN_CHILD=2"},
+               {"tps_drawcld.png", "KV_TPS_SCREEN_CHILD=3"}, {"tps_working_contour.png", "KV_TPS_SCREEN_CHILD=4"}};
   for (const Case& c : cases) {
     platform::TBitmap golden;
     ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/" + c.golden));

@@ -1,0 +1,128 @@
+#pragma once
+// TDogPanel: the editor's drawing panel. It hosts the run-time's drawing view, redraws it
+// (the current drawing's graphics and the construction geometry in the order the settings
+// ask, the grid, the base-point marks), draws the cross-hair cursor, and turns the view's
+// mouse and wheel input into zooming, panning, construction steps, status coordinates,
+// element-lock marks and hints over the records under the cursor.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cad/base/rubber_band.h"
+#include "cad/editor/kigi_panel.h"
+#include "platform/bitmap.h"
+#include "platform/canvas_control.h"
+
+namespace kv::platform {
+class THintWindow;
+}
+
+namespace kv::cad {
+
+// A lock mark of an element on the drawing: slot free while Kind is 99.
+struct TDogLockMark {
+  int32_t Kind = 99;
+  int32_t Element = 0;
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool Contains(int x, int y) const { return x >= Left && x <= Right && y >= Top && y <= Bottom; }
+};
+
+// What the panel asks of the run-time, the view panel and the debugger around it; each may
+// stay unset.
+struct TDogPanelHooks {
+  // The current drawing's graphics onto the view, on one layer (-1 all visible ones).
+  std::function<void(int32_t layer)> DrawGraphics;
+  std::function<void()> DrawBasePointMarks;
+  // A click the run-time takes (no construction active), and its release.
+  std::function<void(platform::TMouseButton button, unsigned shift, double x, double y)> RunTimeMouseDown;
+  std::function<void(platform::TMouseButton button, unsigned shift, double x, double y)> RunTimeMouseUp;
+  // The status bar's panel n.
+  std::function<void(int panel, const std::string& text)> StatusPanel;
+  // The view panel's "GraphPopupMenu" at a client point.
+  std::function<void(int x, int y)> Popup;
+  // The records under the cursor highlighted; true when one was found (the hint arms).
+  std::function<bool(double x, double y)> HighlightFound;
+  // The information text of the record found last; empty for none.
+  std::function<std::string()> HintText;
+  // A lock mark clicked away: the locked element's program line updated and the mark freed.
+  std::function<void(const TDogLockMark& mark)> RemoveLock;
+  // A view-panel button set up or down ("ZoomButton" pops after a zoom).
+  std::function<void(std::string_view button, bool down)> SetButton;
+};
+
+class TDogPanel : public TKIGIPanel {
+ public:
+  static constexpr int kLockMarks = 20;
+  static constexpr int kHintPauseMs = 500, kHintShowMs = 15000;
+  static constexpr const char* kLockText =
+      "Щелкните, что бы отменить связь редактируемого объекта с другими объектами...";
+
+  TDogPanel();
+  ~TDogPanel() override;
+
+  bool FormCreate(const std::filesystem::path& libraryFolder, const std::filesystem::path& workFolder = {});
+  void FormDestroy();
+  // The view placed on the drawing area `host` (nullptr: the view stays where it is), its
+  // colours from the settings, its events hooked.
+  void InitView(TKGRView* view, platform::TNativeWindow* host = nullptr);
+  void HookViewEvents();
+
+  TDogPanelHooks Hooks;
+
+  // --- redrawing ---
+  void RedrawBase(bool full);
+  void DrawGrid();
+  void DrawCrossCursor(int x, int y);
+
+  // --- input (the view's events) ---
+  void ViewMouseDown(platform::TMouseButton button, unsigned shift, int x, int y);
+  void ViewMouseMove(unsigned shift, int x, int y);
+  void ViewMouseUp(platform::TMouseButton button, unsigned shift, int x, int y);
+  void ViewMouseLeave();
+  void ViewWheelUp(int x, int y) { WheelZoom(1.25, x, y); }
+  void ViewWheelDown(int x, int y) { WheelZoom(0.8, x, y); }
+  // The view's size changed: a new viewport, redrawn.
+  void ViewResize();
+  void RubberBandDone(const platform::TRect& rect);
+  void PanView(int x, int y);
+  void ScaleByDrag(int y);
+
+  // --- hints ---
+  void HintTimerTimer();
+  bool HintArmed() const { return hintArmed_; }
+  platform::THintWindow* Hint() { return hint_.get(); }
+
+  // --- element locks ---
+  std::array<TDogLockMark, kLockMarks + 1>& LockMarks() { return locks_; }  // slots 1..20
+  void UpdateLocksShown();
+  int LockUnderCursor() const { return lockUnder_; }
+
+  double WorldX() const { return worldX_; }
+  double WorldY() const { return worldY_; }
+  const platform::TBitmap& SavedPicture() const { return saved_; }
+
+ protected:
+  void SaveScreenBitmap() override;
+  void RestoreScreenBitmap() override;
+
+ private:
+  void WheelZoom(double factor, int x, int y);
+  void ToWorld(int x, int y, double& wx, double& wy);
+  void ShowPosition();
+  void StopHint();
+  bool ButtonIsDown(std::string_view name) const { return ButtonDown && ButtonDown(name); }
+
+  platform::TBitmap saved_;
+  std::unique_ptr<platform::THintWindow> hint_;
+  std::unique_ptr<TRubberBand> band_;
+  bool hintArmed_ = false, pressed_ = false, panning_ = false, zooming_ = false, scaling_ = false,
+       rightDrag_ = false, twoButtons_ = false, locksShown_ = false;
+  int pressX_ = 0, pressY_ = 0, rightX_ = 0, rightY_ = 0, cursorPx_ = -1, cursorPy_ = -1;
+  double worldX_ = 0, worldY_ = 0, scaleFactor_ = 1;
+  int lockUnder_ = 0;
+  std::array<TDogLockMark, kLockMarks + 1> locks_{};
+};
+
+}  // namespace kv::cad

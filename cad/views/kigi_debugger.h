@@ -1,0 +1,182 @@
+#pragma once
+// The debugger of the drawing's program: the program's lines, the runs that regenerate the
+// drawing (the program compiled under the name "KCAD$$$" behind a header and the model's
+// parameter lines), the errors of the last run tied to their lines, and what the run-time
+// reported while the program ran: which line defined which element and drew which records.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cad/base/prog_lines.h"
+#include "cad/views/kigi_line_data.h"
+#include "cad/views/kigi_param_table.h"
+
+namespace kv::cad {
+
+// The run-time's functions a run uses, bound by name from the run-time library; a null one
+// is skipped. Tests put their own in.
+struct TKigiRunTime {
+  int32_t (*KCADCallSub)() = nullptr;
+  void (*KV_BreakQEL)() = nullptr;
+  void (*ResetEndWork)() = nullptr;
+  void (*TruncGpsFile)(int32_t n) = nullptr;
+  uint8_t (*GetDogLayer)() = nullptr;
+  void (*ResetEl)(int32_t kind, int32_t number) = nullptr;
+  uint8_t (*GetMessagesFlag)() = nullptr;
+  // Binds the geometric processor's reports of definitions to the editor library.
+  void (*kcadToolsOnGPS)() = nullptr;
+};
+TKigiRunTime& KigiRunTime();
+void KigiBindRunTime();
+
+// A transfer announced by the editor-link statement, taken by the next definition.
+struct TKigiPendingTransfer {
+  int32_t Kind = 99, Number = 0, RefCode = 99, RefNumber = 0;
+  double X = 0, Y = 0;
+};
+
+class TFKigiDeb {
+ public:
+  TFKigiDeb();
+  ~TFKigiDeb();
+
+  // The program text. Changes made here are the program's own (no run follows them).
+  const std::vector<std::string>& Lines() const { return lines_; }
+  void SetLines(std::vector<std::string> lines);
+  int32_t LineCount() const { return static_cast<int32_t>(lines_.size()); }
+  void SetLine(int32_t index, std::string text);
+  int32_t AddProgramLine(std::string text);
+  void InsertProgramLine(int32_t index, std::string text);
+  void DeleteProgramLine(int32_t index, bool shiftTables);
+
+  // A key typed into the editor after it changed the text to `lines`: Enter and ";" run the
+  // program by the settings `runAfterEnter` and `runAfterSemicolon`.
+  void TextTyped(std::vector<std::string> lines, char key);
+
+  // Runs the program; during a run the run is broken and asked for again.
+  void RunProgram(bool redraw);
+  void ExecuteProgram(bool redraw);
+  void CompileAndRun();
+  // The text compiled: the header, the parameter lines, the editor's lines, "subend"; empty
+  // with the error texts filled when a parameter cannot be put in.
+  std::vector<std::string> BuildProgramText();
+
+  // The comment mark "!!" toggled at the start of lines first .. last.
+  void ToggleComment(int32_t first, int32_t last);
+
+  // The editor line of a program address, by the translator's line of each instruction.
+  int32_t AddressToLine(int32_t address) const;
+  // The address of the first instruction compiled from an editor line; -1 when none.
+  int32_t AddressOfLine(int32_t line) const;
+
+  // The run-time's reports while the program runs.
+  void DataDef(int32_t kind, int32_t number, double x, double y, double third, std::string_view programName,
+               int32_t address);
+  void DogDataDef(int32_t page, int32_t offset, int32_t code, int32_t address, bool first);
+  int32_t SetObjectPoints(int32_t kind, int32_t page, int32_t offset, int32_t refCode1, int32_t refNumber1, double x1,
+                          double y1, int32_t refCode2, int32_t refNumber2, double x2, double y2);
+  void SetErrMessage(std::string_view message, std::string_view origin, int32_t address);
+  // The elements the traced statement used (language type, number, sign), the defined one
+  // first: each becomes a geometric object of the line, which depends on its defining line.
+  struct TUsedElement {
+    int32_t Type, Number, Sign;
+  };
+  void GeomObjectsUsed(const std::vector<TUsedElement>& used);
+  // 1 and the line when a line drew the record at (page, offset); 0 and -1 otherwise.
+  int32_t GetLineNumber(int32_t page, int32_t offset, int32_t& line) const;
+  // The number of the line whose recorded address is (page, offset); 0 for none.
+  int32_t GetLineIndex(int32_t page, int32_t offset);
+
+  // The element number of the reference `ordinal` of the statement drawn at (page, offset)
+  // when it is of element kind `kind` (1 point, 2 line, 3 circle, 20 contour), with the line
+  // that defines it and its text; -1 otherwise.
+  int32_t GetGeomElemIndex(int32_t kind, int32_t ordinal, int32_t page, int32_t offset, int32_t& line,
+                           std::string& text);
+  // Reference (or, without one, geometric object) `ordinal` of a line: its number, defining
+  // line, code, values and sign; -1 with code 99 and line -1 when none.
+  int32_t GetGGeomElemIndex(int32_t line, int32_t ordinal, int32_t& defining, int32_t& code, double& p1, double& p2,
+                            double& p3, int32_t& sign);
+  // The recorded addresses of the lines that depend on a line.
+  std::vector<std::pair<int32_t, int32_t>> DependentAddresses(int32_t line);
+  // A record moved: the line recorded at the old address takes the new one.
+  void ChangeAddress(int32_t oldPage, int32_t oldOffset, int32_t newPage, int32_t newOffset);
+
+  // Construction texts. A point "P n=X(x),Y(y)" numbered after the table's top, unless an
+  // equal point (within 1e-5) is defined: its number then, and no line.
+  void AddPointDefinition(int32_t& number, double x, double y);
+  // The prepared text as the line of element (kind 7..10, number), interpreted into the tables.
+  void AddElementLine(const std::string& text, int32_t kind, int32_t number);
+  // The current layer made the one in effect at the end of the program.
+  void EnsureLayerLine();
+  // Every layer statement of that layer deleted.
+  void RemoveLayerLines(int32_t layer);
+  // One layer statement, the first line, for that layer.
+  void SetLayerHeader(int32_t layer);
+  // The hint of a model call line.
+  std::string DescribeModelCall(int32_t line) const;
+  // A model call line deleted; false (nothing changed) for a line that calls no model.
+  bool DeleteXModel(int32_t line);
+
+  // Rewriting for an interactive edit: the program lines of the element drawn at (page,
+  // offset) replaced, or, for an element no line drew, the element appended behind the
+  // attribute statements it needs (the attributes: line type, colour (-1 as in effect),
+  // layer, font row; 0 takes the one in effect).
+  void AddLineInModel(const std::string& text, int32_t page, int32_t offset, int32_t code, int32_t lineType,
+                      int32_t colour, int32_t layer, int32_t fontRow, bool update);
+  // The line that drew (page, offset) deleted, with (delete mode 0) the attribute statements
+  // and definitions that only it used.
+  void DogDataErase(int32_t page, int32_t offset);
+  int32_t DeleteMode = 0;
+
+  // "startblock" and "endblock": changes between them undo as one step.
+  void UndoBlock(std::string_view name);
+
+  std::vector<tDebLineData> LineData;
+  tProgLines ProgLines;
+  TParamTable Parameters;
+  std::vector<std::string> ErrorList;   // shown
+  std::vector<std::string> ErrorTexts;  // all of the last run
+  TKigiPendingTransfer Pending;
+  bool Running = false, ReRunRequested = false, Tracing = false, ProgrammaticChange = false;
+  bool TypedSinceRun = false, ProgramChanged = false, InUndoBlock = false, MessagesSuppressed = false;
+  bool InspectorChange = false, IgnoreLayer = false, LockDisplay = false, BreakRequested = false;
+  int32_t PrependedLines = 0;
+  int32_t SavedGpsSize = 0;
+  int32_t TracedLine = -1, LastDogLine = -1;
+  int32_t Runs = 0;  // programs handed to the run-time
+  // The object of the last compilation, in the process's scratch folder.
+  std::string ObjectFile;
+
+  // Whether the drawing panel is busy with a tool (a run then only breaks the tool's).
+  std::function<bool()> PanelBusy;
+  // The run-time's run of the compiled object; by default KCADCallSub with its name.
+  std::function<int32_t(const std::string& objectName)> CallSub;
+  // An undo block begun (true) or ended in the editor.
+  std::function<void(bool begin)> OnUndoBlock;
+  // After the text, the marks or the error list changed.
+  std::function<void()> OnChanged;
+  // The drawing's attributes of a record drawn (line type, colour, font row, size).
+  std::function<void(tDebLineData&)> CurrentAttributes;
+
+ private:
+  bool Compile(const std::vector<std::string>& text);
+  void Changed();
+  void WriteElement(int32_t kind, int32_t number, double x, double y, double third, int32_t line, int32_t layer);
+
+  std::vector<std::string> lines_;
+  std::vector<int32_t> instructionLines_;
+  int32_t undoDepth_ = 0;
+};
+
+// An angle in degrees folded into [0, 180) and onto 0, 45 and 90 when within 0.001 of their
+// equivalents.
+double KigiFoldAngle(double degrees);
+
+// The debugger of the editor; null before it is made.
+TFKigiDeb* KigiDeb();
+void KigiCreateDebugger();
+void KigiDestroyDebugger();
+
+}  // namespace kv::cad

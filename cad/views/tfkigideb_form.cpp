@@ -1,0 +1,212 @@
+#include "cad/views/tfkigideb_form.h"
+
+#include "cad/base/syn_kavro_editor.h"
+#include "cad/editor/kcad_desktop.h"
+#include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_setup_record.h"
+#include "cad/views/kcad_model_text.h"
+#include "cad/views/kigi_debugger.h"
+#include "cad/views/tfparam_form.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+namespace kv::cad {
+
+namespace {
+
+std::unique_ptr<TFKigiDebForm> gForm;
+std::unique_ptr<TFParamForm> gParams;
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (size_t i = 0; i < lines.size(); ++i) s += (i ? "\n" : "") + lines[i];
+  return s;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
+    std::string l = text.substr(from, at - from);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(std::move(l));
+    from = at + 1;
+  }
+  lines.push_back(text.substr(from));
+  if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+  return lines;
+}
+
+// A model file of the command line: its text into the parameter table and the editor, run.
+void OpenModel(const std::string& file) {
+  TFKigiDeb* d = KigiDeb();
+  if (!d) return;
+  std::string bytes;
+  if (!platform::ReadNativeFile(platform::NativePath(file), bytes)) return;
+  TModelText model;
+  std::string error;
+  if (!ParseModelText(SplitLines(bytes), model, error)) {
+    platform::MessageBox(error, "", platform::MB_ABORT | platform::MB_ICONERROR);
+    return;
+  }
+  d->Parameters = model.Parameters;
+  d->Parameters.EvaluateRows();
+  d->SetLines(model.Program);
+  if (gParams) gParams->Refresh();
+  if (TKcadEditor* e = KcadEditor(); e && e->Main) {
+    TFMod2D& m = *e->Main;
+    const int dock = m.ToolForms[dwDebugger]->Dock;
+    m.Window.SetDockVisible(dock, true);
+    m.Window.RaiseDock(dock);
+    m.Window.ResizeDockSide(platform::dsBottom, 230);
+    // The window's width and the dock's height: the content shows what fits.
+    const int width = std::max(m.Window.ClientWidth(), 400), height = 200;
+    m.ToolForms[dwDebugger]->Content.SetBounds(0, 0, width, height);
+    if (gForm) gForm->SetBounds(width, height);
+  }
+  d->RunProgram(true);
+}
+
+// The colours and styles of the settings' editor page on the highlighter's kinds.
+void ApplyEditorSettings(TSynKavroSyn& syn, platform::TProgramEditor& memo) {
+  const auto& a = KcadSetUp().EditorAttrs;
+  TSynHighlighterAttributes* kinds[] = {&syn.CommentAttri, &syn.KeyAttri,     &syn.NumberAttri,
+                                        &syn.StringAttri,  &syn.SpaceAttri,   &syn.UnknowAttri,
+                                        nullptr,           &syn.StructAttri,  &syn.SymbolAttri};
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!kinds[i]) continue;
+    kinds[i]->Foreground = a[i].FG;
+    kinds[i]->Background = a[i].BG;
+    unsigned style = 0;
+    if (a[i].Bold) style |= kSynBold;
+    if (a[i].Italic) style |= kSynItalic;
+    if (a[i].Underline) style |= kSynUnderline;
+    kinds[i]->Style = style;
+  }
+  AttachHighlighter(memo, syn);
+  memo.SetSelectionColors(static_cast<platform::TColor>(a[6].FG), static_cast<platform::TColor>(a[6].BG));
+}
+
+}  // namespace
+
+bool KigiErrorPosition(const std::string& error, int& line, int& column) {
+  const size_t open = error.find('('), close = error.find("):");
+  if (open == std::string::npos || close == std::string::npos || close <= open) return false;
+  const std::string inside = error.substr(open + 1, close - open - 1);
+  const size_t colon = inside.find(':');
+  try {
+    line = std::stoi(inside.substr(0, colon)) - 1;
+    column = colon == std::string::npos ? 0 : std::stoi(inside.substr(colon + 1)) - 1;
+  } catch (...) {
+    return false;
+  }
+  return line >= 0;
+}
+
+void TFKigiDebForm::GoToError() {
+  const int i = LBoxEr.ItemIndex();
+  int line = 0, column = 0;
+  if (i < 0 || i >= LBoxEr.Count() || !KigiErrorPosition(LBoxEr.Items()[static_cast<size_t>(i)], line, column)) return;
+  Memo->SetReadOnly(false);
+  Memo->SetCaret(line, std::max(column, 0));
+  Memo->SetLineMarks(KigiLineMarks(debugger_, line));
+}
+
+std::vector<int> KigiLineMarks(const TFKigiDeb& debugger, int currentLine) {
+  std::vector<int> marks(debugger.LineData.size(), 0);
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const tDebLineData& d = debugger.LineData[i];
+    if (!d.Valid) marks[i] = 1;
+    else if (static_cast<int>(i) == currentLine && (d.ElemKind != 0 || d.DrawCode != 0)) marks[i] = 2;
+  }
+  return marks;
+}
+
+TFKigiDebForm::TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* parent) : debugger_(debugger) {
+  Memo = platform::TProgramEditor::New();
+  Memo->SetParentWindow(parent);
+  ApplyEditorSettings(Syn, *Memo);
+  Memo->OnChange = [this] { EditorChanged(); };
+  LBoxEr.SetParentWindow(parent);
+  LBoxEr.OnClick = [this] { GoToError(); };
+  LBoxEr.Hide();
+  SetBounds(width_, height_);
+}
+
+TFKigiDebForm::~TFKigiDebForm() {
+  Memo->OnChange = nullptr;
+  LBoxEr.SetParentWindow(nullptr);
+  Memo->SetParentWindow(nullptr);
+}
+
+void TFKigiDebForm::SetBounds(int width, int height) {
+  width_ = width;
+  height_ = height;
+  const int list = LBoxEr.Visible() ? std::max(20, height / 3) : 0;
+  Memo->SetBounds(0, 0, width, std::max(15, height - list));
+  LBoxEr.SetBounds(0, height - list, width, list);
+}
+
+void TFKigiDebForm::Refresh() {
+  refreshing_ = true;
+  const std::string text = JoinLines(debugger_.Lines());
+  if (Memo->Text() != text) Memo->SetText(text);
+  Memo->SetLineMarks(KigiLineMarks(debugger_, Memo->CaretLine()));
+  LBoxEr.SetItems(debugger_.ErrorList);
+  if (debugger_.ErrorList.empty()) LBoxEr.Hide();
+  else LBoxEr.Show();
+  SetBounds(width_, height_);
+  refreshing_ = false;
+}
+
+void TFKigiDebForm::EditorChanged() {
+  if (refreshing_) return;
+  const int line = Memo->CaretLine(), column = Memo->CaretColumn();
+  const std::vector<std::string> lines = SplitLines(Memo->Text());
+  // The key just typed: a line break before the caret, or the character before it.
+  char key = 0;
+  if (line > 0 && column == 0 && lines.size() > debugger_.Lines().size()) key = '\r';
+  else if (line < static_cast<int>(lines.size()) && column > 0 && column <= static_cast<int>(lines[line].size()))
+    key = lines[line][column - 1];
+  debugger_.TextTyped(lines, key);
+}
+
+void KigiInstallDebugger() {
+  TKcadViewHooks& hooks = KcadViewHooks();
+  hooks.Created = [] {
+    KigiBindRunTime();
+    if (KigiRunTime().kcadToolsOnGPS) KigiRunTime().kcadToolsOnGPS();
+    KigiCreateDebugger();
+    TKcadEditor* e = KcadEditor();
+    if (!e || !e->Main) return;
+    TKcadToolForm& dock = *e->Main->ToolForms[dwDebugger];
+    gForm = std::make_unique<TFKigiDebForm>(*KigiDeb(), dock.Content.NativeWindow());
+    gForm->SetBounds(std::max(e->Main->Window.DockContentWidth(dock.Dock), 400),
+                     std::max(e->Main->Window.DockContentHeight(dock.Dock), 200));
+    TKcadToolForm& params = *e->Main->ToolForms[dwParameters];
+    gParams = std::make_unique<TFParamForm>(KigiDeb()->Parameters, params.Content.NativeWindow());
+    KigiDeb()->OnChanged = [] {
+      if (gForm) gForm->Refresh();
+    };
+    KigiDeb()->OnUndoBlock = [](bool begin) {
+      if (!gForm) return;
+      if (begin) gForm->Memo->BeginUndoAction();
+      else gForm->Memo->EndUndoAction();
+    };
+  };
+  hooks.Freeing = [] {
+    if (KigiDeb()) KigiDeb()->OnChanged = nullptr;
+    if (KigiDeb()) KigiDeb()->OnUndoBlock = nullptr;
+    gForm.reset();
+    gParams.reset();
+    KigiDestroyDebugger();
+  };
+  hooks.ModelOpened = OpenModel;
+}
+
+namespace {
+// The editor library installs its debugger as it loads.
+[[maybe_unused]] const bool kInstalled = (KigiInstallDebugger(), true);
+}  // namespace
+
+}  // namespace kv::cad

@@ -1,0 +1,49 @@
+#pragma once
+// The debugger's window "Отладчик" in its dock: the program editor with the gutter marks of
+// the lines (red: the line failed, black: the current line that defined or drew something)
+// and, below it, the error list of the last run, shown only when it holds something.
+#include <memory>
+
+#include "cad/base/syn_kavro_syn.h"
+#include "platform/list_box_control.h"
+#include "platform/program_editor.h"
+
+namespace kv::cad {
+
+class TFKigiDeb;
+
+class TFKigiDebForm {
+ public:
+  TFKigiDebForm(TFKigiDeb& debugger, platform::TNativeWindow* parent);
+  ~TFKigiDebForm();
+
+  // The editor and the list follow the debugger's text, marks and errors.
+  void Refresh();
+  void SetBounds(int width, int height);
+  // The user's typing: the text goes to the debugger, which runs it by the settings.
+  void EditorChanged();
+  // The caret to the line (and column) the selected error names.
+  void GoToError();
+
+  std::unique_ptr<platform::TProgramEditor> Memo;
+  platform::TListBoxControl LBoxEr;
+  TSynKavroSyn Syn;
+
+ private:
+  TFKigiDeb& debugger_;
+  int width_ = 600, height_ = 300;
+  bool refreshing_ = false;
+};
+
+// The 0-based line and column an error text names between its first "(" and "):" ("row" or
+// "row:column"); false when it names none.
+bool KigiErrorPosition(const std::string& error, int& line, int& column);
+
+// The marks of the lines as the gutter shows them (0 none, 1 red, 2 black).
+std::vector<int> KigiLineMarks(const TFKigiDeb& debugger, int currentLine);
+
+// Registers the debugger with the editor's start and end, and model files opened on its
+// command line, which are loaded and run.
+void KigiInstallDebugger();
+
+}  // namespace kv::cad

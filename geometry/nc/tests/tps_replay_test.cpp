@@ -1,0 +1,282 @@
+// The CL replay: the reader's length checks, DRAWCLD drawing TPS.DAT again (its picture, the
+// colours its records carry, the keys that pace it), DRAWTOOL, and TECHCALL placing a
+// technology in the CL file and in the store alike.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/error_byte.h"
+#include "core/stream.h"
+#include "core/unaligned.h"
+#include "errors/tps.h"
+#include "geometry/nc/tests/tps_path_scene.h"
+#include "geometry/nc/tps_display.h"
+#include "geometry/nc/tps_replay.h"
+#include "geometry/nc/tps_technology.h"
+#include "platform/scripted_input.h"
+#include "runtime/io/gps_file.h"
+#include "tests/support/golden_image.h"
+
+namespace kv::test {
+namespace {
+
+using Record = std::vector<double>;
+
+constexpr int kFrom = 38, kGoto = 1, kGoOn = 2, kFedRat = 23, kRapid = 24, kLoadTl = 15, kDrawCld = 97,
+              kDrawTool = 98, kTechStrt = 77, kTechEnd = 78, kTechCall = 79, kStop = 25;
+constexpr int kTagX = 5, kTagA = 7, kTagR = 9, kTagD = 10, kTagN = 11, kWordDwell = 152, kWordNoEcv = 162,
+              kWordCuts = 102, kWordSave = 132, kOff = 41, kWordLength = 141;
+
+std::string Bytes(const std::vector<double>& words) {
+  std::string b(words.size() * 8, '\0');
+  std::memcpy(b.data(), words.data(), b.size());
+  return b;
+}
+
+// The records a reader hands out of the bytes, and whether it stopped at a bad one.
+std::vector<Record> ReadAll(const std::string& bytes, bool& bad) {
+  TMemoryStream stream(bytes);
+  TTpsClReader reader(stream, 0, static_cast<int64_t>(bytes.size()));
+  std::vector<Record> records;
+  double w[kTpsRecordWords + 8];
+  std::fill(std::begin(w), std::end(w), -7.0);
+  while (reader.Next(w)) records.emplace_back(w, w + static_cast<int>(w[0]));
+  for (int i = kTpsRecordWords; i < kTpsRecordWords + 8; ++i) EXPECT_EQ(w[i], -7.0) << "nothing past the buffer";
+  bad = reader.Bad();
+  return records;
+}
+
+TEST(TpsClReader, ALengthOutsideTwoTo256OrPastTheEndStopsTheReading) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<double> words;
+    size_t records;
+    bool bad;
+  } cases[] = {
+      {"empty", {}, 0, false},
+      {"two records", {2, 17, 3, 99, 33}, 2, false},
+      {"length 0", {2, 17, 0, 1, 2}, 1, true},
+      {"length 1", {2, 17, 1, 1}, 1, true},
+      {"length 257", {257, 1}, 0, true},
+      {"length 1e30", {1e30, 1}, 0, true},
+      {"length NaN", {nan, 1}, 0, true},
+      {"length 2.5", {2.5, 17, 2}, 0, true},
+      {"longer than the rest", {2, 17, 9, 5005, 1, 2}, 1, true},
+  };
+  for (const Case& c : cases) {
+    bool bad = false;
+    const auto records = ReadAll(Bytes(c.words), bad);
+    EXPECT_EQ(records.size(), c.records) << c.name;
+    EXPECT_EQ(bad, c.bad) << c.name;
+  }
+  // A tail shorter than a word is no record either.
+  bool bad = false;
+  EXPECT_EQ(ReadAll(Bytes({2, 17}) + "abc", bad).size(), 1u);
+}
+
+TEST(TpsPlacement, TurnsAboutZThenMoves) {
+  TTpsPlacement p;
+  p.Dx = 10, p.Dy = 1, p.Dz = 2, p.Angle = std::acos(-1.0) / 2;
+  double x = 5, y = 0, z = 1;
+  p.Place(x, y, z);
+  EXPECT_NEAR(x, 10, 1e-12);
+  EXPECT_NEAR(y, 6, 1e-12);
+  EXPECT_EQ(z, 3);
+}
+
+class TpsDrawCld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PreparePathView(view);
+    GpsCreateStore();
+  }
+  void TearDown() override {
+    platform::SetScriptedInput("");
+    GpsCloseStore();
+    ForgetPathView();
+  }
+  void WritePath(TpsRun& run) {
+    int errors = 0;
+    WriteReplayPath(run, errors);
+    ASSERT_EQ(errors, 0);
+  }
+  TKGRView view;
+};
+
+TEST_F(TpsDrawCld, TheReplayDrawsThePathInTheColoursOfItsRecords) {
+  TpsRun run;
+  WritePath(run);
+  const auto before = ClRecords(run.ClWords());
+  view.ClearViewport();
+  Tps().Current.Set(1, 2, 3);
+  ASSERT_EQ(run.Statement(kDrawCld), 0);
+  EXPECT_EQ(Tps().Current.X.Get(), 1) << "the current point comes back";
+  EXPECT_EQ(Tps().PathColour, 2) << "the state as the replay left it";
+  const platform::TBitmap& picture = view.BackBuffer().Bitmap();
+  int rapid = 0, cut = 0;
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      rapid += picture.Pixel(x, y) == KgrPaletteColor(4);
+      cut += picture.Pixel(x, y) == KgrPaletteColor(2);
+    }
+  EXPECT_GT(rapid, 20) << "the 5005.04 record in colour 4 though the replay began with 3";
+  EXPECT_GT(cut, 40);
+  EXPECT_TRUE(MatchesGolden(picture, "tps_drawcld.png"));
+  // Nothing was written, and later statements append where the file ended.
+  ASSERT_EQ(run.Statement(kStop), 0);
+  const auto after = ClRecords(run.ClWords());
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after.back(), (Record{2, 2002}));
+}
+
+TEST_F(TpsDrawCld, DwellPageDownACharacterAndEsc) {
+  TpsRun run;
+  WritePath(run);
+  // PgDn at the first move: 300; a character pauses; the next key (Esc) runs to the end.
+  platform::SetScriptedInput("{PgDn}a{Esc}");
+  ASSERT_EQ(run.Statement(kDrawCld, {Word(kWordDwell, 200)}), 0);
+  EXPECT_EQ(Tps().SavedDelay, 300);
+  EXPECT_EQ(Tps().AnimationDelay, 0) << "Esc: no more waiting";
+  platform::SetScriptedInput("{PgUp}");
+  ASSERT_EQ(run.Statement(kDrawCld, {Word(kWordDwell, 200)}), 0);
+  EXPECT_EQ(Tps().SavedDelay, 100);
+}
+
+TEST_F(TpsDrawCld, NothingHappensInTechnologyMode) {
+  TpsRun run;
+  WritePath(run);
+  ASSERT_EQ(run.Statement(kTechStrt, {Str("T9")}), 0);
+  view.ClearViewport();
+  Tps().Current.Set(1, 2, 3);
+  ASSERT_EQ(run.Statement(kDrawCld), 0);
+  EXPECT_EQ(Tps().Current.X.Get(), 1) << "no reset, no replay";
+  const platform::TBitmap& picture = view.BackBuffer().Bitmap();
+  int drawn = 0;
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) drawn += picture.Pixel(x, y) != KgrPaletteColor(0);
+  EXPECT_EQ(drawn, 0);
+  ASSERT_EQ(run.Statement(kTechEnd), 0);
+}
+
+TEST_F(TpsDrawCld, DrawToolSaveLeavesAnImageAtEveryMoveAndOffErasesTheMovingOne) {
+  TpsRun run;
+  ASSERT_EQ(run.Statement(kLoadTl, {Word(kTagN, 1), Word(kTagD, 4), Word(kWordLength, 5)}), 0);
+  ASSERT_EQ(run.Statement(kDrawTool, {Word(kWordSave)}), 0);
+  EXPECT_EQ(Tps().XorTool, 0);
+  view.ClearViewport();
+  for (double x : {-8.0, 0.0, 8.0}) ASSERT_EQ(run.Statement(kGoOn, {Num(x), Num(-6)}), 0);
+  const platform::TBitmap& picture = view.BackBuffer().Bitmap();
+  const auto count = [&](bool toolColour) {
+    int n = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x)
+        n += toolColour ? picture.Pixel(x, y) == KgrPaletteColor(11) : picture.Pixel(x, y) != KgrPaletteColor(0);
+    return n;
+  };
+  EXPECT_GT(count(true), 100) << "saved images in the tool colour";
+  ASSERT_EQ(run.Statement(kDrawTool, {Word(kWordCuts)}), 0);
+  EXPECT_EQ(Tps().XorTool, 1);
+  view.ClearViewport();
+  ASSERT_EQ(run.Statement(kGoOn, {Num(4), Num(4)}), 0);
+  const int withTool = count(false);
+  ASSERT_EQ(run.Statement(kDrawTool, {Word(kOff)}), 0);
+  EXPECT_EQ(Tps().ToolDisplay, 0);
+  const int without = count(false);
+  EXPECT_LT(without + 50, withTool) << "OFF erases the moving tool";
+  ASSERT_EQ(run.Statement(kGoOn, {Num(-4), Num(4)}), 0);
+  EXPECT_GT(count(false), without) << "the path goes on without the tool";
+}
+
+// A technology: a feed, two points and an arc about (5, 0).
+void RecordTechnology(TpsRun& run, const char* name) {
+  ASSERT_EQ(run.Statement(kTechStrt, {Str(name)}), 0);
+  ASSERT_EQ(run.Statement(kFedRat, {Num(100)}), 0);
+  ASSERT_EQ(run.Statement(kGoOn, {Num(5), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(kGoOn, {Num(10), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(kGoOn, {Word(1), Num(0), Num(0), Num(0), Word(3), Num(5), Num(0), Num(5)}), 0);
+  ASSERT_EQ(run.Statement(kTechEnd), 0);
+}
+
+TEST(TpsTechnology, TheFilesStayAndTpsDatGoesOnWhereItStopped) {
+  TpsRun run;
+  ASSERT_EQ(run.Statement(kFrom, {Num(1), Num(1), Num(0)}), 0);
+  RecordTechnology(run, "T1");
+  EXPECT_TRUE(std::filesystem::exists(run.Path("T1.CLD")));
+  EXPECT_TRUE(std::filesystem::exists(run.Path("T1.MCD")));
+  EXPECT_EQ(Tps().Current.X.Get(), 1) << "the current point is restored";
+  ASSERT_EQ(run.Statement(kStop), 0);
+  const auto records = ClRecords(run.ClWords());
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[1], (Record{5, 5003, 1, 1, 0}));
+  EXPECT_EQ(records[2], (Record{2, 2002}));
+}
+
+TEST(TpsTechnology, TechcallPlacesTheClWordsAndTheStoreRecordsAlike) {
+  TpsRun run;
+  RecordTechnology(run, "T1");
+  const size_t before = ClRecords(run.ClWords()).size();
+  const int32_t storeBefore = Tps().Store->Count();
+  ASSERT_EQ(run.Statement(kTechCall, {Str("T1"), Word(kTagX, 10), Word(kTagA, 90)}), 0);
+  const auto records = ClRecords(run.ClWords());
+  ASSERT_EQ(records.size(), before + 3);
+  EXPECT_EQ(records[before], (Record{5, 1009, 100, 0, 315}));
+  const Record& points = records[before + 1];
+  ASSERT_EQ(points.size(), 8u);
+  EXPECT_NEAR(points[2], 10, 1e-12);
+  EXPECT_NEAR(points[3], 5, 1e-12);
+  EXPECT_NEAR(points[5], 10, 1e-12);
+  EXPECT_NEAR(points[6], 10, 1e-12);
+  const Record& arc = records[before + 2];
+  EXPECT_NEAR(arc[2], 10, 1e-12);  // the centre (5, 0) turned to (0, 5), then shifted
+  EXPECT_NEAR(arc[3], 5, 1e-12);
+  // The store holds the same placed points (5005 x 2, 15000 centre and end).
+  TCLD& store = *Tps().Store;
+  ASSERT_EQ(store.Count(), storeBefore + 4);
+  uint8_t* r = nullptr;
+  ASSERT_EQ(store.GetRecord(storeBefore + 2, &r), 5005);
+  EXPECT_NEAR(LoadUnaligned<double>(r + 4), 10, 1e-12);
+  EXPECT_NEAR(LoadUnaligned<double>(r + 12), 5, 1e-12);
+  ASSERT_EQ(store.GetRecord(storeBefore + 4, &r), 15000);
+  for (int k = 0; k < 7; ++k) EXPECT_NEAR(LoadUnaligned<double>(r + 4 + 8 * k), arc[2 + k], 1e-12) << k;
+}
+
+TEST(TpsTechnology, MissingAndDamagedFilesAre62) {
+  TpsRun run;
+  EXPECT_EQ(run.Statement(kTechCall, {Str("NONE")}), err::tps::TechFileMissing);
+  EXPECT_EQ(run.Statement(kTechCall, {Str("")}), err::tps::NoTechName);
+  EXPECT_EQ(run.Statement(kTechStrt, {Str("")}), err::tps::NoTechName);
+  RecordTechnology(run, "T2");
+  // A CL file whose second record runs past the end: the first is written, then 62.
+  {
+    TFileStream f(run.Path("T3.CLD").string(), TFileStream::Mode::Create);
+    const std::vector<double> words{5, 1009, 100, 0, 315, 40, 5005, 1, 2};
+    f.WriteBuffer(words.data(), words.size() * 8);
+  }
+  std::filesystem::copy_file(run.Path("T2.MCD"), run.Path("T3.MCD"));
+  const size_t before = ClRecords(run.ClWords()).size();
+  EXPECT_EQ(run.Statement(kTechCall, {Str("T3")}), err::tps::TechFileMissing);
+  EXPECT_EQ(ClRecords(run.ClWords()).size(), before + 1);
+  // A store without its trailer.
+  std::filesystem::copy_file(run.Path("T2.CLD"), run.Path("T4.CLD"));
+  {
+    std::string bytes = ReadFileBytes(run.Path("T2.MCD"));
+    bytes.resize(bytes.size() - 4);
+    TFileStream f(run.Path("T4.MCD").string(), TFileStream::Mode::Create);
+    f.WriteBuffer(bytes.data(), bytes.size());
+  }
+  const int32_t stored = Tps().Store->Count();
+  EXPECT_EQ(run.Statement(kTechCall, {Str("T4")}), err::tps::TechFileMissing);
+  EXPECT_EQ(Tps().Store->Count(), stored);
+  // Eleven names are one too many.
+  std::vector<TOperandCell> names;
+  for (int i = 0; i < 11; ++i) names.push_back(Str("T2"));
+  EXPECT_EQ(run.StatementCells(kTechCall, names), err::tps::BadOperand);
+}
+
+}  // namespace
+}  // namespace kv::test
