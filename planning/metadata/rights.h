@@ -1,9 +1,9 @@
 #pragma once
-// The rights model's records, entries and lists, as far as the users and the
-// metadata root hold them: the flag records with their master rule, the twelve entry classes
-// with their code fields, keys and flags, and their lists. Reading and storing the lists is
-// the rights reader's; until it is built their LoadFromDB only empties them.
+// The rights model's records, entries and lists: the flag records with their master rule,
+// the twelve entry classes with their code fields, keys and flags, and their lists, which read
+// their table, look entries up and build the working lists of one object or one user.
 #include <string>
+#include <vector>
 
 #include "planning/metadata/common_object.h"
 
@@ -73,7 +73,9 @@ std::string RightsKey(std::initializer_list<std::string_view> codes);
     Class() : TCommon(nullptr, {}) {}                                                     \
     void LoadFromXML(const TXmlElement& e) override { TCommon::LoadFromXML(e); }          \
     void SaveToXML(TXmlWriter& e) const override { TCommon::SaveToXML(e); }               \
-    virtual Class* Create() const { return new Class(); }
+    virtual Class* Create() const { return new Class(); }                                 \
+    /* Every code field and, when asked, the rights; Modified stays. */                     \
+    void AssignFrom(const Class& source, bool copyRights);
 
 KV_RIGHTS_ENTRY_BEGIN(TTPUserClassRights)
   std::string KodClass, KodUser;
@@ -120,12 +122,14 @@ KV_RIGHTS_ENTRY_BEGIN(TTPUserRecordRights)
   std::string KodClass, KodAttr, KodRec, KodUser;
   bool Modified = false;
   uint8_t RightEdit = 1, RightAdd = 1, RightInsert = 1, RightDelete = 1;
+  void SetAllRights(bool value) { RightEdit = RightAdd = RightInsert = RightDelete = value ? 1 : 0; }
 };
 KV_RIGHTS_ENTRY_BEGIN(TTPUserRecordRightsWithStatus)
   std::string GetKey() const override { return RightsKey({KodClass, KodAttr, KodRec, KodUser, KodStatus}); }
   std::string KodClass, KodAttr, KodRec, KodUser, KodStatus;
   bool Modified = false;
   uint8_t RightEdit = 1, RightAdd = 1, RightInsert = 1, RightDelete = 1;
+  void SetAllRights(bool value) { RightEdit = RightAdd = RightInsert = RightDelete = value ? 1 : 0; }
 };
 KV_RIGHTS_ENTRY_BEGIN(TTPUserFieldRights)
   std::string GetKey() const override { return RightsKey({KodClass, KodAttr, KodField, KodUser}); }
@@ -147,7 +151,11 @@ KV_RIGHTS_ENTRY_BEGIN(TTPUserDocStatusRights)
 };
 #undef KV_RIGHTS_ENTRY_BEGIN
 
-// The list of one kind of entry.
+class TUser;
+
+// The list of one kind of entry. Codes are passed in the order of the kind's code fields;
+// "object codes" are all of them but the user's (and, for a document's list with states, the
+// state's, which the document gives).
 template <class Entry>
 class TTPRightsList : public TTPMethaList {
  public:
@@ -155,9 +163,30 @@ class TTPRightsList : public TTPMethaList {
   using TTPMethaList::TTPMethaList;
   void LoadFromXML(const TXmlElement&) override {}
   void SaveToXML(TXmlWriter&) const override {}
-  // The rights reader reads the kind's table here.
-  void LoadFromDB(const std::string&) override { Clear(); }
+  // Reads the kind's table: one entry a row, the flags through the record's setters.
+  void LoadFromDB(const std::string& databaseName) override;
   Entry* GetEntry(int32_t position) const { return static_cast<Entry*>(GetItem(position)); }
+  // Position of the entry with these codes, or -1: through the key index where the kind has a
+  // key (any letter case), else by an exact comparison in list order.
+  int32_t IndexOfRights(const std::vector<std::string>& codes);
+  // Called on a global list of the metadata root; the caller owns the new list.
+  // One entry per user and group of the root (per user and state for a document's states).
+  TTPRightsList* BuildForObject(const std::vector<std::string>& objectCodes);
+  // One entry per object of the kind, in the order of the root's lists.
+  TTPRightsList* BuildForUser(const std::string& userCode);
+  // A new entry: `groupEntry`'s object with `member`'s code, each right the AND over the
+  // member's groups' entries in this list (a group without one grants everything).
+  Entry* Inherit(const TUser& member, const Entry& groupEntry);
+
+  // Storing, called on a global list. Each marked entry runs the kind's SET_ and then INHERIT_
+  // procedure and is carried over in memory; a failing statement leaves it and the later
+  // entries marked. User side: `user`'s own list, stored under `user`'s code, with the save
+  // events; object side: an object's list, each entry under its own user code.
+  void StoreUserList(const std::string& databaseName, TUser& user, TTPRightsList& userList);
+  void StoreObjectList(const std::string& databaseName, TTPRightsList& objectList, bool carryOver);
+  // `entry` becomes `user`'s entry in this list and goes on to the members by inheritance;
+  // the members' user lists of the kind are dropped.
+  void CarryOver(TUser& user, const Entry& entry);
 };
 
 #define KV_RIGHTS_LIST(Class, Entry)                         \

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "planning/common/export_convention.h"
+#include "planning/metadata/class_documents.h"
 #include "planning/metadata/connection.h"
+#include "planning/metadata/links.h"
 #include "planning/metadata/errors.h"
 #include "planning/metadata/methadata.h"
 #include "platform/codepage.h"
@@ -48,6 +50,16 @@ R Raising(R failure, Body&& body) {
       if (ErrorSerial() == serial) SetErrorText(e.what());
       throw;
     }
+  });
+}
+
+// The marked entries of an object's list of one kind, when the object has built one.
+template <class List>
+int32_t StoreObjectRights(List* TTPMethadata::*global, List* objectList) {
+  return Raising(0, [&] {
+    RequireAdmin(Root(), -5);
+    if (objectList) (Root().*global)->StoreObjectList(Root().Kod, *objectList, true);
+    return 1;
   });
 }
 
@@ -172,6 +184,36 @@ KV_EXPORT TUserList* LoadUserList() {
 
 KV_EXPORT int32_t AddUserToGroup(TUser* group, TUser* member) {
   return Raising(0, [&] { return AddUserToGroupIn(Root(), group, member) ? 1 : 0; });
+}
+
+KV_EXPORT int32_t UpdateUserClassRights(TUser* user) {
+  return Raising(0, [&] {
+    RequireAdmin(Root(), -5);
+    return user->SaveRights(Root().Kod) == 0 ? 1 : 0;
+  });
+}
+
+KV_EXPORT int32_t UpdateClassRights(TTPClass* tpClass) {
+  return StoreObjectRights(&TTPMethadata::ClassRights, tpClass->UserRights);
+}
+
+KV_EXPORT int32_t UpdateAttrRights(TTPClassAttr* attr) {
+  return StoreObjectRights(&TTPMethadata::AttrRights, attr->UserRights);
+}
+
+KV_EXPORT int32_t UpdateDocRights(TTPClassDocument* document) {
+  return StoreObjectRights(&TTPMethadata::DocRights, document->UserRights) &&
+                 StoreObjectRights(&TTPMethadata::DocRightsWithStatus, document->UserRightsWithStatus)
+             ? 1
+             : 0;
+}
+
+KV_EXPORT int32_t UpdateLinkRights(TTPLink* link) {
+  return StoreObjectRights(&TTPMethadata::LinkRights, link->UserRights);
+}
+
+KV_EXPORT int32_t UpdateLinkAttrRights(TTPLinkAttr* attr) {
+  return StoreObjectRights(&TTPMethadata::LinkAttrRights, attr->UserRights);
 }
 
 KV_EXPORT int32_t DelUserFromGroup(TUser* group, TUser* member) {

@@ -15,7 +15,12 @@
 namespace kv::planning {
 class TConnection;
 class TTPMethadata;
+class TTPClass;
+class TTPClassAttr;
+class TTPClassDocument;
 class TTPClassList;
+class TTPLink;
+class TTPLinkAttr;
 class TUser;
 class TUserList;
 }  // namespace kv::planning
@@ -64,6 +69,14 @@ KV_EXPORT kv::planning::TUser* FindUser(const char* code);
 KV_EXPORT kv::planning::TUserList* GetUserList();
 KV_EXPORT kv::planning::TUserList* LoadUserList();
 KV_EXPORT int32_t AddUserToGroup(kv::planning::TUser* group, kv::planning::TUser* member);
+// Storing rights: the user's (and its members') marked entries, or the marked entries of one
+// object's list. Each needs a logged-in ADMIN, otherwise it fails with error -5 and stores nothing.
+KV_EXPORT int32_t UpdateUserClassRights(kv::planning::TUser* user);
+KV_EXPORT int32_t UpdateClassRights(kv::planning::TTPClass* tpClass);
+KV_EXPORT int32_t UpdateAttrRights(kv::planning::TTPClassAttr* attr);
+KV_EXPORT int32_t UpdateDocRights(kv::planning::TTPClassDocument* document);
+KV_EXPORT int32_t UpdateLinkRights(kv::planning::TTPLink* link);
+KV_EXPORT int32_t UpdateLinkAttrRights(kv::planning::TTPLinkAttr* attr);
 KV_EXPORT int32_t DelUserFromGroup(kv::planning::TUser* group, kv::planning::TUser* member);
 
 }  // extern "C"

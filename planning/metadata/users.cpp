@@ -32,14 +32,13 @@ void Unlink(TUser* group, TUser* member) {
   member->Groups->ExtractItem(group);
 }
 
-// The logged-in administrator, or the refusal `code` with the current user's code.
+}  // namespace
+
 void RequireAdmin(const TTPMethadata& root, int32_t code) {
   const TConnection* c = root.Connection;
   if (c && c->AdminLoggedIn()) return;
   RaiseErrorFmt(code, {c && c->User ? std::string_view(c->User->Kod) : std::string_view()});
 }
-
-}  // namespace
 
 const char* UserKindText(TUserKind kind) {
   switch (kind) {

@@ -49,6 +49,32 @@ class TUser : public TCommon {
   void RekeyRights(const TUser& source);
   void UndoRekey();
 
+  // The user's working list of each kind (Get...: built from the root's global list on first
+  // use; a user without a root gets an empty one), Set...: replaces the held list, nil frees
+  // it so that the next use rebuilds it. Inherit...: a new entry, `member`'s rights on
+  // `entry`'s object worked out from the member's groups in the root's global list.
+#define KV_USER_RIGHTS(Kind, List)                                   \
+  List* Get##Kind();                                                 \
+  void Set##Kind(List* list);                                        \
+  List::EntryType* Inherit##Kind(const TUser& member, const List::EntryType& entry) const;
+  KV_USER_RIGHTS(ClassRights, TTPUserClassRightsList)
+  KV_USER_RIGHTS(AttrRights, TTPUserClassAttrRightsList)
+  KV_USER_RIGHTS(DocRights, TTPUserClassDocumentRightsList)
+  KV_USER_RIGHTS(DocRightsWithStatus, TTPUserClassDocumentRightsWithStatusList)
+  KV_USER_RIGHTS(ActionRights, TTPUserActionRightsList)
+  KV_USER_RIGHTS(LinkRights, TTPUserLinkRightsList)
+  KV_USER_RIGHTS(LinkAttrRights, TTPUserLinkAttrRightsList)
+  KV_USER_RIGHTS(RecordRights, TTPUserRecordRightsList)
+  KV_USER_RIGHTS(RecordRightsWithStatus, TTPUserRecordRightsWithStatusList)
+  KV_USER_RIGHTS(FieldRights, TTPUserFieldRightsList)
+  KV_USER_RIGHTS(FieldRightsWithStatus, TTPUserFieldRightsWithStatusList)
+#undef KV_USER_RIGHTS
+  // Stores the marked entries of the eleven user lists kind by kind, then does the same for
+  // each direct member and so on down (SaveSubUsersRights). Returns 0; a failing statement
+  // throws and leaves the entries not yet stored marked.
+  int32_t SaveRights(const std::string& databaseName);
+  void SaveSubUsersRights(const std::string& databaseName);
+
   TUserKind UserType = ukUser;
   TTPUserActionRightsList* ActionRights = nullptr;
   TTPUserClassRightsList* ClassRights = nullptr;
@@ -82,6 +108,9 @@ class TUserList : public TCommonList {
   void LoadFromDB(const std::string& databaseName);
   TUser* GetUser(int32_t position) const { return static_cast<TUser*>(GetItem(position)); }
 };
+
+// The logged-in administrator, or the refusal `code` raised with the current user's code.
+void RequireAdmin(const TTPMethadata& root, int32_t code);
 
 // The user exports' work (Tavik's exports wrap them). Each needs a logged-in administrator;
 // otherwise error -4 (creating), -5 (changing, memberships) or -6 (deleting) is raised with
