@@ -24,7 +24,7 @@ import tempfile
 
 # Sections of the keyword table the reference leaves out: modules whose statements are not
 # built yet, and the solid and CAM modules, which are no part of this system's run-time.
-UNDOCUMENTED = {"TPS", "KGM", "KVM", "CAM"}
+UNDOCUMENTED = {"KGM", "KVM", "CAM"}
 
 ENTRY = re.compile(r'\{(\d+), "((?:[^"\\]|\\.)*)", (-?\d+), (\d)\}')
 SECTION = re.compile(r'\{"(\w+)", (\d+), (\d+)\}')
