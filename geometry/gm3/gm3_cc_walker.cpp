@@ -1,6 +1,7 @@
 #include "geometry/gm3/gm3_cc_walker.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 #include "core/error_byte.h"
@@ -110,7 +111,9 @@ void TGm3CurveWalker::MoveInSection(int s, double at) {
 }
 
 TGm3Vec3 TGm3CurveWalker::ToSpace(double x, double y, double z, double w) const {
-  const double* m = Header_.Matrix;
+  // The header is packed: its matrix is read out rather than pointed into.
+  double m[16];
+  std::memcpy(m, Header_.Matrix, sizeof m);
   return {x * m[0] + y * m[4] + z * m[8] + w * m[12], x * m[1] + y * m[5] + z * m[9] + w * m[13],
           x * m[2] + y * m[6] + z * m[10] + w * m[14]};
 }

@@ -97,9 +97,11 @@ void CompletePlane(TGm3CurveHeader& h) {
         bool on;
         double at;
         if (kind == 2) {
-          on = std::fabs(A * node.X + B * node.Y + C) <= 1e-5 &&
-               node.X >= std::min(prev.X, cur.X) - 1e-5 && node.X <= std::max(prev.X, cur.X) + 1e-5 &&
-               node.Y >= std::min(prev.Y, cur.Y) - 1e-5 && node.Y <= std::max(prev.Y, cur.Y) + 1e-5;
+          // The records are packed: their values are copied before std::min takes references.
+          const double px = prev.X, py = prev.Y, cx = cur.X, cy = cur.Y;
+          on = std::fabs(A * node.X + B * node.Y + C) <= 1e-5 && node.X >= std::min(px, cx) - 1e-5 &&
+               node.X <= std::max(px, cx) + 1e-5 && node.Y >= std::min(py, cy) - 1e-5 &&
+               node.Y <= std::max(py, cy) + 1e-5;
           at = Dist2D(prev.X, prev.Y, node.X, node.Y);
         } else {
           const double dx = node.X - prev.P1, dy = node.Y - prev.P2;
