@@ -148,7 +148,10 @@ void TpsComputeToolProfile() {
   SetPoint(p.P[1], c + r * std::cos(a), r * (1 - std::sin(a)));
   const double sweep = kPi / 2 - a;
   // The table holds Q0 ... Q89: a step too fine for it is widened until n is 89.
-  const int n = std::clamp(static_cast<int>(std::trunc(sweep / TpsCornerStep(r))) + 1, 1, kMostCornerSteps);
+  // Bounded before it becomes an integer: a damaged tool (a replayed CL file) can ask for any
+  // number of steps, or none that is a number.
+  const double steps = std::trunc(sweep / TpsCornerStep(r)) + 1;
+  const int n = steps >= 1 && steps <= kMostCornerSteps ? static_cast<int>(steps) : steps > kMostCornerSteps ? kMostCornerSteps : 1;
   p.N = static_cast<uint8_t>(n);
   p.Q[0] = p.P[0];
   for (int k = 1; k < n; ++k) {
