@@ -3,13 +3,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+// A death test's child runs this program again with the folders of its parent in its
+// environment; it ends without coming back here, so it makes no folder of its own.
+bool IsDeathTestChild(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]).starts_with("--gtest_internal_run_death_test")) return true;
+  return false;
+}
+
 int main(int argc, char** argv) {
   std::string root = (std::filesystem::temp_directory_path() / "kvrun-XXXXXX").string();
-  if (mkdtemp(root.data())) {
+  if (IsDeathTestChild(argc, argv)) root.clear();
+  else if (mkdtemp(root.data())) {
     for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "KV_MACHINE_CONFIG"}) {
       const std::string dir = root + "/" + var;
       std::filesystem::create_directories(dir);
@@ -21,6 +31,6 @@ int main(int argc, char** argv) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const int rc = RUN_ALL_TESTS();
   std::error_code ec;
-  std::filesystem::remove_all(root, ec);
+  if (!root.empty()) std::filesystem::remove_all(root, ec);
   return rc;
 }
