@@ -17,11 +17,18 @@
 
 #include "platform/application.h"
 #include "platform/bitmap.h"
+#include "platform/process.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
 
 namespace kv::test {
+
+// Runs `argv` to its end with this process's environment; its exit code, -1 when it did not start.
+inline int RunToEnd(const std::vector<std::string>& argv) {
+  const int64_t pid = platform::StartProcess(argv);
+  return pid > 0 ? platform::WaitProcess(pid, 100, {}) : -1;
+}
 
 // Starts `args` with this process's environment less DISPLAY and QT_QPA_PLATFORM, plus `extra`.
 inline pid_t SpawnWithEnvironment(const std::vector<std::string>& args, const std::vector<std::string>& extra) {

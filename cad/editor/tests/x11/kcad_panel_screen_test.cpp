@@ -14,10 +14,13 @@
 #include "platform/bitmap.h"
 #include "platform/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
 
 namespace kv {
 namespace {
+
+using test::RunToEnd;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -41,11 +44,6 @@ bool Contains(const platform::TBitmap& whole, const platform::TBitmap& part) {
       if (same) return true;
     }
   return false;
-}
-
-int RunToEnd(const std::vector<std::string>& argv) {
-  const int64_t pid = platform::StartProcess(argv);
-  return pid > 0 ? platform::WaitProcess(pid, 100, {}) : -1;
 }
 
 TEST(KcadPanelOnTheScreen, ALineDrawnWithTheMouse) {

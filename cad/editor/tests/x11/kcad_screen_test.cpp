@@ -20,13 +20,10 @@
 namespace kv {
 namespace {
 
+using test::RunToEnd;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-int RunToEnd(const std::vector<std::string>& argv) {
-  const int64_t pid = platform::StartProcess(argv);
-  return pid > 0 ? platform::WaitProcess(pid, 100, {}) : -1;
-}
 
 TEST(KcadOnTheScreen, TheStandaloneEditorShowsItsMainWindow) {
   test::TXServer server("1280x1024x24");
