@@ -1,6 +1,7 @@
 // KDB record statements beside SQLite itself, in one run: 1,000 sequential GET and UPDATE on
 // a 10,000-row folder base against the same reads and updates by row id through SQLite, and
-// a GET walk of 10,000 rows against the dataset layer's own walk.
+// a GET walk of 10,000 rows against the dataset layer's own walk, and 1,000 INSERTs, each
+// committed on its own, against SQLite's own autocommitted inserts.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -115,8 +116,61 @@ void DatasetWalk(benchmark::State& state) {
   }
 }
 
+constexpr int kInserts = 1000;
+
+std::string FreshInsertBase() {
+  const std::string folder = Folder() + "/inserts";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  auto c = db::NewSqliteConnection(folder + "/kavro.sqlite");
+  c->Open();
+  c->Execute("create table parts (id integer, name varchar(20), w double precision)");
+  return folder;
+}
+
+void KdbInsert(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string folder = FreshInsertBase();
+    TKdbAccess a;
+    a.OpenBase(folder);
+    a.OpenChannel({}, "parts", 0, {}, false);
+    state.ResumeTiming();
+    for (int i = 0; i < kInserts; ++i)
+      a.InsertRecord({{0, db::TDbValue::Of(int64_t{i})}, {1, db::TDbValue::Of("part " + std::to_string(i))},
+                      {2, db::TDbValue::Of(i * 0.5)}});
+    benchmark::DoNotOptimize(a.BaseRes);
+  }
+  state.SetItemsProcessed(state.iterations() * kInserts);
+}
+
+void SqliteInsert(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string folder = FreshInsertBase();
+    sqlite3* h = nullptr;
+    sqlite3_open((folder + "/kavro.sqlite").c_str(), &h);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(h, "insert into parts values (?, ?, ?)", -1, &insert, nullptr);
+    state.ResumeTiming();
+    for (int i = 0; i < kInserts; ++i) {
+      const std::string name = "part " + std::to_string(i);
+      sqlite3_bind_int64(insert, 1, i);
+      sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_double(insert, 3, i * 0.5);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(h);
+  }
+  state.SetItemsProcessed(state.iterations() * kInserts);
+}
+
 }  // namespace
 
+BENCHMARK(SqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(KdbInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SqliteGetAndUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(KdbGetAndUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(DatasetWalk)->Unit(benchmark::kMillisecond);

@@ -351,10 +351,16 @@ void TKdbAccess::CloseChannelByKey(int32_t key) {
   KdbError(err::kdb::ChannelMissing, "");
 }
 
-TKdbChannel* TKdbAccess::CurrentChannel() {
-  if (CurChannel < 0 || CurChannel >= static_cast<int32_t>(Channels.size())) return nullptr;
-  TKdbChannel& c = Channels[static_cast<size_t>(CurChannel)];
+TKdbChannel* TKdbAccess::Channel(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(Channels.size())) return nullptr;
+  TKdbChannel& c = Channels[static_cast<size_t>(index)];
   return c.DataSet ? &c : nullptr;
+}
+
+TKdbChannel* TKdbAccess::CurrentChannel() {
+  TKdbChannel* c = Channel(CurChannel);
+  if (c && c->Stale) Reopen(*c);
+  return c;
 }
 
 bool TKdbAccess::GetTableInfo(const std::string& base, const std::string& table, TFldList& list) {
@@ -485,6 +491,7 @@ db::TDbValue TKdbAccess::Value(int32_t field, bool rounded) {
 }
 
 void TKdbAccess::Reopen(TKdbChannel& c) {
+  c.Stale = false;
   c.DataSet->Close();
   c.DataSet->Open();
   if (c.RecNo >= 1 && c.RecNo <= c.DataSet->RecordCount()) c.DataSet->SetRecNo(c.RecNo);
@@ -517,11 +524,14 @@ void TKdbAccess::UpdateRecord(const std::vector<TWrite>& values) {
     ds.Cancel();
     KdbError(err::kdb::DatabaseError, shown + FromUtf8(" ошибка записи данных в таблицу ") + e.what());
   }
-  Reopen(*c);
+  c->Stale = true;
 }
 
 void TKdbAccess::InsertRecord(const std::vector<TWrite>& values) {
-  TKdbChannel* c = CurrentChannel();
+  // An append needs the rows read again only where a condition may leave out a row the
+  // channel holds: otherwise what it holds is the table, and the count after it the same.
+  TKdbChannel* c = Channel(CurChannel);
+  if (c && c->Stale && !c->Condition.Sql.empty()) Reopen(*c);
   if (!c || RefuseJetWrite(*c)) return;
   db::TDataset& ds = *c->DataSet;
   try {
@@ -533,7 +543,7 @@ void TKdbAccess::InsertRecord(const std::vector<TWrite>& values) {
     throw;
   }
   BaseRes = ds.RecordCount();
-  Reopen(*c);
+  c->Stale = true;
 }
 
 void TKdbAccess::DeleteRecord(int32_t n) {
@@ -549,7 +559,7 @@ void TKdbAccess::DeleteRecord(int32_t n) {
   } catch (const std::exception& e) {
     KdbError(err::kdb::BadRecordNumber, e.what());
   }
-  Reopen(*c);
+  c->Stale = true;
 }
 
 db::TDbValue TKdbAccess::Aggregate(const char* function, const std::string& field) {

@@ -47,6 +47,8 @@ struct TKdbChannel {
   int32_t Base = -1;  // index into Bases
   TCondition Condition;
   std::unique_ptr<platform::db::TDataset> DataSet;
+  // Written since it was read: the table is read again before the channel is looked at.
+  bool Stale = false;
 };
 
 class TKdbAccess {
@@ -70,6 +72,7 @@ class TKdbAccess {
   void CloseChannel(int32_t index);
   void SelectChannel(int32_t key);
   void CloseChannelByKey(int32_t key);
+  // The current channel, read again first when a write left it stale.
   TKdbChannel* CurrentChannel();
   TKdbBase* CurrentBase() { return CurBase >= 0 && CurBase < static_cast<int32_t>(Bases.size()) ? &Bases[CurBase] : nullptr; }
   // The field list of a table; false (error 5) when there is none. Opens what it needs
@@ -99,7 +102,11 @@ class TKdbAccess {
   platform::db::TDbValue Aggregate(const char* function, const std::string& field);
 
  private:
+  // The channel's query run again, on the record it was on. After a write it is run when the
+  // channel is next looked at: inserts one after another into a channel of the whole table
+  // read nothing in between.
   void Reopen(TKdbChannel& c);
+  TKdbChannel* Channel(int32_t index);
   // A channel of a Jet base is never written: error 28 says so.
   bool RefuseJetWrite(const TKdbChannel& c);
   std::string Hidden(const std::string& text) const;

@@ -137,6 +137,35 @@ TEST_F(KdbAccessTest, WritesChangeTheChannelsOwnRowAmongEqualOnes) {
   EXPECT_TRUE(conn.Query("select A from parts where A = 'ghost'").rows.empty());
 }
 
+// A write leaves the channel to be read again when it is next looked at: what it then holds
+// is the table after the writes, on the record it was on, and an insert's count is the one a
+// channel read again after each insert would give, condition or not.
+TEST_F(KdbAccessTest, AChannelWrittenIsReadAgainBeforeItIsLookedAt) {
+  TKdbAccess& a = Shop(2);
+  a.OpenChannel({}, "parts", 0, {}, false);
+  a.MoveTo(2);
+  for (int b = 3; b <= 5; ++b) {
+    a.InsertRecord({{0, db::TDbValue::Of(std::string("new"))}, {1, db::TDbValue::Of(int64_t{b})}});
+    EXPECT_EQ(a.BaseRes, b);
+  }
+  auto& conn = *a.CurrentBase()->Connection;
+  conn.Execute("update parts set A = 'outside' where B = 5");  // seen by the channel read again
+  EXPECT_EQ(a.RecordCount(), 5);
+  EXPECT_EQ(a.CurrentRecNo(), 2);
+  a.MoveTo(5);
+  EXPECT_EQ(a.Value(0, false).AsText(), "outside");
+  a.DeleteRecord(1);
+  EXPECT_EQ(a.RecordCount(), 4);
+
+  a.OpenChannel({}, "parts", 0, {" t.\"A\" = ?", {db::TDbValue::Of(std::string("new"))}, ""}, false);
+  ASSERT_EQ(a.RecordCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    a.InsertRecord({{0, db::TDbValue::Of(std::string("other"))}, {1, db::TDbValue::Of(int64_t{10 + i})}});
+    EXPECT_EQ(a.BaseRes, 3) << "the row the condition leaves out is counted once, by its own insert";
+  }
+  EXPECT_EQ(a.RecordCount(), 2);
+}
+
 using test::TStatementBus;
 
 // The statement reading the operands of `cells`, put on the bus from cell 1.
