@@ -76,6 +76,7 @@ void KigiBindRunTime() {
   Bind(lib, gRunTime.GetDogLayer, "GetDogLayer");
   Bind(lib, gRunTime.ResetEl, "ResetEl");
   Bind(lib, gRunTime.GetMessagesFlag, "GetMessagesFlag");
+  Bind(lib, gRunTime.GetGpsPosition, "GetGpsPosition");
   Bind(lib, gRunTime.kcadToolsOnGPS, "kcadToolsOnGPS");
 }
 

@@ -25,6 +25,7 @@ struct TKigiRunTime {
   uint8_t (*GetDogLayer)() = nullptr;
   void (*ResetEl)(int32_t kind, int32_t number) = nullptr;
   uint8_t (*GetMessagesFlag)() = nullptr;
+  int32_t (*GetGpsPosition)() = nullptr;
   // Binds the geometric processor's reports of definitions to the editor library.
   void (*kcadToolsOnGPS)() = nullptr;
 };
@@ -108,6 +109,22 @@ class TFKigiDeb {
   void AddPointDefinition(int32_t& number, double x, double y);
   // The prepared text as the line of element (kind 7..10, number), interpreted into the tables.
   void AddElementLine(const std::string& text, int32_t kind, int32_t number);
+  // A definition line of element (kind, number) appended as it stands.
+  void AddDefinitionLine(const std::string& text, int32_t kind, int32_t number);
+  // A finished construction: the named definitions it made on the way, its element's own line
+  // last. Only the definitions the element needs are written (indented), its own line renamed to
+  // `number`, all in one undo step, and the program runs. The element's line.
+  int32_t AddConstruction(std::vector<std::string> list, int32_t number);
+  // The definition of contour `contour` of the contour table with the points and elements it
+  // needs, written by the contour style.
+  void AddKontDefinition(int32_t contour);
+  // "," or ",N2," before record `element` of the current contour, and the name of the element
+  // its reference names ("P", "L", "C", "-" for one taken backwards).
+  std::string ContourSeparator(int32_t element, int32_t contour);
+  std::string ElementName(int32_t element) const;
+  // The definition of element (kind 7..10, number) taken out of the program: the lines that
+  // use it get its right-hand side in its place, in one undo step.
+  void DeleteElementDefinition(int32_t kind, int32_t number);
   // The current layer made the one in effect at the end of the program.
   void EnsureLayerLine();
   // Every layer statement of that layer deleted.
@@ -133,6 +150,15 @@ class TFKigiDeb {
   // "startblock" and "endblock": changes between them undo as one step.
   void UndoBlock(std::string_view name);
 
+  // How a contour through points is written: by points alone, as a spline or as a chain of
+  // tangent arcs, with the spline's parameter and its start and end tangent angles (empty: "1",
+  // "90", "90").
+  struct TContourStyle {
+    bool ThroughPoints = false, Spline = false, PolyArc = false;
+    std::string T1, A1, A2;
+  };
+  TContourStyle ContourStyle;
+
   std::vector<tDebLineData> LineData;
   tProgLines ProgLines;
   TParamTable Parameters;
@@ -157,12 +183,21 @@ class TFKigiDeb {
   std::function<void(bool begin)> OnUndoBlock;
   // After the text, the marks or the error list changed.
   std::function<void()> OnChanged;
+  // The editor to show a line, the caret at its start.
+  std::function<void(int32_t line)> OnShowLine;
   // The drawing's attributes of a record drawn (line type, colour, font row, size).
   std::function<void(tDebLineData&)> CurrentAttributes;
 
  private:
   bool Compile(const std::vector<std::string>& text);
   void Changed();
+  // A point "P n=" rhs, unless it fails or an equal point is defined (then that one's number);
+  // 0 when it fails.
+  int32_t DefinePoint(const std::string& rhs);
+  // The contour element's support definitions (its point, line or circle) and its reference.
+  struct TContourJoint;
+  void DefineContourElement(int32_t i, int32_t first, TContourJoint& joint);
+  void MakeJointPoint(int32_t i, int32_t first, TContourJoint& joint);
   void WriteElement(int32_t kind, int32_t number, double x, double y, double third, int32_t line, int32_t layer);
 
   std::vector<std::string> lines_;
@@ -170,9 +205,17 @@ class TFKigiDeb {
   int32_t undoDepth_ = 0;
 };
 
+// Every reference to element `letter` (lower case) `number` in a text ("p12" in either case,
+// ended by ",", "]", ")", a space or the end, no part of a longer name) replaced by `by`.
+std::string KigiReplaceReferences(const std::string& text, char letter, int32_t number, const std::string& by);
+
 // An angle in degrees folded into [0, 180) and onto 0, 45 and 90 when within 0.001 of their
 // equivalents.
 double KigiFoldAngle(double degrees);
+
+// The drawing panel's line operations (KcadDebuggerLines) bound to a debugger, and unbound.
+void KigiRegisterLineOperations(TFKigiDeb& debugger);
+void KigiUnregisterLineOperations();
 
 // The debugger of the editor; null before it is made.
 TFKigiDeb* KigiDeb();

@@ -2,8 +2,11 @@
 // the attribute statements it needs, a drawn element's line replaced, an erased element's line
 // deleted with what it alone used.
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 #include "cad/base/attribute_statement.h"
+#include "cad/base/geo2d_builder.h"
 #include "cad/views/kigi_debugger.h"
 
 namespace kv::cad {
@@ -22,6 +25,62 @@ std::vector<std::string> SplitText(const std::string& text) {
 }
 
 }  // namespace
+
+std::string KigiReplaceReferences(const std::string& text, char letter, int32_t number, const std::string& by) {
+  const std::string digits = std::to_string(number);
+  const auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const bool starts = std::tolower(static_cast<unsigned char>(text[i])) == letter && (i == 0 || !nameChar(text[i - 1])) &&
+                        text.compare(i + 1, digits.size(), digits) == 0;
+    const size_t after = i + 1 + digits.size();
+    if (starts && (after == text.size() || std::strchr(",]) ", text[after]))) {
+      out += by;
+      i = after;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+void TFKigiDeb::DeleteElementDefinition(int32_t kind, int32_t number) {
+  int32_t line = -1;
+  for (size_t i = 0; i < LineData.size() && line < 0; ++i)
+    if (LineData[i].ElemKind == kind && LineData[i].ElemNumber == number) line = static_cast<int32_t>(i);
+  if (line < 0 || line >= LineCount()) return;
+  static const char kLetters[] = {'p', 'l', 'c', 'k'};
+  if (kind < 7 || kind > 10) return;
+  const char letter = kLetters[kind - 7];
+  UndoBlock("startblock");
+  if (KigiRunTime().ResetEl) KigiRunTime().ResetEl(Geo2dKindToElemType(kind), number);
+  // Each use of the element, up to a line that defines it anew, takes its right-hand side.
+  const std::string& text = Lines()[static_cast<size_t>(line)];
+  const size_t eq = text.find('=');
+  std::string right = eq == std::string::npos ? std::string() : text.substr(eq + 1);
+  while (!right.empty() && right.front() == ' ') right.erase(0, 1);
+  while (!right.empty() && right.back() == ' ') right.pop_back();
+  const std::string inlined = std::string(1, letter) + "[" + right + "]";
+  const std::string name = std::string(1, letter) + std::to_string(number);
+  for (int32_t i = line + 1; i < LineCount(); ++i) {
+    const std::string& l = Lines()[static_cast<size_t>(i)];
+    const size_t at = l.find('=');
+    std::string head = at == std::string::npos ? std::string() : l.substr(0, at);
+    while (!head.empty() && head.front() == ' ') head.erase(0, 1);
+    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string changed = KigiReplaceReferences(l, letter, number, inlined);
+    if (changed != l) {
+      SetLine(i, changed);
+      if (i <= ProgLines.High()) ProgLines.SetText(i, changed);
+    }
+    if (head == name) break;
+  }
+  DeleteProgramLine(line, false);
+  if (line <= ProgLines.High()) ProgLines.Delete(line);
+  ProgramChanged = true;
+  UndoBlock("endblock");
+}
 
 void TFKigiDeb::AddLineInModel(const std::string& text, int32_t page, int32_t offset, int32_t code, int32_t lineType,
                                int32_t colour, int32_t layer, int32_t fontRow, bool update) {

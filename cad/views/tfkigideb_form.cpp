@@ -188,6 +188,10 @@ void KigiInstallDebugger() {
     KigiDeb()->OnChanged = [] {
       if (gForm) gForm->Refresh();
     };
+    KigiDeb()->OnShowLine = [](int32_t line) {
+      if (gForm && line >= 0) gForm->Memo->SetCaret(line, 0);
+    };
+    KigiRegisterLineOperations(*KigiDeb());
     KigiDeb()->OnUndoBlock = [](bool begin) {
       if (!gForm) return;
       if (begin) gForm->Memo->BeginUndoAction();
@@ -195,6 +199,7 @@ void KigiInstallDebugger() {
     };
   };
   hooks.Freeing = [] {
+    KigiUnregisterLineOperations();
     if (KigiDeb()) KigiDeb()->OnChanged = nullptr;
     if (KigiDeb()) KigiDeb()->OnUndoBlock = nullptr;
     gForm.reset();
