@@ -77,6 +77,8 @@ void KigiBindRunTime() {
   Bind(lib, gRunTime.ResetEl, "ResetEl");
   Bind(lib, gRunTime.GetMessagesFlag, "GetMessagesFlag");
   Bind(lib, gRunTime.GetGpsPosition, "GetGpsPosition");
+  Bind(lib, gRunTime.KCAD_PutVar, "KCAD_PutVar");
+  Bind(lib, gRunTime.KCAD_PutStr, "KCAD_PutStr");
   Bind(lib, gRunTime.kcadToolsOnGPS, "kcadToolsOnGPS");
 }
 

@@ -3,8 +3,10 @@
 // drawing (the program compiled under the name "KCAD$$$" behind a header and the model's
 // parameter lines), the errors of the last run tied to their lines, and what the run-time
 // reported while the program ran: which line defined which element and drew which records.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "cad/base/prog_lines.h"
 #include "cad/views/kigi_line_data.h"
 #include "cad/views/kigi_param_table.h"
+#include "core/real48.h"
 
 namespace kv::cad {
 
@@ -26,6 +29,8 @@ struct TKigiRunTime {
   void (*ResetEl)(int32_t kind, int32_t number) = nullptr;
   uint8_t (*GetMessagesFlag)() = nullptr;
   int32_t (*GetGpsPosition)() = nullptr;
+  void (*KCAD_PutVar)(int32_t code, Real48 value) = nullptr;
+  void (*KCAD_PutStr)(int32_t code, const uint8_t* shortString) = nullptr;
   // Binds the geometric processor's reports of definitions to the editor library.
   void (*kcadToolsOnGPS)() = nullptr;
 };
@@ -36,6 +41,27 @@ void KigiBindRunTime();
 struct TKigiPendingTransfer {
   int32_t Kind = 99, Number = 0, RefCode = 99, RefNumber = 0;
   double X = 0, Y = 0;
+};
+
+// The locks of the element being edited on the drawing: slot i (1 .. 20) a reference of its
+// statement whose lock point holds the element in place; free while its code is 99.
+struct TKigiLocks {
+  static constexpr int kSlots = 20;
+  bool Has = false;
+  int32_t Count = 0;
+  int32_t Page = 0, Offset = 0;  // the element's record
+  std::array<TProgLineRef, kSlots + 1> Slots{};
+};
+
+// A library model the editor runs: each parameter's name, its value text as the inspector
+// shows it and its inspector type (201 an x, 202 a y of the drawing, taken from its origin).
+struct TKigiModelParameter {
+  std::string Name, Value;
+  int32_t Type = 0;
+};
+struct TKigiRunningModel {
+  std::vector<TKigiModelParameter> Parameters;
+  double OriginX = 0, OriginY = 0;
 };
 
 class TFKigiDeb {
@@ -146,6 +172,23 @@ class TFKigiDeb {
   // and definitions that only it used.
   void DogDataErase(int32_t page, int32_t offset);
   int32_t DeleteMode = 0;
+
+  // The locks of the element drawn at (page, offset), on a page of a project only: the slots
+  // from its statement's references, kept when the segment locks automatically and dropped
+  // from the statement otherwise. False (nothing changed) elsewhere.
+  bool GetElemLocks(int32_t page, int32_t offset, TProgLineRef* slots);
+  // The lock points of the used slots into the panel's slots of the same number.
+  void SetElemLocks(const TProgLineRef* slots);
+  void NillLocks();
+  TKigiLocks Locks;
+  // Whether the page is a project's, and whether its segment locks automatically.
+  std::function<bool()> XmlPage, AutoLock;
+
+  // The running library model's parameter values into the run-time's variables: strings under
+  // 1101, 1102, ..., numbers under 1601, 1602, ... in their order. Only outside the debugger's
+  // own runs.
+  void FillVarTab();
+  std::optional<TKigiRunningModel> RunningModel;
 
   // "startblock" and "endblock": changes between them undo as one step.
   void UndoBlock(std::string_view name);

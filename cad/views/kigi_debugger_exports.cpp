@@ -171,3 +171,26 @@ KV_EXPORT void kcadChangeAddressInProgLines(int32_t oldPage, int32_t oldOffset, 
 KV_EXPORT void kcadDeleteXModel(int32_t line) {
   Guarded([&](TFKigiDeb& d) { d.DeleteXModel(line); });
 }
+
+KV_EXPORT uint8_t kcadGetElemLocks(int32_t page, int32_t offset, void* locks) {
+  bool result = false;
+  Guarded([&](TFKigiDeb& d) { result = d.GetElemLocks(page, offset, static_cast<TProgLineRef*>(locks)); });
+  return result ? 1 : 0;
+}
+
+KV_EXPORT void kcadSetElemLocks(const void* locks) {
+  Guarded([&](TFKigiDeb& d) { d.SetElemLocks(static_cast<const TProgLineRef*>(locks)); });
+}
+
+KV_EXPORT void kcadNillLocks() {
+  Guarded([](TFKigiDeb& d) { d.NillLocks(); });
+}
+
+KV_EXPORT uint8_t SetLockShowFlag(uint8_t flag) {
+  Guarded([&](TFKigiDeb& d) { d.LockDisplay = flag != 0; });
+  return flag;
+}
+
+KV_EXPORT void KCAD_FillVarTab() {
+  Guarded([](TFKigiDeb& d) { d.FillVarTab(); });
+}
