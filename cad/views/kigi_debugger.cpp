@@ -129,6 +129,7 @@ int32_t TFKigiDeb::AddProgramLine(std::string text) {
     if (lines_[static_cast<size_t>(i)].empty()) {
       lines_.erase(lines_.begin() + i);
       LineData.erase(LineData.begin() + i);
+      if (i <= ProgLines.High()) ProgLines.Delete(i);
     }
   lines_.push_back(std::move(text));
   LineData.emplace_back();

@@ -162,12 +162,17 @@ class TFKigiDeb {
   // A model call line deleted; false (nothing changed) for a line that calls no model.
   bool DeleteXModel(int32_t line);
 
-  // Rewriting for an interactive edit: the program lines of the element drawn at (page,
-  // offset) replaced, or, for an element no line drew, the element appended behind the
-  // attribute statements it needs (the attributes: line type, colour (-1 as in effect),
-  // layer, font row; 0 takes the one in effect).
-  void AddLineInModel(const std::string& text, int32_t page, int32_t offset, int32_t code, int32_t lineType,
-                      int32_t colour, int32_t layer, int32_t fontRow, bool update);
+  // Rewriting for an interactive edit (the run-time's report of an element drawn or edited).
+  // A drawing record (code 4..36): first the line type, second the colour (-1 as it is), third
+  // the layer, fourth the font row (0: as it is for a drawn element, the current one for a new
+  // one); a drawn element's line gets the attribute statements it now needs and the new text, a
+  // new element is appended behind the attribute statements it needs. A definition (101, 102,
+  // 103, 120): first its number, second the mode (1 its line replaced, 2 its line deleted and
+  // its uses renamed to element third, else the text put in at the line found).
+  void AddLineInModel(const std::string& text, int32_t page, int32_t offset, int32_t code, int32_t first,
+                      int32_t second, int32_t third, int32_t fourth, int32_t page2, int32_t offset2, bool update);
+  // A font row's name and angle text from the settings' font table; false for none.
+  std::function<bool(int32_t row, std::string& name, std::string& angle)> FontAlias;
   // The line that drew (page, offset) deleted, with (delete mode 0) the attribute statements
   // and definitions that only it used.
   void DogDataErase(int32_t page, int32_t offset);
@@ -241,6 +246,14 @@ class TFKigiDeb {
   struct TContourJoint;
   void DefineContourElement(int32_t i, int32_t first, TContourJoint& joint);
   void MakeJointPoint(int32_t i, int32_t first, TContourJoint& joint);
+  // AddLineInModel's parts.
+  void AppendElement(const std::vector<std::string>& lines, int32_t page, int32_t offset, int32_t code,
+                     int32_t first, int32_t second, int32_t third, int32_t fourth, bool update);
+  void AdjustAttributes(int32_t line, int32_t code, int32_t lineType, int32_t colour, int32_t layer, int32_t fontRow,
+                        const std::vector<std::string>& lines);
+  // A line put in (or taken out of) the editor and the program-line map at once.
+  void InsertMappedLine(int32_t index, const std::string& text);
+  void DeleteMappedLine(int32_t index);
   void WriteElement(int32_t kind, int32_t number, double x, double y, double third, int32_t line, int32_t layer);
 
   std::vector<std::string> lines_;

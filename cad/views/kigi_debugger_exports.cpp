@@ -81,10 +81,9 @@ KV_EXPORT int32_t kcadSetDeleteMode(int32_t mode) {
 
 KV_EXPORT void AddLineInModel(PLongStr text, int32_t page, int32_t offset, int32_t code, int32_t first, int32_t second,
                               int32_t third, int32_t fourth, int32_t page2, int32_t offset2, uint8_t update) {
-  (void)page2;
-  (void)offset2;
   Guarded([&](TFKigiDeb& d) {
-    d.AddLineInModel(std::string(LongStrView(text)), page, offset, code, first, second, third, fourth, update != 0);
+    d.AddLineInModel(std::string(LongStrView(text)), page, offset, code, first, second, third, fourth, page2, offset2,
+                     update != 0);
   });
 }
 

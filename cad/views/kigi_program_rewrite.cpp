@@ -11,21 +11,6 @@
 
 namespace kv::cad {
 
-namespace {
-
-std::vector<std::string> SplitText(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", from)) {
-    lines.push_back(text.substr(from, at - from));
-    from = at + 2;
-  }
-  if (from < text.size()) lines.push_back(text.substr(from));
-  return lines;
-}
-
-}  // namespace
-
 std::string KigiReplaceReferences(const std::string& text, char letter, int32_t number, const std::string& by) {
   const std::string digits = std::to_string(number);
   const auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
@@ -80,59 +65,6 @@ void TFKigiDeb::DeleteElementDefinition(int32_t kind, int32_t number) {
   if (line <= ProgLines.High()) ProgLines.Delete(line);
   ProgramChanged = true;
   UndoBlock("endblock");
-}
-
-void TFKigiDeb::AddLineInModel(const std::string& text, int32_t page, int32_t offset, int32_t code, int32_t lineType,
-                               int32_t colour, int32_t layer, int32_t fontRow, bool update) {
-  (void)fontRow;  // the font statement comes with the drawing panel's font alias
-                  // table
-  ProgrammaticChange = true;
-  int32_t found = -1;
-  GetLineNumber(page, offset, found);
-  const std::vector<std::string> lines = SplitText(text);
-  if (found >= 0 && !update && code < 101) {
-    // An existing drawing line: a new text takes the line's place.
-    if (!lines.empty()) SetLine(found, lines.front());
-  } else if (found >= 0) {
-    for (size_t k = 0; k < lines.size(); ++k) InsertProgramLine(found + static_cast<int32_t>(k), lines[k]);
-  } else {
-    // A new element at the end: the attributes that differ from those in effect there first. With
-    // no attribute line before the end, the values a program starts with are in effect.
-    const int32_t end = ProgLines.High();
-    const TAttributeValues start;
-    int32_t link = 0;
-    tProgLine* source = nullptr;
-    int32_t typeNow = end >= 0 ? ProgLines.GetLineTypeAt(end, link, source) : 0;
-    if (typeNow == 0) typeNow = start.LineType;
-    int32_t colourNow = end >= 0 ? ProgLines.GetColourAt(end, link, source) : -1;
-    if (colourNow == -1) colourNow = start.Colour;
-    int32_t layerNow = end >= 0 ? ProgLines.GetLayerAt(end, link, source) : -1;
-    if (layerNow == -1) layerNow = start.Layer;
-    const bool drawing = code >= 4 && code <= 36;
-    if (drawing) {
-      if (lineType >= 1 && lineType <= 4 && lineType != typeNow) AddProgramLine("setLine " + std::to_string(lineType));
-      if (colour >= 0 && colour <= 15 && colour != colourNow) AddProgramLine("grCol " + std::to_string(colour));
-      if (layer >= 1 && layer <= 255 && layer != layerNow) AddProgramLine("layer n." + std::to_string(layer));
-    }
-    for (const std::string& l : lines) {
-      const int32_t at = AddProgramLine(l);
-      ProgLines.Add(l);
-      tDebLineData& d = LineData[static_cast<size_t>(at)];
-      d.Valid = 1;
-      d.DrawCode = code;
-      d.FirstPage = update ? 0 : page;
-      d.FirstOffset = update ? 0 : offset;
-      if (drawing) {
-        if (lineType >= 1 && lineType <= 255) d.LineType = static_cast<uint8_t>(lineType);
-        if (colour >= 1 && colour <= 255) d.Colour = static_cast<uint8_t>(colour);
-        if (layer >= 1 && layer <= 255) d.Layer = static_cast<uint8_t>(layer);
-        ProgLines.SetLineElement(at, code, page, offset);
-      }
-    }
-  }
-  UpdateTextOffsets(LineData, Lines());
-  ProgrammaticChange = false;
-  ProgramChanged = true;
 }
 
 void TFKigiDeb::DogDataErase(int32_t page, int32_t offset) {

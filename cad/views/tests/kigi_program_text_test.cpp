@@ -46,9 +46,93 @@ class ProgramText : public ::testing::Test {
     AddLineInModel(t, page, offset, code, type, colour, layer, 1, 0, 0, 0);
     LongStrRelease(t);
   }
+  // A run in which each "cut" line drew a segment at (1, 100 * line) and each "call" line two
+  // records from there.
+  void RunDrawing(std::vector<std::string> lines) {
+    d->SetLines(std::move(lines));
+    run = [this] {
+      for (int32_t i = 0; i < d->LineCount(); ++i) {
+        const std::string& l = d->Lines()[static_cast<size_t>(i)];
+        if (l.rfind("cut", 0) == 0 || l.rfind("call", 0) == 0)
+          d->DogDataDef(1, 100 * i, l[1] == 'u' ? 14 : 15, d->AddressOfLine(i), false);
+        if (l.rfind("call", 0) == 0) d->DogDataDef(1, 100 * i + 50, 15, d->AddressOfLine(i), false);
+      }
+    };
+    d->RunProgram(true);
+  }
+  void Edit(const std::string& text, int32_t offset, int32_t code, int32_t first, int32_t second, int32_t third,
+            bool update = false) {
+    PLongStr t = LongStrNew(text);
+    AddLineInModel(t, 1, offset, code, first, second, third, 0, 0, 0, update ? 1 : 0);
+    LongStrRelease(t);
+  }
   TFKigiDeb* d = nullptr;
   std::function<void()> run;
 };
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ProgramText, AnEditedElementTakesTheAttributeStatementsItNeedsAndLeavesTheOthersTheirs) {
+  struct Case {
+    Lines program;
+    int32_t offset, lineType, colour;
+    std::string text;
+    Lines expected;
+  };
+  const Case cases[] = {
+      // The colour statement is the first segment's too: the second gets one of its own, the
+      // segment after it keeps its colour.
+      {{"grCol 4", "cut p11,p12", "cut p12,p13", "cut p13,p14"}, 200, 0, 6, "",
+       {"grCol 4", "cut p11,p12", "grCol 6", "cut p12,p13", "grCol 4", "cut p13,p14"}},
+      // A statement only the element takes states the new value.
+      {{"grCol 4", "cut p11,p12", "grCol 9", "cut p12,p13"}, 100, 0, 6, "",
+       {"grCol 6", "cut p11,p12", "grCol 9", "cut p12,p13"}},
+      // Back to the value before it: the statement goes.
+      {{"grCol 4", "cut p11,p12"}, 100, 0, 0, "", {"cut p11,p12"}},
+      // A new line type before the line, the next segment keeping its own; the new text taken.
+      {{"cut p11,p12", "cut p12,p13"}, 0, 3, -1, "cut p11,p15", {"setLine 3", "cut p11,p15", "setLine 1", "cut p12,p13"}},
+      // Nothing changes: the line keeps its text.
+      {{"grCol 4", "cut p11,p12"}, 100, 0, 4, "", {"grCol 4", "cut p11,p12"}},
+  };
+  for (const Case& c : cases) {
+    RunDrawing(c.program);
+    Edit(c.text, c.offset, 14, c.lineType, c.colour, 0);
+    EXPECT_EQ(d->Lines(), c.expected) << c.program[0] << " / " << c.offset;
+  }
+}
+
+TEST_F(ProgramText, ADefinitionIsReplacedOrDeletedWithItsUsesRenamed) {
+  d->SetLines({"p11=x(1),y(1)", "p12=x(2),y(2)", "cut p11,p12"});
+  run = [this] {
+    d->DataDef(1, 11, 1, 1, 0, "KCAD$$$", d->AddressOfLine(0));
+    d->DataDef(1, 12, 2, 2, 0, "KCAD$$$", d->AddressOfLine(1));
+    d->DogDataDef(1, 100, 14, d->AddressOfLine(2), false);
+    kcadSetObjectPoints(14, 1, 100, 101, 11, 1, 1, 101, 12, 2, 2);
+  };
+  d->RunProgram(true);
+  Edit("p11=x(7),y(7)\r\np19=x(0),y(0)", 100, 101, 11, 1, 0, true);
+  EXPECT_EQ(d->Lines(), (Lines{"p11=x(7),y(7)", "p19=x(0),y(0)", "p12=x(2),y(2)", "cut p11,p12"}));
+  d->RunProgram(true);
+  run = [this] {
+    d->DataDef(1, 11, 1, 1, 0, "KCAD$$$", d->AddressOfLine(0));
+    d->DataDef(1, 12, 2, 2, 0, "KCAD$$$", d->AddressOfLine(2));
+    d->DogDataDef(1, 100, 14, d->AddressOfLine(3), false);
+    kcadSetObjectPoints(14, 1, 100, 101, 11, 1, 1, 101, 12, 2, 2);
+  };
+  d->RunProgram(true);
+  Edit("", 100, 101, 11, 2, 19, true);
+  EXPECT_EQ(d->Lines(), (Lines{"p19=x(0),y(0)", "p12=x(2),y(2)", "cut p.19,p12"}));
+}
+
+TEST_F(ProgramText, ANewElementAfterAModelCallStatesEveryAttribute) {
+  RunDrawing({"p11=x(1),y(1)", "call \"bolt\""});
+  Add("circ c12", 5, 10, 15, 2, 3, 4);
+  EXPECT_EQ(d->Lines(), (Lines{"p11=x(1),y(1)", "call \"bolt\"", "SetLine 2", "GrCol 3", "Layer N.4",
+                               "FontSize real 3.5", "circ c12"}));
+  // The program-line map follows the editor line for line.
+  EXPECT_EQ(d->ProgLines.High(), d->LineCount() - 1);
+  EXPECT_EQ(d->ProgLines.GetLine(6)->Text, "circ c12");
+}
 
 TEST_F(ProgramText, APointEqualToADefinedOneTakesItsNumber) {
   int32_t n = 0;
