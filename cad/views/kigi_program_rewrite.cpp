@@ -2,11 +2,14 @@
 // the attribute statements it needs, a drawn element's line replaced, an erased element's line
 // deleted with what it alone used.
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstring>
 
 #include "cad/base/attribute_statement.h"
 #include "cad/base/geo2d_builder.h"
+#include "cad/editor/kcad_geometry_command.h"
+#include "cad/editor/kcad_setup_record.h"
 #include "cad/views/kigi_debugger.h"
 
 namespace kv::cad {
@@ -67,11 +70,44 @@ void TFKigiDeb::DeleteElementDefinition(int32_t kind, int32_t number) {
   UndoBlock("endblock");
 }
 
+void TFKigiDeb::KeepMiddlePoints(int32_t line) {
+  tProgLine* segment = ProgLines.GetLine(line);
+  if (!segment) return;
+  TProgLineRef ends[2];
+  int found = 0;
+  for (const TProgLineRef& r : segment->Refs)
+    if (r.Code == kRefPoint && found < 2) ends[found++] = r;
+  if (found < 2) return;
+  const int32_t first = ProgLines.FindDefiningLine(line, ends[0]), second = ProgLines.FindDefiningLine(line, ends[1]);
+  const tProgLine* a = ProgLines.GetLine(first);
+  const tProgLine* b = ProgLines.GetLine(second);
+  if (!a || !b) return;
+  const double mx = (a->GeomData[0] + b->GeomData[0]) / 2, my = (a->GeomData[1] + b->GeomData[1]) / 2;
+  const std::vector<int32_t> users = a->Dependents;
+  for (int32_t n : users) {
+    tProgLine* p = ProgLines.GetLine(n);
+    if (!p || n == line || p->ElemCode != kRefPoint || !p->HasExtElem(kRefPoint, ends[0].Number) ||
+        !p->HasExtElem(kRefPoint, ends[1].Number) || std::fabs(p->GeomData[0] - mx) > 1e-5 ||
+        std::fabs(p->GeomData[1] - my) > 1e-5)
+      continue;
+    // The point no longer follows the segment's ends: it stands where it is.
+    const int digits = KcadSetUp().ZNum;
+    const std::string text = "p." + std::to_string(p->ElemNumber) + "=x(" + KcadFloatToStr(mx, digits) + "), y(" +
+                             KcadFloatToStr(my, digits) + ")";
+    SetLine(n, text);
+    p->SetText(text);
+    p->RemoveExtElem(kRefPoint, ends[0].Number);
+    p->RemoveExtElem(kRefPoint, ends[1].Number);
+    ProgLines.RemoveDependent(first, n);
+  }
+}
+
 void TFKigiDeb::DogDataErase(int32_t page, int32_t offset) {
   int32_t line = -1;
   if (!GetLineNumber(page, offset, line)) return;
   const bool grouped = InUndoBlock;
   if (!grouped) UndoBlock("startblock");
+  if (LineData[static_cast<size_t>(line)].DrawCode == 14) KeepMiddlePoints(line);
   tLinesToDelete list;
   if (DeleteMode == 0 && line <= ProgLines.High()) {
     ProgLines.RedundantAttrLines(line, list);

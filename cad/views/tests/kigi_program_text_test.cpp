@@ -124,6 +124,24 @@ TEST_F(ProgramText, ADefinitionIsReplacedOrDeletedWithItsUsesRenamed) {
   EXPECT_EQ(d->Lines(), (Lines{"p19=x(0),y(0)", "p12=x(2),y(2)", "cut p.19,p12"}));
 }
 
+TEST_F(ProgramText, ErasingASegmentLeavesItsMiddlePointWhereItStands) {
+  d->SetLines({"p11=x(0),y(0)", "p12=x(10),y(4)", "p13=p11,p12,m(0.5)", "cut p11,p12", "cut p13,p12"});
+  run = [this] {
+    d->DataDef(1, 11, 0, 0, 0, "KCAD$$$", d->AddressOfLine(0));
+    d->DataDef(1, 12, 10, 4, 0, "KCAD$$$", d->AddressOfLine(1));
+    d->DataDef(1, 13, 5, 2, 0, "KCAD$$$", d->AddressOfLine(2));
+    d->GeomObjectsUsed({{1, 13, 1}, {1, 11, 1}, {1, 12, 1}});
+    d->DogDataDef(1, 300, 14, d->AddressOfLine(3), false);
+    kcadSetObjectPoints(14, 1, 300, 101, 11, 0, 0, 101, 12, 10, 4);
+    d->DogDataDef(1, 400, 14, d->AddressOfLine(4), false);
+    kcadSetObjectPoints(14, 1, 400, 101, 13, 5, 2, 101, 12, 10, 4);
+  };
+  d->RunProgram(true);
+  DogDataErase(1, 300, 0);
+  // P11 was the segment's alone once the middle point stopped following it.
+  EXPECT_EQ(d->Lines(), (Lines{"p12=x(10),y(4)", "p.13=x(5), y(2)", "cut p13,p12"}));
+}
+
 TEST_F(ProgramText, ANewElementAfterAModelCallStatesEveryAttribute) {
   RunDrawing({"p11=x(1),y(1)", "call \"bolt\""});
   Add("circ c12", 5, 10, 15, 2, 3, 4);
