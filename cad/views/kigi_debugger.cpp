@@ -337,6 +337,20 @@ void TFKigiDeb::CompileAndRun() {
   Tracing = false;
 }
 
+void TFKigiDeb::InsertText(int32_t line, int32_t column, const std::string& text) {
+  if (line < 0) return;
+  if (line >= LineCount()) {
+    lines_.resize(static_cast<size_t>(line) + 1);
+    LineData.resize(lines_.size());
+  }
+  std::string& l = lines_[static_cast<size_t>(line)];
+  l.insert(std::min(static_cast<size_t>(std::max(column, 0)), l.size()), text);
+  ProgramChanged = true;
+  TypedSinceRun = true;
+  UpdateTextOffsets(LineData, lines_);
+  Changed();
+}
+
 void TFKigiDeb::ToggleComment(int32_t first, int32_t last) {
   ProgrammaticChange = true;
   for (int32_t i = std::max(first, 0); i <= last && i < LineCount(); ++i) {

@@ -90,6 +90,9 @@ class TFKigiDeb {
   // with the error texts filled when a parameter cannot be put in.
   std::vector<std::string> BuildProgramText();
 
+  // Text put into a line at a column (past its end: at its end), as the user's edit.
+  void InsertText(int32_t line, int32_t column, const std::string& text);
+
   // The comment mark "!!" toggled at the start of lines first .. last.
   void ToggleComment(int32_t first, int32_t last);
 

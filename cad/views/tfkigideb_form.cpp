@@ -112,6 +112,14 @@ void TFKigiDebForm::GoToError() {
   Memo->SetLineMarks(KigiLineMarks(debugger_, line));
 }
 
+void TFKigiDebForm::SelectParameter() {
+  if (!SelParam.Execute(debugger_.Parameters, 0, 0)) return;
+  const int line = Memo->CaretLine(), column = Memo->CaretColumn();
+  const std::string text = " " + SelParam.ChosenName;
+  debugger_.InsertText(line, column, text);
+  Memo->SetCaret(line, column + static_cast<int>(text.size()));
+}
+
 std::vector<int> KigiLineMarks(const TFKigiDeb& debugger, int currentLine) {
   std::vector<int> marks(debugger.LineData.size(), 0);
   for (size_t i = 0; i < marks.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cad/base/syn_kavro_syn.h"
+#include "cad/views/tfselparam_form.h"
 #include "platform/list_box_control.h"
 #include "platform/program_editor.h"
 
@@ -24,10 +25,14 @@ class TFKigiDebForm {
   void EditorChanged();
   // The caret to the line (and column) the selected error names.
   void GoToError();
+  // The parameter choice under the editor's top: a chosen name goes in at the caret after a
+  // blank, the caret behind it.
+  void SelectParameter();
 
   std::unique_ptr<platform::TProgramEditor> Memo;
   platform::TListBoxControl LBoxEr;
   TSynKavroSyn Syn;
+  TFSelParam SelParam;
 
  private:
   TFKigiDeb& debugger_;
