@@ -59,12 +59,8 @@ void TFKigiDeb::AddPointDefinition(int32_t& number, double x, double y) {
 }
 
 void TFKigiDeb::AddElementLine(const std::string& text, int32_t kind, int32_t number) {
-  const int32_t line = AddProgramLine(text);
-  tDebLineData& d = LineData[static_cast<size_t>(line)];
-  d.Reset();
-  d.ElemKind = kind;
-  d.ElemNumber = number;
-  d.Layer = static_cast<uint8_t>(Geo2dCurrentLayer);
+  AddDefinitionLine(text, kind, number);
+  const int32_t line = LineCount() - 1;
   if (kind != 10) KigiInterpretDefinition(text);
   TDMA* table = kind == 7   ? KigiPointTable.get()
                 : kind == 8 ? KigiLineTable.get()

@@ -13,8 +13,8 @@
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/tests/debugger_fixture.h"
 #include "dialogs/evaluators/expression_evaluator.h"
-#include "runtime/translator/lexer.h"
 
 namespace kv::cad {
 namespace {
@@ -23,24 +23,19 @@ using Lines = std::vector<std::string>;
 
 std::vector<std::pair<int32_t, int32_t>> gReset;
 
-class Construction : public ::testing::Test {
+class Construction : public test::DebuggerFixture {
  protected:
   void SetUp() override {
-    TKAnalizator::MessageFileName = std::string(KV_BUILD_DIR) + "/lib/QEL.ERR";
-    KigiCreateGeometryTables();
-    KigiRunTime() = {};
+    DebuggerFixture::SetUp();
     KigiRunTime().ResetEl = [](int32_t type, int32_t number) { gReset.push_back({type, number}); };
     gReset.clear();
-    KigiCreateDebugger();
-    d = KigiDeb();
     d->CallSub = [this](const std::string&) { return ++runs, 0; };
     Geo2dCurrentLayer = 2;
     KigiCalculator() = [](std::string& text, int capacity) { return CalcExpression(text, capacity); };
   }
   void TearDown() override {
     KigiUnregisterLineOperations();
-    KigiDestroyDebugger();
-    KigiDestroyGeometryTables();
+    DebuggerFixture::TearDown();
     Geo2dCurrentLayer = 1;
     Geo2dCurrentContour = 0;
     KigiCalculator() = {};
@@ -55,7 +50,6 @@ class Construction : public ::testing::Test {
   const TGeo2dElementEntry* Circle(int32_t n) {
     return static_cast<const TGeo2dElementEntry*>(Geo2dDefinedEntry(*KigiCircleTable, n));
   }
-  TFKigiDeb* d = nullptr;
   int runs = 0;
 };
 

@@ -7,19 +7,15 @@
 #include "cad/editor/kigi_tables.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/kigi_debugger_exports.h"
-#include "runtime/translator/lexer.h"
+#include "cad/views/tests/debugger_fixture.h"
 
 namespace kv::cad {
 namespace {
 
-class Locks : public ::testing::Test {
+class Locks : public test::DebuggerFixture {
  protected:
   void SetUp() override {
-    TKAnalizator::MessageFileName = std::string(KV_BUILD_DIR) + "/lib/QEL.ERR";
-    KigiCreateGeometryTables();
-    KigiRunTime() = {};
-    KigiCreateDebugger();
-    d = KigiDeb();
+    DebuggerFixture::SetUp();
     d->XmlPage = [this] { return xml; };
     d->AutoLock = [this] { return automatic; };
     // Two segments between P11 and P12: each point is shared, so each holds a segment.
@@ -36,11 +32,6 @@ class Locks : public ::testing::Test {
     };
     d->RunProgram(true);
   }
-  void TearDown() override {
-    KigiDestroyDebugger();
-    KigiDestroyGeometryTables();
-  }
-  TFKigiDeb* d = nullptr;
   bool xml = true, automatic = true;
   TProgLineRef slots[20];
 };

@@ -4,6 +4,8 @@
 // run.
 #include <gtest/gtest.h>
 
+#include "cad/views/tests/debugger_fixture.h"
+
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/views/kigi_debugger.h"
@@ -18,14 +20,10 @@
 namespace kv::cad {
 namespace {
 
-class ProgramText : public ::testing::Test {
+class ProgramText : public test::DebuggerFixture {
  protected:
   void SetUp() override {
-    TKAnalizator::MessageFileName = std::string(KV_BUILD_DIR) + "/lib/QEL.ERR";
-    KigiCreateGeometryTables();
-    KigiRunTime() = {};
-    KigiCreateDebugger();
-    d = KigiDeb();
+    DebuggerFixture::SetUp();
     d->CallSub = [this](const std::string&) {
       if (run) run();
       return 0;
@@ -34,8 +32,7 @@ class ProgramText : public ::testing::Test {
     KigiCalculator() = [](std::string& text, int capacity) { return CalcExpression(text, capacity); };
   }
   void TearDown() override {
-    KigiDestroyDebugger();
-    KigiDestroyGeometryTables();
+    DebuggerFixture::TearDown();
     Geo2dCurrentLayer = 1;
     KigiCalculator() = {};
   }
@@ -66,7 +63,6 @@ class ProgramText : public ::testing::Test {
     AddLineInModel(t, 1, offset, code, first, second, third, 0, 0, 0, update ? 1 : 0);
     LongStrRelease(t);
   }
-  TFKigiDeb* d = nullptr;
   std::function<void()> run;
 };
 
@@ -102,24 +98,21 @@ TEST_F(ProgramText, AnEditedElementTakesTheAttributeStatementsItNeedsAndLeavesTh
 }
 
 TEST_F(ProgramText, ADefinitionIsReplacedOrDeletedWithItsUsesRenamed) {
-  d->SetLines({"p11=x(1),y(1)", "p12=x(2),y(2)", "cut p11,p12"});
-  run = [this] {
-    d->DataDef(1, 11, 1, 1, 0, "KCAD$$$", d->AddressOfLine(0));
-    d->DataDef(1, 12, 2, 2, 0, "KCAD$$$", d->AddressOfLine(1));
-    d->DogDataDef(1, 100, 14, d->AddressOfLine(2), false);
-    kcadSetObjectPoints(14, 1, 100, 101, 11, 1, 1, 101, 12, 2, 2);
+  // P11 and P12 defined on lines p and q, the segment between them drawn on line s.
+  const auto lines = [this](int32_t p, int32_t q, int32_t s) {
+    run = [this, p, q, s] {
+      d->DataDef(1, 11, 1, 1, 0, "KCAD$$$", d->AddressOfLine(p));
+      d->DataDef(1, 12, 2, 2, 0, "KCAD$$$", d->AddressOfLine(q));
+      d->DogDataDef(1, 100, 14, d->AddressOfLine(s), false);
+      kcadSetObjectPoints(14, 1, 100, 101, 11, 1, 1, 101, 12, 2, 2);
+    };
+    d->RunProgram(true);
   };
-  d->RunProgram(true);
+  d->SetLines({"p11=x(1),y(1)", "p12=x(2),y(2)", "cut p11,p12"});
+  lines(0, 1, 2);
   Edit("p11=x(7),y(7)\r\np19=x(0),y(0)", 100, 101, 11, 1, 0, true);
   EXPECT_EQ(d->Lines(), (Lines{"p11=x(7),y(7)", "p19=x(0),y(0)", "p12=x(2),y(2)", "cut p11,p12"}));
-  d->RunProgram(true);
-  run = [this] {
-    d->DataDef(1, 11, 1, 1, 0, "KCAD$$$", d->AddressOfLine(0));
-    d->DataDef(1, 12, 2, 2, 0, "KCAD$$$", d->AddressOfLine(2));
-    d->DogDataDef(1, 100, 14, d->AddressOfLine(3), false);
-    kcadSetObjectPoints(14, 1, 100, 101, 11, 1, 1, 101, 12, 2, 2);
-  };
-  d->RunProgram(true);
+  lines(0, 2, 3);
   Edit("", 100, 101, 11, 2, 19, true);
   EXPECT_EQ(d->Lines(), (Lines{"p19=x(0),y(0)", "p12=x(2),y(2)", "cut p.19,p12"}));
 }
