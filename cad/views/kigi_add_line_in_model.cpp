@@ -2,6 +2,7 @@
 // the attribute statements it now needs, a definition's line is replaced or deleted with its uses
 // renamed, a new element is appended behind the attribute statements it needs.
 #include <cctype>
+#include <charconv>
 
 #include "cad/base/attribute_statement.h"
 #include "cad/editor/kcad_geometry_command.h"
@@ -49,7 +50,61 @@ std::string Statement(int attr, int32_t v) {
   return (attr == kAttrLayer ? "layer n." : attr == kAttrColour ? "grCol " : "setLine ") + std::to_string(v);
 }
 
+// A number in its shortest decimal form, "." the decimal point.
+std::string Shortest(double v) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  return ec == std::errc() ? std::string(text, end) : std::to_string(v);
+}
+
+// The size a text's "fontSize real " statement gives, up to a ";"; false without one.
+bool FontSizeIn(const std::string& text, double& size) {
+  static const std::string kWord = "fontSize real ";
+  const size_t at = text.find(kWord);
+  if (at == std::string::npos) return false;
+  std::string_view rest(text);
+  rest.remove_prefix(at + kWord.size());
+  rest = rest.substr(0, rest.find(';'));
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), size);
+  return ec == std::errc() && end != rest.data();
+}
+
 }  // namespace
+
+bool TFKigiDeb::SetFontSize(int32_t line, int32_t page, int32_t offset, double size) {
+  tProgLine* own = ProgLines.GetLine(line);
+  if (!own || line >= LineCount()) return false;
+  int32_t link = -1;
+  tProgLine* source = nullptr;
+  const double now = ProgLines.GetFontSizeAt(line, link, source);
+  tProgLine* statement = link >= 0 && link < line ? ProgLines.GetLine(link) : nullptr;
+  if (statement && now == size) return true;
+  const std::string text = "fontSize real " + Shortest(size);
+  const tProgLine* recorded = ProgLines.FindByRecords(page, offset);
+  if (recorded && recorded != own) {
+    // Another record of the line: the size after it only.
+    InsertMappedLine(line + 1, text);
+    return true;
+  }
+  own->Values.FontSize = size;
+  // A statement other drawn lines take too stays for them.
+  const tProgLine* user = statement ? ProgLines.GetAttrSourceLine(4, ProgLines.GetLine(line)) : nullptr;
+  if (statement && !(user && user->Number != link)) {
+    int32_t priorLink = -1;
+    const bool before = link > 0 && ProgLines.GetFontSizeAt(link - 1, priorLink, source) == size && priorLink >= 0;
+    if (before) {
+      DeleteMappedLine(link);
+    } else {
+      SetLine(link, text);
+      statement->SetText(text);
+      statement->Values.FontSize = size;
+    }
+  } else {
+    InsertMappedLine(line, text);
+  }
+  return true;
+}
 
 void TFKigiDeb::InsertMappedLine(int32_t index, const std::string& text) {
   InsertProgramLine(index, text);
@@ -88,7 +143,10 @@ void TFKigiDeb::AddLineInModel(const std::string& text, int32_t page, int32_t of
           break;
         }
   }
-  if (update && found >= 0) {
+  // A new text size: the size statement in effect at the element's line is all that changes.
+  if (double size = 0; update && found >= 0 && FontSizeIn(text, size) && size > -1) {
+    SetFontSize(found, page, offset, size);
+  } else if (update && found >= 0) {
     const tProgLine* own = definition ? ProgLines.FindElementLine(code, first, found) : nullptr;
     if (definition && second == 2 && !own) own = ProgLines.FindElementLine(code, first, ProgLines.High());
     if (definition && second == 1 && own) {

@@ -254,6 +254,8 @@ class TFKigiDeb {
                      int32_t first, int32_t second, int32_t third, int32_t fourth, bool update);
   void AdjustAttributes(int32_t line, int32_t code, int32_t lineType, int32_t colour, int32_t layer, int32_t fontRow,
                         const std::vector<std::string>& lines);
+  // A text size set on a drawn line through the size statement in effect there.
+  bool SetFontSize(int32_t line, int32_t page, int32_t offset, double size);
   // Before a segment's line goes: the points defined as its middle stand where they are.
   void KeepMiddlePoints(int32_t line);
   // A line put in (or taken out of) the editor and the program-line map at once.

@@ -1,6 +1,6 @@
-// The program rewritten for the edits made on the drawing: an element drawn anew appended behind
-// the attribute statements it needs, a drawn element's line replaced, an erased element's line
-// deleted with what it alone used.
+// The program rewritten when elements go: an erased element's line deleted with what it alone
+// used (a segment's middle points kept by their coordinates), a deleted definition put in place
+// of its uses.
 #include <algorithm>
 #include <cmath>
 #include <cctype>
@@ -37,9 +37,8 @@ void TFKigiDeb::DeleteElementDefinition(int32_t kind, int32_t number) {
   int32_t line = -1;
   for (size_t i = 0; i < LineData.size() && line < 0; ++i)
     if (LineData[i].ElemKind == kind && LineData[i].ElemNumber == number) line = static_cast<int32_t>(i);
-  if (line < 0 || line >= LineCount()) return;
+  if (line < 0 || line >= LineCount() || kind < 7 || kind > 10) return;
   static const char kLetters[] = {'p', 'l', 'c', 'k'};
-  if (kind < 7 || kind > 10) return;
   const char letter = kLetters[kind - 7];
   UndoBlock("startblock");
   if (KigiRunTime().ResetEl) KigiRunTime().ResetEl(Geo2dKindToElemType(kind), number);

@@ -45,13 +45,13 @@ class ProgramText : public test::DebuggerFixture {
   }
   // A run in which each "cut" line drew a segment at (1, 100 * line) and each "call" line two
   // records from there.
-  void RunDrawing(std::vector<std::string> lines) {
+  void RunDrawing(std::vector<std::string> lines, int32_t code = 14) {
     d->SetLines(std::move(lines));
-    run = [this] {
+    run = [this, code] {
       for (int32_t i = 0; i < d->LineCount(); ++i) {
         const std::string& l = d->Lines()[static_cast<size_t>(i)];
         if (l.rfind("cut", 0) == 0 || l.rfind("call", 0) == 0)
-          d->DogDataDef(1, 100 * i, l[1] == 'u' ? 14 : 15, d->AddressOfLine(i), false);
+          d->DogDataDef(1, 100 * i, l[1] == 'u' ? code : 15, d->AddressOfLine(i), false);
         if (l.rfind("call", 0) == 0) d->DogDataDef(1, 100 * i + 50, 15, d->AddressOfLine(i), false);
       }
     };
@@ -93,6 +93,31 @@ TEST_F(ProgramText, AnEditedElementTakesTheAttributeStatementsItNeedsAndLeavesTh
   for (const Case& c : cases) {
     RunDrawing(c.program);
     Edit(c.text, c.offset, 14, c.lineType, c.colour, 0);
+    EXPECT_EQ(d->Lines(), c.expected) << c.program[0] << " / " << c.offset;
+  }
+}
+
+TEST_F(ProgramText, ANewTextSizeGoesIntoTheSizeStatementInEffect) {
+  struct Case {
+    Lines program;
+    int32_t offset;
+    std::string text;
+    Lines expected;
+  };
+  const Case cases[] = {
+      // Shared with the text before: the edited one gets its own.
+      {{"fontSize real 2.5", "cut p11,p12", "cut p12,p13"}, 200, "fontSize real 5;",
+       {"fontSize real 2.5", "cut p11,p12", "fontSize real 5", "cut p12,p13"}},
+      {{"fontSize real 2.5", "cut p11,p12"}, 100, "fontSize real 5", {"fontSize real 5", "cut p11,p12"}},
+      // The size before the statement is the new one: the statement goes.
+      {{"fontSize real 5", "cut p11,p12", "fontSize real 2.5", "cut p12,p13"}, 300, "fontSize real 5",
+       {"fontSize real 5", "cut p11,p12", "cut p12,p13"}},
+      {{"fontSize real 5", "cut p11,p12"}, 100, "fontSize real 5", {"fontSize real 5", "cut p11,p12"}},
+      {{"cut p11,p12"}, 0, "fontSize real 3.5", {"fontSize real 3.5", "cut p11,p12"}},
+  };
+  for (const Case& c : cases) {
+    RunDrawing(c.program, 4);
+    Edit(c.text, c.offset, 4, 0, 0, 0, true);
     EXPECT_EQ(d->Lines(), c.expected) << c.program[0] << " / " << c.offset;
   }
 }
