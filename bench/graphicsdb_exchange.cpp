@@ -12,7 +12,6 @@
 
 #include "core/dma.h"
 #include "core/library_folder.h"
-#include "core/real48.h"
 #include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/exchange/dog_exchange.h"
 #include "graphicsdb/exchange/dog_xml_export.h"
@@ -20,53 +19,16 @@
 #include "graphicsdb/search/dog_find_graph_obj.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
+#include "bench/peer_drawing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using kv::Real48Encode;
 
 std::string Temp(const char* name) { return (fs::temp_directory_path() / name).string(); }
 
-template <typename T>
-void Put(const T& r) {
-  kv::TDogAddress at;
-  kv::DogAppendBytes(reinterpret_cast<const uint8_t*>(&r), sizeof r, at);
-}
-
 // The lines' count n; circles and texts a tenth of it each.
-void MakeDrawing(int n = 100000) {
-  kv::DogCreateNewBase(1, Temp("kv_bench_exchange.dog"));
-  kv::DogReadPage(0);
-  kv::Dog.Segment = 0;
-  kv::DogSegmEnd();
-  for (int i = 0; i < n; ++i) {
-    kv::TDogCut c{};
-    c.Head = {kv::kDogCut, 0, 0, 1, 7, 0, 0, 1};
-    c.X1 = c.X2 = Real48Encode(i * 0.1);
-    c.Y2 = Real48Encode(10);
-    Put(c);
-  }
-  for (int i = 0; i < n / 10; ++i) {
-    kv::TDogCrk c{};
-    c.Head = {kv::kDogCrk, 0, 0, 1, 7, 0, 0, 1};
-    c.CX = Real48Encode(i);
-    c.CY = Real48Encode(20);
-    c.Radius = Real48Encode(0.5);
-    Put(c);
-  }
-  for (int i = 0; i < n / 10; ++i) {
-    kv::TDogString t{};
-    t.Head.Code = kv::kDogString;
-    t.Head.Layer = 1;
-    t.X = Real48Encode(i);
-    t.Y = Real48Encode(30);
-    t.Height = Real48Encode(0.25);
-    t.Text = "T" + std::to_string(i);
-    Put(t);
-  }
-  kv::DogFlushPage();
-}
+void MakeDrawing(int n = 100000) { kv::bench::MakePeerDrawing(Temp("kv_bench_exchange.dog"), n); }
 
 void BM_ExportDxf120k(benchmark::State& state) {
   kv::SetLibraryFolder(std::string(KV_BENCH_LIB_DIR) + "/");

@@ -78,6 +78,31 @@ class TProgramEditor {
   virtual void EndUndoAction() = 0;
   virtual bool CanUndo() const = 0;
   virtual void Undo() = 0;
+  virtual bool CanRedo() const = 0;
+  virtual void Redo() = 0;
+
+  // Bookmarks 0..9: the caret's line marked, and the caret to the marked line (false when the
+  // bookmark is not set). They move with the lines' text.
+  virtual void SetBookmark(int n) = 0;
+  virtual bool GotoBookmark(int n) = 0;
+  // The caret to the bracket matching the one at it; false when there is none.
+  virtual bool GoToMatchingBracket() = 0;
+  // The selection from (line1, column1) to (line2, column2); empty when both are the caret.
+  virtual bool HasSelection() const = 0;
+  virtual void GetSelection(int& line1, int& column1, int& line2, int& column2) const = 0;
+  virtual void SetSelection(int line1, int column1, int line2, int column2) = 0;
+  virtual void SelectAll() = 0;
+  // The clipboard commands.
+  virtual void Cut() = 0;
+  virtual void Copy() = 0;
+  virtual void Paste() = 0;
+  virtual bool CanPaste() const = 0;
+  // The selected lines (the caret's without a selection) moved right or left by the indent.
+  virtual void IndentLines(bool right) = 0;
+  // The next occurrence of `pattern` from the caret (down or up), selected; false when none.
+  virtual bool Find(std::string_view pattern, bool down, bool matchCase, bool wholeWord) = 0;
+  // The selection replaced by `text`.
+  virtual void ReplaceSelection(std::string_view text) = 0;
   // After each change of the text by the user.
   std::function<void()> OnChange;
   TBitmap Picture() const { return PictureOf(); }

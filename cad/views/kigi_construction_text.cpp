@@ -1,6 +1,7 @@
 // The program texts the debugger writes for constructions and layer changes.
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/kcad_geometry_command.h"
@@ -25,6 +26,22 @@ std::string LayerText(int32_t layer) { return "Layer N." + std::to_string(layer)
 
 bool IsLayerLine(const std::string& text) { return UpperTrim(text).find("LAYER N") != std::string::npos; }
 
+// The names of elements a definition holds: its pieces between "(", ")", ",", "=", "[" and
+// "]" that, a leading "-" removed, start with "C", "K", "L" or "P"; the defined one first.
+std::vector<std::string> NamesIn(const std::string& text) {
+  std::vector<std::string> names;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t to = text.find_first_of("(),=[]", from);
+    if (to == std::string::npos) to = text.size();
+    std::string piece = text.substr(from, to - from);
+    if (!piece.empty() && piece[0] == '-') piece.erase(0, 1);
+    if (!piece.empty() && std::strchr("CKLPcklp", piece[0])) names.push_back(piece);
+    from = to + 1;
+  }
+  return names;
+}
+
 }  // namespace
 
 double KigiFoldAngle(double a) {
@@ -37,34 +54,13 @@ double KigiFoldAngle(double a) {
 }
 
 void TFKigiDeb::AddPointDefinition(int32_t& number, double x, double y) {
-  const int32_t n = std::max(KigiPointTable ? KigiPointTable->Last + 1 : 0, kGeo2dFirstUserNumber);
   const int digits = KcadSetUp().ZNum;
-  const std::string text = "P" + std::to_string(n) + "=X(" + KcadFloatToStr(x, digits) + "),Y(" +
-                           KcadFloatToStr(y, digits) + ")";
-  KigiInterpretDefinition(text);
-  const auto* made =
-      KigiPointTable ? static_cast<const TGeo2dPointEntry*>(Geo2dDefinedEntry(*KigiPointTable, n)) : nullptr;
-  if (made) {
-    for (int32_t k = kGeo2dFirstUserNumber; k < n; ++k) {
-      const auto* p = static_cast<const TGeo2dPointEntry*>(Geo2dDefinedEntry(*KigiPointTable, k));
-      if (p && std::fabs(p->X - made->X) < 1e-5 && std::fabs(p->Y - made->Y) < 1e-5) {
-        // The trial point is no element of the program.
-        static_cast<TGeo2dTableHead*>(KigiPointTable->ItemPtr(n))->State = kGeo2dEntryFree;
-        number = k;
-        return;
-      }
-    }
-  }
-  number = n;
-  AddElementLine(text, 7, n);
+  number = DefinePoint("X(" + KcadFloatToStr(x, digits) + "),Y(" + KcadFloatToStr(y, digits) + ")");
 }
 
 void TFKigiDeb::AddElementLine(const std::string& text, int32_t kind, int32_t number) {
-  const int32_t line = AddProgramLine(text);
-  tDebLineData& d = LineData[static_cast<size_t>(line)];
-  d.Reset();
-  d.ElemNumber = number;
-  d.Layer = static_cast<uint8_t>(Geo2dCurrentLayer);
+  AddDefinitionLine(text, kind, number);
+  const int32_t line = LineCount() - 1;
   if (kind != 10) KigiInterpretDefinition(text);
   TDMA* table = kind == 7   ? KigiPointTable.get()
                 : kind == 8 ? KigiLineTable.get()
@@ -77,6 +73,63 @@ void TFKigiDeb::AddElementLine(const std::string& text, int32_t kind, int32_t nu
     head->Line = static_cast<uint16_t>(line);
   }
   ProgramChanged = true;
+}
+
+void TFKigiDeb::AddDefinitionLine(const std::string& text, int32_t kind, int32_t number) {
+  const int32_t line = AddProgramLine(text);
+  tDebLineData& d = LineData[static_cast<size_t>(line)];
+  d.Reset();
+  d.ElemKind = kind;
+  d.ElemNumber = number;
+  d.Layer = static_cast<uint8_t>(Geo2dCurrentLayer);
+  if (OnShowLine) OnShowLine(line);
+}
+
+int32_t TFKigiDeb::AddConstruction(std::vector<std::string> list, int32_t number) {
+  if (list.empty()) return -1;
+  UndoBlock("startblock");
+  EnsureLayerLine();
+  std::string definition = std::move(list.back());
+  list.pop_back();
+  // A definition that only copies the last named one ("L13=L12") is that one.
+  if (!list.empty()) {
+    const std::vector<std::string> names = NamesIn(definition);
+    const size_t eq = definition.find('=');
+    const std::string right = eq == std::string::npos ? std::string() : definition.substr(eq + 1);
+    if (names.size() == 2 && std::toupper(static_cast<unsigned char>(definition[0])) ==
+                                 std::toupper(static_cast<unsigned char>(names[1][0])) &&
+        right.rfind('-', 0) != 0 && right.find(',') == std::string::npos) {
+      definition = std::move(list.back());
+      list.pop_back();
+    }
+  }
+  // The element's own number in front of "=".
+  if (const size_t eq = definition.find('='); eq != std::string::npos) {
+    size_t from = eq;
+    while (from > 0 && std::isdigit(static_cast<unsigned char>(definition[from - 1]))) --from;
+    definition.replace(from, eq - from, std::to_string(number));
+  }
+  list.push_back(std::move(definition));
+  // Written: the element's line and, going back, each named definition a written one uses.
+  std::vector<bool> write(list.size(), false);
+  write.back() = true;
+  for (size_t i = list.size(); i-- > 0;) {
+    if (!write[i]) continue;
+    const std::vector<std::string> names = NamesIn(list[i]);
+    for (size_t k = 1; k < names.size(); ++k)
+      for (size_t j = i; j-- > 0;)
+        if (list[j].substr(0, list[j].find('=')) == names[k]) {
+          write[j] = true;
+          break;
+        }
+  }
+  int32_t line = -1;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (write[i]) line = AddProgramLine((i + 1 < list.size() ? "  " : "") + list[i]);
+  if (OnShowLine) OnShowLine(line);
+  RunProgram(true);
+  UndoBlock("endblock");
+  return line;
 }
 
 void TFKigiDeb::EnsureLayerLine() {

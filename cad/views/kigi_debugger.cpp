@@ -76,6 +76,9 @@ void KigiBindRunTime() {
   Bind(lib, gRunTime.GetDogLayer, "GetDogLayer");
   Bind(lib, gRunTime.ResetEl, "ResetEl");
   Bind(lib, gRunTime.GetMessagesFlag, "GetMessagesFlag");
+  Bind(lib, gRunTime.GetGpsPosition, "GetGpsPosition");
+  Bind(lib, gRunTime.KCAD_PutVar, "KCAD_PutVar");
+  Bind(lib, gRunTime.KCAD_PutStr, "KCAD_PutStr");
   Bind(lib, gRunTime.kcadToolsOnGPS, "kcadToolsOnGPS");
 }
 
@@ -126,6 +129,7 @@ int32_t TFKigiDeb::AddProgramLine(std::string text) {
     if (lines_[static_cast<size_t>(i)].empty()) {
       lines_.erase(lines_.begin() + i);
       LineData.erase(LineData.begin() + i);
+      if (i <= ProgLines.High()) ProgLines.Delete(i);
     }
   lines_.push_back(std::move(text));
   LineData.emplace_back();
@@ -331,6 +335,20 @@ void TFKigiDeb::CompileAndRun() {
   if (CallSub) CallSub(name);
   IgnoreLayer = false;
   Tracing = false;
+}
+
+void TFKigiDeb::InsertText(int32_t line, int32_t column, const std::string& text) {
+  if (line < 0) return;
+  if (line >= LineCount()) {
+    lines_.resize(static_cast<size_t>(line) + 1);
+    LineData.resize(lines_.size());
+  }
+  std::string& l = lines_[static_cast<size_t>(line)];
+  l.insert(std::min(static_cast<size_t>(std::max(column, 0)), l.size()), text);
+  ProgramChanged = true;
+  TypedSinceRun = true;
+  UpdateTextOffsets(LineData, lines_);
+  Changed();
 }
 
 void TFKigiDeb::ToggleComment(int32_t first, int32_t last) {

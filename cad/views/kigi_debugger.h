@@ -3,8 +3,10 @@
 // drawing (the program compiled under the name "KCAD$$$" behind a header and the model's
 // parameter lines), the errors of the last run tied to their lines, and what the run-time
 // reported while the program ran: which line defined which element and drew which records.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "cad/base/prog_lines.h"
 #include "cad/views/kigi_line_data.h"
 #include "cad/views/kigi_param_table.h"
+#include "core/real48.h"
 
 namespace kv::cad {
 
@@ -25,6 +28,9 @@ struct TKigiRunTime {
   uint8_t (*GetDogLayer)() = nullptr;
   void (*ResetEl)(int32_t kind, int32_t number) = nullptr;
   uint8_t (*GetMessagesFlag)() = nullptr;
+  int32_t (*GetGpsPosition)() = nullptr;
+  void (*KCAD_PutVar)(int32_t code, Real48 value) = nullptr;
+  void (*KCAD_PutStr)(int32_t code, const uint8_t* shortString) = nullptr;
   // Binds the geometric processor's reports of definitions to the editor library.
   void (*kcadToolsOnGPS)() = nullptr;
 };
@@ -35,6 +41,27 @@ void KigiBindRunTime();
 struct TKigiPendingTransfer {
   int32_t Kind = 99, Number = 0, RefCode = 99, RefNumber = 0;
   double X = 0, Y = 0;
+};
+
+// The locks of the element being edited on the drawing: slot i (1 .. 20) a reference of its
+// statement whose lock point holds the element in place; free while its code is 99.
+struct TKigiLocks {
+  static constexpr int kSlots = 20;
+  bool Has = false;
+  int32_t Count = 0;
+  int32_t Page = 0, Offset = 0;  // the element's record
+  std::array<TProgLineRef, kSlots + 1> Slots{};
+};
+
+// A library model the editor runs: each parameter's name, its value text as the inspector
+// shows it and its inspector type (201 an x, 202 a y of the drawing, taken from its origin).
+struct TKigiModelParameter {
+  std::string Name, Value;
+  int32_t Type = 0;
+};
+struct TKigiRunningModel {
+  std::vector<TKigiModelParameter> Parameters;
+  double OriginX = 0, OriginY = 0;
 };
 
 class TFKigiDeb {
@@ -62,6 +89,9 @@ class TFKigiDeb {
   // The text compiled: the header, the parameter lines, the editor's lines, "subend"; empty
   // with the error texts filled when a parameter cannot be put in.
   std::vector<std::string> BuildProgramText();
+
+  // Text put into a line at a column (past its end: at its end), as the user's edit.
+  void InsertText(int32_t line, int32_t column, const std::string& text);
 
   // The comment mark "!!" toggled at the start of lines first .. last.
   void ToggleComment(int32_t first, int32_t last);
@@ -108,6 +138,22 @@ class TFKigiDeb {
   void AddPointDefinition(int32_t& number, double x, double y);
   // The prepared text as the line of element (kind 7..10, number), interpreted into the tables.
   void AddElementLine(const std::string& text, int32_t kind, int32_t number);
+  // A definition line of element (kind, number) appended as it stands.
+  void AddDefinitionLine(const std::string& text, int32_t kind, int32_t number);
+  // A finished construction: the named definitions it made on the way, its element's own line
+  // last. Only the definitions the element needs are written (indented), its own line renamed to
+  // `number`, all in one undo step, and the program runs. The element's line.
+  int32_t AddConstruction(std::vector<std::string> list, int32_t number);
+  // The definition of contour `contour` of the contour table with the points and elements it
+  // needs, written by the contour style.
+  void AddKontDefinition(int32_t contour);
+  // "," or ",N2," before record `element` of the current contour, and the name of the element
+  // its reference names ("P", "L", "C", "-" for one taken backwards).
+  std::string ContourSeparator(int32_t element, int32_t contour);
+  std::string ElementName(int32_t element) const;
+  // The definition of element (kind 7..10, number) taken out of the program: the lines that
+  // use it get its right-hand side in its place, in one undo step.
+  void DeleteElementDefinition(int32_t kind, int32_t number);
   // The current layer made the one in effect at the end of the program.
   void EnsureLayerLine();
   // Every layer statement of that layer deleted.
@@ -119,19 +165,50 @@ class TFKigiDeb {
   // A model call line deleted; false (nothing changed) for a line that calls no model.
   bool DeleteXModel(int32_t line);
 
-  // Rewriting for an interactive edit: the program lines of the element drawn at (page,
-  // offset) replaced, or, for an element no line drew, the element appended behind the
-  // attribute statements it needs (the attributes: line type, colour (-1 as in effect),
-  // layer, font row; 0 takes the one in effect).
-  void AddLineInModel(const std::string& text, int32_t page, int32_t offset, int32_t code, int32_t lineType,
-                      int32_t colour, int32_t layer, int32_t fontRow, bool update);
+  // Rewriting for an interactive edit (the run-time's report of an element drawn or edited).
+  // A drawing record (code 4..36): first the line type, second the colour (-1 as it is), third
+  // the layer, fourth the font row (0: as it is for a drawn element, the current one for a new
+  // one); a drawn element's line gets the attribute statements it now needs and the new text, a
+  // new element is appended behind the attribute statements it needs. A definition (101, 102,
+  // 103, 120): first its number, second the mode (1 its line replaced, 2 its line deleted and
+  // its uses renamed to element third, else the text put in at the line found).
+  void AddLineInModel(const std::string& text, int32_t page, int32_t offset, int32_t code, int32_t first,
+                      int32_t second, int32_t third, int32_t fourth, int32_t page2, int32_t offset2, bool update);
+  // A font row's name and angle text from the settings' font table; false for none.
+  std::function<bool(int32_t row, std::string& name, std::string& angle)> FontAlias;
   // The line that drew (page, offset) deleted, with (delete mode 0) the attribute statements
   // and definitions that only it used.
   void DogDataErase(int32_t page, int32_t offset);
   int32_t DeleteMode = 0;
 
+  // The locks of the element drawn at (page, offset), on a page of a project only: the slots
+  // from its statement's references, kept when the segment locks automatically and dropped
+  // from the statement otherwise. False (nothing changed) elsewhere.
+  bool GetElemLocks(int32_t page, int32_t offset, TProgLineRef* slots);
+  // The lock points of the used slots into the panel's slots of the same number.
+  void SetElemLocks(const TProgLineRef* slots);
+  void NillLocks();
+  TKigiLocks Locks;
+  // Whether the page is a project's, and whether its segment locks automatically.
+  std::function<bool()> XmlPage, AutoLock;
+
+  // The running library model's parameter values into the run-time's variables: strings under
+  // 1101, 1102, ..., numbers under 1601, 1602, ... in their order. Only outside the debugger's
+  // own runs.
+  void FillVarTab();
+  std::optional<TKigiRunningModel> RunningModel;
+
   // "startblock" and "endblock": changes between them undo as one step.
   void UndoBlock(std::string_view name);
+
+  // How a contour through points is written: by points alone, as a spline or as a chain of
+  // tangent arcs, with the spline's parameter and its start and end tangent angles (empty: "1",
+  // "90", "90").
+  struct TContourStyle {
+    bool ThroughPoints = false, Spline = false, PolyArc = false;
+    std::string T1, A1, A2;
+  };
+  TContourStyle ContourStyle;
 
   std::vector<tDebLineData> LineData;
   tProgLines ProgLines;
@@ -157,12 +234,33 @@ class TFKigiDeb {
   std::function<void(bool begin)> OnUndoBlock;
   // After the text, the marks or the error list changed.
   std::function<void()> OnChanged;
+  // The editor to show a line, the caret at its start.
+  std::function<void(int32_t line)> OnShowLine;
   // The drawing's attributes of a record drawn (line type, colour, font row, size).
   std::function<void(tDebLineData&)> CurrentAttributes;
 
  private:
   bool Compile(const std::vector<std::string>& text);
   void Changed();
+  // A point "P n=" rhs, unless it fails or an equal point is defined (then that one's number);
+  // 0 when it fails.
+  int32_t DefinePoint(const std::string& rhs);
+  // The contour element's support definitions (its point, line or circle) and its reference.
+  struct TContourJoint;
+  void DefineContourElement(int32_t i, int32_t first, TContourJoint& joint);
+  void MakeJointPoint(int32_t i, int32_t first, TContourJoint& joint);
+  // AddLineInModel's parts.
+  void AppendElement(const std::vector<std::string>& lines, int32_t page, int32_t offset, int32_t code,
+                     int32_t first, int32_t second, int32_t third, int32_t fourth, bool update);
+  void AdjustAttributes(int32_t line, int32_t code, int32_t lineType, int32_t colour, int32_t layer, int32_t fontRow,
+                        const std::vector<std::string>& lines);
+  // A text size set on a drawn line through the size statement in effect there.
+  bool SetFontSize(int32_t line, int32_t page, int32_t offset, double size);
+  // Before a segment's line goes: the points defined as its middle stand where they are.
+  void KeepMiddlePoints(int32_t line);
+  // A line put in (or taken out of) the editor and the program-line map at once.
+  void InsertMappedLine(int32_t index, const std::string& text);
+  void DeleteMappedLine(int32_t index);
   void WriteElement(int32_t kind, int32_t number, double x, double y, double third, int32_t line, int32_t layer);
 
   std::vector<std::string> lines_;
@@ -170,9 +268,17 @@ class TFKigiDeb {
   int32_t undoDepth_ = 0;
 };
 
+// Every reference to element `letter` (lower case) `number` in a text ("p12" in either case,
+// ended by ",", "]", ")", a space or the end, no part of a longer name) replaced by `by`.
+std::string KigiReplaceReferences(const std::string& text, char letter, int32_t number, const std::string& by);
+
 // An angle in degrees folded into [0, 180) and onto 0, 45 and 90 when within 0.001 of their
 // equivalents.
 double KigiFoldAngle(double degrees);
+
+// The drawing panel's line operations (KcadDebuggerLines) bound to a debugger, and unbound.
+void KigiRegisterLineOperations(TFKigiDeb& debugger);
+void KigiUnregisterLineOperations();
 
 // The debugger of the editor; null before it is made.
 TFKigiDeb* KigiDeb();

@@ -81,10 +81,9 @@ KV_EXPORT int32_t kcadSetDeleteMode(int32_t mode) {
 
 KV_EXPORT void AddLineInModel(PLongStr text, int32_t page, int32_t offset, int32_t code, int32_t first, int32_t second,
                               int32_t third, int32_t fourth, int32_t page2, int32_t offset2, uint8_t update) {
-  (void)page2;
-  (void)offset2;
   Guarded([&](TFKigiDeb& d) {
-    d.AddLineInModel(std::string(LongStrView(text)), page, offset, code, first, second, third, fourth, update != 0);
+    d.AddLineInModel(std::string(LongStrView(text)), page, offset, code, first, second, third, fourth, page2, offset2,
+                     update != 0);
   });
 }
 
@@ -170,4 +169,27 @@ KV_EXPORT void kcadChangeAddressInProgLines(int32_t oldPage, int32_t oldOffset, 
 
 KV_EXPORT void kcadDeleteXModel(int32_t line) {
   Guarded([&](TFKigiDeb& d) { d.DeleteXModel(line); });
+}
+
+KV_EXPORT uint8_t kcadGetElemLocks(int32_t page, int32_t offset, void* locks) {
+  bool result = false;
+  Guarded([&](TFKigiDeb& d) { result = d.GetElemLocks(page, offset, static_cast<TProgLineRef*>(locks)); });
+  return result ? 1 : 0;
+}
+
+KV_EXPORT void kcadSetElemLocks(const void* locks) {
+  Guarded([&](TFKigiDeb& d) { d.SetElemLocks(static_cast<const TProgLineRef*>(locks)); });
+}
+
+KV_EXPORT void kcadNillLocks() {
+  Guarded([](TFKigiDeb& d) { d.NillLocks(); });
+}
+
+KV_EXPORT uint8_t SetLockShowFlag(uint8_t flag) {
+  Guarded([&](TFKigiDeb& d) { d.LockDisplay = flag != 0; });
+  return flag;
+}
+
+KV_EXPORT void KCAD_FillVarTab() {
+  Guarded([](TFKigiDeb& d) { d.FillVarTab(); });
 }

@@ -34,5 +34,13 @@ KV_EXPORT int32_t kcadGetGGeomElemIndex(int32_t line, int32_t ordinal, int32_t* 
 KV_EXPORT void kcadGetDependentElems(int32_t line, void** list);
 KV_EXPORT void kcadChangeAddressInProgLines(int32_t oldPage, int32_t oldOffset, int32_t newPage, int32_t newOffset);
 KV_EXPORT void kcadDeleteXModel(int32_t line);
+// The locks of the element drawn at (page, offset) into the caller's 20 slots (each a 48-byte
+// reference, its lock point behind x and y); false outside a project's page.
+KV_EXPORT uint8_t kcadGetElemLocks(int32_t page, int32_t offset, void* locks);
+KV_EXPORT void kcadSetElemLocks(const void* locks);
+KV_EXPORT void kcadNillLocks();
+KV_EXPORT uint8_t SetLockShowFlag(uint8_t flag);
+// The running library model's parameter values into the run-time's variables.
+KV_EXPORT void KCAD_FillVarTab();
 // Runs the program when it changed since its last run.
 KV_EXPORT void CALLKcadRunProg();

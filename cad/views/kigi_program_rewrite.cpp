@@ -1,79 +1,104 @@
-// The program rewritten for the edits made on the drawing: an element drawn anew appended behind
-// the attribute statements it needs, a drawn element's line replaced, an erased element's line
-// deleted with what it alone used.
+// The program rewritten when elements go: an erased element's line deleted with what it alone
+// used (a segment's middle points kept by their coordinates), a deleted definition put in place
+// of its uses.
 #include <algorithm>
+#include <cmath>
+#include <cctype>
+#include <cstring>
 
 #include "cad/base/attribute_statement.h"
+#include "cad/base/geo2d_builder.h"
+#include "cad/editor/kcad_geometry_command.h"
+#include "cad/editor/kcad_setup_record.h"
 #include "cad/views/kigi_debugger.h"
 
 namespace kv::cad {
 
-namespace {
-
-std::vector<std::string> SplitText(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", from)) {
-    lines.push_back(text.substr(from, at - from));
-    from = at + 2;
+std::string KigiReplaceReferences(const std::string& text, char letter, int32_t number, const std::string& by) {
+  const std::string digits = std::to_string(number);
+  const auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const bool starts = std::tolower(static_cast<unsigned char>(text[i])) == letter && (i == 0 || !nameChar(text[i - 1])) &&
+                        text.compare(i + 1, digits.size(), digits) == 0;
+    const size_t after = i + 1 + digits.size();
+    if (starts && (after == text.size() || std::strchr(",]) ", text[after]))) {
+      out += by;
+      i = after;
+    } else {
+      out += text[i++];
+    }
   }
-  if (from < text.size()) lines.push_back(text.substr(from));
-  return lines;
+  return out;
 }
 
-}  // namespace
-
-void TFKigiDeb::AddLineInModel(const std::string& text, int32_t page, int32_t offset, int32_t code, int32_t lineType,
-                               int32_t colour, int32_t layer, int32_t fontRow, bool update) {
-  (void)fontRow;  // the font statement comes with the drawing panel's font alias
-                  // table
-  ProgrammaticChange = true;
-  int32_t found = -1;
-  GetLineNumber(page, offset, found);
-  const std::vector<std::string> lines = SplitText(text);
-  if (found >= 0 && !update && code < 101) {
-    // An existing drawing line: a new text takes the line's place.
-    if (!lines.empty()) SetLine(found, lines.front());
-  } else if (found >= 0) {
-    for (size_t k = 0; k < lines.size(); ++k) InsertProgramLine(found + static_cast<int32_t>(k), lines[k]);
-  } else {
-    // A new element at the end: the attributes that differ from those in effect there first. With
-    // no attribute line before the end, the values a program starts with are in effect.
-    const int32_t end = ProgLines.High();
-    const TAttributeValues start;
-    int32_t link = 0;
-    tProgLine* source = nullptr;
-    int32_t typeNow = end >= 0 ? ProgLines.GetLineTypeAt(end, link, source) : 0;
-    if (typeNow == 0) typeNow = start.LineType;
-    int32_t colourNow = end >= 0 ? ProgLines.GetColourAt(end, link, source) : -1;
-    if (colourNow == -1) colourNow = start.Colour;
-    int32_t layerNow = end >= 0 ? ProgLines.GetLayerAt(end, link, source) : -1;
-    if (layerNow == -1) layerNow = start.Layer;
-    const bool drawing = code >= 4 && code <= 36;
-    if (drawing) {
-      if (lineType >= 1 && lineType <= 4 && lineType != typeNow) AddProgramLine("setLine " + std::to_string(lineType));
-      if (colour >= 0 && colour <= 15 && colour != colourNow) AddProgramLine("grCol " + std::to_string(colour));
-      if (layer >= 1 && layer <= 255 && layer != layerNow) AddProgramLine("layer n." + std::to_string(layer));
+void TFKigiDeb::DeleteElementDefinition(int32_t kind, int32_t number) {
+  int32_t line = -1;
+  for (size_t i = 0; i < LineData.size() && line < 0; ++i)
+    if (LineData[i].ElemKind == kind && LineData[i].ElemNumber == number) line = static_cast<int32_t>(i);
+  if (line < 0 || line >= LineCount() || kind < 7 || kind > 10) return;
+  static const char kLetters[] = {'p', 'l', 'c', 'k'};
+  const char letter = kLetters[kind - 7];
+  UndoBlock("startblock");
+  if (KigiRunTime().ResetEl) KigiRunTime().ResetEl(Geo2dKindToElemType(kind), number);
+  // Each use of the element, up to a line that defines it anew, takes its right-hand side.
+  const std::string& text = Lines()[static_cast<size_t>(line)];
+  const size_t eq = text.find('=');
+  std::string right = eq == std::string::npos ? std::string() : text.substr(eq + 1);
+  while (!right.empty() && right.front() == ' ') right.erase(0, 1);
+  while (!right.empty() && right.back() == ' ') right.pop_back();
+  const std::string inlined = std::string(1, letter) + "[" + right + "]";
+  const std::string name = std::string(1, letter) + std::to_string(number);
+  for (int32_t i = line + 1; i < LineCount(); ++i) {
+    const std::string& l = Lines()[static_cast<size_t>(i)];
+    const size_t at = l.find('=');
+    std::string head = at == std::string::npos ? std::string() : l.substr(0, at);
+    while (!head.empty() && head.front() == ' ') head.erase(0, 1);
+    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string changed = KigiReplaceReferences(l, letter, number, inlined);
+    if (changed != l) {
+      SetLine(i, changed);
+      if (i <= ProgLines.High()) ProgLines.SetText(i, changed);
     }
-    for (const std::string& l : lines) {
-      const int32_t at = AddProgramLine(l);
-      ProgLines.Add(l);
-      tDebLineData& d = LineData[static_cast<size_t>(at)];
-      d.Valid = 1;
-      d.DrawCode = code;
-      d.FirstPage = update ? 0 : page;
-      d.FirstOffset = update ? 0 : offset;
-      if (drawing) {
-        if (lineType >= 1 && lineType <= 255) d.LineType = static_cast<uint8_t>(lineType);
-        if (colour >= 1 && colour <= 255) d.Colour = static_cast<uint8_t>(colour);
-        if (layer >= 1 && layer <= 255) d.Layer = static_cast<uint8_t>(layer);
-        ProgLines.SetLineElement(at, code, page, offset);
-      }
-    }
+    if (head == name) break;
   }
-  UpdateTextOffsets(LineData, Lines());
-  ProgrammaticChange = false;
+  DeleteProgramLine(line, false);
+  if (line <= ProgLines.High()) ProgLines.Delete(line);
   ProgramChanged = true;
+  UndoBlock("endblock");
+}
+
+void TFKigiDeb::KeepMiddlePoints(int32_t line) {
+  tProgLine* segment = ProgLines.GetLine(line);
+  if (!segment) return;
+  TProgLineRef ends[2];
+  int found = 0;
+  for (const TProgLineRef& r : segment->Refs)
+    if (r.Code == kRefPoint && found < 2) ends[found++] = r;
+  if (found < 2) return;
+  const int32_t first = ProgLines.FindDefiningLine(line, ends[0]), second = ProgLines.FindDefiningLine(line, ends[1]);
+  const tProgLine* a = ProgLines.GetLine(first);
+  const tProgLine* b = ProgLines.GetLine(second);
+  if (!a || !b) return;
+  const double mx = (a->GeomData[0] + b->GeomData[0]) / 2, my = (a->GeomData[1] + b->GeomData[1]) / 2;
+  const std::vector<int32_t> users = a->Dependents;
+  for (int32_t n : users) {
+    tProgLine* p = ProgLines.GetLine(n);
+    if (!p || n == line || p->ElemCode != kRefPoint || !p->HasExtElem(kRefPoint, ends[0].Number) ||
+        !p->HasExtElem(kRefPoint, ends[1].Number) || std::fabs(p->GeomData[0] - mx) > 1e-5 ||
+        std::fabs(p->GeomData[1] - my) > 1e-5)
+      continue;
+    // The point no longer follows the segment's ends: it stands where it is.
+    const int digits = KcadSetUp().ZNum;
+    const std::string text = "p." + std::to_string(p->ElemNumber) + "=x(" + KcadFloatToStr(mx, digits) + "), y(" +
+                             KcadFloatToStr(my, digits) + ")";
+    SetLine(n, text);
+    p->SetText(text);
+    p->RemoveExtElem(kRefPoint, ends[0].Number);
+    p->RemoveExtElem(kRefPoint, ends[1].Number);
+    ProgLines.RemoveDependent(first, n);
+  }
 }
 
 void TFKigiDeb::DogDataErase(int32_t page, int32_t offset) {
@@ -81,6 +106,7 @@ void TFKigiDeb::DogDataErase(int32_t page, int32_t offset) {
   if (!GetLineNumber(page, offset, line)) return;
   const bool grouped = InUndoBlock;
   if (!grouped) UndoBlock("startblock");
+  if (LineData[static_cast<size_t>(line)].DrawCode == 14) KeepMiddlePoints(line);
   tLinesToDelete list;
   if (DeleteMode == 0 && line <= ProgLines.High()) {
     ProgLines.RedundantAttrLines(line, list);

@@ -1,5 +1,8 @@
 #include "cad/views/tfkigideb_form.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "cad/base/syn_kavro_editor.h"
 #include "cad/editor/kcad_desktop.h"
 #include "cad/editor/kcad_editor.h"
@@ -8,6 +11,7 @@
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tfparam_form.h"
 #include "platform/message_box.h"
+#include "platform/search_dialogs.h"
 #include "platform/paths.h"
 
 namespace kv::cad {
@@ -112,6 +116,94 @@ void TFKigiDebForm::GoToError() {
   Memo->SetLineMarks(KigiLineMarks(debugger_, line));
 }
 
+std::string KigiWordAt(const std::string& line, int column) {
+  const auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+  size_t from = static_cast<size_t>(std::clamp(column, 0, static_cast<int>(line.size())));
+  if (from == line.size() || !wordChar(line[from])) {
+    if (from == 0 || !wordChar(line[from - 1])) return {};
+    --from;
+  }
+  while (from > 0 && wordChar(line[from - 1])) --from;
+  size_t to = from;
+  while (to < line.size() && wordChar(line[to])) ++to;
+  std::string upper = line.substr(from, to - from);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const char* const kReaching[] = {"STRUCT", "STRUCT$", "SET", "SET$", "WIN", "MESSAGE", "CONST", "COUNT"};
+  for (const char* w : kReaching)
+    if (upper == w) {
+      const size_t end = line.find_first_of("])", to);
+      if (end != std::string::npos) to = end + 1;
+      break;
+    }
+  return line.substr(from, to - from);
+}
+
+bool TFKigiDebForm::BracketAtCaret() const {
+  const std::string line = Memo->Line(Memo->CaretLine());
+  const int column = Memo->CaretColumn();
+  return column < static_cast<int>(line.size()) && std::strchr("()[]{}", line[static_cast<size_t>(column)]) != nullptr;
+}
+
+bool TFKigiDebForm::Find() {
+  platform::TFindRequest request;
+  request.Pattern = KigiWordAt(Memo->Line(Memo->CaretLine()), Memo->CaretColumn());
+  request.Down = down_, request.MatchCase = matchCase_, request.WholeWord = wholeWord_;
+  const std::optional<platform::TFindRequest> answer = platform::RunFindDialog(request);
+  if (!answer) return false;
+  searchKind_ = 1;
+  searchPattern_ = answer->Pattern;
+  down_ = answer->Down, matchCase_ = answer->MatchCase, wholeWord_ = answer->WholeWord;
+  return FindNext();
+}
+
+bool TFKigiDebForm::Replace() {
+  platform::TReplaceDialogState state;
+  state.Pattern = KigiWordAt(Memo->Line(Memo->CaretLine()), Memo->CaretColumn());
+  state.Replacement = replacement_;
+  state.Down = down_, state.MatchCase = matchCase_, state.WholeWord = wholeWord_;
+  const int result = platform::RunReplaceDialog(state);
+  if (result != 1 && result != 6) return false;
+  searchKind_ = 2;
+  searchPattern_ = state.Pattern;
+  replacement_ = state.Replacement;
+  down_ = state.Down, matchCase_ = state.MatchCase, wholeWord_ = state.WholeWord;
+  if (result == 1) return FindNext();
+  // Every occurrence from the caret on, as one undo step.
+  bool any = false;
+  Memo->BeginUndoAction();
+  while (Memo->Find(searchPattern_, down_, matchCase_, wholeWord_)) {
+    Memo->ReplaceSelection(replacement_);
+    any = true;
+  }
+  Memo->EndUndoAction();
+  return any;
+}
+
+bool TFKigiDebForm::FindNext() {
+  if (searchKind_ == 0 || !Memo->Find(searchPattern_, down_, matchCase_, wholeWord_)) return false;
+  if (searchKind_ == 2) Memo->ReplaceSelection(replacement_);
+  return true;
+}
+
+void TFKigiDebForm::CommentBlock() {
+  int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+  Memo->GetSelection(l1, c1, l2, c2);
+  const bool selected = Memo->HasSelection();
+  const int last = selected && l2 > l1 && c2 == 0 ? l2 - 1 : l2;
+  const int line = Memo->CaretLine(), column = Memo->CaretColumn();
+  debugger_.ToggleComment(l1, last);
+  if (selected) Memo->SetSelection(l1, c1, l2, c2);
+  else Memo->SetCaret(line, column);
+}
+
+void TFKigiDebForm::SelectParameter() {
+  if (!SelParam.Execute(debugger_.Parameters, 0, 0)) return;
+  const int line = Memo->CaretLine(), column = Memo->CaretColumn();
+  const std::string text = " " + SelParam.ChosenName;
+  debugger_.InsertText(line, column, text);
+  Memo->SetCaret(line, column + static_cast<int>(text.size()));
+}
+
 std::vector<int> KigiLineMarks(const TFKigiDeb& debugger, int currentLine) {
   std::vector<int> marks(debugger.LineData.size(), 0);
   for (size_t i = 0; i < marks.size(); ++i) {
@@ -188,6 +280,10 @@ void KigiInstallDebugger() {
     KigiDeb()->OnChanged = [] {
       if (gForm) gForm->Refresh();
     };
+    KigiDeb()->OnShowLine = [](int32_t line) {
+      if (gForm && line >= 0) gForm->Memo->SetCaret(line, 0);
+    };
+    KigiRegisterLineOperations(*KigiDeb());
     KigiDeb()->OnUndoBlock = [](bool begin) {
       if (!gForm) return;
       if (begin) gForm->Memo->BeginUndoAction();
@@ -195,6 +291,7 @@ void KigiInstallDebugger() {
     };
   };
   hooks.Freeing = [] {
+    KigiUnregisterLineOperations();
     if (KigiDeb()) KigiDeb()->OnChanged = nullptr;
     if (KigiDeb()) KigiDeb()->OnUndoBlock = nullptr;
     gForm.reset();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cad/base/syn_kavro_syn.h"
+#include "cad/views/tfselparam_form.h"
 #include "platform/list_box_control.h"
 #include "platform/program_editor.h"
 
@@ -24,16 +25,41 @@ class TFKigiDebForm {
   void EditorChanged();
   // The caret to the line (and column) the selected error names.
   void GoToError();
+  // The editor's commands of its menu. Find and replace start from the word at the caret and
+  // are repeated by FindNext; the comment mark "!!" is toggled on the selected lines (a
+  // selection ending at a line's start leaves that line out) or the caret's.
+  void SetBookmark(int n) { Memo->SetBookmark(n); }
+  bool GotoBookmark(int n) { return Memo->GotoBookmark(n); }
+  bool BracketAtCaret() const;
+  bool FindBracket() { return BracketAtCaret() && Memo->GoToMatchingBracket(); }
+  bool Find();
+  bool Replace();
+  bool FindNext();
+  void ShiftBlock(bool right) { Memo->IndentLines(right); }
+  void CommentBlock();
+
+  // The parameter choice under the editor's top: a chosen name goes in at the caret after a
+  // blank, the caret behind it.
+  void SelectParameter();
 
   std::unique_ptr<platform::TProgramEditor> Memo;
   platform::TListBoxControl LBoxEr;
   TSynKavroSyn Syn;
+  TFSelParam SelParam;
 
  private:
   TFKigiDeb& debugger_;
   int width_ = 600, height_ = 300;
   bool refreshing_ = false;
+  // The last search: 0 none, 1 find, 2 replace.
+  int searchKind_ = 0;
+  std::string searchPattern_, replacement_;
+  bool down_ = true, matchCase_ = false, wholeWord_ = false;
 };
+
+// The word around a column of a line (letters, digits, "_" and "$"); "STRUCT", "STRUCT$", "SET",
+// "SET$", "WIN", "MESSAGE", "CONST" and "COUNT" reach to the first "]" or ")" after them.
+std::string KigiWordAt(const std::string& line, int column);
 
 // The 0-based line and column an error text names between its first "(" and "):" ("row" or
 // "row:column"); false when it names none.

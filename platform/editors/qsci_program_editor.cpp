@@ -121,6 +121,8 @@ struct Widget : QsciScintilla {
   TEditorStyle styles[kStyleCount];
 };
 
+constexpr int kFirstBookmark = 3;
+
 class TQsciProgramEditor final : public TProgramEditor {
  public:
   explicit TQsciProgramEditor(const TEditorHost& host);
@@ -158,6 +160,28 @@ class TQsciProgramEditor final : public TProgramEditor {
   void EndUndoAction() override { widget_->endUndoAction(); }
   bool CanUndo() const override { return widget_->isUndoAvailable(); }
   void Undo() override { widget_->undo(); }
+  bool CanRedo() const override { return widget_->isRedoAvailable(); }
+  void Redo() override { widget_->redo(); }
+  void SetBookmark(int n) override;
+  bool GotoBookmark(int n) override;
+  bool GoToMatchingBracket() override;
+  bool HasSelection() const override { return widget_->hasSelectedText(); }
+  void GetSelection(int& line1, int& column1, int& line2, int& column2) const override;
+  void SetSelection(int line1, int column1, int line2, int column2) override {
+    widget_->setSelection(line1, column1, line2, column2);
+  }
+  void SelectAll() override { widget_->selectAll(true); }
+  void Cut() override { widget_->cut(); }
+  void Copy() override { widget_->copy(); }
+  void Paste() override { widget_->paste(); }
+  bool CanPaste() const override {
+    return !widget_->isReadOnly() && widget_->SendScintilla(QsciScintilla::SCI_CANPASTE) != 0;
+  }
+  void IndentLines(bool right) override;
+  bool Find(std::string_view pattern, bool down, bool matchCase, bool wholeWord) override;
+  void ReplaceSelection(std::string_view text) override {
+    widget_->replaceSelectedText(QString::fromStdString(ToUtf8(text)));
+  }
 
  protected:
   TBitmap PictureOf() const override { return host_.GrabWindow(FromQt(widget_.get())); }
@@ -183,6 +207,15 @@ TQsciProgramEditor::TQsciProgramEditor(const TEditorHost& host) : host_(host) {
   widget_->markerDefine(QsciScintilla::FullRectangle, 2);
   widget_->setMarkerBackgroundColor(QColor(0, 0, 0), 2);
   widget_->setMarkerForegroundColor(QColor(0, 0, 0), 2);
+  // Bookmarks are markers 3 .. 12, kept out of the marks' margin.
+  for (int n = 0; n < 10; ++n) widget_->markerDefine(QsciScintilla::Invisible, kFirstBookmark + n);
+  // Two blanks a step, no tab characters, a new line indented as the one before.
+  widget_->setTabWidth(2);
+  widget_->setIndentationWidth(2);
+  widget_->setIndentationsUseTabs(false);
+  widget_->setAutoIndent(true);
+  widget_->setBraceMatching(QsciScintilla::SloppyBraceMatch);
+  widget_->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1L);
   QObject::connect(widget_.get(), &QsciScintilla::textChanged, [this] {
     if (OnChange && !settingText_) OnChange();
   });
@@ -202,6 +235,62 @@ std::vector<int> TQsciProgramEditor::LineMarks() const {
     marks[i] = (m & 2) ? 1 : (m & 4) ? 2 : 0;
   }
   return marks;
+}
+
+void TQsciProgramEditor::SetBookmark(int n) {
+  if (n < 0 || n > 9) return;
+  widget_->markerDeleteAll(kFirstBookmark + n);
+  widget_->markerAdd(CaretLine(), kFirstBookmark + n);
+}
+
+bool TQsciProgramEditor::GotoBookmark(int n) {
+  if (n < 0 || n > 9) return false;
+  const int line = widget_->markerFindNext(0, 1u << (kFirstBookmark + n));
+  if (line < 0) return false;
+  widget_->setCursorPosition(line, 0);
+  widget_->ensureLineVisible(line);
+  return true;
+}
+
+bool TQsciProgramEditor::GoToMatchingBracket() {
+  const long at = widget_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+  const long match = widget_->SendScintilla(QsciScintilla::SCI_BRACEMATCH, static_cast<unsigned long>(at), 0L);
+  if (match < 0) return false;
+  widget_->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(match));
+  return true;
+}
+
+void TQsciProgramEditor::GetSelection(int& line1, int& column1, int& line2, int& column2) const {
+  widget_->getSelection(&line1, &column1, &line2, &column2);
+  if (line1 < 0) {
+    line1 = line2 = CaretLine();
+    column1 = column2 = CaretColumn();
+  }
+}
+
+void TQsciProgramEditor::IndentLines(bool right) {
+  int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+  GetSelection(l1, c1, l2, c2);
+  // A selection that ends at a line's start leaves that line alone.
+  if (l2 > l1 && c2 == 0) --l2;
+  widget_->beginUndoAction();
+  for (int line = l1; line <= l2; ++line) {
+    if (right) widget_->indent(line);
+    else widget_->unindent(line);
+  }
+  widget_->endUndoAction();
+}
+
+bool TQsciProgramEditor::Find(std::string_view pattern, bool down, bool matchCase, bool wholeWord) {
+  if (pattern.empty()) return false;
+  int line = CaretLine(), column = CaretColumn();
+  // Upwards the search starts before the selection, so that it does not find it again.
+  if (!down && HasSelection()) {
+    int l2 = 0, c2 = 0;
+    GetSelection(line, column, l2, c2);
+  }
+  return widget_->findFirst(QString::fromStdString(ToUtf8(pattern)), false, matchCase, wholeWord, false, down, line,
+                            column);
 }
 
 void TQsciProgramEditor::SetParentWindow(TNativeWindow* parent) {

@@ -4,6 +4,8 @@
 // run.
 #include <gtest/gtest.h>
 
+#include "cad/views/tests/debugger_fixture.h"
+
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/views/kigi_debugger.h"
@@ -18,14 +20,10 @@
 namespace kv::cad {
 namespace {
 
-class ProgramText : public ::testing::Test {
+class ProgramText : public test::DebuggerFixture {
  protected:
   void SetUp() override {
-    TKAnalizator::MessageFileName = std::string(KV_BUILD_DIR) + "/lib/QEL.ERR";
-    KigiCreateGeometryTables();
-    KigiRunTime() = {};
-    KigiCreateDebugger();
-    d = KigiDeb();
+    DebuggerFixture::SetUp();
     d->CallSub = [this](const std::string&) {
       if (run) run();
       return 0;
@@ -34,8 +32,7 @@ class ProgramText : public ::testing::Test {
     KigiCalculator() = [](std::string& text, int capacity) { return CalcExpression(text, capacity); };
   }
   void TearDown() override {
-    KigiDestroyDebugger();
-    KigiDestroyGeometryTables();
+    DebuggerFixture::TearDown();
     Geo2dCurrentLayer = 1;
     KigiCalculator() = {};
   }
@@ -46,9 +43,132 @@ class ProgramText : public ::testing::Test {
     AddLineInModel(t, page, offset, code, type, colour, layer, 1, 0, 0, 0);
     LongStrRelease(t);
   }
-  TFKigiDeb* d = nullptr;
+  // A run in which each "cut" line drew a segment at (1, 100 * line) and each "call" line two
+  // records from there.
+  void RunDrawing(std::vector<std::string> lines, int32_t code = 14) {
+    d->SetLines(std::move(lines));
+    run = [this, code] {
+      for (int32_t i = 0; i < d->LineCount(); ++i) {
+        const std::string& l = d->Lines()[static_cast<size_t>(i)];
+        if (l.rfind("cut", 0) == 0 || l.rfind("call", 0) == 0)
+          d->DogDataDef(1, 100 * i, l[1] == 'u' ? code : 15, d->AddressOfLine(i), false);
+        if (l.rfind("call", 0) == 0) d->DogDataDef(1, 100 * i + 50, 15, d->AddressOfLine(i), false);
+      }
+    };
+    d->RunProgram(true);
+  }
+  void Edit(const std::string& text, int32_t offset, int32_t code, int32_t first, int32_t second, int32_t third,
+            bool update = false) {
+    PLongStr t = LongStrNew(text);
+    AddLineInModel(t, 1, offset, code, first, second, third, 0, 0, 0, update ? 1 : 0);
+    LongStrRelease(t);
+  }
   std::function<void()> run;
 };
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ProgramText, AnEditedElementTakesTheAttributeStatementsItNeedsAndLeavesTheOthersTheirs) {
+  struct Case {
+    Lines program;
+    int32_t offset, lineType, colour;
+    std::string text;
+    Lines expected;
+  };
+  const Case cases[] = {
+      // The colour statement is the first segment's too: the second gets one of its own, the
+      // segment after it keeps its colour.
+      {{"grCol 4", "cut p11,p12", "cut p12,p13", "cut p13,p14"}, 200, 0, 6, "",
+       {"grCol 4", "cut p11,p12", "grCol 6", "cut p12,p13", "grCol 4", "cut p13,p14"}},
+      // A statement only the element takes states the new value.
+      {{"grCol 4", "cut p11,p12", "grCol 9", "cut p12,p13"}, 100, 0, 6, "",
+       {"grCol 6", "cut p11,p12", "grCol 9", "cut p12,p13"}},
+      // Back to the value before it: the statement goes.
+      {{"grCol 4", "cut p11,p12"}, 100, 0, 0, "", {"cut p11,p12"}},
+      // A new line type before the line, the next segment keeping its own; the new text taken.
+      {{"cut p11,p12", "cut p12,p13"}, 0, 3, -1, "cut p11,p15", {"setLine 3", "cut p11,p15", "setLine 1", "cut p12,p13"}},
+      // Nothing changes: the line keeps its text.
+      {{"grCol 4", "cut p11,p12"}, 100, 0, 4, "", {"grCol 4", "cut p11,p12"}},
+  };
+  for (const Case& c : cases) {
+    RunDrawing(c.program);
+    Edit(c.text, c.offset, 14, c.lineType, c.colour, 0);
+    EXPECT_EQ(d->Lines(), c.expected) << c.program[0] << " / " << c.offset;
+  }
+}
+
+TEST_F(ProgramText, ANewTextSizeGoesIntoTheSizeStatementInEffect) {
+  struct Case {
+    Lines program;
+    int32_t offset;
+    std::string text;
+    Lines expected;
+  };
+  const Case cases[] = {
+      // Shared with the text before: the edited one gets its own.
+      {{"fontSize real 2.5", "cut p11,p12", "cut p12,p13"}, 200, "fontSize real 5;",
+       {"fontSize real 2.5", "cut p11,p12", "fontSize real 5", "cut p12,p13"}},
+      {{"fontSize real 2.5", "cut p11,p12"}, 100, "fontSize real 5", {"fontSize real 5", "cut p11,p12"}},
+      // The size before the statement is the new one: the statement goes.
+      {{"fontSize real 5", "cut p11,p12", "fontSize real 2.5", "cut p12,p13"}, 300, "fontSize real 5",
+       {"fontSize real 5", "cut p11,p12", "cut p12,p13"}},
+      {{"fontSize real 5", "cut p11,p12"}, 100, "fontSize real 5", {"fontSize real 5", "cut p11,p12"}},
+      {{"cut p11,p12"}, 0, "fontSize real 3.5", {"fontSize real 3.5", "cut p11,p12"}},
+  };
+  for (const Case& c : cases) {
+    RunDrawing(c.program, 4);
+    Edit(c.text, c.offset, 4, 0, 0, 0, true);
+    EXPECT_EQ(d->Lines(), c.expected) << c.program[0] << " / " << c.offset;
+  }
+}
+
+TEST_F(ProgramText, ADefinitionIsReplacedOrDeletedWithItsUsesRenamed) {
+  // P11 and P12 defined on lines p and q, the segment between them drawn on line s.
+  const auto lines = [this](int32_t p, int32_t q, int32_t s) {
+    run = [this, p, q, s] {
+      d->DataDef(1, 11, 1, 1, 0, "KCAD$$$", d->AddressOfLine(p));
+      d->DataDef(1, 12, 2, 2, 0, "KCAD$$$", d->AddressOfLine(q));
+      d->DogDataDef(1, 100, 14, d->AddressOfLine(s), false);
+      kcadSetObjectPoints(14, 1, 100, 101, 11, 1, 1, 101, 12, 2, 2);
+    };
+    d->RunProgram(true);
+  };
+  d->SetLines({"p11=x(1),y(1)", "p12=x(2),y(2)", "cut p11,p12"});
+  lines(0, 1, 2);
+  Edit("p11=x(7),y(7)\r\np19=x(0),y(0)", 100, 101, 11, 1, 0, true);
+  EXPECT_EQ(d->Lines(), (Lines{"p11=x(7),y(7)", "p19=x(0),y(0)", "p12=x(2),y(2)", "cut p11,p12"}));
+  lines(0, 2, 3);
+  Edit("", 100, 101, 11, 2, 19, true);
+  EXPECT_EQ(d->Lines(), (Lines{"p19=x(0),y(0)", "p12=x(2),y(2)", "cut p.19,p12"}));
+}
+
+TEST_F(ProgramText, ErasingASegmentLeavesItsMiddlePointWhereItStands) {
+  d->SetLines({"p11=x(0),y(0)", "p12=x(10),y(4)", "p13=p11,p12,m(0.5)", "cut p11,p12", "cut p13,p12"});
+  run = [this] {
+    d->DataDef(1, 11, 0, 0, 0, "KCAD$$$", d->AddressOfLine(0));
+    d->DataDef(1, 12, 10, 4, 0, "KCAD$$$", d->AddressOfLine(1));
+    d->DataDef(1, 13, 5, 2, 0, "KCAD$$$", d->AddressOfLine(2));
+    d->GeomObjectsUsed({{1, 13, 1}, {1, 11, 1}, {1, 12, 1}});
+    d->DogDataDef(1, 300, 14, d->AddressOfLine(3), false);
+    kcadSetObjectPoints(14, 1, 300, 101, 11, 0, 0, 101, 12, 10, 4);
+    d->DogDataDef(1, 400, 14, d->AddressOfLine(4), false);
+    kcadSetObjectPoints(14, 1, 400, 101, 13, 5, 2, 101, 12, 10, 4);
+  };
+  d->RunProgram(true);
+  DogDataErase(1, 300, 0);
+  // P11 was the segment's alone once the middle point stopped following it.
+  EXPECT_EQ(d->Lines(), (Lines{"p12=x(10),y(4)", "p.13=x(5), y(2)", "cut p13,p12"}));
+}
+
+TEST_F(ProgramText, ANewElementAfterAModelCallStatesEveryAttribute) {
+  RunDrawing({"p11=x(1),y(1)", "call \"bolt\""});
+  Add("circ c12", 5, 10, 15, 2, 3, 4);
+  EXPECT_EQ(d->Lines(), (Lines{"p11=x(1),y(1)", "call \"bolt\"", "SetLine 2", "GrCol 3", "Layer N.4",
+                               "FontSize real 3.5", "circ c12"}));
+  // The program-line map follows the editor line for line.
+  EXPECT_EQ(d->ProgLines.High(), d->LineCount() - 1);
+  EXPECT_EQ(d->ProgLines.GetLine(6)->Text, "circ c12");
+}
 
 TEST_F(ProgramText, APointEqualToADefinedOneTakesItsNumber) {
   int32_t n = 0;

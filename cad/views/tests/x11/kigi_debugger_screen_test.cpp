@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "cad/views/tests/selparam_scene.h"
 #include "platform/bitmap.h"
 #include "platform/process.h"
 #include "tests/support/temp_dir.h"
@@ -56,6 +57,23 @@ TEST(KigiDebuggerOnTheScreen, TheProgramWithItsMarksAndErrorsIsShown) {
   kill(static_cast<pid_t>(pid), SIGTERM);
   platform::WaitProcess(pid, 100, {});
   EXPECT_GE(at.first, 0) << "the screen never showed the program's lines; the last screen is " << shot;
+}
+
+// The parameter choice shown by a child run of this test ($KV_SELPARAM_CHILD) stands on the
+// screen as its offscreen golden picture.
+TEST(KigiSelParamOnTheScreen, TheParametersWithTheSelectedOneAreShown) {
+  if (std::getenv("KV_SELPARAM_CHILD")) {
+    cad::TFSelParam form;
+    cad::test::ShowSelParamScene(form);
+    test::ServeUntilEnded();
+  }
+  test::TXServer server("1024x768x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  platform::TBitmap golden;
+  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/kcad_selparam.png"));
+  EXPECT_TRUE(test::ChildShowsOnScreen(server.Display(), IMPORT_PROGRAM,
+                                       "KigiSelParamOnTheScreen.TheParametersWithTheSelectedOneAreShown",
+                                       "KV_SELPARAM_CHILD=1", golden));
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// What the drawing panel's constructions become in the program: a construction with only the
+// named definitions it needs, a contour with the points, lines and circles its free-drawn
+// elements need, a deleted definition put into the lines that used it; and the panel reaching
+// all of it through the debugger's line operations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "cad/base/geo2d_builder.h"
+#include "cad/base/geo2d_tables.h"
+#include "cad/editor/kcad_geometry_command.h"
+#include "cad/editor/kigi_interpreter.h"
+#include "cad/editor/kigi_tables.h"
+#include "cad/views/kigi_debugger.h"
+#include "cad/views/tests/debugger_fixture.h"
+#include "dialogs/evaluators/expression_evaluator.h"
+
+namespace kv::cad {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::vector<std::pair<int32_t, int32_t>> gReset;
+
+class Construction : public test::DebuggerFixture {
+ protected:
+  void SetUp() override {
+    DebuggerFixture::SetUp();
+    KigiRunTime().ResetEl = [](int32_t type, int32_t number) { gReset.push_back({type, number}); };
+    gReset.clear();
+    d->CallSub = [this](const std::string&) { return ++runs, 0; };
+    Geo2dCurrentLayer = 2;
+    KigiCalculator() = [](std::string& text, int capacity) { return CalcExpression(text, capacity); };
+  }
+  void TearDown() override {
+    KigiUnregisterLineOperations();
+    DebuggerFixture::TearDown();
+    Geo2dCurrentLayer = 1;
+    Geo2dCurrentContour = 0;
+    KigiCalculator() = {};
+  }
+  // A contour begun at (x, y) with no reference; its number.
+  int32_t BeginContour(double x, double y) {
+    int32_t n = 0;
+    Geo2dContourBegin(0, n, x, y);
+    Geo2dCurrentContour = n;
+    return n;
+  }
+  const TGeo2dElementEntry* Circle(int32_t n) {
+    return static_cast<const TGeo2dElementEntry*>(Geo2dDefinedEntry(*KigiCircleTable, n));
+  }
+  int runs = 0;
+};
+
+TEST_F(Construction, OnlyTheNamedDefinitionsTheElementNeedsAreWrittenBeforeIt) {
+  const int32_t line = d->AddConstruction({"P12=X(1),Y(1)", "P13=X(5),Y(5)", "P14=X(9),Y(9)", "C20=P12,R(2)",
+                                           "L99=P13,C20"},
+                                          16);
+  EXPECT_EQ(d->Lines(), (Lines{"Layer N.2", "  P12=X(1),Y(1)", "  P13=X(5),Y(5)", "  C20=P12,R(2)", "L16=P13,C20"}));
+  EXPECT_EQ(line, 4);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(d->InUndoBlock);
+  // A definition that only names the last one is that one, under the element's number.
+  d->SetLines({});
+  d->AddConstruction({"P13=X(1),Y(1)", "L12=P11,A(30)", "L15=L12"}, 14);
+  EXPECT_EQ(d->Lines(), (Lines{"Layer N.2", "L14=P11,A(30)"}));
+  // Not when it takes the other backwards or holds more.
+  d->SetLines({"Layer N.2"});
+  d->AddConstruction({"L12=P11,A(30)", "L15=-L12"}, 14);
+  EXPECT_EQ(d->Lines(), (Lines{"Layer N.2", "  L12=P11,A(30)", "L14=-L12"}));
+}
+
+TEST_F(Construction, AFreeDrawnContourGetsItsPointsAndLines) {
+  const int32_t k = BeginContour(0, 0);
+  Geo2dContourAddLine(0, 10, 0);
+  Geo2dContourAddLine(0, 10, 10);
+  d->AddKontDefinition(k);
+  EXPECT_EQ(d->Lines(), (Lines{"Layer N.2", "P11=X(0),Y(0)", "P12=X(10),Y(0)", "L11=P11,P12", "P13=X(10),Y(10)",
+                               "L12=P12,P13", "K11=P11,L11,L12,P13"}));
+  EXPECT_EQ(d->LineData.back().ElemKind, 10);
+  EXPECT_EQ(d->LineData.back().ElemNumber, k);
+}
+
+TEST_F(Construction, AFreeDrawnArcIsWrittenAsItsCircle) {
+  const int32_t k = BeginContour(-10, 0);
+  Geo2dContourAddLine(0, 0, 0);
+  Geo2dContourAddArc(0, 0, 5, 5, 5, 5);  // tangent to the line where it starts
+  d->AddKontDefinition(k);
+  const std::string& contour = d->Lines().back();
+  EXPECT_EQ(contour, "K11=P11,L11,C11,P13");
+  const auto* circle = Circle(11);
+  ASSERT_NE(circle, nullptr);
+  EXPECT_NEAR(circle->V[0], 0, 1e-6);
+  EXPECT_NEAR(circle->V[1], 5, 1e-6);
+  EXPECT_NEAR(std::fabs(circle->V[2]), 5, 1e-6);
+}
+
+TEST_F(Construction, APickedCircleMeetingTheLineAtItsOtherCrossingTakesTheSecondSolution) {
+  // The line meets the circle at (-5, 0) and (5, 0); the two contours leave it at each in turn.
+  std::vector<std::string> texts;
+  for (double x : {-5.0, 5.0}) {
+    d->SetLines({});
+    KigiClearGeometryTables();
+    for (const char* def : {"P11=X(-10),Y(0)", "L12=P11,A(0)", "C13=X(0),Y(0),R(5)"})
+      ASSERT_EQ(KigiInterpretDefinition(def), 0) << def;
+    const int32_t k = BeginContour(-10, 0);
+    Geo2dContourSetElemRef(-1, 11);
+    Geo2dContourAddLine(12, x, 0);
+    Geo2dContourAddArc(13, 0, 0, 5, 0, 5);
+    d->AddKontDefinition(k);
+    texts.push_back(d->Lines().back());
+  }
+  const bool first = texts[0].find(",N2,C13") != std::string::npos;
+  const bool second = texts[1].find(",N2,C13") != std::string::npos;
+  EXPECT_NE(first, second) << texts[0] << " / " << texts[1];
+  EXPECT_EQ(texts[0].rfind("K11=P11,L12,", 0), 0u) << texts[0];
+}
+
+TEST_F(Construction, ADeletedDefinitionGoesIntoTheLinesThatUsedIt) {
+  d->SetLines({"p11=x(1),y(2)", "l12=p11,a(30)", "c13=P11 ,r(5)", "p110=x(0),y(0),lp11", "p11=x(3),y(3)",
+               "l14=p11,a(0)"});
+  d->LineData[0].ElemKind = 7;
+  d->LineData[0].ElemNumber = 11;
+  d->DeleteElementDefinition(7, 11);
+  EXPECT_EQ(d->Lines(), (Lines{"l12=p[x(1),y(2)],a(30)", "c13=p[x(1),y(2)] ,r(5)", "p110=x(0),y(0),lp11",
+                               "p11=x(3),y(3)", "l14=p11,a(0)"}));
+  EXPECT_EQ(gReset, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}}));
+  EXPECT_FALSE(d->InUndoBlock);
+  d->DeleteElementDefinition(8, 40);  // no line defines it
+  EXPECT_EQ(d->LineCount(), 5);
+}
+
+TEST_F(Construction, ThePanelWritesThroughTheDebuggersLineOperations) {
+  KigiRegisterLineOperations(*d);
+  TKcadDebuggerLines& lines = KcadDebuggerLines();
+  ASSERT_TRUE(lines.AddProgramLine && lines.AddConstruction && lines.AddKontDefinition &&
+              lines.DeleteElementDefinition && lines.RunProgram && lines.AddDefinitionLine);
+  EXPECT_EQ(lines.AddProgramLine("P11=X(1),Y(1)"), 0);
+  // The run-time's geometry command: its points become definition lines, the program runs.
+  const int before = runs;
+  uint8_t point[26] = {};
+  const int16_t kind = 1;
+  const double xy[2] = {4, 5};
+  std::memcpy(point, &kind, 2);
+  std::memcpy(point + 10, xy, 16);
+  KcadGeometryIntoProgram(point, sizeof point);
+  EXPECT_EQ(d->Lines(), (Lines{"P11=X(1),Y(1)", "P11=X(4),Y(5)"}));
+  EXPECT_GT(runs, before);
+  EXPECT_FALSE(d->ProgrammaticChange);
+  lines.RunProgram();
+  EXPECT_GT(runs, before + 1);
+  KigiUnregisterLineOperations();
+  EXPECT_FALSE(KcadDebuggerLines().AddProgramLine);
+}
+
+}  // namespace
+}  // namespace kv::cad
