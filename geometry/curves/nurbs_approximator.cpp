@@ -12,6 +12,7 @@
 #include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
 #include "geometry/curves/nurbs_fitter.h"
+#include "geometry/curves/nurbs_former.h"
 
 namespace kv {
 
@@ -29,6 +30,7 @@ constexpr int32_t kMaxDepth = 40;
 }  // namespace
 
 TKTApproximator::TKTApproximator() {
+  for (TKTCurveFormer*& former : Formers) former = new TKTNCurveFormer();
   SetCurve(nullptr);
   SetTolerance(0.001);
 }

@@ -8,6 +8,7 @@
 #include "core/stream.h"
 #include "geometry/curves/int_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
+#include "geometry/curves/nurbs_former.h"
 #include "geometry/curves/polyline_messages.h"
 #include "geometry/curves/vector_math.h"
 
@@ -706,6 +707,10 @@ bool TKTNURBSCurve::HasCoincidentPoints() {
     }
   }
   return false;
+}
+
+TKTCurveFormerClass TKTNURBSCurve::FormerClass() const {
+  return {"TKTNCurveFormer", []() -> TKTCurveFormer* { return new TKTNCurveFormer(); }};
 }
 
 TKTCurveEvaluator* TKTNURBSCurve::CreateEvaluator() { return new TKTNCurveEvaluator(); }

@@ -167,6 +167,7 @@ class TKTNURBSCurve : public TKTCurve {
   // p coincident neighbours met along the rows (not necessarily in one run).
   bool HasCoincidentPoints() override;
   void RemoveCoincidentPoints() override { HasCoincidentPoints(); }
+  TKTCurveFormerClass FormerClass() const override;  // TKTNCurveFormer
   // A new TKTNCurveEvaluator, not yet on a curve (nurbs_evaluator.h).
   TKTCurveEvaluator* CreateEvaluator() override;
 
