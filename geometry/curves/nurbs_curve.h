@@ -168,6 +168,27 @@ class TKTNURBSCurve : public TKTCurve {
   bool HasCoincidentPoints() override;
   void RemoveCoincidentPoints() override { HasCoincidentPoints(); }
   TKTCurveFormerClass FormerClass() const override;  // TKTNCurveFormer
+
+  // Queries that walk the spans (nurbs_queries.cpp).
+  // The arc length between the parameters (Gauss-Legendre on each span, within 1e-13 of it).
+  double LengthBetween(double t1, double t2) override;
+  // The length of the rasteriser's polyline of flatness tol from t1 to t2.
+  double LengthBetweenTol(double t1, double t2, double tol);
+  // The largest distance of the curve between t1 and t2 from the line through its points
+  // there: the control polygon first, on a plane curve the points whose tangent runs parallel
+  // to the chord where the polygon reaches farther.
+  double ChordDeviation(double t1, double t2) override;
+  // Every span within tol of that line by the same tests (the flatness test).
+  bool FitsChord(double t1, double t2, double tol) override;
+  // NearestParamIn over the whole curve; t1 and t2 are not used.
+  double NearestParam(const TKTPointD2& p, double t1, double t2) override;
+  // The parameter in [low, high] nearest to p in the plan: each span sampled (max(d^2, 4 d + 2)
+  // steps for a span of degree d), every step between samples over which the distance turns from falling
+  // to rising refined by safeguarded Newton's steps; -1 for an empty range.
+  double NearestParamIn(const TKTPointD3& p, double low, double high);
+  // Some span is the one before it run backwards (their power forms agree exactly).
+  bool HasReversal();
+  bool HasFolds() override { return HasReversal(); }
   // A new TKTNCurveEvaluator, not yet on a curve (nurbs_evaluator.h).
   TKTCurveEvaluator* CreateEvaluator() override;
 
