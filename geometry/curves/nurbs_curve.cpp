@@ -452,13 +452,27 @@ const TKTBox& TKTNURBSCurve::BoundingBox() {
   return FBox;
 }
 
-void TKTNURBSCurve::RecalcBox() {
+void TKTNURBSCurve::ControlPointBox() {
   FBox = TKTBox(FDim);
   FBox.Clear();
   for (int32_t i = 0; i <= SpanCount(); ++i) {
     TKTPointD3 p;
     GetControlPoint(i, p);
     FBox.AddPoint(&p.x);
+  }
+}
+
+void TKTNURBSCurve::RecalcBox() {
+  if (SpanCount() < 0 || FDegree == 1) {
+    ControlPointBox();
+    return;
+  }
+  try {
+    ExactBox();
+  } catch (...) {
+    // End knots repeated beyond p + 1, or any failure of the exact search: the control
+    // points' box, which holds the curve all the same.
+    ControlPointBox();
   }
 }
 

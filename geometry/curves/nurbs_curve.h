@@ -160,7 +160,10 @@ class TKTNURBSCurve : public TKTCurve {
   void DerivativeN(int32_t order, bool right, TKTPointD3& v, double t) override;
   // The first derivative of order 1 .. p that is not zero, made unit; zero when all are.
   void UnitTangent(bool right, TKTPointD3& v, double t) override;
-  // The box of the control points, which holds the curve.
+  // The curve's own box (nurbs_queries.cpp): the span ends, then for each coordinate where a
+  // span's control points reach outside the box so far, the extreme points inside the span
+  // (the roots of the derivative's numerator of its power form). Degree 1, and a curve whose
+  // end knots repeat beyond p + 1 or whose search fails, get the control points' box.
   void RecalcBox() override;
   // Keeps the part before t.
   void CutAt(double t) override;
@@ -200,6 +203,9 @@ class TKTNURBSCurve : public TKTCurve {
   TKTPointArray HomogeneousRows();
   void WriteHomogeneous(const TKTPointArray& rows);
   bool SpanIsPoint(int32_t span);
+  void ControlPointBox();
+  // Throws the end-knot texts for end knots repeated beyond p + 1.
+  void ExactBox();
 
   std::unique_ptr<TKTBSpline> FSpline;
   int32_t FDim = 2;

@@ -10,6 +10,7 @@
 #include "geometry/curves/curve_rast.h"
 #include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
+#include "geometry/curves/polynomials.h"
 #include "geometry/curves/vector_math.h"
 
 namespace kv {
@@ -174,6 +175,63 @@ bool SamePolynomial(const std::vector<double>& a, const std::vector<double>& b) 
 }
 
 }  // namespace
+
+void TKTNURBSCurve::ExactBox() {
+  const int32_t p = FDegree, m = FSpline->HighKnot();
+  if (Knot(p) == Knot(p + 1)) throw ENurbsException(nurbs_text::kStartKnotMultiplicity);
+  if (Knot(m - p) == Knot(m - p - 1)) throw ENurbsException(nurbs_text::kEndKnotMultiplicity);
+  Owned<TKTNCurveEvaluator> walker = WalkerOn(*this);
+  if (!walker->Curve()) throw ENurbsException(nurbs_text::kMissingControlPoint);
+  TKTBox box(FDim);
+  box.Clear();
+  TKTPointD3 q;
+  walker->GetPoint(q);
+  box.AddPoint(&q.x);
+  for (;;) {
+    const double start = walker->SpanStartParam(), end = walker->SpanEndParam();
+    walker->SetSpanParam(end);
+    walker->GetPoint(q);
+    box.AddPoint(&q.x);
+    walker->CurrentSpanBezier();
+    TKTBezierCurve& span = *walker->RawSpanBezier();
+    std::array<std::vector<double>, 4> power;
+    bool powerKnown = false;
+    for (int32_t c = 0; c < FDim; ++c) {
+      // The curve lies in its control points' hull: inside the box so far, nothing to add.
+      bool inside = true;
+      for (int32_t i = 0; i <= span.Degree() && inside; ++i) {
+        span.GetControlPoint(i, q);
+        const double v = (&q.x)[c];
+        inside = v >= box.Min[c] && v <= box.Max[c];
+      }
+      if (inside) continue;
+      if (!powerKnown) {
+        span.PowerBasis(power[0], power[1], power[2], power[3]);
+        powerKnown = true;
+      }
+      const std::vector<double>& x = power[static_cast<size_t>(c)];
+      const std::vector<double>& w = power[3];
+      // The numerator of the coordinate's derivative, x' w - x w'.
+      TKTFloatArray dx, dw, first, second, numerator, roots;
+      PolyDerivative(x, dx);
+      PolyDerivative(w, dw);
+      PolyMul(dx, w, first);
+      PolyMul(x, dw, second);
+      PolySub(first, second, numerator);
+      PolyRoots(numerator, roots, 0.5);
+      const auto count = roots.empty() ? 0 : static_cast<size_t>(roots[0]);
+      for (size_t k = 1; k <= count && k < roots.size(); ++k)
+        if (roots[k] > 0 && roots[k] < 1) {
+          walker->SetSpanParam(start + roots[k] * (end - start));
+          walker->GetPoint(q);
+          box.AddPoint(&q.x);
+        }
+    }
+    if (walker->IsLastSpan()) break;
+    walker->Next();
+  }
+  FBox = box;
+}
 
 double TKTNURBSCurve::LengthBetween(double t1, double t2) {
   if (SpanCount() < 1) return 0;

@@ -2,6 +2,8 @@
 // parameters beside GeomAPI_ProjectPointOnCurve, the chord tests and the retrace test.
 #include <gtest/gtest.h>
 
+#include <BndLib_Add3dCurve.hxx>
+#include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -13,6 +15,47 @@
 
 namespace kv::test {
 namespace {
+
+TEST(NurbsQueries, TheBoxHoldsOcctsTightBoxAndNoMore) {
+  std::mt19937 rng(98102);
+  for (int32_t degree = 2; degree <= 5; ++degree)
+    for (bool rational : {false, true})
+      for (int32_t trial = 0; trial < 3; ++trial) {
+        Owned<TKTNURBSCurve> c = RandomCurve(rng, degree, degree + 4 + trial, rational, trial == 2);
+        GeomAdaptor_Curve adaptor(Occt(*c));
+        Bnd_Box peer;
+        BndLib_Add3dCurve::AddOptimal(adaptor, 0, peer);
+        double lo[3], hi[3];
+        peer.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+        for (int32_t k = 0; k < 3; ++k) {  // Get widens by the box's gap
+          lo[k] += peer.GetGap();
+          hi[k] -= peer.GetGap();
+        }
+        c->RecalcBox();
+        const TKTBox& box = c->BoundingBox();
+        for (int32_t k = 0; k < 3; ++k) {
+          EXPECT_LE(box.Min[k], lo[k] + 1e-9) << "degree " << degree << " axis " << k;
+          EXPECT_GE(box.Max[k], hi[k] - 1e-9) << "degree " << degree << " axis " << k;
+          EXPECT_GE(box.Min[k], lo[k] - 1e-7) << "degree " << degree << " axis " << k;
+          EXPECT_LE(box.Max[k], hi[k] + 1e-7) << "degree " << degree << " axis " << k;
+        }
+      }
+  // The hump's peak is at 1, not at its control point's 2; degree 1 and a start knot repeated
+  // p + 2 times keep the control points' box.
+  struct Case {
+    Owned<TKTNURBSCurve> c;
+    double maxY;
+  } cases[] = {
+      {Nurbs(2, {{0, 0}, {1, 2}, {2, 0}}, {0, 0, 0, 1, 1, 1}), 1},
+      {Nurbs(1, {{0, 0}, {1, 2}, {2, 0}}, {0, 0, 1, 2, 2}), 2},
+      {Nurbs(2, {{0, 0}, {1, 2}, {2, 0}, {3, 2}}, {0, 0, 0, 0, 1, 1, 1}), 2},
+  };
+  for (Case& k : cases) {
+    k.c->RecalcBox();
+    EXPECT_NEAR(k.c->BoundingBox().Max[1], k.maxY, 1e-12);
+    EXPECT_EQ(k.c->BoundingBox().Min[1], 0);
+  }
+}
 
 TEST(NurbsQueries, LengthsAgreeWithOcctWithin1e9) {
   std::mt19937 rng(98100);
