@@ -187,7 +187,8 @@ class TKTNURBSCurve : public TKTCurve {
   double NearestParam(const TKTPointD2& p, double t1, double t2) override;
   // The parameter in [low, high] nearest to p in the plan: each span sampled (max(d^2, 4 d + 2)
   // steps for a span of degree d), every step between samples over which the distance turns from falling
-  // to rising refined by safeguarded Newton's steps; -1 for an empty range.
+  // to rising refined by safeguarded Newton's steps; spans whose control points lie no nearer
+  // than the best point so far are passed over. -1 for an empty range.
   double NearestParamIn(const TKTPointD3& p, double low, double high);
   // Some span is the one before it run backwards (their power forms agree exactly).
   bool HasReversal();

@@ -331,9 +331,41 @@ double TKTNURBSCurve::NearestParamIn(const TKTPointD3& p, double low, double hig
     v = {c.x - p.x, c.y - p.y, 0};
     return std::hypot(v.x, v.y);
   };
+  // The spans of the range, nearest control-point box first: a span whose box lies no
+  // nearer than the best point so far cannot hold a nearer one (the curve keeps to the hull
+  // of its control points, for positive weights).
+  struct TSpanRange {
+    double bound;
+    int32_t span;
+    double s, e;
+  };
+  std::vector<TSpanRange> spans;
+  bool hull = true;
+  if (FRational)
+    for (int32_t i = 0; i <= SpanCount() && hull; ++i) hull = GetWeight(i) > 0;
   for (;;) {
-    const double s = walker->Param(), e = std::min(high, walker->SpanEndParam());
-    const int32_t degree = std::max(walker->CurrentSpanBezier()->Degree(), 1);
+    const int32_t span = walker->SpanIndex();
+    double bound = 0;
+    if (hull) {
+      TKTPointD3 q;
+      double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+      for (int32_t i = span - FDegree; i <= span; ++i) {
+        GetControlPoint(i, q);
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+      }
+      bound = std::hypot(std::max({x0 - p.x, p.x - x1, 0.0}), std::max({y0 - p.y, p.y - y1, 0.0}));
+    }
+    spans.push_back({bound, span, walker->Param(), std::min(high, walker->SpanEndParam())});
+    if (high <= walker->SpanEndParam() || walker->IsLastSpan()) break;
+    walker->Next();
+  }
+  std::stable_sort(spans.begin(), spans.end(),
+                   [](const TSpanRange& a, const TSpanRange& b) { return a.bound < b.bound; });
+  for (const TSpanRange& range : spans) {
+    if (range.bound >= best) break;
+    walker->SetSpan(range.span);
+    const double s = range.s, e = range.e;
+    const int32_t degree = FDegree;
     // d^2 steps, and at least 4 d + 2 so that a short valley between two samples shows in
     // their slopes.
     const double step = (walker->SpanEndParam() - walker->SpanStartParam()) / std::max(degree * degree, 4 * degree + 2);
@@ -384,8 +416,6 @@ double TKTNURBSCurve::NearestParamIn(const TKTPointD3& p, double low, double hig
       result = g;
       best = here;
     }
-    if (high <= e || walker->IsLastSpan()) break;
-    walker->Next();
   }
   return result;
 }
