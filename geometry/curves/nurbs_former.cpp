@@ -1,24 +1,19 @@
-#include "geometry/curves/nurbs_former.h"
+#include "geometry/curves/bezier_curve.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-#include "geometry/curves/bezier_curve.h"
 #include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
+#include "geometry/curves/nurbs_former.h"
+#include "geometry/curves/owned_mapper.h"
 #include "geometry/curves/root_finding.h"
 #include "geometry/curves/vector_math.h"
 
 namespace kv {
 
 namespace {
-
-struct FreeMapperDeleter {
-  void operator()(TObjMapper* m) const { FreeMapper(m); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, FreeMapperDeleter>;
 
 // Arcs are halved at most this often; a piece so small is drawn as it stands.
 constexpr int32_t kMaxArcDepth = 30;

@@ -11,17 +11,12 @@
 #include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
 #include "geometry/curves/nurbs_former.h"
+#include "geometry/curves/owned_mapper.h"
 #include "geometry/curves/vector_math.h"
 
 namespace kv {
 
 namespace {
-
-struct FreeMapperDeleter {
-  void operator()(TObjMapper* m) const { FreeMapper(m); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, FreeMapperDeleter>;
 
 // Polylines of more parameter units than this are fitted in windows of it.
 constexpr double kFitWindow = 70;

@@ -10,18 +10,13 @@
 #include "geometry/curves/curve_rast.h"
 #include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
+#include "geometry/curves/owned_mapper.h"
 #include "geometry/curves/polynomials.h"
 #include "geometry/curves/vector_math.h"
 
 namespace kv {
 
 namespace {
-
-struct FreeMapperDeleter {
-  void operator()(TObjMapper* m) const { FreeMapper(m); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, FreeMapperDeleter>;
 
 Owned<TKTNCurveEvaluator> WalkerOn(TKTNURBSCurve& curve) {
   Owned<TKTNCurveEvaluator> walker(new TKTNCurveEvaluator());
@@ -271,40 +266,43 @@ double TKTNURBSCurve::LengthBetweenTol(double t1, double t2, double tol) {
   return sum.length;
 }
 
-double TKTNURBSCurve::ChordDeviation(double t1, double t2) {
-  if (SpanCount() < 1) return 0;
-  const bool whole = t1 == ParamMin() && t2 == ParamMax();
-  Owned<TKTNURBSCurve> piece(whole ? nullptr : CreatePiece(t1, t2));
-  TKTNURBSCurve& c = whole ? *this : *piece;
+namespace {
+
+// Visits the Bezier spans of the curve's part [t1, t2] with the chord's ends, while visit
+// answers true; whether every visit did.
+template <class F>
+bool EachSpanAgainstChord(TKTNURBSCurve& curve, double t1, double t2, F visit) {
+  const bool whole = t1 == curve.ParamMin() && t2 == curve.ParamMax();
+  Owned<TKTNURBSCurve> piece(whole ? nullptr : curve.CreatePiece(t1, t2));
   TKTPointD3 a, b;
-  PointAt(a, t1);
-  PointAt(b, t2);
-  Owned<TKTNCurveEvaluator> walker = WalkerOn(c);
-  if (!walker->Curve()) return 0;
-  double dev = 0;
+  curve.PointAt(a, t1);
+  curve.PointAt(b, t2);
+  Owned<TKTNCurveEvaluator> walker = WalkerOn(whole ? curve : *piece);
+  if (!walker->Curve()) return true;
   for (;;) {
-    dev = std::max(dev, SpanDeviation(*walker->CurrentSpanBezier(), a, b, FDim == 2));
-    if (walker->IsLastSpan()) break;
+    if (!visit(*walker->CurrentSpanBezier(), a, b)) return false;
+    if (walker->IsLastSpan()) return true;
     walker->Next();
   }
+}
+
+}  // namespace
+
+double TKTNURBSCurve::ChordDeviation(double t1, double t2) {
+  if (SpanCount() < 1) return 0;
+  double dev = 0;
+  EachSpanAgainstChord(*this, t1, t2, [&](TKTBezierCurve& span, const TKTPointD3& a, const TKTPointD3& b) {
+    dev = std::max(dev, SpanDeviation(span, a, b, FDim == 2));
+    return true;
+  });
   return dev;
 }
 
 bool TKTNURBSCurve::FitsChord(double t1, double t2, double tol) {
   if (SpanCount() < 1) return true;
-  const bool whole = t1 == ParamMin() && t2 == ParamMax();
-  Owned<TKTNURBSCurve> piece(whole ? nullptr : CreatePiece(t1, t2));
-  TKTNURBSCurve& c = whole ? *this : *piece;
-  TKTPointD3 a, b;
-  PointAt(a, t1);
-  PointAt(b, t2);
-  Owned<TKTNCurveEvaluator> walker = WalkerOn(c);
-  if (!walker->Curve()) return true;
-  for (;;) {
-    if (!SpanFlat(*walker->CurrentSpanBezier(), a, b, FDim == 2, tol)) return false;
-    if (walker->IsLastSpan()) return true;
-    walker->Next();
-  }
+  return EachSpanAgainstChord(*this, t1, t2, [&](TKTBezierCurve& span, const TKTPointD3& a, const TKTPointD3& b) {
+    return SpanFlat(span, a, b, FDim == 2, tol);
+  });
 }
 
 double TKTNURBSCurve::NearestParam(const TKTPointD2& p, double, double) {
