@@ -2,7 +2,6 @@
 // evaluator, approximated offsets of general spans, and the distance test.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 
 #include "geometry/curves/bezier_curve.h"
@@ -268,18 +267,11 @@ int32_t TKTNCurveFormer::OffsetRun(double d, double t) {
 bool TKTNCurveFormer::IsNearerThan(TKTCurve* curve, const TKTPointD2& p, double d) {
   auto* source = dynamic_cast<TKTNURBSCurve*>(curve);
   if (!source) throw ENurbsException(nurbs_text::kFormerExpectedNurbsCurve);
-  Owned<TKTNCurveEvaluator> walker(new TKTNCurveEvaluator());
-  walker->SetTolerance(Precision);
-  walker->SetCurve(source);
-  if (!walker->Curve()) return false;
-  double nearest = std::numeric_limits<double>::infinity();
-  for (;;) {
-    TKTBezierCurve* span = walker->CurrentSpanBezier();
-    span->NearestParamOf(p);
-    nearest = std::min(nearest, span->NearestDist);
-    if (walker->IsLastSpan()) break;
-    walker->Next();
-  }
+  const double t = source->NearestParamIn({p.x, p.y, 0}, source->ParamMin(), source->ParamMax());
+  if (t < 0) return false;
+  TKTPointD3 q;
+  source->PointAt(q, t);
+  const double nearest = std::hypot(q.x - p.x, q.y - p.y);
   const double tol = std::max(1.5 * FTolerance, (std::fabs(d) + source->BoundingBox().MaxAbsCoord()) * 1e-6);
   return d - nearest > tol;
 }
