@@ -3,10 +3,14 @@
 // the same singles widened). The evaluator: point, first and second derivative at 10^6
 // parameters running along a cubic of 100 spans and at scattered ones, plain and rational,
 // beside Geom_BSplineCurve::D2 on the same knots, poles and weights; ToPolyline and FitPiece on
-// 10^3 points. The run ends with the evaluator's times over OCCT's.
+// 10^3 points; 10^5 nearest points on a plane cubic of 500 spans beside OCCT's
+// Geom2dAPI_ProjectPointOnCurve. The run ends with the times over OCCT's.
 #include <benchmark/benchmark.h>
 
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -173,6 +177,51 @@ BENCHMARK(BM_OcctBSplineD2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NurbsPointD2Random)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OcctBSplineD2Random)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// ---- nearest points: 10^5 queries on a plane cubic of 500 spans ----
+
+constexpr int32_t kNearestSpans = 500;
+constexpr int32_t kQueries = 100000;
+
+std::unique_ptr<TKTNURBSCurve> PlaneWave() {
+  auto c = Wave(kNearestSpans + kDegree, false);
+  c->SetDimension(2);
+  return c;
+}
+
+// Query i: a point near the wave, spread along it.
+TKTPointD2 Query(int32_t i) {
+  const double x = (kNearestSpans + kDegree - 1) * ((i * 0.7548776662) - std::floor(i * 0.7548776662));
+  return {x, 0.8 * std::sin(i * 1.3)};
+}
+
+void BM_NurbsNearestParam(benchmark::State& state) {
+  auto c = PlaneWave();
+  for (auto _ : state)
+    for (int32_t i = 0; i < kQueries; ++i) benchmark::DoNotOptimize(c->NearestParam(Query(i), 0, 0));
+  state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_NurbsNearestParam)->Unit(benchmark::kMillisecond);
+
+void BM_OcctProjectPointOnCurve(benchmark::State& state) {
+  auto c = PlaneWave();
+  Handle(Geom_BSplineCurve) space = Peer(*c);
+  TColgp_Array1OfPnt2d poles(1, space->NbPoles());
+  for (int32_t i = 1; i <= space->NbPoles(); ++i) poles.SetValue(i, gp_Pnt2d(space->Pole(i).X(), space->Pole(i).Y()));
+  TColStd_Array1OfReal knots(1, space->NbKnots());
+  TColStd_Array1OfInteger mults(1, space->NbKnots());
+  space->Knots(knots);
+  space->Multiplicities(mults);
+  Handle(Geom2d_BSplineCurve) peer = new Geom2d_BSplineCurve(poles, knots, mults, kDegree);
+  for (auto _ : state)
+    for (int32_t i = 0; i < kQueries; ++i) {
+      const TKTPointD2 q = Query(i);
+      Geom2dAPI_ProjectPointOnCurve project(gp_Pnt2d(q.x, q.y), peer);
+      benchmark::DoNotOptimize(project.NbPoints() > 0 ? project.LowerDistanceParameter() : 0.0);
+    }
+  state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_OcctProjectPointOnCurve)->Unit(benchmark::kMillisecond);
+
 // ---- the approximator on 10^3 points ----
 
 // A plane wave of 1000 control points flattened at an offset of 0.5 within 0.01 (about 10^3
@@ -238,7 +287,8 @@ int main(int argc, char** argv) {
                             {"BM_NurbsPointD2/0", "BM_OcctBSplineD2/0"},
                             {"BM_NurbsPointD2/1", "BM_OcctBSplineD2/1"},
                             {"BM_NurbsPointD2Random/0", "BM_OcctBSplineD2Random/0"},
-                            {"BM_NurbsPointD2Random/1", "BM_OcctBSplineD2Random/1"}};
+                            {"BM_NurbsPointD2Random/1", "BM_OcctBSplineD2Random/1"},
+                            {"BM_NurbsNearestParam", "BM_OcctProjectPointOnCurve"}};
   for (const auto& pair : pairs) {
     const auto ours = reporter.times.find(pair[0]), theirs = reporter.times.find(pair[1]);
     if (ours == reporter.times.end() || theirs == reporter.times.end() || theirs->second <= 0) continue;

@@ -1,27 +1,23 @@
-#include "geometry/curves/nurbs_approximator.h"
+#include "geometry/curves/bezier_curve.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-#include "geometry/curves/bezier_curve.h"
 #include "geometry/curves/curve_former.h"
 #include "geometry/curves/icurve_former.h"
 #include "geometry/curves/int_curve.h"
 #include "geometry/curves/kt_matrix.h"
+#include "geometry/curves/nurbs_approximator.h"
 #include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
 #include "geometry/curves/nurbs_fitter.h"
+#include "geometry/curves/nurbs_former.h"
+#include "geometry/curves/owned_mapper.h"
 
 namespace kv {
 
 namespace {
-
-struct FreeMapperDeleter {
-  void operator()(TObjMapper* m) const { FreeMapper(m); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, FreeMapperDeleter>;
 
 // A recursion this deep has halved a span 2^40 times: the chord is taken as it is.
 constexpr int32_t kMaxDepth = 40;
@@ -29,6 +25,7 @@ constexpr int32_t kMaxDepth = 40;
 }  // namespace
 
 TKTApproximator::TKTApproximator() {
+  for (TKTCurveFormer*& former : Formers) former = new TKTNCurveFormer();
   SetCurve(nullptr);
   SetTolerance(0.001);
 }

@@ -19,9 +19,8 @@
 // After 31 attempts FitPiece still returns the last curve made; LastFitHeld tells whether it
 // fitted and LastDeviation is the largest distance of the piece's data points from it.
 //
-// The NURBS former drives the approximator and keeps three NURBS formers in it: Formers holds
-// them, owned, and SetTolerance passes the tolerance on to them. The NURBS former makes them;
-// until it does they are null.
+// The approximator keeps three NURBS formers (TKTNCurveFormer), made with it and owned:
+// SetTolerance passes the tolerance on to them.
 #include <array>
 #include <cstdint>
 #include <vector>

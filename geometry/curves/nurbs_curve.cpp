@@ -8,6 +8,7 @@
 #include "core/stream.h"
 #include "geometry/curves/int_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
+#include "geometry/curves/nurbs_former.h"
 #include "geometry/curves/polyline_messages.h"
 #include "geometry/curves/vector_math.h"
 
@@ -451,13 +452,27 @@ const TKTBox& TKTNURBSCurve::BoundingBox() {
   return FBox;
 }
 
-void TKTNURBSCurve::RecalcBox() {
+void TKTNURBSCurve::ControlPointBox() {
   FBox = TKTBox(FDim);
   FBox.Clear();
   for (int32_t i = 0; i <= SpanCount(); ++i) {
     TKTPointD3 p;
     GetControlPoint(i, p);
     FBox.AddPoint(&p.x);
+  }
+}
+
+void TKTNURBSCurve::RecalcBox() {
+  if (SpanCount() < 0 || FDegree == 1) {
+    ControlPointBox();
+    return;
+  }
+  try {
+    ExactBox();
+  } catch (...) {
+    // End knots repeated beyond p + 1, or any failure of the exact search: the control
+    // points' box, which holds the curve all the same.
+    ControlPointBox();
   }
 }
 
@@ -706,6 +721,10 @@ bool TKTNURBSCurve::HasCoincidentPoints() {
     }
   }
   return false;
+}
+
+TKTCurveFormerClass TKTNURBSCurve::FormerClass() const {
+  return {"TKTNCurveFormer", []() -> TKTCurveFormer* { return new TKTNCurveFormer(); }};
 }
 
 TKTCurveEvaluator* TKTNURBSCurve::CreateEvaluator() { return new TKTNCurveEvaluator(); }

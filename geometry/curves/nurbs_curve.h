@@ -160,13 +160,39 @@ class TKTNURBSCurve : public TKTCurve {
   void DerivativeN(int32_t order, bool right, TKTPointD3& v, double t) override;
   // The first derivative of order 1 .. p that is not zero, made unit; zero when all are.
   void UnitTangent(bool right, TKTPointD3& v, double t) override;
-  // The box of the control points, which holds the curve.
+  // The curve's own box (nurbs_queries.cpp): the span ends, then for each coordinate where a
+  // span's control points reach outside the box so far, the extreme points inside the span
+  // (the roots of the derivative's numerator of its power form). Degree 1, and a curve whose
+  // end knots repeat beyond p + 1 or whose search fails, get the control points' box.
   void RecalcBox() override;
   // Keeps the part before t.
   void CutAt(double t) override;
   // p coincident neighbours met along the rows (not necessarily in one run).
   bool HasCoincidentPoints() override;
   void RemoveCoincidentPoints() override { HasCoincidentPoints(); }
+  TKTCurveFormerClass FormerClass() const override;  // TKTNCurveFormer
+
+  // Queries that walk the spans (nurbs_queries.cpp).
+  // The arc length between the parameters (Gauss-Legendre on each span, within 1e-13 of it).
+  double LengthBetween(double t1, double t2) override;
+  // The length of the rasteriser's polyline of flatness tol from t1 to t2.
+  double LengthBetweenTol(double t1, double t2, double tol);
+  // The largest distance of the curve between t1 and t2 from the line through its points
+  // there: the control polygon first, on a plane curve the points whose tangent runs parallel
+  // to the chord where the polygon reaches farther.
+  double ChordDeviation(double t1, double t2) override;
+  // Every span within tol of that line by the same tests (the flatness test).
+  bool FitsChord(double t1, double t2, double tol) override;
+  // NearestParamIn over the whole curve; t1 and t2 are not used.
+  double NearestParam(const TKTPointD2& p, double t1, double t2) override;
+  // The parameter in [low, high] nearest to p in the plan: each span sampled (max(d^2, 4 d + 2)
+  // steps for a span of degree d), every step between samples over which the distance turns from falling
+  // to rising refined by safeguarded Newton's steps; spans whose control points lie no nearer
+  // than the best point so far are passed over. -1 for an empty range.
+  double NearestParamIn(const TKTPointD3& p, double low, double high);
+  // Some span is the one before it run backwards (their power forms agree exactly).
+  bool HasReversal();
+  bool HasFolds() override { return HasReversal(); }
   // A new TKTNCurveEvaluator, not yet on a curve (nurbs_evaluator.h).
   TKTCurveEvaluator* CreateEvaluator() override;
 
@@ -178,6 +204,9 @@ class TKTNURBSCurve : public TKTCurve {
   TKTPointArray HomogeneousRows();
   void WriteHomogeneous(const TKTPointArray& rows);
   bool SpanIsPoint(int32_t span);
+  void ControlPointBox();
+  // Throws the end-knot texts for end knots repeated beyond p + 1.
+  void ExactBox();
 
   std::unique_ptr<TKTBSpline> FSpline;
   int32_t FDim = 2;

@@ -131,22 +131,21 @@ void TKTNCurveEvaluator::SetCurve(TKTCurve* curve) {
   FH = FDim + (FRational ? 1 : 0);
   FSingleBezier = m == 2 * p + 1;
   const auto w = static_cast<size_t>(p + 1), h = static_cast<size_t>(FH);
-  FNdu.assign(w * w, 0.0L);
-  FDers.assign(w * w, 0.0L);
-  FA.assign(w * 2 * w, 0.0L);
-  FLeft.assign(w, 0.0L);
-  FRight.assign(w, 0.0L);
-  FWork.assign(w * h, 0.0L);
-  FCache.assign(w * h, 0.0L);
+  FWork.assign(w * h, 0.0);
+  FCache.assign(w * h, 0.0);
   FWindowKnots.assign(2 * static_cast<size_t>(p), 0.0L);
   FWindow.assign(w * h, 0.0L);
-  FBinomial.assign(w * w, 0.0L);
+  FBinomial.assign(w * w, 0.0);
   for (int32_t a = 0; a <= p; ++a) {
     FBinomial[static_cast<size_t>(a) * w] = 1;
     for (int32_t b = 1; b <= a; ++b)
       FBinomial[static_cast<size_t>(a) * w + b] =
           FBinomial[static_cast<size_t>(a - 1) * w + b - 1] + (b < a ? FBinomial[static_cast<size_t>(a - 1) * w + b] : 0);
   }
+  FPowerSlots = std::min(kPowerSlots, n - p + 1);
+  FPower.assign(static_cast<size_t>(FPowerSlots) * w * h, 0.0);
+  FPowerSpan.assign(static_cast<size_t>(FPowerSlots), -1);
+  FCoef = nullptr;
   FParam = nurbs.ParamMin();
   SetSpan(p);
   if (FSpan < 0) FCurve = nullptr;
@@ -186,14 +185,10 @@ void TKTNCurveEvaluator::LoadWindow(int32_t s) {
     FillWindow(s, FWindowKnots, FWindow);
   }
   FWindowSpan = s;
-  const long double* k = FWindowKnots.data();
-  FSpanStart = k[p - 1];
-  FSpanEnd = k[p];
-  // The knot differences below the diagonal, as reciprocals: Ndu(j, r) = U(s + r + 1) -
-  // U(s + 1 - j + r), positive on a span of length.
-  const auto w = static_cast<size_t>(p + 1);
-  for (int32_t j = 1; j <= p; ++j)
-    for (int32_t r = 0; r < j; ++r) FNdu[static_cast<size_t>(j) * w + r] = 1 / (k[p + r] - k[p - j + r]);
+}
+
+void TKTNCurveEvaluator::EnsureWindow() {
+  if (FSpan >= 0 && FWindowSpan != FSpan) LoadWindow(FSpan);
 }
 
 void TKTNCurveEvaluator::SetSpan(int32_t i) {
@@ -216,8 +211,12 @@ void TKTNCurveEvaluator::SetSpan(int32_t i) {
   FSpan = s;
   FCurrentValid = false;
   Invalidate();
+  FCoef = nullptr;
   if (s < 0) return;
-  LoadWindow(s);
+  // The window is read when a Bezier form needs it; points and derivatives come from the
+  // span's power form.
+  FSpanStart = Knot(s);
+  FSpanEnd = Knot(s + 1);
   FParam = static_cast<double>(FSpanStart);
   FInsertionsKnown = false;
 }
@@ -314,69 +313,75 @@ void TKTNCurveEvaluator::Prior() {
 
 // ---- points and derivatives ----
 
-void TKTNCurveEvaluator::Out(const long double* row, TKTPointD3& p) const {
-  p = {static_cast<double>(row[0]), static_cast<double>(row[1]), FDim == 3 ? static_cast<double>(row[2]) : 0};
+void TKTNCurveEvaluator::Out(const double* row, TKTPointD3& p) const { p = {row[0], row[1], FDim == 3 ? row[2] : 0}; }
+
+const double* TKTNCurveEvaluator::PowerForm() {
+  if (FCoef) return FCoef;
+  const int32_t p = FDegree, h = FH;
+  const auto w = static_cast<size_t>(p + 1);
+  const auto slot = static_cast<size_t>(FSpan % FPowerSlots);
+  double* coef = &FPower[slot * w * static_cast<size_t>(h)];
+  if (FPowerSpan[slot] != FSpan) {
+    // The span's Bezier rows, then c(k) = Bin(p, k) sum (-1)^(k - i) Bin(k, i) b(i): the
+    // polynomial in the span's own parameter x = (u - start) / (end - start).
+    EnsureWindow();
+    std::vector<long double> bezier;
+    Blossom(FWindowKnots, FWindow, FSpanStart, FSpanEnd, bezier);
+    for (int32_t k = 0; k <= p; ++k)
+      for (int32_t q = 0; q < h; ++q) {
+        long double sum = 0;
+        for (int32_t i = 0; i <= k; ++i) {
+          const long double term = FBinomial[static_cast<size_t>(k) * w + i] * bezier[static_cast<size_t>(i) * h + q];
+          sum += (k - i) % 2 ? -term : term;
+        }
+        coef[static_cast<size_t>(k) * h + q] = static_cast<double>(FBinomial[static_cast<size_t>(p) * w + k] * sum);
+      }
+    FPowerSpan[slot] = FSpan;
+  }
+  FInverseLength = static_cast<double>(1 / (FSpanEnd - FSpanStart));
+  FCoef = coef;
+  return coef;
 }
 
-void TKTNCurveEvaluator::Basis() {
-  const int32_t p = FDegree;
+void TKTNCurveEvaluator::Evaluate(int32_t order) {
+  const int32_t p = FDegree, h = FH, dim = FDim;
   const auto w = static_cast<size_t>(p + 1);
-  long double* ndu = FNdu.data();
-  long double* left = FLeft.data();
-  long double* right = FRight.data();
-  const long double* k = FWindowKnots.data();
-  const long double u = FParam;
-  ndu[0] = 1;
-  for (int32_t j = 1; j <= p; ++j) {
-    left[j] = u - k[p - j];
-    right[j] = k[p - 1 + j] - u;
-    long double saved = 0;
-    for (int32_t r = 0; r < j; ++r) {
-      const long double temp = ndu[r * w + j - 1] * ndu[j * w + r];
-      ndu[r * w + j] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    ndu[j * w + j] = saved;
+  const double* c = PowerForm();
+  const double x = (FParam - static_cast<double>(FSpanStart)) * FInverseLength;
+  // Horner's scheme for the polynomial and its first `order` derivatives at once.
+  double* a = FWork.data();
+  for (int32_t o = 0; o <= order; ++o)
+    for (int32_t q = 0; q < h; ++q) a[static_cast<size_t>(o) * h + q] = o == 0 ? c[static_cast<size_t>(p) * h + q] : 0;
+  for (int32_t k = p - 1; k >= 0; --k) {
+    for (int32_t o = std::min(order, p - k); o >= 1; --o)
+      for (int32_t q = 0; q < h; ++q)
+        a[static_cast<size_t>(o) * h + q] = a[static_cast<size_t>(o) * h + q] * x + a[static_cast<size_t>(o - 1) * h + q];
+    for (int32_t q = 0; q < h; ++q) a[q] = a[q] * x + c[static_cast<size_t>(k) * h + q];
   }
-  for (int32_t r = 0; r <= p; ++r) {
-    FDers[r] = ndu[r * w + p];
-    FA[r * 2 * w] = 1;  // A(s1, 0) of the first order
+  // d^o/du^o = o! (1 / length)^o times the o-th Taylor coefficient.
+  double factor = 1;
+  for (int32_t o = 1; o <= order; ++o) {
+    factor *= o * FInverseLength;
+    for (int32_t q = 0; q < h; ++q) a[static_cast<size_t>(o) * h + q] *= factor;
   }
-  FARow = 0;
-  FFactor = p;
-}
-
-void TKTNCurveEvaluator::ProduceDerivative(int32_t order) {
-  const int32_t p = FDegree, k = order;
-  const auto w = static_cast<size_t>(p + 1);
-  const long double* ndu = FNdu.data();
-  auto nd = [&](int32_t a, int32_t b) { return ndu[static_cast<size_t>(a) * w + b]; };
-  const int32_t s1 = FARow, s2 = 1 - FARow;
-  const int32_t rk0 = -k, pk = p - k;
-  long double* ders = &FDers[static_cast<size_t>(k) * w];
-  for (int32_t r = 0; r <= p; ++r) {
-    long double* a1 = &FA[(static_cast<size_t>(r) * 2 + s1) * w];
-    long double* a2 = &FA[(static_cast<size_t>(r) * 2 + s2) * w];
-    long double d = 0;
-    const int32_t rk = r + rk0;
-    if (r >= k) {
-      a2[0] = a1[0] * nd(pk + 1, rk);
-      d = a2[0] * nd(rk, pk);
+  double* cache = FCache.data();
+  if (!FRational) {
+    for (size_t i = 0; i < static_cast<size_t>(order + 1) * h; ++i) cache[i] = a[i];
+  } else {
+    // The quotient rule: C(o) = (A(o) - sum Bin(o, j) w(j) C(o - j)) / w(0).
+    const double inverse = 1 / a[dim];
+    for (int32_t o = 0; o <= order; ++o) {
+      for (int32_t q = 0; q < dim; ++q) {
+        double sum = a[static_cast<size_t>(o) * h + q];
+        for (int32_t j = 1; j <= o; ++j)
+          sum -= FBinomial[static_cast<size_t>(o) * w + j] * a[static_cast<size_t>(j) * h + dim] *
+                 cache[static_cast<size_t>(o - j) * h + q];
+        cache[static_cast<size_t>(o) * h + q] = sum * inverse;
+      }
+      cache[static_cast<size_t>(o) * h + dim] = a[static_cast<size_t>(o) * h + dim];
     }
-    const int32_t j1 = rk >= -1 ? 1 : -rk;
-    const int32_t j2 = r - 1 <= pk ? k - 1 : p - r;
-    for (int32_t j = j1; j <= j2; ++j) {
-      a2[j] = (a1[j] - a1[j - 1]) * nd(pk + 1, rk + j);
-      d += a2[j] * nd(rk + j, pk);
-    }
-    if (r <= pk) {
-      a2[k] = -a1[k - 1] * nd(pk + 1, r);
-      d += a2[k] * nd(r, pk);
-    }
-    ders[r] = d * FFactor;
   }
-  FARow = s2;
-  FFactor *= p - k;
+  FDerivOrder = order;
 }
 
 void TKTNCurveEvaluator::GetPoint(TKTPointD3& p) {
@@ -384,23 +389,7 @@ void TKTNCurveEvaluator::GetPoint(TKTPointD3& p) {
     p = {0, 0, 0};
     return;
   }
-  if (FDerivOrder < 0) {
-    Basis();
-    const int32_t deg = FDegree, h = FH;
-    long double* work = FWork.data();
-    for (int32_t q = 0; q < h; ++q) work[q] = 0;
-    for (int32_t r = 0; r <= deg; ++r) {
-      const long double b = FDers[r];
-      const long double* row = &FWindow[static_cast<size_t>(r) * h];
-      for (int32_t q = 0; q < h; ++q) work[q] += b * row[q];
-    }
-    if (FRational) {
-      const long double inverse = 1 / work[FDim];
-      for (int32_t q = 0; q < FDim; ++q) work[q] *= inverse;
-    }
-    for (int32_t q = 0; q < h; ++q) FCache[q] = work[q];
-    FDerivOrder = 0;
-  }
+  if (FDerivOrder < 0) Evaluate(std::min(FDegree, 2));
   Out(FCache.data(), p);
 }
 
@@ -413,39 +402,7 @@ void TKTNCurveEvaluator::GetDerivative(int32_t order, TKTPointD3& v) {
     v = {0, 0, 0};
     return;
   }
-  if (order > FDerivOrder) {
-    if (FDerivOrder < 0) {
-      TKTPointD3 point;
-      GetPoint(point);
-    }
-    const int32_t h = FH, deg = FDegree, dim = FDim;
-    const auto w = static_cast<size_t>(deg + 1);
-    for (int32_t o = FDerivOrder + 1; o <= order; ++o) {
-      ProduceDerivative(o);
-      long double* work = &FWork[static_cast<size_t>(o) * h];
-      for (int32_t q = 0; q < h; ++q) work[q] = 0;
-      const long double* ders = &FDers[static_cast<size_t>(o) * w];
-      for (int32_t r = 0; r <= deg; ++r) {
-        const long double b = ders[r];
-        const long double* row = &FWindow[static_cast<size_t>(r) * h];
-        for (int32_t q = 0; q < h; ++q) work[q] += b * row[q];
-      }
-      if (FRational) {
-        // The quotient rule: C(o) = (A(o) - sum Bin(o, j) w(j) C(o - j)) / w(0).
-        const long double inverse = 1 / FWork[static_cast<size_t>(dim)];
-        for (int32_t q = 0; q < dim; ++q) {
-          long double sum = work[q];
-          for (int32_t j = 1; j <= o; ++j)
-            sum -= FBinomial[static_cast<size_t>(o) * w + j] * FWork[static_cast<size_t>(j) * h + dim] *
-                   FCache[static_cast<size_t>(o - j) * h + q];
-          work[q] = sum * inverse;
-        }
-      }
-      long double* cache = &FCache[static_cast<size_t>(o) * h];
-      for (int32_t q = 0; q < h; ++q) cache[q] = work[q];
-    }
-    FDerivOrder = order;
-  }
+  if (order > FDerivOrder) Evaluate(std::max(order, std::min(FDegree, 2)));
   Out(&FCache[static_cast<size_t>(order) * FH], v);
 }
 
@@ -457,13 +414,12 @@ void TKTNCurveEvaluator::GetTangent(TKTPointD3& v) {
   for (int32_t k = 1; k <= FDegree; ++k) {
     TKTPointD3 d;
     GetDerivative(k, d);
-    const long double* c = &FCache[static_cast<size_t>(k) * FH];
-    long double length = 0;
+    const double* c = &FCache[static_cast<size_t>(k) * FH];
+    double length = 0;
     for (int32_t q = 0; q < FDim; ++q) length += c[q] * c[q];
     if (length > 0) {
       length = std::sqrt(length);
-      v = {static_cast<double>(c[0] / length), static_cast<double>(c[1] / length),
-           FDim == 3 ? static_cast<double>(c[2] / length) : 0};
+      v = {c[0] / length, c[1] / length, FDim == 3 ? c[2] / length : 0};
       return;
     }
   }
@@ -617,6 +573,7 @@ bool TKTNCurveEvaluator::HullNearChord(const std::vector<long double>& rows, con
 bool TKTNCurveEvaluator::PieceNearChord(double a, double b, const TKTPointD3& p0, const TKTPointD3& p1, double tol,
                                         bool plan) {
   if (!Attached() || FSpan < 0) return true;
+  EnsureWindow();
   if (FRational)
     for (int32_t r = 0; r <= FDegree; ++r)
       if (!(FWindow[static_cast<size_t>(r) * FH + FDim] > 0)) return true;
@@ -640,6 +597,7 @@ TKTBezierCurve* Reduced(TKTBezierCurve& raw, double tol) {
 TKTBezierCurve* TKTNCurveEvaluator::CurrentSpanBezier() {
   if (!Attached() || FSpan < 0) return nullptr;
   if (!FCurrentValid) {
+    EnsureWindow();
     CountInsertions();
     Extract(FWindowKnots, FWindow, FSpan, FStartInsertions <= 1 && FEndInsertions <= 1);
     TKTBox box = FRawBezier->BoundingBox();

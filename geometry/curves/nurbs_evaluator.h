@@ -9,15 +9,18 @@
 // distinct spans from 1. Param is a double; knots are singles and a parameter is rounded to
 // single where a span is looked for (TKTBSpline::FindSpan), never where the curve is evaluated.
 //
-// Evaluation is in long double. The basis functions and their derivatives follow the standard
-// triangle (Ndu: basis values above the diagonal, knot differences below it, kept as their
-// reciprocals, which depend on the span alone); derivatives are produced one order at a time
-// and cached with the point until the parameter changes: Work holds the homogeneous sums,
-// Cache the Cartesian derivatives (the quotient rule for rational curves). The span's knots
-// and homogeneous control points are read once per span into a window; moving to the next
-// span shifts the window and reads only the new rows. The knots are read once, by SetCurve:
-// a curve changed afterwards is bound again.
-//
+// Points and derivatives come from the span's power form: when a span is first evaluated its
+// Bezier rows are found from the window in long double (below) and turned into the
+// coefficients of the homogeneous polynomial in the span's own parameter x = (u - U(s)) /
+// (U(s + 1) - U(s)), kept as doubles in a small table of recent spans (at most 256, by span
+// index), so that walking along a curve or going back to a span costs one Horner sweep per
+// parameter. Derivatives are produced up to the second (or the one asked) at once and cached
+// with the point until the parameter changes: Work holds the homogeneous derivatives, Cache
+// the Cartesian ones (the quotient rule for rational curves). The span's knots and homogeneous
+// control points are read into a window when a Bezier form needs them; moving to the next
+// span shifts the window and reads only the new rows. The knots are read once, by SetCurve,
+// and the power forms are kept until then: a curve changed afterwards is bound again.
+
 // The Bezier form of a span is found by inserting its start knot and its end knot up to
 // multiplicity p on the window (de Boor's steps, one knot insertion a level), then reduced
 // in degree (TKTBezierCurve::ReduceDegree): the current span within 1e-6 of its box's
@@ -130,9 +133,13 @@ class TKTNCurveEvaluator : public TKTCurveEvaluator {
   // Reads span s's knots and homogeneous rows into the window (shifting it when s follows
   // the span it holds) and the reciprocal knot differences into Ndu.
   void LoadWindow(int32_t s);
+  // The window on the current span.
+  void EnsureWindow();
   void FillWindow(int32_t s, std::vector<long double>& knots, std::vector<long double>& rows);
-  void Basis();
-  void ProduceDerivative(int32_t order);
+  // The current span's power-form coefficients, (p + 1) x H, coefficient k of x^k first.
+  const double* PowerForm();
+  // Point and derivatives up to `order` at the current parameter into Work and Cache.
+  void Evaluate(int32_t order);
   void Extract(const std::vector<long double>& knots, const std::vector<long double>& rows, int32_t s,
                bool direct);
   void Invalidate() { FDerivOrder = -1; }
@@ -145,7 +152,7 @@ class TKTNCurveEvaluator : public TKTCurveEvaluator {
                long double b, std::vector<long double>& bezier) const;
   bool HullNearChord(const std::vector<long double>& rows, const long double* p0, const long double* p1, int32_t axes,
                      double tol, int32_t depth) const;
-  void Out(const long double* row, TKTPointD3& p) const;
+  void Out(const double* row, TKTPointD3& p) const;
 
   TKTNURBSCurve* FCurve = nullptr;
   int32_t FDistinct = -1;
@@ -154,18 +161,17 @@ class TKTNCurveEvaluator : public TKTCurveEvaluator {
   int32_t FDim = 2;
   int32_t FH = 2;  // homogeneous row width
   bool FRational = false;
-  // (p + 1) x (p + 1): basis values on and above the diagonal, reciprocal knot differences
-  // below it.
-  std::vector<long double> FNdu;
-  std::vector<long double> FDers;   // (p + 1) x (p + 1), row k the k-th derivatives
-  std::vector<long double> FA;      // (p + 1) x 2 x (p + 1), the coefficient rows of each r
-  std::vector<long double> FLeft, FRight;
   int32_t FDerivOrder = -1;
-  int32_t FARow = 0;  // the row of A holding the last order produced
-  long double FFactor = 1;
-  std::vector<long double> FWork;   // (p + 1) x H
-  std::vector<long double> FCache;  // (p + 1) x H
-  std::vector<long double> FBinomial;  // (p + 1) x (p + 1)
+  std::vector<double> FWork;   // (p + 1) x H
+  std::vector<double> FCache;  // (p + 1) x H
+  std::vector<double> FBinomial;  // (p + 1) x (p + 1)
+  // The power forms of recent spans: slot s mod FPowerSlots holds span FPowerSpan[slot].
+  static constexpr int32_t kPowerSlots = 256;
+  int32_t FPowerSlots = 1;
+  std::vector<double> FPower;
+  std::vector<int32_t> FPowerSpan;
+  const double* FCoef = nullptr;  // the current span's, once found
+  double FInverseLength = 1;
   std::vector<int32_t> FSpanNoOfKnot;
   std::vector<int32_t> FKnotOfSpanNo;
   BezierPtr FRawBezier, FCurrentBezier, FPreviousBezier;

@@ -32,6 +32,19 @@ inline constexpr char kBezierOnePoint[] = "TKTBezierCurve. \xCA\xF0\xE8\xE2\xE0\
 // "TKTBezierCurve. Дуга в 180 градусов и более не задается тремя точками" (ours: a half circle or more has no middle control point)
 inline constexpr char kBezierHalfCircle[] = "TKTBezierCurve. \xC4\xF3\xE3\xE0 \xE2 180 \xE3\xF0\xE0\xE4\xF3\xF1\xEE\xE2 \xE8 \xE1\xEE\xEB\xE5\xE5 \xED\xE5 \xE7\xE0\xE4\xE0\xE5\xF2\xF1\xFF \xF2\xF0\xE5\xEC\xFF \xF2\xEE\xF7\xEA\xE0\xEC\xE8";
 
+// "Узел (TMin) NURBS-кривой имеет кратность выше допустимой"
+inline constexpr char kStartKnotMultiplicity[] = "\xD3\xE7\xE5\xEB (TMin) NURBS-\xEA\xF0\xE8\xE2\xEE\xE9 \xE8\xEC\xE5\xE5\xF2 \xEA\xF0\xE0\xF2\xED\xEE\xF1\xF2\xFC \xE2\xFB\xF8\xE5 \xE4\xEE\xEF\xF3\xF1\xF2\xE8\xEC\xEE\xE9";
+// "Узел (TMax) NURBS-кривой имеет кратность выше допустимой"
+inline constexpr char kEndKnotMultiplicity[] = "\xD3\xE7\xE5\xEB (TMax) NURBS-\xEA\xF0\xE8\xE2\xEE\xE9 \xE8\xEC\xE5\xE5\xF2 \xEA\xF0\xE0\xF2\xED\xEE\xF1\xF2\xFC \xE2\xFB\xF8\xE5 \xE4\xEE\xEF\xF3\xF1\xF2\xE8\xEC\xEE\xE9";
+// "TKTNCurveFormer. Ожидал NURBS"
+inline constexpr char kFormerExpectedNurbs[] = "TKTNCurveFormer. \xCE\xE6\xE8\xE4\xE0\xEB NURBS";
+// "TKTNCurveFormer. Ожидал NURBS-кривую"
+inline constexpr char kFormerExpectedNurbsCurve[] = "TKTNCurveFormer. \xCE\xE6\xE8\xE4\xE0\xEB NURBS-\xEA\xF0\xE8\xE2\xF3\xFE";
+// "Неверная исходная кривая"
+inline constexpr char kFormerBadSourceCurve[] = "\xCD\xE5\xE2\xE5\xF0\xED\xE0\xFF \xE8\xF1\xF5\xEE\xE4\xED\xE0\xFF \xEA\xF0\xE8\xE2\xE0\xFF";
+// "TKTNCurveFormer.ArcTo3: процедура не реализована"
+inline constexpr char kFormerArcTo3[] = "TKTNCurveFormer.ArcTo3: \xEF\xF0\xEE\xF6\xE5\xE4\xF3\xF0\xE0 \xED\xE5 \xF0\xE5\xE0\xEB\xE8\xE7\xEE\xE2\xE0\xED\xE0";
+
 // "Evaluator. Span out of bounds" (Latin in the original)
 inline constexpr char kEvaluatorSpanOutOfBounds[] = "Evaluator. Span out of bounds";
 

@@ -1,0 +1,172 @@
+// The NURBS curve's walking queries: lengths beside OCCT's GCPnts_AbscissaPoint, nearest
+// parameters beside GeomAPI_ProjectPointOnCurve, the chord tests and the retrace test.
+#include <gtest/gtest.h>
+
+#include <BndLib_Add3dCurve.hxx>
+#include <Bnd_Box.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <cmath>
+#include <random>
+
+#include "geometry/curves/tests/nurbs/nurbs_fixtures.h"
+#include "geometry/curves/tests/nurbs/nurbs_occt.h"
+
+namespace kv::test {
+namespace {
+
+TEST(NurbsQueries, TheBoxHoldsOcctsTightBoxAndNoMore) {
+  std::mt19937 rng(98102);
+  for (int32_t degree = 2; degree <= 5; ++degree)
+    for (bool rational : {false, true})
+      for (int32_t trial = 0; trial < 3; ++trial) {
+        Owned<TKTNURBSCurve> c = RandomCurve(rng, degree, degree + 4 + trial, rational, trial == 2);
+        GeomAdaptor_Curve adaptor(Occt(*c));
+        Bnd_Box peer;
+        BndLib_Add3dCurve::AddOptimal(adaptor, 0, peer);
+        double lo[3], hi[3];
+        peer.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+        for (int32_t k = 0; k < 3; ++k) {  // Get widens by the box's gap
+          lo[k] += peer.GetGap();
+          hi[k] -= peer.GetGap();
+        }
+        c->RecalcBox();
+        const TKTBox& box = c->BoundingBox();
+        for (int32_t k = 0; k < 3; ++k) {
+          EXPECT_LE(box.Min[k], lo[k] + 1e-9) << "degree " << degree << " axis " << k;
+          EXPECT_GE(box.Max[k], hi[k] - 1e-9) << "degree " << degree << " axis " << k;
+          EXPECT_GE(box.Min[k], lo[k] - 1e-7) << "degree " << degree << " axis " << k;
+          EXPECT_LE(box.Max[k], hi[k] + 1e-7) << "degree " << degree << " axis " << k;
+        }
+      }
+  // The hump's peak is at 1, not at its control point's 2; degree 1 and a start knot repeated
+  // p + 2 times keep the control points' box.
+  struct Case {
+    Owned<TKTNURBSCurve> c;
+    double maxY;
+  } cases[] = {
+      {Nurbs(2, {{0, 0}, {1, 2}, {2, 0}}, {0, 0, 0, 1, 1, 1}), 1},
+      {Nurbs(1, {{0, 0}, {1, 2}, {2, 0}}, {0, 0, 1, 2, 2}), 2},
+      {Nurbs(2, {{0, 0}, {1, 2}, {2, 0}, {3, 2}}, {0, 0, 0, 0, 1, 1, 1}), 2},
+  };
+  for (Case& k : cases) {
+    k.c->RecalcBox();
+    EXPECT_NEAR(k.c->BoundingBox().Max[1], k.maxY, 1e-12);
+    EXPECT_EQ(k.c->BoundingBox().Min[1], 0);
+  }
+}
+
+TEST(NurbsQueries, LengthsAgreeWithOcctWithin1e9) {
+  std::mt19937 rng(98100);
+  for (int32_t degree = 1; degree <= 5; ++degree)
+    for (bool rational : {false, true}) {
+      Owned<TKTNURBSCurve> c = RandomCurve(rng, degree, degree + 6, rational, false);
+      GeomAdaptor_Curve adaptor(Occt(*c));
+      const double lo = c->ParamMin(), hi = c->ParamMax();
+      const double cuts[][2] = {{lo, hi}, {lo + 0.3 * (hi - lo), lo + 0.8 * (hi - lo)}, {hi - 0.01, hi}};
+      for (const auto& cut : cuts) {
+        const double expected = GCPnts_AbscissaPoint::Length(adaptor, cut[0], cut[1], 1e-12);
+        EXPECT_NEAR(c->LengthBetween(cut[0], cut[1]), expected, 1e-9 * expected)
+            << "degree " << degree << " rational " << rational << " from " << cut[0];
+        EXPECT_NEAR(c->LengthBetween(cut[1], cut[0]), expected, 1e-9 * expected);  // either order
+      }
+      EXPECT_DOUBLE_EQ(c->Length(), c->LengthBetween(lo, hi));
+    }
+  // A straight segment of length 5, and the sampled polyline of a half circle, which is
+  // shorter than the arc by less than its flatness allows.
+  Owned<TKTNURBSCurve> line = Nurbs(1, {{0, 0}, {3, 4}}, {0, 0, 1, 1});
+  EXPECT_DOUBLE_EQ(line->LengthBetween(0, 1), 5);
+  EXPECT_DOUBLE_EQ(line->LengthBetweenTol(0, 1, 0.01), 5);
+  Owned<TKTNURBSCurve> arc = Nurbs(2, {{1, 0}, {1, 1, 0.7071067811865476}, {0, 1}, {-1, 1, 0.7071067811865476}, {-1, 0}},
+                                   {0, 0, 0, 1, 1, 2, 2, 2});
+  EXPECT_NEAR(arc->LengthBetween(0, 2), KtPi, 1e-7);
+  const double sampled = arc->LengthBetweenTol(0, 2, 0.01);
+  EXPECT_LT(sampled, KtPi);
+  EXPECT_GT(sampled, KtPi * (1 - 0.01));
+}
+
+TEST(NurbsQueries, NearestParametersAgreeWithOcctsProjection) {
+  std::mt19937 rng(98101);
+  std::uniform_real_distribution<double> coord(-12, 12);
+  int32_t agreeing = 0, queries = 0;
+  for (int32_t degree = 1; degree <= 5; ++degree)
+    for (bool rational : {false, true}) {
+      Owned<TKTNURBSCurve> c = RandomCurve(rng, degree, degree + 5, rational, false);
+      c->SetDimension(2);
+      Handle(Geom_BSplineCurve) peer = Occt(*c);
+      for (int32_t k = 0; k < 40; ++k) {
+        const TKTPointD2 p{coord(rng), coord(rng)};
+        const double t = c->NearestParam(p, 0, 0);
+        const TKTPointD3 q = At(*c, t);
+        const double ours = std::hypot(q.x - p.x, q.y - p.y);
+        GeomAPI_ProjectPointOnCurve project(gp_Pnt(p.x, p.y, 0), peer);
+        double theirs = std::min(Distance({p.x, p.y, 0}, peer->StartPoint()), Distance({p.x, p.y, 0}, peer->EndPoint()));
+        if (project.NbPoints() > 0) theirs = std::min(theirs, project.LowerDistance());
+        // OCCT's projection now and then misses the nearest foot point (it is then farther):
+        // ours is never farther than it nor than the best of a dense sampling.
+        double sampled = 1e300;
+        for (int32_t i = 0; i <= 4000; ++i) {
+          const TKTPointD3 r = At(*c, c->ParamMin() + (c->ParamMax() - c->ParamMin()) * i / 4000);
+          sampled = std::min(sampled, std::hypot(r.x - p.x, r.y - p.y));
+        }
+        EXPECT_LE(ours, theirs + 1e-7) << "degree " << degree << " rational " << rational << " point " << p.x << " "
+                                       << p.y;
+        EXPECT_LE(ours, sampled + 1e-9) << "degree " << degree << " rational " << rational;
+        agreeing += std::fabs(ours - theirs) <= 1e-7 ? 1 : 0;
+        ++queries;
+      }
+      // A point of the curve gives its own parameter back; a range keeps the answer inside.
+      const double inside = c->ParamMin() + 0.37 * (c->ParamMax() - c->ParamMin());
+      const TKTPointD3 on = At(*c, inside);
+      const TKTPointD3 back = At(*c, c->NearestParamIn(on, c->ParamMin(), c->ParamMax()));
+      EXPECT_LT(std::hypot(back.x - on.x, back.y - on.y), 1e-6);
+      const double limited = c->NearestParamIn(on, c->ParamMin(), inside - 0.2);
+      EXPECT_LE(limited, inside - 0.2);
+      EXPECT_GE(limited, c->ParamMin());
+    }
+  EXPECT_GE(agreeing, queries * 9 / 10);  // where OCCT finds it, the same point
+  Owned<TKTNURBSCurve> line = Nurbs(1, {{0, 0}, {3, 4}}, {0, 0, 1, 1});
+  EXPECT_EQ(line->NearestParamIn({0, 0, 0}, 0.8, 0.2), -1);  // an empty range
+}
+
+TEST(NurbsQueries, ChordTestsGoByThePolygonThenByTheParallelTangents) {
+  Owned<TKTNURBSCurve> hump = Nurbs(2, {{0, 0}, {1, 2}, {2, 0}}, {0, 0, 0, 1, 1, 1});
+  Owned<TKTNURBSCurve> line = Nurbs(1, {{0, 0}, {1, 1}, {3, 3}}, {0, 0, 1, 2, 2});
+  Owned<TKTNURBSCurve> rationalHump = Nurbs(2, {{0, 0}, {1, 2, 3}, {2, 0}}, {0, 0, 0, 1, 1, 1});
+  EXPECT_NEAR(hump->ChordDeviation(0, 1), 1, 1e-12);  // the peak at t = 0.5, not the control point
+  EXPECT_NEAR(line->ChordDeviation(0, 2), 0, 1e-12);
+  // Rational: y(t) peaks at 0.5 with 2 w / (1 + w) = 1.5.
+  EXPECT_NEAR(rationalHump->ChordDeviation(0, 1), 1.5, 1e-7);
+  // A part of the hump: the chord from t = 0 to t = 0.5 and the point farthest from it.
+  const double partial = hump->ChordDeviation(0, 0.5);
+  double farthest = 0;
+  for (int32_t i = 0; i <= 1000; ++i) {
+    const TKTPointD3 q = At(*hump, 0.5 * i / 1000);
+    farthest = std::max(farthest, std::fabs(q.x - q.y) / std::sqrt(2.0));  // the chord is y = x
+  }
+  EXPECT_NEAR(partial, farthest, 1e-6);
+  struct Case {
+    TKTNURBSCurve* c;
+    double tol, t1, t2;
+    bool flat;
+  } cases[] = {
+      {hump.get(), 0.5, 0, 1, false}, {hump.get(), 1.5, 0, 1, true},  {hump.get(), 1.001, 0, 1, true},
+      {hump.get(), 0.999, 0, 1, false}, {line.get(), 1e-9, 0, 2, true},
+  };
+  for (const Case& k : cases) EXPECT_EQ(k.c->FitsChord(k.t1, k.t2, k.tol), k.flat) << k.tol;
+}
+
+TEST(NurbsQueries, AReversalIsASpanRunBackOverTheOneBefore) {
+  EXPECT_TRUE(Nurbs(1, {{0, 0}, {1, 0}, {0, 0}}, {0, 0, 1, 2, 2})->HasReversal());
+  EXPECT_FALSE(Nurbs(1, {{0, 0}, {1, 0}, {2, 0}}, {0, 0, 1, 2, 2})->HasReversal());
+  EXPECT_FALSE(Nurbs(1, {{0, 0}, {1, 0}}, {0, 0, 1, 1})->HasReversal());  // one span
+  // A cubic span and its exact reverse after it.
+  Owned<TKTNURBSCurve> back = Nurbs(3, {{0, 0}, {1, 2}, {3, 2}, {4, 0}, {3, 2}, {1, 2}, {0, 0}},
+                                    {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2});
+  EXPECT_TRUE(back->HasReversal());
+  EXPECT_TRUE(back->HasFolds());
+}
+
+}  // namespace
+}  // namespace kv::test
