@@ -81,6 +81,17 @@ void Xml(const uint8_t* record, TDogAttributes& f) { f.Int("lineType", TDogKontV
 
 }  // namespace
 
+// A contour's element records: each holds its point, an arc span its centre and radius too
+// (the radius's sign, the sweep's sense, changes under a mirror), a straight span the normal
+// form of its line, which is turned and put through the moved point.
+TDogRecordFields DogContourElementFields(uint8_t code) {
+  TDogFieldList f;
+  f.P(7, 13);
+  if (code == kDogContourLine) f.ContourNormal();
+  if (code == kDogContourArc) f.P(19, 25).L(31).NegateMirrored(31);
+  return f;
+}
+
 const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Name = "kont",
                                .Points = Points,
