@@ -2,9 +2,9 @@
 // What every drawer of a kind does before it draws, and the drawers of the plane geometric
 // records by the names their callers know them by: line (14), circle (15), arc (16), box
 // (17) and contour (20, with its element records, which a DXF export sends as one polyline,
-// a single whole-circle span as a circle). A drawer takes the record's bytes, a mode (1 XOR, anything else copy) and a colour
-// (below 255 a palette index, 255 the background, above an RGB) and puts everything out
-// through the output layer with the record's layer.
+// a single whole-circle span as a circle). A drawer takes the record's bytes, a mode (1 XOR,
+// anything else copy) and a colour (below 255 a palette index, 255 the background, above an
+// RGB) and puts everything out through the output layer with the record's layer.
 #include <cstdint>
 
 namespace kv {
