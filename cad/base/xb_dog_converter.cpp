@@ -14,7 +14,7 @@
 #include "core/string_helpers.h"
 #include "graphics/arc_geometry.h"
 #include "graphicsdb/format/dog_exports.h"
-#include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/format/dog_record_roles.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "platform/ansi_text.h"

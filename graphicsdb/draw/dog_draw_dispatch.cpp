@@ -5,6 +5,7 @@
 #include "graphicsdb/draw/dog_drawers.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/store/dog_page_reader.h"
 #include "graphicsdb/store/dog_store.h"
 
@@ -12,7 +13,7 @@ namespace kv {
 
 TDogRecordDrawer DogRecordDrawers[kDogCodeCount] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  //  0 ..  9
-    nullptr, nullptr, nullptr, nullptr, DogDrawCut, DogDrawCircle, DogDrawArc, DogDrawBox,    // 10 .. 17
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,                    // 10 .. 17
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, DogDraw3DSegment,          // 18 .. 25
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, DogDrawHatchCuts, // 26 .. 34
     nullptr, nullptr,                                                                         // 35 .. 36
@@ -48,9 +49,6 @@ void Dispatch(Form form, const uint8_t* r, uint8_t mode, int32_t colour, TDogInf
       DimensionSettings(code);
       if (form == Form::Elem && code == kDogSizeL) DogDraw.RecalcDimension = 1;
       break;
-    case kDogKont:
-      DogDrawKontRef(mode, colour, TDogElementHeadView(r).Layer());
-      return;
     case kDogKont3D:
       if (form != Form::Show) DogDrawMatrixRecord(mode, colour);
       return;
@@ -75,10 +73,16 @@ void Dispatch(Form form, const uint8_t* r, uint8_t mode, int32_t colour, TDogInf
     default:
       break;
   }
-  if (TDogRecordDrawer drawer = DogRecordDrawers[code]) drawer(r, mode, colour);
+  if (TDogRecordDrawer drawer = DogDrawerOf(code)) drawer(r, mode, colour);
 }
 
 }  // namespace
+
+TDogRecordDrawer DogDrawerOf(uint8_t code) {
+  if (code >= kDogCodeCount) return nullptr;
+  const TDogKind* kind = DogKind(code);
+  return kind && kind->Draw ? kind->Draw : DogRecordDrawers[code];
+}
 
 bool DogGetNotch() {
   if (KcadAttached()) return KcadGetNotch();
@@ -132,8 +136,7 @@ void DogShowReaderRecord(TDogPageReader& reader) {
     return;
   }
   if (code == kDogSizeL || code == kDogSizeR || code == kDogSizeA) DimensionSettings(code);
-  if (code < kDogCodeCount)
-    if (TDogRecordDrawer drawer = DogRecordDrawers[code]) drawer(copy, 0, colour);
+  if (TDogRecordDrawer drawer = DogDrawerOf(code)) drawer(copy, 0, colour);
 }
 
 bool DogDrawAt(int32_t page, int32_t offset, int32_t colour, uint8_t mode, int32_t& code, TDogInfoArea* info) {

@@ -1,6 +1,7 @@
 #pragma once
-// Drawing the store's current record: one switch on its code, in the forms the exports, the
-// walks and the statements need.
+// Drawing the store's current record in the forms the exports, the walks and the statements
+// need: through its kind's drawer, with what a form does apart for the dimensions, 3-D
+// records, hatchings, hatch lines and pictures.
 //
 //   Draw_elem             a negative colour is the record's own; erasing (255) a line-like
 //                         record draws it solid; the position stays on a contour record
@@ -25,9 +26,12 @@ using TDogRecordDrawer = void (*)(const uint8_t* record, uint8_t mode, int32_t c
 using TDogHatchDrawer = bool (*)(TDogHatch record, uint8_t mode, int32_t colour);
 using TDogBitmapDrawer = void (*)(const uint8_t* record, uint8_t mode, int32_t colour, TDogInfoArea* info);
 
-// The drawer of each code (null: the code draws nothing). The geometric records are filled
-// here; the parts of the annotations, fills and strokes fill theirs.
+// The drawers of the codes whose kind draws nothing itself (null: the code draws nothing):
+// the 3-D segment and the hatch line are filled here; the parts of the annotations, fills and
+// strokes fill theirs.
 extern TDogRecordDrawer DogRecordDrawers[kDogCodeCount];
+// The drawer of a code: its kind's, else the one filled in above.
+TDogRecordDrawer DogDrawerOf(uint8_t code);
 extern TDogHatchDrawer DrawHatch;
 extern TDogBitmapDrawer DogDrawBitmapRecord;
 // A model from its header at the current record to its end record.

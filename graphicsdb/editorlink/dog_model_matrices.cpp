@@ -7,7 +7,7 @@
 #include "core/short_string.h"
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_exports.h"
-#include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/kinds/dog_kind_fields.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_base_start.h"

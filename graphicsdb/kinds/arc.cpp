@@ -147,6 +147,10 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// What the transformations move: the centre, the two angles (which change places under a mirror)
+// and the radius.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(23, 29).A(11).A(17).L(35).SwapAnglesMirrored(); }
+
 }  // namespace
 
 const TDogKind kDogArcKind = {.Code = kDogArc,
@@ -164,6 +168,7 @@ const TDogKind kDogArcKind = {.Code = kDogArc,
                               .Centre = Centre,
                               .Describe = Describe,
                               .ExportFlag = 13,
-                              .LineTyped = true};
+                              .LineTyped = true,
+                              .Fields = Fields};
 
 }  // namespace kv

@@ -34,6 +34,9 @@ void Points(const uint8_t* record, TDogPoints& p) {
   p = {{x, y}, {x, y - h}, {x + w, y - h}, {x + w, y}, {x + w / 2, y - h / 2}};
 }
 
+// What the transformations move: the corner.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(8, 14); }
+
 }  // namespace
 
 const TDogKind kDogBitmapKind = {.Code = kDogBitmap,
@@ -41,6 +44,7 @@ const TDogKind kDogBitmapKind = {.Code = kDogBitmap,
                                  .Points = Points,
                                  .InBox = DogPlaceInBox<TDogBitmapView>,
                                  .ReferencePoints = DogTryPlace<TDogBitmapView>,
-                                 .Describe = Describe};
+                                 .Describe = Describe,
+                                 .Fields = Fields};
 
 }  // namespace kv

@@ -139,6 +139,10 @@ void Outline(const uint8_t* record, TDogOutlineSink& out) {
   if (r.AxisY()) out.CentreLine(x(w / 2, h + oy), y(w / 2, h + oy), x(w / 2, -oy), y(w / 2, -oy));
 }
 
+// What the transformations move: the corner, the angle and the sides; the height changes sign under
+// a mirror.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(11, 17).A(23).L(31).L(37).NegateMirrored(37); }
+
 }  // namespace
 
 const TDogKind kDogBoxKind = {.Code = kDogBox,
@@ -154,6 +158,7 @@ const TDogKind kDogBoxKind = {.Code = kDogBox,
                               .Outline = Outline,
                               .Describe = Describe,
                               .ExportFlag = 14,
-                              .LineTyped = true};
+                              .LineTyped = true,
+                              .Fields = Fields};
 
 }  // namespace kv

@@ -120,6 +120,9 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// What the transformations move: the centre and the radius.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(12, 18).L(24); }
+
 }  // namespace
 
 void DogDrawCircle(const uint8_t* record, uint8_t mode, int32_t colour) {
@@ -143,6 +146,7 @@ const TDogKind kDogCrkKind = {.Code = kDogCrk,
                               .Centre = Centre,
                               .Describe = Describe,
                               .ExportFlag = 12,
-                              .LineTyped = true};
+                              .LineTyped = true,
+                              .Fields = Fields};
 
 }  // namespace kv

@@ -95,6 +95,9 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
   return s;
 }
 
+// What the transformations move: the two ends.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(11, 23).P(17, 29); }
+
 }  // namespace
 
 const TDogKind kDogCutKind = {.Code = kDogCut,
@@ -111,6 +114,7 @@ const TDogKind kDogCutKind = {.Code = kDogCut,
                               .Middle = Middle,
                               .Describe = Describe,
                               .ExportFlag = 11,
-                              .LineTyped = true};
+                              .LineTyped = true,
+                              .Fields = Fields};
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphicsdb/kinds/dog_kind_fields.h"
 #include "graphicsdb/kinds/dog_kind_search.h"
 
 namespace kv {
@@ -74,6 +75,9 @@ struct TDogKind {
   // The record carries a line type (byte 10 of the element head), which the picking search's
   // line filter reads.
   bool LineTyped = false;
+  // Where the record holds what moves, turns, scales and mirrors with it (dog_kind_fields.h);
+  // null where nothing does.
+  TDogRecordFields (*Fields)(uint8_t* record) = nullptr;
 };
 
 // The kind of a record code; null for a code no kind file fills.

@@ -28,4 +28,7 @@ extern const TDogKind kDogModelEndKind;   // 32, model_end.cpp
 extern const TDogKind kDogHatchLineKind;  // 34, hatch_line.cpp
 extern const TDogKind kDogBitmapKind;     // 35, bitmap.cpp
 
+// The fields of contour element records 1, 2 and 3, which belong to their contour (kont.cpp).
+TDogRecordFields DogContourElementFields(uint8_t code);
+
 }  // namespace kv

@@ -86,6 +86,9 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
   return true;
 }
 
+// What the transformations move: the corner.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(11, 17); }
+
 }  // namespace
 
 const TDogKind kDogFormatKind = {.Code = kDogFormat,
@@ -96,6 +99,7 @@ const TDogKind kDogFormatKind = {.Code = kDogFormat,
                                  .InBox = DogPlaceInBox<TDogFormatView>,
                                  .ReferencePoints = DogTryPlace<TDogFormatView>,
                                  .Describe = Describe,
-                                 .ExportFlag = 5};
+                                 .ExportFlag = 5,
+                                 .Fields = Fields};
 
 }  // namespace kv

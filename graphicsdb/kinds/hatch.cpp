@@ -44,6 +44,9 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.Int("o1", Dog.CurrentPage), f.Int("o2", Dog.Offset);
 }
 
+// What the transformations move: the point, the angle and the step.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(10, 16).A(22).S(28); }
+
 }  // namespace
 
 const TDogKind kDogHatchKind = {.Code = kDogHatch,
@@ -52,6 +55,7 @@ const TDogKind kDogHatchKind = {.Code = kDogHatch,
                                 .LockMarker = LockMarker,
                                 .Xml = Xml,
                                 .Describe = Describe,
-                                .ExportFlag = 17};
+                                .ExportFlag = 17,
+                                .Fields = Fields};
 
 }  // namespace kv

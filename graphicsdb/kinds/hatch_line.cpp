@@ -23,9 +23,13 @@ void Points(const uint8_t* record, TDogPoints& p) {
   p = {{r.X1(), r.Y1()}, {r.X2(), r.Y2()}};
 }
 
+// What the transformations move: the two ends.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(17, 23).P(29, 35); }
+
 }  // namespace
 
 const TDogKind kDogHatchLineKind = {
-    .Code = kDogHatchLine, .Points = Points, .InBox = InBox, .Outline = Outline, .ExportFlag = 17};
+    .Code = kDogHatchLine, .Points = Points, .InBox = InBox, .Outline = Outline, .ExportFlag = 17,
+    .Fields = Fields};
 
 }  // namespace kv

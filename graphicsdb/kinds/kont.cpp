@@ -5,14 +5,22 @@
 #include <string>
 
 #include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/kinds/dog_kind_drawing.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_contour_walk.h"
+#include "graphicsdb/store/dog_page_reader.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
 
 namespace {
+
+using TElementPoint = TDogContourPoint;
+TElementPoint ElementAt(const uint8_t* e) { return DogContourPointAt(e); }
+
+bool IsElement(uint8_t code) { return code >= kDogContourLast && code <= kDogContourArc; }
 
 bool InBox(const uint8_t*, TDogFindProbe& probe) { return probe.ContourInBox(); }
 
@@ -81,8 +89,103 @@ void Xml(const uint8_t* record, TDogAttributes& f) { f.Int("lineType", TDogKontV
 
 }  // namespace
 
+TDogContourPoint DogContourPointAt(const uint8_t* element) {
+  const TDogContourElementView v(element);
+  return {v.Code(), v.X(), v.Y(), v.A(), v.B(), v.C()};
+}
+
+void DogDrawKontRef(uint8_t mode, int32_t colour, int32_t layer) {
+  const uint8_t* head = DogRecordPtr();
+  DogHandToXml(head);
+  DogDrawMode(mode, colour);
+  DogSetLineStyle(TDogKontView(head).LineType());
+  const uint16_t n = TDogKontView(head).Count();
+  DogStep();
+  bool polyline = false, fullCircle = false;
+  uint8_t copy[sizeof(TDogContourElement)];
+  for (int i = 1; i < n; ++i) {
+    if (!IsElement(DogCode())) break;
+    std::memcpy(copy, DogRecordPtr(), sizeof copy);
+    if (!IsElement(DogStep())) break;
+    const TElementPoint e = ElementAt(copy);
+    const TElementPoint next = ElementAt(DogRecordPtr());
+    if (e.Kind == kDogContourLine) {
+      if (DogOut.ExportMode == 1) {
+        if (!polyline && DogExport.PolylineHead) DogExport.PolylineHead(colour, layer);
+        polyline = true;
+        if (DogExport.Vertex) DogExport.Vertex(e.X, e.Y);
+      } else {
+        DogOutLine(layer, e.X, e.Y, next.X, next.Y);
+      }
+    } else if (e.Kind == kDogContourArc) {
+      if (DogOut.ExportMode == 1) {
+        if (n == 2 && next.X == e.X && next.Y == e.Y) {
+          fullCircle = true;
+          if (DogExport.Circle) DogExport.Circle(e.CX, e.CY, std::fabs(e.R), layer, colour);
+        } else {
+          if (!polyline && DogExport.PolylineHead) DogExport.PolylineHead(colour, layer);
+          polyline = true;
+          if (DogExport.ArcVertex) DogExport.ArcVertex(e.X, e.Y, e.R, e.CX, e.CY, next.X, next.Y);
+        }
+      } else if (DogOut.ExportMode == 2) {
+        if (DogExport.XmlArc) DogExport.XmlArc(e.CX, e.CY, e.X, e.Y, next.X, next.Y, e.R);
+      } else {
+        DogOutArcShell(e.CX, e.CY, e.X, e.Y, next.X, next.Y, e.R);
+      }
+    }
+  }
+  if (DogOut.ExportMode == 1 && !fullCircle && polyline) {
+    const TElementPoint last = ElementAt(DogRecordPtr());
+    if (DogExport.Vertex) DogExport.Vertex(last.X, last.Y);
+    if (DogExport.EndSequence) DogExport.EndSequence();
+  }
+}
+
+void DogDrawKontFromReader(uint8_t mode, int32_t colour, int32_t layer, const TDogPageReader& source) {
+  (void)mode;
+  (void)colour;
+  // A reader of our own over the same file, so the caller's stays where it is.
+  TDogPageReader r;
+  try {
+    r.OpenCopyOf(source);
+    const uint16_t n = TDogKontView(r.Record()).Count();
+    r.StepRecord();
+    uint8_t copy[sizeof(TDogContourElement)];
+    for (int i = 1; i < n; ++i) {
+      if (!IsElement(r.Code())) break;
+      std::memcpy(copy, r.Record(), sizeof copy);
+      if (!IsElement(r.StepRecord())) break;
+      const TElementPoint e = ElementAt(copy), next = ElementAt(r.Record());
+      if (e.Kind == kDogContourLine) DogOutLine(layer, e.X, e.Y, next.X, next.Y);
+      else if (e.Kind == kDogContourArc) DogOutArcShell(e.CX, e.CY, e.X, e.Y, next.X, next.Y, e.R);
+    }
+  } catch (const EDogIoError&) {
+  }
+}
+
+// A contour's element records: each holds its point, an arc span its centre and radius too
+// (the radius's sign, the sweep's sense, changes under a mirror), a straight span the normal
+// form of its line, which is turned and put through the moved point.
+TDogRecordFields DogContourElementFields(uint8_t code) {
+  TDogFieldList f;
+  f.P(7, 13);
+  if (code == kDogContourLine) f.ContourNormal();
+  if (code == kDogContourArc) f.P(19, 25).L(31).NegateMirrored(31);
+  return f;
+}
+
+namespace {
+
+// The contour at the store's current record, which the record is.
+void Draw(const uint8_t* record, uint8_t mode, int32_t colour) {
+  DogDrawKontRef(mode, colour, TDogElementHeadView(record).Layer());
+}
+
+}  // namespace
+
 const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Name = "kont",
+                               .Draw = Draw,
                                .Points = Points,
                                .Xml = Xml,
                                .InBox = InBox,

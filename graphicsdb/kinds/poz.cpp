@@ -80,6 +80,9 @@ bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& 
   return true;
 }
 
+// What the transformations move: the two points and the text height.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(10, 22).P(16, 28).S(65); }
+
 }  // namespace
 
 const TDogKind kDogPozKind = {.Code = kDogPoz,
@@ -90,6 +93,7 @@ const TDogKind kDogPozKind = {.Code = kDogPoz,
                               .InBox = InBox,
                               .ReferencePoints = ReferencePoints,
                               .Describe = Describe,
-                              .ExportFlag = 8};
+                              .ExportFlag = 8,
+                              .Fields = Fields};
 
 }  // namespace kv

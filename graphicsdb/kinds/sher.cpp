@@ -72,6 +72,9 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
   return true;
 }
 
+// What the transformations move: the point, the angle and the size.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(10, 16).A(43).S(49); }
+
 }  // namespace
 
 const TDogKind kDogSherKind = {.Code = kDogSher,
@@ -83,6 +86,7 @@ const TDogKind kDogSherKind = {.Code = kDogSher,
                                .Picked = Picked,
                                .CharPoints = CharPoints,
                                .Describe = Describe,
-                               .ExportFlag = 10};
+                               .ExportFlag = 10,
+                               .Fields = Fields};
 
 }  // namespace kv

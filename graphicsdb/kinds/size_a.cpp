@@ -83,6 +83,12 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
   return true;
 }
 
+// What the transformations move: the two points, the text point and shift, the two angles (which
+// change places under a mirror), the text height and width.
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList().P(9, 21).P(15, 27).I(65, 67).A(33).A(39).S(153).S(159).Shift(151).SwapAnglesMirrored();
+}
+
 }  // namespace
 
 const TDogKind kDogSizeAKind = {.Code = kDogSizeA,
@@ -93,6 +99,7 @@ const TDogKind kDogSizeAKind = {.Code = kDogSizeA,
                                 .InBox = DogTextPlaceInBox<TDogSizeAView>,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeAView>,
                                 .Describe = Describe,
-                                .ExportFlag = 4};
+                                .ExportFlag = 4,
+                                .Fields = Fields};
 
 }  // namespace kv

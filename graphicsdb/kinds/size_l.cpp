@@ -46,6 +46,12 @@ bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& 
   return true;
 }
 
+// What the transformations move: the two points, the text point and shift, the angle, the text
+// height and width.
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList().P(40, 52).P(46, 58).I(64, 66).A(16).S(152).S(158).Shift(68);
+}
+
 }  // namespace
 
 const TDogKind kDogSizeLKind = {.Code = kDogSizeL,
@@ -56,6 +62,7 @@ const TDogKind kDogSizeLKind = {.Code = kDogSizeL,
                                 .InBox = DogTextPlaceInBox<TDogSizeLView>,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeLView>,
                                 .Describe = Describe,
-                                .ExportFlag = 2};
+                                .ExportFlag = 2,
+                                .Fields = Fields};
 
 }  // namespace kv

@@ -55,6 +55,10 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
   return true;
 }
 
+// What the transformations move: the centre, the text point and shift, the angle, the radius, the
+// text height and width.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(11, 17).I(135, 137).A(29).L(23).S(143).S(149).Shift(141); }
+
 }  // namespace
 
 const TDogKind kDogSizeRKind = {.Code = kDogSizeR,
@@ -65,6 +69,7 @@ const TDogKind kDogSizeRKind = {.Code = kDogSizeR,
                                 .InBox = DogTextPlaceInBox<TDogSizeRView>,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeRView>,
                                 .Describe = Describe,
-                                .ExportFlag = 3};
+                                .ExportFlag = 3,
+                                .Fields = Fields};
 
 }  // namespace kv

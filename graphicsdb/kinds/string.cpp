@@ -44,6 +44,9 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.StoredText("tx1", r.Text().Str(), true);
 }
 
+// What the transformations move: the point, the angle and the height.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(9, 15).A(21).S(27); }
+
 }  // namespace
 
 const TDogKind kDogStringKind = {.Code = kDogString,
@@ -54,6 +57,7 @@ const TDogKind kDogStringKind = {.Code = kDogString,
                                  .InBox = DogPlaceInBox<TDogStringView>,
                                  .ReferencePoints = DogTryPlace<TDogStringView>,
                                  .Describe = Describe,
-                                 .ExportFlag = 16};
+                                 .ExportFlag = 16,
+                                 .Fields = Fields};
 
 }  // namespace kv

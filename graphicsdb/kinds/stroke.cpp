@@ -27,9 +27,13 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.Real("a1", r.Angle()), f.Real("ux", r.Step());
 }
 
+// What the transformations move: the hatching angle, which turns and never mirrors.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().HatchAngle(); }
+
 }  // namespace
 
 const TDogKind kDogStrokeKind = {
-    .Code = kDogStroke, .Name = "stroke", .Xml = Xml, .Describe = Describe, .ExportFlag = 15};
+    .Code = kDogStroke, .Name = "stroke", .Xml = Xml, .Describe = Describe, .ExportFlag = 15,
+    .Fields = Fields};
 
 }  // namespace kv

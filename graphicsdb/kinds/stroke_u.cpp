@@ -22,9 +22,13 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
   f.Real("a1", r.Angle()), f.StoredText("name", r.Pattern().Str(), false);
 }
 
+// What the transformations move: the hatching angle, which turns and never mirrors.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().HatchAngle(); }
+
 }  // namespace
 
 const TDogKind kDogStrokeUKind = {
-    .Code = kDogStrokeU, .Name = "strokeU", .Xml = Xml, .Describe = Describe, .ExportFlag = 15};
+    .Code = kDogStrokeU, .Name = "strokeU", .Xml = Xml, .Describe = Describe, .ExportFlag = 15,
+    .Fields = Fields};
 
 }  // namespace kv

@@ -62,6 +62,10 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
   return true;
 }
 
+// What the transformations move: the corner; the column widths and row heights scale with the
+// sizes.
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(12, 18).TableSizes(); }
+
 }  // namespace
 
 const TDogKind kDogTableKind = {.Code = kDogTable,
@@ -72,6 +76,7 @@ const TDogKind kDogTableKind = {.Code = kDogTable,
                                 .InBox = DogPlaceInBox<TDogTableView>,
                                 .ReferencePoints = DogTryPlace<TDogTableView>,
                                 .Describe = Describe,
-                                .ExportFlag = 6};
+                                .ExportFlag = 6,
+                                .Fields = Fields};
 
 }  // namespace kv

@@ -95,6 +95,17 @@ bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& 
   return true;
 }
 
+// What the transformations move: the points by their count (a count lost outside 1..20 is set
+// to 2 first) and the letters' height.
+TDogRecordFields Fields(uint8_t* record) {
+  const TDogTrsEdit trs(record);
+  if (trs.Count() == 0 || trs.Count() > 20) trs.SetCount(2);
+  TDogFieldList f;
+  f.S(252);
+  for (uint16_t i = 1; i <= trs.Count(); ++i) f.P(static_cast<uint16_t>(6 + 6 * i), static_cast<uint16_t>(126 + 6 * i));
+  return f;
+}
+
 }  // namespace
 
 const TDogKind kDogTrsKind = {.Code = kDogTrs,
@@ -105,6 +116,7 @@ const TDogKind kDogTrsKind = {.Code = kDogTrs,
                               .InBox = InBox,
                               .ReferencePoints = ReferencePoints,
                               .Describe = Describe,
-                              .ExportFlag = 9};
+                              .ExportFlag = 9,
+                              .Fields = Fields};
 
 }  // namespace kv

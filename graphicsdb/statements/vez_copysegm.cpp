@@ -18,7 +18,7 @@
 #include "errors/vez.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/exchange/dog_models.h"
-#include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/kinds/dog_kind_fields.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_bases.h"

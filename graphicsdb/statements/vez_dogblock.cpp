@@ -24,7 +24,7 @@
 #include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/exchange/dog_models.h"
 #include "graphicsdb/format/dog_abi.h"
-#include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/kinds/dog_kind_fields.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/output/dog_output.h"

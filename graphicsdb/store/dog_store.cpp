@@ -8,7 +8,7 @@
 #include "core/unaligned.h"
 #include "errors/vez.h"
 #include "graphicsdb/format/dog_layout.h"
-#include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/format/dog_record_roles.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
 #include "graphicsdb/store/dog_leftovers.h"

@@ -167,11 +167,6 @@ void DogRestorePositionState(const TDogSavedPosition& saved);
 void DogEditorUndo();
 void DogNotifyEditor(bool force);
 
-// The record copy of the exports (copyRecordFromAddr): `done` and the first copy's address
-// are set when `report` is.
-void DogCopyRecord(bool undo, int32_t page, int32_t offset, bool report, int32_t* done, int32_t* code,
-                   int32_t* outPage, int32_t* outOffset);
-
 // Position caches: the last 30 records of each kind written with an element number, for
 // reference lists; one ring each for lines, circles, arcs, boxes and contours.
 inline constexpr int kDogCacheKinds = 5;

@@ -216,11 +216,6 @@ KV_EXPORT void deleteRecordsInRange(kv::TDogBool undo, int32_t page1, int32_t of
   Guard([&] { kv::DogDeleteRecordsInRange(undo != 0, page1, offset1, page2, offset2); });
 }
 
-KV_EXPORT void copyRecordFromAddr(kv::TDogBool undo, int32_t page, int32_t offset, kv::TDogBool report,
-                                  int32_t* done, int32_t* code, int32_t* outPage, int32_t* outOffset) {
-  Guard([&] { kv::DogCopyRecord(undo != 0, page, offset, report != 0, done, code, outPage, outOffset); });
-}
-
 KV_EXPORT void Close1() {
   Guard([] { kv::DogCloseBase(1); });
 }

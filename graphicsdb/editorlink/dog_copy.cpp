@@ -1,15 +1,16 @@
-// Copying a record (copyRecordFromAddr): the copy is appended to the segment's end, moved
-// by (+d, -d); a table takes its cells along, a contour its elements, a model header the
-// whole model with a new id and a matrix record of the move.
+#include "graphicsdb/editorlink/dog_copy.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "core/unaligned.h"
-#include "graphicsdb/format/dog_record_fields.h"
+#include "graphicsdb/format/dog_exports.h"
+#include "graphicsdb/format/dog_record_roles.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/kinds/dog_kind_fields.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -182,3 +183,8 @@ void DogCopyRecord(bool undo, int32_t page, int32_t offset, bool report, int32_t
 }
 
 }  // namespace kv
+
+KV_EXPORT void copyRecordFromAddr(kv::TDogBool undo, int32_t page, int32_t offset, kv::TDogBool report,
+                                  int32_t* done, int32_t* code, int32_t* outPage, int32_t* outOffset) {
+  kv::DogExportGuard([&] { kv::DogCopyRecord(undo != 0, page, offset, report != 0, done, code, outPage, outOffset); });
+}

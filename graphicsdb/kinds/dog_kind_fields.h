@@ -1,8 +1,8 @@
 #pragma once
-// Where the geometry of each record kind lies: its points, int16 points, angles, lengths and
-// the rest that moves, turns, scales or mirrors with it. Three transformations read it (a
-// placed model through its matrices, a block insertion, a segment copy), each with formulas
-// of its own given as a TDogFieldOps.
+// Where a record kind holds its geometry: its points, int16 points, angles, lengths and the
+// rest that moves, turns, scales or mirrors with it. Each kind's file names its own; three
+// transformations read them (a placed model through its matrices, a block insertion, a
+// segment copy), each with formulas of its own given as a TDogFieldOps.
 #include <cstdint>
 
 namespace kv {
@@ -30,20 +30,60 @@ struct TDogRecordFields {
   bool ContourNormal = false;   // contour line element: normal at 19, 25, distance at 31
 };
 
-// The fields of the record; a section line's point count outside 1..20 is set to 2 first.
-TDogRecordFields DogRecordFields(uint8_t* record);
-
-// What the store knows of a record code besides its fields.
-struct TDogRecordRole {
-  // A segment copy takes the record (with the cells or elements behind it).
-  bool Copied = false;
-  // The records written with an element number: lines, circles, arcs, boxes and contours,
-  // 0 to kDogNumberedKinds - 1 in that order; -1 for the others.
-  int Numbered = -1;
+// A kind's fields written as a list of offsets: P(x, y) a point, I(x, y) an int16 point,
+// A an angle, L a length, S a size.
+struct TDogFieldList {
+  TDogRecordFields f;
+  TDogFieldList& P(uint16_t x, uint16_t y) {
+    f.Points[f.PointCount++] = {x, y};
+    return *this;
+  }
+  TDogFieldList& I(uint16_t x, uint16_t y) {
+    f.IntPoints[f.IntPointCount++] = {x, y};
+    return *this;
+  }
+  TDogFieldList& A(uint16_t at) {
+    f.Angles[f.AngleCount++] = at;
+    return *this;
+  }
+  TDogFieldList& L(uint16_t at) {
+    f.Lengths[f.LengthCount++] = at;
+    return *this;
+  }
+  TDogFieldList& S(uint16_t at) {
+    f.Sizes[f.SizeCount++] = at;
+    return *this;
+  }
+  TDogFieldList& Shift(uint16_t at) {
+    f.Shift = at;
+    return *this;
+  }
+  TDogFieldList& SwapAnglesMirrored() {
+    f.SwapAnglesMirrored = true;
+    return *this;
+  }
+  TDogFieldList& NegateMirrored(uint16_t at) {
+    f.NegateMirrored = at;
+    return *this;
+  }
+  TDogFieldList& HatchAngle() {
+    f.HatchAngle = true;
+    return *this;
+  }
+  TDogFieldList& TableSizes() {
+    f.TableSizes = true;
+    return *this;
+  }
+  TDogFieldList& ContourNormal() {
+    f.ContourNormal = true;
+    return *this;
+  }
+  operator TDogRecordFields() const { return f; }
 };
-inline constexpr int kDogNumberedKinds = 5;
 
-TDogRecordRole DogRecordRole(uint8_t code);
+// The fields of the record as its kind names them (none for a code without a kind); a
+// section line's point count outside 1..20 is set to 2 first.
+TDogRecordFields DogRecordFields(uint8_t* record);
 
 // The formulas of one transformation.
 class TDogFieldOps {
