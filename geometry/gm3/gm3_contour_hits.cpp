@@ -98,16 +98,18 @@ void TGm3ContourHits::BuildIndex() {
   for (size_t i = 0; i < elements_.size(); ++i) {
     const TElement& e = elements_[i];
     if (e.Kind == 0) continue;
-    const auto column = [&](double x) {
-      return static_cast<int>(std::clamp(std::floor((x - x0_) / cellW_), 0.0, columns_ - 1.0));
-    };
-    const auto row = [&](double y) {
-      return static_cast<int>(std::clamp(std::floor((y - y0_) / cellH_), 0.0, rows_ - 1.0));
-    };
-    for (int r = row(e.YMin - kReach); r <= row(e.YMax + kReach); ++r)
-      for (int c = column(e.XMin - kReach); c <= column(e.XMax + kReach); ++c)
+    for (int r = Row(e.YMin - kReach); r <= Row(e.YMax + kReach); ++r)
+      for (int c = Column(e.XMin - kReach); c <= Column(e.XMax + kReach); ++c)
         cells_[static_cast<size_t>(r) * columns_ + c].push_back(static_cast<int32_t>(i));
   }
+}
+
+int TGm3ContourHits::Column(double x) const {
+  return static_cast<int>(std::clamp(std::floor((x - x0_) / cellW_), 0.0, columns_ - 1.0));
+}
+
+int TGm3ContourHits::Row(double y) const {
+  return static_cast<int>(std::clamp(std::floor((y - y0_) / cellH_), 0.0, rows_ - 1.0));
 }
 
 void TGm3ContourHits::Candidates(double xMin, double yMin, double xMax, double yMax) {
@@ -115,14 +117,8 @@ void TGm3ContourHits::Candidates(double xMin, double yMin, double xMax, double y
   const double lastColumn = x0_ + cellW_ * columns_, lastRow = y0_ + cellH_ * rows_;
   if (!(xMax >= x0_ && xMin <= lastColumn && yMax >= y0_ && yMin <= lastRow)) return;
   if (++pass_ == 0) std::fill(stamp_.begin(), stamp_.end(), 0), pass_ = 1;
-  const auto column = [&](double x) {
-    return static_cast<int>(std::clamp(std::floor((x - x0_) / cellW_), 0.0, columns_ - 1.0));
-  };
-  const auto row = [&](double y) {
-    return static_cast<int>(std::clamp(std::floor((y - y0_) / cellH_), 0.0, rows_ - 1.0));
-  };
-  for (int r = row(yMin); r <= row(yMax); ++r)
-    for (int c = column(xMin); c <= column(xMax); ++c)
+  for (int r = Row(yMin); r <= Row(yMax); ++r)
+    for (int c = Column(xMin); c <= Column(xMax); ++c)
       for (int32_t id : cells_[static_cast<size_t>(r) * columns_ + c])
         if (stamp_[static_cast<size_t>(id)] != pass_) {
           stamp_[static_cast<size_t>(id)] = pass_;

@@ -47,6 +47,9 @@ class TGm3ContourHits {
                double c, double length);
   void Insert(int32_t element, double position, const TGm3Xyz& p);
   void BuildIndex();
+  // The cell of a place, held to the grid.
+  int Column(double x) const;
+  int Row(double y) const;
   void Candidates(double xMin, double yMin, double xMax, double yMax);
 
   std::vector<TElement> elements_;
