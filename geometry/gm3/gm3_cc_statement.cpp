@@ -313,6 +313,13 @@ void Gm3CcStatement() {
       TGm3IndexEntry e{};
       if (s > 0 && s <= 250) Gm3GetObject(gm3kind::SurfaceIndex, static_cast<uint16_t>(s), &e);
       if (s <= 0 || s > 250 || e.State == 0) return Fail(err::gm3::SurfaceUndefined);
+      // SS s, K: the contour projected onto the surface.
+      if (Has(at + 1) && Word(at + 1) == gm3word::K) {
+        const int k = at + 1;
+        if (!Has(k + 3) || Gm3CellValue(k + 3) >= UndefinedValue) return Fail(err::gm3::ContourUndefined);
+        return Gm3CcSurfaceContour(n, static_cast<int16_t>(s), static_cast<int32_t>(Gm3CellValue(k + 1)), header,
+                                   static_cast<int32_t>(Gm3CellValue(k + 2)));
+      }
       // SS s, PROFILE, K: the contour in the surface's parameter square.
       if (!Has(at + 1) || Word(at + 1) != gm3word::Profile) return;
       const int k = at + 3;

@@ -237,7 +237,8 @@ void Gm3LawValueAt(uint16_t law, double& value, uint8_t& constant, double x) {
   value = f.Y;
   for (int32_t i = first; i < last; ++i) {
     const TGpsElement s = Read(i), n = Read(i + 1);
-    if (X < std::min(s.X, n.X) || X > std::max(s.X, n.X)) continue;
+    const double sx = s.X, nx = n.X;  // packed fields: no references into them
+    if (X < std::min(sx, nx) || X > std::max(sx, nx)) continue;
     if (std::abs(s.Kind) == 3) {
       const double r = s.P3, q = std::sqrt(std::max(0.0, r * r - (X - s.P1) * (X - s.P1)));
       value = s.Kind > 0 ? s.P2 - q : s.P2 + q;

@@ -6,10 +6,13 @@
 
 #include "core/error_byte.h"
 #include "core/float_error.h"
+#include "geometry/gm3/gm3_nc_services.h"
 #include "geometry/nc/cl_store_records.h"
 #include "geometry/nc/tps_capture.h"
+#include "geometry/nc/tps_exports.h"
 #include "geometry/nc/tps_graphics.h"
 #include "geometry/nc/tps_output.h"
+#include "geometry/nc/tps_range_boxes.h"
 #include "geometry/nc/tps_state.h"
 #include "geometry/nc/tps_statement.h"
 #include "graphics/current_view.h"
@@ -281,6 +284,14 @@ void TpsDispatch() {
   }
 }
 
-void InstallTpsModule() { QelRegisterModule(module::Tps, "TPS", TpsDispatch); }
+void InstallTpsModule() {
+  QelRegisterModule(module::Tps, "TPS", TpsDispatch);
+  // The 3-D constructions prune their edges with the module's boxes.
+  Gm3NcServices.ElementRangeBox = ::TpsElementRangeBox;
+  Gm3NcServices.SegmentTouchesBox = [](double minX, double minY, double maxX, double maxY, double x1, double y1,
+                                       double x2, double y2) {
+    return TpsSegmentTouchesBox(TTpsBox{minX, minY, maxX, maxY}, x1, y1, x2, y2);
+  };
+}
 
 }  // namespace kv

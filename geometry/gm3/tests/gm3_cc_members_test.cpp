@@ -106,7 +106,7 @@ TEST_F(Gm3Members, ADriveMovedAlongABase) {
   }
   // With SHADE the vector is the drive's tangent, z up.
   ASSERT_EQ(Run(11, Method(Parall, {1}, {2}, 3, {W(Step, 0.1), W(Shade)})), 0);
-  EXPECT_EQ(Records(11)[3].P2, 0);
+  EXPECT_EQ(Copy(Records(11)[3].P2), 0);
   EXPECT_EQ(Records(11)[3].Kind, 4);
   EXPECT_NEAR(Gm3CcRecordVector(Records(11)[3]).Z, 1, 1e-9);
   // A profile of length 1 with STEP 0.3: 1 / 0.3 rounds to 3, plus one, plus the end.
@@ -166,7 +166,7 @@ TEST_F(Gm3Members, SeveralDrivesBlendAlongTheSections) {
   const int32_t first = GpsWritePos;
   const int32_t last = Write(first, {Line(0, 0), Line(10, 0)});
   ASSERT_EQ(Run(1, {W(K, 1), W(0, first), W(0, last), W(0, 0), W(1), W(0, 4), W(0, 0), W(0)}), 0);
-  ASSERT_EQ(Header(1).SpanCount, 1);
+  ASSERT_EQ(Copy(Header(1).SpanCount), 1);
   Plane(2, {Line(0, 0), Line(0, 2)}, {W(X), W(Z)});
   Plane(3, {Line(0, 0), Line(0, 4)}, {W(X), W(Z)});
   Plane(4, {Line(0, 0), Line(0, 8)}, {W(X), W(Z)});
@@ -306,7 +306,7 @@ TEST_F(Gm3Rails, ErrorsOfTheRails) {
   ASSERT_EQ(State(10), 2);
   const std::vector<TGpsElement> r = Records(10);
   ASSERT_GT(r.size(), 3u);
-  EXPECT_LE(r.back().X, 5 + 1e-9);
+  EXPECT_LE(Copy(r.back().X), 5 + 1e-9);
   EXPECT_EQ(std::abs(r.back().Kind), 5);
   // A section curve that ends where it starts has no reference vector.
   Plane(6, {Line(0, 0), Line(1, 0), Line(0, 0)}, {W(Y), W(Z)});
@@ -375,7 +375,7 @@ TEST_F(Gm3Members, ProjectionOfACircleAndALine) {
   Plane(3, {Line(0, 0), Line(20, 10)}, {W(X), W(Z)});
   EXPECT_EQ(Run(11, Cat({W(Projec), W(Bases), W(0), W(CC, 1), W(CC, 3)}, {W(Step, 0.5)})), 27);
   ASSERT_EQ(State(11), 2);
-  for (const TGpsElement& e : Records(11)) EXPECT_GE(e.X, -1e-6);
+  for (const TGpsElement& e : Records(11)) EXPECT_GE(Copy(e.X), -1e-6);
   // Parallel planes.
   Plane(4, {Line(0, 0), Line(5, 0)});
   EXPECT_EQ(Run(12, Cat({W(Projec), W(Bases), W(0), W(CC, 1), W(CC, 4)}, {W(Step, 0.5)})), 71);

@@ -68,19 +68,19 @@ TEST_F(Gm3Cc, PlaneCurvesFromAContour) {
   EXPECT_EQ(h.First, 1);
   EXPECT_EQ(h.Last, 5);
   EXPECT_DOUBLE_EQ(h.Length, 20);
-  EXPECT_EQ(h.SpanCount, 0);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(h.Matrix[i], i % 5 == 0 ? 1 : 0) << i;
+  EXPECT_EQ(Copy(h.SpanCount), 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(Copy(h.Matrix[i]), i % 5 == 0 ? 1 : 0) << i;
   // Defining points, one of them the contour's start within 0.0005; CONTR keeps first and last.
   ASSERT_EQ(Run(2, Cat(Contour(1, 5), {W(1), W(0, 3), W(0, 0), W(0), W(1), W(0, 0.0005), W(0, 0), W(0), W(Contr),
                                         W(1), W(0, 1), W(0, 1), W(0), W(1), W(0, 2), W(0, 2), W(0), W(1),
                                         W(0, 3), W(0, 3), W(0), W(Rgt)})),
             0);
   h = Header(2);
-  EXPECT_EQ(h.SpanCount, 1);
+  EXPECT_EQ(Copy(h.SpanCount), 1);
   EXPECT_DOUBLE_EQ(Node(h.FirstNode).X, 3);
   EXPECT_EQ(h.ContrCount, 2);
-  EXPECT_EQ(h.Contr[0], 1);
-  EXPECT_EQ(h.Contr[2], 3);
+  EXPECT_EQ(Copy(h.Contr[0]), 1);
+  EXPECT_EQ(Copy(h.Contr[2]), 3);
   EXPECT_EQ(h.Rgt, 1);
 }
 
@@ -97,9 +97,9 @@ TEST_F(Gm3Cc, AxisPairsPlaceTheContour) {
     ASSERT_EQ(Run(3, Cat({W(p.First), W(p.Second)}, Contour(1, 5))), 0);
     const TGm3CurveHeader h = Header(3);
     for (int r = 0; r < 3; ++r) {
-      EXPECT_EQ(h.Matrix[4 * r], p.Rows[r].X);
-      EXPECT_EQ(h.Matrix[4 * r + 1], p.Rows[r].Y);
-      EXPECT_EQ(h.Matrix[4 * r + 2], p.Rows[r].Z);
+      EXPECT_EQ(Copy(h.Matrix[4 * r]), p.Rows[r].X);
+      EXPECT_EQ(Copy(h.Matrix[4 * r + 1]), p.Rows[r].Y);
+      EXPECT_EQ(Copy(h.Matrix[4 * r + 2]), p.Rows[r].Z);
     }
     double lo[3], hi[3];
     Gm3CurveBox(h, false, lo, hi);
@@ -195,7 +195,7 @@ TEST_F(Gm3Cc, LawsOfTheStatement) {
   TGm3Law law{};
   Gm3GetObject(gm3kind::Law, 250, &law);
   EXPECT_EQ(law.Defined, 1);
-  EXPECT_EQ(law.Value, 249);
+  EXPECT_EQ(Copy(law.Value), 249);
   // A contour law that runs to smaller x, and one past the 16-bit record numbers.
   Write(20, {Start(5, 0), Line(1, 1)});
   Gm3CcSetLaw(20, 21, 7, false, 0);
@@ -207,11 +207,11 @@ TEST_F(Gm3Cc, LawsOfTheStatement) {
   ErrorByte = 0;
   Gm3GetObject(gm3kind::Law, 7, &law);
   EXPECT_EQ(law.Constant, 1);  // law 7 of the statement above, not overwritten
-  EXPECT_EQ(law.Value, 6);
+  EXPECT_EQ(Copy(law.Value), 6);
   Gm3CcSetLaw(0, 0, 3, true, 2.5);
   Gm3CcFillLaws(3, 5);
   Gm3GetObject(gm3kind::Law, 5, &law);
-  EXPECT_EQ(law.Value, 2.5);
+  EXPECT_EQ(Copy(law.Value), 2.5);
 }
 
 TEST_F(Gm3Cc, RoundedCornerLiesOnItsCircle) {
@@ -229,7 +229,7 @@ TEST_F(Gm3Cc, RoundedCornerLiesOnItsCircle) {
   EXPECT_NEAR(r[6].Y, 5, 1e-9);
   EXPECT_NEAR(r[7].Y, 5, 1e-9);
   EXPECT_EQ(std::abs(r.back().Kind), 5);
-  EXPECT_EQ(r.back().Y, 20);
+  EXPECT_EQ(Copy(r.back().Y), 20);
 }
 
 TEST_F(Gm3Cc, PointListsAndTheirErrors) {
@@ -256,7 +256,7 @@ TEST_F(Gm3Cc, PointListsAndTheirErrors) {
   EXPECT_NEAR(r.back().X, 2, 1e-12);
   EXPECT_NEAR(r.back().P1, 2, 1e-12);
   ASSERT_EQ(Run(4, {W(P3D, 1), W(R, 0), W(P3D, 4), W(R, 1)}), 0);
-  EXPECT_EQ(Records(4).back().X, 2);
+  EXPECT_EQ(Copy(Records(4).back().X), 2);
 }
 
 TEST_F(Gm3Cc, DerivedCurves) {
@@ -268,14 +268,14 @@ TEST_F(Gm3Cc, DerivedCurves) {
   ASSERT_EQ(Run(1, {W(-CC, 1)}), 0);
   EXPECT_EQ(GpsWritePos, end);
   std::vector<TGpsElement> r = Records(1);
-  EXPECT_EQ(r.front().X, 3);
+  EXPECT_EQ(Copy(r.front().X), 3);
   EXPECT_EQ(r.back().Kind, 5);
   ASSERT_EQ(Run(1, {W(-CC, 1)}), 0);
   // Joined within 1e-5: the junction from the second curve.
   ASSERT_EQ(Run(3, {W(CC, 1), W(CC, 2)}), 0);
   r = Records(3);
   ASSERT_EQ(r.size(), 5u);
-  EXPECT_EQ(r[3].P1, 2 + 5e-6);
+  EXPECT_EQ(Copy(r[3].P1), 2 + 5e-6);
   Run(6, Contour(1, 5));
   EXPECT_EQ(Run(7, {W(CC, 1), W(CC, 6)}), 71);
   // Plane points: the vertex on z = 0 twice (copied, then as the crossing), nothing else.
@@ -283,8 +283,8 @@ TEST_F(Gm3Cc, DerivedCurves) {
   ASSERT_EQ(Run(4, {W(CC, 1), W(PL, 1)}), 0);
   r = Records(4);
   ASSERT_EQ(r.size(), 2u);
-  EXPECT_EQ(r[0].X, 1);
-  EXPECT_EQ(r[1].X, 1);
+  EXPECT_EQ(Copy(r[0].X), 1);
+  EXPECT_EQ(Copy(r[1].X), 1);
   EXPECT_EQ(std::abs(r[1].Kind), 5);
   Gm3Statement(122, 2, {Num(0), Num(0), Num(50)});
   EXPECT_EQ(Run(4, {W(CC, 1), W(PL, 2)}), 92);
@@ -297,21 +297,21 @@ TEST_F(Gm3Cc, DerivedCurves) {
   ASSERT_EQ(Run(9, {W(CC, 1), W(P3D, 1), W(N, 2)}), 0);
   r = Records(9);
   ASSERT_EQ(r.size(), 2u);
-  EXPECT_EQ(r[0].X, 0);
+  EXPECT_EQ(Copy(r[0].X), 0);
   ASSERT_EQ(Run(10, {W(CC, 1), W(N, 2), W(P3D, 2)}), 0);
   r = Records(10);
   ASSERT_EQ(r.size(), 3u);
-  EXPECT_EQ(r.back().X, 2.5);
+  EXPECT_EQ(Copy(r.back().X), 2.5);
   ASSERT_EQ(Run(11, {W(CC, 1), W(P3D, 1), W(P3D, 2)}), 0);
   EXPECT_EQ(Records(11).size(), 4u);
   EXPECT_EQ(Run(11, {W(CC, 1), W(P3D, 2), W(P3D, 1)}), 71);
   // Transformed, and a second name of a spatial curve.
   Gm3Statement(106, 1, {W(Trans, 0), Num(0), Num(10)});
   ASSERT_EQ(Run(12, {W(CC, 1), W(Matr, 1)}), 0);
-  EXPECT_EQ(Records(12).front().P1, 9);
+  EXPECT_EQ(Copy(Records(12).front().P1), 9);
   ASSERT_EQ(Run(13, {W(CC, 1), W(M, 0.5)}), 0);
   EXPECT_EQ(Header(13).First, Header(1).First);
-  EXPECT_EQ(Header(13).M, 0.5);
+  EXPECT_EQ(Copy(Header(13).M), 0.5);
   EXPECT_EQ(Run(13, {W(CC, 1), W(M, 1e-5)}), 78);
   EXPECT_EQ(Gm3MaxCoordDistance({0, 0, 0}, {3, -5, 1}), 5);
 }
@@ -341,7 +341,7 @@ TEST_F(Gm3Cc, LongRunsOfPointsStayInOrder) {
   for (int n : {2, 3}) {
     const std::vector<TGpsElement> r = Records(n);
     ASSERT_GT(r.size(), 6000u);
-    EXPECT_EQ(r.front().X, 20000);
+    EXPECT_EQ(Copy(r.front().X), 20000);
     // The arc's points (after its start record) step by one angle.
     const double step = std::atan2(r[3].Y, r[3].X) - std::atan2(r[2].Y, r[2].X);
     ASSERT_GT(step, 0);
@@ -351,7 +351,7 @@ TEST_F(Gm3Cc, LongRunsOfPointsStayInOrder) {
       ASSERT_NEAR(std::atan2(r[i].Y, r[i].X) - std::atan2(r[i - 1].Y, r[i - 1].X), step, 1e-9) << i;
     }
     EXPECT_EQ(r.back().Kind, 5);
-    EXPECT_EQ(r.back().X, -20000);
+    EXPECT_EQ(Copy(r.back().X), -20000);
     // The header's length, completed from the file, is the sum of the chords.
     double length = 0;
     for (size_t i = 1; i < r.size(); ++i) length += std::hypot(r[i].X - r[i - 1].X, r[i].Y - r[i - 1].Y);

@@ -55,8 +55,8 @@ TEST_F(Gm3Conics, ReversalRunsTheChainBackwards) {
   EXPECT_EQ(Ends(1).size(), 3u);  // the source keeps its chain
   TGm3ConicSegment s{};
   Gm3GetObject(gm3kind::ConicSegment, static_cast<uint16_t>(Index(5).Number), &s);
-  EXPECT_EQ(s.W0, 2);
-  EXPECT_EQ(s.W2, 1);
+  EXPECT_EQ(Copy(s.W0), 2);
+  EXPECT_EQ(Copy(s.W2), 1);
   // Into itself: as many segments, and its old records go to the free chain for reuse.
   const int32_t oldFirst = Index(1).Number;
   ReverseConic(1, 1);
@@ -101,7 +101,7 @@ TEST_F(Gm3Conics, AJoinBeyond255SegmentsIsRefused) {
   const int32_t records = Gm3ObjectCount(gm3kind::ConicSegment);
   EXPECT_FALSE(JoinConics(1, 1, 2));  // 256 segments would not fit the count byte
   EXPECT_EQ(Index(1).State, before.State);
-  EXPECT_EQ(Index(1).Number, before.Number);
+  EXPECT_EQ(Copy(Index(1).Number), Copy(before.Number));
   EXPECT_EQ(Gm3ObjectCount(gm3kind::ConicSegment), records);
   EXPECT_TRUE(JoinConics(4, 1, 3));
   EXPECT_EQ(Index(4).State, 255);

@@ -14,6 +14,13 @@
 
 namespace kv::test {
 
+// A packed record's field by value: a comparison's reference to the field itself could be
+// misaligned.
+template <class T>
+T Copy(T value) {
+  return value;
+}
+
 // A statement of word `op` with `operands` further cells at bus cell 1; the dispatcher's
 // error byte afterwards.
 inline int Gm3Run(int op, int operands = 0) {

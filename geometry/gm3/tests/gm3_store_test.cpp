@@ -62,9 +62,9 @@ TEST_F(Gm3ObjectStore, ASurfaceKeepsItsSlot) {
   Gm3PutSurface(3, h);
   TGm3IndexEntry e{};
   ASSERT_TRUE(Gm3GetObjectDefined(gm3kind::SurfaceIndex, 7, &e));
-  EXPECT_EQ(e.Number, 1);
+  EXPECT_EQ(Copy(e.Number), 1);
   ASSERT_TRUE(Gm3GetObjectDefined(gm3kind::SurfaceIndex, 3, &e));
-  EXPECT_EQ(e.Number, 2);
+  EXPECT_EQ(Copy(e.Number), 2);
   TGm3SurfaceHeader back{};
   Gm3GetSurface(3, back);
   EXPECT_EQ(back.Style, 'w');
@@ -185,11 +185,11 @@ TEST_F(Gm3ObjectStore, SpatialCurveNodesEndItsRuns) {
   Gm3PutCurve(5, h, 2);
   ASSERT_EQ(ErrorByte, 0);
   Gm3GetCurve(5, h);
-  EXPECT_EQ(h.SpanCount, 1);
+  EXPECT_EQ(Copy(h.SpanCount), 1);
   EXPECT_NEAR(h.Length, 18, 1e-12);
   EXPECT_NEAR(Node(h.FirstNode).Position, 17, 1e-12);
   EXPECT_EQ(Node(h.FirstNode).Element, 2);
-  EXPECT_EQ(Node(h.FirstNode + 1).Z, 13);
+  EXPECT_EQ(Copy(Node(h.FirstNode + 1).Z), 13);
   EXPECT_NEAR(Node(h.FirstNode + 1).Position, 1, 1e-12);
   Write(10, {Space(4, 0, 0, 0), Line(1, 1)});
   h.First = 10;

@@ -151,7 +151,7 @@ TEST_F(Gm3Stream, RunsAreReadBackInBlocksOfAThousand) {
   bool last = false;
   while (!last && calls < 3000) {
     last = Gm3ShdReadRecord(r, 0, 2500);
-    EXPECT_EQ(r.X, calls);
+    EXPECT_EQ(Copy(r.X), calls);
     ++calls;
   }
   Gm3ShdCloseRead();
@@ -195,7 +195,7 @@ TEST_F(Gm3Stream, RunsFromDamagedHeadersDeliverNothing) {
     Gm3ShdStartRead = true;
     EXPECT_TRUE(Gm3ShdReadRecord(r, run.first, run.end)) << run.first << " " << run.end;
     EXPECT_TRUE(Gm3ShdReadRecord(r, run.first, run.end));
-    EXPECT_EQ(r.X, -1) << run.first << " " << run.end;
+    EXPECT_EQ(Copy(r.X), -1) << run.first << " " << run.end;
     Gm3ShdCloseRead();
   }
 }

@@ -1,0 +1,221 @@
+#include "geometry/gm3/gm3_contour_hits.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "runtime/io/gps_file.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kTouch = 5e-6;       // a point on a line, a hit at an end
+constexpr double kSamePosition = 1e-9;
+constexpr double kShortEdge = 1e-7;
+constexpr double kParallel = 1e-8;
+constexpr double kFlat = 1e-7;        // a cross product counted as zero; a triangle seen edge-on
+// The index looks this far around an edge: every hit lies within kTouch of it.
+constexpr double kReach = 1e-5;
+constexpr int32_t kLastPoint = INT32_MAX;  // the contour's last point comes after every hit
+
+// Crosses the way the tests of a line and an edge ask: from clearly off to on or beyond, or
+// starting on it.
+bool Crosses(double v1, double v2) {
+  return (v1 < -kTouch && -kTouch <= v2) || (v1 > kTouch && kTouch >= v2) || std::fabs(v1) <= kTouch;
+}
+
+int SignOf(double v) { return v > kFlat ? 1 : (v < -kFlat ? -1 : 0); }
+
+}  // namespace
+
+double TGm3ContourHits::ArcAngle(const TElement& e, double px, double py) const {
+  const double h = std::hypot(px - e.Sx, py - e.Sy) / 2;
+  const double r = std::fabs(e.R);
+  double a = r - h > 1e-9 ? 2 * std::atan(h / std::sqrt(r * r - h * h)) : std::numbers::pi;
+  if (std::fabs(a) <= 1e-6) return 0;
+  // The centre lies left of the chord start -> P for the shorter way round counter-clockwise.
+  const double side = ((e.Sy + py) / 2 - e.Cy) * (px - e.Sx) + ((e.Sx + px) / 2 - e.Cx) * (e.Sy - py);
+  if ((e.Direction > 0) == (side > 0)) a = kTwoPi - a;
+  return a;
+}
+
+bool TGm3ContourHits::Load(int32_t first, int32_t last) {
+  elements_.clear();
+  hits_.clear();
+  if (first < 1 || last <= first) return false;
+  std::vector<TGpsElement> records(static_cast<size_t>(last - first + 1));
+  GpsReadElements(records.data(), first, last - first + 1);
+  start_ = {records.front().X, records.front().Y, 0};
+  end_ = {records.back().X, records.back().Y, 0};
+  closed_ = std::fabs(start_.X - end_.X) + std::fabs(start_.Y - end_.Y) < 1e-9;
+  for (size_t i = 0; i + 1 < records.size(); ++i) {
+    const TGpsElement r = records[i], next = records[i + 1];
+    TElement e;
+    e.Sx = r.X, e.Sy = r.Y, e.Ex = next.X, e.Ey = next.Y;
+    const int kind = std::abs(r.Kind);
+    if (kind == 2) {
+      const double l = std::hypot(e.Ex - e.Sx, e.Ey - e.Sy);
+      if (l > 1e-12) {
+        e.Kind = 2;
+        e.Nx = -(e.Ey - e.Sy) / l, e.Ny = (e.Ex - e.Sx) / l, e.C = -(e.Nx * e.Sx + e.Ny * e.Sy);
+        e.XMin = std::min(e.Sx, e.Ex), e.XMax = std::max(e.Sx, e.Ex);
+        e.YMin = std::min(e.Sy, e.Ey), e.YMax = std::max(e.Sy, e.Ey);
+      }
+    } else if (kind == 3 && std::fabs(r.P3) > 0) {
+      e.Kind = 3;
+      e.Cx = r.P1, e.Cy = r.P2, e.R = r.P3, e.Direction = r.Kind > 0 ? 1 : -1;
+      e.Sweep = std::fabs(e.Ex - e.Sx) + std::fabs(e.Ey - e.Sy) < 1e-9 ? kTwoPi : ArcAngle(e, e.Ex, e.Ey);
+      const double ra = std::fabs(e.R);
+      e.XMin = e.Cx - ra, e.XMax = e.Cx + ra, e.YMin = e.Cy - ra, e.YMax = e.Cy + ra;
+    }
+    elements_.push_back(e);
+  }
+  BuildIndex();
+  return true;
+}
+
+void TGm3ContourHits::BuildIndex() {
+  double xMin = 1.7e308, yMin = 1.7e308, xMax = -1.7e308, yMax = -1.7e308;
+  size_t used = 0;
+  for (const TElement& e : elements_) {
+    if (e.Kind == 0) continue;
+    xMin = std::min(xMin, e.XMin), xMax = std::max(xMax, e.XMax);
+    yMin = std::min(yMin, e.YMin), yMax = std::max(yMax, e.YMax);
+    ++used;
+  }
+  const int side = std::clamp(static_cast<int>(2 * std::sqrt(static_cast<double>(used))), 1, 512);
+  columns_ = rows_ = side;
+  x0_ = used ? xMin - kReach : 0, y0_ = used ? yMin - kReach : 0;
+  cellW_ = used ? (xMax - xMin + 2 * kReach) / side : 1;
+  cellH_ = used ? (yMax - yMin + 2 * kReach) / side : 1;
+  cells_.assign(static_cast<size_t>(columns_) * rows_, {});
+  stamp_.assign(elements_.size(), 0);
+  pass_ = 0;
+  for (size_t i = 0; i < elements_.size(); ++i) {
+    const TElement& e = elements_[i];
+    if (e.Kind == 0) continue;
+    for (int r = Row(e.YMin - kReach); r <= Row(e.YMax + kReach); ++r)
+      for (int c = Column(e.XMin - kReach); c <= Column(e.XMax + kReach); ++c)
+        cells_[static_cast<size_t>(r) * columns_ + c].push_back(static_cast<int32_t>(i));
+  }
+}
+
+int TGm3ContourHits::Column(double x) const {
+  return static_cast<int>(std::clamp(std::floor((x - x0_) / cellW_), 0.0, columns_ - 1.0));
+}
+
+int TGm3ContourHits::Row(double y) const {
+  return static_cast<int>(std::clamp(std::floor((y - y0_) / cellH_), 0.0, rows_ - 1.0));
+}
+
+void TGm3ContourHits::Candidates(double xMin, double yMin, double xMax, double yMax) {
+  candidates_.clear();
+  const double lastColumn = x0_ + cellW_ * columns_, lastRow = y0_ + cellH_ * rows_;
+  if (!(xMax >= x0_ && xMin <= lastColumn && yMax >= y0_ && yMin <= lastRow)) return;
+  if (++pass_ == 0) std::fill(stamp_.begin(), stamp_.end(), 0), pass_ = 1;
+  for (int r = Row(yMin); r <= Row(yMax); ++r)
+    for (int c = Column(xMin); c <= Column(xMax); ++c)
+      for (int32_t id : cells_[static_cast<size_t>(r) * columns_ + c])
+        if (stamp_[static_cast<size_t>(id)] != pass_) {
+          stamp_[static_cast<size_t>(id)] = pass_;
+          candidates_.push_back(id);
+        }
+  // In contour order, as a walk over all elements would meet them.
+  std::sort(candidates_.begin(), candidates_.end());
+}
+
+void TGm3ContourHits::IntersectEdge(const TGm3Xyz& a, const TGm3Xyz& b) {
+  const double dx = b.X - a.X, dy = b.Y - a.Y;
+  const double length = std::hypot(dx, dy);
+  if (length <= kShortEdge) return;
+  const double nx = -dy / length, ny = dx / length, c = -(nx * a.X + ny * a.Y);
+  Candidates(std::min(a.X, b.X) - kReach, std::min(a.Y, b.Y) - kReach, std::max(a.X, b.X) + kReach,
+             std::max(a.Y, b.Y) + kReach);
+  for (int32_t id : candidates_) {
+    const TElement& e = elements_[static_cast<size_t>(id)];
+    if (e.Kind == 2) LineHit(id + 1, e, a, b, nx, ny, c, length);
+    else if (e.Kind == 3) ArcHits(id + 1, e, a, b, nx, ny, c, length);
+  }
+}
+
+void TGm3ContourHits::LineHit(int32_t number, const TElement& e, const TGm3Xyz& a, const TGm3Xyz& b, double nx,
+                              double ny, double c, double length) {
+  if (std::fabs(std::fabs(nx) - std::fabs(e.Nx)) <= kParallel && std::fabs(std::fabs(ny) - std::fabs(e.Ny)) <= kParallel &&
+      std::fabs(std::fabs(nx + ny) - std::fabs(e.Nx + e.Ny)) <= kParallel)
+    return;
+  if (!Crosses(e.Nx * a.X + e.Ny * a.Y + e.C, e.Nx * b.X + e.Ny * b.Y + e.C)) return;
+  const double s1 = nx * e.Sx + ny * e.Sy + c, s2 = nx * e.Ex + ny * e.Ey + c;
+  if (!Crosses(s1, s2)) return;
+  TGm3Xyz hit{e.Ex, e.Ey, 0};
+  if (std::fabs(s2) > kTouch) {
+    const double f = std::fabs(s1) / (std::fabs(s1) + std::fabs(s2));
+    hit.X = e.Sx + f * (e.Ex - e.Sx), hit.Y = e.Sy + f * (e.Ey - e.Sy);
+  }
+  // Nearly parallel lines meet far beyond the edge: such a place is no point of the edge.
+  const double along = ((hit.X - a.X) * (b.X - a.X) + (hit.Y - a.Y) * (b.Y - a.Y)) / length;
+  if (along < -kTouch || along > length + kTouch) return;
+  hit.Z = a.Z + (b.Z - a.Z) * std::hypot(hit.X - a.X, hit.Y - a.Y) / length;
+  Insert(number, std::hypot(hit.X - e.Sx, hit.Y - e.Sy), hit);
+}
+
+void TGm3ContourHits::ArcHits(int32_t number, const TElement& e, const TGm3Xyz& a, const TGm3Xyz& b, double nx,
+                              double ny, double c, double length) {
+  const double r = std::fabs(e.R);
+  const double d = nx * e.Cx + ny * e.Cy + c;
+  if (std::fabs(d) > 0.999999 * r) return;
+  const double ux = (b.X - a.X) / length, uy = (b.Y - a.Y) / length;
+  const double fx = e.Cx - d * nx, fy = e.Cy - d * ny;
+  const bool touching = r - std::fabs(d) < kTouch;
+  const double half = touching ? 0 : std::sqrt(r * r - d * d);
+  for (int k = 0; k < (touching ? 1 : 2); ++k) {
+    const double s = k == 0 ? half : -half;
+    TGm3Xyz hit{fx + s * ux, fy + s * uy, 0};
+    const double along = (hit.X - a.X) * ux + (hit.Y - a.Y) * uy;
+    if (along < -kTouch || along > length + kTouch) continue;
+    const double angle = ArcAngle(e, hit.X, hit.Y);
+    if (angle > e.Sweep + kTouch) continue;
+    hit.Z = a.Z + (b.Z - a.Z) * std::hypot(hit.X - a.X, hit.Y - a.Y) / length;
+    Insert(number, angle, hit);
+  }
+}
+
+void TGm3ContourHits::TestEnds(const TGm3Xyz& a, const TGm3Xyz& b, const TGm3Xyz& c) {
+  const double xMin = std::min({a.X, b.X, c.X}), xMax = std::max({a.X, b.X, c.X});
+  const double yMin = std::min({a.Y, b.Y, c.Y}), yMax = std::max({a.Y, b.Y, c.Y});
+  for (int which = 0; which < 2; ++which) {
+    const TGm3Xyz q = which == 0 ? start_ : end_;
+    if (q.X < xMin || q.X > xMax || q.Y < yMin || q.Y > yMax) continue;
+    const int s1 = SignOf((b.X - a.X) * (q.Y - a.Y) - (b.Y - a.Y) * (q.X - a.X));
+    const int s2 = SignOf((c.X - b.X) * (q.Y - b.Y) - (c.Y - b.Y) * (q.X - b.X));
+    const int s3 = SignOf((a.X - c.X) * (q.Y - c.Y) - (a.Y - c.Y) * (q.X - c.X));
+    if ((s1 > 0 || s2 > 0 || s3 > 0) && (s1 < 0 || s2 < 0 || s3 < 0)) continue;
+    const double ux = b.X - a.X, uy = b.Y - a.Y, uz = b.Z - a.Z;
+    const double vx = c.X - a.X, vy = c.Y - a.Y, vz = c.Z - a.Z;
+    double n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+    const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(l > 0)) continue;
+    for (double& x : n) x /= l;
+    if (std::fabs(n[2]) <= kFlat) continue;
+    const TGm3Xyz p{q.X, q.Y, a.Z - (n[0] * (q.X - a.X) + n[1] * (q.Y - a.Y)) / n[2]};
+    Insert(which == 0 ? 1 : kLastPoint, 0, p);
+  }
+}
+
+void TGm3ContourHits::Insert(int32_t element, double position, const TGm3Xyz& p) {
+  const auto near = hits_.lower_bound({element, position - kSamePosition});
+  if (near != hits_.end() && near->first.first == element && near->first.second <= position + kSamePosition) return;
+  hits_.emplace(TKey{element, position}, p);
+}
+
+std::vector<TGm3Xyz> TGm3ContourHits::Points() const {
+  std::vector<TGm3Xyz> points;
+  points.reserve(hits_.size());
+  for (const auto& [key, p] : hits_) points.push_back(p);
+  return points;
+}
+
+}  // namespace kv
