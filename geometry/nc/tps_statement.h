@@ -104,6 +104,7 @@ enum : int {
   kCodeRepEnd = 69,
   kCodeSphere = 70,
   kCodeComment = 71,
+  kCodePock = 76,
   kCodeTechStrt = 77,
   kCodeTechEnd = 78,
   kCodeTechCall = 79,
@@ -160,6 +161,8 @@ void TpsDrillCycle(TTpsStatement& st, int code);
 void TpsCycle(TTpsStatement& st);
 void TpsGoIn(TTpsStatement& st);
 void TpsSafPlan(TTpsStatement& st);
+// POCK (tps_pocket.cpp).
+void TpsPocket(TTpsStatement& st);
 // DRAWCLD and DRAWTOOL (tps_replay.cpp).
 void TpsDrawCld(TTpsStatement& st);
 void TpsDrawToolStatement(TTpsStatement& st);

@@ -20,25 +20,11 @@ using test::Num;
 using test::TpsRun;
 using test::Word;
 using TCells = std::vector<TOperandCell>;
+using test::PolylineRecords;
+using TPt = test::TPlanePoint;
 
 constexpr int kGoTo = 1, kGoOn = 2, kGoPast = 3, kFrom = 38;
-constexpr int kTagP = 1, kTagL = 2, kTagC = 3, kTagA = 7, kTagM = 8, kTagN = 11, kTagK = 12;
-
-struct TPt {
-  double X, Y;
-};
-
-// Records of a run through the points: lines in normal form (left normal), the end point.
-std::vector<TGpsElement> Polyline(const std::vector<TPt>& p) {
-  std::vector<TGpsElement> run;
-  for (size_t i = 0; i + 1 < p.size(); ++i) {
-    const double dx = p[i + 1].X - p[i].X, dy = p[i + 1].Y - p[i].Y, len = std::hypot(dx, dy);
-    const double a = -dy / len, b = dx / len;
-    run.push_back({2, 0, p[i].X, p[i].Y, a, b, -(a * p[i].X + b * p[i].Y)});
-  }
-  run.push_back({1, 0, p.back().X, p.back().Y, 0, 0, 0});
-  return run;
-}
+constexpr int kTagP = 1, kTagL = 2, kTagC = 3, kTagA = 7, kTagM = 8, kTagN = 11;
 
 // The module in a fresh folder with a tool of radius 5 and the contours in the element file.
 class TpsGoContour : public ::testing::Test {
@@ -48,13 +34,8 @@ class TpsGoContour : public ::testing::Test {
     Tps().ToolRadius.Set(5);
   }
   void TearDown() override { GpsCloseStore(); }
-  // The run's records from the next free one on; the contour operand that names them.
-  TCells Put(const std::vector<TGpsElement>& run, int sign = 1) {
-    const int32_t first = GpsHighWater;
-    for (const TGpsElement& e : run) GpsWriteElement(e, GpsHighWater);
-    return {Word(sign * kTagK), Num(first), Num(first + static_cast<double>(run.size()) - 1), Num(0)};
-  }
-  TCells Rectangle(int sign = 1) { return Put(Polyline({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}), sign); }
+  static TCells Put(const std::vector<TGpsElement>& run, int sign = 1) { return test::PutContour(run, sign); }
+  TCells Rectangle(int sign = 1) { return Put(PolylineRecords({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}), sign); }
   int Go(double x, double y, int code, const TCells& operands) {
     run_.Statement(kFrom, {Num(x), Num(y), Num(0)});
     afterFrom_ = Stored();
@@ -94,9 +75,9 @@ TEST_F(TpsGoContour, NearestPointOfTheContourOnTheToolsSideOnOrBeyond) {
 
 TEST_F(TpsGoContour, NearestPointInsideAnArcIsRadial) {
   // A slot whose right end is a half circle about (20, 10).
-  std::vector<TGpsElement> run = Polyline({{0, 0}, {20, 0}});
+  std::vector<TGpsElement> run = PolylineRecords({{0, 0}, {20, 0}});
   run.back() = {3, 0, 20, 0, 20, 10, 10};
-  const std::vector<TGpsElement> rest = Polyline({{20, 20}, {0, 20}, {0, 0}});
+  const std::vector<TGpsElement> rest = PolylineRecords({{20, 20}, {0, 20}, {0, 0}});
   run.insert(run.end(), rest.begin(), rest.end());
   const TCells k = Put(run);
   ASSERT_EQ(Go(40, 13, kGoTo, k), 0);
@@ -154,7 +135,7 @@ TEST_F(TpsGoContour, DrivingAlongTheContourToTheCheckElement) {
       {"a line", Line(0, 1, -25) + k, 20, 25, 30, false},
       {"a circle", Circle(100, 40, 10) + k, 40 - std::sqrt(15 * 15 - 25), 40 - std::sqrt(100 - 25), 40, false},
       {"the line through a point and its nearest point", Point(130, 25) + k, 20, 25, 30, false},
-      {"a second contour", Put(Polyline({{70, -50}, {70, 100}})) + k, 65, 70, 75, true},
+      {"a second contour", Put(PolylineRecords({{70, -50}, {70, 100}})) + k, 65, 70, 75, true},
       {"a length", TCells{Word(kTagM, 20)} + k, 65, 70, 75, true},
       {"a length after the contour", k + TCells{Word(kTagM, 20)}, 65, 70, 75, true},
   };
@@ -193,7 +174,7 @@ TEST_F(TpsGoContour, CrossingsAlongTheContourKeepTheFirstNineteen) {
   // A zigzag over the x axis from (0, -10): 25 crossings at x = 1, 3, 5, ...
   std::vector<TPt> zig;
   for (int i = 0; i <= 25; ++i) zig.push_back({2.0 * i, i % 2 == 0 ? -10.0 : 10.0});
-  const TCells k = Put(Polyline(zig));
+  const TCells k = Put(PolylineRecords(zig));
   ASSERT_EQ(Go(0, -10, kGoOn, Line(0, 1, 0) + k + N(19)), 0);
   ExpectAt(37, 0, "the 19th crossing");
   ASSERT_EQ(Go(0, -10, kGoOn, Line(0, 1, 0) + k + N(2)), 0);
@@ -204,9 +185,9 @@ TEST_F(TpsGoContour, CrossingsAlongTheContourKeepTheFirstNineteen) {
 
 TEST_F(TpsGoContour, NoStartOnTheDriveContourWritesNothing) {
   // Beyond the end of an open contour: its parallel through the tool does not reach it.
-  const TCells k = Put(Polyline({{0, 0}, {10, 0}}));
+  const TCells k = Put(PolylineRecords({{0, 0}, {10, 0}}));
   const TCells forms[] = {Line(1, 0, -5) + k, Circle(5, 0, 3) + k, TCells{Word(kTagM, 3)} + k,
-                          Point(5, 20) + k, Put(Polyline({{5, -50}, {5, 50}})) + k};
+                          Point(5, 20) + k, Put(PolylineRecords({{5, -50}, {5, 50}})) + k};
   for (const TCells& operands : forms) {
     EXPECT_EQ(Go(20, 5, kGoOn, operands), err::tps::NoCrossing);
     EXPECT_EQ(Stored(), afterFrom_) << "nothing written";
