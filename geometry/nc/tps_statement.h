@@ -1,6 +1,7 @@
 #pragma once
 // The operands of one TPS statement and the handlers the dispatcher runs (internal to the
 // module's files).
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/vm/statement_args.h"
@@ -136,6 +137,10 @@ void TpsDelay(TTpsStatement& st);
 // GOTO, GOON and GOPAST.
 void TpsGoTo(TTpsStatement& st, int code);
 void TpsTie(TTpsStatement& st);
+// Runs tie k of the table as the dispatcher runs a statement of the program, between the
+// running statement's own work (its code, operands and per-statement flags are kept); only
+// while no error is set.
+void TpsRunTie(size_t k);
 // FINI: technology mode ended, the FINI record, then the CL file and the CL store closed.
 void TpsFini();
 // Post-processor statements (tps_post.cpp).
