@@ -70,6 +70,8 @@ enum : int {
   kCodeGoPast = 3,
   kCodeGoIn = 4,
   kCodeThread = 8,
+  kCodeTurn = 9,
+  kCodeMill = 10,
   kCodeHead = 11,
   kCodeSafPos = 12,
   kCodeSelCtl = 14,
@@ -105,6 +107,7 @@ enum : int {
   kCodeRepEnd = 69,
   kCodeSphere = 70,
   kCodeComment = 71,
+  kCodeAuto = 74,
   kCodePock = 76,
   kCodeTechStrt = 77,
   kCodeTechEnd = 78,
@@ -166,6 +169,8 @@ void TpsDrillCycle(TTpsStatement& st, int code);
 void TpsCycle(TTpsStatement& st);
 void TpsGoIn(TTpsStatement& st);
 void TpsSafPlan(TTpsStatement& st);
+// TURN, MILL and AUTO (tps_contour_machining.cpp).
+void TpsContourMachining(TTpsStatement& st, int code);
 // POCK (tps_pocket.cpp).
 void TpsPocket(TTpsStatement& st);
 // DRAWCLD and DRAWTOOL (tps_replay.cpp).

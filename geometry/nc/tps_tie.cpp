@@ -1,6 +1,7 @@
 // TIE: a statement saved with a point of the plane, for the contour passes to run there.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/error_byte.h"
 #include "core/heap_string.h"
@@ -90,13 +91,20 @@ void TpsRunTie(size_t k) {
   // copies, which the dispatcher frees with the cells, while the table keeps its own.
   const int base = OperandBus.ArgBase(), end = OperandBus.ArgEnd();
   const int word = std::max(base, end) + 1;
-  const int last = word + tie.LastCell;
-  if (tie.Cells.empty() || last >= BusCells - 1) {
+  // In the tie the statement word carries its number as an operand word does (FEDRAT 300);
+  // a statement of the program has it in the cell after the word.
+  std::vector<TOperandCell> cells = tie.Cells;
+  if (!cells.empty() && cells[0].HasOperand() && cells[0].Number() != 0) {
+    cells.insert(cells.begin() + 1, MakeCell(tag::Number, cells[0].Number()));
+    cells[0].SetNumber(0);
+  }
+  const int last = word + static_cast<int>(cells.size()) - 1;
+  if (cells.empty() || last >= BusCells - 1) {
     ErrorByte = err::tps::BadOperand;
     return;
   }
-  for (size_t i = 0; i < tie.Cells.size(); ++i) {
-    TOperandCell c = tie.Cells[i];
+  for (size_t i = 0; i < cells.size(); ++i) {
+    TOperandCell c = cells[i];
     if (c.Tag == tag::String) c.SetHeapStr(HeapStrNew(HeapStrToStr(c.HeapStr())));
     OperandBus.Cells[word + static_cast<int>(i)] = c;
   }

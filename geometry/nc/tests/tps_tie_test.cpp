@@ -86,9 +86,9 @@ TEST(TpsTie, RefusedTiesLeaveTheTable) {
 TEST(TpsTie, ATiedStatementRunsAsTheProgramsOwnWould) {
   TpsRun run;
   constexpr int16_t kFedrat = 123;
-  ASSERT_EQ(run.Statement(kTie, {Word(5, 10), Word(kFedrat), Num(300)}), 0);
+  ASSERT_EQ(run.Statement(kTie, {Word(5, 10), Word(kFedrat, 300)}), 0);
   ASSERT_EQ(run.Statement(kTie, {Word(5, 20), Word(kPprint), Str("at twenty")}), 0);
-  ASSERT_EQ(run.Statement(kTie, {Word(5, 30), Word(kCoolnt), Num(2)}), 0);
+  ASSERT_EQ(run.Statement(kTie, {Word(5, 30), Word(kCoolnt, 2)}), 0);
   ASSERT_EQ(run.Statement(38, {Num(0), Num(0), Num(0)}), 0);
   ASSERT_EQ(run.Statement(1, {Num(10), Num(0)}), 0);
   Tps().PlaneFlag = 1;
