@@ -7,7 +7,6 @@
 
 #include "core/error_byte.h"
 #include "errors/tps.h"
-#include "geometry/gps/gps_contour.h"
 #include "geometry/nc/cl_store_records.h"
 #include "geometry/nc/tps_display.h"
 #include "geometry/nc/tps_geometry.h"
@@ -82,13 +81,7 @@ bool ReadOperands(TTpsStatement& st, TMachining& m) {
       } else {
         m.First = static_cast<int32_t>(std::lrint(a));
         m.Last = static_cast<int32_t>(std::lrint(b));
-        if (c.Tag < 0) {
-          GpsK[1] = {0, m.First, m.Last};
-          GpsWritePos = std::max(GpsWritePos, GpsHighWater);
-          m.First = GpsWritePos;
-          GpsReverseContour();
-          m.Last = GpsWritePos - 1;
-        }
+        if (c.Tag < 0) TpsReversedCopy(m.First, m.Last);
         m.HaveContour = true;
       }
       st.Pos += 4;

@@ -10,7 +10,6 @@
 
 #include "core/error_byte.h"
 #include "errors/tps.h"
-#include "geometry/gps/gps_contour.h"
 #include "geometry/nc/tps_display.h"
 #include "geometry/nc/tps_geometry.h"
 #include "geometry/nc/tps_goto.h"
@@ -55,11 +54,9 @@ bool Coincide(double ax, double ay, double bx, double by) {
 // stored.
 TGoContour Records(const TGoContour& k) {
   if (!k.Reversed) return k;
-  GpsK[1] = {0, k.First, k.Last};
-  GpsWritePos = std::max(GpsWritePos, GpsHighWater);
-  const int32_t from = GpsWritePos;
-  GpsReverseContour();
-  return {from, GpsWritePos - 1, false};
+  TGoContour copy{k.First, k.Last, false};
+  TpsReversedCopy(copy.First, copy.Last);
+  return copy;
 }
 
 // The signed offset that puts the parallel of the contour through the current point, and the

@@ -7,7 +7,6 @@
 
 #include "core/error_byte.h"
 #include "errors/tps.h"
-#include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
 #include "geometry/nc/tps_geometry.h"
 #include "geometry/nc/tps_graphics.h"
@@ -97,14 +96,10 @@ bool BuildContours(TTpsStatement& st, const TPocketOperands& o, std::vector<TPoc
   for (int at : o.Contours) {
     int32_t first = static_cast<int32_t>(std::lrint(st.Cell(at + 1).Number()));
     int32_t last = static_cast<int32_t>(std::lrint(st.Cell(at + 2).Number()));
+    // The path is written after everything stored, over the reversed copy for -K.
     GpsWritePos = std::max(GpsWritePos, GpsHighWater);
-    int32_t writeAt = GpsWritePos;
-    if (st.Cell(at).Tag < 0) {
-      GpsK[1] = {0, first, last};
-      GpsReverseContour();
-      first = writeAt;
-      last = GpsWritePos - 1;
-    }
+    const int32_t writeAt = GpsWritePos;
+    if (st.Cell(at).Tag < 0) TpsReversedCopy(first, last);
     TGpsElement a{}, b{};
     GpsReadElement(a, first);
     GpsReadElement(b, last);
