@@ -52,5 +52,8 @@ bool TpsSlotPointOnLine(int slot);
 // Distance and side of (px, py) from the contour of element records first .. last.
 void TpsContourDistance(int32_t first, int32_t last, double px, double py);
 void TpsCornerAngle(double ux, double uy, double vx, double vy, double side);
+// The corner links of the working contour at corners that do not diverge towards the side
+// removed, their neighbours cut at their intersection; the error byte is left clear.
+void TpsTrimCornerLinks(double side);
 
 }  // namespace kv

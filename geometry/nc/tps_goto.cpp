@@ -10,6 +10,7 @@
 #include "errors/tps.h"
 #include "geometry/nc/tps_display.h"
 #include "geometry/nc/tps_geometry.h"
+#include "geometry/nc/tps_goto.h"
 #include "geometry/nc/tps_graphics.h"
 #include "geometry/nc/tps_modifiers.h"
 #include "geometry/nc/tps_motion.h"
@@ -25,16 +26,6 @@ namespace kv::tps {
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180;
-
-// What the operands give beside the registers.
-struct TGoOperands {
-  int Code = 0;
-  double Allowance = 0, Feed = 0, M = 0, Alpha = 0, TargetZ = 0;
-  int Side = 1, Number = 1, Modifier = 0, CircleSign = 1;
-  int Lines = 0, Circles = 0, Contours = 0;
-  bool MultiAxis = false, AxisGiven = false, LimitGiven = false;
-  double Axis[3] = {0, 0, 1};
-};
 
 TTpsRegisters& Reg() { return Tps().Reg; }
 double CurX() { return Tps().Current.X.Get(); }
@@ -106,7 +97,7 @@ bool ReadOperands(TTpsStatement& st, TGoOperands& o) {
         continue;
       case kContour:
         if (!ElementValues(st, v) || o.Contours == 2) return Fail(err::tps::BadOperand);
-        ++o.Contours;
+        o.K[o.Contours++] = {static_cast<int32_t>(std::lrint(v[0])), static_cast<int32_t>(std::lrint(v[1])), sigma < 0};
         Digit(o, 8);
         continue;
       default:
@@ -169,8 +160,10 @@ void ShiftRadius(int k, double by) { Reg().K[k].R = Reg().K[k].R + by; }
 // The line through the current point parallel to Lk.
 void ParallelThroughCurrent(int k) { TpsSetLineAtAngle(TpsLineDirection(Reg().L[k].A, Reg().L[k].B)); }
 
+}  // namespace
+
 // The check elements are shown while the trace is on, shifted like the path.
-void DrawCheckLine(int k) {
+void TpsDrawCheckLine(int k) {
   TTpsState& s = Tps();
   if (!s.Trace || !TpsGraphicsBegin()) return;
   const TTpsLineRegister& l = Reg().L[k];
@@ -181,7 +174,7 @@ void DrawCheckLine(int k) {
   TpsGraphicsEnd();
 }
 
-void DrawCheckCircle(int k) {
+void TpsDrawCheckCircle(int k) {
   TTpsState& s = Tps();
   if (!s.Trace || !TpsGraphicsBegin()) return;
   const TTpsCircleRegister& c = Reg().K[k];
@@ -191,6 +184,16 @@ void DrawCheckCircle(int k) {
   GR()->SetPenColorIndex(s.PathColour);
   TpsGraphicsEnd();
 }
+
+void TpsModifierMove(const TGoOperands& o) {
+  if (!o.AxisGiven && !o.LimitGiven) return;
+  const TTpsState& s = Tps();
+  const double x = s.Current.X.Get(), y = s.Current.Y.Get(), z = s.Current.Z.Get();
+  TpsShowMove(x, y, z, x, y, z);
+  TpsMoveTo(x, y, z);
+}
+
+namespace {
 
 // GOTO stops Rt short of the point, GOPAST goes Rt beyond it, along the motion.
 void GoPointRule(double rtk) {
@@ -245,7 +248,7 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     ShiftLine(2, LineSide(2) * rtk);
     TpsIntersectLines();
     if (!ok()) return false;
-    DrawCheckLine(2);
+    TpsDrawCheckLine(2);
   } else if (Is(code, {12, 129, 17, 179})) {  // steps B: abreast of the point
     if (Is(code, {12, 129})) {
       g.L[2].C = -g.L[2].A * CurX() - g.L[2].B * CurY();
@@ -255,7 +258,7 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     }
     const double a1 = -g.L[2].B, b1 = g.L[2].A;
     TpsSetLine(1, a1, b1, -a1 * g.K[2].X - b1 * g.K[2].Y);
-    DrawCheckLine(1);
+    TpsDrawCheckLine(1);
     ShiftLine(1, LineSide(1) * rtk);
     TpsIntersectLines();
     if (!ok()) return false;
@@ -264,7 +267,7 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     g.K[1].R = CentreDistance(1);
     TpsSetLineThroughPoints(g.K[2].X, g.K[2].Y, g.K[1].X, g.K[1].Y);
     if (!ok()) return false;
-    DrawCheckLine(1);
+    TpsDrawCheckLine(1);
     ShiftLine(1, LineSide(1) * rtk);
     TpsIntersectLineCircle();
     if (!ok()) return false;
@@ -276,14 +279,14 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
       TpsSetLineThroughPoints(CurX(), CurY(), g.K[1].X, g.K[1].Y);
     } else if (Is(code, {31, 319})) {
       TpsSetLineThroughPoints(g.K[2].X, g.K[2].Y, g.K[1].X, g.K[1].Y);
-      if (ok()) DrawCheckLine(1);
+      if (ok()) TpsDrawCheckLine(1);
     } else if (Is(code, {37, 73, 379, 739})) {
       TpsSetLineAtAngle(o.Alpha);
       if (g.K[1].R > CentreDistance(1)) g.Root = -1;
     } else if (m != 0) {
       if (OnLine(2) && m != 2) return Fail(err::tps::AlreadyOnLine);
       TpsSetLine(1, g.L[2].A, g.L[2].B, g.L[2].C + LineSide(2) * rt * (m - 2));
-      DrawCheckLine(1);
+      TpsDrawCheckLine(1);
     } else {
       ParallelThroughCurrent(2);
     }
@@ -291,20 +294,20 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     ShiftRadius(1, -CircleSide(1) * rtk);
     TpsIntersectLineCircle();
     if (!final27()) return false;
-    DrawCheckCircle(1);
+    TpsDrawCheckCircle(1);
   } else if (Is(code, {22, 229})) {  // steps E: check line L2 along the drive line L3
     if (OnLine(2) && !on) return Fail(err::tps::AlreadyOnLine);
     if (m != 0) {
       if (OnLine(3) && m != 2) return Fail(err::tps::AlreadyOnLine);
       TpsSetLine(1, g.L[3].A, g.L[3].B, g.L[3].C + LineSide(3) * rt * (m - 2));
-      DrawCheckLine(1);
+      TpsDrawCheckLine(1);
     } else {
       ParallelThroughCurrent(3);
     }
     ShiftLine(2, LineSide(2) * rtk);
     TpsIntersectLines();
     if (!final27()) return false;
-    DrawCheckLine(2);
+    TpsDrawCheckLine(2);
   } else if (Is(code, {23, 239})) {  // steps F: check line L2 along the drive circle K1
     if (OnLine(2) && !on) return Fail(err::tps::AlreadyOnLine);
     if (m != 0) {
@@ -318,20 +321,20 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     TpsIntersectLineCircle();
     if (!final27()) return false;
     arc = true;
-    DrawCheckCircle(1);
-    DrawCheckLine(1);
+    TpsDrawCheckCircle(1);
+    TpsDrawCheckLine(1);
   } else if (Is(code, {33, 339})) {  // steps G: check circle K1 along the drive circle K3
     if (OnCircle(1) && !on) return Fail(err::tps::AlreadyOnCircle);
     if (m != 0) {
       if (OnCircle(3) && m != 2) return Fail(err::tps::AlreadyOnCircle);
       ShiftRadius(1, -CircleSide(1) * rtk);
       TpsSetCircle(2, g.K[3].X, g.K[3].Y, g.K[3].R - CircleSide(3) * rt * (m - 2));
-      DrawCheckCircle(1);
-      DrawCheckCircle(2);
+      TpsDrawCheckCircle(1);
+      TpsDrawCheckCircle(2);
     } else {
       TpsSetCircle(2, g.K[1].X, g.K[1].Y, g.K[1].R - CircleSide(1) * rtk);
       TpsSetCircle(1, g.K[3].X, g.K[3].Y, CentreDistance(3));
-      DrawCheckCircle(2);
+      TpsDrawCheckCircle(2);
     }
     g.Root = o.Side;
     TpsIntersectCircles();
@@ -357,6 +360,8 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     g.K[2].X = cx + dx * std::cos(theta) - dy * std::sin(theta);
     g.K[2].Y = cy + dx * std::sin(theta) + dy * std::cos(theta);
     arc = true;
+  } else if (TpsIsContourTarget(code)) {
+    return TpsContourTarget(o, statement, rt, arc);
   } else {
     return Fail(err::tps::NoVariant);
   }
@@ -378,6 +383,10 @@ void TpsGoTo(TTpsStatement& st, int statement) {
   // The tool is drawn on the axis of the move it makes.
   if (s.MultiAxis) std::copy(std::begin(o.Axis), std::end(o.Axis), s.ToolAxis);
   const double rt = s.ToolRadius.Get() + o.Allowance;
+  if (TpsIsContourDrive(o.Code)) {
+    TpsDriveAlongContour(o, statement, rt);
+    return;
+  }
   bool arc = false;
   if (!Variant(o, statement, rt, arc)) return;
   // Steps J turn the arc with the sign of the distance.
@@ -385,11 +394,8 @@ void TpsGoTo(TTpsStatement& st, int statement) {
   const int arcSign = alongCircle ? o.CircleSign * TpsSign(o.M) : o.CircleSign;
 
   TpsSetFeed(o.Feed);
+  TpsModifierMove(o);
   const double x = s.Current.X.Get(), y = s.Current.Y.Get(), z = s.Current.Z.Get();
-  if (o.AxisGiven || o.LimitGiven) {
-    TpsShowMove(x, y, z, x, y, z);
-    TpsMoveTo(x, y, z);
-  }
   const double px = s.Reg.K[2].X, py = s.Reg.K[2].Y;
   if (arc && o.Modifier == 0) {
     const double radius = s.Reg.K[1].R * arcSign;

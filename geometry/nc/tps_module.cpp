@@ -181,6 +181,10 @@ void Run(TTpsStatement& st, int code) {
     case kCodeCycle: return TpsCycle(st);
     case kCodeGoIn: return TpsGoIn(st);
     case kCodeSafPlan: return TpsSafPlan(st);
+    case kCodeTurn:
+    case kCodeMill:
+    case kCodeAuto: return TpsContourMachining(st, code);
+    case kCodePock: return TpsPocket(st);
     case kCodeDrawCld: return TpsDrawCld(st);
     case kCodeDrawTool: return TpsDrawToolStatement(st);
     default:

@@ -31,6 +31,10 @@ namespace kv {
 inline constexpr int16_t kTpsCornerLink = -9999;
 inline constexpr int kTpsMostLoops = 100;
 
+// The contour first .. last reversed (-K): its copy appended to the element file after
+// everything stored; first and last name the copy afterwards.
+void TpsReversedCopy(int32_t& first, int32_t& last);
+
 // Builds Tps().WorkingContour from records first .. last; the error byte reports.
 void TpsOffsetContour(int32_t first, int32_t last, double d);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The operands of one TPS statement and the handlers the dispatcher runs (internal to the
 // module's files).
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/vm/statement_args.h"
@@ -69,6 +70,8 @@ enum : int {
   kCodeGoPast = 3,
   kCodeGoIn = 4,
   kCodeThread = 8,
+  kCodeTurn = 9,
+  kCodeMill = 10,
   kCodeHead = 11,
   kCodeSafPos = 12,
   kCodeSelCtl = 14,
@@ -104,6 +107,8 @@ enum : int {
   kCodeRepEnd = 69,
   kCodeSphere = 70,
   kCodeComment = 71,
+  kCodeAuto = 74,
+  kCodePock = 76,
   kCodeTechStrt = 77,
   kCodeTechEnd = 78,
   kCodeTechCall = 79,
@@ -135,6 +140,10 @@ void TpsDelay(TTpsStatement& st);
 // GOTO, GOON and GOPAST.
 void TpsGoTo(TTpsStatement& st, int code);
 void TpsTie(TTpsStatement& st);
+// Runs tie k of the table as the dispatcher runs a statement of the program, between the
+// running statement's own work (its code, operands and per-statement flags are kept); only
+// while no error is set.
+void TpsRunTie(size_t k);
 // FINI: technology mode ended, the FINI record, then the CL file and the CL store closed.
 void TpsFini();
 // Post-processor statements (tps_post.cpp).
@@ -160,6 +169,10 @@ void TpsDrillCycle(TTpsStatement& st, int code);
 void TpsCycle(TTpsStatement& st);
 void TpsGoIn(TTpsStatement& st);
 void TpsSafPlan(TTpsStatement& st);
+// TURN, MILL and AUTO (tps_contour_machining.cpp).
+void TpsContourMachining(TTpsStatement& st, int code);
+// POCK (tps_pocket.cpp).
+void TpsPocket(TTpsStatement& st);
 // DRAWCLD and DRAWTOOL (tps_replay.cpp).
 void TpsDrawCld(TTpsStatement& st);
 void TpsDrawToolStatement(TTpsStatement& st);

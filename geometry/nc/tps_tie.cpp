@@ -1,7 +1,12 @@
 // TIE: a statement saved with a point of the plane, for the contour passes to run there.
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/error_byte.h"
+#include "core/heap_string.h"
+#include "geometry/nc/tps_module.h"
+#include "geometry/nc/tps_output.h"
 #include "geometry/nc/tps_state.h"
 #include "geometry/nc/tps_statement.h"
 #include "runtime/vm/operand_bus.h"
@@ -11,11 +16,14 @@ namespace kv::tps {
 
 namespace {
 
-// Statements a point cannot carry: motions, positions, the output's own, TIE itself.
+// Statements a point cannot carry: motions, positions, the output's own, TIE itself, and
+// those a contour pass does not run (THREAD, TURN, the line capture, COMMENT and the
+// technology files), so that every tie taken is run.
 bool CanBeTied(int code) {
   switch (code) {
-    case 1: case 2: case 3: case 4: case 5: case 10: case 17: case 31: case 36: case 37: case 38:
-    case 39: case 70: case 73: case 74: case 76: case 96: case 97:
+    case 1: case 2: case 3: case 4: case 5: case 8: case 9: case 10: case 17: case 31: case 32: case 36:
+    case 37: case 38: case 39: case 70: case 71: case 73: case 74: case 76: case 77: case 78: case 79:
+    case 96: case 97:
       return false;
     default:
       return true;
@@ -72,6 +80,50 @@ void TpsTie(TTpsStatement& st) {
   tie.StatementCell = 0;
   tie.LastCell = static_cast<int16_t>(tie.Cells.size() - 1);
   s.Ties.push_back(std::move(tie));
+}
+
+void TpsRunTie(size_t k) {
+  TTpsState& s = Tps();
+  if (k >= s.Ties.size() || ErrorByte != 0) return;
+  TTpsTie& tie = s.Ties[k];
+  tie.Pending = 0;
+  // The saved list goes on the bus after the running statement's cells; its strings go as
+  // copies, which the dispatcher frees with the cells, while the table keeps its own.
+  const int base = OperandBus.ArgBase(), end = OperandBus.ArgEnd();
+  const int word = std::max(base, end) + 1;
+  // In the tie the statement word carries its number as an operand word does (FEDRAT 300);
+  // a statement of the program has it in the cell after the word.
+  std::vector<TOperandCell> cells = tie.Cells;
+  if (!cells.empty() && cells[0].HasOperand() && cells[0].Number() != 0) {
+    cells.insert(cells.begin() + 1, MakeCell(tag::Number, cells[0].Number()));
+    cells[0].SetNumber(0);
+  }
+  const int last = word + static_cast<int>(cells.size()) - 1;
+  if (cells.empty() || last >= BusCells - 1) {
+    ErrorByte = err::tps::BadOperand;
+    return;
+  }
+  for (size_t i = 0; i < cells.size(); ++i) {
+    TOperandCell c = cells[i];
+    if (c.Tag == tag::String) c.SetHeapStr(HeapStrNew(HeapStrToStr(c.HeapStr())));
+    OperandBus.Cells[word + static_cast<int>(i)] = c;
+  }
+  OperandBus.SetArgBase(word);
+  OperandBus.SetArgEnd(last);
+  // What the running statement holds in the module across the tied one.
+  const int32_t code = s.StatementCode, pos = s.OperandPos, lastOperand = s.LastOperand;
+  const uint8_t plane = s.PlaneFlag, sphere = s.SphereFlag, noLoop = s.NoLoop;
+  TpsFlushMotion(3);
+  TpsDispatch();
+  TTpsState& after = Tps();
+  after.StatementCode = code;
+  after.OperandPos = pos;
+  after.LastOperand = lastOperand;
+  after.PlaneFlag = plane;
+  after.SphereFlag = sphere;
+  after.NoLoop = noLoop;
+  OperandBus.SetArgBase(base);
+  OperandBus.SetArgEnd(end);
 }
 
 }  // namespace kv::tps

@@ -55,6 +55,16 @@ TEST_F(TpsDisplay, TheTracedWorkingContourIsDrawnInTheTraceColour) {
   EXPECT_TRUE(MatchesGolden(view.BackBuffer().Bitmap(), "tps_working_contour.png"));
 }
 
+TEST_F(TpsDisplay, APocketIsDrawnStrokeByStroke) {
+  TpsRun run;
+  GpsCreateStore();
+  const int error = RunPocketPath(run);
+  GpsCloseStore();
+  ASSERT_EQ(error, 0);
+  EXPECT_GT(PixelsOf(view.BackBuffer().Bitmap(), KgrPaletteColor(3)), 250) << "the strokes and links in the cutting colour";
+  EXPECT_TRUE(MatchesGolden(view.BackBuffer().Bitmap(), "tps_pocket.png"));
+}
+
 TEST_F(TpsDisplay, WithoutTheGraphicsModuleNothingIsDrawnAndTheOutputIsWhole) {
   ModuleTable[module::Kgr].Running = 0;
   TpsRun run;

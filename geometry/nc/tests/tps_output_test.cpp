@@ -115,8 +115,9 @@ TEST(TpsMotionRecord, MotionStatementKeepsItPendingAndChecksElements) {
   EXPECT_EQ(run.Statement(1, {Word(1, 1), Num(0), Num(0), Num(1e37)}), err::tps::PointUndefined);
   EXPECT_EQ(run.Statement(10, {Word(3, 1), Num(0), Num(0), Num(1e37)}), err::tps::CircleUndefined);
   EXPECT_EQ(ClRecords(run.ClWords()).size(), 1u);
-  // TURN is no motion: no element check, the pending record is written.
-  EXPECT_EQ(run.Statement(9, {Word(12, 1), Num(0), Num(0), Num(1e37)}), 0);
+  // TURN is no motion: no element check (its own contour check refuses the empty range), the
+  // pending record is written.
+  EXPECT_EQ(run.Statement(9, {Word(12, 1), Num(0), Num(0), Num(1e37)}), err::tps::NoContour);
   EXPECT_EQ(ClRecords(run.ClWords()).size(), 2u);
 }
 

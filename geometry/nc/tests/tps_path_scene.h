@@ -83,4 +83,18 @@ inline int TraceWorkingContour() {
   return ErrorByte;
 }
 
+// The pocket the pictures show: a plate from (-8, -5) to (8, 5) with a square island from
+// (-2, -2) to (2, 2), cleared by a tool of radius 1 in strokes 2 apart (the step of the
+// diameter), from (0, 6, 0). The element file is the caller's. The error byte.
+inline int RunPocketPath(TpsRun& run) {
+  const std::vector<TOperandCell> plate = PutContour(PolylineRecords({{-8, -5}, {8, -5}, {8, 5}, {-8, 5}, {-8, -5}}));
+  const std::vector<TOperandCell> island = PutContour(PolylineRecords({{-2, -2}, {-2, 2}, {2, 2}, {2, -2}, {-2, -2}}));
+  Tps().ToolRadius.Set(1);
+  run.Statement(38, {Num(0), Num(6), Num(0)});
+  std::vector<TOperandCell> operands = plate;
+  operands.insert(operands.end(), island.begin(), island.end());
+  operands.push_back(Word(161, 100));
+  return run.StatementCells(76, operands);
+}
+
 }  // namespace kv::test

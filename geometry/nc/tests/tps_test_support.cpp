@@ -1,5 +1,7 @@
 #include "geometry/nc/tests/tps_test_support.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/error_byte.h"
@@ -56,6 +58,23 @@ TOperandCell Str(const std::string& text) {
   c.Tag = tag::String;
   c.SetHeapStr(HeapStrNew(text));
   return c;
+}
+
+std::vector<TGpsElement> PolylineRecords(const std::vector<TPlanePoint>& p) {
+  std::vector<TGpsElement> run;
+  for (size_t i = 0; i + 1 < p.size(); ++i) {
+    const double dx = p[i + 1].X - p[i].X, dy = p[i + 1].Y - p[i].Y, len = std::hypot(dx, dy);
+    const double a = -dy / len, b = dx / len;
+    run.push_back({2, 0, p[i].X, p[i].Y, a, b, -(a * p[i].X + b * p[i].Y)});
+  }
+  run.push_back({1, 0, p.back().X, p.back().Y, 0, 0, 0});
+  return run;
+}
+
+std::vector<TOperandCell> PutContour(const std::vector<TGpsElement>& run, int sign) {
+  const int32_t first = std::max<int32_t>(GpsHighWater, 1);
+  for (size_t i = 0; i < run.size(); ++i) GpsWriteElement(run[i], first + static_cast<int32_t>(i));
+  return {Word(sign * 12), Num(first), Num(first + static_cast<double>(run.size()) - 1), Num(0)};
 }
 
 std::vector<std::vector<double>> ClRecords(const std::vector<double>& words) {

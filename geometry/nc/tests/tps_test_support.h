@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/image/operand_cell.h"
+#include "runtime/io/gps_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {
@@ -32,6 +33,16 @@ class TpsRun {
 TOperandCell Num(double v);
 TOperandCell Word(int tag, double v = 0);
 TOperandCell Str(const std::string& text);  // owns a new heap string
+
+// Element records of a run through the points, as the contour statement leaves them: lines
+// in normal form (their left normal), then the end point.
+struct TPlanePoint {
+  double X, Y;
+};
+std::vector<TGpsElement> PolylineRecords(const std::vector<TPlanePoint>& points);
+// The records from the element file's next free one on; the contour operand (4 cells) that
+// names them, -K for a negative sign.
+std::vector<TOperandCell> PutContour(const std::vector<TGpsElement>& run, int sign = 1);
 
 // The CL file's records, each its words.
 std::vector<std::vector<double>> ClRecords(const std::vector<double>& words);

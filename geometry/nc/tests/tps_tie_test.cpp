@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "core/error_byte.h"
 #include "core/heap_string.h"
 #include "geometry/nc/tests/tps_test_support.h"
 #include "geometry/nc/tps_state.h"
+#include "geometry/nc/tps_statement.h"
 #include "errors/tps.h"
 
 namespace kv {
 namespace {
+
+using tps::TpsRunTie;
 
 using test::Num;
 using test::Str;
@@ -57,6 +64,12 @@ TEST(TpsTie, RefusedTiesLeaveTheTable) {
       {"no position", {Word(kCoolnt)}},
       {"no statement", {Word(5, 1), Word(6, 2)}},
       {"three position cells", {Word(5, 1), Word(6, 2), Word(5, 3), Word(kCoolnt)}},
+      {"THREAD is not run on a contour", {Word(5, 1), Word(108, 2)}},
+      {"TURN neither", {Word(5, 1), Word(109)}},
+      {"COMMENT neither", {Word(5, 1), Word(171), Str("not there")}},
+      {"TECHSTRT neither", {Word(5, 1), Word(177), Str("t")}},
+      {"TECHEND neither", {Word(5, 1), Word(178)}},
+      {"TECHCALL neither", {Word(5, 1), Word(179), Str("t")}},
   };
   // A point beyond the 6-byte reals of the table.
   EXPECT_EQ(run.Statement(kTie, {Word(5, 1e300), Word(kCoolnt)}), err::tps::BadOperand);
@@ -65,6 +78,35 @@ TEST(TpsTie, RefusedTiesLeaveTheTable) {
   for (int i = 0; i < kTpsTieCapacity; ++i) ASSERT_EQ(run.Statement(kTie, {Word(5, i), Word(kCoolnt)}), 0);
   EXPECT_EQ(run.Statement(kTie, {Word(5, 99), Word(kCoolnt)}), err::tps::TieTableFull);
   EXPECT_EQ(Tps().Ties.size(), static_cast<size_t>(kTpsTieCapacity));
+}
+
+// A tie runs where the pass puts it: the pending move ends first, the statement writes its
+// records as in the program, its text is the table's still, and the running statement keeps
+// its flags.
+TEST(TpsTie, ATiedStatementRunsAsTheProgramsOwnWould) {
+  TpsRun run;
+  constexpr int16_t kFedrat = 123;
+  ASSERT_EQ(run.Statement(kTie, {Word(5, 10), Word(kFedrat, 300)}), 0);
+  ASSERT_EQ(run.Statement(kTie, {Word(5, 20), Word(kPprint), Str("at twenty")}), 0);
+  ASSERT_EQ(run.Statement(kTie, {Word(5, 30), Word(kCoolnt, 2)}), 0);
+  ASSERT_EQ(run.Statement(38, {Num(0), Num(0), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(1, {Num(10), Num(0)}), 0);
+  Tps().PlaneFlag = 1;
+  TpsRunTie(0);
+  TpsRunTie(1);
+  EXPECT_EQ(ErrorByte, 0);
+  EXPECT_EQ(Tps().PlaneFlag, 1) << "the running statement's flag";
+  EXPECT_EQ(Tps().Ties[0].Pending, 0);
+  EXPECT_EQ(HeapStrToStr(Tps().Ties[1].Cells[1].HeapStr()), "at twenty") << "the table keeps its text";
+  ErrorByte = 27;  // a tied statement runs only while no error is set
+  TpsRunTie(2);
+  ErrorByte = 0;
+  Tps().PlaneFlag = 0;
+  run.End();
+  std::vector<double> types;
+  for (const std::vector<double>& r : test::ClRecords(run.ClWords())) types.push_back(std::floor(r[1]));
+  const std::vector<double> want{1045, 5003, 5005, 1009, 1044, 14000};
+  EXPECT_EQ(types, want) << "the move, then the feed and the text; no coolant";
 }
 
 }  // namespace
