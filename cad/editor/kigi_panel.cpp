@@ -10,6 +10,7 @@
 #include "cad/editor/kcad_geometry_command.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_interpreter.h"
+#include "cad/editor/kigi_parameter_pick.h"
 #include "cad/editor/kigi_tables.h"
 #include "graphics/kgr_view.h"
 #include "platform/codepage.h"
@@ -319,6 +320,7 @@ void TKIGIPanel::GoToStage(int32_t a) {
 void TKIGIPanel::ShowStage() {
   Status(platform::ToUtf8(state_.Prompt()));
   state_.ClearParam();
+  paramField_ = 0;
   const int32_t keep = nextStage_;
   for (int n = 1; n <= 6; ++n) fields_[n - 1].Enabled = stage_ >= 0 && NextStage(n) >= 0;
   for (int n = 0; n < 4; ++n) available_[n] = stage_ >= 0 && NextStage(kInputPoint + n) >= 0;
@@ -547,6 +549,10 @@ void TKIGIPanel::Click(double x, double y) {
     ChooseCandidate();
     return;
   }
+  if (ParameterPickOpen()) {
+    PickParameter(x, y);
+    return;
+  }
   if (kind_ == kKindNone) return;
   busy_ = true;
   if (kind_ == kKindContour) {
@@ -609,8 +615,57 @@ void TKIGIPanel::ClickElement(double x, double y) {
   SaveScreenBitmap();
 }
 
+void TKIGIPanel::OpenParameterPick(int field, int32_t tag) {
+  const char measure = KigiMeasureOfTag(tag);
+  state_.ClearParam();
+  paramField_ = 0;
+  if (field < 1 || field > 6 || !measure || stage_ < 0 || !fields_[field - 1].Enabled) return;
+  paramField_ = field;
+  state_.SetParamMeasure(measure);
+  fields_[field - 1].Text.clear();
+  Changed();
+}
+
+void TKIGIPanel::PickParameter(double x, double y) {
+  const char measure = static_cast<char>(state_.ParamMeasure());
+  const int needed = KigiMeasurePicks(measure), picks = state_.ParamPicks();
+  if (picks >= needed) {
+    // One pick more than the measure takes: the construction starts again.
+    paramField_ = 0;
+    state_.ClearParam();
+    GoToStage(0);
+    return;
+  }
+  TKigiNearest found;
+  const TKigiPickKinds kinds{KigiMeasureTakes(measure, kInputPoint), KigiMeasureTakes(measure, kInputLine),
+                             KigiMeasureTakes(measure, kInputCircle), false};
+  if (!KigiFindNearestGeometry(found, true, x, y, kinds)) return;
+  state_.SetParamPick(picks + 1, found.Kind, found.Number);
+  DrawEntry(found.Kind, found.Number, KcadSetUp().SelCol, false);
+  if (picks + 1 < needed) return;
+  double value = 0;
+  std::string text;
+  const TKigiParamElement first{state_.ParamKind(1), state_.ParamNumber(1)},
+      second{state_.ParamKind(2), state_.ParamNumber(2)};
+  if (!KigiParameterValue(measure, first, second, value, text)) {
+    if (KcadSetUp().ErrOK && ShowError) ShowError(kKigiNoDefinition);
+    paramField_ = 0;
+    state_.ClearParam();
+    return;
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", KcadSetUp().ZNum, value);
+  state_.SetParamText(text);
+  const int field = paramField_;
+  fields_[field - 1].Text = buf;
+  Changed();
+  if (!KcadSetUp().CalcOK) ValueEntered(field, buf);
+}
+
 void TKIGIPanel::ValueEntered(int field, const std::string& text) {
   if (field < 1 || field > 6) return;
+  // The field leaves its pick; what was picked for it stays in the state as its symbol.
+  paramField_ = 0;
   TKigiValueField& f = fields_[field - 1];
   f.Text = text;
   auto& recent = f.Recent;

@@ -92,6 +92,16 @@ class TKIGIPanel {
   // Enter in value field 1..6 with its text.
   void ValueEntered(int field, const std::string& text);
 
+  // --- parameter picks ---
+  // A value button pressed (tags 101..108) for value field 1..6: the field's value comes from
+  // the elements clicked next; tag 0 closes the pick.
+  void OpenParameterPick(int field, int32_t tag);
+  bool ParameterPickOpen() const { return paramField_ != 0; }
+  int ParameterField() const { return paramField_; }
+  // A click while the pick is open: the next element of the measure, and with its last one
+  // the field's value and the state's symbolic text (confirmed unless CalcOK holds it back).
+  void PickParameter(double x, double y);
+
   // --- geometry ---
   bool FindNearestGeometry(TKigiNearest& found, bool preferPoints, double x, double y) const;
   void UpdateCatchTolerance();
@@ -177,6 +187,7 @@ class TKIGIPanel {
   std::vector<TKigiCandidate> previews_;  // drawn in XOR, erased by drawing them again
   std::unique_ptr<TKigiContourDrawing> contour_;
   int32_t contourMethod_ = 0;
+  int paramField_ = 0;  // the field of an open parameter pick, 0 none
 };
 
 // The messages of a definition without a valid result, of a state the history cannot hold and

@@ -10,12 +10,16 @@
 #include "cad/editor/kcad_folders.h"
 #include "cad/editor/kcad_geometry_command.h"
 #include "cad/editor/kigi_interpreter.h"
+#include "cad/editor/kigi_tables.h"
+#include "cad/editor/tdogpanel.h"
+#include "cad/editor/tfinspectg.h"
 #include "dialogs/evaluators/expression_evaluator.h"
 #include "cad/editor/kcad_gost_alias.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "core/long_string.h"
 #include "cad/base/geo2d_tables.h"
+#include "platform/codepage.h"
 #include "platform/ini_file.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
@@ -294,6 +298,32 @@ TEST_F(KcadEditorRun, AStandaloneEditorIgnoresTheCloseCommandAndTheVisibleFlag) 
   EXPECT_FALSE(e->Main->Window.Visible());
   GetCommand(2, nullptr, 0);
   EXPECT_EQ(KcadEditor(), e);
+}
+
+TEST_F(KcadEditorRun, ValuesTypedIntoTheInspectorsBoxesDefineAPoint) {
+  KcadInitEditor(nullptr, true, false);
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e && e->Main->InspectG && e->Dog);
+  TFMod2D& m = *e->Main;
+  m.Window.Show();
+  ASSERT_TRUE(m.PressButtonByHint(platform::FromUtf8("Определение точки")));
+  TFInspectG& g = *m.InspectG;
+  EXPECT_TRUE(g.Boxes[kBoxX].Focused());  // the first box the stage takes
+  // The keys go where a person's would: to the window's focus.
+  const auto type = [&m](const std::string& text) {
+    for (char c : text) m.Window.SendKey(c == '\r' ? 0x0D : 0, 0, c);
+  };
+  type("5a\r");  // a letter is no part of a number
+  EXPECT_EQ(e->Dog->Stage(), 2);
+  EXPECT_TRUE(g.Boxes[kBoxY].Focused());
+  EXPECT_FALSE(g.Boxes[kBoxX].Enabled());
+  type("7\r");
+  const auto* p = static_cast<const TGeo2dPointEntry*>(Geo2dDefinedEntry(*KigiPointTable, 11));
+  ASSERT_NE(p, nullptr);
+  EXPECT_DOUBLE_EQ(p->X, 5);
+  EXPECT_DOUBLE_EQ(p->Y, 7);
+  EXPECT_EQ(e->Dog->Stage(), 1);  // ready for the next point
+  EXPECT_EQ(g.Boxes[kBoxX].Items(), std::vector<std::string>{"5"});  // the recent values
 }
 
 TEST_F(KcadEditorRun, AnOldSettingsFileWithADeskFileStillGetsAPageForItsTab) {

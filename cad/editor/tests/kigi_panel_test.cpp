@@ -3,6 +3,7 @@
 // transitions and placeholders of the engine, contours from elements.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_panel.h"
+#include "cad/editor/kigi_parameter_pick.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/editor/tests/recording_view.h"
 #include "dialogs/evaluators/expression_evaluator.h"
@@ -300,6 +302,74 @@ TEST_F(KigiPanel, ExpandedPlaceholders) {
   for (const Case& c : cases) EXPECT_EQ(panel.ExpandPlaceholders(c.text), c.expanded) << c.text;
   EXPECT_EQ(KcadFloatToStr(2, 3), "2");
   EXPECT_EQ(KcadFloatToStr(-0.5, 3), "-0.5");
+}
+
+TEST_F(KigiPanel, APickedParameterGivesTheFieldItsValueAndTheProgramItsSymbol) {
+  KigiInterpretDefinition("P11=X3,Y4");
+  KigiInterpretDefinition("C11=X20,Y20,R5");
+  panel.BPoint_DClick(kKindPoint, true);
+  panel.OpenParameterPick(kInputX, 101);  // the X of what is picked
+  ASSERT_TRUE(panel.ParameterPickOpen());
+  panel.Click(25.1, 19.8);  // a circle gives its centre
+  EXPECT_FALSE(panel.ParameterPickOpen());
+  EXPECT_EQ(panel.Stage(), 2);  // confirmed as with Enter
+  panel.ValueEntered(kInputY, "7");
+  ASSERT_EQ(debugger->lines, std::vector<std::string>{"P12=XX[C11],Y7"});
+  ASSERT_NE(Point(12), nullptr);
+  EXPECT_DOUBLE_EQ(Point(12)->X, 20);
+
+  // A distance takes two picks; with CalcOK the value waits for Enter, and one pick more
+  // starts the construction again.
+  KcadSetUp().CalcOK = true;
+  panel.OpenParameterPick(kInputX, 105);
+  panel.Click(3, 4);
+  EXPECT_EQ(panel.Fields()[0].Text, "");
+  panel.Click(20, 25);
+  EXPECT_EQ(panel.Fields()[0].Text, "23.345");  // from the point to the centre
+  EXPECT_EQ(panel.Stage(), 1);
+  panel.Click(3, 4);
+  EXPECT_FALSE(panel.ParameterPickOpen());
+  EXPECT_EQ(panel.Fields()[0].Text, "");
+  EXPECT_EQ(panel.HistoryCount(), 0);
+  // No pick for a field that does not take a value now.
+  panel.OpenParameterPick(kInputR, 108);
+  EXPECT_FALSE(panel.ParameterPickOpen());
+}
+
+TEST_F(KigiPanel, TheMeasuresOfPickedElements) {
+  KigiInterpretDefinition("P11=X3,Y4");
+  KigiInterpretDefinition("P12=X-1,Y1");
+  KigiInterpretDefinition("L11=X0,Y0,A90");  // x = 0
+  KigiInterpretDefinition("L12=X5,Y0,A90");  // parallel to L11
+  KigiInterpretDefinition("L13=P11,P12");
+  KigiInterpretDefinition("C11=X10,Y0,R2.5");
+  const TKigiParamElement p11{kInputPoint, 11}, p12{kInputPoint, 12}, l11{kInputLine, 11}, l12{kInputLine, 12},
+      l13{kInputLine, 13}, c11{kInputCircle, 11}, none{};
+  struct Case {
+    int tag;
+    TKigiParamElement a, b;
+    bool ok;
+    double value;
+    const char* text;
+  } cases[] = {
+      {101, p11, none, true, 3, "X[P11]"},          {102, c11, none, true, 0, "Y[C11]"},
+      {103, p11, p12, true, 4, "X[P11,P12]"},       {104, p12, c11, true, 1, "Y[P12,C11]"},
+      {105, p11, l11, true, 3, "M[P11,L11]"},       {105, l11, c11, true, 10, "M[L11,C11]"},
+      {105, l11, l12, true, 5, "M[L11,L12]"},       {105, l11, l13, false, 0, ""},  // they cross
+      {106, l11, none, true, 90, "A[L11]"},         {107, l11, none, true, 180, "A[L11]+90"},
+      {108, c11, none, true, 2.5, "R[C11]"},        {108, p11, none, false, 0, ""},  // no radius
+      {101, l11, none, false, 0, ""},               {101, {kInputPoint, 30}, none, false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    double v = -1;
+    std::string text;
+    const bool ok = KigiParameterValue(KigiMeasureOfTag(c.tag), c.a, c.b, v, text);
+    EXPECT_EQ(ok, c.ok) << c.tag << " " << c.text;
+    if (!ok || !c.ok) continue;
+    EXPECT_NEAR(std::fabs(v), c.value, 1e-9) << c.text;
+    EXPECT_EQ(text, c.text);
+  }
+  EXPECT_EQ(KigiMeasureOfTag(100), 0);
 }
 
 // Over states of the test's own.
