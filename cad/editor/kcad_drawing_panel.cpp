@@ -63,7 +63,6 @@ void BindValueBoxes(TKcadEditor& e) {
       if (c != '\r') return;
       c = 0;
       e.Dog->ValueEntered(i + 1, box.Text());
-      FocusFirstEnabledBox(e);
     };
   }
   g.Panel.CoordinateInput = [&e] { return e.Dog->Stage() >= 0; };
@@ -75,6 +74,7 @@ void BindValueBoxes(TKcadEditor& e) {
     g.SetKindsEnabled(true, true, true, true);
   };
   g.Panel.Command = [&e](std::string_view name) { Command(e, name); };
+  e.Dog->FocusFields = [&e] { FocusFirstEnabledBox(e); };
 }
 
 void Command(TKcadEditor& e, std::string_view name) {
@@ -88,7 +88,6 @@ void Command(TKcadEditor& e, std::string_view name) {
     else if (down) dog.SBContBuildClick(s.method);
     else dog.AbortConstruction();
     e.Main->SetStatusText(platform::FromUtf8(dog.KindLabel().empty() ? "" : "Геометрия"));
-    FocusFirstEnabledBox(e);
     return;
   }
   if (name == "SBLook") dog.SBLookClick();

@@ -326,6 +326,7 @@ void TKIGIPanel::ShowStage() {
   for (int n = 0; n < 4; ++n) available_[n] = stage_ >= 0 && NextStage(kInputPoint + n) >= 0;
   nextStage_ = keep;
   Changed();
+  if (stage_ >= 0 && FocusFields) FocusFields();
 }
 
 int32_t TKIGIPanel::Picked(int32_t kind, int d) const {

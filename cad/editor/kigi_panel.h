@@ -65,6 +65,8 @@ class TKIGIPanel {
   std::function<void(const std::string&)> ShowError;
   // The value fields and availability changed: the inspector shows them.
   std::function<void()> FieldsChanged;
+  // A stage was shown: the first enabled value field takes the focus.
+  std::function<void()> FocusFields;
   // A question with Yes and No; without it the answer is Yes.
   std::function<bool(const std::string&)> Ask;
 
