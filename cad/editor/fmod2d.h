@@ -97,6 +97,8 @@ class TFMod2D {
 
   // Message loop until `Waiting` is cleared or the application ends; waits nest.
   void WaitForUser();
+  // The tool forms that float visibly are hidden.
+  void HideFloatingToolForms();
   void SetStatusText(const std::string& text);
   // A tool button named by its hint is pressed ("{Press X}" of a script); false when none.
   bool PressButtonByHint(const std::string& hint);

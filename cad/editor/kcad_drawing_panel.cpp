@@ -142,6 +142,7 @@ void KcadPlaceDrawingPanel(TKcadEditor& e) {
   dog.ShowStatus = [&m](const std::string& text) { m.SetStatusText(platform::FromUtf8(text)); };
   dog.Hooks.StatusPanel = [&m](int panel, const std::string& text) { m.Window.SetStatusText(panel, text); };
   dog.FieldsChanged = [&e] { ShowFields(e); };
+  dog.Hooks.PickTaken = [&m] { m.Waiting = false; };
   if (m.InspectG) BindValueBoxes(e);
   dog.RedrawBase(true);
 }

@@ -14,6 +14,7 @@
 #include "cad/editor/kcad_model_aliases.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
+#include "cad/editor/kcad_runtime_interaction.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_tables.h"
@@ -79,12 +80,6 @@ void MakePageTable(TKcadEditor& e) {
   e.Main->TabCL.Tabs.clear();
   for (const tTabArray& t : KcadTabs()) e.Main->TabCL.Tabs.push_back(TabCaption(t.FileName));
   e.Main->TabCL.SetTabIndex(KcadCurrentPage());
-}
-
-void HideFloatingToolForms(TFMod2D& main) {
-  for (auto& f : main.ToolForms)
-    if (main.Window.DockSide(f->Dock) == platform::dsNone && main.Window.DockVisible(f->Dock))
-      main.Window.SetDockVisible(f->Dock, false);
 }
 
 void BindWindowEvents(TKcadEditor& e) {
@@ -333,7 +328,7 @@ void KcadCall(void* host, bool standalone) {
   const TKcadRuntime& rt = KcadRuntime();
   if (!standalone) {
     m.QelBus = rt.GetBusQEL ? rt.GetBusQEL() : nullptr;
-    HideFloatingToolForms(m);
+    m.HideFloatingToolForms();
     return;
   }
   if (rt.OpenQEL) {
@@ -385,7 +380,9 @@ void KcadGetCommand(int32_t type, const void* data, int32_t length) {
       if (rt.SetKCADFlag) rt.SetKCADFlag(1);
       break;
     case 3: KigiResetGeometry(); break;
+    case 4: KcadRunTimeInteraction(*e); break;
     case 6: KcadGeometryIntoProgram(data, length); break;
+    case 7: KcadRunTimePicks(*e, data, length); break;
     case 5: e->Main->Window.Hide(); break;
     default: break;
   }

@@ -223,7 +223,10 @@ void TDogPanel::ViewMouseDown(platform::TMouseButton button, unsigned shift, int
     UpdateLocksShown();
     return;
   }
-  if (Active()) Click(worldX_, worldY_);
+  if (pickKind_) {
+    if (Hooks.RunTimeMouseDown) Hooks.RunTimeMouseDown(button, shift, worldX_, worldY_);
+    PickGeometryForRunTime();
+  } else if (Active()) Click(worldX_, worldY_);
   else if (Hooks.RunTimeMouseDown) Hooks.RunTimeMouseDown(button, shift, worldX_, worldY_);
 }
 
@@ -384,6 +387,26 @@ void TDogPanel::HintTimerTimer() {
 void TDogPanel::UpdateLocksShown() {
   locksShown_ = false;
   for (int i = 1; i <= kLockMarks; ++i) locksShown_ |= locks_[i].Kind != 99;
+}
+
+void TDogPanel::SetRunTimeDisplay(bool on) {
+  runTimeDisplay_ = on;
+  RedrawBase(false);
+}
+
+void TDogPanel::StartRunTimePick(int32_t kind) {
+  pickKind_ = kind >= kInputPoint && kind <= kInputContour ? kind : 0;
+  pickedNumber_ = 0;
+}
+
+void TDogPanel::PickGeometryForRunTime() {
+  if (!pickKind_) return;
+  TKigiNearest found;
+  const TKigiPickKinds only{pickKind_ == kInputPoint, pickKind_ == kInputLine, pickKind_ == kInputCircle,
+                            pickKind_ == kInputContour};
+  if (!KigiFindNearestGeometry(found, true, worldX_, worldY_, only)) return;
+  pickedNumber_ = found.Number;
+  if (Hooks.PickTaken) Hooks.PickTaken();
 }
 
 }  // namespace kv::cad

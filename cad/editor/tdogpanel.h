@@ -50,6 +50,8 @@ struct TDogPanelHooks {
   std::function<void(const TDogLockMark& mark)> RemoveLock;
   // A view-panel button set up or down ("ZoomButton" pops after a zoom).
   std::function<void(std::string_view button, bool down)> SetButton;
+  // The run-time's pick took an element (the main form stops waiting for it).
+  std::function<void()> PickTaken;
 };
 
 class TDogPanel : public TKIGIPanel {
@@ -89,6 +91,17 @@ class TDogPanel : public TKIGIPanel {
   void PanView(int x, int y);
   void ScaleByDrag(int y);
 
+  // --- the run-time's work on the drawing (its commands 4 and 7) ---
+  // The run-time shows its own geometry: the project's own editing is off meanwhile.
+  void SetRunTimeDisplay(bool on);
+  bool RunTimeDisplay() const { return runTimeDisplay_; }
+  // A pick of element kind 7..10 for the run-time: the next click takes the nearest element
+  // of that kind; 0 ends the pick mode.
+  void StartRunTimePick(int32_t kind);
+  int32_t RunTimePickKind() const { return pickKind_; }
+  int32_t PickedNumber() const { return pickedNumber_; }
+  void PickGeometryForRunTime();
+
   // --- hints ---
   void HintTimerTimer();
   bool HintArmed() const { return hintArmed_; }
@@ -122,6 +135,8 @@ class TDogPanel : public TKIGIPanel {
   int pressX_ = 0, pressY_ = 0, rightX_ = 0, rightY_ = 0, cursorPx_ = -1, cursorPy_ = -1;
   double worldX_ = 0, worldY_ = 0, scaleFactor_ = 1;
   int lockUnder_ = 0;
+  bool runTimeDisplay_ = false;
+  int32_t pickKind_ = 0, pickedNumber_ = 0;
   std::array<TDogLockMark, kLockMarks + 1> locks_{};
 };
 
