@@ -17,6 +17,7 @@
 #include "cad/editor/tdogpanel.h"
 #include "core/real48.h"
 #include "graphics/kgr_view.h"
+#include "platform/message_loop.h"
 #include "platform/scripted_input.h"
 #include "tests/support/temp_dir.h"
 
@@ -156,6 +157,8 @@ struct PickOnTheDrawing : ::testing::Test {
     setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (tmp / "docs").c_str(), 1);
     setenv("KV_DB_ALIASES", (tmp / "aliases.ini").c_str(), 1);
+    // A standalone editor of an earlier test may have ended the application's loops.
+    platform::ResetApplicationTerminated();
   }
   void TearDown() override { KcadFreeEditor(); }
 };
