@@ -53,8 +53,10 @@ class TComboBoxControl : public TWidgetControl {
   bool Enabled() const;
   void SetEnabled(bool value);
   void Restyle() override;
-  // The keyboard focus in the box (or its edit).
+  // The keyboard focus in the box (or its edit); SelectAll marks the edit's whole text, which
+  // the next typed character replaces.
   void SetFocus();
+  void SelectAll();
   bool Focused() const;
 
   std::function<void()> OnClick, OnChange, OnEnter, OnDropDown, OnCloseUp;

@@ -246,6 +246,10 @@ void TComboBoxControl::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
 
 void TComboBoxControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 
+void TComboBoxControl::SelectAll() {
+  if (widget_->isEditable()) widget_->lineEdit()->selectAll();
+}
+
 // The focus its window keeps, whether the window is active or not.
 bool TComboBoxControl::Focused() const {
   const QWidget* f = widget_->window()->focusWidget();

@@ -63,6 +63,8 @@ class TFMod2D {
        TreeEditing = false;
   void* QelBus = nullptr;
   std::string DeskFile;
+  // The editor's compiled help, beside the library.
+  std::string HelpFile;
   int DraggedTab = -1;
   // The normal window rectangle from the desk file (left, top, right, bottom); set when read.
   std::optional<std::array<int32_t, 4>> Placement;

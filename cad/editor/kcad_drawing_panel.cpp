@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_runtime.h"
 #include "cad/editor/tdogpanel.h"
 #include "core/string_helpers.h"
 #include "platform/codepage.h"
@@ -38,7 +39,9 @@ void FocusFirstEnabledBox(TKcadEditor& e) {
   TFInspectG& g = *e.Main->InspectG;
   for (int i : {kBoxX, kBoxY, kBoxR, kBoxA, kBoxM, kBoxN})
     if (e.Dog->Fields()[i].Enabled) {
+      // A value the stage put there is replaced by what the user types.
       g.Boxes[i].SetFocus();
+      g.Boxes[i].SelectAll();
       return;
     }
 }
@@ -88,6 +91,12 @@ void Command(TKcadEditor& e, std::string_view name) {
     else if (down) dog.SBContBuildClick(s.method);
     else dog.AbortConstruction();
     e.Main->SetStatusText(platform::FromUtf8(dog.KindLabel().empty() ? "" : "Геометрия"));
+    return;
+  }
+  if (name == "SBContRound") {
+    const TKtToolButton* b = g.Button(name);
+    if (b && b->Down) dog.SBContRoundClick();
+    else dog.AbortConstruction();
     return;
   }
   if (name == "SBLook") dog.SBLookClick();
@@ -143,6 +152,18 @@ void KcadPlaceDrawingPanel(TKcadEditor& e) {
   dog.Hooks.StatusPanel = [&m](int panel, const std::string& text) { m.Window.SetStatusText(panel, text); };
   dog.FieldsChanged = [&e] { ShowFields(e); };
   dog.Hooks.PickTaken = [&m] { m.Waiting = false; };
+  // The export writes into the run-time's graphics base, or a model page's program.
+  TKigiExportHooks& x = dog.AutoExporter.Hooks;
+  x.ModelMode = [&m] { return m.ModelMode; };
+  x.AddRecord = [](const std::string& record, int32_t& page, int32_t& offset) {
+    const auto add = KcadRuntime().AddRecord;
+    if (!add || record.empty()) return false;
+    add(reinterpret_cast<const uint8_t*>(record.data()), static_cast<int32_t>(record.size()) - 1, &page, &offset);
+    return page >= 0;
+  };
+  x.DeleteRecord = [](int32_t page, int32_t offset) {
+    if (const auto del = KcadRuntime().deleteRecordFromAddr) del(1, page, offset);
+  };
   if (m.InspectG) BindValueBoxes(e);
   dog.RedrawBase(true);
 }

@@ -22,6 +22,7 @@
 #include "core/long_string.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
+#include "platform/help_system.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
 #include "platform/paths.h"
@@ -214,6 +215,10 @@ void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug) {
   KcadRegisterGostAlias(dirs.LibraryDir);
   m.LayoutClient();
   KcadPlaceDrawingPanel(e);
+  // Step 16: the editor's help for the help system and the main form.
+  m.HelpFile = dirs.LibraryDir + "KavroCAD.chm";
+  e.PreviousHelpFile = platform::HelpSystem().HelpFile;
+  platform::HelpSystem().HelpFile = Native(m.HelpFile);
   if (KcadViewHooks().Created) KcadViewHooks().Created();
 }
 
@@ -228,6 +233,8 @@ void KcadFreeEditor() {
     gEditor->CopySegmForm.reset();
     KcadFreeDrawingPanel(*gEditor);
     KigiCalculator() = {};
+    // The help system is the process's, shared with the run-time: it gets its file back.
+    platform::HelpSystem().HelpFile = gEditor->PreviousHelpFile;
     gEditor->Main.reset();
     // The settings object writes the whole file: every setting, the desktop record.
     KcadWriteSetUp(*gEditor->Ini, KcadSetUp());

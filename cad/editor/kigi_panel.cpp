@@ -145,6 +145,7 @@ std::string TKIGIPanel::KindLabel() const {
 
 void TKIGIPanel::BPoint_DClick(int32_t kind, bool down) {
   contour_.reset();
+  filleting_ = false;
   viewMode_ = deleteMode_ = false;
   kind_ = down ? kind : kKindNone;
   active_ = kind_ != kKindNone;
@@ -174,8 +175,9 @@ void TKIGIPanel::StartContour(int32_t method) {
   hooks.ShowError = [this](const std::string& m) {
     if (ShowError) ShowError(m);
   };
-  hooks.Write = [](int32_t contour) {
+  hooks.Write = [this](int32_t contour) {
     if (KcadDebuggerLines().AddKontDefinition) KcadDebuggerLines().AddKontDefinition(contour);
+    if (Down("sbAutoExport")) AutoExporter.Export(kInputContour, contour);
   };
   // The buttons' tags: 1 from elements, 2 drawn freely, 3 through points.
   const TKigiContourMethod m = method == 2   ? TKigiContourMethod::FreeDrawing
@@ -206,7 +208,52 @@ void TKIGIPanel::SBKillClick() {
   Changed();
 }
 
+void TKIGIPanel::SBContRoundClick() {
+  AbortConstruction();
+  kind_ = kKindContour;
+  active_ = filleting_ = true;
+  TKigiValueField& r = fields_[kInputR - 1];
+  if (r.Text.empty()) r.Text = "10";
+  r.Enabled = true;
+  Status("скругление контура; укажите узел контура");
+  Changed();
+  if (FocusFields) FocusFields();
+}
+
+void TKIGIPanel::FilletContourNode(double x, double y) {
+  const std::string radius = fields_[kInputR - 1].Text;
+  if (radius.empty()) {
+    if (ShowError) ShowError(kKigiNoRadius);
+    return;
+  }
+  int32_t contour = -1, node = 0;
+  double nx = 0, ny = 0, distance = 1.7e308;
+  Geo2dContourNearestNode(static_cast<int16_t>(Geo2dCurrentLayer), Geo2dCurrentOwnerKey, contour, x, y, node, nx, ny,
+                          distance);
+  if (contour < kGeo2dFirstUserNumber || distance > KigiCatchTolerance() || !(std::atof(radius.c_str()) > 0)) return;
+  const std::string k = "K" + std::to_string(contour);
+  const std::string line = k + "=" + k + ",N" + std::to_string(node) + ",R" + radius;
+  // The contour takes its rebuilt elements under its own number; a node that cannot be
+  // rounded leaves it as it was.
+  DrawElement(kInputContour, contour, 0);
+  if (KigiInterpretDefinition(line) != 0) {
+    DrawElement(kInputContour, contour, -1);
+    if (KcadSetUp().ErrOK && ShowError) ShowError(kKigiNoDefinition);
+    return;
+  }
+  auto* head = static_cast<TGeo2dTableHead*>(KigiKontElemTable->ItemPtr(contour));
+  head->Layer = Geo2dCurrentLayer;
+  head->OwnerKey = Geo2dCurrentOwnerKey;
+  head->State = kGeo2dEntryDefined;
+  auto& debugger = KcadDebuggerLines();
+  if (debugger.AddDefinitionLine) debugger.AddDefinitionLine(line, kInputContour, contour);
+  if (Down("sbAutoExport")) AutoExporter.Export(kInputContour, contour);
+  DrawElement(kInputContour, contour, -1);
+  SaveScreenBitmap();
+}
+
 void TKIGIPanel::AbortConstruction() {
+  filleting_ = false;
   ErasePreviews();
   if (contour_ && contour_->State().Contour) contour_->Abort();
   contour_.reset();
@@ -516,8 +563,25 @@ void TKIGIPanel::CommitCandidate(int index) {
     KigiInterpretDefinition(line);
   }
   choosing_ = false;
+  if (Down("sbAutoExport")) {
+    if (c.Kind == kInputCircle) AutoExporter.Export(kInputCircle, number);
+    if (c.Kind == kInputLine) ExportLineAsCut();
+  }
   GoToStage(0);
   SaveScreenBitmap();
+}
+
+void TKIGIPanel::ExportLineAsCut() {
+  // The points the line went through: those picked, then those its steps named.
+  std::vector<int32_t> points;
+  const auto add = [&points](int32_t n) {
+    if (n > 0 && std::find(points.begin(), points.end(), n) == points.end()) points.push_back(n);
+  };
+  for (int i = 0; i < historyCount_; ++i)
+    if (history_[i].InputKind() == kInputPoint) add(history_[i].InputNumber());
+  for (int j = 1; j <= TKigiDefState::kNames; ++j)
+    if (const std::string name = state_.Name(j); name.size() > 1 && name[0] == 'P') add(std::atoi(name.c_str() + 1));
+  if (points.size() >= 2) AutoExporter.ExportCut(points[0], points[1]);
 }
 
 void TKIGIPanel::DefineCursorPoint() {
@@ -548,6 +612,10 @@ void TKIGIPanel::Click(double x, double y) {
   }
   if (choosing_) {
     ChooseCandidate();
+    return;
+  }
+  if (filleting_) {
+    FilletContourNode(x, y);
     return;
   }
   if (ParameterPickOpen()) {

@@ -430,6 +430,9 @@ TEST(ComboBox, TakesTheFocusOfItsWindow) {
   for (char c : std::string("12\r")) form.SendKey(c == '\r' ? VK_RETURN : 0, 0, c);
   EXPECT_EQ(seen, "12|");
   EXPECT_EQ(b.Text(), "12");
+  b.SelectAll();
+  form.SendKey(0, 0, '7');
+  EXPECT_EQ(b.Text(), "7");
 }
 
 TEST(ComboBox, TheOwnerDrawsTheLinesOfTheOwnerDrawnStylesAndTheListOpensAndCloses) {

@@ -20,6 +20,7 @@
 #include "core/long_string.h"
 #include "cad/base/geo2d_tables.h"
 #include "platform/codepage.h"
+#include "platform/help_system.h"
 #include "platform/ini_file.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
@@ -324,6 +325,18 @@ TEST_F(KcadEditorRun, ValuesTypedIntoTheInspectorsBoxesDefineAPoint) {
   EXPECT_DOUBLE_EQ(p->Y, 7);
   EXPECT_EQ(e->Dog->Stage(), 1);  // ready for the next point
   EXPECT_EQ(g.Boxes[kBoxX].Items(), std::vector<std::string>{"5"});  // the recent values
+}
+
+TEST_F(KcadEditorRun, TheEditorsHelpIsTheHelpSystemsFileWhileItRuns) {
+  platform::HelpSystem().HelpFile = "/elsewhere/own.chm";
+  KcadInitEditor(nullptr, false, false);
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->Main->HelpFile, KcadFolders().LibraryDir + "KavroCAD.chm");
+  EXPECT_EQ(platform::HelpSystem().HelpFile, platform::NativePath(e->Main->HelpFile));
+  KcadFreeEditor();
+  EXPECT_EQ(platform::HelpSystem().HelpFile, "/elsewhere/own.chm");
+  platform::HelpSystem().HelpFile.clear();
 }
 
 TEST_F(KcadEditorRun, AnOldSettingsFileWithADeskFileStillGetsAPageForItsTab) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +19,7 @@
 #include "cad/editor/kigi_panel.h"
 #include "cad/editor/kigi_parameter_pick.h"
 #include "cad/editor/kigi_tables.h"
+#include "core/real48.h"
 #include "cad/editor/tests/recording_view.h"
 #include "dialogs/evaluators/expression_evaluator.h"
 #include "tests/support/command_output.h"
@@ -370,6 +372,118 @@ TEST_F(KigiPanel, TheMeasuresOfPickedElements) {
     EXPECT_EQ(text, c.text);
   }
   EXPECT_EQ(KigiMeasureOfTag(100), 0);
+}
+
+// What the automatic export put into the graphics base or the program.
+struct ExportRecorder {
+  std::vector<std::string> records, statements;
+  std::vector<std::pair<int32_t, int32_t>> deleted;
+  bool model = false;
+  void Hook(TKigiAutoExport& e) {
+    e.Hooks.ModelMode = [this] { return model; };
+    e.Hooks.AddLineInModel = [this](const std::string& s, int32_t code) {
+      statements.push_back(s + " #" + std::to_string(code));
+    };
+    e.Hooks.AddRecord = [this](const std::string& r, int32_t& page, int32_t& offset) {
+      records.push_back(r);
+      page = 0, offset = static_cast<int32_t>(records.size());
+      return true;
+    };
+    e.Hooks.DeleteRecord = [this](int32_t page, int32_t offset) { deleted.push_back({page, offset}); };
+  }
+};
+
+double RealAt(const std::string& r, size_t at) {
+  Real48 v;
+  std::memcpy(&v, r.data() + at, 6);
+  return Real48Decode(v);
+}
+
+TEST_F(KigiPanel, AutomaticExportWritesCirclesAndCutsIntoTheDrawingOrTheProgram) {
+  ExportRecorder out;
+  out.Hook(panel.AutoExporter);
+  buttons["sbAutoExport"] = true;
+  KigiInterpretDefinition("P11=X0,Y0");
+  KigiInterpretDefinition("P12=X10,Y10");
+  buttons["SBCenter"] = true;
+  panel.BPoint_DClick(kKindCircle, true);
+  panel.Click(0, 0);
+  panel.ValueEntered(kInputR, "5");
+  ASSERT_EQ(out.records.size(), 1u);
+  ASSERT_EQ(out.records[0].size(), 30u);
+  EXPECT_EQ(static_cast<uint8_t>(out.records[0][0]), 15);
+  EXPECT_DOUBLE_EQ(RealAt(out.records[0], 24), 5);
+  panel.BPoint_DClick(kKindLine, true);
+  panel.Click(0.1, 0.1);
+  panel.Click(9.9, 10.2);
+  ASSERT_EQ(out.records.size(), 2u);
+  ASSERT_EQ(out.records[1].size(), 35u);
+  EXPECT_EQ(static_cast<uint8_t>(out.records[1][0]), 14);
+  EXPECT_DOUBLE_EQ(RealAt(out.records[1], 11), 0);   // X1
+  EXPECT_DOUBLE_EQ(RealAt(out.records[1], 17), 10);  // X2
+  EXPECT_DOUBLE_EQ(RealAt(out.records[1], 29), 10);  // Y2
+  // In model mode the same become drawing statements.
+  out.model = true;
+  panel.BPoint_DClick(kKindCircle, true);
+  panel.Click(10, 10);
+  panel.ValueEntered(kInputR, "2");
+  EXPECT_EQ(out.statements, (std::vector<std::string>{"Crk C12 #15"}));
+  panel.BPoint_DClick(kKindLine, true);
+  panel.Click(10, 10);
+  panel.Click(0, 0);
+  EXPECT_EQ(out.statements.back(), "Cut P12,P11 #14");
+  // Off, nothing goes.
+  buttons["sbAutoExport"] = false;
+  panel.Click(10, 10);
+  panel.Click(0, 0);
+  EXPECT_EQ(out.statements.size(), 2u);
+  EXPECT_EQ(out.records.size(), 2u);
+}
+
+TEST_F(KigiPanel, AFilletRoundsTheContourNodeClickedAndReplacesItsExportedCopy) {
+  ExportRecorder out;
+  out.Hook(panel.AutoExporter);
+  std::vector<std::string> definitions;
+  KcadDebuggerLines().AddDefinitionLine = [&](const std::string& text, int kind, int32_t n) {
+    definitions.push_back(text + " " + std::to_string(kind) + " " + std::to_string(n));
+  };
+  KigiInterpretDefinition("P11=X0,Y0");
+  KigiInterpretDefinition("P12=X10,Y0");
+  KigiInterpretDefinition("P13=X10,Y10");
+  KigiInterpretDefinition("P14=X0,Y10");
+  ASSERT_EQ(KigiInterpretDefinition("K11=P11,P12,P13,P14"), 0);
+  const auto nodes = [] {
+    const auto& h = *static_cast<const TGeo2dContourHead*>(KigiKontElemTable->ItemPtr(11));
+    return h.Last - h.First + 1;
+  };
+  ASSERT_EQ(nodes(), 4);
+  buttons["sbAutoExport"] = true;
+  panel.SBContRoundClick();
+  EXPECT_EQ(panel.Fields()[kInputR - 1].Text, "10");  // the default radius
+  EXPECT_TRUE(panel.Fields()[kInputR - 1].Enabled);
+  EXPECT_FALSE(panel.Fields()[kInputX - 1].Enabled);
+  panel.Fields()[kInputR - 1].Text = "2";
+  panel.Click(5, 5);  // no node near
+  EXPECT_TRUE(definitions.empty());
+  panel.Click(10.1, 0.2);
+  ASSERT_EQ(definitions, std::vector<std::string>{"K11=K11,N2,R2 10 11"});
+  EXPECT_EQ(nodes(), 5);  // an arc between the first two segments
+  ASSERT_EQ(out.records.size(), 6u);  // the contour record and its five elements
+  EXPECT_EQ(static_cast<uint8_t>(out.records[0][0]), 20);
+  EXPECT_EQ(static_cast<uint8_t>(out.records[2][0]), 3);
+  EXPECT_TRUE(out.deleted.empty());
+  panel.Click(0, 10);  // the last node cannot be rounded: nothing changes
+  EXPECT_EQ(definitions.size(), 1u);
+  panel.Click(0.1, 0);  // nor the first
+  EXPECT_EQ(definitions.size(), 1u);
+  panel.Fields()[kInputR - 1].Text = "1";
+  panel.Click(10, 10);  // the next corner: rounded too, the earlier copy deleted
+  ASSERT_EQ(definitions.size(), 2u);
+  EXPECT_EQ(definitions[1], "K11=K11,N4,R1 10 11");
+  EXPECT_EQ(out.deleted, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
+  panel.Fields()[kInputR - 1].Text.clear();
+  panel.Click(10, 10);
+  EXPECT_EQ(errors.back(), kKigiNoRadius);
 }
 
 // Over states of the test's own.

@@ -76,6 +76,16 @@ void RunOffscreenAndOnTheScreen(const char* script, const std::function<void(con
   }
 }
 
+// Pixels of `colour` next to one of `field`: what is drawn on the drawing area.
+int PixelsOn(const platform::TBitmap& b, int32_t colour, int32_t field) {
+  const auto is = [&b](int x, int y, int32_t c) { return b.Pixel(x, y) == static_cast<platform::TColor>(c); };
+  int n = 0;
+  for (int y = 1; y + 1 < b.Height(); ++y)
+    for (int x = 1; x + 1 < b.Width(); ++x)
+      n += is(x, y, colour) && (is(x - 1, y, field) || is(x + 1, y, field) || is(x, y - 1, field) || is(x, y + 1, field));
+  return n;
+}
+
 int PixelsOf(const platform::TBitmap& b, int32_t colour) {
   int n = 0;
   for (int y = 0; y < b.Height(); ++y)
@@ -107,6 +117,19 @@ TEST(KcadPanelOnTheScreen, ACircleAboutATypedPoint) {
         return PixelsOf(screen, cad::tSetUpRec().CircleCol) >= 400 && PixelsOf(screen, cad::tSetUpRec().PointCol) >= 12;
       },
       "kcad_panel_typed_values_x11.png");
+}
+
+TEST(KcadPanelOnTheScreen, AContourCornerRounded) {
+  // A contour drawn freely, ended, and its corner rounded with the radius typed into R.
+  RunOffscreenAndOnTheScreen(
+      "{Press Рисование контура}{Click 100 400}{Click 400 400}{Click 400 150}{Press Конец контура}"
+      "{Press Скругление контура}40{ENTER}{Click 400 400}",
+      [](const platform::TBitmap& b) { EXPECT_TRUE(test::MatchesGolden(b, "kcad_panel_fillet.png")); },
+      [](const platform::TBitmap&, const platform::TBitmap& screen) {
+        // The contour's black on the drawing area (the screen around the window is black too).
+        return PixelsOn(screen, cad::tSetUpRec().ProfCol, cad::tSetUpRec().FieldCol) >= 400;
+      },
+      "kcad_panel_fillet_x11.png");
 }
 
 }  // namespace
