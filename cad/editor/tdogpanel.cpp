@@ -89,26 +89,50 @@ void TDogPanel::RedrawBase(bool full) {
   View->SetShowCursor(false);
   View->LockScreen();
   View->ClearViewportBack();
-  const auto shown = [&](std::string_view b) { return ButtonDown ? ButtonDown(b) : ShownByDefault(b); };
-  const auto graphics = [&] {
-    if (shown("SBShowGraph") && Hooks.DrawGraphics) Hooks.DrawGraphics(-1);
-  };
-  const auto geometry = [&] {
-    if (shown("SBShowGeom")) DrawGeometry();
-  };
-  if (KcadSetUp().OutOrder) {
-    graphics();
-    geometry();
-  } else {
-    geometry();
-    graphics();
-  }
-  if (shown("SB_Catch4")) DrawGrid();
+  DrawInOrder([this] {
+    if (Hooks.DrawGraphics) Hooks.DrawGraphics(-1);
+  });
   if (Hooks.DrawBasePointMarks) Hooks.DrawBasePointMarks();
   View->UnlockScreen();
   View->Invalidate();
   UpdateCatchTolerance();
   if (full) SaveScreenBitmap();
+  View->SetShowCursor(cursor);
+}
+
+void TDogPanel::DrawInOrder(const std::function<void()>& graphics) {
+  const auto shown = [&](std::string_view b) { return ButtonDown ? ButtonDown(b) : ShownByDefault(b); };
+  const auto drawGraphics = [&] {
+    if (shown("SBShowGraph")) graphics();
+  };
+  const auto geometry = [&] {
+    if (shown("SBShowGeom")) DrawGeometry();
+  };
+  if (KcadSetUp().OutOrder) {
+    drawGraphics();
+    geometry();
+  } else {
+    geometry();
+    drawGraphics();
+  }
+  if (shown("SB_Catch4")) DrawGrid();
+}
+
+void TDogPanel::RedrawQuick(bool drawActive) {
+  if (!View) return;
+  const bool cursor = View->ShowCursor();
+  View->SetShowCursor(false);
+  View->LockScreen();
+  View->ClearViewportBack();
+  if (Hooks.EndSegment) quickEnd_ = Hooks.EndSegment();
+  DrawInOrder([this] {
+    if (Hooks.DrawGraphicsTill) Hooks.DrawGraphicsTill(quickEnd_.first, quickEnd_.second);
+  });
+  View->UnlockScreen();
+  View->Invalidate();
+  SaveScreenBitmap();
+  if (drawActive && Hooks.DrawActiveSet) Hooks.DrawActiveSet();
+  if (Hooks.DrawBasePointMarks) Hooks.DrawBasePointMarks();
   View->SetShowCursor(cursor);
 }
 
