@@ -6,6 +6,7 @@
 
 #include "cad/editor/fmod2d.h"
 #include "cad/editor/kcad_editor.h"
+#include "cad/editor/tests/editor_run_fixture.h"
 #include "cad/editor/kcad_exports.h"
 #include "cad/editor/kcad_folders.h"
 #include "cad/editor/kcad_geometry_command.h"
@@ -33,17 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct KcadEditorRun : ::testing::Test {
-  test::TempDir tmp;
-  void SetUp() override {
-    for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp / d);
-    setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (tmp / "docs").c_str(), 1);
-    setenv("KV_DB_ALIASES", (tmp / "aliases.ini").c_str(), 1);
-  }
-  void TearDown() override { KcadFreeEditor(); }
-};
 
 std::vector<tTabArray> Pages(std::initializer_list<const char*> files) {
   std::vector<tTabArray> pages;

@@ -8,6 +8,7 @@
 
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/kcad_editor.h"
+#include "cad/editor/tests/editor_run_fixture.h"
 #include "cad/editor/kcad_exports.h"
 #include "cad/editor/kcad_pick_command.h"
 #include "cad/editor/kcad_runtime_interaction.h"
@@ -24,7 +25,6 @@
 namespace kv::cad {
 namespace {
 
-namespace fs = std::filesystem;
 
 void Word(std::string& b, int16_t w) { b.append(reinterpret_cast<const char*>(&w), 2); }
 // A request: kind word, number, 6 bytes, then `tail` bytes of values, and its prompt.
@@ -149,19 +149,7 @@ TEST_F(PickReply, OneLineOneCircleAndAContourWithItsElements) {
   EXPECT_EQ(KcadPickReply(in.data(), 20, picker), "");
 }
 
-struct PickOnTheDrawing : ::testing::Test {
-  test::TempDir tmp;
-  void SetUp() override {
-    for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp / d);
-    setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (tmp / "docs").c_str(), 1);
-    setenv("KV_DB_ALIASES", (tmp / "aliases.ini").c_str(), 1);
-    // A standalone editor of an earlier test may have ended the application's loops.
-    platform::ResetApplicationTerminated();
-  }
-  void TearDown() override { KcadFreeEditor(); }
-};
+using PickOnTheDrawing = KcadEditorRun;
 
 TEST_F(PickOnTheDrawing, AClickPicksThePointTheRunTimeAskedFor) {
   KcadCall(nullptr, false);
