@@ -230,9 +230,11 @@ void TKIGIPanel::FilletContourNode(double x, double y) {
   double nx = 0, ny = 0, distance = 1.7e308;
   Geo2dContourNearestNode(static_cast<int16_t>(Geo2dCurrentLayer), Geo2dCurrentOwnerKey, contour, x, y, node, nx, ny,
                           distance);
-  if (contour < kGeo2dFirstUserNumber || distance > KigiCatchTolerance() || !(std::atof(radius.c_str()) > 0)) return;
+  const double r = std::atof(radius.c_str());
+  if (contour < kGeo2dFirstUserNumber || distance > KigiCatchTolerance() || !(r > 0)) return;
+  // The radius goes into the program as the number it reads as, never as the field's text.
   const std::string k = "K" + std::to_string(contour);
-  const std::string line = k + "=" + k + ",N" + std::to_string(node) + ",R" + radius;
+  const std::string line = k + "=" + k + ",N" + std::to_string(node) + ",R" + FloatText(r);
   // The contour takes its rebuilt elements under its own number; a node that cannot be
   // rounded leaves it as it was.
   DrawElement(kInputContour, contour, 0);
