@@ -53,8 +53,16 @@ class TComboBoxControl : public TWidgetControl {
   bool Enabled() const;
   void SetEnabled(bool value);
   void Restyle() override;
+  // The keyboard focus in the box (or its edit); SelectAll marks the edit's whole text, which
+  // the next typed character replaces.
+  void SetFocus();
+  void SelectAll();
+  bool Focused() const;
 
   std::function<void()> OnClick, OnChange, OnEnter, OnDropDown, OnCloseUp;
+  // Each character a key types in the box ('\r' for Enter, 8 for Backspace), before the box
+  // takes it; set to 0 the key is dropped.
+  std::function<void(char& ansi)> OnKeyPress;
   // Draws item `index` of the open list in `rect` (list coordinates) for the owner-draw styles.
   std::function<void(TCanvas& canvas, int index, const TRect& rect, bool selected)> OnDrawItem;
 

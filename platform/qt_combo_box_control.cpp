@@ -20,6 +20,17 @@ namespace {
 
 QString Qt8(const std::string& ansi) { return QString::fromStdString(ToUtf8(ansi)); }
 
+// The character a key types, as the owner's key handler sees it; 0 for none.
+char TypedCharacter(const QKeyEvent& e) {
+  if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) return '\r';
+  if (e.key() == Qt::Key_Backspace) return 8;
+  if (e.modifiers() & Qt::ControlModifier) return 0;
+  const QString text = e.text();
+  if (text.size() != 1 || text.at(0).unicode() < 0x20) return 0;
+  const std::string ansi = FromUtf8(text.toStdString());
+  return ansi.size() == 1 ? ansi[0] : 0;
+}
+
 }  // namespace
 
 struct TComboBoxControl::Widget : QComboBox {
@@ -48,6 +59,22 @@ struct TComboBoxControl::Widget : QComboBox {
     setInsertPolicy(QComboBox::NoInsert);
     setItemDelegate(delegate_);
     QObject::connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { owner_->Choose(i); });
+    installEventFilter(this);
+  }
+  // The owner sees the typed characters first, whether they come to the box (which hands
+  // them to its edit past the filters) or to its edit (whose Enter goes on to the box: the
+  // same key counts once).
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::KeyRelease) seen_ = nullptr;
+    if (e->type() == QEvent::KeyPress && owner_->OnKeyPress && e != seen_) {
+      if (watched == lineEdit()) seen_ = e;
+      char ansi = TypedCharacter(*static_cast<QKeyEvent*>(e));
+      if (ansi != 0) {
+        owner_->OnKeyPress(ansi);
+        if (ansi == 0) return true;
+      }
+    }
+    return QComboBox::eventFilter(watched, e);
   }
   void showPopup() override {
     if (owner_->OnDropDown) owner_->OnDropDown();
@@ -74,6 +101,7 @@ struct TComboBoxControl::Widget : QComboBox {
     setEditable(editable);
     if (!editable) return;
     lineEdit()->setMaxLength(owner_->maxLength_ > 0 ? owner_->maxLength_ : 32767);
+    lineEdit()->installEventFilter(this);
     QObject::connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
       owner_->StateChanged();
       if (owner_->OnChange) owner_->OnChange();
@@ -81,6 +109,7 @@ struct TComboBoxControl::Widget : QComboBox {
   }
   TComboBoxControl* owner_;
   Delegate* delegate_;
+  const QEvent* seen_ = nullptr;  // a key the edit has shown the owner
 };
 
 TComboBoxControl::TComboBoxControl() {
@@ -213,6 +242,18 @@ void TComboBoxControl::Choose(int index) {
 
 void TComboBoxControl::SendKey(std::uint16_t vk, unsigned shift, char ansi) {
   SendKeyStroke(widget_->isEditable() ? static_cast<QWidget*>(widget_->lineEdit()) : widget_.get(), vk, shift, ansi);
+}
+
+void TComboBoxControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+
+void TComboBoxControl::SelectAll() {
+  if (widget_->isEditable()) widget_->lineEdit()->selectAll();
+}
+
+// The focus its window keeps, whether the window is active or not.
+bool TComboBoxControl::Focused() const {
+  const QWidget* f = widget_->window()->focusWidget();
+  return f && (f == widget_.get() || (widget_->isEditable() && f == widget_->lineEdit()));
 }
 
 void TComboBoxControl::DropDown() {

@@ -360,6 +360,11 @@ void TFMod2D::WaitForUser() {
   Waiting = previous;
 }
 
+void TFMod2D::HideFloatingToolForms() {
+  for (auto& f : ToolForms)
+    if (Window.DockSide(f->Dock) == platform::dsNone && Window.DockVisible(f->Dock)) Window.SetDockVisible(f->Dock, false);
+}
+
 void TFMod2D::SetStatusText(const std::string& text) { Window.SetStatusText(4, text); }
 
 bool TFMod2D::PressButtonByHint(const std::string& hint) {

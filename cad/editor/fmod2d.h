@@ -63,6 +63,8 @@ class TFMod2D {
        TreeEditing = false;
   void* QelBus = nullptr;
   std::string DeskFile;
+  // The editor's compiled help, beside the library.
+  std::string HelpFile;
   int DraggedTab = -1;
   // The normal window rectangle from the desk file (left, top, right, bottom); set when read.
   std::optional<std::array<int32_t, 4>> Placement;
@@ -97,6 +99,8 @@ class TFMod2D {
 
   // Message loop until `Waiting` is cleared or the application ends; waits nest.
   void WaitForUser();
+  // The tool forms that float visibly are hidden.
+  void HideFloatingToolForms();
   void SetStatusText(const std::string& text);
   // A tool button named by its hint is pressed ("{Press X}" of a script); false when none.
   bool PressButtonByHint(const std::string& hint);

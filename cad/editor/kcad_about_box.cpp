@@ -1,5 +1,6 @@
 #include "cad/editor/kcad_about_box.h"
 
+#include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/library.h"
 #include "platform/modal_form.h"
@@ -102,8 +103,11 @@ void TKavroCADAboutBox::MakeSplash(bool show) {
   for (auto& l : Contacts) l.SetVisible(false);
   OkButton.SetVisible(false);
   if (show) {
+    // Shown and painted before the rest of the start-up keeps the thread busy.
+    Form.SetScreenCentred(true);
     Form.Show();
     Picture.Repaint();
+    platform::ProcessMessages();
   }
 }
 

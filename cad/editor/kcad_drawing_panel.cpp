@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_runtime.h"
 #include "cad/editor/tdogpanel.h"
+#include "core/string_helpers.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 
@@ -32,6 +34,52 @@ struct TStart {
 constexpr TStart kStarts[] = {{"BPoint_D", 1, 0},     {"BLine_D", 2, 0},      {"BCircle_D", 3, 0},
                               {"SBContBuild", 0, 1},  {"SBContFree", 0, 2},   {"SBContByPoint", 0, 3}};
 
+// The first enabled value box in the order X, Y, R, A, M, N takes the focus.
+void FocusFirstEnabledBox(TKcadEditor& e) {
+  TFInspectG& g = *e.Main->InspectG;
+  for (int i : {kBoxX, kBoxY, kBoxR, kBoxA, kBoxM, kBoxN})
+    if (e.Dog->Fields()[i].Enabled) {
+      // A value the stage put there is replaced by what the user types.
+      g.Boxes[i].SetFocus();
+      g.Boxes[i].SelectAll();
+      return;
+    }
+}
+
+void Command(TKcadEditor& e, std::string_view name);
+
+// The value boxes type into the panel's fields: Enter gives the box's value to the
+// construction, Space opens the parameter choice, other keys pass as in a number. A value
+// button takes its value for the box entered last.
+void BindValueBoxes(TKcadEditor& e) {
+  TFInspectG& g = *e.Main->InspectG;
+  for (int i = 0; i < kBoxCount; ++i) {
+    platform::TComboBoxControl& box = g.Boxes[i];
+    box.OnEnter = [&g, &box] { g.Panel.ValueTarget = &box; };
+    box.OnKeyPress = [&e, &g, &box, i](char& c) {
+      if (c == ' ') {
+        if (g.Panel.ChooseParameter) g.Panel.ChooseParameter(box);
+        c = 0;
+        return;
+      }
+      c = KeyFilterFloat(c);
+      if (c != '\r') return;
+      c = 0;
+      e.Dog->ValueEntered(i + 1, box.Text());
+    };
+  }
+  g.Panel.CoordinateInput = [&e] { return e.Dog->Stage() >= 0; };
+  g.Panel.SetValueMode = [&e, &g](int32_t mode) {
+    e.Dog->OpenParameterPick(g.Panel.ValueTarget ? static_cast<int>(g.Panel.ValueTarget->Tag()) : 0, mode);
+  };
+  g.Panel.RestoreAvailability = [&e, &g] {
+    e.Dog->OpenParameterPick(0, 0);
+    g.SetKindsEnabled(true, true, true, true);
+  };
+  g.Panel.Command = [&e](std::string_view name) { Command(e, name); };
+  e.Dog->FocusFields = [&e] { FocusFirstEnabledBox(e); };
+}
+
 void Command(TKcadEditor& e, std::string_view name) {
   TDogPanel& dog = *e.Dog;
   TFInspectG& g = *e.Main->InspectG;
@@ -45,6 +93,12 @@ void Command(TKcadEditor& e, std::string_view name) {
     e.Main->SetStatusText(platform::FromUtf8(dog.KindLabel().empty() ? "" : "Геометрия"));
     return;
   }
+  if (name == "SBContRound") {
+    const TKtToolButton* b = g.Button(name);
+    if (b && b->Down) dog.SBContRoundClick();
+    else dog.AbortConstruction();
+    return;
+  }
   if (name == "SBLook") dog.SBLookClick();
   else if (name == "SBKill") dog.SBKillClick();
   else if (name == "SBProfEnd") dog.SBProfEndClick();
@@ -56,10 +110,16 @@ void ShowFields(TKcadEditor& e) {
   TFInspectG& g = *e.Main->InspectG;
   for (int i = 0; i < kBoxCount; ++i) {
     const TKigiValueField& f = e.Dog->Fields()[i];
+    if (g.Boxes[i].Items() != f.Recent) g.Boxes[i].SetItems(f.Recent);
     g.Boxes[i].SetText(f.Text);
     g.Boxes[i].SetEnabled(f.Enabled);
   }
   g.LabelType.SetCaption(platform::FromUtf8(e.Dog->KindLabel()));
+  // A parameter pick that has ended lets its value button go.
+  if (!e.Dog->ParameterPickOpen() && g.IsCalcActive()) {
+    g.ReleaseCalcButtons();
+    g.SetKindsEnabled(true, true, true, true);
+  }
 }
 
 }  // namespace
@@ -91,7 +151,20 @@ void KcadPlaceDrawingPanel(TKcadEditor& e) {
   dog.ShowStatus = [&m](const std::string& text) { m.SetStatusText(platform::FromUtf8(text)); };
   dog.Hooks.StatusPanel = [&m](int panel, const std::string& text) { m.Window.SetStatusText(panel, text); };
   dog.FieldsChanged = [&e] { ShowFields(e); };
-  if (m.InspectG) m.InspectG->Panel.Command = [&e](std::string_view name) { Command(e, name); };
+  dog.Hooks.PickTaken = [&m] { m.Waiting = false; };
+  // The export writes into the run-time's graphics base, or a model page's program.
+  TKigiExportHooks& x = dog.AutoExporter.Hooks;
+  x.ModelMode = [&m] { return m.ModelMode; };
+  x.AddRecord = [](const std::string& record, int32_t& page, int32_t& offset) {
+    const auto add = KcadRuntime().AddRecord;
+    if (!add || record.empty()) return false;
+    add(reinterpret_cast<const uint8_t*>(record.data()), static_cast<int32_t>(record.size()) - 1, &page, &offset);
+    return page >= 0;
+  };
+  x.DeleteRecord = [](int32_t page, int32_t offset) {
+    if (const auto del = KcadRuntime().deleteRecordFromAddr) del(1, page, offset);
+  };
+  if (m.InspectG) BindValueBoxes(e);
   dog.RedrawBase(true);
 }
 

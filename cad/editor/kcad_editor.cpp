@@ -14,6 +14,7 @@
 #include "cad/editor/kcad_model_aliases.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
+#include "cad/editor/kcad_runtime_interaction.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_tables.h"
@@ -21,6 +22,7 @@
 #include "core/long_string.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
+#include "platform/help_system.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
 #include "platform/paths.h"
@@ -79,12 +81,6 @@ void MakePageTable(TKcadEditor& e) {
   e.Main->TabCL.Tabs.clear();
   for (const tTabArray& t : KcadTabs()) e.Main->TabCL.Tabs.push_back(TabCaption(t.FileName));
   e.Main->TabCL.SetTabIndex(KcadCurrentPage());
-}
-
-void HideFloatingToolForms(TFMod2D& main) {
-  for (auto& f : main.ToolForms)
-    if (main.Window.DockSide(f->Dock) == platform::dsNone && main.Window.DockVisible(f->Dock))
-      main.Window.SetDockVisible(f->Dock, false);
 }
 
 void BindWindowEvents(TKcadEditor& e) {
@@ -219,6 +215,10 @@ void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug) {
   KcadRegisterGostAlias(dirs.LibraryDir);
   m.LayoutClient();
   KcadPlaceDrawingPanel(e);
+  // Step 16: the editor's help for the help system and the main form.
+  m.HelpFile = dirs.LibraryDir + "KavroCAD.chm";
+  e.PreviousHelpFile = platform::HelpSystem().HelpFile;
+  platform::HelpSystem().HelpFile = Native(m.HelpFile);
   if (KcadViewHooks().Created) KcadViewHooks().Created();
 }
 
@@ -233,6 +233,8 @@ void KcadFreeEditor() {
     gEditor->CopySegmForm.reset();
     KcadFreeDrawingPanel(*gEditor);
     KigiCalculator() = {};
+    // The help system is the process's, shared with the run-time: it gets its file back.
+    platform::HelpSystem().HelpFile = gEditor->PreviousHelpFile;
     gEditor->Main.reset();
     // The settings object writes the whole file: every setting, the desktop record.
     KcadWriteSetUp(*gEditor->Ini, KcadSetUp());
@@ -333,7 +335,7 @@ void KcadCall(void* host, bool standalone) {
   const TKcadRuntime& rt = KcadRuntime();
   if (!standalone) {
     m.QelBus = rt.GetBusQEL ? rt.GetBusQEL() : nullptr;
-    HideFloatingToolForms(m);
+    m.HideFloatingToolForms();
     return;
   }
   if (rt.OpenQEL) {
@@ -385,7 +387,9 @@ void KcadGetCommand(int32_t type, const void* data, int32_t length) {
       if (rt.SetKCADFlag) rt.SetKCADFlag(1);
       break;
     case 3: KigiResetGeometry(); break;
+    case 4: KcadRunTimeInteraction(*e); break;
     case 6: KcadGeometryIntoProgram(data, length); break;
+    case 7: KcadRunTimePicks(*e, data, length); break;
     case 5: e->Main->Window.Hide(); break;
     default: break;
   }

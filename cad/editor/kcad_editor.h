@@ -39,6 +39,8 @@ struct TKcadEditor {
   TDesktopRecord Desktop;
   int32_t CurrentCommand = 0;  // the run-time's command while it runs
   bool PrintAndExit = false;
+  // The help system's file before the editor set its own.
+  std::string PreviousHelpFile;
   platform::TBatchInput Batch{"kavrocad"};
 };
 

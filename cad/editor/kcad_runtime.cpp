@@ -36,6 +36,8 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.GetCommand, "GetCommand");
   Bind(lib, gRuntime.SetFntTab, "SetFntTab");
   Bind(lib, gRuntime.KcadCalcExpression, "KcadCalcExpression");
+  Bind(lib, gRuntime.AddRecord, "AddRecord");
+  Bind(lib, gRuntime.deleteRecordFromAddr, "deleteRecordFromAddr");
   return gRuntime;
 }
 

@@ -22,6 +22,9 @@ struct TKcadRuntime {
   void (*GetCommand)(int32_t type, const void* data, uint32_t length) = nullptr;
   void (*SetFntTab)(TDogFontTable table) = nullptr;
   uint8_t (*KcadCalcExpression)(ShortString* text) = nullptr;
+  // The graphics base: a record appended (bytes 0..high) at its address; a record deleted.
+  void (*AddRecord)(const uint8_t* bytes, int32_t high, int32_t* page, int32_t* offset) = nullptr;
+  void (*deleteRecordFromAddr)(uint8_t undo, int32_t page, int32_t offset) = nullptr;
 };
 
 // Binds the table (again) from the loaded run-time library.

@@ -10,6 +10,7 @@
 #include "cad/editor/kcad_geometry_command.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_interpreter.h"
+#include "cad/editor/kigi_parameter_pick.h"
 #include "cad/editor/kigi_tables.h"
 #include "graphics/kgr_view.h"
 #include "platform/codepage.h"
@@ -144,6 +145,7 @@ std::string TKIGIPanel::KindLabel() const {
 
 void TKIGIPanel::BPoint_DClick(int32_t kind, bool down) {
   contour_.reset();
+  filleting_ = false;
   viewMode_ = deleteMode_ = false;
   kind_ = down ? kind : kKindNone;
   active_ = kind_ != kKindNone;
@@ -173,8 +175,9 @@ void TKIGIPanel::StartContour(int32_t method) {
   hooks.ShowError = [this](const std::string& m) {
     if (ShowError) ShowError(m);
   };
-  hooks.Write = [](int32_t contour) {
+  hooks.Write = [this](int32_t contour) {
     if (KcadDebuggerLines().AddKontDefinition) KcadDebuggerLines().AddKontDefinition(contour);
+    if (Down("sbAutoExport")) AutoExporter.Export(kInputContour, contour);
   };
   // The buttons' tags: 1 from elements, 2 drawn freely, 3 through points.
   const TKigiContourMethod m = method == 2   ? TKigiContourMethod::FreeDrawing
@@ -205,7 +208,54 @@ void TKIGIPanel::SBKillClick() {
   Changed();
 }
 
+void TKIGIPanel::SBContRoundClick() {
+  AbortConstruction();
+  kind_ = kKindContour;
+  active_ = filleting_ = true;
+  TKigiValueField& r = fields_[kInputR - 1];
+  if (r.Text.empty()) r.Text = "10";
+  r.Enabled = true;
+  Status("скругление контура; укажите узел контура");
+  Changed();
+  if (FocusFields) FocusFields();
+}
+
+void TKIGIPanel::FilletContourNode(double x, double y) {
+  const std::string radius = fields_[kInputR - 1].Text;
+  if (radius.empty()) {
+    if (ShowError) ShowError(kKigiNoRadius);
+    return;
+  }
+  int32_t contour = -1, node = 0;
+  double nx = 0, ny = 0, distance = 1.7e308;
+  Geo2dContourNearestNode(static_cast<int16_t>(Geo2dCurrentLayer), Geo2dCurrentOwnerKey, contour, x, y, node, nx, ny,
+                          distance);
+  const double r = std::atof(radius.c_str());
+  if (contour < kGeo2dFirstUserNumber || distance > KigiCatchTolerance() || !(r > 0)) return;
+  // The radius goes into the program as the number it reads as, never as the field's text.
+  const std::string k = "K" + std::to_string(contour);
+  const std::string line = k + "=" + k + ",N" + std::to_string(node) + ",R" + FloatText(r);
+  // The contour takes its rebuilt elements under its own number; a node that cannot be
+  // rounded leaves it as it was.
+  DrawElement(kInputContour, contour, 0);
+  if (KigiInterpretDefinition(line) != 0) {
+    DrawElement(kInputContour, contour, -1);
+    if (KcadSetUp().ErrOK && ShowError) ShowError(kKigiNoDefinition);
+    return;
+  }
+  auto* head = static_cast<TGeo2dTableHead*>(KigiKontElemTable->ItemPtr(contour));
+  head->Layer = Geo2dCurrentLayer;
+  head->OwnerKey = Geo2dCurrentOwnerKey;
+  head->State = kGeo2dEntryDefined;
+  auto& debugger = KcadDebuggerLines();
+  if (debugger.AddDefinitionLine) debugger.AddDefinitionLine(line, kInputContour, contour);
+  if (Down("sbAutoExport")) AutoExporter.Export(kInputContour, contour);
+  DrawElement(kInputContour, contour, -1);
+  SaveScreenBitmap();
+}
+
 void TKIGIPanel::AbortConstruction() {
+  filleting_ = false;
   ErasePreviews();
   if (contour_ && contour_->State().Contour) contour_->Abort();
   contour_.reset();
@@ -319,11 +369,13 @@ void TKIGIPanel::GoToStage(int32_t a) {
 void TKIGIPanel::ShowStage() {
   Status(platform::ToUtf8(state_.Prompt()));
   state_.ClearParam();
+  paramField_ = 0;
   const int32_t keep = nextStage_;
   for (int n = 1; n <= 6; ++n) fields_[n - 1].Enabled = stage_ >= 0 && NextStage(n) >= 0;
   for (int n = 0; n < 4; ++n) available_[n] = stage_ >= 0 && NextStage(kInputPoint + n) >= 0;
   nextStage_ = keep;
   Changed();
+  if (stage_ >= 0 && FocusFields) FocusFields();
 }
 
 int32_t TKIGIPanel::Picked(int32_t kind, int d) const {
@@ -513,8 +565,25 @@ void TKIGIPanel::CommitCandidate(int index) {
     KigiInterpretDefinition(line);
   }
   choosing_ = false;
+  if (Down("sbAutoExport")) {
+    if (c.Kind == kInputCircle) AutoExporter.Export(kInputCircle, number);
+    if (c.Kind == kInputLine) ExportLineAsCut();
+  }
   GoToStage(0);
   SaveScreenBitmap();
+}
+
+void TKIGIPanel::ExportLineAsCut() {
+  // The points the line went through: those picked, then those its steps named.
+  std::vector<int32_t> points;
+  const auto add = [&points](int32_t n) {
+    if (n > 0 && std::find(points.begin(), points.end(), n) == points.end()) points.push_back(n);
+  };
+  for (int i = 0; i < historyCount_; ++i)
+    if (history_[i].InputKind() == kInputPoint) add(history_[i].InputNumber());
+  for (int j = 1; j <= TKigiDefState::kNames; ++j)
+    if (const std::string name = state_.Name(j); name.size() > 1 && name[0] == 'P') add(std::atoi(name.c_str() + 1));
+  if (points.size() >= 2) AutoExporter.ExportCut(points[0], points[1]);
 }
 
 void TKIGIPanel::DefineCursorPoint() {
@@ -545,6 +614,14 @@ void TKIGIPanel::Click(double x, double y) {
   }
   if (choosing_) {
     ChooseCandidate();
+    return;
+  }
+  if (filleting_) {
+    FilletContourNode(x, y);
+    return;
+  }
+  if (ParameterPickOpen()) {
+    PickParameter(x, y);
     return;
   }
   if (kind_ == kKindNone) return;
@@ -609,8 +686,57 @@ void TKIGIPanel::ClickElement(double x, double y) {
   SaveScreenBitmap();
 }
 
+void TKIGIPanel::OpenParameterPick(int field, int32_t tag) {
+  const char measure = KigiMeasureOfTag(tag);
+  state_.ClearParam();
+  paramField_ = 0;
+  if (field < 1 || field > 6 || !measure || stage_ < 0 || !fields_[field - 1].Enabled) return;
+  paramField_ = field;
+  state_.SetParamMeasure(measure);
+  fields_[field - 1].Text.clear();
+  Changed();
+}
+
+void TKIGIPanel::PickParameter(double x, double y) {
+  const char measure = static_cast<char>(state_.ParamMeasure());
+  const int needed = KigiMeasurePicks(measure), picks = state_.ParamPicks();
+  if (picks >= needed) {
+    // One pick more than the measure takes: the construction starts again.
+    paramField_ = 0;
+    state_.ClearParam();
+    GoToStage(0);
+    return;
+  }
+  TKigiNearest found;
+  const TKigiPickKinds kinds{KigiMeasureTakes(measure, kInputPoint), KigiMeasureTakes(measure, kInputLine),
+                             KigiMeasureTakes(measure, kInputCircle), false};
+  if (!KigiFindNearestGeometry(found, true, x, y, kinds)) return;
+  state_.SetParamPick(picks + 1, found.Kind, found.Number);
+  DrawEntry(found.Kind, found.Number, KcadSetUp().SelCol, false);
+  if (picks + 1 < needed) return;
+  double value = 0;
+  std::string text;
+  const TKigiParamElement first{state_.ParamKind(1), state_.ParamNumber(1)},
+      second{state_.ParamKind(2), state_.ParamNumber(2)};
+  if (!KigiParameterValue(measure, first, second, value, text)) {
+    if (KcadSetUp().ErrOK && ShowError) ShowError(kKigiNoDefinition);
+    paramField_ = 0;
+    state_.ClearParam();
+    return;
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", KcadSetUp().ZNum, value);
+  state_.SetParamText(text);
+  const int field = paramField_;
+  fields_[field - 1].Text = buf;
+  Changed();
+  if (!KcadSetUp().CalcOK) ValueEntered(field, buf);
+}
+
 void TKIGIPanel::ValueEntered(int field, const std::string& text) {
   if (field < 1 || field > 6) return;
+  // The field leaves its pick; what was picked for it stays in the state as its symbol.
+  paramField_ = 0;
   TKigiValueField& f = fields_[field - 1];
   f.Text = text;
   auto& recent = f.Recent;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cad/editor/kigi_auto_export.h"
 #include "cad/editor/kigi_contour_drawing.h"
 #include "cad/editor/kigi_def_state.h"
 #include "cad/editor/kigi_element_search.h"
@@ -65,6 +66,10 @@ class TKIGIPanel {
   std::function<void(const std::string&)> ShowError;
   // The value fields and availability changed: the inspector shows them.
   std::function<void()> FieldsChanged;
+  // Finished circles, contours and lines into the drawing while "sbAutoExport" is down.
+  TKigiAutoExport AutoExporter;
+  // A stage was shown: the first enabled value field takes the focus.
+  std::function<void()> FocusFields;
   // A question with Yes and No; without it the answer is Yes.
   std::function<bool(const std::string&)> Ask;
 
@@ -79,6 +84,11 @@ class TKIGIPanel {
   std::string KindLabel() const;
   // Space: the candidate nearest to the cursor, or a confirmation.
   void KeySpace();
+  // The fillet mode: each click rounds the contour node nearest to it with the R field's
+  // radius ("10" when the field is empty).
+  void SBContRoundClick();
+  bool Filleting() const { return filleting_; }
+  void FilletContourNode(double x, double y);
   // Ends the contour open or closed.
   void SBProfEndClick();
   void SBProfLockClick();
@@ -91,6 +101,16 @@ class TKIGIPanel {
   void Click(double x, double y);
   // Enter in value field 1..6 with its text.
   void ValueEntered(int field, const std::string& text);
+
+  // --- parameter picks ---
+  // A value button pressed (tags 101..108) for value field 1..6: the field's value comes from
+  // the elements clicked next; tag 0 closes the pick.
+  void OpenParameterPick(int field, int32_t tag);
+  bool ParameterPickOpen() const { return paramField_ != 0; }
+  int ParameterField() const { return paramField_; }
+  // A click while the pick is open: the next element of the measure, and with its last one
+  // the field's value and the state's symbolic text (confirmed unless CalcOK holds it back).
+  void PickParameter(double x, double y);
 
   // --- geometry ---
   bool FindNearestGeometry(TKigiNearest& found, bool preferPoints, double x, double y) const;
@@ -161,6 +181,8 @@ class TKIGIPanel {
   // The value given to field f in the d-th step that took it; empty when none.
   std::string GivenValue(int field, int d) const;
   void DeleteAt(double x, double y);
+  // The cut between the first two points a finished line went through.
+  void ExportLineAsCut();
 
   TKigiDefFile file_;
   bool fileOpen_ = false;
@@ -177,6 +199,8 @@ class TKIGIPanel {
   std::vector<TKigiCandidate> previews_;  // drawn in XOR, erased by drawing them again
   std::unique_ptr<TKigiContourDrawing> contour_;
   int32_t contourMethod_ = 0;
+  int paramField_ = 0;  // the field of an open parameter pick, 0 none
+  bool filleting_ = false;
 };
 
 // The messages of a definition without a valid result, of a state the history cannot hold and
@@ -184,5 +208,6 @@ class TKIGIPanel {
 inline constexpr const char* kKigiNoDefinition = "Определение элемента невозможно";
 inline constexpr const char* kKigiStateTooLong = "Цепочка определения длиннее четырёх шагов";
 inline constexpr const char* kKigiBadState = "Недопустимое состояние определения";
+inline constexpr const char* kKigiNoRadius = "Радиус не задан";
 
 }  // namespace kv::cad

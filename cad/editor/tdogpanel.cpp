@@ -89,26 +89,50 @@ void TDogPanel::RedrawBase(bool full) {
   View->SetShowCursor(false);
   View->LockScreen();
   View->ClearViewportBack();
-  const auto shown = [&](std::string_view b) { return ButtonDown ? ButtonDown(b) : ShownByDefault(b); };
-  const auto graphics = [&] {
-    if (shown("SBShowGraph") && Hooks.DrawGraphics) Hooks.DrawGraphics(-1);
-  };
-  const auto geometry = [&] {
-    if (shown("SBShowGeom")) DrawGeometry();
-  };
-  if (KcadSetUp().OutOrder) {
-    graphics();
-    geometry();
-  } else {
-    geometry();
-    graphics();
-  }
-  if (shown("SB_Catch4")) DrawGrid();
+  DrawInOrder([this] {
+    if (Hooks.DrawGraphics) Hooks.DrawGraphics(-1);
+  });
   if (Hooks.DrawBasePointMarks) Hooks.DrawBasePointMarks();
   View->UnlockScreen();
   View->Invalidate();
   UpdateCatchTolerance();
   if (full) SaveScreenBitmap();
+  View->SetShowCursor(cursor);
+}
+
+void TDogPanel::DrawInOrder(const std::function<void()>& graphics) {
+  const auto shown = [&](std::string_view b) { return ButtonDown ? ButtonDown(b) : ShownByDefault(b); };
+  const auto drawGraphics = [&] {
+    if (shown("SBShowGraph")) graphics();
+  };
+  const auto geometry = [&] {
+    if (shown("SBShowGeom")) DrawGeometry();
+  };
+  if (KcadSetUp().OutOrder) {
+    drawGraphics();
+    geometry();
+  } else {
+    geometry();
+    drawGraphics();
+  }
+  if (shown("SB_Catch4")) DrawGrid();
+}
+
+void TDogPanel::RedrawQuick(bool drawActive) {
+  if (!View) return;
+  const bool cursor = View->ShowCursor();
+  View->SetShowCursor(false);
+  View->LockScreen();
+  View->ClearViewportBack();
+  if (Hooks.EndSegment) quickEnd_ = Hooks.EndSegment();
+  DrawInOrder([this] {
+    if (Hooks.DrawGraphicsTill) Hooks.DrawGraphicsTill(quickEnd_.first, quickEnd_.second);
+  });
+  View->UnlockScreen();
+  View->Invalidate();
+  SaveScreenBitmap();
+  if (drawActive && Hooks.DrawActiveSet) Hooks.DrawActiveSet();
+  if (Hooks.DrawBasePointMarks) Hooks.DrawBasePointMarks();
   View->SetShowCursor(cursor);
 }
 
@@ -223,7 +247,10 @@ void TDogPanel::ViewMouseDown(platform::TMouseButton button, unsigned shift, int
     UpdateLocksShown();
     return;
   }
-  if (Active()) Click(worldX_, worldY_);
+  if (pickKind_) {
+    if (Hooks.RunTimeMouseDown) Hooks.RunTimeMouseDown(button, shift, worldX_, worldY_);
+    PickGeometryForRunTime();
+  } else if (Active()) Click(worldX_, worldY_);
   else if (Hooks.RunTimeMouseDown) Hooks.RunTimeMouseDown(button, shift, worldX_, worldY_);
 }
 
@@ -384,6 +411,26 @@ void TDogPanel::HintTimerTimer() {
 void TDogPanel::UpdateLocksShown() {
   locksShown_ = false;
   for (int i = 1; i <= kLockMarks; ++i) locksShown_ |= locks_[i].Kind != 99;
+}
+
+void TDogPanel::SetRunTimeDisplay(bool on) {
+  runTimeDisplay_ = on;
+  RedrawBase(false);
+}
+
+void TDogPanel::StartRunTimePick(int32_t kind) {
+  pickKind_ = kind >= kInputPoint && kind <= kInputContour ? kind : 0;
+  pickedNumber_ = 0;
+}
+
+void TDogPanel::PickGeometryForRunTime() {
+  if (!pickKind_) return;
+  TKigiNearest found;
+  const TKigiPickKinds only{pickKind_ == kInputPoint, pickKind_ == kInputLine, pickKind_ == kInputCircle,
+                            pickKind_ == kInputContour};
+  if (!KigiFindNearestGeometry(found, true, worldX_, worldY_, only)) return;
+  pickedNumber_ = found.Number;
+  if (Hooks.PickTaken) Hooks.PickTaken();
 }
 
 }  // namespace kv::cad

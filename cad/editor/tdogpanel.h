@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cad/base/rubber_band.h"
 #include "cad/editor/kigi_panel.h"
@@ -50,6 +51,13 @@ struct TDogPanelHooks {
   std::function<void(const TDogLockMark& mark)> RemoveLock;
   // A view-panel button set up or down ("ZoomButton" pops after a zoom).
   std::function<void(std::string_view button, bool down)> SetButton;
+  // The current segment ended in the graphics base: the address of its end.
+  std::function<std::pair<int32_t, int32_t>()> EndSegment;
+  // The current segment's graphics up to an address; the run-time's active set.
+  std::function<void(int32_t page, int32_t offset)> DrawGraphicsTill;
+  std::function<void()> DrawActiveSet;
+  // The run-time's pick took an element (the main form stops waiting for it).
+  std::function<void()> PickTaken;
 };
 
 class TDogPanel : public TKIGIPanel {
@@ -73,6 +81,11 @@ class TDogPanel : public TKIGIPanel {
 
   // --- redrawing ---
   void RedrawBase(bool full);
+  // The redraw without a walk from the base's start: the graphics up to the end of the current
+  // segment (which is where a model insertion starts), the geometry, the grid; with
+  // `drawActive` the run-time's active set over them. The picture is saved.
+  void RedrawQuick(bool drawActive);
+  std::pair<int32_t, int32_t> QuickEnd() const { return quickEnd_; }
   void DrawGrid();
   void DrawCrossCursor(int x, int y);
 
@@ -88,6 +101,17 @@ class TDogPanel : public TKIGIPanel {
   void RubberBandDone(const platform::TRect& rect);
   void PanView(int x, int y);
   void ScaleByDrag(int y);
+
+  // --- the run-time's work on the drawing (its commands 4 and 7) ---
+  // The run-time shows its own geometry: the project's own editing is off meanwhile.
+  void SetRunTimeDisplay(bool on);
+  bool RunTimeDisplay() const { return runTimeDisplay_; }
+  // A pick of element kind 7..10 for the run-time: the next click takes the nearest element
+  // of that kind; 0 ends the pick mode.
+  void StartRunTimePick(int32_t kind);
+  int32_t RunTimePickKind() const { return pickKind_; }
+  int32_t PickedNumber() const { return pickedNumber_; }
+  void PickGeometryForRunTime();
 
   // --- hints ---
   void HintTimerTimer();
@@ -109,6 +133,8 @@ class TDogPanel : public TKIGIPanel {
 
  private:
   void WheelZoom(double factor, int x, int y);
+  // Graphics and geometry in the settings' order, then the grid when it is on.
+  void DrawInOrder(const std::function<void()>& graphics);
   void ToWorld(int x, int y, double& wx, double& wy);
   void ShowPosition();
   void StopHint();
@@ -122,6 +148,9 @@ class TDogPanel : public TKIGIPanel {
   int pressX_ = 0, pressY_ = 0, rightX_ = 0, rightY_ = 0, cursorPx_ = -1, cursorPy_ = -1;
   double worldX_ = 0, worldY_ = 0, scaleFactor_ = 1;
   int lockUnder_ = 0;
+  bool runTimeDisplay_ = false;
+  std::pair<int32_t, int32_t> quickEnd_{-1, -1};
+  int32_t pickKind_ = 0, pickedNumber_ = 0;
   std::array<TDogLockMark, kLockMarks + 1> locks_{};
 };
 

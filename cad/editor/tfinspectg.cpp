@@ -126,7 +126,7 @@ TFInspectG::TFInspectG(platform::TNativeWindow* host) {
   }
   FocusedBox = [this]() -> platform::TComboBoxControl* {
     for (int i : {kBoxX, kBoxY, kBoxR, kBoxA, kBoxM, kBoxN})
-      if (platform::WindowFocused(Boxes[i].NativeWindow())) return &Boxes[i];
+      if (Boxes[i].Focused()) return &Boxes[i];
     return nullptr;
   };
 

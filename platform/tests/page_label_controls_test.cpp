@@ -15,6 +15,7 @@
 #include "platform/panel_control.h"
 #include "platform/speed_button.h"
 #include "platform/tool_bar.h"
+#include "platform/virtual_keys.h"
 
 namespace kv::platform {
 namespace {
@@ -392,6 +393,46 @@ TEST(ComboBox, ChoicesAndTypingAreEventsAndTheProgramsSettingsAreNot) {
   EXPECT_EQ(box.Text(), "abcde");
   box.SetStyle(9);
   EXPECT_EQ(box.Style(), csDropDownList);
+}
+
+TEST(ComboBox, TheOwnerSeesEachTypedKeyOnceAndMayDropIt) {
+  for (int style : {csDropDown, csDropDownList}) {
+    TComboBoxControl box;
+    box.SetBounds(0, 0, 120, 21);
+    box.SetStyle(style);
+    std::string seen;
+    box.OnKeyPress = [&](char& c) {
+      seen += c == '\r' ? '|' : c;
+      if (c == 'x') c = 0;  // dropped
+    };
+    for (char c : std::string("5x.")) box.SendKey(0, 0, c);
+    box.SendKey(VK_RETURN, 0, '\r');
+    EXPECT_EQ(seen, "5x.|") << style;
+    if (style == csDropDown) {
+      EXPECT_EQ(box.Text(), "5.");
+    }
+  }
+}
+
+TEST(ComboBox, TakesTheFocusOfItsWindow) {
+  TForm form;
+  TComboBoxControl a, b;
+  for (TComboBoxControl* box : {&a, &b}) box->SetParentWindow(form.ScrollBox());
+  form.Show();
+  a.SetFocus();
+  EXPECT_TRUE(a.Focused());
+  b.SetFocus();
+  EXPECT_TRUE(b.Focused());
+  EXPECT_FALSE(a.Focused());
+  // The window's keys reach the focused box's owner once each.
+  std::string seen;
+  b.OnKeyPress = [&](char& c) { seen += c == '\r' ? '|' : c; };
+  for (char c : std::string("12\r")) form.SendKey(c == '\r' ? VK_RETURN : 0, 0, c);
+  EXPECT_EQ(seen, "12|");
+  EXPECT_EQ(b.Text(), "12");
+  b.SelectAll();
+  form.SendKey(0, 0, '7');
+  EXPECT_EQ(b.Text(), "7");
 }
 
 TEST(ComboBox, TheOwnerDrawsTheLinesOfTheOwnerDrawnStylesAndTheListOpensAndCloses) {

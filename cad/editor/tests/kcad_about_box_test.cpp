@@ -38,10 +38,14 @@ TEST(KcadAboutBox, ItIsTheSplashFirstAndThenTheDialog) {
   EXPECT_EQ(box.VersionLabel.Caption(), FromUtf8("Версия 3.0.0.0 (сборка 17.12.2026)"));
   EXPECT_EQ(box.VersionLabel2.Caption(), "");
   box.MakeSplash(false);
+  EXPECT_FALSE(box.Form.Visible());  // only a standalone start shows it
   EXPECT_TRUE(box.Form.Frameless());
   EXPECT_EQ(box.Form.Width(), box.Picture.Width() - 2);
   EXPECT_EQ(box.Form.Height(), box.Picture.Height() - 2);
   for (auto& l : box.Contacts) EXPECT_FALSE(l.Visible());
+  box.MakeSplash(true);
+  EXPECT_TRUE(box.Form.Visible());
+  EXPECT_TRUE(test::MatchesGolden(box.Form.Picture(), "kcad_splash.png"));
   box.MakeDialog();
   EXPECT_FALSE(box.Form.Frameless());
   EXPECT_FALSE(box.Form.Visible());

@@ -6,16 +6,22 @@
 
 #include "cad/editor/fmod2d.h"
 #include "cad/editor/kcad_editor.h"
+#include "cad/editor/tests/editor_run_fixture.h"
 #include "cad/editor/kcad_exports.h"
 #include "cad/editor/kcad_folders.h"
 #include "cad/editor/kcad_geometry_command.h"
 #include "cad/editor/kigi_interpreter.h"
+#include "cad/editor/kigi_tables.h"
+#include "cad/editor/tdogpanel.h"
+#include "cad/editor/tfinspectg.h"
 #include "dialogs/evaluators/expression_evaluator.h"
 #include "cad/editor/kcad_gost_alias.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "core/long_string.h"
 #include "cad/base/geo2d_tables.h"
+#include "platform/codepage.h"
+#include "platform/help_system.h"
 #include "platform/ini_file.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
@@ -28,17 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct KcadEditorRun : ::testing::Test {
-  test::TempDir tmp;
-  void SetUp() override {
-    for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp / d);
-    setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (tmp / "docs").c_str(), 1);
-    setenv("KV_DB_ALIASES", (tmp / "aliases.ini").c_str(), 1);
-  }
-  void TearDown() override { KcadFreeEditor(); }
-};
 
 std::vector<tTabArray> Pages(std::initializer_list<const char*> files) {
   std::vector<tTabArray> pages;
@@ -294,6 +289,44 @@ TEST_F(KcadEditorRun, AStandaloneEditorIgnoresTheCloseCommandAndTheVisibleFlag) 
   EXPECT_FALSE(e->Main->Window.Visible());
   GetCommand(2, nullptr, 0);
   EXPECT_EQ(KcadEditor(), e);
+}
+
+TEST_F(KcadEditorRun, ValuesTypedIntoTheInspectorsBoxesDefineAPoint) {
+  KcadInitEditor(nullptr, true, false);
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e && e->Main->InspectG && e->Dog);
+  TFMod2D& m = *e->Main;
+  m.Window.Show();
+  ASSERT_TRUE(m.PressButtonByHint(platform::FromUtf8("Определение точки")));
+  TFInspectG& g = *m.InspectG;
+  EXPECT_TRUE(g.Boxes[kBoxX].Focused());  // the first box the stage takes
+  // The keys go where a person's would: to the window's focus.
+  const auto type = [&m](const std::string& text) {
+    for (char c : text) m.Window.SendKey(c == '\r' ? 0x0D : 0, 0, c);
+  };
+  type("5a\r");  // a letter is no part of a number
+  EXPECT_EQ(e->Dog->Stage(), 2);
+  EXPECT_TRUE(g.Boxes[kBoxY].Focused());
+  EXPECT_FALSE(g.Boxes[kBoxX].Enabled());
+  type("7\r");
+  const auto* p = static_cast<const TGeo2dPointEntry*>(Geo2dDefinedEntry(*KigiPointTable, 11));
+  ASSERT_NE(p, nullptr);
+  EXPECT_DOUBLE_EQ(p->X, 5);
+  EXPECT_DOUBLE_EQ(p->Y, 7);
+  EXPECT_EQ(e->Dog->Stage(), 1);  // ready for the next point
+  EXPECT_EQ(g.Boxes[kBoxX].Items(), std::vector<std::string>{"5"});  // the recent values
+}
+
+TEST_F(KcadEditorRun, TheEditorsHelpIsTheHelpSystemsFileWhileItRuns) {
+  platform::HelpSystem().HelpFile = "/elsewhere/own.chm";
+  KcadInitEditor(nullptr, false, false);
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->Main->HelpFile, KcadFolders().LibraryDir + "KavroCAD.chm");
+  EXPECT_EQ(platform::HelpSystem().HelpFile, platform::NativePath(e->Main->HelpFile));
+  KcadFreeEditor();
+  EXPECT_EQ(platform::HelpSystem().HelpFile, "/elsewhere/own.chm");
+  platform::HelpSystem().HelpFile.clear();
 }
 
 TEST_F(KcadEditorRun, AnOldSettingsFileWithADeskFileStillGetsAPageForItsTab) {

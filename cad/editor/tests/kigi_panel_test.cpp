@@ -3,6 +3,8 @@
 // transitions and placeholders of the engine, contours from elements.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,7 +17,9 @@
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_panel.h"
+#include "cad/editor/kigi_parameter_pick.h"
 #include "cad/editor/kigi_tables.h"
+#include "core/real48.h"
 #include "cad/editor/tests/recording_view.h"
 #include "dialogs/evaluators/expression_evaluator.h"
 #include "tests/support/command_output.h"
@@ -300,6 +304,186 @@ TEST_F(KigiPanel, ExpandedPlaceholders) {
   for (const Case& c : cases) EXPECT_EQ(panel.ExpandPlaceholders(c.text), c.expanded) << c.text;
   EXPECT_EQ(KcadFloatToStr(2, 3), "2");
   EXPECT_EQ(KcadFloatToStr(-0.5, 3), "-0.5");
+}
+
+TEST_F(KigiPanel, APickedParameterGivesTheFieldItsValueAndTheProgramItsSymbol) {
+  KigiInterpretDefinition("P11=X3,Y4");
+  KigiInterpretDefinition("C11=X20,Y20,R5");
+  panel.BPoint_DClick(kKindPoint, true);
+  panel.OpenParameterPick(kInputX, 101);  // the X of what is picked
+  ASSERT_TRUE(panel.ParameterPickOpen());
+  panel.Click(25.1, 19.8);  // a circle gives its centre
+  EXPECT_FALSE(panel.ParameterPickOpen());
+  EXPECT_EQ(panel.Stage(), 2);  // confirmed as with Enter
+  panel.ValueEntered(kInputY, "7");
+  ASSERT_EQ(debugger->lines, std::vector<std::string>{"P12=XX[C11],Y7"});
+  ASSERT_NE(Point(12), nullptr);
+  EXPECT_DOUBLE_EQ(Point(12)->X, 20);
+
+  // A distance takes two picks; with CalcOK the value waits for Enter, and one pick more
+  // starts the construction again.
+  KcadSetUp().CalcOK = true;
+  panel.OpenParameterPick(kInputX, 105);
+  panel.Click(3, 4);
+  EXPECT_EQ(panel.Fields()[0].Text, "");
+  panel.Click(20, 25);
+  EXPECT_EQ(panel.Fields()[0].Text, "23.345");  // from the point to the centre
+  EXPECT_EQ(panel.Stage(), 1);
+  panel.Click(3, 4);
+  EXPECT_FALSE(panel.ParameterPickOpen());
+  EXPECT_EQ(panel.Fields()[0].Text, "");
+  EXPECT_EQ(panel.HistoryCount(), 0);
+  // No pick for a field that does not take a value now.
+  panel.OpenParameterPick(kInputR, 108);
+  EXPECT_FALSE(panel.ParameterPickOpen());
+}
+
+TEST_F(KigiPanel, TheMeasuresOfPickedElements) {
+  KigiInterpretDefinition("P11=X3,Y4");
+  KigiInterpretDefinition("P12=X-1,Y1");
+  KigiInterpretDefinition("L11=X0,Y0,A90");  // x = 0
+  KigiInterpretDefinition("L12=X5,Y0,A90");  // parallel to L11
+  KigiInterpretDefinition("L13=P11,P12");
+  KigiInterpretDefinition("C11=X10,Y0,R2.5");
+  const TKigiParamElement p11{kInputPoint, 11}, p12{kInputPoint, 12}, l11{kInputLine, 11}, l12{kInputLine, 12},
+      l13{kInputLine, 13}, c11{kInputCircle, 11}, none{};
+  struct Case {
+    int tag;
+    TKigiParamElement a, b;
+    bool ok;
+    double value;
+    const char* text;
+  } cases[] = {
+      {101, p11, none, true, 3, "X[P11]"},          {102, c11, none, true, 0, "Y[C11]"},
+      {103, p11, p12, true, 4, "X[P11,P12]"},       {104, p12, c11, true, 1, "Y[P12,C11]"},
+      {105, p11, l11, true, 3, "M[P11,L11]"},       {105, l11, c11, true, 10, "M[L11,C11]"},
+      {105, l11, l12, true, 5, "M[L11,L12]"},       {105, l11, l13, false, 0, ""},  // they cross
+      {106, l11, none, true, 90, "A[L11]"},         {107, l11, none, true, 180, "A[L11]+90"},
+      {108, c11, none, true, 2.5, "R[C11]"},        {108, p11, none, false, 0, ""},  // no radius
+      {101, l11, none, false, 0, ""},               {101, {kInputPoint, 30}, none, false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    double v = -1;
+    std::string text;
+    const bool ok = KigiParameterValue(KigiMeasureOfTag(c.tag), c.a, c.b, v, text);
+    EXPECT_EQ(ok, c.ok) << c.tag << " " << c.text;
+    if (!ok || !c.ok) continue;
+    EXPECT_NEAR(std::fabs(v), c.value, 1e-9) << c.text;
+    EXPECT_EQ(text, c.text);
+  }
+  EXPECT_EQ(KigiMeasureOfTag(100), 0);
+}
+
+// What the automatic export put into the graphics base or the program.
+struct ExportRecorder {
+  std::vector<std::string> records, statements;
+  std::vector<std::pair<int32_t, int32_t>> deleted;
+  bool model = false;
+  void Hook(TKigiAutoExport& e) {
+    e.Hooks.ModelMode = [this] { return model; };
+    e.Hooks.AddLineInModel = [this](const std::string& s, int32_t code) {
+      statements.push_back(s + " #" + std::to_string(code));
+    };
+    e.Hooks.AddRecord = [this](const std::string& r, int32_t& page, int32_t& offset) {
+      records.push_back(r);
+      page = 0, offset = static_cast<int32_t>(records.size());
+      return true;
+    };
+    e.Hooks.DeleteRecord = [this](int32_t page, int32_t offset) { deleted.push_back({page, offset}); };
+  }
+};
+
+double RealAt(const std::string& r, size_t at) {
+  Real48 v;
+  std::memcpy(&v, r.data() + at, 6);
+  return Real48Decode(v);
+}
+
+TEST_F(KigiPanel, AutomaticExportWritesCirclesAndCutsIntoTheDrawingOrTheProgram) {
+  ExportRecorder out;
+  out.Hook(panel.AutoExporter);
+  buttons["sbAutoExport"] = true;
+  KigiInterpretDefinition("P11=X0,Y0");
+  KigiInterpretDefinition("P12=X10,Y10");
+  buttons["SBCenter"] = true;
+  panel.BPoint_DClick(kKindCircle, true);
+  panel.Click(0, 0);
+  panel.ValueEntered(kInputR, "5");
+  ASSERT_EQ(out.records.size(), 1u);
+  ASSERT_EQ(out.records[0].size(), 30u);
+  EXPECT_EQ(static_cast<uint8_t>(out.records[0][0]), 15);
+  EXPECT_DOUBLE_EQ(RealAt(out.records[0], 24), 5);
+  panel.BPoint_DClick(kKindLine, true);
+  panel.Click(0.1, 0.1);
+  panel.Click(9.9, 10.2);
+  ASSERT_EQ(out.records.size(), 2u);
+  ASSERT_EQ(out.records[1].size(), 35u);
+  EXPECT_EQ(static_cast<uint8_t>(out.records[1][0]), 14);
+  EXPECT_DOUBLE_EQ(RealAt(out.records[1], 11), 0);   // X1
+  EXPECT_DOUBLE_EQ(RealAt(out.records[1], 17), 10);  // X2
+  EXPECT_DOUBLE_EQ(RealAt(out.records[1], 29), 10);  // Y2
+  // In model mode the same become drawing statements.
+  out.model = true;
+  panel.BPoint_DClick(kKindCircle, true);
+  panel.Click(10, 10);
+  panel.ValueEntered(kInputR, "2");
+  EXPECT_EQ(out.statements, (std::vector<std::string>{"Crk C12 #15"}));
+  panel.BPoint_DClick(kKindLine, true);
+  panel.Click(10, 10);
+  panel.Click(0, 0);
+  EXPECT_EQ(out.statements.back(), "Cut P12,P11 #14");
+  // Off, nothing goes.
+  buttons["sbAutoExport"] = false;
+  panel.Click(10, 10);
+  panel.Click(0, 0);
+  EXPECT_EQ(out.statements.size(), 2u);
+  EXPECT_EQ(out.records.size(), 2u);
+}
+
+TEST_F(KigiPanel, AFilletRoundsTheContourNodeClickedAndReplacesItsExportedCopy) {
+  ExportRecorder out;
+  out.Hook(panel.AutoExporter);
+  std::vector<std::string> definitions;
+  KcadDebuggerLines().AddDefinitionLine = [&](const std::string& text, int kind, int32_t n) {
+    definitions.push_back(text + " " + std::to_string(kind) + " " + std::to_string(n));
+  };
+  KigiInterpretDefinition("P11=X0,Y0");
+  KigiInterpretDefinition("P12=X10,Y0");
+  KigiInterpretDefinition("P13=X10,Y10");
+  KigiInterpretDefinition("P14=X0,Y10");
+  ASSERT_EQ(KigiInterpretDefinition("K11=P11,P12,P13,P14"), 0);
+  const auto nodes = [] {
+    const auto& h = *static_cast<const TGeo2dContourHead*>(KigiKontElemTable->ItemPtr(11));
+    return h.Last - h.First + 1;
+  };
+  ASSERT_EQ(nodes(), 4);
+  buttons["sbAutoExport"] = true;
+  panel.SBContRoundClick();
+  EXPECT_EQ(panel.Fields()[kInputR - 1].Text, "10");  // the default radius
+  EXPECT_TRUE(panel.Fields()[kInputR - 1].Enabled);
+  EXPECT_FALSE(panel.Fields()[kInputX - 1].Enabled);
+  panel.Fields()[kInputR - 1].Text = "2";
+  panel.Click(5, 5);  // no node near
+  EXPECT_TRUE(definitions.empty());
+  panel.Click(10.1, 0.2);
+  ASSERT_EQ(definitions, std::vector<std::string>{"K11=K11,N2,R2 10 11"});
+  EXPECT_EQ(nodes(), 5);  // an arc between the first two segments
+  ASSERT_EQ(out.records.size(), 6u);  // the contour record and its five elements
+  EXPECT_EQ(static_cast<uint8_t>(out.records[0][0]), 20);
+  EXPECT_EQ(static_cast<uint8_t>(out.records[2][0]), 3);
+  EXPECT_TRUE(out.deleted.empty());
+  panel.Click(0, 10);  // the last node cannot be rounded: nothing changes
+  EXPECT_EQ(definitions.size(), 1u);
+  panel.Click(0.1, 0);  // nor the first
+  EXPECT_EQ(definitions.size(), 1u);
+  panel.Fields()[kInputR - 1].Text = "1";
+  panel.Click(10, 10);  // the next corner: rounded too, the earlier copy deleted
+  ASSERT_EQ(definitions.size(), 2u);
+  EXPECT_EQ(definitions[1], "K11=K11,N4,R1 10 11");
+  EXPECT_EQ(out.deleted, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
+  panel.Fields()[kInputR - 1].Text.clear();
+  panel.Click(10, 10);
+  EXPECT_EQ(errors.back(), kKigiNoRadius);
 }
 
 // Over states of the test's own.

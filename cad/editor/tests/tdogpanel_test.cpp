@@ -113,6 +113,32 @@ TEST_F(DogPanel, TheSettingsOrderGraphicsAndGeometry) {
   EXPECT_EQ(Index("graphics"), -1);
 }
 
+TEST_F(DogPanel, TheQuickRedrawDrawsUpToTheSegmentsEndAndTheActiveSetOnlyWhenAsked) {
+  KigiInterpretDefinition("P11=X50,Y50");
+  Window(0, 0, 100, 100);
+  panel.Hooks.EndSegment = [] { return std::pair<int32_t, int32_t>{3, 120}; };
+  panel.Hooks.DrawGraphicsTill = [this](int32_t page, int32_t offset) {
+    view.Log.push_back("till " + std::to_string(page) + " " + std::to_string(offset));
+  };
+  panel.Hooks.DrawActiveSet = [this] { view.Log.push_back("active"); };
+  for (uint8_t order : {0, 1}) {
+    KcadSetUp().OutOrder = order;
+    view.Clear();
+    panel.RedrawQuick(order == 1);
+    const int graphics = Index("till 3 120"), point = Index("pline");
+    ASSERT_GE(graphics, 0);
+    ASSERT_GE(point, 0);
+    EXPECT_EQ(graphics < point, order == 1) << int(order);
+    EXPECT_EQ(Index("graphics"), -1);  // no walk from the base's start
+    EXPECT_EQ(Index("active") >= 0, order == 1);
+    if (order == 1) {
+      EXPECT_GT(Index("active"), point);
+    }
+  }
+  EXPECT_EQ(panel.QuickEnd(), (std::pair<int32_t, int32_t>{3, 120}));
+  EXPECT_EQ(panel.SavedPicture().Width(), 200);
+}
+
 TEST_F(DogPanel, TheGridOnlyWhenItsStepIsLongerThanFourPixels) {
   KcadSetUp().GridStep = 10;
   KcadSetUp().GridCol = 0x00FF00;

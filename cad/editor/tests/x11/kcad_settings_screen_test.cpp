@@ -1,5 +1,5 @@
-// The settings dialog, the about box, the geometry inspector and the copy-drawing form on an X server of the test's own show their offscreen
-// golden pictures.
+// The settings dialog, the about box as splash and as dialog, the geometry inspector and the
+// copy-drawing form on an X server of the test's own show their offscreen golden pictures.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,23 +18,13 @@
 #include "platform/bitmap.h"
 #include "platform/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
 
 namespace kv {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool Shows(const platform::TBitmap& screen, const platform::TBitmap& part) {
-  for (int oy = 0; oy + part.Height() <= screen.Height(); ++oy)
-    for (int ox = 0; ox + part.Width() <= screen.Width(); ++ox) {
-      bool same = true;
-      for (int y = 0; y < part.Height() && same; ++y)
-        for (int x = 0; x < part.Width() && same; ++x) same = screen.Pixel(ox + x, oy + y) == part.Pixel(x, y);
-      if (same) return true;
-    }
-  return false;
-}
 
 // Waits until the screen holds `part`.
 bool ScreenShows(const test::TXServer& server, const platform::TBitmap& part, const std::string& shot) {
@@ -44,7 +34,7 @@ bool ScreenShows(const test::TXServer& server, const platform::TBitmap& part, co
     const int64_t pid = platform::StartProcess({IMPORT_PROGRAM, "-display", server.Display(), "-window", "root", shot});
     platform::TBitmap screen;
     if (pid > 0 && platform::WaitProcess(pid, 50, [] { platform::ProcessMessages(); }) == 0 && screen.LoadFromFile(shot))
-      seen = Shows(screen, part);
+      seen = test::PictureContains(screen, part);
   }
   return seen;
 }
@@ -100,6 +90,12 @@ TEST_F(KcadSettingsOnTheScreen, TheAboutBoxShowsItsGoldenPicture) {
   box.MakeDialog();
   box.Form.Show();
   EXPECT_TRUE(ScreenShowsGolden(server, "kcad_about.png", shot)) << "the last screen is " << shot;
+}
+
+TEST_F(KcadSettingsOnTheScreen, TheSplashShowsItsGoldenPicture) {
+  cad::TKavroCADAboutBox box(std::array<uint16_t, 4>{3, 0, 0, 0}, std::string("17.12.2026"));
+  box.MakeSplash(true);
+  EXPECT_TRUE(ScreenShowsGolden(server, "kcad_splash.png", shot)) << "the last screen is " << shot;
 }
 
 TEST_F(KcadSettingsOnTheScreen, TheCopyDrawingFormShowsItsGoldenPicture) {
