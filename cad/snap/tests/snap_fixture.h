@@ -3,6 +3,7 @@
 // addresses, a recording view with a world window of 1 unit per pixel, dynamic snapping on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <utility>
