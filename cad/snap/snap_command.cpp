@@ -91,6 +91,9 @@ class TSnapCommand {
   std::string GeomPoint();
   std::string KontAngleArg(int kind) const;
   std::string LineToHistory(const tAdditionalPoint& p, int kind) const;
+  // "l.2" through the reference point of a foot, a perpendicular's crossing or an axis
+  // crossing (kinds 1, 2, 4, 5), with the definitions it needs.
+  std::string ReferenceLine() const;
 
   tSmartSnap& smart_;
   bool redefine_;
@@ -312,6 +315,23 @@ std::string TSnapCommand::LineToHistory(const tAdditionalPoint& p, int kind) con
   return {};
 }
 
+std::string TSnapCommand::ReferenceLine() const {
+  const bool history = s_->RefIndex >= 0;
+  switch (s_->Kind) {
+    case kSpFoot:
+      return history ? LineToHistory(*s_, kSpFoot)
+                     : "l.2=p" + WriteRefPoint(*s_, refs_.R1, refs_.R2) + WriteAngleArg(1) + kEol;
+    case kSpPerpCross:
+      return WriteHistoryElement("3", *s_).Text + "l.2=p" + WriteHistoryRef(*s_) + ", a(a[l.3]+90)" + kEol;
+    case kSpHorizontal:
+    case kSpVertical:
+      return "l.2=p" + (history ? WriteHistoryRef(*s_) : WriteRefPoint(*s_, refs_.R1, refs_.R2)) + ", a(" +
+             (s_->Kind == kSpHorizontal ? "0" : "90") + ")" + kEol;
+    default:
+      return {};
+  }
+}
+
 std::string TSnapCommand::Segment() {
   if (i_ == 0 && refs_.Line && IsPoint(refs_.R1) && IsPoint(refs_.R2)) {
     const bool first = refs_.R1.Number == cN_;
@@ -325,17 +345,10 @@ std::string TSnapCommand::Segment() {
   const std::string l1 = "l.1=" + StartPoint() + WriteAngleArg(3) + kEol;
   switch (s_->Kind) {
     case kSpFoot:
-      return l1 + (history ? LineToHistory(*s_, kSpFoot)
-                           : "l.2=p" + WriteRefPoint(*s_, refs_.R1, refs_.R2) + WriteAngleArg(1) + kEol) +
-             Cross("l.1", "l.2");
-    case kSpPerpCross: {
-      const TDefined h = WriteHistoryElement("3", *s_);
-      return l1 + h.Text + "l.2=p" + WriteHistoryRef(*s_) + ", a(a[l.3]+90)" + kEol + Cross("l.1", "l.2");
-    }
+    case kSpPerpCross:
     case kSpHorizontal:
     case kSpVertical:
-      return l1 + "l.2=p" + (history ? WriteHistoryRef(*s_) : WriteRefPoint(*s_, refs_.R1, refs_.R2)) + ", a(" +
-             (s_->Kind == kSpHorizontal ? "0" : "90") + ")" + kEol + Cross("l.1", "l.2");
+      return l1 + ReferenceLine() + Cross("l.1", "l.2");
     case kSpElement: {
       std::string first;
       switch (d_->Type) {
@@ -516,16 +529,10 @@ std::string TSnapCommand::Kont(const tSnapObject& e) {
   std::string second = "l.2";
   switch (s_->Kind) {
     case kSpFoot:
-      t += history ? LineToHistory(*s_, kSpFoot)
-                   : "l.2=p" + WriteRefPoint(*s_, refs_.R1, refs_.R2) + ", a(" + Num(Ang() + 90) + ")" + kEol;
-      break;
     case kSpPerpCross:
-      t += WriteHistoryElement("3", *s_).Text + "l.2=p" + WriteHistoryRef(*s_) + ", a(a[l.3]+90)" + kEol;
-      break;
     case kSpHorizontal:
     case kSpVertical:
-      t += "l.2=p" + (history ? WriteHistoryRef(*s_) : WriteRefPoint(*s_, refs_.R1, refs_.R2)) + ", a(" +
-           (s_->Kind == kSpHorizontal ? "0" : "90") + ")" + kEol;
+      t += ReferenceLine();
       break;
     case kSpFixedAngle:
       t += "l.2=p[c[k." + k + ", n." + Int(d_->Index) + "]], a(" + s_->Label + ")" + kEol;
@@ -549,14 +556,10 @@ std::string TSnapCommand::GeomPoint() {
   t += kEol + std::string("l.1=p.") + Int(cN_) + ", p." + Int(n_) + kEol;
   switch (s_->Kind) {
     case kSpFoot:
-      t += LineToHistory(*s_, kSpFoot);
-      break;
     case kSpPerpCross:
-      t += WriteHistoryElement("3", *s_).Text + "l.2=p" + WriteHistoryRef(*s_) + ", a(a[l.3]+90)" + kEol;
-      break;
     case kSpHorizontal:
     case kSpVertical:
-      t += "l.2=p" + WriteHistoryRef(*s_) + ", a(" + (s_->Kind == kSpHorizontal ? "0" : "90") + ")" + kEol;
+      t += ReferenceLine();
       break;
     case kSpElement: {
       const TDefined d = s_->RecA > 0 ? WriteCrossedElement("2", *s_) : WriteHistoryElement("2", *s_);
