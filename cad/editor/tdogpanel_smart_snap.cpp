@@ -54,22 +54,24 @@ void TDogPanel::SmartSnapLeaveTimerTimer() {
 
 void TDogPanel::SmartSnapMove(unsigned shift) {
   TSmartSnapClient* snap = KcadSmartSnapClient();
-  if (!snap) return;
   platform::KillTimer(this, kSnapTimer);
+  if (!snap || !snap->On()) return;
   snapCaught_ = CatchAt && CatchAt(worldX_, worldY_, caught_);
+  // Only a smart snap under way has drawn on the picture.
+  const bool drawn = snap->HasObjects();
   if (snapCaught_) {
     const bool crossable = !caught_.Geometric && (caught_.Code == 14 || caught_.Code == 15 || caught_.Code == 16 ||
                                                   caught_.Code == 17 || caught_.Code == 20);
-    if (snap->HasObjects() && crossable) {
+    if (drawn && crossable) {
       RestoreScreenBitmap();
       if (snap->IntersectWith(caught_, worldX_, worldY_)) return;
     }
     StartSnapTimer(SnapDelay(1));
   } else {
-    RestoreScreenBitmap();
+    if (drawn) RestoreScreenBitmap();
     if (snap->Track(shift & platform::ssShift, worldX_, worldY_)) {
       platform::KillTimer(this, kLeaveTimer);
-    } else if (snap->HasObjects() && !LeaveTimerRunning()) {
+    } else if (drawn && !LeaveTimerRunning()) {
       fadeStep_ = 0;
       snap->FadeRelations(0);
       platform::SetTimer(this, kLeaveTimer, SnapDelay(200) / 4, [this] { SmartSnapLeaveTimerTimer(); });
