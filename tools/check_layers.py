@@ -63,6 +63,7 @@ RANKS = [
     ["cad/base"],
     ["launcher", "cad/editor"],
     ["cad/views"],
+    ["cad/snap"],
     ["cad/exchange"],
     ["cad"],
     ["planning/common", "drafting"],

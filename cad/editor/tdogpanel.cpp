@@ -60,6 +60,7 @@ void TDogPanel::InitView(TKGRView* view, platform::TNativeWindow* host) {
   view->ReinitBuffers();
   view->SetCopyMode();
   HookViewEvents();
+  if (TSmartSnapClient* snap = KcadSmartSnapClient()) snap->Attach(view, [this] { RestoreScreenBitmap(); });
   band_ = std::make_unique<TRubberBand>(view);
   band_->SetControl(view);
   // The cross-hair of the settings is drawn by the panel, the arrow is the system's.
@@ -203,6 +204,7 @@ void TDogPanel::ViewMouseDown(platform::TMouseButton button, unsigned shift, int
   pressed_ = true;
   pressX_ = x, pressY_ = y;
   StopHint();
+  StopSnapTimers();
   ToWorld(x, y, worldX_, worldY_);
   if ((shift & (platform::ssLeft | platform::ssRight)) == (platform::ssLeft | platform::ssRight)) {
     twoButtons_ = true;
@@ -217,7 +219,8 @@ void TDogPanel::ViewMouseDown(platform::TMouseButton button, unsigned shift, int
     }
     return;
   }
-  if (button != platform::mbLeft) return;
+  if (button == platform::mbMiddle && !SmartSnapMiddleDown()) return;
+  if (button != platform::mbLeft && button != platform::mbMiddle) return;
   if (ButtonIsDown("ZoomButton")) {
     band_->BeginDrag(x, y);
     zooming_ = true;
@@ -276,6 +279,11 @@ void TDogPanel::ViewMouseMove(unsigned shift, int x, int y) {
     band_->DragTo(x, y);
     return;
   }
+  // A point taken with the middle button is held while the mouse moves on.
+  if (takeState_ == 2) {
+    if (TSmartSnapClient* snap = KcadSmartSnapClient()) snap->HoldTaken();
+    return;
+  }
   if (Active()) CursorMoved(worldX_, worldY_);
   if ((Active()) && !Choosing() && Hooks.HighlightFound && Hooks.HighlightFound(worldX_, worldY_)) {
     hintArmed_ = true;
@@ -290,6 +298,7 @@ void TDogPanel::ViewMouseMove(unsigned shift, int x, int y) {
       if (ShowStatus) ShowStatus(under ? kLockText : "");
     }
   }
+  SmartSnapMove(shift);
 }
 
 void TDogPanel::ViewMouseUp(platform::TMouseButton button, unsigned shift, int x, int y) {
@@ -299,6 +308,7 @@ void TDogPanel::ViewMouseUp(platform::TMouseButton button, unsigned shift, int x
     if (!(shift & (platform::ssLeft | platform::ssRight | platform::ssMiddle))) twoButtons_ = false;
     return;
   }
+  if (button == platform::mbMiddle && takeState_ != 1) return SmartSnapMiddleUp();
   if (button == platform::mbRight) {
     rightDrag_ = false;
     if (x == rightX_ && y == rightY_ && !zooming_) {
@@ -330,6 +340,7 @@ void TDogPanel::ViewMouseUp(platform::TMouseButton button, unsigned shift, int x
 
 void TDogPanel::ViewMouseLeave() {
   StopHint();
+  SmartSnapLeave();
   cursorPx_ = cursorPy_ = -1;
 }
 

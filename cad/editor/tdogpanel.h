@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "cad/base/rubber_band.h"
+#include "cad/editor/kcad_smart_snap_link.h"
 #include "cad/editor/kigi_panel.h"
 #include "platform/bitmap.h"
 #include "platform/canvas_control.h"
@@ -123,6 +124,15 @@ class TDogPanel : public TKIGIPanel {
   void UpdateLocksShown();
   int LockUnderCursor() const { return lockUnder_; }
 
+  // --- smart snapping (the client registered in kcad_smart_snap_link.h) ---
+  // The element caught under the cursor, for the smart-snap timer; unset: none.
+  std::function<bool(double x, double y, TSnapCaught& caught)> CatchAt;
+  void SmartSnapTimerTimer();
+  void SmartSnapLeaveTimerTimer();
+  bool SnapTimerRunning() const;
+  bool LeaveTimerRunning() const;
+  int FadeStep() const { return fadeStep_; }
+
   double WorldX() const { return worldX_; }
   double WorldY() const { return worldY_; }
   const platform::TBitmap& SavedPicture() const { return saved_; }
@@ -139,6 +149,13 @@ class TDogPanel : public TKIGIPanel {
   void ShowPosition();
   void StopHint();
   bool ButtonIsDown(std::string_view name) const { return ButtonDown && ButtonDown(name); }
+  void SmartSnapMove(unsigned shift);
+  // The middle button: true when the snapped point is taken as a click.
+  bool SmartSnapMiddleDown();
+  void SmartSnapMiddleUp();
+  void SmartSnapLeave();
+  void StopSnapTimers();
+  void StartSnapTimer(int ms);
 
   platform::TBitmap saved_;
   std::unique_ptr<platform::THintWindow> hint_;
@@ -151,6 +168,10 @@ class TDogPanel : public TKIGIPanel {
   bool runTimeDisplay_ = false;
   std::pair<int32_t, int32_t> quickEnd_{-1, -1};
   int32_t pickKind_ = 0, pickedNumber_ = 0;
+  TSnapCaught caught_;
+  bool snapCaught_ = false;
+  int fadeStep_ = 0;
+  uint8_t takeState_ = 1;  // what the middle button took: 0 pan, 1 nothing, 2 a point, 3 an anchored point
   std::array<TDogLockMark, kLockMarks + 1> locks_{};
 };
 
