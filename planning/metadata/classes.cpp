@@ -151,7 +151,8 @@ TTPClass::TTPClass(TTPClassList* list, std::string kod)
       Parents(new TTPLinkClassList(this, true)),
       Rights(new TTPClassRights),
       Documents(new TTPClassDocumentList(this, true)),
-      Attrs(new TTPAttrList(this, true)) {}
+      Attrs(new TTPAttrList(this, true)),
+      Pages(new TTPPageList(this, true)) {}
 
 TTPClass::~TTPClass() {
   delete UserRights;
@@ -160,6 +161,7 @@ TTPClass::~TTPClass() {
   delete Rights;
   delete Documents;
   delete Attrs;
+  delete Pages;
 }
 
 TTPMethadata* TTPClass::GetMethadata() const {
@@ -188,6 +190,7 @@ void TTPClass::LoadFromQuery(const platform::bde::TQuery& row) {
   rights.Close();
   Attrs->LoadFromDB(row.DatabaseName);
   Documents->LoadFromDB(row.DatabaseName);
+  Pages->LoadFromDB(row.DatabaseName);
 }
 
 void TTPClass::SaveToXML(TXmlWriter& element) const {

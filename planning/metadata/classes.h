@@ -69,7 +69,7 @@ class TTPClass : public TCommon {
   ~TTPClass() override;
   void LoadFromXML(const TXmlElement& element) override;
   void SaveToXML(TXmlWriter& element) const override;
-  // A row of DEF_CLASS, then the user's rights, the attributes and the documents.
+  // A row of DEF_CLASS, then the user's rights, the attributes, the documents and the pages.
   void LoadFromQuery(const platform::bde::TQuery& row);
   TTPMethadata* GetMethadata() const;
 
@@ -83,6 +83,7 @@ class TTPClass : public TCommon {
   int32_t ImageIndex = -1;
   TTPClassDocumentList* Documents = nullptr;  // owned
   TTPAttrList* Attrs = nullptr;               // owned
+  TTPPageList* Pages = nullptr;               // owned
 };
 
 class TTPClassList : public TTPMethaList {

@@ -3,10 +3,11 @@
 // one in a global; KavroTP reads its fields directly, in this order.
 #include <string>
 
+#include "planning/metadata/blanks.h"
 #include "planning/metadata/classes.h"
 #include "planning/metadata/common_object.h"
 #include "planning/metadata/document_templates.h"
-#include "planning/metadata/metadata_lists.h"
+#include "planning/metadata/methods.h"
 #include "planning/metadata/rights.h"
 #include "planning/metadata/types.h"
 #include "planning/metadata/users.h"

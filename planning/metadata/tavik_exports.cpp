@@ -202,10 +202,17 @@ KV_EXPORT int32_t UpdateAttrRights(TTPClassAttr* attr) {
 }
 
 KV_EXPORT int32_t UpdateDocRights(TTPClassDocument* document) {
-  return StoreObjectRights(&TTPMethadata::DocRights, document->UserRights) &&
-                 StoreObjectRights(&TTPMethadata::DocRightsWithStatus, document->UserRightsWithStatus)
-             ? 1
-             : 0;
+  return Raising(0, [&] {
+    RequireAdmin(Root(), -5);
+    return document->UpdateRights(Root().Kod) == 0 ? 1 : 0;
+  });
+}
+
+KV_EXPORT int32_t UpdateActionRights(TTPAction* action) {
+  return Raising(0, [&] {
+    RequireAdmin(Root(), -5);
+    return action->UpdateRights(Root().Kod) == 0 ? 1 : 0;
+  });
 }
 
 KV_EXPORT int32_t UpdateLinkRights(TTPLink* link) {

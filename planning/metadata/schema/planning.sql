@@ -137,6 +137,9 @@ create table ATTR_BLANK (
   KOD_ATTR varchar(32) not null,
   KOD_BLANK varchar(32) not null,
   DEFAULT_BLANK smallint default 0,
+  ONENTER varchar(254),
+  ONEXIT varchar(254),
+  ONDBCLICK varchar(254),
   constraint PK_ATTR_BLANK primary key (KOD_CLASS, KOD_ATTR, KOD_BLANK)
 )^
 
@@ -182,6 +185,7 @@ create table DEF_PAGE (
   ENABLED smallint default 1,
   VISIBLE smallint default 1,
   PAGE_ORDER integer default 0,
+  TAG integer default 0,
   HINT varchar(1024),
   AFTERCHANGE varchar(254),
   BEFORECHANGE varchar(254),
@@ -198,6 +202,7 @@ create table DEF_BUTTON (
   ENABLED smallint default 1,
   VISIBLE smallint default 1,
   ORDER_ integer default 0,
+  TAG integer default 0,
   ONCLICK varchar(254),
   KOD_ACTION varchar(32),
   constraint PK_DEF_BUTTON primary key (KOD_CLASS, KOD_ATTR, KOD_BUTTON)
