@@ -6,10 +6,10 @@
 #include "planning/metadata/errors.h"
 #include "planning/metadata/methadata.h"
 #include "planning/metadata/users.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/ansi_text.h"
 #include "platform/bde.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 
 namespace kv::planning {
 

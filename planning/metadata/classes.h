@@ -86,6 +86,8 @@ class TTPClass : public TCommon {
   TTPPageList* Pages = nullptr;               // owned
 };
 
+// In the XML form a class's icon is a BMP file in the folder "<document file>.files\TPClassList"
+// named after the class code, its path relative to the document in "BitMapPath".
 class TTPClassList : public TTPMethaList {
  public:
   using TTPMethaList::TTPMethaList;
@@ -99,6 +101,9 @@ class TTPClassList : public TTPMethaList {
   TTPClass* ClassByKey(std::string_view kod) { return static_cast<TTPClass*>(ItemByKey(kod)); }
 
   bool Except = false;
+  // The file of the XML document being read: the classes' icons are read from its folder
+  // (paths that would leave it are not followed); empty reads no icons.
+  std::string XmlDocumentFile;
 };
 
 }  // namespace kv::planning

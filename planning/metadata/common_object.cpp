@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "planning/common/bindings.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/ansi_text.h"
 #include "platform/password_hash.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 
 namespace kv::planning {
 

@@ -2,12 +2,12 @@
 
 #include "planning/metadata/connection.h"
 #include "planning/metadata/errors.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/ansi_text.h"
 #include "platform/bde.h"
 #include "platform/codepage.h"
 #include "platform/database_aliases.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 
 namespace kv::planning {
 
@@ -146,6 +146,15 @@ void TTPMethadata::SaveToXML(TXmlWriter& element) const {
     lists[i]->SaveToXML(element);
     element.EndElement();
   }
+}
+
+void TTPMethadata::LoadFromXML(const TXmlElement& element, const std::string& documentFile) {
+  struct TDocumentFile {
+    TTPClassList* classes;
+    ~TDocumentFile() { classes->XmlDocumentFile.clear(); }
+  } scope{Classes};
+  Classes->XmlDocumentFile = documentFile;
+  LoadFromXML(element);
 }
 
 void TTPMethadata::LoadFromXML(const TXmlElement& element) {

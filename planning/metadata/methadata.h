@@ -24,6 +24,8 @@ class TTPMethadata : public TCommon {
   ~TTPMethadata() override;
   void LoadFromXML(const TXmlElement& element) override;
   void SaveToXML(TXmlWriter& element) const override;
+  // The same, from the document in the file `documentFile`, whose folder holds the icons.
+  void LoadFromXML(const TXmlElement& element, const std::string& documentFile);
 
   void ClearMetadata();
   // Throws TTavikError "Не удалось загрузить <list>" for the list that failed.

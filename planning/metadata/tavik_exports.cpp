@@ -5,11 +5,11 @@
 #include "planning/common/export_convention.h"
 #include "planning/metadata/class_documents.h"
 #include "planning/metadata/connection.h"
-#include "planning/metadata/links.h"
 #include "planning/metadata/errors.h"
+#include "planning/metadata/links.h"
 #include "planning/metadata/methadata.h"
-#include "platform/codepage.h"
 #include "platform/bde.h"
+#include "platform/codepage.h"
 #include "platform/message_box.h"
 
 using namespace kv::planning;

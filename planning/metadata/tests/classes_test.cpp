@@ -17,11 +17,11 @@
 #include "planning/metadata/password_digest.h"
 #include "planning/metadata/tavik_exports.h"
 #include "planning/metadata/tests/planning_database.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/call_failure.h"
 #include "platform/md5_digest.h"
 #include "platform/password_hash.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 #include "tests/support/build_path.h"
 #include "tests/support/command_output.h"
 
@@ -299,6 +299,70 @@ TEST_F(TavikClasses, TheIconIsReadAsABitmapAndOneThatDoesNotDecodeIsNone) {
   EXPECT_EQ(tool->Icon.Height(), 2);
   EXPECT_EQ(tool->Icon.Pixel(2, 1), picture.Pixel(2, 1));
   EXPECT_TRUE(Root().Classes->ClassByKey("ASM")->Icon.Empty());
+}
+
+TEST_F(TavikClasses, IconsAreBitmapFilesBesideTheXmlDocumentAndReadOnlyFromItsFolder) {
+  platform::TBitmap picture(3, 2);
+  picture.SetPixel(2, 1, 0x0000FF);
+  Change("update CLASS_ set ICON = x'" + platform::HexText(picture.EncodedAs("BMP")) + "' where KOD_CLASS = 'TOOL';\ncommit;\n");
+  ASSERT_NE(LoadTPClassList(), nullptr) << Failure();
+  const std::filesystem::path folder = db_.Folder() / "export";
+  std::filesystem::create_directory(folder);
+  const std::string document = (folder / "meta.xml").string();
+  const std::string xml = test::SavedRoot(Root(), document);
+  std::ofstream(document, std::ios::binary) << xml;
+  const std::filesystem::path icon = folder / "meta.xml.files" / "TPClassList" / "TOOL.bmp";
+  ASSERT_TRUE(std::filesystem::exists(icon)) << "the folder is made with its whole chain";
+  EXPECT_FALSE(std::filesystem::exists(folder / "meta.xml.files" / "TPClassList" / "ASM.bmp")) << "no icon, no file";
+  int code = 0;
+  EXPECT_EQ(kv::test::CommandOutput("identify -format '%m %wx%h' '" + icon.string() + "'", code), "BMP3 3x2");
+  EXPECT_EQ(code, 0);
+  const std::string lint = kv::test::CommandOutput("xmllint --noout '" + document + "' 2>&1", code);
+  EXPECT_EQ(code, 0) << lint;
+  EXPECT_NE(xml.find("BitMapPath=\"meta.xml.files\\TPClassList\\TOOL.bmp\""), std::string::npos);
+
+  platform::TXmlDocument doc;
+  doc.LoadFromFile(document);
+  TTPMethadata back("");
+  back.LoadFromXML(doc.Root(), document);
+  const TTPClass* tool = back.Classes->ClassByKey("TOOL");
+  EXPECT_EQ(tool->Icon.Width(), 3);
+  EXPECT_EQ(tool->Icon.Pixel(2, 1), picture.Pixel(2, 1));
+  EXPECT_TRUE(back.Classes->ClassByKey("ASM")->Icon.Empty());
+  EXPECT_EQ(back.Classes->XmlDocumentFile, "") << "the document's file is not kept";
+
+  // Paths that would leave the document's folder are not followed, though a picture is there.
+  std::filesystem::copy_file(icon, db_.Folder() / "outside.bmp");
+  std::filesystem::create_directories(folder / "sub");
+  for (const std::string& path : {(db_.Folder() / "outside.bmp").string(), std::string("..\\outside.bmp"),
+                                  std::string("sub/../../outside.bmp"), std::string("C:\\outside.bmp")}) {
+    std::string changed = xml;
+    const std::string from = "meta.xml.files\\TPClassList\\TOOL.bmp";
+    changed.replace(changed.find(from), from.size(), path);
+    doc.LoadFromBytes(changed);
+    TTPMethadata other("");
+    other.LoadFromXML(doc.Root(), document);
+    EXPECT_TRUE(other.Classes->ClassByKey("TOOL")->Icon.Empty()) << path;
+  }
+
+  // An icon that cannot be written fails the save with the path.
+  std::ofstream(db_.Folder() / "blocked.xml.files") << "a file where the folder goes";
+  struct Case {
+    std::string document, classCode, failure;
+  } failures[] = {{(db_.Folder() / "blocked.xml").string(), "TOOL", "blocked.xml.files"},
+                  {"", "TOOL", "TOOL"},
+                  {document, "..", ".."},
+                  {document, "TO/OL", "TO/OL"}};
+  TTPClass* withIcon = Root().Classes->ClassByKey("TOOL");
+  for (const Case& c : failures) {
+    withIcon->SetKod(c.classCode);
+    try {
+      test::SavedRoot(Root(), c.document);
+      ADD_FAILURE() << c.document << " " << c.classCode;
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.failure), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(TavikClasses, LoadingNeedsALoggedInUser) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "planning/metadata/methadata.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/codepage.h"
-#include "platform/xml_stream_writer.h"
 #include "tests/support/build_path.h"
 #include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
@@ -52,10 +52,11 @@ class TPlanningDatabase {
   kv::test::TempDir dir_;
 };
 
-// The metadata's XML form of the root, under an element "Methadata".
-inline std::string SavedRoot(const TTPMethadata& root) {
+// The metadata's XML form of the root, under an element "Methadata"; the class icons go beside
+// `documentFile` when one is given.
+inline std::string SavedRoot(const TTPMethadata& root, const std::string& documentFile = {}) {
   std::string bytes;
-  platform::TXmlStreamWriter w(bytes);
+  TTPXmlWriter w(bytes, documentFile);
   w.StartElement("Methadata");
   root.SaveToXML(w);
   if (!w.Finish()) throw std::runtime_error("the XML form was not written");
