@@ -481,6 +481,21 @@ TEST_F(TavikRightsDatabase, ADocumentsRightsPerStateAreStoredAndItsListsDropped)
             "PL1 A 1 0 1 PL1 B 1 0 0 PL2 A 1 0 1 TECH A 1 0 1");
 }
 
+TEST_F(TavikRightsDatabase, ARightsExportGivenNoObjectFails) {
+  const std::pair<const char*, std::function<int32_t()>> calls[] = {
+      {"UpdateUserClassRights", [] { return UpdateUserClassRights(nullptr); }},
+      {"UpdateClassRights", [] { return UpdateClassRights(nullptr); }},
+      {"UpdateAttrRights", [] { return UpdateAttrRights(nullptr); }},
+      {"UpdateDocRights", [] { return UpdateDocRights(nullptr); }},
+      {"UpdateActionRights", [] { return UpdateActionRights(nullptr); }},
+      {"UpdateLinkRights", [] { return UpdateLinkRights(nullptr); }},
+      {"UpdateLinkAttrRights", [] { return UpdateLinkAttrRights(nullptr); }}};
+  for (const auto& [name, call] : calls) {
+    EXPECT_EQ(call(), 0) << name;
+    EXPECT_EQ(platform::TakeCallFailure().value_or(""), "No object was given") << name;
+  }
+}
+
 TEST_F(TavikRightsDatabase, OnlyALoggedInAdministratorStoresRights) {
   DestroyTav();
   ASSERT_EQ(InitTav("Alias=PLANNING"), 1);
