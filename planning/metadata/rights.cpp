@@ -420,11 +420,12 @@ template <class E>
 void AddWorkingEntry(TTPRightsList<E>& global, TTPRightsList<E>& list, const std::vector<std::string>& objectCodes,
                      const std::string& userCode) {
   auto* entry = new E();
-  E probe;
-  SetCodes(probe, objectCodes, userCode);
-  const int32_t found = global.IndexOfRights(AllCodes(probe));
-  if (found >= 0) entry->AssignFrom(*global.GetEntry(found), true);
   SetCodes(*entry, objectCodes, userCode);
+  const int32_t found = global.IndexOfRights(AllCodes(*entry));
+  if (found >= 0) {
+    entry->AssignFrom(*global.GetEntry(found), true);
+    SetCodes(*entry, objectCodes, userCode);
+  }
   entry->Modified = false;
   TTPMethaList::AddItem(&list, entry);
 }
