@@ -3,7 +3,8 @@
 // "recordcount" on the Firebird rows. The resident memory of 100,000 single inserts into
 // embedded Firebird, each its own statement text, as a program's ExecSQL gives them and
 // through the engine's own API with the engine's default page cache, which grows with the
-// pages written until it holds 2048 of them.
+// pages written until it holds 2048 of them. A program's table appends beside the same rows
+// inserted as ExecSQL does.
 #include <benchmark/benchmark.h>
 #include <ibase.h>
 #include <sqlite3.h>
@@ -242,8 +243,63 @@ void FirebirdDirectInsertMemory(benchmark::State& state) {
   }
 }
 
+constexpr int kAppends = 100000;
+
+db::TDbConnection& FreshAppendTable(bool firebird, std::unique_ptr<db::TDbConnection>& c) {
+  const std::string path = Folder() + (firebird ? "/append.fdb" : "/append.sqlite");
+  std::filesystem::remove(path);
+  c = firebird ? db::NewFirebirdConnection(path, "SYSDBA", "", true) : db::NewSqliteConnection(path);
+  c->Open();
+  c->Execute("create table parts (id integer, name varchar(20), w double precision)");
+  return *c;
+}
+
+// A program's table appends: APPEND, three field values and POST a row, 10^5 rows in one
+// transaction.
+void TableAppend(benchmark::State& state, bool firebird) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<db::TDbConnection> c;
+    FreshAppendTable(firebird, c);
+    db::TDataset table(c.get());
+    table.SetTableName("parts");
+    table.Open();
+    state.ResumeTiming();
+    c->StartTransaction();
+    for (int i = 0; i < kAppends; ++i) {
+      table.Append();
+      table.SetFieldText(0, std::to_string(i));
+      table.SetFieldText(1, "part " + std::to_string(i));
+      table.SetFieldText(2, std::to_string(i * 0.5));
+      table.Post();
+    }
+    c->Commit();
+  }
+  state.SetItemsProcessed(state.iterations() * kAppends);
+}
+
+// The floor: the same rows as the module's ExecSQL inserts them, one transaction.
+void ExecSqlAppend(benchmark::State& state, bool firebird) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<db::TDbConnection> c;
+    FreshAppendTable(firebird, c);
+    state.ResumeTiming();
+    c->StartTransaction();
+    for (int i = 0; i < kAppends; ++i)
+      c->Execute("insert into parts (id, name, w) values (?, ?, ?)",
+                 {db::TDbValue::Of(int64_t{i}), db::TDbValue::Of("part " + std::to_string(i)), db::TDbValue::Of(i * 0.5)});
+    c->Commit();
+  }
+  state.SetItemsProcessed(state.iterations() * kAppends);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(TableAppend, Sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ExecSqlAppend, Sqlite, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(TableAppend, Firebird, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ExecSqlAppend, Firebird, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SqliteDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FetchThroughKbde, Sqlite, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirebirdDirect)->Unit(benchmark::kMillisecond);

@@ -55,6 +55,7 @@ void BM_Translate100kLines(benchmark::State& state) {
       return;
     }
     benchmark::DoNotOptimize(t.Code.data());
+    state.counters["cells/line"] = static_cast<double>(t.Code.size()) / kLines;
   }
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(kLines) * static_cast<double>(state.iterations()),

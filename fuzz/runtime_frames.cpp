@@ -20,6 +20,7 @@
 #include "runtime/vm/interpreter.h"
 #include "runtime/vm/interpreter_state.h"
 #include "runtime/vm/opcodes.h"
+#include "runtime/vm/operand_bus.h"
 #include "runtime/vm/variables.h"
 
 namespace {
@@ -97,5 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   kv::QelStop();
   Check(!kv::VariablesCreated);
+  // Cells above the top are dead, but a string pointer left in one would hide its leak.
+  for (kv::TOperandCell& cell : kv::OperandBus.Cells) cell = {};
   return 0;
 }

@@ -89,6 +89,8 @@ class TSqliteConnection final : public TDbConnection {
     if (!db_) return;
     if (inTransaction_) Sqlite().sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     inTransaction_ = false;
+    for (auto& [text, st] : kept_) Sqlite().sqlite3_finalize(st);
+    kept_.clear();
     Sqlite().sqlite3_close_v2(db_);
     db_ = nullptr;
   }
@@ -175,12 +177,17 @@ class TSqliteConnection final : public TDbConnection {
   bool CanRenameTables() const override { return true; }
 
  private:
+  // A statement run with its parameters; it goes back among the kept ones after its run.
   struct Statement {
     TSqliteConnection& c;
+    std::string text;
     sqlite3_stmt* stmt = nullptr;
-    Statement(TSqliteConnection& conn, std::string_view sql, const std::vector<TDbValue>& params) : c(conn) {
+    Statement(TSqliteConnection& conn, std::string_view sql, const std::vector<TDbValue>& params)
+        : c(conn), text(sql) {
       if (!c.db_) throw TDbError("database is not open");
-      if (Sqlite().sqlite3_prepare_v2(c.db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+      stmt = c.TakeKept(sql);
+      if (!stmt &&
+          Sqlite().sqlite3_prepare_v2(c.db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
         throw TDbError(Sqlite().sqlite3_errmsg(c.db_));
       for (size_t i = 0; i < params.size(); ++i) {
         const int k = static_cast<int>(i + 1);
@@ -195,7 +202,14 @@ class TSqliteConnection final : public TDbConnection {
         }
       }
     }
-    ~Statement() { Sqlite().sqlite3_finalize(stmt); }
+    ~Statement() {
+      if (!stmt) return;
+      Sqlite().sqlite3_reset(stmt);
+      Sqlite().sqlite3_clear_bindings(stmt);
+      c.Keep(std::move(text), stmt);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
     bool Step() {
       if (!stmt) return false;  // an empty statement (only blanks or a comment)
       const int rc = Sqlite().sqlite3_step(stmt);
@@ -235,6 +249,33 @@ class TSqliteConnection final : public TDbConnection {
   }
 
   std::string path_, dbaseFolder_;
+  // Statements kept prepared, by their text, for their next run: a program's appends and
+  // updates repeat a few texts row after row. One in use is out of the list, so a run of the
+  // same text inside it prepares its own.
+  static constexpr size_t kKeptStatements = 16;
+  std::vector<std::pair<std::string, sqlite3_stmt*>> kept_;
+
+  sqlite3_stmt* TakeKept(std::string_view sql) {
+    for (auto i = kept_.begin(); i != kept_.end(); ++i)
+      if (i->first == sql) {
+        sqlite3_stmt* st = i->second;
+        kept_.erase(i);
+        return st;
+      }
+    return nullptr;
+  }
+  void Keep(std::string sql, sqlite3_stmt* st) {
+    if (!db_) {
+      Sqlite().sqlite3_finalize(st);
+      return;
+    }
+    if (kept_.size() == kKeptStatements) {
+      Sqlite().sqlite3_finalize(kept_.front().second);
+      kept_.erase(kept_.begin());
+    }
+    kept_.emplace_back(std::move(sql), st);
+  }
+
   sqlite3* db_ = nullptr;
   bool inTransaction_ = false;
 };

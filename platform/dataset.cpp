@@ -424,7 +424,10 @@ void TDataset::Post() {
     }
     row = buffer_;
     state_ = TDatasetState::Browse;
-    Rebuild(visible_[static_cast<size_t>(cur_)]);
+    // The row stays where it is, or leaves the view when the filter no longer takes it.
+    if (!RowMatches(row)) visible_.erase(visible_.begin() + cur_);
+    Move(cur_);
+    eof_ = bof_ = visible_.empty();
     return;
   }
   if (!CachedUpdates) WriteRow(buffer_, nullptr);
@@ -432,7 +435,13 @@ void TDataset::Post() {
   const size_t at = insertAt_ < RecordCount() ? visible_[static_cast<size_t>(insertAt_)] : rows_.size();
   rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(buffer_));
   state_ = TDatasetState::Browse;
-  Rebuild(at);
+  // The view moves past the new row as the rows did (nothing moves for an append), and takes
+  // it, current, when the filter does.
+  const auto from = std::lower_bound(visible_.begin(), visible_.end(), at);
+  for (auto i = from; i != visible_.end(); ++i) ++*i;
+  if (RowMatches(rows_[at])) cur_ = static_cast<int32_t>(visible_.insert(from, at) - visible_.begin());
+  Move(cur_);
+  eof_ = bof_ = visible_.empty();
 }
 
 void TDataset::Cancel() {

@@ -14,6 +14,7 @@ namespace kv::platform::db {
   X(sqlite3_bind_text) \
   X(sqlite3_busy_timeout) \
   X(sqlite3_changes) \
+  X(sqlite3_clear_bindings) \
   X(sqlite3_close) \
   X(sqlite3_close_v2) \
   X(sqlite3_column_blob) \
@@ -35,6 +36,7 @@ namespace kv::platform::db {
   X(sqlite3_mprintf) \
   X(sqlite3_open_v2) \
   X(sqlite3_prepare_v2) \
+  X(sqlite3_reset) \
   X(sqlite3_result_double) \
   X(sqlite3_result_int) \
   X(sqlite3_result_int64) \

@@ -255,11 +255,7 @@ void GetStatement(TKdbStatement& st, TKdbAccess& a) {
   }
   auto freeTargets = [&] {
     for (const TTarget& t : targets)
-      if (t.Text) {
-        PHeapStr s = bus.Cells[t.Cell].HeapStr();
-        HeapStrFree(s);
-        bus.Cells[t.Cell].SetHeapStr(nullptr);
-      }
+      if (t.Text) FreeStringAt(t.Cell);
   };
   if (ErrorByte || !PositionRecord(st, a)) {
     freeTargets();

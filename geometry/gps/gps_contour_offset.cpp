@@ -38,6 +38,18 @@ struct TPoint {
   double X, Y;
 };
 
+// The line of a line element from e to its end f. A line made axis parallel because its ends
+// differ across the axis by less than the tolerance (a fine chord near an axis) is taken along
+// its own ends: moved sideways as the axis line it would step away from its neighbours.
+plane::TLine<double> OwnLine(const TGpsElement& e, const TGpsElement& f) {
+  const plane::TLine<double> held{e.P1, e.P2, e.P3};
+  const double dx = f.X - e.X, dy = f.Y - e.Y, length = std::hypot(dx, dy);
+  const bool snapped = (held.b == 0 && dx != 0) || (held.a == 0 && dy != 0);
+  if (!snapped || length < kEps) return held;
+  const double a = -dy / length, b = dx / length;
+  return {a, b, -(e.X * a + e.Y * b)};
+}
+
 // An offset element with its own end point.
 struct TPiece {
   TGpsElement E;
@@ -166,7 +178,9 @@ class TOffset {
     p.E.Word2 = kPlain;
     fate = plane::TArcOffset::Kept;
     if (!IsArc(e)) {
-      const plane::TLine<double> line{e.P1, e.P2, e.P3};
+      const plane::TLine<double> line = OwnLine(e, f);
+      p.E.P1 = line.a;
+      p.E.P2 = line.b;
       const plane::TPoint<double> start = plane::ShiftedBeside(line, {e.X, e.Y}, d);
       const plane::TPoint<double> end = plane::ShiftedBeside(line, {f.X, f.Y}, d);
       p.E.P3 = plane::OffsetLine(line, d).c;

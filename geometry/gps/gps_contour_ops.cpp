@@ -1,5 +1,6 @@
 // Contour record operations: reverse, mirror, a run of elements, a polyline through points,
 // rotation with translation, scaling. Each appends a new contour at the write position.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,6 +23,14 @@ bool Near(double a, double b) { return std::fabs(a - b) < kEps; }
 
 bool SameGeometry(const TGpsElement& a, const TGpsElement& b) {
   return Near(a.P1, b.P1) && Near(a.P2, b.P2) && Near(a.P3, b.P3);
+}
+
+// A pattern's copy continues the one before only where it is the same element, up to the
+// rounding of the numbers held: neighbouring short chords near an axis are all made axis
+// parallel and lie within 1e-5 of each other's lines, yet each is a copy of its own.
+bool SameCopiedElement(const TGpsElement& a, const TGpsElement& b) {
+  auto same = [](double x, double y) { return std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x)); };
+  return a.Kind == b.Kind && same(a.P1, b.P1) && same(a.P2, b.P2) && same(a.P3, b.P3);
 }
 
 // Mapped points of a contour being copied: a line is remade towards the next point, an arc
@@ -63,7 +72,7 @@ void Copy(Map map, bool scaleRadius, double factor) {
       const int32_t readPos = GpsReadPos;
       GpsReadRecord(prev, at);
       GpsReadPos = readPos;
-      if (prev.Kind == e2.Kind && SameGeometry(prev, e2)) {
+      if (SameCopiedElement(prev, e2)) {
         e2.X = prev.X;
         e2.Y = prev.Y;
         GpsWritePos = at;

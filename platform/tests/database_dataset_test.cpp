@@ -1,6 +1,8 @@
 // The dataset layer over SQLite and embedded Firebird files in a scratch folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/database.h"
 #include "platform/dataset.h"
 #include "platform/sql_text.h"
@@ -158,6 +160,43 @@ TEST_P(DatasetTest, BranchTransactionsStandApart) {
   EXPECT_EQ(Names().size(), 3u);
 }
 
+TEST_P(DatasetTest, APostedRowJoinsOrLeavesAFilteredView) {
+  TDataset t(conn_.get());
+  t.SetTableName("parts");
+  t.Open();
+  t.SetFilter("id < 10", false, false);
+  const auto ids = [&] {
+    std::vector<int> out;
+    for (t.First(); !t.Eof(); t.Next()) {
+      out.push_back(static_cast<int>(t.Value(0).AsNumber()));
+      if (t.RecNo() == t.RecordCount()) break;
+    }
+    return out;
+  };
+  const auto append = [&](const char* id) {
+    t.Append();
+    t.SetFieldText(0, id);
+    t.Post();
+  };
+  append("3");
+  EXPECT_EQ(t.RecNo(), 3) << "the new row is current";
+  append("30");  // written, but outside the view
+  EXPECT_EQ(t.RecordCount(), 3);
+  t.First();
+  t.Insert();
+  t.SetFieldText(0, "0");
+  t.Post();
+  EXPECT_EQ(ids(), (std::vector<int>{0, 1, 2, 3}));
+  t.SetRecNo(2);
+  t.Edit();
+  t.SetFieldText(0, "11");  // leaves the view: the next row becomes current
+  t.Post();
+  EXPECT_EQ(t.Value(0).AsNumber(), 2);
+  EXPECT_EQ(ids(), (std::vector<int>{0, 2, 3}));
+  t.SetFilter("", false, false);
+  EXPECT_EQ(t.RecordCount(), 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatasetTest, ::testing::Values(TEngine::Sqlite, TEngine::Firebird),
                          [](const auto& info) { return info.param == TEngine::Sqlite ? "Sqlite" : "Firebird"; });
 
@@ -182,6 +221,33 @@ TEST(DatasetNavigation, BofEofAndMoveBy) {
   q.Next();
   EXPECT_TRUE(q.Eof());
   EXPECT_THROW(q.Edit(), TDbError);  // a query is read-only
+}
+
+// Statements are kept prepared by their text: a run again takes its own parameters, a table
+// made again is seen, and none outlives the file it was made for.
+TEST(SqliteStatements, AKeptStatementRunsAgainWithItsOwnParameters) {
+  test::TempDir dir;
+  const std::string path = (dir / "k.sqlite").string();
+  auto conn = NewSqliteConnection(path);
+  conn->Open();
+  conn->Execute("create table t (a integer)");
+  const char* insert = "insert into t (a) values (?)";
+  for (int i = 1; i <= 3; ++i) conn->Execute(insert, {TDbValue::Of(int64_t{i})});
+  const char* select = "select count(*), sum(a) from t where a >= ?";
+  EXPECT_EQ(conn->Query(select, {TDbValue::Of(int64_t{2})}).rows[0][1].AsNumber(), 5);
+  EXPECT_EQ(conn->Query(select, {TDbValue::Of(int64_t{1})}).rows[0][1].AsNumber(), 6);
+  conn->Execute(insert, {});
+  EXPECT_EQ(conn->Query("select count(*) from t where a is null").rows[0][0].AsNumber(), 1)
+      << "a parameter left out is null, not the one of the run before";
+  conn->Execute("drop table t");
+  conn->Execute("create table t (a integer, b integer)");
+  conn->Execute(insert, {TDbValue::Of(int64_t{7})});
+  EXPECT_EQ(conn->Query(select, {TDbValue::Of(int64_t{0})}).rows[0][0].AsNumber(), 1);
+  conn->Close();
+  std::filesystem::remove(path);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  conn->Open();
+  EXPECT_THROW(conn->Query(select, {TDbValue::Of(int64_t{0})}), TDbError) << "no statement of the file closed";
 }
 
 TEST(DatasetFilter, SyntaxAndOptions) {

@@ -439,11 +439,7 @@ void SortStatement(TStatement& st) {
 
 void FreeOperandStrings(int from, int to) {
   for (int i = std::max(from, 1); i <= to && i < BusCells; ++i)
-    if (BusCellIsString(i)) {
-      PHeapStr s = OperandBus.Cells[i].HeapStr();
-      HeapStrFree(s);
-      OperandBus.Cells[i].SetHeapStr(nullptr);
-    }
+    if (BusCellIsString(i)) FreeStringAt(i);
 }
 
 // The statement at `word` failed: its error, and STRUCT leaves its number 0.

@@ -71,12 +71,23 @@ void TSTR::Reset() {
   DataSize = 0;
 }
 
+namespace {
+// About as many cells as a line of a program gives.
+constexpr size_t kCellsPerLine = 12;
+}  // namespace
+
 void TSTR::Prepare(const std::vector<std::string>* source, std::string_view fileName,
                    std::string_view unitName) {
   Source = source;
   FileName = std::string(fileName);
   UnitName = std::string(unitName);
   Reset();
+  // Room for the code at the outset: grown a cell at a time, a large program's code moved
+  // to new memory again and again.
+  if (source) {
+    Code.reserve(source->size() * kCellsPerLine);
+    Info.reserve(Info.size() + 4 * source->size() * kCellsPerLine);
+  }
   ActivateCoreDictionary();
 }
 
@@ -134,8 +145,11 @@ void TSTR::ReadWord(bool statementOnly) {
 
 void TSTR::Emit(const TOperandCell& cell) {
   if (PC < 0) PC = 0;
-  if (static_cast<size_t>(PC) >= Code.size()) Code.resize(static_cast<size_t>(PC) + 1);
-  Code[static_cast<size_t>(PC)] = cell;
+  if (static_cast<size_t>(PC) == Code.size()) Code.push_back(cell);
+  else {
+    if (static_cast<size_t>(PC) > Code.size()) Code.resize(static_cast<size_t>(PC) + 1);
+    Code[static_cast<size_t>(PC)] = cell;
+  }
   ++PC;
   EmitEnd = PC;
   if (Info.size() < static_cast<size_t>(InfoPos) + 4) Info.resize(static_cast<size_t>(InfoPos) + 4);

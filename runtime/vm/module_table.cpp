@@ -219,6 +219,11 @@ void QelModuleCall() {
         // The cell below the call is dropped next: a string there goes with it.
         if (bus.BusTop >= 1 && BusCellIsString(bus.BusTop)) BusFreeCells(bus.BusTop, bus.BusTop);
       } else {
+        // A start or stop word takes no operands; in damaged code whatever follows it has
+        // no taker, its strings included.
+        const int16_t word = bus.Cells[bus.ArgBase()].Tag;
+        if (word == module::StartWord || word == module::StopWord)
+          BusFreeCells(bus.ArgBase() + 1, bus.ArgEnd());
         try {
           Dispatch(module);
         } catch (...) {

@@ -42,12 +42,16 @@ std::string TStatementArgs::Text(int notString) {
 }
 
 std::string TakeStringAt(int i) {
+  std::string text = HeapStrToStr(OperandBus.Cells[i].HeapStr());
+  FreeStringAt(i);
+  return text;
+}
+
+void FreeStringAt(int i) {
   TOperandCell& c = OperandBus.Cells[i];
   PHeapStr s = c.HeapStr();
-  std::string text = HeapStrToStr(s);
   HeapStrFree(s);
   c.SetHeapStr(nullptr);
-  return text;
 }
 
 double TStatementArgs::WordValue(int wordCell, int notNumber) {

@@ -63,9 +63,11 @@ inline bool WordNumber(int wordCell, bool statementWord, int& pos, int end, doub
 // where a damaged program may have put one.
 bool StringAmong(int from, int to);
 
-// The string of bus cell i taken out and freed there (the cell holds none after). The caller
-// has seen that it is one.
+// The string of bus cell i taken out and freed there (the cell holds none after, its tag
+// stays). The caller has seen that it is one.
 std::string TakeStringAt(int i);
+// The same without the text: the string of cell i freed.
+void FreeStringAt(int i);
 
 struct TStatementArgs {
   int Word = 0;  // the statement word's cell

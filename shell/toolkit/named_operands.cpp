@@ -15,12 +15,6 @@ namespace {
 
 constexpr int kSeparator = op::WordEqual;
 
-void Consume(int i) {
-  PHeapStr s = OperandBus.Cells[i].HeapStr();
-  HeapStrFree(s);
-  OperandBus.Cells[i].SetHeapStr(nullptr);
-}
-
 // Whether the name cell i holds `wanted` (upper-cased); a consumed name holds nothing.
 bool NameIs(const TStatementArgs& params, int i, const std::string& wanted) {
   const PHeapStr s = params.Cell(i).HeapStr();
@@ -65,7 +59,7 @@ std::int32_t ReadNumberParam(const TStatementArgs& params, std::string_view name
   return Scan(params, name, [&](int n, int v) {
     if (!params.IsTagAt(v, tag::Number)) return false;
     value = params.NumberAt(v);
-    Consume(n);
+    FreeStringAt(n);
     return true;
   });
 }
@@ -73,10 +67,9 @@ std::int32_t ReadNumberParam(const TStatementArgs& params, std::string_view name
 std::int32_t ReadStringParam(const TStatementArgs& params, std::string_view name, int maxLength, std::string& value) {
   return Scan(params, name, [&](int n, int v) {
     if (!params.IsTagAt(v, tag::String)) return false;
-    value = params.TextAt(v);
+    value = TakeStringAt(v);
     if (static_cast<int>(value.size()) > std::max(maxLength, 0)) value.resize(static_cast<std::size_t>(std::max(maxLength, 0)));
-    Consume(n);
-    Consume(v);
+    FreeStringAt(n);
     return true;
   });
 }
@@ -133,7 +126,7 @@ int FindOperandTag(const TStatementArgs& params, int tagValue) {
 void ReleaseOperands() {
   const int last = std::min<int>(OperandBus.ArgEnd(), BusCells - 1);
   for (int i = std::max<int>(OperandBus.ArgBase(), 1); i <= last; ++i)
-    if (BusTagIsString(OperandBus.Cells[i].Tag) && OperandBus.Cells[i].HeapStr()) Consume(i);
+    if (BusTagIsString(OperandBus.Cells[i].Tag) && OperandBus.Cells[i].HeapStr()) FreeStringAt(i);
 }
 
 }  // namespace kv

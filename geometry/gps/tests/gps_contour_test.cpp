@@ -283,3 +283,29 @@ TEST_F(GpsContour, SpiralsTurnByTheSignOfMAndFinerToleranceTakesMoreSamples) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(GpsContour, ACircularPatternOfOneChordMakesEveryCopy) {
+  // Near the axes neighbouring chords are made axis parallel and lie within the tolerance of
+  // each other: still one element a copy, and the inward offset a regular polygon again (the
+  // offset moves by M less its 0.00012).
+  constexpr double r = 100, d = 5;
+  for (const int n : {1000, 20000, 100000}) {
+    SCOPED_TRACE(n);
+    const double a = 2 * kPi / n;
+    char chord[96];
+    std::snprintf(chord, sizeof chord, "K4 = P[%g, 0], P[%.17g, %.17g]", r, r * std::cos(a), r * std::sin(a));
+    Make({chord, "K9 = K4, N " + std::to_string(n) + ", P[0, 0]", "K8 = K9, M " + std::to_string(d),
+          "QQ = M[K8]"});
+    const auto k = Element(12, 9), offset = Element(12, 8);
+    EXPECT_EQ(static_cast<int>(k[1] - k[0]), n) << "one record a copy and the end record";
+    EXPECT_EQ(static_cast<int>(offset[1] - offset[0]), n);
+    const double apothem = r * std::cos(kPi / n) - (d - 0.00012);
+    EXPECT_NEAR(QelGetNumber(1601), 2 * n * apothem * std::tan(kPi / n), 1e-6);
+  }
+}
+
+}  // namespace
+}  // namespace kv::test
