@@ -662,14 +662,10 @@ END
 RUNDLL NN = "Tavik.dll":DestroyTav()
 END
 )";
-  std::ofstream(db.Folder() / "classes.kav", std::ios::binary) << platform::FromUtf8(program);
-  const std::string command = "cd '" + db.Folder().string() + "' && XDG_CONFIG_HOME=config '" +
-                              kv::test::BuildPath("KV_KVRUN") + "' -k classes.kav >out 2>err";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  const std::string errors = kv::test::ReadFileBytes(db.Folder() / "err");
-  EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
-  EXPECT_EQ(kv::test::ReadFileBytes(db.Folder() / "out"),
+  const test::TProgramRun run = test::RunProgram(db.Folder(), "classes.kav", program);
+  const std::string& errors = run.err;
+  EXPECT_EQ(run.exitCode, 0) << errors;
+  EXPECT_EQ(run.out,
             "2\n1\n1 B\n1 B2\n1 Ст3\n1\n0\nnull\n/opt/edit sheet\n2\nB1 2 SHEET 0 []\nB2 3 SHEET 1 [Enter2]\n")
       << errors;
 }

@@ -54,16 +54,10 @@ RUNDLL NN = "Tavik.dll":DestroyTav()
 PRINT NN
 END
 )";
-  std::ofstream(db.Folder() / "session.kav", std::ios::binary) << platform::FromUtf8(program);
-  const std::string command = "cd '" + db.Folder().string() + "' && XDG_CONFIG_HOME=config '" +
-                              kv::test::BuildPath("KV_KVRUN") + "' -k session.kav >out 2>err";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2) << "the refused logins are the run's errors";
-  const std::string printed = kv::test::ReadFileBytes(db.Folder() / "out");
-  EXPECT_EQ(printed, "Неверный пароль!\nПользователь \"Никто\" не был найден!\n1\n[]\nRepTav\n1\n1\n")
-      << kv::test::ReadFileBytes(db.Folder() / "err");
-  const std::string errors = kv::test::ReadFileBytes(db.Folder() / "err");
+  const test::TProgramRun run = test::RunProgram(db.Folder(), "session.kav", program);
+  EXPECT_EQ(run.exitCode, 2) << "the refused logins are the run's errors";
+  EXPECT_EQ(run.out, "Неверный пароль!\nПользователь \"Никто\" не был найден!\n1\n[]\nRepTav\n1\n1\n") << run.err;
+  const std::string& errors = run.err;
   EXPECT_NE(errors.find("Неверный пароль!"), std::string::npos) << errors;
 
   out = db.Isql("select EVENT, CUR_CONNECT, RM_ID from SESSION_EVENTS order by ID;\n"
@@ -112,14 +106,10 @@ PRINT E$
 RUNDLL NN = "Tavik.dll":DestroyTav()
 END
 )";
-  std::ofstream(db.Folder() / "rights.kav", std::ios::binary) << platform::FromUtf8(program);
-  const std::string command = "cd '" + db.Folder().string() + "' && XDG_CONFIG_HOME=config '" +
-                              kv::test::BuildPath("KV_KVRUN") + "' -k rights.kav >out 2>err";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  const std::string errors = kv::test::ReadFileBytes(db.Folder() / "err");
-  EXPECT_EQ(WEXITSTATUS(status), 2) << "the refused calls are the run's errors: " << errors;
-  EXPECT_EQ(kv::test::ReadFileBytes(db.Folder() / "out"),
+  const test::TProgramRun run = test::RunProgram(db.Folder(), "rights.kav", program);
+  const std::string& errors = run.err;
+  EXPECT_EQ(run.exitCode, 2) << "the refused calls are the run's errors: " << errors;
+  EXPECT_EQ(run.out,
             "7\nРедактировать супервизора имеет право только супервизор. \n\rТекущий пользователь \"PL\" не является "
             "супервизором!\n7\n7\n7\nNo object was given\n")
       << "a failed call leaves the result variable as it was; " << errors;

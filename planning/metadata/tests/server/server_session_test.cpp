@@ -149,15 +149,10 @@ END
 RUNDLL NN = "Tavik.dll":DestroyTav()
 END
 )";
-  std::ofstream(dir_.path() / "templates.kav", std::ios::binary) << platform::FromUtf8(program);
-  const std::string out = (dir_.path() / "out").string();
-  const std::string command = "cd '" + dir_.path().string() + "' && KV_DB_ALIASES='" + AliasTable("PLANNER_A").string() +
-                              "' XDG_CONFIG_HOME=config '" + kv::test::BuildPath("KV_KVRUN") + "' -k templates.kav >'" +
-                              out + "' 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << kv::test::ReadFileBytes(out);
-  EXPECT_EQ(kv::test::ReadFileBytes(out), "2\nB1 First 0 []\nB2 Second 1 [OnEnter2]\n") << "templates in ATTR_BLANK's order";
+  const test::TProgramRun run = test::RunProgram(dir_.path(), "templates.kav", program,
+                                                 "KV_DB_ALIASES='" + AliasTable("PLANNER_A").string() + "'");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "2\nB1 First 0 []\nB2 Second 1 [OnEnter2]\n") << "templates in ATTR_BLANK's order; " << run.err;
 }
 
 TEST_F(TavikServer, CheckInGivesTheValueToOneSessionOnly) {
