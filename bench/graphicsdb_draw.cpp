@@ -1,6 +1,12 @@
 // Redrawing a segment of line records with BaseOut, into the offscreen view and as a
-// shell-only pass, at 10^5 and 10^6 records. Per-record time should not grow with the base.
+// shell-only pass, at 10^5 and 10^6 records, beside QPainter drawing the same lines into an
+// image of the view's size. Per-record time should not grow with the base.
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QLine>
+#include <QPainter>
+#include <vector>
 
 #include <cmath>
 #include <filesystem>
@@ -60,8 +66,27 @@ void Redraw(benchmark::State& state, bool shellOnly) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The peer: the same lines, from the view's centre out 280 units at whole degrees, one
+// drawLine each into an 800 x 600 image.
+void BM_QPainterDrawLine(benchmark::State& state) {
+  QImage image(800, 600, QImage::Format_RGB32);
+  std::vector<QLine> lines;
+  for (int d = 0; d < 360; ++d) {
+    const double a = d * 0.0174533;
+    lines.emplace_back(400, 300, 400 + static_cast<int>(std::lround(280 * std::cos(a))),
+                       300 - static_cast<int>(std::lround(280 * std::sin(a))));
+  }
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.setPen(QColor(255, 0, 0));
+    for (int64_t i = 0; i < state.range(0); ++i) p.drawLine(lines[static_cast<size_t>(i % 360)]);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_BaseOutIntoView(benchmark::State& state) { Redraw(state, false); }
 void BM_BaseOutShellOnly(benchmark::State& state) { Redraw(state, true); }
+BENCHMARK(BM_QPainterDrawLine)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseOutIntoView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseOutShellOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

@@ -438,8 +438,12 @@ void TDataset::Post() {
   // The view moves past the new row as the rows did (nothing moves for an append), and takes
   // it, current, when the filter does.
   const auto from = std::lower_bound(visible_.begin(), visible_.end(), at);
+  const auto place = from - visible_.begin();
   for (auto i = from; i != visible_.end(); ++i) ++*i;
-  if (RowMatches(rows_[at])) cur_ = static_cast<int32_t>(visible_.insert(from, at) - visible_.begin());
+  if (RowMatches(rows_[at])) {
+    visible_.insert(visible_.begin() + place, at);
+    cur_ = static_cast<int32_t>(place);
+  }
   Move(cur_);
   eof_ = bof_ = visible_.empty();
 }

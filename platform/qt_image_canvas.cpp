@@ -161,19 +161,39 @@ void TImageCanvas::UpdateClipCache() {
   clipBounds_ = visible.boundingRect();
 }
 
-bool TImageCanvas::Visible(int x, int y) const {
+namespace {
+bool Inside(const QRect& r, int x, int y) { return x >= r.left() && x <= r.right() && y >= r.top() && y <= r.bottom(); }
+}  // namespace
+
+// Inline: every pixel of a line asks it.
+inline bool TImageCanvas::Visible(int x, int y) const {
   if (!hasClip_) return x >= 0 && y >= 0 && x < image_->width() && y < image_->height();
-  if (!clipBounds_.contains(x, y)) return false;
-  if (clipRects_.size() == 1) return true;
+  if (!Inside(clipBounds_, x, y)) return false;
+  return clipRects_.size() == 1 || InClipRects(x, y);
+}
+
+bool TImageCanvas::InClipRects(int x, int y) const {
   for (const QRect& r : clipRects_)
-    if (r.contains(x, y)) return true;
+    if (Inside(r, x, y)) return true;
   return false;
 }
 
-void TImageCanvas::Plot(int x, int y, std::uint32_t qtColor, TPenMode mode) {
+void TImageCanvas::TakeRows(TRows& rows) {
+  QImage& target = Target();
+  rows.bits = reinterpret_cast<std::uint32_t*>(target.bits());
+  rows.stride = target.bytesPerLine() / static_cast<qsizetype>(sizeof(std::uint32_t));
+}
+
+inline void TImageCanvas::Plot(TRows& rows, int x, int y, std::uint32_t qtColor, TPenMode mode) {
   if (!Visible(x, y)) return;
-  auto* line = reinterpret_cast<std::uint32_t*>(Target().scanLine(y));
-  line[x] = ApplyRop(line[x], qtColor, mode);
+  if (!rows.bits) TakeRows(rows);
+  std::uint32_t& pixel = rows.bits[y * rows.stride + x];
+  pixel = mode == TPenMode::pmCopy ? 0xFF000000u | qtColor : ApplyRop(pixel, qtColor, mode);
+}
+
+void TImageCanvas::Plot(int x, int y, std::uint32_t qtColor, TPenMode mode) {
+  TRows rows;
+  Plot(rows, x, y, qtColor, mode);
 }
 
 void TImageCanvas::Span(int y, int x0, int x1, std::uint32_t qtColor, TPenMode mode) {
@@ -260,15 +280,16 @@ void TImageCanvas::CosmeticLine(int x0, int y0, int x1, int y1, std::vector<OutP
   const std::uint32_t penColor = ToQtPixel(pen_.color);
   const std::uint32_t gapColor = ToQtPixel(brush_.color);
   const bool opaqueGaps = BrushOpaque();
+  TRows rows;
   for (std::int64_t i = first; i <= last; ++i) {
     const int px = static_cast<int>(x), py = static_cast<int>(y);
     const bool on = PatternOn(pattern, static_cast<int>((firstStep + i) % kPatternCycle));
     if (collect) {
       collect->push_back({px, py, !on});
     } else if (on) {
-      Plot(px, py, penColor, pen_.mode);
+      Plot(rows, px, py, penColor, pen_.mode);
     } else if (opaqueGaps) {
-      Plot(px, py, gapColor, pen_.mode);
+      Plot(rows, px, py, gapColor, pen_.mode);
     }
     const std::int64_t e2 = err;
     if (e2 > -dx) {
@@ -333,12 +354,13 @@ void TImageCanvas::Outline(const std::vector<TPoint>& pts, bool closed) {
   std::unordered_set<std::int64_t> seen;
   const std::uint32_t penColor = ToQtPixel(pen_.color);
   const std::uint32_t gapColor = ToQtPixel(brush_.color);
+  TRows rows;
   for (const OutPixel& px : pixels) {
     if (!seen.insert(Key(px.x, px.y)).second) continue;
     if (!px.gap) {
-      Plot(px.x, px.y, penColor, pen_.mode);
+      Plot(rows, px.x, px.y, penColor, pen_.mode);
     } else if (BrushOpaque()) {
-      Plot(px.x, px.y, gapColor, pen_.mode);
+      Plot(rows, px.x, px.y, gapColor, pen_.mode);
     }
   }
 }

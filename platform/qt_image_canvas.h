@@ -81,6 +81,15 @@ class TImageCanvas final : public TCanvas {
   };
   bool Visible(int x, int y) const;
   void Plot(int x, int y, std::uint32_t qtColor, TPenMode mode);
+  // The image's rows for a run of plots by one drawing call, taken at its first visible pixel
+  // (each taking of the target checks whether the image is shared).
+  struct TRows {
+    std::uint32_t* bits = nullptr;
+    qsizetype stride = 0;  // pixels a row
+  };
+  void Plot(TRows& rows, int x, int y, std::uint32_t qtColor, TPenMode mode);
+  void TakeRows(TRows& rows);
+  bool InClipRects(int x, int y) const;
   void Span(int y, int x0, int x1, std::uint32_t qtColor, TPenMode mode);  // x1 exclusive
   void BrushSpan(int y, int x0, int x1);
   // Pixels of a one-pixel line without its last pixel, the dash pattern advancing.
