@@ -6,10 +6,10 @@
 #include "planning/metadata/errors.h"
 #include "planning/metadata/methadata.h"
 #include "planning/metadata/users.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/ansi_text.h"
 #include "platform/bde.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 
 namespace kv::planning {
 
@@ -165,7 +165,10 @@ TTPClassDocument::TTPClassDocument(TTPClassDocumentList* list, std::string kod)
     : TCommon(list, std::move(kod)),
       Page(new TTPDocumentPage(this)),
       Templates(new TTPDocumentTemplateList(this, false)),
-      Statuses(new TTPDocumentStatusList(this, true)) {}
+      Statuses(new TTPDocumentStatusList(this, true)),
+      Records(new TTPRecordList(this, true)),
+      Fields(new TTPFieldList(this, true)),
+      Buttons(new TTPButtonList(this, true)) {}
 
 TTPClassDocument::~TTPClassDocument() {
   delete UserRights;
@@ -174,6 +177,9 @@ TTPClassDocument::~TTPClassDocument() {
   delete Page;
   delete Templates;
   delete Statuses;
+  delete Records;
+  delete Buttons;
+  delete Fields;
 }
 
 TTPClass* TTPClassDocument::GetClass() const {
@@ -205,7 +211,80 @@ void TTPClassDocument::LoadFromQuery(const platform::bde::TQuery& row) {
     if (blanks.FieldByName("DEFAULT_BLANK").AsInteger() == 1) DefaultTemplate = blank;
   }
   blanks.Close();
-  Statuses->LoadFromDB(root ? root->Kod : row.DatabaseName);
+  const std::string& databaseName = root ? root->Kod : row.DatabaseName;
+  Statuses->LoadFromDB(databaseName);
+  Records->LoadFromDB(databaseName);
+  Buttons->LoadFromDB(databaseName);
+  Fields->LoadFromDB(databaseName);
+}
+
+TTPUserClassDocumentRightsList* TTPClassDocument::GetUserRights() {
+  if (!UserRights) {
+    TTPMethadata* root = GetMethadata();
+    UserRights = root ? static_cast<TTPUserClassDocumentRightsList*>(root->DocRights->BuildForObject({GetClass()->Kod, Kod}))
+                      : new TTPUserClassDocumentRightsList(nullptr, true);
+  }
+  return UserRights;
+}
+
+TTPUserClassDocumentRightsWithStatusList* TTPClassDocument::GetUserRightsWithStatus() {
+  if (!UserRightsWithStatus) {
+    TTPMethadata* root = GetMethadata();
+    UserRightsWithStatus = root ? static_cast<TTPUserClassDocumentRightsWithStatusList*>(
+                                      root->DocRightsWithStatus->BuildForObject({GetClass()->Kod, Kod}))
+                                : new TTPUserClassDocumentRightsWithStatusList(nullptr, true);
+  }
+  return UserRightsWithStatus;
+}
+
+TTPDocBlankLinksList* TTPClassDocument::GetBlankLinks() {
+  if (!BlankLinks) {
+    TTPMethadata* root = GetMethadata();
+    BlankLinks = root ? root->DocBlankLinks->BuildForDocument(GetClass()->Kod, Kod) : new TTPDocBlankLinksList(nullptr, true);
+  }
+  return BlankLinks;
+}
+
+int32_t TTPClassDocument::UpdateRights(const std::string& databaseName) {
+  TTPMethadata* root = GetMethadata();
+  if (!root) return 0;
+  // The root's links are read again however far storing got.
+  try {
+    StoreRightsAndLinks(databaseName, *root);
+  } catch (...) {
+    try {
+      root->DocBlankLinks->LoadFromDB(root->Kod);
+    } catch (...) {
+    }
+    throw;
+  }
+  root->DocBlankLinks->LoadFromDB(root->Kod);
+  return 0;
+}
+
+void TTPClassDocument::StoreRightsAndLinks(const std::string& databaseName, TTPMethadata& root) {
+  if (UserRights) root.DocRights->StoreObjectList(databaseName, *UserRights, true);
+  if (UserRightsWithStatus) root.DocRightsWithStatus->StoreObjectList(databaseName, *UserRightsWithStatus, true);
+  delete UserRights;
+  UserRights = nullptr;
+  delete UserRightsWithStatus;
+  UserRightsWithStatus = nullptr;
+  if (!BlankLinks) return;
+  platform::bde::TQuery q;
+  q.DatabaseName = databaseName;
+  for (int32_t i = 0; i < BlankLinks->Count(); ++i) {
+    const TTPDocBlankLink& link = *BlankLinks->GetLink(i);
+    if (!link.Modified) continue;
+    q.Close();
+    q.SetSQL({"execute procedure SET_DOC_BLANK_LINK", "(:KOD_CLASS, :KOD_BLANK, :KOD_ATTR, :LINK_EXISTS, :DEFAULT_BLANK)"});
+    q.ParamByName("KOD_CLASS").AsString(GetClass()->Kod);
+    q.ParamByName("KOD_BLANK").AsString(link.KodBlank);
+    q.ParamByName("KOD_ATTR").AsString(Kod);
+    q.ParamByName("LINK_EXISTS").AsString(Flag(link.Link.LinkExists != 0));
+    q.ParamByName("DEFAULT_BLANK").AsString(Flag(link.Link.IsDefaultBlank != 0));
+    q.ExecSQL();
+    if (TTPBlank* blank = root.Blanks->BlankByKey(link.KodBlank)) blank->SetLinkCache(nullptr);
+  }
 }
 
 void TTPClassDocument::GetPropValue(std::string_view property, std::string& value) const {

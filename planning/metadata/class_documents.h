@@ -1,12 +1,15 @@
 #pragma once
 // A class's document kinds: each keyed by its document attribute code, with its page, the
 // templates it may be made from (the root's, not owned), its default template and its life
-// cycle of states with their transitions and the logged-in user's rights in each state.
+// cycle of states with their transitions and the logged-in user's rights in each state, and the
+// records, fields and buttons of its form.
 // KavroTP reads these fields directly, in this order.
 #include <cstdint>
 #include <string>
 
+#include "planning/metadata/blanks.h"
 #include "planning/metadata/common_object.h"
+#include "planning/metadata/document_forms.h"
 #include "planning/metadata/document_templates.h"
 #include "planning/metadata/rights.h"
 
@@ -84,20 +87,34 @@ class TTPClassDocument : public TCommon {
   // "PublicAttr", "Quantity", "Kod", "Name", "TPDocumentPage.<field>" and, with a default
   // template, "DefaultTemplate.<the template's property>"; any letter case.
   void GetPropValue(std::string_view property, std::string& value) const override;
-  // A row of DOC_CLASS_, then its templates and states.
+  // A row of DOC_CLASS_, then its templates, states, records, buttons and fields.
   void LoadFromQuery(const platform::bde::TQuery& row);
   TTPClass* GetClass() const;
   TTPMethadata* GetMethadata() const;
+  // The working lists, built from the root's lists on first use and kept.
+  TTPUserClassDocumentRightsList* GetUserRights();
+  TTPUserClassDocumentRightsWithStatusList* GetUserRightsWithStatus();
+  TTPDocBlankLinksList* GetBlankLinks();
+  // Stores the marked entries of the two rights lists (their users' lists follow), drops
+  // both lists, then stores the marked template links; the root's links are read again
+  // whatever failed. Database errors propagate.
+  int32_t UpdateRights(const std::string& databaseName);
 
   TTPUserClassDocumentRightsList* UserRights = nullptr;                       // owned, built on use
   TTPUserClassDocumentRightsWithStatusList* UserRightsWithStatus = nullptr;   // owned, built on use
-  TTPMethaList* BlankLinks = nullptr;                                         // owned, built on use
+  TTPDocBlankLinksList* BlankLinks = nullptr;                                 // owned, built on use
   uint8_t PublicAttr = 1;
   int32_t Quantity = 1;
   TTPDocumentPage* Page = nullptr;                 // owned
   TTPDocumentTemplateList* Templates = nullptr;    // owned list of the root's templates
   TTPDocumentTemplate* DefaultTemplate = nullptr;  // one of Templates, or none
   TTPDocumentStatusList* Statuses = nullptr;       // owned
+  TTPRecordList* Records = nullptr;                // owned
+  TTPFieldList* Fields = nullptr;                  // owned
+  TTPButtonList* Buttons = nullptr;                // owned
+
+ private:
+  void StoreRightsAndLinks(const std::string& databaseName, TTPMethadata& root);
 };
 
 class TTPClassDocumentList : public TCommonList {

@@ -1,20 +1,52 @@
 #include "planning/metadata/classes.h"
 
+#include "core/file_names.h"
 #include "planning/common/bindings.h"
+#include "planning/common/path_texts.h"
 #include "planning/metadata/connection.h"
 #include "planning/metadata/errors.h"
 #include "planning/metadata/methadata.h"
 #include "planning/metadata/types.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/bde.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 
 namespace kv::planning {
 
 namespace {
 
 const char* Bit(bool v) { return v ? "1" : "0"; }
+
+// The icons' folder beside a document, relative to the document's own folder.
+std::string IconFolderOf(std::string_view documentFile) {
+  return fname::ExtractFileName(documentFile) + ".files\\TPClassList";
+}
+
+// The icon file name of a class code: the code made a file name, never a way out of the folder.
+std::string IconFileName(const std::string& kod) {
+  const std::string name = CorrectFileName(kod);
+  if (name.empty() || name != kod || name.find("..") != std::string::npos)
+    throw TTavikError(platform::FromUtf8("Код класса не годится для имени файла значка: ") + kod);
+  return name + ".bmp";
+}
+
+// A BitMapPath of the XML form taken against the document's folder: none for an absolute
+// path or one with a ".." part, which would reach outside it.
+std::optional<std::string> ConfinedIconPath(std::string_view documentFile, std::string_view bitmapPath) {
+  if (bitmapPath.empty() || platform::IsAbsolutePathText(bitmapPath) || platform::HasDrivePrefix(bitmapPath) ||
+      platform::IsPathDelimiter(bitmapPath.front()))
+    return std::nullopt;
+  size_t start = 0;
+  while (start <= bitmapPath.size()) {
+    size_t end = start;
+    while (end < bitmapPath.size() && !platform::IsPathDelimiter(bitmapPath[end])) ++end;
+    if (bitmapPath.substr(start, end - start) == "..") return std::nullopt;
+    start = end + 1;
+  }
+  return fname::ExtractFilePath(documentFile) + std::string(bitmapPath);
+}
 
 }  // namespace
 
@@ -151,7 +183,8 @@ TTPClass::TTPClass(TTPClassList* list, std::string kod)
       Parents(new TTPLinkClassList(this, true)),
       Rights(new TTPClassRights),
       Documents(new TTPClassDocumentList(this, true)),
-      Attrs(new TTPAttrList(this, true)) {}
+      Attrs(new TTPAttrList(this, true)),
+      Pages(new TTPPageList(this, true)) {}
 
 TTPClass::~TTPClass() {
   delete UserRights;
@@ -160,6 +193,7 @@ TTPClass::~TTPClass() {
   delete Rights;
   delete Documents;
   delete Attrs;
+  delete Pages;
 }
 
 TTPMethadata* TTPClass::GetMethadata() const {
@@ -188,10 +222,23 @@ void TTPClass::LoadFromQuery(const platform::bde::TQuery& row) {
   rights.Close();
   Attrs->LoadFromDB(row.DatabaseName);
   Documents->LoadFromDB(row.DatabaseName);
+  Pages->LoadFromDB(row.DatabaseName);
 }
 
 void TTPClass::SaveToXML(TXmlWriter& element) const {
   TCommon::SaveToXML(element);
+  // A class without an icon writes no file; an icon that cannot be written fails the save.
+  std::string bitmapPath;
+  if (!Icon.Empty()) {
+    const std::string& document = element.DocumentFile();
+    if (document.empty())
+      throw TTavikError(platform::FromUtf8("Значок класса ") + Kod + platform::FromUtf8(" некуда записать: у документа нет файла"));
+    bitmapPath = IconFolderOf(document) + "\\" + IconFileName(Kod);
+    const std::string file = fname::ExtractFilePath(document) + bitmapPath;
+    if (!Icon.SaveToFile(platform::NativePath(file)))
+      throw TTavikError(platform::FromUtf8("Не удалось записать файл ") + file);
+  }
+  element.Attribute("BitMapPath", bitmapPath);
   element.Attribute("Visible", Bit(Visible));
   element.Attribute("ClassOrder", std::to_string(ClassOrder));
   element.StartElement("TPAttrList");
@@ -207,6 +254,14 @@ void TTPClass::SaveToXML(TXmlWriter& element) const {
 
 void TTPClass::LoadFromXML(const TXmlElement& element) {
   TCommon::LoadFromXML(element);
+  // An icon that cannot be read leaves the class without one.
+  Icon = platform::TBitmap();
+  std::string bitmapPath;
+  const auto* list = static_cast<const TTPClassList*>(Owner);
+  if (list && element.Attribute("BitMapPath").Value(bitmapPath)) {
+    if (const auto file = ConfinedIconPath(list->XmlDocumentFile, bitmapPath); file && !list->XmlDocumentFile.empty())
+      if (!Icon.LoadFromFile(platform::NativePath(*file))) Icon = platform::TBitmap();
+  }
   Visible = IntegerAttribute(element, "Visible") != 0;
   ClassOrder = IntegerAttribute(element, "ClassOrder");
   if (const TXmlElement attrs = element.Child("TPAttrList")) Attrs->LoadFromXML(attrs);
@@ -277,6 +332,11 @@ void TTPClassList::LoadFromXML(const TXmlElement& element) {
 }
 
 void TTPClassList::SaveToXML(TXmlWriter& element) const {
+  if (const std::string& document = element.DocumentFile(); !document.empty()) {
+    const std::string folder = fname::ExtractFilePath(document) + IconFolderOf(document);
+    if (!platform::ForceDirectories(folder))
+      throw TTavikError(platform::FromUtf8("Не удалось создать папку ") + folder);
+  }
   element.Attribute("EXCEPT", Bit(Except));
   for (const TCommon* item : Items) {
     element.StartElement("TPClass");

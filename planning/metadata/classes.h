@@ -69,7 +69,7 @@ class TTPClass : public TCommon {
   ~TTPClass() override;
   void LoadFromXML(const TXmlElement& element) override;
   void SaveToXML(TXmlWriter& element) const override;
-  // A row of DEF_CLASS, then the user's rights, the attributes and the documents.
+  // A row of DEF_CLASS, then the user's rights, the attributes, the documents and the pages.
   void LoadFromQuery(const platform::bde::TQuery& row);
   TTPMethadata* GetMethadata() const;
 
@@ -83,8 +83,11 @@ class TTPClass : public TCommon {
   int32_t ImageIndex = -1;
   TTPClassDocumentList* Documents = nullptr;  // owned
   TTPAttrList* Attrs = nullptr;               // owned
+  TTPPageList* Pages = nullptr;               // owned
 };
 
+// In the XML form a class's icon is a BMP file in the folder "<document file>.files\TPClassList"
+// named after the class code, its path relative to the document in "BitMapPath".
 class TTPClassList : public TTPMethaList {
  public:
   using TTPMethaList::TTPMethaList;
@@ -98,6 +101,9 @@ class TTPClassList : public TTPMethaList {
   TTPClass* ClassByKey(std::string_view kod) { return static_cast<TTPClass*>(ItemByKey(kod)); }
 
   bool Except = false;
+  // The file of the XML document being read: the classes' icons are read from its folder
+  // (paths that would leave it are not followed); empty reads no icons.
+  std::string XmlDocumentFile;
 };
 
 }  // namespace kv::planning

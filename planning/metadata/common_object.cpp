@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "planning/common/bindings.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/ansi_text.h"
 #include "platform/password_hash.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 
 namespace kv::planning {
 
@@ -47,8 +47,17 @@ int32_t IntegerAttribute(const TXmlElement& element, std::string_view name) {
 std::string UpperKey(std::string_view key) { return platform::AnsiUpperCase(key); }
 
 std::string NewGuidCode() {
-  // A version 4 GUID: the generator's text form without "{", "}" and "-".
-  std::string bytes = platform::RandomBytes(16);
+  // A version 4 GUID: the generator's text form without "{", "}" and "-". The random bytes
+  // are drawn a few kilobytes at a time: lists of rights entries take a code each.
+  thread_local std::string pool;
+  thread_local size_t used = 0;
+  constexpr size_t kPool = 4096;
+  if (used + 16 > pool.size()) {
+    pool = platform::RandomBytes(kPool);
+    used = 0;
+  }
+  std::string bytes = pool.substr(used, 16);
+  used += 16;
   bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x40);
   bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80);
   return platform::HexText(bytes);

@@ -16,17 +16,18 @@
 
 namespace kv::platform {
 class TXmlNode;
-class TXmlStreamWriter;
 }  // namespace kv::platform
 
 namespace kv::planning {
 
 class TCommonList;
+class TTPXmlWriter;
 
 // Element and writer of the XML form: an element is read as a node and written through a
-// writer whose innermost open element is the element (attributes first, then children).
+// writer whose innermost open element is the element (attributes first, then children); the
+// writer knows the document's file (xml_writer.h).
 using TXmlElement = platform::TXmlNode;
-using TXmlWriter = platform::TXmlStreamWriter;
+using TXmlWriter = TTPXmlWriter;
 
 class TCommon {
  public:

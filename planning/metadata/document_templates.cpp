@@ -3,9 +3,9 @@
 #include "core/number_text.h"
 #include "planning/common/bindings.h"
 #include "planning/metadata/methadata.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/bde.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 
 namespace kv::planning {
 

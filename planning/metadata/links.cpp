@@ -5,10 +5,10 @@
 #include "planning/metadata/errors.h"
 #include "planning/metadata/methadata.h"
 #include "planning/metadata/types.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/bde.h"
 #include "platform/codepage.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 
 namespace kv::planning {
 

@@ -2,12 +2,13 @@
 
 #include "planning/metadata/connection.h"
 #include "planning/metadata/errors.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/ansi_text.h"
 #include "platform/bde.h"
 #include "platform/codepage.h"
+#include "platform/database.h"
 #include "platform/database_aliases.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 
 namespace kv::planning {
 
@@ -123,13 +124,28 @@ void TTPMethadata::LoadFromDB() {
       {DocTemplateClasses, "TPDocTemplateClassList"}, {DocumentTemplates, "TPDocumentTemplateList"},
       {Types, "TPTypeList"}, {Links, "TPLinkList"}, {Methods, "TPMethodList"}, {Classes, "TPClassList"},
       {Blanks, "TPBlankList"}, {DocBlankLinks, "TPDocBlankLinksLst"}};
+  // One read transaction for the whole load: the lists see one state of the database, and
+  // thousands of statements do not each begin and commit their own.
+  platform::bde::TDatabase& database = *Connection->Database;
+  platform::db::TDbConnection* own = nullptr;
+  if (database.Connected() && !database.Connection().InTransaction()) {
+    own = &database.Connection();
+    own->StartTransaction();
+  }
   for (const auto& [list, name] : order) {
     try {
       list->LoadFromDB(Kod);
     } catch (...) {
+      if (own && own->InTransaction()) {
+        try {
+          own->Rollback();
+        } catch (...) {
+        }
+      }
       throw TTavikError(platform::FromUtf8("Не удалось загрузить ") + name);
     }
   }
+  if (own && own->InTransaction()) own->Commit();
 }
 
 namespace {
@@ -146,6 +162,15 @@ void TTPMethadata::SaveToXML(TXmlWriter& element) const {
     lists[i]->SaveToXML(element);
     element.EndElement();
   }
+}
+
+void TTPMethadata::LoadFromXML(const TXmlElement& element, const std::string& documentFile) {
+  struct TDocumentFile {
+    TTPClassList* classes;
+    ~TDocumentFile() { classes->XmlDocumentFile.clear(); }
+  } scope{Classes};
+  Classes->XmlDocumentFile = documentFile;
+  LoadFromXML(element);
 }
 
 void TTPMethadata::LoadFromXML(const TXmlElement& element) {

@@ -3,10 +3,11 @@
 // one in a global; KavroTP reads its fields directly, in this order.
 #include <string>
 
+#include "planning/metadata/blanks.h"
 #include "planning/metadata/classes.h"
 #include "planning/metadata/common_object.h"
 #include "planning/metadata/document_templates.h"
-#include "planning/metadata/metadata_lists.h"
+#include "planning/metadata/methods.h"
 #include "planning/metadata/rights.h"
 #include "planning/metadata/types.h"
 #include "planning/metadata/users.h"
@@ -23,6 +24,8 @@ class TTPMethadata : public TCommon {
   ~TTPMethadata() override;
   void LoadFromXML(const TXmlElement& element) override;
   void SaveToXML(TXmlWriter& element) const override;
+  // The same, from the document in the file `documentFile`, whose folder holds the icons.
+  void LoadFromXML(const TXmlElement& element, const std::string& documentFile);
 
   void ClearMetadata();
   // Throws TTavikError "Не удалось загрузить <list>" for the list that failed.

@@ -108,6 +108,24 @@ KV_EXPORT int32_t MapDocStatusListToStruct(const char* classCode, const char* do
   });
 }
 
+KV_EXPORT int32_t MapDocBlankListToStruct(const char* classCode, const char* docCode, int32_t handle,
+                                          int32_t startRow) {
+  return Guarded(0, [&] {
+    TTPClassDocument* document = FindDocument(classCode, docCode);
+    if (!document) return 0;
+    const int32_t first = FirstRow(startRow);
+    document->Templates->MapToStruct(handle, first);
+    TTPDocBlankLinksList* links = document->GetBlankLinks();
+    const std::string& kodClass = document->GetClass()->Kod;
+    // A template's row takes the fields of its link after its own.
+    for (int32_t i = 0; i < document->Templates->Count(); ++i) {
+      const int32_t found = links->IndexOfLink(document->Templates->GetItem(i)->Kod, document->Kod, kodClass);
+      if (found >= 0) links->GetLink(found)->MapToStruct(handle, first + i);
+    }
+    return document->Templates->Count();
+  });
+}
+
 KV_EXPORT int32_t MapTPClassAttrListToStruct(const char* classCode, int32_t handle, int32_t startRow) {
   return Guarded(0, [&] {
     const TTPClass* owner = FindClass(classCode);

@@ -6,6 +6,7 @@
 #include "planning/metadata/classes.h"
 #include "planning/metadata/links.h"
 #include "planning/metadata/methadata.h"
+#include "planning/metadata/methods.h"
 #include "planning/metadata/users.h"
 #include "platform/bde.h"
 
@@ -42,6 +43,26 @@ void EachClass(const TTPMethadata& root, const std::function<void(TTPClass&)>& v
 void EachDocument(const TTPMethadata& root, const std::function<void(TTPClass&, TTPClassDocument&)>& visit) {
   EachClass(root, [&](TTPClass& c) {
     for (int32_t d = 0; d < c.Documents->Count(); ++d) visit(c, *c.Documents->GetDocument(d));
+  });
+}
+void EachAction(const TTPMethadata& root, const std::function<void(TTPMethod&, TTPAction&)>& visit) {
+  for (int32_t m = 0; m < root.Methods->Count(); ++m) {
+    TTPMethod& method = *root.Methods->GetMethod(m);
+    for (int32_t a = 0; a < method.Actions->Count(); ++a) visit(method, *method.Actions->GetAction(a));
+  }
+}
+// The records or fields of every document, with its states outside them when `withStates`.
+template <class List>
+void EachBlankPart(const TTPMethadata& root, List* TTPClassDocument::*parts, bool withStates,
+                   const TObjectVisit& visit) {
+  EachDocument(root, [&](TTPClass& c, TTPClassDocument& d) {
+    const List& list = *(d.*parts);
+    if (!withStates) {
+      for (int32_t i = 0; i < list.Count(); ++i) visit({c.Kod, d.Kod, list.GetItem(i)->Kod});
+      return;
+    }
+    for (int32_t s = 0; s < d.Statuses->Count(); ++s)
+      for (int32_t i = 0; i < list.Count(); ++i) visit({c.Kod, d.Kod, list.GetItem(i)->Kod, d.Statuses->GetStatus(s)->Kod});
   });
 }
 void EachLink(const TTPMethadata& root, const std::function<void(TTPLink&)>& visit) {
@@ -84,6 +105,28 @@ void DropObjectList(TTPMethadata& root, const TTPUserClassDocumentRights& e) {
 }
 void DropObjectList(TTPMethadata& root, const TTPUserClassDocumentRightsWithStatus& e) {
   if (TTPClassDocument* d = DocumentOf(root, e.KodClass, e.KodAttr)) DropList(d->UserRightsWithStatus);
+}
+void DropObjectList(TTPMethadata& root, const TTPUserActionRights& e) {
+  TTPMethod* m = root.Methods->MethodByKey(e.KodMethod);
+  if (TTPAction* a = m ? m->Actions->ActionByKey(e.KodAction) : nullptr) DropList(a->UserRights);
+}
+template <class List>
+void DropPartCache(TTPMethadata& root, const std::string& kodClass, const std::string& kodDoc, const std::string& kod,
+                   List* TTPClassDocument::*parts) {
+  TTPClassDocument* d = DocumentOf(root, kodClass, kodDoc);
+  if (auto* part = d ? (d->*parts)->ItemByCode(kod) : nullptr) part->SetRightsCache(nullptr);
+}
+void DropObjectList(TTPMethadata& root, const TTPUserRecordRights& e) {
+  DropPartCache(root, e.KodClass, e.KodAttr, e.KodRec, &TTPClassDocument::Records);
+}
+void DropObjectList(TTPMethadata& root, const TTPUserRecordRightsWithStatus& e) {
+  DropPartCache(root, e.KodClass, e.KodAttr, e.KodRec, &TTPClassDocument::Records);
+}
+void DropObjectList(TTPMethadata& root, const TTPUserFieldRights& e) {
+  DropPartCache(root, e.KodClass, e.KodAttr, e.KodField, &TTPClassDocument::Fields);
+}
+void DropObjectList(TTPMethadata& root, const TTPUserFieldRightsWithStatus& e) {
+  DropPartCache(root, e.KodClass, e.KodAttr, e.KodField, &TTPClassDocument::Fields);
 }
 void DropObjectList(TTPMethadata& root, const TTPUserLinkRights& e) {
   if (TTPLink* l = root.Links->LinkByKey(e.KodLink)) DropList(l->UserRights);
@@ -201,8 +244,9 @@ struct TKind<TTPUserActionRights> {
   static constexpr auto userList = &TUser::ActionRights;
   static inline const TFlag<E> load[] = {KV_BYTE_FLAG("RIGHT_EXECUTE", RightExecute)};
   static inline const TFlag<E> inherit[] = {load[0]};
-  // The methods are not read from the database yet, so there are no actions to walk.
-  static void objects(TTPMethadata&, const TObjectVisit&) {}
+  static void objects(TTPMethadata& root, const TObjectVisit& visit) {
+    EachAction(root, [&](TTPMethod& m, TTPAction& a) { visit({m.Kod, a.Kod}); });
+  }
 };
 
 template <>
@@ -247,8 +291,6 @@ struct TKind<TTPUserLinkAttrRights> {
   }
 };
 
-// Records and fields belong to the documents' blanks, which are not read from the database
-// yet: their user lists walk no objects.
 #define KV_RECORD_KIND(Entry, Table, States, Proc, Params, AsText, UserList, ...)                                                        \
   template <>                                                                                          \
   struct TKind<Entry> {                                                                                \
@@ -264,7 +306,9 @@ struct TKind<TTPUserLinkAttrRights> {
                                            KV_BYTE_FLAG("RIGHT_INSERT", RightInsert),                  \
                                            KV_BYTE_FLAG("RIGHT_DELETE", RightDelete)};                 \
     static inline const TFlag<E> inherit[] = {load[0], load[1], load[2], load[3]};                     \
-    static void objects(TTPMethadata&, const TObjectVisit&) {}                                         \
+    static void objects(TTPMethadata& root, const TObjectVisit& visit) {                               \
+      EachBlankPart(root, &TTPClassDocument::Records, States, visit);                                  \
+    }                                                                                                  \
   };
 KV_RECORD_KIND(TTPUserRecordRights, "select * from RIGHT_REC", false, "REC_RIGHTS",
                "(:KOD_CLASS, :KOD_ATTR,:KOD_REC,:KOD_USER,:RIGHT_EDIT, :RIGHT_ADD, :RIGHT_INSERT, :RIGHT_DELETE)", true,
@@ -290,7 +334,9 @@ KV_RECORD_KIND(TTPUserRecordRightsWithStatus, "select * from RIGHT_REC_W_STATUS"
     static constexpr auto userList = UserList;                                                         \
     static inline const TFlag<E> load[] = {KV_BYTE_FLAG("RIGHT_EDIT", RightEdit)};                     \
     static inline const TFlag<E> inherit[] = {load[0]};                                                \
-    static void objects(TTPMethadata&, const TObjectVisit&) {}                                         \
+    static void objects(TTPMethadata& root, const TObjectVisit& visit) {                               \
+      EachBlankPart(root, &TTPClassDocument::Fields, States, visit);                                   \
+    }                                                                                                  \
   };
 KV_FIELD_KIND(TTPUserFieldRights, "select * from RIGHT_FIELD ", false, "FIELD_RIGHTS",
               "(:KOD_CLASS, :KOD_ATTR,:KOD_FIELD,:KOD_USER,:RIGHT_EDIT)", true, &TUser::FieldRights, {&E::KodClass, "KOD_CLASS"},
@@ -374,11 +420,12 @@ template <class E>
 void AddWorkingEntry(TTPRightsList<E>& global, TTPRightsList<E>& list, const std::vector<std::string>& objectCodes,
                      const std::string& userCode) {
   auto* entry = new E();
-  E probe;
-  SetCodes(probe, objectCodes, userCode);
-  const int32_t found = global.IndexOfRights(AllCodes(probe));
-  if (found >= 0) entry->AssignFrom(*global.GetEntry(found), true);
   SetCodes(*entry, objectCodes, userCode);
+  const int32_t found = global.IndexOfRights(AllCodes(*entry));
+  if (found >= 0) {
+    entry->AssignFrom(*global.GetEntry(found), true);
+    SetCodes(*entry, objectCodes, userCode);
+  }
   entry->Modified = false;
   TTPMethaList::AddItem(&list, entry);
 }

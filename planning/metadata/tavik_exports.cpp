@@ -5,11 +5,11 @@
 #include "planning/common/export_convention.h"
 #include "planning/metadata/class_documents.h"
 #include "planning/metadata/connection.h"
-#include "planning/metadata/links.h"
 #include "planning/metadata/errors.h"
+#include "planning/metadata/links.h"
 #include "planning/metadata/methadata.h"
-#include "platform/codepage.h"
 #include "platform/bde.h"
+#include "platform/codepage.h"
 #include "platform/message_box.h"
 
 using namespace kv::planning;
@@ -53,12 +53,19 @@ R Raising(R failure, Body&& body) {
   });
 }
 
+// The object a rights export was given: none fails the call.
+template <class T>
+T& Given(T* object) {
+  if (!object) throw TTavikError("No object was given");
+  return *object;
+}
+
 // The marked entries of an object's list of one kind, when the object has built one.
-template <class List>
-int32_t StoreObjectRights(List* TTPMethadata::*global, List* objectList) {
+template <class Object, class List>
+int32_t StoreObjectRights(List* TTPMethadata::*global, Object* object, List* Object::*objectList) {
   return Raising(0, [&] {
     RequireAdmin(Root(), -5);
-    if (objectList) (Root().*global)->StoreObjectList(Root().Kod, *objectList, true);
+    if (List* list = Given(object).*objectList) (Root().*global)->StoreObjectList(Root().Kod, *list, true);
     return 1;
   });
 }
@@ -189,31 +196,38 @@ KV_EXPORT int32_t AddUserToGroup(TUser* group, TUser* member) {
 KV_EXPORT int32_t UpdateUserClassRights(TUser* user) {
   return Raising(0, [&] {
     RequireAdmin(Root(), -5);
-    return user->SaveRights(Root().Kod) == 0 ? 1 : 0;
+    return Given(user).SaveRights(Root().Kod) == 0 ? 1 : 0;
   });
 }
 
 KV_EXPORT int32_t UpdateClassRights(TTPClass* tpClass) {
-  return StoreObjectRights(&TTPMethadata::ClassRights, tpClass->UserRights);
+  return StoreObjectRights(&TTPMethadata::ClassRights, tpClass, &TTPClass::UserRights);
 }
 
 KV_EXPORT int32_t UpdateAttrRights(TTPClassAttr* attr) {
-  return StoreObjectRights(&TTPMethadata::AttrRights, attr->UserRights);
+  return StoreObjectRights(&TTPMethadata::AttrRights, attr, &TTPClassAttr::UserRights);
 }
 
 KV_EXPORT int32_t UpdateDocRights(TTPClassDocument* document) {
-  return StoreObjectRights(&TTPMethadata::DocRights, document->UserRights) &&
-                 StoreObjectRights(&TTPMethadata::DocRightsWithStatus, document->UserRightsWithStatus)
-             ? 1
-             : 0;
+  return Raising(0, [&] {
+    RequireAdmin(Root(), -5);
+    return Given(document).UpdateRights(Root().Kod) == 0 ? 1 : 0;
+  });
+}
+
+KV_EXPORT int32_t UpdateActionRights(TTPAction* action) {
+  return Raising(0, [&] {
+    RequireAdmin(Root(), -5);
+    return Given(action).UpdateRights(Root().Kod) == 0 ? 1 : 0;
+  });
 }
 
 KV_EXPORT int32_t UpdateLinkRights(TTPLink* link) {
-  return StoreObjectRights(&TTPMethadata::LinkRights, link->UserRights);
+  return StoreObjectRights(&TTPMethadata::LinkRights, link, &TTPLink::UserRights);
 }
 
 KV_EXPORT int32_t UpdateLinkAttrRights(TTPLinkAttr* attr) {
-  return StoreObjectRights(&TTPMethadata::LinkAttrRights, attr->UserRights);
+  return StoreObjectRights(&TTPMethadata::LinkAttrRights, attr, &TTPLinkAttr::UserRights);
 }
 
 KV_EXPORT int32_t DelUserFromGroup(TUser* group, TUser* member) {

@@ -17,6 +17,7 @@ class TConnection;
 class TTPMethadata;
 class TTPClass;
 class TTPClassAttr;
+class TTPAction;
 class TTPClassDocument;
 class TTPClassList;
 class TTPLink;
@@ -59,6 +60,8 @@ KV_EXPORT void GetDocProp(char** value, const char* classCode, const char* docCo
 KV_EXPORT void GetDocBlankProp(char** value, const char* classCode, const char* docCode, const char* templateCode,
                                const char* property);
 KV_EXPORT int32_t MapDocStatusListToStruct(const char* classCode, const char* docCode, int32_t handle, int32_t startRow);
+// The document's templates, each row followed by the fields of the template's link.
+KV_EXPORT int32_t MapDocBlankListToStruct(const char* classCode, const char* docCode, int32_t handle, int32_t startRow);
 KV_EXPORT int32_t MapTPClassAttrListToStruct(const char* classCode, int32_t handle, int32_t startRow);
 
 // Users and groups.
@@ -75,6 +78,7 @@ KV_EXPORT int32_t UpdateUserClassRights(kv::planning::TUser* user);
 KV_EXPORT int32_t UpdateClassRights(kv::planning::TTPClass* tpClass);
 KV_EXPORT int32_t UpdateAttrRights(kv::planning::TTPClassAttr* attr);
 KV_EXPORT int32_t UpdateDocRights(kv::planning::TTPClassDocument* document);
+KV_EXPORT int32_t UpdateActionRights(kv::planning::TTPAction* action);
 KV_EXPORT int32_t UpdateLinkRights(kv::planning::TTPLink* link);
 KV_EXPORT int32_t UpdateLinkAttrRights(kv::planning::TTPLinkAttr* attr);
 KV_EXPORT int32_t DelUserFromGroup(kv::planning::TUser* group, kv::planning::TUser* member);

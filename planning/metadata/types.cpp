@@ -1,8 +1,8 @@
 #include "planning/metadata/types.h"
 
+#include "planning/metadata/xml_writer.h"
 #include "platform/bde.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 
 namespace kv::planning {
 

@@ -137,6 +137,9 @@ create table ATTR_BLANK (
   KOD_ATTR varchar(32) not null,
   KOD_BLANK varchar(32) not null,
   DEFAULT_BLANK smallint default 0,
+  ONENTER varchar(254),
+  ONEXIT varchar(254),
+  ONDBCLICK varchar(254),
   constraint PK_ATTR_BLANK primary key (KOD_CLASS, KOD_ATTR, KOD_BLANK)
 )^
 
@@ -182,6 +185,7 @@ create table DEF_PAGE (
   ENABLED smallint default 1,
   VISIBLE smallint default 1,
   PAGE_ORDER integer default 0,
+  TAG integer default 0,
   HINT varchar(1024),
   AFTERCHANGE varchar(254),
   BEFORECHANGE varchar(254),
@@ -198,6 +202,7 @@ create table DEF_BUTTON (
   ENABLED smallint default 1,
   VISIBLE smallint default 1,
   ORDER_ integer default 0,
+  TAG integer default 0,
   ONCLICK varchar(254),
   KOD_ACTION varchar(32),
   constraint PK_DEF_BUTTON primary key (KOD_CLASS, KOD_ATTR, KOD_BUTTON)
@@ -968,7 +973,7 @@ begin
   exit;
 end^
 
-create procedure SET_DOC_W_STATUS_RIGHTS (
+create procedure SET_DOC_RIGHTS_W_STATUS (
   KOD_CLASS varchar(32),
   KOD_ATTR varchar(32),
   KOD_USER varchar(32),
@@ -981,7 +986,7 @@ begin
   exit;
 end^
 
-create procedure INHERIT_DOC_W_STATUS_RIGHTS (
+create procedure INHERIT_DOC_RIGHTS_W_STATUS (
   KOD_CLASS varchar(32),
   KOD_ATTR varchar(32),
   KOD_USER varchar(32),
@@ -1086,7 +1091,7 @@ begin
   exit;
 end^
 
-create procedure SET_REC_W_STATUS_RIGHTS (
+create procedure SET_REC_RIGHTS_W_STATUS (
   KOD_CLASS varchar(32),
   KOD_ATTR varchar(32),
   KOD_REC varchar(32),
@@ -1101,7 +1106,7 @@ begin
   exit;
 end^
 
-create procedure INHERIT_REC_W_STATUS_RIGHTS (
+create procedure INHERIT_REC_RIGHTS_W_STATUS (
   KOD_CLASS varchar(32),
   KOD_ATTR varchar(32),
   KOD_REC varchar(32),
@@ -1138,7 +1143,7 @@ begin
   exit;
 end^
 
-create procedure SET_FIELD_W_STATUS_RIGHTS (
+create procedure SET_FIELD_RIGHTS_W_STATUS (
   KOD_CLASS varchar(32),
   KOD_ATTR varchar(32),
   KOD_FIELD varchar(32),
@@ -1150,7 +1155,7 @@ begin
   exit;
 end^
 
-create procedure INHERIT_FIELD_W_STATUS_RIGHTS (
+create procedure INHERIT_FIELD_RIGHTS_W_STATUS (
   KOD_CLASS varchar(32),
   KOD_ATTR varchar(32),
   KOD_FIELD varchar(32),
@@ -1733,7 +1738,7 @@ begin
   end
 end^
 
-alter procedure SET_DOC_W_STATUS_RIGHTS (
+alter procedure SET_DOC_RIGHTS_W_STATUS (
   KOD_CLASS varchar(32),
   KOD_ATTR varchar(32),
   KOD_USER varchar(32),
@@ -1748,7 +1753,7 @@ begin
     matching (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_STATUS);
 end^
 
-alter procedure INHERIT_DOC_W_STATUS_RIGHTS (
+alter procedure INHERIT_DOC_RIGHTS_W_STATUS (
   KOD_CLASS varchar(32),
   KOD_ATTR varchar(32),
   KOD_USER varchar(32),
@@ -1771,7 +1776,7 @@ begin
     update or insert into RIGHT_DOC_W_STATUS (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_STATUS, RIGHT_VIEW, RIGHT_EDIT, RIGHT_DELETE)
       values (:M, :KOD_CLASS, :KOD_ATTR, :KOD_STATUS, :N_RIGHT_VIEW, :N_RIGHT_EDIT, :N_RIGHT_DELETE)
       matching (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_STATUS);
-    execute procedure INHERIT_DOC_W_STATUS_RIGHTS :KOD_CLASS, :KOD_ATTR, :M, :KOD_STATUS, :N_RIGHT_VIEW, :N_RIGHT_EDIT, :N_RIGHT_DELETE;
+    execute procedure INHERIT_DOC_RIGHTS_W_STATUS :KOD_CLASS, :KOD_ATTR, :M, :KOD_STATUS, :N_RIGHT_VIEW, :N_RIGHT_EDIT, :N_RIGHT_DELETE;
   end
 end^
 
@@ -1929,7 +1934,7 @@ begin
   end
 end^
 
-alter procedure SET_REC_W_STATUS_RIGHTS (
+alter procedure SET_REC_RIGHTS_W_STATUS (
   KOD_CLASS varchar(32),
   KOD_ATTR varchar(32),
   KOD_REC varchar(32),
@@ -1946,7 +1951,7 @@ begin
     matching (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_REC, KOD_STATUS);
 end^
 
-alter procedure INHERIT_REC_W_STATUS_RIGHTS (
+alter procedure INHERIT_REC_RIGHTS_W_STATUS (
   KOD_CLASS varchar(32),
   KOD_ATTR varchar(32),
   KOD_REC varchar(32),
@@ -1972,7 +1977,7 @@ begin
     update or insert into RIGHT_REC_W_STATUS (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_REC, KOD_STATUS, RIGHT_EDIT, RIGHT_ADD, RIGHT_INSERT, RIGHT_DELETE)
       values (:M, :KOD_CLASS, :KOD_ATTR, :KOD_REC, :KOD_STATUS, :N_RIGHT_EDIT, :N_RIGHT_ADD, :N_RIGHT_INSERT, :N_RIGHT_DELETE)
       matching (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_REC, KOD_STATUS);
-    execute procedure INHERIT_REC_W_STATUS_RIGHTS :KOD_CLASS, :KOD_ATTR, :KOD_REC, :M, :KOD_STATUS, :N_RIGHT_EDIT, :N_RIGHT_ADD, :N_RIGHT_INSERT, :N_RIGHT_DELETE;
+    execute procedure INHERIT_REC_RIGHTS_W_STATUS :KOD_CLASS, :KOD_ATTR, :KOD_REC, :M, :KOD_STATUS, :N_RIGHT_EDIT, :N_RIGHT_ADD, :N_RIGHT_INSERT, :N_RIGHT_DELETE;
   end
 end^
 
@@ -2012,7 +2017,7 @@ begin
   end
 end^
 
-alter procedure SET_FIELD_W_STATUS_RIGHTS (
+alter procedure SET_FIELD_RIGHTS_W_STATUS (
   KOD_CLASS varchar(32),
   KOD_ATTR varchar(32),
   KOD_FIELD varchar(32),
@@ -2026,7 +2031,7 @@ begin
     matching (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_FIELD, KOD_STATUS);
 end^
 
-alter procedure INHERIT_FIELD_W_STATUS_RIGHTS (
+alter procedure INHERIT_FIELD_RIGHTS_W_STATUS (
   KOD_CLASS varchar(32),
   KOD_ATTR varchar(32),
   KOD_FIELD varchar(32),
@@ -2046,7 +2051,7 @@ begin
     update or insert into RIGHT_FIELD_W_STATUS (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_FIELD, KOD_STATUS, RIGHT_EDIT)
       values (:M, :KOD_CLASS, :KOD_ATTR, :KOD_FIELD, :KOD_STATUS, :N_RIGHT_EDIT)
       matching (KOD_USER, KOD_CLASS, KOD_ATTR, KOD_FIELD, KOD_STATUS);
-    execute procedure INHERIT_FIELD_W_STATUS_RIGHTS :KOD_CLASS, :KOD_ATTR, :KOD_FIELD, :M, :KOD_STATUS, :N_RIGHT_EDIT;
+    execute procedure INHERIT_FIELD_RIGHTS_W_STATUS :KOD_CLASS, :KOD_ATTR, :KOD_FIELD, :M, :KOD_STATUS, :N_RIGHT_EDIT;
   end
 end^
 
@@ -2148,8 +2153,8 @@ grant execute on procedure SET_ATTR_RIGHTS to public^
 grant execute on procedure INHERIT_ATTR_RIGHTS to public^
 grant execute on procedure SET_DOC_RIGHTS to public^
 grant execute on procedure INHERIT_DOC_RIGHTS to public^
-grant execute on procedure SET_DOC_W_STATUS_RIGHTS to public^
-grant execute on procedure INHERIT_DOC_W_STATUS_RIGHTS to public^
+grant execute on procedure SET_DOC_RIGHTS_W_STATUS to public^
+grant execute on procedure INHERIT_DOC_RIGHTS_W_STATUS to public^
 grant execute on procedure SET_ACTION_RIGHTS to public^
 grant execute on procedure INHERIT_ACTION_RIGHTS to public^
 grant execute on procedure SET_LINK_RIGHTS to public^
@@ -2158,12 +2163,12 @@ grant execute on procedure SET_ATTR_LINK_RIGHTS to public^
 grant execute on procedure INHERIT_ATTR_LINK_RIGHTS to public^
 grant execute on procedure SET_REC_RIGHTS to public^
 grant execute on procedure INHERIT_REC_RIGHTS to public^
-grant execute on procedure SET_REC_W_STATUS_RIGHTS to public^
-grant execute on procedure INHERIT_REC_W_STATUS_RIGHTS to public^
+grant execute on procedure SET_REC_RIGHTS_W_STATUS to public^
+grant execute on procedure INHERIT_REC_RIGHTS_W_STATUS to public^
 grant execute on procedure SET_FIELD_RIGHTS to public^
 grant execute on procedure INHERIT_FIELD_RIGHTS to public^
-grant execute on procedure SET_FIELD_W_STATUS_RIGHTS to public^
-grant execute on procedure INHERIT_FIELD_W_STATUS_RIGHTS to public^
+grant execute on procedure SET_FIELD_RIGHTS_W_STATUS to public^
+grant execute on procedure INHERIT_FIELD_RIGHTS_W_STATUS to public^
 grant execute on function GET_RM_LIST to public^
 grant usage on sequence GEN_ATTR_TIPDET to public^
 grant usage on sequence GEN_CUR_CONNECT to public^

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <set>
 
 #include "planning/common/bindings.h"
@@ -16,11 +17,11 @@
 #include "planning/metadata/password_digest.h"
 #include "planning/metadata/tavik_exports.h"
 #include "planning/metadata/tests/planning_database.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/call_failure.h"
 #include "platform/md5_digest.h"
 #include "platform/password_hash.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 #include "tests/support/build_path.h"
 #include "tests/support/command_output.h"
 
@@ -76,6 +77,18 @@ std::string Fixture() {
          "insert into ATTR_BLANK (KOD_CLASS, KOD_ATTR, KOD_BLANK, DEFAULT_BLANK) values ('PART', 'DRAW', 'NO_SUCH', 1);\n"
          "insert into ATTR_BLANK (KOD_CLASS, KOD_ATTR, KOD_BLANK, DEFAULT_BLANK) values ('PART', 'DRAW', 'B1', 0);\n"
          "insert into ATTR_BLANK (KOD_CLASS, KOD_ATTR, KOD_BLANK, DEFAULT_BLANK) values ('PART', 'DRAW', 'B2', 1);\n"
+         "update BLANK set BLANK = x'0102' where KOD_BLANK = 'B2';\n"
+         "update ATTR_BLANK set ONENTER = 'Enter2', ONEXIT = 'Exit2', ONDBCLICK = 'Click2' where KOD_BLANK = 'B2';\n"
+         "insert into BLANK_REC values ('PART', 'DRAW', 'R1', 'Header');\n"
+         "insert into BLANK_REC values ('PART', 'DRAW', 'R2', 'Rows');\n"
+         "insert into BLANK_REC values ('PART', 'NOTES', 'R9', 'Other');\n"
+         "insert into BLANK_FIELD values ('PART', 'DRAW', 'F1', 'Number');\n"
+         "insert into DEF_PAGE (KOD_CLASS, KOD_ATTR, CAPTION, ENABLED, VISIBLE, PAGE_ORDER, TAG, HINT, AFTERLOAD)"
+         " values ('PART', 'DRAW', 'Drawing page', 0, 1, 3, 9, 'Hint', 'Loaded');\n"
+         "insert into DEF_PAGE (KOD_CLASS, KOD_ATTR, CAPTION) values ('PART', 'NOTES', 'Notes page');\n"
+         "insert into DEF_BUTTON (KOD_CLASS, KOD_ATTR, KOD_BUTTON, ENABLED, VISIBLE, ORDER_, TAG, ONCLICK, KOD_ACTION)"
+         " values ('PART', 'DRAW', 'K1', 1, 0, 2, 7, 'OnPrint', 'PRINT');\n"
+         "insert into DEF_BUTTON (KOD_CLASS, KOD_ATTR, KOD_BUTTON) values ('PART', 'DRAW', 'K2');\n"
          "commit;\n";
 }
 
@@ -96,6 +109,10 @@ class TavikClasses : public ::testing::Test {
     };
     Qel.PutStructFldInt = [](int32_t, int32_t row, const ShortString* field, int32_t value, int32_t) {
       (*cells_)[{row, field->Str()}] = "#" + std::to_string(value);
+      return int32_t{1};
+    };
+    Qel.PutStructFldReal = [](int32_t, int32_t row, const ShortString* field, double value, int32_t) {
+      (*cells_)[{row, field->Str()}] = "~" + std::to_string(value);
       return int32_t{1};
     };
   }
@@ -284,6 +301,70 @@ TEST_F(TavikClasses, TheIconIsReadAsABitmapAndOneThatDoesNotDecodeIsNone) {
   EXPECT_TRUE(Root().Classes->ClassByKey("ASM")->Icon.Empty());
 }
 
+TEST_F(TavikClasses, IconsAreBitmapFilesBesideTheXmlDocumentAndReadOnlyFromItsFolder) {
+  platform::TBitmap picture(3, 2);
+  picture.SetPixel(2, 1, 0x0000FF);
+  Change("update CLASS_ set ICON = x'" + platform::HexText(picture.EncodedAs("BMP")) + "' where KOD_CLASS = 'TOOL';\ncommit;\n");
+  ASSERT_NE(LoadTPClassList(), nullptr) << Failure();
+  const std::filesystem::path folder = db_.Folder() / "export";
+  std::filesystem::create_directory(folder);
+  const std::string document = (folder / "meta.xml").string();
+  const std::string xml = test::SavedRoot(Root(), document);
+  std::ofstream(document, std::ios::binary) << xml;
+  const std::filesystem::path icon = folder / "meta.xml.files" / "TPClassList" / "TOOL.bmp";
+  ASSERT_TRUE(std::filesystem::exists(icon)) << "the folder is made with its whole chain";
+  EXPECT_FALSE(std::filesystem::exists(folder / "meta.xml.files" / "TPClassList" / "ASM.bmp")) << "no icon, no file";
+  int code = 0;
+  EXPECT_EQ(kv::test::CommandOutput("identify -format '%m %wx%h' '" + icon.string() + "'", code), "BMP3 3x2");
+  EXPECT_EQ(code, 0);
+  const std::string lint = kv::test::CommandOutput("xmllint --noout '" + document + "' 2>&1", code);
+  EXPECT_EQ(code, 0) << lint;
+  EXPECT_NE(xml.find("BitMapPath=\"meta.xml.files\\TPClassList\\TOOL.bmp\""), std::string::npos);
+
+  platform::TXmlDocument doc;
+  doc.LoadFromFile(document);
+  TTPMethadata back("");
+  back.LoadFromXML(doc.Root(), document);
+  const TTPClass* tool = back.Classes->ClassByKey("TOOL");
+  EXPECT_EQ(tool->Icon.Width(), 3);
+  EXPECT_EQ(tool->Icon.Pixel(2, 1), picture.Pixel(2, 1));
+  EXPECT_TRUE(back.Classes->ClassByKey("ASM")->Icon.Empty());
+  EXPECT_EQ(back.Classes->XmlDocumentFile, "") << "the document's file is not kept";
+
+  // Paths that would leave the document's folder are not followed, though a picture is there.
+  std::filesystem::copy_file(icon, db_.Folder() / "outside.bmp");
+  std::filesystem::create_directories(folder / "sub");
+  for (const std::string& path : {(db_.Folder() / "outside.bmp").string(), std::string("..\\outside.bmp"),
+                                  std::string("sub/../../outside.bmp"), std::string("C:\\outside.bmp")}) {
+    std::string changed = xml;
+    const std::string from = "meta.xml.files\\TPClassList\\TOOL.bmp";
+    changed.replace(changed.find(from), from.size(), path);
+    doc.LoadFromBytes(changed);
+    TTPMethadata other("");
+    other.LoadFromXML(doc.Root(), document);
+    EXPECT_TRUE(other.Classes->ClassByKey("TOOL")->Icon.Empty()) << path;
+  }
+
+  // An icon that cannot be written fails the save with the path.
+  std::ofstream(db_.Folder() / "blocked.xml.files") << "a file where the folder goes";
+  struct Case {
+    std::string document, classCode, failure;
+  } failures[] = {{(db_.Folder() / "blocked.xml").string(), "TOOL", "blocked.xml.files"},
+                  {"", "TOOL", "TOOL"},
+                  {document, "..", ".."},
+                  {document, "TO/OL", "TO/OL"}};
+  TTPClass* withIcon = Root().Classes->ClassByKey("TOOL");
+  for (const Case& c : failures) {
+    withIcon->SetKod(c.classCode);
+    try {
+      test::SavedRoot(Root(), c.document);
+      ADD_FAILURE() << c.document << " " << c.classCode;
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.failure), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(TavikClasses, LoadingNeedsALoggedInUser) {
   Logout();
   EXPECT_EQ(LoadTPClassList(), nullptr);
@@ -367,6 +448,116 @@ TEST_F(TavikClasses, RowsOfAttributesAndStates) {
   EXPECT_EQ(Cell(7, "RightEdit"), "#0");
   EXPECT_EQ(Cell(7, "RightChangeStatus"), "#1");
   EXPECT_EQ(MapDocStatusListToStruct("PART", "NONE", 7, 1), 0);
+}
+
+TEST_F(TavikClasses, BlanksLinksAndTheDocumentsForms) {
+  ASSERT_NE(LoadTPClassList(), nullptr) << Failure();
+  EXPECT_EQ(Codes(*Root().Blanks), (std::vector<std::string>{"B1", "NO_SUCH", "B2"})) << "NAME_BLANK order";
+  EXPECT_EQ(Root().Blanks->BlankByKey("B2")->HasBlank, 1);
+  EXPECT_EQ(Root().Blanks->BlankByKey("B1")->HasBlank, 0) << "a null blob";
+  EXPECT_EQ(Root().DocBlankLinks->Count(), 3);
+
+  TTPClass* part = Root().Classes->ClassByKey("PART");
+  TTPClassDocument* draw = part->Documents->DocumentByKey("DRAW");
+  TTPDocBlankLinksList* links = draw->GetBlankLinks();
+  EXPECT_EQ(draw->GetBlankLinks(), links) << "built once";
+  ASSERT_EQ(links->Count(), 3);
+  const TTPDocBlankLink& b2 = *links->GetLink(2);
+  EXPECT_EQ(b2.KodBlank + b2.KodAttr + b2.KodClass, "B2DRAWPART");
+  EXPECT_EQ(std::vector<int>({b2.Link.LinkExists, b2.Link.IsDefaultBlank}), std::vector<int>({1, 1}));
+  EXPECT_EQ(b2.Link.OnEnter + b2.Link.OnExit + b2.Link.OnDBClick, "Enter2Exit2Click2");
+  EXPECT_EQ(links->GetLink(0)->Link.OnEnter, "");
+  EXPECT_EQ(links->IndexOfLink("B2", "DRAW", "PART"), 2);
+  EXPECT_EQ(links->IndexOfLink("B2", "DRAW", "part"), -1) << "codes compare exactly";
+  TTPDocBlankLinksList* none = part->Documents->DocumentByKey("NOTES")->GetBlankLinks();
+  ASSERT_EQ(none->Count(), 3) << "one entry per blank, linked or not";
+  for (int32_t i = 0; i < 3; ++i) {
+    const TTPDocBlankLink& e = *none->GetLink(i);
+    EXPECT_EQ(e.Link.LinkExists + e.Link.IsDefaultBlank, 0) << e.KodBlank;
+    EXPECT_EQ(e.KodAttr, "NOTES");
+  }
+
+  EXPECT_EQ(Codes(*draw->Records), (std::vector<std::string>{"R1", "R2"}));
+  EXPECT_EQ(draw->Records->ItemByCode("r2")->Name, "Rows");
+  EXPECT_EQ(draw->Records->GetDocument(), draw);
+  EXPECT_EQ(Codes(*draw->Fields), (std::vector<std::string>{"F1"}));
+  ASSERT_EQ(draw->Buttons->Count(), 2);
+  const TTPButton* k1 = draw->Buttons->GetItemAt(0)->KodAction == "PRINT" ? draw->Buttons->GetItemAt(0) : draw->Buttons->GetItemAt(1);
+  const TTPButton* k2 = k1 == draw->Buttons->GetItemAt(0) ? draw->Buttons->GetItemAt(1) : draw->Buttons->GetItemAt(0);
+  EXPECT_EQ(std::vector<int>({k1->Enabled, k1->Visible, k1->Order, k1->Tag}), std::vector<int>({1, 0, 2, 7}));
+  EXPECT_EQ(k1->OnClick, "OnPrint");
+  EXPECT_EQ(std::vector<int>({k2->Enabled, k2->Visible}), std::vector<int>({1, 1})) << "the table's defaults";
+  EXPECT_NE(k1->Kod, k2->Kod) << "buttons get codes of their own";
+  EXPECT_EQ(k1->Kod.size(), 32u);
+  ASSERT_EQ(part->Pages->Count(), 2);
+  const TTPPage* page = static_cast<TTPPage*>(part->Pages->ItemByKey("draw"));
+  ASSERT_NE(page, nullptr) << "a page is found by its document's code";
+  EXPECT_EQ(page->Name, "Drawing page");
+  EXPECT_EQ(std::vector<int>({page->Enabled, page->Visible, page->PageOrder, page->Tag}), std::vector<int>({0, 1, 3, 9}));
+  EXPECT_EQ(page->Hint + page->AfterLoad + page->BeforeSave, "HintLoaded");
+  EXPECT_EQ(part->Pages->GetClass(), part);
+
+  ASSERT_EQ(LoadTPClassList(), Root().Classes) << Failure();
+  part = Root().Classes->ClassByKey("PART");
+  draw = part->Documents->DocumentByKey("DRAW");
+  EXPECT_EQ(Root().Blanks->Count(), 3) << "a second load reads the same again";
+  EXPECT_EQ(Root().DocBlankLinks->Count(), 3);
+  EXPECT_EQ(draw->Records->Count() + draw->Fields->Count() + draw->Buttons->Count() + part->Pages->Count(), 7);
+}
+
+TEST_F(TavikClasses, RowsOfTemplatesWithTheirLinks) {
+  ASSERT_NE(LoadTPClassList(), nullptr) << Failure();
+  EXPECT_EQ(MapDocBlankListToStruct("part", "draw", 7, -3), 2);
+  const std::map<std::pair<int32_t, std::string>, std::string> rows = {
+      {{1, "Kod"}, "B1"}, {{1, "Name"}, "First"}, {{1, "TemplatePath"}, ""}, {{1, "KodMethod"}, ""},
+      {{1, "TemplateVersion"}, "~2.000000"}, {{1, "MD5"}, "cd"}, {{1, "tmplt.Kod"}, "SHEET"}, {{1, "tmplt.Name"}, "Sheet"},
+      {{1, "tmplt.EditorPath"}, "/opt/edit sheet"}, {{1, "tmplt.ViewerPath"}, "/opt/view"},
+      {{1, "IsDefaultBlank"}, "#0"}, {{1, "OnEnter"}, ""}, {{1, "OnExit"}, ""}, {{1, "OnDBClick"}, ""},
+      {{2, "Kod"}, "B2"}, {{2, "Name"}, "Second"}, {{2, "TemplatePath"}, ""}, {{2, "KodMethod"}, ""},
+      {{2, "TemplateVersion"}, "~3.000000"}, {{2, "MD5"}, "ab"}, {{2, "tmplt.Kod"}, "SHEET"}, {{2, "tmplt.Name"}, "Sheet"},
+      {{2, "tmplt.EditorPath"}, "/opt/edit sheet"}, {{2, "tmplt.ViewerPath"}, "/opt/view"},
+      {{2, "IsDefaultBlank"}, "#1"}, {{2, "OnEnter"}, "Enter2"}, {{2, "OnExit"}, "Exit2"}, {{2, "OnDBClick"}, "Click2"}};
+  EXPECT_EQ(cells, rows) << "a start row below 1 writes from row 1";
+  cells.clear();
+  EXPECT_EQ(MapDocBlankListToStruct("PART", "NOTES", 7, 1), 0);
+  EXPECT_EQ(MapDocBlankListToStruct("PART", "NONE", 7, 1), 0);
+  EXPECT_EQ(MapDocBlankListToStruct("NONE", "DRAW", 7, 1), 0);
+  EXPECT_TRUE(cells.empty());
+}
+
+TEST_F(TavikClasses, ChangedTemplateLinksAreStoredAndTheRootsLinksReadAgain) {
+  ASSERT_NE(LoadTPClassList(), nullptr) << Failure();
+  TTPClass* part = Root().Classes->ClassByKey("PART");
+  TTPClassDocument* notes = part->Documents->DocumentByKey("NOTES");
+  TTPDocBlankLink& b1 = *notes->GetBlankLinks()->GetLink(0);
+  ASSERT_EQ(b1.KodBlank, "B1");
+  b1.Link.LinkExists = b1.Link.IsDefaultBlank = 1;
+  b1.Modified = 1;
+  TTPDocBlankLinksList* drawLinks = part->Documents->DocumentByKey("DRAW")->GetBlankLinks();
+  TTPDocBlankLink& noSuch = *drawLinks->GetLink(drawLinks->IndexOfLink("NO_SUCH", "DRAW", "PART"));
+  noSuch.Link.LinkExists = 0;
+  noSuch.Modified = 1;
+  Root().Blanks->BlankByKey("B1")->SetLinkCache(new TTPDocBlankLinksList(nullptr, true));
+  EXPECT_EQ(UpdateDocRights(notes), 1) << Failure();
+  EXPECT_EQ(Root().Blanks->BlankByKey("B1")->LinkCache, nullptr) << "the stored blank's cache is dropped";
+  EXPECT_EQ(Root().DocBlankLinks->Count(), 4) << "the root's links are read again";
+  EXPECT_EQ(b1.Modified, 1) << "the entries keep their marks";
+  ASSERT_EQ(UpdateDocRights(part->Documents->DocumentByKey("DRAW")), 1) << Failure();
+  EXPECT_EQ(Root().DocBlankLinks->Count(), 3);
+
+  // A link that the database refuses: the call fails, the root's links are read all the same.
+  b1.KodBlank = std::string(40, 'X');
+  Root().DocBlankLinks->GetLink(0)->Modified = 1;
+  EXPECT_EQ(UpdateDocRights(notes), 0);
+  EXPECT_NE(Failure(), "");
+  EXPECT_EQ(Root().DocBlankLinks->GetLink(0)->Modified, 0) << "a fresh list";
+  DestroyTav();
+  std::istringstream out(db_.Isql("set heading off;\nselect KOD_CLASS, KOD_ATTR, KOD_BLANK, DEFAULT_BLANK from ATTR_BLANK"
+                                  " order by 2, 3;\n"));
+  std::string word, rows;
+  while (out >> word) rows += (rows.empty() ? "" : " ") + word;
+  EXPECT_EQ(rows, "PART DRAW B1 0 PART DRAW B2 1 PART NOTES B1 1");
+  Open();
 }
 
 TEST_F(TavikClasses, TheXmlFormReadsBackIntoAFreshRoot) {
@@ -456,18 +647,26 @@ RUNDLL "Tavik.dll":GetDocBlankProp(^V$, "PART", "NOTES", "B1", "defaulttemplate"
 PRINT V$
 RUNDLL "Tavik.dll":GetDocProp(^V$, "PART", "DRAW", "DefaultTemplate.TPTemplateClass.EditorPath")
 PRINT V$
+SYSTEM SETS
+DEFINE STRUCT 3: "Kod" = STRING 32, "TemplateVersion" = REAL, "tmplt.Kod" = STRING 32, "IsDefaultBlank" = INTEGER, "OnEnter" = STRING 40
+STRUCT 3, 2: "IsDefaultBlank" = 9
+HH : INTEGER
+RR : INTEGER
+HH = 3
+RR = 1
+RUNDLL NN = "Tavik.dll":MapDocBlankListToStruct("PART", "DRAW", HH, RR)
+PRINT NN
+FOR II = 1 TO NN DO BEGIN
+  PRINT STRUCT$(3, II, "Kod"), " ", STRUCT(3, II, "TemplateVersion"), " ", STRUCT$(3, II, "tmplt.Kod"), " ", STRUCT(3, II, "IsDefaultBlank"), " [", STRUCT$(3, II, "OnEnter"), "]"
+END
 RUNDLL NN = "Tavik.dll":DestroyTav()
 END
 )";
-  std::ofstream(db.Folder() / "classes.kav", std::ios::binary) << platform::FromUtf8(program);
-  const std::string command = "cd '" + db.Folder().string() + "' && XDG_CONFIG_HOME=config '" +
-                              kv::test::BuildPath("KV_KVRUN") + "' -k classes.kav >out 2>err";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  const std::string errors = kv::test::ReadFileBytes(db.Folder() / "err");
-  EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
-  EXPECT_EQ(kv::test::ReadFileBytes(db.Folder() / "out"),
-            "2\n1\n1 B\n1 B2\n1 Ст3\n1\n0\nnull\n/opt/edit sheet\n")
+  const test::TProgramRun run = test::RunProgram(db.Folder(), "classes.kav", program);
+  const std::string& errors = run.err;
+  EXPECT_EQ(run.exitCode, 0) << errors;
+  EXPECT_EQ(run.out,
+            "2\n1\n1 B\n1 B2\n1 Ст3\n1\n0\nnull\n/opt/edit sheet\n2\nB1 2 SHEET 0 []\nB2 3 SHEET 1 [Enter2]\n")
       << errors;
 }
 

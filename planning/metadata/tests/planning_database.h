@@ -2,14 +2,16 @@
 // A process-planning database of a test's own: a copy of the one the build made from the
 // schema (KV_TAVIK_DATABASE), named by the alias PLANNING of an alias table of the test's own
 // ($KV_DB_ALIASES). Opened with the embedded engine under the account PLANNER, its owner.
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "planning/metadata/methadata.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/codepage.h"
-#include "platform/xml_stream_writer.h"
 #include "tests/support/build_path.h"
 #include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
@@ -52,10 +54,32 @@ class TPlanningDatabase {
   kv::test::TempDir dir_;
 };
 
-// The metadata's XML form of the root, under an element "Methadata".
-inline std::string SavedRoot(const TTPMethadata& root) {
+// How a program run by kvrun ended and what it printed.
+struct TProgramRun {
+  int exitCode = -1;  // -1 when the run did not end by itself
+  std::string out, err;
+};
+
+// Writes the program (UTF-8 here, Windows-1251 on disk) as `name` into `folder` and runs it
+// there with kvrun; `environment` ("NAME='value' ...") stands before the command.
+inline TProgramRun RunProgram(const fs::path& folder, const std::string& name, const std::string& utf8Text,
+                              const std::string& environment = {}) {
+  std::ofstream(folder / name, std::ios::binary) << platform::FromUtf8(utf8Text);
+  const std::string command = "cd '" + folder.string() + "' && " + environment + " XDG_CONFIG_HOME=config '" +
+                              kv::test::BuildPath("KV_KVRUN") + "' -k '" + name + "' >out 2>err";
+  const int status = std::system(command.c_str());
+  TProgramRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = kv::test::ReadFileBytes(folder / "out");
+  run.err = kv::test::ReadFileBytes(folder / "err");
+  return run;
+}
+
+// The metadata's XML form of the root, under an element "Methadata"; the class icons go beside
+// `documentFile` when one is given.
+inline std::string SavedRoot(const TTPMethadata& root, const std::string& documentFile = {}) {
   std::string bytes;
-  platform::TXmlStreamWriter w(bytes);
+  TTPXmlWriter w(bytes, documentFile);
   w.StartElement("Methadata");
   root.SaveToXML(w);
   if (!w.Finish()) throw std::runtime_error("the XML form was not written");

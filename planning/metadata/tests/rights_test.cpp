@@ -3,6 +3,7 @@
 // lists built for one object and for one user, and the rights a member inherits from its groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "planning/metadata/connection.h"
@@ -13,6 +14,7 @@
 #include "planning/metadata/users.h"
 #include "platform/call_failure.h"
 #include "platform/md5_digest.h"
+#include "platform/xml_document.h"
 
 namespace kv::planning {
 namespace {
@@ -80,8 +82,15 @@ std::string Fixture() {
          "insert into DEF_ATTR_LINK (KOD_LINK, KOD_ATTR, NAME_ATTR, PUBLIC_, EDIT_PROP, KOD_TYPE)"
          " values ('HOLDS', 'POS', 'Position', 1, 1, 'STRING');\n"
          "insert into METHODS (KOD_METHOD, NAME_METHOD) values ('CALC', 'Calc');\n"
-         "insert into ACTION_ (KOD_METHOD, KOD_ACTION) values ('CALC', 'RUN');\n"
-         "insert into ACTION_ (KOD_METHOD, KOD_ACTION) values ('CALC', 'STOP');\n"
+         "insert into METHODS (KOD_METHOD, NAME_METHOD, PATH) values ('EMPTY', 'Nothing to run', 'empty.dll');\n"
+         "insert into ACTION_ (KOD_METHOD, KOD_ACTION, CAPTION, HINT, STYLE, CHECKED, HOTKEY, ORDER_)"
+         " values ('CALC', 'RUN', 'Run', 'Runs it', 3, 1, 'Ctrl+R', 1);\n"
+         "insert into ACTION_ (KOD_METHOD, KOD_ACTION, HOTKEY, ORDER_) values ('CALC', 'STOP', 'ctrl+r', 2);\n"
+         "insert into ACTION_ (KOD_METHOD, KOD_ACTION, ORDER_) values ('CALC', 'HIDE', 3);\n"
+         "insert into RIGHT_ACTION (KOD_USER, KOD_METHOD, KOD_ACTION, RIGHT_EXECUTE) values ('ADMIN', 'CALC', 'HIDE', 0);\n"
+         "insert into BLANK_REC values ('PART', 'DRAW', 'R1', 'Header');\n"
+         "insert into BLANK_REC values ('PART', 'DRAW', 'R2', 'Rows');\n"
+         "insert into BLANK_FIELD values ('PART', 'DRAW', 'F1', 'Number');\n"
          // TECH may see PART but not change it; SHOP grants everything.
          "insert into RIGHT_CLASS (KOD_USER, KOD_CLASS, RIGHT_VIEW, RIGHT_EDIT) values ('TECH', 'PART', 1, 0);\n"
          "insert into RIGHT_CLASS (KOD_USER, KOD_CLASS) values ('SHOP', 'PART');\n"
@@ -167,7 +176,7 @@ TEST_F(TavikRightsDatabase, RowsAreReadThroughTheSettersAndTheActionListFiresNoC
   Root().DocRights->OnLoadCount = [&](TCommonList*, int32_t n) { counts.push_back(100 + n); };
   Root().ActionRights->LoadFromDB(Root().Kod);
   Root().DocRights->LoadFromDB(Root().Kod);
-  EXPECT_EQ(items, std::vector<int32_t>({0, 1}));
+  EXPECT_EQ(items, std::vector<int32_t>({0, 1, 2}));
   EXPECT_EQ(counts, std::vector<int32_t>({100})) << "only the document list reports its count";
   EXPECT_EQ(Root().ActionRights->GetEntry(Root().ActionRights->IndexOfRights({"CALC", "RUN", "PL1"}))->RightExecute, 0);
 
@@ -345,6 +354,148 @@ TEST_F(TavikRightsDatabase, AFailingStatementLeavesTheRestMarkedForTheNextStore)
             "PL1 0 PL2 0 TECH 0");
 }
 
+TEST_F(TavikRightsDatabase, MethodsHoldTheActionsTheSessionMayRunWithTheirHotKeysOnce) {
+  ASSERT_EQ(Root().Methods->Count(), 2);
+  TTPMethod* calc = Root().Methods->MethodByKey("calc");
+  ASSERT_NE(calc, nullptr);
+  ASSERT_EQ(calc->Actions->Count(), 2) << "HIDE is refused to ADMIN";
+  const TTPAction* run = calc->Actions->GetAction(0);
+  EXPECT_EQ(run->Kod + "/" + run->Name + "/" + run->Hint, "RUN/Run/Runs it");
+  EXPECT_EQ(std::vector<int>({run->Style, run->Checked, run->Down, run->IsLoged}), std::vector<int>({3, 1, 0, 0}));
+  EXPECT_EQ(run->GetMethod(), calc);
+  EXPECT_EQ(run->GetMethadata(), &Root());
+  EXPECT_EQ(calc->Actions->GetAction(1)->Kod, "STOP");
+  const TTPMethod* empty = Root().Methods->MethodByKey("EMPTY");
+  EXPECT_EQ(empty->Path, "empty.dll");
+  EXPECT_EQ(empty->Actions->Count(), 0);
+  EXPECT_EQ(Root().Methods->HotKeys, std::vector<std::string>({"Ctrl+R"})) << "hot keys differing in case count once";
+  ASSERT_NE(LoadTPClassList(), nullptr);
+  EXPECT_EQ(Root().Methods->Count(), 2) << "a second load reads each method once";
+  EXPECT_EQ(Root().Methods->MethodByKey("CALC")->Actions->Count(), 2);
+  EXPECT_EQ(Root().Methods->HotKeys.size(), 1u);
+
+  // The XML form: a method list without EXCEPT reads as 1, an action list without it as 0.
+  std::string xml = test::SavedRoot(Root());
+  EXPECT_EQ(xml.find("<TPMethodList EXCEPT"), std::string::npos) << "the method list writes no EXCEPT";
+  const std::string written = "<TPActionList EXCEPT=\"0\"";
+  xml.replace(xml.find(written), written.size(), "<TPActionList");
+  platform::TXmlDocument doc;
+  doc.LoadFromBytes(xml);
+  TTPMethadata back("");
+  back.LoadFromXML(doc.Root());
+  EXPECT_EQ(back.Methods->Except, 1);
+  const TTPMethod* calcBack = back.Methods->MethodByKey("CALC");
+  ASSERT_NE(calcBack, nullptr);
+  EXPECT_EQ(calcBack->Actions->Except, 0);
+  ASSERT_EQ(calcBack->Actions->Count(), 2);
+  const TTPAction* runBack = calcBack->Actions->GetAction(0);
+  EXPECT_EQ(runBack->Hint, "Runs it");
+  EXPECT_EQ(std::vector<int>({runBack->Style, runBack->Checked}), std::vector<int>({3, 1}));
+  EXPECT_EQ(runBack->HotKey, "") << "hot keys are not part of the form";
+  EXPECT_TRUE(back.Methods->HotKeys.empty());
+  EXPECT_EQ(back.Methods->MethodByKey("EMPTY")->Path, "empty.dll");
+}
+
+TEST_F(TavikRightsDatabase, UserListsWalkActionsAndEachDocumentsRecordsAndFields) {
+  Root().ActionRights->LoadFromDB(Root().Kod);
+  Root().RecordRightsWithStatus->LoadFromDB(Root().Kod);
+  Root().FieldRights->LoadFromDB(Root().Kod);
+  TUser* pl1 = User("PL1");
+  TTPUserActionRightsList& actions = *pl1->GetActionRights();
+  ASSERT_EQ(actions.Count(), 2);
+  EXPECT_EQ(actions.GetEntry(0)->KodMethod + "." + actions.GetEntry(0)->KodAction, "CALC.RUN");
+  EXPECT_EQ(actions.GetEntry(0)->RightExecute, 0);
+  EXPECT_EQ(actions.GetEntry(1)->RightExecute, 1);
+  TTPUserRecordRightsWithStatusList& records = *pl1->GetRecordRightsWithStatus();
+  std::vector<std::string> order;
+  for (int32_t i = 0; i < records.Count(); ++i) order.push_back(records.GetEntry(i)->KodStatus + records.GetEntry(i)->KodRec);
+  EXPECT_EQ(order, std::vector<std::string>({"AR1", "AR2", "BR1", "BR2"})) << "states outer, records inner";
+  EXPECT_EQ(records.GetEntry(0)->RightAdd, 0);
+  EXPECT_EQ(records.GetEntry(1)->RightAdd, 1);
+  ASSERT_EQ(pl1->GetFieldRights()->Count(), 1);
+  EXPECT_EQ(pl1->GetFieldRights()->GetEntry(0)->KodField, "F1");
+
+  // Storing a record entry drops the record's cached list.
+  TTPClassDocument* draw = Root().Classes->ClassByKey("PART")->Documents->DocumentByKey("DRAW");
+  draw->Records->ItemByCode("R1")->SetRightsCache(new TTPUserRecordRightsList(nullptr, true));
+  records.GetEntry(0)->SetAllRights(false);
+  records.GetEntry(0)->Modified = true;
+  ASSERT_EQ(UpdateUserClassRights(pl1), 1) << platform::TakeCallFailure().value_or("");
+  EXPECT_EQ(draw->Records->ItemByCode("R1")->RightsCache, nullptr);
+  EXPECT_EQ(Rows("select KOD_USER, KOD_REC, KOD_STATUS, RIGHT_EDIT, RIGHT_ADD from RIGHT_REC_W_STATUS;"),
+            "PL1 R1 A 0 0");
+}
+
+TEST_F(TavikRightsDatabase, StoringActionRightsReadsTheRootsListAgain) {
+  Root().ActionRights->LoadFromDB(Root().Kod);
+  TTPAction* run = Root().Methods->MethodByKey("CALC")->Actions->ActionByKey("RUN");
+  TTPUserActionRightsList& list = *run->GetUserRights();
+  ASSERT_EQ(list.Count(), Root().Users->Count());
+  TTPUserActionRights& tech = *list.GetEntry(list.IndexOfRights({"CALC", "RUN", "TECH"}));
+  tech.RightExecute = 0;
+  tech.Modified = true;
+  User("TECH")->GetActionRights();
+  ASSERT_EQ(UpdateActionRights(run), 1) << platform::TakeCallFailure().value_or("");
+  EXPECT_FALSE(tech.Modified);
+  EXPECT_EQ(User("TECH")->ActionRights, nullptr) << "the named user's list is dropped";
+  EXPECT_EQ(run->UserRights, &list) << "the action keeps its own list";
+  std::vector<std::string> held;
+  for (int32_t i = 0; i < Root().ActionRights->Count(); ++i) {
+    const TTPUserActionRights& e = *Root().ActionRights->GetEntry(i);
+    held.push_back(e.KodUser + " " + e.KodAction + " " + std::to_string(e.RightExecute));
+  }
+  std::sort(held.begin(), held.end());
+  std::string joined;
+  for (const std::string& h : held) joined += (joined.empty() ? "" : " ") + h;
+
+  // A statement that fails still leaves the root's list read again.
+  tech.KodUser = std::string(40, 'X');
+  tech.Modified = true;
+  Root().ActionRights->GetEntry(0)->Modified = true;
+  EXPECT_EQ(UpdateActionRights(run), 0);
+  EXPECT_NE(platform::TakeCallFailure().value_or(""), "");
+  EXPECT_TRUE(tech.Modified);
+  EXPECT_FALSE(Root().ActionRights->GetEntry(0)->Modified) << "a fresh list";
+  EXPECT_EQ(Rows("select KOD_USER, KOD_ACTION, RIGHT_EXECUTE from RIGHT_ACTION order by 1, 2;"), joined);
+  EXPECT_EQ(joined, "ADMIN HIDE 0 PL1 RUN 0 PL2 RUN 0 TECH RUN 0 TECH STOP 1") << "TECH's members inherit the refusal";
+}
+
+TEST_F(TavikRightsDatabase, ADocumentsRightsPerStateAreStoredAndItsListsDropped) {
+  Root().DocRights->LoadFromDB(Root().Kod);
+  Root().DocRightsWithStatus->LoadFromDB(Root().Kod);
+  TTPClassDocument* draw = Root().Classes->ClassByKey("PART")->Documents->DocumentByKey("DRAW");
+  TTPUserClassDocumentRightsWithStatusList& states = *draw->GetUserRightsWithStatus();
+  TTPUserClassDocumentRightsWithStatus& techA = *states.GetEntry(states.IndexOfRights({"PART", "TECH", "DRAW", "A"}));
+  techA.Rights.SetRightEdit(false);
+  techA.Modified = true;
+  draw->GetUserRights();
+  ASSERT_EQ(UpdateDocRights(draw), 1) << platform::TakeCallFailure().value_or("");
+  EXPECT_EQ(draw->UserRights, nullptr);
+  EXPECT_EQ(draw->UserRightsWithStatus, nullptr) << "both lists are built again on next use";
+  EXPECT_FALSE(draw->GetUserRightsWithStatus()->GetEntry(draw->GetUserRightsWithStatus()->IndexOfRights(
+                                                                 {"PART", "PL2", "DRAW", "A"}))
+                   ->Rights.RightEdit)
+      << "carried over to TECH's member";
+  EXPECT_EQ(Rows("select KOD_USER, KOD_STATUS, RIGHT_VIEW, RIGHT_EDIT, RIGHT_DELETE from RIGHT_DOC_W_STATUS"
+                 " order by 1, 2;"),
+            "PL1 A 1 0 1 PL1 B 1 0 0 PL2 A 1 0 1 TECH A 1 0 1");
+}
+
+TEST_F(TavikRightsDatabase, ARightsExportGivenNoObjectFails) {
+  const std::pair<const char*, std::function<int32_t()>> calls[] = {
+      {"UpdateUserClassRights", [] { return UpdateUserClassRights(nullptr); }},
+      {"UpdateClassRights", [] { return UpdateClassRights(nullptr); }},
+      {"UpdateAttrRights", [] { return UpdateAttrRights(nullptr); }},
+      {"UpdateDocRights", [] { return UpdateDocRights(nullptr); }},
+      {"UpdateActionRights", [] { return UpdateActionRights(nullptr); }},
+      {"UpdateLinkRights", [] { return UpdateLinkRights(nullptr); }},
+      {"UpdateLinkAttrRights", [] { return UpdateLinkAttrRights(nullptr); }}};
+  for (const auto& [name, call] : calls) {
+    EXPECT_EQ(call(), 0) << name;
+    EXPECT_EQ(platform::TakeCallFailure().value_or(""), "No object was given") << name;
+  }
+}
+
 TEST_F(TavikRightsDatabase, OnlyALoggedInAdministratorStoresRights) {
   DestroyTav();
   ASSERT_EQ(InitTav("Alias=PLANNING"), 1);
@@ -363,17 +514,29 @@ TEST_F(TavikRightsDatabase, OnlyALoggedInAdministratorStoresRights) {
   partClass->UserRights->GetEntry(0)->Modified = true;
   partClass->UserRights->GetEntry(0)->Rights.SetRightView(false);
 
+  Root().ActionRights->LoadFromDB(Root().Kod);
+  TTPAction* stop = Root().Methods->MethodByKey("CALC")->Actions->ActionByKey("STOP");
+  ASSERT_NE(stop, nullptr);
+  stop->GetUserRights()->GetEntry(0)->RightExecute = 0;
+  stop->GetUserRights()->GetEntry(0)->Modified = true;
+  TTPClassDocument* draw = partClass->Documents->DocumentByKey("DRAW");
+  draw->GetUserRights()->GetEntry(0)->Rights.SetRightView(false);
+  draw->GetUserRights()->GetEntry(0)->Modified = true;
+
   const std::pair<const char*, std::function<int32_t()>> calls[] = {
       {"UpdateUserClassRights", [&] { return UpdateUserClassRights(tech); }},
-      {"UpdateClassRights", [&] { return UpdateClassRights(partClass); }}};
+      {"UpdateClassRights", [&] { return UpdateClassRights(partClass); }},
+      {"UpdateActionRights", [&] { return UpdateActionRights(stop); }},
+      {"UpdateDocRights", [&] { return UpdateDocRights(draw); }}};
   for (const auto& [name, call] : calls) {
     EXPECT_EQ(call(), 0) << name;
     const std::string failure = platform::TakeCallFailure().value_or("");
     EXPECT_NE(failure.find("PL1"), std::string::npos) << name << ": " << failure;
   }
   EXPECT_TRUE(part.Modified);
-  EXPECT_EQ(Rows("select KOD_USER, RIGHT_VIEW from RIGHT_CLASS where KOD_CLASS = 'PART' order by 1;"),
-            "SHOP 1 TECH 1") << "no statement ran";
+  EXPECT_EQ(Rows("select KOD_USER, RIGHT_VIEW from RIGHT_CLASS where KOD_CLASS = 'PART' order by 1;"
+                 "select count(*) from RIGHT_ACTION; select count(*) from RIGHT_DOC;"),
+            "SHOP 1 TECH 1 3 1") << "no statement ran";
 }
 
 }  // namespace

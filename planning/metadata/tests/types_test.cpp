@@ -6,8 +6,8 @@
 #include "planning/metadata/connection.h"
 #include "planning/metadata/methadata.h"
 #include "planning/metadata/tests/planning_database.h"
+#include "planning/metadata/xml_writer.h"
 #include "platform/xml_document.h"
-#include "platform/xml_stream_writer.h"
 
 namespace kv::planning {
 namespace {

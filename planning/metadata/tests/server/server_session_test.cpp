@@ -1,7 +1,7 @@
 // Several planners on one database through a Firebird server of the test's own
 // (tests/support/firebird_server.h): two processes log in at once and get sessions of their
-// own, the schema's check-in gives a value to one session only, and a planner who is no
-// administrator changes no user.
+// own, the schema's check-in gives a value to one session only, a planner who is no
+// administrator changes no user, and a program reads a document's templates as rows.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -111,6 +111,48 @@ END
   EXPECT_NE(rows.find("127.0.0.1/"), std::string::npos) << "the server's address and port, as given: " << rows;
   const std::string users = server_.Isql("select count(*) from DEF_USERS;\n", code, file_);
   EXPECT_TRUE(std::regex_search(users, std::regex(R"(=\s+2\s)"))) << "the planners' NewUser changed no row: " << users;
+}
+
+TEST_F(TavikServer, AProgramGetsADocumentsTemplatesWithTheirLinksFromTheServer) {
+  int code = 0;
+  const std::string fixture = server_.Isql(
+      "insert into DOC_CLASS_ (KOD_CLASS, KOD_ATTR, NAME_ATTR) values ('DET', 'DRAW', 'Drawing');\n"
+      "insert into DEF_TEMPLATE_CLASS values ('SHEET', 'Sheet', 'edit', 'view', 'xls');\n"
+      "insert into BLANK (KOD_BLANK, NAME_BLANK, VER_BLANK, KOD_TEMPLATE_CLASS, BLANK) values ('B1', 'First', 2, 'SHEET', x'01');\n"
+      "insert into BLANK (KOD_BLANK, NAME_BLANK, VER_BLANK, KOD_TEMPLATE_CLASS) values ('B2', 'Second', 3, 'SHEET');\n"
+      "insert into ATTR_BLANK (KOD_CLASS, KOD_ATTR, KOD_BLANK) values ('DET', 'DRAW', 'B1');\n"
+      "insert into ATTR_BLANK (KOD_CLASS, KOD_ATTR, KOD_BLANK, DEFAULT_BLANK, ONENTER) values ('DET', 'DRAW', 'B2', 1, 'OnEnter2');\n"
+      "insert into BLANK_REC values ('DET', 'DRAW', 'R1', 'Header');\n"
+      "commit;\n",
+      code, file_);
+  ASSERT_EQ(code, 0) << fixture;
+  const std::string program = R"(NN : INTEGER
+ZZ : INTEGER
+HH : INTEGER
+RR : INTEGER
+ZZ = 0
+HH = 4
+RR = 1
+RUNDLL NN = "Tavik.dll":InitTav("Alias=PLANNING")
+RUNDLL NN = "Tavik.dll":ConnectTav()
+RUNDLL "Tavik.dll":LoadUserList()
+RUNDLL NN = "Tavik.dll":Login("ADMIN", "secret", ZZ, ZZ)
+RUNDLL "Tavik.dll":LoadTPClassList()
+SYSTEM SETS
+DEFINE STRUCT 4: "Kod" = STRING 32, "Name" = STRING 40, "IsDefaultBlank" = INTEGER, "OnEnter" = STRING 40
+STRUCT 4, 2: "IsDefaultBlank" = 9
+RUNDLL NN = "Tavik.dll":MapDocBlankListToStruct("det", "draw", HH, RR)
+PRINT NN
+FOR II = 1 TO NN DO BEGIN
+  PRINT STRUCT$(4, II, "Kod"), " ", STRUCT$(4, II, "Name"), " ", STRUCT(4, II, "IsDefaultBlank"), " [", STRUCT$(4, II, "OnEnter"), "]"
+END
+RUNDLL NN = "Tavik.dll":DestroyTav()
+END
+)";
+  const test::TProgramRun run = test::RunProgram(dir_.path(), "templates.kav", program,
+                                                 "KV_DB_ALIASES='" + AliasTable("PLANNER_A").string() + "'");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "2\nB1 First 0 []\nB2 Second 1 [OnEnter2]\n") << "templates in ATTR_BLANK's order; " << run.err;
 }
 
 TEST_F(TavikServer, CheckInGivesTheValueToOneSessionOnly) {
