@@ -232,6 +232,35 @@ TEST_F(Gm3Cc, RoundedCornerLiesOnItsCircle) {
   EXPECT_EQ(Copy(r.back().Y), 20);
 }
 
+// Two corners in planes at right angles: the second arc's normals turn from the first
+// corner's normal at its first point to its own at its last.
+TEST_F(Gm3Cc, ArcNormalsTurnFromTheCornerBeforeToTheirOwn) {
+  PutPoint(1, 0, 0, 0);
+  PutPoint(2, 20, 0, 0);
+  PutPoint(3, 20, 20, 0);
+  PutPoint(4, 20, 20, 20);
+  ASSERT_EQ(Run(1, {W(P3D, 1), W(R, 5), W(P3D, 2), W(R, 5), W(P3D, 3), W(R, 0), W(P3D, 4), W(M, 0.1)}), 0);
+  const std::vector<TGpsElement> r = Records(1);
+  // Start, T1, the first arc's 5 points, T2, then the same for the second corner, the end.
+  ASSERT_EQ(r.size(), 16u);
+  auto point = [&](size_t i) { return TGm3Vec3{r[i].X, r[i].Y, r[i].P1}; };
+  auto expectVector = [&](size_t i, const TGm3Vec3& n) {
+    const TGm3Vec3 v = Gm3CcRecordVector(r[i]);
+    EXPECT_NEAR(v.X, n.X, 1e-9) << i;
+    EXPECT_NEAR(v.Y, n.Y, 1e-9) << i;
+    EXPECT_NEAR(v.Z, n.Z, 1e-9) << i;
+  };
+  for (size_t i = 2; i <= 6; ++i) expectVector(i, {0, 0, -1});
+  const TGm3Vec3 centre{20, 15, 5};
+  for (size_t i = 9; i <= 13; ++i) EXPECT_NEAR(Gm3Length(point(i) - centre), 5, 1e-9) << i;
+  expectVector(9, {0, 0, -1});
+  expectVector(13, {-1, 0, 0});
+  const TGm3Vec3 middle = Gm3CcRecordVector(r[11]);
+  EXPECT_LT(middle.X, -0.1);
+  EXPECT_LT(middle.Z, -0.1);
+  EXPECT_EQ(std::abs(r.back().Kind), 5);
+}
+
 TEST_F(Gm3Cc, PointListsAndTheirErrors) {
   PutPoint(1, 0, 0, 0);
   PutPoint(2, 1, 1, 1);
