@@ -110,7 +110,7 @@ TEST_F(StatementArgsTest, StringsAmongValueCellsAreFoundWithinTheBus) {
 
 TEST_F(StatementArgsTest, ResultsGoIntoTheVariableOperandsOnly) {
   QelInitVariables();
-  constexpr int16_t kNumberVariable = 1501, kStringVariable = 1001;
+  constexpr int16_t kNumberVariable = tag::GlobalNumberFirst, kStringVariable = tag::GlobalStringFirst;
   Cell(105, UndefinedValue).Cell(kNumberVariable, 0).Cell(kStringVariable, 0).Number(3);
   const TStatementArgs a = Args();
   EXPECT_TRUE(a.IsNumberVariableAt(2));
