@@ -23,7 +23,7 @@ namespace kv::tps {
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180;
-constexpr int16_t kWordCutCom = 116, kWordRoll = 175, kWordPock = 176, kWordInt = 191, kWordNoLoop = 192;
+constexpr int16_t kWordSet = 101, kWordCutCom = 116, kWordRoll = 175, kWordPock = 176, kWordInt = 191, kWordNoLoop = 192;
 
 struct TLead {
   int Mode = 1;  // 1 none, 2 straight (M), 3 quarter circle (R)
@@ -44,6 +44,8 @@ struct TMachining {
   double Z[2] = {0, 0};
   int Zs = 0;
   bool CutCom = false, Roll = false;
+  int Int = 1;
+  int16_t Set = 0;
 };
 
 bool Fail(int error) {
@@ -114,7 +116,10 @@ bool ReadOperands(TTpsStatement& st, TMachining& m) {
       case kWordOut: s.Reg.Sphere.Side = 1; break;
       case kWordRoll: m.Roll = true; break;
       case kWordPock: s.Pocketing = 1; break;
-      case kWordInt: break;  // the tool-angle side of TURN
+      case kWordInt:
+        if (m.Code == kCodeTurn) m.Int = -1;
+        break;
+      case kWordSet: m.Set = static_cast<int16_t>(c.Number()); break;
       case kWordNoLoop: s.NoLoop = 1; break;
       default: return Fail(err::tps::BadOperand);
     }
@@ -327,6 +332,11 @@ void Machine(TTpsStatement& st, int code) {
   TpsOffsetContour(m.First, m.Last, d);
   if (ErrorByte != 0) return;
   if (!m.Roll) TpsTrimCornerLinks(d);
+  if (code == kCodeTurn && s.AngleGiven) TpsToolAngleAdapt(m.Int, 1, m.Allowance);
+  if (m.Set != 0) {
+    TpsWorkingContourToSet(m.Set);
+    if (ErrorByte != 0) return;
+  }
   if (code != 74) {
     if (m.Feed[0] > 0) TpsSetFeed(m.Feed[0]);
     if (s.PlaneFlag || s.SphereFlag) Straight(CurX(), CurY(), CurZ());

@@ -106,6 +106,7 @@ enum : int {
   kCodeRepStart = 68,
   kCodeRepEnd = 69,
   kCodeSphere = 70,
+  kCodeRoug = 73,
   kCodeComment = 71,
   kCodeAuto = 74,
   kCodePock = 76,
@@ -171,6 +172,12 @@ void TpsGoIn(TTpsStatement& st);
 void TpsSafPlan(TTpsStatement& st);
 // TURN, MILL and AUTO (tps_contour_machining.cpp).
 void TpsContourMachining(TTpsStatement& st, int code);
+// SET n: the working contour appended to the element file, one entry {K, number}, {first},
+// {last}, {0} for each of its contours added to set n of the SETS store (error 1 when the
+// store is not started).
+void TpsWorkingContourToSet(int32_t setNumber);
+// ROUG (tps_roug.cpp).
+void TpsRoug(TTpsStatement& st);
 // POCK (tps_pocket.cpp).
 void TpsPocket(TTpsStatement& st);
 // DRAWCLD and DRAWTOOL (tps_replay.cpp).
