@@ -69,6 +69,7 @@ enum : int {
   kCodeGoOn = 2,
   kCodeGoPast = 3,
   kCodeGoIn = 4,
+  kCodeMtext = 5,
   kCodeThread = 8,
   kCodeTurn = 9,
   kCodeMill = 10,
@@ -176,6 +177,8 @@ void TpsContourMachining(TTpsStatement& st, int code);
 // {last}, {0} for each of its contours added to set n of the SETS store (error 1 when the
 // store is not started).
 void TpsWorkingContourToSet(int32_t setNumber);
+// MTEXT (tps_mtext.cpp).
+void TpsMtext(TTpsStatement& st);
 // ROUG (tps_roug.cpp).
 void TpsRoug(TTpsStatement& st);
 // POCK (tps_pocket.cpp).
