@@ -260,10 +260,15 @@ std::vector<TCrossing> LevelCrossings(const TRoug& r, size_t first, size_t last,
   const std::vector<TGpsElement>& w = Tps().WorkingContour;
   std::vector<TCrossing> list;
   bool vertex = false;
+  TpsSetLine(1, 0, -r.Xd, r.Xd * level);
   for (size_t i = first; i <= last && i + 1 < w.size(); ++i) {
     const TGpsElement& e = w[i];
     if (std::abs(e.Kind) != 2 && std::abs(e.Kind) != 3) continue;
-    TpsSetLine(1, 0, -r.Xd, r.Xd * level);
+    // A line wholly above or below the level has no crossing on it.
+    constexpr double kMargin = 1e-4;
+    if (std::abs(e.Kind) == 2 && ((e.Y > level + kMargin && w[i + 1].Y > level + kMargin) ||
+                                  (e.Y < level - kMargin && w[i + 1].Y < level - kMargin)))
+      continue;
     double xs[2], ys[2];
     const int n = ElementCrossings(w, i, xs, ys);
     for (int j = 0; j < n; ++j) {
@@ -320,6 +325,7 @@ void Levels(TRoug& r, size_t first, size_t last, double ys, double ye, double xr
   size_t previousLast = last;
   double step = r.Step;
   while (++r.Levels < kMostLevels) {
+    if (ErrorByte != 0) return;  // the output refused a move: nothing further is written
     double level = ys + step * r.Dir;
     if (r.Dir > 0 ? std::abs(level) < r.H : std::abs(level) > r.H) level = TpsSign(level) * r.H;
     const std::vector<TCrossing> c = LevelCrossings(r, first, last, level);
