@@ -2,7 +2,8 @@
 // The engraving the MTEXT tests and pictures use: a stroke font of the test's own, "TEST.FNT",
 // in a font folder the test makes: 'A' a caret (0, 0) - (4, 8) - (8, 0), 'B' with the prefix
 // 254 (four times as large) a bar (0, 0) - (1, 0), every other code without strokes; each
-// glyph advances 12 units of a cell 13 high.
+// glyph advances 12 units of a cell 13 high. "TEST.CHR", a BGI stroke font of one character
+// 'C' with the capital height 10: a move to (0, 0), a line to (5, 10), advance 6.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,14 @@ inline void WriteTestFonts(const std::filesystem::path& folder) {
   }
   std::ofstream(folder / "FONT_FNT" / "TEST.FNT", std::ios::binary)
       .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  std::filesystem::create_directories(folder / "FONT_BGI");
+  std::vector<uint8_t> chr = {'P', 'K', 8, 8, 'B', 'G', 'I', ' ', 'T', ' ', 0x1A, 16, 0, 0, 0, 0};
+  // The font header at 16: '+', one character from 'C', capital height 10.
+  chr.insert(chr.end(), {'+', 1, 0, 0, 'C', 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0});
+  chr.insert(chr.end(), {0, 0, 6});                    // its stroke offset and width
+  chr.insert(chr.end(), {0x80, 0, 0x85, 0x8A, 0, 0});  // move to (0, 0), line to (5, 10), end
+  std::ofstream(folder / "FONT_BGI" / "TEST.CHR", std::ios::binary)
+      .write(reinterpret_cast<const char*>(chr.data()), static_cast<std::streamsize>(chr.size()));
 }
 
 // The view's vector font := TEST.FNT of the folder, text height 13 (one unit a glyph unit).

@@ -89,6 +89,22 @@ TEST_F(TpsMtext, ThePrefix254MakesAGlyphFourTimesAsLarge) {
   ExpectAt(r[2], 2, 48, 0);  // advanced by 4 x 12
 }
 
+TEST_F(TpsMtext, ABgiGlyphTakesTheSlantAndTheWindowsWidth) {
+  ASSERT_TRUE(view.SelectVectorFont("TEST.CHR"));
+  TpsRun run;
+  int error = -1;
+  const std::vector<TGpsElement> r =
+      Engrave(run, {Word(1), Num(0), Num(0), Num(0), Str("CC"), Word(190, 10), Word(114, 45)}, error);
+  ASSERT_EQ(error, 0);
+  // Sheared by tan 45: (5, 10) lands at (15, 10); the next one 6 further.
+  ASSERT_EQ(r.size(), 4u);
+  ExpectAt(r[0], 2, 0, 0);
+  ExpectAt(r[1], 1, 15, 10);
+  ExpectAt(r[2], 2, 6, 0);
+  ExpectAt(r[3], 1, 21, 10);
+  EXPECT_DOUBLE_EQ(view.GetTextSlant(), 0) << "the window's slant is put back";
+}
+
 TEST_F(TpsMtext, MirrorReflectsTheEngravingInTheLineThroughTheStart) {
   TpsRun run;
   int error = -1;
