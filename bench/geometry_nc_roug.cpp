@@ -6,12 +6,10 @@
 #include <geos_c.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <numbers>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "core/error_byte.h"
 #include "geometry/nc/tps_module.h"
 #include "geometry/nc/tps_output.h"
@@ -65,22 +63,8 @@ kv::tps::TTpsStatement Statement() {
   return st;
 }
 
-// The CL output goes to a folder of its own.
-struct TBenchFolder {
-  std::filesystem::path previous = std::filesystem::current_path();
-  std::string path = (std::filesystem::temp_directory_path() / "kvbench-roug-XXXXXX").string();
-  TBenchFolder() {
-    if (!mkdtemp(path.data())) std::abort();
-    std::filesystem::current_path(path);
-  }
-  ~TBenchFolder() {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(path);
-  }
-};
-
 void TpsRougLevels(benchmark::State& state) {
-  TBenchFolder folder;
+  TBenchFolder folder("kvbench-roug");  // the CL output goes there
   kv::GpsCreateStore();
   kv::TpsStartOutput("bench");
   kv::Tps().ToolRadius.Set(1);

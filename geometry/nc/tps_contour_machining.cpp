@@ -57,10 +57,7 @@ double CurX() { return Tps().Current.X.Get(); }
 double CurY() { return Tps().Current.Y.Get(); }
 double CurZ() { return Tps().Current.Z.Get(); }
 
-void Straight(double x, double y, double z) {
-  TpsShowMove(CurX(), CurY(), CurZ(), x, y, z);
-  TpsMoveTo(x, y, z);
-}
+void Straight(double x, double y, double z) { TpsStraightMove(x, y, z); }
 
 void Circular(const TGpsElement& arc, double x, double y) {
   TpsShowArc(arc.P3, arc.P1, arc.P2, x, y);

@@ -239,11 +239,7 @@ void AlongPath(TMtext& m, TKGRView& view) {
 double CurX() { return Tps().Current.X.Get(); }
 double CurY() { return Tps().Current.Y.Get(); }
 double CurZ() { return Tps().Current.Z.Get(); }
-
-void Straight(double x, double y, double z) {
-  TpsShowMove(CurX(), CurY(), CurZ(), x, y, z);
-  TpsMoveTo(x, y, z);
-}
+void Straight(double x, double y, double z) { TpsStraightMove(x, y, z); }
 
 double Clearance() {
   const TTpsState& s = Tps();

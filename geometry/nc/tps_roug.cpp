@@ -51,15 +51,10 @@ bool Fail(int error) {
   return false;
 }
 
-double CurX() { return Tps().Current.X.Get(); }
-double CurY() { return Tps().Current.Y.Get(); }
 double CurZ() { return Tps().Current.Z.Get(); }
 
 // A straight move at the current height, drawn and written.
-void MoveTo(double x, double y) {
-  TpsShowMove(CurX(), CurY(), CurZ(), x, y, CurZ());
-  TpsMoveTo(x, y, CurZ());
-}
+void MoveTo(double x, double y) { TpsStraightMove(x, y, CurZ()); }
 
 bool Near(double ax, double ay, double bx, double by) {
   return std::abs(ax - bx) < kTpsEpsilon && std::abs(ay - by) < kTpsEpsilon;
@@ -356,7 +351,7 @@ void Levels(TRoug& r, size_t first, size_t last, double ys, double ye, double xr
       if (split) w[e4].X = sx, w[e4].Y = sy;
       first = e4;
       xr = c[1].X;
-      MoveTo(CurX(), yr);
+      MoveTo(Tps().Current.X.Get(), yr);
       if (ErrorByte != 0) return;
       continue;
     }
