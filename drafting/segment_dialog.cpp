@@ -88,10 +88,12 @@ void TGetDogSeg::Layout() {
   fileLabel_.SetParentWindow(box);
   fileLabel_.SetCaption(kFileLabel);
   fileLabel_.Font() = labelFont;
+  fileLabel_.FontChanged();
   fileLabel_.SetBounds(8, 6, 300, 16);
   edit_.SetParentWindow(box);
   edit_.SetFont(textFont);
   edit_.SetBounds(8, 24, kWidth - 52, 22);
+  edit_.Show();
   edit_.Events.Change = [this] { EditChanged(); };
   edit_.Events.Exit = [this] {
     if (!platform::FileExists(edit_.Text()))
@@ -100,14 +102,17 @@ void TGetDogSeg::Layout() {
   browse_.SetParentWindow(box);
   browse_.SetCaption("...");
   browse_.Font() = labelFont;
+  browse_.FontChanged();
   browse_.SetBounds(kWidth - 38, 24, 30, 22);
   browse_.OnClick = [this] { ChooseFile(); };
   treeLabel_.SetParentWindow(box);
   treeLabel_.SetCaption(kTreeLabel);
   treeLabel_.Font() = labelFont;
+  treeLabel_.FontChanged();
   treeLabel_.SetBounds(8, 54, 200, 16);
   tree_.SetParentWindow(box);
   tree_.Font() = textFont;
+  tree_.FontChanged();
   tree_.SetBounds(8, 72, 230, kHeight - 124);
   tree_.OnItemFocused = [this] {
     const auto it = std::find(items_.begin(), items_.end(), tree_.Focused());
@@ -119,12 +124,14 @@ void TGetDogSeg::Layout() {
   ok_.SetParentWindow(box);
   ok_.SetCaption(kOk);
   ok_.Font() = labelFont;
+  ok_.FontChanged();
   ok_.SetBounds(kWidth - 200, kHeight - 42, 90, 30);
   ok_.SetEnabled(false);
   ok_.OnClick = [this] { Confirm(); };
   cancel_.SetParentWindow(box);
   cancel_.SetCaption(kCancel);
   cancel_.Font() = labelFont;
+  cancel_.FontChanged();
   cancel_.SetBounds(kWidth - 100, kHeight - 42, 90, 30);
   cancel_.OnClick = [this] { Cancel(); };
 }
@@ -244,10 +251,18 @@ bool TGetDogSeg::PressCaption(const std::string& caption) {
   return false;
 }
 
+void TGetDogSeg::Show() {
+  edit_.Events.Change = nullptr;
+  edit_.SetText(fileName_);
+  edit_.Events.Change = [this] { EditChanged(); };
+  form_.Show();
+  platform::FocusWindow(tree_.NativeWindow());
+  tree_.Invalidate();
+}
+
 int TGetDogSeg::ShowModal() {
   modalResult_ = 0;
-  form_.Show();
-  tree_.Invalidate();
+  Show();
   platform::TBatchInput batch("Ornex3");
   while (modalResult_ == 0 && form_.Visible()) {
     const auto step = batch.Step(form_, view_, [this](const std::string& c) { return PressCaption(c); });

@@ -46,7 +46,9 @@ class TGetDogSeg {
   bool ChooseFile();
   const std::string& FileName() const { return fileName_; }
 
-  // Modal; 1 for OK, 2 for cancel.
+  // Shows the dialog with the base's name in the edit and the keyboard in the tree.
+  void Show();
+  // Shown modally; 1 for OK, 2 for cancel.
   int ShowModal();
   // Confirms the selection (OK): records it and, for a conversion, writes the metafile; false
   // when the conversion was cancelled for an empty segment.

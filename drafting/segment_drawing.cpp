@@ -62,6 +62,7 @@ void ShowSegment(TKGRView& view) {
     return;
   }
   view.LockScreen();
+  view.ClearViewportBack();  // nothing of the segment shown before
   OutSegmToKCAD(1, 0, -1, WholeSegment());
   view.UnlockScreen();
   SetClearFlag(0);
