@@ -122,5 +122,34 @@ TEST_F(SegmentMetafileRun, TheChoiceDialogAnsweredByTheScriptKeepsTheSegment) {
   }
 }
 
+// Without quiet mode the dialog shows and its OK makes the metafile; an empty segment
+// confirmed there cancels the dialog and writes nothing.
+TEST_F(SegmentMetafileRun, TheDialogsOkMakesTheMetafile) {
+  struct TCase {
+    const char* Seg;
+    const char* Out;
+    bool Written;
+  };
+  for (const TCase& c : {TCase{"\\PART", "1|part.dog|\\PART|d.emf\n", true}, TCase{"\\EMPTY", "0|part.dog|\\EMPTY|\n", false}}) {
+    fs::remove(dir_ / "d.emf");
+    const TRun r = Run("QQ = 0\nRUNDLL NN = \"Ornex3.dll\":DogSegmToWMF(HH, RR, \"d.emf\", QQ, ZZ, ZZ, ZZ)\n", "part.dog", c.Seg,
+                       "KV_KEYS='{Press ОК}'");
+    EXPECT_EQ(r.Out, c.Out) << r.Err;
+    EXPECT_EQ(fs::exists(dir_ / "d.emf"), c.Written) << c.Seg;
+    if (c.Written) EXPECT_EQ(DeviceSize(dir_ / "d.emf"), std::make_pair(3074, 1537));
+  }
+}
+
+// A base the program names that does not exist: the file dialog comes at once; its answer
+// opens the base with its first node selected, and cancelling it ends the call with nothing
+// written.
+TEST_F(SegmentMetafileRun, AMissingBaseAsksForTheFileFirst) {
+  const std::string call = "RUNDLL NN = \"Ornex3.dll\":DecideDogSeg(HH, RR, \"x\")\n";
+  TRun r = Run(call, "gone.dog", "\\B", "KV_ANSWERS='part.dog' KV_KEYS='{Press ОК}'");
+  EXPECT_EQ(r.Out, "1|part.dog|\\|\n") << r.Err;
+  r = Run(call, "gone.dog", "\\B", "KV_ANSWERS=''");
+  EXPECT_EQ(r.Out, "0|gone.dog|\\B|\n") << r.Err;
+}
+
 }  // namespace
 }  // namespace kv::drafting
