@@ -19,3 +19,7 @@ KV_EXPORT int32_t DecideDogSeg(int32_t structure, int32_t row, const char* capti
 // `scale` > 0 sizes the metafile by the segment's own size; the last two numbers are unused.
 KV_EXPORT int32_t DogSegmToWMF(int32_t structure, int32_t row, const char* metafileName, int32_t quiet,
                                int32_t scale, int32_t unused1, int32_t unused2);
+
+// The dimension pick: "DogName" and "SegName" of the row are read; on OK "Dimension" (the
+// composed text), "DogName" and "SegName" are written and the result is 1, else 0.
+KV_EXPORT int32_t GetDimension(int32_t structure, int32_t row);

@@ -35,16 +35,6 @@ constexpr char kWarning[] = "\xCF\xF0\xE5\xE4\xF3\xEF\xF0\xE5\xE6\xE4\xE5\xED\xE
 
 // Whether the graphics base runs already: the run-time's module table tells it by its VEZ
 // entry.
-bool GraphicsBaseRunning() {
-  const auto* table = static_cast<const TModuleEntry*>(GetSysTools(nullptr));
-  if (!table) return false;
-  for (int i = 0; i < ModuleCount; ++i)
-    if (table[i].Name.View() == "VEZ") return table[i].Running != 0;
-  return false;
-}
-
-platform::TColor Scaled(double factor) { return ColorScale(platform::ColorToRGB(platform::clBtnFace), factor); }
-
 }  // namespace
 
 TGetDogSeg::TGetDogSeg(std::string caption, TSegmentChoice& choice) : choice_(choice) {
@@ -56,21 +46,8 @@ TGetDogSeg::TGetDogSeg(std::string caption, TSegmentChoice& choice) : choice_(ch
     if (modalResult_ == 0) modalResult_ = 2;
   };
   Layout();
-  view_ = static_cast<TKGRView*>(GetKcadGr());
-  if (view_) {
-    viewParent_ = view_->ParentWindow();
-    viewLeft_ = view_->Left();
-    viewTop_ = view_->Top();
-    viewWidth_ = view_->Width();
-    viewHeight_ = view_->Height();
-    view_->SetParentWindow(preview_.NativeWindow());
-    view_->SetBounds(0, 0, preview_.Width(), preview_.Height());
-    view_->SetVisible(true);
-    view_->ReinitBuffers();
-    view_->SetBackColorRGB(kTeal);
-    view_->SetCopyMode();
-  }
-  SetKGRView(2);
+  borrowed_ = std::make_unique<TBorrowedEditorView>(preview_, kTeal);
+  view_ = borrowed_->View();
   if (!GraphicsBaseRunning()) {
     DogStart();
     baseStarted_ = false;
@@ -82,9 +59,9 @@ TGetDogSeg::~TGetDogSeg() { CloseDown(); }
 void TGetDogSeg::Layout() {
   platform::TNativeWindow* box = form_.ScrollBox();
   platform::TFont labelFont;
-  labelFont.color = Scaled(0.45);
+  labelFont.color = DialogTextColor(0.45);
   platform::TFont textFont;
-  textFont.color = Scaled(0.2);
+  textFont.color = DialogTextColor(0.2);
   fileLabel_.SetParentWindow(box);
   fileLabel_.SetCaption(kFileLabel);
   fileLabel_.Font() = labelFont;
@@ -153,13 +130,7 @@ void TGetDogSeg::BuildTree() {
   items_.clear();
   selectedNode_ = -1;
   selectedSegment_ = -1;
-  nodes_ = BuildSegmentTree(
-      [](int32_t n, TDogSegmentHeader& h) {
-        h = TDogSegmentHeader{};
-        GetSegmHeader(n, &h);
-        return true;
-      },
-      TNodeText::NameAndComment);
+  nodes_ = OpenBaseTree(TNodeText::NameAndComment);
   for (const TSegmentNode& n : nodes_)
     items_.push_back(tree_.AddItem(n.Parent >= 0 ? items_[static_cast<size_t>(n.Parent)] : nullptr, n.Text));
   tree_.FullExpand(true);
@@ -280,10 +251,7 @@ void TGetDogSeg::CloseDown() {
   items_.clear();
   tree_.SetVisible(false);
   form_.Hide();
-  if (view_) {
-    view_->SetParentWindow(viewParent_);
-    view_->SetBounds(viewLeft_, viewTop_, viewWidth_, viewHeight_);
-  }
+  borrowed_->Return();
   if (!baseStarted_) DogStop();
   SetKGRView(4);
   Close1();

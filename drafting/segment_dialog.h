@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drafting/dialog_support.h"
 #include "drafting/segment_tree.h"
 #include "graphics/kt_panel.h"
 #include "graphics/kt_speed_button.h"
@@ -77,9 +78,8 @@ class TGetDogSeg {
   TKtSpeedButton browse_, ok_, cancel_;
   TTreeViewControl tree_;
   TKtPanel preview_;
+  std::unique_ptr<TBorrowedEditorView> borrowed_;
   TKGRView* view_ = nullptr;
-  platform::TNativeWindow* viewParent_ = nullptr;
-  int viewLeft_ = 0, viewTop_ = 0, viewWidth_ = 0, viewHeight_ = 0;
   bool baseStarted_ = true;
   bool preselected_ = false;
   bool selecting_ = false;

@@ -53,7 +53,7 @@ class SegmentMetafileRun : public ::testing::Test {
                                 env + " '" + kv::test::BuildPath("KV_KVRUN") + "' -k run.kav >out 2>err";
     TRun r;
     r.Status = std::system(command.c_str());
-    r.Out = platform::ToUtf8(kv::test::ReadFileBytes(dir_ / "out"));
+    r.Out = kv::test::ReadFileBytes(dir_ / "out");  // kvrun prints UTF-8
     r.Err = kv::test::ReadFileBytes(dir_ / "err");
     return r;
   }
