@@ -318,6 +318,10 @@ void TfrmGetFromDraft::MouseMove(int x, int y) {
     if (highlighted_) Restore();
     return;
   }
+  Highlight(page, offset);
+}
+
+void TfrmGetFromDraft::Highlight(int32_t page, int32_t offset) {
   if (highlighted_ && page == highlightPage_ && offset == highlightOffset_) return;
   Restore();
   uint8_t info[16] = {};
@@ -343,6 +347,8 @@ void TfrmGetFromDraft::MouseDown(int x, int y) {
   }
   int32_t page = -1, offset = -1;
   if (FindAt(x, y, page, offset)) {
+    // A press without a move before it (a script's click) shows the element too.
+    Highlight(page, offset);
     Split(page, offset);
   } else {
     parts_.SetParts({});

@@ -68,6 +68,8 @@ class TfrmGetFromDraft {
   void SelectNode(int index);
   void Redraw();
   void Restore();
+  // The element drawn highlighted over the view's picture.
+  void Highlight(int32_t page, int32_t offset);
   bool FindAt(int x, int y, int32_t& page, int32_t& offset);
   void Split(int32_t page, int32_t offset);
   void SetMode(TKtSpeedButton* button);

@@ -1,14 +1,15 @@
-// GetDimension as a program run by kvrun calls it: a base made by a program with a linear
-// dimension (25 with deviations +0.1 and -0.05, and one without deviations), an angle of
-// 30° 15', a position mark of three numbers and a text beginning with the drawing font's
-// diameter sign; the script clicks each on the view, turns parts' checks over by their
-// captions, composes and confirms.
+// GetDimension as a program run by kvrun calls it, on the base of dimension_base.h: the
+// script clicks each element on the view, turns parts' checks over by their captions, moves
+// them, composes and confirms.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "drafting/tests/dimension_base.h"
 #include "platform/codepage.h"
+#include "platform/bitmap.h"
 #include "tests/support/build_path.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::drafting {
@@ -16,38 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMakeBase[] = R"(SYSTEM KGR
-SYSTEM VEZ
-NEWBASE "dim.dog"
-MKSEGM "L"
-SIZEL p[x(0), y(0)], p[x(100), y(0)], M 20, A 0, SIZE 25, 0.1, -0.05
-CGSEGM "\"
-MKSEGM "L0"
-SIZEL p[x(0), y(0)], p[x(100), y(0)], M 20, A 0, SIZE 25
-CGSEGM "\"
-MKSEGM "ANG"
-SIZEA p[x(0), y(0)], R 50, R 50, A 0, A 30.25, SIZE 30.25
-CGSEGM "\"
-MKSEGM "POS"
-POZ p[x(0), y(0)], p[x(40), y(30)], "1", "2", "3"
-CGSEGM "\"
-MKSEGM "TXT"
-STRING p[x(0), y(0)], "Ю20"
-END
-)";
-
 class DimensionPickRun : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_symlink(kv::test::BuildPath("KV_ORNEX3_LIBRARY"), dir_ / "libOrnex3.so");
-    ASSERT_EQ(Kvrun("make.kav", kMakeBase, ""), 0) << kv::test::ReadFileBytes(dir_ / "err");
-    // The text's first character becomes the drawing font's diameter sign, which no
-    // Windows-1251 character of a program stands for ("Ю" is stored as its OEM 0x9E).
-    std::string base = kv::test::ReadFileBytes(dir_ / "dim.dog");
-    const size_t at = base.find("\x9E" "20");
-    ASSERT_NE(at, std::string::npos);
-    base[at] = '\xDE';
-    kv::test::WriteFileBytes(dir_ / "dim.dog", base);
+    std::string errors;
+    ASSERT_EQ(test::MakeDimensionBase(dir_.path(), kv::test::BuildPath("KV_KVRUN"), errors), 0) << errors;
   }
 
   int Kvrun(const std::string& name, const std::string& program, const std::string& env) {
@@ -59,20 +34,11 @@ class DimensionPickRun : public ::testing::Test {
   }
 
   // The pick on segment `seg` with the script `keys`: the result and the three fields.
-  std::string Pick(const std::string& seg, const std::string& keys) {
-    const std::string program = "SYSTEM SETS\n"
-                                "DEFINE STRUCT 1: \"DogName\" = STRING 255, \"SegName\" = STRING 255, "
-                                "\"Dimension\" = STRING 255\n"
-                                "STRUCT 1, 1: \"DogName\" = \"dim.dog\"\n"
-                                "STRUCT 1, 1: \"SegName\" = \"" + seg + "\"\n"
-                                "STRUCT 1, 1: \"Dimension\" = \"-\"\n"
-                                "HH : INTEGER\nRR : INTEGER\nNN : INTEGER\nHH = 1\nRR = 1\n"
-                                "RUNDLL NN = \"Ornex3.dll\":GetDimension(HH, RR)\n"
-                                "PRINT NN, \"|\", STRUCT$(1, 1, \"Dimension\"), \"|\", STRUCT$(1, 1, \"DogName\"), \"|\", "
-                                "STRUCT$(1, 1, \"SegName\")\nEND\n";
+  std::string Pick(const std::string& seg, const std::string& keys, const std::string& env = "") {
+    const std::string program = test::PickProgram(seg);
     std::string quoted;  // for the shell, inside single quotes
     for (char ch : keys) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    Kvrun("pick.kav", program, "KV_KEYS='" + quoted + "'");
+    Kvrun("pick.kav", program, env + " KV_KEYS='" + quoted + "'");
     return kv::test::ReadFileBytes(dir_ / "out");  // kvrun prints UTF-8
   }
 
@@ -106,6 +72,15 @@ TEST_F(DimensionPickRun, MovedPartsComposeInTheirNewOrderAndCancelWritesNothing)
                         "{Press Сформировать}{Press ОК}"),
             "1|0.1;25-0.05;|dim.dog|\\L\n");
   EXPECT_EQ(Pick("\\L", "{Click 50 178}{Press Сформировать}{Press Отменить}"), "0|-|dim.dog|\\L\n");
+}
+
+// The dialog as the script leaves it: the dimension clicked is highlighted and its parts are
+// listed; the run ends as the close box cancels.
+TEST_F(DimensionPickRun, TheDialogShowsTheClickedDimension) {
+  EXPECT_EQ(Pick("\\L", "{Click 50 178}", "KV_WINDOW_PICTURE=dialog.png"), "0|-|dim.dog|\\L\n");
+  platform::TBitmap picture;
+  ASSERT_TRUE(picture.LoadFromFile((dir_ / "dialog.png").string()));
+  EXPECT_TRUE(kv::test::MatchesGolden(picture, "drafting_dimension_dialog.png"));
 }
 
 }  // namespace
