@@ -3,6 +3,7 @@
 #include "graphics/gradient_painters.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/format/dog_exports.h"
+#include "platform/batch_input.h"
 #include "runtime/vm/module_table.h"
 #include "shell/console/console_exports.h"
 
@@ -43,12 +44,37 @@ void TBorrowedEditorView::Return() {
   view_->SetBounds(left_, top_, width_, height_);
 }
 
+namespace {
+
+// The run-time's module table tells by its VEZ entry whether the graphics base runs.
 bool GraphicsBaseRunning() {
   const auto* table = static_cast<const TModuleEntry*>(GetSysTools(nullptr));
   if (!table) return false;
   for (int i = 0; i < ModuleCount; ++i)
     if (table[i].Name.View() == "VEZ") return table[i].Running != 0;
   return false;
+}
+
+}  // namespace
+
+TGraphicsBaseHold::TGraphicsBaseHold() {
+  if (GraphicsBaseRunning()) return;
+  DogStart();
+  started_ = true;
+}
+
+void TGraphicsBaseHold::Release() {
+  if (started_) DogStop();
+  started_ = false;
+}
+
+int RunModal(platform::TForm& form, platform::TCanvasControl* view, int& result,
+             const std::function<bool(const std::string& caption)>& press) {
+  platform::TBatchInput batch("Ornex3");
+  while (result == 0 && form.Visible())
+    if (batch.Step(form, view, press) == platform::TBatchInput::TStep::GaveUp) break;
+  if (result == 0) result = 2;
+  return result;
 }
 
 std::vector<TSegmentNode> OpenBaseTree(TNodeText texts) {

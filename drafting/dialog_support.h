@@ -1,12 +1,16 @@
 #pragma once
 // What the two dialogs share: the run-time's editor view borrowed into a panel of the dialog
-// (made the current view, on the panel's colour) and given back, whether the graphics base
-// runs already, the segment tree of the open base, and the dialogs' font colours.
+// (made the current view, on the panel's colour) and given back, the graphics base started
+// for the dialog when it did not run, the modal loop, the segment tree of the open base, and
+// the dialogs' font colours.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "drafting/segment_tree.h"
 #include "platform/canvas_control.h"
 #include "platform/colors.h"
+#include "platform/form.h"
 
 namespace kv {
 class TKGRView;
@@ -32,7 +36,21 @@ class TBorrowedEditorView {
   bool returned_ = false;
 };
 
-bool GraphicsBaseRunning();
+// Starts the graphics base when it does not run yet; Release stops what it started.
+class TGraphicsBaseHold {
+ public:
+  TGraphicsBaseHold();
+  void Release();
+
+ private:
+  bool started_ = false;
+};
+
+// The form shown modally until `result` (its buttons' modal result) is set or the form hides,
+// the run's script answering through `view` (clicks) and `press` (captions); 2 when it ended
+// otherwise.
+int RunModal(platform::TForm& form, platform::TCanvasControl* view, int& result,
+             const std::function<bool(const std::string& caption)>& press);
 std::vector<TSegmentNode> OpenBaseTree(TNodeText texts);
 // The button face scaled by `factor` (0.45 for labels and buttons, 0.2 for edits and trees).
 platform::TColor DialogTextColor(double factor);

@@ -12,7 +12,6 @@
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/search/dog_find_state.h"
-#include "platform/batch_input.h"
 #include "platform/colors.h"
 #include "platform/file_dialog.h"
 #include "platform/paths.h"
@@ -89,10 +88,6 @@ TfrmGetFromDraft::TfrmGetFromDraft(TDimensionPick& pick) : pick_(pick) {
     zoom_.SetDown(false);
     SetMode(nullptr);
   };
-  if (!GraphicsBaseRunning()) {
-    DogStart();
-    baseStarted_ = false;
-  }
 }
 
 TfrmGetFromDraft::~TfrmGetFromDraft() {
@@ -404,12 +399,7 @@ void TfrmGetFromDraft::Show() {
 int TfrmGetFromDraft::ShowModal() {
   modalResult_ = 0;
   Show();
-  platform::TBatchInput batch("Ornex3");
-  while (modalResult_ == 0 && form_.Visible()) {
-    const auto step = batch.Step(form_, view_, [this](const std::string& c) { return PressCaption(c); });
-    if (step == platform::TBatchInput::TStep::GaveUp) break;
-  }
-  if (modalResult_ == 0) modalResult_ = 2;
+  RunModal(form_, view_, modalResult_, [this](const std::string& c) { return PressCaption(c); });
   CloseDown();
   return modalResult_;
 }
@@ -422,7 +412,7 @@ void TfrmGetFromDraft::CloseDown() {
   tree_.SetVisible(false);
   form_.Hide();
   borrowed_->Return();
-  if (!baseStarted_) DogStop();
+  base_.Release();
   SetKGRView(4);
 }
 

@@ -88,7 +88,7 @@ class TfrmGetFromDraft {
   cad::TRubberBand band_;
   std::unique_ptr<TBorrowedEditorView> borrowed_;
   TKGRView* view_ = nullptr;
-  bool baseStarted_ = true;
+  TGraphicsBaseHold base_;
   bool closed_ = false;
   bool selecting_ = false;
   int modalResult_ = 0;

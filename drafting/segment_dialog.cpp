@@ -9,7 +9,6 @@
 #include "graphics/gradient_painters.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/format/dog_exports.h"
-#include "platform/batch_input.h"
 #include "platform/colors.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
@@ -48,10 +47,6 @@ TGetDogSeg::TGetDogSeg(std::string caption, TSegmentChoice& choice) : choice_(ch
   Layout();
   borrowed_ = std::make_unique<TBorrowedEditorView>(preview_, kTeal);
   view_ = borrowed_->View();
-  if (!GraphicsBaseRunning()) {
-    DogStart();
-    baseStarted_ = false;
-  }
 }
 
 TGetDogSeg::~TGetDogSeg() { CloseDown(); }
@@ -234,12 +229,7 @@ void TGetDogSeg::Show() {
 int TGetDogSeg::ShowModal() {
   modalResult_ = 0;
   Show();
-  platform::TBatchInput batch("Ornex3");
-  while (modalResult_ == 0 && form_.Visible()) {
-    const auto step = batch.Step(form_, view_, [this](const std::string& c) { return PressCaption(c); });
-    if (step == platform::TBatchInput::TStep::GaveUp) break;
-  }
-  if (modalResult_ == 0) modalResult_ = 2;
+  RunModal(form_, view_, modalResult_, [this](const std::string& c) { return PressCaption(c); });
   CloseDown();
   return modalResult_;
 }
@@ -252,7 +242,7 @@ void TGetDogSeg::CloseDown() {
   tree_.SetVisible(false);
   form_.Hide();
   borrowed_->Return();
-  if (!baseStarted_) DogStop();
+  base_.Release();
   SetKGRView(4);
   Close1();
 }

@@ -80,7 +80,7 @@ class TGetDogSeg {
   TKtPanel preview_;
   std::unique_ptr<TBorrowedEditorView> borrowed_;
   TKGRView* view_ = nullptr;
-  bool baseStarted_ = true;
+  TGraphicsBaseHold base_;
   bool preselected_ = false;
   bool selecting_ = false;
   bool closed_ = false;
