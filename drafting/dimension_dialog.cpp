@@ -7,20 +7,14 @@
 #include "core/file_names.h"
 #include "core/short_string.h"
 #include "drafting/segment_drawing.h"
-#include "graphics/gradient_painters.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/exchange/dog_editor_output.h"
-#include "graphicsdb/search/dog_find_state.h"
-#include "platform/colors.h"
+#include "graphicsdb/search/dog_find_graph_obj.h"
 #include "platform/file_dialog.h"
 #include "platform/paths.h"
 #include "platform/screen_metrics.h"
-#include "runtime/vm/module_table.h"
 #include "shell/console/console_exports.h"
-
-KV_EXPORT kv::TDogBool FindGraphObj(double x, double y, const kv::TDogCodeSet* codes, int32_t layer, double* distance,
-                                    int32_t* page, int32_t* offset, int32_t* modelPage, int32_t* modelOffset);
 
 namespace kv::drafting {
 

@@ -6,14 +6,11 @@
 #include "core/short_string.h"
 #include "drafting/metafile_name.h"
 #include "drafting/segment_drawing.h"
-#include "graphics/gradient_painters.h"
 #include "graphics/kgr_view.h"
 #include "graphicsdb/format/dog_exports.h"
-#include "platform/colors.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
-#include "runtime/vm/module_table.h"
 #include "shell/console/console_exports.h"
 
 namespace kv::drafting {
@@ -23,7 +20,7 @@ namespace {
 constexpr platform::TColor kTeal = 0x808000;
 constexpr int kWidth = 600, kHeight = 420;
 
-// "Выбор граф.БД и сегмента" and the texts of the dialog.
+// The texts of the dialog.
 constexpr char kFileLabel[] = "\xC8\xEC\xFF \xE3\xF0\xE0\xF4\xE8\xF7\xE5\xF1\xEA\xEE\xE9 \xC1\xC4";
 constexpr char kTreeLabel[] = "\xD1\xE5\xE3\xEC\xE5\xED\xF2\xFB:";
 constexpr char kOk[] = "\xCE\xCA";
@@ -32,8 +29,6 @@ constexpr char kFilter[] = "\xC3\xF0\xE0\xF4\xE8\xF7\xE5\xF1\xEA\xE0\xFF \xC1\xC
 constexpr char kNotFound[] = "\xD4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED";
 constexpr char kWarning[] = "\xCF\xF0\xE5\xE4\xF3\xEF\xF0\xE5\xE6\xE4\xE5\xED\xE8\xE5";
 
-// Whether the graphics base runs already: the run-time's module table tells it by its VEZ
-// entry.
 }  // namespace
 
 TGetDogSeg::TGetDogSeg(std::string caption, TSegmentChoice& choice) : choice_(choice) {
