@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <filesystem>
+
 #include "drafting/metafile_size.h"
+#include "drafting/ornex_exports.h"
+#include "drafting/segment_drawing.h"
 #include "tests/support/build_path.h"
 #include "tests/support/exported_names.h"
 
@@ -42,6 +46,32 @@ TEST(MetafileSize, FromTheSegmentsShellAndScale) {
     const TMetafileSize s = MetafileSize(c.W, c.H, c.Scale);
     EXPECT_EQ(s.Width, c.Width) << c.W << " x " << c.H << " scale " << c.Scale;
     EXPECT_EQ(s.Height, c.Height) << c.W << " x " << c.H << " scale " << c.Scale;
+  }
+}
+
+// This process never loaded the run-time library through the launcher's loader: the exports
+// have no accessors to read or write the program's fields with and do nothing at all.
+TEST(Ornex3Library, WithoutBoundAccessorsTheExportsDoNothing) {
+  const std::string emf = ::testing::TempDir() + "/unbound.emf";
+  EXPECT_EQ(DecideDogSeg(1, 1, "x"), 0);
+  EXPECT_EQ(DogSegmToWMF(1, 1, emf.c_str(), 1, 0, 0, 0), 0);
+  EXPECT_FALSE(std::filesystem::exists(emf));
+}
+
+TEST(SegmentWindow, TheShellWithATwentiethToSpareOrTheSheetForAnEmptySegment) {
+  struct TCase {
+    TShell In, Out;
+    bool Empty;
+  };
+  for (const TCase& c : {TCase{{10, 10, 210, 110}, {0, 5, 220, 115}, false},
+                         TCase{{1e37, 1e37, -1e37, -1e37}, {-21, -15, 441, 315}, true},
+                         TCase{{5, 5, 5, 5}, {5, 5, 5, 5}, false}}) {
+    const TShell w = FramedWindow(c.In);
+    EXPECT_DOUBLE_EQ(w.XMin, c.Out.XMin);
+    EXPECT_DOUBLE_EQ(w.YMin, c.Out.YMin);
+    EXPECT_DOUBLE_EQ(w.XMax, c.Out.XMax);
+    EXPECT_DOUBLE_EQ(w.YMax, c.Out.YMax);
+    EXPECT_EQ(ShellIsEmpty(c.In), c.Empty);
   }
 }
 

@@ -6,6 +6,8 @@
 // by it) and the shell becomes their union; the highest model id met is kept.
 #include <cstdint>
 
+#include "platform/export.h"
+
 namespace kv {
 
 struct TDogWindow {
@@ -24,3 +26,6 @@ void DogViewDrawRecord(uint8_t code, bool bitmapsApart);
 void DogOutSegmToKcad(bool shell, bool measureOnly, int32_t layer, const TDogWindow& window);
 
 }  // namespace kv
+
+// The export the drafting extension calls: `window` is passed as its 40-byte record.
+KV_EXPORT void OutSegmToKCAD(uint8_t shell, uint8_t measureOnly, int32_t layer, kv::TDogWindow window);

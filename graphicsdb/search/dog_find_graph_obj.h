@@ -5,7 +5,9 @@
 // passed over; a generated hatch line gives its hatch.
 #include <cstdint>
 
+#include "graphicsdb/format/dog_abi.h"
 #include "graphicsdb/search/dog_find_state.h"
+#include "platform/export.h"
 
 namespace kv {
 
@@ -20,3 +22,8 @@ struct TDogGraphObj {
 bool DogFindGraphObj(double x, double y, const TDogCodeSet& codes, int32_t layer, TDogGraphObj& out);
 
 }  // namespace kv
+
+// The export the drafting extension calls: the nearest element of `codes` to (x, y) on the
+// layer (-1: the segment's visible ones), its distance and addresses.
+KV_EXPORT kv::TDogBool FindGraphObj(double x, double y, const kv::TDogCodeSet* codes, int32_t layer, double* distance,
+                                    int32_t* page, int32_t* offset, int32_t* modelPage, int32_t* modelOffset);

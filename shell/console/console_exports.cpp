@@ -7,6 +7,7 @@
 #include "graphics/kgr_view_wmf.h"
 #include "graphics/text_panel.h"
 #include "platform/application_events.h"
+#include "platform/paths.h"
 #include "platform/popup_menu.h"
 #include "runtime/vm/module_table.h"
 #include "shell/console/console_setup.h"
@@ -118,7 +119,9 @@ KV_EXPORT void QELSwithToWMF(void* view, const char* fileName, int32_t height, i
   // Only a metafile surface records.
   auto* v = dynamic_cast<kv::TKGRViewWMF*>(static_cast<kv::TKGRView*>(view));
   if (!v) return;
-  GuardedVoid([=] { v->SwitchToMetafile(fileName ? std::string(fileName) : std::string(), height, width); });
+  // The name is a path text of the caller's; the surface writes to the file system's name.
+  const std::string name = fileName && *fileName ? kv::platform::NativePath(fileName) : std::string();
+  GuardedVoid([=] { v->SwitchToMetafile(name, height, width); });
 }
 
 KV_EXPORT void QELSetMOVE(void* view) {
