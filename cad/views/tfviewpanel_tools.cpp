@@ -234,12 +234,15 @@ void TFViewPanel::RunToolLoop() {
     if (rt.SetKCADInspFlag) rt.SetKCADInspFlag(own ? 0 : 1);
     if (tag == 300 && ToolKind == 2 && e_.View) e_.View->SetAlign(platform::alNone);
     folder.Set(programDir);
-    RunToolProgram(file, function, parameters, width, height);
+    const bool ran = RunToolProgram(file, function, parameters, width, height);
     ToolFromPick = false;
     CurrentToolFile.clear();
     CurrentToolFunction.clear();
     folder.Restore();
     if (rt.SetKCADInspFlag) rt.SetKCADInspFlag(0);
+    // A program that could not run, or one that ran out of input with nobody at the screen,
+    // is not started again while its button stays down.
+    if (!ran || ApIInputExhausted()) SetToolDown(*this, tag, false);
     if (!AfterRun(tag, segment)) return;
   }
 }
@@ -349,8 +352,9 @@ bool TFViewPanel::RunToolProgram(const std::string& file, const std::string& fun
   if (dog) dog->ToolRunning = true;
   if (dog && dog->View) dog->View->UnlockScreen();
   InstallScriptedTaker(true);
+  const auto run = KcadRuntime().ExecuteKVL;
   ++Runs;
-  if (const auto run = KcadRuntime().ExecuteKVL) {
+  if (run) {
     PLongStr n = LongStrNew(name), m = LongStrNew(module), p = LongStrNew(parameters);
     run(n, m, p, width, height);
     for (PLongStr s : {n, m, p}) LongStrRelease(s);
@@ -364,7 +368,7 @@ bool TFViewPanel::RunToolProgram(const std::string& file, const std::string& fun
     dog->ToolRunning = false;
     dog->HookViewEvents();
   }
-  return true;
+  return run != nullptr;
 }
 
 void TFViewPanel::InstallScriptedTaker(bool on) {
