@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_folder.h"
 #include "geometry/nc/tps_module.h"
 #include "geometry/nc/tps_output.h"
 #include "geometry/nc/tps_state.h"
@@ -19,22 +20,8 @@ namespace {
 constexpr int kPoints = 1000000;
 constexpr int kTexts = 100000;
 
-// The benchmark's own current folder.
-struct TBenchFolder {
-  std::filesystem::path previous = std::filesystem::current_path();
-  std::string path = (std::filesystem::temp_directory_path() / "kvbench-tps-XXXXXX").string();
-  TBenchFolder() {
-    if (!mkdtemp(path.data())) std::abort();
-    std::filesystem::current_path(path);
-  }
-  ~TBenchFolder() {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(path);
-  }
-};
-
 void TpsOutput(benchmark::State& state) {
-  TBenchFolder folder;
+  TBenchFolder folder("kvbench-tps");
   for (auto _ : state) {
     kv::TpsStartOutput("bench");
     for (int i = 0; i < kPoints; ++i) kv::TpsAppendPoint(i, i * 0.5, 1, false);
@@ -49,7 +36,7 @@ void TpsOutput(benchmark::State& state) {
 BENCHMARK(TpsOutput)->Unit(benchmark::kMillisecond);
 
 void PlainFwrite(benchmark::State& state) {
-  TBenchFolder folder;
+  TBenchFolder folder("kvbench-tps");
   for (auto _ : state) {
     std::FILE* cl = std::fopen("TPS.DAT", "wb");
     std::FILE* store = std::fopen("tps.MCD", "wb");

@@ -17,6 +17,7 @@
 #include "graphics/kgr_view.h"
 #include "platform/cursors.h"
 #include "graphics/view3d_adapters.h"
+#include "runtime/vm/error_reports.h"
 #include "runtime/vm/module_table.h"
 #include "runtime/vm/operand_bus.h"
 
@@ -121,6 +122,8 @@ void Gm3ModuleEnd() {
 }
 
 void Gm3Dispatch() {
+  // An input/output failure left by an earlier statement is not this statement's.
+  IoErrorPending = false;
   TOperandBus& bus = OperandBus;
   const int position = bus.ArgBase();
   if (position <= 0 || position >= BusCells) {

@@ -23,7 +23,7 @@ namespace kv::tps {
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180;
-constexpr int16_t kWordCutCom = 116, kWordRoll = 175, kWordPock = 176, kWordInt = 191, kWordNoLoop = 192;
+constexpr int16_t kWordSet = 101, kWordCutCom = 116, kWordRoll = 175, kWordPock = 176, kWordInt = 191, kWordNoLoop = 192;
 
 struct TLead {
   int Mode = 1;  // 1 none, 2 straight (M), 3 quarter circle (R)
@@ -44,6 +44,8 @@ struct TMachining {
   double Z[2] = {0, 0};
   int Zs = 0;
   bool CutCom = false, Roll = false;
+  int Int = 1;
+  int16_t Set = 0;
 };
 
 bool Fail(int error) {
@@ -55,10 +57,7 @@ double CurX() { return Tps().Current.X.Get(); }
 double CurY() { return Tps().Current.Y.Get(); }
 double CurZ() { return Tps().Current.Z.Get(); }
 
-void Straight(double x, double y, double z) {
-  TpsShowMove(CurX(), CurY(), CurZ(), x, y, z);
-  TpsMoveTo(x, y, z);
-}
+void Straight(double x, double y, double z) { TpsStraightMove(x, y, z); }
 
 void Circular(const TGpsElement& arc, double x, double y) {
   TpsShowArc(arc.P3, arc.P1, arc.P2, x, y);
@@ -114,7 +113,10 @@ bool ReadOperands(TTpsStatement& st, TMachining& m) {
       case kWordOut: s.Reg.Sphere.Side = 1; break;
       case kWordRoll: m.Roll = true; break;
       case kWordPock: s.Pocketing = 1; break;
-      case kWordInt: break;  // the tool-angle side of TURN
+      case kWordInt:
+        if (m.Code == kCodeTurn) m.Int = -1;
+        break;
+      case kWordSet: m.Set = static_cast<int16_t>(c.Number()); break;
       case kWordNoLoop: s.NoLoop = 1; break;
       default: return Fail(err::tps::BadOperand);
     }
@@ -327,6 +329,11 @@ void Machine(TTpsStatement& st, int code) {
   TpsOffsetContour(m.First, m.Last, d);
   if (ErrorByte != 0) return;
   if (!m.Roll) TpsTrimCornerLinks(d);
+  if (code == kCodeTurn && s.AngleGiven) TpsToolAngleAdapt(m.Int, 1, m.Allowance);
+  if (m.Set != 0) {
+    TpsWorkingContourToSet(m.Set);
+    if (ErrorByte != 0) return;
+  }
   if (code != 74) {
     if (m.Feed[0] > 0) TpsSetFeed(m.Feed[0]);
     if (s.PlaneFlag || s.SphereFlag) Straight(CurX(), CurY(), CurZ());

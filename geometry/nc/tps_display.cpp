@@ -167,4 +167,10 @@ void TpsShowArc(double r, double cx, double cy, double ex, double ey) {
   TpsGraphicsEnd();
 }
 
+void TpsStraightMove(double x, double y, double z) {
+  const TTpsPoint& c = Tps().Current;
+  TpsShowMove(c.X.Get(), c.Y.Get(), c.Z.Get(), x, y, z);
+  TpsMoveTo(x, y, z);
+}
+
 }  // namespace kv

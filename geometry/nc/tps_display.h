@@ -16,6 +16,8 @@ inline constexpr uint16_t kTpsLongestDelay = 65400;
 void TpsPermuteAxes(double& x, double& y, double& z);
 // A straight move from A to B in program coordinates, drawn when drawing is possible.
 void TpsShowMove(double ax, double ay, double az, double bx, double by, double bz);
+// A straight move from the current point to (x, y, z): drawn, then written (TpsMoveTo).
+void TpsStraightMove(double x, double y, double z);
 // An arc at the current height from the current point about (cx, cy) to (ex, ey).
 void TpsShowArc(double r, double cx, double cy, double ex, double ey);
 void TpsAnimationPause();

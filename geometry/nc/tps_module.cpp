@@ -184,6 +184,8 @@ void Run(TTpsStatement& st, int code) {
     case kCodeTurn:
     case kCodeMill:
     case kCodeAuto: return TpsContourMachining(st, code);
+    case kCodeMtext: return TpsMtext(st);
+    case kCodeRoug: return TpsRoug(st);
     case kCodePock: return TpsPocket(st);
     case kCodeDrawCld: return TpsDrawCld(st);
     case kCodeDrawTool: return TpsDrawToolStatement(st);

@@ -685,4 +685,6 @@ void TpsOffsetContour(int32_t first, int32_t last, double d) {
   if (s.Trace) DrawWorking(s.WorkingContour);
 }
 
+void TpsDrawWorkingContour() { DrawWorking(Tps().WorkingContour); }
+
 }  // namespace kv

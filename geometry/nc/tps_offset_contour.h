@@ -37,5 +37,14 @@ void TpsReversedCopy(int32_t& first, int32_t& last);
 
 // Builds Tps().WorkingContour from records first .. last; the error byte reports.
 void TpsOffsetContour(int32_t first, int32_t last, double d);
+// Draws the working contour in the trace colour (the tool and the modifiers left out).
+void TpsDrawWorkingContour();
+
+// Adapts the first contour of the working contour to the loaded tool's cutting angle: where
+// an element (or the corner before it) would have the tool's back side cut into the
+// material, a line of the tool's angle (kind -2) takes over up to where it meets the
+// contour again, and the elements it passes over are removed. s is the side of the material
+// (INT: -1), t the side of travel; the tool keeps radius + allowance from the contour.
+void TpsToolAngleAdapt(int s, int t, double allowance);
 
 }  // namespace kv

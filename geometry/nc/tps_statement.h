@@ -69,6 +69,7 @@ enum : int {
   kCodeGoOn = 2,
   kCodeGoPast = 3,
   kCodeGoIn = 4,
+  kCodeMtext = 5,
   kCodeThread = 8,
   kCodeTurn = 9,
   kCodeMill = 10,
@@ -106,6 +107,7 @@ enum : int {
   kCodeRepStart = 68,
   kCodeRepEnd = 69,
   kCodeSphere = 70,
+  kCodeRoug = 73,
   kCodeComment = 71,
   kCodeAuto = 74,
   kCodePock = 76,
@@ -171,6 +173,14 @@ void TpsGoIn(TTpsStatement& st);
 void TpsSafPlan(TTpsStatement& st);
 // TURN, MILL and AUTO (tps_contour_machining.cpp).
 void TpsContourMachining(TTpsStatement& st, int code);
+// SET n: the working contour appended to the element file, one entry {K, number}, {first},
+// {last}, {0} for each of its contours added to set n of the SETS store (error 1 when the
+// store is not started).
+void TpsWorkingContourToSet(int32_t setNumber);
+// MTEXT (tps_mtext.cpp).
+void TpsMtext(TTpsStatement& st);
+// ROUG (tps_roug.cpp).
+void TpsRoug(TTpsStatement& st);
 // POCK (tps_pocket.cpp).
 void TpsPocket(TTpsStatement& st);
 // DRAWCLD and DRAWTOOL (tps_replay.cpp).

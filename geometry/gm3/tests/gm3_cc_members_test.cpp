@@ -102,12 +102,12 @@ TEST_F(Gm3Members, ADriveMovedAlongABase) {
     EXPECT_NEAR(r[i].P1, 5 * t, 1e-9);
     // x along the base crossed with z up the drive: -y.
     EXPECT_NEAR(r[i].P3, -1, 1e-12);
-    EXPECT_EQ(r[i].Kind, i + 1 == r.size() ? 5 : 4);
+    EXPECT_EQ(Copy(r[i].Kind), i + 1 == r.size() ? 5 : 4);
   }
   // With SHADE the vector is the drive's tangent, z up.
   ASSERT_EQ(Run(11, Method(Parall, {1}, {2}, 3, {W(Step, 0.1), W(Shade)})), 0);
   EXPECT_EQ(Copy(Records(11)[3].P2), 0);
-  EXPECT_EQ(Records(11)[3].Kind, 4);
+  EXPECT_EQ(Copy(Records(11)[3].Kind), 4);
   EXPECT_NEAR(Gm3CcRecordVector(Records(11)[3]).Z, 1, 1e-9);
   // A profile of length 1 with STEP 0.3: 1 / 0.3 rounds to 3, plus one, plus the end.
   ASSERT_EQ(Run(12, Method(Parall, {1}, {2}, 4, {W(Step, 0.3)})), 0);

@@ -65,7 +65,7 @@ TEST_F(Gm3SurfaceCurves, ALineCrossesTheColumns) {
   for (size_t i = 0; i < r.size(); ++i) {
     EXPECT_NEAR(r[i].X, 4 * us[i], 1e-9);
     EXPECT_NEAR(r[i].Y, 0.4, 1e-9);
-    EXPECT_EQ(r[i].Kind, i + 1 == r.size() ? 5 : 4);
+    EXPECT_EQ(Copy(r[i].Kind), i + 1 == r.size() ? 5 : 4);
     ExpectOnSaddle(r[i]);
     if (i > 0) length += std::sqrt(std::pow(r[i].X - r[i - 1].X, 2) + std::pow(r[i].Y - r[i - 1].Y, 2) +
                                    std::pow(r[i].P1 - r[i - 1].P1, 2));

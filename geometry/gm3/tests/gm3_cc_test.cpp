@@ -65,8 +65,8 @@ TEST_F(Gm3Cc, PlaneCurvesFromAContour) {
   ASSERT_EQ(Run(1, Contour(1, 5)), 0);
   TGm3CurveHeader h = Header(1);
   EXPECT_EQ(State(1), 1);
-  EXPECT_EQ(h.First, 1);
-  EXPECT_EQ(h.Last, 5);
+  EXPECT_EQ(Copy(h.First), 1);
+  EXPECT_EQ(Copy(h.Last), 5);
   EXPECT_DOUBLE_EQ(h.Length, 20);
   EXPECT_EQ(Copy(h.SpanCount), 0);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(Copy(h.Matrix[i]), i % 5 == 0 ? 1 : 0) << i;
@@ -232,6 +232,35 @@ TEST_F(Gm3Cc, RoundedCornerLiesOnItsCircle) {
   EXPECT_EQ(Copy(r.back().Y), 20);
 }
 
+// Two corners in planes at right angles: the second arc's normals turn from the first
+// corner's normal at its first point to its own at its last.
+TEST_F(Gm3Cc, ArcNormalsTurnFromTheCornerBeforeToTheirOwn) {
+  PutPoint(1, 0, 0, 0);
+  PutPoint(2, 20, 0, 0);
+  PutPoint(3, 20, 20, 0);
+  PutPoint(4, 20, 20, 20);
+  ASSERT_EQ(Run(1, {W(P3D, 1), W(R, 5), W(P3D, 2), W(R, 5), W(P3D, 3), W(R, 0), W(P3D, 4), W(M, 0.1)}), 0);
+  const std::vector<TGpsElement> r = Records(1);
+  // Start, T1, the first arc's 5 points, T2, then the same for the second corner, the end.
+  ASSERT_EQ(r.size(), 16u);
+  auto point = [&](size_t i) { return TGm3Vec3{r[i].X, r[i].Y, r[i].P1}; };
+  auto expectVector = [&](size_t i, const TGm3Vec3& n) {
+    const TGm3Vec3 v = Gm3CcRecordVector(r[i]);
+    EXPECT_NEAR(v.X, n.X, 1e-9) << i;
+    EXPECT_NEAR(v.Y, n.Y, 1e-9) << i;
+    EXPECT_NEAR(v.Z, n.Z, 1e-9) << i;
+  };
+  for (size_t i = 2; i <= 6; ++i) expectVector(i, {0, 0, -1});
+  const TGm3Vec3 centre{20, 15, 5};
+  for (size_t i = 9; i <= 13; ++i) EXPECT_NEAR(Gm3Length(point(i) - centre), 5, 1e-9) << i;
+  expectVector(9, {0, 0, -1});
+  expectVector(13, {-1, 0, 0});
+  const TGm3Vec3 middle = Gm3CcRecordVector(r[11]);
+  EXPECT_LT(middle.X, -0.1);
+  EXPECT_LT(middle.Z, -0.1);
+  EXPECT_EQ(std::abs(r.back().Kind), 5);
+}
+
 TEST_F(Gm3Cc, PointListsAndTheirErrors) {
   PutPoint(1, 0, 0, 0);
   PutPoint(2, 1, 1, 1);
@@ -269,7 +298,7 @@ TEST_F(Gm3Cc, DerivedCurves) {
   EXPECT_EQ(GpsWritePos, end);
   std::vector<TGpsElement> r = Records(1);
   EXPECT_EQ(Copy(r.front().X), 3);
-  EXPECT_EQ(r.back().Kind, 5);
+  EXPECT_EQ(Copy(r.back().Kind), 5);
   ASSERT_EQ(Run(1, {W(-CC, 1)}), 0);
   // Joined within 1e-5: the junction from the second curve.
   ASSERT_EQ(Run(3, {W(CC, 1), W(CC, 2)}), 0);
@@ -310,7 +339,7 @@ TEST_F(Gm3Cc, DerivedCurves) {
   ASSERT_EQ(Run(12, {W(CC, 1), W(Matr, 1)}), 0);
   EXPECT_EQ(Copy(Records(12).front().P1), 9);
   ASSERT_EQ(Run(13, {W(CC, 1), W(M, 0.5)}), 0);
-  EXPECT_EQ(Header(13).First, Header(1).First);
+  EXPECT_EQ(Copy(Header(13).First), Copy(Header(1).First));
   EXPECT_EQ(Copy(Header(13).M), 0.5);
   EXPECT_EQ(Run(13, {W(CC, 1), W(M, 1e-5)}), 78);
   EXPECT_EQ(Gm3MaxCoordDistance({0, 0, 0}, {3, -5, 1}), 5);
@@ -327,7 +356,7 @@ TEST_F(Gm3Cc, PlaneArcAsSpatialPoints) {
   ASSERT_GE(r.size(), 5u);
   EXPECT_NEAR(std::atan2(r[1].Y, r[1].X), eps, 1e-12);
   for (size_t i = 1; i + 1 < r.size(); ++i) EXPECT_NEAR(std::hypot(r[i].X, r[i].Y), 10.1, 1e-9);
-  EXPECT_EQ(r.back().Kind, 5);
+  EXPECT_EQ(Copy(r.back().Kind), 5);
 }
 
 // A half circle of radius 20000 at M 0.001 gives runs of thousands of records: every record
@@ -337,7 +366,7 @@ TEST_F(Gm3Cc, LongRunsOfPointsStayInOrder) {
   ASSERT_EQ(Run(1, Contour(10, 11)), 0);
   ASSERT_EQ(Run(2, {W(CC, 1), W(M, 0.001)}), 0);
   ASSERT_EQ(Run(3, {W(CC, 1), W(M, 0.001)}), 0);
-  EXPECT_EQ(Header(3).First, Header(2).Last + 1);
+  EXPECT_EQ(Copy(Header(3).First), Header(2).Last + 1);
   for (int n : {2, 3}) {
     const std::vector<TGpsElement> r = Records(n);
     ASSERT_GT(r.size(), 6000u);
@@ -347,10 +376,10 @@ TEST_F(Gm3Cc, LongRunsOfPointsStayInOrder) {
     ASSERT_GT(step, 0);
     for (size_t i = 2; i + 1 < r.size(); ++i) {
       ASSERT_NEAR(std::hypot(r[i].X, r[i].Y), 20000.001, 1e-9) << i;
-      ASSERT_EQ(r[i].Kind, 4) << i;
+      ASSERT_EQ(Copy(r[i].Kind), 4) << i;
       ASSERT_NEAR(std::atan2(r[i].Y, r[i].X) - std::atan2(r[i - 1].Y, r[i - 1].X), step, 1e-9) << i;
     }
-    EXPECT_EQ(r.back().Kind, 5);
+    EXPECT_EQ(Copy(r.back().Kind), 5);
     EXPECT_EQ(Copy(r.back().X), -20000);
     // The header's length, completed from the file, is the sum of the chords.
     double length = 0;

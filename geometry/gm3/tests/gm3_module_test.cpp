@@ -14,6 +14,7 @@
 #include "graphics/kgr_view.h"
 #include "platform/cursors.h"
 #include "platform/scratch_folder.h"
+#include "runtime/vm/error_reports.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {
@@ -49,13 +50,15 @@ TEST(Gm3Module, ItsFilesLiveInTheScratchFolderWhileItRuns) {
   EXPECT_EQ(Gm3Store(), nullptr);
 }
 
-TEST(Gm3Module, AWordWithoutHandlerOnlyResetsTheBusCount) {
+TEST(Gm3Module, AWordWithoutHandlerDropsAPendingIoFailureAndResetsTheBusCount) {
   GpsCreateStore();
   Gm3Run(0);
   for (const int op : {103, 179, 120, 145}) {
     ErrorByte = 9;
+    IoErrorPending = true;
     Gm3Run(op, 3);
     EXPECT_EQ(ErrorByte, 9) << op;
+    EXPECT_FALSE(IoErrorPending) << op;
     EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase()) << op;
   }
   ErrorByte = 0;

@@ -60,10 +60,10 @@ TEST_F(Gm3Perspective, DistanceAndViewport) {
   ASSERT_NE(v, nullptr);
   EXPECT_NEAR(Real48Decode(v->Near), -10, 1e-9);
   EXPECT_NEAR(Real48Decode(v->Step), 0.05, 1e-9);
-  EXPECT_EQ(v->Eye[2], 50);
+  EXPECT_EQ(Copy(v->Eye[2]), 50);
   // The side planes pass through the eye (the origin of view coordinates) and open outwards.
   for (const TGm3ViewPlane& side : v->Sides) {
-    EXPECT_EQ(side.Offset, 0);
+    EXPECT_EQ(Copy(side.Offset), 0);
     EXPECT_GT(std::fabs(side.Normal[0]) + std::fabs(side.Normal[1]), 0);
   }
   int32_t left, top, right, bottom;
@@ -101,7 +101,7 @@ TEST_F(Gm3Perspective, GraphicViewsSetItThroughTheModule) {
   InstallGm3Module();
   View3DPerspectiveSetter(Real48Encode(0), Real48Encode(0), Real48Encode(40), Real48Encode(90));
   ASSERT_NE(Gm3ActiveViewport(), nullptr);
-  EXPECT_EQ(Gm3ActiveViewport()->Eye[2], 40);
+  EXPECT_EQ(Copy(Gm3ActiveViewport()->Eye[2]), 40);
   EXPECT_NEAR(Gm3ViewDistance(), 10, 1e-9);
 }
 

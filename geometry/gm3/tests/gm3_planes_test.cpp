@@ -2,6 +2,7 @@
 // plane systems from every kind of operand, their modifiers and their errors.
 #include <cmath>
 
+#include "core/view3d.h"
 #include "geometry/gm3/gm3_matrices.h"
 #include "geometry/gm3/gm3_planes.h"
 #include "geometry/gm3/tests/gm3_statement_cells.h"
@@ -123,11 +124,19 @@ TEST_F(Gm3Planes, PlaneSystemsCarryTheirFrame) {
   Gm3GetObject(gm3kind::PlaneSystem, 3, &ps);
   EXPECT_EQ(ps.RowsSet, 1);
   ExpectPlane(ps.Plane, -1, 0, 0, 0);
-  // A plane system from the view: its axes are the screen's, at right angles to the normal.
+  // A plane system from the view: its axes are the screen's, at right angles to the normal;
+  // the view turned to find them is turned back.
+  View3DSetAngles(30, 40);
+  View3DState before;
+  View3DGetState(before);
+  const TMat4 matrix = View3DMatrix;
   ASSERT_EQ(Gm3Statement(kPls, 4, {Num(0), Num(0), Num(4)}), 0);
+  EXPECT_TRUE(View3DSameState(before));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(View3DMatrix[i / 4][i % 4], matrix[i / 4][i % 4]) << i;
   Gm3ObjectMatrix(4, m, true);
   EXPECT_NEAR(std::fabs(m[2][2]), 1, 1e-9);
   ExpectPoint({m[3][0], m[3][1], m[3][2]}, 0, 0, 4);
+  View3DReset();
 }
 
 TEST_F(Gm3Planes, ReferencesAndModifiers) {

@@ -88,7 +88,7 @@ TEST_F(Gm3ObjectStore, ASolidChainIsCopiedIntoNewSlots) {
   for (int slot = 4, tag = 1; slot <= 6; ++slot, ++tag) {
     Gm3GetObject(gm3kind::Solid, static_cast<uint16_t>(slot), &r);
     EXPECT_EQ(r.Own0[0], tag);
-    EXPECT_EQ(r.Next, slot < 6 ? slot + 1 : 0);
+    EXPECT_EQ(Copy(r.Next), slot < 6 ? slot + 1 : 0);
   }
   TGm3SolidRecord head{};
   ASSERT_TRUE(Gm3GetAsSolid(1, head));
@@ -151,7 +151,7 @@ TEST_F(Gm3ObjectStore, PlaneCurveNodesLieOnTheirElements) {
     for (size_t k = 0; k < c.increments.size(); ++k) {
       const TGm3CurveNode n = Node(back.FirstNode + static_cast<int32_t>(k));
       EXPECT_NEAR(n.Position, c.increments[k], 1e-9) << "node " << k;
-      EXPECT_EQ(n.Element, c.elements[k]) << "node " << k;
+      EXPECT_EQ(Copy(n.Element), c.elements[k]) << "node " << k;
     }
     Gm3Store()->Truncate(gm3kind::CurveNode, 1);
   }
@@ -188,7 +188,7 @@ TEST_F(Gm3ObjectStore, SpatialCurveNodesEndItsRuns) {
   EXPECT_EQ(Copy(h.SpanCount), 1);
   EXPECT_NEAR(h.Length, 18, 1e-12);
   EXPECT_NEAR(Node(h.FirstNode).Position, 17, 1e-12);
-  EXPECT_EQ(Node(h.FirstNode).Element, 2);
+  EXPECT_EQ(Copy(Node(h.FirstNode).Element), 2);
   EXPECT_EQ(Copy(Node(h.FirstNode + 1).Z), 13);
   EXPECT_NEAR(Node(h.FirstNode + 1).Position, 1, 1e-12);
   Write(10, {Space(4, 0, 0, 0), Line(1, 1)});

@@ -11,6 +11,7 @@
 #include "errors/gm3.h"
 #include "geometry/gm3/gm3_state.h"
 #include "geometry/gm3/gm3_vectors.h"
+#include "geometry/gm3/tests/gm3_fixture.h"
 
 namespace kv::test {
 namespace {
@@ -128,7 +129,7 @@ TEST(Gm3Vectors, AFrameFlattensItsThreePoints) {
     EXPECT_NEAR(out[2].X, f.X2, 1e-9);
     EXPECT_NEAR(out[2].Y, f.Q, 1e-9);
     EXPECT_NEAR(out[2].Z, 0, 1e-9);
-    EXPECT_GE(f.Q, 0);
+    EXPECT_GE(Copy(f.Q), 0);
     for (int k = 0; k < 3; ++k) {
       TGm3Vec3 back;
       Gm3PointFromFrame(out[k], back, f);
@@ -144,7 +145,7 @@ TEST(Gm3Vectors, AFrameFlattensItsThreePoints) {
   TGm3Frame onLine{};
   const TGm3Vec3 l[3] = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
   Gm3FrameFromPoints(l, onLine);
-  EXPECT_EQ(onLine.Q, 0);
+  EXPECT_EQ(Copy(onLine.Q), 0);
   EXPECT_EQ(Real48Decode(onLine.H2), 0);
 }
 

@@ -65,6 +65,16 @@ TEST_F(TpsDisplay, APocketIsDrawnStrokeByStroke) {
   EXPECT_TRUE(MatchesGolden(view.BackBuffer().Bitmap(), "tps_pocket.png"));
 }
 
+TEST_F(TpsDisplay, MillAndAutoDrawTheirLeadsAndTheToolCentrePath) {
+  TpsRun run;
+  GpsCreateStore();
+  const int errors = RunContourMachiningPath(run);
+  GpsCloseStore();
+  ASSERT_EQ(errors, 0);
+  EXPECT_GT(PixelsOf(view.BackBuffer().Bitmap(), KgrPaletteColor(3)), 250) << "the two contours and the leads";
+  EXPECT_TRUE(MatchesGolden(view.BackBuffer().Bitmap(), "tps_contour_machining.png"));
+}
+
 TEST_F(TpsDisplay, WithoutTheGraphicsModuleNothingIsDrawnAndTheOutputIsWhole) {
   ModuleTable[module::Kgr].Running = 0;
   TpsRun run;

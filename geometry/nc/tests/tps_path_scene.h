@@ -97,4 +97,24 @@ inline int RunPocketPath(TpsRun& run) {
   return run.StatementCells(76, operands);
 }
 
+// The contour machining the pictures show, with a tool of radius 1 from (-10, -8, 0): MILL of
+// an open plate outline (-6, -4) .. (6, -4) .. (6, 4) .. (-6, 4) with quarter-circle leads of
+// radius 2 at both ends, then AUTO around a small square inside it, to the right, plunged by
+// 2 and 1 from (0, 0) and back up. The element file is the caller's. The errors added up.
+inline int RunContourMachiningPath(TpsRun& run) {
+  const std::vector<TOperandCell> plate = PutContour(PolylineRecords({{-6, -4}, {6, -4}, {6, 4}, {-6, 4}}));
+  const std::vector<TOperandCell> square = PutContour(PolylineRecords({{-2, -1}, {2, -1}, {2, 1}, {-2, 1}, {-2, -1}}));
+  Tps().ToolRadius.Set(1);
+  int errors = run.Statement(38, {Num(-10), Num(-8), Num(0)});
+  std::vector<TOperandCell> mill = {Word(9, 2)};
+  mill.insert(mill.end(), plate.begin(), plate.end());
+  mill.insert(mill.end(), {Word(9, 2), Word(161, 100)});
+  errors += run.StatementCells(10, mill);
+  std::vector<TOperandCell> autoCells = {Word(1), Num(0), Num(0), Num(0)};
+  autoCells.insert(autoCells.end(), square.begin(), square.end());
+  autoCells.insert(autoCells.end(), {Word(158), Word(15, 2), Word(15, 1), Word(161, 100), Word(161, 50)});
+  errors += run.StatementCells(74, autoCells);
+  return errors;
+}
+
 }  // namespace kv::test

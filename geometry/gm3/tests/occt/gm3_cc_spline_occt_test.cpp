@@ -98,7 +98,7 @@ TEST_F(Gm3CcSplineOcct, SampledPointsLieOnTheInterpolation) {
     TGm3CurveHeader h{};
     Gm3GetCurve(1, h);
     const Handle(Geom_BSplineCurve) c = Reference(pts);
-    ASSERT_GT(h.Last, h.First);
+    ASSERT_GT(Copy(h.Last), Copy(h.First));
     double previousU = 0;
     gp_Pnt previous;
     for (int32_t r = h.First; r <= h.Last; ++r) {

@@ -1,6 +1,7 @@
 // The tool path on a real display: a child run of this test ($KV_TPS_SCREEN_CHILD 1, 2 for
 // the path with the tool saved at its moves, 3 for the path DRAWCLD draws again, 4 for the
-// traced working contour, 5 for a pocket with an island) runs the path
+// traced working contour, 5 for a pocket with an island, 6 for MILL and AUTO, 7 for
+// MTEXT) runs the path
 // statements into a window on an X server of the test's own (Xvfb), and the screen must show
 // the offscreen golden picture of the same path. Skipped where no X server can be made.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "geometry/nc/tests/tps_mtext_scene.h"
 #include "geometry/nc/tests/tps_path_scene.h"
 #include "runtime/io/gps_file.h"
 #include "tests/support/x_screen.h"
@@ -17,7 +19,8 @@ namespace kv::test {
 namespace {
 
 // 1 the path, 2 the path with the tool saved at its moves, 3 the replay path drawn again by
-// DRAWCLD on a cleared window, 4 the traced working contour, 5 the pocket.
+// DRAWCLD on a cleared window, 4 the traced working contour, 5 the pocket, 6 MILL and AUTO,
+// 7 MTEXT.
 [[noreturn]] void ShowPath(char which) {
   TKGRView view;
   PreparePathView(view);
@@ -25,7 +28,13 @@ namespace {
   {
     TpsRun run;
     int errors = 0;
-    if (which == '5') {
+    if (which == '7') {
+      static TempDir fonts;
+      SelectTestFont(view, fonts.path());
+      EngraveTestText(run);
+    } else if (which == '6') {
+      RunContourMachiningPath(run);
+    } else if (which == '5') {
       RunPocketPath(run);
     } else if (which == '4') {
       TraceWorkingContour();
@@ -53,7 +62,8 @@ TEST(TpsOnTheScreen, ThePathShowsAsDrawnOffscreen) {
     const char *golden, *child;
   } cases[] = {{"tps_tool_path.png", "KV_TPS_SCREEN_CHILD=1"}, {"tps_tool_save.png", "KV_TPS_SCREEN_CHILD=2"},
                {"tps_drawcld.png", "KV_TPS_SCREEN_CHILD=3"}, {"tps_working_contour.png", "KV_TPS_SCREEN_CHILD=4"},
-               {"tps_pocket.png", "KV_TPS_SCREEN_CHILD=5"}};
+               {"tps_pocket.png", "KV_TPS_SCREEN_CHILD=5"}, {"tps_contour_machining.png", "KV_TPS_SCREEN_CHILD=6"},
+               {"tps_mtext.png", "KV_TPS_SCREEN_CHILD=7"}};
   for (const Case& c : cases) {
     platform::TBitmap golden;
     ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/" + c.golden));
