@@ -4,12 +4,11 @@
 // process without libQel3.so).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cad/editor/kcad_editor.h"
+#include "cad/editor/tests/editor_run_fixture.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_setup_record.h"
@@ -19,7 +18,6 @@
 #include "platform/codepage.h"
 #include "platform/message_loop.h"
 #include "platform/timer.h"
-#include "tests/support/temp_dir.h"
 
 namespace kv::cad::test {
 
@@ -29,18 +27,11 @@ inline std::vector<std::string>& RunTimeCalls() {
   return calls;
 }
 
-struct ViewPanelRun : ::testing::Test {
-  kv::test::TempDir tmp;
+struct ViewPanelRun : KcadEditorRun {
   TFViewPanel* p = nullptr;
   TKcadEditor* e = nullptr;
   void SetUp() override {
-    namespace fs = std::filesystem;
-    for (const char* d : {"data", "docs", "config"}) fs::create_directories(tmp / d);
-    setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (tmp / "docs").c_str(), 1);
-    setenv("KV_DB_ALIASES", (tmp / "aliases.ini").c_str(), 1);
-    platform::ResetApplicationTerminated();
+    KcadEditorRun::SetUp();
     RunTimeCalls().clear();
     KcadInitEditor(nullptr, true, false);
     e = KcadEditor();
@@ -50,7 +41,7 @@ struct ViewPanelRun : ::testing::Test {
     e->Main->Window.Show();
   }
   void TearDown() override {
-    KcadFreeEditor();
+    KcadEditorRun::TearDown();
     KcadRuntimeTable() = {};
     KcadModelLibrary() = {};
     KcadInspector() = {};
