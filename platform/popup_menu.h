@@ -1,7 +1,8 @@
 #pragma once
 // A pop-up menu a control shows on a right click (when AutoPopup is set). An item with a
 // Break starts a new column (after a vertical bar for 2); radio items show a dot, check items
-// a tick.
+// a tick; a disabled item shows greyed and cannot be chosen; an item with sub-items opens
+// them as a menu of its own; the caption "-" is a separator line.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,9 @@ struct TMenuItem {
   std::string Hint;
   bool RadioItem = false;  // checked items of one group exclude each other
   std::intptr_t Tag = 0;
+  bool Enabled = true;
+  std::string ShortCut;  // shown beside the caption, e.g. "Ctrl+Z"
+  std::vector<TMenuItem> SubItems;
   std::function<void()> OnClick;
 };
 
@@ -45,8 +49,11 @@ class TPopupMenu {
   bool AutoPopup = true;
   std::vector<TMenuItem> Items;
   // The item chosen as the user would choose it: a radio item is checked and the others of
-  // its group unchecked, then its click runs (on a copy: the click may refill the menu).
+  // its group unchecked, then its click runs (on a copy: the click may refill the menu). A
+  // disabled item does nothing.
   void Choose(std::size_t index);
+  // An item of an item's sub-items.
+  void ChooseSub(std::size_t index, std::size_t subIndex);
   // Shows the menu at screen point (x, y) without waiting for a choice.
   void Popup(int x, int y);
   int PopupCount() const { return popups_; }

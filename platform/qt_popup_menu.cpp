@@ -84,12 +84,20 @@ TPopupMenu::~TPopupMenu() = default;
 void TPopupMenu::Choose(std::size_t index) {
   if (index >= Items.size()) return;
   TMenuItem& item = Items[index];
+  if (!item.Enabled) return;
   if (item.RadioItem) {
     for (TMenuItem& other : Items)
       if (other.RadioItem && other.GroupIndex == item.GroupIndex) other.Checked = false;
     item.Checked = true;
   }
   if (const std::function<void()> click = item.OnClick) click();
+}
+
+void TPopupMenu::ChooseSub(std::size_t index, std::size_t subIndex) {
+  if (index >= Items.size() || !Items[index].Enabled || subIndex >= Items[index].SubItems.size()) return;
+  const TMenuItem& sub = Items[index].SubItems[subIndex];
+  if (!sub.Enabled) return;
+  if (const std::function<void()> click = sub.OnClick) click();
 }
 
 void TPopupMenu::Popup(int x, int y) {
@@ -100,9 +108,37 @@ void TPopupMenu::Popup(int x, int y) {
   QMenu& m = menu.menu;
   // The items as they stand now; an action chooses its item by place.
   menu.Clear();
+  const auto text = [](const TMenuItem& item) {
+    QString t = QString::fromStdString(ToUtf8(item.Caption));
+    if (!item.ShortCut.empty()) t += "\t" + QString::fromStdString(ToUtf8(item.ShortCut));
+    return t;
+  };
   const auto add = [&](QMenu& into, std::size_t i) {
     const TMenuItem& item = Items[i];
-    QAction* a = into.addAction(QString::fromStdString(ToUtf8(item.Caption)));
+    if (item.Caption == "-") {
+      into.addSeparator();
+      return;
+    }
+    if (!item.SubItems.empty()) {
+      QMenu* sub = into.addMenu(QString::fromStdString(ToUtf8(item.Caption)));
+      sub->setEnabled(item.Enabled);
+      for (std::size_t k = 0; k < item.SubItems.size(); ++k) {
+        const TMenuItem& s = item.SubItems[k];
+        if (!s.Visible) continue;
+        if (s.Caption == "-") {
+          sub->addSeparator();
+          continue;
+        }
+        QAction* a = sub->addAction(text(s));
+        a->setCheckable(s.Checked || s.RadioItem);
+        a->setChecked(s.Checked);
+        a->setEnabled(s.Enabled);
+        QObject::connect(a, &QAction::triggered, [this, i, k] { ChooseSub(i, k); });
+      }
+      return;
+    }
+    QAction* a = into.addAction(text(item));
+    a->setEnabled(item.Enabled);
     a->setCheckable(item.Checked || item.RadioItem);
     if (item.RadioItem) menu.Group(item.GroupIndex)->addAction(a);
     a->setChecked(item.Checked);

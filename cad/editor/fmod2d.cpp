@@ -27,9 +27,10 @@ const TToolFormSpec kToolForms[dwCount] = {
     {"TFInspectG", "Геометрия", "SB_InspectG", 57},
 };
 
-// The top area's bars in the default order; the last five named here start hidden.
-const char* const kTopBars[] = {"MenuToolBar", "ToolBarV1", "ToolBarV2", "TBTools", "TB_Catch",    "ToolBarV4",
-                                "TB_Orto",     "ToolBarV6", "ToolBarV5", "TB_Block", "TB_DogSetUp", "ToolBarV7"};
+// The top area's bars in the default order, in two rows: the menu bar and the drawing
+// attributes, then the command bars; the five named below start hidden.
+const char* const kTopBars[] = {"MenuToolBar", "TB_DogSetUp", "ToolBarV1", "ToolBarV2", "TBTools",  "TB_Catch",
+                                "ToolBarV4",   "TB_Orto",     "ToolBarV6", "ToolBarV5", "TB_Block", "ToolBarV7"};
 const char* const kHiddenByDefault[] = {"ToolBarV5", "ToolBarV7", "TBTools", "TB_Block", "TB_Orto"};
 
 int ToolBarWidth(const TKtToolBar& bar) {
@@ -73,7 +74,7 @@ TFMod2D::TFMod2D() {
     ToolForms[i] = std::move(f);
   }
   InspectG = std::make_unique<TFInspectG>(ToolForms[dwGeometry]->Content.NativeWindow());
-  for (const char* name : kTopBars) AddBuiltInBar(name, 1);
+  for (const char* name : kTopBars) AddBuiltInBar(name, 1, std::string_view(name) == "ToolBarV1");
   LayoutClient();
 }
 
@@ -87,11 +88,11 @@ TFMod2D::~TFMod2D() {
   for (auto& b : UserBars) b->Control.SetParentWindow(nullptr);
 }
 
-TKcadToolBar& TFMod2D::AddBuiltInBar(const std::string& name, int tag) {
+TKcadToolBar& TFMod2D::AddBuiltInBar(const std::string& name, int tag, bool breakBefore) {
   auto b = std::make_unique<TKcadToolBar>();
   b->Name = b->Caption = name;
   b->Tag = tag;
-  b->Bar = Window.AddToolBar(name, name, platform::dsTop, platform::dsTop, false);
+  b->Bar = Window.AddToolBar(name, name, platform::dsTop, platform::dsTop, breakBefore);
   b->Control.SetTag(tag);
   b->Control.SetParentWindow(Window.ToolBarContent(b->Bar));
   b->Control.SetBounds(0, 0, 8, 30);
@@ -286,6 +287,9 @@ void TFMod2D::BuildUserToolBars(const std::vector<tUserPanels>& panels) {
         t.AllowAllUp = true;
         t.Hint = f.hint;
         t.Tag = f.buttonID;
+        t.OnClick = [this, tag = f.buttonID] {
+          if (UserToolClick) UserToolClick(tag);
+        };
       }
       bar.Buttons.push_back(std::move(t));
     }

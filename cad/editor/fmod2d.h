@@ -6,6 +6,7 @@
 // to 20000), and the status bar. Its layout goes to the desk file kcad.dsk.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,8 @@ class TFMod2D {
   // Collects the desktop record, writes the desk file.
   bool SaveDesktop(TDesktopRecord& desktop);
   void BuildUserToolBars(const std::vector<tUserPanels>& panels);
+  // The click of a user tool button by its tag (the view panel's SB_SelectModeClick).
+  std::function<void(int32_t tag)> UserToolClick;
   std::optional<TToolBarPlace> UserBarPlace(const tUserPanels& panel) const;
   TKcadToolBar* FindToolBarByTag(int tag);
   // The state of a tool button of the bar with that caption (see GetButtonState); -1 when
@@ -112,7 +115,7 @@ class TFMod2D {
   int ToolFormIndex(int dock) const;
 
  private:
-  TKcadToolBar& AddBuiltInBar(const std::string& name, int tag);
+  TKcadToolBar& AddBuiltInBar(const std::string& name, int tag, bool breakBefore = false);
 };
 
 // The status text of the main form's last panel (nothing without a main form).

@@ -1,5 +1,6 @@
 #include "cad/editor/kcad_editor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -16,6 +17,7 @@
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_runtime_interaction.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kcad_undo.h"
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/editor/tdogpanel.h"
@@ -27,6 +29,7 @@
 #include "platform/message_loop.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/scratch_folder.h"
 
 namespace kv::cad {
 
@@ -117,10 +120,21 @@ TKcadEditor::~TKcadEditor() = default;
 
 TKcadEditor* KcadEditor() { return gEditor.get(); }
 
-TKcadViewHooks& KcadViewHooks() {
-  static TKcadViewHooks hooks;
+namespace {
+std::vector<TKcadViewHooks>& ViewHooks() {
+  static std::vector<TKcadViewHooks> hooks;
   return hooks;
 }
+}  // namespace
+
+void KcadAddViewHooks(TKcadViewHooks hooks) {
+  auto& list = ViewHooks();
+  const auto at = std::upper_bound(list.begin(), list.end(), hooks.Order,
+                                   [](int order, const TKcadViewHooks& h) { return order < h.Order; });
+  list.insert(at, std::move(hooks));
+}
+
+const std::vector<TKcadViewHooks>& KcadViewHookList() { return ViewHooks(); }
 
 std::string KcadDeskErrorText(int which) {
   return platform::FromUtf8("Ошибка восстановления конфигурации(") + std::to_string(which) +
@@ -215,23 +229,39 @@ void KcadInitEditor(void* hostHandle, bool standalone, bool fromStartDebug) {
   KcadRegisterGostAlias(dirs.LibraryDir);
   m.LayoutClient();
   KcadPlaceDrawingPanel(e);
+  // The undo files of the graphics base, in the process's own scratch folder; an embedded
+  // editor keeps none.
+  KcadFreeUndo();
+  if (standalone || fromStartDebug) {
+    try {
+      KcadCreateUndo(platform::ScratchFolder().string() + "/");
+      KcadUndo()->Redraw = [] {
+        if (TKcadEditor* ed = KcadEditor(); ed && ed->Dog) ed->Dog->RedrawBase(true);
+      };
+    } catch (...) {
+      KcadFreeUndo();
+    }
+  }
   // Step 16: the editor's help for the help system and the main form.
   m.HelpFile = dirs.LibraryDir + "KavroCAD.chm";
   e.PreviousHelpFile = platform::HelpSystem().HelpFile;
   platform::HelpSystem().HelpFile = Native(m.HelpFile);
-  if (KcadViewHooks().Created) KcadViewHooks().Created();
+  for (const TKcadViewHooks& h : KcadViewHookList())
+    if (h.Created) h.Created();
 }
 
 void KcadFreeEditor() {
   if (!gEditor || !gEditor->Main) return;
   try {
     if (const TKcadRuntime& rt = KcadRuntime(); rt.SetKCADFlag) rt.SetKCADFlag(0);
-    if (KcadViewHooks().Freeing) KcadViewHooks().Freeing();
+    for (auto h = KcadViewHookList().rbegin(); h != KcadViewHookList().rend(); ++h)
+      if (h->Freeing) h->Freeing();
     gEditor->Main->Window.Hide();
     gEditor->SetUpForm.reset();
     gEditor->AboutBox.reset();
     gEditor->CopySegmForm.reset();
     KcadFreeDrawingPanel(*gEditor);
+    KcadFreeUndo();
     KigiCalculator() = {};
     // The help system is the process's, shared with the run-time: it gets its file back.
     platform::HelpSystem().HelpFile = gEditor->PreviousHelpFile;
@@ -279,7 +309,8 @@ void KcadProcessCommandLine(const std::vector<std::string>& words) {
       } else {
         continue;
       }
-      if (KcadViewHooks().ModelOpened) KcadViewHooks().ModelOpened(file);
+      for (const TKcadViewHooks& h : KcadViewHookList())
+        if (h.ModelOpened) h.ModelOpened(file);
       continue;
     }
     const std::string file = KcadBaseFileName(p.BaseFile);

@@ -44,14 +44,17 @@ struct TKcadEditor {
   platform::TBatchInput Batch{"kavrocad"};
 };
 
-// The views' part of the editor's life, registered by the layer that has them: after the
-// main form is made, before the forms go, and a model file opened as a page.
+// The views' part of the editor's life, registered by the layers that have them: after the
+// main form is made, before the forms go, and a model file opened as a page. The hooks are
+// made in ascending Order and freed in descending order.
 struct TKcadViewHooks {
+  int Order = 0;
   std::function<void()> Created;
   std::function<void()> Freeing;
   std::function<void(const std::string& file)> ModelOpened;
 };
-TKcadViewHooks& KcadViewHooks();
+void KcadAddViewHooks(TKcadViewHooks hooks);
+const std::vector<TKcadViewHooks>& KcadViewHookList();
 
 // Null while the editor is not started.
 TKcadEditor* KcadEditor();

@@ -7,6 +7,7 @@
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kcad_undo.h"
 #include "cad/editor/kigi_tables.h"
 #include "core/long_string.h"
 #include "platform/export.h"
@@ -149,3 +150,10 @@ KV_EXPORT int32_t kcadGetBackColor() { return KcadSetUp().FieldCol; }
 KV_EXPORT uint8_t KCADGetNotch() { return !KcadEditor() || KcadSetUp().notch ? 1 : 0; }
 KV_EXPORT uint8_t KCADGetArrowsProp() { return KcadSetUp().arrowsProp ? 1 : 0; }
 KV_EXPORT uint8_t KCADGetBMPOutDown() { return KcadSetUp().bmpOutDown ? 1 : 0; }
+
+KV_EXPORT void CallUndoInit() { Guarded([] { KcadCallUndoInit(); }); }
+KV_EXPORT void CallUndoPut() { Guarded([] { KcadCallUndoPut(); }); }
+KV_EXPORT void CallMakeUndo() { Guarded([] { KcadCallMakeUndo(); }); }
+KV_EXPORT void CallUndoFixPos() { Guarded([] { KcadCallUndoFixPos(); }); }
+KV_EXPORT void CallUndoRestoreFixPos() { Guarded([] { KcadCallUndoRestoreFixPos(); }); }
+KV_EXPORT void CallUndoTrunc(int32_t page, int32_t offset) { Guarded([&] { KcadCallUndoTrunc(page, offset); }); }

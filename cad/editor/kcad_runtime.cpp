@@ -38,9 +38,38 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.KcadCalcExpression, "KcadCalcExpression");
   Bind(lib, gRuntime.AddRecord, "AddRecord");
   Bind(lib, gRuntime.deleteRecordFromAddr, "deleteRecordFromAddr");
+  Bind(lib, gRuntime.GetBuff, "GetBuff");
+  Bind(lib, gRuntime.GetBuffByAdr, "GetBuffByAdr");
+  Bind(lib, gRuntime.PutBuff, "PutBuff");
+  Bind(lib, gRuntime.GetBaseAdr, "GetBaseAdr");
+  Bind(lib, gRuntime.SizeRecord, "SizeRecord");
+  Bind(lib, gRuntime.GetData1, "GetData1");
+  Bind(lib, gRuntime.GetSegmHeader, "GetSegmHeader");
+  Bind(lib, gRuntime.SetSegmEnd, "SetSegmEnd");
+  Bind(lib, gRuntime.GetBaseInfo, "GetBaseInfo");
+  Bind(lib, gRuntime.copyRecordFromAddr, "copyRecordFromAddr");
+  Bind(lib, gRuntime.getElemCode, "getElemCode");
+  Bind(lib, gRuntime.GetFntTab, "GetFntTab");
+  Bind(lib, gRuntime.OutSegmToKCAD, "OutSegmToKCAD");
+  Bind(lib, gRuntime.GetShell, "GetShell");
+  Bind(lib, gRuntime.CorrectShell, "CorrectShell");
+  Bind(lib, gRuntime.getCatchedCircles, "getCatchedCircles");
+  Bind(lib, gRuntime.qelDimDownCatchedCircle, "qelDimDownCatchedCircle");
+  Bind(lib, gRuntime.ResetFindRange, "ResetFindRange");
+  Bind(lib, gRuntime.BreakFinded, "BreakFinded");
+  Bind(lib, gRuntime.ResetActiveSetNum, "ResetActiveSetNum");
+  Bind(lib, gRuntime.DrawActiveSet, "DrawActiveSet");
+  Bind(lib, gRuntime.saveActSet, "saveActSet");
+  Bind(lib, gRuntime.kcadSetReturnKey, "kcadSetReturnKey");
+  Bind(lib, gRuntime.continueWriteBlock, "continueWriteBlock");
+  Bind(lib, gRuntime.MDOWN, "MDOWN");
+  Bind(lib, gRuntime.ExecuteKVL, "ExecuteKVL");
+  Bind(lib, gRuntime.KV_BreakQEL, "KV_BreakQEL");
+  Bind(lib, gRuntime.SetKCADInspFlag, "SetKCADInspFlag");
   return gRuntime;
 }
 
 const TKcadRuntime& KcadRuntime() { return gRuntime; }
+TKcadRuntime& KcadRuntimeTable() { return gRuntime; }
 
 }  // namespace kv::cad

@@ -3,6 +3,8 @@
 // starts; an entry the process lacks stays null and its call is skipped.
 #include <cstdint>
 
+#include "core/long_string.h"
+#include "core/real48.h"
 #include "core/short_string.h"
 #include "graphicsdb/format/dog_records.h"
 
@@ -25,10 +27,52 @@ struct TKcadRuntime {
   // The graphics base: a record appended (bytes 0..high) at its address; a record deleted.
   void (*AddRecord)(const uint8_t* bytes, int32_t high, int32_t* page, int32_t* offset) = nullptr;
   void (*deleteRecordFromAddr)(uint8_t undo, int32_t page, int32_t offset) = nullptr;
+
+  // The record cursor (the undo files, the origin of a segment).
+  void (*GetBuff)(void* dest) = nullptr;
+  void (*GetBuffByAdr)(void* dest, int32_t page, int32_t offset) = nullptr;
+  void (*PutBuff)(const void* src, int32_t offset) = nullptr;
+  uint8_t (*GetBaseAdr)(int32_t* page, int32_t* offset, uint8_t* code) = nullptr;
+  int32_t (*SizeRecord)() = nullptr;
+  void (*GetData1)(int32_t page) = nullptr;
+  void (*GetSegmHeader)(int32_t page, TDogSegmentHeader* header) = nullptr;
+  void (*SetSegmEnd)() = nullptr;
+  void (*GetBaseInfo)(ShortString* dest, int32_t maxLength, int32_t* segment) = nullptr;
+  void (*copyRecordFromAddr)(uint8_t undo, int32_t page, int32_t offset, uint8_t report, int32_t* done,
+                             int32_t* code, int32_t* outPage, int32_t* outOffset) = nullptr;
+  int32_t (*getElemCode)(int32_t page, int32_t offset) = nullptr;
+  TDogFontTable* (*GetFntTab)(TDogFontTable* dest) = nullptr;
+  // The segment's extents, measured (OutSegmToKCAD with 1, 1) and read back.
+  struct TWindow {
+    uint8_t Use = 0;
+    double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+  };
+  void (*OutSegmToKCAD)(uint8_t shell, uint8_t measureOnly, int32_t layer, TWindow window) = nullptr;
+  void (*GetShell)(double* xMin, double* yMin, double* xMax, double* yMax) = nullptr;
+  void (*CorrectShell)(Real48 xMin, Real48 yMin, Real48 xMax, Real48 yMax) = nullptr;
+  // The caught circles: five 32-byte entries (first byte non-zero while used, the point as
+  // doubles at 8 and 16); a slot 1..5 cleared.
+  void (*getCatchedCircles)(void* dest) = nullptr;
+  void (*qelDimDownCatchedCircle)(int32_t slot) = nullptr;
+  // Search, active set, keys.
+  void (*ResetFindRange)() = nullptr;
+  void (*BreakFinded)() = nullptr;
+  void (*ResetActiveSetNum)() = nullptr;
+  void (*DrawActiveSet)() = nullptr;
+  void (*saveActSet)() = nullptr;
+  void (*kcadSetReturnKey)() = nullptr;
+  void (*continueWriteBlock)(double x, double y) = nullptr;
+  void (*MDOWN)(uint8_t button, uint8_t shift, int32_t x, int32_t y) = nullptr;
+  // Runs: a program or library function for the editor, broken by KV_BreakQEL.
+  void (*ExecuteKVL)(PLongStr name, PLongStr module, PLongStr parameters, int32_t width, int32_t height) = nullptr;
+  void (*KV_BreakQEL)() = nullptr;
+  uint8_t (*SetKCADInspFlag)(uint8_t flag) = nullptr;
 };
 
 // Binds the table (again) from the loaded run-time library.
 const TKcadRuntime& KcadBindRuntime();
 const TKcadRuntime& KcadRuntime();
+// The table itself, for a test that puts its own functions in (after the editor started).
+TKcadRuntime& KcadRuntimeTable();
 
 }  // namespace kv::cad

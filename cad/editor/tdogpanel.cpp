@@ -6,6 +6,7 @@
 
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kcad_tool_forms.h"
 #include "graphics/kgr_view.h"
 #include "platform/colors.h"
 #include "platform/hint_window.h"
@@ -35,6 +36,7 @@ TDogPanel::~TDogPanel() { platform::KillTimers(this); }
 
 bool TDogPanel::FormCreate(const std::filesystem::path& libraryFolder, const std::filesystem::path& workFolder) {
   const bool opened = TKIGIPanel::FormCreate(libraryFolder, workFolder);
+  ResetModelEvents();
   Geo2dCurrentLayer = 1;
   hintArmed_ = false;
   for (auto& m : locks_) m = {};
@@ -206,6 +208,14 @@ void TDogPanel::ViewMouseDown(platform::TMouseButton button, unsigned shift, int
   StopHint();
   StopSnapTimers();
   ToWorld(x, y, worldX_, worldY_);
+  LastDownButton = static_cast<int32_t>(button), LastDownShift = static_cast<int32_t>(shift);
+  LastDownX = x, LastDownY = y;
+  if (TKcadModelLibrary& lib = KcadModelLibrary(); lib.Inserting && button == platform::mbLeft) {
+    // A click during a model insertion: counted and handed to the inspector.
+    ++ClickCounter;
+    ModelHLMode = 2;
+    if (KcadInspector().TakePosition) KcadInspector().TakePosition(worldX_, worldY_);
+  }
   if ((shift & (platform::ssLeft | platform::ssRight)) == (platform::ssLeft | platform::ssRight)) {
     twoButtons_ = true;
     return;
@@ -284,6 +294,7 @@ void TDogPanel::ViewMouseMove(unsigned shift, int x, int y) {
     if (TSmartSnapClient* snap = KcadSmartSnapClient()) snap->HoldTaken();
     return;
   }
+  if (!(shift & (platform::ssLeft | platform::ssRight | platform::ssMiddle)) && KcadModelLibrary().Inserting) DeliverEvent(1);
   if (Active()) CursorMoved(worldX_, worldY_);
   if ((Active()) && !Choosing() && Hooks.HighlightFound && Hooks.HighlightFound(worldX_, worldY_)) {
     hintArmed_ = true;
@@ -335,6 +346,12 @@ void TDogPanel::ViewMouseUp(platform::TMouseButton button, unsigned shift, int x
   if (panning_ || ButtonIsDown("MoveButton") || ButtonIsDown("IncDecButton")) return;
   double wx, wy;
   ToWorld(x, y, wx, wy);
+  if (KcadModelLibrary().Inserting) {
+    // TDogPanel.SendMouseUpEvent.
+    ModelHLMode = 1;
+    if (KcadInspector().TakeReleasePosition) KcadInspector().TakeReleasePosition(wx, wy);
+    DeliverEvent(2);
+  }
   if (Hooks.RunTimeMouseUp) Hooks.RunTimeMouseUp(button, shift, wx, wy);
 }
 
@@ -348,6 +365,7 @@ void TDogPanel::ViewResize() {
   if (!View) return;
   View->ResetViewport();
   RedrawBase(true);
+  if (KcadModelLibrary().Inserting) DeliverEvent(3);
 }
 
 void TDogPanel::RubberBandDone(const platform::TRect& rect) {
@@ -422,6 +440,21 @@ void TDogPanel::HintTimerTimer() {
 void TDogPanel::UpdateLocksShown() {
   locksShown_ = false;
   for (int i = 1; i <= kLockMarks; ++i) locksShown_ |= locks_[i].Kind != 99;
+}
+
+void TDogPanel::EndViewModes() {
+  if (zooming_ && band_) band_->EndDrag(pressX_, pressY_);
+  panning_ = zooming_ = scaling_ = rightDrag_ = false;
+}
+
+void TDogPanel::SetPanelCursor(int cursor) {
+  panelCursor_ = cursor;
+  if (View) View->SetCursor(static_cast<platform::TCursor>(cursor));
+}
+
+void TDogPanel::ResetConstructionState() {
+  AbortConstruction();
+  ReleaseGeometryButtons();
 }
 
 void TDogPanel::SetRunTimeDisplay(bool on) {

@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cad/base/rubber_band.h"
+#include "cad/editor/kcad_exports.h"
 #include "cad/editor/kcad_smart_snap_link.h"
 #include "cad/editor/kigi_panel.h"
 #include "platform/bitmap.h"
@@ -133,13 +135,69 @@ class TDogPanel : public TKIGIPanel {
   bool LeaveTimerRunning() const;
   int FadeStep() const { return fadeStep_; }
 
+  // --- the view panel's modes ---
+  // A tool program runs: redraws are quick ones over the saved segment end.
+  bool ToolRunning = false;
+  bool ShowAllMark = false, MenuShownMark = false;
+  // Pan mode leaves the drag of the left button to the view.
+  bool DragEnabled = true;
+  // Pan, zoom and zoom-window modes end (a drag under way is dropped).
+  void EndViewModes();
+  // The view's cursor by the run-time's cursor number (-2 the default one).
+  void SetPanelCursor(int cursor);
+  int PanelCursor() const { return panelCursor_; }
+  // The construction cancelled and the inspector's construction buttons popped.
+  void ResetConstructionState();
+
+  // --- the run-time's work on the panel ---
+  // Highlight modes: of models (1 after a mouse-up, 2 after a click during an insertion), of
+  // the caught point (0 off, 1 marked after a restore, 2 and 3 on every move; above 0 caught
+  // circles are lit again after redraws) and of records under the cursor (0 off).
+  int32_t ModelHLMode = 1, CatchHLMode = 0, ElemsHLMode = 1;
+  void SetCatchHLMode(int32_t mode);
+  void SetElemsHLMode(int32_t mode);
+  // The caught point (1E308 when none) and the record found under the cursor.
+  double CatchX = 1e308, CatchY = 1e308;
+  bool PointCaught = false, RecordFound = false;
+  // KCADScreenShot: the picture redrawn quickly and saved. KCADScreenShotPut: the saved picture
+  // back and what the state shows drawn over it.
+  void ScreenShot();
+  void ScreenShotPut(bool withFound, bool drawActive);
+  // Caught circles: a 32-byte record of the run-time's table (used, 7 spare bytes, x, y, time)
+  // marked in slot 1..5 for 5000 ms.
+  static constexpr int kBlinkMs = 5000;
+  using TCaughtCircle = TKcadCaughtCircle;
+  void ShineCaughtCircle(const TCaughtCircle& circle, int32_t slot);
+  void DimDownCaughtCircle(int32_t slot);
+  void StopBlinkTimer(int32_t slot);
+  bool BlinkTimerRunning(int32_t slot) const;
+  void BlinkTimerTimer(int32_t slot);
+  // Model events: MOUSEMOVE 1, MOUSEUP 2, RESIZE 3, drop-output-on-confirm 4, ENDWORK 5,
+  // CHANGEPAR 6, and the active areas (kind 7).
+  struct TActiveArea {
+    std::string Name;
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  };
+  std::array<bool, 7> Events{};  // by kind 1..6
+  std::vector<TActiveArea> Areas;
+  void SetKcadEvent(int32_t kind, const TActiveArea& area);
+  void ResetModelEvents();
+  // The subscribed event delivered to the inserted model; false when it is not subscribed.
+  bool DeliverEvent(int32_t kind);
+  int32_t ClickCounter = -1;
+  // The last mouse-down (kind 8 replays it to the run-time).
+  int32_t LastDownButton = 0, LastDownShift = 0, LastDownX = 0, LastDownY = 0;
+  // The pending screen restores of CallDoKcadScreenCopy.
+  int32_t PendingScreenRestores = 0;
+
   double WorldX() const { return worldX_; }
   double WorldY() const { return worldY_; }
   const platform::TBitmap& SavedPicture() const { return saved_; }
 
- protected:
   void SaveScreenBitmap() override;
   void RestoreScreenBitmap() override;
+
+ protected:
 
  private:
   void WheelZoom(double factor, int x, int y);
@@ -171,6 +229,7 @@ class TDogPanel : public TKIGIPanel {
   TSnapCaught caught_;
   bool snapCaught_ = false;
   int fadeStep_ = 0;
+  int panelCursor_ = -2;
   uint8_t takeState_ = 1;  // what the middle button took: 0 pan, 1 nothing, 2 a point, 3 an anchored point
   std::array<TDogLockMark, kLockMarks + 1> locks_{};
 };

@@ -2,7 +2,6 @@
 
 namespace kv::cad {
 
-TSnapSet Catches{};
 double SnapTolerance = 20;
 
 }  // namespace kv::cad

@@ -264,7 +264,7 @@ void TFKigiDebForm::EditorChanged() {
 }
 
 void KigiInstallDebugger() {
-  TKcadViewHooks& hooks = KcadViewHooks();
+  TKcadViewHooks hooks;
   hooks.Created = [] {
     KigiBindRunTime();
     if (KigiRunTime().kcadToolsOnGPS) KigiRunTime().kcadToolsOnGPS();
@@ -299,6 +299,7 @@ void KigiInstallDebugger() {
     KigiDestroyDebugger();
   };
   hooks.ModelOpened = OpenModel;
+  KcadAddViewHooks(std::move(hooks));
 }
 
 namespace {

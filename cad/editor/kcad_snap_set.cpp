@@ -1,0 +1,7 @@
+#include "cad/editor/kcad_snap_set.h"
+
+namespace kv::cad {
+
+TSnapSet Catches{};
+
+}  // namespace kv::cad
