@@ -1,5 +1,5 @@
-// Picks in a large drawing: 100 element searches (what GETCODE and FindElement run) and 100
-// nearest-point searches at random places among 10^5 and 10^6 short lines scattered over a
+// Picks in a large drawing: 100 element searches (what GETCODE and FindElement run), 100
+// nearest-point searches and 100 snaps (DOGFIND's crossings and nearest points) at random places among 10^5 and 10^6 short lines scattered over a
 // square, through the pick index and by the walk of the whole segment, the index's making
 // apart. No view: the tolerance is 10 units. Half the picks are on a line, half in between.
 #include <benchmark/benchmark.h>
@@ -16,6 +16,7 @@
 #include "graphicsdb/search/dog_find_point.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_pick_index.h"
+#include "graphicsdb/search/dog_snap.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace {
@@ -61,13 +62,20 @@ struct TBase {
   }
 };
 
-enum TSearch { kElement, kNearest };
+enum TSearch { kElement, kNearest, kSnap };
 
 int Pick(TSearch search, const TPick& p) {
   kv::DogFind.FindX = p.X;
   kv::DogFind.FindY = p.Y;
   kv::DogFind.FindCodes = kv::TDogCodeSet::Of({kv::kDogCut, kv::kDogCrk, kv::kDogArc, kv::kDogString});
   double d = 0;
+  if (search == kSnap) {
+    // DOGFIND's crossings, then nearest points on elements.
+    kv::DogSnap.X = p.X;
+    kv::DogSnap.Y = p.Y;
+    kv::DogSnap.Set[0] = 1 << 2 | 1 << 6;
+    return kv::DogSnapSearch() != 0;
+  }
   return search == kElement ? kv::DogFindElement(d, false) : kv::FindNearestOnElement();
 }
 
@@ -91,6 +99,10 @@ BENCHMARK(BM_Picks100Element)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMilli
 BENCHMARK(BM_Picks100ElementWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Picks100Nearest)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Picks100NearestWalk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_Snaps100(benchmark::State& state) { Picks(state, kSnap, true); }
+void BM_Snaps100Walk(benchmark::State& state) { Picks(state, kSnap, false); }
+BENCHMARK(BM_Snaps100)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Snaps100Walk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The first pick after a change: the index made from the segment, then the pick.
 void BM_PickIndexMaking(benchmark::State& state) {

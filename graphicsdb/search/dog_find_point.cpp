@@ -31,6 +31,7 @@ bool Walk(Fn fn) {
   // A contour's elements are stepped over by fn; the walk goes on behind them from its record.
   FindEachCandidate([&](uint8_t code) {
     if (FindRecordTakesPart(code) && ElementInFindBox()) fn(code);
+    return true;
   });
   if (!(f.Diag() > f.FindBestDist)) return false;
   f.FindX = Real48Decode(f.FindedPoint[0]);

@@ -48,13 +48,14 @@ struct TDogPickList {
 const TDogPickList* DogPickCandidates();
 
 // The records a pick in the search box may concern, each made the current record in walk
-// order and handed to fn with its code (fn may move the position); the position is on the
-// segment's end marker afterwards, as after the walk.
+// order and handed to fn with its code (fn may move the position, and stops the walk by
+// returning false); the position is on the segment's end marker afterwards, as after the
+// walk. Only for work that does nothing with a record outside the search box.
 template <typename Fn>
 void FindEachCandidate(Fn fn) {
   if (const TDogPickList* list = DogPickCandidates()) {
     for (const TDogPickRecord& r : list->Records)
-      if (DogSetPointer(r.At.Page, r.At.Offset)) fn(DogCode());
+      if (DogSetPointer(r.At.Page, r.At.Offset) && !fn(DogCode())) return;
     DogSetPointer(list->End.Page, list->End.Offset);
     return;
   }
@@ -62,7 +63,7 @@ void FindEachCandidate(Fn fn) {
     const uint8_t code = DogStep();
     if (code == kDogEnd) break;
     const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
-    fn(code);
+    if (!fn(code)) return;
     if (Dog.CurrentPage != page || Dog.Offset != offset) DogSetPointer(page, offset);
   }
 }

@@ -1,4 +1,4 @@
-// Picks through the pick index against the walk of the whole segment, the oracle: random
+// Picks and snaps through the pick index against the walk of the whole segment, the oracle: random
 // drawings of every kind the picks meet, random picks, and the same again after records are
 // added, changed and erased.
 #include <gtest/gtest.h>
@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/search/dog_crossing_snap.h"
 #include "graphicsdb/search/dog_find_element.h"
 #include "graphicsdb/search/dog_find_point.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_pick_index.h"
+#include "graphicsdb/search/dog_snap.h"
 #include "graphicsdb/tests/search_fixture.h"
 
 namespace kv::test {
@@ -37,14 +39,14 @@ std::ostream& operator<<(std::ostream& os, const TOutcome& o) {
             << o.AtOffset << " hatches " << o.Hatches;
 }
 
-enum TSearch { kElement, kCharPoint, kOnElement, kElementFiltered };
+enum TSearch { kElement, kCharPoint, kOnElement, kElementFiltered, kSnap, kCrossing, kSearches };
 
-// The picking filters with models and colour 7 kept out.
+// The picking filters with models and colour 3 kept out.
 const TDogFindFilters& NoModels() {
   static const TDogFindFilters filters = [] {
     TDogFindFilters f;
     f.Type.Bits[kDogModel / 8] = static_cast<uint8_t>(~(1 << (kDogModel % 8)));
-    f.Colour.Bits[0] = static_cast<uint8_t>(~(1 << 7));
+    f.Colour.Bits[0] = static_cast<uint8_t>(~(1 << 3));
     return f;
   }();
   return filters;
@@ -177,6 +179,17 @@ class PickIndex : public SearchTest {
     TOutcome o;
     if (search == kElement) o.Found = DogFindElement(o.Distance, false);
     else if (search == kElementFiltered) o.Found = DogFindElement(o.Distance, true);
+    else if (search == kCrossing) o.Found = DogPointOfCrossing(x, y), o.Distance = x + y;
+    else if (search == kSnap) {
+      // Characteristic points or not, middle points and nearest points on elements (the
+      // crossings are kCrossing's).
+      DogSnap.X = x, DogSnap.Y = y;
+      DogSnap.SkipActiveSet = false;
+      DogSnap.RangeEnd = {-1, 0};
+      DogSnap.Set[0] = static_cast<uint8_t>(charPoints_ << 1 | 1 << 2 | 1 << 5);
+      o.Found = DogSnapSearch() != 0;
+      o.Distance = DogSnap.CaughtX + DogSnap.CaughtY;
+    }
     else if (search == kCharPoint) o.Found = FindNearestCharPoint();
     else o.Found = FindNearestOnElement();
     o.Best = DogFind.FindBestDist;
@@ -207,9 +220,10 @@ class PickIndex : public SearchTest {
           x = R(c.X1) + U(-3, 3), y = R(c.Y1) + U(-3, 3);
         }
       }
-      const TSearch search = static_cast<TSearch>(i % 4);
+      const TSearch search = static_cast<TSearch>(i / 2 % kSearches);
       const TDogCodeSet& codes = sets[N(0, 3)];
       DogFind.FindZonePixels = zones[N(0, 3)];
+      charPoints_ = N(0, 1);
       DogPickIndexOn = false;
       const uint64_t before = Dog.PageLoads;
       const TOutcome walked = Run(search, x, y, codes);
@@ -225,6 +239,7 @@ class PickIndex : public SearchTest {
     EXPECT_LT(indexLoads * 3, walkLoads);        // and the index answers without the walk
   }
 
+  int charPoints_ = 0;  // the snap tries characteristic points first
   TDogFindFiltersHook previousFilters_ = DogFindFilters;
   std::mt19937 rng_{81};
   std::vector<TDogAddress> all_;
