@@ -1,7 +1,8 @@
 // Picks in a large drawing: 100 element searches (what GETCODE and FindElement run), 100
-// nearest-point searches and 100 snaps (DOGFIND's crossings and nearest points) at random places among 10^5 and 10^6 short lines scattered over a
-// square, through the pick index and by the walk of the whole segment, the index's making
-// apart. No view: the tolerance is 10 units. Half the picks are on a line, half in between.
+// nearest-point searches and 100 snaps (DOGFIND's crossings and nearest points) at random
+// places among 10^5 and 10^6 short lines scattered over a square, through the pick index and
+// by the walk of the whole segment, the index's making apart. No view: the tolerance is 10
+// units. Half the picks are on a line, half at random.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -96,9 +96,9 @@ bool DogFindElement(double& distance, bool applyFilters) {
   f.FindHatchList.clear();
   auto test = [&](uint8_t code) {
     if (!FindRecordTakesPart(code)) return;
-    const uint8_t* r = DogRecordPtr();
-    if (applyFilters && (insideFiltered || !filters.Type.Has(code) ||
-                         !filters.Colour.Has(TDogElementHeadView(r).Color()) || !filters.Layer.Has(TDogElementHeadView(r).Layer())))
+    const TDogElementHeadView head(DogRecordPtr());
+    if (applyFilters && (insideFiltered || !filters.Type.Has(code) || !filters.Colour.Has(head.Color()) ||
+                         !filters.Layer.Has(head.Layer())))
       return;
     FindTestRecord(code, filters);
   };
