@@ -31,7 +31,7 @@ bool EndsPicking(uint8_t scan) {
 }
 
 void StoreNumber(int i, double value) {
-  QelStoreNumber(S().Cell(i).Tag, OperandBus.BusAddress[i], OperandBus.BusElementType[i], Through48(value));
+  S().StoreNumberAt(i, Through48(value));
 }
 
 std::string Fixed(double v, int decimals) {

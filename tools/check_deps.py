@@ -16,6 +16,7 @@ Each file's owner package must be in the list or be brought in by it (Depends an
 Pre-Depends, followed as apt would on a fresh machine), or belong to the base system
 (Essential, Priority required).
 """
+import concurrent.futures
 import os
 import re
 import shutil
@@ -152,13 +153,16 @@ def elf_files(build):
 
 
 def libraries(build):
+    # ldd runs the loader over each file; the files are asked side by side.
+    def loaded(path):
+        return subprocess.run(["ldd", path], capture_output=True, text=True).stdout
     found = set()
-    for path in elf_files(build):
-        run = subprocess.run(["ldd", path], capture_output=True, text=True)
-        for line in run.stdout.splitlines():
-            m = re.search(r"=> (/\S+)", line)
-            if m and not m.group(1).startswith(build + "/"):
-                found.add(m.group(1))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        for out in pool.map(loaded, elf_files(build)):
+            for line in out.splitlines():
+                m = re.search(r"=> (/\S+)", line)
+                if m and not m.group(1).startswith(build + "/"):
+                    found.add(m.group(1))
     return found
 
 

@@ -110,7 +110,7 @@ void KbdeGetForm(TStatement& st, int first, const TFieldReader& read) {
     }
     ErrorByte = 0;
     if (numberVar) {
-      QelStoreNumber(t, bus.BusAddress[i], bus.BusElementType[i], value);
+      st.StoreNumberAt(i, value);
     } else {
       PHeapStr old = st.Cell(i).HeapStr();
       HeapStrFree(old);

@@ -33,9 +33,9 @@ void FitCells(TPlace& p, int minWidth, int minHeight) {
 
 // "X n [size]" or "Y n [size]" at cell i: the position and the size when given. Returns the
 // last cell the word took.
-int ReadPlaceWord(int i, int last, TPlace& p, int& width, int& height) {
-  const std::vector<double> n = KimsWordNumbers(i, last);
-  const bool x = KimsTag(i) == kimsword::X;
+int ReadPlaceWord(const TKimsOperands& ops, int i, TPlace& p, int& width, int& height) {
+  const std::vector<double> n = KimsWordNumbers(ops, i);
+  const bool x = ops.TagAt(i) == kimsword::X;
   (x ? p.Column : p.Row) = static_cast<int>(n[0]);
   if (n.size() > 1) (x ? width : height) = static_cast<int>(n[1]);
   return i + static_cast<int>(n.size()) - 1;
@@ -62,18 +62,18 @@ void KimsBorder() {
   bool fill = true;
   std::vector<double> gradient;
   for (int i = ops.First(); i <= ops.Count; ++i) {
-    const int t = KimsTag(i);
-    if (KimsIsNumber(i)) {
-      style = static_cast<int>(KimsNumber(i));
+    const int t = ops.TagAt(i);
+    if (ops.IsTagAt(i, tag::Number)) {
+      style = static_cast<int>(ops.NumberAt(i));
       if (style == 2 || style == 3) bevel = 1;
-    } else if (KimsIsString(i)) {
-      title = KimsText(i);
+    } else if (ops.IsStringAt(i)) {
+      title = ops.TextAt(i);
     } else if (t == kimsword::X || t == kimsword::Y) {
-      i = ReadPlaceWord(i, ops.Count, p, p.Width, p.Height);
+      i = ReadPlaceWord(ops, i, p, p.Width, p.Height);
     } else if (t == kimsword::M) {
-      bevel = std::clamp(static_cast<int>(KimsNumber(i)), 0, 18);
+      bevel = std::clamp(static_cast<int>(ops.NumberAt(i)), 0, 18);
     } else if (t == kimsword::MenuCol) {
-      const std::vector<double> n = KimsWordNumbers(i, ops.Count);
+      const std::vector<double> n = KimsWordNumbers(ops, i);
       attribute = KimsAttribute(n[0], n.size() > 1 ? n[1] : 0);
       if (n.size() >= 7) gradient = n;
       i += static_cast<int>(n.size()) - 1;
@@ -132,15 +132,15 @@ void KimsBorderLine() {
   int style = 1, width = 1, across = -1, down = -1;
   std::uint8_t attribute = Kims.MenuColours[0];
   for (int i = ops.First(); i <= ops.Count; ++i) {
-    const int t = KimsTag(i);
-    if (KimsIsNumber(i)) {
-      style = static_cast<int>(KimsNumber(i)) == 2 ? 2 : 1;
+    const int t = ops.TagAt(i);
+    if (ops.IsTagAt(i, tag::Number)) {
+      style = static_cast<int>(ops.NumberAt(i)) == 2 ? 2 : 1;
     } else if (t == kimsword::X || t == kimsword::Y) {
-      i = ReadPlaceWord(i, ops.Count, p, across, down);
+      i = ReadPlaceWord(ops, i, p, across, down);
     } else if (t == kimsword::M) {
-      width = std::clamp(static_cast<int>(KimsNumber(i)), 1, 12);
+      width = std::clamp(static_cast<int>(ops.NumberAt(i)), 1, 12);
     } else if (t == kimsword::MenuCol) {
-      const std::vector<double> n = KimsWordNumbers(i, ops.Count);
+      const std::vector<double> n = KimsWordNumbers(ops, i);
       attribute = KimsAttribute(n[0], n.size() > 1 ? n[1] : 0);
       i += static_cast<int>(n.size()) - 1;
     } else if (t == kimsword::Pixel) {

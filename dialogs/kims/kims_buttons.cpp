@@ -23,15 +23,15 @@ namespace {
 constexpr int kClickLeft = 10001, kClickRight = 10002;
 constexpr std::uint8_t kPictureButton = 1;
 
-void ReadKeys(TKimsButton& b, int from, int last, int& used) {
+void ReadKeys(TKimsButton& b, const TKimsOperands& ops, int from, int& used) {
   size_t k = 0;
   used = from;
-  for (int i = from; i <= last && (KimsIsString(i) || KimsIsNumber(i)); ++i, ++used) {
+  for (int i = from; ops.IsStringAt(i) || ops.IsTagAt(i, tag::Number); ++i, ++used) {
     // A button keeps six keys; further ones are ignored.
-    if (KimsIsString(i)) {
-      for (char c : KimsText(i))
+    if (ops.IsStringAt(i)) {
+      for (char c : ops.TextAt(i))
         if (k < b.Keys.size()) b.Keys[k++] = static_cast<std::uint8_t>(c);
-    } else if (const int v = static_cast<int>(KimsNumber(i)); v != 0 && k < b.Keys.size()) {
+    } else if (const int v = static_cast<int>(ops.NumberAt(i)); v != 0 && k < b.Keys.size()) {
       b.Keys[k++] = static_cast<std::uint16_t>(v);
     }
   }
@@ -139,25 +139,25 @@ void DrawPicture(const TKimsButton& b, bool pressed) {
 // Defines a button from the statement's operands; false with the error byte set.
 bool Define(const TKimsOperands& ops) {
   TKimsButton b;
-  b.Number = static_cast<std::uint16_t>(KimsNumber(ops.First()));
+  b.Number = static_cast<std::uint16_t>(ops.NumberAt(ops.First()));
   int width = -1, height = -1;
   bool pressedGiven = false;
   for (int i = ops.First() + 1; i <= ops.Count; ++i) {
-    const int t = KimsTag(i);
-    if (KimsIsString(i)) {
-      b.FirstText = KimsText(i).substr(0, 250);
-      if (i + 1 <= ops.Count && KimsIsString(i + 1)) b.SecondText = KimsText(++i).substr(0, 80);
+    const int t = ops.TagAt(i);
+    if (ops.IsStringAt(i)) {
+      b.FirstText = ops.TextAt(i).substr(0, 250);
+      if (i + 1 <= ops.Count && ops.IsStringAt(i + 1)) b.SecondText = ops.TextAt(++i).substr(0, 80);
     } else if (t == kimsword::Bmp) {
-      if (i + 1 > ops.Count || !KimsIsString(i + 1)) {
+      if (i + 1 > ops.Count || !ops.IsStringAt(i + 1)) {
         ErrorByte = err::kims::ButtonPictureNotFound;
         return false;
       }
       b.Kind = kPictureButton;
-      b.FirstText = KimsText(++i).substr(0, 250);
-      if (i + 1 <= ops.Count && KimsIsString(i + 1)) b.SecondText = KimsText(++i).substr(0, 80);
+      b.FirstText = ops.TextAt(++i).substr(0, 250);
+      if (i + 1 <= ops.Count && ops.IsStringAt(i + 1)) b.SecondText = ops.TextAt(++i).substr(0, 80);
     } else if (t == kimsword::X || t == kimsword::Y || t == kimsword::M || t == kimsword::MenuCol ||
                t == kimsword::RetVol) {
-      const std::vector<double> n = KimsWordNumbers(i, ops.Count);
+      const std::vector<double> n = KimsWordNumbers(ops, i);
       i += static_cast<int>(n.size()) - 1;
       if (t == kimsword::X) {
         b.X = static_cast<int>(n[0]);
@@ -183,8 +183,8 @@ bool Define(const TKimsOperands& ops) {
       } else {
         // RETVOL n, or RETVOL = n.
         double code = n[0];
-        if (n.size() == 1 && i + 2 <= ops.Count && KimsTag(i + 1) == kimsword::Separator && KimsIsNumber(i + 2)) {
-          code = KimsNumber(i + 2);
+        if (n.size() == 1 && i + 2 <= ops.Count && ops.TagAt(i + 1) == kimsword::Separator && ops.IsTagAt(i + 2, tag::Number)) {
+          code = ops.NumberAt(i + 2);
           i += 2;
         } else if (n.size() > 1) {
           code = n[1];
@@ -193,11 +193,11 @@ bool Define(const TKimsOperands& ops) {
       }
     } else if (t == kimsword::HotKey) {
       int used;
-      if (KimsNumber(i) != 0) b.Keys[0] = static_cast<std::uint16_t>(KimsNumber(i));
-      ReadKeys(b, i + 1, ops.Count, used);
+      if (ops.NumberAt(i) != 0) b.Keys[0] = static_cast<std::uint16_t>(ops.NumberAt(i));
+      ReadKeys(b, ops, i + 1, used);
       i = used - 1;
     } else if (t == kimsword::CheckBut) {
-      const std::vector<double> n = KimsWordNumbers(i, ops.Count);
+      const std::vector<double> n = KimsWordNumbers(ops, i);
       if (n.size() >= 3) {
         b.FillColour = std::clamp(static_cast<int>(n[0]), 0, 255) | std::clamp(static_cast<int>(n[1]), 0, 255) << 8 |
                        std::clamp(static_cast<int>(n[2]), 0, 255) << 16;
@@ -211,8 +211,8 @@ bool Define(const TKimsOperands& ops) {
       b.NoFill = true;
     } else if (t == kimsword::Pixel) {
       b.Pixel = true;
-    } else if (t == kimsword::Font && i + 1 <= ops.Count && KimsIsString(i + 1)) {
-      b.FontName = KimsText(++i).substr(0, 12);
+    } else if (t == kimsword::Font && i + 1 <= ops.Count && ops.IsStringAt(i + 1)) {
+      b.FontName = ops.TextAt(++i).substr(0, 12);
     }
   }
   if (!pressedGiven) b.PressedBevel = b.ReleasedBevel;
@@ -337,16 +337,16 @@ std::string KimsButtonLabel(const std::string& text, std::size_t& hot) {
 
 void KimsButton() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Operands() < 1 || !KimsIsNumber(ops.First())) {
+  if (ops.Operands() < 1 || !ops.IsTagAt(ops.First(), tag::Number)) {
     ErrorByte = err::kims::NoButtonNumber;
     return;
   }
-  const bool drawOnly = ops.Operands() == 1 || (ops.Operands() == 2 && KimsTag(ops.Count) == kimsword::Down);
+  const bool drawOnly = ops.Operands() == 1 || (ops.Operands() == 2 && ops.TagAt(ops.Count) == kimsword::Down);
   if (!drawOnly) {
     Define(ops);
     return;
   }
-  const auto found = KimsButtons().find(static_cast<std::uint16_t>(KimsNumber(ops.First())));
+  const auto found = KimsButtons().find(static_cast<std::uint16_t>(ops.NumberAt(ops.First())));
   if (found == KimsButtons().end()) {
     ErrorByte = err::kims::ButtonUndefined;
     return;
@@ -356,12 +356,12 @@ void KimsButton() {
 
 void KimsCheckButton() {
   const TKimsOperands ops = KimsStatementOperands();
-  int key = ops.Operands() >= 1 && KimsIsNumber(ops.First()) ? static_cast<int>(KimsNumber(ops.First())) : 0;
+  int key = ops.Operands() >= 1 && ops.IsTagAt(ops.First(), tag::Number) ? static_cast<int>(ops.NumberAt(ops.First())) : 0;
   int x = ApIColumns + 1, y = ApIRows + 1, highest = 65535, lowest = 1;
   bool pixel = false;
   for (int i = ops.First(); i <= ops.Count; ++i) {
-    const int t = KimsTag(i);
-    const int v = static_cast<int>(KimsNumber(i));
+    const int t = ops.TagAt(i);
+    const int v = static_cast<int>(ops.NumberAt(i));
     if (t == kimsword::X) x = v;
     else if (t == kimsword::Y) y = v;
     else if (t == kimsword::Max) highest = v;
@@ -395,11 +395,11 @@ void KimsCheckButton() {
 
 void KimsButtonCode() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Operands() < 1 || !KimsIsNumber(ops.First())) {
+  if (ops.Operands() < 1 || !ops.IsTagAt(ops.First(), tag::Number)) {
     ErrorByte = err::kims::NoButtonNumber;
     return;
   }
-  const auto found = KimsButtons().find(static_cast<std::uint16_t>(KimsNumber(ops.First())));
+  const auto found = KimsButtons().find(static_cast<std::uint16_t>(ops.NumberAt(ops.First())));
   if (found == KimsButtons().end()) {
     ErrorByte = err::kims::ButtonUndefined;
     return;

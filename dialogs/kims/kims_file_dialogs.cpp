@@ -45,27 +45,27 @@ constexpr TOptionWord kOptionWords[] = {
 void FileDialog(bool save) {
   const TKimsOperands ops = KimsStatementOperands();
   const int target = ops.First();
-  if (ops.Operands() < 1 || !(KimsTag(target) >= tag::GlobalStringFirst && BusCellIsString(target))) {
+  if (ops.Operands() < 1 || !(ops.TagAt(target) >= tag::GlobalStringFirst && BusCellIsString(target))) {
     ErrorByte = err::kims::ExpectedStringVariable;
     return;
   }
   std::string texts[4];
   for (int k = 0; k < 4 && target + 1 + k <= ops.Count; ++k) {
-    if (!KimsIsString(target + 1 + k)) {
+    if (!ops.IsStringAt(target + 1 + k)) {
       ErrorByte = err::kims::ExpectedString;
       return;
     }
-    texts[k] = KimsText(target + 1 + k);
+    texts[k] = ops.TextAt(target + 1 + k);
   }
   platform::TFileDialogRequest r;
   r.Save = save;
-  r.FileName = KimsText(target);
+  r.FileName = ops.TextAt(target);
   r.Filter = texts[0];
   r.InitialDir = texts[1];
   r.Title = texts[2];
   r.Options = KimsFileDialogOptions(texts[3], r.OptionsEx);
   const auto chosen = platform::RunFileDialog(r);
-  KimsStoreString(target, chosen ? *chosen : std::string());
+  ops.StoreStringAt(target, chosen ? *chosen : std::string());
   KimsDropOperands();
 }
 

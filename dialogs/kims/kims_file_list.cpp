@@ -176,22 +176,22 @@ void KimsGetFile() {
   std::string mask = "*.*";
   auto colours = Kims.MenuColours;
   for (int i = ops.First(); i <= ops.Count && ErrorByte == 0; ++i) {
-    const int t = KimsTag(i);
-    if (KimsIsString(i)) {
+    const int t = ops.TagAt(i);
+    if (ops.IsStringAt(i)) {
       if (target != 0) ErrorByte = err::kims::ExtraTarget;
       target = i;
     } else if (t == kimsword::X) {
-      column = static_cast<int>(std::lround(KimsNumber(i)));
+      column = static_cast<int>(std::lround(ops.NumberAt(i)));
     } else if (t == kimsword::Y) {
-      row = static_cast<int>(std::lround(KimsNumber(i)));
+      row = static_cast<int>(std::lround(ops.NumberAt(i)));
     } else if (t == kimsword::MenuCol) {
-      const std::vector<double> numbers = KimsWordNumbers(i, ops.Count);
+      const std::vector<double> numbers = KimsWordNumbers(ops, i);
       i += static_cast<int>(numbers.size()) - 1;
       KimsSetColourPairs(colours, numbers.data(), static_cast<int>(std::min<size_t>(numbers.size(), 8)));
     } else if (t == kimsword::Mask) {
-      if (i + 1 > ops.Count || KimsTag(i + 1) != kimsword::Separator) ErrorByte = err::kims::ExpectedSemicolon;
-      else if (i + 2 > ops.Count || !KimsIsString(i + 2)) ErrorByte = err::kims::ExpectedString;
-      else mask = KimsText(i += 2);
+      if (i + 1 > ops.Count || ops.TagAt(i + 1) != kimsword::Separator) ErrorByte = err::kims::ExpectedSemicolon;
+      else if (i + 2 > ops.Count || !ops.IsStringAt(i + 2)) ErrorByte = err::kims::ExpectedString;
+      else mask = ops.TextAt(i += 2);
     } else if (t == kimsword::Full) {
       full = true;
     } else {
@@ -201,14 +201,14 @@ void KimsGetFile() {
   if (ErrorByte == 0 && target == 0) ErrorByte = err::kims::ExpectedStringVariable;
   if (ErrorByte == 0 && full && column > 39) ErrorByte = err::kims::DetailedListColumn;
   if (ErrorByte != 0) {
-    if (target != 0) KimsStoreString(target, "");
+    if (target != 0) ops.StoreStringAt(target, "");
     return;
   }
   TKimsMenuBlock block = TKimsMenuBlock::Work();
   for (int k = 0; k < 4; ++k) block.SetColour(k, colours[static_cast<size_t>(k)]);
   const std::string chosen = KimsFileList(block, std::clamp(column, 1, 158), std::clamp(row, 1, 255), full, mask);
   const std::uint8_t error = ErrorByte;
-  KimsStoreString(target, chosen);
+  ops.StoreStringAt(target, chosen);
   if (error == 0) KimsServeHotKey(ApIKeyCode);
   KimsDropOperands();
   ErrorByte = error;

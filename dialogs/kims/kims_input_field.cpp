@@ -67,10 +67,10 @@ struct TField {
 // Reads the operands after the variable; the error number.
 int ReadOperands(TField& f, const TKimsOperands& ops, bool numeric, std::string& text) {
   for (int i = ops.First() + 1; i <= ops.Count; ++i) {
-    const int t = KimsTag(i);
+    const int t = ops.TagAt(i);
     auto next = [&](double& v) {
-      if (i + 1 <= ops.Count && KimsIsNumber(i + 1)) {
-        v = KimsNumber(++i);
+      if (i + 1 <= ops.Count && ops.IsTagAt(i + 1, tag::Number)) {
+        v = ops.NumberAt(++i);
         return true;
       }
       return false;
@@ -82,37 +82,37 @@ int ReadOperands(TField& f, const TKimsOperands& ops, bool numeric, std::string&
       case kimsword::Int:
         f.Kind = fkInteger;
         if (numeric) {
-          const double value = std::round(KimsNumber(ops.First()));
+          const double value = std::round(ops.NumberAt(ops.First()));
           text = value == 0 ? "" : std::to_string(static_cast<long long>(value));
         }
         break;
       case kimsword::Date: f.Kind = fkDate; break;
       case kimsword::X:
-        f.Column = std::max(1, Round(KimsNumber(i)));
+        f.Column = std::max(1, Round(ops.NumberAt(i)));
         if (next(v)) f.Width = Round(v);
         break;
       case kimsword::Y:
-        f.Row = std::max(1, Round(KimsNumber(i)));
+        f.Row = std::max(1, Round(ops.NumberAt(i)));
         next(v);
         break;
       case kimsword::MenuCol: {
-        const int text = Round(KimsNumber(i));
+        const int text = Round(ops.NumberAt(i));
         double back = 0;
         next(back);
         f.Attribute = static_cast<std::uint8_t>(text + 16 * Round(back));
         break;
       }
-      case kimsword::Max: f.MaxGiven = true; f.Max = KimsNumber(i); break;
-      case kimsword::Min: f.MinGiven = true; f.Min = KimsNumber(i); break;
+      case kimsword::Max: f.MaxGiven = true; f.Max = ops.NumberAt(i); break;
+      case kimsword::Min: f.MinGiven = true; f.Min = ops.NumberAt(i); break;
       case kimsword::CheckBut: {
         double g = 0, b = 0;
-        const double r = KimsNumber(i);
+        const double r = ops.NumberAt(i);
         next(g);
         next(b);
         f.TextColour = Rgb(r, g, b);
         f.TextColourGiven = true;
         double r2 = 0, g2 = 0, b2 = 0;
-        if (i + 3 <= ops.Count && KimsIsNumber(i + 1) && KimsIsNumber(i + 2) && KimsIsNumber(i + 3)) {
+        if (i + 3 <= ops.Count && ops.IsTagAt(i + 1, tag::Number) && ops.IsTagAt(i + 2, tag::Number) && ops.IsTagAt(i + 3, tag::Number)) {
           next(r2);
           next(g2);
           next(b2);
@@ -122,7 +122,7 @@ int ReadOperands(TField& f, const TKimsOperands& ops, bool numeric, std::string&
         break;
       }
       case kimsword::Font:
-        if (i + 1 <= ops.Count && KimsIsString(i + 1)) f.Font = KimsText(++i);
+        if (i + 1 <= ops.Count && ops.IsStringAt(i + 1)) f.Font = ops.TextAt(++i);
         break;
       case kimsword::Pixel: f.Pixel = true; break;
       case kimsword::Off: f.Off = true; break;
@@ -214,8 +214,8 @@ void Edit(TField& f, std::string& text) {
 void KimsInputField() {
   const TKimsOperands ops = KimsStatementOperands();
   const bool isString =
-      ops.Operands() >= 1 && KimsTag(ops.First()) >= tag::GlobalStringFirst && BusCellIsString(ops.First());
-  const bool numeric = ops.Operands() >= 1 && KimsIsNumberVariable(ops.First());
+      ops.Operands() >= 1 && ops.TagAt(ops.First()) >= tag::GlobalStringFirst && BusCellIsString(ops.First());
+  const bool numeric = ops.Operands() >= 1 && ops.IsNumberVariableAt(ops.First());
   if (!isString && !numeric) {
     ErrorByte = err::kims::ExpectedInputVariable;
     return;
@@ -223,7 +223,7 @@ void KimsInputField() {
   TField f;
   f.Cell = ops.First();
   f.Attribute = Kims.MenuColours[3];
-  std::string text = numeric ? GeneralText(KimsNumber(ops.First())) : KimsText(ops.First());
+  std::string text = numeric ? GeneralText(ops.NumberAt(ops.First())) : ops.TextAt(ops.First());
   ReadOperands(f, ops, numeric, text);
   if (f.Kind == 0) f.Kind = numeric ? fkReal : fkText;
   if ((f.Kind == fkText && numeric) || ((f.Kind == fkReal || f.Kind == fkInteger) && !numeric) ||
@@ -246,7 +246,7 @@ void KimsInputField() {
     ErrorByte = static_cast<std::uint8_t>(error);
     return;
   }
-  const double start = numeric ? KimsNumber(ops.First()) : static_cast<double>(text.size());
+  const double start = numeric ? ops.NumberAt(ops.First()) : static_cast<double>(text.size());
   if (f.Kind != fkDate && start > f.Max) {
     ErrorByte = err::kims::InitialAboveMax;
     return;
@@ -265,9 +265,9 @@ void KimsInputField() {
       double v = 0;
       int code;
       if (!text.empty() && !ValReal(text, v, code)) v = 0;
-      KimsStoreNumber(f.Cell, f.Kind == fkInteger ? std::round(v) : v);
+      ops.StoreNumberAt(f.Cell, f.Kind == fkInteger ? std::round(v) : v);
     } else {
-      KimsStoreString(f.Cell, text);
+      ops.StoreStringAt(f.Cell, text);
     }
     KimsServeHotKey(HotKeyValue(ApIKeyKind, ApIKeyCode));
   }
@@ -285,19 +285,19 @@ void KimsCheckKey() {
   std::vector<TMouseVar> mouse;
   bool pixel = false, off = false, world = false;
   for (int i = ops.First(); i <= ops.Count; ++i) {
-    const int t = KimsTag(i);
+    const int t = ops.TagAt(i);
     if (t == kimsword::Pixel) {
       pixel = true;
     } else if (t == kimsword::Off) {
       off = true;
     } else if (t == kimsword::CheckKey) {
       world = true;
-    } else if (KimsIsNumberVariable(i)) {
-      if (i + 2 <= ops.Count && KimsTag(i + 1) == kimsword::Separator &&
-          (KimsTag(i + 2) == kimsword::X || KimsTag(i + 2) == kimsword::Y)) {
-        mouse.push_back({i, KimsTag(i + 2) == kimsword::X, pixel});
+    } else if (ops.IsNumberVariableAt(i)) {
+      if (i + 2 <= ops.Count && ops.TagAt(i + 1) == kimsword::Separator &&
+          (ops.TagAt(i + 2) == kimsword::X || ops.TagAt(i + 2) == kimsword::Y)) {
+        mouse.push_back({i, ops.TagAt(i + 2) == kimsword::X, pixel});
         i += 2;
-      } else if (!pixel && keyCount < 3 && !(i + 1 <= ops.Count && KimsTag(i + 1) == kimsword::Separator)) {
+      } else if (!pixel && keyCount < 3 && !(i + 1 <= ops.Count && ops.TagAt(i + 1) == kimsword::Separator)) {
         keyVars[keyCount++] = i;
       }
     }
@@ -325,9 +325,9 @@ void KimsCheckKey() {
       code = ApIKeyCode;
     }
     ApIMouseClicked();
-    KimsStoreNumber(keyVars[0], kind * 1000 + code);
-    if (keyCount > 1) KimsStoreNumber(keyVars[1], code);
-    if (keyCount > 2) KimsStoreNumber(keyVars[2], ApIShiftFlags());
+    ops.StoreNumberAt(keyVars[0], kind * 1000 + code);
+    if (keyCount > 1) ops.StoreNumberAt(keyVars[1], code);
+    if (keyCount > 2) ops.StoreNumberAt(keyVars[2], ApIShiftFlags());
   }
   for (const TMouseVar& v : mouse) {
     double value;
@@ -340,7 +340,7 @@ void KimsCheckKey() {
     } else {
       value = v.X ? ApIMouseColumn : ApIMouseRow;
     }
-    KimsStoreNumber(v.Cell, value);
+    ops.StoreNumberAt(v.Cell, value);
   }
   KimsDropOperands();
 }

@@ -31,7 +31,7 @@ int ReadField(TKimsMenuItem it, const TKimsOperands& ops, int n) {
   const bool inputMenu = Kims.Defining == kimsstatement::InpMenu;
   int i = ops.First();
   if (inputMenu && i <= ops.Count) {
-    const int t = KimsTag(i);
+    const int t = ops.TagAt(i);
     const int kind = t == kimsword::Lit ? ikString : t == kimsword::Val ? ikReal
                      : t == kimsword::Int ? ikInteger : t == kimsword::Date ? ikDate : 0;
     if (kind != 0) {
@@ -43,26 +43,26 @@ int ReadField(TKimsMenuItem it, const TKimsOperands& ops, int n) {
   bool widthGiven = false, maxGiven = false, minGiven = false;
   double maxValue = 0, minValue = 0;
   for (; i <= ops.Count; ++i) {
-    const int t = KimsTag(i);
-    if (KimsIsString(i)) {
-      it.SetLabel(KimsText(i).substr(0, 71));
+    const int t = ops.TagAt(i);
+    if (ops.IsStringAt(i)) {
+      it.SetLabel(ops.TextAt(i).substr(0, 71));
     } else if (t == kimsword::X) {
-      column = Round(KimsNumber(i));
+      column = Round(ops.NumberAt(i));
     } else if (t == kimsword::Y) {
-      const int row = Round(KimsNumber(i));
+      const int row = Round(ops.NumberAt(i));
       if (row < 1 || row > 255) return err::kims::FieldRowRange;
       it.SetRow(row);
     } else if (t == kimsword::Help) {
-      if (i + 1 > ops.Count || !KimsIsString(i + 1)) return err::kims::HelpNeedsString;
-      it.SetTopic(KimsText(++i).substr(0, 7));
+      if (i + 1 > ops.Count || !ops.IsStringAt(i + 1)) return err::kims::HelpNeedsString;
+      it.SetTopic(ops.TextAt(++i).substr(0, 7));
     } else if (t == kimsword::Length) {
-      const int w = Round(KimsNumber(i));
+      const int w = Round(ops.NumberAt(i));
       if (w < 1 || w > 78) return err::kims::FieldWidthRange;
       it.SetWidth(w);
       widthGiven = true;
       KimsMenus().LastLength = w;
     } else if (t == kimsword::Max || t == kimsword::Min) {
-      const double v = KimsNumber(i);
+      const double v = ops.NumberAt(i);
       const bool isMax = t == kimsword::Max;
       if (it.Kind() == ikString) {
         if (v < 0 || v > 78) return err::kims::FieldTextLengthRange;
@@ -76,15 +76,15 @@ int ReadField(TKimsMenuItem it, const TKimsOperands& ops, int n) {
       }
     } else if (t == kimsword::RetVol) {
       if (it.Kind() != ikText) return err::kims::OperandNotForField;
-      if (i + 1 > ops.Count || KimsTag(i + 1) != kimsword::Separator) return err::kims::ExpectedSemicolon;
+      if (i + 1 > ops.Count || ops.TagAt(i + 1) != kimsword::Separator) return err::kims::ExpectedSemicolon;
       if (i + 2 > ops.Count) return err::kims::RetvolValue;
       i += 2;
-      if (KimsIsString(i)) {
+      if (ops.IsStringAt(i)) {
         it.SetKind(ikChoiceString);
-        it.SetValueText(KimsText(i).substr(0, 80));
-      } else if (KimsIsNumber(i)) {
+        it.SetValueText(ops.TextAt(i).substr(0, 80));
+      } else if (ops.IsTagAt(i, tag::Number)) {
         it.SetKind(ikChoiceNumber);
-        it.SetValue(KimsNumber(i));
+        it.SetValue(ops.NumberAt(i));
       } else {
         return err::kims::RetvolValue;
       }
@@ -163,7 +163,7 @@ void MenuColours() {
   const TKimsOperands ops = KimsStatementOperands();
   std::vector<double> numbers;
   int i = ops.First();
-  while (i <= ops.Count && KimsIsNumber(i)) numbers.push_back(KimsNumber(i++));
+  while (i <= ops.Count && ops.IsTagAt(i, tag::Number)) numbers.push_back(ops.NumberAt(i++));
   if (numbers.size() > 8) {
     ErrorByte = err::kims::TooManyColours;
     return;
@@ -246,11 +246,11 @@ void KimsDefinitionStatement(int word) {
 
 void KimsMenuStatement(int word) {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Operands() < 1 || !KimsIsString(ops.First())) {
+  if (ops.Operands() < 1 || !ops.IsStringAt(ops.First())) {
     ErrorByte = err::kims::ExpectedString;
     return;
   }
-  std::string first = KimsText(ops.First());
+  std::string first = ops.TextAt(ops.First());
   if (word == kimsstatement::LoadMenu) SplitMenuPath(first);
   if (word == kimsstatement::Help) {
     KimsHelpStatement();

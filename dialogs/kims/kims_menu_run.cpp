@@ -20,7 +20,7 @@ namespace kv {
 
 namespace {
 
-bool IsStringTarget(int i) { return KimsTag(i) >= tag::GlobalStringFirst && BusCellIsString(i); }
+bool IsStringTarget(const TKimsOperands& ops, int i) { return ops.TagAt(i) >= tag::GlobalStringFirst && BusCellIsString(i); }
 
 // The value text of a number for a field of `room` columns; error 35 when it does not fit.
 int NumberText(const TKimsMenuItem& it, double v, std::string& text) {
@@ -44,17 +44,17 @@ int NumberText(const TKimsMenuItem& it, double v, std::string& text) {
 }
 
 // Puts value cell i into input field `it`; the error number.
-int Fill(TKimsMenuItem it, int i, bool fromVariables) {
+int Fill(const TKimsOperands& ops, TKimsMenuItem it, int i, bool fromVariables) {
   const int kind = it.Kind();
   if (kind == ikString || kind == ikDate) {
-    if (fromVariables ? !IsStringTarget(i) : !KimsIsString(i)) return err::kims::ValueTypeNotForField;
-    const std::string text = KimsText(i);
+    if (fromVariables ? !IsStringTarget(ops, i) : !ops.IsStringAt(i)) return err::kims::ValueTypeNotForField;
+    const std::string text = ops.TextAt(i);
     if (static_cast<int>(text.size()) > it.MaxLength()) return err::kims::TextTooLong;
     it.SetValueText(text);
     return 0;
   }
-  if (fromVariables ? !KimsIsNumberVariable(i) : !BusCellIsNumber(i)) return err::kims::ValueTypeNotForField;
-  const double v = KimsNumber(i);
+  if (fromVariables ? !ops.IsNumberVariableAt(i) : !BusCellIsNumber(i)) return err::kims::ValueTypeNotForField;
+  const double v = ops.NumberAt(i);
   std::string text;
   if (const int error = NumberText(it, v, text); error != 0) return error;
   it.SetValueText(text);
@@ -88,20 +88,20 @@ struct TTarget {
   int Item;
 };
 
-void ReturnResults(TKimsMenuBlock& block, const std::vector<TTarget>& targets, bool selection) {
+void ReturnResults(const TKimsOperands& ops, TKimsMenuBlock& block, const std::vector<TTarget>& targets, bool selection) {
   const int last = Kims.LastItem;
   if (last == 0) return;
   if (selection) {
     for (const TTarget& t : targets) {
       TKimsMenuItem it = block.Item(last);
-      if (it.Kind() == ikChoiceNumber) KimsStoreNumber(t.Cell, it.Value());
-      else if (it.Kind() == ikChoiceString) KimsStoreString(t.Cell, it.ValueText());
+      if (it.Kind() == ikChoiceNumber) ops.StoreNumberAt(t.Cell, it.Value());
+      else if (it.Kind() == ikChoiceString) ops.StoreStringAt(t.Cell, it.ValueText());
     }
   } else {
     for (const TTarget& t : targets) {
       TKimsMenuItem it = block.Item(t.Item);
-      if (it.Kind() == ikReal || it.Kind() == ikInteger) KimsStoreNumber(t.Cell, it.Value());
-      else KimsStoreString(t.Cell, it.ValueText());
+      if (it.Kind() == ikReal || it.Kind() == ikInteger) ops.StoreNumberAt(t.Cell, it.Value());
+      else ops.StoreStringAt(t.Cell, it.ValueText());
     }
   }
   KimsServeHotKey(ApIKeyCode);
@@ -132,9 +132,9 @@ void KimsMenu() {
   std::vector<int> values;
   bool noOut = false;
   for (int i = ops.First() + 1; i <= ops.Count && ErrorByte == 0; ++i) {
-    switch (KimsTag(i)) {
+    switch (ops.TagAt(i)) {
       case kimsword::Y: {
-        const int row = static_cast<int>(std::lround(KimsNumber(i)));
+        const int row = static_cast<int>(std::lround(ops.NumberAt(i)));
         if (row < block.Top() + 1 || row > ApIRows - 1) ErrorByte = err::kims::LastRowOffScreen;
         o.LastRow = row;
         break;
@@ -143,7 +143,7 @@ void KimsMenu() {
       case kimsword::Save: o.Restore = false; break;
       case kimsword::NoHelp: Kims.KeyBar = false; break;
       case kimsword::CurPos: {
-        const int item = static_cast<int>(std::lround(KimsNumber(i)));
+        const int item = static_cast<int>(std::lround(ops.NumberAt(i)));
         if (item < 1 || item > n) ErrorByte = err::kims::StartFieldOutside;
         Kims.StartItem = item;
         break;
@@ -151,7 +151,7 @@ void KimsMenu() {
       case kimsword::NoProt: break;
       case kimsword::LoadMenu: o.DrawOnly = true; break;
       case kimsword::NoOut: noOut = true; break;
-      case kimsword::Border: o.Style = static_cast<int>(std::lround(KimsNumber(i))); break;
+      case kimsword::Border: o.Style = static_cast<int>(std::lround(ops.NumberAt(i))); break;
       default: values.push_back(i); break;
     }
   }
@@ -170,7 +170,7 @@ void KimsMenu() {
       selection = true;
       if (v + 1 != values.size()) {
         ErrorByte = err::kims::ExtraTarget;
-      } else if (it.Kind() == ikChoiceString ? !IsStringTarget(cell) : !KimsIsNumberVariable(cell)) {
+      } else if (it.Kind() == ikChoiceString ? !IsStringTarget(ops, cell) : !ops.IsNumberVariableAt(cell)) {
         ErrorByte = err::kims::ValueTypeNotForField;
       } else {
         for (int m = 1; m <= n; ++m) block.Item(m).SetMarked(false);
@@ -179,7 +179,7 @@ void KimsMenu() {
       }
       break;
     }
-    if (const int error = Fill(it, cell, true); error != 0) ErrorByte = static_cast<std::uint8_t>(error);
+    if (const int error = Fill(ops, it, cell, true); error != 0) ErrorByte = static_cast<std::uint8_t>(error);
     targets.push_back({cell, k});
     ++v;
   }
@@ -190,7 +190,7 @@ void KimsMenu() {
       o.Restore = false;
     }
     KimsRunMenu(block, o);
-    if (ErrorByte == 0 && !o.DrawOnly) ReturnResults(block, targets, selection);
+    if (ErrorByte == 0 && !o.DrawOnly) ReturnResults(ops, block, targets, selection);
   }
   Forget(s, once);
   KimsDropOperands();
@@ -209,15 +209,15 @@ void KimsShowMenuStatement() {
   bool draw = true;
   std::vector<int> values;
   for (int i = ops.First() + 1; i <= ops.Count; ++i) {
-    if (KimsTag(i) == kimsword::NoOut) draw = false;
-    else if (KimsTag(i) == kimsword::Border) o.Style = static_cast<int>(std::lround(KimsNumber(i)));
+    if (ops.TagAt(i) == kimsword::NoOut) draw = false;
+    else if (ops.TagAt(i) == kimsword::Border) o.Style = static_cast<int>(std::lround(ops.NumberAt(i)));
     else values.push_back(i);
   }
   size_t v = 0;
   for (int k = 1; k <= block.Count() && v < values.size() && ErrorByte == 0; ++k) {
     TKimsMenuItem it = block.Item(k);
     if (!KimsIsInputKind(it.Kind())) continue;
-    if (const int error = Fill(it, values[v++], false); error != 0) ErrorByte = static_cast<std::uint8_t>(error);
+    if (const int error = Fill(ops, it, values[v++], false); error != 0) ErrorByte = static_cast<std::uint8_t>(error);
   }
   if (ErrorByte == 0) {
     Kims.DrawFrame = draw;
@@ -240,12 +240,12 @@ void KimsGetMark() {
   int k = std::max(1, block.MarkPosition());
   while (k <= block.Count() && !(KimsIsChoiceKind(block.Item(k).Kind()) && block.Item(k).Marked())) ++k;
   if (k > block.Count()) {
-    if (IsStringTarget(target)) KimsStoreString(target, "");
-    else if (KimsIsNumberVariable(target)) KimsStoreNumber(target, 1e37);
+    if (IsStringTarget(ops, target)) ops.StoreStringAt(target, "");
+    else if (ops.IsNumberVariableAt(target)) ops.StoreNumberAt(target, 1e37);
   } else {
     TKimsMenuItem it = block.Item(k);
-    if (it.Kind() == ikChoiceNumber && KimsIsNumberVariable(target)) KimsStoreNumber(target, it.Value());
-    else if (IsStringTarget(target)) KimsStoreString(target, it.ValueText());
+    if (it.Kind() == ikChoiceNumber && ops.IsNumberVariableAt(target)) ops.StoreNumberAt(target, it.Value());
+    else if (IsStringTarget(ops, target)) ops.StoreStringAt(target, it.ValueText());
     block.SetMarkPosition(std::min(k + 1, 255));
   }
   KimsDropOperands();

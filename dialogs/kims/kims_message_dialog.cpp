@@ -61,20 +61,20 @@ std::string AnswerText(int result) {
 void KimsMessageDialog() {
   const TKimsOperands ops = KimsStatementOperands();
   for (int k = 0; k < 4; ++k)
-    if (ops.First() + k > ops.Count || !KimsIsString(ops.First() + k)) {
+    if (ops.First() + k > ops.Count || !ops.IsStringAt(ops.First() + k)) {
       ErrorByte = err::kims::ExpectedString;
       return;
     }
   const int answer = ops.First() + 4;
   const bool wanted = answer <= ops.Count;
-  if (wanted && !(KimsTag(answer) >= tag::GlobalStringFirst && BusCellIsString(answer))) {
+  if (wanted && !(ops.TagAt(answer) >= tag::GlobalStringFirst && BusCellIsString(answer))) {
     ErrorByte = err::kims::ExpectedStringVariable;
     return;
   }
-  const int result = platform::MessageBox(KimsText(ops.First()), KimsText(ops.First() + 1),
-                                          IconOf(KimsText(ops.First() + 2)) | ButtonsOf(KimsText(ops.First() + 3)) |
+  const int result = platform::MessageBox(ops.TextAt(ops.First()), ops.TextAt(ops.First() + 1),
+                                          IconOf(ops.TextAt(ops.First() + 2)) | ButtonsOf(ops.TextAt(ops.First() + 3)) |
                                               platform::MB_TASKMODAL | platform::MB_TOPMOST);
-  if (wanted) KimsStoreString(answer, AnswerText(result));
+  if (wanted) ops.StoreStringAt(answer, AnswerText(result));
   KimsDropOperands();
 }
 

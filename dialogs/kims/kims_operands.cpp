@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
-#include "core/heap_string.h"
-#include "runtime/vm/variables.h"
-
 namespace kv {
 
-std::string KimsText(int i) { return std::string(HeapStrView(OperandBus.Cells[i].HeapStr())); }
-
-std::vector<double> KimsWordNumbers(int word, int last) {
-  std::vector<double> numbers{KimsNumber(word)};
-  for (int i = word + 1; i <= last && KimsIsNumber(i); ++i) numbers.push_back(KimsNumber(i));
+std::vector<double> KimsWordNumbers(const TKimsOperands& ops, int word) {
+  std::vector<double> numbers{ops.NumberAt(word)};
+  for (int i = word + 1; ops.IsTagAt(i, tag::Number); ++i) numbers.push_back(ops.NumberAt(i));
   return numbers;
 }
 
@@ -23,23 +18,6 @@ void KimsDropOperands() {
   const TKimsOperands ops = KimsStatementOperands();
   if (ops.Operands() > 0) BusFreeCells(ops.First(), ops.Count);
   OperandBus.SetArgEnd(OperandBus.ArgBase());
-}
-
-void KimsStoreNumber(int i, double value) {
-  QelStoreNumber(KimsTag(i), OperandBus.BusAddress[i], OperandBus.BusElementType[i], value);
-}
-
-}  // namespace kv
-
-namespace kv {
-
-void KimsStoreString(int i, std::string_view text) {
-  const int t = KimsTag(i);
-  if (tag::IsStringVariable(t)) {
-    QelSetString(t, text);
-  } else if (InstalledBusVariables && OperandBus.BusAddress[i]) {
-    InstalledBusVariables->StoreTypedString(OperandBus.BusAddress[i], HeapStrNew(text));
-  }
 }
 
 }  // namespace kv

@@ -35,29 +35,16 @@ inline constexpr int Help = kimsstatement::Help, MenuCol = kimsstatement::MenuCo
 inline constexpr int X = 5, Y = 6, M = 8, Off = 41, Separator = 85;
 }  // namespace kimsword
 
-inline int KimsTag(int i) { return OperandBus.Cells[i].Tag; }
-inline bool KimsIsNumber(int i) { return KimsTag(i) == tag::Number; }
-inline bool KimsIsString(int i) { return BusCellIsString(i); }
-inline bool KimsIsStringVariable(int i) { return tag::IsStringVariable(KimsTag(i)); }
-inline bool KimsIsNumberVariable(int i) { return KimsTag(i) >= tag::LastErrorNumber && BusCellIsNumber(i); }
-inline double KimsNumber(int i) { return OperandBus.Cells[i].Number(); }
-std::string KimsText(int i);
-
-// An operand word's numbers: the first stands in the word's own cell, the rest follow it as
-// number cells ("X 3, 4", "MENUCOL 1, 2").
-std::vector<double> KimsWordNumbers(int word, int last);
-
 // The statement's operand cells: the word's cell is ArgBase, operands run to ArgEnd (First()
 // .. Count).
 using TKimsOperands = TStatementArgs;
 TKimsOperands KimsStatementOperands();
 
+// An operand word's numbers: the first stands in the word's own cell, the rest follow it as
+// number cells ("X 3, 4", "MENUCOL 1, 2").
+std::vector<double> KimsWordNumbers(const TKimsOperands& ops, int word);
+
 // Leaves nothing on the bus: the operands' strings are freed, the statement ends at its word.
 void KimsDropOperands();
-
-// Stores a number into the variable of cell i.
-void KimsStoreNumber(int i, double value);
-// Stores a text into the string variable of cell i.
-void KimsStoreString(int i, std::string_view text);
 
 }  // namespace kv

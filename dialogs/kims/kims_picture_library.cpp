@@ -105,20 +105,20 @@ void KimsFrameStatement() {
   int number = 1, x = -1, y = -1;
   bool haveLibrary = false;
   for (int i = ops.First(); i <= ops.Count; ++i) {
-    const int t = KimsTag(i);
-    if (KimsIsString(i)) {
+    const int t = ops.TagAt(i);
+    if (ops.IsStringAt(i)) {
       if (!haveLibrary) {
-        library = KimsText(i);
+        library = ops.TextAt(i);
         haveLibrary = true;
       } else {
-        name = KimsText(i).substr(0, 8);
+        name = ops.TextAt(i).substr(0, 8);
       }
-    } else if (KimsIsNumber(i)) {
-      number = static_cast<int>(KimsNumber(i));
+    } else if (ops.IsTagAt(i, tag::Number)) {
+      number = static_cast<int>(ops.NumberAt(i));
     } else if (t == kimsword::X) {
-      x = static_cast<int>(KimsNumber(i));
+      x = static_cast<int>(ops.NumberAt(i));
     } else if (t == kimsword::Y) {
-      y = static_cast<int>(KimsNumber(i));
+      y = static_cast<int>(ops.NumberAt(i));
     } else {
       ErrorByte = kFrlOperands;
       return;

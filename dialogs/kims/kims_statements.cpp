@@ -27,10 +27,10 @@ namespace kv {
 namespace {
 
 // The numbers from cell `from` on; `end` is the first cell that is not one.
-std::vector<double> NumbersFrom(int from, int last, int& end) {
+std::vector<double> NumbersFrom(const TKimsOperands& ops, int from, int& end) {
   std::vector<double> numbers;
   end = from;
-  while (end <= last && KimsIsNumber(end)) numbers.push_back(KimsNumber(end++));
+  while (ops.IsTagAt(end, tag::Number)) numbers.push_back(ops.NumberAt(end++));
   return numbers;
 }
 
@@ -73,11 +73,11 @@ void KimsTopLineMessage(std::string_view text, unsigned char attribute) {
 
 void KimsErrMes() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Operands() < 1 || !KimsIsString(ops.First())) {
+  if (ops.Operands() < 1 || !ops.IsStringAt(ops.First())) {
     ErrorByte = err::kims::MessageNotString;
     return;
   }
-  KimsTopLineMessage(KimsText(ops.First()), 0x4F);
+  KimsTopLineMessage(ops.TextAt(ops.First()), 0x4F);
 }
 
 void KimsCurPos() {
@@ -94,12 +94,12 @@ void KimsCurPos() {
 
 void KimsHotKeyStatement() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Operands() < 1 || !KimsIsNumberVariable(ops.First())) {
+  if (ops.Operands() < 1 || !ops.IsNumberVariableAt(ops.First())) {
     ErrorByte = err::kims::HotkeyNeedsVariable;
     return;
   }
   TKimsHotKey& h = Kims.HotKey;
-  h.Code = KimsTag(ops.First());
+  h.Code = ops.TagAt(ops.First());
   h.Address = OperandBus.BusAddress[ops.First()];
   h.ElementType = OperandBus.BusElementType[ops.First()];
   h.SubName = QelCurrentSubName().substr(0, 80);
@@ -107,26 +107,26 @@ void KimsHotKeyStatement() {
 
 void KimsHelpData() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Operands() < 1 || !KimsIsString(ops.First())) {
+  if (ops.Operands() < 1 || !ops.IsStringAt(ops.First())) {
     ErrorByte = err::kims::HelpFileNotString;
     return;
   }
   int end;
-  const std::vector<double> numbers = NumbersFrom(ops.First() + 1, ops.Count, end);
+  const std::vector<double> numbers = NumbersFrom(ops, ops.First() + 1, end);
   if (numbers.size() > 8) {
     ErrorByte = err::kims::TooManyColours;
   } else if (end <= ops.Count) {
     ErrorByte = err::kims::ColourNotNumber;
   }
   if (ErrorByte != 0) return;
-  Kims.HelpFile = KimsText(ops.First()).substr(0, 80);
+  Kims.HelpFile = ops.TextAt(ops.First()).substr(0, 80);
   KimsSetColourPairs(Kims.HelpColours, numbers.data(), static_cast<int>(numbers.size()));
 }
 
 void KimsColours() {
   const TKimsOperands ops = KimsStatementOperands();
   int end;
-  const std::vector<double> numbers = NumbersFrom(ops.First(), ops.Count, end);
+  const std::vector<double> numbers = NumbersFrom(ops, ops.First(), end);
   if (numbers.size() > 8) {
     ErrorByte = err::kims::TooManyColours;
     return;
@@ -136,11 +136,11 @@ void KimsColours() {
 
 void KimsHelpStatement() {
   const TKimsOperands ops = KimsStatementOperands();
-  if (ops.Operands() < 1 || !KimsIsString(ops.First())) {
+  if (ops.Operands() < 1 || !ops.IsStringAt(ops.First())) {
     ErrorByte = err::kims::ExpectedString;
     return;
   }
-  Kims.HelpTopic = platform::AnsiUpperCase(KimsText(ops.First())).substr(0, 7);
+  Kims.HelpTopic = platform::AnsiUpperCase(ops.TextAt(ops.First())).substr(0, 7);
   if (!platform::FileExists(Kims.HelpFile + ".HLP")) {
     KimsTopLineMessage(platform::FromUtf8("Не найден файл справочника ") + Kims.HelpFile + ".HLP", 0x4F);
     return;
@@ -149,29 +149,29 @@ void KimsHelpStatement() {
   KimsHelpSetColours(c[0], c[1], c[2], c[3]);
   int target = 0;
   for (int i = ops.First() + 1; i <= ops.Count; ++i) {
-    if (KimsIsStringVariable(i) || (KimsTag(i) >= tag::LastErrorNumber && BusCellIsString(i))) {
+    if (ops.IsStringVariableAt(i) || (ops.TagAt(i) >= tag::LastErrorNumber && BusCellIsString(i))) {
       target = i;
-    } else if (KimsTag(i) != kimsword::Save) {
+    } else if (ops.TagAt(i) != kimsword::Save) {
       ErrorByte = err::kims::HelpNeedsVariable;
       return;
     }
   }
   const std::string chosen = KimsHelp(Kims.HelpFile, Kims.HelpTopic);
-  if (target != 0 && !chosen.empty()) KimsStoreString(target, chosen);
+  if (target != 0 && !chosen.empty()) ops.StoreStringAt(target, chosen);
 }
 
 void KimsCalc() {
   const TKimsOperands ops = KimsStatementOperands();
   const int target = ops.First();
-  const bool numeric = ops.Operands() >= 1 && KimsIsNumberVariable(target);
-  const bool text = ops.Operands() >= 1 && BusCellIsString(target) && KimsTag(target) >= tag::GlobalStringFirst;
-  if (ops.Operands() >= 3 && (numeric || text) && KimsTag(target + 1) == kimsword::Separator &&
-      KimsIsString(target + 2)) {
-    std::string value = KimsText(target + 2);
+  const bool numeric = ops.Operands() >= 1 && ops.IsNumberVariableAt(target);
+  const bool text = ops.Operands() >= 1 && BusCellIsString(target) && ops.TagAt(target) >= tag::GlobalStringFirst;
+  if (ops.Operands() >= 3 && (numeric || text) && ops.TagAt(target + 1) == kimsword::Separator &&
+      ops.IsStringAt(target + 2)) {
+    std::string value = ops.TextAt(target + 2);
     KimsCalcExpression(value);
     const bool failed = ErrorByte != 0;
     if (text) {
-      KimsStoreString(target, failed ? "0" : value);
+      ops.StoreStringAt(target, failed ? "0" : value);
     } else {
       double number = 0;
       if (!failed) {
@@ -181,7 +181,7 @@ void KimsCalc() {
           ErrorByte = err::kims::ResultNotNumber;
         }
       }
-      KimsStoreNumber(target, number);
+      ops.StoreNumberAt(target, number);
     }
     KimsDropOperands();
     return;
@@ -189,8 +189,8 @@ void KimsCalc() {
   // The window; MENUCOL with up to four numbers colours it for this call.
   const auto colours = Kims.CalcColours;
   for (int i = ops.First(); i <= ops.Count; ++i) {
-    if (KimsTag(i) != kimsword::MenuCol) continue;
-    const std::vector<double> numbers = KimsWordNumbers(i, ops.Count);
+    if (ops.TagAt(i) != kimsword::MenuCol) continue;
+    const std::vector<double> numbers = KimsWordNumbers(ops, i);
     KimsSetColourPairs(Kims.CalcColours, numbers.data(), static_cast<int>(std::min<size_t>(numbers.size(), 4)));
     break;
   }
@@ -200,7 +200,7 @@ void KimsCalc() {
   KimsCalculator(value, formula);
   Kims.CalcMemory = value;
   Kims.CalcColours = colours;
-  if (value != 1e37 && numeric) KimsStoreNumber(target, value);
+  if (value != 1e37 && numeric) ops.StoreNumberAt(target, value);
   KimsDropOperands();
 }
 

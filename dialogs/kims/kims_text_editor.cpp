@@ -307,7 +307,7 @@ void KimsShowInEditor(const std::string& fileName, bool readOnly) {
 
 void KimsEditStatement(bool readOnly) {
   const TKimsOperands ops = KimsStatementOperands();
-  std::string name = ops.Operands() >= 1 && KimsIsString(ops.First()) ? KimsText(ops.First()).substr(0, 80) : "";
+  std::string name = ops.Operands() >= 1 && ops.IsStringAt(ops.First()) ? ops.TextAt(ops.First()).substr(0, 80) : "";
   Kims.KeyBar = false;
   if (name.empty()) name = KimsMaskDialog();
   if (name.find_first_of("*?") != std::string::npos) name = KimsFileListForMask(name);

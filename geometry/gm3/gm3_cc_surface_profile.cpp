@@ -45,8 +45,7 @@ bool NextGridLine(double v, double towards, double d, double& g) {
 }
 
 bool LineStep(TContourWalk& w) {
-  double& u = w.Previous.X;
-  double& v = w.Previous.Y;
+  const double u = w.Previous.X, v = w.Previous.Y;  // copies: the element's fields are packed
   const double ue = w.Current.X, ve = w.Current.Y;
   double best = 2, bu = 0, bv = 0;
   double g;
@@ -59,7 +58,8 @@ bool LineStep(TContourWalk& w) {
     if (t < best) best = t, bu = g, bv = v + t * (ve - v);
   }
   if (best > 1) return false;
-  u = Through48(bu), v = Through48(bv);
+  w.Previous.X = Through48(bu);
+  w.Previous.Y = Through48(bv);
   return true;
 }
 

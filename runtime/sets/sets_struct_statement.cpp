@@ -229,7 +229,7 @@ void WriteGroup(TStatement& st, const TTarget& t) {
         c = TOperandCell{};
         c.Tag = tag::String;
         c.SetWord(0, static_cast<int16_t>(at));
-      } else if (c.Tag >= tag::LastErrorNumber && BusCellIsNumber(i)) {
+      } else if (st.IsNumberVariableAt(i)) {
         c = MakeCell(tag::Number, c.Number());
       }
       ++st.Pos;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/heap_string.h"
+#include "runtime/vm/variables.h"
 
 namespace kv {
 namespace {
@@ -105,6 +106,27 @@ TEST_F(StatementArgsTest, StringsAmongValueCellsAreFoundWithinTheBus) {
   EXPECT_TRUE(Args().IsStringAt(3));
   EXPECT_FALSE(Args().IsStringAt(5));
   EXPECT_EQ(TStatementArgs::Dispatched().Count, std::min<int>(OperandBus.ArgEnd(), BusCells - 2));
+}
+
+TEST_F(StatementArgsTest, ResultsGoIntoTheVariableOperandsOnly) {
+  QelInitVariables();
+  constexpr int16_t kNumberVariable = tag::GlobalNumberFirst, kStringVariable = tag::GlobalStringFirst;
+  Cell(105, UndefinedValue).Cell(kNumberVariable, 0).Cell(kStringVariable, 0).Number(3);
+  const TStatementArgs a = Args();
+  EXPECT_TRUE(a.IsNumberVariableAt(2));
+  EXPECT_FALSE(a.IsNumberVariableAt(4));  // a number written in the program
+  EXPECT_FALSE(a.IsNumberVariableAt(5));  // past the statement
+  EXPECT_TRUE(a.IsStringVariableAt(3));
+  EXPECT_FALSE(a.IsStringVariableAt(2));
+  a.StoreNumberAt(2, 4.5);
+  a.StoreStringAt(3, "abc");
+  a.StoreStringAt(4, "x");  // no variable: nothing changes
+  EXPECT_DOUBLE_EQ(QelGetNumber(kNumberVariable), 4.5);
+  EXPECT_EQ(HeapStrToStr(QelGetString(kStringVariable)), "abc");
+  EXPECT_EQ(a.TagAt(4), tag::Number);
+  EXPECT_DOUBLE_EQ(a.NumberAt(4), 3);
+  EXPECT_EQ(a.TagAt(5), 0);
+  QelFreeVariables();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/heap_string.h"
+#include "runtime/vm/variables.h"
 
 namespace kv {
 
@@ -35,6 +36,19 @@ int64_t TStatementArgs::Int(int64_t lo, int64_t hi, int err) {
 }
 
 std::string TStatementArgs::TextAt(int i) const { return HeapStrToStr(Cell(i).HeapStr()); }
+
+void TStatementArgs::StoreNumberAt(int i, double value) const {
+  QelStoreNumber(Cell(i).Tag, OperandBus.BusAddress[i], OperandBus.BusElementType[i], value);
+}
+
+void TStatementArgs::StoreStringAt(int i, std::string_view text) const {
+  const int t = Cell(i).Tag;
+  if (tag::IsStringVariable(t)) {
+    QelSetString(t, text);
+  } else if (InstalledBusVariables && OperandBus.BusAddress[i]) {
+    InstalledBusVariables->StoreTypedString(OperandBus.BusAddress[i], HeapStrNew(text));
+  }
+}
 
 std::string TStatementArgs::Text(int notString) {
   if (!AtString()) FailStatement(notString);

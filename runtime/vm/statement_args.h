@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/vm/operand_bus.h"
 
@@ -97,6 +98,11 @@ struct TStatementArgs {
   bool IsNumberAt(int i) const { return HasAt(i) && BusCellIsNumber(i); }
   bool IsStringAt(int i) const { return HasAt(i) && BusCellIsString(i); }
   bool IsTagAt(int i, int16_t t) const { return HasAt(i) && Cell(i).Tag == t; }
+  // A variable the statement may write a number or a text into.
+  bool IsNumberVariableAt(int i) const { return HasAt(i) && Cell(i).Tag >= tag::LastErrorNumber && BusCellIsNumber(i); }
+  bool IsStringVariableAt(int i) const { return HasAt(i) && tag::IsStringVariable(Cell(i).Tag); }
+  // The tag of cell i; 0 past the end.
+  int16_t TagAt(int i) const { return HasAt(i) ? Cell(i).Tag : int16_t{0}; }
   double NumberAt(int i) const { return Cell(i).Number(); }
   // The tag of cell i without its sign (a reversed element, a word in function form); 0 past
   // the end.
@@ -104,6 +110,11 @@ struct TStatementArgs {
   // The text of the string in cell i, the cell keeping it ("" for none).
   std::string TextAt(int i) const;
   std::string TakeStringAt(int i) const { return kv::TakeStringAt(i); }
+
+  // Results written back: the variable operand in cell i given a number, or a text (a string
+  // variable or a typed string field; a cell of any other kind is left as it is).
+  void StoreNumberAt(int i, double value) const;
+  void StoreStringAt(int i, std::string_view text) const;
 
   // An option word: true, passing it, when the next operand is `word`.
   bool TakeWord(int16_t word);
