@@ -177,7 +177,9 @@ void Make(TPickIndex& ix) {
     }
     const TDogKind* kind = DogKind(code);
     TExtentProbe probe;
-    if (kind && kind->InBox) kind->InBox(r, probe);
+    // Told "not in the box" of every shape, a kind that still says "in the box" decides
+    // by something else.
+    if (kind && kind->InBox && kind->InBox(r, probe)) probe.Unknown = true;
     if (Dog.CurrentPage != at.Page || Dog.Offset != at.Offset) DogSetPointer(at.Page, at.Offset);
     GrowTextBox(DogRecordPtr(), probe);
     const bool boxed = probe.Box[0] <= probe.Box[2] && probe.Box[1] <= probe.Box[3];
