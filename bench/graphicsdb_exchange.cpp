@@ -4,7 +4,11 @@
 // The XML export of it at two sizes, and the editor's element search against the plain one.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,12 +49,28 @@ void BM_ExportDxf120k(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportDxf120k)->Unit(benchmark::kMillisecond);
 
-// The XML export of the same drawing, and of half of it: the times should stand about 2 : 1.
+// Peak resident memory of the process so far, in MB.
+double PeakMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024;
+}
+
+// The XML export of the same drawing, and of half of it: the times should stand about 2 : 1,
+// the peak memory not grow with the drawing (peak_growth_MB: the process's peak after the
+// exports over its peak before them). Beside it xmllint --stream reads the file written, in
+// the same run (xmllint_ms, wall time of one read).
 void BM_ExportXml(benchmark::State& state) {
   MakeDrawing(static_cast<int>(state.range(0)));
   const std::string file = Temp("kv_bench_exchange.xml");
+  const double before = PeakMb();
   for (auto _ : state)
     if (!kv::DogExportXml(file)) state.SkipWithError("export failed");
+  state.counters["peak_growth_MB"] = PeakMb() - before;
+  const auto start = std::chrono::steady_clock::now();
+  const int rc = std::system(("xmllint --stream --noout " + file).c_str());
+  const std::chrono::duration<double, std::milli> lint = std::chrono::steady_clock::now() - start;
+  if (rc == 0) state.counters["xmllint_ms"] = lint.count();
   state.SetItemsProcessed(state.iterations() * state.range(0) * 12 / 10);
   kv::DogCloseBase(1);
   std::error_code ec;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -46,14 +48,58 @@ struct TNode {
   }
 };
 
+// The document as it goes out: the nodes of Data are written as soon as nothing can draw into
+// them any more. A hatch's node waits for the last of the hatch's stored lines (they draw
+// into it, and may come after other elements), and the nodes behind it wait with it.
 struct TDoc {
-  TNode Root;
-  TNode* Layers = nullptr;
-  TNode* Data = nullptr;
+  platform::TXmlStreamWriter* Writer = nullptr;
+  std::deque<std::unique_ptr<TNode>> Waiting;
   TNode* Current = nullptr;
   std::array<uint8_t, 17> Kinds{};
+  using TKey = std::pair<std::string, std::string>;  // a hatch's o1, o2
+  std::map<TKey, int64_t> LinesLeft;                 // its stored lines not yet met
+  std::map<TKey, TNode*> Hatches;                    // the first waiting node of each
+
+  static TKey KeyOf(const TNode& n) {
+    const std::string *o1 = n.Get("o1"), *o2 = n.Get("o2");
+    return {o1 ? *o1 : std::string(), o2 ? *o2 : std::string()};
+  }
+  static bool IsHatch(const TNode& n) { return n.Name == "hatch" && n.Get("o1") && n.Get("o2"); }
+  void Flush(bool all);
 };
 TDoc* gDoc = nullptr;
+
+void Write(platform::TXmlStreamWriter& w, const TNode& n) {
+  w.StartElement(n.Name);
+  for (const auto& a : n.Attributes) w.Attribute(a.first, a.second);
+  for (const auto& c : n.Children) Write(w, *c);
+  w.EndElement();
+}
+
+void TDoc::Flush(bool all) {
+  while (!Waiting.empty()) {
+    TNode& n = *Waiting.front();
+    if (!all && &n == Current) return;
+    if (IsHatch(n)) {
+      const TKey key = KeyOf(n);
+      if (!all && LinesLeft[key] > 0) return;
+      if (auto h = Hatches.find(key); h != Hatches.end() && h->second == &n) Hatches.erase(h);
+    }
+    Write(*Writer, n);
+    Waiting.pop_front();
+  }
+}
+
+// The stored lines of each hatch in the current segment, by the hatch's address as its node
+// names it.
+void CountHatchLines(TDoc& d) {
+  if (!DogReadPage(Dog.Segment)) return;
+  for (uint8_t code = DogCode(); code != kDogEnd; code = DogStep())
+    if (code == kDogHatchLine) {
+      const TDogHatchLineView line(DogRecordPtr());
+      ++d.LinesLeft[{std::to_string(line.OwnerPage()), std::to_string(line.OwnerOffset())}];
+    }
+}
 
 const char* const kColours[16] = {"clBlack",    "clNavy",    "clGreen", "clBlue",  "clMaroon",  "clPurple",
                                   "clOlive",    "clGray",    "clDarkGray", "clSkyBlue", "clLime", "clAqua",
@@ -80,23 +126,25 @@ void Element(const uint8_t* r) {
   // A kind left out takes neither a node nor the primitives drawn for it.
   const int kind = DogExportKind(code);
   d.Current = nullptr;
-  if (kind > 0 && !d.Kinds[static_cast<size_t>(kind - 1)]) return;
   if (code == kDogHatchLine) {
+    const TDoc::TKey key{std::to_string(TDogHatchLineView(r).OwnerPage()),
+                         std::to_string(TDogHatchLineView(r).OwnerOffset())};
+    if (auto left = d.LinesLeft.find(key); left != d.LinesLeft.end() && left->second > 0) --left->second;
     // Its hatch's node takes its lines.
-    const std::string page = std::to_string(TDogHatchLineView(r).OwnerPage());
-    const std::string offset = std::to_string(TDogHatchLineView(r).OwnerOffset());
-    for (const auto& c : d.Data->Children)
-      if (c->Name == "hatch" && c->Get("o1") && *c->Get("o1") == page && c->Get("o2") && *c->Get("o2") == offset) {
-        d.Current = c.get();
-        break;
-      }
+    if (!(kind > 0 && !d.Kinds[static_cast<size_t>(kind - 1)]))
+      if (auto h = d.Hatches.find(key); h != d.Hatches.end()) d.Current = h->second;
+    d.Flush(false);
     return;
   }
+  d.Flush(false);
+  if (kind > 0 && !d.Kinds[static_cast<size_t>(kind - 1)]) return;
   // Its kind names the record's node.
   const TDogKind* own = DogKind(code);
   const char* name = own ? own->Name : nullptr;
   if (!name) return;
-  TNode* n = d.Data->Add(name);
+  d.Waiting.push_back(std::make_unique<TNode>());
+  TNode* n = d.Waiting.back().get();
+  n->Name = name;
   d.Current = n;
   if (code != kDogModel && code != kDogModelEnd) {
     const TDogShortHeadView head(r);
@@ -107,6 +155,7 @@ void Element(const uint8_t* r) {
     TNodeAttributes a(n);
     own->Xml(r, a);
   }
+  if (TDoc::IsHatch(*n)) d.Hatches.emplace(TDoc::KeyOf(*n), n);
 }
 
 // The view's line style, as the primitive was drawn.
@@ -151,13 +200,6 @@ void XmlText(bool, std::string_view text, double height, double angle, double x,
   }
 }
 
-void Write(platform::TXmlStreamWriter& w, const TNode& n) {
-  w.StartElement(n.Name);
-  for (const auto& a : n.Attributes) w.Attribute(a.first, a.second);
-  for (const auto& c : n.Children) Write(w, *c);
-  w.EndElement();
-}
-
 }  // namespace
 
 std::string XmlExportReal(double v) {
@@ -186,21 +228,29 @@ std::string XmlExportColour(int colour) {
 }
 
 bool DogExportXml(const std::string& file, const std::array<uint8_t, 17>& kinds) {
+  platform::TFileReplacement out(file);
+  platform::TXmlStreamWriter w(out);
   TDoc doc;
+  doc.Writer = &w;
   doc.Kinds = kinds;
-  doc.Root.Name = "Root";
-  doc.Layers = doc.Root.Add("Layers");
-  doc.Data = doc.Root.Add("Data");
+  w.StartElement("Root");
+  w.StartElement("Layers");
   for (int k = 1; k <= kDogLastLayer; ++k) {
     const TDogLayerRecord& l = DogCurrentBase().Layers[k];
     if (!l.InUse) continue;
-    TNode* n = doc.Layers->Add("Layer");
-    n->Set("num", std::to_string(k));
-    n->Set("name", XmlExportText(l.Name.Str()));
-    n->Set("frozen", l.Frozen ? "True" : "False");
+    w.StartElement("Layer");
+    w.Attribute("num", std::to_string(k));
+    w.Attribute("name", XmlExportText(l.Name.Str()));
+    w.Attribute("frozen", l.Frozen ? "True" : "False");
+    w.EndElement();
   }
+  w.EndElement();
+  w.StartElement("Data");
   const TDogExportHooks hooks = DogExport;
   const uint8_t graphics = DogBase.GraphicsOutput;
+  const TDogSavedPosition at = DogSavePositionState();
+  CountHatchLines(doc);
+  DogRestorePositionState(at);
   gDoc = &doc;
   DogExport = {};
   DogExport.XmlRecord = Element;
@@ -211,7 +261,6 @@ bool DogExportXml(const std::string& file, const std::array<uint8_t, 17>& kinds)
   DogExport.Text = XmlText;
   DogOut.ExportMode = 2;
   DogBase.GraphicsOutput = 0;
-  const TDogSavedPosition at = DogSavePositionState();
   auto restore = [&] {
     DogOut.ExportMode = 0;
     DogExport = hooks;
@@ -226,9 +275,9 @@ bool DogExportXml(const std::string& file, const std::array<uint8_t, 17>& kinds)
   }
   DogRestorePositionState(at);
   restore();
-  platform::TFileReplacement out(file);
-  platform::TXmlStreamWriter w(out);
-  Write(w, doc.Root);
+  doc.Flush(true);
+  w.EndElement();
+  w.EndElement();
   return w.Finish() && out.Commit();
 }
 

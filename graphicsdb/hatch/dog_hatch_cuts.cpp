@@ -109,7 +109,10 @@ void DogDeleteHatchCutsAt(int32_t page, int32_t offset, bool truncate) {
       Dog.Page[Dog.Offset] = kDogEnd;
       Dog.Dirty = 1;
       DogWritePage();
-      if (first.Page < last.Page) DogCurrentBase().File->SetCount(first.Page + 1);
+      if (first.Page < last.Page) {
+        DogCurrentBase().File->SetCount(first.Page + 1);
+        ++Dog.Changes;
+      }
       if (auto f = KcadFunction<TKcadUndoTruncFn>(TKcadFn::CallUndoTrunc)) {
         f(first.Page, first.Offset);
       }

@@ -13,6 +13,7 @@
 #include "graphicsdb/search/dog_crossings.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_hit_tests.h"
+#include "graphicsdb/search/dog_pick_index.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/local_clock.h"
 
@@ -53,13 +54,21 @@ void DogFindInArr(double x1, double y1, double x2, double y2, std::vector<TDogAd
   }
   FindStartSegmentWalk(true);
   int32_t polls = 0;
-  for (;;) {
-    const uint8_t code = DogStep();
-    if (code == kDogEnd || FindBeyondRange() || FindPollBreak(polls)) break;
-    if (!FindRecordTakesPart(code)) continue;
-    const TDogAddress at{Dog.CurrentPage, Dog.Offset};
-    if (ElementInFindBox()) out.push_back(at);
-    DogSetPointer(at.Page, at.Offset);
+  if (!f.FindRangeL.Active && !f.FindRangeR.Active) {
+    FindEachCandidate([&](uint8_t code) {
+      if (FindPollBreak(polls)) return false;
+      if (FindRecordTakesPart(code) && ElementInFindBox()) out.push_back({Dog.CurrentPage, Dog.Offset});
+      return true;
+    });
+  } else {
+    for (;;) {
+      const uint8_t code = DogStep();
+      if (code == kDogEnd || FindBeyondRange() || FindPollBreak(polls)) break;
+      if (!FindRecordTakesPart(code)) continue;
+      const TDogAddress at{Dog.CurrentPage, Dog.Offset};
+      if (ElementInFindBox()) out.push_back(at);
+      DogSetPointer(at.Page, at.Offset);
+    }
   }
   std::copy(std::begin(saved), std::end(saved), f.FindBox);
 }

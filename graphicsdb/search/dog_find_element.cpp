@@ -15,6 +15,7 @@
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/search/dog_find_probe.h"
 #include "graphicsdb/search/dog_hit_tests.h"
+#include "graphicsdb/search/dog_pick_index.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -25,27 +26,6 @@ using Ext = long double;
 const TDogFindFilters& NoFilters() {
   static const TDogFindFilters none;
   return none;
-}
-
-// The text record's rotated box at its insert point.
-void TryTextRecord() {
-  TDogString t;
-  std::memcpy(&t, DogRecordPtr(), sizeof t);
-  const double h = Real48Decode(t.Height);
-  const double w = DogTextWidth(t.Text.Str(), t.Head.FontSlot, h);
-  FindTryTextBox(Real48Decode(t.X), Real48Decode(t.Y), h, Real48Decode(t.Angle), w);
-}
-
-// A dimension's text box, laid out as its drawer lays it out.
-void TryDimensionText(uint8_t code) {
-  const uint8_t* r = DogRecordPtr();
-  double x = 0, y = 0, w = 0, angle = 0;
-  bool ok = false;
-  double height = 0;
-  if (code == kDogSizeL) ok = SizeLTextBox(r, x, y, w, angle), height = TDogSizeLView(r).Height();
-  else if (code == kDogSizeR) ok = SizeRTextBox(r, x, y, w, angle), height = TDogSizeRView(r).Height();
-  else if (code == kDogSizeA) ok = SizeATextBox(r, x, y, w, angle), height = TDogSizeAView(r).Height();
-  if (ok) FindTryTextBox(x, y, height, angle, w);
 }
 
 // A piece of a hatch's lines: its nearest point is the piece's, and the hatch it belongs to is
@@ -95,9 +75,9 @@ TDogFindFiltersHook DogFindFilters = NoFilters;
 
 void FindTestRecord(uint8_t code, const TDogFindFilters& filters) {
   const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
+  double x, y, h, angle, w;
   if (ElementInFindBox()) TryGeometry(code, filters);
-  else if (code == kDogString) TryTextRecord();
-  else if (code == kDogSizeL || code == kDogSizeR || code == kDogSizeA) TryDimensionText(code);
+  else if (FindTextPickBox(DogRecordPtr(), x, y, h, angle, w)) FindTryTextBox(x, y, h, angle, w);
   if (Dog.CurrentPage != page || Dog.Offset != offset) DogSetPointer(page, offset);
 }
 
@@ -114,32 +94,65 @@ bool DogFindElement(double& distance, bool applyFilters) {
   FindPrepareZone();
   FindStartSegmentWalk(false);
   f.FindHatchList.clear();
-  for (;;) {
-    const uint8_t code = DogStep();
-    if (code == kDogEnd) break;
-    const uint8_t* r = DogRecordPtr();
-    if (code == kDogHatch) {
-      FindHatchListAdd();
-    } else if (code == kDogModel) {
-      if (filters.Type.Has(kDogModel)) {
-        f.FindModelId = static_cast<int32_t>(TDogModelView(r).Id());
-        TShortStr<255> name;
-        std::memcpy(&name, r + 3, std::min<size_t>(sizeof name, 256));
-        f.FindModelName = name.Str();
-      } else {
-        insideFiltered = true;
-      }
-    } else if (code == kDogModelEnd) {
-      f.FindModelId = 0;
-      f.FindModelName.clear();
-      insideFiltered = false;
-    }
-    if (!FindRecordTakesPart(code)) continue;
-    const uint8_t layer = TDogElementHeadView(r).Layer();
-    if (applyFilters && (insideFiltered || !filters.Type.Has(code) ||
-                         !filters.Colour.Has(TDogElementHeadView(r).Color()) || !filters.Layer.Has(layer)))
-      continue;
+  auto test = [&](uint8_t code) {
+    if (!FindRecordTakesPart(code)) return;
+    const TDogElementHeadView head(DogRecordPtr());
+    if (applyFilters && (insideFiltered || !filters.Type.Has(code) || !filters.Colour.Has(head.Color()) ||
+                         !filters.Layer.Has(head.Layer())))
+      return;
     FindTestRecord(code, filters);
+  };
+  if (const TDogPickList* list = DogPickCandidates()) {
+    // The model brackets and hatches the walk would have met before each record.
+    const bool modelsPass = filters.Type.Has(kDogModel);
+    int32_t open = -2;
+    auto enter = [&](int32_t model) {
+      if (model == open) return;
+      open = model;
+      insideFiltered = model >= 0 && !modelsPass;
+      const bool named = model >= 0 && modelsPass;
+      f.FindModelId = named ? static_cast<int32_t>(list->Models[static_cast<size_t>(model)].Id) : 0;
+      f.FindModelName = named ? list->Models[static_cast<size_t>(model)].Name : std::string();
+    };
+    size_t hatch = 0;
+    auto hatchesUpTo = [&](uint64_t seq) {
+      for (; hatch < list->Hatches.size() && list->Hatches[hatch].Seq <= seq; ++hatch) {
+        const TDogPickRecord& h = list->Hatches[hatch];
+        enter(h.Model);
+        f.FindHatchList.push_back({h.At.Page, h.At.Offset, f.FindModelId, f.FindModelName});
+      }
+    };
+    for (const TDogPickRecord& r : list->Records) {
+      hatchesUpTo(r.Seq);
+      enter(r.Model);
+      if (DogSetPointer(r.At.Page, r.At.Offset)) test(DogCode());
+    }
+    hatchesUpTo(UINT64_MAX);
+    enter(list->EndModel);
+    DogSetPointer(list->End.Page, list->End.Offset);
+  } else {
+    for (;;) {
+      const uint8_t code = DogStep();
+      if (code == kDogEnd) break;
+      const uint8_t* r = DogRecordPtr();
+      if (code == kDogHatch) {
+        FindHatchListAdd();
+      } else if (code == kDogModel) {
+        if (filters.Type.Has(kDogModel)) {
+          f.FindModelId = static_cast<int32_t>(TDogModelView(r).Id());
+          TShortStr<255> name;
+          std::memcpy(&name, r + 3, std::min<size_t>(sizeof name, 256));
+          f.FindModelName = name.Str();
+        } else {
+          insideFiltered = true;
+        }
+      } else if (code == kDogModelEnd) {
+        f.FindModelId = 0;
+        f.FindModelName.clear();
+        insideFiltered = false;
+      }
+      test(code);
+    }
   }
   if (!(f.Zone() >= f.FindBestDist)) return false;
   f.FindX = Real48Decode(f.FindedPoint[0]);

@@ -12,6 +12,7 @@
 #include "graphicsdb/search/dog_find_probe.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_hit_tests.h"
+#include "graphicsdb/search/dog_pick_index.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -27,15 +28,11 @@ bool Walk(Fn fn) {
   f.FindBestDist = kDogFar;
   FindPrepareZone();
   FindStartSegmentWalk(false);
-  for (;;) {
-    const uint8_t code = DogStep();
-    if (code == kDogEnd) break;
-    if (!FindRecordTakesPart(code) || !ElementInFindBox()) continue;
-    const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
-    fn(code);
-    // A contour's elements were stepped over; the walk goes on behind them from its record.
-    if (Dog.CurrentPage != page || Dog.Offset != offset) DogSetPointer(page, offset);
-  }
+  // A contour's elements are stepped over by fn; the walk goes on behind them from its record.
+  FindEachCandidate([&](uint8_t code) {
+    if (FindRecordTakesPart(code) && ElementInFindBox()) fn(code);
+    return true;
+  });
   if (!(f.Diag() > f.FindBestDist)) return false;
   f.FindX = Real48Decode(f.FindedPoint[0]);
   f.FindY = Real48Decode(f.FindedPoint[1]);

@@ -1,14 +1,17 @@
 #include "graphicsdb/search/dog_hit_tests.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "core/plane_geometry.h"
 #include "core/unaligned.h"
 #include "geometry/kernel/intersections.h"
+#include "graphicsdb/annotations/dog_dimension_layout.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/kinds/dog_kind.h"
+#include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/search/dog_find_probe.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/store/dog_store.h"
@@ -130,6 +133,26 @@ bool KontInFindBox(bool restore) {
   });
   if (restore) DogSetPointer(page, offset);
   return hit;
+}
+
+void KontFindExtent(double box[4]) {
+  const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
+  auto grow = [box](double x0, double y0, double x1, double y1) {
+    box[0] = std::min(box[0], x0), box[1] = std::min(box[1], y0);
+    box[2] = std::max(box[2], x1), box[3] = std::max(box[3], y1);
+  };
+  EachKontSpan([&](const TDogContourElement& p, const TDogContourElement& c) {
+    if (&p == &c) return true;
+    grow(V(p.X), V(p.Y), V(p.X), V(p.Y));
+    grow(V(c.X), V(c.Y), V(c.X), V(c.Y));
+    if (p.Code == 3) {
+      const double xc = V(p.A), yc = V(p.B), r = std::fabs(V(p.C));
+      grow(xc - r, yc - r, xc + r, yc + r);
+      grow(xc, yc, xc, yc);
+    }
+    return true;
+  });
+  DogSetPointer(page, offset);
 }
 
 bool GTablOutCell(double& x, double& y, double& w, double& h) {
@@ -264,6 +287,21 @@ void FindTryTextBox(double x0, double y0, double h, double angle, double w) {
   f.CandY = static_cast<double>(v);
   f.CandDist = 0;
   if (0 <= f.FindBestDist) FindTakeCandidate();
+}
+
+bool FindTextPickBox(const uint8_t* r, double& x, double& y, double& h, double& angle, double& w) {
+  const uint8_t code = r[0];
+  if (code == kDogString) {
+    TDogString t;
+    std::memcpy(&t, r, sizeof t);
+    x = Real48Decode(t.X), y = Real48Decode(t.Y), h = Real48Decode(t.Height), angle = Real48Decode(t.Angle);
+    w = DogTextWidth(t.Text.Str(), t.Head.FontSlot, h);
+    return true;
+  }
+  if (code == kDogSizeL) return h = TDogSizeLView(r).Height(), SizeLTextBox(r, x, y, w, angle);
+  if (code == kDogSizeR) return h = TDogSizeRView(r).Height(), SizeRTextBox(r, x, y, w, angle);
+  if (code == kDogSizeA) return h = TDogSizeAView(r).Height(), SizeATextBox(r, x, y, w, angle);
+  return false;
 }
 
 }  // namespace kv

@@ -14,6 +14,7 @@
 #include "graphicsdb/search/dog_find_probe.h"
 #include "graphicsdb/search/dog_find_point.h"
 #include "graphicsdb/search/dog_hit_tests.h"
+#include "graphicsdb/search/dog_pick_index.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -48,22 +49,33 @@ bool AtRangeEnd() {
 }
 
 // The walk of a snap kind over the filtered records; false when an interrupt stopped it.
+// Work that does nothing with a record outside the pick box (boxed) goes through the pick
+// index unless the walk is to stop at a record.
 template <typename Fn>
-bool SnapWalk(Fn fn) {
+bool SnapWalk(Fn fn, bool boxed) {
   TDogFindState& f = DogFind;
   f.FindBestDist = kDogFar;
   f.FindCodes = SnapCodes();
   FindStartSegmentWalk(false);
   int32_t polls = 0;
+  bool interrupted = false;
+  auto visit = [&](uint8_t code) {
+    if (FindPollBreak(polls)) return interrupted = true, false;
+    if (!FindRecordTakesPart(code) || !PassesFilters(code)) return true;
+    if (DogSnap.SkipActiveSet && DogFind.CatchHighlightMode != 3 && DogInActiveSet(Dog.CurrentPage, Dog.Offset))
+      return true;
+    fn(code);
+    return true;
+  };
+  if (boxed && DogSnap.RangeEnd.Page < 0) {
+    FindEachCandidate(visit);
+    return !interrupted;
+  }
   for (;;) {
     const uint8_t code = DogStep();
     if (code == kDogEnd || AtRangeEnd()) break;
-    if (FindPollBreak(polls)) return false;
-    if (!FindRecordTakesPart(code) || !PassesFilters(code)) continue;
-    if (DogSnap.SkipActiveSet && DogFind.CatchHighlightMode != 3 && DogInActiveSet(Dog.CurrentPage, Dog.Offset))
-      continue;
     const TDogAddress at{Dog.CurrentPage, Dog.Offset};
-    fn(code);
+    if (!visit(code)) return false;
     if (Dog.CurrentPage != at.Page || Dog.Offset != at.Offset) DogSetPointer(at.Page, at.Offset);
   }
   return true;
@@ -86,7 +98,7 @@ void NearestPoint(uint8_t code) {
 // interrupt stopped it.
 bool NearestWalk(bool& interrupted) {
   DogFind.FindedAdr = {-1, 0};
-  interrupted = !SnapWalk(NearestPoint);
+  interrupted = !SnapWalk(NearestPoint, true);
   return !interrupted && Within();
 }
 
@@ -141,7 +153,7 @@ int32_t DogSnapSearch() {
   };
   // 1: characteristic points.
   if (Bit(1)) {
-    if (!SnapWalk(CharPoints)) return finish(), f.Caught.Kind;
+    if (!SnapWalk(CharPoints, false)) return finish(), f.Caught.Kind;
     if (Within()) {
       kind = 1;
       x = Real48Decode(f.FindedPoint[0]);

@@ -110,6 +110,7 @@ void DogTruncateAtRemembered() {
       Dog.Dirty = 0;
     }
     base1.File->SetCount(Dog.RememberedPage);
+    ++Dog.Changes;
   }
   if (previous == 2) DogSelectBase(2);
 }

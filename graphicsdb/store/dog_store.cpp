@@ -128,6 +128,7 @@ void RecomputeFntFlags(TDogFontTable& t) {
 
 void InitBase(int n) {
   TDogBase& b = Dog.Base[n];
+  ++Dog.Changes;
   Dog.InsertModel = 0;
   Dog.RememberedPage = -1;
   if (n == 1 && DogWorkBaseChanged) DogWorkBaseChanged();
@@ -235,6 +236,7 @@ void DogWritePage() {
   else b.File->PutRecord(Dog.CurrentPage, Dog.Page);
   if (b.File->IoFailed) QelHaltDiskFull();
   Dog.Dirty = 0;
+  ++Dog.Changes;
 }
 
 void DogFlushPage() {
@@ -567,6 +569,7 @@ void DogCloseBase(int n) {
   b.SavedValid = false;
   Dog.CurrentPage = -1;
   Dog.Dirty = 0;
+  ++Dog.Changes;
   if (n == 1 && DogWorkBaseChanged) DogWorkBaseChanged();
 }
 

@@ -64,6 +64,9 @@ struct TDogStore {
   uint32_t LastModelId = 0;
   Real48 Shell[4] = {};   // current shell: x min, y min, x max, y max
   uint64_t PageLoads = 0;  // pages read into the work page, for measuring the searches
+  // Counts the pages written and the bases opened, closed and cut: what is kept above the
+  // pages (the pick index) is good while it stays as it was.
+  uint64_t Changes = 0;
 };
 
 extern TDogStore Dog;

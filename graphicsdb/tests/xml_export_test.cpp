@@ -1,7 +1,10 @@
 // EXPORTXML: a segment as an XML document, read back with xmllint and the document reader.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,56 @@ TEST_F(XmlExport, KindsLeftOutTakeNoNode) {
   EXPECT_EQ(data[0].substr(0, 4), "crk ");
   const std::vector<std::string> drawn = Children(doc.Root().Child("Data").FirstChild());
   ASSERT_EQ(drawn.size(), 1u) << "the line's primitive does not land on the circle";
+}
+
+// A hatch's stored lines met after other elements still draw into the hatch's node, and the
+// elements between keep their own primitives.
+TEST_F(XmlExport, HatchLinesLaterInTheSegmentLandOnTheirHatch) {
+  TDogHatch hatch{};
+  hatch.Head = {kDogHatch, 0, 0, 1, 7, 0};
+  hatch.Step = Real48Encode(1);
+  const TDogAddress owner = Append(hatch);
+  Append(Line(0, 0, 1, 1));
+  for (int i = 0; i < 2; ++i) {
+    TDogHatchLine cut = HatchLineOf(owner);
+    cut.X1 = Real48Encode(0), cut.Y1 = Real48Encode(i), cut.X2 = Real48Encode(5), cut.Y2 = Real48Encode(i);
+    Append(cut);
+  }
+  Append(Line(2, 2, 3, 3));
+  ASSERT_EQ((TVezStatement(208) << StrCell(file)).Run(), 0);
+  platform::TXmlDocument doc;
+  doc.LoadFromFile(file);
+  const platform::TXmlNode data = doc.Root().Child("Data");
+  const std::vector<std::string> nodes = Children(data);
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[0].substr(0, 6), "hatch ");
+  const std::vector<std::string> lines = Children(data.FirstChild());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "cut lineType=2 x1=0 y1=1 x2=5 y2=1");
+  EXPECT_EQ(Children(data.FirstChild().Next()).size(), 1u);
+}
+
+// Each fixture base's root segment exports to the bytes kept beside it (KV_UPDATE_GOLDEN=1
+// writes them again).
+TEST_F(XmlExport, FixtureBasesExportAsKept) {
+  for (const char* name : {"elements", "contours", "hatches", "models", "segments", "texts_tables"}) {
+    SCOPED_TRACE(name);
+    const std::string data = std::string(KV_TEST_DATA) + "/dog/";
+    const std::string copy = (dir_ / (std::string(name) + ".dog")).string();
+    std::filesystem::copy_file(data + name + ".dog", copy, std::filesystem::copy_options::overwrite_existing);
+    DogCloseBase(1);
+    DogOpenBase(1, copy);
+    ASSERT_TRUE(Dog.Base[1].Open);
+    DogReadPage(0);
+    Dog.Segment = 0;
+    ASSERT_TRUE(DogExportXml(file));
+    const std::string kept = data + name + ".xml";
+    if (const char* update = std::getenv("KV_UPDATE_GOLDEN"); update && *update == '1') {
+      std::ofstream(kept, std::ios::binary) << ReadFileBytes(file);
+      continue;
+    }
+    EXPECT_EQ(ReadFileBytes(file), ReadFileBytes(kept));
+  }
 }
 
 TEST_F(XmlExport, OperandErrors) {

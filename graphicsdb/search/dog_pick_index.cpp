@@ -1,0 +1,243 @@
+#include "graphicsdb/search/dog_pick_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/short_string.h"
+#include "graphicsdb/format/dog_record_views.h"
+#include "graphicsdb/kinds/dog_kind.h"
+#include "graphicsdb/search/dog_find_state.h"
+#include "graphicsdb/search/dog_hit_tests.h"
+
+namespace kv {
+
+bool DogPickIndexOn = true;
+
+namespace {
+
+constexpr double kHuge = std::numeric_limits<double>::infinity();
+
+// A box in floats rounded outward, so it holds the doubles it was made from.
+struct TBox {
+  float X0, Y0, X1, Y1;
+  bool Meets(double x0, double y0, double x1, double y1) const { return X0 <= x1 && x0 <= X1 && Y0 <= y1 && y0 <= Y1; }
+};
+
+float Down(double v) {
+  const float f = static_cast<float>(v);
+  return static_cast<double>(f) <= v ? f : std::nextafter(f, -std::numeric_limits<float>::infinity());
+}
+float Up(double v) {
+  const float f = static_cast<float>(v);
+  return static_cast<double>(f) >= v ? f : std::nextafter(f, std::numeric_limits<float>::infinity());
+}
+
+// Answers a kind's InBox by growing a box round every shape it is asked about and saying
+// "not in the box", so that InBox asks about all of them. Anything else it is asked makes the
+// record one whose box cannot be told.
+class TExtentProbe final : public TDogFindProbe {
+ public:
+  double Box[4] = {kHuge, kHuge, -kHuge, -kHuge};
+  bool Unknown = false;
+
+  void Grow(double x0, double y0, double x1, double y1) {
+    if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) Unknown = true;
+    Box[0] = std::min(Box[0], x0), Box[1] = std::min(Box[1], y0);
+    Box[2] = std::max(Box[2], x1), Box[3] = std::max(Box[3], y1);
+  }
+  bool PointInBox(double x, double y) override {
+    Grow(x, y, x, y);
+    return false;
+  }
+  bool SegmentInBox(double x1, double y1, double x2, double y2) override {
+    Grow(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+    return false;
+  }
+  bool ArcInBox(double xc, double yc, double x1, double y1, double x2, double y2, double r) override {
+    const double a = std::fabs(r);
+    Grow(xc - a, yc - a, xc + a, yc + a);
+    PointInBox(x1, y1);
+    PointInBox(x2, y2);
+    return false;
+  }
+  bool ContourInBox() override {
+    KontFindExtent(Box);
+    return false;
+  }
+  bool TryPoint(double, double) override { return Unknown = true, false; }
+  void TrySegment(double, double, double, double) override { Unknown = true; }
+  void TryArc(double, double, double, double, double, double, double) override { Unknown = true; }
+  void Take(double, double, double) override { Unknown = true; }
+  double PickX() override { return Unknown = true, 0; }
+  double PickY() override { return Unknown = true, 0; }
+  long double Distance(double, double) override { return Unknown = true, 0; }
+  double Best() override { return Unknown = true, kDogFar; }
+  double Zone() override { return Unknown = true, 0; }
+  void TryContour(bool) override { Unknown = true; }
+  bool PickInTableCell() override { return Unknown = true, false; }
+};
+
+// Grows the box round the rotated text box a pick of the record tries.
+void GrowTextBox(const uint8_t* record, TExtentProbe& probe) {
+  double x, y, h, angle, w;
+  if (!FindTextPickBox(record, x, y, h, angle, w)) return;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double pad = 1e-9 * (std::fabs(x) + std::fabs(y) + std::fabs(w) + std::fabs(h) + 1);
+  const double xs[4] = {x, x + w * c, x - h * s, x + w * c - h * s};
+  const double ys[4] = {y, y + w * s, y + h * c, y + w * s + h * c};
+  for (int k = 0; k < 4; ++k) probe.Grow(xs[k] - pad, ys[k] - pad, xs[k] + pad, ys[k] + pad);
+}
+
+constexpr size_t kFan = 16;
+
+struct TLeaf {
+  TBox Box;
+  uint32_t Record;
+};
+
+// The index of one segment.
+struct TPickIndex {
+  bool Made = false;
+  int Base = 0;
+  int32_t Segment = -1;
+  uint64_t Changes = 0;
+  TDogFontTable Fonts{};
+  std::vector<TDogPickRecord> Records;    // every record a pick may concern, in walk order
+  std::vector<uint32_t> Always;           // indexes into Records of those without a box
+  std::vector<TLeaf> Leaves;              // the others, with their boxes
+  std::vector<std::vector<TBox>> Levels;  // Levels[0] groups kFan leaves, each next kFan of the one below
+  std::vector<uint32_t> Hits;
+  TDogPickList List;  // Records of the last pick, the rest of the segment's
+};
+
+TPickIndex gIndex;
+
+// Sort-tile-recursive packing: slices by x, runs of kFan by y within each.
+void Pack(TPickIndex& ix) {
+  auto cx = [](const TLeaf& l) { return static_cast<double>(l.Box.X0) + l.Box.X1; };
+  auto cy = [](const TLeaf& l) { return static_cast<double>(l.Box.Y0) + l.Box.Y1; };
+  std::vector<TLeaf>& leaves = ix.Leaves;
+  std::sort(leaves.begin(), leaves.end(), [&](const TLeaf& a, const TLeaf& b) { return cx(a) < cx(b); });
+  const size_t groups = (leaves.size() + kFan - 1) / kFan;
+  const size_t slices = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(groups))));
+  const size_t perSlice = std::max<size_t>(1, (groups + slices - 1) / slices) * kFan;
+  for (size_t i = 0; i < leaves.size(); i += perSlice)
+    std::sort(leaves.begin() + static_cast<ptrdiff_t>(i),
+              leaves.begin() + static_cast<ptrdiff_t>(std::min(leaves.size(), i + perSlice)),
+              [&](const TLeaf& a, const TLeaf& b) { return cy(a) < cy(b); });
+  ix.Levels.clear();
+  std::vector<TBox> below;
+  below.reserve(leaves.size());
+  for (const TLeaf& l : leaves) below.push_back(l.Box);
+  while (below.size() > 1 || ix.Levels.empty()) {
+    std::vector<TBox> up;
+    for (size_t i = 0; i < below.size(); i += kFan) {
+      TBox b = below[i];
+      for (size_t k = i + 1; k < std::min(below.size(), i + kFan); ++k) {
+        b.X0 = std::min(b.X0, below[k].X0), b.Y0 = std::min(b.Y0, below[k].Y0);
+        b.X1 = std::max(b.X1, below[k].X1), b.Y1 = std::max(b.Y1, below[k].Y1);
+      }
+      up.push_back(b);
+    }
+    ix.Levels.push_back(up);
+    below = std::move(up);
+    if (below.empty()) break;
+  }
+}
+
+// One walk of the current segment from its header.
+void Make(TPickIndex& ix) {
+  ix.Records.clear();
+  ix.Always.clear();
+  ix.Leaves.clear();
+  TDogPickList& list = ix.List;
+  list.Hatches.clear();
+  list.Models.clear();
+  int32_t model = -1;
+  for (uint32_t seq = 0;; ++seq) {
+    const uint8_t code = DogStep();
+    const TDogAddress at{Dog.CurrentPage, Dog.Offset};
+    if (code == kDogEnd) {
+      list.End = at;
+      list.EndModel = model;
+      break;
+    }
+    const uint8_t* r = DogRecordPtr();
+    if (code == kDogModel) {
+      TShortStr<255> name;
+      std::memcpy(&name, r + 3, std::min<size_t>(sizeof name, 256));
+      list.Models.push_back({TDogModelView(r).Id(), name.Str()});
+      model = static_cast<int32_t>(list.Models.size()) - 1;
+    } else if (code == kDogModelEnd) {
+      model = -1;
+    } else if (code == kDogHatch) {
+      list.Hatches.push_back({seq, at, model});
+    }
+    const TDogKind* kind = DogKind(code);
+    TExtentProbe probe;
+    // Told "not in the box" of every shape, a kind that still says "in the box" decides
+    // by something else.
+    if (kind && kind->InBox && kind->InBox(r, probe)) probe.Unknown = true;
+    if (Dog.CurrentPage != at.Page || Dog.Offset != at.Offset) DogSetPointer(at.Page, at.Offset);
+    GrowTextBox(DogRecordPtr(), probe);
+    const bool boxed = probe.Box[0] <= probe.Box[2] && probe.Box[1] <= probe.Box[3];
+    // A record asked about no shape is never in the box.
+    if (!probe.Unknown && !boxed) continue;
+    const uint32_t index = static_cast<uint32_t>(ix.Records.size());
+    ix.Records.push_back({seq, at, model});
+    if (probe.Unknown) ix.Always.push_back(index);
+    else ix.Leaves.push_back({{Down(probe.Box[0]), Down(probe.Box[1]), Up(probe.Box[2]), Up(probe.Box[3])}, index});
+  }
+  Pack(ix);
+}
+
+void Search(const TPickIndex& ix, size_t level, size_t node, double x0, double y0, double x1, double y1,
+            std::vector<uint32_t>& out) {
+  const std::vector<TBox>& boxes = ix.Levels[level];
+  if (!boxes[node].Meets(x0, y0, x1, y1)) return;
+  const size_t first = node * kFan;
+  if (level == 0) {
+    for (size_t i = first; i < std::min(ix.Leaves.size(), first + kFan); ++i)
+      if (ix.Leaves[i].Box.Meets(x0, y0, x1, y1)) out.push_back(ix.Leaves[i].Record);
+    return;
+  }
+  for (size_t i = first; i < std::min(ix.Levels[level - 1].size(), first + kFan); ++i)
+    Search(ix, level - 1, i, x0, y0, x1, y1, out);
+}
+
+}  // namespace
+
+const TDogPickList* DogPickCandidates() {
+  TPickIndex& ix = gIndex;
+  if (!DogPickIndexOn || Dog.Dirty || Dog.CurrentPage != Dog.Segment) return nullptr;
+  if (!ix.Made || ix.Base != Dog.CurrentBase || ix.Segment != Dog.Segment || ix.Changes != Dog.Changes ||
+      std::memcmp(&ix.Fonts, &Dog.FontTable, sizeof ix.Fonts) != 0) {
+    const TDogAddress header{Dog.CurrentPage, Dog.Offset};
+    Make(ix);
+    // Stepping over damage ends the segment there and writes that page: the index is of what
+    // the walk meets from now on.
+    ix.Made = true;
+    ix.Base = Dog.CurrentBase;
+    ix.Segment = Dog.Segment;
+    ix.Changes = Dog.Changes;
+    std::memcpy(&ix.Fonts, &Dog.FontTable, sizeof ix.Fonts);
+    DogSetPointer(header.Page, header.Offset);
+  }
+  const TDogFindState& f = DogFind;
+  ix.Hits.clear();
+  if (!ix.Leaves.empty())
+    Search(ix, ix.Levels.size() - 1, 0, f.BoxXMin(), f.BoxYMin(), f.BoxXMax(), f.BoxYMax(), ix.Hits);
+  std::sort(ix.Hits.begin(), ix.Hits.end());
+  std::vector<TDogPickRecord>& out = ix.List.Records;
+  out.clear();
+  size_t a = 0, h = 0;
+  while (a < ix.Always.size() || h < ix.Hits.size()) {
+    const bool takeAlways = h == ix.Hits.size() || (a < ix.Always.size() && ix.Always[a] < ix.Hits[h]);
+    out.push_back(ix.Records[takeAlways ? ix.Always[a++] : ix.Hits[h++]]);
+  }
+  return &ix.List;
+}
+
+}  // namespace kv
