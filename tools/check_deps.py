@@ -101,7 +101,8 @@ class Installed:
 
 
 def owners(paths):
-    """file -> owner package, by dpkg -S; a file of the merged /usr also under its old name."""
+    """file -> owner packages, by dpkg -S; a file of the merged /usr also under its old name.
+    A folder that several packages ship has them all."""
     result = {}
     pending = sorted(set(paths))
     for attempt in range(3):
@@ -120,7 +121,7 @@ def owners(paths):
         for line in run.stdout.splitlines():
             pkgs, _, path = line.partition(": ")
             if path in asked and not pkgs.startswith("diversion"):
-                result[asked[path]] = bare(pkgs.split(",")[0])
+                result[asked[path]] = [bare(p.strip()) for p in pkgs.split(",")]
         pending = [p for p in pending if p not in result]
     return result, pending
 
@@ -227,8 +228,8 @@ def main():
             problems.append(f"{program}: a test starts it; it is missing (package {package})")
             continue
         owner, _ = owners([path])
-        if owner.get(path) != package:
-            problems.append(f"{program}: from package {owner.get(path, 'none')}, "
+        if package not in owner.get(path, []):
+            problems.append(f"{program}: from package {', '.join(owner.get(path, ['none']))}, "
                             f"but outside_program.h says {package}")
         used.setdefault(path, "started by a test")
         # What the program's packages recommend: apt leaves it out with --no-install-recommends.
@@ -242,9 +243,9 @@ def main():
     for path in sorted(unowned):
         problems.append(f"{path} ({used[path]}) comes from no Debian package")
     missing = {}
-    for path, pkg in owner.items():
-        if pkg not in have:
-            missing.setdefault(pkg, []).append(path)
+    for path, pkgs in owner.items():
+        if not any(p in have for p in pkgs):
+            missing.setdefault(pkgs[0], []).append(path)
     for pkg, paths in sorted(missing.items()):
         paths.sort()
         problems.append(f"{pkg}: not in deps/debian-packages.txt nor brought in by it; "
@@ -255,7 +256,7 @@ def main():
     if problems:
         return 1
     print(f"{len(listed)} listed packages cover {len(owner)} files from "
-          f"{len(set(owner.values()))} packages")
+          f"{len({p for pkgs in owner.values() for p in pkgs if p in have})} packages")
     return 0
 
 
