@@ -333,7 +333,11 @@ void TpsMtext(TTpsStatement& st) {
     // In the line through the start perpendicular to the text's direction.
     const double c = std::cos(view->GetTextDirection()), sn = std::sin(view->GetTextDirection());
     TpsSetLine(1, -c, -sn, startX * c + startY * sn);
-    for (TGpsElement& e : w) TpsMirrorPoint(e.X, e.Y);
+    for (TGpsElement& e : w) {
+      double x = e.X, y = e.Y;  // the record is packed: no references into it
+      TpsMirrorPoint(x, y);
+      e.X = x, e.Y = y;
+    }
   }
   if (m.Feed > 0) TpsSetFeed(m.Feed);
   EngraveStrokes(m.Feed);

@@ -116,9 +116,11 @@ TEST_F(TpsOffset, AtNoDistanceTheContourIsCopied) {
   const std::vector<TGpsElement>& w = Tps().WorkingContour;
   ASSERT_EQ(w.size(), run.size());
   for (size_t i = 0; i < w.size(); ++i) {
-    EXPECT_EQ(w[i].Kind, run[i].Kind);
-    EXPECT_EQ(w[i].X, run[i].X);
-    EXPECT_EQ(w[i].P3, run[i].P3);
+    const int kind = w[i].Kind, want = run[i].Kind;
+    const double x = w[i].X, wantX = run[i].X, r = w[i].P3, wantR = run[i].P3;
+    EXPECT_EQ(kind, want);
+    EXPECT_EQ(x, wantX);
+    EXPECT_EQ(r, wantR);
   }
 }
 
