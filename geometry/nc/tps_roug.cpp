@@ -168,7 +168,8 @@ bool Clip(TRoug& r) {
   TpsTrimCornerLinks(d);
   std::vector<TGpsElement>& w = s.WorkingContour;
   if (w.size() < 2) return Fail(err::tps::ClipLineMissesContour);
-  r.X1 = std::min(r.X1, w.front().X);
+  const double firstX = w.front().X;  // the record is packed: std::min takes references
+  r.X1 = std::min(r.X1, firstX);
   if (r.Points == 1 || r.X2 < w.back().X) r.X2 = w.back().X;
   bool found[2] = {false, false};
   TCrossing kept[2];
