@@ -83,7 +83,7 @@ void CloseOutputs() {
   s.Store.reset();
 }
 
-void PartNo(TTpsStatement& st) {
+void TpsPartNo(TTpsStatement& st) {
   TTpsState& s = Tps();
   // Cut to 80 characters only after the folder and extension are stripped (TpsStartOutput):
   // a long path must not leave a piece of a folder as the name.
@@ -141,7 +141,7 @@ void Run(TTpsStatement& st, int code) {
     case kCodePprint: return TextRecord(st, 1044);
     case kCodeComment: return TextRecord(st, 1065);
     case kCodeFini: return TpsFini();
-    case kCodePartNo: return PartNo(st);
+    case kCodePartNo: return TpsPartNo(st);
     case kCodeTechInfo: return TpsTechInfo(st);
     case kCodeTie: return TpsTie(st);
     case kCodeGoTo:
