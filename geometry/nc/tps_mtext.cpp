@@ -248,7 +248,7 @@ double Clearance() {
 
 // The captured strokes machined at the tool's height: up to the clearance after each, over
 // at the rapid feed and down at the engraving feed.
-void EngraveStrokes(double feed) {
+void TpsEngraveStrokes(double feed) {
   TTpsState& s = Tps();
   const std::vector<TGpsElement> w = s.WorkingContour;
   int16_t previous = 2;
@@ -340,7 +340,7 @@ void TpsMtext(TTpsStatement& st) {
     }
   }
   if (m.Feed > 0) TpsSetFeed(m.Feed);
-  EngraveStrokes(m.Feed);
+  TpsEngraveStrokes(m.Feed);
   if (view->lineType != saved.LineStyle) view->SetLineStyle(saved.LineStyle);
   if (view->GetTextDirection() != saved.Direction) view->SetTextDirection(saved.Direction);
   if (view->GetTextHeight() != saved.Height) view->SetTextHeight(saved.Height);
