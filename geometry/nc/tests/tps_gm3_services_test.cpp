@@ -2,7 +2,11 @@
 // The box is wider than high and off the origin, so a bound taken for another comes out wrong.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "geometry/gm3/gm3_nc_services.h"
+#include "geometry/gm3/tests/gm3_statement_cells.h"
+#include "geometry/gm3/tests/gm3_surface_grid.h"
 #include "geometry/nc/tps_module.h"
 #include "geometry/nc/tps_range_boxes.h"
 #include "runtime/io/gps_file.h"
@@ -43,6 +47,47 @@ TEST(TpsGm3Services, TheConstructionsGetTheModulesBoxes) {
   }
   Gm3NcServices = {};
   GpsCloseStore();
+}
+
+// A contour projected onto a surface gives the same points with the module's boxes pruning
+// the surface's edges as without them; the contour is wider than high and off the origin.
+class TpsGm3Projection : public test::Gm3Fixture {};
+
+TEST_F(TpsGm3Projection, TheModulesBoxesPruneWithoutChangingAPoint) {
+  using namespace gm3word;
+  constexpr int kCc = 101;
+  // z = x / 4 + y^2 / 10 over [0, 8] x [0, 4], nine points a row.
+  test::PutGridSurface(1, 5, 9, [](double u, double v, double& x, double& y, double& z) {
+    x = 8 * u, y = 4 * v, z = x / 4 + y * y / 10;
+  }, 'l');
+  // A line from (1.2, 1.3) to (6.7, 1.3), then the counter-clockwise half circle back: the box
+  // (1.2, 1.3) .. (6.7, 4.05) reaches past the surface.
+  const std::vector<TGpsElement> contour = {Arc(2, 1.2, 1.3, 0, 0, 0), Arc(3, 6.7, 1.3, 3.95, 1.3, 2.75),
+                                            Start(1.2, 1.3)};
+  std::vector<std::vector<double>> runs;
+  for (const bool pruned : {false, true}) {
+    Gm3NcServices = {};
+    if (pruned) InstallTpsModule();
+    const int32_t first = GpsWritePos;
+    const int32_t last = Write(first, contour);
+    const int n = pruned ? 11 : 10;
+    ASSERT_EQ(test::Gm3Statement(kCc, n, {test::W(SS, 1), test::W(K, 1), test::W(0, first), test::W(0, last),
+                                          test::W(0, 0)}),
+              0);
+    TGm3CurveHeader h{};
+    Gm3GetCurve(static_cast<uint16_t>(n), h);
+    std::vector<double> run;
+    for (int32_t i = h.First; i <= h.Last; ++i) {
+      TGpsElement e{};
+      GpsReadElement(e, i);
+      const double x = e.X, y = e.Y, z = e.P1;
+      run.insert(run.end(), {x, y, z});
+    }
+    runs.push_back(run);
+  }
+  Gm3NcServices = {};
+  ASSERT_GT(runs[0].size(), 30u);
+  EXPECT_EQ(runs[0], runs[1]);
 }
 
 }  // namespace
