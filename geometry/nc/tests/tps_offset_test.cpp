@@ -294,6 +294,13 @@ TEST_F(TpsOffset, ErrorsLeaveNoWorkingContour) {
   platform::SetScriptedInput("{Esc}");
   EXPECT_EQ(Offset(square, -2), err::tps::StoppedByUser);
   EXPECT_TRUE(Tps().WorkingContour.empty());
+  // A saw of 120 teeth 1 high offset by 3 into it: every tooth leaves a loop behind.
+  std::vector<TPt> saw;
+  for (int i = 0; i <= 240; ++i) saw.push_back({static_cast<double>(i), static_cast<double>(i % 2)});
+  saw.push_back({240, 50});
+  saw.push_back({0, 50});
+  EXPECT_EQ(Offset(Polygon(saw), 3), err::tps::TooManyLoops);
+  EXPECT_TRUE(Tps().WorkingContour.empty());
 }
 
 }  // namespace
