@@ -292,40 +292,54 @@ bool SelectForm(int at, TPlaneResult& r) {
   }
 }
 
+// TRANS d: the plane moves by d along its normal, a frame's origin with it.
+void Gm3PlaneShift(TGm3PlaneSystem& ps, double distance) {
+  TGm3Plane p = ps.Plane;
+  TGm3Frame frame = ps.Frame;
+  p.D -= distance;
+  for (int i = 0; i < 3; ++i) frame.Origin[i] += distance * (&p.A)[i];
+  ps.RowsSet = 0;
+  ps.Plane = p;
+  ps.Frame = frame;
+}
+
+// MATR k: the plane, a frame's origin and rows through matrix k; false when k is no matrix.
+bool Gm3PlaneByMatrix(TGm3PlaneSystem& ps, int32_t k) {
+  TMat4 m;
+  if (k <= 0 || !Gm3ReadAffineMatrix(k, m)) return false;
+  TGm3Plane p = ps.Plane;
+  TGm3Frame frame = ps.Frame;
+  const TGm3Vec3 n{p.A * m[0][0] + p.B * m[1][0] + p.C * m[2][0], p.A * m[0][1] + p.B * m[1][1] + p.C * m[2][1],
+                   p.A * m[0][2] + p.B * m[1][2] + p.C * m[2][2]};
+  p = {n.X, n.Y, n.Z, p.D - (n.X * m[3][0] + n.Y * m[3][1] + n.Z * m[3][2])};
+  TGm3Vec3 origin{frame.Origin[0], frame.Origin[1], frame.Origin[2]};
+  TGm3Vec3 rows[3];
+  for (int i = 0; i < 3; ++i) rows[i] = {ps.Rows[3 * i], ps.Rows[3 * i + 1], ps.Rows[3 * i + 2]};
+  Gm3TransformByMatrix(m, origin, rows, ps.RowsSet != 0);
+  frame.Origin[0] = origin.X, frame.Origin[1] = origin.Y, frame.Origin[2] = origin.Z;
+  for (int i = 0; i < 3; ++i) ps.Rows[3 * i] = rows[i].X, ps.Rows[3 * i + 1] = rows[i].Y, ps.Rows[3 * i + 2] = rows[i].Z;
+  ps.RowsSet = 1;
+  ps.Plane = p;
+  ps.Frame = frame;
+  return true;
+}
+
 // TRANS d or MATR k on the base, read in the statement's own kind, written as the target.
 void Modify(int at, bool planeSystem, int32_t base, int32_t target) {
   const int32_t kind = planeSystem ? gm3kind::PlaneSystem : gm3kind::Plane;
   TGm3PlaneSystem ps{};
   Gm3GetObject(kind, static_cast<uint16_t>(base), &ps);
-  TGm3Plane p = ps.Plane;
-  TGm3Frame frame = ps.Frame;
   if (Code(at) == gm3word::Trans) {
-    const double distance = Gm3CellValue(at);
-    p.D -= distance;
-    for (int i = 0; i < 3; ++i) frame.Origin[i] += distance * (&p.A)[i];
-    ps.RowsSet = 0;
+    Gm3PlaneShift(ps, Gm3CellValue(at));
   } else if (Code(at) == gm3word::Matr) {
-    TMat4 m;
-    if (Gm3CellRounded(at) <= 0 || !Gm3ReadAffineMatrix(Gm3CellRounded(at), m)) {
+    if (!Gm3PlaneByMatrix(ps, Gm3CellRounded(at))) {
       ErrorByte = err::gm3::MatrixInvalid;
       return;
     }
-    const TGm3Vec3 n{p.A * m[0][0] + p.B * m[1][0] + p.C * m[2][0], p.A * m[0][1] + p.B * m[1][1] + p.C * m[2][1],
-                     p.A * m[0][2] + p.B * m[1][2] + p.C * m[2][2]};
-    p = {n.X, n.Y, n.Z, p.D - (n.X * m[3][0] + n.Y * m[3][1] + n.Z * m[3][2])};
-    TGm3Vec3 origin{frame.Origin[0], frame.Origin[1], frame.Origin[2]};
-    TGm3Vec3 rows[3];
-    for (int i = 0; i < 3; ++i) rows[i] = {ps.Rows[3 * i], ps.Rows[3 * i + 1], ps.Rows[3 * i + 2]};
-    Gm3TransformByMatrix(m, origin, rows, ps.RowsSet != 0);
-    frame.Origin[0] = origin.X, frame.Origin[1] = origin.Y, frame.Origin[2] = origin.Z;
-    for (int i = 0; i < 3; ++i) ps.Rows[3 * i] = rows[i].X, ps.Rows[3 * i + 1] = rows[i].Y, ps.Rows[3 * i + 2] = rows[i].Z;
-    ps.RowsSet = 1;
   } else {
     ErrorByte = err::gm3::WrongOperands;
     return;
   }
-  ps.Plane = p;
-  ps.Frame = frame;
   Gm3PutObject(kind, static_cast<uint16_t>(target), &ps);
 }
 
