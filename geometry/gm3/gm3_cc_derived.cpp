@@ -97,9 +97,9 @@ void AppendBlended(const TGpsElement& a, const TGpsElement& b, const TGm3Vec3& p
   Append(e);
 }
 
-double ArcCos(double x) { return x > 0 ? std::atan(std::sqrt(1 - x * x) / x) : std::numbers::pi / 2; }
+double Gm3CcArcCos(double x) { return x > 0 ? std::atan(std::sqrt(1 - x * x) / x) : std::numbers::pi / 2; }
 
-double PointAngle(double x, double y, double cx, double cy) {
+double Gm3CcPointAngle(double x, double y, double cx, double cy) {
   double dx = x - cx, dy = y - cy;
   if (std::fabs(dx) + std::fabs(dy) <= 1e-6) return 0;
   if (std::fabs(dy) < 1e-6) dy = 0;
@@ -312,15 +312,15 @@ void Gm3CcPlaneToSpatial(uint16_t n, uint16_t m, double allowance) {
       continue;
     }
     const double cx = e.P1, cy = e.P2, radius = std::fabs(e.P3), dir = e.Kind > 0 ? 1 : -1;
-    const double a0 = PointAngle(e.X, e.Y, cx, cy), a1 = PointAngle(r[i + 1].X, r[i + 1].Y, cx, cy);
+    const double a0 = Gm3CcPointAngle(e.X, e.Y, cx, cy), a1 = Gm3CcPointAngle(r[i + 1].X, r[i + 1].Y, cx, cy);
     double sweep = a1 - a0;
     if (std::fabs(sweep) < 1e-6 && r.size() <= 3) sweep = kTwoPi * dir;
     if (sweep * dir < 0) sweep += kTwoPi * dir;
     sweep = std::fabs(sweep);
     double eps, delta;
     if (radius > v + 0.05) {
-      eps = ArcCos(radius / (radius + v));
-      delta = ArcCos((radius - v) / (radius + v));
+      eps = Gm3CcArcCos(radius / (radius + v));
+      delta = Gm3CcArcCos((radius - v) / (radius + v));
     } else {
       eps = sweep / 4;
       delta = sweep;

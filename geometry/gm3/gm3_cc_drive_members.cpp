@@ -57,7 +57,7 @@ TDrive Blend(const TDrive& a, const TDrive& b, double w) {
 
 // The base's normal for NORMAL: a plane base's tangent turned in its plane; a spatial base's
 // stored vectors blended along the span. False (error 55) for a spatial base without vectors.
-bool BaseNormal(const TGm3CurveWalker& base, bool joint, TGm3Vec3& n) {
+bool Gm3BaseNormalAt(const TGm3CurveWalker& base, bool joint, TGm3Vec3& n) {
   if (base.Plane()) {
     const TGm3Vec3 lt = base.LocalTangent(joint);
     n = Gm3Unit(base.ToSpace(-lt.Y, lt.X, 0, 0));
@@ -121,7 +121,7 @@ bool TDriveMember::NormalPoint(const TGm3CurveWalker& base, const TDrive& d, boo
                                TGm3Vec3& frameDir) {
   const TGm3Vec3 t = base.Tangent(joint);
   TGm3Vec3 n;
-  if (!BaseNormal(base, joint, n)) {
+  if (!Gm3BaseNormalAt(base, joint, n)) {
     ErrorByte = err::gm3::BaseOnAxisOrNoNormals;
     return false;
   }

@@ -22,7 +22,7 @@ namespace kv {
 namespace {
 
 // Point i of the list (from 1); from the third on also the radius given after point i - 2.
-bool ReadListPoint(int i, int count, TGm3Vec3& p, double& radius) {
+bool Gm3CcReadListPoint(int i, int count, TGm3Vec3& p, double& radius) {
   radius = 0;
   if (!Gm3ReadPoint(Gm3.Cc.CurveList[i - 1], p)) {
     ErrorByte = err::gm3::RecordMissing;
@@ -42,8 +42,8 @@ TGm3Vec3 Rotated(const TGm3Vec3& v, const TGm3Vec3& axis, double angle) {
           v.X * m[0][2] + v.Y * m[1][2] + v.Z * m[2][2]};
 }
 
-void EmitArc(const TGm3Vec3& previousNormal, const TGm3Vec3& cornerNormal, const TGm3Vec3& t1, double r, double step,
-             double half, const TGm3Vec3& c, const TGm3Vec3& t2) {
+void Gm3CcEmitArc(const TGm3Vec3& previousNormal, const TGm3Vec3& cornerNormal, const TGm3Vec3& t1, double r,
+                  double step, double half, const TGm3Vec3& c, const TGm3Vec3& t2) {
   const TGm3Vec3 axis = Gm3Unit(Gm3Cross(t1 - c, t2 - c));
   const double f = std::numbers::pi - 2 * half;
   const int n = static_cast<int>(std::min(step > 0 ? std::trunc(f / step) : 1e5, 1e5)) + 1;
@@ -60,8 +60,8 @@ void EmitArc(const TGm3Vec3& previousNormal, const TGm3Vec3& cornerNormal, const
 }
 
 // The polyline up to the corner, with the arc when the corner is rounded.
-bool RoundCorner(TGm3Vec3 u, TGm3Vec3 w, TGm3Vec3& start, double r, double step, const TGm3Vec3& cornerNormal,
-                 const TGm3Vec3& previousNormal, const TGm3Vec3& corner) {
+bool Gm3CcRoundCorner(TGm3Vec3 u, TGm3Vec3 w, TGm3Vec3& start, double r, double step, const TGm3Vec3& cornerNormal,
+                      const TGm3Vec3& previousNormal, const TGm3Vec3& corner) {
   if (r > 0) {
     const double lu2 = Gm3Dot(u, u), lw2 = Gm3Dot(w, w);
     if (lu2 < 1e-7 || lw2 < 1e-7) {
@@ -84,7 +84,7 @@ bool RoundCorner(TGm3Vec3 u, TGm3Vec3 w, TGm3Vec3& start, double r, double step,
       const TGm3Vec3 t1 = corner + u * t, t2 = corner + w * t;
       Gm3CcEmitPoint(start, previousNormal, false);
       Gm3CcEmitPoint(t1, previousNormal, false);
-      EmitArc(previousNormal, cornerNormal, t1, r, step, e, c, t2);
+      Gm3CcEmitArc(previousNormal, cornerNormal, t1, r, step, e, c, t2);
       start = t2;
       return true;
     }
@@ -134,7 +134,7 @@ void Gm3CcPointPolyline(int count, uint16_t number, const TGm3CurveHeader& heade
   const int32_t first = GpsWritePos;
   TGm3Vec3 p1, p2;
   double r;
-  if (!ReadListPoint(1, count, p1, r) || !ReadListPoint(2, count, p2, r)) return;
+  if (!Gm3CcReadListPoint(1, count, p1, r) || !Gm3CcReadListPoint(2, count, p2, r)) return;
   if (count == 2) {
     Gm3CcEmitPoint(p1, {0, 0, 1}, false);
     Gm3CcEmitPoint(p2, {0, 0, 1}, true);
@@ -145,7 +145,7 @@ void Gm3CcPointPolyline(int count, uint16_t number, const TGm3CurveHeader& heade
   bool haveNormal = false;
   double step = 0;
   for (int i = 3; i <= count; ++i) {
-    if (!ReadListPoint(i, count, next, r)) return;
+    if (!Gm3CcReadListPoint(i, count, next, r)) return;
     TGm3Vec3 u = start - current, w = next - current, n = Gm3Unit(Gm3Cross(u, w));
     bool exhausted = false;
     while (Gm3Length(n) == 0) {
@@ -154,14 +154,14 @@ void Gm3CcPointPolyline(int count, uint16_t number, const TGm3CurveHeader& heade
         exhausted = true;
         break;
       }
-      if (!ReadListPoint(i, count, next, r)) return;
+      if (!Gm3CcReadListPoint(i, count, next, r)) return;
       u = start - current, w = next - current, n = Gm3Unit(Gm3Cross(u, w));
     }
     if (exhausted) break;
     if (r != 0) step = 2 * std::sqrt(2 * M / std::fabs(r));
     if (!haveNormal) previousNormal = n, haveNormal = true;
     else if (Gm3Dot(n, previousNormal) < -1e-7) n = n * -1;
-    if (!RoundCorner(u, w, start, r, step, n, previousNormal, current)) return;
+    if (!Gm3CcRoundCorner(u, w, start, r, step, n, previousNormal, current)) return;
     previousNormal = n;
     current = next;
   }
@@ -182,7 +182,7 @@ void Gm3CcPointSpline(int count, uint16_t number, const TGm3CurveHeader& header)
   for (int i = 1; i <= count; ++i) {
     TGm3Vec3 p;
     double r;
-    if (!ReadListPoint(i, count, p, r)) p = {0, 0, 0};
+    if (!Gm3CcReadListPoint(i, count, p, r)) p = {0, 0, 0};
     const double c[3] = {p.X, p.Y, p.Z};
     for (int k = 0; k < 3; ++k) {
       Gm3SplWrite(s.Points[k], i, c[k]);

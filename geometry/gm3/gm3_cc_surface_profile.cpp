@@ -105,7 +105,7 @@ bool ArcStep(TContourWalk& w) {
 }
 
 // The current record becomes the element walked, the next one (up to the last) its end.
-bool ContourNext(TContourWalk& w) {
+bool Gm3CcContourNext(TContourWalk& w) {
   if (w.Read > w.Last) return false;
   w.Previous = w.Current;
   GpsReadElement(w.Current, w.Read++);
@@ -113,7 +113,7 @@ bool ContourNext(TContourWalk& w) {
 }
 
 // Moves the walked element's start to its next grid crossing; false at its end.
-bool ContourStep(TContourWalk& w) {
+bool Gm3CcContourStep(TContourWalk& w) {
   w.Previous.X = Clamp01(w.Previous.X);
   w.Previous.Y = Clamp01(w.Previous.Y);
   const int kind = std::abs(w.Previous.Kind);
@@ -176,9 +176,9 @@ void Gm3CcSurfaceProfile(uint16_t n, int16_t surface, int32_t first, TGm3CurveHe
   w.Read = first + 1;
   w.Last = last;
   bool ok = true;
-  while (ok && ContourNext(w)) {
+  while (ok && Gm3CcContourNext(w)) {
     ok = out.Write(w.Previous.X, w.Previous.Y, 4);
-    while (ok && ContourStep(w)) ok = out.Write(w.Previous.X, w.Previous.Y, 4);
+    while (ok && Gm3CcContourStep(w)) ok = out.Write(w.Previous.X, w.Previous.Y, 4);
   }
   if (ok) ok = out.Write(w.Current.X, w.Current.Y, 5);
   if (Gm3SurfaceHooks.Close) Gm3SurfaceHooks.Close(s);

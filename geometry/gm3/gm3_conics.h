@@ -22,8 +22,8 @@ bool Gm3ConicStoreJoined(uint16_t target, uint16_t first, uint16_t second);
 
 // The names the surface and statement layers call them by.
 inline void Gm3PutConic(uint16_t conic, const TGm3ConicSegment& s) { Gm3ConicStoreSegment(conic, s); }
-inline void ReverseConic(uint16_t target, uint16_t source) { Gm3ConicStoreReversed(target, source); }
-inline bool JoinConics(uint16_t target, uint16_t first, uint16_t second) {
+inline void Gm3ReverseConic(uint16_t target, uint16_t source) { Gm3ConicStoreReversed(target, source); }
+inline bool Gm3JoinConics(uint16_t target, uint16_t first, uint16_t second) {
   return Gm3ConicStoreJoined(target, first, second);
 }
 

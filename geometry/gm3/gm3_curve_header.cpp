@@ -25,7 +25,7 @@ TGm3CurveNode ReadNode(int32_t n) {
 }
 void WriteNode(int32_t n, const TGm3CurveNode& node) { Gm3PutObject(gm3kind::CurveNode, static_cast<uint16_t>(n), &node); }
 
-void TruncateNodes(int32_t keepBelow) {
+void Gm3TruncateNodes(int32_t keepBelow) {
   if (SetHeap* s = Gm3Store()) s->Truncate(gm3kind::CurveNode, static_cast<uint16_t>(keepBelow < 1 ? 1 : keepBelow));
 }
 
@@ -123,7 +123,7 @@ void CompletePlane(TGm3CurveHeader& h) {
   }
   if (found != points) {
     ErrorByte = found < points ? err::gm3::PointOffCurve : err::gm3::CurveSpanMismatch;
-    TruncateNodes(h.FirstNode);
+    Gm3TruncateNodes(h.FirstNode);
     return;
   }
   // Sorted by position: every later node with a smaller position is exchanged with this one.

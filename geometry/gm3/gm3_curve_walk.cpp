@@ -121,7 +121,7 @@ void Gm3CurvePointAt(int32_t& e, int32_t lower, int32_t upper, double& outX, dou
 
 namespace {
 
-void SpanTangent(const TSpan& span, const TGpsElement& start, double x, double y, double d[3]) {
+void Gm3SpanTangent(const TSpan& span, const TGpsElement& start, double x, double y, double d[3]) {
   const TGpsElement& s = span.Shape;
   const int kind = std::abs(s.Kind);
   d[0] = d[1] = d[2] = 0;
@@ -150,7 +150,7 @@ void Gm3CurveTangent(int32_t e, int32_t last, double direction[3], bool joint, d
   if (joint && dir > 0 && std::abs(Read(e).Kind) >= 4) from = e < last ? e : e - 1;
   const int32_t to = from + dir;
   const TSpan span = SpanAt(from, to);
-  SpanTangent(span, Read(from), x, y, direction);
+  Gm3SpanTangent(span, Read(from), x, y, direction);
   if (joint || std::abs(span.Shape.Kind) >= 4) return;
   // At a corner: the mean of the directions on both sides.
   const TGpsElement next = span.End;
@@ -158,7 +158,7 @@ void Gm3CurveTangent(int32_t e, int32_t last, double direction[3], bool joint, d
   const TGpsElement after = Read(to + dir);
   if (std::fabs(after.X - next.X) <= 1e-6 && std::fabs(after.Y - next.Y) <= 1e-6) return;
   double other[3];
-  SpanTangent(SpanAt(to, to + dir), next, x, y, other);
+  Gm3SpanTangent(SpanAt(to, to + dir), next, x, y, other);
   const double sx = direction[0] + other[0], sy = direction[1] + other[1], l = std::hypot(sx, sy);
   if (l > 0) direction[0] = sx / l, direction[1] = sy / l;
 }

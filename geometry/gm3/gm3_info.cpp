@@ -31,14 +31,14 @@ struct TBox {
   }
 };
 
-void AddPlanePoint(TBox& box, const TGm3CurveHeader& h, double x, double y) {
+void Gm3BoxAddPlanePoint(TBox& box, const TGm3CurveHeader& h, double x, double y) {
   double p[3];
   for (int j = 0; j < 3; ++j) p[j] = x * h.Matrix[j] + y * h.Matrix[4 + j] + h.Matrix[12 + j];
   box.Add(p);
 }
 
 // The arc's step angle for the box: half the sweep for small radii.
-double ArcStepAngle(double r, double sweep) {
+double Gm3ArcStepAngle(double r, double sweep) {
   const double step = r <= 0.15 ? sweep / 2 : std::acos(r / (r + 0.1));
   return std::min(step, sweep / 2);
 }
@@ -51,18 +51,18 @@ void AddArc(TBox& box, const TGm3CurveHeader& h, const TGpsElement& arc, const T
   if (std::fabs(sweep) < 1e-6 && fewRecords) sweep = kTwoPi;
   if (sweep * s < 0) sweep += s * kTwoPi;
   sweep = std::fabs(sweep);
-  const double step0 = ArcStepAngle(r, sweep);
+  const double step0 = Gm3ArcStepAngle(r, sweep);
   if (step0 <= 0) return;
   const int n = static_cast<int>(std::nearbyint(sweep / step0));
   const double step = sweep / (n + 2);
   for (int i = 1; i <= n; ++i) {
     const double a = start + s * step * i;
-    AddPlanePoint(box, h, cx + r * std::cos(a), cy + r * std::sin(a));
+    Gm3BoxAddPlanePoint(box, h, cx + r * std::cos(a), cy + r * std::sin(a));
   }
 }
 
 // Results handed to the listed variables in order; 79 at a cell that is no variable.
-void StoreResults(int first, const std::vector<double>& values) {
+void Gm3InfoStoreResults(int first, const std::vector<double>& values) {
   for (size_t k = 0; k < values.size(); ++k) {
     const int cell = first + 1 + static_cast<int>(k);
     if (Gm3CellCode(cell) < gm3word::FirstVariable || !Gm3CellIsNumber(cell)) {
@@ -92,11 +92,11 @@ void CurveInfo(int first, int k, int objectCell) {
   if (k <= 5) {
     const std::vector<double> all = {static_cast<double>(e.State), h.Length, static_cast<double>(h.Last - h.First),
                                      h.Step, h.M};
-    return StoreResults(first, std::vector<double>(all.begin(), all.begin() + k));
+    return Gm3InfoStoreResults(first, std::vector<double>(all.begin(), all.begin() + k));
   }
   double lo[3], hi[3];
   Gm3CurveBox(h, e.State >= 2, lo, hi);
-  StoreResults(first, {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]});
+  Gm3InfoStoreResults(first, {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]});
 }
 
 void SurfaceInfo(int first, int k, int objectCell) {
@@ -110,7 +110,7 @@ void SurfaceInfo(int first, int k, int objectCell) {
   if (k == 6) {
     double lo[3], hi[3];
     Gm3SurfaceBox(static_cast<uint8_t>(n), lo, hi);
-    return StoreResults(first, {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]});
+    return Gm3InfoStoreResults(first, {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]});
   }
   if (k != 2 && k != 4) {
     ErrorByte = err::gm3::WrongOperands;
@@ -126,7 +126,7 @@ void SurfaceInfo(int first, int k, int objectCell) {
     values.push_back(sh.ViewB);
     values.push_back(sh.ViewA);
   }
-  StoreResults(first, values);
+  Gm3InfoStoreResults(first, values);
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ void Gm3CurveBox(const TGm3CurveHeader& h, bool spatial, double minimum[3], doub
   const int32_t first = h.First, last = h.Last;
   TGpsElement cur{}, next{};
   GpsReadElement(cur, first);
-  if (!spatial) AddPlanePoint(box, h, cur.X, cur.Y);
+  if (!spatial) Gm3BoxAddPlanePoint(box, h, cur.X, cur.Y);
   for (int32_t i = first; i <= last; ++i) {
     if (i > first) cur = next;
     if (i < last) GpsReadElement(next, i + 1);
@@ -145,7 +145,7 @@ void Gm3CurveBox(const TGm3CurveHeader& h, bool spatial, double minimum[3], doub
       box.Add(p);
       continue;
     }
-    AddPlanePoint(box, h, cur.X, cur.Y);
+    Gm3BoxAddPlanePoint(box, h, cur.X, cur.Y);
     if (std::abs(cur.Kind) == 3 && i < last) AddArc(box, h, cur, next, last - first + 1 <= 3);
   }
   for (int i = 0; i < 3; ++i) minimum[i] = box.Min[i], maximum[i] = box.Max[i];

@@ -23,7 +23,7 @@ bool IsAxis(int16_t code) { return code == gm3word::X || code == gm3word::Y || c
 
 // The items ROT axis A angle and TRANS dx, dy, dz from `at` to the last cell, each applied
 // after the matrix so far and stored after every item.
-void Sequence(TMat4 current, int at, int32_t target) {
+void Gm3MatrixSequence(TMat4 current, int at, int32_t target) {
   const int last = Gm3.Count;
   while (at <= last) {
     const int16_t code = static_cast<int16_t>(std::abs(Gm3CellCode(at)));
@@ -69,7 +69,7 @@ void MatrixForms(int at, int32_t target) {
     return;
   }
   const int next = at + 1;
-  if (next <= last && IsSequenceItem(next)) return Sequence(m, next, target);
+  if (next <= last && IsSequenceItem(next)) return Gm3MatrixSequence(m, next, target);
   if (next <= last && std::abs(Gm3CellCode(next)) == gm3word::Matr) {
     TMat4 k;
     if (!Gm3ReadAffineMatrix(Gm3CellRounded(next), k)) {
@@ -97,7 +97,7 @@ void MirrorForm(int at, int32_t target) {
   Store(target, m);
 }
 
-void PlaneSystemForm(int at, int32_t target) {
+void Gm3MatrixFromPlaneSystem(int at, int32_t target) {
   const int32_t s = Gm3CellRounded(at);
   TGm3PlaneSystem ps{};
   if (s < 1 || s > 250 || !Gm3ObjectExists(gm3kind::PlaneSystem, s)) {
@@ -125,7 +125,7 @@ bool AngleAt(int at, double& degrees) {
   return true;
 }
 
-void TwoPointForm(int at, int32_t target) {
+void Gm3MatrixAboutTwoPoints(int at, int32_t target) {
   TGm3Vec3 p, q;
   for (int i = 0; i < 2; ++i) {
     const int cell = at + i;
@@ -276,11 +276,11 @@ void Gm3MatrStatement() {
   Mat4Identity(identity);
   switch (std::abs(Gm3CellCode(at))) {
     case gm3word::Rot:
-    case gm3word::Trans: return Sequence(identity, at, target);
+    case gm3word::Trans: return Gm3MatrixSequence(identity, at, target);
     case gm3word::Matr: return MatrixForms(at, target);
     case gm3word::Symmetry: return MirrorForm(at, target);
-    case gm3word::PLS: return PlaneSystemForm(at, target);
-    case gm3word::P3D: return TwoPointForm(at, target);
+    case gm3word::PLS: return Gm3MatrixFromPlaneSystem(at, target);
+    case gm3word::P3D: return Gm3MatrixAboutTwoPoints(at, target);
     case gm3word::L3D: return LineForm(at, target);
     default: ErrorByte = err::gm3::MatrixFormUnknown;
   }

@@ -6,9 +6,7 @@ TGm3NcServices Gm3NcServices;
 
 bool Gm3ContourPlanBox(int32_t first, int32_t last, TGm3PlanBox& box) {
   if (!Gm3NcServices.ElementRangeBox) return false;
-  double minCorner[2] = {0, 0}, maxCorner[2] = {0, 0};
-  Gm3NcServices.ElementRangeBox(first, last, minCorner, maxCorner);
-  box = {minCorner[0], maxCorner[1], maxCorner[0], minCorner[1]};
+  Gm3NcServices.ElementRangeBox(first, last, box.XMin, box.YMin, box.XMax, box.YMax);
   return true;
 }
 

@@ -7,18 +7,17 @@
 namespace kv {
 
 struct TGm3NcServices {
-  // The plan box of element records first .. last as the NC module exports it: minimum
-  // corner (x, y), then maximum corner.
-  void (*ElementRangeBox)(int32_t first, int32_t last, double* minCorner, double* maxCorner) = nullptr;
+  // The plan box of element records first .. last, bounds in the NC module's own order.
+  void (*ElementRangeBox)(int32_t first, int32_t last, double& minX, double& minY, double& maxX,
+                          double& maxY) = nullptr;
   // Whether the segment (x1, y1) - (x2, y2) meets the closed box.
   bool (*SegmentTouchesBox)(double minX, double minY, double maxX, double maxY, double x1, double y1, double x2,
                             double y2) = nullptr;
 };
 extern TGm3NcServices Gm3NcServices;
 
-// A plan box as the constructions hold it.
 struct TGm3PlanBox {
-  double XMin, YMax, XMax, YMin;
+  double XMin, YMin, XMax, YMax;
 };
 
 // The box of the contour records first .. last; false when the NC service is not bound.

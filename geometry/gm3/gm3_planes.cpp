@@ -73,7 +73,7 @@ TGm3Vec3 Foot(const TGm3Vec3& p, const TGm3Line& l) {
   return f;
 }
 
-bool PointForm(const TGm3Vec3& p, TPlaneResult& r) {
+bool Gm3PlaneThroughPoint(const TGm3Vec3& p, TPlaneResult& r) {
   const double len = Gm3Length(p);
   if (len == 0) return Fail(err::gm3::ZeroVector);
   TGm3Plane plane{p.X / len, p.Y / len, p.Z / len, -len};
@@ -84,7 +84,7 @@ bool PointForm(const TGm3Vec3& p, TPlaneResult& r) {
   return true;
 }
 
-bool ThreePointForm(const TGm3Vec3 (&pts)[3], TPlaneResult& r) {
+bool Gm3PlaneThreePoints(const TGm3Vec3 (&pts)[3], TPlaneResult& r) {
   const TGm3Vec3 n = Gm3Cross(pts[1] - pts[0], pts[2] - pts[0]);
   if (Gm3Length(n) == 0) return Fail(err::gm3::DegeneratePlane);
   r.Plane = Through(Gm3Unit(n), pts[0]);
@@ -98,12 +98,12 @@ bool NumberForms(int at, TPlaneResult& r) {
   while (count < 9 && Has(at + count) && Gm3CellIsNumber(at + count))
     v[count] = Gm3CellValue(at + count), ++count;
   r.Last = at + count - 1;
-  if (count == 3) return PointForm({v[0], v[1], v[2]}, r);
-  if (count == 9) return ThreePointForm({{v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}}, r);
+  if (count == 3) return Gm3PlaneThroughPoint({v[0], v[1], v[2]}, r);
+  if (count == 9) return Gm3PlaneThreePoints({{v[0], v[1], v[2]}, {v[3], v[4], v[5]}, {v[6], v[7], v[8]}}, r);
   return Fail(err::gm3::NumberExpected);
 }
 
-bool InterceptForm(int at, TPlaneResult& r) {
+bool Gm3PlaneFromIntercepts(int at, TPlaneResult& r) {
   if (!Has(at + 1) || Gm3CellCode(at + 1) != gm3word::Y) return Fail(err::gm3::SecondNotY);
   if (!Has(at + 2) || Gm3CellCode(at + 2) != gm3word::Z) return Fail(err::gm3::ThirdNotZ);
   const double a = Gm3CellValue(at), b = Gm3CellValue(at + 1), c = Gm3CellValue(at + 2);
@@ -118,7 +118,7 @@ bool InterceptForm(int at, TPlaneResult& r) {
   return true;
 }
 
-bool AngleForm(int at, TPlaneResult& r) {
+bool Gm3PlaneFromAngles(int at, TPlaneResult& r) {
   if (!Has(at + 1) || Gm3CellCode(at + 1) != gm3word::A) return Fail(err::gm3::SecondNotA);
   if (!Has(at + 2) || Gm3CellCode(at + 2) != gm3word::R) return Fail(err::gm3::ThirdNotR);
   double alpha = Gm3CellValue(at);
@@ -134,7 +134,7 @@ bool AngleForm(int at, TPlaneResult& r) {
   return true;
 }
 
-void CoordinateForm(int16_t code, TPlaneResult& r) {
+void Gm3CoordinatePlane(int16_t code, TPlaneResult& r) {
   r.Points[0] = {0, 0, 0};
   if (code == gm3word::XY) {
     r.Plane = {0, 0, 1, 0};
@@ -154,7 +154,7 @@ bool PointForms(int at, TPlaneResult& r) {
   TGm3Vec3 p;
   if (!PointAt(at, p)) return false;
   r.Last = at;
-  if (!Has(at + 1) || IsModifier(at + 1)) return PointForm(p, r);
+  if (!Has(at + 1) || IsModifier(at + 1)) return Gm3PlaneThroughPoint(p, r);
   if (Code(at + 1) == gm3word::L3D) {
     TGm3Line l;
     if (!LineAt(at + 1, l, true)) return false;
@@ -178,7 +178,7 @@ bool PointForms(int at, TPlaneResult& r) {
   TGm3Vec3 third;
   if (!PointAt(at + 2, third)) return false;
   r.Last = at + 2;
-  return ThreePointForm({p, q, third}, r);
+  return Gm3PlaneThreePoints({p, q, third}, r);
 }
 
 bool ParallelForm(int at, TPlaneResult& r) {
@@ -277,11 +277,11 @@ bool SelectForm(int at, TPlaneResult& r) {
   const int16_t code = Code(at);
   if (Gm3CellIsNumber(at)) return NumberForms(at, r);
   switch (code) {
-    case gm3word::X: return InterceptForm(at, r);
-    case gm3word::A: return AngleForm(at, r);
+    case gm3word::X: return Gm3PlaneFromIntercepts(at, r);
+    case gm3word::A: return Gm3PlaneFromAngles(at, r);
     case gm3word::XY:
     case gm3word::XZ:
-    case gm3word::YZ: r.Last = at; CoordinateForm(code, r); return true;
+    case gm3word::YZ: r.Last = at; Gm3CoordinatePlane(code, r); return true;
     case gm3word::P3D: return PointForms(at, r);
     case gm3word::Parall: return ParallelForm(at, r);
     case gm3word::Perpen: return PerpendicularForms(at, r);
@@ -292,40 +292,54 @@ bool SelectForm(int at, TPlaneResult& r) {
   }
 }
 
+// TRANS d: the plane moves by d along its normal, a frame's origin with it.
+void Gm3PlaneShift(TGm3PlaneSystem& ps, double distance) {
+  TGm3Plane p = ps.Plane;
+  TGm3Frame frame = ps.Frame;
+  p.D -= distance;
+  for (int i = 0; i < 3; ++i) frame.Origin[i] += distance * (&p.A)[i];
+  ps.RowsSet = 0;
+  ps.Plane = p;
+  ps.Frame = frame;
+}
+
+// MATR k: the plane, a frame's origin and rows through matrix k; false when k is no matrix.
+bool Gm3PlaneByMatrix(TGm3PlaneSystem& ps, int32_t k) {
+  TMat4 m;
+  if (k <= 0 || !Gm3ReadAffineMatrix(k, m)) return false;
+  TGm3Plane p = ps.Plane;
+  TGm3Frame frame = ps.Frame;
+  const TGm3Vec3 n{p.A * m[0][0] + p.B * m[1][0] + p.C * m[2][0], p.A * m[0][1] + p.B * m[1][1] + p.C * m[2][1],
+                   p.A * m[0][2] + p.B * m[1][2] + p.C * m[2][2]};
+  p = {n.X, n.Y, n.Z, p.D - (n.X * m[3][0] + n.Y * m[3][1] + n.Z * m[3][2])};
+  TGm3Vec3 origin{frame.Origin[0], frame.Origin[1], frame.Origin[2]};
+  TGm3Vec3 rows[3];
+  for (int i = 0; i < 3; ++i) rows[i] = {ps.Rows[3 * i], ps.Rows[3 * i + 1], ps.Rows[3 * i + 2]};
+  Gm3TransformByMatrix(m, origin, rows, ps.RowsSet != 0);
+  frame.Origin[0] = origin.X, frame.Origin[1] = origin.Y, frame.Origin[2] = origin.Z;
+  for (int i = 0; i < 3; ++i) ps.Rows[3 * i] = rows[i].X, ps.Rows[3 * i + 1] = rows[i].Y, ps.Rows[3 * i + 2] = rows[i].Z;
+  ps.RowsSet = 1;
+  ps.Plane = p;
+  ps.Frame = frame;
+  return true;
+}
+
 // TRANS d or MATR k on the base, read in the statement's own kind, written as the target.
 void Modify(int at, bool planeSystem, int32_t base, int32_t target) {
   const int32_t kind = planeSystem ? gm3kind::PlaneSystem : gm3kind::Plane;
   TGm3PlaneSystem ps{};
   Gm3GetObject(kind, static_cast<uint16_t>(base), &ps);
-  TGm3Plane p = ps.Plane;
-  TGm3Frame frame = ps.Frame;
   if (Code(at) == gm3word::Trans) {
-    const double distance = Gm3CellValue(at);
-    p.D -= distance;
-    for (int i = 0; i < 3; ++i) frame.Origin[i] += distance * (&p.A)[i];
-    ps.RowsSet = 0;
+    Gm3PlaneShift(ps, Gm3CellValue(at));
   } else if (Code(at) == gm3word::Matr) {
-    TMat4 m;
-    if (Gm3CellRounded(at) <= 0 || !Gm3ReadAffineMatrix(Gm3CellRounded(at), m)) {
+    if (!Gm3PlaneByMatrix(ps, Gm3CellRounded(at))) {
       ErrorByte = err::gm3::MatrixInvalid;
       return;
     }
-    const TGm3Vec3 n{p.A * m[0][0] + p.B * m[1][0] + p.C * m[2][0], p.A * m[0][1] + p.B * m[1][1] + p.C * m[2][1],
-                     p.A * m[0][2] + p.B * m[1][2] + p.C * m[2][2]};
-    p = {n.X, n.Y, n.Z, p.D - (n.X * m[3][0] + n.Y * m[3][1] + n.Z * m[3][2])};
-    TGm3Vec3 origin{frame.Origin[0], frame.Origin[1], frame.Origin[2]};
-    TGm3Vec3 rows[3];
-    for (int i = 0; i < 3; ++i) rows[i] = {ps.Rows[3 * i], ps.Rows[3 * i + 1], ps.Rows[3 * i + 2]};
-    Gm3TransformByMatrix(m, origin, rows, ps.RowsSet != 0);
-    frame.Origin[0] = origin.X, frame.Origin[1] = origin.Y, frame.Origin[2] = origin.Z;
-    for (int i = 0; i < 3; ++i) ps.Rows[3 * i] = rows[i].X, ps.Rows[3 * i + 1] = rows[i].Y, ps.Rows[3 * i + 2] = rows[i].Z;
-    ps.RowsSet = 1;
   } else {
     ErrorByte = err::gm3::WrongOperands;
     return;
   }
-  ps.Plane = p;
-  ps.Frame = frame;
   Gm3PutObject(kind, static_cast<uint16_t>(target), &ps);
 }
 

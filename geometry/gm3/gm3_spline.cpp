@@ -15,7 +15,7 @@ double H(const TGm3Spline& s, int32_t i) { return Gm3SplRead(s.Params, i); }
 double Cd(const TGm3Spline& s, int k, int32_t i) { return Gm3SplRead(s.Derivs[k], i); }
 void SetCd(const TGm3Spline& s, int k, int32_t i, double v) { Gm3SplWrite(s.Derivs[k], i, v); }
 
-bool IsOpen(const TGm3Spline& s) {
+bool Gm3SplineIsOpen(const TGm3Spline& s) {
   double sum = 0;
   for (int k = 0; k < s.Coords; ++k) sum += std::fabs(P(s, k, 1) - P(s, k, s.Count));
   return sum > 1e-7;
@@ -50,7 +50,7 @@ TBlock OpenDiagonal(int32_t n, const TBlock& h) {
 }
 
 // c holds the right-hand sides and gets the solution.
-void SolveOpen(int32_t n, const TBlock& h, const TBlock& diag, TBlock& c) {
+void Gm3SplineSolveOpen(int32_t n, const TBlock& h, const TBlock& diag, TBlock& c) {
   auto sub = [&](int32_t i) { return i < n ? 1 / h(i - 1) : 1.0; };
   auto sup = [&](int32_t i) { return i == 1 ? 1.0 : 1 / h(i); };
   for (int32_t i = 2; i <= n; ++i) c(i) -= sub(i) / diag(i - 1) * c(i - 1);
@@ -61,7 +61,7 @@ void SolveOpen(int32_t n, const TBlock& h, const TBlock& diag, TBlock& c) {
 // Periodic: unknowns c[1] .. c[n-1] (c[n] = c[1]); row i couples c[i-1], c[i], c[i+1]
 // cyclically. Gaussian elimination carrying the wrap-around column f and the last row's
 // fill-in g. cd holds the right-hand sides and gets the solution.
-void SolveClosed(int32_t n, const TBlock& h, TBlock& cd) {
+void Gm3SplineSolveClosed(int32_t n, const TBlock& h, TBlock& cd) {
   const int32_t m = n - 1;
   auto hs = [&](int32_t i) { return 1 / h(i); };  // i in 1 .. n-1
   // Row j (0-based, unknown x_j = c[j+1]): a on x_{j-1}, b on x_j, c on x_{j+1}, cyclic.
@@ -139,7 +139,7 @@ void Gm3SplineBuild(TGm3Spline& s, const double t0[3], const double t1[3]) {
       }
     }
   } else {
-    const bool open = IsOpen(s);
+    const bool open = Gm3SplineIsOpen(s);
     const TBlock h(s.Params, n - 1);
     const TBlock diag = open ? OpenDiagonal(n, h) : TBlock(0);
     for (int k = 0; k < s.Coords; ++k) {
@@ -152,11 +152,11 @@ void Gm3SplineBuild(TGm3Spline& s, const double t0[3], const double t1[3]) {
       if (open) {
         c(1) = 3 * (p(2) - p(1)) / h(1);
         c(n) = 3 * (p(n) - p(n - 1)) / h(n - 1);
-        SolveOpen(n, h, diag, c);
+        Gm3SplineSolveOpen(n, h, diag, c);
       } else {
         const double h1 = h(1), hl = h(n - 1);
         c(1) = 3 * ((p(2) - p(n)) / (h1 * h1) + (p(n) - p(n - 1)) / (hl * hl));
-        SolveClosed(n, h, c);
+        Gm3SplineSolveClosed(n, h, c);
       }
       c.Write(s.Derivs[k]);
     }

@@ -148,7 +148,7 @@ TGpsElement ArcFrom(double x, double y, double cx, double cy, double r) {
   return {static_cast<int16_t>(r < 0 ? -3 : 3), 0, x, y, cx, cy, r};
 }
 
-void AddLeads(const TMachining& m) {
+void TpsAddLeadInOut(const TMachining& m) {
   std::vector<TGpsElement>& w = Tps().WorkingContour;
   if (w.size() < 2) return;
   const double s = m.LeadSide;
@@ -192,7 +192,7 @@ void AddLeads(const TMachining& m) {
 }
 
 // The CUTCOM record the leads ask for: on or off, to the left or the right.
-void CutcomRecord(bool on, bool left) {
+void TpsCutcomRecord(bool on, bool left) {
   TTpsState& s = Tps();
   double* w = s.Buffer.W;
   std::fill(w, w + 12, 0.0);
@@ -277,7 +277,7 @@ void RunTies(const TGpsElement& e, const TGpsElement& next, std::vector<TMapped>
   }
 }
 
-void Traverse(const TMachining& m, double d) {
+void TpsTraverseWorkingContour(const TMachining& m, double d) {
   TTpsState& s = Tps();
   TpsFlushMotion(3);
   std::vector<TMapped> mapped;
@@ -287,8 +287,8 @@ void Traverse(const TMachining& m, double d) {
   TGpsElement prev{2, 0, 0, 0, 0, 0, 0};
   for (size_t i = 0; i < w.size(); ++i) {
     const TGpsElement& cur = w[i];
-    if (autoCutcom && i == 0) TpsFlushMotion(3), CutcomRecord(true, m.LeadSide != -1);
-    if (autoCutcom && i + 1 == w.size() && m.Out.Mode == 3) TpsFlushMotion(3), CutcomRecord(false, m.LeadSide != -1);
+    if (autoCutcom && i == 0) TpsFlushMotion(3), TpsCutcomRecord(true, m.LeadSide != -1);
+    if (autoCutcom && i + 1 == w.size() && m.Out.Mode == 3) TpsFlushMotion(3), TpsCutcomRecord(false, m.LeadSide != -1);
     if (std::abs(prev.Kind) == 3) {
       Circular(prev, cur.X, cur.Y);
     } else if (std::abs(prev.Kind) == 1) {
@@ -337,11 +337,11 @@ void Machine(TTpsStatement& st, int code) {
   if (code != 74) {
     if (m.Feed[0] > 0) TpsSetFeed(m.Feed[0]);
     if (s.PlaneFlag || s.SphereFlag) Straight(CurX(), CurY(), CurZ());
-    AddLeads(m);
-    Traverse(m, d);
+    TpsAddLeadInOut(m);
+    TpsTraverseWorkingContour(m, d);
     return;
   }
-  AddLeads(m);
+  TpsAddLeadInOut(m);
   const std::vector<TGpsElement>& w = s.WorkingContour;
   if (m.Points < 2) m.Px[1] = w.back().X, m.Py[1] = w.back().Y;
   if (m.Points < 1) m.Px[0] = w.front().X, m.Py[0] = w.front().Y;
@@ -357,9 +357,9 @@ void Machine(TTpsStatement& st, int code) {
   s.PlaneFlag = plane;
   s.SphereFlag = sphere;
   if (plane || sphere) Straight(CurX(), CurY(), CurZ());
-  Traverse(m, d);
+  TpsTraverseWorkingContour(m, d);
   TpsShowMove(CurX(), CurY(), CurZ(), m.Px[1], m.Py[1], CurZ());
-  if (m.CutCom && m.Out.Mode != 3) TpsFlushMotion(3), CutcomRecord(false, m.LeadSide != -1);
+  if (m.CutCom && m.Out.Mode != 3) TpsFlushMotion(3), TpsCutcomRecord(false, m.LeadSide != -1);
   TpsMoveTo(m.Px[1], m.Py[1], CurZ());
   s.PlaneFlag = s.SphereFlag = 0;
   TpsSetFeed(m.Feed[0]);

@@ -53,7 +53,7 @@ bool NextLine(TGoOperands& o, double a, double b, double c) {
   return true;
 }
 
-bool ReadOperands(TTpsStatement& st, TGoOperands& o) {
+bool TpsGoOperands(TTpsStatement& st, TGoOperands& o) {
   TTpsRegisters& g = Reg();
   while (st.Has()) {
     if (st.AtNumber()) {
@@ -142,17 +142,17 @@ bool ReadOperands(TTpsStatement& st, TGoOperands& o) {
 }
 
 // Tests over the registers at the current point.
-bool OnLine(int k) {
+bool TpsOnLine(int k) {
   const TTpsLineRegister& l = Reg().L[k];
   return std::abs(l.A * CurX() + l.B * CurY() + l.C) < kTpsEpsilon;
 }
 double CentreDistance(int k) { return Distance2D(CurX(), CurY(), Reg().K[k].X, Reg().K[k].Y); }
-bool OnCircle(int k) { return std::abs(CentreDistance(k) - Reg().K[k].R) < kTpsEpsilon; }
-int LineSide(int k) {
+bool TpsOnCircle(int k) { return std::abs(CentreDistance(k) - Reg().K[k].R) < kTpsEpsilon; }
+int TpsLineSide(int k) {
   const TTpsLineRegister& l = Reg().L[k];
   return TpsSign(l.A * CurX() + l.B * CurY() + l.C);
 }
-int CircleSide(int k) { return TpsSign(CentreDistance(k) - Reg().K[k].R); }
+int TpsCircleSide(int k) { return TpsSign(CentreDistance(k) - Reg().K[k].R); }
 
 void ShiftLine(int k, double by) { Reg().L[k].C = Reg().L[k].C + by; }
 void ShiftRadius(int k, double by) { Reg().K[k].R = Reg().K[k].R + by; }
@@ -196,7 +196,7 @@ void TpsModifierMove(const TGoOperands& o) {
 namespace {
 
 // GOTO stops Rt short of the point, GOPAST goes Rt beyond it, along the motion.
-void GoPointRule(double rtk) {
+void TpsGoPointRule(double rtk) {
   TTpsRegisters& g = Reg();
   const double px = g.K[2].X, py = g.K[2].Y;
   const double d = Distance2D(CurX(), CurY(), px, py);
@@ -229,23 +229,23 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     return ok();
   };
   if (Is(code, {1, 56, 65, 19, 91, 569, 596, 659, 695, 956, 965})) {
-    GoPointRule(rtk);
+    TpsGoPointRule(rtk);
   } else if (Is(code, {5, 59, 95})) {
     g.K[2].Y = CurY();
-    GoPointRule(rtk);
+    TpsGoPointRule(rtk);
   } else if (Is(code, {6, 69, 96})) {
     g.K[2].X = CurX();
-    GoPointRule(rtk);
+    TpsGoPointRule(rtk);
   } else if (code == 9) {
     g.K[2].X = CurX();
     g.K[2].Y = CurY();
   } else if (Is(code, {2, 29, 21, 219, 27, 72, 279, 729})) {  // steps A: to the check line L2
-    if (OnLine(2) && !on) return Fail(err::tps::AlreadyOnLine);
+    if (TpsOnLine(2) && !on) return Fail(err::tps::AlreadyOnLine);
     const double a2 = g.L[2].A, b2 = g.L[2].B;
     if (Is(code, {2, 29})) TpsSetLine(1, -b2, a2, b2 * CurX() - a2 * CurY());
     else if (Is(code, {21, 219})) TpsSetLine(1, -b2, a2, b2 * g.K[2].X - a2 * g.K[2].Y);
     else TpsSetLineAtAngle(o.Alpha);
-    ShiftLine(2, LineSide(2) * rtk);
+    ShiftLine(2, TpsLineSide(2) * rtk);
     TpsIntersectLines();
     if (!ok()) return false;
     TpsDrawCheckLine(2);
@@ -259,7 +259,7 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     const double a1 = -g.L[2].B, b1 = g.L[2].A;
     TpsSetLine(1, a1, b1, -a1 * g.K[2].X - b1 * g.K[2].Y);
     TpsDrawCheckLine(1);
-    ShiftLine(1, LineSide(1) * rtk);
+    ShiftLine(1, TpsLineSide(1) * rtk);
     TpsIntersectLines();
     if (!ok()) return false;
   } else if (Is(code, {13, 139})) {  // steps C: about the circle until abreast of the point
@@ -268,12 +268,12 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     TpsSetLineThroughPoints(g.K[2].X, g.K[2].Y, g.K[1].X, g.K[1].Y);
     if (!ok()) return false;
     TpsDrawCheckLine(1);
-    ShiftLine(1, LineSide(1) * rtk);
+    ShiftLine(1, TpsLineSide(1) * rtk);
     TpsIntersectLineCircle();
     if (!ok()) return false;
     arc = true;
   } else if (Is(code, {3, 39, 31, 319, 32, 329, 37, 73, 379, 739})) {  // steps D: to the circle K1
-    if (OnCircle(1) && !on) return Fail(err::tps::AlreadyOnCircle);
+    if (TpsOnCircle(1) && !on) return Fail(err::tps::AlreadyOnCircle);
     g.Root = o.Side;
     if (Is(code, {3, 39})) {
       TpsSetLineThroughPoints(CurX(), CurY(), g.K[1].X, g.K[1].Y);
@@ -284,39 +284,39 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
       TpsSetLineAtAngle(o.Alpha);
       if (g.K[1].R > CentreDistance(1)) g.Root = -1;
     } else if (m != 0) {
-      if (OnLine(2) && m != 2) return Fail(err::tps::AlreadyOnLine);
-      TpsSetLine(1, g.L[2].A, g.L[2].B, g.L[2].C + LineSide(2) * rt * (m - 2));
+      if (TpsOnLine(2) && m != 2) return Fail(err::tps::AlreadyOnLine);
+      TpsSetLine(1, g.L[2].A, g.L[2].B, g.L[2].C + TpsLineSide(2) * rt * (m - 2));
       TpsDrawCheckLine(1);
     } else {
       ParallelThroughCurrent(2);
     }
     if (!ok()) return false;
-    ShiftRadius(1, -CircleSide(1) * rtk);
+    ShiftRadius(1, -TpsCircleSide(1) * rtk);
     TpsIntersectLineCircle();
     if (!final27()) return false;
     TpsDrawCheckCircle(1);
   } else if (Is(code, {22, 229})) {  // steps E: check line L2 along the drive line L3
-    if (OnLine(2) && !on) return Fail(err::tps::AlreadyOnLine);
+    if (TpsOnLine(2) && !on) return Fail(err::tps::AlreadyOnLine);
     if (m != 0) {
-      if (OnLine(3) && m != 2) return Fail(err::tps::AlreadyOnLine);
-      TpsSetLine(1, g.L[3].A, g.L[3].B, g.L[3].C + LineSide(3) * rt * (m - 2));
+      if (TpsOnLine(3) && m != 2) return Fail(err::tps::AlreadyOnLine);
+      TpsSetLine(1, g.L[3].A, g.L[3].B, g.L[3].C + TpsLineSide(3) * rt * (m - 2));
       TpsDrawCheckLine(1);
     } else {
       ParallelThroughCurrent(3);
     }
-    ShiftLine(2, LineSide(2) * rtk);
+    ShiftLine(2, TpsLineSide(2) * rtk);
     TpsIntersectLines();
     if (!final27()) return false;
     TpsDrawCheckLine(2);
   } else if (Is(code, {23, 239})) {  // steps F: check line L2 along the drive circle K1
-    if (OnLine(2) && !on) return Fail(err::tps::AlreadyOnLine);
+    if (TpsOnLine(2) && !on) return Fail(err::tps::AlreadyOnLine);
     if (m != 0) {
-      if (OnCircle(1) && m != 2) return Fail(err::tps::AlreadyOnCircle);
-      ShiftRadius(1, -CircleSide(1) * rt * (m - 2));
+      if (TpsOnCircle(1) && m != 2) return Fail(err::tps::AlreadyOnCircle);
+      ShiftRadius(1, -TpsCircleSide(1) * rt * (m - 2));
     } else {
       g.K[1].R = CentreDistance(1);
     }
-    TpsSetLine(1, g.L[2].A, g.L[2].B, g.L[2].C + LineSide(2) * rtk);
+    TpsSetLine(1, g.L[2].A, g.L[2].B, g.L[2].C + TpsLineSide(2) * rtk);
     g.Root = o.Side;
     TpsIntersectLineCircle();
     if (!final27()) return false;
@@ -324,15 +324,15 @@ bool Variant(const TGoOperands& o, int statement, double rt, bool& arc) {
     TpsDrawCheckCircle(1);
     TpsDrawCheckLine(1);
   } else if (Is(code, {33, 339})) {  // steps G: check circle K1 along the drive circle K3
-    if (OnCircle(1) && !on) return Fail(err::tps::AlreadyOnCircle);
+    if (TpsOnCircle(1) && !on) return Fail(err::tps::AlreadyOnCircle);
     if (m != 0) {
-      if (OnCircle(3) && m != 2) return Fail(err::tps::AlreadyOnCircle);
-      ShiftRadius(1, -CircleSide(1) * rtk);
-      TpsSetCircle(2, g.K[3].X, g.K[3].Y, g.K[3].R - CircleSide(3) * rt * (m - 2));
+      if (TpsOnCircle(3) && m != 2) return Fail(err::tps::AlreadyOnCircle);
+      ShiftRadius(1, -TpsCircleSide(1) * rtk);
+      TpsSetCircle(2, g.K[3].X, g.K[3].Y, g.K[3].R - TpsCircleSide(3) * rt * (m - 2));
       TpsDrawCheckCircle(1);
       TpsDrawCheckCircle(2);
     } else {
-      TpsSetCircle(2, g.K[1].X, g.K[1].Y, g.K[1].R - CircleSide(1) * rtk);
+      TpsSetCircle(2, g.K[1].X, g.K[1].Y, g.K[1].R - TpsCircleSide(1) * rtk);
       TpsSetCircle(1, g.K[3].X, g.K[3].Y, CentreDistance(3));
       TpsDrawCheckCircle(2);
     }
@@ -377,7 +377,7 @@ void TpsGoTo(TTpsStatement& st, int statement) {
   s.Reg.NearestDistance = 1e37;
   s.Reg.Distance = 1e37;
   const uint8_t multiAxisBefore = s.MultiAxis;
-  if (!ReadOperands(st, o)) return;
+  if (!TpsGoOperands(st, o)) return;
   s.MultiAxis = o.MultiAxis;
   if (s.MultiAxis != multiAxisBefore) TpsFlushMotion(3);
   // The tool is drawn on the axis of the move it makes.

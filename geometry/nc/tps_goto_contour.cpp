@@ -222,8 +222,8 @@ struct TGiven {
   }
 };
 
-// Forms 8 and 81: the point of the working contour nearest to (qx, qy) into P2.
-bool Nearest(const TWork& w, double qx, double qy, int error) {
+// Forms 81 and 18: the point of the working contour nearest to (qx, qy) into P2.
+bool TpsGoContourPoint(const TWork& w, double qx, double qy, int error) {
   TTpsRegisters& g = Reg();
   double best = 1e37, bx = 0, by = 0;
   auto offer = [&](size_t i) {
@@ -257,9 +257,12 @@ bool Nearest(const TWork& w, double qx, double qy, int error) {
   return true;
 }
 
+// Form 8: the point nearest to the tool.
+bool TpsGoNearestOnContour(const TWork& w) { return TpsGoContourPoint(w, CurX(), CurY(), err::tps::NoCandidate); }
+
 // Forms 82 and 87: crossing n of the drive line through the current point, counted along the
 // line (for 87 only those ahead of the tool).
-bool AlongLine(const TWork& w, const TGoOperands& o, const TGiven& given, bool angle) {
+bool TpsGoContourLine(const TWork& w, const TGoOperands& o, const TGiven& given, bool angle) {
   TTpsRegisters& g = Reg();
   const double a = angle ? -std::sin(o.Alpha) : double(given.Line.A);
   const double b = angle ? std::cos(o.Alpha) : double(given.Line.B);
@@ -291,7 +294,7 @@ bool AlongLine(const TWork& w, const TGoOperands& o, const TGiven& given, bool a
 
 // Form 83: crossing n of the circle about the operand's centre through the current point, in
 // contour order; the move is an arc about that centre.
-bool AlongCircle(const TWork& w, const TGoOperands& o, const TGiven& given) {
+bool TpsGoContourCircle(const TWork& w, const TGoOperands& o, const TGiven& given) {
   TTpsRegisters& g = Reg();
   const TTpsCircleRegister& c = given.Circle;
   const TTpsCircleRegister drive{c.X, c.Y, Distance2D(CurX(), CurY(), c.X, c.Y)};
@@ -358,7 +361,7 @@ void DriveTo(TWork& w, size_t entry, const TCrossing& to, const TGoOperands& o) 
 
 // Forms 48 and 84: along the working contour for the length m (the end of the contour at
 // the latest).
-void DriveLength(const TWork& w, size_t entry, double m) {
+void TpsGoAlongContour(const TWork& w, size_t entry, double m) {
   for (size_t i = entry; i + 1 < w.size(); ++i) {
     const TGpsElement& e = w[i];
     if (!IsElement(e)) break;  // the end of the run the tool is on
@@ -401,7 +404,7 @@ bool DriveCheck(const TGoOperands& o, const TGiven& given, int statement, double
   if (!Build(driveRange, ThroughCurrent(driveRange, side), drive)) return false;
   if (code == 28 || code == 18) {
     if (code == 18) {
-      if (!Nearest(drive, px, py, err::tps::NoNearestPoint)) return false;
+      if (!TpsGoContourPoint(drive, px, py, err::tps::NoNearestPoint)) return false;
       TpsSetLineThroughPoints(px, py, g.K[2].X, g.K[2].Y);
       if (ErrorByte != 0) return false;
       g.L[2] = g.L[1];
@@ -439,12 +442,12 @@ bool TpsContourTarget(const TGoOperands& o, int statement, double rt, bool& arc)
   TWork w;
   if (!Build(range, TpsSign(2 - statement) * rt * side, w)) return false;
   switch (o.Code) {
-    case 8: return Nearest(w, CurX(), CurY(), err::tps::NoCandidate);
-    case 81: return Nearest(w, given.X, given.Y, err::tps::NoNearestPoint);
-    case 82: return AlongLine(w, o, given, false);
-    case 87: return AlongLine(w, o, given, true);
+    case 8: return TpsGoNearestOnContour(w);
+    case 81: return TpsGoContourPoint(w, given.X, given.Y, err::tps::NoNearestPoint);
+    case 82: return TpsGoContourLine(w, o, given, false);
+    case 87: return TpsGoContourLine(w, o, given, true);
     default:
-      if (!AlongCircle(w, o, given)) return false;
+      if (!TpsGoContourCircle(w, o, given)) return false;
       arc = true;
       return true;
   }
@@ -466,7 +469,7 @@ bool TpsDriveAlongContour(const TGoOperands& o, int statement, double rt) {
     if (!Entry(drive, entry)) return Fail(err::tps::NoCrossing);
     TpsSetFeed(o.Feed);
     TpsModifierMove(o);
-    DriveLength(drive, entry, m);
+    TpsGoAlongContour(drive, entry, m);
     return ErrorByte == 0;
   }
   TCheck check;

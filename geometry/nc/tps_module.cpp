@@ -83,7 +83,7 @@ void CloseOutputs() {
   s.Store.reset();
 }
 
-void PartNo(TTpsStatement& st) {
+void TpsPartNo(TTpsStatement& st) {
   TTpsState& s = Tps();
   // Cut to 80 characters only after the folder and extension are stripped (TpsStartOutput):
   // a long path must not leave a piece of a folder as the name.
@@ -141,7 +141,7 @@ void Run(TTpsStatement& st, int code) {
     case kCodePprint: return TextRecord(st, 1044);
     case kCodeComment: return TextRecord(st, 1065);
     case kCodeFini: return TpsFini();
-    case kCodePartNo: return PartNo(st);
+    case kCodePartNo: return TpsPartNo(st);
     case kCodeTechInfo: return TpsTechInfo(st);
     case kCodeTie: return TpsTie(st);
     case kCodeGoTo:
@@ -293,7 +293,11 @@ void TpsDispatch() {
 void InstallTpsModule() {
   QelRegisterModule(module::Tps, "TPS", TpsDispatch);
   // The 3-D constructions prune their edges with the module's boxes.
-  Gm3NcServices.ElementRangeBox = ::TpsElementRangeBox;
+  Gm3NcServices.ElementRangeBox = [](int32_t first, int32_t last, double& minX, double& minY, double& maxX,
+                                     double& maxY) {
+    const TTpsBox box = TpsElementRangeBox(first, last);
+    minX = box.MinX, minY = box.MinY, maxX = box.MaxX, maxY = box.MaxY;
+  };
   Gm3NcServices.SegmentTouchesBox = [](double minX, double minY, double maxX, double maxY, double x1, double y1,
                                        double x2, double y2) {
     return TpsSegmentTouchesBox(TTpsBox{minX, minY, maxX, maxY}, x1, y1, x2, y2);

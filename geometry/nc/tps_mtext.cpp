@@ -248,7 +248,7 @@ double Clearance() {
 
 // The captured strokes machined at the tool's height: up to the clearance after each, over
 // at the rapid feed and down at the engraving feed.
-void EngraveStrokes(double feed) {
+void TpsEngraveStrokes(double feed) {
   TTpsState& s = Tps();
   const std::vector<TGpsElement> w = s.WorkingContour;
   int16_t previous = 2;
@@ -333,10 +333,14 @@ void TpsMtext(TTpsStatement& st) {
     // In the line through the start perpendicular to the text's direction.
     const double c = std::cos(view->GetTextDirection()), sn = std::sin(view->GetTextDirection());
     TpsSetLine(1, -c, -sn, startX * c + startY * sn);
-    for (TGpsElement& e : w) TpsMirrorPoint(e.X, e.Y);
+    for (TGpsElement& e : w) {
+      double x = e.X, y = e.Y;  // the record is packed: no references into it
+      TpsMirrorPoint(x, y);
+      e.X = x, e.Y = y;
+    }
   }
   if (m.Feed > 0) TpsSetFeed(m.Feed);
-  EngraveStrokes(m.Feed);
+  TpsEngraveStrokes(m.Feed);
   if (view->lineType != saved.LineStyle) view->SetLineStyle(saved.LineStyle);
   if (view->GetTextDirection() != saved.Direction) view->SetTextDirection(saved.Direction);
   if (view->GetTextHeight() != saved.Height) view->SetTextHeight(saved.Height);

@@ -54,13 +54,13 @@ bool Fail(int error) {
 double CurZ() { return Tps().Current.Z.Get(); }
 
 // A straight move at the current height, drawn and written.
-void MoveTo(double x, double y) { TpsStraightMove(x, y, CurZ()); }
+void TpsRougMoveTo(double x, double y) { TpsStraightMove(x, y, CurZ()); }
 
 bool Near(double ax, double ay, double bx, double by) {
   return std::abs(ax - bx) < kTpsEpsilon && std::abs(ay - by) < kTpsEpsilon;
 }
 
-bool ReadOperands(TTpsStatement& st, TRoug& r) {
+bool TpsRougOperands(TTpsStatement& st, TRoug& r) {
   while (st.Has()) {
     const TOperandCell& c = st.Cell(st.Pos);
     const int t = std::abs(c.Tag);
@@ -109,7 +109,7 @@ bool ReadOperands(TTpsStatement& st, TRoug& r) {
   return true;
 }
 
-void EndPoints(TRoug& r) {
+void TpsRougEndPoints(TRoug& r) {
   if (r.Points == 1) {
     TGpsElement end{};
     GpsReadElement(end, r.Last);
@@ -157,7 +157,7 @@ int ElementCrossings(const std::vector<TGpsElement>& w, size_t i, double* xs, do
 
 // The contour cut to the part between the clipping lines x = x1 and x = x2: from the lowest
 // crossing of each on.
-bool Clip(TRoug& r) {
+bool TpsRougClip(TRoug& r) {
   TTpsState& s = Tps();
   const uint8_t trace = s.Trace;
   s.Trace = 0;
@@ -168,7 +168,8 @@ bool Clip(TRoug& r) {
   TpsTrimCornerLinks(d);
   std::vector<TGpsElement>& w = s.WorkingContour;
   if (w.size() < 2) return Fail(err::tps::ClipLineMissesContour);
-  r.X1 = std::min(r.X1, w.front().X);
+  const double firstX = w.front().X;  // the record is packed: std::min takes references
+  r.X1 = std::min(r.X1, firstX);
   if (r.Points == 1 || r.X2 < w.back().X) r.X2 = w.back().X;
   bool found[2] = {false, false};
   TCrossing kept[2];
@@ -218,7 +219,7 @@ bool Clip(TRoug& r) {
 
 // Clearance lines at both ends: up from the clearance beyond the stock at x1 and back to it
 // at x2.
-void Close(const TRoug& r) {
+void TpsRougClose(const TRoug& r) {
   std::vector<TGpsElement>& w = Tps().WorkingContour;
   w.insert(w.begin(), TGpsElement{2, 0, r.X1, r.Y1 + r.Clear * r.Dir, -1, 0, r.X1});
   TGpsElement& end = w.back();
@@ -297,7 +298,7 @@ void FollowContour(const TRoug& r, size_t j, double xb, double yb, size_t previo
   if (std::abs(xb - w[j + 1].X) < 0.5 && std::abs(yb - w[j + 1].Y) < 0.5) from = j + 1;
   w[previousLast + 1] = TGpsElement{1, 0, exitX, exitY, 0, 0, 0};
   if (firstPass) {
-    MoveTo(xb, yb - r.Step * r.Dir);
+    TpsRougMoveTo(xb, yb - r.Step * r.Dir);
   } else {
     for (size_t i = from; i <= previousLast && i + 1 < w.size(); ++i) {
       const TGpsElement& e = w[i];
@@ -311,7 +312,8 @@ void FollowContour(const TRoug& r, size_t j, double xb, double yb, size_t previo
   w[previousLast + 1] = savedAfter;
 }
 
-void Levels(TRoug& r, size_t first, size_t last, double ys, double ye, double xr, double yr, double y0, int depth) {
+void TpsRougLevels(TRoug& r, size_t first, size_t last, double ys, double ye, double xr, double yr, double y0,
+                   int depth) {
   TTpsState& s = Tps();
   std::vector<TGpsElement>& w = s.WorkingContour;
   double exitY = y0, exitX = 0;
@@ -326,7 +328,7 @@ void Levels(TRoug& r, size_t first, size_t last, double ys, double ye, double xr
     const std::vector<TCrossing> c = LevelCrossings(r, first, last, level);
     if (c.size() < 2 || c[1].Y == exitY || c.size() >= 3) {
       if (c.size() <= 2) {
-        MoveTo(xr, ye);
+        TpsRougMoveTo(xr, ye);
         TpsFlushMotion(3);
         return;
       }
@@ -346,26 +348,26 @@ void Levels(TRoug& r, size_t first, size_t last, double ys, double ye, double xr
         if (n > 0) sx = xs[0], sy = ys2[0], split = true;
         if (split) w[e3 + 1] = TGpsElement{savedAfter.Kind, savedAfter.Word2, sx, sy, savedAfter.P1, savedAfter.P2, savedAfter.P3};
       }
-      Levels(r, c[0].Element, e3, exitY, exitY, xr, yr, exitY, depth + 1);
+      TpsRougLevels(r, c[0].Element, e3, exitY, exitY, xr, yr, exitY, depth + 1);
       w[e3 + 1] = savedAfter;
       if (split) w[e4].X = sx, w[e4].Y = sy;
       first = e4;
       xr = c[1].X;
-      MoveTo(Tps().Current.X.Get(), yr);
+      TpsRougMoveTo(Tps().Current.X.Get(), yr);
       if (ErrorByte != 0) return;
       continue;
     }
     const double xa = c[0].X, ya = c[0].Y, xb = c[1].X, yb = c[1].Y;
     ++passes;
-    MoveTo(xa, yr);
+    TpsRougMoveTo(xa, yr);
     TpsSetFeed(r.Feed[0]);
-    MoveTo(xa, ya);
-    MoveTo(xb, yb);
+    TpsRougMoveTo(xa, ya);
+    TpsRougMoveTo(xb, yb);
     if (r.HaveM) {
       const double qx = xb + r.M * r.Xd * std::cos(r.A), qy = yb - r.M * r.Dir * std::sin(r.A);
-      MoveTo(qx, qy);
+      TpsRougMoveTo(qx, qy);
       TpsSetFeed(r.Feed[1]);
-      MoveTo(qx, yb - r.Step * r.Dir);
+      TpsRougMoveTo(qx, yb - r.Step * r.Dir);
       xr = qx;
     } else {
       FollowContour(r, c[1].Element, xb, yb, previousLast, exitX, exitY, passes == 1 || !haveExit);
@@ -379,7 +381,7 @@ void Levels(TRoug& r, size_t first, size_t last, double ys, double ye, double xr
 }
 
 // FACE: plunges of the tool's width across the region, from x1 towards x2.
-void Face(TRoug& r) {
+void TpsRougFace(TRoug& r) {
   TTpsState& s = Tps();
   const std::vector<TGpsElement>& w = s.WorkingContour;
   const double width = s.WidthGiven ? s.ToolWidth.Get() : 0;
@@ -390,7 +392,7 @@ void Face(TRoug& r) {
   auto beyond = [&](double a, double b) { return xd * a < xd * b; };
   double x = r.X1 - width * xd;
   if (beyond(x, r.X2)) x = r.X2;
-  MoveTo(x, top);
+  TpsRougMoveTo(x, top);
   x += r.Step * xd;
   do {
     x -= r.Step * xd;
@@ -440,17 +442,17 @@ void Face(TRoug& r) {
         if (p.P1 == 1 && p.P2 == 0 && p.X == x && d == w[e].Y) d = p.Y;
       }
     }
-    MoveTo(x, top);
+    TpsRougMoveTo(x, top);
     TpsSetFeed(r.Feed[0]);
-    MoveTo(x, d);
+    TpsRougMoveTo(x, d);
     if (r.HaveM) {
       const double qx = x + r.M * xd * std::cos(r.A), qy = d - r.M * dir * std::sin(r.A);
-      MoveTo(qx, qy);
+      TpsRougMoveTo(qx, qy);
       TpsSetFeed(r.Feed[1]);
-      MoveTo(qx, top);
+      TpsRougMoveTo(qx, top);
     } else {
       TpsSetFeed(r.Feed[1]);
-      MoveTo(x, top);
+      TpsRougMoveTo(x, top);
     }
   } while (x != r.X2 && ErrorByte == 0);
   TpsFlushMotion(3);
@@ -462,22 +464,22 @@ void TpsRoug(TTpsStatement& st) {
   TTpsState& s = Tps();
   TRoug r;
   ErrorByte = 0;
-  if (!ReadOperands(st, r)) return;
-  EndPoints(r);
-  if (!Clip(r)) {
+  if (!TpsRougOperands(st, r)) return;
+  TpsRougEndPoints(r);
+  if (!TpsRougClip(r)) {
     s.WorkingContour.clear();
     return;
   }
   if (r.Face) {
-    Face(r);
+    TpsRougFace(r);
   } else {
     if (s.AngleGiven) TpsToolAngleAdapt(r.Dir, r.Xd, r.Allowance);
-    Close(r);
+    TpsRougClose(r);
     r.H = LevelBound(r);
     TpsSetFeed(r.Feed[1]);
-    MoveTo(r.X1, r.Y1);
+    TpsRougMoveTo(r.X1, r.Y1);
     const std::vector<TGpsElement>& w = s.WorkingContour;
-    Levels(r, 0, w.size() - 2, r.Y1 + r.Clear * r.Dir, r.Y2, r.X1, r.Y1, r.Y1, 0);
+    TpsRougLevels(r, 0, w.size() - 2, r.Y1 + r.Clear * r.Dir, r.Y2, r.X1, r.Y1, r.Y1, 0);
   }
   TpsGraphicsEnd();
   s.WorkingContour.clear();

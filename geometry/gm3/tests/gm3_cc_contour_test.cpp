@@ -95,7 +95,9 @@ TEST_P(Gm3ContourStyles, ALineCrossesEveryEdgeInOrder) {
     EXPECT_NEAR(r[i].X, xs[i], 1e-9);
     EXPECT_NEAR(r[i].Y, 1.7 + (r[i].X - 0.6) * slope, 1e-9);
     EXPECT_EQ(r[i].Kind, i + 1 == r.size() ? 5 : 4);
-    if (i > 0 && i + 1 < r.size()) EXPECT_TRUE(OnGridEdge(r[i]));
+    if (i > 0 && i + 1 < r.size()) {
+      EXPECT_TRUE(OnGridEdge(r[i]));
+    }
   }
   // The end points lie on a facet of their cell: between the cell's lowest and highest corner.
   EXPECT_GT(r.front().Z, Height(0, 1));
@@ -173,8 +175,8 @@ TEST_F(Gm3ContourOnSurface, AReversedSurfaceNegatesTheKinds) {
 
 // Stand-ins for the NC module's services, shaped as it binds them: the box of the contour
 // below as minimum and maximum corner, and an exact test of a segment against a closed box.
-void ContourCorners(int32_t, int32_t, double* minCorner, double* maxCorner) {
-  minCorner[0] = 0.3, minCorner[1] = 0.2, maxCorner[0] = 3.7, maxCorner[1] = 3.1;
+void ContourBox(int32_t, int32_t, double& minX, double& minY, double& maxX, double& maxY) {
+  minX = 0.3, minY = 0.2, maxX = 3.7, maxY = 3.1;
 }
 bool SegmentMeetsBox(double minX, double minY, double maxX, double maxY, double x1, double y1, double x2, double y2) {
   double t0 = 0, t1 = 1;
@@ -197,12 +199,12 @@ TEST_F(Gm3ContourOnSurface, TheBoxesPruneWithoutChangingAPoint) {
   const std::vector<TGpsElement> contour = {Line(0.3, 0.2), Arc(-3, 2.2, 3.1, 2, 2, -1.11), Line(3.7, 1.1),
                                             Line(0.3, 0.2)};
   ASSERT_EQ(Project(10, 1, contour), 0);
-  Gm3NcServices = {ContourCorners, SegmentMeetsBox};
+  Gm3NcServices = {ContourBox, SegmentMeetsBox};
   ASSERT_EQ(Project(11, 1, contour), 0);
   // A box that misses the contour prunes every edge: only the end point found in its
   // triangle is left, closing the contour on itself.
-  Gm3NcServices.ElementRangeBox = [](int32_t, int32_t, double* minCorner, double* maxCorner) {
-    minCorner[0] = minCorner[1] = 5, maxCorner[0] = maxCorner[1] = 6;
+  Gm3NcServices.ElementRangeBox = [](int32_t, int32_t, double& minX, double& minY, double& maxX, double& maxY) {
+    minX = minY = 5, maxX = maxY = 6;
   };
   ASSERT_EQ(Project(12, 1, contour), 0);
   Gm3NcServices = {};

@@ -43,14 +43,14 @@ void ThreeSegments() {
   Gm3PutConic(1, Segment(0, 1));
   Gm3PutConic(2, Segment(1, 2));
   Gm3PutConic(3, Segment(2, 3));
-  ASSERT_TRUE(JoinConics(4, 1, 2));
-  ASSERT_TRUE(JoinConics(1, 4, 3));
+  ASSERT_TRUE(Gm3JoinConics(4, 1, 2));
+  ASSERT_TRUE(Gm3JoinConics(1, 4, 3));
 }
 
 TEST_F(Gm3Conics, ReversalRunsTheChainBackwards) {
   ThreeSegments();
   ASSERT_EQ(Ends(1), (std::vector<std::pair<double, double>>{{0, 1}, {1, 2}, {2, 3}}));
-  ReverseConic(5, 1);
+  Gm3ReverseConic(5, 1);
   EXPECT_EQ(Ends(5), (std::vector<std::pair<double, double>>{{3, 2}, {2, 1}, {1, 0}}));
   EXPECT_EQ(Ends(1).size(), 3u);  // the source keeps its chain
   TGm3ConicSegment s{};
@@ -59,7 +59,7 @@ TEST_F(Gm3Conics, ReversalRunsTheChainBackwards) {
   EXPECT_EQ(Copy(s.W2), 1);
   // Into itself: as many segments, and its old records go to the free chain for reuse.
   const int32_t oldFirst = Index(1).Number;
-  ReverseConic(1, 1);
+  Gm3ReverseConic(1, 1);
   EXPECT_EQ(Ends(1), (std::vector<std::pair<double, double>>{{3, 2}, {2, 1}, {1, 0}}));
   const int32_t records = Gm3ObjectCount(gm3kind::ConicSegment);
   bool reused = false;
@@ -74,12 +74,12 @@ TEST_F(Gm3Conics, JoinsNeedMeetingEnds) {
   Gm3PutConic(3, Segment(1.000009, 2));
   Gm3PutConic(9, Segment(7, 8));
   const int32_t records = Gm3ObjectCount(gm3kind::ConicSegment);
-  EXPECT_FALSE(JoinConics(9, 1, 2));  // 2e-5 apart
+  EXPECT_FALSE(Gm3JoinConics(9, 1, 2));  // 2e-5 apart
   EXPECT_EQ(Ends(9), (std::vector<std::pair<double, double>>{{7, 8}}));
   EXPECT_EQ(Gm3ObjectCount(gm3kind::ConicSegment), records);
-  EXPECT_TRUE(JoinConics(9, 1, 3));
+  EXPECT_TRUE(Gm3JoinConics(9, 1, 3));
   EXPECT_EQ(Ends(9), (std::vector<std::pair<double, double>>{{0, 1}, {1.000009, 2}}));
-  EXPECT_TRUE(JoinConics(1, 1, 0));  // a copy of itself
+  EXPECT_TRUE(Gm3JoinConics(1, 1, 0));  // a copy of itself
   EXPECT_EQ(Ends(1), (std::vector<std::pair<double, double>>{{0, 1}}));
 }
 
@@ -88,7 +88,7 @@ void Chain(uint16_t conic, int from, int count) {
   Gm3PutConic(conic, Segment(from, from + 1));
   for (int k = 1; k < count; ++k) {
     Gm3PutConic(99, Segment(from + k, from + k + 1));
-    ASSERT_TRUE(JoinConics(conic, conic, 99));
+    ASSERT_TRUE(Gm3JoinConics(conic, conic, 99));
   }
 }
 
@@ -99,11 +99,11 @@ TEST_F(Gm3Conics, AJoinBeyond255SegmentsIsRefused) {
   ASSERT_EQ(Index(1).State, 200);
   const TGm3IndexEntry before = Index(1);
   const int32_t records = Gm3ObjectCount(gm3kind::ConicSegment);
-  EXPECT_FALSE(JoinConics(1, 1, 2));  // 256 segments would not fit the count byte
+  EXPECT_FALSE(Gm3JoinConics(1, 1, 2));  // 256 segments would not fit the count byte
   EXPECT_EQ(Index(1).State, before.State);
   EXPECT_EQ(Copy(Index(1).Number), Copy(before.Number));
   EXPECT_EQ(Gm3ObjectCount(gm3kind::ConicSegment), records);
-  EXPECT_TRUE(JoinConics(4, 1, 3));
+  EXPECT_TRUE(Gm3JoinConics(4, 1, 3));
   EXPECT_EQ(Index(4).State, 255);
   EXPECT_EQ(Ends(4).back(), (std::pair<double, double>{254, 255}));
 }

@@ -72,9 +72,11 @@ TEST_F(TpsCapture, StrokesBecomeChainsOfLinesEachClosedByAPoint) {
   for (int i = 0; i < 5; ++i) {
     TGpsElement e{};
     ASSERT_TRUE(GpsReadElement(e, i + 1));
-    EXPECT_EQ(e.Kind, expected[i].kind) << i;
-    EXPECT_EQ(e.X, expected[i].x) << i;
-    EXPECT_EQ(e.Y, expected[i].y) << i;
+    const int kind = e.Kind;
+    const double x = e.X, y = e.Y;
+    EXPECT_EQ(kind, expected[i].kind) << i;
+    EXPECT_EQ(x, expected[i].x) << i;
+    EXPECT_EQ(y, expected[i].y) << i;
   }
   GpsCloseStore();
 }

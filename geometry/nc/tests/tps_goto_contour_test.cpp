@@ -73,6 +73,17 @@ TEST_F(TpsGoContour, NearestPointOfTheContourOnTheToolsSideOnOrBeyond) {
   ExpectAt(50, 55, "K, P");
 }
 
+TEST_F(TpsGoContour, NoFootOnTheContourIs34OrWithAPoint26) {
+  // A single line from (0, 0) to (10, 0): the tool and P lie beyond its end.
+  const TCells k = Put(PolylineRecords({{0, 0}, {10, 0}}));
+  EXPECT_EQ(Go(20, 5, kGoTo, k), err::tps::NoCandidate);
+  EXPECT_EQ(Stored(), afterFrom_);
+  ExpectAt(20, 5, "the tool stays");
+  EXPECT_EQ(Go(5, 20, kGoTo, k + Point(30, -5)), err::tps::NoNearestPoint);
+  EXPECT_EQ(Stored(), afterFrom_);
+  ExpectAt(5, 20, "the tool stays");
+}
+
 TEST_F(TpsGoContour, NearestPointInsideAnArcIsRadial) {
   // A slot whose right end is a half circle about (20, 10).
   std::vector<TGpsElement> run = PolylineRecords({{0, 0}, {20, 0}});

@@ -146,11 +146,15 @@ TEST_F(TpsMtext, TheWindowShowsTheTextAndTheToolPath) {
   EXPECT_TRUE(MatchesGolden(view.BackBuffer().Bitmap(), "tps_mtext.png"));
 }
 
-TEST_F(TpsMtext, AnOperandMtextDoesNotTakeIsError1) {
+TEST_F(TpsMtext, AnOperandMtextDoesNotTakeIsError1AndAnUndefinedStart37) {
   TpsRun run;
   int error = -1;
   Engrave(run, {Str("A"), Word(158)}, error);
   EXPECT_EQ(error, 1);
+  const size_t written = run.ClWords().size();
+  Engrave(run, {Word(1), Num(3), Num(4), Num(1e37), Str("A")}, error);
+  EXPECT_EQ(error, 37);
+  EXPECT_EQ(run.ClWords().size(), written) << "no move of the statement is written";
 }
 
 }  // namespace

@@ -116,9 +116,11 @@ TEST_F(TpsOffset, AtNoDistanceTheContourIsCopied) {
   const std::vector<TGpsElement>& w = Tps().WorkingContour;
   ASSERT_EQ(w.size(), run.size());
   for (size_t i = 0; i < w.size(); ++i) {
-    EXPECT_EQ(w[i].Kind, run[i].Kind);
-    EXPECT_EQ(w[i].X, run[i].X);
-    EXPECT_EQ(w[i].P3, run[i].P3);
+    const int kind = w[i].Kind, want = run[i].Kind;
+    const double x = w[i].X, wantX = run[i].X, r = w[i].P3, wantR = run[i].P3;
+    EXPECT_EQ(kind, want);
+    EXPECT_EQ(x, wantX);
+    EXPECT_EQ(r, wantR);
   }
 }
 
@@ -291,6 +293,13 @@ TEST_F(TpsOffset, ErrorsLeaveNoWorkingContour) {
   EXPECT_TRUE(Tps().WorkingContour.empty());
   platform::SetScriptedInput("{Esc}");
   EXPECT_EQ(Offset(square, -2), err::tps::StoppedByUser);
+  EXPECT_TRUE(Tps().WorkingContour.empty());
+  // A saw of 120 teeth 1 high offset by 3 into it: every tooth leaves a loop behind.
+  std::vector<TPt> saw;
+  for (int i = 0; i <= 240; ++i) saw.push_back({static_cast<double>(i), static_cast<double>(i % 2)});
+  saw.push_back({240, 50});
+  saw.push_back({0, 50});
+  EXPECT_EQ(Offset(Polygon(saw), 3), err::tps::TooManyLoops);
   EXPECT_TRUE(Tps().WorkingContour.empty());
 }
 

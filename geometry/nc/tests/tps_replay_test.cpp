@@ -33,7 +33,7 @@ constexpr int kTagX = 5, kTagA = 7, kTagR = 9, kTagD = 10, kTagN = 11, kWordDwel
 
 std::string Bytes(const std::vector<double>& words) {
   std::string b(words.size() * 8, '\0');
-  std::memcpy(b.data(), words.data(), b.size());
+  if (!words.empty()) std::memcpy(b.data(), words.data(), b.size());
   return b;
 }
 

@@ -11,6 +11,7 @@
 #include "core/view3d_services.h"
 #include "geometry/gm3/gm3_outlines.h"
 #include "geometry/gm3/tests/gm3_construction_scene.h"
+#include "geometry/gm3/tests/gm3_kvrun_scene.h"
 #include "geometry/gm3/tests/gm3_outline_scene.h"
 #include "geometry/gm3/tests/gm3_statement_scene.h"
 #include "graphics/current_view.h"
@@ -69,6 +70,24 @@ TEST(Gm3OnTheScreen, StatementsShowAsDrawnOffscreen) {
 TEST(Gm3OnTheScreen, ConstructionsShowAsDrawnOffscreen) {
   if (const char* scene = std::getenv("KV_GM3_SCREEN_CHILD")) ShowScene(scene);
   ExpectOnTheScreen("ConstructionsShowAsDrawnOffscreen", "constructions", "gm3_constructions.png");
+}
+
+// The curves program run by kvrun with the X platform on the server draws the picture it draws
+// offscreen.
+TEST(Gm3OnTheScreen, ACurvesProgramRunOnAnXServerDrawsItsGoldenPicture) {
+  TXServer server("640x480x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  platform::TBitmap golden, picture;
+  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/gm3_kvrun_curves.png"));
+  std::string output;
+  ASSERT_TRUE(RunCurvesProgram(KV_KVRUN, "QT_QPA_PLATFORM=xcb DISPLAY=" + server.Display(), picture, output))
+      << output;
+  ASSERT_EQ(picture.Width(), golden.Width());
+  ASSERT_EQ(picture.Height(), golden.Height());
+  int differing = 0;
+  for (int y = 0; y < golden.Height(); ++y)
+    for (int x = 0; x < golden.Width(); ++x) differing += picture.Pixel(x, y) != golden.Pixel(x, y);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

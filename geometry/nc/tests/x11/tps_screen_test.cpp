@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "geometry/nc/tests/tps_kvrun_scene.h"
 #include "geometry/nc/tests/tps_mtext_scene.h"
 #include "geometry/nc/tests/tps_path_scene.h"
 #include "runtime/io/gps_file.h"
@@ -71,6 +72,24 @@ TEST(TpsOnTheScreen, ThePathShowsAsDrawnOffscreen) {
                                    c.child, golden))
         << "the screen never showed " << c.golden;
   }
+}
+
+// The pocket program run by kvrun with the X platform on the server draws the picture it draws
+// offscreen.
+TEST(TpsOnTheScreen, APocketProgramRunOnAnXServerDrawsItsGoldenPicture) {
+  TXServer server("640x480x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  platform::TBitmap golden, picture;
+  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/tps_kvrun_pocket.png"));
+  std::string output;
+  ASSERT_TRUE(RunPocketProgram(KV_KVRUN, "QT_QPA_PLATFORM=xcb DISPLAY=" + server.Display(), picture, output))
+      << output;
+  ASSERT_EQ(picture.Width(), golden.Width());
+  ASSERT_EQ(picture.Height(), golden.Height());
+  int differing = 0;
+  for (int y = 0; y < golden.Height(); ++y)
+    for (int x = 0; x < golden.Width(); ++x) differing += picture.Pixel(x, y) != golden.Pixel(x, y);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
