@@ -5,6 +5,7 @@
 
 #include "geometry/curves/circle_interpolator.h"
 #include "geometry/curves/icurve_former.h"
+#include "geometry/curves/int_curve.h"
 #include "geometry/curves/owned_mapper.h"
 #include "geometry/curves/polyline_geometry.h"
 #include "geometry/curves/tech_curve.h"
@@ -168,6 +169,11 @@ bool PointsToElements(const T2DPointArray& points, double tol, double maxRadius,
   });
   if (!built) return false;
   return TechCurveToElements(polyline.get(), tol, maxRadius, minArcLength);
+}
+
+bool PolylineToElements(TKTCurve* curve, double tol, double maxRadius, double minArcLength) {
+  if (!dynamic_cast<TKTIntCurve*>(curve)) return false;
+  return TechCurveToElements(curve, tol, maxRadius, minArcLength);
 }
 
 }  // namespace kv

@@ -27,6 +27,9 @@ bool TechCurveToElements(TKTCurve* curve, double tol, double maxRadius, double m
 bool ElementsToElements(int32_t first, int32_t last, double tol, double maxRadius, double minArcLength);
 // The polyline through the points, written as TechCurveToElements writes it.
 bool PointsToElements(const T2DPointArray& points, double tol, double maxRadius, double minArcLength);
+// TechCurveToElements for a polyline curve (a TKTIntCurve or derived) only: any other curve
+// writes nothing and answers false.
+bool PolylineToElements(TKTCurve* curve, double tol, double maxRadius, double minArcLength);
 
 }  // namespace kv
 
