@@ -195,6 +195,7 @@ class TKTNURBSCurve : public TKTCurve {
   bool HasFolds() override { return HasReversal(); }
   // A new TKTNCurveEvaluator, not yet on a curve (nurbs_evaluator.h).
   TKTCurveEvaluator* CreateEvaluator() override;
+  TKTCurveIntersector* CreateIntersector() override;  // TKTNCurveIntersector
 
  private:
   long double* Row(int32_t i, long double* out);
