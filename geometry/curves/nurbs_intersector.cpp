@@ -131,11 +131,25 @@ struct TKTNCurveIntersector::Span {
   double u0 = 0, u1 = 0;
   double box[4] = {0, 0, 0, 0};
   std::vector<TKTPointD2> hull;
-  TKTParamPolynomials poly;
+  TKTParamPolynomials poly;  // made when first needed
+  bool polyDone = false;
   bool implicitDone = false;
   Owned<TKTMatrix> m[4];
   int32_t index = 0;  // in its curve, from 0
 };
+
+namespace {
+
+// The span's power form (x, y and the weight), made once.
+void EnsurePoly(TKTNCurveIntersector::Span& s) {
+  if (s.polyDone) return;
+  std::vector<double> x, y, z, w;
+  s.bez->PowerBasis(x, y, z, w);
+  s.poly = {x, y, s.bez->Rational() ? (s.bez->Dimension() == 2 ? z : w) : TKTFloatArray{1.0}};
+  s.polyDone = true;
+}
+
+}  // namespace
 
 struct TKTNCurveIntersector::Contact {
   TKTPointD2 p{0, 0};
@@ -208,9 +222,10 @@ void TKTNCurveIntersector::Prepare(Run& run, TKTNURBSCurve* curve, std::vector<S
   spans.reserve(static_cast<size_t>(std::max(n, 0)));
   for (int32_t i = 1; i <= n; ++i) {
     ev.GoToSpanNo(i);
-    if (!ev.CurrentSpanBezier() || !ev.RawSpanBezier()) continue;
+    TKTBezierCurve* raw = ev.CurrentRawBezier();
+    if (!raw) continue;
     Span s;
-    s.bez.reset(TKTBezierCurve::CreateCopy(ev.RawSpanBezier()));
+    s.bez.reset(TKTBezierCurve::CreateCopy(raw));
     s.u0 = ev.SpanStartParam();
     s.u1 = ev.SpanEndParam();
     s.index = static_cast<int32_t>(spans.size());
@@ -227,11 +242,6 @@ void TKTNCurveIntersector::Prepare(Run& run, TKTNURBSCurve* curve, std::vector<S
       s.box[3] = std::max(s.box[3], q.y);
     }
     s.hull = Hull(pts);
-    std::vector<double> x, y, z, w;
-    s.bez->PowerBasis(x, y, z, w);
-    s.poly.x = x;
-    s.poly.y = y;
-    s.poly.w = s.bez->Rational() ? (s.bez->Dimension() == 2 ? z : w) : TKTFloatArray{1.0};
     spans.push_back(std::move(s));
   }
 }
@@ -265,6 +275,7 @@ void TKTNCurveIntersector::PairContacts(Run& run, Span& sa, Span& sb, std::vecto
       sa.implicitDone = true;
       if (IsZeroMatrix(*sa.m[3])) throw ENurbsException(nurbs_text::kIsecDegenerate);
     }
+    EnsurePoly(sb);
     TKTFloatArray g;
     ImplicitSubst(*sa.m[0], *sa.m[1], *sa.m[2], *sa.m[3], sb.poly, g);
     PolyTrim(g);
@@ -538,10 +549,24 @@ int32_t TKTNCurveIntersector::CurveRun(TKTNURBSCurve* a, TKTNURBSCurve* b, bool 
   std::vector<Contact> found;
   const size_t na = run.spansA.size(), nb = run.spansB.size();
   const bool closedA = a->IsClosed();
+  // B's spans by the left edge of their boxes: an A span looks only at those that start
+  // before its right edge.
+  std::vector<size_t> byLeft(nb);
+  for (size_t j = 0; j < nb; ++j) byLeft[j] = j;
+  std::sort(byLeft.begin(), byLeft.end(), [&](size_t p, size_t q) { return run.spansB[p].box[0] < run.spansB[q].box[0]; });
+  std::vector<Contact> pair;
   for (size_t i = 0; i < na; ++i) {
-    for (size_t j = run.self ? i : 0; j < nb; ++j) {
+    const Span& si = run.spansA[i];
+    CheckProgress();
+    for (size_t k = 0; k < nb; ++k) {
+      const size_t j = byLeft[k];
+      const Span& sj = run.spansB[j];
+      if (sj.box[0] > si.box[2] + run.accept) break;
+      if (run.self && j < i) continue;
+      if (sj.box[2] < si.box[0] - run.accept || sj.box[3] < si.box[1] - run.accept || sj.box[1] > si.box[3] + run.accept)
+        continue;
       CheckProgress();
-      std::vector<Contact> pair;
+      pair.clear();
       if (run.self && i == j) {
         SpanLoop(run, run.spansA[i], found);
         continue;
@@ -682,6 +707,7 @@ int32_t TKTNCurveIntersector::IntersectLine(TKTCurve* curve, double a, double b,
     CheckProgress();
     // The line's value along the span, homogeneous: a X + b Y + c W.
     TKTFloatArray g, t1, t2;
+    EnsurePoly(s);
     PolyScale(s.poly.x, g, a);
     PolyScale(s.poly.y, t1, b);
     PolyAdd(g, t1, g);
