@@ -18,6 +18,7 @@
 #include "geometry/curves/nurbs_messages.h"
 #include "geometry/curves/tests/nurbs/nurbs_fixtures.h"
 #include "geometry/curves/tests/nurbs/nurbs_occt.h"
+#include "platform/pending_messages.h"
 
 namespace kv::test {
 namespace {
@@ -298,27 +299,38 @@ TEST_F(Intersector, InnerPointsDistancesAndRegions) {
   EXPECT_EQ(x.CurveInside(circle.get(), big.get()), -1);
 }
 
+int gPumped = 0;
+
 TEST_F(Intersector, TheStopRequestEndsALongRunAndKeepsTheCount) {
   std::mt19937 rng(100220);
-  Owned<TKTNURBSCurve> a = RandomCurve(rng, 3, 200, false, false), b = RandomCurve(rng, 3, 200, false, false);
+  Owned<TKTNURBSCurve> a = RandomCurve(rng, 3, 60, false, false), b = RandomCurve(rng, 3, 60, false, false);
   a->SetDimension(2);
   b->SetDimension(2);
   x.Add(TKTIntersection{});
   x.Add(TKTIntersection{});
   x.SetFlagB(1);
-  ProcessStopRequested = true;
+  // The user asks to stop while the run lets the window messages through.
+  gPumped = 0;
+  platform::SetPendingMessagesPump([] {
+    ++gPumped;
+    ProcessStopRequested = true;
+  });
   try {
     x.IntersectCurves(a.get(), b.get());
     ADD_FAILURE() << "not stopped";
   } catch (const EProcessStoped& e) {
     EXPECT_STREQ(e.what(), "\xCF\xF0\xEE\xF6\xE5\xF1\xF1 \xEF\xF0\xE5\xF0\xE2\xE0\xED \xEF\xEE\xEB\xFC\xE7\xEE\xE2\xE0\xF2\xE5\xEB\xE5\xEC");
   }
+  platform::SetPendingMessagesPump(nullptr);
+  EXPECT_GE(gPumped, 1);
   EXPECT_EQ(x.Count(), 2);
   EXPECT_THROW(x.CurvesMeet(a.get(), b.get()), EProcessStoped);
   EXPECT_EQ(x.Count(), 2);
-  ProcessStopRequested = false;
+  // Without the break option the request is not looked at.
   x.SetFlagB(0);
-  EXPECT_GT(x.IntersectCurves(a.get(), b.get()), 0) << "the same run, not stopped";
+  EXPECT_EQ(x.IntersectCurves(a.get(), b.get()), 4);
+  EXPECT_GT(x.Count(), 2);
+  ProcessStopRequested = false;
 }
 
 TEST_F(Intersector, RandomPairsMeetWhereOcctsCurvesMeet) {
