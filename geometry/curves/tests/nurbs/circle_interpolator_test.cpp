@@ -81,6 +81,11 @@ TEST_F(Interpolator, StraightRunsBecomeOneSegmentAndCornersStay) {
   ASSERT_EQ(v.size(), 3u);
   const std::vector<TKTPointD2> want{{0, 0}, {3, 0}, {3, 2}};
   for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(v[i].x == want[i].x && v[i].y == want[i].y) << i;
+  // A repeated vertex is a step of no length: passed over.
+  Owned<TKTIntCurve> repeated = Polyline({{0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 1}});
+  Result rr = Interpolate(*repeated, 0, 4);
+  ASSERT_TRUE(rr.curve);
+  EXPECT_EQ(rr.curve->SpanCount(), 2);
   // A bend farther than the tolerance keeps its vertex.
   Owned<TKTIntCurve> bent = Polyline({{0, 0}, {1, 0}, {2, 0.5}, {3, 0}});
   EXPECT_EQ(Interpolate(*bent, 0, 3).curve->SpanCount(), 3);

@@ -297,6 +297,11 @@ TEST_F(Intersector, InnerPointsDistancesAndRegions) {
   x.SetReversalSide(1);
   EXPECT_EQ(x.CurveInside(circle.get(), small.get()), 1);
   EXPECT_EQ(x.CurveInside(circle.get(), big.get()), -1);
+  // The same circle: along it everywhere, in the same direction a fault, against it outside.
+  Owned<TKTNURBSCurve> same = Circle(0, 0, 2), against = Circle(0, 0, 2, true);
+  ExpectText([&] { x.CurveInside(circle.get(), same.get()); }, nurbs_text::kIsecCoincident);
+  EXPECT_EQ(x.CurveInside(circle.get(), against.get()), 1);
+  EXPECT_EQ(x.Count(), 0);
 }
 
 int gPumped = 0;
