@@ -235,7 +235,8 @@ TKTCurve* TCircleInterpolator::Interpolate(TKTCurve* curve, double t0, double t1
         Former->EndPoint(0, s3);
         const TKTPointD2 s{s3.x, s3.y};
         if (Dist(s, e) >= Tolerance || Dist(At((t + e2) / 2), e) <= Tolerance) {
-          Former->ArcToRadius({e.x, e.y, 0}, side, radius);
+          // Safe: a half circle whose chord rounds to a little more than its diameter is still one.
+          Former->ArcToRadiusSafe({e.x, e.y, 0}, side, radius);
         } else {
           // A closed run: two half circles, through the point opposite its end.
           Former->ArcToRadiusSafe({2 * centre.x - e.x, 2 * centre.y - e.y, 0}, side, radius);

@@ -140,7 +140,11 @@ bool ElementsToElements(int32_t first, int32_t last, double tol, double maxRadiu
         const double r = prev.P3;
         if (q.x != prev.X || q.y != prev.Y) {
           const bool side = (q.x - prev.X) * (c.y - prev.Y) - (q.y - prev.Y) * (c.x - prev.X) > 0;
-          former->ArcToRadius(q, side, r);
+          // A half circle's chord may round to a little more than the diameter; a radius that
+          // truly cannot join the ends is a damaged record.
+          const double chord = std::hypot(q.x - prev.X, q.y - prev.Y);
+          if (chord > 2 * std::fabs(r) * (1 + 1e-6) + 1e-9) throw std::runtime_error("arc radius");
+          former->ArcToRadiusSafe(q, side, r);
         } else {
           former->ArcToRadiusSafe({2 * c.x - prev.X, 2 * c.y - prev.Y, 0}, true, r);
           former->ArcToRadiusSafe(q, true, r);
