@@ -164,6 +164,7 @@ struct TKTNCurveIntersector::Run {
   bool self = false;
   double scale = 1;
   double accept = 0;
+  double selfOther = 0;  // the parameter of B's branch at the contact being classified
 };
 
 TKTNCurveIntersector::TKTNCurveIntersector()
@@ -421,7 +422,9 @@ void TKTNCurveIntersector::SpanLoop(Run& run, Span& s, std::vector<Contact>& out
 int32_t TKTNCurveIntersector::Side(Run& run, const TKTPointD2& q, double ua) {
   TKTNURBSCurve& a = *run.a;
   const double lo = a.ParamMin(), hi = a.ParamMax();
-  const double w = (hi - lo) * 0.01 + 1e-9;
+  double w = (hi - lo) * 0.01 + 1e-9;
+  // Against itself the window must not reach the place of B the point comes from.
+  if (run.self) w = std::min(w, std::fabs(run.selfOther - ua) / 2);
   double from = ua - w, to = ua + w;
   const bool closed = a.IsClosed();
   double s;
@@ -500,6 +503,7 @@ void TKTNCurveIntersector::Classify(Run& run, const Contact& c, bool touchOnly) 
     else hasAfter = false;
     ubBefore = std::min(ubBefore, hi - d);
   }
+  run.selfOther = c.ub;
   const int32_t before = hasBefore ? sideAt(ubBefore) : 0;
   const int32_t after = hasAfter ? sideAt(ubAfter) : 0;
   TKTIntersection r;

@@ -182,6 +182,24 @@ TEST_F(Intersector, TheSameCurveTwiceGivesEachSelfCrossingTwice) {
   }
   EXPECT_NEAR(Records()[0].x, 8.0 / 3, 1e-7);
   EXPECT_NEAR(Records()[0].y, 0, 1e-7);
+  // A small loop in a long run: one crossing.
+  Owned<TKTNURBSCurve> run(new TKTNURBSCurve());
+  run->SetDegree(1);
+  std::vector<TKTPointD2> pts;
+  for (int i = 0; i <= 50; ++i) pts.push_back({static_cast<double>(i), 0});
+  for (const TKTPointD2& p : {TKTPointD2{50.2, 0.2}, {49.8, 0.2}, {50.1, -0.2}}) pts.push_back(p);
+  for (int i = 51; i <= 100; ++i) pts.push_back({static_cast<double>(i), 0});
+  for (size_t i = 0; i < pts.size(); ++i) run->SetControlPoint(static_cast<int32_t>(i), {pts[i].x, pts[i].y, 0});
+  const int32_t last = static_cast<int32_t>(pts.size()) - 1;
+  run->Spline().Resize(1, last + 2);
+  run->SetKnot(0, 0);
+  for (int32_t k = 0; k <= last; ++k) run->SetKnot(k + 1, static_cast<float>(k));
+  run->SetKnot(last + 2, static_cast<float>(last));
+  x.Clear();
+  EXPECT_EQ(x.SelfIntersect(run.get()), 1);
+  ASSERT_EQ(x.Count(), 1);
+  EXPECT_GT(x.Item(1)->x, 49.8);
+  EXPECT_LT(x.Item(1)->x, 50.2);
   // A closed square passes its joints and its closing point without a crossing of its own.
   Owned<TKTNURBSCurve> square = Polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
   x.Clear();
