@@ -100,8 +100,9 @@ class Installed:
         return seen
 
 
-def owners(paths):
-    """file -> owner package, by dpkg -S; a file of the merged /usr also under its old name."""
+def owners(paths, prefer=()):
+    """file -> owner package, by dpkg -S; a file of the merged /usr also under its old name. Of a
+    path that several packages own (a shared folder) one in `prefer` is taken when there is one."""
     result = {}
     pending = sorted(set(paths))
     for attempt in range(3):
@@ -120,7 +121,8 @@ def owners(paths):
         for line in run.stdout.splitlines():
             pkgs, _, path = line.partition(": ")
             if path in asked and not pkgs.startswith("diversion"):
-                result[asked[path]] = bare(pkgs.split(",")[0])
+                names = [bare(n.strip()) for n in pkgs.split(",")]
+                result[asked[path]] = next((n for n in names if n in prefer), names[0])
         pending = [p for p in pending if p not in result]
     return result, pending
 
@@ -238,7 +240,7 @@ def main():
                     problems.append(f"{group[0]}: recommended by {p}, whose program {program} a "
                                     "test starts; not in deps/debian-packages.txt")
 
-    owner, unowned = owners(used)
+    owner, unowned = owners(used, have)
     for path in sorted(unowned):
         problems.append(f"{path} ({used[path]}) comes from no Debian package")
     missing = {}
