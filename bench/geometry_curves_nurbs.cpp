@@ -4,9 +4,11 @@
 // parameters running along a cubic of 100 spans and at scattered ones, plain and rational,
 // beside Geom_BSplineCurve::D2 on the same knots, poles and weights; ToPolyline and FitPiece on
 // 10^3 points; 10^5 nearest points on a plane cubic of 500 spans beside OCCT's
-// Geom2dAPI_ProjectPointOnCurve. The run ends with the times over OCCT's.
+// Geom2dAPI_ProjectPointOnCurve; all crossings of two plane cubics of 500 spans each beside
+// Geom2dAPI_InterCurveCurve. The run ends with the times over OCCT's.
 #include <benchmark/benchmark.h>
 
+#include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -25,6 +27,7 @@
 #include "geometry/curves/nurbs_approximator.h"
 #include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
+#include "geometry/curves/nurbs_intersector.h"
 
 namespace kv {
 namespace {
@@ -222,6 +225,57 @@ void BM_OcctProjectPointOnCurve(benchmark::State& state) {
 }
 BENCHMARK(BM_OcctProjectPointOnCurve)->Unit(benchmark::kMillisecond);
 
+// ---- all crossings of two plane cubics of 500 spans each ----
+
+std::unique_ptr<TKTNURBSCurve> PlaneWaveB() {
+  auto c = std::make_unique<TKTNURBSCurve>();
+  const int32_t poles = kNearestSpans + kDegree;
+  c->SetDimension(2);
+  c->SetDegree(kDegree);
+  for (int32_t i = 0; i < poles; ++i) c->SetControlPoint(i, {i + 0.37, 0.9 * std::cos(i * 0.13), 0});
+  const int32_t m = poles + kDegree;
+  c->Spline().Resize(kDegree, m);
+  for (int32_t i = 0; i <= m; ++i) c->SetKnot(i, std::clamp(i - kDegree, 0, poles - kDegree));
+  return c;
+}
+
+Handle(Geom2d_BSplineCurve) Peer2d(TKTNURBSCurve& c) {
+  Handle(Geom_BSplineCurve) space = Peer(c);
+  TColgp_Array1OfPnt2d poles(1, space->NbPoles());
+  for (int32_t i = 1; i <= space->NbPoles(); ++i) poles.SetValue(i, gp_Pnt2d(space->Pole(i).X(), space->Pole(i).Y()));
+  TColStd_Array1OfReal knots(1, space->NbKnots());
+  TColStd_Array1OfInteger mults(1, space->NbKnots());
+  space->Knots(knots);
+  space->Multiplicities(mults);
+  return new Geom2d_BSplineCurve(poles, knots, mults, c.Degree());
+}
+
+void BM_NurbsIntersectCurves(benchmark::State& state) {
+  auto a = PlaneWave();
+  auto b = PlaneWaveB();
+  TKTNCurveIntersector x;
+  for (auto _ : state) {
+    x.Clear();
+    benchmark::DoNotOptimize(x.IntersectCurves(a.get(), b.get()));
+  }
+  state.counters["points"] = x.Count();
+}
+BENCHMARK(BM_NurbsIntersectCurves)->Unit(benchmark::kMillisecond);
+
+void BM_OcctInterCurveCurve(benchmark::State& state) {
+  auto a = PlaneWave();
+  auto b = PlaneWaveB();
+  Handle(Geom2d_BSplineCurve) pa = Peer2d(*a), pb = Peer2d(*b);
+  int points = 0;
+  for (auto _ : state) {
+    Geom2dAPI_InterCurveCurve inter(pa, pb, 1e-7);
+    points = inter.NbPoints();
+    benchmark::DoNotOptimize(points);
+  }
+  state.counters["points"] = points;
+}
+BENCHMARK(BM_OcctInterCurveCurve)->Unit(benchmark::kMillisecond);
+
 // ---- the approximator on 10^3 points ----
 
 // A plane wave of 1000 control points flattened at an offset of 0.5 within 0.01 (about 10^3
@@ -288,7 +342,8 @@ int main(int argc, char** argv) {
                             {"BM_NurbsPointD2/1", "BM_OcctBSplineD2/1"},
                             {"BM_NurbsPointD2Random/0", "BM_OcctBSplineD2Random/0"},
                             {"BM_NurbsPointD2Random/1", "BM_OcctBSplineD2Random/1"},
-                            {"BM_NurbsNearestParam", "BM_OcctProjectPointOnCurve"}};
+                            {"BM_NurbsNearestParam", "BM_OcctProjectPointOnCurve"},
+                            {"BM_NurbsIntersectCurves", "BM_OcctInterCurveCurve"}};
   for (const auto& pair : pairs) {
     const auto ours = reporter.times.find(pair[0]), theirs = reporter.times.find(pair[1]);
     if (ours == reporter.times.end() || theirs == reporter.times.end() || theirs->second <= 0) continue;

@@ -356,7 +356,13 @@ double TKTBezierCurve::NearestParamOf(const TKTPointD2& p) {
     GetControlPoint(1, b);
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double g = (p.x - a.x) * dx + (p.y - a.y) * dy, f = (p.x - b.x) * dx + (p.y - b.y) * dy;
-    const double t = g <= 0 ? 0 : f >= 0 ? 1 : g / (g - f);
+    double t = g <= 0 ? 0 : f >= 0 ? 1 : g / (g - f);
+    // A rational line runs along its chord unevenly: the place on the chord back to the
+    // parameter.
+    if (FRational && t > 0 && t < 1) {
+      const double w0 = static_cast<double>(GetWeight(0)), w1 = static_cast<double>(GetWeight(1));
+      t = t * w0 / (t * w0 + (1 - t) * w1);
+    }
     NearestDist = distance(t);
     return t;
   }

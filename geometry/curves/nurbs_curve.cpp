@@ -8,6 +8,7 @@
 #include "core/stream.h"
 #include "geometry/curves/int_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
+#include "geometry/curves/nurbs_intersector.h"
 #include "geometry/curves/nurbs_former.h"
 #include "geometry/curves/polyline_messages.h"
 #include "geometry/curves/vector_math.h"
@@ -728,6 +729,8 @@ TKTCurveFormerClass TKTNURBSCurve::FormerClass() const {
 }
 
 TKTCurveEvaluator* TKTNURBSCurve::CreateEvaluator() { return new TKTNCurveEvaluator(); }
+
+TKTCurveIntersector* TKTNURBSCurve::CreateIntersector() { return new TKTNCurveIntersector(); }
 
 double TKTNURBSCurve::Binomial(int32_t n, int32_t k) {
   long double p = 1, q = 1;

@@ -192,9 +192,15 @@ class TKTNURBSCurve : public TKTCurve {
   double NearestParamIn(const TKTPointD3& p, double low, double high);
   // Some span is the one before it run backwards (their power forms agree exactly).
   bool HasReversal();
+  // An open curve of more than two control points loses the loops and spikes where its sampled
+  // polyline turns by 90 degrees or more (the cusps and swallowtails of offsets; a smooth
+  // loop sampled finely turns less at every sample and stays): each is bridged by a straight
+  // segment from the sample before it to the sample after it, the pieces between kept.
+  void RemoveSelfLoops();
   bool HasFolds() override { return HasReversal(); }
   // A new TKTNCurveEvaluator, not yet on a curve (nurbs_evaluator.h).
   TKTCurveEvaluator* CreateEvaluator() override;
+  TKTCurveIntersector* CreateIntersector() override;  // TKTNCurveIntersector
 
  private:
   long double* Row(int32_t i, long double* out);

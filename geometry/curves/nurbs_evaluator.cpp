@@ -607,6 +607,14 @@ TKTBezierCurve* TKTNCurveEvaluator::CurrentSpanBezier() {
   return FCurrentBezier.get();
 }
 
+TKTBezierCurve* TKTNCurveEvaluator::CurrentRawBezier() {
+  if (!Attached() || FSpan < 0) return nullptr;
+  EnsureWindow();
+  CountInsertions();
+  Extract(FWindowKnots, FWindow, FSpan, FStartInsertions <= 1 && FEndInsertions <= 1);
+  return FRawBezier.get();
+}
+
 TKTBezierCurve* TKTNCurveEvaluator::PreviousSpanBezier() {
   if (!Attached() || FSpan < 0) return nullptr;
   if (FPreviousValid) return FPreviousBezier.get();

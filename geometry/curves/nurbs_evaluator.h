@@ -107,6 +107,9 @@ class TKTNCurveEvaluator : public TKTCurveEvaluator {
   // The current span as a Bezier curve on 0 .. 1, reduced in degree; the evaluator owns it
   // and keeps it until the span changes. Null with no current span.
   TKTBezierCurve* CurrentSpanBezier();
+  // The current span's Bezier curve as extracted, not reduced (the evaluator owns it until the
+  // next extraction); null with no current span.
+  TKTBezierCurve* CurrentRawBezier();
   // The span before the current one (on a closed curve the last span before the first), reduced
   // within Tolerance; null on the first span of an open curve. The position is left as it was.
   TKTBezierCurve* PreviousSpanBezier();

@@ -7,6 +7,7 @@
 #include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
 #include "geometry/curves/nurbs_former.h"
+#include "geometry/curves/nurbs_intersector.h"
 #include "geometry/curves/owned_mapper.h"
 #include "geometry/curves/root_finding.h"
 #include "geometry/curves/vector_math.h"
@@ -81,6 +82,8 @@ void TKTNCurveFormer::EndPoint(int32_t order, TKTPointD3& p) {
   }
   if (FCurve && FCurve->SpanCount() >= 1) FCurve->DerivativeN(order, false, p, FCurve->ParamMax());
 }
+
+TKTCurveIntersector* TKTNCurveFormer::CreateIntersector() { return new TKTNCurveIntersector(); }
 
 TKTCurveEvaluator* TKTNCurveFormer::Evaluator() {
   if (!FEvaluator) {

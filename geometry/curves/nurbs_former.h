@@ -51,6 +51,7 @@ class TKTNCurveFormer : public TKTCurveFormer {
   void EndPoint(int32_t order, TKTPointD3& p) override;
   // Made on first use, freed with the former.
   TKTCurveEvaluator* Evaluator() override;
+  TKTCurveIntersector* CreateIntersector() override;  // TKTNCurveIntersector
   // The base's settings and, from another NURBS former, its Precision.
   void AssignSettings(TKTCurveFormer* other) override;
   bool IsEmpty() override { return FCurve == nullptr; }

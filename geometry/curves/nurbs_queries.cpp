@@ -10,6 +10,7 @@
 #include "geometry/curves/curve_rast.h"
 #include "geometry/curves/nurbs_curve.h"
 #include "geometry/curves/nurbs_evaluator.h"
+#include "geometry/curves/nurbs_former.h"
 #include "geometry/curves/owned_mapper.h"
 #include "geometry/curves/polynomials.h"
 #include "geometry/curves/vector_math.h"
@@ -432,6 +433,113 @@ bool TKTNURBSCurve::HasReversal() {
     if (walker->IsLastSpan()) return false;
     before = after;
   }
+}
+
+namespace {
+
+// Whether the segments a-b and c-d cross properly: each one's ends strictly on both sides of
+// the other's line.
+bool ProperCross(const TKTPointD2& a, const TKTPointD2& b, const TKTPointD2& c, const TKTPointD2& d) {
+  auto side = [](const TKTPointD2& p, const TKTPointD2& q, const TKTPointD2& r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+  };
+  const double s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+  return ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0)) && ((s3 > 0 && s4 < 0) || (s3 < 0 && s4 > 0));
+}
+
+}  // namespace
+
+void TKTNURBSCurve::RemoveSelfLoops() {
+  if (SpanCount() <= 1 || IsClosed()) return;
+  // The sampled polyline with the parameter of every sample.
+  struct TSamples {
+    std::vector<TKTPointD2> q;
+    std::vector<double> t;
+  } samples;
+  {
+    Owned<TKTCurveRast> rast(new TKTCurveRast());
+    rast->SetCurve(this);
+    rast->SetTolerance(0.5);
+    rast->MoveTo(ParamMin());
+    TKTPointD3 first;
+    rast->GetLastPoint(first);
+    samples.q.push_back({static_cast<float>(first.x), static_cast<float>(first.y)});
+    samples.t.push_back(ParamMin());
+    rast->OnPointParam = {[](void* data, const TKTPointD3& p, double t) {
+                            auto& s = *static_cast<TSamples*>(data);
+                            s.q.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+                            s.t.push_back(t);
+                          },
+                          &samples};
+    rast->RastTo(ParamMax());
+  }
+  const int32_t count = static_cast<int32_t>(samples.q.size());
+  // The samples still in, by their own index; removed ones are marked.
+  std::vector<int32_t> alive(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) alive[static_cast<size_t>(i)] = i;
+  std::vector<bool> removed(static_cast<size_t>(count), false);
+  const auto& q = samples.q;
+  for (int32_t i = 1; i + 1 < static_cast<int32_t>(alive.size());) {
+    const TKTPointD2 p0 = q[alive[i - 1]], p1 = q[alive[i]], p2 = q[alive[i + 1]];
+    const double turn = (p1.x - p0.x) * (p2.x - p1.x) + (p1.y - p0.y) * (p2.y - p1.y);
+    if (turn > 0) {
+      ++i;
+      continue;
+    }
+    // Where the run comes back across the chord p0-p2: the last sample whose segment crosses it.
+    const double x0 = std::min(p0.x, p2.x) - 1e-12, x1 = std::max(p0.x, p2.x) + 1e-12;
+    const double y0 = std::min(p0.y, p2.y) - 1e-12, y1 = std::max(p0.y, p2.y) + 1e-12;
+    auto inBox = [&](const TKTPointD2& p) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; };
+    int32_t loopEnd = -1;
+    const int32_t n = static_cast<int32_t>(alive.size());
+    for (int32_t j = 0; j < n; ++j) {
+      if (j == i - 1 || j == i + 1) continue;
+      const TKTPointD2 pj = q[alive[j]];
+      auto segmentInBox = [&](int32_t k) {  // the segment k, k + 1 reaches into the box
+        if (k < 0 || k + 1 >= n) return false;
+        const TKTPointD2 a = q[alive[k]], b = q[alive[k + 1]];
+        return !(std::max(a.x, b.x) < x0 || std::min(a.x, b.x) > x1 || std::max(a.y, b.y) < y0 ||
+                 std::min(a.y, b.y) > y1);
+      };
+      const bool candidate = inBox(pj) || segmentInBox(j) || segmentInBox(j - 1);
+      if (!candidate) continue;
+      const bool before = j > 0 && ProperCross(q[alive[j - 1]], pj, p0, p2);
+      const bool after = j + 1 < n && ProperCross(pj, q[alive[j + 1]], p0, p2);
+      if (before || after) loopEnd = j;
+    }
+    const int32_t last = loopEnd > i ? loopEnd : i;
+    for (int32_t k = i; k <= last && k + 1 < static_cast<int32_t>(alive.size()); ++k) removed[alive[k]] = true;
+    alive.erase(alive.begin() + i, alive.begin() + std::min<int32_t>(last + 1, static_cast<int32_t>(alive.size()) - 1));
+    i = std::max(i - 1, 1);
+  }
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  for (int32_t k = 0; k < count; ++k) {
+    if (!removed[k]) continue;
+    if (!runs.empty() && runs.back().second == k - 1) runs.back().second = k;
+    else runs.push_back({k, k});
+  }
+  if (runs.empty()) return;
+  Owned<TKTNCurveFormer> former(new TKTNCurveFormer());
+  former->Precision = 0.0001;
+  former->NewCurve();
+  TKTPointD3 start;
+  GetControlPoint(0, start);
+  former->MoveTo(start);
+  double cur = ParamMin();
+  for (const auto& [a, b] : runs) {
+    const double t1 = a - 1 >= 0 ? samples.t[a - 1] : ParamMin();
+    const double t2 = b + 1 < count ? samples.t[b + 1] : ParamMax();
+    if (cur < t1) former->AddCurvePart(this, cur, t1);
+    if (t2 > t1) {
+      TKTPointD3 p;
+      PointAt(p, t2);
+      former->LineTo(p);
+      cur = t2;
+    }
+  }
+  if (cur < ParamMax()) former->AddCurvePart(this, cur, ParamMax());
+  Owned<TKTCurve> built(former->Finish(false));
+  if (auto* nurbs = dynamic_cast<TKTNURBSCurve*>(built.get())) Assign(nurbs);
 }
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include "errors/gps.h"
 #include "geometry/gps/gps_contour.h"
 #include "geometry/gps/gps_contour_analysis.h"
+#include "geometry/gps/gps_curve_link.h"
 #include "geometry/gps/gps_handlers.h"
 #include "runtime/io/gps_file.h"
 #include "runtime/vm/operand_bus.h"
@@ -130,7 +131,7 @@ void GpsContourStatement() {
       if (std::abs(GpsArgs.Cell(GpsArgs.Pos + 1).Tag) == 1) GpsSpiralContour();
       else GpsSplineContour();
       break;
-    case 9: ErrorByte = err::gps::BadCombination; break;  // the curve library's conversion is not there
+    case 9: GpsCurveContour(); break;
     default:
       GpsReadPos = GpsK[1].First;
       FromContour();

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "geometry/curves/tests/nurbs/nurbs_fixtures.h"
+#include "geometry/curves/nurbs_intersector.h"
 #include "geometry/curves/tests/nurbs/nurbs_occt.h"
 
 namespace kv::test {
@@ -166,6 +167,37 @@ TEST(NurbsQueries, AReversalIsASpanRunBackOverTheOneBefore) {
                                     {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2});
   EXPECT_TRUE(back->HasReversal());
   EXPECT_TRUE(back->HasFolds());
+}
+
+}  // namespace
+}  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST(NurbsQueries, SelfLoopsAreBridgedAndCurvesWithoutThemStay) {
+  // A run that turns sharply back over itself and crosses its way in (an offset's swallowtail).
+  Owned<TKTNURBSCurve> c = Nurbs(1, {{-4, 0}, {2, 0}, {1, 0.5}, {1.5, -1}, {5, -1}}, {0, 0, 1, 2, 3, 4, 4});
+  TKTNCurveIntersector x;
+  ASSERT_GT(x.SelfIntersect(c.get()), 0) << "the fixture loops";
+  const TKTPointD3 s0 = At(*c, c->ParamMin()), e0 = At(*c, c->ParamMax());
+  c->RemoveSelfLoops();
+  x.Clear();
+  EXPECT_EQ(x.SelfIntersect(c.get()), 0);
+  const TKTPointD3 s1 = At(*c, c->ParamMin()), e1 = At(*c, c->ParamMax());
+  EXPECT_NEAR(s1.x, s0.x, 1e-6);
+  EXPECT_NEAR(s1.y, s0.y, 1e-6);
+  EXPECT_NEAR(e1.x, e0.x, 1e-6);
+  EXPECT_NEAR(e1.y, e0.y, 1e-6);
+  const double t = c->NearestParam({2, 0}, 0, 0);
+  const TKTPointD3 tip = At(*c, t);
+  EXPECT_GT(std::hypot(tip.x - 2, tip.y), 0.5) << "the tail's tip is gone";
+  // A curve without loops keeps its control points.
+  Owned<TKTNURBSCurve> plain = Nurbs(3, {{0, 0}, {1, 2}, {3, 2}, {4, 0}, {6, -1}}, {0, 0, 0, 0, 1, 2, 2, 2, 2});
+  const std::vector<double> before = KnotsOf(*plain);
+  plain->RemoveSelfLoops();
+  EXPECT_EQ(KnotsOf(*plain), before);
+  EXPECT_EQ(plain->SpanCount(), 4);
 }
 
 }  // namespace
