@@ -169,6 +169,7 @@ const TDogKind kDogArcKind = {.Code = kDogArc,
                               .Describe = Describe,
                               .ExportFlag = 13,
                               .LineTyped = true,
+                              .BlockExtent = true,
                               .Fields = Fields};
 
 }  // namespace kv

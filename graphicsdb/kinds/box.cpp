@@ -159,6 +159,7 @@ const TDogKind kDogBoxKind = {.Code = kDogBox,
                               .Describe = Describe,
                               .ExportFlag = 14,
                               .LineTyped = true,
+                              .BlockExtent = true,
                               .Fields = Fields};
 
 }  // namespace kv

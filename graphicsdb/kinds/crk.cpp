@@ -147,6 +147,7 @@ const TDogKind kDogCrkKind = {.Code = kDogCrk,
                               .Describe = Describe,
                               .ExportFlag = 12,
                               .LineTyped = true,
+                              .BlockExtent = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -115,6 +115,7 @@ const TDogKind kDogCutKind = {.Code = kDogCut,
                               .Describe = Describe,
                               .ExportFlag = 11,
                               .LineTyped = true,
+                              .BlockExtent = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -75,6 +75,8 @@ struct TDogKind {
   // The record carries a line type (byte 10 of the element head), which the picking search's
   // line filter reads.
   bool LineTyped = false;
+  // The record counts in the extent of a block of the block base.
+  bool BlockExtent = false;
   // Where the record holds what moves, turns, scales and mirrors with it (dog_kind_fields.h);
   // null where nothing does.
   TDogRecordFields (*Fields)(uint8_t* record) = nullptr;

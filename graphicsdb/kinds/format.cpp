@@ -100,6 +100,7 @@ const TDogKind kDogFormatKind = {.Code = kDogFormat,
                                  .ReferencePoints = DogTryPlace<TDogFormatView>,
                                  .Describe = Describe,
                                  .ExportFlag = 5,
+                                 .BlockExtent = true,
                                  .Fields = Fields};
 
 }  // namespace kv

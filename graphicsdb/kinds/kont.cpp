@@ -195,6 +195,7 @@ const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Outline = Outline,
                                .Describe = Describe,
                                .ExportFlag = 1,
-                               .LineTyped = true};
+                               .LineTyped = true,
+                               .BlockExtent = true};
 
 }  // namespace kv

@@ -94,6 +94,7 @@ const TDogKind kDogPozKind = {.Code = kDogPoz,
                               .ReferencePoints = ReferencePoints,
                               .Describe = Describe,
                               .ExportFlag = 8,
+                              .BlockExtent = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -87,6 +87,7 @@ const TDogKind kDogSherKind = {.Code = kDogSher,
                                .CharPoints = CharPoints,
                                .Describe = Describe,
                                .ExportFlag = 10,
+                               .BlockExtent = true,
                                .Fields = Fields};
 
 }  // namespace kv

@@ -100,6 +100,7 @@ const TDogKind kDogSizeAKind = {.Code = kDogSizeA,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeAView>,
                                 .Describe = Describe,
                                 .ExportFlag = 4,
+                                .BlockExtent = true,
                                 .Fields = Fields};
 
 }  // namespace kv

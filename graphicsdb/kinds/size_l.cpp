@@ -63,6 +63,7 @@ const TDogKind kDogSizeLKind = {.Code = kDogSizeL,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeLView>,
                                 .Describe = Describe,
                                 .ExportFlag = 2,
+                                .BlockExtent = true,
                                 .Fields = Fields};
 
 }  // namespace kv

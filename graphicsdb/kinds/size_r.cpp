@@ -70,6 +70,7 @@ const TDogKind kDogSizeRKind = {.Code = kDogSizeR,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeRView>,
                                 .Describe = Describe,
                                 .ExportFlag = 3,
+                                .BlockExtent = true,
                                 .Fields = Fields};
 
 }  // namespace kv

@@ -58,6 +58,7 @@ const TDogKind kDogStringKind = {.Code = kDogString,
                                  .ReferencePoints = DogTryPlace<TDogStringView>,
                                  .Describe = Describe,
                                  .ExportFlag = 16,
+                                 .BlockExtent = true,
                                  .Fields = Fields};
 
 }  // namespace kv

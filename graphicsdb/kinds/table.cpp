@@ -77,6 +77,7 @@ const TDogKind kDogTableKind = {.Code = kDogTable,
                                 .ReferencePoints = DogTryPlace<TDogTableView>,
                                 .Describe = Describe,
                                 .ExportFlag = 6,
+                                .BlockExtent = true,
                                 .Fields = Fields};
 
 }  // namespace kv

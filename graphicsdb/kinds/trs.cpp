@@ -117,6 +117,7 @@ const TDogKind kDogTrsKind = {.Code = kDogTrs,
                               .ReferencePoints = ReferencePoints,
                               .Describe = Describe,
                               .ExportFlag = 9,
+                              .BlockExtent = true,
                               .Fields = Fields};
 
 }  // namespace kv
