@@ -23,6 +23,7 @@
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/exchange/dog_models.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/format/dog_abi.h"
 #include "graphicsdb/kinds/dog_kind_fields.h"
 #include "graphicsdb/format/dog_record_views.h"
@@ -170,8 +171,10 @@ TDogAddress WorkingEnd() {
 }
 
 bool IsStroke(uint8_t code) { return code == kDogStroke || code == kDogFill || code == kDogStrokeU; }
+// A record that bounds a hatching: one drawn in a line type, with an outline.
 bool IsBoundary(uint8_t code) {
-  return code == kDogCut || code == kDogCrk || code == kDogArc || code == kDogBox || code == kDogKont;
+  const TDogKind* kind = DogKind(code);
+  return kind && kind->LineTyped && kind->Outline;
 }
 
 // --- the stroke table ---
