@@ -168,9 +168,12 @@ void DogDrawKontFromReader(uint8_t mode, int32_t colour, int32_t layer, const TD
 // form of its line, which is turned and put through the moved point.
 TDogRecordFields DogContourElementFields(uint8_t code) {
   TDogFieldList f;
-  f.P(7, 13);
+  f.P(KV_DOG_PLACE(TDogContourElement, X), KV_DOG_PLACE(TDogContourElement, Y));
   if (code == kDogContourLine) f.ContourNormal();
-  if (code == kDogContourArc) f.P(19, 25).L(31).NegateMirrored(31);
+  if (code == kDogContourArc)
+    f.P(KV_DOG_PLACE(TDogContourElement, A), KV_DOG_PLACE(TDogContourElement, B))
+        .L(KV_DOG_PLACE(TDogContourElement, C))
+        .NegateMirrored(KV_DOG_PLACE(TDogContourElement, C));
   return f;
 }
 
