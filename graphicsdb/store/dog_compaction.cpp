@@ -275,8 +275,9 @@ class TCompaction {
       uint8_t* r = dst_.Record();
       const int size = dst_.RecordSize();
       const int16_t n = TDogRefListHeadView(r).Count();
-      for (int k = 0; k < n && 10 + 7 * (k + 1) <= size; ++k) {
-        uint8_t* e = r + 10 + 7 * k;
+      constexpr int kHead = sizeof(TDogRefListHead), kEntry = sizeof(TDogRefEntry);
+      for (int k = 0; k < n && kHead + kEntry * (k + 1) <= size; ++k) {
+        uint8_t* e = r + kHead + kEntry * k;
         const TDogAddress to = Relocated(TDogRefEntryView(e).Page(),
                                          TDogRefEntryView(e).Offset());
         TDogRefEntryEdit(e).SetPage(static_cast<int16_t>(to.Page));
