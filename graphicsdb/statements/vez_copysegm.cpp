@@ -220,8 +220,8 @@ void CopyRecords(const TCopy& c) {
       }
       if (code == kDogRefList && keep) {
         const int16_t n = TDogRefListHeadView(b).Count();
-        for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + 7 * (k + 1)) <= length; ++k) {
-          uint8_t* e = b + sizeof(TDogRefListHead) + 7 * k;
+        for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * (k + 1)) <= length; ++k) {
+          uint8_t* e = b + sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * k;
           auto m = map.find(Key(TDogRefEntryView(e).Page(), TDogRefEntryView(e).Offset()));
           if (m == map.end()) continue;
           TDogRefEntryEdit(e).SetPage(I16(m->second.Page));
