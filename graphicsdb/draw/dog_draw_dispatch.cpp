@@ -79,24 +79,26 @@ constexpr std::pair<uint8_t, TForms> kFormEntries[] = {
                   .OwnColours = true}},
 };
 
-const TForms& FormsOf(uint8_t code) {
-  static const auto table = [] {
-    std::array<TForms, kDogCodeCount> t{};
-    for (const auto& [c, forms] : kFormEntries) t[c] = forms;
-    return t;
-  }();
-  return table[code];
-}
+// The entry of each code, -1 for none; made when compiled, so that a record without an entry
+// costs the walks one look.
+constexpr std::array<int8_t, kDogCodeCount> kFormsAt = [] {
+  std::array<int8_t, kDogCodeCount> t{};
+  t.fill(-1);
+  for (size_t i = 0; i < std::size(kFormEntries); ++i) t[kFormEntries[i].first] = static_cast<int8_t>(i);
+  return t;
+}();
 
 // Every form; the record is the bytes at `r` (the store's current record, or a copy).
 void Dispatch(Form form, const uint8_t* r, uint8_t mode, int32_t colour, TDogInfoArea* info) {
   const uint8_t code = r[0];
   if (code >= kDogCodeCount) return;
-  const TForms& forms = FormsOf(code);
-  if (forms.Skipped & form) return;
-  if (form == kShow && forms.OwnColours) colour = -1;
-  if (forms.Prepare) forms.Prepare(code, form);
-  if (forms.Whole) return forms.Whole(r, mode, colour, info);
+  if (const int8_t at = kFormsAt[code]; at >= 0) {
+    const TForms& forms = kFormEntries[at].second;
+    if (forms.Skipped & form) return;
+    if (form == kShow && forms.OwnColours) colour = -1;
+    if (forms.Prepare) forms.Prepare(code, form);
+    if (forms.Whole) return forms.Whole(r, mode, colour, info);
+  }
   if (TDogRecordDrawer drawer = DogDrawerOf(code)) drawer(r, mode, colour);
 }
 
