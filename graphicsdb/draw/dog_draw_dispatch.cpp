@@ -128,7 +128,7 @@ void DogDrawElem(uint8_t mode, int32_t colour, TDogInfoArea* info) {
   const uint8_t savedType = TDogElementHeadView(r).LineType();
   if (force) TDogElementHeadEdit(r).SetLineType(1);
   Dispatch(kElem, r, mode, colour, info);
-  if (code == kDogKont) DogRestorePositionState(at);
+  if (kind && kind->DrawsBehind) DogRestorePositionState(at);
   if (force && Dog.CurrentPage == at.Page) TDogElementHeadEdit(Dog.Page + at.Offset).SetLineType(savedType);
 }
 
@@ -148,11 +148,7 @@ void DogShowReaderRecord(TDogPageReader& reader) {
   const uint8_t* r = reader.Record();
   const uint8_t code = r[0];
   const int32_t colour = TDogElementHeadView(r).Color();
-  if (code == kDogKont) {
-    DogDrawMode(0, colour);
-    DogDrawKontFromReader(0, colour, TDogElementHeadView(r).Layer(), reader);
-    return;
-  }
+  if (const TDogKind* kind = DogKind(code); kind && kind->DrawFromReader) return kind->DrawFromReader(reader, colour);
   // A private copy of the record: drawing leaves the reader untouched.
   uint8_t copy[kDogPageSize];
   std::memcpy(copy, r, static_cast<size_t>(reader.RecordSize()));

@@ -184,11 +184,18 @@ void Draw(const uint8_t* record, uint8_t mode, int32_t colour) {
   DogDrawKontRef(mode, colour, TDogElementHeadView(record).Layer());
 }
 
+void DrawFromReader(TDogPageReader& reader, int32_t colour) {
+  DogDrawMode(0, colour);
+  DogDrawKontFromReader(0, colour, TDogElementHeadView(reader.Record()).Layer(), reader);
+}
+
 }  // namespace
 
 const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Name = "kont",
                                .Draw = Draw,
+                               .DrawFromReader = DrawFromReader,
+                               .DrawsBehind = true,
                                .Points = Points,
                                .Xml = Xml,
                                .InBox = InBox,
