@@ -7,6 +7,7 @@
 #include "cad/base/geo2d_tables.h"
 #include "core/plane_geometry.h"
 #include "core/real48.h"
+#include "geometry/kernel/crossings.h"
 
 namespace kv::cad {
 
@@ -16,6 +17,9 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTol = 1e-5;
+
+// The snaps' crossings: a line touches a circle while its gap is below 1e-5.
+constexpr plane::TNumberPolicy kStrict{kTol, false, true};
 
 // A value as a 6-byte real reads back.
 double Stored(double v) { return Real48Decode(Real48Encode(v)); }
@@ -196,15 +200,13 @@ void Geo2dPointOnCircleDeg(double& x, double& y, double cx, double cy, double r,
 void Geo2dLineCircleCross(double& x, double& y, int32_t side, double a, double b, double c,
                           double cx, double cy, double r) {
   Geo2dError = 0;
-  const double o = a * cx + b * cy + c;
-  const double g = std::fabs(r) - std::fabs(o);
-  if (g < -kTol) {
+  plane::TPoint<double> at;
+  if (!plane::CrossLineCircleSide<double>({a, b, c}, {{cx, cy}, r}, side, kStrict, at)) {
     Geo2dError = 2;
     return;
   }
-  const double t = std::fabs(g) < kTol ? 0.0 : side * std::sqrt(std::max(r * r - o * o, 0.0));
-  x = cx - a * o - b * t;
-  y = cy - b * o + a * t;
+  x = at.x;
+  y = at.y;
 }
 
 void Geo2dCircleCircleCross(double& x, double& y, int32_t side, double x1, double y1, double r1,

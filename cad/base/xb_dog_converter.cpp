@@ -1,6 +1,7 @@
 #include "cad/base/xb_dog_converter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -260,46 +261,48 @@ void tXBDogConverter::Element(const TRecord& r) {
     if (code >= kDogCut && code <= kDogBox) AddAddressMapEntry(code, r);
     return;
   }
-  switch (code) {
-    case kDogTable: {
-      Settings(r, false);
-      if (inModel_) return;
-      const TDogTableView t(r.Bytes.data());
-      std::string s = "gTabl " + Pt(t.X(), t.Y());
-      auto runs = [&](auto size, int count, const char* value) {
-        const int n = std::min(count, 30);
-        for (int i = 0; i < n;) {
-          int j = i;
-          while (j < n && size(j) == size(i)) ++j;
-          s += std::string(", ") + value + "(" + Int(size(i)) + "), n(" + Int(j - i) + ")";
-          i = j;
-        }
-      };
-      runs([&](int i) { return t.Width(i); }, t.Columns(), "x");
-      runs([&](int i) { return t.Height(i); }, t.Rows(), "y");
-      NewLine(std::move(s));
-      tables_.push_back({r.Page, r.Offset, lineCount_, t.Rows(), t.Columns()});
-      return;
+  using TConvert = void (*)(tXBDogConverter& c, const TRecord& r);
+  struct TEntry {
+    uint8_t Code;
+    TConvert Convert;
+  };
+  static constexpr TEntry kFollowing[] = {
+      {kDogTable, [](tXBDogConverter& c, const TRecord& r) { c.Table(r); }},
+      {kDogTableCell, [](tXBDogConverter& c, const TRecord& r) { c.TableCell(r); }},
+      {kDogKont, [](tXBDogConverter& c, const TRecord& r) { c.Settings(r, true), c.Contour(r); }},
+      {kDogStroke, [](tXBDogConverter& c, const TRecord& r) { c.Settings(r, false), c.Hatch(r); }},
+      {kDogFill, [](tXBDogConverter& c, const TRecord& r) { c.Settings(r, false), c.Hatch(r); }},
+      {kDogStrokeU, [](tXBDogConverter& c, const TRecord& r) { c.Settings(r, false), c.Hatch(r); }},
+      {kDogModel, [](tXBDogConverter& c, const TRecord& r) { c.ModelHeader(r); }},
+      {kDogModelEnd, [](tXBDogConverter& c, const TRecord&) { c.ModelEnd(); }},
+      {kDogLayer, [](tXBDogConverter& c, const TRecord& r) { c.Layer(r); }},
+  };
+  static const auto byCode = [] {
+    std::array<TConvert, kDogCodeCount> a{};
+    for (const TEntry& e : kFollowing) a[e.Code] = e.Convert;
+    return a;
+  }();
+  if (code < kDogCodeCount && byCode[code]) byCode[code](*this, r);
+}
+
+void tXBDogConverter::Table(const TRecord& r) {
+  Settings(r, false);
+  if (inModel_) return;
+  const TDogTableView t(r.Bytes.data());
+  std::string s = "gTabl " + Pt(t.X(), t.Y());
+  auto runs = [&](auto size, int count, const char* value) {
+    const int n = std::min(count, 30);
+    for (int i = 0; i < n;) {
+      int j = i;
+      while (j < n && size(j) == size(i)) ++j;
+      s += std::string(", ") + value + "(" + Int(size(i)) + "), n(" + Int(j - i) + ")";
+      i = j;
     }
-    case kDogTableCell:
-      return TableCell(r);
-    case kDogKont:
-      Settings(r, true);
-      return Contour(r);
-    case kDogStroke:
-    case kDogFill:
-    case kDogStrokeU:
-      Settings(r, false);
-      return Hatch(r);
-    case kDogModel:
-      return ModelHeader(r);
-    case kDogModelEnd:
-      return ModelEnd();
-    case kDogLayer:
-      return Layer(r);
-    default:
-      return;
-  }
+  };
+  runs([&](int i) { return t.Width(i); }, t.Columns(), "x");
+  runs([&](int i) { return t.Height(i); }, t.Rows(), "y");
+  NewLine(std::move(s));
+  tables_.push_back({r.Page, r.Offset, lineCount_, t.Rows(), t.Columns()});
 }
 
 // --- contours -------------------------------------------------------------------------------
@@ -380,22 +383,7 @@ void tXBDogConverter::Contour(const TRecord& head) {
 // --- hatches -------------------------------------------------------------------------------
 
 void tXBDogConverter::Hatch(const TRecord& head) {
-  std::string s;
-  switch (head.Code()) {
-    case kDogStroke: {
-      const TDogStrokeView r(head.Bytes.data());
-      s = "stroke a(" + Ang(r.Angle()) + "), step " + Num(r.Step());
-      break;
-    }
-    case kDogFill:
-      s = "fill ";
-      break;
-    default: {
-      const TDogStrokeUView r(head.Bytes.data());
-      s = "strokeU a(" + Ang(r.Angle()) + "), " + Num(r.Scale()) + ", " + Name(r.Pattern().View());
-      break;
-    }
-  }
+  std::string s = XbHatchHead(head.Code())(head.Bytes.data());
   const TRecord list = Next();
   if (list.Code() != kDogRefList || inModel_) return;
   constexpr int kHead = sizeof(TDogRefListHead), kEntry = sizeof(TDogRefEntry);

@@ -80,7 +80,9 @@ class tXBDogConverter {
   void Settings(const TRecord& r, bool lineType);
   // The layer, colour and font of a text record's head, the font at `size`.
   void TextSettings(const TRecord& r, double size);
+  void Table(const TRecord& r);
   void Contour(const TRecord& head);
+  // A stroke, fill or pattern stroke with the list of what it hatches.
   void Hatch(const TRecord& head);
   void TableCell(const TRecord& r);
   void ModelHeader(const TRecord& r);

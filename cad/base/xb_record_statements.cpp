@@ -168,6 +168,18 @@ std::string Bitmap(const uint8_t* record) {
   return s;
 }
 
+std::string Stroke(const uint8_t* record) {
+  const TDogStrokeView r(record);
+  return "stroke a(" + Ang(r.Angle()) + "), step " + Num(r.Step());
+}
+
+std::string Fill(const uint8_t*) { return "fill "; }
+
+std::string StrokeU(const uint8_t* record) {
+  const TDogStrokeUView r(record);
+  return "strokeU a(" + Ang(r.Angle()) + "), " + Num(r.Scale()) + ", " + Name(r.Pattern().View());
+}
+
 template <class View>
 double Height(const uint8_t* record) {
   return View(record).Height();
@@ -200,6 +212,14 @@ const TEntry kStatements[] = {
 const TXbRecordStatement* XbRecordStatement(uint8_t code) {
   for (const TEntry& e : kStatements)
     if (e.Code == code) return &e.Statement;
+  return nullptr;
+}
+
+TXbHatchHead XbHatchHead(uint8_t code) {
+  static constexpr std::pair<uint8_t, TXbHatchHead> kHeads[] = {
+      {kDogStroke, Stroke}, {kDogFill, Fill}, {kDogStrokeU, StrokeU}};
+  for (const auto& [c, head] : kHeads)
+    if (c == code) return head;
   return nullptr;
 }
 

@@ -27,4 +27,9 @@ struct TXbRecordStatement {
 // The entry of a record code; null for a code without a statement of its own.
 const TXbRecordStatement* XbRecordStatement(uint8_t code);
 
+// The head of a hatching's statement ("stroke a(45), step 5"), before the list of what it
+// hatches: for strokes, fills and pattern strokes, null for any other code.
+using TXbHatchHead = std::string (*)(const uint8_t* record);
+TXbHatchHead XbHatchHead(uint8_t code);
+
 }  // namespace kv

@@ -1,11 +1,13 @@
 #include "cad/editor/kigi_tables.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 
 #include "cad/base/geo2d_tables.h"
 #include "core/real48.h"
+#include "graphicsdb/format/dog_record_views.h"
 
 namespace kv::cad {
 
@@ -31,6 +33,12 @@ bool Candidate(TDMA& t, int32_t i) {
   const TGeo2dTableHead& h = Head(t, i);
   return h.State != kGeo2dEntryFree && h.OwnerKey == Geo2dCurrentOwnerKey;
 }
+
+// The fields of the element record, in the contour element's layout.
+constexpr size_t kX = offsetof(TDogContourElement, X), kY = offsetof(TDogContourElement, Y);
+constexpr size_t kA = offsetof(TDogContourElement, A), kB = offsetof(TDogContourElement, B);
+constexpr size_t kC = offsetof(TDogContourElement, C);
+static_assert(sizeof(TKigiElemRecord) == sizeof(TDogContourElement));
 
 void Put(TKigiElemRecord& r, size_t at, double v) {
   Real48 x{};
@@ -220,8 +228,8 @@ TKigiElemRecord KigiPointAsElem(int32_t n) {
   if (!Within(KigiPointTable.get(), n)) return Code(99);
   const auto& p = *static_cast<const TGeo2dPointEntry*>(KigiPointTable->ItemPtr(n));
   TKigiElemRecord r = Code(101);
-  Put(r, 7, p.X);
-  Put(r, 13, p.Y);
+  Put(r, kX, p.X);
+  Put(r, kY, p.Y);
   return r;
 }
 
@@ -229,9 +237,9 @@ TKigiElemRecord KigiLineAsElem(int32_t n) {
   if (!Within(KigiLineTable.get(), n)) return Code(99);
   const auto& e = *static_cast<const TGeo2dElementEntry*>(KigiLineTable->ItemPtr(n));
   TKigiElemRecord r = Code(102);
-  Put(r, 19, e.V[0]);
-  Put(r, 25, e.V[1]);
-  Put(r, 31, e.V[2]);
+  Put(r, kA, e.V[0]);
+  Put(r, kB, e.V[1]);
+  Put(r, kC, e.V[2]);
   return r;
 }
 
@@ -239,9 +247,9 @@ TKigiElemRecord KigiCircleAsElem(int32_t n) {
   if (!Within(KigiCircleTable.get(), n)) return Code(99);
   const auto& e = *static_cast<const TGeo2dElementEntry*>(KigiCircleTable->ItemPtr(n));
   TKigiElemRecord r = Code(103);
-  Put(r, 7, e.V[0]);
-  Put(r, 13, e.V[1]);
-  Put(r, 31, e.V[2]);
+  Put(r, kX, e.V[0]);
+  Put(r, kY, e.V[1]);
+  Put(r, kC, e.V[2]);
   return r;
 }
 
@@ -254,9 +262,12 @@ std::vector<TKigiElemRecord> KigiKontAsElems(int32_t n) {
     TKigiElemRecord r{};
     const int16_t kind = static_cast<int16_t>(e.Kind < 0 ? -e.Kind : e.Kind);
     r[0] = static_cast<uint8_t>(kind);
-    std::memcpy(r.data() + 3, &kind, sizeof kind);
-    const double v[5] = {e.X, e.Y, e.A, e.B, e.C};
-    for (int i = 0; i < 5; ++i) Put(r, 7 + 6 * static_cast<size_t>(i), v[i]);
+    TDogContourElementEdit(r.data()).SetKind(kind);
+    Put(r, kX, e.X);
+    Put(r, kY, e.Y);
+    Put(r, kA, e.A);
+    Put(r, kB, e.B);
+    Put(r, kC, e.C);
     out.push_back(r);
   });
   return out;

@@ -25,7 +25,7 @@ static_assert(sizeof(TKigiVariable) == 30);
 // Entries 0 .. top, made with the geometry tables.
 extern std::unique_ptr<TDMA> KigiVariableTable;
 
-// A 37-byte element record: byte 0 the code, 6-byte reals at 7, 13, 19, 25 and 31.
+// A 37-byte element record in the layout of a contour element record (TDogContourElement).
 using TKigiElemRecord = std::array<uint8_t, 37>;
 
 // The type codes of the run-time's element types.

@@ -22,6 +22,7 @@
 #include "cad/views/tfviewpanel.h"
 #include "core/real48.h"
 #include "graphics/kgr_view.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "platform/codepage.h"
 #include "platform/application.h"
 
@@ -487,9 +488,8 @@ void KcadSetOrigin(bool store, double x, double y) {
     rt.GetBaseAdr(&page, &offset, &code);
     alignas(8) uint8_t record[8192] = {};
     rt.GetBuff(record);
-    const Real48 rx = Real48Encode(x), ry = Real48Encode(y);
-    std::memcpy(record + 78, &rx, sizeof rx);
-    std::memcpy(record + 84, &ry, sizeof ry);
+    TDogSegmentHeaderEdit(record).SetBaseXRaw(Real48Encode(x));
+    TDogSegmentHeaderEdit(record).SetBaseYRaw(Real48Encode(y));
     if (offset >= 0) rt.PutBuff(record, offset);
   }
   if (store)

@@ -10,6 +10,7 @@
 #include "graphicsdb/format/dog_abi.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kcad/kcad_functions.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/store/dog_base_start.h"
 #include "graphicsdb/store/dog_store.h"
@@ -165,16 +166,8 @@ void DogBlockExtent() {
   DogOut.ShellOnly = 1;
   try {
     r.ReadPage(0);
-    for (uint8_t code = r.Code(); code != kDogEnd; code = r.StepRecord()) {
-      switch (code) {
-        case 4: case 5: case 6: case 7: case 8: case 10: case 11: case 13: case 14: case 15: case 16: case 17:
-        case 19: case kDogKont:
-          DogShowReaderRecord(r);
-          break;
-        default:
-          break;
-      }
-    }
+    for (uint8_t code = r.Code(); code != kDogEnd; code = r.StepRecord())
+      if (const TDogKind* kind = DogKind(code); kind && kind->BlockExtent) DogShowReaderRecord(r);
     std::memcpy(DogBase.BlockShell, Dog.Shell, sizeof DogBase.BlockShell);
   } catch (const EDogIoError&) {
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/real48.h"
 #include "core/unaligned.h"
@@ -89,25 +90,40 @@ bool DogViewBitmapPass() {
   return true;
 }
 
+namespace {
+
+// The records the walk draws otherwise than as the current record, by code.
+using TWalkDrawer = void (*)(bool bitmapsApart);
+constexpr std::pair<uint8_t, TWalkDrawer> kWalkDrawers[] = {
+    // A hatching goes over what it hatches, after the walk.
+    {kDogHatch, [](bool) { DogPendingHatchAdd(); }},
+    // A hatch line is drawn once, with the first of its hatching's lines the walk meets.
+    {kDogHatchLine,
+     [](bool) {
+       const uint8_t* r = DogRecordPtr();
+       const int32_t page = TDogHatchLineView(r).OwnerPage();
+       const int32_t offset = TDogHatchLineView(r).OwnerOffset();
+       if (DogPendingHatchMarkDrawn(page, offset))
+         if (TDogRecordDrawer draw = DogRecordDrawers[kDogHatchLine]) draw(r, 0, Colour());
+     }},
+    // Pictures that go apart had a pass of their own.
+    {kDogBitmap,
+     [](bool bitmapsApart) {
+       if (!bitmapsApart) DogDrawCurrentRecord(0, Colour());
+     }},
+};
+
+TWalkDrawer WalkDrawerOf(uint8_t code) {
+  for (const auto& [c, drawer] : kWalkDrawers)
+    if (c == code) return drawer;
+  return nullptr;
+}
+
+}  // namespace
+
 void DogViewDrawRecord(uint8_t code, bool bitmapsApart) {
-  switch (code) {
-    case kDogHatch:
-      DogPendingHatchAdd();
-      return;
-    case kDogHatchLine: {
-      const uint8_t* r = DogRecordPtr();
-      const int32_t page = TDogHatchLineView(r).OwnerPage();
-      const int32_t offset = TDogHatchLineView(r).OwnerOffset();
-      if (DogPendingHatchMarkDrawn(page, offset))
-        if (TDogRecordDrawer draw = DogRecordDrawers[kDogHatchLine]) draw(r, 0, Colour());
-      return;
-    }
-    case kDogBitmap:
-      if (!bitmapsApart) DogDrawCurrentRecord(0, Colour());
-      return;
-    default:
-      DogDrawCurrentRecord(0, Colour());
-  }
+  if (TWalkDrawer drawer = WalkDrawerOf(code)) return drawer(bitmapsApart);
+  DogDrawCurrentRecord(0, Colour());
 }
 
 namespace {

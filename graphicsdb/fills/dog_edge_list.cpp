@@ -99,9 +99,10 @@ TDogEdgeList DogBuildEdgeList(const TDogGridMap& map) {
   const int16_t count = length >= 10 ? TDogRefListHeadView(list.data()).Count() : 0;
   TBuilder b{map, out.Edges};
   bool abandoned = false;
-  for (int k = 0; k < count && 10 + 7 * (k + 1) <= length; ++k) {
+  constexpr int kHead = sizeof(TDogRefListHead), kEntry = sizeof(TDogRefEntry);
+  for (int k = 0; k < count && kHead + kEntry * (k + 1) <= length; ++k) {
     TDogRefEntry entry;
-    std::memcpy(&entry, list.data() + 10 + 7 * k, sizeof entry);
+    std::memcpy(&entry, list.data() + kHead + kEntry * k, sizeof entry);
     if (!DogSetPointer(entry.Page, entry.Offset) || DogCode() != entry.Code) {
       abandoned = true;
       break;

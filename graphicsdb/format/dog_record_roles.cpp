@@ -11,6 +11,9 @@ struct TRoleTable {
     for (uint8_t code : {kDogSizeL, kDogSizeR, kDogSizeA, kDogFormat, kDogTable, kDogPoz, kDogTrs, kDogSher, kDogCut,
                          kDogCrk, kDogArc, kDogBox, kDogKont, kDogString})
       Of[code].Copied = true;
+    for (uint8_t code : {kDogSizeL, kDogSizeR, kDogSizeA, kDogFormat, kDogTableCell, kDogPoz, kDogTrs, kDogSher,
+                         kDogString})
+      Of[code].TextHead = true;
     int n = 0;
     for (uint8_t code : {kDogCut, kDogCrk, kDogArc, kDogBox, kDogKont}) Of[code].Numbered = n++;
   }

@@ -1,6 +1,6 @@
 #pragma once
-// What the store knows of a record code besides its fields: whether a segment copy takes it
-// and the ring of element numbers it is written with.
+// What the store knows of a record code besides its fields: whether a segment copy takes it,
+// the ring of element numbers it is written with and whether its head names a font.
 #include <cstdint>
 
 namespace kv {
@@ -11,6 +11,9 @@ struct TDogRecordRole {
   // The records written with an element number: lines, circles, arcs, boxes and contours,
   // 0 to kDogNumberedKinds - 1 in that order; -1 for the others.
   int Numbered = -1;
+  // The record begins with the text head, whose last byte is a slot of the base's font table:
+  // the dimensions, sheet format, table cell, position, section line, roughness sign and text.
+  bool TextHead = false;
 };
 inline constexpr int kDogNumberedKinds = 5;
 

@@ -149,7 +149,14 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 
 // What the transformations move: the centre, the two angles (which change places under a mirror)
 // and the radius.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(23, 29).A(11).A(17).L(35).SwapAnglesMirrored(); }
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogArc, CX), KV_DOG_PLACE(TDogArc, CY))
+      .A(KV_DOG_PLACE(TDogArc, StartAngle))
+      .A(KV_DOG_PLACE(TDogArc, EndAngle))
+      .L(KV_DOG_PLACE(TDogArc, Radius))
+      .SwapAnglesMirrored();
+}
 
 }  // namespace
 
@@ -169,6 +176,7 @@ const TDogKind kDogArcKind = {.Code = kDogArc,
                               .Describe = Describe,
                               .ExportFlag = 13,
                               .LineTyped = true,
+                              .BlockExtent = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -35,7 +35,7 @@ void Points(const uint8_t* record, TDogPoints& p) {
 }
 
 // What the transformations move: the corner.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(8, 14); }
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(KV_DOG_PLACE(TDogBitmap, X), KV_DOG_PLACE(TDogBitmap, Y)); }
 
 }  // namespace
 

@@ -141,7 +141,14 @@ void Outline(const uint8_t* record, TDogOutlineSink& out) {
 
 // What the transformations move: the corner, the angle and the sides; the height changes sign under
 // a mirror.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(11, 17).A(23).L(31).L(37).NegateMirrored(37); }
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogBox, X), KV_DOG_PLACE(TDogBox, Y))
+      .A(KV_DOG_PLACE(TDogBox, Angle))
+      .L(KV_DOG_PLACE(TDogBox, Width))
+      .L(KV_DOG_PLACE(TDogBox, Height))
+      .NegateMirrored(KV_DOG_PLACE(TDogBox, Height));
+}
 
 }  // namespace
 
@@ -159,6 +166,7 @@ const TDogKind kDogBoxKind = {.Code = kDogBox,
                               .Describe = Describe,
                               .ExportFlag = 14,
                               .LineTyped = true,
+                              .BlockExtent = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -121,7 +121,11 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // What the transformations move: the centre and the radius.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(12, 18).L(24); }
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogCrk, CX), KV_DOG_PLACE(TDogCrk, CY))
+      .L(KV_DOG_PLACE(TDogCrk, Radius));
+}
 
 }  // namespace
 
@@ -147,6 +151,7 @@ const TDogKind kDogCrkKind = {.Code = kDogCrk,
                               .Describe = Describe,
                               .ExportFlag = 12,
                               .LineTyped = true,
+                              .BlockExtent = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -96,7 +96,11 @@ std::string Describe(const uint8_t* record, const TDogInfo& info) {
 }
 
 // What the transformations move: the two ends.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(11, 23).P(17, 29); }
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogCut, X1), KV_DOG_PLACE(TDogCut, Y1))
+      .P(KV_DOG_PLACE(TDogCut, X2), KV_DOG_PLACE(TDogCut, Y2));
+}
 
 }  // namespace
 
@@ -115,6 +119,7 @@ const TDogKind kDogCutKind = {.Code = kDogCut,
                               .Describe = Describe,
                               .ExportFlag = 11,
                               .LineTyped = true,
+                              .BlockExtent = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 namespace kv {
 
 struct TDogInfo;
+class TDogPageReader;
 
 using TDogPoints = std::vector<std::pair<double, double>>;
 
@@ -39,6 +40,11 @@ struct TDogKind {
   // Draws the record a drawing statement has just written, in copy mode and the colour;
   // null where that is Draw itself.
   void (*DrawWritten)(const uint8_t* record, int32_t colour) = nullptr;
+  // Draws the record at a page reader's cursor in copy mode, for a record whose drawer walks
+  // the records behind it (a contour's elements); null where a copy of the record is drawn.
+  void (*DrawFromReader)(TDogPageReader& reader, int32_t colour) = nullptr;
+  // The drawer steps the store over the records behind this one.
+  bool DrawsBehind = false;
   // The grips: the characteristic points the editor drags.
   void (*Points)(const uint8_t* record, TDogPoints& out) = nullptr;
   // The place and direction of the padlock of grip `index` (1 based where it matters).
@@ -75,6 +81,8 @@ struct TDogKind {
   // The record carries a line type (byte 10 of the element head), which the picking search's
   // line filter reads.
   bool LineTyped = false;
+  // The record counts in the extent of a block of the block base.
+  bool BlockExtent = false;
   // Where the record holds what moves, turns, scales and mirrors with it (dog_kind_fields.h);
   // null where nothing does.
   TDogRecordFields (*Fields)(uint8_t* record) = nullptr;

@@ -57,19 +57,26 @@ void DogApplyFields(uint8_t* r, TDogFieldOps& ops) {
     const int16_t v = LoadUnaligned<int16_t>(r + f.Shift);
     if (v != 9999) StoreUnaligned(r + f.Shift, Int16(ops.ShiftValue(v)));
   }
-  if (f.HatchAngle) Put(r, 8, Get(r, 8) + ops.Rotation());
+  if (f.HatchAngle) {
+    static_assert(offsetof(TDogStroke, Angle) == offsetof(TDogStrokeU, Angle));
+    constexpr size_t at = offsetof(TDogStroke, Angle);
+    Put(r, at, Get(r, at) + ops.Rotation());
+  }
   if (f.TableSizes) {
-    for (size_t k = 0; k < 60; ++k) {
-      const size_t at = offsetof(TDogTable, Width) + 2 * k;
+    static_assert(offsetof(TDogTable, Height) == offsetof(TDogTable, Width) + sizeof(TDogTable::Width));
+    for (size_t k = 0; k < std::size(TDogTable{}.Width) + std::size(TDogTable{}.Height); ++k) {
+      const size_t at = offsetof(TDogTable, Width) + sizeof(int16_t) * k;
       StoreUnaligned(r + at, Int16(ops.Size(LoadUnaligned<int16_t>(r + at))));
     }
   }
   if (f.ContourNormal) {
-    double nx = Get(r, 19), ny = Get(r, 25);
+    constexpr size_t a = offsetof(TDogContourElement, A), b = offsetof(TDogContourElement, B);
+    constexpr size_t c = offsetof(TDogContourElement, C);
+    double nx = Get(r, a), ny = Get(r, b);
     ops.Normal(nx, ny);
-    Put(r, 19, nx);
-    Put(r, 25, ny);
-    Put(r, 31, -(Get(r, 7) * nx + Get(r, 13) * ny));
+    Put(r, a, nx);
+    Put(r, b, ny);
+    Put(r, c, -(Get(r, offsetof(TDogContourElement, X)) * nx + Get(r, offsetof(TDogContourElement, Y)) * ny));
   }
 }
 

@@ -3,9 +3,13 @@
 // rest that moves, turns, scales or mirrors with it. Each kind's file names its own; three
 // transformations read them (a placed model through its matrices, a block insertion, a
 // segment copy), each with formulas of its own given as a TDogFieldOps.
+#include <cstddef>
 #include <cstdint>
 
 namespace kv {
+
+// The place of field F in record struct S, for the lists below.
+#define KV_DOG_PLACE(S, F) static_cast<uint16_t>(offsetof(S, F))
 
 struct TDogXY {
   uint16_t X, Y;
@@ -25,12 +29,12 @@ struct TDogRecordFields {
   int SizeCount = 0;
   uint16_t Shift = 0;           // int16 text shift of a dimension (9999: automatic), 0 none
   uint16_t NegateMirrored = 0;  // box height, contour arc radius: sign changes under a mirror
-  bool HatchAngle = false;      // stroke and pattern hatching: the angle at 8 turns, never mirrors
-  bool TableSizes = false;      // table: 30 int16 column widths at 24, 30 row heights at 84
-  bool ContourNormal = false;   // contour line element: normal at 19, 25, distance at 31
+  bool HatchAngle = false;      // stroke and pattern hatching: the angle turns, never mirrors
+  bool TableSizes = false;      // table: its 30 int16 column widths and 30 row heights
+  bool ContourNormal = false;   // contour line element: the normal (A, B) and distance (C)
 };
 
-// A kind's fields written as a list of offsets: P(x, y) a point, I(x, y) an int16 point,
+// A kind's fields written as a list of their places (KV_DOG_PLACE): P(x, y) a point, I(x, y) an int16 point,
 // A an angle, L a length, S a size.
 struct TDogFieldList {
   TDogRecordFields f;

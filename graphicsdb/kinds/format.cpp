@@ -87,7 +87,7 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
 }
 
 // What the transformations move: the corner.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(11, 17); }
+TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(KV_DOG_PLACE(TDogFormat, X), KV_DOG_PLACE(TDogFormat, Y)); }
 
 }  // namespace
 
@@ -100,6 +100,7 @@ const TDogKind kDogFormatKind = {.Code = kDogFormat,
                                  .ReferencePoints = DogTryPlace<TDogFormatView>,
                                  .Describe = Describe,
                                  .ExportFlag = 5,
+                                 .BlockExtent = true,
                                  .Fields = Fields};
 
 }  // namespace kv

@@ -45,7 +45,12 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
 }
 
 // What the transformations move: the point, the angle and the step.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(10, 16).A(22).S(28); }
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogHatch, X), KV_DOG_PLACE(TDogHatch, Y))
+      .A(KV_DOG_PLACE(TDogHatch, Angle))
+      .S(KV_DOG_PLACE(TDogHatch, Step));
+}
 
 }  // namespace
 

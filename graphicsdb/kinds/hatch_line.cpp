@@ -24,7 +24,11 @@ void Points(const uint8_t* record, TDogPoints& p) {
 }
 
 // What the transformations move: the two ends.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(17, 23).P(29, 35); }
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogHatchLine, X1), KV_DOG_PLACE(TDogHatchLine, Y1))
+      .P(KV_DOG_PLACE(TDogHatchLine, X2), KV_DOG_PLACE(TDogHatchLine, Y2));
+}
 
 }  // namespace
 

@@ -168,9 +168,12 @@ void DogDrawKontFromReader(uint8_t mode, int32_t colour, int32_t layer, const TD
 // form of its line, which is turned and put through the moved point.
 TDogRecordFields DogContourElementFields(uint8_t code) {
   TDogFieldList f;
-  f.P(7, 13);
+  f.P(KV_DOG_PLACE(TDogContourElement, X), KV_DOG_PLACE(TDogContourElement, Y));
   if (code == kDogContourLine) f.ContourNormal();
-  if (code == kDogContourArc) f.P(19, 25).L(31).NegateMirrored(31);
+  if (code == kDogContourArc)
+    f.P(KV_DOG_PLACE(TDogContourElement, A), KV_DOG_PLACE(TDogContourElement, B))
+        .L(KV_DOG_PLACE(TDogContourElement, C))
+        .NegateMirrored(KV_DOG_PLACE(TDogContourElement, C));
   return f;
 }
 
@@ -181,11 +184,18 @@ void Draw(const uint8_t* record, uint8_t mode, int32_t colour) {
   DogDrawKontRef(mode, colour, TDogElementHeadView(record).Layer());
 }
 
+void DrawFromReader(TDogPageReader& reader, int32_t colour) {
+  DogDrawMode(0, colour);
+  DogDrawKontFromReader(0, colour, TDogElementHeadView(reader.Record()).Layer(), reader);
+}
+
 }  // namespace
 
 const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Name = "kont",
                                .Draw = Draw,
+                               .DrawFromReader = DrawFromReader,
+                               .DrawsBehind = true,
                                .Points = Points,
                                .Xml = Xml,
                                .InBox = InBox,
@@ -195,6 +205,7 @@ const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Outline = Outline,
                                .Describe = Describe,
                                .ExportFlag = 1,
-                               .LineTyped = true};
+                               .LineTyped = true,
+                               .BlockExtent = true};
 
 }  // namespace kv

@@ -81,7 +81,12 @@ bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& 
 }
 
 // What the transformations move: the two points and the text height.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(10, 22).P(16, 28).S(65); }
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogPoz, X1), KV_DOG_PLACE(TDogPoz, Y1))
+      .P(KV_DOG_PLACE(TDogPoz, X2), KV_DOG_PLACE(TDogPoz, Y2))
+      .S(KV_DOG_PLACE(TDogPoz, Height));
+}
 
 }  // namespace
 
@@ -94,6 +99,7 @@ const TDogKind kDogPozKind = {.Code = kDogPoz,
                               .ReferencePoints = ReferencePoints,
                               .Describe = Describe,
                               .ExportFlag = 8,
+                              .BlockExtent = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -73,7 +73,12 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
 }
 
 // What the transformations move: the point, the angle and the size.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(10, 16).A(43).S(49); }
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogSher, X), KV_DOG_PLACE(TDogSher, Y))
+      .A(KV_DOG_PLACE(TDogSher, Angle))
+      .S(KV_DOG_PLACE(TDogSher, Height));
+}
 
 }  // namespace
 
@@ -87,6 +92,7 @@ const TDogKind kDogSherKind = {.Code = kDogSher,
                                .CharPoints = CharPoints,
                                .Describe = Describe,
                                .ExportFlag = 10,
+                               .BlockExtent = true,
                                .Fields = Fields};
 
 }  // namespace kv

@@ -86,7 +86,16 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
 // What the transformations move: the two points, the text point and shift, the two angles (which
 // change places under a mirror), the text height and width.
 TDogRecordFields Fields(uint8_t*) {
-  return TDogFieldList().P(9, 21).P(15, 27).I(65, 67).A(33).A(39).S(153).S(159).Shift(151).SwapAnglesMirrored();
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogSizeA, CX), KV_DOG_PLACE(TDogSizeA, CY))
+      .P(KV_DOG_PLACE(TDogSizeA, LX), KV_DOG_PLACE(TDogSizeA, LY))
+      .I(KV_DOG_PLACE(TDogSizeA, TextX), KV_DOG_PLACE(TDogSizeA, TextY))
+      .A(KV_DOG_PLACE(TDogSizeA, StartAngle))
+      .A(KV_DOG_PLACE(TDogSizeA, EndAngle))
+      .S(KV_DOG_PLACE(TDogSizeA, Height))
+      .S(KV_DOG_PLACE(TDogSizeA, CharWidth))
+      .Shift(KV_DOG_PLACE(TDogSizeA, Shift))
+      .SwapAnglesMirrored();
 }
 
 }  // namespace
@@ -100,6 +109,7 @@ const TDogKind kDogSizeAKind = {.Code = kDogSizeA,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeAView>,
                                 .Describe = Describe,
                                 .ExportFlag = 4,
+                                .BlockExtent = true,
                                 .Fields = Fields};
 
 }  // namespace kv

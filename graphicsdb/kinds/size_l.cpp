@@ -49,7 +49,14 @@ bool LockMarker(const uint8_t* record, int32_t i, double& x, double& y, double& 
 // What the transformations move: the two points, the text point and shift, the angle, the text
 // height and width.
 TDogRecordFields Fields(uint8_t*) {
-  return TDogFieldList().P(40, 52).P(46, 58).I(64, 66).A(16).S(152).S(158).Shift(68);
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogSizeL, X1), KV_DOG_PLACE(TDogSizeL, Y1))
+      .P(KV_DOG_PLACE(TDogSizeL, X2), KV_DOG_PLACE(TDogSizeL, Y2))
+      .I(KV_DOG_PLACE(TDogSizeL, TextX), KV_DOG_PLACE(TDogSizeL, TextY))
+      .A(KV_DOG_PLACE(TDogSizeL, Angle))
+      .S(KV_DOG_PLACE(TDogSizeL, Height))
+      .S(KV_DOG_PLACE(TDogSizeL, TolHeight))
+      .Shift(KV_DOG_PLACE(TDogSizeL, Shift));
 }
 
 }  // namespace
@@ -63,6 +70,7 @@ const TDogKind kDogSizeLKind = {.Code = kDogSizeL,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeLView>,
                                 .Describe = Describe,
                                 .ExportFlag = 2,
+                                .BlockExtent = true,
                                 .Fields = Fields};
 
 }  // namespace kv

@@ -57,7 +57,16 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
 
 // What the transformations move: the centre, the text point and shift, the angle, the radius, the
 // text height and width.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(11, 17).I(135, 137).A(29).L(23).S(143).S(149).Shift(141); }
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogSizeR, CX), KV_DOG_PLACE(TDogSizeR, CY))
+      .I(KV_DOG_PLACE(TDogSizeR, TextX), KV_DOG_PLACE(TDogSizeR, TextY))
+      .A(KV_DOG_PLACE(TDogSizeR, Angle))
+      .L(KV_DOG_PLACE(TDogSizeR, Radius))
+      .S(KV_DOG_PLACE(TDogSizeR, Height))
+      .S(KV_DOG_PLACE(TDogSizeR, TolHeight))
+      .Shift(KV_DOG_PLACE(TDogSizeR, Shift));
+}
 
 }  // namespace
 
@@ -70,6 +79,7 @@ const TDogKind kDogSizeRKind = {.Code = kDogSizeR,
                                 .ReferencePoints = DogTryTextPlace<TDogSizeRView>,
                                 .Describe = Describe,
                                 .ExportFlag = 3,
+                                .BlockExtent = true,
                                 .Fields = Fields};
 
 }  // namespace kv

@@ -45,7 +45,12 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
 }
 
 // What the transformations move: the point, the angle and the height.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(9, 15).A(21).S(27); }
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogString, X), KV_DOG_PLACE(TDogString, Y))
+      .A(KV_DOG_PLACE(TDogString, Angle))
+      .S(KV_DOG_PLACE(TDogString, Height));
+}
 
 }  // namespace
 
@@ -58,6 +63,7 @@ const TDogKind kDogStringKind = {.Code = kDogString,
                                  .ReferencePoints = DogTryPlace<TDogStringView>,
                                  .Describe = Describe,
                                  .ExportFlag = 16,
+                                 .BlockExtent = true,
                                  .Fields = Fields};
 
 }  // namespace kv

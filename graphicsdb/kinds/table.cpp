@@ -64,7 +64,11 @@ bool LockMarker(const uint8_t* record, int32_t, double& x, double& y, double& an
 
 // What the transformations move: the corner; the column widths and row heights scale with the
 // sizes.
-TDogRecordFields Fields(uint8_t*) { return TDogFieldList().P(12, 18).TableSizes(); }
+TDogRecordFields Fields(uint8_t*) {
+  return TDogFieldList()
+      .P(KV_DOG_PLACE(TDogTable, X), KV_DOG_PLACE(TDogTable, Y))
+      .TableSizes();
+}
 
 }  // namespace
 
@@ -77,6 +81,7 @@ const TDogKind kDogTableKind = {.Code = kDogTable,
                                 .ReferencePoints = DogTryPlace<TDogTableView>,
                                 .Describe = Describe,
                                 .ExportFlag = 6,
+                                .BlockExtent = true,
                                 .Fields = Fields};
 
 }  // namespace kv

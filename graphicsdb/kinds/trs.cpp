@@ -101,8 +101,10 @@ TDogRecordFields Fields(uint8_t* record) {
   const TDogTrsEdit trs(record);
   if (trs.Count() == 0 || trs.Count() > 20) trs.SetCount(2);
   TDogFieldList f;
-  f.S(252);
-  for (uint16_t i = 1; i <= trs.Count(); ++i) f.P(static_cast<uint16_t>(6 + 6 * i), static_cast<uint16_t>(126 + 6 * i));
+  f.S(KV_DOG_PLACE(TDogTrs, Height));
+  for (uint16_t i = 0; i < trs.Count(); ++i)
+    f.P(static_cast<uint16_t>(KV_DOG_PLACE(TDogTrs, X) + sizeof(Real48) * i),
+        static_cast<uint16_t>(KV_DOG_PLACE(TDogTrs, Y) + sizeof(Real48) * i));
   return f;
 }
 
@@ -117,6 +119,7 @@ const TDogKind kDogTrsKind = {.Code = kDogTrs,
                               .ReferencePoints = ReferencePoints,
                               .Describe = Describe,
                               .ExportFlag = 9,
+                              .BlockExtent = true,
                               .Fields = Fields};
 
 }  // namespace kv

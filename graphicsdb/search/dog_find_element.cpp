@@ -140,9 +140,7 @@ bool DogFindElement(double& distance, bool applyFilters) {
       } else if (code == kDogModel) {
         if (filters.Type.Has(kDogModel)) {
           f.FindModelId = static_cast<int32_t>(TDogModelView(r).Id());
-          TShortStr<255> name;
-          std::memcpy(&name, r + 3, std::min<size_t>(sizeof name, 256));
-          f.FindModelName = name.Str();
+          f.FindModelName = TDogModelView(r).Name().Str();
         } else {
           insideFiltered = true;
         }

@@ -31,9 +31,7 @@ void EnterModel(TModel& m, const TDogFindFilters& filters) {
   m.At = {Dog.CurrentPage, Dog.Offset};
   if (filters.Type.Has(kDogModel)) {
     f.FindModelId = static_cast<int32_t>(TDogModelView(r).Id());
-    TShortStr<255> name;
-    std::memcpy(&name, r + 3, sizeof name);
-    f.FindModelName = name.Str();
+    f.FindModelName = TDogModelView(r).Name().Str();
   } else {
     m.InsideFiltered = true;
   }

@@ -166,9 +166,7 @@ void Make(TPickIndex& ix) {
     }
     const uint8_t* r = DogRecordPtr();
     if (code == kDogModel) {
-      TShortStr<255> name;
-      std::memcpy(&name, r + 3, std::min<size_t>(sizeof name, 256));
-      list.Models.push_back({TDogModelView(r).Id(), name.Str()});
+      list.Models.push_back({TDogModelView(r).Id(), TDogModelView(r).Name().Str()});
       model = static_cast<int32_t>(list.Models.size()) - 1;
     } else if (code == kDogModelEnd) {
       model = -1;

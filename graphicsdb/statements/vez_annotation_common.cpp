@@ -50,7 +50,7 @@ void DrawCurrentRecord() {
     if (DogDrawBitmapRecord) DogDrawBitmapRecord(r, 0, -1, &info);
     return;
   }
-  if (TDogRecordDrawer drawer = DogRecordDrawers[r[0]]) drawer(r, 0, TDogElementHeadView(r).Color());
+  if (TDogRecordDrawer drawer = DogDrawerOf(r[0])) drawer(r, 0, TDogElementHeadView(r).Color());
 }
 
 void ReportFirstObject(uint8_t code, const TDefiningObject& first, const TDefiningObject& second) {

@@ -19,6 +19,7 @@
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/exchange/dog_models.h"
 #include "graphicsdb/kinds/dog_kind_fields.h"
+#include "graphicsdb/format/dog_record_roles.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/output/dog_output.h"
 #include "graphicsdb/statements/vez_bases.h"
@@ -151,9 +152,6 @@ std::vector<uint8_t> FontMap(const TDogFontTable& source, TDogFontTable& target,
   return map;
 }
 
-bool HasFont(uint8_t code) {
-  return (code >= 4 && code <= 7) || (code >= 9 && code <= 11) || code == 13 || code == 19;
-}
 bool Referable(uint8_t code) {
   return code == kDogTable || code == kDogCut || code == kDogCrk || code == kDogArc || code == kDogBox ||
          code == kDogKont || code == kDogHatch;
@@ -222,8 +220,8 @@ void CopyRecords(const TCopy& c) {
       }
       if (code == kDogRefList && keep) {
         const int16_t n = TDogRefListHeadView(b).Count();
-        for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + 7 * (k + 1)) <= length; ++k) {
-          uint8_t* e = b + sizeof(TDogRefListHead) + 7 * k;
+        for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * (k + 1)) <= length; ++k) {
+          uint8_t* e = b + sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * k;
           auto m = map.find(Key(TDogRefEntryView(e).Page(), TDogRefEntryView(e).Offset()));
           if (m == map.end()) continue;
           TDogRefEntryEdit(e).SetPage(I16(m->second.Page));
@@ -233,7 +231,8 @@ void CopyRecords(const TCopy& c) {
       if (keep && c.Transform && code != kDogModel && code != kDogModelEnd && code != kDogLayer &&
           code != kDogRefList && code != kDogTableCell)
         DogApplyFields(b, ops);
-      if (keep && !c.Fonts.empty() && HasFont(code)) b[8] = c.Fonts[b[8]];
+      if (keep && !c.Fonts.empty() && DogRecordRole(code).TextHead)
+        TDogTextHeadEdit(b).SetFontSlot(c.Fonts[TDogTextHeadView(b).FontSlot()]);
       if (keep && code == kDogModel && length >= static_cast<int>(sizeof(TDogModel))) {
         const uint32_t old = TDogModelView(b).Id();
         ids[old] = ++counter;

@@ -23,6 +23,7 @@
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/exchange/dog_editor_output.h"
 #include "graphicsdb/exchange/dog_models.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/format/dog_abi.h"
 #include "graphicsdb/kinds/dog_kind_fields.h"
 #include "graphicsdb/format/dog_record_views.h"
@@ -170,8 +171,10 @@ TDogAddress WorkingEnd() {
 }
 
 bool IsStroke(uint8_t code) { return code == kDogStroke || code == kDogFill || code == kDogStrokeU; }
+// A record that bounds a hatching: one drawn in a line type, with an outline.
 bool IsBoundary(uint8_t code) {
-  return code == kDogCut || code == kDogCrk || code == kDogArc || code == kDogBox || code == kDogKont;
+  const TDogKind* kind = DogKind(code);
+  return kind && kind->LineTyped && kind->Outline;
 }
 
 // --- the stroke table ---
@@ -190,9 +193,9 @@ TDogStrokeEntry StrokeAtPosition() {
   const uint8_t* list = DogRecordPtr();
   const int16_t n = TDogRefListHeadView(list).Count();
   const int length = DogRecordLength(Dog.Offset);
-  for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + 7 * (k + 1)) <= length; ++k) {
+  for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * (k + 1)) <= length; ++k) {
     TDogRefEntry ref;
-    std::memcpy(&ref, list + sizeof(TDogRefListHead) + 7 * k, sizeof ref);
+    std::memcpy(&ref, list + sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * k, sizeof ref);
     e.Refs.push_back({ref.Code, {ref.Page, ref.Offset}, {-1, -1}, 0});
   }
   return e;
@@ -223,9 +226,9 @@ void StrokeTableFromBlock() {
     if (r.StepRecord() == kDogRefList) {
       const uint8_t* list = r.Record();
       const int16_t n = TDogRefListHeadView(list).Count();
-      for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + 7 * (k + 1)) <= r.RecordSize(); ++k) {
+      for (int16_t k = 0; k < n && static_cast<int>(sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * (k + 1)) <= r.RecordSize(); ++k) {
         TDogRefEntry ref;
-        std::memcpy(&ref, list + sizeof(TDogRefListHead) + 7 * k, sizeof ref);
+        std::memcpy(&ref, list + sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * k, sizeof ref);
         e.Refs.push_back({ref.Code, {-1, -1}, {ref.Page, ref.Offset}, 0});
       }
     }
@@ -392,7 +395,7 @@ void StoreBlock() {
       if (it == listed.end()) continue;
       TDogStrokeEntry& s = *it->second;
       s.BlockAddress = to;
-      std::vector<uint8_t> list(sizeof(TDogRefListHead) + 7 * s.Refs.size());
+      std::vector<uint8_t> list(sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * s.Refs.size());
       TDogRefListHead head{};
       head.Code = kDogRefList;
       head.Length = static_cast<uint16_t>(list.size());
@@ -402,7 +405,7 @@ void StoreBlock() {
         auto m = map.find(Key(s.Refs[k].Address.Page, s.Refs[k].Address.Offset));
         s.Refs[k].BlockAddress = m == map.end() ? TDogAddress{0, 0} : m->second;
         const TDogRefEntry e{s.Refs[k].Code, 0, I16(s.Refs[k].BlockAddress.Page), I16(s.Refs[k].BlockAddress.Offset)};
-        std::memcpy(list.data() + sizeof head + 7 * k, &e, sizeof e);
+        std::memcpy(list.data() + sizeof head + sizeof(TDogRefEntry) * k, &e, sizeof e);
       }
       BlockAppend(list.data(), static_cast<uint16_t>(list.size()));
       continue;
@@ -726,7 +729,7 @@ int CopyBlock(TInsertion& ins, int k) {
       DogDrawElem(0, -1, nullptr);
     if (stroke) {
       stroke->Address = to;
-      std::vector<uint8_t> list(sizeof(TDogRefListHead) + 7 * stroke->Refs.size());
+      std::vector<uint8_t> list(sizeof(TDogRefListHead) + sizeof(TDogRefEntry) * stroke->Refs.size());
       TDogRefListHead head{};
       head.Code = kDogRefList;
       head.Length = static_cast<uint16_t>(list.size());
@@ -735,7 +738,7 @@ int CopyBlock(TInsertion& ins, int k) {
       for (size_t j = 0; j < stroke->Refs.size(); ++j) {
         const TDogAddress a = stroke->Refs[j].Address.Page < 0 ? TDogAddress{0, 0} : stroke->Refs[j].Address;
         const TDogRefEntry e{stroke->Refs[j].Code, 0, I16(a.Page), I16(a.Offset)};
-        std::memcpy(list.data() + sizeof head + 7 * j, &e, sizeof e);
+        std::memcpy(list.data() + sizeof head + sizeof(TDogRefEntry) * j, &e, sizeof e);
       }
       kDogRecordSize[kDogRefList] = static_cast<int16_t>(list.size());
       if (DogAddRecord(kDogRefList, static_cast<int>(list.size()), false)) {

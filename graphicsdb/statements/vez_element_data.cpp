@@ -94,9 +94,10 @@ int VezListElement(int32_t n, int outsideList) {
   if (next != kDogRefList) return outsideList;
   const uint8_t* list = DogRecordPtr();
   const int16_t count = TDogRefListHeadView(list).Count();
-  if (n < 1 || n > count || 10 + 7 * n > DogRecordLength(Dog.Offset)) return outsideList;
+  constexpr int kHead = sizeof(TDogRefListHead), kEntry = sizeof(TDogRefEntry);
+  if (n < 1 || n > count || kHead + kEntry * n > DogRecordLength(Dog.Offset)) return outsideList;
   TDogRefEntry e;
-  std::memcpy(&e, list + 10 + 7 * (n - 1), sizeof e);
+  std::memcpy(&e, list + kHead + kEntry * (n - 1), sizeof e);
   if (!DogSetPointer(e.Page, e.Offset)) return err::vez::ElementNotReached;
   const uint8_t code = DogCode();
   return (code >= kDogCut && code <= kDogBox) || code == kDogKont ? 0 : err::vez::ElementNotReached;

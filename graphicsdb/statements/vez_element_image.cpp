@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "core/real48.h"
 #include "core/unaligned.h"
 #include "errors/vez.h"
+#include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
 #include "graphicsdb/store/dog_store.h"
 #include "platform/ini_file.h"
@@ -67,62 +69,111 @@ TField Keep(TField f) {
   return f;
 }
 
+// The place of field F of record struct S (Head.Number for a field of its head).
+#define AT(S, F) static_cast<uint16_t>(offsetof(S, F))
+
 const TLayout* DataLayout(uint8_t code) {
   static const std::array<TLayout, kDogCodeCount> layouts = [] {
     std::array<TLayout, kDogCodeCount> t;
-    t[4] = {F(), I(9), D(10, 9), W(64), W(66), W(68), S(40, 70), S(40, 111), D(152), D(158)};
-    t[5] = {F(), I(9), I(10), D(11, 5), S(40, 41), S(40, 82), D(123), D(129), W(135, 4), D(143), D(149)};
-    t[6] = {F(), D(9, 8), W(57, 3), I(63), I(64), W(65), W(67), S(40, 69), S(40, 110), W(151), D(153), D(159)};
-    t[7] = {F(), I(9), I(10), D(11), D(17), I(23, 15), I(38, 15), S(40, 53, 15, 41)};
-    t[8] = {N(8), I(10), I(11), D(12), D(18), W(24, 30), W(84, 30)};
-    t[9] = {F(), N(9), D(11), I(17), U(18), U(20), I(22), I(23), S(80, 24)};
-    t[10] = {F(), I(9), D(10, 4), I(34), S(4, 35, 6, 5), D(65)};
-    t[11] = {F(), I(9), Ch(10), I(11), D(12, 20), D(132, 20), D(252)};
-    t[13] = {F(), I(9), D(10), D(16), S(20, 22), D(43), D(49)};
-    t[14] = {N(8), I(10), D(11, 4)};
-    t[15] = {N(8), I(10), I(11), D(12, 3)};
-    t[16] = {N(8), I(10), D(11, 5)};
-    t[17] = {N(8), I(10), D(11, 3), I(29), I(30), D(31), D(37)};
-    t[18] = {D(8), D(14), C()};
-    t[19] = {F(), D(9, 4), S(80, 33), U(114)};
-    t[20] = {N(8), I(10), N(11)};
-    t[27] = {C()};
-    t[29] = {D(8), Rs(8, 14), D(23), C()};
-    t[30] = {U(8), D(10, 5), Rs(8, 40), I(49), L(50, 4)};
-    t[35] = {D(8), D(14), LD(26, true), LD(30, true), Rs(255, 34), D(290), I(296), Keep(I(297)), LD(298), I(302),
-             L(303, 1, true)};
+    t[kDogSizeL] = {F(), I(AT(TDogSizeL, Fract)), D(AT(TDogSizeL, Offset), 9), W(AT(TDogSizeL, TextX)),
+                    W(AT(TDogSizeL, TextY)), W(AT(TDogSizeL, Shift)), S(40, AT(TDogSizeL, Text1)),
+                    S(40, AT(TDogSizeL, Text2)), D(AT(TDogSizeL, Height)), D(AT(TDogSizeL, TolHeight))};
+    t[kDogSizeR] = {F(), I(AT(TDogSizeR, Kind)), I(AT(TDogSizeR, Fract)), D(AT(TDogSizeR, CX), 5),
+                    S(40, AT(TDogSizeR, Text1)), S(40, AT(TDogSizeR, Text2)), D(AT(TDogSizeR, UpperDev)),
+                    D(AT(TDogSizeR, LowerDev)), W(AT(TDogSizeR, TextX), 4), D(AT(TDogSizeR, Height)),
+                    D(AT(TDogSizeR, TolHeight))};
+    t[kDogSizeA] = {F(), D(AT(TDogSizeA, CX), 8), W(AT(TDogSizeA, Degrees), 3), I(AT(TDogSizeA, Form)),
+                    I(AT(TDogSizeA, Leader)), W(AT(TDogSizeA, TextX)), W(AT(TDogSizeA, TextY)),
+                    S(40, AT(TDogSizeA, Text1)), S(40, AT(TDogSizeA, Text2)), W(AT(TDogSizeA, Shift)),
+                    D(AT(TDogSizeA, Height)), D(AT(TDogSizeA, CharWidth))};
+    t[kDogFormat] = {F(), I(AT(TDogFormat, Number)), I(AT(TDogFormat, Rotated)), D(AT(TDogFormat, X)),
+                     D(AT(TDogFormat, Y)), I(AT(TDogFormat, FieldFlag), 15), I(AT(TDogFormat, FieldHeight), 15),
+                     S(40, AT(TDogFormat, FieldText), 15, sizeof(TShortStr<40>))};
+    t[kDogTable] = {N(AT(TDogTable, TableNumber)), I(AT(TDogTable, Columns)), I(AT(TDogTable, Rows)),
+                    D(AT(TDogTable, X)), D(AT(TDogTable, Y)), W(AT(TDogTable, Width), 30),
+                    W(AT(TDogTable, Height), 30)};
+    t[kDogTableCell] = {F(), N(AT(TDogTableCell, Carried)), D(AT(TDogTableCell, Height)),
+                        I(AT(TDogTableCell, Align)), U(AT(TDogTableCell, OwnerPage)),
+                        U(AT(TDogTableCell, OwnerOffset)), I(AT(TDogTableCell, Row)),
+                        I(AT(TDogTableCell, Column)), S(80, AT(TDogTableCell, Text))};
+    t[kDogPoz] = {F(), I(AT(TDogPoz, Count)), D(AT(TDogPoz, X1), 4), I(AT(TDogPoz, Right)),
+                  S(4, AT(TDogPoz, Text), 6, sizeof(TShortStr<4>)), D(AT(TDogPoz, Height))};
+    t[kDogTrs] = {F(), I(AT(TDogTrs, Count)), Ch(AT(TDogTrs, Letter)), I(AT(TDogTrs, Right)),
+                  D(AT(TDogTrs, X), 20), D(AT(TDogTrs, Y), 20), D(AT(TDogTrs, Height))};
+    t[kDogSher] = {F(), I(AT(TDogSher, Kind)), D(AT(TDogSher, X)), D(AT(TDogSher, Y)),
+                   S(20, AT(TDogSher, Text)), D(AT(TDogSher, Angle)), D(AT(TDogSher, Height))};
+    t[kDogCut] = {N(AT(TDogCut, Head.Number)), I(AT(TDogCut, Head.LineType)), D(AT(TDogCut, X1), 4)};
+    t[kDogCrk] = {N(AT(TDogCrk, Head.Number)), I(AT(TDogCrk, Head.LineType)), I(AT(TDogCrk, Axis)),
+                  D(AT(TDogCrk, CX), 3)};
+    t[kDogArc] = {N(AT(TDogArc, Head.Number)), I(AT(TDogArc, Head.LineType)),
+                  D(AT(TDogArc, StartAngle), 5)};
+    t[kDogBox] = {N(AT(TDogBox, Head.Number)), I(AT(TDogBox, Head.LineType)), D(AT(TDogBox, X), 3),
+                  I(AT(TDogBox, AxisX)), I(AT(TDogBox, AxisY)), D(AT(TDogBox, Width)),
+                  D(AT(TDogBox, Height))};
+    t[kDogStroke] = {D(AT(TDogStroke, Angle)), D(AT(TDogStroke, Step)), C()};
+    t[kDogString] = {F(), D(AT(TDogString, X), 4), S(80, AT(TDogString, Text)),
+                     U(AT(TDogString, Carried))};
+    t[kDogKont] = {N(AT(TDogKont, Head.Number)), I(AT(TDogKont, Head.LineType)), N(AT(TDogKont, Count))};
+    t[kDogFill] = {C()};
+    t[kDogStrokeU] = {D(AT(TDogStrokeU, Angle)), Rs(8, AT(TDogStrokeU, Pattern)), D(AT(TDogStrokeU, Scale)),
+                      C()};
+    t[kDogHatch] = {U(AT(TDogHatch, Zero)), D(AT(TDogHatch, X), 5), Rs(8, AT(TDogHatch, Name)),
+                    I(AT(TDogHatch, Generated)), L(AT(TDogHatch, Carried), 4)};
+    t[kDogBitmap] = {D(AT(TDogBitmap, X)), D(AT(TDogBitmap, Y)), LD(AT(TDogBitmap, PixelWidth), true),
+                     LD(AT(TDogBitmap, PixelHeight), true), Rs(255, AT(TDogBitmap, FileName)),
+                     D(AT(TDogBitmap, Scale)), I(AT(TDogBitmap, Visible)),
+                     Keep(I(AT(TDogBitmap, Transparent))), LD(AT(TDogBitmap, TransparentColor)),
+                     I(AT(TDogBitmap, NoScale)), L(AT(TDogBitmap, Resolution), 1, true)};
     return t;
   }();
   return code < kDogCodeCount && !layouts[code].empty() ? &layouts[code] : nullptr;
 }
 
+// The refresh form sends the spans behind a record's fixed fields as they stand: fixed
+// lengths of the image, which may run past the record into the zeros behind it.
 const TLayout* RefreshLayout(uint8_t code) {
   static const std::array<TLayout, kDogCodeCount> layouts = [] {
     std::array<TLayout, kDogCodeCount> t;
-    t[4] = {Name12(), I(9), Raw(10, 182)};
-    t[5] = {Name12(), I(9), I(10), Raw(11, 170)};
-    t[6] = {Name12(), Raw(9, 76), I(63), I(64), Raw(65, 110)};
-    t[7] = {Name12(), I(9), I(10), Raw(11, 16), I(23, 15), I(38, 15), Raw(53, 615)};
-    t[8] = {N(8), I(10), I(11), Raw(12, 256)};
-    t[9] = {Name12(), N(9), D(11), I(17), Raw(18, 8), I(22), I(23), Raw(24, 81)};
-    t[10] = {Name12(), I(9), Raw(10, 32), I(34), Raw(35, 38)};
-    t[11] = {Name12(), I(9), Ch(10), I(11), Raw(12, 328)};
-    t[13] = {Name12(), I(9), Raw(10, 53)};
-    t[14] = {N(8), I(10), Raw(11, 32)};
-    t[15] = {N(8), I(10), I(11), Raw(12, 24)};
-    t[16] = {N(8), I(10), Raw(11, 40)};
-    t[17] = {N(8), I(10), Raw(11, 24), I(29), I(30), Raw(31, 16)};
-    t[18] = {Raw(8, 16), C()};
-    t[19] = {Name12(), Raw(9, 117)};
-    t[20] = {N(8), I(10), N(11)};
-    t[27] = {C()};
-    t[29] = {Raw(8, 25), C()};
+    t[kDogSizeL] = {Name12(), I(AT(TDogSizeL, Fract)), Raw(AT(TDogSizeL, Offset), 182)};
+    t[kDogSizeR] = {Name12(), I(AT(TDogSizeR, Kind)), I(AT(TDogSizeR, Fract)), Raw(AT(TDogSizeR, CX), 170)};
+    t[kDogSizeA] = {Name12(), Raw(AT(TDogSizeA, CX), 76), I(AT(TDogSizeA, Form)), I(AT(TDogSizeA, Leader)),
+                    Raw(AT(TDogSizeA, TextX), 110)};
+    t[kDogFormat] = {Name12(), I(AT(TDogFormat, Number)), I(AT(TDogFormat, Rotated)),
+                     Raw(AT(TDogFormat, X), 16), I(AT(TDogFormat, FieldFlag), 15),
+                     I(AT(TDogFormat, FieldHeight), 15), Raw(AT(TDogFormat, FieldText), 615)};
+    t[kDogTable] = {N(AT(TDogTable, TableNumber)), I(AT(TDogTable, Columns)), I(AT(TDogTable, Rows)),
+                    Raw(AT(TDogTable, X), 256)};
+    t[kDogTableCell] = {Name12(), N(AT(TDogTableCell, Carried)), D(AT(TDogTableCell, Height)),
+                        I(AT(TDogTableCell, Align)), Raw(AT(TDogTableCell, OwnerPage), 8),
+                        I(AT(TDogTableCell, Row)), I(AT(TDogTableCell, Column)),
+                        Raw(AT(TDogTableCell, Text), 81)};
+    t[kDogPoz] = {Name12(), I(AT(TDogPoz, Count)), Raw(AT(TDogPoz, X1), 32), I(AT(TDogPoz, Right)),
+                  Raw(AT(TDogPoz, Text), 38)};
+    t[kDogTrs] = {Name12(), I(AT(TDogTrs, Count)), Ch(AT(TDogTrs, Letter)), I(AT(TDogTrs, Right)),
+                  Raw(AT(TDogTrs, X), 328)};
+    t[kDogSher] = {Name12(), I(AT(TDogSher, Kind)), Raw(AT(TDogSher, X), 53)};
+    t[kDogCut] = {N(AT(TDogCut, Head.Number)), I(AT(TDogCut, Head.LineType)), Raw(AT(TDogCut, X1), 32)};
+    t[kDogCrk] = {N(AT(TDogCrk, Head.Number)), I(AT(TDogCrk, Head.LineType)), I(AT(TDogCrk, Axis)),
+                  Raw(AT(TDogCrk, CX), 24)};
+    t[kDogArc] = {N(AT(TDogArc, Head.Number)), I(AT(TDogArc, Head.LineType)),
+                  Raw(AT(TDogArc, StartAngle), 40)};
+    t[kDogBox] = {N(AT(TDogBox, Head.Number)), I(AT(TDogBox, Head.LineType)), Raw(AT(TDogBox, X), 24),
+                  I(AT(TDogBox, AxisX)), I(AT(TDogBox, AxisY)), Raw(AT(TDogBox, Width), 16)};
+    t[kDogStroke] = {Raw(AT(TDogStroke, Angle), 16), C()};
+    t[kDogString] = {Name12(), Raw(AT(TDogString, X), 117)};
+    t[kDogKont] = {N(AT(TDogKont, Head.Number)), I(AT(TDogKont, Head.LineType)), N(AT(TDogKont, Count))};
+    t[kDogFill] = {C()};
+    t[kDogStrokeU] = {Raw(AT(TDogStrokeU, Angle), 25), C()};
     return t;
   }();
   return code < kDogCodeCount && !layouts[code].empty() ? &layouts[code] : nullptr;
 }
 
-const TLayout kModelLayout = {Rs(255, 3), UD(259), LD(263), N(267), N(269)};
+const TLayout kModelLayout = {Rs(255, AT(TDogModel, Name)), UD(AT(TDogModel, Id)),
+                              LD(AT(TDogModel, Carried)), N(AT(TDogModel, EntryCount)),
+                              N(AT(TDogModel, TextLength))};
+
+#undef AT
 
 // The record's bytes with zeros behind them, so no field reads past the record.
 struct TRecordCopy {
@@ -160,7 +211,7 @@ void ReadField(const TField& f, const TRecordCopy& r, double count, TImageWriter
     switch (f.Kind) {
       case TKind::Font:
       case TKind::FontName: {
-        const int slot = FontSlot(*r.At(8)) - 1;
+        const int slot = FontSlot(TDogTextHeadView(r.At(0)).FontSlot()) - 1;
         w.Text(Dog.FontTable.Name[slot].Str(), 12);
         if (f.Kind == TKind::Font) w.Int(Dog.FontTable.Slant[slot]);
         break;
@@ -308,7 +359,7 @@ int WriteField(const TField& f, TImageReader& in, uint8_t* record) {
 }  // namespace
 
 double DogPointListCount(const uint8_t* list) {
-  return (static_cast<int>(LoadUnaligned<uint16_t>(list + 1)) - 3) / 7 - 1;
+  return (static_cast<int>(TDogRefListHeadView(list).Length()) - 3) / 7 - 1;
 }
 
 bool DogRecordImage(TDogImageForm form, const uint8_t* record, int length, TDogAddress at, double count,
@@ -320,17 +371,18 @@ bool DogRecordImage(TDogImageForm form, const uint8_t* record, int length, TDogA
   w.Int(at.Page);
   w.Int(at.Offset);
   w.Int(code);
-  w.Double(LoadUnaligned<uint16_t>(r.At(1)));
+  const TDogShortHeadView head(r.At(0));
+  w.Double(head.Length());
   const TLayout* layout = nullptr;
   if (code == kDogModel && form == TDogImageForm::Data) {
     layout = &kModelLayout;
   } else {
     layout = form == TDogImageForm::Data ? DataLayout(code) : RefreshLayout(code);
     if (!layout) return false;
-    w.Double(LoadUnaligned<uint16_t>(r.At(3)));
-    w.Int(*r.At(5));
-    w.Int(*r.At(6));
-    w.Int(*r.At(7));
+    w.Double(head.Block());
+    w.Int(head.Layer());
+    w.Int(head.Color());
+    w.Int(head.Flags());
   }
   for (const TField& f : *layout) ReadField(f, r, count, w);
   return true;
@@ -350,11 +402,12 @@ int DogImageToRecord(const uint8_t* image, size_t size, uint8_t* record) {
   const int32_t layer = in.Int(), colour = in.Int(), style = in.Int();
   if (layer < 0 || layer > 255 || colour < 0 || colour > 255 || style < 0 || style > 255)
     return err::vez::ValueDoesNotFit;
-  StoreUnaligned(record + 1, length);
-  StoreUnaligned(record + 3, block);
-  record[5] = static_cast<uint8_t>(layer);
-  record[6] = static_cast<uint8_t>(colour);
-  record[7] = static_cast<uint8_t>(style);
+  const TDogShortHeadEdit head(record);
+  head.SetLength(length);
+  head.SetBlock(block);
+  head.SetLayer(static_cast<uint8_t>(layer));
+  head.SetColor(static_cast<uint8_t>(colour));
+  head.SetFlags(static_cast<uint8_t>(style));
   for (const TField& f : *layout)
     if (const int error = WriteField(f, in, record)) return error;
   return 0;

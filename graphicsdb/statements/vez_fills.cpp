@@ -69,14 +69,14 @@ bool ReadBoundary(int& i, TBoundary& b) {
 // The list behind the record just appended; the position is on the list after it.
 void WriteRefList(const TDogSavedPosition& record, const TBoundary& b) {
   const int n = static_cast<int>(b.Entries.size());
-  const int length = 7 * n + 10;
+  const int length = static_cast<int>(sizeof(TDogRefEntry)) * n + static_cast<int>(sizeof(TDogRefListHead));
   kDogRecordSize[kDogRefList] = static_cast<int16_t>(length);
   DogRestorePositionState(record);
   if (DogAddRecord(kDogRefList, length)) {
     uint8_t* r = DogRecordPtr();
     TDogRefListHeadEdit(r).SetLength(static_cast<uint16_t>(length));
     TDogRefListHeadEdit(r).SetCount(static_cast<int16_t>(n));
-    std::memcpy(r + 10, b.Entries.data(), static_cast<size_t>(7 * n));
+    std::memcpy(r + sizeof(TDogRefListHead), b.Entries.data(), sizeof(TDogRefEntry) * static_cast<size_t>(n));
     Dog.Dirty = 1;
   }
 }

@@ -417,7 +417,7 @@ void Box() {
 // -------------------------------------------------------------------------------- POZ
 
 void DrawAnnotation(uint8_t code) {
-  if (TDogRecordDrawer drawer = DogRecordDrawers[code]) drawer(DogRecordPtr(), 0, Colour());
+  if (TDogRecordDrawer drawer = DogDrawerOf(code)) drawer(DogRecordPtr(), 0, Colour());
 }
 
 void Poz() {

@@ -11,6 +11,7 @@
 #include "core/error_byte.h"
 #include "core/unaligned.h"
 #include "graphicsdb/format/dog_layout.h"
+#include "graphicsdb/format/dog_record_roles.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/store/dog_leftovers.h"
@@ -244,7 +245,7 @@ class TCompaction {
   }
 
   void Check(uint8_t* r, uint8_t code) {
-    if ((code >= 4 && code <= 20) || code == 27 || code == 29 || code == 30 || code == 35) {
+    if (DogElementCode(code)) {
       // Colours 16..255 are valid (255 the background, 254 an RGB colour): they stay.
       if (TDogElementHeadView(r).Layer() == 0) TDogElementHeadEdit(r).SetLayer(1);
       layers_[TDogElementHeadView(r).Layer()].InUse = 1;
@@ -253,7 +254,7 @@ class TCompaction {
       const TDogElementHeadEdit e(r);
       if (e.LineType() < 1 || e.LineType() > 4) e.SetLineType(1);
     }
-    if ((code >= 4 && code <= 7) || (code >= 9 && code <= 11) || code == 13 || code == 19) {
+    if (DogRecordRole(code).TextHead) {
       const TDogTextHeadEdit t(r);
       if (t.FontSlot() < 1 || t.FontSlot() > 10) t.SetFontSlot(1);
     }
@@ -274,8 +275,9 @@ class TCompaction {
       uint8_t* r = dst_.Record();
       const int size = dst_.RecordSize();
       const int16_t n = TDogRefListHeadView(r).Count();
-      for (int k = 0; k < n && 10 + 7 * (k + 1) <= size; ++k) {
-        uint8_t* e = r + 10 + 7 * k;
+      constexpr int kHead = sizeof(TDogRefListHead), kEntry = sizeof(TDogRefEntry);
+      for (int k = 0; k < n && kHead + kEntry * (k + 1) <= size; ++k) {
+        uint8_t* e = r + kHead + kEntry * k;
         const TDogAddress to = Relocated(TDogRefEntryView(e).Page(),
                                          TDogRefEntryView(e).Offset());
         TDogRefEntryEdit(e).SetPage(static_cast<int16_t>(to.Page));

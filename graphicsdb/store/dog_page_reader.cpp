@@ -1,11 +1,11 @@
 #include "graphicsdb/store/dog_page_reader.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "core/unaligned.h"
 #include "graphicsdb/format/dog_layout.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
@@ -232,11 +232,14 @@ bool TDogPageReader::HatchLost() {
     lost = true;
   } else {
     LoadList();
-    // The body starts at record offset 3: its count at body offset 3, entry k at 7k.
-    const int16_t n = List.size() >= 5 ? LoadUnaligned<int16_t>(List.data() + 3) : 0;
+    // The entries are read from the body, which stays while the checks move the cursor.
+    constexpr size_t kBody = offsetof(TDogRefListHead, Head1);
+    const int16_t n = RecordSize() >= static_cast<int>(offsetof(TDogRefListHead, Head2))
+                          ? TDogRefListHeadView(Record()).Count()
+                          : 0;
     for (int k = 1; k <= n && !lost; ++k) {
-      const size_t at = static_cast<size_t>(7 * k);
-      if (at + 7 > List.size()) break;
+      const size_t at = sizeof(TDogRefListHead) - kBody + sizeof(TDogRefEntry) * static_cast<size_t>(k - 1);
+      if (at + sizeof(TDogRefEntry) > List.size()) break;
       const TDogRefEntryView entry(List.data() + at);
       const int16_t p = entry.Page(), o = entry.Offset();
       if (p < 0 || p > LastPage() || o < 0 || o >= PageSize) {
