@@ -47,13 +47,15 @@ TKdbAccess& Access() {
 
 void KdbGetAndUpdate(benchmark::State& state) {
   TKdbAccess& a = Access();
+  int pass = 0;
   for (auto _ : state) {
     a.OpenChannel({}, "parts", 0, {}, false);
     double sum = 0;
+    ++pass;  // values of their own each pass: an unchanged value is not written
     for (int i = 0; i < 1000; ++i) {
       sum += a.Value(0, true).AsNumber() + a.Value(2, true).AsNumber();
       a.Next();
-      a.UpdateRecord({{2, db::TDbValue::Of(i * 1.0)}});
+      a.UpdateRecord({{2, db::TDbValue::Of(i * 1.0 + pass)}});
       a.Next();
     }
     kv::ErrorByte = 0;
@@ -65,7 +67,9 @@ void SqliteGetAndUpdate(benchmark::State& state) {
   Folder();
   sqlite3* h = nullptr;
   sqlite3_open((Folder() + "/base/kavro.sqlite").c_str(), &h);
+  int pass = 0;
   for (auto _ : state) {
+    ++pass;
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* write = nullptr;
     sqlite3_prepare_v2(h, "select rowid, id, w from parts", -1, &read, nullptr);
@@ -74,7 +78,7 @@ void SqliteGetAndUpdate(benchmark::State& state) {
     for (int i = 0; i < 1000 && sqlite3_step(read) == SQLITE_ROW; ++i) {
       sum += sqlite3_column_int64(read, 1) + sqlite3_column_double(read, 2);
       if (sqlite3_step(read) != SQLITE_ROW) break;
-      sqlite3_bind_double(write, 1, i * 1.0);
+      sqlite3_bind_double(write, 1, i * 1.0 + pass);
       sqlite3_bind_int64(write, 2, sqlite3_column_int64(read, 0));
       sqlite3_step(write);
       sqlite3_reset(write);
@@ -261,7 +265,7 @@ BENCHMARK(KdbGetAndInsertFirebird)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(KdbGetWalkFirebird)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(KdbInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(SqliteGetAndUpdate)->Unit(benchmark::kMillisecond);
-BENCHMARK(KdbGetAndUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteGetAndUpdate)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(KdbGetAndUpdate)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(DatasetWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(KdbGetWalk)->Unit(benchmark::kMillisecond);

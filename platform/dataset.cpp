@@ -332,13 +332,13 @@ void TDataset::Insert() {
   insertAt_ = visible_.empty() ? 0 : cur_;
 }
 
-TDbValue TDataset::Typed(int32_t field, const std::string& text) const {
+TDbValue TDataset::Typed(int32_t field, std::string text) const {
   const TFieldType type = fields_[static_cast<size_t>(field)].type;
-  if (!IsNumeric(type)) return TDbValue::Of(text);
+  if (!IsNumeric(type)) return TDbValue::Of(std::move(text));
   if (text.empty()) return {};
   double v = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || p != text.data() + text.size()) return TDbValue::Of(text);  // the engine says why
+  if (ec != std::errc() || p != text.data() + text.size()) return TDbValue::Of(std::move(text));  // the engine says why
   if (type != TFieldType::Float && type != TFieldType::Currency && type != TFieldType::BCD &&
       v == static_cast<double>(static_cast<int64_t>(v)))
     return TDbValue::Of(static_cast<int64_t>(v));
@@ -350,14 +350,16 @@ void TDataset::SetFieldText(int32_t field, std::string text) {
   if (field < 0 || field >= static_cast<int32_t>(fields_.size()))
     throw TDbError(FromUtf8("Нет поля с номером ") + std::to_string(field + 1));
   if (state_ == TDatasetState::Browse) Refuse("Набор данных не в режиме правки");
-  buffer_.values[static_cast<size_t>(field)] = Typed(field, text);
+  buffer_.values[static_cast<size_t>(field)] = Typed(field, std::move(text));
 }
 
 // One row written to the table: an insert (before == nullptr) gets its identity back. The
 // statements are prepared once for the fields they write and kept while those stay the same.
 void TDataset::WriteRow(const TRow& row, const TRow* before) {
   std::vector<TDbValue> params;
-  std::vector<bool> written(fields_.size());
+  params.reserve(fields_.size() + 1);
+  std::vector<bool>& written = written_;
+  written.assign(fields_.size(), false);
   if (!before) {
     for (size_t i = 0; i < fields_.size(); ++i) {
       written[i] = !row.values[i].IsNull();
@@ -375,7 +377,7 @@ void TDataset::WriteRow(const TRow& row, const TRow* before) {
       insert_.statement = conn_->Prepare(names.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
                                                        : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")",
                                          IsTable());
-      insert_.fields = std::move(written);
+      insert_.fields = written;
     }
     if (IsTable()) {
       const_cast<TRow&>(row).id = insert_.statement->InsertReturningRowId(params);
@@ -401,7 +403,7 @@ void TDataset::WriteRow(const TRow& row, const TRow* before) {
         if (written[i]) sets += (sets.empty() ? "" : ", ") + Quoted(fields_[i].name) + " = ?";
       update_.statement.reset();
       update_.statement = conn_->Prepare("UPDATE " + Quoted(table_) + " SET " + sets + " WHERE " + conn_->RowIdColumn() + " = ?");
-      update_.fields = std::move(written);
+      update_.fields = written;
     }
     update_.statement->Execute(params);
     return;

@@ -135,7 +135,7 @@ class TDataset {
   const std::string& WriteTable() const { return IsTable() ? table_ : updateTable_; }
   std::string MatchingRow(const TRow& before, std::vector<TDbValue>& params) const;
   static void RequireOneRow(int64_t affected);
-  TDbValue Typed(int32_t field, const std::string& text) const;
+  TDbValue Typed(int32_t field, std::string text) const;
   void WriteRow(const TRow& row, const TRow* before);
   std::string Quoted(std::string_view name) const { return conn_->QuoteIdentifier(name); }
   std::vector<int32_t> KeyFields() const;
@@ -150,6 +150,7 @@ class TDataset {
   };
   void LetGoOfStatements();
   TKeptWrite insert_, update_;
+  std::vector<bool> written_;  // the fields a write writes
   std::unique_ptr<TDbStatement> reread_, delete_;
 
   TDbConnection* conn_;
