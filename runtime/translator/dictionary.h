@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dma_sort.h"
 #include "core/short_string.h"
@@ -37,6 +38,12 @@ class TDic : public TDMASort {
   const TKeywordEntry* Entry(int32_t index) const {
     return reinterpret_cast<const TKeywordEntry*>(Data) + index;
   }
+
+ private:
+  // Entry indexes by a hash of the name, each the entry the sorted search finds for that
+  // name: the translator looks up every word it reads in several dictionaries.
+  std::vector<int32_t> slots_;
+  static uint32_t Hash(const uint8_t* shortString);
 };
 
 inline constexpr int DicModuleCount = module::Count;
