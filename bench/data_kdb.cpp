@@ -12,6 +12,7 @@
 
 #include "core/error_byte.h"
 #include "data/kdb/kdb_access.h"
+#include "runtime/vm/error_reports.h"
 #include "platform/database.h"
 #include "platform/dataset.h"
 
@@ -39,6 +40,16 @@ const std::string& Folder() {
   return folder;
 }
 
+// A copy of the base of its own in Folder()/name, as the one file read and written by one
+// benchmark: the engine's commits into a file another side just wrote cost differently.
+std::string BaseCopy(const std::string& name) {
+  const std::string folder = Folder() + "/" + name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(Folder() + "/base/kavro.sqlite", folder + "/kavro.sqlite");
+  return folder;
+}
+
 TKdbAccess& Access() {
   static TKdbAccess a;
   if (a.Bases.empty()) a.OpenBase(Folder() + "/base");
@@ -46,9 +57,12 @@ TKdbAccess& Access() {
 }
 
 void KdbGetAndUpdate(benchmark::State& state) {
-  TKdbAccess& a = Access();
   int pass = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    TKdbAccess a;
+    a.OpenBase(BaseCopy("update_kdb"));
+    state.ResumeTiming();
     a.OpenChannel({}, "parts", 0, {}, false);
     double sum = 0;
     ++pass;  // values of their own each pass: an unchanged value is not written
@@ -56,19 +70,22 @@ void KdbGetAndUpdate(benchmark::State& state) {
       sum += a.Value(0, true).AsNumber() + a.Value(2, true).AsNumber();
       a.Next();
       a.UpdateRecord({{2, db::TDbValue::Of(i * 1.0 + pass)}});
+      if (kv::ErrorByte != 0) break;
       a.Next();
     }
+    if (kv::ErrorByte != 0) state.SkipWithError(("UPDATE failed: " + kv::ErrorContext).c_str());
     kv::ErrorByte = 0;
     benchmark::DoNotOptimize(sum);
   }
 }
 
 void SqliteGetAndUpdate(benchmark::State& state) {
-  Folder();
-  sqlite3* h = nullptr;
-  sqlite3_open((Folder() + "/base/kavro.sqlite").c_str(), &h);
   int pass = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    sqlite3* h = nullptr;
+    sqlite3_open((BaseCopy("update_sqlite") + "/kavro.sqlite").c_str(), &h);
+    state.ResumeTiming();
     ++pass;
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* write = nullptr;
@@ -85,9 +102,9 @@ void SqliteGetAndUpdate(benchmark::State& state) {
     }
     sqlite3_finalize(read);
     sqlite3_finalize(write);
+    sqlite3_close(h);
     benchmark::DoNotOptimize(sum);
   }
-  sqlite3_close(h);
 }
 
 void KdbGetWalk(benchmark::State& state) {

@@ -71,11 +71,11 @@ TDic::~TDic() {
   Last = -1;
 }
 
-const TKeywordEntry* TDic::LookupKey(const void* shortStringKey) const {
+const TKeywordEntry* TDic::LookupHashed(const void* shortStringKey, uint32_t hash) const {
   if (slots_.empty()) return nullptr;
   const auto* key = static_cast<const uint8_t*>(shortStringKey);
   const size_t mask = slots_.size() - 1;
-  for (size_t h = Hash(key) & mask; slots_[h] >= 0; h = (h + 1) & mask) {
+  for (size_t h = hash & mask; slots_[h] >= 0; h = (h + 1) & mask) {
     const auto* name = reinterpret_cast<const uint8_t*>(Entry(slots_[h]));
     if (name[0] == key[0] && std::memcmp(name + 1, key + 1, key[0]) == 0) return Entry(slots_[h]);
   }

@@ -71,12 +71,13 @@ int32_t TKAnalizator::LookupWord(std::string_view word, bool statementOnly) {
   TShortStr<kKeyLength> key;  // only the length byte and the characters are compared
   key.Length = static_cast<uint8_t>(std::min(word.size(), kKeyLength));
   for (size_t i = 0; i < key.Length; ++i) key.Chars[i] = kUpper[static_cast<uint8_t>(word[i])];
+  const uint32_t hash = TDic::Hash(reinterpret_cast<const uint8_t*>(&key));
   for (int32_t p = 0; p <= SearchHigh && p < DicModuleCount; ++p) {
     const int m = SearchOrder[p];
     if (m >= DicModuleCount) continue;
     const TDicModule& mod = ModuleList[m];
     if (!mod.Active || !mod.Dictionary) continue;
-    const TKeywordEntry* e = mod.Dictionary->Lookup(key);
+    const TKeywordEntry* e = mod.Dictionary->LookupHashed(&key, hash);
     if (!e || (statementOnly && !e->IsStatement())) continue;
     LastModule = m;
     if (statementOnly && p > 0) MoveToFront(m);
