@@ -186,15 +186,16 @@ class TSqliteConnection final : public TDbConnection {
 
  private:
   static void BindAll(sqlite3_stmt* stmt, const std::vector<TDbValue>& params) {
+    const TSqlite& api = Sqlite();
       for (size_t i = 0; i < params.size(); ++i) {
         const int k = static_cast<int>(i + 1);
         const TDbValue& v = params[i];
         switch (v.kind) {
-          case TDbValue::Kind::Null: Sqlite().sqlite3_bind_null(stmt, k); break;
-          case TDbValue::Kind::Integer: Sqlite().sqlite3_bind_int64(stmt, k, v.integer); break;
-          case TDbValue::Kind::Real: Sqlite().sqlite3_bind_double(stmt, k, v.real); break;
+          case TDbValue::Kind::Null: api.sqlite3_bind_null(stmt, k); break;
+          case TDbValue::Kind::Integer: api.sqlite3_bind_int64(stmt, k, v.integer); break;
+          case TDbValue::Kind::Real: api.sqlite3_bind_double(stmt, k, v.real); break;
           case TDbValue::Kind::Text:
-            Sqlite().sqlite3_bind_text(stmt, k, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+            api.sqlite3_bind_text(stmt, k, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
             break;
         }
       }

@@ -361,10 +361,16 @@ void TDataset::WriteRow(const TRow& row, const TRow* before) {
   std::vector<bool>& written = written_;
   written.assign(fields_.size(), false);
   if (!before) {
+    bool all = true;
     for (size_t i = 0; i < fields_.size(); ++i) {
       written[i] = !row.values[i].IsNull();
-      if (written[i]) params.push_back(row.values[i]);
+      all = all && written[i];
     }
+    // A row of every field binds its own values.
+    if (!all)
+      for (size_t i = 0; i < fields_.size(); ++i)
+        if (written[i]) params.push_back(row.values[i]);
+    const std::vector<TDbValue>& values = all ? row.values : params;
     if (!insert_.statement || insert_.fields != written) {
       std::string names, marks;
       for (size_t i = 0; i < fields_.size(); ++i) {
@@ -380,9 +386,9 @@ void TDataset::WriteRow(const TRow& row, const TRow* before) {
       insert_.fields = written;
     }
     if (IsTable()) {
-      const_cast<TRow&>(row).id = insert_.statement->InsertReturningRowId(params);
+      const_cast<TRow&>(row).id = insert_.statement->InsertReturningRowId(values);
     } else {
-      insert_.statement->Execute(params);
+      insert_.statement->Execute(values);
       const_cast<TRow&>(row).id = TDbValue::Of(nextQueryRow_++);
     }
     return;
@@ -496,7 +502,8 @@ void TDataset::Post() {
   state_ = TDatasetState::Browse;
   // The view moves past the new row as the rows did (nothing moves for an append), and takes
   // it, current, when the filter does.
-  const auto from = std::lower_bound(visible_.begin(), visible_.end(), at);
+  const auto from = visible_.empty() || visible_.back() < at ? visible_.end()
+                                                             : std::lower_bound(visible_.begin(), visible_.end(), at);
   const auto place = from - visible_.begin();
   for (auto i = from; i != visible_.end(); ++i) ++*i;
   if (RowMatches(rows_[at])) {
