@@ -95,10 +95,13 @@ def ms(v):
 
 def main():
     rows = []
-    draw = bench("bench_graphicsdb_draw", "BM_(BaseOutIntoView|QPainterDrawLine)/1000000")
+    draw = bench("bench_graphicsdb_draw", "BM_(BaseOutIntoView|QPainterDrawLine|BaseOutZoomedIn|BaseOutShellOnly)/1000000")
     rows.append(("redraw of 10^6 lines from a base (`bench_graphicsdb_draw`)",
                  draw["BM_BaseOutIntoView/1000000"][0], "QPainter `drawLine` of the same lines",
                  draw["BM_QPainterDrawLine/1000000"][0]))
+    rows.append(("the same zoomed in, one line in 180 showing (`BM_BaseOutZoomedIn`)",
+                 draw["BM_BaseOutZoomedIn/1000000"][0], "the walk of the segment alone, nothing drawn",
+                 draw["BM_BaseOutShellOnly/1000000"][0]))
     picks = bench("bench_graphicsdb_picks", "BM_(Picks100Element|Snaps100)(Walk)?/1000000")
     rows.append(("100 picks (FindElement, GETCODE) in 10^6 lines (`bench_graphicsdb_picks`)",
                  picks["BM_Picks100Element/1000000"][0], "the walk of the whole segment",
