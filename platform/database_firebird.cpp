@@ -383,7 +383,8 @@ class TFirebirdConnection final : public TDbConnection {
     for (TStatement* st : owner.statements_) st->p_.reset();
   }
   // Every connection of the process: another attachment's kept statement holds up a change
-  // of structure as much as one of this attachment.
+  // of structure as much as one of this attachment. Connections serve the user-interface
+  // thread only, as SQLite's do, so the list takes no lock.
   static void LetGoOfEveryStatement() {
     for (TStatement* st : KeepingStatements()) st->p_.reset();
   }
