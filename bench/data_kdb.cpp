@@ -1,7 +1,9 @@
 // KDB record statements beside SQLite itself, in one run: 1,000 sequential GET and UPDATE on
 // a 10,000-row folder base against the same reads and updates by row id through SQLite, and
 // a GET walk of 10,000 rows against the dataset layer's own walk, and 1,000 INSERTs, each
-// committed on its own, against SQLite's own autocommitted inserts.
+// committed on its own, against SQLite's own autocommitted inserts; the same inserts and a
+// GET walk of 10,000 rows in an embedded Firebird base (isql-fb's side is run by
+// tools/speed_table.py).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -10,6 +12,7 @@
 
 #include "core/error_byte.h"
 #include "data/kdb/kdb_access.h"
+#include "runtime/vm/error_reports.h"
 #include "platform/database.h"
 #include "platform/dataset.h"
 
@@ -37,6 +40,16 @@ const std::string& Folder() {
   return folder;
 }
 
+// A copy of the base of its own in Folder()/name, as the one file read and written by one
+// benchmark: the engine's commits into a file another side just wrote cost differently.
+std::string BaseCopy(const std::string& name) {
+  const std::string folder = Folder() + "/" + name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(Folder() + "/base/kavro.sqlite", folder + "/kavro.sqlite");
+  return folder;
+}
+
 TKdbAccess& Access() {
   static TKdbAccess a;
   if (a.Bases.empty()) a.OpenBase(Folder() + "/base");
@@ -44,26 +57,36 @@ TKdbAccess& Access() {
 }
 
 void KdbGetAndUpdate(benchmark::State& state) {
-  TKdbAccess& a = Access();
+  int pass = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    TKdbAccess a;
+    a.OpenBase(BaseCopy("update_kdb"));
+    state.ResumeTiming();
     a.OpenChannel({}, "parts", 0, {}, false);
     double sum = 0;
+    ++pass;  // values of their own each pass: an unchanged value is not written
     for (int i = 0; i < 1000; ++i) {
       sum += a.Value(0, true).AsNumber() + a.Value(2, true).AsNumber();
       a.Next();
-      a.UpdateRecord({{2, db::TDbValue::Of(i * 1.0)}});
+      a.UpdateRecord({{2, db::TDbValue::Of(i * 1.0 + pass)}});
+      if (kv::ErrorByte != 0) break;
       a.Next();
     }
+    if (kv::ErrorByte != 0) state.SkipWithError(("UPDATE failed: " + kv::ErrorContext).c_str());
     kv::ErrorByte = 0;
     benchmark::DoNotOptimize(sum);
   }
 }
 
 void SqliteGetAndUpdate(benchmark::State& state) {
-  Folder();
-  sqlite3* h = nullptr;
-  sqlite3_open((Folder() + "/base/kavro.sqlite").c_str(), &h);
+  int pass = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    sqlite3* h = nullptr;
+    sqlite3_open((BaseCopy("update_sqlite") + "/kavro.sqlite").c_str(), &h);
+    state.ResumeTiming();
+    ++pass;
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* write = nullptr;
     sqlite3_prepare_v2(h, "select rowid, id, w from parts", -1, &read, nullptr);
@@ -72,16 +95,16 @@ void SqliteGetAndUpdate(benchmark::State& state) {
     for (int i = 0; i < 1000 && sqlite3_step(read) == SQLITE_ROW; ++i) {
       sum += sqlite3_column_int64(read, 1) + sqlite3_column_double(read, 2);
       if (sqlite3_step(read) != SQLITE_ROW) break;
-      sqlite3_bind_double(write, 1, i * 1.0);
+      sqlite3_bind_double(write, 1, i * 1.0 + pass);
       sqlite3_bind_int64(write, 2, sqlite3_column_int64(read, 0));
       sqlite3_step(write);
       sqlite3_reset(write);
     }
     sqlite3_finalize(read);
     sqlite3_finalize(write);
+    sqlite3_close(h);
     benchmark::DoNotOptimize(sum);
   }
-  sqlite3_close(h);
 }
 
 void KdbGetWalk(benchmark::State& state) {
@@ -167,11 +190,99 @@ void SqliteInsert(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kInserts);
 }
 
+// The same inserts into an embedded Firebird base ("IB, path"), each committed on its own;
+// tools/speed_table.py runs isql-fb's beside them.
+std::string FreshFirebirdBase() {
+  const std::string path = Folder() + "/inserts.fdb";
+  std::filesystem::remove(path);
+  auto c = db::NewFirebirdConnection(path, "SYSDBA", "", true);
+  c->Open();
+  c->Execute("create table parts (id integer, name varchar(20), w double precision)");
+  c->Close();
+  return path;
+}
+
+void KdbInsertFirebird(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string path = FreshFirebirdBase();
+    TKdbAccess a;
+    a.OpenBase("IB, " + path);
+    a.OpenChannel({}, "parts", 0, {}, false);
+    state.ResumeTiming();
+    for (int i = 0; i < kInserts; ++i)
+      a.InsertRecord({{0, db::TDbValue::Of(int64_t{i})}, {1, db::TDbValue::Of("part " + std::to_string(i))},
+                      {2, db::TDbValue::Of(i * 0.5)}});
+    state.PauseTiming();
+    if (a.RecordCount() != kInserts) state.SkipWithError("the channel does not hold every row");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kInserts);
+}
+
+// A GET walk of 10^4 rows of a Firebird base and an INSERT after every tenth GET: each
+// insert is read back alone, not with the whole table.
+void KdbGetAndInsertFirebird(benchmark::State& state) {
+  const std::string path = FreshFirebirdBase();
+  {
+    auto c = db::NewFirebirdConnection(path, "SYSDBA", "");
+    c->Open();
+    c->StartTransaction();
+    for (int i = 0; i < kRows; ++i)
+      c->Execute("insert into parts values (?, ?, ?)",
+                 {db::TDbValue::Of(int64_t{i}), db::TDbValue::Of("part " + std::to_string(i)), db::TDbValue::Of(i * 0.5)});
+    c->Commit();
+  }
+  TKdbAccess a;
+  a.OpenBase("IB, " + path);
+  for (auto _ : state) {
+    a.OpenChannel({}, "parts", 0, {}, false);
+    double sum = 0;
+    for (int i = 0; i < 1000 && !a.AtEnd(); ++i) {
+      for (int k = 0; k < 10; ++k) {
+        sum += a.Value(0, true).AsNumber() + a.Value(2, true).AsNumber();
+        a.Next();
+      }
+      a.InsertRecord({{0, db::TDbValue::Of(int64_t{-i})}, {1, db::TDbValue::Of(std::string("added"))}});
+    }
+    kv::ErrorByte = 0;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void KdbGetWalkFirebird(benchmark::State& state) {
+  const std::string path = FreshFirebirdBase();
+  {
+    auto c = db::NewFirebirdConnection(path, "SYSDBA", "");
+    c->Open();
+    c->StartTransaction();
+    for (int i = 0; i < kRows; ++i)
+      c->Execute("insert into parts values (?, ?, ?)",
+                 {db::TDbValue::Of(int64_t{i}), db::TDbValue::Of("part " + std::to_string(i)), db::TDbValue::Of(i * 0.5)});
+    c->Commit();
+  }
+  TKdbAccess a;
+  a.OpenBase("IB, " + path);
+  for (auto _ : state) {
+    a.OpenChannel({}, "parts", 0, {}, false);
+    double sum = 0;
+    while (!a.AtEnd()) {
+      sum += a.Value(0, true).AsNumber() + a.Value(2, true).AsNumber();
+      a.Value(1, true);
+      a.Next();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(KdbInsertFirebird)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(KdbGetAndInsertFirebird)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(KdbGetWalkFirebird)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(KdbInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(SqliteGetAndUpdate)->Unit(benchmark::kMillisecond);
-BENCHMARK(KdbGetAndUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteGetAndUpdate)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(KdbGetAndUpdate)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(DatasetWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(KdbGetWalk)->Unit(benchmark::kMillisecond);

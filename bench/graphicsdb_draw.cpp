@@ -84,10 +84,27 @@ void BM_QPainterDrawLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Zoomed in on the lines' ends along the x axis: a window of 8 x 6 units that two of the 360
+// directions cross, so one line in 180 shows; the walk still reads every record.
+void BM_BaseOutZoomedIn(benchmark::State& state) {
+  TBase base(state.range(0));
+  base.view->SetWindow(272, -3, 280, 3);
+  for (auto _ : state) {
+    kv::DogOut.ShellFlag = false;
+    kv::DogOut.ShellOnly = false;
+    kv::DogResetShell();
+    kv::DogLoadVisibleLayers();
+    kv::DogBaseOut();
+  }
+  kv::DogOut = {};
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_BaseOutIntoView(benchmark::State& state) { Redraw(state, false); }
 void BM_BaseOutShellOnly(benchmark::State& state) { Redraw(state, true); }
 BENCHMARK(BM_QPainterDrawLine)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseOutIntoView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseOutZoomedIn)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseOutShellOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -67,6 +67,20 @@ struct TDbResult {
 // ("Недопустимое имя: ...") for anything else.
 std::string CheckedIdentifier(std::string_view name);
 
+// A statement prepared once and run again with new values: the engine's own prepared form
+// where it keeps one (Firebird), the text run again through the connection otherwise (SQLite
+// keeps its recent statements prepared by their text). It belongs to the connection that made
+// it and is let go with it; a table changed in structure through that connection is prepared
+// again on the next run.
+class TDbStatement {
+ public:
+  virtual ~TDbStatement() = default;
+  virtual int64_t Execute(const std::vector<TDbValue>& params) = 0;
+  virtual TDbResult Query(const std::vector<TDbValue>& params) = 0;
+  // An INSERT prepared with `returningRowId`: the new row's identity.
+  virtual TDbValue InsertReturningRowId(const std::vector<TDbValue>& params) = 0;
+};
+
 class TDbConnection {
  public:
   virtual ~TDbConnection() = default;
@@ -100,6 +114,9 @@ class TDbConnection {
   // Inserts a row and returns its identity.
   virtual TDbValue InsertReturningRowId(std::string_view sql, const std::vector<TDbValue>& params) = 0;
   virtual bool CanRenameTables() const = 0;
+  // `sql` prepared for runs to come (an INSERT that is to give its row's identity with
+  // `returningRowId`). It must not outlive the connection.
+  virtual std::unique_ptr<TDbStatement> Prepare(std::string sql, bool returningRowId = false);
 
   // A second transaction on the same attachment: statements through the returned connection
   // run in a transaction of its own, begun by the first of them and kept until Commit or

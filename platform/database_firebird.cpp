@@ -197,6 +197,7 @@ class TFirebirdConnection final : public TDbConnection {
     }
     if (parent_) std::erase(parent_->branches_, this);
     for (TFirebirdConnection* b : branches_) b->parent_ = nullptr;
+    for (TStatement* st : statements_) st->c_ = nullptr;
   }
 
   std::unique_ptr<TDbConnection> NewTransactionBranch() override {
@@ -241,6 +242,7 @@ class TFirebirdConnection final : public TDbConnection {
     ISC_STATUS_ARRAY status{};
     // The attachment cannot go while a branch's transaction is open.
     for (TFirebirdConnection* b : branches_) b->RollbackQuietly();
+    LetGoOfStatements();
     if (tr_) {
       Fb().isc_rollback_transaction(status, &tr_);
       tr_ = 0;
@@ -287,6 +289,12 @@ class TFirebirdConnection final : public TDbConnection {
     return out.rows.empty() || out.rows[0].empty() ? TDbValue{} : out.rows[0][0];
   }
 
+  std::unique_ptr<TDbStatement> Prepare(std::string sql, bool returningRowId) override {
+    if (IsBranch()) return TDbConnection::Prepare(std::move(sql), returningRowId);
+    if (returningRowId) sql += " RETURNING RDB$DB_KEY";
+    return std::make_unique<TStatement>(this, std::move(sql));
+  }
+
   std::vector<std::string> TableNames() override {
     std::vector<std::string> names;
     for (auto& row : Query("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
@@ -330,6 +338,91 @@ class TFirebirdConnection final : public TDbConnection {
   int32_t NativeTransactionHandle() const override { return tr_ ? static_cast<int32_t>(tr_) : -1; }
 
  private:
+  struct TPrepared;
+  // Prepared on its first run and kept, in the attachment, until the connection closes or a
+  // connection of the process changes a table's structure (which a kept statement would hold
+  // up).
+  class TStatement final : public TDbStatement {
+   public:
+    TStatement(TFirebirdConnection* c, std::string sql) : c_(c), sql_(std::move(sql)) {
+      c_->statements_.push_back(this);
+      KeepingStatements().push_back(this);
+    }
+    ~TStatement() override {
+      if (c_) std::erase(c_->statements_, this);
+      std::erase(KeepingStatements(), this);
+    }
+    int64_t Execute(const std::vector<TDbValue>& params) override {
+      int64_t n = 0;
+      Owner().RunPrepared(*this, params, nullptr, &n);
+      return n;
+    }
+    TDbResult Query(const std::vector<TDbValue>& params) override {
+      TDbResult r;
+      Owner().RunPrepared(*this, params, &r, nullptr);
+      return r;
+    }
+    TDbValue InsertReturningRowId(const std::vector<TDbValue>& params) override {
+      const TDbResult r = Query(params);
+      return r.rows.empty() || r.rows[0].empty() ? TDbValue{} : r.rows[0][0];
+    }
+
+   private:
+    friend class TFirebirdConnection;
+    TFirebirdConnection& Owner() const {
+      if (!c_) throw TDbError("database is not open");
+      return *c_;
+    }
+    TFirebirdConnection* c_;
+    std::string sql_;
+    std::unique_ptr<TPrepared> p_;
+  };
+
+  void LetGoOfStatements() {
+    TFirebirdConnection& owner = parent_ ? *parent_ : *this;
+    for (TStatement* st : owner.statements_) st->p_.reset();
+  }
+  // Every connection of the process: another attachment's kept statement holds up a change
+  // of structure as much as one of this attachment. Connections serve the user-interface
+  // thread only, as SQLite's do, so the list takes no lock.
+  static void LetGoOfEveryStatement() {
+    for (TStatement* st : KeepingStatements()) st->p_.reset();
+  }
+  static std::vector<TStatement*>& KeepingStatements() {
+    static std::vector<TStatement*> all;
+    return all;
+  }
+
+  void RunPrepared(TStatement& s, const std::vector<TDbValue>& params, TDbResult* out, int64_t* count) {
+    if (!Db()) throw TDbError("database is not open");
+    const bool own = tr_ == 0;
+    isc_tr_handle tr = own ? Begin() : tr_;
+    try {
+      if (!s.p_) {
+        auto p = std::make_unique<TPrepared>();
+        PrepareIn(tr, s.sql_, *p);
+        if (p->type == isc_info_sql_stmt_ddl) {
+          LetGoOfEveryStatement();
+          ExecuteIn(tr, *p, params, out, count);
+        } else {
+          s.p_ = std::move(p);
+        }
+      }
+      if (s.p_) ExecuteIn(tr, *s.p_, params, out, count);
+    } catch (...) {
+      if (own) {
+        ISC_STATUS_ARRAY status{};
+        Fb().isc_rollback_transaction(status, &tr);
+      }
+      throw;
+    }
+    if (own) {
+      ISC_STATUS_ARRAY status{};
+      Fb().isc_commit_transaction(status, &tr);
+      Check(status);
+    }
+  }
+
   bool IsBranch() const { return branch_; }
   isc_db_handle& Db() { return parent_ ? parent_->db_ : db_; }
   isc_db_handle Db() const { return parent_ ? parent_->db_ : db_; }
@@ -384,61 +477,96 @@ class TFirebirdConnection final : public TDbConnection {
     }
   };
 
-  void RunIn(isc_tr_handle& tr, std::string_view sql, const std::vector<TDbValue>& params, TDbResult* out,
-             int64_t* count) {
-    ISC_STATUS_ARRAY status{};
+  // A statement prepared on the attachment: its output buffers and its input as described
+  // (each run binds a copy, the values changing the variables' types).
+  struct TPrepared {
     TStatementHandle st;
-    Fb().isc_dsql_allocate_statement(status, &Db(), &st.h);
-    Check(status);
-    TSqlda outDa(20);
-    const std::string text(sql);
-    Fb().isc_dsql_prepare(status, &tr, &st.h, 0, text.c_str(), 3, outDa.get());
-    Check(status);
-    if (outDa.get()->sqld > outDa.get()->sqln) {
-      TSqlda wider(outDa.get()->sqld);
-      Fb().isc_dsql_describe(status, &st.h, 1, wider.get());
-      Check(status);
-      outDa = std::move(wider);
-    }
-    outDa.Allocate();
+    TSqlda outDa{20};
+    std::vector<char> inDescribed;
+    int inCount = 0;
+    int type = 0;
+  };
 
+  void PrepareIn(isc_tr_handle& tr, std::string_view sql, TPrepared& p) {
+    ISC_STATUS_ARRAY status{};
+    Fb().isc_dsql_allocate_statement(status, &Db(), &p.st.h);
+    Check(status);
+    const std::string text(sql);
+    Fb().isc_dsql_prepare(status, &tr, &p.st.h, 0, text.c_str(), 3, p.outDa.get());
+    Check(status);
+    if (p.outDa.get()->sqld > p.outDa.get()->sqln) {
+      TSqlda wider(p.outDa.get()->sqld);
+      Fb().isc_dsql_describe(status, &p.st.h, 1, wider.get());
+      Check(status);
+      p.outDa = std::move(wider);
+    }
+    p.outDa.Allocate();
+    TSqlda inDa(20);
+    Fb().isc_dsql_describe_bind(status, &p.st.h, 1, inDa.get());
+    Check(status);
+    if (inDa.get()->sqld > inDa.get()->sqln) {
+      TSqlda wider(inDa.get()->sqld);
+      Fb().isc_dsql_describe_bind(status, &p.st.h, 1, wider.get());
+      Check(status);
+      inDa = std::move(wider);
+    }
+    p.inCount = inDa.get()->sqld;
+    p.inDescribed = inDa.block;
+    p.type = StatementType(p.st.h);
+  }
+
+  void ExecuteIn(isc_tr_handle& tr, TPrepared& p, const std::vector<TDbValue>& params, TDbResult* out,
+                 int64_t* count) {
+    ISC_STATUS_ARRAY status{};
+    if (!params.empty() && p.inCount != static_cast<int>(params.size()))
+      throw TDbError("the statement takes " + std::to_string(p.inCount) + " values, " + std::to_string(params.size()) +
+                     " given");
     TSqlda inDa(static_cast<int>(params.size()));
     std::vector<std::vector<char>> inData(params.size());
     std::vector<short> inNulls(params.size(), 0);
     if (!params.empty()) {
-      Fb().isc_dsql_describe_bind(status, &st.h, 1, inDa.get());
-      Check(status);
-      if (inDa.get()->sqld != static_cast<int>(params.size()))
-        throw TDbError("the statement takes " + std::to_string(inDa.get()->sqld) + " values, " +
-                       std::to_string(params.size()) + " given");
+      inDa.block = p.inDescribed;
       for (size_t i = 0; i < params.size(); ++i) Bind(tr, inDa.get()->sqlvar[i], params[i], inData[i], inNulls[i]);
     }
     XSQLDA* in = params.empty() ? nullptr : inDa.get();
-
-    const int type = StatementType(st.h);
-    const int columns = outDa.get()->sqld;
+    const int columns = p.outDa.get()->sqld;
     if (out) {
       out->fields.clear();
-      for (int i = 0; i < columns; ++i) out->fields.push_back(FieldOf(outDa.get()->sqlvar[i]));
+      for (int i = 0; i < columns; ++i) out->fields.push_back(FieldOf(p.outDa.get()->sqlvar[i]));
     }
-    if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-      Fb().isc_dsql_execute(status, &tr, &st.h, 1, in);
+    if (p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd) {
+      Fb().isc_dsql_execute(status, &tr, &p.st.h, 1, in);
       Check(status);
       for (;;) {
-        const ISC_STATUS rc = Fb().isc_dsql_fetch(status, &st.h, 1, outDa.get());
+        const ISC_STATUS rc = Fb().isc_dsql_fetch(status, &p.st.h, 1, p.outDa.get());
         if (rc == 100) break;
-        Check(status);
-        if (out) out->rows.push_back(Row(tr, outDa.get()));
+        if (status[0] == 1 && status[1] != 0) {
+          ISC_STATUS_ARRAY ignored{};
+          Fb().isc_dsql_free_statement(ignored, &p.st.h, DSQL_close);
+          Check(status);
+        }
+        if (out) out->rows.push_back(Row(tr, p.outDa.get()));
       }
+      // The cursor closed, the statement stays prepared for its next run.
+      Fb().isc_dsql_free_statement(status, &p.st.h, DSQL_close);
     } else if (columns > 0) {
-      Fb().isc_dsql_execute2(status, &tr, &st.h, 1, in, outDa.get());
+      Fb().isc_dsql_execute2(status, &tr, &p.st.h, 1, in, p.outDa.get());
       Check(status);
-      if (out) out->rows.push_back(Row(tr, outDa.get()));
+      if (out) out->rows.push_back(Row(tr, p.outDa.get()));
     } else {
-      Fb().isc_dsql_execute(status, &tr, &st.h, 1, in);
+      Fb().isc_dsql_execute(status, &tr, &p.st.h, 1, in);
       Check(status);
     }
-    if (count) *count = AffectedRows(st.h);
+    if (count) *count = AffectedRows(p.st.h);
+  }
+
+  void RunIn(isc_tr_handle& tr, std::string_view sql, const std::vector<TDbValue>& params, TDbResult* out,
+             int64_t* count) {
+    TPrepared p;
+    PrepareIn(tr, sql, p);
+    // A change of structure cannot be made while this attachment keeps a statement on it.
+    if (p.type == isc_info_sql_stmt_ddl) LetGoOfEveryStatement();
+    ExecuteIn(tr, p, params, out, count);
   }
 
   int StatementType(isc_stmt_handle& h) {
@@ -608,6 +736,7 @@ class TFirebirdConnection final : public TDbConnection {
   TFirebirdConnection* parent_ = nullptr;
   bool branch_ = false;  // its parent may be gone first: then it has no attachment
   std::vector<TFirebirdConnection*> branches_;
+  std::vector<TStatement*> statements_;
 };
 
 }  // namespace

@@ -62,7 +62,10 @@ class TSqliteConnection final : public TDbConnection {
  public:
   TSqliteConnection(std::string path, std::string dbaseFolder)
       : path_(std::move(path)), dbaseFolder_(std::move(dbaseFolder)) {}
-  ~TSqliteConnection() override { Close(); }
+  ~TSqliteConnection() override {
+    Close();
+    for (TPreparedStatement* st : prepared_) st->c_ = nullptr;
+  }
 
   void Open() override {
     if (db_) return;
@@ -91,6 +94,7 @@ class TSqliteConnection final : public TDbConnection {
     inTransaction_ = false;
     for (auto& [text, st] : kept_) Sqlite().sqlite3_finalize(st);
     kept_.clear();
+    for (TPreparedStatement* st : prepared_) st->LetGo();
     Sqlite().sqlite3_close_v2(db_);
     db_ = nullptr;
   }
@@ -173,10 +177,30 @@ class TSqliteConnection final : public TDbConnection {
   std::string QuoteIdentifier(std::string_view name) const override {
     return "\"" + CheckedIdentifier(name) + "\"";
   }
+
+  std::unique_ptr<TDbStatement> Prepare(std::string sql, bool) override {
+    return std::make_unique<TPreparedStatement>(this, std::move(sql));
+  }
   std::string RowIdColumn() const override { return "rowid"; }
   bool CanRenameTables() const override { return true; }
 
  private:
+  static void BindAll(sqlite3_stmt* stmt, const std::vector<TDbValue>& params) {
+    const TSqlite& api = Sqlite();
+      for (size_t i = 0; i < params.size(); ++i) {
+        const int k = static_cast<int>(i + 1);
+        const TDbValue& v = params[i];
+        switch (v.kind) {
+          case TDbValue::Kind::Null: api.sqlite3_bind_null(stmt, k); break;
+          case TDbValue::Kind::Integer: api.sqlite3_bind_int64(stmt, k, v.integer); break;
+          case TDbValue::Kind::Real: api.sqlite3_bind_double(stmt, k, v.real); break;
+          case TDbValue::Kind::Text:
+            api.sqlite3_bind_text(stmt, k, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+      }
+  }
+
   // A statement run with its parameters; it goes back among the kept ones after its run.
   struct Statement {
     TSqliteConnection& c;
@@ -189,18 +213,7 @@ class TSqliteConnection final : public TDbConnection {
       if (!stmt &&
           Sqlite().sqlite3_prepare_v2(c.db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
         throw TDbError(Sqlite().sqlite3_errmsg(c.db_));
-      for (size_t i = 0; i < params.size(); ++i) {
-        const int k = static_cast<int>(i + 1);
-        const TDbValue& v = params[i];
-        switch (v.kind) {
-          case TDbValue::Kind::Null: Sqlite().sqlite3_bind_null(stmt, k); break;
-          case TDbValue::Kind::Integer: Sqlite().sqlite3_bind_int64(stmt, k, v.integer); break;
-          case TDbValue::Kind::Real: Sqlite().sqlite3_bind_double(stmt, k, v.real); break;
-          case TDbValue::Kind::Text:
-            Sqlite().sqlite3_bind_text(stmt, k, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-      }
+      BindAll(stmt, params);
     }
     ~Statement() {
       if (!stmt) return;
@@ -218,6 +231,72 @@ class TSqliteConnection final : public TDbConnection {
       throw TDbError(Sqlite().sqlite3_errmsg(c.db_));
     }
   };
+
+  // A statement of its own, prepared on its first run and kept until the connection closes
+  // (the engine prepares it again itself when the schema changed).
+  class TPreparedStatement final : public TDbStatement {
+   public:
+    TPreparedStatement(TSqliteConnection* c, std::string sql) : c_(c), sql_(std::move(sql)) { c_->prepared_.push_back(this); }
+    ~TPreparedStatement() override {
+      LetGo();
+      if (c_) std::erase(c_->prepared_, this);
+    }
+    int64_t Execute(const std::vector<TDbValue>& params) override {
+      Run(params, nullptr);
+      return Sqlite().sqlite3_changes(c_->db_);
+    }
+    TDbResult Query(const std::vector<TDbValue>& params) override {
+      TDbResult out;
+      Run(params, &out);
+      return out;
+    }
+    TDbValue InsertReturningRowId(const std::vector<TDbValue>& params) override {
+      Run(params, nullptr);
+      return TDbValue::Of(static_cast<int64_t>(Sqlite().sqlite3_last_insert_rowid(c_->db_)));
+    }
+    void LetGo() {
+      if (stmt_) Sqlite().sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+    }
+
+   private:
+    friend class TSqliteConnection;
+    void Run(const std::vector<TDbValue>& params, TDbResult* out) {
+      if (!c_ || !c_->db_) throw TDbError("database is not open");
+      if (!stmt_ && Sqlite().sqlite3_prepare_v2(c_->db_, sql_.data(), static_cast<int>(sql_.size()), &stmt_, nullptr) !=
+                        SQLITE_OK)
+        throw TDbError(Sqlite().sqlite3_errmsg(c_->db_));
+      if (!stmt_) return;  // only blanks or a comment
+      struct TReset {
+        sqlite3_stmt* st;
+        ~TReset() {
+          Sqlite().sqlite3_reset(st);
+          Sqlite().sqlite3_clear_bindings(st);
+        }
+      } reset{stmt_};
+      BindAll(stmt_, params);
+      const int n = Sqlite().sqlite3_column_count(stmt_);
+      bool first = true;
+      for (;;) {
+        const int rc = Sqlite().sqlite3_step(stmt_);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) throw TDbError(Sqlite().sqlite3_errmsg(c_->db_));
+        if (!out) continue;
+        if (first) {
+          Describe(stmt_, n, *out);
+          first = false;
+        }
+        std::vector<TDbValue> row(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = Column(stmt_, i);
+        out->rows.push_back(std::move(row));
+      }
+      if (out && first) Describe(stmt_, n, *out);
+    }
+    TSqliteConnection* c_;
+    std::string sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+  };
+  std::vector<TPreparedStatement*> prepared_;
 
   void Exec(const char* sql) {
     if (!db_) throw TDbError("database is not open");

@@ -22,7 +22,26 @@ bool IdentifierByte(unsigned char c, bool first) {
   return !first && ((c >= '0' && c <= '9') || c == '$');
 }
 
+// The text run again through its connection.
+class TTextStatement final : public TDbStatement {
+ public:
+  TTextStatement(TDbConnection* c, std::string sql) : c_(c), sql_(std::move(sql)) {}
+  int64_t Execute(const std::vector<TDbValue>& params) override { return c_->Execute(sql_, params); }
+  TDbResult Query(const std::vector<TDbValue>& params) override { return c_->Query(sql_, params); }
+  TDbValue InsertReturningRowId(const std::vector<TDbValue>& params) override {
+    return c_->InsertReturningRowId(sql_, params);
+  }
+
+ private:
+  TDbConnection* c_;
+  std::string sql_;
+};
+
 }  // namespace
+
+std::unique_ptr<TDbStatement> TDbConnection::Prepare(std::string sql, bool) {
+  return std::make_unique<TTextStatement>(this, std::move(sql));
+}
 
 std::string_view FieldTypeName(int type) {
   if (type < 0 || type >= static_cast<int>(std::size(kTypeNames))) return {};

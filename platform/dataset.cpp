@@ -105,11 +105,19 @@ void TDataset::Open() {
 
 void TDataset::Close() {
   state_ = TDatasetState::Inactive;
+  LetGoOfStatements();
   rows_.clear();
   visible_.clear();
   originals_.clear();
   cur_ = 0;
   bof_ = eof_ = true;
+}
+
+void TDataset::LetGoOfStatements() {
+  insert_ = {};
+  update_ = {};
+  reread_.reset();
+  delete_.reset();
 }
 
 void TDataset::Refresh() {
@@ -324,13 +332,13 @@ void TDataset::Insert() {
   insertAt_ = visible_.empty() ? 0 : cur_;
 }
 
-TDbValue TDataset::Typed(int32_t field, const std::string& text) const {
+TDbValue TDataset::Typed(int32_t field, std::string text) const {
   const TFieldType type = fields_[static_cast<size_t>(field)].type;
-  if (!IsNumeric(type)) return TDbValue::Of(text);
+  if (!IsNumeric(type)) return TDbValue::Of(std::move(text));
   if (text.empty()) return {};
   double v = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || p != text.data() + text.size()) return TDbValue::Of(text);  // the engine says why
+  if (ec != std::errc() || p != text.data() + text.size()) return TDbValue::Of(std::move(text));  // the engine says why
   if (type != TFieldType::Float && type != TFieldType::Currency && type != TFieldType::BCD &&
       v == static_cast<double>(static_cast<int64_t>(v)))
     return TDbValue::Of(static_cast<int64_t>(v));
@@ -342,46 +350,103 @@ void TDataset::SetFieldText(int32_t field, std::string text) {
   if (field < 0 || field >= static_cast<int32_t>(fields_.size()))
     throw TDbError(FromUtf8("Нет поля с номером ") + std::to_string(field + 1));
   if (state_ == TDatasetState::Browse) Refuse("Набор данных не в режиме правки");
-  buffer_.values[static_cast<size_t>(field)] = Typed(field, text);
+  buffer_.values[static_cast<size_t>(field)] = Typed(field, std::move(text));
 }
 
-// One row written to the table: an insert (before == nullptr) gets its identity back.
+// One row written to the table: an insert (before == nullptr) gets its identity back. The
+// statements are prepared once for the fields they write and kept while those stay the same.
 void TDataset::WriteRow(const TRow& row, const TRow* before) {
   std::vector<TDbValue> params;
+  params.reserve(fields_.size() + 1);
+  std::vector<bool>& written = written_;
+  written.assign(fields_.size(), false);
   if (!before) {
-    std::string names, marks;
+    bool all = true;
     for (size_t i = 0; i < fields_.size(); ++i) {
-      if (row.values[i].IsNull()) continue;
-      names += (names.empty() ? "" : ", ") + Quoted(fields_[i].name);
-      marks += marks.empty() ? "?" : ", ?";
-      params.push_back(row.values[i]);
+      written[i] = !row.values[i].IsNull();
+      all = all && written[i];
     }
-    const std::string table = Quoted(WriteTable());
-    const std::string sql = names.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
-                                          : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+    // A row of every field binds its own values.
+    if (!all)
+      for (size_t i = 0; i < fields_.size(); ++i)
+        if (written[i]) params.push_back(row.values[i]);
+    const std::vector<TDbValue>& values = all ? row.values : params;
+    if (!insert_.statement || insert_.fields != written) {
+      std::string names, marks;
+      for (size_t i = 0; i < fields_.size(); ++i) {
+        if (!written[i]) continue;
+        names += (names.empty() ? "" : ", ") + Quoted(fields_[i].name);
+        marks += marks.empty() ? "?" : ", ?";
+      }
+      const std::string table = Quoted(WriteTable());
+      insert_.statement.reset();
+      insert_.statement = conn_->Prepare(names.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                                                       : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")",
+                                         IsTable());
+      insert_.fields = written;
+    }
     if (IsTable()) {
-      const_cast<TRow&>(row).id = conn_->InsertReturningRowId(sql, params);
+      const_cast<TRow&>(row).id = insert_.statement->InsertReturningRowId(values);
     } else {
-      conn_->Execute(sql, params);
+      insert_.statement->Execute(values);
       const_cast<TRow&>(row).id = TDbValue::Of(nextQueryRow_++);
     }
     return;
   }
-  std::string sets;
+  bool any = false;
   for (size_t i = 0; i < fields_.size(); ++i) {
     const bool same = row.values[i].kind == before->values[i].kind && row.values[i].AsText() == before->values[i].AsText();
     if (same) continue;
-    sets += (sets.empty() ? "" : ", ") + Quoted(fields_[i].name) + " = ?";
+    written[i] = any = true;
     params.push_back(row.values[i]);
   }
-  if (sets.empty()) return;
+  if (!any) return;
   if (IsTable()) {
     params.push_back(row.id);
-    conn_->Execute("UPDATE " + Quoted(table_) + " SET " + sets + " WHERE " + conn_->RowIdColumn() + " = ?", params);
+    if (!update_.statement || update_.fields != written) {
+      std::string sets;
+      for (size_t i = 0; i < fields_.size(); ++i)
+        if (written[i]) sets += (sets.empty() ? "" : ", ") + Quoted(fields_[i].name) + " = ?";
+      update_.statement.reset();
+      update_.statement = conn_->Prepare("UPDATE " + Quoted(table_) + " SET " + sets + " WHERE " + conn_->RowIdColumn() + " = ?");
+      update_.fields = written;
+    }
+    update_.statement->Execute(params);
     return;
   }
+  std::string sets;
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (written[i]) sets += (sets.empty() ? "" : ", ") + Quoted(fields_[i].name) + " = ?";
   const std::string where = MatchingRow(*before, params);
   RequireOneRow(conn_->Execute("UPDATE " + Quoted(updateTable_) + " SET " + sets + " WHERE " + where, params));
+}
+
+bool TDataset::RereadCurrent() {
+  RequireBrowse();
+  RequireTable();
+  if (visible_.empty()) return false;
+  const size_t at = visible_[static_cast<size_t>(cur_)];
+  if (!reread_) {
+    std::string sql = "SELECT t.* FROM " + Quoted(table_) + " t WHERE t." + conn_->RowIdColumn() + " = ?";
+    if (!where_.empty()) sql += " AND (" + where_ + ")";
+    reread_ = conn_->Prepare(std::move(sql));
+  }
+  std::vector<TDbValue> params{rows_[at].id};
+  params.insert(params.end(), whereParams_.begin(), whereParams_.end());
+  TDbResult r = reread_->Query(params);
+  if (r.rows.size() == 1 && r.rows[0].size() == fields_.size()) {
+    rows_[at].values = std::move(r.rows[0]);
+    if (RowMatches(rows_[at])) return true;
+  } else {
+    // Gone from the table, or no longer of the channel's selection.
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at));
+    for (size_t& v : visible_)
+      if (v > at) --v;
+  }
+  visible_.erase(visible_.begin() + cur_);
+  Move(cur_);
+  eof_ = bof_ = visible_.empty();
+  return false;
 }
 
 // A query's row in its table: every field as it was read (texts and numbers; blobs cannot be
@@ -437,7 +502,8 @@ void TDataset::Post() {
   state_ = TDatasetState::Browse;
   // The view moves past the new row as the rows did (nothing moves for an append), and takes
   // it, current, when the filter does.
-  const auto from = std::lower_bound(visible_.begin(), visible_.end(), at);
+  const auto from = visible_.empty() || visible_.back() < at ? visible_.end()
+                                                             : std::lower_bound(visible_.begin(), visible_.end(), at);
   const auto place = from - visible_.begin();
   for (auto i = from; i != visible_.end(); ++i) ++*i;
   if (RowMatches(rows_[at])) {
@@ -471,7 +537,9 @@ void TDataset::Delete() {
       row.status = TRowStatus::Deleted;
     }
   } else {
-    conn_->Execute("DELETE FROM " + Quoted(table_) + " WHERE " + conn_->RowIdColumn() + " = ?", {row.id});
+    if (!delete_)
+      delete_ = conn_->Prepare("DELETE FROM " + Quoted(table_) + " WHERE " + conn_->RowIdColumn() + " = ?");
+    delete_->Execute({row.id});
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at));
   }
   Rebuild(std::nullopt);

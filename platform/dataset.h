@@ -33,7 +33,10 @@ class TDataset {
   explicit TDataset(TDbConnection* connection) : conn_(connection) {}
 
   TDbConnection* Connection() const { return conn_; }
-  void SetConnection(TDbConnection* c) { conn_ = c; }
+  void SetConnection(TDbConnection* c) {
+    LetGoOfStatements();
+    conn_ = c;
+  }
   void SetSql(std::string sql) { Close(); sql_ = std::move(sql); }
   const std::string& Sql() const { return sql_; }
   void SetTableName(std::string name) { Close(); table_ = std::move(name); }
@@ -90,6 +93,10 @@ class TDataset {
   void Insert();
   void SetFieldText(int32_t field, std::string text);
   void Post();
+  // The current row of a table read again from the table by its identity (after a write, for
+  // what the engine made of the values); false when the row has left the table or the
+  // selection, and then it leaves the view too.
+  bool RereadCurrent();
   void Cancel();
   void Delete();
   bool CanModify() const;
@@ -128,13 +135,23 @@ class TDataset {
   const std::string& WriteTable() const { return IsTable() ? table_ : updateTable_; }
   std::string MatchingRow(const TRow& before, std::vector<TDbValue>& params) const;
   static void RequireOneRow(int64_t affected);
-  TDbValue Typed(int32_t field, const std::string& text) const;
+  TDbValue Typed(int32_t field, std::string text) const;
   void WriteRow(const TRow& row, const TRow* before);
   std::string Quoted(std::string_view name) const { return conn_->QuoteIdentifier(name); }
   std::vector<int32_t> KeyFields() const;
   int CompareKey(const TRow& row, const std::vector<TDbValue>& keys, const std::vector<int32_t>& fields) const;
   void SortByIndex();
   void Move(int32_t to);
+
+  // Write statements prepared for the fields they write, kept until the dataset closes.
+  struct TKeptWrite {
+    std::unique_ptr<TDbStatement> statement;
+    std::vector<bool> fields;
+  };
+  void LetGoOfStatements();
+  TKeptWrite insert_, update_;
+  std::vector<bool> written_;  // the fields a write writes
+  std::unique_ptr<TDbStatement> reread_, delete_;
 
   TDbConnection* conn_;
   std::string sql_, table_, indexFields_, indexName_, where_, orderBy_;

@@ -266,6 +266,29 @@ void TImageCanvas::CosmeticLine(int x0, int y0, int x1, int y1, std::vector<OutP
   first = std::max<std::int64_t>(first, 0);
   last = std::min(last, steps - 1);
   if (first > last) return;
+  {
+    // The same for the minor axis: the steps whose minor coordinate is in the visible rows (or
+    // columns), from the moves made before each step, so a line that crosses the visible
+    // columns above or below the picture is not walked either.
+    const std::int64_t minorStart = xMajor ? y0 : x0, minorDir = xMajor ? sy : sx;
+    const std::int64_t minorLow = xMajor ? visible.top() : visible.left();
+    const std::int64_t minorHigh = xMajor ? visible.bottom() : visible.right();
+    const std::int64_t fewest = minorDir > 0 ? minorLow - minorStart : minorStart - minorHigh;
+    const std::int64_t most = minorDir > 0 ? minorHigh - minorStart : minorStart - minorLow;
+    if (minor == 0) {
+      if (fewest > 0 || most < 0) return;
+    } else {
+      // moved(i) = ceil((i * minor - major / 2) / major): moved(i) >= a from i > ((a - 1) * major
+      // + major / 2) / minor on, moved(i) <= b up to i <= (b * major + major / 2) / minor.
+      const auto floorDiv = [](__int128 n, __int128 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
+      const __int128 half = major / 2;
+      const __int128 from = floorDiv(static_cast<__int128>(fewest - 1) * major + half, minor) + 1;
+      const __int128 to = floorDiv(static_cast<__int128>(most) * major + half, minor);
+      if (from > first) first = static_cast<std::int64_t>(std::min<__int128>(from, steps));
+      if (to < last) last = static_cast<std::int64_t>(std::max<__int128>(to, -1));
+      if (first > last) return;
+    }
+  }
   const __int128 ahead = static_cast<__int128>(first) * minor - major / 2;
   const std::int64_t moved = static_cast<std::int64_t>(
       ahead <= 0 ? -(-ahead / major) : (ahead + major - 1) / major);

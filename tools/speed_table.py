@@ -70,16 +70,38 @@ def isql_inserts(rows):
     return statistics.median(spans)
 
 
+def isql_select(rows):
+    """isql-fb: a SELECT of rows rows of an embedded database, the tool's start included."""
+    folder = tempfile.mkdtemp(prefix="kv_speed_")
+    db, fill, query = (os.path.join(folder, n) for n in ("walk.fdb", "fill.sql", "walk.sql"))
+    with open(fill, "w") as f:
+        f.write("CREATE DATABASE '%s';\nCREATE TABLE T (ID INTEGER, NAME VARCHAR(20), W DOUBLE PRECISION);\nCOMMIT;\n" % db)
+        for i in range(rows):
+            f.write("INSERT INTO T VALUES (%d, 'part %d', %g);\n" % (i, i, i * 0.5))
+        f.write("COMMIT;\n")
+    with open(query, "w") as f:
+        f.write("CONNECT '%s';\nSELECT ID, NAME, W FROM T;\n" % db)
+    subprocess.run(["isql-fb", "-q", "-bail", "-user", "SYSDBA", "-i", fill], check=True, capture_output=True)
+    spent = timed(["isql-fb", "-q", "-user", "SYSDBA", "-i", query])
+    for name in (db, fill, query):
+        os.remove(name)
+    os.rmdir(folder)
+    return spent
+
+
 def ms(v):
     return "%.1f s" % (v / 1e3) if v >= 1000 else ("%.0f ms" % v if v >= 10 else "%.2f ms" % v)
 
 
 def main():
     rows = []
-    draw = bench("bench_graphicsdb_draw", "BM_(BaseOutIntoView|QPainterDrawLine)/1000000")
+    draw = bench("bench_graphicsdb_draw", "BM_(BaseOutIntoView|QPainterDrawLine|BaseOutZoomedIn|BaseOutShellOnly)/1000000")
     rows.append(("redraw of 10^6 lines from a base (`bench_graphicsdb_draw`)",
                  draw["BM_BaseOutIntoView/1000000"][0], "QPainter `drawLine` of the same lines",
                  draw["BM_QPainterDrawLine/1000000"][0]))
+    rows.append(("the same zoomed in, one line in 180 showing (`BM_BaseOutZoomedIn`)",
+                 draw["BM_BaseOutZoomedIn/1000000"][0], "the walk of the segment alone, nothing drawn",
+                 draw["BM_BaseOutShellOnly/1000000"][0]))
     picks = bench("bench_graphicsdb_picks", "BM_(Picks100Element|Snaps100)(Walk)?/1000000")
     rows.append(("100 picks (FindElement, GETCODE) in 10^6 lines (`bench_graphicsdb_picks`)",
                  picks["BM_Picks100Element/1000000"][0], "the walk of the whole segment",
@@ -94,12 +116,19 @@ def main():
     xml = exchange["BM_ExportXml/100000"]
     rows.append(("XML export of the same drawing (peak memory growth %.0f MB)" % xml[1].get("peak_growth_MB", 0),
                  xml[0], "`xmllint --stream` reading the file", xml[1].get("xmllint_ms", float("nan"))))
-    kdb = bench("bench_data_kdb", "^(KdbInsert|SqliteInsert)/")
+    kdb = bench("bench_data_kdb", "^(KdbInsert|SqliteInsert|KdbInsertFirebird|KdbGetAndUpdate|SqliteGetAndUpdate|"
+                "KdbGetWalkFirebird)(/|$)")
     isql = isql_inserts(1000)
     rows.append(("1,000 KDB INSERTs, each committed on its own (`bench_data_kdb`), SQLite",
                  kdb["KdbInsert/iterations:1"][0], "SQLite's own autocommitted inserts",
                  kdb["SqliteInsert/iterations:1"][0]))
-    rows.append(("", float("nan"), "isql-fb, 1,000 inserts each committed", isql))
+    rows.append(("the same, Firebird", kdb["KdbInsertFirebird/iterations:1"][0],
+                 "isql-fb, 1,000 inserts each committed", isql))
+    rows.append(("1,000 KDB GETs and UPDATEs in turn, each committed on its own, SQLite",
+                 kdb["KdbGetAndUpdate/iterations:1"][0], "SQLite's own reads and autocommitted updates",
+                 kdb["SqliteGetAndUpdate/iterations:1"][0]))
+    rows.append(("KDB GET of 10^4 rows, Firebird (`KdbGetWalkFirebird`)", kdb["KdbGetWalkFirebird"][0],
+                 "isql-fb selecting them, its start included", isql_select(10000)))
     kbde = bench("bench_data_kbde", "^(TableAppend|ExecSqlAppend)/")
     for engine in ("Sqlite", "Firebird"):
         rows.append(("a program's table append of 10^5 rows in one transaction, %s" % engine,

@@ -173,6 +173,8 @@ void TKdbAccess::CloseChannel(int32_t index) {
   c.BaseName.clear();
   c.TableName.clear();
   c.Condition = {};
+  c.Stale = c.Written = c.Deleted = false;
+  c.Unread.clear();
   if (index > 0) Channels.erase(Channels.begin() + index);
 }
 
@@ -359,7 +361,7 @@ TKdbChannel* TKdbAccess::Channel(int32_t index) {
 
 TKdbChannel* TKdbAccess::CurrentChannel() {
   TKdbChannel* c = Channel(CurChannel);
-  if (c && c->Stale) Reopen(*c);
+  if (c) Settle(*c);
   return c;
 }
 
@@ -492,9 +494,50 @@ db::TDbValue TKdbAccess::Value(int32_t field, bool rounded) {
 
 void TKdbAccess::Reopen(TKdbChannel& c) {
   c.Stale = false;
+  c.Written = false;
+  c.Unread.clear();
   c.DataSet->Close();
   c.DataSet->Open();
   if (c.RecNo >= 1 && c.RecNo <= c.DataSet->RecordCount()) c.DataSet->SetRecNo(c.RecNo);
+}
+
+void TKdbAccess::Settle(TKdbChannel& c) {
+  if (c.Stale || c.Unread.size() > kUnreadRows) {
+    Reopen(c);
+    return;
+  }
+  if (!c.Written) return;
+  db::TDataset& ds = *c.DataSet;
+  try {
+    // Later records first: a record that leaves moves only those after it.
+    for (auto n = c.Unread.rbegin(); n != c.Unread.rend(); ++n)
+      if (*n >= 1 && *n <= ds.RecordCount()) {
+        ds.SetRecNo(*n);
+        ds.RereadCurrent();
+      }
+  } catch (const std::exception&) {
+    Reopen(c);
+    return;
+  }
+  c.Unread.clear();
+  c.Written = false;
+  // Where the channel's query stands when it is opened again.
+  if (c.RecNo >= 1 && c.RecNo <= ds.RecordCount()) ds.SetRecNo(c.RecNo);
+  else ds.First();
+}
+
+void TKdbAccess::Written(TKdbChannel& c, int32_t recNo) {
+  // An ordered channel may put a written record anywhere; a Firebird table may put an insert
+  // after a delete where the deleted record stood.
+  const bool kept = c.Condition.OrderBy.empty() && !(c.Deleted && c.Base >= 0 &&
+                                                      c.Base < static_cast<int32_t>(Bases.size()) &&
+                                                      Bases[static_cast<size_t>(c.Base)].Kind == 2);
+  if (!kept) {
+    c.Stale = true;
+    return;
+  }
+  c.Written = true;
+  if (recNo > 0) c.Unread.push_back(recNo);
 }
 
 bool TKdbAccess::RefuseJetWrite(const TKdbChannel& c) {
@@ -523,15 +566,17 @@ void TKdbAccess::UpdateRecord(const std::vector<TWrite>& values) {
   } catch (const std::exception& e) {
     ds.Cancel();
     KdbError(err::kdb::DatabaseError, shown + FromUtf8(" ошибка записи данных в таблицу ") + e.what());
+    c->Stale = true;
+    return;
   }
-  c->Stale = true;
+  Written(*c, c->RecNo);
 }
 
 void TKdbAccess::InsertRecord(const std::vector<TWrite>& values) {
-  // An append needs the rows read again only where a condition may leave out a row the
-  // channel holds: otherwise what it holds is the table, and the count after it the same.
+  // Appends one after another are read back when the channel is next looked at, but where a
+  // condition may leave out the row: the count after it must be the channel's.
   TKdbChannel* c = Channel(CurChannel);
-  if (c && c->Stale && !c->Condition.Sql.empty()) Reopen(*c);
+  if (c && (c->Stale || !c->Condition.Sql.empty())) Settle(*c);
   if (!c || RefuseJetWrite(*c)) return;
   db::TDataset& ds = *c->DataSet;
   try {
@@ -540,10 +585,11 @@ void TKdbAccess::InsertRecord(const std::vector<TWrite>& values) {
     ds.Post();
   } catch (...) {
     ds.Cancel();
+    c->Stale = true;
     throw;
   }
   BaseRes = ds.RecordCount();
-  c->Stale = true;
+  Written(*c, ds.RecNo());
 }
 
 void TKdbAccess::DeleteRecord(int32_t n) {
@@ -558,8 +604,11 @@ void TKdbAccess::DeleteRecord(int32_t n) {
     c->DataSet->Delete();
   } catch (const std::exception& e) {
     KdbError(err::kdb::BadRecordNumber, e.what());
+    c->Stale = true;
+    return;
   }
-  c->Stale = true;
+  c->Deleted = true;
+  Written(*c, 0);
 }
 
 db::TDbValue TKdbAccess::Aggregate(const char* function, const std::string& field) {

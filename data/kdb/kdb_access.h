@@ -47,8 +47,13 @@ struct TKdbChannel {
   int32_t Base = -1;  // index into Bases
   TCondition Condition;
   std::unique_ptr<platform::db::TDataset> DataSet;
-  // Written since it was read: the table is read again before the channel is looked at.
+  // Written since it was read. Stale: the table is read again before the channel is next
+  // looked at. Written: only the records it wrote (their numbers in Unread) are read again,
+  // and it stands where its query, opened again, would stand.
   bool Stale = false;
+  bool Written = false;
+  bool Deleted = false;  // a record deleted through it since it was opened
+  std::vector<int32_t> Unread;
 };
 
 class TKdbAccess {
@@ -102,10 +107,13 @@ class TKdbAccess {
   platform::db::TDbValue Aggregate(const char* function, const std::string& field);
 
  private:
-  // The channel's query run again, on the record it was on. After a write it is run when the
-  // channel is next looked at: inserts one after another into a channel of the whole table
-  // read nothing in between.
+  // The channel's query run again, on the record it was on.
   void Reopen(TKdbChannel& c);
+  // What a write left to read done: the records written read again one by one (the whole
+  // query run again when that is cheaper or the order may have changed).
+  void Settle(TKdbChannel& c);
+  void Written(TKdbChannel& c, int32_t recNo);
+  static constexpr size_t kUnreadRows = 64;
   TKdbChannel* Channel(int32_t index);
   // A channel of a Jet base is never written: error 28 says so.
   bool RefuseJetWrite(const TKdbChannel& c);

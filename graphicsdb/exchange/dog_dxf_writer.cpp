@@ -1,6 +1,9 @@
 #include "graphicsdb/exchange/dog_dxf_writer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 
 #include "core/plane_geometry.h"
 #include "platform/paths.h"
@@ -34,7 +37,15 @@ std::string Trim(std::string s) {
 
 TDxfWriter::~TDxfWriter() {
   if (template_) std::fclose(template_);
-  if (out_) std::fclose(out_);
+  if (out_) {
+    Flush();
+    std::fclose(out_);
+  }
+}
+
+void TDxfWriter::Flush() {
+  if (out_ && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) failed_ = true;
+  buffer_.clear();
 }
 
 int32_t TDxfWriter::Open(const std::string& templateFile, const std::string& outputFile) {
@@ -49,31 +60,48 @@ int32_t TDxfWriter::Open(const std::string& templateFile, const std::string& out
   return 0;
 }
 
+// Lines gather in a buffer written out a block at a time.
 void TDxfWriter::Raw(std::string_view line) {
   if (!out_) return;
-  if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fputs("\r\n", out_) < 0) failed_ = true;
+  buffer_.append(line);
+  buffer_.append("\r\n", 2);
+  if (buffer_.size() >= kBlock) Flush();
 }
 
+// The code right-aligned in three places ("%3d").
 void TDxfWriter::Group(int code, std::string_view value) {
-  char c[16];
-  std::snprintf(c, sizeof c, "%3d", code);
-  Raw(c);
+  char c[16] = {' ', ' ', ' '};
+  char* end = std::to_chars(c + 3, c + sizeof c, code).ptr;
+  const std::ptrdiff_t n = end - (c + 3);
+  const char* start = n >= 3 ? c + 3 : c + n;
+  Raw(std::string_view(start, static_cast<size_t>(end - start)));
   Raw(value);
 }
 
+// "%12.*f" as the C library writes it into 64 bytes, without its padding.
 void TDxfWriter::Real(int code, double v) {
-  char s[64];
-  std::snprintf(s, sizeof s, "%12.*f", static_cast<int>(decimals_), v);
+  char s[400];
+  const auto r = std::to_chars(s, s + sizeof s, v, std::chars_format::fixed, static_cast<int>(decimals_));
+  if (r.ec == std::errc() && std::isfinite(v)) {
+    Group(code, std::string_view(s, std::min<size_t>(static_cast<size_t>(r.ptr - s), 63)));
+    return;
+  }
+  std::snprintf(s, 64, "%12.*f", static_cast<int>(decimals_), v);
   Group(code, Trim(s));
 }
 
-void TDxfWriter::Int(int code, int32_t v) { Group(code, std::to_string(v)); }
+void TDxfWriter::Int(int code, int32_t v) {
+  char s[16];
+  Group(code, std::string_view(s, static_cast<size_t>(std::to_chars(s, s + sizeof s, v).ptr - s)));
+}
 
 void TDxfWriter::Entity(const char* name) {
   Group(0, name);
   char h[16];
-  std::snprintf(h, sizeof h, "%X", static_cast<unsigned>(handle_++));
-  Group(5, h);
+  char* end = std::to_chars(h, h + sizeof h, static_cast<unsigned>(handle_++), 16).ptr;
+  for (char* p = h; p < end; ++p)
+    if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+  Group(5, std::string_view(h, static_cast<size_t>(end - h)));
 }
 
 void TDxfWriter::LineTypeGroups(int32_t lineType) {
@@ -235,6 +263,7 @@ bool TDxfWriter::Close() {
   if (!out_) return false;
   Group(0, "ENDSEC");
   Group(0, "EOF");
+  Flush();
   if (std::fclose(out_) != 0) failed_ = true;
   out_ = nullptr;
   return !failed_;

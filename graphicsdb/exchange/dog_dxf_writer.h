@@ -50,12 +50,15 @@ class TDxfWriter {
   void Entity(const char* name);
   void LineTypeGroups(int32_t lineType);
   void Raw(std::string_view line);
+  void Flush();
 
   std::FILE* template_ = nullptr;
   std::FILE* out_ = nullptr;
   int32_t handle_ = 3;
   int32_t decimals_ = 2;
   bool failed_ = false;
+  static constexpr size_t kBlock = 1 << 16;
+  std::string buffer_;
 };
 
 }  // namespace kv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -104,6 +106,38 @@ TEST_F(CanvasTest, LinesFromOutsideThePictureHitTheSamePixels) {
             << (clipped ? "clipped " : "") << a.x << "," << a.y << " -> " << b.x << "," << b.y;
       }
     }
+  }
+}
+
+TEST_F(CanvasTest, LongLinesPassingThePictureHitTheSamePixelsAsWalked) {
+  // Lines thousands of pixels long that cross the picture's columns or rows above, below or
+  // beside it, or through it, as a view zoomed far in draws them.
+  std::mt19937 random(17);
+  std::uniform_int_distribution<int> far(-20000, 20000), near(-15, 50), slope(-300, 300);
+  for (int n = 0; n < 4000; ++n) {
+    const bool clipped = n % 3 == 0;
+    // Through a point in or beside the picture, steep or shallow either way.
+    const TPoint through{near(random), near(random)};
+    const int run = far(random), rise = static_cast<int>(static_cast<int64_t>(run) * slope(random) / 1000);
+    TPoint a{through.x - run, through.y - rise}, b{through.x + run + n % 7, through.y + rise};
+    if (n % 2) a = {through.x - rise, through.y - run}, b = {through.x + rise, through.y + run + n % 7};
+    if (n % 5 == 0) a = through;
+    c.Brush() = {kWhite, TBrushStyle::bsSolid};
+    c.SelectClipRgn(nullptr);
+    c.FillRect({0, 0, 40, 30});
+    if (clipped) c.IntersectClipRect(6, 4, 31, 23);
+    c.MoveTo(a.x, a.y);
+    c.LineTo(b.x, b.y);
+    TBitmap expected(40, 30);
+    expected.Canvas().Brush() = {kWhite, TBrushStyle::bsSolid};
+    expected.Canvas().FillRect({0, 0, 40, 30});
+    for (const TPoint& p : WalkedLine(a.x, a.y, b.x, b.y)) {
+      const bool inside = clipped ? p.x >= 6 && p.x < 31 && p.y >= 4 && p.y < 23
+                                  : p.x >= 0 && p.x < 40 && p.y >= 0 && p.y < 30;
+      if (inside) expected.SetPixel(p.x, p.y, kRed);
+    }
+    ASSERT_EQ(Art(bmp, 40, 30, kRed), Art(expected, 40, 30, kRed))
+        << (clipped ? "clipped " : "") << a.x << "," << a.y << " -> " << b.x << "," << b.y;
   }
 }
 

@@ -197,6 +197,66 @@ TEST_P(DatasetTest, APostedRowJoinsOrLeavesAFilteredView) {
   EXPECT_EQ(t.RecordCount(), 5);
 }
 
+// Writes run prepared statements kept for the fields they write: rows of other fields take
+// statements of their own, and a change of structure through this connection or another of
+// the run (which a statement kept on an attachment would hold up) goes through while the
+// table stays open.
+TEST_P(DatasetTest, KeptWriteStatementsFollowTheFieldsAndLetGoForAChangeOfStructure) {
+  TDataset t(conn_.get());
+  t.SetTableName("parts");
+  t.Open();
+  for (int i = 3; i <= 6; ++i) {
+    t.Append();
+    t.SetFieldText(0, std::to_string(i));
+    if (i % 2) t.SetFieldText(1, "odd " + std::to_string(i));
+    t.Post();
+  }
+  t.First();
+  for (int i = 0; i < 3; ++i) {
+    t.Edit();
+    t.SetFieldText(i == 1 ? 0 : 1, i == 1 ? "9" : "edited");
+    t.Post();
+    t.Next();
+  }
+  EXPECT_EQ(conn_->Query("select count(*) from parts where name is null").rows[0][0].AsNumber(), 2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"edited", "edited", "", "odd 5", "", "same"}));
+  conn_->Execute("create index parts_name on parts (name)");
+  t.Append();
+  t.SetFieldText(0, "7");
+  t.Post();
+  t.Delete();
+  EXPECT_EQ(conn_->Query("select count(*) from parts").rows[0][0].AsNumber(), 6);
+  // Through another connection of the run, the table still open here.
+  auto other = GetParam() == TEngine::Sqlite ? NewSqliteConnection((dir_ / "t.sqlite").string())
+                                             : NewFirebirdConnection((dir_ / "t.fdb").string(), "SYSDBA", "");
+  other->Open();
+  other->Execute("drop table parts");
+  EXPECT_THROW(conn_->Query("select * from parts"), TDbError);
+}
+
+// A row written is read back as the engine keeps it (an integer column rounds a real on
+// Firebird), and leaves the view when the table's selection no longer takes it.
+TEST_P(DatasetTest, ARowReadAgainIsTheEnginesAndKeepsToTheSelection) {
+  TDataset t(conn_.get());
+  t.SetTableName("parts");
+  t.SetTableSelection("t." + conn_->QuoteIdentifier("name") + " = ?", {TDbValue::Of(std::string("same"))}, "");
+  t.Open();
+  ASSERT_EQ(t.RecordCount(), 2);
+  t.Edit();
+  t.SetFieldText(0, "2.6");
+  t.Post();
+  EXPECT_TRUE(t.RereadCurrent());
+  EXPECT_EQ(t.Value(0).AsText(), conn_->Query("select id from parts where id > 2").rows.at(0)[0].AsText());
+  EXPECT_EQ(t.Value(0).AsText(), GetParam() == TEngine::Firebird ? "3" : "2.6");
+  t.Next();
+  t.Edit();
+  t.SetFieldText(1, "other");
+  t.Post();
+  EXPECT_FALSE(t.RereadCurrent());
+  EXPECT_EQ(t.RecordCount(), 1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"other", "same"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatasetTest, ::testing::Values(TEngine::Sqlite, TEngine::Firebird),
                          [](const auto& info) { return info.param == TEngine::Sqlite ? "Sqlite" : "Firebird"; });
 

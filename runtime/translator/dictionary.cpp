@@ -1,5 +1,7 @@
 #include "runtime/translator/dictionary.h"
 
+#include <cstring>
+
 #include <exception>
 
 #include "core/container_memory.h"
@@ -39,6 +41,27 @@ TDic::TDic(std::string_view sectionName) : TDMASort(kEntrySize, 0, 1, 24, 0) {
   CapacityBytes = s->Count * kEntrySize;
   Last = s->Count - 1;
   Sort();
+  size_t size = 16;
+  while (size < static_cast<size_t>(s->Count) * 2) size *= 2;
+  slots_.assign(size, -1);
+  for (int32_t i = 0; i <= Last; ++i) {
+    const auto* key = reinterpret_cast<const uint8_t*>(Entry(i));
+    int32_t found = 0;
+    if (!Find(key, found)) continue;
+    for (size_t h = Hash(key) & (size - 1);; h = (h + 1) & (size - 1)) {
+      if (slots_[h] < 0) {
+        slots_[h] = found;
+        break;
+      }
+      if (DmaCompareShortStr(Entry(slots_[h]), key) == 0) break;
+    }
+  }
+}
+
+uint32_t TDic::Hash(const uint8_t* shortString) {
+  uint32_t h = 2166136261u;
+  for (unsigned i = 0; i <= shortString[0]; ++i) h = (h ^ shortString[i]) * 16777619u;
+  return h;
 }
 
 TDic::~TDic() {
@@ -48,10 +71,15 @@ TDic::~TDic() {
   Last = -1;
 }
 
-const TKeywordEntry* TDic::LookupKey(const void* shortStringKey) const {
-  int32_t index = 0;
-  if (!Find(shortStringKey, index)) return nullptr;
-  return Entry(index);
+const TKeywordEntry* TDic::LookupHashed(const void* shortStringKey, uint32_t hash) const {
+  if (slots_.empty()) return nullptr;
+  const auto* key = static_cast<const uint8_t*>(shortStringKey);
+  const size_t mask = slots_.size() - 1;
+  for (size_t h = hash & mask; slots_[h] >= 0; h = (h + 1) & mask) {
+    const auto* name = reinterpret_cast<const uint8_t*>(Entry(slots_[h]));
+    if (name[0] == key[0] && std::memcmp(name + 1, key + 1, key[0]) == 0) return Entry(slots_[h]);
+  }
+  return nullptr;
 }
 
 void InitModuleListNames() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dma_sort.h"
 #include "core/short_string.h"
@@ -33,10 +34,20 @@ class TDic : public TDMASort {
   const TKeywordEntry* Lookup(const TShortStr<N>& key) const {
     return LookupKey(&key);
   }
-  const TKeywordEntry* LookupKey(const void* shortStringKey) const;
+  const TKeywordEntry* LookupKey(const void* shortStringKey) const {
+    return LookupHashed(shortStringKey, Hash(static_cast<const uint8_t*>(shortStringKey)));
+  }
+  // The same with the key's Hash, for a key looked up in several dictionaries.
+  const TKeywordEntry* LookupHashed(const void* shortStringKey, uint32_t hash) const;
+  static uint32_t Hash(const uint8_t* shortString);
   const TKeywordEntry* Entry(int32_t index) const {
     return reinterpret_cast<const TKeywordEntry*>(Data) + index;
   }
+
+ private:
+  // Entry indexes by a hash of the name, each the entry the sorted search finds for that
+  // name: the translator looks up every word it reads in several dictionaries.
+  std::vector<int32_t> slots_;
 };
 
 inline constexpr int DicModuleCount = module::Count;

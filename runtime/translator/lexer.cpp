@@ -1,6 +1,7 @@
 #include "runtime/translator/lexer.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <exception>
@@ -22,6 +23,13 @@ namespace {
 int gLiveLexers = 0;
 
 constexpr size_t kKeyLength = 20;
+
+// The code page's upper case, at hand for every word read.
+const std::array<char, 256> kUpper = [] {
+  std::array<char, 256> u{};
+  for (int c = 0; c < 256; ++c) u[static_cast<size_t>(c)] = platform::AnsiUpperChar(static_cast<char>(c));
+  return u;
+}();
 
 std::string RightAligned4(int32_t n) {
   std::string s = std::to_string(n);
@@ -62,13 +70,14 @@ TKAnalizator::~TKAnalizator() {
 int32_t TKAnalizator::LookupWord(std::string_view word, bool statementOnly) {
   TShortStr<kKeyLength> key;  // only the length byte and the characters are compared
   key.Length = static_cast<uint8_t>(std::min(word.size(), kKeyLength));
-  for (size_t i = 0; i < key.Length; ++i) key.Chars[i] = platform::AnsiUpperChar(word[i]);
+  for (size_t i = 0; i < key.Length; ++i) key.Chars[i] = kUpper[static_cast<uint8_t>(word[i])];
+  const uint32_t hash = TDic::Hash(reinterpret_cast<const uint8_t*>(&key));
   for (int32_t p = 0; p <= SearchHigh && p < DicModuleCount; ++p) {
     const int m = SearchOrder[p];
     if (m >= DicModuleCount) continue;
     const TDicModule& mod = ModuleList[m];
     if (!mod.Active || !mod.Dictionary) continue;
-    const TKeywordEntry* e = mod.Dictionary->Lookup(key);
+    const TKeywordEntry* e = mod.Dictionary->LookupHashed(&key, hash);
     if (!e || (statementOnly && !e->IsStatement())) continue;
     LastModule = m;
     if (statementOnly && p > 0) MoveToFront(m);

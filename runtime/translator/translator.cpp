@@ -1,6 +1,7 @@
 #include "runtime/translator/translator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -13,10 +14,19 @@
 
 namespace kv {
 
+namespace {
+// The code page's upper case, at hand: names are compared over and over.
+const std::array<char, 256> kUpper = [] {
+  std::array<char, 256> u{};
+  for (int c = 0; c < 256; ++c) u[static_cast<size_t>(c)] = platform::AnsiUpperChar(static_cast<char>(c));
+  return u;
+}();
+}  // namespace
+
 bool SameTransName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (platform::AnsiUpperChar(a[i]) != platform::AnsiUpperChar(b[i])) return false;
+    if (a[i] != b[i] && kUpper[static_cast<uint8_t>(a[i])] != kUpper[static_cast<uint8_t>(b[i])]) return false;
   return true;
 }
 

@@ -263,3 +263,86 @@ TEST(KdbJetBase, AJetFileIsReadAndNeverWritten) {
 
 }  // namespace
 }  // namespace kv::kdb
+
+namespace kv::kdb {
+namespace {
+
+// Every value of the channel's records; the dataset's position is put back.
+std::vector<std::string> Held(TKdbAccess& a) {
+  std::vector<std::string> out;
+  TKdbChannel* c = a.CurrentChannel();
+  db::TDataset& ds = *c->DataSet;
+  const int32_t at = ds.RecNo();
+  const bool eof = ds.Eof();
+  for (int32_t n = 1; n <= ds.RecordCount(); ++n) {
+    ds.SetRecNo(n);
+    std::string row;
+    for (int32_t f = 0; f < static_cast<int32_t>(ds.Fields().size()); ++f) row += ds.Value(f).AsText() + "|";
+    out.push_back(row);
+  }
+  if (at > 0) ds.SetRecNo(at);
+  if (eof) ds.Next();
+  return out;
+}
+
+// A channel written reads back only what it wrote, yet holds what its query opened again
+// would give: the engine's own values (an integer column rounds 2.6 on Firebird, a date comes
+// back in the engine's form), a record that left the condition gone, inserts in their place.
+TEST_F(KdbAccessTest, AWrittenChannelHoldsWhatItsQueryOpenedAgainWouldGive) {
+  struct TBase {
+    const char* name;
+    std::string text;
+  };
+  std::vector<TBase> bases;
+  {
+    access_->CreateBase("shop", "");
+    access_->CreateTable("parts", {{"A", kString, 20}, {"B", kInteger, -1}, {"C", kDate, -1}});
+    bases.push_back({"folder", "shop"});
+    const std::string fdb = (dir_.path() / "shop.fdb").string();
+    auto fb = db::NewFirebirdConnection(fdb, "SYSDBA", "", true);
+    fb->Open();
+    fb->Execute("create table parts (A varchar(20), B integer, C timestamp)");
+    fb->Close();
+    bases.push_back({"Firebird", "IB, " + fdb});
+  }
+  const TCondition none{}, same{" t.\"A\" = ?", {db::TDbValue::Of(std::string("same"))}, ""};
+  for (const TBase& base : bases) {
+    for (const TCondition* condition : {&none, &same}) {
+      SCOPED_TRACE(std::string(base.name) + (condition->Sql.empty() ? " whole table" : " condition"));
+      access_ = std::make_unique<TKdbAccess>();
+      TKdbAccess& a = *access_;
+      a.OpenBase(base.text);
+      ASSERT_EQ(ErrorByte, 0) << ErrorContext;
+      a.OpenChannel({}, "parts", 9, {}, true);
+      while (a.RecordCount() > 0) a.DeleteRecord(1);
+      for (int i = 1; i <= 5; ++i)
+        a.InsertRecord({{0, db::TDbValue::Of(std::string("same"))}, {1, db::TDbValue::Of(int64_t{i})}});
+      ASSERT_EQ(ErrorByte, 0) << ErrorContext;
+      a.CloseChannelByKey(9);
+
+      a.OpenChannel({}, "parts", 1, *condition, true);
+      a.MoveTo(2);
+      a.UpdateRecord({{1, db::TDbValue::Of(2.6)}});
+      a.MoveTo(3);
+      a.UpdateRecord({{0, db::TDbValue::Of(std::string("out"))}});
+      for (int i = 0; i < 3; ++i)
+        a.InsertRecord({{0, db::TDbValue::Of(std::string(i == 1 ? "other" : "same"))},
+                        {1, db::TDbValue::Of(int64_t{10 + i})}, {2, db::TDbValue::Of(std::string("01.02.2019"))}});
+      a.MoveTo(1);
+      a.DeleteRecord(-1);
+      a.InsertRecord({{1, db::TDbValue::Of(int64_t{20})}});
+      a.Next();
+      ASSERT_EQ(ErrorByte, 0) << ErrorContext;
+      const std::vector<std::string> written = Held(a);
+      EXPECT_EQ(a.CurrentRecNo(), 2);
+      EXPECT_EQ(a.CurrentChannel()->DataSet->RecNo(), 2);
+
+      a.OpenChannel({}, "parts", 2, *condition, true);
+      EXPECT_EQ(Held(a), written);
+      EXPECT_EQ(written.size(), condition->Sql.empty() ? 8u : 5u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv::kdb
