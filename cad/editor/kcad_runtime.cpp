@@ -63,6 +63,8 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.kcadSetReturnKey, "kcadSetReturnKey");
   Bind(lib, gRuntime.continueWriteBlock, "continueWriteBlock");
   Bind(lib, gRuntime.MDOWN, "MDOWN");
+  Bind(lib, gRuntime.callFindInBase, "callFindInBase");
+  Bind(lib, gRuntime.getCathedElem, "getCathedElem");
   Bind(lib, gRuntime.ExecuteKVL, "ExecuteKVL");
   Bind(lib, gRuntime.KV_BreakQEL, "KV_BreakQEL");
   Bind(lib, gRuntime.SetKCADInspFlag, "SetKCADInspFlag");

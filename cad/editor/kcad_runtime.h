@@ -63,6 +63,10 @@ struct TKcadRuntime {
   void (*kcadSetReturnKey)() = nullptr;
   void (*continueWriteBlock)(double x, double y) = nullptr;
   void (*MDOWN)(uint8_t button, uint8_t shift, int32_t x, int32_t y) = nullptr;
+  // The snap search at a point (32-byte snap set, the caught point out) and what it caught.
+  uint8_t (*callFindInBase)(const uint8_t* set, double x, double y, double* outX, double* outY, uint8_t skipActive,
+                            int32_t rangePage, int32_t rangeOffset) = nullptr;
+  uint8_t (*getCathedElem)(int32_t* kind, int32_t* code, int32_t* page, int32_t* offset) = nullptr;
   // Runs: a program or library function for the editor, broken by KV_BreakQEL.
   void (*ExecuteKVL)(PLongStr name, PLongStr module, PLongStr parameters, int32_t width, int32_t height) = nullptr;
   void (*KV_BreakQEL)() = nullptr;
