@@ -44,6 +44,7 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.GetBaseAdr, "GetBaseAdr");
   Bind(lib, gRuntime.SizeRecord, "SizeRecord");
   Bind(lib, gRuntime.GetData1, "GetData1");
+  Bind(lib, gRuntime.SetNextRecord, "SetNextRecord");
   Bind(lib, gRuntime.GetSegmHeader, "GetSegmHeader");
   Bind(lib, gRuntime.SetSegmEnd, "SetSegmEnd");
   Bind(lib, gRuntime.GetBaseInfo, "GetBaseInfo");

@@ -35,6 +35,7 @@ struct TKcadRuntime {
   uint8_t (*GetBaseAdr)(int32_t* page, int32_t* offset, uint8_t* code) = nullptr;
   int32_t (*SizeRecord)() = nullptr;
   void (*GetData1)(int32_t page) = nullptr;
+  uint8_t (*SetNextRecord)() = nullptr;
   void (*GetSegmHeader)(int32_t page, TDogSegmentHeader* header) = nullptr;
   void (*SetSegmEnd)() = nullptr;
   void (*GetBaseInfo)(ShortString* dest, int32_t maxLength, int32_t* segment) = nullptr;
