@@ -1,0 +1,212 @@
+// The project tree: a paged base's segments (empty names hidden, cycles walked once), the
+// XML base's tree with its actions and their refusals, and the export names.
+#include "cad/exchange/tfdogtree.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "graphicsdb/xml/xml_base.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::cad {
+namespace {
+
+std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
+
+// Every message box's text, answered by `answer`.
+struct Boxes {
+  std::vector<std::string> texts;
+  int answer = platform::IDYES;
+  platform::MessageBoxResponder saved;
+  Boxes() {
+    saved = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
+      texts.push_back(r.text);
+      return answer;
+    });
+  }
+  ~Boxes() { platform::SetMessageBoxResponder(saved); }
+};
+
+// The tree as "text(data)" with children in brackets.
+std::string Shape(const platform::TTreeNode* n) {
+  std::string s = n->Text + "(" + std::to_string(TFDogTree::NodeData(n)) + ")";
+  if (n->Children.empty()) return s;
+  s += "[";
+  for (size_t i = 0; i < n->Children.size(); ++i) s += (i ? " " : "") + Shape(n->Children[i].get());
+  return s + "]";
+}
+
+TEST(DogTree, APagedBaseHidesEmptyNamesWithTheirChildrenAndWalksEachSegmentOnce) {
+  std::map<int32_t, TDogSegmentHeader> headers;
+  auto add = [&](int32_t n, const std::string& name, std::initializer_list<int16_t> subs) {
+    TDogSegmentHeader h{};
+    h.Code = kDogSegment;
+    h.Name = name.substr(0, 8);
+    if (name.size() > 8) h.Comment = name.substr(8);
+    int k = 0;
+    for (int16_t s : subs) h.Sub[k++] = s;
+    headers[n] = h;
+  };
+  add(0, "\\", {3, 5, 7});
+  add(3, "PLATE", {4});
+  add(4, "HOLESANDSLOTS", {3, 0, 0});  // its child is its own parent: a damaged base
+  add(5, "", {6});                     // hidden, with its child
+  add(6, "SIX", {});
+  add(7, platform::AnsiToOem(U("Деталь")), {});
+  TFDogTree tree;
+  tree.FillFromPagedBase(
+      [&](int32_t n, TDogSegmentHeader& h) {
+        const auto it = headers.find(n);
+        if (it == headers.end()) return false;
+        h = it->second;
+        return true;
+      },
+      "/data/plan.dog");
+  ASSERT_EQ(tree.Tree.Items.size(), 1u);
+  EXPECT_EQ(Shape(tree.Tree.First()), "plan(0)[PLATE(3)[HOLESANDSLOTS(4)] " + U("Деталь") + "(7)]");
+  EXPECT_EQ(tree.PagedBaseName, "/data/plan.dog");
+  // A chain deeper than 62 levels stops there.
+  headers.clear();
+  for (int16_t n = 0; n < 100; ++n) add(n, "S" + std::to_string(n), {static_cast<int16_t>(n + 1)});
+  tree.FillFromPagedBase(
+      [&](int32_t n, TDogSegmentHeader& h) {
+        const auto it = headers.find(n);
+        if (it == headers.end()) return false;
+        h = it->second;
+        return true;
+      },
+      "deep.dog");
+  EXPECT_EQ(tree.Nodes().size(), 63u);
+}
+
+struct DogTreeProject : ::testing::Test {
+  test::TempDir tmp;
+  std::unique_ptr<tXMLBase> base;
+  TFDogTree tree;
+  std::vector<int32_t> activated;
+  int32_t plate = 0, holes = 0;
+  void SetUp() override {
+    base = std::make_unique<tXMLBase>((tmp / "plan.sgb").string(), nullptr, [] {}, std::vector<tXBKavroFont>{});
+    plate = base->AddSegment(1, "PLATE", nullptr);
+    holes = base->AddSegment(plate, "HOLES", nullptr);
+    tree.Activate = [this](int32_t id) { activated.push_back(id); };
+    tree.FillFromXmlBase(*base);
+  }
+  platform::TTreeNode* Node(int32_t id) { return tree.FindNode(id); }
+};
+
+TEST_F(DogTreeProject, TheTreeMirrorsTheBaseAndNewSegmentsAreRefusedWithTheirMessage) {
+  EXPECT_EQ(Shape(tree.Tree.First()), "plan(1)[PLATE(" + std::to_string(plate) + ")[HOLES(" + std::to_string(holes) + ")]]");
+  EXPECT_EQ(tree.NodePath(Node(holes)), "\\PLATE\\HOLES");
+  EXPECT_EQ(tree.NodePath(tree.Tree.First()), "\\");
+  Boxes boxes;
+  struct Case {
+    const char* name;
+    int32_t parent;
+    bool made;
+    std::string message;
+  } cases[] = {
+      {"a/b", 1, false, U("Символ \"\\\" недопустим в имени сегмента.")},
+      {"a\\b", 1, false, U("Символ \"\\\" недопустим в имени сегмента.")},
+      {"PLATE", 1, false, U("Сегмент \"\\plan\\PLATE\" уже существует.")},
+      {"HOLES", plate, false, U("Сегмент \"\\plan\\PLATE\\HOLES\" уже существует.")},
+      {"SLOTS", plate, true, ""},
+  };
+  for (const Case& c : cases) {
+    boxes.texts.clear();
+    const int32_t id = tree.MakeNewSegment(*base, c.parent, c.name);
+    EXPECT_EQ(id > 0, c.made) << c.name;
+    if (c.made) {
+      EXPECT_TRUE(boxes.texts.empty());
+      EXPECT_EQ(base->GetSegmentPath(id), "\\plan\\PLATE\\SLOTS");
+      ASSERT_NE(Node(id), nullptr);
+      EXPECT_EQ(tree.Selected, Node(id));
+      EXPECT_EQ(activated.back(), id);
+    } else {
+      EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message}) << c.name;
+    }
+  }
+  EXPECT_EQ(base->SegmentCount(), 4);
+}
+
+TEST_F(DogTreeProject, ARenameRefusedKeepsTheOldNameAndOneTakenChangesTheBase) {
+  Boxes boxes;
+  const int32_t slots = base->AddSegment(plate, "SLOTS", nullptr);
+  tree.FillFromXmlBase(*base);
+  EXPECT_FALSE(tree.RenameSegment(*base, Node(slots), "x/y"));
+  EXPECT_FALSE(tree.RenameSegment(*base, Node(slots), "HOLES"));
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(boxes.texts[0], U("Символ \"\\\" недопустим в имени сегмента."));
+  EXPECT_EQ(boxes.texts[1], U("Сегмент \"HOLES\" на данном уровне уже существует."));
+  EXPECT_EQ(Node(slots)->Text, "SLOTS");
+  EXPECT_EQ(base->GetSegmentPath(slots), "\\plan\\PLATE\\SLOTS");
+  EXPECT_TRUE(tree.RenameSegment(*base, Node(slots), "GROOVES"));
+  EXPECT_EQ(Node(slots)->Text, "GROOVES");
+  EXPECT_EQ(base->GetSegmentPath(slots), "\\plan\\PLATE\\GROOVES");
+}
+
+TEST_F(DogTreeProject, TheRootAndAParentAreNotDeletedAndALeafGoesAfterTheQuestion) {
+  Boxes boxes;
+  EXPECT_FALSE(tree.DeleteSegment(*base, tree.Tree.First()));
+  EXPECT_FALSE(tree.DeleteSegment(*base, Node(plate)));
+  ASSERT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(boxes.texts[0], U("Корневой сегмент не может быть удален."));
+  EXPECT_EQ(boxes.texts[1], U("Сегмент имеет подуровни, удаление невозможно."));
+  EXPECT_EQ(base->SegmentCount(), 3);
+  boxes.answer = platform::IDNO;
+  EXPECT_FALSE(tree.DeleteSegment(*base, Node(holes)));
+  EXPECT_EQ(boxes.texts.back(), U("Удалить сегмент \"HOLES\"?"));
+  EXPECT_NE(base->FindSegment(holes), nullptr);
+  boxes.answer = platform::IDYES;
+  EXPECT_TRUE(tree.DeleteSegment(*base, Node(holes)));
+  EXPECT_EQ(base->FindSegment(holes), nullptr);
+  EXPECT_EQ(Node(holes), nullptr);
+  EXPECT_EQ(tree.Selected, Node(plate));  // the node before it
+}
+
+TEST_F(DogTreeProject, ASegmentMovesOnlyOntoAnotherNodeThanItselfAndItsParent) {
+  const int32_t slots = base->AddSegment(1, "SLOTS", nullptr);
+  tree.FillFromXmlBase(*base);
+  EXPECT_FALSE(tree.CanDrop(*base, Node(holes), Node(holes)));
+  EXPECT_FALSE(tree.CanDrop(*base, Node(holes), Node(plate)));      // its parent
+  EXPECT_FALSE(tree.CanDrop(*base, tree.Tree.First(), Node(plate))); // the root
+  EXPECT_FALSE(tree.CanDrop(*base, Node(plate), Node(holes)));      // into its own child
+  ASSERT_TRUE(tree.CanDrop(*base, Node(holes), Node(slots)));
+  EXPECT_TRUE(tree.Drop(*base, Node(holes), Node(slots)));
+  EXPECT_EQ(base->GetSegmentPath(holes), "\\plan\\SLOTS\\HOLES");
+  EXPECT_EQ(tree.NodePath(Node(holes)), "\\SLOTS\\HOLES");
+  EXPECT_EQ(tree.Selected, Node(holes));
+}
+
+TEST(DogTree, ExportNamesAndTheirExtensions) {
+  EXPECT_EQ(KcadSanitizeFileName(U("Деталь: 1/2")), U("Деталь_ 1_2"));
+  EXPECT_EQ(KcadSanitizeFileName("a\"b*c<d>e?f\\g|h\ti"), "a_b_c_d_e_f_g_h\ti");
+  struct Case {
+    const char* chosen;
+    int filter;
+    TSegmentExportKind kind;
+    const char* file;
+  } cases[] = {
+      {"part", 2, TSegmentExportKind::Iges, "part.igs"},
+      {"part.dat", 1, TSegmentExportKind::Dxf, "part.dat"},
+      {"part", 3, TSegmentExportKind::Wmf, "part.wmf"},
+      {"part", 1, TSegmentExportKind::Dxf, "part.dxf"},
+      // The dialog's own index 4 names no filter: the extension decides.
+      {"part.IGES", 4, TSegmentExportKind::Iges, "part.IGES"},
+      {"part.igs", 4, TSegmentExportKind::Iges, "part.igs"},
+      {"part.wmf", 4, TSegmentExportKind::Wmf, "part.wmf"},
+      {"part.txt", 4, TSegmentExportKind::Dxf, "part.txt"},
+      {"part", 4, TSegmentExportKind::Dxf, "part.dxf"},
+  };
+  for (const Case& c : cases) {
+    const TSegmentExportChoice r = KcadSegmentExportChoice(c.chosen, c.filter);
+    EXPECT_EQ(r.Kind, c.kind) << c.chosen << " " << c.filter;
+    EXPECT_EQ(r.File, c.file) << c.chosen << " " << c.filter;
+  }
+}
+
+}  // namespace
+}  // namespace kv::cad

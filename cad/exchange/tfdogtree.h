@@ -1,0 +1,90 @@
+#pragma once
+// The project tree TFDogTree: the segments of the drawing the current tab shows, either the
+// XML base's own segment tree on a project page (where segments are made, renamed, moved and
+// deleted), the model's file alone, or the segment headers of a paged base (for moving about
+// only). Each node carries its segment's number (paged base) or id (XML base). Refusals and
+// questions are the platform's message boxes, which batch runs answer from KV_ANSWERS.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphicsdb/format/dog_records.h"
+#include "platform/tree_model.h"
+
+namespace kv {
+class tXMLBase;
+}
+
+namespace kv::cad {
+
+// The export file name a segment's name proposes: each of " * / : < > ? \ | becomes "_".
+std::string KcadSanitizeFileName(std::string_view name);
+
+enum class TSegmentExportKind { Dxf, Iges, Wmf };
+// The save dialog's chosen filter (1 DXF, 2 IGES, 3 WMF) and file name give the format and the
+// file: a name without extension gets ".dxf", ".igs" or ".wmf". Any other filter index (the
+// dialog keeps its index 4, which names no filter) leaves it to the extension: ".igs" or ".iges"
+// IGES, ".wmf" WMF, anything else DXF, ".dxf" added to a name without one.
+struct TSegmentExportChoice {
+  TSegmentExportKind Kind = TSegmentExportKind::Dxf;
+  std::string File;
+};
+TSegmentExportChoice KcadSegmentExportChoice(std::string_view chosen, int filterIndex);
+
+class TFDogTree {
+ public:
+  static constexpr int kMaxLevels = 62;
+
+  platform::TTreeModel Tree;
+  int32_t LastSelected = -1;
+  bool IgnoreChanges = false;
+  std::string PagedBaseName;
+
+  // The segment number or id a node carries; -1 for none.
+  static int32_t NodeData(const platform::TTreeNode* node);
+  // The first node (in depth-first order) carrying `id`; nullptr when none.
+  platform::TTreeNode* FindNode(int32_t id) const;
+  std::vector<platform::TTreeNode*> Nodes() const;
+  // A node's path: "\" and the texts from the level below the root down to it; "\" for the root.
+  std::string NodePath(const platform::TTreeNode* node) const;
+
+  // --- filling ---
+  void FreeNodeData();
+  // A project: the XML base's own tree, ids from its items (1 where one does not parse).
+  void FillFromXmlBase(const tXMLBase& base);
+  // A model page: one node named after the file, data 0.
+  void FillFromModel(std::string_view file);
+  // A paged base: segment 0 and below, read by `header` (false: no such segment). A segment
+  // with an empty name is left out with its children; the walk stops 62 levels below the root,
+  // and a segment met a second time (a damaged base whose children form a cycle) is passed by.
+  using THeaderReader = std::function<bool(int32_t segment, TDogSegmentHeader& header)>;
+  void FillFromPagedBase(const THeaderReader& header, std::string_view baseFile);
+  // The paged base's headers through the run-time's GetSegmHeader.
+  static THeaderReader RunTimeHeaders();
+
+  // --- actions on a project (the XML base), each refused with its message ---
+  // The new segment's id under `parentId`; -1 refused or cancelled.
+  int32_t MakeNewSegment(tXMLBase& base, int32_t parentId, std::string_view name);
+  // True when the segment took the new name; a refused edit keeps the node's old text.
+  bool RenameSegment(tXMLBase& base, platform::TTreeNode* node, std::string_view name);
+  // True when the segment was deleted (after the question); the node before it is selected.
+  bool DeleteSegment(tXMLBase& base, platform::TTreeNode* node);
+  // Whether `dragged` may be dropped on `target`, and the drop.
+  bool CanDrop(const tXMLBase& base, const platform::TTreeNode* dragged, const platform::TTreeNode* target) const;
+  bool Drop(tXMLBase& base, platform::TTreeNode* dragged, platform::TTreeNode* target);
+
+  platform::TTreeNode* Selected = nullptr;
+  // Selection reactions: `Activate` with the node's id (set by the editor).
+  std::function<void(int32_t id)> Activate;
+  void Select(platform::TTreeNode* node);
+
+ private:
+  platform::TTreeNode* AddNode(platform::TTreeNode* parent, std::string_view text, int32_t data);
+  void CopyXmlItems(const platform::TTreeNode& from, platform::TTreeNode* to);
+  std::vector<std::unique_ptr<int32_t>> data_;
+};
+
+}  // namespace kv::cad
