@@ -1,6 +1,8 @@
 // The project tree: a paged base's segments (empty names hidden, cycles walked once), the
 // XML base's tree with its actions and their refusals, and the export names.
 #include "cad/exchange/tfdogtree.h"
+#include "cad/exchange/tfdogtree_form.h"
+#include "tests/support/golden_image.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,33 @@ TEST(DogTree, ExportNamesAndTheirExtensions) {
     EXPECT_EQ(r.Kind, c.kind) << c.chosen << " " << c.filter;
     EXPECT_EQ(r.File, c.file) << c.chosen << " " << c.filter;
   }
+}
+
+}  // namespace
+}  // namespace kv::cad
+
+namespace kv::cad {
+namespace {
+
+TEST_F(DogTreeProject, TheWindowShowsTheSegmentsAndAClickSelectsOrOpens) {
+  base->AddSegment(holes, U("Отверстия М6"), nullptr);
+  const int32_t slots = base->AddSegment(plate, "SLOTS", nullptr);
+  base->AddSegment(1, U("Сборка"), nullptr);
+  tree.FillFromXmlBase(*base);
+  for (platform::TTreeNode* n : tree.Nodes()) n->Expanded = true;
+  TFDogTreeForm form(tree, nullptr);
+  ASSERT_EQ(form.View.Rows().size(), 6u);
+  // A click on a row's text selects its segment.
+  form.View.MouseDown(platform::mbLeft, 0, 60, 4 * form.View.RowHeight + 5);
+  EXPECT_EQ(tree.Selected, Node(slots));
+  EXPECT_EQ(activated.back(), slots);
+  form.Form.Show();
+  EXPECT_TRUE(test::MatchesGolden(form.Form.Picture(), "kcad_project_tree.png"));
+  // A click on PLATE's box closes it: its three rows below go.
+  form.View.MouseDown(platform::mbLeft, 0, 4 + form.View.Indent + 2, form.View.RowHeight + 9);
+  EXPECT_FALSE(Node(plate)->Expanded);
+  EXPECT_EQ(form.View.Rows().size(), 3u);
+  EXPECT_EQ(tree.Selected, Node(slots));
 }
 
 }  // namespace

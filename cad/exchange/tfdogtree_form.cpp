@@ -1,0 +1,160 @@
+#include "cad/exchange/tfdogtree_form.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "cad/base/xb_opened_bases.h"
+#include "cad/editor/fmod2d.h"
+#include "cad/editor/kcad_desktop.h"
+#include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_pages.h"
+#include "graphicsdb/xml/xml_base.h"
+#include "platform/codepage.h"
+#include "platform/colors.h"
+
+namespace kv::cad {
+
+namespace {
+
+void AddRows(platform::TTreeNode* node, std::vector<platform::TTreeNode*>& rows) {
+  rows.push_back(node);
+  if (!node->Expanded) return;
+  for (const auto& c : node->Children) AddRows(c.get(), rows);
+}
+
+int LevelOf(const platform::TTreeNode* n) {
+  int level = 0;
+  for (; n->Parent; n = n->Parent) ++level;
+  return level;
+}
+
+std::unique_ptr<TFDogTreeForm> gForm;
+
+// Fills the tree from what the current page shows: the project's XML base, else nothing yet.
+void FillFromCurrentPage() {
+  TFDogTree& tree = KcadDogTree();
+  const auto& tabs = KcadTabs();
+  const int32_t page = KcadCurrentPage();
+  const bool project = page >= 0 && page < static_cast<int32_t>(tabs.size()) && tabs[static_cast<size_t>(page)].Kind == kPageBase;
+  const tOpenedBase* base = XbOpenedBases ? XbOpenedBases->GetCurrent() : nullptr;
+  if (project && base) tree.FillFromXmlBase(base->Base());
+  if (gForm) gForm->Refresh();
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  TKcadViewHooks hooks;
+  hooks.Order = 20;
+  hooks.Created = [] {
+    TKcadEditor* e = KcadEditor();
+    if (!e || !e->Main) return;
+    TKcadToolForm& dock = *e->Main->ToolForms[dwProjectTree];
+    gForm = std::make_unique<TFDogTreeForm>(KcadDogTree(), dock.Content.NativeWindow());
+    gForm->View.SetBounds(0, 0, std::max(e->Main->Window.DockContentWidth(dock.Dock), 250),
+                          std::max(e->Main->Window.DockContentHeight(dock.Dock), 200));
+    FillFromCurrentPage();
+  };
+  hooks.Freeing = [] {
+    gForm.reset();
+    KcadDogTree().FreeNodeData();
+    KcadDogTree().Tree.Clear();
+  };
+  KcadAddViewHooks(std::move(hooks));
+  return true;
+}();
+
+}  // namespace
+
+std::vector<platform::TTreeNode*> TDogTreeView::Rows() const {
+  std::vector<platform::TTreeNode*> rows;
+  for (const auto& item : tree_.Tree.Items) AddRows(item.get(), rows);
+  return rows;
+}
+
+void TDogTreeView::Paint() {
+  platform::TCanvas& c = Canvas();
+  const platform::TColor white = platform::RGB(255, 255, 255), grey = platform::RGB(128, 128, 128);
+  c.Brush() = {white, platform::TBrushStyle::bsSolid};
+  c.FillRect(ClientRect());
+  c.Font() = {"DejaVu Sans", -11, 0, 0};
+  const std::vector<platform::TTreeNode*> rows = Rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const platform::TTreeNode* n = rows[i];
+    const int top = static_cast<int>(i) * RowHeight, mid = top + RowHeight / 2;
+    const int x = 4 + LevelOf(n) * Indent;
+    c.Pen().color = grey;
+    if (n->Parent) {
+      // The line from the parent's box down to this row.
+      c.MoveTo(x - Indent + 4, mid);
+      c.LineTo(x + 4, mid);
+      const auto& siblings = n->Parent->Children;
+      const bool last = siblings.back().get() == n;
+      c.MoveTo(x - Indent + 4, top);
+      c.LineTo(x - Indent + 4, last ? mid : top + RowHeight);
+    }
+    // Lines of the ancestors that have siblings below.
+    for (const platform::TTreeNode* a = n->Parent; a && a->Parent; a = a->Parent)
+      if (a->Parent->Children.back().get() != a) {
+        const int ax = 4 + (LevelOf(a) - 1) * Indent + 4;
+        c.MoveTo(ax, top);
+        c.LineTo(ax, top + RowHeight);
+      }
+    if (!n->Children.empty()) {
+      const platform::TRect box{x, mid - 4, x + 9, mid + 5};
+      c.Brush() = {white, platform::TBrushStyle::bsSolid};
+      c.FillRect(box);
+      c.MoveTo(box.left, box.top);
+      c.LineTo(box.right - 1, box.top);
+      c.LineTo(box.right - 1, box.bottom - 1);
+      c.LineTo(box.left, box.bottom - 1);
+      c.LineTo(box.left, box.top);
+      c.Pen().color = 0;
+      c.MoveTo(x + 2, mid);
+      c.LineTo(x + 7, mid);
+      if (!n->Expanded) {
+        c.MoveTo(x + 4, mid - 2);
+        c.LineTo(x + 4, mid + 3);
+      }
+    }
+    const int textX = x + 13;
+    const bool selected = n == tree_.Selected;
+    const int width = c.TextWidth(n->Text) + 4;
+    if (selected) {
+      c.Brush() = {platform::ColorToRGB(platform::clHighlight), platform::TBrushStyle::bsSolid};
+      c.FillRect({textX - 2, top + 1, textX - 2 + width, top + RowHeight - 1});
+    }
+    c.Font().color = selected ? platform::ColorToRGB(platform::clHighlightText) : 0;
+    c.Brush().style = platform::TBrushStyle::bsClear;
+    c.TextOut(textX, top + 2, n->Text);
+  }
+}
+
+void TDogTreeView::MouseDown(platform::TMouseButton button, unsigned, int x, int y) {
+  if (button != platform::mbLeft || y < 0) return;
+  const std::vector<platform::TTreeNode*> rows = Rows();
+  const size_t row = static_cast<size_t>(y / RowHeight);
+  if (row >= rows.size()) return;
+  platform::TTreeNode* n = rows[row];
+  const int boxX = 4 + LevelOf(n) * Indent;
+  if (!n->Children.empty() && x >= boxX && x < boxX + 9) n->Expanded = !n->Expanded;
+  else tree_.Select(n);
+  Invalidate();
+}
+
+TFDogTreeForm::TFDogTreeForm(TFDogTree& tree, platform::TNativeWindow* host) : View(tree) {
+  Form.SetCaption(platform::FromUtf8("Проект"));
+  Form.SetScrollBarsVisible(false, false);
+  Form.SetBounds(0, 0, 250, 200);
+  View.SetParentWindow(host ? host : Form.ScrollBox());
+  View.SetBounds(0, 0, 250, 200);
+}
+
+TFDogTreeForm::~TFDogTreeForm() { View.SetParentWindow(nullptr); }
+
+TFDogTree& KcadDogTree() {
+  static TFDogTree tree;
+  return tree;
+}
+
+TFDogTreeForm* KcadDogTreeForm() { return gForm.get(); }
+
+}  // namespace kv::cad
