@@ -43,6 +43,7 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.PutBuff, "PutBuff");
   Bind(lib, gRuntime.GetBaseAdr, "GetBaseAdr");
   Bind(lib, gRuntime.SizeRecord, "SizeRecord");
+  Bind(lib, gRuntime.doExportDXF, "doExportDXF");
   Bind(lib, gRuntime.GetData1, "GetData1");
   Bind(lib, gRuntime.SetNextRecord, "SetNextRecord");
   Bind(lib, gRuntime.GetSegmHeader, "GetSegmHeader");

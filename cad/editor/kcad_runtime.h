@@ -51,6 +51,10 @@ struct TKcadRuntime {
   void (*OutSegmToKCAD)(uint8_t shell, uint8_t measureOnly, int32_t layer, TWindow window) = nullptr;
   void (*GetShell)(double* xMin, double* yMin, double* xMax, double* yMax) = nullptr;
   void (*CorrectShell)(Real48 xMin, Real48 yMin, Real48 xMax, Real48 yMax) = nullptr;
+  // The drawing written as DXF from a template, the editor's geometry and the graphics kinds chosen.
+  int32_t (*doExportDXF)(const ShortString* file, const ShortString* templ, uint8_t useWindow, double x1, double y1,
+                         double x2, double y2, int32_t decimals, uint8_t points, int32_t pointsColour, uint8_t circles,
+                         int32_t circlesColour, uint8_t contours, int32_t contoursColour, const uint8_t* kinds) = nullptr;
   // The caught circles: five 32-byte entries (first byte non-zero while used, the point as
   // doubles at 8 and 16); a slot 1..5 cleared.
   void (*getCatchedCircles)(void* dest) = nullptr;

@@ -4,6 +4,7 @@
 // deleted), the model's file alone, or the segment headers of a paged base (for moving about
 // only). Each node carries its segment's number (paged base) or id (XML base). Refusals and
 // questions are the platform's message boxes, which batch runs answer from KV_ANSWERS.
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +76,20 @@ class TFDogTree {
   // Whether `dragged` may be dropped on `target`, and the drop.
   bool CanDrop(const tXMLBase& base, const platform::TTreeNode* dragged, const platform::TTreeNode* target) const;
   bool Drop(tXMLBase& base, platform::TTreeNode* dragged, platform::TTreeNode* target);
+
+  // --- the segment export ---
+  // The layer window's layers (all unless set).
+  std::bitset<256> Layers = std::bitset<256>().set();
+  // The selected segment exported under the name the save dialog "Имя экспортируемого файла"
+  // gives: DXF through the run-time, IGES through the IGES writer, WMF through `ExportWmf`
+  // (the view panel's). A failure is shown as a warning; the result is 0 written, -1 cancelled,
+  // else the failure's code.
+  int ExportSegment();
+  int ExportSegmentDXF(const std::string& file);
+  int ExportSegmentIGES(const std::string& file);
+  std::function<int(const std::string& file)> ExportWmf;
+  // The last selected segment's page in the paged base (its graphics contours go into IGES).
+  int32_t SegmentPage = -1;
 
   platform::TTreeNode* Selected = nullptr;
   // Selection reactions: `Activate` with the node's id (set by the editor).
