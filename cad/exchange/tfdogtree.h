@@ -77,6 +77,11 @@ class TFDogTree {
   bool CanDrop(const tXMLBase& base, const platform::TTreeNode* dragged, const platform::TTreeNode* target) const;
   bool Drop(tXMLBase& base, platform::TTreeNode* dragged, platform::TTreeNode* target);
 
+  // The buttons "Создание сегмента" (the name asked by the form "Создание нового чертежа", the
+  // segment made under the selected one) and "Импорт" (the DXF import dialog).
+  int32_t MakeNewSegmClick(tXMLBase& base);
+  bool ImportSegmClick();
+
   // --- the segment export ---
   // The layer window's layers (all unless set).
   std::bitset<256> Layers = std::bitset<256>().set();

@@ -7,6 +7,7 @@
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/exchange/iges_segment_export.h"
 #include "cad/exchange/tfdogtree.h"
+#include "cad/exchange/tfrmdxf_imp.h"
 #include "core/short_string.h"
 #include "platform/codepage.h"
 #include "platform/file_dialog.h"
@@ -27,6 +28,14 @@ void Warn(int result) {
 }
 
 }  // namespace
+
+int32_t TFDogTree::MakeNewSegmClick(tXMLBase& base) {
+  const int32_t parent = Selected ? NodeData(Selected) : 1;
+  const std::string name = KcadAskNewSegmentName();
+  return name.empty() ? -1 : MakeNewSegment(base, parent, name);
+}
+
+bool TFDogTree::ImportSegmClick() { return KcadImportDxf(); }
 
 int TFDogTree::ExportSegmentDXF(const std::string& file) {
   const auto exportDxf = KcadRuntime().doExportDXF;

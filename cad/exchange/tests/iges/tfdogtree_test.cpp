@@ -2,10 +2,12 @@
 // XML base's tree with its actions and their refusals, and the export names.
 #include "cad/exchange/tfdogtree.h"
 #include "cad/exchange/tfdogtree_form.h"
+#include "cad/exchange/tfrmdxf_imp.h"
 #include "tests/support/golden_image.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "graphicsdb/xml/xml_base.h"
@@ -131,6 +133,19 @@ TEST_F(DogTreeProject, TheTreeMirrorsTheBaseAndNewSegmentsAreRefusedWithTheirMes
       EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message}) << c.name;
     }
   }
+  EXPECT_EQ(base->SegmentCount(), 4);
+}
+
+TEST_F(DogTreeProject, TheNewSegmentButtonAsksTheNameAndMakesItUnderTheSelectedSegment) {
+  tree.Select(Node(plate));
+  // A batch run's answers (read once by the process): the name, then Cancel.
+  setenv("KV_ANSWERS", "BOLTS,2", 1);
+  const int32_t id = tree.MakeNewSegmClick(*base);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(base->GetSegmentPath(id), "\\plan\\PLATE\\BOLTS");
+  EXPECT_EQ(tree.MakeNewSegmClick(*base), -1);  // cancelled
+  EXPECT_EQ(KcadAskNewSegmentName(), "");       // nothing left to answer
+  unsetenv("KV_ANSWERS");
   EXPECT_EQ(base->SegmentCount(), 4);
 }
 
