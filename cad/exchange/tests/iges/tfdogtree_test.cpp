@@ -2,6 +2,7 @@
 // XML base's tree with its actions and their refusals, and the export names.
 #include "cad/exchange/tfdogtree.h"
 #include "cad/exchange/tfdogtree_form.h"
+#include "cad/exchange/tests/project_tree_scene.h"
 #include "cad/exchange/tfrmdxf_imp.h"
 #include "tests/support/golden_image.h"
 
@@ -87,7 +88,7 @@ TEST(DogTree, APagedBaseHidesEmptyNamesWithTheirChildrenAndWalksEachSegmentOnce)
 }
 
 struct DogTreeProject : ::testing::Test {
-  test::TempDir tmp;
+  kv::test::TempDir tmp;
   std::unique_ptr<tXMLBase> base;
   TFDogTree tree;
   std::vector<int32_t> activated;
@@ -231,25 +232,27 @@ TEST(DogTree, ExportNamesAndTheirExtensions) {
 namespace kv::cad {
 namespace {
 
-TEST_F(DogTreeProject, TheWindowShowsTheSegmentsAndAClickSelectsOrOpens) {
-  base->AddSegment(holes, U("Отверстия М6"), nullptr);
-  const int32_t slots = base->AddSegment(plate, "SLOTS", nullptr);
-  base->AddSegment(1, U("Сборка"), nullptr);
-  tree.FillFromXmlBase(*base);
-  for (platform::TTreeNode* n : tree.Nodes()) n->Expanded = true;
+TEST(DogTreeWindow, TheWindowShowsTheSegmentsAndAClickSelectsOrOpens) {
+  kv::test::TempDir tmp;
+  const test::TProjectTreeScene scene((tmp / "plan.sgb").string());
+  TFDogTree tree;
+  std::vector<int32_t> activated;
+  tree.Activate = [&](int32_t id) { activated.push_back(id); };
+  scene.Fill(tree);
   TFDogTreeForm form(tree, nullptr);
   ASSERT_EQ(form.View.Rows().size(), 6u);
   // A click on a row's text selects its segment.
   form.View.MouseDown(platform::mbLeft, 0, 60, 4 * form.View.RowHeight + 5);
-  EXPECT_EQ(tree.Selected, Node(slots));
-  EXPECT_EQ(activated.back(), slots);
+  EXPECT_EQ(tree.Selected, tree.FindNode(scene.Slots));
+  ASSERT_FALSE(activated.empty());
+  EXPECT_EQ(activated.back(), scene.Slots);
   form.Form.Show();
-  EXPECT_TRUE(test::MatchesGolden(form.Form.Picture(), "kcad_project_tree.png"));
+  EXPECT_TRUE(kv::test::MatchesGolden(form.Form.Picture(), "kcad_project_tree.png"));
   // A click on PLATE's box closes it: its three rows below go.
   form.View.MouseDown(platform::mbLeft, 0, 4 + form.View.Indent + 2, form.View.RowHeight + 9);
-  EXPECT_FALSE(Node(plate)->Expanded);
+  EXPECT_FALSE(tree.FindNode(scene.Plate)->Expanded);
   EXPECT_EQ(form.View.Rows().size(), 3u);
-  EXPECT_EQ(tree.Selected, Node(slots));
+  EXPECT_EQ(tree.Selected, tree.FindNode(scene.Slots));
 }
 
 }  // namespace
