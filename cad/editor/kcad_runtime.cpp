@@ -44,6 +44,8 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.GetBaseAdr, "GetBaseAdr");
   Bind(lib, gRuntime.SizeRecord, "SizeRecord");
   Bind(lib, gRuntime.doExportDXF, "doExportDXF");
+  Bind(lib, gRuntime.baseClose, "baseClose");
+  Bind(lib, gRuntime.OpenOldBase, "OpenOldBase");
   Bind(lib, gRuntime.GetData1, "GetData1");
   Bind(lib, gRuntime.SetNextRecord, "SetNextRecord");
   Bind(lib, gRuntime.GetSegmHeader, "GetSegmHeader");

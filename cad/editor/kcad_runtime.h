@@ -55,6 +55,9 @@ struct TKcadRuntime {
   int32_t (*doExportDXF)(const ShortString* file, const ShortString* templ, uint8_t useWindow, double x1, double y1,
                          double x2, double y2, int32_t decimals, uint8_t points, int32_t pointsColour, uint8_t circles,
                          int32_t circlesColour, uint8_t contours, int32_t contoursColour, const uint8_t* kinds) = nullptr;
+  // The paged base closed (compacted when asked) and opened again.
+  int32_t (*baseClose)(uint8_t upgrade, int32_t key) = nullptr;
+  uint8_t (*OpenOldBase)(const ShortString* name) = nullptr;
   // The caught circles: five 32-byte entries (first byte non-zero while used, the point as
   // doubles at 8 and 16); a slot 1..5 cleared.
   void (*getCatchedCircles)(void* dest) = nullptr;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cad/editor/kcad_runtime.h"
+#include "core/short_string.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -113,11 +114,15 @@ void TFDogTree::CopyXmlItems(const platform::TTreeNode& from, platform::TTreeNod
 }
 
 void TFDogTree::FillFromXmlBase(const tXMLBase& base) {
+  filling_ = true;
   FreeNodeData();
   Tree.Clear();
   Selected = nullptr;
   const platform::TTreeNode* root = base.RootItem();
-  if (!root) return;
+  if (!root) {
+    filling_ = false;
+    return;
+  }
   int32_t id = 1;
   if (!root->DataStrings.empty()) try {
       id = std::stoi(root->DataStrings[0]);
@@ -126,6 +131,7 @@ void TFDogTree::FillFromXmlBase(const tXMLBase& base) {
   platform::TTreeNode* node = AddNode(nullptr, root->Text, id);
   node->Expanded = root->Expanded;
   CopyXmlItems(*root, node);
+  filling_ = false;
 }
 
 void TFDogTree::FillFromModel(std::string_view file) {
@@ -235,6 +241,53 @@ bool TFDogTree::Drop(tXMLBase& base, platform::TTreeNode* dragged, platform::TTr
   FillFromXmlBase(base);
   Select(FindNode(id));
   return true;
+}
+
+void TFDogTree::SetExpanded(tXMLBase* base, platform::TTreeNode* node, bool expanded) {
+  if (!node) return;
+  node->Expanded = expanded;
+  if (base && !filling_) base->SetSegmentExpanded(NodeData(node), expanded);
+}
+
+void TFDogTree::CollapseToLevel(int level) {
+  level = std::clamp(level, 1, 100);
+  const std::vector<platform::TTreeNode*> nodes = Nodes();
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    int depth = 0;
+    for (const platform::TTreeNode* n = nodes[i]; n->Parent; n = n->Parent) ++depth;
+    nodes[i]->Expanded = i == 0 || depth < level;
+  }
+}
+
+bool TFDogTree::CompressBase(const THeaderReader& header) {
+  const TKcadRuntime& rt = KcadRuntime();
+  if (Status) Status(U("Сжатие базы..."));
+  IgnoreChanges = true;
+  // The path below the root, which keeps its meaning when the numbers change.
+  std::string path;
+  if (Selected)
+    for (const platform::TTreeNode* n = Selected; n && n->Parent; n = n->Parent) path = "\\" + n->Text + path;
+  bool opened = false;
+  try {
+    FreeNodeData();
+    if (rt.baseClose) rt.baseClose(1, 0);
+    const ShortString name(PagedBaseName);
+    opened = rt.OpenOldBase && rt.OpenOldBase(&name) != 0;
+    if (opened) {
+      FillFromPagedBase(header, std::string(PagedBaseName));
+      for (platform::TTreeNode* n : Nodes())
+        if (NodePath(n) == (path.empty() ? "\\" : path)) {
+          Selected = n;
+          break;
+        }
+    }
+  } catch (const std::exception&) {
+    opened = false;
+  }
+  IgnoreChanges = false;
+  if (Selected && opened) Select(Selected);
+  if (Status) Status("");
+  return opened;
 }
 
 void TFDogTree::Select(platform::TTreeNode* node) {

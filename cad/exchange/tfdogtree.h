@@ -96,6 +96,19 @@ class TFDogTree {
   // The last selected segment's page in the paged base (its graphics contours go into IGES).
   int32_t SegmentPage = -1;
 
+  // A node opened or closed: on a project the XML base keeps the state (not while filling).
+  void SetExpanded(tXMLBase* base, platform::TTreeNode* node, bool expanded);
+  // "Уровень иерархии": everything opened, then every node but the first whose level is at
+  // least `level` (1..100) closed.
+  void CollapseToLevel(int level);
+  // "Сжатие базы": the paged base closed with compaction and opened again, the tree read anew
+  // and the segment of the selected node's path selected again. False when the base did not
+  // open again.
+  bool CompressBase(const THeaderReader& header);
+  std::function<void(const std::string& text)> Status;
+  // The project base the window writes open and closed nodes into (null: none).
+  tXMLBase* Project = nullptr;
+
   platform::TTreeNode* Selected = nullptr;
   // Selection reactions: `Activate` with the node's id (set by the editor).
   std::function<void(int32_t id)> Activate;
@@ -105,6 +118,7 @@ class TFDogTree {
   platform::TTreeNode* AddNode(platform::TTreeNode* parent, std::string_view text, int32_t data);
   void CopyXmlItems(const platform::TTreeNode& from, platform::TTreeNode* to);
   std::vector<std::unique_ptr<int32_t>> data_;
+  bool filling_ = false;
 };
 
 }  // namespace kv::cad

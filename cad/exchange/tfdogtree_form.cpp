@@ -36,8 +36,9 @@ void FillFromCurrentPage() {
   const auto& tabs = KcadTabs();
   const int32_t page = KcadCurrentPage();
   const bool project = page >= 0 && page < static_cast<int32_t>(tabs.size()) && tabs[static_cast<size_t>(page)].Kind == kPageBase;
-  const tOpenedBase* base = XbOpenedBases ? XbOpenedBases->GetCurrent() : nullptr;
-  if (project && base) tree.FillFromXmlBase(base->Base());
+  tOpenedBase* base = XbOpenedBases ? XbOpenedBases->GetCurrent() : nullptr;
+  tree.Project = project && base ? &base->Base() : nullptr;
+  if (tree.Project) tree.FillFromXmlBase(*tree.Project);
   if (gForm) gForm->Refresh();
 }
 
@@ -135,7 +136,7 @@ void TDogTreeView::MouseDown(platform::TMouseButton button, unsigned, int x, int
   if (row >= rows.size()) return;
   platform::TTreeNode* n = rows[row];
   const int boxX = 4 + LevelOf(n) * Indent;
-  if (!n->Children.empty() && x >= boxX && x < boxX + 9) n->Expanded = !n->Expanded;
+  if (!n->Children.empty() && x >= boxX && x < boxX + 9) tree_.SetExpanded(tree_.Project, n, !n->Expanded);
   else tree_.Select(n);
   Invalidate();
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "cad/editor/kcad_runtime.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -197,6 +198,78 @@ TEST_F(DogTreeProject, ASegmentMovesOnlyOntoAnotherNodeThanItselfAndItsParent) {
   EXPECT_EQ(base->GetSegmentPath(holes), "\\plan\\SLOTS\\HOLES");
   EXPECT_EQ(tree.NodePath(Node(holes)), "\\SLOTS\\HOLES");
   EXPECT_EQ(tree.Selected, Node(holes));
+}
+
+TEST_F(DogTreeProject, OpenAndClosedNodesGoIntoTheBaseAndTheLevelBoxClosesTheDeepOnes) {
+  tree.SetExpanded(base.get(), Node(plate), true);
+  EXPECT_TRUE(base->FindTreeItem(plate)->Expanded);
+  tree.SetExpanded(base.get(), Node(plate), false);
+  EXPECT_FALSE(base->FindTreeItem(plate)->Expanded);
+  tree.FillFromXmlBase(*base);
+  EXPECT_FALSE(Node(plate)->Expanded);
+  const int32_t deep = base->AddSegment(holes, "M6", nullptr);
+  tree.FillFromXmlBase(*base);
+  tree.CollapseToLevel(2);
+  EXPECT_TRUE(tree.Tree.First()->Expanded);
+  EXPECT_TRUE(Node(plate)->Expanded);   // level 1
+  EXPECT_FALSE(Node(holes)->Expanded);  // level 2
+  EXPECT_FALSE(Node(deep)->Expanded);
+  tree.CollapseToLevel(1);
+  EXPECT_TRUE(tree.Tree.First()->Expanded);  // the first node stays open
+  EXPECT_FALSE(Node(plate)->Expanded);
+}
+
+std::map<int32_t, TDogSegmentHeader> gHeaders;
+int gCloses = 0;
+std::string gOpened;
+int32_t FakeClose(uint8_t, int32_t) { return ++gCloses, 0; }
+uint8_t FakeOpen(const ShortString* name) {
+  gOpened = name->Str();
+  return 1;
+}
+
+TEST(DogTree, CompressingTheBaseReadsItAnewAndSelectsTheSamePath) {
+  auto add = [](int32_t n, const char* name, std::initializer_list<int16_t> subs) {
+    TDogSegmentHeader h{};
+    h.Code = kDogSegment;
+    h.Name = name;
+    int k = 0;
+    for (int16_t s : subs) h.Sub[k++] = s;
+    gHeaders[n] = h;
+  };
+  gHeaders.clear();
+  add(0, "\\", {3});
+  add(3, "PLATE", {4});
+  add(4, "HOLES", {});
+  const auto reader = [](int32_t n, TDogSegmentHeader& h) {
+    const auto it = gHeaders.find(n);
+    if (it == gHeaders.end()) return false;
+    h = it->second;
+    return true;
+  };
+  TFDogTree tree;
+  tree.FillFromPagedBase(reader, "/data/plan.dog");
+  tree.Select(tree.FindNode(4));
+  // Compaction renumbers the segments.
+  gHeaders.clear();
+  add(0, "\\", {1});
+  add(1, "PLATE", {2});
+  add(2, "HOLES", {});
+  const TKcadRuntime saved = KcadRuntimeTable();
+  KcadRuntimeTable().baseClose = FakeClose;
+  KcadRuntimeTable().OpenOldBase = FakeOpen;
+  std::vector<std::string> status;
+  tree.Status = [&](const std::string& s) { status.push_back(s); };
+  std::vector<int32_t> activated;
+  tree.Activate = [&](int32_t id) { activated.push_back(id); };
+  EXPECT_TRUE(tree.CompressBase(reader));
+  KcadRuntimeTable() = saved;
+  EXPECT_EQ(gCloses, 1);
+  EXPECT_EQ(gOpened, "/data/plan.dog");
+  EXPECT_EQ(tree.Selected, tree.FindNode(2));
+  EXPECT_EQ(activated, std::vector<int32_t>{2});
+  EXPECT_FALSE(tree.IgnoreChanges);
+  EXPECT_EQ(status, (std::vector<std::string>{U("Сжатие базы..."), ""}));
 }
 
 TEST(DogTree, ExportNamesAndTheirExtensions) {
