@@ -61,6 +61,19 @@ TSegmentExportChoice KcadSegmentExportChoice(std::string_view chosen, int filter
   return r;
 }
 
+TDogFontTable KcadProjectFontTable(const tXMLBase& base) {
+  TDogFontTable t{};
+  t.Code = kDogFontTable;
+  t.Length = sizeof t;
+  for (int32_t i = 0; i < std::min(base.FontCount(), 10); ++i) {
+    tXBKavroFont f;
+    base.GetFont(i, f);
+    t.Name[i] = std::string_view(f.Name).substr(0, 12);
+    t.Slant[i] = static_cast<int16_t>(f.Angle);
+  }
+  return t;
+}
+
 int32_t TFDogTree::NodeData(const platform::TTreeNode* node) {
   return node && node->Data ? *static_cast<const int32_t*>(node->Data) : -1;
 }

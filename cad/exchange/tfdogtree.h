@@ -35,6 +35,10 @@ struct TSegmentExportChoice {
 };
 TSegmentExportChoice KcadSegmentExportChoice(std::string_view chosen, int filterIndex);
 
+// The font table (record 28) a project segment is drawn with: the project's first ten fonts,
+// each its name (at most 12 characters), its value and a zero byte; the rest zero.
+TDogFontTable KcadProjectFontTable(const tXMLBase& base);
+
 class TFDogTree {
  public:
   static constexpr int kMaxLevels = 62;

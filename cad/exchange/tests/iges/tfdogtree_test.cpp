@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 
 #include "cad/editor/kcad_runtime.h"
@@ -270,6 +271,29 @@ TEST(DogTree, CompressingTheBaseReadsItAnewAndSelectsTheSamePath) {
   EXPECT_EQ(activated, std::vector<int32_t>{2});
   EXPECT_FALSE(tree.IgnoreChanges);
   EXPECT_EQ(status, (std::vector<std::string>{U("Сжатие базы..."), ""}));
+}
+
+TEST(DogTree, TheFontTableOfAProjectHoldsItsFirstTenFonts) {
+  kv::test::TempDir tmp;
+  std::vector<tXBKavroFont> fonts;
+  for (int i = 1; i <= 12; ++i) fonts.push_back({i, i == 1 ? "A_VERY_LONG_FONT_NAME.FNT" : "F" + std::to_string(i) + ".CHR", i * 5});
+  tXMLBase base((tmp / "f.sgb").string(), nullptr, [] {}, fonts);
+  const TDogFontTable t = KcadProjectFontTable(base);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&t);
+  EXPECT_EQ(bytes[0], 28);
+  EXPECT_EQ(bytes[1] | bytes[2] << 8, 163);
+  EXPECT_EQ(t.Name[0].Str(), "A_VERY_LONG_");
+  EXPECT_EQ(t.Name[9].Str(), "F10.CHR");
+  EXPECT_EQ(t.Slant[0], 5);
+  EXPECT_EQ(t.Slant[9], 50);
+  for (uint8_t b : t.IsFnt) EXPECT_EQ(b, 0);
+  // A project of two fonts leaves the other eight entries zero.
+  tXMLBase two((tmp / "g.sgb").string(), nullptr, [] {}, {fonts[1], fonts[2]});
+  const TDogFontTable u = KcadProjectFontTable(two);
+  EXPECT_EQ(u.Name[1].Str(), "F3.CHR");
+  for (int i = 2; i < 10; ++i) EXPECT_EQ(u.Name[i].Size(), 0) << i;
+  EXPECT_EQ(std::count(reinterpret_cast<const uint8_t*>(&u.Slant[2]), reinterpret_cast<const uint8_t*>(&u) + 163, 0),
+            163 - 133 - 4);
 }
 
 TEST(DogTree, ExportNamesAndTheirExtensions) {
