@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <tuple>
 #include <filesystem>
 #include <string>
 
@@ -13,7 +15,11 @@
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_tables.h"
 #include "cad/exchange/tfdogtree.h"
+#include "core/real48.h"
+#include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/store/dog_store.h"
 #include "platform/codepage.h"
+#include "platform/export.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "tests/support/temp_dir.h"
@@ -153,6 +159,64 @@ TEST_F(DogTreeExport, AFailedExportIsAWarning) {
   warnings.clear();
   EXPECT_EQ(tree.ExportSegment(), 137);
   EXPECT_EQ(warnings, std::vector<std::string>{platform::FromUtf8("Ошибка создания файла экспорта!")});
+}
+
+}  // namespace
+}  // namespace kv::cad
+
+KV_EXPORT int32_t doExportDXF(const kv::ShortString* file, const kv::ShortString* templ, uint8_t useWindow, double x1,
+                              double y1, double x2, double y2, int32_t decimals, uint8_t points, int32_t pointsLayer,
+                              uint8_t circles, int32_t circlesLayer, uint8_t contours, int32_t contoursLayer,
+                              const uint8_t* kinds);
+
+namespace kv::cad {
+namespace {
+
+// The segment exported through the graphics base's own DXF writer reads in ezdxf without an
+// audit error, with its line and its contour.
+TEST_F(DogTreeExport, TheDxfOfTheRunTimeReadsInEzdxf) {
+  DogCreateNewBase(1, (tmp / "plan.dog").string());
+  DogReadPage(0);
+  Dog.Segment = 0;
+  DogSegmEnd();
+  auto append = [](const auto& record) {
+    TDogAddress at;
+    DogAppendBytes(reinterpret_cast<const uint8_t*>(&record), sizeof record, at);
+  };
+  TDogCut cut{};
+  cut.Head = {kDogCut, 0, 0, 1, 7, 0, 0, 1};
+  cut.X1 = Real48Encode(0), cut.Y1 = Real48Encode(0), cut.X2 = Real48Encode(40), cut.Y2 = Real48Encode(0);
+  append(cut);
+  TDogKont k{};
+  k.Head.Code = kDogKont;
+  k.Head.Length = sizeof k;
+  k.Head.Layer = 1;
+  k.Head.LineType = 1;
+  k.Count = 3;
+  append(k);
+  for (auto [code, x, y] : {std::tuple{2, 0.0, 10.0}, {2, 20.0, 10.0}, {1, 20.0, 30.0}}) {
+    TDogContourElement e{};
+    e.Code = static_cast<uint8_t>(code);
+    e.Kind = static_cast<int16_t>(code);
+    e.X = Real48Encode(x), e.Y = Real48Encode(y);
+    append(e);
+  }
+  DogFlushPage();
+  KcadRuntimeTable().doExportDXF = ::doExportDXF;
+  KcadFolders().LibraryDir = std::string(KV_LIB_DIR) + "/";
+  KcadSetUp().F_Dog.fill(true);
+  answer = (tmp / "plan.dxf").string();
+  ASSERT_EQ(tree.ExportSegment(), 0) << (warnings.empty() ? "" : platform::ToUtf8(warnings[0]));
+  DogCloseBase(1);
+  const fs::path script = tmp / "read.py", out = tmp / "read.txt";
+  test::WriteFileBytes(script,
+                       "import sys, ezdxf\n"
+                       "doc = ezdxf.readfile(sys.argv[1])\n"
+                       "print('errors', len(doc.audit().errors))\n"
+                       "print(' '.join(sorted(e.dxftype() for e in doc.modelspace())))\n");
+  ASSERT_EQ(std::system(("/usr/bin/python3 '" + script.string() + "' '" + answer + "' > '" + out.string() + "' 2>&1").c_str()), 0)
+      << test::ReadFileBytes(out);
+  EXPECT_EQ(test::ReadFileBytes(out), "errors 0\nLINE POLYLINE\n");
 }
 
 }  // namespace
