@@ -9,6 +9,7 @@
 
 #include "core/date_time.h"
 #include "platform/local_clock.h"
+#include "platform/paths.h"
 #include "platform/scratch_folder.h"
 
 namespace kv::cad {
@@ -161,7 +162,8 @@ void IgesWriteGlobal() {
   TDateTimeParts t;
   DecodeDateTime(platform::LocalNow(), t);
   const std::string stamp = Two(t.Year) + Two(t.Month) + Two(t.Day) + "." + Two(t.Hour) + Two(t.Minute) + Two(t.Second);
-  const std::string name = fs::path(s.Target).filename().string();
+  // The name as the system writes it (Windows-1251), without its folder.
+  const std::string name = s.Target.substr(s.Target.find_last_of("\\/") + 1);
   const std::vector<std::string> params = {
       "1H,", "1H;", "", IgesHollerith(name), IgesHollerith("KavroCAD"), IgesHollerith("1.0"), "32", "38", "7", "308",
       "15", "", "1.", "2", IgesHollerith("MM"), "1", "1.", "13H" + stamp, "0.00001", "1000.", "", "", "8", "0"};
@@ -206,7 +208,7 @@ int IgesEnd() {
   TIgesState& s = State();
   s.Header.close(), s.Directory.close(), s.Params.close();
   errno = 0;
-  std::ofstream out(s.Target, std::ios::binary | std::ios::trunc);
+  std::ofstream out(platform::NativePath(s.Target), std::ios::binary | std::ios::trunc);
   if (const int e = ErrorOf(out)) return e;
   for (const char* name : {kHeaderFile, kDirectoryFile, kParamsFile}) {
     const fs::path path = platform::ScratchPath(name);

@@ -56,6 +56,7 @@ void FillFromCurrentPage() {
   };
   hooks.Freeing = [] {
     gForm.reset();
+    KcadDogTree().Project = nullptr;
     KcadDogTree().FreeNodeData();
     KcadDogTree().Tree.Clear();
   };

@@ -6,6 +6,7 @@
 
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kcad_tool_forms.h"
 #include "cad/exchange/dxf_tree.h"
 #include "cad/views/kigi_debugger.h"
 #include "core/real48.h"
@@ -107,6 +108,15 @@ bool TFrmDXF_Imp::ImportBtnClick(const TExtraOpenDialog& options) {
   }
   TFKigiDeb* deb = KigiDeb();
   if (Status) Status(U("Импорт DXF..."));
+  // The program editor takes the lines without redrawing until the import is over.
+  const TKcadDebuggerState& editor = KcadDebuggerState();
+  if (editor.BeginUpdate) editor.BeginUpdate();
+  struct TUnlock {
+    const TKcadDebuggerState& e;
+    ~TUnlock() {
+      if (e.EndUpdate) e.EndUpdate();
+    }
+  } unlock{editor};
   TKvrOptions& o = KvrOptions;
   o.ContoursOnly = !options.Graphics;
   o.DimsAsSets = options.DimsAsSets;

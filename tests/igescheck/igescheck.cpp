@@ -13,10 +13,24 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <string_view>
+
+#include "tools/common/standard_options.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: igescheck FILE\n"
+    "  reads an IGES file with OCCT's reader: one line TYPE COUNT per entity type, then fails N\n"
+    "  --help     this text\n"
+    "  --version  the tool's version\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: igescheck FILE\n";
+  kv::tools::AnswerStandardOptions(argc, argv, "igescheck", kUsage);
+  if (argc != 2 || std::string_view(argv[1]).starts_with("-")) {
+    kv::tools::ReportWrongUsage("igescheck");
     return 2;
   }
   // OCCT's own messages go to standard output: standard error takes them while it reads.
