@@ -8,6 +8,7 @@
 #include "cad/editor/kcad_desktop.h"
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_pages.h"
+#include "cad/editor/kcad_tool_forms.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/codepage.h"
 #include "platform/colors.h"
@@ -30,8 +31,9 @@ int LevelOf(const platform::TTreeNode* n) {
 
 std::unique_ptr<TFDogTreeForm> gForm;
 
-// Fills the tree from what the current page shows: the project's XML base, else nothing yet.
-void FillFromCurrentPage() {
+}  // namespace
+
+void KcadFillProjectTree() {
   TFDogTree& tree = KcadDogTree();
   const auto& tabs = KcadTabs();
   const int32_t page = KcadCurrentPage();
@@ -42,6 +44,34 @@ void FillFromCurrentPage() {
   if (gForm) gForm->Refresh();
 }
 
+void KcadActivateProjectSegment(int32_t id) {
+  TFDogTree& tree = KcadDogTree();
+  tXMLBase* base = tree.Project;
+  const auto& tabs = KcadTabs();
+  const int32_t page = KcadCurrentPage();
+  if (!base || page < 0 || page >= static_cast<int32_t>(tabs.size()) || tabs[static_cast<size_t>(page)].Kind != kPageBase)
+    return;
+  if (!base->CurrentSegment() || base->CurrentSegment()->Id() != id) {
+    tXBSegmentData* segment = base->FindSegment(id);
+    if (!segment) return;
+    base->SetCurrentSegment(segment);
+  }
+  // The tab takes the segment's name, marked while the base is not saved.
+  const platform::TTreeNode* node = tree.FindNode(id);
+  if (TKcadEditor* e = KcadEditor(); e && e->Main && node && page < static_cast<int32_t>(e->Main->TabCL.Tabs.size())) {
+    e->Main->TabCL.Tabs[static_cast<size_t>(page)] = node->Text + (base->Modified() ? " (*)" : "");
+    e->Main->TabCL.Invalidate();
+  }
+  tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
+  tab.SegmentNumber = id;
+  tab.SegmentName = base->GetSegmentPath(id);
+  tree.LastSelected = 0;
+  // The segment's program is loaded and run by whoever draws project segments.
+  if (KcadProjectTree().OpenChosenSegment) KcadProjectTree().OpenChosenSegment();
+}
+
+namespace {
+
 [[maybe_unused]] const bool kRegistered = [] {
   TKcadViewHooks hooks;
   hooks.Order = 20;
@@ -50,13 +80,15 @@ void FillFromCurrentPage() {
     if (!e || !e->Main) return;
     TKcadToolForm& dock = *e->Main->ToolForms[dwProjectTree];
     gForm = std::make_unique<TFDogTreeForm>(KcadDogTree(), dock.Content.NativeWindow());
+    KcadDogTree().Activate = KcadActivateProjectSegment;
     gForm->View.SetBounds(0, 0, std::max(e->Main->Window.DockContentWidth(dock.Dock), 250),
                           std::max(e->Main->Window.DockContentHeight(dock.Dock), 200));
-    FillFromCurrentPage();
+    KcadFillProjectTree();
   };
   hooks.Freeing = [] {
     gForm.reset();
     KcadDogTree().Project = nullptr;
+    KcadDogTree().Activate = nullptr;
     KcadDogTree().FreeNodeData();
     KcadDogTree().Tree.Clear();
   };

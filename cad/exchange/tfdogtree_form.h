@@ -36,5 +36,11 @@ class TFDogTreeForm {
 // The project tree of the editor, with its window in the dock once the editor's forms exist.
 TFDogTree& KcadDogTree();
 TFDogTreeForm* KcadDogTreeForm();
+// The tree read again from the current page (its project base, when one is open), for the view
+// panel after it opened or switched a page.
+void KcadFillProjectTree();
+// A project segment made current: the base's current segment, the tab's caption and record,
+// then the segment opened by the editor's OpenChosenSegment.
+void KcadActivateProjectSegment(int32_t id);
 
 }  // namespace kv::cad

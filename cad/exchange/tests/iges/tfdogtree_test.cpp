@@ -354,3 +354,4 @@ TEST(DogTreeWindow, TheWindowShowsTheSegmentsAndAClickSelectsOrOpens) {
 
 }  // namespace
 }  // namespace kv::cad
+
