@@ -284,8 +284,9 @@ TEST(DogTree, TheFontTableOfAProjectHoldsItsFirstTenFonts) {
   EXPECT_EQ(bytes[1] | bytes[2] << 8, 163);
   EXPECT_EQ(t.Name[0].Str(), "A_VERY_LONG_");
   EXPECT_EQ(t.Name[9].Str(), "F10.CHR");
-  EXPECT_EQ(t.Slant[0], 5);
-  EXPECT_EQ(t.Slant[9], 50);
+  const int16_t first = t.Slant[0], tenth = t.Slant[9];  // copied: the record is packed
+  EXPECT_EQ(first, 5);
+  EXPECT_EQ(tenth, 50);
   for (uint8_t b : t.IsFnt) EXPECT_EQ(b, 0);
   // A project of two fonts leaves the other eight entries zero.
   tXMLBase two((tmp / "g.sgb").string(), nullptr, [] {}, {fonts[1], fonts[2]});
