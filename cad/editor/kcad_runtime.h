@@ -55,6 +55,8 @@ struct TKcadRuntime {
   int32_t (*doExportDXF)(const ShortString* file, const ShortString* templ, uint8_t useWindow, double x1, double y1,
                          double x2, double y2, int32_t decimals, uint8_t points, int32_t pointsColour, uint8_t circles,
                          int32_t circlesColour, uint8_t contours, int32_t contoursColour, const uint8_t* kinds) = nullptr;
+  // The find filters of type, line, colour and layer (256-bit sets).
+  void (*setFilters)(const uint8_t* type, const uint8_t* line, const uint8_t* colour, const uint8_t* layer) = nullptr;
   // The paged base closed (compacted when asked) and opened again.
   int32_t (*baseClose)(uint8_t upgrade, int32_t key) = nullptr;
   uint8_t (*OpenOldBase)(const ShortString* name) = nullptr;

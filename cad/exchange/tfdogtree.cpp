@@ -7,6 +7,7 @@
 
 #include "cad/editor/kcad_runtime.h"
 #include "core/short_string.h"
+#include "graphicsdb/xml/xb_segment_data.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -59,6 +60,36 @@ TSegmentExportChoice KcadSegmentExportChoice(std::string_view chosen, int filter
   }
   if (ext.empty()) r.File += kDefault[static_cast<int>(r.Kind)];
   return r;
+}
+
+TKcadFindFilters KcadSegmentFilters(const tXBSegmentData& segment) {
+  TKcadFindFilters f;
+  const auto include = [](std::array<uint8_t, 32>& set, int n) {
+    if (n >= 0 && n < 256) set[static_cast<size_t>(n / 8)] |= static_cast<uint8_t>(1u << (n % 8));
+  };
+  static constexpr int kTypeCodes[21] = {14, 15, 16, 20, 17, 4, 5, 6, 7, 8, 9, 10, 11, 13, 19, 30, 18, 29, 27, 35, 31};
+  const TXBTypeFilter& type = segment.TypeFilter();
+  for (size_t i = 0; i < 21; ++i)
+    if (type[0] || type[i + 1]) include(f.Type, kTypeCodes[i]);
+  const TXBLineFilter& line = segment.LineFilter();
+  for (int kind = 1; kind <= 4; ++kind)
+    if (line[0] || line[static_cast<size_t>(kind)]) include(f.Line, kind);
+  const TXBColorFilter& colour = segment.ColorFilter();
+  for (int i = 1; i <= 16; ++i)
+    if (colour[0] || colour[static_cast<size_t>(i)]) include(f.Colour, 16 - i);
+  for (int32_t i = 0; i <= segment.LayerHigh(); ++i)
+    if (const tXBLayer* l = segment.GetLayer(i); l && !l->Frozen) include(f.Layer, l->Number);
+  return f;
+}
+
+std::array<std::pair<std::string, bool>, 7> KcadSegmentSnapButtons(uint8_t snaps) {
+  static constexpr const char* kButtons[7] = {
+      "Привязка к геометрической точке", "Привязка к точке объекта", "Привязка к линии объекта",
+      "Привязка к середине объекта",     "Привязка к пересечению",   "Привязка к сетке",
+      "Динамическая привязка"};
+  std::array<std::pair<std::string, bool>, 7> out;
+  for (int i = 0; i < 7; ++i) out[static_cast<size_t>(i)] = {U(kButtons[i]), (snaps >> i & 1) != 0};
+  return out;
 }
 
 TDogFontTable KcadProjectFontTable(const tXMLBase& base) {

@@ -4,12 +4,14 @@
 // deleted), the model's file alone, or the segment headers of a paged base (for moving about
 // only). Each node carries its segment's number (paged base) or id (XML base). Refusals and
 // questions are the platform's message boxes, which batch runs answer from KV_ANSWERS.
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "graphicsdb/format/dog_records.h"
@@ -17,6 +19,7 @@
 
 namespace kv {
 class tXMLBase;
+class tXBSegmentData;
 }
 
 namespace kv::cad {
@@ -38,6 +41,17 @@ TSegmentExportChoice KcadSegmentExportChoice(std::string_view chosen, int filter
 // The font table (record 28) a project segment is drawn with: the project's first ten fonts,
 // each its name (at most 12 characters), its value and a zero byte; the rest zero.
 TDogFontTable KcadProjectFontTable(const tXMLBase& base);
+
+// The four find filters a project segment gives the run-time (type, line, colour, layer), each
+// a 256-bit set (bit n of byte n div 8): the record codes its type flags stand for, the line
+// kinds 1..4, the colours 15..0 (each set too by its "all" flag), and its layers not hidden.
+struct TKcadFindFilters {
+  std::array<uint8_t, 32> Type{}, Line{}, Colour{}, Layer{};
+};
+TKcadFindFilters KcadSegmentFilters(const tXBSegmentData& segment);
+
+// The view panel's seven snap buttons and whether the segment's snap bits (0..6) press them.
+std::array<std::pair<std::string, bool>, 7> KcadSegmentSnapButtons(uint8_t snaps);
 
 class TFDogTree {
  public:

@@ -8,6 +8,7 @@
 #include "cad/editor/kcad_desktop.h"
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_pages.h"
+#include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/codepage.h"
@@ -66,8 +67,13 @@ void KcadActivateProjectSegment(int32_t id) {
   tab.SegmentNumber = id;
   tab.SegmentName = base->GetSegmentPath(id);
   tree.LastSelected = 0;
-  // The segment's program is loaded and run by whoever draws project segments.
+  // The segment's program is loaded and run by whoever draws project segments; the run-time
+  // then finds only what the segment's filters let through.
   if (KcadProjectTree().OpenChosenSegment) KcadProjectTree().OpenChosenSegment();
+  if (const auto set = KcadRuntime().setFilters; set && base->CurrentSegment()) {
+    const TKcadFindFilters f = KcadSegmentFilters(*base->CurrentSegment());
+    set(f.Type.data(), f.Line.data(), f.Colour.data(), f.Layer.data());
+  }
 }
 
 namespace {

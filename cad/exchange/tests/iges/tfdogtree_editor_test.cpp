@@ -10,6 +10,7 @@
 #include "cad/editor/fmod2d.h"
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_pages.h"
+#include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/editor/tests/editor_run_fixture.h"
 
@@ -36,6 +37,12 @@ TEST_F(DogTreeInTheEditor, TheDockShowsTheProjectAndAClickMakesASegmentCurrent) 
   KcadCurrentPage() = 0;
   int opened = 0;
   KcadProjectTree().OpenChosenSegment = [&] { ++opened; };
+  static int filtered = 0;
+  filtered = 0;
+  KcadRuntimeTable().setFilters = [](const uint8_t* type, const uint8_t*, const uint8_t*, const uint8_t* layer) {
+    // Every type of a new segment, and its layer 1.
+    if ((type[14 / 8] >> (14 % 8) & 1) && (layer[0] & 2)) ++filtered;
+  };
   KcadFillProjectTree();
   TFDogTreeForm& form = *KcadDogTreeForm();
   KcadDogTree().Tree.First()->Expanded = true;
@@ -46,6 +53,8 @@ TEST_F(DogTreeInTheEditor, TheDockShowsTheProjectAndAClickMakesASegmentCurrent) 
   EXPECT_EQ(KcadTabs()[0].SegmentName, "\\plan\\PLATE");
   EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE (*)");  // a new base is not saved yet
   EXPECT_EQ(opened, 1);
+  EXPECT_EQ(filtered, 1);
+  KcadRuntimeTable().setFilters = nullptr;
   KcadProjectTree().OpenChosenSegment = nullptr;
   KcadFreeEditor();
   XbOpenedBases = saved;

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "cad/editor/kcad_runtime.h"
+#include "graphicsdb/xml/xb_segment_data.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
@@ -295,6 +296,49 @@ TEST(DogTree, TheFontTableOfAProjectHoldsItsFirstTenFonts) {
   for (int i = 2; i < 10; ++i) EXPECT_EQ(u.Name[i].Size(), 0) << i;
   EXPECT_EQ(std::count(reinterpret_cast<const uint8_t*>(&u.Slant[2]), reinterpret_cast<const uint8_t*>(&u) + 163, 0),
             163 - 133 - 4);
+}
+
+TEST_F(DogTreeProject, ASegmentsFindFiltersAndSnapButtons) {
+  tXBSegmentData& s = *base->FindSegment(plate);
+  auto has = [](const std::array<uint8_t, 32>& set, int n) { return (set[n / 8] >> (n % 8) & 1) != 0; };
+  TXBTypeFilter type{};
+  type[1] = true;   // cuts, code 14
+  type[4] = true;   // contours, code 20
+  type[21] = true;  // models, code 31
+  s.SetTypeFilter(type);
+  TXBLineFilter line{};
+  line[2] = true;
+  s.SetLineFilter(line);
+  TXBColorFilter colour{};
+  colour[1] = true;   // 15
+  colour[16] = true;  // 0
+  s.SetColorFilter(colour);
+  s.AddLayer(2);
+  s.AddLayer(3);
+  s.GetLayer(s.LayerHigh())->SetFrozen(true);
+  const TKcadFindFilters f = KcadSegmentFilters(s);
+  for (int n = 0; n < 256; ++n) {
+    EXPECT_EQ(has(f.Type, n), n == 14 || n == 20 || n == 31) << n;
+    EXPECT_EQ(has(f.Line, n), n == 2) << n;
+    EXPECT_EQ(has(f.Colour, n), n == 15 || n == 0) << n;
+  }
+  EXPECT_TRUE(has(f.Layer, 1));
+  EXPECT_TRUE(has(f.Layer, 2));
+  EXPECT_FALSE(has(f.Layer, 3)) << "a hidden layer";
+  // The flags for all: every code, kind and colour.
+  type[0] = true, line[0] = true, colour[0] = true;
+  s.SetTypeFilter(type), s.SetLineFilter(line), s.SetColorFilter(colour);
+  const TKcadFindFilters all = KcadSegmentFilters(s);
+  for (int n : {4, 5, 13, 19, 27, 29, 30, 35}) EXPECT_TRUE(has(all.Type, n)) << n;
+  EXPECT_FALSE(has(all.Type, 22));
+  for (int n = 1; n <= 4; ++n) EXPECT_TRUE(has(all.Line, n));
+  for (int n = 0; n <= 15; ++n) EXPECT_TRUE(has(all.Colour, n));
+  const auto buttons = KcadSegmentSnapButtons(0b1000101);
+  EXPECT_EQ(buttons[0], std::make_pair(U("Привязка к геометрической точке"), true));
+  EXPECT_EQ(buttons[1].second, false);
+  EXPECT_EQ(buttons[2], std::make_pair(U("Привязка к линии объекта"), true));
+  EXPECT_EQ(buttons[5].first, U("Привязка к сетке"));
+  EXPECT_EQ(buttons[6], std::make_pair(U("Динамическая привязка"), true));
 }
 
 TEST(DogTree, ExportNamesAndTheirExtensions) {
