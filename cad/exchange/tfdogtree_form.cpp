@@ -9,6 +9,8 @@
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
+#include "cad/editor/tdogpanel.h"
+#include "core/real48.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/codepage.h"
@@ -41,8 +43,44 @@ void KcadFillProjectTree() {
   const bool project = page >= 0 && page < static_cast<int32_t>(tabs.size()) && tabs[static_cast<size_t>(page)].Kind == kPageBase;
   tOpenedBase* base = XbOpenedBases ? XbOpenedBases->GetCurrent() : nullptr;
   tree.Project = project && base ? &base->Base() : nullptr;
-  if (tree.Project) tree.FillFromXmlBase(*tree.Project);
+  if (tree.Project) {
+    tree.FillFromXmlBase(*tree.Project);
+  } else if (page >= 0 && page < static_cast<int32_t>(tabs.size())) {
+    const tTabArray& tab = tabs[static_cast<size_t>(page)];
+    if (tab.Kind == kPageModel) tree.FillFromModel(tab.FileName);
+    else if (tab.Kind != kPageBase && KcadRuntime().GetSegmHeader)
+      tree.FillFromPagedBase(TFDogTree::RunTimeHeaders(), tab.FileName);
+  }
   if (gForm) gForm->Refresh();
+}
+
+void KcadActivatePagedSegment(int32_t segment) {
+  TFDogTree& tree = KcadDogTree();
+  TDogSegmentHeader h{};
+  if (!TFDogTree::RunTimeHeaders()(segment, h)) return;
+  tree.SegmentPage = segment;
+  TKcadEditor* e = KcadEditor();
+  // The segment's base point goes to the drawing panel.
+  if (e && e->Dog) {
+    e->Dog->BaseX = Real48Decode(h.BaseX);
+    e->Dog->BaseY = Real48Decode(h.BaseY);
+  }
+  const int32_t page = KcadCurrentPage();
+  auto& tabs = KcadTabs();
+  const platform::TTreeNode* node = tree.FindNode(segment);
+  if (page >= 0 && page < static_cast<int32_t>(tabs.size()) && tabs[static_cast<size_t>(page)].Kind != kPageModel && node) {
+    tabs[static_cast<size_t>(page)].SegmentNumber = segment;
+    tabs[static_cast<size_t>(page)].SegmentName = node->Text;
+    if (e && e->Main && page < static_cast<int32_t>(e->Main->TabCL.Tabs.size())) {
+      e->Main->TabCL.Tabs[static_cast<size_t>(page)] = node->Text;
+      e->Main->TabCL.Invalidate();
+    }
+  }
+  // New records go behind the segment's end.
+  if (const auto end = KcadRuntime().SetSegmEnd) {
+    if (KcadRuntime().GetData1) KcadRuntime().GetData1(segment);
+    end();
+  }
 }
 
 void KcadActivateProjectSegment(int32_t id) {
@@ -86,7 +124,10 @@ namespace {
     if (!e || !e->Main) return;
     TKcadToolForm& dock = *e->Main->ToolForms[dwProjectTree];
     gForm = std::make_unique<TFDogTreeForm>(KcadDogTree(), dock.Content.NativeWindow());
-    KcadDogTree().Activate = KcadActivateProjectSegment;
+    KcadDogTree().Activate = [](int32_t id) {
+      if (KcadDogTree().Project) KcadActivateProjectSegment(id);
+      else if (!KcadDogTree().PagedBaseName.empty()) KcadActivatePagedSegment(id);
+    };
     gForm->View.SetBounds(0, 0, std::max(e->Main->Window.DockContentWidth(dock.Dock), 250),
                           std::max(e->Main->Window.DockContentHeight(dock.Dock), 200));
     KcadFillProjectTree();

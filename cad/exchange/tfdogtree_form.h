@@ -42,5 +42,8 @@ void KcadFillProjectTree();
 // A project segment made current: the base's current segment, the tab's caption and record,
 // then the segment opened by the editor's OpenChosenSegment.
 void KcadActivateProjectSegment(int32_t id);
+// A segment of a paged base made current: its base point to the drawing panel, the tab named
+// after it, the base's cursor at the segment's end.
+void KcadActivatePagedSegment(int32_t segment);
 
 }  // namespace kv::cad

@@ -11,6 +11,8 @@
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
+#include "cad/editor/tdogpanel.h"
+#include "core/real48.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "cad/editor/tests/editor_run_fixture.h"
 
@@ -58,6 +60,47 @@ TEST_F(DogTreeInTheEditor, TheDockShowsTheProjectAndAClickMakesASegmentCurrent) 
   KcadProjectTree().OpenChosenSegment = nullptr;
   KcadFreeEditor();
   XbOpenedBases = saved;
+}
+
+TDogSegmentHeader gHeaders[3];
+std::vector<std::string> gCalls;
+
+TEST_F(DogTreeInTheEditor, APagedBasesSegmentsAreNavigatedAndTheirBasePointReachesThePanel) {
+  KcadInitEditor(nullptr, true, false);
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e && e->Main && e->Dog);
+  for (auto& h : gHeaders) h = {};
+  gHeaders[0].Code = gHeaders[2].Code = kDogSegment;
+  gHeaders[0].Name = "\\";
+  gHeaders[0].Sub[0] = 2;
+  gHeaders[2].Name = "PLATE";
+  gHeaders[2].BaseX = Real48Encode(12.5);
+  gHeaders[2].BaseY = Real48Encode(-4);
+  gCalls.clear();
+  TKcadRuntime& rt = KcadRuntimeTable();
+  rt.GetSegmHeader = [](int32_t page, TDogSegmentHeader* h) {
+    if (page >= 0 && page < 3) *h = gHeaders[page];
+  };
+  rt.GetData1 = [](int32_t page) { gCalls.push_back("page " + std::to_string(page)); };
+  rt.SetSegmEnd = [] { gCalls.push_back("end"); };
+  KcadTabs()[0] = {};
+  KcadTabs()[0].Kind = 1;
+  KcadTabs()[0].FileName = "/data/PLAN.DOG";
+  KcadCurrentPage() = 0;
+  KcadFillProjectTree();
+  TFDogTree& tree = KcadDogTree();
+  ASSERT_NE(tree.Tree.First(), nullptr);
+  EXPECT_EQ(tree.Tree.First()->Text, "PLAN");
+  tree.Tree.First()->Expanded = true;
+  KcadDogTreeForm()->View.MouseDown(platform::mbLeft, 0, 40, KcadDogTreeForm()->View.RowHeight + 5);
+  EXPECT_EQ(e->Dog->BaseX, 12.5);
+  EXPECT_EQ(e->Dog->BaseY, -4);
+  EXPECT_EQ(KcadTabs()[0].SegmentNumber, 2);
+  EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE");
+  EXPECT_EQ(tree.SegmentPage, 2);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"page 2", "end"}));
+  rt = {};
+  KcadFreeEditor();
 }
 
 }  // namespace
