@@ -14,6 +14,7 @@
 #include "cad/editor/kcad_tool_forms.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/codepage.h"
+#include "platform/canvas.h"
 #include "platform/colors.h"
 
 namespace kv::cad {
@@ -128,8 +129,8 @@ namespace {
       if (KcadDogTree().Project) KcadActivateProjectSegment(id);
       else if (!KcadDogTree().PagedBaseName.empty()) KcadActivatePagedSegment(id);
     };
-    gForm->View.SetBounds(0, 0, std::max(e->Main->Window.DockContentWidth(dock.Dock), 250),
-                          std::max(e->Main->Window.DockContentHeight(dock.Dock), 200));
+    gForm->SetBounds(std::max(e->Main->Window.DockContentWidth(dock.Dock), 250),
+                     std::max(e->Main->Window.DockContentHeight(dock.Dock), 200));
     KcadFillProjectTree();
   };
   hooks.Freeing = [] {
@@ -221,15 +222,142 @@ void TDogTreeView::MouseDown(platform::TMouseButton button, unsigned, int x, int
   Invalidate();
 }
 
-TFDogTreeForm::TFDogTreeForm(TFDogTree& tree, platform::TNativeWindow* host) : View(tree) {
+namespace {
+
+constexpr platform::TColor kGlyphBack = 0xFF00FF;
+
+void Line(platform::TCanvas& c, int x1, int y1, int x2, int y2) {
+  c.MoveTo(x1, y1);
+  c.LineTo(x2, y2);
+}
+
+// A sheet with a corner folded, the segment's sign on the buttons.
+void Sheet(platform::TCanvas& c) {
+  c.Brush() = {platform::RGB(255, 255, 255), platform::TBrushStyle::bsSolid};
+  c.Pen() = {platform::RGB(0, 0, 128), 1};
+  c.Rectangle(2, 1, 12, 15);
+  Line(c, 9, 1, 12, 4);
+}
+
+platform::TBitmap Glyph(std::string_view name) {
+  platform::TBitmap b(16, 16);
+  platform::TCanvas& c = b.Canvas();
+  c.Brush() = {kGlyphBack, platform::TBrushStyle::bsSolid};
+  c.FillRect({0, 0, 16, 16});
+  const platform::TColor red = platform::RGB(200, 0, 0), green = platform::RGB(0, 128, 0),
+                         ink = platform::RGB(0, 0, 128);
+  if (name == "SB_MakeNewSegm") {
+    Sheet(c);
+    c.Pen() = {green, 2};
+    Line(c, 11, 8, 11, 15), Line(c, 8, 11, 15, 11);
+  } else if (name == "SB_DelSegm") {
+    Sheet(c);
+    c.Pen() = {red, 2};
+    Line(c, 8, 8, 14, 14), Line(c, 14, 8, 8, 14);
+  } else if (name == "SB_ClearSegm") {
+    Sheet(c);
+    c.Pen() = {platform::RGB(150, 150, 150), 1};
+    for (int y = 5; y <= 12; y += 3) Line(c, 4, y, 10, y);
+  } else if (name == "SB_ExportSegm" || name == "SB_ImportSegm") {
+    Sheet(c);
+    c.Pen() = {green, 2};
+    const bool out = name == "SB_ExportSegm";
+    Line(c, 7, 10, 15, 10);
+    if (out) Line(c, 12, 7, 15, 10), Line(c, 12, 13, 15, 10);
+    else Line(c, 10, 7, 7, 10), Line(c, 10, 13, 7, 10);
+  } else if (name == "SB_ComprBase") {
+    c.Pen() = {ink, 1};
+    c.Brush() = {platform::RGB(230, 190, 40), platform::TBrushStyle::bsSolid};
+    c.Rectangle(3, 5, 13, 11);
+    c.Pen() = {red, 1};
+    Line(c, 8, 0, 8, 4), Line(c, 6, 2, 8, 4), Line(c, 10, 2, 8, 4);
+    Line(c, 8, 15, 8, 12), Line(c, 6, 13, 8, 11), Line(c, 10, 13, 8, 11);
+  } else {
+    // The tree's own buttons: a box with its minus or plus.
+    c.Brush() = {platform::RGB(255, 255, 255), platform::TBrushStyle::bsSolid};
+    c.Pen() = {ink, 1};
+    c.Rectangle(3, 3, 13, 13);
+    Line(c, 5, 8, 11, 8);
+    if (name == "TreeExpand") Line(c, 8, 5, 8, 11);
+  }
+  return b;
+}
+
+}  // namespace
+
+TFDogTreeForm::TFDogTreeForm(TFDogTree& tree, platform::TNativeWindow* host) : View(tree), tree_(tree) {
   Form.SetCaption(platform::FromUtf8("Проект"));
   Form.SetScrollBarsVisible(false, false);
   Form.SetBounds(0, 0, 250, 200);
-  View.SetParentWindow(host ? host : Form.ScrollBox());
-  View.SetBounds(0, 0, 250, 200);
+  static constexpr struct {
+    const char* name;
+    const char* hint;
+  } kButtons[] = {{"SB_MakeNewSegm", "Создание сегмента"}, {"SB_DelSegm", "Удаление сегмента"},
+                  {"SB_ClearSegm", "Очистка сегмента"},   {"SB_ExportSegm", "Экспорт сегмента"},
+                  {"SB_ImportSegm", "Импорт"},            {"SB_ComprBase", "Сжатие базы"},
+                  {nullptr, nullptr},
+                  {"TreeCollapse", "Свернуть дерево проекта"}, {"TreeExpand", "Развернуть дерево проекта"}};
+  for (const auto& k : kButtons) {
+    TKtToolButton b;
+    if (!k.name) {
+      b.Style = tbsSeparator;
+    } else {
+      b.Caption = k.name;
+      b.Hint = platform::FromUtf8(k.hint);
+      b.ImageIndex = images_.Count();
+      images_.AddMasked(Glyph(k.name), kGlyphBack);
+      const std::string name = k.name;
+      b.OnClick = [this, name] { Click(name); };
+    }
+    Bar.Buttons.push_back(std::move(b));
+  }
+  Bar.SetImages(&images_);
+  Bar.SetHotImages(&images_);
+  Bar.SetDisabledImages(&images_);
+  platform::TNativeWindow* parent = host ? host : Form.ScrollBox();
+  Bar.SetParentWindow(parent);
+  View.SetParentWindow(parent);
+  SetBounds(250, 200);
 }
 
-TFDogTreeForm::~TFDogTreeForm() { View.SetParentWindow(nullptr); }
+TFDogTreeForm::~TFDogTreeForm() {
+  View.SetParentWindow(nullptr);
+  Bar.SetParentWindow(nullptr);
+}
+
+void TFDogTreeForm::SetBounds(int width, int height) {
+  Bar.SetBounds(0, 0, width, kBarHeight);
+  Bar.LayoutButtons();
+  View.SetBounds(0, kBarHeight, width, std::max(0, height - kBarHeight));
+}
+
+bool TFDogTreeForm::Click(std::string_view button) {
+  if (button == "SB_MakeNewSegm") {
+    if (tree_.Project) tree_.MakeNewSegmClick(*tree_.Project);
+  } else if (button == "SB_DelSegm") {
+    if (tree_.Project) tree_.DeleteSegment(*tree_.Project, tree_.Selected);
+  } else if (button == "SB_ClearSegm") {
+    if (KcadDebuggerState().ClearDrawing) KcadDebuggerState().ClearDrawing();
+  } else if (button == "SB_ExportSegm") {
+    tree_.ExportSegment();
+  } else if (button == "SB_ImportSegm") {
+    tree_.ImportSegmClick();
+    if (tree_.Project) tree_.FillFromXmlBase(*tree_.Project);
+  } else if (button == "SB_ComprBase") {
+    if (!tree_.PagedBaseName.empty()) tree_.CompressBase(TFDogTree::RunTimeHeaders());
+  } else if (button == "TreeCollapse") {
+    tree_.CollapseToLevel(Level);
+  } else if (button == "TreeExpand") {
+    for (platform::TTreeNode* n : tree_.Nodes()) tree_.SetExpanded(tree_.Project, n, true);
+  } else {
+    return false;
+  }
+  // Every button is released when its action ends.
+  for (TKtToolButton& b : Bar.Buttons) b.Down = false;
+  View.Invalidate();
+  Bar.Invalidate();
+  return true;
+}
 
 TFDogTree& KcadDogTree() {
   static TFDogTree tree;

@@ -2,7 +2,9 @@
 // The project tree's window "Проект": the segments as rows with their tree lines and expand
 // boxes, the selected one highlighted; a click selects (and activates) a segment, a click on an
 // expand box opens or closes it. In the editor it fills the project tree's dock.
+#include "cad/base/kt_tool_bar.h"
 #include "cad/exchange/tfdogtree.h"
+#include "platform/image_list.h"
 #include "platform/canvas_control.h"
 #include "platform/form.h"
 
@@ -25,12 +27,25 @@ class TDogTreeView : public platform::TCanvasControl {
 
 class TFDogTreeForm {
  public:
+  static constexpr int kBarHeight = 26;
   TFDogTreeForm(TFDogTree& tree, platform::TNativeWindow* host);
   ~TFDogTreeForm();
   void Refresh() { View.Invalidate(); }
+  // The tree's place below the bar in a window of `width` and `height`.
+  void SetBounds(int width, int height);
+  // The button of that component name (SB_MakeNewSegm, SB_DelSegm, SB_ClearSegm, SB_ExportSegm,
+  // SB_ImportSegm, SB_ComprBase, TreeCollapse, TreeExpand) pressed; false for an unknown one.
+  bool Click(std::string_view button);
 
   platform::TForm Form;
+  TKtToolBar Bar;
   TDogTreeView View;
+  // "Уровень иерархии" of the collapse button, 1..100.
+  int Level = 1;
+
+ private:
+  TFDogTree& tree_;
+  platform::TImageList images_{16, 16};
 };
 
 // The project tree of the editor, with its window in the dock once the editor's forms exist.

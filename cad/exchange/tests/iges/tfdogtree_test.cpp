@@ -395,6 +395,25 @@ TEST(DogTreeWindow, TheWindowShowsTheSegmentsAndAClickSelectsOrOpens) {
   EXPECT_FALSE(tree.FindNode(scene.Plate)->Expanded);
   EXPECT_EQ(form.View.Rows().size(), 3u);
   EXPECT_EQ(tree.Selected, tree.FindNode(scene.Slots));
+  // The bar's buttons: expand all, collapse to level 1, delete the selected segment.
+  auto index = [&](const char* name) {
+    for (size_t i = 0; i < form.Bar.Buttons.size(); ++i)
+      if (form.Bar.Buttons[i].Caption == name) return static_cast<int>(i);
+    return -1;
+  };
+  ASSERT_GE(index("TreeExpand"), 0);
+  EXPECT_EQ(form.Bar.Buttons[index("SB_ComprBase")].Hint, U("Сжатие базы"));
+  form.Bar.ClickButton(index("TreeExpand"));
+  EXPECT_EQ(form.View.Rows().size(), 6u);
+  form.Bar.ClickButton(index("TreeCollapse"));
+  EXPECT_EQ(form.View.Rows().size(), 3u);  // the root open, its children closed
+  tree.Project = scene.Base.get();
+  Boxes boxes;
+  tree.Select(tree.FindNode(scene.Slots));
+  form.Bar.ClickButton(index("SB_DelSegm"));
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{U("Удалить сегмент \"SLOTS\"?")});
+  EXPECT_EQ(scene.Base->FindSegment(scene.Slots), nullptr);
+  EXPECT_FALSE(form.Click("NoSuchButton"));
 }
 
 }  // namespace
