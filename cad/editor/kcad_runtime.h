@@ -57,6 +57,8 @@ struct TKcadRuntime {
                          int32_t circlesColour, uint8_t contours, int32_t contoursColour, const uint8_t* kinds) = nullptr;
   // The find filters of type, line, colour and layer (256-bit sets).
   void (*setFilters)(const uint8_t* type, const uint8_t* line, const uint8_t* colour, const uint8_t* layer) = nullptr;
+  // A segment's records removed.
+  void (*ClearSegm)(int32_t segment) = nullptr;
   // The paged base closed (compacted when asked) and opened again.
   int32_t (*baseClose)(uint8_t upgrade, int32_t key) = nullptr;
   uint8_t (*OpenOldBase)(const ShortString* name) = nullptr;

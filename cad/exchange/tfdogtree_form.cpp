@@ -7,10 +7,13 @@
 #include "cad/editor/fmod2d.h"
 #include "cad/editor/kcad_desktop.h"
 #include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_folders.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/tdogpanel.h"
+#include "cad/views/kigi_debugger.h"
 #include "core/real48.h"
+#include "core/short_string.h"
 #include "cad/editor/kcad_tool_forms.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/codepage.h"
@@ -53,6 +56,35 @@ void KcadFillProjectTree() {
       tree.FillFromPagedBase(TFDogTree::RunTimeHeaders(), tab.FileName);
   }
   if (gForm) gForm->Refresh();
+}
+
+void KcadLoadProjectSegment() {
+  TFDogTree& tree = KcadDogTree();
+  tXMLBase* base = tree.Project;
+  tXBSegmentData* segment = base ? base->CurrentSegment() : nullptr;
+  if (!segment) return;
+  const TKcadRuntime& rt = KcadRuntime();
+  // The segment is drawn into the scratch base of the configuration folder by its program,
+  // with the project's fonts.
+  if (rt.OpenOldBase) {
+    const ShortString scratch(KcadFolders().ConfDir + "noname.dog");
+    rt.OpenOldBase(&scratch);
+  }
+  if (rt.SetFntTab) rt.SetFntTab(KcadProjectFontTable(*base));
+  if (rt.ClearSegm) rt.ClearSegm(0);
+  TFKigiDeb* deb = KigiDeb();
+  if (!deb) return;
+  deb->SetLines(segment->ProgramLines());
+  KcadInspector().ChangedVar = "LOADSEGMENT";
+  deb->RunProgram(true);
+  KcadInspector().ChangedVar.clear();
+  // A program that stopped at "129 VEZ" (a window not set yet) runs again over the whole drawing.
+  const auto stopped = std::any_of(deb->ErrorList.begin(), deb->ErrorList.end(),
+                                   [](const std::string& m) { return m.find("129 VEZ") != std::string::npos; });
+  if (stopped) {
+    deb->RunProgram(true);
+    deb->RunProgram(true);
+  }
 }
 
 void KcadActivatePagedSegment(int32_t segment) {
@@ -125,6 +157,7 @@ namespace {
     if (!e || !e->Main) return;
     TKcadToolForm& dock = *e->Main->ToolForms[dwProjectTree];
     gForm = std::make_unique<TFDogTreeForm>(KcadDogTree(), dock.Content.NativeWindow());
+    KcadProjectTree().OpenChosenSegment = KcadLoadProjectSegment;
     KcadDogTree().Activate = [](int32_t id) {
       if (KcadDogTree().Project) KcadActivateProjectSegment(id);
       else if (!KcadDogTree().PagedBaseName.empty()) KcadActivatePagedSegment(id);
@@ -137,6 +170,7 @@ namespace {
     gForm.reset();
     KcadDogTree().Project = nullptr;
     KcadDogTree().Activate = nullptr;
+    KcadProjectTree().OpenChosenSegment = nullptr;
     KcadDogTree().FreeNodeData();
     KcadDogTree().Tree.Clear();
   };

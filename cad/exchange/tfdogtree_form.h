@@ -57,6 +57,10 @@ void KcadFillProjectTree();
 // A project segment made current: the base's current segment, the tab's caption and record,
 // then the segment opened by the editor's OpenChosenSegment.
 void KcadActivateProjectSegment(int32_t id);
+// The current project segment loaded (the editor's OpenChosenSegment): the scratch base opened,
+// the project's font table written, segment 0 cleared, the segment's program put into the
+// debugger and run with the changed-variable name "LOADSEGMENT".
+void KcadLoadProjectSegment();
 // A segment of a paged base made current: its base point to the drawing panel, the tab named
 // after it, the base's cursor at the segment's end.
 void KcadActivatePagedSegment(int32_t segment);

@@ -2,6 +2,8 @@
 // the open project making it the current one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cad/exchange/tfdogtree.h"
 #include "cad/exchange/tfdogtree_form.h"
 #include "graphicsdb/xml/xml_base.h"
@@ -11,6 +13,7 @@
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_runtime.h"
+#include "cad/views/kigi_debugger.h"
 #include "cad/editor/tdogpanel.h"
 #include "core/real48.h"
 #include "cad/editor/kcad_tool_forms.h"
@@ -58,6 +61,48 @@ TEST_F(DogTreeInTheEditor, TheDockShowsTheProjectAndAClickMakesASegmentCurrent) 
   EXPECT_EQ(filtered, 1);
   KcadRuntimeTable().setFilters = nullptr;
   KcadProjectTree().OpenChosenSegment = nullptr;
+  KcadFreeEditor();
+  XbOpenedBases = saved;
+}
+
+std::vector<std::string> gLoad;
+
+TEST_F(DogTreeInTheEditor, AProjectSegmentIsLoadedByRunningItsProgramOverTheScratchBase) {
+  KcadInitEditor(nullptr, true, false);
+  ASSERT_NE(KcadEditor(), nullptr);
+  ASSERT_TRUE(KcadProjectTree().OpenChosenSegment) << "the tree loads the segments it makes current";
+  tOpenedBases bases([] {});
+  tOpenedBases* saved = XbOpenedBases;
+  XbOpenedBases = &bases;
+  bases.AddNew((tmp / "plan.sgb").string(), 1, nullptr, {{1, "GOST.FNT", 0}});
+  bases.SetCurrent(bases.GetItem(0));
+  tXMLBase& base = bases.GetItem(0)->Base();
+  const int32_t plate = base.AddSegment(1, "PLATE", nullptr);
+  base.FindSegment(plate)->ProgramLines() = {"P11=X1,Y2", "P12=X3,Y4"};
+  KcadTabs()[0].Kind = 3;
+  KcadCurrentPage() = 0;
+  KcadFillProjectTree();
+  gLoad.clear();
+  TKcadRuntime& rt = KcadRuntimeTable();
+  rt.OpenOldBase = [](const ShortString* name) -> uint8_t {
+    gLoad.push_back("open " + std::filesystem::path(name->Str()).filename().string());
+    return 1;
+  };
+  rt.SetFntTab = [](TDogFontTable t) { gLoad.push_back("fonts " + t.Name[0].Str()); };
+  rt.ClearSegm = [](int32_t s) { gLoad.push_back("clear " + std::to_string(s)); };
+  if (!KigiDeb()) KigiCreateDebugger();
+  std::string changed;
+  KigiDeb()->CallSub = [&](const std::string&) {
+    changed = KcadInspector().ChangedVar;
+    gLoad.push_back("run " + std::to_string(KigiDeb()->LineCount()));
+    return 0;
+  };
+  KcadDogTree().Select(KcadDogTree().FindNode(plate));
+  EXPECT_EQ(gLoad, (std::vector<std::string>{"open noname.dog", "fonts GOST.FNT", "clear 0", "run 2"}));
+  EXPECT_EQ(KigiDeb()->Lines(), (std::vector<std::string>{"P11=X1,Y2", "P12=X3,Y4"}));
+  EXPECT_EQ(changed, "LOADSEGMENT");
+  EXPECT_EQ(KcadInspector().ChangedVar, "");
+  rt = {};
   KcadFreeEditor();
   XbOpenedBases = saved;
 }
