@@ -43,7 +43,13 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.PutBuff, "PutBuff");
   Bind(lib, gRuntime.GetBaseAdr, "GetBaseAdr");
   Bind(lib, gRuntime.SizeRecord, "SizeRecord");
+  Bind(lib, gRuntime.doExportDXF, "doExportDXF");
+  Bind(lib, gRuntime.baseClose, "baseClose");
+  Bind(lib, gRuntime.OpenOldBase, "OpenOldBase");
+  Bind(lib, gRuntime.setFilters, "setFilters");
+  Bind(lib, gRuntime.ClearSegm, "ClearSegm");
   Bind(lib, gRuntime.GetData1, "GetData1");
+  Bind(lib, gRuntime.SetNextRecord, "SetNextRecord");
   Bind(lib, gRuntime.GetSegmHeader, "GetSegmHeader");
   Bind(lib, gRuntime.SetSegmEnd, "SetSegmEnd");
   Bind(lib, gRuntime.GetBaseInfo, "GetBaseInfo");
@@ -63,6 +69,8 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.kcadSetReturnKey, "kcadSetReturnKey");
   Bind(lib, gRuntime.continueWriteBlock, "continueWriteBlock");
   Bind(lib, gRuntime.MDOWN, "MDOWN");
+  Bind(lib, gRuntime.callFindInBase, "callFindInBase");
+  Bind(lib, gRuntime.getCathedElem, "getCathedElem");
   Bind(lib, gRuntime.ExecuteKVL, "ExecuteKVL");
   Bind(lib, gRuntime.KV_BreakQEL, "KV_BreakQEL");
   Bind(lib, gRuntime.SetKCADInspFlag, "SetKCADInspFlag");

@@ -35,6 +35,7 @@ struct TKcadRuntime {
   uint8_t (*GetBaseAdr)(int32_t* page, int32_t* offset, uint8_t* code) = nullptr;
   int32_t (*SizeRecord)() = nullptr;
   void (*GetData1)(int32_t page) = nullptr;
+  uint8_t (*SetNextRecord)() = nullptr;
   void (*GetSegmHeader)(int32_t page, TDogSegmentHeader* header) = nullptr;
   void (*SetSegmEnd)() = nullptr;
   void (*GetBaseInfo)(ShortString* dest, int32_t maxLength, int32_t* segment) = nullptr;
@@ -50,6 +51,17 @@ struct TKcadRuntime {
   void (*OutSegmToKCAD)(uint8_t shell, uint8_t measureOnly, int32_t layer, TWindow window) = nullptr;
   void (*GetShell)(double* xMin, double* yMin, double* xMax, double* yMax) = nullptr;
   void (*CorrectShell)(Real48 xMin, Real48 yMin, Real48 xMax, Real48 yMax) = nullptr;
+  // The drawing written as DXF from a template, the editor's geometry and the graphics kinds chosen.
+  int32_t (*doExportDXF)(const ShortString* file, const ShortString* templ, uint8_t useWindow, double x1, double y1,
+                         double x2, double y2, int32_t decimals, uint8_t points, int32_t pointsColour, uint8_t circles,
+                         int32_t circlesColour, uint8_t contours, int32_t contoursColour, const uint8_t* kinds) = nullptr;
+  // The find filters of type, line, colour and layer (256-bit sets).
+  void (*setFilters)(const uint8_t* type, const uint8_t* line, const uint8_t* colour, const uint8_t* layer) = nullptr;
+  // A segment's records removed.
+  void (*ClearSegm)(int32_t segment) = nullptr;
+  // The paged base closed (compacted when asked) and opened again.
+  int32_t (*baseClose)(uint8_t upgrade, int32_t key) = nullptr;
+  uint8_t (*OpenOldBase)(const ShortString* name) = nullptr;
   // The caught circles: five 32-byte entries (first byte non-zero while used, the point as
   // doubles at 8 and 16); a slot 1..5 cleared.
   void (*getCatchedCircles)(void* dest) = nullptr;
@@ -63,6 +75,10 @@ struct TKcadRuntime {
   void (*kcadSetReturnKey)() = nullptr;
   void (*continueWriteBlock)(double x, double y) = nullptr;
   void (*MDOWN)(uint8_t button, uint8_t shift, int32_t x, int32_t y) = nullptr;
+  // The snap search at a point (32-byte snap set, the caught point out) and what it caught.
+  uint8_t (*callFindInBase)(const uint8_t* set, double x, double y, double* outX, double* outY, uint8_t skipActive,
+                            int32_t rangePage, int32_t rangeOffset) = nullptr;
+  uint8_t (*getCathedElem)(int32_t* kind, int32_t* code, int32_t* page, int32_t* offset) = nullptr;
   // Runs: a program or library function for the editor, broken by KV_BreakQEL.
   void (*ExecuteKVL)(PLongStr name, PLongStr module, PLongStr parameters, int32_t width, int32_t height) = nullptr;
   void (*KV_BreakQEL)() = nullptr;

@@ -309,7 +309,13 @@ void TDogPanel::ViewMouseMove(unsigned shift, int x, int y) {
       if (ShowStatus) ShowStatus(under ? kLockText : "");
     }
   }
-  SmartSnapMove(shift);
+  const bool highlight = CatchHLMode >= 1 && KcadSetUp().highlightPoints;
+  TSmartSnapClient* snap = KcadSmartSnapClient();
+  if (!highlight && !(snap && snap->On())) return;
+  TSnapCaught found;
+  const bool caught = CatchAt ? CatchAt(worldX_, worldY_, found) : FindHighlightPoint(worldX_, worldY_, found);
+  if (highlight) HighlightPointUnderCursor(shift, caught, found);
+  SmartSnapMove(shift, caught, found);
 }
 
 void TDogPanel::ViewMouseUp(platform::TMouseButton button, unsigned shift, int x, int y) {

@@ -129,6 +129,11 @@ class TDogPanel : public TKIGIPanel {
   // --- smart snapping (the client registered in kcad_smart_snap_link.h) ---
   // The element caught under the cursor, for the smart-snap timer; unset: none.
   std::function<bool(double x, double y, TSnapCaught& caught)> CatchAt;
+  // The point under the cursor: the run-time's snap search over the shown graphics (stopping at
+  // `LockContext`, a model insertion's start), or the nearest geometric element's point while
+  // only the geometry is shown and dynamic snapping is on; false when there is none.
+  bool FindHighlightPoint(double x, double y, TSnapCaught& caught);
+  std::pair<int32_t, int32_t> LockContext{-1, 0};
   void SmartSnapTimerTimer();
   void SmartSnapLeaveTimerTimer();
   bool SnapTimerRunning() const;
@@ -207,7 +212,11 @@ class TDogPanel : public TKIGIPanel {
   void ShowPosition();
   void StopHint();
   bool ButtonIsDown(std::string_view name) const { return ButtonDown && ButtonDown(name); }
-  void SmartSnapMove(unsigned shift);
+  // A move's caught point highlighted (catch highlight modes 1..3 with the highlight setting on),
+  // then handed to smart snapping.
+  void HighlightPointUnderCursor(unsigned shift, bool caught, const TSnapCaught& found);
+  void MarkCatchPoint();
+  void SmartSnapMove(unsigned shift, bool caught, const TSnapCaught& found);
   // The middle button: true when the snapped point is taken as a click.
   bool SmartSnapMiddleDown();
   void SmartSnapMiddleUp();

@@ -69,17 +69,7 @@ void TDogPanel::ScreenShotPut(bool withFound, bool drawActive) {
   if (drawActive && Hooks.DrawActiveSet) Hooks.DrawActiveSet();
   if (TKcadModelLibrary& lib = KcadModelLibrary(); lib.Inserting && lib.RunModel) lib.RunModel(false, false);
   if (Hooks.DrawBasePointMarks) Hooks.DrawBasePointMarks();
-  if (PointCaught && CatchHLMode == 1 && CatchX < 1e300) {
-    int32_t px = 0, py = 0;
-    View->WorldToPixel(px, py, CatchX, CatchY);
-    View->SetCopyMode();
-    View->SetLineStyle(1);
-    View->SetPenColorRGB(static_cast<platform::TColor>(KcadSetUp().CatchCol));
-    View->PixelLine(px - 4, py - 4, px + 4, py - 4);
-    View->PixelLine(px + 4, py - 4, px + 4, py + 4);
-    View->PixelLine(px + 4, py + 4, px - 4, py + 4);
-    View->PixelLine(px - 4, py + 4, px - 4, py - 4);
-  }
+  if (PointCaught && CatchHLMode == 1) MarkCatchPoint();
   if (CatchHLMode > 0)
     if (const auto get = KcadRuntime().getCatchedCircles) {
       TCaughtCircle table[5];

@@ -52,11 +52,12 @@ void TDogPanel::SmartSnapLeaveTimerTimer() {
   if (snap) snap->Reset();
 }
 
-void TDogPanel::SmartSnapMove(unsigned shift) {
+void TDogPanel::SmartSnapMove(unsigned shift, bool caught, const TSnapCaught& found) {
   TSmartSnapClient* snap = KcadSmartSnapClient();
   platform::KillTimer(this, kSnapTimer);
   if (!snap || !snap->On()) return;
-  snapCaught_ = CatchAt && CatchAt(worldX_, worldY_, caught_);
+  snapCaught_ = caught;
+  caught_ = found;
   // Only a smart snap under way has drawn on the picture.
   const bool drawn = snap->HasObjects();
   if (snapCaught_) {

@@ -1,0 +1,152 @@
+// The project tree in the editor: its window in the project dock, and a click on a segment of
+// the open project making it the current one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cad/exchange/tfdogtree.h"
+#include "cad/exchange/tfdogtree_form.h"
+#include "graphicsdb/xml/xml_base.h"
+
+#include "cad/base/xb_opened_bases.h"
+#include "cad/editor/fmod2d.h"
+#include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_pages.h"
+#include "cad/editor/kcad_runtime.h"
+#include "cad/views/kigi_debugger.h"
+#include "cad/editor/tdogpanel.h"
+#include "core/real48.h"
+#include "cad/editor/kcad_tool_forms.h"
+#include "cad/editor/tests/editor_run_fixture.h"
+
+namespace kv::cad {
+namespace {
+
+using DogTreeInTheEditor = KcadEditorRun;
+
+TEST_F(DogTreeInTheEditor, TheDockShowsTheProjectAndAClickMakesASegmentCurrent) {
+  KcadInitEditor(nullptr, true, false);
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e && e->Main);
+  ASSERT_NE(KcadDogTreeForm(), nullptr) << "the tree's window is made with the editor's forms";
+  tOpenedBases bases([] {});
+  tOpenedBases* saved = XbOpenedBases;
+  XbOpenedBases = &bases;
+  bases.AddNew((tmp / "plan.sgb").string(), 1, nullptr, {});
+  bases.SetCurrent(bases.GetItem(0));
+  tXMLBase& base = bases.GetItem(0)->Base();
+  base.SetCurrentSegment(base.FindSegment(1));
+  const int32_t plate = base.AddSegment(1, "PLATE", nullptr);
+  ASSERT_FALSE(KcadTabs().empty());
+  KcadTabs()[0].Kind = 3;
+  KcadCurrentPage() = 0;
+  int opened = 0;
+  KcadProjectTree().OpenChosenSegment = [&] { ++opened; };
+  static int filtered = 0;
+  filtered = 0;
+  KcadRuntimeTable().setFilters = [](const uint8_t* type, const uint8_t*, const uint8_t*, const uint8_t* layer) {
+    // Every type of a new segment, and its layer 1.
+    if ((type[14 / 8] >> (14 % 8) & 1) && (layer[0] & 2)) ++filtered;
+  };
+  KcadFillProjectTree();
+  TFDogTreeForm& form = *KcadDogTreeForm();
+  KcadDogTree().Tree.First()->Expanded = true;
+  ASSERT_EQ(form.View.Rows().size(), 2u);
+  form.View.MouseDown(platform::mbLeft, 0, 40, form.View.RowHeight + 5);
+  EXPECT_EQ(base.CurrentSegment()->Id(), plate);
+  EXPECT_EQ(KcadTabs()[0].SegmentNumber, plate);
+  EXPECT_EQ(KcadTabs()[0].SegmentName, "\\plan\\PLATE");
+  EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE (*)");  // a new base is not saved yet
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(filtered, 1);
+  KcadRuntimeTable().setFilters = nullptr;
+  KcadProjectTree().OpenChosenSegment = nullptr;
+  KcadFreeEditor();
+  XbOpenedBases = saved;
+}
+
+std::vector<std::string> gLoad;
+
+TEST_F(DogTreeInTheEditor, AProjectSegmentIsLoadedByRunningItsProgramOverTheScratchBase) {
+  KcadInitEditor(nullptr, true, false);
+  ASSERT_NE(KcadEditor(), nullptr);
+  ASSERT_TRUE(KcadProjectTree().OpenChosenSegment) << "the tree loads the segments it makes current";
+  tOpenedBases bases([] {});
+  tOpenedBases* saved = XbOpenedBases;
+  XbOpenedBases = &bases;
+  bases.AddNew((tmp / "plan.sgb").string(), 1, nullptr, {{1, "GOST.FNT", 0}});
+  bases.SetCurrent(bases.GetItem(0));
+  tXMLBase& base = bases.GetItem(0)->Base();
+  const int32_t plate = base.AddSegment(1, "PLATE", nullptr);
+  base.FindSegment(plate)->ProgramLines() = {"P11=X1,Y2", "P12=X3,Y4"};
+  KcadTabs()[0].Kind = 3;
+  KcadCurrentPage() = 0;
+  KcadFillProjectTree();
+  gLoad.clear();
+  TKcadRuntime& rt = KcadRuntimeTable();
+  rt.OpenOldBase = [](const ShortString* name) -> uint8_t {
+    gLoad.push_back("open " + std::filesystem::path(name->Str()).filename().string());
+    return 1;
+  };
+  rt.SetFntTab = [](TDogFontTable t) { gLoad.push_back("fonts " + t.Name[0].Str()); };
+  rt.ClearSegm = [](int32_t s) { gLoad.push_back("clear " + std::to_string(s)); };
+  if (!KigiDeb()) KigiCreateDebugger();
+  std::string changed;
+  KigiDeb()->CallSub = [&](const std::string&) {
+    changed = KcadInspector().ChangedVar;
+    gLoad.push_back("run " + std::to_string(KigiDeb()->LineCount()));
+    return 0;
+  };
+  KcadDogTree().Select(KcadDogTree().FindNode(plate));
+  EXPECT_EQ(gLoad, (std::vector<std::string>{"open noname.dog", "fonts GOST.FNT", "clear 0", "run 2"}));
+  EXPECT_EQ(KigiDeb()->Lines(), (std::vector<std::string>{"P11=X1,Y2", "P12=X3,Y4"}));
+  EXPECT_EQ(changed, "LOADSEGMENT");
+  EXPECT_EQ(KcadInspector().ChangedVar, "");
+  rt = {};
+  KcadFreeEditor();
+  XbOpenedBases = saved;
+}
+
+TDogSegmentHeader gHeaders[3];
+std::vector<std::string> gCalls;
+
+TEST_F(DogTreeInTheEditor, APagedBasesSegmentsAreNavigatedAndTheirBasePointReachesThePanel) {
+  KcadInitEditor(nullptr, true, false);
+  TKcadEditor* e = KcadEditor();
+  ASSERT_TRUE(e && e->Main && e->Dog);
+  for (auto& h : gHeaders) h = {};
+  gHeaders[0].Code = gHeaders[2].Code = kDogSegment;
+  gHeaders[0].Name = "\\";
+  gHeaders[0].Sub[0] = 2;
+  gHeaders[2].Name = "PLATE";
+  gHeaders[2].BaseX = Real48Encode(12.5);
+  gHeaders[2].BaseY = Real48Encode(-4);
+  gCalls.clear();
+  TKcadRuntime& rt = KcadRuntimeTable();
+  rt.GetSegmHeader = [](int32_t page, TDogSegmentHeader* h) {
+    if (page >= 0 && page < 3) *h = gHeaders[page];
+  };
+  rt.GetData1 = [](int32_t page) { gCalls.push_back("page " + std::to_string(page)); };
+  rt.SetSegmEnd = [] { gCalls.push_back("end"); };
+  KcadTabs()[0] = {};
+  KcadTabs()[0].Kind = 1;
+  KcadTabs()[0].FileName = "/data/PLAN.DOG";
+  KcadCurrentPage() = 0;
+  KcadFillProjectTree();
+  TFDogTree& tree = KcadDogTree();
+  ASSERT_NE(tree.Tree.First(), nullptr);
+  EXPECT_EQ(tree.Tree.First()->Text, "PLAN");
+  tree.Tree.First()->Expanded = true;
+  KcadDogTreeForm()->View.MouseDown(platform::mbLeft, 0, 40, KcadDogTreeForm()->View.RowHeight + 5);
+  EXPECT_EQ(e->Dog->BaseX, 12.5);
+  EXPECT_EQ(e->Dog->BaseY, -4);
+  EXPECT_EQ(KcadTabs()[0].SegmentNumber, 2);
+  EXPECT_EQ(e->Main->TabCL.Tabs[0], "PLATE");
+  EXPECT_EQ(tree.SegmentPage, 2);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"page 2", "end"}));
+  rt = {};
+  KcadFreeEditor();
+}
+
+}  // namespace
+}  // namespace kv::cad
