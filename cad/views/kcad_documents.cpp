@@ -1,0 +1,445 @@
+#include "cad/views/kcad_documents.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "cad/base/xb_opened_bases.h"
+#include "cad/editor/fmod2d.h"
+#include "cad/editor/kcad_desktop.h"
+#include "cad/editor/kcad_editor.h"
+#include "cad/editor/kcad_folders.h"
+#include "cad/editor/kcad_pages.h"
+#include "cad/editor/kcad_setup_record.h"
+#include "cad/views/kigi_debugger.h"
+#include "cad/views/tfviewpanel.h"
+#include "graphicsdb/xml/xml_base.h"
+#include "graphicsdb/xml/xb_segment_data.h"
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+#include "platform/file_dialog.h"
+#include "platform/library.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+namespace kv::cad {
+
+using platform::FromUtf8;
+namespace fs = std::filesystem;
+
+namespace {
+
+TDoExportXml gExportXml = nullptr;
+
+std::string Upper(std::string_view s) { return platform::AnsiUpperCase(s); }
+
+std::string NameOnly(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const char* const kSaveBaseFilter = "Графическая база КавроКАД 3.3 (*.sgb)|*.sgb";
+
+// The save dialog of a base, starting with `file`; nullopt when cancelled.
+std::optional<std::string> AskBaseName(const std::string& file) {
+  platform::TFileDialogRequest r;
+  r.Save = true;
+  r.Title = FromUtf8("Запись графической базы");
+  r.Filter = FromUtf8(kSaveBaseFilter);
+  r.DefaultExt = "sgb";
+  r.FileName = file;
+  r.Options |= platform::OFN_OVERWRITEPROMPT;
+  return platform::RunFileDialog(r);
+}
+
+TFMod2D* Main() {
+  TKcadEditor* e = KcadEditor();
+  return e ? e->Main.get() : nullptr;
+}
+
+void SetTabCaption(int32_t page, const std::string& caption) {
+  TFMod2D* m = Main();
+  if (!m || page < 0 || page >= static_cast<int32_t>(m->TabCL.Tabs.size())) return;
+  m->TabCL.Tabs[static_cast<size_t>(page)] = caption;
+  m->TabCL.Invalidate();
+}
+
+void EnableSave(TFViewPanel& p, bool current, bool all) {
+  if (TKtToolButton* b = p.Button("saveToolButton")) b->Enabled = current;
+  if (TViewMenuItem* i = p.MenuItem("miSaveProject")) i->Enabled = current;
+  if (TKtToolButton* b = p.Button("saveAllToolButton")) b->Enabled = all;
+  if (TViewMenuItem* i = p.MenuItem("miSaveAll")) i->Enabled = all;
+}
+
+tOpenedBase* CurrentBase() { return XbOpenedBases ? XbOpenedBases->GetCurrent() : nullptr; }
+
+// The name of the segment the base edits.
+std::string SegmentCaption(const tXMLBase& base) {
+  const tXBSegmentData* s = base.CurrentSegment();
+  return s ? s->Name() : base.BaseName();
+}
+
+// The base written to its file after its backup and the read-only question.
+bool WriteBase(tXMLBase& base) {
+  BackupFile(base.FileName());
+  if (!ClearReadOnly(base.FileName())) return false;
+  base.SaveToFile();
+  return true;
+}
+
+// The pages showing the base take its file name.
+void PagesTakeFile(const tOpenedBase& opened) {
+  const tXMLBase& base = opened.Base();
+  for (int32_t i = 0; i <= opened.LoadedSegmentHigh(); ++i) {
+    tLoadedSegment s;
+    opened.GetLoadedSegment(i, s);
+    if (s.Page >= 0 && s.Page < static_cast<int32_t>(KcadTabs().size()))
+      KcadTabs()[static_cast<size_t>(s.Page)].FileName = base.FileName();
+  }
+}
+
+std::array<std::string, 8> gReopen;
+
+}  // namespace
+
+TDoExportXml& KcadDoExportXml() { return gExportXml; }
+
+std::array<std::string, 8>& KcadReopenList() { return gReopen; }
+
+// --- names ---
+
+namespace {
+
+std::string MakeName(const char* stem, const char* ext, bool models) {
+  const std::string folder = KcadIncludeBackslash(KcadFolders().ProjectsDir);
+  for (int n = 1;; ++n) {
+    const std::string name = folder + FromUtf8(stem) + std::to_string(n) + ext;
+    if (platform::FileExists(name)) continue;
+    bool open = false;
+    if (!models && XbOpenedBases)
+      for (int32_t i = 0; i <= XbOpenedBases->High() && !open; ++i)
+        open = Upper(XbOpenedBases->GetItem(i)->Base().FileName()) == Upper(name);
+    if (models && XbOpenedModels)
+      for (int32_t i = 0; i <= XbOpenedModels->High() && !open; ++i)
+        open = Upper(XbOpenedModels->GetItem(i)->FileName) == Upper(name);
+    if (!open) return name;
+  }
+}
+
+bool StartsWith(std::string_view name, const char* stem) {
+  const std::string head = Upper(KcadIncludeBackslash(KcadFolders().ProjectsDir) + FromUtf8(stem));
+  return Upper(name).rfind(head, 0) == 0;
+}
+
+}  // namespace
+
+std::string MakeNewProjectName() { return MakeName("Новый проект ", ".sgb", false); }
+std::string MakeNewModelName() { return MakeName("Новая модель ", ".s", true); }
+bool IsNewProjectName(std::string_view name) { return StartsWith(name, "Новый проект "); }
+bool IsNewModelName(std::string_view name) { return StartsWith(name, "Новая модель "); }
+
+bool IsNewPageName(int32_t page) {
+  if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size())) return false;
+  const tTabArray& t = KcadTabs()[static_cast<size_t>(page)];
+  return t.Kind == 2 ? IsNewModelName(t.FileName) : t.Kind == 3 ? IsNewProjectName(t.FileName) : false;
+}
+
+// --- backups and the read-only question ---
+
+bool ClearReadOnly(const std::string& file) {
+  const std::string native = platform::NativePath(file);
+  struct stat st {};
+  // The owner's write bit stands for the attribute.
+  if (::stat(native.c_str(), &st) != 0 || (st.st_mode & S_IWUSR)) return true;
+  const std::string text = FromUtf8("Файл ") + file + FromUtf8(" имеет атрибут \"Только для чтения\".") + "\r\n" +
+                           FromUtf8("Снять атрибут \"Только для чтения\"?");
+  if (platform::MessageBox(text, "", platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES) return false;
+  if (::chmod(native.c_str(), st.st_mode | S_IWUSR) != 0) {
+    platform::MessageBox(FromUtf8("Не удалось снять атрибут \"Только для чтения\" для файла ") + file + "\r\n" +
+                             FromUtf8("Операция отменена."),
+                         "", platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+std::string BackupName(const std::string& file) {
+  const size_t slash = file.find_last_of("\\/");
+  const size_t dot = file.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + ".~";
+  return file.substr(0, dot) + ".~" + file.substr(dot + 1);
+}
+
+bool BackupFile(const std::string& file) {
+  if (!platform::FileExists(file)) return false;
+  const std::string backup = BackupName(file);
+  if (!ClearReadOnly(backup)) return false;
+  std::error_code ec;
+  fs::copy_file(platform::NativePath(file), platform::NativePath(backup), fs::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+// --- changes ---
+
+bool HasUnsavedData() {
+  if (XbOpenedBases)
+    for (int32_t i = 0; i <= XbOpenedBases->High(); ++i)
+      if (XbOpenedBases->GetItem(i)->Base().Modified()) return true;
+  if (XbOpenedModels)
+    for (int32_t i = 0; i <= XbOpenedModels->High(); ++i)
+      if (XbOpenedModels->GetItem(i)->Modified()) return true;
+  return false;
+}
+
+void UpdateSaveAllState(TFViewPanel& p) {
+  const bool any = HasUnsavedData();
+  if (TKtToolButton* b = p.Button("saveAllToolButton")) b->Enabled = any;
+  if (TViewMenuItem* i = p.MenuItem("miSaveAll")) i->Enabled = any;
+}
+
+void KcadModelChanged() {
+  TFViewPanel* p = KcadViewPanel();
+  if (!p) return;
+  EnableSave(*p, true, true);
+  const int32_t page = KcadCurrentPage();
+  TFMod2D* m = Main();
+  if (!m || page < 0 || page >= static_cast<int32_t>(m->TabCL.Tabs.size())) return;
+  tOpenedBase* base = CurrentBase();
+  if (KcadXmlPage() && base && base->Base().CurrentSegment()) {
+    SetTabCaption(page, SegmentCaption(base->Base()) + " (*)");
+  } else if (page < static_cast<int32_t>(KcadTabs().size()) && KcadTabs()[static_cast<size_t>(page)].Kind == 2) {
+    SetTabCaption(page, NameOnly(KcadTabs()[static_cast<size_t>(page)].FileName) + " (*)");
+  }
+}
+
+// --- new project ---
+
+int32_t NewProjectPage(TFViewPanel& p) {
+  TFMod2D* m = Main();
+  if (!m || !XbOpenedBases) return -1;
+  p.Modelling = false;
+  const std::string file = MakeNewProjectName();
+  m->AddPageTab(true, true, "");
+  const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
+  KcadCurrentPage() = page;
+  tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
+  tab = {3, file, "\\", 0, false};
+  KcadXmlPage() = true;
+  std::vector<tXBKavroFont> fonts;
+  for (int i = 0; i < 10; ++i) fonts.push_back({i + 1, p.FontTable.Name[i].Str(), 0});
+  const int32_t index = XbOpenedBases->AddNew(file, page, nullptr, std::move(fonts));
+  tOpenedBase* opened = XbOpenedBases->GetItem(index);
+  XbOpenedBases->SetCurrent(opened);
+  tXMLBase& base = opened->Base();
+  if (base.SegmentCount() > 0) base.SetCurrentSegment(base.SegmentAt(0));
+  SetTabCaption(page, SegmentCaption(base));
+  p.DocumentName = file;
+  p.UpdateCaption();
+  p.EnableProjectCommands(true);
+  p.Modelling = true;
+  tab.Loaded = true;
+  if (TKtToolButton* b = p.Button("saveToolButton")) b->Enabled = true;
+  if (TKtToolButton* b = p.Button("saveAllToolButton")) b->Enabled = true;
+  return page;
+}
+
+// --- saving ---
+
+bool SaveCurrentPage(TFViewPanel& p) {
+  const int32_t page = KcadCurrentPage();
+  if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size())) return true;
+  tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
+  tOpenedBase* opened = CurrentBase();
+  if (tab.Kind == 3 && opened && opened->Base().Modified()) {
+    tXMLBase& base = opened->Base();
+    if (base.IsNew()) {
+      const auto name = AskBaseName(base.FileName());
+      if (!name) return false;
+      if (Upper(*name) != Upper(base.FileName())) {
+        p.DocumentName = *name;
+        bool renamed = false;
+        base.SaveAs(*name, renamed);
+        PagesTakeFile(*opened);
+        tab.FileName = *name;
+        p.UpdateCaption();
+      } else if (!WriteBase(base)) {
+        return false;
+      }
+    } else if (!WriteBase(base)) {
+      return false;
+    }
+    SetTabCaption(page, SegmentCaption(base));
+  }
+  if (TKtToolButton* b = p.Button("saveToolButton")) b->Enabled = false;
+  if (TViewMenuItem* i = p.MenuItem("miSaveProject")) i->Enabled = false;
+  UpdateSaveAllState(p);
+  return true;
+}
+
+bool SaveProjectAs(TFViewPanel& p) {
+  const int32_t page = KcadCurrentPage();
+  tOpenedBase* opened = CurrentBase();
+  if (page < 0 || page >= static_cast<int32_t>(KcadTabs().size()) || !opened) return false;
+  tTabArray& tab = KcadTabs()[static_cast<size_t>(page)];
+  if (tab.Kind != 3) return false;
+  const auto name = AskBaseName(tab.FileName);
+  if (!name) return false;
+  tXMLBase& base = opened->Base();
+  if (Upper(*name) != Upper(base.FileName())) {
+    p.DocumentName = *name;
+    tab.FileName = *name;
+    p.UpdateCaption();
+  }
+  if (!ClearReadOnly(*name)) return false;
+  bool renamed = false;
+  base.SaveAs(p.DocumentName, renamed);
+  PagesTakeFile(*opened);
+  SetTabCaption(page, SegmentCaption(base));
+  if (TKtToolButton* b = p.Button("saveToolButton")) b->Enabled = false;
+  if (TViewMenuItem* i = p.MenuItem("miSaveProject")) i->Enabled = false;
+  UpdateSaveAllState(p);
+  return true;
+}
+
+bool SaveAll(TFViewPanel& p) {
+  if (XbOpenedBases)
+    for (int32_t i = 0; i <= XbOpenedBases->High(); ++i) {
+      tOpenedBase& opened = *XbOpenedBases->GetItem(i);
+      tXMLBase& base = opened.Base();
+      if (!base.Modified()) continue;
+      if (base.IsNew()) {
+        const auto name = AskBaseName(base.FileName());
+        if (!name) return false;  // the buttons stay as they are
+        bool renamed = false;
+        base.SaveAs(*name, renamed);
+        PagesTakeFile(opened);
+      } else {
+        WriteBase(base);
+      }
+      for (int32_t k = 0; k <= opened.LoadedSegmentHigh(); ++k) {
+        tLoadedSegment s;
+        opened.GetLoadedSegment(k, s);
+        const size_t cut = s.Path.find_last_of('\\');
+        const std::string caption = cut == std::string::npos || cut + 1 == s.Path.size() ? base.BaseName()
+                                                                                         : s.Path.substr(cut + 1);
+        SetTabCaption(s.Page, caption);
+      }
+    }
+  EnableSave(p, false, false);
+  return true;
+}
+
+bool QuerySaveCurrent(TFViewPanel& p) {
+  p.AbortButtonClick();
+  tOpenedBase* opened = CurrentBase();
+  if (KcadXmlPage() && opened && opened->Base().Modified()) {
+    const int answer = platform::MessageBox(FromUtf8("Проект был изменён. Сохранить?"), "",
+                                            platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+    if (answer == platform::IDCANCEL) return false;
+    if (answer == platform::IDYES && !SaveCurrentPage(p)) return false;
+  }
+  return true;
+}
+
+bool CloseAllButCurrent(TFViewPanel& p) {
+  TFMod2D* m = Main();
+  auto& tabs = KcadTabs();
+  if (!m || tabs.size() < 2) return true;
+  const int32_t current = KcadCurrentPage();
+  for (int32_t i = static_cast<int32_t>(tabs.size()) - 1; i >= 0; --i) {
+    if (i == KcadCurrentPage()) continue;
+    const tTabArray tab = tabs[static_cast<size_t>(i)];
+    // A changed page is asked about first (its base is found by the page).
+    int32_t segment = -1;
+    const int32_t b = XbOpenedBases ? XbOpenedBases->FindPage(i, segment) : -1;
+    tOpenedBase* opened = b >= 0 ? XbOpenedBases->GetItem(b) : nullptr;
+    if (opened && opened->Base().Modified()) {
+      const int answer = platform::MessageBox(
+          FromUtf8("Проект \"") + tab.FileName + FromUtf8("\" был изменён. Сохранить?"), "",
+          platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+      if (answer == platform::IDCANCEL) return false;
+      if (answer == platform::IDYES) {
+        tOpenedBase* saved = CurrentBase();
+        XbOpenedBases->SetCurrent(opened);
+        const int32_t keep = KcadCurrentPage();
+        KcadCurrentPage() = i;
+        const bool ok = SaveCurrentPage(p);
+        KcadCurrentPage() = keep;
+        XbOpenedBases->SetCurrent(saved);
+        if (!ok) return false;
+      }
+    }
+    if (XbOpenedBases && opened) XbOpenedBases->ClosePage(i);
+    m->DeletePage(i);
+    KcadAddToReopenList(gReopen, tab.FileName, [](const std::string& f) { return platform::FileExists(f); });
+  }
+  (void)current;
+  KcadCurrentPage() = 0;
+  m->TabCL.SetTabIndex(0);
+  UpdateSaveAllState(p);
+  return true;
+}
+
+// --- export ---
+
+void ExportXMLFile(const std::string& file) {
+  if (!gExportXml) return;
+  const tSetUpRec& s = KcadSetUp();
+  // The graphics flags in the record's order: PF .. Sher, Cut, Crk, Arc, Box, spare, Text, Hatch.
+  static constexpr int kOrder[17] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1, 2, 13, 14, 15, 16};
+  uint8_t kinds[17];
+  for (int i = 0; i < 17; ++i) kinds[i] = s.F_Dog[static_cast<size_t>(kOrder[i])] ? 1 : 0;
+  const ShortString name(file);
+  gExportXml(&name, s.F_KigiPoint, s.C_KigiPoint, s.F_KigiCrk, s.C_KigiCrk, s.F_KigiPF, s.C_KigiPF, kinds);
+}
+
+// --- in the editor ---
+
+namespace {
+
+std::unique_ptr<tOpenedBases> gBases;
+std::unique_ptr<tOpenedModels> gModels;
+
+void Install() {
+  TKcadViewHooks hooks;
+  hooks.Order = 40;  // after the view panel
+  hooks.Created = [] {
+    gExportXml = reinterpret_cast<TDoExportXml>(
+        platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), "doExportXML"));
+    // The opened documents' lists, unless the editor made them.
+    if (!XbOpenedBases) {
+      gBases = std::make_unique<tOpenedBases>(KcadModelChanged);
+      XbOpenedBases = gBases.get();
+    }
+    if (!XbOpenedModels) {
+      gModels = std::make_unique<tOpenedModels>(KcadModelChanged);
+      XbOpenedModels = gModels.get();
+    }
+    TFViewPanel* p = KcadViewPanel();
+    if (!p) return;
+    p->OtherCommand = [p, next = p->OtherCommand](std::string_view command) {
+      if (command == "NewBtn") NewProjectPage(*p);
+      else if (command == "saveToolButton") SaveCurrentPage(*p);
+      else if (command == "saveAllToolButton") SaveAll(*p);
+      else if (command == "SaveProjectAs") SaveProjectAs(*p);
+      else if (command == "CloseAllButCurrent") CloseAllButCurrent(*p);
+      else if (next) next(command);
+    };
+  };
+  hooks.Freeing = [] {
+    if (XbOpenedBases == gBases.get()) XbOpenedBases = nullptr;
+    if (XbOpenedModels == gModels.get()) XbOpenedModels = nullptr;
+    gBases.reset();
+    gModels.reset();
+  };
+  KcadAddViewHooks(std::move(hooks));
+}
+
+[[maybe_unused]] const bool kInstalled = (Install(), true);
+
+}  // namespace
+
+}  // namespace kv::cad

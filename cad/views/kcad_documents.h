@@ -1,0 +1,62 @@
+#pragma once
+// The documents of the editor's pages: new projects and their generated names, the change
+// marks of bases and models (" (*)" on their tabs), saving a page, saving under a new name,
+// saving everything, the save question before a page is left, backups and the read-only
+// question, closing the pages but the current one, and the XML export of the segment.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/short_string.h"
+
+namespace kv::cad {
+
+class TFViewPanel;
+
+// The run-time's XML writer of the current segment, bound by name; tests put their own in.
+using TDoExportXml = void (*)(const ShortString* file, uint8_t points, int32_t pointsLayer, uint8_t circles,
+                              int32_t circlesLayer, uint8_t contours, int32_t contoursLayer, const uint8_t* kinds);
+TDoExportXml& KcadDoExportXml();
+
+// The first "Новый проект n.sgb" (model: "Новая модель n.s") of the projects folder that is no
+// file and no opened base's (model's) file, letter case ignored.
+std::string MakeNewProjectName();
+std::string MakeNewModelName();
+bool IsNewProjectName(std::string_view name);
+bool IsNewModelName(std::string_view name);
+// By the page's kind: 2 model, 3 project; false for the others.
+bool IsNewPageName(int32_t page);
+
+// The read-only question: true for a file that is missing or may be written (after Yes, once
+// its write bit is set again).
+bool ClearReadOnly(const std::string& file);
+// The file copied to the same name with ".~" and its old extension ("X.~sgb"); false when the
+// backup may not be written or the copy failed.
+bool BackupFile(const std::string& file);
+std::string BackupName(const std::string& file);
+
+// The change callback of every opened base and model.
+void KcadModelChanged();
+bool HasUnsavedData();
+void UpdateSaveAllState(TFViewPanel& panel);
+
+// A new project on a new page (NewBtnClick); the new page's index.
+int32_t NewProjectPage(TFViewPanel& panel);
+// "Сохранить": false when cancelled or when the file may not be written.
+bool SaveCurrentPage(TFViewPanel& panel);
+// "Сохранить как...": false when cancelled.
+bool SaveProjectAs(TFViewPanel& panel);
+// "Сохранить все": false when a dialog was cancelled (the command stops there).
+bool SaveAll(TFViewPanel& panel);
+// Before the current page is left: false means cancelled.
+bool QuerySaveCurrent(TFViewPanel& panel);
+// "Закрыть все, кроме текущего": each changed page is asked about first; Cancel keeps that
+// page and ends the command. False when cancelled.
+bool CloseAllButCurrent(TFViewPanel& panel);
+// The reopen list the closing pages head (the settings' eight entries).
+std::array<std::string, 8>& KcadReopenList();
+// The segment as XML with the settings' option record.
+void ExportXMLFile(const std::string& file);
+
+}  // namespace kv::cad

@@ -1,0 +1,193 @@
+// The pages' documents in a standalone editor of this process: generated names, the change
+// marks on the tabs, saving with and without a dialog, backups, the read-only question,
+// closing the other pages with their save questions, and the XML export's option record.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "cad/base/xb_opened_bases.h"
+#include "cad/editor/fmod2d.h"
+#include "cad/editor/kcad_folders.h"
+#include "cad/editor/kcad_setup_record.h"
+#include "cad/views/kcad_documents.h"
+#include "cad/views/tests/panel/view_panel_fixture.h"
+#include "graphicsdb/xml/xml_base.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+
+namespace kv::cad::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// File dialogs answered from a list (an empty item cancels), their requests kept.
+struct TDialogs {
+  std::vector<std::string> Answers;
+  std::vector<platform::TFileDialogRequest> Asked;
+  platform::TFileDialogResponder Previous;
+  TDialogs() {
+    Previous = platform::SetFileDialogResponder([this](const platform::TFileDialogRequest& r) -> std::optional<std::string> {
+      Asked.push_back(r);
+      if (Answers.empty() || Answers.front().empty()) {
+        if (!Answers.empty()) Answers.erase(Answers.begin());
+        return std::nullopt;
+      }
+      std::string a = Answers.front();
+      Answers.erase(Answers.begin());
+      return a;
+    });
+  }
+  ~TDialogs() { platform::SetFileDialogResponder(Previous); }
+};
+
+struct TBoxes {
+  std::vector<int> Answers;
+  std::vector<std::string> Texts;
+  platform::MessageBoxResponder Previous;
+  TBoxes() {
+    Previous = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& r) {
+      Texts.push_back(r.text);
+      if (Answers.empty()) return static_cast<int>(platform::IDCANCEL);
+      const int a = Answers.front();
+      Answers.erase(Answers.begin());
+      return a;
+    });
+  }
+  ~TBoxes() { platform::SetMessageBoxResponder(Previous); }
+};
+
+struct Documents : ViewPanelRun {
+  std::string Projects() const { return KcadIncludeBackslash(KcadFolders().ProjectsDir); }
+  tXMLBase& Base() { return XbOpenedBases->GetCurrent()->Base(); }
+  std::string Tab(int i) const { return e->Main->TabCL.Tabs[static_cast<size_t>(i)]; }
+};
+
+TEST_F(Documents, ANewProjectTakesTheFirstNumberNeitherOnDiskNorOpen) {
+  ASSERT_NE(XbOpenedBases, nullptr);
+  fs::create_directories(platform::NativePath(Projects()));
+  kv::test::WriteFileBytes(platform::NativePath(Projects() + U("Новый проект 1.sgb")), "x");
+  const int32_t page = NewProjectPage(*p);
+  ASSERT_GE(page, 0);
+  EXPECT_EQ(KcadTabs()[static_cast<size_t>(page)].FileName, Projects() + U("Новый проект 2.sgb"));
+  EXPECT_TRUE(IsNewPageName(page));
+  EXPECT_EQ(MakeNewProjectName(), Projects() + U("Новый проект 3.sgb"));
+  EXPECT_EQ(MakeNewModelName(), Projects() + U("Новая модель 1.s"));
+  EXPECT_FALSE(IsNewProjectName("/tmp/x.sgb"));
+}
+
+TEST_F(Documents, AChangedProjectsTabIsMarkedUntilItIsSaved) {
+  const int32_t page = NewProjectPage(*p);
+  ASSERT_GE(page, 0);
+  const std::string caption = Tab(page);
+  EXPECT_EQ(caption.find(" (*)"), std::string::npos);
+  Base().MarkModified();
+  EXPECT_EQ(Tab(page), caption + " (*)");
+  EXPECT_TRUE(p->Button("saveToolButton")->Enabled && p->Button("saveAllToolButton")->Enabled);
+  EXPECT_TRUE(HasUnsavedData());
+  TDialogs dialogs;
+  const std::string file = (tmp / "plate.sgb").string();
+  dialogs.Answers = {file};
+  ASSERT_TRUE(SaveCurrentPage(*p));
+  ASSERT_EQ(dialogs.Asked.size(), 1u);  // a new base is named first
+  EXPECT_EQ(Tab(page).find(" (*)"), std::string::npos);
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(KcadTabs()[static_cast<size_t>(page)].FileName, file);
+  EXPECT_EQ(p->DocumentName, file);
+  EXPECT_FALSE(p->Button("saveToolButton")->Enabled);
+  EXPECT_FALSE(HasUnsavedData());
+
+  // Saved again without a dialog: the previous file stays as the backup.
+  const std::string before = kv::test::ReadFileBytes(file);
+  Base().MarkModified();
+  ASSERT_TRUE(SaveCurrentPage(*p));
+  EXPECT_EQ(dialogs.Asked.size(), 1u);
+  EXPECT_EQ(kv::test::ReadFileBytes(tmp / "plate.~sgb"), before);
+  EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(Documents, ACancelledDialogAnswersFalseAndKeepsTheChanges) {
+  NewProjectPage(*p);
+  Base().MarkModified();
+  TDialogs dialogs;
+  dialogs.Answers = {""};
+  EXPECT_FALSE(SaveCurrentPage(*p));
+  EXPECT_TRUE(Base().Modified());
+  // "Сохранить все" stops at the cancelled dialog and leaves the buttons as they were.
+  dialogs.Answers = {""};
+  EXPECT_FALSE(SaveAll(*p));
+  EXPECT_TRUE(p->Button("saveAllToolButton")->Enabled);
+  EXPECT_TRUE(p->MenuItem("miSaveAll")->Enabled);
+  // The save question: Cancel keeps the page, No leaves it unsaved.
+  TBoxes boxes;
+  boxes.Answers = {platform::IDCANCEL, platform::IDNO};
+  EXPECT_FALSE(QuerySaveCurrent(*p));
+  EXPECT_TRUE(QuerySaveCurrent(*p));
+  EXPECT_EQ(boxes.Texts[0], U("Проект был изменён. Сохранить?"));
+}
+
+TEST_F(Documents, ClosingTheOtherPagesAsksForTheChangedOnesAndCancelKeepsThem) {
+  const size_t first = KcadTabs().size();
+  const int32_t a = NewProjectPage(*p);
+  Base().MarkModified();
+  const std::string aFile = KcadTabs()[static_cast<size_t>(a)].FileName;
+  NewProjectPage(*p);  // the current page, unchanged
+  ASSERT_EQ(KcadTabs().size(), first + 2);
+  TBoxes boxes;
+  boxes.Answers = {platform::IDCANCEL};
+  EXPECT_FALSE(CloseAllButCurrent(*p));
+  EXPECT_EQ(KcadTabs().size(), first + 2);  // the changed page is the first one met: nothing closed
+  ASSERT_EQ(boxes.Texts.size(), 1u);
+  EXPECT_NE(boxes.Texts[0].find(aFile), std::string::npos);
+  boxes.Answers = {platform::IDNO};
+  EXPECT_TRUE(CloseAllButCurrent(*p));
+  EXPECT_EQ(KcadTabs().size(), 1u);
+  EXPECT_EQ(KcadCurrentPage(), 0);
+  EXPECT_EQ(KcadReopenList()[0], "");  // never saved: no file to reopen
+}
+
+TEST_F(Documents, AReadOnlyFileIsWrittenOnlyAfterYes) {
+  const fs::path file = tmp / "ro.sgb";
+  kv::test::WriteFileBytes(file, "x");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+  TBoxes boxes;
+  boxes.Answers = {platform::IDNO, platform::IDYES};
+  EXPECT_FALSE(ClearReadOnly(file.string()));
+  EXPECT_EQ(boxes.Texts[0], U("Файл ") + file.string() + U(" имеет атрибут \"Только для чтения\".\r\nСнять атрибут \"Только для чтения\"?"));
+  EXPECT_TRUE(ClearReadOnly(file.string()));
+  EXPECT_TRUE((fs::status(file).permissions() & fs::perms::owner_write) != fs::perms::none);
+  EXPECT_TRUE(ClearReadOnly((tmp / "none").string()));
+  EXPECT_EQ(boxes.Texts.size(), 2u);
+  EXPECT_EQ(BackupName("/a/b.sgb"), "/a/b.~sgb");
+  EXPECT_EQ(BackupName("/a.b/c"), "/a.b/c.~");
+}
+
+struct TXmlCall {
+  std::string File;
+  std::vector<int> Values;
+};
+TXmlCall gXml;
+void RecordXml(const ShortString* file, uint8_t points, int32_t pointsLayer, uint8_t circles, int32_t circlesLayer,
+               uint8_t contours, int32_t contoursLayer, const uint8_t* kinds) {
+  gXml = {file->Str(), {points, pointsLayer, circles, circlesLayer, contours, contoursLayer}};
+  for (int i = 0; i < 17; ++i) gXml.Values.push_back(kinds[i]);
+}
+
+TEST_F(Documents, TheXmlExportGetsTheOptionRecordInItsOrder) {
+  tSetUpRec& s = KcadSetUp();
+  s.F_KigiPoint = true, s.C_KigiPoint = 4, s.F_KigiCrk = false, s.C_KigiCrk = 9, s.F_KigiPF = true, s.C_KigiPF = 12;
+  s.F_Dog = {};
+  s.F_Dog[0] = true;   // Cut: eleventh in the record
+  s.F_Dog[3] = true;   // PF: first
+  s.F_Dog[16] = true;  // Hatch: last
+  KcadDoExportXml() = RecordXml;
+  ExportXMLFile("/tmp/out.xml");
+  KcadDoExportXml() = nullptr;
+  EXPECT_EQ(gXml.File, "/tmp/out.xml");
+  EXPECT_EQ(gXml.Values, (std::vector<int>{1, 4, 0, 9, 1, 12, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}));
+}
+
+}  // namespace
+}  // namespace kv::cad::test
