@@ -1,7 +1,5 @@
 #include "cad/views/kcad_documents.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -150,14 +148,16 @@ bool IsNewPageName(int32_t page) {
 // --- backups and the read-only question ---
 
 bool ClearReadOnly(const std::string& file) {
-  const std::string native = platform::NativePath(file);
-  struct stat st {};
+  const fs::path native = platform::NativePath(file);
+  std::error_code ec;
+  const fs::file_status st = fs::status(native, ec);
   // The owner's write bit stands for the attribute.
-  if (::stat(native.c_str(), &st) != 0 || (st.st_mode & S_IWUSR)) return true;
+  if (ec || !fs::exists(st) || (st.permissions() & fs::perms::owner_write) != fs::perms::none) return true;
   const std::string text = FromUtf8("Файл ") + file + FromUtf8(" имеет атрибут \"Только для чтения\".") + "\r\n" +
                            FromUtf8("Снять атрибут \"Только для чтения\"?");
   if (platform::MessageBox(text, "", platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES) return false;
-  if (::chmod(native.c_str(), st.st_mode | S_IWUSR) != 0) {
+  fs::permissions(native, fs::perms::owner_write, fs::perm_options::add, ec);
+  if (ec) {
     platform::MessageBox(FromUtf8("Не удалось снять атрибут \"Только для чтения\" для файла ") + file + "\r\n" +
                              FromUtf8("Операция отменена."),
                          "", platform::MB_OK | platform::MB_ICONERROR);
