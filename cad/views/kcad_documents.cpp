@@ -10,9 +10,14 @@
 #include "cad/editor/kcad_desktop.h"
 #include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_folders.h"
+#include "cad/editor/kcad_model_aliases.h"
+#include "cad/editor/kcad_runtime.h"
+#include "cad/editor/tdogpanel.h"
+#include "graphics/kgr_view.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "graphicsdb/xml/xb_segment_data.h"
@@ -255,7 +260,8 @@ bool SaveCurrentPage(TFViewPanel& p) {
   tOpenedBase* opened = CurrentBase();
   if (tab.Kind == 3 && opened && opened->Base().Modified()) {
     tXMLBase& base = opened->Base();
-    if (base.IsNew()) {
+    // A base never written (new, or taken from an old base) is named first.
+    if (base.IsNew() || !platform::FileExists(base.FileName())) {
       const auto name = AskBaseName(base.FileName());
       if (!name) return false;
       if (Upper(*name) != Upper(base.FileName())) {
@@ -265,8 +271,10 @@ bool SaveCurrentPage(TFViewPanel& p) {
         PagesTakeFile(*opened);
         tab.FileName = *name;
         p.UpdateCaption();
-      } else if (!WriteBase(base)) {
+      } else if (!ClearReadOnly(base.FileName())) {
         return false;
+      } else {
+        base.SaveToFile();
       }
     } else if (!WriteBase(base)) {
       return false;
@@ -383,6 +391,100 @@ bool CloseAllButCurrent(TFViewPanel& p) {
   return true;
 }
 
+// --- old bases ---
+
+bool OpenDogAsProject(TFViewPanel& p, const std::string& file) {
+  TFMod2D* m = Main();
+  if (!m || !XbOpenedBases) return false;
+  using TOpenOldBase = uint8_t (*)(const ShortString* name);
+  const auto open = reinterpret_cast<TOpenOldBase>(
+      platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), "OpenOldBase"));
+  const ShortString name(file);
+  if (!open || !platform::FileExists(file) || !open(&name)) return false;
+  p.Modelling = false;
+  m->AddPageTab(true, true, "");
+  const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
+  KcadCurrentPage() = page;
+  int32_t index = -1;
+  try {
+    tXBDogConverter::TModelAliases aliases;
+    for (const tModelAlias& a : ModelAliases()) aliases.push_back({a.name, a.path, a.fullPath});
+    index = XbOpenedBases->AddFromDog(file, page, nullptr, aliases);
+  } catch (...) {
+    index = -1;
+  }
+  if (index < 0) {
+    m->DeletePage(page);
+    return false;
+  }
+  tOpenedBase* opened = XbOpenedBases->GetItem(index);
+  XbOpenedBases->SetCurrent(opened);
+  tXMLBase& base = opened->Base();
+  if (base.SegmentCount() > 0) base.SetCurrentSegment(base.SegmentAt(0));
+  opened->AddLoadedSegment({"\\", page});
+  KcadTabs()[static_cast<size_t>(page)] = {3, base.FileName(), "\\", 0, true};
+  KcadXmlPage() = true;
+  SetTabCaption(page, SegmentCaption(base) + " (*)");
+  p.DocumentName = base.FileName();
+  p.LastProjectFolder = file.substr(0, file.find_last_of("\\/") + 1);
+  p.UpdateCaption();
+  p.EnableProjectCommands(true);
+  EnableSave(p, true, true);
+  if (TFKigiDeb* d = KigiDeb()) d->ProgramChanged = false;
+  if (TFLayer* layers = KcadLayers()) layers->RefreshLayers();
+  p.ShowAllBtnClick();
+  return true;
+}
+
+// --- export ---
+
+std::optional<std::string> AskExportName(const std::string& extension, const std::string& filter) {
+  platform::TFileDialogRequest r;
+  r.Save = true;
+  r.Title = FromUtf8("Имя экспортируемого файла");
+  r.Filter = filter;
+  r.DefaultExt = extension;
+  r.Options |= platform::OFN_OVERWRITEPROMPT;
+  return platform::RunFileDialog(r);
+}
+
+bool ExportWMFFile(TFViewPanel& p, const std::string& file) {
+  platform::HMODULE lib = platform::GetModuleHandle("Qel3.dll");
+  const auto fn = [lib](const char* name) { return lib ? platform::GetProcAddress(lib, name) : nullptr; };
+  const auto getPrintGr = reinterpret_cast<void* (*)()>(fn("GetPrintGr"));
+  const auto getPrintTr = reinterpret_cast<void* (*)()>(fn("GetPrintTr"));
+  const auto getWmfGr = reinterpret_cast<void* (*)()>(fn("GetWMFGr"));
+  const auto initPrint = reinterpret_cast<void (*)()>(fn("ApIInit_Print"));
+  const auto initKcad = reinterpret_cast<void (*)()>(fn("ApIInit_KCAD"));
+  const auto toWmf = reinterpret_cast<void (*)(void*, const char*, int32_t, int32_t)>(fn("QELSwithToWMF"));
+  const TKcadRuntime& rt = KcadRuntime();
+  if (!getPrintGr || !getPrintTr || !getWmfGr || !initPrint || !initKcad || !toWmf || !rt.OutSegmToKCAD) return false;
+  // The printing view's metafile twin records.
+  auto* view = static_cast<TKGRView*>(getWmfGr());
+  getPrintTr();
+  if (!view) return false;
+  initPrint();
+  const tSetUpRec& s = KcadSetUp();
+  view->SetSize(s.WMF_X + 1, s.WMF_Y + 1);
+  view->ResetViewport();
+  toWmf(view, file.c_str(), s.WMF_Y + 1, s.WMF_X + 1);
+  view->RebindBufferPen();
+  view->SetPenColorIndex(0);
+  view->LockScreen();
+  double x1 = 0, x2 = 420, y1 = 0, y2 = 300;
+  if (TKcadEditor* e = KcadEditor(); e && e->Dog && e->Dog->View) e->Dog->View->GetWorldWindow(x1, x2, y1, y2);
+  view->SetWindowKeepAspect(x1, y1, x2, y2);
+  view->UnlockScreen();
+  rt.OutSegmToKCAD(0, 0, -1, {});
+  toWmf(view, "", 0, 0);
+  getPrintGr();
+  getPrintTr();
+  initKcad();
+  p.ButtonRefreshClick();
+  platform::MessageBox(FromUtf8("Экспорт закончен."), "", platform::MB_OK | platform::MB_ICONINFORMATION);
+  return true;
+}
+
 // --- export ---
 
 void ExportXMLFile(const std::string& file) {
@@ -420,14 +522,39 @@ void Install() {
     }
     TFViewPanel* p = KcadViewPanel();
     if (!p) return;
+    if (TKcadEditor* e = KcadEditor(); e && e->Main) {
+      // A script's press names a menu item by its caption too ("Экспорт WMF").
+      e->Main->PressOther = [p](const std::string& caption) { return p->ChooseMenuItemByCaption(caption); };
+      // Without a drawing of its own the panel shows the run-time's segment.
+      if (e->Dog && !e->Dog->Hooks.DrawGraphics)
+        e->Dog->Hooks.DrawGraphics = [](int32_t layer) {
+          if (KcadRuntime().OutSegmToKCAD) KcadRuntime().OutSegmToKCAD(0, 0, layer, {});
+        };
+    }
     p->OtherCommand = [p, next = p->OtherCommand](std::string_view command) {
       if (command == "NewBtn") NewProjectPage(*p);
+      else if (command == "ExportWMF") {
+        if (const auto f = AskExportName("wmf", "Windows Metafile (*.wmf)|*.wmf")) ExportWMFFile(*p, *f);
+      } else if (command == "exportXML") {
+        if (const auto f = AskExportName("xml", "Extensible Markup Language (*.xml)|*.xml")) ExportXMLFile(*f);
+      }
       else if (command == "saveToolButton") SaveCurrentPage(*p);
       else if (command == "saveAllToolButton") SaveAll(*p);
       else if (command == "SaveProjectAs") SaveProjectAs(*p);
       else if (command == "CloseAllButCurrent") CloseAllButCurrent(*p);
       else if (next) next(command);
     };
+  };
+  hooks.BaseOpened = [](const std::string& file) {
+    const std::string ext = Upper(file.substr(std::min(file.size(), file.find_last_of('.') == std::string::npos
+                                                                          ? file.size()
+                                                                          : file.find_last_of('.'))));
+    TFViewPanel* p = KcadViewPanel();
+    return p && (ext == ".DOG" || ext == ".VEZ") && OpenDogAsProject(*p, file);
+  };
+  hooks.QueryClose = [] {
+    TFViewPanel* p = KcadViewPanel();
+    return !p || !HasUnsavedData() || QuerySaveCurrent(*p);
   };
   hooks.Freeing = [] {
     if (XbOpenedBases == gBases.get()) XbOpenedBases = nullptr;

@@ -4,6 +4,7 @@
 // saving everything, the save question before a page is left, backups and the read-only
 // question, closing the pages but the current one, and the XML export of the segment.
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,6 +57,14 @@ bool QuerySaveCurrent(TFViewPanel& panel);
 bool CloseAllButCurrent(TFViewPanel& panel);
 // The reopen list the closing pages head (the settings' eight entries).
 std::array<std::string, 8>& KcadReopenList();
+// An old base named on the command line (.dog, .vez) imported into a new, unsaved project base
+// named after it (".sgb" beside it) on a new page; false when it cannot be read.
+bool OpenDogAsProject(TFViewPanel& panel, const std::string& file);
+// The segment into a Windows metafile of WMF_X + 1 by WMF_Y + 1 pixels through the run-time's
+// printing view; false when the run-time has no printing view.
+bool ExportWMFFile(TFViewPanel& panel, const std::string& file);
+// The export dialog of a format ("wmf", "xml"); nullopt when cancelled.
+std::optional<std::string> AskExportName(const std::string& extension, const std::string& filter);
 // The segment as XML with the settings' option record.
 void ExportXMLFile(const std::string& file);
 
