@@ -1,6 +1,7 @@
 #include "cad/views/kcad_documents.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -436,6 +437,202 @@ bool OpenDogAsProject(TFViewPanel& p, const std::string& file) {
   return true;
 }
 
+// --- opening ---
+
+namespace {
+
+// A stored block name that stays inside the blocks folder: no folder part, drive or "..".
+bool PlainBlockName(const std::string& name) {
+  return !name.empty() && name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
+}
+
+void OpenSegmentOfBase(TFViewPanel& p, tOpenedBase& opened, int32_t page) {
+  tXMLBase& base = opened.Base();
+  XbOpenedBases->SetCurrent(&opened);
+  if (!base.CurrentSegment() && base.SegmentCount() > 0) base.SetCurrentSegment(base.SegmentAt(0));
+  KcadXmlPage() = true;
+  SetTabCaption(page, SegmentCaption(base));
+  p.DocumentName = base.FileName();
+  p.LastProjectFolder = base.FileName().substr(0, base.FileName().find_last_of("\\/") + 1);
+  p.UpdateCaption();
+  p.EnableProjectCommands(true);
+  p.Modelling = true;
+  if (TFLayer* layers = KcadLayers()) layers->RefreshLayers();
+}
+
+}  // namespace
+
+std::vector<std::string> CompileProjectBlocks(const std::string& blocksDir) {
+  std::vector<std::string> written;
+  tOpenedBase* opened = CurrentBase();
+  if (!opened) return written;
+  tXMLBase& base = opened->Base();
+  for (int32_t i = 0; i <= base.BlockHigh(); ++i) {
+    const tXBBlockData* b = base.GetBlock(i);
+    // A name from the document may not take the file out of the blocks folder.
+    if (!b || !PlainBlockName(b->Name)) continue;
+    const std::string file = KcadIncludeBackslash(blocksDir) + b->Name;
+    if (platform::FileExists(file)) continue;
+    std::string text;
+    for (const std::string& line : b->Lines) text += line + "\r\n";
+    platform::ForceDirectories(blocksDir);
+    std::error_code ec;
+    {
+      std::FILE* f = std::fopen(platform::NativePath(file).c_str(), "wb");
+      if (!f) continue;
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    }
+    written.push_back(file);
+  }
+  return written;
+}
+
+bool OpenProjectFile(TFViewPanel& p, const std::string& file, bool addTab, int32_t page) {
+  TFMod2D* m = Main();
+  if (!m || !XbOpenedBases) return false;
+  int32_t index = XbOpenedBases->FindByFileName(file);
+  if (index < 0) {
+    if (!ClearReadOnly(file)) return false;
+    try {
+      index = XbOpenedBases->OpenFile(file, "\\", nullptr, page);
+    } catch (...) {
+      return false;
+    }
+    XbOpenedBases->SetCurrent(XbOpenedBases->GetItem(index));
+    CompileProjectBlocks(KcadFolders().BlocksDir);
+  } else {
+    XbOpenedBases->GetItem(index)->AddLoadedSegment({"\\", page});
+  }
+  if (addTab) m->AddPageTab(true, false, "");
+  OpenSegmentOfBase(p, *XbOpenedBases->GetItem(index), page);
+  return true;
+}
+
+bool OpenWithDialog(TFViewPanel& p) {
+  TFMod2D* m = Main();
+  if (!m) return false;
+  p.AbortButtonClick();
+  platform::TFileDialogRequest r;
+  r.Title = FromUtf8("Открытие графической базы");
+  r.Filter = FromUtf8("Графическая база КавроКАД 3.3 (*.sgb)|*.sgb|Графическая база КАВРО (*.dog)|*.dog|"
+                      "Модель (*.s)|*.s|Все файлы (*.*)|*.*");
+  r.DefaultExt = "sgb";
+  r.InitialDir = p.LastProjectFolder;
+  int filter = 1;
+  const auto file = platform::RunFileDialog(r, filter);
+  if (!file) return false;
+  if (filter == 3) {
+    KcadXmlPage() = false;
+    for (const TKcadViewHooks& h : KcadViewHookList())
+      if (h.ModelOpened) h.ModelOpened(*file);
+    return true;
+  }
+  const size_t before = KcadTabs().size();
+  const int32_t remembered = KcadCurrentPage();
+  bool opened = false;
+  if (filter == 2) {
+    opened = OpenDogAsProject(p, *file);
+  } else {
+    KcadTabs().push_back({3, *file, "\\", 0, false});
+    const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
+    KcadCurrentPage() = page;
+    opened = OpenProjectFile(p, *file, true, page);
+    if (opened) KcadTabs()[static_cast<size_t>(page)].Loaded = true;
+  }
+  if (!opened) {
+    // A failed open leaves the page table and the current page as they were.
+    while (KcadTabs().size() > before) m->DeletePage(static_cast<int>(KcadTabs().size()) - 1);
+    KcadCurrentPage() = remembered;
+    m->TabCL.SetTabIndex(remembered);
+  }
+  return opened;
+}
+
+bool CloseCurrentPage(TFViewPanel& p) {
+  TFMod2D* m = Main();
+  auto& tabs = KcadTabs();
+  const int32_t page = KcadCurrentPage();
+  if (!m || page < 0 || page >= static_cast<int32_t>(tabs.size())) return false;
+  if (!QuerySaveCurrent(p)) return false;
+  const std::string file = tabs[static_cast<size_t>(page)].FileName;
+  if (XbOpenedBases) {
+    int32_t segment = -1;
+    if (XbOpenedBases->FindPage(page, segment) >= 0) XbOpenedBases->ClosePage(page);
+    XbOpenedBases->SetCurrent(nullptr);
+  }
+  if (tabs.size() == 1) {
+    // The last page becomes a new, empty project.
+    p.Modelling = false;
+    tabs[0] = {3, MakeNewProjectName(), "\\", 0, false};
+    std::vector<tXBKavroFont> fonts;
+    for (int i = 0; i < 10; ++i) fonts.push_back({i + 1, p.FontTable.Name[i].Str(), 0});
+    if (XbOpenedBases) {
+      const int32_t index = XbOpenedBases->AddNew(tabs[0].FileName, 0, nullptr, std::move(fonts));
+      OpenSegmentOfBase(p, *XbOpenedBases->GetItem(index), 0);
+    }
+    tabs[0].Loaded = true;
+  } else {
+    m->RemoveCurrentPageTab();
+    if (XbOpenedBases) {
+      int32_t segment = -1;
+      const int32_t b = XbOpenedBases->FindPage(KcadCurrentPage(), segment);
+      if (b >= 0) XbOpenedBases->SetCurrent(XbOpenedBases->GetItem(b));
+    }
+  }
+  KcadAddToReopenList(gReopen, file, [](const std::string& f) { return platform::FileExists(f); });
+  KcadStorePageList();
+  UpdateSaveAllState(p);
+  return true;
+}
+
+std::vector<std::string> BuildReopenList() {
+  // Files open on a page leave the list; the later ones move up.
+  std::vector<std::string> kept;
+  for (const std::string& f : gReopen) {
+    if (f.empty()) continue;
+    const bool open = std::any_of(KcadTabs().begin(), KcadTabs().end(),
+                                  [&](const tTabArray& t) { return Upper(t.FileName) == Upper(f); });
+    if (!open) kept.push_back(f);
+  }
+  gReopen = {};
+  for (size_t i = 0; i < kept.size() && i < gReopen.size(); ++i) gReopen[i] = kept[i];
+  return kept;
+}
+
+bool ReopenFile(TFViewPanel& p, const std::string& file) {
+  if (!QuerySaveCurrent(p)) return false;
+  if (!platform::FileExists(file)) {
+    platform::MessageBox(FromUtf8("Файл \"") + file + FromUtf8("\" не найден!"), "",
+                         platform::MB_OKCANCEL | platform::MB_ICONERROR);
+    return false;
+  }
+  TFMod2D* m = Main();
+  if (!m) return false;
+  const std::string upper = Upper(file);
+  if (upper.find(".SGB") != std::string::npos) {
+    const size_t before = KcadTabs().size();
+    const int32_t remembered = KcadCurrentPage();
+    KcadTabs().push_back({3, file, "\\", 0, false});
+    const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
+    KcadCurrentPage() = page;
+    const bool ok = OpenProjectFile(p, file, true, page);
+    if (ok) {
+      KcadTabs()[static_cast<size_t>(page)].Loaded = true;
+      return true;
+    }
+    while (KcadTabs().size() > before) m->DeletePage(static_cast<int>(KcadTabs().size()) - 1);
+    KcadCurrentPage() = remembered;
+    return false;
+  }
+  if (upper.find(".S") != std::string::npos) {
+    for (const TKcadViewHooks& h : KcadViewHookList())
+      if (h.ModelOpened) h.ModelOpened(file);
+    return true;
+  }
+  return false;
+}
+
 // --- export ---
 
 std::optional<std::string> AskExportName(const std::string& extension, const std::string& filter) {
@@ -531,8 +728,12 @@ void Install() {
           if (KcadRuntime().OutSegmToKCAD) KcadRuntime().OutSegmToKCAD(0, 0, layer, {});
         };
     }
+    p->RecentFiles = [] { return BuildReopenList(); };
+    p->OpenRecent = [p](const std::string& file) { ReopenFile(*p, file); };
     p->OtherCommand = [p, next = p->OtherCommand](std::string_view command) {
       if (command == "NewBtn") NewProjectPage(*p);
+      else if (command == "OpenBtn") OpenWithDialog(*p);
+      else if (command == "ClosePageBtn") CloseCurrentPage(*p);
       else if (command == "ExportWMF") {
         if (const auto f = AskExportName("wmf", "Windows Metafile (*.wmf)|*.wmf")) ExportWMFFile(*p, *f);
       } else if (command == "exportXML") {

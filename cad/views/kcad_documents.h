@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/short_string.h"
 
@@ -55,6 +56,20 @@ bool QuerySaveCurrent(TFViewPanel& panel);
 // "Закрыть все, кроме текущего": each changed page is asked about first; Cancel keeps that
 // page and ends the command. False when cancelled.
 bool CloseAllButCurrent(TFViewPanel& panel);
+// A project file opened on a page (a new tab when `addTab`): false when it cannot be read.
+bool OpenProjectFile(TFViewPanel& panel, const std::string& file, bool addTab, int32_t page);
+// The blocks a base stores written into the blocks folder: a block whose stored name would
+// leave that folder is skipped. The names written.
+std::vector<std::string> CompileProjectBlocks(const std::string& blocksDir);
+// "Открыть": by the dialog's filter (1 and 4 projects, 2 old bases, 3 models). False when
+// cancelled or nothing opened.
+bool OpenWithDialog(TFViewPanel& panel);
+// "&Закрыть страницу": the last page is replaced by a new, empty project. False when cancelled.
+bool CloseCurrentPage(TFViewPanel& panel);
+// The recent files the "Открыть повторно" submenu shows: those open on a page leave the list.
+std::vector<std::string> BuildReopenList();
+// A recent file opened again: false when cancelled or missing.
+bool ReopenFile(TFViewPanel& panel, const std::string& file);
 // The reopen list the closing pages head (the settings' eight entries).
 std::array<std::string, 8>& KcadReopenList();
 // An old base named on the command line (.dog, .vez) imported into a new, unsaved project base

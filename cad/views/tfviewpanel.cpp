@@ -655,7 +655,7 @@ void TFViewPanel::MFileClick() {
     for (const std::string& file : RecentFiles()) {
       TViewMenuItem i;
       i.Name = "ReOpen" + std::to_string(++n);
-      i.Caption = file;
+      i.Caption = "&" + std::to_string(n) + ".  " + file;
       i.OnClick = [this, file] {
         if (OpenRecent) OpenRecent(file);
       };

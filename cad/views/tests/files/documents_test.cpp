@@ -191,3 +191,100 @@ TEST_F(Documents, TheXmlExportGetsTheOptionRecordInItsOrder) {
 
 }  // namespace
 }  // namespace kv::cad::test
+
+namespace kv::cad::test {
+namespace {
+
+// A saved project of its own on disk, with a block whose stored name is given.
+std::string SavedProject(Documents& t, const std::string& name, const std::string& blockName = "") {
+  NewProjectPage(*t.p);
+  tXMLBase& base = t.Base();
+  base.MarkModified();
+  TDialogs dialogs;
+  const std::string file = (t.tmp / name).string();
+  dialogs.Answers = {file};
+  EXPECT_TRUE(SaveCurrentPage(*t.p));
+  if (!blockName.empty()) {
+    // The block as the file stores it.
+    std::string text = kv::test::ReadFileBytes(file);
+    const size_t at = text.find("<Blocks/>");
+    EXPECT_NE(at, std::string::npos);
+    text.replace(at, 9, "<Blocks><Block name=\"" + blockName + "\" date=\"0\"><Commands>cut 1,1,2,2\n</Commands></Block></Blocks>");
+    kv::test::WriteFileBytes(file, text);
+  }
+  return file;
+}
+
+TEST_F(Documents, ClosingTheOnlyPageLeavesANewEmptyProject) {
+  while (KcadTabs().size() > 1) {
+    KcadCurrentPage() = static_cast<int32_t>(KcadTabs().size()) - 1;
+    e->Main->TabCL.SetTabIndex(KcadCurrentPage());
+    CloseCurrentPage(*p);
+  }
+  ASSERT_EQ(KcadTabs().size(), 1u);
+  KcadCurrentPage() = 0;
+  ASSERT_TRUE(CloseCurrentPage(*p));
+  ASSERT_EQ(KcadTabs().size(), 1u);
+  EXPECT_EQ(KcadTabs()[0].Kind, 3);
+  EXPECT_TRUE(IsNewProjectName(KcadTabs()[0].FileName));
+  EXPECT_TRUE(KcadTabs()[0].Loaded);
+  ASSERT_NE(XbOpenedBases->GetCurrent(), nullptr);
+  EXPECT_TRUE(Base().IsNew());
+  EXPECT_EQ(Base().FileName(), KcadTabs()[0].FileName);
+}
+
+TEST_F(Documents, ClosedFilesHeadTheReopenListAndOpenOnesLeaveTheSubmenu) {
+  const std::string a = SavedProject(*this, "a.sgb");
+  const std::string b = SavedProject(*this, "b.sgb");
+  NewProjectPage(*p);  // current
+  KcadReopenList() = {};
+  ASSERT_TRUE(CloseAllButCurrent(*p));
+  EXPECT_EQ(KcadReopenList()[0], a);  // the last closed heads the list
+  EXPECT_EQ(KcadReopenList()[1], b);
+  // b opened again (the new current project left unsaved): it leaves the submenu when "&Файл"
+  // opens.
+  {
+    TBoxes no;
+    no.Answers = {platform::IDNO};
+    ASSERT_TRUE(ReopenFile(*p, b));
+    EXPECT_EQ(no.Texts, std::vector<std::string>{U("Проект был изменён. Сохранить?")});
+  }
+  p->MFileClick();
+  const TViewMenuItem* reopen = p->MenuItem("ReOpen");
+  ASSERT_EQ(reopen->Items.size(), 1u);
+  EXPECT_EQ(reopen->Items[0].Caption, "&1.  " + a);
+  // A recent file that is gone is said and opens nothing.
+  TBoxes boxes;
+  const size_t pages = KcadTabs().size();
+  EXPECT_FALSE(ReopenFile(*p, (tmp / "gone.sgb").string()));
+  EXPECT_EQ(KcadTabs().size(), pages);
+  ASSERT_EQ(boxes.Texts.size(), 1u);  // b, just opened, is unchanged: no save question
+  EXPECT_EQ(boxes.Texts[0], U("Файл \"") + (tmp / "gone.sgb").string() + U("\" не найден!"));
+}
+
+TEST_F(Documents, ABlockNamedOutsideTheBlocksFolderIsSkippedAndTheBaseStillOpens) {
+  const std::string good = SavedProject(*this, "good.sgb", "part.kav");
+  const std::string bad = SavedProject(*this, "bad.sgb", "../evil.kav");
+  CloseAllButCurrent(*p);
+  const std::string blocks = KcadFolders().BlocksDir;
+  TDialogs dialogs;
+  dialogs.Answers = {bad};
+  ASSERT_TRUE(OpenWithDialog(*p));
+  EXPECT_EQ(KcadTabs()[static_cast<size_t>(KcadCurrentPage())].FileName, bad);
+  EXPECT_FALSE(fs::exists(fs::path(platform::NativePath(blocks)).parent_path() / "evil.kav"));
+  EXPECT_TRUE(CompileProjectBlocks(blocks).empty());
+  dialogs.Answers = {good};
+  ASSERT_TRUE(OpenWithDialog(*p));
+  EXPECT_EQ(kv::test::ReadFileBytes(platform::NativePath(KcadIncludeBackslash(blocks) + "part.kav")), "cut 1,1,2,2\r\n");
+  // A file that is no base opens nothing and leaves the pages as they were.
+  kv::test::WriteFileBytes(tmp / "junk.sgb", "not xml");
+  const size_t pages = KcadTabs().size();
+  const int32_t current = KcadCurrentPage();
+  dialogs.Answers = {(tmp / "junk.sgb").string()};
+  EXPECT_FALSE(OpenWithDialog(*p));
+  EXPECT_EQ(KcadTabs().size(), pages);
+  EXPECT_EQ(KcadCurrentPage(), current);
+}
+
+}  // namespace
+}  // namespace kv::cad::test
