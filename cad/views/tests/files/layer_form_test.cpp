@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "cad/base/xb_opened_bases.h"
+#include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_tool_forms.h"
+#include "graphicsdb/xml/xb_segment_data.h"
 #include "cad/views/kcad_layer_exports.h"
 #include "cad/views/tests/panel/view_panel_fixture.h"
 #include "cad/views/tests/files/layer_scene.h"
@@ -200,6 +203,52 @@ TEST_F(LayerForm, AHandedOverRecordTakesItsSlotAndNumberZeroHasNone) {
   zero.Number = 0;
   EXPECT_FALSE(form.AddLayerRecord(zero));
   EXPECT_EQ(std::memcmp(before.data(), form.Layers.data(), sizeof before), 0);
+}
+
+// On a project page the layers are the segment's: its names and frozen flags fill the table,
+// and adding, freezing, renaming and deleting follow into it.
+TEST_F(LayerForm, OnAProjectPageTheSegmentsLayersAreTheTable) {
+  tOpenedBases bases(nullptr);
+  tOpenedBases* saved = XbOpenedBases;
+  XbOpenedBases = &bases;
+  KcadXmlPage() = true;
+  const int32_t i = bases.AddNew("/tmp/p.sgb", 0, nullptr, {});
+  bases.SetCurrent(bases.GetItem(i));
+  tXMLBase& base = bases.GetItem(i)->Base();
+  base.SetCurrentSegment(base.SegmentAt(0));
+  tXBSegmentData& seg = *base.CurrentSegment();
+  seg.AddLayer(3)->SetName(FromUtf8("Оси"));
+  seg.FindLayer(3)->SetFrozen(true);
+  ResetFakeBase({});
+  InstallFakeLayerRunTime();
+  EXPECT_EQ(form.LoadLayers(0, &seg), 1);  // with segment data only the table is built and stored
+  EXPECT_EQ(FakeBase().Calls, std::vector<std::string>{"saveLayers"});
+  EXPECT_EQ(FakeBase().Layers[3].Name.Str(), FromUtf8("Оси"));
+  EXPECT_EQ(FakeBase().Layers[3].Frozen, 1);
+  EXPECT_EQ(FakeBase().Layers[3].InUse, 1);
+  form.LoadLayers(0, nullptr);
+  EXPECT_FALSE(form.layersTree.Items[2].Hidden);
+  EXPECT_FALSE(form.layersTree.Items[2].Checked);
+  form.AddLayerClick();
+  EXPECT_NE(seg.FindLayer(2), nullptr);
+  form.TreeClick(2);
+  form.layersTree.Items[2].Checked = true;
+  form.TreeCheck(2);
+  EXPECT_FALSE(seg.FindLayer(3)->Frozen);
+  form.layersTree.EndEdit(FromUtf8("Размеры"));
+  EXPECT_EQ(seg.FindLayer(3)->Name, FromUtf8("Размеры"));
+  {
+    TBoxes yes(platform::IDYES);
+    form.LayerClearClick();
+  }
+  EXPECT_EQ(seg.FindLayer(3), nullptr);
+  // Failing to store the table while loading refills nothing.
+  FakeBase().FailSave = true;
+  form.layersTree.Items[0].Text = "kept";
+  EXPECT_EQ(form.LoadLayers(0, nullptr), -1);
+  EXPECT_EQ(form.layersTree.Items[0].Text, "kept");
+  KcadXmlPage() = false;
+  XbOpenedBases = saved;
 }
 
 TEST(LayerTexts, LastPositionAndCodePages) {
