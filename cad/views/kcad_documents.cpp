@@ -17,6 +17,7 @@
 #include "graphics/kgr_view.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/views/kcad_model_text.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
 #include "cad/views/tfviewpanel.h"
@@ -633,6 +634,41 @@ bool ReopenFile(TFViewPanel& p, const std::string& file) {
   return false;
 }
 
+// --- program files ---
+
+bool SaveModelAsProgram(TFViewPanel& p, bool kmd) {
+  TFKigiDeb* d = KigiDeb();
+  if (!d) return false;
+  platform::TFileDialogRequest r;
+  r.Save = true;
+  r.Options |= platform::OFN_OVERWRITEPROMPT;
+  if (kmd) {
+    r.Title = FromUtf8("Запись геометрической модели в формате KMD");
+    r.Filter = "KAVRO source model file|*.kvr";
+    r.DefaultExt = "kvr";
+  } else {
+    r.Title = FromUtf8("Запись геометрической модели в формате Kavro");
+    r.Filter = "KAVRO-3 source file (*.kvrw)|*.kvrw|KAVRO-2 source file (*.kvr)|*.kvr";
+    r.DefaultExt = "kvrw";
+  }
+  int filter = 1;
+  const auto file = platform::RunFileDialog(r, filter);
+  if (!file) return false;
+  TProgramFileOptions options;
+  options.AsSub = kmd;
+  options.KavroSub = KcadSetUp().KavroSub;
+  if (TKcadEditor* e = KcadEditor(); e && e->Dog && e->Dog->View)
+    e->Dog->View->GetWorldWindow(options.Window[0], options.Window[2], options.Window[1], options.Window[3]);
+  std::string error;
+  const bool wide = kmd || filter == 1;
+  if (!WriteProgramFile(*file, d->Parameters, d->Lines(), options, wide, error)) {
+    platform::MessageBox(error, "", platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
+  (void)p;
+  return true;
+}
+
 // --- export ---
 
 std::optional<std::string> AskExportName(const std::string& extension, const std::string& filter) {
@@ -732,6 +768,8 @@ void Install() {
     p->OpenRecent = [p](const std::string& file) { ReopenFile(*p, file); };
     p->OtherCommand = [p, next = p->OtherCommand](std::string_view command) {
       if (command == "NewBtn") NewProjectPage(*p);
+      else if (command == "SaveModelAsKavro") SaveModelAsProgram(*p, false);
+      else if (command == "SaveModelAsKMD") SaveModelAsProgram(*p, true);
       else if (command == "OpenBtn") OpenWithDialog(*p);
       else if (command == "ClosePageBtn") CloseCurrentPage(*p);
       else if (command == "ExportWMF") {

@@ -80,6 +80,10 @@ bool OpenDogAsProject(TFViewPanel& panel, const std::string& file);
 bool ExportWMFFile(TFViewPanel& panel, const std::string& file);
 // The export dialog of a format ("wmf", "xml"); nullopt when cancelled.
 std::optional<std::string> AskExportName(const std::string& extension, const std::string& filter);
+// "Сохранить модель в формате Kavro" (kmd false: .kvrw in Windows-1251 by the first filter,
+// .kvr in 866 by the second) and "... KMD" (a subroutine .kvr): false when cancelled or not
+// written.
+bool SaveModelAsProgram(TFViewPanel& panel, bool kmd);
 // The segment as XML with the settings' option record.
 void ExportXMLFile(const std::string& file);
 

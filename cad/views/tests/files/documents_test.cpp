@@ -12,6 +12,7 @@
 #include "cad/editor/kcad_folders.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/views/kcad_documents.h"
+#include "cad/views/kigi_debugger.h"
 #include "cad/views/tests/panel/view_panel_fixture.h"
 #include "graphicsdb/xml/xml_base.h"
 #include "platform/file_dialog.h"
@@ -284,6 +285,35 @@ TEST_F(Documents, ABlockNamedOutsideTheBlocksFolderIsSkippedAndTheBaseStillOpens
   EXPECT_FALSE(OpenWithDialog(*p));
   EXPECT_EQ(KcadTabs().size(), pages);
   EXPECT_EQ(KcadCurrentPage(), current);
+}
+
+}  // namespace
+}  // namespace kv::cad::test
+
+namespace kv::cad::test {
+namespace {
+
+TEST_F(Documents, TheModelGoesOutAsAProgramOfTheLanguageByTheChosenFormat) {
+  if (!KigiDeb()) KigiCreateDebugger();
+  TFKigiDeb* d = KigiDeb();
+  d->SetLines({U("p11=x(1),y(2) ! точка")});
+  TDialogs dialogs;
+  const std::string kvrw = (tmp / "plate.kvrw").string(), kmd = (tmp / "part.kvr").string();
+  dialogs.Answers = {kvrw};
+  ASSERT_TRUE(SaveModelAsProgram(*p, false));
+  EXPECT_EQ(dialogs.Asked.back().Title, U("Запись геометрической модели в формате Kavro"));
+  EXPECT_EQ(dialogs.Asked.back().DefaultExt, "kvrw");
+  // The first filter: a main program in Windows-1251.
+  const std::string wide = kv::test::ReadFileBytes(kvrw);
+  EXPECT_NE(wide.find(U("! точка")), std::string::npos);
+  EXPECT_NE(wide.find("system KGR"), std::string::npos);
+  dialogs.Answers = {kmd};
+  ASSERT_TRUE(SaveModelAsProgram(*p, true));
+  EXPECT_EQ(dialogs.Asked.back().Filter, "KAVRO source model file|*.kvr");
+  EXPECT_EQ(kv::test::ReadFileBytes(kmd).rfind("SUB part", 0), 0u);
+  dialogs.Answers = {""};
+  EXPECT_FALSE(SaveModelAsProgram(*p, true));
+  KigiDestroyDebugger();
 }
 
 }  // namespace
