@@ -720,13 +720,41 @@ bool ExportWMFFile(TFViewPanel& p, const std::string& file) {
 
 // --- export ---
 
+namespace {
+
+// The graphics flags in the option record's order: PF .. Sher, Cut, Crk, Arc, Box, spare, Text,
+// Hatch.
+void OptionKinds(const tSetUpRec& s, uint8_t* kinds) {
+  static constexpr int kOrder[17] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1, 2, 13, 14, 15, 16};
+  for (int i = 0; i < 17; ++i) kinds[i] = s.F_Dog[static_cast<size_t>(kOrder[i])] ? 1 : 0;
+}
+
+}  // namespace
+
+bool ExportDXFFile(const std::string& file) {
+  using TDoExportDxf = int32_t (*)(const ShortString*, const ShortString*, uint8_t, double, double, double, double,
+                                   int32_t, uint8_t, int32_t, uint8_t, int32_t, uint8_t, int32_t, const uint8_t*);
+  const auto dxf = reinterpret_cast<TDoExportDxf>(
+      platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), "doExportDXF"));
+  if (!dxf) return false;
+  const tSetUpRec& s = KcadSetUp();
+  uint8_t kinds[17];
+  OptionKinds(s, kinds);
+  const ShortString name(file), none("");
+  const int32_t code = dxf(&name, &none, 0, 0, 0, 0, 0, s.dxfExpTol, s.F_KigiPoint, s.C_KigiPoint, s.F_KigiCrk,
+                           s.C_KigiCrk, s.F_KigiPF, s.C_KigiPF, kinds);
+  if (code != 0) {
+    platform::MessageBox(FromUtf8("Ошибка экспорта в файл ") + file, "", platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
 void ExportXMLFile(const std::string& file) {
   if (!gExportXml) return;
   const tSetUpRec& s = KcadSetUp();
-  // The graphics flags in the record's order: PF .. Sher, Cut, Crk, Arc, Box, spare, Text, Hatch.
-  static constexpr int kOrder[17] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1, 2, 13, 14, 15, 16};
   uint8_t kinds[17];
-  for (int i = 0; i < 17; ++i) kinds[i] = s.F_Dog[static_cast<size_t>(kOrder[i])] ? 1 : 0;
+  OptionKinds(s, kinds);
   const ShortString name(file);
   gExportXml(&name, s.F_KigiPoint, s.C_KigiPoint, s.F_KigiCrk, s.C_KigiCrk, s.F_KigiPF, s.C_KigiPF, kinds);
 }
@@ -774,6 +802,8 @@ void Install() {
       else if (command == "ClosePageBtn") CloseCurrentPage(*p);
       else if (command == "ExportWMF") {
         if (const auto f = AskExportName("wmf", "Windows Metafile (*.wmf)|*.wmf")) ExportWMFFile(*p, *f);
+      } else if (command == "ExportDXF") {
+        if (const auto f = AskExportName("dxf", "Drawing Interchange Format (*.dxf)|*.dxf")) ExportDXFFile(*f);
       } else if (command == "exportXML") {
         if (const auto f = AskExportName("xml", "Extensible Markup Language (*.xml)|*.xml")) ExportXMLFile(*f);
       }

@@ -84,6 +84,9 @@ std::optional<std::string> AskExportName(const std::string& extension, const std
 // .kvr in 866 by the second) and "... KMD" (a subroutine .kvr): false when cancelled or not
 // written.
 bool SaveModelAsProgram(TFViewPanel& panel, bool kmd);
+// The segment as DXF by the run-time's writer, with the settings' option record and number of
+// decimals; false when it could not be written (its message shown).
+bool ExportDXFFile(const std::string& file);
 // The segment as XML with the settings' option record.
 void ExportXMLFile(const std::string& file);
 

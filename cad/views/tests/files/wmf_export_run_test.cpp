@@ -61,5 +61,19 @@ TEST(WmfExportRun, AnOldBaseExportedAsAMetafileAndSavedAsAProject) {
   EXPECT_NE(test::ReadFileBytes(tmp / "X.sgb").find("cut p[x(100), y(0)], p[x(100), y(50)]"), std::string::npos);
 }
 
+TEST(DxfExportRun, TheSegmentOfAnOldBaseGoesOutAsDxf) {
+  test::TempDir tmp;
+  test::UseAsUserHome(tmp.path());
+  const std::string dir = tmp.path().string();
+  MakeFourLines(dir + "/X.dog");
+  // The script ends without a close: nobody is asked to save.
+  const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
+                          "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Экспорт DXF}' KV_ANSWERS='" + dir + "/X.dxf' ";
+  ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/X.dog' 2>/dev/null"), 0);
+  const std::string dxf = test::ReadFileBytes(tmp / "X.dxf");
+  const std::regex line("\\n *LINE\\r?\\n");
+  EXPECT_EQ(std::distance(std::sregex_iterator(dxf.begin(), dxf.end(), line), std::sregex_iterator()), 4) << dxf;
+}
+
 }  // namespace
 }  // namespace kv::cad
