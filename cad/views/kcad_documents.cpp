@@ -786,11 +786,6 @@ void Install() {
     if (TKcadEditor* e = KcadEditor(); e && e->Main) {
       // A script's press names a menu item by its caption too ("Экспорт WMF").
       e->Main->PressOther = [p](const std::string& caption) { return p->ChooseMenuItemByCaption(caption); };
-      // Without a drawing of its own the panel shows the run-time's segment.
-      if (e->Dog && !e->Dog->Hooks.DrawGraphics)
-        e->Dog->Hooks.DrawGraphics = [](int32_t layer) {
-          if (KcadRuntime().OutSegmToKCAD) KcadRuntime().OutSegmToKCAD(0, 0, layer, {});
-        };
     }
     p->RecentFiles = [] { return BuildReopenList(); };
     p->OpenRecent = [p](const std::string& file) { ReopenFile(*p, file); };
