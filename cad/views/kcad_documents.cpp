@@ -587,6 +587,16 @@ bool CloseCurrentPage(TFViewPanel& p) {
   return true;
 }
 
+bool CloseAllPages(TFViewPanel& p) {
+  if (!CloseAllButCurrent(p) || !CloseCurrentPage(p)) return false;
+  if (TFKigiDeb* d = KigiDeb()) {
+    d->ProgramChanged = false;
+    d->SetLines({});
+  }
+  p.ShowAllBtnClick();
+  return true;
+}
+
 std::vector<std::string> BuildReopenList() {
   // Files open on a page leave the list; the later ones move up.
   std::vector<std::string> kept;
@@ -806,6 +816,7 @@ void Install() {
       else if (command == "saveAllToolButton") SaveAll(*p);
       else if (command == "SaveProjectAs") SaveProjectAs(*p);
       else if (command == "CloseAllButCurrent") CloseAllButCurrent(*p);
+      else if (command == "CloseAllPages") CloseAllPages(*p);
       else if (next) next(command);
     };
   };

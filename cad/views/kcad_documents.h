@@ -66,6 +66,8 @@ std::vector<std::string> CompileProjectBlocks(const std::string& blocksDir);
 bool OpenWithDialog(TFViewPanel& panel);
 // "&Закрыть страницу": the last page is replaced by a new, empty project. False when cancelled.
 bool CloseCurrentPage(TFViewPanel& panel);
+// "Закрыть все": the other pages, then the current one; the debugger's program emptied.
+bool CloseAllPages(TFViewPanel& panel);
 // The recent files the "Открыть повторно" submenu shows: those open on a page leave the list.
 std::vector<std::string> BuildReopenList();
 // A recent file opened again: false when cancelled or missing.

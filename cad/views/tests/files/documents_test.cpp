@@ -263,6 +263,21 @@ TEST_F(Documents, ClosedFilesHeadTheReopenListAndOpenOnesLeaveTheSubmenu) {
   EXPECT_EQ(boxes.Texts[0], U("Файл \"") + (tmp / "gone.sgb").string() + U("\" не найден!"));
 }
 
+TEST_F(Documents, ClosingAllLeavesOneNewProjectAndAnEmptyProgram) {
+  const std::string a = SavedProject(*this, "a.sgb");
+  NewProjectPage(*p);
+  if (!KigiDeb()) KigiCreateDebugger();
+  KigiDeb()->SetLines({"p11=x(1),y(2)"});
+  TBoxes no;
+  no.Answers = {platform::IDNO};  // the new current project is not saved
+  ASSERT_TRUE(CloseAllPages(*p));
+  ASSERT_EQ(KcadTabs().size(), 1u);
+  EXPECT_TRUE(IsNewProjectName(KcadTabs()[0].FileName));
+  EXPECT_TRUE(KigiDeb()->Lines().empty());
+  EXPECT_EQ(KcadReopenList()[0], a);
+  KigiDestroyDebugger();
+}
+
 TEST_F(Documents, ABlockNamedOutsideTheBlocksFolderIsSkippedAndTheBaseStillOpens) {
   const std::string good = SavedProject(*this, "good.sgb", "part.kav");
   const std::string bad = SavedProject(*this, "bad.sgb", "../evil.kav");
