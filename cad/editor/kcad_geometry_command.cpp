@@ -82,7 +82,8 @@ void KcadGeometryIntoProgram(const void* data, int32_t length) {
       const int32_t first = At<int32_t>(r + 8), last = At<int32_t>(r + 12);
       pos += 16;
       if (last < first || !fits(pos, (last - first + 1) * 44)) break;
-      pos += (last - first + 1) * 44;  // contours do not become program text here
+      if (debugger.AddContourRecords) debugger.AddContourRecords(bytes + pos, last - first + 1);
+      pos += (last - first + 1) * 44;
       continue;
     } else if (kind == 1 || kind == 2 || kind == 3 || kind == 12) {
       break;  // a record cut short: the caller passes whole ones
