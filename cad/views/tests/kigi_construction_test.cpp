@@ -235,3 +235,37 @@ TEST_F(Construction, ThePanelWritesThroughTheDebuggersLineOperations) {
 
 }  // namespace
 }  // namespace kv::cad
+
+#include "platform/message_box.h"
+
+namespace kv::cad {
+namespace {
+
+TEST_F(Construction, AContourLongerThanTheCommandEndsItWithItsError) {
+  KigiRegisterLineOperations(*d);
+  std::vector<std::string> boxes;
+  const auto previous = platform::SetMessageBoxResponder([&](const platform::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return static_cast<int>(platform::IDOK);
+  });
+  // A point, then a contour header whose count reaches past the buffer (and past int32 sizes).
+  std::vector<uint8_t> b(2 + 24);
+  const int16_t point = 1;
+  std::memcpy(b.data(), &point, 2);
+  const int16_t kind = 12;
+  const int32_t range[2] = {-2147483647, 2147483647};
+  uint8_t header[18] = {};
+  std::memcpy(header, &kind, 2);
+  std::memcpy(header + 10, range, 8);
+  b.insert(b.end(), header, header + 18);
+  b.resize(b.size() + 44);
+  KcadGeometryIntoProgram(b.data(), static_cast<int32_t>(b.size()));
+  platform::SetMessageBoxResponder(previous);
+  ASSERT_EQ(boxes.size(), 1u);
+  // The point before it went in; no contour did.
+  EXPECT_EQ(std::count_if(d->Lines().begin(), d->Lines().end(), [](const std::string& l) { return l[0] == 'K'; }), 0);
+  EXPECT_EQ(d->Lines().back().rfind("P", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kv::cad
