@@ -26,6 +26,7 @@
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/file_dialog.h"
+#include "platform/file_write.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -253,6 +254,72 @@ int32_t NewProjectPage(TFViewPanel& p) {
   return page;
 }
 
+// --- models ---
+
+namespace {
+
+// The model's file named, when it has only a generated name; false when cancelled.
+bool NameNewModel(tOpenedModel& model) {
+  if (!IsNewModelName(model.FileName)) return true;
+  platform::TFileDialogRequest r;
+  r.Save = true;
+  r.Title = FromUtf8("Запись модели");
+  r.Filter = FromUtf8("Модель (*.s)|*.s");
+  r.DefaultExt = "s";
+  r.FileName = model.FileName;
+  r.Options |= platform::OFN_OVERWRITEPROMPT;
+  const auto name = platform::RunFileDialog(r);
+  if (!name) return false;
+  model.FileName = *name;
+  return true;
+}
+
+// The debugger's program and parameters as the model's text, written whole to its file.
+bool WriteModel(tOpenedModel& model, bool fromDebugger) {
+  if (fromDebugger)
+    if (TFKigiDeb* d = KigiDeb()) model.Lines = BuildModelText(d->Parameters, d->Lines());
+  if (!ClearReadOnly(model.FileName)) return false;
+  platform::TFileReplacement file(model.FileName);
+  for (const std::string& line : model.Lines) {
+    file.Write(line.data(), line.size());
+    file.Write("\r\n", 2);
+  }
+  if (!file.Commit()) {
+    platform::MessageBox(file.Error(), "", platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
+  model.SetModified(false);
+  return true;
+}
+
+tOpenedModel* CurrentModel() { return XbOpenedModels ? XbOpenedModels->GetCurrent() : nullptr; }
+
+}  // namespace
+
+bool ModelSaveQuestion(TFViewPanel& p, bool ask) {
+  TFKigiDeb* d = KigiDeb();
+  tOpenedModel* model = CurrentModel();
+  if (!d || !d->ProgramChanged || !model) return true;
+  if (ask) {
+    const std::string text = model->FileName.empty()
+                                 ? FromUtf8("Модель была изменена. Сохранить изменения?")
+                                 : FromUtf8("Модель \"") + model->FileName + FromUtf8("\" была изменена. Сохранить изменения?");
+    const int answer = platform::MessageBox(text, "", platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+    if (answer == platform::IDCANCEL) return false;
+    if (answer == platform::IDNO) return true;
+  }
+  // A cancelled name means the changes are not saved: the caller keeps them.
+  if (!NameNewModel(*model) || !WriteModel(*model, true)) return false;
+  d->ProgramChanged = false;
+  const int32_t page = KcadCurrentPage();
+  if (page >= 0 && page < static_cast<int32_t>(KcadTabs().size())) {
+    KcadTabs()[static_cast<size_t>(page)].FileName = model->FileName;
+    SetTabCaption(page, NameOnly(model->FileName));
+  }
+  p.DocumentName = model->FileName;
+  return true;
+}
+
 // --- saving ---
 
 bool SaveCurrentPage(TFViewPanel& p) {
@@ -282,6 +349,14 @@ bool SaveCurrentPage(TFViewPanel& p) {
       return false;
     }
     SetTabCaption(page, SegmentCaption(base));
+  } else if (tab.Kind == 2 && CurrentModel() && (CurrentModel()->Modified() || (KigiDeb() && KigiDeb()->ProgramChanged))) {
+    tOpenedModel& model = *CurrentModel();
+    // A new model's cancelled dialog answers false: the caller keeps the changes.
+    if (!NameNewModel(model) || !WriteModel(model, true)) return false;
+    if (TFKigiDeb* d = KigiDeb()) d->ProgramChanged = false;
+    tab.FileName = model.FileName;
+    p.DocumentName = model.FileName;
+    SetTabCaption(page, NameOnly(model.FileName));
   }
   if (TKtToolButton* b = p.Button("saveToolButton")) b->Enabled = false;
   if (TViewMenuItem* i = p.MenuItem("miSaveProject")) i->Enabled = false;
@@ -338,6 +413,14 @@ bool SaveAll(TFViewPanel& p) {
         SetTabCaption(s.Page, caption);
       }
     }
+  if (XbOpenedModels)
+    for (int32_t i = 0; i <= XbOpenedModels->High(); ++i) {
+      tOpenedModel& model = *XbOpenedModels->GetItem(i);
+      if (!model.Modified()) continue;
+      if (!NameNewModel(model)) return false;
+      // The model on the current page takes the editor's program first.
+      if (!WriteModel(model, &model == CurrentModel())) return false;
+    }
   EnableSave(p, false, false);
   return true;
 }
@@ -350,6 +433,8 @@ bool QuerySaveCurrent(TFViewPanel& p) {
                                             platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
     if (answer == platform::IDCANCEL) return false;
     if (answer == platform::IDYES && !SaveCurrentPage(p)) return false;
+  } else if (p.Modelling) {
+    return ModelSaveQuestion(p, true);
   }
   return true;
 }

@@ -51,6 +51,9 @@ bool SaveCurrentPage(TFViewPanel& panel);
 bool SaveProjectAs(TFViewPanel& panel);
 // "Сохранить все": false when a dialog was cancelled (the command stops there).
 bool SaveAll(TFViewPanel& panel);
+// When the debugger's program changed: the question (with `ask`) and the model written, a
+// new one named first. False when cancelled, the name's dialog included.
+bool ModelSaveQuestion(TFViewPanel& panel, bool ask);
 // Before the current page is left: false means cancelled.
 bool QuerySaveCurrent(TFViewPanel& panel);
 // "Закрыть все, кроме текущего": each changed page is asked about first; Cancel keeps that

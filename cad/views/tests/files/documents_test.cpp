@@ -333,3 +333,65 @@ TEST_F(Documents, TheModelGoesOutAsAProgramOfTheLanguageByTheChosenFormat) {
 
 }  // namespace
 }  // namespace kv::cad::test
+
+namespace kv::cad::test {
+namespace {
+
+struct ModelPage : Documents {
+  tOpenedModel* model = nullptr;
+  void SetUp() override {
+    Documents::SetUp();
+    ASSERT_NE(XbOpenedModels, nullptr);
+    e->Main->AddPageTab(true, true, "m");
+    const int32_t page = KcadCurrentPage();
+    KcadTabs()[static_cast<size_t>(page)] = {2, MakeNewModelName(), "m", 0, true};
+    const int32_t i = XbOpenedModels->Add(KcadTabs()[static_cast<size_t>(page)].FileName, page, KcadModelChanged, nullptr);
+    model = XbOpenedModels->GetItem(i);
+    XbOpenedModels->SetCurrent(model);
+    KcadXmlPage() = false;
+    if (!KigiDeb()) KigiCreateDebugger();
+    KigiDeb()->SetLines({"p11=x(1),y(2)"});
+    KigiDeb()->ProgramChanged = true;
+    p->Modelling = true;
+  }
+  void TearDown() override {
+    KigiDestroyDebugger();
+    Documents::TearDown();
+  }
+};
+
+TEST_F(ModelPage, ANewModelsCancelledDialogKeepsTheChanges) {
+  TDialogs dialogs;
+  dialogs.Answers = {""};
+  EXPECT_FALSE(SaveCurrentPage(*p));
+  EXPECT_TRUE(KigiDeb()->ProgramChanged);
+  // The save question: Yes, then the name's dialog cancelled, is a cancel too.
+  TBoxes boxes;
+  boxes.Answers = {platform::IDYES, platform::IDNO};
+  dialogs.Answers = {""};
+  EXPECT_FALSE(QuerySaveCurrent(*p));
+  EXPECT_EQ(boxes.Texts[0], U("Модель \"") + model->FileName + U("\" была изменена. Сохранить изменения?"));
+  EXPECT_TRUE(QuerySaveCurrent(*p));  // No: left unsaved
+  EXPECT_TRUE(KigiDeb()->ProgramChanged);
+}
+
+TEST_F(ModelPage, ASavedModelIsItsProgramUnderTheChosenName) {
+  TDialogs dialogs;
+  const std::string file = (tmp / "plate.s").string();
+  dialogs.Answers = {file};
+  ASSERT_TRUE(SaveCurrentPage(*p));
+  EXPECT_EQ(kv::test::ReadFileBytes(file), "p11=x(1),y(2)\r\n");
+  EXPECT_EQ(model->FileName, file);
+  EXPECT_FALSE(model->Modified());
+  EXPECT_FALSE(KigiDeb()->ProgramChanged);
+  EXPECT_EQ(Tab(KcadCurrentPage()), "plate.s");
+  // Saved again: no dialog.
+  KigiDeb()->SetLines({"p11=x(3),y(4)"});
+  KigiDeb()->ProgramChanged = true;
+  ASSERT_TRUE(SaveCurrentPage(*p));
+  EXPECT_EQ(dialogs.Asked.size(), 1u);
+  EXPECT_EQ(kv::test::ReadFileBytes(file), "p11=x(3),y(4)\r\n");
+}
+
+}  // namespace
+}  // namespace kv::cad::test
