@@ -443,7 +443,6 @@ bool CloseAllButCurrent(TFViewPanel& p) {
   TFMod2D* m = Main();
   auto& tabs = KcadTabs();
   if (!m || tabs.size() < 2) return true;
-  const int32_t current = KcadCurrentPage();
   for (int32_t i = static_cast<int32_t>(tabs.size()) - 1; i >= 0; --i) {
     if (i == KcadCurrentPage()) continue;
     const tTabArray tab = tabs[static_cast<size_t>(i)];
@@ -467,11 +466,19 @@ bool CloseAllButCurrent(TFViewPanel& p) {
         if (!ok) return false;
       }
     }
+    const int32_t mi = XbOpenedModels ? XbOpenedModels->FindPage(i) : -1;
+    tOpenedModel* model = mi >= 0 ? XbOpenedModels->GetItem(mi) : nullptr;
+    if (model && model->Modified()) {
+      const int answer = platform::MessageBox(
+          FromUtf8("Модель \"") + model->FileName + FromUtf8("\" была изменена. Сохранить изменения?"), "",
+          platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+      if (answer == platform::IDCANCEL) return false;
+      if (answer == platform::IDYES && (!NameNewModel(*model) || !WriteModel(*model, false))) return false;
+    }
     if (XbOpenedBases && opened) XbOpenedBases->ClosePage(i);
     m->DeletePage(i);
     KcadAddToReopenList(gReopen, tab.FileName, [](const std::string& f) { return platform::FileExists(f); });
   }
-  (void)current;
   KcadCurrentPage() = 0;
   m->TabCL.SetTabIndex(0);
   UpdateSaveAllState(p);
@@ -731,7 +738,7 @@ bool ReopenFile(TFViewPanel& p, const std::string& file) {
 
 // --- program files ---
 
-bool SaveModelAsProgram(TFViewPanel& p, bool kmd) {
+bool SaveModelAsProgram(TFViewPanel&, bool kmd) {
   TFKigiDeb* d = KigiDeb();
   if (!d) return false;
   platform::TFileDialogRequest r;
@@ -760,7 +767,6 @@ bool SaveModelAsProgram(TFViewPanel& p, bool kmd) {
     platform::MessageBox(error, "", platform::MB_OK | platform::MB_ICONERROR);
     return false;
   }
-  (void)p;
   return true;
 }
 

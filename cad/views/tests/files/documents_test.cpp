@@ -375,6 +375,20 @@ TEST_F(ModelPage, ANewModelsCancelledDialogKeepsTheChanges) {
   EXPECT_TRUE(KigiDeb()->ProgramChanged);
 }
 
+TEST_F(ModelPage, ClosingTheOtherPagesAsksForAChangedModel) {
+  const int32_t modelPage = KcadCurrentPage();
+  model->SetModified(true);
+  NewProjectPage(*p);  // the current page
+  TBoxes boxes;
+  boxes.Answers = {platform::IDCANCEL, platform::IDNO};
+  EXPECT_FALSE(CloseAllButCurrent(*p));
+  ASSERT_GT(KcadTabs().size(), static_cast<size_t>(modelPage));
+  EXPECT_EQ(KcadTabs()[static_cast<size_t>(modelPage)].Kind, 2);  // kept
+  EXPECT_EQ(boxes.Texts[0], U("Модель \"") + model->FileName + U("\" была изменена. Сохранить изменения?"));
+  EXPECT_TRUE(CloseAllButCurrent(*p));
+  EXPECT_EQ(KcadTabs().size(), 1u);
+}
+
 TEST_F(ModelPage, ASavedModelIsItsProgramUnderTheChosenName) {
   TDialogs dialogs;
   const std::string file = (tmp / "plate.s").string();
