@@ -487,6 +487,30 @@ bool CloseAllButCurrent(TFViewPanel& p) {
 
 // --- old bases ---
 
+bool ImportOldBase(TFViewPanel& p, const std::string& file, bool quiet) {
+  TFMod2D* m = Main();
+  if (!m || !XbOpenedBases) return false;
+  std::string target = file.substr(0, file.find_last_of('.')) + ".sgb";
+  if (!quiet && platform::FileExists(target)) {
+    if (platform::MessageBox(FromUtf8("Файл \"") + target + FromUtf8("\" уже существует. Заменить его?"), "",
+                             platform::MB_YESNO | platform::MB_ICONWARNING) != platform::IDYES)
+      return false;
+    BackupFile(target);
+  }
+  if (!OpenDogAsProject(p, file)) {
+    platform::MessageBox(FromUtf8("Возникли ошибки при импорте из старого формата базы."), "",
+                         platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
+  // Taken from the dialog, the project is written at once.
+  tXMLBase& base = XbOpenedBases->GetCurrent()->Base();
+  if (!ClearReadOnly(base.FileName())) return false;
+  base.SaveToFile();
+  SetTabCaption(KcadCurrentPage(), SegmentCaption(base));
+  UpdateSaveAllState(p);
+  return true;
+}
+
 bool OpenDogAsProject(TFViewPanel& p, const std::string& file) {
   TFMod2D* m = Main();
   if (!m || !XbOpenedBases) return false;
@@ -615,6 +639,10 @@ bool OpenWithDialog(TFViewPanel& p) {
   int filter = 1;
   const auto file = platform::RunFileDialog(r, filter);
   if (!file) return false;
+  // A name whose extension says what it is opens as that, whatever filter was shown.
+  const std::string ext = Upper(file->substr(std::min(file->size(), file->rfind('.'))));
+  if (ext == ".DOG") filter = 2;
+  if (ext == ".S") filter = 3;
   if (filter == 3) {
     KcadXmlPage() = false;
     for (const TKcadViewHooks& h : KcadViewHookList())
@@ -625,7 +653,7 @@ bool OpenWithDialog(TFViewPanel& p) {
   const int32_t remembered = KcadCurrentPage();
   bool opened = false;
   if (filter == 2) {
-    opened = OpenDogAsProject(p, *file);
+    opened = ImportOldBase(p, *file, false);
   } else {
     KcadTabs().push_back({3, *file, "\\", 0, false});
     const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
@@ -756,6 +784,10 @@ bool SaveModelAsProgram(TFViewPanel&, bool kmd) {
   int filter = 1;
   const auto file = platform::RunFileDialog(r, filter);
   if (!file) return false;
+  // A name whose extension says what it is opens as that, whatever filter was shown.
+  const std::string ext = Upper(file->substr(std::min(file->size(), file->rfind('.'))));
+  if (ext == ".DOG") filter = 2;
+  if (ext == ".S") filter = 3;
   TProgramFileOptions options;
   options.AsSub = kmd;
   options.KavroSub = KcadSetUp().KavroSub;

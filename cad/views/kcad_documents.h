@@ -80,6 +80,9 @@ std::array<std::string, 8>& KcadReopenList();
 // An old base named on the command line (.dog, .vez) imported into a new, unsaved project base
 // named after it (".sgb" beside it) on a new page; false when it cannot be read.
 bool OpenDogAsProject(TFViewPanel& panel, const std::string& file);
+// An old base chosen in the open dialog: the same, written at once as the project beside it
+// (an existing one replaced only after Yes, and backed up).
+bool ImportOldBase(TFViewPanel& panel, const std::string& file, bool quiet);
 // The segment into a Windows metafile of WMF_X + 1 by WMF_Y + 1 pixels through the run-time's
 // printing view; false when the run-time has no printing view.
 bool ExportWMFFile(TFViewPanel& panel, const std::string& file);

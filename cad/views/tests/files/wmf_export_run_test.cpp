@@ -75,5 +75,20 @@ TEST(DxfExportRun, TheSegmentOfAnOldBaseGoesOutAsDxf) {
   EXPECT_EQ(std::distance(std::sregex_iterator(dxf.begin(), dxf.end(), line), std::sregex_iterator()), 4) << dxf;
 }
 
+TEST(OldBaseOpenRun, AnOldBaseChosenInTheOpenDialogIsWrittenAsAProjectAtOnce) {
+  test::TempDir tmp;
+  test::UseAsUserHome(tmp.path());
+  const std::string dir = tmp.path().string();
+  MakeFourLines(dir + "/X.dog");
+  test::WriteFileBytes(tmp / "X.sgb", "old");
+  // The project beside it exists: Yes replaces it, keeping its backup.
+  const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
+                          "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Открыть}' KV_ANSWERS='" + dir + "/X.dog,6' ";
+  ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " 2>/dev/null"), 0);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "X.~sgb"), "old");
+  EXPECT_EQ(Shell("xmllint --noout '" + dir + "/X.sgb'"), 0);
+  EXPECT_NE(test::ReadFileBytes(tmp / "X.sgb").find("cut p[x(0), y(50)], p[x(0), y(0)]"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kv::cad
