@@ -15,6 +15,7 @@
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/tdogpanel.h"
 #include "graphics/kgr_view.h"
+#include "graphics/kgr_view_wmf.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/views/kcad_model_text.h"
@@ -834,6 +835,10 @@ bool ExportWMFFile(TFViewPanel& p, const std::string& file) {
   view->SetSize(s.WMF_X + 1, s.WMF_Y + 1);
   view->ResetViewport();
   toWmf(view, file.c_str(), s.WMF_Y + 1, s.WMF_X + 1);
+  // The settings' colour output and line widths of the four line types.
+  view->colorOutput = s.WMF_InColor;
+  if (auto* wmf = dynamic_cast<TKGRViewWMF*>(view))
+    for (int i = 0; i < 4; ++i) wmf->metafilePenWidths[i] = s.WMF_Lines[static_cast<size_t>(i)];
   view->RebindBufferPen();
   view->SetPenColorIndex(0);
   view->LockScreen();

@@ -61,6 +61,37 @@ TEST(WmfExportRun, AnOldBaseExportedAsAMetafileAndSavedAsAProject) {
   EXPECT_NE(test::ReadFileBytes(tmp / "X.sgb").find("cut p[x(100), y(0)], p[x(100), y(50)]"), std::string::npos);
 }
 
+// The stroke width of the metafile's first line.
+double FirstStrokeWidth(const std::string& svg) {
+  std::smatch m;
+  return std::regex_search(svg, m, std::regex("stroke-width:([0-9.]+)")) ? std::stod(m[1]) : -1;
+}
+
+TEST(WmfExportRun, TheSettingsLineWidthsGoIntoTheMetafile) {
+  double widths[2] = {0, 0};
+  for (int run = 0; run < 2; ++run) {
+    test::TempDir tmp;
+    test::UseAsUserHome(tmp.path());
+    const std::string dir = tmp.path().string();
+    MakeFourLines(dir + "/X.dog");
+    if (run == 1) {
+      // The main line type drawn one unit wide instead of four.
+      const fs::path conf = tmp / "d" / "KAVRO Technology" / "KavroCAD" / "Version 3";
+      fs::create_directories(conf);
+      test::WriteFileBytes(conf / "kcad33.ini", "[Export]\r\nWMF_Lines_1=1\r\n");
+    }
+    const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
+                            "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Экспорт WMF}' KV_ANSWERS='" + dir +
+                            "/X.wmf,1' ";
+    ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/X.dog' 2>/dev/null"), 0);
+    ASSERT_EQ(Shell("wmf2svg '" + dir + "/X.wmf' > '" + dir + "/X.svg'"), 0);
+    widths[run] = FirstStrokeWidth(test::ReadFileBytes(tmp / "X.svg"));
+  }
+  EXPECT_GT(widths[0], 0);
+  EXPECT_GT(widths[1], 0);
+  EXPECT_LT(widths[1], widths[0]);
+}
+
 TEST(DxfExportRun, TheSegmentOfAnOldBaseGoesOutAsDxf) {
   test::TempDir tmp;
   test::UseAsUserHome(tmp.path());
