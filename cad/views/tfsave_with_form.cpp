@@ -94,6 +94,23 @@ TsaveWithFrm::TsaveWithFrm() {
   saveFileBtn.OnClick = [this] { saveFileBtnClick(); };
   TSaveWithList* lists[] = {&modelsCLB, &tablesCLB, &filesCLB};
   const char* titles[] = {"  Модели:", "  Таблицы:", "  Файлы:"};
+  platform::TPopupMenu* menus[] = {&modelsMenu, &tablesMenu, &filesMenu};
+  const char* menuTexts[3][2] = {{"Снять отметки со всех моделей", "Установить отметки на все модели"},
+                                 {"Снять отметки со всех таблиц", "Установить отметки на все таблицы"},
+                                 {"Снять отметки со всех файлов", "Установить отметки на все файлы"}};
+  for (int k = 0; k < 3; ++k) {
+    for (int on = 0; on < 2; ++on) {
+      platform::TMenuItem item;
+      item.Caption = FromUtf8(menuTexts[k][on]);
+      item.OnClick = [this, k, on] { MarkAll(k, on != 0); };
+      menus[k]->Items.push_back(std::move(item));
+    }
+    TSaveWithList* list = lists[k];
+    list->OnMenu = [list, menu = menus[k]](int x, int y) {
+      const platform::TPoint at = list->ScreenPoint(x, y);
+      menu->Popup(at.x, at.y);
+    };
+  }
   for (int k = 0; k < 3; ++k) {
     lists[k]->Title = FromUtf8(titles[k]);
     lists[k]->SetParentWindow(box);

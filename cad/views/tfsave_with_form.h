@@ -12,6 +12,7 @@
 #include "platform/edit_control.h"
 #include "platform/form.h"
 #include "platform/label_control.h"
+#include "platform/popup_menu.h"
 
 namespace kv::cad {
 
@@ -59,6 +60,8 @@ class TsaveWithFrm {
   platform::TButtonControl saveFileBtn, copyBtn, closeBtn;
   TSaveWithList modelsCLB, tablesCLB, filesCLB;
   TSaveWithStatus StatusBar;
+  // The lists' menus: none marked, all marked.
+  platform::TPopupMenu modelsMenu, tablesMenu, filesMenu;
 
   // The lists filled from the project's scan of these segments.
   void CollectProjectFiles(const std::vector<TSegmentModelCalls>& segments);

@@ -337,6 +337,8 @@ TEST_F(Documents, TheModelGoesOutAsAProgramOfTheLanguageByTheChosenFormat) {
 namespace kv::cad::test {
 namespace {
 
+std::string NameOnlyOf(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
 struct ModelPage : Documents {
   tOpenedModel* model = nullptr;
   void SetUp() override {
@@ -390,6 +392,9 @@ TEST_F(ModelPage, ClosingTheOtherPagesAsksForAChangedModel) {
 }
 
 TEST_F(ModelPage, ASavedModelIsItsProgramUnderTheChosenName) {
+  // The first change marks the model page's tab.
+  model->SetModified(true);
+  EXPECT_EQ(Tab(KcadCurrentPage()), NameOnlyOf(model->FileName) + " (*)");
   TDialogs dialogs;
   const std::string file = (tmp / "plate.s").string();
   dialogs.Answers = {file};

@@ -172,13 +172,20 @@ TEST(SaveWithForm, TheListsFollowTheMarksAndItsPictureShowsThem) {
   EXPECT_FALSE(form.tablesCLB.Items[1].Enabled);  // only m10.s did
   EXPECT_FALSE(form.modelsCLB.Items[1].Checked);
   EXPECT_TRUE(kv::test::MatchesGolden(form.Form.Picture(), "kcad_save_with.png"));
-  // The menus' "all" items.
-  form.MarkAll(0, false);
+  // The lists' menus, as the right button opens them.
+  ASSERT_EQ(form.modelsMenu.Items.size(), 2u);
+  EXPECT_EQ(form.tablesMenu.Items[1].Caption, platform::FromUtf8("Установить отметки на все таблицы"));
+  ASSERT_TRUE(form.modelsCLB.OnMenu);
+  form.modelsCLB.OnMenu(10, 30);
+  EXPECT_EQ(form.modelsMenu.PopupCount(), 1);
+  form.modelsMenu.Choose(0);  // no model marked
   EXPECT_FALSE(form.tablesCLB.Items[0].Checked || form.tablesCLB.Items[0].Enabled);
-  form.MarkAll(1, true);
+  form.tablesMenu.Choose(1);  // every enabled table: none is
   EXPECT_FALSE(form.tablesCLB.Items[0].Checked);
-  form.MarkAll(0, true);
+  form.modelsMenu.Choose(1);
   EXPECT_TRUE(form.filesCLB.Items[0].Checked && form.modelsCLB.Items[1].Checked);
+  form.filesMenu.Choose(0);
+  EXPECT_FALSE(form.Project.Files[0].Marked);
 }
 
 }  // namespace
