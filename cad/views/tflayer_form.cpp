@@ -18,6 +18,7 @@
 #include "platform/colors.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
+#include "platform/virtual_keys.h"
 
 namespace kv::cad {
 
@@ -120,8 +121,37 @@ int TLayerTree::RowOf(int index) const {
 }
 
 void TLayerTree::EndEdit(const std::string& text) {
+  StopEdit();
   if (selected_ >= 0 && OnEdited) OnEdited(selected_, text);
   Invalidate();
+}
+
+void TLayerTree::BeginEdit(int index) {
+  const int row = RowOf(index);
+  if (row < 0 || !ParentWindow()) return;
+  editing_ = index;
+  Editor.SetParentWindow(ParentWindow());
+  Editor.SetBounds(Left() + 22, Top() + row * RowHeight, std::max(60, ClientWidth() - 24), RowHeight);
+  Editor.SetText(Items[static_cast<size_t>(index)].Text);
+  Editor.Events.KeyDown = [this](std::uint16_t& key, unsigned) {
+    if (key == platform::VK_RETURN) {
+      key = 0;
+      EndEdit(Editor.Text());
+    } else if (key == platform::VK_ESCAPE) {
+      key = 0;
+      StopEdit();
+    }
+  };
+  Editor.Events.Exit = [this] { StopEdit(); };
+  Editor.Show();
+  Editor.SetFocus();
+}
+
+void TLayerTree::StopEdit() {
+  if (editing_ < 0) return;
+  editing_ = -1;
+  Editor.Events = {};
+  Editor.Hide();
 }
 
 void TLayerTree::Paint() {
@@ -173,6 +203,10 @@ void TLayerTree::MouseDown(platform::TMouseButton button, unsigned, int x, int y
     Items[static_cast<size_t>(index)].Checked = !Items[static_cast<size_t>(index)].Checked;
     Invalidate();
     if (OnCheck) OnCheck(index);
+    return;
+  }
+  if (index == selected_ && x > 21) {
+    BeginEdit(index);
     return;
   }
   Select(index);
@@ -227,6 +261,7 @@ TFLayer::TFLayer(platform::TNativeWindow* host) {
 }
 
 TFLayer::~TFLayer() {
+  layersTree.Editor.SetParentWindow(nullptr);
   Bar.SetParentWindow(nullptr);
   layersTree.SetParentWindow(nullptr);
 }

@@ -17,6 +17,7 @@
 #include "graphicsdb/format/dog_abi.h"
 #include "graphicsdb/format/dog_records.h"
 #include "platform/canvas_control.h"
+#include "platform/edit_control.h"
 #include "platform/form.h"
 #include "platform/image_list.h"
 
@@ -69,13 +70,21 @@ class TLayerTree : public platform::TCanvasControl {
   std::function<void(int index, const std::string& text)> OnEdited;
   // The in-place edit of the selected item ended with `text` (Enter).
   void EndEdit(const std::string& text);
+  // A second click on the selected item's text edits its name in place: Enter takes the text,
+  // Esc or leaving the edit drops it.
+  void BeginEdit(int index);
+  bool Editing() const { return editing_ >= 0; }
+  // A left click at a point of the tree, as the mouse gives it.
+  void ClickAt(int x, int y) { MouseDown(platform::mbLeft, 0, x, y); }
+  platform::TEditControl Editor;
 
  protected:
   void Paint() override;
   void MouseDown(platform::TMouseButton button, unsigned shift, int x, int y) override;
 
  private:
-  int selected_ = -1;
+  int selected_ = -1, editing_ = -1;
+  void StopEdit();
 };
 
 class TFLayer {

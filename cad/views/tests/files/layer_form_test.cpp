@@ -12,6 +12,7 @@
 #include "cad/views/tests/panel/view_panel_fixture.h"
 #include "cad/views/tests/files/layer_scene.h"
 #include "platform/message_box.h"
+#include "platform/virtual_keys.h"
 #include "tests/support/golden_image.h"
 
 namespace kv::cad::test {
@@ -168,6 +169,39 @@ TEST_F(LayerForm, ANameOfAnotherDefinedLayerIsRefusedAndAnUndefinedOnesIsTaken) 
   // Cut to 80 characters.
   form.layersTree.EndEdit(std::string(100, 'A'));
   EXPECT_EQ(FakeBase().Layers[2].Name.Str(), std::string(80, 'A'));
+}
+
+TEST_F(LayerForm, ASecondClickOnTheSelectedNameEditsItInPlace) {
+  Load({1, 2});
+  form.Form.Show();
+  const int row = form.layersTree.RowOf(1) * form.layersTree.RowHeight + 5;
+  form.layersTree.ClickAt(40, row);  // selects layer 2
+  EXPECT_EQ(form.layersTree.Selected(), 1);
+  EXPECT_FALSE(form.layersTree.Editing());
+  // A click on its check box changes its check, not its name.
+  form.layersTree.ClickAt(10, row);
+  EXPECT_FALSE(form.layersTree.Items[1].Checked);
+  EXPECT_EQ(FakeBase().Layers[2].Frozen, 1);
+  EXPECT_FALSE(form.layersTree.Editing());
+  // The second click on the selected name opens the edit over it with the name.
+  form.layersTree.ClickAt(40, row);
+  ASSERT_TRUE(form.layersTree.Editing());
+  EXPECT_TRUE(form.layersTree.Editor.Visible());
+  EXPECT_EQ(form.layersTree.Editor.Text(), FromUtf8("Слой 2"));
+  form.layersTree.Editor.SetText(FromUtf8("Контур"));
+  std::uint16_t enter = platform::VK_RETURN;
+  ASSERT_TRUE(form.layersTree.Editor.Events.KeyDown);
+  form.layersTree.Editor.Events.KeyDown(enter, 0);
+  EXPECT_FALSE(form.layersTree.Editing());
+  EXPECT_FALSE(form.layersTree.Editor.Visible());
+  EXPECT_EQ(FakeBase().Layers[2].Name.Str(), FromUtf8("Контур"));
+  // Esc drops the edit.
+  form.layersTree.ClickAt(40, row);
+  form.layersTree.Editor.SetText("x");
+  std::uint16_t esc = platform::VK_ESCAPE;
+  form.layersTree.Editor.Events.KeyDown(esc, 0);
+  EXPECT_FALSE(form.layersTree.Editing());
+  EXPECT_EQ(FakeBase().Layers[2].Name.Str(), FromUtf8("Контур"));
 }
 
 TEST_F(LayerForm, MergingMovesEverythingToTheSelectedLayerAndUndefinesTheOthers) {
