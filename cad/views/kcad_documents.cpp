@@ -321,6 +321,31 @@ bool ModelSaveQuestion(TFViewPanel& p, bool ask) {
   return true;
 }
 
+int32_t NewModelPage(TFViewPanel& p) {
+  TFMod2D* m = Main();
+  if (!m || !XbOpenedModels) return -1;
+  KcadXmlPage() = false;
+  p.Modelling = true;
+  const std::string file = MakeNewModelName();
+  m->AddPageTab(true, true, NameOnly(file));
+  const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
+  KcadCurrentPage() = page;
+  KcadTabs()[static_cast<size_t>(page)] = {2, file, NameOnly(file), 0, false};
+  const int32_t index = XbOpenedModels->Add(file, page, KcadModelChanged, nullptr);
+  XbOpenedModels->SetCurrent(XbOpenedModels->GetItem(index));
+  if (XbOpenedBases) XbOpenedBases->SetCurrent(nullptr);
+  if (TFKigiDeb* d = KigiDeb()) {
+    d->Parameters.Clear();
+    d->SetLines({});
+    d->ProgramChanged = false;
+  }
+  p.DocumentName = file;
+  p.UpdateCaption();
+  p.EnableProjectCommands(false);
+  KcadTabs()[static_cast<size_t>(page)].Loaded = true;
+  return page;
+}
+
 // --- saving ---
 
 bool SaveCurrentPage(TFViewPanel& p) {
@@ -929,6 +954,7 @@ void Install() {
     p->OpenRecent = [p](const std::string& file) { ReopenFile(*p, file); };
     p->OtherCommand = [p, next = p->OtherCommand](std::string_view command) {
       if (command == "NewBtn") NewProjectPage(*p);
+      else if (command == "TB_NewModel") NewModelPage(*p);
       else if (command == "SaveModelAsKavro") SaveModelAsProgram(*p, false);
       else if (command == "SaveModelAsKMD") SaveModelAsProgram(*p, true);
       else if (command == "OpenBtn") OpenWithDialog(*p);

@@ -45,6 +45,9 @@ void UpdateSaveAllState(TFViewPanel& panel);
 
 // A new project on a new page (NewBtnClick); the new page's index.
 int32_t NewProjectPage(TFViewPanel& panel);
+// "Создать модель" (the button): a new model page under the first free generated name, its
+// program and parameters empty; the new page's index.
+int32_t NewModelPage(TFViewPanel& panel);
 // "Сохранить": false when cancelled or when the file may not be written.
 bool SaveCurrentPage(TFViewPanel& panel);
 // "Сохранить как...": false when cancelled.

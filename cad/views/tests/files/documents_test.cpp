@@ -79,6 +79,19 @@ TEST_F(Documents, ANewProjectTakesTheFirstNumberNeitherOnDiskNorOpen) {
   EXPECT_FALSE(IsNewProjectName("/tmp/x.sgb"));
 }
 
+TEST_F(Documents, ANewModelTakesTheFirstFreeModelName) {
+  const int32_t first = NewModelPage(*p);
+  ASSERT_GE(first, 0);
+  const tTabArray& tab = KcadTabs()[static_cast<size_t>(first)];
+  EXPECT_EQ(tab.Kind, 2);
+  EXPECT_EQ(tab.FileName, Projects() + U("Новая модель 1.s"));
+  EXPECT_EQ(Tab(first), U("Новая модель 1.s"));
+  EXPECT_TRUE(IsNewPageName(first));
+  EXPECT_EQ(XbOpenedModels->GetCurrent()->FileName, tab.FileName);
+  // The one open takes its number though it is not on disk.
+  EXPECT_EQ(MakeNewModelName(), Projects() + U("Новая модель 2.s"));
+}
+
 TEST_F(Documents, AChangedProjectsTabIsMarkedUntilItIsSaved) {
   const int32_t page = NewProjectPage(*p);
   ASSERT_GE(page, 0);
