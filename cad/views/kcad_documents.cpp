@@ -955,6 +955,7 @@ void Install() {
     p->OtherCommand = [p, next = p->OtherCommand](std::string_view command) {
       if (command == "NewBtn") NewProjectPage(*p);
       else if (command == "TB_NewModel") NewModelPage(*p);
+      else if (command == "SaveModel") ModelSaveQuestion(*p, false);
       else if (command == "SaveModelAsKavro") SaveModelAsProgram(*p, false);
       else if (command == "SaveModelAsKMD") SaveModelAsProgram(*p, true);
       else if (command == "OpenBtn") OpenWithDialog(*p);

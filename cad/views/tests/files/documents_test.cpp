@@ -423,6 +423,13 @@ TEST_F(ModelPage, ASavedModelIsItsProgramUnderTheChosenName) {
   ASSERT_TRUE(SaveCurrentPage(*p));
   EXPECT_EQ(dialogs.Asked.size(), 1u);
   EXPECT_EQ(kv::test::ReadFileBytes(file), "p11=x(3),y(4)\r\n");
+  // "Сохранить модель": the model save question without asking.
+  KigiDeb()->SetLines({"p11=x(5),y(6)"});
+  KigiDeb()->ProgramChanged = true;
+  TBoxes none;
+  ASSERT_TRUE(ModelSaveQuestion(*p, false));
+  EXPECT_TRUE(none.Texts.empty());
+  EXPECT_EQ(kv::test::ReadFileBytes(file), "p11=x(5),y(6)\r\n");
 }
 
 }  // namespace
