@@ -386,7 +386,7 @@ bool TFMod2D::PressButtonByHint(const std::string& hint) {
           bar.ClickButton(static_cast<int>(i));
           return true;
         }
-  return false;
+  return PressOther && PressOther(hint);
 }
 
 void TFMod2D::EndScreenUpdate(bool repaint) {

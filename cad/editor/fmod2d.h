@@ -107,6 +107,8 @@ class TFMod2D {
   void SetStatusText(const std::string& text);
   // A tool button named by its hint is pressed ("{Press X}" of a script); false when none.
   bool PressButtonByHint(const std::string& hint);
+  // What else a script's press may name (the view panel's menu items by caption).
+  std::function<bool(const std::string& caption)> PressOther;
 
   void BeginScreenUpdate() { RedrawOff = true; }
   void EndScreenUpdate(bool repaint);

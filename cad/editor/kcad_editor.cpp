@@ -105,6 +105,11 @@ void BindWindowEvents(TKcadEditor& e) {
       canClose = false;
       m.Waiting = false;
     } else if (m.Standalone) {
+      for (const TKcadViewHooks& h : KcadViewHookList())
+        if (h.QueryClose && !h.QueryClose()) {
+          canClose = false;
+          return;
+        }
       KcadStorePageList();
       KcadCloseEditor(false);
     } else if (e.CurrentCommand == 2) {
@@ -315,6 +320,10 @@ void KcadProcessCommandLine(const std::vector<std::string>& words) {
     }
     const std::string file = KcadBaseFileName(p.BaseFile);
     const std::string segment = KcadSegmentPath(p.SegmentName);
+    bool taken = false;
+    for (const TKcadViewHooks& h : KcadViewHookList())
+      if (!taken && h.BaseOpened) taken = h.BaseOpened(file);
+    if (taken) continue;
     int page = -1;
     for (size_t i = 0; i < KcadTabs().size() && page < 0; ++i)
       if (platform::SameTextAnsi(KcadTabs()[i].FileName, file) && KcadTabs()[i].SegmentName == segment)

@@ -52,6 +52,10 @@ struct TKcadViewHooks {
   std::function<void()> Created;
   std::function<void()> Freeing;
   std::function<void(const std::string& file)> ModelOpened;
+  // An old base (.dog, .vez) named on the command line, taken by the views when true.
+  std::function<bool(const std::string& file)> BaseOpened;
+  // Before the main form closes: false keeps it open (a cancelled save question).
+  std::function<bool()> QueryClose;
 };
 void KcadAddViewHooks(TKcadViewHooks hooks);
 const std::vector<TKcadViewHooks>& KcadViewHookList();

@@ -6,6 +6,8 @@
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_interpreter.h"
 #include "core/string_helpers.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
 
 namespace kv::cad {
 
@@ -57,8 +59,9 @@ void KcadGeometryIntoProgram(const void* data, int32_t length) {
   const int16_t savedDigits = setup.ZNum;
   setup.ZNum = kProgramDigits;
   if (debugger.BeginGeometry) debugger.BeginGeometry();
+  bool cutShort = false;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  const auto fits = [length](int32_t pos, int32_t size) { return pos + size <= length; };
+  const auto fits = [length](int64_t pos, int64_t size) { return size >= 0 && pos + size <= length; };
   for (int32_t pos = 0; fits(pos, 2);) {
     const int16_t kind = At<int16_t>(bytes + pos);
     pos += 2;
@@ -79,13 +82,18 @@ void KcadGeometryIntoProgram(const void* data, int32_t length) {
       text = KcadCircleDefinition(n, At<double>(r + 8), At<double>(r + 16), At<double>(r + 24), setup.ZNum);
       lineKind = 9, pos += 32;
     } else if (kind == 12 && fits(pos, 16)) {
-      const int32_t first = At<int32_t>(r + 8), last = At<int32_t>(r + 12);
+      const int64_t first = At<int32_t>(r + 8), last = At<int32_t>(r + 12);
       pos += 16;
-      if (last < first || !fits(pos, (last - first + 1) * 44)) break;
-      pos += (last - first + 1) * 44;  // contours do not become program text here
+      if (last < first || !fits(pos, (last - first + 1) * 44)) {
+        cutShort = true;
+        break;
+      }
+      if (debugger.AddContourRecords) debugger.AddContourRecords(bytes + pos, static_cast<int32_t>(last - first + 1));
+      pos += static_cast<int32_t>((last - first + 1) * 44);
       continue;
     } else if (kind == 1 || kind == 2 || kind == 3 || kind == 12) {
-      break;  // a record cut short: the caller passes whole ones
+      cutShort = true;  // a record cut short
+      break;
     } else {
       continue;
     }
@@ -93,6 +101,10 @@ void KcadGeometryIntoProgram(const void* data, int32_t length) {
     KigiInterpretDefinition(text);
   }
   setup.ZNum = savedDigits;
+  // A record or a contour longer than the buffer ends the command with its error.
+  if (cutShort)
+    platform::MessageBox(platform::FromUtf8("Неверная длина записи геометрии"), "",
+                         platform::MB_OK | platform::MB_ICONERROR);
   if (debugger.EndGeometry) debugger.EndGeometry();
 }
 

@@ -34,6 +34,9 @@ struct TKcadDebuggerLines {
   std::function<int32_t(const std::string& text)> AddProgramLine;
   // A finished contour of the contour table.
   std::function<void(int32_t contour)> AddKontDefinition;
+  // A contour of the run-time's command 6: its elements as the command carries them (44 bytes
+  // each) become a contour of the table and its definition line.
+  std::function<void(const uint8_t* elements, int32_t count)> AddContourRecords;
   // The definition of an element removed from the program.
   std::function<void(int kind, int32_t number)> DeleteElementDefinition;
   std::function<void()> RunProgram;

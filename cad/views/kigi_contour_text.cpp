@@ -2,6 +2,7 @@
 // points, lines and circles written first that an element drawn freely needs.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "cad/base/geo2d_builder.h"
 #include "cad/base/geo2d_tables.h"
@@ -202,6 +203,61 @@ void TFKigiDeb::AddKontDefinition(int32_t contour) {
   Geo2dCurrentContour = savedContour;
   AddElementLine(text, 10, contour);
   if (OnShowLine) OnShowLine(LineCount() - 1);
+}
+
+
+namespace {
+
+// From entry 11 on, a defined entry of the table on the current layer whose three numbers equal
+// (a, b, c) within 0.00001; 0 for none.
+int32_t FindEqualElement(const TDMA* table, double a, double b, double c) {
+  if (!table) return 0;
+  for (int32_t i = kGeo2dFirstUserNumber; i <= table->Last; ++i) {
+    const auto* e = static_cast<const TGeo2dElementEntry*>(Geo2dDefinedEntry(*table, i));
+    if (e && e->Head.Layer == Geo2dCurrentLayer && std::abs(e->V[0] - a) < 1e-5 && std::abs(e->V[1] - b) < 1e-5 &&
+        std::abs(e->V[2] - c) < 1e-5)
+      return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t TFKigiDeb::AddRecordsContour(const uint8_t* elements, int32_t count) {
+  if (!KigiKontElemTable || !KigiKontList || !elements || count <= 0) return 0;
+  const int32_t number = NextNumber(KigiKontElemTable.get());
+  const int32_t at = KigiKontList->Last + 1;
+  auto* head = static_cast<TGeo2dContourHead*>(Geo2dTableEntry(*KigiKontElemTable, number));
+  if (!head) return 0;
+  // All records first: the contour's range is valid once the store holds them.
+  for (int32_t k = 0; k < count; ++k) {
+    const uint8_t* r = elements + static_cast<size_t>(k) * 44;
+    TGeo2dContourElem e{};
+    std::memcpy(&e.Kind, r, sizeof e.Kind);
+    double v[5];
+    std::memcpy(v, r + 4, sizeof v);
+    e.X = v[0], e.Y = v[1], e.A = v[2], e.B = v[3], e.C = v[4];
+    Geo2dPutRecord(at + k, e);
+  }
+  *head = {{kGeo2dEntryDefined, Geo2dCurrentOwnerKey, Geo2dCurrentLayer, 0}, number, at, at + count - 1};
+  const int32_t savedContour = Geo2dCurrentContour;
+  Geo2dCurrentContour = number;
+  Geo2dContourSetElemRef(-1, 0);
+  for (int32_t k = 0; k < count; ++k) {
+    const TGeo2dContourElem e = Geo2dGetRecord(at + k);
+    // An element on a line or circle already defined refers to it.
+    int32_t ref = 0;
+    if (std::abs(e.Kind) == kGeo2dLineElem) {
+      ref = FindEqualElement(KigiLineTable.get(), e.A, e.B, e.C);
+    } else if (std::abs(e.Kind) == kGeo2dArcElem) {
+      const int32_t n = FindEqualElement(KigiCircleTable.get(), e.A, e.B, std::abs(e.C));
+      ref = e.C < 0 ? -n : n;
+    }
+    Geo2dContourSetElemRef(at + k, ref);
+  }
+  Geo2dCurrentContour = savedContour;
+  AddKontDefinition(number);
+  return number;
 }
 
 }  // namespace kv::cad

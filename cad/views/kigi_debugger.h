@@ -147,6 +147,10 @@ class TFKigiDeb {
   // The definition of contour `contour` of the contour table with the points and elements it
   // needs, written by the contour style.
   void AddKontDefinition(int32_t contour);
+  // A contour given as the run-time's command records (44 bytes each: kind, 2 bytes, five
+  // numbers) made a contour of the table; a line or arc element lying on a line or circle
+  // defined on the current layer refers to it, the others get their definitions. Its number.
+  int32_t AddRecordsContour(const uint8_t* elements, int32_t count);
   // "," or ",N2," before record `element` of the current contour, and the name of the element
   // its reference names ("P", "L", "C", "-" for one taken backwards).
   std::string ContourSeparator(int32_t element, int32_t contour);

@@ -25,6 +25,7 @@ void KigiRegisterLineOperations(TFKigiDeb& d) {
   };
   lines.AddProgramLine = [&d](const std::string& text) { return d.AddProgramLine(text); };
   lines.AddKontDefinition = [&d](int32_t contour) { d.AddKontDefinition(contour); };
+  lines.AddContourRecords = [&d](const uint8_t* elements, int32_t count) { d.AddRecordsContour(elements, count); };
   lines.DeleteElementDefinition = [&d](int kind, int32_t number) { d.DeleteElementDefinition(kind, number); };
   lines.RunProgram = [&d] { d.RunProgram(true); };
 }

@@ -599,6 +599,27 @@ bool TFViewPanel::ChooseMenuItem(std::string_view name) {
   return false;
 }
 
+namespace {
+std::string WithoutAmpersands(std::string s) {
+  s.erase(std::remove(s.begin(), s.end(), '&'), s.end());
+  return s;
+}
+const TViewMenuItem* FindCaption(const std::vector<TViewMenuItem>& items, const std::string& caption) {
+  for (const TViewMenuItem& i : items) {
+    if (i.Visible && i.Enabled && i.OnClick && WithoutAmpersands(i.Caption) == caption) return &i;
+    if (const TViewMenuItem* sub = FindCaption(i.Items, caption)) return sub;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool TFViewPanel::ChooseMenuItemByCaption(const std::string& caption) {
+  const std::string wanted = WithoutAmpersands(caption);
+  for (auto& m : menus_)
+    if (const TViewMenuItem* i = FindCaption(m->Items, wanted)) return ChooseMenuItem(i->Name);
+  return false;
+}
+
 void TFViewPanel::PopupMenu(std::string_view menu, int x, int y) {
   TViewMenu* m = Menu(menu);
   if (!m) return;
@@ -634,7 +655,7 @@ void TFViewPanel::MFileClick() {
     for (const std::string& file : RecentFiles()) {
       TViewMenuItem i;
       i.Name = "ReOpen" + std::to_string(++n);
-      i.Caption = file;
+      i.Caption = "&" + std::to_string(n) + ".  " + file;
       i.OnClick = [this, file] {
         if (OpenRecent) OpenRecent(file);
       };

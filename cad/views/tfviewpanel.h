@@ -76,6 +76,8 @@ class TFViewPanel {
   TViewMenuItem* MenuItem(std::string_view name);
   // The item chosen as the user would choose it: its menu opened (its OnOpen), then the item.
   bool ChooseMenuItem(std::string_view name);
+  // The same for the first visible, enabled item with that caption ("&" marks left out).
+  bool ChooseMenuItemByCaption(const std::string& caption);
   // The menu rebuilt into its pop-up and shown at a screen point.
   void PopupMenu(std::string_view menu, int x, int y);
   // A menu item's short cut pressed ("Ctrl+Z"); false when no visible, enabled item has it.

@@ -269,6 +269,47 @@ const std::map<std::string, TDraw, std::less<>>& Glyphs() {
       {"SB_StrokeBlock", [](TCanvas& c) { Hatch(c); }},
       {"SB_StrokeUBlock", [](TCanvas& c) { Hatch(c); Letter(c, 9, 5, "U", kRed); }},
       {"SB_FillBlock", [](TCanvas& c) { Box(c, 2, 3, 14, 13, kInk, kBlue); }},
+      // The layers form.
+      {"TB_SelectedView", [](TCanvas& c) {
+         for (int k = 0; k < 3; ++k) Poly(c, {{1, 11 - 4 * k}, {8, 14 - 4 * k}, {15, 11 - 4 * k}, {8, 8 - 4 * k}, {1, 11 - 4 * k}}, k == 1 ? kRed : kGrey);
+       }},
+      {"addLayerToolButton", [](TCanvas& c) {
+         Poly(c, {{1, 11}, {8, 14}, {15, 11}, {8, 8}, {1, 11}}, kInk);
+         Letter(c, 4, -2, "+", kGreen);
+       }},
+      {"TB_LayerClear", [](TCanvas& c) {
+         Poly(c, {{1, 11}, {8, 14}, {15, 11}, {8, 8}, {1, 11}}, kInk);
+         Pen(c, kRed, 2);
+         Line(c, 4, 1, 12, 7);
+         Line(c, 12, 1, 4, 7);
+       }},
+      {"TB_LayerFreeze", [](TCanvas& c) {
+         Pen(c, kBlue);
+         Line(c, 8, 1, 8, 15);
+         Line(c, 2, 4, 14, 12);
+         Line(c, 14, 4, 2, 12);
+       }},
+      {"TB_UnFreeze", [](TCanvas& c) {
+         Ring(c, 8, 8, 3, kYellow);
+         Pen(c, kYellow);
+         for (int k = 0; k < 4; ++k) Line(c, 8 + (k % 2 ? 0 : 7 - 14 * (k / 2)), 8 + (k % 2 ? 7 - 14 * (k / 2) : 0), 8, 8);
+       }},
+      {"TB_Paint", [](TCanvas& c) {
+         Box(c, 2, 2, 8, 8, kInk, kRed);
+         Box(c, 8, 2, 14, 8, kInk, kGreen);
+         Box(c, 2, 8, 8, 14, kInk, kBlue);
+         Box(c, 8, 8, 14, 14, kInk, kYellow);
+       }},
+      {"TB_LIne", [](TCanvas& c) {
+         Pen(c, kInk);
+         Line(c, 1, 4, 15, 4);
+         for (int x = 1; x < 15; x += 4) Line(c, x, 8, x + 2, 8);
+         for (int x = 1; x < 15; x += 6) Line(c, x, 12, x + 4, 12);
+       }},
+      {"TB_AddLayers", [](TCanvas& c) {
+         for (int k = 0; k < 2; ++k) Poly(c, {{1, 13 - 3 * k}, {8, 15 - 3 * k}, {15, 13 - 3 * k}}, kInk);
+         Arrow(c, 8, 1, 8, 9, kGreen);
+       }},
       // Programs.
       {"SB_RunKAVRO", [](TCanvas& c) {
          c.Brush() = {kGreen, TBrushStyle::bsSolid};

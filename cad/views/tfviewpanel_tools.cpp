@@ -27,6 +27,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/qt_dialog.h"
 #include "platform/scripted_input.h"
 #include "shell/console/console_waits.h"
 
@@ -241,8 +242,10 @@ void TFViewPanel::RunToolLoop() {
     folder.Restore();
     if (rt.SetKCADInspFlag) rt.SetKCADInspFlag(0);
     // A program that could not run, or one that ran out of input with nobody at the screen,
-    // is not started again while its button stays down.
-    if (!ran || ApIInputExhausted()) SetToolDown(*this, tag, false);
+    // is not started again while its button stays down; nor is any once nobody is at the
+    // screen and the script is used up (a tool that asks for nothing would run for ever).
+    const bool unattended = !platform::DisplayAvailable() && !platform::ScriptedInputMayCome();
+    if (!ran || ApIInputExhausted() || unattended) SetToolDown(*this, tag, false);
     if (!AfterRun(tag, segment)) return;
   }
 }

@@ -4,6 +4,8 @@
 // all of it through the debugger's line operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -131,6 +133,83 @@ TEST_F(Construction, ADeletedDefinitionGoesIntoTheLinesThatUsedIt) {
   EXPECT_EQ(d->LineCount(), 5);
 }
 
+
+// The run-time's command 6 with a contour: a header of kind 12 and its 44-byte elements, made
+// here from a contour the builder drew (then dropped from the tables' view of it).
+std::vector<uint8_t> ContourCommand(int32_t first, int32_t last) {
+  std::vector<uint8_t> b(2 + 16);
+  const int16_t kind = 12;
+  std::memcpy(b.data(), &kind, 2);
+  const int32_t range[2] = {1, 1 + last - first};
+  std::memcpy(b.data() + 2 + 8, range, 8);
+  for (int32_t i = first; i <= last; ++i) {
+    const TGeo2dContourElem e = Geo2dGetRecord(i);
+    uint8_t r[44] = {};
+    std::memcpy(r, &e.Kind, 2);
+    const double v[5] = {e.X, e.Y, e.A, e.B, e.C};
+    std::memcpy(r + 4, v, sizeof v);
+    b.insert(b.end(), r, r + 44);
+  }
+  return b;
+}
+
+TEST_F(Construction, ACommandContourRefersToTheLinesDefinedAndDefinesOnlyTheOthers) {
+  KigiRegisterLineOperations(*d);
+  // Drawn by the builder only to have its records: three lines and the end node.
+  const int32_t k = BeginContour(0, 0);
+  Geo2dContourAddLine(0, 10, 0);
+  Geo2dContourAddLine(0, 10, 5);
+  Geo2dContourAddLine(0, 0, 5);
+  const auto* head = static_cast<const TGeo2dContourHead*>(Geo2dDefinedEntry(*KigiKontElemTable, k));
+  ASSERT_NE(head, nullptr);
+  std::vector<uint8_t> command = ContourCommand(head->First, head->Last);
+  // The first two lie on lines 11 and 12 of the current layer, which the drawing's program
+  // defines again on every run (as the run-time reports them).
+  double coefficients[2][3];
+  for (int k = 0; k < 2; ++k) {
+    const TGeo2dContourElem e = Geo2dGetRecord(head->First + k);
+    coefficients[k][0] = e.A, coefficients[k][1] = e.B, coefficients[k][2] = e.C;
+  }
+  d->CallSub = [&](const std::string&) {
+    for (int32_t n : {11, 12}) {
+      auto* line = static_cast<TGeo2dElementEntry*>(Geo2dTableEntry(*KigiLineTable, n));
+      *line = {{kGeo2dEntryDefined, 0, 2, 0},
+               {coefficients[n - 11][0], coefficients[n - 11][1], coefficients[n - 11][2]}};
+    }
+    return 0;
+  };
+  KcadGeometryIntoProgram(command.data(), static_cast<int32_t>(command.size()));
+  const Lines& lines = d->Lines();
+  ASSERT_FALSE(lines.empty());
+  // One new line only, for the third element.
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.size() > 1 && l[0] == 'L' && std::isdigit(l[1]); }),
+            1)
+      << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.back().rfind("K11=P", 0), 0u) << lines.back();
+  EXPECT_NE(lines.back().find(",L11,L12,L13,"), std::string::npos) << lines.back();
+}
+
+TEST_F(Construction, ACommandArcOfNegativeRadiusIsReferredToBackwards) {
+  KigiRegisterLineOperations(*d);
+  const int32_t k = BeginContour(-10, 0);
+  Geo2dContourAddLine(0, 0, 0);
+  Geo2dContourAddArc(0, 0, 5, 5, 5, 5);
+  const auto* head = static_cast<const TGeo2dContourHead*>(Geo2dDefinedEntry(*KigiKontElemTable, k));
+  ASSERT_NE(head, nullptr);
+  // The arc's radius made negative: it runs against its circle.
+  for (int32_t i = head->First; i <= head->Last; ++i) {
+    TGeo2dContourElem e = Geo2dGetRecord(i);
+    if (std::abs(e.Kind) == kGeo2dArcElem) {
+      e.C = -std::fabs(e.C);
+      Geo2dPutRecord(i, e);
+    }
+  }
+  std::vector<uint8_t> command = ContourCommand(head->First, head->Last);
+  KcadGeometryIntoProgram(command.data(), static_cast<int32_t>(command.size()));
+  EXPECT_NE(d->Lines().back().find(",-C11"), std::string::npos) << d->Lines().back();
+}
+
 TEST_F(Construction, ThePanelWritesThroughTheDebuggersLineOperations) {
   KigiRegisterLineOperations(*d);
   TKcadDebuggerLines& lines = KcadDebuggerLines();
@@ -152,6 +231,40 @@ TEST_F(Construction, ThePanelWritesThroughTheDebuggersLineOperations) {
   EXPECT_GT(runs, before + 1);
   KigiUnregisterLineOperations();
   EXPECT_FALSE(KcadDebuggerLines().AddProgramLine);
+}
+
+}  // namespace
+}  // namespace kv::cad
+
+#include "platform/message_box.h"
+
+namespace kv::cad {
+namespace {
+
+TEST_F(Construction, AContourLongerThanTheCommandEndsItWithItsError) {
+  KigiRegisterLineOperations(*d);
+  std::vector<std::string> boxes;
+  const auto previous = platform::SetMessageBoxResponder([&](const platform::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return static_cast<int>(platform::IDOK);
+  });
+  // A point, then a contour header whose count reaches past the buffer (and past int32 sizes).
+  std::vector<uint8_t> b(2 + 24);
+  const int16_t point = 1;
+  std::memcpy(b.data(), &point, 2);
+  const int16_t kind = 12;
+  const int32_t range[2] = {-2147483647, 2147483647};
+  uint8_t header[18] = {};
+  std::memcpy(header, &kind, 2);
+  std::memcpy(header + 10, range, 8);
+  b.insert(b.end(), header, header + 18);
+  b.resize(b.size() + 44);
+  KcadGeometryIntoProgram(b.data(), static_cast<int32_t>(b.size()));
+  platform::SetMessageBoxResponder(previous);
+  ASSERT_EQ(boxes.size(), 1u);
+  // The point before it went in; no contour did.
+  EXPECT_EQ(std::count_if(d->Lines().begin(), d->Lines().end(), [](const std::string& l) { return l[0] == 'K'; }), 0);
+  EXPECT_EQ(d->Lines().back().rfind("P", 0), 0u);
 }
 
 }  // namespace

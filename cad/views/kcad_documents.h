@@ -1,0 +1,104 @@
+#pragma once
+// The documents of the editor's pages: new projects and their generated names, the change
+// marks of bases and models (" (*)" on their tabs), saving a page, saving under a new name,
+// saving everything, the save question before a page is left, backups and the read-only
+// question, closing the pages but the current one, and the XML export of the segment.
+#include <array>
+#include <optional>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/short_string.h"
+
+namespace kv::cad {
+
+class TFViewPanel;
+
+// The run-time's XML writer of the current segment, bound by name; tests put their own in.
+using TDoExportXml = void (*)(const ShortString* file, uint8_t points, int32_t pointsLayer, uint8_t circles,
+                              int32_t circlesLayer, uint8_t contours, int32_t contoursLayer, const uint8_t* kinds);
+TDoExportXml& KcadDoExportXml();
+
+// The first "Новый проект n.sgb" (model: "Новая модель n.s") of the projects folder that is no
+// file and no opened base's (model's) file, letter case ignored.
+std::string MakeNewProjectName();
+std::string MakeNewModelName();
+bool IsNewProjectName(std::string_view name);
+bool IsNewModelName(std::string_view name);
+// By the page's kind: 2 model, 3 project; false for the others.
+bool IsNewPageName(int32_t page);
+
+// The read-only question: true for a file that is missing or may be written (after Yes, once
+// its write bit is set again).
+bool ClearReadOnly(const std::string& file);
+// The file copied to the same name with ".~" and its old extension ("X.~sgb"); false when the
+// backup may not be written or the copy failed.
+bool BackupFile(const std::string& file);
+std::string BackupName(const std::string& file);
+
+// The change callback of every opened base and model.
+void KcadModelChanged();
+bool HasUnsavedData();
+void UpdateSaveAllState(TFViewPanel& panel);
+
+// A new project on a new page (NewBtnClick); the new page's index.
+int32_t NewProjectPage(TFViewPanel& panel);
+// "Создать модель" (the button): a new model page under the first free generated name, its
+// program and parameters empty; the new page's index.
+int32_t NewModelPage(TFViewPanel& panel);
+// "Сохранить": false when cancelled or when the file may not be written.
+bool SaveCurrentPage(TFViewPanel& panel);
+// "Сохранить как...": false when cancelled.
+bool SaveProjectAs(TFViewPanel& panel);
+// "Сохранить все": false when a dialog was cancelled (the command stops there).
+bool SaveAll(TFViewPanel& panel);
+// When the debugger's program changed: the question (with `ask`) and the model written, a
+// new one named first. False when cancelled, the name's dialog included.
+bool ModelSaveQuestion(TFViewPanel& panel, bool ask);
+// Before the current page is left: false means cancelled.
+bool QuerySaveCurrent(TFViewPanel& panel);
+// "Закрыть все, кроме текущего": each changed page is asked about first; Cancel keeps that
+// page and ends the command. False when cancelled.
+bool CloseAllButCurrent(TFViewPanel& panel);
+// A project file opened on a page (a new tab when `addTab`): false when it cannot be read.
+bool OpenProjectFile(TFViewPanel& panel, const std::string& file, bool addTab, int32_t page);
+// The blocks a base stores written into the blocks folder: a block whose stored name would
+// leave that folder is skipped. The names written.
+std::vector<std::string> CompileProjectBlocks(const std::string& blocksDir);
+// "Открыть": by the dialog's filter (1 and 4 projects, 2 old bases, 3 models). False when
+// cancelled or nothing opened.
+bool OpenWithDialog(TFViewPanel& panel);
+// "&Закрыть страницу": the last page is replaced by a new, empty project. False when cancelled.
+bool CloseCurrentPage(TFViewPanel& panel);
+// "Закрыть все": the other pages, then the current one; the debugger's program emptied.
+bool CloseAllPages(TFViewPanel& panel);
+// The recent files the "Открыть повторно" submenu shows: those open on a page leave the list.
+std::vector<std::string> BuildReopenList();
+// A recent file opened again: false when cancelled or missing.
+bool ReopenFile(TFViewPanel& panel, const std::string& file);
+// The reopen list the closing pages head (the settings' eight entries).
+std::array<std::string, 8>& KcadReopenList();
+// An old base named on the command line (.dog, .vez) imported into a new, unsaved project base
+// named after it (".sgb" beside it) on a new page; false when it cannot be read.
+bool OpenDogAsProject(TFViewPanel& panel, const std::string& file);
+// An old base chosen in the open dialog: the same, written at once as the project beside it
+// (an existing one replaced only after Yes, and backed up).
+bool ImportOldBase(TFViewPanel& panel, const std::string& file, bool quiet);
+// The segment into a Windows metafile of WMF_X + 1 by WMF_Y + 1 pixels through the run-time's
+// printing view; false when the run-time has no printing view.
+bool ExportWMFFile(TFViewPanel& panel, const std::string& file);
+// The export dialog of a format ("wmf", "xml"); nullopt when cancelled.
+std::optional<std::string> AskExportName(const std::string& extension, const std::string& filter);
+// "Сохранить модель в формате Kavro" (kmd false: .kvrw in Windows-1251 by the first filter,
+// .kvr in 866 by the second) and "... KMD" (a subroutine .kvr): false when cancelled or not
+// written.
+bool SaveModelAsProgram(TFViewPanel& panel, bool kmd);
+// The segment as DXF by the run-time's writer, with the settings' option record and number of
+// decimals; false when it could not be written (its message shown).
+bool ExportDXFFile(const std::string& file);
+// The segment as XML with the settings' option record.
+void ExportXMLFile(const std::string& file);
+
+}  // namespace kv::cad

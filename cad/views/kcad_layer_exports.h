@@ -1,0 +1,14 @@
+#pragma once
+// The layers form's exports: a layer record handed over by value (24 four-byte words, 95
+// bytes used), the form reloaded for the current segment, and the pending screen restores.
+#include <cstdint>
+
+#include "platform/export.h"
+
+struct TKcadLayerWords {
+  uint8_t Bytes[96];
+};
+
+KV_EXPORT void addLayerToKcad(TKcadLayerWords record);
+KV_EXPORT void kcadRefreshLayers();
+KV_EXPORT void CallDoKcadScreenCopy();

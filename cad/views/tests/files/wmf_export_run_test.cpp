@@ -1,0 +1,125 @@
+// A new user's run of the editor on an old base of four lines: the base opens as a new project,
+// the script presses "Экспорт WMF" by its menu caption, names the file, confirms the message,
+// leaves with "Выход", says Yes to the save question and names the project. The metafile
+// converts with wmf2svg and the project is well-formed XML.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "core/real48.h"
+#include "graphicsdb/store/dog_store.h"
+#include "platform/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::cad {
+namespace {
+
+namespace fs = std::filesystem;
+
+void MakeFourLines(const std::string& file) {
+  DogCreateNewBase(1, file);
+  DogReadPage(0);
+  Dog.Segment = 0;
+  DogSegmEnd();
+  const double lines[4][4] = {{0, 0, 100, 0}, {100, 0, 100, 50}, {100, 50, 0, 50}, {0, 50, 0, 0}};
+  for (const auto& l : lines) {
+    TDogCut c{};
+    c.Head = {kDogCut, 0, 0, 1, 7, 0, 0, 1};
+    c.X1 = Real48Encode(l[0]), c.Y1 = Real48Encode(l[1]), c.X2 = Real48Encode(l[2]), c.Y2 = Real48Encode(l[3]);
+    TDogAddress at;
+    DogAppendBytes(reinterpret_cast<const uint8_t*>(&c), sizeof c, at);
+  }
+  DogFlushPage();
+  DogCloseBase(1);
+}
+
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(WmfExportRun, AnOldBaseExportedAsAMetafileAndSavedAsAProject) {
+  test::TempDir tmp;
+  test::UseAsUserHome(tmp.path());
+  const std::string dir = tmp.path().string();
+  MakeFourLines(dir + "/X.dog");
+  const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
+                          "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Экспорт WMF}{Press Выход}' KV_ANSWERS='" +
+                          dir + "/X.wmf,1,6," + dir + "/X.sgb' ";
+  ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/X.dog' 2>/dev/null"), 0);
+  ASSERT_TRUE(fs::exists(tmp / "X.wmf"));
+  ASSERT_EQ(Shell("wmf2svg '" + dir + "/X.wmf' > '" + dir + "/X.svg'"), 0);
+  const std::string svg = test::ReadFileBytes(tmp / "X.svg");
+  // The four lines of the drawing, whatever else the metafile holds.
+  const std::regex line("<(line|polyline|path)");
+  EXPECT_GE(std::distance(std::sregex_iterator(svg.begin(), svg.end(), line), std::sregex_iterator()), 4) << svg;
+  ASSERT_TRUE(fs::exists(tmp / "X.sgb"));
+  EXPECT_EQ(Shell("xmllint --noout '" + dir + "/X.sgb'"), 0);
+  // The segment as the program of its four lines.
+  EXPECT_NE(test::ReadFileBytes(tmp / "X.sgb").find("cut p[x(100), y(0)], p[x(100), y(50)]"), std::string::npos);
+}
+
+// The stroke width of the metafile's first line.
+double FirstStrokeWidth(const std::string& svg) {
+  std::smatch m;
+  return std::regex_search(svg, m, std::regex("stroke-width:([0-9.]+)")) ? std::stod(m[1]) : -1;
+}
+
+TEST(WmfExportRun, TheSettingsLineWidthsGoIntoTheMetafile) {
+  double widths[2] = {0, 0};
+  for (int run = 0; run < 2; ++run) {
+    test::TempDir tmp;
+    test::UseAsUserHome(tmp.path());
+    const std::string dir = tmp.path().string();
+    MakeFourLines(dir + "/X.dog");
+    if (run == 1) {
+      // The main line type drawn one unit wide instead of four.
+      const fs::path conf = tmp / "d" / "KAVRO Technology" / "KavroCAD" / "Version 3";
+      fs::create_directories(conf);
+      test::WriteFileBytes(conf / "kcad33.ini", "[Export]\r\nWMF_Lines_1=1\r\n");
+    }
+    const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
+                            "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Экспорт WMF}' KV_ANSWERS='" + dir +
+                            "/X.wmf,1' ";
+    ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/X.dog' 2>/dev/null"), 0);
+    ASSERT_EQ(Shell("wmf2svg '" + dir + "/X.wmf' > '" + dir + "/X.svg'"), 0);
+    widths[run] = FirstStrokeWidth(test::ReadFileBytes(tmp / "X.svg"));
+  }
+  EXPECT_GT(widths[0], 0);
+  EXPECT_GT(widths[1], 0);
+  EXPECT_LT(widths[1], widths[0]);
+}
+
+TEST(DxfExportRun, TheSegmentOfAnOldBaseGoesOutAsDxf) {
+  test::TempDir tmp;
+  test::UseAsUserHome(tmp.path());
+  const std::string dir = tmp.path().string();
+  MakeFourLines(dir + "/X.dog");
+  // The script ends without a close: nobody is asked to save.
+  const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
+                          "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Экспорт DXF}' KV_ANSWERS='" + dir + "/X.dxf' ";
+  ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " base='" + dir + "/X.dog' 2>/dev/null"), 0);
+  const std::string dxf = test::ReadFileBytes(tmp / "X.dxf");
+  const std::regex line("\\n *LINE\\r?\\n");
+  EXPECT_EQ(std::distance(std::sregex_iterator(dxf.begin(), dxf.end(), line), std::sregex_iterator()), 4) << dxf;
+}
+
+TEST(OldBaseOpenRun, AnOldBaseChosenInTheOpenDialogIsWrittenAsAProjectAtOnce) {
+  test::TempDir tmp;
+  test::UseAsUserHome(tmp.path());
+  const std::string dir = tmp.path().string();
+  MakeFourLines(dir + "/X.dog");
+  test::WriteFileBytes(tmp / "X.sgb", "old");
+  // The project beside it exists: Yes replaces it, keeping its backup.
+  const std::string env = "HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "/c' XDG_DATA_HOME='" + dir +
+                          "/d' QT_QPA_PLATFORM=offscreen KV_KEYS='{Press Открыть}' KV_ANSWERS='" + dir + "/X.dog,6' ";
+  ASSERT_EQ(Shell(env + "timeout 120 " + std::string(KV_KAVROCAD) + " 2>/dev/null"), 0);
+  EXPECT_EQ(test::ReadFileBytes(tmp / "X.~sgb"), "old");
+  EXPECT_EQ(Shell("xmllint --noout '" + dir + "/X.sgb'"), 0);
+  EXPECT_NE(test::ReadFileBytes(tmp / "X.sgb").find("cut p[x(0), y(50)], p[x(0), y(0)]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv::cad
