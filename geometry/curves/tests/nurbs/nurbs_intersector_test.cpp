@@ -273,6 +273,30 @@ TEST_F(Intersector, LinesCrossingClosedAndOpenCurves) {
   for (const TKTIntersection& e : Records()) EXPECT_NEAR(At(*wave, e.param1).y, 0, 1e-12);
 }
 
+TEST_F(Intersector, AClosedCurveTouchedOnceWithinTheZeroToleranceIsAnOddCount) {
+  // The line y = 0 touches the polygon at its first vertex from below, and the edge after it
+  // leaves the line by less than the zero tolerance over the classifying step: the touch reads
+  // as entering a run on the line from below, with no way off it, so one crossing is counted.
+  // At the curve's seam and inside it.
+  Owned<TKTNURBSCurve> slivers[] = {Polygon({{0, 0}, {10, -1e-6}, {0, -5}, {-1, -1}}),
+                                    Polygon({{0, -5}, {-1, -1}, {0, 0}, {10, -1e-6}})};
+  TKTIntersection earlier;
+  earlier.x = earlier.y = 7;
+  x.Add(earlier);
+  for (Owned<TKTNURBSCurve>& sliver : slivers) {
+    ExpectText([&] { x.IntersectLine(sliver.get(), 0, 1, 0); }, nurbs_text::kIsecOddLine);
+    EXPECT_EQ(x.Count(), 1) << "the results are as they were";
+  }
+  // Leaving the line a little further, the same touch counts as none.
+  Owned<TKTNURBSCurve> wedge = Polygon({{0, 0}, {10, -1e-3}, {0, -5}, {-1, -1}});
+  EXPECT_EQ(x.IntersectLine(wedge.get(), 0, 1, 0), 0);
+  // The text byte for byte, with its Latin c.
+  EXPECT_STREQ(nurbs_text::kIsecOddLine,
+               "\xC7\xE0\xEC\xEA\xED\xF3\xF2\xE0\xFF \xEA\xF0\xE8\xE2\xE0\xFF \xEF\xE5\xF0\xE5"
+               "c\xE5\xEA\xE0\xE5\xF2\xF1\xFF \xF1 \xEF\xF0\xFF\xEC\xEE\xE9 \xE2 \xED\xE5\xF7\xE5\xF2\xED\xEE\xEC "
+               "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xE5 \xF2\xEE\xF7\xE5\xEA");
+}
+
 TEST_F(Intersector, PointsInsideOnAndOutsideAClosedCurve) {
   Owned<TKTNURBSCurve> circle = Circle(1, 1, 3);
   Owned<TKTNURBSCurve> square = Polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
