@@ -231,22 +231,28 @@ TEST(NurbsQueries, ASmoothLoopIsBridgedByASegmentTangentAtBothEnds) {
 }
 
 TEST(NurbsQueries, SelfLoopsAreBridgedAndCurvesWithoutThemStay) {
-  // A run that turns sharply back over itself and crosses its way in (an offset's swallowtail).
-  Owned<TKTNURBSCurve> c = Nurbs(1, {{-4, 0}, {2, 0}, {1, 0.5}, {1.5, -1}, {5, -1}}, {0, 0, 1, 2, 3, 4, 4});
-  TKTNCurveIntersector x;
-  ASSERT_GT(x.SelfIntersect(c.get()), 0) << "the fixture loops";
-  const TKTPointD3 s0 = At(*c, c->ParamMin()), e0 = At(*c, c->ParamMax());
-  c->RemoveSelfLoops();
-  x.Clear();
-  EXPECT_EQ(x.SelfIntersect(c.get()), 0);
-  const TKTPointD3 s1 = At(*c, c->ParamMin()), e1 = At(*c, c->ParamMax());
-  EXPECT_NEAR(s1.x, s0.x, 1e-6);
-  EXPECT_NEAR(s1.y, s0.y, 1e-6);
-  EXPECT_NEAR(e1.x, e0.x, 1e-6);
-  EXPECT_NEAR(e1.y, e0.y, 1e-6);
-  const double t = c->NearestParam({2, 0}, 0, 0);
-  const TKTPointD3 tip = At(*c, t);
-  EXPECT_GT(std::hypot(tip.x - 2, tip.y), 0.5) << "the tail's tip is gone";
+  // A run that turns sharply back over itself and crosses its way in (an offset's swallowtail),
+  // near its start and, the same run reversed, near its end: the bridge runs from the end point
+  // to the corner whose tangent passes through it.
+  Owned<TKTNURBSCurve> tails[] = {Nurbs(1, {{-4, 0}, {2, 0}, {1, 0.5}, {1.5, -1}, {5, -1}}, {0, 0, 1, 2, 3, 4, 4}),
+                                  Nurbs(1, {{5, -1}, {1.5, -1}, {1, 0.5}, {2, 0}, {-4, 0}}, {0, 0, 1, 2, 3, 4, 4})};
+  for (Owned<TKTNURBSCurve>& c : tails) {
+    TKTNCurveIntersector x;
+    ASSERT_GT(x.SelfIntersect(c.get()), 0) << "the fixture loops";
+    const TKTPointD3 s0 = At(*c, c->ParamMin()), e0 = At(*c, c->ParamMax());
+    c->RemoveSelfLoops();
+    x.Clear();
+    EXPECT_EQ(x.SelfIntersect(c.get()), 0);
+    const TKTPointD3 s1 = At(*c, c->ParamMin()), e1 = At(*c, c->ParamMax());
+    EXPECT_NEAR(std::hypot(s1.x - s0.x, s1.y - s0.y), 0, 1e-9);
+    EXPECT_NEAR(std::hypot(e1.x - e0.x, e1.y - e0.y), 0, 1e-9);
+    const TKTPointD3 tip = At(*c, c->NearestParam({2, 0}, 0, 0));
+    EXPECT_GT(std::hypot(tip.x - 2, tip.y), 0.5) << "the tail's tip is gone";
+    const TKTPointD3 corner = At(*c, c->NearestParam({1.5, -1}, 0, 0));
+    EXPECT_LT(std::hypot(corner.x - 1.5, corner.y + 1), 1e-6) << "the bridge ends at the corner";
+    const TKTPointD3 mid = At(*c, c->NearestParam({1, 0.5}, 0, 0));
+    EXPECT_GT(std::hypot(mid.x - 1, mid.y - 0.5), 0.3) << "the loop's far corner is gone";
+  }
   // A curve without loops keeps its control points.
   Owned<TKTNURBSCurve> plain = Nurbs(3, {{0, 0}, {1, 2}, {3, 2}, {4, 0}, {6, -1}}, {0, 0, 0, 0, 1, 2, 2, 2, 2});
   const std::vector<double> before = KnotsOf(*plain);
