@@ -297,6 +297,28 @@ TEST_F(Intersector, AClosedCurveTouchedOnceWithinTheZeroToleranceIsAnOddCount) {
                "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xE5 \xF2\xEE\xF7\xE5\xEA");
 }
 
+TEST_F(Intersector, AContactAtAJointThatTurnsBackIsAnErrorUnlessASideIsGiven) {
+  // A runs to (2, 0) and straight back from it before turning up: a cusp met by B there.
+  Owned<TKTNURBSCurve> cusp = Nurbs(2, {{0, 0}, {1, 0}, {2, 0}, {1, 0}, {1, 1}}, {0, 0, 0, 1, 1, 2, 2, 2});
+  Owned<TKTNURBSCurve> wall = Line(2, -1, 2, 1);
+  TKTIntersection earlier;
+  x.Add(earlier);
+  ExpectText([&] { x.IntersectCurves(cusp.get(), wall.get()); }, nurbs_text::kIsecReversal180);
+  EXPECT_EQ(x.Count(), 1) << "the results are as they were";
+  EXPECT_STREQ(nurbs_text::kIsecReversal180,
+               "\xC2 \xEA\xF0\xE8\xE2\xEE\xE9 NURBS \xE8\xEC\xE5\xFE\xF2\xF1\xFF \xF0\xE0\xE7\xE2\xEE\xF0\xEE\xF2\xFB "
+               "\xED\xE0 180");
+  // With a side given for reversals the contact takes it: outside touches only, inside is
+  // recorded.
+  x.SetReversalSide(1);
+  EXPECT_EQ(x.IntersectCurves(cusp.get(), wall.get()), 1);
+  EXPECT_EQ(x.Count(), 1);
+  x.SetReversalSide(-1);
+  EXPECT_EQ(x.IntersectCurves(cusp.get(), wall.get()), 4);
+  EXPECT_EQ(x.Count(), 2);
+  x.SetReversalSide(0);
+}
+
 TEST_F(Intersector, PointsInsideOnAndOutsideAClosedCurve) {
   Owned<TKTNURBSCurve> circle = Circle(1, 1, 3);
   Owned<TKTNURBSCurve> square = Polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
