@@ -41,8 +41,8 @@ TEST(NurbsQueries, TheBoxHoldsOcctsTightBoxAndNoMore) {
           EXPECT_LE(box.Max[k], hi[k] + 1e-7) << "degree " << degree << " axis " << k;
         }
       }
-  // The hump's peak is at 1, not at its control point's 2; degree 1 and a start knot repeated
-  // p + 2 times keep the control points' box.
+  // The hump's peak is at 1, not at its control point's 2; degree 1 and a start or end knot
+  // repeated p + 2 times keep the control points' box.
   struct Case {
     Owned<TKTNURBSCurve> c;
     double maxY;
@@ -50,6 +50,7 @@ TEST(NurbsQueries, TheBoxHoldsOcctsTightBoxAndNoMore) {
       {Nurbs(2, {{0, 0}, {1, 2}, {2, 0}}, {0, 0, 0, 1, 1, 1}), 1},
       {Nurbs(1, {{0, 0}, {1, 2}, {2, 0}}, {0, 0, 1, 2, 2}), 2},
       {Nurbs(2, {{0, 0}, {1, 2}, {2, 0}, {3, 2}}, {0, 0, 0, 0, 1, 1, 1}), 2},
+      {Nurbs(2, {{0, 0}, {1, 2}, {2, 0}, {3, 2}}, {0, 0, 0, 1, 1, 1, 1}), 2},  // the end knot
   };
   for (Case& k : cases) {
     k.c->RecalcBox();
