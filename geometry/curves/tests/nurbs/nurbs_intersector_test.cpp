@@ -361,6 +361,12 @@ TEST_F(Intersector, InnerPointsDistancesAndRegions) {
   x.SetReversalSide(1);
   EXPECT_EQ(x.CurveInside(circle.get(), small.get()), 1);
   EXPECT_EQ(x.CurveInside(circle.get(), big.get()), -1);
+  // A crossing ends the early-stopping run inside (its text stays there); the place of B's
+  // start (3, 0), outside, decides.
+  Owned<TKTNURBSCurve> across = Circle(2, 0, 1);
+  EXPECT_EQ(x.CurveInside(circle.get(), across.get()), -1);
+  Owned<TKTNURBSCurve> acrossIn = Circle(-1.5, 0, 1);  // starts at (-0.5, 0), inside
+  EXPECT_EQ(x.CurveInside(circle.get(), acrossIn.get()), 1);
   // The same circle: along it everywhere, in the same direction a fault, against it outside.
   Owned<TKTNURBSCurve> same = Circle(0, 0, 2), against = Circle(0, 0, 2, true);
   ExpectText([&] { x.CurveInside(circle.get(), same.get()); }, nurbs_text::kIsecCoincident);
