@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "geometry/curves/bezier_curve.h"
@@ -473,9 +474,9 @@ struct TBridgeFit {
     return d.x * (f.fixed.y - c.y) - d.y * (f.fixed.x - c.x);
   }
   // A root of fn between neighbouring samples lo..hi, the first pair to change sign, not at
-  // the sample `skip`; `keep` when none does.
+  // the sample `skip`; none when no pair does.
   template <typename Param>
-  double Root(TRootFunction fn, int32_t lo, int32_t hi, int32_t skip, double keep, const Param& param) {
+  std::optional<double> Root(TRootFunction fn, int32_t lo, int32_t hi, int32_t skip, const Param& param) {
     double prevT = 0, prevV = 0;
     bool have = false;
     for (int32_t k = lo; k <= hi; ++k) {
@@ -491,29 +492,28 @@ struct TBridgeFit {
       prevV = v;
       have = true;
     }
-    return keep;
+    return std::nullopt;
   }
   // The parameter between the samples lo and hi whose tangent runs through `fixed` (the
   // sample `at`); without a change of sign there, the bracket is widened by one sample on the
-  // side where the value is smaller (the other when that sample does not exist).
+  // side where the value is smaller (the other when that sample does not exist); `keep` when
+  // that finds none either.
   template <typename Param>
   double Through(double keep, int32_t lo, int32_t hi, int32_t at, const Param& param) {
-    const double before = keep;
-    double t = Root(ToFixed, lo, hi, at, before, param);
-    if (t != before) return t;
+    if (const std::optional<double> t = Root(ToFixed, lo, hi, at, param)) return *t;
     const double a = ToFixed(this, param(lo)), b = ToFixed(this, param(hi));
     const bool up = std::fabs(b) < std::fabs(a) ? param(hi + 1) != param(hi) : param(lo - 1) == param(lo);
-    return up ? Root(ToFixed, lo, hi + 1, at, before, param) : Root(ToFixed, lo - 1, hi, at, before, param);
+    return (up ? Root(ToFixed, lo, hi + 1, at, param) : Root(ToFixed, lo - 1, hi, at, param)).value_or(keep);
   }
   // The parameter between the samples lo and hi whose tangent is parallel to the chord from
-  // t1 to t2.
+  // t1 to t2; `keep` when there is none.
   template <typename Param>
   double Parallel(double t1, double t2, int32_t lo, int32_t hi, double keep, const Param& param) {
     TKTPointD3 p1, p2;
     curve->PointAt(p1, t1);
     curve->PointAt(p2, t2);
     dir = {p1.x - p2.x, p1.y - p2.y, 0};
-    return Root(ToDir, lo, hi, -1, keep, param);
+    return Root(ToDir, lo, hi, -1, param).value_or(keep);
   }
   bool TangentsParallel(double t1, double t2) const {
     const TKTPointD3 d1 = Tangent(t1), d2 = Tangent(t2);
