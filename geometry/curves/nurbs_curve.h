@@ -194,8 +194,9 @@ class TKTNURBSCurve : public TKTCurve {
   bool HasReversal();
   // An open curve of more than two control points loses the loops and spikes where its sampled
   // polyline turns by 90 degrees or more (the cusps and swallowtails of offsets; a smooth
-  // loop sampled finely turns less at every sample and stays): each is bridged by a straight
-  // segment from the sample before it to the sample after it, the pieces between kept.
+  // loop sampled finely turns less at every sample and stays). Each is bridged by a straight
+  // segment touching the curve on both sides of it (at the curve's ends, or where no such
+  // tangent lies near the loop, from the end or the sample there), the pieces between kept.
   void RemoveSelfLoops();
   bool HasFolds() override { return HasReversal(); }
   // A new TKTNCurveEvaluator, not yet on a curve (nurbs_evaluator.h).

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "geometry/curves/bezier_curve.h"
@@ -13,6 +14,7 @@
 #include "geometry/curves/nurbs_former.h"
 #include "geometry/curves/owned_mapper.h"
 #include "geometry/curves/polynomials.h"
+#include "geometry/curves/root_finding.h"
 #include "geometry/curves/vector_math.h"
 
 namespace kv {
@@ -447,6 +449,79 @@ bool ProperCross(const TKTPointD2& a, const TKTPointD2& b, const TKTPointD2& c, 
   return ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0)) && ((s3 > 0 && s4 < 0) || (s3 < 0 && s4 > 0));
 }
 
+// The ends of a loop's bridge: roots, between samples, of the cross product of the curve's
+// tangent with a direction or with the way to a fixed point.
+struct TBridgeFit {
+  TKTNURBSCurve* curve;
+  TKTPointD3 fixed{};
+  TKTPointD3 dir{};
+
+  TKTPointD3 Tangent(double t) const {
+    TKTPointD3 d;
+    curve->DerivativeN(1, true, d, t);
+    return d;
+  }
+  static double ToDir(void* self, double t) {
+    auto& f = *static_cast<TBridgeFit*>(self);
+    const TKTPointD3 d = f.Tangent(t);
+    return f.dir.x * d.y - f.dir.y * d.x;
+  }
+  static double ToFixed(void* self, double t) {
+    auto& f = *static_cast<TBridgeFit*>(self);
+    const TKTPointD3 d = f.Tangent(t);
+    TKTPointD3 c;
+    f.curve->PointAt(c, t);
+    return d.x * (f.fixed.y - c.y) - d.y * (f.fixed.x - c.x);
+  }
+  // A root of fn between neighbouring samples lo..hi, the first pair to change sign, not at
+  // the sample `skip`; none when no pair does.
+  template <typename Param>
+  std::optional<double> Root(TRootFunction fn, int32_t lo, int32_t hi, int32_t skip, const Param& param) {
+    double prevT = 0, prevV = 0;
+    bool have = false;
+    for (int32_t k = lo; k <= hi; ++k) {
+      if (k == skip) {
+        have = false;
+        continue;
+      }
+      const double t = param(k), v = fn(this, t);
+      if (have && t == prevT) continue;
+      if (v == 0) return t;
+      if (have && (v < 0) != (prevV < 0)) return FindRoot(prevT, t, fn, this);
+      prevT = t;
+      prevV = v;
+      have = true;
+    }
+    return std::nullopt;
+  }
+  // The parameter between the samples lo and hi whose tangent runs through `fixed` (the
+  // sample `at`); without a change of sign there, the bracket is widened by one sample on the
+  // side where the value is smaller (the other when that sample does not exist); `keep` when
+  // that finds none either.
+  template <typename Param>
+  double Through(double keep, int32_t lo, int32_t hi, int32_t at, const Param& param) {
+    if (const std::optional<double> t = Root(ToFixed, lo, hi, at, param)) return *t;
+    const double a = ToFixed(this, param(lo)), b = ToFixed(this, param(hi));
+    const bool up = std::fabs(b) < std::fabs(a) ? param(hi + 1) != param(hi) : param(lo - 1) == param(lo);
+    return (up ? Root(ToFixed, lo, hi + 1, at, param) : Root(ToFixed, lo - 1, hi, at, param)).value_or(keep);
+  }
+  // The parameter between the samples lo and hi whose tangent is parallel to the chord from
+  // t1 to t2; `keep` when there is none.
+  template <typename Param>
+  double Parallel(double t1, double t2, int32_t lo, int32_t hi, double keep, const Param& param) {
+    TKTPointD3 p1, p2;
+    curve->PointAt(p1, t1);
+    curve->PointAt(p2, t2);
+    dir = {p1.x - p2.x, p1.y - p2.y, 0};
+    return Root(ToDir, lo, hi, -1, param).value_or(keep);
+  }
+  bool TangentsParallel(double t1, double t2) const {
+    const TKTPointD3 d1 = Tangent(t1), d2 = Tangent(t2);
+    const double l1 = std::hypot(d1.x, d1.y), l2 = std::hypot(d2.x, d2.y);
+    return l1 > 0 && l2 > 0 && std::fabs(d1.x * d2.y - d1.y * d2.x) / (l1 * l2) < 1e-6;
+  }
+};
+
 }  // namespace
 
 void TKTNURBSCurve::RemoveSelfLoops() {
@@ -507,6 +582,10 @@ void TKTNURBSCurve::RemoveSelfLoops() {
       const bool after = j + 1 < n && ProperCross(pj, q[alive[j + 1]], p0, p2);
       if (before || after) loopEnd = j;
     }
+    // A loop whose way back starts at i2 crosses the way in (i0, i1), not the chord: its end
+    // is the sample where that segment starts.
+    for (int32_t j = i + 1; j + 1 < n; ++j)
+      if (j > loopEnd && ProperCross(q[alive[j]], q[alive[j + 1]], p0, p1)) loopEnd = j;
     const int32_t last = loopEnd > i ? loopEnd : i;
     for (int32_t k = i; k <= last && k + 1 < static_cast<int32_t>(alive.size()); ++k) removed[alive[k]] = true;
     alive.erase(alive.begin() + i, alive.begin() + std::min<int32_t>(last + 1, static_cast<int32_t>(alive.size()) - 1));
@@ -525,19 +604,63 @@ void TKTNURBSCurve::RemoveSelfLoops() {
   TKTPointD3 start;
   GetControlPoint(0, start);
   former->MoveTo(start);
+  const int32_t last = count - 1;
+  auto param = [&](int32_t k) { return samples.t[static_cast<size_t>(std::clamp(k, 0, last))]; };
+  TBridgeFit fit{this};
+  bool haveCur = runs.front().first >= 2;
   double cur = ParamMin();
+  bool endedOnCurve = false;
   for (const auto& [a, b] : runs) {
-    const double t1 = a - 1 >= 0 ? samples.t[a - 1] : ParamMin();
-    const double t2 = b + 1 < count ? samples.t[b + 1] : ParamMax();
-    if (cur < t1) former->AddCurvePart(this, cur, t1);
-    if (t2 > t1) {
-      TKTPointD3 p;
-      PointAt(p, t2);
-      former->LineTo(p);
+    double t1, t2;
+    TKTPointD3 point;
+    if (count - (b - a + 1) < 3) {
+      t1 = ParamMin();
+      t2 = ParamMax();
+      GetControlPoint(SpanCount(), point);
+    } else if (b + 1 == last) {
+      // At the end: the tangent from the end point.
+      t1 = param(a - 1);
+      t2 = ParamMax();
+      PointAt(point, t2);
+      fit.fixed = point;
+      t1 = fit.Through(t1, a - 2, a, b + 1, param);
+    } else if (a - 1 == 0 || endedOnCurve) {
+      // At the start, or after a bridge that could only end on the curve: the tangent from the
+      // sample before the loop.
+      t1 = param(a - 1);
+      t2 = param(b + 1);
+      PointAt(fit.fixed, t1);
+      const double was = t2;
+      t2 = fit.Through(t2, b, b + 2, a - 1, param);
+      endedOnCurve = std::fabs(t2 - was) < 1e-6;
+      PointAt(point, t2);
+    } else {
+      // Inside: the segment touching the curve on both sides, each end in turn made the point
+      // whose tangent is parallel to the chord.
+      t1 = param(a - 1);
+      t2 = param(b + 1);
+      for (int32_t pass = 0; pass < 64; ++pass) {
+        const double n1 = fit.Parallel(t1, t2, a - 2, a, t1, param);
+        const double n2 = fit.Parallel(n1, t2, b, b + 2, t2, param);
+        const bool still = std::fabs(n1 - t1) < 1e-6 && std::fabs(n2 - t2) < 1e-6;
+        t1 = n1;
+        t2 = n2;
+        if (still || fit.TangentsParallel(t1, t2)) break;
+      }
+      endedOnCurve = false;
+      PointAt(point, t2);
+    }
+    if (haveCur && cur < t1) {
+      former->AddCurvePart(this, cur, t1);
+      cur = t1;
+    }
+    if (t1 != t2) {
+      former->LineTo(point);
       cur = t2;
+      haveCur = true;
     }
   }
-  if (cur < ParamMax()) former->AddCurvePart(this, cur, ParamMax());
+  if (haveCur && cur < ParamMax()) former->AddCurvePart(this, cur, ParamMax());
   Owned<TKTCurve> built(former->Finish(false));
   if (auto* nurbs = dynamic_cast<TKTNURBSCurve*>(built.get())) Assign(nurbs);
 }

@@ -378,6 +378,37 @@ TEST(NurbsFormerOffset, ConvexCornersOfAPositiveOffsetAreRoundedOfANegativeOneCu
   EXPECT_NEAR(lo, std::sqrt(0.5), 1e-5);  // the middle of a cut
 }
 
+TEST(NurbsFormerOffset, AShallowCornerMeetsAtItsMiterWithinTheLimitAndIsRoundedBeyondIt) {
+  // A left turn of 20 degrees: to the right the offset lines meet 1 / cos 10 - 1 beyond the
+  // offset distance, at (10 + tan 10, -1).
+  const double half = 10 * KtPi / 180;
+  Owned<TKTNURBSCurve> bend = Nurbs(1, {{0, 0}, {10, 0}, {10 + 10 * std::cos(2 * half), 10 * std::sin(2 * half)}},
+                                    {0, 0, 1, 2, 2});
+  const TKTPointD3 miter{10 + std::tan(half), -1, 0};
+  struct Case {
+    double limit;
+    bool sharp;
+  } cases[] = {{0.1, true}, {0.02, true}, {0.01, false}};
+  for (const Case& k : cases) {
+    TKTNCurveFormer f;
+    f.MiterLimit = k.limit;
+    Owned<TKTCurve> offset(f.Offset(bend.get(), false, 1));
+    ASSERT_NE(offset, nullptr) << k.limit;
+    double lo, hi;
+    OffsetDistances(*offset, *bend, lo, hi, 2000);
+    EXPECT_NEAR(lo, 1, 1e-5) << k.limit;
+    const TKTPointD3 nearest = At(*offset, offset->NearestParam({miter.x, miter.y}, 0, 0));
+    const double off = std::hypot(nearest.x - miter.x, nearest.y - miter.y);
+    if (k.sharp) {
+      EXPECT_LT(off, 1e-6) << "the corner is the miter, limit " << k.limit;
+      EXPECT_NEAR(hi, 1 / std::cos(half), 1e-4) << k.limit;
+    } else {
+      EXPECT_NEAR(off, 1 / std::cos(half) - 1, 1e-5) << "the corner is rounded, limit " << k.limit;
+      EXPECT_NEAR(hi, 1, 1e-5) << k.limit;
+    }
+  }
+}
+
 TEST(NurbsFormerOffset, GeneralSpansAreApproximatedWithinTheTolerance) {
   std::mt19937 rng(20261218);
   std::uniform_real_distribution<double> wobble(-0.6, 0.6);

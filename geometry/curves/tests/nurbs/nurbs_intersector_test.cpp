@@ -273,6 +273,52 @@ TEST_F(Intersector, LinesCrossingClosedAndOpenCurves) {
   for (const TKTIntersection& e : Records()) EXPECT_NEAR(At(*wave, e.param1).y, 0, 1e-12);
 }
 
+TEST_F(Intersector, AClosedCurveTouchedOnceWithinTheZeroToleranceIsAnOddCount) {
+  // The line y = 0 touches the polygon at its first vertex from below, and the edge after it
+  // leaves the line by less than the zero tolerance over the classifying step: the touch reads
+  // as entering a run on the line from below, with no way off it, so one crossing is counted.
+  // At the curve's seam and inside it.
+  Owned<TKTNURBSCurve> slivers[] = {Polygon({{0, 0}, {10, -1e-6}, {0, -5}, {-1, -1}}),
+                                    Polygon({{0, -5}, {-1, -1}, {0, 0}, {10, -1e-6}})};
+  TKTIntersection earlier;
+  earlier.x = earlier.y = 7;
+  x.Add(earlier);
+  for (Owned<TKTNURBSCurve>& sliver : slivers) {
+    ExpectText([&] { x.IntersectLine(sliver.get(), 0, 1, 0); }, nurbs_text::kIsecOddLine);
+    EXPECT_EQ(x.Count(), 1) << "the results are as they were";
+  }
+  // Leaving the line a little further, the same touch counts as none.
+  Owned<TKTNURBSCurve> wedge = Polygon({{0, 0}, {10, -1e-3}, {0, -5}, {-1, -1}});
+  EXPECT_EQ(x.IntersectLine(wedge.get(), 0, 1, 0), 0);
+  // The text byte for byte, with its Latin c.
+  EXPECT_STREQ(nurbs_text::kIsecOddLine,
+               "\xC7\xE0\xEC\xEA\xED\xF3\xF2\xE0\xFF \xEA\xF0\xE8\xE2\xE0\xFF \xEF\xE5\xF0\xE5"
+               "c\xE5\xEA\xE0\xE5\xF2\xF1\xFF \xF1 \xEF\xF0\xFF\xEC\xEE\xE9 \xE2 \xED\xE5\xF7\xE5\xF2\xED\xEE\xEC "
+               "\xEA\xEE\xEB\xE8\xF7\xE5\xF1\xF2\xE2\xE5 \xF2\xEE\xF7\xE5\xEA");
+}
+
+TEST_F(Intersector, AContactAtAJointThatTurnsBackIsAnErrorUnlessASideIsGiven) {
+  // A runs to (2, 0) and straight back from it before turning up: a cusp met by B there.
+  Owned<TKTNURBSCurve> cusp = Nurbs(2, {{0, 0}, {1, 0}, {2, 0}, {1, 0}, {1, 1}}, {0, 0, 0, 1, 1, 2, 2, 2});
+  Owned<TKTNURBSCurve> wall = Line(2, -1, 2, 1);
+  TKTIntersection earlier;
+  x.Add(earlier);
+  ExpectText([&] { x.IntersectCurves(cusp.get(), wall.get()); }, nurbs_text::kIsecReversal180);
+  EXPECT_EQ(x.Count(), 1) << "the results are as they were";
+  EXPECT_STREQ(nurbs_text::kIsecReversal180,
+               "\xC2 \xEA\xF0\xE8\xE2\xEE\xE9 NURBS \xE8\xEC\xE5\xFE\xF2\xF1\xFF \xF0\xE0\xE7\xE2\xEE\xF0\xEE\xF2\xFB "
+               "\xED\xE0 180");
+  // With a side given for reversals the contact takes it: outside touches only, inside is
+  // recorded.
+  x.SetReversalSide(1);
+  EXPECT_EQ(x.IntersectCurves(cusp.get(), wall.get()), 1);
+  EXPECT_EQ(x.Count(), 1);
+  x.SetReversalSide(-1);
+  EXPECT_EQ(x.IntersectCurves(cusp.get(), wall.get()), 4);
+  EXPECT_EQ(x.Count(), 2);
+  x.SetReversalSide(0);
+}
+
 TEST_F(Intersector, PointsInsideOnAndOutsideAClosedCurve) {
   Owned<TKTNURBSCurve> circle = Circle(1, 1, 3);
   Owned<TKTNURBSCurve> square = Polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
@@ -315,6 +361,12 @@ TEST_F(Intersector, InnerPointsDistancesAndRegions) {
   x.SetReversalSide(1);
   EXPECT_EQ(x.CurveInside(circle.get(), small.get()), 1);
   EXPECT_EQ(x.CurveInside(circle.get(), big.get()), -1);
+  // A crossing ends the early-stopping run inside (its text stays there); the place of B's
+  // start (3, 0), outside, decides.
+  Owned<TKTNURBSCurve> across = Circle(2, 0, 1);
+  EXPECT_EQ(x.CurveInside(circle.get(), across.get()), -1);
+  Owned<TKTNURBSCurve> acrossIn = Circle(-1.5, 0, 1);  // starts at (-0.5, 0), inside
+  EXPECT_EQ(x.CurveInside(circle.get(), acrossIn.get()), 1);
   // The same circle: along it everywhere, in the same direction a fault, against it outside.
   Owned<TKTNURBSCurve> same = Circle(0, 0, 2), against = Circle(0, 0, 2, true);
   ExpectText([&] { x.CurveInside(circle.get(), same.get()); }, nurbs_text::kIsecCoincident);

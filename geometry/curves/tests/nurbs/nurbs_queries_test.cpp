@@ -41,8 +41,8 @@ TEST(NurbsQueries, TheBoxHoldsOcctsTightBoxAndNoMore) {
           EXPECT_LE(box.Max[k], hi[k] + 1e-7) << "degree " << degree << " axis " << k;
         }
       }
-  // The hump's peak is at 1, not at its control point's 2; degree 1 and a start knot repeated
-  // p + 2 times keep the control points' box.
+  // The hump's peak is at 1, not at its control point's 2; degree 1 and a start or end knot
+  // repeated p + 2 times keep the control points' box.
   struct Case {
     Owned<TKTNURBSCurve> c;
     double maxY;
@@ -50,6 +50,7 @@ TEST(NurbsQueries, TheBoxHoldsOcctsTightBoxAndNoMore) {
       {Nurbs(2, {{0, 0}, {1, 2}, {2, 0}}, {0, 0, 0, 1, 1, 1}), 1},
       {Nurbs(1, {{0, 0}, {1, 2}, {2, 0}}, {0, 0, 1, 2, 2}), 2},
       {Nurbs(2, {{0, 0}, {1, 2}, {2, 0}, {3, 2}}, {0, 0, 0, 0, 1, 1, 1}), 2},
+      {Nurbs(2, {{0, 0}, {1, 2}, {2, 0}, {3, 2}}, {0, 0, 0, 1, 1, 1, 1}), 2},  // the end knot
   };
   for (Case& k : cases) {
     k.c->RecalcBox();
@@ -175,29 +176,98 @@ TEST(NurbsQueries, AReversalIsASpanRunBackOverTheOneBefore) {
 namespace kv::test {
 namespace {
 
+// The unit tangent of c at t, from the side given.
+TKTPointD3 UnitTangent(TKTNURBSCurve& c, double t, bool right) {
+  TKTPointD3 d;
+  c.DerivativeN(1, right, d, t);
+  const double l = std::hypot(d.x, d.y);
+  return {d.x / l, d.y / l, 0};
+}
+
+// The largest turn (sine of the angle) between the two sides of an interior knot of c, and
+// how many distinct interior knots it has.
+std::pair<double, int32_t> WorstKink(TKTNURBSCurve& c) {
+  const std::vector<double> knots = KnotsOf(c);
+  double worst = 0;
+  int32_t joints = 0;
+  for (size_t i = 1; i + 1 < knots.size(); ++i) {
+    const double t = knots[i];
+    if (t <= c.ParamMin() || t >= c.ParamMax() || t == knots[i - 1]) continue;
+    const TKTPointD3 l = UnitTangent(c, t, false), r = UnitTangent(c, t, true);
+    worst = std::max(worst, std::fabs(l.x * r.y - l.y * r.x));
+    ++joints;
+  }
+  return {worst, joints};
+}
+
+TEST(NurbsQueries, ASmoothLoopIsBridgedByASegmentTangentAtBothEnds) {
+  // A swallowtail: a small loop turning left at the bottom of a valley; h lifts the valley's
+  // sides, and without them (h = 0) no tangent of the sides near the loop touches both.
+  struct Case {
+    double h;
+    bool tangent;
+  } cases[] = {{0.05, true}, {0.1, true}, {0, false}};
+  for (const Case& k : cases) {
+    const double s = 0.01;
+    Owned<TKTNURBSCurve> c =
+        Nurbs(3, {{-0.2, k.h}, {-2 * s, 0}, {1.2 * s, 0.9 * s}, {-1.2 * s, 0.9 * s}, {2 * s, 0}, {0.2, k.h}},
+              {0, 0, 0, 0, 1, 2, 3, 3, 3, 3});
+    TKTNCurveIntersector x;
+    ASSERT_EQ(x.SelfIntersect(c.get()), 1) << "the fixture loops, h " << k.h;
+    const TKTPointD3 s0 = At(*c, c->ParamMin()), e0 = At(*c, c->ParamMax());
+    const TKTPointD3 top = At(*c, 1.5);  // the loop's highest point
+    c->RemoveSelfLoops();
+    x.Clear();
+    EXPECT_EQ(x.SelfIntersect(c.get()), 0) << k.h;
+    const TKTPointD3 s1 = At(*c, c->ParamMin()), e1 = At(*c, c->ParamMax());
+    EXPECT_NEAR(std::hypot(s1.x - s0.x, s1.y - s0.y), 0, 1e-9) << k.h;
+    EXPECT_NEAR(std::hypot(e1.x - e0.x, e1.y - e0.y), 0, 1e-9) << k.h;
+    const TKTPointD3 near = At(*c, c->NearestParam({top.x, top.y}, 0, 0));
+    EXPECT_GT(std::hypot(near.x - top.x, near.y - top.y), 0.0015) << "the loop is gone, h " << k.h;
+    const auto [worst, joints] = WorstKink(*c);
+    EXPECT_GE(joints, 2) << "the bridge meets the curve at two joints, h " << k.h;
+    if (k.tangent) EXPECT_LT(worst, 1e-5) << "the bridge touches both sides, h " << k.h;
+    else EXPECT_GT(worst, 1e-3) << "the bridge can only end at the samples, h " << k.h;
+  }
+}
+
 TEST(NurbsQueries, SelfLoopsAreBridgedAndCurvesWithoutThemStay) {
-  // A run that turns sharply back over itself and crosses its way in (an offset's swallowtail).
-  Owned<TKTNURBSCurve> c = Nurbs(1, {{-4, 0}, {2, 0}, {1, 0.5}, {1.5, -1}, {5, -1}}, {0, 0, 1, 2, 3, 4, 4});
-  TKTNCurveIntersector x;
-  ASSERT_GT(x.SelfIntersect(c.get()), 0) << "the fixture loops";
-  const TKTPointD3 s0 = At(*c, c->ParamMin()), e0 = At(*c, c->ParamMax());
-  c->RemoveSelfLoops();
-  x.Clear();
-  EXPECT_EQ(x.SelfIntersect(c.get()), 0);
-  const TKTPointD3 s1 = At(*c, c->ParamMin()), e1 = At(*c, c->ParamMax());
-  EXPECT_NEAR(s1.x, s0.x, 1e-6);
-  EXPECT_NEAR(s1.y, s0.y, 1e-6);
-  EXPECT_NEAR(e1.x, e0.x, 1e-6);
-  EXPECT_NEAR(e1.y, e0.y, 1e-6);
-  const double t = c->NearestParam({2, 0}, 0, 0);
-  const TKTPointD3 tip = At(*c, t);
-  EXPECT_GT(std::hypot(tip.x - 2, tip.y), 0.5) << "the tail's tip is gone";
+  // A run that turns sharply back over itself and crosses its way in (an offset's swallowtail),
+  // near its start and, the same run reversed, near its end: the bridge runs from the end point
+  // to the corner whose tangent passes through it.
+  Owned<TKTNURBSCurve> tails[] = {Nurbs(1, {{-4, 0}, {2, 0}, {1, 0.5}, {1.5, -1}, {5, -1}}, {0, 0, 1, 2, 3, 4, 4}),
+                                  Nurbs(1, {{5, -1}, {1.5, -1}, {1, 0.5}, {2, 0}, {-4, 0}}, {0, 0, 1, 2, 3, 4, 4})};
+  for (Owned<TKTNURBSCurve>& c : tails) {
+    TKTNCurveIntersector x;
+    ASSERT_GT(x.SelfIntersect(c.get()), 0) << "the fixture loops";
+    const TKTPointD3 s0 = At(*c, c->ParamMin()), e0 = At(*c, c->ParamMax());
+    c->RemoveSelfLoops();
+    x.Clear();
+    EXPECT_EQ(x.SelfIntersect(c.get()), 0);
+    const TKTPointD3 s1 = At(*c, c->ParamMin()), e1 = At(*c, c->ParamMax());
+    EXPECT_NEAR(std::hypot(s1.x - s0.x, s1.y - s0.y), 0, 1e-9);
+    EXPECT_NEAR(std::hypot(e1.x - e0.x, e1.y - e0.y), 0, 1e-9);
+    const TKTPointD3 tip = At(*c, c->NearestParam({2, 0}, 0, 0));
+    EXPECT_GT(std::hypot(tip.x - 2, tip.y), 0.5) << "the tail's tip is gone";
+    const TKTPointD3 corner = At(*c, c->NearestParam({1.5, -1}, 0, 0));
+    EXPECT_LT(std::hypot(corner.x - 1.5, corner.y + 1), 1e-6) << "the bridge ends at the corner";
+    const TKTPointD3 mid = At(*c, c->NearestParam({1, 0.5}, 0, 0));
+    EXPECT_GT(std::hypot(mid.x - 1, mid.y - 0.5), 0.3) << "the loop's far corner is gone";
+  }
   // A curve without loops keeps its control points.
   Owned<TKTNURBSCurve> plain = Nurbs(3, {{0, 0}, {1, 2}, {3, 2}, {4, 0}, {6, -1}}, {0, 0, 0, 0, 1, 2, 2, 2, 2});
   const std::vector<double> before = KnotsOf(*plain);
   plain->RemoveSelfLoops();
   EXPECT_EQ(KnotsOf(*plain), before);
   EXPECT_EQ(plain->SpanCount(), 4);
+  // A closed curve keeps its loop.
+  Owned<TKTNURBSCurve> ring = Nurbs(1, {{-4, 0}, {2, 0}, {1, 0.5}, {1.5, -1}, {5, -1}, {5, -5}, {-4, -5}, {-4, 0}},
+                                    {0, 0, 1, 2, 3, 4, 5, 6, 7, 7});
+  ASSERT_TRUE(ring->IsClosed());
+  const std::vector<double> ringKnots = KnotsOf(*ring);
+  ring->RemoveSelfLoops();
+  EXPECT_EQ(KnotsOf(*ring), ringKnots);
+  EXPECT_EQ(At(*ring, 1).x, 2);
 }
 
 }  // namespace
