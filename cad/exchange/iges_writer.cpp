@@ -42,11 +42,6 @@ std::string Right(int64_t n, size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-std::string Field(std::string_view text) {
-  std::string s(text.substr(0, 8));
-  return s.size() >= 8 ? s : std::string(8 - s.size(), ' ') + s;
-}
-
 // Data padded to 72 columns, the section letter and the line's number.
 std::string Record(std::string data, char letter, int32_t number) {
   data.resize(72, ' ');

@@ -56,7 +56,9 @@ TEST_F(KigiInterpreter, DefinitionsGiveTheirCodesAndEntries) {
   for (const Case& c : cases) {
     EXPECT_EQ(KigiInterpretDefinition(c.text), c.code) << c.text;
     EXPECT_EQ(Geo2dCoreBlock.Error, c.code) << c.text;
-    if (c.operation >= 0) EXPECT_EQ(Geo2dCoreBlock.Operation, c.operation) << c.text;
+    if (c.operation >= 0) {
+      EXPECT_EQ(Geo2dCoreBlock.Operation, c.operation) << c.text;
+    }
   }
   ASSERT_TRUE(Point(12));
   EXPECT_EQ(Point(12)->X, 5);
