@@ -91,7 +91,9 @@ TEST_F(ToolRequests, AnUndoAndAModelToolAskedForDuringARunComeAfterIt) {
   p->SB_SelectModeClick(10001);
   EXPECT_EQ(gModules.size(), 1u);  // never two nested runs
   EXPECT_EQ(models.size(), 1u);
-  if (!models.empty()) EXPECT_EQ(fs::path(models[0]).filename(), "plate.s");
+  if (!models.empty()) {
+    EXPECT_EQ(fs::path(models[0]).filename(), "plate.s");
+  }
   EXPECT_EQ(undos, 1);
   EXPECT_FALSE(KcadDebuggerState().UndoRequest);
   KcadDebuggerState() = {};

@@ -18,6 +18,7 @@
 #include "graphics/kgr_view.h"
 #include "platform/bitmap.h"
 #include "runtime/vm/interpreter_state.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
 
@@ -77,17 +78,11 @@ TEST(Gm3OnTheScreen, ConstructionsShowAsDrawnOffscreen) {
 TEST(Gm3OnTheScreen, ACurvesProgramRunOnAnXServerDrawsItsGoldenPicture) {
   TXServer server("640x480x24");
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
-  platform::TBitmap golden, picture;
-  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/gm3_kvrun_curves.png"));
+  platform::TBitmap picture;
   std::string output;
   ASSERT_TRUE(RunCurvesProgram(KV_KVRUN, "QT_QPA_PLATFORM=xcb DISPLAY=" + server.Display(), picture, output))
       << output;
-  ASSERT_EQ(picture.Width(), golden.Width());
-  ASSERT_EQ(picture.Height(), golden.Height());
-  int differing = 0;
-  for (int y = 0; y < golden.Height(); ++y)
-    for (int x = 0; x < golden.Width(); ++x) differing += picture.Pixel(x, y) != golden.Pixel(x, y);
-  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(MatchesGolden(picture, "gm3_kvrun_curves.png"));
 }
 
 }  // namespace

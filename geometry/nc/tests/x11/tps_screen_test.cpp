@@ -13,6 +13,7 @@
 #include "geometry/nc/tests/tps_mtext_scene.h"
 #include "geometry/nc/tests/tps_path_scene.h"
 #include "runtime/io/gps_file.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
 
@@ -79,17 +80,11 @@ TEST(TpsOnTheScreen, ThePathShowsAsDrawnOffscreen) {
 TEST(TpsOnTheScreen, APocketProgramRunOnAnXServerDrawsItsGoldenPicture) {
   TXServer server("640x480x24");
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
-  platform::TBitmap golden, picture;
-  ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/tps_kvrun_pocket.png"));
+  platform::TBitmap picture;
   std::string output;
   ASSERT_TRUE(RunPocketProgram(KV_KVRUN, "QT_QPA_PLATFORM=xcb DISPLAY=" + server.Display(), picture, output))
       << output;
-  ASSERT_EQ(picture.Width(), golden.Width());
-  ASSERT_EQ(picture.Height(), golden.Height());
-  int differing = 0;
-  for (int y = 0; y < golden.Height(); ++y)
-    for (int x = 0; x < golden.Width(); ++x) differing += picture.Pixel(x, y) != golden.Pixel(x, y);
-  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(MatchesGolden(picture, "tps_kvrun_pocket.png"));
 }
 
 }  // namespace
