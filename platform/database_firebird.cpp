@@ -394,10 +394,7 @@ class TFirebirdConnection final : public TDbConnection {
   }
 
   void RunPrepared(TStatement& s, const std::vector<TDbValue>& params, TDbResult* out, int64_t* count) {
-    if (!Db()) throw TDbError("database is not open");
-    const bool own = tr_ == 0;
-    isc_tr_handle tr = own ? Begin() : tr_;
-    try {
+    InTransaction([&](isc_tr_handle& tr) {
       if (!s.p_) {
         auto p = std::make_unique<TPrepared>();
         PrepareIn(tr, s.sql_, *p);
@@ -409,18 +406,7 @@ class TFirebirdConnection final : public TDbConnection {
         }
       }
       if (s.p_) ExecuteIn(tr, *s.p_, params, out, count);
-    } catch (...) {
-      if (own) {
-        ISC_STATUS_ARRAY status{};
-        Fb().isc_rollback_transaction(status, &tr);
-      }
-      throw;
-    }
-    if (own) {
-      ISC_STATUS_ARRAY status{};
-      Fb().isc_commit_transaction(status, &tr);
-      Check(status);
-    }
+    });
   }
 
   bool IsBranch() const { return branch_; }
@@ -445,14 +431,20 @@ class TFirebirdConnection final : public TDbConnection {
   }
 
   void Run(std::string_view sql, const std::vector<TDbValue>& params, TDbResult* out, int64_t* count) {
+    InTransaction([&](isc_tr_handle& tr) { RunIn(tr, sql, params, out, count); });
+  }
+
+  // Runs `work` in the open transaction, or in one of its own committed after it (rolled back
+  // when it throws). A branch's transaction starts with its first statement and lasts until
+  // commit or rollback.
+  template <typename Work>
+  void InTransaction(Work&& work) {
     if (!Db()) throw TDbError("database is not open");
-    // A branch's transaction starts with its first statement and lasts until commit or
-    // rollback.
     if (IsBranch() && !tr_) tr_ = Begin();
     const bool own = tr_ == 0;
     isc_tr_handle tr = own ? Begin() : tr_;
     try {
-      RunIn(tr, sql, params, out, count);
+      work(tr);
     } catch (...) {
       if (own) {
         ISC_STATUS_ARRAY status{};
