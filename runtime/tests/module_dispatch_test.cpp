@@ -23,6 +23,7 @@ struct FakeVariables : TBusVariables {
   std::map<int, std::string> strings;
   std::map<int, double> v;
   std::vector<std::pair<int, int>> elements;
+  double loadedIndex = -1;  // what the cell held when LoadTyped came to read it
   PHeapStr CopyString(int code) override { return HeapStrNew(strings[code]); }
   void TakeString(int code, PHeapStr s) override {
     strings[code] = HeapStrToStr(s);
@@ -37,6 +38,7 @@ struct FakeVariables : TBusVariables {
     elements.emplace_back(kind, number);
   }
   bool LoadTyped(const TOperandCell& in, int i) override {
+    loadedIndex = OperandBus.Cells[i].Number();
     OperandBus.BusElementType[i] = in.Word(0);
     OperandBus.Cells[i].SetNumber(42);
     return true;
@@ -454,6 +456,27 @@ TEST_F(OperandBusTest, PushRules) {
   EXPECT_EQ(OperandBus.Cells[4].Tag, tag::TypedVariable);
   BusFreeCells(1, OperandBus.BusTop);  // the sanitizer build sees a string left behind
   EXPECT_EQ(OperandBus.Cells[3].HeapStr(), nullptr);
+}
+
+// Damaged code may leave a string where an offset or index is read: the push frees it (the
+// sanitized build sees a leak otherwise) and reads it as 0.
+TEST_F(OperandBusTest, AStringWhereAnIndexStandsIsFreedAndReadsAsZero) {
+  for (const int16_t code : {tag::ArrayElement, tag::TypedAtOffset, tag::VVariableFromBus}) {
+    OperandBus.BusTop = 0;
+    vars_.loadedIndex = -1;
+    TOperandCell s = MakeCell(tag::String, 0);
+    s.SetHeapStr(HeapStrNew("S"));
+    Push(s);
+    PushInstruction(code, 0);
+    EXPECT_EQ(OperandBus.BusTop, 1) << code;
+    EXPECT_FALSE(BusCellIsString(1)) << code;
+    if (code != tag::VVariableFromBus) {
+      EXPECT_EQ(vars_.loadedIndex, 0) << code;
+      EXPECT_EQ(OperandBus.Cells[1].Tag, tag::TypedVariable) << code;
+    } else {
+      EXPECT_EQ(OperandBus.Cells[1].Tag, tag::Number) << "no V variable 0";
+    }
+  }
 }
 
 TEST_F(OperandBusTest, OverflowIsAnError) {
