@@ -136,7 +136,7 @@ class ModuleTableTest : public ::testing::Test {
       c.SetHeapStr(HeapStrNew(name));
       Push(c);
     }
-    OperandBus.CurrentInstruction = Call(module, count, 35);
+    OperandBus.CurrentInstruction = Call(module, count, op::System);
     QelSystemStatement();
   }
   void Statement(int16_t word, std::vector<double> args, int16_t module = 5) {
@@ -181,7 +181,7 @@ TEST_F(ModuleTableTest, StartStopAndRunningQueries) {
   // A damaged program with a number where the name belongs starts nothing.
   OperandBus.BusTop = 0;
   Push(MakeCell(tag::Number, 5));
-  OperandBus.CurrentInstruction = Call(5, 1, 35);
+  OperandBus.CurrentInstruction = Call(5, 1, op::System);
   QelSystemStatement();
   EXPECT_EQ(recorder_.reports.back(), std::make_pair(0, 88));
   EXPECT_EQ(GetSubSysIsRun("KIGI"), 0);
