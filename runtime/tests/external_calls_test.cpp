@@ -144,7 +144,7 @@ TEST_F(RunDllTest, EveryKindInOneCallKeepsTheSourceOrder) {
   SetInt(0, 7);
   QelSetNumber(1503, 10);
   Call(kLib,
-       [](CodeBuilder& c) { c.Num(1.5).WordOffset(tag::TypedVariable, 12, 0).Str("abcd").Op(108).Op(1503); },
+       [](CodeBuilder& c) { c.Num(1.5).WordOffset(tag::TypedVariable, 12, 0).Str("abcd").Op(tag::ByAddress).Op(1503); },
        "KvExtMix", [](CodeBuilder& c) { c.Op(1504); });
   EXPECT_DOUBLE_EQ(QelGetNumber(1504), 1.5 + 7 + 4 + 10);
   EXPECT_DOUBLE_EQ(QelGetNumber(1503), 22.5);

@@ -508,7 +508,7 @@ TEST_F(OperandBusTest, TypeTests) {
 TEST_F(OperandBusTest, WriteBackStoresResultsIntoTheirVariables) {
   TOperandBus& bus = OperandBus;
   auto put = [&](TOperandCell c) { bus.Cells[++bus.BusTop] = c; };
-  put(MakeCell(2, 17));  // element L17 and its three values
+  put(MakeCell(op::Line, 17));  // element L17 and its three values
   put(MakeCell(0, 1));
   put(MakeCell(0, 2));
   put(MakeCell(0, 3));
@@ -517,7 +517,7 @@ TEST_F(OperandBusTest, WriteBackStoresResultsIntoTheirVariables) {
   put(s);
   put(MakeCell(1510, 6.5));
   put(MakeCell(2003, -1));
-  put(MakeCell(1, 0));  // an element number 0 is skipped
+  put(MakeCell(op::Point, 0));  // an element number 0 is skipped
   put(MakeCell(0, 0));
   put(MakeCell(0, 0));
   put(MakeCell(0, 0));
