@@ -46,7 +46,8 @@ fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 
-# Every fuzz target for FUZZ_SECONDS (default 10) over its seeds; see tools/fuzz_run.sh.
+# Every fuzz target for FUZZ_SECONDS (default 10) over its seeds, FUZZ_JOBS at a time; see
+# tools/fuzz_run.sh.
 fuzz-run: fuzz
 	./tools/fuzz_run.sh
 

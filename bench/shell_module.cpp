@@ -50,7 +50,7 @@ void BM_PostAndDispatchThroughAWindowHandler(benchmark::State& state) {
   // A program whose subroutine ONMSG returns at once.
   test::CodeBuilder main, handler;
   main.Header().End();
-  handler.Header().Op(31).Op(43);
+  handler.Header().Op(op::Sub).Op(op::SubEnd);
   kvbench::TStartedProgram program(main.Bytes(), {{"ONMSG", handler.Bytes()}});
   if (!program.Loaded()) {
     state.SkipWithError("the program and its handler did not load");

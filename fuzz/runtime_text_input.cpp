@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       switch ((pattern >> (2 * ((statement + item) % 4))) & 3) {
         case 0: code.Op(1502); break;
         case 1: code.Op(1001); break;
-        case 2: code.Op(1002).Op(66); break;
-        default: code.Op(1503).Op(66); break;
+        case 2: code.Op(1002).Op(kv::op::LeftParen); break;
+        default: code.Op(1503).Op(kv::op::LeftParen); break;
       }
     }
     code.Str(file).Words(39, 1).End();

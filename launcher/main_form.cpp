@@ -316,7 +316,7 @@ TfrmKavroX::TfrmKavroX(TMainFormRunTime rt)
   for (auto [caption, command] : helpItems) {
     platform::TMenuItem item;
     item.Caption = caption;
-    item.OnClick = [this, command] {
+    item.OnClick = [this, command = command] {
       int32_t code = command;
       DoCommand(&helpMenu_, code);
     };

@@ -28,10 +28,7 @@ namespace kv {
 namespace {
 
 using namespace vez;
-
-constexpr int32_t kKcadActSet = 196, kKcadUndo = 129;
-constexpr int16_t kOff = 41, kFoundRanges = 102, kPoint = 114, kBmap = 127, kOut = 128, kDraw = 150, kGrCol = 162,
-                  kStopOnMove = 163, kXor = 189, kMode = 157;
+using namespace vez::actset;
 
 int32_t Int(int i) { return static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), -2e9, 2e9))); }
 
@@ -106,7 +103,7 @@ void KcadActSet() {
       case kXor: s.XorFlag = 1; break;
       case kBmap: bmap = true; break;
       case kOut: out = true; break;
-      case kDraw: draw = true; break;
+      case kKgrDraw: draw = true; break;
       case kGrCol: s.Colour = Int(i); break;
       case kStopOnMove: stop = true; break;
       default:

@@ -8,6 +8,7 @@
 
 #include "core/real48.h"
 #include "graphicsdb/statements/vez_statements.h"
+#include "graphicsdb/statements/vez_words.h"
 #include "graphicsdb/store/dog_store.h"
 
 namespace kv {
@@ -28,15 +29,6 @@ void VezModelBrackets(bool on);
 }  // namespace kv
 
 namespace kv::vez {
-
-// Statement codes of the annotation, layer and group statements.
-inline constexpr int32_t kSizeL = 104, kSizeR = 105, kSizeA = 106, kFormat = 107, kGTabl = 108, kGTablOut = 109,
-                         kSher = 113, kString = 119, kFrize = 165, kUnfrize = 166, kClrLayer = 167, kConnect = 168,
-                         kDefBlock = 169, kEdBlock = 170, kGetBlock = 171, kDrBlock = 172, kDogInfo = 173,
-                         kFontSize = 175, kClrBlock = 178, kMaxBlock = 179, kDelBlock = 180, kAreaHide = 184;
-// Their modifiers: M and the core REAL, KGR's H, the VEZ words (100 + code) and KCADACTSET.
-inline constexpr int16_t kM = 8, kReal = 111, kFract = 151, kSize = 152, kS = 155, kRot = 156, kMode = 157,
-                         kShift = 162, kH = 190, kKcadActSet = 196;
 
 // A value a 6-byte real cannot hold is stored as the largest one of its sign.
 Real48 R48(double v);

@@ -112,7 +112,7 @@ void Format() {
     } else if (t == kRot) {
       r.Rotated = 1;
       ++i;
-    } else if (t == kH) {
+    } else if (t == kKgrH) {
       height = std::nearbyint(Vez.NumberAt(i));
       ++i;
     } else if (t == kN) {
@@ -257,7 +257,7 @@ void GTablOut() {
   const TDogTable& table = DogLastTable.Record;
   for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
     const int16_t t = Vez.Cell(i).Tag;
-    if (t == kH) {
+    if (t == kKgrH) {
       height = Vez.NumberAt(i);
     } else if (t == kMode) {
       const double m = std::nearbyint(Vez.NumberAt(i));
@@ -414,7 +414,7 @@ void StringStatement() {
       i += 4;
       continue;
     }
-    if (t == kH) {
+    if (t == kKgrH) {
       height = Vez.NumberAt(i);
     } else if (t == kA) {
       angle = Vez.NumberAt(i) * kDegree;

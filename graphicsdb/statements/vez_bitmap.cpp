@@ -21,7 +21,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int16_t kVisible = 147, kTransparent = 174, kNoScale = 175;
 constexpr int32_t kAutoTransparent = 3330710;
 
 std::vector<std::string> Parts(std::string_view path) {
@@ -142,6 +141,6 @@ void Bitmap() {
 
 }  // namespace
 
-void InstallVezBitmapStatement() { VezSetHandler(177, Bitmap); }
+void InstallVezBitmapStatement() { VezSetHandler(kBitmap, Bitmap); }
 
 }  // namespace kv

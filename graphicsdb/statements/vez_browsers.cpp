@@ -29,8 +29,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kLookSegm = 138, kLookBase = 139, kSelSegm = 143;
-constexpr int16_t kNoText = 161, kShift = 162;
 constexpr uint8_t kEsc = 27, kEnter = 13, kUp = 72, kDown = 80;
 
 void Fail(uint8_t error) { ErrorByte = error; }

@@ -38,9 +38,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kCopySegm = 137;
-constexpr int16_t kRot = 156, kConv = 160;
-
 class TCopyOps : public TDogFieldOps {
  public:
   TCopyOps(double qx, double qy, double tx, double ty, double angle, double scale)

@@ -54,10 +54,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kDogBlock = 122;
-constexpr int16_t kCutWord = 114, kStrokeWord = 118, kGTablOut = 109, kGetBlockWord = 171, kDrBlockWord = 172,
-                  kKcadActSetWord = 196, kEraseWord = 146, kInsert = 106, kOff = 41, kRot = 156, kConv = 160,
-                  kNoText = 161, kInter = 163;
 constexpr double kPi = std::numbers::pi;
 
 struct TOperands {
@@ -123,7 +119,7 @@ bool ReadOperands(TOperands& o) {
       continue;
     }
     switch (t) {
-      case kCutWord: o.Cut = true; break;
+      case kCut: o.Cut = true; break;
       case kX: o.Dx = Vez.NumberAt(i), o.X = Vez.NumberAt(i); break;
       case kY: o.Dy = Vez.NumberAt(i), o.Y = Vez.NumberAt(i); break;
       case kN: o.N = static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), 0.0, 1e6))); break;
@@ -131,12 +127,12 @@ bool ReadOperands(TOperands& o) {
       case kConv: o.HaveConv = true, o.Conv = Vez.NumberAt(i); break;
       case kNoText: o.NoText = true; break;
       case kInter: o.Inter = true; break;
-      case kEraseWord: o.Erase = true; break;
+      case kErase: o.Erase = true; break;
       case kInsert: o.Insert = true, DogSelection.Points = 1; break;
-      case kStrokeWord: o.Stroke = true; break;
-      case kDrBlockWord: o.DrBlock = true; break;
-      case kGetBlockWord: o.GetBlock = true; break;
-      case kKcadActSetWord: o.KcadActSet = true; break;
+      case kStroke: o.Stroke = true; break;
+      case kDrBlock: o.DrBlock = true; break;
+      case kGetBlock: o.GetBlock = true; break;
+      case kKcadActSet: o.KcadActSet = true; break;
       case kGTablOut:
         if (i + 1 <= Vez.Count && Vez.Cell(i + 1).Tag == kOff) {
           o.GTablOff = true;

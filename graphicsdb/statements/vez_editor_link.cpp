@@ -17,9 +17,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kKcadMode = 121, kKcadInfo = 191, kKcadBtn = 195;
-constexpr int16_t kSetsWord = 101, kSetButton = 163, kValueWord = 120;
-
 // The two values of KCADINFO's X/Y form.
 double KeptX = 0, KeptY = 0;
 
@@ -70,12 +67,12 @@ void KcadBtn() {
     ReturnKeyReported = CtrlSpaceReported = false;
     return;
   }
-  if (count == 3 && Vez.Cell(b).Tag == kSetButton && Vez.IsStringAt(b + 1) && Vez.Cell(b + 2).Tag == kValueWord) {
+  if (count == 3 && Vez.Cell(b).Tag == kcadbtn::kSetButton && Vez.IsStringAt(b + 1) && Vez.Cell(b + 2).Tag == kcadbtn::kValue) {
     ButtonState(TakeStringAt(b + 1), static_cast<int32_t>(Vez.NumberAt(b + 2)), 2);
     return;
   }
   if ((count == 2 || count == 3) && Vez.IsStringAt(b) && IsNumberVariable(Vez.Count) &&
-      (count == 2 || Vez.Cell(b + 1).Tag == kValueWord)) {
+      (count == 2 || Vez.Cell(b + 1).Tag == kcadbtn::kValue)) {
     const bool withValue = count == 3;
     const int32_t value = withValue ? static_cast<int32_t>(Vez.NumberAt(b + 1)) : 0;
     SetNumberVariable(Vez.Count, ButtonState(TakeStringAt(b), value, withValue ? 1 : 0));
@@ -147,7 +144,7 @@ void KcadInfo() {
   if (count == 6 && Vez.Cell(Vez.Word + 1).Tag == kX && Vez.Cell(Vez.Word + 4).Tag == kY) {
     KeptX = Vez.NumberAt(Vez.Word + 2);
     KeptY = Vez.NumberAt(Vez.Word + 5);
-  } else if (count >= 2 && count <= 5 && Vez.Cell(Vez.Word + 1).Tag == kSetsWord) {
+  } else if (count >= 2 && count <= 5 && Vez.Cell(Vez.Word + 1).Tag == kSetsSet) {
     HighlightModes(count);
   } else if (count == 11 || count == 12) {
     Environment();

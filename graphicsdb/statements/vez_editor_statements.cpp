@@ -37,14 +37,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kKcadUpdate = 101, kKcadModel = 102, kUStrkName = 103, kKcadFonts = 148, kGetKcadEl = 150,
-                  kKcadBreak = 183, kKcadWind = 192, kKavWind = 193, kKcadMess = 194, kPutInsp = 197,
-                  kGetInsp = 198, kKcadFreeInd = 200, kKcadVar = 201, kKcadRunProg = 202, kKcadEvent = 203,
-                  kKcadClick = 204, kKcadPreview = 205;
-constexpr int16_t kOff = 41, kBmap = 127, kDefaults = 189, kSetWord = 101, kSeparator = 85, kQueryWord = 103,
-                  kTableWord = 105, kFreeIndSet = 106, kSetFocus = 107, kGetWord = 134, kShowWord = 120,
-                  kHideWord = 173, kVisibleWord = 147, kPointWord = 114, kKonturWord = 117;
-
 int Count() { return Vez.Count - Vez.Word; }
 int32_t Int(int i) { return static_cast<int32_t>(std::lround(std::clamp(Vez.NumberAt(i), -2e9, 2e9))); }
 
@@ -98,7 +90,7 @@ void KcadUpdate() {
       bmap = true;
     } else if (t == kMode) {
       rotation = Int(i) == 1;
-    } else if (t == kDefaults && i == Vez.Word + 1) {
+    } else if (t == kcadword::kDefaults && i == Vez.Word + 1) {
       defaults = true;
       const int b = Vez.Word;
       if (b + 2 <= Vez.Count && Vez.IsNumberAt(b + 2)) lineStyle = Int(b + 2);
@@ -139,7 +131,7 @@ void KcadModel() {
     if (Vez.IsStringAt(i)) {
       name = TakeStringAt(i);
       any = true;
-    } else if (Vez.Cell(i).Tag == kSetWord) {
+    } else if (Vez.Cell(i).Tag == kSetsSet) {
       setId = Int(i);
       any = true;
     } else if (Vez.IsNumberAt(i)) {
@@ -339,9 +331,9 @@ void KcadFreeInd() {
     if (t == kP || t == kL || t == kC || t == kK) {
       kind = t == kK ? 12 : t;
       i += 3;
-    } else if (t >= kPointWord && t <= kKonturWord) {
-      kind = 14 + (t - kPointWord);
-    } else if (t == kFreeIndSet) {
+    } else if (t >= kCut && t <= kBox) {
+      kind = 14 + (t - kCut);
+    } else if (t == kcadword::kFreeIndSet) {
       set = true;
     } else if (IsNumberVariable(i)) {
       var = i;
@@ -416,11 +408,11 @@ void ValueForm() {
       third = TakeStringAt(i);
     } else if (t == kN) {
       index = Int(i);
-    } else if (t == kSetWord) {
+    } else if (t == kSetsSet) {
       setId = Int(i);
-    } else if ((t == kQueryWord || t == kTableWord) && i + 1 <= Vez.Count && Vez.IsStringAt(i + 1)) {
+    } else if ((t == kcadword::kQuery || t == kcadword::kTable) && i + 1 <= Vez.Count && Vez.IsStringAt(i + 1)) {
       const std::string field = TakeStringAt(i + 1);
-      if (!ListSource(t == kTableWord, Int(i), field, list)) {
+      if (!ListSource(t == kcadword::kTable, Int(i), field, list)) {
         FreeRemainingStrings();
         return;
       }
@@ -461,13 +453,13 @@ void KcadVar() {
     std::string changed = TakeLong(text);
     if (changed.size() > 255) changed.resize(255);
     SetStringVariable(b, changed);
-  } else if (t == kGetWord) {
+  } else if (t == kGet) {
     std::string name;
     int32_t setId = 0;
     int var = 0;
     for (int i = b + 1; i <= Vez.Count; ++i) {
       if (Vez.IsStringAt(i) && !IsStringVariable(i)) name = Upper(TakeStringAt(i));
-      else if (Vez.Cell(i).Tag == kSetWord) setId = Int(i);
+      else if (Vez.Cell(i).Tag == kSetsSet) setId = Int(i);
       else if (IsNumberVariable(i)) var = i;
     }
     if (name.empty() || !setId || !var) {
@@ -477,14 +469,14 @@ void KcadVar() {
     TText n(name);
     auto f = KcadFunction<int32_t (*)(PLongStr, int32_t)>(TKcadFn::kcadGetCombo);
     SetNumberVariable(var, f ? f(n.Get(), setId) : -1);
-  } else if (t == kShowWord || t == kHideWord) {
+  } else if (t == kShow || t == kHide) {
     std::vector<std::string> shown, hidden;
-    NameLists(kShowWord, kHideWord, shown, hidden);
+    NameLists(kShow, kHide, shown, hidden);
     TText s(Lines(shown)), h(Lines(hidden));
     if (auto f = KcadFunction<void (*)(PLongStr, PLongStr)>(TKcadFn::KCADVarShow)) f(s.Get(), h.Get());
-  } else if (t == kVisibleWord) {
+  } else if (t == kVisible) {
     std::vector<std::string> visible, invisible;
-    NameLists(kVisibleWord, kOff, visible, invisible);
+    NameLists(kVisible, kOff, visible, invisible);
     TText s(Lines(visible)), h(Lines(invisible));
     if (auto f = KcadFunction<void (*)(PLongStr, PLongStr)>(TKcadFn::KCADVarVisible)) f(s.Get(), h.Get());
   } else if (t == kSetFocus) {

@@ -37,10 +37,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kGetData = 187, kPutData = 188;
-constexpr int16_t kSetWord = 101, kStructWord = 102, kGetModel = 112, kFillWord = 147, kStrokeUWord = 185,
-                  kInter = 163, kDogFindWord = 190, kEraseWord = 146, kUpdateWord = 189, kGetKcadEl = 150,
-                  kKcadActSetWord = 196;
 constexpr int kContourElementImage = 60;
 
 // The address the last GETDATA with a pick point found.
@@ -135,7 +131,7 @@ bool ReadGetOperands(TGetOperands& o) {
   bool haveStruct = false;
   for (int i = Vez.Word + 1; i <= Vez.Count;) {
     const int16_t t = Vez.Cell(i).Tag;
-    if (t == kStructWord) {
+    if (t == kSetsStruct) {
       if (!haveStruct) {
         if (!StructOperand(i, o.Struct, false)) return false;
         haveStruct = true;
@@ -160,14 +156,14 @@ bool ReadGetOperands(TGetOperands& o) {
       o.HaveNumber = true;
       o.Number = Rounded(Vez.NumberAt(i));
       ++i;
-    } else if (t == kSetWord) {
+    } else if (t == kSetsSet) {
       if (o.SetCount < 2) o.Sets[o.SetCount++] = Rounded(Vez.NumberAt(i));
       ++i;
     } else if ((t >= 104 && t <= 111) || (t >= 113 && t <= 119)) {
       o.CodeWord = t - 100;
       ++i;
-    } else if (t == kFillWord || t == kStrokeUWord) {
-      o.CodeWord = t == kFillWord ? kDogFill : kDogStrokeU;
+    } else if (t == kFill || t == kStrokeU) {
+      o.CodeWord = t == kFill ? kDogFill : kDogStrokeU;
       ++i;
     } else if (t == kGetModel) {
       o.HaveModel = true;
@@ -182,7 +178,7 @@ bool ReadGetOperands(TGetOperands& o) {
         return false;
       }
       ++i;  // kept by the statement, not used in the selection
-    } else if (t == kDogFindWord) {
+    } else if (t == kDogFind) {
       o.DogFind = true;
       ++i;
     } else if (Vez.IsNumberAt(i) && i + 1 <= Vez.Count && Vez.IsNumberAt(i + 1) && !o.HaveAddress) {
@@ -410,7 +406,7 @@ bool ReadPutOperands(TPutOperands& o) {
   bool contourNext = false;
   for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
     const int16_t t = Vez.Cell(i).Tag;
-    if (t == kStructWord) {
+    if (t == kSetsStruct) {
       const double v = Vez.NumberAt(i);
       if (contourNext) {
         if (!(v >= 0 && v <= 32767) || v != std::floor(v)) return ErrorByte = err::vez::StructNumberRange, false;
@@ -431,15 +427,15 @@ bool ReadPutOperands(TPutOperands& o) {
       o.Contour = true;
       contourNext = true;
       i += 3;
-    } else if (t == kEraseWord) {
+    } else if (t == kErase) {
       o.Erase = true;
-    } else if (t == kUpdateWord) {
+    } else if (t == kUpdate) {
       o.Update = true;
     } else if (t == kGetKcadEl) {
       o.Redraw = true;
     } else if (t == kMode) {
       o.Mode = Rounded(Vez.NumberAt(i));
-    } else if (t == kKcadActSetWord) {
+    } else if (t == kKcadActSet) {
       o.ActSet = true;
     } else if (Vez.IsNumberAt(i) && structCells > 0 && numbers < 2) {
       // The index and the count behind the structure.

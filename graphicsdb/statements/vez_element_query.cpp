@@ -22,8 +22,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kGetCode = 186;
-constexpr int16_t kStrokeWord = 118, kFillWord = 147, kStrokeUWord = 185, kInter = 163, kDogFindWord = 190;
 constexpr int kMaxNumbers = 8;
 
 TDogCodeSet DefaultCodes() {
@@ -71,15 +69,15 @@ bool ReadOperands(TGetCodeOperands& o) {
     } else if (t == kGTablOut) {
       o.TableCells = true;
       ++i;
-    } else if (t == kStrokeWord || t == kFillWord || t == kStrokeUWord) {
-      o.ListFilter = t == kStrokeWord ? kDogStroke : t == kFillWord ? kDogFill : kDogStrokeU;
+    } else if (t == kStroke || t == kFill || t == kStrokeU) {
+      o.ListFilter = t == kStroke ? kDogStroke : t == kFill ? kDogFill : kDogStrokeU;
       ++i;
     } else if (t == kInter) {
       o.Inter = true;
       ++i;
     } else if (t == kGetBlock) {
       ++i;  // the block number takes no part in the code query
-    } else if (t == kDogFindWord) {
+    } else if (t == kDogFind) {
       o.DogFind = true;
       ++i;
     } else if (IsNumberVariable(i)) {

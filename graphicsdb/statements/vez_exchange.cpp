@@ -21,9 +21,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kImportDxf = 206, kExportDxf = 207, kExportXml = 208;
-constexpr int16_t kWindow = 104, kFract = 151;
-
 void ExportDxf() {
   if (Vez.Count <= Vez.Word) {
     ErrorByte = err::vez::TooFewOperands;
@@ -41,7 +38,7 @@ void ExportDxf() {
       }
       haveFile = true;
       ++i;
-    } else if (t == kWindow) {
+    } else if (t == kKgrWindow) {
       if (i + 3 > Vez.Count || !Vez.IsNumberAt(i + 1) || !Vez.IsNumberAt(i + 2) || !Vez.IsNumberAt(i + 3)) {
         ErrorByte = err::vez::TooFewOperands;
         return;

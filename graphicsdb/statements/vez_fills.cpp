@@ -174,9 +174,9 @@ void StrokeU() {
 }  // namespace
 
 void InstallVezFillStatements() {
-  VezSetHandler(147, Fill);
-  VezSetHandler(118, Stroke);
-  VezSetHandler(185, StrokeU);
+  VezSetHandler(kFill, Fill);
+  VezSetHandler(kStroke, Stroke);
+  VezSetHandler(kStrokeU, StrokeU);
 }
 
 }  // namespace kv

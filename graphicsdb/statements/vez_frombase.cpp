@@ -35,8 +35,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kFromBase = 145, kErase = 146;
-constexpr int16_t kStructWord = 102, kInter = 163, kHatchWord = 123, kBitmapWord = 177, kStrokeUWord = 185;
 constexpr int kElementKind = 1, kCircleKind = 3, kContourKind = 12;
 
 // Elements appended to the GPS store from its next free index on.
@@ -296,7 +294,7 @@ void Erase() {
     if (t == kMode) {
       mode = static_cast<int32_t>(Vez.NumberAt(i));
       ++i;
-    } else if (t == kStructWord) {
+    } else if (t == kSetsStruct) {
       if (!(Vez.NumberAt(i) > 0)) {
         ErrorByte = err::vez::StructNumberNotPositive;
         return;
@@ -318,9 +316,9 @@ void Erase() {
       codes.Add(kDogKont);
       haveCodes = true;
       i += 4;
-    } else if ((t >= 104 && t <= 111) || (t >= 113 && t <= 119) || t == kHatchWord || t == kBitmapWord ||
-               t == kStrokeUWord) {
-      codes.Add(t == kHatchWord ? kDogHatchLine : t == kBitmapWord ? kDogBitmap : t == kStrokeUWord ? kDogStrokeU : t - 100);
+    } else if ((t >= 104 && t <= 111) || (t >= 113 && t <= 119) || t == kHatch || t == kBitmap ||
+               t == kStrokeU) {
+      codes.Add(t == kHatch ? kDogHatchLine : t == kBitmap ? kDogBitmap : t == kStrokeU ? kDogStrokeU : t - 100);
       haveCodes = true;
       ++i;
     } else if (t == kInter) {

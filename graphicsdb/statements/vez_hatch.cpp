@@ -92,6 +92,6 @@ void Hatch() {
 
 }  // namespace
 
-void InstallVezHatchStatement() { VezSetHandler(123, Hatch); }
+void InstallVezHatchStatement() { VezSetHandler(kHatch, Hatch); }
 
 }  // namespace kv

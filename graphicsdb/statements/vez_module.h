@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "graphicsdb/statements/vez_words.h"
 #include "runtime/vm/statement_args.h"
 
 namespace kv {
@@ -36,14 +37,5 @@ void InstallVezModule();
 
 // The scratch base of the module ("temp.dog" in the process's scratch folder).
 const std::string& VezTempBaseFile();
-
-namespace vez {
-// Module words and modifiers (tags).
-inline constexpr int16_t kP = 1, kL = 2, kC = 3, kX = 5, kY = 6, kA = 7, kR = 9, kD = 10, kN = 11, kK = 12,
-                         kLX = 13, kLY = 14, kStep = 29, kRgt = 153, kLeft = 154, kTypl = 158, kAxis = 159;
-// Statement codes.
-inline constexpr int32_t kStart = 0, kEnd = 44, kPoz = 110, kTrs = 111, kCut = 114, kCrk = 115, kArc = 116,
-                         kBox = 117, kLayer = 164, kOutSegm = 132, kOutTree = 133, kOutBmp = 182, kUpdate = 189;
-}  // namespace vez
 
 }  // namespace kv

@@ -163,6 +163,6 @@ void OutKont() {
 
 }  // namespace
 
-void InstallVezOutKontStatement() { VezSetHandler(136, OutKont); }
+void InstallVezOutKontStatement() { VezSetHandler(kOutKont, OutKont); }
 
 }  // namespace kv

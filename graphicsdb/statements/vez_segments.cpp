@@ -34,8 +34,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int16_t kSet = 101, kMode = 157;  // SET (the SETS module's word), MODE
-
 void Fail(uint8_t error) { ErrorByte = error; }
 
 // The working segment's state after it became the one drawn into.
@@ -457,7 +455,7 @@ void SegNames() {
   int32_t mode = 1;
   for (int i = Vez.Word + 1; i <= Vez.Count; ++i) {
     const int16_t t = Vez.Cell(i).Tag;
-    if (t == kSet) setId = static_cast<int32_t>(std::lround(Vez.NumberAt(i)));
+    if (t == kSetsSet) setId = static_cast<int32_t>(std::lround(Vez.NumberAt(i)));
     else if (t == kMode) mode = static_cast<int32_t>(std::lround(Vez.NumberAt(i)));
     else return Fail(err::vez::BadOperand);
   }
@@ -565,17 +563,17 @@ void ComprDog() {
 }  // namespace
 
 void InstallVezSegmentStatements() {
-  VezSetHandler(134, MkSegm);
-  VezSetHandler(135, CgSegm);
-  VezSetHandler(140, DelSegm);
-  VezSetHandler(141, ClrSegm);
-  VezSetHandler(174, RenSegm);
-  VezSetHandler(142, ShelSegm);
-  VezSetHandler(144, BaseSegm);
-  VezSetHandler(181, SegNames);
-  VezSetHandler(130, NewBase);
-  VezSetHandler(131, OldBase);
-  VezSetHandler(176, ComprDog);
+  VezSetHandler(kMkSegm, MkSegm);
+  VezSetHandler(kCgSegm, CgSegm);
+  VezSetHandler(kDelSegm, DelSegm);
+  VezSetHandler(kClrSegm, ClrSegm);
+  VezSetHandler(kRenSegm, RenSegm);
+  VezSetHandler(kShelSegm, ShelSegm);
+  VezSetHandler(kBaseSegm, BaseSegm);
+  VezSetHandler(kSegNames, SegNames);
+  VezSetHandler(kNewBase, NewBase);
+  VezSetHandler(kOldBase, OldBase);
+  VezSetHandler(kComprDog, ComprDog);
 }
 
 }  // namespace kv

@@ -28,9 +28,6 @@ namespace {
 using namespace vez;
 using vez::TSetValue;
 
-constexpr int32_t kReadIni = 124, kWriteIni = 125;
-constexpr int16_t kIniFileWord = 126, kSetWord = 101;
-
 std::string SettingsFile(std::string name) {
   if (name.empty()) {
     std::string folder = LibraryFolder();
@@ -67,7 +64,7 @@ bool SetOperand(int i, TIniTarget& t) {
 // INIFILE name, section, then a key or SET id; false after an error.
 bool ReadHead(TIniTarget& t) {
   int i = Vez.Word + 1;
-  if (i <= Vez.Count && Vez.Cell(i).Tag == kIniFileWord) {
+  if (i <= Vez.Count && Vez.Cell(i).Tag == kIniFile) {
     if (i + 1 > Vez.Count || !Vez.IsStringAt(i + 1)) {
       ErrorByte = i + 1 > Vez.Count ? 114 : 113;
       return false;
@@ -83,7 +80,7 @@ bool ReadHead(TIniTarget& t) {
     ErrorByte = err::vez::BadOperand;
     return false;
   }
-  if (Vez.Cell(i + 1).Tag == kSetWord) {
+  if (Vez.Cell(i + 1).Tag == kSetsSet) {
     t.Section = TakeStringAt(i);
     if (!SetOperand(i + 1, t)) return false;
   } else {

@@ -34,9 +34,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kDogFind = 190, kFindInBox = 199;
-constexpr int16_t kMode = 157, kActiveSet = 196, kOption = 102;
-
 // The editor's highlight and program-line queries; an entry the editor lacks leaves the
 // variables as they are. False when the variables the query needs are missing.
 bool EditorQuery(int32_t mode, const std::vector<int>& numbers, const std::vector<int>& strings) {
@@ -176,7 +173,7 @@ void DogFindStatement() {
       px = p.X;
       py = p.Y;
       i += 4;
-    } else if (t == kActiveSet) {
+    } else if (t == kKcadActSet) {
       skipActive = true;
       ++i;
     } else if (t >= tag::LastErrorNumber && Vez.IsNumberAt(i)) {
@@ -341,7 +338,7 @@ void FindInBoxStatement() {
       y[points] = p.Y;
       ++points;
       i += 4;
-    } else if (t == kOption) {
+    } else if (t == dogfind::kOption) {
       ++i;  // the option is taken and has no use here
     } else if (Vez.IsNumberAt(i)) {
       haveModel = true;

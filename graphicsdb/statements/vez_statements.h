@@ -5,6 +5,7 @@
 #include <string>
 
 #include "graphicsdb/format/dog_records.h"
+#include "graphicsdb/statements/vez_words.h"
 #include "runtime/vm/operand_bus.h"
 #include "runtime/vm/statement_args.h"
 

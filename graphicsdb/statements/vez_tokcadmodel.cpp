@@ -21,9 +21,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int32_t kToKcadModel = 149;
-constexpr int16_t kInsertion = 106;
-
 uint8_t gInsertionPoints[2][8] = {};
 
 struct TReference {
@@ -50,7 +47,7 @@ void ToKcadModel() {
       }
       refs.push_back({t == kP ? 101 : t == kL ? 102 : t == kC ? 103 : 120, e.Number, e.X, e.Y});
       i += 4;
-    } else if (t == kInsertion) {
+    } else if (t == kInsert) {
       insertion = true;
       ++i;
     } else if (Vez.IsNumberAt(i)) {

@@ -19,7 +19,7 @@ KV_EXPORT void breakLockPoint(int32_t slot);
 namespace kv::test {
 namespace {
 
-constexpr int kKcadActSet = 196;
+using namespace vez;
 
 class ActiveSet : public VezTest {
  protected:
@@ -57,14 +57,14 @@ TEST_F(ActiveSet, StatementNamesTheSetSetsItsDrawingAndDrawsIt) {
   Append(Line(5, 5, 6, 6));
   const TDogAddress c = Append(Line(3, 3, 4, 4));
   PutSet(5, {a, c});
-  ASSERT_EQ((TVezStatement(kKcadActSet) << WordCell(114) << WordCell(162, 12) << NumCell(5)).Run(), 0);
+  ASSERT_EQ((TVezStatement(kKcadActSet) << WordCell(vez::actset::kPoint) << WordCell(vez::actset::kGrCol, 12) << NumCell(5)).Run(), 0);
   EXPECT_EQ(GetActiveSetNum(), 5);
   EXPECT_EQ(DogSelection.Points, 1);
   EXPECT_EQ(DogSelection.Colour, 12);
-  ASSERT_EQ((TVezStatement(kKcadActSet) << WordCell(114) << WordCell(41)).Run(), 0);
+  ASSERT_EQ((TVezStatement(kKcadActSet) << WordCell(vez::actset::kPoint) << WordCell(vez::kOff)).Run(), 0);
   EXPECT_EQ(DogSelection.Points, 0) << "POINT OFF";
   EXPECT_EQ(GetActiveSetNum(), 5) << "no number: the set stays";
-  ASSERT_EQ((TVezStatement(kKcadActSet) << WordCell(150) << WordCell(vez::kN, 2)).Run(), 0);
+  ASSERT_EQ((TVezStatement(kKcadActSet) << WordCell(vez::kKgrDraw) << WordCell(vez::kN, 2)).Run(), 0);
   EXPECT_EQ(log.items, (std::vector<std::string>{"line 3 3 4 4"})) << "from the second element on";
   EXPECT_TRUE(DogInActiveSet(c.Page, c.Offset));
   EXPECT_EQ((TVezStatement(kKcadActSet) << NumCell(40000)).Run(), 130);

@@ -14,7 +14,7 @@
 namespace kv::test {
 namespace {
 
-constexpr int kNewBase = 130, kOldBase = 131, kMkSegm = 134;
+using namespace vez;
 
 // The geometric processor's module as the segment prelude starts it.
 void GpsStandIn() {}

@@ -34,10 +34,9 @@ KV_EXPORT void drawElemLocks(uint8_t* slot, uint8_t highlight);
 namespace kv::test {
 namespace {
 
+using namespace vez;
+
 constexpr double kPi = std::numbers::pi;
-constexpr int kDogBlock = 122, kCopySegm = 137, kToKcadModel = 149, kMkSegm = 134;
-constexpr int16_t kInter = 163, kGetBlock = 171, kStroke = 118, kActSetWord = 196, kRot = 156, kConv = 160, kDrBlock = 172,
-                  kErase = 146;
 
 using TPoints = std::vector<std::pair<double, double>>;
 
@@ -461,7 +460,7 @@ TEST_F(Blocks, StrokeReferencesFollowTheirCopies) {
   AppendFill({{kDogCrk, circle}, {kDogCut, line}});
   Select({circle});
   ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kStroke)), 0);
-  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kStroke) << WordCell(kActSetWord)), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kStroke) << WordCell(kKcadActSet)), 0);
   std::vector<TDogAddress> selected = DogSetAddresses(1);
   ASSERT_EQ(selected.size(), 2u) << "the fill of the circle alone joins; the one that needs the line does not";
   EXPECT_EQ(selected[1].Offset, fill.Offset);
@@ -493,10 +492,10 @@ TEST_F(Blocks, StrokesPassTheFiltersOnlyWhenAsked) {
   AppendFill({{kDogCrk, circle}});
   Select({circle});
   ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kStroke)), 0);
-  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kStroke) << WordCell(kActSetWord)), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kStroke) << WordCell(kKcadActSet)), 0);
   ASSERT_EQ(Run(TVezStatement(kDogBlock)), 0);
   DogSelection.Filters.Colour = TDogCodeSet::Of({7});  // the fill's colour 3 is filtered out
-  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kGetBlock) << WordCell(109) << WordCell(41)), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kGetBlock) << WordCell(vez::kGTablOut) << WordCell(vez::kOff)), 0);
   EXPECT_EQ(OfCode(kDogFill).size(), 1u);
   EXPECT_EQ(OfCode(kDogCrk).size(), 2u);
   ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kGetBlock)), 0);
@@ -536,7 +535,7 @@ TEST_F(Blocks, EraseFormAndTheSavedActiveSet) {
   Select({b});
   saveActSet();
   Select({});
-  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kGetBlock) << WordCell(kActSetWord)), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kGetBlock) << WordCell(kKcadActSet)), 0);
   const std::vector<TDogAddress> back = DogSetAddresses(1);
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].Offset, b.Offset);
@@ -550,7 +549,7 @@ TEST_F(Blocks, AMoveKeepsTheProgramLinesOfTheErasedRecordsForTheirCopies) {
   const TDogAddress a = Append(Line(0, 0, 1, 1));
   Select({a});
   ASSERT_EQ(Run(TVezStatement(kDogBlock)), 0);
-  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kErase) << WordCell(161)), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(kErase) << WordCell(vez::kNoText)), 0);
   EXPECT_EQ(StubLog().find("DogDataErase"), std::string::npos) << "NOTEXT keeps the program lines";
   ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(vez::kX, 5)), 0);
   const TDogAddress moved = OfCode(kDogCut).back();
@@ -566,8 +565,8 @@ TEST_F(Blocks, AMoveKeepsTheProgramLinesOfTheErasedRecordsForTheirCopies) {
 
 TEST_F(Blocks, EditorFormsReachTheEditor) {
   AttachStub();
-  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(114) << StrCell("bolt")), 0);
-  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(114) << WordCell(vez::kX, 3) << WordCell(vez::kY, 4)), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(vez::kCut) << StrCell("bolt")), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(vez::kCut) << WordCell(vez::kX, 3) << WordCell(vez::kY, 4)), 0);
   EXPECT_NE(StubLog().find("kcadSetBlockName bolt\nkcadSetBlockPoint 3 4\n"), std::string::npos) << StubLog();
 }
 
@@ -580,7 +579,7 @@ TEST_F(Blocks, BoxBlockWrittenAsProgramText) {
   const std::filesystem::path blocks = dir_ / "blocks";
   std::filesystem::create_directories(blocks);
   StubCall<void (*)(const char*)>("StubSetBlocksPath")(blocks.string().c_str());
-  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(114) << StrCell("lib/box")), 0);
+  ASSERT_EQ(Run(TVezStatement(kDogBlock) << WordCell(vez::kCut) << StrCell("lib/box")), 0);
   ASSERT_EQ(Run(TVezStatement(kDogBlock) << StrCell("START write BLOCK") << Var()), 0);
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 1);
   DogContinueWriteBlock(10, 20);
@@ -631,7 +630,7 @@ TEST_F(Blocks, CopySegmWithinTheBase) {
   EXPECT_NEAR(R(about.X1), 5, 1e-9);
   EXPECT_NEAR(R(about.Y1), 6, 1e-9);
   EXPECT_NEAR(R(about.Y2), 7, 1e-9);
-  ASSERT_EQ(Run(TVezStatement(135) << StrCell("\\A")), 0);
+  ASSERT_EQ(Run(TVezStatement(vez::kCgSegm) << StrCell("\\A")), 0);
   EXPECT_EQ(Run(TVezStatement(kCopySegm) << StrCell("\\NONE")), 90);
   EXPECT_EQ(Run(TVezStatement(kCopySegm)), 114);
   EXPECT_EQ(Run(TVezStatement(kCopySegm) << StrCell("\\") << NumCell(1)), 89);
@@ -855,7 +854,7 @@ TEST_F(Blocks, ToKcadModelReportsLinesAndKeepsInsertionPoints) {
                                          << StrCell("cut ...")).Run(),
             0);
   EXPECT_NE(StubLog().find("AddLineInModel 1 20 14 2 0 0 cut ..."), std::string::npos) << StubLog();
-  ASSERT_EQ((TVezStatement(kToKcadModel) << NumCell(14) << NumCell(1) << NumCell(20) << WordCell(106)
+  ASSERT_EQ((TVezStatement(kToKcadModel) << NumCell(14) << NumCell(1) << NumCell(20) << WordCell(vez::kInsert)
                                          << Pt(3, 4, 7)).Run(),
             0);
   EXPECT_NE(StubLog().find("kcadSetObjectPoints 14 1 20 101 7 3 4 99 0 0 0"), std::string::npos) << StubLog();

@@ -17,8 +17,7 @@
 namespace kv::test {
 namespace {
 
-constexpr int kLookSegm = 138, kLookBase = 139, kSelSegm = 143, kMkSegm = 134;
-constexpr int16_t kNoText = 161, kShift = 162;
+using namespace vez;
 
 // Keys (kind, code) and clicks in order; once used up every poll reads Esc. Each poll may
 // first look at the screen.
@@ -119,10 +118,10 @@ class Browsers : public VezTest {
     TVezStatement cut(vez::kCut);
     cut << Pt(x1, y1) << Pt(x2, y2);
     ASSERT_EQ(cut.Run(), 0) << cut.Text();
-    TVezStatement shell(142);
+    TVezStatement shell(vez::kShelSegm);
     shell << StrCell("\\" + path) << Pt(0, 0) << Pt(0, 0);
     ASSERT_EQ(shell.Run(), 0) << shell.Text();
-    TVezStatement root(135);  // CGSEGM
+    TVezStatement root(vez::kCgSegm);  // CGSEGM
     root << StrCell("\\");
     ASSERT_EQ(root.Run(), 0) << root.Text();
   }

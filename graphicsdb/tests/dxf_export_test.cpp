@@ -19,8 +19,7 @@
 namespace kv::test {
 namespace {
 
-constexpr int kExportDxf = 207;
-constexpr int16_t kFract = 151;
+using namespace vez;
 
 std::string ReadText(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
@@ -174,7 +173,7 @@ class DxfHatching : public DxfExport {
 
 TEST_F(DxfHatching, StrokeLinesGoOutWithTheirBoundary) {
   Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-  TVezStatement stroke(118);
+  TVezStatement stroke(vez::kStroke);
   stroke << WordCell(vez::kA, 45) << WordCell(vez::kStep, 2);
   for (int k = 1; k <= 4; ++k) stroke << WordCell(vez::kCut, k);
   ASSERT_EQ(stroke.Run(), 0);
@@ -192,7 +191,7 @@ TEST_F(DxfHatching, PatternLinesGoOutWithTheirBoundary) {
   // The export's template from the same folder.
   WriteFileBytes(dir_ / "stub.dxf", ReadText(library + "stub.dxf"));
   Polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-  TVezStatement strokeU(185);
+  TVezStatement strokeU(vez::kStrokeU);
   strokeU << WordCell(vez::kA, 0) << NumCell(1) << StrCell("level");
   for (int k = 1; k <= 4; ++k) strokeU << WordCell(vez::kCut, k);
   ASSERT_EQ(strokeU.Run(), 0) << strokeU.Text();
@@ -224,7 +223,7 @@ TEST_F(DxfExport, DecimalsKindsAndErrors) {
   EXPECT_EQ(TVezStatement(kExportDxf).Run(), 114);
   EXPECT_EQ((TVezStatement(kExportDxf) << StrCell("")).Run(), 114);
   EXPECT_EQ(Export({WordCell(kFract, -1)}), 113);
-  EXPECT_EQ(Export({WordCell(104, 0), NumCell(0)}), 114) << "the window needs four numbers";
+  EXPECT_EQ(Export({WordCell(vez::kKgrWindow, 0), NumCell(0)}), 114) << "the window needs four numbers";
 }
 
 TEST_F(DxfExport, TwoLocksAndARestoreLeaveOutputOff) {
@@ -298,7 +297,6 @@ TEST_F(DxfExport, TheEditorsGeometryFollowsTheSegment) {
 }
 
 TEST_F(DxfExport, ImportGoesToTheEditorsImporterWithItsDefaults) {
-  constexpr int kImportDxf = 206;
   EXPECT_EQ((TVezStatement(kImportDxf) << StrCell("a.dxf")).Run(), 137) << "no editor library";
   ErrorByte = 0;
   AttachStub();

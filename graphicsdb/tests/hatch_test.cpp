@@ -15,8 +15,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int kHatch = 123;
-
 struct TCut {
   TDogAddress Owner;
   double X1, Y1, X2, Y2;

@@ -105,8 +105,8 @@ TEST_F(ModelFolders, BitmapStoresPortableNames) {
     std::string Operand, Stored;
   } cases[] = {{folder + "pics/a.bmp", "pics\\a.bmp"}, {folder + "pics/a", "pics\\a.bmp"}, {"{MODEL}\\m", "{MODEL}\\m.bmp"}};
   for (const TCase& c : cases) {
-    TVezStatement s(177);
-    s << StrCell(c.Operand) << WordCell(vez::kX, 3) << WordCell(vez::kM, 2) << MakeCell(174, 0) << NumCell(5);
+    TVezStatement s(vez::kBitmap);
+    s << StrCell(c.Operand) << WordCell(vez::kX, 3) << WordCell(vez::kM, 2) << MakeCell(vez::kTransparent, 0) << NumCell(5);
     ASSERT_EQ(s.Run(), 0) << c.Operand << " " << s.Text();
     const auto r = Records().back();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[offsetof(TDogBitmap, FileName) + 1]),
@@ -124,7 +124,7 @@ TEST_F(ModelFolders, BitmapStoresPortableNames) {
     int Error;
   } errors[] = {{{WordCell(vez::kX, 1)}, 115}, {{StrCell("nothing.bmp")}, 118}, {{NumCell(3)}, 1}};
   for (const TErr& e : errors) {
-    TVezStatement s(177);
+    TVezStatement s(vez::kBitmap);
     s << e.Operands;
     EXPECT_EQ(s.Run(), e.Error) << s.Text();
   }

@@ -10,8 +10,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int kOutKont = 136;
-
 class OutKont : public VezTest {
  protected:
   void SetUp() override {

@@ -141,14 +141,14 @@ using SegmentStatements = VezTest;
 TEST_F(SegmentStatements, MkSegmReCreatesAnExistingNameKeepingItsChildrenAndComment) {
   DogXml.Base.reset();
   DogSetRecording(false);
-  TVezStatement mk(134);
+  TVezStatement mk(vez::kMkSegm);
   mk << StrCell("A");
   ASSERT_EQ(mk.Run(), 0) << mk.Text();
   const int32_t a = DogSegments.Working;
   TVezStatement cut(vez::kCut);
   cut << Pt(0, 0) << Pt(1, 1);
   ASSERT_EQ(cut.Run(), 0) << cut.Text();
-  TVezStatement child(134);
+  TVezStatement child(vez::kMkSegm);
   child << StrCell("C");
   ASSERT_EQ(child.Run(), 0) << child.Text();
   TDogSegmentHeader h;
@@ -156,7 +156,7 @@ TEST_F(SegmentStatements, MkSegmReCreatesAnExistingNameKeepingItsChildrenAndComm
   h.Comment = "note";
   ASSERT_TRUE(DogPutSegmHeader(a, h));
   DogSegments.Working = 0;
-  TVezStatement again(134);
+  TVezStatement again(vez::kMkSegm);
   again << StrCell("\\A") << Pt(5, 6);
   ASSERT_EQ(again.Run(), 0) << again.Text();
   EXPECT_EQ(DogSegments.Working, a) << "in place";
@@ -169,16 +169,16 @@ TEST_F(SegmentStatements, MkSegmReCreatesAnExistingNameKeepingItsChildrenAndComm
   for (uint8_t c = DogCode(); c != kDogEnd; c = DogStep()) lines += c == kDogCut;
   EXPECT_EQ(lines, 0) << "its records are dropped";
   for (const char* path : {"\\P", "\\P\\Q"}) {
-    TVezStatement s(134);
+    TVezStatement s(vez::kMkSegm);
     s << StrCell(path);
     ASSERT_EQ(s.Run(), 0) << path << " " << s.Text();
   }
-  TVezStatement del(140);
+  TVezStatement del(vez::kDelSegm);
   del << StrCell("\\P");
   EXPECT_EQ(del.Run(), 93) << del.Text();
-  TVezStatement mk33(134);
+  TVezStatement mk33(vez::kMkSegm);
   for (int i = 0; i < 30; ++i) {
-    TVezStatement s(134);
+    TVezStatement s(vez::kMkSegm);
     s << StrCell("\\S" + std::to_string(i));
     ASSERT_EQ(s.Run(), 0) << i << " " << s.Text();
   }
@@ -192,7 +192,7 @@ TEST_F(SegmentStatements, ShelSegmLeavesTheExtentInTwoPoints) {
   TVezStatement cut(vez::kCut);
   cut << Pt(-5, 2) << Pt(20, 7);
   ASSERT_EQ(cut.Run(), 0) << cut.Text();
-  TVezStatement shel(142);
+  TVezStatement shel(vez::kShelSegm);
   shel << StrCell("\\") << ElemCells(vez::kP, 0, 0, 1e37, 1) << ElemCells(vez::kP, 0, 0, 1e37, 2);
   ASSERT_EQ(shel.Run(), 0) << shel.Text();
   EXPECT_EQ(OperandBus.ArgEnd(), 1 + 8);
@@ -202,7 +202,7 @@ TEST_F(SegmentStatements, ShelSegmLeavesTheExtentInTwoPoints) {
   EXPECT_EQ(OperandBus.Cells[6].Number(), 20);
   EXPECT_EQ(OperandBus.Cells[7].Number(), 7);
   EXPECT_EQ(OperandBus.Cells[4].Number(), 0) << "defined";
-  TVezStatement few(142);
+  TVezStatement few(vez::kShelSegm);
   few << StrCell("\\") << ElemCells(vez::kP, 0, 0, 0, 1);
   EXPECT_EQ(few.Run(), 100) << few.Text();
 }

@@ -118,7 +118,7 @@ TEST_F(SnapStatement, OperandErrors) {
       {NoPoint(), 111},
   };
   for (auto& c : cases) {
-    TVezStatement s(190);
+    TVezStatement s(vez::kDogFind);
     s << c.operands;
     EXPECT_EQ(s.Run(), c.error) << s.Text();
     ErrorByte = 0;
@@ -169,8 +169,8 @@ class SnapQueries : public VezTest {
   // DOGFIND MODE m with numeric variables 1510.. holding `inputs`, `outputs` more of them
   // and string variable 1001.
   int Query(int mode, std::vector<double> inputs, int outputs) {
-    TVezStatement s(190);
-    s << WordCell(157, mode);
+    TVezStatement s(vez::kDogFind);
+    s << WordCell(vez::kMode, mode);
     int16_t code = 1510;
     for (double v : inputs) s << MakeCell(code++, v);
     for (int k = 0; k < outputs; ++k) {
@@ -249,13 +249,13 @@ TEST_F(SnapQueries, FindInBoxFillsTheActiveSetOnceAndTogglesModels) {
     return out;
   };
   for (int twice = 0; twice < 2; ++twice) {
-    TVezStatement s(199);
+    TVezStatement s(vez::kFindInBox);
     s << Pt(0, 0) << Pt(4, 4);
     ASSERT_EQ(s.Run(), 0) << s.Text();
   }
   EXPECT_EQ(addresses(), (std::vector<std::pair<int, int>>{{in.Page, in.Offset}, {crossing.Page, crossing.Offset}}))
       << "the set was made, each element once";
-  TVezStatement model(199);
+  TVezStatement model(vez::kFindInBox);
   model << NumCell(12);
   ASSERT_EQ(model.Run(), 0) << model.Text();
   EXPECT_EQ(addresses().size(), 5u);
@@ -263,16 +263,16 @@ TEST_F(SnapQueries, FindInBoxFillsTheActiveSetOnceAndTogglesModels) {
   EXPECT_EQ(addresses()[4], std::make_pair(last.Page, last.Offset));
   ASSERT_EQ(model.Run(), 0) << model.Text();
   EXPECT_EQ(addresses().size(), 2u) << "a model in the set leaves it";
-  TVezStatement box(199);
+  TVezStatement box(vez::kFindInBox);
   box << Pt(39.5, 39.5) << Pt(40.5, 40.2);
   ASSERT_EQ(box.Run(), 0) << box.Text();
   EXPECT_EQ(addresses().size(), 5u) << "the element's whole model";
   EXPECT_EQ(addresses()[3], std::make_pair(inner.Page, inner.Offset));
-  TVezStatement three(199);
+  TVezStatement three(vez::kFindInBox);
   three << Pt(0, 0) << Pt(1, 1) << Pt(2, 2);
   EXPECT_EQ(three.Run(), 115) << three.Text();
   ErrorByte = 0;
-  TVezStatement undefined(199);
+  TVezStatement undefined(vez::kFindInBox);
   undefined << NoPoint();
   EXPECT_EQ(undefined.Run(), 111) << undefined.Text();
   ErrorByte = 0;

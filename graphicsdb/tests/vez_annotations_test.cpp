@@ -217,7 +217,7 @@ TEST_F(VezAnnotations, TableErrors) {
 TEST_F(VezAnnotations, FormatRecordsItsFieldsWhateverTheLayer) {
   DogCurrentBase().Layers[1].Frozen = 1;
   TVezStatement s(kFormat);
-  s << Pt(0, 0) << WordCell(kSize, 24) << WordCell(kRot) << WordCell(kN, 1) << StrCell("Ivanov") << WordCell(kH, 7)
+  s << Pt(0, 0) << WordCell(kSize, 24) << WordCell(kRot) << WordCell(kN, 1) << StrCell("Ivanov") << WordCell(kKgrH, 7)
     << WordCell(kN, 12) << StrCell("Shaft");
   ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto r = Last();
@@ -256,7 +256,7 @@ TEST_F(VezAnnotations, RoughnessValueFromANumberHasTwoDecimals) {
 
 TEST_F(VezAnnotations, StringWritesOneRecordPerPositionedTextAndMeasuresTheLast) {
   TVezStatement s(kString);
-  s << WordCell(kH, 5) << Pt(1, 2) << StrCell("ab") << StrCell("cd") << MakeCell(tag::GlobalNumberFirst, 0);
+  s << WordCell(kKgrH, 5) << Pt(1, 2) << StrCell("ab") << StrCell("cd") << MakeCell(tag::GlobalNumberFirst, 0);
   ASSERT_EQ(s.Run(), 0) << s.Text();
   const auto all = Records();
   ASSERT_EQ(all.size(), 1u) << "the second text has no position";

@@ -18,7 +18,7 @@ extern "C" void kcadGetComboFillSet(int32_t setId, kv::PLongStr list);
 namespace kv::test {
 namespace {
 
-constexpr int kKcadMode = 121, kKcadInfo = 191, kKcadWind = 192, kKavWind = 193, kKcadBtn = 195;
+using namespace vez;
 
 class VezEditorLink : public VezTest {
  protected:
@@ -101,11 +101,11 @@ TEST_F(VezEditorLink, KcadinfoGivesTenTimesMinusOneWithoutTheEditorAndTheEnviron
 TEST_F(VezEditorLink, KcadinfoHighlightModesAreChecked) {
   DogFind.PumpMessages = 0;
   TVezStatement modes(kKcadInfo);
-  modes << WordCell(101) << NumCell(2) << NumCell(1) << NumCell(3) << NumCell(1);
+  modes << WordCell(vez::kSetsSet) << NumCell(2) << NumCell(1) << NumCell(3) << NumCell(1);
   ASSERT_EQ(modes.Run(), 0) << modes.Text();
   EXPECT_EQ(DogFind.PumpMessages, 1);
   TVezStatement bad(kKcadInfo);
-  bad << WordCell(101) << NumCell(3);
+  bad << WordCell(vez::kSetsSet) << NumCell(3);
   EXPECT_EQ(bad.Run(), 2) << bad.Text();
   EXPECT_EQ(TVezStatement(kKcadInfo).Run(), 115);
   TVezStatement other(kKcadInfo);
@@ -116,24 +116,24 @@ TEST_F(VezEditorLink, KcadinfoHighlightModesAreChecked) {
 TEST_F(VezEditorLink, WriteiniNumbersAsShortAsTheyGoAndReadiniReadsThemBack) {
   const std::string file = (dir_ / "s.ini").string();
   for (double v : {2.5, 3.0}) {
-    TVezStatement w(125);
-    w << WordCell(126) << StrCell(file) << StrCell("Main") << StrCell(v == 3 ? "three" : "half") << NumCell(v);
+    TVezStatement w(vez::kWriteIni);
+    w << WordCell(vez::kIniFile) << StrCell(file) << StrCell("Main") << StrCell(v == 3 ? "three" : "half") << NumCell(v);
     ASSERT_EQ(w.Run(), 0) << w.Text();
   }
   const std::string text = ReadFileBytes(file);
   EXPECT_NE(text.find("half=2.5"), std::string::npos) << text;
   EXPECT_NE(text.find("three=3\r\n"), std::string::npos) << text;
-  TVezStatement r(124);
-  r << WordCell(126) << StrCell(file) << StrCell("Main") << StrCell("half")
+  TVezStatement r(vez::kReadIni);
+  r << WordCell(vez::kIniFile) << StrCell(file) << StrCell("Main") << StrCell("half")
     << MakeCell(tag::GlobalNumberFirst, 0);
   ASSERT_EQ(r.Run(), 0) << r.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 2.5);
-  TVezStatement missing(124);
-  missing << WordCell(126) << StrCell(file) << StrCell("Main") << StrCell("none")
+  TVezStatement missing(vez::kReadIni);
+  missing << WordCell(vez::kIniFile) << StrCell(file) << StrCell("Main") << StrCell("none")
           << MakeCell(tag::GlobalNumberFirst, 0) << NumCell(7);
   ASSERT_EQ(missing.Run(), 0) << missing.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 7) << "the default";
-  TVezStatement noKey(125);
+  TVezStatement noKey(vez::kWriteIni);
   noKey << StrCell("Main");
   EXPECT_EQ(noKey.Run(), 114) << noKey.Text();
 }
@@ -159,8 +159,8 @@ TEST_F(VezEditorLink, SettingsSectionsGoThroughSetsOfPairs) {
   ASSERT_TRUE(SetsStoresStart());
   const std::string file = (dir_ / "set.ini").string();
   WriteFileBytes(file, "[Other]\r\nx=1\r\n[Main]\r\na=1\r\nb = two\r\nc=3.5\r\n");
-  TVezStatement read(124);
-  read << WordCell(126) << StrCell(file) << StrCell("main") << WordCell(101, 4);
+  TVezStatement read(vez::kReadIni);
+  read << WordCell(vez::kIniFile) << StrCell(file) << StrCell("main") << WordCell(vez::kSetsSet, 4);
   ASSERT_EQ(read.Run(), 0) << read.Text();
   std::vector<vez::TSetValue> values;
   ASSERT_TRUE(vez::ReadValueSet(4, values));
@@ -170,21 +170,21 @@ TEST_F(VezEditorLink, SettingsSectionsGoThroughSetsOfPairs) {
 
   // The pairs written into another section of another file.
   const std::string out = (dir_ / "out.ini").string();
-  TVezStatement write(125);
-  write << WordCell(126) << StrCell(out) << StrCell("Copy") << WordCell(101, 4);
+  TVezStatement write(vez::kWriteIni);
+  write << WordCell(vez::kIniFile) << StrCell(out) << StrCell("Copy") << WordCell(vez::kSetsSet, 4);
   ASSERT_EQ(write.Run(), 0) << write.Text();
   EXPECT_EQ(ReadFileBytes(out), "[Copy]\r\na=1\r\nb=two\r\nc=3.5\r\n");
 
   ASSERT_TRUE(vez::AddSetText(4, "odd"));
-  TVezStatement odd(125);
-  odd << WordCell(126) << StrCell(out) << StrCell("Copy") << WordCell(101, 4);
+  TVezStatement odd(vez::kWriteIni);
+  odd << WordCell(vez::kIniFile) << StrCell(out) << StrCell("Copy") << WordCell(vez::kSetsSet, 4);
   EXPECT_EQ(odd.Run(), 133) << odd.Text();
   ASSERT_TRUE(vez::OpenValueSet(5) && vez::AddSetText(5, "k") && vez::AddSetNumber(5, 1));
-  TVezStatement number(125);
-  number << WordCell(126) << StrCell(out) << StrCell("Copy") << WordCell(101, 5);
+  TVezStatement number(vez::kWriteIni);
+  number << WordCell(vez::kIniFile) << StrCell(out) << StrCell("Copy") << WordCell(vez::kSetsSet, 5);
   EXPECT_EQ(number.Run(), 133) << number.Text();
-  TVezStatement range(124);
-  range << WordCell(126) << StrCell(out) << StrCell("Copy") << WordCell(101, 40000);
+  TVezStatement range(vez::kReadIni);
+  range << WordCell(vez::kIniFile) << StrCell(out) << StrCell("Copy") << WordCell(vez::kSetsSet, 40000);
   EXPECT_EQ(range.Run(), 130) << range.Text();
 
   // The editor's list for a combo box, one string a line.
@@ -206,23 +206,23 @@ TEST_F(VezEditorLink, ToolButtonsAndMessagesReachTheEditor) {
 
   AttachStub();
   TVezStatement read(kKcadBtn);
-  read << StrCell("Snap") << WordCell(120, 4) << Var();
+  read << StrCell("Snap") << WordCell(vez::kcadbtn::kValue, 4) << Var();
   ASSERT_EQ(read.Run(), 0) << read.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 1);
   TVezStatement set(kKcadBtn);
-  set << WordCell(163) << StrCell("Ortho") << WordCell(120, 1);
+  set << WordCell(vez::kcadbtn::kSetButton) << StrCell("Ortho") << WordCell(vez::kcadbtn::kValue, 1);
   ASSERT_EQ(set.Run(), 0) << set.Text();
-  TVezStatement mess(194);
+  TVezStatement mess(vez::kKcadMess);
   mess << StrCell("Ready");
   ASSERT_EQ(mess.Run(), 0) << mess.Text();
-  TVezStatement events(203);
-  events << StrCell("mouseup") << StrCell("ActiveArea") << WordCell(85) << StrCell("zone") << NumCell(1)
+  TVezStatement events(vez::kKcadEvent);
+  events << StrCell("mouseup") << StrCell("ActiveArea") << WordCell(vez::kSeparator) << StrCell("zone") << NumCell(1)
          << NumCell(2) << NumCell(3) << NumCell(4);
   ASSERT_EQ(events.Run(), 0) << events.Text();
   EXPECT_EQ(StubLog(),
             "GetButtonState Snap 4 1\nGetButtonState Ortho 1 2\nShowKavroMess Ready\n"
             "SetKcadEvent -1 2 \nSetKcadEvent -1 7 zone 1 2 3 4\n");
-  TVezStatement wrong(203);
+  TVezStatement wrong(vez::kKcadEvent);
   wrong << NumCell(1);
   EXPECT_EQ(wrong.Run(), 113) << wrong.Text();
 }
@@ -232,7 +232,7 @@ TEST_F(VezEditorLink, PatternNamesAndTheEditorsAnswersOutsideIt) {
   const std::string previous = LibraryFolder();
   SetLibraryFolder(dir_.path().string());
   WriteFileBytes(dir_ / "hatch.pat", "[lines]!thin\r\n45, 0,0, 0,3\r\n[LONGERTHAN8]!x\r\n[NOBANG]\r\n[Cross]!c\r\n");
-  TVezStatement names(103);
+  TVezStatement names(vez::kUStrkName);
   names << NumCell(3);
   ASSERT_EQ(names.Run(), 0) << names.Text();
   std::vector<vez::TSetValue> values;
@@ -240,10 +240,10 @@ TEST_F(VezEditorLink, PatternNamesAndTheEditorsAnswersOutsideIt) {
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(values[0].Text, "LINES");
   EXPECT_EQ(values[1].Text, "CROSS");
-  TVezStatement zero(103);
+  TVezStatement zero(vez::kUStrkName);
   zero << NumCell(0);
   EXPECT_EQ(zero.Run(), 131) << zero.Text();
-  TVezStatement text(103);
+  TVezStatement text(vez::kUStrkName);
   text << StrCell("3");
   EXPECT_EQ(text.Run(), 132) << text.Text();
   SetLibraryFolder(previous);
@@ -256,17 +256,17 @@ TEST_F(VezEditorLink, PatternNamesAndTheEditorsAnswersOutsideIt) {
     ASSERT_EQ(s.Run(), 0) << s.Text();
     EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 0) << code;
   }
-  for (int code : {101, 183, 192, 193, 202}) EXPECT_EQ(TVezStatement(code).Run(), 0) << code;
-  TVezStatement model(102);
+  for (int code : {vez::kKcadUpdate, vez::kKcadBreak, vez::kKcadWind, vez::kKavWind, vez::kKcadRunProg}) EXPECT_EQ(TVezStatement(code).Run(), 0) << code;
+  TVezStatement model(vez::kKcadModel);
   EXPECT_EQ(model.Run(), 114) << model.Text();
-  TVezStatement insp(197);
+  TVezStatement insp(vez::kPutInsp);
   insp << NumCell(40000);
   EXPECT_EQ(insp.Run(), 130) << insp.Text();
   // A list source names a query or a table of the database module, which knows none yet.
-  for (int16_t source : {103, 105}) {
-    TVezStatement var(201);
+  for (int16_t source : {vez::kcadword::kQuery, vez::kcadword::kTable}) {
+    TVezStatement var(vez::kKcadVar);
     var << StrCell("d") << NumCell(1) << WordCell(source, 1) << StrCell("NAME");
-    EXPECT_EQ(var.Run(), source == 103 ? 32 : 29) << var.Text();
+    EXPECT_EQ(var.Run(), source == vez::kcadword::kQuery ? 32 : 29) << var.Text();
   }
 }
 
@@ -278,16 +278,16 @@ TEST_F(VezEditorLink, EditorRequestsReachTheEditor) {
     std::vector<TOperandCell> Cells;
     const char* Log;
   } cases[] = {
-      {101, {}, "CallKcadUpdate\n"},
-      {101, {WordCell(157, 1), WordCell(5), NumCell(2), WordCell(6), NumCell(3)}, "SetRotBasePointInfo 0 2 3\n"},
-      {101, {WordCell(189), NumCell(2), NumCell(5), StrCell("GOST"), NumCell(3.5), NumCell(1)},
+      {vez::kKcadUpdate, {}, "CallKcadUpdate\n"},
+      {vez::kKcadUpdate, {WordCell(vez::kMode, 1), WordCell(vez::kX), NumCell(2), WordCell(vez::kY), NumCell(3)}, "SetRotBasePointInfo 0 2 3\n"},
+      {vez::kKcadUpdate, {WordCell(vez::kcadword::kDefaults), NumCell(2), NumCell(5), StrCell("GOST"), NumCell(3.5), NumCell(1)},
        "setKcadDefault 2 5 GOST 3.5 1\n"},
-      {183, {}, "callKCADBreak\n"},
-      {202, {}, "CALLKcadRunProg\n"},
-      {197, {NumCell(4), StrCell("NOKCADUPDATE")}, "KCADPutInsp 4 NOKCADUPDATE\n"},
-      {200, {WordCell(116), Var(), WordCell(106)}, "kcadSetFreeInd 16 0\n"},
-      {201, {WordCell(107), StrCell("depth")}, "KCADVarSetFocus DEPTH\n"},
-      {201, {StrCell("d"), StrCell("12"), StrCell("mm"), WordCell(11, 2), WordCell(101, 7)},
+      {vez::kKcadBreak, {}, "callKCADBreak\n"},
+      {vez::kKcadRunProg, {}, "CALLKcadRunProg\n"},
+      {vez::kPutInsp, {NumCell(4), StrCell("NOKCADUPDATE")}, "KCADPutInsp 4 NOKCADUPDATE\n"},
+      {vez::kKcadFreeInd, {WordCell(vez::kArc), Var(), WordCell(vez::kcadword::kFreeIndSet)}, "kcadSetFreeInd 16 0\n"},
+      {vez::kKcadVar, {WordCell(vez::kSetFocus), StrCell("depth")}, "KCADVarSetFocus DEPTH\n"},
+      {vez::kKcadVar, {StrCell("d"), StrCell("12"), StrCell("mm"), WordCell(vez::kN, 2), WordCell(vez::kSetsSet, 7)},
        "beforeInspChange\nKCADInspChange D 12 mm 2 7 []\nafterInspChange\n"},
   };
   for (auto& c : cases) {
@@ -297,20 +297,20 @@ TEST_F(VezEditorLink, EditorRequestsReachTheEditor) {
     EXPECT_EQ(s.Run(), 0) << c.Log << " " << s.Text();
     EXPECT_EQ(StubLog(), c.Log);
   }
-  TVezStatement noPoint(101);
-  noPoint << WordCell(157, 1);
+  TVezStatement noPoint(vez::kKcadUpdate);
+  noPoint << WordCell(vez::kMode, 1);
   EXPECT_EQ(noPoint.Run(), 114) << "the rotation base point needs X and Y" << " " << noPoint.Text();
 
-  TVezStatement free(200);
+  TVezStatement free(vez::kKcadFreeInd);
   free << ElemCells(vez::kC, 0, 0, 0) << Var();
   ASSERT_EQ(free.Run(), 0) << free.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 43) << "circles are the editor's table 3";
-  TVezStatement click(204);
+  TVezStatement click(vez::kKcadClick);
   click << Var();
   ASSERT_EQ(click.Run(), 0) << click.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), 3);
 
-  TVezStatement fonts(148);
+  TVezStatement fonts(vez::kKcadFonts);
   fonts << NumCell(8);
   ASSERT_EQ(fonts.Run(), 0) << fonts.Text();
   std::vector<vez::TSetValue> values;

@@ -26,10 +26,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int kGetData = 187, kPutData = 188;
-constexpr int16_t kStruct = 102, kDefine = 103, kGetDataWord = 187, kErase = 146, kUpdate = 189, kGetKcadEl = 150,
-                  kKcadActSet = 196;
-
 class VezElementData : public VezTest {
  protected:
   void SetUp() override {
@@ -45,7 +41,7 @@ class VezElementData : public VezTest {
     DogSetFontTable(fonts);
   }
   void TearDown() override {
-    Sets({MakeCell(44, 0)});
+    Sets({MakeCell(module::StopWord, 0)});
     QelFreeVariables();
     VezTest::TearDown();
   }
@@ -65,21 +61,21 @@ class VezElementData : public VezTest {
   }
   // DEFINE STRUCT n; GETDATA "kind".
   static void Define(int n, const char* kind) {
-    ASSERT_EQ(Sets({MakeCell(kDefine, 0), MakeCell(kStruct, n), MakeCell(85, 0), MakeCell(kGetDataWord, 0),
+    ASSERT_EQ(Sets({MakeCell(kSetsDefine, 0), MakeCell(kSetsStruct, n), MakeCell(kSeparator, 0), MakeCell(kGetData, 0),
                     StrCell(kind)}),
               0)
         << kind;
   }
   static int GetAt(int n, TDogAddress at, int index = 1) {
     TVezStatement s(kGetData);
-    s << WordCell(kStruct, n);
-    if (index != 1) s << WordCell(kStruct, index);
+    s << WordCell(kSetsStruct, n);
+    if (index != 1) s << WordCell(kSetsStruct, index);
     s << NumCell(at.Page) << NumCell(at.Offset);
     return s.Run();
   }
   static int Put(int n, std::vector<TOperandCell> words = {}) {
     TVezStatement s(kPutData);
-    s << WordCell(kStruct, n) << words;
+    s << WordCell(kSetsStruct, n) << words;
     return s.Run();
   }
   static std::vector<uint8_t> RecordAt(TDogAddress at) {
@@ -282,36 +278,36 @@ TEST_F(VezElementData, GetdataSelectsByNumberAndReportsItsErrors) {
   c.Radius = Real48Encode(4);
   Append(c);
   TVezStatement second(kGetData);
-  second << WordCell(kStruct, 1) << WordCell(kN, 2);
+  second << WordCell(kSetsStruct, 1) << WordCell(kN, 2);
   ASSERT_EQ(second.Run(), 0) << second.Text();
   EXPECT_EQ(Int(1, "CODE"), kDogCrk);
   EXPECT_EQ(Real(1, "RC"), 4);
 
   TVezStatement third(kGetData);
-  third << WordCell(kStruct, 1) << WordCell(kN, 3);
+  third << WordCell(kSetsStruct, 1) << WordCell(kN, 3);
   EXPECT_EQ(third.Run(), 121) << third.Text();
   TVezStatement noStruct(kGetData);
   noStruct << WordCell(kN, 1);
   EXPECT_EQ(noStruct.Run(), 114) << noStruct.Text();
   TVezStatement big(kGetData);
-  big << WordCell(kStruct, 40000) << WordCell(kN, 1);
+  big << WordCell(kSetsStruct, 40000) << WordCell(kN, 1);
   EXPECT_EQ(big.Run(), 122) << big.Text();
   TVezStatement missing(kGetData);
-  missing << WordCell(kStruct, 9) << WordCell(kN, 1);
+  missing << WordCell(kSetsStruct, 9) << WordCell(kN, 1);
   EXPECT_EQ(missing.Run(), 124) << missing.Text();
   // A pick with a code word searches; the code goes into the variable.
   TVezStatement pick(kGetData);
-  pick << WordCell(kStruct, 1) << Pt(4, 0.05) << WordCell(115) << MakeCell(tag::GlobalNumberFirst, 0);
+  pick << WordCell(kSetsStruct, 1) << Pt(4, 0.05) << WordCell(kCrk) << MakeCell(tag::GlobalNumberFirst, 0);
   ASSERT_EQ(pick.Run(), 0) << pick.Text();
   EXPECT_EQ(QelGetNumber(tag::GlobalNumberFirst), kDogCrk);
   EXPECT_EQ(Real(1, "RC"), 4);
   TVezStatement far(kGetData);
-  far << WordCell(kStruct, 1) << Pt(40, 40) << WordCell(115);
+  far << WordCell(kSetsStruct, 1) << Pt(40, 40) << WordCell(kCrk);
   ASSERT_EQ(far.Run(), 0) << far.Text();
   EXPECT_EQ(DogFind.FindedFlag, 0) << "nothing found, nothing read";
 
   TVezStatement undefinedPick(kGetData);
-  undefinedPick << WordCell(kStruct, 1) << NoPoint();
+  undefinedPick << WordCell(kSetsStruct, 1) << NoPoint();
   EXPECT_EQ(undefinedPick.Run(), 111) << undefinedPick.Text();
 }
 
@@ -373,7 +369,7 @@ TEST_F(VezElementData, AModelGivesItsParametersAndItsElementAddresses) {
 
   Define(1, "MODEL");
   TVezStatement s(kGetData);
-  s << WordCell(kStruct, 1) << WordCell(112, 5) << WordCell(101, 2) << WordCell(101, 3);
+  s << WordCell(kSetsStruct, 1) << WordCell(kGetModel, 5) << WordCell(kSetsSet, 2) << WordCell(kSetsSet, 3);
   ASSERT_EQ(s.Run(), 0) << s.Text();
   EXPECT_EQ(Str(1, "NAME"), "\\bolt.kmd");
   EXPECT_EQ(Real(1, "ID"), 5);
@@ -400,7 +396,7 @@ TEST_F(VezElementData, AModelGivesItsParametersAndItsElementAddresses) {
                                       double(inside.Offset), double(last.Page), double(last.Offset)}));
 
   TVezStatement missing(kGetData);
-  missing << WordCell(kStruct, 1) << WordCell(112, 6);
+  missing << WordCell(kSetsStruct, 1) << WordCell(kGetModel, 6);
   EXPECT_EQ(missing.Run(), 121) << missing.Text();
   SetLibraryFolder(previous);
 }
@@ -449,7 +445,7 @@ TEST_F(VezElementData, ContourElementsGoThroughASecondStructure) {
   Append(e);
 
   TVezStatement get(kGetData);
-  get << WordCell(kStruct, 2) << ElemCells(kK, 0, 0, 0) << NumCell(at.Page) << NumCell(at.Offset);
+  get << WordCell(kSetsStruct, 2) << ElemCells(kK, 0, 0, 0) << NumCell(at.Page) << NumCell(at.Offset);
   ASSERT_EQ(get.Run(), 0) << get.Text();
   ASSERT_EQ(SetsStores()->Structs->FindStruct(2)->Count, 2);
   ShortString x("X");
@@ -462,11 +458,11 @@ TEST_F(VezElementData, ContourElementsGoThroughASecondStructure) {
   ASSERT_EQ(GetAt(1, at), 0);
   ASSERT_EQ(PutStructFldReal(2, 1, &x, 7, 1), 1);
   TVezStatement put(kPutData);
-  put << WordCell(kStruct, 1) << WordCell(kUpdate) << ElemCells(kK, 0, 0, 0) << WordCell(kStruct, 2);
+  put << WordCell(kSetsStruct, 1) << WordCell(kUpdate) << ElemCells(kK, 0, 0, 0) << WordCell(kSetsStruct, 2);
   ASSERT_EQ(put.Run(), 0) << put.Text();
   EXPECT_EQ(Real48Decode(LoadUnaligned<Real48>(RecordAt(first).data() + offsetof(TDogContourElement, X))), 7);
   TVezStatement notAContour(kGetData);
-  notAContour << WordCell(kStruct, 2) << ElemCells(kK, 0, 0, 0) << NumCell(first.Page) << NumCell(first.Offset);
+  notAContour << WordCell(kSetsStruct, 2) << ElemCells(kK, 0, 0, 0) << NumCell(first.Page) << NumCell(first.Offset);
   EXPECT_EQ(notAContour.Run(), 119) << notAContour.Text();
 }
 

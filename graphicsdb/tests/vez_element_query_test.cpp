@@ -16,9 +16,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int kGetCode = 186;
-constexpr int16_t kDogFindWord = 190;
-
 class VezElementQuery : public VezTest {
  protected:
   void SetUp() override {
@@ -39,7 +36,7 @@ class VezElementQuery : public VezTest {
   // GETCODE DOGFIND of (page, offset) into variables 0..count-1.
   int ByAddress(int32_t page, int32_t offset, int count) {
     TVezStatement s(kGetCode);
-    s << WordCell(kDogFindWord) << Var(0, page) << Var(1, offset);
+    s << WordCell(kDogFind) << Var(0, page) << Var(1, offset);
     for (int n = 2; n < count; ++n) s << Var(n);
     return s.Run();
   }
@@ -123,7 +120,7 @@ TEST_F(VezElementQuery, OperandErrors) {
   cells << Pt(0, 0) << WordCell(kGTablOut) << Var(0) << Var(1);
   EXPECT_EQ(cells.Run(), 114) << cells.Text();
   TVezStatement nine(kGetCode);
-  nine << WordCell(kDogFindWord);
+  nine << WordCell(kDogFind);
   for (int n = 0; n < 9; ++n) nine << Var(n);
   EXPECT_EQ(nine.Run(), 113) << nine.Text();
   TVezStatement other(kGetCode);
@@ -152,7 +149,7 @@ TEST_F(VezElementQuery, TheNthElementOfAHatchingsList) {
 
   auto element = [&](int n) {
     TVezStatement s(kGetCode);
-    s << WordCell(118) << WordCell(kN, n) << Var(0, 5);
+    s << WordCell(kStroke) << WordCell(kN, n) << Var(0, 5);
     return s.Run();
   };
   DogFind.FindedAdr = at;

@@ -19,9 +19,6 @@ namespace {
 
 using namespace vez;
 
-constexpr int kFromBase = 145, kErase = 146;
-constexpr int16_t kStruct = 102, kInter = 163;
-
 class VezFromBase : public VezTest {
  protected:
   void SetUp() override {
@@ -223,19 +220,19 @@ TEST_F(VezFromBase, EraseTakesAPickedElementOrAModel) {
   }
   LogExports();
   TVezStatement keep(kErase);
-  keep << WordCell(kMode, 2) << WordCell(kStruct, 9) << Var(0);
+  keep << WordCell(kMode, 2) << WordCell(kSetsStruct, 9) << Var(0);
   ASSERT_EQ(keep.Run(), 0) << keep.Text();
   EXPECT_EQ(Get(0), 0);
   EXPECT_EQ(Records().size(), 2u) << "model 9's circle is gone";
   EXPECT_TRUE(log.items.empty()) << "MODE 2 keeps the picture";
   TVezStatement erase(kErase);
-  erase << WordCell(kStruct, 10) << Var(0);
+  erase << WordCell(kSetsStruct, 10) << Var(0);
   ASSERT_EQ(erase.Run(), 0) << erase.Text();
   EXPECT_EQ(log.items, std::vector<std::string>{"circle 60 20 8"});
   EXPECT_EQ(Records().size(), 1u);
 
   TVezStatement bad(kErase);
-  bad << WordCell(kStruct, 0) << Var(0);
+  bad << WordCell(kSetsStruct, 0) << Var(0);
   EXPECT_EQ(bad.Run(), 136) << bad.Text();
   TVezStatement noVar(kErase);
   noVar << Pt(1, 1);

@@ -27,9 +27,9 @@ double RealAt(const std::vector<uint8_t>& r, size_t at) { return Real48Decode(Lo
 TEST_F(Vez, ModuleIsEntrySixAndAnswers55ForWhatItDoesNotDo) {
   EXPECT_EQ(ModuleTable[kVezModuleIndex].Name.Str(), "VEZ");
   EXPECT_EQ(ModuleTable[kVezModuleIndex].Dispatcher, &VezDispatch);
-  EXPECT_EQ(TVezStatement(112).Run(), 55);
+  EXPECT_EQ(TVezStatement(vez::kTrs + 1).Run(), 55);
   EXPECT_EQ(TVezStatement(vez::kOutTree).Run(), 55);
-  EXPECT_EQ(TVezStatement(209).Run(), 55);
+  EXPECT_EQ(TVezStatement(vez::kLastStatement + 1).Run(), 55);
   EXPECT_EQ(TVezStatement(vez::kUpdate).Run(), 0);
   EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase()) << "the operands are consumed";
 }

@@ -65,7 +65,7 @@ TEST_F(XmlExport, ElementsCarryTheirFieldsAndTheirPrimitives) {
   text.Height = Real48Encode(2.5);
   text.Text = std::string("a\x01\xA0");  // a control byte and an 866 letter
   Append(text);
-  ASSERT_EQ((TVezStatement(208) << StrCell(file)).Run(), 0);
+  ASSERT_EQ((TVezStatement(vez::kExportXml) << StrCell(file)).Run(), 0);
 
   const int64_t pid = platform::StartProcess({"xmllint", "--noout", file});
   ASSERT_GE(pid, 0);
@@ -105,7 +105,7 @@ TEST_F(XmlExport, ContoursAndPatternHatchingsNameTheirFields) {
   pattern.Pattern = std::string("ANSI31");
   pattern.Scale = Real48Encode(1);
   Append(pattern);
-  ASSERT_EQ((TVezStatement(208) << StrCell(file)).Run(), 0);
+  ASSERT_EQ((TVezStatement(vez::kExportXml) << StrCell(file)).Run(), 0);
 
   platform::TXmlDocument doc;
   doc.LoadFromFile(file);
@@ -154,7 +154,7 @@ TEST_F(XmlExport, HatchLinesLaterInTheSegmentLandOnTheirHatch) {
     Append(cut);
   }
   Append(Line(2, 2, 3, 3));
-  ASSERT_EQ((TVezStatement(208) << StrCell(file)).Run(), 0);
+  ASSERT_EQ((TVezStatement(vez::kExportXml) << StrCell(file)).Run(), 0);
   platform::TXmlDocument doc;
   doc.LoadFromFile(file);
   const platform::TXmlNode data = doc.Root().Child("Data");
@@ -191,10 +191,10 @@ TEST_F(XmlExport, FixtureBasesExportAsKept) {
 }
 
 TEST_F(XmlExport, OperandErrors) {
-  EXPECT_EQ(TVezStatement(208).Run(), 114);
-  EXPECT_EQ((TVezStatement(208) << StrCell("")).Run(), 114);
-  EXPECT_EQ((TVezStatement(208) << NumCell(1)).Run(), 113);
-  EXPECT_EQ((TVezStatement(208) << StrCell((dir_ / "no" / "x.xml").string())).Run(), 137);
+  EXPECT_EQ(TVezStatement(vez::kExportXml).Run(), 114);
+  EXPECT_EQ((TVezStatement(vez::kExportXml) << StrCell("")).Run(), 114);
+  EXPECT_EQ((TVezStatement(vez::kExportXml) << NumCell(1)).Run(), 113);
+  EXPECT_EQ((TVezStatement(vez::kExportXml) << StrCell((dir_ / "no" / "x.xml").string())).Run(), 137);
 }
 
 }  // namespace

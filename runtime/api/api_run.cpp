@@ -3,6 +3,7 @@
 
 #include "core/error_byte.h"
 #include "core/file_names.h"
+#include "errors/kavro.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/library.h"
@@ -103,7 +104,7 @@ void QelRunProgram(std::string_view name, bool fromImage, bool load) {
         return;
       }
       if (!LoadModelFile(file)) {
-        QelReportError(0, 104);
+        QelReportError(0, err::kavro::ModelReadError);
         return;
       }
       ModelFileName = file;

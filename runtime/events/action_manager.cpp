@@ -9,6 +9,7 @@
 
 #include "core/error_byte.h"
 #include "core/long_string.h"
+#include "errors/kavro.h"
 #include "platform/ansi_text.h"
 #include "platform/export.h"
 #include "runtime/vm/error_reports.h"
@@ -294,7 +295,7 @@ void TKTActionManager::RunHandler(const THandler& h, TMsgParams* params, uint8_t
   if (count > 0) {
     const size_t names = h.ParamNames ? h.ParamNames->size() : 0;
     if (names != static_cast<size_t>(count)) {
-      QelReportError(0, 1);
+      QelReportError(0, err::kavro::BadConstruct);
       assigned = false;
     } else {
       for (int32_t i = 0; i < count && assigned; ++i) {

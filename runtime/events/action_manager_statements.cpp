@@ -8,6 +8,7 @@
 
 #include "core/error_byte.h"
 #include "core/heap_string.h"
+#include "errors/kavro.h"
 #include "runtime/events/action_manager.h"
 #include "runtime/events/message_loop.h"
 #include "runtime/vm/error_reports.h"
@@ -130,7 +131,7 @@ void QelOpActions() {
         return;
       }
       case kw::NextFree: QelPushCell(MakeCell(tag::Number, m ? m->NextFreeId() : 0)); return;
-      default: QelReportError(0, 1); return;
+      default: QelReportError(0, err::kavro::BadConstruct); return;
     }
   }
   bool ok = true;
@@ -153,7 +154,7 @@ void QelOpActions() {
     default: ok = false; break;
   }
   QelClearBus();
-  if (!ok) QelReportError(0, 1);
+  if (!ok) QelReportError(0, err::kavro::BadConstruct);
 }
 
 void QelStartEventStatements() {

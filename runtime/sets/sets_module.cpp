@@ -467,13 +467,12 @@ void SetsDispatch() {
   // A number at the base: the word is the cell below it.
   if (bus.Cells[word].Tag == tag::Number && word > 1) --word;
   const int16_t code = bus.Cells[word].Tag;
-  if (code == module::StartWord) {
-    if (!SetsStoresStart()) ErrorByte = err::sets::OutOfRange;
-    bus.SetArgEnd(bus.ArgBase());
-    return;
-  }
-  if (code == module::StopWord) {
-    SetsStoresStop();
+  if (code == module::StartWord || code == module::StopWord) {
+    // Neither takes operands: in damaged code (a start or stop word below a number) the
+    // strings after it have no other taker.
+    FreeOperandStrings(word + 1, end);
+    if (code == module::StopWord) SetsStoresStop();
+    else if (!SetsStoresStart()) ErrorByte = err::sets::OutOfRange;
     bus.SetArgEnd(bus.ArgBase());
     return;
   }

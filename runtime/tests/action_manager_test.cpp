@@ -406,7 +406,7 @@ TEST_F(ActionManagerTest, PendingFlagIsTakenOnce) {
 
 TOperandCell Actions(int32_t op, uint8_t form) {
   TOperandCell c{};
-  c.Tag = -17;
+  c.Tag = op::Actions;
   std::memcpy(c.Payload, &op, sizeof op);
   c.Payload[4] = form;
   return c;
@@ -431,9 +431,9 @@ TEST_F(EventStatementsTest, AddSendProcessAndAsk) {
   std::string handler;
   Sub("OnFive", [&] {
     // CUREVENT and CURHND inside the handler.
-    OperandBus.CurrentInstruction = Actions(140, 1);
+    OperandBus.CurrentInstruction = Actions(kw::CurEvent, 1);
     QelOpActions();
-    OperandBus.CurrentInstruction = Actions(141, 2);
+    OperandBus.CurrentInstruction = Actions(kw::CurHnd, 2);
     QelOpActions();
     ASSERT_EQ(OperandBus.BusTop, 2);
     seen.push_back(OperandBus.Cells[1].Number());
@@ -443,22 +443,22 @@ TEST_F(EventStatementsTest, AddSendProcessAndAsk) {
   Sub("Obj.M");
   test::CodeBuilder code;
   // ADDHND OnFive, 5   ADDHND METHOD Obj.M, 5, "A"   SENDMSG(5, "x", 2.5)   POSTMSG 5
-  Append(code, Word(31));
+  Append(code, Word(kw::Sub));
   code.Str("OnFive").Num(5);
-  Append(code, Actions(133, 0));
-  Append(code, Word(78));
-  Append(code, Word(666));
+  Append(code, Actions(kw::AddHnd, 0));
+  Append(code, Word(kw::Method));
+  Append(code, Word(kw::ObjectMethodHandler));
   code.Str("Obj").Str("M").Num(5).Str("A").Str("B");
-  Append(code, Actions(133, 0));
+  Append(code, Actions(kw::AddHnd, 0));
   code.Num(5).Str("x").Num(2.5).Num(2);
-  Append(code, Actions(136, 0));
+  Append(code, Actions(kw::SendMsg, 0));
   code.Num(5);
   Append(code, Word(0));  // the count in its int32 form
-  Append(code, Actions(137, 0));
+  Append(code, Actions(kw::PostMsg, 0));
   // NEXTFREE and PROCMSG as functions.
-  Append(code, Actions(142, 1));
+  Append(code, Actions(kw::NextFree, 1));
   code.Assign(1503);
-  Append(code, Actions(138, 1));
+  Append(code, Actions(kw::ProcMsg, 1));
   code.Assign(1504);
   QelRunBuffer(code.Data(), code.Size());
   EXPECT_EQ(LastError(), 0);
@@ -475,12 +475,12 @@ TEST_F(EventStatementsTest, AddSendProcessAndAsk) {
 
 TEST_F(EventStatementsTest, MalformedListsAreErrorOne) {
   const std::vector<std::function<void(test::CodeBuilder&)>> cases = {
-      [&](test::CodeBuilder& c) { c.Num(5); Append(c, Actions(133, 0)); },            // no handler
-      [&](test::CodeBuilder& c) { c.Str("H"); Append(c, Actions(134, 0)); },          // no number
-      [&](test::CodeBuilder& c) { c.Str("H").Num(1).Num(2); Append(c, Actions(133, 0)); },  // a number name
-      [&](test::CodeBuilder& c) { c.Str("5"); Append(c, Word(0)); Append(c, Actions(136, 0)); },  // no number
-      [&](test::CodeBuilder& c) { c.Num(5).Num(1).Num(3); Append(c, Actions(137, 0)); },  // count
-      [&](test::CodeBuilder& c) { Append(c, Actions(139, 1)); },  // TERMMSG is no function
+      [&](test::CodeBuilder& c) { c.Num(5); Append(c, Actions(kw::AddHnd, 0)); },            // no handler
+      [&](test::CodeBuilder& c) { c.Str("H"); Append(c, Actions(kw::InsertHnd, 0)); },          // no number
+      [&](test::CodeBuilder& c) { c.Str("H").Num(1).Num(2); Append(c, Actions(kw::AddHnd, 0)); },  // a number name
+      [&](test::CodeBuilder& c) { c.Str("5"); Append(c, Word(0)); Append(c, Actions(kw::SendMsg, 0)); },  // no number
+      [&](test::CodeBuilder& c) { c.Num(5).Num(1).Num(3); Append(c, Actions(kw::PostMsg, 0)); },  // count
+      [&](test::CodeBuilder& c) { Append(c, Actions(kw::TermMsg, 1)); },  // TERMMSG is no function
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     QelSetNumber(1501, 0);

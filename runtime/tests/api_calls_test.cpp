@@ -37,14 +37,14 @@ std::string Pack(const std::string& module, const Codes& codes) {
 // SUB without parameters that prints the text and sets global 1502 to the value.
 CodeBuilder Sub(const std::string& text, double value) {
   CodeBuilder b;
-  b.Header().Op(31).Str(text).Words(40, 0).Num(value).Assign(1502).Op(43);
+  b.Header().Op(op::Sub).Str(text).Words(40, 0).Num(value).Assign(1502).Op(op::SubEnd);
   return b;
 }
 
 // SUB(A) that prints "got" and stores A * 2 into global 1503.
 CodeBuilder Doubling() {
   CodeBuilder b;
-  b.Header().Op(1601).Op(31).Str("got").Words(40, 0).Op(1601).Num(2).Op(62).Assign(1503).Op(43);
+  b.Header().Op(1601).Op(op::Sub).Str("got").Words(40, 0).Op(1601).Num(2).Op(op::Multiply).Assign(1503).Op(op::SubEnd);
   return b;
 }
 

@@ -39,7 +39,7 @@ TEST_F(ApiValuesTest, NestedEvaluationGivesOneValueAndLeavesTheMachineAsItWas) {
   OutText text;
   TOperandCell value{};
   CodeBuilder sum;
-  sum.Num(40).Num(2.5).Op(60);
+  sum.Num(40).Num(2.5).Op(op::Add);
   KV_RunBuff(text.ptr(), sum.Data(), sum.Size(), &value);
   EXPECT_EQ(text.str(), "42.5");
   EXPECT_EQ(value.Tag, tag::Number);

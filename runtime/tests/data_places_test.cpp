@@ -59,13 +59,13 @@ TEST_F(DataPlacesTest, EachPlaceKeepsTheKindItFirstHeld) {
        194, [this] { EXPECT_EQ(Text(1101), ""); }},
       {"a string array's item read as a number",
        [](CodeBuilder& b) {
-         b.WordOffset(37, 1, 32).WordOffset(1598, 1, 32).Num(1).Op(77);
+         b.WordOffset(37, 1, 32).WordOffset(1598, 1, 32).Num(1).Op(op::SetLength);
          b.Num(1).WordOffset(1599, 0, 32).Assign(1601);
        },
        194, [] { EXPECT_EQ(QelGetNumber(1601), 0); }},
       {"integer items read as reals",
        [](CodeBuilder& b) {
-         b.WordOffset(37, 0, 24).WordOffset(1598, 0, 24).Num(2).Op(77);
+         b.WordOffset(37, 0, 24).WordOffset(1598, 0, 24).Num(2).Op(op::SetLength);
          b.Num(2).WordOffset(1599, 2, 24).Assign(1601);
        },
        194, [] { EXPECT_EQ(QelGetNumber(1601), 0); }},

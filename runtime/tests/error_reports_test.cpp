@@ -69,7 +69,7 @@ TEST_F(ErrorReportsTest, PendingInputOutputErrorGivesThePrefixAndClosesFiles) {
 
 TEST_F(ErrorReportsTest, MessagesOffShowsNothingButRecordsTheError) {
   CodeBuilder b;
-  b.Words(30, 0).Num(1).Num(0).Op(63).Op(-25).Assign(1101).End();
+  b.Words(30, 0).Num(1).Num(0).Op(op::Divide).Op(op::GetErrorMsg).Assign(1101).End();
   Run(b);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(LastError(), 78);
@@ -93,7 +93,7 @@ TEST_F(ErrorReportsTest, SilentModeKeepsTheOldError) {
 TEST_F(ErrorReportsTest, AbortEndsTheRun) {
   answer = platform::IDABORT;
   CodeBuilder b;
-  b.Num(1).Num(0).Op(63).Assign(1601).Num(5).Assign(1602).End();
+  b.Num(1).Num(0).Op(op::Divide).Assign(1601).Num(5).Assign(1602).End();
   Run(b);
   EXPECT_EQ(EndOfWork, 1);
   EXPECT_EQ(QelGetNumber(1602), 0);  // the statement after the error never ran

@@ -39,7 +39,7 @@ class RunDllTest : public test::InterpreterTest {
             const std::string& function, const std::function<void(CodeBuilder&)>& result = {}) {
     CodeBuilder c;
     if (library == "EXECUTABLE")
-      c.Op(121);
+      c.Op(tag::OwnExecutable);
     else
       c.Str(library);
     args(c);
@@ -70,7 +70,7 @@ TEST_F(RunDllTest, DoublesGoInAndTheDoubleResultComesBack) {
   EXPECT_DOUBLE_EQ(QelGetNumber(1502), 10.0);
   // A double-typed variable takes the result too.
   Call(kLib, [](CodeBuilder& c) { c.Num(1.5).Num(3); }, "KvExtScale",
-       [](CodeBuilder& c) { c.WordOffset(1600, 11, 24); });
+       [](CodeBuilder& c) { c.WordOffset(tag::TypedVariable, 11, 24); });
   EXPECT_DOUBLE_EQ(Dbl(24), 4.5);
   EXPECT_TRUE(boxes.empty());
 }
@@ -78,10 +78,10 @@ TEST_F(RunDllTest, DoublesGoInAndTheDoubleResultComesBack) {
 TEST_F(RunDllTest, Int32VariablesGoByValueAndByAddress) {
   SetInt(0, 7);
   SetInt(4, 35);
-  Call(kLib, [](CodeBuilder& c) { c.WordOffset(1600, 12, 0).WordOffset(1600, 12, 4); },
-       "KvExtAddInt", [](CodeBuilder& c) { c.WordOffset(1600, 12, 8); });
+  Call(kLib, [](CodeBuilder& c) { c.WordOffset(tag::TypedVariable, 12, 0).WordOffset(tag::TypedVariable, 12, 4); },
+       "KvExtAddInt", [](CodeBuilder& c) { c.WordOffset(tag::TypedVariable, 12, 8); });
   EXPECT_EQ(Int(8), 42);
-  Call(kLib, [](CodeBuilder& c) { c.Op(108).WordOffset(1600, 12, 0); }, "KvExtIncrement");
+  Call(kLib, [](CodeBuilder& c) { c.Op(tag::ByAddress).WordOffset(tag::TypedVariable, 12, 0); }, "KvExtIncrement");
   EXPECT_EQ(Int(0), 8);
   EXPECT_TRUE(boxes.empty());
 }
@@ -89,10 +89,10 @@ TEST_F(RunDllTest, Int32VariablesGoByValueAndByAddress) {
 TEST_F(RunDllTest, DoubleVariablesGoByValueAndByAddress) {
   const double start = 1.25;
   std::memcpy(QelDataBlockAddress(32, 8), &start, 8);
-  Call(kLib, [](CodeBuilder& c) { c.WordOffset(1600, 11, 32).Num(4); }, "KvExtScale",
+  Call(kLib, [](CodeBuilder& c) { c.WordOffset(tag::TypedVariable, 11, 32).Num(4); }, "KvExtScale",
        [](CodeBuilder& c) { c.Op(1502); });
   EXPECT_DOUBLE_EQ(QelGetNumber(1502), 5);
-  Call(kLib, [](CodeBuilder& c) { c.Op(108).WordOffset(1600, 11, 32); }, "KvExtDoubleIt",
+  Call(kLib, [](CodeBuilder& c) { c.Op(tag::ByAddress).WordOffset(tag::TypedVariable, 11, 32); }, "KvExtDoubleIt",
        [](CodeBuilder& c) { c.Op(1503); });
   EXPECT_DOUBLE_EQ(Dbl(32), 2.5);
   EXPECT_DOUBLE_EQ(QelGetNumber(1503), 2.5);
@@ -101,7 +101,7 @@ TEST_F(RunDllTest, DoubleVariablesGoByValueAndByAddress) {
 
 TEST_F(RunDllTest, NumberVariablesByAddressReceiveWhatTheFunctionLeft) {
   QelSetNumber(1505, 3.25);
-  Call(kLib, [](CodeBuilder& c) { c.Op(108).Op(1505); }, "KvExtDoubleIt",
+  Call(kLib, [](CodeBuilder& c) { c.Op(tag::ByAddress).Op(1505); }, "KvExtDoubleIt",
        [](CodeBuilder& c) { c.Op(1506); });
   EXPECT_DOUBLE_EQ(QelGetNumber(1505), 6.5);
   EXPECT_DOUBLE_EQ(QelGetNumber(1506), 6.5);
@@ -109,22 +109,22 @@ TEST_F(RunDllTest, NumberVariablesByAddressReceiveWhatTheFunctionLeft) {
 
 TEST_F(RunDllTest, StringsGoByValueAndByAddress) {
   Call(kLib, [](CodeBuilder& c) { c.Str("abcdefghijk"); }, "KvExtLength",
-       [](CodeBuilder& c) { c.WordOffset(1600, 12, 0); });
+       [](CodeBuilder& c) { c.WordOffset(tag::TypedVariable, 12, 0); });
   EXPECT_EQ(Int(0), 11);
 
   QelSetString(1001, "mixed Case");
-  Call(kLib, [](CodeBuilder& c) { c.Op(108).Op(1001); }, "KvExtUpper");
+  Call(kLib, [](CodeBuilder& c) { c.Op(tag::ByAddress).Op(1001); }, "KvExtUpper");
   EXPECT_EQ(Text(1001), "MIXED CASE");
   // The function may point the text elsewhere.
-  Call(kLib, [](CodeBuilder& c) { c.Op(108).Op(1001); }, "KvExtReplace");
+  Call(kLib, [](CodeBuilder& c) { c.Op(tag::ByAddress).Op(1001); }, "KvExtReplace");
   EXPECT_EQ(Text(1001), "from the library");
 
   TypedStr(16) = HeapStrNew("typed");
-  Call(kLib, [](CodeBuilder& c) { c.Op(108).WordOffset(1600, 13, 16); }, "KvExtUpper");
+  Call(kLib, [](CodeBuilder& c) { c.Op(tag::ByAddress).WordOffset(tag::TypedVariable, 13, 16); }, "KvExtUpper");
   EXPECT_EQ(HeapStrToStr(TypedStr(16)), "TYPED");
   // Without the marker the variable is left as it was.
-  Call(kLib, [](CodeBuilder& c) { c.WordOffset(1600, 13, 16); }, "KvExtLength",
-       [](CodeBuilder& c) { c.WordOffset(1600, 12, 0); });
+  Call(kLib, [](CodeBuilder& c) { c.WordOffset(tag::TypedVariable, 13, 16); }, "KvExtLength",
+       [](CodeBuilder& c) { c.WordOffset(tag::TypedVariable, 12, 0); });
   EXPECT_EQ(Int(0), 5);
   EXPECT_EQ(HeapStrToStr(TypedStr(16)), "TYPED");
 }
@@ -136,7 +136,7 @@ TEST_F(RunDllTest, AStringResultComesThroughTheFirstParameter) {
   EXPECT_EQ(Text(1002), "Hello, World");
   TypedStr(16) = HeapStrNew("old");
   Call(kLib, [](CodeBuilder& c) { c.Str("there"); }, "KvExtGreeting",
-       [](CodeBuilder& c) { c.WordOffset(1600, 13, 16); });
+       [](CodeBuilder& c) { c.WordOffset(tag::TypedVariable, 13, 16); });
   EXPECT_EQ(HeapStrToStr(TypedStr(16)), "Hello, there");
 }
 
@@ -144,7 +144,7 @@ TEST_F(RunDllTest, EveryKindInOneCallKeepsTheSourceOrder) {
   SetInt(0, 7);
   QelSetNumber(1503, 10);
   Call(kLib,
-       [](CodeBuilder& c) { c.Num(1.5).WordOffset(1600, 12, 0).Str("abcd").Op(108).Op(1503); },
+       [](CodeBuilder& c) { c.Num(1.5).WordOffset(tag::TypedVariable, 12, 0).Str("abcd").Op(tag::ByAddress).Op(1503); },
        "KvExtMix", [](CodeBuilder& c) { c.Op(1504); });
   EXPECT_DOUBLE_EQ(QelGetNumber(1504), 1.5 + 7 + 4 + 10);
   EXPECT_DOUBLE_EQ(QelGetNumber(1503), 22.5);
@@ -195,7 +195,7 @@ TEST_F(RunDllTest, TheEventQueueIsStoppedWhileTheLibraryHasControl) {
 
 TEST_F(RunDllTest, ALibraryStaysCachedBetweenCalls) {
   for (int k = 1; k <= 3; ++k) {
-    Call(kLib, [](CodeBuilder&) {}, "KvExtCalls", [](CodeBuilder& c) { c.WordOffset(1600, 12, 0); });
+    Call(kLib, [](CodeBuilder&) {}, "KvExtCalls", [](CodeBuilder& c) { c.WordOffset(tag::TypedVariable, 12, 0); });
     EXPECT_EQ(Int(0), k);
   }
   EXPECT_EQ(ExternalLibCache().Slots()[0].Name, kLib);
@@ -203,7 +203,7 @@ TEST_F(RunDllTest, ALibraryStaysCachedBetweenCalls) {
 }
 
 TEST_F(RunDllTest, TheStopUnloadsTheCachedLibraries) {
-  Call(kLib, [](CodeBuilder&) {}, "KvExtCalls", [](CodeBuilder& c) { c.WordOffset(1600, 12, 0); });
+  Call(kLib, [](CodeBuilder&) {}, "KvExtCalls", [](CodeBuilder& c) { c.WordOffset(tag::TypedVariable, 12, 0); });
   ASSERT_NE(platform::GetModuleHandle(kLib), nullptr);
   QelStop();
   EXPECT_EQ(ExternalLibCache().Slots()[0].Handle, nullptr);
@@ -211,7 +211,7 @@ TEST_F(RunDllTest, TheStopUnloadsTheCachedLibraries) {
   // Loaded anew, the library starts from scratch.
   ASSERT_TRUE(QelStart("", nullptr, 0));
   QelSetDataBlock(64);
-  Call(kLib, [](CodeBuilder&) {}, "KvExtCalls", [](CodeBuilder& c) { c.WordOffset(1600, 12, 0); });
+  Call(kLib, [](CodeBuilder&) {}, "KvExtCalls", [](CodeBuilder& c) { c.WordOffset(tag::TypedVariable, 12, 0); });
   EXPECT_EQ(Int(0), 1);
 }
 
@@ -245,7 +245,7 @@ TEST_F(RunDllTest, AnExceptionOrAFaultInTheCallIsReportedAndTheRunGoesOn) {
     SCOPED_TRACE(function);
     boxes.clear();
     QelSetNumber(1505, 1);
-    Call(kLib, [](CodeBuilder& c) { c.Op(108).Op(1505); }, function);
+    Call(kLib, [](CodeBuilder& c) { c.Op(tag::ByAddress).Op(1505); }, function);
     EXPECT_EQ(LastError(), 136);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(platform::FromUtf8("  (функция:") + function + ")"), std::string::npos)

@@ -115,10 +115,10 @@ class FramesTest : public ::testing::Test {
 // SUB with two number parameters that multiplies the first by 10 and sets the second to 99.
 CodeBuilder TimesTen() {
   CodeBuilder b;
-  b.Header().Op(1601).Op(1602).Op(31);
-  b.Op(1601).Num(10).Op(62).Assign(1601);
+  b.Header().Op(1601).Op(1602).Op(op::Sub);
+  b.Op(1601).Num(10).Op(op::Multiply).Assign(1601);
   Set(b, 1602, 99);
-  return b.Op(43);
+  return b.Op(op::SubEnd);
 }
 
 TEST_F(FramesTest, NumberVariableComesBackChangedAndLiteralIsLeftAlone) {
@@ -126,8 +126,8 @@ TEST_F(FramesTest, NumberVariableComesBackChangedAndLiteralIsLeftAlone) {
   main.Header();
   Set(main, 1601, 5);
   Set(main, 1602, 7);
-  main.Str("TIMES").Op(1601).Num(7).Op(32);  // TIMES(A, 7)
-  main.Str("TIMES").Op(1602).Op(1601).Op(32);  // TIMES(B, A)
+  main.Str("TIMES").Op(1601).Num(7).Op(op::Call);  // TIMES(A, 7)
+  main.Str("TIMES").Op(1602).Op(1601).Op(op::Call);  // TIMES(B, A)
   Set(main, 1603, 1).End();
   Run({{"MAIN", main}, {"TIMES", TimesTen()}});
   EXPECT_TRUE(gReports.empty()) << gReports.front();
@@ -141,13 +141,13 @@ TEST_F(FramesTest, NumberVariableComesBackChangedAndLiteralIsLeftAlone) {
 
 TEST_F(FramesTest, CalleeVariablesAreItsOwn) {
   CodeBuilder sub;
-  sub.Header().Op(31);
+  sub.Header().Op(op::Sub);
   Set(sub, 1601, 42);
-  sub.Op(1601).Assign(1502).Op(43);  // a global sees the callee's own 1601
+  sub.Op(1601).Assign(1502).Op(op::SubEnd);  // a global sees the callee's own 1601
   CodeBuilder main;
   main.Header();
   Set(main, 1601, 1);
-  main.Str("SETS").Op(32);
+  main.Str("SETS").Op(op::Call);
   main.End();
   Run({{"MAIN", main}, {"SETS", sub}});
   EXPECT_TRUE(gReports.empty());
@@ -157,13 +157,13 @@ TEST_F(FramesTest, CalleeVariablesAreItsOwn) {
 
 TEST_F(FramesTest, StringVariableComesBackAndStringLiteralIsLeftAlone) {
   CodeBuilder sub;
-  sub.Header().Op(1101).Op(1102).Op(31);
-  sub.Op(1101).Str("!").Op(91).Assign(1101);
-  sub.Str("changed").Assign(1102).Op(43);
+  sub.Header().Op(1101).Op(1102).Op(op::Sub);
+  sub.Op(1101).Str("!").Op(op::Concat).Assign(1101);
+  sub.Str("changed").Assign(1102).Op(op::SubEnd);
   CodeBuilder main;
   main.Header();
   main.Str("abc").Assign(1101);
-  main.Str("BANG").Op(1101).Str("lit").Op(32);
+  main.Str("BANG").Op(1101).Str("lit").Op(op::Call);
   main.Op(1102).Assign(1103);
   main.End();
   Run({{"MAIN", main}, {"BANG", sub}});
@@ -193,7 +193,7 @@ TEST_F(FramesTest, ArgumentCountAndKindErrorsReturnAtOnce) {
       if (a == 0) main.Str("x");
       else main.Num(a);
     }
-    main.Op(32);
+    main.Op(op::Call);
     Set(main, 1605, 1).End();
     gReports.clear();
     Run({{"MAIN", main}, {"TIMES", sub}});
@@ -214,19 +214,19 @@ TEST_F(FramesTest, CallsInABufferRunTheProgramsSubroutinesAndTheBufferGoesOn) {
   Set(main, 1601, 5).End();
   const int32_t doit = main.Here();
   main.Op(1604);  // PROC DOIT(II): KK = II + 1
-  main.Op(1604).Num(1).Op(60).Assign(1603).Op(49);
+  main.Op(1604).Num(1).Op(op::Add).Assign(1603).Op(op::Return);
   CodeBuilder bad;  // stops on a call of a subroutine nobody has
-  bad.Header().Op(31).Str("nosuch").Op(32);
-  Set(bad, 1502, 1).Op(43);
+  bad.Header().Op(op::Sub).Str("nosuch").Op(op::Call);
+  Set(bad, 1502, 1).Op(op::SubEnd);
   Run({{"MAIN", main}, {"TIMES", TimesTen()}, {"BAD", bad}});
   ASSERT_TRUE(gReports.empty()) << gReports.front();
   EndOfWork = 0;
   const int32_t programPc = Program->PC;
 
   CodeBuilder buffer;  // TIMES(A, 7), DOIT(2), then the value A + KK
-  buffer.Str("TIMES").Op(1601).Num(7).Op(32);
+  buffer.Str("TIMES").Op(1601).Num(7).Op(op::Call);
   buffer.Num(2).Address(38, doit);
-  buffer.Op(1601).Op(1603).Op(60);
+  buffer.Op(1601).Op(1603).Op(op::Add);
   QelRunBuffer(buffer.Data(), buffer.Size());
   EXPECT_TRUE(gReports.empty()) << gReports.front();
   ASSERT_EQ(OperandBus.BusTop, 1);
@@ -239,7 +239,7 @@ TEST_F(FramesTest, CallsInABufferRunTheProgramsSubroutinesAndTheBufferGoesOn) {
   // An error inside the callee of a silent evaluation stops the buffer; the callee's frame
   // does not outlive the run.
   CodeBuilder failing;
-  failing.Str("BAD").Op(32).Num(1);
+  failing.Str("BAD").Op(op::Call).Num(1);
   WorkMode = 2;
   QelRunBuffer(failing.Data(), failing.Size());
   WorkMode = 0;
@@ -254,7 +254,7 @@ TEST_F(FramesTest, CallsInABufferRunTheProgramsSubroutinesAndTheBufferGoesOn) {
 
   // The CAM buffer runs like the main loop, to its END.
   CodeBuilder cam;
-  cam.Str("TIMES").Op(1601).Num(7).Op(32).Num(1).Assign(1503).End();
+  cam.Str("TIMES").Op(1601).Num(7).Op(op::Call).Num(1).Assign(1503).End();
   QelRunCamBuffer(cam.Data(), cam.Size());
   EXPECT_TRUE(gReports.empty()) << gReports.front();
   EXPECT_EQ(Number(1601), 500);
@@ -266,7 +266,7 @@ TEST_F(FramesTest, CallsInABufferRunTheProgramsSubroutinesAndTheBufferGoesOn) {
 TEST_F(FramesTest, UnknownSubroutineSubOutsideACallAndSubEndAtTheTop) {
   {
     CodeBuilder main;
-    main.Header().Str("nosuch").Op(32);
+    main.Header().Str("nosuch").Op(op::Call);
     Set(main, 1601, 1).End();
     Run({{"MAIN", main}});
     ASSERT_EQ(gReports.size(), 1u);
@@ -278,7 +278,7 @@ TEST_F(FramesTest, UnknownSubroutineSubOutsideACallAndSubEndAtTheTop) {
   {
     gReports.clear();
     CodeBuilder main;
-    main.Header().Op(31);
+    main.Header().Op(op::Sub);
     Set(main, 1601, 1).End();
     Run({{"MAIN", main}});
     EXPECT_TRUE(Reported(91));
@@ -288,7 +288,7 @@ TEST_F(FramesTest, UnknownSubroutineSubOutsideACallAndSubEndAtTheTop) {
   {
     gReports.clear();
     CodeBuilder main;
-    main.Header().Op(43);
+    main.Header().Op(op::SubEnd);
     Set(main, 1601, 1).End();
     Run({{"MAIN", main}});
     EXPECT_TRUE(Reported(54));
@@ -311,18 +311,18 @@ TEST_F(FramesTest, CallsRunAsTheirCellsInSteppedAndDecodedRuns) {
     return 1;
   });
   CodeBuilder faults;  // FAULTS(X): X = X / 0, then X = X + 1
-  faults.Header().Op(1601).Op(31);
-  faults.Op(1601).Num(0).Op(63).Assign(1601);  // 5..8
-  faults.Op(1601).Num(1).Op(60).Assign(1601).Op(43);
+  faults.Header().Op(1601).Op(op::Sub);
+  faults.Op(1601).Num(0).Op(op::Divide).Assign(1601);  // 5..8
+  faults.Op(1601).Num(1).Op(op::Add).Assign(1601).Op(op::SubEnd);
   CodeBuilder main;
   main.Header();
   Set(main, 1601, 5);
   Set(main, 1602, 7);
-  main.Str("TIMES").Op(1601).Op(1602).Num(1).Op(60).Op(32);  // TIMES(A, B + 1)
-  main.Str("FAULTS").Op(1602).Op(32);
-  main.Str("NOSUCH").Op(1601).Op(32);
+  main.Str("TIMES").Op(1601).Op(1602).Num(1).Op(op::Add).Op(op::Call);  // TIMES(A, B + 1)
+  main.Str("FAULTS").Op(1602).Op(op::Call);
+  main.Str("NOSUCH").Op(1601).Op(op::Call);
   const int32_t argument = main.Here();
-  main.Str("TIMES").Op(1601).Num(0).Op(63).Op(1602).Op(32);  // TIMES(A / 0, B)
+  main.Str("TIMES").Op(1601).Num(0).Op(op::Divide).Op(1602).Op(op::Call);  // TIMES(A / 0, B)
   Set(main, 1603, 1).End();
   std::vector<Seen> stepped;
   for (const int32_t mode : {1, 0}) {
@@ -354,21 +354,21 @@ void NoteSubName() { gNamesSeen.push_back(QelCurrentSubName()); }
 
 TEST_F(FramesTest, CalledFrameHasItsSubroutinesNameAfterAProcedureUsedIt) {
   CodeBuilder named;  // NAMED(X): notes the name of its frame
-  named.Header().Op(1601).Op(31).Op(-52).Op(43);
+  named.Header().Op(1601).Op(op::Sub).Op(-52).Op(op::SubEnd);
   // DRIVER: NAMED(X), DOIT(2), NAMED(X), OTHER(X); its calls run again at each call of it.
   CodeBuilder driver;
-  driver.Header().Op(31);
+  driver.Header().Op(op::Sub);
   Set(driver, 1601, 1);
-  driver.Str("NAMED").Op(1601).Op(32);
+  driver.Str("NAMED").Op(1601).Op(op::Call);
   const int32_t proc = driver.Here();
   driver.Num(2).Address(38, 0);
-  driver.Str("NAMED").Op(1601).Op(32);
-  driver.Str("OTHER").Op(1601).Op(32).Op(43);
+  driver.Str("NAMED").Op(1601).Op(op::Call);
+  driver.Str("OTHER").Op(1601).Op(op::Call).Op(op::SubEnd);
   driver.PatchAddress(proc + 1, driver.Here());
-  driver.Op(1602).Op(-52).Op(49);  // PROC DOIT(KK): notes the name
+  driver.Op(1602).Op(-52).Op(op::Return);  // PROC DOIT(KK): notes the name
   CodeBuilder main;
   main.Header();
-  for (int k = 0; k < 3; ++k) main.Str("DRIVER").Op(32);
+  for (int k = 0; k < 3; ++k) main.Str("DRIVER").Op(op::Call);
   main.End();
   gNamesSeen.clear();
   Run({{"MAIN", main}, {"DRIVER", driver}, {"NAMED", named}, {"OTHER", named}},
@@ -398,12 +398,12 @@ void ChangeP1() {
 
 TEST_F(FramesTest, ElementArgumentIsPassedInAndOut) {
   CodeBuilder callee;
-  callee.Header().Op(1, 1).Op(31).Op(-51).Op(43);
+  callee.Header().Op(op::Point, 1).Op(op::Sub).Op(-51).Op(op::SubEnd);
   CodeBuilder main;
-  main.Header().Op(-50).Str("ELEM").Op(1, 3).Op(32);
-  main.Str("KEEP").Op(1, 4).Op(32).End();  // an undefined element stays undefined
+  main.Header().Op(-50).Str("ELEM").Op(op::Point, 3).Op(op::Call);
+  main.Str("KEEP").Op(op::Point, 4).Op(op::Call).End();  // an undefined element stays undefined
   CodeBuilder keep;
-  keep.Header().Op(1, 2).Op(31).Op(43);
+  keep.Header().Op(op::Point, 2).Op(op::Sub).Op(op::SubEnd);
   Run({{"MAIN", main}, {"ELEM", callee}, {"KEEP", keep}}, [] {
     QelRegisterOpcode(-50, DefineP3);
     QelRegisterOpcode(-51, ChangeP1);
@@ -425,16 +425,16 @@ void UnlinkOwnLibrary() { QelSetNumber(1506, QelUnlinkLib("lib")); }
 // its sibling PART2, which sets 1503; PART3 unlinks its own library.
 void WriteLib(FramesTest& t, void (FramesTest::*write)(const std::string&, const Codes&)) {
   CodeBuilder part1;
-  part1.Header().Op(1601).Op(1101).Op(31);
+  part1.Header().Op(1601).Op(1101).Op(op::Sub);
   part1.Op(1601).Assign(1502);
-  part1.Op(1101).Str("y").Op(91).Assign(1101);
-  part1.Op(-52).Str("PART2").Op(32).Op(43);
+  part1.Op(1101).Str("y").Op(op::Concat).Assign(1101);
+  part1.Op(-52).Str("PART2").Op(op::Call).Op(op::SubEnd);
   CodeBuilder part2;
-  part2.Header().Op(31);
-  Set(part2, 1503, 3).Op(43);
+  part2.Header().Op(op::Sub);
+  Set(part2, 1503, 3).Op(op::SubEnd);
   CodeBuilder part3;
-  part3.Header().Op(31).Op(-53);
-  Set(part3, 1504, 1).Op(43);
+  part3.Header().Op(op::Sub).Op(-53);
+  Set(part3, 1504, 1).Op(op::SubEnd);
   (t.*write)("LIB.KVL", {{"PART1", part1}, {"PART2", part2}, {"PART3", part3}});
 }
 
@@ -442,8 +442,8 @@ TEST_F(FramesTest, LibrarySubroutineRunsInItsLibraryAndReturns) {
   WriteLib(*this, &FramesTest::WriteLibrary);
   CodeBuilder main;
   main.Header().Str("x").Assign(1101);
-  main.Str("LIB:PART1").Num(2).Op(1101).Op(32);
-  main.Str("LIB:PART1").Num(4).Str("lit").Op(32);
+  main.Str("LIB:PART1").Num(2).Op(1101).Op(op::Call);
+  main.Str("LIB:PART1").Num(4).Str("lit").Op(op::Call);
   main.Op(-52).End();
   Run({{"MAIN", main}}, [] {
     QelRegisterOpcode(-52, NoteLibName);
@@ -460,7 +460,7 @@ TEST_F(FramesTest, LibrarySubroutineRunsInItsLibraryAndReturns) {
 TEST_F(FramesTest, UnlinkingTheRunningLibraryPopsItsFrame) {
   WriteLib(*this, &FramesTest::WriteLibrary);
   CodeBuilder main;
-  main.Header().Str("LIB:PART3").Op(32);
+  main.Header().Str("LIB:PART3").Op(op::Call);
   Set(main, 1505, 1).End();
   Run({{"MAIN", main}}, [] { QelRegisterOpcode(-53, UnlinkOwnLibrary); });
   EXPECT_TRUE(gReports.empty()) << gReports.front();
@@ -475,7 +475,7 @@ TEST_F(FramesTest, SubEndOfTheRunsOwnSubroutineEndsTheRun) {
   CodeBuilder main;
   main.Header();
   Set(main, 1601, 5);
-  main.Str("TIMES").Op(1601).Num(7).Op(32);
+  main.Str("TIMES").Op(1601).Num(7).Op(op::Call);
   Set(main, 1603, 1).End();
   Run({{"MAIN", main}, {"TIMES", TimesTen()}}, [] { Variables.RunBaseLevel = 2; });
   EXPECT_TRUE(gReports.empty());
@@ -493,27 +493,27 @@ TEST_F(FramesTest, SubEndOfTheRunsOwnSubroutineEndsTheRun) {
 // Its calls of itself go on in its own code, the way the decoded form keeps them.
 CodeBuilder Recursion(bool side) {
   CodeBuilder b;
-  b.Header().Op(1601).Op(1602).Op(31);
-  b.Op(1510).Num(1).Op(60).Assign(1510);
+  b.Header().Op(1601).Op(1602).Op(op::Sub);
+  b.Op(1510).Num(1).Op(op::Add).Assign(1510);
   const auto skipUnless = [&b](double n, auto body) {
-    b.Op(1601).Num(n).Op(75);
+    b.Op(1601).Num(n).Op(op::Equal);
     const int32_t at = b.Here();
     b.If(0);
     body();
     b.PatchAddress(at, b.Here());
   };
   skipUnless(3, [&b] { b.Op(-54); });
-  if (side) skipUnless(2, [&b] { b.Str("SIDE").Op(32); });
-  b.Op(1601).Num(0).Op(71);
+  if (side) skipUnless(2, [&b] { b.Str("SIDE").Op(op::Call); });
+  b.Op(1601).Num(0).Op(op::Greater);
   const int32_t leaf = b.Here();
   b.If(0);
-  b.Str("REC").Op(1601).Num(1).Op(61).Op(1602).Op(32);
+  b.Str("REC").Op(1601).Num(1).Op(op::Subtract).Op(1602).Op(op::Call);
   const int32_t jump = b.Here();
   b.Jump(0);
   b.PatchAddress(leaf, b.Here());
   b.Num(100).Assign(1602);
   b.PatchAddress(jump, b.Here());
-  return b.Op(43);
+  return b.Op(op::SubEnd);
 }
 
 // MAIN: REC(2, D), then REC(5, D) into 1601 (the callee named `name`). The first run has
@@ -521,8 +521,8 @@ CodeBuilder Recursion(bool side) {
 CodeBuilder CallsRecursion(const std::string& name) {
   CodeBuilder main;
   main.Header();
-  main.Str(name).Num(2).Op(1601).Op(32);
-  return main.Str(name).Num(5).Op(1601).Op(32).End();
+  main.Str(name).Num(2).Op(1601).Op(op::Call);
+  return main.Str(name).Num(5).Op(1601).Op(op::Call).End();
 }
 
 // Statement -54 puts a counting handler in place of the one of gReplaced, which it then runs.
@@ -564,10 +564,10 @@ TEST_F(FramesTest, RecursiveCallsTakeAHandlerReplacedBetweenThem) {
 // call of REC is its own again.
 TEST_F(FramesTest, RecursionInALibraryGoesOnAfterItsNameWasFoundFromTheProgram) {
   CodeBuilder other;  // the program's REC(A, B, C): counts its calls in 1520
-  other.Header().Op(1601).Op(1602).Op(1603).Op(31);
-  other.Op(1520).Num(1).Op(60).Assign(1520).Op(43);
+  other.Header().Op(1601).Op(1602).Op(1603).Op(op::Sub);
+  other.Op(1520).Num(1).Op(op::Add).Assign(1520).Op(op::SubEnd);
   CodeBuilder sideCaller;
-  sideCaller.Header().Op(31).Str("REC").Num(1).Num(2).Num(3).Op(32).Op(43);
+  sideCaller.Header().Op(op::Sub).Str("REC").Num(1).Num(2).Num(3).Op(op::Call).Op(op::SubEnd);
   WriteLibrary("LIB.KVL", {{"REC", Recursion(true)}});
   Run({{"MAIN", CallsRecursion("LIB:REC")}, {"REC", other}, {"SIDE", sideCaller}},
       [] { QelRegisterOpcode(-54, [] {}); });
@@ -604,7 +604,7 @@ TEST_F(FramesTest, InnerProcedureWorksOnItsCallersVariables) {
   main.End();
   ASSERT_EQ(main.Here(), 14);
   main.Op(1601);  // PROC DOIT(II)
-  main.Op(1601).Num(2).Op(60).Assign(1601).Op(49, 5.5);
+  main.Op(1601).Num(2).Op(op::Add).Assign(1601).Op(op::Return, 5.5);
   Run({{"MAIN", main}});
   EXPECT_TRUE(gReports.empty()) << gReports.front();
   EXPECT_EQ(Number(1602), 7);
@@ -617,11 +617,11 @@ TEST_F(FramesTest, InnerProcedureWorksOnItsCallersVariables) {
   // A subroutine that ends inside a procedure body, and a program that does: the
   // procedures' frames give their stores back before their subroutine goes.
   CodeBuilder sub;
-  sub.Header().Op(31).Str("in").Assign(1101).Num(4).Address(38, 8);
+  sub.Header().Op(op::Sub).Str("in").Assign(1101).Num(4).Address(38, 8);
   ASSERT_EQ(sub.Here(), 8);
-  sub.Op(1601).Op(1101).Str("!").Op(91).Assign(1101).Op(1601).Assign(1502).Op(43);
+  sub.Op(1601).Op(1101).Str("!").Op(op::Concat).Assign(1101).Op(1601).Assign(1502).Op(op::SubEnd);
   CodeBuilder ends;
-  ends.Header().Str("ENDS").Op(32).Str("kept").Assign(1101).Num(1).Address(38, 9);
+  ends.Header().Str("ENDS").Op(op::Call).Str("kept").Assign(1101).Num(1).Address(38, 9);
   ASSERT_EQ(ends.Here(), 9);
   ends.Op(1602).End();
   Run({{"MAIN", ends}, {"ENDS", sub}});
@@ -654,11 +654,11 @@ CodeBuilder ArrayProgram(int32_t count, bool release, const std::vector<TOperand
 TEST_F(FramesTest, DynamicArraysAreSharedAndFixedOnesCopiedBothWays) {
   // GROW(A : dynamic): SETLEN(A, 3); element 2 := element 2 * 2 when it has one
   CodeBuilder grow;
-  grow.WordOffset(1598, 0, 0).Op(31);
-  grow.WordOffset(1598, 0, 0).Num(3).Op(77);
-  grow.Num(2).WordOffset(1598, 0, 0).Num(2).WordOffset(1599, 0, 0).Num(2).Op(62).Words(92, 1599);
+  grow.WordOffset(1598, 0, 0).Op(op::Sub);
+  grow.WordOffset(1598, 0, 0).Num(3).Op(op::SetLength);
+  grow.Num(2).WordOffset(1598, 0, 0).Num(2).WordOffset(1599, 0, 0).Num(2).Op(op::Multiply).Words(92, 1599);
   CodeBuilder shared;
-  shared.Str("GROW").WordOffset(1598, 0, 0).Op(32);
+  shared.Str("GROW").WordOffset(1598, 0, 0).Op(op::Call);
   shared.WordOffset(76, 0, 0).Assign(1601);
   Run({{"MAIN", ArrayProgram(-1, true, shared.cells, false)},
        {"GROW", ArrayProgram(-1, false, grow.cells, true)}});
@@ -669,7 +669,7 @@ TEST_F(FramesTest, DynamicArraysAreSharedAndFixedOnesCopiedBothWays) {
   // The caller's fixed array of 3: element 2 = 7.5 goes in, comes back doubled.
   CodeBuilder fixed;
   fixed.Num(2).WordOffset(1598, 0, 0).Num(7.5).Words(92, 1599);
-  fixed.Str("GROW").WordOffset(1598, 0, 0).Op(32);
+  fixed.Str("GROW").WordOffset(1598, 0, 0).Op(op::Call);
   fixed.Num(2).WordOffset(1599, 0, 0).Assign(1602);
   Run({{"MAIN", ArrayProgram(3, false, fixed.cells, false)},
        {"GROW", ArrayProgram(-1, false, grow.cells, true)}});
@@ -688,11 +688,11 @@ TEST_F(FramesTest, DynamicArraysAreSharedAndFixedOnesCopiedBothWays) {
 TEST_F(FramesTest, UnlinkingTheRunningLibraryLeavesTheCallersSharedArray) {
   // LIB.KVL HOLD(A : dynamic, listed for release) unlinks its own library.
   CodeBuilder hold;
-  hold.WordOffset(1598, 0, 0).Op(31).Op(-53);
+  hold.WordOffset(1598, 0, 0).Op(op::Sub).Op(-53);
   WriteLibrary("LIB.KVL", {{"HOLD", ArrayProgram(-1, true, hold.cells, true)}});
   CodeBuilder main;
-  main.WordOffset(1598, 0, 0).Num(2).Op(77);
-  main.Str("LIB:HOLD").WordOffset(1598, 0, 0).Op(32);
+  main.WordOffset(1598, 0, 0).Num(2).Op(op::SetLength);
+  main.Str("LIB:HOLD").WordOffset(1598, 0, 0).Op(op::Call);
   main.WordOffset(76, 0, 0).Assign(1601);
   Run({{"MAIN", ArrayProgram(-1, true, main.cells, false)}},
       [] { QelRegisterOpcode(-53, UnlinkOwnLibrary); });
@@ -703,13 +703,13 @@ TEST_F(FramesTest, UnlinkingTheRunningLibraryLeavesTheCallersSharedArray) {
 
 TEST_F(FramesTest, AnEndInsideACallReleasesEveryFramesDeclaredVariables) {
   CodeBuilder calls;
-  calls.Str("STOP").WordOffset(1598, 0, 0).Op(32);
+  calls.Str("STOP").WordOffset(1598, 0, 0).Op(op::Call);
   Set(calls, 1601, 1);
   CodeBuilder stop;
-  stop.WordOffset(1598, 0, 0).Op(31).WordOffset(1598, 0, 0).Num(2).Op(77).End();
+  stop.WordOffset(1598, 0, 0).Op(op::Sub).WordOffset(1598, 0, 0).Num(2).Op(op::SetLength).End();
   // The callee's own dynamic array, released by its own release list.
   CodeBuilder own;
-  own.Op(31).WordOffset(37, 0, 0).WordOffset(1598, 0, 0).Num(5).Op(77).End();
+  own.Op(op::Sub).WordOffset(37, 0, 0).WordOffset(1598, 0, 0).Num(5).Op(op::SetLength).End();
   Run({{"MAIN", ArrayProgram(-1, true, calls.cells, false)},
        {"STOP", ArrayProgram(-1, false, stop.cells, true)}});
   EXPECT_TRUE(gReports.empty()) << gReports.front();
@@ -718,7 +718,7 @@ TEST_F(FramesTest, AnEndInsideACallReleasesEveryFramesDeclaredVariables) {
   QelStop();  // the shared array is released once, by the caller (a leak or a double free
               // shows under the sanitizers)
   CodeBuilder main;
-  main.Header().Str("OWN").Op(32).End();
+  main.Header().Str("OWN").Op(op::Call).End();
   Run({{"MAIN", main}, {"OWN", ArrayProgram(-1, true, own.cells, true)}});
   EXPECT_TRUE(gReports.empty()) << gReports.front();
   EXPECT_EQ(Variables.CallDepth, 2);
@@ -726,14 +726,14 @@ TEST_F(FramesTest, AnEndInsideACallReleasesEveryFramesDeclaredVariables) {
 
 TEST_F(FramesTest, AProgramsArrayOutlivesABufferRunThatEndsAndGoesWithTheStop) {
   CodeBuilder main;
-  main.WordOffset(1598, 0, 0).Num(3).Op(77);
+  main.WordOffset(1598, 0, 0).Num(3).Op(op::SetLength);
   Run({{"MAIN", ArrayProgram(-1, true, main.cells, false)}});
   ASSERT_TRUE(gReports.empty()) << gReports.front();
   // The buffer grows the program's array and ends the work; the program's code still
   // describes what the stop releases (a leak shows under the sanitizers).
   EndOfWork = 0;
   CodeBuilder cam;
-  cam.WordOffset(1598, 0, 0).Num(5).Op(77).WordOffset(76, 0, 0).Assign(1601).End();
+  cam.WordOffset(1598, 0, 0).Num(5).Op(op::SetLength).WordOffset(76, 0, 0).Assign(1601).End();
   QelRunCamBuffer(cam.Data(), cam.Size());
   EXPECT_TRUE(gReports.empty()) << gReports.front();
   EXPECT_EQ(Number(1601), 5);
@@ -755,7 +755,7 @@ TEST_F(FramesTest, EditorRunsRecordModelCallsAndExpandAliases) {
                  "Alias2Name=Parts\r\nAlias2Path=" +
                      dir.path().string() + "/\r\n");
   CodeBuilder main;
-  main.Header().Str("{parts}LIB:PART1").Num(2.5).Str("ab").Op(32).Str("TIMES").Num(1).Num(2).Op(32).End();
+  main.Header().Str("{parts}LIB:PART1").Num(2.5).Str("ab").Op(op::Call).Str("TIMES").Num(1).Num(2).Op(op::Call).End();
   gCalls.clear();
   gReturns.clear();
   Run({{"MAIN", main}, {"TIMES", TimesTen()}}, [] {
@@ -779,7 +779,7 @@ TEST_F(FramesTest, EditorRunsRecordModelCallsAndExpandAliases) {
   QelStop();
   gCalls.clear();
   CodeBuilder plain;
-  plain.Header().Str("{parts}LIB:PART1").Num(1).Str("x").Op(32).End();
+  plain.Header().Str("{parts}LIB:PART1").Num(1).Str("x").Op(op::Call).End();
   Run({{"MAIN", plain}}, [] {
     EditorCallActive = 0;
     SetDogSubRecorders({[](std::string_view n, const std::vector<std::string>& args) {
@@ -837,14 +837,14 @@ TestModel* gModel = nullptr;
 
 TEST_F(FramesTest, MethodRunsInItsClassWithImportsAndExports) {
   CodeBuilder draw;
-  draw.Header().Op(31);
-  draw.Str("WIDTH").Op(1601).Op(19);
-  draw.Op(1601).Num(2).Op(62).Assign(1601);
-  draw.Str("WIDTH").Op(1601).Op(36);
-  draw.Op(1601).Assign(1502).Op(43);
+  draw.Header().Op(op::Sub);
+  draw.Str("WIDTH").Op(1601).Op(op::Import);
+  draw.Op(1601).Num(2).Op(op::Multiply).Assign(1601);
+  draw.Str("WIDTH").Op(1601).Op(op::Export);
+  draw.Op(1601).Assign(1502).Op(op::SubEnd);
   WriteLibrary("SHAPES.KVL", {{"DRAW", draw}});
   CodeBuilder main;
-  main.Header().Str("root.draw").Op(78).Str("ROOT.NOPE").Op(78).Str("OTHER.DRAW").Op(78).End();
+  main.Header().Str("root.draw").Op(op::Method).Str("ROOT.NOPE").Op(op::Method).Str("OTHER.DRAW").Op(op::Method).End();
   TestModel model;
   gModel = &model;
   Run({{"MAIN", main}}, [] { ProgramModel = &gModel->table; });
@@ -860,7 +860,7 @@ TEST_F(FramesTest, MethodRunsInItsClassWithImportsAndExports) {
 
   gReports.clear();
   CodeBuilder none;
-  none.Header().Str("ROOT.DRAW").Op(78).Str("W").Op(1601).Op(19).End();
+  none.Header().Str("ROOT.DRAW").Op(op::Method).Str("W").Op(1601).Op(op::Import).End();
   Run({{"MAIN", none}});
   ASSERT_EQ(gReports.size(), 2u);
   EXPECT_TRUE(Reported(96));

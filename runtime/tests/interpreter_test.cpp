@@ -60,7 +60,7 @@ std::string Image(const std::string& module, const CodeBuilder& code,
 // A program: 1601 := 6 * 7, then END.
 CodeBuilder Answer(double factor = 7) {
   CodeBuilder b;
-  b.Header().Num(6).Num(factor).Op(62).Assign(1601).End();
+  b.Header().Num(6).Num(factor).Op(op::Multiply).Assign(1601).End();
   return b;
 }
 
@@ -185,8 +185,8 @@ TEST_F(InterpreterRunTest, SteppedLoopCallsTheDebuggerPerStatement) {
   WorkMode = 1;
   CodeBuilder b;
   b.Header();                                       // 0..2
-  b.Num(1).Num(2).Op(60).Assign(1601);              // 3..6
-  b.Num(5).Op(48).Assign(1602).End();               // 7..10
+  b.Num(1).Num(2).Op(op::Add).Assign(1601);              // 3..6
+  b.Num(5).Op(op::Negate).Assign(1602).End();               // 7..10
   RunImage(Image("PROG", b));
   EXPECT_EQ(QelGetNumber(1601), 3);
   EXPECT_EQ(QelGetNumber(1602), -5);
@@ -570,9 +570,9 @@ TEST_F(InterpreterRunTest, ProgramFromAFileRunsAcrossItsPages) {
     CodeBuilder b;
     b.Header().Num(0).Assign(1601).Num(0).Assign(1602);  // 0..6
     const int32_t loop = b.Here();
-    for (int k = 0; k < adds; ++k) b.Op(1601).Num(1).Op(60).Assign(1601);  // 40 bytes each
-    b.Op(1602).Num(1).Op(60).Assign(1602);
-    b.Op(1602).Num(3).Op(70).If(b.Here() + 2).Jump(loop).End();
+    for (int k = 0; k < adds; ++k) b.Op(1601).Num(1).Op(op::Add).Assign(1601);  // 40 bytes each
+    b.Op(1602).Num(1).Op(op::Add).Assign(1602);
+    b.Op(1602).Num(3).Op(op::Less).If(b.Here() + 2).Jump(loop).End();
     if (paged) {
       ASSERT_GT(b.Size() * 10, TKVX::PagesInMemory * TKVX::PageSize);
     }
@@ -649,7 +649,7 @@ int gClaimed = 0;
 TEST_F(InterpreterRunTest, ACodeClaimedByAModuleRunsItsHandler) {
   CurrentDir cd(dir_.path());
   CodeBuilder b;
-  b.Header().Num(1).Num(2).Op(0).Assign(1601).End();
+  b.Header().Num(1).Num(2).Op(op::CodeHeader).Assign(1601).End();
   for (int code : {99, 60, 61, 62, 63, 70, 72, 92, 22}) {
     SCOPED_TRACE(code);
     b.cells[5].Tag = static_cast<int16_t>(code == 99 || code == 92 ? 61 : code);
@@ -1175,7 +1175,7 @@ TEST_F(InterpreterRunTest, BufferRunStopsOnAnErrorAndRestoresTheHooks) {
   EXPECT_EQ(QelGetNumber(1602), 2);
   // Silent evaluation: an error stays pending and ends the buffer run.
   CodeBuilder failing;
-  failing.Num(1).Num(0).Op(63).Assign(1604).Num(2).Assign(1605);
+  failing.Num(1).Num(0).Op(op::Divide).Assign(1604).Num(2).Assign(1605);
   WorkMode = 2;
   QelRunBuffer(failing.Data(), failing.Size());
   WorkMode = 0;
@@ -1198,8 +1198,8 @@ TEST_F(InterpreterRunTest, BufferRunStopsOnAnErrorAndRestoresTheHooks) {
   QelRegisterModule(5, "", nullptr);
   // The jump of a buffer counts instructions.
   CodeBuilder loop;
-  loop.Num(0).Assign(1603).Op(1603).Num(1).Op(60).Assign(1603);  // 0..5
-  loop.Op(1603).Num(3).Op(70).If(12).Address(21, 2);              // 6..10 (11: none)
+  loop.Num(0).Assign(1603).Op(1603).Num(1).Op(op::Add).Assign(1603);  // 0..5
+  loop.Op(1603).Num(3).Op(op::Less).If(12).Address(21, 2);              // 6..10 (11: none)
   QelRunBuffer(loop.Data(), loop.Size());
   EXPECT_EQ(QelGetNumber(1603), 3);
 }

@@ -23,6 +23,7 @@ struct FakeVariables : TBusVariables {
   std::map<int, std::string> strings;
   std::map<int, double> v;
   std::vector<std::pair<int, int>> elements;
+  double loadedIndex = -1;  // what the cell held when LoadTyped came to read it
   PHeapStr CopyString(int code) override { return HeapStrNew(strings[code]); }
   void TakeString(int code, PHeapStr s) override {
     strings[code] = HeapStrToStr(s);
@@ -37,6 +38,7 @@ struct FakeVariables : TBusVariables {
     elements.emplace_back(kind, number);
   }
   bool LoadTyped(const TOperandCell& in, int i) override {
+    loadedIndex = OperandBus.Cells[i].Number();
     OperandBus.BusElementType[i] = in.Word(0);
     OperandBus.Cells[i].SetNumber(42);
     return true;
@@ -134,7 +136,7 @@ class ModuleTableTest : public ::testing::Test {
       c.SetHeapStr(HeapStrNew(name));
       Push(c);
     }
-    OperandBus.CurrentInstruction = Call(module, count, 35);
+    OperandBus.CurrentInstruction = Call(module, count, op::System);
     QelSystemStatement();
   }
   void Statement(int16_t word, std::vector<double> args, int16_t module = 5) {
@@ -179,7 +181,7 @@ TEST_F(ModuleTableTest, StartStopAndRunningQueries) {
   // A damaged program with a number where the name belongs starts nothing.
   OperandBus.BusTop = 0;
   Push(MakeCell(tag::Number, 5));
-  OperandBus.CurrentInstruction = Call(5, 1, 35);
+  OperandBus.CurrentInstruction = Call(5, 1, op::System);
   QelSystemStatement();
   EXPECT_EQ(recorder_.reports.back(), std::make_pair(0, 88));
   EXPECT_EQ(GetSubSysIsRun("KIGI"), 0);
@@ -456,6 +458,27 @@ TEST_F(OperandBusTest, PushRules) {
   EXPECT_EQ(OperandBus.Cells[3].HeapStr(), nullptr);
 }
 
+// Damaged code may leave a string where an offset or index is read: the push frees it (the
+// sanitized build sees a leak otherwise) and reads it as 0.
+TEST_F(OperandBusTest, AStringWhereAnIndexStandsIsFreedAndReadsAsZero) {
+  for (const int16_t code : {tag::ArrayElement, tag::TypedAtOffset, tag::VVariableFromBus}) {
+    OperandBus.BusTop = 0;
+    vars_.loadedIndex = -1;
+    TOperandCell s = MakeCell(tag::String, 0);
+    s.SetHeapStr(HeapStrNew("S"));
+    Push(s);
+    PushInstruction(code, 0);
+    EXPECT_EQ(OperandBus.BusTop, 1) << code;
+    EXPECT_FALSE(BusCellIsString(1)) << code;
+    if (code != tag::VVariableFromBus) {
+      EXPECT_EQ(vars_.loadedIndex, 0) << code;
+      EXPECT_EQ(OperandBus.Cells[1].Tag, tag::TypedVariable) << code;
+    } else {
+      EXPECT_EQ(OperandBus.Cells[1].Tag, tag::Number) << "no V variable 0";
+    }
+  }
+}
+
 TEST_F(OperandBusTest, OverflowIsAnError) {
   OperandBus.BusTop = BusCells - 1;
   EXPECT_THROW(PushInstruction(1602), BusOverflow);
@@ -485,7 +508,7 @@ TEST_F(OperandBusTest, TypeTests) {
 TEST_F(OperandBusTest, WriteBackStoresResultsIntoTheirVariables) {
   TOperandBus& bus = OperandBus;
   auto put = [&](TOperandCell c) { bus.Cells[++bus.BusTop] = c; };
-  put(MakeCell(2, 17));  // element L17 and its three values
+  put(MakeCell(op::Line, 17));  // element L17 and its three values
   put(MakeCell(0, 1));
   put(MakeCell(0, 2));
   put(MakeCell(0, 3));
@@ -494,7 +517,7 @@ TEST_F(OperandBusTest, WriteBackStoresResultsIntoTheirVariables) {
   put(s);
   put(MakeCell(1510, 6.5));
   put(MakeCell(2003, -1));
-  put(MakeCell(1, 0));  // an element number 0 is skipped
+  put(MakeCell(op::Point, 0));  // an element number 0 is skipped
   put(MakeCell(0, 0));
   put(MakeCell(0, 0));
   put(MakeCell(0, 0));

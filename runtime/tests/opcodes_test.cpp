@@ -113,7 +113,7 @@ TEST_F(OpcodesTest, NumericHandlersGiveTheirValuesAndErrors) {
 
 TEST_F(OpcodesTest, SetFloatPrecChangesTheTolerances) {
   CodeBuilder b;
-  b.Num(0.01).Op(-27).Num(7).Num(0.005).Op(63).Assign(1601).End();
+  b.Num(0.01).Op(op::SetFloatPrec).Num(7).Num(0.005).Op(op::Divide).Assign(1601).End();
   Run(b);
   EXPECT_DOUBLE_EQ(FloatEps, 0.01);
   EXPECT_NEAR(FloatEps3, 1e-6, 1e-18);
@@ -137,8 +137,8 @@ TEST_F(OpcodesTest, NumericLoopCounts) {
   // 1601 := 0; 1: 1601 := 1601 + 1; IF 1601 >= 100 skip; JUMP 1
   CodeBuilder b;
   b.Num(0).Assign(1601);                                         // 0,1
-  b.Op(1601).Num(1).Op(60).Assign(1601);                         // 2..5
-  b.Op(1601).Num(100).Op(70).If(11).Jump(2);                     // 6..10
+  b.Op(1601).Num(1).Op(op::Add).Assign(1601);                         // 2..5
+  b.Op(1601).Num(100).Op(op::Less).If(11).Jump(2);                     // 6..10
   b.End();                                                       // 11
   Run(b);
   EXPECT_EQ(QelGetNumber(1601), 100);
@@ -162,7 +162,7 @@ TEST_F(OpcodesTest, CopyEdgeCases) {
     SCOPED_TRACE(std::string(c.s) + " " + std::to_string(c.from) + " " + std::to_string(c.count));
     QelSetNumber(1501, 0);
     CodeBuilder b;
-    b.Str(c.s).Num(c.from).Num(c.count).Op(86).Assign(1101).End();
+    b.Str(c.s).Num(c.from).Num(c.count).Op(op::Copy).Assign(1101).End();
     Run(b);
     EXPECT_EQ(Text(1101), c.expected);
     EXPECT_EQ(LastError(), c.error);
@@ -200,7 +200,7 @@ TEST_F(OpcodesTest, StringComparisonsLeaveANumberCell) {
 TEST_F(OpcodesTest, ComparisonResultsCombineWithAndOr) {
   // "a" < "b" AND ("x" = 5 OR 2 > 1): AND is a product, OR a sum.
   CodeBuilder b;
-  b.Str("a").Str("b").Op(70).Str("x").Num(5).Op(75).Num(2).Num(1).Op(71).Op(60).Op(62);
+  b.Str("a").Str("b").Op(op::Less).Str("x").Num(5).Op(op::Equal).Num(2).Num(1).Op(op::Greater).Op(op::Add).Op(op::Multiply);
   b.Assign(1601).End();
   Run(b);
   EXPECT_EQ(QelGetNumber(1601), 1);
@@ -224,19 +224,19 @@ TEST_F(OpcodesTest, TooFewOperandsReportError54) {
 
 TEST_F(OpcodesTest, StringFunctions) {
   CodeBuilder b;
-  b.Str("Hello, ").Str("world").Op(91).Assign(1101);                    // concat
-  b.Str("lo").Op(1101).Op(87).Assign(1601);                            // POS
-  b.Op(1101).Op(88).Assign(1602);                                      // LEN
-  b.Str("").Op(88).Assign(1603);                                       // LEN ""
-  b.Str("abc\xe0").Op(94).Assign(1102);                                // UPCASE (1251 a)
-  b.Num(65.4).Op(95).Assign(1103);                                     // CHR
-  b.Str("\xff").Op(96).Assign(1604);                                   // ORD
-  b.Str("").Op(96).Assign(1605);
-  b.Str("12.5  ").Op(89).Assign(1606);                                 // NUM
-  b.Str("").Op(89).Assign(1607);
-  b.Str("zz").Str("abc").Op(87).Assign(1608);                          // POS absent
+  b.Str("Hello, ").Str("world").Op(op::Concat).Assign(1101);                    // concat
+  b.Str("lo").Op(1101).Op(op::Pos).Assign(1601);                            // POS
+  b.Op(1101).Op(op::Len).Assign(1602);                                      // LEN
+  b.Str("").Op(op::Len).Assign(1603);                                       // LEN ""
+  b.Str("abc\xe0").Op(op::Upcase).Assign(1102);                                // UPCASE (1251 a)
+  b.Num(65.4).Op(op::Chr).Assign(1103);                                     // CHR
+  b.Str("\xff").Op(op::Ord).Assign(1604);                                   // ORD
+  b.Str("").Op(op::Ord).Assign(1605);
+  b.Str("12.5  ").Op(op::Num).Assign(1606);                                 // NUM
+  b.Str("").Op(op::Num).Assign(1607);
+  b.Str("zz").Str("abc").Op(op::Pos).Assign(1608);                          // POS absent
   b.Str("a long literal over several cells").Assign(1104);
-  b.Op(-25).Assign(1105);  // GETERRORMSG
+  b.Op(op::GetErrorMsg).Assign(1105);  // GETERRORMSG
   b.End();
   LastErrorMessage = "last";
   Run(b);
@@ -258,7 +258,7 @@ TEST_F(OpcodesTest, StringFunctions) {
 
 TEST_F(OpcodesTest, NumOfABadTextReports79WithTheText) {
   CodeBuilder b;
-  b.Str("12x").Op(89).Assign(1101).End();
+  b.Str("12x").Op(op::Num).Assign(1101).End();
   Run(b);
   EXPECT_EQ(LastError(), 79);
   EXPECT_EQ(Text(1101), "");
@@ -282,14 +282,14 @@ TEST_F(OpcodesTest, StrFormatsLikeTheConsole) {
     SCOPED_TRACE(c.expected);
     CodeBuilder b;
     b.Num(c.value);
-    for (double f : c.formats) b.Op(68, f);
-    b.Op(90).Assign(1101).End();
+    for (double f : c.formats) b.Op(op::Format, f);
+    b.Op(op::Str).Assign(1101).End();
     Run(b);
     EXPECT_EQ(Text(1101), c.expected);
   }
   // A format computed by an expression follows a ":" that carries no value.
   CodeBuilder b;
-  b.Num(1.0 / 3).Bare(68).Num(2).Num(3).Op(62).Op(90).Assign(1101).End();
+  b.Num(1.0 / 3).Bare(68).Num(2).Num(3).Op(op::Multiply).Op(op::Str).Assign(1101).End();
   Run(b);
   EXPECT_EQ(Text(1101), "0.333333");
 }
@@ -300,8 +300,8 @@ TEST_F(OpcodesTest, ModifiersAndElementsOnTheBus) {
   QelElementVarAccess(true, 1, 2, x, y, z);
   CodeBuilder b;
   b.Num(7).Bare(5);       // X relabels the 7
-  b.Op(6, 8);             // Y with its own value
-  b.Op(1, 2);             // P2: number and three values
+  b.Op(op::Y, 8);             // Y with its own value
+  b.Op(op::Point, 2);             // P2: number and three values
   b.Num(2).Bare(-1);      // reversed P2 taking the number on top
   OperandBus.BusTop = 0;
   QelRunBuffer(b.Data(), b.Size());
@@ -393,7 +393,7 @@ TEST_F(OpcodesTest, DeclaredVariablesThroughTheDataBlock) {
   b.Num(2.5).WordOffset(92, 1600, 0);            // double := 2.5
   b.Num(7.6).WordOffset(92, 1597, 8);            // int32 := 8
   b.Str("txt").WordOffset(92, 1596, 16);         // string := "txt"
-  b.WordOffset(1598, 0, 24).Num(3).Op(77);       // SETLEN(dyn, 3)
+  b.WordOffset(1598, 0, 24).Num(3).Op(op::SetLength);       // SETLEN(dyn, 3)
   b.Num(2).WordOffset(1598, 0, 24).Num(41).WordOffset(92, 1599, 24);  // dyn[2] := 41
   b.Num(3).WordOffset(1598, 1, 32).Num(1.5).WordOffset(92, 1599, 32); // fix[3] := 1.5
   b.Num(4).WordOffset(1598, 1, 32).Num(9).WordOffset(92, 1599, 32);   // fix[4]: error 116
@@ -457,9 +457,9 @@ TEST_F(OpcodesTest, ConsoleStatements) {
   THeadlessConsole& con = HeadlessConsole();
   const int clears = con.Clears;
   CodeBuilder b;
-  b.Num(17).Num(3).Op(42);  // COLOR 17, 3: low four bits
-  b.Op(65);                 // CLS
-  b.Op(-22);                // HIDEDISP
+  b.Num(17).Num(3).Op(op::Color);  // COLOR 17, 3: low four bits
+  b.Op(op::Cls);                 // CLS
+  b.Op(op::HideDisp);                // HIDEDISP
   b.End();
   Run(b);
   EXPECT_EQ(con.CharColour(), 1);
@@ -467,7 +467,7 @@ TEST_F(OpcodesTest, ConsoleStatements) {
   EXPECT_EQ(con.Clears, clears + 1);
   EXPECT_FALSE(con.Visible());
   CodeBuilder show;
-  show.Num(4).Op(42).Op(-21).End();  // COLOR 4 keeps the background
+  show.Num(4).Op(op::Color).Op(op::ShowDisp).End();  // COLOR 4 keeps the background
   Run(show);
   EXPECT_EQ(con.CharColour(), 4);
   EXPECT_EQ(con.BackColour(), 3);

@@ -371,12 +371,12 @@ TEST_F(SetsExportsTest, PoolIsEmptiedWhenNoProgramSetHoldsStrings) {
 }
 
 TEST_F(SetsExportsTest, SetTextGroupsAndLength) {
-  const TOperandCell cells[] = {MakeCell(1, 0),  MakeCell(99, 1.5), MakeCell(99, -2),  MakeCell(99, 0),
-                                MakeCell(2, 0),  MakeCell(99, 1),   MakeCell(99, 2),   MakeCell(99, 3),
-                                MakeCell(5, 0.25), MakeCell(1600, 8)};
+  const TOperandCell cells[] = {MakeCell(op::Point, 0),  MakeCell(tag::Number, 1.5), MakeCell(tag::Number, -2),  MakeCell(tag::Number, 0),
+                                MakeCell(op::Line, 0),  MakeCell(tag::Number, 1),   MakeCell(tag::Number, 2),   MakeCell(tag::Number, 3),
+                                MakeCell(op::X, 0.25), MakeCell(tag::TypedVariable, 8)};
   for (int i = 0; i < 10; ++i) ASSERT_EQ(PutSetObjBlock(6, i + 1, cells[i]), 1);
   EXPECT_EQ(SetText(6), "P(1.5,-2), L(1,2,3), (Code:5, Num:0.25), 8");
-  for (int i = 1; i <= 200; ++i) PutSetObjBlock(7, i, MakeCell(99, 12345));
+  for (int i = 1; i <= 200; ++i) PutSetObjBlock(7, i, MakeCell(tag::Number, 12345));
   const std::string t = SetText(7);
   EXPECT_EQ(t.size(), 255u);
   EXPECT_EQ(t.substr(0, 14), "12345, 12345, ");
@@ -461,9 +461,9 @@ TEST_F(RecordCopyTest, SetReferencesCopyTheirSets) {
   // The source references set -3 with two cells.
   stores_->InternalSetCounter = -3;
   stores_->Sets->NewSet(-3, 10);
-  TOperandCell c = MakeCell(99, 4);
+  TOperandCell c = MakeCell(tag::Number, 4);
   stores_->Sets->PutElement(-3, 1, &c);
-  c = MakeCell(99, 5);
+  c = MakeCell(tag::Number, 5);
   stores_->Sets->PutElement(-3, 2, &c);
   TVMAPageEntry* e = nullptr;
   uint8_t* rec = structs_->ElementAddress(1, 1, &e);

@@ -239,6 +239,29 @@ TEST_F(SetsModuleTest, StatementErrors) {
   for (const Case& c : cases) EXPECT_EQ(Err(c.cells), c.error) << c.what;
 }
 
+// A number at the statement's base makes the cell below it the word; in damaged code that may
+// be a start or stop word, which takes no operands: the strings after it are freed there.
+TEST_F(SetsModuleTest, AStartOrStopWordBelowANumberFreesTheStringsAfterIt) {
+  for (const int16_t word : {module::StartWord, module::StopWord}) {
+    TOperandBus& bus = OperandBus;
+    bus.Cells[1] = W(word);
+    bus.Cells[2] = N(5);
+    bus.Cells[3] = S("left over");
+    bus.Cells[4] = N(1);
+    bus.BusTop = 4;
+    bus.SetArgBase(2);
+    bus.SetArgEnd(4);
+    SetsDispatch();
+    EXPECT_FALSE(BusCellIsString(3) && bus.Cells[3].HeapStr()) << word;
+    EXPECT_EQ(bus.ArgEnd(), bus.ArgBase()) << word;
+    for (int i = 1; i <= 4; ++i) bus.Cells[i] = TOperandCell{};
+    bus.BusTop = 0;
+  }
+  ErrorByte = 0;
+  Run({W(module::StartWord)});  // the stop word stopped the module
+  ASSERT_NE(SetsStores(), nullptr);
+}
+
 TEST_F(SetsModuleTest, LenOfSetCountsAndCuts) {
   Outcome missing = Run({W(LENOFSET, 5)});
   ASSERT_EQ(missing.Cells.size(), 1u);

@@ -66,7 +66,7 @@ TEST_F(TextFilesTest, NumbersOnTheConsoleLoseTheirTrailingZerosAndInFilesKeepThe
     SCOPED_TRACE(c.console);
     auto items = [&](CodeBuilder& b) {
       b.Num(c.value);
-      for (double f : c.format) b.Op(68, f);
+      for (double f : c.format) b.Op(op::Format, f);
     };
     HeadlessConsole().Output.clear();
     Print(items);
@@ -83,23 +83,23 @@ TEST_F(TextFilesTest, AFormatNumberMayFollowItsColon) {
 }
 
 TEST_F(TextFilesTest, StringsAreRightAlignedInTheirWidth) {
-  Print([](CodeBuilder& b) { b.Str("ab").Op(68, 5).Str("|").Num(1); });
+  Print([](CodeBuilder& b) { b.Str("ab").Op(op::Format, 5).Str("|").Num(1); });
   EXPECT_EQ(Console(), "   ab|1\n");
-  Print([](CodeBuilder& b) { b.Str("ab").Op(68, 5).Str("|"); }, Name("s.txt"));
+  Print([](CodeBuilder& b) { b.Str("ab").Op(op::Format, 5).Str("|"); }, Name("s.txt"));
   EXPECT_EQ(test::ReadFileBytes(dir / "s.txt"), "   ab|\r\n");
 }
 
 TEST_F(TextFilesTest, TheSeparatorKeepsTheLineOpen) {
-  Print([](CodeBuilder& b) { b.Str("A").Op(66); });
+  Print([](CodeBuilder& b) { b.Str("A").Op(op::LeftParen); });
   Print([](CodeBuilder& b) { b.Str("B"); });
   EXPECT_EQ(Console(), "AB\n");
-  Print([](CodeBuilder& b) { b.Str("A").Op(66); }, Name("sep.txt"));
+  Print([](CodeBuilder& b) { b.Str("A").Op(op::LeftParen); }, Name("sep.txt"));
   Print([](CodeBuilder& b) { b.Str("B"); }, Name("sep.txt"));
   EXPECT_EQ(test::ReadFileBytes(dir / "sep.txt"), "AB\r\n");
 }
 
 TEST_F(TextFilesTest, CursorWordsMoveOnTheConsole) {
-  Print([](CodeBuilder& b) { b.Num(10).Bare(5).Str("x").Op(66); });
+  Print([](CodeBuilder& b) { b.Num(10).Bare(5).Str("x").Op(op::LeftParen); });
   EXPECT_EQ(HeadlessConsole().CursorColumn(), 11);
   Print([](CodeBuilder& b) { b.Num(4).Bare(6).Str("y"); });
   EXPECT_EQ(HeadlessConsole().CursorRow(), 5);
@@ -116,7 +116,7 @@ TEST_F(TextFilesTest, WritingAppendsUntilRestarted) {
 
 TEST_F(TextFilesTest, InputReadsNumbersWordsAndLines) {
   test::WriteFileBytes(dir / "in.txt", "  12.5 word\r\nwhole line here\r\n-3\n");
-  Input([](CodeBuilder& b) { b.Op(1502).Op(1001).Op(1002).Op(66); }, Name("in.txt"));
+  Input([](CodeBuilder& b) { b.Op(1502).Op(1001).Op(1002).Op(op::LeftParen); }, Name("in.txt"));
   EXPECT_EQ(QelGetNumber(1502), 12.5);
   EXPECT_EQ(Text(1001), "word");
   EXPECT_EQ(Text(1002), "whole line here");

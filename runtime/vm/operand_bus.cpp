@@ -35,9 +35,17 @@ int NewTop() {
   return ++OperandBus.BusTop;
 }
 
-// The top cell, consumed and replaced (a cell below the statement word's value).
+// The top cell, consumed and replaced (a cell below the statement word's value). In damaged
+// code the offset or index there may be a string: it is freed and reads as 0.
 int ReplaceTop() {
-  if (OperandBus.BusTop >= 1) return OperandBus.BusTop;
+  if (OperandBus.BusTop >= 1) {
+    const int i = OperandBus.BusTop;
+    if (BusCellIsString(i)) {
+      BusFreeCells(i, i);
+      OperandBus.Cells[i] = MakeCell(tag::Number, 0);
+    }
+    return i;
+  }
   const int i = NewTop();  // nothing to consume: a missing value
   OperandBus.Cells[i] = MakeCell(tag::Number, UndefinedValue);
   return i;

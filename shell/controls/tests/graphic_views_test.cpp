@@ -298,7 +298,7 @@ TEST_F(GraphicViews, ADogViewRunsItsStatementsAndKeepsTheBus) {
   ASSERT_NE(v, nullptr);
   // A statement in progress has its cells at the bottom of the bus.
   TStatementBus running;
-  running.Tag(77).Num(3.5).Str("keep me").Num(-1).Num(2).Num(4).Num(8).Num(16).Num(32).Num(64);
+  running.Tag(op::SetLength).Num(3.5).Str("keep me").Num(-1).Num(2).Num(4).Num(8).Num(16).Num(32).Num(64);
   running.Place();
   OperandBus.SetArgBase(1);
   OperandBus.SetArgEnd(10);

@@ -32,10 +32,10 @@ TEST(ShellHandlerList, NamesAreAppendedUpperCasedAndCut) {
 // A SUB that sums forty numbers on the bus into global 1502.
 CodeBuilder Summing() {
   CodeBuilder b;
-  b.Header().Op(31);
+  b.Header().Op(op::Sub);
   for (int i = 1; i <= 40; ++i) b.Num(i);
-  for (int i = 1; i < 40; ++i) b.Op(60);
-  b.Assign(1502).Op(43);
+  for (int i = 1; i < 40; ++i) b.Op(op::Add);
+  b.Assign(1502).Op(op::SubEnd);
   return b;
 }
 

@@ -24,9 +24,9 @@ namespace {
 // SUB ONMOVE(A, B): globals 1502 := A, 1503 := B.
 CodeBuilder OnMove() {
   CodeBuilder b;
-  b.Header().Op(1601).Op(1602).Op(31);
+  b.Header().Op(1601).Op(1602).Op(op::Sub);
   b.Op(1601).Assign(1502).Op(1602).Assign(1503);
-  return b.Op(43);
+  return b.Op(op::SubEnd);
 }
 
 class TreeWithProgram : public ApiTest {
