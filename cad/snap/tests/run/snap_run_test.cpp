@@ -107,12 +107,17 @@ class SnapRun : public ::testing::Test {
     d->SetLines(std::move(program));
     d->RunProgram(true);
     EXPECT_TRUE(d->ErrorList.empty()) << d->ErrorList.front();
-    for (int32_t i = 0; i <= d->ProgLines.High(); ++i)
-      if (const tProgLine* l = d->ProgLines.GetLine(i); l && l->ElemCode == kElemCut) return l;
+    if (const tProgLine* l = Drawn(kElemCut)) return l;
     std::string seen;
     for (int32_t i = 0; i <= d->ProgLines.High(); ++i)
       if (const tProgLine* l = d->ProgLines.GetLine(i)) seen += l->Text + " (" + std::to_string(l->ElemCode) + ") ";
     ADD_FAILURE() << "the run reported no segment: " << seen;
+    return nullptr;
+  }
+  // The nth line (from 0) that drew an element of the code.
+  const tProgLine* Drawn(int32_t code, int nth = 0) {
+    for (int32_t i = 0; i <= d->ProgLines.High(); ++i)
+      if (const tProgLine* l = d->ProgLines.GetLine(i); l && l->ElemCode == code && nth-- == 0) return l;
     return nullptr;
   }
   // Takes the segment at P11 and slides the cursor along its own line to x.
@@ -157,6 +162,117 @@ TEST_F(SnapRun, APointSlidAlongTheSegmentIsWrittenFromTheEndItWasTakenAt) {
   EXPECT_EQ(smart.BuildSnapCommand(n, 1, 0, 0), "p.13=p.11, a(a[p.12, p.11]), m(" + Num(along) + ")");
   EXPECT_EQ(n, 13);
   EXPECT_EQ(KigiFreeBounds().Point, 14);
+}
+
+TEST_F(SnapRun, ACrossingOnTheOtherSideCarriesTheSignOnTheLine) {
+  std::vector<std::string> program = kProgram;
+  program.push_back("crk p[x(60),y(30)], 10");
+  const tProgLine* cut = Run(program);
+  const tProgLine* circle = Drawn(kElemCircle);
+  ASSERT_TRUE(cut && circle);
+  Slide(*cut, 40.3);
+  double px, py;
+  int32_t n = 0;
+  // The crossing beyond the centre is the line-circle routine's side -1.
+  ASSERT_TRUE(smart.IntersectWith(kElemCircle, circle->RecFrom, circle->RecTo, 69, 34.5, px, py));
+  EXPECT_EQ(smart.BuildSnapCommand(n, 1, 0, 0), "l.1=p.11, p.12\r\nc.2=p[x(60), y(30)], r(10)\r\np.13=-l.1, c.2");
+  ASSERT_TRUE(smart.IntersectWith(kElemCircle, circle->RecFrom, circle->RecTo, 51, 25.5, px, py));
+  EXPECT_EQ(smart.BuildSnapCommand(n, 1, 0, 0), "l.1=p.11, p.12\r\nc.2=p[x(60), y(30)], r(10)\r\np.14=l.1, c.2");
+}
+
+TEST_F(SnapRun, AChainOfTwoEntriesGivesTwoStatementsTheSecondFromTheFirstsPoint) {
+  const tProgLine* cut = Run(kProgram);
+  ASSERT_NE(cut, nullptr);
+  Slide(*cut, 40.3);
+  const double first = Along();
+  smart.Anchor();
+  double px, py;
+  ASSERT_TRUE(smart.Track(0, smart.Cursor.X + 0.2, smart.Cursor.Y + 20, px, py));  // up the vertical
+  const double second = Along();
+  int32_t n = 0;
+  EXPECT_EQ(smart.BuildSnapCommand(n, 1, 0, 0),
+            "p.13=p.11, a(a[p.12, p.11]), m(" + Num(first) + ")\r\np.14=p.13, a(90), m(" + Num(second) + ")");
+  EXPECT_EQ(n, 14);
+}
+
+TEST_F(SnapRun, ARedefinedPointKeepsItsNumberForEveryEntry) {
+  // The statement being edited draws from P25, defined after the segment's points.
+  std::vector<std::string> program = kProgram;
+  program.push_back("p25=x(7),y(7)");
+  program.push_back("cut p25,p12");
+  const tProgLine* cut = Run(program);
+  const tProgLine* edited = Drawn(kElemCut, 1);
+  ASSERT_TRUE(cut && edited);
+  ASSERT_GT(edited->RecFrom, 0) << "the statement's record is on page " << edited->RecFrom;
+  Slide(*cut, 40.3);
+  const double first = Along();
+  smart.Anchor();
+  double px, py;
+  ASSERT_TRUE(smart.Track(0, smart.Cursor.X + 0.2, smart.Cursor.Y + 20, px, py));
+  const double second = Along();
+  int32_t n = 0;
+  EXPECT_EQ(smart.BuildSnapCommand(n, 1, edited->RecFrom, edited->RecTo),
+            "p.25=p.11, a(a[p.12, p.11]), m(" + Num(first) + ")\r\np.25=p.25, a(90), m(" + Num(second) + ")");
+  EXPECT_EQ(n, 25);
+  EXPECT_EQ(smart.LineLimit, 3);  // the line that defines P25
+}
+
+TEST_F(SnapRun, WithDynamicSnappingOffTheTextIsEmpty) {
+  const tProgLine* cut = Run(kProgram);
+  ASSERT_NE(cut, nullptr);
+  Slide(*cut, 40.3);
+  const int32_t bound = KigiFreeBounds().Point;
+  SnapSetInclude(Catches, kCatchDynamic, false);
+  int32_t n = -5;
+  EXPECT_EQ(smart.BuildSnapCommand(n, 1, 0, 0), "");
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(KigiFreeBounds().Point, bound);  // no point number was taken
+}
+
+// The texts the statement rows leave open, as decided for this editor.
+TEST_F(SnapRun, ACrossingOnThePerpendicularStartsFromTheBaseAlongThatLine) {
+  std::vector<std::string> program = kProgram;
+  program.push_back("cut p[x(-40),y(60)], p[x(0),y(60)]");
+  const tProgLine* cut = Run(program);
+  const tProgLine* other = Drawn(kElemCut, 1);
+  ASSERT_TRUE(cut && other);
+  smart.TakeElement(0, kElemCut, 0, 0, cut->RecFrom, cut->RecTo);
+  double px, py;
+  ASSERT_TRUE(smart.Track(0, -20.3, 40, px, py));
+  ASSERT_EQ(smart.Current->Locked->Type, kTrPerpendicular);
+  ASSERT_TRUE(smart.IntersectWith(kElemCut, other->RecFrom, other->RecTo, -29, 60, px, py));
+  EXPECT_NEAR(px, -30, 1e-9);
+  int32_t n = 0;
+  EXPECT_EQ(smart.BuildSnapCommand(n, 1, 0, 0),
+            "l.1=p.11, a(116.565)\r\nl.2=p[x(-40), y(60)], p[x(0), y(60)]\r\np.13=l.1, l.2");
+}
+
+TEST_F(SnapRun, AnAxisPointOnThePerpendicularUsesTheSegmentsDirectionTurned) {
+  const tProgLine* cut = Run(kProgram);
+  ASSERT_NE(cut, nullptr);
+  smart.TakeElement(0, kElemCut, 0, 0, cut->RecFrom, cut->RecTo);
+  double px, py;
+  // The horizontal through P12 crosses the perpendicular at P11 in (-25, 50).
+  ASSERT_TRUE(smart.Track(0, -24, 49, px, py));
+  ASSERT_EQ(smart.Cursor.Mode, kCurLinePoint);
+  int32_t n = 0;
+  EXPECT_EQ(smart.BuildSnapCommand(n, 1, 0, 0), "l.1=p.11, a(a[p.12, p.11]+90)\r\nl.2=p.12, a(0)\r\np.13=l.1, l.2");
+}
+
+TEST_F(SnapRun, AMergedBoxPointWritesOnlyTheFinalCrossing) {
+  std::vector<std::string> program = kProgram;
+  program.push_back("box p11, 80, 40");
+  ASSERT_NE(Run(program), nullptr);
+  const tProgLine* box = Drawn(kElemBox);
+  ASSERT_NE(box, nullptr);
+  ASSERT_FALSE(box->Refs.empty());
+  EXPECT_EQ(box->Refs[0].Number, 11);
+  smart.TakeElement(0, kElemBox, 40, 0, box->RecFrom, box->RecTo);
+  double px, py;
+  ASSERT_TRUE(smart.Track(0, 40.5, 39, px, py));
+  ASSERT_EQ(smart.Current->Locked->SelectedPoint()->Kind, kSpPlain);
+  int32_t n = 0;
+  EXPECT_EQ(smart.BuildSnapCommand(n, 1, 0, 0), "p.1=p.11, a(0), m(40)\r\np.13=l.1, l.2");
 }
 
 }  // namespace
