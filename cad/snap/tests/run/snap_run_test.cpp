@@ -275,5 +275,22 @@ TEST_F(SnapRun, AMergedBoxPointWritesOnlyTheFinalCrossing) {
   EXPECT_EQ(smart.BuildSnapCommand(n, 1, 0, 0), "p.1=p.11, a(0), m(40)\r\np.13=l.1, l.2");
 }
 
+TEST_F(SnapRun, AContourTakenAwayFromANodeStartsFromTheBasePointsCoordinates) {
+  std::vector<std::string> program = kProgram;
+  program.push_back("k21=p[0,0], p[200,0], p[200,100], p[0,0]");
+  program.push_back("outkont k21");
+  ASSERT_NE(Run(program), nullptr);
+  const tProgLine* kont = Drawn(kElemKont);
+  ASSERT_NE(kont, nullptr);
+  ASSERT_FALSE(kont->Refs.empty());
+  EXPECT_EQ(kont->Refs[0].Code, 120);
+  EXPECT_EQ(kont->Refs[0].Number, 21);
+  smart.TakeElement(0, kElemKont, 100, 0, kont->RecFrom, kont->RecTo);
+  double px, py;
+  ASSERT_TRUE(smart.Track(0, 150.2, 0.3, px, py));
+  int32_t n = 0;
+  EXPECT_EQ(smart.BuildSnapCommand(n, 1, 0, 0), "p.13=p[x(100), y(0)], a(a[l[k.21, n.1]]), m(" + Num(Along()) + ")");
+}
+
 }  // namespace
 }  // namespace kv::cad::test
