@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,13 +34,8 @@
 namespace kv::cad::test {
 namespace {
 
-// A page with a segment from P11 (0, 0) to P12 (100, 50), and the points P13 and P14 the
-// cases refer to or define again.
-const std::vector<std::string> kProgram = {
-    "p11=x(0),y(0)",   //
-    "p12=x(100),y(50)",  //
-    "cut p11,p12",       //
-};
+// A page with a segment from P11 (0, 0) to P12 (100, 50); the cases add what they cross.
+const std::vector<std::string> kProgram = {"p11=x(0),y(0)", "p12=x(100),y(50)", "cut p11,p12"};
 
 class SnapRun : public ::testing::Test {
  protected:
