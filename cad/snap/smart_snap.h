@@ -81,7 +81,9 @@ class tSmartSnap {
   TDogArc SavedArc{};
   TDogCrk SavedCircle{};
   TDogBox SavedBox{};
+  // The program-line map the statements refer through; by default the debugger's.
   tProgLines* ProgLines = nullptr;
+  tProgLines* Lines() const;
   int32_t LineLimit = 2147483647;
 
   // Where smart snapping draws, and how the panel's saved picture comes back (with the

@@ -109,8 +109,9 @@ class TSnapCommand {
 
 TSnapCommand::TRefs TSnapCommand::RefsOf(int32_t recA, int32_t recB, bool second) const {
   TRefs r;
-  if (!smart_.ProgLines) return r;
-  r.Line = smart_.ProgLines->FindByRecords(recA, recB);
+  tProgLines* lines = smart_.Lines();
+  if (!lines) return r;
+  r.Line = lines->FindByRecords(recA, recB);
   if (!r.Line) return r;
   r.Line->FindRefByOrdinal(1, r.R1);
   if (second) r.Line->FindRefByOrdinal(2, r.R2);
@@ -590,8 +591,8 @@ std::string TSnapCommand::Build(int32_t& n) {
     } else {
       refs_ = RefsOf(e->RecA, e->RecB, e->Code == kElemCut);
       cN_ = ExistingPointNumber(*e);
-      tProgLine* defining = refs_.Line && smart_.ProgLines && cN_ > 0
-                                ? smart_.ProgLines->FindElementLine(101, cN_, refs_.Line->Number)
+      tProgLine* defining = refs_.Line && smart_.Lines() && cN_ > 0
+                                ? smart_.Lines()->FindElementLine(101, cN_, refs_.Line->Number)
                                 : nullptr;
       if (defining && defining->Number > smart_.LineLimit) {
         cN_ = -1;
@@ -648,8 +649,8 @@ std::string tSmartSnap::BuildSnapCommand(int32_t& number, int32_t ordinal, int32
       std::string text;
       n = deb->GetGeomElemIndex(1, ordinal, page, offset, line, text);
     }
-    if (n > 10 && ProgLines)
-      if (tProgLine* l = ProgLines->FindElementLine(101, n, line)) LineLimit = l->Number;
+    if (n > 10 && Lines())
+      if (tProgLine* l = Lines()->FindElementLine(101, n, line)) LineLimit = l->Number;
   }
   if (n <= 10) {
     int32_t index = 0;
@@ -660,6 +661,16 @@ std::string tSmartSnap::BuildSnapCommand(int32_t& number, int32_t ordinal, int32
   if (!text.empty())
     if (int32_t* bound = KigiFreeBounds().Of(1)) *bound = n + 1;
   return text;
+}
+
+}  // namespace kv::cad
+
+namespace kv::cad {
+
+tProgLines* tSmartSnap::Lines() const {
+  if (ProgLines) return ProgLines;
+  TFKigiDeb* deb = KigiDeb();
+  return deb ? &deb->ProgLines : nullptr;
 }
 
 }  // namespace kv::cad
