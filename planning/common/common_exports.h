@@ -103,3 +103,18 @@ KV_EXPORT int32_t kvDrawText(const char* bitmapFile, const char* targetFile, con
                              int32_t fontColour, int32_t backgroundColour, int32_t size, int32_t x, int32_t y);
 KV_EXPORT int32_t kvBMPDrawRect(const char* bitmapFile, const char* targetFile, int32_t colour, int32_t x, int32_t y,
                                 int32_t width, int32_t height);
+
+// The outside document library's documents: field positions from 0 (-1 when absent; the
+// record's 0 when its list cannot be had), field names as rows of "str" with their count (-1
+// when the list cannot be had), -1 for an empty template or an unreadable file.
+KV_EXPORT int32_t kvCheckJexFile(const char* file);
+KV_EXPORT void kvGetVersionQEL(char** out);
+KV_EXPORT void kvGetVersionJEX(char** out);
+KV_EXPORT int32_t kvJexFieldExists(int32_t a, int32_t b, int32_t c, const char* name);
+KV_EXPORT int32_t kvRecordFieldExists(int32_t a, int32_t b, int32_t c, const char* name);
+KV_EXPORT int32_t kvGetJexFields(int32_t a, int32_t b, int32_t c, int32_t structure, int32_t* count);
+KV_EXPORT int32_t kvGetFieldsFromRecord(int32_t a, int32_t b, int32_t c, int32_t structure, int32_t* count);
+KV_EXPORT int32_t kvGetFieldsFromAbsRecord(int32_t a, int32_t b, int32_t structure, int32_t* count);
+
+// Choosers. Texts marked in/out are read from the caller's variable and written back.
+KV_EXPORT void ShowIndexWindow(char** result, char** upper, char** lower);  // "OK", else empty
