@@ -1,4 +1,5 @@
 #include <QCursor>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -49,6 +50,20 @@ TPoint MousePosition() {
   EnsureApplication();
   const QPoint p = QCursor::pos();
   return {p.x(), p.y()};
+}
+
+std::vector<std::string> ScreenFontNames() {
+  EnsureApplication();
+  std::vector<std::string> names;
+  for (const QString& f : QFontDatabase::families()) names.push_back(f.toStdString());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+bool OutlineFont(const std::string& name) {
+  EnsureApplication();
+  return QFontDatabase::isSmoothlyScalable(QString::fromStdString(name));
 }
 
 }  // namespace kv::platform

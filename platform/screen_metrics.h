@@ -1,6 +1,7 @@
 #pragma once
 // Screen metrics the run-time sizes its windows by.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -26,5 +27,10 @@ std::vector<TMonitor> Monitors();
 TRect DesktopRect();
 // The mouse pointer on the desktop.
 TPoint MousePosition();
+
+// The names of the screen's font families (UTF-8), sorted; whether a family is an outline
+// (scalable, TrueType-like) font.
+std::vector<std::string> ScreenFontNames();
+bool OutlineFont(const std::string& name);
 
 }  // namespace kv::platform

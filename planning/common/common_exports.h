@@ -118,3 +118,12 @@ KV_EXPORT int32_t kvGetFieldsFromAbsRecord(int32_t a, int32_t b, int32_t structu
 
 // Choosers. Texts marked in/out are read from the caller's variable and written back.
 KV_EXPORT void ShowIndexWindow(char** result, char** upper, char** lower);  // "OK", else empty
+// A check list of the rows' "rem" and "Checked" (written back on OK); a pop-up menu of the rows
+// (the chosen row, -1 when dismissed); a searchable list of the rows' "str"; the screen's fonts.
+// A nonzero placement puts the window over the document window, zero beside the mouse.
+KV_EXPORT int32_t CheckMenu(int32_t structure, int32_t count, int32_t placement);
+KV_EXPORT int32_t RecMenu(int32_t structure, int32_t count, int32_t placement);
+KV_EXPORT int32_t kvList(const char* caption, int32_t structure, int32_t count, int32_t placement, char** line);
+KV_EXPORT int32_t kvFontList(const char* unused, char** fontName);
+// The files of a mask as rows of "File", "Name", "Directory" and "Extension".
+KV_EXPORT void kvGetFileList(const char* mask, int32_t subfolders, int32_t structure, int32_t* count);

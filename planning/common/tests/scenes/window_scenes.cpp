@@ -1,6 +1,8 @@
 #include "planning/common/tests/scenes/window_scenes.h"
 
+#include "planning/common/choosers.h"
 #include "planning/common/index_window.h"
+#include "platform/codepage.h"
 
 namespace kv::planning::test {
 
@@ -9,6 +11,24 @@ std::unique_ptr<TModalWindow> IndexWindowWithError() {
   w->UpEdit().SetText("0,1");
   w->LowEdit().SetText("-0.1");
   w->Press("OK");
+  return w;
+}
+
+std::unique_ptr<TModalWindow> CheckMenuScene() {
+  auto w = std::make_unique<TfrmCheckMenu>();
+  w->List().Items = {{platform::FromUtf8("Фреза"), true}, {platform::FromUtf8("Сверло"), false},
+                     {platform::FromUtf8("Резец"), true}};
+  w->List().ItemsChanged();
+  w->List().SetItemIndex(1);
+  return w;
+}
+
+std::unique_ptr<TModalWindow> FontListScene() {
+  auto w = std::make_unique<TfrmFontList>();
+  std::vector<std::string> names;
+  for (const TListItem& i : w->Fonts().Items) names.push_back(i.Text);
+  w->SetLines(names);
+  w->SetLine("DejaVu Sans");
   return w;
 }
 

@@ -10,5 +10,9 @@ namespace kv::planning::test {
 
 // The tolerance window after OK refused a decimal comma.
 std::unique_ptr<TModalWindow> IndexWindowWithError();
+// The check list with two of its three entries checked, the second selected.
+std::unique_ptr<TModalWindow> CheckMenuScene();
+// The font list with its samples, "DejaVu Sans" searched and selected.
+std::unique_ptr<TModalWindow> FontListScene();
 
 }  // namespace kv::planning::test

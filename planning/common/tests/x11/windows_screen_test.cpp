@@ -24,6 +24,8 @@ struct TScene {
 
 const TScene kScenes[] = {
     {"index", "planning_windows_index.png", test::IndexWindowWithError},
+    {"check_menu", "planning_windows_check_menu.png", test::CheckMenuScene},
+    {"font_list", "planning_windows_font_list.png", test::FontListScene},
 };
 
 TEST(PlanningWindowsOnTheScreen, ShowAsDrawnOffscreen) {
