@@ -127,3 +127,17 @@ KV_EXPORT int32_t kvList(const char* caption, int32_t structure, int32_t count, 
 KV_EXPORT int32_t kvFontList(const char* unused, char** fontName);
 // The files of a mask as rows of "File", "Name", "Directory" and "Extension".
 KV_EXPORT void kvGetFileList(const char* mask, int32_t subfolders, int32_t structure, int32_t* count);
+
+// The one progress window: a bar, a status line and a time-stamped log, shown while a program
+// works and viewed modally afterwards. Every export but the last two makes it when there is none.
+KV_EXPORT void CreateProgressBar();
+KV_EXPORT void InitProgressBar(int32_t max, const char* caption);
+KV_EXPORT void InitProgressBarWithLog(int32_t max, const char* caption);
+KV_EXPORT void InitProgressBarMarquee(const char* caption);
+KV_EXPORT void UpdateProgressBar(int32_t position, const char* text);  // -1 keeps the bar
+KV_EXPORT void ProgressBarAddToLog(const char* text);
+KV_EXPORT void ProgressBarClearLog();
+KV_EXPORT void ProgressBarShowLogDialog();
+KV_EXPORT void ProgressBarSetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+KV_EXPORT void CloseProgressBar();  // frees it unless it was started with a log
+KV_EXPORT void DestroyProgressBar();

@@ -2,6 +2,7 @@
 
 #include "planning/common/choosers.h"
 #include "planning/common/index_window.h"
+#include "planning/common/progress_window.h"
 #include "platform/codepage.h"
 
 namespace kv::planning::test {
@@ -29,6 +30,15 @@ std::unique_ptr<TModalWindow> FontListScene() {
   for (const TListItem& i : w->Fonts().Items) names.push_back(i.Text);
   w->SetLines(names);
   w->SetLine("DejaVu Sans");
+  return w;
+}
+
+std::unique_ptr<TModalWindow> ProgressWithLogScene() {
+  auto w = std::make_unique<TfrmProgressBar>();
+  w->Now = [] { return std::string("19.12.2026 9:30:00"); };
+  w->Init(10, platform::FromUtf8("Расчёт норм"), true);
+  w->Update(3, platform::FromUtf8("Операция 005"));
+  w->Update(6, platform::FromUtf8("Операция 010"));
   return w;
 }
 

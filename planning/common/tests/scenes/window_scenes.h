@@ -14,5 +14,7 @@ std::unique_ptr<TModalWindow> IndexWindowWithError();
 std::unique_ptr<TModalWindow> CheckMenuScene();
 // The font list with its samples, "DejaVu Sans" searched and selected.
 std::unique_ptr<TModalWindow> FontListScene();
+// The progress window of a run with its log, at a fixed time.
+std::unique_ptr<TModalWindow> ProgressWithLogScene();
 
 }  // namespace kv::planning::test

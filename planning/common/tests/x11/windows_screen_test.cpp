@@ -26,6 +26,7 @@ const TScene kScenes[] = {
     {"index", "planning_windows_index.png", test::IndexWindowWithError},
     {"check_menu", "planning_windows_check_menu.png", test::CheckMenuScene},
     {"font_list", "planning_windows_font_list.png", test::FontListScene},
+    {"progress", "planning_windows_progress.png", test::ProgressWithLogScene},
 };
 
 TEST(PlanningWindowsOnTheScreen, ShowAsDrawnOffscreen) {
