@@ -141,3 +141,12 @@ KV_EXPORT void ProgressBarShowLogDialog();
 KV_EXPORT void ProgressBarSetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
 KV_EXPORT void CloseProgressBar();  // frees it unless it was started with a log
 KV_EXPORT void DestroyProgressBar();
+
+// The one about window: a picture from a file with texts drawn on it ("Arial", points), shown
+// modally unless its border style is 0 (none).
+KV_EXPORT void CreateAbout();
+KV_EXPORT void InitAbout(const char* caption, const char* file, int32_t borderStyle);
+KV_EXPORT void TextOutAbout(int32_t x, int32_t y, const char* text, int32_t colour, int32_t bold, int32_t size);
+KV_EXPORT void ShowAbout();
+KV_EXPORT void CloseAbout();
+KV_EXPORT void DestroyAbout();

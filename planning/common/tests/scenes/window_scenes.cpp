@@ -1,6 +1,7 @@
 #include "planning/common/tests/scenes/window_scenes.h"
 
 #include "planning/common/choosers.h"
+#include "planning/common/about_window.h"
 #include "planning/common/index_window.h"
 #include "planning/common/progress_window.h"
 #include "platform/codepage.h"
@@ -39,6 +40,14 @@ std::unique_ptr<TModalWindow> ProgressWithLogScene() {
   w->Init(10, platform::FromUtf8("Расчёт норм"), true);
   w->Update(3, platform::FromUtf8("Операция 005"));
   w->Update(6, platform::FromUtf8("Операция 010"));
+  return w;
+}
+
+std::unique_ptr<TModalWindow> AboutScene() {
+  auto w = std::make_unique<TfrmAbout>();
+  w->TextOut(20, 20, platform::FromUtf8("КАВРО ТП 3"), 0x800000, true, 24);
+  w->TextOut(20, 80, platform::FromUtf8("Технологическая подготовка производства"), 0x000000, false, 12);
+  w->ShowAbout();
   return w;
 }
 

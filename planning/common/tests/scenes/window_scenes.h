@@ -16,5 +16,7 @@ std::unique_ptr<TModalWindow> CheckMenuScene();
 std::unique_ptr<TModalWindow> FontListScene();
 // The progress window of a run with its log, at a fixed time.
 std::unique_ptr<TModalWindow> ProgressWithLogScene();
+// The about window without a picture file: two texts on the blank picture.
+std::unique_ptr<TModalWindow> AboutScene();
 
 }  // namespace kv::planning::test

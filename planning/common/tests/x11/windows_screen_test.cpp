@@ -27,6 +27,7 @@ const TScene kScenes[] = {
     {"check_menu", "planning_windows_check_menu.png", test::CheckMenuScene},
     {"font_list", "planning_windows_font_list.png", test::FontListScene},
     {"progress", "planning_windows_progress.png", test::ProgressWithLogScene},
+    {"about", "planning_windows_about.png", test::AboutScene},
 };
 
 TEST(PlanningWindowsOnTheScreen, ShowAsDrawnOffscreen) {
