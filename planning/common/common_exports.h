@@ -150,3 +150,13 @@ KV_EXPORT void TextOutAbout(int32_t x, int32_t y, const char* text, int32_t colo
 KV_EXPORT void ShowAbout();
 KV_EXPORT void CloseAbout();
 KV_EXPORT void DestroyAbout();
+
+// Standard dialogs: 1 when confirmed (the in/out value written), 0 otherwise. OpenDialogEx
+// reads "InitialDir" and "FilterIndex" of the structure's row 1 and writes the filter chosen.
+KV_EXPORT int32_t kvColorDialog(int32_t* colour);
+KV_EXPORT int32_t kvInputQuery(const char* caption, const char* prompt, char** value);
+KV_EXPORT int32_t SelectDir(const char* caption, const char* root, char** folder);
+KV_EXPORT int32_t OpenDialogEx(const char* title, char** file, const char* filter, const char* defaultExt,
+                               int32_t structure);
+KV_EXPORT int32_t OpenDialog(const char* title, char** file, const char* filter, const char* defaultExt);
+KV_EXPORT void kvDateDialog(char** date);  // the chosen day dd.mm.yyyy, empty when cancelled

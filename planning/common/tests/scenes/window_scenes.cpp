@@ -2,6 +2,7 @@
 
 #include "planning/common/choosers.h"
 #include "planning/common/about_window.h"
+#include "planning/common/date_window.h"
 #include "planning/common/index_window.h"
 #include "planning/common/progress_window.h"
 #include "platform/codepage.h"
@@ -48,6 +49,12 @@ std::unique_ptr<TModalWindow> AboutScene() {
   w->TextOut(20, 20, platform::FromUtf8("КАВРО ТП 3"), 0x800000, true, 24);
   w->TextOut(20, 80, platform::FromUtf8("Технологическая подготовка производства"), 0x000000, false, 12);
   w->ShowAbout();
+  return w;
+}
+
+std::unique_ptr<TModalWindow> DateScene() {
+  auto w = std::make_unique<TfrmDate>();
+  w->Calendar().SetDate({2024, 3, 15});
   return w;
 }
 

@@ -18,5 +18,7 @@ std::unique_ptr<TModalWindow> FontListScene();
 std::unique_ptr<TModalWindow> ProgressWithLogScene();
 // The about window without a picture file: two texts on the blank picture.
 std::unique_ptr<TModalWindow> AboutScene();
+// The date window on 15 March 2024.
+std::unique_ptr<TModalWindow> DateScene();
 
 }  // namespace kv::planning::test

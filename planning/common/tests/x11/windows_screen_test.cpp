@@ -28,6 +28,7 @@ const TScene kScenes[] = {
     {"font_list", "planning_windows_font_list.png", test::FontListScene},
     {"progress", "planning_windows_progress.png", test::ProgressWithLogScene},
     {"about", "planning_windows_about.png", test::AboutScene},
+    {"date", "planning_windows_date.png", test::DateScene},
 };
 
 TEST(PlanningWindowsOnTheScreen, ShowAsDrawnOffscreen) {
