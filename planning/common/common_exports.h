@@ -160,3 +160,15 @@ KV_EXPORT int32_t OpenDialogEx(const char* title, char** file, const char* filte
                                int32_t structure);
 KV_EXPORT int32_t OpenDialog(const char* title, char** file, const char* filter, const char* defaultExt);
 KV_EXPORT void kvDateDialog(char** date);  // the chosen day dd.mm.yyyy, empty when cancelled
+
+// The database grid viewer: the caption of the caller's button pressed ("Отмена" for the close
+// box), "EmptyResultSet" for a query without rows or one that failed. The data set stays open at
+// the row the user left for the accessors until DestroyDBGrid or the next viewer.
+KV_EXPORT void ShowModalDBGrid(char** result, int32_t structure, int32_t captionMode, const char* alias,
+                               const char* params, const char* sql, const char* hidden, const char* caption,
+                               const char* buttons, const char* comment);
+KV_EXPORT int32_t GetFieldCount();
+KV_EXPORT void GetFieldName(char** out, int32_t index);
+KV_EXPORT int32_t FieldExists(const char* name);
+KV_EXPORT void GetValueByField(char** out, const char* name);  // fails the call for an unknown name
+KV_EXPORT void DestroyDBGrid();
