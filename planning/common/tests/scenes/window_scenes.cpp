@@ -3,7 +3,12 @@
 #include "planning/common/choosers.h"
 #include "planning/common/about_window.h"
 #include "planning/common/date_window.h"
+#include "planning/common/grid_viewer.h"
 #include "planning/common/index_window.h"
+#include <cstdlib>
+#include <fstream>
+#include "tests/support/build_path.h"
+#include "tests/support/command_output.h"
 #include "planning/common/progress_window.h"
 #include "platform/codepage.h"
 
@@ -55,6 +60,41 @@ std::unique_ptr<TModalWindow> AboutScene() {
 std::unique_ptr<TModalWindow> DateScene() {
   auto w = std::make_unique<TfrmDate>();
   w->Calendar().SetDate({2024, 3, 15});
+  return w;
+}
+
+std::string MakeGridDatabase(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  fs::copy_file(kv::test::BuildPath("KV_TAVIK_DATABASE"), folder / "planning.fdb");
+  fs::permissions(folder / "planning.fdb", fs::perms::owner_read | fs::perms::owner_write);
+  std::ofstream(folder / "aliases.ini", std::ios::binary)
+      << "[PLANNING]\nDriver=FIREBIRD\nPath=" << (folder / "planning.fdb").string() << "\nUser=PLANNER\n";
+  setenv("KV_DB_ALIASES", (folder / "aliases.ini").c_str(), 1);
+  setenv("TMPDIR", folder.c_str(), 1);
+  std::ofstream(folder / "rows.sql", std::ios::binary)
+      << platform::FromUtf8("insert into FIELD_DIC values ('KOD_FIELD', 'Код поля', 80);\n"
+                            "insert into FIELD_DIC values ('NAME_FIELD', 'Название', 160);\n"
+                            "insert into FIELD_DIC values ('A1', 'O''Brien', 10);\n"
+                            "insert into FIELD_DIC values ('B2', 'Bolt M8', 20);\n"
+                            "insert into FIELD_DIC values ('C3', 'Bushing', 30);\ncommit;\n");
+  int code = 0;
+  const std::string out = kv::test::CommandOutput("isql-fb -q -bail -ch WIN1251 -user PLANNER -i '" +
+                                                      (folder / "rows.sql").string() + "' '" +
+                                                      (folder / "planning.fdb").string() + "' 2>&1",
+                                                  code);
+  return code == 0 ? std::string() : out + " (" + std::to_string(code) + ")";
+}
+
+std::unique_ptr<TModalWindow> GridScene() {
+  auto w = std::make_unique<TfrmDBGrid>();
+  if (!w->Open("PLANNING", "", "SELECT F.KOD_FIELD, F.NAME_FIELD, F.FIELD_WIDTH FROM FIELD_DIC F")) return w;
+  w->SetOrigins();
+  w->SetButtons(platform::FromUtf8("Выбрать,Отмена"));
+  w->ClickTitle(1);
+  w->ClickTitle(1);
+  w->SetShowFilter(true);
+  w->FilterEdits()[0]->SetText("%1");
+  w->ShowColumns();
   return w;
 }
 

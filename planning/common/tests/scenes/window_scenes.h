@@ -1,6 +1,7 @@
 #pragma once
 // The library's windows as their golden pictures show them, made the same way offscreen and
 // on an X server.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,5 +21,11 @@ std::unique_ptr<TModalWindow> ProgressWithLogScene();
 std::unique_ptr<TModalWindow> AboutScene();
 // The date window on 15 March 2024.
 std::unique_ptr<TModalWindow> DateScene();
+// A copy of the schema's database in `folder` with five FIELD_DIC rows, named by the alias
+// PLANNING ($KV_DB_ALIASES), DBGrid.ini going into the folder ($TMPDIR); "" or isql-fb's
+// complaint.
+std::string MakeGridDatabase(const std::filesystem::path& folder);
+// The grid viewer on that database, sorted down by its second column, its filter row showing.
+std::unique_ptr<TModalWindow> GridScene();
 
 }  // namespace kv::planning::test

@@ -11,6 +11,7 @@
 #include "planning/common/button_row.h"
 #include "planning/common/grid_query.h"
 #include "planning/common/grid_viewer.h"
+#include "planning/common/tests/scenes/window_scenes.h"
 #include "planning/common/tests/windows/program_run.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
@@ -90,26 +91,7 @@ TEST(ButtonRow, CaptionsAndMetrics) {
 // A copy of the schema's database with a few FIELD_DIC rows, named by the alias PLANNING.
 class GridViewerDatabase : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::copy_file(kv::test::BuildPath("KV_TAVIK_DATABASE"), dir_ / "planning.fdb");
-    fs::permissions(dir_ / "planning.fdb", fs::perms::owner_read | fs::perms::owner_write);
-    std::ofstream(dir_ / "aliases.ini", std::ios::binary)
-        << "[PLANNING]\nDriver=FIREBIRD\nPath=" << (dir_ / "planning.fdb").string() << "\nUser=PLANNER\n";
-    setenv("KV_DB_ALIASES", (dir_ / "aliases.ini").c_str(), 1);
-    setenv("TMPDIR", dir_.path().c_str(), 1);
-    std::ofstream(dir_ / "rows.sql", std::ios::binary)
-        << FromUtf8("insert into FIELD_DIC values ('KOD_FIELD', 'Код поля', 80);\n"
-                    "insert into FIELD_DIC values ('NAME_FIELD', 'Название', 160);\n"
-                    "insert into FIELD_DIC values ('A1', 'O''Brien', 10);\n"
-                    "insert into FIELD_DIC values ('B2', 'Bolt M8', 20);\n"
-                    "insert into FIELD_DIC values ('C3', 'Bushing', 30);\ncommit;\n");
-    int code = 0;
-    const std::string out = kv::test::CommandOutput("isql-fb -q -bail -ch WIN1251 -user PLANNER -i '" +
-                                                        (dir_ / "rows.sql").string() + "' '" +
-                                                        (dir_ / "planning.fdb").string() + "' 2>&1",
-                                                    code);
-    ASSERT_EQ(code, 0) << out;
-  }
+  void SetUp() override { ASSERT_EQ(test::MakeGridDatabase(dir_.path()), ""); }
   void TearDown() override {
     unsetenv("KV_DB_ALIASES");
     unsetenv("TMPDIR");
@@ -178,16 +160,7 @@ TEST_F(GridViewerDatabase, CaptionsFromTheDictionaryHideFieldsWithoutARow) {
 }
 
 TEST_F(GridViewerDatabase, TheGridWithItsFilterRowAndSortMarkers) {
-  TfrmDBGrid w;
-  ASSERT_TRUE(w.Open("PLANNING", "", kSql));
-  w.SetOrigins();
-  w.SetButtons(FromUtf8("Выбрать,Отмена"));
-  w.ClickTitle(1);
-  w.ClickTitle(1);
-  w.SetShowFilter(true);
-  w.FilterEdits()[0]->SetText("%1");
-  w.ShowColumns();
-  EXPECT_TRUE(kv::test::MatchesGolden(w.Picture(), "planning_windows_grid.png"));
+  EXPECT_TRUE(kv::test::MatchesGolden(test::GridScene()->Picture(), "planning_windows_grid.png"));
 }
 
 TEST_F(GridViewerDatabase, AProgramShowsTheGridAndReadsTheRowItLeft) {

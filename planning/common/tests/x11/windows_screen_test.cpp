@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "planning/common/tests/scenes/window_scenes.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
 
@@ -29,12 +31,19 @@ const TScene kScenes[] = {
     {"progress", "planning_windows_progress.png", test::ProgressWithLogScene},
     {"about", "planning_windows_about.png", test::AboutScene},
     {"date", "planning_windows_date.png", test::DateScene},
+    {"grid", "planning_windows_grid.png", test::GridScene},
 };
 
 TEST(PlanningWindowsOnTheScreen, ShowAsDrawnOffscreen) {
+  // The child's variable: the scene's name, ":", a folder of its own (the grid's database).
   if (const char* child = std::getenv("KV_PLANNING_SCREEN_CHILD")) {
+    const std::string value = child;
+    const std::string name = value.substr(0, value.find(':'));
+    const std::string folder = value.substr(value.find(':') + 1);
+    std::filesystem::create_directories(folder);
+    if (name == "grid") test::MakeGridDatabase(folder);
     for (const TScene& s : kScenes)
-      if (std::string(child) == s.Name) {
+      if (name == s.Name) {
         static std::unique_ptr<TModalWindow> window = s.Make();
         window->Form().Show();
         // No focus frame or caret, as offscreen: once the window system made it active.
@@ -47,14 +56,17 @@ TEST(PlanningWindowsOnTheScreen, ShowAsDrawnOffscreen) {
       }
     std::_Exit(1);
   }
-  kv::test::TXServer server("800x600x24");
+  kv::test::TXServer server("1024x768x24");
+  kv::test::TempDir db;
   if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
   for (const TScene& s : kScenes) {
     platform::TBitmap golden;
     ASSERT_TRUE(golden.LoadFromFile(std::string(KV_TEST_DATA) + "/golden/" + s.Golden));
     EXPECT_TRUE(kv::test::ChildShowsOnScreen(server.Display(), KV_IMPORT_PROGRAM,
                                              "PlanningWindowsOnTheScreen.ShowAsDrawnOffscreen",
-                                             std::string("KV_PLANNING_SCREEN_CHILD=") + s.Name, golden))
+                                             std::string("KV_PLANNING_SCREEN_CHILD=") + s.Name + ":" +
+                                                 (db / s.Name).string(),
+                                             golden))
         << "the screen never showed the window " << s.Name;
   }
 }
