@@ -172,3 +172,7 @@ KV_EXPORT void GetFieldName(char** out, int32_t index);
 KV_EXPORT int32_t FieldExists(const char* name);
 KV_EXPORT void GetValueByField(char** out, const char* name);  // fails the call for an unknown name
 KV_EXPORT void DestroyDBGrid();
+
+// The property inspector of the main structure's rows and columns: the caption of the button
+// pressed ("Отмена" for the close box), texts, checks, expansion, selection and size written back.
+KV_EXPORT void ShowModalInspector(char** result, int32_t main, const char* upper, const char* lower);

@@ -5,6 +5,7 @@
 #include "planning/common/date_window.h"
 #include "planning/common/grid_viewer.h"
 #include "planning/common/index_window.h"
+#include "planning/common/inspector.h"
 #include <cstdlib>
 #include <fstream>
 #include "tests/support/build_path.h"
@@ -95,6 +96,41 @@ std::unique_ptr<TModalWindow> GridScene() {
   w->SetShowFilter(true);
   w->FilterEdits()[0]->SetText("%1");
   w->ShowColumns();
+  return w;
+}
+
+std::unique_ptr<TModalWindow> InspectorScene() {
+  auto w = std::make_unique<TfrmInspector>();
+  TInspectorTree& t = w->Tree();
+  t.Columns = {{platform::FromUtf8("Параметр"), false, 160}, {platform::FromUtf8("Значение"), false, 140}};
+  platform::TBitmap image(12, 12);
+  image.Canvas().Brush() = {0x00A000, platform::TBrushStyle::bsSolid};
+  image.Canvas().FillRect({0, 0, 12, 12});
+  t.Images.push_back(image);
+  const auto add = [&](int parent, TCheckKind kind, bool box, const char* a, const char* b) {
+    TInspectorRow r;
+    r.Parent = parent;
+    r.ShowCheckBox = box;
+    r.Kind = kind;
+    r.Expanded = true;
+    r.Cells = {{platform::FromUtf8(a)}, {platform::FromUtf8(b)}};
+    t.Rows.push_back(r);
+    if (parent >= 0) t.Rows[static_cast<size_t>(parent)].Children.push_back(static_cast<int>(t.Rows.size() - 1));
+  };
+  add(-1, ckThreeState, true, "Детали", "3");
+  add(0, ckCheck, true, "Вал", "12.5");
+  add(0, ckCheck, true, "Втулка", "4");
+  add(0, ckRadio, true, "Только одна", "");
+  add(-1, ckCheck, false, "Материал", "Сталь 45");
+  t.Rows[4].Image = 1;
+  t.Rows[4].Cells[1].Back = 0xC0FFFF;
+  t.Rows[4].Cells[1].Fore = 0x0000C0;
+  t.Rows[4].Cells[1].Style = platform::fsBold | platform::fsItalic;
+  t.SetCheck(1, csChecked);
+  t.Selected = 2;
+  w->SetTexts(platform::FromUtf8("Отметьте детали"), "");
+  w->SetButtons(platform::FromUtf8("Готово,Отмена"));
+  w->Arrange(0, 0);
   return w;
 }
 

@@ -27,5 +27,8 @@ std::unique_ptr<TModalWindow> DateScene();
 std::string MakeGridDatabase(const std::filesystem::path& folder);
 // The grid viewer on that database, sorted down by its second column, its filter row showing.
 std::unique_ptr<TModalWindow> GridScene();
+// The inspector with a header of two columns, checked, grayed and radio rows, an image and
+// cell colours and styles.
+std::unique_ptr<TModalWindow> InspectorScene();
 
 }  // namespace kv::planning::test

@@ -32,6 +32,7 @@ const TScene kScenes[] = {
     {"about", "planning_windows_about.png", test::AboutScene},
     {"date", "planning_windows_date.png", test::DateScene},
     {"grid", "planning_windows_grid.png", test::GridScene},
+    {"inspector", "planning_windows_inspector.png", test::InspectorScene},
 };
 
 TEST(PlanningWindowsOnTheScreen, ShowAsDrawnOffscreen) {
