@@ -176,3 +176,6 @@ KV_EXPORT void DestroyDBGrid();
 // The property inspector of the main structure's rows and columns: the caption of the button
 // pressed ("Отмена" for the close box), texts, checks, expansion, selection and size written back.
 KV_EXPORT void ShowModalInspector(char** result, int32_t main, const char* upper, const char* lower);
+// The font dialog over the structure's row 1 (FONTSIZE, FONTBOLD, FONTITALIC, FONTUNDERLINE,
+// FONTSTRIKEOUT, FONTFACENAME) and the colour.
+KV_EXPORT int32_t kvFontDialog(const char* unused, int32_t structure, int32_t* colour);

@@ -10,6 +10,7 @@
 #include "planning/common/export_convention.h"
 #include "planning/common/path_texts.h"
 #include "platform/choice_dialogs.h"
+#include "platform/codepage.h"
 #include "platform/file_dialog.h"
 #include "platform/input_query.h"
 #include "platform/paths.h"
@@ -121,5 +122,34 @@ KV_EXPORT void kvDateDialog(char** date) {
     OwnByHostWindow(window.Form());
     PlaceAtMouse(window.Form(), true);
     SetOutText(date, window.ShowModal() == mrOk ? DayText(window.Calendar().Date) : std::string());
+  });
+}
+
+KV_EXPORT int32_t kvFontDialog(const char*, int32_t structure, int32_t* colour) {
+  return Guarded<int32_t>(0, [&] {
+    platform::TFontChoice font;
+    int32_t value = 0;
+    if (CallGetStructFldInt(structure, 1, "FONTSIZE", value)) font.Points = value;
+    if (colour) font.Color = static_cast<platform::TColor>(*colour) & 0xFFFFFF;
+    const auto flag = [&](const char* field, unsigned style) {
+      int32_t on = 0;
+      if (CallGetStructFldInt(structure, 1, field, on) && on == 1) font.Style |= style;
+    };
+    flag("FONTUNDERLINE", platform::fsUnderline);
+    flag("FONTITALIC", platform::fsItalic);
+    flag("FONTBOLD", platform::fsBold);
+    flag("FONTSTRIKEOUT", platform::fsStrikeOut);
+    std::string face;
+    if (CallGetStructFldStr(structure, 1, "FONTFACENAME", face) && !face.empty()) font.Face = platform::ToUtf8(face);
+    const std::optional<platform::TFontChoice> chosen = platform::RunFontDialog(font);
+    if (!chosen) return 0;
+    CallPutStructFldInt(structure, 1, "FONTSIZE", chosen->Points);
+    if (colour) *colour = static_cast<int32_t>(chosen->Color);
+    CallPutStructFldInt(structure, 1, "FONTUNDERLINE", chosen->Style & platform::fsUnderline ? 1 : 0);
+    CallPutStructFldInt(structure, 1, "FONTITALIC", chosen->Style & platform::fsItalic ? 1 : 0);
+    CallPutStructFldInt(structure, 1, "FONTBOLD", chosen->Style & platform::fsBold ? 1 : 0);
+    CallPutStructFldInt(structure, 1, "FONTSTRIKEOUT", chosen->Style & platform::fsStrikeOut ? 1 : 0);
+    PutStructFldLStr(structure, 1, "FONTFACENAME", platform::FromUtf8(chosen->Face));
+    return 1;
   });
 }

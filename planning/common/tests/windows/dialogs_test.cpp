@@ -7,6 +7,7 @@
 
 #include "planning/common/common_exports.h"
 #include "planning/common/date_window.h"
+#include "platform/choice_dialogs.h"
 #include "platform/file_dialog.h"
 #include "planning/common/tests/scenes/window_scenes.h"
 #include "planning/common/tests/windows/program_run.h"
@@ -51,6 +52,43 @@ END
   EXPECT_EQ(run.Run(program, "KV_ANSWERS='65280,новое,Data,Data\\b.txt,Data\\c.dat,'"),
             "colour 1 65280\ninput 1 новое\nfolder 1 Data\nopen 1 Data\\b.txt\nopenex 1 Data\\c.dat 1\ncancelled 0 65280\n")
       << run.Errors();
+}
+
+TEST(DialogsProgram, TheFontDialogReadsAndWritesTheStructure) {
+  test::TProgramRun run;
+  // No FONTBOLD field: bold starts off and its write is refused without harm to the others.
+  const std::string program = R"(SYSTEM SETS
+DEFINE STRUCT 1: "FONTSIZE" = INTEGER, "FONTITALIC" = INTEGER, "FONTUNDERLINE" = INTEGER, "FONTSTRIKEOUT" = INTEGER, "FONTFACENAME" = STRING 60
+STRUCT 1, 1: "FONTSIZE" = 10
+STRUCT 1, 1: "FONTITALIC" = 1
+STRUCT 1, 1: "FONTUNDERLINE" = 2
+STRUCT 1, 1: "FONTFACENAME" = "DejaVu Sans"
+NN : INTEGER
+SS : INTEGER
+CC : INTEGER
+SS = 1
+CC = 255
+RUNDLL NN = "KavCommon.dll":kvFontDialog("", SS, ^CC)
+PRINT NN, " ", STRUCT(1, 1, "FONTSIZE"), " ", STRUCT(1, 1, "FONTITALIC"), STRUCT(1, 1, "FONTUNDERLINE"), STRUCT(1, 1, "FONTSTRIKEOUT"), " ", STRUCT$(1, 1, "FONTFACENAME"), " ", CC
+END
+)";
+  EXPECT_EQ(run.Run(program, "KV_ANSWERS='DejaVu Serif;14;bs;65280'"), "1 14 001 DejaVu Serif 65280\n") << run.Errors();
+  EXPECT_EQ(run.Run(program, "KV_ANSWERS=''"), "0 10 120 DejaVu Sans 255\n") << run.Errors();
+}
+
+TEST(FontDialog, TheRequestStartsFromTheStructure) {
+  platform::TChoiceRequest asked;
+  platform::SetChoiceDialogResponder([&](const platform::TChoiceRequest& r) -> std::optional<std::string> {
+    asked = r;
+    return std::nullopt;
+  });
+  const std::optional<platform::TFontChoice> none = platform::RunFontDialog({"DejaVu Sans", 12, platform::fsItalic, 255});
+  EXPECT_FALSE(none);
+  EXPECT_EQ(asked.Kind, platform::TChoiceRequest::ckFont);
+  EXPECT_EQ(asked.FontFace, "DejaVu Sans");
+  EXPECT_EQ(asked.FontPoints, 12);
+  EXPECT_EQ(asked.FontStyle, unsigned{platform::fsItalic});
+  platform::SetChoiceDialogResponder(nullptr);
 }
 
 TEST(DateWindow, TheCalendar) {
