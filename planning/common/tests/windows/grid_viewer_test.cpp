@@ -137,6 +137,12 @@ TEST_F(GridViewerDatabase, SortingFilteringAndTheLayoutFile) {
   EXPECT_EQ(w.Sql().find("FILTER"), std::string::npos);
   EXPECT_EQ(w.FilterEdits()[1]->Text(), "B%");
   EXPECT_EQ(w.Dataset().RecordCount(), 5);
+  // Ctrl+F's search: the first row from the current one that shows the text in any case.
+  w.Dataset().First();
+  EXPECT_TRUE(w.Find("bush"));
+  EXPECT_EQ(w.Dataset().ValueByName("KOD_FIELD").AsText(), "C3");
+  EXPECT_FALSE(w.Find("nothing like it"));
+  EXPECT_EQ(w.Dataset().ValueByName("KOD_FIELD").AsText(), "C3") << "the row stays";
 
   platform::IniFile ini;
   ASSERT_TRUE(ini.Load(dir_ / "DBGrid.ini"));

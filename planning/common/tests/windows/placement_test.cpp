@@ -4,6 +4,8 @@
 
 #include "planning/common/bindings.h"
 #include "planning/common/form_position.h"
+#include "planning/common/modal_window.h"
+#include "platform/screen_metrics.h"
 
 namespace kv::planning {
 namespace {
@@ -57,6 +59,21 @@ TEST(FormPosition, WithoutTheDocumentLibraryAWindowStaysWhereItIs) {
   EXPECT_EQ(form.Left(), 33);
   EXPECT_EQ(form.Top(), 44);
   Jex = saved;
+}
+
+// Beside the mouse: 10 left of it and 10 below; the lists and the date window keep to the
+// screen, the check list and the menu do not.
+TEST(FormPosition, BesideTheMouse) {
+  const platform::TPoint mouse = platform::MousePosition();
+  platform::TForm form;
+  form.SetBounds(0, 0, 100, 80);
+  PlaceAtMouse(form, false);
+  EXPECT_EQ(form.Left(), mouse.x - 10);
+  EXPECT_EQ(form.Top(), mouse.y + 10);
+  if (mouse.x - 10 < 0) {
+    PlaceAtMouse(form, true);
+    EXPECT_EQ(form.Left(), 10) << "a negative left becomes 10";
+  }
 }
 
 }  // namespace
