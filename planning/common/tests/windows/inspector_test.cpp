@@ -133,6 +133,10 @@ TEST(InspectorProgram, ChecksAndEditsComeBack) {
            TCase{"", "Отмена|0000|1.25|-1|1\n"},
        })
     EXPECT_EQ(run.Run(program, std::string("KV_KEYS='") + c.Keys + "'"), c.Out) << c.Keys << "\n" << run.Errors();
+  // The refused real number's message box, as a batch run reports it.
+  run.Run(program, "KV_KEYS='{Press 1.25}{F2}{Backspace}x{Enter}{Press Готово}'");
+  EXPECT_NE(run.Errors().find("[КАВРО-ТП] Неверное значение параметра. Число должно быть вещественным."), std::string::npos)
+      << run.Errors();
 }
 
 TEST(InspectorProgram, WithoutAStructureItIsAMessageWindow) {
