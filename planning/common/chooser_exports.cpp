@@ -10,6 +10,7 @@
 #include "planning/common/file_search.h"
 #include "planning/common/form_position.h"
 #include "core/file_names.h"
+#include "core/long_string.h"
 #include "planning/common/path_texts.h"
 
 using namespace kv;
@@ -81,6 +82,13 @@ KV_EXPORT int32_t RecMenu(int32_t structure, int32_t count, int32_t placement) {
       if (CallGetStructFldInt(structure, row, "Enabled", value)) item.Enabled = value != 0;
       bool read = false;
       item.Caption = FieldText(structure, row, "rem", read);
+      // The picture from the program's resources or a file; one that does not load is left out.
+      const std::string picture = FieldText(structure, row, "BitMap", read);
+      if (read && picture.find_first_not_of(' ') != std::string::npos && Qel.KV_OpenBMP) {
+        char* name = LongStrNew(picture);
+        reinterpret_cast<void (*)(char*, void*)>(Qel.KV_OpenBMP)(name, &item.Picture);
+        LongStrRelease(name);
+      }
       if (CallGetStructFldInt(structure, row, "Checked", value)) item.Checked = value != 0;
       int32_t parent = 0;
       if (!CallGetStructFldInt(structure, row, "Parent", parent)) parent = 0;

@@ -117,6 +117,23 @@ TEST(RecMenu, AParentThatIsNoEarlierRowPutsTheItemAtTheTop) {
   EXPECT_EQ(w.Menu().Items[2].Caption, "d");
 }
 
+TEST(RecMenu, AnItemShowsItsPicture) {
+  TfrmRecMenu w;
+  platform::TMenuItem item;
+  item.Caption = "Open";
+  item.Picture = platform::TBitmap(16, 16);
+  item.Picture.Canvas().Brush() = {0x00C000, platform::TBrushStyle::bsSolid};
+  item.Picture.Canvas().FillRect({0, 0, 16, 16});
+  w.AddItem(1, 0, item);
+  w.AddItem(2, 0, {.Caption = "Plain"});
+  w.Menu().Popup(0, 0);
+  const platform::TBitmap shown = w.Menu().Picture();
+  int green = 0;
+  for (int y = 0; y < shown.Height(); ++y)
+    for (int x = 0; x < shown.Width(); ++x) green += shown.Pixel(x, y) == 0x00C000u;
+  EXPECT_GT(green, 50) << "the picture stands before the caption";
+}
+
 TEST(ListSearch, FromTheSelectedEntryThenFromTheFirst) {
   const std::vector<std::string> entries{"Abc", "Xab", "abd", platform::FromUtf8("Ёж"), platform::FromUtf8("ёлка")};
   EXPECT_EQ(SearchEntry(entries, -1, "a"), 0);
