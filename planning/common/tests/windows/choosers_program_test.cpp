@@ -134,6 +134,30 @@ TEST(RecMenu, AnItemShowsItsPicture) {
   EXPECT_GT(green, 50) << "the picture stands before the caption";
 }
 
+// With ShowTrueType an outline font's row gets the two letters T, the second in grey; the
+// selected row is filled with the list's own blue.
+TEST(FontListBox, TrueTypeMarksAndTheSelection) {
+  TFontListBox list;
+  list.SetBounds(0, 0, 300, 120);
+  list.SetItemHeight(22);
+  list.FillWithScreenFonts();
+  ASSERT_FALSE(list.Items.empty());
+  EXPECT_EQ(list.ItemIndex(), 0) << "the first entry selected";
+  const auto count = [&](platform::TColor colour) {
+    list.Repaint();
+    int n = 0;
+    for (int y = 1; y < list.Height() - 1; ++y)  // inside the grey border
+      for (int x = 1; x < 20; ++x) n += list.Surface().Pixel(x, y) == colour;
+    return n;
+  };
+  EXPECT_EQ(count(8421504), 0);
+  list.SetShowTrueType(true);
+  EXPECT_GT(count(8421504), 5) << "the grey T of the rows below the selection";
+  int blue = 0;
+  for (int x = 1; x < 299; ++x) blue += list.Surface().Pixel(x, 5) == platform::TColor{15780518};
+  EXPECT_GT(blue, 100);
+}
+
 TEST(ListSearch, FromTheSelectedEntryThenFromTheFirst) {
   const std::vector<std::string> entries{"Abc", "Xab", "abd", platform::FromUtf8("Ёж"), platform::FromUtf8("ёлка")};
   EXPECT_EQ(SearchEntry(entries, -1, "a"), 0);
