@@ -6,7 +6,9 @@
 #include "planning/common/inspector.h"
 #include "planning/common/tests/scenes/window_scenes.h"
 #include "planning/common/tests/windows/program_run.h"
+#include "platform/choice_dialogs.h"
 #include "platform/codepage.h"
+#include "platform/file_dialog.h"
 #include "tests/support/golden_image.h"
 
 namespace kv::planning {
@@ -74,6 +76,60 @@ TEST(Inspector, ChecksReachEligibleChildrenAndAncestors) {
   t.Rows[0].Kind = ckCheck;
   t.SetCheck(1, csUnchecked);
   EXPECT_EQ(t.Rows[0].State, csUnchecked);
+}
+
+// The editors of a cell: a drop-down list of its choices, the "..." button's file and folder
+// dialogs, a read-only cell or column that opens none.
+TEST(Inspector, DropDownAndDialogCells) {
+  TfrmInspector w;
+  TInspectorTree& t = w.Tree();
+  t.Columns = {{"Name", false, 120}, {"Value", false, 160}, {"Fixed", true, 80}};
+  TInspectorRow row;
+  row.Cells = {{"Material"}, {"Steel"}, {"x"}};
+  row.Cells[1].DropDown = true;
+  row.Cells[1].List = {"Brass", "Steel", "Copper"};
+  t.Rows.push_back(row);
+  TInspectorRow file;
+  file.Cells = {{"Drawing"}, {"none"}, {"y"}};
+  file.Cells[1].EditButton = 1;
+  t.Rows.push_back(file);
+  TInspectorRow folder;
+  folder.Cells = {{"Folder"}, {""}, {"z"}};
+  folder.Cells[1].EditButton = 2;
+  folder.Cells[0].ReadOnly = true;
+  t.Rows.push_back(folder);
+  w.Arrange(0, 0);
+
+  ASSERT_TRUE(w.EditCell(0, 1));
+  EXPECT_EQ(w.ListEditor().ItemIndex(), 1) << "the cell's text selected";
+  ASSERT_TRUE(w.Press("Copper"));
+  ASSERT_TRUE(w.FinishEdit());
+  EXPECT_EQ(t.Rows[0].Cells[1].Text, "Copper");
+
+  platform::SetFileDialogResponder([](const platform::TFileDialogRequest&) -> std::optional<std::string> {
+    return std::string("C:\\Plans\\part.dog");
+  });
+  ASSERT_TRUE(w.EditCell(1, 1));
+  ASSERT_TRUE(w.Press("..."));
+  EXPECT_EQ(w.Editor().Text(), "C:\\Plans\\part.dog");
+  ASSERT_TRUE(w.FinishEdit());
+  EXPECT_EQ(t.Rows[1].Cells[1].Text, "C:\\Plans\\part.dog");
+  platform::SetFileDialogResponder(nullptr);
+
+  std::string title;
+  platform::SetChoiceDialogResponder([&](const platform::TChoiceRequest& r) -> std::optional<std::string> {
+    title = r.Title;
+    return std::string("/srv/plans");
+  });
+  ASSERT_TRUE(w.EditCell(2, 1));
+  w.Browse();
+  ASSERT_TRUE(w.FinishEdit());
+  EXPECT_EQ(t.Rows[2].Cells[1].Text, "/srv/plans");
+  EXPECT_EQ(title, FromUtf8("Выберите директорию"));
+  platform::SetChoiceDialogResponder(nullptr);
+
+  EXPECT_FALSE(w.EditCell(2, 0)) << "a read-only cell";
+  EXPECT_FALSE(w.EditCell(0, 2)) << "a read-only column";
 }
 
 TEST(Inspector, LooksAsDesignedWithChecksAndImages) {
