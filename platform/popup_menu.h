@@ -64,6 +64,10 @@ class TPopupMenu {
   int PopupY() const { return popupY_; }
   // The menu the last Popup showed, as the screen shows it (empty before).
   TBitmap Picture();
+  // The menu is open on the screen (a person has not closed it yet).
+  bool Showing() const;
+  // Closes the open menu without a choice, as Esc or a click beside it does.
+  void Close();
 
   struct Menu;
 

@@ -211,6 +211,12 @@ void TPopupMenu::Popup(int x, int y) {
   if (!m.isEmpty()) m.popup(QPoint(x, y));
 }
 
+bool TPopupMenu::Showing() const { return menu_ && menu_->menu.isVisible(); }
+
+void TPopupMenu::Close() {
+  if (menu_) menu_->menu.close();
+}
+
 TBitmap TPopupMenu::Picture() {
   if (popups_ == 0) return TBitmap();
   return GrabWidget(&menu_->menu);

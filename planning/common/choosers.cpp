@@ -6,7 +6,9 @@
 #include "platform/codepage.h"
 #include "platform/colors.h"
 #include "platform/screen_metrics.h"
+#include "platform/timer.h"
 #include "platform/virtual_keys.h"
+#include "platform/form.h"
 
 namespace kv::planning {
 
@@ -314,6 +316,13 @@ void TfrmRecMenu::Shown() {
   choice_ = -1;
   const platform::TPoint p{form_.Left(), form_.Top()};
   menu_.Popup(p.x, p.y);
+  // On a screen the person may close the menu without a choice: the window goes with it.
+  if (platform::DisplayPresent())
+    platform::SetTimer(this, 1, 100, [this] {
+      if (!menu_.Showing() && modalResult_ == mrNone) SetModalResult(mrCancel);
+    });
 }
+
+TfrmRecMenu::~TfrmRecMenu() { platform::KillTimers(this); }
 
 }  // namespace kv::planning

@@ -94,6 +94,7 @@ class TfrmFontList : public TfrmSizeList {
 class TfrmRecMenu : public TModalWindow {
  public:
   TfrmRecMenu();
+  ~TfrmRecMenu() override;
   platform::TPopupMenu& Menu() { return menu_; }
   int Choice() const { return choice_; }
   // Row `row`'s item goes under the item of row `parent` when 0 < parent < row.

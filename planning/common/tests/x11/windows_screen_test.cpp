@@ -10,7 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "planning/common/choosers.h"
 #include "planning/common/tests/scenes/window_scenes.h"
+#include "platform/timer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x_screen.h"
 #include "tests/support/x_server.h"
@@ -70,6 +72,37 @@ TEST(PlanningWindowsOnTheScreen, ShowAsDrawnOffscreen) {
                                              golden))
         << "the screen never showed the window " << s.Name;
   }
+}
+
+// RecMenu's menu on a screen, closed by the person without a choice: the call ends with -1
+// instead of waiting for its narrow window.
+TEST(PlanningWindowsOnTheScreen, AMenuClosedWithoutAChoiceEndsTheCall) {
+  if (std::getenv("KV_PLANNING_MENU_CHILD")) {
+    TfrmRecMenu w;
+    w.AddItem(1, 0, {.Caption = "Open"});
+    w.AddItem(2, 0, {.Caption = "Close"});
+    platform::SetTimer(&w, 7, 700, [&w] { w.Menu().Close(); });
+    const auto start = std::chrono::steady_clock::now();
+    const int result = w.ShowModal();
+    // Not before the person closed it: the menu was open until then.
+    const bool waited = std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(650);
+    std::_Exit(result == mrCancel && w.Choice() == -1 && waited ? 0 : 3);
+  }
+  kv::test::TXServer server("800x600x24");
+  if (server.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const pid_t child = kv::test::SpawnWithEnvironment(
+      {self, "--gtest_filter=PlanningWindowsOnTheScreen.AMenuClosedWithoutAChoiceEndsTheCall"},
+      {"DISPLAY=" + server.Display(), "QT_QPA_PLATFORM=xcb", "KV_PLANNING_MENU_CHILD=1"});
+  ASSERT_GT(child, 0);
+  int status = -1;
+  for (int i = 0; i < 300 && waitpid(child, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (!WIFEXITED(status)) {
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the menu's window stayed open or chose";
 }
 
 }  // namespace
