@@ -8,6 +8,7 @@
 #include "planning/common/form_position.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
+#include "platform/colors.h"
 #include "platform/ini_file.h"
 #include "platform/input_query.h"
 #include "platform/paths.h"
@@ -17,7 +18,7 @@ namespace kv::planning {
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 440, kToolBar = 30, kFilterRow = 22, kIndicator = 12;
+constexpr int kWidth = 800, kHeight = 470, kToolBar = 64, kFilterRow = 22, kIndicator = 12;
 
 std::string U(const char* utf8) { return platform::FromUtf8(utf8); }
 
@@ -40,7 +41,10 @@ TfrmDBGrid::TfrmDBGrid() {
   hint_.SetReadOnly(true);
   hint_.SetLines({U(" Для фильтрации строковых значений по маске используются символы:"),
                   U(" % - любой набор символов, любой длины; _ - любой один символ.")});
-  hint_.Hide();
+  hint_.SetBorder(false);
+  hint_.SetColor(platform::ColorToRGB(platform::clBtnFace));
+  hint_.SetBounds(4, 29, kWidth - 8, 34);
+  hint_.Show();
   comment_.SetParentWindow(box);
   comment_.SetReadOnly(true);
   comment_.Hide();
