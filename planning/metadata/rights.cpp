@@ -421,7 +421,10 @@ void AddWorkingEntry(TTPRightsList<E>& global, TTPRightsList<E>& list, const std
                      const std::string& userCode) {
   auto* entry = new E();
   SetCodes(*entry, objectCodes, userCode);
-  const int32_t found = global.IndexOfRights(AllCodes(*entry));
+  // A kind with a key looks its own key up, as IndexOfRights does through a probe.
+  int32_t found = -1;
+  if constexpr (TKind<E>::keyed) found = global.IndexOfKey(entry->GetKey());
+  else found = global.IndexOfRights(AllCodes(*entry));
   if (found >= 0) {
     entry->AssignFrom(*global.GetEntry(found), true);
     SetCodes(*entry, objectCodes, userCode);
