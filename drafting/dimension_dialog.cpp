@@ -287,7 +287,7 @@ void TfrmGetFromDraft::MouseMove(int x, int y) {
       double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
       view_->PixelToWorld(startX_, startY_, x0, y0);
       view_->PixelToWorld(x, y, x1, y1);
-      view_->ShiftWindow(x0 - x1, y0 - y1);
+      view_->ShiftWindow(x1 - x0, y1 - y0);  // the drawing follows the hand
       startX_ = x;
       startY_ = y;
     } else {

@@ -57,6 +57,8 @@ class TfrmGetFromDraft {
   bool PressCaption(const std::string& caption);
 
   platform::TForm& Form() { return form_; }
+  // The borrowed editor view the drawing shows on.
+  TKGRView* View() const { return view_; }
   TPartCheckList& Parts() { return parts_; }
   std::string Result() const { return result_.Text(); }
   bool Highlighted() const { return highlighted_; }

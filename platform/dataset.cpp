@@ -87,7 +87,7 @@ void TDataset::Open() {
       rows_.push_back(std::move(row));
     }
   } else {
-    result = conn_->Query(sql_);
+    result = conn_->Query(sql_, SqlParams);
     rows_.reserve(result.rows.size());
     // A query's rows are told apart by the order they came in; the engine's identity is not
     // in its select list.

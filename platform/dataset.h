@@ -38,6 +38,8 @@ class TDataset {
     conn_ = c;
   }
   void SetSql(std::string sql) { Close(); sql_ = std::move(sql); }
+  // The values of the query's "?" parameters, in their places.
+  std::vector<TDbValue> SqlParams;
   const std::string& Sql() const { return sql_; }
   void SetTableName(std::string name) { Close(); table_ = std::move(name); }
   // A table's rows narrowed and ordered in SQL: `where` and `orderBy` are SQL texts of

@@ -2,7 +2,8 @@
 // A pop-up menu a control shows on a right click (when AutoPopup is set). An item with a
 // Break starts a new column (after a vertical bar for 2); radio items show a dot, check items
 // a tick; a disabled item shows greyed and cannot be chosen; an item with sub-items opens
-// them as a menu of its own; the caption "-" is a separator line.
+// them as a menu of its own (sub-items may have sub-items again); the caption "-" is a
+// separator line.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@ struct TMenuItem {
   std::string ShortCut;  // shown beside the caption, e.g. "Ctrl+Z"
   std::vector<TMenuItem> SubItems;
   std::function<void()> OnClick;
+  TBitmap Picture;  // shown before the caption when not empty
 };
 
 // A column of the menu as it shows: its visible items by index, and whether a bar stands
@@ -62,6 +64,10 @@ class TPopupMenu {
   int PopupY() const { return popupY_; }
   // The menu the last Popup showed, as the screen shows it (empty before).
   TBitmap Picture();
+  // The menu is open on the screen (a person has not closed it yet).
+  bool Showing() const;
+  // Closes the open menu without a choice, as Esc or a click beside it does.
+  void Close();
 
   struct Menu;
 

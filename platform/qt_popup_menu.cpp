@@ -1,4 +1,7 @@
 #include <QActionGroup>
+#include <QIcon>
+#include <QPixmap>
+#include <functional>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -10,6 +13,7 @@
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "platform/popup_menu.h"
+#include "platform/qt_image.h"
 #include "platform/qt_widgets.h"
 
 namespace kv::platform {
@@ -119,25 +123,50 @@ void TPopupMenu::Popup(int x, int y) {
       into.addSeparator();
       return;
     }
+    const auto icon = [](QAction* a, const TMenuItem& it) {
+      if (!it.Picture.Empty()) a->setIcon(QIcon(QPixmap::fromImage(it.Picture.impl().image.Pixels())));
+    };
     if (!item.SubItems.empty()) {
       QMenu* sub = into.addMenu(QString::fromStdString(ToUtf8(item.Caption)));
       sub->setEnabled(item.Enabled);
-      for (std::size_t k = 0; k < item.SubItems.size(); ++k) {
-        const TMenuItem& s = item.SubItems[k];
-        if (!s.Visible) continue;
-        if (s.Caption == "-") {
-          sub->addSeparator();
-          continue;
-        }
-        QAction* a = sub->addAction(text(s));
-        a->setCheckable(s.Checked || s.RadioItem);
-        a->setChecked(s.Checked);
-        a->setEnabled(s.Enabled);
-        QObject::connect(a, &QAction::triggered, [this, i, k] { ChooseSub(i, k); });
-      }
+      icon(sub->menuAction(), item);
+      // Items below the second level choose through a copy of their click.
+      std::function<void(QMenu&, const std::vector<TMenuItem>&, std::size_t)> fill =
+          [&](QMenu& into2, const std::vector<TMenuItem>& items, std::size_t level) {
+            for (std::size_t k = 0; k < items.size(); ++k) {
+              const TMenuItem& s = items[k];
+              if (!s.Visible) continue;
+              if (s.Caption == "-") {
+                into2.addSeparator();
+                continue;
+              }
+              if (!s.SubItems.empty()) {
+                QMenu* deeper = into2.addMenu(QString::fromStdString(ToUtf8(s.Caption)));
+                deeper->setEnabled(s.Enabled);
+                icon(deeper->menuAction(), s);
+                fill(*deeper, s.SubItems, level + 1);
+                continue;
+              }
+              QAction* a = into2.addAction(text(s));
+              a->setCheckable(s.Checked || s.RadioItem);
+              a->setChecked(s.Checked);
+              a->setEnabled(s.Enabled);
+              icon(a, s);
+              if (level == 1) {
+                QObject::connect(a, &QAction::triggered, [this, i, k] { ChooseSub(i, k); });
+              } else {
+                const std::function<void()> click = s.OnClick;
+                QObject::connect(a, &QAction::triggered, [click] {
+                  if (click) click();
+                });
+              }
+            }
+          };
+      fill(*sub, item.SubItems, 1);
       return;
     }
     QAction* a = into.addAction(text(item));
+    icon(a, item);
     a->setEnabled(item.Enabled);
     a->setCheckable(item.Checked || item.RadioItem);
     if (item.RadioItem) menu.Group(item.GroupIndex)->addAction(a);
@@ -180,6 +209,12 @@ void TPopupMenu::Popup(int x, int y) {
     m.addAction(holder);
   }
   if (!m.isEmpty()) m.popup(QPoint(x, y));
+}
+
+bool TPopupMenu::Showing() const { return menu_ && menu_->menu.isVisible(); }
+
+void TPopupMenu::Close() {
+  if (menu_) menu_->menu.close();
 }
 
 TBitmap TPopupMenu::Picture() {

@@ -421,7 +421,10 @@ void AddWorkingEntry(TTPRightsList<E>& global, TTPRightsList<E>& list, const std
                      const std::string& userCode) {
   auto* entry = new E();
   SetCodes(*entry, objectCodes, userCode);
-  const int32_t found = global.IndexOfRights(AllCodes(*entry));
+  // A kind with a key looks its own key up, as IndexOfRights does through a probe.
+  int32_t found = -1;
+  if constexpr (TKind<E>::keyed) found = global.IndexOfKey(entry->GetKey());
+  else found = global.IndexOfRights(AllCodes(*entry));
   if (found >= 0) {
     entry->AssignFrom(*global.GetEntry(found), true);
     SetCodes(*entry, objectCodes, userCode);
@@ -479,13 +482,23 @@ int32_t TTPRightsList<E>::IndexOfRights(const std::vector<std::string>& codes) {
   if constexpr (TKind<E>::keyed) {
     return this->IndexOfKey(probe.GetKey());
   } else {
-    for (int32_t p = 0; p < this->Count(); ++p) {
-      const E& e = *GetEntry(p);
-      bool same = true;
-      for (const auto& [field, column] : TKind<E>::codes) same = same && e.*field == probe.*field;
-      if (same) return p;
+    const auto joined = [](const E& e) {
+      std::string key;
+      for (const auto& [field, column] : TKind<E>::codes) {
+        key += e.*field;
+        key += '\0';
+      }
+      return key;
+    };
+    if (!this->IndexValid || exactCount_ > this->Items.size()) {
+      this->BuildIndex();
+      exact_.clear();
+      exactCount_ = 0;
     }
-    return -1;
+    for (; exactCount_ < this->Items.size(); ++exactCount_)
+      exact_.emplace(joined(*GetEntry(static_cast<int32_t>(exactCount_))), static_cast<int32_t>(exactCount_));
+    const auto found = exact_.find(joined(probe));
+    return found == exact_.end() ? -1 : found->second;
   }
 }
 

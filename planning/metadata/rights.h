@@ -3,6 +3,7 @@
 // the twelve entry classes with their code fields, keys and flags, and their lists, which read
 // their table, look entries up and build the working lists of one object or one user.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "planning/metadata/common_object.h"
@@ -187,6 +188,13 @@ class TTPRightsList : public TTPMethaList {
   // `entry` becomes `user`'s entry in this list and goes on to the members by inheritance;
   // the members' user lists of the kind are dropped.
   void CarryOver(TUser& user, const Entry& entry);
+
+ private:
+  // The exact codes of a kind without a key, joined, to the first position holding them: valid
+  // while the list's key index is (items appended since are added; any other change of the
+  // list drops the index).
+  std::unordered_map<std::string, int32_t> exact_;
+  size_t exactCount_ = 0;
 };
 
 #define KV_RIGHTS_LIST(Class, Entry)                         \
