@@ -70,6 +70,9 @@ struct TDogKind {
   // The outline as it is drawn (a contour's from its element records; the store's position
   // stays).
   void (*Outline)(const uint8_t* record, TDogOutlineSink& out) = nullptr;
+  // The circles the record's lines lie on and the distance of (x, y) from each (a contour's
+  // from its arc spans, read behind it with the store's steps; the store's position stays).
+  void (*Circles)(const uint8_t* record, double x, double y, TDogCircleSink& out) = nullptr;
   // The middle of the record's line: a line's midpoint, the middle of an arc's sweep.
   void (*Middle)(const uint8_t* record, double& x, double& y) = nullptr;
   // The centre of a circle or arc.

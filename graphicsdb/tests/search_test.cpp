@@ -97,6 +97,37 @@ TEST_F(Search, EqualCandidatesTheLaterWinsAndTheEarlierCircle) {
   EXPECT_EQ(xc, 30) << "the earlier of two at the same distance";
 }
 
+TEST_F(Search, ContourArcSpansAreCirclesAndTheWalkGoesOnBehindTheContour) {
+  auto element = [](uint8_t code, double x, double y, double cx, double cy, double r) {
+    TDogContourElement e{};
+    e.Code = code;
+    e.X = Real48Encode(x);
+    e.Y = Real48Encode(y);
+    e.A = Real48Encode(cx);
+    e.B = Real48Encode(cy);
+    e.C = Real48Encode(r);
+    return e;
+  };
+  TDogKont k{};
+  k.Head.Code = kDogKont;
+  k.Head.Layer = 1;
+  k.Head.LineType = 1;
+  k.Count = 3;
+  Append(k);
+  Append(element(kDogContourLine, -10, 0, 0, 0, 0));
+  Append(element(kDogContourArc, 10, 0, 0, 0, 10));
+  Append(element(kDogContourLast, 0, 10, 0, 0, 0));
+  Append(CircleOf(7.5, 7.5, 0.2));
+  double xc = 1, yc = 1, r = 0;
+  ASSERT_TRUE(DogFindCircle(0, 10.3, xc, yc, r));
+  EXPECT_EQ(xc, 0);
+  EXPECT_EQ(yc, 0);
+  EXPECT_EQ(r, 10) << "the arc span's circle";
+  ASSERT_TRUE(DogFindCircle(7.5, 7.5, xc, yc, r));
+  EXPECT_EQ(xc, 7.5) << "the circle behind the contour";
+  EXPECT_NEAR(r, 0.2, 1e-9);
+}
+
 TEST_F(Search, ArcsStoredClockwiseAreCaughtWithTheirSign) {
   Append(ArcOf(0, 0, -20, 0, M_PI / 2));
   double xc = 1, yc = 1, r = 0;
