@@ -184,6 +184,8 @@ const TDogKind kDogArcKind = {.Code = kDogArc,
                               .ExportFlag = 13,
                               .LineTyped = true,
                               .BlockExtent = true,
+                              .Settings = kDogSetsLayer | kDogSetsColour,
+                              .Referred = true,
                               .Fields = Fields};
 
 }  // namespace kv

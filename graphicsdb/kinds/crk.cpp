@@ -159,6 +159,8 @@ const TDogKind kDogCrkKind = {.Code = kDogCrk,
                               .ExportFlag = 12,
                               .LineTyped = true,
                               .BlockExtent = true,
+                              .Settings = kDogSetsLayer | kDogSetsColour,
+                              .Referred = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -228,6 +228,8 @@ const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Describe = Describe,
                                .ExportFlag = 1,
                                .LineTyped = true,
-                               .BlockExtent = true};
+                               .BlockExtent = true,
+                               .Settings = kDogSetsLayer | kDogSetsColour,
+                               .Referred = true};
 
 }  // namespace kv
