@@ -7,6 +7,7 @@
 // picks one by a side of +1 or -1 takes the first for +1.
 #include <cmath>
 
+#include "core/line_pair.h"
 #include "core/real48.h"
 #include "geometry/kernel/distances.h"
 #include "geometry/kernel/plane_types.h"
@@ -23,9 +24,11 @@ inline T Held(T v, const TNumberPolicy& policy) {
 template <class T>
 inline bool CrossLines(const TLine<T>& l1, const TLine<T>& l2, double parallelTol,
                        const TNumberPolicy& policy, TPoint<T>& at) {
-  const T det = Held<T>(l1.a * l2.b - l2.a * l1.b, policy);
-  if (std::fabs(det) <= static_cast<T>(parallelTol)) return false;
-  at = {(l1.b * l2.c - l2.b * l1.c) / det, (l2.a * l1.c - l1.a * l2.c) / det};
+  T x, y;
+  if (!CrossLineEquations<T>(l1.a, l1.b, l1.c, l2.a, l2.b, l2.c, static_cast<T>(parallelTol),
+                             [&policy](T v) { return Held<T>(v, policy); }, x, y))
+    return false;
+  at = {x, y};
   return true;
 }
 
