@@ -98,25 +98,8 @@ TEST_F(Search, EqualCandidatesTheLaterWinsAndTheEarlierCircle) {
 }
 
 TEST_F(Search, ContourArcSpansAreCirclesAndTheWalkGoesOnBehindTheContour) {
-  auto element = [](uint8_t code, double x, double y, double cx, double cy, double r) {
-    TDogContourElement e{};
-    e.Code = code;
-    e.X = Real48Encode(x);
-    e.Y = Real48Encode(y);
-    e.A = Real48Encode(cx);
-    e.B = Real48Encode(cy);
-    e.C = Real48Encode(r);
-    return e;
-  };
-  TDogKont k{};
-  k.Head.Code = kDogKont;
-  k.Head.Layer = 1;
-  k.Head.LineType = 1;
-  k.Count = 3;
-  Append(k);
-  Append(element(kDogContourLine, -10, 0, 0, 0, 0));
-  Append(element(kDogContourArc, 10, 0, 0, 0, 10));
-  Append(element(kDogContourLast, 0, 10, 0, 0, 0));
+  ContourOf({ContourElementOf(kDogContourLine, -10, 0), ContourElementOf(kDogContourArc, 10, 0, 0, 0, 10),
+             ContourElementOf(kDogContourLast, 0, 10)});
   Append(CircleOf(7.5, 7.5, 0.2));
   double xc = 1, yc = 1, r = 0;
   ASSERT_TRUE(DogFindCircle(0, 10.3, xc, yc, r));
