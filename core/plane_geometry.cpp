@@ -8,6 +8,7 @@
 
 #include "core/error_byte.h"
 #include "core/float_error.h"
+#include "core/line_pair.h"
 
 namespace kv {
 
@@ -208,21 +209,21 @@ double LineDirectionAngle(double a, double b, double /*c*/) {
 void Solve2x2D(double a1, double b1, double c1, double a2, double b2, double c2, double& x,
                double& y) {
   ErrorByte = 0;
-  const Ext det = Ext{a1} * b2 - Ext{a2} * b1;
-  if (std::fabs(det) <= 1e-4) {
+  Ext ex, ey;
+  if (!CrossLineEquations<Ext>(a1, b1, c1, a2, b2, c2, 1e-4, [](Ext v) { return v; }, ex, ey)) {
     ErrorByte = kSolveParallel;
     return;
   }
-  x = static_cast<double>((Ext{b1} * c2 - Ext{b2} * c1) / det);
-  y = static_cast<double>((Ext{c1} * a2 - Ext{c2} * a1) / det);
+  x = static_cast<double>(ex);
+  y = static_cast<double>(ey);
 }
 
 bool Solve2x2RWithin(double a1, double b1, double c1, double a2, double b2, double c2,
                      double tol, double& x, double& y) {
-  const Ext det = Stored(Ext{a1} * b2 - Ext{a2} * b1);
-  if (std::fabs(det) <= tol) return false;
-  x = static_cast<double>((Ext{b1} * c2 - Ext{b2} * c1) / det);
-  y = static_cast<double>((Ext{c1} * a2 - Ext{c2} * a1) / det);
+  Ext ex, ey;
+  if (!CrossLineEquations<Ext>(a1, b1, c1, a2, b2, c2, tol, Stored, ex, ey)) return false;
+  x = static_cast<double>(ex);
+  y = static_cast<double>(ey);
   return true;
 }
 

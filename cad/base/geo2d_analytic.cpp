@@ -20,9 +20,8 @@ constexpr double kTol = 1e-5;
 
 // The snaps' crossings: a line touches a circle while its gap is below 1e-5.
 constexpr plane::TNumberPolicy kStrict{kTol, false, true};
-
-// A value as a 6-byte real reads back.
-double Stored(double v) { return Real48Decode(Real48Encode(v)); }
+// Two circles' radical line is made of values kept as 6-byte reals.
+constexpr plane::TNumberPolicy kHeldStrict{kTol, true, true};
 
 void Solve(double tol, double& x, double& y, double a1, double b1, double c1, double a2, double b2,
            double c2) {
@@ -212,29 +211,25 @@ void Geo2dLineCircleCross(double& x, double& y, int32_t side, double a, double b
 void Geo2dCircleCircleCross(double& x, double& y, int32_t side, double x1, double y1, double r1,
                             double x2, double y2, double r2) {
   Geo2dError = 0;
-  const double ar1 = Stored(std::fabs(r1)), ar2 = Stored(std::fabs(r2));
-  const double d = Stored(Geo2dDistance(x1, y1, x2, y2));
-  if (d < kTol) {
-    Geo2dError = 10;
-    return;
+  const plane::TCircle<double> first{{x1, y1}, r1};
+  plane::TLine<double> radical;
+  switch (plane::RadicalLine<double>(first, {{x2, y2}, r2}, kHeldStrict, radical, plane::TRadicalForm::Signed)) {
+    case plane::TCircleMeeting::SameCentre:
+      Geo2dError = 10;
+      return;
+    case plane::TCircleMeeting::Apart:
+      Geo2dError = 5;
+      return;
+    case plane::TCircleMeeting::Meet:
+      break;
   }
-  const double outer = Stored(d - ar1 - ar2), inner = Stored(d - std::fabs(ar1 - ar2));
-  if (outer > kTol || inner < -kTol) {
-    Geo2dError = 5;
-    return;
-  }
-  const double ux = Stored((x2 - x1) / d), uy = Stored((y2 - y1) / d);
-  const double mx = Stored((x1 + x2) / 2), my = Stored((y1 + y2) / 2);
-  const double k = Stored((r2 - r1) / d);
-  const double c = -mx * ux - my * uy + k * (r1 + r2) / 2;
-  double px = x, py = y;
-  Geo2dLineCircleCross(px, py, side, ux, uy, c, x1, y1, r1);
-  if (Geo2dError) {
+  plane::TPoint<double> at;
+  if (!plane::CrossLineCircleSide<double>(radical, first, side, kStrict, at)) {
     Geo2dError = 7;
     return;
   }
-  x = px;
-  y = py;
+  x = at.x;
+  y = at.y;
 }
 
 namespace {

@@ -12,12 +12,14 @@
 #include "cad/base/geo2d_primitives.h"
 #include "cad/base/geo2d_stack.h"
 #include "core/plane_geometry.h"
+#include "geometry/kernel/crossings.h"
 
 namespace kv::cad {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTol = 1e-5;
+constexpr plane::TNumberPolicy kPlain{kTol, false, false};
 
 TGeo2dCoreBlock& B() { return Geo2dCoreBlock; }
 
@@ -239,16 +241,16 @@ void Geo2dArcChainContour() {
       b.Error = kGeo2dCoincident;
       return;
     }
-    const double l1[3] = {dx, dy, -(dx * px + dy * py)};
-    const double l2[3] = {cx / chord, cy / chord, -(cx * (px + x) + cy * (py + y)) / (2 * chord)};
-    const double det = l1[0] * l2[1] - l2[0] * l1[1];
-    if (std::fabs(det) <= kTol) {
+    // The centre: on the normal at the start and on the chord's perpendicular bisector.
+    const plane::TLine<double> normal{dx, dy, -(dx * px + dy * py)};
+    const plane::TLine<double> bisector{cx / chord, cy / chord, -(cx * (px + x) + cy * (py + y)) / (2 * chord)};
+    plane::TPoint<double> centre;
+    if (!plane::CrossLines(normal, bisector, kTol, kPlain, centre)) {
       if (!w.AddLine(x, y)) return;
       dx = cx / chord;
       dy = cy / chord;
     } else {
-      const double ox = (l1[1] * l2[2] - l2[1] * l1[2]) / det;
-      const double oy = (l2[0] * l1[2] - l1[0] * l2[2]) / det;
+      const double ox = centre.x, oy = centre.y;
       const double r = std::hypot(px - ox, py - oy);
       // Counter-clockwise when the centre lies to the left of the direction of travel.
       const double s = dx * (oy - py) - dy * (ox - px) > 0 ? 1 : -1;

@@ -18,6 +18,7 @@
 #include "graphicsdb/format/dog_record_roles.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_text_codec.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -54,19 +55,21 @@ std::string TrimRight(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
-// Which record codes a setting kind matters to.
+// Whether a statement writing records of the code draws with a setting of the kind.
 bool KindUsedBy(int code, int kind) {
+  const TDogKind* k = code > 0 && code < kDogCodeCount ? DogKind(static_cast<uint8_t>(code)) : nullptr;
+  if (!k) return false;
   switch (kind) {
     case tXBDogConverter::kLayer:
-      return (code >= 4 && code <= 20) || code == 27 || code == 29 || code == 30 || code == 35;
+      return (k->Settings & kDogSetsLayer) != 0;
     case tXBDogConverter::kColour:
-      return (code >= 4 && code <= 20) || code == 27 || code == 29 || code == 30;
+      return (k->Settings & kDogSetsColour) != 0;
     case tXBDogConverter::kLineType:
-      return (code >= 14 && code <= 17) || code == 20;
+      return k->LineTyped;
     case tXBDogConverter::kFont:
-      return (code >= 4 && code <= 7) || (code >= 9 && code <= 13) || code == 19;
+      return (k->Settings & kDogSetsFont) != 0;
     default:
-      return (code >= 4 && code <= 6) || (code >= 9 && code <= 13) || code == 19;
+      return (k->Settings & kDogSetsFontSize) != 0;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "core/plane_geometry.h"
 #include "core/real48.h"
 #include "errors/gps.h"
+#include "geometry/kernel/crossings.h"
 #include "geometry/gps/geo48.h"
 #include "geometry/gps/gps_contour.h"
 #include "runtime/vm/operand_bus.h"
@@ -25,6 +26,7 @@ namespace kv {
 namespace {
 
 constexpr double kEps = 1e-5;
+constexpr plane::TNumberPolicy kHeld{kEps, true, false};
 constexpr double kPi = std::numbers::pi;
 
 double T(double v) { return Through48(v); }
@@ -105,8 +107,9 @@ class TSmooth {
     SetPerpendicular(1, ca, cb, mx, my);
     const TGpsLine& l1 = GpsLine[1];
     const TGpsLine& l2 = GpsLine[2];
-    const double det = T(l2.A * l1.B - l2.B * l1.A);
-    if (std::fabs(det) <= kEps) {
+    // The centre where the perpendiculars meet; none where they are parallel.
+    plane::TPoint<double> centre;
+    if (!plane::CrossLines<double>({l2.A, l2.B, l2.C}, {l1.A, l1.B, l1.C}, kEps, kHeld, centre)) {
       newKind_ = GpsElemBuf.Kind;
       Write();
       SetLine(3, ca, cb, cc);
@@ -114,8 +117,7 @@ class TSmooth {
       return;
     }
     newKind_ = 3;
-    const double cx = (l2.B * l1.C - l2.C * l1.B) / det;
-    const double cy = (l2.C * l1.A - l2.A * l1.C) / det;
+    const double cx = centre.x, cy = centre.y;
     GpsRes[1] = cx;
     GpsRes[2] = cy;
     GpsRes[3] = std::hypot(qx - cx, qy - cy);

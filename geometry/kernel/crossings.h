@@ -7,6 +7,7 @@
 // picks one by a side of +1 or -1 takes the first for +1.
 #include <cmath>
 
+#include "core/line_pair.h"
 #include "core/real48.h"
 #include "geometry/kernel/distances.h"
 #include "geometry/kernel/plane_types.h"
@@ -23,9 +24,11 @@ inline T Held(T v, const TNumberPolicy& policy) {
 template <class T>
 inline bool CrossLines(const TLine<T>& l1, const TLine<T>& l2, double parallelTol,
                        const TNumberPolicy& policy, TPoint<T>& at) {
-  const T det = Held<T>(l1.a * l2.b - l2.a * l1.b, policy);
-  if (std::fabs(det) <= static_cast<T>(parallelTol)) return false;
-  at = {(l1.b * l2.c - l2.b * l1.c) / det, (l2.a * l1.c - l1.a * l2.c) / det};
+  T x, y;
+  if (!CrossLineEquations<T>(l1.a, l1.b, l1.c, l2.a, l2.b, l2.c, static_cast<T>(parallelTol),
+                             [&policy](T v) { return Held<T>(v, policy); }, x, y))
+    return false;
+  at = {x, y};
   return true;
 }
 
@@ -84,24 +87,42 @@ inline bool CrossLineCircleSide(const TLine<T>& line, const TCircle<T>& circle, 
 
 enum class TCircleMeeting { Meet, SameCentre, Apart };
 
+// How the radical line is made of two circles' radii.
+enum class TRadicalForm {
+  // From the magnitudes of the radii held by the policy, the gaps taken against their sum.
+  Magnitudes,
+  // As the editor's processor makes it: the gaps from the held magnitudes taken radius by
+  // radius, the unit normal held too, and the line's offset from the radii as given, signed
+  // and unheld, so that its stored circles keep the crossings they always had.
+  Signed,
+};
+
 // The radical line of two circles, its normal pointing from the first centre to the second;
 // the line is only written when they meet (apart or one inside the other beyond tol are not).
 template <class T>
 inline TCircleMeeting RadicalLine(const TCircle<T>& c1, const TCircle<T>& c2,
-                                  const TNumberPolicy& policy, TLine<T>& line) {
+                                  const TNumberPolicy& policy, TLine<T>& line,
+                                  TRadicalForm form = TRadicalForm::Magnitudes) {
+  const bool asGiven = form == TRadicalForm::Signed;
   const T r1 = Held<T>(std::fabs(c1.r), policy), r2 = Held<T>(std::fabs(c2.r), policy);
   const T dx = c2.centre.x - c1.centre.x, dy = c2.centre.y - c1.centre.y;
   const T d = Held<T>(std::sqrt(dx * dx + dy * dy), policy);
   const T tol = static_cast<T>(policy.tol);
   if (policy.strict ? d < tol : d <= tol) return TCircleMeeting::SameCentre;
-  if (Held<T>(d - (r1 + r2), policy) > tol || Held<T>(d - std::fabs(r1 - r2), policy) < -tol)
+  const T outer = asGiven ? d - r1 - r2 : d - (r1 + r2);
+  if (Held<T>(outer, policy) > tol || Held<T>(d - std::fabs(r1 - r2), policy) < -tol)
     return TCircleMeeting::Apart;
   line.a = dx / d;
   line.b = dy / d;
+  if (asGiven) {
+    line.a = Held<T>(line.a, policy);
+    line.b = Held<T>(line.b, policy);
+  }
+  const T s1 = asGiven ? c1.r : r1, s2 = asGiven ? c2.r : r2;
   const T mx = Held<T>((c1.centre.x + c2.centre.x) / 2, policy);
   const T my = Held<T>((c1.centre.y + c2.centre.y) / 2, policy);
-  const T q = Held<T>((r2 - r1) / d, policy);
-  line.c = -my * line.b - mx * line.a + q * (r1 + r2) / 2;
+  const T q = Held<T>((s2 - s1) / d, policy);
+  line.c = -my * line.b - mx * line.a + q * (s1 + s2) / 2;
   return TCircleMeeting::Meet;
 }
 

@@ -120,6 +120,12 @@ void Middle(const uint8_t* record, double& x, double& y) {
   y = r.CY() + rad * std::sin((a1 + a2) / 2);
 }
 
+// The whole circle: the search of a circle asks for the arc's radius wherever the probe is.
+void Circles(const uint8_t* record, double x, double y, TDogCircleSink& out) {
+  const TDogArcView r(record);
+  out.Circle(r.CX(), r.CY(), r.Radius(), DogCircleGap(r.CX(), r.CY(), r.Radius(), x, y));
+}
+
 void Centre(const uint8_t* record, double& x, double& y) {
   const TDogArcView r(record);
   x = r.CX(), y = r.CY();
@@ -171,12 +177,15 @@ const TDogKind kDogArcKind = {.Code = kDogArc,
                               .CharPoints = CharPoints,
                               .Pieces = Pieces,
                               .Outline = Outline,
+                              .Circles = Circles,
                               .Middle = Middle,
                               .Centre = Centre,
                               .Describe = Describe,
                               .ExportFlag = 13,
                               .LineTyped = true,
                               .BlockExtent = true,
+                              .Settings = kDogSetsLayer | kDogSetsColour,
+                              .Referred = true,
                               .Fields = Fields};
 
 }  // namespace kv

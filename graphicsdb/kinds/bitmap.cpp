@@ -45,6 +45,7 @@ const TDogKind kDogBitmapKind = {.Code = kDogBitmap,
                                  .InBox = DogPlaceInBox<TDogBitmapView>,
                                  .ReferencePoints = DogTryPlace<TDogBitmapView>,
                                  .Describe = Describe,
+                                 .Settings = kDogSetsLayer,
                                  .Fields = Fields};
 
 }  // namespace kv

@@ -167,6 +167,8 @@ const TDogKind kDogBoxKind = {.Code = kDogBox,
                               .ExportFlag = 14,
                               .LineTyped = true,
                               .BlockExtent = true,
+                              .Settings = kDogSetsLayer | kDogSetsColour,
+                              .Referred = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 #include "graphicsdb/kinds/dog_kind_drawing.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
 #include "graphicsdb/kinds/dog_kind_list.h"
+#include "graphicsdb/kinds/dog_kind_math.h"
 #include "graphicsdb/output/dog_output.h"
 
 namespace kv {
@@ -105,6 +106,11 @@ void Outline(const uint8_t* record, TDogOutlineSink& out) {
   out.CentreLine(cx, cy + (rad + 2), cx, cy - (rad + 2));
 }
 
+void Circles(const uint8_t* record, double x, double y, TDogCircleSink& out) {
+  const TDogCrkView r(record);
+  out.Circle(r.CX(), r.CY(), r.Radius(), DogCircleGap(r.CX(), r.CY(), r.Radius(), x, y));
+}
+
 void Centre(const uint8_t* record, double& x, double& y) {
   const TDogCrkView r(record);
   x = r.CX(), y = r.CY();
@@ -147,11 +153,14 @@ const TDogKind kDogCrkKind = {.Code = kDogCrk,
                               .CharPoints = CharPoints,
                               .Pieces = Pieces,
                               .Outline = Outline,
+                              .Circles = Circles,
                               .Centre = Centre,
                               .Describe = Describe,
                               .ExportFlag = 12,
                               .LineTyped = true,
                               .BlockExtent = true,
+                              .Settings = kDogSetsLayer | kDogSetsColour,
+                              .Referred = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -120,6 +120,8 @@ const TDogKind kDogCutKind = {.Code = kDogCut,
                               .ExportFlag = 11,
                               .LineTyped = true,
                               .BlockExtent = true,
+                              .Settings = kDogSetsLayer | kDogSetsColour,
+                              .Referred = true,
                               .Fields = Fields};
 
 }  // namespace kv

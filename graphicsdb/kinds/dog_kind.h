@@ -28,6 +28,8 @@ class TDogAttributes {
   virtual void StoredText(const std::string& name, const std::string& stored, bool oem) = 0;
 };
 
+enum TDogSetting : uint8_t { kDogSetsLayer = 1, kDogSetsColour = 2, kDogSetsFont = 4, kDogSetsFontSize = 8 };
+
 struct TDogKind {
   uint8_t Code;
   // The kind's name in the XML exchange and in program text ("cut"); null for a record that
@@ -70,6 +72,9 @@ struct TDogKind {
   // The outline as it is drawn (a contour's from its element records; the store's position
   // stays).
   void (*Outline)(const uint8_t* record, TDogOutlineSink& out) = nullptr;
+  // The circles the record's lines lie on and the distance of (x, y) from each (a contour's
+  // from its arc spans, read behind it with the store's steps; the store's position stays).
+  void (*Circles)(const uint8_t* record, double x, double y, TDogCircleSink& out) = nullptr;
   // The middle of the record's line: a line's midpoint, the middle of an arc's sweep.
   void (*Middle)(const uint8_t* record, double& x, double& y) = nullptr;
   // The centre of a circle or arc.
@@ -83,6 +88,12 @@ struct TDogKind {
   bool LineTyped = false;
   // The record counts in the extent of a block of the block base.
   bool BlockExtent = false;
+  // The settings a program's statement of the kind draws with (TDogSetting bits; its line
+  // type is LineTyped): the program converter keeps a setting only where one comes after it.
+  uint8_t Settings = 0;
+  // Records behind it name the record by its address (a table's cells, a hatch's lines, the
+  // reference lists of the fills and strokes drawn over lines): a copy maps where it went.
+  bool Referred = false;
   // Where the record holds what moves, turns, scales and mirrors with it (dog_kind_fields.h);
   // null where nothing does.
   TDogRecordFields (*Fields)(uint8_t* record) = nullptr;

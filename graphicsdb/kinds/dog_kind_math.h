@@ -21,4 +21,10 @@ inline void DogPolarPoint(TDogPoints& out, double cx, double cy, double radius, 
   out.emplace_back(cx + radius * std::cos(angle), cy + radius * std::sin(angle));
 }
 
+// The distance of (x, y) from the circle about (cx, cy) of radius |r|, in extended precision.
+inline long double DogCircleGap(double cx, double cy, double r, double x, double y) {
+  using Ext = long double;
+  return std::fabs(std::hypot(static_cast<Ext>(cx) - x, static_cast<Ext>(cy) - y) - std::fabs(r));
+}
+
 }  // namespace kv

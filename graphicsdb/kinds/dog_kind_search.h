@@ -45,6 +45,14 @@ class TDogPieceSink {
   virtual void Arc(double x1, double y1, double x2, double y2, double xc, double yc, double r) = 0;
 };
 
+// The circles a record's lines lie on, for the search of the nearest circle: a centre, the
+// radius as stored (negative for a clockwise arc) and the distance of the probe from it.
+class TDogCircleSink {
+ public:
+  virtual ~TDogCircleSink() = default;
+  virtual void Circle(double xc, double yc, double r, long double d) = 0;
+};
+
 // The outline of a record as it is drawn, for the contours made of records and the area
 // hiding: its lines, its arcs (signed radius), its full circles and, apart, the centre lines
 // its axis flags add.

@@ -15,6 +15,6 @@ std::string Describe(const uint8_t*, const TDogInfo&) {
 
 }  // namespace
 
-const TDogKind kDogFillKind = {.Code = kDogFill, .Describe = Describe};
+const TDogKind kDogFillKind = {.Code = kDogFill, .Describe = Describe, .Settings = kDogSetsLayer | kDogSetsColour};
 
 }  // namespace kv

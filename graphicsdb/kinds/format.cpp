@@ -101,6 +101,7 @@ const TDogKind kDogFormatKind = {.Code = kDogFormat,
                                  .Describe = Describe,
                                  .ExportFlag = 5,
                                  .BlockExtent = true,
+                                 .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont,
                                  .Fields = Fields};
 
 }  // namespace kv

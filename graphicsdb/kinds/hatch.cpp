@@ -61,6 +61,8 @@ const TDogKind kDogHatchKind = {.Code = kDogHatch,
                                 .Xml = Xml,
                                 .Describe = Describe,
                                 .ExportFlag = 17,
+                                .Settings = kDogSetsLayer | kDogSetsColour,
+                                .Referred = true,
                                 .Fields = Fields};
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "geometry/kernel/intersections.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind_drawing.h"
 #include "graphicsdb/kinds/dog_kind_info.h"
@@ -54,6 +55,26 @@ void Pieces(const uint8_t* record, TDogFindProbe& probe, TDogPieceSink& out) {
     }
     prev = cur;
   }
+}
+
+// The circles of the arc spans, each measured to its span's nearest point.
+void Circles(const uint8_t* record, double x, double y, TDogCircleSink& out) {
+  const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
+  const uint16_t n = TDogKontView(record).Count();
+  TDogContourElement prev{};
+  for (uint16_t i = 0; i < n; ++i) {
+    if (!IsElement(DogStep())) break;
+    TDogContourElement cur;
+    std::memcpy(&cur, DogRecordPtr(), sizeof cur);
+    if (i > 0 && prev.Code == kDogContourArc) {
+      double px, py, d;
+      ArcNearestPoint(prev.A, prev.B, prev.X, prev.Y, cur.X, cur.Y, prev.C, Real48Encode(x), Real48Encode(y), px,
+                      py, d);
+      out.Circle(Real48Decode(prev.A), Real48Decode(prev.B), Real48Decode(prev.C), d);
+    }
+    prev = cur;
+  }
+  DogSetPointer(page, offset);
 }
 
 std::string Describe(const uint8_t* record, const TDogInfo&) {
@@ -203,9 +224,12 @@ const TDogKind kDogKontKind = {.Code = kDogKont,
                                .CharPoints = CharPoints,
                                .Pieces = Pieces,
                                .Outline = Outline,
+                               .Circles = Circles,
                                .Describe = Describe,
                                .ExportFlag = 1,
                                .LineTyped = true,
-                               .BlockExtent = true};
+                               .BlockExtent = true,
+                               .Settings = kDogSetsLayer | kDogSetsColour,
+                               .Referred = true};
 
 }  // namespace kv

@@ -100,6 +100,7 @@ const TDogKind kDogPozKind = {.Code = kDogPoz,
                               .Describe = Describe,
                               .ExportFlag = 8,
                               .BlockExtent = true,
+                              .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -93,6 +93,7 @@ const TDogKind kDogSherKind = {.Code = kDogSher,
                                .Describe = Describe,
                                .ExportFlag = 10,
                                .BlockExtent = true,
+                               .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
                                .Fields = Fields};
 
 }  // namespace kv

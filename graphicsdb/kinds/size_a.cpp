@@ -110,6 +110,7 @@ const TDogKind kDogSizeAKind = {.Code = kDogSizeA,
                                 .Describe = Describe,
                                 .ExportFlag = 4,
                                 .BlockExtent = true,
+                                .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
                                 .Fields = Fields};
 
 }  // namespace kv

@@ -71,6 +71,7 @@ const TDogKind kDogSizeLKind = {.Code = kDogSizeL,
                                 .Describe = Describe,
                                 .ExportFlag = 2,
                                 .BlockExtent = true,
+                                .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
                                 .Fields = Fields};
 
 }  // namespace kv

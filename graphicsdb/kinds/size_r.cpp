@@ -80,6 +80,7 @@ const TDogKind kDogSizeRKind = {.Code = kDogSizeR,
                                 .Describe = Describe,
                                 .ExportFlag = 3,
                                 .BlockExtent = true,
+                                .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
                                 .Fields = Fields};
 
 }  // namespace kv

@@ -64,6 +64,7 @@ const TDogKind kDogStringKind = {.Code = kDogString,
                                  .Describe = Describe,
                                  .ExportFlag = 16,
                                  .BlockExtent = true,
+                                 .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
                                  .Fields = Fields};
 
 }  // namespace kv

@@ -34,6 +34,7 @@ TDogRecordFields Fields(uint8_t*) { return TDogFieldList().HatchAngle(); }
 
 const TDogKind kDogStrokeKind = {
     .Code = kDogStroke, .Name = "stroke", .Xml = Xml, .Describe = Describe, .ExportFlag = 15,
+    .Settings = kDogSetsLayer | kDogSetsColour,
     .Fields = Fields};
 
 }  // namespace kv

@@ -29,6 +29,7 @@ TDogRecordFields Fields(uint8_t*) { return TDogFieldList().HatchAngle(); }
 
 const TDogKind kDogStrokeUKind = {
     .Code = kDogStrokeU, .Name = "strokeU", .Xml = Xml, .Describe = Describe, .ExportFlag = 15,
+    .Settings = kDogSetsLayer | kDogSetsColour,
     .Fields = Fields};
 
 }  // namespace kv

@@ -82,6 +82,8 @@ const TDogKind kDogTableKind = {.Code = kDogTable,
                                 .Describe = Describe,
                                 .ExportFlag = 6,
                                 .BlockExtent = true,
+                                .Settings = kDogSetsLayer | kDogSetsColour,
+                                .Referred = true,
                                 .Fields = Fields};
 
 }  // namespace kv

@@ -39,6 +39,7 @@ void Xml(const uint8_t* record, TDogAttributes& f) {
 }  // namespace
 
 const TDogKind kDogTableCellKind = {
-    .Code = kDogTableCell, .Name = "gTablOut", .Xml = Xml, .InBox = InBox, .Picked = Picked, .Describe = Describe, .ExportFlag = 7};
+    .Code = kDogTableCell, .Name = "gTablOut", .Xml = Xml, .InBox = InBox, .Picked = Picked, .Describe = Describe, .ExportFlag = 7,
+    .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize};
 
 }  // namespace kv

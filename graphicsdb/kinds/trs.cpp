@@ -120,6 +120,7 @@ const TDogKind kDogTrsKind = {.Code = kDogTrs,
                               .Describe = Describe,
                               .ExportFlag = 9,
                               .BlockExtent = true,
+                              .Settings = kDogSetsLayer | kDogSetsColour | kDogSetsFont | kDogSetsFontSize,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -1,10 +1,8 @@
 #include "graphicsdb/search/dog_find_point.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "core/unaligned.h"
-#include "geometry/kernel/intersections.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/format/dog_records.h"
@@ -17,8 +15,6 @@
 
 namespace kv {
 namespace {
-
-using Ext = long double;
 
 // The common frame: every record of the current segment that takes part and touches the box
 // gets fn; true when the best candidate lies strictly within the catch radius.
@@ -58,56 +54,37 @@ bool DogFindCircle(double x, double y, double& xc, double& yc, double& r) {
   TDogFindState& f = DogFind;
   f.FindX = x;
   f.FindY = y;
-  f.FindCodes = TDogCodeSet::Of({kDogCrk, kDogArc, kDogKont});
+  f.FindCodes = TDogCodeSet{};
+  for (int code = 0; code < kDogCodeCount; ++code)
+    if (const TDogKind* kind = DogKind(static_cast<uint8_t>(code)); kind && kind->Circles) f.FindCodes.Add(code);
   f.FindBestDist = kDogFar;
   FindPrepareZone();
   FindStartSegmentWalk(false);
-  double bx = 0, by = 0, br = 0;
   // A clockwise arc is stored with a negative radius: its distance is from |R|, the radius
   // handed back keeps the sign.
-  auto offer = [&](double cx, double cy, double rad, Ext d) {
-    if (d < f.FindBestDist) {
-      f.FindBestDist = static_cast<double>(d);
-      bx = cx;
-      by = cy;
-      br = rad;
+  struct TBest : TDogCircleSink {
+    TDogFindState& f;
+    double x = 0, y = 0, r = 0;
+    explicit TBest(TDogFindState& state) : f(state) {}
+    void Circle(double cx, double cy, double rad, long double d) override {
+      if (d < f.FindBestDist) {
+        f.FindBestDist = static_cast<double>(d);
+        x = cx;
+        y = cy;
+        r = rad;
+      }
     }
-  };
+  } best(f);
   for (;;) {
     const uint8_t code = DogStep();
     if (code == kDogEnd) break;
     if (!FindRecordTakesPart(code)) continue;
-    const uint8_t* rec = DogRecordPtr();
-    if (code == kDogCrk || code == kDogArc) {
-      const bool circle = code == kDogCrk;
-      const double cx = circle ? TDogCrkView(rec).CX() : TDogArcView(rec).CX();
-      const double cy = circle ? TDogCrkView(rec).CY() : TDogArcView(rec).CY();
-      const double rad = circle ? TDogCrkView(rec).Radius() : TDogArcView(rec).Radius();
-      offer(cx, cy, rad, std::fabs(std::hypot(static_cast<Ext>(cx) - x, static_cast<Ext>(cy) - y) - std::fabs(rad)));
-    } else if (code == kDogKont) {
-      const int32_t page = Dog.CurrentPage, offset = Dog.Offset;
-      const uint16_t n = TDogKontView(rec).Count();
-      TDogContourElement prev{};
-      for (uint16_t i = 0; i < n; ++i) {
-        const uint8_t c = DogStep();
-        if (c < 1 || c > 3) break;
-        TDogContourElement cur;
-        std::memcpy(&cur, DogRecordPtr(), sizeof cur);
-        if (i > 0 && prev.Code == 3) {
-          double px, py, d;
-          ArcNearestPoint(prev.A, prev.B, prev.X, prev.Y, cur.X, cur.Y, prev.C, Real48Encode(x), Real48Encode(y),
-                          px, py, d);
-          offer(Real48Decode(prev.A), Real48Decode(prev.B), Real48Decode(prev.C), d);
-        }
-        prev = cur;
-      }
-      DogSetPointer(page, offset);
-    }
+    if (const TDogKind* kind = DogKind(code); kind && kind->Circles) kind->Circles(DogRecordPtr(), x, y, best);
   }
   if (!(f.Diag() > f.FindBestDist)) return false;
-  xc = bx;
-  yc = by;
-  r = br;
+  xc = best.x;
+  yc = best.y;
+  r = best.r;
   return true;
 }
 

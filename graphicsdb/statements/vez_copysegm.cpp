@@ -18,6 +18,7 @@
 #include "errors/vez.h"
 #include "graphicsdb/draw/dog_draw_dispatch.h"
 #include "graphicsdb/exchange/dog_models.h"
+#include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/kinds/dog_kind_fields.h"
 #include "graphicsdb/format/dog_record_roles.h"
 #include "graphicsdb/format/dog_record_views.h"
@@ -150,12 +151,13 @@ std::vector<uint8_t> FontMap(const TDogFontTable& source, TDogFontTable& target,
 }
 
 bool Referable(uint8_t code) {
-  return code == kDogTable || code == kDogCut || code == kDogCrk || code == kDogArc || code == kDogBox ||
-         code == kDogKont || code == kDogHatch;
+  const TDogKind* kind = DogKind(code);
+  return kind && kind->Referred;
 }
+// A copy takes the records of every kind and the layer records; a contour's elements go with
+// their contour, a reference list with the stroke before it.
 bool Appended(uint8_t code) {
-  return (code >= 1 && code <= 20) || code == 27 || code == 29 || code == 30 || code == 31 || code == 32 ||
-         (code >= 34 && code <= 36);
+  return DogKind(code) || code == kDogLayer || (code >= kDogContourLast && code <= kDogContourArc);
 }
 
 struct TCopy {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,31 @@ template <typename T>
 TDogAddress Append(const T& record) {
   TDogAddress at{-1, -1};
   EXPECT_TRUE(DogAppendBytes(reinterpret_cast<const uint8_t*>(&record), sizeof record, at));
+  return at;
+}
+
+// A contour element: its point and, for an arc span, the span's centre and signed radius.
+inline TDogContourElement ContourElementOf(uint8_t code, double x, double y, double cx = 0, double cy = 0,
+                                           double r = 0) {
+  TDogContourElement e{};
+  e.Code = code;
+  e.X = Real48Encode(x);
+  e.Y = Real48Encode(y);
+  e.A = Real48Encode(cx);
+  e.B = Real48Encode(cy);
+  e.C = Real48Encode(r);
+  return e;
+}
+
+// A contour record and its elements behind it.
+inline TDogAddress ContourOf(std::initializer_list<TDogContourElement> elements) {
+  TDogKont k{};
+  k.Head.Code = kDogKont;
+  k.Head.Layer = 1;
+  k.Head.LineType = 1;
+  k.Count = static_cast<uint16_t>(elements.size());
+  const TDogAddress at = Append(k);
+  for (const TDogContourElement& e : elements) Append(e);
   return at;
 }
 

@@ -42,28 +42,6 @@ TDogBox Box(double x, double y, double angle, double w, double h, bool lx, bool 
   return b;
 }
 
-TDogContourElement Element(uint8_t code, double x, double y, double cx = 0, double cy = 0, double r = 0) {
-  TDogContourElement e{};
-  e.Code = code;
-  e.X = Real48Encode(x);
-  e.Y = Real48Encode(y);
-  e.A = Real48Encode(cx);
-  e.B = Real48Encode(cy);
-  e.C = Real48Encode(r);
-  return e;
-}
-
-TDogAddress Contour(std::initializer_list<TDogContourElement> elements) {
-  TDogKont k{};
-  k.Head.Code = kDogKont;
-  k.Head.Layer = 1;
-  k.Head.LineType = 1;
-  k.Count = static_cast<uint16_t>(elements.size());
-  const TDogAddress at = Append(k);
-  for (const TDogContourElement& e : elements) Append(e);
-  return at;
-}
-
 TEST_F(Draw, LineGoesFromItsFirstToItsSecondPoint) {
   LogExports();
   const TDogCut line = Line(1, 2, 3, 4);
@@ -93,7 +71,8 @@ TEST_F(Draw, BoxAxisLinesOverrunItWhateverTheSignsAndTurnWithIt) {
 }
 
 TEST_F(Draw, ContourOfOneWholeArcGoesToDxfAsACircle) {
-  const TDogAddress k = Contour({Element(kDogContourArc, 10, 0, 0, 0, 10), Element(kDogContourLast, 10, 0)});
+  const TDogAddress k = ContourOf({ContourElementOf(kDogContourArc, 10, 0, 0, 0, 10),
+                                 ContourElementOf(kDogContourLast, 10, 0)});
   LogExports();
   int heads = 0;
   static int* headsSeen;
@@ -106,7 +85,8 @@ TEST_F(Draw, ContourOfOneWholeArcGoesToDxfAsACircle) {
 }
 
 TEST_F(Draw, XmlExportTakesContourArcsInsteadOfTheView) {
-  const TDogAddress k = Contour({Element(kDogContourArc, 10, 0, 0, 0, 10), Element(kDogContourLast, 0, 10)});
+  const TDogAddress k = ContourOf({ContourElementOf(kDogContourArc, 10, 0, 0, 0, 10),
+                                 ContourElementOf(kDogContourLast, 0, 10)});
   DogOut.ExportMode = 2;
   static int arcs;
   arcs = 0;
@@ -174,8 +154,8 @@ TEST_F(Draw, ContourLeavesThePositionOnItsHeadOrOnItsLastElement) {
   // Fill the page so that the contour's elements go on on the next one.
   DogSegmEnd();
   while (kDogPageSize - Dog.Offset > 90) Append(Line(0, 0, 1, 1));
-  const TDogAddress k = Contour({Element(kDogContourLine, 0, 0), Element(kDogContourLine, 10, 0),
-                                 Element(kDogContourLast, 10, 10)});
+  const TDogAddress k = ContourOf({ContourElementOf(kDogContourLine, 0, 0), ContourElementOf(kDogContourLine, 10, 0),
+                                 ContourElementOf(kDogContourLast, 10, 10)});
   ASSERT_TRUE(DogSetPointer(k.Page, k.Offset));
   TDogInfoArea info;
   DogDrawElem(0, -1, &info);

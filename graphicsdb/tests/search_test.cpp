@@ -97,6 +97,20 @@ TEST_F(Search, EqualCandidatesTheLaterWinsAndTheEarlierCircle) {
   EXPECT_EQ(xc, 30) << "the earlier of two at the same distance";
 }
 
+TEST_F(Search, ContourArcSpansAreCirclesAndTheWalkGoesOnBehindTheContour) {
+  ContourOf({ContourElementOf(kDogContourLine, -10, 0), ContourElementOf(kDogContourArc, 10, 0, 0, 0, 10),
+             ContourElementOf(kDogContourLast, 0, 10)});
+  Append(CircleOf(7.5, 7.5, 0.2));
+  double xc = 1, yc = 1, r = 0;
+  ASSERT_TRUE(DogFindCircle(0, 10.3, xc, yc, r));
+  EXPECT_EQ(xc, 0);
+  EXPECT_EQ(yc, 0);
+  EXPECT_EQ(r, 10) << "the arc span's circle";
+  ASSERT_TRUE(DogFindCircle(7.5, 7.5, xc, yc, r));
+  EXPECT_EQ(xc, 7.5) << "the circle behind the contour";
+  EXPECT_NEAR(r, 0.2, 1e-9);
+}
+
 TEST_F(Search, ArcsStoredClockwiseAreCaughtWithTheirSign) {
   Append(ArcOf(0, 0, -20, 0, M_PI / 2));
   double xc = 1, yc = 1, r = 0;

@@ -139,6 +139,19 @@ TEST(Geo2dAnalytic, CrossingsWithCircles) {
   EXPECT_EQ(Geo2dError, 10);
   Geo2dCircleCircleCross(x, y, 1, 0, 0, 1, 5, 0, 1);
   EXPECT_EQ(Geo2dError, 5);
+  // Clockwise radii and 6-byte-real roundings give these crossings to the last bit.
+  Geo2dCircleCircleCross(x, y, 1, 0, 0, -1.1, 1, 2, 2);
+  EXPECT_EQ(x, -0x1.50e500d282d18p-1);
+  EXPECT_EQ(y, 0x1.c353c8175477dp-1);
+  Geo2dCircleCircleCross(x, y, -1, 0, 0, -1.1, 1, 2, 2);
+  EXPECT_EQ(x, 0x1.199969e215d53p+0);
+  EXPECT_EQ(y, 0x1.47ddcbfd39ep-9);
+  Geo2dCircleCircleCross(x, y, 1, 0.3, 0.1, 1.0 / 3, -0.2, 0.4, -0.7);
+  EXPECT_EQ(x, 0x1.437eb79ad901ep-3);
+  EXPECT_EQ(y, -0x1.9cc84d0b3821cp-3);
+  Geo2dCircleCircleCross(x, y, -1, 0.3, 0.1, 1.0 / 3, -0.2, 0.4, -0.7);
+  EXPECT_EQ(x, 0x1.ff36efd38c35fp-2);
+  EXPECT_EQ(y, 0x1.780dd02f4454ap-2);
 
   // Nearest of the two crossings; equally near gives side +1.
   Geo2dLineCircleCrossNearest(x, y, 0, 0, 5, 0, 1, 0, 4, 1);

@@ -99,6 +99,40 @@ TEST(PlaneCrossings, CirclesMeetLeftOfTheCentreLineFirst) {
   EXPECT_EQ(radical.c, -4);
 }
 
+TEST(PlaneCrossings, TheEditorsRadicalLineHoldsItsNormalAndTakesTheRadiiAsGiven) {
+  const TNumberPolicy held{1e-5, true, true};
+  const auto H = [](double v) { return Through48(v); };
+  // A clockwise first circle: the same line within rounding, made of different held values.
+  const TCircle<double> c1{{0, 0}, -1.1}, c2{{1, 0}, 0.9};
+  TLine<double> magnitudes, given;
+  ASSERT_EQ(RadicalLine(c1, c2, held, magnitudes), TCircleMeeting::Meet);
+  ASSERT_EQ(RadicalLine(c1, c2, held, given, TRadicalForm::Signed), TCircleMeeting::Meet);
+  EXPECT_EQ(magnitudes.c, -H(0.5) + H((H(0.9) - H(1.1)) / 1) * (H(1.1) + H(0.9)) / 2);
+  EXPECT_EQ(given.c, -H(0.5) + H((0.9 - -1.1) / 1) * (-1.1 + 0.9) / 2);
+  EXPECT_NE(given.c, magnitudes.c);
+  EXPECT_NEAR(given.c, -0.7, 1e-12);
+  EXPECT_NEAR(magnitudes.c, -0.7, 1e-12);
+  // A normal of no 40-bit value: held by the editor's form only.
+  const TCircle<double> c3{{1, 2}, 2};
+  ASSERT_EQ(RadicalLine(c1, c3, held, magnitudes), TCircleMeeting::Meet);
+  ASSERT_EQ(RadicalLine(c1, c3, held, given, TRadicalForm::Signed), TCircleMeeting::Meet);
+  const double d = H(std::sqrt(5.0));
+  EXPECT_EQ(magnitudes.a, 1 / d);
+  EXPECT_EQ(given.a, H(1 / d));
+  EXPECT_NE(given.a, magnitudes.a);
+  // Both forms meet, part and nest alike; the crossing of a side is the same point.
+  TPoint<double> m, g;
+  TLine<double> line;
+  ASSERT_EQ(CrossCirclesSide(c1, c3, 1, held, m, line), TCircleMeeting::Meet);
+  ASSERT_TRUE(CrossLineCircleSide(given, c1, 1, held, g));
+  EXPECT_NEAR(g.x, m.x, 1e-9);
+  EXPECT_NEAR(g.y, m.y, 1e-9);
+  EXPECT_EQ(RadicalLine<double>(c1, {{5, 0}, 1}, held, given, TRadicalForm::Signed), TCircleMeeting::Apart);
+  EXPECT_EQ(RadicalLine<double>(c1, {{0.1, 0}, 3}, held, given, TRadicalForm::Signed), TCircleMeeting::Apart);
+  EXPECT_EQ(RadicalLine<double>(c1, {{0, 0}, 3}, held, given, TRadicalForm::Signed), TCircleMeeting::SameCentre);
+  EXPECT_EQ(RadicalLine<double>(c1, {{2.1, 0}, -1}, held, given, TRadicalForm::Signed), TCircleMeeting::Meet);
+}
+
 TEST(PlaneCrossings, LinesCrossUnlessParallelWithinTheirTolerance) {
   TPoint<double> at{9, 9};
   const double h = std::sqrt(0.5);
