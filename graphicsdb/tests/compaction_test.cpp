@@ -256,7 +256,9 @@ TEST_F(Compaction, AKillAtAnyStepLeavesAWholeBase) {
     // What the kill left is removed when the base is opened (once it is no fresher than a
     // compaction that has just begun its copy).
     const std::vector<fs::path> left = TemporaryCopies();
-    if (step < 3) EXPECT_EQ(left.size(), 1u) << "the partial copy";
+    if (step < 3) {
+      EXPECT_EQ(left.size(), 1u) << "the partial copy";
+    }
     for (const fs::path& p : left) fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::minutes(1));
     // The base there is whole: old (399 lines and a filler) or new (399 lines).
     DogOpenBase(1, copy);

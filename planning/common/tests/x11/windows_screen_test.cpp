@@ -79,8 +79,11 @@ TEST(PlanningWindowsOnTheScreen, ShowAsDrawnOffscreen) {
 TEST(PlanningWindowsOnTheScreen, AMenuClosedWithoutAChoiceEndsTheCall) {
   if (std::getenv("KV_PLANNING_MENU_CHILD")) {
     TfrmRecMenu w;
-    w.AddItem(1, 0, {.Caption = "Open"});
-    w.AddItem(2, 0, {.Caption = "Close"});
+    platform::TMenuItem open, close;
+    open.Caption = "Open";
+    close.Caption = "Close";
+    w.AddItem(1, 0, open);
+    w.AddItem(2, 0, close);
     platform::SetTimer(&w, 7, 700, [&w] { w.Menu().Close(); });
     const auto start = std::chrono::steady_clock::now();
     const int result = w.ShowModal();
