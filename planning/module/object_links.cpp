@@ -41,8 +41,8 @@ void BindLinkKey(TQuery& q, const TTPObjectLink& link) {
 // TTPObjectLinkAttr
 
 TTPObjectLinkAttr::TTPObjectLinkAttr(TTPObjectLinkAttrList* list, TTPLinkAttr* linkAttr)
-    : TCommon(list, linkAttr ? linkAttr->Kod : std::string()), LinkAttr(linkAttr) {
-  SetKod(Kod);
+    : TCommon(list, {}), LinkAttr(linkAttr) {
+  if (linkAttr) SetKod(linkAttr->Kod);
 }
 
 TTPObjectLink* TTPObjectLinkAttr::GetLink() const {

@@ -97,8 +97,8 @@ int32_t IndexOfLinkClassByLink(const TTPLinkClassList* list, std::string_view cl
 // TTPObjectAttr
 
 TTPObjectAttr::TTPObjectAttr(TTPObjectAttrList* list, TTPClassAttr* classAttr)
-    : TCommon(list, classAttr ? classAttr->Kod : std::string()), ClassAttr(classAttr) {
-  SetKod(Kod);
+    : TCommon(list, {}), ClassAttr(classAttr) {
+  if (classAttr) SetKod(classAttr->Kod);
   if (classAttr) Value = classAttr->DefaultValue;
 }
 
@@ -244,6 +244,7 @@ void TTPObject::LoadFromQuery(TQuery& q, TTPLoadOptions options) {
   }
   auto own = PrivateQuery(q);
   if (options & loAttr) Attrs->LoadFromDB(*own);
+  if (options & loDoc) Documents->LoadFromDB(*own);
   if (options & loChild) Children->LoadFromDB(*own, options & ~loOwners);
   if (options & loOwners) Owners->LoadFromDB(*own, options & ~loChild);
 }
@@ -285,6 +286,7 @@ void TTPObject::SaveToDB(TQuery& q, TTPSaveOptions options) {
   }
   q.SQL.clear();
   Attrs->SaveToDB(q, options);
+  Documents->SaveToDB(q, options);
 }
 
 bool TTPObject::CodeExists(TQuery& q, const std::string& code) {
@@ -420,6 +422,7 @@ void TTPObject::AssignFrom(const TTPObject& source, uint8_t mask) {
     Children->AssignLinks(*source.Children);
   }
   if (mask & 1) Attrs->AssignValues(*source.Attrs);
+  if (mask & 2) Documents->AssignDocuments(*source.Documents);
 }
 
 int32_t TTPObject::CheckInAttr(TQuery& q, const std::string& attrCode) {

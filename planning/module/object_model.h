@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "planning/metadata/class_documents.h"
 #include "planning/metadata/classes.h"
+#include "planning/metadata/document_templates.h"
 #include "planning/metadata/common_object.h"
 #include "planning/metadata/links.h"
 #include "planning/metadata/methadata.h"
@@ -39,6 +41,8 @@ inline constexpr TTPLoadOptions loAttr = 0x01, loDoc = 0x02, loChild = 0x04, loO
 // Save options.
 using TTPSaveOptions = uint16_t;
 inline constexpr TTPSaveOptions soNoInsert = 0x0001, soNoUpdate = 0x0002, soKeepStoredAttrs = 0x0004,
+                                soDocNoInsert = 0x0008, soDocNoUpdate = 0x0010, soDocDeleteAll = 0x0020,
+                                soDocDeleteOlder = 0x0040, soDocUpdateOlder = 0x0080,
                                 soLinkNoInsert = 0x0100, soLinkNoUpdate = 0x0200, soLinkKeepRows = 0x0400,
                                 soKeepStoredLinkAttrs = 0x0800, soLinkDeleteAll = 0x1000;
 
@@ -161,13 +165,45 @@ class TTPObjectLinkList : public TCommonList {
   void AssignLinks(const TTPObjectLinkList& other);
 };
 
-// Documents of an object: the list that the object carries.
+class TTPObjectDocumentList;
+
+// A document of an object (a DOC_OBJ row): its kind, template, state and, when there is one,
+// the local file that holds its content.
+class TTPObjectDocument : public TCommon {
+ public:
+  TTPObjectDocument(TTPObjectDocumentList* list, TTPClassDocument* classDocument);
+  void LoadFromXML(const TXmlElement& element) override;
+  void SaveToXML(TXmlWriter& element) const override;
+  void Assign(const TCommon& source) override;
+  TTPObject* GetObject() const;
+  void LoadFromDataSet(const platform::bde::TQuery& row);
+  // The content to the file (the first entry of a zipped one when `unzip`): 1, or 0 when there
+  // is none (the file is deleted) or on any failure. The file is replaced only once the new
+  // content is complete beside it.
+  int32_t LoadToFile(const std::string& file, bool unzip);
+  // The file (zipped in memory under its bare name when `zip`) as the content: 1, or 0.
+  int32_t SaveFromFile(const std::string& file, bool zip);
+  void SaveToDB(platform::bde::TQuery& query, TTPSaveOptions options);
+
+  TTPClassDocument* ClassDocument = nullptr;  // not owned
+  TTPDocumentTemplate* Template = nullptr;     // not owned
+  TTPDocumentStatus* State = nullptr;          // not owned
+  int32_t IdAttr = 0;
+  uint8_t IsZipped = 0;
+  std::string FilePath;
+};
+
 class TTPObjectDocumentList : public TCommonList {
  public:
   using TCommonList::TCommonList;
   KV_LIST_CREATE(TTPObjectDocumentList)
-  void LoadFromXML(const TXmlElement&) override {}
-  void SaveToXML(TXmlWriter&) const override {}
+  void LoadFromXML(const TXmlElement& element) override;
+  void SaveToXML(TXmlWriter& element) const override;
+  TTPObjectDocument* GetDocument(int32_t position) const { return static_cast<TTPObjectDocument*>(GetItem(position)); }
+  TTPObject* GetObject() const;
+  void LoadFromDB(platform::bde::TQuery& query);
+  void SaveToDB(platform::bde::TQuery& query, TTPSaveOptions options);
+  void AssignDocuments(const TTPObjectDocumentList& other);
 };
 
 class TTPObject : public TCommon {
@@ -265,6 +301,9 @@ class TTPObjectList : public TTPMethaList {
 
   std::function<void(TTPObjectList*, int32_t)> OnSaveLinks;
   std::function<void(TTPObjectList*, int32_t)> OnListEvent;
+  // The file of the XML document being read or written: document files lie in its folder tree
+  // (a "FilePath" that leaves it is dropped); empty for a form that is no file.
+  std::string XmlDocumentFile;
 
  private:
   void Unlink(TTPObject* object);

@@ -94,7 +94,8 @@ void TTPObjectLink::SaveToXML(TXmlWriter& w) const {
 }
 
 void TTPObjectLink::LoadFromXML(const TXmlElement& e) {
-  IsForward = IntegerAttribute(e, "IsForwardLink") != 0;
+  std::string forward;
+  IsForward = !(Has(e, "IsForwardLink", forward) && forward == "0");
   LinkOrder = IntegerAttribute(e, "LinkOrder");
   if (const TXmlElement attrs = e.Child("TTPObjectLinkAttrList")) Attrs->LoadFromXML(attrs);
 }
@@ -107,19 +108,23 @@ void TTPObjectLinkList::SaveToXML(TXmlWriter& w) const {
   }
 }
 
-// Links to objects of the holder's list only; a link type or target not known is skipped.
+// Links through the holder's class structure to objects of the holder's list only; an entry or
+// target not known is skipped.
 void TTPObjectLinkList::LoadFromXML(const TXmlElement& e) {
+  Clear();
   TTPObject* holder = GetObject();
   TTPObjectList* objects = holder->GetObjectList();
-  const TTPMethadata* root = holder->GetMethadata();
   EachElement(e, "TTPObjectLink", [&](const TXmlElement& c) {
-    TTPLink* type = root && root->Links ? root->Links->LinkByKey(Text(c, "KodLink")) : nullptr;
+    const int32_t entry = IndexOfLinkClassByLink(holder->Class->Children, Text(c, "KodClass"), Text(c, "KodLink"));
     const int32_t at = objects ? objects->IndexOfObject(Text(c, "KodClass"), Text(c, "KodObj")) : -1;
-    if (!type || at < 0) return;
-    auto* link = new TTPObjectLink(this, 1, type);
+    if (entry < 0 || at < 0) return;
+    auto* link = new TTPObjectLink(this, 1, holder->Class->Children->GetLinkClass(entry)->Link);
     link->Target = objects->GetObject(at);
-    link->LoadFromXML(c);
     AddItem(link);
+    std::string forward;
+    if (Has(c, "IsForwardLink", forward) && forward == "0") link->IsForward = 0;
+    link->LinkOrder = IntegerAttribute(c, "LinkOrder");
+    if (const TXmlElement attrs = c.Child("TTPObjectLinkAttrList")) link->Attrs->LoadFromXML(attrs);
   });
 }
 

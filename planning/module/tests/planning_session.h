@@ -22,7 +22,7 @@ namespace kv::planning::test {
 // ADMIN (administrator, password "secret") and PL (planner, "pw"); classes ASM (order 1)
 // holding PART (order 2) through HOLDS, PART holding BOLT through the fixed FIXED (no change from
 // the project manager); PART has MAT (STRING) and MASS (REAL); HOLDS has SECTION, POSITION.
-// PL may see but neither create nor edit PART.
+// PART has the document DRAW with the state NEW. PL may see but neither create nor edit PART.
 inline std::string ModelFixture() {
   return "insert into DEF_USERS (KOD_USER, NAME_USER, TYPE_USER, PASSHASH) values ('ADMIN', 'A', 'ADMIN', '" +
          StoredDigest(platform::Md5Hex("secret")) + "');\n" +
@@ -45,6 +45,8 @@ inline std::string ModelFixture() {
          " values ('HOLDS', 'POSITION', 'Position', 1, 1, 'STRING');\n"
          "insert into STRUCT_CLASS (KOD_CLASS, KOD_SUBCLASS, KOD_LINK, PM_CHANGE) values ('ASM', 'PART', 'HOLDS', 1);\n"
          "insert into STRUCT_CLASS (KOD_CLASS, KOD_SUBCLASS, KOD_LINK, PM_CHANGE) values ('PART', 'BOLT', 'FIXED', 0);\n"
+         "insert into DOC_CLASS_ (KOD_CLASS, KOD_ATTR, NAME_ATTR) values ('PART', 'DRAW', 'Drawing');\n"
+         "insert into DEF_STATUS_DOC (KOD_CLASS, KOD_ATTR, KOD_STATUS, DEFAULT_STATUS) values ('PART', 'DRAW', 'NEW', 1);\n"
          "insert into RIGHT_CLASS (KOD_USER, KOD_CLASS, RIGHT_VIEW, RIGHT_EDIT, RIGHT_CREATE, RIGHT_DELETE)"
          " values ('PL', 'PART', 1, 0, 0, 0);\n"
          "commit;\n";
