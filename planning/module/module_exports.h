@@ -18,3 +18,18 @@ KV_EXPORT int32_t FiletoBLOBEx(int32_t database, int32_t zip, const char* sql, c
 KV_EXPORT int32_t FiletoBLOB(int32_t handle, int32_t zip, const char* sql, const char* file);
 
 }  // extern "C"
+
+// Exchange with plug-in libraries (planning/module/exchange.h).
+extern "C" {
+KV_EXPORT int32_t ExportTPObjectsEx(const char* alias, const char* selection, const char* plugin, uint8_t options);
+KV_EXPORT int32_t ExportTPObjects(int32_t handle, const char* selection, const char* plugin);
+KV_EXPORT int32_t kvExportTPObjectsEx(int32_t handle, int32_t options, const char* selection, const char* plugin);
+KV_EXPORT int32_t ExportImportTPObjects(int32_t handle, const char* selection, const char* plugin);
+KV_EXPORT int32_t ImportKvKonstr(int32_t handle, const char* plugin);
+KV_EXPORT void DestroyTPObjectList();
+KV_EXPORT int32_t GetTPObjectListCount();
+KV_EXPORT int32_t MapObjectToStruct(int32_t handle, int32_t number);
+KV_EXPORT void GetObjectAttrValue(char** out, int32_t number, const char* code);
+KV_EXPORT void GetLinkAttrValue(char** out, int32_t number, int32_t link, const char* code);
+KV_EXPORT void GetLinkObjectAttrValue(char** out, int32_t number, int32_t link, const char* code);
+}
