@@ -109,3 +109,52 @@ END
 
 }  // namespace
 }  // namespace kv::planning
+
+namespace kv::planning {
+namespace {
+
+// A planner who may not see bolts nor create parts: the export leaves the bolts out, and the
+// import fails at the first part with the rights message and writes no part.
+TEST(TPExchangeProgram, RightsDecideWhatIsHandedOverAndStored) {
+  test::TPlanningDatabase db;
+  int code = 0;
+  const std::string out = db.Isql(test::ModelFixture() +
+                                      "insert into RIGHT_CLASS (KOD_USER, KOD_CLASS, RIGHT_VIEW, RIGHT_EDIT, RIGHT_CREATE, "
+                                      "RIGHT_DELETE) values ('PL', 'BOLT', 0, 0, 0, 0);\n"
+                                      "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('X1', 'PART', 'Pin');\n"
+                                      "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('Z9', 'BOLT', 'Hidden');\n"
+                                      "commit;\n",
+                                  &code);
+  ASSERT_EQ(code, 0) << out;
+  const std::string dir = kv::test::BuildPath("KV_TP_PLUGIN_DIR");
+  const test::TProgramRun run = test::RunProgram(db.Folder(), "rights.kav", R"(NN : INTEGER
+ZZ : INTEGER
+HH : INTEGER
+ZZ = 0
+RUNDLL NN = "Tavik.dll":InitTav("Alias=PLANNING")
+RUNDLL NN = "Tavik.dll":ConnectTav()
+RUNDLL "Tavik.dll":LoadUserList()
+RUNDLL NN = "Tavik.dll":Login("PL", "pw", ZZ, ZZ)
+RUNDLL "Tavik.dll":LoadTPClassList()
+SYSTEM SETS
+DEFINE STRUCT 3: "ProjectAlias" = STRING 255
+STRUCT 3, 1: "ProjectAlias" = "PLANNING"
+HH = 3
+RUNDLL NN = "KavroTP.dll":ExportTPObjects(HH, "", ")" + dir + R"(/TPtake.dll")
+PRINT NN
+RUNDLL NN = "KavroTP.dll":ImportKvKonstr(HH, ")" + dir + R"(/TPbuild.dll")
+PRINT NN
+RUNDLL NN = "KavroTP.dll":GetTPObjectListCount()
+PRINT NN
+RUNDLL NN = "Tavik.dll":DestroyTav()
+END
+)");
+  EXPECT_EQ(run.out, "1\n-1\n0\n") << run.err;
+  EXPECT_NE(run.err.find(test::W("У Вас нет прав на создание объекта типа \"Part\".")), std::string::npos) << run.err;
+  EXPECT_EQ(kv::test::ReadFileBytes(db.Folder() / "plugin.txt"), "1 X1:111\ndestroyed\n")
+      << "the bolt is not handed over; after the failure the plug-in's list is destroyed";
+  EXPECT_EQ(Words(db.Isql("set heading off;\nselect count(*) from OBJ;\nselect count(*) from STRUCT_OBJ;\n")), "2 0");
+}
+
+}  // namespace
+}  // namespace kv::planning
