@@ -150,10 +150,14 @@ RUNDLL NN = "Tavik.dll":DestroyTav()
 END
 )");
   EXPECT_EQ(run.out, "1\n-1\n0\n") << run.err;
-  EXPECT_NE(run.err.find(test::W("У Вас нет прав на создание объекта типа \"Part\".")), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("[Ошибка] У Вас нет прав на создание объекта типа \"Part\"."), std::string::npos)
+      << "the failure box, as the run reports it: " << run.err;
   EXPECT_EQ(kv::test::ReadFileBytes(db.Folder() / "plugin.txt"), "1 X1:111\ndestroyed\n")
       << "the bolt is not handed over; after the failure the plug-in's list is destroyed";
-  EXPECT_EQ(Words(db.Isql("set heading off;\nselect count(*) from OBJ;\nselect count(*) from STRUCT_OBJ;\n")), "2 0");
+  EXPECT_EQ(Words(db.Isql("set heading off;\nselect count(*) from OBJ;\nselect count(*) from STRUCT_OBJ;\n"
+                          "select count(*) from OBJ where KOD_CLASS = 'PART';\n")),
+            "3 0 1")
+      << "the assembly, which the planner may create, stays stored; no part and no link is written";
 }
 
 }  // namespace
