@@ -248,6 +248,45 @@ TEST_F(TPObjectModel, StoringLinksWritesTheirRowsAndAddingChecksTheComposition) 
             "A1 B1 7 A1 P2 1 P1 B1 0 B1 SECTION S'1 P1 POSITION 5");
 }
 
+TEST_F(TPObjectModel, DeletedTargetsAreNotLinkedAndStructureDeletionFollowsTheOptions) {
+  Start("ADMIN", "secret",
+        std::string(kTree) +
+            "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ, ISDELETED) values ('P9', 'PART', 'Binned', 1);\n"
+            "insert into STRUCT_OBJ (KOD_OBJ, KOD_CLASS, KOD_SUBOBJ, KOD_SUBCLASS, N_, KOD_LINK) values ('A1', 'ASM', 'P9', 'PART', 3, 'HOLDS');\n"
+            "insert into STRUCT_OBJ (KOD_OBJ, KOD_CLASS, KOD_SUBOBJ, KOD_SUBCLASS, N_, KOD_LINK) values ('A1', 'ASM', 'P1', 'PART', 4, 'FIXED');\n"
+            "commit;\n");
+  list_->LoadBySelection(*query_, "o.KOD_OBJ = 'A1'", 1, 0, 0, loChild);
+  TTPObject* a1 = list_->GetObject(list_->IndexOfObject("ASM", "A1"));
+  EXPECT_EQ(a1->Children->Count(), 3) << "two link types to P1 give two links; the binned P9 none";
+  EXPECT_EQ(a1->Children->IndexOfLink("PART", "P9", "HOLDS"), -1);
+  TTPObject* b1 = NewObject("BOLT", "B1", "M8");
+  b1->Children->DeleteStructure(*query_, 0);  // no links, no 0x1000: nothing goes
+  TTPObject* p1 = list_->GetObject(list_->IndexOfObject("PART", "P1"));
+  p1->Children->DeleteStructure(*query_, soLinkDeleteAll);  // P1's rows, none loaded: all go
+  a1->Children->RemoveLink(a1->Children->GetLink(a1->Children->IndexOfLink("PART", "P1", "FIXED")));
+  a1->Children->DeleteStructure(*query_, 0);  // only the HOLDS rows of A1
+  EXPECT_EQ(Rows("select KOD_OBJ, KOD_SUBOBJ, KOD_LINK from STRUCT_OBJ order by 1, 2;"), "A1 P1 FIXED");
+}
+
+TEST_F(TPObjectModel, CopyingTakesTheStoredContentOfAnObjectOfTheSameClassOnly) {
+  Start("ADMIN", "secret",
+        "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('S', 'PART', 'Source');\n"
+        "insert into ATTR_OBJ (KOD_OBJ, KOD_CLASS, KOD_ATTR, VALUE_ATTR) values ('S', 'PART', 'MAT', 'bronze');\n"
+        "insert into DOC_OBJ (KOD_OBJ, KOD_CLASS, KOD_ATTR, ID_ATTR, NAME_ATTR, FILE_) values ('S', 'PART', 'DRAW', 1, 'D', 'bytes');\n"
+        "commit;\n");
+  list_->LoadBySelection(*query_, "", 1, 0, 0, loAttr);
+  TTPObject* source = list_->GetObject(0);
+  TTPObject* copy = NewObject("PART", "C", "Copy");
+  copy->Attrs->AssignValues(*source->Attrs);
+  copy->CopyFrom(*query_, *source);
+  EXPECT_EQ(copy->Documents->Count(), 1) << "the copied rows are loaded back";
+  EXPECT_EQ(copy->Attrs->AttrByKod("MAT")->Value, TTPValue("bronze"));
+  TTPObject* other = NewObject("BOLT", "X", "Other");
+  other->CopyFrom(*query_, *source);
+  EXPECT_FALSE(other->ExistsInDB(*query_)) << "another class: nothing happens";
+  EXPECT_EQ(Rows("select KOD_OBJ, ID_ATTR, FILE_ is not null from DOC_OBJ order by 1;"), "C 1 <true> S 1 <true>");
+}
+
 TEST_F(TPObjectModel, ChildLinksAreOrderedByTheSevenRules) {
   Start("ADMIN", "secret");
   TTPObject* holder = NewObject("ASM", "H", "Holder");
