@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "planning/metadata/xml_writer.h"
 #include "planning/module/tests/planning_session.h"
 #include "platform/xml_document.h"
 #include "tests/support/command_output.h"
@@ -68,6 +69,23 @@ TEST_F(TPObjectDocuments, ContentGoesUpZippedAndComesBackAsItWas) {
   loaded.GetObject(0)->SaveToDB(*query_, 0);
   EXPECT_EQ(back->LoadToFile(plain, true), 1);
   EXPECT_EQ(kv::test::ReadFileBytes(plain), content);
+
+  // The XML form puts the content beside the XML file and names it relative to its folder.
+  const std::string xmlFile = (db_.Folder() / "exchange.xml").string();
+  std::string bytes;
+  TTPXmlWriter w(bytes, xmlFile);
+  w.StartElement("Objects");
+  loaded.SaveToXML(w);
+  ASSERT_TRUE(w.Finish());
+  EXPECT_NE(bytes.find("FilePath=\"exchange.xml.files/PART_P1/DRAW_1.jexx\""), std::string::npos) << bytes;
+  EXPECT_EQ(kv::test::ReadFileBytes(xmlFile + ".files/PART_P1/DRAW_1.jexx"), content);
+  platform::TXmlDocument doc;
+  doc.LoadFromBytes(bytes);
+  TTPObjectList again(&Root());
+  again.XmlDocumentFile = xmlFile;
+  again.LoadFromXML(doc.Root());
+  ASSERT_EQ(again.GetObject(0)->Documents->Count(), 1);
+  EXPECT_EQ(again.GetObject(0)->Documents->GetDocument(0)->FilePath, xmlFile + ".files/PART_P1/DRAW_1.jexx");
   EXPECT_EQ(Rows("select NAME_ATTR, ISZIPPED, KOD_STATUS, FILE_ is not null from DOC_OBJ;"), "Drawing 2 1 NEW <true>");
 }
 
