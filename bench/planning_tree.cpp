@@ -2,7 +2,9 @@
 // a four-level tree (10, 90, 900 and 9000 objects), each with 10 attribute values and 10
 // documents (10^5 DOC_OBJ rows), with attributes, documents and child links loaded down the
 // tree, beside the same statements with the same values run as one isql-fb script on the same
-// database (the load should stay within twice that: counter ratio_vs_isql).
+// database (the load should stay within twice that: counter ratio_vs_isql, each statement
+// committing on its own; ratio_in_transaction_vs_isql with the load in one transaction, as the
+// script runs and as ExportTPObjectsEx runs it).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -108,8 +110,10 @@ TDatabase& Database() {
   return db;
 }
 
-double gLoadSeconds = 0;
+double gLoadSeconds = 0, gLoadInTransactionSeconds = 0;
 
+// state.range(0) 1: the load runs in one transaction of the project database, as the script does;
+// 0: each statement commits on its own, as an export runs it.
 void BM_LoadTree(benchmark::State& state) {
   Database();
   if (InitTav("Alias=PLANNING") != 1 || ConnectTav() != 1 || !LoadUserList() || Login("ADMIN", "secret", 0, 0) <= 0 ||
@@ -123,6 +127,7 @@ void BM_LoadTree(benchmark::State& state) {
     TProjectCall call(std::string("PLANNING"));
     call.DM().dbProject.Open();
     auto q = call.DM().NewQuery();
+    if (state.range(0)) call.DM().dbProject.Connection().StartTransaction();
     for (auto _ : state) {
       TTPObjectList list(GetTPMethadata());
       const auto start = std::chrono::steady_clock::now();
@@ -135,11 +140,11 @@ void BM_LoadTree(benchmark::State& state) {
   }
   DestroyTav();
   if (objects != kObjects || documents != kObjects * kDocs) state.SkipWithError("the tree did not load whole");
-  gLoadSeconds = seconds / static_cast<double>(state.iterations());
+  (state.range(0) ? gLoadInTransactionSeconds : gLoadSeconds) = seconds / static_cast<double>(state.iterations());
   state.counters["objects"] = objects;
   state.counters["documents"] = documents;
 }
-BENCHMARK(BM_LoadTree)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadTree)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_IsqlScriptFloor(benchmark::State& state) {
   const TDatabase& db = Database();
@@ -152,6 +157,8 @@ void BM_IsqlScriptFloor(benchmark::State& state) {
   const double floor = seconds / static_cast<double>(state.iterations());
   state.counters["isql_seconds"] = floor;
   if (gLoadSeconds > 0 && floor > 0) state.counters["ratio_vs_isql"] = gLoadSeconds / floor;
+  if (gLoadInTransactionSeconds > 0 && floor > 0)
+    state.counters["ratio_in_transaction_vs_isql"] = gLoadInTransactionSeconds / floor;
 }
 BENCHMARK(BM_IsqlScriptFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -138,7 +138,10 @@ KV_EXPORT int32_t ExportTPObjectsEx(const char* alias, const char* selection, co
     currentListOwned = true;
     call.DM().dbProject.Open();
     auto query = call.DM().NewQuery();
+    // Read in one transaction: one consistent picture, and not a commit per statement.
+    call.DM().dbProject.Connection().StartTransaction();
     CurrentObjectList->LoadBySelection(*query, InText(selection), 1, 0, 0, options);
+    call.DM().dbProject.Connection().Commit();
     DropInvisible(*CurrentObjectList);
     if (take(root->Classes, CurrentObjectList)) result = CurrentObjectList->Count();
   } catch (const std::exception& e) {
