@@ -287,6 +287,18 @@ TEST_F(TPObjectModel, CopyingTakesTheStoredContentOfAnObjectOfTheSameClassOnly) 
   EXPECT_EQ(Rows("select KOD_OBJ, ID_ATTR, FILE_ is not null from DOC_OBJ order by 1;"), "C 1 <true> S 1 <true>");
 }
 
+TEST_F(TPObjectModel, ALinkRowThatCannotBeWrittenFailsTheSave) {
+  Start("ADMIN", "secret", "insert into OBJ (KOD_OBJ, KOD_CLASS, NAME_OBJ) values ('A1', 'ASM', 'Gearbox');\ncommit;\n");
+  TTPObject* a = NewObject("ASM", "A1", "Gearbox");
+  TTPObject* ghost = NewObject("PART", "GHOST", "Never stored");
+  auto* link = new TTPObjectLink(a->Children, 1, Link("HOLDS"));
+  link->Target = ghost;
+  a->Children->AddItem(link);
+  // New objects are not inserted (0x0001): the link's target has no row, so its row cannot be.
+  EXPECT_THROW(list_->SaveToDB(*query_, soNoInsert), std::exception);
+  EXPECT_EQ(Rows("select count(*) from STRUCT_OBJ; select count(*) from OBJ;"), "0 1");
+}
+
 TEST_F(TPObjectModel, ChildLinksAreOrderedByTheSevenRules) {
   Start("ADMIN", "secret");
   TTPObject* holder = NewObject("ASM", "H", "Holder");
