@@ -68,7 +68,9 @@ void BindProc(platform::HMODULE library, F& entry, const char* name) {
 
 // Let the library held from an earlier binding go, load it by its bare name (the platform's
 // search: never the current folder) and bind every entry point in order. A library that
-// cannot be loaded leaves the entry points as they were. The names are parameters for the
+// cannot be loaded leaves the entry points as they were. Letting a library go empties the entry
+// points that still hold its addresses (they would dangle once it is unmapped); those set from
+// elsewhere stay. The names are parameters for the
 // tests only; the module's load binds "Tavik.dll" and "KavCommon.dll".
 void TavikBind(std::string_view libraryName = "Tavik.dll");
 void TavikUnbind();

@@ -53,19 +53,6 @@ void BindValue(platform::bde::TParam& param, const TTPValue& value, const std::s
   else param.AsString(*value);
 }
 
-std::string FieldText(const TQuery& q, std::string_view name) {
-  const platform::bde::TField* f = q.FindField(name);
-  return f ? f->AsString() : std::string();
-}
-
-void StampModified(TQuery& q, const std::string& kod, const std::string& classCode, const std::string& user) {
-  q.SetSQL({"update OBJ", "set USER_MODIFY = :USER_MODIFY", "where KOD_OBJ = :KOD_OBJ", "and KOD_CLASS = :KOD_CLASS"});
-  q.ParamByName("USER_MODIFY").AsString(user);
-  q.ParamByName("KOD_OBJ").AsString(kod);
-  q.ParamByName("KOD_CLASS").AsString(classCode);
-  q.ExecSQL();
-}
-
 std::unique_ptr<TQuery> PrivateQuery(const TQuery& like) {
   auto q = std::make_unique<TQuery>();
   q->DatabaseName = like.DatabaseName;

@@ -53,7 +53,8 @@ TEST(TPModuleFrame, BindingByNameFillsTheEmptyEntryPointsAndKeepsThoseSet) {
     EXPECT_NE(entry, nullptr) << name;
     EXPECT_EQ(entry, platform::GetProcAddress(tavik, name)) << name;
   }
-  // A second binding lets the library go and loads it again; a pointer already set stays.
+  // A second binding lets the library go and loads it again: a pointer set from elsewhere stays,
+  // those of the library are bound anew (the library may now lie elsewhere).
   const auto sentinel = +[]() -> int32_t { return 77; };
   Tav.Logout = sentinel;
   TavikBind();
@@ -62,6 +63,8 @@ TEST(TPModuleFrame, BindingByNameFillsTheEmptyEntryPointsAndKeepsThoseSet) {
   EXPECT_EQ(reinterpret_cast<void*>(Tav.Login), platform::GetProcAddress(TavikLibrary(), "Login"));
   TavikUnbind();
   EXPECT_EQ(TavikLibrary(), nullptr);
+  EXPECT_EQ(Tav.Login, nullptr) << "no pointer into a library let go";
+  EXPECT_EQ(Tav.Logout, sentinel);
   Tav = {};
 
   KavCommon = {};

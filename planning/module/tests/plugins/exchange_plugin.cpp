@@ -11,10 +11,10 @@ using namespace kv::planning;
 
 namespace {
 
-TTPObjectList* built = nullptr;
+[[maybe_unused]] TTPObjectList* built = nullptr;
 
 // What the plug-in was handed, for the test to read: "count options-of-first-object".
-void Note(const TTPObjectList& list) {
+[[maybe_unused]] void Note(const TTPObjectList& list) {
   std::ofstream out("plugin.txt", std::ios::app);
   out << list.Count();
   for (int32_t i = 0; i < list.Count(); ++i) {
@@ -24,7 +24,7 @@ void Note(const TTPObjectList& list) {
   out << "\n";
 }
 
-void Edit(TTPObjectList& list, const char* suffix) {
+[[maybe_unused]] void Edit(TTPObjectList& list, const char* suffix) {
   for (int32_t i = 0; i < list.Count(); ++i) {
     TTPObject* o = list.GetObject(i);
     o->SetName(o->Name + suffix);
@@ -32,7 +32,7 @@ void Edit(TTPObjectList& list, const char* suffix) {
   }
 }
 
-TTPObject* Add(TTPObjectList& list, TTPClassList* classes, const char* cls, const char* kod, const char* name) {
+[[maybe_unused]] TTPObject* Add(TTPObjectList& list, TTPClassList* classes, const char* cls, const char* kod, const char* name) {
   auto* o = new TTPObject(&list, 3, classes->ClassByKey(cls));
   o->SetKod(kod);
   o->SetName(name);
