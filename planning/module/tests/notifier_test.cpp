@@ -2,6 +2,10 @@
 // with the Part's texts, caught here in place of the library's entry points.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "planning/common/bindings.h"
+
 #include "planning/module/exchange.h"
 #include "planning/module/module_bindings.h"
 #include "planning/module/tests/planning_session.h"
@@ -53,6 +57,32 @@ TEST_F(TPNotifier, SavingAListReportsItsObjectsAndTheirComposition) {
   calls.clear();
   list_->SaveToDB(*query_, 0);  // the common library lacks the progress window: nothing is called
   EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace
+}  // namespace kv::planning
+
+namespace kv::planning {
+namespace {
+
+// The option structure of kvExportTPObjectsEx, row 1, read through the run-time's accessor.
+std::map<std::string, int32_t> optionFields;
+
+TEST(TPExchangeOptions, TheOptionStructureGivesTheLoadBits) {
+  const TQelEntryPoints saved = Qel;
+  Qel.GetStructFldInt = [](int32_t, int32_t row, const ShortString* field, int32_t* value, int32_t) -> int32_t {
+    const auto it = optionFields.find(std::string(field->View()));
+    if (row != 1 || it == optionFields.end()) return 0;
+    *value = it->second;
+    return 1;
+  };
+  optionFields = {{"loAll", 0}, {"loAttr", 1}, {"loOnlySpecifiedChild", 1}, {"loDoc", 0}, {"loChild", 2}};
+  EXPECT_EQ(LoadOptionsOf(4), 0x81) << "only fields that are 1 count";
+  optionFields = {{"loAll", 1}, {"loOnlySpecifiedChild", 1}};
+  EXPECT_EQ(LoadOptionsOf(4), 0x7F) << "loAll ignores the others";
+  optionFields = {{"loChild", 1}, {"loChildRecursive", 1}, {"loLinkAttr", 1}, {"loSelfAttr", 1}, {"loOwners", 1}};
+  EXPECT_EQ(LoadOptionsOf(4), 0x04 | 0x10 | 0x20 | 0x40 | 0x08);
+  Qel = saved;
 }
 
 }  // namespace
