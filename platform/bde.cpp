@@ -81,6 +81,11 @@ bool TDatabase::Connected() const {
   return own_ && own_->Connected();
 }
 
+void TDatabase::OpenOnHandle(int32_t nativeHandle) {
+  Close();
+  own_ = db::FirebirdConnectionOnHandle(nativeHandle);
+}
+
 void TDatabase::Borrow(TDatabase& other) {
   if (&other == this) return;
   Close();

@@ -137,6 +137,9 @@ std::unique_ptr<TDbConnection> NewSqliteConnection(std::string path, std::string
 std::unique_ptr<TDbConnection> NewJetConnection(std::string path);
 // A Firebird database: a file path (embedded engine) or "host:path" (a server). The text
 // encoding is WIN1251. A missing file is made on Open when `create` is set.
+// Statements in transactions of their own on an attachment that another connection opened
+// (its NativeHandle); closing it leaves the attachment open.
+std::unique_ptr<TDbConnection> FirebirdConnectionOnHandle(int32_t nativeHandle);
 std::unique_ptr<TDbConnection> NewFirebirdConnection(std::string database, std::string user,
                                                      std::string password, bool create = false);
 

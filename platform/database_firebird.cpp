@@ -186,6 +186,8 @@ class TFirebirdConnection final : public TDbConnection {
  public:
   TFirebirdConnection(std::string database, std::string user, std::string password, bool create)
       : database_(std::move(database)), user_(std::move(user)), password_(std::move(password)), create_(create) {}
+  // An attachment opened elsewhere, used and never detached here.
+  explicit TFirebirdConnection(isc_db_handle attached) : create_(false), db_(attached), foreign_(true) {}
   // A branch: the attachment of `parent` with a transaction of its own.
   explicit TFirebirdConnection(TFirebirdConnection* parent) : create_(false), parent_(parent), branch_(true) {
     parent_->branches_.push_back(this);
@@ -246,6 +248,10 @@ class TFirebirdConnection final : public TDbConnection {
     if (tr_) {
       Fb().isc_rollback_transaction(status, &tr_);
       tr_ = 0;
+    }
+    if (foreign_) {
+      db_ = 0;
+      return;
     }
     Fb().isc_detach_database(status, &db_);
     db_ = 0;
@@ -727,11 +733,17 @@ class TFirebirdConnection final : public TDbConnection {
   isc_tr_handle tr_ = 0;
   TFirebirdConnection* parent_ = nullptr;
   bool branch_ = false;  // its parent may be gone first: then it has no attachment
+  bool foreign_ = false;  // the attachment is another connection's: never detached here
   std::vector<TFirebirdConnection*> branches_;
   std::vector<TStatement*> statements_;
 };
 
 }  // namespace
+
+std::unique_ptr<TDbConnection> FirebirdConnectionOnHandle(int32_t nativeHandle) {
+  if (nativeHandle <= 0) throw TDbError("no open Firebird attachment");
+  return std::make_unique<TFirebirdConnection>(static_cast<isc_db_handle>(nativeHandle));
+}
 
 std::unique_ptr<TDbConnection> NewFirebirdConnection(std::string database, std::string user, std::string password,
                                                      bool create) {

@@ -1,0 +1,135 @@
+// The module's frame: the bindings of the metadata and common libraries (a library that is
+// missing, a second binding, an empty entry point called), the data module made for one call
+// with the caller's alias, the settings folders, and the library itself loaded by a program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "planning/common/bindings.h"
+#include "planning/metadata/tests/planning_database.h"
+#include "planning/module/data_module.h"
+#include "planning/module/module_bindings.h"
+#include "platform/md5_digest.h"
+#include "tests/support/build_path.h"
+
+namespace kv::planning {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TPModuleFrame, AMissingLibraryLeavesTheEntryPointsEmptyAndCallsGiveTheirFailureValue) {
+  Tav = {};
+  TavikBind("NoSuchTavik.dll");
+  EXPECT_EQ(TavikLibrary(), nullptr);
+  EXPECT_EQ(Tav.GetTPMethadata, nullptr);
+  EXPECT_EQ(Tav.Login, nullptr);
+  EXPECT_EQ(CallBound(Tav.Login, int32_t{-1}, "ADMIN", "x", 0, 0), -1) << "no call through null";
+  EXPECT_EQ(CallBound(Tav.GetTPMethadata, static_cast<TTPMethadata*>(nullptr)), nullptr);
+  EXPECT_FALSE(CallBoundVoid(KavCommon.CloseProgressBar));
+}
+
+TEST(TPModuleFrame, BindingByNameFillsTheEmptyEntryPointsAndKeepsThoseSet) {
+  Tav = {};
+  TavikBind();
+  ASSERT_NE(TavikLibrary(), nullptr) << "libTavik.so by its bare name";
+  const platform::HMODULE tavik = TavikLibrary();
+  const std::pair<void*, const char*> bound[] = {
+      {reinterpret_cast<void*>(Tav.GetTPMethadata), "GetTPMethadata"},
+      {reinterpret_cast<void*>(Tav.kvGetLastError), "kvGetLastError"},
+      {reinterpret_cast<void*>(Tav.kvShowLastError), "kvShowLastError"},
+      {reinterpret_cast<void*>(Tav.InitTav), "InitTav"},
+      {reinterpret_cast<void*>(Tav.DestroyTav), "DestroyTav"},
+      {reinterpret_cast<void*>(Tav.ConnectTav), "ConnectTav"},
+      {reinterpret_cast<void*>(Tav.DisConnectTav), "DisConnectTav"},
+      {reinterpret_cast<void*>(Tav.Login), "Login"},
+      {reinterpret_cast<void*>(Tav.WinLogin), "WinLogin"},
+      {reinterpret_cast<void*>(Tav.Logout), "Logout"},
+      {reinterpret_cast<void*>(Tav.LoadUserList), "LoadUserList"},
+      {reinterpret_cast<void*>(Tav.GetCurConnection), "GetCurConnection"},
+      {reinterpret_cast<void*>(Tav.GetUserList), "GetUserList"},
+  };
+  for (const auto& [entry, name] : bound) {
+    EXPECT_NE(entry, nullptr) << name;
+    EXPECT_EQ(entry, platform::GetProcAddress(tavik, name)) << name;
+  }
+  // A second binding lets the library go and loads it again: a pointer set from elsewhere stays,
+  // those of the library are bound anew (the library may now lie elsewhere).
+  const auto sentinel = +[]() -> int32_t { return 77; };
+  Tav.Logout = sentinel;
+  TavikBind();
+  EXPECT_EQ(Tav.Logout, sentinel);
+  EXPECT_EQ(CallBound(Tav.Logout, int32_t{0}), 77);
+  EXPECT_EQ(reinterpret_cast<void*>(Tav.Login), platform::GetProcAddress(TavikLibrary(), "Login"));
+  TavikUnbind();
+  EXPECT_EQ(TavikLibrary(), nullptr);
+  EXPECT_EQ(Tav.Login, nullptr) << "no pointer into a library let go";
+  EXPECT_EQ(Tav.Logout, sentinel);
+  Tav = {};
+
+  KavCommon = {};
+  KavCommonBind();
+  ASSERT_NE(KavCommonLibrary(), nullptr);
+  EXPECT_NE(KavCommon.kvStrMD5, nullptr);
+  EXPECT_EQ(reinterpret_cast<void*>(KavCommon.GetHost), platform::GetProcAddress(KavCommonLibrary(), "GetHost"));
+  char* digest = nullptr;
+  ASSERT_TRUE(CallBoundVoid(KavCommon.kvStrMD5, &digest, "abc"));
+  EXPECT_EQ(std::string(digest), platform::Md5Hex("abc"));
+  KavCommonUnbind();
+  KavCommon = {};
+}
+
+TEST(TPModuleFrame, TheDataModuleLivesForOneCallWithTheCallersAliasCutTo255) {
+  {
+    TProjectCall call(std::string(300, 'A'));
+    ASSERT_EQ(dmMainDM, &call.DM());
+    EXPECT_EQ(call.DM().dbProject.AliasName, std::string(255, 'A'));
+    EXPECT_EQ(call.DM().dbProject.DatabaseName(), "dbProject");
+    EXPECT_FALSE(call.DM().dbProject.LoginPrompt);
+    EXPECT_EQ(call.DM().NewQuery()->DatabaseName, "dbProject");
+    EXPECT_EQ(platform::bde::TDatabase::Find("DBPROJECT"), &call.DM().dbProject);
+  }
+  EXPECT_EQ(dmMainDM, nullptr);
+  EXPECT_EQ(platform::bde::TDatabase::Find("dbProject"), nullptr);
+
+  // The alias from row 1 of the caller's structure, through the run-time's reader.
+  const TQelEntryPoints saved = Qel;
+  Qel.GetStructFldStr = [](int32_t handle, int32_t row, const ShortString* field, uint8_t* dest, int32_t max,
+                           int32_t) -> int32_t {
+    if (handle != 9 || row != 1 || field->View() != "ProjectAlias") return 0;
+    dest[0] = static_cast<uint8_t>(max);
+    for (int i = 1; i <= max; ++i) dest[i] = 'p';
+    return 1;
+  };
+  const std::string alias = ProjectAliasOf(9);
+  Qel = saved;
+  EXPECT_EQ(alias, std::string(255, 'p'));
+}
+
+TEST(TPModuleFrame, TheSettingsFoldersLieUnderTheUsersFolders) {
+  const std::string appData = ModuleAppDataFolder();
+  ASSERT_FALSE(appData.empty());
+  EXPECT_TRUE(appData.ends_with("/KAVRO Technology/KavroTP/")) << appData;
+  EXPECT_EQ(AppDataUserIni(), appData + "user.ini");
+  EXPECT_TRUE(ModuleTempFolder().ends_with("/KavroTP/")) << ModuleTempFolder();
+  EXPECT_EQ(ProgramUserIni("/opt/k"), "/opt/k/user.ini");
+  EXPECT_EQ(LoginUserIni("/opt/k/"), "/opt/k/user.ini");
+}
+
+// A program loads libKavroTP.so by its Windows name; the module's copies of the helpers answer
+// as the common library's do.
+TEST(TPModuleFrame, AProgramCallsTheModulesHelperCopies) {
+  test::TPlanningDatabase db;
+  const test::TProgramRun run = test::RunProgram(db.Folder(), "helpers.kav", R"(S$ = ""
+RUNDLL "KavroTP.dll":kvStrMD5(^S$, "abc")
+PRINT S$
+RUNDLL "KavroTP.dll":kvExtractFileName(^S$, "/a/b/c.txt")
+PRINT S$
+END
+)");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, platform::Md5Hex("abc") + "\nc.txt\n") << run.err;
+}
+
+}  // namespace
+}  // namespace kv::planning
