@@ -24,7 +24,7 @@ struct TViewerColumn {
   bool Visible = true;
   bool String = true;
   int Sort = 0;  // 0 none, 1 down (ascending), 2 up (descending)
-  std::string Filter;
+  std::string Filter{};
 };
 
 class TfrmDBGrid : public TModalWindow {

@@ -28,10 +28,10 @@ struct TInspectorCell {
   std::string Text;
   bool ReadOnly = false;
   std::string DataType = "STRING";
-  std::vector<std::string> List;  // a drop-down cell's choices
+  std::vector<std::string> List{};  // a drop-down cell's choices
   bool DropDown = false;
   int EditButton = 0;             // 1 file, 2 folder
-  std::optional<platform::TColor> Back, Fore;
+  std::optional<platform::TColor> Back{}, Fore{};
   unsigned Style = 0;
 };
 
