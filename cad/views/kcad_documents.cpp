@@ -18,6 +18,7 @@
 #include "graphics/kgr_view_wmf.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kcad_tool_forms.h"
 #include "cad/views/kcad_model_text.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
@@ -109,6 +110,15 @@ void PagesTakeFile(const tOpenedBase& opened) {
 }
 
 std::array<std::string, 8> gReopen;
+
+// The project tree of the page's base filled, its current segment loaded and shown; false when
+// there is no tree.
+bool RefillProjectTree() {
+  const auto& refill = KcadProjectTree().Refill;
+  if (!refill) return false;
+  refill();
+  return true;
+}
 
 }  // namespace
 
@@ -252,6 +262,7 @@ int32_t NewProjectPage(TFViewPanel& p) {
   tab.Loaded = true;
   if (TKtToolButton* b = p.Button("saveToolButton")) b->Enabled = true;
   if (TKtToolButton* b = p.Button("saveAllToolButton")) b->Enabled = true;
+  RefillProjectTree();
   return page;
 }
 
@@ -576,7 +587,8 @@ bool OpenDogAsProject(TFViewPanel& p, const std::string& file) {
   EnableSave(p, true, true);
   if (TFKigiDeb* d = KigiDeb()) d->ProgramChanged = false;
   if (TFLayer* layers = KcadLayers()) layers->RefreshLayers();
-  p.ShowAllBtnClick();
+  // The tree loads the segment, which shows it; without a tree the drawing is fitted here.
+  if (!RefillProjectTree()) p.ShowAllBtnClick();
   return true;
 }
 
@@ -601,6 +613,7 @@ void OpenSegmentOfBase(TFViewPanel& p, tOpenedBase& opened, int32_t page) {
   p.EnableProjectCommands(true);
   p.Modelling = true;
   if (TFLayer* layers = KcadLayers()) layers->RefreshLayers();
+  RefillProjectTree();
 }
 
 }  // namespace
