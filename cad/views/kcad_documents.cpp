@@ -32,6 +32,7 @@
 #include "platform/library.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/scratch_folder.h"
 
 namespace kv::cad {
 
@@ -554,8 +555,21 @@ bool OpenDogAsProject(TFViewPanel& p, const std::string& file) {
   using TOpenOldBase = uint8_t (*)(const ShortString* name);
   const auto open = reinterpret_cast<TOpenOldBase>(
       platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), "OpenOldBase"));
-  const ShortString name(file);
-  if (!open || !platform::FileExists(file) || !open(&name)) return false;
+  if (!open || !platform::FileExists(file)) return false;
+  // The old base is only read: the run-time opens a private copy, which leaving it may compact.
+  std::string copy;
+  try {
+    std::error_code ec;
+    const fs::path native(platform::NativePath(file));
+    const fs::path scratch = platform::ScratchPath("old-" + native.filename().string());
+    fs::copy_file(native, scratch, fs::copy_options::overwrite_existing, ec);
+    if (ec) return false;
+    copy = platform::PathTextFromNative(scratch.string());
+  } catch (const std::exception&) {
+    return false;
+  }
+  const ShortString name(copy);
+  if (copy.size() > 255 || !open(&name)) return false;
   p.Modelling = false;
   m->AddPageTab(true, true, "");
   const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
