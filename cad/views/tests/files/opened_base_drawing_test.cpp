@@ -76,5 +76,34 @@ TEST(OpenedBaseDrawing, TheOldBasesSegmentFillsThePanelAndTheTreeShowsTheProject
   EXPECT_EQ(test::ReadFileBytes(dog), before);
 }
 
+TEST(OpenedBaseDrawing, AProjectOpenedInTheDialogIsDrawnByItsSegmentsProgram) {
+  test::TempDir tmp;
+  test::UseAsUserHome(tmp.path());
+  const fs::path dog = tmp / "plate.dog";
+  MakePlate(tmp.path(), dog);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The old base chosen in the open dialog is written as the project beside it ...
+  setenv("KV_KEYS", "{Press Открыть}", 1);
+  setenv("KV_ANSWERS", dog.c_str(), 1);
+  ASSERT_EQ(RunProgram({KV_KAVROCAD}), 0);
+  ASSERT_TRUE(fs::exists(tmp / "plate.sgb"));
+  // ... which a later run opens: its segment's program draws the plate into the work base.
+  test::UseAsUserHome(tmp.path());
+  for (const char* d : {"data", "config"}) fs::remove_all(tmp / d), fs::create_directories(tmp / d);
+  setenv("KV_KEYS", "{Press Открыть}", 1);
+  setenv("KV_ANSWERS", (tmp / "plate.sgb").c_str(), 1);
+  setenv("KV_WINDOW_PICTURE", (tmp / "window.png").c_str(), 1);
+  const int rc = RunProgram({KV_KAVROCAD});
+  unsetenv("KV_KEYS");
+  unsetenv("KV_ANSWERS");
+  unsetenv("KV_WINDOW_PICTURE");
+  ASSERT_EQ(rc, 0);
+  platform::TBitmap picture;
+  ASSERT_TRUE(picture.LoadFromFile((tmp / "window.png").string()));
+  const platform::TColor white = platform::RGB(255, 255, 255);
+  EXPECT_GT(CountColour(picture, 240, 96, 20, 580, white), 400) << "the plate's left side";
+  EXPECT_GT(CountColour(picture, 200, 110, 980, 20, white), 800) << "the plate's top side";
+}
+
 }  // namespace
 }  // namespace kv::cad
