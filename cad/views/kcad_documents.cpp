@@ -561,7 +561,9 @@ bool OpenDogAsProject(TFViewPanel& p, const std::string& file) {
   try {
     std::error_code ec;
     const fs::path native(platform::NativePath(file));
-    const fs::path scratch = platform::ScratchPath("old-" + native.filename().string());
+    // A name of its own each time: an earlier copy may still be the run-time's open base.
+    static int copies = 0;
+    const fs::path scratch = platform::ScratchPath("old" + std::to_string(++copies) + "-" + native.filename().string());
     fs::copy_file(native, scratch, fs::copy_options::overwrite_existing, ec);
     if (ec) return false;
     copy = platform::PathTextFromNative(scratch.string());
