@@ -122,6 +122,30 @@ void ShowFields(TKcadEditor& e) {
   }
 }
 
+// The panel's graphics are the run-time's current segment, drawn by the run-time.
+void HookRunTimeGraphics(TDogPanel& dog) {
+  dog.Hooks.DrawGraphics = [&dog](int32_t layer) {
+    const auto out = KcadRuntime().OutSegmToKCAD;
+    if (out) dog.OnRunTimeView([&] { out(0, 0, layer, {}); });
+  };
+  dog.Hooks.DrawGraphicsTill = [&dog](int32_t page, int32_t offset) {
+    const auto show = KcadRuntime().ShowTillAdr;
+    if (show) dog.OnRunTimeView([&] { show(page, offset, 0); });
+  };
+  dog.Hooks.EndSegment = [] {
+    const TKcadRuntime& rt = KcadRuntime();
+    std::pair<int32_t, int32_t> end{-1, -1};
+    if (rt.SetSegmEnd) rt.SetSegmEnd();
+    uint8_t code = 0;
+    if (rt.GetBaseAdr) rt.GetBaseAdr(&end.first, &end.second, &code);
+    return end;
+  };
+  dog.Hooks.DrawActiveSet = [&dog] {
+    const auto draw = KcadRuntime().DrawActiveSet;
+    if (draw) dog.OnRunTimeView(draw);
+  };
+}
+
 }  // namespace
 
 void KcadMakeDrawingPanel(TKcadEditor& e, const std::string& libraryDir) {
@@ -138,6 +162,8 @@ void KcadPlaceDrawingPanel(TKcadEditor& e) {
   m.LayoutClient();
   view->Loaded();
   e.Dog->InitView(view.get());
+  // The graphics base the panel shows: its work base, the page index its walks measure into.
+  if (const auto start = KcadRuntime().DogStart) start();
   // One unit a pixel, the origin at the lower left.
   view->SetWindow(0, 0, std::max(1, view->ClientWidth()), std::max(1, view->ClientHeight()));
   view->Panel = e.Dog.get();
@@ -165,6 +191,7 @@ void KcadPlaceDrawingPanel(TKcadEditor& e) {
     if (const auto del = KcadRuntime().deleteRecordFromAddr) del(1, page, offset);
   };
   if (m.InspectG) BindValueBoxes(e);
+  HookRunTimeGraphics(dog);
   dog.RedrawBase(true);
 }
 

@@ -74,8 +74,16 @@ void MakePageTable(TKcadEditor& e) {
   KcadTabs().clear();
   KcadCurrentPage() = 0;
   if (KcadStartVersions().Ini > 10000 && e.Ini->TabArraySize() != -1 && e.Ini->ActiveTab() != -1) {
-    for (const TKcadIniTab& t : e.Ini->Tabs()) KcadTabs().push_back({t.Code, t.BaseName, t.SegmName, 0, false});
-    KcadCurrentPage() = std::min<int32_t>(e.Ini->ActiveTab(), static_cast<int32_t>(KcadTabs().size()) - 1);
+    const std::string fresh = KcadFolders().ProjectsDir + platform::FromUtf8("Новый проект ");
+    for (const TKcadIniTab& t : e.Ini->Tabs()) {
+      // A page whose file is gone stays closed, unless it is a new project not saved yet.
+      const bool unsaved =
+          t.BaseName.size() >= fresh.size() && platform::SameTextAnsi(t.BaseName.substr(0, fresh.size()), fresh);
+      if (t.BaseName.empty() || (!unsaved && !platform::FileExists(t.BaseName))) continue;
+      KcadTabs().push_back({t.Code, t.BaseName, t.SegmName, 0, false});
+    }
+    KcadCurrentPage() =
+        std::clamp<int32_t>(e.Ini->ActiveTab(), 0, std::max<int32_t>(0, static_cast<int32_t>(KcadTabs().size()) - 1));
   }
   if (KcadTabs().empty()) {
     KcadTabs().push_back({3, NewProjectName(), "\\", 0, false});

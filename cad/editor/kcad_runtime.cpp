@@ -27,6 +27,7 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.CloseQEL, "CloseQEL");
   Bind(lib, gRuntime.GetBusQEL, "GetBusQEL");
   Bind(lib, gRuntime.SetKCADFlag, "SetKCADFlag");
+  Bind(lib, gRuntime.DogStart, "DogStart");
   Bind(lib, gRuntime.DogStop, "DogStop");
   Bind(lib, gRuntime.Close1, "Close1");
   Bind(lib, gRuntime.SetKGRView, "SetKGRView");
@@ -65,6 +66,7 @@ const TKcadRuntime& KcadBindRuntime() {
   Bind(lib, gRuntime.BreakFinded, "BreakFinded");
   Bind(lib, gRuntime.ResetActiveSetNum, "ResetActiveSetNum");
   Bind(lib, gRuntime.DrawActiveSet, "DrawActiveSet");
+  Bind(lib, gRuntime.ShowTillAdr, "ShowTillAdr");
   Bind(lib, gRuntime.saveActSet, "saveActSet");
   Bind(lib, gRuntime.kcadSetReturnKey, "kcadSetReturnKey");
   Bind(lib, gRuntime.continueWriteBlock, "continueWriteBlock");

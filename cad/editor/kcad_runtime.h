@@ -15,6 +15,7 @@ struct TKcadRuntime {
   void (*CloseQEL)() = nullptr;
   void* (*GetBusQEL)() = nullptr;
   uint8_t (*SetKCADFlag)(uint8_t flag) = nullptr;
+  void (*DogStart)() = nullptr;
   void (*DogStop)() = nullptr;
   void (*Close1)() = nullptr;
   void (*SetKGRView)(int32_t kind) = nullptr;
@@ -71,6 +72,8 @@ struct TKcadRuntime {
   void (*BreakFinded)() = nullptr;
   void (*ResetActiveSetNum)() = nullptr;
   void (*DrawActiveSet)() = nullptr;
+  // The current segment's graphics up to an address (the active set left out when asked).
+  void (*ShowTillAdr)(int32_t page, int32_t offset, uint8_t skipActive) = nullptr;
   void (*saveActSet)() = nullptr;
   void (*kcadSetReturnKey)() = nullptr;
   void (*continueWriteBlock)(double x, double y) = nullptr;

@@ -69,6 +69,9 @@ struct TKcadProjectTree {
   std::string BaseFile;
   bool SegmentSwitchRequest = false;
   std::function<void()> OpenChosenSegment, MakeNewSegment, DeleteSegment, CompressBase, EndPendingActions;
+  // A base opened or made on the current page: the tree read again from it, its current
+  // segment selected and loaded (set by the project tree).
+  std::function<void()> Refill;
 };
 TKcadProjectTree& KcadProjectTree();
 

@@ -7,6 +7,7 @@
 #include "cad/base/geo2d_tables.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kcad_tool_forms.h"
+#include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "platform/colors.h"
 #include "platform/hint_window.h"
@@ -82,6 +83,14 @@ void TDogPanel::HookViewEvents() {
 }
 
 // --- redrawing ---
+
+void TDogPanel::OnRunTimeView(const std::function<void()>& f) {
+  struct TCurrent {
+    TKGRView* previous;
+    ~TCurrent() { SetGR(previous); }
+  } current{View ? SetGR(View) : GR()};
+  f();
+}
 
 void TDogPanel::RedrawBase(bool full) {
   if (!View) return;

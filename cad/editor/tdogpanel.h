@@ -83,6 +83,8 @@ class TDogPanel : public TKIGIPanel {
   TDogPanelHooks Hooks;
 
   // --- redrawing ---
+  // The run-time draws and measures on its current view: while `f` runs that is the panel's.
+  void OnRunTimeView(const std::function<void()>& f);
   void RedrawBase(bool full);
   // The redraw without a walk from the base's start: the graphics up to the end of the current
   // segment (which is where a model insertion starts), the geometry, the grid; with

@@ -12,6 +12,7 @@
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/tdogpanel.h"
 #include "cad/views/kigi_debugger.h"
+#include "cad/views/tfviewpanel.h"
 #include "core/real48.h"
 #include "core/short_string.h"
 #include "cad/editor/kcad_tool_forms.h"
@@ -84,6 +85,27 @@ void KcadLoadProjectSegment() {
   if (stopped) {
     deb->RunProgram(true);
     deb->RunProgram(true);
+  }
+  // The segment's stored window, or the whole drawing when it has none.
+  TKcadEditor* e = KcadEditor();
+  TFViewPanel* view = KcadViewPanel();
+  const TKTBox box = segment->GetCurrentView();
+  if (e && e->Dog && e->Dog->View && !box.Empty && box.Max[0] > box.Min[0] && box.Max[1] > box.Min[1]) {
+    e->Dog->View->SetWindowKeepAspect(box.Min[0], box.Min[1], box.Max[0], box.Max[1]);
+    e->Dog->RedrawBase(true);
+  } else if (view) {
+    view->ShowAllBtnClick();
+  }
+}
+
+void KcadRefillProjectTree() {
+  KcadFillProjectTree();
+  TFDogTree& tree = KcadDogTree();
+  const tXBSegmentData* current = tree.Project ? tree.Project->CurrentSegment() : nullptr;
+  if (!current) return;
+  if (platform::TTreeNode* node = tree.FindNode(current->Id())) {
+    tree.Select(node);
+    if (gForm) gForm->Refresh();
   }
 }
 
@@ -158,6 +180,7 @@ namespace {
     TKcadToolForm& dock = *e->Main->ToolForms[dwProjectTree];
     gForm = std::make_unique<TFDogTreeForm>(KcadDogTree(), dock.Content.NativeWindow());
     KcadProjectTree().OpenChosenSegment = KcadLoadProjectSegment;
+    KcadProjectTree().Refill = KcadRefillProjectTree;
     KcadDogTree().Activate = [](int32_t id) {
       if (KcadDogTree().Project) KcadActivateProjectSegment(id);
       else if (!KcadDogTree().PagedBaseName.empty()) KcadActivatePagedSegment(id);
@@ -171,6 +194,7 @@ namespace {
     KcadDogTree().Project = nullptr;
     KcadDogTree().Activate = nullptr;
     KcadProjectTree().OpenChosenSegment = nullptr;
+    KcadProjectTree().Refill = nullptr;
     KcadDogTree().FreeNodeData();
     KcadDogTree().Tree.Clear();
   };

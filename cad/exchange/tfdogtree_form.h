@@ -54,6 +54,9 @@ TFDogTreeForm* KcadDogTreeForm();
 // The tree read again from the current page (its project base, when one is open), for the view
 // panel after it opened or switched a page.
 void KcadFillProjectTree();
+// The tree filled from the current page and the base's current segment selected, so that it is
+// made current and loaded: what the editor does when a project base opens on a page.
+void KcadRefillProjectTree();
 // A project segment made current: the base's current segment, the tab's caption and record,
 // then the segment opened by the editor's OpenChosenSegment.
 void KcadActivateProjectSegment(int32_t id);

@@ -18,6 +18,7 @@
 #include "graphics/kgr_view_wmf.h"
 #include "cad/editor/kcad_pages.h"
 #include "cad/editor/kcad_setup_record.h"
+#include "cad/editor/kcad_tool_forms.h"
 #include "cad/views/kcad_model_text.h"
 #include "cad/views/kigi_debugger.h"
 #include "cad/views/tflayer_form.h"
@@ -31,6 +32,7 @@
 #include "platform/library.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/scratch_folder.h"
 
 namespace kv::cad {
 
@@ -109,6 +111,15 @@ void PagesTakeFile(const tOpenedBase& opened) {
 }
 
 std::array<std::string, 8> gReopen;
+
+// The project tree of the page's base filled, its current segment loaded and shown; false when
+// there is no tree.
+bool RefillProjectTree() {
+  const auto& refill = KcadProjectTree().Refill;
+  if (!refill) return false;
+  refill();
+  return true;
+}
 
 }  // namespace
 
@@ -252,6 +263,7 @@ int32_t NewProjectPage(TFViewPanel& p) {
   tab.Loaded = true;
   if (TKtToolButton* b = p.Button("saveToolButton")) b->Enabled = true;
   if (TKtToolButton* b = p.Button("saveAllToolButton")) b->Enabled = true;
+  RefillProjectTree();
   return page;
 }
 
@@ -543,8 +555,23 @@ bool OpenDogAsProject(TFViewPanel& p, const std::string& file) {
   using TOpenOldBase = uint8_t (*)(const ShortString* name);
   const auto open = reinterpret_cast<TOpenOldBase>(
       platform::GetProcAddress(platform::GetModuleHandle("Qel3.dll"), "OpenOldBase"));
-  const ShortString name(file);
-  if (!open || !platform::FileExists(file) || !open(&name)) return false;
+  if (!open || !platform::FileExists(file)) return false;
+  // The old base is only read: the run-time opens a private copy, which leaving it may compact.
+  std::string copy;
+  try {
+    std::error_code ec;
+    const fs::path native(platform::NativePath(file));
+    // A name of its own each time: an earlier copy may still be the run-time's open base.
+    static int copies = 0;
+    const fs::path scratch = platform::ScratchPath("old" + std::to_string(++copies) + "-" + native.filename().string());
+    fs::copy_file(native, scratch, fs::copy_options::overwrite_existing, ec);
+    if (ec) return false;
+    copy = platform::PathTextFromNative(scratch.string());
+  } catch (const std::exception&) {
+    return false;
+  }
+  const ShortString name(copy);
+  if (copy.size() > 255 || !open(&name)) return false;
   p.Modelling = false;
   m->AddPageTab(true, true, "");
   const int32_t page = static_cast<int32_t>(KcadTabs().size()) - 1;
@@ -576,7 +603,8 @@ bool OpenDogAsProject(TFViewPanel& p, const std::string& file) {
   EnableSave(p, true, true);
   if (TFKigiDeb* d = KigiDeb()) d->ProgramChanged = false;
   if (TFLayer* layers = KcadLayers()) layers->RefreshLayers();
-  p.ShowAllBtnClick();
+  // The tree loads the segment, which shows it; without a tree the drawing is fitted here.
+  if (!RefillProjectTree()) p.ShowAllBtnClick();
   return true;
 }
 
@@ -601,6 +629,7 @@ void OpenSegmentOfBase(TFViewPanel& p, tOpenedBase& opened, int32_t page) {
   p.EnableProjectCommands(true);
   p.Modelling = true;
   if (TFLayer* layers = KcadLayers()) layers->RefreshLayers();
+  RefillProjectTree();
 }
 
 }  // namespace

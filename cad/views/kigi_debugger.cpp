@@ -7,9 +7,11 @@
 
 #include "cad/base/geo2d_tables.h"
 #include "cad/base/xb_program_text.h"
+#include "cad/editor/kcad_editor.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_interpreter.h"
 #include "cad/editor/kigi_tables.h"
+#include "cad/editor/tdogpanel.h"
 #include "core/heap_string.h"
 #include "core/number_text.h"
 #include "platform/codepage.h"
@@ -214,7 +216,6 @@ void TFKigiDeb::RunProgram(bool redraw) {
 }
 
 void TFKigiDeb::ExecuteProgram(bool redraw) {
-  (void)redraw;  // the drawing panel redraws from its own base
   do {
     if (ReRunRequested) {
       ReRunRequested = false;
@@ -235,6 +236,9 @@ void TFKigiDeb::ExecuteProgram(bool redraw) {
     Running = false;
   } while (ReRunRequested);
   ProgrammaticChange = false;
+  // What the program drew is in the run-time's base; the panel shows it.
+  if (redraw)
+    if (TKcadEditor* e = KcadEditor(); e && e->Dog) e->Dog->RedrawBase(true);
   LockDisplay = false;
   Changed();
 }

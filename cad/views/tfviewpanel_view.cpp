@@ -242,7 +242,7 @@ void TFViewPanel::ShowAllBtnClick() {
   }
   const TKcadRuntime& rt = KcadRuntime();
   if (Down("SBShowGraph") && rt.OutSegmToKCAD && rt.GetShell) {
-    rt.OutSegmToKCAD(1, 1, layer, {});
+    dog->OnRunTimeView([&] { rt.OutSegmToKCAD(1, 1, layer, {}); });
     rt.GetShell(&s[0], &s[1], &s[2], &s[3]);
     // An inverted shell is an empty segment, and so is one never measured.
     haveGraph = !(s[0] > s[2]) && !(s[0] == 0 && s[1] == 0 && s[2] == 0 && s[3] == 0);

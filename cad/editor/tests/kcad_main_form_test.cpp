@@ -347,6 +347,32 @@ TEST_F(KcadEditorRun, AnOldSettingsFileWithADeskFileStillGetsAPageForItsTab) {
   EXPECT_EQ(KcadEditor()->Main->TabCL.Tabs.size(), 1u);
 }
 
+TEST_F(KcadEditorRun, StoredPagesWhoseFilesAreGoneStayClosedButUnsavedNewProjectsCome) {
+  KcadInitEditor(nullptr, true, false);
+  KcadCloseEditor(true);
+  KcadFreeEditor();
+  const fs::path conf(platform::NativePath(KcadFolders().ConfDir));
+  const std::string kept = (tmp / "kept.sgb").string(), gone = (tmp / "gone.sgb").string();
+  test::WriteFileBytes(kept, "<Root/>");
+  const std::string fresh = KcadFolders().ProjectsDir + platform::FromUtf8("Новый проект 7.sgb");
+  platform::IniFile ini;
+  ASSERT_TRUE(ini.Load(conf / "kcad33.ini"));
+  ini.WriteString("TabArray", "TabArraySize", "2");
+  ini.WriteString("TabArray", "ActiveTab", "2");
+  const std::string files[] = {gone, kept, fresh};
+  for (int i = 0; i < 3; ++i) {
+    ini.WriteString("TabArray", "Tab" + std::to_string(i) + "Code", "3");
+    ini.WriteString("TabArray", "Tab" + std::to_string(i) + "BaseName", files[i]);
+  }
+  ASSERT_TRUE(ini.Save(conf / "kcad33.ini"));
+  KcadInitEditor(nullptr, true, false);
+  ASSERT_EQ(KcadTabs().size(), 2u);
+  EXPECT_EQ(KcadTabs()[0].FileName, kept);
+  EXPECT_EQ(KcadTabs()[1].FileName, fresh);
+  EXPECT_EQ(KcadCurrentPage(), 1);  // the stored index clamped to the pages that came
+  EXPECT_EQ(KcadEditor()->Main->TabCL.Tabs.size(), 2u);
+}
+
 TEST_F(KcadEditorRun, TheLiveSettingsComeFromTheFileAndReachTheExports) {
   const TKcadFolders folders = KcadInitFolders(KcadProcessFolderSources(), true, false);
   test::WriteFileBytes(fs::path(platform::NativePath(folders.ConfDir)) / "kcad33.ini",

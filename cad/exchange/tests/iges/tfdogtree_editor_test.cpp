@@ -6,6 +6,8 @@
 
 #include "cad/exchange/tfdogtree.h"
 #include "cad/exchange/tfdogtree_form.h"
+#include "graphicsdb/statements/vez_bases.h"
+#include "graphicsdb/statements/vez_bases.h"
 #include "graphicsdb/xml/xml_base.h"
 
 #include "cad/base/xb_opened_bases.h"
@@ -103,6 +105,54 @@ TEST_F(DogTreeInTheEditor, AProjectSegmentIsLoadedByRunningItsProgramOverTheScra
   EXPECT_EQ(changed, "LOADSEGMENT");
   EXPECT_EQ(KcadInspector().ChangedVar, "");
   rt = {};
+  KcadFreeEditor();
+  XbOpenedBases = saved;
+}
+
+// The names under a node, depth first, indented by level.
+void Names(const platform::TTreeNode& node, int level, std::vector<std::string>& out) {
+  out.push_back(std::string(static_cast<size_t>(level), ' ') + node.Text);
+  for (const auto& c : node.Children) Names(*c, level + 1, out);
+}
+
+TEST_F(DogTreeInTheEditor, AnOldBaseOpenedAsAProjectFillsTheTreeAndLoadsItsCurrentSegment) {
+  KcadInitEditor(nullptr, true, false);
+  ASSERT_TRUE(KcadProjectTree().Refill) << "the tree is what a base opened on a page fills";
+  tOpenedBases bases([] {});
+  tOpenedBases* saved = XbOpenedBases;
+  XbOpenedBases = &bases;
+  // The fixture's segments: the root, \B with \B\E below it, and \D; the converter reads the
+  // base the run-time has open, a copy here.
+  const std::filesystem::path dog = tmp / "segments.dog";
+  std::filesystem::copy_file(std::string(KV_TEST_DATA) + "/dog/segments.dog", dog);
+  ASSERT_TRUE(DogOpenOldBase(dog.string(), false));
+  const int32_t index = bases.AddFromDog(dog.string(), 0, nullptr, {});
+  ASSERT_GE(index, 0);
+  bases.SetCurrent(bases.GetItem(index));
+  tXMLBase& base = bases.GetItem(index)->Base();
+  base.SetCurrentSegment(base.SegmentAt(0));
+  KcadTabs()[0] = {3, base.FileName(), "\\", 0, true};
+  KcadCurrentPage() = 0;
+  int loaded = 0;
+  KcadProjectTree().OpenChosenSegment = [&] { ++loaded; };
+  KcadProjectTree().Refill();
+  TFDogTree& tree = KcadDogTree();
+  ASSERT_NE(tree.Tree.First(), nullptr);
+  std::vector<std::string> names;
+  Names(*tree.Tree.First(), 0, names);
+  EXPECT_EQ(names, (std::vector<std::string>{"segments", " B", "  E", " D"}));
+  // The base's current segment is the one selected and loaded.
+  EXPECT_EQ(tree.Selected, tree.Tree.First());
+  EXPECT_EQ(loaded, 1);
+  // A page without a project shows none of it.
+  KcadTabs()[0].Kind = 2;
+  KcadTabs()[0].FileName = (tmp / "PART.s").string();
+  KcadProjectTree().Refill();
+  ASSERT_NE(tree.Tree.First(), nullptr);
+  EXPECT_EQ(tree.Tree.First()->Text, "PART.s");
+  EXPECT_TRUE(tree.Tree.First()->Children.empty());
+  EXPECT_EQ(loaded, 1);
+  KcadProjectTree().OpenChosenSegment = nullptr;
   KcadFreeEditor();
   XbOpenedBases = saved;
 }

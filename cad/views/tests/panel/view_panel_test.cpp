@@ -21,7 +21,10 @@ namespace {
 void InvertedShell(double* x1, double* y1, double* x2, double* y2) {
   *x1 = 50, *y1 = 0, *x2 = 10, *y2 = 40;
 }
-void Measure(uint8_t, uint8_t, int32_t, TKcadRuntime::TWindow) { RunTimeCalls().push_back("OutSegmToKCAD"); }
+// The walk measures (both flags set) or draws the segment.
+void Measure(uint8_t shell, uint8_t measureOnly, int32_t, TKcadRuntime::TWindow) {
+  RunTimeCalls().push_back(shell && measureOnly ? "measure" : "draw");
+}
 void BoxShell(double* x1, double* y1, double* x2, double* y2) { *x1 = 100, *y1 = 100, *x2 = 300, *y2 = 200; }
 void CorrectShell(Real48, Real48, Real48, Real48) { RunTimeCalls().push_back("CorrectShell"); }
 
@@ -72,7 +75,8 @@ TEST_F(ViewPanelRun, ShowAllTakesAnInvertedShellAsNoGraphicsAndTheGeometryAlone)
   rt.CorrectShell = CorrectShell;
   p->ShowAllBtnClick();
   EXPECT_DOUBLE_EQ(p->ShownWindow[0], -21);  // the graphics counted as empty
-  EXPECT_EQ(RunTimeCalls(), std::vector<std::string>{"OutSegmToKCAD"});
+  // Measured, then drawn by the redraw.
+  EXPECT_EQ(RunTimeCalls(), (std::vector<std::string>{"measure", "draw"}));
   // A point of the geometry and graphics off: the geometry alone (its box of no size
   // widened by 100 each way, then by a twentieth).
   KigiCalculator() = [](std::string& text, int capacity) { return CalcExpression(text, capacity); };
@@ -94,7 +98,7 @@ TEST_F(ViewPanelRun, ShowAllTakesAnInvertedShellAsNoGraphicsAndTheGeometryAlone)
   EXPECT_DOUBLE_EQ(p->ShownWindow[1], 100 - 5);
   EXPECT_DOUBLE_EQ(p->ShownWindow[2], 300 + 10);
   EXPECT_DOUBLE_EQ(p->ShownWindow[3], 200 + 5);
-  EXPECT_EQ(RunTimeCalls(), (std::vector<std::string>{"OutSegmToKCAD", "CorrectShell"}));
+  EXPECT_EQ(RunTimeCalls(), (std::vector<std::string>{"measure", "CorrectShell", "draw"}));
 }
 
 TEST_F(ViewPanelRun, GeometryOrGraphicsStaysVisible) {

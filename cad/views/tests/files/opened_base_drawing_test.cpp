@@ -1,0 +1,109 @@
+// A user's old base opened in the editor: a program run by kvrun draws a plate (four lines and a
+// circle) with two sub-segments into a base, `kavrocad base=` opens it, and the window shows the
+// plate fitted into the drawing panel and the project in the tree, while the old base itself
+// stays as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/colors.h"
+#include "platform/process.h"
+#include "tests/support/golden_image.h"
+#include "tests/support/temp_dir.h"
+
+namespace kv::cad {
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunProgram(const std::vector<std::string>& argv) {
+  const int64_t pid = platform::StartProcess(argv);
+  return pid > 0 ? platform::WaitProcess(pid, 100, {}) : -1;
+}
+
+// The plate drawn by a program into `dog`.
+void MakePlate(const fs::path& dir, const fs::path& dog) {
+  test::WriteFileBytes(dir / "plate.kav", "SYSTEM KGR\nSYSTEM GPS\nSYSTEM VEZ\nNEWBASE \"" + dog.string() +
+                                              "\"\n"
+                                              "cut p[x(0), y(0)], p[x(100), y(0)]\n"
+                                              "cut p[x(100), y(0)], p[x(100), y(60)]\n"
+                                              "cut p[x(100), y(60)], p[x(0), y(60)]\n"
+                                              "cut p[x(0), y(60)], p[x(0), y(0)]\n"
+                                              "crk p[x(50), y(30)], 20\n"
+                                              "MKSEGM \"\\HOLES\"\n"
+                                              "MKSEGM \"\\RIBS\"\n"
+                                              "CGSEGM \"\\HOLES\"\n"
+                                              "crk p[x(20), y(20)], 5\n"
+                                              "END\n");
+  ASSERT_EQ(RunProgram({KV_KVRUN, (dir / "plate.kav").string()}), 0);
+  ASSERT_TRUE(fs::exists(dog));
+}
+
+// The pixels of `colour` inside the rectangle.
+int CountColour(const platform::TBitmap& b, int left, int top, int width, int height, platform::TColor colour) {
+  int n = 0;
+  for (int y = top; y < top + height && y < b.Height(); ++y)
+    for (int x = left; x < left + width && x < b.Width(); ++x) n += b.Pixel(x, y) == colour;
+  return n;
+}
+
+TEST(OpenedBaseDrawing, TheOldBasesSegmentFillsThePanelAndTheTreeShowsTheProject) {
+  test::TempDir tmp;
+  test::UseAsUserHome(tmp.path());
+  const fs::path dog = tmp / "plate.dog";
+  MakePlate(tmp.path(), dog);
+  const std::string before = test::ReadFileBytes(dog);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("KV_KEYS", "{Press Проект}", 1);
+  setenv("KV_WINDOW_PICTURE", (tmp / "window.png").c_str(), 1);
+  const int rc = RunProgram({KV_KAVROCAD, "base=" + dog.string()});
+  unsetenv("KV_KEYS");
+  unsetenv("KV_WINDOW_PICTURE");
+  ASSERT_EQ(rc, 0);
+  platform::TBitmap picture;
+  ASSERT_TRUE(picture.LoadFromFile((tmp / "window.png").string()));
+  // The plate's white lines across the drawing area, fitted: its left side near the panel's
+  // left edge, its top near the panel's top, not a corner of a window of 420 units.
+  const platform::TColor white = platform::RGB(255, 255, 255);
+  EXPECT_GT(CountColour(picture, 200, 96, 980, 580, white), 2000);
+  EXPECT_GT(CountColour(picture, 240, 96, 20, 580, white), 400) << "the plate's left side";
+  EXPECT_GT(CountColour(picture, 200, 110, 980, 20, white), 800) << "the plate's top side";
+  EXPECT_TRUE(test::MatchesGolden(picture, "kcad_opened_base.png"));
+  // Opening it, loading its segment and leaving read the old base, never wrote it.
+  EXPECT_EQ(test::ReadFileBytes(dog), before);
+}
+
+TEST(OpenedBaseDrawing, AProjectOpenedInTheDialogIsDrawnByItsSegmentsProgram) {
+  test::TempDir tmp;
+  test::UseAsUserHome(tmp.path());
+  const fs::path dog = tmp / "plate.dog";
+  MakePlate(tmp.path(), dog);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The old base chosen in the open dialog is written as the project beside it ...
+  setenv("KV_KEYS", "{Press Открыть}", 1);
+  setenv("KV_ANSWERS", dog.c_str(), 1);
+  ASSERT_EQ(RunProgram({KV_KAVROCAD}), 0);
+  ASSERT_TRUE(fs::exists(tmp / "plate.sgb"));
+  // ... which a later run opens: its segment's program draws the plate into the work base.
+  test::UseAsUserHome(tmp.path());
+  for (const char* d : {"data", "config"}) fs::remove_all(tmp / d), fs::create_directories(tmp / d);
+  setenv("KV_KEYS", "{Press Открыть}", 1);
+  setenv("KV_ANSWERS", (tmp / "plate.sgb").c_str(), 1);
+  setenv("KV_WINDOW_PICTURE", (tmp / "window.png").c_str(), 1);
+  const int rc = RunProgram({KV_KAVROCAD});
+  unsetenv("KV_KEYS");
+  unsetenv("KV_ANSWERS");
+  unsetenv("KV_WINDOW_PICTURE");
+  ASSERT_EQ(rc, 0);
+  platform::TBitmap picture;
+  ASSERT_TRUE(picture.LoadFromFile((tmp / "window.png").string()));
+  const platform::TColor white = platform::RGB(255, 255, 255);
+  EXPECT_GT(CountColour(picture, 240, 96, 20, 580, white), 400) << "the plate's left side";
+  EXPECT_GT(CountColour(picture, 200, 110, 980, 20, white), 800) << "the plate's top side";
+}
+
+}  // namespace
+}  // namespace kv::cad
