@@ -1,6 +1,8 @@
 // Walks that redraw the current segment, and the text codec of program text.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "graphicsdb/draw/dog_segment_output.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_layout.h"
@@ -88,6 +90,89 @@ TEST_F(SegmentOutput, BaseOutLeavesBitmapsToTheirOwnPassOutsideTheEditor) {
   DogReadPage(0);
   EXPECT_EQ(DogCalcBaseOut(), 2);
   DogDrawBitmapRecord = saved;
+}
+
+// A redraw through the index stands on the lines meeting the window and the other records
+// alone, and leaves the same pixels as the walk of every record: colours, line types and
+// hidden layers mixed, a contour whose drawer steps over its elements, a circle's centre lines.
+TEST_F(SegmentOutput, RedrawThroughTheIndexLeavesThePixelsOfTheWholeWalk) {
+  view->SetSize(200, 100);
+  view->Loaded();
+  std::mt19937 random(81);
+  std::uniform_real_distribution<double> at(-1000, 1000);
+  for (int i = 0; i < 3000; ++i) {
+    TDogCut c = Line(at(random), at(random), 0, 0);
+    c.X2 = Real48Encode(Real48Decode(c.X1) + at(random) / 40);
+    c.Y2 = Real48Encode(Real48Decode(c.Y1) + at(random) / 40);
+    c.Head.Color = static_cast<uint8_t>(1 + random() % 14);
+    c.Head.LineType = static_cast<uint8_t>(1 + random() % 3);
+    c.Head.Layer = static_cast<uint8_t>(1 + random() % 3);
+    Append(c);
+    if (i % 500 == 250) {
+      TDogKont k{};
+      k.Head.Code = kDogKont;
+      k.Head.Layer = 1;
+      k.Head.LineType = 1;
+      k.Head.Color = 3;
+      k.Count = 3;
+      Append(k);
+      const double xs[3] = {-20, 20, 20}, ys[3] = {-10, 10, -10};
+      for (int k = 0; k < 3; ++k) {
+        TDogContourElement e{};
+        e.Code = k == 2 ? kDogContourLast : kDogContourLine;
+        e.X = Real48Encode(xs[k] + i / 100);
+        e.Y = Real48Encode(ys[k]);
+        Append(e);
+      }
+    }
+    if (i % 700 == 5) {
+      TDogCrk circle = CircleOf(at(random) / 50, at(random) / 50, 8);
+      circle.Axis = 1;
+      Append(circle);
+    }
+  }
+  TDogSegmentHeader h;
+  ASSERT_TRUE(DogGetSegmHeader(0, h));
+  DogSetPut(h.Visible, 3, false);
+  ASSERT_TRUE(DogPutSegmHeader(0, h));
+  struct TWindow {
+    double X0, Y0, X1, Y1;
+  };
+  for (const TWindow w : {TWindow{-30, -15, 30, 15}, TWindow{400, 300, 440, 320}, TWindow{-1000, -1000, 1000, 1000},
+                          TWindow{990, -5, 1010, 5}, TWindow{5000, 5000, 5010, 5010}}) {
+    view->SetWindow(w.X0, w.Y0, w.X1, w.Y1);
+    std::string pixels[2];
+    int64_t visits[2] = {};
+    int pens[2][2] = {};
+    for (const bool indexed : {false, true}) {
+      DogDrawIndexOn = indexed;
+      view->SetPenColorIndex(0);
+      view->ClearView();
+      // The index is made on the second redraw of an unchanged segment.
+      for (int pass = 0; pass < 2; ++pass) {
+        DogLoadVisibleLayers();
+        DogBaseOut();
+      }
+      EXPECT_EQ(DogCode(), kDogEnd) << "the walk ends on the end marker";
+      pixels[indexed] = Pixels();
+      visits[indexed] = DogWalk.RedrawVisits;
+      pens[indexed][0] = view->penColorIndex, pens[indexed][1] = view->lineType;
+    }
+    DogDrawIndexOn = true;
+    SCOPED_TRACE(w.X0);
+    EXPECT_EQ(pixels[1], pixels[0]);
+    EXPECT_EQ(pens[1][0], pens[0][0]) << "the pen the last line drawn leaves";
+    EXPECT_EQ(pens[1][1], pens[0][1]);
+    if (w.X1 - w.X0 < 100) {
+      EXPECT_LT(visits[1] * 10, visits[0]) << "a zoomed-in redraw stands on what shows";
+    }
+  }
+  // A line added inside the window shows at the next redraw.
+  view->SetWindow(5000, 5000, 5010, 5010);
+  Append(Line(5001, 5001, 5009, 5009));
+  DogLoadVisibleLayers();
+  DogBaseOut();
+  EXPECT_NE(CountColour(Pen(7)), 0);
 }
 
 TEST_F(SegmentOutput, PendingHatchesAreFoundAndMarkedByAddress) {
