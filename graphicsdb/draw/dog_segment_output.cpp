@@ -113,6 +113,7 @@ struct TDrawIndex {
   TDogAddress Start{-1, 0}, End{-1, 0};
   std::vector<TDogAddress> At;   // every record in walk order
   std::vector<uint8_t> Layer;    // its layer
+  std::vector<uint8_t> Type;     // its line type
   std::vector<uint32_t> Always;  // the places of the records without a box
   TDogBoxTree Lines;             // the lines, by place
   std::vector<uint32_t> Hits;
@@ -126,7 +127,7 @@ TDrawIndex gDraw;
 bool At(const TDogAddress& a) { return Dog.CurrentPage == a.Page && Dog.Offset == a.Offset; }
 
 void MakeDrawIndex(TDrawIndex& ix) {
-  ix.At.clear(), ix.Layer.clear(), ix.Always.clear(), ix.Lines.Clear();
+  ix.At.clear(), ix.Layer.clear(), ix.Type.clear(), ix.Always.clear(), ix.Lines.Clear();
   ix.Start = {Dog.CurrentPage, Dog.Offset};
   ix.Whole = false;
   int64_t steps = 0;
@@ -136,6 +137,7 @@ void MakeDrawIndex(TDrawIndex& ix) {
     const auto place = static_cast<uint32_t>(ix.At.size());
     ix.At.push_back({Dog.CurrentPage, Dog.Offset});
     ix.Layer.push_back(CurrentLayer());
+    ix.Type.push_back(TDogElementHeadView(DogRecordPtr()).LineType());
     bool boxed = false;
     if (code == kDogCut) {
       const TDogCutView r(DogRecordPtr());
@@ -155,7 +157,15 @@ void MakeDrawIndex(TDrawIndex& ix) {
 
 // A view's DrawSegment leaves out a line wholly on one side of the world window, and nothing
 // else of it reaches the surface; a metafile recording takes every line.
-bool DrawsOnlyInWindow(const TKGRView& v) { return !dynamic_cast<const TKGRViewWMF*>(&v); }
+bool DrawsOnlyInWindow(TKGRView& v) { return !dynamic_cast<const TKGRViewWMF*>(&v) && !v.BackBuffer().recording; }
+
+// The pen style a line type gives in copy mode (as the view's SetLineStyle maps it): 3 dashes,
+// 4 dash-dots, 5 dots, else solid.
+int StyleOfType(uint8_t t) { return t == 3 || t == 4 || t == 5 ? t : 1; }
+int StyleOfPen(platform::TPenStyle s) {
+  using enum platform::TPenStyle;
+  return s == psDash ? 3 : s == psDashDot ? 4 : s == psDot ? 5 : s == psSolid ? 1 : 0;
+}
 
 // The index for a redraw of the current segment from the position; null when it must walk.
 // Only a view that leaves out the lines outside its window, in no other pass than drawing
@@ -183,9 +193,11 @@ TDrawIndex* DrawIndex() {
 }
 
 // A redraw's walk: through the index, the records whose box meets the view's window and those
-// without a box, in walk order; else every record. A line left out draws nothing but its pen,
-// so the last line of a visible layer before each record visited is drawn too (off the
-// window): the view's pen and style are what the whole walk would leave. Whatever moves the
+// without a box, in walk order; else every record. A line left out draws nothing but its pen:
+// the last line of a visible layer before each record visited is drawn too (off the window),
+// and before it the first that turns the pen from another style to dashes (that clears the
+// brush for good), so the view's pen, style and brush are what the whole walk would leave.
+// Whatever moves the
 // position on (a contour over its elements) skips what it passed; a drawing that changes the
 // base goes on by walking.
 template <typename F>
@@ -207,13 +219,23 @@ void RedrawWalk(F counted) {
   std::sort(ix->Hits.begin(), ix->Hits.end());
   const uint64_t changes = Dog.Changes;
   uint32_t next = 0;  // the first place the walk has not passed
+  TKGRView& v = *GR();
+  auto draw = [&](uint32_t k) {
+    const TDogAddress& a = ix->At[k];
+    return DogSetPointer(a.Page, a.Offset) && visit(DogCode());
+  };
   auto pen = [&](uint32_t to) {
-    for (uint32_t k = to; k > next; --k)
-      if (DogLayerVisible(ix->Layer[k - 1])) {
-        const TDogAddress& a = ix->At[k - 1];
-        return DogSetPointer(a.Page, a.Offset) && visit(DogCode());
-      }
-    return true;
+    if (to == next) return true;
+    uint32_t last = to, dashing = to;
+    int style = StyleOfPen(v.ScreenCanvas().Pen().style);
+    for (uint32_t k = next; k < to; ++k) {
+      if (!DogLayerVisible(ix->Layer[k])) continue;
+      const int s = StyleOfType(ix->Type[k]);
+      if (dashing == to && s != style && (s == 3 || s == 4)) dashing = k;
+      style = s, last = k;
+    }
+    if (dashing != to && dashing != last && !draw(dashing)) return false;
+    return last == to || draw(last);
   };
   size_t a = 0, h = 0;
   while (a < ix->Always.size() || h < ix->Hits.size()) {

@@ -105,7 +105,7 @@ TEST_F(SegmentOutput, RedrawThroughTheIndexLeavesThePixelsOfTheWholeWalk) {
     c.X2 = Real48Encode(Real48Decode(c.X1) + at(random) / 40);
     c.Y2 = Real48Encode(Real48Decode(c.Y1) + at(random) / 40);
     c.Head.Color = static_cast<uint8_t>(1 + random() % 14);
-    c.Head.LineType = static_cast<uint8_t>(1 + random() % 3);
+    c.Head.LineType = static_cast<uint8_t>(1 + random() % 5);
     c.Head.Layer = static_cast<uint8_t>(1 + random() % 3);
     Append(c);
     if (i % 500 == 250) {
@@ -143,11 +143,13 @@ TEST_F(SegmentOutput, RedrawThroughTheIndexLeavesThePixelsOfTheWholeWalk) {
     view->SetWindow(w.X0, w.Y0, w.X1, w.Y1);
     std::string pixels[2];
     int64_t visits[2] = {};
-    int pens[2][2] = {};
+    int pens[2][3] = {};
     for (const bool indexed : {false, true}) {
       DogDrawIndexOn = indexed;
       view->SetPenColorIndex(0);
       view->ClearView();
+      view->SetLineStyle(1);
+      view->ScreenCanvas().Brush().style = platform::TBrushStyle::bsSolid;
       // The index is made on the second redraw of an unchanged segment.
       for (int pass = 0; pass < 2; ++pass) {
         DogLoadVisibleLayers();
@@ -157,12 +159,14 @@ TEST_F(SegmentOutput, RedrawThroughTheIndexLeavesThePixelsOfTheWholeWalk) {
       pixels[indexed] = Pixels();
       visits[indexed] = DogWalk.RedrawVisits;
       pens[indexed][0] = view->penColorIndex, pens[indexed][1] = view->lineType;
+      pens[indexed][2] = static_cast<int>(view->ScreenCanvas().Brush().style);
     }
     DogDrawIndexOn = true;
     SCOPED_TRACE(w.X0);
     EXPECT_EQ(pixels[1], pixels[0]);
     EXPECT_EQ(pens[1][0], pens[0][0]) << "the pen the last line drawn leaves";
     EXPECT_EQ(pens[1][1], pens[0][1]);
+    EXPECT_EQ(pens[1][2], pens[0][2]) << "dashes clear the brush";
     if (w.X1 - w.X0 < 100) {
       EXPECT_LT(visits[1] * 10, visits[0]) << "a zoomed-in redraw stands on what shows";
     }
@@ -173,6 +177,30 @@ TEST_F(SegmentOutput, RedrawThroughTheIndexLeavesThePixelsOfTheWholeWalk) {
   DogLoadVisibleLayers();
   DogBaseOut();
   EXPECT_NE(CountColour(Pen(7)), 0);
+}
+
+// Dashed lines left out still clear the brush, as the walk of every record leaves it.
+TEST_F(SegmentOutput, RedrawThroughTheIndexLeavesTheBrushDashesClear) {
+  TDogCut dashed = Line(500, 500, 510, 510);
+  dashed.Head.LineType = 3;
+  Append(dashed);
+  for (int i = 0; i < 1000; ++i) Append(Line(600, i, 610, i));
+  Append(Line(-10, 0, 10, 0));
+  int64_t visits[2] = {};
+  for (const bool indexed : {false, true}) {
+    DogDrawIndexOn = indexed;
+    for (int pass = 0; pass < 2; ++pass) {
+      view->SetLineStyle(1);
+      view->ScreenCanvas().Brush().style = platform::TBrushStyle::bsSolid;
+      DogLoadVisibleLayers();
+      DogBaseOut();
+    }
+    EXPECT_EQ(view->ScreenCanvas().Brush().style, platform::TBrushStyle::bsClear) << indexed;
+    EXPECT_EQ(view->lineType, 1);
+    visits[indexed] = DogWalk.RedrawVisits;
+  }
+  EXPECT_EQ(visits[1], visits[0] - 999) << "of the lines outside, the dashed one and the last";
+  DogDrawIndexOn = true;
 }
 
 TEST_F(SegmentOutput, PendingHatchesAreFoundAndMarkedByAddress) {
