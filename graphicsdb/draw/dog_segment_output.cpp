@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/unaligned.h"
+#include "graphics/arc_geometry.h"
 #include "graphics/current_view.h"
 #include "graphics/kgr_view.h"
 #include "graphics/kgr_view_wmf.h"
@@ -117,6 +118,7 @@ struct TDrawIndex {
   std::vector<uint32_t> Always;  // the places of the records without a box
   TDogBoxTree Lines;             // the lines, by place
   std::vector<uint32_t> Hits;
+  std::vector<uint32_t> Beside;  // lines of the window's box that pass beside the view's clip
   // The last redraw that walked: a second one of the same state makes the index.
   int WalkedBase = 0;
   int32_t WalkedSegment = -1;
@@ -165,6 +167,40 @@ int StyleOfType(uint8_t t) { return t == 3 || t == 4 || t == 5 ? t : 1; }
 int StyleOfPen(platform::TPenStyle s) {
   using enum platform::TPenStyle;
   return s == psDash ? 3 : s == psDashDot ? 4 : s == psDot ? 5 : s == psSolid ? 1 : 0;
+}
+
+// Whether lines can be told apart by where their pixels would fall: the view maps the world
+// to pixels unturned and clips each line to its viewport (a clip of its own may be larger).
+bool LinesByPixels(const TKGRView& v) {
+  return !v.quarterTurn && !v.clipped && std::isfinite(v.scaleX) && std::isfinite(v.scaleY) &&
+         std::isfinite(v.offsetX) && std::isfinite(v.offsetY);
+}
+
+// A line that, drawn, would light no pixel of the view's viewport: it misses the viewport with
+// a margin of three pixels (its ends are rounded to pixels), and its ends are not clamped.
+bool PassesBeside(const TKGRView& v, double x1, double y1, double x2, double y2) {
+  const double flip = static_cast<double>(v.savedViewport.top) + v.savedViewport.bottom;
+  double ax = x1 * v.scaleX + v.offsetX, ay = flip - (y1 * v.scaleY + v.offsetY);
+  const double bx = x2 * v.scaleX + v.offsetX, by = flip - (y2 * v.scaleY + v.offsetY);
+  const double limit = kDrawingCoordinateLimit / 2.0;
+  if (!(std::fabs(ax) < limit && std::fabs(ay) < limit && std::fabs(bx) < limit && std::fabs(by) < limit)) return false;
+  const TPixelRect& r = v.pixelViewport;
+  const double left = r.left - 3.0, right = r.right + 3.0, top = r.top - 3.0, bottom = r.bottom + 3.0;
+  // Liang-Barsky: the part of the line inside the widened viewport, if any.
+  const double dx = bx - ax, dy = by - ay;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy}, q[4] = {ax - left, right - ax, ay - top, bottom - ay};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return true;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return true;
+  }
+  return false;
 }
 
 // The index for a redraw of the current segment from the position; null when it must walk.
@@ -217,9 +253,24 @@ void RedrawWalk(F counted) {
   // Most of the segment showing: the walk costs less than the places.
   if ((ix->Hits.size() + ix->Always.size()) * 4 > n) return Walk(visit);
   std::sort(ix->Hits.begin(), ix->Hits.end());
+  TKGRView& v = *GR();
+  ix->Beside.clear();
+  if (LinesByPixels(v)) {
+    size_t kept = 0;
+    for (const uint32_t place : ix->Hits) {
+      const TDogAddress& a = ix->At[place];
+      bool beside = false;
+      if (DogSetPointer(a.Page, a.Offset) && DogCode() == kDogCut) {
+        const TDogCutView r(DogRecordPtr());
+        beside = PassesBeside(v, r.X1(), r.Y1(), r.X2(), r.Y2());
+      }
+      if (beside) ix->Beside.push_back(place);
+      else ix->Hits[kept++] = place;
+    }
+    ix->Hits.resize(kept);
+  }
   const uint64_t changes = Dog.Changes;
   uint32_t next = 0;  // the first place the walk has not passed
-  TKGRView& v = *GR();
   auto draw = [&](uint32_t k) {
     const TDogAddress& a = ix->At[k];
     return DogSetPointer(a.Page, a.Offset) && visit(DogCode());
@@ -234,8 +285,21 @@ void RedrawWalk(F counted) {
       if (dashing == to && s != style && (s == 3 || s == 4)) dashing = k;
       style = s, last = k;
     }
-    if (dashing != to && dashing != last && !draw(dashing)) return false;
-    return last == to || draw(last);
+    // The last line beside the clip leaves the canvas's pen position as the walk would.
+    uint32_t beside = to;
+    for (auto b = std::lower_bound(ix->Beside.begin(), ix->Beside.end(), to); b != ix->Beside.begin();) {
+      --b;
+      if (*b < next) break;
+      if (DogLayerVisible(ix->Layer[*b])) {
+        beside = *b;
+        break;
+      }
+    }
+    uint32_t order[3] = {dashing, beside, last};
+    std::sort(order, order + 3);
+    for (int k = 0; k < 3; ++k)
+      if (order[k] != to && (k == 0 || order[k] != order[k - 1]) && !draw(order[k])) return false;
+    return true;
   };
   size_t a = 0, h = 0;
   while (a < ix->Always.size() || h < ix->Hits.size()) {
