@@ -84,17 +84,37 @@ void BM_QPainterDrawLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void RedrawOnce() {
+  kv::DogOut.ShellFlag = false;
+  kv::DogOut.ShellOnly = false;
+  kv::DogResetShell();
+  kv::DogLoadVisibleLayers();
+  kv::DogBaseOut();
+}
+
 // Zoomed in on the lines' ends along the x axis: a window of 8 x 6 units that two of the 360
-// directions cross, so one line in 180 shows; the walk still reads every record.
+// directions cross, so one line in 180 shows. The redraws of an unchanged segment after the
+// first two stand only on the lines that meet the window (the index is made by the second).
 void BM_BaseOutZoomedIn(benchmark::State& state) {
   TBase base(state.range(0));
   base.view->SetWindow(272, -3, 280, 3);
+  RedrawOnce();
+  RedrawOnce();
+  for (auto _ : state) RedrawOnce();
+  kv::DogOut = {};
+  state.counters["visited"] = static_cast<double>(kv::DogWalk.RedrawVisits);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same after each change of the base: the first redraw walks every record, the second
+// makes the index as it walks and then draws through it.
+void BM_BaseOutZoomedInAfterChange(benchmark::State& state) {
+  TBase base(state.range(0));
+  base.view->SetWindow(272, -3, 280, 3);
   for (auto _ : state) {
-    kv::DogOut.ShellFlag = false;
-    kv::DogOut.ShellOnly = false;
-    kv::DogResetShell();
-    kv::DogLoadVisibleLayers();
-    kv::DogBaseOut();
+    ++kv::Dog.Changes;
+    RedrawOnce();
+    RedrawOnce();
   }
   kv::DogOut = {};
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -105,6 +125,7 @@ void BM_BaseOutShellOnly(benchmark::State& state) { Redraw(state, true); }
 BENCHMARK(BM_QPainterDrawLine)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseOutIntoView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseOutZoomedIn)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseOutZoomedInAfterChange)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseOutShellOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -95,13 +95,17 @@ def ms(v):
 
 def main():
     rows = []
-    draw = bench("bench_graphicsdb_draw", "BM_(BaseOutIntoView|QPainterDrawLine|BaseOutZoomedIn|BaseOutShellOnly)/1000000")
+    draw = bench("bench_graphicsdb_draw", "BM_(BaseOutIntoView|QPainterDrawLine|BaseOutZoomedIn|BaseOutZoomedInAfterChange|BaseOutShellOnly)/1000000")
     rows.append(("redraw of 10^6 lines from a base (`bench_graphicsdb_draw`)",
                  draw["BM_BaseOutIntoView/1000000"][0], "QPainter `drawLine` of the same lines",
                  draw["BM_QPainterDrawLine/1000000"][0]))
-    rows.append(("the same zoomed in, one line in 180 showing (`BM_BaseOutZoomedIn`)",
-                 draw["BM_BaseOutZoomedIn/1000000"][0], "the walk of the segment alone, nothing drawn",
-                 draw["BM_BaseOutShellOnly/1000000"][0]))
+    zoomed = draw["BM_BaseOutZoomedIn/1000000"]
+    rows.append(("the same zoomed in, one line in 180 showing, %d records visited (`BM_BaseOutZoomedIn`)"
+                 % zoomed[1].get("visited", 0),
+                 zoomed[0], "the walk of the segment alone, nothing drawn", draw["BM_BaseOutShellOnly/1000000"][0]))
+    rows.append(("the first two zoomed-in redraws after a change, the second making the index",
+                 draw["BM_BaseOutZoomedInAfterChange/1000000"][0], "two walks of the segment alone",
+                 2 * draw["BM_BaseOutShellOnly/1000000"][0]))
     picks = bench("bench_graphicsdb_picks", "BM_(Picks100Element|Snaps100)(Walk)?/1000000")
     rows.append(("100 picks (FindElement, GETCODE) in 10^6 lines (`bench_graphicsdb_picks`)",
                  picks["BM_Picks100Element/1000000"][0], "the walk of the whole segment",

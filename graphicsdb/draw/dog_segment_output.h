@@ -24,6 +24,7 @@ struct TDogWalkState {
   uint8_t LoopExitFlag = 0;
   uint8_t HatchExists = 0;
   int32_t DrawnCount = 0;
+  int64_t RedrawVisits = 0;     // records the last BaseOut or BaseBmpOut stood on
   uint8_t HatchGeneration = 0;  // hatches are generated as they are drawn
   uint8_t HatchRunning = 1;     // 0: seed hatches are not drawn at all
   uint8_t ColourMode = 1;       // off: every palette colour draws black
@@ -59,7 +60,12 @@ bool DogPendingHatchFind(int32_t page, int32_t offset);
 bool DogPendingHatchMarkDrawn(int32_t page, int32_t offset);
 bool DogDrawPendingHatches();
 
-// From the current record to the segment's end.
+// False: a redraw walks every record (the tests compare both ways).
+extern bool DogDrawIndexOn;
+
+// From the current record to the segment's end. From the segment's header, a redraw of a
+// segment unchanged since the one before visits only the lines that meet the view's window
+// and the records of other kinds.
 void DogBaseOut();
 void DogBaseBmpOut();
 int32_t DogCalcBaseOut();

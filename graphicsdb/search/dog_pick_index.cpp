@@ -10,6 +10,7 @@
 #include "graphicsdb/kinds/dog_kind.h"
 #include "graphicsdb/search/dog_find_state.h"
 #include "graphicsdb/search/dog_hit_tests.h"
+#include "graphicsdb/store/dog_box_tree.h"
 
 namespace kv {
 
@@ -18,21 +19,6 @@ bool DogPickIndexOn = true;
 namespace {
 
 constexpr double kHuge = std::numeric_limits<double>::infinity();
-
-// A box in floats rounded outward, so it holds the doubles it was made from.
-struct TBox {
-  float X0, Y0, X1, Y1;
-  bool Meets(double x0, double y0, double x1, double y1) const { return X0 <= x1 && x0 <= X1 && Y0 <= y1 && y0 <= Y1; }
-};
-
-float Down(double v) {
-  const float f = static_cast<float>(v);
-  return static_cast<double>(f) <= v ? f : std::nextafter(f, -std::numeric_limits<float>::infinity());
-}
-float Up(double v) {
-  const float f = static_cast<float>(v);
-  return static_cast<double>(f) >= v ? f : std::nextafter(f, std::numeric_limits<float>::infinity());
-}
 
 // Answers a kind's InBox by growing a box round every shape it is asked about and saying
 // "not in the box", so that InBox asks about all of them. Anything else it is asked makes the
@@ -90,13 +76,6 @@ void GrowTextBox(const uint8_t* record, TExtentProbe& probe) {
   for (int k = 0; k < 4; ++k) probe.Grow(xs[k] - pad, ys[k] - pad, xs[k] + pad, ys[k] + pad);
 }
 
-constexpr size_t kFan = 16;
-
-struct TLeaf {
-  TBox Box;
-  uint32_t Record;
-};
-
 // The index of one segment.
 struct TPickIndex {
   bool Made = false;
@@ -105,53 +84,19 @@ struct TPickIndex {
   uint64_t Changes = 0;
   TDogFontTable Fonts{};
   std::vector<TDogPickRecord> Records;    // every record a pick may concern, in walk order
-  std::vector<uint32_t> Always;           // indexes into Records of those without a box
-  std::vector<TLeaf> Leaves;              // the others, with their boxes
-  std::vector<std::vector<TBox>> Levels;  // Levels[0] groups kFan leaves, each next kFan of the one below
+  std::vector<uint32_t> Always;  // indexes into Records of those without a box
+  TDogBoxTree Boxes;             // the others, by their boxes
   std::vector<uint32_t> Hits;
   TDogPickList List;  // Records of the last pick, the rest of the segment's
 };
 
 TPickIndex gIndex;
 
-// Sort-tile-recursive packing: slices by x, runs of kFan by y within each.
-void Pack(TPickIndex& ix) {
-  auto cx = [](const TLeaf& l) { return static_cast<double>(l.Box.X0) + l.Box.X1; };
-  auto cy = [](const TLeaf& l) { return static_cast<double>(l.Box.Y0) + l.Box.Y1; };
-  std::vector<TLeaf>& leaves = ix.Leaves;
-  std::sort(leaves.begin(), leaves.end(), [&](const TLeaf& a, const TLeaf& b) { return cx(a) < cx(b); });
-  const size_t groups = (leaves.size() + kFan - 1) / kFan;
-  const size_t slices = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(groups))));
-  const size_t perSlice = std::max<size_t>(1, (groups + slices - 1) / slices) * kFan;
-  for (size_t i = 0; i < leaves.size(); i += perSlice)
-    std::sort(leaves.begin() + static_cast<ptrdiff_t>(i),
-              leaves.begin() + static_cast<ptrdiff_t>(std::min(leaves.size(), i + perSlice)),
-              [&](const TLeaf& a, const TLeaf& b) { return cy(a) < cy(b); });
-  ix.Levels.clear();
-  std::vector<TBox> below;
-  below.reserve(leaves.size());
-  for (const TLeaf& l : leaves) below.push_back(l.Box);
-  while (below.size() > 1 || ix.Levels.empty()) {
-    std::vector<TBox> up;
-    for (size_t i = 0; i < below.size(); i += kFan) {
-      TBox b = below[i];
-      for (size_t k = i + 1; k < std::min(below.size(), i + kFan); ++k) {
-        b.X0 = std::min(b.X0, below[k].X0), b.Y0 = std::min(b.Y0, below[k].Y0);
-        b.X1 = std::max(b.X1, below[k].X1), b.Y1 = std::max(b.Y1, below[k].Y1);
-      }
-      up.push_back(b);
-    }
-    ix.Levels.push_back(up);
-    below = std::move(up);
-    if (below.empty()) break;
-  }
-}
-
 // One walk of the current segment from its header.
 void Make(TPickIndex& ix) {
   ix.Records.clear();
   ix.Always.clear();
-  ix.Leaves.clear();
+  ix.Boxes.Clear();
   TDogPickList& list = ix.List;
   list.Hatches.clear();
   list.Models.clear();
@@ -186,23 +131,9 @@ void Make(TPickIndex& ix) {
     const uint32_t index = static_cast<uint32_t>(ix.Records.size());
     ix.Records.push_back({seq, at, model});
     if (probe.Unknown) ix.Always.push_back(index);
-    else ix.Leaves.push_back({{Down(probe.Box[0]), Down(probe.Box[1]), Up(probe.Box[2]), Up(probe.Box[3])}, index});
+    else ix.Boxes.Add(TDogExtent::Outward(probe.Box[0], probe.Box[1], probe.Box[2], probe.Box[3]), index);
   }
-  Pack(ix);
-}
-
-void Search(const TPickIndex& ix, size_t level, size_t node, double x0, double y0, double x1, double y1,
-            std::vector<uint32_t>& out) {
-  const std::vector<TBox>& boxes = ix.Levels[level];
-  if (!boxes[node].Meets(x0, y0, x1, y1)) return;
-  const size_t first = node * kFan;
-  if (level == 0) {
-    for (size_t i = first; i < std::min(ix.Leaves.size(), first + kFan); ++i)
-      if (ix.Leaves[i].Box.Meets(x0, y0, x1, y1)) out.push_back(ix.Leaves[i].Record);
-    return;
-  }
-  for (size_t i = first; i < std::min(ix.Levels[level - 1].size(), first + kFan); ++i)
-    Search(ix, level - 1, i, x0, y0, x1, y1, out);
+  ix.Boxes.Pack();
 }
 
 }  // namespace
@@ -225,8 +156,7 @@ const TDogPickList* DogPickCandidates() {
   }
   const TDogFindState& f = DogFind;
   ix.Hits.clear();
-  if (!ix.Leaves.empty())
-    Search(ix, ix.Levels.size() - 1, 0, f.BoxXMin(), f.BoxYMin(), f.BoxXMax(), f.BoxYMax(), ix.Hits);
+  ix.Boxes.Search(f.BoxXMin(), f.BoxYMin(), f.BoxXMax(), f.BoxYMax(), ix.Hits);
   std::sort(ix.Hits.begin(), ix.Hits.end());
   std::vector<TDogPickRecord>& out = ix.List.Records;
   out.clear();

@@ -87,10 +87,15 @@ int32_t TSTR::LookupNumberVariable(std::string_view name) {
     Error(err::kavro::TooManyNumberVariables);
     return 0;
   }
-  NumberName(NextNumberSlot) = std::string(key);
-  for (int32_t s = tag::FrameNumberFirst; s <= NextNumberSlot; ++s)
-    if (SameTransName(NumberName(s), key)) return s < NextNumberSlot ? s : 0;
-  return 0;
+  // The name waits in the next free slot for the variable a declaration makes of it.
+  int32_t found = 0;
+  for (int32_t s = tag::FrameNumberFirst; s < NextNumberSlot; ++s)
+    if (SameTransName(NumberName(s), key)) {
+      found = s;
+      break;
+    }
+  NumberName(NextNumberSlot).assign(key);
+  return found;
 }
 
 int32_t TSTR::CreateNumberVariable() {
