@@ -46,9 +46,15 @@ int32_t IntegerAttribute(const TXmlElement& element, std::string_view name) {
 
 std::string UpperKey(std::string_view key) { return platform::AnsiUpperCase(key); }
 
+void UpperKeyInto(std::string_view key, std::string& out) {
+  out.assign(key);
+  platform::CharUpperBuff(out.data(), out.size());
+}
+
 std::string NewGuidCode() {
   // A version 4 GUID: the generator's text form without "{", "}" and "-". The random bytes
   // are drawn a few kilobytes at a time: lists of rights entries take a code each.
+  static constexpr char kHex[] = "0123456789ABCDEF";
   thread_local std::string pool;
   thread_local size_t used = 0;
   constexpr size_t kPool = 4096;
@@ -56,11 +62,16 @@ std::string NewGuidCode() {
     pool = platform::RandomBytes(kPool);
     used = 0;
   }
-  std::string bytes = pool.substr(used, 16);
+  std::string text(32, '0');
+  for (size_t i = 0; i < 16; ++i) {
+    auto b = static_cast<unsigned char>(pool[used + i]);
+    if (i == 6) b = static_cast<unsigned char>((b & 0x0F) | 0x40);
+    if (i == 8) b = static_cast<unsigned char>((b & 0x3F) | 0x80);
+    text[2 * i] = kHex[b >> 4];
+    text[2 * i + 1] = kHex[b & 15];
+  }
   used += 16;
-  bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x40);
-  bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80);
-  return platform::HexText(bytes);
+  return text;
 }
 
 // TCommon
@@ -121,54 +132,37 @@ void TCommon::SetKod(std::string_view value) {
 
 // TKeyIndex
 
-size_t TKeyIndex::BucketOf(std::string_view upperKey) {
-  // FNV-1a, folded to a byte.
-  uint32_t h = 2166136261u;
-  for (unsigned char c : upperKey) h = (h ^ c) * 16777619u;
-  return (h ^ (h >> 8) ^ (h >> 16) ^ (h >> 24)) & (kBuckets - 1);
-}
-
 void TKeyIndex::Clear() {
-  for (TBucket& b : buckets_) {
-    b.newest.clear();
-    b.older.clear();
-  }
+  newest_.clear();
+  older_.clear();
 }
 
-void TKeyIndex::Reserve(size_t count) {
-  const size_t each = count / kBuckets + 1;
-  for (TBucket& b : buckets_) b.newest.reserve(each);
-}
+void TKeyIndex::Reserve(size_t count) { newest_.reserve(count); }
 
 void TKeyIndex::Add(std::string upperKey, int32_t position) {
-  TBucket& b = buckets_[BucketOf(upperKey)];
-  auto [it, inserted] = b.newest.try_emplace(std::move(upperKey), position);
+  auto [it, inserted] = newest_.try_emplace(std::move(upperKey), position);
   if (!inserted) {
-    b.older.emplace_back(it->first, it->second);
+    older_[it->first].push_back(it->second);
     it->second = position;
   }
 }
 
 int32_t TKeyIndex::Find(std::string_view upperKey) const {
-  const TBucket& b = buckets_[BucketOf(upperKey)];
-  // Heterogeneous lookup needs C++20 transparent hashing; a short key copy is cheap enough.
-  const auto it = b.newest.find(std::string(upperKey));
-  return it == b.newest.end() ? -1 : it->second;
+  const auto it = newest_.find(upperKey);
+  return it == newest_.end() ? -1 : it->second;
 }
 
 void TKeyIndex::Remove(std::string_view upperKey) {
-  TBucket& b = buckets_[BucketOf(upperKey)];
-  const auto it = b.newest.find(std::string(upperKey));
-  if (it == b.newest.end()) return;
-  // The next newest entry of the key, if one was hidden, comes forward.
-  for (auto older = b.older.rbegin(); older != b.older.rend(); ++older) {
-    if (older->first == it->first) {
-      it->second = older->second;
-      b.older.erase(std::next(older).base());
-      return;
-    }
+  const auto it = newest_.find(upperKey);
+  if (it == newest_.end()) return;
+  // The entry hidden last by this key, if any, comes forward.
+  if (const auto hidden = older_.find(upperKey); hidden != older_.end()) {
+    it->second = hidden->second.back();
+    hidden->second.pop_back();
+    if (hidden->second.empty()) older_.erase(hidden);
+    return;
   }
-  b.newest.erase(it);
+  newest_.erase(it);
 }
 
 // TCommonList
@@ -222,7 +216,15 @@ void TCommonList::MapToStruct(int32_t handle, int32_t startRow) const {
 }
 
 int32_t TCommonList::AddItem(TCommon* item) {
-  if (item->Kod.empty()) item->SetKod(NewGuidCode());
+  if (item->Kod.empty()) {
+    // Nothing indexes a code-less item outside a list: the fresh code goes straight in.
+    if (item->Owner) {
+      item->SetKod(NewGuidCode());
+    } else {
+      item->Kod = NewGuidCode();
+      item->DBKod = item->Kod;
+    }
+  }
   if (Items.size() == Items.capacity()) Grow();
   Items.push_back(item);
   const int32_t position = Count() - 1;
@@ -247,7 +249,9 @@ void TCommonList::BuildIndex() {
 
 void TCommonList::IndexItem(int32_t position) {
   if (!KeyIndex || !IndexValid) return;
-  KeyIndex->Add(UpperKey(Items[static_cast<size_t>(position)]->GetKey()), position);
+  std::string key = Items[static_cast<size_t>(position)]->GetKey();
+  platform::CharUpperBuff(key.data(), key.size());
+  KeyIndex->Add(std::move(key), position);
 }
 
 void TCommonList::RemoveKey(std::string_view upperKey) {
@@ -256,7 +260,9 @@ void TCommonList::RemoveKey(std::string_view upperKey) {
 
 int32_t TCommonList::IndexOfKey(std::string_view key) {
   BuildIndex();
-  return KeyIndex->Find(UpperKey(key));
+  thread_local std::string upper;
+  UpperKeyInto(key, upper);
+  return KeyIndex->Find(upper);
 }
 
 TCommon* TCommonList::ItemByKey(std::string_view key) {

@@ -4,7 +4,6 @@
 // plug-ins use them through pointers, built from this one definition: the fields and the
 // virtual operations below are in the Part's order and are an interface between the
 // libraries. An object is freed by its own virtual destructor, whichever library holds it.
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,11 +60,10 @@ class TCommon {
   TCommonList* Owner = nullptr;  // not owned
 };
 
-// The key index of a list: 256 buckets by a hash of the Windows-1251 upper-cased key, each
-// holding its keys newest first (a lookup finds the entry added last for a key).
+// The key index of a list, by the Windows-1251 upper-cased key: a lookup finds the entry
+// added last for a key; taking that one out brings the one it hid back.
 class TKeyIndex {
  public:
-  static constexpr size_t kBuckets = 256;
   void Clear();
   void Reserve(size_t count);
   // `upperKey` is upper-cased already.
@@ -75,13 +73,17 @@ class TKeyIndex {
   void Remove(std::string_view upperKey);
 
  private:
-  struct TBucket {
-    std::unordered_map<std::string, int32_t> newest;
-    // Entries hidden by a newer one of the same key, oldest first.
-    std::vector<std::pair<std::string, int32_t>> older;
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
   };
-  static size_t BucketOf(std::string_view upperKey);
-  std::array<TBucket, kBuckets> buckets_;
+  struct TEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+  };
+  std::unordered_map<std::string, int32_t, THash, TEqual> newest_;
+  // Positions hidden by a newer entry of the same key, oldest first; rare.
+  std::unordered_map<std::string, std::vector<int32_t>, THash, TEqual> older_;
 };
 
 // The platform's object list underneath: an ordered list of item pointers that frees them
@@ -183,5 +185,7 @@ std::string NewGuidCode();
 
 // The Windows-1251 upper-casing of the key index.
 std::string UpperKey(std::string_view key);
+// The same into `out`, whose storage is kept for the next key.
+void UpperKeyInto(std::string_view key, std::string& out);
 
 }  // namespace kv::planning
