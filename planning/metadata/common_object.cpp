@@ -52,25 +52,42 @@ void UpperKeyInto(std::string_view key, std::string& out) {
 }
 
 std::string NewGuidCode() {
-  // A version 4 GUID: the generator's text form without "{", "}" and "-". The random bytes
-  // are drawn a few kilobytes at a time: lists of rights entries take a code each.
+  // A version 4 GUID: the generator's text form without "{", "}" and "-". Codes must be unique,
+  // not secret: the random source seeds a xoshiro256** generator afresh every 256 codes, as
+  // lists of rights entries take a code each.
   static constexpr char kHex[] = "0123456789ABCDEF";
-  thread_local std::string pool;
-  thread_local size_t used = 0;
-  constexpr size_t kPool = 4096;
-  if (used + 16 > pool.size()) {
-    pool = platform::RandomBytes(kPool);
-    used = 0;
+  thread_local uint64_t state[4];
+  thread_local unsigned left = 0;
+  if (left == 0) {
+    const std::string seed = platform::RandomBytes(sizeof state);
+    std::copy(seed.begin(), seed.end(), reinterpret_cast<char*>(state));
+    if ((state[0] | state[1] | state[2] | state[3]) == 0) state[0] = 1;
+    left = 256;
   }
+  --left;
+  const auto next = [] {
+    const auto rotl = [](uint64_t x, int k) { return (x << k) | (x >> (64 - k)); };
+    const uint64_t result = rotl(state[1] * 5, 7) * 9, t = state[1] << 17;
+    state[2] ^= state[0];
+    state[3] ^= state[1];
+    state[1] ^= state[2];
+    state[0] ^= state[3];
+    state[2] ^= t;
+    state[3] = rotl(state[3], 45);
+    return result;
+  };
+  unsigned char bytes[16];
+  for (int half = 0; half < 2; ++half) {
+    const uint64_t v = next();
+    for (int i = 0; i < 8; ++i) bytes[half * 8 + i] = static_cast<unsigned char>(v >> (8 * i));
+  }
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
   std::string text(32, '0');
   for (size_t i = 0; i < 16; ++i) {
-    auto b = static_cast<unsigned char>(pool[used + i]);
-    if (i == 6) b = static_cast<unsigned char>((b & 0x0F) | 0x40);
-    if (i == 8) b = static_cast<unsigned char>((b & 0x3F) | 0x80);
-    text[2 * i] = kHex[b >> 4];
-    text[2 * i + 1] = kHex[b & 15];
+    text[2 * i] = kHex[bytes[i] >> 4];
+    text[2 * i + 1] = kHex[bytes[i] & 15];
   }
-  used += 16;
   return text;
 }
 

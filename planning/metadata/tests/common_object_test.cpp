@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include "planning/metadata/common_object.h"
 #include "planning/metadata/tests/planning_database.h"
@@ -47,6 +48,20 @@ TEST(CommonObject, AnItemWithoutCodeGetsAGuidFoundInAnyCase) {
   EXPECT_NE(other->Kod, item->Kod);
 }
 
+TEST(CommonObject, GuidCodesAreVersionFourAndDistinctPastTheGeneratorsReseed) {
+  // Items made without an owner take the code as they enter the list.
+  TItemList list(nullptr, true);
+  std::set<std::string> seen;
+  for (int i = 0; i < 1000; ++i) {
+    auto* item = new TItem(nullptr, {});
+    TTPMethaList::AddItem(&list, item);
+    ASSERT_TRUE(std::regex_match(item->Kod, std::regex("[0-9A-F]{12}4[0-9A-F]{3}[89AB][0-9A-F]{15}"))) << item->Kod;
+    EXPECT_EQ(item->DBKod, item->Kod);
+    EXPECT_TRUE(seen.insert(item->Kod).second) << item->Kod;
+  }
+  EXPECT_EQ(list.IndexOfKey(list.GetItem(700)->Kod), 700);
+}
+
 struct TKeyCase {
   const char* stored;  // UTF-8
   const char* asked;
@@ -77,6 +92,16 @@ TEST(CommonObject, TheLaterOfTwoEqualKeysWinsAfterAddAndAfterRebuild) {
   // Taking the newer key out brings the older one back.
   list.RemoveKey("SAME");
   EXPECT_EQ(list.IndexOfKey("SAME"), 0);
+  // Three deep: each removal brings back the one hidden last, then the key is gone.
+  Add(list, "Same");
+  Add(list, "sAME");
+  EXPECT_EQ(list.IndexOfKey("same"), 3);
+  list.RemoveKey("SAME");
+  EXPECT_EQ(list.IndexOfKey("same"), 2);
+  list.RemoveKey("SAME");
+  EXPECT_EQ(list.IndexOfKey("same"), 0);
+  list.RemoveKey("SAME");
+  EXPECT_EQ(list.IndexOfKey("same"), -1);
 }
 
 TEST(CommonObject, RemovingThenLookingUpGivesNewPositions) {
