@@ -150,36 +150,87 @@ void TCommon::SetKod(std::string_view value) {
 // TKeyIndex
 
 void TKeyIndex::Clear() {
-  newest_.clear();
+  std::fill(slots_.begin(), slots_.end(), TSlot{});
+  keys_.clear();
+  used_ = live_ = 0;
   older_.clear();
 }
 
-void TKeyIndex::Reserve(size_t count) { newest_.reserve(count); }
+void TKeyIndex::Reserve(size_t count) {
+  if (count * 2 <= slots_.size()) return;
+  size_t capacity = 16;
+  while (capacity < count * 2) capacity *= 2;
+  Rehash(capacity);
+}
 
-void TKeyIndex::Add(std::string upperKey, int32_t position) {
-  auto [it, inserted] = newest_.try_emplace(std::move(upperKey), position);
-  if (!inserted) {
-    older_[it->first].push_back(it->second);
-    it->second = position;
+size_t TKeyIndex::Slot(std::string_view upperKey, uint64_t hash) const {
+  if (slots_.empty()) return SIZE_MAX;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const TSlot& s = slots_[i];
+    if (s.position == kEmpty) return SIZE_MAX;
+    if (s.position != kGone && s.hash == hash && s.length == upperKey.size() &&
+        std::string_view(keys_.data() + s.offset, s.length) == upperKey)
+      return i;
   }
 }
 
+void TKeyIndex::Rehash(size_t capacity) {
+  std::vector<TSlot> old(capacity);
+  old.swap(slots_);
+  std::string oldKeys;
+  oldKeys.swap(keys_);
+  keys_.reserve(oldKeys.size());
+  const size_t mask = capacity - 1;
+  for (const TSlot& s : old) {
+    if (s.position < 0) continue;
+    size_t i = s.hash & mask;
+    while (slots_[i].position != kEmpty) i = (i + 1) & mask;
+    slots_[i] = {s.hash, static_cast<uint32_t>(keys_.size()), s.length, s.position};
+    keys_.append(oldKeys, s.offset, s.length);
+  }
+  used_ = live_;
+}
+
+void TKeyIndex::Add(std::string_view upperKey, int32_t position) {
+  const uint64_t hash = std::hash<std::string_view>{}(upperKey);
+  if (const size_t at = Slot(upperKey, hash); at != SIZE_MAX) {
+    older_[std::string(upperKey)].push_back(slots_[at].position);
+    slots_[at].position = position;
+    return;
+  }
+  if ((used_ + 1) * 2 > slots_.size()) {
+    size_t capacity = 16;
+    while (capacity < (live_ + 1) * 4) capacity *= 2;
+    Rehash(capacity);
+  }
+  if (keys_.size() + upperKey.size() > UINT32_MAX) throw std::length_error("the key index is full");
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i].position >= 0) i = (i + 1) & mask;
+  if (slots_[i].position == kEmpty) ++used_;
+  ++live_;
+  slots_[i] = {hash, static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(upperKey.size()), position};
+  keys_.append(upperKey);
+}
+
 int32_t TKeyIndex::Find(std::string_view upperKey) const {
-  const auto it = newest_.find(upperKey);
-  return it == newest_.end() ? -1 : it->second;
+  const size_t at = Slot(upperKey, std::hash<std::string_view>{}(upperKey));
+  return at == SIZE_MAX ? -1 : slots_[at].position;
 }
 
 void TKeyIndex::Remove(std::string_view upperKey) {
-  const auto it = newest_.find(upperKey);
-  if (it == newest_.end()) return;
+  const size_t at = Slot(upperKey, std::hash<std::string_view>{}(upperKey));
+  if (at == SIZE_MAX) return;
   // The entry hidden last by this key, if any, comes forward.
   if (const auto hidden = older_.find(upperKey); hidden != older_.end()) {
-    it->second = hidden->second.back();
+    slots_[at].position = hidden->second.back();
     hidden->second.pop_back();
     if (hidden->second.empty()) older_.erase(hidden);
     return;
   }
-  newest_.erase(it);
+  slots_[at].position = kGone;
+  --live_;
 }
 
 // TCommonList
@@ -268,7 +319,7 @@ void TCommonList::IndexItem(int32_t position) {
   if (!KeyIndex || !IndexValid) return;
   std::string key = Items[static_cast<size_t>(position)]->GetKey();
   platform::CharUpperBuff(key.data(), key.size());
-  KeyIndex->Add(std::move(key), position);
+  KeyIndex->Add(key, position);
 }
 
 void TCommonList::RemoveKey(std::string_view upperKey) {

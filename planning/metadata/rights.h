@@ -209,9 +209,10 @@ class TTPRightsList : public TTPMethaList {
   // The exact codes of a kind without a key, joined, to the first position holding them: valid
   // while the list's key index is (items appended since are added; any other change of the
   // list drops the index).
+  // Not noexcept, so that the nodes keep their hashes (as TKeyIndex's).
   struct TExactHash {
     using is_transparent = void;
-    size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
   };
   struct TExactEqual {
     using is_transparent = void;
