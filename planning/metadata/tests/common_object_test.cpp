@@ -2,6 +2,7 @@
 // DBKod and DBName, property queries, line-break folding and structure rows.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <set>
 
@@ -102,6 +103,38 @@ TEST(CommonObject, TheLaterOfTwoEqualKeysWinsAfterAddAndAfterRebuild) {
   EXPECT_EQ(list.IndexOfKey("same"), 0);
   list.RemoveKey("SAME");
   EXPECT_EQ(list.IndexOfKey("same"), -1);
+}
+
+TEST(CommonObject, TheKeyIndexAgreesWithAPlainModelThroughGrowthRemovalAndReuse) {
+  // Adds, re-adds of hidden keys and removals in a fixed pseudo-random order, past several
+  // growths of the table and with removed slots taken again, each step checked against a map
+  // of every key's positions newest last.
+  TKeyIndex index;
+  std::map<std::string, std::vector<int32_t>> model;
+  uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int32_t step = 0; step < 20000; ++step) {
+    const std::string key = "K" + std::to_string(next() % 3000);
+    if (next() % 3 == 0) {
+      index.Remove(key);
+      if (auto it = model.find(key); it != model.end()) {
+        it->second.pop_back();
+        if (it->second.empty()) model.erase(it);
+      }
+    } else {
+      index.Add(key, step);
+      model[key].push_back(step);
+    }
+    const std::string probe = "K" + std::to_string(next() % 3000);
+    const auto it = model.find(probe);
+    ASSERT_EQ(index.Find(probe), it == model.end() ? -1 : it->second.back()) << "step " << step << " key " << probe;
+  }
+  for (const auto& [key, positions] : model) ASSERT_EQ(index.Find(key), positions.back()) << key;
+  EXPECT_EQ(index.Find("K3000"), -1);
+  index.Clear();
+  EXPECT_EQ(index.Find(model.begin()->first), -1);
+  index.Add("", 7);
+  EXPECT_EQ(index.Find(""), 7);
 }
 
 TEST(CommonObject, RemovingThenLookingUpGivesNewPositions) {
