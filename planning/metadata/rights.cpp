@@ -421,7 +421,8 @@ void AddWorkingEntry(TTPRightsList<E>& global, TTPRightsList<E>& list, const Cod
                      std::string_view userCode) {
   auto* entry = new E();
   SetCodes(*entry, objectCodes, userCode);
-  // The stored entry's codes equal these but for letter case: only its rights are taken.
+  // The stored entry holds these codes (in another letter case too, for a keyed kind): only its
+  // rights are taken.
   const int32_t found = global.IndexOfEntry(*entry);
   if (found >= 0) {
     const E& stored = *global.GetEntry(found);
