@@ -46,21 +46,49 @@ int32_t IntegerAttribute(const TXmlElement& element, std::string_view name) {
 
 std::string UpperKey(std::string_view key) { return platform::AnsiUpperCase(key); }
 
+void UpperKeyInto(std::string_view key, std::string& out) {
+  out.assign(key);
+  platform::CharUpperBuff(out.data(), out.size());
+}
+
 std::string NewGuidCode() {
-  // A version 4 GUID: the generator's text form without "{", "}" and "-". The random bytes
-  // are drawn a few kilobytes at a time: lists of rights entries take a code each.
-  thread_local std::string pool;
-  thread_local size_t used = 0;
-  constexpr size_t kPool = 4096;
-  if (used + 16 > pool.size()) {
-    pool = platform::RandomBytes(kPool);
-    used = 0;
+  // A version 4 GUID: the generator's text form without "{", "}" and "-". Codes must be unique,
+  // not secret: the random source seeds a xoshiro256** generator afresh every 256 codes, as
+  // lists of rights entries take a code each.
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  thread_local uint64_t state[4];
+  thread_local unsigned left = 0;
+  if (left == 0) {
+    const std::string seed = platform::RandomBytes(sizeof state);
+    std::copy(seed.begin(), seed.end(), reinterpret_cast<char*>(state));
+    if ((state[0] | state[1] | state[2] | state[3]) == 0) state[0] = 1;
+    left = 256;
   }
-  std::string bytes = pool.substr(used, 16);
-  used += 16;
-  bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x40);
-  bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80);
-  return platform::HexText(bytes);
+  --left;
+  const auto next = [] {
+    const auto rotl = [](uint64_t x, int k) { return (x << k) | (x >> (64 - k)); };
+    const uint64_t result = rotl(state[1] * 5, 7) * 9, t = state[1] << 17;
+    state[2] ^= state[0];
+    state[3] ^= state[1];
+    state[1] ^= state[2];
+    state[0] ^= state[3];
+    state[2] ^= t;
+    state[3] = rotl(state[3], 45);
+    return result;
+  };
+  unsigned char bytes[16];
+  for (int half = 0; half < 2; ++half) {
+    const uint64_t v = next();
+    for (int i = 0; i < 8; ++i) bytes[half * 8 + i] = static_cast<unsigned char>(v >> (8 * i));
+  }
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+  std::string text(32, '0');
+  for (size_t i = 0; i < 16; ++i) {
+    text[2 * i] = kHex[bytes[i] >> 4];
+    text[2 * i + 1] = kHex[bytes[i] & 15];
+  }
+  return text;
 }
 
 // TCommon
@@ -121,54 +149,88 @@ void TCommon::SetKod(std::string_view value) {
 
 // TKeyIndex
 
-size_t TKeyIndex::BucketOf(std::string_view upperKey) {
-  // FNV-1a, folded to a byte.
-  uint32_t h = 2166136261u;
-  for (unsigned char c : upperKey) h = (h ^ c) * 16777619u;
-  return (h ^ (h >> 8) ^ (h >> 16) ^ (h >> 24)) & (kBuckets - 1);
-}
-
 void TKeyIndex::Clear() {
-  for (TBucket& b : buckets_) {
-    b.newest.clear();
-    b.older.clear();
-  }
+  std::fill(slots_.begin(), slots_.end(), TSlot{});
+  keys_.clear();
+  used_ = live_ = 0;
+  older_.clear();
 }
 
 void TKeyIndex::Reserve(size_t count) {
-  const size_t each = count / kBuckets + 1;
-  for (TBucket& b : buckets_) b.newest.reserve(each);
+  if (count * 2 <= slots_.size()) return;
+  size_t capacity = 16;
+  while (capacity < count * 2) capacity *= 2;
+  Rehash(capacity);
 }
 
-void TKeyIndex::Add(std::string upperKey, int32_t position) {
-  TBucket& b = buckets_[BucketOf(upperKey)];
-  auto [it, inserted] = b.newest.try_emplace(std::move(upperKey), position);
-  if (!inserted) {
-    b.older.emplace_back(it->first, it->second);
-    it->second = position;
+size_t TKeyIndex::Slot(std::string_view upperKey, uint64_t hash) const {
+  if (slots_.empty()) return SIZE_MAX;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const TSlot& s = slots_[i];
+    if (s.position == kEmpty) return SIZE_MAX;
+    if (s.position != kGone && s.hash == hash && s.length == upperKey.size() &&
+        std::string_view(keys_.data() + s.offset, s.length) == upperKey)
+      return i;
   }
+}
+
+void TKeyIndex::Rehash(size_t capacity) {
+  std::vector<TSlot> old(capacity);
+  old.swap(slots_);
+  std::string oldKeys;
+  oldKeys.swap(keys_);
+  keys_.reserve(oldKeys.size());
+  const size_t mask = capacity - 1;
+  for (const TSlot& s : old) {
+    if (s.position < 0) continue;
+    size_t i = s.hash & mask;
+    while (slots_[i].position != kEmpty) i = (i + 1) & mask;
+    slots_[i] = {s.hash, static_cast<uint32_t>(keys_.size()), s.length, s.position};
+    keys_.append(oldKeys, s.offset, s.length);
+  }
+  used_ = live_;
+}
+
+void TKeyIndex::Add(std::string_view upperKey, int32_t position) {
+  const uint64_t hash = std::hash<std::string_view>{}(upperKey);
+  if (const size_t at = Slot(upperKey, hash); at != SIZE_MAX) {
+    older_[std::string(upperKey)].push_back(slots_[at].position);
+    slots_[at].position = position;
+    return;
+  }
+  if ((used_ + 1) * 2 > slots_.size()) {
+    size_t capacity = 16;
+    while (capacity < (live_ + 1) * 4) capacity *= 2;
+    Rehash(capacity);
+  }
+  if (keys_.size() + upperKey.size() > UINT32_MAX) throw std::length_error("the key index is full");
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i].position >= 0) i = (i + 1) & mask;
+  if (slots_[i].position == kEmpty) ++used_;
+  ++live_;
+  slots_[i] = {hash, static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(upperKey.size()), position};
+  keys_.append(upperKey);
 }
 
 int32_t TKeyIndex::Find(std::string_view upperKey) const {
-  const TBucket& b = buckets_[BucketOf(upperKey)];
-  // Heterogeneous lookup needs C++20 transparent hashing; a short key copy is cheap enough.
-  const auto it = b.newest.find(std::string(upperKey));
-  return it == b.newest.end() ? -1 : it->second;
+  const size_t at = Slot(upperKey, std::hash<std::string_view>{}(upperKey));
+  return at == SIZE_MAX ? -1 : slots_[at].position;
 }
 
 void TKeyIndex::Remove(std::string_view upperKey) {
-  TBucket& b = buckets_[BucketOf(upperKey)];
-  const auto it = b.newest.find(std::string(upperKey));
-  if (it == b.newest.end()) return;
-  // The next newest entry of the key, if one was hidden, comes forward.
-  for (auto older = b.older.rbegin(); older != b.older.rend(); ++older) {
-    if (older->first == it->first) {
-      it->second = older->second;
-      b.older.erase(std::next(older).base());
-      return;
-    }
+  const size_t at = Slot(upperKey, std::hash<std::string_view>{}(upperKey));
+  if (at == SIZE_MAX) return;
+  // The entry hidden last by this key, if any, comes forward.
+  if (const auto hidden = older_.find(upperKey); hidden != older_.end()) {
+    slots_[at].position = hidden->second.back();
+    hidden->second.pop_back();
+    if (hidden->second.empty()) older_.erase(hidden);
+    return;
   }
-  b.newest.erase(it);
+  slots_[at].position = kGone;
+  --live_;
 }
 
 // TCommonList
@@ -222,7 +284,15 @@ void TCommonList::MapToStruct(int32_t handle, int32_t startRow) const {
 }
 
 int32_t TCommonList::AddItem(TCommon* item) {
-  if (item->Kod.empty()) item->SetKod(NewGuidCode());
+  if (item->Kod.empty()) {
+    // Nothing indexes a code-less item outside a list: the fresh code goes straight in.
+    if (item->Owner) {
+      item->SetKod(NewGuidCode());
+    } else {
+      item->Kod = NewGuidCode();
+      item->DBKod = item->Kod;
+    }
+  }
   if (Items.size() == Items.capacity()) Grow();
   Items.push_back(item);
   const int32_t position = Count() - 1;
@@ -247,7 +317,9 @@ void TCommonList::BuildIndex() {
 
 void TCommonList::IndexItem(int32_t position) {
   if (!KeyIndex || !IndexValid) return;
-  KeyIndex->Add(UpperKey(Items[static_cast<size_t>(position)]->GetKey()), position);
+  std::string key = Items[static_cast<size_t>(position)]->GetKey();
+  platform::CharUpperBuff(key.data(), key.size());
+  KeyIndex->Add(key, position);
 }
 
 void TCommonList::RemoveKey(std::string_view upperKey) {
@@ -256,7 +328,9 @@ void TCommonList::RemoveKey(std::string_view upperKey) {
 
 int32_t TCommonList::IndexOfKey(std::string_view key) {
   BuildIndex();
-  return KeyIndex->Find(UpperKey(key));
+  thread_local std::string upper;
+  UpperKeyInto(key, upper);
+  return KeyIndex->Find(upper);
 }
 
 TCommon* TCommonList::ItemByKey(std::string_view key) {

@@ -4,7 +4,6 @@
 // plug-ins use them through pointers, built from this one definition: the fields and the
 // virtual operations below are in the Part's order and are an interface between the
 // libraries. An object is freed by its own virtual destructor, whichever library holds it.
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,27 +60,45 @@ class TCommon {
   TCommonList* Owner = nullptr;  // not owned
 };
 
-// The key index of a list: 256 buckets by a hash of the Windows-1251 upper-cased key, each
-// holding its keys newest first (a lookup finds the entry added last for a key).
+// The key index of a list, by the Windows-1251 upper-cased key: a lookup finds the entry
+// added last for a key; taking that one out brings the one it hid back. An open-addressed
+// table of hashes and positions over one buffer of the keys: a lookup of an absent key
+// touches one or two slots and no key.
 class TKeyIndex {
  public:
-  static constexpr size_t kBuckets = 256;
   void Clear();
   void Reserve(size_t count);
   // `upperKey` is upper-cased already.
-  void Add(std::string upperKey, int32_t position);
+  void Add(std::string_view upperKey, int32_t position);
   int32_t Find(std::string_view upperKey) const;  // -1 when absent
   // Takes the newest entry of the key out.
   void Remove(std::string_view upperKey);
 
  private:
-  struct TBucket {
-    std::unordered_map<std::string, int32_t> newest;
-    // Entries hidden by a newer one of the same key, oldest first.
-    std::vector<std::pair<std::string, int32_t>> older;
+  static constexpr int32_t kEmpty = -1, kGone = -2;
+  struct TSlot {
+    uint64_t hash = 0;
+    uint32_t offset = 0, length = 0;
+    int32_t position = kEmpty;  // kGone: removed, probing goes on past it
   };
-  static size_t BucketOf(std::string_view upperKey);
-  std::array<TBucket, kBuckets> buckets_;
+  // The slot holding the key, or SIZE_MAX.
+  size_t Slot(std::string_view upperKey, uint64_t hash) const;
+  // A table of `capacity` slots (a power of two) holding the live keys, their buffer compacted.
+  void Rehash(size_t capacity);
+
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  struct TEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+  };
+  std::vector<TSlot> slots_;
+  std::string keys_;
+  size_t used_ = 0, live_ = 0;  // slots not empty; of them, not removed
+  // Positions hidden by a newer entry of the same key, oldest first; rare.
+  std::unordered_map<std::string, std::vector<int32_t>, THash, TEqual> older_;
 };
 
 // The platform's object list underneath: an ordered list of item pointers that frees them
@@ -183,5 +200,7 @@ std::string NewGuidCode();
 
 // The Windows-1251 upper-casing of the key index.
 std::string UpperKey(std::string_view key);
+// The same into `out`, whose storage is kept for the next key.
+void UpperKeyInto(std::string_view key, std::string& out);
 
 }  // namespace kv::planning

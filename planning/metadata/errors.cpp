@@ -35,6 +35,12 @@ const std::array<std::string, 14>& Texts() {
 int32_t gCode = 0;
 std::string gText;
 uint64_t gSerial = 0;
+// At exit the library's unload hook runs after gText is gone: this guard, destroyed first,
+// tells it so.
+bool gTextAlive = true;
+struct TTextGuard {
+  ~TTextGuard() { gTextAlive = false; }
+} gTextGuard;
 
 void CheckCode(int32_t code) {
   if (code < -14 || code > -1) throw std::out_of_range("Range check error");
@@ -110,6 +116,8 @@ void RaiseError(int32_t code) { RaiseErrorFmt(code, {}); }
 int32_t LastErrorCode() { return gCode; }
 uint64_t ErrorSerial() { return gSerial; }
 const std::string& LastErrorText() { return gText; }
-void ForgetLastError() { gText.clear(); }
+void ForgetLastError() {
+  if (gTextAlive) gText.clear();
+}
 
 }  // namespace kv::planning

@@ -23,7 +23,7 @@ std::string RightsKey(std::initializer_list<std::string_view> codes) {
 
 namespace {
 
-using TObjectVisit = std::function<void(std::vector<std::string>)>;
+using TObjectVisit = std::function<void(std::initializer_list<std::string_view>)>;
 
 template <class E>
 struct TFlag {
@@ -381,12 +381,12 @@ bool IsStatusField(std::string E::*field) {
 }
 
 // Sets the object codes (every code field but the user's, in field order) and the user code.
-template <class E>
-void SetCodes(E& e, const std::vector<std::string>& objectCodes, const std::string& userCode) {
-  size_t next = 0;
+template <class E, class Codes>
+void SetCodes(E& e, const Codes& objectCodes, std::string_view userCode) {
+  auto next = std::begin(objectCodes);
   for (const auto& [field, column] : TKind<E>::codes) {
-    if (IsUserField(field)) e.*field = userCode;
-    else if (next < objectCodes.size()) e.*field = objectCodes[next++];
+    if (IsUserField(field)) (e.*field).assign(userCode);
+    else if (next != std::end(objectCodes)) (e.*field).assign(std::string_view(*next++));
   }
 }
 template <class E>
@@ -416,20 +416,18 @@ TTPRightsList<E>* NewListLike(TTPRightsList<E>& global) {
 }
 
 // Adds to `list` the entry of `global` for these codes, or a default one, unmarked.
-template <class E>
-void AddWorkingEntry(TTPRightsList<E>& global, TTPRightsList<E>& list, const std::vector<std::string>& objectCodes,
-                     const std::string& userCode) {
+template <class E, class Codes>
+void AddWorkingEntry(TTPRightsList<E>& global, TTPRightsList<E>& list, const Codes& objectCodes,
+                     std::string_view userCode) {
   auto* entry = new E();
   SetCodes(*entry, objectCodes, userCode);
-  // A kind with a key looks its own key up, as IndexOfRights does through a probe.
-  int32_t found = -1;
-  if constexpr (TKind<E>::keyed) found = global.IndexOfKey(entry->GetKey());
-  else found = global.IndexOfRights(AllCodes(*entry));
+  // The stored entry holds these codes (in another letter case too, for a keyed kind): only its
+  // rights are taken.
+  const int32_t found = global.IndexOfEntry(*entry);
   if (found >= 0) {
-    entry->AssignFrom(*global.GetEntry(found), true);
-    SetCodes(*entry, objectCodes, userCode);
+    const E& stored = *global.GetEntry(found);
+    for (const auto& flag : TKind<E>::load) flag.set(*entry, flag.get(stored));
   }
-  entry->Modified = false;
   TTPMethaList::AddItem(&list, entry);
 }
 
@@ -479,25 +477,36 @@ int32_t TTPRightsList<E>::IndexOfRights(const std::vector<std::string>& codes) {
   E probe;
   size_t i = 0;
   for (const auto& [field, column] : TKind<E>::codes) probe.*field = i < codes.size() ? codes[i++] : std::string();
+  return IndexOfEntry(probe);
+}
+
+template <class E>
+int32_t TTPRightsList<E>::IndexOfEntry(const E& entry) {
+  thread_local std::string key;
+  key.clear();
   if constexpr (TKind<E>::keyed) {
-    return this->IndexOfKey(probe.GetKey());
+    entry.AppendKey(key);
+    return this->IndexOfKey(key);
   } else {
-    const auto joined = [](const E& e) {
-      std::string key;
+    const auto join = [](const E& e, std::string& out) {
       for (const auto& [field, column] : TKind<E>::codes) {
-        key += e.*field;
-        key += '\0';
+        out += e.*field;
+        out += '\0';
       }
-      return key;
     };
     if (!this->IndexValid || exactCount_ > this->Items.size()) {
       this->BuildIndex();
       exact_.clear();
       exactCount_ = 0;
     }
-    for (; exactCount_ < this->Items.size(); ++exactCount_)
-      exact_.emplace(joined(*GetEntry(static_cast<int32_t>(exactCount_))), static_cast<int32_t>(exactCount_));
-    const auto found = exact_.find(joined(probe));
+    if (exactCount_ < this->Items.size()) exact_.reserve(this->Items.size());
+    for (; exactCount_ < this->Items.size(); ++exactCount_) {
+      std::string joined;
+      join(*GetEntry(static_cast<int32_t>(exactCount_)), joined);
+      exact_.emplace(std::move(joined), static_cast<int32_t>(exactCount_));
+    }
+    join(entry, key);
+    const auto found = exact_.find(std::string_view(key));
     return found == exact_.end() ? -1 : found->second;
   }
 }
@@ -512,7 +521,7 @@ TTPRightsList<E>* TTPRightsList<E>::BuildForObject(const std::vector<std::string
     if constexpr (std::is_same_v<E, TTPUserClassDocumentRightsWithStatus>) {
       if (objectCodes.size() < 2) break;
       EachStatusOf(*root, objectCodes[0], objectCodes[1], [&](const std::string& status) {
-        AddWorkingEntry(*this, *list, {objectCodes[0], objectCodes[1], status}, user);
+        AddWorkingEntry(*this, *list, std::initializer_list<std::string_view>{objectCodes[0], objectCodes[1], status}, user);
       });
     } else {
       AddWorkingEntry(*this, *list, objectCodes, user);
@@ -526,7 +535,7 @@ TTPRightsList<E>* TTPRightsList<E>::BuildForUser(const std::string& userCode) {
   TTPRightsList* list = NewListLike(*this);
   auto* root = dynamic_cast<TTPMethadata*>(this->GetOwner());
   if (!root) return list;
-  TKind<E>::objects(*root, [&](std::vector<std::string> objectCodes) {
+  TKind<E>::objects(*root, [&](std::initializer_list<std::string_view> objectCodes) {
     AddWorkingEntry(*this, *list, objectCodes, userCode);
   });
   return list;

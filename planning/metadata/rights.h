@@ -66,6 +66,19 @@ class TTPLinkAttrRights {
 // The key of the entries that have one: each code preceded by the character 1.
 std::string RightsKey(std::initializer_list<std::string_view> codes);
 
+// A keyed kind's key, built by GetKey and, without a string of its own, by AppendKey.
+#define KV_RIGHTS_KEY(...)                                                 \
+  std::string GetKey() const override {                                    \
+    std::string key;                                                       \
+    AppendKey(key);                                                        \
+    return key;                                                            \
+  }                                                                        \
+  void AppendKey(std::string& key) const {                                 \
+    for (std::string_view code : std::initializer_list<std::string_view>{__VA_ARGS__}) { \
+      key += '\x01';                                                       \
+      key += code;                                                         \
+    }                                                                      \
+  }
 // An entry: generated code, empty name, the code fields, Modified and the rights. The XML
 // operations only call TCommon's; the virtual constructor follows TCommon's seven.
 #define KV_RIGHTS_ENTRY_BEGIN(Class)                                                     \
@@ -84,31 +97,31 @@ KV_RIGHTS_ENTRY_BEGIN(TTPUserClassRights)
   TTPClassRights Rights;
 };
 KV_RIGHTS_ENTRY_BEGIN(TTPUserClassAttrRights)
-  std::string GetKey() const override { return RightsKey({KodClass, KodAttr, KodUser}); }
+  KV_RIGHTS_KEY(KodClass, KodAttr, KodUser)
   std::string KodUser, KodClass, KodAttr;
   bool Modified = false;
   TTPAttrClassRights Rights;
 };
 KV_RIGHTS_ENTRY_BEGIN(TTPUserClassDocumentRights)
-  std::string GetKey() const override { return RightsKey({KodClass, KodUser, KodAttr}); }
+  KV_RIGHTS_KEY(KodClass, KodUser, KodAttr)
   std::string KodClass, KodUser, KodAttr;
   bool Modified = false;
   TTPDocumentClassRights Rights;
 };
 KV_RIGHTS_ENTRY_BEGIN(TTPUserClassDocumentRightsWithStatus)
-  std::string GetKey() const override { return RightsKey({KodClass, KodUser, KodAttr, KodStatus}); }
+  KV_RIGHTS_KEY(KodClass, KodUser, KodAttr, KodStatus)
   std::string KodClass, KodUser, KodAttr, KodStatus;
   bool Modified = false;
   TTPDocumentClassRightsWithStatus Rights;
 };
 KV_RIGHTS_ENTRY_BEGIN(TTPUserActionRights)
-  std::string GetKey() const override { return RightsKey({KodMethod, KodAction, KodUser}); }
+  KV_RIGHTS_KEY(KodMethod, KodAction, KodUser)
   std::string KodMethod, KodAction, KodUser;
   bool Modified = false;
   uint8_t RightExecute = 1;
 };
 KV_RIGHTS_ENTRY_BEGIN(TTPUserLinkRights)
-  std::string GetKey() const override { return RightsKey({KodLink, KodUser}); }
+  KV_RIGHTS_KEY(KodLink, KodUser)
   std::string KodLink, KodUser;
   bool Modified = false;
   TTPLinkRights Rights;
@@ -119,38 +132,39 @@ KV_RIGHTS_ENTRY_BEGIN(TTPUserLinkAttrRights)
   TTPLinkAttrRights Rights;
 };
 KV_RIGHTS_ENTRY_BEGIN(TTPUserRecordRights)
-  std::string GetKey() const override { return RightsKey({KodClass, KodAttr, KodRec, KodUser}); }
+  KV_RIGHTS_KEY(KodClass, KodAttr, KodRec, KodUser)
   std::string KodClass, KodAttr, KodRec, KodUser;
   bool Modified = false;
   uint8_t RightEdit = 1, RightAdd = 1, RightInsert = 1, RightDelete = 1;
   void SetAllRights(bool value) { RightEdit = RightAdd = RightInsert = RightDelete = value ? 1 : 0; }
 };
 KV_RIGHTS_ENTRY_BEGIN(TTPUserRecordRightsWithStatus)
-  std::string GetKey() const override { return RightsKey({KodClass, KodAttr, KodRec, KodUser, KodStatus}); }
+  KV_RIGHTS_KEY(KodClass, KodAttr, KodRec, KodUser, KodStatus)
   std::string KodClass, KodAttr, KodRec, KodUser, KodStatus;
   bool Modified = false;
   uint8_t RightEdit = 1, RightAdd = 1, RightInsert = 1, RightDelete = 1;
   void SetAllRights(bool value) { RightEdit = RightAdd = RightInsert = RightDelete = value ? 1 : 0; }
 };
 KV_RIGHTS_ENTRY_BEGIN(TTPUserFieldRights)
-  std::string GetKey() const override { return RightsKey({KodClass, KodAttr, KodField, KodUser}); }
+  KV_RIGHTS_KEY(KodClass, KodAttr, KodField, KodUser)
   std::string KodClass, KodAttr, KodField, KodUser;
   bool Modified = false;
   uint8_t RightEdit = 1;
 };
 KV_RIGHTS_ENTRY_BEGIN(TTPUserFieldRightsWithStatus)
-  std::string GetKey() const override { return RightsKey({KodClass, KodAttr, KodField, KodUser, KodStatus}); }
+  KV_RIGHTS_KEY(KodClass, KodAttr, KodField, KodUser, KodStatus)
   std::string KodClass, KodAttr, KodField, KodUser, KodStatus;
   bool Modified = false;
   uint8_t RightEdit = 1;
 };
 KV_RIGHTS_ENTRY_BEGIN(TTPUserDocStatusRights)
-  std::string GetKey() const override { return RightsKey({KodStatus, KodNextStatus, KodAttr, KodClass, KodUser}); }
+  KV_RIGHTS_KEY(KodStatus, KodNextStatus, KodAttr, KodClass, KodUser)
   std::string KodStatus, KodNextStatus, KodAttr, KodClass, KodUser;
   bool Modified = false;
   uint8_t RightChangeStatus = 1;
 };
 #undef KV_RIGHTS_ENTRY_BEGIN
+#undef KV_RIGHTS_KEY
 
 class TUser;
 
@@ -170,6 +184,8 @@ class TTPRightsList : public TTPMethaList {
   // Position of the entry with these codes, or -1: through the key index where the kind has a
   // key (any letter case), else by an exact comparison in list order.
   int32_t IndexOfRights(const std::vector<std::string>& codes);
+  // The same for the codes `entry` holds, without a probe.
+  int32_t IndexOfEntry(const Entry& entry);
   // Called on a global list of the metadata root; the caller owns the new list.
   // One entry per user and group of the root (per user and state for a document's states).
   TTPRightsList* BuildForObject(const std::vector<std::string>& objectCodes);
@@ -193,7 +209,16 @@ class TTPRightsList : public TTPMethaList {
   // The exact codes of a kind without a key, joined, to the first position holding them: valid
   // while the list's key index is (items appended since are added; any other change of the
   // list drops the index).
-  std::unordered_map<std::string, int32_t> exact_;
+  // Not noexcept, so that the nodes keep their hashes (as TKeyIndex's).
+  struct TExactHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  struct TExactEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+  };
+  std::unordered_map<std::string, int32_t, TExactHash, TExactEqual> exact_;
   size_t exactCount_ = 0;
 };
 

@@ -2,7 +2,9 @@
 // DBKod and DBName, property queries, line-break folding and structure rows.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
+#include <set>
 
 #include "planning/metadata/common_object.h"
 #include "planning/metadata/tests/planning_database.h"
@@ -47,6 +49,20 @@ TEST(CommonObject, AnItemWithoutCodeGetsAGuidFoundInAnyCase) {
   EXPECT_NE(other->Kod, item->Kod);
 }
 
+TEST(CommonObject, GuidCodesAreVersionFourAndDistinctPastTheGeneratorsReseed) {
+  // Items made without an owner take the code as they enter the list.
+  TItemList list(nullptr, true);
+  std::set<std::string> seen;
+  for (int i = 0; i < 1000; ++i) {
+    auto* item = new TItem(nullptr, {});
+    TTPMethaList::AddItem(&list, item);
+    ASSERT_TRUE(std::regex_match(item->Kod, std::regex("[0-9A-F]{12}4[0-9A-F]{3}[89AB][0-9A-F]{15}"))) << item->Kod;
+    EXPECT_EQ(item->DBKod, item->Kod);
+    EXPECT_TRUE(seen.insert(item->Kod).second) << item->Kod;
+  }
+  EXPECT_EQ(list.IndexOfKey(list.GetItem(700)->Kod), 700);
+}
+
 struct TKeyCase {
   const char* stored;  // UTF-8
   const char* asked;
@@ -77,6 +93,48 @@ TEST(CommonObject, TheLaterOfTwoEqualKeysWinsAfterAddAndAfterRebuild) {
   // Taking the newer key out brings the older one back.
   list.RemoveKey("SAME");
   EXPECT_EQ(list.IndexOfKey("SAME"), 0);
+  // Three deep: each removal brings back the one hidden last, then the key is gone.
+  Add(list, "Same");
+  Add(list, "sAME");
+  EXPECT_EQ(list.IndexOfKey("same"), 3);
+  list.RemoveKey("SAME");
+  EXPECT_EQ(list.IndexOfKey("same"), 2);
+  list.RemoveKey("SAME");
+  EXPECT_EQ(list.IndexOfKey("same"), 0);
+  list.RemoveKey("SAME");
+  EXPECT_EQ(list.IndexOfKey("same"), -1);
+}
+
+TEST(CommonObject, TheKeyIndexAgreesWithAPlainModelThroughGrowthRemovalAndReuse) {
+  // Adds, re-adds of hidden keys and removals in a fixed pseudo-random order, past several
+  // growths of the table and with removed slots taken again, each step checked against a map
+  // of every key's positions newest last.
+  TKeyIndex index;
+  std::map<std::string, std::vector<int32_t>> model;
+  uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (int32_t step = 0; step < 20000; ++step) {
+    const std::string key = "K" + std::to_string(next() % 3000);
+    if (next() % 3 == 0) {
+      index.Remove(key);
+      if (auto it = model.find(key); it != model.end()) {
+        it->second.pop_back();
+        if (it->second.empty()) model.erase(it);
+      }
+    } else {
+      index.Add(key, step);
+      model[key].push_back(step);
+    }
+    const std::string probe = "K" + std::to_string(next() % 3000);
+    const auto it = model.find(probe);
+    ASSERT_EQ(index.Find(probe), it == model.end() ? -1 : it->second.back()) << "step " << step << " key " << probe;
+  }
+  for (const auto& [key, positions] : model) ASSERT_EQ(index.Find(key), positions.back()) << key;
+  EXPECT_EQ(index.Find("K3000"), -1);
+  index.Clear();
+  EXPECT_EQ(index.Find(model.begin()->first), -1);
+  index.Add("", 7);
+  EXPECT_EQ(index.Find(""), 7);
 }
 
 TEST(CommonObject, RemovingThenLookingUpGivesNewPositions) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 
 #include "planning/metadata/connection.h"
@@ -36,6 +37,39 @@ TEST(TavikRights, TheMasterRuleActsAfterEachSetter) {
   EXPECT_FALSE(doc.RightEdit || doc.RightDelete);
   doc.SetRightEdit(false);
   EXPECT_TRUE(doc.RightView) << "refusing another flag leaves view";
+}
+
+TEST(TavikRights, AUserListTakesStoredRightsButKeepsTheObjectsOwnCodes) {
+  // A root in memory: one user, one class with one attribute, stored rows in other letter case.
+  TTPMethadata root("");
+  root.Users->AddItem(new TUser(root.Users, "PL1"));
+  auto* part = new TTPClass(root.Classes, "PART");
+  TTPMethaList::AddItem(root.Classes, part);
+  part->Attrs->AddItem(new TTPClassAttr(part->Attrs, "LEN"));
+  auto* attrRow = new TTPUserClassAttrRights();
+  attrRow->KodClass = "part", attrRow->KodAttr = "len", attrRow->KodUser = "pl1";
+  attrRow->Rights.SetRightEdit(false);
+  TTPMethaList::AddItem(root.AttrRights, attrRow);
+  auto* classRow = new TTPUserClassRights();
+  classRow->KodClass = "part", classRow->KodUser = "PL1";
+  classRow->Rights.SetRightEdit(false);
+  TTPMethaList::AddItem(root.ClassRights, classRow);
+
+  std::unique_ptr<TTPRightsList<TTPUserClassAttrRights>> attrs(root.AttrRights->BuildForUser("PL1"));
+  ASSERT_EQ(attrs->Count(), 1);
+  const TTPUserClassAttrRights& a = *attrs->GetEntry(0);
+  EXPECT_EQ(a.KodClass + a.KodAttr + a.KodUser, "PARTLENPL1") << "the object's and the user's codes, not the row's";
+  EXPECT_FALSE(a.Rights.RightEdit) << "the keyed row is found in any letter case";
+  EXPECT_TRUE(a.Rights.RightView);
+  EXPECT_FALSE(a.Modified);
+  EXPECT_EQ(a.Kod.size(), 32u);
+  EXPECT_NE(a.Kod, attrRow->Kod);
+  EXPECT_EQ(attrs->IndexOfKey(a.GetKey()), 0);
+
+  std::unique_ptr<TTPRightsList<TTPUserClassRights>> classes(root.ClassRights->BuildForUser("PL1"));
+  ASSERT_EQ(classes->Count(), 1);
+  EXPECT_EQ(classes->GetEntry(0)->KodClass, "PART");
+  EXPECT_TRUE(classes->GetEntry(0)->Rights.RightEdit) << "a kind without a key matches its codes exactly";
 }
 
 TEST(TavikRights, AssignFromCopiesCodesAndOnlyWhenAskedRights) {
