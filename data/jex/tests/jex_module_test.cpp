@@ -148,7 +148,7 @@ TEST_F(JexModules, TheChainWalksByNameAndIndex) {
   EXPECT_EQ(OperandBus.ArgEnd(), 1);
   // A child the document does not have.
   Word(kJex).Tag(kPage).Text("missing").Text("show");
-  EXPECT_EQ(Raised(JexDispatch), 1);
+  EXPECT_EQ(Raised(JexDispatch), err::jex::ObjectNotInChain);
   EXPECT_EQ(Journal(JexLibrary()), "GetDocument\nChildByName ORDER PAGE MISSING\n");
   // BLANK starts at the document's blank; an operand DOC n takes document n.
   Word(kBlank).Tag(kJex, 2).Tag(kField).Text("n").Text("clear");
@@ -167,14 +167,16 @@ TEST_F(JexModules, CallsTakeKeywordPairsAndReportTheirFaults) {
   const struct {
     const char* what;
     int code;
-  } faults[] = {{"number as name", 8}, {"no keyword", 9}, {"string keyword without string", 10},
-                {"number keyword with string", 11}};
+  } faults[] = {{"number as name", err::jex::ProcedureNameExpected},
+                {"no keyword", err::jex::JexWordExpected},
+                {"string keyword without string", err::jex::StringParameterExpected},
+                {"number keyword with string", err::jex::NumberParameterExpected}};
   for (const auto& f : faults) {
     switch (f.code) {
-      case 8: Word(kJex).Tag(kPage, 1).Number(5).Text(""); break;
-      case 9: Word(kJex).Text("p").Number(1).Number(2); break;
-      case 10: Word(kJex).Text("p").Tag(kNameS).Number(1).Tag(kIndex, 1); break;
-      case 11: Word(kJex).Text("p").Tag(kVisible).Text("x").Tag(kIndex, 1); break;
+      case err::jex::ProcedureNameExpected: Word(kJex).Tag(kPage, 1).Number(5).Text(""); break;
+      case err::jex::JexWordExpected: Word(kJex).Text("p").Number(1).Number(2); break;
+      case err::jex::StringParameterExpected: Word(kJex).Text("p").Tag(kNameS).Number(1).Tag(kIndex, 1); break;
+      case err::jex::NumberParameterExpected: Word(kJex).Text("p").Tag(kVisible).Text("x").Tag(kIndex, 1); break;
     }
     EXPECT_EQ(Raised(JexDispatch), f.code) << f.what;
   }
@@ -218,11 +220,11 @@ TEST_F(JexModules, ValuesComeBackAsTextOrNumber) {
   EXPECT_EQ(OperandBus.Cells[1].Number(), 0);
   EXPECT_EQ(Journal(JexLibrary()), "GetDocument\nGetDocumentCurrentIndex\n");
   Word(kJex).Tag(kPage, 1);
-  EXPECT_EQ(Raised(JexDispatch, false), 2);  // nothing to ask
+  EXPECT_EQ(Raised(JexDispatch, false), err::jex::NoSuchFunction);  // nothing to ask
   Word(kJex).Text("x").Tag(kPage, 1);
-  EXPECT_EQ(Raised(JexDispatch, false), 3);
+  EXPECT_EQ(Raised(JexDispatch, false), err::jex::StringOrNumberExpected);
   Word(kJex).Text("bad");
-  EXPECT_EQ(Raised(JexDispatch, false), 7);
+  EXPECT_EQ(Raised(JexDispatch, false), err::jex::UnknownReturnType);
 }
 
 TEST_F(JexModules, TheDataBasesList) {
