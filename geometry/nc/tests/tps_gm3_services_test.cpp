@@ -55,7 +55,7 @@ class TpsGm3Projection : public test::Gm3Fixture {};
 
 TEST_F(TpsGm3Projection, TheModulesBoxesPruneWithoutChangingAPoint) {
   using namespace gm3word;
-  constexpr int kCc = 101;
+  constexpr int kCc = CC;
   // z = x / 4 + y^2 / 10 over [0, 8] x [0, 4], nine points a row.
   test::PutGridSurface(1, 5, 9, [](double u, double v, double& x, double& y, double& z) {
     x = 8 * u, y = 4 * v, z = x / 4 + y * y / 10;
