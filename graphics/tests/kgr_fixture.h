@@ -169,6 +169,9 @@ class TProbeView final : public TKGRView {
 inline TOperandCell Num(double v) { return NumCell(v); }
 inline TOperandCell Word(int16_t t, double v = 0) { return WordCell(t, v); }
 inline TOperandCell Str(std::string_view s) { return StrCell(s); }
+// Global variables as operands: number variable k (ERROR's neighbour first) and string variable k.
+inline TOperandCell NumVar(int k) { return WordCell(static_cast<int16_t>(tag::GlobalNumberFirst + k)); }
+inline TOperandCell StrVar(int k) { return WordCell(static_cast<int16_t>(tag::GlobalStringFirst + k)); }
 // An element reference as the interpreter pushes it: the number, then its three values.
 inline std::vector<TOperandCell> Elem(int16_t kind, int number, double a, double b, double c) {
   return {MakeCell(kind, number), MakeCell(tag::ElementValue, a), MakeCell(tag::ElementValue, b),
