@@ -111,14 +111,17 @@ struct TModule {
 TModule gJex{false, {}};
 TModule gJex3r{true, {}};
 
+// 116, 117 and 129 are codes no word of the keyword tables has; they are taken as the words
+// next to them were.
+using namespace jexword;
 bool IsChainWord(int w) {
-  return w == 103 || w == 104 || (w >= 111 && w <= 117) || (w >= 121 && w <= 125) || w == 148 ||
-         (w >= 150 && w <= 153);
+  return w == jexstatement::JexS || w == jexstatement::BlankS || (w >= Page && w <= 117) ||
+         (w >= PageS && w <= FieldS) || w == Index || (w >= TagObj && w <= GroupRec);
 }
-bool IsStringModifier(int w) { return (w >= 121 && w <= 126) || w == 129 || w == 142; }
+bool IsStringModifier(int w) { return (w >= PageS && w <= NameS) || w == 129 || w == CaptionS; }
 bool IsModifier(const TModule& m, int w) {
-  return (w >= 111 && w <= 115) || (w >= 121 && w <= 126) || w == 141 || w == 142 || w == 145 ||
-         (w >= 147 && w <= 153) || (m.Report && w == 160);
+  return (w >= Page && w <= Field) || (w >= PageS && w <= NameS) || w == Caption || w == CaptionS || w == DbGrid ||
+         (w >= Visible && w <= GroupRec) || (m.Report && w == TreeId);
 }
 
 struct TStatement : TStatementArgs {
@@ -150,7 +153,7 @@ void WalkChain(const TStatement& st, int& i, TRef& node) {
       i += 2;
     } else {
       const int32_t n = st.IntAt(i);
-      if (n >= 1 || (kind == 113 && n == 0)) {
+      if (n >= 1 || (kind == jexword::Record && n == 0)) {
         if (node.Get()) next = node.Get()->ChildByIndex(kind, n - 1);
       } else {
         next = node.Shared();
@@ -264,17 +267,17 @@ TBaseOperands ReadBaseOperands(const TStatement& st, int i) {
   TBaseOperands o;
   while (st.HasAt(i)) {
     const int k = st.WordAt(i);
-    const bool text = k == 141 || k == 149;
+    const bool text = k == jexword::Caption || k == jexword::Where;
     if (text) {
       if (!st.IsStringAt(i + 1)) Raise(err::jex::StringParameterExpected, "Ожидалась строка в качестве параметра");
-      (k == 141 ? o.Caption : o.Where) = st.TakeStringAt(i + 1);
-      o.HasCaption |= k == 141;
+      (k == jexword::Caption ? o.Caption : o.Where) = st.TakeStringAt(i + 1);
+      o.HasCaption |= k == jexword::Caption;
       i += 2;
       continue;
     }
-    if (k == 145) o.Grid = st.IntAt(i), o.HasGrid = true;
-    else if (k == 147) o.Visible = st.IntAt(i) != 0, o.HasVisible = true;
-    else if (k == 160 && st.M.Report) o.Tree = st.IntAt(i), o.HasTree = true;
+    if (k == jexword::DbGrid) o.Grid = st.IntAt(i), o.HasGrid = true;
+    else if (k == jexword::Visible) o.Visible = st.IntAt(i) != 0, o.HasVisible = true;
+    else if (k == jexword::TreeId && st.M.Report) o.Tree = st.IntAt(i), o.HasTree = true;
     else Raise(err::jex::JexWordExpected, "Должно быть ключевое слово JEX");
     ++i;
   }

@@ -31,9 +31,11 @@ namespace {
 namespace fs = std::filesystem;
 
 enum : int16_t {
-  kJex = 101, kBlank = 102, kJexS = 103, kBases = 105, kBasesS = 106,
-  kPage = 111, kSection = 112, kRecord = 113, kField = 115, kNameS = 126,
-  kCaption = 141, kCaptionS = 142, kDbGrid = 145, kVisible = 147, kIndex = 148, kTreeId = 160,
+  kJex = jexstatement::Jex, kBlank = jexstatement::Blank, kJexS = jexstatement::JexS,
+  kBases = jexstatement::JexBases, kBasesS = jexstatement::JexBasesS,
+  kPage = jexword::Page, kSection = jexword::Section, kRecord = jexword::Record, kField = jexword::Field,
+  kNameS = jexword::NameS, kCaption = jexword::Caption, kCaptionS = jexword::CaptionS, kDbGrid = jexword::DbGrid,
+  kVisible = jexword::Visible, kIndex = jexword::Index, kTreeId = jexword::TreeId,
 };
 
 class JexModules : public test::ConsoleTest {
