@@ -71,8 +71,7 @@ TEST_F(TpsGm3Projection, TheModulesBoxesPruneWithoutChangingAPoint) {
     const int32_t first = GpsWritePos;
     const int32_t last = Write(first, contour);
     const int n = pruned ? 11 : 10;
-    ASSERT_EQ(test::Gm3Statement(kCc, n, {test::W(SS, 1), test::W(K, 1), test::W(0, first), test::W(0, last),
-                                          test::W(0, 0)}),
+    ASSERT_EQ(test::Gm3Statement(kCc, n, {test::W(SS, 1), test::W(K, 1), test::V(first), test::V(last), test::V(0)}),
               0);
     TGm3CurveHeader h{};
     Gm3GetCurve(static_cast<uint16_t>(n), h);
