@@ -148,7 +148,7 @@ TToken NextToken(const std::string& text, size_t& pos) {
     const int codes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const char* at = std::strchr(kinds, c);
     if (!at || !*at) {
-      Geo2dCoreBlock.Error = 99;
+      Geo2dCoreBlock.Error = kKigiUnknownLetter;
       return {};
     }
     t.kind = codes[at - kinds];
@@ -192,14 +192,14 @@ struct TParsed {
 bool ParseDefinition(std::string text, TParsed& out) {
   if (const size_t bang = text.find('!'); bang != std::string::npos) text.resize(bang);
   const size_t eq = text.find('=');
-  if (eq == std::string::npos || eq < 2 || std::strchr("CKLOP", text[0]) == nullptr) return Geo2dFail(99);
+  if (eq == std::string::npos || eq < 2 || std::strchr("CKLOP", text[0]) == nullptr) return Geo2dFail(kKigiNotTheirs);
   for (size_t i = 1; i < eq; ++i)
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return Geo2dFail(99);
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return Geo2dFail(kKigiNotTheirs);
   size_t pos = 0;
   const TToken head = NextToken(text, pos);
   out.cls = static_cast<int16_t>(head.kind);
   out.number = head.number;
-  if (out.cls >= 1 && out.cls <= 4 && out.number == 0) return Geo2dFail(99);
+  if (out.cls >= 1 && out.cls <= 4 && out.number == 0) return Geo2dFail(kKigiNotTheirs);
   std::vector<TToken> tokens;
   for (TToken t = NextToken(text, pos); t.kind != 0; t = NextToken(text, pos)) tokens.push_back(t);
   int previous = 0;
@@ -217,7 +217,7 @@ bool ParseDefinition(std::string text, TParsed& out) {
     if (first == 1) out.form = second == 1 ? 2 : 1;
     else if (first == 2 || first == 3) out.form = second == 1 ? 3 : 1;
     else if (first == 8) out.form = second == 2 || second == 3 ? 8 : 4;
-    else return Geo2dFail(13);
+    else return Geo2dFail(kGeo2dBadOperation);
   }
   return true;
 }
@@ -299,7 +299,7 @@ int KigiEvaluateBrackets(std::string& text) {
 
 int KigiAssignValue(const std::string& text) {
   const size_t eq = text.find('=');
-  if (eq == std::string::npos || !KigiVariableTable) return 99;
+  if (eq == std::string::npos || !KigiVariableTable) return kKigiNotTheirs;
   const std::string name = text.substr(0, std::min<size_t>(eq, 255));
   std::string value = text.substr(eq + 1, 255);
   int32_t found = -1;
@@ -308,12 +308,12 @@ int KigiAssignValue(const std::string& text) {
       found = i;
   if (!KigiCalculator() || !KigiCalculator()(value, 255)) {
     if (found >= 0) KigiVariableTable->DeleteItem(found);
-    return 99;
+    return kKigiNotTheirs;
   }
   auto* v = static_cast<TKigiVariable*>(KigiVariableTable->ItemPtr(found >= 0 ? found : KigiVariableTable->Last + 1));
   v->Name = std::string_view(name).substr(0, 8);
   v->Value = std::string_view(value).substr(0, 20);
-  return 255;
+  return kKigiCommentOrValue;
 }
 
 std::string KigiNamedValue(std::string_view name) {
@@ -330,21 +330,22 @@ int16_t KigiInterpretDefinition(std::string_view source) {
   std::string text = Upper(source);
   text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
   b.Error = 0;
-  if (!text.empty() && text[0] == '!') return b.Error = 255;
-  if (!KigiExpandMeasures(text)) return b.Error = 109;
-  if (KigiSubstituteParameters(text)) return b.Error = 110;
-  if (KigiEvaluateBrackets(text)) return b.Error = 111;
+  if (!text.empty() && text[0] == '!') return b.Error = kKigiCommentOrValue;
+  if (!KigiExpandMeasures(text)) return b.Error = kKigiMeasureFailed;
+  if (KigiSubstituteParameters(text)) return b.Error = kKigiParameterFailed;
+  if (KigiEvaluateBrackets(text)) return b.Error = kKigiBracketFailed;
   TParsed parsed;
-  if (!ParseDefinition(text, parsed)) return b.Error = KigiAssignValue(text) == 255 ? 255 : 112;
+  if (!ParseDefinition(text, parsed))
+    return b.Error = KigiAssignValue(text) == kKigiCommentOrValue ? kKigiCommentOrValue : kKigiNeitherForm;
   if (b.Error > 0) return b.Error;  // an unknown operand letter
   // A number past the tables' 16-bit range would make that many entries.
-  if (parsed.number < 0 || parsed.number > kHighestNumber) return b.Error = 112;
+  if (parsed.number < 0 || parsed.number > kHighestNumber) return b.Error = kKigiNeitherForm;
   TDMA* table = Geo2dTableOf(parsed.cls);
   uint16_t line = 0;
   if (table && parsed.number <= table->Last) line = static_cast<const TGeo2dTableHead*>(table->ItemPtr(parsed.number))->Line;
   const Geo2dDefinitionResult r = Geo2dDefine(parsed.cls, parsed.number, parsed.operands, parsed.form, line);
   if (r.Error == kGeo2dUndefined || r.Error == kGeo2dTooMany) return b.Error = r.Error;
-  if (r.Error) return b.Error = 102;
+  if (r.Error) return b.Error = kKigiProcessorFailed;
   return b.Error = 0;
 }
 

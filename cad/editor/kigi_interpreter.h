@@ -30,13 +30,26 @@ std::vector<TKigiParameter>& KigiParameters();
 using TKigiCalculator = std::function<bool(std::string& text, int capacity)>;
 TKigiCalculator& KigiCalculator();
 
+// The interpreter's own result codes besides the processor's (geo2d_block.h).
+enum : int16_t {
+  kKigiUnknownLetter = 99,
+  kKigiNotTheirs = 99,  // the definition parser's or the assignment's: a text of another form
+  kKigiProcessorFailed = 102,
+  kKigiMeasureFailed = 109,
+  kKigiParameterFailed = 110,
+  kKigiBracketFailed = 111,
+  kKigiNeitherForm = 112,
+  kKigiCommentOrValue = 255,
+};
+
 int16_t KigiInterpretDefinition(std::string_view text);
 
 // The steps, on the upper-case text.
 bool KigiExpandMeasures(std::string& text);
 int KigiSubstituteParameters(std::string& text);
 int KigiEvaluateBrackets(std::string& text);
-// 255 stored, 99 not an assignment or not evaluated (a stored value of that name is dropped).
+// kKigiCommentOrValue stored, kKigiNotTheirs not an assignment or not evaluated (a stored value
+// of that name is dropped).
 int KigiAssignValue(const std::string& text);
 
 // The named value of that name, empty when none.

@@ -83,7 +83,7 @@ class TParams {
   int Count() const { return static_cast<int>(items_.size()); }
   bool IsText(int i) const { return items_[i].Kind == platform::jex::kItemString; }
   std::string TextOf(int i) const {
-    if (!IsText(i)) Raise(5, "Не тот тип");
+    if (!IsText(i)) Raise(err::jex::WrongType, "Не тот тип");
     return items_[i].Text;
   }
   const TIntStringCollection* Collection() {
@@ -111,14 +111,17 @@ struct TModule {
 TModule gJex{false, {}};
 TModule gJex3r{true, {}};
 
+// 116, 117 and 129 are codes no word of the keyword tables has; they are taken as the words
+// next to them were.
+using namespace jexword;
 bool IsChainWord(int w) {
-  return w == 103 || w == 104 || (w >= 111 && w <= 117) || (w >= 121 && w <= 125) || w == 148 ||
-         (w >= 150 && w <= 153);
+  return w == jexstatement::JexS || w == jexstatement::BlankS || (w >= Page && w <= 117) ||
+         (w >= PageS && w <= FieldS) || w == Index || (w >= TagObj && w <= GroupRec);
 }
-bool IsStringModifier(int w) { return (w >= 121 && w <= 126) || w == 129 || w == 142; }
+bool IsStringModifier(int w) { return (w >= PageS && w <= NameS) || w == 129 || w == CaptionS; }
 bool IsModifier(const TModule& m, int w) {
-  return (w >= 111 && w <= 115) || (w >= 121 && w <= 126) || w == 141 || w == 142 || w == 145 ||
-         (w >= 147 && w <= 153) || (m.Report && w == 160);
+  return (w >= Page && w <= Field) || (w >= PageS && w <= NameS) || w == Caption || w == CaptionS || w == DbGrid ||
+         (w >= Visible && w <= GroupRec) || (m.Report && w == TreeId);
 }
 
 struct TStatement : TStatementArgs {
@@ -150,38 +153,38 @@ void WalkChain(const TStatement& st, int& i, TRef& node) {
       i += 2;
     } else {
       const int32_t n = st.IntAt(i);
-      if (n >= 1 || (kind == 113 && n == 0)) {
+      if (n >= 1 || (kind == jexword::Record && n == 0)) {
         if (node.Get()) next = node.Get()->ChildByIndex(kind, n - 1);
       } else {
         next = node.Shared();
       }
       ++i;
     }
-    if (!next) Raise(1, "Нет данного объекта в цепочке");
+    if (!next) Raise(err::jex::ObjectNotInChain, "Нет данного объекта в цепочке");
     node.Reset(next);
   }
 }
 
 void DocumentValue(const TStatement& st, int i, TRef& node, TParams& params) {
   WalkChain(st, i, node);
-  if (!st.HasAt(i)) Raise(2, "Нет функции с данным именем");
+  if (!st.HasAt(i)) Raise(err::jex::NoSuchFunction, "Нет функции с данным именем");
   for (; st.HasAt(i); ++i) {
     if (st.IsStringAt(i)) params.AddText(st.TakeUpper(i));
     else if (st.IsNumberAt(i)) params.AddNumber(st.Cell(i).Number());
-    else Raise(3, "Должна быть строка или число");
+    else Raise(err::jex::StringOrNumberExpected, "Должна быть строка или число");
   }
   if (!st.M.Report && params.IsText(0) && params.TextOf(0) == "CURRENT") {
     data::ReturnNumberAt(st.Word, st.E().GetDocumentCurrentIndex ? st.E().GetDocumentCurrentIndex() : 0);
     st.Finish(true);
     return;
   }
-  if (!node.Get()) Raise(1, "Нет данного объекта в цепочке");
+  if (!node.Get()) Raise(err::jex::ObjectNotInChain, "Нет данного объекта в цепочке");
   const char* text = nullptr;
   double number = 0;
   switch (node.Get()->Value(params.Collection(), &text, &number)) {
     case platform::jex::kValueText: data::ReturnTextAt(st.Word, text ? text : ""); break;
     case platform::jex::kValueNumber: data::ReturnNumberAt(st.Word, number); break;
-    default: Raise(7, "Возвращаемое значение неизвестного типа");
+    default: Raise(err::jex::UnknownReturnType, "Возвращаемое значение неизвестного типа");
   }
   st.Finish(true);
 }
@@ -189,7 +192,7 @@ void DocumentValue(const TStatement& st, int i, TRef& node, TParams& params) {
 // A procedure call, or a substitution when one operand that is no keyword closes the list.
 void DocumentCall(const TStatement& st, int i, TRef& node, TParams& params) {
   WalkChain(st, i, node);
-  if (!st.IsStringAt(i)) Raise(8, "Должно быть имя процедуры");
+  if (!st.IsStringAt(i)) Raise(err::jex::ProcedureNameExpected, "Должно быть имя процедуры");
   const std::string name = st.TakeUpper(i++);
   int value = 0;
   while (st.HasAt(i)) {
@@ -199,20 +202,20 @@ void DocumentCall(const TStatement& st, int i, TRef& node, TParams& params) {
         value = i;
         break;
       }
-      Raise(9, "Должно быть ключевое слово JEX");
+      Raise(err::jex::JexWordExpected, "Должно быть ключевое слово JEX");
     }
     params.AddNumber(k);
     if (IsStringModifier(k)) {
-      if (!st.IsStringAt(i + 1)) Raise(10, "Ожидалась строка в качестве параметра");
+      if (!st.IsStringAt(i + 1)) Raise(err::jex::StringParameterExpected, "Ожидалась строка в качестве параметра");
       params.AddText(st.TakeUpper(i + 1));
       i += 2;
     } else {
-      if (i + 1 < st.Count && st.IsStringAt(i + 1)) Raise(11, "Ожидалась число в качестве параметра");
+      if (i + 1 < st.Count && st.IsStringAt(i + 1)) Raise(err::jex::NumberParameterExpected, "Ожидалась число в качестве параметра");
       params.AddNumber(st.Cell(i).Number());
       ++i;
     }
   }
-  if (!node.Get()) Raise(1, "Нет данного объекта в цепочке");
+  if (!node.Get()) Raise(err::jex::ObjectNotInChain, "Нет данного объекта в цепочке");
   const jex::TJexEntryPoints& e = st.E();
   bool done = false;
   if (value == 0) {
@@ -264,18 +267,18 @@ TBaseOperands ReadBaseOperands(const TStatement& st, int i) {
   TBaseOperands o;
   while (st.HasAt(i)) {
     const int k = st.WordAt(i);
-    const bool text = k == 141 || k == 149;
+    const bool text = k == jexword::Caption || k == jexword::Where;
     if (text) {
-      if (!st.IsStringAt(i + 1)) Raise(10, "Ожидалась строка в качестве параметра");
-      (k == 141 ? o.Caption : o.Where) = st.TakeStringAt(i + 1);
-      o.HasCaption |= k == 141;
+      if (!st.IsStringAt(i + 1)) Raise(err::jex::StringParameterExpected, "Ожидалась строка в качестве параметра");
+      (k == jexword::Caption ? o.Caption : o.Where) = st.TakeStringAt(i + 1);
+      o.HasCaption |= k == jexword::Caption;
       i += 2;
       continue;
     }
-    if (k == 145) o.Grid = st.IntAt(i), o.HasGrid = true;
-    else if (k == 147) o.Visible = st.IntAt(i) != 0, o.HasVisible = true;
-    else if (k == 160 && st.M.Report) o.Tree = st.IntAt(i), o.HasTree = true;
-    else Raise(9, "Должно быть ключевое слово JEX");
+    if (k == jexword::DbGrid) o.Grid = st.IntAt(i), o.HasGrid = true;
+    else if (k == jexword::Visible) o.Visible = st.IntAt(i) != 0, o.HasVisible = true;
+    else if (k == jexword::TreeId && st.M.Report) o.Tree = st.IntAt(i), o.HasTree = true;
+    else Raise(err::jex::JexWordExpected, "Должно быть ключевое слово JEX");
     ++i;
   }
   return o;
@@ -457,7 +460,7 @@ void Dispatch(TModule& m) {
     } catch (const JEXException& e) {
       throw JEXException(e.Code, e.what());
     } catch (...) {
-      Raise(0, "Неопределенная ошибка");
+      Raise(err::jex::Undefined, "Неопределенная ошибка");
     }
   }
 }

@@ -16,6 +16,15 @@ inline constexpr int Jex = 101, Blank = 102, JexS = 103, BlankS = 104, JexBases 
                      JexShowWindow = 107, JexHideWindow = 108, JexLoadIni = 109;
 }  // namespace jexstatement
 
+// The words JEX statements read, 100 + their keyword codes ("S": the word with "$", whose
+// value is a string).
+namespace jexword {
+inline constexpr int16_t Page = 111, Section = 112, Record = 113, Frame = 114, Field = 115, PageS = 121,
+                         SectionS = 122, RecordS = 123, FrameS = 124, FieldS = 125, NameS = 126, Caption = 141,
+                         CaptionS = 142, DbGrid = 145, Visible = 147, Index = 148, Where = 149, TagObj = 150,
+                         GroupLine = 151, GroupTag = 152, GroupRec = 153, TreeId = 160;
+}  // namespace jexword
+
 // A statement the module cannot carry out; the dispatcher leaves an empty string at the
 // statement's place and raises it again for the interpreter to report.
 class JEXException : public std::runtime_error {

@@ -20,6 +20,8 @@ inline constexpr int16_t CC = 101, Rot = 103, Trans = 104, Contr = 105, Matr = 1
                          Rounding = 121, PL = 122, SS = 123, Profile = 136, Symmetry = 138, Projec = 139,
                          Spline = 140, Fillet = 142, XY = 143, Tang = 144, XZ = 144, YZ = 145, PLS = 151,
                          P3D = 157, Rgt = 158, L3D = 171, Shade = 174;
+// Words of the module's statements besides CC, MATR, PL and PLS.
+inline constexpr int16_t Info = 118, Show = 120, Slide = 179, Perspect = 186;
 inline constexpr int16_t FirstVariable = 1501;
 }  // namespace gm3word
 

@@ -4,6 +4,7 @@
 
 #include "core/view3d.h"
 #include "geometry/gm3/gm3_cc.h"
+#include "geometry/gm3/gm3_cells.h"
 #include "geometry/gm3/gm3_display_file.h"
 #include "geometry/gm3/gm3_info.h"
 #include "geometry/gm3/gm3_matrices.h"
@@ -61,22 +62,24 @@ class TStatementFrame {
 
 void RunStatement(int op) {
   switch (op) {
-    case 0: Gm3ModuleStart(); break;
-    case 44: Gm3ModuleEnd(); break;
-    case 101: {
+    case module::StartWord: Gm3ModuleStart(); break;
+    case module::StopWord: Gm3ModuleEnd(); break;
+    case gm3word::CC: {
       const int at = Gm3.Position + 3;
       const int first = at <= Gm3.Count ? std::abs(OperandBus.Cells[at].Tag) : 0;
-      const bool construction = first == 101 || (first >= 107 && first <= 111) || first == 123 || first == 139 ||
-                                first == 140 || first == 157;
+      // CC, PARALL .. CONNEC, SS, PROJEC, SPLINE and P3D start a construction.
+      const bool construction = first == gm3word::CC || (first >= gm3word::Parall && first <= gm3word::Connec) ||
+                                first == gm3word::SS || first == gm3word::Projec || first == gm3word::Spline ||
+                                first == gm3word::P3D;
       if (construction) Gm3CcStatement();
       else Gm3CcPlaneCurve();
       break;
     }
-    case 106: Gm3MatrStatement(); break;
-    case 118: Gm3InfoStatement(Gm3.Position, Gm3.Count); break;
-    case 122: Gm3PlStatement(false); break;
-    case 151: Gm3PlStatement(true); break;
-    case 186: Gm3PerspectStatement(Gm3.Position + 1); break;
+    case gm3word::Matr: Gm3MatrStatement(); break;
+    case gm3word::Info: Gm3InfoStatement(Gm3.Position, Gm3.Count); break;
+    case gm3word::PL: Gm3PlStatement(false); break;
+    case gm3word::PLS: Gm3PlStatement(true); break;
+    case gm3word::Perspect: Gm3PerspectStatement(Gm3.Position + 1); break;
     // The other statements of the module come with the subsystems that build them; until
     // then a word without its handler does nothing and reports nothing.
     default: break;

@@ -23,7 +23,6 @@ namespace kv::tps {
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180;
-constexpr int16_t kWordSet = 101, kWordCutCom = 116, kWordRoll = 175, kWordPock = 176, kWordInt = 191, kWordNoLoop = 192;
 
 struct TLead {
   int Mode = 1;  // 1 none, 2 straight (M), 3 quarter circle (R)

@@ -28,13 +28,11 @@ namespace tps {
 
 namespace {
 
-// The PARTNO options.
-constexpr int16_t kWordCycle = 135, kWordStartSub = 165, kWordRepStart = 168;
-
 // The motion statements: they extend the pending motion record, the others end it.
 bool IsMotionCode(int code) {
   switch (code) {
-    case 1: case 2: case 3: case 4: case 5: case 10: case 18: case 73: case 74: case 76: return true;
+    case kCodeGoTo: case kCodeGoOn: case kCodeGoPast: case kCodeGoIn: case kCodeMtext: case kCodeMill:
+    case kCodeSafPlan: case kCodeRoug: case kCodeAuto: case kCodePock: return true;
     default: return false;
   }
 }

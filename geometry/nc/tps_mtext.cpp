@@ -32,8 +32,6 @@ namespace kv::tps {
 
 namespace {
 
-constexpr int16_t kWordMirror = 106, kWordSpace = 107, kWordItalic = 114, kWordLineStyle = 164, kWordHeight = 190;
-
 struct TMtext {
   std::string Text;
   double Cos = 1, Sin = 0;

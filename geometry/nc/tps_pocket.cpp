@@ -21,8 +21,6 @@ namespace kv::tps {
 
 namespace {
 
-constexpr int16_t kStep = 29, kWordOvt = 164;
-
 struct TPocketOperands {
   int Side = 1;
   double Allowance = 0;

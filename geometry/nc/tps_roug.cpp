@@ -23,7 +23,6 @@ namespace kv::tps {
 
 namespace {
 
-constexpr int16_t kStep = 29, kWordClearP = 113, kWordFace = 182, kWordInt = 191;
 // A guard against a contour on which the levels would never end.
 constexpr int kMostLevels = 1000000, kDeepestPocket = 1000;
 

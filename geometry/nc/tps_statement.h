@@ -24,6 +24,7 @@ enum : int16_t {
   kN = 11,
   kAxisX = 13,  // LX
   kAxisY = 14,  // LY
+  kStep = 29,  // STEP of POCK and ROUG
   kOff = 41,
   kSemicolon = 85,
   kFrameMarker = 92,
@@ -32,10 +33,17 @@ enum : int16_t {
   kWordGoOn = 102,
   kWordGoPast = 103,
   kWordOn = 102,  // also CUTS
+  kWordSet = 101,  // SET of TURN, MILL and AUTO
+  kWordMirror = 106,
+  kWordSpace = 107,
   kWordMultAx = 109,
+  kWordClearP = 113,
+  kWordItalic = 114,
+  kWordCutCom = 116,
   kWordSpindl = 122,
   kWordIncr = 130,
   kWordSave = 132,
+  kWordCycle = 135,  // PARTNO's options: CYCLE, STARTSUB, REPSTART
   kWordOsetNo = 140,
   kWordLength = 141,
   kWordWide = 142,
@@ -58,8 +66,18 @@ enum : int16_t {
   kWordFr = 161,
   kWordNoEcv = 162,
   kWordCclw = 163,
+  kWordOvt = 164,        // POCK
+  kWordLineStyle = 164,  // MTEXT
+  kWordStartSub = 165,
+  kWordRepStart = 168,
   kWordSph = 170,
   kWordOut = 172,
+  kWordRoll = 175,
+  kWordPock = 176,
+  kWordFace = 182,
+  kWordHeight = 190,
+  kWordInt = 191,
+  kWordNoLoop = 192,
   kWordPpFun = 194,
 };
 

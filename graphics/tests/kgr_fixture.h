@@ -169,14 +169,18 @@ class TProbeView final : public TKGRView {
 inline TOperandCell Num(double v) { return NumCell(v); }
 inline TOperandCell Word(int16_t t, double v = 0) { return WordCell(t, v); }
 inline TOperandCell Str(std::string_view s) { return StrCell(s); }
+// Global variables as operands: number variable k (ERROR's neighbour first) and string variable k.
+inline TOperandCell NumVar(int k) { return WordCell(static_cast<int16_t>(tag::GlobalNumberFirst + k)); }
+inline TOperandCell StrVar(int k) { return WordCell(static_cast<int16_t>(tag::GlobalStringFirst + k)); }
 // An element reference as the interpreter pushes it: the number, then its three values.
 inline std::vector<TOperandCell> Elem(int16_t kind, int number, double a, double b, double c) {
-  return {MakeCell(kind, number), MakeCell(0, a), MakeCell(0, b), MakeCell(0, c)};
+  return {MakeCell(kind, number), MakeCell(tag::ElementValue, a), MakeCell(tag::ElementValue, b),
+          MakeCell(tag::ElementValue, c)};
 }
 
 // One statement: its word and operands from bus cell 1.
 struct TStatement : TStatementBus {
-  explicit TStatement(int code) : TStatementBus(100 + code) {}
+  explicit TStatement(int code) : TStatementBus(tag::StatementWordBase + code) {}
   TStatement& operator<<(const TOperandCell& c) {
     Cell(c);
     return *this;
@@ -200,7 +204,7 @@ class KgrFixture : public ::testing::Test {
     SetGR(view.get());
     SetKgrConsole(&console);
     InstallKgrModule();
-    OperandBus.Cells[1].Tag = 0;  // module start
+    OperandBus.Cells[1].Tag = module::StartWord;
     OperandBus.SetArgBase(1);
     OperandBus.SetArgEnd(1);
     KgrDispatch();

@@ -35,7 +35,7 @@ TEST_F(KgrQuery, ArrowKeysMoveThePointByTheStep) {
   console.Scan(kDown);
   console.Enter();
   TStatement pick(code::GETPOS);
-  pick << Elem(word::P, 3, 100, 500, 0) << Word(1502);
+  pick << Elem(word::P, 3, 100, 500, 0) << NumVar(0);
   ASSERT_EQ(pick.Run(), 0) << pick.Text();
   // The item moved down over the statement word, the result mark after it.
   EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase() + 4);
@@ -100,7 +100,7 @@ TEST_F(KgrQuery, MouseButtonsEndWithTheirKeyCodes) {
   for (auto [button, code] : {std::pair<uint8_t, int>{1, 13}, {2, 27}}) {
     console.Press(button);
     TStatement pick(code::GETPOS);
-    pick << Elem(word::P, 1, 100, 500, 0) << Word(1503);
+    pick << Elem(word::P, 1, 100, 500, 0) << NumVar(1);
     ASSERT_EQ(pick.Run(), 0) << pick.Text();
     EXPECT_EQ(QelGetNumber(1503), code);
   }
@@ -185,9 +185,9 @@ TEST_F(KgrQuery, PickingErrorsDropTheStatement) {
 
 TEST_F(KgrQuery, InfoNumbersGoIntoTheirVariables) {
   view->SetPenColorIndex(6);
-  ASSERT_EQ((TStatement(code::GETINFO) << Word(1502) << Word(word::Separator) << Word(word::Grcol) << Word(1503)
-                                       << Word(1504) << Word(1505) << Word(word::Separator) << Word(word::Display)
-                                       << Word(1510) << Word(1511) << Word(1512) << Word(1513)
+  ASSERT_EQ((TStatement(code::GETINFO) << NumVar(0) << Word(word::Separator) << Word(word::Grcol) << NumVar(1)
+                                       << NumVar(2) << NumVar(3) << Word(word::Separator) << Word(word::Display)
+                                       << NumVar(8) << NumVar(9) << NumVar(10) << NumVar(11)
                                        << Word(word::Separator) << Word(word::Window))
                 .Run(),
             0);
@@ -202,7 +202,7 @@ TEST_F(KgrQuery, InfoNumbersGoIntoTheirVariables) {
 
 TEST_F(KgrQuery, InfoDriveTextOnAnEightHundredBySixHundredConsole) {
   TStatement info(code::GETINFO);  // kept: its end frees the bus the answer is read from
-  info << Word(1001) << Word(word::Separator) << Word(word::Drive);
+  info << StrVar(0) << Word(word::Separator) << Word(word::Drive);
   ASSERT_EQ(info.Run(), 0);
   const int base = OperandBus.ArgBase();
   ASSERT_EQ(OperandBus.ArgEnd(), base + 1);
@@ -217,8 +217,8 @@ TEST_F(KgrQuery, InfoDriveTextOnAnEightHundredBySixHundredConsole) {
 TEST_F(KgrQuery, InfoVectorGivesAxesAndAngles) {
   ASSERT_EQ((TStatement(code::VECTOR) << Word(word::A, 30) << Word(word::A, 45)).Run(), 0);
   for (int i = 1502; i <= 1509; ++i) QelSetNumber(i, -1);
-  ASSERT_EQ((TStatement(code::GETINFO) << Word(1502) << Word(1503) << Word(1504) << Word(1505) << Word(1506)
-                                       << Word(1507) << Word(word::Separator) << Word(word::Vector))
+  ASSERT_EQ((TStatement(code::GETINFO) << NumVar(0) << NumVar(1) << NumVar(2) << NumVar(3) << NumVar(4)
+                                       << NumVar(5) << Word(word::Separator) << Word(word::Vector))
                 .Run(),
             0);
   double tx, ty, tz, ex, ey, ez;
@@ -226,8 +226,8 @@ TEST_F(KgrQuery, InfoVectorGivesAxesAndAngles) {
   EXPECT_NEAR(QelGetNumber(1502), tx, 1e-9);
   EXPECT_NEAR(QelGetNumber(1504), tz, 1e-9);
   EXPECT_EQ(QelGetNumber(1508), -1);  // six variables take six values
-  ASSERT_EQ((TStatement(code::GETINFO) << Word(1502) << Word(1503) << Word(1504) << Word(1505) << Word(1506)
-                                       << Word(1507) << Word(1508) << Word(1509) << Word(word::Separator)
+  ASSERT_EQ((TStatement(code::GETINFO) << NumVar(0) << NumVar(1) << NumVar(2) << NumVar(3) << NumVar(4)
+                                       << NumVar(5) << NumVar(6) << NumVar(7) << Word(word::Separator)
                                        << Word(word::Vector))
                 .Run(),
             0);
@@ -240,11 +240,11 @@ TEST_F(KgrQuery, InfoErrorsLeaveTheBus) {
     std::vector<TOperandCell> ops;
     int error;
   } cases[] = {
-      {{Word(1502), Word(1503), Word(1504), Word(word::Separator), Word(word::Window)}, err::kgr::WrongVariableCount},
-      {{Word(1001), Word(word::Separator), Word(word::Grcol)}, err::kgr::ExpectedNumberVariable},
-      {{Word(1502), Word(word::Separator), Word(word::Font)}, err::kgr::ExpectedStringVariable},
-      {{Word(1001), Word(1002), Word(word::Separator), Word(word::Font)}, err::kgr::WrongVariableCount},
-      {{Word(1502), Word(word::Separator), Word(word::Scale)}, err::kgr::BadOperand},
+      {{NumVar(0), NumVar(1), NumVar(2), Word(word::Separator), Word(word::Window)}, err::kgr::WrongVariableCount},
+      {{StrVar(0), Word(word::Separator), Word(word::Grcol)}, err::kgr::ExpectedNumberVariable},
+      {{NumVar(0), Word(word::Separator), Word(word::Font)}, err::kgr::ExpectedStringVariable},
+      {{StrVar(0), StrVar(1), Word(word::Separator), Word(word::Font)}, err::kgr::WrongVariableCount},
+      {{NumVar(0), Word(word::Separator), Word(word::Scale)}, err::kgr::BadOperand},
   };
   for (const Case& c : cases) {
     TStatement s(code::GETINFO);
@@ -254,7 +254,7 @@ TEST_F(KgrQuery, InfoErrorsLeaveTheBus) {
   }
   // Answers before the error stay.
   view->SetPenColorIndex(9);
-  EXPECT_EQ((TStatement(code::GETINFO) << Word(1502) << Word(word::Separator) << Word(word::Grcol) << Word(1503)
+  EXPECT_EQ((TStatement(code::GETINFO) << NumVar(0) << Word(word::Separator) << Word(word::Grcol) << NumVar(1)
                                        << Word(word::Separator) << Word(word::Shift))
                 .Run(),
             err::kgr::BadOperand);

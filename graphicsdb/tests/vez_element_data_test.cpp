@@ -31,7 +31,7 @@ class VezElementData : public VezTest {
   void SetUp() override {
     VezTest::SetUp();
     QelInitVariables();
-    Sets({MakeCell(0, 0)});
+    Sets({MakeCell(module::StartWord, 0)});
     ASSERT_NE(SetsStores(), nullptr);
     TDogFontTable fonts = Dog.FontTable;
     fonts.Name[0] = "SIMPLEX";

@@ -74,6 +74,11 @@ struct Seen {
   uint8_t error = 0;
 } seen;
 
+// The test module's statement words (100 + keyword code): one doubles its argument into the
+// variable before it, one writes two results back, the others only note their calls.
+constexpr int16_t kDoubleWord = tag::StatementWordBase + 5, kPlainWord = tag::StatementWordBase + 10,
+                  kTwoResultsWord = tag::StatementWordBase + 21, kEnclosingWord = tag::StatementWordBase + 30;
+
 void TestDispatcher() {
   TOperandBus& bus = OperandBus;
   ++seen.calls;
@@ -83,17 +88,17 @@ void TestDispatcher() {
   seen.args.push_back(args);
   if (seen.raise) throw std::runtime_error("module failure");
   ErrorByte = seen.error;
-  // Statement 105 doubles its argument into the variable cell pushed before the statement.
-  if (bus.Cells[bus.ArgBase()].Tag == 105) {
+  // kDoubleWord doubles its argument into the variable cell pushed before the statement.
+  if (bus.Cells[bus.ArgBase()].Tag == kDoubleWord) {
     const int result = bus.ArgBase() - 1;
     bus.Cells[result].SetNumber(2 * bus.Cells[bus.ArgBase() + 1].Number());
     bus.Cells[bus.ArgBase()] = MakeCell(tag::OpenArgList, 0);
     bus.Cells[bus.ArgBase()].SetWord(1, 1);
     bus.SetArgEnd(bus.ArgBase());
   }
-  // Statement 121 (two variable cells after the word) puts its two results where the word and
+  // kTwoResultsWord (two variable cells after the word) puts its two results where the word and
   // the first variable were and asks for them to be written back, the marker in its last cell.
-  if (bus.Cells[bus.ArgBase()].Tag == 121) {
+  if (bus.Cells[bus.ArgBase()].Tag == kTwoResultsWord) {
     const int base = bus.ArgBase();
     const int16_t first = bus.Cells[base + 1].Tag, second = bus.Cells[base + 2].Tag;
     bus.Cells[base] = MakeCell(first, 7);
@@ -156,14 +161,14 @@ TEST_F(ModuleTableTest, StartStopAndRunningQueries) {
   EXPECT_EQ(GetSubSysIsRun(""), 0);  // the empty entry 0
   System(5, 1);
   EXPECT_EQ(seen.calls, 1);
-  EXPECT_EQ(seen.words.at(0), 0);
+  EXPECT_EQ(seen.words.at(0), module::StartWord);
   EXPECT_EQ(GetSubSysIsRun("kigi"), 1);
   EXPECT_EQ(OperandBus.Cells[1].HeapStr(), nullptr);  // the name's string was freed
   EXPECT_EQ(OperandBus.BusTop, 0);
   System(5, 1);  // already running: not called again
   EXPECT_EQ(seen.calls, 1);
   System(5, 0);
-  EXPECT_EQ(seen.words.at(1), 44);
+  EXPECT_EQ(seen.words.at(1), module::StopWord);
   EXPECT_EQ(GetSubSysIsRun("KIGI"), 0);
   EXPECT_TRUE(recorder_.reports.empty());
   System(5, 0);  // stopping a module that does not run
@@ -191,19 +196,19 @@ TEST_F(ModuleTableTest, StartStopAndRunningQueries) {
 TEST_F(ModuleTableTest, DispatcherSeesItsArgumentsAndWritesAResultBack) {
   System(5, 1);
   OperandBus.BusTop = 0;
-  vars_.numbers[1502] = 0;
-  Push(MakeCell(1502, 0));  // the variable that receives the result
-  Statement(105, {21});
+  vars_.numbers[tag::GlobalNumberFirst] = 0;
+  Push(MakeCell(tag::GlobalNumberFirst, 0));  // the variable that receives the result
+  Statement(kDoubleWord, {21});
   ASSERT_EQ(seen.args.size(), 2u);
-  EXPECT_EQ(seen.words.at(1), 105);
+  EXPECT_EQ(seen.words.at(1), kDoubleWord);
   EXPECT_EQ(seen.args.at(1), std::vector<double>{21});
-  EXPECT_EQ(vars_.numbers[1502], 42);
+  EXPECT_EQ(vars_.numbers[tag::GlobalNumberFirst], 42);
   EXPECT_EQ(OperandBus.BusTop, 0);
   EXPECT_EQ(recorder_.pumped, 1);
 
   // A plain statement: ArgBase is the word, ArgEnd its last argument.
   OperandBus.BusTop = 0;
-  Statement(110, {1, 2, 3});
+  Statement(kPlainWord, {1, 2, 3});
   EXPECT_EQ(seen.args.at(2), (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(OperandBus.ArgBase(), 1);
   EXPECT_EQ(OperandBus.ArgEnd(), 4);
@@ -211,14 +216,14 @@ TEST_F(ModuleTableTest, DispatcherSeesItsArgumentsAndWritesAResultBack) {
   // ErrorByte of a statement is reported under the module's index.
   seen.error = 9;
   OperandBus.BusTop = 0;
-  Statement(110, {});
+  Statement(kPlainWord, {});
   EXPECT_EQ(recorder_.reports.back(), std::make_pair(5, 9));
   EXPECT_EQ(ErrorByte, 9);  // clearing it is the report's decision (work mode 2 keeps it)
   ErrorByte = 0;
   seen.error = 0;
   // A statement sent to an empty entry reports 88 under that entry.
   OperandBus.BusTop = 0;
-  Statement(110, {}, 8);
+  Statement(kPlainWord, {}, 8);
   EXPECT_EQ(recorder_.reports.back(), std::make_pair(8, 88));
 }
 
@@ -232,23 +237,23 @@ TEST_F(ModuleTableTest, WrittenBackResultsEndTheStatementOrGoOnWithTheEnclosingC
     std::vector<int16_t> words;
     int pumped;
   };
-  for (const Case& k : {Case{"alone", false, {121}, 0}, Case{"inside a call", true, {121, 130}, 1}}) {
+  for (const Case& k : {Case{"alone", false, {kTwoResultsWord}, 0}, Case{"inside a call", true, {kTwoResultsWord, kEnclosingWord}, 1}}) {
     seen = Seen{};
     recorder_ = Recorder{};
     vars_.numbers.clear();
     OperandBus.BusTop = 0;
     if (k.enclosed) {
-      Push(MakeCell(130, UndefinedValue));  // the enclosing statement's word
+      Push(MakeCell(kEnclosingWord, UndefinedValue));  // the enclosing statement's word
       Push(Call(5, 1, tag::ModuleCall));    // its call, waiting for the inner statement
     }
-    Push(MakeCell(121, UndefinedValue));
-    Push(MakeCell(1502, 0));
-    Push(MakeCell(1503, 0));
+    Push(MakeCell(kTwoResultsWord, UndefinedValue));
+    Push(MakeCell(tag::GlobalNumberFirst, 0));
+    Push(MakeCell(tag::GlobalNumberFirst + 1, 0));
     OperandBus.CurrentInstruction = Call(5, 3, tag::ModuleCall);
     QelModuleCall();
     EXPECT_EQ(seen.words, k.words) << k.what;
-    EXPECT_EQ(vars_.numbers[1502], 7) << k.what;
-    EXPECT_EQ(vars_.numbers[1503], 8) << k.what;
+    EXPECT_EQ(vars_.numbers[tag::GlobalNumberFirst], 7) << k.what;
+    EXPECT_EQ(vars_.numbers[tag::GlobalNumberFirst + 1], 8) << k.what;
     EXPECT_EQ(OperandBus.BusTop, 0) << k.what;
     EXPECT_EQ(recorder_.pumped, k.pumped) << k.what;
     EXPECT_TRUE(recorder_.reports.empty()) << k.what;
@@ -256,7 +261,7 @@ TEST_F(ModuleTableTest, WrittenBackResultsEndTheStatementOrGoOnWithTheEnclosingC
 }
 
 TEST_F(ModuleTableTest, ArgumentCountThatDoesNotMatchTheBus) {
-  Push(MakeCell(110, UndefinedValue));
+  Push(MakeCell(kPlainWord, UndefinedValue));
   OperandBus.CurrentInstruction = Call(5, 4, tag::ModuleCall);
   QelModuleCall();
   EXPECT_EQ(seen.calls, 0);
@@ -282,7 +287,7 @@ TEST_F(ModuleTableTest, ExceptionsInADispatcher) {
     });
     seen.raise = true;
     OperandBus.BusTop = 0;
-    Statement(110, {1});
+    Statement(kPlainWord, {1});
     EXPECT_EQ(boxes, k.boxes);
     EXPECT_EQ(recorder_.endOfWork, k.endOfWork);
     EXPECT_EQ(OperandBus.BusTop, 0);
@@ -293,10 +298,10 @@ TEST_F(ModuleTableTest, ExceptionsInADispatcher) {
 TEST_F(ModuleTableTest, EventsAreServedEvenWithPumpingOff) {
   recorder_.pumpingOff = true;
   recorder_.eventPending = true;
-  Statement(110, {});
+  Statement(kPlainWord, {});
   EXPECT_EQ(recorder_.pumped, 0);
   EXPECT_EQ(recorder_.served, 1);
-  Statement(110, {});
+  Statement(kPlainWord, {});
   EXPECT_EQ(recorder_.served, 1);  // the flag was taken
 }
 
@@ -315,20 +320,20 @@ TEST_F(ModuleTableTest, AnIdlePumpIsLeftOutAndTheQueueAskedOnlyWhenItsFlagIsSet)
   };
   SetModuleServices(s);
   QelSetStatementEndFlags(&idle, &flag);
-  Statement(110, {});
+  Statement(kPlainWord, {});
   EXPECT_EQ(recorder_.pumped, 1);
   EXPECT_EQ(asked, 0);
   idle = 1;
-  for (int k = 0; k < 3; ++k) Statement(110, {});
+  for (int k = 0; k < 3; ++k) Statement(kPlainWord, {});
   EXPECT_EQ(recorder_.pumped, 1);
   EXPECT_EQ(asked, 0);
   flag = 1;
   recorder_.eventPending = true;
-  Statement(110, {});
+  Statement(kPlainWord, {});
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(recorder_.served, 1);
   idle = 0;
-  Statement(110, {});
+  Statement(kPlainWord, {});
   EXPECT_EQ(recorder_.pumped, 2);
   QelSetStatementEndFlags(nullptr, nullptr);
   askedAt = nullptr;
@@ -509,18 +514,18 @@ TEST_F(OperandBusTest, WriteBackStoresResultsIntoTheirVariables) {
   TOperandBus& bus = OperandBus;
   auto put = [&](TOperandCell c) { bus.Cells[++bus.BusTop] = c; };
   put(MakeCell(op::Line, 17));  // element L17 and its three values
-  put(MakeCell(0, 1));
-  put(MakeCell(0, 2));
-  put(MakeCell(0, 3));
-  TOperandCell s = MakeCell(1002, 0);
+  put(MakeCell(tag::ElementValue, 1));
+  put(MakeCell(tag::ElementValue, 2));
+  put(MakeCell(tag::ElementValue, 3));
+  TOperandCell s = MakeCell(tag::GlobalStringFirst + 1, 0);
   s.SetHeapStr(HeapStrNew("xyz"));
   put(s);
-  put(MakeCell(1510, 6.5));
-  put(MakeCell(2003, -1));
+  put(MakeCell(tag::GlobalNumberFirst + 8, 6.5));
+  put(MakeCell(tag::VVariable(3), -1));
   put(MakeCell(op::Point, 0));  // an element number 0 is skipped
-  put(MakeCell(0, 0));
-  put(MakeCell(0, 0));
-  put(MakeCell(0, 0));
+  put(MakeCell(tag::ElementValue, 0));
+  put(MakeCell(tag::ElementValue, 0));
+  put(MakeCell(tag::ElementValue, 0));
   put(MakeCell(tag::OpenArgList, 0));
   bus.SetArgBase(1);
   BusWriteBack();

@@ -226,7 +226,7 @@ TEST_F(SetsModuleTest, StatementErrors) {
       {"element out of range", {W(SET, 5), N(70000)}, 5},
       {"TOSET without ;", {W(TOSET, 5), N(1), S("a")}, 2},
       {"TOSET start out of range", {W(TOSET, 5), N(65535), kSemi, N(1)}, 5},
-      {"unknown statement", {W(120, 1), S("left over")}, 12},
+      {"unknown statement", {W(tag::StatementWordBase + 20, 1), S("left over")}, 12},
       {"a string where the word stands", {S("damaged"), N(1)}, 12},
       {"DISPOSE of a missing set", {W(DISPOSE), W(SET, 9)}, 3},
       {"DISPOSE of a missing structure", {W(DISPOSE), W(STRUCT, 9)}, 10},

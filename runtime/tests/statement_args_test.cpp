@@ -35,8 +35,12 @@ class StatementArgsTest : public ::testing::Test {
   int n_ = 0;
 };
 
+// A statement's word (keyword code 5) and three words of its module as the bus holds them.
+constexpr int16_t kWord = tag::StatementWordBase + 5, kWordA = tag::StatementWordBase + 10,
+                  kWordB = tag::StatementWordBase + 11, kWordC = tag::StatementWordBase + 12;
+
 TEST_F(StatementArgsTest, ReadsOperandsInOrderToTheEnd) {
-  Cell(105, UndefinedValue).Number(2.5).Cell(op::Comma, UndefinedValue).Text("name").Number(7.5).Text("x");
+  Cell(kWord, UndefinedValue).Number(2.5).Cell(op::Comma, UndefinedValue).Text("name").Number(7.5).Text("x");
   TStatementArgs a = Args();
   EXPECT_EQ(a.Pos, 2);
   EXPECT_DOUBLE_EQ(a.Number(1), 2.5);
@@ -54,7 +58,7 @@ TEST_F(StatementArgsTest, ReadsOperandsInOrderToTheEnd) {
 }
 
 TEST_F(StatementArgsTest, AnOperandOfTheWrongKindEndsTheStatementWithTheModulesError) {
-  Cell(105, UndefinedValue).Text("s").Number(40000).Number(1);
+  Cell(kWord, UndefinedValue).Text("s").Number(40000).Number(1);
   TStatementArgs a = Args();
   EXPECT_EQ(ErrorOf([](TStatementArgs& s) { s.Number(21); }, a), 21);  // a string where a number stands
   EXPECT_EQ(a.Pos, 2);
@@ -68,7 +72,7 @@ TEST_F(StatementArgsTest, AnOperandOfTheWrongKindEndsTheStatementWithTheModulesE
 }
 
 TEST_F(StatementArgsTest, AWordTakesItsOwnNumberOrTheNextOne) {
-  Cell(105, 0).Number(4).Cell(110, 9).Cell(111, UndefinedValue).Number(3).Cell(112, UndefinedValue);
+  Cell(kWord, 0).Number(4).Cell(kWordA, 9).Cell(kWordB, UndefinedValue).Number(3).Cell(kWordC, UndefinedValue);
   TStatementArgs a = Args();
   // The compiled statement word carries 0: its number is the next cell.
   EXPECT_DOUBLE_EQ(a.WordValue(1, 1), 4);
@@ -84,11 +88,11 @@ TEST_F(StatementArgsTest, AWordTakesItsOwnNumberOrTheNextOne) {
 }
 
 TEST_F(StatementArgsTest, CellsAreReadByPlaceWithinTheStatement) {
-  Cell(-105, UndefinedValue).Cell(-3, 7).Text("kept").Cell(110, 2);
+  Cell(-kWord, UndefinedValue).Cell(-op::Circle, 7).Text("kept").Cell(kWordA, 2);
   const TStatementArgs a = Args();
-  EXPECT_EQ(a.KindAt(1), 105);  // a word in function form
-  EXPECT_EQ(a.KindAt(2), 3);    // a reversed element
-  EXPECT_EQ(a.KindAt(4), 110);
+  EXPECT_EQ(a.KindAt(1), kWord);  // a word in function form
+  EXPECT_EQ(a.KindAt(2), op::Circle);    // a reversed element
+  EXPECT_EQ(a.KindAt(4), kWordA);
   EXPECT_EQ(a.KindAt(5), 0);  // past the statement's end
   EXPECT_EQ(a.TextAt(3), "kept");
   EXPECT_NE(a.Cell(3).HeapStr(), nullptr);  // read, not taken
@@ -97,7 +101,7 @@ TEST_F(StatementArgsTest, CellsAreReadByPlaceWithinTheStatement) {
 }
 
 TEST_F(StatementArgsTest, StringsAmongValueCellsAreFoundWithinTheBus) {
-  Cell(105, UndefinedValue).Number(1).Text("s").Number(2);
+  Cell(kWord, UndefinedValue).Number(1).Text("s").Number(2);
   EXPECT_FALSE(StringAmong(2, 2));
   EXPECT_TRUE(StringAmong(2, 4));
   EXPECT_FALSE(StringAmong(4, 4));
@@ -111,7 +115,7 @@ TEST_F(StatementArgsTest, StringsAmongValueCellsAreFoundWithinTheBus) {
 TEST_F(StatementArgsTest, ResultsGoIntoTheVariableOperandsOnly) {
   QelInitVariables();
   constexpr int16_t kNumberVariable = tag::GlobalNumberFirst, kStringVariable = tag::GlobalStringFirst;
-  Cell(105, UndefinedValue).Cell(kNumberVariable, 0).Cell(kStringVariable, 0).Number(3);
+  Cell(kWord, UndefinedValue).Cell(kNumberVariable, 0).Cell(kStringVariable, 0).Number(3);
   const TStatementArgs a = Args();
   EXPECT_TRUE(a.IsNumberVariableAt(2));
   EXPECT_FALSE(a.IsNumberVariableAt(4));  // a number written in the program

@@ -181,7 +181,7 @@ TEST_F(TextFilesTest, AValueOfAModuleTypeIsPrintedByItsModule) {
   const int32_t v = 77;
   std::memcpy(QelDataBlockAddress(8, 4), &v, 4);
   TOperandCell value{};
-  value.Tag = 100;
+  value.Tag = tag::ModuleValue;
   value.SetWord(0, 41);
   value.SetOffset(3);
   Print([&](CodeBuilder& b) {

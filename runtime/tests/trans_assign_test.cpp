@@ -43,7 +43,7 @@ class StatementTest : public TranslatorTest {
     Cells r;
     for (size_t at = 0; at < q.size(); at += 8) {
       TOperandCell c{};
-      c.Tag = 98;
+      c.Tag = op::StringLiteral;
       std::memcpy(c.Payload, q.data() + at, std::min<size_t>(8, q.size() - at));
       r.push_back(c);
     }
@@ -295,7 +295,7 @@ TEST_F(TranslatorTest, ActionsOperations) {
   auto text = [](const std::string& s) {
     std::string q = s + "\"";
     TOperandCell c{};
-    c.Tag = 98;
+    c.Tag = op::StringLiteral;
     std::memcpy(c.Payload, q.data(), q.size());
     return c;
   };

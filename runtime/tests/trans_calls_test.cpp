@@ -145,7 +145,7 @@ TEST_F(TransCallsTest, ProcedureErrors) {
 
 TEST_F(TransCallsTest, CallTakesRawOrComputedNamesAndArguments) {
   TOperandCell c1{}, c2{};
-  c1.Tag = c2.Tag = 98;
+  c1.Tag = c2.Tag = op::StringLiteral;
   std::memcpy(c1.Payload, "LIB:PART", 8);
   std::memcpy(c2.Payload, "1\"", 2);
   EXPECT_CELLS(Body({"CALL LIB:PART1(2, \"x\")", "END"}), (Cells{C(c1), C(c2), C(N(99, 2)), Txt("x"), C(N(32))}.v));
@@ -286,7 +286,7 @@ TEST_F(TransCallsTest, BindingsAreSentEvery400Items) {
 
 TEST_F(TransCallsTest, ProgramEventOperations) {
   TOperandCell cur{};
-  cur.Tag = -17;
+  cur.Tag = op::Actions;
   const int32_t op = 140;
   std::memcpy(cur.Payload, &op, 4);
   cur.Payload[4] = 1;
@@ -294,7 +294,7 @@ TEST_F(TransCallsTest, ProgramEventOperations) {
 
   auto operation = [](int32_t code, uint8_t kind) {
     TOperandCell c{};
-    c.Tag = -17;
+    c.Tag = op::Actions;
     std::memcpy(c.Payload, &code, 4);
     c.Payload[4] = kind;
     return c;

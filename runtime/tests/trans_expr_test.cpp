@@ -14,7 +14,7 @@ std::vector<TOperandCell> TextCells(const std::string& withQuote) {
   Cells r;
   for (size_t at = 0; at < withQuote.size(); at += 8) {
     TOperandCell c{};
-    c.Tag = 98;
+    c.Tag = op::StringLiteral;
     std::memcpy(c.Payload, withQuote.data() + at, std::min<size_t>(8, withQuote.size() - at));
     r.push_back(c);
   }

@@ -64,7 +64,7 @@ inline std::vector<TOperandCell> Txt(std::string s) {
   std::vector<TOperandCell> cells;
   for (size_t at = 0; at < s.size(); at += 8) {
     TOperandCell c{};
-    c.Tag = 98;
+    c.Tag = op::StringLiteral;
     std::memcpy(c.Payload, s.data() + at, std::min<size_t>(8, s.size() - at));
     cells.push_back(c);
   }

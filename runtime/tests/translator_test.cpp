@@ -105,11 +105,11 @@ TEST_F(TranslatorTest, DataBlockDescriptionAndHeaderCells) {
   expected.push_back(d0);
   expected.push_back(d1);
   // record block: its size, REC's two cells and one name cell
-  expected.push_back(WO(20000, 0, 4));
-  expected.push_back(WO(20000, 3, 13));
-  expected.push_back(WO(20000, 3, rec));
+  expected.push_back(WO(tag::BlockHeader, 0, 4));
+  expected.push_back(WO(tag::BlockHeader, 3, 13));
+  expected.push_back(WO(tag::BlockHeader, 3, rec));
   TOperandCell name{};
-  name.Tag = 20000;
+  name.Tag = tag::BlockHeader;
   std::memcpy(name.Payload, "REC", 4);
   expected.push_back(name);
   // initialisation list: TXT and DYN by their descriptors

@@ -31,9 +31,11 @@ namespace {
 namespace fs = std::filesystem;
 
 enum : int16_t {
-  kJex = 101, kBlank = 102, kJexS = 103, kBases = 105, kBasesS = 106,
-  kPage = 111, kSection = 112, kRecord = 113, kField = 115, kNameS = 126,
-  kCaption = 141, kCaptionS = 142, kDbGrid = 145, kVisible = 147, kIndex = 148, kTreeId = 160,
+  kJex = jexstatement::Jex, kBlank = jexstatement::Blank, kJexS = jexstatement::JexS,
+  kBases = jexstatement::JexBases, kBasesS = jexstatement::JexBasesS,
+  kPage = jexword::Page, kSection = jexword::Section, kRecord = jexword::Record, kField = jexword::Field,
+  kNameS = jexword::NameS, kCaption = jexword::Caption, kCaptionS = jexword::CaptionS, kDbGrid = jexword::DbGrid,
+  kVisible = jexword::Visible, kIndex = jexword::Index, kTreeId = jexword::TreeId,
 };
 
 class JexModules : public test::ConsoleTest {
@@ -148,7 +150,7 @@ TEST_F(JexModules, TheChainWalksByNameAndIndex) {
   EXPECT_EQ(OperandBus.ArgEnd(), 1);
   // A child the document does not have.
   Word(kJex).Tag(kPage).Text("missing").Text("show");
-  EXPECT_EQ(Raised(JexDispatch), 1);
+  EXPECT_EQ(Raised(JexDispatch), err::jex::ObjectNotInChain);
   EXPECT_EQ(Journal(JexLibrary()), "GetDocument\nChildByName ORDER PAGE MISSING\n");
   // BLANK starts at the document's blank; an operand DOC n takes document n.
   Word(kBlank).Tag(kJex, 2).Tag(kField).Text("n").Text("clear");
@@ -167,14 +169,16 @@ TEST_F(JexModules, CallsTakeKeywordPairsAndReportTheirFaults) {
   const struct {
     const char* what;
     int code;
-  } faults[] = {{"number as name", 8}, {"no keyword", 9}, {"string keyword without string", 10},
-                {"number keyword with string", 11}};
+  } faults[] = {{"number as name", err::jex::ProcedureNameExpected},
+                {"no keyword", err::jex::JexWordExpected},
+                {"string keyword without string", err::jex::StringParameterExpected},
+                {"number keyword with string", err::jex::NumberParameterExpected}};
   for (const auto& f : faults) {
     switch (f.code) {
-      case 8: Word(kJex).Tag(kPage, 1).Number(5).Text(""); break;
-      case 9: Word(kJex).Text("p").Number(1).Number(2); break;
-      case 10: Word(kJex).Text("p").Tag(kNameS).Number(1).Tag(kIndex, 1); break;
-      case 11: Word(kJex).Text("p").Tag(kVisible).Text("x").Tag(kIndex, 1); break;
+      case err::jex::ProcedureNameExpected: Word(kJex).Tag(kPage, 1).Number(5).Text(""); break;
+      case err::jex::JexWordExpected: Word(kJex).Text("p").Number(1).Number(2); break;
+      case err::jex::StringParameterExpected: Word(kJex).Text("p").Tag(kNameS).Number(1).Tag(kIndex, 1); break;
+      case err::jex::NumberParameterExpected: Word(kJex).Text("p").Tag(kVisible).Text("x").Tag(kIndex, 1); break;
     }
     EXPECT_EQ(Raised(JexDispatch), f.code) << f.what;
   }
@@ -218,11 +222,11 @@ TEST_F(JexModules, ValuesComeBackAsTextOrNumber) {
   EXPECT_EQ(OperandBus.Cells[1].Number(), 0);
   EXPECT_EQ(Journal(JexLibrary()), "GetDocument\nGetDocumentCurrentIndex\n");
   Word(kJex).Tag(kPage, 1);
-  EXPECT_EQ(Raised(JexDispatch, false), 2);  // nothing to ask
+  EXPECT_EQ(Raised(JexDispatch, false), err::jex::NoSuchFunction);  // nothing to ask
   Word(kJex).Text("x").Tag(kPage, 1);
-  EXPECT_EQ(Raised(JexDispatch, false), 3);
+  EXPECT_EQ(Raised(JexDispatch, false), err::jex::StringOrNumberExpected);
   Word(kJex).Text("bad");
-  EXPECT_EQ(Raised(JexDispatch, false), 7);
+  EXPECT_EQ(Raised(JexDispatch, false), err::jex::UnknownReturnType);
 }
 
 TEST_F(JexModules, TheDataBasesList) {

@@ -14,7 +14,7 @@ namespace kv::test {
 namespace {
 
 using namespace gm3word;
-constexpr int kCc = 101;
+constexpr int kCc = gm3word::CC;
 constexpr double kPi = std::numbers::pi;
 
 std::vector<TCell> Cat(std::vector<TCell> a, const std::vector<TCell>& b) {
@@ -29,19 +29,19 @@ class Gm3Members : public Gm3Fixture {
   static void Plane(int n, const std::vector<TGpsElement>& elements, std::vector<TCell> axes = {}) {
     const int32_t first = GpsWritePos;
     const int32_t last = Write(first, elements);
-    ASSERT_EQ(Run(n, Cat(axes, {W(K, 1), W(0, first), W(0, last), W(0, 0)})), 0);
+    ASSERT_EQ(Run(n, Cat(axes, {W(K, 1), V(first), V(last), V(0)})), 0);
   }
   // Method word, BASES, DRIVES (none when empty), PROFILE and further cells.
   static std::vector<TCell> Method(int word, const std::vector<int>& bases, const std::vector<int>& drives,
                                    int profile, std::vector<TCell> more) {
-    std::vector<TCell> c{W(word), W(Bases), W(0)};
+    std::vector<TCell> c{W(word), W(Bases), V()};
     for (int b : bases) c.push_back(W(CC, b));
     if (!drives.empty()) {
       c.push_back(W(Drives));
-      c.push_back(W(0));
+      c.push_back(V());
       for (int d : drives) c.push_back(W(CC, d));
     }
-    if (profile > 0) c = Cat(c, {W(Profile), W(0), W(CC, profile)});
+    if (profile > 0) c = Cat(c, {W(Profile), V(), W(CC, profile)});
     return Cat(c, more);
   }
   static TGm3CurveHeader Header(int n) {
@@ -165,7 +165,7 @@ TEST_F(Gm3Members, SeveralDrivesBlendAlongTheSections) {
   // A base with one defining point (at x = 4): two sections, three drives.
   const int32_t first = GpsWritePos;
   const int32_t last = Write(first, {Line(0, 0), Line(10, 0)});
-  ASSERT_EQ(Run(1, {W(K, 1), W(0, first), W(0, last), W(0, 0), W(1), W(0, 4), W(0, 0), W(0)}), 0);
+  ASSERT_EQ(Run(1, {W(K, 1), V(first), V(last), V(0), W(op::Point), V(4), V(0), V()}), 0);
   ASSERT_EQ(Copy(Header(1).SpanCount), 1);
   Plane(2, {Line(0, 0), Line(0, 2)}, {W(X), W(Z)});
   Plane(3, {Line(0, 0), Line(0, 4)}, {W(X), W(Z)});
@@ -182,7 +182,7 @@ TEST_F(Gm3Members, SeveralDrivesBlendAlongTheSections) {
   // FILLET with contour laws: section 2 blends by law 2, here a fifth of the fraction.
   const int32_t law = GpsWritePos;
   Write(law, {Line(0, 0), Line(1, 0.2)});
-  const std::vector<TCell> lawCell{W(K, 1), W(0, law), W(0, law + 1), W(0, 0)};
+  const std::vector<TCell> lawCell{W(K, 1), V(law), V(law + 1), V(0)};
   ASSERT_EQ(Run(10, Method(Parall, {1}, {2, 3, 4}, 5, Cat(Cat({W(Step, 1), W(Fillet), W(Semicolon)}, lawCell), lawCell))),
             0);
   EXPECT_NEAR(Records(10).back().P1, (4 + 0.1 * 4) * 0.999999, 1e-9);
@@ -334,7 +334,7 @@ TEST_F(Gm3Members, ConnectingBases) {
   EXPECT_NEAR(Records(10).back().Y, 4 * 0.99999, 1e-9);
   ExpectUnitVectors(10);
   // Three bases: the corner at the second is rounded with the law's radius 1.
-  ASSERT_EQ(Run(11, Method(Connec, {1, 2, 3}, {}, 5, {W(Step, 0.05), W(Rounding), W(0), W(R, 1)})), 0);
+  ASSERT_EQ(Run(11, Method(Connec, {1, 2, 3}, {}, 5, {W(Step, 0.05), W(Rounding), V(), W(R, 1)})), 0);
   const TGm3Vec3 centre{5, 3, 1};
   int onArc = 0;
   for (const TGpsElement& e : Records(11)) {
@@ -349,7 +349,7 @@ TEST_F(Gm3Members, ConnectingBases) {
   ExpectUnitVectors(11);
   // Two bases that meet leave the corner no leg.
   Plane(6, {Line(0, 4), Line(10, 4)});
-  EXPECT_EQ(Run(12, Method(Connec, {1, 2, 6}, {}, 5, {W(Step, 0.25), W(Rounding), W(0), W(R, 1)})), 61);
+  EXPECT_EQ(Run(12, Method(Connec, {1, 2, 6}, {}, 5, {W(Step, 0.25), W(Rounding), V(), W(R, 1)})), 61);
   EXPECT_EQ(State(12), 0);
   // x beyond the last base.
   Plane(7, {Line(0, 0.5), Line(1.1, 0.5)});
@@ -359,7 +359,7 @@ TEST_F(Gm3Members, ConnectingBases) {
 TEST_F(Gm3Members, ProjectionOfACircleAndALine) {
   Plane(1, {Arc(3, 10, 0, 0, 0, 10), Line(10, 0)});         // circle in the xy plane
   Plane(2, {Line(-20, -10), Line(20, 10)}, {W(X), W(Z)});  // z = x / 2 in the xz plane
-  ASSERT_EQ(Run(10, Cat({W(Projec), W(Bases), W(0), W(CC, 1), W(CC, 2)}, {W(Step, 0.5)})), 0);
+  ASSERT_EQ(Run(10, Cat({W(Projec), W(Bases), V(), W(CC, 1), W(CC, 2)}, {W(Step, 0.5)})), 0);
   EXPECT_EQ(Header(10).Method, 33);
   const std::vector<TGpsElement> r = Records(10);
   ASSERT_EQ(r.size(), 128u);  // 20 pi / 0.5 rounds to 126, and both ends
@@ -373,12 +373,12 @@ TEST_F(Gm3Members, ProjectionOfACircleAndALine) {
   ExpectUnitVectors(10);
   // A line that covers only x >= 0 stops the curve where the circle leaves it.
   Plane(3, {Line(0, 0), Line(20, 10)}, {W(X), W(Z)});
-  EXPECT_EQ(Run(11, Cat({W(Projec), W(Bases), W(0), W(CC, 1), W(CC, 3)}, {W(Step, 0.5)})), 27);
+  EXPECT_EQ(Run(11, Cat({W(Projec), W(Bases), V(), W(CC, 1), W(CC, 3)}, {W(Step, 0.5)})), 27);
   ASSERT_EQ(State(11), 2);
   for (const TGpsElement& e : Records(11)) EXPECT_GE(Copy(e.X), -1e-6);
   // Parallel planes.
   Plane(4, {Line(0, 0), Line(5, 0)});
-  EXPECT_EQ(Run(12, Cat({W(Projec), W(Bases), W(0), W(CC, 1), W(CC, 4)}, {W(Step, 0.5)})), 71);
+  EXPECT_EQ(Run(12, Cat({W(Projec), W(Bases), V(), W(CC, 1), W(CC, 4)}, {W(Step, 0.5)})), 71);
   EXPECT_EQ(State(12), 0);
 }
 

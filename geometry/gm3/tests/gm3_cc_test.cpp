@@ -13,7 +13,7 @@ namespace kv::test {
 namespace {
 
 using namespace gm3word;
-constexpr int kCc = 101;
+constexpr int kCc = gm3word::CC;
 
 class Gm3Cc : public Gm3Fixture {
  protected:
@@ -23,7 +23,7 @@ class Gm3Cc : public Gm3Fixture {
     Write(1, {Line(0, 0), Line(6, 0), Line(6, 4), Line(0, 4), Line(0, 0)});
   }
   static std::vector<TCell> Contour(int32_t first, int32_t last) {
-    return {W(K, 1), W(0, first), W(0, last), W(0, 0)};
+    return {W(K, 1), V(first), V(last), V(0)};
   }
   static int Run(double target, const std::vector<TCell>& cells) { return Gm3Statement(kCc, target, cells); }
   static TGm3CurveHeader Header(int n) {
@@ -71,9 +71,9 @@ TEST_F(Gm3Cc, PlaneCurvesFromAContour) {
   EXPECT_EQ(Copy(h.SpanCount), 0);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(Copy(h.Matrix[i]), i % 5 == 0 ? 1 : 0) << i;
   // Defining points, one of them the contour's start within 0.0005; CONTR keeps first and last.
-  ASSERT_EQ(Run(2, Cat(Contour(1, 5), {W(1), W(0, 3), W(0, 0), W(0), W(1), W(0, 0.0005), W(0, 0), W(0), W(Contr),
-                                        W(1), W(0, 1), W(0, 1), W(0), W(1), W(0, 2), W(0, 2), W(0), W(1),
-                                        W(0, 3), W(0, 3), W(0), W(Rgt)})),
+  ASSERT_EQ(Run(2, Cat(Contour(1, 5), {W(op::Point), V(3), V(0), V(), W(op::Point), V(0.0005), V(0), V(), W(Contr),
+                                        W(op::Point), V(1), V(1), V(), W(op::Point), V(2), V(2), V(), W(op::Point),
+                                        V(3), V(3), V(), W(Rgt)})),
             0);
   h = Header(2);
   EXPECT_EQ(Copy(h.SpanCount), 1);
@@ -117,10 +117,10 @@ TEST_F(Gm3Cc, PlaneCurveErrors) {
   } cases[] = {
       {Cat({W(X), W(X)}, Contour(1, 5)), 16},
       {{W(X), W(Y)}, 15},
-      {{W(K, 1e37), W(0, 1), W(0, 5), W(0)}, 10},
-      {Cat(Contour(1, 5), {W(1), W(0, 1e37), W(0, 1), W(0)}), 11},
+      {{W(K, 1e37), V(1), V(5), V()}, 10},
+      {Cat(Contour(1, 5), {W(op::Point), V(1e37), V(1), V()}), 11},
       {Cat(Contour(1, 5), {W(Matr, 4)}), 12},
-      {Cat(Contour(1, 5), {W(1), W(0, 3), W(0, 0), W(0), W(PL, 1)}), 13},
+      {Cat(Contour(1, 5), {W(op::Point), V(3), V(0), V(), W(PL, 1)}), 13},
   };
   for (const auto& c : cases) EXPECT_EQ(Run(4, c.Cells), c.Error);
   EXPECT_EQ(State(4), 0);
@@ -161,13 +161,13 @@ TEST_F(Gm3Cc, MethodStatementsRunTheMemberOfTheirCode) {
   Gm3CcRegisterMember(111, Member<111>);
   Gm3CcRegisterMember(221, Member<221>);
   Gm3CcRegisterMember(205, Member<205>);
-  const std::vector<TCell> one{W(Bases), W(0), W(CC, 1)}, two{W(Bases), W(0), W(CC, 1), W(CC, 2)};
-  const std::vector<TCell> profile{W(Profile), W(0), W(CC, 3)}, step{W(Step, 0.5)};
-  ASSERT_EQ(Run(10, Cat(Cat(Cat({W(Parall)}, one), Cat({W(Drives), W(0), W(CC, 2)}, profile)), step)), 0);
+  const std::vector<TCell> one{W(Bases), V(), W(CC, 1)}, two{W(Bases), V(), W(CC, 1), W(CC, 2)};
+  const std::vector<TCell> profile{W(Profile), V(), W(CC, 3)}, step{W(Step, 0.5)};
+  ASSERT_EQ(Run(10, Cat(Cat(Cat({W(Parall)}, one), Cat({W(Drives), V(), W(CC, 2)}, profile)), step)), 0);
   EXPECT_EQ(ranCode, 111);
   EXPECT_EQ(Header(10).Method, 111);
   EXPECT_EQ(State(10), 2);
-  ASSERT_EQ(Run(11, Cat(Cat(Cat({W(Parall)}, two), Cat({W(Drives), W(0), W(CC, 3), W(CC, 3), W(CC, 3)}, profile)),
+  ASSERT_EQ(Run(11, Cat(Cat(Cat({W(Parall)}, two), Cat({W(Drives), V(), W(CC, 3), W(CC, 3), W(CC, 3)}, profile)),
                         step)),
             0);
   EXPECT_EQ(ranCode, 221);
@@ -179,8 +179,8 @@ TEST_F(Gm3Cc, MethodStatementsRunTheMemberOfTheirCode) {
   EXPECT_EQ(Run(13, Cat(Cat({W(Parall), W(M, 0.1)}, one), profile)), 21);
   EXPECT_EQ(Run(13, Cat(Cat({W(Parall)}, profile), one)), 20);
   EXPECT_EQ(Run(13, Cat(Cat({W(Parall)}, one), step)), 53);
-  EXPECT_EQ(Run(13, Cat(Cat({W(Parall)}, one), {W(Profile), W(0), W(P3D, 1)})), 52);
-  EXPECT_EQ(Run(13, Cat({W(Parall), W(Bases), W(0), W(CC, 9)}, step)), 24);
+  EXPECT_EQ(Run(13, Cat(Cat({W(Parall)}, one), {W(Profile), V(), W(P3D, 1)})), 52);
+  EXPECT_EQ(Run(13, Cat({W(Parall), W(Bases), V(), W(CC, 9)}, step)), 24);
   EXPECT_EQ(Run(13, Cat(Cat({W(Parall)}, one), {W(PL, 1)})), 23);
   Gm3CcRegisterMember(111, real[0]);
   Gm3CcRegisterMember(221, real[1]);
@@ -189,7 +189,7 @@ TEST_F(Gm3Cc, MethodStatementsRunTheMemberOfTheirCode) {
 
 TEST_F(Gm3Cc, LawsOfTheStatement) {
   SpatialCurve(1, {{0, 0, 0}, {1, 0, 0}});
-  std::vector<TCell> cells{W(Parall), W(Bases), W(0), W(CC, 1), W(Rounding), W(0)};
+  std::vector<TCell> cells{W(Parall), W(Bases), V(), W(CC, 1), W(Rounding), V()};
   for (int i = 0; i < 250; ++i) cells.push_back(W(R, i));
   EXPECT_EQ(Run(2, cells), 60);
   TGm3Law law{};
@@ -308,14 +308,14 @@ TEST_F(Gm3Cc, DerivedCurves) {
   Run(6, Contour(1, 5));
   EXPECT_EQ(Run(7, {W(CC, 1), W(CC, 6)}), 71);
   // Plane points: the vertex on z = 0 twice (copied, then as the crossing), nothing else.
-  Gm3Statement(122, 1, {W(XY)});
+  Gm3Statement(PL, 1, {W(XY)});
   ASSERT_EQ(Run(4, {W(CC, 1), W(PL, 1)}), 0);
   r = Records(4);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(Copy(r[0].X), 1);
   EXPECT_EQ(Copy(r[1].X), 1);
   EXPECT_EQ(std::abs(r[1].Kind), 5);
-  Gm3Statement(122, 2, {Num(0), Num(0), Num(50)});
+  Gm3Statement(PL, 2, {Num(0), Num(0), Num(50)});
   EXPECT_EQ(Run(4, {W(CC, 1), W(PL, 2)}), 92);
   // Stretches: N 1, N 3 the first three records; N 3, N 1 is empty.
   ASSERT_EQ(Run(8, {W(CC, 1), W(N, 1), W(N, 3)}), 0);
@@ -335,7 +335,7 @@ TEST_F(Gm3Cc, DerivedCurves) {
   EXPECT_EQ(Records(11).size(), 4u);
   EXPECT_EQ(Run(11, {W(CC, 1), W(P3D, 2), W(P3D, 1)}), 71);
   // Transformed, and a second name of a spatial curve.
-  Gm3Statement(106, 1, {W(Trans, 0), Num(0), Num(10)});
+  Gm3Statement(Matr, 1, {W(Trans, 0), Num(0), Num(10)});
   ASSERT_EQ(Run(12, {W(CC, 1), W(Matr, 1)}), 0);
   EXPECT_EQ(Copy(Records(12).front().P1), 9);
   ASSERT_EQ(Run(13, {W(CC, 1), W(M, 0.5)}), 0);

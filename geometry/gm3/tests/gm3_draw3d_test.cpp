@@ -26,12 +26,12 @@ class Gm3Draw3D : public KgrFixture {
     InstallGm3Module();  // the store's reader of curves for the 3-D view
     GpsCreateStore();
     ErrorByte = 0;
-    Gm3Run(0);
+    Gm3Run(module::StartWord);
     LineOutputProc = Count;
     segments = 0;
   }
   void TearDown() override {
-    Gm3Run(44);
+    Gm3Run(module::StopWord);
     GpsCloseStore();
     KgrFixture::TearDown();
   }

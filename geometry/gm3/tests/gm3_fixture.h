@@ -1,6 +1,6 @@
 #pragma once
 // The GM3 module started through its dispatcher over a fresh GPS element file, with helpers
-// that write element runs and put statements on the bus.
+// that write element runs and put statements on the bus through the shared test bus builder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +10,9 @@
 #include "geometry/gm3/gm3_module.h"
 #include "geometry/gm3/gm3_object_store.h"
 #include "runtime/io/gps_file.h"
+#include "runtime/vm/module_table.h"
 #include "runtime/vm/operand_bus.h"
+#include "tests/support/statement_bus.h"
 
 namespace kv::test {
 
@@ -21,13 +23,25 @@ T Copy(T value) {
   return value;
 }
 
+// The statement last put on the bus: it stays there, with what the module left, until the next.
+inline TStatementBus& Gm3PlacedStatement() {
+  static TStatementBus statement;
+  return statement;
+}
+// Statement word `op` and `cells` after it placed from bus cell 1, not dispatched.
+inline void Gm3Place(int op, const std::vector<TOperandCell>& cells) {
+  TStatementBus& st = Gm3PlacedStatement();
+  st = TStatementBus(op);
+  st.Cells(cells);
+  st.Place();
+}
+
 // A statement of word `op` with `operands` further cells at bus cell 1; the dispatcher's
 // error byte afterwards.
 inline int Gm3Run(int op, int operands = 0) {
-  OperandBus.Cells[1] = MakeCell(static_cast<int16_t>(op), 0);
-  for (int k = 1; k <= operands; ++k) OperandBus.Cells[1 + k] = MakeCell(tag::Number, k);
-  OperandBus.SetArgBase(1);
-  OperandBus.SetArgEnd(1 + operands);
+  std::vector<TOperandCell> cells;
+  for (int k = 1; k <= operands; ++k) cells.push_back(NumCell(k));
+  Gm3Place(op, cells);
   Gm3Dispatch();
   return ErrorByte;
 }
@@ -37,11 +51,11 @@ class Gm3Fixture : public ::testing::Test {
   void SetUp() override {
     ErrorByte = 0;
     GpsCreateStore();
-    Gm3Run(0);
+    Gm3Run(module::StartWord);
     ASSERT_EQ(ErrorByte, 0);
   }
   void TearDown() override {
-    Gm3Run(44);
+    Gm3Run(module::StopWord);
     GpsCloseStore();
     ErrorByte = 0;
   }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "geometry/gm3/gm3_cells.h"
 #include "geometry/gm3/gm3_point_stream.h"
 #include "geometry/gm3/gm3_state.h"
 #include "geometry/gm3/tests/gm3_fixture.h"
@@ -36,10 +37,10 @@ TEST(Gm3Module, ItsFilesLiveInTheScratchFolderWhileItRuns) {
     fs::create_symlink(dir / (std::string(name) + ".target"), dir / name);
   }
   GpsCreateStore();
-  Gm3Run(0);
+  Gm3Run(module::StartWord);
   for (const char* name : kFiles) EXPECT_TRUE(InScratch(name)) << name;
   Gm3EmitPoint({0, 1, 2, 3}, 0);
-  Gm3Run(44);
+  Gm3Run(module::StopWord);
   GpsCloseStore();
   for (const char* name : kFiles) {
     EXPECT_FALSE(InScratch(name)) << name;
@@ -52,8 +53,8 @@ TEST(Gm3Module, ItsFilesLiveInTheScratchFolderWhileItRuns) {
 
 TEST(Gm3Module, AWordWithoutHandlerDropsAPendingIoFailureAndResetsTheBusCount) {
   GpsCreateStore();
-  Gm3Run(0);
-  for (const int op : {103, 179, 120, 145}) {
+  Gm3Run(module::StartWord);
+  for (const int op : {gm3word::Rot, gm3word::Slide, gm3word::Show, gm3word::YZ}) {
     ErrorByte = 9;
     IoErrorPending = true;
     Gm3Run(op, 3);
@@ -62,7 +63,7 @@ TEST(Gm3Module, AWordWithoutHandlerDropsAPendingIoFailureAndResetsTheBusCount) {
     EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase()) << op;
   }
   ErrorByte = 0;
-  Gm3Run(44);
+  Gm3Run(module::StopWord);
   GpsCloseStore();
 }
 
@@ -74,12 +75,12 @@ TEST(Gm3Module, AResultKeptByAHandlerStaysOnTheBus) {
     Gm3.ResultKept = true;
   };
   GpsCreateStore();
-  Gm3Run(0, 4);
+  Gm3Run(module::StartWord, 4);
   Gm3SurfaceHooks.CacheReset = nullptr;
   EXPECT_EQ(handlerCalls, 1);
   EXPECT_EQ(OperandBus.ArgEnd(), 2);
   EXPECT_FALSE(Gm3.ResultKept);
-  Gm3Run(44);
+  Gm3Run(module::StopWord);
   GpsCloseStore();
 }
 
@@ -95,12 +96,12 @@ TEST(Gm3Module, AThrowingStatementGetsItsCursorAndBusCountBack) {
     throw std::runtime_error("mesh store");
   };
   GpsCreateStore();
-  EXPECT_THROW(Gm3Run(0, 3), std::runtime_error);
+  EXPECT_THROW(Gm3Run(module::StartWord, 3), std::runtime_error);
   Gm3SurfaceHooks.MeshStoreCreate = nullptr;
   EXPECT_EQ(during, platform::kHourGlassCursor);
   EXPECT_EQ(view.Cursor(), platform::crCross);
   EXPECT_EQ(OperandBus.ArgEnd(), OperandBus.ArgBase());
-  Gm3Run(44);
+  Gm3Run(module::StopWord);
   GpsCloseStore();
   SetGR(nullptr);
 }

@@ -14,18 +14,7 @@ namespace {
 using namespace gm3word;
 
 // PERSPECT operands from bus cell 2.
-int Perspect(std::initializer_list<TCell> operands) {
-  int i = 1;
-  OperandBus.Cells[i++] = MakeCell(186, 0);
-  for (const TCell& c : operands) OperandBus.Cells[i++] = MakeCell(static_cast<int16_t>(c.first), c.second);
-  OperandBus.SetArgBase(1);
-  OperandBus.SetArgEnd(i - 1);
-  ErrorByte = 0;
-  Gm3Dispatch();
-  const int e = ErrorByte;
-  ErrorByte = 0;
-  return e;
-}
+int Perspect(std::initializer_list<TCell> operands) { return Gm3Words(gm3word::Perspect, operands); }
 
 bool SameMatrix(const TMat4& a, const TMat4& b) {
   for (int i = 0; i < 4; ++i)
@@ -116,22 +105,16 @@ TEST_F(Gm3Info, RefusedRequests) {
     std::initializer_list<TCell> Cells;
     int Error;
   } cases[] = {
-      {{W(1501), W(1502), W(1503), W(1504), W(1505), W(1506), W(1507), W(Semicolon), W(CC, 1)}, 73},
-      {{W(1501), W(Semicolon), W(CC, 2)}, 24},
-      {{W(1501), W(Semicolon), W(CC, 300)}, 24},
-      {{W(1501), W(Semicolon), W(SS, 1)}, 35},
-      {{W(1501), W(Semicolon), W(PL, 1)}, 13},
+      {{W(FirstVariable), W(FirstVariable + 1), W(FirstVariable + 2), W(FirstVariable + 3), W(FirstVariable + 4),
+        W(FirstVariable + 5), W(FirstVariable + 6), W(Semicolon), W(CC, 1)}, 73},
+      {{W(FirstVariable), W(Semicolon), W(CC, 2)}, 24},
+      {{W(FirstVariable), W(Semicolon), W(CC, 300)}, 24},
+      {{W(FirstVariable), W(Semicolon), W(SS, 1)}, 35},
+      {{W(FirstVariable), W(Semicolon), W(PL, 1)}, 13},
       {{Num(1), W(Semicolon), W(CC, 1)}, 79},
   };
   for (const auto& c : cases) {
-    int i = 1;
-    OperandBus.Cells[i++] = MakeCell(118, 0);
-    for (const TCell& cell : c.Cells) OperandBus.Cells[i++] = MakeCell(static_cast<int16_t>(cell.first), cell.second);
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(i - 1);
-    ErrorByte = 0;
-    Gm3Dispatch();
-    EXPECT_EQ(ErrorByte, c.Error);
+    EXPECT_EQ(Gm3Words(Info, c.Cells), c.Error);
   }
   ErrorByte = 0;
 }

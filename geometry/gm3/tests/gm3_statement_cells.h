@@ -1,6 +1,7 @@
 #pragma once
 // A GM3 statement written as the translator lays it on the bus: the word, the target, the
-// "=" cell, then the operands; run through the dispatcher.
+// "=" cell, then the operands; placed by the shared test bus builder and run through the
+// dispatcher.
 #include <utility>
 #include <vector>
 
@@ -13,20 +14,26 @@ using TCell = std::pair<int, double>;
 inline TCell Num(double v) { return {tag::Number, v}; }
 inline TCell W(int code, double v = 0) { return {code, v}; }
 
-// `op` target = operands...; the error byte afterwards.
-inline int Gm3Statement(int op, double target, const std::vector<TCell>& operands) {
-  int i = 1;
-  OperandBus.Cells[i++] = MakeCell(static_cast<int16_t>(op), 0);
-  OperandBus.Cells[i++] = MakeCell(tag::Number, target);
-  OperandBus.Cells[i++] = MakeCell(gm3word::Semicolon, 0);
-  for (const TCell& c : operands) OperandBus.Cells[i++] = MakeCell(static_cast<int16_t>(c.first), c.second);
-  OperandBus.SetArgBase(1);
-  OperandBus.SetArgEnd(i - 1);
+// A value cell of an element operand (after its kind and number).
+inline TCell V(double v = 0) { return {tag::ElementValue, v}; }
+
+// Statement word `op` and the cells after it, dispatched; the error byte afterwards.
+inline int Gm3Words(int op, const std::vector<TCell>& cells) {
+  std::vector<TOperandCell> placed;
+  for (const TCell& c : cells) placed.push_back(MakeCell(static_cast<int16_t>(c.first), c.second));
+  Gm3Place(op, placed);
   ErrorByte = 0;
   Gm3Dispatch();
   const int error = ErrorByte;
   ErrorByte = 0;
   return error;
+}
+
+// `op` target = operands...; the error byte afterwards.
+inline int Gm3Statement(int op, double target, const std::vector<TCell>& operands) {
+  std::vector<TCell> cells{Num(target), W(gm3word::Semicolon)};
+  cells.insert(cells.end(), operands.begin(), operands.end());
+  return Gm3Words(op, cells);
 }
 
 inline void PutPoint(int n, double x, double y, double z) {

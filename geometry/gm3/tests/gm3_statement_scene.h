@@ -15,22 +15,18 @@ inline void DrawStatementScene(bool perspective) {
     double tx, ty, tz, ex, ey, ez;
     View3DGetAxes(tx, ty, tz, ex, ey, ez);
     PutPoint(9, 40 * (tx - ex), 40 * (ty - ey), 40 * (tz - ez));
-    OperandBus.Cells[1] = MakeCell(186, 0);
-    OperandBus.Cells[2] = MakeCell(P3D, 9);
-    OperandBus.Cells[3] = MakeCell(A, 60);
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(3);
+    Gm3Place(Perspect, {MakeCell(P3D, 9), MakeCell(A, 60)});
     Gm3Dispatch();
   }
-  Gm3Statement(151, 1, {W(XY)});
-  Gm3Statement(151, 2, {Num(-9), Num(-4), Num(0), Num(-9), Num(4), Num(0), Num(-9), Num(-4), Num(6)});
+  Gm3Statement(PLS, 1, {W(XY)});
+  Gm3Statement(PLS, 2, {Num(-9), Num(-4), Num(0), Num(-9), Num(4), Num(0), Num(-9), Num(-4), Num(6)});
   Gm3DrawPlaneSystem(1, Real48Encode(6));
   Gm3DrawPlaneSystem(2, Real48Encode(4));
   PutPoint(1, 2, -8, 0);
   PutPoint(2, 10, -8, 0);
   PutPoint(3, 10, 2, 4);
   PutPoint(4, 2, 8, 8);
-  Gm3Statement(101, 1, {W(P3D, 1), W(R, 3), W(P3D, 2), W(R, 2), W(P3D, 3), W(R, 0), W(P3D, 4), W(M, 0.01)});
+  Gm3Statement(CC, 1, {W(P3D, 1), W(R, 3), W(P3D, 2), W(R, 2), W(P3D, 3), W(R, 0), W(P3D, 4), W(M, 0.01)});
 }
 
 }  // namespace kv::test

@@ -23,7 +23,7 @@
 namespace kv::test {
 namespace {
 
-constexpr int kCapture = 32, kTagOff = 41;
+constexpr int kCapture = tps::kCodeCapture, kTagOff = tps::kOff;
 
 int drawn = 0;
 void CountDrawn(double, double, double, double) { ++drawn; }

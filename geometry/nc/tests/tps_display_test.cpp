@@ -82,7 +82,7 @@ TEST_F(TpsDisplay, WithoutTheGraphicsModuleNothingIsDrawnAndTheOutputIsWhole) {
   RunPathStatements(run, errors);
   EXPECT_EQ(errors, 0);
   EXPECT_EQ(PixelsOf(view.BackBuffer().Bitmap(), KgrPaletteColor(3)), 0);
-  run.Statement(25);
+  run.Statement(tps::kCodeStop);
   EXPECT_EQ(ClRecords(run.ClWords()).size(), 10u);
 }
 
@@ -91,14 +91,14 @@ TEST_F(TpsDisplay, PageDownSlowsUpToItsLimitACharacterPausesEscGoesOn) {
   std::string keys;
   for (int i = 0; i < 655; ++i) keys += "{PgDn}";
   platform::SetScriptedInput(keys + "a");
-  ASSERT_EQ(run.Statement(1, {Num(1), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeGoTo, {Num(1), Num(0)}), 0);
   EXPECT_EQ(Tps().SavedDelay, 65400) << "654 steps of 100 ms, the 655th leaves it";
   EXPECT_EQ(Tps().AnimationDelay, kTpsPaused) << "the character pauses after the move";
   platform::SetScriptedInput("x");
-  ASSERT_EQ(run.Statement(1, {Num(2), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeGoTo, {Num(2), Num(0)}), 0);
   EXPECT_EQ(Tps().AnimationDelay, kTpsPaused) << "each key one move";
   platform::SetScriptedInput("{PgUp}{Esc}");
-  ASSERT_EQ(run.Statement(1, {Num(3), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeGoTo, {Num(3), Num(0)}), 0);
   EXPECT_EQ(Tps().AnimationDelay, 0) << "Esc: no more waiting";
   EXPECT_EQ(Tps().SavedDelay, 65300);
 }

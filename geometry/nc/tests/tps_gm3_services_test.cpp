@@ -55,7 +55,7 @@ class TpsGm3Projection : public test::Gm3Fixture {};
 
 TEST_F(TpsGm3Projection, TheModulesBoxesPruneWithoutChangingAPoint) {
   using namespace gm3word;
-  constexpr int kCc = 101;
+  constexpr int kCc = CC;
   // z = x / 4 + y^2 / 10 over [0, 8] x [0, 4], nine points a row.
   test::PutGridSurface(1, 5, 9, [](double u, double v, double& x, double& y, double& z) {
     x = 8 * u, y = 4 * v, z = x / 4 + y * y / 10;
@@ -71,8 +71,7 @@ TEST_F(TpsGm3Projection, TheModulesBoxesPruneWithoutChangingAPoint) {
     const int32_t first = GpsWritePos;
     const int32_t last = Write(first, contour);
     const int n = pruned ? 11 : 10;
-    ASSERT_EQ(test::Gm3Statement(kCc, n, {test::W(SS, 1), test::W(K, 1), test::W(0, first), test::W(0, last),
-                                          test::W(0, 0)}),
+    ASSERT_EQ(test::Gm3Statement(kCc, n, {test::W(SS, 1), test::W(K, 1), test::V(first), test::V(last), test::V(0)}),
               0);
     TGm3CurveHeader h{};
     Gm3GetCurve(static_cast<uint16_t>(n), h);

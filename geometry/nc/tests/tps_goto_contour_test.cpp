@@ -23,8 +23,8 @@ using TCells = std::vector<TOperandCell>;
 using test::PolylineRecords;
 using TPt = test::TPlanePoint;
 
-constexpr int kGoTo = 1, kGoOn = 2, kGoPast = 3, kFrom = 38;
-constexpr int kTagP = 1, kTagL = 2, kTagC = 3, kTagA = 7, kTagM = 8, kTagN = 11;
+constexpr int kGoTo = tps::kCodeGoTo, kGoOn = tps::kCodeGoOn, kGoPast = tps::kCodeGoPast, kFrom = tps::kCodeFrom;
+constexpr int kTagP = tps::kPoint, kTagL = tps::kLine, kTagC = tps::kCircle, kTagA = tps::kA, kTagM = tps::kM, kTagN = tps::kN;
 
 // The module in a fresh folder with a tool of radius 5 and the contours in the element file.
 class TpsGoContour : public ::testing::Test {

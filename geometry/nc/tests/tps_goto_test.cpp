@@ -17,8 +17,8 @@ using test::TpsRun;
 using test::Word;
 using Record = std::vector<double>;
 
-constexpr int kGoTo = 1, kGoOn = 2, kGoPast = 3, kFrom = 38;
-constexpr int kTagP = 1, kTagL = 2, kTagC = 3, kTagX = 5, kTagZ = 15, kTagA = 7, kTagM = 8;
+constexpr int kGoTo = tps::kCodeGoTo, kGoOn = tps::kCodeGoOn, kGoPast = tps::kCodeGoPast, kFrom = tps::kCodeFrom;
+constexpr int kTagP = tps::kPoint, kTagL = tps::kLine, kTagC = tps::kCircle, kTagX = tps::kX, kTagZ = tps::kZ, kTagA = tps::kA, kTagM = tps::kM;
 
 TOperandCell Element(int tag) { return Word(tag); }
 
@@ -117,8 +117,8 @@ TEST(TpsGoTo, ArcsAboutACircleAndTheirDirection) {
   // A drive modifier makes it a straight move.
   TpsRun run;
   run.Statement(kFrom, {Num(10), Num(0), Num(0)});
-  ASSERT_EQ(run.StatementCells(kGoOn, Point(0, 10) + Circle(0, 0, 3) + std::vector{Word(102)}), 0);
-  run.Statement(25);
+  ASSERT_EQ(run.StatementCells(kGoOn, Point(0, 10) + Circle(0, 0, 3) + std::vector{Word(tps::kWordOn)}), 0);
+  run.Statement(tps::kCodeStop);
   EXPECT_EQ(ClRecords(run.ClWords())[2][1], 5005.03);
 }
 
@@ -140,7 +140,7 @@ TEST(TpsGoTo, OperandRules) {
         << "a third line";
     EXPECT_EQ(Go(run, 0, 0, kGoTo, Circle(5, 0, 1) + Circle(9, 0, 1) + Circle(0, 9, 1)), err::tps::BadOperand);
     EXPECT_EQ(Go(run, 0, 0, kGoTo, {Word(kTagX, 1), Word(kTagX, 2)}), err::tps::NoVariant);
-    EXPECT_EQ(Go(run, 0, 0, kGoTo, {Word(190)}), err::tps::BadOperand);
+    EXPECT_EQ(Go(run, 0, 0, kGoTo, {Word(tps::kWordHeight)}), err::tps::BadOperand);  // a word of MTEXT
     EXPECT_EQ(Go(run, 0, 0, kGoTo, Point(3, 3) + Point(4, 4)), err::tps::NoVariant);
   }
   {

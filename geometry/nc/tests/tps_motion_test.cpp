@@ -20,7 +20,7 @@ using test::TpsRun;
 using test::Word;
 using Record = std::vector<double>;
 
-constexpr int kFrom = 38, kGoto = 1, kOrigin = 36, kIncr = 30, kStop = 25;
+constexpr int kFrom = tps::kCodeFrom, kGoto = tps::kCodeGoTo, kOrigin = tps::kCodeOrigin, kIncr = tps::kCodeIncr, kStop = tps::kCodeStop;
 
 TEST(TpsMotion, ArcsAreReversedByOneMirrorAndByPlanesOneTwoAndFive) {
   struct Case {
@@ -58,8 +58,8 @@ TEST(TpsMotion, OriginIsSubtractedUnlessThePostProcessorHandlesIt) {
     double written, word5;
   } cases[] = {
       {{Num(10), Num(0), Num(0)}, 5, 0},
-      {{Num(10), Num(0), Num(0), Word(11, 3)}, 15, 3},
-      {{Num(10), Num(0), Num(0), Word(194)}, 15, 1079},
+      {{Num(10), Num(0), Num(0), Word(tps::kN, 3)}, 15, 3},
+      {{Num(10), Num(0), Num(0), Word(tps::kWordPpFun)}, 15, 1079},
   };
   for (const Case& c : cases) {
     TpsRun run;
@@ -77,8 +77,8 @@ TEST(TpsMotion, OriginIsSubtractedUnlessThePostProcessorHandlesIt) {
 
 TEST(TpsMotion, FeedsFromTheRapidThresholdOnAreRapid) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kGoto, {Num(10), Num(0), Word(161, 799.5)}), 0);
-  ASSERT_EQ(run.Statement(kGoto, {Num(20), Num(0), Word(161, 800)}), 0);
+  ASSERT_EQ(run.Statement(kGoto, {Num(10), Num(0), Word(tps::kWordFr, 799.5)}), 0);
+  ASSERT_EQ(run.Statement(kGoto, {Num(20), Num(0), Word(tps::kWordFr, 800)}), 0);
   run.Statement(kStop);
   const auto records = ClRecords(run.ClWords());
   ASSERT_EQ(records.size(), 6u);

@@ -48,8 +48,9 @@ inline bool SelectTestFont(TKGRView& view, const std::filesystem::path& folder) 
 // The engraving of the pictures: "ABA" 3 high with 1 between the characters from (-12, -4),
 // the tool from (-14, -8, 0) with its home 3 above; the error byte.
 inline int EngraveTestText(TpsRun& run) {
-  run.Statement(38, {Num(-14), Num(-8), Num(0)});
-  return run.Statement(5, {Word(1), Num(-12), Num(-4), Num(0), Str("ABA"), Word(190, 3), Word(107, 1), Word(161, 80)});
+  run.Statement(tps::kCodeFrom, {Num(-14), Num(-8), Num(0)});
+  return run.Statement(tps::kCodeMtext, {Word(tps::kPoint), Num(-12), Num(-4), Num(0), Str("ABA"), Word(tps::kWordHeight, 3),
+                                   Word(tps::kWordSpace, 1), Word(tps::kWordFr, 80)});
 }
 
 }  // namespace kv::test

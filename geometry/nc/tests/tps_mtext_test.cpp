@@ -31,7 +31,7 @@ class TpsMtext : public ::testing::Test {
   std::vector<TGpsElement> Engrave(TpsRun& run, std::vector<TOperandCell> cells, int& error) {
     GpsWritePos = std::max(GpsWritePos, GpsHighWater);
     const int32_t from = GpsWritePos;
-    error = run.StatementCells(5, cells);
+    error = run.StatementCells(tps::kCodeMtext, cells);
     std::vector<TGpsElement> out(static_cast<size_t>(GpsWritePos - from));
     if (!out.empty()) GpsReadElements(out.data(), from, static_cast<int32_t>(out.size()));
     return out;
@@ -48,11 +48,11 @@ class TpsMtext : public ::testing::Test {
 TEST_F(TpsMtext, CharactersAdvanceBySpaceAndASpaceDrawsNothing) {
   TpsRun run;
   // The tool at the engraving height -1 beside the text; the home point 10 above.
-  ASSERT_EQ(run.Statement(38, {Num(-5), Num(-5), Num(-1)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(-5), Num(-5), Num(-1)}), 0);
   Tps().Home.Set(0, 0, 10);
   int error = -1;
   const std::vector<TGpsElement> r =
-      Engrave(run, {Word(1), Num(0), Num(0), Num(0), Str("A A"), Word(107, 2), Word(161, 50)}, error);
+      Engrave(run, {Word(tps::kPoint), Num(0), Num(0), Num(0), Str("A A"), Word(tps::kWordSpace, 2), Word(tps::kWordFr, 50)}, error);
   ASSERT_EQ(error, 0);
   // The first A at 0, the space from 14 to 28, the second A at 28: two strokes.
   ASSERT_EQ(r.size(), 6u);
@@ -81,7 +81,7 @@ TEST_F(TpsMtext, CharactersAdvanceBySpaceAndASpaceDrawsNothing) {
 TEST_F(TpsMtext, ThePrefix254MakesAGlyphFourTimesAsLarge) {
   TpsRun run;
   int error = -1;
-  const std::vector<TGpsElement> r = Engrave(run, {Word(1), Num(0), Num(0), Num(0), Str("BA")}, error);
+  const std::vector<TGpsElement> r = Engrave(run, {Word(tps::kPoint), Num(0), Num(0), Num(0), Str("BA")}, error);
   ASSERT_EQ(error, 0);
   ASSERT_EQ(r.size(), 5u);
   ExpectAt(r[0], 2, 0, 0);
@@ -94,7 +94,7 @@ TEST_F(TpsMtext, ABgiGlyphTakesTheSlantAndTheWindowsWidth) {
   TpsRun run;
   int error = -1;
   const std::vector<TGpsElement> r =
-      Engrave(run, {Word(1), Num(0), Num(0), Num(0), Str("CC"), Word(190, 10), Word(114, 45)}, error);
+      Engrave(run, {Word(tps::kPoint), Num(0), Num(0), Num(0), Str("CC"), Word(tps::kWordHeight, 10), Word(tps::kWordItalic, 45)}, error);
   ASSERT_EQ(error, 0);
   // Sheared by tan 45: (5, 10) lands at (15, 10); the next one 6 further.
   ASSERT_EQ(r.size(), 4u);
@@ -108,7 +108,7 @@ TEST_F(TpsMtext, ABgiGlyphTakesTheSlantAndTheWindowsWidth) {
 TEST_F(TpsMtext, MirrorReflectsTheEngravingInTheLineThroughTheStart) {
   TpsRun run;
   int error = -1;
-  const std::vector<TGpsElement> r = Engrave(run, {Word(1), Num(0), Num(0), Num(0), Str("A"), Word(106)}, error);
+  const std::vector<TGpsElement> r = Engrave(run, {Word(tps::kPoint), Num(0), Num(0), Num(0), Str("A"), Word(tps::kWordMirror)}, error);
   ASSERT_EQ(error, 0);
   // The captured strokes stay as the window drew them; the path is their mirror image.
   ASSERT_EQ(r.size(), 3u);
@@ -124,7 +124,7 @@ TEST_F(TpsMtext, AlongACircleEachCharacterTurnsToItsChord) {
   // A circle of radius 10 about the origin, counter-clockwise from (10, 0); the pen 2 outside.
   const std::vector<TOperandCell> circle =
       PutContour({{3, 0, 10, 0, 0, 0, 10}, {3, 0, -10, 0, 0, 0, 10}, {1, 0, 10, 0, 0, 0, 0}});
-  std::vector<TOperandCell> cells = {Word(1), Num(12), Num(0), Num(0), Str("AA")};
+  std::vector<TOperandCell> cells = {Word(tps::kPoint), Num(12), Num(0), Num(0), Str("AA")};
   cells.insert(cells.end(), circle.begin(), circle.end());
   TpsRun run;
   int error = -1;
@@ -149,10 +149,10 @@ TEST_F(TpsMtext, TheWindowShowsTheTextAndTheToolPath) {
 TEST_F(TpsMtext, AnOperandMtextDoesNotTakeIsError1AndAnUndefinedStart37) {
   TpsRun run;
   int error = -1;
-  Engrave(run, {Str("A"), Word(158)}, error);
+  Engrave(run, {Str("A"), Word(tps::kWordRgt)}, error);
   EXPECT_EQ(error, 1);
   const size_t written = run.ClWords().size();
-  Engrave(run, {Word(1), Num(3), Num(4), Num(1e37), Str("A")}, error);
+  Engrave(run, {Word(tps::kPoint), Num(3), Num(4), Num(1e37), Str("A")}, error);
   EXPECT_EQ(error, 37);
   EXPECT_EQ(run.ClWords().size(), written) << "no move of the statement is written";
 }

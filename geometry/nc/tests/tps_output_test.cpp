@@ -22,6 +22,9 @@ using test::Str;
 using test::TpsRun;
 using test::Word;
 
+// A code no statement of the module has.
+constexpr int kNoStatement = 13;
+
 std::string TextOf(const std::vector<double>& record) {
   std::string bytes(reinterpret_cast<const char*>(&record[2]), (record.size() - 2) * 8);
   return bytes;
@@ -34,8 +37,8 @@ TEST(TpsTextRecords, QuoteEndsTheTextAndZerosFillTheWord) {
     std::string text;
     double type, words;
   } cases[] = {
-      {34, "", 1044, 3}, {34, "1234567", 1044, 3}, {33, "12345678", 1046, 4}, {71, "note", 1065, 3},
-      {34, std::string(300, 'a'), 1044, 2 + 32},
+      {tps::kCodePprint, "", 1044, 3}, {tps::kCodePprint, "1234567", 1044, 3}, {tps::kCodeInsrt, "12345678", 1046, 4},
+      {tps::kCodeComment, "note", 1065, 3}, {tps::kCodePprint, std::string(300, 'a'), 1044, 2 + 32},
   };
   for (const Case& c : cases) ASSERT_EQ(run.Statement(c.code, {Str(c.text)}), 0) << c.text;
   const auto records = ClRecords(run.ClWords());
@@ -49,8 +52,8 @@ TEST(TpsTextRecords, QuoteEndsTheTextAndZerosFillTheWord) {
     EXPECT_EQ(bytes.substr(0, kept.size()), kept) << i;
     EXPECT_EQ(bytes.substr(kept.size()), std::string(bytes.size() - kept.size(), '\0')) << i;
   }
-  EXPECT_EQ(run.Statement(34, {Num(5)}), err::tps::BadOperand);
-  EXPECT_EQ(run.Statement(34), err::tps::BadOperand);
+  EXPECT_EQ(run.Statement(tps::kCodePprint, {Num(5)}), err::tps::BadOperand);
+  EXPECT_EQ(run.Statement(tps::kCodePprint), err::tps::BadOperand);
   EXPECT_EQ(ClRecords(run.ClWords()).size(), 1 + std::size(cases)) << "a refused text writes nothing";
 }
 
@@ -64,9 +67,9 @@ TEST(TpsTextRecords, StartWritesTheProgramNameAsPartName) {
 
 TEST(TpsMoveModes, AbsMoveAndIncrWriteRecord66) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(30), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeIncr), 0);
   EXPECT_EQ(Tps().Absolute, 0);
-  ASSERT_EQ(run.Statement(29), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeAbsMove), 0);
   EXPECT_EQ(Tps().Absolute, 1);
   const auto records = ClRecords(run.ClWords());
   ASSERT_EQ(records.size(), 3u);
@@ -86,7 +89,7 @@ TEST(TpsMotionRecord, EightyThirdPointStartsANewRecord) {
   EXPECT_EQ(records[1][1], 5005 + 3 / 100.0);
   EXPECT_EQ(records[1][2 + 3 * 81], 81);
   // Any statement that is not a motion writes the pending one first.
-  ASSERT_EQ(run.Statement(13), 0);
+  ASSERT_EQ(run.Statement(kNoStatement), 0);
   records = ClRecords(run.ClWords());
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[2], (std::vector<double>{5, 5005.03, 82, 0, 0}));
@@ -112,21 +115,21 @@ TEST(TpsMotionRecord, MotionStatementKeepsItPendingAndChecksElements) {
   TpsRun run;
   TpsAppendPoint(1, 2, 3, false);
   // GOTO P with an undefined point: error 37, the record stays pending.
-  EXPECT_EQ(run.Statement(1, {Word(1, 1), Num(0), Num(0), Num(1e37)}), err::tps::PointUndefined);
-  EXPECT_EQ(run.Statement(10, {Word(3, 1), Num(0), Num(0), Num(1e37)}), err::tps::CircleUndefined);
+  EXPECT_EQ(run.Statement(tps::kCodeGoTo, {Word(tps::kPoint, 1), Num(0), Num(0), Num(1e37)}), err::tps::PointUndefined);
+  EXPECT_EQ(run.Statement(tps::kCodeMill, {Word(tps::kCircle, 1), Num(0), Num(0), Num(1e37)}), err::tps::CircleUndefined);
   EXPECT_EQ(ClRecords(run.ClWords()).size(), 1u);
   // TURN is no motion: no element check (its own contour check refuses the empty range), the
   // pending record is written.
-  EXPECT_EQ(run.Statement(9, {Word(12, 1), Num(0), Num(0), Num(1e37)}), err::tps::NoContour);
+  EXPECT_EQ(run.Statement(tps::kCodeTurn, {Word(tps::kContour, 1), Num(0), Num(0), Num(1e37)}), err::tps::NoContour);
   EXPECT_EQ(ClRecords(run.ClWords()).size(), 2u);
 }
 
 TEST(TpsFini, AfterFiniRecordsFailWith60AndEndAddsNoSecondFini) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(34, {Str("x")}), 0);
-  ASSERT_EQ(run.Statement(37), 0);
-  EXPECT_EQ(run.Statement(29), err::tps::OutputClosed);
-  EXPECT_EQ(run.Statement(34, {Str("late")}), err::tps::OutputClosed);
+  ASSERT_EQ(run.Statement(tps::kCodePprint, {Str("x")}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeFini), 0);
+  EXPECT_EQ(run.Statement(tps::kCodeAbsMove), err::tps::OutputClosed);
+  EXPECT_EQ(run.Statement(tps::kCodePprint, {Str("late")}), err::tps::OutputClosed);
   run.End();
   const auto records = ClRecords(run.ClWords());
   ASSERT_EQ(records.size(), 3u);
@@ -138,8 +141,8 @@ TEST(TpsFini, AfterFiniRecordsFailWith60AndEndAddsNoSecondFini) {
 
 TEST(TpsPartNo, NumberAndStringNameThePartAndRestartTheOutput) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(34, {Str("old")}), 0);
-  ASSERT_EQ(run.Statement(39, {Num(12), Word(135), Word(168)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodePprint, {Str("old")}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodePartNo, {Num(12), Word(tps::kWordCycle), Word(tps::kWordRepStart)}), 0);
   EXPECT_EQ(Tps().OptionCycle, 1);
   EXPECT_EQ(Tps().OptionStartSub, 0);
   EXPECT_EQ(Tps().OptionRepStart, 1);
@@ -147,20 +150,20 @@ TEST(TpsPartNo, NumberAndStringNameThePartAndRestartTheOutput) {
   ASSERT_EQ(records.size(), 1u) << "a new TPS.DAT";
   EXPECT_EQ(records[0][1], 1045);
   EXPECT_EQ(TextOf(records[0]).substr(0, 3), "12\"");
-  ASSERT_EQ(run.Statement(39, {Str("C:\\work\\SHAFT.TXT")}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodePartNo, {Str("C:\\work\\SHAFT.TXT")}), 0);
   EXPECT_EQ(TextOf(ClRecords(run.ClWords())[0]).substr(0, 6), "SHAFT\"");
   EXPECT_EQ(Tps().OptionCycle, 0);
-  EXPECT_EQ(run.Statement(39, {Word(5, 3)}), err::tps::BadOperand);
+  EXPECT_EQ(run.Statement(tps::kCodePartNo, {Word(tps::kX, 3)}), err::tps::BadOperand);
 }
 
 TEST(TpsPartNo, WithoutOperandTheProgramNamesThePart) {
   TpsRun run;
   const std::string saved = ProgramFileName;
   ProgramFileName = "/" + std::string(70, 'd') + "/" + std::string(30, 'e') + "/nc/BRACKET.KVX";
-  EXPECT_EQ(run.Statement(39), 0);
+  EXPECT_EQ(run.Statement(tps::kCodePartNo), 0);
   EXPECT_EQ(TextOf(ClRecords(run.ClWords())[0]).substr(0, 8), "BRACKET\"");
   ProgramFileName = "/" + std::string(100, 'd') + "/" + std::string(95, 'p') + ".kav";
-  EXPECT_EQ(run.Statement(39), 0);
+  EXPECT_EQ(run.Statement(tps::kCodePartNo), 0);
   EXPECT_EQ(TextOf(ClRecords(run.ClWords())[0]).substr(0, 81), std::string(80, 'p') + '"');
   ProgramFileName = saved;
 }
@@ -170,7 +173,7 @@ TEST(TpsPartNo, PlantedLinksOfTheOutputNamesAreNotFollowed) {
   test::WriteFileBytes(run.Path("victim"), "keep");
   std::filesystem::remove(run.Path("TPS.DAT"));
   std::filesystem::create_symlink(run.Path("victim"), run.Path("TPS.DAT"));
-  ASSERT_EQ(run.Statement(39, {Str("P")}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodePartNo, {Str("P")}), 0);
   EXPECT_EQ(test::ReadFileBytes(run.Path("victim")), "keep");
   EXPECT_FALSE(std::filesystem::is_symlink(run.Path("TPS.DAT")));
   EXPECT_EQ(ClRecords(run.ClWords()).size(), 1u);

@@ -43,12 +43,12 @@ inline void SetPathTool(bool xorTool) {
 // The statements of the picture; each answers with its error.
 inline void RunPathStatements(TpsRun& run, int& errors) {
   errors = 0;
-  errors += run.Statement(38, {Num(0), Num(0), Num(0)});
-  errors += run.Statement(1, {Num(8), Num(0), Word(161, 100)});
-  errors += run.Statement(2, {Word(1), Num(0), Num(8), Num(0), Word(3), Num(0), Num(0), Num(8)});
-  errors += run.Statement(1, {Num(-8), Num(4), Num(5), Word(161, 900)});
+  errors += run.Statement(tps::kCodeFrom, {Num(0), Num(0), Num(0)});
+  errors += run.Statement(tps::kCodeGoTo, {Num(8), Num(0), Word(tps::kWordFr, 100)});
+  errors += run.Statement(tps::kCodeGoOn, {Word(tps::kPoint), Num(0), Num(8), Num(0), Word(tps::kCircle), Num(0), Num(0), Num(8)});
+  errors += run.Statement(tps::kCodeGoTo, {Num(-8), Num(4), Num(5), Word(tps::kWordFr, 900)});
   TraceOn = 1;
-  errors += run.Statement(2, {Word(2), Num(0), Num(1), Num(4), Word(161, 100)});
+  errors += run.Statement(tps::kCodeGoOn, {Word(tps::kLine), Num(0), Num(1), Num(4), Word(tps::kWordFr, 100)});
   TraceOn = 0;
 }
 
@@ -57,16 +57,16 @@ inline void RunPathStatements(TpsRun& run, int& errors) {
 // (-8, 4, 5) and a cut at feed 50 to (-8, -6, 0); each statement answers with its error.
 inline void WriteReplayPath(TpsRun& run, int& errors) {
   errors = 0;
-  errors += run.Statement(15, {Word(11, 1), Word(10, 4), Word(9, 1), Word(141, 5)});
-  errors += run.Statement(38, {Num(0), Num(0), Num(0)});
-  errors += run.Statement(23, {Num(100), Word(162, 2)});
-  errors += run.Statement(2, {Num(8), Num(0)});
-  errors += run.Statement(2, {Word(1), Num(0), Num(8), Num(0), Word(3), Num(0), Num(0), Num(8)});
-  errors += run.Statement(24, {});
-  errors += run.Statement(2, {Num(-8), Num(4), Num(5)});
-  errors += run.Statement(23, {Num(50)});
-  errors += run.Statement(2, {Num(-8), Num(-6), Num(0)});
-  errors += run.Statement(25);
+  errors += run.Statement(tps::kCodeLoadTl, {Word(tps::kN, 1), Word(tps::kD, 4), Word(tps::kR, 1), Word(tps::kWordLength, 5)});
+  errors += run.Statement(tps::kCodeFrom, {Num(0), Num(0), Num(0)});
+  errors += run.Statement(tps::kCodeFedRat, {Num(100), Word(tps::kWordNoEcv, 2)});
+  errors += run.Statement(tps::kCodeGoOn, {Num(8), Num(0)});
+  errors += run.Statement(tps::kCodeGoOn, {Word(tps::kPoint), Num(0), Num(8), Num(0), Word(tps::kCircle), Num(0), Num(0), Num(8)});
+  errors += run.Statement(tps::kCodeRapid, {});
+  errors += run.Statement(tps::kCodeGoOn, {Num(-8), Num(4), Num(5)});
+  errors += run.Statement(tps::kCodeFedRat, {Num(50)});
+  errors += run.Statement(tps::kCodeGoOn, {Num(-8), Num(-6), Num(0)});
+  errors += run.Statement(tps::kCodeStop);
 }
 
 // The working contour the trace draws: a plate from (-6, -4) to (6, 4) with its corner at
@@ -90,11 +90,11 @@ inline int RunPocketPath(TpsRun& run) {
   const std::vector<TOperandCell> plate = PutContour(PolylineRecords({{-8, -5}, {8, -5}, {8, 5}, {-8, 5}, {-8, -5}}));
   const std::vector<TOperandCell> island = PutContour(PolylineRecords({{-2, -2}, {-2, 2}, {2, 2}, {2, -2}, {-2, -2}}));
   Tps().ToolRadius.Set(1);
-  run.Statement(38, {Num(0), Num(6), Num(0)});
+  run.Statement(tps::kCodeFrom, {Num(0), Num(6), Num(0)});
   std::vector<TOperandCell> operands = plate;
   operands.insert(operands.end(), island.begin(), island.end());
-  operands.push_back(Word(161, 100));
-  return run.StatementCells(76, operands);
+  operands.push_back(Word(tps::kWordFr, 100));
+  return run.StatementCells(tps::kCodePock, operands);
 }
 
 // The contour machining the pictures show, with a tool of radius 1 from (-10, -8, 0): MILL of
@@ -105,15 +105,15 @@ inline int RunContourMachiningPath(TpsRun& run) {
   const std::vector<TOperandCell> plate = PutContour(PolylineRecords({{-6, -4}, {6, -4}, {6, 4}, {-6, 4}}));
   const std::vector<TOperandCell> square = PutContour(PolylineRecords({{-2, -1}, {2, -1}, {2, 1}, {-2, 1}, {-2, -1}}));
   Tps().ToolRadius.Set(1);
-  int errors = run.Statement(38, {Num(-10), Num(-8), Num(0)});
-  std::vector<TOperandCell> mill = {Word(9, 2)};
+  int errors = run.Statement(tps::kCodeFrom, {Num(-10), Num(-8), Num(0)});
+  std::vector<TOperandCell> mill = {Word(tps::kR, 2)};
   mill.insert(mill.end(), plate.begin(), plate.end());
-  mill.insert(mill.end(), {Word(9, 2), Word(161, 100)});
-  errors += run.StatementCells(10, mill);
-  std::vector<TOperandCell> autoCells = {Word(1), Num(0), Num(0), Num(0)};
+  mill.insert(mill.end(), {Word(tps::kR, 2), Word(tps::kWordFr, 100)});
+  errors += run.StatementCells(tps::kCodeMill, mill);
+  std::vector<TOperandCell> autoCells = {Word(tps::kPoint), Num(0), Num(0), Num(0)};
   autoCells.insert(autoCells.end(), square.begin(), square.end());
-  autoCells.insert(autoCells.end(), {Word(158), Word(15, 2), Word(15, 1), Word(161, 100), Word(161, 50)});
-  errors += run.StatementCells(74, autoCells);
+  autoCells.insert(autoCells.end(), {Word(tps::kWordRgt), Word(tps::kZ, 2), Word(tps::kZ, 1), Word(tps::kWordFr, 100), Word(tps::kWordFr, 50)});
+  errors += run.StatementCells(tps::kCodeAuto, autoCells);
   return errors;
 }
 

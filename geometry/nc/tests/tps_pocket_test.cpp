@@ -25,8 +25,8 @@ using test::Word;
 using TCells = std::vector<TOperandCell>;
 using TPt = test::TPlanePoint;
 
-constexpr int kPock = 76, kFrom = 38;
-constexpr int kTagP = 1, kTagA = 7, kTagZ = 15, kTagStep = 29, kFr = 161, kOvt = 164, kRgt = 158;
+constexpr int kPock = tps::kCodePock, kFrom = tps::kCodeFrom;
+constexpr int kTagP = tps::kPoint, kTagA = tps::kA, kTagZ = tps::kZ, kTagStep = tps::kStep, kFr = tps::kWordFr, kOvt = tps::kWordOvt, kRgt = tps::kWordRgt;
 
 TCells operator+(TCells a, const TCells& b) {
   a.insert(a.end(), b.begin(), b.end());

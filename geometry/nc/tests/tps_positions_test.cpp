@@ -15,9 +15,9 @@ using test::TpsRun;
 using test::Word;
 using Record = std::vector<double>;
 
-constexpr int kFrom = 38, kGoto = 1, kGoHome = 17, kOrigin = 36, kSafPos = 12, kSphere = 70, kHead = 11,
-              kCoolnt = 20, kRotabl = 21, kStop = 25, kOpStop = 26, kOpSkip = 27, kDelay = 28;
-constexpr int kTagP = 1, kTagX = 5, kTagY = 6, kTagZ = 15, kTagA = 7, kTagR = 9, kTagN = 11, kTagOff = 41;
+constexpr int kFrom = tps::kCodeFrom, kGoto = tps::kCodeGoTo, kGoHome = tps::kCodeGoHome, kOrigin = tps::kCodeOrigin, kSafPos = tps::kCodeSafPos, kSphere = tps::kCodeSphere, kHead = tps::kCodeHead,
+              kCoolnt = tps::kCodeCoolnt, kRotabl = tps::kCodeRotabl, kStop = tps::kCodeStop, kOpStop = tps::kCodeOpStop, kOpSkip = tps::kCodeOpSkip, kDelay = tps::kCodeDelay;
+constexpr int kTagP = tps::kPoint, kTagX = tps::kX, kTagY = tps::kY, kTagZ = tps::kZ, kTagA = tps::kA, kTagR = tps::kR, kTagN = tps::kN, kTagOff = tps::kOff;
 
 Record Last(TpsRun& run) { return ClRecords(run.ClWords()).back(); }
 
@@ -35,7 +35,7 @@ TEST(TpsPositions, FromThenGoHomeReturnsWithoutPoints) {
   EXPECT_EQ(Tps().Current.Y.Get(), 20);
   EXPECT_EQ(Tps().Current.Z.Get(), 0);
   EXPECT_EQ(run.Statement(kGoHome, {Num(5)}), err::tps::BadOperand);
-  ASSERT_EQ(run.Statement(kGoHome, {Word(161, -120)}), 0);
+  ASSERT_EQ(run.Statement(kGoHome, {Word(tps::kWordFr, -120)}), 0);
   EXPECT_EQ(ClRecords(run.ClWords())[5], (Record{5, 1009, 120, 0, 315}));
 }
 
@@ -110,16 +110,16 @@ TEST(TpsMachineWords, RecordsOfTheirOperands) {
       {kHead, {}, 0, {3, 1002, 83}},
       {kHead, {Num(2)}, 0, {3, 1002, 2}},
       {kHead, {Num(2), Num(3)}, 0, {3, 1002, 83}},
-      {kHead, {Word(160)}, 0, {3, 1002, 83}},
+      {kHead, {Word(tps::kWordBoth)}, 0, {3, 1002, 83}},
       {kHead, {Word(kTagX, 1)}, err::tps::BadOperand, {}},
       {kCoolnt, {}, 0, {4, 1030, 71, 0}},
       {kCoolnt, {Num(3)}, 0, {4, 1030, 71, 3}},
       {kCoolnt, {Word(kTagOff)}, 0, {4, 1030, 72, 0}},
       {kRotabl, {Word(-kTagA, 90)}, 0, {6, 1026, 0, -90, 60, 33}},
-      {kRotabl, {Word(130, 45)}, 0, {6, 1026, 66, 45, 59, 33}},
-      {kRotabl, {Word(144)}, 0, {6, 1026, 0, 0, 60, 37}},
-      {kRotabl, {Word(145), Word(163)}, 0, {6, 1026, 0, 0, 59, 41}},
-      {kRotabl, {Word(kTagA, 1), Word(130, 2)}, err::tps::AngleTwice, {}},
+      {kRotabl, {Word(tps::kWordIncr, 45)}, 0, {6, 1026, 66, 45, 59, 33}},
+      {kRotabl, {Word(tps::kWordXZ)}, 0, {6, 1026, 0, 0, 60, 37}},
+      {kRotabl, {Word(tps::kWordYZ), Word(tps::kWordCclw)}, 0, {6, 1026, 0, 0, 59, 41}},
+      {kRotabl, {Word(kTagA, 1), Word(tps::kWordIncr, 2)}, err::tps::AngleTwice, {}},
       {kStop, {}, 0, {2, 2002}},
       {kStop, {Num(1)}, err::tps::BadOperand, {}},
       {kOpStop, {}, 0, {2, 2003}},
@@ -127,7 +127,7 @@ TEST(TpsMachineWords, RecordsOfTheirOperands) {
       {kOpSkip, {Word(kTagOff)}, 0, {3, 1012, 72}},
       {kOpSkip, {Word(kTagOff), Word(kTagOff)}, err::tps::BadOperand, {}},
       {kDelay, {Num(-2.5)}, 0, {3, 1010, 2.5}},
-      {kDelay, {Word(150, 10)}, err::tps::NoSpindleSpeed, {}},
+      {kDelay, {Word(tps::kWordRev, 10)}, err::tps::NoSpindleSpeed, {}},
   };
   for (const Case& c : cases) {
     TpsRun run;
@@ -137,7 +137,7 @@ TEST(TpsMachineWords, RecordsOfTheirOperands) {
   }
   TpsRun run;
   Tps().SpindleSpeed = 600;
-  ASSERT_EQ(run.Statement(kDelay, {Word(150, 10)}), 0);
+  ASSERT_EQ(run.Statement(kDelay, {Word(tps::kWordRev, 10)}), 0);
   EXPECT_EQ(Last(run), (Record{3, 1010, 1}));
 }
 

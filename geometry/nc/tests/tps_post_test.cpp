@@ -22,18 +22,14 @@ namespace {
 
 using Record = std::vector<double>;
 
-constexpr int kLoadTl = 15, kSpindl = 22, kPpFun = 94, kCallSub = 67, kRepStart = 68, kStop = 25, kGoOn = 2,
-              kFrom = 38;
-constexpr int kTagK = 12, kTagD = 10, kTagN = 11, kWordLength = 141, kWordOrient = 146, kWordMultAx = 109;
+constexpr int kLoadTl = tps::kCodeLoadTl, kSpindl = tps::kCodeSpindl, kPpFun = tps::kCodePpFun, kCallSub = tps::kCodeCallSub, kRepStart = tps::kCodeRepStart, kStop = tps::kCodeStop, kGoOn = tps::kCodeGoOn,
+              kFrom = tps::kCodeFrom;
+constexpr int kTagK = tps::kContour, kTagD = tps::kD, kTagN = tps::kN, kWordLength = tps::kWordLength, kWordOrient = tps::kWordOrient, kWordMultAx = tps::kWordMultAx;
 
 // A statement of the module called by name, as the 3-D statements call it: the statement word
 // in bus cell 1 and the operands after it.
-int CallByName(int word, const std::vector<TOperandCell>& operands) {
-  OperandBus.Cells[1] = MakeCell(static_cast<int16_t>(word), 0);
-  int i = 1;
-  for (const TOperandCell& c : operands) OperandBus.Cells[++i] = c;
-  OperandBus.SetArgBase(1);
-  OperandBus.SetArgEnd(i);
+int CallByName(TpsRun& run, int word, const std::vector<TOperandCell>& operands) {
+  run.Place(word, operands);
   uint8_t index = 0;
   QelCallModuleByName(index, "TPS");
   EXPECT_EQ(index, module::Tps);
@@ -45,21 +41,21 @@ int CallByName(int word, const std::vector<TOperandCell>& operands) {
 TEST(TpsByName, RapidFedratGoonAndTechinfoThroughTheModuleTable) {
   InstallTpsModule();
   TpsRun run;
-  EXPECT_EQ(CallByName(124, {}), 0);  // RAPID
+  EXPECT_EQ(CallByName(run, StatementWord(tps::kCodeRapid), {}), 0);
   EXPECT_EQ(Tps().Feed.Get(), 800);
-  EXPECT_EQ(CallByName(123, {Num(250)}), 0);  // FEDRAT
-  EXPECT_EQ(CallByName(102, {Word(5, 10), Word(6, 20), Word(15, 3)}), 0);  // GOON X Y Z
+  EXPECT_EQ(CallByName(run, StatementWord(tps::kCodeFedRat), {Num(250)}), 0);
+  EXPECT_EQ(CallByName(run, StatementWord(tps::kCodeGoOn), {Word(tps::kX, 10), Word(tps::kY, 20), Word(tps::kZ, 3)}), 0);
   EXPECT_EQ(Tps().Current.X.Get(), 10);
   EXPECT_EQ(Tps().Current.Y.Get(), 20);
   EXPECT_EQ(Tps().Current.Z.Get(), 3);
   // TECHINFO fills its result cells: the fifth value is the feed in force.
   std::vector<TOperandCell> results;
-  for (int k = 0; k < 5; ++k) results.push_back(MakeCell(static_cast<int16_t>(1501 + k), -1));
-  EXPECT_EQ(CallByName(193, results), 0);
+  for (int k = 0; k < 5; ++k) results.push_back(MakeCell(static_cast<int16_t>(tag::LastErrorNumber + k), -1));
+  EXPECT_EQ(CallByName(run, StatementWord(tps::kCodeTechInfo), results), 0);
   EXPECT_EQ(OperandBus.Cells[6].Number(), 250);
-  EXPECT_EQ(CallByName(193, {}), err::tps::WrongVariableCount);
-  EXPECT_EQ(CallByName(124, {}), 0);
-  EXPECT_EQ(CallByName(125, {}), 0);  // STOP ends the pending record
+  EXPECT_EQ(CallByName(run, StatementWord(tps::kCodeTechInfo), {}), err::tps::WrongVariableCount);
+  EXPECT_EQ(CallByName(run, StatementWord(tps::kCodeRapid), {}), 0);
+  EXPECT_EQ(CallByName(run, StatementWord(tps::kCodeStop), {}), 0);  // ends the pending record
   const auto records = ClRecords(run.ClWords());
   ASSERT_GE(records.size(), 5u);
   EXPECT_EQ(records[1], (Record{4, 2005, 800, 4}));

@@ -26,10 +26,10 @@ namespace {
 
 using Record = std::vector<double>;
 
-constexpr int kFrom = 38, kGoto = 1, kGoOn = 2, kFedRat = 23, kRapid = 24, kLoadTl = 15, kDrawCld = 97,
-              kDrawTool = 98, kTechStrt = 77, kTechEnd = 78, kTechCall = 79, kStop = 25;
-constexpr int kTagX = 5, kTagA = 7, kTagR = 9, kTagD = 10, kTagN = 11, kWordDwell = 152, kWordNoEcv = 162,
-              kWordCuts = 102, kWordSave = 132, kOff = 41, kWordLength = 141;
+constexpr int kFrom = tps::kCodeFrom, kGoto = tps::kCodeGoTo, kGoOn = tps::kCodeGoOn, kFedRat = tps::kCodeFedRat, kRapid = tps::kCodeRapid, kLoadTl = tps::kCodeLoadTl, kDrawCld = tps::kCodeDrawCld,
+              kDrawTool = tps::kCodeDrawTool, kTechStrt = tps::kCodeTechStrt, kTechEnd = tps::kCodeTechEnd, kTechCall = tps::kCodeTechCall, kStop = tps::kCodeStop;
+constexpr int kTagX = tps::kX, kTagA = tps::kA, kTagR = tps::kR, kTagD = tps::kD, kTagN = tps::kN, kWordDwell = tps::kWordDwell, kWordNoEcv = tps::kWordNoEcv,
+              kWordCuts = tps::kWordOn, kWordSave = tps::kWordSave, kOff = tps::kOff, kWordLength = tps::kWordLength;
 
 std::string Bytes(const std::vector<double>& words) {
   std::string b(words.size() * 8, '\0');
@@ -198,7 +198,7 @@ void RecordTechnology(TpsRun& run, const char* name) {
   ASSERT_EQ(run.Statement(kFedRat, {Num(100)}), 0);
   ASSERT_EQ(run.Statement(kGoOn, {Num(5), Num(0)}), 0);
   ASSERT_EQ(run.Statement(kGoOn, {Num(10), Num(0)}), 0);
-  ASSERT_EQ(run.Statement(kGoOn, {Word(1), Num(0), Num(0), Num(0), Word(3), Num(5), Num(0), Num(5)}), 0);
+  ASSERT_EQ(run.Statement(kGoOn, {Word(tps::kPoint), Num(0), Num(0), Num(0), Word(tps::kCircle), Num(5), Num(0), Num(5)}), 0);
   ASSERT_EQ(run.Statement(kTechEnd), 0);
 }
 

@@ -28,8 +28,8 @@ using test::Num;
 using test::TpsRun;
 using test::Word;
 
-constexpr int kFrom = 38, kGoto = 2, kSphere = 70, kLoadTl = 15, kGoIn = 4;
-constexpr int kTagR = 9, kTagD = 10, kTagN = 11, kWordSph = 170, kWordOut = 172, kWordSpindl = 122;
+constexpr int kFrom = tps::kCodeFrom, kGoto = tps::kCodeGoOn, kSphere = tps::kCodeSphere, kLoadTl = tps::kCodeLoadTl, kGoIn = tps::kCodeGoIn;
+constexpr int kTagR = tps::kR, kTagD = tps::kD, kTagN = tps::kN, kWordSph = tps::kWordSph, kWordOut = tps::kWordOut, kWordSpindl = tps::kWordSpindl;
 
 struct P3 {
   double x, y, z;
@@ -37,7 +37,7 @@ struct P3 {
 
 // The points of the motion records in order, the start first.
 std::vector<P3> PathPoints(TpsRun& run, P3 start) {
-  run.Statement(25);  // STOP ends the pending record
+  run.Statement(tps::kCodeStop);  // STOP ends the pending record
   std::vector<P3> points{start};
   for (const auto& r : ClRecords(run.ClWords())) {
     if (std::trunc(r[1]) != 5005) continue;

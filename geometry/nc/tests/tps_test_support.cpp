@@ -28,17 +28,17 @@ int TpsRun::Statement(int code, std::initializer_list<TOperandCell> operands) {
 }
 
 int TpsRun::StatementCells(int code, const std::vector<TOperandCell>& operands) {
-  TOperandBus& bus = OperandBus;
-  const int word = 1;
-  bus.Cells[word] = MakeCell(static_cast<int16_t>(code + tag::StatementWordBase), 0);
-  int i = word;
-  for (const TOperandCell& c : operands) bus.Cells[++i] = c;
-  bus.SetArgBase(word);
-  bus.SetArgEnd(i);
+  Place(code + tag::StatementWordBase, operands);
   TpsDispatch();
   const int err = ErrorByte;
   ErrorByte = 0;
   return err;
+}
+
+void TpsRun::Place(int word, const std::vector<TOperandCell>& operands) {
+  statement_ = TStatementBus(word);
+  statement_.Cells(operands);
+  statement_.Place();
 }
 
 void TpsRun::End() { Statement(module::StopWord - tag::StatementWordBase); }
@@ -51,14 +51,9 @@ std::vector<double> TpsRun::ClWords() const {
   return words;
 }
 
-TOperandCell Num(double v) { return MakeCell(tag::Number, v); }
-TOperandCell Word(int t, double v) { return MakeCell(static_cast<int16_t>(t), v); }
-TOperandCell Str(const std::string& text) {
-  TOperandCell c{};
-  c.Tag = tag::String;
-  c.SetHeapStr(HeapStrNew(text));
-  return c;
-}
+TOperandCell Num(double v) { return NumCell(v); }
+TOperandCell Word(int t, double v) { return WordCell(static_cast<int16_t>(t), v); }
+TOperandCell Str(const std::string& text) { return StrCell(text); }
 
 std::vector<TGpsElement> PolylineRecords(const std::vector<TPlanePoint>& p) {
   std::vector<TGpsElement> run;
@@ -74,7 +69,7 @@ std::vector<TGpsElement> PolylineRecords(const std::vector<TPlanePoint>& p) {
 std::vector<TOperandCell> PutContour(const std::vector<TGpsElement>& run, int sign) {
   const int32_t first = std::max<int32_t>(GpsHighWater, 1);
   for (size_t i = 0; i < run.size(); ++i) GpsWriteElement(run[i], first + static_cast<int32_t>(i));
-  return {Word(sign * 12), Num(first), Num(first + static_cast<double>(run.size()) - 1), Num(0)};
+  return {Word(sign * tps::kContour), Num(first), Num(first + static_cast<double>(run.size()) - 1), Num(0)};
 }
 
 std::vector<std::vector<double>> ClRecords(const std::vector<double>& words) {

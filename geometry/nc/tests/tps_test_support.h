@@ -1,6 +1,6 @@
 #pragma once
-// What the TPS tests share: a run in a fresh current folder, statements put on the bus and
-// dispatched, and the CL file read back as words.
+// What the TPS tests share: a run in a fresh current folder, statements put on the bus by the
+// shared test bus builder and dispatched, and the CL file read back as words.
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -8,6 +8,8 @@
 
 #include "runtime/image/operand_cell.h"
 #include "runtime/io/gps_file.h"
+#include "geometry/nc/tps_statement.h"
+#include "tests/support/statement_bus.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::test {
@@ -20,6 +22,9 @@ class TpsRun {
   // The statement word 100 + code and the cells after it, dispatched; the error byte.
   int Statement(int code, std::initializer_list<TOperandCell> operands = {});
   int StatementCells(int code, const std::vector<TOperandCell>& operands);
+  // The statement word and the cells after it put on the bus, not dispatched. What the module
+  // leaves there stays until the next statement is placed.
+  void Place(int word, const std::vector<TOperandCell>& operands);
   // The module end (code 44).
   void End();
   std::vector<double> ClWords() const;
@@ -28,7 +33,11 @@ class TpsRun {
  private:
   TempDir dir_;
   std::filesystem::path previous_;
+  TStatementBus statement_;
 };
+
+// A statement's word as an operand (the statement TIE ties, a call by name): 100 + its code.
+constexpr int16_t StatementWord(int code) { return static_cast<int16_t>(tag::StatementWordBase + code); }
 
 TOperandCell Num(double v);
 TOperandCell Word(int tag, double v = 0);

@@ -20,12 +20,13 @@ using test::Str;
 using test::TpsRun;
 using test::Word;
 
-constexpr int kTie = 96;
-constexpr int16_t kCoolnt = 120, kPprint = 134, kGoto = 101;
+constexpr int kTie = tps::kCodeTie;
+constexpr int16_t kCoolnt = test::StatementWord(tps::kCodeCoolnt), kPprint = test::StatementWord(tps::kCodePprint),
+                  kGoto = test::StatementWord(tps::kCodeGoTo);
 
 TEST(TpsTie, SavesTheStatementAtItsPoint) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kTie, {Word(5, 10), Word(-6, 5), Word(kCoolnt, 3)}), 0);
+  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 10), Word(-tps::kY, 5), Word(kCoolnt, 3)}), 0);
   ASSERT_EQ(Tps().Ties.size(), 1u);
   const TTpsTie& t = Tps().Ties[0];
   EXPECT_EQ(t.X.Get(), 10);
@@ -39,7 +40,7 @@ TEST(TpsTie, SavesTheStatementAtItsPoint) {
 
 TEST(TpsTie, TiedTextIsOwnedByTheTableAndFreedWithIt) {
   TpsRun run;
-  ASSERT_EQ(run.Statement(kTie, {Word(1, 1), Num(4), Num(7), Num(0), Word(kPprint), Str("at the hole")}), 0);
+  ASSERT_EQ(run.Statement(kTie, {Word(tps::kPoint, 1), Num(4), Num(7), Num(0), Word(kPprint), Str("at the hole")}), 0);
   ASSERT_EQ(Tps().Ties.size(), 1u);
   const TTpsTie& t = Tps().Ties[0];
   EXPECT_EQ(t.X.Get(), 4);
@@ -49,7 +50,7 @@ TEST(TpsTie, TiedTextIsOwnedByTheTableAndFreedWithIt) {
   EXPECT_EQ(HeapStrToStr(t.Cells[1].HeapStr()), "at the hole");
   TpsFreeTieTable();  // the sanitized build tells a leak or a second free
   EXPECT_TRUE(Tps().Ties.empty());
-  ASSERT_EQ(run.Statement(kTie, {Word(5, 1), Word(kPprint), Str("kept to the end")}), 0);
+  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 1), Word(kPprint), Str("kept to the end")}), 0);
 }
 
 TEST(TpsTie, RefusedTiesLeaveTheTable) {
@@ -60,23 +61,23 @@ TEST(TpsTie, RefusedTiesLeaveTheTable) {
   };
   const Case cases[] = {
       {"a number is no position", {Num(10), Num(5), Word(kCoolnt)}},
-      {"GOTO cannot be tied", {Word(5, 10), Word(kGoto)}},
+      {"GOTO cannot be tied", {Word(tps::kX, 10), Word(kGoto)}},
       {"no position", {Word(kCoolnt)}},
-      {"no statement", {Word(5, 1), Word(6, 2)}},
-      {"three position cells", {Word(5, 1), Word(6, 2), Word(5, 3), Word(kCoolnt)}},
-      {"THREAD is not run on a contour", {Word(5, 1), Word(108, 2)}},
-      {"TURN neither", {Word(5, 1), Word(109)}},
-      {"COMMENT neither", {Word(5, 1), Word(171), Str("not there")}},
-      {"TECHSTRT neither", {Word(5, 1), Word(177), Str("t")}},
-      {"TECHEND neither", {Word(5, 1), Word(178)}},
-      {"TECHCALL neither", {Word(5, 1), Word(179), Str("t")}},
+      {"no statement", {Word(tps::kX, 1), Word(tps::kY, 2)}},
+      {"three position cells", {Word(tps::kX, 1), Word(tps::kY, 2), Word(tps::kX, 3), Word(kCoolnt)}},
+      {"THREAD is not run on a contour", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeThread), 2)}},
+      {"TURN neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeTurn))}},
+      {"COMMENT neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeComment)), Str("not there")}},
+      {"TECHSTRT neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeTechStrt)), Str("t")}},
+      {"TECHEND neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeTechEnd))}},
+      {"TECHCALL neither", {Word(tps::kX, 1), Word(test::StatementWord(tps::kCodeTechCall)), Str("t")}},
   };
   // A point beyond the 6-byte reals of the table.
-  EXPECT_EQ(run.Statement(kTie, {Word(5, 1e300), Word(kCoolnt)}), err::tps::BadOperand);
+  EXPECT_EQ(run.Statement(kTie, {Word(tps::kX, 1e300), Word(kCoolnt)}), err::tps::BadOperand);
   for (const Case& c : cases) EXPECT_EQ(run.Statement(kTie, c.operands), err::tps::BadTie) << c.what;
   EXPECT_TRUE(Tps().Ties.empty());
-  for (int i = 0; i < kTpsTieCapacity; ++i) ASSERT_EQ(run.Statement(kTie, {Word(5, i), Word(kCoolnt)}), 0);
-  EXPECT_EQ(run.Statement(kTie, {Word(5, 99), Word(kCoolnt)}), err::tps::TieTableFull);
+  for (int i = 0; i < kTpsTieCapacity; ++i) ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, i), Word(kCoolnt)}), 0);
+  EXPECT_EQ(run.Statement(kTie, {Word(tps::kX, 99), Word(kCoolnt)}), err::tps::TieTableFull);
   EXPECT_EQ(Tps().Ties.size(), static_cast<size_t>(kTpsTieCapacity));
 }
 
@@ -85,12 +86,12 @@ TEST(TpsTie, RefusedTiesLeaveTheTable) {
 // its flags.
 TEST(TpsTie, ATiedStatementRunsAsTheProgramsOwnWould) {
   TpsRun run;
-  constexpr int16_t kFedrat = 123;
-  ASSERT_EQ(run.Statement(kTie, {Word(5, 10), Word(kFedrat, 300)}), 0);
-  ASSERT_EQ(run.Statement(kTie, {Word(5, 20), Word(kPprint), Str("at twenty")}), 0);
-  ASSERT_EQ(run.Statement(kTie, {Word(5, 30), Word(kCoolnt, 2)}), 0);
-  ASSERT_EQ(run.Statement(38, {Num(0), Num(0), Num(0)}), 0);
-  ASSERT_EQ(run.Statement(1, {Num(10), Num(0)}), 0);
+  constexpr int16_t kFedrat = test::StatementWord(tps::kCodeFedRat);
+  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 10), Word(kFedrat, 300)}), 0);
+  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 20), Word(kPprint), Str("at twenty")}), 0);
+  ASSERT_EQ(run.Statement(kTie, {Word(tps::kX, 30), Word(kCoolnt, 2)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeFrom, {Num(0), Num(0), Num(0)}), 0);
+  ASSERT_EQ(run.Statement(tps::kCodeGoTo, {Num(10), Num(0)}), 0);
   Tps().PlaneFlag = 1;
   TpsRunTie(0);
   TpsRunTie(1);

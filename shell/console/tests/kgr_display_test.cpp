@@ -49,7 +49,7 @@ TEST_F(KgrOnDisplay, GetPosTakesScriptedArrowKeysAndEnter) {
   ASSERT_EQ((TStatement(code::WINDOW) << Num(0) << Num(0) << Num(799) << Num(599)).Run(), 0);
   platform::SetScriptedInput("{Right}{Right}{Down}{Enter}");
   TStatement pick(code::GETPOS);
-  pick << Elem(word::P, 1, 100, 500, 0) << Word(1502);
+  pick << Elem(word::P, 1, 100, 500, 0) << NumVar(0);
   ASSERT_EQ(pick.Run(), 0);
   EXPECT_NEAR(OperandBus.Cells[2].Number(), 116, 1e-9);
   EXPECT_NEAR(OperandBus.Cells[3].Number(), 492, 1e-9);
@@ -58,7 +58,7 @@ TEST_F(KgrOnDisplay, GetPosTakesScriptedArrowKeysAndEnter) {
 
 TEST_F(KgrOnDisplay, InfoAnswersFromTheConsoleSize) {
   TStatement info(code::GETINFO);  // kept: its end frees the bus the answer is read from
-  info << Word(1001) << Word(word::Separator) << Word(word::Drive) << Word(1502) << Word(1503) << Word(1504)
+  info << StrVar(0) << Word(word::Separator) << Word(word::Drive) << NumVar(0) << NumVar(1) << NumVar(2)
        << Word(word::Separator) << Word(word::Display);
   ASSERT_EQ(info.Run(), 0);
   EXPECT_EQ(HeapStrToStr(OperandBus.Cells[1].HeapStr()), "DISP,SuperVGA,100,37");

@@ -30,8 +30,8 @@ class Gm3MembersOcct : public Gm3Fixture {
   static void Plane(int n, const std::vector<TGpsElement>& elements, std::vector<TCell> axes = {}) {
     const int32_t first = GpsWritePos;
     const int32_t last = Write(first, elements);
-    axes.insert(axes.end(), {W(K, 1), W(0, first), W(0, last), W(0, 0)});
-    ASSERT_EQ(Gm3Statement(101, n, axes), 0);
+    axes.insert(axes.end(), {W(K, 1), V(first), V(last), V(0)});
+    ASSERT_EQ(Gm3Statement(CC, n, axes), 0);
   }
   static std::vector<TGpsElement> Records(int n) {
     TGm3CurveHeader h{};
@@ -46,7 +46,7 @@ TEST_F(Gm3MembersOcct, RadialLiesOnTheSurfaceOfRevolution) {
   Plane(1, {Arc(3, 10, 0, 0, 0, 10), Line(10, 0)});
   Plane(2, {Line(2, 0), Line(4, 3)});  // the drive's x out from the base, its y up
   Plane(3, {Line(0, 0), Line(1, 1)});
-  ASSERT_EQ(Gm3Statement(101, 10, {W(Radial), W(Bases), W(0), W(CC, 1), W(Drives), W(0), W(CC, 2), W(Profile), W(0),
+  ASSERT_EQ(Gm3Statement(CC, 10, {W(Radial), W(Bases), V(), W(CC, 1), W(Drives), V(), W(CC, 2), W(Profile), V(),
                                    W(CC, 3), W(Step, 0.02)}),
             0);
   // The drive set out from the base circle in the plane y = 0, turned about z.
@@ -73,7 +73,7 @@ TEST_F(Gm3MembersOcct, RadialLiesOnTheSurfaceOfRevolution) {
 TEST_F(Gm3MembersOcct, ProjecLiesOnTheIntersectionOfItsProjectingSurfaces) {
   Plane(1, {Arc(3, 10, 0, 0, 0, 10), Line(10, 0)});
   Plane(2, {Line(-20, -10), Line(20, 10)}, {W(X), W(Z)});
-  ASSERT_EQ(Gm3Statement(101, 10, {W(Projec), W(Bases), W(0), W(CC, 1), W(CC, 2), W(Step, 0.5)}), 0);
+  ASSERT_EQ(Gm3Statement(CC, 10, {W(Projec), W(Bases), V(), W(CC, 1), W(CC, 2), W(Step, 0.5)}), 0);
   Handle(Geom_CylindricalSurface) cylinder = new Geom_CylindricalSurface(gp_Ax3(gp::Origin(), gp::DZ()), 10);
   Handle(Geom_Plane) plane = new Geom_Plane(gp::Origin(), gp_Dir(-0.5, 0, 1));
   GeomAPI_IntSS section(cylinder, plane, 1e-9);

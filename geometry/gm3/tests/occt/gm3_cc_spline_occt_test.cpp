@@ -85,16 +85,7 @@ TEST_F(Gm3CcSplineOcct, SampledPointsLieOnTheInterpolation) {
     std::vector<TCell> cells{W(Spline)};
     for (size_t i = 0; i < pts.size(); ++i) cells.push_back(W(P3D, static_cast<double>(i + 1)));
     cells.push_back(W(M, tolerance));
-    int at = 1;
-    OperandBus.Cells[at++] = MakeCell(101, 0);
-    OperandBus.Cells[at++] = MakeCell(tag::Number, 1);
-    OperandBus.Cells[at++] = MakeCell(Semicolon, 0);
-    for (const TCell& c : cells) OperandBus.Cells[at++] = MakeCell(static_cast<int16_t>(c.first), c.second);
-    OperandBus.SetArgBase(1);
-    OperandBus.SetArgEnd(at - 1);
-    ErrorByte = 0;
-    Gm3Dispatch();
-    ASSERT_EQ(ErrorByte, 0);
+    ASSERT_EQ(Gm3Statement(CC, 1, cells), 0);
     TGm3CurveHeader h{};
     Gm3GetCurve(1, h);
     const Handle(Geom_BSplineCurve) c = Reference(pts);

@@ -31,11 +31,11 @@ namespace {
   PrepareOutlineView(view, DrawSegmentOnGR);
   if (scene == "statements") {
     GpsCreateStore();
-    Gm3Run(0);
+    Gm3Run(module::StartWord);
     DrawStatementScene(false);
   } else if (scene == "constructions") {
     GpsCreateStore();
-    Gm3Run(0);
+    Gm3Run(module::StartWord);
     DrawConstructionScene();
   } else {
     Gm3DrawSphereOutline(5, -7, 0, 0);

@@ -43,7 +43,7 @@ namespace {
     } else if (which == '3') {
       WriteReplayPath(run, errors);
       view.ClearViewport();
-      run.Statement(97);
+      run.Statement(tps::kCodeDrawCld);
     } else {
       if (which == '2') SetPathTool(false);
       RunPathStatements(run, errors);
