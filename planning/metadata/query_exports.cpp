@@ -90,7 +90,7 @@ KV_EXPORT void GetDocBlankProp(char** value, const char* classCode, const char* 
     const int32_t position = document ? document->Templates->IndexOfKey(InText(templateCode)) : -1;
     if (position >= 0) {
       if (name == "DEFAULTTEMPLATE")
-        text = document->DefaultTemplate && document->DefaultTemplate->Kod == InText(templateCode) ? "1" : "0";
+        text = document->DefaultTemplate && document->DefaultTemplate->Kod == InText(templateCode) ? '1' : '0';
       else
         document->Templates->GetItem(position)->GetPropValue(name, text);
     }
