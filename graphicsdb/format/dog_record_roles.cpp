@@ -14,6 +14,10 @@ struct TRoleTable {
     for (uint8_t code : {kDogSizeL, kDogSizeR, kDogSizeA, kDogFormat, kDogTableCell, kDogPoz, kDogTrs, kDogSher,
                          kDogString})
       Of[code].TextHead = true;
+    for (uint8_t code : {kDogCut, kDogCrk, kDogArc, kDogBox, kDogKont}) Of[code].LineTyped = true;
+    for (uint8_t code : {kDogTable, kDogCut, kDogCrk, kDogArc, kDogBox, kDogKont, kDogHatch})
+      Of[code].Referred = Of[code].Relocated = true;
+    for (uint8_t code : {kDogSizeL, kDogSizeR, kDogSizeA}) Of[code].Relocated = true;
     int n = 0;
     for (uint8_t code : {kDogCut, kDogCrk, kDogArc, kDogBox, kDogKont}) Of[code].Numbered = n++;
   }

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "graphicsdb/format/dog_record_roles.h"
 #include "graphicsdb/format/dog_record_views.h"
 #include "graphicsdb/kinds/dog_kind.h"
 
@@ -45,6 +46,26 @@ TEST(Kinds, EachPlaneKindAnswersForItsCodeAndCodesWithoutAKindHaveNone) {
     EXPECT_EQ(kind->DrawWritten != nullptr, k.Code == kDogCrk) << k.Name;
   }
   for (int code : {0, 1, 12, 21, 22, 36, 99, 255}) EXPECT_EQ(DogKind(static_cast<uint8_t>(code)), nullptr) << code;
+}
+
+// The compaction's and the segment copy's lists, as the record codes stand: the role table and
+// every kind agree with them for every code.
+TEST(Kinds, LineTypesAndAddressReferencesAreRolesOfTheRecordCodes) {
+  for (int c = 0; c < 256; ++c) {
+    const auto code = static_cast<uint8_t>(c);
+    const bool lineTyped = (c >= 14 && c <= 17) || c == 20;
+    const bool referred = c == 8 || c == 14 || c == 15 || c == 16 || c == 17 || c == 20 || c == 30;
+    const bool relocated = referred || c == 4 || c == 5 || c == 6;
+    const TDogRecordRole role = DogRecordRole(code);
+    EXPECT_EQ(role.LineTyped, lineTyped) << c;
+    EXPECT_EQ(role.Referred, referred) << c;
+    EXPECT_EQ(role.Relocated, relocated) << c;
+    const TDogKind* kind = DogKind(code);
+    if (lineTyped || relocated) EXPECT_NE(kind, nullptr) << c;
+    if (!kind) continue;
+    EXPECT_EQ(kind->LineTyped, lineTyped) << c;
+    EXPECT_EQ(kind->Referred, referred) << c;
+  }
 }
 
 TEST(Kinds, CircleGivesItsCentreQuadrantsAndAttributesFromTheRecord) {
