@@ -65,7 +65,7 @@ bool KindUsedBy(int code, int kind) {
     case tXBDogConverter::kColour:
       return (k->Settings & kDogSetsColour) != 0;
     case tXBDogConverter::kLineType:
-      return k->LineTyped;
+      return k->LineTyped();
     case tXBDogConverter::kFont:
       return (k->Settings & kDogSetsFont) != 0;
     default:

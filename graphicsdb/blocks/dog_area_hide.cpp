@@ -227,7 +227,7 @@ std::vector<TDogContourPiece> PiecesOf(uint8_t code) {
   const uint8_t* r = DogRecordPtr();
   const TDogKind* kind = DogKind(code);
   if (kind && kind->Outline) {
-    const uint8_t type = kind->LineTyped ? TDogElementHeadView(r).LineType() : 2;
+    const uint8_t type = kind->LineTyped() ? TDogElementHeadView(r).LineType() : 2;
     TPieceList pieces(out, TDogShortHeadView(r).Color(), type);
     kind->Outline(r, pieces);
   }

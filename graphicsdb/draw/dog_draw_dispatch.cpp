@@ -121,7 +121,7 @@ void DogDrawElem(uint8_t mode, int32_t colour, TDogInfoArea* info) {
   if (colour < 0) colour = TDogElementHeadView(r).Color();
   const uint8_t code = r[0];
   const TDogKind* kind = DogKind(code);
-  const bool force = kind && kind->LineTyped && colour == 255;
+  const bool force = kind && kind->LineTyped() && colour == 255;
   // The forced line type must never reach the file: the page goes out before it is set.
   if (force) DogFlushPage();
   const TDogSavedPosition at = DogSavePositionState();

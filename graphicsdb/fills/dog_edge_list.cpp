@@ -110,7 +110,7 @@ TDogEdgeList DogBuildEdgeList(const TDogGridMap& map) {
     const uint8_t* r = DogRecordPtr();
     // Only the records that draw in a line type make a contour: a hatch's lines do not.
     const TDogKind* kind = DogKind(entry.Code);
-    if (!kind || !kind->LineTyped || !kind->Outline) {
+    if (!kind || !kind->LineTyped() || !kind->Outline) {
       abandoned = true;
       break;
     }

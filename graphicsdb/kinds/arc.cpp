@@ -182,10 +182,8 @@ const TDogKind kDogArcKind = {.Code = kDogArc,
                               .Centre = Centre,
                               .Describe = Describe,
                               .ExportFlag = 13,
-                              .LineTyped = true,
                               .BlockExtent = true,
                               .Settings = kDogSetsLayer | kDogSetsColour,
-                              .Referred = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -165,10 +165,8 @@ const TDogKind kDogBoxKind = {.Code = kDogBox,
                               .Outline = Outline,
                               .Describe = Describe,
                               .ExportFlag = 14,
-                              .LineTyped = true,
                               .BlockExtent = true,
                               .Settings = kDogSetsLayer | kDogSetsColour,
-                              .Referred = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -157,10 +157,8 @@ const TDogKind kDogCrkKind = {.Code = kDogCrk,
                               .Centre = Centre,
                               .Describe = Describe,
                               .ExportFlag = 12,
-                              .LineTyped = true,
                               .BlockExtent = true,
                               .Settings = kDogSetsLayer | kDogSetsColour,
-                              .Referred = true,
                               .Fields = Fields};
 
 }  // namespace kv

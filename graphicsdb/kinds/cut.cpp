@@ -118,10 +118,8 @@ const TDogKind kDogCutKind = {.Code = kDogCut,
                               .Middle = Middle,
                               .Describe = Describe,
                               .ExportFlag = 11,
-                              .LineTyped = true,
                               .BlockExtent = true,
                               .Settings = kDogSetsLayer | kDogSetsColour,
-                              .Referred = true,
                               .Fields = Fields};
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphicsdb/format/dog_record_roles.h"
 #include "graphicsdb/kinds/dog_kind_fields.h"
 #include "graphicsdb/kinds/dog_kind_search.h"
 
@@ -83,20 +84,20 @@ struct TDogKind {
   std::string (*Describe)(const uint8_t* record, const TDogInfo& info) = nullptr;
   // The flag 1..17 that lets the record into a DXF or XML export (0: never sent).
   int ExportFlag = 0;
-  // The record carries a line type (byte 10 of the element head), which the picking search's
-  // line filter reads.
-  bool LineTyped = false;
   // The record counts in the extent of a block of the block base.
   bool BlockExtent = false;
   // The settings a program's statement of the kind draws with (TDogSetting bits; its line
-  // type is LineTyped): the program converter keeps a setting only where one comes after it.
+  // type is LineTyped()): the program converter keeps a setting only where one comes after it.
   uint8_t Settings = 0;
-  // Records behind it name the record by its address (a table's cells, a hatch's lines, the
-  // reference lists of the fills and strokes drawn over lines): a copy maps where it went.
-  bool Referred = false;
   // Where the record holds what moves, turns, scales and mirrors with it (dog_kind_fields.h);
   // null where nothing does.
   TDogRecordFields (*Fields)(uint8_t* record) = nullptr;
+
+  // The record carries a line type (byte 10 of the element head), which the picking search's
+  // line filter reads; a role of the code, which the store's compaction reads as well.
+  bool LineTyped() const { return DogRecordRole(Code).LineTyped; }
+  // Records behind it name the record by its address: a copy maps where it went.
+  bool Referred() const { return DogRecordRole(Code).Referred; }
 };
 
 // The kind of a record code; null for a code no kind file fills.

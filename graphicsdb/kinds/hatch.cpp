@@ -62,7 +62,6 @@ const TDogKind kDogHatchKind = {.Code = kDogHatch,
                                 .Describe = Describe,
                                 .ExportFlag = 17,
                                 .Settings = kDogSetsLayer | kDogSetsColour,
-                                .Referred = true,
                                 .Fields = Fields};
 
 }  // namespace kv

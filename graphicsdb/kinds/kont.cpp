@@ -227,9 +227,7 @@ const TDogKind kDogKontKind = {.Code = kDogKont,
                                .Circles = Circles,
                                .Describe = Describe,
                                .ExportFlag = 1,
-                               .LineTyped = true,
                                .BlockExtent = true,
-                               .Settings = kDogSetsLayer | kDogSetsColour,
-                               .Referred = true};
+                               .Settings = kDogSetsLayer | kDogSetsColour};
 
 }  // namespace kv

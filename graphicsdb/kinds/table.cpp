@@ -83,7 +83,6 @@ const TDogKind kDogTableKind = {.Code = kDogTable,
                                 .ExportFlag = 6,
                                 .BlockExtent = true,
                                 .Settings = kDogSetsLayer | kDogSetsColour,
-                                .Referred = true,
                                 .Fields = Fields};
 
 }  // namespace kv

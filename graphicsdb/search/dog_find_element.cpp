@@ -65,7 +65,7 @@ void TryGeometry(uint8_t code, const TDogFindFilters& filters) {
   if (!kind) return;
   if (kind->ReferencePoints) return kind->ReferencePoints(r, DogFindProbe());
   if (kind->Picked) return kind->Picked(r, DogFindProbe());
-  if (kind->Nearest && (!kind->LineTyped || filters.Line.Has(TDogElementHeadView(r).LineType())))
+  if (kind->Nearest && (!kind->LineTyped() || filters.Line.Has(TDogElementHeadView(r).LineType())))
     kind->Nearest(r, DogFindProbe());
 }
 

@@ -41,7 +41,7 @@ bool PassesFilters(uint8_t code) {
       !f.Layer.Has(TDogElementHeadView(r).Layer()))
     return false;
   const TDogKind* kind = DogKind(code);
-  return !(kind && kind->LineTyped) || f.Line.Has(TDogElementHeadView(r).LineType());
+  return !(kind && kind->LineTyped()) || f.Line.Has(TDogElementHeadView(r).LineType());
 }
 
 bool AtRangeEnd() {

@@ -150,10 +150,7 @@ std::vector<uint8_t> FontMap(const TDogFontTable& source, TDogFontTable& target,
   return map;
 }
 
-bool Referable(uint8_t code) {
-  const TDogKind* kind = DogKind(code);
-  return kind && kind->Referred;
-}
+bool Referable(uint8_t code) { return DogRecordRole(code).Referred; }
 // A copy takes the records of every kind and the layer records; a contour's elements go with
 // their contour, a reference list with the stroke before it.
 bool Appended(uint8_t code) {

@@ -170,7 +170,7 @@ bool IsStroke(uint8_t code) { return code == kDogStroke || code == kDogFill || c
 // A record that bounds a hatching: one drawn in a line type, with an outline.
 bool IsBoundary(uint8_t code) {
   const TDogKind* kind = DogKind(code);
-  return kind && kind->LineTyped && kind->Outline;
+  return kind && kind->LineTyped() && kind->Outline;
 }
 
 // --- the stroke table ---

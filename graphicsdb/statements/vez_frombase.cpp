@@ -128,7 +128,7 @@ void RecordToContour(int32_t number) {
   const TDogKind* kind = DogKind(r[0]);
   if (r[0] == kDogKont) {
     ContourElements(r, gps);
-  } else if (kind && kind->LineTyped && kind->Outline) {
+  } else if (kind && kind->LineTyped() && kind->Outline) {
     TOutlineElements elements(gps);
     kind->Outline(r, elements);
     elements.Finish();

@@ -34,11 +34,6 @@ uint64_t AddressKey(int32_t page, int32_t offset) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(page)) << 32) | static_cast<uint32_t>(offset);
 }
 
-bool Referable(uint8_t code) {
-  return code == 4 || code == 5 || code == 6 || code == 8 || code == 14 || code == 15 || code == 16 ||
-         code == 17 || code == 20 || code == 30;
-}
-
 bool IsElement(uint8_t code) { return code >= kDogContourLast && code <= kDogContourArc; }
 bool IsHatch(uint8_t code) { return code == kDogStroke || code == kDogFill || code == kDogStrokeU; }
 
@@ -241,7 +236,8 @@ class TCompaction {
       TDogHatchLineEdit(r).SetOwnerOffset(to.Offset);
     }
     Check(r, code);
-    if (Referable(code)) relocation_.emplace(AddressKey(oldPage, oldOffset), TDogAddress{dst_.CurrentPage, dst_.Cursor});
+    if (DogRecordRole(code).Relocated)
+      relocation_.emplace(AddressKey(oldPage, oldOffset), TDogAddress{dst_.CurrentPage, dst_.Cursor});
   }
 
   void Check(uint8_t* r, uint8_t code) {
@@ -250,7 +246,7 @@ class TCompaction {
       if (TDogElementHeadView(r).Layer() == 0) TDogElementHeadEdit(r).SetLayer(1);
       layers_[TDogElementHeadView(r).Layer()].InUse = 1;
     }
-    if ((code >= 14 && code <= 17) || code == 20) {
+    if (DogRecordRole(code).LineTyped) {
       const TDogElementHeadEdit e(r);
       if (e.LineType() < 1 || e.LineType() > 4) e.SetLineType(1);
     }

@@ -48,8 +48,8 @@ TEST(Kinds, EachPlaneKindAnswersForItsCodeAndCodesWithoutAKindHaveNone) {
   for (int code : {0, 1, 12, 21, 22, 36, 99, 255}) EXPECT_EQ(DogKind(static_cast<uint8_t>(code)), nullptr) << code;
 }
 
-// The compaction's and the segment copy's lists, as the record codes stand: the role table and
-// every kind agree with them for every code.
+// The compaction's and the segment copy's lists, as the record codes stand: the role table
+// agrees with them for every code, and every code it names has a kind.
 TEST(Kinds, LineTypesAndAddressReferencesAreRolesOfTheRecordCodes) {
   for (int c = 0; c < 256; ++c) {
     const auto code = static_cast<uint8_t>(c);
@@ -60,11 +60,7 @@ TEST(Kinds, LineTypesAndAddressReferencesAreRolesOfTheRecordCodes) {
     EXPECT_EQ(role.LineTyped, lineTyped) << c;
     EXPECT_EQ(role.Referred, referred) << c;
     EXPECT_EQ(role.Relocated, relocated) << c;
-    const TDogKind* kind = DogKind(code);
-    if (lineTyped || relocated) EXPECT_NE(kind, nullptr) << c;
-    if (!kind) continue;
-    EXPECT_EQ(kind->LineTyped, lineTyped) << c;
-    EXPECT_EQ(kind->Referred, referred) << c;
+    if (lineTyped || relocated) EXPECT_NE(DogKind(code), nullptr) << c;
   }
 }
 
