@@ -1,6 +1,7 @@
 // Variables of the translator: number and string slots, declared variables and record
 // variables.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/ansi_text.h"
@@ -14,6 +15,32 @@ namespace {
 constexpr size_t kNameLength = 8;
 // A data block past 2 GB: its offsets would not fit the instructions.
 constexpr int32_t kErrDataTooLarge = 125;
+
+const std::array<uint8_t, 256> kUpperByte = [] {
+  std::array<uint8_t, 256> u{};
+  for (int c = 0; c < 256; ++c) u[static_cast<size_t>(c)] = static_cast<uint8_t>(platform::AnsiUpperChar(static_cast<char>(c)));
+  return u;
+}();
+
+// A name upper-cased once for the walk over the slots: SameTransName(slot, name) with the
+// name's half of the comparison done before.
+class TSlotKey {
+ public:
+  explicit TSlotKey(std::string_view name) : size_(std::min(name.size(), upper_.size())) {
+    for (size_t i = 0; i < size_; ++i) upper_[i] = kUpperByte[static_cast<uint8_t>(name[i])];
+  }
+  bool Names(const std::string& slot) const {
+    if (slot.size() != size_) return false;
+    const auto* a = reinterpret_cast<const uint8_t*>(slot.data());
+    for (size_t i = 0; i < size_; ++i)
+      if (a[i] != upper_[i] && kUpperByte[a[i]] != upper_[i]) return false;
+    return true;
+  }
+
+ private:
+  std::array<uint8_t, kNameLength> upper_{};
+  size_t size_;
+};
 
 int CompareNames(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
@@ -79,18 +106,19 @@ int32_t TSTR::LookupName(std::string_view name, int32_t& index) {
 
 int32_t TSTR::LookupNumberVariable(std::string_view name) {
   const std::string_view key = name.substr(0, kNameLength);
+  const TSlotKey folded(key);
   for (int32_t s = NumberSlotFirst; s <= tag::GlobalNumberLast && !NumberName(s).empty(); ++s)
-    if (SameTransName(NumberName(s), key)) return s;
+    if (folded.Names(NumberName(s))) return s;
   if (NextNumberSlot >= NumberSlotLast) {
     for (int32_t s = tag::FrameNumberFirst; s < NextNumberSlot; ++s)
-      if (SameTransName(NumberName(s), key)) return s;
+      if (folded.Names(NumberName(s))) return s;
     Error(err::kavro::TooManyNumberVariables);
     return 0;
   }
   // The name waits in the next free slot for the variable a declaration makes of it.
   int32_t found = 0;
   for (int32_t s = tag::FrameNumberFirst; s < NextNumberSlot; ++s)
-    if (SameTransName(NumberName(s), key)) {
+    if (folded.Names(NumberName(s))) {
       found = s;
       break;
     }
