@@ -29,6 +29,15 @@ class TSlotKey {
   explicit TSlotKey(std::string_view name) : size_(std::min(name.size(), upper_.size())) {
     for (size_t i = 0; i < size_; ++i) upper_[i] = kUpperByte[static_cast<uint8_t>(name[i])];
   }
+  // The upper-cased bytes as one number, or 0 for a name with a zero byte (no key then).
+  uint64_t Packed() const {
+    uint64_t k = 0;
+    for (size_t i = 0; i < size_; ++i) {
+      if (upper_[i] == 0) return 0;
+      k |= uint64_t{upper_[i]} << (8 * i);
+    }
+    return k;
+  }
   bool Names(const std::string& slot) const {
     if (slot.size() != size_) return false;
     const auto* a = reinterpret_cast<const uint8_t*>(slot.data());
@@ -107,23 +116,44 @@ int32_t TSTR::LookupName(std::string_view name, int32_t& index) {
 int32_t TSTR::LookupNumberVariable(std::string_view name) {
   const std::string_view key = name.substr(0, kNameLength);
   const TSlotKey folded(key);
-  for (int32_t s = NumberSlotFirst; s <= tag::GlobalNumberLast && !NumberName(s).empty(); ++s)
-    if (folded.Names(NumberName(s))) return s;
+  if (numberWalksVersion_ != numberNamesVersion_ || numberWalksNext_ != NextNumberSlot) {
+    numberWalks_.clear();
+    numberWalksVersion_ = numberNamesVersion_;
+    numberWalksNext_ = NextNumberSlot;
+  }
+  TNumberWalk uncached;
+  const uint64_t packed = folded.Packed();
+  bool made = true;
+  TNumberWalk* kept = &uncached;
+  if (packed != 0) {
+    const auto at = numberWalks_.try_emplace(packed);
+    kept = &at.first->second;
+    made = at.second;
+  }
+  TNumberWalk& walk = *kept;
+  if (made) {
+    auto nameAt = [this](int32_t s) -> const std::string& { return NumberNames[s - NumberSlotFirst]; };
+    for (int32_t s = NumberSlotFirst; s <= tag::GlobalNumberLast && !nameAt(s).empty(); ++s)
+      if (folded.Names(nameAt(s))) {
+        walk.Global = s;
+        break;
+      }
+    for (int32_t s = tag::FrameNumberFirst; walk.Global == 0 && s < NextNumberSlot && s < NumberSlotLast; ++s)
+      if (folded.Names(nameAt(s))) {
+        walk.Frame = s;
+        break;
+      }
+  }
+  if (walk.Global != 0) return walk.Global;
   if (NextNumberSlot >= NumberSlotLast) {
-    for (int32_t s = tag::FrameNumberFirst; s < NextNumberSlot; ++s)
-      if (folded.Names(NumberName(s))) return s;
+    if (walk.Frame != 0) return walk.Frame;
     Error(err::kavro::TooManyNumberVariables);
     return 0;
   }
-  // The name waits in the next free slot for the variable a declaration makes of it.
-  int32_t found = 0;
-  for (int32_t s = tag::FrameNumberFirst; s < NextNumberSlot; ++s)
-    if (folded.Names(NumberName(s))) {
-      found = s;
-      break;
-    }
-  NumberName(NextNumberSlot).assign(key);
-  return found;
+  // The name waits in the next free slot for the variable a declaration makes of it; the
+  // walks above stop short of that slot, so what they found stands.
+  NumberNames[NextNumberSlot - NumberSlotFirst].assign(key);
+  return walk.Frame;
 }
 
 int32_t TSTR::CreateNumberVariable() {
