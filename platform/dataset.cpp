@@ -356,8 +356,7 @@ void TDataset::SetFieldText(int32_t field, std::string text) {
 // One row written to the table: an insert (before == nullptr) gets its identity back. The
 // statements are prepared once for the fields they write and kept while those stay the same.
 void TDataset::WriteRow(const TRow& row, const TRow* before) {
-  std::vector<TDbValue> params;
-  params.reserve(fields_.size() + 1);
+  std::vector<TDbValue> params;  // an insert of every field binds the row's own values
   std::vector<bool>& written = written_;
   written.assign(fields_.size(), false);
   if (!before) {
@@ -367,9 +366,11 @@ void TDataset::WriteRow(const TRow& row, const TRow* before) {
       all = all && written[i];
     }
     // A row of every field binds its own values.
-    if (!all)
+    if (!all) {
+      params.reserve(fields_.size());
       for (size_t i = 0; i < fields_.size(); ++i)
         if (written[i]) params.push_back(row.values[i]);
+    }
     const std::vector<TDbValue>& values = all ? row.values : params;
     if (!insert_.statement || insert_.fields != written) {
       std::string names, marks;
@@ -393,6 +394,7 @@ void TDataset::WriteRow(const TRow& row, const TRow* before) {
     }
     return;
   }
+  params.reserve(fields_.size() + 1);
   bool any = false;
   for (size_t i = 0; i < fields_.size(); ++i) {
     const bool same = row.values[i].kind == before->values[i].kind && row.values[i].AsText() == before->values[i].AsText();

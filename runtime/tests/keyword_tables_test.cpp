@@ -318,12 +318,12 @@ TEST_F(KeywordLookup, ActivationErrors) {
     EXPECT_EQ(lex.ActivateModule(c.name), c.result) << c.name;
     EXPECT_EQ(lex.ErrorCode, c.error) << c.name;
   }
-  EXPECT_FALSE(ModuleList[7].Active);
+  EXPECT_FALSE(ModuleList[7].IsActive());
 
   int32_t index = 99;
   lex.DeactivateModule("KAVRO", index);
   EXPECT_EQ(lex.ErrorCode, 85);
-  EXPECT_TRUE(ModuleList[0].Active);
+  EXPECT_TRUE(ModuleList[0].IsActive());
   lex.DeactivateModule("FOO", index);
   EXPECT_EQ(lex.ErrorCode, 86);
   EXPECT_EQ(index, -1);
@@ -335,6 +335,15 @@ TEST_F(KeywordLookup, ActivationErrors) {
   // Switched off, it can be switched on again.
   EXPECT_EQ(lex.ActivateModule("KGR"), 1);
   EXPECT_EQ(lex.ErrorCode, 0);
+  EXPECT_EQ(lex.LookupWord("GROUT", false), 102);
+  // The flags are shared: another lexer switching a module off takes its words from this one.
+  {
+    TKAnalizator other;
+    other.FreeDictionaries = false;
+    other.DeactivateModule("KGR", index);
+    EXPECT_EQ(other.ErrorCode, 0);
+  }
+  EXPECT_EQ(lex.LookupWord("GROUT", false), 0);
 }
 
 TEST(KeywordCore, SwitchingTheCoreOnTellsOfAFailure) {
@@ -370,7 +379,7 @@ TEST(KeywordLifecycle, DictionariesOutliveEveryLexerButTheLast) {
     for (int i = 0; i < DicModuleCount; ++i) {
       EXPECT_EQ(first.SearchOrder[i], i);
       EXPECT_NE(ModuleList[i].Dictionary, nullptr);
-      EXPECT_TRUE(ModuleList[i].Active);  // until the first reset
+      EXPECT_TRUE(ModuleList[i].IsActive());  // until the first reset
     }
     EXPECT_EQ(first.SearchHigh, 19);
     first.Reset();
@@ -378,7 +387,7 @@ TEST(KeywordLifecycle, DictionariesOutliveEveryLexerButTheLast) {
     {
       TKAnalizator second;  // made in the middle of a translation
       EXPECT_EQ(second.SearchHigh, 19);
-      for (int i = 1; i < DicModuleCount; ++i) EXPECT_FALSE(ModuleList[i].Active) << i;
+      for (int i = 1; i < DicModuleCount; ++i) EXPECT_FALSE(ModuleList[i].IsActive()) << i;
     }
     // The other lexer is still working with them.
     ASSERT_NE(ModuleList[0].Dictionary, nullptr);

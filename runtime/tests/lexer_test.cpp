@@ -294,7 +294,7 @@ TEST_F(Lexer, ResetClearsTheCountersAndSwitchesModulesOff) {
   EXPECT_EQ(lex.LineNo, 0);
   EXPECT_EQ(lex.TextOffset, 0);
   EXPECT_EQ(lex.SubDepth, 0);
-  for (const TDicModule& m : ModuleList) EXPECT_FALSE(m.Active);
+  for (const TDicModule& m : ModuleList) EXPECT_FALSE(m.IsActive());
   EXPECT_EQ(lex.LookupWord("PRINT", false), 0);
 }
 

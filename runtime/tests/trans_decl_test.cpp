@@ -26,6 +26,27 @@ TEST_F(TranslatorTest, NumberNamesAreCutToEightCharacters) {
   EXPECT_EQ(t->LookupStringVariable("ABCDEFGH$"), 1101);
 }
 
+// The lookup keeps what its walks found: every change of the names or of the next slot must
+// show in the next answer.
+TEST_F(TranslatorTest, NumberLookupFollowsChangesOfTheSlots) {
+  Start();
+  EXPECT_EQ(t->LookupNumberVariable("QQ"), 0);
+  EXPECT_EQ(t->CreateNumberVariable(), 1601);
+  EXPECT_EQ(t->LookupNumberVariable("qq"), 1601);
+  EXPECT_EQ(t->LookupNumberVariable("\xC0\xC1"), 0);  // "АБ"
+  EXPECT_EQ(t->CreateNumberVariable(), 1602);
+  EXPECT_EQ(t->LookupNumberVariable("\xE0\xE1"), 1602);  // "аб"
+  t->NumberName(1502) = "Qq";  // a global of that name comes first
+  EXPECT_EQ(t->LookupNumberVariable("QQ"), 1502);
+  t->NumberName(1502).clear();
+  EXPECT_EQ(t->LookupNumberVariable("QQ"), 1601);
+  t->NextNumberSlot = 1601;  // the frame's names go
+  EXPECT_EQ(t->LookupNumberVariable("QQ"), 0);
+  EXPECT_EQ(t->NumberName(1601), "QQ");  // waiting for its variable
+  EXPECT_EQ(t->CreateNumberVariable(), 1601);
+  EXPECT_EQ(t->LookupNumberVariable("\xC0\xC1"), 0);
+}
+
 TEST_F(TranslatorTest, TooManyLocalVariables) {
   Start();
   for (int i = 0; i < 300; ++i) {

@@ -261,7 +261,7 @@ void CTrans::LoadBlock(const std::string& file, const std::string& name, const s
     }
   }
   uint8_t active[DicModuleCount];
-  for (int i = 0; i < DicModuleCount; ++i) active[i] = ModuleList[i].Active;
+  for (int i = 0; i < DicModuleCount; ++i) active[i] = ModuleList[i].IsActive();
   size_t before = Blocks.size();
   bool found = false;
   int32_t lexErrors = 0;
@@ -270,7 +270,7 @@ void CTrans::LoadBlock(const std::string& file, const std::string& name, const s
     lex.FreeDictionaries = false;
     lex.Source = &lines;
     lex.FileName = file;
-    if (!ModuleList[0].Active) lex.ActivateCoreDictionary();
+    if (!ModuleList[0].IsActive()) lex.ActivateCoreDictionary();
     lex.StartLine();
     while (!lex.EndOfText) {
       lex.NextToken(true, false);
@@ -291,7 +291,7 @@ void CTrans::LoadBlock(const std::string& file, const std::string& name, const s
       lexErrors = lex.ErrorCount;
     }
   }
-  for (int i = 0; i < DicModuleCount; ++i) ModuleList[i].Active = active[i];
+  for (int i = 0; i < DicModuleCount; ++i) SetModuleActive(i, active[i] != 0);
   Translator = &t;
   if (!found) {
     t.Error(err::kavro::UnexpectedEndOfConstFile);

@@ -12,6 +12,18 @@ namespace kv {
 TDicModule ModuleList[DicModuleCount];
 
 namespace {
+uint32_t gModuleListVersion = 1;
+}  // namespace
+
+uint32_t ModuleListVersion() { return gModuleListVersion; }
+
+void SetModuleActive(int index, bool active) {
+  if (index < 0 || index >= DicModuleCount) return;
+  ModuleList[index].active_ = active ? 1 : 0;
+  if (++gModuleListVersion == 0) gModuleListVersion = 1;  // 0 stands for "never made"
+}
+
+namespace {
 
 constexpr const char* kModuleNames[DicModuleCount] = {
     "KAVRO", "KGR",  "KDB", "TPS",  "KIMS", "KIGI", "VEZ", "DOCUM", "TBL", "GM3",
@@ -96,18 +108,19 @@ bool EnsureModuleDictionary(int index) {
   } catch (const std::exception&) {
     return false;
   }
+  if (++gModuleListVersion == 0) gModuleListVersion = 1;
   return true;
 }
 
 void FreeModuleDictionaries() {
-  for (TDicModule& m : ModuleList) {
-    m.Dictionary.reset();
-    m.Active = 0;
+  for (int i = 0; i < DicModuleCount; ++i) {
+    ModuleList[i].Dictionary.reset();
+    SetModuleActive(i, false);
   }
 }
 
 void DeactivateAllModules() {
-  for (TDicModule& m : ModuleList) m.Active = 0;
+  for (int i = 0; i < DicModuleCount; ++i) SetModuleActive(i, false);
 }
 
 int FindDicModule(std::string_view name) {

@@ -5,9 +5,11 @@
 // name, exact bytes). It does not own its items: they stay in the table, so destroying a
 // dictionary never frees them, and a later one finds the section already sorted.
 //
-// ModuleList holds one entry per module index of the module table; Active says whether the
+// ModuleList holds one entry per module index of the module table; IsActive says whether the
 // module's words are keywords of the text being translated. The list and its dictionaries are
-// shared by every translator of the process (one translation at a time).
+// shared by every translator of the process (one translation at a time). The flag changes only
+// through SetModuleActive, which counts the changes so a lexer knows when the list of active
+// dictionaries it searches must be made again.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,13 +54,21 @@ class TDic : public TDMASort {
 
 inline constexpr int DicModuleCount = module::Count;
 
+void SetModuleActive(int index, bool active);
+
 struct TDicModule {
   std::string Name;
-  uint8_t Active = 0;
   std::unique_ptr<TDic> Dictionary;  // null until the first translator creates it
+  bool IsActive() const { return active_ != 0; }
+
+ private:
+  friend void SetModuleActive(int index, bool active);
+  uint8_t active_ = 0;
 };
 
 extern TDicModule ModuleList[DicModuleCount];
+// Changes of the active flags and of the dictionaries made or freed since the start.
+uint32_t ModuleListVersion();
 
 // The module names, once, in module-index order: KAVRO (the core), KGR, KDB, TPS, KIMS, KIGI,
 // VEZ, DOCUM, TBL, GM3, GPS, SETS, KGM, SHELL, KBDE, KVM, JEX, CAM, JEX3R, TREE.

@@ -50,9 +50,9 @@ TKAnalizator::TKAnalizator() {
     TDicModule& m = ModuleList[i];
     if (!m.Dictionary) {
       if (EnsureModuleDictionary(i)) {
-        m.Active = 1;
+        SetModuleActive(i, true);
       } else {
-        m.Active = 0;
+        SetModuleActive(i, false);
         ErrorCode = 50;
       }
     }
@@ -72,18 +72,27 @@ int32_t TKAnalizator::LookupWord(std::string_view word, bool statementOnly) {
   key.Length = static_cast<uint8_t>(std::min(word.size(), kKeyLength));
   for (size_t i = 0; i < key.Length; ++i) key.Chars[i] = kUpper[static_cast<uint8_t>(word[i])];
   const uint32_t hash = TDic::Hash(reinterpret_cast<const uint8_t*>(&key));
+  if (activeVersion_ != ModuleListVersion()) MakeActiveOrder();
+  for (int32_t a = 0; a < activeCount_; ++a) {
+    const int m = activeOrder_[a];
+    const TKeywordEntry* e = ModuleList[m].Dictionary->LookupHashed(&key, hash);
+    if (!e || (statementOnly && !e->IsStatement())) continue;
+    LastModule = m;
+    if (statementOnly && SearchOrder[0] != m) MoveToFront(m);
+    return e->Code + (m > module::Core ? tag::StatementWordBase : 0);
+  }
+  return 0;
+}
+
+void TKAnalizator::MakeActiveOrder() {
+  activeCount_ = 0;
   for (int32_t p = 0; p <= SearchHigh && p < DicModuleCount; ++p) {
     const int m = SearchOrder[p];
     if (m >= DicModuleCount) continue;
     const TDicModule& mod = ModuleList[m];
-    if (!mod.Active || !mod.Dictionary) continue;
-    const TKeywordEntry* e = mod.Dictionary->LookupHashed(&key, hash);
-    if (!e || (statementOnly && !e->IsStatement())) continue;
-    LastModule = m;
-    if (statementOnly && p > 0) MoveToFront(m);
-    return e->Code + (m > module::Core ? tag::StatementWordBase : 0);
+    if (mod.IsActive() && mod.Dictionary) activeOrder_[activeCount_++] = static_cast<uint8_t>(m);
   }
-  return 0;
+  activeVersion_ = ModuleListVersion();
 }
 
 int32_t TKAnalizator::ActivateModule(std::string_view name) {
@@ -94,12 +103,12 @@ int32_t TKAnalizator::ActivateModule(std::string_view name) {
     return -1;
   }
   TDicModule& m = ModuleList[i];
-  if (m.Active) {
+  if (m.IsActive()) {
     ErrorCode = 84;
   } else if (!EnsureModuleDictionary(i) || m.Dictionary->Count() == 0) {
     ErrorCode = 50;
   } else {
-    m.Active = 1;
+    SetModuleActive(i, true);
   }
   return i;
 }
@@ -112,7 +121,7 @@ void TKAnalizator::DeactivateModule(std::string_view name, int32_t& index) {
   } else if (index == 0) {
     ErrorCode = 85;
   } else {
-    ModuleList[index].Active = 0;
+    SetModuleActive(index, false);
   }
 }
 
@@ -122,6 +131,7 @@ void TKAnalizator::MoveToFront(int32_t module) {
     if (SearchOrder[i] != module) continue;
     std::copy_backward(SearchOrder, SearchOrder + i, SearchOrder + i + 1);
     SearchOrder[0] = static_cast<uint8_t>(module);
+    activeVersion_ = 0;  // the active dictionaries are searched in the new order
     return;
   }
 }

@@ -172,6 +172,13 @@ class TKAnalizator {
   uint8_t EndOfText = 0;
 
  private:
+  // The active modules with a dictionary, in SearchOrder, as of activeVersion_ (a
+  // ModuleListVersion; 0 after the search order changed).
+  void MakeActiveOrder();
+  uint8_t activeOrder_[DicModuleCount] = {};
+  int32_t activeCount_ = 0;
+  uint32_t activeVersion_ = 0;
+
   void FetchLine();
   void ReadNumber();
   void ReadString();

@@ -1,6 +1,7 @@
 // Variables of the translator: number and string slots, declared variables and record
 // variables.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/ansi_text.h"
@@ -14,6 +15,41 @@ namespace {
 constexpr size_t kNameLength = 8;
 // A data block past 2 GB: its offsets would not fit the instructions.
 constexpr int32_t kErrDataTooLarge = 125;
+
+const std::array<uint8_t, 256> kUpperByte = [] {
+  std::array<uint8_t, 256> u{};
+  for (int c = 0; c < 256; ++c) u[static_cast<size_t>(c)] = static_cast<uint8_t>(platform::AnsiUpperChar(static_cast<char>(c)));
+  return u;
+}();
+
+// A name upper-cased once for the walk over the slots: SameTransName(slot, name) with the
+// name's half of the comparison done before.
+class TSlotKey {
+ public:
+  explicit TSlotKey(std::string_view name) : size_(std::min(name.size(), upper_.size())) {
+    for (size_t i = 0; i < size_; ++i) upper_[i] = kUpperByte[static_cast<uint8_t>(name[i])];
+  }
+  // The upper-cased bytes as one number, or 0 for a name with a zero byte (no key then).
+  uint64_t Packed() const {
+    uint64_t k = 0;
+    for (size_t i = 0; i < size_; ++i) {
+      if (upper_[i] == 0) return 0;
+      k |= uint64_t{upper_[i]} << (8 * i);
+    }
+    return k;
+  }
+  bool Names(const std::string& slot) const {
+    if (slot.size() != size_) return false;
+    const auto* a = reinterpret_cast<const uint8_t*>(slot.data());
+    for (size_t i = 0; i < size_; ++i)
+      if (a[i] != upper_[i] && kUpperByte[a[i]] != upper_[i]) return false;
+    return true;
+  }
+
+ private:
+  std::array<uint8_t, kNameLength> upper_{};
+  size_t size_;
+};
 
 int CompareNames(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
@@ -79,23 +115,45 @@ int32_t TSTR::LookupName(std::string_view name, int32_t& index) {
 
 int32_t TSTR::LookupNumberVariable(std::string_view name) {
   const std::string_view key = name.substr(0, kNameLength);
-  for (int32_t s = NumberSlotFirst; s <= tag::GlobalNumberLast && !NumberName(s).empty(); ++s)
-    if (SameTransName(NumberName(s), key)) return s;
+  const TSlotKey folded(key);
+  if (numberWalksVersion_ != numberNamesVersion_ || numberWalksNext_ != NextNumberSlot) {
+    numberWalks_.clear();
+    numberWalksVersion_ = numberNamesVersion_;
+    numberWalksNext_ = NextNumberSlot;
+  }
+  TNumberWalk uncached;
+  const uint64_t packed = folded.Packed();
+  bool made = true;
+  TNumberWalk* kept = &uncached;
+  if (packed != 0) {
+    const auto at = numberWalks_.try_emplace(packed);
+    kept = &at.first->second;
+    made = at.second;
+  }
+  TNumberWalk& walk = *kept;
+  if (made) {
+    auto nameAt = [this](int32_t s) -> const std::string& { return NumberNames[s - NumberSlotFirst]; };
+    for (int32_t s = NumberSlotFirst; s <= tag::GlobalNumberLast && !nameAt(s).empty(); ++s)
+      if (folded.Names(nameAt(s))) {
+        walk.Global = s;
+        break;
+      }
+    for (int32_t s = tag::FrameNumberFirst; walk.Global == 0 && s < NextNumberSlot && s < NumberSlotLast; ++s)
+      if (folded.Names(nameAt(s))) {
+        walk.Frame = s;
+        break;
+      }
+  }
+  if (walk.Global != 0) return walk.Global;
   if (NextNumberSlot >= NumberSlotLast) {
-    for (int32_t s = tag::FrameNumberFirst; s < NextNumberSlot; ++s)
-      if (SameTransName(NumberName(s), key)) return s;
+    if (walk.Frame != 0) return walk.Frame;
     Error(err::kavro::TooManyNumberVariables);
     return 0;
   }
-  // The name waits in the next free slot for the variable a declaration makes of it.
-  int32_t found = 0;
-  for (int32_t s = tag::FrameNumberFirst; s < NextNumberSlot; ++s)
-    if (SameTransName(NumberName(s), key)) {
-      found = s;
-      break;
-    }
-  NumberName(NextNumberSlot).assign(key);
-  return found;
+  // The name waits in the next free slot for the variable a declaration makes of it; the
+  // walks above stop short of that slot, so what they found stands.
+  NumberNames[NextNumberSlot - NumberSlotFirst].assign(key);
+  return walk.Frame;
 }
 
 int32_t TSTR::CreateNumberVariable() {

@@ -62,7 +62,7 @@ void TSTR::Reset() {
   ProcCounter = 0;
   for (auto& s : NumberNames) s.clear();
   for (auto& s : StringNames) s.clear();
-  NumberName(tag::LastErrorNumber) = "ERROR";
+  NumberName(tag::LastErrorNumber) = "ERROR";  // and the number lookup's kept results go
   ProcTable.clear();
   Labels.clear();
   Code.clear();

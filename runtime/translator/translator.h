@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/image/operand_cell.h"
@@ -304,10 +305,28 @@ class TSTR : public TKAnalizator {
     TSTR& t_;
   };
 
-  std::string& NumberName(int32_t slot) { return NumberNames[slot - NumberSlotFirst]; }
+  // A name handed out for writing may change what the number lookup finds: the lookup's
+  // results kept so far go.
+  std::string& NumberName(int32_t slot) {
+    ++numberNamesVersion_;
+    return NumberNames[slot - NumberSlotFirst];
+  }
   std::string& StringName(int32_t slot) { return StringNames[slot - StringSlotFirst]; }
 
  private:
+  // What LookupNumberVariable's walks found for a name (upper case): the first global slot of
+  // that name and the first frame slot below NextNumberSlot, 0 when none; kept while no number
+  // name is handed out for writing and NextNumberSlot stays.
+  struct TNumberWalk {
+    int32_t Global = 0;
+    int32_t Frame = 0;
+  };
+  // By the name's upper-cased bytes packed into one number (a name is at most 8 bytes).
+  std::unordered_map<uint64_t, TNumberWalk> numberWalks_;
+  uint64_t numberNamesVersion_ = 0;
+  uint64_t numberWalksVersion_ = ~uint64_t{0};
+  int32_t numberWalksNext_ = -1;
+
   // The lexer's whole position, for lookaheads that themselves peek (Mark keeps one level).
   struct TLexState {
     uint8_t Ch, EndOfText;
