@@ -123,9 +123,11 @@ class DxfImportRun : public ::testing::Test {
   platform::TFileDialogResponder savedDialog_;
 };
 
-// Open: over the real run-time K11's head reaches the editor's contour table (elements 1..5)
-// but the element list stays empty (its top -1), so no contour record is drawn; and the line
-// written before the run is gone after it. Enabled when the run-time's contours reach the list.
+// Open: over the real run-time the head of K11 that the editor's table receives names elements
+// 1..5 of the run-time's own contour store (GPS.DAT, 44-byte records), while the import reads
+// the editor's element list (KCAD.GPS, 48-byte records, empty here): no contour record is
+// drawn. The line the generator wrote before the run is gone after the run as well. Enabled
+// once the run-time's contours reach the editor's list.
 TEST_F(DxfImportRun, DISABLED_TheRunTimeDefinesTheContourAndTheImportDrawsIt) {
   const auto file = tmp_ / "plan.dxf";
   kv::test::WriteFileBytes(file, Dxf(kSquareAndLine));
