@@ -5,15 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "cad/editor/kcad_runtime.h"
 #include "cad/editor/kcad_setup_record.h"
 #include "cad/editor/kigi_tables.h"
+#include "cad/editor/tests/editor_run_fixture.h"
+#include "cad/exchange/tfdogtree.h"
+#include "cad/exchange/tfdogtree_form.h"
 #include "cad/exchange/tfrmdxf_imp.h"
+#include "cad/views/tfviewpanel.h"
 #include "cad/views/kigi_debugger.h"
+#include "core/real48.h"
 #include "graphicsdb/format/dog_exports.h"
 #include "graphicsdb/format/dog_records.h"
 #include "graphicsdb/kcad/kcad_functions.h"
@@ -27,6 +34,7 @@
 #include "runtime/translator/lexer.h"
 #include "runtime/vm/console.h"
 #include "runtime/vm/error_reports.h"
+#include "tests/support/outside_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace kv::cad::test {
@@ -178,3 +186,59 @@ TEST_F(DxfImportRun, InModelModeTheRunTimeDrawsTheProgramsStatements) {
 
 }  // namespace
 }  // namespace kv::cad::test
+
+namespace kv::cad {
+namespace {
+
+// The project tree of the editor started in this process exports its segment as WMF through
+// the view panel's metafile export, which wmf2svg reads.
+struct DogTreeWmfInTheEditor : KcadEditorRun {};
+
+TEST_F(DogTreeWmfInTheEditor, TheTreesWmfExportIsTheViewPanelsMetafile) {
+  KcadInitEditor(nullptr, true, false);
+  ASSERT_NE(KcadViewPanel(), nullptr);
+  ASSERT_TRUE(KcadDogTree().ExportWmf) << "the editor's tree has no WMF export";
+  // The run-time the editor starts for its page, with the page's base open.
+  HostKind = 0;
+  EditorLibrary = platform::ExecutableModule();
+  DogCreateNewBase(1, (tmp / "page.dog").string());
+  DogReadPage(0);
+  Dog.Segment = 0;
+  DogSegmEnd();
+  // A rectangle of four lines on the page.
+  const double lines[4][4] = {{0, 0, 100, 0}, {100, 0, 100, 50}, {100, 50, 0, 50}, {0, 50, 0, 0}};
+  for (const auto& l : lines) {
+    TDogCut c{};
+    c.Head = {kDogCut, 0, 0, 1, 7, 0, 0, 1};
+    c.X1 = Real48Encode(l[0]), c.Y1 = Real48Encode(l[1]), c.X2 = Real48Encode(l[2]), c.Y2 = Real48Encode(l[3]);
+    TDogAddress at;
+    DogAppendBytes(reinterpret_cast<const uint8_t*>(&c), sizeof c, at);
+  }
+  ASSERT_NE(KcadBindRuntime().OutSegmToKCAD, nullptr);
+  StartInterpreter(std::string(KV_DRAWLIB) + "/DogKavro.KVL", 0, nullptr, 0);
+  struct TStop {
+    ~TStop() {
+      StopInterpreter();
+      EditorLibrary = nullptr;
+      if (Dog.Base[1].Open) DogCloseBase(1);
+    }
+  } stop;
+  TFDogTree& tree = KcadDogTree();
+  if (!tree.Tree.First()) tree.Tree.AddItem("PLAN");
+  tree.Selected = tree.Tree.First();
+  const std::string file = (tmp / "plan.wmf").string();
+  const auto saved = platform::SetFileDialogResponder(
+      [&](const platform::TFileDialogRequest&) -> std::optional<std::string> { return file; });
+  const int result = tree.ExportSegment();
+  platform::SetFileDialogResponder(saved);
+  EXPECT_EQ(result, 0);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  ASSERT_EQ(kv::test::RunOutsideProgram(kv::test::kWmf2Svg, {"-o", (tmp / "plan.svg").string(), file}), 0);
+  // The four lines of the page, whatever else the metafile holds.
+  const std::string svg = kv::test::ReadFileBytes(tmp / "plan.svg");
+  const std::regex line("<(line|polyline|path)");
+  EXPECT_GE(std::distance(std::sregex_iterator(svg.begin(), svg.end(), line), std::sregex_iterator()), 4) << svg;
+}
+
+}  // namespace
+}  // namespace kv::cad
